@@ -1,0 +1,18 @@
+// Runs the tests with a fresh, private settings root, removed afterwards, so
+// that no test touches the user's real folders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  std::string pattern = (std::filesystem::temp_directory_path() / "norvane-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return 2;
+  setenv("NORVANE_ROOT", pattern.c_str(), 1);
+  int rc = RUN_ALL_TESTS();
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+  return rc;
+}
