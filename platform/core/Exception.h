@@ -89,5 +89,7 @@ class EOSError : public Exception {
 
 // The class library's range-check text, used by containers on an index out of range.
 NV_RESOURCESTRING(SRangeError, u"Erreur de vérification d'étendue");
+// The class library's text for a duplicate key in a dictionary or a sorted list.
+NV_RESOURCESTRING(SGenericDuplicateItem, u"Doublons non autorisés");
 // "Abandon" without a message, as the class library's Abort.
 [[noreturn]] void Abort();
