@@ -1,0 +1,1 @@
+// Anchors the nv_platform_locale library, whose units live in platform/locale/.
