@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/TypeInfo.h"
+#include "tests/support/TestSupport.h"
+
+NV_ENUM(TypeJourTest, jtLundi, jtMardi, jtMercredi, jtJeudi, jtVendredi);
+
+struct TypeAdresseTest {
+  NV_FIELDS(TypeAdresseTest,
+    (Rue, String),
+    (CodePostal, int32_t))
+};
+
+struct TypePersonneTest {
+  NV_FIELDS(TypePersonneTest,
+    (Age, uint8_t),
+    (Adresse, TypeAdresseTest),
+    (Jour, TypeJourTest),
+    (Heures, TEnumArray<TypeJourTest, int32_t>))
+};
+
+TEST(TypeInfo, BasicTypesCarryTheSystemsNamesKindsAndRanges) {
+  struct Case { const TTypeInfo* t; TTypeKind kind; const char16_t* name; int size; };
+  const Case cases[] = {
+      {TypeInfo<bool>(), tkEnumeration, u"Boolean", 1}, {TypeInfo<uint8_t>(), tkInteger, u"Byte", 1},
+      {TypeInfo<int16_t>(), tkInteger, u"SmallInt", 2}, {TypeInfo<uint32_t>(), tkInteger, u"Cardinal", 4},
+      {TypeInfo<int64_t>(), tkInt64, u"Int64", 8},      {TypeInfo<double>(), tkFloat, u"Double", 8},
+      {TypeInfo<TDateTime>(), tkFloat, u"TDateTime", 8}, {TypeInfo<String>(), tkUString, u"string", sizeof(String)},
+      {TypeInfo<char16_t>(), tkWChar, u"Char", 2},      {TypeInfo<GUID>(), tkRecord, u"TGUID", 16},
+      {TypeInfo<std::vector<uint8_t>>(), tkDynArray, u"TBytes", sizeof(std::vector<uint8_t>)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.t->Kind, c.kind) << ToUtf8(c.name);
+    EXPECT_EQ(c.t->Name, c.name);
+    EXPECT_EQ(c.t->Size, c.size) << ToUtf8(c.name);
+  }
+  EXPECT_NE(TypeInfo<double>(), TypeInfo<TDateTime>());
+  EXPECT_EQ(TypeInfo<uint32_t>()->MaxValue, -1);
+  EXPECT_EQ(TypeInfo<uint64_t>()->MinInt64, 0);
+  EXPECT_EQ(String(NomTypeKind(tkRecord)), u"tkRecord");
+}
+
+TEST(TypeInfo, EnumerationsKnowTheirValueNames) {
+  const TTypeInfo* t = TypeInfo<TypeJourTest>();
+  EXPECT_EQ(t->Kind, tkEnumeration);
+  EXPECT_EQ(t->Name, u"TypeJourTest");
+  EXPECT_EQ(t->Size, 1);
+  EXPECT_EQ(t->MaxValue, 4);
+  EXPECT_EQ(t->NomValeur(jtMercredi), u"jtMercredi");
+  EXPECT_EQ(t->NomValeur(9), u"9");
+  int32_t v = -1;
+  EXPECT_TRUE(t->ValeurDeNom(u"JTJEUDI", v));
+  EXPECT_EQ(v, jtJeudi);
+  EXPECT_FALSE(t->ValeurDeNom(u"jtSamedi", v));
+}
+
+TEST(TypeInfo, RecordsListTheirFieldsWithOffsets) {
+  const TTypeInfo* t = TypeInfo<TypePersonneTest>();
+  ASSERT_EQ(t->Kind, tkRecord);
+  ASSERT_EQ(t->Fields.size(), 4u);
+  EXPECT_EQ(String(t->Fields[1].Name), u"Adresse");
+  EXPECT_EQ(t->Fields[1].Offset, static_cast<int32_t>(offsetof(TypePersonneTest, Adresse)));
+  const TTypeInfo* adresse = t->Fields[1].Type();
+  EXPECT_EQ(adresse, TypeInfo<TypeAdresseTest>());
+  EXPECT_EQ(String(adresse->Fields[1].Name), u"CodePostal");
+  const TTypeInfo* heures = t->Fields[3].Type();
+  EXPECT_EQ(heures->Kind, tkArray);
+  EXPECT_EQ(heures->ElemCount, 5);
+  EXPECT_EQ(heures->IndexType(), TypeInfo<TypeJourTest>());
+  TypePersonneTest p;
+  p.Heures[jtMardi] = 7;
+  EXPECT_EQ(p.Heures.Items[1], 7);
+  EXPECT_EQ(p.Age, 0);  // fields are value-initialised
+}
+
+TEST(TypeInfo, SetsHaveTheSystemsSizesAndBitLayout) {
+  EXPECT_EQ((sizeof(TSet<uint8_t, 0, 7>)), 1u);
+  EXPECT_EQ((sizeof(TSet<uint8_t, 0, 15>)), 2u);
+  EXPECT_EQ((sizeof(TSet<uint8_t, 0, 20>)), 4u);
+  EXPECT_EQ((sizeof(TSet<uint8_t, 0, 255>)), 32u);
+  TSet<uint8_t, 0, 10> s{1, 3};
+  EXPECT_EQ(s.Bytes()[0], 0x0A);
+  EXPECT_EQ(s.Bytes()[1], 0x00);
+  TSet<uint8_t, 9, 20> high{9};
+  EXPECT_EQ(high.Bytes()[0], 0x02);  // the bit string starts at 8, below the lowest member
+  EXPECT_EQ(sizeof(high), 2u);
+  TSet<TypeJourTest> jours{jtLundi, jtJeudi};
+  EXPECT_TRUE(jours.Contains(jtJeudi));
+  EXPECT_EQ(jours + TSet<TypeJourTest>{jtMardi}, (TSet<TypeJourTest>{jtLundi, jtMardi, jtJeudi}));
+  const TTypeInfo* t = TypeInfo<TSet<uint8_t, 0, 10>>();
+  EXPECT_EQ(t->Kind, tkSet);
+  EXPECT_EQ(t->ElemType()->MaxValue, 10);
+  EXPECT_EQ(t->Name, u"set of 0..10");
+}
