@@ -1,0 +1,1 @@
+// Anchors the serialisation library until its first unit lands.
