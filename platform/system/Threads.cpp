@@ -1,0 +1,128 @@
+#include "platform/system/Threads.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <sched.h>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+class ThreadObject : public KernelObject {
+ public:
+  bool Open() { return ended_.Open(false); }
+
+  bool Waitable() const override { return true; }
+  WaitOutcome TryAcquire() override {
+    return endedFlag_.load() ? WaitOutcome::Acquired : WaitOutcome::NotSignalled;
+  }
+  WaitSource Source() const override { return {ended_.fd(), 0}; }
+
+  // In the new thread: publishes its id, waits while suspended, runs, ends.
+  void Run(ThreadStartRoutine routine, void* parameter) {
+    {
+      std::unique_lock lock(lock_);
+      id_ = GetCurrentThreadId();
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return suspendCount_ == 0; });
+    }
+    DWORD code = routine(parameter);
+    AbandonObjectsOfCurrentThread();
+    exitCode_.store(code);
+    endedFlag_.store(true);
+    ended_.Set();
+  }
+
+  DWORD WaitForId() {
+    std::unique_lock lock(lock_);
+    changed_.wait(lock, [this] { return id_ != 0; });
+    return id_;
+  }
+  void SetSuspended(bool suspended) { suspendCount_ = suspended ? 1 : 0; }
+  DWORD Resume() {
+    std::lock_guard lock(lock_);
+    DWORD previous = suspendCount_;
+    if (suspendCount_ > 0 && --suspendCount_ == 0) changed_.notify_all();
+    return previous;
+  }
+  DWORD ExitCode() const { return endedFlag_.load() ? exitCode_.load() : STILL_ACTIVE; }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  DWORD id_ = 0;
+  DWORD suspendCount_ = 0;
+  std::atomic<DWORD> exitCode_{STILL_ACTIVE};
+  std::atomic<bool> endedFlag_{false};
+  WakeFd ended_;
+};
+
+std::atomic<WakeMainThreadHandler> g_wakeMainThread{nullptr};
+
+}  // namespace
+
+DWORD GetCurrentThreadId() {
+  static thread_local DWORD id = static_cast<DWORD>(::syscall(SYS_gettid));
+  return id;
+}
+
+DWORD MainThreadID() { return static_cast<DWORD>(::getpid()); }
+
+void Sleep(DWORD milliseconds) {
+  if (milliseconds == 0) {
+    ::sched_yield();
+    return;
+  }
+  if (milliseconds == INFINITE) {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+HANDLE CreateThread(ThreadStartRoutine routine, void* parameter, bool suspended, DWORD* threadId) {
+  if (!routine) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto thread = std::make_shared<ThreadObject>();
+  if (!thread->Open()) return 0;
+  thread->SetSuspended(suspended);
+  try {
+    // The running thread keeps its object alive until it has ended.
+    std::thread([thread, routine, parameter] { thread->Run(routine, parameter); }).detach();
+  } catch (const std::system_error&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  DWORD id = thread->WaitForId();
+  if (threadId) *threadId = id;
+  return RegisterKernelObject(std::move(thread));
+}
+
+DWORD ResumeThread(HANDLE thread) {
+  auto object = LookupKernelObjectAs<ThreadObject>(thread);
+  return object ? object->Resume() : 0xFFFFFFFFu;
+}
+
+bool GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
+  auto object = LookupKernelObjectAs<ThreadObject>(thread);
+  if (!object) return false;
+  if (!exitCode) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  *exitCode = object->ExitCode();
+  return true;
+}
+
+WakeMainThreadHandler SetWakeMainThreadHandler(WakeMainThreadHandler handler) {
+  return g_wakeMainThread.exchange(handler);
+}
+
+void WakeMainThread() {
+  if (WakeMainThreadHandler handler = g_wakeMainThread.load()) handler();
+}

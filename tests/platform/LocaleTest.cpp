@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Exception.h"
+#include "platform/locale/Locale.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// Restores the process's locale after a test that changes it.
+struct LocaleGuard {
+  String saved = CurrentLocale();
+  ~LocaleGuard() { SetCurrentLocale(saved); }
+};
+}  // namespace
+
+TEST(Locale, DefaultsToFrenchAndRejectsMalformedNames) {
+  EXPECT_EQ(CurrentLocale(), u"fr-FR");
+  LocaleGuard guard;
+  EXPECT_THROW(SetCurrentLocale(u"not a tag!"), EArgumentException);
+  EXPECT_THROW(SetCurrentLocale(u""), EArgumentException);
+  EXPECT_EQ(CurrentLocale(), u"fr-FR");
+  SetCurrentLocale(u"en-US");
+  EXPECT_EQ(CurrentLocale(), u"en-US");
+}
+
+TEST(Locale, CollationFollowsTheLanguageNotTheCodeUnits) {
+  struct Case { const char16_t* a; const char16_t* b; bool ignoreCase; int expected; };
+  const Case cases[] = {
+      {u"été", u"etre", false, -1},   // accents weigh less than letters
+      {u"Zèbre", u"abricot", false, 1},
+      {u"côte", u"Côte", true, 0},
+      {u"côte", u"Côte", false, -1},   // lower case first in French
+      {u"cote", u"côte", true, -1},    // accents still count without case
+      {u"", u"a", false, -1},
+      {u"abc", u"abc", false, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Sign(CompareStringLocale(c.a, c.b, c.ignoreCase)), c.expected) << ToUtf8(c.a) << " / " << ToUtf8(c.b);
+}
+
+TEST(Locale, CaseMappingAndDiacritics) {
+  EXPECT_EQ(UpperCaseLocale(u"élève ß"), u"ÉLÈVE SS");
+  EXPECT_EQ(LowerCaseLocale(u"ÉTÉ À Noël"), u"été à noël");
+  EXPECT_EQ(RemoveDiacritics(u"Été à Noël, garçon, œuvre, ø"), u"Ete a Noel, garcon, œuvre, ø");
+  EXPECT_EQ(RemoveDiacritics(u"e\u0301"), u"e");  // already decomposed input
+  {
+    LocaleGuard guard;
+    SetCurrentLocale(u"tr-TR");
+    EXPECT_EQ(UpperCaseLocale(u"i"), u"\u0130");  // the locale's own rules apply
+  }
+  EXPECT_EQ(UpperCaseLocale(u"i"), u"I");
+}
+
+TEST(Locale, NamesOfDaysAndMonths) {
+  EXPECT_EQ(DayName(1, false), u"dimanche");
+  EXPECT_EQ(DayName(2, false), u"lundi");
+  EXPECT_EQ(DayName(7, true), u"sam.");
+  EXPECT_EQ(MonthName(1, false), u"janvier");
+  EXPECT_EQ(MonthName(8, false), u"août");
+  EXPECT_EQ(MonthName(12, true), u"déc.");
+  EXPECT_EQ(DayName(0, false), u"");
+  EXPECT_EQ(DayName(8, true), u"");
+  EXPECT_EQ(MonthName(13, false), u"");
+  LocaleGuard guard;
+  SetCurrentLocale(u"en-GB");
+  EXPECT_EQ(DayName(2, false), u"Monday");
+  EXPECT_EQ(MonthName(3, true), u"Mar");
+}
+
+TEST(Locale, ThreadsEachSeeTheCurrentLocale) {
+  LocaleGuard guard;
+  std::vector<std::thread> threads;
+  std::vector<int> results(8, 99);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&results, t] {
+      int r = 0;
+      for (int i = 0; i < 500; ++i) r += Sign(CompareStringLocale(u"côte", u"Côte", true));
+      results[t] = r;
+    });
+  for (auto& th : threads) th.join();
+  for (int r : results) EXPECT_EQ(r, 0);
+  // A thread that already built its collator picks up a later change.
+  SetCurrentLocale(u"sv-SE");
+  std::thread([] { EXPECT_GT(CompareStringLocale(u"ä", u"z", false), 0); }).join();  // Swedish sorts ä after z
+  EXPECT_GT(CompareStringLocale(u"ä", u"z", false), 0);
+}
