@@ -1,1 +1,0 @@
-// Anchors the nv_platform_system library, whose units live in platform/system/.
