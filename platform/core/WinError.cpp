@@ -46,6 +46,8 @@ constexpr Entry kMessages[] = {
     {WAIT_TIMEOUT, u"Le délai d'attente a expiré."},
     {ERROR_NO_MORE_ITEMS, u"Il n'y a plus de données."},
     {ERROR_DIRECTORY, u"Nom de répertoire non valide."},
+    {ERROR_NOT_OWNER, u"Tentative de libération d'un mutex dont l'appelant n'est pas propriétaire."},
+    {ERROR_TOO_MANY_POSTS, u"Trop de publications ont été faites pour un sémaphore."},
     {ERROR_PIPE_CONNECTED, u"Il y a un processus à l'autre extrémité du canal."},
     {ERROR_OPERATION_ABORTED, u"L'opération d'entrée/sortie a été abandonnée en raison de l'arrêt d'un thread ou à la demande d'une application."},
     {ERROR_IO_INCOMPLETE, u"L'événement d'entrée/sortie avec chevauchement n'est pas dans un état signalé."},

@@ -48,8 +48,12 @@ class SemaphoreObject : public KernelObject {
 
   bool Release(int32_t n, int32_t* previous) {
     AcquisitionGuard guard;
-    if (n <= 0 || n > max_ - count_) {
+    if (n <= 0) {
       SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    if (n > max_ - count_) {
+      SetLastError(ERROR_TOO_MANY_POSTS);
       return false;
     }
     if (previous) *previous = count_;
@@ -164,7 +168,7 @@ void OwnedObject::Abandon() {
 bool OwnedObject::Release() {
   AcquisitionGuard guard;
   if (owner_ != GetCurrentThreadId()) {
-    SetLastError(ERROR_ACCESS_DENIED);  // Windows answers "not owner" here
+    SetLastError(ERROR_NOT_OWNER);
     return false;
   }
   if (--recursion_ == 0) {

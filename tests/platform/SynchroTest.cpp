@@ -188,7 +188,7 @@ TEST(Mutex, OwnerTakesAgainAndOnlyTheOwnerReleases) {
   std::thread(other).join();
   EXPECT_EQ(otherResult, WAIT_TIMEOUT);
   EXPECT_FALSE(otherReleased);
-  EXPECT_EQ(releaseError, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(releaseError, ERROR_NOT_OWNER);
 
   ASSERT_TRUE(ReleaseMutex(m));
   std::thread(other).join();
@@ -235,7 +235,7 @@ TEST(Semaphores, CountsDownAndNeverPassesItsMaximum) {
   EXPECT_EQ(WaitForSingleObject(s, 0), WAIT_TIMEOUT);
   int32_t previous = -1;
   EXPECT_FALSE(ReleaseSemaphore(s, 4, &previous));
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_POSTS);
   EXPECT_TRUE(ReleaseSemaphore(s, 3, &previous));
   EXPECT_EQ(previous, 0);
   EXPECT_FALSE(ReleaseSemaphore(s, 1));
