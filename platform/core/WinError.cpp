@@ -53,6 +53,7 @@ constexpr Entry kMessages[] = {
     {ERROR_IO_INCOMPLETE, u"L'événement d'entrée/sortie avec chevauchement n'est pas dans un état signalé."},
     {ERROR_IO_PENDING, u"Opération d'entrée/sortie avec chevauchement en cours d'exécution."},
     {ERROR_NOACCESS, u"L'accès à cet emplacement de la mémoire n'est pas valide."},
+    {ERROR_INVALID_FLAGS, u"Indicateurs non valides."},
     {ERROR_SERVICE_DOES_NOT_EXIST, u"Le service spécifié n'existe pas en tant que service installé."},
     {ERROR_NOT_FOUND, u"Élément introuvable."},
     {ERROR_CANCELLED, u"L'opération a été annulée par l'utilisateur."},

@@ -17,7 +17,6 @@
 namespace {
 
 // The platform's "invalid flags" code (ERROR_INVALID_FLAGS), answered by FoldString.
-constexpr DWORD kErrorInvalidFlags = 1004;
 
 NV_RESOURCESTRING(SLocaleInvalide, u"Nom de langue invalide : \"%0:s\"");
 
@@ -259,7 +258,7 @@ bool FoldString(DWORD mapFlags, StringView src, String& dest) {
   constexpr DWORD kKnown = MAP_FOLDCZONE | MAP_PRECOMPOSED | MAP_COMPOSITE | MAP_FOLDDIGITS | MAP_EXPAND_LIGATURES;
   const DWORD forms = mapFlags & (MAP_PRECOMPOSED | MAP_COMPOSITE | MAP_EXPAND_LIGATURES);
   if (mapFlags == 0 || (mapFlags & ~kKnown) != 0 || (forms & (forms - 1)) != 0) {
-    SetLastError(kErrorInvalidFlags);
+    SetLastError(ERROR_INVALID_FLAGS);
     return false;
   }
   if (src.empty()) {

@@ -89,3 +89,43 @@ TEST(Locale, ThreadsEachSeeTheCurrentLocale) {
   std::thread([] { EXPECT_GT(CompareStringLocale(u"ä", u"z", false), 0); }).join();  // Swedish sorts ä after z
   EXPECT_GT(CompareStringLocale(u"ä", u"z", false), 0);
 }
+
+TEST(Locale, InvariantCaseKeepsTheLength) {
+  EXPECT_EQ(LowerCaseInvariant(u"\u0130I ÉTÉ 𐐀"), u"ii été 𐐨");
+  EXPECT_EQ(UpperCaseInvariant(u"ß été i"), u"ß ÉTÉ I");  // no expansion to "SS"
+  LocaleGuard guard;
+  SetCurrentLocale(u"tr-TR");
+  EXPECT_EQ(LowerCaseInvariant(u"I"), u"i");
+}
+
+TEST(Locale, FoldString) {
+  struct Case { DWORD flags; const char16_t* src; const char16_t* expected; };
+  const Case cases[] = {
+      {MAP_COMPOSITE, u"Été", u"E\u0301te\u0301"},
+      {MAP_PRECOMPOSED, u"E\u0301te\u0301", u"Été"},
+      {MAP_EXPAND_LIGATURES, u"Œuvre ﬁne æ ß", u"OEuvre fine ae ss"},
+      {MAP_FOLDDIGITS, u"٣4\u0966", u"340"},
+      {MAP_FOLDCZONE, u"ＡＢＣ１ ｶ", u"ABC1 カ"},
+      {MAP_FOLDCZONE | MAP_FOLDDIGITS | MAP_PRECOMPOSED, u"１e\u0301", u"1é"},
+  };
+  for (const Case& c : cases) {
+    String out;
+    ASSERT_TRUE(FoldString(c.flags, c.src, out)) << c.flags;
+    EXPECT_EQ(out, c.expected) << c.flags;
+  }
+  struct Bad { DWORD flags; const char16_t* src; DWORD error; };
+  const Bad bad[] = {
+      {0, u"a", ERROR_INVALID_FLAGS},
+      {MAP_COMPOSITE | MAP_PRECOMPOSED, u"a", ERROR_INVALID_FLAGS},
+      {MAP_EXPAND_LIGATURES | MAP_COMPOSITE, u"a", ERROR_INVALID_FLAGS},
+      {0x1, u"a", ERROR_INVALID_FLAGS},
+      {MAP_COMPOSITE, u"", ERROR_INVALID_PARAMETER},
+  };
+  for (const Bad& b : bad) {
+    String out = u"untouched";
+    SetLastError(0);
+    EXPECT_FALSE(FoldString(b.flags, b.src, out));
+    EXPECT_EQ(GetLastError(), b.error);
+    EXPECT_EQ(out, u"untouched");
+  }
+}
