@@ -1,0 +1,31 @@
+// Opening documents and web links with the desktop's handlers (`xdg-open`,
+// started directly, never through a shell, and not waited for).
+//
+// Only web links are opened from outside texts: `OuvrirLienInternet` takes http,
+// https and mailto links, trimmed of blanks and control characters, and refuses
+// anything else (other schemes, bare host names, control characters inside) with
+// a French message; it never retries a refused link under another scheme.
+// Nothing here raises.
+#pragma once
+
+#include "platform/core/ResString.h"
+#include "platform/core/Strings.h"
+
+NV_RESOURCESTRING(SLienInternetRefuse,
+                  u"Le lien \"%0:s\" n'a pas été ouvert : seuls les liens web (http, https) et les adresses de "
+                  u"messagerie (mailto) peuvent être ouverts.");
+NV_RESOURCESTRING(SLienInternetCaracteres,
+                  u"Le lien \"%0:s\" n'a pas été ouvert : il contient des caractères de contrôle.");
+NV_RESOURCESTRING(SOuvertureImpossible, u"\"%0:s\" n'a pas pu être ouvert : %1:s");
+
+// Checks a link: true with the trimmed link in `lien`, else false with the reason
+// in `message` (empty for a blank link).
+bool VerifierLienInternet(StringView texte, String& lien, String& message);
+// Opens a web link; false when it is blank, refused or cannot be handed over,
+// with the reason in `message` when given.
+bool OuvrirLienInternet(StringView lien, String* message = nullptr);
+// Opens an existing file or folder, or a web link, with the verb "" or "open"
+// (also "edit" and "explore"), or prints a file with "print" (`lp`). True when the
+// handler was started; false for a missing document, an unknown verb or a refused
+// link, with the reason in `message` when given.
+bool OuvrirDocument(StringView document, StringView verbe = u"", String* message = nullptr);
