@@ -1,1 +1,0 @@
-// Anchors the serialisation library until its first unit lands.
