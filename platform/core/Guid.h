@@ -34,7 +34,7 @@ struct GUID {
 
   constexpr bool IsNull() const { return *this == GUID{}; }
 
-  // Compile-time parse of "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (braces optional);
+  // Compile-time parse of the braced 8-4-4-4-12 hexadecimal form (braces optional);
   // a malformed literal fails to compile when used in a constant expression.
   static constexpr GUID Parse(const char* text) {
     GUID g;

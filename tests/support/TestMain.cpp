@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  std::string pattern = (std::filesystem::temp_directory_path() / "norvane-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "norvane-test-").string() + std::string(6, 'X');  // mkdtemp template
   if (!mkdtemp(pattern.data())) return 2;
   setenv("NORVANE_ROOT", pattern.c_str(), 1);
   int rc = RUN_ALL_TESTS();
