@@ -628,6 +628,21 @@ class Session {
 
 }  // namespace
 
+namespace {
+// Runs `fn(session, key)` on the existing key at `path`, with the store locked
+// for writing (`exclusive`) or reading and brought up to date first.
+template <class F>
+DWORD OnKey(RegistryStore::Impl& impl, StringView path, bool exclusive, F&& fn) {
+  std::vector<String> parts;
+  if (DWORD e = SplitPath(path, parts)) return e;
+  Session s(impl);
+  if (DWORD e = s.Open(exclusive)) return e;
+  Key* k = Walk(impl.root, parts);
+  if (!k) return ERROR_KEY_DELETED;
+  return fn(s, *k);
+}
+}  // namespace
+
 RegistryStore::RegistryStore(std::string file) : impl_(std::make_unique<Impl>()) {
   impl_->file = std::move(file);
   impl_->lockFile = impl_->file + ".lock";
@@ -671,53 +686,45 @@ DWORD RegistryStore::KeyExists(StringView path) {
 }
 
 DWORD RegistryStore::SetValue(StringView path, StringView name, DWORD type, std::span<const uint8_t> data) {
-  std::vector<String> parts;
-  if (DWORD e = SplitPath(path, parts)) return e;
-  if (name.size() > kMaxValueName) return ERROR_INVALID_PARAMETER;
-  Session s(*impl_);
-  if (DWORD e = s.Open(true)) return e;
-  Key* k = Walk(impl_->root, parts);
-  if (!k) return ERROR_KEY_DELETED;
-  Value* v = k->FindValue(name);
-  if (!v) {
-    k->values.push_back(Value{String(name), type, {}});
-    v = &k->values.back();
-  } else if (v->type == type && std::equal(v->data.begin(), v->data.end(), data.begin(), data.end())) {
-    return ERROR_SUCCESS;
+  if (name.size() > kMaxValueName) {
+    std::vector<String> parts;
+    if (DWORD e = SplitPath(path, parts)) return e;
+    return ERROR_INVALID_PARAMETER;
   }
-  v->type = type;
-  v->data.assign(data.begin(), data.end());
-  return s.Commit();
+  return OnKey(*impl_, path, true, [&](Session& s, Key& k) -> DWORD {
+    Value* v = k.FindValue(name);
+    if (!v) {
+      k.values.push_back(Value{String(name), type, {}});
+      v = &k.values.back();
+    } else if (v->type == type && std::equal(v->data.begin(), v->data.end(), data.begin(), data.end())) {
+      return ERROR_SUCCESS;
+    }
+    v->type = type;
+    v->data.assign(data.begin(), data.end());
+    return s.Commit();
+  });
 }
 
 DWORD RegistryStore::QueryValue(StringView path, StringView name, RegistryValue& value) {
-  std::vector<String> parts;
-  if (DWORD e = SplitPath(path, parts)) return e;
-  Session s(*impl_);
-  if (DWORD e = s.Open(false)) return e;
-  Key* k = Walk(impl_->root, parts);
-  if (!k) return ERROR_KEY_DELETED;
-  const Value* v = k->FindValue(name);
-  if (!v) return ERROR_FILE_NOT_FOUND;
-  value.Type = v->type;
-  value.Data = v->data;
-  return ERROR_SUCCESS;
+  return OnKey(*impl_, path, false, [&](Session&, Key& k) -> DWORD {
+    const Value* v = k.FindValue(name);
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    value.Type = v->type;
+    value.Data = v->data;
+    return ERROR_SUCCESS;
+  });
 }
 
 DWORD RegistryStore::DeleteValue(StringView path, StringView name) {
-  std::vector<String> parts;
-  if (DWORD e = SplitPath(path, parts)) return e;
-  Session s(*impl_);
-  if (DWORD e = s.Open(true)) return e;
-  Key* k = Walk(impl_->root, parts);
-  if (!k) return ERROR_KEY_DELETED;
-  for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-    if (SameName(it->name, name)) {
-      k->values.erase(it);
-      return s.Commit();
+  return OnKey(*impl_, path, true, [&](Session& s, Key& k) -> DWORD {
+    for (auto it = k.values.begin(); it != k.values.end(); ++it) {
+      if (SameName(it->name, name)) {
+        k.values.erase(it);
+        return s.Commit();
+      }
     }
-  }
-  return ERROR_FILE_NOT_FOUND;
+    return ERROR_FILE_NOT_FOUND;
+  });
 }
 
 DWORD RegistryStore::DeleteKey(StringView path, bool recursive) {
@@ -737,57 +744,41 @@ DWORD RegistryStore::DeleteKey(StringView path, bool recursive) {
 }
 
 DWORD RegistryStore::EmptyKey(StringView path) {
-  std::vector<String> parts;
-  if (DWORD e = SplitPath(path, parts)) return e;
-  Session s(*impl_);
-  if (DWORD e = s.Open(true)) return e;
-  Key* k = Walk(impl_->root, parts);
-  if (!k) return ERROR_KEY_DELETED;
-  if (k->subkeys.empty() && k->values.empty()) return ERROR_SUCCESS;
-  k->subkeys.clear();
-  k->values.clear();
-  return s.Commit();
+  return OnKey(*impl_, path, true, [&](Session& s, Key& k) -> DWORD {
+    if (k.subkeys.empty() && k.values.empty()) return ERROR_SUCCESS;
+    k.subkeys.clear();
+    k.values.clear();
+    return s.Commit();
+  });
 }
 
 DWORD RegistryStore::EnumKey(StringView path, DWORD index, String& name) {
-  std::vector<String> parts;
-  if (DWORD e = SplitPath(path, parts)) return e;
-  Session s(*impl_);
-  if (DWORD e = s.Open(false)) return e;
-  Key* k = Walk(impl_->root, parts);
-  if (!k) return ERROR_KEY_DELETED;
-  if (index >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-  auto it = k->subkeys.begin();
-  std::advance(it, index);
-  name = it->second->name;
-  return ERROR_SUCCESS;
+  return OnKey(*impl_, path, false, [&](Session&, Key& k) -> DWORD {
+    if (index >= k.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    auto it = k.subkeys.begin();
+    std::advance(it, index);
+    name = it->second->name;
+    return ERROR_SUCCESS;
+  });
 }
 
 DWORD RegistryStore::EnumValue(StringView path, DWORD index, String& name, RegistryValue& value) {
-  std::vector<String> parts;
-  if (DWORD e = SplitPath(path, parts)) return e;
-  Session s(*impl_);
-  if (DWORD e = s.Open(false)) return e;
-  Key* k = Walk(impl_->root, parts);
-  if (!k) return ERROR_KEY_DELETED;
-  if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
-  const Value& v = k->values[index];
-  name = v.name;
-  value.Type = v.type;
-  value.Data = v.data;
-  return ERROR_SUCCESS;
+  return OnKey(*impl_, path, false, [&](Session&, Key& k) -> DWORD {
+    if (index >= k.values.size()) return ERROR_NO_MORE_ITEMS;
+    const Value& v = k.values[index];
+    name = v.name;
+    value.Type = v.type;
+    value.Data = v.data;
+    return ERROR_SUCCESS;
+  });
 }
 
 DWORD RegistryStore::QueryInfo(StringView path, DWORD* subKeys, DWORD* values) {
-  std::vector<String> parts;
-  if (DWORD e = SplitPath(path, parts)) return e;
-  Session s(*impl_);
-  if (DWORD e = s.Open(false)) return e;
-  Key* k = Walk(impl_->root, parts);
-  if (!k) return ERROR_KEY_DELETED;
-  if (subKeys) *subKeys = static_cast<DWORD>(k->subkeys.size());
-  if (values) *values = static_cast<DWORD>(k->values.size());
-  return ERROR_SUCCESS;
+  return OnKey(*impl_, path, false, [&](Session&, Key& k) -> DWORD {
+    if (subKeys) *subKeys = static_cast<DWORD>(k.subkeys.size());
+    if (values) *values = static_cast<DWORD>(k.values.size());
+    return ERROR_SUCCESS;
+  });
 }
 
 String RegistryStore::Problem() {
