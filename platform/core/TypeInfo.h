@@ -18,9 +18,10 @@
 //   TSet<TypeJour> jours;                                   // a set of an enumeration
 //   TEnumArray<TypeJour, int32_t> compte;                   // array indexed by an enumeration
 //
-// and attributes with NV_TYPE_ATTRIBUTES(TypeAdresse, &attribut1, ...) after the
-// declaration. Descriptions are built once, on first use, and live for the
-// whole process; they are compared by identity.
+// and attributes with NV_TYPE_ATTRIBUTES(TypeAdresse, &attribut1, ...), in the
+// type's own namespace, before or after its definition. The macros work in any
+// namespace. Descriptions are built once, on first use, and live for the whole
+// process; they are compared by identity.
 #pragma once
 
 #include <array>
@@ -153,16 +154,15 @@ const TTypeInfo* TypeInfoRef() {
   return TypeInfo<T>();
 }
 
-// Attributes attached after a type's declaration (NV_TYPE_ATTRIBUTES).
+// Attributes of a type (NV_TYPE_ATTRIBUTES), found by argument-dependent
+// lookup when the description is first built: the macro goes in the type's
+// own namespace; a type without it has none.
 template <class T>
-struct TypeAttributes {
-  static std::vector<const TCustomAttribute*> Get() { return {}; }
-};
-#define NV_TYPE_ATTRIBUTES(Type, ...)                                                     \
-  template <>                                                                             \
-  struct TypeAttributes<Type> {                                                           \
-    static std::vector<const TCustomAttribute*> Get() { return {__VA_ARGS__}; }          \
-  }
+std::vector<const TCustomAttribute*> NvTypeAttributes(T*) {
+  return {};
+}
+#define NV_TYPE_ATTRIBUTES(Type, ...) \
+  inline std::vector<const TCustomAttribute*> NvTypeAttributes(Type*) { return {__VA_ARGS__}; }
 
 // ---------------------------------------------------------------------------
 // Builders used by the macros and templates below.
@@ -203,25 +203,29 @@ const TTypeInfo* MakeStaticArray(String name, int size, TTypeInfoRef elem, int e
 const TTypeInfo* MakeDynArray(String name, TTypeInfoRef elem, int elemSize);
 const TTypeInfo* MakeInterface(const std::type_info& type, const GUID& guid);
 const TTypeInfo* MakeClass(const std::type_info& type);
+// The attributes of T, looked up when its description is first built.
+template <class T>
+std::vector<const TCustomAttribute*> AttributesOf() {
+  return NvTypeAttributes(static_cast<T*>(nullptr));
+}
 // The name of a described type (for composite names such as "TArray<Integer>").
 inline String NameOf(const TTypeInfo* t) { return t ? t->Name : String(u"?"); }
 }  // namespace nv_typeinfo
 
 // Ordinal range of an enumeration declared with NV_ENUM, usable at compile time.
 template <class E>
-struct EnumRange;
+struct EnumRange {
+  static constexpr int Min = 0;
+  static constexpr int Max = NvEnumCount(static_cast<E*>(nullptr)) - 1;
+};
 
 // An enumeration with its value names; the values count from 0 in order.
 #define NV_ENUM(Name, ...)                                                                          \
   enum Name : nv_typeinfo::EnumBase<nv_typeinfo::CountNames(#__VA_ARGS__)> { __VA_ARGS__ };         \
-  template <>                                                                                       \
-  struct EnumRange<Name> {                                                                          \
-    static constexpr int Min = 0;                                                                   \
-    static constexpr int Max = nv_typeinfo::CountNames(#__VA_ARGS__) - 1;                           \
-  };                                                                                                \
+  constexpr int NvEnumCount(Name*) { return nv_typeinfo::CountNames(#__VA_ARGS__); }                \
   inline const TTypeInfo* NvTypeInfo(Name*) {                                                       \
     static const TTypeInfo* info =                                                                  \
-        nv_typeinfo::MakeEnum(#Name, #__VA_ARGS__, sizeof(Name), TypeAttributes<Name>::Get());      \
+        nv_typeinfo::MakeEnum(#Name, #__VA_ARGS__, sizeof(Name), nv_typeinfo::AttributesOf<Name>()); \
     return info;                                                                                    \
   }
 
@@ -297,7 +301,8 @@ struct EnumRange;
     static_assert(nv_typeinfo::CoversRecord(layout, sizeof(NvSelf), alignof(NvSelf)),                \
                   "every member of " #Record " must be declared in NV_FIELDS");                       \
     static const TTypeInfo* info = nv_typeinfo::MakeRecord(                                           \
-        #Record, sizeof(NvSelf), {NV_PP_FOR_EACH(NV_FIELD_DESC_, __VA_ARGS__)}, TypeAttributes<Record>::Get()); \
+        #Record, sizeof(NvSelf), {NV_PP_FOR_EACH(NV_FIELD_DESC_, __VA_ARGS__)},                                \
+        nv_typeinfo::AttributesOf<NvSelf>());                                                         \
     return info;                                                                                      \
   }                                                                                                   \
   friend const TTypeInfo* NvTypeInfo(Record*) { return Record::NvDescribe<>(); }

@@ -92,3 +92,24 @@ TEST(TypeInfo, SetsHaveTheSystemsSizesAndBitLayout) {
   EXPECT_EQ(t->ElemType()->MaxValue, 10);
   EXPECT_EQ(t->Name, u"set of 0..10");
 }
+
+namespace essai {
+class TAttributTest : public TCustomAttribute {};
+const TAttributTest kAttribut;
+
+NV_ENUM(TypeCouleurEssai, ceRouge, ceVert);
+struct TypePointEssai {
+  NV_FIELDS(TypePointEssai, (X, int32_t), (Y, int32_t))
+};
+// Attributes may follow the definition, in the type's namespace.
+NV_TYPE_ATTRIBUTES(TypePointEssai, &kAttribut);
+NV_TYPE_ATTRIBUTES(TypeCouleurEssai, &kAttribut);
+}  // namespace essai
+
+TEST(TypeInfo, DeclarationsWorkInNamespacesWithAttributesAfterTheDefinition) {
+  EXPECT_EQ(EnumRange<essai::TypeCouleurEssai>::Max, 1);
+  EXPECT_EQ(TypeInfo<essai::TypeCouleurEssai>()->NomValeur(essai::ceVert), u"ceVert");
+  EXPECT_EQ(TypeInfo<essai::TypePointEssai>()->Attribut<essai::TAttributTest>(), &essai::kAttribut);
+  EXPECT_EQ(TypeInfo<essai::TypeCouleurEssai>()->Attribut<essai::TAttributTest>(), &essai::kAttribut);
+  EXPECT_EQ(TypeInfo<TypeAdresseTest>()->Attribut<essai::TAttributTest>(), nullptr);
+}
