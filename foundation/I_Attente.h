@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/I_ConditionFinDAttente.h"
+#include "platform/core/I_ConditionFinDAttente.h"
 #include "foundation/I_ReveilThread.h"
 
 // The opaque token of the windows disabled around a modal wait.

@@ -59,6 +59,7 @@ constexpr Entry kMessages[] = {
     {ERROR_CANCELLED, u"L'opération a été annulée par l'utilisateur."},
     {ERROR_CONNECTION_REFUSED, u"L'ordinateur distant a refusé la connexion réseau."},
     {ERROR_CONNECTION_ABORTED, u"La connexion réseau a été abandonnée par le système local."},
+    {ERROR_INVALID_WINDOW_HANDLE, u"Handle de fenêtre non valide."},
     {ERROR_TIMEOUT, u"Cette opération a expiré car le délai d'attente a été dépassé."},
     {WSAEINTR, u"Une opération de blocage a été interrompue par un appel à WSACancelBlockingCall."},
     {WSAEBADF, u"Le descripteur de fichier fourni n'est pas valide."},

@@ -1,6 +1,7 @@
 // The condition that a blocking wait, and the main loop, ask whether the wait
 // is over. It is asked only by the waiting thread; a condition shared with
-// other threads protects its own state.
+// other threads protects its own state. It lives with the platform core because
+// the main loop of the form library takes it, as every layer above does.
 #pragma once
 
 #include "platform/core/Interface.h"

@@ -1,0 +1,175 @@
+#include "platform/loop/Application.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<TApplication*> g_application{nullptr};
+// The thread that runs the application object's loop.
+std::atomic<DWORD> g_loopThread{0};
+
+void WakeLoopThread() { MainThreadMessageQueue().Wake(); }
+
+bool InLoopThread() { return GetCurrentThreadId() == g_loopThread.load(); }
+
+}  // namespace
+
+TApplication* Application() { return g_application.load(); }
+
+TApplication::TApplication(TLoopBackend* backend)
+    : TComponent(nullptr), queue_(&MainThreadMessageQueue()), backend_(backend ? backend : &headless_) {
+  TApplication* expected = nullptr;
+  if (!g_application.compare_exchange_strong(expected, this)) throw EInvalidOperation(SApplicationDejaCreee);
+  g_loopThread.store(GetCurrentThreadId());
+  previousWake_ = SetWakeMainThreadHandler(&WakeLoopThread);
+}
+
+TApplication::~TApplication() {
+  // Requests still waiting are run: their callers are blocked on them.
+  try {
+    CheckSynchronize();
+  } catch (...) {
+  }
+  SetWakeMainThreadHandler(previousWake_);
+  queue_->DiscardThreadMessages();
+  g_application.store(nullptr);
+}
+
+void TApplication::Run(IConditionFinDAttente* condition) {
+  running_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{running_};
+  do {
+    try {
+      HandleMessage(condition);
+    } catch (...) {
+      HandleCurrentException();
+    }
+  } while (!terminated_);
+}
+
+void TApplication::HandleMessage(IConditionFinDAttente* condition) {
+  TMsg msg;
+  if (!ProcessMessage(msg)) Idle(condition);
+}
+
+bool TApplication::ProcessMessage(TMsg& msg) {
+  if (!queue_->PeekMessage(msg, true)) return backend_->ProcessSystemEvents();
+  if (msg.message == WM_QUIT) {
+    exitCode_ = static_cast<int>(msg.wParam);
+    TQuitHook hook = quitHook_;
+    quitHook_ = nullptr;
+    struct Terminer {
+      bool& flag;
+      ~Terminer() { flag = true; }
+    } terminer{terminated_};
+    if (hook) hook();
+    return true;
+  }
+  bool handled = false;
+  if (OnMessage) OnMessage(msg, handled);
+  if (handled) return true;
+  if (msg.hwnd != 0)
+    queue_->DispatchMessage(msg);
+  else if (msg.message == WM_NULL)
+    CheckSynchronize();
+  return true;
+}
+
+void TApplication::Idle(IConditionFinDAttente* condition) {
+  bool done = true;
+  try {
+    const std::vector<TIdleEvent> handlers = idleHandlers_;
+    for (const TIdleEvent& handler : handlers) handler(this, done);
+  } catch (...) {
+    HandleCurrentException();
+  }
+  if (GetCurrentThreadId() == MainThreadID() && CheckSynchronize()) done = false;
+  done = done && !terminated_ && (!condition || !condition->EstRemplie(false, true));
+  if (done) backend_->WaitMessage(*queue_);
+}
+
+void TApplication::Terminate() { queue_->PostQuitMessage(0); }
+
+void TApplication::AddIdleHandler(TIdleEvent handler) {
+  if (!handler || std::find(idleHandlers_.begin(), idleHandlers_.end(), handler) != idleHandlers_.end()) return;
+  idleHandlers_.push_back(handler);
+}
+
+void TApplication::RemoveIdleHandler(TIdleEvent handler) { std::erase(idleHandlers_, handler); }
+
+void TApplication::HandleException(const Exception& e) {
+  if (dynamic_cast<const EAbort*>(&e)) return;
+  if (OnException) {
+    OnException(this, e);
+    return;
+  }
+  std::fprintf(stderr, "%s : %s\n", ToUtf8(e.ClassName()).c_str(), e.what());
+}
+
+void TApplication::HandleCurrentException() {
+  try {
+    throw;
+  } catch (const Exception& e) {
+    HandleException(e);
+  } catch (const std::exception& e) {
+    HandleException(Exception(FromUtf8(e.what())));
+  } catch (...) {
+    HandleException(Exception(SExceptionInconnue));
+  }
+}
+
+void TApplication::Synchronize(std::function<void()> method) {
+  if (InLoopThread()) {
+    method();
+    return;
+  }
+  auto request = std::make_shared<SyncRequest>();
+  request->method = std::move(method);
+  request->waited = true;
+  std::unique_lock lock(syncLock_);
+  syncQueue_.push_back(request);
+  queue_->Wake();
+  syncDone_.wait(lock, [&] { return request->done; });
+  if (request->error) std::rethrow_exception(request->error);
+}
+
+void TApplication::Queue(std::function<void()> method) {
+  auto request = std::make_shared<SyncRequest>();
+  request->method = std::move(method);
+  {
+    std::lock_guard lock(syncLock_);
+    syncQueue_.push_back(std::move(request));
+  }
+  queue_->Wake();
+}
+
+bool TApplication::CheckSynchronize() {
+  if (!InLoopThread()) return false;
+  std::deque<std::shared_ptr<SyncRequest>> pending;
+  {
+    std::lock_guard lock(syncLock_);
+    pending.swap(syncQueue_);
+  }
+  if (pending.empty()) return false;
+  for (auto& request : pending) {
+    try {
+      request->method();
+    } catch (...) {
+      if (request->waited)
+        request->error = std::current_exception();
+      else
+        HandleCurrentException();
+    }
+    if (request->waited) {
+      std::lock_guard lock(syncLock_);
+      request->done = true;
+      syncDone_.notify_all();
+    }
+  }
+  return true;
+}

@@ -1,0 +1,305 @@
+#include "platform/loop/MessageQueue.h"
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "platform/core/Exception.h"
+#include "platform/system/Ticks.h"
+
+NV_RESOURCESTRING(SCreationFileMessagesImpossible, u"Impossible de créer la file de messages (0x%0:.8x) : %1:s");
+
+namespace {
+
+[[noreturn]] void RaiseLastError() {
+  const DWORD code = SetLastErrorFromErrno();
+  throw EOSError(Format(SCreationFileMessagesImpossible, code, SysErrorMessage(code)), code);
+}
+
+// A wait that cannot be told by a descriptor looks again this often.
+constexpr int kFallbackPollMs = 10;
+
+}  // namespace
+
+TMessageQueue::TMessageQueue() {
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  if (epoll_ < 0) RaiseLastError();
+  // Every failure below closes what was made: a constructor that raises
+  // never runs the destructor.
+  event_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (event_ < 0 || timer_ < 0) {
+    const int saved = errno;
+    CloseDescriptors();
+    errno = saved;
+    RaiseLastError();
+  }
+  for (int fd : {event_, timer_}) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = fd;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0) {
+      const int saved = errno;
+      CloseDescriptors();
+      errno = saved;
+      RaiseLastError();
+    }
+  }
+}
+
+TMessageQueue::~TMessageQueue() { CloseDescriptors(); }
+
+void TMessageQueue::CloseDescriptors() {
+  for (int* fd : {&timer_, &event_, &epoll_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
+// The eventfd is set exactly while a posted message or the quit request waits.
+void TMessageQueue::UpdateSignalLocked() {
+  const bool wanted = !posted_.empty() || quitPending_;
+  if (wanted == signalSet_) return;
+  uint64_t value = 1;
+  if (wanted) {
+    [[maybe_unused]] ssize_t n = ::write(event_, &value, sizeof value);
+  } else {
+    [[maybe_unused]] ssize_t n = ::read(event_, &value, sizeof value);
+  }
+  signalSet_ = wanted;
+}
+
+// The timerfd is armed at the earliest due time; re-arming also clears an
+// expiry already read by epoll, so the descriptor stays readable only while a
+// timer is really due.
+void TMessageQueue::ArmTimerLocked() {
+  uint64_t earliest = 0;
+  for (const Timer& t : timers_)
+    if (earliest == 0 || t.due < earliest) earliest = t.due;
+  if (earliest == armedFor_) return;
+  itimerspec spec{};
+  if (earliest != 0) {
+    spec.it_value.tv_sec = static_cast<time_t>(earliest / 1000);
+    spec.it_value.tv_nsec = static_cast<long>((earliest % 1000) * 1000000);
+  }
+  ::timerfd_settime(timer_, earliest != 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+  armedFor_ = earliest;
+}
+
+bool TMessageQueue::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard guard(lock_);
+  if (hwnd != 0 && !windows_.contains(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  posted_.push_back(TMsg{hwnd, message, wParam, lParam, GetTickCount()});
+  UpdateSignalLocked();
+  return true;
+}
+
+void TMessageQueue::PostQuitMessage(int exitCode) {
+  std::lock_guard guard(lock_);
+  quitPending_ = true;
+  quitCode_ = exitCode;
+  UpdateSignalLocked();
+}
+
+void TMessageQueue::Wake() {
+  std::lock_guard guard(lock_);
+  if (wakePending_) return;
+  wakePending_ = true;
+  posted_.push_back(TMsg{0, WM_NULL, 0, 0, GetTickCount()});
+  UpdateSignalLocked();
+}
+
+bool TMessageQueue::IsWindow(HWND hwnd) const {
+  std::lock_guard guard(lock_);
+  return hwnd != 0 && windows_.contains(hwnd);
+}
+
+HWND TMessageQueue::AllocateHWnd(THandler handler) {
+  std::lock_guard guard(lock_);
+  const HWND hwnd = nextHwnd_;
+  nextHwnd_ += 2;
+  windows_.emplace(hwnd, std::make_shared<THandler>(std::move(handler)));
+  return hwnd;
+}
+
+void TMessageQueue::DeallocateHWnd(HWND hwnd) {
+  std::shared_ptr<THandler> dropped;  // released outside the lock
+  std::lock_guard guard(lock_);
+  auto it = windows_.find(hwnd);
+  if (it == windows_.end()) return;
+  dropped = std::move(it->second);
+  windows_.erase(it);
+  std::erase_if(timers_, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+  std::erase_if(posted_, [hwnd](const TMsg& m) { return m.hwnd == hwnd; });
+  ArmTimerLocked();
+  UpdateSignalLocked();
+}
+
+UINT_PTR TMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
+  std::lock_guard guard(lock_);
+  if (id == 0 || !windows_.contains(hwnd)) {
+    SetLastError(id == 0 ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+  const uint64_t due = GetTickCount64() + elapse;
+  auto it = std::find_if(timers_.begin(), timers_.end(),
+                         [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  if (it != timers_.end()) {
+    it->elapse = elapse;
+    it->due = due;
+  } else {
+    timers_.push_back(Timer{hwnd, id, elapse, due});
+  }
+  ArmTimerLocked();
+  return id;
+}
+
+bool TMessageQueue::KillTimer(HWND hwnd, UINT_PTR id) {
+  std::lock_guard guard(lock_);
+  const size_t removed = std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  if (removed == 0) return false;
+  ArmTimerLocked();
+  return true;
+}
+
+bool TMessageQueue::TakeTimerLocked(TMsg& msg, bool remove) {
+  if (timers_.empty()) return false;
+  auto first = std::min_element(timers_.begin(), timers_.end(),
+                                [](const Timer& a, const Timer& b) { return a.due < b.due; });
+  const uint64_t now = GetTickCount64();
+  if (first->due > now) return false;
+  msg = TMsg{first->hwnd, WM_TIMER, first->id, 0, static_cast<uint32_t>(now)};
+  if (remove) {
+    first->due = now + first->elapse;
+    ArmTimerLocked();
+  }
+  return true;
+}
+
+bool TMessageQueue::PeekMessage(TMsg& msg, bool remove) {
+  std::lock_guard guard(lock_);
+  if (!posted_.empty()) {
+    msg = posted_.front();
+    if (remove) {
+      posted_.pop_front();
+      if (msg.hwnd == 0 && msg.message == WM_NULL) wakePending_ = false;
+      UpdateSignalLocked();
+    }
+    return true;
+  }
+  if (quitPending_) {
+    msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, GetTickCount()};
+    if (remove) {
+      quitPending_ = false;
+      UpdateSignalLocked();
+    }
+    return true;
+  }
+  return TakeTimerLocked(msg, remove);
+}
+
+bool TMessageQueue::HasMessage() {
+  TMsg msg;
+  return PeekMessage(msg, false);
+}
+
+bool TMessageQueue::DispatchMessage(TMsg& msg) {
+  if (msg.hwnd == 0) return false;
+  std::shared_ptr<THandler> handler;
+  {
+    std::lock_guard guard(lock_);
+    auto it = windows_.find(msg.hwnd);
+    if (it == windows_.end()) return false;
+    handler = it->second;
+  }
+  if (*handler) (*handler)(msg);
+  return true;
+}
+
+void TMessageQueue::WaitMessage(int timeoutMs) {
+  if (HasMessage()) return;
+  epoll_event ev{};
+  // EINTR only shortens the wait, which callers tolerate.
+  ::epoll_wait(epoll_, &ev, 1, timeoutMs);
+}
+
+DWORD TMessageQueue::MsgWaitForMultipleObjects(std::span<const HANDLE> handles, DWORD milliseconds) {
+  if (handles.size() > MAXIMUM_WAIT_OBJECTS - 1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  std::vector<std::shared_ptr<KernelObject>> objects;
+  for (HANDLE h : handles) {
+    auto object = LookupKernelObject(h);
+    if (!object) return WAIT_FAILED;
+    if (!object->Waitable()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return WAIT_FAILED;
+    }
+    objects.push_back(std::move(object));
+  }
+  const DWORD count = static_cast<DWORD>(objects.size());
+
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.clear();
+    int pollMs = 0;
+    {
+      AcquisitionGuard guard;
+      for (DWORD i = 0; i < count; ++i) {
+        switch (objects[i]->TryAcquire()) {
+          case WaitOutcome::Acquired: return WAIT_OBJECT_0 + i;
+          case WaitOutcome::AcquiredAbandoned: return WAIT_ABANDONED_0 + i;
+          case WaitOutcome::NotSignalled: break;
+        }
+      }
+      for (auto& object : objects) {
+        const WaitSource s = object->Source();
+        if (s.fd >= 0) fds.push_back(pollfd{s.fd, POLLIN, 0});
+        int look = s.pollMs > 0 ? s.pollMs : (s.fd < 0 ? kFallbackPollMs : 0);
+        if (look > 0) pollMs = pollMs == 0 ? look : std::min(pollMs, look);
+      }
+    }
+    if (HasMessage()) return WAIT_OBJECT_0 + count;
+
+    int timeout = -1;
+    if (milliseconds != INFINITE) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return WAIT_TIMEOUT;
+      timeout = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    }
+    if (pollMs > 0) timeout = timeout < 0 ? pollMs : std::min(timeout, pollMs);
+    fds.push_back(pollfd{epoll_, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+      SetLastErrorFromErrno();
+      return WAIT_FAILED;
+    }
+  }
+}
+
+void TMessageQueue::DiscardThreadMessages() {
+  std::lock_guard guard(lock_);
+  std::erase_if(posted_, [](const TMsg& m) { return m.hwnd == 0; });
+  wakePending_ = false;
+  quitPending_ = false;
+  UpdateSignalLocked();
+}
+
+TMessageQueue& MainThreadMessageQueue() {
+  // Never destroyed: threads may still wake the main thread while the
+  // process ends.
+  static TMessageQueue* queue = new TMessageQueue;
+  return *queue;
+}

@@ -1,0 +1,113 @@
+// The main thread's message queue: the headless kernel of the main loop.
+//
+// It holds what reaches the main thread from anywhere: messages posted to a
+// message window or to the thread, the quit request, wake-ups, and the timers
+// of message windows. Underneath there is one epoll descriptor watching an
+// eventfd (set while a posted message or the quit request waits) and a timerfd
+// (armed at the earliest timer due time). So:
+// - Descriptor() is readable exactly while PeekMessage has something to give.
+//   A windowed backend watches this one descriptor beside its own events, and
+//   timers, posted messages and wake-ups keep arriving in any loop that
+//   watches it.
+// - Posting, the quit request and Wake may come from any thread; everything
+//   else belongs to the thread that runs the loop.
+// - PeekMessage gives posted messages first (in posting order), then the quit
+//   request, then one tick of the timer that is due first. A timer ticks at
+//   most once per retrieval (ticks never pile up) and its next tick is due one
+//   interval after the retrieval.
+// - Window handles are never reused: posting to a freed window fails.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/loop/Messages.h"
+#include "platform/system/KernelObject.h"
+
+class TMessageQueue {
+ public:
+  using THandler = std::function<void(TMsg&)>;
+
+  // Raises EOSError when the system refuses the descriptors.
+  TMessageQueue();
+  ~TMessageQueue();
+  TMessageQueue(const TMessageQueue&) = delete;
+  TMessageQueue& operator=(const TMessageQueue&) = delete;
+
+  int Descriptor() const { return epoll_; }
+
+  // ---- Any thread
+  // False, with ERROR_INVALID_WINDOW_HANDLE as last error, for a window that
+  // does not exist; hwnd 0 posts to the thread.
+  bool PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // The loop will find WM_QUIT (wParam = exitCode) once the posted messages are taken.
+  void PostQuitMessage(int exitCode);
+  // Ends the current or next wait of the loop: posts WM_NULL to the thread,
+  // unless a wake-up is already waiting there.
+  void Wake();
+  bool IsWindow(HWND hwnd) const;
+
+  // ---- The loop's thread
+  HWND AllocateHWnd(THandler handler);
+  // Kills the window's timers and drops its waiting messages.
+  void DeallocateHWnd(HWND hwnd);
+  // Starts or restarts (same window and id) a timer; the interval is brought
+  // into [USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM]. Answers the id, or 0 for a
+  // window that does not exist or an id of 0.
+  UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse);
+  bool KillTimer(HWND hwnd, UINT_PTR id);
+
+  bool PeekMessage(TMsg& msg, bool remove = true);
+  bool HasMessage();
+  // Calls the handler of the message's window; false for a thread message or
+  // a window that no longer exists. The handler runs outside the queue's lock.
+  bool DispatchMessage(TMsg& msg);
+  // Sleeps until PeekMessage would give something, at most `timeoutMs` (-1: no limit).
+  void WaitMessage(int timeoutMs = -1);
+  // Sleeps until one of the kernel objects can be taken (it is taken, as
+  // WaitForMultipleObjects in "any" mode does: WAIT_OBJECT_0 + i or
+  // WAIT_ABANDONED_0 + i), or the queue has a message (WAIT_OBJECT_0 + count),
+  // or the time is over (WAIT_TIMEOUT). At most MAXIMUM_WAIT_OBJECTS - 1
+  // objects; WAIT_FAILED with the last error set otherwise.
+  DWORD MsgWaitForMultipleObjects(std::span<const HANDLE> handles, DWORD milliseconds);
+
+  // Drops the messages waiting for the thread itself and the quit request;
+  // for a loop that ends and must not leave them to the next one.
+  void DiscardThreadMessages();
+
+ private:
+  struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT elapse;
+    uint64_t due;
+  };
+
+  void CloseDescriptors();
+  void UpdateSignalLocked();
+  void ArmTimerLocked();
+  bool TakeTimerLocked(TMsg& msg, bool remove);
+
+  mutable std::mutex lock_;
+  std::deque<TMsg> posted_;
+  std::unordered_map<HWND, std::shared_ptr<THandler>> windows_;
+  std::vector<Timer> timers_;
+  HWND nextHwnd_ = 0x10;
+  bool quitPending_ = false;
+  int quitCode_ = 0;
+  bool wakePending_ = false;
+  bool signalSet_ = false;
+  uint64_t armedFor_ = 0;  // 0: disarmed
+  int epoll_ = -1;
+  int event_ = -1;
+  int timer_ = -1;
+};
+
+// The queue of the process's main thread, created on first use.
+TMessageQueue& MainThreadMessageQueue();
