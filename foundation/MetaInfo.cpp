@@ -94,8 +94,10 @@ RefPtr<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(const TClasse* classe)
 }
 
 RefPtr<IMetaInfo> TListeMetaInfo::GetMetaInfoParNom(StringView nom) {
-  const auto& liste = FTables->FAssocStringInterface[MajusculesInvariantes(nom)];
-  return liste.size() == 1 ? liste.front() : RefPtr<IMetaInfo>();
+  // A lookup never adds an entry: names read from outside bytes must not grow the registry.
+  auto it = FTables->FAssocStringInterface.find(MajusculesInvariantes(nom));
+  if (it == FTables->FAssocStringInterface.end() || it->second.size() != 1) return {};
+  return it->second.front();
 }
 
 // ---------------------------------------------------------------------------
