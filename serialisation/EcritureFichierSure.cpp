@@ -1,0 +1,67 @@
+#include "serialisation/EcritureFichierSure.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "foundation/Flux.h"
+#include "foundation/NVPath.h"
+#include "platform/core/Guid.h"
+#include "platform/core/WinError.h"
+
+namespace {
+
+[[noreturn]] void EchecCreation(StringView nomFichier, int err) {
+  SetLastError(ErrnoToWinError(err));
+  throw EFCreateError(SFCreateErrorEx, String(nomFichier), SysErrorMessage(ErrnoToWinError(err)));
+}
+
+// Removes the temporary file unless it was put in place.
+struct TGardeTemporaire {
+  std::string Chemin;
+  bool EnPlace = false;
+  ~TGardeTemporaire() {
+    if (!EnPlace && !Chemin.empty()) ::unlink(Chemin.c_str());
+  }
+};
+
+}  // namespace
+
+void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire) {
+  std::string cible;
+  DWORD erreur = 0;
+  if (!EssayerCheminNatif(nomFichier, cible, &erreur) || cible.empty()) {
+    SetLastError(erreur ? erreur : ErrnoToWinError(ENOENT));
+    throw EFCreateError(SFCreateErrorEx, String(nomFichier), SysErrorMessage(GetLastError()));
+  }
+
+  // A name no other writer picks: the GUID keeps concurrent writers apart.
+  String suffixe = GUIDToString(NewGUID());
+  TGardeTemporaire garde;
+  garde.Chemin = cible + "." + ToUtf8(suffixe.substr(1, 8)) + ".tmp";
+  String nomTemporaire = CheminDepuisNatif(garde.Chemin);
+
+  {
+    auto flux = std::make_unique<TFileStream>(nomTemporaire, fmCreate);
+    struct stat ancien;
+    if (::stat(cible.c_str(), &ancien) == 0) ::fchmod(flux->Handle(), ancien.st_mode & 07777);
+    ecrire(*flux);
+    if (::fsync(flux->Handle()) != 0) EchecCreation(nomFichier, errno);
+  }  // closed before the rename
+  if (::rename(garde.Chemin.c_str(), cible.c_str()) != 0) EchecCreation(nomFichier, errno);
+  garde.EnPlace = true;
+
+  // The rename itself survives a crash only once the folder is flushed too.
+  std::string dossier = cible;
+  size_t p = dossier.rfind('/');
+  dossier = p == std::string::npos ? std::string(".") : (p == 0 ? std::string("/") : dossier.substr(0, p));
+  int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}

@@ -1,0 +1,21 @@
+#include "serialisation/Serialisation.h"
+
+#include "serialisation/ArrayOfString.h"
+#include "serialisation/ExceptionSerialisable.h"
+#include "serialisation/ExceptionsNet.h"
+#include "serialisation/FormatsSerialisation.h"
+#include "serialisation/MethodesTypes.h"
+#include "serialisation/ObjetSerialisable.h"
+#include "serialisation/Parametres.h"
+#include "serialisation/Resultat.h"
+
+void RecenserSerialisation() {
+  RecenserFormatsSerialisation();
+  RecenserObjetSerialisable();
+  RecenserExceptionsSerialisables();
+  RecenserResultats();
+  RecenserMethodesTypes();
+  RecenserParametres();
+  RecenserArrays();
+  RecenserExceptionsNet();
+}
