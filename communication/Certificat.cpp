@@ -31,6 +31,8 @@
 #include "communication/Hachage.h"
 #include "communication/I_DroitsWindows.h"
 #include "communication/PlateformeBCrypt.h"
+#include "foundation/NVPath.h"
+#include "serialisation/EcritureFichierSure.h"
 #include "foundation/ErreursWindows.h"
 #include "foundation/Hexa.h"
 #include "platform/core/Format.h"
@@ -639,28 +641,15 @@ bool EncoderFichierMagasin(const TContexteCertificat& c, TBytes& contenu) {
   return ok;
 }
 
-// Writes the file whole or not at all: a temporary file renamed over the target.
+// Writes the file whole or not at all, readable by its owner only (it may hold a key).
 DWORD EcrireFichierAtomique(const fs::path& chemin, const TBytes& contenu) {
-  fs::path temporaire = chemin;
-  temporaire += ".tmp";
-  FILE* f = std::fopen(temporaire.c_str(), "wb");
-  if (!f) return SetLastErrorFromErrno();
-  bool ok = std::fwrite(contenu.data(), 1, contenu.size(), f) == contenu.size();
-  ok = (std::fflush(f) == 0) && ok;
-  DWORD erreur = ok ? ERROR_SUCCESS : SetLastErrorFromErrno();
-  std::fclose(f);
-  if (ok) {
-    std::error_code ec;
-    fs::permissions(temporaire, fs::perms::owner_read | fs::perms::owner_write, ec);
-    fs::rename(temporaire, chemin, ec);
-    if (ec) erreur = ErrnoToWinError(ec.value());
+  try {
+    ::EcrireFichierAtomique(CheminDepuisNatif(chemin.string()), contenu.data(), contenu.size(), true);
+    return ERROR_SUCCESS;
+  } catch (const EStreamError&) {
+    DWORD erreur = GetLastError();
+    return erreur != ERROR_SUCCESS ? erreur : ERROR_ACCESS_DENIED;
   }
-  if (erreur != ERROR_SUCCESS) {
-    std::error_code ignore;
-    fs::remove(temporaire, ignore);
-    SetLastError(erreur);
-  }
-  return erreur;
 }
 
 const char16_t* const kMagasinsStandard[] = {

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "foundation/Flux.h"
 #include "foundation/NVPath.h"
@@ -29,15 +31,27 @@ struct TGardeTemporaire {
   }
 };
 
+// The file that the name finally designates, links followed.
+std::string Destination(const std::string& chemin) {
+  struct stat st;
+  if (::lstat(chemin.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    std::filesystem::path cible = std::filesystem::weakly_canonical(chemin, ec);
+    if (!ec) return cible.string();
+  }
+  return chemin;
+}
+
 }  // namespace
 
-void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire) {
+void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire, bool prive) {
   std::string cible;
   DWORD erreur = 0;
   if (!EssayerCheminNatif(nomFichier, cible, &erreur) || cible.empty()) {
     SetLastError(erreur ? erreur : ErrnoToWinError(ENOENT));
     throw EFCreateError(SFCreateErrorEx, String(nomFichier), SysErrorMessage(GetLastError()));
   }
+  cible = Destination(cible);
 
   // A name no other writer picks: the GUID keeps concurrent writers apart.
   String suffixe = GUIDToString(NewGUID());
@@ -48,7 +62,10 @@ void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(T
   {
     auto flux = std::make_unique<TFileStream>(nomTemporaire, fmCreate);
     struct stat ancien;
-    if (::stat(cible.c_str(), &ancien) == 0) ::fchmod(flux->Handle(), ancien.st_mode & 07777);
+    if (prive)
+      ::fchmod(flux->Handle(), S_IRUSR | S_IWUSR);
+    else if (::stat(cible.c_str(), &ancien) == 0)
+      ::fchmod(flux->Handle(), ancien.st_mode & 07777);
     ecrire(*flux);
     if (::fsync(flux->Handle()) != 0) EchecCreation(nomFichier, errno);
   }  // closed before the rename
@@ -64,4 +81,9 @@ void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(T
     ::fsync(fd);
     ::close(fd);
   }
+}
+
+void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nombre, bool prive) {
+  EcrireFichierRemplacement(
+      nomFichier, [&](TStream& flux) { flux.WriteBuffer(octets, static_cast<int64_t>(nombre)); }, prive);
 }

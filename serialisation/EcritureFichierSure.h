@@ -2,11 +2,17 @@
 //
 // The new content is written to a temporary file beside the target (same
 // folder, so the final rename stays on one file system), flushed to disk, and
-// renamed over the target in one step. Until the rename the old file is
-// untouched; after it the new one is whole. When writing fails, the temporary
-// file is removed and the error passes on; the target is as it was.
+// renamed over the target in one step; the folder is flushed too, so the
+// rename survives a crash. Until the rename the old file is untouched; after
+// it the new one is whole. When writing fails, the temporary file is removed
+// and the error passes on; the target is as it was.
+//
+// The new file keeps the old one's permission bits, or is readable by its
+// owner only when `prive` is set (files holding keys). A file reached through
+// a symbolic link is replaced where the link points, and the link stays.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "platform/core/Strings.h"
@@ -14,7 +20,10 @@
 class TStream;
 
 // Runs `ecrire` on a stream over a new temporary file beside `nomFichier`, then
-// puts that file in place of `nomFichier`. Keeps the permissions of a file
-// that is replaced. Raises EFCreateError with the system's reason when the
-// temporary file cannot be created, flushed or renamed.
-void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire);
+// puts that file in place of `nomFichier`. Raises EFCreateError with the
+// system's reason when the temporary file cannot be created, flushed or
+// renamed.
+void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire,
+                               bool prive = false);
+// The same with the whole content given at once.
+void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nombre, bool prive = false);
