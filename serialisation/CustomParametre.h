@@ -22,10 +22,6 @@
 #include "foundation/MetaInfo.h"
 #include "serialisation/ObjetSerialisable.h"
 
-// The class library's error for an interface that an object does not support.
-NV_RESOURCESTRING(SIntfCastError, u"Interface non supportée");
-NV_EXCEPTION_CLASS(EIntfCastError, Exception);
-
 // The interface I of `source`, or EIntfCastError.
 template <class I, class U>
 RefPtr<I> InterfaceExigee(U* source) {

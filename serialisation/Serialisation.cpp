@@ -4,6 +4,7 @@
 #include "serialisation/ExceptionSerialisable.h"
 #include "serialisation/ExceptionsNet.h"
 #include "serialisation/FormatsSerialisation.h"
+#include "serialisation/FSSerialisationXml.h"
 #include "serialisation/MethodesTypes.h"
 #include "serialisation/ObjetSerialisable.h"
 #include "serialisation/Parametres.h"
@@ -11,6 +12,7 @@
 
 void RecenserSerialisation() {
   RecenserFormatsSerialisation();
+  RecenserFSSerialisationXml();
   RecenserObjetSerialisable();
   RecenserExceptionsSerialisables();
   RecenserResultats();

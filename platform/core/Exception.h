@@ -66,6 +66,7 @@ NV_EXCEPTION_CLASS(EArgumentOutOfRangeException, EArgumentException);
 NV_EXCEPTION_CLASS(EInvalidOperation, Exception);
 NV_EXCEPTION_CLASS(EInvalidPointer, Exception);
 NV_EXCEPTION_CLASS(EInvalidCast, Exception);
+NV_EXCEPTION_CLASS(EIntfCastError, Exception);  // an interface an object does not support
 NV_EXCEPTION_CLASS(ENotSupportedException, Exception);
 NV_EXCEPTION_CLASS(EOutOfMemory, Exception);
 NV_EXCEPTION_CLASS(EStreamError, Exception);
@@ -89,6 +90,8 @@ class EOSError : public Exception {
 
 // The class library's range-check text, used by containers on an index out of range.
 NV_RESOURCESTRING(SRangeError, u"Erreur de vérification d'étendue");
+// The class library's text for an interface an object does not support.
+NV_RESOURCESTRING(SIntfCastError, u"Interface non supportée");
 // The class library's text for a duplicate key in a dictionary or a sorted list.
 NV_RESOURCESTRING(SGenericDuplicateItem, u"Doublons non autorisés");
 // "Abandon" without a message, as the class library's Abort.
