@@ -1,0 +1,230 @@
+// Framed messages over a named pipe through the communication threads, and
+// the same exchange over a raw Unix-socket pair in the same run: one-way
+// throughput and ping-pong round trip for 64 B, 4 KiB and 1 MiB. The
+// "ratio_vs_raw" counter divides the threaded time by the raw time (goal for
+// the round trip: within 2x).
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "communication/PointDAttacheTubesNommes.h"
+#include "tests/communication/CommunicationTestSupport.h"
+
+using namespace nvtest;
+
+namespace {
+
+// Messages starting with 1 are echoed; an empty message is answered with an
+// empty one (the end of a one-way batch); others are only received.
+class ServeurEcho {
+ public:
+  explicit ServeurEcho(String nom) : nom_(std::move(nom)) {
+    thread_ = std::thread([this] { Executer(); });
+    while (!pret_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~ServeurEcho() {
+    arret_.store(true);
+    thread_.join();
+  }
+
+ private:
+  void Executer() {
+    RefPtr<IPointDAttacheCanauxCommunication> point(NewObject<TPointDAttacheServeurTubesNommes>(
+        nom_, ModeOuvertureTubesSignalement, 0, 255, 65536, 65536, 50, u""));
+    ServiceTest serveur(point, true);
+    serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Init) == 1; });
+    pret_.store(true);
+    while (!arret_.load()) {
+      serveur.reveil.Attendre(50);
+      TPileObjetsEmpilables pile;
+      serveur.thread->RecupererParamPourService(pile);
+      TObjetEmpilable* o = nullptr;
+      while (pile.TryDepiler(o)) {
+        std::unique_ptr<TParamPourServiceCommunication> p(static_cast<TParamPourServiceCommunication*>(o));
+        if (auto* r = dynamic_cast<TParamTraiterReceptionDonnees*>(p.get())) {
+          if (r->FDonnees.empty() || r->FDonnees[0] == 1) serveur.thread->DemanderEnvoiDonnees(r->FCanal, r->FDonnees, 0);
+        }
+      }
+    }
+  }
+
+  String nom_;
+  std::atomic<bool> pret_{false}, arret_{false};
+  std::thread thread_;
+};
+
+// The client side: a communication thread and a pump in the calling thread.
+class ClientTube {
+ public:
+  explicit ClientTube(const String& nom)
+      : service_(RefPtr<IPointDAttacheCanauxCommunication>(
+                     NewObject<TPointDAttacheClientTubeNomme>(nom, AccesClientTubes, 0)),
+                 true) {
+    service_.Pomper([&] { return service_.abonne.Compter(Evenement::Ouverture) == 1; });
+    canal_ = service_.abonne.Premier(Evenement::Ouverture)->canal;
+  }
+  void Envoyer(const TBytes& m) { service_.thread->DemanderEnvoiDonnees(canal_, m, 0); }
+  // Waits for the next received message.
+  void Recevoir() {
+    for (;;) {
+      TPileObjetsEmpilables pile;
+      service_.thread->RecupererParamPourService(pile);
+      TObjetEmpilable* o = nullptr;
+      bool recu = false;
+      while (pile.TryDepiler(o)) {
+        std::unique_ptr<TObjetEmpilable> p(o);
+        recu |= dynamic_cast<TParamTraiterReceptionDonnees*>(o) != nullptr;
+      }
+      if (recu) return;
+      service_.reveil.Attendre(1000);
+    }
+  }
+
+ private:
+  ServiceTest service_;
+  HANDLE canal_ = INVALID_HANDLE_VALUE;
+};
+
+// Raw reference: a Unix socket pair with a length before each message.
+class PaireBrute {
+ public:
+  PaireBrute() {
+    ::socketpair(AF_UNIX, SOCK_STREAM, 0, fd_);
+    echo_ = std::thread([this] {
+      std::vector<uint8_t> tampon;
+      for (;;) {
+        uint32_t taille;
+        if (!Lire(fd_[1], &taille, 4)) return;
+        tampon.resize(taille);
+        if (!Lire(fd_[1], tampon.data(), taille)) return;
+        if (taille == 0 || tampon[0] == 1) {
+          Ecrire(fd_[1], &taille, 4);
+          Ecrire(fd_[1], tampon.data(), taille);
+        }
+      }
+    });
+  }
+  ~PaireBrute() {
+    ::shutdown(fd_[0], SHUT_RDWR);
+    echo_.join();
+    ::close(fd_[0]);
+    ::close(fd_[1]);
+  }
+  void Envoyer(const TBytes& m) {
+    uint32_t taille = static_cast<uint32_t>(m.size());
+    Ecrire(fd_[0], &taille, 4);
+    Ecrire(fd_[0], m.data(), m.size());
+  }
+  void Recevoir() {
+    uint32_t taille;
+    Lire(fd_[0], &taille, 4);
+    tampon_.resize(taille);
+    Lire(fd_[0], tampon_.data(), taille);
+  }
+
+ private:
+  static bool Lire(int fd, void* p, size_t n) {
+    auto* o = static_cast<uint8_t*>(p);
+    while (n) {
+      ssize_t r = ::read(fd, o, n);
+      if (r <= 0) return false;
+      o += r;
+      n -= static_cast<size_t>(r);
+    }
+    return true;
+  }
+  static void Ecrire(int fd, const void* p, size_t n) {
+    auto* o = static_cast<const uint8_t*>(p);
+    while (n) {
+      ssize_t r = ::write(fd, o, n);
+      if (r <= 0) return;
+      o += r;
+      n -= static_cast<size_t>(r);
+    }
+  }
+  int fd_[2];
+  std::thread echo_;
+  std::vector<uint8_t> tampon_;
+};
+
+template <class Canal>
+void AllerRetour(Canal& c, const TBytes& m) {
+  c.Envoyer(m);
+  c.Recevoir();
+}
+
+// A batch of one-way messages, closed by the empty message's answer.
+template <class Canal>
+void Lot(Canal& c, const TBytes& m, int nb) {
+  for (int i = 0; i < nb; ++i) c.Envoyer(m);
+  c.Envoyer({});
+  c.Recevoir();
+}
+
+template <class F>
+double Secondes(F&& f) {
+  auto debut = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+}
+
+void PreparerRacine() {
+  static std::string racine = [] {
+    char modele[] = "/tmp/nvbench-XXXXXX";
+    const char* d = ::mkdtemp(modele);
+    ::setenv("NORVANE_ROOT", d, 1);
+    return std::string(d);
+  }();
+}
+
+int LotPour(int64_t taille) { return taille >= (1 << 20) ? 8 : 256; }
+
+void BM_AllerRetourTube(benchmark::State& state) {
+  PreparerRacine();
+  const String nom = u"\\\\.\\pipe\\Norvane\\Bench\\AllerRetour" + IntToStr(state.range(0));
+  TBytes m(static_cast<size_t>(state.range(0)), 1);
+  ServeurEcho serveur(nom);
+  ClientTube client(nom);
+  PaireBrute brute;
+  const int reference = 200;
+  for (int i = 0; i < 10; ++i) AllerRetour(brute, m);
+  const double brut = Secondes([&] { for (int i = 0; i < reference; ++i) AllerRetour(brute, m); }) / reference;
+  double total = 0;
+  for (auto _ : state) total += Secondes([&] { AllerRetour(client, m); });
+  const double moyen = total / static_cast<double>(state.iterations());
+  state.counters["raw_rtt_us"] = brut * 1e6;
+  state.counters["rtt_us"] = moyen * 1e6;
+  state.counters["ratio_vs_raw"] = moyen / brut;
+  state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+
+void BM_DebitTube(benchmark::State& state) {
+  PreparerRacine();
+  const String nom = u"\\\\.\\pipe\\Norvane\\Bench\\Debit" + IntToStr(state.range(0));
+  TBytes m(static_cast<size_t>(state.range(0)), 0);
+  const int nb = LotPour(state.range(0));
+  ServeurEcho serveur(nom);
+  ClientTube client(nom);
+  PaireBrute brute;
+  Lot(brute, m, nb);
+  const double brut = std::min({Secondes([&] { Lot(brute, m, nb); }), Secondes([&] { Lot(brute, m, nb); }),
+                                Secondes([&] { Lot(brute, m, nb); })});
+  double total = 0;
+  for (auto _ : state) total += Secondes([&] { Lot(client, m, nb); });
+  const double moyen = total / static_cast<double>(state.iterations());
+  state.counters["raw_MBps"] = static_cast<double>(nb) * static_cast<double>(state.range(0)) / brut / 1e6;
+  state.counters["MBps"] = static_cast<double>(nb) * static_cast<double>(state.range(0)) / moyen / 1e6;
+  state.counters["ratio_vs_raw"] = moyen / brut;
+}
+
+}  // namespace
+
+BENCHMARK(BM_AllerRetourTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_DebitTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
+BENCHMARK_MAIN();

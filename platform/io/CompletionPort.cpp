@@ -1,0 +1,655 @@
+#include "platform/io/CompletionPort.h"
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <utility>
+
+#include "platform/io/IoObjects.h"
+
+namespace nvio {
+
+// ---------------------------------------------------------------------------
+// The port
+
+CompletionPortObject::CompletionPortObject() = default;
+
+CompletionPortObject::~CompletionPortObject() {
+  if (epoll_ >= 0) ::close(epoll_);
+  if (wake_ >= 0) ::close(wake_);
+}
+
+bool CompletionPortObject::Open() {
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (epoll_ < 0 || wake_ < 0) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = 0;  // registration 0: the wake-up of the waiting thread
+  if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev) != 0) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  return true;
+}
+
+void CompletionPortObject::Post(const Packet& packet) {
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(packet);
+    wake = sleeping_;
+  }
+  if (wake) {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+  }
+}
+
+void CompletionPortObject::PostAll(const std::vector<Packet>& packets) {
+  if (packets.empty()) return;
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.insert(queue_.end(), packets.begin(), packets.end());
+    wake = sleeping_;
+  }
+  if (wake) {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+  }
+}
+
+bool CompletionPortObject::Dequeue(Packet& packet, DWORD milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const bool infinite = milliseconds == INFINITE;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(infinite ? 0 : milliseconds);
+  std::lock_guard poll(pollMutex_);
+  bool polled = false;
+  for (;;) {
+    int timeout;
+    {
+      std::lock_guard lock(mutex_);
+      if (!queue_.empty()) {
+        packet = queue_.front();
+        queue_.pop_front();
+        return true;
+      }
+      if (infinite) {
+        timeout = -1;
+      } else {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+          if (polled) {
+            SetLastError(WAIT_TIMEOUT);
+            return false;
+          }
+          left = 0;
+        } else if (Clock::now() + std::chrono::milliseconds(left) < deadline) {
+          ++left;  // never wake a hair early and spin
+        }
+        timeout = static_cast<int>(std::min<long long>(left, INT_MAX));
+      }
+      sleeping_ = timeout != 0;
+    }
+    RunReady(timeout);
+    polled = true;
+    std::lock_guard lock(mutex_);
+    sleeping_ = false;
+  }
+}
+
+void CompletionPortObject::RunReady(int timeoutMs) {
+  epoll_event events[64];
+  int n = ::epoll_wait(epoll_, events, 64, timeoutMs);
+  for (int i = 0; i < n; ++i) {
+    if (events[i].data.u64 == 0) {
+      uint64_t value;
+      [[maybe_unused]] ssize_t r = ::read(wake_, &value, sizeof value);
+      continue;
+    }
+    std::shared_ptr<Pollable> target;
+    {
+      std::lock_guard lock(watchMutex_);
+      auto it = watched_.find(events[i].data.u64);
+      if (it != watched_.end()) target = it->second.lock();
+    }
+    if (target) target->OnReady(events[i].events);
+  }
+}
+
+uint64_t CompletionPortObject::Watch(int fd, std::weak_ptr<Pollable> target) {
+  uint64_t id;
+  {
+    std::lock_guard lock(watchMutex_);
+    id = nextRegistration_++;
+    watched_.emplace(id, std::move(target));
+  }
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+  ev.data.u64 = id;
+  if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+    std::lock_guard lock(watchMutex_);
+    watched_.erase(id);
+    SetLastErrorFromErrno();
+    return 0;
+  }
+  return id;
+}
+
+void CompletionPortObject::Unwatch(uint64_t registration, int fd) {
+  if (!registration) return;
+  if (fd >= 0) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+  std::lock_guard lock(watchMutex_);
+  watched_.erase(registration);
+}
+
+// ---------------------------------------------------------------------------
+// Stream handles
+
+namespace {
+
+DWORD ReadError(bool pipe, int err) {
+  if (pipe && (err == ECONNRESET || err == EPIPE)) return ERROR_BROKEN_PIPE;
+  return ErrnoToWinError(err, !pipe);
+}
+
+DWORD WriteError(bool pipe, int err) {
+  if (pipe && (err == ECONNRESET || err == EPIPE)) return ERROR_NO_DATA;
+  return ErrnoToWinError(err, !pipe);
+}
+
+}  // namespace
+
+StreamHandle::StreamHandle(StreamKind kind, int fd) : kind_(kind), fd_(fd) {}
+
+StreamHandle::~StreamHandle() {
+  std::vector<Packet> out;
+  AbortAll(ERROR_OPERATION_ABORTED, out);
+  if (port_) {
+    port_->Unwatch(registration_, fd_);
+    port_->PostAll(out);
+  }
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int StreamHandle::Fd() {
+  std::lock_guard lock(mutex_);
+  return fd_;
+}
+
+std::shared_ptr<CompletionPortObject> StreamHandle::Port() {
+  std::lock_guard lock(mutex_);
+  return port_;
+}
+
+uintptr_t StreamHandle::Key() {
+  std::lock_guard lock(mutex_);
+  return key_;
+}
+
+void StreamHandle::WatchLocked() {
+  if (port_ && fd_ >= 0 && !registration_) registration_ = port_->Watch(fd_, self);
+}
+
+bool StreamHandle::Associate(const std::shared_ptr<CompletionPortObject>& port, uintptr_t key) {
+  std::lock_guard lock(mutex_);
+  if (port_) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  port_ = port;
+  key_ = key;
+  WatchLocked();
+  return true;
+}
+
+void StreamHandle::SetMessageRead(bool on) {
+  std::lock_guard lock(mutex_);
+  messageRead_ = on;
+}
+
+StreamHandle::Try StreamHandle::TryRead(ReadOp& op, DWORD& code, DWORD& bytes) {
+  bytes = 0;
+  if (fd_ < 0) {
+    code = ERROR_PIPE_NOT_CONNECTED;
+    return Try::Done;
+  }
+  if (!IsPipe()) {
+    for (;;) {
+      ssize_t n = ::recv(fd_, op.buffer, op.size, 0);
+      if (n >= 0) {
+        code = 0;
+        bytes = static_cast<DWORD>(n);
+        return Try::Done;
+      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return Try::WouldBlock;
+      code = ReadError(false, errno);
+      return Try::Done;
+    }
+  }
+  for (;;) {
+    if (!inMessage_) {
+      ssize_t n = ::recv(fd_, header_ + headerHave_, 4 - headerHave_, 0);
+      if (n == 0) {
+        code = ERROR_BROKEN_PIPE;
+        return Try::Done;
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return Try::WouldBlock;
+        code = ReadError(true, errno);
+        return Try::Done;
+      }
+      headerHave_ += static_cast<int>(n);
+      if (headerHave_ < 4) continue;
+      headerHave_ = 0;
+      messageLeft_ = uint32_t(header_[0]) | uint32_t(header_[1]) << 8 | uint32_t(header_[2]) << 16 |
+                     uint32_t(header_[3]) << 24;
+      inMessage_ = messageLeft_ != 0;
+      if (!inMessage_) {
+        if (!messageRead_) continue;  // an empty message adds nothing to a byte stream
+        code = 0;
+        return Try::Done;
+      }
+    }
+    const DWORD room = op.size - op.got;
+    if (room == 0) {
+      code = messageRead_ ? ERROR_MORE_DATA : 0;
+      bytes = op.got;
+      return Try::Done;
+    }
+    const size_t want = std::min<size_t>(room, messageLeft_);
+    ssize_t n = ::recv(fd_, op.buffer + op.got, want, 0);
+    if (n == 0) {
+      code = ERROR_BROKEN_PIPE;
+      return Try::Done;
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (!messageRead_ && op.got > 0) {
+          code = 0;
+          bytes = op.got;
+          return Try::Done;
+        }
+        return Try::WouldBlock;
+      }
+      code = ReadError(true, errno);
+      return Try::Done;
+    }
+    op.got += static_cast<DWORD>(n);
+    messageLeft_ -= static_cast<uint32_t>(n);
+    if (messageLeft_ == 0) {
+      inMessage_ = false;
+      code = 0;
+      bytes = op.got;
+      return Try::Done;
+    }
+  }
+}
+
+StreamHandle::Try StreamHandle::TryWrite(WriteOp& op, DWORD& code, DWORD& bytes) {
+  bytes = 0;
+  if (fd_ < 0) {
+    code = ERROR_PIPE_NOT_CONNECTED;
+    return Try::Done;
+  }
+  const size_t head = IsPipe() ? 4 : 0;
+  const size_t total = head + op.size;
+  while (op.sent < total) {
+    iovec parts[2];
+    int count = 0;
+    if (op.sent < head) parts[count++] = {op.header + op.sent, head - op.sent};
+    const size_t from = op.sent > head ? op.sent - head : 0;
+    if (from < op.size) parts[count++] = {const_cast<uint8_t*>(op.buffer) + from, op.size - from};
+    msghdr msg{};
+    msg.msg_iov = parts;
+    msg.msg_iovlen = count;
+    ssize_t n = ::sendmsg(fd_, &msg, MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return Try::WouldBlock;
+      code = WriteError(IsPipe(), errno);
+      return Try::Done;
+    }
+    op.sent += static_cast<size_t>(n);
+  }
+  code = 0;
+  bytes = op.size;
+  return Try::Done;
+}
+
+void StreamHandle::Progress(std::vector<Packet>& out) {
+  while (!reads_.empty()) {
+    DWORD code, bytes;
+    if (TryRead(reads_.front(), code, bytes) == Try::WouldBlock) break;
+    out.push_back({code, bytes, key_, reads_.front().overlapped});
+    reads_.pop_front();
+  }
+  while (!writes_.empty()) {
+    DWORD code, bytes;
+    if (TryWrite(writes_.front(), code, bytes) == Try::WouldBlock) break;
+    out.push_back({code, bytes, key_, writes_.front().overlapped});
+    writes_.pop_front();
+  }
+  if (connecting_ && fd_ >= 0) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+    if (err != 0) {
+      out.push_back({ErrnoToWinError(err, true), 0, key_, connecting_});
+      connecting_ = nullptr;
+    } else {
+      sockaddr_storage peer{};
+      socklen_t plen = sizeof peer;
+      if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &plen) == 0) {
+        out.push_back({0, 0, key_, connecting_});
+        connecting_ = nullptr;
+      }
+    }
+  }
+}
+
+void StreamHandle::AbortAll(DWORD code, std::vector<Packet>& out) {
+  for (auto& op : reads_) out.push_back({code, 0, key_, op.overlapped});
+  for (auto& op : writes_) out.push_back({code, 0, key_, op.overlapped});
+  reads_.clear();
+  writes_.clear();
+  if (connecting_) out.push_back({code, 0, key_, std::exchange(connecting_, nullptr)});
+  if (connectWait_) out.push_back({code, 0, key_, std::exchange(connectWait_, nullptr)});
+}
+
+bool StreamHandle::WaitFd(short events) {
+  pollfd p{};
+  {
+    std::lock_guard lock(mutex_);
+    p.fd = fd_;
+  }
+  p.events = events;
+  while (::poll(&p, 1, -1) < 0) {
+    if (errno != EINTR) {
+      SetLastErrorFromErrno();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StreamHandle::Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) {
+  if (done) *done = 0;
+  ReadOp op{static_cast<uint8_t*>(buffer), size, 0, overlapped};
+  DWORD code = 0, bytes = 0;
+  if (!overlapped) {
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (TryRead(op, code, bytes) == Try::Done) break;
+      }
+      if (!WaitFd(POLLIN)) return false;
+    }
+    if (done) *done = bytes;
+    SetLastError(code);
+    return code == 0;
+  }
+  std::shared_ptr<CompletionPortObject> port;
+  {
+    std::lock_guard lock(mutex_);
+    if (!port_) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    if (!reads_.empty() || TryRead(op, code, bytes) == Try::WouldBlock) {
+      reads_.push_back(op);
+      SetLastError(ERROR_IO_PENDING);
+      return false;
+    }
+    port = port_;
+  }
+  if (code != 0 && code != ERROR_MORE_DATA) {
+    SetLastError(code);
+    return false;
+  }
+  port->Post({code, bytes, Key(), overlapped});
+  if (done) *done = bytes;
+  SetLastError(code);
+  return code == 0;
+}
+
+bool StreamHandle::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) {
+  if (done) *done = 0;
+  WriteOp op{static_cast<const uint8_t*>(buffer), size, {}, 0, overlapped};
+  op.header[0] = uint8_t(size);
+  op.header[1] = uint8_t(size >> 8);
+  op.header[2] = uint8_t(size >> 16);
+  op.header[3] = uint8_t(size >> 24);
+  DWORD code = 0, bytes = 0;
+  if (!overlapped) {
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (TryWrite(op, code, bytes) == Try::Done) break;
+      }
+      if (!WaitFd(POLLOUT)) return false;
+    }
+    if (done) *done = bytes;
+    SetLastError(code);
+    return code == 0;
+  }
+  std::shared_ptr<CompletionPortObject> port;
+  {
+    std::lock_guard lock(mutex_);
+    if (!port_) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    if (!writes_.empty() || TryWrite(op, code, bytes) == Try::WouldBlock) {
+      writes_.push_back(op);
+      SetLastError(ERROR_IO_PENDING);
+      return false;
+    }
+    port = port_;
+  }
+  if (code != 0) {
+    SetLastError(code);
+    return false;
+  }
+  port->Post({0, bytes, Key(), overlapped});
+  if (done) *done = bytes;
+  SetLastError(0);
+  return true;
+}
+
+bool StreamHandle::Cancel() {
+  std::vector<Packet> out;
+  std::shared_ptr<CompletionPortObject> port;
+  {
+    std::lock_guard lock(mutex_);
+    AbortAll(ERROR_OPERATION_ABORTED, out);
+    port = port_;
+  }
+  if (port) port->PostAll(out);
+  return true;
+}
+
+bool StreamHandle::StartConnect(const sockaddr* address, socklen_t length, OVERLAPPED* overlapped) {
+  std::shared_ptr<CompletionPortObject> port;
+  {
+    std::lock_guard lock(mutex_);
+    if (!port_ || !overlapped || connecting_) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    int r;
+    do r = ::connect(fd_, address, length);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      if (errno == EINPROGRESS || errno == EAGAIN) {
+        connecting_ = overlapped;
+        SetLastError(ERROR_IO_PENDING);
+        return false;
+      }
+      SetLastErrorFromErrno(true);
+      return false;
+    }
+    port = port_;
+  }
+  port->Post({0, 0, Key(), overlapped});
+  SetLastError(0);
+  return true;
+}
+
+void StreamHandle::Attach(int fd) {
+  std::lock_guard lock(mutex_);
+  fd_ = fd;
+  headerHave_ = 0;
+  inMessage_ = false;
+  messageLeft_ = 0;
+  WatchLocked();
+}
+
+void StreamHandle::Detach(DWORD code) {
+  std::vector<Packet> out;
+  std::shared_ptr<CompletionPortObject> port;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& op : reads_) out.push_back({code, 0, key_, op.overlapped});
+    for (auto& op : writes_) out.push_back({code, 0, key_, op.overlapped});
+    reads_.clear();
+    writes_.clear();
+    if (port_) port_->Unwatch(registration_, fd_);
+    registration_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    port = port_;
+  }
+  if (port) port->PostAll(out);
+}
+
+void StreamHandle::SetConnectWait(OVERLAPPED* overlapped) {
+  std::lock_guard lock(mutex_);
+  connectWait_ = overlapped;
+}
+
+bool StreamHandle::IsWaitingForClient() {
+  std::lock_guard lock(mutex_);
+  return connectWait_ != nullptr;
+}
+
+void StreamHandle::CompleteConnectWait(DWORD code) {
+  std::shared_ptr<CompletionPortObject> port;
+  OVERLAPPED* overlapped;
+  uintptr_t key;
+  {
+    std::lock_guard lock(mutex_);
+    overlapped = std::exchange(connectWait_, nullptr);
+    port = port_;
+    key = key_;
+  }
+  if (port && overlapped) port->Post({code, 0, key, overlapped});
+}
+
+void StreamHandle::OnReady(uint32_t) {
+  std::vector<Packet> out;
+  std::shared_ptr<CompletionPortObject> port;
+  {
+    std::lock_guard lock(mutex_);
+    Progress(out);
+    port = port_;
+  }
+  if (port) port->PostAll(out);
+}
+
+std::shared_ptr<CompletionPortObject> LookupPort(HANDLE h) { return LookupKernelObjectAs<CompletionPortObject>(h); }
+
+std::shared_ptr<StreamHandle> LookupStream(HANDLE h) { return LookupKernelObjectAs<StreamHandle>(h); }
+
+HANDLE RegisterStream(const std::shared_ptr<StreamHandle>& stream) {
+  stream->self = stream;
+  return RegisterKernelObject(stream);
+}
+
+}  // namespace nvio
+
+using namespace nvio;
+
+HANDLE CreateIoCompletionPort(HANDLE file, HANDLE existingPort, uintptr_t key, DWORD) {
+  if (file == INVALID_HANDLE_VALUE) {
+    if (existingPort != 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    auto port = std::make_shared<CompletionPortObject>();
+    if (!port->Open()) return 0;
+    return RegisterKernelObject(port);
+  }
+  auto stream = LookupStream(file);
+  if (!stream) return 0;
+  std::shared_ptr<CompletionPortObject> port;
+  if (existingPort == 0) {
+    port = std::make_shared<CompletionPortObject>();
+    if (!port->Open()) return 0;
+    existingPort = RegisterKernelObject(port);
+  } else {
+    port = LookupPort(existingPort);
+    if (!port) return 0;
+  }
+  if (!stream->Associate(port, key)) return 0;
+  return existingPort;
+}
+
+bool GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, uintptr_t* key, OVERLAPPED** overlapped,
+                               DWORD milliseconds) {
+  *bytes = 0;
+  *key = 0;
+  *overlapped = nullptr;
+  auto object = LookupPort(port);
+  if (!object) return false;
+  Packet packet;
+  if (!object->Dequeue(packet, milliseconds)) return false;
+  *bytes = packet.bytes;
+  *key = packet.key;
+  *overlapped = packet.overlapped;
+  if (packet.overlapped) {
+    packet.overlapped->Internal = packet.code;
+    packet.overlapped->InternalHigh = packet.bytes;
+  }
+  SetLastError(packet.code);
+  return packet.code == 0;
+}
+
+bool PostQueuedCompletionStatus(HANDLE port, DWORD bytes, uintptr_t key, OVERLAPPED* overlapped) {
+  auto object = LookupPort(port);
+  if (!object) return false;
+  object->Post({0, bytes, key, overlapped});
+  return true;
+}
+
+bool ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* bytesRead, OVERLAPPED* overlapped) {
+  auto stream = LookupStream(file);
+  if (!stream) return false;
+  return stream->Read(buffer, size, bytesRead, overlapped);
+}
+
+bool WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* bytesWritten, OVERLAPPED* overlapped) {
+  auto stream = LookupStream(file);
+  if (!stream) return false;
+  return stream->Write(buffer, size, bytesWritten, overlapped);
+}
+
+bool CancelIo(HANDLE file) {
+  auto stream = LookupStream(file);
+  if (!stream) return false;
+  return stream->Cancel();
+}

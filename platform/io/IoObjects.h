@@ -1,0 +1,148 @@
+// Internals shared by the units of the I/O layer: the port, and the stream
+// handle behind pipe ends, pipe instances and sockets. Not for other folders.
+#pragma once
+
+#include <sys/types.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/io/CompletionPort.h"
+
+namespace nvio {
+
+struct Packet {
+  DWORD code = 0;
+  DWORD bytes = 0;
+  uintptr_t key = 0;
+  OVERLAPPED* overlapped = nullptr;
+};
+
+// Something whose descriptor the reactor watches (edge-triggered).
+class Pollable {
+ public:
+  virtual ~Pollable() = default;
+  // In the thread waiting on the port; `events` as epoll gives them.
+  virtual void OnReady(uint32_t events) = 0;
+};
+
+class CompletionPortObject : public KernelObject {
+ public:
+  CompletionPortObject();
+  ~CompletionPortObject() override;
+  bool Open();
+
+  void Post(const Packet& packet);
+  void PostAll(const std::vector<Packet>& packets);
+  // GetQueuedCompletionStatus without the handle lookup; false with the last
+  // error WAIT_TIMEOUT when nothing came.
+  bool Dequeue(Packet& packet, DWORD milliseconds);
+
+  // Watches `fd` for `target`; answers the registration to pass to Unwatch.
+  uint64_t Watch(int fd, std::weak_ptr<Pollable> target);
+  void Unwatch(uint64_t registration, int fd);
+
+ private:
+  void RunReady(int timeoutMs);
+
+  int epoll_ = -1;
+  int wake_ = -1;
+  std::mutex mutex_;
+  std::deque<Packet> queue_;
+  bool sleeping_ = false;
+  std::mutex pollMutex_;  // one thread runs the reactor at a time
+  std::mutex watchMutex_;
+  std::unordered_map<uint64_t, std::weak_ptr<Pollable>> watched_;
+  uint64_t nextRegistration_ = 1;
+};
+
+enum class StreamKind { PipeClient, PipeServer, Tcp };
+
+// A connected (or connecting, or waiting) byte stream with its pending
+// operations. Pipes frame every write with its 4-byte length.
+class StreamHandle : public KernelObject, public Pollable {
+ public:
+  StreamHandle(StreamKind kind, int fd);
+  ~StreamHandle() override;
+
+  StreamKind Kind() const { return kind_; }
+  bool IsPipe() const { return kind_ != StreamKind::Tcp; }
+  int Fd();
+
+  bool Associate(const std::shared_ptr<CompletionPortObject>& port, uintptr_t key);
+  bool Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped);
+  bool Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped);
+  bool Cancel();
+  void SetMessageRead(bool on);
+
+  // TCP: connection of a bound non-blocking socket.
+  bool StartConnect(const sockaddr* address, socklen_t length, OVERLAPPED* overlapped);
+
+  // Pipe instance: the listener hands over an accepted client.
+  void Attach(int fd);
+  // Pipe instance: drops the client; pending operations end with `code`.
+  void Detach(DWORD code);
+  // Pipe instance: the wait for a client (ConnectNamedPipe).
+  void SetConnectWait(OVERLAPPED* overlapped);
+  bool IsWaitingForClient();
+  std::shared_ptr<void> listener;  // what keeps the server's listening socket  // the shared listener of a server instance
+
+  void OnReady(uint32_t events) override;
+
+  std::shared_ptr<CompletionPortObject> Port();
+  uintptr_t Key();
+  // Completes the wait of a pipe instance (from the listener).
+  void CompleteConnectWait(DWORD code);
+
+ private:
+  enum class Try { Done, WouldBlock };
+  struct ReadOp {
+    uint8_t* buffer;
+    DWORD size;
+    DWORD got = 0;
+    OVERLAPPED* overlapped;
+  };
+  struct WriteOp {
+    const uint8_t* buffer;
+    DWORD size;
+    uint8_t header[4];
+    size_t sent = 0;  // header included for pipes
+    OVERLAPPED* overlapped;
+  };
+  // Under mutex_: progress of one operation; `code`/`bytes` set when Done.
+  Try TryRead(ReadOp& op, DWORD& code, DWORD& bytes);
+  Try TryWrite(WriteOp& op, DWORD& code, DWORD& bytes);
+  void Progress(std::vector<Packet>& out);
+  void AbortAll(DWORD code, std::vector<Packet>& out);
+  void WatchLocked();
+  bool WaitFd(short events);
+
+  const StreamKind kind_;
+  std::mutex mutex_;
+  int fd_ = -1;
+  std::shared_ptr<CompletionPortObject> port_;
+  uintptr_t key_ = 0;
+  uint64_t registration_ = 0;
+  bool messageRead_ = false;
+  // Incoming pipe message: header bytes gathered and what is left of it.
+  uint8_t header_[4] = {};
+  int headerHave_ = 0;
+  bool inMessage_ = false;
+  uint32_t messageLeft_ = 0;
+  std::deque<ReadOp> reads_;
+  std::deque<WriteOp> writes_;
+  OVERLAPPED* connecting_ = nullptr;
+  OVERLAPPED* connectWait_ = nullptr;
+
+ public:
+  std::weak_ptr<StreamHandle> self;
+};
+
+std::shared_ptr<CompletionPortObject> LookupPort(HANDLE h);
+std::shared_ptr<StreamHandle> LookupStream(HANDLE h);
+HANDLE RegisterStream(const std::shared_ptr<StreamHandle>& stream);
+
+}  // namespace nvio

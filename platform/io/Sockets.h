@@ -1,0 +1,26 @@
+// Stream sockets (TCP) as handles of the I/O layer, with the overlapped
+// connection of Windows Sockets (ConnectEx). Failures answer false, or
+// INVALID_SOCKET, with the Windows Sockets code as the last error
+// (WSAGetLastError), e.g. WSAECONNREFUSED (10061).
+#pragma once
+
+#include <sys/socket.h>
+
+#include "platform/io/CompletionPort.h"
+
+using SOCKET = HANDLE;
+inline constexpr SOCKET INVALID_SOCKET = INVALID_HANDLE_VALUE;
+
+inline DWORD WSAGetLastError() { return GetLastError(); }
+
+// A non-blocking TCP socket of the family (AF_INET or AF_INET6).
+SOCKET CreateStreamSocket(int family);
+bool BindSocket(SOCKET s, const sockaddr* address, socklen_t length);
+// Starts the connection of a bound socket associated with a port: true when
+// connected at once (a packet is queued), else false with 997 or the error.
+bool ConnectEx(SOCKET s, const sockaddr* address, socklen_t length, OVERLAPPED* overlapped);
+// After a completed ConnectEx (SO_UPDATE_CONNECT_CONTEXT): checks the socket is connected.
+bool UpdateConnectContext(SOCKET s);
+bool GetSocketLocalAddress(SOCKET s, sockaddr_storage* address);
+bool GetSocketPeerAddress(SOCKET s, sockaddr_storage* address);
+bool closesocket(SOCKET s);
