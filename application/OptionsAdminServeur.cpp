@@ -1,0 +1,8 @@
+#include "application/OptionsAdminServeur.h"
+
+const TypeOptionsAdminServeur& OptionsAdminServeurParDefaut() {
+  static const TypeOptionsAdminServeur defauts{};
+  return defauts;
+}
+
+TypeOptionsAdminServeur OptionsAdminServeur = OptionsAdminServeurParDefaut();
