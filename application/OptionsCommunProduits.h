@@ -251,7 +251,7 @@ NV_TYPE_ATTRIBUTES(TypeOptionsCPApiCPRO,
                    new TAttributOptionsChamps({OptSensible(u"urlApiCPRO", u"serveur de l'API CPRO")}))
 
 struct TypeOptionsCommunProduits {
-  NV_OPTION_FIELDS(
+  NV_FIELDS(
       TypeOptionsCommunProduits, (debug, bool), (autoriserlancementserveursansservicent, bool),
       (VerifRegistreMenuNorvane, bool), (UrlExportAutoHebergement, String), (BackupAutoActif, bool),
       (MontrerErreurCalculMoyenne, bool), (ActiverDelegationsAuthentificationItalien, bool),
