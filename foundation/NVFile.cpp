@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "foundation/NVDirectory.h"
@@ -66,4 +68,45 @@ bool TFile::DroitReelDEcrireDansRepertoire(StringView dossier) {
   // The probe goes in every case; an interrupted removal is tried once more.
   bool supprime = unlink(n.c_str()) == 0 || (errno == EINTR && unlink(n.c_str()) == 0);
   return ferme && supprime;
+}
+
+bool TFile::DoCopy(StringView source, StringView destination, bool ecraser) {
+  namespace fs = std::filesystem;
+  std::string de, vers;
+  DWORD erreur = ERROR_SUCCESS;
+  if (!EssayerCheminNatif(source, de, &erreur) || !EssayerCheminNatif(destination, vers, &erreur)) {
+    SetLastError(erreur ? erreur : ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  struct stat st {};
+  if (::stat(de.c_str(), &st) != 0) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if (!ecraser && ::access(vers.c_str(), F_OK) == 0) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return false;
+  }
+  std::string temporaire = vers + "." + ToUtf8(TNVFactoryGUID::CreateGUID().substr(1, 8)) + ".tmp";
+  std::error_code ec;
+  fs::copy_file(de, temporaire, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::last_write_time(temporaire, fs::last_write_time(de, ec), ec);
+  if (!ec) {
+    // Without overwriting, a file that appeared meanwhile must not be replaced:
+    // link() refuses an existing name where rename() would not.
+    int rc = ecraser ? ::rename(temporaire.c_str(), vers.c_str()) : ::link(temporaire.c_str(), vers.c_str());
+    if (rc != 0) ec = std::error_code(errno, std::generic_category());
+    else if (!ecraser) ::unlink(temporaire.c_str());
+  }
+  if (ec) {
+    ::unlink(temporaire.c_str());
+    SetLastError(ec.value() == EEXIST ? ERROR_FILE_EXISTS : ErrnoToWinError(ec.value()));
+    return false;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return true;
 }

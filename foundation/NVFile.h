@@ -1,7 +1,7 @@
 // Files: last-write time and size of the first file a name (possibly with
 // wildcards in its last component) matches, the full form of a bare name, and the
-// real right to create files in a folder. Paths follow the grammar of NVPath.h.
-// Nothing here raises: absence answers 0 or false.
+// real right to create files in a folder, copies. Paths follow the grammar of
+// NVPath.h. Nothing here raises: absence answers 0 or false.
 #pragma once
 
 #include <cstdint>
@@ -23,4 +23,10 @@ class TFile : public TClasseNonInstanciable {
   // deletes it: true only when all three succeeded. A probe created is always
   // deleted, also when closing it failed.
   static bool DroitReelDEcrireDansRepertoire(StringView dossier);
+  // Copies a file, content, permission bits and last-write time, as the
+  // system's copy does. Without `ecraser` an existing destination makes it
+  // fail (ERROR_FILE_EXISTS). The copy is written beside the destination and
+  // renamed into place, so a failed copy never leaves a half-written file.
+  // False, with the thread's last error, on failure.
+  static bool DoCopy(StringView source, StringView destination, bool ecraser);
 };

@@ -167,3 +167,28 @@ TEST(NVFile, RealRightToWriteIsFalseWhenTheProbeCannotBeDeleted) {
   close(fd);
   EXPECT_FALSE(droit);
 }
+
+TEST(NVFile, DoCopyCopiesRefusesOrOverwritesAndNeverLeavesAHalfFile) {
+  namespace fs = std::filesystem;
+  fs::path dossier = nvtest::FreshFolder("copie");
+  {
+    std::ofstream(dossier / "a.txt") << "contenu A";
+    std::ofstream(dossier / "b.txt") << "contenu B";
+  }
+  auto nom = [&](const char* f) { return CheminDepuisNatif((dossier / f).string()); };
+  auto lire = [&](const char* f) {
+    std::ifstream in(dossier / f);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_TRUE(TFile::DoCopy(nom("a.txt"), nom("c.txt"), false));
+  EXPECT_EQ(lire("c.txt"), "contenu A");
+  EXPECT_EQ(fs::last_write_time(dossier / "c.txt"), fs::last_write_time(dossier / "a.txt"));
+  EXPECT_FALSE(TFile::DoCopy(nom("a.txt"), nom("b.txt"), false));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(lire("b.txt"), "contenu B");
+  EXPECT_TRUE(TFile::DoCopy(nom("a.txt"), nom("b.txt"), true));
+  EXPECT_EQ(lire("b.txt"), "contenu A");
+  EXPECT_FALSE(TFile::DoCopy(nom("absent.txt"), nom("d.txt"), true));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  for (auto& e : fs::directory_iterator(dossier)) EXPECT_NE(e.path().extension(), ".tmp");
+}
