@@ -20,6 +20,7 @@
 
 #include "communication/I_PointDAttacheCanauxCommunication.h"
 #include "communication/SequenceurOperationsOverlapped.h"
+#include "communication/SignatureProtocole.h"
 #include "platform/core/ResString.h"
 
 using TBytes = std::vector<uint8_t>;
@@ -41,7 +42,8 @@ NV_RESOURCESTRING(SSignalementOverlappedInattendu, u"Signalement inattendu de fi
 // eight bytes "\0NORVANE" with the frame tag 0xA5 in its first byte, read as
 // one little-endian 64-bit value.
 inline constexpr uint8_t OctetMarqueTrame = 0xA5;
-inline constexpr uint64_t SignatureTrame = 0x454E4156524F4EA5ull;  // A5 'N' 'O' 'R' 'V' 'A' 'N' 'E'
+inline constexpr uint64_t SignatureTrame = SignatureProtocoleMarquee(OctetMarqueTrame);
+static_assert(SignatureTrame == 0x454E4156524F4EA5ull, "A5 'N' 'O' 'R' 'V' 'A' 'N' 'E' on the wire");
 inline constexpr uint64_t MultiplicateurTrame = 40503;            // a prime below 2^31
 inline constexpr uint32_t TailleEnteteTrame = 16;
 // The largest payload a frame may announce (256 MiB): a header cannot make

@@ -1,0 +1,93 @@
+// The byte queue of one direction of a TCP connection over the form library's
+// non-blocking sockets: received bytes are chained chunk by chunk as the
+// socket reports them (never copied into one block), read back in any amounts,
+// and bytes to send are written out as far as the socket accepts them.
+//
+// Reading can be undone: `Sauver`, one or more `Get`, then `ReInitSauvegarde`
+// to commit (the chunks read are freed) or `Restaurer` to go back. Adding data
+// in the middle of such a sequence is supported as well: the chain stays one
+// list from the oldest chunk still held to the newest.
+//
+// The buffer counts its own references (it is not an interfaced object): it
+// starts with one, and the last `ReleaseRef` frees it, so it must be created
+// with `new`. One thread at a time.
+#pragma once
+
+#include <cstdint>
+
+// What the buffer needs of a non-blocking socket.
+class TSocketNonBloquant {
+ public:
+  virtual ~TSocketNonBloquant() = default;
+  // Bytes waiting to be received (0 or less: none).
+  virtual int32_t LongueurReception() = 0;
+  // Bytes actually received, or -1 on an error.
+  virtual int32_t Recevoir(void* tampon, int32_t nombre) = 0;
+  // Bytes the socket accepted, or -1 on an error (nothing was sent).
+  virtual int32_t Envoyer(const void* tampon, int32_t nombre) = 0;
+};
+
+// The same over a POSIX socket descriptor (not owned); sends never block and
+// never raise SIGPIPE.
+class TSocketNonBloquantPosix : public TSocketNonBloquant {
+ public:
+  explicit TSocketNonBloquantPosix(int descripteur) : FDescripteur(descripteur) {}
+  int32_t LongueurReception() override;
+  int32_t Recevoir(void* tampon, int32_t nombre) override;
+  int32_t Envoyer(const void* tampon, int32_t nombre) override;
+
+ private:
+  int FDescripteur;
+};
+
+// A chunk: its two head fields and its bytes, in one zero-filled allocation.
+struct TypeBufferAvecEntete {
+  TypeBufferAvecEntete* Suivant;
+  uint32_t TailleDonnees;
+  uint8_t* Donnees() { return reinterpret_cast<uint8_t*>(this + 1); }
+};
+
+class TBufferDynamique {
+ public:
+  // The size hint is not used: chunks take the size of what arrives.
+  explicit TBufferDynamique(int32_t tailleIndicative = 0);
+  TBufferDynamique(const TBufferDynamique&) = delete;
+  TBufferDynamique& operator=(const TBufferDynamique&) = delete;
+
+  void AddRef() { ++FRefCount; }
+  // Nothing, and false, when the count is already below 1; else one
+  // reference less, the buffer freed with the last; true when it was freed.
+  bool ReleaseRef();
+
+  // Chains a copy of the bytes; 0 bytes add nothing. Always true.
+  bool Put(const void* donnees, uint32_t nombre);
+  // False when the socket reports nothing pending; otherwise one chunk of
+  // what it gave (none on a receive error) and true.
+  bool LireSocket(TSocketNonBloquant& socket);
+  // False, with nothing moved, when fewer than `nombre` bytes are readable.
+  bool Get(void* destination, uint32_t nombre);
+  uint32_t GetSize() const;
+  bool EstVide() const { return FPremier == nullptr; }
+
+  void Sauver();
+  void Restaurer();
+  void ReInitSauvegarde();
+  void Clear();
+  // Writes as much as the socket accepts, 1024 bytes at a time; what it does
+  // not accept stays for the next call. Always true.
+  bool EcrireSocket(TSocketNonBloquant& socket);
+
+ private:
+  ~TBufferDynamique();
+  static TypeBufferAvecEntete* NouveauMorceau(uint32_t taille);
+  void Chainer(TypeBufferAvecEntete* morceau);
+  // Frees the chunks from FSauvePremier up to, not including, FPremier.
+  void LibererLus();
+
+  TypeBufferAvecEntete* FPremier = nullptr;
+  TypeBufferAvecEntete* FDernier = nullptr;
+  TypeBufferAvecEntete* FSauvePremier = nullptr;
+  int32_t FSauveSrc = -1;
+  uint32_t FSrc = 0;
+  int32_t FRefCount = 1;
+};
