@@ -4,9 +4,15 @@
 #include <unicode/uclean.h>
 
 #include <memory>
+#include <mutex>
+#include <string>
 
+#include "application/LanguesUISysteme.h"
 #include "foundation/ErreursWindows.h"
+#include "foundation/RestrictionsApiWindows.h"
 #include "platform/core/Format.h"
+
+NV_RESOURCESTRING(SErreurInterneGestionIcu, u"Erreur interne (%2:s, 0x%0:.8x) : %1:s");
 
 namespace {
 
@@ -95,21 +101,9 @@ int32_t CompareStringExNatif(StringView ALocale, uint32_t AOptions, StringView a
 }
 
 String NomLocaleDepuisLcid(uint32_t ALcid) {
-  struct Entree {
-    uint32_t Lcid;
-    const char16_t* Nom;
-  };
-  static constexpr Entree kTable[] = {
-      {0x007F, u""},      {0x040C, u"fr-FR"}, {0x080C, u"fr-BE"}, {0x0C0C, u"fr-CA"}, {0x100C, u"fr-CH"},
-      {0x0409, u"en-US"}, {0x0809, u"en-GB"}, {0x0407, u"de-DE"}, {0x0807, u"de-CH"}, {0x0410, u"it-IT"},
-      {0x0C0A, u"es-ES"}, {0x0413, u"nl-NL"}, {0x0813, u"nl-BE"}, {0x0816, u"pt-PT"}, {0x0416, u"pt-BR"},
-      {0x0403, u"ca-ES"}, {0x000C, u"fr"},    {0x0009, u"en"},    {0x0007, u"de"},    {0x0010, u"it"},
-      {0x000A, u"es"},    {0x0013, u"nl"},    {0x0016, u"pt"},
-  };
-  for (const Entree& e : kTable)
-    if (e.Lcid == ALcid) return e.Nom;
-  throw CreerExceptionErreurWindows(u"Erreur interne (%2:s, 0x%0:.8x) : %1:s", ERROR_INVALID_PARAMETER,
-                                    u"LCIDToLocaleName");
+  String nom;
+  if (!LCIDToLocaleName(ALcid, nom)) throw CreerExceptionDerniereErreurWindows(SErreurInterneGestionIcu, u"LCIDToLocaleName");
+  return nom;
 }
 
 TGestionIcu::TGestionIcu(bool AComparaisonsParIcu) : TAvecInterfaces(true) {
@@ -118,6 +112,15 @@ TGestionIcu::TGestionIcu(bool AComparaisonsParIcu) : TAvecInterfaces(true) {
   u_init(&statut);
   if (statut > U_ZERO_ERROR) LeverErreurIcu(statut, u"u_init");
   FChargee = true;
+  FIntercepteur = RefPtr<IIntercepteurCompareString>(
+      New<TIntercepteurCompareStringIcu>(static_cast<IGestionIcu*>(this), GetUserDefaultLCID()).get());
+  InstallerIntercepteurCompareString(FIntercepteur.get());
+}
+
+// ICU stays loaded: the platform's locale services share it with the whole
+// process, so it is not cleaned up here.
+TGestionIcu::~TGestionIcu() {
+  if (FIntercepteur) DesinstallerIntercepteurCompareString(FIntercepteur.get());
 }
 
 RefPtr<IComparateurChaines> TGestionIcu::ComparateurLcid(uint32_t AForce, uint32_t ALcid) {
@@ -127,4 +130,185 @@ RefPtr<IComparateurChaines> TGestionIcu::ComparateurLcid(uint32_t AForce, uint32
 RefPtr<IComparateurChaines> TGestionIcu::ComparateurLocale(uint32_t AForce, StringView ALocale) {
   if (FChargee) return RefPtr<IComparateurChaines>(New<TComparateurChainesIcu>(AForce, ALocale).get());
   return RefPtr<IComparateurChaines>(New<TComparateurChainesNatif>(AForce, ALocale).get());
+}
+
+// --- TJeuComparateursChaines ---
+
+TJeuComparateursChaines::TJeuComparateursChaines(IGestionIcu* AGestionIcu, StringView ALocale)
+    : FComparateurPrimaire(AGestionIcu->ComparateurLocale(UCOL_PRIMARY, ALocale)),
+      FComparateurSecondaire(AGestionIcu->ComparateurLocale(UCOL_SECONDARY, ALocale)),
+      FComparateurIdentique(AGestionIcu->ComparateurLocale(UCOL_IDENTICAL, ALocale)) {}
+
+IComparateurChaines* TJeuComparateursChaines::GetComparateur(uint32_t AOptions) const {
+  if (AOptions & NORM_IGNORENONSPACE) return FComparateurPrimaire.get();
+  if (AOptions & NORM_IGNORECASE) return FComparateurSecondaire.get();
+  return FComparateurIdentique.get();
+}
+
+// --- TIntercepteurCompareStringIcu ---
+
+namespace {
+
+int32_t ComparerAvecJeu(const TJeuComparateursChaines& jeu, uint32_t options, const char16_t* a, int32_t la,
+                        const char16_t* b, int32_t lb) {
+  if ((a == nullptr && la != 0) || (b == nullptr && lb != 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (la < 0) la = static_cast<int32_t>(std::char_traits<char16_t>::length(a));
+  if (lb < 0) lb = static_cast<int32_t>(std::char_traits<char16_t>::length(b));
+  if (la > 0 && lb > 0 && a != b) return jeu.GetComparateur(options)->ComparerTampons(a, la, b, lb) + 2;
+  return Signe(static_cast<int64_t>(la) - lb) + 2;
+}
+
+}  // namespace
+
+TIntercepteurCompareStringIcu::TIntercepteurCompareStringIcu(IGestionIcu* AGestionIcu, uint32_t AIdLocaleUtilisateur)
+    : TAvecInterfaces(true),
+      FIdLocaleUtilisateur(AIdLocaleUtilisateur),
+      FLocaleUtilisateur(NomLocaleDepuisLcid(AIdLocaleUtilisateur)),
+      FJeuComparateursUtilisateur(AGestionIcu, FLocaleUtilisateur),
+      FJeuComparateursInvariant(AGestionIcu, u"") {}
+
+int32_t TIntercepteurCompareStringIcu::CompareString(uint32_t ALcid, uint32_t AOptions, const char16_t* AChaine1,
+                                                     int32_t ALongueur1, const char16_t* AChaine2,
+                                                     int32_t ALongueur2) {
+  const TJeuComparateursChaines& jeu =
+      ALcid == LOCALE_INVARIANT ? FJeuComparateursInvariant : FJeuComparateursUtilisateur;
+  return ComparerAvecJeu(jeu, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
+}
+
+int32_t TIntercepteurCompareStringIcu::CompareStringEx(const char16_t* ALocale, uint32_t AOptions,
+                                                       const char16_t* AChaine1, int32_t ALongueur1,
+                                                       const char16_t* AChaine2, int32_t ALongueur2) {
+  const TJeuComparateursChaines& jeu =
+      ALocale != nullptr && *ALocale == 0 ? FJeuComparateursInvariant : FJeuComparateursUtilisateur;
+  return ComparerAvecJeu(jeu, AOptions, AChaine1, ALongueur1, AChaine2, ALongueur2);
+}
+
+// --- Preferred user-interface languages ---
+
+namespace {
+
+// The forced lists, for hosts where the process cannot hold its own list.
+std::mutex gVerrouLanguesForcees;
+std::vector<uint16_t> gLanguesForcees;
+
+uint16_t LanguePrimaire(uint16_t langue) { return static_cast<uint16_t>(langue & 0x3FF); }
+
+// The system's multi-string for the flags; asked again when the list grew
+// between the two calls (another thread changed the process's list).
+String LireMultiChaine(DWORD flags) {
+  for (;;) {
+    ULONG nombre = 0;
+    ULONG taille = 0;
+    if (!GetThreadPreferredUILanguages(flags, &nombre, nullptr, &taille))
+      throw CreerExceptionDerniereErreurWindows(SErreurInterneGestionIcu, u"GetThreadPreferredUILanguages");
+    String tampon(taille, u'\0');
+    if (GetThreadPreferredUILanguages(flags, &nombre, tampon.data(), &taille)) {
+      tampon.resize(taille);
+      return tampon;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+      throw CreerExceptionDerniereErreurWindows(SErreurInterneGestionIcu, u"GetThreadPreferredUILanguages");
+  }
+}
+
+std::vector<String> Entrees(StringView multi) {
+  std::vector<String> entrees;
+  size_t debut = 0;
+  while (debut < multi.size()) {
+    size_t fin = multi.find(u'\0', debut);
+    if (fin == StringView::npos) fin = multi.size();
+    if (fin > debut) entrees.emplace_back(multi.substr(debut, fin - debut));
+    debut = fin + 1;
+  }
+  return entrees;
+}
+
+std::vector<uint16_t> Identifiants(StringView multi) {
+  std::vector<uint16_t> langues;
+  for (const String& entree : Entrees(multi)) {
+    uint32_t id = 0;
+    bool valide = entree.size() == 4;
+    for (char16_t c : entree) {
+      int v = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+      if (v < 0) valide = false;
+      id = id * 16 + static_cast<uint32_t>(v < 0 ? 0 : v);
+    }
+    if (valide) langues.push_back(static_cast<uint16_t>(id));
+  }
+  return langues;
+}
+
+constexpr DWORD kAvecReplis = MUI_MERGE_SYSTEM_FALLBACK | MUI_MERGE_USER_FALLBACK;
+
+}  // namespace
+
+String MultiChaineLangues(const std::vector<uint16_t>& ALangues) {
+  String multi;
+  for (uint16_t l : ALangues) {
+    multi += IntToHex(l, 4);
+    multi += u'\0';
+  }
+  multi += u'\0';
+  if (ALangues.empty()) multi += u'\0';
+  return multi;
+}
+
+std::vector<uint16_t> GetLanguesUIThread() {
+  return Identifiants(LireMultiChaine(MUI_LANGUAGE_ID | MUI_THREAD_LANGUAGES));
+}
+
+std::vector<uint16_t> GetLanguesUIPreferees() {
+  return GetLanguesUIPreferees(RestrictionsApiWindows().SansPreferencesLinguistiquesProcessus);
+}
+
+std::vector<uint16_t> GetLanguesUIPreferees(bool ASansPreferencesLinguistiquesProcessus) {
+  std::vector<uint16_t> langues = Identifiants(LireMultiChaine(MUI_LANGUAGE_ID | kAvecReplis));
+  if (langues.empty()) {
+    const uint16_t defaut = GetUserDefaultUILanguage();
+    langues = {defaut, LanguePrimaire(defaut)};
+  }
+  if (ASansPreferencesLinguistiquesProcessus) {
+    std::lock_guard verrou(gVerrouLanguesForcees);
+    langues.insert(langues.begin(), gLanguesForcees.begin(), gLanguesForcees.end());
+  }
+  return langues;
+}
+
+std::vector<String> GetNomsLanguesUIPreferees() {
+  return Entrees(LireMultiChaine(MUI_LANGUAGE_NAME | kAvecReplis));
+}
+
+void SetLanguesUIThread(const std::vector<uint16_t>& ALangues) {
+  const String multi = MultiChaineLangues(ALangues);
+  ULONG nombre = static_cast<ULONG>(ALangues.size());
+  if (!SetThreadPreferredUILanguages(MUI_LANGUAGE_ID, multi.data(), &nombre))
+    throw CreerExceptionDerniereErreurWindows(SErreurInterneGestionIcu, u"SetThreadPreferredUILanguages");
+}
+
+void SetLanguesUIPreferees(const std::vector<uint16_t>& ALangues) {
+  SetLanguesUIPreferees(ALangues, RestrictionsApiWindows().SansPreferencesLinguistiquesProcessus);
+}
+
+void SetLanguesUIPreferees(const std::vector<uint16_t>& ALangues, bool ASansPreferencesLinguistiquesProcessus) {
+  if (ASansPreferencesLinguistiquesProcessus) {
+    std::vector<uint16_t> forcees;
+    for (uint16_t l : ALangues) {
+      forcees.push_back(l);
+      forcees.push_back(LanguePrimaire(l));
+    }
+    {
+      std::lock_guard verrou(gVerrouLanguesForcees);
+      gLanguesForcees = std::move(forcees);
+    }
+    SetLanguesUIThread(ALangues);
+    return;
+  }
+  const String multi = MultiChaineLangues(ALangues);
+  ULONG nombre = static_cast<ULONG>(ALangues.size());
+  if (!SetProcessPreferredUILanguages(MUI_LANGUAGE_ID, multi.data(), &nombre))
+    throw CreerExceptionDerniereErreurWindows(SErreurInterneGestionIcu, u"SetProcessPreferredUILanguages");
 }

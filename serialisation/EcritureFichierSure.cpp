@@ -60,7 +60,14 @@ void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(T
   String nomTemporaire = CheminDepuisNatif(garde.Chemin);
 
   {
-    auto flux = std::make_unique<TFileStream>(nomTemporaire, fmCreate);
+    std::unique_ptr<TFileStream> flux;
+    try {
+      flux = std::make_unique<TFileStream>(nomTemporaire, fmCreate);
+    } catch (const EFCreateError&) {
+      // The error names the file the caller asked for, not the temporary one.
+      DWORD code = GetLastError() ? GetLastError() : ERROR_PATH_NOT_FOUND;
+      throw EFCreateError(SFCreateErrorEx, String(nomFichier), SysErrorMessage(code));
+    }
     struct stat ancien;
     if (prive)
       ::fchmod(flux->Handle(), S_IRUSR | S_IWUSR);
@@ -85,5 +92,13 @@ void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(T
 
 void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nombre, bool prive) {
   EcrireFichierRemplacement(
-      nomFichier, [&](TStream& flux) { flux.WriteBuffer(octets, static_cast<int64_t>(nombre)); }, prive);
+      nomFichier,
+      [&](TStream& flux) {
+        // A short write (disk full, size limit) is a failure to create the file, with the system's reason.
+        if (flux.Write(octets, static_cast<int64_t>(nombre)) != static_cast<int64_t>(nombre)) {
+          DWORD code = GetLastError() ? GetLastError() : ERROR_DISK_FULL;
+          throw EFCreateError(SFCreateErrorEx, String(nomFichier), SysErrorMessage(code));
+        }
+      },
+      prive);
 }

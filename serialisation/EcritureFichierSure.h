@@ -25,5 +25,6 @@ class TStream;
 // renamed.
 void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire,
                                bool prive = false);
-// The same with the whole content given at once.
+// The same with the whole content given at once; a short write raises
+// EFCreateError too.
 void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nombre, bool prive = false);

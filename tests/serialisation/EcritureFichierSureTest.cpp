@@ -64,5 +64,6 @@ TEST(EcritureFichierSure, AFailedWriteLeavesTheOldFile) {
                EWriteError);
   EXPECT_EQ(Lire(f), "ancien");
   EXPECT_THROW(Ecrire(dossier / "absent" / "x.bin", "y"), EFCreateError);
+  EXPECT_EQ(Lire(f), "ancien");
   for (auto& e : fs::directory_iterator(dossier)) EXPECT_NE(e.path().extension(), ".tmp");
 }
