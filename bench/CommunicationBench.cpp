@@ -176,8 +176,8 @@ double Secondes(F&& f) {
 
 void PreparerRacine() {
   static std::string racine = [] {
-    char modele[] = "/tmp/nvbench-XXXXXX";
-    const char* d = ::mkdtemp(modele);
+    std::string modele = "/tmp/nvbench-" + std::string(6, 'X');  // mkdtemp template
+    const char* d = ::mkdtemp(modele.data());
     ::setenv("NORVANE_ROOT", d, 1);
     return std::string(d);
   }();

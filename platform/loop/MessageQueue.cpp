@@ -83,12 +83,12 @@ void TMessageQueue::ArmTimerLocked() {
   for (const Timer& t : timers_)
     if (earliest == 0 || t.due < earliest) earliest = t.due;
   if (earliest == armedFor_) return;
-  itimerspec spec{};
+  itimerspec echeance{};
   if (earliest != 0) {
-    spec.it_value.tv_sec = static_cast<time_t>(earliest / 1000);
-    spec.it_value.tv_nsec = static_cast<long>((earliest % 1000) * 1000000);
+    echeance.it_value.tv_sec = static_cast<time_t>(earliest / 1000);
+    echeance.it_value.tv_nsec = static_cast<long>((earliest % 1000) * 1000000);
   }
-  ::timerfd_settime(timer_, earliest != 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+  ::timerfd_settime(timer_, earliest != 0 ? TFD_TIMER_ABSTIME : 0, &echeance, nullptr);
   armedFor_ = earliest;
 }
 
