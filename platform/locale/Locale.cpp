@@ -226,33 +226,27 @@ String RemoveDiacritics(StringView s) {
   return out;
 }
 
-String LowerCaseInvariant(StringView s) {
+namespace {
+// Maps each code point whose mapping keeps its UTF-16 length, so that the
+// text's length never changes.
+String MapperCasseInvariante(StringView s, UChar32 (*mapper)(UChar32)) {
   String out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     UChar32 cp;
     size_t start = i;
     U16_NEXT(s.data(), i, s.size(), cp);
-    UChar32 low = u_tolower(cp);
-    if (U16_LENGTH(low) == static_cast<int32_t>(i - start)) AppendCodePoint(out, low);
+    UChar32 mapped = mapper(cp);
+    if (U16_LENGTH(mapped) == static_cast<int32_t>(i - start)) AppendCodePoint(out, mapped);
     else out.append(s.substr(start, i - start));
   }
   return out;
 }
+}  // namespace
 
-String UpperCaseInvariant(StringView s) {
-  String out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    UChar32 cp;
-    size_t start = i;
-    U16_NEXT(s.data(), i, s.size(), cp);
-    UChar32 up = u_toupper(cp);
-    if (U16_LENGTH(up) == static_cast<int32_t>(i - start)) AppendCodePoint(out, up);
-    else out.append(s.substr(start, i - start));
-  }
-  return out;
-}
+String LowerCaseInvariant(StringView s) { return MapperCasseInvariante(s, u_tolower); }
+
+String UpperCaseInvariant(StringView s) { return MapperCasseInvariante(s, u_toupper); }
 
 bool FoldString(DWORD mapFlags, StringView src, String& dest) {
   constexpr DWORD kKnown = MAP_FOLDCZONE | MAP_PRECOMPOSED | MAP_COMPOSITE | MAP_FOLDDIGITS | MAP_EXPAND_LIGATURES;
