@@ -1,0 +1,63 @@
+#include "communication/GestionAttenteMaxInterlocuteur.h"
+
+#include "foundation/DictionnaireExtensions.h"
+
+TInfoEchangeInterlocuteur::TInfoEchangeInterlocuteur(RefPtr<IInterlocuteur> interlocuteur, const GUID& source,
+                                                     const GUID& cible, int32_t idEchange, int32_t flags)
+    : TAvecInterfaces(true),
+      FInterlocuteur(std::move(interlocuteur)),
+      FSource(source),
+      FCible(cible),
+      FIdEchange(idEchange),
+      FFlags(flags) {}
+
+void TInfoEchangeInterlocuteur::Interrompre(const String& message) {
+  FInterlocuteur->InterrompreEchange(FSource, FCible, FIdEchange, FFlags, message);
+}
+
+TGestionAttenteMaxInterlocuteur::TGestionAttenteMaxInterlocuteur() : TAvecInterfaces(true) {}
+
+void TGestionAttenteMaxInterlocuteur::ApresConstruction() {
+  TAvecInterfaces::ApresConstruction();
+  if (TSingletonDictionnaireExtensions::TryGet(FPlanificateur)) FPlanificateur->Inscrire(this);
+}
+
+TGestionAttenteMaxInterlocuteur::~TGestionAttenteMaxInterlocuteur() {
+  if (FPlanificateur) FPlanificateur->Desinscrire(this);
+}
+
+void TGestionAttenteMaxInterlocuteur::AjouterEchange(IInterlocuteur* interlocuteur, const GUID& source,
+                                                     const GUID& cible, int32_t idEchange, int32_t flags) {
+  if (FInterruptionEnCours) throw Exception(SInterruptionEnCours);
+  FEchanges.push_back(New<TInfoEchangeInterlocuteur>(interlocuteur, source, cible, idEchange, flags));
+  if (FEchanges.size() == 1) ActiverService();
+}
+
+void TGestionAttenteMaxInterlocuteur::EnleverEchange(IInterlocuteur* interlocuteur, int32_t idEchange) {
+  for (auto it = FEchanges.begin(); it != FEchanges.end(); ++it) {
+    if ((*it)->GetInterlocuteur().get() == interlocuteur && (*it)->GetIdEchange() == idEchange) {
+      FEchanges.erase(it);
+      if (FEchanges.empty()) DesactiverService();
+      return;
+    }
+  }
+}
+
+void TGestionAttenteMaxInterlocuteur::Interrompre(const String& message) {
+  if (FInterruptionEnCours) return;
+  FInterruptionEnCours = true;
+  // A copy: answering an exchange may remove it (or others) from the list.
+  const std::vector<RefPtr<IInfoEchangeInterlocuteur>> echanges = FEchanges;
+  for (const auto& echange : echanges) echange->Interrompre(message);
+}
+
+void TGestionAttenteMaxInterlocuteur::ActiverService() {
+  FServiceActif = true;
+  if (FPlanificateur) FPlanificateur->Activer(this, true);
+}
+
+void TGestionAttenteMaxInterlocuteur::DesactiverService() {
+  FInterruptionEnCours = false;
+  FServiceActif = false;
+  if (FPlanificateur) FPlanificateur->Activer(this, false);
+}

@@ -1,0 +1,194 @@
+// An in-process loop-back interlocutor for the tests of the remote-invocation
+// layer: requests it sends are queued and, when pumped, served by a handler
+// standing for the peer; responses and exceptions come back through its own
+// pending-response registry, exceptions travelling serialised as they do
+// between processes. `TAttenteBoucle` is a nested wait that pumps it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "communication/GestionnaireReponsesServicesInvocables.h"
+#include "communication/I_Interlocuteur.h"
+#include "foundation/Encodages.h"
+#include "foundation/I_Attente.h"
+#include "serialisation/BinaryFormatter.h"
+#include "serialisation/ContexteSerialisation.h"
+#include "serialisation/FluxMemoire.h"
+
+namespace nvtest {
+
+struct TRequeteEnvoyee {
+  GUID Source, Cible;
+  int32_t IdEchange;
+  int32_t Flags;
+  GUID GuidService;
+  uint32_t IndiceMethode;
+  TBytes Parametres, Annexes;
+};
+
+class TInterlocuteurBoucle : public TAvecInterfaces<TObjetInterfacable, IInterlocuteur> {
+ public:
+  using TypeServeur = std::function<TBytes(const TRequeteEnvoyee&)>;
+
+  explicit TInterlocuteurBoucle(uint32_t fonctions = 1, String nom = u"Boucle")
+      : TAvecInterfaces(true), FFonctions(fonctions), FNom(std::move(nom)), FIdentifiant(NewGUID()) {
+    FReponses = New<TGestionnaireReponsesServicesInvocables>();
+  }
+
+  // The peer: answers a request's bytes or raises the exception sent back.
+  TypeServeur Serveur = [](const TRequeteEnvoyee&) { return TBytes(); };
+  std::vector<TRequeteEnvoyee> Envoyees;      // every request sent, in order
+  std::vector<TRequeteEnvoyee> Servies;       // those the peer ran
+  std::vector<GUID> Connectes;                // GetIdsInterlocuteursConnectes
+  std::vector<GUID> Refuses;                  // refused by AccepteNotification
+  TypeInterlocuteurs Connus;                  // GetInterlocuteurs
+  std::vector<RefPtr<IAbonneInterlocuteur>> Abonnes;
+  TypeInfoInterlocuteursConnectes Enregistres;  // what AjouterInterlocuteursConnectes recorded
+  GUID Choisi{};
+  bool Actif = true;
+  bool AnnexesEnEchec = false;
+  bool Muet = false;  // the peer runs requests but its answers never arrive
+
+  String GetNom() override { return FNom; }
+  uint32_t GetFonctions() override { return FFonctions; }
+  void SetGestionDonneesAnnexes(IGestionDonneesAnnexes*) override {}
+  RefPtr<IContexteSerialisation> GetContexteSerialisation() override {
+    if (!FContexte) FContexte = New<TContexteSerialisation>();
+    return FContexte;
+  }
+  bool EstActif() override { return Actif; }
+  void SetActif(bool actif) override { Actif = actif; }
+  GUID GetIdentifiant() override { return FIdentifiant; }
+  void SetIdInterlocuteurChoisi(const GUID& id) override { Choisi = id; }
+  TypeInterlocuteurs GetInterlocuteurs() override { return Connus; }
+  TypeIdInterlocuteurs GetIdsInterlocuteursConnectes() override { return Connectes; }
+  RefPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return FReponses; }
+  void Abonner(IAbonneInterlocuteur* abonne, bool enTete) override {
+    if (enTete) Abonnes.insert(Abonnes.begin(), RefPtr<IAbonneInterlocuteur>(abonne));
+    else Abonnes.push_back(RefPtr<IAbonneInterlocuteur>(abonne));
+  }
+  void Desabonner(IAbonneInterlocuteur* abonne) override {
+    std::erase_if(Abonnes, [&](const RefPtr<IAbonneInterlocuteur>& a) { return a.get() == abonne; });
+  }
+  TypeInfoInterlocuteursConnectes GetInfosInterlocuteursConnectes(IIntermediaire*, bool) override {
+    return {TypeInfoInterlocuteurConnecte::Create(FIdentifiant, RefPtr<IInterlocuteur>(this), GUID{}, {}, false)};
+  }
+  void AjouterInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& liste, IIntermediaire*, bool) override {
+    Enregistres.insert(Enregistres.end(), liste.begin(), liste.end());
+  }
+  void EnleverInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& liste, IIntermediaire*) override {
+    for (const auto& info : liste)
+      std::erase_if(Enregistres, [&](const TypeInfoInterlocuteurConnecte& e) { return e.Identifiant == info.Identifiant; });
+  }
+  void EnvoyerRequete(const GUID& source, const GUID& cible, int32_t idEchange, int32_t flags, const GUID& guidService,
+                      uint32_t indiceMethode, const TBytes& parametres, const TBytes& annexes) override {
+    TRequeteEnvoyee r{source, cible, idEchange, flags, guidService, indiceMethode, parametres, annexes};
+    Envoyees.push_back(r);
+    FFile.push_back([this, r] { Servir(r); });
+  }
+  bool AccepteNotification(const GUID& cible, int32_t) override {
+    for (const GUID& g : Refuses)
+      if (g == cible) return false;
+    return true;
+  }
+  void InterrompreEchange(const GUID&, const GUID&, int32_t idEchange, int32_t, const String& message) override {
+    const TBytes octets = Serialiser(EInterruptionAttenteReponse(message));
+    FFile.push_back([this, idEchange, octets] { LivrerException(idEchange, octets); });
+  }
+  void VerifierContraintesApplicatives() override {
+    for (const auto& a : Abonnes) a->SurVerificationContraintesApplicatives(FIdentifiant);
+  }
+  TBytes DonneesAnnexes(int32_t) override {
+    if (AnnexesEnEchec) throw Exception(u"annexes en échec");
+    return {};
+  }
+
+  // Delivers the next queued message; false when none waits.
+  bool Pomper() {
+    if (FFile.empty()) return false;
+    auto action = std::move(FFile.front());
+    FFile.pop_front();
+    action();
+    return true;
+  }
+  void PomperTout() {
+    while (Pomper()) {
+    }
+  }
+  size_t EnAttente() const { return FFile.size(); }
+
+  void Supprimer(const GUID& id) {
+    for (const auto& a : std::vector<RefPtr<IAbonneInterlocuteur>>(Abonnes)) a->SurSuppressionIdentifiantImage(id);
+  }
+
+ private:
+  static TBytes Serialiser(const std::exception& e) {
+    TFluxMemoire flux;
+    TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
+    SerialiserException(formateur.CommeIFormatter(), e);
+    return flux.Octets();
+  }
+
+  void LivrerException(int32_t idEchange, const TBytes& octets) {
+    TFluxMemoire flux(octets);
+    TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
+    try {
+      LeverExceptionSerialisee(formateur.CommeIFormatter());
+    } catch (const Exception& e) {
+      FReponses->TransmettreException(idEchange, e.Clone());
+    }
+  }
+
+  void Servir(const TRequeteEnvoyee& r) {
+    Servies.push_back(r);
+    const bool sansReponse = Muet || r.IdEchange == 0 || (r.Flags & FLAG_SANS_REPONSE);
+    TBytes resultat;
+    try {
+      resultat = Serveur(r);
+    } catch (const std::exception& e) {
+      if (!sansReponse) LivrerException(r.IdEchange, Serialiser(e));
+      return;
+    }
+    if (!sansReponse) FReponses->TransmettreReponse(r.IdEchange, -1, GetContexteSerialisation().get(), resultat, r.Flags);
+  }
+
+  uint32_t FFonctions;
+  String FNom;
+  GUID FIdentifiant;
+  RefPtr<IContexteSerialisation> FContexte;
+  RefPtr<IGestionnaireReponsesServicesInvocables> FReponses;
+  std::deque<std::function<void()>> FFile;
+};
+
+// A nested wait: until the condition is met, runs `Pendant` (once per turn,
+// what the main loop would run between messages) and pumps the interlocutor.
+class TAttenteBoucle : public TAvecInterfaces<TObjetInterfacable, IAttente> {
+ public:
+  explicit TAttenteBoucle(TInterlocuteurBoucle* interlocuteur) : TAvecInterfaces(true), FInterlocuteur(interlocuteur) {}
+  std::function<void()> Pendant;
+  bool Terminaison = false;
+  int Profondeur = 0;
+
+  void Reveiller() override {}
+  void Attendre(IConditionFinDAttente* condition, int64_t) override {
+    ++Profondeur;
+    for (int tour = 0; !condition->EstRemplie(Terminaison, false); ++tour) {
+      if (Pendant) Pendant();
+      if (!FInterlocuteur->Pomper() && tour > 1000) {
+        --Profondeur;
+        throw Exception(u"attente sans fin");
+      }
+    }
+    --Profondeur;
+  }
+  bool AttenteEnCours() override { return Profondeur > 0; }
+  TypeJetonFenetres DesactiverFenetres() override { return nullptr; }
+  void ReactiverFenetres(TypeJetonFenetres) override {}
+
+ private:
+  TInterlocuteurBoucle* FInterlocuteur;
+};
+
+}  // namespace nvtest
