@@ -1,6 +1,8 @@
 #include "serialisation/SerialisateursParametres.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -47,17 +49,6 @@ void DetruireValeurParametre(ISerialisateurParametre* serialisateur, void* adres
 TConteneurParametreRaw::TConteneurParametreRaw(const String& nom, int32_t taille)
     : TConteneurParametre(nom, nullptr), FValeur(taille > 0 ? (static_cast<size_t>(taille) + 7) / 8 : 1, 0) {
   AdresseValeur = FValeur.data();
-}
-
-void* AllouerTableauDynamique(int64_t nombre, int32_t tailleElement) {
-  if (nombre <= 0) return nullptr;
-  size_t octets = sizeof(TEnTeteTableauDynamique) + static_cast<size_t>(nombre) * static_cast<size_t>(tailleElement);
-  void* bloc = std::calloc(1, octets);
-  if (!bloc) throw std::bad_alloc();
-  auto* entete = static_cast<TEnTeteTableauDynamique*>(bloc);
-  entete->CompteReferences = 1;
-  entete->Nombre = nombre;
-  return Octets(bloc) + sizeof(TEnTeteTableauDynamique);
 }
 
 // ---------------------------------------------------------------------------
@@ -565,7 +556,9 @@ void TSerialisateurParametreTableau::LibererConteneur(TConteneurParametre* conte
   }
   conteneur->SetNombreSousConteneurs(0);
   FinaliserValeur(conteneur->AdresseValeur, liberer);
-  DetruireValeurParametre(this, conteneur->AdresseValeur);
+  // Raw storage (fixed-size arrays) has its elements ended here; a dynamic
+  // array's container ends its own vector.
+  if (dynamic_cast<TConteneurParametreRaw*>(conteneur)) DetruireValeurParametre(this, conteneur->AdresseValeur);
   delete conteneur;
 }
 
@@ -658,70 +651,182 @@ void TSerialisateurParametreTableau::Decrire(IFormatter* formateur, TypeClasseFo
 // ---------------------------------------------------------------------------
 // Dynamic array
 
+namespace {
+
+// Lifetimes are only ever added and live as long as the process: readers
+// walk the list without a lock; the writers' lock keeps each table once.
+struct EntreeCycleVie {
+  const TOperationsTableauDynamique* Operations;
+  const TCycleVieTableauDynamique* CycleVie;
+  EntreeCycleVie* Suivante;
+};
+std::atomic<EntreeCycleVie*> gCyclesVie{nullptr};
+std::mutex& VerrouCyclesVie() {
+  static std::mutex verrou;
+  return verrou;
+}
+
+// The standard vector of a value kind, when a description says nothing more.
+template <class E>
+const TOperationsTableauDynamique* Standard() {
+  TypeInfoTableauParametre<std::vector<E>>();
+  return &nv_tableaux::Operations<std::vector<E>>::Table;
+}
+
+const TOperationsTableauDynamique* OperationsStandard(ISerialisateurParametre* elements) {
+  if (!elements) return nullptr;
+  IInterface* i = elements;
+  if (dynamic_cast<TSerialisateurParametreString*>(i)) return Standard<String>();
+  if (dynamic_cast<TSerialisateurParametreInterface*>(i)) return Standard<RefPtr<IInterface>>();
+  if (dynamic_cast<TSerialisateurParametreObject*>(i)) return Standard<TObjetInterfacable*>();
+  if (dynamic_cast<TSerialisateurParametreTickCountRel*>(i)) return Standard<int64_t>();
+  if (auto* f = dynamic_cast<TSerialisateurParametreFlottant*>(i)) {
+    if (f->GetTaille() == 4) return Standard<float>();
+    if (f->GetTaille() == 8) return Standard<double>();
+    return nullptr;
+  }
+  if (auto* r = dynamic_cast<TSerialisateurParametreRaw*>(i)) {
+    switch (r->GetTaille()) {
+      case 1: return Standard<uint8_t>();
+      case 2: return Standard<uint16_t>();
+      case 4: return Standard<uint32_t>();
+      case 8: return Standard<uint64_t>();
+      case 16: return Standard<GUID>();
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const TCycleVieTableauDynamique* CycleVieTableauDynamique(const TOperationsTableauDynamique* operations) {
+  for (EntreeCycleVie* e = gCyclesVie.load(std::memory_order_acquire); e; e = e->Suivante)
+    if (e->Operations == operations) return e->CycleVie;
+  return nullptr;
+}
+
+void RecenserCycleVieTableauDynamique(const TOperationsTableauDynamique* operations,
+                                      const TCycleVieTableauDynamique* cycleVie) {
+  if (!operations || !cycleVie) return;
+  std::lock_guard verrou(VerrouCyclesVie());
+  if (CycleVieTableauDynamique(operations)) return;
+  auto* e = new EntreeCycleVie{operations, cycleVie, gCyclesVie.load(std::memory_order_relaxed)};
+  gCyclesVie.store(e, std::memory_order_release);
+}
+
+TConteneurParametreTableauDynamique::TConteneurParametreTableauDynamique(const String& nom,
+                                                                         const TCycleVieTableauDynamique* cycleVie)
+    : TConteneurParametre(nom, nullptr), FCycleVie(cycleVie) {
+  FCycleVie->Construire(FValeur);
+  AdresseValeur = FValeur;
+}
+
+TConteneurParametreTableauDynamique::~TConteneurParametreTableauDynamique() { FCycleVie->Detruire(FValeur); }
+
 RefPtr<TSerialisateurParametreTableauDynamique> TSerialisateurParametreTableauDynamique::Create(
-    const RefPtr<ISerialisateurParametre>& elements) {
+    const RefPtr<ISerialisateurParametre>& elements, const TTypeInfo* type) {
   RefPtr<TSerialisateurParametreTableauDynamique> s = New<TSerialisateurParametreTableauDynamique>(true);
   s->SetSerialisateurElements(elements);
+  s->DefinirType(type);
   return s;
 }
 
-void TSerialisateurParametreTableauDynamique::PrendreReference(void* tableau) {
-  if (tableau) ++EnTeteTableau(tableau)->CompteReferences;
+void TSerialisateurParametreTableauDynamique::DefinirType(const TTypeInfo* type) {
+  FOperations = type ? OperationsTableauDynamique(type) : nullptr;
+  // Operations whose vector cannot be built leave the choice to the element
+  // kind when it has a standard vector (same layout); else they serve the
+  // values of frames only.
+  if (FOperations && !CycleVieTableauDynamique(FOperations) &&
+      OperationsStandard(DescriptionElements()->Serialisateur.get()))
+    FOperations = nullptr;
 }
 
-void TSerialisateurParametreTableauDynamique::RelacherReference(void* tableau, bool liberer) {
-  if (!tableau) return;
-  TEnTeteTableauDynamique* entete = EnTeteTableau(tableau);
-  if (--entete->CompteReferences > 0) return;
-  FinaliserElements(tableau, entete->Nombre, liberer);
-  DetruireElements(tableau, entete->Nombre);
-  std::free(entete);
+const TOperationsTableauDynamique& TSerialisateurParametreTableauDynamique::Operations() {
+  // The element serializer may change (description read back): the standard
+  // choice is made at each use, without state.
+  const TOperationsTableauDynamique* o = FOperations;
+  if (!o) o = OperationsStandard(DescriptionElements()->Serialisateur.get());
+  if (!o) {
+    ISerialisateurParametre* e = DescriptionElements()->Serialisateur.get();
+    throw Exception(STableauDynamiqueSansOperations, e ? ClassNameOf(typeid(*static_cast<IInterface*>(e))) : u"?");
+  }
+  return *o;
 }
+
+const TCycleVieTableauDynamique& TSerialisateurParametreTableauDynamique::CycleVie() {
+  const TCycleVieTableauDynamique* c = CycleVieTableauDynamique(&Operations());
+  if (!c) {
+    ISerialisateurParametre* e = DescriptionElements()->Serialisateur.get();
+    throw Exception(STableauDynamiqueSansOperations, e ? ClassNameOf(typeid(*static_cast<IInterface*>(e))) : u"?");
+  }
+  return *c;
+}
+
+void TSerialisateurParametreTableauDynamique::InitialiserValeur(void* adresse) { CycleVie().Construire(adresse); }
+void TSerialisateurParametreTableauDynamique::DetruireValeur(void* adresse) { CycleVie().Detruire(adresse); }
 
 TConteneurParametre* TSerialisateurParametreTableauDynamique::CreerConteneur(const String& nom) {
-  auto* conteneur = new TConteneurParametreTableauDynamique(nom);
-  AjouterSousConteneurs(conteneur);
+  auto* conteneur = new TConteneurParametreTableauDynamique(nom, &CycleVie());
+  try {
+    AjouterSousConteneurs(conteneur);
+  } catch (...) {
+    delete conteneur;
+    throw;
+  }
   return conteneur;
 }
 
 void TSerialisateurParametreTableauDynamique::CopierValeur(const void* source, void* destination, bool liberer) {
-  void* nouveau = nv_formateur::Charger<void*>(source);
-  PrendreReference(nouveau);
-  void* ancien = nv_formateur::Charger<void*>(destination);
-  nv_formateur::Stocker<void*>(destination, nouveau);
-  RelacherReference(ancien, liberer);
+  if (source == destination) return;
+  const TOperationsTableauDynamique& o = Operations();
+  int64_t nombre = o.Longueur(source);
+  int64_t ancien = o.Longueur(destination);
+  int32_t taille = TailleElement();
+  // The destination's elements beyond the new length end with their vector slots.
+  if (ancien > nombre) FinaliserElements(Octets(o.ElementsModifiables(destination)) + nombre * taille, ancien - nombre, liberer);
+  o.Redimensionner(destination, nombre);
+  TInfoParametreServiceInvocable* elements = DescriptionElements();
+  const uint8_t* de = Octets(o.Elements(source));
+  uint8_t* vers = Octets(o.ElementsModifiables(destination));
+  for (int64_t i = 0; i < nombre; ++i) elements->CopierValeur(de + i * taille, vers + i * taille, liberer);
 }
 
 void TSerialisateurParametreTableauDynamique::FinaliserValeur(void* adresse, bool liberer) {
-  void* ancien = nv_formateur::Charger<void*>(adresse);
-  nv_formateur::Stocker<void*>(adresse, nullptr);
-  RelacherReference(ancien, liberer);
+  const TOperationsTableauDynamique& o = Operations();
+  int64_t nombre = o.Longueur(adresse);
+  if (nombre == 0) return;
+  FinaliserElements(o.ElementsModifiables(adresse), nombre, liberer);
+  o.Redimensionner(adresse, 0);
 }
 
 void TSerialisateurParametreTableauDynamique::EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
                                                            TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
-  void* tableau = nv_formateur::Charger<void*>(conteneur->AdresseValeur);
-  int64_t nombre = LongueurTableau(tableau);
+  const TOperationsTableauDynamique& o = Operations();
+  const void* tableau = conteneur->AdresseValeur;
+  int64_t nombre = o.Longueur(tableau);
+  if (nombre > std::numeric_limits<int32_t>::max()) throw Exception(SWriteError);
   formateur->EcrireInteger(static_cast<int32_t>(nombre));
-  EcrireElements(conteneur, formateur, classeFormat, etatSeul, tableau, nombre);
+  EcrireElements(conteneur, formateur, classeFormat, etatSeul, o.Elements(tableau), nombre);
 }
 
 void TSerialisateurParametreTableauDynamique::LireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
                                                          TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
-  FinaliserValeur(conteneur->AdresseValeur, false);
+  const TOperationsTableauDynamique& o = Operations();
+  void* tableau = conteneur->AdresseValeur;
+  FinaliserValeur(tableau, false);
   int32_t nombre = formateur->LireInteger();
   VerifierNombreLu(formateur, nombre);
   if (nombre == 0) return;
-  void* tableau = AllouerTableauDynamique(nombre, TailleElement());
-  InitialiserElements(tableau, nombre);
+  o.Redimensionner(tableau, nombre);
   try {
-    LireElements(conteneur, formateur, classeFormat, etatSeul, tableau, nombre);
+    LireElements(conteneur, formateur, classeFormat, etatSeul, o.ElementsModifiables(tableau), nombre);
   } catch (...) {
     // No partial array stays behind: what was read so far is ours to free.
-    RelacherReference(tableau, true);
+    FinaliserElements(o.ElementsModifiables(tableau), nombre, true);
+    o.Redimensionner(tableau, 0);
     throw;
   }
-  nv_formateur::Stocker<void*>(conteneur->AdresseValeur, tableau);
 }
 
 // ---------------------------------------------------------------------------

@@ -20,9 +20,10 @@
 //
 // Memory representation (this object model's, not the wire's): a string is a
 // `String` object (`sizeof(String)` bytes), an interface one counted
-// `IInterface*`, an object one `TObjetInterfacable*`, a dynamic array the
-// address of its first element preceded by a 16-byte header (Int32 0, Int32
-// reference count, Int64 element count), an open array a `TypeTableauOuvert`.
+// `IInterface*`, an object one `TObjetInterfacable*`, a dynamic array a
+// `std::vector<T>` (what generated frames and all C++ code hold), reached
+// through the operations of its type description (serialisation/
+// TableauxDynamiques.h), an open array a `TypeTableauOuvert`.
 // Storages built from raw bytes (record images, array elements) have their
 // members constructed and destroyed through `ISerialisateurParametreMemoire`,
 // so that strings live in them as proper objects.
@@ -32,11 +33,16 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "platform/core/TypeInfo.h"
 #include "serialisation/InfoServiceInvocable.h"
+#include "serialisation/TableauxDynamiques.h"
 #include "serialisation/ObjetSerialisable.h"
+
+NV_RESOURCESTRING(STableauDynamiqueSansOperations,
+                  u"Tableau dynamique dont la représentation en mémoire est inconnue (éléments %s)");
 
 // Construction and destruction of a value in raw storage, for the kinds whose
 // zeroed bytes are not a valid value in this object model (strings).
@@ -89,10 +95,53 @@ class TConteneurParametreRecord : public TConteneurParametreRaw {
   using TConteneurParametreRaw::TConteneurParametreRaw;
 };
 
+// Construction and destruction of an empty `std::vector<T>` whose T only its
+// operations know; recorded per operations table, next to them.
+struct TCycleVieTableauDynamique {
+  void (*Construire)(void* adresse);
+  void (*Detruire)(void* adresse);
+};
+const TCycleVieTableauDynamique* CycleVieTableauDynamique(const TOperationsTableauDynamique* operations);
+void RecenserCycleVieTableauDynamique(const TOperationsTableauDynamique* operations,
+                                      const TCycleVieTableauDynamique* cycleVie);
+
+namespace nv_tableaux {
+template <class V>
+struct CycleVie {
+  static void Construire(void* a) { new (a) V(); }
+  static void Detruire(void* a) { static_cast<V*>(a)->~V(); }
+  static constexpr TCycleVieTableauDynamique Table{&Construire, &Detruire};
+};
+}  // namespace nv_tableaux
+
+// Every `std::vector` has this size and alignment, whatever its elements.
+inline constexpr int32_t TailleTableauDynamique = static_cast<int32_t>(sizeof(std::vector<uint8_t>));
+
+// TypeInfoSerialisable<V>(), with V's construction recorded too, so that
+// parameter containers can hold a V (and vectors of vectors theirs).
+template <class V>
+const TTypeInfo* TypeInfoTableauParametre() {
+  static const TTypeInfo* info = [] {
+    static_assert(nv_tableaux::EstVecteur<V>::value, "a std::vector is expected");
+    static_assert(sizeof(V) == sizeof(std::vector<uint8_t>) && alignof(V) == alignof(std::vector<uint8_t>));
+    if constexpr (nv_tableaux::EstVecteur<typename V::value_type>::value)
+      TypeInfoTableauParametre<typename V::value_type>();
+    const TTypeInfo* t = TypeInfoSerialisable<V>();
+    RecenserCycleVieTableauDynamique(&nv_tableaux::Operations<V>::Table, &nv_tableaux::CycleVie<V>::Table);
+    return t;
+  }();
+  return info;
+}
+
 class TConteneurParametreTableauDynamique : public TConteneurParametre {
  public:
-  explicit TConteneurParametreTableauDynamique(const String& nom) : TConteneurParametre(nom, &FValeur) {}
-  void* FValeur = nullptr;  // first element, or null
+  // Holds an empty vector built by `cycleVie`, destroyed with the container.
+  TConteneurParametreTableauDynamique(const String& nom, const TCycleVieTableauDynamique* cycleVie);
+  ~TConteneurParametreTableauDynamique() override;
+  alignas(std::vector<uint8_t>) unsigned char FValeur[sizeof(std::vector<uint8_t>)];
+
+ private:
+  const TCycleVieTableauDynamique* FCycleVie;
 };
 
 struct TypeTableauOuvert {
@@ -112,24 +161,6 @@ class TConteneurParametreTableauTailleFixe : public TConteneurParametreRaw {
  public:
   using TConteneurParametreRaw::TConteneurParametreRaw;
 };
-
-// ---------------------------------------------------------------------------
-// Dynamic arrays of this representation.
-
-struct TEnTeteTableauDynamique {
-  int32_t Zero;
-  int32_t CompteReferences;
-  int64_t Nombre;
-};
-// A new zeroed array of `nombre` elements of `tailleElement` bytes, count 1;
-// null for 0. Elements needing construction are constructed by the caller.
-void* AllouerTableauDynamique(int64_t nombre, int32_t tailleElement);
-inline TEnTeteTableauDynamique* EnTeteTableau(void* tableau) {
-  return reinterpret_cast<TEnTeteTableauDynamique*>(static_cast<uint8_t*>(tableau) - sizeof(TEnTeteTableauDynamique));
-}
-inline int64_t LongueurTableau(const void* tableau) {
-  return tableau ? EnTeteTableau(const_cast<void*>(tableau))->Nombre : 0;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -381,27 +412,41 @@ class TSerialisateurParametreTableau
   TypeListeInfoParametresServiceInvocable FSousParametres;
 };
 
-class TSerialisateurParametreTableauDynamique : public TSerialisateurParametreTableau {
+class TSerialisateurParametreTableauDynamique
+    : public TAvecInterfaces<TSerialisateurParametreTableau, ISerialisateurParametreMemoire> {
   NV_OBJET_SERIALISABLE(TSerialisateurParametreTableauDynamique, TSerialisateurParametreTableau);
 
  public:
-  explicit TSerialisateurParametreTableauDynamique(bool AAvecLiberation = true)
-      : TSerialisateurParametreTableau(AAvecLiberation) {}
-  static RefPtr<TSerialisateurParametreTableauDynamique> Create(const RefPtr<ISerialisateurParametre>& elements);
+  explicit TSerialisateurParametreTableauDynamique(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
+  // `type`: the vector's description (its recorded operations are used); without
+  // one, or without recorded operations, the standard vector of the element
+  // kind is used (numbers, strings, interfaces, objects, GUIDs).
+  static RefPtr<TSerialisateurParametreTableauDynamique> Create(const RefPtr<ISerialisateurParametre>& elements,
+                                                                const TTypeInfo* type = nullptr);
 
-  // Reference handling of this representation.
-  void PrendreReference(void* tableau);
-  void RelacherReference(void* tableau, bool liberer);
+  void DefinirType(const TTypeInfo* type);
+  // The operations on the values; raises when neither the type nor the
+  // element kind gives them.
+  const TOperationsTableauDynamique& Operations();
 
   TConteneurParametre* CreerConteneur(const String& nom) override;
+  // Element by element (each with the element serializer's copy): the
+  // destination keeps its own vector.
   void CopierValeur(const void* source, void* destination, bool liberer) override;
+  // Finalises the elements, then empties the vector.
   void FinaliserValeur(void* adresse, bool liberer) override;
   void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                     bool etatSeul) override;
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul) override;
-  int32_t GetTaille() override { return 8; }
+  int32_t GetTaille() override { return TailleTableauDynamique; }
   bool EstGere() override { return true; }
+  void InitialiserValeur(void* adresse) override;
+  void DetruireValeur(void* adresse) override;
+
+ private:
+  const TCycleVieTableauDynamique& CycleVie();
+  const TOperationsTableauDynamique* FOperations = nullptr;  // those of the type, when given
 };
 
 class TSerialisateurParametreTableauOuvert : public TSerialisateurParametreTableau {

@@ -81,7 +81,8 @@ TEST(SerialisateursParametres, DynamicArrayAnnouncedBeyondTheStreamIsRefusedBefo
   Conteneur lu(tableau);
   EXPECT_EQ(MessageDe([&] { Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); }); }),
             u"Erreur de lecture du flux");
-  EXPECT_EQ(lu.Valeur<void*>(), nullptr);
+  EXPECT_TRUE(lu.Valeur<std::vector<uint64_t>>().empty());
+  EXPECT_EQ(lu.Valeur<std::vector<uint64_t>>().capacity(), 0u);
 
   // Negative counts too; and a count whose byte size overflows.
   for (int32_t n : {-1, std::numeric_limits<int32_t>::max()}) {
@@ -101,14 +102,16 @@ TEST(SerialisateursParametres, TruncatedArrayLeavesNoPartialArray) {
     f->EcrireString(u"un");
   });
   Conteneur lu(tableau);
+  lu.Valeur<std::vector<String>>() = {u"ancien"};
   EXPECT_EQ(MessageDe([&] { Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); }); }),
             u"Erreur de lecture du flux");
-  EXPECT_EQ(lu.Valeur<void*>(), nullptr);
+  EXPECT_TRUE(lu.Valeur<std::vector<String>>().empty());
 }
 
-TEST(SerialisateursParametres, DynamicArraysOfStringsRoundTripAndNilTravelsAsZero) {
+TEST(SerialisateursParametres, DynamicArraysOfStringsRoundTripAndEmptyTravelsAsZero) {
   RefPtr<TSerialisateurParametreTableauDynamique> tableau =
       TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
+  EXPECT_EQ(tableau->GetTaille(), static_cast<int32_t>(sizeof(std::vector<String>)));
   Conteneur vide(tableau);
   EXPECT_EQ(Ecrire([&](IFormatter* f) { tableau->EcrireValeur(vide.c, f, nullptr, false); }), (TBytes{0, 0, 0, 0}));
 
@@ -119,21 +122,76 @@ TEST(SerialisateursParametres, DynamicArraysOfStringsRoundTripAndNilTravelsAsZer
   });
   Conteneur lu(tableau);
   Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); });
-  void* t = lu.Valeur<void*>();
-  ASSERT_EQ(LongueurTableau(t), 2);
-  EXPECT_EQ(static_cast<String*>(t)[0], u"été");
-  EXPECT_EQ(static_cast<String*>(t)[1], u"hiver");
+  EXPECT_EQ(lu.Valeur<std::vector<String>>(), (std::vector<String>{u"été", u"hiver"}));
   EXPECT_EQ(Ecrire([&](IFormatter* f) { tableau->EcrireValeur(lu.c, f, nullptr, false); }), octets);
 
-  // A copy shares the array; the last release frees it.
+  // A caller's vector (what a frame points at) is copied in and out; each
+  // side keeps its own vector.
+  std::vector<String> appelant{u"a", u"b", u"c"};
   Conteneur copie(tableau);
-  tableau->CopierValeur(lu.c->AdresseValeur, copie.c->AdresseValeur, true);
-  EXPECT_EQ(EnTeteTableau(t)->CompteReferences, 2);
+  tableau->CopierValeur(&appelant, copie.c->AdresseValeur, true);
+  appelant[0] = u"changé";
+  EXPECT_EQ(copie.Valeur<std::vector<String>>(), (std::vector<String>{u"a", u"b", u"c"}));
+  tableau->CopierValeur(lu.c->AdresseValeur, &appelant, true);
+  EXPECT_EQ(appelant, (std::vector<String>{u"été", u"hiver"}));
   Lire(Ecrire([](IFormatter* f) { f->EcrireInteger(0); }),
        [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); });
-  EXPECT_EQ(lu.Valeur<void*>(), nullptr);
-  EXPECT_EQ(EnTeteTableau(t)->CompteReferences, 1);
-  EXPECT_EQ(static_cast<String*>(copie.Valeur<void*>())[1], u"hiver");
+  EXPECT_TRUE(lu.Valeur<std::vector<String>>().empty());
+  EXPECT_EQ(appelant.size(), 2u);
+}
+
+namespace {
+struct TypePointEssai {
+  NV_FIELDS(TypePointEssai, (Nom, String), (X, int32_t))
+};
+}  // namespace
+
+TEST(SerialisateursParametres, DynamicArraysOfAnyDescribedVectorReadAndWriteTheRealVector) {
+  // Vectors of vectors of integers, and of records holding strings, through
+  // the operations recorded for their descriptions.
+  RefPtr<TSerialisateurParametreTableauDynamique> interne =
+      TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreRaw::Create(4),
+                                                      TypeInfoTableauParametre<std::vector<int32_t>>());
+  RefPtr<TSerialisateurParametreTableauDynamique> tableau = TSerialisateurParametreTableauDynamique::Create(
+      interne, TypeInfoTableauParametre<std::vector<std::vector<int32_t>>>());
+  std::vector<std::vector<int32_t>> valeur{{1, 2}, {}, {-3}};
+  Conteneur ecrit(tableau);
+  tableau->CopierValeur(&valeur, ecrit.c->AdresseValeur, false);
+  TBytes octets = Ecrire([&](IFormatter* f) { tableau->EcrireValeur(ecrit.c, f, nullptr, false); });
+  TBytes attendu = Ecrire([](IFormatter* f) {
+    for (int32_t n : {3, 2, 1, 2, 0, 1, -3}) f->EcrireInteger(n);
+  });
+  EXPECT_EQ(octets, attendu);
+  Conteneur lu(tableau);
+  Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_EQ(lu.Valeur<std::vector<std::vector<int32_t>>>(), valeur);
+
+  RefPtr<TSerialisateurParametreRecord> point = New<TSerialisateurParametreRecord>(true);
+  point->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
+  point->AjouterMembre(u"X", TSerialisateurParametreRaw::Create(4));
+  point->Disposer();
+  ASSERT_EQ(point->GetTaille(), static_cast<int32_t>(sizeof(TypePointEssai)));
+  RefPtr<TSerialisateurParametreTableauDynamique> points =
+      TSerialisateurParametreTableauDynamique::Create(point, TypeInfoTableauParametre<std::vector<TypePointEssai>>());
+  TBytes octetsPoints = Ecrire([](IFormatter* f) {
+    f->EcrireInteger(2);
+    f->EcrireString(u"nord");
+    f->EcrireInteger(7);
+    f->EcrireString(u"sud");
+    f->EcrireInteger(-7);
+  });
+  Conteneur luPoints(points);
+  Lire(octetsPoints, [&](IFormatter* f) { points->LireValeur(luPoints.c, f, nullptr, false); });
+  const auto& v = luPoints.Valeur<std::vector<TypePointEssai>>();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[1].Nom, u"sud");
+  EXPECT_EQ(v[1].X, -7);
+
+  // A record vector whose construction nobody recorded cannot be held.
+  RefPtr<TSerialisateurParametreTableauDynamique> inconnu = TSerialisateurParametreTableauDynamique::Create(point);
+  EXPECT_EQ(MessageDe([&] { delete inconnu->CreerConteneur(u"X"); }),
+            u"Tableau dynamique dont la représentation en mémoire est inconnue (éléments "
+            u"TSerialisateurParametreRecord)");
 }
 
 TEST(SerialisateursParametres, OpenArrays) {
