@@ -9,6 +9,7 @@
 #include "serialisation/ObjetSerialisable.h"
 #include "serialisation/Parametres.h"
 #include "serialisation/Resultat.h"
+#include "serialisation/SerialisateursParametres.h"
 
 void RecenserSerialisation() {
   RecenserFormatsSerialisation();
@@ -20,4 +21,5 @@ void RecenserSerialisation() {
   RecenserParametres();
   RecenserArrays();
   RecenserExceptionsNet();
+  RecenserSerialisateursParametres();
 }
