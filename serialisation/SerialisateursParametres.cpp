@@ -1,8 +1,6 @@
 #include "serialisation/SerialisateursParametres.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -653,26 +651,32 @@ void TSerialisateurParametreTableau::Decrire(IFormatter* formateur, TypeClasseFo
 
 namespace {
 
-// Lifetimes are only ever added and live as long as the process: readers
-// walk the list without a lock; the writers' lock keeps each table once.
-struct EntreeCycleVie {
-  const TOperationsTableauDynamique* Operations;
-  const TCycleVieTableauDynamique* CycleVie;
-  EntreeCycleVie* Suivante;
-};
-std::atomic<EntreeCycleVie*> gCyclesVie{nullptr};
-std::mutex& VerrouCyclesVie() {
-  static std::mutex verrou;
-  return verrou;
-}
-
-// The standard vector of a value kind, when a description says nothing more.
 template <class E>
 const TOperationsTableauDynamique* Standard() {
-  TypeInfoTableauParametre<std::vector<E>>();
+  TypeInfoSerialisable<std::vector<E>>();
   return &nv_tableaux::Operations<std::vector<E>>::Table;
 }
 
+// The standard vector whose element description is exactly `element`.
+template <class... E>
+const TOperationsTableauDynamique* StandardDeLElement(const TTypeInfo* element) {
+  const TOperationsTableauDynamique* o = nullptr;
+  ((o = o ? o : (element == TypeInfo<E>() ? Standard<E>() : nullptr)), ...);
+  return o;
+}
+
+// A vector description without recorded operations: the standard vector of
+// the same element type, never one of another type of the same size.
+const TOperationsTableauDynamique* OperationsDuType(const TTypeInfo* type) {
+  if (const TOperationsTableauDynamique* o = OperationsTableauDynamique(type)) return o;
+  const TTypeInfo* element = type->ElemType ? type->ElemType() : nullptr;
+  if (!element) return nullptr;
+  return StandardDeLElement<int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, char16_t, float,
+                            double, String, GUID, TDateTime>(element);
+}
+
+// A description read from a peer says the element kind only: the standard
+// vector of that kind.
 const TOperationsTableauDynamique* OperationsStandard(ISerialisateurParametre* elements) {
   if (!elements) return nullptr;
   IInterface* i = elements;
@@ -700,29 +704,14 @@ const TOperationsTableauDynamique* OperationsStandard(ISerialisateurParametre* e
 
 }  // namespace
 
-const TCycleVieTableauDynamique* CycleVieTableauDynamique(const TOperationsTableauDynamique* operations) {
-  for (EntreeCycleVie* e = gCyclesVie.load(std::memory_order_acquire); e; e = e->Suivante)
-    if (e->Operations == operations) return e->CycleVie;
-  return nullptr;
-}
-
-void RecenserCycleVieTableauDynamique(const TOperationsTableauDynamique* operations,
-                                      const TCycleVieTableauDynamique* cycleVie) {
-  if (!operations || !cycleVie) return;
-  std::lock_guard verrou(VerrouCyclesVie());
-  if (CycleVieTableauDynamique(operations)) return;
-  auto* e = new EntreeCycleVie{operations, cycleVie, gCyclesVie.load(std::memory_order_relaxed)};
-  gCyclesVie.store(e, std::memory_order_release);
-}
-
 TConteneurParametreTableauDynamique::TConteneurParametreTableauDynamique(const String& nom,
-                                                                         const TCycleVieTableauDynamique* cycleVie)
-    : TConteneurParametre(nom, nullptr), FCycleVie(cycleVie) {
-  FCycleVie->Construire(FValeur);
+                                                                         const TOperationsTableauDynamique* operations)
+    : TConteneurParametre(nom, nullptr), FOperations(operations) {
+  FOperations->Construire(FValeur);
   AdresseValeur = FValeur;
 }
 
-TConteneurParametreTableauDynamique::~TConteneurParametreTableauDynamique() { FCycleVie->Detruire(FValeur); }
+TConteneurParametreTableauDynamique::~TConteneurParametreTableauDynamique() { FOperations->Detruire(FValeur); }
 
 RefPtr<TSerialisateurParametreTableauDynamique> TSerialisateurParametreTableauDynamique::Create(
     const RefPtr<ISerialisateurParametre>& elements, const TTypeInfo* type) {
@@ -733,41 +722,29 @@ RefPtr<TSerialisateurParametreTableauDynamique> TSerialisateurParametreTableauDy
 }
 
 void TSerialisateurParametreTableauDynamique::DefinirType(const TTypeInfo* type) {
-  FOperations = type ? OperationsTableauDynamique(type) : nullptr;
-  // Operations whose vector cannot be built leave the choice to the element
-  // kind when it has a standard vector (same layout); else they serve the
-  // values of frames only.
-  if (FOperations && !CycleVieTableauDynamique(FOperations) &&
-      OperationsStandard(DescriptionElements()->Serialisateur.get()))
-    FOperations = nullptr;
+  FType = type;
+  FOperations = type ? OperationsDuType(type) : nullptr;
 }
 
 const TOperationsTableauDynamique& TSerialisateurParametreTableauDynamique::Operations() {
-  // The element serializer may change (description read back): the standard
-  // choice is made at each use, without state.
+  // Without a type, the element serializer may change (description read
+  // back): the choice by kind is made at each use, without state.
   const TOperationsTableauDynamique* o = FOperations;
-  if (!o) o = OperationsStandard(DescriptionElements()->Serialisateur.get());
+  if (!o && !FType) o = OperationsStandard(DescriptionElements()->Serialisateur.get());
   if (!o) {
     ISerialisateurParametre* e = DescriptionElements()->Serialisateur.get();
-    throw Exception(STableauDynamiqueSansOperations, e ? ClassNameOf(typeid(*static_cast<IInterface*>(e))) : u"?");
+    const TTypeInfo* element = FType && FType->ElemType ? FType->ElemType() : nullptr;
+    throw Exception(STableauDynamiqueSansOperations,
+                    element ? element->Name : e ? ClassNameOf(typeid(*static_cast<IInterface*>(e))) : String(u"?"));
   }
   return *o;
 }
 
-const TCycleVieTableauDynamique& TSerialisateurParametreTableauDynamique::CycleVie() {
-  const TCycleVieTableauDynamique* c = CycleVieTableauDynamique(&Operations());
-  if (!c) {
-    ISerialisateurParametre* e = DescriptionElements()->Serialisateur.get();
-    throw Exception(STableauDynamiqueSansOperations, e ? ClassNameOf(typeid(*static_cast<IInterface*>(e))) : u"?");
-  }
-  return *c;
-}
-
-void TSerialisateurParametreTableauDynamique::InitialiserValeur(void* adresse) { CycleVie().Construire(adresse); }
-void TSerialisateurParametreTableauDynamique::DetruireValeur(void* adresse) { CycleVie().Detruire(adresse); }
+void TSerialisateurParametreTableauDynamique::InitialiserValeur(void* adresse) { Operations().Construire(adresse); }
+void TSerialisateurParametreTableauDynamique::DetruireValeur(void* adresse) { Operations().Detruire(adresse); }
 
 TConteneurParametre* TSerialisateurParametreTableauDynamique::CreerConteneur(const String& nom) {
-  auto* conteneur = new TConteneurParametreTableauDynamique(nom, &CycleVie());
+  auto* conteneur = new TConteneurParametreTableauDynamique(nom, &Operations());
   try {
     AjouterSousConteneurs(conteneur);
   } catch (...) {

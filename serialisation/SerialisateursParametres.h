@@ -95,58 +95,26 @@ class TConteneurParametreRecord : public TConteneurParametreRaw {
   using TConteneurParametreRaw::TConteneurParametreRaw;
 };
 
-// Construction and destruction of an empty `std::vector<T>` whose T only its
-// operations know; recorded per operations table, next to them.
-struct TCycleVieTableauDynamique {
-  void (*Construire)(void* adresse);
-  void (*Detruire)(void* adresse);
-};
-const TCycleVieTableauDynamique* CycleVieTableauDynamique(const TOperationsTableauDynamique* operations);
-void RecenserCycleVieTableauDynamique(const TOperationsTableauDynamique* operations,
-                                      const TCycleVieTableauDynamique* cycleVie);
-
-namespace nv_tableaux {
-template <class V>
-struct CycleVie {
-  static void Construire(void* a) { new (a) V(); }
-  static void Detruire(void* a) { static_cast<V*>(a)->~V(); }
-  static constexpr TCycleVieTableauDynamique Table{&Construire, &Detruire};
-};
-}  // namespace nv_tableaux
-
 // Every `std::vector` has this size and alignment, whatever its elements.
 inline constexpr int32_t TailleTableauDynamique = static_cast<int32_t>(sizeof(std::vector<uint8_t>));
 
-// TypeInfoSerialisable<V>(), with V's construction recorded too, so that
-// parameter containers can hold a V (and vectors of vectors theirs).
+// The description of V with its operations recorded (TypeInfoSerialisable),
+// for code that builds dynamic-array serializers by hand.
 template <class V>
 const TTypeInfo* TypeInfoTableauParametre() {
-  static const TTypeInfo* info = [] {
-    static_assert(nv_tableaux::EstVecteur<V>::value, "a std::vector is expected");
-    static_assert(sizeof(V) == sizeof(std::vector<uint8_t>) && alignof(V) == alignof(std::vector<uint8_t>));
-    if constexpr (nv_tableaux::EstVecteur<typename V::value_type>::value)
-      TypeInfoTableauParametre<typename V::value_type>();
-    const TTypeInfo* t = TypeInfoSerialisable<V>();
-    RecenserCycleVieTableauDynamique(&nv_tableaux::Operations<V>::Table, &nv_tableaux::CycleVie<V>::Table);
-    return t;
-  }();
-  return info;
+  static_assert(nv_tableaux::EstVecteur<V>::value, "a std::vector is expected");
+  return TypeInfoSerialisable<V>();
 }
 
 class TConteneurParametreTableauDynamique : public TConteneurParametre {
  public:
-  // Holds an empty vector built by `cycleVie`, destroyed with the container.
-  TConteneurParametreTableauDynamique(const String& nom, const TCycleVieTableauDynamique* cycleVie);
+  // Holds an empty vector built by `operations`, destroyed with the container.
+  TConteneurParametreTableauDynamique(const String& nom, const TOperationsTableauDynamique* operations);
   ~TConteneurParametreTableauDynamique() override;
   alignas(std::vector<uint8_t>) unsigned char FValeur[sizeof(std::vector<uint8_t>)];
 
  private:
-  const TCycleVieTableauDynamique* FCycleVie;
-};
-
-struct TypeTableauOuvert {
-  void* Adresse = nullptr;
-  int64_t Haut = -1;
+  const TOperationsTableauDynamique* FOperations;
 };
 
 class TConteneurParametreTableauOuvert : public TConteneurParametre {
@@ -418,15 +386,17 @@ class TSerialisateurParametreTableauDynamique
 
  public:
   explicit TSerialisateurParametreTableauDynamique(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
-  // `type`: the vector's description (its recorded operations are used); without
-  // one, or without recorded operations, the standard vector of the element
-  // kind is used (numbers, strings, interfaces, objects, GUIDs).
+  // `type`: the vector's description; its recorded operations are used. When
+  // none are recorded, the standard vector whose element description is the
+  // type's own element description is used (numbers, strings, GUIDs, dates,
+  // interfaces); another element type is refused. A description read from a
+  // peer carries no type: the standard vector of the element kind is used.
   static RefPtr<TSerialisateurParametreTableauDynamique> Create(const RefPtr<ISerialisateurParametre>& elements,
                                                                 const TTypeInfo* type = nullptr);
 
   void DefinirType(const TTypeInfo* type);
-  // The operations on the values; raises when neither the type nor the
-  // element kind gives them.
+  // The operations on the values; raises when neither the type nor, without
+  // a type, the element kind gives them.
   const TOperationsTableauDynamique& Operations();
 
   TConteneurParametre* CreerConteneur(const String& nom) override;
@@ -445,8 +415,8 @@ class TSerialisateurParametreTableauDynamique
   void DetruireValeur(void* adresse) override;
 
  private:
-  const TCycleVieTableauDynamique& CycleVie();
-  const TOperationsTableauDynamique* FOperations = nullptr;  // those of the type, when given
+  const TTypeInfo* FType = nullptr;                          // the vector's description, when known
+  const TOperationsTableauDynamique* FOperations = nullptr;  // those of the type, when known
 };
 
 class TSerialisateurParametreTableauOuvert : public TSerialisateurParametreTableau {
