@@ -109,12 +109,15 @@ TEST(ChaineChiffree, ValuesAndComparisons) {
   EXPECT_EQ(ComparerValeurs(a, a, compte.get()), 0);
   EXPECT_EQ(compte->Appels, avant);  // the same bytes need no deciphering
 
+  // A wrong key nearly always breaks the padding; when the garbage happens to
+  // end in a valid padding, what comes out is still not the value.
   try {
-    DechiffrerValeur(a, Aes(u"autre clé").get());
-    FAIL();
+    EXPECT_NE(DechiffrerValeur(a, Aes(u"autre clé").get()), u"Éléonore");
   } catch (const EExceptionChiffrement& e) {
     EXPECT_EQ(e.Message(), u"Échec de l'opération de chiffrement");
   }
+  TBytes tronque(a.begin(), a.end() - 1);  // no longer whole blocks: always refused
+  EXPECT_EQ(MessageDe([&] { DechiffrerValeur(tronque, compte.get()); }), u"Échec de l'opération de chiffrement");
   EXPECT_EQ(MessageDe([&] { DechiffrerValeur(a, nullptr); }), u"Chiffreur non assigné");
 
   // Through a provider of one cipher.
@@ -147,9 +150,14 @@ TEST(ChaineChiffree, DatabaseCipherReadsStoredValues) {
   TypeChaineChiffree ordinaire = ChiffrerChaine(u"ordinaire", base.Fournisseur());
   TypeChaineChiffreeSensible sensible = ChiffrerChaineSensible(u"sensible", base.Fournisseur());
   EXPECT_NE(DechiffrerChaine(ordinaire, base.Fournisseur()), u"");
-  // The two ciphers differ: the ordinary one cannot read sensitive data.
-  EXPECT_THROW(DechiffrerChaine(TypeChaineChiffree::CreateValChiffree(sensible.FValeurChiffree), base.Fournisseur()),
-               EExceptionChiffrement);
+  // The two ciphers differ: the ordinary one cannot read sensitive data (it
+  // fails on the padding, or in the rare case of a valid-looking padding reads
+  // something else).
+  try {
+    EXPECT_NE(DechiffrerChaine(TypeChaineChiffree::CreateValChiffree(sensible.FValeurChiffree), base.Fournisseur()),
+              u"sensible");
+  } catch (const EExceptionChiffrement&) {
+  }
 
   // Unchanged secret: the bytes are kept exactly.
   TypeNetChaineChiffree net;
@@ -201,7 +209,7 @@ TEST(ChaineChiffree, ReadingCanVerifyEveryValue) {
   TypeNetChaineChiffree abime;
   abime.FValeurChiffree = ChiffrerChaine(u"valeur", base.Fournisseur()).FValeurChiffree;
   abime.FValeurChiffree[3] ^= 0xFF;
-  abime.FValeurChiffree.back() ^= 0xFF;
+  abime.FValeurChiffree.pop_back();  // no longer whole blocks: deciphering always fails
   EXPECT_EQ(abime.EnChaineChiffree(base.Chiffreur.get()).FValeurChiffree, abime.FValeurChiffree);
   DefinirVerificationDechiffrementALaLecture(true);
   EXPECT_THROW(abime.EnChaineChiffree(base.Chiffreur.get()), EExceptionChiffrement);
@@ -216,10 +224,15 @@ TEST(ChaineChiffree, EncipheredPhoneNumbers) {
   TypeTelephoneChiffre chiffre = TypeTelephoneChiffre::CreateDepuisTypeTelephone(clair, base.Fournisseur());
   EXPECT_EQ(chiffre.EnTypeTelephone(base.Fournisseur()), clair);
   EXPECT_EQ(chiffre.GetIndicatif(base.Fournisseur()), u"33");
-  // Sensitive data: the ordinary cipher does not read it.
-  EXPECT_THROW(
-      DechiffrerChaine(TypeChaineChiffree::CreateValChiffree(chiffre.FNumero.FValeurChiffree), base.Fournisseur()),
-      EExceptionChiffrement);
+  // Sensitive data: the ordinary cipher does not read it. A wrong key nearly
+  // always breaks the padding; when the garbage happens to end in a valid
+  // padding, what comes out is still not the number.
+  try {
+    String lu =
+        DechiffrerChaine(TypeChaineChiffree::CreateValChiffree(chiffre.FNumero.FValeurChiffree), base.Fournisseur());
+    EXPECT_NE(lu, u"0612345678");
+  } catch (const EExceptionChiffrement&) {
+  }
 
   chiffre.SetNumero(u"+33 (0)6 12-34-56-78 99", base.Fournisseur());
   EXPECT_EQ(chiffre.GetNumero(base.Fournisseur()), u"061234567899");
