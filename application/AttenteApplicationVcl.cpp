@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/Timer.h"
 

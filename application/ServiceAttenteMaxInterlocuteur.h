@@ -18,7 +18,7 @@
 
 #include <map>
 
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 #include "communication/GestionAttenteMaxInterlocuteur.h"
 
 class TServiceAttenteMaxInterlocuteur : public TServiceNorvaneNonReentrant {

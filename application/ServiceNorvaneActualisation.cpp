@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "application/I_UtilitairesFiches.h"
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 #include "foundation/DictionnaireExtensions.h"
 #include "foundation/Horloges.h"
 

@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "application/I_ServiceNorvane.h"
+#include "foundation/I_ServiceNorvane.h"
 #include "foundation/ObjetInterfacable.h"
 
 struct IActualisable : IInterface {

@@ -1,6 +1,6 @@
 #include "application/ServiceTraitementLongBloquantThreadSecondaire.h"
 
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 
 TServiceTraitementLongBloquantThreadSecondaire::~TServiceTraitementLongBloquantThreadSecondaire() = default;
 

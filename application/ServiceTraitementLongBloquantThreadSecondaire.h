@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "application/I_ServiceNorvane.h"
+#include "foundation/I_ServiceNorvane.h"
 #include "foundation/ObjetInterfacable.h"
 #include "platform/system/ThreadClass.h"
 

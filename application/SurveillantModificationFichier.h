@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 #include "foundation/NVThread.h"
 #include "platform/core/DateTime.h"
 

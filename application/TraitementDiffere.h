@@ -24,7 +24,7 @@
 #include <map>
 #include <vector>
 
-#include "application/I_ServiceNorvane.h"
+#include "foundation/I_ServiceNorvane.h"
 #include "foundation/ObjetInterfacable.h"
 #include "platform/loop/Menus.h"
 

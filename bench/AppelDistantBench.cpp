@@ -72,7 +72,7 @@ struct TBancAppel {
       interlocuteur->Envoyees.clear();
       interlocuteur->Servies.clear();
       return serveur.InvoquerService(r.GuidService, r.IndiceMethode, r.Parametres, r.Annexes, nullptr,
-                                     interlocuteur->GetContexteSerialisation().get(), r.Flags);
+                                     interlocuteur->GetContexteSerialisationInterlocuteur().get(), r.Flags);
     };
     RefPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::Create(TServiceBench::Decrire());
     proxy->SetInvocateur(New<TInvocateurServiceInterlocuteur>(RefPtr<IInterlocuteur>(interlocuteur.get()), 0, NewGUID(),

@@ -12,7 +12,7 @@ bool Satisfait(IInterlocuteur* interlocuteur, uint32_t fonctions) {
 
 RefPtr<IInterlocuteur> ChercherInterlocuteurParFonction(IInterlocuteur* interlocuteur, uint32_t fonctions) {
   if (!interlocuteur) return nullptr;
-  for (const RefPtr<IInterlocuteur>& connu : interlocuteur->GetInterlocuteurs())
+  for (const RefPtr<IInterlocuteur>& connu : interlocuteur->GetCiblesConnectees())
     if (connu && Satisfait(connu.get(), fonctions)) return connu;
   return nullptr;
 }
@@ -81,19 +81,19 @@ RefPtr<IInterlocuteur> TGestionnaireInterlocuteurs::GetInterlocuteurPublie(uint3
 void TGestionnaireInterlocuteurs::Vider() {
   const std::shared_ptr<const TypeInterlocuteurs> publies = FPublies;
   for (const RefPtr<IInterlocuteur>& publie : *publies) {
-    publie->SetActif(false);
+    publie->Activer(false);
     publie->SetGestionDonneesAnnexes(nullptr);
   }
   FPublies = std::make_shared<const TypeInterlocuteurs>();
 }
 
-void ConnecterInterlocuteurs(IInterlocuteur* a, IInterlocuteur* b) {
-  if (!a->EstActif() || !b->EstActif()) return;
-  a->AjouterInterlocuteursConnectes(b->GetInfosInterlocuteursConnectes(a, true), b, false);
-  b->AjouterInterlocuteursConnectes(a->GetInfosInterlocuteursConnectes(b, true), a, false);
+void RelierInterlocuteurs(IInterlocuteur* a, IInterlocuteur* b) {
+  if (!a->EstConnecte() || !b->EstConnecte()) return;
+  a->AjouterRoutes(b->ListerRoutes(a, true), b, false);
+  b->AjouterRoutes(a->ListerRoutes(b, true), a, false);
 }
 
-void DeconnecterInterlocuteurs(IInterlocuteur* a, IInterlocuteur* b) {
-  a->EnleverInterlocuteursConnectes(b->GetInfosInterlocuteursConnectes(nullptr, false), b);
-  b->EnleverInterlocuteursConnectes(a->GetInfosInterlocuteursConnectes(nullptr, false), a);
+void DelierInterlocuteurs(IInterlocuteur* a, IInterlocuteur* b) {
+  a->RetirerRoutes(b->ListerRoutes(nullptr, false), b);
+  b->RetirerRoutes(a->ListerRoutes(nullptr, false), a);
 }

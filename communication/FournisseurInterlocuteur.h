@@ -97,6 +97,6 @@ RefPtr<IInterlocuteur> GetInterlocuteurParFonction(IInterlocuteur* interlocuteur
 RefPtr<IInterlocuteur> ChercherInterlocuteurPublie(uint32_t fonctions, uint32_t fonctionsPublication);
 
 // Introduces two active interlocutors to each other (nothing when either is inactive).
-void ConnecterInterlocuteurs(IInterlocuteur* a, IInterlocuteur* b);
+void RelierInterlocuteurs(IInterlocuteur* a, IInterlocuteur* b);
 // The reverse, whether active or not.
-void DeconnecterInterlocuteurs(IInterlocuteur* a, IInterlocuteur* b);
+void DelierInterlocuteurs(IInterlocuteur* a, IInterlocuteur* b);

@@ -12,7 +12,7 @@ TInfoEchangeInterlocuteur::TInfoEchangeInterlocuteur(RefPtr<IInterlocuteur> inte
       FFlags(flags) {}
 
 void TInfoEchangeInterlocuteur::Interrompre(const String& message) {
-  FInterlocuteur->InterrompreEchange(FSource, FCible, FIdEchange, FFlags, message);
+  FInterlocuteur->InterrompreAttente(FSource, FCible, FIdEchange, FFlags, message);
 }
 
 TGestionAttenteMaxInterlocuteur::TGestionAttenteMaxInterlocuteur() : TAvecInterfaces(true) {}

@@ -1,8 +1,12 @@
 #include "communication/I_Interlocuteur.h"
 
+#include "communication/I_AbonneInterlocuteur.h"
+#include "communication/InvocateurMultiple.h"
+#include "serialisation/InfoServiceInvocableAuto.h"
+
 TypeInfoEtapeItineraire TypeInfoEtapeItineraire::CreerPourInterlocuteur(IInterlocuteur* interlocuteur) {
   TypeInfoEtapeItineraire etape;
-  etape.Nom = interlocuteur->GetNom();
+  etape.Nom = interlocuteur->GetDescription();
   etape.EstInterlocuteur = true;
   etape.IDInterlocuteur = interlocuteur->GetIdentifiant();
   etape.Interlocuteur = interlocuteur;
@@ -11,7 +15,7 @@ TypeInfoEtapeItineraire TypeInfoEtapeItineraire::CreerPourInterlocuteur(IInterlo
 
 TypeInfoEtapeItineraire TypeInfoEtapeItineraire::CreerPourIntermediaire(IIntermediaire* intermediaire) {
   TypeInfoEtapeItineraire etape;
-  etape.Nom = intermediaire->GetNom();
+  etape.Nom = intermediaire->GetDescription();
   return etape;
 }
 
@@ -31,4 +35,12 @@ TypeInfoInterlocuteurConnecte TypeInfoInterlocuteurConnecte::Create(const GUID& 
 
 void RecenserExceptionsInterlocuteur() {
   EExceptionSerialisable::DeclarerMetaInfoClasse<EInterruptionAttenteReponse>();
+  RecenserInterfaceDistante<IAbonneInterlocuteur>();
+}
+
+RefPtr<TObjInvocateurMultipleInterface> CreerAbonnesInterlocuteur() {
+  RecenserInterfaceDistante<IAbonneInterlocuteur>();  // idempotent; interlocutors may precede the start-up registrations
+  RefPtr<IInfoServiceInvocable> description(
+      TInfoServiceInvocableAuto::Create(*TInterfaceDistante<IAbonneInterlocuteur>::TypeInterface()).get());
+  return TInvocateurMultiple::CreerPourService(description, geiAbandonner);
 }

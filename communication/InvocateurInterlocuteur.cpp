@@ -1,5 +1,6 @@
 #include "communication/InvocateurInterlocuteur.h"
 
+#include "communication/InvocateurMultiple.h"
 #include "serialisation/ContexteSerialisation.h"
 
 // ---------------------------------------------------------------------------
@@ -43,7 +44,7 @@ void TAbonneReponseServiceInvocableSynchrone::AttendreReponse(TBytes& resultat, 
 // Invokers
 
 RefPtr<IContexteSerialisation> TInvocateurInterlocuteur::GetContexteSerialisation() {
-  return FInterlocuteur->GetContexteSerialisation();
+  return FInterlocuteur->GetContexteSerialisationInterlocuteur();
 }
 
 TInvocateurServiceInterlocuteur::TInvocateurServiceInterlocuteur(
@@ -62,7 +63,7 @@ void TInvocateurServiceInterlocuteur::Invoquer(TBytes& resultat, const GUID& gui
     throw Exception(SInterruptionEnCours);
 
   const GUID source = FInterlocuteur->GetIdentifiant();
-  const TBytes annexes = FInterlocuteur->DonneesAnnexes(flags);
+  const TBytes annexes = FInterlocuteur->GetDonneesAnnexes(flags);
   if (sensUnique) {
     FInterlocuteur->EnvoyerRequete(source, FCible, 0, flags, guidService, indiceMethode, parametres, annexes);
     resultat.clear();
@@ -108,16 +109,16 @@ TInvocateurCallbackInterlocuteur::TInvocateurCallbackInterlocuteur(RefPtr<IInter
 void TInvocateurCallbackInterlocuteur::ApresConstruction() {
   TInvocateurInterlocuteur::ApresConstruction();
   FAbonne = New<TAbonneInterlocuteurPourCallback>(this);
-  FInterlocuteur->Abonner(FAbonne.get(), true);
+  FInterlocuteur->GetAbonnes()->Abonner(RefPtr<IInterface>(FAbonne.get()), true);
 }
 
 TInvocateurCallbackInterlocuteur::~TInvocateurCallbackInterlocuteur() {
   try {
-    if (FAbonne) FInterlocuteur->Desabonner(FAbonne.get());
+    if (FAbonne) FInterlocuteur->GetAbonnes()->Desabonner(RefPtr<IInterface>(FAbonne.get()));
     FAbonne = nullptr;
     if (!FCibleDisparue)
       FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FCible, FIdCallback, FFlags, GUID{},
-                                     0xFFFFFFFFu, TBytes(), FInterlocuteur->DonneesAnnexes(FFlags));
+                                     -1, TBytes(), FInterlocuteur->GetDonneesAnnexes(FFlags));
   } catch (...) {
     // The release of a callback is a courtesy to a peer that may be gone.
   }
@@ -127,7 +128,7 @@ void TInvocateurCallbackInterlocuteur::Invoquer(TBytes& resultat, const GUID& gu
                                                 TBytes& parametres, int32_t flags, bool) {
   if (FCibleDisparue) throw Exception(SCanalCommunicationFerme);
   const int32_t tous = flags | FFlags;
-  const TBytes annexes = FInterlocuteur->DonneesAnnexes(tous);
+  const TBytes annexes = FInterlocuteur->GetDonneesAnnexes(tous);
   FInterlocuteur->EnvoyerRequete(FInterlocuteur->GetIdentifiant(), FCible, FIdCallback, tous, guidService,
                                  indiceMethode, parametres, annexes);
   resultat.clear();
@@ -141,17 +142,17 @@ void TInvocateurNotificationInterlocuteur::Invoquer(TBytes& resultat, const GUID
                                                     uint32_t indiceMethode, TBytes& parametres, int32_t flags, bool) {
   resultat.clear();
   const int32_t tous = flags | FLAG_NOTIFICATION_CS | FLAG_ROUTAGE_SILENCIEUX;
-  const TBytes annexes = FInterlocuteur->DonneesAnnexes(tous);
+  const TBytes annexes = FInterlocuteur->GetDonneesAnnexes(tous);
   const GUID source = FInterlocuteur->GetIdentifiant();
   try {
-    for (const GUID& id : FInterlocuteur->GetIdsInterlocuteursConnectes())
-      if (FInterlocuteur->AccepteNotification(id, tous))
+    for (const GUID& id : FInterlocuteur->GetIdentifiantsImage())
+      if (FInterlocuteur->AutoriserEnvoiNotification(id, tous))
         FInterlocuteur->EnvoyerRequete(source, id, 0, tous, guidService, indiceMethode, parametres, annexes);
   } catch (...) {
-    if (flags & FLAG_NOTIFICATION_CHOISIE) FInterlocuteur->SetIdInterlocuteurChoisi(GUID{});
+    if (flags & FLAG_NOTIFICATION_CHOISIE) FInterlocuteur->SetIdFiltreNotifications(GUID{});
     throw;
   }
-  if (flags & FLAG_NOTIFICATION_CHOISIE) FInterlocuteur->SetIdInterlocuteurChoisi(GUID{});
+  if (flags & FLAG_NOTIFICATION_CHOISIE) FInterlocuteur->SetIdFiltreNotifications(GUID{});
 }
 
 RefPtr<IInvocateurService> CreerInvocateurNotificationInterlocuteur(RefPtr<IInterlocuteur> interlocuteur,

@@ -18,6 +18,7 @@
 
 #include "communication/GestionAttenteMaxInterlocuteur.h"
 #include "communication/GestionnaireReponsesServicesInvocables.h"
+#include "communication/I_AbonneInterlocuteur.h"
 #include "communication/I_Interlocuteur.h"
 #include "communication/I_InvocateurService.h"
 #include "foundation/I_Attente.h"
@@ -137,14 +138,14 @@ class TAbonneInterlocuteurPourCallback : public TAvecInterfaces<TObjetInterfacab
   explicit TAbonneInterlocuteurPourCallback(TInvocateurCallbackInterlocuteur* invocateur)
       : TAvecInterfaces(true), FInvocateur(invocateur) {}
 
-  void SurConnexion(IInterlocuteur*) override {}
-  void SurDeconnexion(IInterlocuteur*) override {}
+  void SurConnexion(RefPtr<IInterlocuteur>) override {}
+  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
   void SurVerificationContraintesApplicatives(const GUID&) override {}
   void SurAjoutIdentifiantImage(const GUID&) override {}
   void SurSuppressionIdentifiantImage(const GUID& identifiant) override;
   void SurTrace(const String&) override {}
-  void SurErreur(IInterlocuteur*, const String&) override {}
-  void SurEnvoiNotification(IInterlocuteur*, const GUID&, int32_t, bool&) override {}
+  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
+  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 
  private:
   TInvocateurCallbackInterlocuteur* FInvocateur;

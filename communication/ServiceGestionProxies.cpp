@@ -6,7 +6,7 @@ void RecenserServiceGestionProxies() { RecenserInterfaceDistante<IServiceGestion
 
 TServiceGestionProxies::TServiceGestionProxies(TListeProxiesServicesInvocables* liste,
                                                TGestionnaireInvocateursMultiplesCS* gestInvocateursCS,
-                                               RefPtr<IDetenteurGestionDonneesAnnexes> detenteur,
+                                               RefPtr<IAvecGestionDonneesAnnexes> detenteur,
                                                TypeClasseFormatSerialisation classeFormat)
     : TAvecInterfaces(liste),
       FGestInvocateursCS(gestInvocateursCS),

@@ -9,16 +9,10 @@
 
 #include <cstdint>
 
+#include "communication/I_Interlocuteur.h"
 #include "communication/I_ServiceGestionProxies.h"
 #include "communication/InvocateurMultipleCS.h"
 #include "communication/ProxyServiceInvocable.h"
-
-// What holds the annex-data manager of an interlocutor (the manager may change
-// during the interlocutor's life: it is asked at each request).
-struct IDetenteurGestionDonneesAnnexes : IInterface {
-  NV_IID("{465C03F7-B9BF-4D58-B770-885897BF69D5}", IInterface);
-  virtual RefPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() = 0;
-};
 
 // Registers the remote interface (idempotent).
 void RecenserServiceGestionProxies();
@@ -29,7 +23,7 @@ class TServiceGestionProxies : public TAvecInterfaces<TServiceInvocable, IServic
  public:
   // `gestInvocateursCS` and `detenteur` may be null; `classeFormat` null: TFSTout.
   TServiceGestionProxies(TListeProxiesServicesInvocables* liste, TGestionnaireInvocateursMultiplesCS* gestInvocateursCS,
-                         RefPtr<IDetenteurGestionDonneesAnnexes> detenteur,
+                         RefPtr<IAvecGestionDonneesAnnexes> detenteur,
                          TypeClasseFormatSerialisation classeFormat = nullptr);
 
   void RecupererProxies(uint32_t ATypeDeClient, TypeTableauProxies& ATableauProxies,
@@ -43,6 +37,6 @@ class TServiceGestionProxies : public TAvecInterfaces<TServiceInvocable, IServic
 
  private:
   TGestionnaireInvocateursMultiplesCS* FGestInvocateursCS;  // not owned, may be null
-  RefPtr<IDetenteurGestionDonneesAnnexes> FDetenteur;
+  RefPtr<IAvecGestionDonneesAnnexes> FDetenteur;
   TypeClasseFormatSerialisation FClasseFormat;
 };

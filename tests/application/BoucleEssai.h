@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 #include "platform/core/I_ConditionFinDAttente.h"
 #include "platform/loop/Application.h"
 

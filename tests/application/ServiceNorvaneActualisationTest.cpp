@@ -6,7 +6,7 @@
 
 #include "application/I_UtilitairesFiches.h"
 #include "application/ServiceNorvaneActualisation.h"
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 #include "foundation/DictionnaireExtensions.h"
 
 namespace {

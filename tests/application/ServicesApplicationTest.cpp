@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application/AttenteApplicationVcl.h"
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 #include "tests/application/BoucleEssai.h"
 
 using essai::EnService;

@@ -187,7 +187,7 @@ class AppelDeChaqueGenreTest : public ::testing::Test {
     attente = New<TAttenteBoucle>(interlocuteur.get());
     interlocuteur->Serveur = [this](const TRequeteEnvoyee& r) {
       return serveur.InvoquerService(r.GuidService, r.IndiceMethode, r.Parametres, r.Annexes, nullptr,
-                                     interlocuteur->GetContexteSerialisation().get(), r.Flags);
+                                     interlocuteur->GetContexteSerialisationInterlocuteur().get(), r.Flags);
     };
     invocateur = New<TInvocateurServiceInterlocuteur>(RefPtr<IInterlocuteur>(interlocuteur.get()), 0, NewGUID(),
                                                       RefPtr<IAttente>(attente.get()), nullptr);

@@ -83,19 +83,19 @@ TEST(FournisseurInterlocuteur, LePublicCherchePublieOuParLInterlocuteurDePublica
 TEST(ConnexionInterlocuteurs, SeulementEntreInterlocuteursActifs) {
   auto a = Creer(0x01), b = Creer(0x02);
   b->Actif = false;
-  ConnecterInterlocuteurs(a.get(), b.get());
+  RelierInterlocuteurs(a.get(), b.get());
   EXPECT_TRUE(a->Enregistres.empty());
   EXPECT_TRUE(b->Enregistres.empty());
 
   b->Actif = true;
-  ConnecterInterlocuteurs(a.get(), b.get());
+  RelierInterlocuteurs(a.get(), b.get());
   ASSERT_EQ(a->Enregistres.size(), 1u);
   EXPECT_EQ(a->Enregistres[0].Identifiant, b->GetIdentifiant());
   ASSERT_EQ(b->Enregistres.size(), 1u);
   EXPECT_EQ(b->Enregistres[0].Identifiant, a->GetIdentifiant());
 
   a->Actif = false;
-  DeconnecterInterlocuteurs(a.get(), b.get());
+  DelierInterlocuteurs(a.get(), b.get());
   EXPECT_TRUE(a->Enregistres.empty());
   EXPECT_TRUE(b->Enregistres.empty());
 }

@@ -10,7 +10,11 @@
 #include <map>
 
 #include "communication/GestionnaireReponsesServicesInvocables.h"
+#include "communication/I_AbonneInterlocuteur.h"
+#include "communication/GestionDonneesAnnexes.h"
 #include "communication/I_Interlocuteur.h"
+#include "communication/InvocateurInterlocuteur.h"
+#include "communication/InvocateurMultiple.h"
 #include "foundation/Encodages.h"
 #include "foundation/I_Attente.h"
 #include "serialisation/BinaryFormatter.h"
@@ -35,72 +39,96 @@ class TInterlocuteurBoucle : public TAvecInterfaces<TObjetInterfacable, IInterlo
   explicit TInterlocuteurBoucle(uint32_t fonctions = 1, String nom = u"Boucle")
       : TAvecInterfaces(true), FFonctions(fonctions), FNom(std::move(nom)), FIdentifiant(NewGUID()) {
     FReponses = New<TGestionnaireReponsesServicesInvocables>();
+    FAbonnes = CreerAbonnesInterlocuteur();
   }
 
   // The peer: answers a request's bytes or raises the exception sent back.
   TypeServeur Serveur = [](const TRequeteEnvoyee&) { return TBytes(); };
   std::vector<TRequeteEnvoyee> Envoyees;      // every request sent, in order
   std::vector<TRequeteEnvoyee> Servies;       // those the peer ran
-  std::vector<GUID> Connectes;                // GetIdsInterlocuteursConnectes
-  std::vector<GUID> Refuses;                  // refused by AccepteNotification
-  TypeInterlocuteurs Connus;                  // GetInterlocuteurs
-  std::vector<RefPtr<IAbonneInterlocuteur>> Abonnes;
-  TypeInfoInterlocuteursConnectes Enregistres;  // what AjouterInterlocuteursConnectes recorded
+  std::vector<GUID> Connectes;                // GetIdentifiantsImage
+  std::vector<GUID> Refuses;                  // refused by AutoriserEnvoiNotification
+  TypeInterlocuteurs Connus;                  // GetCiblesConnectees
+  TypeInfoInterlocuteursConnectes Enregistres;  // what AjouterRoutes recorded
   GUID Choisi{};
   bool Actif = true;
   bool AnnexesEnEchec = false;
   bool Muet = false;  // the peer runs requests but its answers never arrive
 
-  String GetNom() override { return FNom; }
-  uint32_t GetFonctions() override { return FFonctions; }
+  String GetDescription() override { return FNom; }
+  void TraiterMessage(IIntermediaire*, const GUID&, const GUID&, int32_t, int32_t, const TBytes&) override {}
+  int32_t GetFonctions() override { return static_cast<int32_t>(FFonctions); }
+  std::shared_ptr<TDomDocument> GetInfoProtection() override { return nullptr; }
+  TBytes GetInfoProtectionOctets() override { return {}; }
+  TListeProxiesServicesInvocables* GetListeProxies() override { return nullptr; }
+  TGestionnaireInvocateursMultiplesCS* GetGestionnaireInvocateursCS() override { return nullptr; }
+  RefPtr<IGestionDonneesAnnexes> GetGestionDonneesAnnexes() override { return nullptr; }
   void SetGestionDonneesAnnexes(IGestionDonneesAnnexes*) override {}
-  RefPtr<IContexteSerialisation> GetContexteSerialisation() override {
+  RefPtr<IContexteSerialisation> GetContexteSerialisation() override { return nullptr; }
+  void SetContexteSerialisation(IContexteSerialisation*) override {}
+  RefPtr<IContexteSerialisation> GetContexteSerialisationInterlocuteur() override {
     if (!FContexte) FContexte = New<TContexteSerialisation>();
     return FContexte;
   }
-  bool EstActif() override { return Actif; }
-  void SetActif(bool actif) override { Actif = actif; }
+  bool EstConnecte() override { return Actif; }
+  void Activer(bool actif) override { Actif = actif; }
+  RefPtr<IConnecteurInterlocuteur> GetConnecteur() override { return nullptr; }
+  bool ConnexionActive() override { return Actif; }
+  void Connecter(bool connecter) override { Actif = connecter; }
+  RefPtr<IFabriqueInvocateursInterlocuteurs> GetFabriqueInvocateurs() override { return nullptr; }
+  bool EstImage() override { return false; }
   GUID GetIdentifiant() override { return FIdentifiant; }
-  void SetIdInterlocuteurChoisi(const GUID& id) override { Choisi = id; }
-  TypeInterlocuteurs GetInterlocuteurs() override { return Connus; }
-  TypeIdInterlocuteurs GetIdsInterlocuteursConnectes() override { return Connectes; }
+  GUID GetIdCible() override { return FIdentifiant; }
+  GUID GetIdDeclarant() override { return GUID{}; }
+  GUID GetIdSourceRequeteEnCours() override { return GUID{}; }
+  int32_t GetIdEchangeEnCours() override { return 0; }
+  GUID GetIdFiltreNotifications() override { return Choisi; }
+  void SetIdFiltreNotifications(const GUID& id) override { Choisi = id; }
+  TypeInterlocuteurs GetCiblesConnectees() override { return Connus; }
+  TypeIdInterlocuteurs GetIdentifiantsImage() override { return Connectes; }
   RefPtr<IGestionnaireReponsesServicesInvocables> GetGestionnaireReponses() override { return FReponses; }
-  void Abonner(IAbonneInterlocuteur* abonne, bool enTete) override {
-    if (enTete) Abonnes.insert(Abonnes.begin(), RefPtr<IAbonneInterlocuteur>(abonne));
-    else Abonnes.push_back(RefPtr<IAbonneInterlocuteur>(abonne));
-  }
-  void Desabonner(IAbonneInterlocuteur* abonne) override {
-    std::erase_if(Abonnes, [&](const RefPtr<IAbonneInterlocuteur>& a) { return a.get() == abonne; });
-  }
-  TypeInfoInterlocuteursConnectes GetInfosInterlocuteursConnectes(IIntermediaire*, bool) override {
+  RefPtr<TObjInvocateurMultipleInterface> GetAbonnes() override { return FAbonnes; }
+  TypeInfoInterlocuteursConnectes ListerRoutes(IIntermediaire*, bool) override {
     return {TypeInfoInterlocuteurConnecte::Create(FIdentifiant, RefPtr<IInterlocuteur>(this), GUID{}, {}, false)};
   }
-  void AjouterInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& liste, IIntermediaire*, bool) override {
+  void AjouterRoutes(const TypeInfoInterlocuteursConnectes& liste, IIntermediaire*, bool) override {
     Enregistres.insert(Enregistres.end(), liste.begin(), liste.end());
   }
-  void EnleverInterlocuteursConnectes(const TypeInfoInterlocuteursConnectes& liste, IIntermediaire*) override {
+  void RetirerRoutes(const TypeInfoInterlocuteursConnectes& liste, IIntermediaire*) override {
     for (const auto& info : liste)
       std::erase_if(Enregistres, [&](const TypeInfoInterlocuteurConnecte& e) { return e.Identifiant == info.Identifiant; });
   }
+  TypeInfoItineraire GetItineraire(const GUID&) override { return {}; }
   void EnvoyerRequete(const GUID& source, const GUID& cible, int32_t idEchange, int32_t flags, const GUID& guidService,
-                      uint32_t indiceMethode, const TBytes& parametres, const TBytes& annexes) override {
-    TRequeteEnvoyee r{source, cible, idEchange, flags, guidService, indiceMethode, parametres, annexes};
+                      int32_t indiceMethode, const TBytes& parametres, const TBytes& annexes) override {
+    TRequeteEnvoyee r{source, cible, idEchange, flags, guidService, static_cast<uint32_t>(indiceMethode), parametres,
+                      annexes};
     Envoyees.push_back(r);
     FFile.push_back([this, r] { Servir(r); });
   }
-  bool AccepteNotification(const GUID& cible, int32_t) override {
+  void EnvoyerReponse(const GUID&, const GUID&, int32_t, int32_t, bool, const TBytes&) override {}
+  void EnvoyerNotification(const GUID&, const GUID&, const GUID&, const TBytes&) override {}
+  void EnvoyerGuid(const GUID&, const GUID&, const GUID&) override {}
+  bool AutoriserEnvoiNotification(const GUID& cible, int32_t) override {
     for (const GUID& g : Refuses)
       if (g == cible) return false;
     return true;
   }
-  void InterrompreEchange(const GUID&, const GUID&, int32_t idEchange, int32_t, const String& message) override {
+  TBytes SerialiserException(const std::exception& e) override { return Serialiser(e); }
+  std::unique_ptr<Exception> DeserialiserException(const TBytes&) override { return nullptr; }
+  void InterrompreAttente(const GUID&, const GUID&, int32_t idEchange, int32_t, const String& message) override {
     const TBytes octets = Serialiser(EInterruptionAttenteReponse(message));
     FFile.push_back([this, idEchange, octets] { LivrerException(idEchange, octets); });
   }
+  void Bloquer(const GUID&, int32_t, const String&) override {}
+  void PreparerProxies(TGestionnaireInvocateursMultiplesCS*) override {}
+  void LibererProxies(TGestionnaireInvocateursMultiplesCS*) override {}
+  bool ProxiesPrets() override { return true; }
+  void ViderNotificationsCSEnAttente() override {}
   void VerifierContraintesApplicatives() override {
-    for (const auto& a : Abonnes) a->SurVerificationContraintesApplicatives(FIdentifiant);
+    FAbonnes->Diffuseur<IAbonneInterlocuteur>()->SurVerificationContraintesApplicatives(FIdentifiant);
   }
-  TBytes DonneesAnnexes(int32_t) override {
+  TBytes GetDonneesAnnexes(int32_t) override {
     if (AnnexesEnEchec) throw Exception(u"annexes en échec");
     return {};
   }
@@ -119,15 +147,13 @@ class TInterlocuteurBoucle : public TAvecInterfaces<TObjetInterfacable, IInterlo
   }
   size_t EnAttente() const { return FFile.size(); }
 
-  void Supprimer(const GUID& id) {
-    for (const auto& a : std::vector<RefPtr<IAbonneInterlocuteur>>(Abonnes)) a->SurSuppressionIdentifiantImage(id);
-  }
+  void Supprimer(const GUID& id) { FAbonnes->Diffuseur<IAbonneInterlocuteur>()->SurSuppressionIdentifiantImage(id); }
 
  private:
   static TBytes Serialiser(const std::exception& e) {
     TFluxMemoire flux;
     TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
-    SerialiserException(formateur.CommeIFormatter(), e);
+    ::SerialiserException(formateur.CommeIFormatter(), e);
     return flux.Octets();
   }
 
@@ -151,7 +177,7 @@ class TInterlocuteurBoucle : public TAvecInterfaces<TObjetInterfacable, IInterlo
       if (!sansReponse) LivrerException(r.IdEchange, Serialiser(e));
       return;
     }
-    if (!sansReponse) FReponses->TransmettreReponse(r.IdEchange, -1, GetContexteSerialisation().get(), resultat, r.Flags);
+    if (!sansReponse) FReponses->TransmettreReponse(r.IdEchange, -1, GetContexteSerialisationInterlocuteur().get(), resultat, r.Flags);
   }
 
   uint32_t FFonctions;
@@ -159,6 +185,7 @@ class TInterlocuteurBoucle : public TAvecInterfaces<TObjetInterfacable, IInterlo
   GUID FIdentifiant;
   RefPtr<IContexteSerialisation> FContexte;
   RefPtr<IGestionnaireReponsesServicesInvocables> FReponses;
+  RefPtr<TObjInvocateurMultipleInterface> FAbonnes;
   std::deque<std::function<void()>> FFile;
 };
 

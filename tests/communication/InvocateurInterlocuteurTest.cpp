@@ -197,7 +197,7 @@ TEST_F(InvocateurInterlocuteurTest, LeCallbackEnvoieASensUniqueEtSaLiberationUne
   {
     RefPtr<IInvocateurService> callback = fabrique->CreerInvocateur(interlocuteur.get(), cible, 42, 0x4);
     EXPECT_EQ(callback->GetGenreInvocateur(), 1);
-    EXPECT_EQ(interlocuteur->Abonnes.size(), 1u);
+    EXPECT_EQ(interlocuteur->GetAbonnes()->GetNombreAbonnes(), 1);
     TBytes resultat{1}, parametres{2};
     callback->Invoquer(resultat, KGuidService, 5, parametres, 0x100, false);
     EXPECT_TRUE(resultat.empty());
@@ -210,7 +210,7 @@ TEST_F(InvocateurInterlocuteurTest, LeCallbackEnvoieASensUniqueEtSaLiberationUne
   EXPECT_EQ(interlocuteur->Envoyees[1].IndiceMethode, 0xFFFFFFFFu);
   EXPECT_EQ(interlocuteur->Envoyees[1].GuidService, GUID{});
   EXPECT_EQ(interlocuteur->Envoyees[1].IdEchange, 42);
-  EXPECT_TRUE(interlocuteur->Abonnes.empty());
+  EXPECT_EQ(interlocuteur->GetAbonnes()->GetNombreAbonnes(), 0);
 
   // Once the target is gone: nothing is sent, neither calls nor the release.
   {

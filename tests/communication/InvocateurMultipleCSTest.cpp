@@ -100,7 +100,7 @@ class InvocateurMultipleCSTest : public ::testing::Test {
     interlocuteur->Serveur = [this](const TRequeteEnvoyee& r) {
       TBytes reponse;
       distant.InvoquerService(reponse, r.GuidService, r.IndiceMethode, r.Parametres, r.Annexes, nullptr,
-                              interlocuteur->GetContexteSerialisation().get(), r.Flags);
+                              interlocuteur->GetContexteSerialisationInterlocuteur().get(), r.Flags);
       return reponse;
     };
     invocateurService = New<TInvocateurServiceInterlocuteur>(RefPtr<IInterlocuteur>(interlocuteur.get()), 512,

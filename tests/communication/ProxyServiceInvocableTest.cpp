@@ -87,7 +87,7 @@ RefPtr<IInfoServiceInvocable> DecrireServiceEssai() {
            {u"Copie", SR, Texte()},
            {u"Drapeau", E, Raw(1)},
            {u"Fiche", ESR, Fiche()}});
-  Methode(*info, 8, u"Restreinte", false, {}, FLAG_ACCES_RESTREINT);
+  Methode(*info, 8, u"Restreinte", false, {}, FLAG_MISE_EN_PLACE);
   return RefPtr<IInfoServiceInvocable>(info.get());
 }
 
@@ -191,7 +191,7 @@ class ProxyServiceInvocableTest : public ::testing::Test {
     interlocuteur->Serveur = [this](const TRequeteEnvoyee& r) {
       TBytes reponse =
           serveur.InvoquerService(r.GuidService, r.IndiceMethode, r.Parametres, r.Annexes, gestionAnnexes.get(),
-                                  interlocuteur->GetContexteSerialisation().get(), r.Flags);
+                                  interlocuteur->GetContexteSerialisationInterlocuteur().get(), r.Flags);
       Reponses.push_back(reponse);
       return reponse;
     };
@@ -293,7 +293,7 @@ TEST_F(ProxyServiceInvocableTest, BoutEnBoutChaqueGenreDeParametre) {
   // A restricted method carries its option flag and is served.
   proxy->Restreinte();
   EXPECT_EQ(service->Restreintes, 1);
-  EXPECT_TRUE(interlocuteur->Envoyees.back().Flags & FLAG_ACCES_RESTREINT);
+  EXPECT_TRUE(interlocuteur->Envoyees.back().Flags & FLAG_MISE_EN_PLACE);
 }
 
 TEST_F(ProxyServiceInvocableTest, ServiceInconnuEtOptionsDeSecurite) {
@@ -309,11 +309,11 @@ TEST_F(ProxyServiceInvocableTest, ServiceInconnuEtOptionsDeSecurite) {
   struct {
     int32_t Flags;
     bool Accepte;
-  } cas[] = {{FLAG_ACCES_RESTREINT, true},
-             {FLAG_ACCES_RESTREINT | FLAG_SANS_REPONSE | FLAG_CALLBACK | 0x10 | 0x80 | 0x1000, true},
+  } cas[] = {{FLAG_MISE_EN_PLACE, true},
+             {FLAG_MISE_EN_PLACE | FLAG_SANS_REPONSE | FLAG_CALLBACK | 0x10 | 0x80 | 0x1000, true},
              {0, false},
              {FLAG_SANS_REPONSE, false},
-             {FLAG_ACCES_RESTREINT | 0x200, false}};
+             {FLAG_MISE_EN_PLACE | 0x200, false}};
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Flags);
     const int avant = service->Restreintes;
@@ -334,7 +334,7 @@ TEST_F(ProxyServiceInvocableTest, ServiceInconnuEtOptionsDeSecurite) {
   }
   // A method that expects nothing refuses a request claiming $100.
   EXPECT_THROW(
-      serveur.InvoquerService(IServiceProxyEssai::IID, 3, {1, 0, 0, 0}, {}, nullptr, nullptr, FLAG_ACCES_RESTREINT),
+      serveur.InvoquerService(IServiceProxyEssai::IID, 3, {1, 0, 0, 0}, {}, nullptr, nullptr, FLAG_MISE_EN_PLACE),
       Exception);
   // Indexes 0 to 2 and those beyond the table never reach the service.
   EXPECT_THROW(serveur.InvoquerService(IServiceProxyEssai::IID, 1, {}, {}, nullptr, nullptr, 0), ERangeError);

@@ -23,7 +23,7 @@ using nvtest::TRequeteEnvoyee;
 
 namespace {
 
-class TDetenteurEssai : public TAvecInterfaces<TObjetInterfacable, IDetenteurGestionDonneesAnnexes> {
+class TDetenteurEssai : public TAvecInterfaces<TObjetInterfacable, IAvecGestionDonneesAnnexes> {
  public:
   TDetenteurEssai() : TAvecInterfaces(true) {}
   RefPtr<IGestionDonneesAnnexes> Gestion;
@@ -35,14 +35,14 @@ class TAbonneVerification : public TAvecInterfaces<TObjetInterfacable, IAbonneIn
  public:
   TAbonneVerification() : TAvecInterfaces(true) {}
   std::vector<GUID> Verifications;
-  void SurConnexion(IInterlocuteur*) override {}
-  void SurDeconnexion(IInterlocuteur*) override {}
+  void SurConnexion(RefPtr<IInterlocuteur>) override {}
+  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
   void SurVerificationContraintesApplicatives(const GUID& id) override { Verifications.push_back(id); }
   void SurAjoutIdentifiantImage(const GUID&) override {}
   void SurSuppressionIdentifiantImage(const GUID&) override {}
   void SurTrace(const String&) override {}
-  void SurErreur(IInterlocuteur*, const String&) override {}
-  void SurEnvoiNotification(IInterlocuteur*, const GUID&, int32_t, bool&) override {}
+  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
+  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 };
 
 RefPtr<IProxyServiceInvocable> ProxyNotification(int32_t typesClients) {
@@ -84,7 +84,7 @@ class ServicesInterlocuteurTest : public ::testing::Test {
     attente = New<TAttenteBoucle>(interlocuteur.get());
     interlocuteur->Serveur = [this](const TRequeteEnvoyee& r) {
       return serveur.InvoquerService(r.GuidService, r.IndiceMethode, r.Parametres, r.Annexes, nullptr,
-                                     interlocuteur->GetContexteSerialisation().get(), r.Flags);
+                                     interlocuteur->GetContexteSerialisationInterlocuteur().get(), r.Flags);
     };
     invocateur = New<TInvocateurServiceInterlocuteur>(RefPtr<IInterlocuteur>(interlocuteur.get()), 0, NewGUID(),
                                                       RefPtr<IAttente>(attente.get()), nullptr);
@@ -93,7 +93,7 @@ class ServicesInterlocuteurTest : public ::testing::Test {
   // `classeFormat`: how the list's service writes its responses (the peer's
   // proxy reads them as TFSTout unless told otherwise).
   void CreerServices(TGestionnaireInvocateursMultiplesCS* cs, TypeClasseFormatSerialisation classeFormat = nullptr) {
-    New<TServiceGestionProxies>(&serveur, cs, RefPtr<IDetenteurGestionDonneesAnnexes>(detenteur.get()),
+    New<TServiceGestionProxies>(&serveur, cs, RefPtr<IAvecGestionDonneesAnnexes>(detenteur.get()),
                                 classeFormat);
     New<TServiceVerificationContraintesApplicatives>(&serveur, proprietaire.get());
   }
@@ -138,7 +138,7 @@ TEST_F(ServicesInterlocuteurTest, LesDeuxServicesSontPubliesAvecLeursOptions) {
   EXPECT_THROW(serveur.InvoquerService(IServiceGestionProxies::IID, 3, {0, 0, 0, 0x80}, {}, nullptr, nullptr, 0x100),
                Exception);
   RefPtr<TAbonneVerification> abonne = New<TAbonneVerification>();
-  proprietaire->Abonner(abonne.get(), false);
+  proprietaire->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(abonne.get())), false);
   EXPECT_TRUE(abonne->Verifications.empty());
 }
 
@@ -199,8 +199,8 @@ TEST_F(ServicesInterlocuteurTest, SansGestionnaireNiDetenteurLesReponsesSontVide
 TEST_F(ServicesInterlocuteurTest, LaVerificationDistanteFaitVerifierLesAbonnesDuProprietaire) {
   CreerServices(nullptr);
   RefPtr<TAbonneVerification> a = New<TAbonneVerification>(), b = New<TAbonneVerification>();
-  proprietaire->Abonner(a.get(), false);
-  proprietaire->Abonner(b.get(), false);
+  proprietaire->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(a.get())), false);
+  proprietaire->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(b.get())), false);
   RefPtr<IServiceVerificationContraintesApplicatives> service = Client<IServiceVerificationContraintesApplicatives>();
   service->VerifierContraintesApplicatives();
   EXPECT_EQ(interlocuteur->Envoyees.back().Flags & 0x100, 0x100);

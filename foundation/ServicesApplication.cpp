@@ -1,4 +1,4 @@
-#include "application/ServicesApplication.h"
+#include "foundation/ServicesApplication.h"
 
 #include <algorithm>
 #include <array>

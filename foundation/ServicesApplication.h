@@ -16,7 +16,7 @@
 // Main thread only.
 #pragma once
 
-#include "application/I_ServiceNorvane.h"
+#include "foundation/I_ServiceNorvane.h"
 #include "foundation/ObjetInterfacable.h"
 
 class TServicesApplication : public TClasseFinalisable {
