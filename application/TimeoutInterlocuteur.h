@@ -1,17 +1,21 @@
-// The execution time-out of remote calls: a maximum-wait manager that ends
-// every followed exchange with "La durée d'exécution maximale est dépassée."
-// once they have been pending longer than a configured duration.
+// The execution time-out of remote calls: a maximum-wait manager that ends a
+// followed exchange with "La durée d'exécution maximale est dépassée." once it
+// has been pending longer than a configured duration.
 //
-// The duration bounds a busy period, not one call: the deadline starts when
-// the first exchange joins an empty list, calls started meanwhile share it,
-// and a new deadline starts only after the list has been empty. A duration of
-// 0 (or below) sets no deadline. The check runs at the idle passes of the
-// main loop (TServiceAttenteMaxInterlocuteur), so the interruption comes at
-// the first pass after the deadline.
+// Each call is bounded by its own start: an exchange's deadline is the moment
+// it was registered plus the duration, and the check ends only the exchanges
+// past their own deadline. A call started just before another one overruns
+// therefore keeps its full duration, and a time-out does not refuse the calls
+// that follow ("Interruption en cours." stays the answer of an interruption of
+// every exchange, `Interrompre`, which the base class still offers). A
+// duration of 0 (or below) sets no deadline. The check runs at the idle
+// passes of the main loop (TServiceAttenteMaxInterlocuteur), so an
+// interruption comes at the first pass after the deadline.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "communication/GestionAttenteMaxInterlocuteur.h"
 #include "platform/core/ResString.h"
@@ -28,20 +32,30 @@ class TTimeoutInterlocuteur : public TGestionAttenteMaxInterlocuteur {
   TTimeoutInterlocuteur();
   explicit TTimeoutInterlocuteur(int32_t ADureeMs);
 
+  // The base's registration, then the exchange's own deadline.
+  void AjouterEchange(IInterlocuteur* interlocuteur, const GUID& source, const GUID& cible, int32_t idEchange,
+                      int32_t flags) override;
+  void EnleverEchange(IInterlocuteur* interlocuteur, int32_t idEchange) override;
+  // Interrupts, in registration order, the exchanges whose deadline has passed.
   void VerifierEchanges() override;
 
   int32_t DureeMs() const { return FDureeMs; }
-  // Tick count (ms) at which the followed exchanges are interrupted, or
-  // SansEcheance.
-  int64_t Echeance() const { return FEcheance; }
+  // The nearest deadline (tick count, ms) of the exchanges not yet
+  // interrupted, or SansEcheance.
+  int64_t Echeance() const;
 
  protected:
-  void ActiverService() override;
   void DesactiverService() override;
   // The tick count in milliseconds.
   virtual int64_t Maintenant();
 
  private:
+  struct TEcheanceEchange {
+    IInterlocuteur* Interlocuteur;  // compared by reference, as the base does
+    int32_t IdEchange;
+    int64_t Echeance;
+  };
+
   int32_t FDureeMs;
-  int64_t FEcheance = SansEcheance;
+  std::vector<TEcheanceEchange> FEcheances;  // registration order
 };

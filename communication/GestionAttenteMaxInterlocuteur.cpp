@@ -29,13 +29,13 @@ TGestionAttenteMaxInterlocuteur::~TGestionAttenteMaxInterlocuteur() {
 void TGestionAttenteMaxInterlocuteur::AjouterEchange(IInterlocuteur* interlocuteur, const GUID& source,
                                                      const GUID& cible, int32_t idEchange, int32_t flags) {
   if (FInterruptionEnCours) throw Exception(SInterruptionEnCours);
-  FEchanges.push_back(New<TInfoEchangeInterlocuteur>(interlocuteur, source, cible, idEchange, flags));
+  FEchanges.push_back({New<TInfoEchangeInterlocuteur>(interlocuteur, source, cible, idEchange, flags), false});
   if (FEchanges.size() == 1) ActiverService();
 }
 
 void TGestionAttenteMaxInterlocuteur::EnleverEchange(IInterlocuteur* interlocuteur, int32_t idEchange) {
   for (auto it = FEchanges.begin(); it != FEchanges.end(); ++it) {
-    if ((*it)->GetInterlocuteur().get() == interlocuteur && (*it)->GetIdEchange() == idEchange) {
+    if (it->Info->GetInterlocuteur().get() == interlocuteur && it->Info->GetIdEchange() == idEchange) {
       FEchanges.erase(it);
       if (FEchanges.empty()) DesactiverService();
       return;
@@ -46,9 +46,28 @@ void TGestionAttenteMaxInterlocuteur::EnleverEchange(IInterlocuteur* interlocute
 void TGestionAttenteMaxInterlocuteur::Interrompre(const String& message) {
   if (FInterruptionEnCours) return;
   FInterruptionEnCours = true;
-  // A copy: answering an exchange may remove it (or others) from the list.
-  const std::vector<RefPtr<IInfoEchangeInterlocuteur>> echanges = FEchanges;
+  // A snapshot: answering an exchange may remove it (or others) from the list.
+  std::vector<RefPtr<IInfoEchangeInterlocuteur>> echanges;
+  for (TEchangeSuivi& echange : FEchanges) {
+    if (echange.Interrompu) continue;
+    echange.Interrompu = true;
+    echanges.push_back(echange.Info);
+  }
   for (const auto& echange : echanges) echange->Interrompre(message);
+}
+
+bool TGestionAttenteMaxInterlocuteur::InterrompreEchange(IInterlocuteur* interlocuteur, int32_t idEchange,
+                                                         const String& message) {
+  for (TEchangeSuivi& echange : FEchanges) {
+    if (echange.Info->GetInterlocuteur().get() != interlocuteur || echange.Info->GetIdEchange() != idEchange) continue;
+    if (echange.Interrompu) return false;
+    echange.Interrompu = true;
+    // Held: answering may remove the exchange from the list.
+    RefPtr<IInfoEchangeInterlocuteur> info = echange.Info;
+    info->Interrompre(message);
+    return true;
+  }
+  return false;
 }
 
 void TGestionAttenteMaxInterlocuteur::ActiverService() {

@@ -10,9 +10,14 @@
 // manager asks it to run or stop its checks. Without one, nothing runs the
 // checks on its own (a process without a main loop calls VerifierEchanges).
 //
-// Guarantees: while an interruption is in progress no exchange can join
-// ("Interruption en cours."); the interruption ends when the list is empty
-// again. No lock: one thread, that of the interlocutors.
+// Two ways of ending waits: `Interrompre` ends every followed exchange at
+// once (an interruption of the whole busy period); `InterrompreEchange` ends
+// one exchange alone (a call that overran its own limit) and leaves the others
+// and new calls free. Each exchange is answered at most once either way.
+//
+// Guarantees: while an interruption of every exchange is in progress no
+// exchange can join ("Interruption en cours."); that interruption ends when
+// the list is empty again. No lock: one thread, that of the interlocutors.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +94,10 @@ class TGestionAttenteMaxInterlocuteur : public TAvecInterfaces<TObjetInterfacabl
   // Interrupts every followed exchange (a snapshot of the list, in order);
   // ignored while an interruption is in progress.
   void Interrompre(const String& message);
+  // Interrupts one followed exchange (the interlocutor compared by reference)
+  // without refusing new ones; false when it is not followed or was already
+  // interrupted.
+  bool InterrompreEchange(IInterlocuteur* interlocuteur, int32_t idEchange, const String& message);
 
   size_t NombreEchanges() const { return FEchanges.size(); }
   bool ServiceActif() const { return FServiceActif; }
@@ -103,7 +112,11 @@ class TGestionAttenteMaxInterlocuteur : public TAvecInterfaces<TObjetInterfacabl
   virtual void DesactiverService();
 
  private:
-  std::vector<RefPtr<IInfoEchangeInterlocuteur>> FEchanges;
+  struct TEchangeSuivi {
+    RefPtr<IInfoEchangeInterlocuteur> Info;
+    bool Interrompu = false;  // answered already: never twice
+  };
+  std::vector<TEchangeSuivi> FEchanges;
   RefPtr<IPlanificateurVerificationsAttente> FPlanificateur;
   bool FInterruptionEnCours = false;
   bool FServiceActif = false;

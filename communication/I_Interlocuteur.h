@@ -186,6 +186,12 @@ struct IInterlocuteur : IIntermediaire {
   virtual TBytes GetDonneesAnnexes(int32_t AAutorisations) = 0;
 };
 
+// Supported by the exceptions that must stop the communication instead of
+// travelling back to the caller as an answer.
+struct IArretCommunicationNecessaire : IInterface {
+  NV_IID("{4A7C2E91-5B3D-4F08-9C16-8E2D0B7A5F43}", IInterface);
+};
+
 // What an interrupted waiter receives as its response; travels serialised.
 class EInterruptionAttenteReponse : public EExceptionSerialisable {
   NV_EXCEPTION_SERIALISABLE(EInterruptionAttenteReponse, EExceptionSerialisable);

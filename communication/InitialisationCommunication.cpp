@@ -1,9 +1,12 @@
 #include "communication/InitialisationCommunication.h"
 
 #include "communication/ChiffreurAESSerialisable.h"
+#include "communication/GestionChiffrementAsymSecretChiffrementSymetriqueClient.h"
 #include "communication/GestionDonneesAnnexes.h"
 #include "communication/I_Interlocuteur.h"
+#include "communication/MessagesInterlocuteur.h"
 #include "communication/ProxyServiceInvocable.h"
+#include "communication/SerialisateurParametreCallback.h"
 #include "communication/ServiceGestionProxies.h"
 #include "communication/ServiceVerificationContraintesApplicatives.h"
 
@@ -11,9 +14,12 @@
 // after them can carry one; then the proxies and what travels with a call.
 void RecenserCommunication() {
   RecenserExceptionsInterlocuteur();
+  RecenserExceptionsMessagesInterlocuteur();
   RecenserProxiesServicesInvocables();
+  RecenserSerialisateursParametresCallback();
   RecenserGestionDonneesAnnexes();
   RecenserChiffreurAESSerialisable();
   RecenserServiceGestionProxies();
   RecenserServiceVerificationContraintesApplicatives();
+  RecenserServiceChiffrementAsymSecretChiffrementSymetrique();
 }

@@ -201,7 +201,7 @@ void TSequenceurCommunication::TerminerLecture(TParamReadFile* AParam, DWORD ACo
 
 void TSequenceurCommunication::DemanderEnvoiDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) {
   if (!ContientCanal(ACanal)) {
-    FAbonne->TraiterErreur(ACanal, LoadResString(SCanalCommunicationFerme));
+    FAbonne->TraiterErreur(ACanal, LoadResString(SAccesCanalCommunicationFerme));
     return;
   }
   TBytes donnees = ADonnees;
@@ -248,7 +248,7 @@ void TSequenceurCommunication::Fermer(HANDLE ACanal, bool AForcer) {
       if (operation->EmpecheFermetureCanal()) return;
   auto it = std::find(FCanaux.begin(), FCanaux.end(), ACanal);
   if (it == FCanaux.end()) {
-    FAbonne->TraiterErreur(ACanal, LoadResString(SCanalCommunicationFerme));
+    FAbonne->TraiterErreur(ACanal, LoadResString(SAccesCanalCommunicationFerme));
     return;
   }
   FCanaux.erase(it);

@@ -35,7 +35,7 @@ NV_RESOURCESTRING(SNbOctetsRecusIncorrect, u"Le nombre d'octets reçus n'est pas
 NV_RESOURCESTRING(SEnteteMessageIncorrect, u"En-tête de message incorrect.");
 NV_RESOURCESTRING(SErreurLecture, u"Erreur de lecture (ReadFile, 0x%0:.8x) : %1:s");
 NV_RESOURCESTRING(SErreurEcriture, u"Erreur d'écriture (WriteFile, 0x%0:.8x) : %1:s");
-NV_RESOURCESTRING(SCanalCommunicationFerme, u"Impossible d'accéder à un canal de communication fermé.");
+NV_RESOURCESTRING(SAccesCanalCommunicationFerme, u"Impossible d'accéder à un canal de communication fermé.");
 NV_RESOURCESTRING(SSignalementOverlappedInattendu, u"Signalement inattendu de fin d'opération overlapped");
 
 // Frame constants, the same at both ends. The signature is the protocol's

@@ -1,6 +1,7 @@
 #include "serialisation/InfoServiceInvocableAuto.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/Exception.h"
 
@@ -11,6 +12,11 @@ constexpr uint8_t kConst = 0x02;
 constexpr uint8_t kTableauOuvert = 0x04;
 constexpr uint8_t kAdresse = 0x08;
 constexpr uint8_t kSortant = 0x20;
+
+std::unordered_map<GUID, TypeFabriqueSerialisateurInterface>& FabriquesInterfaces() {
+  static std::unordered_map<GUID, TypeFabriqueSerialisateurInterface> fabriques;
+  return fabriques;
+}
 
 const TTypeInfo* Resoudre(TTypeInfoRef ref) { return ref ? ref() : nullptr; }
 
@@ -64,6 +70,10 @@ RefPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* typ
 
 }  // namespace
 
+void RecenserSerialisateurInterface(const GUID& guid, TypeFabriqueSerialisateurInterface fabrique) {
+  FabriquesInterfaces()[guid] = fabrique;
+}
+
 RefPtr<ISerialisateurParametre> SerialisateurDuType(const TTypeInfo* type,
                                                     const std::vector<const TTypeInfo*>& interdits) {
   if (!type) return nullptr;
@@ -98,7 +108,11 @@ RefPtr<ISerialisateurParametre> SerialisateurDuType(const TTypeInfo* type,
     case tkMRecord:
       if (type == TypeInfo<GUID>()) return Raw(16, 4);
       return SerialisateurEnregistrement(type, interdits);
-    case tkInterface: return TSerialisateurParametreInterface::Create(type->Guid);
+    case tkInterface: {
+      auto it = FabriquesInterfaces().find(type->Guid);
+      if (it != FabriquesInterfaces().end()) return it->second(type);
+      return TSerialisateurParametreInterface::Create(type->Guid);
+    }
     case tkInt64: return Raw(8, 8);
     case tkDynArray: {
       const TTypeInfo* element = Resoudre(type->ElemType);

@@ -9,6 +9,11 @@
 // records automatically: a forbidden type anywhere in the structure (record
 // member, array or dynamic-array element) refuses the whole description.
 //
+// An interface parameter travels by value (TSerialisateurParametreInterface),
+// unless its interface's GUID has a factory registered with
+// `RecenserSerialisateurInterface`: callback interfaces, whose values travel
+// as handles, are registered so by the communication library.
+//
 // A type of a kind without serializer (pointers, method pointers, variants,
 // class references...) leaves its parameter without serializer; that method's
 // frame numbers stay at zero and any use of the parameter raises.
@@ -32,6 +37,11 @@ class TInfoServiceInvocableAuto : public TInfoServiceInvocable {
   // table order, a function's result as parameter 0 "Result".
   static RefPtr<TInfoServiceInvocableAuto> Create(const TInfoTypeInterface& type);
 };
+
+// The serializer of a parameter of interface type `type` (its description).
+using TypeFabriqueSerialisateurInterface = RefPtr<ISerialisateurParametre> (*)(const TTypeInfo* type);
+// Registers or replaces the factory for interface `guid` (start-up only).
+void RecenserSerialisateurInterface(const GUID& guid, TypeFabriqueSerialisateurInterface fabrique);
 
 // The serializer of `type`, or null when its kind has none. Raises
 // "Type interdit dans une structure de ce genre" when `type`, or a type it is

@@ -74,6 +74,8 @@ class TimeoutInterlocuteurTest : public ::testing::Test {
   RefPtr<TInvocateurServiceInterlocuteur> invocateur;
 };
 
+// A call that would take 1500 ms under a 1000 ms limit (the peer never
+// answers in time) ends at the first idle pass after its deadline.
 TEST_F(TimeoutInterlocuteurTest, UnAppelTropLongEstInterrompuAuPremierPassageApresLEcheance) {
   RefPtr<TTimeoutEssai> timeout = Creer(1000, 5000);
   int64_t echeanceVue = 0;
@@ -86,27 +88,32 @@ TEST_F(TimeoutInterlocuteurTest, UnAppelTropLongEstInterrompuAuPremierPassageApr
   EXPECT_EQ(timeout->Echeance(), TTimeoutInterlocuteur::SansEcheance);
 }
 
-// Two calls 800 ms apart under 1000 ms: both end at the first one's deadline.
-TEST_F(TimeoutInterlocuteurTest, DesAppelsImbriquesPartagentLEcheanceDuPremier) {
+// Two calls 800 ms apart under 1000 ms: each ends at its own deadline, the
+// second one not cut short by the first one's.
+TEST_F(TimeoutInterlocuteurTest, ChaqueAppelEstBorneParSonPropreDebut) {
   RefPtr<TTimeoutEssai> timeout = Creer(1000, 0);
   String messageSecond;
-  int64_t momentInterruption = -1;
   bool secondLance = false;
+  std::vector<std::pair<int64_t, int64_t>> echeances;  // (clock, nearest deadline) at each change
   AvancerAChaqueTour(timeout.get(), 100, [&] {
-    if (momentInterruption < 0 && timeout->InterruptionEnCours()) momentInterruption = timeout->Horloge;
+    if (echeances.empty() || echeances.back().second != timeout->Echeance())
+      echeances.emplace_back(timeout->Horloge, timeout->Echeance());
     if (timeout->Horloge == 800 && !secondLance) {
       secondLance = true;
-      EXPECT_EQ(timeout->Echeance(), 1000);
       messageSecond = Appeler();
+      EXPECT_EQ(timeout->Horloge, 1900);  // the inner call ran to its own deadline
     }
   });
   EXPECT_EQ(Appeler(), u"La durée d'exécution maximale est dépassée.");
   EXPECT_EQ(messageSecond, u"La durée d'exécution maximale est dépassée.");
-  EXPECT_EQ(momentInterruption, 1100);
+  // First deadline 1000, passed at 1100; the second's (1800) passed at 1900.
+  const std::vector<std::pair<int64_t, int64_t>> attendues = {
+      {100, 1000}, {1100, 1800}, {1900, TTimeoutInterlocuteur::SansEcheance}};
+  EXPECT_EQ(echeances, attendues);
+  EXPECT_FALSE(timeout->InterruptionEnCours());
   EXPECT_EQ(timeout->NombreEchanges(), 0u);
 
-  // The busy period is over: the next call gets a deadline of its own.
-  timeout->Horloge = 50000;
+  // A call after them gets its own deadline and its answer.
   interlocuteur->PomperTout();
   interlocuteur->Muet = false;
   interlocuteur->Serveur = [](const nvtest::TRequeteEnvoyee&) { return TBytes{9}; };
@@ -114,9 +121,10 @@ TEST_F(TimeoutInterlocuteurTest, DesAppelsImbriquesPartagentLEcheanceDuPremier) 
   EXPECT_EQ(Appeler(), u"réponse");
 }
 
-// Deadlines seen from the manager itself: none for 0 or below; a new one only
-// after the list has been empty; registrations refused while interrupting.
-TEST_F(TimeoutInterlocuteurTest, EcheancesParPeriodeOccupee) {
+// Deadlines seen from the manager itself: none for 0 or below; one per
+// exchange from its own registration; an overrun interrupts that exchange
+// alone, once, and refuses no later registration.
+TEST_F(TimeoutInterlocuteurTest, EcheancesParEchange) {
   for (int32_t duree : {0, -5}) {
     RefPtr<TTimeoutEssai> sansLimite = New<TTimeoutEssai>(duree);
     sansLimite->AjouterEchange(interlocuteur.get(), GUID{}, GUID{}, 1, 0);
@@ -138,27 +146,40 @@ TEST_F(TimeoutInterlocuteurTest, EcheancesParPeriodeOccupee) {
   timeout->Horloge = 900;
   ajouter(2);
   timeout->Horloge = 1500;
-  ajouter(3);  // joins the running period
+  ajouter(3);
   EXPECT_EQ(timeout->Echeance(), 1900);
+  timeout->Horloge = 1900;  // not past yet
   TServicesApplication::Invoquer(dsiIdle);
-  EXPECT_FALSE(timeout->InterruptionEnCours());
+  EXPECT_EQ(interlocuteur->EnAttente(), 0u);
   timeout->Horloge = 1901;
   TServicesApplication::Invoquer(dsiIdle);
-  EXPECT_TRUE(timeout->InterruptionEnCours());
-  EXPECT_EQ(interlocuteur->EnAttente(), 2u);  // both exchanges answered once
+  EXPECT_EQ(interlocuteur->EnAttente(), 1u);  // exchange 2 alone
+  EXPECT_EQ(timeout->Echeance(), 2500);
   TServicesApplication::Invoquer(dsiIdle);
-  EXPECT_EQ(interlocuteur->EnAttente(), 2u);
+  EXPECT_EQ(interlocuteur->EnAttente(), 1u);  // not answered twice
+  EXPECT_FALSE(timeout->InterruptionEnCours());
+  ajouter(4);  // a time-out refuses nothing
+  EXPECT_EQ(timeout->Echeance(), 2500);
+  timeout->Horloge = 2501;
+  TServicesApplication::Invoquer(dsiIdle);
+  EXPECT_EQ(interlocuteur->EnAttente(), 2u);  // then exchange 3
+  EXPECT_EQ(timeout->Echeance(), 2901);
+
+  // Interrupting everything still refuses newcomers, and skips the exchanges
+  // already answered.
+  timeout->Interrompre(u"arrêt");
+  EXPECT_EQ(interlocuteur->EnAttente(), 3u);  // only exchange 4 was left
   try {
-    ajouter(4);
+    ajouter(5);
     ADD_FAILURE();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Interruption en cours.");
   }
-  timeout->EnleverEchange(interlocuteur.get(), 2);
-  timeout->EnleverEchange(interlocuteur.get(), 3);
+  for (int32_t id : {2, 3, 4}) timeout->EnleverEchange(interlocuteur.get(), id);
   EXPECT_FALSE(timeout->InterruptionEnCours());
-  ajouter(5);
-  EXPECT_EQ(timeout->Echeance(), 2901);
+  EXPECT_EQ(timeout->NombreEchanges(), 0u);
+  ajouter(6);
+  EXPECT_EQ(timeout->Echeance(), 3501);
 }
 
 TEST_F(TimeoutInterlocuteurTest, LaDureeParDefautEstLOptionDesLibrairiesEtLHorlogeLeTickCount) {
