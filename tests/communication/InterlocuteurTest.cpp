@@ -142,15 +142,7 @@ TBytes Texte(const String& texte) {
   return flux.Octets();
 }
 
-template <class F>
-String MessageLeve(F&& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien)";
-}
+using nvtest::MessageLeve;
 
 class InterlocuteurTest : public ::testing::Test {
  protected:

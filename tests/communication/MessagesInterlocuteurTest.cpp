@@ -28,15 +28,7 @@ TBytes Int32(int32_t v) {
           static_cast<uint8_t>(u >> 24)};
 }
 
-template <class F>
-String MessageLeve(F&& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien)";
-}
+using nvtest::MessageLeve;
 
 class MessagesInterlocuteurTest : public ::testing::Test {
  protected:
