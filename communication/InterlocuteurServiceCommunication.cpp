@@ -79,7 +79,11 @@ TBytes EcrireEnveloppeCanal(const TypeEnveloppeCanal& AEnveloppe) {
   return octets;
 }
 
-TypeEnveloppeCanal LireEnveloppeCanal(int32_t AVersion, const TBytes& ADonnees) {
+namespace {
+
+// Checks an envelope of the expected version and reads its header into
+// `AEnveloppe`; answers where the body starts.
+size_t LireEnteteEnveloppeCanal(int32_t AVersion, const TBytes& ADonnees, TypeEnveloppeCanal& AEnveloppe) {
   if (ADonnees.size() < 4 || LireInt32(ADonnees, 0) != AVersion) FormatIncorrect();
   const size_t entete = AVersion == VersionEnveloppeCanalAncienne ? TailleEnteteEnveloppeCanalAncienne
                         : AVersion == VersionEnveloppeCanal       ? TailleEnteteEnveloppeCanal
@@ -89,15 +93,30 @@ TypeEnveloppeCanal LireEnveloppeCanal(int32_t AVersion, const TBytes& ADonnees) 
   // Compared in 64 bits: a negative or huge length never wraps into a match.
   if (longueur < 0 || static_cast<uint64_t>(entete) + static_cast<uint64_t>(longueur) != ADonnees.size())
     FormatIncorrect();
-  TypeEnveloppeCanal e;
-  e.Version = AVersion;
-  e.Autorisations = LireInt32(ADonnees, 4);
-  e.IdEchange = LireInt32(ADonnees, 8);
+  AEnveloppe.Version = AVersion;
+  AEnveloppe.Autorisations = LireInt32(ADonnees, 4);
+  AEnveloppe.IdEchange = LireInt32(ADonnees, 8);
   if (AVersion == VersionEnveloppeCanalAncienne) {
-    e.Genre = ADonnees[16];
-    if (e.Genre != GenreEnveloppeRequete && e.Genre != GenreEnveloppeReponse) FormatIncorrect();
+    AEnveloppe.Genre = ADonnees[16];
+    if (AEnveloppe.Genre != GenreEnveloppeRequete && AEnveloppe.Genre != GenreEnveloppeReponse) FormatIncorrect();
   }
+  return entete;
+}
+
+}  // namespace
+
+TypeEnveloppeCanal LireEnveloppeCanal(int32_t AVersion, const TBytes& ADonnees) {
+  TypeEnveloppeCanal e;
+  const size_t entete = LireEnteteEnveloppeCanal(AVersion, ADonnees, e);
   e.Corps.assign(ADonnees.begin() + static_cast<ptrdiff_t>(entete), ADonnees.end());
+  return e;
+}
+
+TypeEnveloppeCanal LireEnveloppeCanal(int32_t AVersion, TBytes&& ADonnees) {
+  TypeEnveloppeCanal e;
+  const size_t entete = LireEnteteEnveloppeCanal(AVersion, ADonnees, e);
+  ADonnees.erase(ADonnees.begin(), ADonnees.begin() + static_cast<ptrdiff_t>(entete));
+  e.Corps = std::move(ADonnees);
   return e;
 }
 
@@ -116,6 +135,15 @@ void DecomposerCorpsEnveloppe(const TBytes& AClair, TBytes& ADonnees, GUID& AIdS
   AIdSource = LireGuid(AClair, fin);
   AIdCible = LireGuid(AClair, fin + 16);
   ADonnees.assign(AClair.begin(), AClair.begin() + static_cast<ptrdiff_t>(fin));
+}
+
+void DecomposerCorpsEnveloppe(TBytes&& AClair, TBytes& ADonnees, GUID& AIdSource, GUID& AIdCible) {
+  if (AClair.size() < 32) FormatIncorrect();
+  const size_t fin = AClair.size() - 32;
+  AIdSource = LireGuid(AClair, fin);
+  AIdCible = LireGuid(AClair, fin + 16);
+  AClair.resize(fin);
+  ADonnees = std::move(AClair);
 }
 
 TBytes ComposerCorpsRequeteAncienne(const TBytes& ARequete) {
@@ -297,15 +325,15 @@ void TIntermediaireServiceCommunication::SimulerDeclarationAncienPair(const GUID
   interlocuteur->TraiterMessage(this, FIdAncienPair, AIdCible, AIdEchange, AAutorisations, declaration.Serialiser());
 }
 
-void TIntermediaireServiceCommunication::LivrerDonneesRecues(const TBytes& ADonnees) {
-  const TypeEnveloppeCanal e = LireEnveloppeCanal(FVersion, ADonnees);
+void TIntermediaireServiceCommunication::LivrerDonneesRecues(TBytes ADonnees) {
+  const TypeEnveloppeCanal e = LireEnveloppeCanal(FVersion, std::move(ADonnees));
   int32_t autorisations = e.Autorisations;
   GUID source, cible;
   TBytes donnees;
   if (FVersion == VersionEnveloppeCanal) {
-    const TBytes clair = Dechiffrer(autorisations, e.Corps);
+    TBytes clair = Dechiffrer(autorisations, e.Corps);
     if (clair.empty()) return;  // a notification that came before the key
-    DecomposerCorpsEnveloppe(clair, donnees, source, cible);
+    DecomposerCorpsEnveloppe(std::move(clair), donnees, source, cible);
   } else {
     // An old peer ciphers everything with the set-up cipher; its kind byte,
     // not its flags, says what the message is.
@@ -328,7 +356,7 @@ void TIntermediaireServiceCommunication::LivrerDonneesRecues(const TBytes& ADonn
 }
 
 void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnees) {
-  const TBytes donnees = std::move(ADonnees);
+  TBytes donnees = std::move(ADonnees);
   ADonnees.clear();
   if (FFerme) return;
   if (FAttentePremieresDonnees) {
@@ -337,7 +365,7 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnee
   }
   String erreur;
   try {
-    LivrerDonneesRecues(donnees);
+    LivrerDonneesRecues(std::move(donnees));
     return;
   } catch (const std::exception& e) {
     erreur = MessageDe(e);

@@ -74,11 +74,15 @@ TBytes EcrireEnveloppeCanal(const TypeEnveloppeCanal& AEnveloppe);
 // format incorrect" unless the data is exactly one whole envelope of that
 // version (and, for version 3, of a known kind).
 TypeEnveloppeCanal LireEnveloppeCanal(int32_t AVersion, const TBytes& ADonnees);
+// The same, taking the bytes: the body is moved out of them, not copied.
+TypeEnveloppeCanal LireEnveloppeCanal(int32_t AVersion, TBytes&& ADonnees);
 
 // Version-14 clear body: payload, source, target.
 TBytes ComposerCorpsEnveloppe(const TBytes& ADonnees, const GUID& AIdSource, const GUID& AIdCible);
 // At least 32 bytes, else "Les données reçues ont un format incorrect".
 void DecomposerCorpsEnveloppe(const TBytes& AClair, TBytes& ADonnees, GUID& AIdSource, GUID& AIdCible);
+// The same, taking the clear body: the payload is what is left of it.
+void DecomposerCorpsEnveloppe(TBytes&& AClair, TBytes& ADonnees, GUID& AIdSource, GUID& AIdCible);
 // Version-3 request body: the fixed GUID, then the request payload.
 TBytes ComposerCorpsRequeteAncienne(const TBytes& ARequete);
 // Drops the 16 leading bytes; fewer is "Les données reçues ont un format incorrect".
@@ -183,7 +187,7 @@ class TIntermediaireServiceCommunication : public TAvecInterfaces<TObjetInterfac
                        const TBytes& ADonnees);
   // Version 3: the old peer "declares" itself to the interlocutor.
   void SimulerDeclarationAncienPair(const GUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations);
-  void LivrerDonneesRecues(const TBytes& ADonnees);
+  void LivrerDonneesRecues(TBytes ADonnees);
   // The closed-channel steps, once.
   void CanalFerme();
 

@@ -199,14 +199,13 @@ void TSequenceurCommunication::TerminerLecture(TParamReadFile* AParam, DWORD ACo
   DemarrerLecture(canal, std::move(donnees), taille);
 }
 
-void TSequenceurCommunication::DemanderEnvoiDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) {
+void TSequenceurCommunication::DemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) {
   if (!ContientCanal(ACanal)) {
     FAbonne->TraiterErreur(ACanal, LoadResString(SAccesCanalCommunicationFerme));
     return;
   }
-  TBytes donnees = ADonnees;
-  if (FEncapsulerMessages) EncapsulerMessage(donnees);
-  auto* param = new TParamWriteFile(this, ACanal, std::move(donnees), AIdEchange);
+  if (FEncapsulerMessages) EncapsulerMessage(ADonnees);
+  auto* param = new TParamWriteFile(this, ACanal, std::move(ADonnees), AIdEchange);
   AjouterParamOperation(param);
   param->FCodeDebut = WriteFile(ACanal, param->PtrDonnees(), param->TailleDonnees(), nullptr, param->PtrOverlapped())
                           ? 0

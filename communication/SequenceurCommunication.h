@@ -134,7 +134,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   // Closes every channel with force and ends the attachment point's run.
   void Finaliser();
 
-  void DemanderEnvoiDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange);
+  // Takes the bytes: a caller that keeps no use for them moves them in.
+  void DemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange);
   void DemanderDiffusionParametre(HANDLE ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(HANDLE ACanal, const String& ARaison);
   void DemanderArret(bool AForcerFermeture);

@@ -110,8 +110,9 @@ class TParamDemanderEnvoiDonnees : public TParamDeServiceCommunication {
  public:
   TParamDemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange)
       : FCanal(ACanal), FDonnees(std::move(ADonnees)), FIdEchange(AIdEchange) {}
+  // Runs once, then the request is freed: its bytes go to the write as they are.
   void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
-    ASequenceur->DemanderEnvoiDonnees(FCanal, FDonnees, FIdEchange);
+    ASequenceur->DemanderEnvoiDonnees(FCanal, std::move(FDonnees), FIdEchange);
   }
   void Annuler(IAbonneSequenceurCommunication* AAbonne) override {
     if (FIdEchange != 0) AAbonne->TraiterErreur(FCanal, LoadResString(SCommunicationInterrompue));

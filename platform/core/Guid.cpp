@@ -1,5 +1,8 @@
 #include "platform/core/Guid.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <random>
 
 #include "platform/core/Exception.h"
@@ -59,12 +62,18 @@ GUID StringToGUID(StringView text) {
 }
 
 GUID NewGUID() {
-  static thread_local std::mt19937_64 gen{std::random_device{}()};
-  uint64_t a = gen(), b = gen();
+  // Drawn from the system's generator each time: a generator kept in the
+  // process would be copied by fork(), and a child would draw its parent's GUIDs.
   uint8_t bytes[16];
-  for (int i = 0; i < 8; ++i) {
-    bytes[i] = static_cast<uint8_t>(a >> (8 * i));
-    bytes[8 + i] = static_cast<uint8_t>(b >> (8 * i));
+  size_t lus = 0;
+  while (lus < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + lus, sizeof bytes - lus, 0);
+    if (n > 0) {
+      lus += static_cast<size_t>(n);
+    } else if (errno != EINTR) {
+      std::random_device systeme;  // a kernel without getrandom
+      for (; lus < sizeof bytes; ++lus) bytes[lus] = static_cast<uint8_t>(systeme());
+    }
   }
   bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40);  // version 4 (high byte of D3)
   bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
