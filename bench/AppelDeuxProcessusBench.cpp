@@ -483,7 +483,9 @@ BENCHMARK(BM_ChiffrementCanalParAppel);
 
 int main(int argc, char** argv) {
   // The pipes live under a folder of this run, never the user's.
-  char modele[] = "/tmp/nv-bench-appel-XXXXXX";
+  // mkdtemp replaces the template's last six characters with a unique suffix.
+  std::string dossier = "/tmp/nv-bench-appel-" + std::string(6, 'X');
+  char* modele = dossier.data();
   if (!::mkdtemp(modele)) return 1;
   ::setenv("NORVANE_ROOT", modele, 1);
 
