@@ -20,36 +20,6 @@ constexpr uint32_t kIdEchangeFermetureNegociee = 0xFFFFFFFFu;
 [[noreturn]] void FormatIncorrect() { throw Exception(SDonneesRecuesFormatIncorrect); }
 [[noreturn]] void ErreurInterne() { throw Exception(SErreurInterneIntermediaireCanal); }
 
-void AjouterInt32(TBytes& AOctets, int32_t AValeur) {
-  const uint32_t v = static_cast<uint32_t>(AValeur);
-  for (int i = 0; i < 4; ++i) AOctets.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-int32_t LireInt32(const TBytes& AOctets, size_t APosition) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(AOctets[APosition + i]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
-// A GUID in its in-memory order: the first three fields little-endian.
-void AjouterGuid(TBytes& AOctets, const GUID& AGuid) {
-  AjouterInt32(AOctets, static_cast<int32_t>(AGuid.D1));
-  AOctets.push_back(static_cast<uint8_t>(AGuid.D2));
-  AOctets.push_back(static_cast<uint8_t>(AGuid.D2 >> 8));
-  AOctets.push_back(static_cast<uint8_t>(AGuid.D3));
-  AOctets.push_back(static_cast<uint8_t>(AGuid.D3 >> 8));
-  AOctets.insert(AOctets.end(), AGuid.D4, AGuid.D4 + 8);
-}
-
-GUID LireGuid(const TBytes& AOctets, size_t APosition) {
-  GUID g;
-  g.D1 = static_cast<uint32_t>(LireInt32(AOctets, APosition));
-  g.D2 = static_cast<uint16_t>(AOctets[APosition + 4] | (AOctets[APosition + 5] << 8));
-  g.D3 = static_cast<uint16_t>(AOctets[APosition + 6] | (AOctets[APosition + 7] << 8));
-  std::memcpy(g.D4, AOctets.data() + APosition + 8, 8);
-  return g;
-}
-
 String MessageDe(const std::exception& AException) {
   if (const auto* e = dynamic_cast<const Exception*>(&AException)) return e->Message();
   return FromUtf8(AException.what());
@@ -66,14 +36,14 @@ TBytes EcrireEnveloppeCanal(const TypeEnveloppeCanal& AEnveloppe) {
   TBytes octets;
   octets.reserve((ancienne ? TailleEnteteEnveloppeCanalAncienne : TailleEnteteEnveloppeCanal) +
                  AEnveloppe.Corps.size());
-  AjouterInt32(octets, AEnveloppe.Version);
-  AjouterInt32(octets, AEnveloppe.Autorisations);
-  AjouterInt32(octets, AEnveloppe.IdEchange);
-  AjouterInt32(octets, static_cast<int32_t>(AEnveloppe.Corps.size()));
+  AjouterInt32Message(octets, AEnveloppe.Version);
+  AjouterInt32Message(octets, AEnveloppe.Autorisations);
+  AjouterInt32Message(octets, AEnveloppe.IdEchange);
+  AjouterInt32Message(octets, static_cast<int32_t>(AEnveloppe.Corps.size()));
   if (ancienne) {
     octets.push_back(AEnveloppe.Genre);
     octets.insert(octets.end(), 3, 0);
-    AjouterGuid(octets, GuidEnteteEnveloppeAncienne);
+    AjouterGuidMessage(octets, GuidEnteteEnveloppeAncienne);
   }
   octets.insert(octets.end(), AEnveloppe.Corps.begin(), AEnveloppe.Corps.end());
   return octets;
@@ -84,18 +54,18 @@ namespace {
 // Checks an envelope of the expected version and reads its header into
 // `AEnveloppe`; answers where the body starts.
 size_t LireEnteteEnveloppeCanal(int32_t AVersion, const TBytes& ADonnees, TypeEnveloppeCanal& AEnveloppe) {
-  if (ADonnees.size() < 4 || LireInt32(ADonnees, 0) != AVersion) FormatIncorrect();
+  if (ADonnees.size() < 4 || LireInt32Message(ADonnees, 0) != AVersion) FormatIncorrect();
   const size_t entete = AVersion == VersionEnveloppeCanalAncienne ? TailleEnteteEnveloppeCanalAncienne
                         : AVersion == VersionEnveloppeCanal       ? TailleEnteteEnveloppeCanal
                                                                   : 0;
   if (entete == 0 || ADonnees.size() < entete) FormatIncorrect();
-  const int32_t longueur = LireInt32(ADonnees, 12);
+  const int32_t longueur = LireInt32Message(ADonnees, 12);
   // Compared in 64 bits: a negative or huge length never wraps into a match.
   if (longueur < 0 || static_cast<uint64_t>(entete) + static_cast<uint64_t>(longueur) != ADonnees.size())
     FormatIncorrect();
   AEnveloppe.Version = AVersion;
-  AEnveloppe.Autorisations = LireInt32(ADonnees, 4);
-  AEnveloppe.IdEchange = LireInt32(ADonnees, 8);
+  AEnveloppe.Autorisations = LireInt32Message(ADonnees, 4);
+  AEnveloppe.IdEchange = LireInt32Message(ADonnees, 8);
   if (AVersion == VersionEnveloppeCanalAncienne) {
     AEnveloppe.Genre = ADonnees[16];
     if (AEnveloppe.Genre != GenreEnveloppeRequete && AEnveloppe.Genre != GenreEnveloppeReponse) FormatIncorrect();
@@ -124,24 +94,24 @@ TBytes ComposerCorpsEnveloppe(const TBytes& ADonnees, const GUID& AIdSource, con
   TBytes corps;
   corps.reserve(ADonnees.size() + 32);
   corps = ADonnees;
-  AjouterGuid(corps, AIdSource);
-  AjouterGuid(corps, AIdCible);
+  AjouterGuidMessage(corps, AIdSource);
+  AjouterGuidMessage(corps, AIdCible);
   return corps;
 }
 
 void DecomposerCorpsEnveloppe(const TBytes& AClair, TBytes& ADonnees, GUID& AIdSource, GUID& AIdCible) {
   if (AClair.size() < 32) FormatIncorrect();
   const size_t fin = AClair.size() - 32;
-  AIdSource = LireGuid(AClair, fin);
-  AIdCible = LireGuid(AClair, fin + 16);
+  AIdSource = LireGuidMessage(AClair, fin);
+  AIdCible = LireGuidMessage(AClair, fin + 16);
   ADonnees.assign(AClair.begin(), AClair.begin() + static_cast<ptrdiff_t>(fin));
 }
 
 void DecomposerCorpsEnveloppe(TBytes&& AClair, TBytes& ADonnees, GUID& AIdSource, GUID& AIdCible) {
   if (AClair.size() < 32) FormatIncorrect();
   const size_t fin = AClair.size() - 32;
-  AIdSource = LireGuid(AClair, fin);
-  AIdCible = LireGuid(AClair, fin + 16);
+  AIdSource = LireGuidMessage(AClair, fin);
+  AIdCible = LireGuidMessage(AClair, fin + 16);
   AClair.resize(fin);
   ADonnees = std::move(AClair);
 }
@@ -149,7 +119,7 @@ void DecomposerCorpsEnveloppe(TBytes&& AClair, TBytes& ADonnees, GUID& AIdSource
 TBytes ComposerCorpsRequeteAncienne(const TBytes& ARequete) {
   TBytes corps;
   corps.reserve(16 + ARequete.size());
-  AjouterGuid(corps, GuidCorpsRequeteAncienne);
+  AjouterGuidMessage(corps, GuidCorpsRequeteAncienne);
   corps.insert(corps.end(), ARequete.begin(), ARequete.end());
   return corps;
 }

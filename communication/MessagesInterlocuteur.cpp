@@ -8,35 +8,51 @@
 
 namespace {
 
-void EcrireInt32(TBytes& octets, size_t position, int32_t valeur) {
-  const uint32_t v = static_cast<uint32_t>(valeur);
-  for (int i = 0; i < 4; ++i) octets[position + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int32_t LireInt32(const TBytes& octets, size_t position) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(octets[position + static_cast<size_t>(i)]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
-// A GUID's 16 bytes in memory order (the struct is laid out that way).
-void EcrireGuid(TBytes& octets, size_t position, const GUID& guid) {
-  static_assert(sizeof(GUID) == 16);
-  std::memcpy(octets.data() + position, &guid, 16);
-}
-
-GUID LireGuid(const TBytes& octets, size_t position) {
-  GUID guid;
-  std::memcpy(&guid, octets.data() + position, 16);
-  return guid;
-}
-
 TBytes Tranche(const TBytes& octets, size_t debut, size_t nombre) {
   return TBytes(octets.begin() + static_cast<std::ptrdiff_t>(debut),
                 octets.begin() + static_cast<std::ptrdiff_t>(debut + nombre));
 }
 
 }  // namespace
+
+int32_t LireInt32Message(const TBytes& octets, size_t position) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(octets[position + i]) << (8 * i);
+  return static_cast<int32_t>(v);
+}
+
+GUID LireGuidMessage(const TBytes& octets, size_t position) {
+  GUID g;
+  g.D1 = static_cast<uint32_t>(LireInt32Message(octets, position));
+  g.D2 = static_cast<uint16_t>(octets[position + 4] | (octets[position + 5] << 8));
+  g.D3 = static_cast<uint16_t>(octets[position + 6] | (octets[position + 7] << 8));
+  std::memcpy(g.D4, octets.data() + position + 8, 8);
+  return g;
+}
+
+void EcrireInt32Message(TBytes& octets, size_t position, int32_t valeur) {
+  const uint32_t v = static_cast<uint32_t>(valeur);
+  for (size_t i = 0; i < 4; ++i) octets[position + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void EcrireGuidMessage(TBytes& octets, size_t position, const GUID& guid) {
+  EcrireInt32Message(octets, position, static_cast<int32_t>(guid.D1));
+  octets[position + 4] = static_cast<uint8_t>(guid.D2);
+  octets[position + 5] = static_cast<uint8_t>(guid.D2 >> 8);
+  octets[position + 6] = static_cast<uint8_t>(guid.D3);
+  octets[position + 7] = static_cast<uint8_t>(guid.D3 >> 8);
+  std::memcpy(octets.data() + position + 8, guid.D4, 8);
+}
+
+void AjouterInt32Message(TBytes& octets, int32_t valeur) {
+  octets.resize(octets.size() + 4);
+  EcrireInt32Message(octets, octets.size() - 4, valeur);
+}
+
+void AjouterGuidMessage(TBytes& octets, const GUID& guid) {
+  octets.resize(octets.size() + 16);
+  EcrireGuidMessage(octets, octets.size() - 16, guid);
+}
 
 void RecenserExceptionsMessagesInterlocuteur() {
   EExceptionSerialisable::DeclarerMetaInfoClasse<ERoutageImpossible>();
@@ -50,10 +66,10 @@ void RecenserExceptionsMessagesInterlocuteur() {
 TBytes ConstruireRequete(const GUID& guidService, int32_t indiceMethode, const TBytes& parametres,
                          const TBytes& annexes) {
   TBytes octets(kTailleEnTeteRequete + parametres.size() + annexes.size());
-  EcrireGuid(octets, 0, guidService);
-  EcrireInt32(octets, 16, indiceMethode);
-  EcrireInt32(octets, 20, static_cast<int32_t>(parametres.size()));
-  EcrireInt32(octets, 24, static_cast<int32_t>(annexes.size()));
+  EcrireGuidMessage(octets, 0, guidService);
+  EcrireInt32Message(octets, 16, indiceMethode);
+  EcrireInt32Message(octets, 20, static_cast<int32_t>(parametres.size()));
+  EcrireInt32Message(octets, 24, static_cast<int32_t>(annexes.size()));
   if (!parametres.empty()) std::memcpy(octets.data() + kTailleEnTeteRequete, parametres.data(), parametres.size());
   if (!annexes.empty())
     std::memcpy(octets.data() + kTailleEnTeteRequete + parametres.size(), annexes.data(), annexes.size());
@@ -62,15 +78,15 @@ TBytes ConstruireRequete(const GUID& guidService, int32_t indiceMethode, const T
 
 TypeRequeteInterlocuteur LireRequete(const TBytes& octets) {
   if (octets.size() < kTailleEnTeteRequete) throw EExceptionSerialisable(SRequeteFormatIncorrect);
-  const int32_t p = LireInt32(octets, 20);
-  const int32_t a = LireInt32(octets, 24);
+  const int32_t p = LireInt32Message(octets, 20);
+  const int32_t a = LireInt32Message(octets, 24);
   if (p < 0 || a < 0 ||
       static_cast<uint64_t>(kTailleEnTeteRequete) + static_cast<uint64_t>(p) + static_cast<uint64_t>(a) !=
           octets.size())
     throw EExceptionSerialisable(SRequeteFormatIncorrect);
   TypeRequeteInterlocuteur requete;
-  requete.GuidService = LireGuid(octets, 0);
-  requete.IndiceMethode = LireInt32(octets, 16);
+  requete.GuidService = LireGuidMessage(octets, 0);
+  requete.IndiceMethode = LireInt32Message(octets, 16);
   requete.Parametres = Tranche(octets, kTailleEnTeteRequete, static_cast<size_t>(p));
   requete.DonneesAnnexes = Tranche(octets, kTailleEnTeteRequete + static_cast<size_t>(p), static_cast<size_t>(a));
   return requete;
@@ -82,14 +98,14 @@ TypeRequeteInterlocuteur LireRequete(const TBytes& octets) {
 TBytes ConstruireReponse(bool estException, const TBytes& donnees) {
   TBytes octets(kTailleEnTeteReponse + donnees.size());
   octets[0] = estException ? 1 : 0;
-  EcrireInt32(octets, 1, static_cast<int32_t>(donnees.size()));
+  EcrireInt32Message(octets, 1, static_cast<int32_t>(donnees.size()));
   if (!donnees.empty()) std::memcpy(octets.data() + kTailleEnTeteReponse, donnees.data(), donnees.size());
   return octets;
 }
 
 TypeReponseInterlocuteur LireReponse(const TBytes& octets) {
   if (octets.size() < kTailleEnTeteReponse) throw EExceptionSerialisable(SReponseFormatIncorrect);
-  const int32_t l = LireInt32(octets, 1);
+  const int32_t l = LireInt32Message(octets, 1);
   if (l < 0 || static_cast<uint64_t>(kTailleEnTeteReponse) + static_cast<uint64_t>(l) != octets.size())
     throw EExceptionSerialisable(SReponseFormatIncorrect);
   TypeReponseInterlocuteur reponse;
@@ -103,32 +119,32 @@ TypeReponseInterlocuteur LireReponse(const TBytes& octets) {
 
 TBytes ConstruireNotificationIntermediaire(const GUID& idInterlocuteur, const TBytes& donnees) {
   TBytes octets(kTailleEnTeteNotification + donnees.size());
-  EcrireGuid(octets, 0, idInterlocuteur);
-  EcrireInt32(octets, 16, static_cast<int32_t>(donnees.size()));
+  EcrireGuidMessage(octets, 0, idInterlocuteur);
+  EcrireInt32Message(octets, 16, static_cast<int32_t>(donnees.size()));
   if (!donnees.empty()) std::memcpy(octets.data() + kTailleEnTeteNotification, donnees.data(), donnees.size());
   return octets;
 }
 
 TypeNotificationIntermediaire LireNotificationIntermediaire(const TBytes& octets) {
   if (octets.size() < kTailleEnTeteNotification) throw EExceptionSerialisable(SReponseFormatIncorrect);
-  const int32_t l = LireInt32(octets, 16);
+  const int32_t l = LireInt32Message(octets, 16);
   if (l < 0 || static_cast<uint64_t>(kTailleEnTeteNotification) + static_cast<uint64_t>(l) != octets.size())
     throw EExceptionSerialisable(SReponseFormatIncorrect);
   TypeNotificationIntermediaire notification;
-  notification.IdInterlocuteur = LireGuid(octets, 0);
+  notification.IdInterlocuteur = LireGuidMessage(octets, 0);
   notification.Donnees = Tranche(octets, kTailleEnTeteNotification, static_cast<size_t>(l));
   return notification;
 }
 
 TBytes ConstruireMessageGuid(const GUID& idInterlocuteur) {
   TBytes octets(16);
-  EcrireGuid(octets, 0, idInterlocuteur);
+  EcrireGuidMessage(octets, 0, idInterlocuteur);
   return octets;
 }
 
 GUID LireMessageGuid(const TBytes& octets) {
   if (octets.size() != 16) throw EExceptionSerialisable(SReponseFormatIncorrect);
-  return LireGuid(octets, 0);
+  return LireGuidMessage(octets, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -57,6 +57,18 @@ class EExceptionMauvaisFormatInfoRoutage : public EExceptionSerialisable {
 void RecenserExceptionsMessagesInterlocuteur();
 
 // ---------------------------------------------------------------------------
+// Fields of payloads and envelopes: Int32 little-endian, a GUID as its 16
+// bytes in memory order (the first three fields little-endian). Readers
+// expect the caller to have checked the length.
+
+int32_t LireInt32Message(const TBytes& AOctets, size_t APosition);
+GUID LireGuidMessage(const TBytes& AOctets, size_t APosition);
+void EcrireInt32Message(TBytes& AOctets, size_t APosition, int32_t AValeur);
+void EcrireGuidMessage(TBytes& AOctets, size_t APosition, const GUID& AGuid);
+void AjouterInt32Message(TBytes& AOctets, int32_t AValeur);
+void AjouterGuidMessage(TBytes& AOctets, const GUID& AGuid);
+
+// ---------------------------------------------------------------------------
 // Payloads
 
 // Request (flag 0x4): service GUID, Int32 method, Int32 P, Int32 A, P bytes
