@@ -37,17 +37,17 @@
 #include <thread>
 #include <vector>
 
-#include "application/AttenteApplicationVcl.h"
+#include "application/services/AttenteApplicationVcl.h"
 #include "bench/ServiceBench.h"
-#include "communication/ChiffreurCanal.h"
-#include "communication/ConnecteurServiceCommunication.h"
+#include "communication/security/ChiffreurCanal.h"
+#include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/InitialisationCommunication.h"
-#include "communication/InterlocuteurServiceCommunication.h"
-#include "communication/PointDAttacheTubesNommes.h"
-#include "communication/ProxyServiceInvocable.h"
-#include "foundation/ServicesApplication.h"
+#include "communication/interlocutors/InterlocuteurServiceCommunication.h"
+#include "communication/channels/PointDAttacheTubesNommes.h"
+#include "communication/remote/ProxyServiceInvocable.h"
+#include "foundation/system/ServicesApplication.h"
 #include "platform/loop/Application.h"
-#include "serialisation/InfoServiceInvocableAuto.h"
+#include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "serialisation/Serialisation.h"
 #include "tests/communication/AttenteServicesEssai.h"
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 
 #include "bench/ServiceBench.h"
-#include "communication/InvocateurInterlocuteur.h"
-#include "communication/ProxyServiceInvocable.h"
-#include "serialisation/SerialisateursParametres.h"
+#include "communication/interlocutors/InvocateurInterlocuteur.h"
+#include "communication/remote/ProxyServiceInvocable.h"
+#include "serialisation/calls/SerialisateursParametres.h"
 #include "serialisation/Serialisation.h"
 #include "tests/communication/InterlocuteurBoucle.h"
 

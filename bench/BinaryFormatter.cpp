@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Encodages.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/FluxMemoire.h"
+#include "foundation/texts/Encodages.h"
+#include "serialisation/formatters/BinaryFormatter.h"
+#include "serialisation/formatters/FluxMemoire.h"
 
 namespace {
 

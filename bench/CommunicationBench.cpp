@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "communication/PointDAttacheTubesNommes.h"
+#include "communication/channels/PointDAttacheTubesNommes.h"
 #include "tests/communication/CommunicationTestSupport.h"
 
 using namespace nvtest;

@@ -10,10 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/GenericsEnsemble.h"
-#include "foundation/GenericsHashMap.h"
-#include "foundation/GenericsListe.h"
-#include "foundation/MergeSort.h"
+#include "foundation/containers/GenericsEnsemble.h"
+#include "foundation/containers/GenericsHashMap.h"
+#include "foundation/containers/GenericsListe.h"
+#include "foundation/containers/MergeSort.h"
 
 namespace {
 

@@ -18,9 +18,10 @@ function(nv_remote_interfaces target)
     get_filename_component(stem ${rel} NAME_WE)
     set(h ${NV_IDL_OUTPUT}/${dir}/${stem}.h)
     set(cpp ${NV_IDL_OUTPUT}/${dir}/${stem}.cpp)
-    # A declaration names its parent's declaration: regenerate when any
-    # declaration of the folder changes.
-    file(GLOB siblings ${PROJECT_SOURCE_DIR}/${dir}/*.nvidl)
+    # A declaration names its parent's declaration, possibly in another area
+    # of the subsystem: regenerate when any declaration of the subsystem changes.
+    string(REGEX REPLACE "/.*" "" top "${dir}")
+    file(GLOB_RECURSE siblings ${PROJECT_SOURCE_DIR}/${top}/*.nvidl)
     add_custom_command(
       OUTPUT ${h} ${cpp}
       COMMAND Python3::Interpreter ${NV_IDL_GENERATOR} --root ${PROJECT_SOURCE_DIR} --out ${NV_IDL_OUTPUT} ${decl}
@@ -33,34 +34,3 @@ function(nv_remote_interfaces target)
   target_include_directories(${target} PUBLIC ${NV_IDL_OUTPUT})
 endfunction()
 
-# Declarations kept beside the tests of a folder (tests/<folder>/*.nvidl) go
-# into one library per folder, linked with every test program of that folder.
-# Run once the tests are defined.
-function(nv_remote_interfaces_for_tests)
-  file(GLOB folders LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
-  foreach(folder ${folders})
-    file(GLOB decls ${folder}/*.nvidl)
-    if(NOT decls)
-      continue()
-    endif()
-    get_filename_component(name ${folder} NAME)
-    if(NOT TARGET ${name})
-      continue()
-    endif()
-    set(lib nv_test_interfaces_${name})
-    add_library(${lib} STATIC)
-    target_link_libraries(${lib} PUBLIC ${name} PRIVATE nv_warnings)
-    target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
-    nv_remote_interfaces(${lib} ${decls})
-    file(GLOB sources ${folder}/*.cpp)
-    foreach(src ${sources})
-      get_filename_component(test ${src} NAME_WE)
-      if(TARGET test_${name}_${test})
-        target_link_libraries(test_${name}_${test} PRIVATE ${lib})
-      endif()
-    endforeach()
-  endforeach()
-endfunction()
-if(NV_BUILD_TESTS)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL nv_remote_interfaces_for_tests)
-endif()

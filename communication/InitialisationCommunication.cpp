@@ -1,14 +1,14 @@
 #include "communication/InitialisationCommunication.h"
 
-#include "communication/ChiffreurAESSerialisable.h"
-#include "communication/GestionChiffrementAsymSecretChiffrementSymetriqueClient.h"
-#include "communication/GestionDonneesAnnexes.h"
-#include "communication/I_Interlocuteur.h"
-#include "communication/MessagesInterlocuteur.h"
-#include "communication/ProxyServiceInvocable.h"
-#include "communication/SerialisateurParametreCallback.h"
-#include "communication/ServiceGestionProxies.h"
-#include "communication/ServiceVerificationContraintesApplicatives.h"
+#include "communication/security/ChiffreurAESSerialisable.h"
+#include "communication/interlocutors/GestionChiffrementAsymSecretChiffrementSymetriqueClient.h"
+#include "communication/remote/GestionDonneesAnnexes.h"
+#include "communication/interlocutors/I_Interlocuteur.h"
+#include "communication/interlocutors/MessagesInterlocuteur.h"
+#include "communication/remote/ProxyServiceInvocable.h"
+#include "communication/interlocutors/SerialisateurParametreCallback.h"
+#include "communication/interlocutors/ServiceGestionProxies.h"
+#include "communication/interlocutors/ServiceVerificationContraintesApplicatives.h"
 
 // In the order of the units: the exceptions first, so that anything read
 // after them can carry one; then the proxies and what travels with a call.

@@ -1,9 +1,9 @@
 #include "foundation/InitialisationFoundation.h"
 
-#include "foundation/Comparaisons.h"
-#include "foundation/GenericsEnsemble.h"
-#include "foundation/GenericsListe.h"
-#include "foundation/Times.h"
+#include "foundation/containers/Comparaisons.h"
+#include "foundation/containers/GenericsEnsemble.h"
+#include "foundation/containers/GenericsListe.h"
+#include "foundation/texts/Times.h"
 
 void InitialiserFoundation() {
   InitialiserComparaisons();

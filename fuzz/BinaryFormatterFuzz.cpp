@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/Encodages.h"
+#include "foundation/texts/Encodages.h"
 #include "platform/core/Exception.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/ExceptionSerialisable.h"
-#include "serialisation/FluxMemoire.h"
-#include "serialisation/Resultat.h"
+#include "serialisation/formatters/BinaryFormatter.h"
+#include "serialisation/objects/ExceptionSerialisable.h"
+#include "serialisation/formatters/FluxMemoire.h"
+#include "serialisation/objects/Resultat.h"
 #include "serialisation/Serialisation.h"
 
 NV_ENUM(TypeCouleurFuzz, cfRouge, cfVert, cfBleu);

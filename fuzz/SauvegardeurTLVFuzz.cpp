@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/Flux.h"
+#include "foundation/texts/Flux.h"
 #include "platform/core/Exception.h"
-#include "serialisation/SauvegardeurTLV.h"
+#include "serialisation/documents/SauvegardeurTLV.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "platform/core/Exception.h"
-#include "serialisation/NombresTexte.h"
-#include "serialisation/SauvegardeurXML.h"
-#include "serialisation/XMLUtils.h"
+#include "serialisation/documents/NombresTexte.h"
+#include "serialisation/documents/SauvegardeurXML.h"
+#include "serialisation/documents/XMLUtils.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "serialisation/Serialisation.h"
 
-#include "serialisation/ArrayOfString.h"
-#include "serialisation/ExceptionSerialisable.h"
-#include "serialisation/ExceptionsNet.h"
-#include "serialisation/FormatsSerialisation.h"
-#include "serialisation/FSSerialisationXml.h"
-#include "serialisation/MethodesTypes.h"
-#include "serialisation/ObjetSerialisable.h"
-#include "serialisation/Parametres.h"
-#include "serialisation/Resultat.h"
-#include "serialisation/SerialisateursParametres.h"
+#include "serialisation/calls/ArrayOfString.h"
+#include "serialisation/objects/ExceptionSerialisable.h"
+#include "serialisation/objects/ExceptionsNet.h"
+#include "serialisation/formatters/FormatsSerialisation.h"
+#include "serialisation/formatters/FSSerialisationXml.h"
+#include "serialisation/types/MethodesTypes.h"
+#include "serialisation/objects/ObjetSerialisable.h"
+#include "serialisation/calls/Parametres.h"
+#include "serialisation/objects/Resultat.h"
+#include "serialisation/calls/SerialisateursParametres.h"
 
 void RecenserSerialisation() {
   RecenserFormatsSerialisation();

@@ -1,7 +1,7 @@
 // The root interface of the object model and its intrusive smart pointer.
 // An interface is an abstract class with a GUID (`IID`) and its parent
 // interface (`Parent`), declared with NV_IID; objects are reached only through
-// interfaces and freed by reference counting (see foundation/ObjetInterfacable.h).
+// interfaces and freed by reference counting (see foundation/objects/ObjetInterfacable.h).
 #pragma once
 
 #include <cstddef>

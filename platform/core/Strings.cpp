@@ -130,3 +130,10 @@ bool SameText(StringView a, StringView b) {
   }
   return true;
 }
+
+String Trim(StringView s) {
+  size_t debut = 0, fin = s.size();
+  while (debut < fin && s[debut] <= u' ') ++debut;
+  while (fin > debut && s[fin - 1] <= u' ') --fin;
+  return String(s.substr(debut, fin - debut));
+}

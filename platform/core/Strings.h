@@ -24,3 +24,6 @@ String IntToHex(uint64_t v, int digits);
 String UpperCase(StringView s);
 String LowerCase(StringView s);
 bool SameText(StringView a, StringView b);
+// Without the leading and trailing spaces and control characters (<= U+0020),
+// as the class library's Trim.
+String Trim(StringView s);

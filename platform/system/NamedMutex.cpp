@@ -1,4 +1,5 @@
 #include "platform/system/NamedMutex.h"
+#include "platform/system/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,31 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A descriptor closed on scope exit unless released.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(o.Release()) {}
-  Fd& operator=(Fd&& o) noexcept {
-    Reset(o.Release());
-    return *this;
-  }
-  ~Fd() { Reset(-1); }
-  int get() const { return fd_; }
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
-
 int FlockRetrying(int fd, int operation) {
   int r;
   do r = ::flock(fd, operation);
@@ -53,7 +29,7 @@ int FlockRetrying(int fd, int operation) {
 // that finds '1' learns that the last owner died holding it.
 class NamedMutexObject : public OwnedObject {
  public:
-  NamedMutexObject(Fd lock, Fd presence) : lock_(std::move(lock)), presence_(std::move(presence)) {}
+  NamedMutexObject(UniqueFd lock, UniqueFd presence) : lock_(std::move(lock)), presence_(std::move(presence)) {}
 
  protected:
   bool TakeOutside(bool& abandoned) override {
@@ -74,8 +50,8 @@ class NamedMutexObject : public OwnedObject {
   }
 
  private:
-  Fd lock_;
-  Fd presence_;  // shared lock held while this process has the name open
+  UniqueFd lock_;
+  UniqueFd presence_;  // shared lock held while this process has the name open
 };
 
 // One object per lock file in the process.
@@ -139,13 +115,13 @@ fs::path BasePath(StringView name) {
   return folder / EscapeName(ToUtf8(name));
 }
 
-Fd OpenFile(const fs::path& path, bool create) {
+UniqueFd OpenFile(const fs::path& path, bool create) {
   int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
   int fd;
   do fd = ::open(path.c_str(), flags, 0600);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrnoToWinError(errno));
-  return Fd(fd);
+  return UniqueFd(fd);
 }
 
 // Opens the name for this process. `existed` tells whether any process
@@ -166,13 +142,13 @@ std::shared_ptr<NamedMutexObject> OpenNamed(StringView name, bool create, bool& 
 
   // The guard file makes "is anybody there?" and joining one step between
   // processes: exclusive locks on the presence file are taken only under it.
-  Fd guardFile = OpenFile(base.parent_path() / ".guard", true);
+  UniqueFd guardFile = OpenFile(base.parent_path() / ".guard", true);
   if (guardFile.get() < 0) return nullptr;
   if (FlockRetrying(guardFile.get(), LOCK_EX) < 0) {
     SetLastErrorFromErrno();
     return nullptr;
   }
-  Fd presence = OpenFile(fs::path(base.string() + ".presence"), create);
+  UniqueFd presence = OpenFile(fs::path(base.string() + ".presence"), create);
   if (presence.get() < 0) return nullptr;
   existed = FlockRetrying(presence.get(), LOCK_EX | LOCK_NB) < 0;
   if (!existed && !create) {
@@ -183,7 +159,7 @@ std::shared_ptr<NamedMutexObject> OpenNamed(StringView name, bool create, bool& 
     SetLastErrorFromErrno();
     return nullptr;
   }
-  Fd lock = OpenFile(fs::path(base.string() + ".lock"), true);
+  UniqueFd lock = OpenFile(fs::path(base.string() + ".lock"), true);
   if (lock.get() < 0) return nullptr;
 
   auto object = std::make_shared<NamedMutexObject>(std::move(lock), std::move(presence));

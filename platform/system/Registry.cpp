@@ -19,6 +19,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/ResString.h"
 #include "platform/system/SettingsRoot.h"
+#include "platform/system/UniqueFd.h"
 
 namespace {
 
@@ -341,16 +342,6 @@ String NewGeneration() {
   return s;
 }
 
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-};
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
@@ -420,8 +411,8 @@ struct RegistryStore::Impl {
 
   // Brings the tree up to date with the file; cheap when nobody saved since.
   DWORD Refresh() {
-    Fd f(open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (f.fd < 0) {
+    UniqueFd f(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (f.get() < 0) {
       if (errno != ENOENT) {
         DWORD e = ErrnoToWinError(errno);
         problem = Format(SRegistreIllisible, FromUtf8(file), RegistryErrorText(e));
@@ -436,18 +427,18 @@ struct RegistryStore::Impl {
       return ERROR_SUCCESS;
     }
     struct stat st {};
-    if (fstat(f.fd, &st) != 0) return ErrnoToWinError(errno);
+    if (fstat(f.get(), &st) != 0) return ErrnoToWinError(errno);
     if (state == State::Damaged && SameFile(st, damagedStat)) return ERROR_REGISTRY_CORRUPT;
     if (state == State::Loaded && !generation.empty()) {
       char head[64];
-      ssize_t n = pread(f.fd, head, sizeof head, 0);
+      ssize_t n = pread(f.get(), head, sizeof head, 0);
       std::string_view h(head, n > 0 ? static_cast<size_t>(n) : 0);
       if (h.starts_with(kMagic)) {
         h.remove_prefix(kMagic.size());
         if (h.size() > 16 && h[16] == '\n' && FromUtf8(h.substr(0, 16)) == generation) return ERROR_SUCCESS;
       }
     }
-    return Load(f.fd, st);
+    return Load(f.get(), st);
   }
 
   DWORD Load(int fd, const struct stat& st) {
@@ -582,8 +573,8 @@ struct RegistryStore::Impl {
       return e;
     }
     // The rename itself must reach the disk before the change is reported done.
-    Fd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd >= 0) fsync(dir.fd);
+    UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) fsync(dir.get());
     generation = gen;
     return ERROR_SUCCESS;
   }

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "foundation/ServicesApplication.h"
+#include "foundation/system/ServicesApplication.h"
 #include "platform/core/I_ConditionFinDAttente.h"
 #include "platform/loop/Application.h"
 

@@ -26,8 +26,8 @@
 #include <functional>
 #include <mutex>
 
-#include "foundation/I_Attente.h"
-#include "foundation/ServicesApplication.h"
+#include "foundation/system/I_Attente.h"
+#include "foundation/system/ServicesApplication.h"
 
 namespace nvtest {
 

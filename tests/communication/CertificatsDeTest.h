@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "communication/Certificat.h"
+#include "communication/security/Certificat.h"
 
 namespace nvtest {
 

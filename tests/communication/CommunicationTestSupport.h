@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "communication/ThreadCommunication.h"
-#include "foundation/ObjetInterfacable.h"
+#include "communication/channels/ThreadCommunication.h"
+#include "foundation/objects/ObjetInterfacable.h"
 
 namespace nvtest {
 

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "communication/Chiffreur.h"
-#include "communication/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
-#include "foundation/Horloges.h"
-#include "foundation/ObjetInterfacable.h"
+#include "communication/security/Chiffreur.h"
+#include "communication/security/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
+#include "foundation/texts/Horloges.h"
+#include "foundation/objects/ObjetInterfacable.h"
 
 namespace nvtest {
 

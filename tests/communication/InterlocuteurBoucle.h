@@ -9,17 +9,17 @@
 #include <functional>
 #include <map>
 
-#include "communication/GestionnaireReponsesServicesInvocables.h"
-#include "communication/I_AbonneInterlocuteur.h"
-#include "communication/GestionDonneesAnnexes.h"
-#include "communication/I_Interlocuteur.h"
-#include "communication/InvocateurInterlocuteur.h"
-#include "communication/InvocateurMultiple.h"
-#include "foundation/Encodages.h"
-#include "foundation/I_Attente.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/ContexteSerialisation.h"
-#include "serialisation/FluxMemoire.h"
+#include "communication/remote/GestionnaireReponsesServicesInvocables.h"
+#include "communication/interlocutors/I_AbonneInterlocuteur.h"
+#include "communication/remote/GestionDonneesAnnexes.h"
+#include "communication/interlocutors/I_Interlocuteur.h"
+#include "communication/interlocutors/InvocateurInterlocuteur.h"
+#include "communication/remote/InvocateurMultiple.h"
+#include "foundation/texts/Encodages.h"
+#include "foundation/system/I_Attente.h"
+#include "serialisation/formatters/BinaryFormatter.h"
+#include "serialisation/formatters/ContexteSerialisation.h"
+#include "serialisation/formatters/FluxMemoire.h"
 
 namespace nvtest {
 

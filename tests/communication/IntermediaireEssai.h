@@ -30,11 +30,11 @@
 #include <utility>
 #include <vector>
 
-#include "communication/I_Interlocuteur.h"
-#include "communication/Interlocuteur.h"
-#include "communication/InvocateurInterlocuteur.h"
-#include "foundation/I_Attente.h"
-#include "foundation/ObjetInterfacable.h"
+#include "communication/interlocutors/I_Interlocuteur.h"
+#include "communication/interlocutors/Interlocuteur.h"
+#include "communication/interlocutors/InvocateurInterlocuteur.h"
+#include "foundation/system/I_Attente.h"
+#include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Exception.h"
 
 namespace nvtest {

@@ -5,8 +5,8 @@
 
 #include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"
-#include "serialisation/Formateur.h"
-#include "serialisation/ObjetSerialisable.h"
+#include "serialisation/formatters/Formateur.h"
+#include "serialisation/objects/ObjetSerialisable.h"
 
 NV_ENUM(TypeCouleurEssai, ceRouge, ceVert, ceBleu, ceNoir);
 using TypeCouleursEssai = TSet<TypeCouleurEssai>;

@@ -3,8 +3,8 @@
 
 #include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"
-#include "serialisation/Formateur.h"
-#include "serialisation/ObjetSerialisable.h"
+#include "serialisation/formatters/Formateur.h"
+#include "serialisation/objects/ObjetSerialisable.h"
 
 struct TypeFicheEssai {
   NV_FIELDS(TypeFicheEssai, (Nom, String), (Age, int32_t))

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/GenericsEnsemble.h"
+#include "foundation/containers/GenericsEnsemble.h"
 #include "foundation/InitialisationFoundation.h"
 #include "tests/support/TestSupport.h"
 

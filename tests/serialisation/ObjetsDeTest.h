@@ -3,7 +3,7 @@
 // and an object that has meta-information but no format interface at all.
 #pragma once
 
-#include "serialisation/ObjetSerialisable.h"
+#include "serialisation/objects/ObjetSerialisable.h"
 
 namespace nvtest {
 

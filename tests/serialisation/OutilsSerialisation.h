@@ -10,9 +10,9 @@
 #include <string>
 #include <typeinfo>
 
-#include "foundation/Encodages.h"
-#include "serialisation/BinaryFormatter.h"
-#include "serialisation/FluxMemoire.h"
+#include "foundation/texts/Encodages.h"
+#include "serialisation/formatters/BinaryFormatter.h"
+#include "serialisation/formatters/FluxMemoire.h"
 #include "serialisation/Serialisation.h"
 #include "tests/support/TestSupport.h"
 
@@ -58,18 +58,6 @@ int64_t Lu(const TBytes& octets, F lire) {
   TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
   lire(formateur);
   return flux.Restant();
-}
-
-// `action` raises exactly class E with `message`.
-template <class E, class F>
-void AttendreErreur(F action, StringView message) {
-  try {
-    action();
-    ADD_FAILURE() << "no exception; expected " << typeid(E).name() << ": " << ToUtf8(message);
-  } catch (const Exception& e) {
-    EXPECT_EQ(typeid(e), typeid(E)) << "raised " << ToUtf8(e.ClassName()) << ": " << ToUtf8(e.Message());
-    EXPECT_EQ(e.Message(), String(message));
-  }
 }
 
 }  // namespace nvtest

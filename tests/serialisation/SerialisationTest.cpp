@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/InitialisationFoundation.h"
-#include "foundation/MetaInfo.h"
+#include "foundation/objects/MetaInfo.h"
 #include "serialisation/Serialisation.h"
 #include "tests/support/TestSupport.h"
 

@@ -16,6 +16,11 @@ std::filesystem::path FreshFolder(const std::string& name) {
   return p;
 }
 
+String ProgramName() {
+  std::error_code ec;
+  return FromUtf8(std::filesystem::read_symlink("/proc/self/exe", ec).filename().string());
+}
+
 }  // namespace nvtest
 
 void PrintTo(const String& s, std::ostream* os) { *os << "u\"" << ToUtf8(s) << "\""; }

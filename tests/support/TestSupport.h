@@ -1,9 +1,12 @@
 // Helpers shared by the test suites.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Strings.h"
@@ -13,6 +16,8 @@ namespace nvtest {
 std::filesystem::path SettingsRoot();
 // A new empty folder under the settings root.
 std::filesystem::path FreshFolder(const std::string& name);
+// The file name of the running test program, as the system reports it.
+String ProgramName();
 
 // The message of the Exception that `f` raises, or "(rien)" when it raises none.
 template <class F>
@@ -23,6 +28,18 @@ String MessageLeve(F&& f) {
     return e.Message();
   }
   return u"(rien)";
+}
+
+// `action` raises exactly class E with `message`.
+template <class E, class F>
+void AttendreErreur(F action, StringView message) {
+  try {
+    action();
+    ADD_FAILURE() << "no exception; expected " << typeid(E).name() << ": " << ToUtf8(message);
+  } catch (const Exception& e) {
+    EXPECT_EQ(typeid(e), typeid(E)) << "raised " << ToUtf8(e.ClassName()) << ": " << ToUtf8(e.Message());
+    EXPECT_EQ(e.Message(), String(message));
+  }
 }
 }  // namespace nvtest
 

@@ -1,8 +1,0 @@
-#include "application/OptionsAdminServeur.h"
-
-const TypeOptionsAdminServeur& OptionsAdminServeurParDefaut() {
-  static const TypeOptionsAdminServeur defauts{};
-  return defauts;
-}
-
-TypeOptionsAdminServeur OptionsAdminServeur = OptionsAdminServeurParDefaut();

@@ -1,0 +1,72 @@
+# How the libraries and programs are built: a fast linker, precompiled headers,
+# lighter debug information for test programs. A clean build on a 2-core
+# machine must stay well under the CI budget as the tree grows (README).
+
+# mold, else lld: linking dozens of programs with GNU ld dominates rebuilds.
+find_program(NV_MOLD mold)
+find_program(NV_LLD ld.lld)
+if(NV_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(NV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Line tables are enough for backtraces and profiles, and cost a fifth less
+# to compile than full debug information; NV_FULL_DEBUG_INFO=ON for a
+# debugging session.
+option(NV_FULL_DEBUG_INFO "Full debug information (-g) instead of line tables (-g1)" OFF)
+if(NOT NV_FULL_DEBUG_INFO)
+  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+endif()
+
+# The standard headers nearly every unit includes, compiled once per library.
+# Only third-party headers go there: CMake marks the precompiled header as a
+# system header, which would silence warnings in our own. The code still
+# includes what it uses: a build without them (NV_PCH=OFF) must compile too.
+option(NV_PCH "Use precompiled headers" ON)
+set(NV_PCH_HEADERS
+  <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <string> <string_view> <unordered_map> <utility> <vector>)
+
+function(nv_precompile target)
+  if(NV_PCH)
+    target_precompile_headers(${target} PRIVATE ${NV_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
+# Unity builds: the sources of a target are compiled a few at a time in one
+# translation unit, so shared headers are parsed and their templates and
+# inline functions generated once per batch. It costs one rule: names local
+# to a source file (anonymous namespace, static) must not clash with those of
+# another source of the same library or test program; a clash shows as a
+# "redefinition" error, mended by a more precise name or a shared helper.
+option(CMAKE_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+# GCC warns when a class with linkage uses a type of an anonymous namespace
+# outside the main file, which every batched source is (a test fixture and the
+# class its TEST_F makes, say): meant for headers, noise here.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(nv_warnings INTERFACE -Wno-subobject-linkage)
+endif()
+
+# A subsystem's library: every unit of the folder and of its area sub-folders.
+# Includes read "folder/area/Unit.h" from the repository root. A library whose
+# folder has no unit yet is built from an empty source.
+function(nv_library name)
+  set(sources ${ARGN})
+  if(NOT sources)
+    set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${sources} "// ${name} has no unit yet.\\n")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE nv_warnings)
+  nv_precompile(${name})
+endfunction()
+
+# The sources of a subsystem folder and of its area sub-folders.
+function(nv_folder_sources out)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,195 @@
+// The secondary thread that runs the channels of one communication service.
+//
+// The thread owns a channel sequencer and runs its completion loop. Events of
+// the sequencer are queued for the service (which is woken once per batch and
+// collects them with RecupererParamPourService); requests of the service are
+// queued for the thread and announced by a packet on the completion port, so
+// the loop runs them in its own thread. Both queues keep their order: every
+// subscriber call reaches the service in the order it happened, and requests
+// run in the order they were asked.
+//
+// The lock guards the two shared queues only, for a few pointer operations;
+// it is never held while an event or a request runs, nor while waking the
+// other side. Requests left when the loop has ended are cancelled by the
+// owner with AnnulerParamDeService.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "communication/channels/SequenceurCommunication.h"
+#include "foundation/system/NVThread.h"
+#include "foundation/objects/PileObjetsEmpilables.h"
+#include "platform/system/Synchro.h"
+
+NV_RESOURCESTRING(SCommunicationInterrompue, u"La communication a dû être interrompue.");
+
+// Events for the service.
+class TParamPourServiceCommunication : public TObjetEmpilable {
+ public:
+  virtual void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) = 0;
+};
+
+class TParamTraiterFinInitialisation : public TParamPourServiceCommunication {
+ public:
+  void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override { AAbonne->TraiterFinInitialisation(); }
+};
+
+class TParamTraiterOuvertureCanal : public TParamPourServiceCommunication {
+ public:
+  TParamTraiterOuvertureCanal(HANDLE ACanal, String ANomCanal) : FCanal(ACanal), FNomCanal(std::move(ANomCanal)) {}
+  void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override {
+    AAbonne->TraiterOuvertureCanal(FCanal, FNomCanal);
+  }
+  HANDLE FCanal;
+  String FNomCanal;
+};
+
+class TParamTraiterFermetureCanal : public TParamPourServiceCommunication {
+ public:
+  explicit TParamTraiterFermetureCanal(HANDLE ACanal) : FCanal(ACanal) {}
+  void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override { AAbonne->TraiterFermetureCanal(FCanal); }
+  HANDLE FCanal;
+};
+
+class TParamTraiterReceptionDonnees : public TParamPourServiceCommunication {
+ public:
+  TParamTraiterReceptionDonnees(HANDLE ACanal, TBytes ADonnees) : FCanal(ACanal), FDonnees(std::move(ADonnees)) {}
+  void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override {
+    AAbonne->TraiterReceptionDonnees(FCanal, FDonnees);
+  }
+  HANDLE FCanal;
+  TBytes FDonnees;
+};
+
+class TParamTraiterEnvoiDonnees : public TParamPourServiceCommunication {
+ public:
+  TParamTraiterEnvoiDonnees(HANDLE ACanal, uint32_t AIdEchange) : FCanal(ACanal), FIdEchange(AIdEchange) {}
+  void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override {
+    AAbonne->TraiterEnvoiDonnees(FCanal, FIdEchange);
+  }
+  HANDLE FCanal;
+  uint32_t FIdEchange;
+};
+
+class TParamTraiterDiffusionParametre : public TParamPourServiceCommunication {
+ public:
+  TParamTraiterDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre)
+      : FCanal(ACanal), FParametre(std::move(AParametre)) {}
+  void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override {
+    AAbonne->TraiterDiffusionParametre(FCanal, FParametre.get());
+  }
+  HANDLE FCanal;
+  RefPtr<IInterface> FParametre;
+};
+
+class TParamTraiterTrace : public TParamPourServiceCommunication {
+ public:
+  explicit TParamTraiterTrace(String ATrace) : FTrace(std::move(ATrace)) {}
+  void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override { AAbonne->TraiterTrace(FTrace); }
+  String FTrace;
+};
+
+class TParamTraiterErreur : public TParamPourServiceCommunication {
+ public:
+  TParamTraiterErreur(HANDLE ACanal, String AErreur) : FCanal(ACanal), FErreur(std::move(AErreur)) {}
+  void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override { AAbonne->TraiterErreur(FCanal, FErreur); }
+  HANDLE FCanal;
+  String FErreur;
+};
+
+// Requests for the thread.
+class TParamDeServiceCommunication : public TObjetEmpilable {
+ public:
+  virtual void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) = 0;
+  // Run instead when the request can no longer be carried out.
+  virtual void Annuler(IAbonneSequenceurCommunication*) {}
+};
+
+class TParamDemanderEnvoiDonnees : public TParamDeServiceCommunication {
+ public:
+  TParamDemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange)
+      : FCanal(ACanal), FDonnees(std::move(ADonnees)), FIdEchange(AIdEchange) {}
+  // Runs once, then the request is freed: its bytes go to the write as they are.
+  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
+    ASequenceur->DemanderEnvoiDonnees(FCanal, std::move(FDonnees), FIdEchange);
+  }
+  void Annuler(IAbonneSequenceurCommunication* AAbonne) override {
+    if (FIdEchange != 0) AAbonne->TraiterErreur(FCanal, LoadResString(SCommunicationInterrompue));
+  }
+  HANDLE FCanal;
+  TBytes FDonnees;
+  uint32_t FIdEchange;
+};
+
+class TParamDemanderDiffusionParametre : public TParamDeServiceCommunication {
+ public:
+  TParamDemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre)
+      : FCanal(ACanal), FParametre(std::move(AParametre)) {}
+  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
+    ASequenceur->DemanderDiffusionParametre(FCanal, FParametre.get());
+  }
+  void Annuler(IAbonneSequenceurCommunication* AAbonne) override {
+    AAbonne->TraiterDiffusionParametre(FCanal, FParametre.get());
+  }
+  HANDLE FCanal;
+  RefPtr<IInterface> FParametre;
+};
+
+class TParamDemanderFermetureCanal : public TParamDeServiceCommunication {
+ public:
+  TParamDemanderFermetureCanal(HANDLE ACanal, String ARaison) : FCanal(ACanal), FRaison(std::move(ARaison)) {}
+  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
+    ASequenceur->DemanderFermetureCanal(FCanal, FRaison);
+  }
+  HANDLE FCanal;
+  String FRaison;
+};
+
+class TParamDemanderArret : public TParamDeServiceCommunication {
+ public:
+  explicit TParamDemanderArret(bool AForcerFermeture) : FForcerFermeture(AForcerFermeture) {}
+  void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
+    ASequenceur->DemanderArret(FForcerFermeture);
+  }
+  bool FForcerFermeture;
+};
+
+class TThreadCommunication : public TNVThread {
+ public:
+  // Created suspended; the owner starts it. Raises when another sequencer
+  // holds the attachment point.
+  TThreadCommunication(RefPtr<IReveilThread> AReveilThreadService,
+                       RefPtr<IPointDAttacheCanauxCommunication> APointDAttache, bool AEncapsulerMessagesEnModeFlux);
+  ~TThreadCommunication() override;
+
+  void DemanderEnvoiDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange);
+  void DemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre);
+  void DemanderFermetureCanal(HANDLE ACanal, const String& ARaison);
+  void DemanderArret(bool AForcerFermeture);
+
+  // Moves every queued event to the end of `APile` (the service's thread).
+  void RecupererParamPourService(TPileObjetsEmpilables& APile);
+  // After the end of the thread: cancels the requests it never ran, in order.
+  void AnnulerParamDeService(IAbonneSequenceurCommunication* AAbonne);
+
+  // From the thread's proxy subscriber.
+  void EmpilerParamPourService(TParamPourServiceCommunication* AParam);
+  // From the command object, in the thread.
+  void TraiterPileParamDeService();
+
+  TSequenceurCommunication* Sequenceur() const { return FSequenceur.get(); }
+
+ protected:
+  void Execute() override;
+
+ private:
+  void EmpilerParamDeService(TParamDeServiceCommunication* AParam);
+
+  RefPtr<IReveilThread> FReveilService;
+  std::unique_ptr<TSequenceurCommunication> FSequenceur;
+  TCriticalSection FSectionCritique;
+  TPileObjetsEmpilables FPileParamPourService;
+  TPileObjetsEmpilables FPileParamDeService;
+  TPileObjetsEmpilables FPileParamDeServiceInterne;
+};

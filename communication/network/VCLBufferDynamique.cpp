@@ -1,0 +1,168 @@
+#include "communication/network/VCLBufferDynamique.h"
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+int32_t TSocketNonBloquantPosix::LongueurReception() {
+  int attente = 0;
+  return ioctl(FDescripteur, FIONREAD, &attente) == 0 ? attente : -1;
+}
+
+int32_t TSocketNonBloquantPosix::Recevoir(void* tampon, int32_t nombre) {
+  const ssize_t lus = recv(FDescripteur, tampon, static_cast<size_t>(nombre), MSG_DONTWAIT);
+  return lus < 0 ? -1 : static_cast<int32_t>(lus);
+}
+
+int32_t TSocketNonBloquantPosix::Envoyer(const void* tampon, int32_t nombre) {
+  const ssize_t ecrits = send(FDescripteur, tampon, static_cast<size_t>(nombre), MSG_DONTWAIT | MSG_NOSIGNAL);
+  return ecrits < 0 ? -1 : static_cast<int32_t>(ecrits);
+}
+
+// ---------------------------------------------------------------------------
+
+TBufferDynamique::TBufferDynamique(int32_t /*tailleIndicative*/) {}
+
+TBufferDynamique::~TBufferDynamique() {
+  FPremier = nullptr;
+  LibererLus();
+}
+
+bool TBufferDynamique::ReleaseRef() {
+  if (FRefCount < 1) return false;
+  if (--FRefCount > 0) return false;
+  delete this;
+  return true;
+}
+
+TypeBufferAvecEntete* TBufferDynamique::NouveauMorceau(uint32_t taille) {
+  void* bloc = std::calloc(1, sizeof(TypeBufferAvecEntete) + taille);
+  if (!bloc) throw std::bad_alloc();
+  auto* morceau = static_cast<TypeBufferAvecEntete*>(bloc);
+  morceau->TailleDonnees = taille;
+  return morceau;
+}
+
+void TBufferDynamique::Chainer(TypeBufferAvecEntete* morceau) {
+  if (FDernier) FDernier->Suivant = morceau;
+  FDernier = morceau;
+  if (!FSauvePremier) FSauvePremier = morceau;
+  if (!FPremier) {
+    FPremier = morceau;
+    FSrc = 0;
+  }
+}
+
+bool TBufferDynamique::Put(const void* donnees, uint32_t nombre) {
+  if (nombre == 0) return true;
+  TypeBufferAvecEntete* morceau = NouveauMorceau(nombre);
+  std::memcpy(morceau->Donnees(), donnees, nombre);
+  Chainer(morceau);
+  return true;
+}
+
+bool TBufferDynamique::LireSocket(TSocketNonBloquant& socket) {
+  const int32_t attente = socket.LongueurReception();
+  if (attente <= 0) return false;
+  TypeBufferAvecEntete* morceau = NouveauMorceau(static_cast<uint32_t>(attente));
+  const int32_t recus = socket.Recevoir(morceau->Donnees(), attente);
+  if (recus <= 0) {
+    std::free(morceau);
+    return true;
+  }
+  if (recus < attente) {
+    auto* reduit = static_cast<TypeBufferAvecEntete*>(std::realloc(morceau, sizeof(TypeBufferAvecEntete) + recus));
+    if (reduit) morceau = reduit;
+    morceau->TailleDonnees = static_cast<uint32_t>(recus);
+  }
+  Chainer(morceau);
+  return true;
+}
+
+uint32_t TBufferDynamique::GetSize() const {
+  uint64_t total = 0;
+  for (const TypeBufferAvecEntete* m = FPremier; m; m = m->Suivant) total += m->TailleDonnees;
+  return static_cast<uint32_t>(total - (FPremier ? FSrc : 0));
+}
+
+bool TBufferDynamique::Get(void* destination, uint32_t nombre) {
+  if (GetSize() < nombre) return false;
+  auto* cible = static_cast<uint8_t*>(destination);
+  while (nombre > 0) {
+    const uint32_t part = std::min(nombre, FPremier->TailleDonnees - FSrc);
+    std::memcpy(cible, FPremier->Donnees() + FSrc, part);
+    cible += part;
+    nombre -= part;
+    FSrc += part;
+    if (FSrc == FPremier->TailleDonnees) {  // chunk used up: it stays allocated
+      FPremier = FPremier->Suivant;
+      FSrc = 0;
+    }
+  }
+  return true;
+}
+
+void TBufferDynamique::LibererLus() {
+  while (FSauvePremier && FSauvePremier != FPremier) {
+    TypeBufferAvecEntete* suivant = FSauvePremier->Suivant;
+    std::free(FSauvePremier);
+    FSauvePremier = suivant;
+  }
+  if (!FPremier) {
+    FSauvePremier = nullptr;
+    FDernier = nullptr;
+  }
+}
+
+void TBufferDynamique::Sauver() {
+  // Chunks already read are released first: saving the position forgets the
+  // oldest chunk held, which would otherwise be lost to the chain.
+  LibererLus();
+  FSauvePremier = FPremier;
+  FSauveSrc = static_cast<int32_t>(FSrc);
+}
+
+void TBufferDynamique::Restaurer() {
+  if (FSauveSrc < 0) return;
+  FPremier = FSauvePremier;
+  FSrc = static_cast<uint32_t>(FSauveSrc);
+  FSauveSrc = -1;
+}
+
+void TBufferDynamique::ReInitSauvegarde() {
+  LibererLus();
+  FSauveSrc = -1;
+}
+
+void TBufferDynamique::Clear() {
+  FPremier = nullptr;
+  LibererLus();
+  FSrc = 0;
+  FSauveSrc = -1;
+}
+
+bool TBufferDynamique::EcrireSocket(TSocketNonBloquant& socket) {
+  uint8_t tampon[1024];
+  for (;;) {
+    const uint32_t nombre = std::min<uint32_t>(sizeof tampon, GetSize());
+    if (nombre == 0) break;
+    Sauver();
+    Get(tampon, nombre);
+    const int32_t acceptes = socket.Envoyer(tampon, static_cast<int32_t>(nombre));
+    if (acceptes == static_cast<int32_t>(nombre)) {
+      ReInitSauvegarde();
+      continue;
+    }
+    Restaurer();
+    if (acceptes > 0) {
+      Get(tampon, static_cast<uint32_t>(acceptes));
+      ReInitSauvegarde();
+    }
+    break;
+  }
+  return true;
+}

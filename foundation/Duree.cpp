@@ -1,9 +1,0 @@
-#include "foundation/Duree.h"
-
-#include "foundation/Mathematique.h"
-
-int64_t DureeEnUnites(TypeDuree ADuree, int32_t AUnitesParJour) {
-  return ArrondiEntier(ADuree * AUnitesParJour, rmNearest);
-}
-
-void UnitesEnDuree(TypeDuree& ADuree, int32_t AUnitesParJour, double ANombre) { ADuree = ANombre / AUnitesParJour; }

@@ -1,0 +1,111 @@
+#include "foundation/system/OuvertureShell.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/system/NVPath.h"
+#include "platform/core/Format.h"
+#include "platform/core/WinError.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr DWORD kAucuneAssociation = 1155;  // ERROR_NO_ASSOCIATION
+NV_RESOURCESTRING(SAucuneAssociation, u"Aucune application n'est associée au fichier spécifié pour cette opération.");
+
+bool EstBlancOuControle(char16_t c) { return c <= u' ' || c == 0x7F; }
+
+String RognerBlancsEtControles(StringView s) {
+  size_t debut = 0, fin = s.size();
+  while (debut < fin && EstBlancOuControle(s[debut])) ++debut;
+  while (fin > debut && EstBlancOuControle(s[fin - 1])) --fin;
+  return String(s.substr(debut, fin - debut));
+}
+
+bool CommencePar(StringView s, StringView prefixe) {
+  return s.size() >= prefixe.size() && SameText(s.substr(0, prefixe.size()), prefixe);
+}
+
+// Starts the program with its arguments, without a shell; a thread reaps it so
+// that it never lingers as a zombie.
+DWORD Lancer(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) return ErrnoToWinError(rc);
+  std::thread([pid] {
+    int statut = 0;
+    while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return ERROR_SUCCESS;
+}
+
+bool Echec(String* message, StringView quoi, DWORD code) {
+  if (message)
+    *message = Format(SOuvertureImpossible, quoi,
+                      code == kAucuneAssociation ? LoadResString(SAucuneAssociation) : SysErrorMessage(code));
+  return false;
+}
+
+}  // namespace
+
+bool VerifierLienInternet(StringView texte, String& lien, String& message) {
+  lien = RognerBlancsEtControles(texte);
+  message.clear();
+  if (lien.empty()) return false;
+  for (char16_t c : lien) {
+    if (c < u' ' || c == 0x7F) {
+      message = Format(SLienInternetCaracteres, lien);
+      return false;
+    }
+  }
+  bool web = (CommencePar(lien, u"http://") && lien.size() > 7) || (CommencePar(lien, u"https://") && lien.size() > 8);
+  bool courriel = CommencePar(lien, u"mailto:") && lien.size() > 7;
+  if (!web && !courriel) {
+    message = Format(SLienInternetRefuse, lien);
+    return false;
+  }
+  return true;
+}
+
+bool OuvrirLienInternet(StringView lien, String* message) {
+  String propre, raison;
+  if (!VerifierLienInternet(lien, propre, raison)) {
+    if (message) *message = raison;
+    return false;
+  }
+  if (DWORD e = Lancer({"xdg-open", ToUtf8(propre)})) return Echec(message, propre, e);
+  if (message) message->clear();
+  return true;
+}
+
+bool OuvrirDocument(StringView document, StringView verbe, String* message) {
+  String propre = RognerBlancsEtControles(document);
+  std::string natif;
+  struct stat st {};
+  bool existe = EssayerCheminNatif(propre, natif) && !natif.empty() && stat(natif.c_str(), &st) == 0;
+  if (!existe) {
+    if (propre.find(u':') != String::npos && !APropreLecteur(propre)) return OuvrirLienInternet(propre, message);
+    return Echec(message, propre, ERROR_FILE_NOT_FOUND);
+  }
+  if (verbe.empty() || SameText(verbe, u"open") || SameText(verbe, u"edit") || SameText(verbe, u"explore")) {
+    // A name starting with "-" would read as an option: make it a path.
+    if (natif[0] == '-') natif = "./" + natif;
+    if (DWORD e = Lancer({"xdg-open", natif})) return Echec(message, propre, e);
+  } else if (SameText(verbe, u"print") && S_ISREG(st.st_mode)) {
+    if (DWORD e = Lancer({"lp", "--", natif})) return Echec(message, propre, e);
+  } else {
+    return Echec(message, propre, kAucuneAssociation);
+  }
+  if (message) message->clear();
+  return true;
+}

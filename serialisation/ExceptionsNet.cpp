@@ -1,6 +1,0 @@
-#include "serialisation/ExceptionsNet.h"
-
-void RecenserExceptionsNet() {
-  EExceptionNet::DeclarerMetaInfoClasse<EExceptionNet>();
-  EExceptionLectureFichier::DeclarerMetaInfoClasse<EExceptionLectureFichier>();
-}

@@ -1,0 +1,473 @@
+// Parameter serializers: for each kind of value a remote call carries, the
+// container that holds one value during the call, the copy between a call
+// frame and a container, the finalisation, and the wire form written and read
+// through a formatter.
+//
+//   Raw, Flottant      TailleUtile raw bytes (reading zeroes up to Taille)
+//   TickCountRel       Int64: UTC milliseconds, or milliseconds from now
+//   Interface, Object  the object with its class name (or its state only)
+//   String             Int32 byte count, then UTF-8
+//   Record             each member's wire form, in member order
+//   TableauDynamique   Int32 count (0 for nil), then each element
+//   TableauOuvert      Int32 high index (count - 1), then each element
+//   TableauTailleFixe  each element, no count
+//
+// Guarantees: a count read from a message is checked before anything is sized
+// from it (arrays: not negative and count × element size, without overflow,
+// within four times the stream's size; strings: within what the message
+// still holds), failing with "Erreur de lecture du flux" and leaving no
+// partial array in the container.
+//
+// Memory representation (this object model's, not the wire's): a string is a
+// `String` object (`sizeof(String)` bytes), an interface one counted
+// `IInterface*`, an object one `TObjetInterfacable*`, a dynamic array a
+// `std::vector<T>` (what generated frames and all C++ code hold), reached
+// through the operations of its type description (serialisation/
+// TableauxDynamiques.h), an open array a `TypeTableauOuvert`.
+// Storages built from raw bytes (record images, array elements) have their
+// members constructed and destroyed through `ISerialisateurParametreMemoire`,
+// so that strings live in them as proper objects.
+//
+// Every concrete class is declared in the meta-information registry by
+// `RecenserSerialisateursParametres()`, so that descriptions can be read back.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "platform/core/TypeInfo.h"
+#include "serialisation/calls/InfoServiceInvocable.h"
+#include "serialisation/formatters/TableauxDynamiques.h"
+#include "serialisation/objects/ObjetSerialisable.h"
+
+NV_RESOURCESTRING(STableauDynamiqueSansOperations,
+                  u"Tableau dynamique dont la représentation en mémoire est inconnue (éléments %s)");
+
+// Construction and destruction of a value in raw storage, for the kinds whose
+// zeroed bytes are not a valid value in this object model (strings).
+struct ISerialisateurParametreMemoire : IInterface {
+  NV_IID("{6E0C1E0A-5B0B-4E53-9C3B-2D4B0F7A8E11}", IInterface);
+  // Turns `Taille` zeroed bytes at `adresse` into an empty value.
+  virtual void InitialiserValeur(void* adresse) = 0;
+  // Ends the value at `adresse` (already finalised); the bytes may be freed after.
+  virtual void DetruireValeur(void* adresse) = 0;
+};
+
+// Helpers over any serializer: zeroing, then construction when it asks for it.
+void InitialiserValeurParametre(ISerialisateurParametre* serialisateur, void* adresse);
+void DetruireValeurParametre(ISerialisateurParametre* serialisateur, void* adresse);
+
+struct ISerialisateurParametreInterface : IInterface {
+  NV_IID("{19FC36D6-8795-4997-961C-42103E004649}", IInterface);
+  virtual GUID GetGuid() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Containers
+
+class TConteneurParametreRaw : public TConteneurParametre {
+ public:
+  TConteneurParametreRaw(const String& nom, int32_t taille);
+  std::vector<uint64_t> FValeur;  // whole words: aligned for any value
+};
+
+class TConteneurParametreInterface : public TConteneurParametre {
+ public:
+  explicit TConteneurParametreInterface(const String& nom) : TConteneurParametre(nom, &FValeur) {}
+  IInterface* FValeur = nullptr;  // counted when set
+};
+
+class TConteneurParametreObjet : public TConteneurParametre {
+ public:
+  explicit TConteneurParametreObjet(const String& nom) : TConteneurParametre(nom, &FValeur) {}
+  TObjetInterfacable* FValeur = nullptr;
+};
+
+class TConteneurParametreString : public TConteneurParametre {
+ public:
+  explicit TConteneurParametreString(const String& nom) : TConteneurParametre(nom, &FValeur) {}
+  String FValeur;
+};
+
+class TConteneurParametreRecord : public TConteneurParametreRaw {
+ public:
+  using TConteneurParametreRaw::TConteneurParametreRaw;
+};
+
+// Every `std::vector` has this size and alignment, whatever its elements.
+inline constexpr int32_t TailleTableauDynamique = static_cast<int32_t>(sizeof(std::vector<uint8_t>));
+
+// The description of V with its operations recorded (TypeInfoSerialisable),
+// for code that builds dynamic-array serializers by hand.
+template <class V>
+const TTypeInfo* TypeInfoTableauParametre() {
+  static_assert(nv_tableaux::EstVecteur<V>::value, "a std::vector is expected");
+  return TypeInfoSerialisable<V>();
+}
+
+class TConteneurParametreTableauDynamique : public TConteneurParametre {
+ public:
+  // Holds an empty vector built by `operations`, destroyed with the container.
+  TConteneurParametreTableauDynamique(const String& nom, const TOperationsTableauDynamique* operations);
+  ~TConteneurParametreTableauDynamique() override;
+  alignas(std::vector<uint8_t>) unsigned char FValeur[sizeof(std::vector<uint8_t>)];
+
+ private:
+  const TOperationsTableauDynamique* FOperations;
+};
+
+class TConteneurParametreTableauOuvert : public TConteneurParametre {
+ public:
+  explicit TConteneurParametreTableauOuvert(const String& nom) : TConteneurParametre(nom, &FValeur) {}
+  TypeTableauOuvert FValeur;
+  std::vector<uint64_t> FStockage;  // the received elements
+  int64_t FNombreStockes = 0;       // how many of them are constructed
+};
+
+class TConteneurParametreTableauTailleFixe : public TConteneurParametreRaw {
+ public:
+  using TConteneurParametreRaw::TConteneurParametreRaw;
+};
+
+// ---------------------------------------------------------------------------
+
+class TSerialisateurParametre
+    : public TAvecInterfaces<TObjetSerialisable, ISerialisateurParametre, IFSPourTrace> {
+  NV_CLASSE(TSerialisateurParametre, TObjetSerialisable);
+
+ public:
+  explicit TSerialisateurParametre(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
+
+  // Finalises the container's value with `liberer` and frees the container.
+  void LibererConteneur(TConteneurParametre* conteneur, bool liberer) override;
+  int32_t GetAlignement() override { return 8; }
+  bool EstGere() override { return false; }
+  bool EstFlottant() override { return false; }
+  int32_t GetNombreEmplacements() override { return 1; }
+  // Same size and same alignment.
+  bool EstCompatibleAvec(ISerialisateurParametre* autre) override;
+
+  void SerialiserPourTrace(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  // The trace: a "Classe" structure holding the class name, then the kind's items.
+  virtual void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format);
+  // CreerConteneur, CopierValeur, FinaliserValeur, EcrireValeur, LireValeur
+  // and GetTaille belong to each kind.
+};
+
+class TSerialisateurParametreRaw
+    : public TAvecInterfaces<TSerialisateurParametre, IFSSerialisationGeneriqueV1> {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreRaw, TSerialisateurParametre);
+
+ public:
+  explicit TSerialisateurParametreRaw(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
+  // `alignement` −1: `tailleUtile`.
+  static RefPtr<TSerialisateurParametreRaw> Create(int32_t tailleUtile, int32_t alignement = -1);
+
+  void Definir(int32_t tailleUtile, int32_t alignement);
+  int32_t TailleUtile() const { return FTailleUtile; }
+  int32_t Taille() const { return FTaille; }
+  // The bytes a value of `tailleUtile` useful bytes takes in memory.
+  static int32_t TailleEnMemoire(int32_t tailleUtile);
+
+  TConteneurParametre* CreerConteneur(const String& nom) override;
+  void CopierValeur(const void* source, void* destination, bool liberer) override;
+  void FinaliserValeur(void* adresse, bool liberer) override;
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  int32_t GetTaille() override { return FTaille; }
+  int32_t GetAlignement() override { return FAlignement; }
+
+  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void SerialiserGeneriqueV1(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void DeserialiserGeneriqueV1(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+
+ protected:
+  int32_t FTailleUtile = 0;
+  int32_t FTaille = 1;
+  int32_t FAlignement = 0;
+};
+
+class TSerialisateurParametreFlottant : public TSerialisateurParametreRaw {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreFlottant, TSerialisateurParametreRaw);
+
+ public:
+  explicit TSerialisateurParametreFlottant(bool AAvecLiberation = true) : TSerialisateurParametreRaw(AAvecLiberation) {}
+  // 4 (Single) or 8 (Double).
+  static RefPtr<TSerialisateurParametreFlottant> Create(int32_t taille);
+  bool EstFlottant() override { return true; }
+};
+
+NV_ENUM(TypeGenreConversionTickCountRel, gctTickCountAbsolu, gctRelatifAMaintenant);
+
+class TSerialisateurParametreTickCountRel : public TSerialisateurParametreRaw {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreTickCountRel, TSerialisateurParametreRaw);
+
+ public:
+  explicit TSerialisateurParametreTickCountRel(bool AAvecLiberation = true)
+      : TSerialisateurParametreRaw(AAvecLiberation) {
+    Definir(8, 8);
+  }
+  static RefPtr<TSerialisateurParametreTickCountRel> Create(TypeGenreConversionTickCountRel genre, int64_t precision);
+
+  TypeGenreConversionTickCountRel Genre = gctTickCountAbsolu;
+  int64_t Precision = 0;
+
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  // The tick time a received value stands for, in this process.
+  int64_t Convertir(int64_t recu) const;
+
+  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+};
+
+class TSerialisateurParametreInterface
+    : public TAvecInterfaces<TSerialisateurParametre, ISerialisateurParametreInterface> {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreInterface, TSerialisateurParametre);
+
+ public:
+  explicit TSerialisateurParametreInterface(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
+  static RefPtr<TSerialisateurParametreInterface> Create(const GUID& guid);
+
+  GUID Guid{};
+  GUID GetGuid() override { return Guid; }
+
+  TConteneurParametre* CreerConteneur(const String& nom) override;
+  void CopierValeur(const void* source, void* destination, bool liberer) override;
+  void FinaliserValeur(void* adresse, bool liberer) override;
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  int32_t GetTaille() override { return 8; }
+  bool EstGere() override { return true; }
+  bool EstCompatibleAvec(ISerialisateurParametre* autre) override;
+
+  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+};
+
+class TSerialisateurParametreObject : public TSerialisateurParametre {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreObject, TSerialisateurParametre);
+
+ public:
+  explicit TSerialisateurParametreObject(bool AAvecLiberation = true) : TSerialisateurParametre(AAvecLiberation) {}
+  static RefPtr<TSerialisateurParametreObject> Create() { return New<TSerialisateurParametreObject>(); }
+
+  TConteneurParametre* CreerConteneur(const String& nom) override;
+  void CopierValeur(const void* source, void* destination, bool liberer) override;
+  void FinaliserValeur(void* adresse, bool liberer) override;
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  int32_t GetTaille() override { return 8; }
+};
+
+class TSerialisateurParametreString
+    : public TAvecInterfaces<TSerialisateurParametre, ISerialisateurParametreMemoire> {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreString, TSerialisateurParametre);
+
+ public:
+  explicit TSerialisateurParametreString(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
+  static RefPtr<TSerialisateurParametreString> Create() { return New<TSerialisateurParametreString>(); }
+
+  TConteneurParametre* CreerConteneur(const String& nom) override;
+  void CopierValeur(const void* source, void* destination, bool liberer) override;
+  void FinaliserValeur(void* adresse, bool liberer) override;
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  // The announced byte count is checked against what the message still holds.
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  int32_t GetTaille() override { return static_cast<int32_t>(sizeof(String)); }
+  bool EstGere() override { return true; }
+
+  void InitialiserValeur(void* adresse) override;
+  void DetruireValeur(void* adresse) override;
+};
+
+class TSerialisateurParametreRecord
+    : public TAvecInterfaces<TSerialisateurParametre, IFSSerialisationGeneriqueV1, ISerialisateurAvecSousParametres,
+                             ISerialisateurParametreMemoire> {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreRecord, TSerialisateurParametre);
+
+ public:
+  explicit TSerialisateurParametreRecord(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
+
+  bool Compacte = false;
+  TypeListeInfoParametresServiceInvocable InfoChamps;
+
+  // Appends a member; call Disposer once they are all there.
+  void AjouterMembre(const String& nom, const RefPtr<ISerialisateurParametre>& serialisateur);
+  // Offsets and size from the members' sizes and alignments.
+  void Disposer();
+  // Decides `Compacte` from the real offsets and size of a described record.
+  static bool EstCompacte(const std::vector<int32_t>& offsetsReels, const std::vector<int32_t>& taillesMembres,
+                          const std::vector<int32_t>& alignementsMembres, int32_t tailleReelle, int32_t alignement);
+  int32_t Taille() const { return FTaille; }
+
+  TConteneurParametre* CreerConteneur(const String& nom) override;
+  void LibererConteneur(TConteneurParametre* conteneur, bool liberer) override;
+  void CopierValeur(const void* source, void* destination, bool liberer) override;
+  void FinaliserValeur(void* adresse, bool liberer) override;
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  int32_t GetTaille() override { return FTaille; }
+  int32_t GetAlignement() override;
+  bool EstGere() override;
+  TypeListeInfoParametresServiceInvocable& GetSousParametres() override { return InfoChamps; }
+  void InitialiserValeur(void* adresse) override;
+  void DetruireValeur(void* adresse) override;
+
+  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void SerialiserGeneriqueV1(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void DeserialiserGeneriqueV1(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+
+ private:
+  int32_t FTaille = 0;
+};
+
+class TSerialisateurParametreTableau
+    : public TAvecInterfaces<TSerialisateurParametre, IFSSerialisationGeneriqueV1, ISerialisateurAvecSousParametres> {
+  NV_CLASSE(TSerialisateurParametreTableau, TSerialisateurParametre);
+
+ public:
+  explicit TSerialisateurParametreTableau(bool AAvecLiberation = true);
+
+  // Goes through the compatibility check of the element description.
+  void SetSerialisateurElements(const RefPtr<ISerialisateurParametre>& serialisateur);
+  TInfoParametreServiceInvocable* DescriptionElements() const { return FSousParametres.GetInfoParametre(0); }
+  TInfoParametreServiceInvocable* DescriptionIndices() const { return FSousParametres.GetInfoParametre(1); }
+  TypeListeInfoParametresServiceInvocable& GetSousParametres() override { return FSousParametres; }
+
+  void LibererConteneur(TConteneurParametre* conteneur, bool liberer) override;
+
+  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void SerialiserGeneriqueV1(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void DeserialiserGeneriqueV1(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+
+ protected:
+  int32_t TailleElement();
+  // Gives `conteneur` its element and index sub-containers.
+  void AjouterSousConteneurs(TConteneurParametre* conteneur);
+  void EcrireElements(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation format,
+                      bool etatSeul, const void* premier, int64_t nombre);
+  void LireElements(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation format,
+                    bool etatSeul, void* premier, int64_t nombre);
+  // Refuses a count read from the stream before anything is sized from it.
+  void VerifierNombreLu(IFormatter* formateur, int64_t nombre);
+  void InitialiserElements(void* premier, int64_t nombre);
+  void DetruireElements(void* premier, int64_t nombre);
+  void FinaliserElements(void* premier, int64_t nombre, bool liberer);
+
+ private:
+  TypeListeInfoParametresServiceInvocable FSousParametres;
+};
+
+class TSerialisateurParametreTableauDynamique
+    : public TAvecInterfaces<TSerialisateurParametreTableau, ISerialisateurParametreMemoire> {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreTableauDynamique, TSerialisateurParametreTableau);
+
+ public:
+  explicit TSerialisateurParametreTableauDynamique(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
+  // `type`: the vector's description; its recorded operations are used. When
+  // none are recorded, the standard vector whose element description is the
+  // type's own element description is used (numbers, strings, GUIDs, dates,
+  // interfaces); another element type is refused. A description read from a
+  // peer carries no type: the standard vector of the element kind is used.
+  static RefPtr<TSerialisateurParametreTableauDynamique> Create(const RefPtr<ISerialisateurParametre>& elements,
+                                                                const TTypeInfo* type = nullptr);
+
+  void DefinirType(const TTypeInfo* type);
+  // The operations on the values; raises when neither the type nor, without
+  // a type, the element kind gives them.
+  const TOperationsTableauDynamique& Operations();
+
+  TConteneurParametre* CreerConteneur(const String& nom) override;
+  // Element by element (each with the element serializer's copy): the
+  // destination keeps its own vector.
+  void CopierValeur(const void* source, void* destination, bool liberer) override;
+  // Finalises the elements, then empties the vector.
+  void FinaliserValeur(void* adresse, bool liberer) override;
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  int32_t GetTaille() override { return TailleTableauDynamique; }
+  bool EstGere() override { return true; }
+  void InitialiserValeur(void* adresse) override;
+  void DetruireValeur(void* adresse) override;
+
+ private:
+  const TTypeInfo* FType = nullptr;                          // the vector's description, when known
+  const TOperationsTableauDynamique* FOperations = nullptr;  // those of the type, when known
+};
+
+class TSerialisateurParametreTableauOuvert : public TSerialisateurParametreTableau {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreTableauOuvert, TSerialisateurParametreTableau);
+
+ public:
+  explicit TSerialisateurParametreTableauOuvert(bool AAvecLiberation = true)
+      : TSerialisateurParametreTableau(AAvecLiberation) {}
+  static RefPtr<TSerialisateurParametreTableauOuvert> Create(const RefPtr<ISerialisateurParametre>& elements);
+
+  TConteneurParametre* CreerConteneur(const String& nom) override;
+  void LibererConteneur(TConteneurParametre* conteneur, bool liberer) override;
+  void CopierValeur(const void* source, void* destination, bool liberer) override;
+  void FinaliserValeur(void* adresse, bool liberer) override;
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  int32_t GetTaille() override { return 16; }
+  int32_t GetNombreEmplacements() override { return 2; }
+};
+
+class TSerialisateurParametreTableauTailleFixe
+    : public TAvecInterfaces<TSerialisateurParametreTableau, ISerialisateurParametreMemoire> {
+  NV_OBJET_SERIALISABLE(TSerialisateurParametreTableauTailleFixe, TSerialisateurParametreTableau);
+
+ public:
+  explicit TSerialisateurParametreTableauTailleFixe(bool AAvecLiberation = true) : TAvecInterfaces(AAvecLiberation) {}
+  static RefPtr<TSerialisateurParametreTableauTailleFixe> Create(const RefPtr<ISerialisateurParametre>& elements,
+                                                                 int32_t nombreElements);
+
+  int32_t NombreElements = 0;
+
+  TConteneurParametre* CreerConteneur(const String& nom) override;
+  void CopierValeur(const void* source, void* destination, bool liberer) override;
+  void FinaliserValeur(void* adresse, bool liberer) override;
+  void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                    bool etatSeul) override;
+  void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
+                  bool etatSeul) override;
+  int32_t GetTaille() override;
+  int32_t GetAlignement() override;
+  bool EstGere() override;
+  void InitialiserValeur(void* adresse) override { InitialiserElements(adresse, NombreElements); }
+  void DetruireValeur(void* adresse) override { DetruireElements(adresse, NombreElements); }
+
+  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+  void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
+};
+
+// Declares every serializer class of this unit in the meta-information
+// registry; part of the library's registration at start-up.
+void RecenserSerialisateursParametres();

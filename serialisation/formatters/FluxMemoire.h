@@ -1,0 +1,95 @@
+// The growable memory stream of the formatters, and `AjusterCapacite`.
+//
+// `TFluxMemoire` is a `TStream` over one contiguous buffer that grows
+// geometrically, so that a long run of small writes costs one copy each. A
+// formatter writing into it reaches `EcrireDirect` / `LireDirect` without a
+// virtual call; `Read` and `Write` are final so that those shortcuts always
+// mean the same as the stream's own operations. Reading never moves past the
+// end: a short read answers fewer bytes, as every stream does.
+//
+// `AjusterCapacite(flux, minimum)` grows a memory stream's buffer to at least
+// `minimum` bytes (writers call it before many small writes); any other
+// stream is left as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/texts/Flux.h"
+
+class TFluxMemoire : public TStream {
+ public:
+  TFluxMemoire() = default;
+  // A stream holding a copy of `octets`, positioned at 0.
+  explicit TFluxMemoire(const TBytes& octets);
+  TFluxMemoire(const void* octets, size_t nombre);
+  ~TFluxMemoire() override;
+
+  int64_t Read(void* tampon, int64_t nombre) final;
+  int64_t Write(const void* tampon, int64_t nombre) final;
+  int64_t Seek(int64_t decalage, TSeekOrigin origine) override;
+  int64_t GetSize() override { return FTaille; }
+  void SetSize(int64_t taille) override;
+
+  // Grows the buffer to at least `minimum` bytes; the size does not change.
+  void AjusterCapacite(int64_t minimum);
+  int64_t Capacite() const { return FCapacite; }
+  void Clear();
+
+  const uint8_t* Memory() const { return FMemoire; }
+  uint8_t* Memory() { return FMemoire; }
+  // A copy of the whole content.
+  TBytes Octets() const { return TBytes(FMemoire, FMemoire + FTaille); }
+
+  // Position and size without a virtual call.
+  int64_t PositionDirecte() const { return FPosition; }
+  int64_t TailleDirecte() const { return FTaille; }
+  // What remains to read from the position.
+  int64_t Restant() const { return FTaille > FPosition ? FTaille - FPosition : 0; }
+
+  // Writes `nombre` bytes at the position, growing the stream as needed.
+  void EcrireDirect(const void* tampon, size_t nombre) {
+    std::memcpy(EspaceEcriture(nombre), tampon, nombre);
+  }
+  // Room for `nombre` bytes at the position, which moves past them; the
+  // caller fills the room at once.
+  uint8_t* EspaceEcriture(size_t nombre) {
+    int64_t fin = FPosition + static_cast<int64_t>(nombre);
+    if (fin > FTaille) {
+      if (fin > FCapacite) Agrandir(fin);
+      if (FPosition > FTaille) std::memset(FMemoire + FTaille, 0, static_cast<size_t>(FPosition - FTaille));
+      FTaille = fin;
+    }
+    uint8_t* p = FMemoire + FPosition;
+    FPosition = fin;
+    return p;
+  }
+  // Exactly `nombre` bytes, or false with nothing read and the position unchanged.
+  bool LireDirect(void* tampon, size_t nombre) {
+    const uint8_t* p = EspaceLecture(nombre);
+    if (!p) return false;
+    std::memcpy(tampon, p, nombre);
+    return true;
+  }
+  // The next `nombre` bytes in place, the position moving past them; null,
+  // with the position unchanged, when fewer remain.
+  const uint8_t* EspaceLecture(size_t nombre) {
+    if (static_cast<uint64_t>(Restant()) < nombre) return nullptr;
+    const uint8_t* p = FMemoire + FPosition;
+    FPosition += static_cast<int64_t>(nombre);
+    return p;
+  }
+
+ private:
+  void Agrandir(int64_t minimum);
+
+  uint8_t* FMemoire = nullptr;
+  int64_t FTaille = 0;
+  int64_t FCapacite = 0;
+  int64_t FPosition = 0;
+};
+
+// Grows a memory stream's buffer to at least `minimum` bytes; does nothing to
+// any other stream.
+void AjusterCapacite(TStream& flux, int64_t minimum);

@@ -1,0 +1,6 @@
+#include "serialisation/objects/ExceptionsNet.h"
+
+void RecenserExceptionsNet() {
+  EExceptionNet::DeclarerMetaInfoClasse<EExceptionNet>();
+  EExceptionLectureFichier::DeclarerMetaInfoClasse<EExceptionLectureFichier>();
+}

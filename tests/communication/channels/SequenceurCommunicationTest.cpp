@@ -1,0 +1,257 @@
+// The channel sequencer and the communication thread over real pipes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include "communication/channels/InterfaceSignalementServeursAdministrables.h"
+#include "communication/channels/PointDAttacheTubesNommes.h"
+#include "foundation/system/NVPath.h"
+#include "platform/io/NamedPipes.h"
+#include "tests/communication/CommunicationTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace nvtest;
+
+namespace {
+
+RefPtr<IPointDAttacheCanauxCommunication> Serveur(StringView nom, DWORD modeDonnees = 0, StringView sddl = u"") {
+  return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheServeurTubesNommes>(
+      nom, FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE | PIPE_ACCESS_DUPLEX, modeDonnees, 255, 65536, 65536,
+      50, sddl));
+}
+
+RefPtr<IPointDAttacheCanauxCommunication> Client(StringView nom, DWORD mode = 0) {
+  return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheClientTubeNomme>(nom, AccesClientTubes, mode));
+}
+
+// A raw client writing pipe messages of the given sizes.
+void Ecrire(HANDLE client, const TBytes& octets, std::initializer_list<size_t> morceaux) {
+  size_t debut = 0;
+  for (size_t taille : morceaux) {
+    DWORD ecrits = 0;
+    ASSERT_TRUE(WriteFile(client, octets.data() + debut, static_cast<DWORD>(taille), &ecrits, nullptr));
+    debut += taille;
+  }
+  ASSERT_EQ(debut, octets.size());
+}
+
+HANDLE OuvrirClientBrut(ServiceTest& service, StringView nom) {
+  EXPECT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Init) == 1; }));
+  HANDLE client = OpenNamedPipe(nom, AccesClientTubes);
+  EXPECT_NE(client, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Ouverture) == 1; }));
+  return client;
+}
+
+TBytes Trame(const TBytes& charge) {
+  TBytes t = charge;
+  EncapsulerMessage(t);
+  return t;
+}
+
+}  // namespace
+
+TEST(ExtraireMessage, FrameRules) {
+  struct Cas {
+    const char* nom;
+    TBytes tampon;
+    bool resultat;
+    bool enteteIncorrect;
+    uint32_t tailleLecture;  // 1 = unchanged
+    size_t tailleMessage;
+  };
+  TBytes mauvaiseSignature = Trame(Octets(4));
+  mauvaiseSignature[0] ^= 1;
+  TBytes nonMultiple = Trame(Octets(4));
+  nonMultiple[8] += 1;
+  TBytes negatif = Trame({});
+  for (int i = 8; i < 16; ++i) negatif[i] = 0xFF;
+  negatif[8] = 0;
+  TBytes deuxGio = Trame({});
+  const uint64_t v = uint64_t(0x7FFFFFFF) * MultiplicateurTrame;
+  for (int i = 0; i < 8; ++i) deuxGio[8 + i] = uint8_t(v >> (8 * i));
+  TBytes debut40000 = Trame(Octets(40000));
+  debut40000.resize(16384);
+  const Cas cas[] = {
+      {"short", TBytes(15, 0), false, false, 1, 0},
+      {"empty payload, header only", Trame({}), true, false, TailleLectureCanal, 0},
+      {"whole", Trame(Octets(100)), true, false, TailleLectureCanal, 100},
+      {"bad signature", mauvaiseSignature, false, true, 1, 0},
+      {"not a multiple", nonMultiple, false, true, 1, 0},
+      {"huge length", negatif, false, true, 1, 0},
+      {"2 GiB announced", deuxGio, false, true, 1, 0},
+      {"40000 after 16384", debut40000, false, false, 32768, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    TBytes tampon = c.tampon, message = {9};
+    uint32_t taille = 1;
+    bool incorrect = true;
+    EXPECT_EQ(ExtraireMessage(tampon, taille, message, incorrect), c.resultat);
+    EXPECT_EQ(incorrect, c.enteteIncorrect);
+    EXPECT_EQ(taille, c.tailleLecture);
+    EXPECT_EQ(message.size(), c.tailleMessage);
+  }
+  // Two frames in one buffer come out in order.
+  TBytes deux = Trame(Octets(3, 1));
+  TBytes second = Trame(Octets(5, 2));
+  deux.insert(deux.end(), second.begin(), second.end());
+  TBytes message;
+  uint32_t taille = 0;
+  bool incorrect = false;
+  ASSERT_TRUE(ExtraireMessage(deux, taille, message, incorrect));
+  EXPECT_EQ(message, Octets(3, 1));
+  ASSERT_TRUE(ExtraireMessage(deux, taille, message, incorrect));
+  EXPECT_EQ(message, Octets(5, 2));
+  EXPECT_TRUE(deux.empty());
+}
+
+TEST(SequenceurCommunication, ReassemblesFramesAcrossReads) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\Reassemblage";
+  ServiceTest service(Serveur(nom), true);
+  HANDLE client = OuvrirClientBrut(service, nom);
+
+  // 100 payload bytes arriving in reads of 10, 50 and 56 bytes.
+  const TBytes cent = Octets(100, 3);
+  Ecrire(client, Trame(cent), {10, 50, 56});
+  // 40000 bytes: a first read of 16384, then the rest.
+  const TBytes grand = Octets(40000, 5);
+  Ecrire(client, Trame(grand), {16384, 40016 - 16384});
+  // An empty message is delivered at once, before anything else arrives.
+  Ecrire(client, Trame({}), {16});
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Reception) == 3; }));
+  std::vector<TBytes> recus;
+  for (auto& e : service.abonne.evenements)
+    if (e.genre == Evenement::Reception) recus.push_back(e.donnees);
+  EXPECT_EQ(recus[0], cent);
+  EXPECT_EQ(recus[1], grand);
+  EXPECT_TRUE(recus[2].empty());
+  EXPECT_EQ(service.abonne.Compter(Evenement::Erreur), 0);
+  CloseHandle(client);
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Fermeture) == 1; }));
+  EXPECT_EQ(service.abonne.Compter(Evenement::Erreur), 0);  // the end of a stream is no error
+}
+
+TEST(SequenceurCommunication, BadHeaderClosesTheChannel) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\EnteteIncorrect";
+  ServiceTest service(Serveur(nom), true);
+  HANDLE client = OuvrirClientBrut(service, nom);
+  // A header announcing 2 GiB: never a 2 GiB read.
+  TBytes trame = Trame({});
+  const uint64_t v = uint64_t(0x7FFFFFFF) * MultiplicateurTrame;
+  for (int i = 0; i < 8; ++i) trame[8 + i] = uint8_t(v >> (8 * i));
+  Ecrire(client, trame, {16});
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Fermeture) == 1; }));
+  const auto& ev = service.abonne.evenements;
+  auto erreur = std::find_if(ev.begin(), ev.end(), [](auto& e) { return e.genre == Evenement::Erreur; });
+  auto fermeture = std::find_if(ev.begin(), ev.end(), [](auto& e) { return e.genre == Evenement::Fermeture; });
+  ASSERT_NE(erreur, ev.end());
+  EXPECT_EQ(erreur->texte, u"En-tête de message incorrect.");
+  EXPECT_LT(erreur - ev.begin(), fermeture - ev.begin());  // the error is heard before the closing
+  EXPECT_EQ(service.abonne.Compter(Evenement::Reception), 0);
+  // The client reads the end of the pipe.
+  uint8_t octet;
+  DWORD lus = 0;
+  EXPECT_FALSE(ReadFile(client, &octet, 1, &lus, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+  CloseHandle(client);
+}
+
+TEST(SequenceurCommunication, SecondSequencerOnOneAttachmentPointIsRefused) {
+  auto point = Serveur(u"\\\\.\\pipe\\Norvane\\Test\\Verrou");
+  RefPtr<TAbonneTest> abonne(NewObject<TAbonneTest>());
+  TSequenceurCommunication premier(point, RefPtr<IAbonneSequenceurCommunication>(abonne.get()), true);
+  try {
+    TSequenceurCommunication second(point, RefPtr<IAbonneSequenceurCommunication>(abonne.get()), true);
+    FAIL() << "second sequencer accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Impossible d'accéder aux mêmes canaux de communication depuis plusieurs threads.");
+  }
+  EXPECT_TRUE(point->GetVerrouille());  // still held by the first
+}
+
+TEST(SequenceurCommunication, DescriptionsAndServerEchoThroughTheThreads) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\a\\\\\\\\\\b\"\x01";  // five backslashes, a quote, a control
+  ServiceTest serveur(Serveur(nom), true);
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Init) == 1; }));
+  ServiceTest client(Client(nom), true);
+  ASSERT_TRUE(client.Pomper([&] { return client.abonne.Compter(Evenement::Ouverture) == 1; }));
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Ouverture) == 1; }));
+  const Evenement* ouvertureServeur = serveur.abonne.Premier(Evenement::Ouverture);
+  const String attendu = u"{\"type\":\"namedpipe\",\"role\":\"server\",\"name\":\"\\\\\\\\.\\\\pipe\\\\Norvane\\\\Test\\\\a"
+                         u"\\\\\\\\\\\\\\\\\\\\b\\\"\\u0001\",\"handle\":\"" +
+                         TexteHandle(ouvertureServeur->canal) + u"\"}";
+  EXPECT_EQ(ouvertureServeur->texte, attendu);
+  EXPECT_EQ(TexteHandle(0x1A2B), u"0x1A2B");
+  EXPECT_NE(client.abonne.Premier(Evenement::Ouverture)->texte.find(u"\"role\":\"client\""), String::npos);
+
+  // Three sends, in order, with reports for the non-zero exchange ids only.
+  const HANDLE canalClient = client.abonne.Premier(Evenement::Ouverture)->canal;
+  client.thread->DemanderEnvoiDonnees(canalClient, Octets(64, 1), 1);
+  client.thread->DemanderEnvoiDonnees(canalClient, Octets(70000, 2), 0);
+  client.thread->DemanderEnvoiDonnees(canalClient, Octets(3, 3), 3);
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Reception) == 3; }));
+  std::vector<TBytes> recus;
+  for (auto& e : serveur.abonne.evenements)
+    if (e.genre == Evenement::Reception) recus.push_back(e.donnees);
+  EXPECT_EQ(recus, (std::vector<TBytes>{Octets(64, 1), Octets(70000, 2), Octets(3, 3)}));
+  ASSERT_TRUE(client.Pomper([&] { return client.abonne.Compter(Evenement::Envoi) == 2; }));
+  EXPECT_EQ(client.abonne.evenements.back().id, 3u);
+
+  // The server closes: the client's run ends by itself.
+  serveur.thread->DemanderFermetureCanal(serveur.abonne.Premier(Evenement::Ouverture)->canal, u"Raison du test");
+  ASSERT_TRUE(client.Pomper([&] { return client.thread->Finished(); }));
+  client.Collecter();
+  EXPECT_EQ(client.abonne.Compter(Evenement::Fermeture), 1);
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Fermeture) == 1; }));
+  EXPECT_EQ(serveur.abonne.Premier(Evenement::Erreur)->texte, u"Raison du test");
+}
+
+TEST(SequenceurCommunication, ClientWithoutServerFailsToConnect) {
+  ServiceTest client(Client(u"\\\\.\\pipe\\Norvane\\Test\\Absent"), true);
+  ASSERT_TRUE(client.Pomper([&] { return client.thread->Finished(); }));
+  client.Collecter();
+  const Evenement* erreur = client.abonne.Premier(Evenement::Erreur);
+  ASSERT_NE(erreur, nullptr);
+  EXPECT_EQ(erreur->texte.rfind(u"Erreur de connexion (0x00000002) : ", 0), 0u) << ToUtf8(erreur->texte);
+  EXPECT_EQ(client.abonne.Compter(Evenement::Ouverture), 0);
+}
+
+TEST(ThreadCommunication, CancelledSendsReportOnce) {
+  ServiceTest client(Client(u"\\\\.\\pipe\\Norvane\\Test\\Annulation"), true);
+  ASSERT_TRUE(client.Pomper([&] { return client.thread->Finished(); }));
+  client.Collecter();
+  const int erreursAvant = client.abonne.Compter(Evenement::Erreur);
+  client.thread->DemanderEnvoiDonnees(7, Octets(4), 7);
+  client.thread->DemanderEnvoiDonnees(7, Octets(4), 0);
+  client.thread->DemanderDiffusionParametre(7, nullptr);
+  client.thread->WaitFor();
+  client.thread->AnnulerParamDeService(&client.abonne);
+  int interrompues = 0;
+  for (auto& e : client.abonne.evenements) interrompues += e.texte == u"La communication a dû être interrompue.";
+  EXPECT_EQ(interrompues, 1);
+  EXPECT_EQ(client.abonne.Compter(Evenement::Erreur), erreursAvant + 1);
+  EXPECT_EQ(client.abonne.Compter(Evenement::Diffusion), 1);  // a broadcast still arrives
+}
+
+TEST(PointDAttacheTubesNommes, SignallingPipesAreNotOpenToEveryone) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\Signalement";
+  ServiceTest serveur(Serveur(nom, 0, SddlTubesSignalement()), true);
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Init) == 1; }));
+  struct stat info {};
+  ASSERT_EQ(::stat(NamedPipeSocketPath(nom).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0007, 0u);
+  EXPECT_EQ(info.st_mode & 0600, 0600u);
+  // The user still gets in.
+  ServiceTest client(Client(nom), true);
+  EXPECT_TRUE(client.Pomper([&] { return client.abonne.Compter(Evenement::Ouverture) == 1; }));
+}
+
+TEST(InterfaceSignalementServeursAdministrables, PipeNames) {
+  const String nom = NomTubeServeurAdministrable(u"NVX", u"SERVEURDONNEES", u"FR", {2024, 3});
+  EXPECT_EQ(nom, u"\\\\.\\pipe\\Norvane\\NVX\\SERVEURDONNEES\\FR\\2024.3.0.0");
+  EXPECT_EQ(NomTubeDeclaration(nom), nom + u"\\Declaration");
+  EXPECT_EQ(NomTubeDiffusion(nom), nom + u"\\Diffusion");
+}

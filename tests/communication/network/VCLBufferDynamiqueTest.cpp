@@ -1,0 +1,153 @@
+#include "communication/network/VCLBufferDynamique.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// A socket that accepts a scripted number of bytes at each send, as a
+// non-blocking socket whose send buffer fills up does.
+class TSocketQuotas : public TSocketNonBloquant {
+ public:
+  explicit TSocketQuotas(std::deque<int32_t> quotas) : FQuotas(std::move(quotas)) {}
+  int32_t LongueurReception() override { return 0; }
+  int32_t Recevoir(void*, int32_t) override { return -1; }
+  int32_t Envoyer(const void* tampon, int32_t nombre) override {
+    if (FQuotas.empty()) return -1;
+    const int32_t quota = FQuotas.front();
+    FQuotas.pop_front();
+    const int32_t acceptes = quota < 0 ? -1 : std::min(quota, nombre);
+    if (acceptes > 0) Envoye.insert(Envoye.end(), static_cast<const uint8_t*>(tampon),
+                                    static_cast<const uint8_t*>(tampon) + acceptes);
+    return acceptes;
+  }
+  std::vector<uint8_t> Envoye;
+
+ private:
+  std::deque<int32_t> FQuotas;
+};
+
+std::vector<uint8_t> Suite(size_t n, uint8_t depart = 0) {
+  std::vector<uint8_t> v(n);
+  std::iota(v.begin(), v.end(), depart);
+  return v;
+}
+
+struct Liberer {
+  void operator()(TBufferDynamique* b) const { b->ReleaseRef(); }
+};
+using TBuffer = std::unique_ptr<TBufferDynamique, Liberer>;
+
+TEST(BufferDynamique, LectureAcrossChunksEtRetourArriere) {
+  TBuffer b(new TBufferDynamique(4096));
+  EXPECT_TRUE(b->EstVide());
+  const auto dix = Suite(10), cinq = Suite(5, 10);
+  b->Put(dix.data(), 10);
+  b->Put(nullptr, 0);  // adds nothing
+  b->Put(cinq.data(), 5);
+  EXPECT_EQ(b->GetSize(), 15u);
+
+  b->Sauver();
+  std::vector<uint8_t> lu(12);
+  ASSERT_TRUE(b->Get(lu.data(), 12));
+  EXPECT_EQ(lu, Suite(12));
+  EXPECT_EQ(b->GetSize(), 3u);
+  b->Restaurer();
+  EXPECT_EQ(b->GetSize(), 15u);
+
+  // Too much: false, nothing moved.
+  std::vector<uint8_t> trop(16);
+  EXPECT_FALSE(b->Get(trop.data(), 16));
+  EXPECT_EQ(b->GetSize(), 15u);
+
+  // Commit a read, then read the rest exactly to the end.
+  b->Sauver();
+  ASSERT_TRUE(b->Get(lu.data(), 12));
+  b->ReInitSauvegarde();
+  b->Restaurer();  // nothing saved any more: no effect
+  EXPECT_EQ(b->GetSize(), 3u);
+  std::vector<uint8_t> reste(3);
+  ASSERT_TRUE(b->Get(reste.data(), 3));
+  EXPECT_EQ(reste, Suite(3, 12));
+  EXPECT_TRUE(b->EstVide());
+
+  // Data added after everything was read, even inside a read sequence, is
+  // read next and survives a rollback.
+  b->Sauver();
+  const auto suite = Suite(4, 100);
+  b->Put(suite.data(), 4);
+  std::vector<uint8_t> deux(2);
+  ASSERT_TRUE(b->Get(deux.data(), 2));
+  b->Restaurer();
+  EXPECT_EQ(b->GetSize(), 4u);
+  std::vector<uint8_t> quatre(4);
+  ASSERT_TRUE(b->Get(quatre.data(), 4));
+  EXPECT_EQ(quatre, suite);
+
+  b->Put(dix.data(), 10);
+  b->Clear();
+  EXPECT_TRUE(b->EstVide());
+  EXPECT_EQ(b->GetSize(), 0u);
+}
+
+TEST(BufferDynamique, ReferencesComptees) {
+  auto* b = new TBufferDynamique();
+  b->AddRef();
+  EXPECT_FALSE(b->ReleaseRef());
+  EXPECT_TRUE(b->ReleaseRef());  // freed with its last reference
+}
+
+TEST(BufferDynamique, EcritureSocketPartielle) {
+  TBuffer b(new TBufferDynamique());
+  const auto donnees = Suite(3000);
+  b->Put(donnees.data(), 1000);
+  b->Put(donnees.data() + 1000, 2000);
+  TSocketQuotas socket({1024, 500});
+  EXPECT_TRUE(b->EcrireSocket(socket));
+  EXPECT_EQ(b->GetSize(), 1476u);
+  EXPECT_EQ(socket.Envoye, std::vector<uint8_t>(donnees.begin(), donnees.begin() + 1524));
+
+  // A send error accepts nothing; the next call carries on where it stopped.
+  TSocketQuotas enErreur({-1});
+  b->EcrireSocket(enErreur);
+  EXPECT_EQ(b->GetSize(), 1476u);
+  TSocketQuotas libre({1024, 1024});
+  b->EcrireSocket(libre);
+  EXPECT_EQ(b->GetSize(), 0u);
+  EXPECT_EQ(libre.Envoye, std::vector<uint8_t>(donnees.begin() + 1524, donnees.end()));
+}
+
+TEST(BufferDynamique, SocketsReelles) {
+  int paire[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, paire), 0);
+  TSocketNonBloquantPosix emetteur(paire[0]), recepteur(paire[1]);
+  TBuffer sortie(new TBufferDynamique()), entree(new TBufferDynamique());
+
+  EXPECT_FALSE(entree->LireSocket(recepteur));  // nothing pending
+  const auto donnees = Suite(5000, 3);
+  sortie->Put(donnees.data(), 5000);
+  sortie->EcrireSocket(emetteur);
+  EXPECT_EQ(sortie->GetSize(), 0u);
+  while (entree->GetSize() < 5000) ASSERT_TRUE(entree->LireSocket(recepteur));
+  std::vector<uint8_t> recu(5000);
+  ASSERT_TRUE(entree->Get(recu.data(), 5000));
+  EXPECT_EQ(recu, donnees);
+
+  // More than the socket takes: the rest waits for the next call.
+  std::vector<uint8_t> gros(8 << 20, 0x5A);
+  sortie->Put(gros.data(), static_cast<uint32_t>(gros.size()));
+  sortie->EcrireSocket(emetteur);
+  const uint32_t restant = sortie->GetSize();
+  EXPECT_GT(restant, 0u);
+  EXPECT_LT(restant, gros.size());
+  close(paire[0]);
+  close(paire[1]);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// Helpers of the language-module tests: the command line they give the
+// process, text files, and a web folder served from a local folder.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/translation/ChangementDeLangue.h"
+#include "platform/core/Strings.h"
+
+namespace nvtest {
+
+// The command line the module layer reads while a test sets it.
+inline std::vector<String> gLigne;
+inline std::vector<String> Ligne() { return gLigne; }
+
+inline void EcrireTexte(const std::filesystem::path& p, const std::string& s) {
+  std::ofstream(p, std::ios::binary) << s;
+}
+
+// Serves the files of a folder as the update web folder, and records what it was asked.
+struct ServeurDossier : TAvecInterfaces<TObjetInterfacable, IClientHttpModulesRessources> {
+  explicit ServeurDossier(std::filesystem::path d) : TAvecInterfaces(true), Dossier(std::move(d)) {}
+  void Get(const TypeUrlDecomposee& url, StringView agent, StringView chemin, StringView entete, String& statut,
+           TOctets& corps) override {
+    Demandes.push_back(url.Serveur + String(chemin));
+    Agents.emplace_back(agent);
+    Entetes.emplace_back(entete);
+    std::ifstream f(Dossier / ToUtf8(String(chemin.substr(chemin.rfind(u'/') + 1))), std::ios::binary);
+    statut = f ? u"200" : u"404";
+    corps.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::path Dossier;
+  std::vector<String> Demandes, Agents, Entetes;
+};
+
+}  // namespace nvtest

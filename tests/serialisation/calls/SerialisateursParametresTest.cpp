@@ -1,0 +1,398 @@
+#include "serialisation/calls/SerialisateursParametres.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "foundation/texts/Flux.h"
+#include "foundation/texts/Horloges.h"
+#include "serialisation/formatters/BinaryFormatter.h"
+#include "serialisation/formatters/FluxMemoire.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TBytes Ecrire(const std::function<void(IFormatter*)>& ecrire) {
+  TFluxMemoire flux;
+  TBinaryFormatter f(nullptr, &flux, false);
+  ecrire(f.CommeIFormatter());
+  return flux.Octets();
+}
+
+void Lire(const TBytes& octets, const std::function<void(IFormatter*)>& lire) {
+  TFluxMemoire flux(octets);
+  TBinaryFormatter f(nullptr, &flux, false);
+  lire(f.CommeIFormatter());
+}
+
+// A container for the lifetime of a test, released without freeing.
+struct Conteneur {
+  RefPtr<ISerialisateurParametre> s;
+  TConteneurParametre* c;
+  explicit Conteneur(RefPtr<ISerialisateurParametre> ser) : s(std::move(ser)), c(s->CreerConteneur(u"P")) {}
+  ~Conteneur() { s->LibererConteneur(c, true); }
+  template <class T>
+  T& Valeur() { return *static_cast<T*>(c->AdresseValeur); }
+};
+
+}  // namespace
+
+TEST(SerialisateursParametres, RawOfThreeBytesTravelsAsThreeAndReadsZeroTheFourth) {
+  RefPtr<TSerialisateurParametreRaw> raw = TSerialisateurParametreRaw::Create(3);
+  EXPECT_EQ(raw->GetTaille(), 4);
+  EXPECT_EQ(raw->GetAlignement(), 3);
+  Conteneur ecrit(raw);
+  ecrit.Valeur<uint32_t>() = 0xAA030201;
+  TBytes octets = Ecrire([&](IFormatter* f) { raw->EcrireValeur(ecrit.c, f, nullptr, false); });
+  EXPECT_EQ(octets, (TBytes{1, 2, 3}));
+
+  Conteneur lu(raw);
+  lu.Valeur<uint32_t>() = 0xFFFFFFFF;
+  Lire(octets, [&](IFormatter* f) { raw->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_EQ(lu.Valeur<uint32_t>(), 0x00030201u);
+}
+
+TEST(SerialisateursParametres, MemorySizesOfRawValues) {
+  struct Cas {
+    int32_t utile, memoire;
+  };
+  for (Cas c : {Cas{0, 1}, Cas{1, 1}, Cas{2, 2}, Cas{3, 4}, Cas{4, 4}, Cas{5, 8}, Cas{7, 8}, Cas{8, 8}, Cas{12, 12}})
+    EXPECT_EQ(TSerialisateurParametreRaw::TailleEnMemoire(c.utile), c.memoire) << c.utile;
+}
+
+TEST(SerialisateursParametres, DynamicArrayAnnouncedBeyondTheStreamIsRefusedBeforeAnyAllocation) {
+  RefPtr<TSerialisateurParametreTableauDynamique> tableau =
+      TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreRaw::Create(8));
+  // 1,000,000 elements of 8 bytes announced in a 100-byte message.
+  TBytes octets(100, 0);
+  int32_t annonce = 1000000;
+  std::memcpy(octets.data(), &annonce, 4);
+  Conteneur lu(tableau);
+  EXPECT_EQ(nvtest::MessageLeve([&] { Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); }); }),
+            u"Erreur de lecture du flux");
+  EXPECT_TRUE(lu.Valeur<std::vector<uint64_t>>().empty());
+  EXPECT_EQ(lu.Valeur<std::vector<uint64_t>>().capacity(), 0u);
+
+  // Negative counts too; and a count whose byte size overflows.
+  for (int32_t n : {-1, std::numeric_limits<int32_t>::max()}) {
+    std::memcpy(octets.data(), &n, 4);
+    EXPECT_EQ(nvtest::MessageLeve([&] { Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); }); }),
+              u"Erreur de lecture du flux")
+        << n;
+  }
+}
+
+TEST(SerialisateursParametres, TruncatedArrayLeavesNoPartialArray) {
+  RefPtr<TSerialisateurParametreTableauDynamique> tableau =
+      TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
+  // Three strings announced, one present.
+  TBytes octets = Ecrire([&](IFormatter* f) {
+    f->EcrireInteger(3);
+    f->EcrireString(u"un");
+  });
+  Conteneur lu(tableau);
+  lu.Valeur<std::vector<String>>() = {u"ancien"};
+  EXPECT_EQ(nvtest::MessageLeve([&] { Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); }); }),
+            u"Erreur de lecture du flux");
+  EXPECT_TRUE(lu.Valeur<std::vector<String>>().empty());
+}
+
+TEST(SerialisateursParametres, DynamicArraysOfStringsRoundTripAndEmptyTravelsAsZero) {
+  RefPtr<TSerialisateurParametreTableauDynamique> tableau =
+      TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
+  EXPECT_EQ(tableau->GetTaille(), static_cast<int32_t>(sizeof(std::vector<String>)));
+  Conteneur vide(tableau);
+  EXPECT_EQ(Ecrire([&](IFormatter* f) { tableau->EcrireValeur(vide.c, f, nullptr, false); }), (TBytes{0, 0, 0, 0}));
+
+  TBytes octets = Ecrire([&](IFormatter* f) {
+    f->EcrireInteger(2);
+    f->EcrireString(u"été");
+    f->EcrireString(u"hiver");
+  });
+  Conteneur lu(tableau);
+  Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_EQ(lu.Valeur<std::vector<String>>(), (std::vector<String>{u"été", u"hiver"}));
+  EXPECT_EQ(Ecrire([&](IFormatter* f) { tableau->EcrireValeur(lu.c, f, nullptr, false); }), octets);
+
+  // A caller's vector (what a frame points at) is copied in and out; each
+  // side keeps its own vector.
+  std::vector<String> appelant{u"a", u"b", u"c"};
+  Conteneur copie(tableau);
+  tableau->CopierValeur(&appelant, copie.c->AdresseValeur, true);
+  appelant[0] = u"changé";
+  EXPECT_EQ(copie.Valeur<std::vector<String>>(), (std::vector<String>{u"a", u"b", u"c"}));
+  tableau->CopierValeur(lu.c->AdresseValeur, &appelant, true);
+  EXPECT_EQ(appelant, (std::vector<String>{u"été", u"hiver"}));
+  Lire(Ecrire([](IFormatter* f) { f->EcrireInteger(0); }),
+       [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_TRUE(lu.Valeur<std::vector<String>>().empty());
+  EXPECT_EQ(appelant.size(), 2u);
+}
+
+namespace {
+struct TypePointEssai {
+  NV_FIELDS(TypePointEssai, (Nom, String), (X, int32_t))
+};
+}  // namespace
+
+TEST(SerialisateursParametres, DynamicArraysOfAnyDescribedVectorReadAndWriteTheRealVector) {
+  // Vectors of vectors of integers, and of records holding strings, through
+  // the operations recorded for their descriptions.
+  RefPtr<TSerialisateurParametreTableauDynamique> interne =
+      TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreRaw::Create(4),
+                                                      TypeInfoTableauParametre<std::vector<int32_t>>());
+  RefPtr<TSerialisateurParametreTableauDynamique> tableau = TSerialisateurParametreTableauDynamique::Create(
+      interne, TypeInfoTableauParametre<std::vector<std::vector<int32_t>>>());
+  std::vector<std::vector<int32_t>> valeur{{1, 2}, {}, {-3}};
+  Conteneur ecrit(tableau);
+  tableau->CopierValeur(&valeur, ecrit.c->AdresseValeur, false);
+  TBytes octets = Ecrire([&](IFormatter* f) { tableau->EcrireValeur(ecrit.c, f, nullptr, false); });
+  TBytes attendu = Ecrire([](IFormatter* f) {
+    for (int32_t n : {3, 2, 1, 2, 0, 1, -3}) f->EcrireInteger(n);
+  });
+  EXPECT_EQ(octets, attendu);
+  Conteneur lu(tableau);
+  Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_EQ(lu.Valeur<std::vector<std::vector<int32_t>>>(), valeur);
+
+  RefPtr<TSerialisateurParametreRecord> point = New<TSerialisateurParametreRecord>(true);
+  point->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
+  point->AjouterMembre(u"X", TSerialisateurParametreRaw::Create(4));
+  point->Disposer();
+  ASSERT_EQ(point->GetTaille(), static_cast<int32_t>(sizeof(TypePointEssai)));
+  RefPtr<TSerialisateurParametreTableauDynamique> points =
+      TSerialisateurParametreTableauDynamique::Create(point, TypeInfoTableauParametre<std::vector<TypePointEssai>>());
+  TBytes octetsPoints = Ecrire([](IFormatter* f) {
+    f->EcrireInteger(2);
+    f->EcrireString(u"nord");
+    f->EcrireInteger(7);
+    f->EcrireString(u"sud");
+    f->EcrireInteger(-7);
+  });
+  Conteneur luPoints(points);
+  Lire(octetsPoints, [&](IFormatter* f) { points->LireValeur(luPoints.c, f, nullptr, false); });
+  const auto& v = luPoints.Valeur<std::vector<TypePointEssai>>();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[1].Nom, u"sud");
+  EXPECT_EQ(v[1].X, -7);
+
+  // A record vector whose construction nobody recorded cannot be held.
+  RefPtr<TSerialisateurParametreTableauDynamique> inconnu = TSerialisateurParametreTableauDynamique::Create(point);
+  EXPECT_EQ(nvtest::MessageLeve([&] { delete inconnu->CreerConteneur(u"X"); }),
+            u"Tableau dynamique dont la représentation en mémoire est inconnue (éléments "
+            u"TSerialisateurParametreRecord)");
+}
+
+TEST(SerialisateursParametres, OpenArrays) {
+  RefPtr<TSerialisateurParametreTableauOuvert> ouvert =
+      TSerialisateurParametreTableauOuvert::Create(TSerialisateurParametreRaw::Create(4));
+  EXPECT_EQ(ouvert->GetTaille(), 16);
+  EXPECT_EQ(ouvert->GetNombreEmplacements(), 2);
+  Conteneur vide(ouvert);
+  EXPECT_EQ(Ecrire([&](IFormatter* f) { ouvert->EcrireValeur(vide.c, f, nullptr, false); }),
+            (TBytes{0xFF, 0xFF, 0xFF, 0xFF}));
+
+  int32_t valeurs[] = {7, 8, 9};
+  Conteneur ecrit(ouvert);
+  ecrit.Valeur<TypeTableauOuvert>() = {valeurs, 2};
+  TBytes octets = Ecrire([&](IFormatter* f) { ouvert->EcrireValeur(ecrit.c, f, nullptr, false); });
+  EXPECT_EQ(octets, (TBytes{2, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0}));
+  Conteneur lu(ouvert);
+  Lire(octets, [&](IFormatter* f) { ouvert->LireValeur(lu.c, f, nullptr, false); });
+  TypeTableauOuvert v = lu.Valeur<TypeTableauOuvert>();
+  ASSERT_EQ(v.Haut, 2);
+  EXPECT_EQ(static_cast<int32_t*>(v.Adresse)[2], 9);
+
+  TBytes enorme = Ecrire([](IFormatter* f) { f->EcrireInteger(50000000); });
+  EXPECT_EQ(nvtest::MessageLeve([&] { Lire(enorme, [&](IFormatter* f) { ouvert->LireValeur(lu.c, f, nullptr, false); }); }),
+            u"Erreur de lecture du flux");
+  TBytes negatif = Ecrire([](IFormatter* f) { f->EcrireInteger(-2); });
+  EXPECT_EQ(nvtest::MessageLeve([&] { Lire(negatif, [&](IFormatter* f) { ouvert->LireValeur(lu.c, f, nullptr, false); }); }),
+            u"Erreur de lecture du flux");
+}
+
+TEST(SerialisateursParametres, StringsAreBoundedByWhatTheMessageStillHolds) {
+  RefPtr<TSerialisateurParametreString> s = TSerialisateurParametreString::Create();
+  Conteneur lu(s);
+  for (int32_t annonce : {1000000, 97, -5}) {
+    TBytes octets(100, 'a');
+    std::memcpy(octets.data(), &annonce, 4);
+    EXPECT_EQ(nvtest::MessageLeve([&] { Lire(octets, [&](IFormatter* f) { s->LireValeur(lu.c, f, nullptr, false); }); }),
+              u"Erreur de lecture du flux")
+        << annonce;
+  }
+  TBytes juste(100, 'a');
+  int32_t n = 96;
+  std::memcpy(juste.data(), &n, 4);
+  Lire(juste, [&](IFormatter* f) { s->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_EQ(lu.Valeur<String>().size(), 96u);
+}
+
+TEST(SerialisateursParametres, RecordsLayOutTheirMembersAndTravelMemberByMember) {
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"Petit", TSerialisateurParametreRaw::Create(1));
+  r->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
+  r->AjouterMembre(u"Entier", TSerialisateurParametreRaw::Create(4));
+  r->Disposer();
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->Offset, 8);
+  int32_t apresNom = 8 + static_cast<int32_t>(sizeof(String));
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->Offset, apresNom);
+  EXPECT_EQ(r->GetTaille(), apresNom + 8);
+  EXPECT_TRUE(r->EstGere());
+
+  r->Compacte = true;
+  r->Disposer();
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->Offset, 1);
+  EXPECT_EQ(r->GetAlignement(), 1);
+  r->Compacte = false;
+  r->Disposer();
+
+  Conteneur ecrit(r);
+  uint8_t* image = static_cast<uint8_t*>(ecrit.c->AdresseValeur);
+  image[0] = 5;
+  *reinterpret_cast<String*>(image + 8) = u"Noël";
+  int32_t entier = -3;
+  std::memcpy(image + apresNom, &entier, 4);
+  TBytes octets = Ecrire([&](IFormatter* f) { r->EcrireValeur(ecrit.c, f, nullptr, false); });
+  TBytes attendu = Ecrire([&](IFormatter* f) {
+    f->EcrireByte(5);
+    f->EcrireString(u"Noël");
+    f->EcrireInteger(-3);
+  });
+  EXPECT_EQ(octets, attendu);
+
+  Conteneur lu(r);
+  Lire(octets, [&](IFormatter* f) { r->LireValeur(lu.c, f, nullptr, false); });
+  uint8_t* relu = static_cast<uint8_t*>(lu.c->AdresseValeur);
+  EXPECT_EQ(relu[0], 5);
+  EXPECT_EQ(*reinterpret_cast<String*>(relu + 8), u"Noël");
+}
+
+TEST(SerialisateursParametres, CompactnessIsDecidedFromTheRealLayout) {
+  // Int8 then Int32: at offset 1 (size 5) compact; at offset 4 (size 8) not.
+  EXPECT_TRUE(TSerialisateurParametreRecord::EstCompacte({0, 1}, {1, 4}, {1, 4}, 5, 4));
+  EXPECT_FALSE(TSerialisateurParametreRecord::EstCompacte({0, 4}, {1, 4}, {1, 4}, 8, 4));
+  // Nothing tells (all aligned already): not compact.
+  EXPECT_FALSE(TSerialisateurParametreRecord::EstCompacte({0, 4}, {4, 4}, {4, 4}, 8, 4));
+  // Only the trailing padding tells.
+  EXPECT_TRUE(TSerialisateurParametreRecord::EstCompacte({0, 4}, {4, 1}, {4, 1}, 5, 4));
+}
+
+namespace {
+class TObjetCompte : public TObjetSerialisable {
+  NV_OBJET_SERIALISABLE(TObjetCompte, TObjetSerialisable);
+
+ public:
+  explicit TObjetCompte(bool AAvecLiberation = false) : TObjetSerialisable(AAvecLiberation) {}
+  ~TObjetCompte() override { ++Destructions; }
+  void Serialiser(IFormatter* f, TypeClasseFormatSerialisation) override { f->EcrireInteger(Valeur); }
+  void Deserialiser(IFormatter* f, TypeClasseFormatSerialisation) override { Valeur = f->LireInteger(); }
+  int32_t Valeur = 0;
+  static inline int Destructions = 0;
+};
+}  // namespace
+
+TEST(SerialisateursParametres, RecordWithAnObjectMemberFreesItOnce) {
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"Objet", TSerialisateurParametreObject::Create());
+  r->Disposer();
+  TConteneurParametre* c = r->CreerConteneur(u"R");
+  *static_cast<TObjetInterfacable**>(c->AdresseValeur) = NewObject<TObjetCompte>(false);
+  // Writing copies the member into its sub-container too.
+  Ecrire([&](IFormatter* f) { r->EcrireValeur(c, f, nullptr, true); });
+  TObjetCompte::Destructions = 0;
+  r->LibererConteneur(c, true);
+  EXPECT_EQ(TObjetCompte::Destructions, 1);
+}
+
+TEST(SerialisateursParametres, ObjectsTravelWholeOrAsStateOnly) {
+  DeclarerClasseSerialisable<TObjetCompte>();
+  RefPtr<TSerialisateurParametreObject> s = TSerialisateurParametreObject::Create();
+  Conteneur ecrit(s);
+  auto* objet = NewObject<TObjetCompte>(false);
+  objet->Valeur = 41;
+  ecrit.Valeur<TObjetInterfacable*>() = objet;
+  TBytes entier = Ecrire([&](IFormatter* f) { s->EcrireValeur(ecrit.c, f, nullptr, false); });
+  TBytes etat = Ecrire([&](IFormatter* f) { s->EcrireValeur(ecrit.c, f, nullptr, true); });
+  EXPECT_EQ(etat, (TBytes{41, 0, 0, 0}));
+
+  Conteneur lu(s);
+  Lire(entier, [&](IFormatter* f) { s->LireValeur(lu.c, f, nullptr, false); });
+  auto* relu = dynamic_cast<TObjetCompte*>(lu.Valeur<TObjetInterfacable*>());
+  ASSERT_NE(relu, nullptr);
+  EXPECT_EQ(relu->Valeur, 41);
+
+  // State only: into the object already held, updated in place.
+  objet->Valeur = 0;
+  Lire(etat, [&](IFormatter* f) { s->LireValeur(ecrit.c, f, nullptr, true); });
+  EXPECT_EQ(ecrit.Valeur<TObjetInterfacable*>(), objet);
+  EXPECT_EQ(objet->Valeur, 41);
+}
+
+TEST(SerialisateursParametres, TickTimesRelativeToNowComeBackAsTheReadersTickRounded) {
+  RefPtr<TSerialisateurParametreTickCountRel> s =
+      TSerialisateurParametreTickCountRel::Create(gctRelatifAMaintenant, 1000);
+  // Received: 1.6 s from now; read as now + 1600 rounded to the nearest second.
+  int64_t avant = TickCountMs();
+  int64_t t = s->Convertir(1600);
+  int64_t apres = TickCountMs();
+  EXPECT_EQ(t % 1000, 0);
+  EXPECT_GE(t, (avant + 1600 + 500) / 1000 * 1000);
+  EXPECT_LE(t, (apres + 1600 + 500) / 1000 * 1000);
+
+  RefPtr<TSerialisateurParametreTickCountRel> absolu = TSerialisateurParametreTickCountRel::Create(gctTickCountAbsolu, 0);
+  Conteneur c(absolu);
+  c.Valeur<int64_t>() = 123456;
+  TBytes octets = Ecrire([&](IFormatter* f) { absolu->EcrireValeur(c.c, f, nullptr, false); });
+  ASSERT_EQ(octets.size(), 8u);
+  Conteneur lu(absolu);
+  Lire(octets, [&](IFormatter* f) { absolu->LireValeur(lu.c, f, nullptr, false); });
+  // Written as UTC, read back as a tick: each conversion reads both clocks, so
+  // the round trip may differ by the clocks' drift between the two reads.
+  EXPECT_NEAR(static_cast<double>(lu.Valeur<int64_t>()), 123456.0, 5.0);
+  // An unknown kind of conversion reads as 0.
+  RefPtr<TSerialisateurParametreTickCountRel> p = TSerialisateurParametreTickCountRel::Create(
+      static_cast<TypeGenreConversionTickCountRel>(2), 1000);
+  EXPECT_EQ(p->Convertir(5), 0);
+}
+
+TEST(SerialisateursParametres, SerializersTravelInsideDescriptionsAndAreReadBackByName) {
+  RecenserSerialisateursParametres();
+  RefPtr<TSerialisateurParametreTableauTailleFixe> fixe =
+      TSerialisateurParametreTableauTailleFixe::Create(TSerialisateurParametreTickCountRel::Create(gctRelatifAMaintenant, 10), 3);
+  EXPECT_EQ(fixe->GetTaille(), 24);
+  TBytes octets = Ecrire([&](IFormatter* f) { f->EcrireObjetInterface(fixe->InterfaceDeBase(), nullptr); });
+  RefPtr<IInterface> lu;
+  Lire(octets, [&](IFormatter* f) { lu = f->LireObjetInterface(nullptr); });
+  RefPtr<ISerialisateurParametre> relu = QueryRef<ISerialisateurParametre>(lu);
+  ASSERT_TRUE(relu);
+  EXPECT_EQ(relu->GetTaille(), 24);
+  auto* t = dynamic_cast<TSerialisateurParametreTableauTailleFixe*>(relu.get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->NombreElements, 3);
+  auto* e = dynamic_cast<TSerialisateurParametreTickCountRel*>(t->DescriptionElements()->Serialisateur.get());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Genre, gctRelatifAMaintenant);
+  EXPECT_EQ(e->Precision, 10);
+
+  // An incompatible element serializer is refused.
+  EXPECT_EQ(nvtest::MessageLeve([&] { t->SetSerialisateurElements(TSerialisateurParametreRaw::Create(2)); }),
+            u"Les types sérialisateurs de paramètres sont incompatibles.");
+}
+
+TEST(SerialisateursParametres, InterfacesKeepTheirGuidAndAreCompatibleOnlyWithTheSame) {
+  constexpr GUID a = GUID::Parse("{11111111-2222-3333-4444-555555555555}");
+  constexpr GUID b = GUID::Parse("{11111111-2222-3333-4444-666666666666}");
+  RefPtr<TSerialisateurParametreInterface> ia = TSerialisateurParametreInterface::Create(a);
+  EXPECT_TRUE(ia->EstCompatibleAvec(TSerialisateurParametreInterface::Create(a).get()));
+  EXPECT_FALSE(ia->EstCompatibleAvec(TSerialisateurParametreInterface::Create(b).get()));
+  EXPECT_FALSE(ia->EstCompatibleAvec(TSerialisateurParametreRaw::Create(8).get()));
+  // A nil interface travels as a nil object and reads back as nil.
+  Conteneur c(ia);
+  TBytes octets = Ecrire([&](IFormatter* f) { ia->EcrireValeur(c.c, f, nullptr, false); });
+  Conteneur lu(ia);
+  Lire(octets, [&](IFormatter* f) { ia->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_EQ(lu.Valeur<IInterface*>(), nullptr);
+}

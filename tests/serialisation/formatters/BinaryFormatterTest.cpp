@@ -1,0 +1,579 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "foundation/texts/Flux.h"
+#include "tests/serialisation/OutilsSerialisation.h"
+
+using nvtest::AttendreErreur;
+using nvtest::Ecrit;
+using nvtest::Hex;
+using nvtest::Lu;
+using nvtest::Octets;
+
+NV_ENUM(TypeCouleurTest, ctRouge, ctVert, ctBleu, ctJaune, ctNoir);
+
+struct TypePointTest {
+  NV_FIELDS(TypePointTest,
+    (X, int32_t),
+    (Y, int32_t))
+};
+
+namespace {
+
+constexpr StringView kLecture = u"Erreur de lecture du flux";
+constexpr StringView kEcriture = u"Erreur d'écriture dans le flux";
+
+// ---------------------------------------------------------------------------
+
+TEST(BinaryFormatter, WorkedExamplesGiveExactlyTheSystemsBytesAndReadBack) {
+  struct Cas {
+    const char* nom;
+    std::function<void(TBinaryFormatter&)> ecrire;
+    TBytes attendu;
+    std::function<void(TBinaryFormatter&)> relire;
+  };
+  const GUID guid = "{00112233-4455-6677-8899-AABBCCDDEEFF}"_guid;
+  const Cas cas[] = {
+      {"abc", [](auto& f) { f.EcrireString(u"abc"); }, Octets({3, 0, 0, 0, 0x61, 0x62, 0x63}),
+       [](auto& f) { String s; f.LireString(s); EXPECT_EQ(s, u"abc"); }},
+      {"empty string", [](auto& f) { f.EcrireString(u""); }, Octets({0, 0, 0, 0}),
+       [](auto& f) { String s = u"x"; f.LireString(s); EXPECT_EQ(s, u""); }},
+      {"Integer -2", [](auto& f) { f.EcrireInteger(-2); }, Octets({0xFE, 0xFF, 0xFF, 0xFF}),
+       [](auto& f) { EXPECT_EQ(f.LireInteger(), -2); }},
+      {"Word 258", [](auto& f) { f.EcrireWord(258); }, Octets({0x02, 0x01}),
+       [](auto& f) { EXPECT_EQ(f.LireWord(), 258); }},
+      {"GUID", [&](auto& f) { f.EcrireGUID(guid); },
+       Octets({0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}),
+       [&](auto& f) { GUID g; f.LireGUID(g); EXPECT_EQ(g, guid); }},
+      {"third enumeration value", [](auto& f) { f.GetMethodesParametrees()->Ecrire(ctBleu); }, Octets({2, 0, 0, 0}),
+       [](auto& f) { EXPECT_EQ(f.GetMethodesParametrees()->template Lire<TypeCouleurTest>(), ctBleu); }},
+      {"set {1,3} of 0..7", [](auto& f) { f.GetMethodesParametrees()->Ecrire(TSet<uint8_t, 0, 7>{1, 3}); },
+       Octets({0x0A}),
+       [](auto& f) { EXPECT_EQ((f.GetMethodesParametrees()->template Lire<TSet<uint8_t, 0, 7>>()),
+                               (TSet<uint8_t, 0, 7>{1, 3})); }},
+      {"set {1,3} of 0..10", [](auto& f) { f.GetMethodesParametrees()->Ecrire(TSet<uint8_t, 0, 10>{1, 3}); },
+       Octets({0x0A, 0x00}),
+       [](auto& f) { EXPECT_EQ((f.GetMethodesParametrees()->template Lire<TSet<uint8_t, 0, 10>>()),
+                               (TSet<uint8_t, 0, 10>{1, 3})); }},
+      {"dynamic array [5, -1]", [](auto& f) { f.GetMethodesParametrees()->Ecrire(std::vector<int32_t>{5, -1}); },
+       Octets({2, 0, 0, 0, 5, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
+       [](auto& f) { EXPECT_EQ(f.GetMethodesParametrees()->template Lire<std::vector<int32_t>>(),
+                               (std::vector<int32_t>{5, -1})); }},
+      {"null object", [](auto& f) { f.EcrireObjetInterface(nullptr, ClasseFormat<TFSTout>()); },
+       Octets({3, 0, 0, 0, 0x4E, 0x49, 0x4C}),
+       [](auto& f) { EXPECT_FALSE(f.LireObjetInterface(ClasseFormat<TFSTout>())); }},
+      {"empty dynamic array", [](auto& f) { f.GetMethodesParametrees()->Ecrire(std::vector<String>{}); },
+       Octets({0, 0, 0, 0}),
+       [](auto& f) { EXPECT_TRUE(f.GetMethodesParametrees()->template Lire<std::vector<String>>().empty()); }},
+      {"empty bytes", [](auto& f) { f.EcrireBytes(TBytes{}); }, Octets({0, 0, 0, 0}),
+       [](auto& f) { TBytes b{1}; f.LireBytes(b); EXPECT_TRUE(b.empty()); }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    TBytes octets = Ecrit(c.ecrire);
+    EXPECT_EQ(Hex(octets), Hex(c.attendu));
+    EXPECT_EQ(Lu(octets, c.relire), 0);
+  }
+}
+
+TEST(BinaryFormatter, EveryTypedValueRoundTripsAtItsExactWidth) {
+  const GUID g = NewGUID();
+  TBytes octets = Ecrit([&](TBinaryFormatter& f) {
+    f.EcrireBoolean(true);
+    f.EcrireShortInt(-128);
+    f.EcrireByte(255);
+    f.EcrireSmallInt(-32768);
+    f.EcrireWord(65535);
+    f.EcrireChar(u'é');
+    f.EcrireInteger(INT32_MIN);
+    f.EcrireCardinal(UINT32_MAX);
+    f.EcrireInt64(INT64_MIN);
+    f.EcrireUInt64(UINT64_MAX);
+    f.EcrireSingle(1.5f);
+    f.EcrireDouble(-0.1);
+    f.EcrireDateTime(TDateTime(45000.25));
+    f.EcrireGUID(g);
+    f.EcrireBytes(Octets({1, 2, 3}));
+    f.EcrireString(u"Élève 😀");
+    f.EcrireIntegers(std::vector<int32_t>{-1, 7});
+    f.EcrireCardinals(std::vector<uint32_t>{UINT32_MAX});
+    uint8_t brut[3] = {9, 8, 7};
+    f.EcrireOctets(brut, 3);
+  });
+  // 69 bytes of fixed-size values, then (4+3) + (4+12) + (4+8) + (4+4) + 3.
+  EXPECT_EQ(octets.size(), 115u);
+  EXPECT_EQ(Lu(octets, [&](TBinaryFormatter& f) {
+              EXPECT_TRUE(f.LireBoolean());
+              EXPECT_EQ(f.LireShortInt(), -128);
+              EXPECT_EQ(f.LireByte(), 255);
+              EXPECT_EQ(f.LireSmallInt(), -32768);
+              EXPECT_EQ(f.LireWord(), 65535);
+              EXPECT_EQ(f.LireChar(), u'é');
+              EXPECT_EQ(f.LireInteger(), INT32_MIN);
+              EXPECT_EQ(f.LireCardinal(), UINT32_MAX);
+              EXPECT_EQ(f.LireInt64(), INT64_MIN);
+              EXPECT_EQ(f.LireUInt64(), UINT64_MAX);
+              EXPECT_EQ(f.LireSingle(), 1.5f);
+              EXPECT_EQ(f.LireDouble(), -0.1);
+              EXPECT_EQ(f.LireDateTime().Value, 45000.25);
+              GUID lu;
+              f.LireGUID(lu);
+              EXPECT_EQ(lu, g);
+              TBytes b;
+              f.LireBytes(b);
+              EXPECT_EQ(b, Octets({1, 2, 3}));
+              String s;
+              f.LireString(s);
+              EXPECT_EQ(s, u"Élève 😀");
+              std::vector<int32_t> entiers;
+              f.LireIntegers(entiers);
+              EXPECT_EQ(entiers, (std::vector<int32_t>{-1, 7}));
+              std::vector<uint32_t> cardinaux;
+              f.LireCardinals(cardinaux);
+              EXPECT_EQ(cardinaux, (std::vector<uint32_t>{UINT32_MAX}));
+              uint8_t brut[3];
+              f.LireOctets(brut, 3);
+              EXPECT_EQ(brut[2], 7);
+            }),
+            0);
+}
+
+TEST(BinaryFormatter, StringsUseTheFormattersEncoding) {
+  EXPECT_EQ(Hex(Ecrit([](auto& f) { f.EcrireString(u"é€"); })),
+            Hex(Octets({5, 0, 0, 0, 0xC3, 0xA9, 0xE2, 0x82, 0xAC})));
+  // A lone surrogate becomes U+FFFD, as the encoding makes it.
+  EXPECT_EQ(Hex(Ecrit([](auto& f) { f.EcrireString(String(1, char16_t(0xD800))); })),
+            Hex(Octets({3, 0, 0, 0, 0xEF, 0xBF, 0xBD})));
+  // Rewriting inside a stream: what follows the text stays as it was.
+  TFluxMemoire milieu(TBytes(12, 0x77));
+  TBinaryFormatter reecriture(nullptr, &milieu, false);
+  reecriture.EcrireString(u"abcdé");
+  EXPECT_EQ(Hex(milieu.Octets()), Hex(Octets({6, 0, 0, 0, 'a', 'b', 'c', 'd', 0xC3, 0xA9, 0x77, 0x77})));
+  EXPECT_EQ(milieu.Position(), 10);
+
+  TFluxMemoire flux;
+  TBinaryFormatter ansi(TEncoding::ANSI(), &flux, false);
+  ansi.EcrireString(u"é");
+  EXPECT_EQ(Hex(flux.Octets()), Hex(Octets({1, 0, 0, 0, 0xE9})));
+  flux.SetPosition(0);
+  String s;
+  ansi.LireString(s);
+  EXPECT_EQ(s, u"é");
+}
+
+TEST(BinaryFormatter, BooleansAndEnumerationsThroughWriteTakeFourBytes) {
+  EXPECT_EQ(Hex(Ecrit([](auto& f) { f.GetMethodesParametrees()->Ecrire(true); })), Hex(Octets({1, 0, 0, 0})));
+  EXPECT_EQ(Hex(Ecrit([](auto& f) { f.EcrireBoolean(true); })), Hex(Octets({1})));
+  // A one-byte enumeration still takes 4 bytes.
+  EXPECT_EQ(sizeof(TypeCouleurTest), 1u);
+  EXPECT_EQ(Hex(Ecrit([](auto& f) { f.GetMethodesParametrees()->Ecrire(ctRouge); })), Hex(Octets({0, 0, 0, 0})));
+
+  // A Boolean's storage holding 2 is outside the type's range.
+  uint8_t deux = 2;
+  AttendreErreur<ERangeError>([&] { Ecrit([&](auto& f) { f.Write(&deux, {}, TypeInfo<bool>()); }); }, kEcriture);
+}
+
+TEST(BinaryFormatter, EnumerationsOutOfRangeFailOrReadAsTheFirstValueWhenTolerant) {
+  uint8_t cinq = 5;  // one past ctNoir
+  TBytes ecrit;
+  AttendreErreur<ERangeError>(
+      [&] { ecrit = Ecrit([&](auto& f) { f.Write(&cinq, {}, TypeInfo<TypeCouleurTest>()); }); }, kEcriture);
+
+  TBytes sept = Octets({7, 0, 0, 0});
+  AttendreErreur<ERangeError>(
+      [&] { Lu(sept, [](auto& f) { f.GetMethodesParametrees()->template Lire<TypeCouleurTest>(); }); }, kLecture);
+  Lu(sept, [](auto& f) {
+    TypeCouleurTest c = ctNoir;
+    f.GetMethodesParametrees()->Lire(c, TypeOptionsFormatage{ofLectureTolerante});
+    EXPECT_EQ(c, ctRouge);
+  });
+}
+
+TEST(BinaryFormatter, SetsAreTheirStoredBytesAndRefuseBitsOutsideTheirMembers) {
+  // Elements 9..20: base 8, two bytes, member 9 is bit 1 of the first byte.
+  using TEnsemble = TSet<uint8_t, 9, 20>;
+  EXPECT_EQ(Hex(Ecrit([](auto& f) { f.GetMethodesParametrees()->Ecrire(TEnsemble{9, 20}); })),
+            Hex(Octets({0x02, 0x10})));
+  TEnsemble corrompu;
+  corrompu.Bytes()[0] = 0x01;  // element 8, below the type
+  TBytes ecrit = Octets({0x77});
+  AttendreErreur<ERangeError>(
+      [&] {
+        TFluxMemoire flux;
+        TBinaryFormatter f(nullptr, &flux, false);
+        try {
+          f.GetMethodesParametrees()->Ecrire(corrompu);
+        } catch (...) {
+          ecrit = flux.Octets();
+          throw;
+        }
+      },
+      kEcriture);
+  EXPECT_TRUE(ecrit.empty()) << "nothing of the set is written";
+
+  // Elements 0..20: three stored bytes, though the variable takes four.
+  EXPECT_EQ((sizeof(TSet<uint8_t, 0, 20>)), 4u);
+  EXPECT_EQ(Hex(Ecrit([](auto& f) { f.GetMethodesParametrees()->Ecrire(TSet<uint8_t, 0, 20>{0, 20}); })),
+            Hex(Octets({0x01, 0x00, 0x10})));
+
+  // 0xFF for elements 0..4: refused, or cleared to the members when tolerant.
+  using TPetit = TSet<uint8_t, 0, 4>;
+  TBytes ff = Octets({0xFF});
+  TPetit avant{2};
+  AttendreErreur<ERangeError>(
+      [&] { Lu(ff, [&](auto& f) { f.GetMethodesParametrees()->Lire(avant); }); }, kLecture);
+  EXPECT_EQ(avant, (TPetit{2})) << "a refused set leaves the variable as it was";
+  Lu(ff, [](auto& f) {
+    TPetit s;
+    f.GetMethodesParametrees()->Lire(s, TypeOptionsFormatage{ofLectureTolerante});
+    EXPECT_EQ(s, (TPetit{0, 1, 2, 3, 4}));
+  });
+}
+
+TEST(BinaryFormatter, ByNameEnumerationsAndSetsAreWrittenAsTheirNames) {
+  const TypeOptionsFormatage parNom{ofParNom};
+  TBytes enumeration = Ecrit([&](auto& f) { f.GetMethodesParametrees()->Ecrire(ctVert, parNom); });
+  EXPECT_EQ(Hex(enumeration), Hex(Ecrit([](auto& f) { f.EcrireString(u"ctVert"); })));
+  TBytes ensemble =
+      Ecrit([&](auto& f) { f.GetMethodesParametrees()->Ecrire(TSet<TypeCouleurTest>{ctNoir, ctRouge}, parNom); });
+  EXPECT_EQ(Hex(ensemble), Hex(Ecrit([](auto& f) {
+              f.EcrireInteger(2);
+              f.EcrireString(u"ctRouge");
+              f.EcrireString(u"ctNoir");
+            })));
+  TBytes vide = Ecrit([&](auto& f) { f.GetMethodesParametrees()->Ecrire(TSet<TypeCouleurTest>{}, parNom); });
+  EXPECT_EQ(Hex(vide), Hex(Octets({0, 0, 0, 0})));
+  // Integer members are named in decimal.
+  EXPECT_EQ(Hex(Ecrit([&](auto& f) { f.GetMethodesParametrees()->Ecrire(TSet<uint8_t, 0, 10>{10}, parNom); })),
+            Hex(Ecrit([](auto& f) {
+              f.EcrireInteger(1);
+              f.EcrireString(u"10");
+            })));
+
+  // Names compare without regard to case; unknown names fail unless tolerant.
+  TBytes lu = Ecrit([](auto& f) {
+    f.EcrireString(u"CTBLEU");
+    f.EcrireInteger(3);
+    f.EcrireString(u"ctjaune");
+    f.EcrireString(u"ctViolet");
+    f.EcrireString(u"CTVERT");
+  });
+  Lu(lu, [&](auto& f) {
+    EXPECT_EQ(f.GetMethodesParametrees()->template Lire<TypeCouleurTest>(parNom), ctBleu);
+    TSet<TypeCouleurTest> s{ctRouge};
+    f.GetMethodesParametrees()->Lire(s, TypeOptionsFormatage{ofParNom, ofLectureTolerante});
+    EXPECT_EQ(s, (TSet<TypeCouleurTest>{ctJaune, ctVert}));
+  });
+  AttendreErreur<ERangeError>(
+      [&] {
+        Lu(lu, [&](auto& f) {
+          f.GetMethodesParametrees()->template Lire<TypeCouleurTest>(parNom);
+          f.GetMethodesParametrees()->template Lire<TSet<TypeCouleurTest>>(parNom);
+        });
+      },
+      kLecture);
+  TBytes inconnu = Ecrit([](auto& f) { f.EcrireString(u"ctViolet"); });
+  AttendreErreur<ERangeError>(
+      [&] { Lu(inconnu, [&](auto& f) { f.GetMethodesParametrees()->template Lire<TypeCouleurTest>(parNom); }); },
+      kLecture);
+  Lu(inconnu, [&](auto& f) {
+    EXPECT_EQ(f.GetMethodesParametrees()->template Lire<TypeCouleurTest>(TypeOptionsFormatage{ofParNom, ofLectureTolerante}),
+              ctRouge);
+  });
+}
+
+TEST(BinaryFormatter, DynamicArraysFollowTheirElementsRules) {
+  const std::vector<String> textes{u"a", u"bc"};
+  const std::vector<TypeCouleurTest> couleurs{ctNoir, ctVert};
+  const std::vector<std::vector<int32_t>> imbrique{{1}, {}, {2, 3}};
+  TBytes octets = Ecrit([&](auto& f) {
+    f.GetMethodesParametrees()->Ecrire(textes);
+    f.GetMethodesParametrees()->Ecrire(couleurs);
+    f.GetMethodesParametrees()->Ecrire(imbrique);
+  });
+  EXPECT_EQ(Hex(TBytes(octets.begin(), octets.begin() + 26)),
+            Hex(Octets({2, 0, 0, 0, 1, 0, 0, 0, 'a', 2, 0, 0, 0, 'b', 'c', 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0})));
+  EXPECT_EQ(Lu(octets, [&](auto& f) {
+              EXPECT_EQ(f.GetMethodesParametrees()->template Lire<std::vector<String>>(), textes);
+              EXPECT_EQ(f.GetMethodesParametrees()->template Lire<std::vector<TypeCouleurTest>>(), couleurs);
+              EXPECT_EQ(f.GetMethodesParametrees()->template Lire<std::vector<std::vector<int32_t>>>(), imbrique);
+            }),
+            0);
+
+  // An array of records fails as a record does.
+  AttendreErreur<Exception>(
+      [] { Ecrit([](auto& f) { f.GetMethodesParametrees()->Ecrire(std::vector<TypePointTest>(1)); }); },
+      u"TBinaryFormatter.Write () ne sait pas écrire une donnée de type tkRecord");
+  // A count that is negative, or larger than the message, fails before sizing.
+  AttendreErreur<ERangeError>(
+      [] { Lu(Octets({0xFF, 0xFF, 0xFF, 0xFF}), [](auto& f) { f.GetMethodesParametrees()->template Lire<std::vector<String>>(); }); },
+      u"Erreur de vérification d'étendue");
+  AttendreErreur<Exception>(
+      [] { Lu(Octets({0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}), [](auto& f) { f.GetMethodesParametrees()->template Lire<std::vector<String>>(); }); },
+      kLecture);
+  // Two Integers need 8 bytes; 7 remain.
+  AttendreErreur<Exception>(
+      [] { Lu(Octets({2, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7}), [](auto& f) { f.GetMethodesParametrees()->template Lire<std::vector<int32_t>>(); }); },
+      kLecture);
+}
+
+TEST(BinaryFormatter, KindsItCannotEncodeAreRefusedNamingTheKind) {
+  TypePointTest point;
+  std::array<int32_t, 2> statique{};
+  RefPtr<IFormatter> interface;
+  TObjetInterfacable* objet = nullptr;
+  struct Cas {
+    const void* adresse;
+    const TTypeInfo* type;
+    const char16_t* genre;
+  };
+  const Cas cas[] = {{&point, TypeInfo<TypePointTest>(), u"tkRecord"},
+                     {&statique, TypeInfo<std::array<int32_t, 2>>(), u"tkArray"},
+                     {&interface, TypeInfo<RefPtr<IFormatter>>(), u"tkInterface"},
+                     {&objet, TypeInfo<TObjetInterfacable*>(), u"tkClass"},
+                     {&point, TypeInfo<char16_t>(), u"tkWChar"},
+                     {&point, nullptr, u"tkUnknown"}};
+  for (const Cas& c : cas) {
+    AttendreErreur<Exception>([&] { Ecrit([&](auto& f) { f.Write(c.adresse, {}, c.type); }); },
+                              String(u"TBinaryFormatter.Write () ne sait pas écrire une donnée de type ") + c.genre);
+    AttendreErreur<Exception>(
+        [&] { Lu(Octets({0, 0, 0, 0, 0, 0, 0, 0}), [&](auto& f) { f.Read(const_cast<void*>(c.adresse), {}, c.type); }); },
+        String(u"TBinaryFormatter.Read () ne sait pas lire une donnée de type ") + c.genre);
+  }
+}
+
+TEST(BinaryFormatter, ExtendedCompAndCurrencyCrossWholeInsteadOfVanishing) {
+  auto flottant = [](TFloatType genre, int taille) {
+    TTypeInfo t;
+    t.Kind = tkFloat;
+    t.Name = u"Flottant";
+    t.Size = taille;
+    t.FloatType = genre;
+    return t;
+  };
+  const TTypeInfo tExtended = flottant(ftExtended, 8), tComp = flottant(ftComp, 8), tCurr = flottant(ftCurr, 8),
+                  tExtended10 = flottant(ftExtended, 10);
+  const double extended = 3.25;
+  const int64_t comp = -1234567890123;
+  const int64_t currency = 123456;  // 12.3456
+  TBytes octets = Ecrit([&](auto& f) {
+    f.Write(&extended, {}, &tExtended);
+    f.Write(&comp, {}, &tComp);
+    f.Write(&currency, {}, &tCurr);
+  });
+  ASSERT_EQ(octets.size(), 24u);
+  EXPECT_EQ(Hex(TBytes(octets.begin() + 16, octets.end())), Hex(Octets({0x40, 0xE2, 1, 0, 0, 0, 0, 0})));
+  Lu(octets, [&](auto& f) {
+    double e = 0;
+    int64_t c = 0, m = 0;
+    f.Read(&e, {}, &tExtended);
+    f.Read(&c, {}, &tComp);
+    f.Read(&m, {}, &tCurr);
+    EXPECT_EQ(e, extended);
+    EXPECT_EQ(c, comp);
+    EXPECT_EQ(m, currency);
+  });
+  // A ten-byte Extended has no encoding here: refused, not dropped.
+  long double dix = 1;
+  AttendreErreur<Exception>([&] { Ecrit([&](auto& f) { f.Write(&dix, {}, &tExtended10); }); },
+                            u"TBinaryFormatter.Write () ne sait pas écrire une donnée de type tkFloat");
+}
+
+// Records every typed call that reaches it, and every fixed-size transfer.
+class TFormateurEspion : public TBinaryFormatter {
+  NV_CLASSE(TFormateurEspion, TBinaryFormatter);
+
+ public:
+  using TBinaryFormatter::TBinaryFormatter;
+  void EcrireOctets(const void* tampon, int32_t nombre) override {
+    Journal += u"octets" + IntToStr(nombre) + u" ";
+    TBinaryFormatter::EcrireOctets(tampon, nombre);
+  }
+  void LireOctets(void* tampon, int32_t nombre) override {
+    Journal += u"lus" + IntToStr(nombre) + u" ";
+    TBinaryFormatter::LireOctets(tampon, nombre);
+  }
+  void EcrireInt64(int64_t v) override {
+    Journal += u"Int64 ";
+    TBinaryFormatter::EcrireInt64(v);
+  }
+  void EcrireUInt64(uint64_t v) override {
+    Journal += u"UInt64 ";
+    TBinaryFormatter::EcrireUInt64(v);
+  }
+  void EcrireDateTime(TDateTime v) override {
+    Journal += u"DateTime ";
+    TBinaryFormatter::EcrireDateTime(v);
+  }
+  void EcrireDouble(double v) override {
+    Journal += u"Double ";
+    TBinaryFormatter::EcrireDouble(v);
+  }
+  String Journal;
+};
+
+TEST(BinaryFormatter, ASubclassSeesEveryFixedSizeValueAndTheGenericDispatch) {
+  TFluxMemoire flux;
+  TFormateurEspion f(nullptr, &flux, false);
+  f.EcrireInteger(1);
+  f.EcrireBoolean(false);
+  f.EcrireGUID(GUID{});
+  f.GetMethodesParametrees()->Ecrire(TSet<uint8_t, 0, 10>{2});
+  f.EcrireString(u"abc");  // a String goes through the raw write, not EcrireOctets
+  f.GetMethodesParametrees()->Ecrire(int64_t{-1});
+  f.GetMethodesParametrees()->Ecrire(uint64_t{1});
+  f.GetMethodesParametrees()->Ecrire(TDateTime(2.5));  // a date-time goes out as a Double
+  EXPECT_EQ(f.Journal,
+            u"octets4 octets1 octets16 octets2 Int64 octets8 UInt64 octets8 Double octets8 ");
+  f.Journal.clear();
+  flux.SetPosition(0);
+  EXPECT_EQ(f.LireInteger(), 1);
+  EXPECT_FALSE(f.LireBoolean());
+  GUID g;
+  f.LireGUID(g);
+  EXPECT_EQ((f.GetMethodesParametrees()->Lire<TSet<uint8_t, 0, 10>>()), (TSet<uint8_t, 0, 10>{2}));
+  String s;
+  f.LireString(s);
+  EXPECT_EQ(s, u"abc");
+  EXPECT_EQ(f.Journal, u"lus4 lus1 lus16 lus2 ");
+}
+
+TEST(BinaryFormatter, ShortAndHostileInputFailsWithTheReadError) {
+  struct Cas {
+    const char* nom;
+    TBytes octets;
+    std::function<void(TBinaryFormatter&)> lire;
+  };
+  const Cas cas[] = {
+      {"Integer", Octets({1, 2, 3}), [](auto& f) { f.LireInteger(); }},
+      {"Int64", Octets({1, 2, 3, 4, 5, 6, 7}), [](auto& f) { f.LireInt64(); }},
+      {"GUID", TBytes(15, 0), [](auto& f) { GUID g; f.LireGUID(g); }},
+      {"string longer than the message", Octets({4, 0, 0, 0, 'a', 'b', 'c'}), [](auto& f) { String s; f.LireString(s); }},
+      {"string of 2 GiB", Octets({0xFF, 0xFF, 0xFF, 0x7F, 'a'}), [](auto& f) { String s; f.LireString(s); }},
+      {"bytes of 2 GiB", Octets({0xFF, 0xFF, 0xFF, 0x7F}), [](auto& f) { TBytes b; f.LireBytes(b); }},
+      {"integers of 2 GiB", Octets({0xFF, 0xFF, 0xFF, 0x7F, 0}), [](auto& f) { std::vector<int32_t> v; f.LireIntegers(v); }},
+      {"meta-information name cut", Octets({5, 0, 0, 0, 'T'}), [](auto& f) { f.LireObjet(nullptr); }},
+      {"octets", Octets({1}), [](auto& f) { uint8_t b[2]; f.LireOctets(b, 2); }},
+      {"set bytes", TBytes{}, [](auto& f) { f.GetMethodesParametrees()->template Lire<TSet<uint8_t, 0, 10>>(); }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    AttendreErreur<Exception>([&] { Lu(c.octets, c.lire); }, kLecture);
+  }
+  for (const TBytes& moinsUn : {Octets({0xFF, 0xFF, 0xFF, 0xFF})}) {
+    AttendreErreur<ERangeError>([&] { Lu(moinsUn, [](auto& f) { String s; f.LireString(s); }); },
+                                u"Erreur de vérification d'étendue");
+    AttendreErreur<ERangeError>([&] { Lu(moinsUn, [](auto& f) { TBytes b; f.LireBytes(b); }); },
+                                u"Erreur de vérification d'étendue");
+  }
+}
+
+TEST(BinaryFormatter, PeekAndMatchReadsRewindOnAMismatch) {
+  TBytes octets = Ecrit([](auto& f) {
+    f.EcrireString(u"abc");
+    f.EcrireInteger(42);
+  });
+  TFluxMemoire flux(octets);
+  TBinaryFormatter f(nullptr, &flux, false);
+  EXPECT_FALSE(f.LireSiString(u"abd"));  // same length, other bytes
+  EXPECT_EQ(flux.Position(), 0);
+  EXPECT_FALSE(f.LireSiString(u"ab"));
+  EXPECT_EQ(flux.Position(), 0);
+  EXPECT_TRUE(f.LireSiString(u"abc"));
+  EXPECT_EQ(flux.Position(), 7);
+  EXPECT_FALSE(f.LireSiInteger(41));
+  EXPECT_EQ(flux.Position(), 7);
+  EXPECT_TRUE(f.LireSiInteger(42));
+  EXPECT_FALSE(f.LireSiInteger(0));  // at the very end
+  EXPECT_FALSE(f.LireSiBytes(TBytes{}));
+  EXPECT_EQ(flux.Position(), 11);
+
+  TFluxMemoire vide(Octets({0, 0, 0, 0}));
+  TBinaryFormatter g(nullptr, &vide, false);
+  EXPECT_TRUE(g.LireSiBytes(TBytes{}));
+}
+
+TEST(BinaryFormatter, WholeStreamsCrossWithTheirSize) {
+  TFluxMemoire source(Octets({1, 2, 3}));
+  source.Seek(0, soEnd);  // the position does not matter
+  TFluxMemoire vide;
+  TBytes octets = Ecrit([&](auto& f) {
+    f.EcrireFlux(source);
+    f.EcrireFlux(vide);
+  });
+  EXPECT_EQ(Hex(octets), Hex(Octets({3, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0})));
+
+  TFluxMemoire destination(Octets({9, 9}));
+  destination.SetPosition(1);
+  Lu(octets, [&](auto& f) {
+    f.LireFlux(destination);
+    f.LireFlux(destination);
+  });
+  EXPECT_EQ(Hex(destination.Octets()), Hex(Octets({9, 1, 2, 3})));
+
+  // A size beyond the message fails before the destination is touched.
+  TFluxMemoire intacte(Octets({7}));
+  AttendreErreur<Exception>([&] { Lu(Octets({0xFF, 0xFF, 0xFF, 0xFF, 1, 2}), [&](auto& f) { f.LireFlux(intacte); }); },
+                            kLecture);
+  EXPECT_EQ(intacte.Size(), 1);
+}
+
+TEST(BinaryFormatter, FileStreamsGoThroughTheStreamOneValueAtATime) {
+  const String chemin = FromUtf8((nvtest::FreshFolder("binaire") / "valeurs.bin").string());
+  {
+    TBinaryFormatter f(TEncoding::UTF8(), new TFileStream(chemin, fmCreate), true);
+    f.EcrireString(u"fichier é");
+    f.GetMethodesParametrees()->Ecrire(std::vector<TypeCouleurTest>{ctJaune});
+    f.EcrireInteger(-5);
+    TFluxMemoire blob(Octets({4, 5}));
+    f.EcrireFlux(blob);
+  }
+  TFileStream lecture(chemin, fmOpenRead);
+  TBinaryFormatter f(TEncoding::UTF8(), &lecture, false);
+  String s;
+  f.LireString(s);
+  EXPECT_EQ(s, u"fichier é");
+  EXPECT_EQ(f.GetMethodesParametrees()->Lire<std::vector<TypeCouleurTest>>(), std::vector<TypeCouleurTest>{ctJaune});
+  EXPECT_EQ(f.LireInteger(), -5);
+  TFluxMemoire blob;
+  f.LireFlux(blob);
+  EXPECT_EQ(blob.Octets(), Octets({4, 5}));
+  AttendreErreur<Exception>([&] { f.LireInteger(); }, kLecture);
+  lecture.SetPosition(0);
+  EXPECT_TRUE(f.LireSiString(u"fichier é"));
+  AttendreErreur<Exception>([&] { lecture.SetPosition(lecture.Size() - 2); TBytes b; f.LireBytes(b); }, kLecture);
+}
+
+TEST(BinaryFormatter, ReserverCapaciteGrowsAMemoryStreamAhead) {
+  TFluxMemoire flux;
+  TBinaryFormatter f(nullptr, &flux, false);
+  f.EcrireInteger(1);
+  f.ReserverCapacite(100000);
+  EXPECT_GE(flux.Capacite(), 100004);
+  EXPECT_EQ(flux.Size(), 4);
+
+  // A formatter made without a stream owns a new memory stream.
+  TBinaryFormatter propre(nullptr, nullptr, false);
+  ASSERT_NE(dynamic_cast<TFluxMemoire*>(propre.GetFlux()), nullptr);
+  propre.EcrireWord(1);
+  EXPECT_EQ(propre.GetFlux()->Size(), 2);
+  EXPECT_EQ(propre.GetEncodage(), TEncoding::UTF8());
+}
+
+TEST(BinaryFormatter, TheBinaryInterfaceAnswersForTheFormatter) {
+  TBinaryFormatter f(nullptr, nullptr, false);
+  RefPtr<IBinaryFormatter> binaire = QueryRef<IBinaryFormatter>(f.InterfaceDeBase());
+  RefPtr<IFormatter> formateur = QueryRef<IFormatter>(f.InterfaceDeBase());
+  ASSERT_TRUE(binaire);
+  ASSERT_TRUE(formateur);
+  binaire->EcrireInteger(3);
+  formateur->EcrireString(u"x");
+  EXPECT_EQ(binaire->GetFlux(), formateur->GetFlux());
+  EXPECT_EQ(f.GetFlux()->Size(), 9);
+}
+
+}  // namespace
