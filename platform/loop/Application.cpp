@@ -58,8 +58,12 @@ void TApplication::HandleMessage(IConditionFinDAttente* condition) {
 }
 
 bool TApplication::ProcessMessage(TMsg& msg) {
-  if (!queue_->PeekMessage(msg, true)) return backend_->ProcessSystemEvents();
-  if (msg.message == WM_QUIT) {
+  if (queue_->PeekMessage(msg, true, TMessageQueue::pkPosted)) {
+    DeliverMessage(msg);
+    return true;
+  }
+  if (backend_->ProcessSystemEvents()) return true;
+  if (queue_->PeekMessage(msg, true, TMessageQueue::pkQuit)) {
     exitCode_ = static_cast<int>(msg.wParam);
     TQuitHook hook = quitHook_;
     quitHook_ = nullptr;
@@ -70,14 +74,33 @@ bool TApplication::ProcessMessage(TMsg& msg) {
     if (hook) hook();
     return true;
   }
+  if (backend_->ProcessPaint()) return true;
+  if (queue_->PeekMessage(msg, true, TMessageQueue::pkTimer)) {
+    DeliverMessage(msg);
+    return true;
+  }
+  return false;
+}
+
+bool TApplication::ProcessQueuedMessage() {
+  TMsg msg;
+  if (!queue_->PeekMessage(msg, true, TMessageQueue::pkPosted | TMessageQueue::pkTimer)) return false;
+  try {
+    DeliverMessage(msg);
+  } catch (...) {
+    HandleCurrentException();
+  }
+  return true;
+}
+
+void TApplication::DeliverMessage(TMsg& msg) {
   bool handled = false;
   if (OnMessage) OnMessage(msg, handled);
-  if (handled) return true;
+  if (handled) return;
   if (msg.hwnd != 0)
     queue_->DispatchMessage(msg);
   else if (msg.message == WM_NULL)
     CheckSynchronize();
-  return true;
 }
 
 void TApplication::Idle(IConditionFinDAttente* condition) {

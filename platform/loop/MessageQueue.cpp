@@ -82,8 +82,19 @@ void TMessageQueue::ArmTimerLocked() {
   uint64_t earliest = 0;
   for (const Timer& t : timers_)
     if (earliest == 0 || t.due < earliest) earliest = t.due;
-  if (earliest == armedFor_) return;
   itimerspec echeance{};
+  if (manualClock_) {
+    // Manual time never passes by itself: the descriptor fires at once for a
+    // timer already due, never for one still to come.
+    const bool due = earliest != 0 && earliest <= manualNow_;
+    const uint64_t wanted = due ? 1 : 0;
+    if (wanted == armedFor_) return;
+    if (due) echeance.it_value.tv_nsec = 1;
+    ::timerfd_settime(timer_, 0, &echeance, nullptr);
+    armedFor_ = wanted;
+    return;
+  }
+  if (earliest == armedFor_) return;
   if (earliest != 0) {
     echeance.it_value.tv_sec = static_cast<time_t>(earliest / 1000);
     echeance.it_value.tv_nsec = static_cast<long>((earliest % 1000) * 1000000);
@@ -92,13 +103,46 @@ void TMessageQueue::ArmTimerLocked() {
   armedFor_ = earliest;
 }
 
+uint64_t TMessageQueue::NowLocked() const { return manualClock_ ? manualNow_ : GetTickCount64(); }
+
+uint64_t TMessageQueue::Now() const {
+  std::lock_guard guard(lock_);
+  return NowLocked();
+}
+
+void TMessageQueue::UseManualClock() {
+  std::lock_guard guard(lock_);
+  if (manualClock_) return;
+  manualNow_ = GetTickCount64();
+  manualClock_ = true;
+  armedFor_ = UINT64_MAX;  // forces the next arming
+  ArmTimerLocked();
+}
+
+void TMessageQueue::AdvanceClock(uint64_t milliseconds) {
+  std::lock_guard guard(lock_);
+  if (!manualClock_) return;
+  manualNow_ += milliseconds;
+  ArmTimerLocked();
+}
+
+void TMessageQueue::UseMonotonicClock() {
+  std::lock_guard guard(lock_);
+  if (!manualClock_) return;
+  const uint64_t real = GetTickCount64();
+  for (Timer& t : timers_) t.due = t.due >= manualNow_ ? real + (t.due - manualNow_) : real;
+  manualClock_ = false;
+  armedFor_ = UINT64_MAX;
+  ArmTimerLocked();
+}
+
 bool TMessageQueue::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::lock_guard guard(lock_);
   if (hwnd != 0 && !windows_.contains(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
-  posted_.push_back(TMsg{hwnd, message, wParam, lParam, GetTickCount()});
+  posted_.push_back(TMsg{hwnd, message, wParam, lParam, static_cast<uint32_t>(NowLocked())});
   UpdateSignalLocked();
   return true;
 }
@@ -114,7 +158,7 @@ void TMessageQueue::Wake() {
   std::lock_guard guard(lock_);
   if (wakePending_) return;
   wakePending_ = true;
-  posted_.push_back(TMsg{0, WM_NULL, 0, 0, GetTickCount()});
+  posted_.push_back(TMsg{0, WM_NULL, 0, 0, static_cast<uint32_t>(NowLocked())});
   UpdateSignalLocked();
 }
 
@@ -151,7 +195,7 @@ UINT_PTR TMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
     return 0;
   }
   elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-  const uint64_t due = GetTickCount64() + elapse;
+  const uint64_t due = NowLocked() + elapse;
   auto it = std::find_if(timers_.begin(), timers_.end(),
                          [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it != timers_.end()) {
@@ -176,7 +220,7 @@ bool TMessageQueue::TakeTimerLocked(TMsg& msg, bool remove) {
   if (timers_.empty()) return false;
   auto first = std::min_element(timers_.begin(), timers_.end(),
                                 [](const Timer& a, const Timer& b) { return a.due < b.due; });
-  const uint64_t now = GetTickCount64();
+  const uint64_t now = NowLocked();
   if (first->due > now) return false;
   msg = TMsg{first->hwnd, WM_TIMER, first->id, 0, static_cast<uint32_t>(now)};
   if (remove) {
@@ -186,9 +230,9 @@ bool TMessageQueue::TakeTimerLocked(TMsg& msg, bool remove) {
   return true;
 }
 
-bool TMessageQueue::PeekMessage(TMsg& msg, bool remove) {
+bool TMessageQueue::PeekMessage(TMsg& msg, bool remove, unsigned kinds) {
   std::lock_guard guard(lock_);
-  if (!posted_.empty()) {
+  if ((kinds & pkPosted) && !posted_.empty()) {
     msg = posted_.front();
     if (remove) {
       posted_.pop_front();
@@ -197,15 +241,15 @@ bool TMessageQueue::PeekMessage(TMsg& msg, bool remove) {
     }
     return true;
   }
-  if (quitPending_) {
-    msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, GetTickCount()};
+  if ((kinds & pkQuit) && quitPending_) {
+    msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, static_cast<uint32_t>(NowLocked())};
     if (remove) {
       quitPending_ = false;
       UpdateSignalLocked();
     }
     return true;
   }
-  return TakeTimerLocked(msg, remove);
+  return (kinds & pkTimer) && TakeTimerLocked(msg, remove);
 }
 
 bool TMessageQueue::HasMessage() {
