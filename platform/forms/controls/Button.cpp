@@ -49,7 +49,7 @@ void TButton::Dispatch(TMessage& m) {
       return;
     }
     case WM_GETDLGCODE:
-      m.Result = active_ ? 0x0004 /* DLGC_DEFPUSHBUTTON */ : 0x0010 /* DLGC_UNDEFPUSHBUTTON */;
+      m.Result = active_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON;
       return;
     case WM_KEYDOWN:
       if (m.WParam == VK_SPACE) {

@@ -22,6 +22,8 @@ WindowWidget* CreateWindowWidget(TWinControl* control, const TCreateParams& para
 void DestroyWindowWidget(WindowWidget* widget);
 // Child windows: in the parent window's coordinates; top-level: on the screen.
 void SetWidgetGeometry(WindowWidget* widget, const TRect& r);
+// True while the layer itself places a window (its resize events are ours).
+bool SettingWidgetGeometry();
 void SetWidgetVisible(WindowWidget* widget, bool visible);
 // Moves the window to the top (or bottom) of its siblings.
 void StackWidget(WindowWidget* widget, bool top);

@@ -27,8 +27,6 @@ TPoint g_cursor;
 std::set<int> g_keysDown;
 TControl* g_mouseControl = nullptr;  // the control under the pointer (enter/leave)
 bool g_sendingRewritten = false;
-const QEvent* g_lastKeyEvent = nullptr;
-QEvent::Type g_lastKeyType = QEvent::None;
 }  // namespace
 
 void ForgetControl(TControl* control) {
@@ -256,12 +254,13 @@ bool HandleWheel(QObject* watched, QWheelEvent* e) {
 
 bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (g_sendingRewritten) return false;
-  // The same event offered again to a parent widget: handled once.
-  if (e == g_lastKeyEvent && e->type() == g_lastKeyType) return true;
   Target t = TargetOf(watched);
   if (!t.control) return false;
-  g_lastKeyEvent = e;
-  g_lastKeyType = e->type();
+  // A key goes first to its window's focus widget; Qt offers a key nobody
+  // took to the parents next: the pipeline ran already.
+  QWidget* top = static_cast<QWidget*>(watched)->window();
+  QWidget* first = top->focusWidget() ? top->focusWidget() : top;
+  if (watched != first) return true;
   const bool press = e->type() == QEvent::KeyPress;
   const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
   if (vk) SetKeyDown(vk, press);
@@ -313,6 +312,8 @@ void HandleTopLevel(WindowWidget* w, QEvent* e) {
     case QEvent::Resize: {
       // The window system resized the window: the form follows.
       const QSize s = static_cast<QResizeEvent*>(e)->size();
+      // Our own placing, or a size already replaced by a later one.
+      if (SettingWidgetGeometry() || w->size() != s) break;
       const TRect f = form->FrameMargins();
       const int width = s.width() + f.Left + f.Right, height = s.height() + f.Top + f.Bottom;
       if (width != form->Width() || height != form->Height())

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
@@ -12,7 +13,6 @@ namespace forms::qt {
 
 namespace {
 QtLoopBackend* g_current = nullptr;
-int g_state = 0;  // State of the current backend
 int g_callbackDepth = 0;
 // Queue work handled per notifier activation in a foreign loop, so that Qt's
 // own events keep their turn; the descriptor stays readable for the rest.
@@ -23,7 +23,6 @@ QtLoopBackend::QtLoopBackend(TMessageQueue& queue) : queue_(queue) {
   notifier_ = new QSocketNotifier(queue.Descriptor(), QSocketNotifier::Read);
   QObject::connect(notifier_, &QSocketNotifier::activated, [this] { Activated(); });
   g_current = this;
-  SetState(kForeign);
 }
 
 QtLoopBackend::~QtLoopBackend() {
@@ -35,53 +34,37 @@ QtLoopBackend* QtLoopBackend::Current() { return g_current; }
 
 int QtLoopBackend::CallbackDepth() { return g_callbackDepth; }
 
-void QtLoopBackend::SetState(int state) {
-  g_state = state;
-  notifier_->setEnabled(state != kOwnProcessing);
-}
+QtLoopBackend::CallbackScope::CallbackScope() { ++g_callbackDepth; }
 
-QtLoopBackend::CallbackScope::CallbackScope() : saved_(g_state) {
-  ++g_callbackDepth;
-  if (g_current && g_state != kForeign) g_current->SetState(kForeign);
-}
-
-QtLoopBackend::CallbackScope::~CallbackScope() {
-  --g_callbackDepth;
-  if (g_current && g_state != saved_) g_current->SetState(saved_);
-}
+QtLoopBackend::CallbackScope::~CallbackScope() { --g_callbackDepth; }
 
 bool QtLoopBackend::ProcessSystemEvents() {
-  const int saved = g_state;
-  SetState(kOwnProcessing);
-  struct Restore {
-    QtLoopBackend* b;
-    int s;
-    ~Restore() { b->SetState(s); }
-  } restore{this, saved};
+  notifier_->setEnabled(true);
   if (g_callbackDepth == 0) CollectDetachedWidgets();
   QCoreApplication::sendPostedEvents();
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents);
+  return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
 }
 
 bool QtLoopBackend::ProcessPaint() { return PaintOneQueued(); }
 
 void QtLoopBackend::WaitMessage(TMessageQueue& queue) {
   if (queue.HasMessage() || HasQueuedPaint()) return;
-  const int saved = g_state;
-  SetState(kOwnWaiting);
+  notifier_->setEnabled(true);
+  const int saved = waitLevel_;
+  waitLevel_ = QThread::currentThread()->loopLevel();
   struct Restore {
-    QtLoopBackend* b;
-    int s;
-    ~Restore() { b->SetState(s); }
-  } restore{this, saved};
-  if (queue.HasMessage()) return;
+    int& level;
+    int saved;
+    ~Restore() { level = saved; }
+  } restore{waitLevel_, saved};
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (dispatcher) dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
 }
 
 void QtLoopBackend::Activated() {
-  if (g_state != kForeign) return;  // our own wait: it returns and our loop takes the work
+  // In our own wait, at its loop level: the wait returns and our loop takes the work.
+  if (waitLevel_ >= 0 && waitLevel_ == QThread::currentThread()->loopLevel()) return;
   ::TApplication* app = ::Application();
   if (!app) return;
   CallbackScope scope;

@@ -2,10 +2,12 @@
 // epoll descriptor; one QSocketNotifier watches it, so posted messages, timers
 // and wake-ups are the queue's in both backends:
 // - in our own loop, ProcessSystemEvents runs Qt's waiting events without
-//   blocking (the notifier off: queue work is ProcessMessage's), and
-//   WaitMessage sleeps in Qt's wait until a Qt event or queue activity;
-// - in a loop of Qt's own (a menu open, a Qt dialog), the notifier fires and
-//   the backend delivers the queue's posted messages and timer ticks itself.
+//   blocking and without socket notifiers (queue work is ProcessMessage's,
+//   in its own order), and WaitMessage sleeps in Qt's wait until a Qt event or
+//   queue activity: the notifier then only wakes it;
+// - in any loop Qt runs itself (a menu open, a Qt dialog, at whatever depth),
+//   the notifier fires at another loop level than our wait's, and the backend
+//   delivers the queue's posted messages and timer ticks itself.
 #pragma once
 
 #include "platform/loop/LoopBackend.h"
@@ -25,8 +27,8 @@ class QtLoopBackend final : public TLoopBackend {
   void* DisableTaskWindows() override;
   void EnableTaskWindows(void* token) override;
 
-  // Marks a call from Qt into the layer (an event, a paint): loops Qt runs
-  // from there are foreign, so the notifier delivers the queue's work.
+  // Marks a call from Qt into the layer (an event, a paint), so that widgets
+  // are never deleted under a Qt event being delivered.
   class CallbackScope {
    public:
     CallbackScope();
@@ -34,20 +36,18 @@ class QtLoopBackend final : public TLoopBackend {
     CallbackScope(const CallbackScope&) = delete;
     CallbackScope& operator=(const CallbackScope&) = delete;
 
-   private:
-    int saved_;
   };
   // How deep Qt calls into the layer now (0: not inside a Qt event).
   static int CallbackDepth();
   static QtLoopBackend* Current();
 
  private:
-  enum State { kForeign, kOwnProcessing, kOwnWaiting };
-  void SetState(int state);
   void Activated();
 
   TMessageQueue& queue_;
   QSocketNotifier* notifier_;
+  // The Qt loop level of our wait in progress (-1: none).
+  int waitLevel_ = -1;
 };
 
 }  // namespace forms::qt

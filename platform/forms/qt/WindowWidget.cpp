@@ -99,8 +99,17 @@ void DestroyWindowWidget(WindowWidget* widget) {
   Detached().push_back(widget);
 }
 
+namespace {
+int g_settingGeometry = 0;
+}
+
+bool SettingWidgetGeometry() { return g_settingGeometry > 0; }
+
 void SetWidgetGeometry(WindowWidget* widget, const TRect& r) {
-  if (widget) widget->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+  if (!widget) return;
+  ++g_settingGeometry;
+  widget->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+  --g_settingGeometry;
 }
 
 void SetWidgetVisible(WindowWidget* widget, bool visible) {
@@ -118,7 +127,8 @@ void StackWidget(WindowWidget* widget, bool top) {
 void ActivateWidgetWindow(WindowWidget* widget) {
   if (!widget || !widget->isVisible()) return;
   QtLoopBackend::CallbackScope scope;
-  widget->raise();
+  // The offscreen platform has no stacking of its own (and says so on each raise).
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
   widget->activateWindow();
 }
 
