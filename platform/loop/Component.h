@@ -124,6 +124,26 @@ class TComponent : public TObject, public IInterface {
   std::vector<TComponent*> freeNotifies_;
 };
 
+// The interface table of a component class:
+// `class TFoo : public TComposantAvecInterfaces<TBase, IUn, IDeux>`. Queries
+// answer the listed interfaces (and their parents) before the base's; counts
+// stay no-ops (the owner frees components). Constructors of TBase are inherited.
+template <class TBase, class... I>
+class TComposantAvecInterfaces : public TBase, public I... {
+ public:
+  using TBase::TBase;
+  HRESULT QueryInterface(const GUID& iid, void** out) override { return TBase::QueryInterface(iid, out); }
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+
+ protected:
+  bool TrouverInterface(const GUID& iid, void** out) override {
+    *out = nullptr;
+    if (!(iid == IInterface::IID) && (InterfaceCast<I>(this, iid, out) || ...)) return true;
+    return TBase::TrouverInterface(iid, out);
+  }
+};
+
 // A pointer to a component that becomes empty when the component is freed,
 // through a free notification (a form kept as a reference by another object).
 template <class T>
