@@ -64,6 +64,20 @@ void DoubleCliquer(TControl* control, int x, int y) {
   Pomper();
 }
 
+void Glisser(TControl* control, int x0, int y0, int x1, int y1, int steps) {
+  Cible debut = CibleDe(control, x0, y0);
+  ASSERT_NE(debut.window, nullptr);
+  const QPoint fin = debut.point + QPoint(x1 - x0, y1 - y0);
+  QTest::mousePress(debut.window, Qt::LeftButton, Qt::NoModifier, debut.point);
+  Pomper();
+  for (int i = 1; i <= steps; ++i) {
+    QTest::mouseMove(debut.window, debut.point + (fin - debut.point) * i / steps);
+    Pomper();
+  }
+  QTest::mouseRelease(debut.window, Qt::LeftButton, Qt::NoModifier, fin);
+  Pomper();
+}
+
 void Molette(TControl* control, int x, int y, int delta) {
   Cible c = CibleDe(control, x, y);
   ASSERT_NE(c.window, nullptr);

@@ -32,6 +32,9 @@ void Avancer(unsigned milliseconds);
 // A left click (or another button) at a point of the control's client area.
 void Cliquer(forms::TControl* control, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 void DoubleCliquer(forms::TControl* control, int x, int y);
+// Presses at (x0, y0), moves in `steps` steps to (x1, y1), releases there;
+// points in the control's client coordinates at the press.
+void Glisser(forms::TControl* control, int x0, int y0, int x1, int y1, int steps = 4);
 void Molette(forms::TControl* control, int x, int y, int delta);
 // Types the text into the window that has the focus.
 void Taper(const std::u16string& text);
