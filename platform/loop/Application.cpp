@@ -58,8 +58,9 @@ void TApplication::HandleMessage(IConditionFinDAttente* condition) {
 }
 
 bool TApplication::ProcessMessage(TMsg& msg) {
-  if (queue_->PeekMessage(msg, true, TMessageQueue::pkPosted)) {
-    DeliverMessage(msg);
+  std::shared_ptr<TMessageQueue::THandler> handler;
+  if (queue_->TakeMessage(msg, TMessageQueue::pkPosted, handler)) {
+    DeliverMessage(msg, handler);
     return true;
   }
   if (backend_->ProcessSystemEvents()) return true;
@@ -75,8 +76,8 @@ bool TApplication::ProcessMessage(TMsg& msg) {
     return true;
   }
   if (backend_->ProcessPaint()) return true;
-  if (queue_->PeekMessage(msg, true, TMessageQueue::pkTimer)) {
-    DeliverMessage(msg);
+  if (queue_->TakeMessage(msg, TMessageQueue::pkTimer, handler)) {
+    DeliverMessage(msg, handler);
     return true;
   }
   return false;
@@ -84,23 +85,31 @@ bool TApplication::ProcessMessage(TMsg& msg) {
 
 bool TApplication::ProcessQueuedMessage() {
   TMsg msg;
-  if (!queue_->PeekMessage(msg, true, TMessageQueue::pkPosted | TMessageQueue::pkTimer)) return false;
+  std::shared_ptr<TMessageQueue::THandler> handler;
+  if (!queue_->TakeMessage(msg, TMessageQueue::pkPosted | TMessageQueue::pkTimer, handler)) return false;
   try {
-    DeliverMessage(msg);
+    DeliverMessage(msg, handler);
   } catch (...) {
     HandleCurrentException();
   }
   return true;
 }
 
-void TApplication::DeliverMessage(TMsg& msg) {
-  bool handled = false;
-  if (OnMessage) OnMessage(msg, handled);
-  if (handled) return;
-  if (msg.hwnd != 0)
-    queue_->DispatchMessage(msg);
-  else if (msg.message == WM_NULL)
-    CheckSynchronize();
+void TApplication::DeliverMessage(TMsg& msg, const std::shared_ptr<TMessageQueue::THandler>& handler) {
+  if (OnMessage) {
+    bool handled = false;
+    OnMessage(msg, handled);
+    if (handled) return;
+    // OnMessage may have freed the window: look it up again.
+    if (msg.hwnd != 0) {
+      queue_->DispatchMessage(msg);
+      return;
+    }
+  } else if (msg.hwnd != 0) {
+    if (handler && *handler) (*handler)(msg);
+    return;
+  }
+  if (msg.message == WM_NULL) CheckSynchronize();
 }
 
 void TApplication::Idle(IConditionFinDAttente* condition) {

@@ -98,7 +98,7 @@ class TApplication : public TComponent {
   TLoopBackend& Backend() { return *backend_; }
 
  private:
-  void DeliverMessage(TMsg& msg);
+  void DeliverMessage(TMsg& msg, const std::shared_ptr<TMessageQueue::THandler>& handler);
 
   struct SyncRequest {
     std::function<void()> method;

@@ -4,6 +4,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,6 +106,16 @@ void TMessageQueue::ArmTimerLocked() {
 
 uint64_t TMessageQueue::NowLocked() const { return manualClock_ ? manualNow_ : GetTickCount64(); }
 
+// A message's time: the coarse monotonic clock (a few milliseconds of
+// resolution, as the system's tick count has), which costs far less to read
+// than the precise one on every post.
+uint32_t TMessageQueue::MessageTimeLocked() const {
+  if (manualClock_) return static_cast<uint32_t>(manualNow_);
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000);
+}
+
 uint64_t TMessageQueue::Now() const {
   std::lock_guard guard(lock_);
   return NowLocked();
@@ -138,11 +149,14 @@ void TMessageQueue::UseMonotonicClock() {
 
 bool TMessageQueue::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::lock_guard guard(lock_);
-  if (hwnd != 0 && !windows_.contains(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
+  if (hwnd != 0 && hwnd != lastPosted_) {
+    if (!windows_.contains(hwnd)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
+    }
+    lastPosted_ = hwnd;
   }
-  posted_.push_back(TMsg{hwnd, message, wParam, lParam, static_cast<uint32_t>(NowLocked())});
+  posted_.push_back(TMsg{hwnd, message, wParam, lParam, MessageTimeLocked()});
   UpdateSignalLocked();
   return true;
 }
@@ -158,7 +172,7 @@ void TMessageQueue::Wake() {
   std::lock_guard guard(lock_);
   if (wakePending_) return;
   wakePending_ = true;
-  posted_.push_back(TMsg{0, WM_NULL, 0, 0, static_cast<uint32_t>(NowLocked())});
+  posted_.push_back(TMsg{0, WM_NULL, 0, 0, MessageTimeLocked()});
   UpdateSignalLocked();
 }
 
@@ -182,6 +196,7 @@ void TMessageQueue::DeallocateHWnd(HWND hwnd) {
   if (it == windows_.end()) return;
   dropped = std::move(it->second);
   windows_.erase(it);
+  if (lastPosted_ == hwnd) lastPosted_ = 0;
   std::erase_if(timers_, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(posted_, [hwnd](const TMsg& m) { return m.hwnd == hwnd; });
   ArmTimerLocked();
@@ -250,6 +265,31 @@ bool TMessageQueue::PeekMessage(TMsg& msg, bool remove, unsigned kinds) {
     return true;
   }
   return (kinds & pkTimer) && TakeTimerLocked(msg, remove);
+}
+
+bool TMessageQueue::TakeMessage(TMsg& msg, unsigned kinds, std::shared_ptr<THandler>& handler) {
+  handler.reset();
+  std::lock_guard guard(lock_);
+  bool taken = false;
+  if ((kinds & pkPosted) && !posted_.empty()) {
+    msg = posted_.front();
+    posted_.pop_front();
+    if (msg.hwnd == 0 && msg.message == WM_NULL) wakePending_ = false;
+    UpdateSignalLocked();
+    taken = true;
+  } else if ((kinds & pkQuit) && quitPending_) {
+    msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, MessageTimeLocked()};
+    quitPending_ = false;
+    UpdateSignalLocked();
+    taken = true;
+  } else {
+    taken = (kinds & pkTimer) && TakeTimerLocked(msg, true);
+  }
+  if (taken && msg.hwnd != 0) {
+    auto it = windows_.find(msg.hwnd);
+    if (it != windows_.end()) handler = it->second;
+  }
+  return taken;
 }
 
 bool TMessageQueue::HasMessage() {

@@ -68,6 +68,10 @@ class TMessageQueue {
   // and paints before timers).
   enum TKinds : unsigned { pkPosted = 1, pkQuit = 2, pkTimer = 4, pkAll = 7 };
   bool PeekMessage(TMsg& msg, bool remove = true, unsigned kinds = pkAll);
+  // Takes a message as PeekMessage does and, for a window's message, its
+  // handler in the same step (empty when the window is gone), for a loop that
+  // dispatches it at once.
+  bool TakeMessage(TMsg& msg, unsigned kinds, std::shared_ptr<THandler>& handler);
   bool HasMessage();
   // Calls the handler of the message's window; false for a thread message or
   // a window that no longer exists. The handler runs outside the queue's lock.
@@ -109,12 +113,15 @@ class TMessageQueue {
   void ArmTimerLocked();
   bool TakeTimerLocked(TMsg& msg, bool remove);
   uint64_t NowLocked() const;
+  uint32_t MessageTimeLocked() const;
 
   mutable std::mutex lock_;
   std::deque<TMsg> posted_;
   std::unordered_map<HWND, std::shared_ptr<THandler>> windows_;
   std::vector<Timer> timers_;
   HWND nextHwnd_ = 0x10;
+  // The last window posted to, known to exist (posts come in bursts to one window).
+  HWND lastPosted_ = 0;
   bool quitPending_ = false;
   int quitCode_ = 0;
   bool wakePending_ = false;

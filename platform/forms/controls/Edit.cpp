@@ -48,9 +48,7 @@ void TEdit::CreateInnerWidgets() {
 void TEdit::DestroyInnerWidgets() {
   if (!lineEdit_) return;
   // The text stays with the control while it has no window.
-  syncing_ = true;
-  SetText(lineEdit_->text().toStdU16String());
-  syncing_ = false;
+  StoreText(lineEdit_->text().toStdU16String());
   QObject::disconnect(lineEdit_, nullptr, nullptr, nullptr);
   lineEdit_ = nullptr;  // deleted with the window
 }
@@ -88,12 +86,17 @@ void TEdit::TextChanged() {
 }
 
 void TEdit::TextEdited() {
-  if (syncing_) return;
-  syncing_ = true;
-  SetText(lineEdit_->text().toStdU16String());
-  syncing_ = false;
-  Perform(CM_TEXTCHANGED);
+  // Called by the line edit's signal, inside Qt: nothing may escape.
   try {
+    if (syncing_) return;
+    syncing_ = true;
+    struct Reset {
+      bool& f;
+      ~Reset() { f = false; }
+    } reset{syncing_};
+    StoreText(lineEdit_->text().toStdU16String());
+    Perform(CM_TEXTCHANGED);
+    syncing_ = false;
     Change();
   } catch (...) {
     if (::TApplication* app = ::Application()) app->HandleCurrentException();

@@ -23,6 +23,15 @@
 
 namespace forms {
 
+// The library's non-visual roots live with the main loop; the form library
+// names them too.
+using ::TComponent;
+using ::TComponentRef;
+using ::TComposantAvecInterfaces;
+using ::TNotifyEvent;
+using ::TObject;
+using ::TOperation;
+
 class TWinControl;
 class TCustomForm;
 class TControl;
@@ -260,6 +269,8 @@ class TControl : public TComponent {
 
  protected:
   virtual String GetText() const { return text_; }
+  // Keeps a text without any notification (a wrapped widget's own text).
+  void StoreText(StringView text) { text_ = String(text); }
   virtual void TextChanged();
   virtual void VisibleChanging() {}
   virtual void BoundsChanged(bool sizeChanged);

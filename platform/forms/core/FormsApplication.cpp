@@ -41,6 +41,8 @@ TApplication::TApplication(TComponent* owner) : ::TApplication(nullptr) {
   if (!QApplication::instance()) {
     // Qt's plain UNIX dispatcher: the loop relies on its processEvents answers.
     setenv("QT_NO_GLIB", "1", 0);
+    // Only the layer scales (ChangeScale): one Qt pixel is one device pixel.
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     static int argc = 1;
     static char name[] = "norvane";
     static char* argv[] = {name, nullptr};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/WinControl.h"
@@ -24,6 +25,7 @@ TControl* g_capture = nullptr;
 HWND g_focus = 0;
 bool g_settingFocus = false;
 std::deque<HWND> g_paintQueue;
+std::unordered_set<HWND> g_paintQueued;  // the same windows, for a quick "already waiting"
 
 // A message from the queue for a windowed control. CM_RELEASE frees a form
 // here, outside any of its own handlers; a modal form waits for its loop to end.
@@ -69,13 +71,13 @@ void SetCaptureControl(TControl* control) {
 void QueuePaint(TWinControl* control) {
   const HWND h = control->HandleAllocated() ? control->Handle() : 0;
   if (!h) return;
-  if (std::find(g_paintQueue.begin(), g_paintQueue.end(), h) == g_paintQueue.end()) g_paintQueue.push_back(h);
+  if (g_paintQueued.insert(h).second) g_paintQueue.push_back(h);
 }
 
 void UnqueuePaint(TWinControl* control) {
   if (!control->HandleAllocated()) return;
   const HWND h = control->Handle();
-  std::erase(g_paintQueue, h);
+  if (g_paintQueued.erase(h)) std::erase(g_paintQueue, h);
 }
 
 bool HasQueuedPaint() { return !g_paintQueue.empty(); }
@@ -84,6 +86,7 @@ bool PaintOneQueued() {
   while (!g_paintQueue.empty()) {
     const HWND h = g_paintQueue.front();
     g_paintQueue.pop_front();
+    g_paintQueued.erase(h);
     TWinControl* control = ControlOfWindow(h);
     if (!control || !control->Showing()) continue;
     TMessage m{WM_PAINT, 0, 0, 0};

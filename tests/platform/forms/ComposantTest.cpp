@@ -112,3 +112,40 @@ TEST(Composant, RessourcesDeFiches) {
   delete fiche;
   UnregisterFormResource(u"TFicheDecrite");
 }
+
+TEST(Composant, LeTexteDUneSaisieSurvitASaFenetre) {
+  TForm fiche(nullptr);
+  auto* saisie = new TEdit(&fiche);
+  saisie->SetParent(&fiche);
+  int changements = 0;
+  struct Compte {
+    int& n;
+    void OnChange(TObject*) { ++n; }
+  } compte{changements};
+  saisie->OnChange = TNotifyEvent(&compte, &Compte::OnChange);
+  saisie->SetText(u"avant");
+  EXPECT_EQ(changements, 1) << "OnChange aussi pour un texte donné par le code";
+  fiche.Show();
+  Pomper();
+  EXPECT_EQ(saisie->Text(), u"avant");
+  essai_forms::Taper(u"X");
+  EXPECT_EQ(saisie->Text(), u"avantX");
+  saisie->RecreateWnd();
+  EXPECT_EQ(saisie->Text(), u"avantX");
+  saisie->SetText(u"après");
+  EXPECT_EQ(saisie->Text(), u"après");
+  EXPECT_EQ(changements, 3);
+}
+
+TEST(Composant, RegistreDesClasses) {
+  RegisterClass<TButton>();
+  EXPECT_EQ(GetClass(u"tbutton"), ClasseDe<TButton>());
+  EXPECT_EQ(GetClass(u"TInconnue"), nullptr);
+  EXPECT_EQ(nvtest::MessageLeve([] { FindClass(u"TInconnue"); }), u"Classe TInconnue introuvable");
+  TForm fiche(nullptr);
+  TComponent* c = CreateComponent(u"TButton", &fiche);
+  EXPECT_EQ(c->ClassName(), u"TButton");
+  EXPECT_EQ(c->Owner(), &fiche);
+  UnRegisterClass(ClasseDe<TButton>());
+  EXPECT_THROW(CreateComponent(u"TButton", &fiche), EClassNotFound);
+}
