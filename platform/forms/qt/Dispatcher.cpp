@@ -204,8 +204,19 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
   } else if (TControl* g = t.control->ControlAtPos(pos, false, false, false)) {
     target = g;
   }
+  if (move) {
+    // Enter and leave follow the control under the pointer, captured or not.
+    TControl* hover = nullptr;
+    if (t.control->ClientRect().Contains(pos)) {
+      hover = t.control->ControlAtPos(pos, false, false, false);
+      if (!hover) hover = t.control;
+    } else if (TWinControl* under = Screen()->FindVCLWindow(g_cursor)) {
+      hover = under->ControlAtPos(under->ScreenToClient(g_cursor), false, false, false);
+      if (!hover) hover = under;
+    }
+    TrackMouseControl(hover);
+  }
   if (target != t.control) pos = {pos.X - target->Left(), pos.Y - target->Top()};
-  if (move) TrackMouseControl(target);
   const LPARAM lp = MakeLParam(pos.X, pos.Y);
   WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
   UINT msg = 0;
