@@ -216,6 +216,7 @@ void TCustomForm::SetVisibleState(bool v) {
     UpdateWindowGeometry();
     Screen()->BringToFront(this);
     formState_.Include(fsVisible);
+    Perform(WM_SHOWWINDOW, 1, 0);
     qt::SetWidgetVisible(Widget(), true);
     Realign();
     Invalidate();
@@ -229,6 +230,7 @@ void TCustomForm::SetVisibleState(bool v) {
       DoHide();
     }
     formState_.Exclude(fsVisible);
+    Perform(WM_SHOWWINDOW, 0, 0);
     if (FocusedWindowControl() && ContainsControl(FocusedWindowControl())) SetFocusedWindowControl(nullptr);
     if (Widget()) qt::SetWidgetVisible(Widget(), false);
     if (active_) {
@@ -262,6 +264,8 @@ void TCustomForm::BringToFrontAndActivate() {
     Screen()->SetActiveForm(this);
     active_ = true;
     formState_.Include(fsActivated);
+    Perform(WM_NCACTIVATE, 1, 0);
+    Perform(WM_ACTIVATE, WA_ACTIVE, 0);
     Activate();
   }
   // The focus goes back to the active control, or to the first control in tab order.
@@ -284,6 +288,8 @@ void TCustomForm::Deactivate() {
   if (!active_) return;
   active_ = false;
   if (Screen()->ActiveForm() == this) Screen()->SetActiveForm(nullptr);
+  Perform(WM_NCACTIVATE, 0, 0);
+  Perform(WM_ACTIVATE, WA_INACTIVE, 0);
   if (OnDeactivate) OnDeactivate(this);
 }
 

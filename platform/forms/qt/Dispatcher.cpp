@@ -14,6 +14,7 @@
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/InputState.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
 #include "platform/forms/qt/WindowWidget.h"
 
@@ -215,6 +216,14 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
       if (!hover) hover = under;
     }
     TrackMouseControl(hover);
+    // The control chooses its cursor (WM_SETCURSOR), else its Cursor shows.
+    if (hover && Screen()->Cursor() == crDefault) {
+      TWinControl* owner = hover->IsWindowed() ? static_cast<TWinControl*>(hover) : hover->Parent();
+      TMessage sc{WM_SETCURSOR, owner && owner->HandleAllocated() ? owner->Handle() : 0,
+                  MakeLParam(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)), 0};
+      Deliver(hover, sc);
+      if (sc.Result == 0) t.window->setCursor(CursorShapeOf(hover->Cursor()));
+    }
   }
   if (target != t.control) pos = {pos.X - target->Left(), pos.Y - target->Top()};
   const LPARAM lp = MakeLParam(pos.X, pos.Y);

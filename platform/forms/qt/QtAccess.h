@@ -35,7 +35,9 @@ QFont MapFont(const TFont& font);
 QColor MapColor(TColor color);
 // Loads the fonts the layer substitutes, by path (once).
 void LoadFonts();
+// Screen.Cursor: overrides every window's cursor while not crDefault.
 void SetOverrideCursor(TCursor cursor);
+Qt::CursorShape CursorShapeOf(TCursor cursor);
 
 }  // namespace qt
 }  // namespace forms

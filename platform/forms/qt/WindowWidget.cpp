@@ -192,24 +192,25 @@ QColor MapColor(TColor color) {
   return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
+Qt::CursorShape CursorShapeOf(TCursor cursor) {
+  switch (cursor) {
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
 void SetOverrideCursor(TCursor cursor) {
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  if (cursor == crDefault) return;
-  Qt::CursorShape shape = Qt::ArrowCursor;
-  switch (cursor) {
-    case crCross: shape = Qt::CrossCursor; break;
-    case crIBeam: shape = Qt::IBeamCursor; break;
-    case crSizeNESW: shape = Qt::SizeBDiagCursor; break;
-    case crSizeNS: shape = Qt::SizeVerCursor; break;
-    case crSizeNWSE: shape = Qt::SizeFDiagCursor; break;
-    case crSizeWE: shape = Qt::SizeHorCursor; break;
-    case crHourGlass: shape = Qt::WaitCursor; break;
-    case crHSplit: shape = Qt::SplitHCursor; break;
-    case crVSplit: shape = Qt::SplitVCursor; break;
-    case crHandPoint: shape = Qt::PointingHandCursor; break;
-    default: break;
-  }
-  QGuiApplication::setOverrideCursor(QCursor(shape));
+  if (cursor != crDefault) QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(cursor)));
 }
 
 }  // namespace forms::qt
