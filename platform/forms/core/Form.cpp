@@ -130,8 +130,6 @@ void TCustomForm::DestroyWnd() { TWinControl::DestroyWnd(); }
 
 TRect TCustomForm::FrameMargins() const { return Widget() ? qt::WidgetFrameMargins(Widget()) : TRect{}; }
 
-TRect TCustomForm::NonClientMargins() const { return TWinControl::NonClientMargins(); }
-
 TPoint TCustomForm::ClientOrigin() const {
   const TRect f = FrameMargins();
   const TRect nc = NonClientMargins();

@@ -119,7 +119,6 @@ class TCustomForm : public TScrollingWinControl {
   bool CanFocus() const override;
   bool Showing() const override;
   TRect ClientRect() const override;
-  TRect NonClientMargins() const override;
   TPoint ClientOrigin() const override;
   void SetFocus() override;
   void Dispatch(TMessage& message) override;

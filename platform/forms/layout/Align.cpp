@@ -64,14 +64,8 @@ void TWinControl::AlignControl(TControl* control) {
     controlState_.Exclude(csAlignmentNeeded);
     AlignControls(control, rect);
   }
-  // AutoSize follows the content; the new size realigns once more.
-  if (AutoSize()) {
-    const int w = Width(), h = Height();
-    AdjustSize();
-    if ((w != Width() || h != Height()) && !controlState_.Contains(csAlignmentNeeded)) {
-      // BoundsChanged already realigned with the new size.
-    }
-  }
+  // AutoSize follows the content; a new size realigns through BoundsChanged.
+  if (AutoSize()) AdjustSize();
   if (controlState_.Contains(csAlignmentNeeded)) {
     controlState_.Exclude(csAlignmentNeeded);
     AlignControl(nullptr);
