@@ -269,6 +269,8 @@ class TControl : public TComponent {
 
  protected:
   virtual String GetText() const { return text_; }
+  // Sets Visible without notification (a form starts hidden).
+  void InitVisible(bool v) { visible_ = v; }
   // Keeps a text without any notification (a wrapped widget's own text).
   void StoreText(StringView text) { text_ = String(text); }
   virtual void TextChanged();

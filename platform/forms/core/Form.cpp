@@ -64,7 +64,7 @@ TCustomForm* GetParentForm(const TControl* control, bool topForm) {
 TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner) {
   controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   formState_.Include(fsCreating);
-  SetVisible(false);
+  InitVisible(false);
   SetColor(clBtnFace);
   SetParentFont(false);
   SetBounds(0, 0, 320, 240);
