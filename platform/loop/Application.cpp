@@ -140,6 +140,10 @@ void TApplication::HandleException(const Exception& e) {
     OnException(this, e);
     return;
   }
+  ShowException(e);
+}
+
+void TApplication::ShowException(const Exception& e) {
   std::fprintf(stderr, "%s : %s\n", ToUtf8(e.ClassName()).c_str(), e.what());
 }
 

@@ -73,10 +73,12 @@ class TApplication : public TComponent {
   void RemoveIdleHandler(TIdleEvent handler);
   // Sees every message first; `handled` stops its dispatch.
   TMessageEvent OnMessage;
-  // Receives the exceptions of the loop; without it they are written to the
-  // standard error. EAbort is silent either way.
+  // Receives the exceptions of the loop; without it they go to ShowException.
+  // EAbort is silent either way.
   TExceptionEvent OnException;
   void HandleException(const Exception& e);
+  // Tells the user about an exception; here, on the standard error.
+  virtual void ShowException(const Exception& e);
   // HandleException for the exception being handled, whatever its type.
   void HandleCurrentException();
   // Called once, at the next WM_QUIT taken from the queue.

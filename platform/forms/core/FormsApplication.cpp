@@ -4,7 +4,6 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/forms/core/Handles.h"
@@ -99,9 +98,7 @@ void TApplication::IdleAdapter(TObject* sender, bool& done) {
   if (onIdle_) onIdle_(sender, done);
 }
 
-void TApplication::ShowException(const Exception& e) {
-  std::fprintf(stderr, "%s\n", e.what());
-}
+void TApplication::ShowException(const Exception& e) { ::TApplication::ShowException(e); }
 
 std::vector<TCustomForm*> TApplication::DisableTaskWindows(TCustomForm* except) {
   std::vector<TCustomForm*> list;

@@ -61,8 +61,9 @@ class TApplication : public ::TApplication {
   void SetOnIdle(TIdleEvent handler);
 
   // ---- Exceptions: HandleException is the loop's; without OnException the
-  // message goes to ShowException.
-  void ShowException(const Exception& e);
+  // message goes to ShowException (the standard error until the message
+  // boxes of the controls above take it over).
+  void ShowException(const Exception& e) override;
 
   // ---- Hints (the timing values; the hint window comes with the controls)
   int HintPause = 500;

@@ -306,6 +306,12 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
     TMessage down{(e->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), data, 0};
     control->MainWndProc(down);
     if (!alive || down.Result != 0 || down.WParam == 0) return true;
+    // The menu key (or Shift+F10) asks for the context menu at the focus: point (-1, -1).
+    if (vk == VK_APPS || (vk == VK_F1 + 9 && (e->modifiers() & Qt::ShiftModifier))) {
+      TMessage menu{WM_CONTEXTMENU, control->HandleAllocated() ? control->Handle() : 0, MakeLParam(-1, -1), 0};
+      control->MainWndProc(menu);
+      return true;
+    }
   }
   const char16_t ch = CharOf(e);
   if (ch != 0) {

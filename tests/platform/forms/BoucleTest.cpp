@@ -237,10 +237,37 @@ TEST(Boucle, UneExceptionDUnGestionnaireVaAHandleExceptionEtLaBouclePoursuit) {
   PostMessage(h, WM_USER + 1, 0, 0);
   PostMessage(h, WM_USER + 2, 0, 0);
   Pomper();
+  // A paint that raises: the window system asked for pixels, it gets them.
+  struct Peintre : TCustomControl {
+    using TCustomControl::TCustomControl;
+    void Paint() override { throw Exception(u"peinture refusée"); }
+  };
+  auto* peintre = new Peintre(f.form);
+  peintre->SetParent(f.form);
+  peintre->SetBounds(10, 100, 50, 20);
+  Pomper();
+  const QImage image = qt::Capture(f.form);
+  // Inside a menu's own loop: the message's exception, then the next message.
+  QMenu menu;
+  menu.addAction(QStringLiteral("Un"));
+  bool apresMenu = false;
+  const HWND m = AllocateHWnd([&](TMessage& msg) {
+    if (msg.Msg == WM_USER + 1) throw Exception(u"menu refusé");
+    apresMenu = true;
+    menu.close();
+  });
+  PostMessage(m, WM_USER + 1, 0, 0);
+  PostMessage(m, WM_USER + 2, 0, 0);
+  menu.exec(QPoint(10, 10));
+  DeallocateHWnd(m);
   DeallocateHWnd(h);
   app->OnException = nullptr;
-  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_FALSE(image.isNull());
+  ASSERT_GE(messages.size(), 4u);
   EXPECT_EQ(messages[0], u"clic refusé");
   EXPECT_EQ(messages[1], u"message refusé");
+  EXPECT_EQ(messages[2], u"peinture refusée");
+  EXPECT_EQ(messages.back(), u"menu refusé");
   EXPECT_TRUE(suivant) << "le message suivant a été traité";
+  EXPECT_TRUE(apresMenu);
 }

@@ -205,3 +205,18 @@ TEST(Focus, KeyPressPeutRemplacerLeCaractereTape) {
   EXPECT_EQ(edit->Text(), u"ABC");
   EXPECT_EQ(edit->LineEdit()->text(), QStringLiteral("ABC"));
 }
+
+TEST(Focus, LaToucheMenuDemandeLeMenuContextuelAuControleFocalise) {
+  Fiche f;
+  auto* edit = f.Add<TEdit>(f.form, u"Saisie", 10, 10);
+  std::vector<LPARAM> demandes;
+  edit->WindowProc = [&, edit](TMessage& m) {
+    if (m.Msg == WM_CONTEXTMENU) demandes.push_back(m.LParam);
+    edit->WndProc(m);
+  };
+  f.form->Show();
+  Pomper();
+  Touche(Qt::Key_Menu);
+  Touche(Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_EQ(demandes, (std::vector<LPARAM>{MakeLParam(-1, -1), MakeLParam(-1, -1)}));
+}

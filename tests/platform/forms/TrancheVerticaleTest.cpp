@@ -42,6 +42,8 @@ class TFicheTranche : public TForm {
     bouton->SetDefault(true);
     bouton->OnClick = TNotifyEvent(this, &TFicheTranche::SurClic);
     OnKeyDown = TKeyEvent(this, &TFicheTranche::SurTouche);
+    saisie->OnExit = TNotifyEvent(this, &TFicheTranche::SurSortie);
+    bouton->OnEnter = TNotifyEvent(this, &TFicheTranche::SurEntree);
   }
   void WndProc(TMessage& m) override {
     if (m.Msg == WM_SIZE) SetTimer(Handle(), 1, 1);
@@ -52,6 +54,8 @@ class TFicheTranche : public TForm {
     TForm::WndProc(m);
   }
   void SurChangement(TObject*) { ++changements; }
+  void SurSortie(TObject*) { passages += u"sortie-saisie "; }
+  void SurEntree(TObject*) { passages += u"entree-bouton "; }
   void SurClic(TObject*) { ++clics; }
   void SurTouche(TObject*, uint16_t& key, TShiftState) {
     if (key == VK_ESCAPE) {
@@ -64,6 +68,7 @@ class TFicheTranche : public TForm {
   TEdit* saisie;
   TButton* bouton;
   int changements = 0, clics = 0, reglages = 0;
+  String passages;
 };
 
 }  // namespace
@@ -85,6 +90,7 @@ TEST(TrancheVerticale, DeLAffichageALaFermeture) {
   // Tab to the button, Enter clicks the default button.
   essai_forms::Touche(Qt::Key_Tab);
   EXPECT_EQ(fiche->ActiveControl(), fiche->bouton);
+  EXPECT_EQ(fiche->passages, u"sortie-saisie entree-bouton ");
   essai_forms::Touche(Qt::Key_Return);
   EXPECT_EQ(fiche->clics, 1);
 
