@@ -44,10 +44,6 @@ void TCustomPanel::AdjustClientRect(TRect& rect) {
   rect = rect.Inflate(-bevel, -bevel);
 }
 
-void TCustomPanel::ChangeScale(int m, int d, bool isDpiChange) {
-  TCustomControl::ChangeScale(m, d, isDpiChange);
-}
-
 void TCustomPanel::Paint() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();

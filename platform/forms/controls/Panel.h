@@ -25,7 +25,6 @@ class TCustomPanel : public TCustomControl {
   void SetShowCaption(bool v);
   // The bevels and BorderWidth take their width from the client area.
   void AdjustClientRect(TRect& rect) override;
-  void ChangeScale(int m, int d, bool isDpiChange) override;
 
  protected:
   void Paint() override;

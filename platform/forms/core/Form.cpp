@@ -99,7 +99,11 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
   RecreateWnd();
 }
 
-void TCustomForm::SetWindowState(TWindowState v) { windowState_ = v; }
+void TCustomForm::SetWindowState(TWindowState v) {
+  if (v == windowState_) return;
+  windowState_ = v;
+  if (Widget() && Visible()) qt::SetWidgetWindowState(Widget(), static_cast<int>(v));
+}
 
 void TCustomForm::SetFormStyle(TFormStyle v) {
   if (v == formStyle_) return;
@@ -216,6 +220,7 @@ void TCustomForm::SetVisibleState(bool v) {
     formState_.Include(fsVisible);
     Perform(WM_SHOWWINDOW, 1, 0);
     qt::SetWidgetVisible(Widget(), true);
+    if (windowState_ != wsNormal) qt::SetWidgetWindowState(Widget(), static_cast<int>(windowState_));
     Realign();
     Invalidate();
   } else {
@@ -468,7 +473,11 @@ void TCustomForm::BroadcastAll(TMessage& message) {
     for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->WindowProc(message);
 }
 
-bool TCustomForm::IsShortCut(uint16_t, TShiftState) { return false; }
+bool TCustomForm::IsShortCut(uint16_t key, TShiftState shift) {
+  bool handled = false;
+  if (OnShortCut) OnShortCut(key, shift, handled);
+  return handled;
+}
 
 void TCustomForm::HandleDialogKey(TMessage& m) {
   const uint16_t key = static_cast<uint16_t>(m.WParam);

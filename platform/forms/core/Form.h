@@ -38,6 +38,7 @@ NV_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
 
 using TCloseEvent = TDelegate<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = TDelegate<void(TObject* sender, bool& canClose)>;
+using TShortCutEvent = TDelegate<void(uint16_t key, TShiftState shift, bool& handled)>;
 
 class TCustomForm : public TScrollingWinControl {
   NV_OBJET(TCustomForm, TScrollingWinControl);
@@ -108,7 +109,8 @@ class TCustomForm : public TScrollingWinControl {
   bool SetFocusedControl(TWinControl* control);
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool v) { keyPreview_ = v; }
-  // Menus and actions of the form; true when the key is a shortcut it ran.
+  // The form's shortcuts (OnShortCut; menus and actions add theirs); true
+  // when the key was one and ran.
   virtual bool IsShortCut(uint16_t key, TShiftState shift);
 
   // ---- Whether the window takes input: our own flag, apart from Enabled,
@@ -134,6 +136,7 @@ class TCustomForm : public TScrollingWinControl {
   TNotifyEvent OnDeactivate;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
+  TShortCutEvent OnShortCut;
 
  protected:
   void CreateParams(TCreateParams& params) override;

@@ -65,13 +65,6 @@ class TApplication : public ::TApplication {
   // boxes of the controls above take it over).
   void ShowException(const Exception& e) override;
 
-  // ---- Hints (the timing values; the hint window comes with the controls)
-  int HintPause = 500;
-  int HintShortPause = 50;
-  int HintHidePause = 2500;
-  TColor HintColor = clInfoBk;
-  void CancelHint() {}
-
   // ---- Windows around a modal form: every visible, enabled top-level form
   // but `except` is disabled (our flag; their controls keep Enabled). Answers
   // the list to give back.

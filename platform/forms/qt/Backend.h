@@ -25,6 +25,8 @@ void SetWidgetGeometry(WindowWidget* widget, const TRect& r);
 // True while the layer itself places a window (its resize events are ours).
 bool SettingWidgetGeometry();
 void SetWidgetVisible(WindowWidget* widget, bool visible);
+// A top-level window normal (0), minimised (1) or maximised (2).
+void SetWidgetWindowState(WindowWidget* widget, int state);
 // Moves the window to the top (or bottom) of its siblings.
 void StackWidget(WindowWidget* widget, bool top);
 void ActivateWidgetWindow(WindowWidget* widget);

@@ -116,6 +116,11 @@ void SetWidgetVisible(WindowWidget* widget, bool visible) {
   if (widget) widget->setVisible(visible);
 }
 
+void SetWidgetWindowState(WindowWidget* widget, int state) {
+  if (!widget || !widget->isWindow()) return;
+  widget->setWindowState(state == 1 ? Qt::WindowMinimized : state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
 void StackWidget(WindowWidget* widget, bool top) {
   if (!widget) return;
   if (top)

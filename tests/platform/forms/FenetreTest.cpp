@@ -95,3 +95,13 @@ TEST(Fenetre, LeCurseurDuControleSousLaSouris) {
   EXPECT_EQ(qt::WidgetOf(&fiche)->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(GetCursorPos(), (TPoint{300, 250}));
 }
+
+TEST(Fenetre, UneFicheMaximiseeOccupeLaZoneDeTravail) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 300, 200);
+  fiche.SetWindowState(wsMaximized);
+  fiche.Show();
+  Pomper();
+  EXPECT_EQ(fiche.BoundsRect().Width(), Screen()->WorkAreaRect().Width());
+  EXPECT_EQ(fiche.Height(), Screen()->WorkAreaRect().Height());
+}

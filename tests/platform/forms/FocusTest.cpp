@@ -220,3 +220,30 @@ TEST(Focus, LaToucheMenuDemandeLeMenuContextuelAuControleFocalise) {
   Touche(Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(demandes, (std::vector<LPARAM>{MakeLParam(-1, -1), MakeLParam(-1, -1)}));
 }
+
+TEST(Focus, UnRaccourciDeLaFichePasseAvantLaToucheDuControle) {
+  Fiche f;
+  auto* edit = f.Add<TEdit>(f.form, u"Saisie", 10, 10);
+  int raccourcis = 0, touches = 0;
+  struct Suivi {
+    int &raccourcis, &touches;
+    void OnShortCut(uint16_t key, TShiftState shift, bool& handled) {
+      if (key == 'S' && shift.Contains(ssCtrl)) {
+        ++raccourcis;
+        handled = true;
+      }
+    }
+    void OnKeyDown(TObject*, uint16_t& key, TShiftState) {
+      if (key != VK_CONTROL) ++touches;  // the modifier comes as a key of its own
+    }
+  } suivi{raccourcis, touches};
+  f.form->OnShortCut = TShortCutEvent(&suivi, &Suivi::OnShortCut);
+  edit->OnKeyDown = TKeyEvent(&suivi, &Suivi::OnKeyDown);
+  f.form->Show();
+  Pomper();
+  Touche(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(raccourcis, 1);
+  EXPECT_EQ(touches, 0) << "le raccourci a consommé la touche";
+  Touche(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(touches, 1);
+}
