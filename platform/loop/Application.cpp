@@ -58,8 +58,13 @@ void TApplication::HandleMessage(IConditionFinDAttente* condition) {
 }
 
 bool TApplication::ProcessMessage(TMsg& msg) {
-  if (!queue_->PeekMessage(msg, true)) return backend_->ProcessSystemEvents();
-  if (msg.message == WM_QUIT) {
+  std::shared_ptr<TMessageQueue::THandler> handler;
+  if (queue_->TakeMessage(msg, TMessageQueue::pkPosted, handler)) {
+    DeliverMessage(msg, handler);
+    return true;
+  }
+  if (backend_->ProcessSystemEvents()) return true;
+  if (queue_->PeekMessage(msg, true, TMessageQueue::pkQuit)) {
     exitCode_ = static_cast<int>(msg.wParam);
     TQuitHook hook = quitHook_;
     quitHook_ = nullptr;
@@ -70,14 +75,41 @@ bool TApplication::ProcessMessage(TMsg& msg) {
     if (hook) hook();
     return true;
   }
-  bool handled = false;
-  if (OnMessage) OnMessage(msg, handled);
-  if (handled) return true;
-  if (msg.hwnd != 0)
-    queue_->DispatchMessage(msg);
-  else if (msg.message == WM_NULL)
-    CheckSynchronize();
+  if (backend_->ProcessPaint()) return true;
+  if (queue_->TakeMessage(msg, TMessageQueue::pkTimer, handler)) {
+    DeliverMessage(msg, handler);
+    return true;
+  }
+  return false;
+}
+
+bool TApplication::ProcessQueuedMessage() {
+  TMsg msg;
+  std::shared_ptr<TMessageQueue::THandler> handler;
+  if (!queue_->TakeMessage(msg, TMessageQueue::pkPosted | TMessageQueue::pkTimer, handler)) return false;
+  try {
+    DeliverMessage(msg, handler);
+  } catch (...) {
+    HandleCurrentException();
+  }
   return true;
+}
+
+void TApplication::DeliverMessage(TMsg& msg, const std::shared_ptr<TMessageQueue::THandler>& handler) {
+  if (OnMessage) {
+    bool handled = false;
+    OnMessage(msg, handled);
+    if (handled) return;
+    // OnMessage may have freed the window: look it up again.
+    if (msg.hwnd != 0) {
+      queue_->DispatchMessage(msg);
+      return;
+    }
+  } else if (msg.hwnd != 0) {
+    if (handler && *handler) (*handler)(msg);
+    return;
+  }
+  if (msg.message == WM_NULL) CheckSynchronize();
 }
 
 void TApplication::Idle(IConditionFinDAttente* condition) {
@@ -108,6 +140,10 @@ void TApplication::HandleException(const Exception& e) {
     OnException(this, e);
     return;
   }
+  ShowException(e);
+}
+
+void TApplication::ShowException(const Exception& e) {
   std::fprintf(stderr, "%s : %s\n", ToUtf8(e.ClassName()).c_str(), e.what());
 }
 

@@ -36,6 +36,8 @@ NV_RESOURCESTRING(SApplicationDejaCreee, u"Un objet application existe déjà.")
 NV_RESOURCESTRING(SExceptionInconnue, u"Exception inconnue.");
 
 class TApplication : public TComponent {
+  NV_OBJET(TApplication, TComponent);
+
  public:
   using TIdleEvent = TDelegate<void(TObject* sender, bool& done)>;
   using TMessageEvent = TDelegate<void(TMsg& msg, bool& handled)>;
@@ -50,8 +52,14 @@ class TApplication : public TComponent {
   // ---- The loop (the main thread)
   void Run(IConditionFinDAttente* condition);
   void HandleMessage(IConditionFinDAttente* condition);
-  // Takes and handles one message; false when none was waiting.
+  // Does one unit of work, in this order, and answers whether it did any:
+  // one posted message; else the window system's waiting events; else the
+  // quit request; else one paint; else one timer tick.
   bool ProcessMessage(TMsg& msg);
+  // One posted message or timer tick, its exception handed to
+  // HandleException: how the queue keeps flowing while the window system runs
+  // a loop of its own (a menu open). The quit request stays for our loop.
+  bool ProcessQueuedMessage();
   void Idle(IConditionFinDAttente* condition);
   void Terminate();
   bool Terminated() const { return terminated_; }
@@ -65,10 +73,12 @@ class TApplication : public TComponent {
   void RemoveIdleHandler(TIdleEvent handler);
   // Sees every message first; `handled` stops its dispatch.
   TMessageEvent OnMessage;
-  // Receives the exceptions of the loop; without it they are written to the
-  // standard error. EAbort is silent either way.
+  // Receives the exceptions of the loop; without it they go to ShowException.
+  // EAbort is silent either way.
   TExceptionEvent OnException;
   void HandleException(const Exception& e);
+  // Tells the user about an exception; here, on the standard error.
+  virtual void ShowException(const Exception& e);
   // HandleException for the exception being handled, whatever its type.
   void HandleCurrentException();
   // Called once, at the next WM_QUIT taken from the queue.
@@ -85,9 +95,13 @@ class TApplication : public TComponent {
   bool CheckSynchronize();
 
   TMessageQueue& MessageQueue() { return *queue_; }
+  // Changes the window system underneath (none: headless); the caller keeps it.
+  void SetBackend(TLoopBackend* backend) { backend_ = backend ? backend : &headless_; }
   TLoopBackend& Backend() { return *backend_; }
 
  private:
+  void DeliverMessage(TMsg& msg, const std::shared_ptr<TMessageQueue::THandler>& handler);
+
   struct SyncRequest {
     std::function<void()> method;
     bool waited = false;

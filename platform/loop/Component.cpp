@@ -6,7 +6,14 @@ TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
 
+bool TObject::InheritsFrom(StringView ancestorName) const {
+  for (const TClasse* c = ClassType(); c; c = c->Parent())
+    if (SameText(c->Nom(), ancestorName)) return true;
+  return false;
+}
+
 TComponent::~TComponent() {
+  state_ |= csDestroying;
   // Those who asked are told first, while the owned components still exist.
   NotifyAll(TOperation::opRemove);
   // Each destruction takes the component out of the list, so read the back again.
@@ -72,3 +79,25 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
+
+HRESULT TComponent::QueryInterface(const GUID& iid, void** out) {
+  return TrouverInterface(iid, out) ? S_OK : E_NOINTERFACE;
+}
+
+bool TComponent::TrouverInterface(const GUID& iid, void** out) {
+  *out = nullptr;
+  return InterfaceCast<IInterface>(static_cast<IInterface*>(this), iid, out);
+}
+
+void TComponent::BeginLoading() {
+  state_ |= csLoading | csReading;
+  for (TComponent* c : components_) c->BeginLoading();
+}
+
+void TComponent::EndLoading() {
+  state_ &= static_cast<TComponentState>(~(csLoading | csReading));
+  // Owned components first: the owner's Loaded may rely on theirs having run.
+  const std::vector<TComponent*> owned = components_;
+  for (TComponent* c : owned) c->EndLoading();
+  Loaded();
+}

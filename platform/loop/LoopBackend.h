@@ -17,6 +17,9 @@ class TLoopBackend {
   // Runs window-system events already waiting, without blocking; true when it
   // ran any.
   virtual bool ProcessSystemEvents() = 0;
+  // Paints one window that waits for it (after window-system events, before
+  // timers); true when it painted one.
+  virtual bool ProcessPaint() { return false; }
   // Sleeps until `queue` has a message or a window-system event arrives.
   virtual void WaitMessage(TMessageQueue& queue) = 0;
   // Disables the application's other top-level windows around a modal wait

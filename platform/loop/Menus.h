@@ -12,6 +12,8 @@
 #include "platform/loop/Component.h"
 
 class TMenuItem : public TComponent {
+  NV_OBJET(TMenuItem, TComponent);
+
  public:
   explicit TMenuItem(TComponent* owner);
   ~TMenuItem() override;
@@ -41,6 +43,8 @@ class TMenuItem : public TComponent {
 
 // A menu: the root item of a tree, owned by the menu.
 class TMenu : public TComponent {
+  NV_OBJET(TMenu, TComponent);
+
  public:
   explicit TMenu(TComponent* owner);
   ~TMenu() override;

@@ -4,6 +4,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,8 +83,19 @@ void TMessageQueue::ArmTimerLocked() {
   uint64_t earliest = 0;
   for (const Timer& t : timers_)
     if (earliest == 0 || t.due < earliest) earliest = t.due;
-  if (earliest == armedFor_) return;
   itimerspec echeance{};
+  if (manualClock_) {
+    // Manual time never passes by itself: the descriptor fires at once for a
+    // timer already due, never for one still to come.
+    const bool due = earliest != 0 && earliest <= manualNow_;
+    const uint64_t wanted = due ? 1 : 0;
+    if (wanted == armedFor_) return;
+    if (due) echeance.it_value.tv_nsec = 1;
+    ::timerfd_settime(timer_, 0, &echeance, nullptr);
+    armedFor_ = wanted;
+    return;
+  }
+  if (earliest == armedFor_) return;
   if (earliest != 0) {
     echeance.it_value.tv_sec = static_cast<time_t>(earliest / 1000);
     echeance.it_value.tv_nsec = static_cast<long>((earliest % 1000) * 1000000);
@@ -92,13 +104,59 @@ void TMessageQueue::ArmTimerLocked() {
   armedFor_ = earliest;
 }
 
+uint64_t TMessageQueue::NowLocked() const { return manualClock_ ? manualNow_ : GetTickCount64(); }
+
+// A message's time: the coarse monotonic clock (a few milliseconds of
+// resolution, as the system's tick count has), which costs far less to read
+// than the precise one on every post.
+uint32_t TMessageQueue::MessageTimeLocked() const {
+  if (manualClock_) return static_cast<uint32_t>(manualNow_);
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000);
+}
+
+uint64_t TMessageQueue::Now() const {
+  std::lock_guard guard(lock_);
+  return NowLocked();
+}
+
+void TMessageQueue::UseManualClock() {
+  std::lock_guard guard(lock_);
+  if (manualClock_) return;
+  manualNow_ = GetTickCount64();
+  manualClock_ = true;
+  armedFor_ = UINT64_MAX;  // forces the next arming
+  ArmTimerLocked();
+}
+
+void TMessageQueue::AdvanceClock(uint64_t milliseconds) {
+  std::lock_guard guard(lock_);
+  if (!manualClock_) return;
+  manualNow_ += milliseconds;
+  ArmTimerLocked();
+}
+
+void TMessageQueue::UseMonotonicClock() {
+  std::lock_guard guard(lock_);
+  if (!manualClock_) return;
+  const uint64_t real = GetTickCount64();
+  for (Timer& t : timers_) t.due = t.due >= manualNow_ ? real + (t.due - manualNow_) : real;
+  manualClock_ = false;
+  armedFor_ = UINT64_MAX;
+  ArmTimerLocked();
+}
+
 bool TMessageQueue::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::lock_guard guard(lock_);
-  if (hwnd != 0 && !windows_.contains(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
+  if (hwnd != 0 && hwnd != lastPosted_) {
+    if (!windows_.contains(hwnd)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
+    }
+    lastPosted_ = hwnd;
   }
-  posted_.push_back(TMsg{hwnd, message, wParam, lParam, GetTickCount()});
+  posted_.push_back(TMsg{hwnd, message, wParam, lParam, MessageTimeLocked()});
   UpdateSignalLocked();
   return true;
 }
@@ -114,7 +172,7 @@ void TMessageQueue::Wake() {
   std::lock_guard guard(lock_);
   if (wakePending_) return;
   wakePending_ = true;
-  posted_.push_back(TMsg{0, WM_NULL, 0, 0, GetTickCount()});
+  posted_.push_back(TMsg{0, WM_NULL, 0, 0, MessageTimeLocked()});
   UpdateSignalLocked();
 }
 
@@ -138,6 +196,7 @@ void TMessageQueue::DeallocateHWnd(HWND hwnd) {
   if (it == windows_.end()) return;
   dropped = std::move(it->second);
   windows_.erase(it);
+  if (lastPosted_ == hwnd) lastPosted_ = 0;
   std::erase_if(timers_, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(posted_, [hwnd](const TMsg& m) { return m.hwnd == hwnd; });
   ArmTimerLocked();
@@ -151,7 +210,7 @@ UINT_PTR TMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
     return 0;
   }
   elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-  const uint64_t due = GetTickCount64() + elapse;
+  const uint64_t due = NowLocked() + elapse;
   auto it = std::find_if(timers_.begin(), timers_.end(),
                          [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it != timers_.end()) {
@@ -176,7 +235,7 @@ bool TMessageQueue::TakeTimerLocked(TMsg& msg, bool remove) {
   if (timers_.empty()) return false;
   auto first = std::min_element(timers_.begin(), timers_.end(),
                                 [](const Timer& a, const Timer& b) { return a.due < b.due; });
-  const uint64_t now = GetTickCount64();
+  const uint64_t now = NowLocked();
   if (first->due > now) return false;
   msg = TMsg{first->hwnd, WM_TIMER, first->id, 0, static_cast<uint32_t>(now)};
   if (remove) {
@@ -186,9 +245,9 @@ bool TMessageQueue::TakeTimerLocked(TMsg& msg, bool remove) {
   return true;
 }
 
-bool TMessageQueue::PeekMessage(TMsg& msg, bool remove) {
+bool TMessageQueue::PeekMessage(TMsg& msg, bool remove, unsigned kinds) {
   std::lock_guard guard(lock_);
-  if (!posted_.empty()) {
+  if ((kinds & pkPosted) && !posted_.empty()) {
     msg = posted_.front();
     if (remove) {
       posted_.pop_front();
@@ -197,15 +256,40 @@ bool TMessageQueue::PeekMessage(TMsg& msg, bool remove) {
     }
     return true;
   }
-  if (quitPending_) {
-    msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, GetTickCount()};
+  if ((kinds & pkQuit) && quitPending_) {
+    msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, static_cast<uint32_t>(NowLocked())};
     if (remove) {
       quitPending_ = false;
       UpdateSignalLocked();
     }
     return true;
   }
-  return TakeTimerLocked(msg, remove);
+  return (kinds & pkTimer) && TakeTimerLocked(msg, remove);
+}
+
+bool TMessageQueue::TakeMessage(TMsg& msg, unsigned kinds, std::shared_ptr<THandler>& handler) {
+  handler.reset();
+  std::lock_guard guard(lock_);
+  bool taken = false;
+  if ((kinds & pkPosted) && !posted_.empty()) {
+    msg = posted_.front();
+    posted_.pop_front();
+    if (msg.hwnd == 0 && msg.message == WM_NULL) wakePending_ = false;
+    UpdateSignalLocked();
+    taken = true;
+  } else if ((kinds & pkQuit) && quitPending_) {
+    msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, MessageTimeLocked()};
+    quitPending_ = false;
+    UpdateSignalLocked();
+    taken = true;
+  } else {
+    taken = (kinds & pkTimer) && TakeTimerLocked(msg, true);
+  }
+  if (taken && msg.hwnd != 0) {
+    auto it = windows_.find(msg.hwnd);
+    if (it != windows_.end()) handler = it->second;
+  }
+  return taken;
 }
 
 bool TMessageQueue::HasMessage() {

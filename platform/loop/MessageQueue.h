@@ -63,7 +63,15 @@ class TMessageQueue {
   UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse);
   bool KillTimer(HWND hwnd, UINT_PTR id);
 
-  bool PeekMessage(TMsg& msg, bool remove = true);
+  // What PeekMessage may take, so that a loop can put other work between the
+  // kinds (the windowed loop runs window-system events after posted messages,
+  // and paints before timers).
+  enum TKinds : unsigned { pkPosted = 1, pkQuit = 2, pkTimer = 4, pkAll = 7 };
+  bool PeekMessage(TMsg& msg, bool remove = true, unsigned kinds = pkAll);
+  // Takes a message as PeekMessage does and, for a window's message, its
+  // handler in the same step (empty when the window is gone), for a loop that
+  // dispatches it at once.
+  bool TakeMessage(TMsg& msg, unsigned kinds, std::shared_ptr<THandler>& handler);
   bool HasMessage();
   // Calls the handler of the message's window; false for a thread message or
   // a window that no longer exists. The handler runs outside the queue's lock.
@@ -81,6 +89,17 @@ class TMessageQueue {
   // for a loop that ends and must not leave them to the next one.
   void DiscardThreadMessages();
 
+  // ---- The queue's clock (timers' due times, messages' times)
+  // Milliseconds of the monotonic clock, or of the manual clock once chosen.
+  uint64_t Now() const;
+  // Tests move time themselves instead of sleeping: from now on the timers
+  // follow a manual clock that starts at the current time and moves only by
+  // AdvanceClock. A timer that becomes due makes Descriptor() readable at once.
+  void UseManualClock();
+  void AdvanceClock(uint64_t milliseconds);
+  // Back to the monotonic clock (due times keep their distance from now).
+  void UseMonotonicClock();
+
  private:
   struct Timer {
     HWND hwnd;
@@ -93,17 +112,23 @@ class TMessageQueue {
   void UpdateSignalLocked();
   void ArmTimerLocked();
   bool TakeTimerLocked(TMsg& msg, bool remove);
+  uint64_t NowLocked() const;
+  uint32_t MessageTimeLocked() const;
 
   mutable std::mutex lock_;
   std::deque<TMsg> posted_;
   std::unordered_map<HWND, std::shared_ptr<THandler>> windows_;
   std::vector<Timer> timers_;
   HWND nextHwnd_ = 0x10;
+  // The last window posted to, known to exist (posts come in bursts to one window).
+  HWND lastPosted_ = 0;
   bool quitPending_ = false;
   int quitCode_ = 0;
   bool wakePending_ = false;
   bool signalSet_ = false;
   uint64_t armedFor_ = 0;  // 0: disarmed
+  bool manualClock_ = false;
+  uint64_t manualNow_ = 0;
   int epoll_ = -1;
   int event_ = -1;
   int timer_ = -1;

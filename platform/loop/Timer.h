@@ -15,6 +15,8 @@ NV_RESOURCESTRING(SNoTimers, u"Pas assez de timers disponibles");
 NV_EXCEPTION_CLASS(EOutOfResources, Exception);
 
 class TTimer : public TComponent {
+  NV_OBJET(TTimer, TComponent);
+
  public:
   // Enabled, 1000 ms, no OnTimer.
   explicit TTimer(TComponent* owner);

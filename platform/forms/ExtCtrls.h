@@ -1,0 +1,6 @@
+// The extended controls unit: panels, flow and grid panels, splitters.
+#pragma once
+#include "platform/forms/controls/Panel.h"
+#include "platform/forms/layout/FlowPanel.h"
+#include "platform/forms/layout/GridPanel.h"
+#include "platform/forms/layout/Splitter.h"

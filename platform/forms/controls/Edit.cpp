@@ -1,0 +1,146 @@
+#include "platform/forms/controls/Edit.h"
+
+#include <QLineEdit>
+
+#include "platform/forms/graphics/Canvas.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "platform/forms/qt/WindowWidget.h"
+#include "platform/loop/Application.h"
+
+namespace forms {
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
+  controlStyle_ = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetBounds(0, 0, 121, 21);
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+TEdit::~TEdit() {
+  Destroying();
+  DestroyHandle();
+}
+
+TRect TEdit::NonClientMargins() const {
+  const int b = 1 + BorderWidth();
+  return TRect{b, b, b, b};
+}
+
+void TEdit::CreateInnerWidgets() {
+  qt::WindowWidget* window = Widget();
+  lineEdit_ = new QLineEdit(window);
+  lineEdit_->setFrame(false);
+  lineEdit_->setFocusPolicy(Qt::ClickFocus);
+  lineEdit_->setFont(qt::MapFont(Font()));
+  lineEdit_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+  lineEdit_->setReadOnly(readOnly_);
+  lineEdit_->setEchoMode(passwordChar_ ? QLineEdit::Password : QLineEdit::Normal);
+  syncing_ = true;
+  lineEdit_->setText(QString::fromStdU16String(TControl::GetText()));
+  syncing_ = false;
+  const TRect nc = NonClientMargins();
+  lineEdit_->setGeometry(nc.Left, nc.Top, ClientWidth(), ClientHeight());
+  window->setFocusProxy(lineEdit_);
+  lineEdit_->show();
+  QObject::connect(lineEdit_, &QLineEdit::textChanged, [this](const QString&) { TextEdited(); });
+}
+
+void TEdit::DestroyInnerWidgets() {
+  if (!lineEdit_) return;
+  // The text stays with the control while it has no window.
+  StoreText(lineEdit_->text().toStdU16String());
+  QObject::disconnect(lineEdit_, nullptr, nullptr, nullptr);
+  lineEdit_ = nullptr;  // deleted with the window
+}
+
+void TEdit::BoundsChanged(bool sizeChanged) {
+  TWinControl::BoundsChanged(sizeChanged);
+  if (lineEdit_) {
+    const TRect nc = NonClientMargins();
+    lineEdit_->setGeometry(nc.Left, nc.Top, ClientWidth(), ClientHeight());
+  }
+}
+
+void TEdit::FontChanged() {
+  TWinControl::FontChanged();
+  if (lineEdit_) lineEdit_->setFont(qt::MapFont(Font()));
+}
+
+String TEdit::GetText() const {
+  if (lineEdit_) return lineEdit_->text().toStdU16String();
+  return TControl::GetText();
+}
+
+void TEdit::TextChanged() {
+  if (lineEdit_ && !syncing_) {
+    const QString text = QString::fromStdU16String(TControl::GetText());
+    if (lineEdit_->text() != text) {
+      lineEdit_->setText(text);  // textChanged runs Change
+      return;
+    }
+  }
+  if (!syncing_) {
+    TWinControl::TextChanged();
+    Change();
+  }
+}
+
+void TEdit::TextEdited() {
+  // Called by the line edit's signal, inside Qt: nothing may escape.
+  try {
+    if (syncing_) return;
+    syncing_ = true;
+    struct Reset {
+      bool& f;
+      ~Reset() { f = false; }
+    } reset{syncing_};
+    StoreText(lineEdit_->text().toStdU16String());
+    Perform(CM_TEXTCHANGED);
+    syncing_ = false;
+    Change();
+  } catch (...) {
+    if (::TApplication* app = ::Application()) app->HandleCurrentException();
+  }
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TEdit::SetMaxLength(int v) {
+  maxLength_ = std::max(0, v);
+  if (lineEdit_) lineEdit_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TEdit::SetReadOnly(bool v) {
+  readOnly_ = v;
+  if (lineEdit_) lineEdit_->setReadOnly(v);
+}
+
+void TEdit::SetPasswordChar(char16_t c) {
+  passwordChar_ = c;
+  if (lineEdit_) lineEdit_->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TEdit::SelectAll() {
+  if (lineEdit_) lineEdit_->selectAll();
+}
+
+void TEdit::Dispatch(TMessage& m) {
+  if (m.Msg == WM_GETDLGCODE) {
+    m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    return;
+  }
+  TWinControl::Dispatch(m);
+}
+
+void TEdit::PaintWindow(TCanvas& canvas) {
+  // The frame lies in the non-client strip, one pixel outside the client area.
+  canvas.Brush().Style = bsSolid;
+  canvas.Brush().Color = clBtnShadow;
+  canvas.FrameRect(TRect{-1, -1, ClientWidth() + 1, ClientHeight() + 1});
+  canvas.Brush().Color = Color();
+  canvas.FillRect(ClientRect());
+}
+
+}  // namespace forms

@@ -1,0 +1,322 @@
+// TControl: the base of every visual control. A control has a parent (a
+// windowed control), bounds in its parent's client coordinates, layout
+// properties (Align, Anchors, Margins, Constraints, AutoSize), visibility and
+// enabled state, a font and a colour, and a message procedure.
+//
+// Messages: Perform sends a message to WindowProc (by default WndProc), which
+// calls Dispatch; each class's Dispatch handles its messages and passes the
+// others to its parent class's, down to DefaultHandler. Perform does not catch
+// exceptions; the deliveries from the queue and from the window system do
+// (MainWndProc).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/Delegate.h"
+#include "platform/core/Exception.h"
+#include "platform/core/ResString.h"
+#include "platform/forms/core/Messages.h"
+#include "platform/forms/core/Types.h"
+#include "platform/forms/graphics/Font.h"
+#include "platform/loop/Component.h"
+
+namespace forms {
+
+// The library's non-visual roots live with the main loop; the form library
+// names them too.
+using ::TComponent;
+using ::TComponentRef;
+using ::TComposantAvecInterfaces;
+using ::TNotifyEvent;
+using ::TObject;
+using ::TOperation;
+
+class TWinControl;
+class TCustomForm;
+class TControl;
+
+NV_RESOURCESTRING(SControlParentSetToSelf, u"Un contrôle ne peut pas être son propre parent");
+NV_RESOURCESTRING(SParentRequired, u"Le contrôle '%s' n'a pas de fenêtre parente");
+
+NV_ENUM(TControlStyleItem, csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed,
+        csSetCaption, csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
+        csNoStdEvents, csDisplayDragImage, csReflector, csActionClient, csMenuEvents, csNeedsBorderPaint,
+        csParentBackground, csPannable, csAlignWithMargins, csGestures, csPaintBlackOpaqueOnGlass,
+        csOverrideStylePaint);
+using TControlStyle = TSet<TControlStyleItem>;
+
+NV_ENUM(TControlStateItem, csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing,
+        csCreating, csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking, csDesignerHide, csPanning,
+        csRecreating, csAligning, csGlassPaint, csPrintClient);
+using TControlState = TSet<TControlStateItem>;
+
+// Distances kept around a control (Margins, with AlignWithMargins) or inside a
+// container (Padding). Changing one tells the control.
+class TMargins {
+ public:
+  TMargins(TControl* control, int initial) : control_(control), l_(initial), t_(initial), r_(initial), b_(initial) {}
+  int Left() const { return l_; }
+  int Top() const { return t_; }
+  int Right() const { return r_; }
+  int Bottom() const { return b_; }
+  void SetLeft(int v) { SetBounds(v, t_, r_, b_); }
+  void SetTop(int v) { SetBounds(l_, v, r_, b_); }
+  void SetRight(int v) { SetBounds(l_, t_, v, b_); }
+  void SetBottom(int v) { SetBounds(l_, t_, r_, v); }
+  void SetBounds(int left, int top, int right, int bottom);
+  // The four distances scaled by m / d (PPI changes).
+  void Scale(int m, int d);
+
+  std::function<void()> OnChange;
+
+ private:
+  TControl* control_;
+  int l_, t_, r_, b_;
+};
+
+// Minimum and maximum sizes (0: no limit).
+class TSizeConstraints {
+ public:
+  int MinWidth() const { return minW_; }
+  int MinHeight() const { return minH_; }
+  int MaxWidth() const { return maxW_; }
+  int MaxHeight() const { return maxH_; }
+  void SetMinWidth(int v);
+  void SetMinHeight(int v);
+  void SetMaxWidth(int v);
+  void SetMaxHeight(int v);
+  void Scale(int m, int d);
+
+  std::function<void()> OnChange;
+
+ private:
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+  int minW_ = 0, minH_ = 0, maxW_ = 0, maxH_ = 0;
+};
+
+using TWndMethod = std::function<void(TMessage&)>;
+using TMouseEvent = TDelegate<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = TDelegate<void(TObject* sender, TShiftState shift, int x, int y)>;
+using TMouseWheelEvent =
+    TDelegate<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TMouseWheelUpDownEvent = TDelegate<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+using TCanResizeEvent = TDelegate<void(TObject* sender, int& newWidth, int& newHeight, bool& resize)>;
+using TConstrainedResizeEvent =
+    TDelegate<void(TObject* sender, int& minWidth, int& minHeight, int& maxWidth, int& maxHeight)>;
+
+class TControl : public TComponent {
+  NV_OBJET(TControl, TComponent);
+
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  // ---- Parent and position
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  // Through the constraints and OnCanResize; realigns the parent and this control.
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return TRect::Bounds(left_, top_, width_, height_); }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  // The client area in the control's own coordinates.
+  virtual TRect ClientRect() const;
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  void SetClientWidth(int v);
+  void SetClientHeight(int v);
+  void SetClientSize(int width, int height);
+  // The screen position of the client area's top-left corner.
+  virtual TPoint ClientOrigin() const;
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+  TPoint ClientToParent(TPoint p, TWinControl* parent = nullptr) const;
+
+  // ---- Layout
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors anchors);
+  TMargins& Margins() { return margins_; }
+  bool AlignWithMargins() const { return alignWithMargins_; }
+  void SetAlignWithMargins(bool v);
+  TSizeConstraints& Constraints() { return constraints_; }
+  bool AutoSize() const { return autoSize_; }
+  virtual void SetAutoSize(bool v);
+  // Re-computes the size for AutoSize now.
+  void AdjustSize();
+
+  // ---- State
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible, and so are the parents up to a shown form.
+  virtual bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool v);
+  TControlStyle ControlStyle() const { return controlStyle_; }
+  void SetControlStyle(TControlStyle s) { controlStyle_ = s; }
+  TControlState ControlState() const { return controlState_; }
+  void SetControlState(TControlState s) { controlState_ = s; }
+
+  // ---- Appearance
+  TColor Color() const { return color_; }
+  void SetColor(TColor c);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool v);
+  TFont& Font() { return font_; }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool v);
+  String Text() const { return GetText(); }
+  void SetText(StringView text);
+  String Caption() const { return GetText(); }
+  void SetCaption(StringView text) { SetText(text); }
+  const String& Hint() const { return hint_; }
+  void SetHint(StringView h) { hint_ = String(h); }
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool v);
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool v);
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor c);
+
+  // ---- Messages
+  TWndMethod WindowProc;
+  LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  virtual void WndProc(TMessage& message);
+  virtual void Dispatch(TMessage& message);
+  virtual void DefaultHandler(TMessage& message);
+
+  // ---- Painting: a region to repaint, painted later by the loop (WM_PAINT);
+  // Update paints it now; Repaint = Invalidate + Update.
+  virtual void Invalidate();
+  virtual void Update();
+  void Repaint();
+  void Refresh() { Repaint(); }
+
+  // ---- Z-order among the parent's children
+  void BringToFront();
+  void SendToBack();
+
+  // ---- Scaling
+  int CurrentPPI() const { return currentPPI_; }
+  // Scales bounds, margins, constraints and (unless ParentFont) the font by
+  // m / d; containers go on with their children. Virtual: controls with
+  // sizes of their own scale them here.
+  virtual void ChangeScale(int m, int d, bool isDpiChange);
+  void ScaleBy(int m, int d) { ChangeScale(m, d, false); }
+
+  // ---- Events
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnResize;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+  TCanResizeEvent OnCanResize;
+  TConstrainedResizeEvent OnConstrainedResize;
+
+  // ---- Dynamic handlers
+  virtual void Click();
+  virtual void DblClick();
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+  virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+  virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
+  virtual void Resize();
+
+  // Whether this control has the mouse captured (csCaptureMouse on a press,
+  // or set here).
+  bool MouseCapture() const;
+  void SetMouseCapture(bool v);
+
+  // The form the control is on, or none.
+  TCustomForm* GetParentForm(bool topForm = true) const;
+  // True for this control and for the controls inside it.
+  virtual bool IsWindowed() const { return false; }
+
+  // ---- The layout engine's access
+  // Applies Min/Max and the constrained-resize event; answers whether the
+  // size may change (OnCanResize).
+  virtual bool CanResize(int& newWidth, int& newHeight);
+  virtual bool CanAutoSize(int& newWidth, int& newHeight);
+  void ConstrainedResize(int& minWidth, int& minHeight, int& maxWidth, int& maxHeight);
+  void DoConstrainedResize(int& newWidth, int& newHeight);
+  // Records the distances to the parent's edges that the anchors keep.
+  void UpdateAnchorRules();
+  TPoint AnchorRules() const { return anchorRules_; }
+  TPoint OriginalParentSize() const { return originalParentSize_; }
+  // Sets the bounds as the layout engine computed them (no realign of the parent).
+  void UpdateBoundsFromLayout(int left, int top, int width, int height);
+
+ protected:
+  virtual String GetText() const { return text_; }
+  // Sets Visible without notification (a form starts hidden).
+  void InitVisible(bool v) { visible_ = v; }
+  // Keeps a text without any notification (a wrapped widget's own text).
+  void StoreText(StringView text) { text_ = String(text); }
+  virtual void TextChanged();
+  virtual void VisibleChanging() {}
+  virtual void BoundsChanged(bool sizeChanged);
+  // Asks the parent to realign because of this control.
+  void RequestAlign();
+  // The font of the parent reached this control (ParentFont).
+  virtual void ParentFontChanged();
+  virtual void FontChanged();
+  void SendCancelMode(TControl* sender);
+
+  TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState controlState_;
+  int currentPPI_ = 96;
+
+ private:
+  friend class TWinControl;
+  void MouseWheelHandler(TMessage& message);
+  void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool dbl);
+  void FontChangedEvent(TFont*);
+  void MarginsChanged();
+  void ConstraintsChanged();
+
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TAlign align_ = alNone;
+  TAnchors anchors_ = kDefaultAnchors;
+  TPoint anchorRules_;
+  TPoint originalParentSize_;
+  TMargins margins_{this, 3};
+  bool alignWithMargins_ = false;
+  TSizeConstraints constraints_;
+  bool autoSize_ = false;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = clWindow;
+  bool parentColor_ = false;
+  TFont font_;
+  bool parentFont_ = true;
+  String text_;
+  String hint_;
+  bool showHint_ = false;
+  bool parentShowHint_ = true;
+  TCursor cursor_ = crDefault;
+  bool settingBounds_ = false;
+};
+
+}  // namespace forms

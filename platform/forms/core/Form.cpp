@@ -1,0 +1,552 @@
+#include "platform/forms/core/Form.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/forms/core/FormsApplication.h"
+#include "platform/forms/core/Handles.h"
+#include "platform/forms/core/Screen.h"
+#include "platform/forms/core/WinApi.h"
+#include "platform/forms/qt/Backend.h"
+
+namespace forms {
+
+// ---------------------------------------------------------------------------
+// Form resources
+
+namespace {
+std::map<String, TFormBuilder>& Builders() {
+  static auto* builders = new std::map<String, TFormBuilder>;
+  return *builders;
+}
+
+void RunBuilder(TWinControl& root) {
+  TFormBuilder builder;
+  if (!FindFormResource(root.ClassName(), builder)) throw EResNotFound(SResNotFound, root.ClassName());
+  root.BeginLoading();
+  struct End {
+    TWinControl& r;
+    bool done = false;
+    ~End() {
+      if (!done) r.EndLoading();
+    }
+  } end{root};
+  builder(root);
+  end.done = true;
+  // Components the builder added inside csLoading are marked too.
+  root.BeginLoading();
+  root.EndLoading();
+}
+}  // namespace
+
+void RegisterFormResource(StringView className, TFormBuilder builder) {
+  Builders()[UpperCase(className)] = std::move(builder);
+}
+
+void UnregisterFormResource(StringView className) { Builders().erase(UpperCase(className)); }
+
+bool FindFormResource(StringView className, TFormBuilder& builder) {
+  auto it = Builders().find(UpperCase(className));
+  if (it == Builders().end()) return false;
+  builder = it->second;
+  return true;
+}
+
+TCustomForm* GetParentForm(const TControl* control, bool topForm) {
+  const TControl* c = control;
+  while (c && (topForm || !dynamic_cast<const TCustomForm*>(c)) && c->Parent()) c = c->Parent();
+  return const_cast<TCustomForm*>(dynamic_cast<const TCustomForm*>(c));
+}
+
+// ---------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner) {
+  controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  formState_.Include(fsCreating);
+  InitVisible(false);
+  SetColor(clBtnFace);
+  SetParentFont(false);
+  SetBounds(0, 0, 320, 240);
+  Screen()->AddForm(this);
+  formState_.Exclude(fsCreating);
+}
+
+TCustomForm::~TCustomForm() {
+  Destroying();
+  if (OnDestroy) {
+    try {
+      OnDestroy(this);
+    } catch (...) {
+      if (::TApplication* app = ::Application()) app->HandleCurrentException();
+    }
+  }
+  if (FocusedWindowControl() && ContainsControl(FocusedWindowControl())) SetFocusedWindowControl(nullptr);
+  Screen()->RemoveForm(this);
+  if (TApplication* app = Application()) app->FormDestroyed(this);
+  DestroyHandle();
+}
+
+void TCustomForm::InitInheritedComponent() { RunBuilder(*this); }
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
+  if (v == borderStyle_) return;
+  borderStyle_ = v;
+  RecreateWnd();
+}
+
+void TCustomForm::SetWindowState(TWindowState v) {
+  if (v == windowState_) return;
+  windowState_ = v;
+  if (Widget() && Visible()) qt::SetWidgetWindowState(Widget(), static_cast<int>(v));
+}
+
+void TCustomForm::SetFormStyle(TFormStyle v) {
+  if (v == formStyle_) return;
+  formStyle_ = v;
+  RecreateWnd();
+  if (Visible()) Screen()->BringToFront(this);
+}
+
+void TCustomForm::SetPopupParent(TCustomForm* v) {
+  popupParent_ = v;
+  if (v) popupMode_ = pmExplicit;
+}
+
+void TCustomForm::CreateParams(TCreateParams& params) {
+  TWinControl::CreateParams(params);
+  params.Style &= ~(WS_CHILD | WS_VISIBLE);
+  params.Style |= WS_POPUP;
+  if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsSizeable) params.Style |= WS_BORDER;
+  if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) params.ExStyle |= WS_EX_TOOLWINDOW;
+  if (formStyle_ == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
+  if (TCustomForm* popup = popupParent_.Get())
+    if (popup->HandleAllocated()) params.WndParent = popup->Handle();
+}
+
+void TCustomForm::CreateWnd() { qt::SetWidgetTitle(Widget(), GetText()); }
+
+void TCustomForm::DestroyWnd() { TWinControl::DestroyWnd(); }
+
+TRect TCustomForm::FrameMargins() const { return Widget() ? qt::WidgetFrameMargins(Widget()) : TRect{}; }
+
+TPoint TCustomForm::ClientOrigin() const {
+  const TRect f = FrameMargins();
+  const TRect nc = NonClientMargins();
+  if (Parent()) return TWinControl::ClientOrigin();
+  return {Left() + f.Left + nc.Left, Top() + f.Top + nc.Top};
+}
+
+TRect TCustomForm::ClientRect() const {
+  const TRect f = Parent() ? TRect{} : FrameMargins();
+  const TRect nc = NonClientMargins();
+  return TRect{0, 0, std::max(0, Width() - f.Left - f.Right - nc.Left - nc.Right),
+               std::max(0, Height() - f.Top - f.Bottom - nc.Top - nc.Bottom)};
+}
+
+TMonitor* TCustomForm::Monitor() const { return Screen()->MonitorFromRect(BoundsRect()); }
+
+bool TCustomForm::Showing() const {
+  if (Parent()) return TWinControl::Showing();
+  return Visible() && HandleAllocated();
+}
+
+bool TCustomForm::CanFocus() const { return Visible() && Enabled(); }
+
+// ---- Showing and hiding
+
+void TCustomForm::VisibleChanging() {
+  if (formState_.Contains(fsShowing)) throw EInvalidOperation(SVisibleChanged);
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  BringToFrontAndActivate();
+}
+
+void TCustomForm::Hide() { SetVisible(false); }
+
+void TCustomForm::ScaleToMonitor() {
+  scaledToMonitor_ = true;
+  TMonitor* monitor = Monitor();
+  const int ppi = monitor ? monitor->PixelsPerInch() : Screen()->PixelsPerInch();
+  if (ppi > 0 && ppi != CurrentPPI()) ScaleForPPI(ppi);
+}
+
+void TCustomForm::PlaceForShow() {
+  TRect area;
+  switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter: {
+      TMonitor* m = position_ == poScreenCenter ? Monitor() : Screen()->PrimaryMonitor();
+      area = m ? m->WorkareaRect() : Screen()->WorkAreaRect();
+      break;
+    }
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      TCustomForm* over = nullptr;
+      if (position_ == poOwnerFormCenter) over = dynamic_cast<TCustomForm*>(Owner());
+      if (!over)
+        if (TApplication* app = Application()) over = app->MainForm();
+      if (over && over != this && over->Visible()) area = over->BoundsRect();
+      else if (TMonitor* m = Monitor()) area = m->WorkareaRect();
+      break;
+    }
+    default: return;
+  }
+  if (area.IsEmpty()) return;
+  SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+}
+
+void TCustomForm::SetVisibleState(bool v) {
+  if (v) {
+    formState_.Include(fsShowing);
+    {
+      struct Reset {
+        TFormState& s;
+        ~Reset() { s.Exclude(fsShowing); }
+      } reset{formState_};
+      DoShow();
+    }
+    HandleNeeded();
+    if (!scaledToMonitor_) ScaleToMonitor();
+    PlaceForShow();
+    UpdateWindowGeometry();
+    Screen()->BringToFront(this);
+    formState_.Include(fsVisible);
+    Perform(WM_SHOWWINDOW, 1, 0);
+    qt::SetWidgetVisible(Widget(), true);
+    if (windowState_ != wsNormal) qt::SetWidgetWindowState(Widget(), static_cast<int>(windowState_));
+    Realign();
+    Invalidate();
+  } else {
+    formState_.Include(fsShowing);
+    {
+      struct Reset {
+        TFormState& s;
+        ~Reset() { s.Exclude(fsShowing); }
+      } reset{formState_};
+      DoHide();
+    }
+    formState_.Exclude(fsVisible);
+    Perform(WM_SHOWWINDOW, 0, 0);
+    if (FocusedWindowControl() && ContainsControl(FocusedWindowControl())) SetFocusedWindowControl(nullptr);
+    if (Widget()) qt::SetWidgetVisible(Widget(), false);
+    if (active_) {
+      Deactivate();
+      // The next visible form in the z-order becomes active.
+      for (int i = 0; i < Screen()->FormCount(); ++i) {
+        TCustomForm* f = Screen()->Forms(i);
+        if (f != this && f->Visible() && f->WindowEnabled()) {
+          f->BringToFrontAndActivate();
+          break;
+        }
+      }
+    }
+  }
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::BringToFrontAndActivate() {
+  if (!Visible()) return;
+  HandleNeeded();
+  Screen()->BringToFront(this);
+  if (!createdWith_.ExStyle || !(createdWith_.ExStyle & WS_EX_NOACTIVATE)) qt::ActivateWidgetWindow(Widget());
+  if (Screen()->ActiveForm() != this) {
+    if (TCustomForm* old = Screen()->ActiveForm()) old->Deactivate();
+    Screen()->SetActiveForm(this);
+    active_ = true;
+    formState_.Include(fsActivated);
+    Perform(WM_NCACTIVATE, 1, 0);
+    Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+    Activate();
+  }
+  // The focus goes back to the active control, or to the first control in tab order.
+  TWinControl* target = activeControl_;
+  if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
+  if (target && target->CanFocus()) {
+    activeControl_ = target;
+    SetWindowFocus(target);
+  } else if (!FocusedWindowControl() || !ContainsControl(FocusedWindowControl())) {
+    SetWindowFocus(this);
+  }
+}
+
+void TCustomForm::Activate() {
+  if (TApplication* app = Application()) app->SetActive(true);
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (!active_) return;
+  active_ = false;
+  if (Screen()->ActiveForm() == this) Screen()->SetActiveForm(nullptr);
+  Perform(WM_NCACTIVATE, 0, 0);
+  Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::SetFocus() {
+  if (!CanFocus()) throw EInvalidOperation(SCannotFocus);
+  BringToFrontAndActivate();
+}
+
+// ---- Closing
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
+}
+
+void TCustomForm::Close() {
+  if (formState_.Contains(fsModal)) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  TApplication* app = Application();
+  if (app && app->MainForm() == this) {
+    app->Terminate();
+  } else if (action == caHide) {
+    Hide();
+  } else if (action == caMinimize) {
+    SetWindowState(wsMinimized);
+  } else {
+    Release();
+  }
+}
+
+void TCustomForm::CloseModal() {
+  TCloseAction action = caNone;
+  if (CloseQuery()) {
+    action = caHide;
+    DoClose(action);
+  }
+  if (action == caNone) modalResult_ = mrNone;
+  else if (action == caFree) Release();
+}
+
+void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
+
+int TCustomForm::ShowModal() {
+  if (Visible() || !Enabled() || formState_.Contains(fsModal) || formStyle_ == fsMDIChild)
+    throw EInvalidOperation(SCannotShowModal);
+  TApplication* app = Application();
+  if (!app) throw EInvalidOperation(SCannotShowModal);
+  SetCaptureControl(nullptr);
+  formState_.Include(fsModal);
+  TComponentRef<TCustomForm> previous(Screen()->ActiveForm());
+  const std::vector<TCustomForm*> disabled = app->DisableTaskWindows(this);
+  std::vector<HWND> disabledHandles;
+  for (TCustomForm* f : disabled) disabledHandles.push_back(f->Handle());
+  ++app->modalLevel_;
+  modalResult_ = mrNone;
+  struct Restore {
+    TCustomForm* form;
+    TApplication* app;
+    std::vector<HWND>& handles;
+    TComponentRef<TCustomForm>& previous;
+    ~Restore() {
+      --app->modalLevel_;
+      std::vector<TCustomForm*> back;
+      for (HWND h : handles)
+        if (auto* f = dynamic_cast<TCustomForm*>(ControlOfWindow(h))) back.push_back(f);
+      app->EnableTaskWindows(back);
+      try {
+        form->Hide();
+      } catch (...) {
+        app->HandleCurrentException();
+      }
+      form->formState_.Exclude(fsModal);
+      if (TCustomForm* p = previous.Get())
+        if (p->Visible()) p->BringToFrontAndActivate();
+      if (form->releaseAfterModal_) {
+        form->releaseAfterModal_ = false;
+        form->Release();
+      }
+    }
+  } restore{this, app, disabledHandles, previous};
+  Show();
+  for (;;) {
+    try {
+      app->HandleMessage(nullptr);
+    } catch (...) {
+      app->HandleCurrentException();
+    }
+    if (app->Terminated())
+      modalResult_ = mrCancel;
+    else if (modalResult_ != mrNone)
+      CloseModal();
+    if (modalResult_ != mrNone) break;
+  }
+  return modalResult_;
+}
+
+// ---- Focus
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (control == activeControl_) return;
+  if (control && (control == this || !ContainsControl(control) || !control->CanFocus()))
+    throw EInvalidOperation(SCannotFocus);
+  activeControl_ = control;
+  if (control && active_ && Visible()) SetWindowFocus(control);
+}
+
+void TCustomForm::FocusControl(TWinControl* control) {
+  if (control == this) {
+    SetFocus();
+    return;
+  }
+  if (!control->CanFocus()) throw EInvalidOperation(SCannotFocus);
+  const bool wasActive = active_;
+  activeControl_ = control;
+  if (!wasActive) {
+    BringToFrontAndActivate();
+  } else {
+    SetWindowFocus(control);
+  }
+}
+
+void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
+  if (removing && control->ContainsControl(focusedControl_)) focusedControl_ = control->Parent();
+  if (removing && control->ContainsControl(enteredControl_)) enteredControl_ = control->Parent();
+  if (control->ContainsControl(activeControl_)) activeControl_ = nullptr;
+  TWinControl* focus = FocusedWindowControl();
+  if (focus && control->ContainsControl(focus)) {
+    if (removing)
+      SetFocusedWindowControl(nullptr);
+    else if (Visible() && HandleAllocated())
+      SetWindowFocus(this);
+  }
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* control) {
+  if (focusedControl_ == control && enteredControl_ == control) return true;
+  focusedControl_ = control;
+  if (control != this) activeControl_ = control;
+  // CM_EXIT from the control that had the focus up to the one that holds both.
+  while (enteredControl_ && enteredControl_ != this && !enteredControl_->ContainsControl(control)) {
+    TWinControl* leaving = enteredControl_;
+    enteredControl_ = leaving->Parent();
+    leaving->Perform(CM_EXIT);
+    if (focusedControl_ != control) return false;  // a handler moved the focus
+  }
+  if (!enteredControl_) enteredControl_ = this;
+  // CM_ENTER from there down to the new control, outermost first.
+  while (enteredControl_ != control) {
+    TWinControl* next = control;
+    while (next->Parent() != enteredControl_) next = next->Parent();
+    enteredControl_ = next;
+    next->Perform(CM_ENTER);
+    if (focusedControl_ != control) return false;
+  }
+  TMessage changed{CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control), 0};
+  BroadcastAll(changed);
+  return true;
+}
+
+void TCustomForm::BroadcastAll(TMessage& message) {
+  std::vector<TWinControl*> list;
+  GetTabOrderList(list);
+  WindowProc(message);
+  message.Result = 0;
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->WindowProc(message);
+  for (TWinControl* w : list)
+    for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->WindowProc(message);
+}
+
+bool TCustomForm::IsShortCut(uint16_t key, TShiftState shift) {
+  bool handled = false;
+  if (OnShortCut) OnShortCut(key, shift, handled);
+  return handled;
+}
+
+void TCustomForm::HandleDialogKey(TMessage& m) {
+  const uint16_t key = static_cast<uint16_t>(m.WParam);
+  const uint32_t bits = static_cast<uint32_t>(m.LParam);
+  const bool shift = bits & 0x01000000, ctrl = bits & 0x02000000, alt = bits & AltMask;
+  if (!alt) {
+    switch (key) {
+      case VK_TAB:
+        if (!ctrl) {
+          SelectNext(activeControl_, !shift, true);
+          m.Result = 1;
+          return;
+        }
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+        if (activeControl_ && activeControl_->Parent()) {
+          activeControl_->Parent()->SelectNext(activeControl_, key == VK_RIGHT || key == VK_DOWN, false);
+          m.Result = 1;
+        }
+        return;
+      default: break;
+    }
+  }
+  TScrollingWinControl::Dispatch(m);
+}
+
+void TCustomForm::Dispatch(TMessage& m) {
+  switch (m.Msg) {
+    case CM_DIALOGKEY: HandleDialogKey(m); return;
+    case WM_CLOSE: Close(); return;
+    case WM_SYSCOMMAND:
+      if ((m.WParam & 0xFFF0) == SC_CLOSE) {
+        Close();
+        return;
+      }
+      break;
+    case CM_VISIBLECHANGED:
+      if (!Parent()) {
+        SetVisibleState(m.WParam != 0);
+        return;
+      }
+      break;
+    case WM_DPICHANGED:
+      ScaleForPPI(static_cast<int>(LoWord(m.WParam)));
+      return;
+    case CM_RELEASE:
+      // A modal form frees itself once its loop has ended.
+      if (formState_.Contains(fsModal)) {
+        releaseAfterModal_ = true;
+        modalResult_ = mrCancel;
+      }
+      return;
+    default: break;
+  }
+  TScrollingWinControl::Dispatch(m);
+}
+
+// ---------------------------------------------------------------------------
+// TCustomFrame
+
+TCustomFrame::TCustomFrame(TComponent* owner) : TScrollingWinControl(owner) {
+  controlStyle_ = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetBounds(0, 0, 320, 240);
+  SetColor(clBtnFace);
+}
+
+void TCustomFrame::InitInheritedComponent() { RunBuilder(*this); }
+
+}  // namespace forms

@@ -1,0 +1,173 @@
+#include "platform/forms/core/WinApi.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/forms/core/Form.h"
+#include "platform/forms/core/Handles.h"
+#include "platform/forms/core/Screen.h"
+#include "platform/forms/qt/InputState.h"
+#include "platform/loop/Application.h"
+#include "platform/loop/MessageQueue.h"
+
+namespace forms {
+
+namespace {
+std::unordered_map<HWND, std::shared_ptr<TWndMethod>>& Methods() {
+  static auto* table = new std::unordered_map<HWND, std::shared_ptr<TWndMethod>>;
+  return *table;
+}
+}  // namespace
+
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return MainThreadMessageQueue().PostMessage(hwnd, msg, wParam, lParam);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TMessage m{msg, wParam, lParam, 0};
+  if (TWinControl* control = ControlOfWindow(hwnd)) {
+    control->WindowProc(m);
+    return m.Result;
+  }
+  auto it = Methods().find(hwnd);
+  if (it == Methods().end()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  const std::shared_ptr<TWndMethod> method = it->second;
+  (*method)(m);
+  return m.Result;
+}
+
+void PostQuitMessage(int exitCode) { MainThreadMessageQueue().PostQuitMessage(exitCode); }
+
+UINT RegisterWindowMessage(StringView name) {
+  static std::mutex lock;
+  static std::map<String, UINT> numbers;
+  std::lock_guard guard(lock);
+  const String key = UpperCase(name);
+  auto it = numbers.find(key);
+  if (it != numbers.end()) return it->second;
+  const UINT number = 0xC000 + static_cast<UINT>(numbers.size());
+  numbers.emplace(key, number);
+  return number;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) { return MainThreadMessageQueue().SetTimer(hwnd, id, elapse); }
+
+bool KillTimer(HWND hwnd, UINT_PTR id) { return MainThreadMessageQueue().KillTimer(hwnd, id); }
+
+HWND AllocateHWnd(TWndMethod method) {
+  auto shared = std::make_shared<TWndMethod>(std::move(method));
+  const HWND hwnd = MainThreadMessageQueue().AllocateHWnd([shared](TMsg& msg) {
+    TMessage m{msg.message, msg.wParam, msg.lParam, 0};
+    try {
+      if (*shared) (*shared)(m);
+    } catch (...) {
+      if (::TApplication* app = ::Application())
+        app->HandleCurrentException();
+      else
+        throw;
+    }
+  });
+  Methods()[hwnd] = shared;
+  return hwnd;
+}
+
+void DeallocateHWnd(HWND hwnd) {
+  Methods().erase(hwnd);
+  MainThreadMessageQueue().DeallocateHWnd(hwnd);
+}
+
+HWND GetWindow(HWND hwnd, UINT cmd) {
+  const std::vector<HWND> windows = Screen()->TopLevelWindows();
+  if (cmd == GW_OWNER) {
+    auto* form = dynamic_cast<TCustomForm*>(ControlOfWindow(hwnd));
+    if (!form) return 0;
+    TCustomForm* owner = form->PopupParent();
+    if (!owner) owner = dynamic_cast<TCustomForm*>(form->Owner());
+    return owner && owner->HandleAllocated() ? owner->Handle() : 0;
+  }
+  if (windows.empty()) return 0;
+  if (cmd == GW_HWNDFIRST) return windows.front();
+  if (cmd == GW_HWNDLAST) return windows.back();
+  auto it = std::find(windows.begin(), windows.end(), hwnd);
+  if (it == windows.end()) return 0;
+  if (cmd == GW_HWNDNEXT) return it + 1 == windows.end() ? 0 : *(it + 1);
+  if (cmd == GW_HWNDPREV) return it == windows.begin() ? 0 : *(it - 1);
+  return 0;
+}
+
+bool IsWindow(HWND hwnd) { return MainThreadMessageQueue().IsWindow(hwnd); }
+
+bool IsWindowVisible(HWND hwnd) {
+  TWinControl* c = ControlOfWindow(hwnd);
+  return c && c->Showing();
+}
+
+bool IsWindowEnabled(HWND hwnd) {
+  TWinControl* c = ControlOfWindow(hwnd);
+  if (!c) return false;
+  if (auto* form = dynamic_cast<TCustomForm*>(c))
+    if (!form->Parent()) return form->WindowEnabled() && form->Enabled();
+  return c->Enabled();
+}
+
+bool EnableWindow(HWND hwnd, bool enable) {
+  TWinControl* c = ControlOfWindow(hwnd);
+  if (!c) return false;
+  const bool wasDisabled = !IsWindowEnabled(hwnd);
+  if (auto* form = dynamic_cast<TCustomForm*>(c); form && !form->Parent())
+    form->EnableWindow(enable);
+  else
+    c->SetEnabled(enable);
+  return wasDisabled;
+}
+
+HWND GetFocus() {
+  TWinControl* c = FocusedWindowControl();
+  return c ? c->Handle() : 0;
+}
+
+HWND GetActiveWindow() {
+  TCustomForm* f = Screen()->ActiveForm();
+  return f && f->HandleAllocated() ? f->Handle() : 0;
+}
+
+std::vector<HWND> EnumThreadWindows() { return Screen()->TopLevelWindows(); }
+
+TPoint GetCursorPos() { return qt::LastCursorPos(); }
+
+void SetCursorPos(int x, int y) { qt::SetLastCursorPos({x, y}); }
+
+HWND GetCapture() {
+  TControl* c = CaptureControl();
+  while (c && !c->IsWindowed()) c = c->Parent();
+  auto* w = static_cast<TWinControl*>(c);
+  return w && w->HandleAllocated() ? w->Handle() : 0;
+}
+
+void ReleaseCapture() { SetCaptureControl(nullptr); }
+
+int16_t GetKeyState(int vk) { return qt::KeyIsDown(vk) ? static_cast<int16_t>(0x8000) : 0; }
+
+UINT GetDoubleClickTime() { return 500; }
+
+int GetSystemMetrics(int index, int ppi) {
+  int value96 = 0;
+  switch (index) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CXHTHUMB: value96 = 17; break;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: value96 = 4; break;
+    case SM_CXCURSOR: value96 = 32; break;
+    case SM_CYMENUCHECK: value96 = 13; break;
+    default: return 0;
+  }
+  return MulDiv(value96, ppi, 96);
+}
+
+}  // namespace forms

@@ -1,0 +1,567 @@
+#include "platform/forms/core/WinControl.h"
+
+#include <algorithm>
+
+#include "platform/forms/core/Form.h"
+#include "platform/forms/core/FormsApplication.h"
+#include "platform/forms/core/Handles.h"
+#include "platform/forms/core/Screen.h"
+#include "platform/forms/graphics/Canvas.h"
+#include "platform/forms/qt/Backend.h"
+
+namespace forms {
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
+  padding_.OnChange = [this] { Realign(); };
+}
+
+TWinControl::~TWinControl() {
+  Destroying();
+  // Every child control goes with its parent, whoever owns it (its owner
+  // forgets it as it goes).
+  while (!controls_.empty()) delete controls_.back();
+  if (TCustomForm* form = GetParentForm(false))
+    if (form != this) form->DefocusControl(this, true);
+  DestroyHandle();
+  if (Parent()) Parent()->RemoveControl(this);
+}
+
+// ---------------------------------------------------------------------------
+// Children
+
+void TWinControl::InsertControl(TControl* control) {
+  if (!control || control == this) throw EInvalidOperation(SControlParentSetToSelf);
+  control->parent_ = this;
+  controls_.push_back(control);
+  if (auto* win = dynamic_cast<TWinControl*>(control)) tabList_.push_back(win);
+  if (control->parentFont_) control->ParentFontChanged();
+  if (control->parentColor_) control->color_ = Color();
+  if (control->parentShowHint_) control->showHint_ = ShowHint();
+  control->UpdateAnchorRules();
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    if (HandleAllocated() && win->Visible()) win->CreateHandle();
+  }
+  Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
+  AlignControl(control);
+  if (control->Visible()) InvalidateRect(control->BoundsRect());
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  auto it = std::find(controls_.begin(), controls_.end(), control);
+  if (it == controls_.end()) return;
+  if (auto* win = dynamic_cast<TWinControl*>(control)) {
+    if (TCustomForm* form = GetParentForm(false)) form->DefocusControl(win, true);
+    win->DestroyHandle();
+    std::erase(tabList_, win);
+  }
+  TControl* capture = CaptureControl();
+  for (TControl* c = capture; c; c = c->parent_)
+    if (c == control) SetCaptureControl(nullptr);
+  const bool wasVisible = control->Visible();
+  const TRect bounds = control->BoundsRect();
+  controls_.erase(std::find(controls_.begin(), controls_.end(), control));
+  control->parent_ = nullptr;
+  if (IsDestroying()) return;
+  Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
+  if (wasVisible) {
+    AlignControl(nullptr);
+    InvalidateRect(bounds);
+  }
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const {
+  for (const TControl* c = control; c; c = c->Parent())
+    if (c == this) return true;
+  return false;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint pos, bool allowDisabled, bool allowWinControls, bool allLevels) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    const bool windowed = c->IsWindowed();
+    if (windowed && !allowWinControls) continue;
+    if (!c->Visible() || (!c->Enabled() && !allowDisabled)) continue;
+    if (!c->BoundsRect().Contains(pos)) continue;
+    if (allLevels && windowed) {
+      auto* win = static_cast<TWinControl*>(c);
+      const TRect nc = win->NonClientMargins();
+      const TPoint inner{pos.X - c->Left() - nc.Left, pos.Y - c->Top() - nc.Top};
+      if (TControl* deeper = win->ControlAtPos(inner, allowDisabled, allowWinControls, true)) return deeper;
+    }
+    return c;
+  }
+  return nullptr;
+}
+
+void TWinControl::Broadcast(TMessage& message) {
+  const std::vector<TControl*> children = controls_;
+  for (TControl* c : children) {
+    c->WindowProc(message);
+    if (message.Result != 0) return;
+  }
+}
+
+void TWinControl::NotifyControls(UINT msg) {
+  TMessage m{msg, 0, 0, 0};
+  const std::vector<TControl*> children = controls_;
+  for (TControl* c : children) c->WindowProc(m);
+}
+
+void TWinControl::SetParent(TWinControl* parent) { TControl::SetParent(parent); }
+
+// ---------------------------------------------------------------------------
+// Window
+
+HWND TWinControl::Handle() {
+  HandleNeeded();
+  return handle_;
+}
+
+void TWinControl::HandleNeeded() {
+  if (handle_) return;
+  if (Parent()) Parent()->HandleNeeded();
+  CreateHandle();
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+  params = TCreateParams{};
+  params.Style = WS_CHILD | WS_CLIPCHILDREN;
+  if (Visible()) params.Style |= WS_VISIBLE;
+  if (!Enabled()) params.Style |= WS_DISABLED;
+  if (tabStop_) params.Style |= WS_TABSTOP;
+  if (controlStyle_.Contains(csDoubleClicks)) params.WindowClassStyle |= CS_DBLCLKS;
+  params.X = Left();
+  params.Y = Top();
+  params.Width = Width();
+  params.Height = Height();
+  params.Caption = GetText();
+  if (Parent() && Parent()->HandleAllocated()) params.WndParent = Parent()->handle_;
+}
+
+void TWinControl::CreateHandle() {
+  if (handle_ || creatingHandle_) return;
+  if (Parent() && !Parent()->HandleAllocated()) Parent()->CreateHandle();
+  creatingHandle_ = true;
+  struct Reset {
+    bool& f;
+    ~Reset() { f = false; }
+  } reset{creatingHandle_};
+  TCreateParams params;
+  CreateParams(params);
+  createdWith_ = params;
+  handle_ = RegisterControlWindow(this);
+  widget_ = qt::CreateWindowWidget(this, params, Parent() ? Parent()->widget_ : nullptr);
+  UpdateWindowGeometry();
+  CreateInnerWidgets();
+  CreateWnd();
+  CreateChildHandles();
+  if (Parent()) qt::SetWidgetVisible(widget_, Visible());
+  if (Showing()) InvalidateRect(ClientRect());
+}
+
+void TWinControl::CreateChildHandles() {
+  const std::vector<TControl*> children = controls_;
+  for (TControl* c : children)
+    if (auto* win = dynamic_cast<TWinControl*>(c))
+      if (win->Visible()) win->CreateHandle();
+}
+
+void TWinControl::CreateWnd() {}
+
+void TWinControl::DestroyWnd() {
+  DestroyInnerWidgets();
+  qt::DestroyWindowWidget(widget_);
+  widget_ = nullptr;
+}
+
+void TWinControl::DestroyHandle() {
+  if (!handle_) return;
+  for (TControl* c : controls_)
+    if (auto* win = dynamic_cast<TWinControl*>(c)) win->DestroyHandle();
+  controlState_.Include(csDestroyingHandle);
+  DestroyWnd();
+  controlState_.Exclude(csDestroyingHandle);
+  UnqueuePaint(this);
+  UnregisterControlWindow(handle_);
+  handle_ = 0;
+}
+
+void TWinControl::RecreateWnd() {
+  if (!handle_) return;
+  controlState_.Include(csRecreating);
+  DestroyHandle();
+  CreateHandle();
+  controlState_.Exclude(csRecreating);
+}
+
+void TWinControl::MainWndProc(TMessage& message) {
+  try {
+    WindowProc(message);
+  } catch (...) {
+    if (::TApplication* app = ::Application())
+      app->HandleCurrentException();
+  }
+}
+
+TRect TWinControl::NonClientMargins() const { return TRect{borderWidth_, borderWidth_, borderWidth_, borderWidth_}; }
+
+TRect TWinControl::ClientRect() const {
+  const TRect nc = NonClientMargins();
+  return TRect{0, 0, std::max(0, Width() - nc.Left - nc.Right), std::max(0, Height() - nc.Top - nc.Bottom)};
+}
+
+TPoint TWinControl::ClientOrigin() const {
+  const TRect nc = NonClientMargins();
+  if (!Parent()) return {Left() + nc.Left, Top() + nc.Top};
+  const TPoint p = Parent()->ClientOrigin();
+  return {p.X + Left() + nc.Left, p.Y + Top() + nc.Top};
+}
+
+void TWinControl::UpdateWindowGeometry() {
+  if (!widget_) return;
+  if (!Parent()) {
+    // A top-level window: its widget is the area inside the platform's frame.
+    const TRect f = qt::WidgetFrameMargins(widget_);
+    qt::SetWidgetGeometry(widget_, TRect::Bounds(Left() + f.Left, Top() + f.Top, std::max(0, Width() - f.Left - f.Right),
+                                                 std::max(0, Height() - f.Top - f.Bottom)));
+    return;
+  }
+  const TRect pnc = Parent()->NonClientMargins();
+  qt::SetWidgetGeometry(widget_, TRect::Bounds(pnc.Left + Left(), pnc.Top + Top(), Width(), Height()));
+}
+
+void TWinControl::ZOrderChanged(TControl* control, bool top) {
+  if (auto* win = dynamic_cast<TWinControl*>(control))
+    if (win->widget_) qt::StackWidget(win->widget_, top);
+  InvalidateRect(control->BoundsRect());
+}
+
+void TWinControl::BoundsChanged(bool sizeChanged) {
+  UpdateWindowGeometry();
+  if (sizeChanged) {
+    if (HandleAllocated()) Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(ClientWidth(), ClientHeight()));
+    Realign();
+    InvalidateRect(ClientRect());
+  }
+  TControl::BoundsChanged(sizeChanged);
+}
+
+void TWinControl::SetBorderWidth(int v) {
+  if (v == borderWidth_) return;
+  borderWidth_ = v;
+  UpdateWindowGeometry();
+  Realign();
+  Invalidate();
+}
+
+void TWinControl::UpdateShowing() {
+  if (Visible() && Parent() && Parent()->HandleAllocated() && !HandleAllocated()) CreateHandle();
+  if (widget_ && Parent()) qt::SetWidgetVisible(widget_, Visible());
+  if (!Visible()) {
+    if (TCustomForm* form = GetParentForm(false))
+      if (form != this) form->DefocusControl(this, false);
+  }
+  Perform(CM_SHOWINGCHANGED);
+}
+
+bool TWinControl::Showing() const { return Visible() && Parent() && Parent()->Showing(); }
+
+void TWinControl::SetEnabled(bool v) {
+  if (v == Enabled()) return;
+  TControl::SetEnabled(v);
+  if (!v)
+    if (TCustomForm* form = GetParentForm(false))
+      if (form != this && ContainsControl(form->FocusedControl())) form->DefocusControl(this, false);
+  Invalidate();
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  NotifyControls(CM_PARENTFONTCHANGED);
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
+
+void TWinControl::InvalidateRect(const TRect& r) {
+  if (!handle_ || !Showing() || r.IsEmpty()) return;
+  QueuePaint(this);
+}
+
+void TWinControl::Update() {
+  if (!handle_) return;
+  UnqueuePaint(this);
+  Perform(WM_PAINT);
+}
+
+void TWinControl::PaintWindow(TCanvas& canvas) {
+  canvas.Brush().Color = Color();
+  canvas.Brush().Style = bsSolid;
+  canvas.FillRect(ClientRect());
+  PaintControls(canvas);
+}
+
+void TWinControl::PaintControls(TCanvas& canvas) {
+  for (TControl* c : controls_) {
+    auto* g = dynamic_cast<TGraphicControl*>(c);
+    if (!g || !g->Visible()) continue;
+    g->PaintOn(canvas);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Focus and tab order
+
+int TWinControl::TabOrder() const {
+  if (!Parent()) return -1;
+  const auto& list = Parent()->tabList_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+  if (!Parent()) return;
+  auto& list = Parent()->tabList_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  order = std::clamp(order, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + order, this);
+}
+
+void TWinControl::SetTabStop(bool v) {
+  if (v == tabStop_) return;
+  tabStop_ = v;
+  Perform(CM_TABSTOPCHANGED);
+}
+
+bool TWinControl::CanFocus() const {
+  const TCustomForm* form = GetParentForm(false);
+  if (!form) return false;
+  for (const TControl* c = this; c && c != form; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return form->Visible() && form->Enabled();
+}
+
+void TWinControl::SetFocus() {
+  TCustomForm* form = GetParentForm(false);
+  if (!form) throw EInvalidOperation(SParentRequired, Name());
+  form->FocusControl(this);
+}
+
+bool TWinControl::Focused() const {
+  const TCustomForm* form = GetParentForm(false);
+  return form && form->Active() && form->FocusedControl() == this;
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+  for (TWinControl* c : tabList_) {
+    list.push_back(c);
+    c->GetTabOrderList(list);
+  }
+}
+
+void TWinControl::GetTabControlList(std::vector<TWinControl*>& list) const {
+  list.insert(list.end(), tabList_.begin(), tabList_.end());
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
+  std::vector<TWinControl*> list;
+  GetTabOrderList(list);
+  if (list.empty()) return nullptr;
+  const int count = static_cast<int>(list.size());
+  int start = -1;
+  for (int i = 0; i < count; ++i)
+    if (list[i] == current) start = i;
+  if (start < 0) start = goForward ? count - 1 : 0;
+  int i = start;
+  do {
+    i = goForward ? (i + 1) % count : (i + count - 1) % count;
+    TWinControl* c = list[i];
+    if ((!checkTabStop || c->TabStop()) && (!checkParent || c->Parent() == this) && c->CanFocus()) return c;
+  } while (i != start);
+  return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+  if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop)) next->SetFocus();
+}
+
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+void TWinControl::KeyDown(uint16_t& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+void TWinControl::KeyUp(uint16_t& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+void TWinControl::KeyPress(char16_t& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
+}
+
+bool TWinControl::DoKeyDown(uint16_t& key, TShiftState shift) {
+  TCustomForm* form = GetParentForm();
+  if (form && form != this && form->KeyPreview() && form->DoKeyDown(key, shift)) return true;
+  if (!controlStyle_.Contains(csNoStdEvents)) KeyDown(key, shift);
+  return key == 0;
+}
+
+bool TWinControl::DoKeyUp(uint16_t& key, TShiftState shift) {
+  TCustomForm* form = GetParentForm();
+  if (form && form != this && form->KeyPreview() && form->DoKeyUp(key, shift)) return true;
+  if (!controlStyle_.Contains(csNoStdEvents)) KeyUp(key, shift);
+  return key == 0;
+}
+
+bool TWinControl::DoKeyPress(char16_t& key) {
+  TCustomForm* form = GetParentForm();
+  if (form && form != this && form->KeyPreview() && form->DoKeyPress(key)) return true;
+  if (!controlStyle_.Contains(csNoStdEvents)) KeyPress(key);
+  return key == 0;
+}
+
+namespace {
+TShiftState KeyDataShift(LPARAM keyData) {
+  // The layer packs the shift state of a key message in the high byte of its
+  // key data, beside Windows' Alt bit.
+  TShiftState s;
+  const uint32_t bits = static_cast<uint32_t>(keyData);
+  if (bits & 0x01000000) s.Include(ssShift);
+  if (bits & 0x02000000) s.Include(ssCtrl);
+  if (bits & AltMask) s.Include(ssAlt);
+  return s;
+}
+}  // namespace
+
+void TWinControl::HandleCNKeyDown(TMessage& m) {
+  const uint16_t key = static_cast<uint16_t>(m.WParam);
+  const TShiftState shift = KeyDataShift(m.LParam);
+  m.Result = 1;
+  TCustomForm* form = GetParentForm();
+  if (form && form->IsShortCut(key, shift)) return;
+  if (Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0) return;
+  LRESULT mask = 0;
+  switch (key) {
+    case VK_TAB: mask = DLGC_WANTTAB; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: mask = DLGC_WANTARROWS; break;
+    case VK_RETURN:
+    case VK_EXECUTE:
+    case VK_ESCAPE:
+    case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
+    default: break;
+  }
+  if (mask != 0 && Perform(CM_WANTSPECIALKEY, key, m.LParam) == 0 && (Perform(WM_GETDLGCODE) & mask) == 0 && form &&
+      form->Perform(CM_DIALOGKEY, key, m.LParam) != 0)
+    return;
+  m.Result = 0;
+}
+
+void TWinControl::Dispatch(TMessage& m) {
+  switch (m.Msg) {
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN: HandleCNKeyDown(m); return;
+    case CN_KEYUP:
+    case CN_CHAR: m.Result = 0; return;
+    case CM_CHILDKEY:
+      if (Parent()) m.Result = Parent()->Perform(CM_CHILDKEY, m.WParam, m.LParam);
+      return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR: Broadcast(m); return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      uint16_t key = static_cast<uint16_t>(m.WParam);
+      m.Result = DoKeyDown(key, KeyDataShift(m.LParam)) ? 1 : 0;
+      m.WParam = key;
+      return;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      uint16_t key = static_cast<uint16_t>(m.WParam);
+      m.Result = DoKeyUp(key, KeyDataShift(m.LParam)) ? 1 : 0;
+      m.WParam = key;
+      return;
+    }
+    case WM_CHAR: {
+      char16_t ch = static_cast<char16_t>(m.WParam);
+      m.Result = DoKeyPress(ch) ? 1 : 0;
+      m.WParam = ch;
+      return;
+    }
+    case WM_SETFOCUS:
+      if (TCustomForm* form = GetParentForm(false)) form->SetFocusedControl(this);
+      return;
+    case WM_KILLFOCUS: return;
+    case CM_ENTER: DoEnter(); return;
+    case CM_EXIT: DoExit(); return;
+    case CM_VISIBLECHANGED: UpdateShowing(); TControl::Dispatch(m); return;
+    case WM_PAINT:
+      if (widget_) qt::RepaintWidget(widget_, ClientRect());
+      return;
+    case WM_SIZE: return;
+    default: TControl::Dispatch(m);
+  }
+}
+
+void TWinControl::DefaultHandler(TMessage& m) { TControl::DefaultHandler(m); }
+
+// ---------------------------------------------------------------------------
+// TCustomControl, TGraphicControl
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(new TCanvas) {}
+TCustomControl::~TCustomControl() { delete canvas_; }
+
+void TCustomControl::PaintWindow(TCanvas& canvas) {
+  canvas.Brush().Color = Color();
+  canvas.Brush().Style = bsSolid;
+  canvas.FillRect(ClientRect());
+  canvas_->BindDevice(canvas.BoundDevice());
+  canvas_->Font() = Font();
+  canvas_->Brush() = TBrush{Color(), bsSolid};
+  struct Unbind {
+    TCanvas* c;
+    ~Unbind() { c->BindDevice(nullptr); }
+  } unbind{canvas_};
+  Paint();
+  PaintControls(canvas);
+}
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(new TCanvas) {}
+TGraphicControl::~TGraphicControl() {
+  Destroying();
+  if (Parent()) Parent()->RemoveControl(this);
+  delete canvas_;
+}
+
+void TGraphicControl::PaintOn(TCanvas& canvas) {
+  canvas_->BindDevice(canvas.BoundDevice());
+  canvas_->Font() = Font();
+  canvas_->Brush() = TBrush{Color(), bsSolid};
+  struct Unbind {
+    TCanvas* c;
+    ~Unbind() { c->BindDevice(nullptr); }
+  } unbind{canvas_};
+  canvas.PushOrigin(BoundsRect());
+  struct Pop {
+    TCanvas& c;
+    ~Pop() { c.PopOrigin(); }
+  } pop{canvas};
+  Paint();
+}
+
+TWinControl* FindControl(HWND handle) { return ControlOfWindow(handle); }
+
+}  // namespace forms

@@ -1,0 +1,243 @@
+// TWinControl: a control with a window. It holds child controls in z-order
+// (graphic children paint below windowed ones), creates its window lazily
+// (Handle: ancestors first, then this one, then CreateWnd), takes the
+// keyboard focus and lays out its children (Align, anchors, AutoSize).
+//
+// The window is a handle of the main thread's message queue, so messages
+// posted to it come back through MainWndProc, which hands any exception to
+// Application.HandleException. Freeing the control frees the handle: messages
+// still waiting for it are dropped and later posts fail.
+#pragma once
+
+#include <vector>
+
+#include "platform/forms/core/Control.h"
+
+namespace forms {
+
+namespace qt {
+class WindowWidget;
+}
+class TCanvas;
+
+NV_RESOURCESTRING(SCannotFocus, u"Impossible de focaliser une fenêtre désactivée ou invisible");
+
+// Window styles that CreateParams may set; the layer maps them to the window system.
+inline constexpr uint32_t WS_POPUP = 0x80000000;
+inline constexpr uint32_t WS_CHILD = 0x40000000;
+inline constexpr uint32_t WS_VISIBLE = 0x10000000;
+inline constexpr uint32_t WS_DISABLED = 0x08000000;
+inline constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+inline constexpr uint32_t WS_BORDER = 0x00800000;
+inline constexpr uint32_t WS_VSCROLL = 0x00200000;
+inline constexpr uint32_t WS_HSCROLL = 0x00100000;
+inline constexpr uint32_t WS_TABSTOP = 0x00010000;
+inline constexpr uint32_t WS_EX_TOPMOST = 0x00000008;
+inline constexpr uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr uint32_t WS_EX_NOACTIVATE = 0x08000000;
+inline constexpr uint32_t CS_DBLCLKS = 0x0008;
+
+struct TCreateParams {
+  uint32_t Style = 0;
+  uint32_t ExStyle = 0;
+  uint32_t WindowClassStyle = 0;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  HWND WndParent = 0;
+  String Caption;
+};
+
+using TKeyEvent = TDelegate<void(TObject* sender, uint16_t& key, TShiftState shift)>;
+using TKeyPressEvent = TDelegate<void(TObject* sender, char16_t& key)>;
+
+class TWinControl : public TControl {
+  NV_OBJET(TWinControl, TControl);
+
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  // ---- Children, in z-order (first = bottom)
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  bool ContainsControl(const TControl* control) const;
+  // The child under `pos` (client coordinates): the topmost visible one;
+  // disabled ones only with `allowDisabled`, windowed ones only with
+  // `allowWinControls`; with `allLevels`, the deepest such control.
+  TControl* ControlAtPos(TPoint pos, bool allowDisabled, bool allowWinControls = false, bool allLevels = false) const;
+  void Broadcast(TMessage& message);
+  void NotifyControls(UINT msg);
+
+  // ---- Window
+  // Every delivery from the queue or the window system comes through here:
+  // WindowProc, with any exception handed to Application.HandleException.
+  void MainWndProc(TMessage& message);
+  HWND Handle();
+  bool HandleAllocated() const { return handle_ != 0; }
+  void HandleNeeded();
+  void RecreateWnd();
+  // The window of this control while it exists (layer and tests).
+  qt::WindowWidget* Widget() const { return widget_; }
+  bool IsWindowed() const override { return true; }
+
+  // ---- Focus and tab order
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool v);
+  // The control and its parents up to the form are visible and enabled.
+  virtual bool CanFocus() const;
+  // Raises EInvalidOperation (SCannotFocus) when the control cannot take the focus.
+  virtual void SetFocus();
+  virtual bool Focused() const;
+  // The windowed children that take part in tabbing, in tab order, all levels.
+  void GetTabOrderList(std::vector<TWinControl*>& list) const;
+  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+  void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+  void GetTabControlList(std::vector<TWinControl*>& list) const;
+
+  // ---- Layout
+  TMargins& Padding() { return padding_; }
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int v);
+  // The client area, in the control's coordinates: bounds minus the window
+  // border, BorderWidth and what WM_NCCALCSIZE takes.
+  TRect ClientRect() const override;
+  TPoint ClientOrigin() const override;
+  // Widths of the non-client strips inside the window (border, BorderWidth).
+  virtual TRect NonClientMargins() const;
+  // The rectangle the children are aligned in (before Padding).
+  virtual void AdjustClientRect(TRect& rect);
+  virtual void AlignControls(TControl* control, TRect& rect);
+  void Realign();
+  void DisableAlign();
+  void EnableAlign();
+  bool AlignDisabled() const { return alignLevel_ > 0; }
+  // The realign triggered by `control` (none: by this container).
+  void AlignControl(TControl* control);
+  // Custom alignment (alCustom) places each such child here.
+  virtual void CustomAlignPosition(TControl* control, int& newLeft, int& newTop, int& newWidth, int& newHeight,
+                                   TRect& alignRect);
+  // Whether a child placed at the same position as `c2` goes before it in the alCustom group.
+  virtual bool CustomAlignInsertBefore(TControl* c1, TControl* c2);
+  bool CanAutoSize(int& newWidth, int& newHeight) override;
+  void ChangeScale(int m, int d, bool isDpiChange) override;
+  void ScaleForPPI(int newPPI);
+
+  bool Showing() const override;
+  void SetEnabled(bool v) override;
+  void Invalidate() override;
+  void Update() override;
+  // Marks a rectangle (client coordinates) to repaint.
+  void InvalidateRect(const TRect& r);
+
+  // ---- Keyboard
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  virtual void KeyDown(uint16_t& key, TShiftState shift);
+  virtual void KeyUp(uint16_t& key, TShiftState shift);
+  virtual void KeyPress(char16_t& key);
+  // The form's preview, then this control; false when the key was consumed.
+  bool DoKeyDown(uint16_t& key, TShiftState shift);
+  bool DoKeyUp(uint16_t& key, TShiftState shift);
+  bool DoKeyPress(char16_t& key);
+
+  void Dispatch(TMessage& message) override;
+  void DefaultHandler(TMessage& message) override;
+  void SetParent(TWinControl* parent) override;
+
+  // ---- Painting (the layer calls it while a window is painted)
+  virtual void PaintWindow(TCanvas& canvas);
+  // The graphic children painted over the background, in list order.
+  void PaintControls(TCanvas& canvas);
+
+ protected:
+  virtual void CreateParams(TCreateParams& params);
+  // After the window was created: fonts, heights, anything that needs the handle.
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  void CreateHandle();
+  void DestroyHandle();
+  // The widgets a control wraps live inside its window: the layer asks for
+  // them after the window exists (a wrapped edit answers its QLineEdit).
+  virtual void CreateInnerWidgets() {}
+  virtual void DestroyInnerWidgets() {}
+
+  virtual void DoEnter();
+  virtual void DoExit();
+  void BoundsChanged(bool sizeChanged) override;
+  void FontChanged() override;
+  // The state of the window follows the control's (visible, enabled, bounds).
+  void UpdateWindowGeometry();
+  // A child moved in the z-order (to the top or the bottom).
+  void ZOrderChanged(TControl* control, bool top);
+  void UpdateShowing();
+
+
+  TCreateParams createdWith_;
+
+ private:
+  friend class TControl;
+  friend class TCustomForm;
+  friend class qt::WindowWidget;
+  void HandleCNKeyDown(TMessage& message);
+  void HandleDialogKey(TMessage& message);
+  void HandleChildKey(TMessage& message);
+  void CreateChildHandles();
+
+  std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tabList_;
+  HWND handle_ = 0;
+  qt::WindowWidget* widget_ = nullptr;
+  bool creatingHandle_ = false;
+  bool tabStop_ = false;
+  int borderWidth_ = 0;
+  TMargins padding_{this, 0};
+  int alignLevel_ = 0;
+  bool aligning_ = false;
+};
+
+// ---- TCustomControl and TGraphicControl: controls that paint themselves.
+class TCustomControl : public TWinControl {
+  NV_OBJET(TCustomControl, TWinControl);
+
+ public:
+  explicit TCustomControl(TComponent* owner);
+  ~TCustomControl() override;
+  TCanvas& Canvas() { return *canvas_; }
+  void PaintWindow(TCanvas& canvas) override;
+
+ protected:
+  // Draws the control on Canvas; the background was filled with Color.
+  virtual void Paint() {}
+
+ private:
+  TCanvas* canvas_;
+};
+
+class TGraphicControl : public TControl {
+  NV_OBJET(TGraphicControl, TControl);
+
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  ~TGraphicControl() override;
+  TCanvas& Canvas() { return *canvas_; }
+  // The parent calls it with the canvas moved to the control's origin.
+  void PaintOn(TCanvas& canvas);
+
+ protected:
+  virtual void Paint() {}
+
+ private:
+  TCanvas* canvas_;
+};
+
+// The windowed control under a screen point or a window handle, or none.
+TWinControl* FindControl(HWND handle);
+
+}  // namespace forms

@@ -1,0 +1,417 @@
+#include "platform/forms/qt/Dispatcher.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
+#include <set>
+
+#include "platform/forms/core/Form.h"
+#include "platform/forms/core/FormsApplication.h"
+#include "platform/forms/core/Handles.h"
+#include "platform/forms/core/Screen.h"
+#include "platform/forms/qt/Backend.h"
+#include "platform/forms/qt/InputState.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "platform/forms/qt/QtLoop.h"
+#include "platform/forms/qt/WindowWidget.h"
+
+namespace forms::qt {
+
+// ---------------------------------------------------------------------------
+// Input state
+
+namespace {
+TPoint g_cursor;
+std::set<int> g_keysDown;
+TControl* g_mouseControl = nullptr;  // the control under the pointer (enter/leave)
+bool g_sendingRewritten = false;
+}  // namespace
+
+void ForgetControl(TControl* control) {
+  if (g_mouseControl == control) g_mouseControl = nullptr;
+}
+
+TPoint LastCursorPos() { return g_cursor; }
+void SetLastCursorPos(TPoint p) { g_cursor = p; }
+bool KeyIsDown(int vk) { return g_keysDown.contains(vk); }
+void SetKeyDown(int vk, bool down) {
+  if (down)
+    g_keysDown.insert(vk);
+  else
+    g_keysDown.erase(vk);
+}
+
+int VirtualKeyOf(int key, bool keypad) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return keypad ? VK_NUMPAD0 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Meta: return VK_LWIN;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : 0;
+    case Qt::Key_Plus: return keypad ? VK_ADD : 0;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : 0;
+    case Qt::Key_Period: return keypad ? VK_DECIMAL : 0;
+    case Qt::Key_Slash: return keypad ? VK_DIVIDE : 0;
+    default: return 0;
+  }
+}
+
+namespace {
+
+LPARAM KeyData(Qt::KeyboardModifiers m, bool repeat) {
+  uint32_t bits = 1;  // repeat count
+  if (m & Qt::ShiftModifier) bits |= 0x01000000;
+  if (m & Qt::ControlModifier) bits |= 0x02000000;
+  if (m & Qt::AltModifier) bits |= static_cast<uint32_t>(AltMask);
+  if (repeat) bits |= 0x40000000;
+  return static_cast<LPARAM>(bits);
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers m) {
+  WPARAM k = 0;
+  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (m & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (m & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+// The character of a key as the system computes it: Ctrl+letter gives 1..26;
+// Backspace, Tab, Enter and Escape their control codes; else the text.
+char16_t CharOf(QKeyEvent* e) {
+  const int key = e->key();
+  if ((e->modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+    return static_cast<char16_t>(1 + key - Qt::Key_A);
+  switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
+  }
+  const QString text = e->text();
+  if (text.isEmpty()) return 0;
+  const char16_t c = text.at(0).unicode();
+  return c >= 32 || c == 0 ? c : 0;
+}
+
+void HandleError() {
+  if (::TApplication* app = ::Application()) app->HandleCurrentException();
+}
+
+// The top-level form of a control, when its own input flag is off.
+bool InputBlocked(TWinControl* control) {
+  TCustomForm* form = GetParentForm(control, true);
+  if (form && !form->WindowEnabled()) return true;
+  for (TControl* c = control; c; c = c->Parent())
+    if (!c->Enabled()) return true;
+  return false;
+}
+
+void Deliver(TControl* target, TMessage& m) {
+  if (auto* win = dynamic_cast<TWinControl*>(target)) {
+    win->MainWndProc(m);
+    return;
+  }
+  try {
+    target->WindowProc(m);
+  } catch (...) {
+    HandleError();
+  }
+}
+
+void TrackMouseControl(TControl* now) {
+  if (now == g_mouseControl) return;
+  TComponentRef<TControl> old(g_mouseControl);
+  g_mouseControl = now;
+  if (TControl* o = old.Get()) {
+    TMessage leave{CM_MOUSELEAVE, 0, 0, 0};
+    Deliver(o, leave);
+  }
+  if (now) {
+    TMessage enter{CM_MOUSEENTER, 0, 0, 0};
+    Deliver(now, enter);
+  }
+}
+
+// A widget of the layer or one a control wraps: the window and whether Qt
+// must still handle the event (wrapped widgets edit text themselves).
+struct Target {
+  WindowWidget* window = nullptr;
+  TWinControl* control = nullptr;
+  bool wrapped = false;
+};
+
+Target TargetOf(QObject* watched) {
+  Target t;
+  if (!watched->isWidgetType()) return t;
+  t.window = OwningWindowWidget(watched);
+  if (!t.window) return t;
+  t.control = t.window->Control();
+  t.wrapped = watched != t.window;
+  return t;
+}
+
+bool HandleMouse(QObject* watched, QMouseEvent* e) {
+  Target t = TargetOf(watched);
+  if (!t.control) return false;
+  const QPointF global = e->globalPosition();
+  g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+  const int vkButton = e->button() == Qt::LeftButton ? VK_LBUTTON
+                       : e->button() == Qt::RightButton ? VK_RBUTTON
+                       : e->button() == Qt::MiddleButton ? VK_MBUTTON
+                                                         : 0;
+  if (vkButton) SetKeyDown(vkButton, e->type() != QEvent::MouseButtonRelease);
+  const bool move = e->type() == QEvent::MouseMove;
+  if (InputBlocked(t.control) && !move) return true;
+  // Client coordinates of the windowed control.
+  const QPoint inWindow = t.window->mapFromGlobal(global.toPoint());
+  const TRect nc = t.control->NonClientMargins();
+  TPoint pos{inWindow.x() - nc.Left, inWindow.y() - nc.Top};
+  TControl* target = t.control;
+  if (TControl* capture = CaptureControl(); capture && (capture == t.control || capture->Parent() == t.control)) {
+    target = capture;
+  } else if (TControl* g = t.control->ControlAtPos(pos, false, false, false)) {
+    target = g;
+  }
+  if (move) {
+    // Enter and leave follow the control under the pointer, captured or not.
+    TControl* hover = nullptr;
+    if (t.control->ClientRect().Contains(pos)) {
+      hover = t.control->ControlAtPos(pos, false, false, false);
+      if (!hover) hover = t.control;
+    } else if (TWinControl* under = Screen()->FindVCLWindow(g_cursor)) {
+      hover = under->ControlAtPos(under->ScreenToClient(g_cursor), false, false, false);
+      if (!hover) hover = under;
+    }
+    TrackMouseControl(hover);
+    // The control chooses its cursor (WM_SETCURSOR), else its Cursor shows.
+    if (hover && Screen()->Cursor() == crDefault) {
+      TWinControl* owner = hover->IsWindowed() ? static_cast<TWinControl*>(hover) : hover->Parent();
+      TMessage sc{WM_SETCURSOR, owner && owner->HandleAllocated() ? owner->Handle() : 0,
+                  MakeLParam(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)), 0};
+      Deliver(hover, sc);
+      if (sc.Result == 0) t.window->setCursor(CursorShapeOf(hover->Cursor()));
+    }
+  }
+  if (target != t.control) pos = {pos.X - target->Left(), pos.Y - target->Top()};
+  const LPARAM lp = MakeLParam(pos.X, pos.Y);
+  WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
+  UINT msg = 0;
+  const bool dblAllowed = target->ControlStyle().Contains(csDoubleClicks);
+  switch (e->type()) {
+    case QEvent::MouseMove: msg = WM_MOUSEMOVE; break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      const bool dbl = e->type() == QEvent::MouseButtonDblClick && dblAllowed;
+      if (e->button() == Qt::LeftButton) msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+      if (e->button() == Qt::RightButton) msg = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+      if (e->button() == Qt::MiddleButton) msg = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      if (e->button() == Qt::LeftButton) msg = WM_LBUTTONUP;
+      if (e->button() == Qt::RightButton) msg = WM_RBUTTONUP;
+      if (e->button() == Qt::MiddleButton) msg = WM_MBUTTONUP;
+      break;
+    default: break;
+  }
+  if (msg) {
+    TMessage m{msg, keys, lp, 0};
+    Deliver(target, m);
+    if (msg == WM_RBUTTONUP) {
+      TMessage menu{WM_CONTEXTMENU, 0, MakeLParam(g_cursor.X, g_cursor.Y), 0};
+      Deliver(target, menu);
+    }
+  }
+  return !t.wrapped;
+}
+
+bool HandleWheel(QObject* watched, QWheelEvent* e) {
+  Target t = TargetOf(watched);
+  if (!t.control) return false;
+  if (InputBlocked(t.control)) return true;
+  const QPointF global = e->globalPosition();
+  g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+  const int delta = e->angleDelta().y();
+  const WPARAM w = (static_cast<WPARAM>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) |
+                   MouseKeys(e->buttons(), e->modifiers());
+  TMessage m{WM_MOUSEWHEEL, w, MakeLParam(g_cursor.X, g_cursor.Y), 0};
+  Deliver(t.control, m);
+  return !t.wrapped || m.Result != 0;
+}
+
+bool HandleKey(QObject* watched, QKeyEvent* e) {
+  if (g_sendingRewritten) return false;
+  Target t = TargetOf(watched);
+  if (!t.control) return false;
+  // A key goes first to its window's focus widget; Qt offers a key nobody
+  // took to the parents next: the pipeline ran already.
+  QWidget* top = static_cast<QWidget*>(watched)->window();
+  QWidget* first = top->focusWidget() ? top->focusWidget() : top;
+  if (watched != first) return true;
+  const bool press = e->type() == QEvent::KeyPress;
+  const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
+  if (vk) SetKeyDown(vk, press);
+  if (InputBlocked(t.control)) return true;
+  // The focused control receives the keys; without one, the window's control.
+  TWinControl* control = FocusedWindowControl();
+  if (!control || GetParentForm(control, true) != GetParentForm(t.control, true)) control = t.control;
+  TComponentRef<TWinControl> alive(control);
+  const LPARAM data = KeyData(e->modifiers(), e->isAutoRepeat());
+  const bool isTab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+  if (!press) {
+    if (vk) {
+      TMessage up{(e->modifiers() & Qt::AltModifier) ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), data, 0};
+      control->MainWndProc(up);
+      if (up.Result != 0 || up.WParam == 0) return true;
+    }
+    return !t.wrapped || isTab;
+  }
+  if (vk) {
+    TMessage cn{(e->modifiers() & Qt::AltModifier) ? CN_SYSKEYDOWN : CN_KEYDOWN, static_cast<WPARAM>(vk), data, 0};
+    control->MainWndProc(cn);
+    if (!alive || cn.Result != 0) return true;
+    TMessage down{(e->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), data, 0};
+    control->MainWndProc(down);
+    if (!alive || down.Result != 0 || down.WParam == 0) return true;
+    // The menu key (or Shift+F10) asks for the context menu at the focus: point (-1, -1).
+    if (vk == VK_APPS || (vk == VK_F1 + 9 && (e->modifiers() & Qt::ShiftModifier))) {
+      TMessage menu{WM_CONTEXTMENU, control->HandleAllocated() ? control->Handle() : 0, MakeLParam(-1, -1), 0};
+      control->MainWndProc(menu);
+      return true;
+    }
+  }
+  const char16_t ch = CharOf(e);
+  if (ch != 0) {
+    TMessage chr{WM_CHAR, ch, data, 0};
+    control->MainWndProc(chr);
+    if (!alive || chr.Result != 0 || chr.WParam == 0) return true;
+    if (chr.WParam != ch && t.wrapped && !isTab) {
+      // KeyPress changed the character: the wrapped widget gets the new one.
+      const QString text(QChar(static_cast<char16_t>(chr.WParam)));
+      QKeyEvent rewritten(QEvent::KeyPress, 0, e->modifiers() & ~Qt::ControlModifier, text, e->isAutoRepeat());
+      g_sendingRewritten = true;
+      QCoreApplication::sendEvent(watched, &rewritten);
+      g_sendingRewritten = false;
+      return true;
+    }
+  }
+  return !t.wrapped || isTab;
+}
+
+void HandleTopLevel(WindowWidget* w, QEvent* e) {
+  auto* form = dynamic_cast<TCustomForm*>(w->Control());
+  if (!form || form->Parent()) return;
+  switch (e->type()) {
+    case QEvent::Resize: {
+      // The window system resized the window: the form follows.
+      const QSize s = static_cast<QResizeEvent*>(e)->size();
+      // Our own placing, or a size already replaced by a later one.
+      if (SettingWidgetGeometry() || w->size() != s) break;
+      const TRect f = form->FrameMargins();
+      const int width = s.width() + f.Left + f.Right, height = s.height() + f.Top + f.Bottom;
+      if (width != form->Width() || height != form->Height())
+        form->SetBounds(form->Left(), form->Top(), width, height);
+      break;
+    }
+    case QEvent::WindowActivate:
+      if (Screen()->ActiveForm() != form && form->Visible()) form->BringToFrontAndActivate();
+      break;
+    case QEvent::ScreenChangeInternal: {
+      const int ppi = WidgetScreenPPI(w);
+      if (ppi != form->CurrentPPI()) {
+        TMessage m{WM_DPICHANGED, static_cast<WPARAM>(ppi | (ppi << 16)), 0, 0};
+        form->MainWndProc(m);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher() = default;
+Dispatcher::~Dispatcher() = default;
+
+bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
+  QtLoopBackend::CallbackScope scope;
+  try {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: return HandleMouse(watched, static_cast<QMouseEvent*>(event));
+      case QEvent::Wheel: return HandleWheel(watched, static_cast<QWheelEvent*>(event));
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: return HandleKey(watched, static_cast<QKeyEvent*>(event));
+      case QEvent::ShortcutOverride: {
+        // Our shortcuts are ours: Qt's never take a key from a wrapped widget.
+        return false;
+      }
+      case QEvent::FocusIn: {
+        Target t = TargetOf(watched);
+        if (t.control) WindowSystemFocusChanged(t.control);
+        return false;
+      }
+      case QEvent::Close: {
+        auto* w = dynamic_cast<WindowWidget*>(watched);
+        if (!w || !w->Control()) return false;
+        event->ignore();
+        TMessage m{WM_CLOSE, 0, 0, 0};
+        w->Control()->MainWndProc(m);
+        return true;
+      }
+      case QEvent::Leave: {
+        auto* w = dynamic_cast<WindowWidget*>(watched);
+        if (w && w->Control() && g_mouseControl && w->Control()->ContainsControl(g_mouseControl)) TrackMouseControl(nullptr);
+        return false;
+      }
+      case QEvent::Resize:
+      case QEvent::WindowActivate:
+      case QEvent::ScreenChangeInternal: {
+        auto* w = dynamic_cast<WindowWidget*>(watched);
+        if (w && w->Control() && w->isWindow()) HandleTopLevel(w, event);
+        return false;
+      }
+      default: return false;
+    }
+  } catch (...) {
+    HandleError();
+    return true;
+  }
+}
+
+}  // namespace forms::qt

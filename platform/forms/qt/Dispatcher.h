@@ -1,0 +1,34 @@
+// The input pipelines: an event filter on the QApplication that turns Qt's
+// input and window events on our windows into the layer's messages.
+//
+// - Mouse: presses, releases, double clicks and moves go to the windowed
+//   control, or to the graphic child under the pointer (kept as capture
+//   control until the release); CM_MOUSEENTER / CM_MOUSELEAVE follow the
+//   control under the pointer; the wheel goes to that control and bubbles up.
+// - Keyboard, for the focused control: CN_KEYDOWN (shortcuts, CM_CHILDKEY, and
+//   for Tab, arrows, Enter and Escape the form's CM_DIALOGKEY), WM_KEYDOWN
+//   (the form's KeyDown first when KeyPreview), WM_CHAR with a character we
+//   compute (Ctrl+V = 22), then, unless consumed, the (possibly rewritten)
+//   event goes on to a wrapped Qt widget; WM_KEYUP. Tab never reaches Qt.
+// - Focus changes Qt makes by itself (a click in a wrapped edit) become the
+//   layer's focus change.
+// - Input to a top-level window whose own flag is off (a form disabled around
+//   a modal one) is dropped; its controls keep Enabled.
+// Every call into the layer catches exceptions: Qt never sees one.
+#pragma once
+
+#include <QObject>
+
+namespace forms::qt {
+
+class Dispatcher : public QObject {
+ public:
+  Dispatcher();
+  ~Dispatcher() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The virtual key of a Qt key (0 when none), keypad keys through the keypad modifier.
+int VirtualKeyOf(int qtKey, bool keypad);
+
+}  // namespace forms::qt

@@ -1,0 +1,43 @@
+// The Qt side of the layer, for the layer itself and for tests: the widget and
+// window of a control, the painter bound to a canvas, the font mapper and
+// screenshots. No other public header of the layer names a Qt type.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <vector>
+
+#include "platform/forms/core/WinControl.h"
+#include "platform/forms/graphics/Canvas.h"
+
+class QWidget;
+class QWindow;
+
+namespace forms {
+
+// The painter a canvas draws with during a paint, and the origins pushed on it.
+struct TCanvas::Device {
+  QPainter* painter = nullptr;
+  int saved = 0;
+};
+
+namespace qt {
+
+// The window's widget and its top-level QWindow (for synthetic input), or none.
+QWidget* WidgetOf(TWinControl* control);
+QWindow* WindowOf(TWinControl* control);
+// The control's window as it shows now, paints waiting for it done first.
+QImage Capture(TWinControl* control);
+// The Qt font for a font of the layer: face substitution (Arial and the
+// system faces by Liberation Sans, ...), a pixel size, no kerning, full hinting.
+QFont MapFont(const TFont& font);
+QColor MapColor(TColor color);
+// Loads the fonts the layer substitutes, by path (once).
+void LoadFonts();
+// Screen.Cursor: overrides every window's cursor while not crDefault.
+void SetOverrideCursor(TCursor cursor);
+Qt::CursorShape CursorShapeOf(TCursor cursor);
+
+}  // namespace qt
+}  // namespace forms

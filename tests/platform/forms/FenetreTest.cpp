@@ -1,0 +1,107 @@
+// Top-level windows: showing, activation and the z-order of our forms, a
+// resize made by the window system, the cursor a control asks for.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWindow>
+
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/WinApi.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using namespace forms;
+using essai_forms::Pomper;
+
+namespace {
+class FicheJournal : public TForm {
+ public:
+  explicit FicheJournal(TComponent* owner) : TForm(owner) {}
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_SHOWWINDOW || m.Msg == WM_ACTIVATE) journal.emplace_back(m.Msg, m.WParam);
+    TForm::WndProc(m);
+  }
+  std::vector<std::pair<UINT, WPARAM>> journal;
+};
+using Entrees = std::vector<std::pair<UINT, WPARAM>>;
+}  // namespace
+
+TEST(Fenetre, AffichageActivationEtOrdreDesFenetres) {
+  auto* premiere = new FicheJournal(nullptr);
+  premiere->SetBounds(10, 10, 200, 100);
+  auto* seconde = new FicheJournal(nullptr);
+  seconde->SetBounds(50, 50, 200, 100);
+  premiere->Show();
+  Pomper();
+  EXPECT_EQ(premiere->journal, (Entrees{{WM_SHOWWINDOW, 1}, {WM_ACTIVATE, WA_ACTIVE}}));
+  seconde->Show();
+  Pomper();
+  EXPECT_EQ(premiere->journal.back(), (std::pair<UINT, WPARAM>{WM_ACTIVATE, WA_INACTIVE}));
+  EXPECT_EQ(Screen()->ActiveForm(), seconde);
+  EXPECT_EQ(GetActiveWindow(), seconde->Handle());
+  EXPECT_EQ(GetWindow(premiere->Handle(), GW_HWNDPREV), seconde->Handle()) << "la seconde est au-dessus";
+  EXPECT_EQ(GetWindow(seconde->Handle(), GW_HWNDPREV), 0u);
+  // A stay-on-top form stays above a form shown after it.
+  auto* dessus = new TForm(nullptr);
+  dessus->SetFormStyle(fsStayOnTop);
+  dessus->Show();
+  premiere->BringToFrontAndActivate();
+  Pomper();
+  EXPECT_EQ(Screen()->Forms(0), dessus);
+  EXPECT_EQ(Screen()->Forms(1), premiere);
+  // Hiding the active form activates the next one in the z-order.
+  premiere->journal.clear();
+  premiere->Hide();
+  EXPECT_EQ(premiere->journal, (Entrees{{WM_SHOWWINDOW, 0}, {WM_ACTIVATE, WA_INACTIVE}}));
+  EXPECT_EQ(Screen()->ActiveForm(), dessus);
+  delete dessus;
+  delete seconde;
+  delete premiere;
+}
+
+TEST(Fenetre, UnRedimensionnementParLeSystemeDeFenetresSuitLaFiche) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 300, 200);
+  auto* bandeau = new TPanel(&fiche);
+  bandeau->SetParent(&fiche);
+  bandeau->SetAlign(alTop);
+  fiche.Show();
+  Pomper();
+  QWindow* w = qt::WindowOf(&fiche);
+  ASSERT_NE(w, nullptr);
+  w->resize(360, 240);
+  Pomper();
+  EXPECT_EQ(fiche.Width(), 360);
+  EXPECT_EQ(fiche.Height(), 240);
+  EXPECT_EQ(bandeau->Width(), 360);
+}
+
+TEST(Fenetre, LeCurseurDuControleSousLaSouris) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 300, 200);
+  auto* lien = new TPanel(&fiche);
+  lien->SetParent(&fiche);
+  lien->SetBounds(10, 10, 100, 30);
+  lien->SetCursor(crHandPoint);
+  fiche.Show();
+  Pomper();
+  QWindow* w = qt::WindowOf(&fiche);
+  QTest::mouseMove(w, QPoint(20, 20));
+  Pomper();
+  EXPECT_EQ(qt::WidgetOf(lien)->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(w, QPoint(200, 150));
+  Pomper();
+  EXPECT_EQ(qt::WidgetOf(&fiche)->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(GetCursorPos(), (TPoint{300, 250}));
+}
+
+TEST(Fenetre, UneFicheMaximiseeOccupeLaZoneDeTravail) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 300, 200);
+  fiche.SetWindowState(wsMaximized);
+  fiche.Show();
+  Pomper();
+  EXPECT_EQ(fiche.BoundsRect().Width(), Screen()->WorkAreaRect().Width());
+  EXPECT_EQ(fiche.Height(), Screen()->WorkAreaRect().Height());
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/forms/support/FormsTest.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/forms/qt/QtAccess.h"
+#include "platform/loop/MessageQueue.h"
+
+namespace essai_forms {
+
+using namespace forms;
+
+void Pomper() {
+  forms::TApplication* app = forms::Application();
+  TMsg msg;
+  for (int i = 0; i < 100000; ++i)
+    if (!app->ProcessMessage(msg)) return;
+  ADD_FAILURE() << "la file de messages ne se vide pas";
+}
+
+void Avancer(unsigned milliseconds) {
+  MainThreadMessageQueue().AdvanceClock(milliseconds);
+  Pomper();
+}
+
+namespace {
+struct Cible {
+  QWindow* window = nullptr;
+  QPoint point;
+};
+
+Cible CibleDe(TControl* control, int x, int y) {
+  TWinControl* win = control->IsWindowed() ? static_cast<TWinControl*>(control) : control->Parent();
+  Cible c;
+  c.window = qt::WindowOf(win);
+  const TPoint screen = control->ClientToScreen({x, y});
+  if (c.window) c.point = c.window->mapFromGlobal(QPoint(screen.X, screen.Y));
+  return c;
+}
+
+QWindow* FenetreClavier() {
+  if (QWindow* w = QGuiApplication::focusWindow()) return w;
+  if (TCustomForm* f = Screen()->ActiveForm()) return qt::WindowOf(f);
+  return nullptr;
+}
+}  // namespace
+
+void Cliquer(TControl* control, int x, int y, Qt::MouseButton button) {
+  Cible c = CibleDe(control, x, y);
+  ASSERT_NE(c.window, nullptr) << "le contrôle n'a pas de fenêtre";
+  QTest::mouseClick(c.window, button, Qt::NoModifier, c.point);
+  Pomper();
+}
+
+void DoubleCliquer(TControl* control, int x, int y) {
+  Cible c = CibleDe(control, x, y);
+  ASSERT_NE(c.window, nullptr);
+  QTest::mouseDClick(c.window, Qt::LeftButton, Qt::NoModifier, c.point);
+  Pomper();
+}
+
+void Glisser(TControl* control, int x0, int y0, int x1, int y1, int steps) {
+  Cible debut = CibleDe(control, x0, y0);
+  ASSERT_NE(debut.window, nullptr);
+  const QPoint fin = debut.point + QPoint(x1 - x0, y1 - y0);
+  QTest::mousePress(debut.window, Qt::LeftButton, Qt::NoModifier, debut.point);
+  Pomper();
+  for (int i = 1; i <= steps; ++i) {
+    QTest::mouseMove(debut.window, debut.point + (fin - debut.point) * i / steps);
+    Pomper();
+  }
+  QTest::mouseRelease(debut.window, Qt::LeftButton, Qt::NoModifier, fin);
+  Pomper();
+}
+
+void Molette(TControl* control, int x, int y, int delta) {
+  Cible c = CibleDe(control, x, y);
+  ASSERT_NE(c.window, nullptr);
+  const QPoint global = c.window->mapToGlobal(c.point);
+  QWheelEvent e(QPointF(c.point), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QGuiApplication::sendEvent(c.window, &e);
+  Pomper();
+}
+
+void Taper(const std::u16string& text) {
+  QWindow* w = FenetreClavier();
+  ASSERT_NE(w, nullptr) << "aucune fenêtre n'a le clavier";
+  for (char16_t ch : text) {
+    const QChar qc(ch);
+    const int key = qc.isLetter() ? Qt::Key_A + (qc.toUpper().unicode() - 'A') : qc.unicode();
+    const Qt::KeyboardModifiers mods = qc.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::sendKeyEvent(QTest::KeyAction::Click, w, static_cast<Qt::Key>(key), QString(qc), mods);
+    Pomper();
+  }
+}
+
+void Touche(int qtKey, Qt::KeyboardModifiers modifiers) {
+  QWindow* w = FenetreClavier();
+  ASSERT_NE(w, nullptr) << "aucune fenêtre n'a le clavier";
+  QTest::keyClick(w, static_cast<Qt::Key>(qtKey), modifiers);
+  Pomper();
+}
+
+::testing::AssertionResult ConformeALaReference(const QImage& actualImage, const std::string& name) {
+  const std::filesystem::path reference = std::filesystem::path(NV_FIXTURES_DIR) / "ecrans" / (name + ".png");
+  const QImage actual = actualImage.convertToFormat(QImage::Format_RGB32);
+  const char* maj = std::getenv("NORVANE_MAJ_REFERENCES");
+  if (maj && std::string(maj) == "1") {
+    std::filesystem::create_directories(reference.parent_path());
+    actual.save(QString::fromStdString(reference.string()), "PNG");
+    return ::testing::AssertionSuccess() << "référence réécrite";
+  }
+  QImage expected(QString::fromStdString(reference.string()));
+  const auto written = std::filesystem::current_path() / (name + "-obtenu.png");
+  if (expected.isNull()) {
+    actual.save(QString::fromStdString(written.string()), "PNG");
+    return ::testing::AssertionFailure() << "référence absente : " << reference << " (obtenu : " << written << ")";
+  }
+  expected = expected.convertToFormat(QImage::Format_RGB32);
+  if (expected.size() != actual.size()) {
+    actual.save(QString::fromStdString(written.string()), "PNG");
+    return ::testing::AssertionFailure() << "taille " << actual.width() << "x" << actual.height() << " au lieu de "
+                                         << expected.width() << "x" << expected.height();
+  }
+  QImage diff(actual.size(), QImage::Format_RGB32);
+  diff.fill(Qt::white);
+  long differing = 0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) {
+      const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)), std::abs(qBlue(a) - qBlue(e))});
+      if (d > 2) {
+        ++differing;
+        diff.setPixel(x, y, qRgb(255, 0, 0));
+      }
+    }
+  const long allowed = static_cast<long>(actual.width()) * actual.height() * 5 / 10000;
+  if (differing > allowed) {
+    actual.save(QString::fromStdString(written.string()), "PNG");
+    diff.save(QString::fromStdString((std::filesystem::current_path() / (name + "-diff.png")).string()), "PNG");
+    return ::testing::AssertionFailure() << differing << " pixels diffèrent (permis : " << allowed << "), voir "
+                                         << written;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace essai_forms

@@ -1,0 +1,53 @@
+// Helpers of the form library's tests: the one application object of the
+// test program, synthetic input through QTest's QWindow functions (real
+// delivery: implicit grab, focus, our event filter), each followed by the
+// handling of every waiting message, the queue's manual clock, message
+// journals and screenshots compared with references.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
+
+namespace forms {
+// Readable rectangles in assertion messages.
+inline void PrintTo(const TRect& r, std::ostream* os) {
+  *os << "(" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << ")";
+}
+}  // namespace forms
+
+namespace essai_forms {
+
+// Handles every message waiting now (bounded: a loop that never empties fails the test).
+void Pomper();
+// Moves the queue's manual clock (timers) forward, then pumps.
+void Avancer(unsigned milliseconds);
+
+// A left click (or another button) at a point of the control's client area.
+void Cliquer(forms::TControl* control, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+void DoubleCliquer(forms::TControl* control, int x, int y);
+// Presses at (x0, y0), moves in `steps` steps to (x1, y1), releases there;
+// points in the control's client coordinates at the press.
+void Glisser(forms::TControl* control, int x0, int y0, int x1, int y1, int steps = 4);
+void Molette(forms::TControl* control, int x, int y, int delta);
+// Types the text into the window that has the focus.
+void Taper(const std::u16string& text);
+// One key (a Qt key) with modifiers, into the window that has the focus.
+void Touche(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The screenshot compared with tests/fixtures/ecrans/<name>.png: at most 0.05 %
+// of the pixels may differ, by at most 2 per channel. A mismatch writes the
+// actual image and a difference image in the working folder; with
+// NORVANE_MAJ_REFERENCES=1 the reference is rewritten instead.
+::testing::AssertionResult ConformeALaReference(const QImage& actual, const std::string& name);
+
+// A journal of message numbers, in arrival order.
+using Journal = std::vector<UINT>;
+
+}  // namespace essai_forms

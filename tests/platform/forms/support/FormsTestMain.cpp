@@ -1,0 +1,50 @@
+// The main of the form library's test programs: the offscreen platform with
+// the program's screen file, high-DPI scaling off, a fresh settings root, one
+// QApplication and one application object for the whole program, and the
+// queue's manual clock (tests move time; they never sleep).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLibraryInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "platform/loop/MessageQueue.h"
+
+int main(int argc, char** argv) {
+  const std::string platform = std::string("offscreen:configfile=") + NV_SCREEN_FILE;
+  setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  setenv("QT_NO_GLIB", "1", 0);
+  setenv("TZ", "Europe/Paris", 0);
+  testing::InitGoogleTest(&argc, argv);
+  std::string root = (std::filesystem::temp_directory_path() / "norvane-test-").string() + std::string(6, 'X');
+  if (!mkdtemp(root.data())) return 2;
+  setenv("NORVANE_ROOT", root.c_str(), 1);
+  int rc = 0;
+  {
+    QApplication qapp(argc, argv);
+    // Images made on another set-up would not compare: say so loudly.
+    if (QLibraryInfo::version().majorVersion() != 6 || QLibraryInfo::version().minorVersion() != 4) {
+      std::fprintf(stderr, "Qt 6.4 attendu, trouvé %s\n", qVersion());
+      return 3;
+    }
+    forms::TApplication application;
+    forms::TFont arial;
+    arial.SetName(u"Arial");
+    if (QFontInfo(forms::qt::MapFont(arial)).family() != QStringLiteral("Liberation Sans")) {
+      std::fprintf(stderr, "« Arial » ne donne pas Liberation Sans : installer fonts-liberation2\n");
+      return 3;
+    }
+    MainThreadMessageQueue().UseManualClock();
+    rc = RUN_ALL_TESTS();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return rc;
+}
