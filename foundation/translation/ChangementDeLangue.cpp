@@ -207,7 +207,8 @@ bool TModuleDeRessources::MettreAJour(StringView cheminMiseAJour) {
   Tracer(Format(STraceMiseAJour, url.TexteSansIdentifiants()));
   RefPtr<IClientHttpModulesRessources> client = ClientHttpModulesRessources();
   if (!client) return false;
-  const String entete = url.AuthentificationBasique();
+  // Credentials of the URL travel only over HTTPS, never in the clear.
+  const String entete = url.Https ? url.AuthentificationBasique() : String();
   // The published digest is fetched in every case: it also checks the download.
   String statut;
   TOctets corps;

@@ -114,6 +114,12 @@ class ServeurHttpEssai {
     port_ = std::atoi(p_.PremiereLigne().c_str());
   }
   int Port() const { return port_; }
+  // The folder whose files /fichiers/NOM serves.
+  std::filesystem::path DossierFichiers() const {
+    const auto d = journal_.parent_path() / "fichiers";
+    std::filesystem::create_directories(d);
+    return d;
+  }
   // The requests received so far, one JSON text per line.
   std::vector<std::string> Requetes() const {
     std::vector<std::string> r;
