@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/http/EntetesHttp.h"
 #include "platform/system/SettingsRoot.h"
 
 namespace {
@@ -129,11 +130,7 @@ struct TRequete : THandleHttp {
   bool EcriturePendante = false;
 
   // Response.
-  bool Tunnel = false, TunnelEtabli = false;
-  String VersionReponse, TexteStatut;
-  int Statut = 0;
-  std::vector<std::pair<std::string, std::string>> EntetesReponse;
-  bool BlocComplet = false;
+  TEntetesHttpRecus Reponse;
   bool CorpsCommence = false;
   bool EntetesFinaux = false;
   std::deque<uint8_t> Recu;
@@ -436,9 +433,9 @@ class TMoteur {
             long codeConnect = 0;
             curl_easy_getinfo(r->Easy, CURLINFO_HTTP_CONNECTCODE, &codeConnect);
             // A proxy's refusal of the tunnel is the reply the caller sees.
-            if (codeConnect == 407 && r->Statut == 407) {
+            if (codeConnect == 407 && r->Reponse.Statut == 407) {
               r->Resultat = CURLE_OK;
-              r->BlocComplet = true;
+              r->Reponse.BlocComplet = true;
             }
           }
         }
@@ -522,7 +519,7 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete>& r) {
       curl_easy_setopt(e, CURLOPT_PROXYAUTH, AuthCurl(r->SchemaProxy));
     }
   }
-  r->Tunnel = r->Securisee && !proxy.empty();
+  r->Reponse.Tunnel = r->Securisee && !proxy.empty();
   if (!r->UtilisateurServeur.empty() && !(p.Desactivees & WINHTTP_DISABLE_AUTHENTICATION)) {
     curl_easy_setopt(e, CURLOPT_USERNAME, r->UtilisateurServeur.c_str());
     curl_easy_setopt(e, CURLOPT_PASSWORD, r->MotDePasseServeur.c_str());
@@ -639,7 +636,7 @@ void TMoteur::Avancer(const std::shared_ptr<TRequete>& r) {
       // Send complete.
       if (!r->EnvoiNotifie) {
         const bool corpsAttendu = r->Total > r->Optionnel;
-        if ((corpsAttendu && r->LectureAppelee && r->Consomme >= r->Optionnel) || r->Statut != 0 ||
+        if ((corpsAttendu && r->LectureAppelee && r->Consomme >= r->Optionnel) || r->Reponse.Statut != 0 ||
             (r->Termine && !echec)) {
           r->EnvoiNotifie = true;
           notifier(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE, nullptr, 0);
@@ -657,7 +654,7 @@ void TMoteur::Avancer(const std::shared_ptr<TRequete>& r) {
           }
       if (!r->Erreur && r->EcriturePendante && echec) erreur(API_WRITE_DATA, code);
       // Headers.
-      r->EntetesFinaux = r->BlocComplet && (r->CorpsCommence || (r->Termine && !echec));
+      r->EntetesFinaux = r->Reponse.BlocComplet && (r->CorpsCommence || (r->Termine && !echec));
       if (!r->Erreur && r->ReceptionDemandee && !r->EntetesNotifies && r->EnvoiNotifie) {
         if (r->EntetesFinaux) {
           r->EntetesNotifies = true;
@@ -722,38 +719,11 @@ void TMoteur::Avancer(const std::shared_ptr<TRequete>& r) {
 size_t SurEntete(char* donnees, size_t taille, size_t nombre, void* parametre) {
   auto* r = static_cast<TRequete*>(parametre);
   const size_t n = taille * nombre;
-  std::string ligne(donnees, n);
-  while (!ligne.empty() && (ligne.back() == '\r' || ligne.back() == '\n')) ligne.pop_back();
   std::lock_guard v(r->Verrou);
-  if (ligne.rfind("HTTP/", 0) == 0) {
-    // A new block: an interim reply, a redirect, the tunnel's, or the final one.
-    r->EntetesReponse.clear();
+  if (r->Reponse.AjouterLigne(std::string_view(donnees, n))) {
+    // A new block: what came with the previous one is not the reply's body.
     r->Recu.clear();
     r->CorpsCommence = false;
-    r->BlocComplet = false;
-    const size_t espace = ligne.find(' ');
-    r->VersionReponse = FromLatin1(ligne.substr(0, espace));
-    r->Statut = 0;
-    r->TexteStatut.clear();
-    if (espace != std::string::npos) {
-      const size_t espace2 = ligne.find(' ', espace + 1);
-      r->Statut = std::atoi(ligne.substr(espace + 1, espace2 - espace - 1).c_str());
-      if (espace2 != std::string::npos) r->TexteStatut = FromLatin1(ligne.substr(espace2 + 1));
-    }
-  } else if (ligne.empty()) {
-    if (r->Tunnel && !r->TunnelEtabli && r->Statut >= 200 && r->Statut < 300) {
-      r->TunnelEtabli = true;
-    } else if (r->Statut >= 200) {
-      r->BlocComplet = true;
-    }
-  } else {
-    const size_t dp = ligne.find(':');
-    if (dp != std::string::npos) {
-      std::string valeur = ligne.substr(dp + 1);
-      const size_t debut = valeur.find_first_not_of(" \t");
-      valeur = debut == std::string::npos ? std::string() : valeur.substr(debut);
-      r->EntetesReponse.emplace_back(ligne.substr(0, dp), valeur);
-    }
   }
   return n;
 }
@@ -818,20 +788,6 @@ std::string NomEntete(DWORD niveau) {
     case 9: return "Date";
     default: return std::string();
   }
-}
-
-bool EgalSansCasse(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-DWORD SchemaDeNom(const std::string& nom) {
-  if (EgalSansCasse(nom, "Basic")) return WINHTTP_AUTH_SCHEME_BASIC;
-  if (EgalSansCasse(nom, "NTLM")) return WINHTTP_AUTH_SCHEME_NTLM;
-  if (EgalSansCasse(nom, "Passport1.4")) return WINHTTP_AUTH_SCHEME_PASSPORT;
-  if (EgalSansCasse(nom, "Digest")) return WINHTTP_AUTH_SCHEME_DIGEST;
-  if (EgalSansCasse(nom, "Negotiate")) return WINHTTP_AUTH_SCHEME_NEGOTIATE;
-  return 0;
 }
 
 }  // namespace
@@ -1060,12 +1016,8 @@ bool WinHttpSendRequest(HINTERNET request, StringView headers, DWORD headersLeng
     r->LectureAppelee = r->EnvoiPause = false;
     r->Troncons.clear();
     r->EcriturePendante = false;
-    r->Tunnel = r->TunnelEtabli = false;
-    r->VersionReponse.clear();
-    r->TexteStatut.clear();
-    r->Statut = 0;
-    r->EntetesReponse.clear();
-    r->BlocComplet = r->CorpsCommence = r->EntetesFinaux = false;
+    r->Reponse = TEntetesHttpRecus();
+    r->CorpsCommence = r->EntetesFinaux = false;
     r->Recu.clear();
     r->ReceptionPause = false;
     r->EnvoiNotifie = r->ReceptionDemandee = r->EntetesNotifies = r->DisponibleDemande = r->LectureDemandee = false;
@@ -1153,29 +1105,14 @@ bool WinHttpQueryHeaders(HINTERNET request, DWORD infoLevel, StringView name, vo
     std::lock_guard v(r->Verrou);
     if (!r->EntetesNotifies) return Echec(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     switch (infoLevel) {
-      case WINHTTP_QUERY_VERSION: texte = r->VersionReponse; break;
-      case WINHTTP_QUERY_STATUS_CODE: texte = IntToStr(r->Statut); break;
-      case WINHTTP_QUERY_STATUS_TEXT: texte = r->TexteStatut; break;
-      case WINHTTP_QUERY_RAW_HEADERS_CRLF: {
-        texte = r->VersionReponse + u" " + IntToStr(r->Statut);
-        if (!r->TexteStatut.empty()) texte += u" " + r->TexteStatut;
-        texte += u"\r\n";
-        for (const auto& [n, val] : r->EntetesReponse) texte += FromLatin1(n) + u": " + FromLatin1(val) + u"\r\n";
-        texte += u"\r\n";
-        break;
-      }
+      case WINHTTP_QUERY_VERSION: texte = r->Reponse.Version; break;
+      case WINHTTP_QUERY_STATUS_CODE: texte = IntToStr(r->Reponse.Statut); break;
+      case WINHTTP_QUERY_STATUS_TEXT: texte = r->Reponse.TexteStatut; break;
+      case WINHTTP_QUERY_RAW_HEADERS_CRLF: texte = r->Reponse.Brut(); break;
       default: {
         const std::string cherche = infoLevel == WINHTTP_QUERY_CUSTOM ? ToUtf8(name) : NomEntete(infoLevel);
-        if (cherche.empty()) return Echec(ERROR_WINHTTP_HEADER_NOT_FOUND);
-        DWORD voulu = index ? *index : 0, vu = 0;
-        bool trouve = false;
-        for (const auto& [n, val] : r->EntetesReponse)
-          if (EgalSansCasse(n, cherche) && vu++ == voulu) {
-            texte = FromLatin1(val);
-            trouve = true;
-            break;
-          }
-        if (!trouve) return Echec(ERROR_WINHTTP_HEADER_NOT_FOUND);
+        if (cherche.empty() || !r->Reponse.Valeur(cherche, index ? *index : 0, texte))
+          return Echec(ERROR_WINHTTP_HEADER_NOT_FOUND);
         break;
       }
     }
@@ -1197,18 +1134,8 @@ bool WinHttpQueryAuthSchemes(HINTERNET request, DWORD* supported, DWORD* first, 
   if (!supported || !first || !target) return Echec(ERROR_INVALID_PARAMETER);
   std::lock_guard v(r->Verrou);
   if (!r->EntetesNotifies) return Echec(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
-  const bool proxy = r->Statut == 407;
-  if (!proxy && r->Statut != 401) return Echec(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
-  *supported = 0;
-  *first = 0;
-  for (const auto& [n, val] : r->EntetesReponse) {
-    if (!EgalSansCasse(n, proxy ? "Proxy-Authenticate" : "WWW-Authenticate")) continue;
-    const DWORD s = SchemaDeNom(val.substr(0, val.find(' ')));
-    if (s == 0) continue;
-    *supported |= s;
-    if (*first == 0) *first = s;
-  }
-  if (*supported == 0) return Echec(ERROR_WINHTTP_HEADER_NOT_FOUND);
+  bool proxy = false;
+  if (!r->Reponse.SchemasAuthentification(*supported, *first, proxy)) return Echec(ERROR_WINHTTP_HEADER_NOT_FOUND);
   *target = proxy ? WINHTTP_AUTH_TARGET_PROXY : WINHTTP_AUTH_TARGET_SERVER;
   return true;
 }

@@ -81,7 +81,7 @@ bool WinHttpCrackUrl(StringView url, DWORD, URL_COMPONENTS* c) {
       if (ch < u'0' || ch > u'9') return EchecUrl(ERROR_WINHTTP_INVALID_URL);
       valeur = valeur * 10 + (ch - u'0');
     }
-    if (valeur > 65535) return EchecUrl(ERROR_WINHTTP_INVALID_URL);
+    if (valeur == 0 || valeur > 65535) return EchecUrl(ERROR_WINHTTP_INVALID_URL);
     r.nPort = static_cast<INTERNET_PORT>(valeur);
   }
   const size_t debutExtra = apres.find_first_of(u"?#");
@@ -104,7 +104,7 @@ bool WinHttpCreateUrl(const URL_COMPONENTS* c, DWORD, String* url) {
   }
   if (c->lpszHostName.empty()) return EchecUrl(ERROR_WINHTTP_INVALID_URL);
   String r = schema + u"://";
-  if (!c->lpszUserName.empty()) {
+  if (!c->lpszUserName.empty() || !c->lpszPassword.empty()) {
     r += c->lpszUserName;
     if (!c->lpszPassword.empty()) r += u":" + c->lpszPassword;
     r += u"@";

@@ -1,6 +1,8 @@
 // The configuration of the operating system's HTTP server (its store under
 // the settings root), the publication parameters and the "CAW3" request.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "internet/httpserver/AdminConfigHttp.h"
 #include "internet/httpserver/Type_ParamConfigAdminWindows.h"
@@ -60,6 +62,26 @@ TEST(AdminConfigHttp, ReservationsPersisteesEtConflits) {
   EXPECT_EQ(message.rfind(u"La suppression de la réservation du préfixe d'URL http://+:8080/pub/ a échoué (0x00000002)", 0),
             0u)
       << ToUtf8(message);
+}
+
+TEST(AdminConfigHttp, AccesRefuseSansDroitsSurLaConfiguration) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to drop to another user";
+  { TAdminConfigHttp admin; }  // the store's folder exists, owned by root
+  const pid_t enfant = fork();
+  if (enfant == 0) {
+    // Another user may not change the store: refused, reported, no exception.
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
+    try {
+      TAdminConfigHttp admin;
+      _exit(admin.AccesRefuse() ? 0 : 1);
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  int etat = 0;
+  ASSERT_EQ(waitpid(enfant, &etat, 0), enfant);
+  ASSERT_TRUE(WIFEXITED(etat));
+  EXPECT_EQ(WEXITSTATUS(etat), 0);
 }
 
 TEST(AdminConfigHttp, DroitsEnClair) {
