@@ -12,9 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const String texte = FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-  // The proxy lists of the same text: parse, write, parse again.
+  // The proxy lists of the same text read back as written, but for the items
+  // whose text is ambiguous: no protocol and an address empty or holding "=".
   const TypeProxiesHttp proxies = ProxiesHttpDepuisTexte(texte);
-  if (ProxiesHttpDepuisTexte(ProxiesHttpVersTexte(proxies)) != proxies) std::abort();
+  bool ambigu = false;
+  for (const TypeProxyHttp& p : proxies)
+    ambigu = ambigu || (p.Protocole.empty() && (p.Adresse.empty() || p.Adresse.find(u'=') != String::npos));
+  if (!ambigu && ProxiesHttpDepuisTexte(ProxiesHttpVersTexte(proxies)) != proxies) std::abort();
 
   TypeUrlDecomposee u;
   if (!u.TrySetUrlComplete(texte)) return 0;

@@ -24,7 +24,8 @@ bool TypeUrlDecomposee::TrySetUrlComplete(StringView AUrlComplete) {
   } else {
     size_t n = 0;
     while (n < AUrlComplete.size() && u_isalpha(AUrlComplete[n])) ++n;
-    if (n < AUrlComplete.size() && AUrlComplete[n] == u':') {
+    // A scheme has at least one letter: "//host" or "://host" is no URL.
+    if (n > 0 && n < AUrlComplete.size() && AUrlComplete[n] == u':') {
       Protocole = String(AUrlComplete.substr(0, n));
       aDecomposer = u"http" + String(AUrlComplete.substr(n));
     } else {

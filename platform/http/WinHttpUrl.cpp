@@ -71,7 +71,11 @@ bool WinHttpCrackUrl(StringView url, DWORD, URL_COMPONENTS* c) {
     r.lpszHostName = String(autorite.substr(0, sep));
     if (sep != StringView::npos) port = autorite.substr(sep + 1);
   }
-  if (r.lpszHostName.empty()) return EchecUrl(ERROR_WINHTTP_INVALID_URL);
+  // A host name holds no ":", "[" nor "]" but in an IPv6 address between brackets.
+  const bool entreCrochets = autorite.front() == u'[';
+  if (r.lpszHostName.empty() || r.lpszHostName.find_first_of(u"[]") != String::npos ||
+      (!entreCrochets && r.lpszHostName.find(u':') != String::npos))
+    return EchecUrl(ERROR_WINHTTP_INVALID_URL);
   if (port.empty()) {
     r.nPort = numero == INTERNET_SCHEME_HTTPS ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
   } else {
