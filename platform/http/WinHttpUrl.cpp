@@ -72,7 +72,7 @@ bool WinHttpCrackUrl(StringView url, DWORD, URL_COMPONENTS* c) {
     if (sep != StringView::npos) port = autorite.substr(sep + 1);
   }
   // A host name holds no ":", "[" nor "]" but in an IPv6 address between brackets.
-  const bool entreCrochets = autorite.front() == u'[';
+  const bool entreCrochets = !autorite.empty() && autorite.front() == u'[';
   if (r.lpszHostName.empty() || r.lpszHostName.find_first_of(u"[]") != String::npos ||
       (!entreCrochets && r.lpszHostName.find(u':') != String::npos))
     return EchecUrl(ERROR_WINHTTP_INVALID_URL);

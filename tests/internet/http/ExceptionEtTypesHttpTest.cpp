@@ -170,7 +170,7 @@ TEST(UrlDecomposee, IdentifiantsEtAuthentificationBasique) {
 
 TEST(UrlDecomposee, RefusDesUrlsSansSchemaOuMalFormees) {
   for (const char16_t* url : {u"serveur/chemin", u"://serveur/", u"http:serveur", u"http://", u"http://h:99999/", u"http://h:8a/",
-                              u"https://h\x01/", u"http://a:b:80/", u"http://h]/"}) {
+                              u"https://h\x01/", u"http://a:b:80/", u"http://h]/", u"http://u@/x"}) {
     TypeUrlDecomposee u;
     u.NomServeur = u"avant";
     EXPECT_FALSE(u.TrySetUrlComplete(url)) << ToUtf8(url);
