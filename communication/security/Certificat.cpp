@@ -936,6 +936,9 @@ void LibererContexteCertificat(PContexteCertificat contexte) {
 
 TBytes OctetsEncodesContexte(PContexteCertificat contexte) { return contexte ? EnDer(contexte->Certificat) : TBytes(); }
 
+void* CertificatOpenSslContexte(PContexteCertificat contexte) { return contexte ? contexte->Certificat : nullptr; }
+void* CleePriveeOpenSslContexte(PContexteCertificat contexte) { return contexte ? contexte->CleePrivee : nullptr; }
+
 uint16_t ValeurUsagesCle(const TypeUsagesCle& usages) {
   return static_cast<uint16_t>(usages.Bytes()[0] | (usages.Bytes()[1] << 8));
 }

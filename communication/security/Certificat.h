@@ -124,6 +124,11 @@ PContexteCertificat DupliquerContexteCertificat(PContexteCertificat contexte);
 void LibererContexteCertificat(PContexteCertificat contexte);
 // The encoded certificate (DER).
 TBytes OctetsEncodesContexte(PContexteCertificat contexte);
+// The context's OpenSSL certificate (X509*) and private key (EVP_PKEY*, null
+// without one), lent for as long as the context lives: the HTTP layer hands
+// them to TLS as a client certificate.
+void* CertificatOpenSslContexte(PContexteCertificat contexte);
+void* CleePriveeOpenSslContexte(PContexteCertificat contexte);
 
 // ---------------------------------------------------------------------------
 // Certificates

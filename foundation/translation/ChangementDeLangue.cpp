@@ -98,10 +98,10 @@ constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
 
 }  // namespace
 
-// ---- TypeUrlDecomposee ----
+// ---- TypeUrlModuleRessources ----
 
-TypeUrlDecomposee TypeUrlDecomposee::Create(StringView url) {
-  TypeUrlDecomposee r;
+TypeUrlModuleRessources TypeUrlModuleRessources::Create(StringView url) {
+  TypeUrlModuleRessources r;
   StringView reste = url;
   const size_t schema = reste.find(u"://");
   if (schema != StringView::npos) {
@@ -129,7 +129,7 @@ TypeUrlDecomposee TypeUrlDecomposee::Create(StringView url) {
   return r;
 }
 
-String TypeUrlDecomposee::AuthentificationBasique() const {
+String TypeUrlModuleRessources::AuthentificationBasique() const {
   if (Utilisateur.empty()) return String();
   const std::string s = ToUtf8(Utilisateur + u":" + MotDePasse);
   std::string b;
@@ -145,7 +145,7 @@ String TypeUrlDecomposee::AuthentificationBasique() const {
   return u"Authorization: Basic " + FromUtf8(b);
 }
 
-String TypeUrlDecomposee::TexteSansIdentifiants() const {
+String TypeUrlModuleRessources::TexteSansIdentifiants() const {
   String r = Https ? u"https://" : u"http://";
   r += Serveur;
   if (Port != (Https ? 443 : 80)) r += u":" + IntToStr(Port);
@@ -203,11 +203,12 @@ void TModuleDeRessources::AttacherATousLesModules() {
 }
 
 bool TModuleDeRessources::MettreAJour(StringView cheminMiseAJour) {
-  const TypeUrlDecomposee url = TypeUrlDecomposee::Create(String(cheminMiseAJour) + NomSansDossier(FNomFichier));
+  const TypeUrlModuleRessources url = TypeUrlModuleRessources::Create(String(cheminMiseAJour) + NomSansDossier(FNomFichier));
   Tracer(Format(STraceMiseAJour, url.TexteSansIdentifiants()));
   RefPtr<IClientHttpModulesRessources> client = ClientHttpModulesRessources();
   if (!client) return false;
-  const String entete = url.AuthentificationBasique();
+  // Credentials of the URL travel only over HTTPS, never in the clear.
+  const String entete = url.Https ? url.AuthentificationBasique() : String();
   // The published digest is fetched in every case: it also checks the download.
   String statut;
   TOctets corps;

@@ -40,14 +40,14 @@ struct TypeDefinitionLangue {
 using TypeDefinitionsLangues = std::vector<TypeDefinitionLangue>;
 
 // A URL split into its parts, for the update requests.
-struct TypeUrlDecomposee {
+struct TypeUrlModuleRessources {
   bool Https = false;
   String Serveur;
   uint16_t Port = 80;
   String Utilisateur;
   String MotDePasse;
   String Chemin;  // from the first "/" after the server, "/" when none
-  static TypeUrlDecomposee Create(StringView url);
+  static TypeUrlModuleRessources Create(StringView url);
   // "Authorization: Basic <base64 of user:password>", empty without a user.
   String AuthentificationBasique() const;
   // The URL as traces may show it: no user, no password.
@@ -58,7 +58,7 @@ struct TypeUrlDecomposee {
 struct IClientHttpModulesRessources : IInterface {
   NV_IID("{5C0B7E62-3A0D-4B8E-9F41-7D2E8A6C1B95}", IInterface);
   // GET `chemin` on the URL's server; `enteteSupplementaire` is one header line or empty.
-  virtual void Get(const TypeUrlDecomposee& url, StringView agent, StringView chemin, StringView enteteSupplementaire,
+  virtual void Get(const TypeUrlModuleRessources& url, StringView agent, StringView chemin, StringView enteteSupplementaire,
                    String& codeStatut, TOctets& corps) = 0;
 };
 void DefinirClientHttpModulesRessources(IClientHttpModulesRessources* client);

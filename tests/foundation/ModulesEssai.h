@@ -24,7 +24,7 @@ inline void EcrireTexte(const std::filesystem::path& p, const std::string& s) {
 // Serves the files of a folder as the update web folder, and records what it was asked.
 struct ServeurDossier : TAvecInterfaces<TObjetInterfacable, IClientHttpModulesRessources> {
   explicit ServeurDossier(std::filesystem::path d) : TAvecInterfaces(true), Dossier(std::move(d)) {}
-  void Get(const TypeUrlDecomposee& url, StringView agent, StringView chemin, StringView entete, String& statut,
+  void Get(const TypeUrlModuleRessources& url, StringView agent, StringView chemin, StringView entete, String& statut,
            TOctets& corps) override {
     Demandes.push_back(url.Serveur + String(chemin));
     Agents.emplace_back(agent);

@@ -110,6 +110,11 @@ TEST(ChangementDeLangue, MiseAJourVerifieeAvantRemplacement) {
   EXPECT_TRUE(m.MettreAJour(url));
   EXPECT_EQ(serveur->Entetes.size(), 1u);  // only the digest was fetched
   EXPECT_EQ(serveur->Entetes[0], u"Authorization: Basic amVhbjpzZWNyZXQ=");
+  // Over plain HTTP the credentials of the URL are not sent.
+  serveur->Entetes.clear();
+  EXPECT_TRUE(m.MettreAJour(u"http://jean:secret@serveur.example/maj/"));
+  ASSERT_EQ(serveur->Entetes.size(), 1u);
+  EXPECT_EQ(serveur->Entetes[0], u"");
   for (const String& t : traces) {
     EXPECT_EQ(t.find(u"secret"), String::npos);
     EXPECT_EQ(t.find(u"jean"), String::npos);

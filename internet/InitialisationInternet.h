@@ -1,0 +1,12 @@
+// The start-up registration of the internet library: the HTTP client serves
+// the lower layers that waited for it, through the interfaces they declare —
+// the error reports' POST (IEnvoiRapportErreur) and the download of language
+// modules (IClientHttpModulesRessources).
+//
+// Until the application's configured HTTP sessions exist, both go through a
+// session on the machine's default proxy configuration.
+#pragma once
+
+void InitialiserInternet();
+// Withdraws the registrations and waits for the reports still being sent.
+void FinaliserInternet();
