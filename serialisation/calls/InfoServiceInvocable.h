@@ -27,7 +27,7 @@ NV_RESOURCESTRING(SSerialisateursIncompatibles, u"Les types sérialisateurs de p
 
 NV_ENUM(TypeModeParametre, mpEntrant, mpSortant, mpParReference, mpRegles32En64);
 // One byte, bit n for the mode of ordinal n.
-using TypeModesParametre = TSet<TypeModeParametre>;
+NV_SET(TypeModesParametre, TypeModeParametre);
 
 // Sets of modes from and to their byte.
 TypeModesParametre ModesDepuisOctet(uint8_t octet);
