@@ -1,6 +1,7 @@
 #include "serialisation/calls/InfoServiceInvocable.h"
 
 #include "platform/core/Exception.h"
+#include "serialisation/calls/SerialisateursParametres.h"
 
 TypeModesParametre ModesDepuisOctet(uint8_t octet) {
   TypeModesParametre m;
@@ -73,6 +74,7 @@ void TInfoParametreServiceInvocable::LireValeur(TConteneurParametre* c, IFormatt
   Requis().LireValeur(c, f, classeFormat, etatSeul);
 }
 int32_t TInfoParametreServiceInvocable::GetTaille() { return Requis().GetTaille(); }
+int32_t TInfoParametreServiceInvocable::GetTailleEnMemoire() { return TailleEnMemoireParametre(&Requis()); }
 int32_t TInfoParametreServiceInvocable::GetAlignement() { return Requis().GetAlignement(); }
 bool TInfoParametreServiceInvocable::EstGere() { return Requis().EstGere(); }
 int32_t TInfoParametreServiceInvocable::GetNombreEmplacements() { return Requis().GetNombreEmplacements(); }

@@ -84,6 +84,20 @@ TEST(SerialisateursParametres, DynamicArrayAnnouncedBeyondTheStreamIsRefusedBefo
   }
 }
 
+// Each empty string travels in 4 bytes: many of them are no reason to refuse
+// the array, whatever a string takes in memory.
+TEST(SerialisateursParametres, ManyEmptyStringsAreNotTakenForAnOversizedArray) {
+  RefPtr<TSerialisateurParametreTableauDynamique> tableau =
+      TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
+  TBytes octets = Ecrire([](IFormatter* f) {
+    f->EcrireInteger(1000);
+    for (int i = 0; i < 1000; ++i) f->EcrireString(u"");
+  });
+  Conteneur lu(tableau);
+  Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_EQ(lu.Valeur<std::vector<String>>().size(), 1000u);
+}
+
 TEST(SerialisateursParametres, TruncatedArrayLeavesNoPartialArray) {
   RefPtr<TSerialisateurParametreTableauDynamique> tableau =
       TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
@@ -102,7 +116,9 @@ TEST(SerialisateursParametres, TruncatedArrayLeavesNoPartialArray) {
 TEST(SerialisateursParametres, DynamicArraysOfStringsRoundTripAndEmptyTravelsAsZero) {
   RefPtr<TSerialisateurParametreTableauDynamique> tableau =
       TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
-  EXPECT_EQ(tableau->GetTaille(), static_cast<int32_t>(sizeof(std::vector<String>)));
+  // A reference in descriptions, our vector in memory.
+  EXPECT_EQ(tableau->GetTaille(), 8);
+  EXPECT_EQ(TailleEnMemoireParametre(tableau.get()), static_cast<int32_t>(sizeof(std::vector<String>)));
   Conteneur vide(tableau);
   EXPECT_EQ(Ecrire([&](IFormatter* f) { tableau->EcrireValeur(vide.c, f, nullptr, false); }), (TBytes{0, 0, 0, 0}));
 
@@ -161,7 +177,8 @@ TEST(SerialisateursParametres, DynamicArraysOfAnyDescribedVectorReadAndWriteTheR
   point->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
   point->AjouterMembre(u"X", TSerialisateurParametreRaw::Create(4));
   point->Disposer();
-  ASSERT_EQ(point->GetTaille(), static_cast<int32_t>(sizeof(TypePointEssai)));
+  EXPECT_EQ(point->GetTaille(), 16);  // a string (8) and an Int32, rounded to 8
+  ASSERT_EQ(point->TailleEnMemoire(), static_cast<int32_t>(sizeof(TypePointEssai)));
   RefPtr<TSerialisateurParametreTableauDynamique> points =
       TSerialisateurParametreTableauDynamique::Create(point, TypeInfoTableauParametre<std::vector<TypePointEssai>>());
   TBytes octetsPoints = Ecrire([](IFormatter* f) {
@@ -236,10 +253,15 @@ TEST(SerialisateursParametres, RecordsLayOutTheirMembersAndTravelMemberByMember)
   r->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
   r->AjouterMembre(u"Entier", TSerialisateurParametreRaw::Create(4));
   r->Disposer();
+  // The description: the string takes 8 bytes, as a reference.
   EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->Offset, 8);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->Offset, 16);
+  EXPECT_EQ(r->GetTaille(), 24);
+  // The image in memory holds our String object.
   int32_t apresNom = 8 + static_cast<int32_t>(sizeof(String));
-  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->Offset, apresNom);
-  EXPECT_EQ(r->GetTaille(), apresNom + 8);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->OffsetEnMemoire, 8);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->OffsetEnMemoire, apresNom);
+  EXPECT_EQ(r->TailleEnMemoire(), apresNom + 8);
   EXPECT_TRUE(r->EstGere());
 
   r->Compacte = true;
