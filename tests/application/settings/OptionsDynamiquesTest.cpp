@@ -272,7 +272,7 @@ TEST_F(OptionsDynamiquesTest, FluxDOptionsEntreConsoleEtServeur) {
   TOptionsWrapperCommunProduitsAS serveurCp;
   serveurCp.Options() = OptionsCommunProduitsParDefaut();
   auto service = New<TServiceASOptionsDynamiquesServeur>(
-      std::vector<TOptionsWrapper*>{&serveurLib, &serveurCp});
+      nullptr, std::vector<TOptionsWrapper*>{&serveurLib, &serveurCp});
   String flux = service->GetFluxXML();
   EXPECT_NE(flux.find(u"<optionsdyn nom=\"Options Librairies\">"), String::npos);
 
