@@ -15,9 +15,16 @@ namespace {
 uint8_t* Octets(void* adresse) { return static_cast<uint8_t*>(adresse); }
 const uint8_t* Octets(const void* adresse) { return static_cast<const uint8_t*>(adresse); }
 
-int32_t Arrondir(int32_t valeur, int32_t alignement) {
+int64_t Arrondir(int64_t valeur, int64_t alignement) {
   if (alignement <= 1) return valeur;
   return (valeur + alignement - 1) / alignement * alignement;
+}
+
+// A size or an offset laid out from a description, which may come from a
+// peer: beyond what an Int32 holds, the description is refused.
+int32_t TailleDecrite(int64_t taille) {
+  if (taille < 0 || taille > std::numeric_limits<int32_t>::max()) throw Exception(SReadError);
+  return static_cast<int32_t>(taille);
 }
 
 void EcrireEntierTrace(IFormatter* formateur, const char16_t* nom, int64_t valeur) {
@@ -376,18 +383,18 @@ void TSerialisateurParametreRecord::AjouterMembre(const String& nom, const RefPt
 
 void TSerialisateurParametreRecord::Disposer() {
   // The same rule twice: with the sizes peers see, then with ours in memory.
-  int32_t p = 0, m = 0;
+  int64_t p = 0, m = 0;
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
     const int32_t alignement = membre->GetAlignement();
-    membre->Offset = Compacte ? p : Arrondir(p, alignement);
-    p = membre->Offset + membre->GetTaille();
-    membre->OffsetEnMemoire = Compacte ? m : Arrondir(m, alignement);
-    m = membre->OffsetEnMemoire + membre->GetTailleEnMemoire();
+    membre->Offset = TailleDecrite(Compacte ? p : Arrondir(p, alignement));
+    p = static_cast<int64_t>(membre->Offset) + membre->GetTaille();
+    membre->OffsetEnMemoire = TailleDecrite(Compacte ? m : Arrondir(m, alignement));
+    m = static_cast<int64_t>(membre->OffsetEnMemoire) + membre->GetTailleEnMemoire();
   }
   const bool vide = InfoChamps.GetNombre() == 0;
-  FTaille = vide ? 0 : (Compacte ? p : Arrondir(p, GetAlignement()));
-  FTailleEnMemoire = vide ? 0 : (Compacte ? m : Arrondir(m, GetAlignement()));
+  FTaille = vide ? 0 : TailleDecrite(Compacte ? p : Arrondir(p, GetAlignement()));
+  FTailleEnMemoire = vide ? 0 : TailleDecrite(Compacte ? m : Arrondir(m, GetAlignement()));
 }
 
 void TSerialisateurParametreRecord::DefinirDispositionEnMemoire(const std::vector<int32_t>& offsets, int32_t taille) {
@@ -400,16 +407,16 @@ bool TSerialisateurParametreRecord::EstCompacte(const std::vector<int32_t>& offs
                                                 const std::vector<int32_t>& taillesMembres,
                                                 const std::vector<int32_t>& alignementsMembres, int32_t tailleReelle,
                                                 int32_t alignement) {
-  int32_t p = 0;
+  int64_t p = 0;
   int decision = -1;  // undecided
-  auto tester = [&](int32_t reel, int32_t aligne) {
+  auto tester = [&](int64_t reel, int64_t aligne) {
     if (decision >= 0 || aligne == p) return;
     if (reel == aligne) decision = 0;
     else if (reel == p) decision = 1;
   };
   for (size_t i = 0; i < offsetsReels.size(); ++i) {
     tester(offsetsReels[i], Arrondir(p, alignementsMembres[i]));
-    p = offsetsReels[i] + taillesMembres[i];
+    p = static_cast<int64_t>(offsetsReels[i]) + taillesMembres[i];
   }
   tester(tailleReelle, Arrondir(p, alignement));
   return decision == 1;
@@ -954,7 +961,10 @@ void TSerialisateurParametreTableauTailleFixe::Deserialiser(IFormatter* formateu
                                                             TypeClasseFormatSerialisation format) {
   TSerialisateurParametreTableau::Deserialiser(formateur, format);
   int32_t nombre = formateur->LireInteger();
-  if (nombre < 0) throw Exception(SReadError);
+  // Neither size of the array may go beyond an Int32.
+  const int64_t element = std::max<int64_t>(DescriptionElements()->GetTaille(), TailleElement());
+  if (nombre < 0 || (element > 0 && nombre > std::numeric_limits<int32_t>::max() / element))
+    throw Exception(SReadError);
   NombreElements = nombre;
 }
 
