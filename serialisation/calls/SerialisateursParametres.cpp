@@ -383,18 +383,27 @@ void TSerialisateurParametreRecord::AjouterMembre(const String& nom, const RefPt
 
 void TSerialisateurParametreRecord::Disposer() {
   // The same rule twice: with the sizes peers see, then with ours in memory.
+  // In memory, a member holding objects of ours (strings, vectors, references)
+  // stays on 8 bytes even in a compact record: they live there as objects.
+  constexpr int32_t kAlignementObjets = 8;
   int64_t p = 0, m = 0;
+  bool objets = false;
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
     const int32_t alignement = membre->GetAlignement();
+    const bool gere = membre->EstGere();
+    objets = objets || gere;
     membre->Offset = TailleDecrite(Compacte ? p : Arrondir(p, alignement));
     p = static_cast<int64_t>(membre->Offset) + membre->GetTaille();
-    membre->OffsetEnMemoire = TailleDecrite(Compacte ? m : Arrondir(m, alignement));
+    const int64_t alignementEnMemoire = gere ? std::max(alignement, kAlignementObjets) : (Compacte ? 1 : alignement);
+    membre->OffsetEnMemoire = TailleDecrite(Arrondir(m, alignementEnMemoire));
     m = static_cast<int64_t>(membre->OffsetEnMemoire) + membre->GetTailleEnMemoire();
   }
   const bool vide = InfoChamps.GetNombre() == 0;
   FTaille = vide ? 0 : TailleDecrite(Compacte ? p : Arrondir(p, GetAlignement()));
-  FTailleEnMemoire = vide ? 0 : TailleDecrite(Compacte ? m : Arrondir(m, GetAlignement()));
+  const int32_t alignementObjets = objets ? kAlignementObjets : 1;
+  const int64_t alignementImage = Compacte ? alignementObjets : std::max(GetAlignement(), alignementObjets);
+  FTailleEnMemoire = vide ? 0 : TailleDecrite(Arrondir(m, alignementImage));
 }
 
 void TSerialisateurParametreRecord::DefinirDispositionEnMemoire(const std::vector<int32_t>& offsets, int32_t taille) {

@@ -270,7 +270,13 @@ TEST(SerialisateursParametres, RecordsLayOutTheirMembersAndTravelMemberByMember)
   r->Compacte = true;
   r->Disposer();
   EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->Offset, 1);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->Offset, 9);
+  EXPECT_EQ(r->GetTaille(), 13);
   EXPECT_EQ(r->GetAlignement(), 1);
+  // In memory the string stays an aligned object; the raw member follows it unaligned.
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->OffsetEnMemoire, 8);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->OffsetEnMemoire, apresNom);
+  EXPECT_EQ(r->TailleEnMemoire(), apresNom + 8);
   r->Compacte = false;
   r->Disposer();
 
