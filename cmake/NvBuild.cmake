@@ -63,6 +63,8 @@ function(nv_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE nv_warnings)
   nv_precompile(${name})
+  # Every library, in the order of building: the program test links them all whole.
+  set_property(GLOBAL APPEND PROPERTY NV_BIBLIOTHEQUES ${name})
 endfunction()
 
 # The sources of a subsystem folder and of its area sub-folders.

@@ -25,7 +25,7 @@ NV_ENUM(TypeNiveauDossierSpecial, NDS_Societe, NDS_Produit, NDS_Application, NDS
 NV_ENUM(TypeRacineDossierSpecial, rdsDonneesCommunes, rdsDocuments, rdsTemporaire);
 // odsCreer creates the folder and its parents; odsAvecPays adds the country's code.
 NV_ENUM(TypeOptionDossierSpecial, odsCreer, odsAvecPays);
-using TypeOptionsDossierSpecial = TSet<TypeOptionDossierSpecial>;
+NV_SET(TypeOptionsDossierSpecial, TypeOptionDossierSpecial);
 static_assert(sizeof(TypeOptionsDossierSpecial) == 1);
 
 // The machine key of the roots' overrides, and the names of its two usual values.

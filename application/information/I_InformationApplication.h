@@ -32,7 +32,7 @@ NV_ENUM(TypeSourceEnvironnementDeploiement, sedAucune, sedRegistre, sedVariableE
 // out, olaAvecGenre (2) names the kind of application, olaAvecPlateforme (16)
 // adds the platform in brackets. Ordinals 2 and 3 carry no option.
 NV_ENUM(TypeOptionLibelleApplication, olaSansNom, olaAvecGenre, olaInutilisee2, olaInutilisee3, olaAvecPlateforme);
-using TypeOptionsLibelleApplication = TSet<TypeOptionLibelleApplication>;
+NV_SET(TypeOptionsLibelleApplication, TypeOptionLibelleApplication);
 static_assert(sizeof(TypeOptionsLibelleApplication) == 1);
 
 struct IInformationApplication : IInterface {

@@ -7,5 +7,5 @@
 NV_ENUM(TypePaysDistribution, FRANCE, ITALIE, BELGIQUE, SUISSE, PAYSBAS, ALLEMAGNE, ANGLETERRE, MAROC, CANADA, USA);
 
 // Two bytes, bit n for ordinal n.
-using TypePaysDistributions = TSet<TypePaysDistribution>;
+NV_SET(TypePaysDistributions, TypePaysDistribution);
 static_assert(sizeof(TypePaysDistributions) == 2);

@@ -10,5 +10,5 @@ NV_ENUM(TypeProduitNorvane, PNV_NONASSIGNE, PNV_MARVO, PNV_OSTRA, PNV_PELION, PN
         PNV_CONNECTEURSAVBASECLIENT, PNV_ANONYMISATEUR, PNV_INSTALLATEURNV, PNV_CONSOLEHEBOSTRA);
 
 // Four bytes, bit n for ordinal n.
-using TypeProduitsNorvane = TSet<TypeProduitNorvane>;
+NV_SET(TypeProduitsNorvane, TypeProduitNorvane);
 static_assert(sizeof(TypeProduitsNorvane) == 4);

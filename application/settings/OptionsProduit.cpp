@@ -7,11 +7,14 @@
 #include "application/settings/OptionsLibrairies.h"
 
 void InitialiserOptionsProduit() {
+  // `debug` as it stands when the initialisation begins: the library set is
+  // about to restart from its defaults, where it is always off.
+  const bool debugDejaActif = OptionsLibrairies.debug;
   OptionsLibrairies = OptionsLibrairiesParDefaut();
   OptionsCommunProduits = OptionsCommunProduitsParDefaut();
   OptionsCommunProduitsFichiersInternet = OptionsCommunProduitsFichiersInternetParDefaut();
   OptionsAdminServeur = OptionsAdminServeurParDefaut();
-  OptionsDebug = OptionsLibrairies.debug ? OptionsDebugValeursDebug() : OptionsDebugParDefaut();
+  OptionsDebug = debugDejaActif ? OptionsDebugValeursDebug() : OptionsDebugParDefaut();
   Declarer<TOptionsWrapperLibrairies>();
   Declarer<TOptionsWrapperCommunProduits>();
   Declarer<TOptionsWrapperCommunProduitsFichiersInternet>();

@@ -7,7 +7,7 @@
 #include "application/settings/OptionsDynamiques.h"
 
 NV_ENUM(TypeEnumPourTest, Un, Deux, Trois, Quatre, Cinq, Six, Sept);
-using TypeSetOfPourTest = TSet<TypeEnumPourTest>;
+NV_SET(TypeSetOfPourTest, TypeEnumPourTest);
 
 struct TypeTestOptionsParametrables {
   NV_FIELDS(TypeTestOptionsParametrables, (NotreBool, bool), (NotreInt, int32_t), (MaChaine, String),

@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+#include "serialisation/calls/InfoServiceInvocableAuto.h"
+
+void RecenserServiceASOptionsDynamiquesServeur() { RecenserInterfaceDistante<IServiceASOptionsDynamiquesServeur>(); }
+
+RefPtr<IInfoServiceInvocable> DecrireServiceASOptionsDynamiquesServeur() {
+  RecenserServiceASOptionsDynamiquesServeur();
+  RefPtr<TInfoServiceInvocableAuto> info =
+      TInfoServiceInvocableAuto::Create(*TInterfaceDistante<IServiceASOptionsDynamiquesServeur>::TypeInterface());
+  return RefPtr<IInfoServiceInvocable>(info.get());
+}
+
 String ConstruireFluxOptions(const std::vector<TOptionsWrapper*>& AWrappers, bool AInitialiser) {
   TDomDocument document;
   document.AjouterEnfant(document.CreerInstruction(u"xml", u"version=\"1.0\" encoding=\"UTF-8\""));
@@ -29,12 +40,17 @@ void LireFluxOptions(StringView AFluxXML, const std::vector<TOptionsWrapper*>& A
   }
 }
 
-TServiceASOptionsDynamiquesServeur::TServiceASOptionsDynamiquesServeur(std::vector<TOptionsWrapper*> AWrappers)
-    : TAvecInterfaces(true), FWrappers(std::move(AWrappers)) {}
+TServiceASOptionsDynamiquesServeur::TServiceASOptionsDynamiquesServeur(TListeProxiesServicesInvocables* AListe,
+                                                                       std::vector<TOptionsWrapper*> AWrappers)
+    : TAvecInterfaces(AListe), FWrappers(std::move(AWrappers)) {}
+
+void TServiceASOptionsDynamiquesServeur::DefinirProxies() {
+  if (ListeProxies()) AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DecrireServiceASOptionsDynamiquesServeur()));
+}
 
 String TServiceASOptionsDynamiquesServeur::GetFluxXML() { return ConstruireFluxOptions(FWrappers, true); }
 
-void TServiceASOptionsDynamiquesServeur::SetFluxXML(StringView AFluxXML,
+void TServiceASOptionsDynamiquesServeur::SetFluxXML(const String& AFluxXML,
                                                     const std::vector<String>& AOptionsASauvegarder,
                                                     const std::vector<String>& AFichiersOptionsASupprimer) {
   LireFluxOptions(AFluxXML, FWrappers);

@@ -1,24 +1,27 @@
 // Dynamic server options: an administered server's option sets travel as one
 // XML text, the options flux (root "root", one "optionsdyn" element per set
 // with its name in "nom", holding the set's values tree as an options file
-// holds it), through the remote service `IServiceASOptionsDynamiquesServeur`.
+// holds it), through the remote service `IServiceASOptionsDynamiquesServeur`
+// (declared in I_ServiceASOptionsDynamiquesServeur.nvidl).
+//
+// The server offers `TServiceASOptionsDynamiquesServeur` in its list of
+// services; the console reaches it through a proxy on the server's
+// interlocutor, like any remote service, and reads or writes the flux with
+// `LireFluxOptions` and `ConstruireFluxOptions` over its private copies.
 #pragma once
 
 #include <vector>
 
+#include "application/settings/I_ServiceASOptionsDynamiquesServeur.h"
 #include "application/settings/OptionsDynamiques.h"
-#include "foundation/objects/ObjetInterfacable.h"
-#include "platform/core/Interface.h"
+#include "communication/remote/ProxyServiceInvocable.h"
 
-struct IServiceASOptionsDynamiquesServeur : IInterface {
-  NV_IID("{D2717159-AA7F-4608-873E-FE5CB836054A}", IInterface);
-  // The server's current options as a flux.
-  virtual String GetFluxXML() = 0;
-  // The server takes the flux's values, writes the files of the sets named in
-  // AOptionsASauvegarder and deletes those named in AFichiersOptionsASupprimer.
-  virtual void SetFluxXML(StringView AFluxXML, const std::vector<String>& AOptionsASauvegarder,
-                          const std::vector<String>& AFichiersOptionsASupprimer) = 0;
-};
+// Registers the remote interface (idempotent): part of the application
+// library's start-up registration.
+void RecenserServiceASOptionsDynamiquesServeur();
+
+// The service's description, built from its declaration.
+RefPtr<IInfoServiceInvocable> DecrireServiceASOptionsDynamiquesServeur();
 
 // Builds a flux from the wrappers, in order: with AInitialiser each wrapper is
 // first filled from its record (Initialiser), otherwise its record takes the
@@ -29,18 +32,23 @@ String ConstruireFluxOptions(const std::vector<TOptionsWrapper*>& AWrappers, boo
 // without a wrapper is skipped. Errors of parsing and of the values propagate.
 void LireFluxOptions(StringView AFluxXML, const std::vector<TOptionsWrapper*>& AWrappers);
 
-// The server side over a list of wrappers bound to the server's own records.
+// The server side over a list of wrappers bound to the server's own records,
+// offered in the server's list of services.
 class TServiceASOptionsDynamiquesServeur
-    : public TAvecInterfaces<TObjetInterfacable, IServiceASOptionsDynamiquesServeur> {
-  NV_CLASSE(TServiceASOptionsDynamiquesServeur, TObjetInterfacable);
+    : public TAvecInterfaces<TServiceInvocable, IServiceASOptionsDynamiquesServeur> {
+  NV_CLASSE(TServiceASOptionsDynamiquesServeur, TServiceInvocable);
 
  public:
-  // The wrappers are borrowed: they must outlive the service.
-  explicit TServiceASOptionsDynamiquesServeur(std::vector<TOptionsWrapper*> AWrappers);
+  // The wrappers are borrowed: they must outlive the service. `AListe` may be
+  // null for a service called in the process only.
+  TServiceASOptionsDynamiquesServeur(TListeProxiesServicesInvocables* AListe, std::vector<TOptionsWrapper*> AWrappers);
 
   String GetFluxXML() override;
-  void SetFluxXML(StringView AFluxXML, const std::vector<String>& AOptionsASauvegarder,
+  void SetFluxXML(const String& AFluxXML, const std::vector<String>& AOptionsASauvegarder,
                   const std::vector<String>& AFichiersOptionsASupprimer) override;
+
+ protected:
+  void DefinirProxies() override;
 
  private:
   std::vector<TOptionsWrapper*> FWrappers;

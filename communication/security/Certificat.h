@@ -100,14 +100,14 @@ struct TypeInfoRemplissageOaep {
 // Key usages (first byte of the key-usage extension), as a nine-bit set.
 NV_ENUM(TypeUsageCle, ucChiffrementSeul, ucSignatureCrl, ucSignatureCrlHorsLigne, ucSignatureCertificat, ucAccordCle,
         ucChiffrementDonnees, ucChiffrementCle, ucNonRepudiation, ucSignatureNumerique);
-using TypeUsagesCle = TSet<TypeUsageCle>;
+NV_SET(TypeUsagesCle, TypeUsageCle);
 // The set as its 16-bit value (0x006: CRL signing, on line and off line).
 uint16_t ValeurUsagesCle(const TypeUsagesCle& usages);
 
 // Enhanced key usages that the system recognises: 1 client authentication,
 // 2 server authentication, 4 smart-card logon.
 NV_ENUM(TypeUsageEtendu, ueAuthentificationClient, ueAuthentificationServeur, ueConnexionCarteAPuce);
-using TypeUsagesEtendus = TSet<TypeUsageEtendu>;
+NV_SET(TypeUsagesEtendus, TypeUsageEtendu);
 inline constexpr const char* kOidAuthentificationClient = "1.3.6.1.5.5.7.3.2";
 inline constexpr const char* kOidAuthentificationServeur = "1.3.6.1.5.5.7.3.1";
 inline constexpr const char* kOidConnexionCarteAPuce = "1.3.6.1.4.1.311.20.2.2";

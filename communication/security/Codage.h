@@ -18,7 +18,7 @@
 #include "foundation/objects/ObjetInterfacable.h"
 
 NV_ENUM(TypePwdChar, tcNum, tcLet, tcMin, tcMaj, tcSpe);
-using TypesPwdChar = TSet<TypePwdChar>;
+NV_SET(TypesPwdChar, TypePwdChar);
 using TypeOccurencesPwdChar = TEnumArray<TypePwdChar, int32_t>;
 
 // Every class without limit.

@@ -41,7 +41,7 @@ inline constexpr int32_t kTailleVecteurBase = 16;
 // Options of the secret block: keep the padding as it is (bit 0); hand the
 // support block to the service when the client block is enciphered again (bit 1).
 NV_ENUM(TypeOptionBlocSecret, obsConserverRemplissage, obsTransmettreBlocSupport);
-using TypeOptionsBlocSecret = TSet<TypeOptionBlocSecret>;
+NV_SET(TypeOptionsBlocSecret, TypeOptionBlocSecret);
 
 struct IGestionSecretChiffrementSymetrique : IInterface {
   NV_IID("{6E3761ED-F75D-447E-80AA-0B34C8B151A7}", IInterface);

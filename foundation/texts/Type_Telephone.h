@@ -61,7 +61,7 @@ String FormaterMasqueDroite(StringView chiffres, StringView masque);
 
 // Declared for the phone-number editor.
 NV_ENUM(TypeGenreTelephone, TGTFixe, TGTMobile, TGTBureau, TGTFax);
-using TypeGenresTelephones = TSet<TypeGenreTelephone>;
+NV_SET(TypeGenresTelephones, TypeGenreTelephone);
 
 struct TypeInfoTelephone {
   NV_FIELDS(TypeInfoTelephone, (Numero, String), (Indicatif, String), (Genre, TypeGenreTelephone))

@@ -16,6 +16,7 @@
 //     String ToString() const;                              // methods as usual
 //   };
 //   TSet<TypeJour> jours;                                   // a set of an enumeration
+//   NV_SET(TypeJours, TypeJour);                            // a set type with a name of its own
 //   TEnumArray<TypeJour, int32_t> compte;                   // array indexed by an enumeration
 //
 // and attributes with NV_TYPE_ATTRIBUTES(TypeAdresse, &attribut1, ...), in the
@@ -383,6 +384,25 @@ class TSet {
   }
   uint8_t bytes_[ByteSize] = {};
 };
+
+// A set type with a name of its own, as Pascal's `TypeJours = set of TypeJour`:
+// the bytes and operations of TSet<E, Min, Max>, described under the declared
+// name (what option editors and traces show) instead of "set of TypeJour".
+//
+//   NV_SET(TypeJours, TypeJour);
+//   NV_SET(TypePetits, uint8_t, 0, 20);
+//
+// Values of the plain TSet convert to it, so the set operators work as usual.
+#define NV_SET(Name, ...)                                                                                \
+  struct Name : TSet<__VA_ARGS__> {                                                                       \
+    using TSet<__VA_ARGS__>::TSet;                                                                        \
+    constexpr Name() = default;                                                                           \
+    constexpr Name(const TSet<__VA_ARGS__>& s) : TSet<__VA_ARGS__>(s) {}                                  \
+    friend const TTypeInfo* NvTypeInfo(Name*) {                                                           \
+      static const TTypeInfo* info = nv_typeinfo::MakeSet(u"" #Name, Name::ByteSize, &Name::ElemInfo);    \
+      return info;                                                                                        \
+    }                                                                                                     \
+  }
 
 // A one-dimensional static array indexed by an enumeration (or counted from 0
 // when E is an integer type, with N elements).

@@ -1,6 +1,7 @@
 #include "serialisation/calls/InfoServiceInvocable.h"
 
 #include "platform/core/Exception.h"
+#include "serialisation/calls/SerialisateursParametres.h"
 
 TypeModesParametre ModesDepuisOctet(uint8_t octet) {
   TypeModesParametre m;
@@ -73,6 +74,7 @@ void TInfoParametreServiceInvocable::LireValeur(TConteneurParametre* c, IFormatt
   Requis().LireValeur(c, f, classeFormat, etatSeul);
 }
 int32_t TInfoParametreServiceInvocable::GetTaille() { return Requis().GetTaille(); }
+int32_t TInfoParametreServiceInvocable::GetTailleEnMemoire() { return TailleEnMemoireParametre(&Requis()); }
 int32_t TInfoParametreServiceInvocable::GetAlignement() { return Requis().GetAlignement(); }
 bool TInfoParametreServiceInvocable::EstGere() { return Requis().EstGere(); }
 int32_t TInfoParametreServiceInvocable::GetNombreEmplacements() { return Requis().GetNombreEmplacements(); }
@@ -194,8 +196,9 @@ void TypeListeInfoParametresServiceInvocable::Deserialiser(IFormatter* f, TypeCl
   int32_t n = f->LireInteger();
   if (n < 0) throw EReadError(u"Nombre de paramètres invalide");
   Vider();
-  CreerInfoParametres(n);
-  for (TInfoParametreServiceInvocable* p : FInfoParametres) Lire(p, f, format);
+  // Created as they are read: a count beyond what the message holds ends in
+  // a read error, not in as many descriptions made in advance.
+  for (int32_t i = 0; i < n; ++i) Lire(GetInfoParametre(CreerInfoParametres(1)), f, format);
 }
 void TypeListeInfoParametresServiceInvocable::SerialiserPourTrace(IFormatter* f, TypeClasseFormatSerialisation format) {
   for (TInfoParametreServiceInvocable* p : FInfoParametres) {
@@ -215,10 +218,12 @@ void TypeInfoCouplagesParametresServiceInvocable::SerialiserTout(IFormatter* f) 
 void TypeInfoCouplagesParametresServiceInvocable::DeserialiserTout(IFormatter* f) {
   int32_t n = f->LireInteger();
   if (n < 0) throw EReadError(u"Nombre de couplages invalide");
-  Elements.assign(static_cast<size_t>(n), {});
-  for (auto& c : Elements) {
+  Elements.clear();
+  for (int32_t i = 0; i < n; ++i) {
+    TypeInfoCouplageParametresServiceInvocable c;
     f->LireIntegers(c.CheminParamUtilisateur);
     f->LireIntegers(c.CheminParamUtilise);
+    Elements.push_back(std::move(c));
   }
 }
 void TypeInfoCouplagesParametresServiceInvocable::SerialiserPourTrace(IFormatter* f) {
@@ -384,8 +389,12 @@ void TInfoServiceInvocable::Deserialiser(IFormatter* f, TypeClasseFormatSerialis
   AutorisationsSpeciales = f->LireInteger();
   int32_t n = f->LireInteger();
   if (n < 0) throw EReadError(u"Nombre de méthodes invalide");
-  Redimensionner(n);
-  for (TInfoMethodeServiceInvocable* m : Methodes) Lire(m, f, format);
+  Redimensionner(0);
+  // Created as they are read, as the parameters.
+  for (int32_t i = 0; i < n; ++i) {
+    Redimensionner(i + 1);
+    Lire(Methodes.back(), f, format);
+  }
 }
 void TInfoServiceInvocable::SerialiserGeneriqueV1(IFormatter* f, TypeClasseFormatSerialisation format) {
   f->EcrireGUID(GuidService);
@@ -398,8 +407,12 @@ void TInfoServiceInvocable::DeserialiserGeneriqueV1(IFormatter* f, TypeClasseFor
   f->LireString(NomService);
   int32_t n = f->LireInteger();
   if (n < 0) throw EReadError(u"Nombre de méthodes invalide");
-  Redimensionner(n);
-  for (TInfoMethodeServiceInvocable* m : Methodes) Lire(m, f, format);
+  Redimensionner(0);
+  // Created as they are read, as the parameters.
+  for (int32_t i = 0; i < n; ++i) {
+    Redimensionner(i + 1);
+    Lire(Methodes.back(), f, format);
+  }
   AutorisationsSpeciales = 256;
 }
 void TInfoServiceInvocable::SerialiserPourTrace(IFormatter* f, TypeClasseFormatSerialisation format) {

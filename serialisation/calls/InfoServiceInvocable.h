@@ -27,7 +27,7 @@ NV_RESOURCESTRING(SSerialisateursIncompatibles, u"Les types sérialisateurs de p
 
 NV_ENUM(TypeModeParametre, mpEntrant, mpSortant, mpParReference, mpRegles32En64);
 // One byte, bit n for the mode of ordinal n.
-using TypeModesParametre = TSet<TypeModeParametre>;
+NV_SET(TypeModesParametre, TypeModeParametre);
 
 // Sets of modes from and to their byte.
 TypeModesParametre ModesDepuisOctet(uint8_t octet);
@@ -95,7 +95,12 @@ class TInfoParametreServiceInvocable
   TInfoParametreServiceInvocable() : TAvecInterfaces(false) {}
 
   String Nom;
+  // A parameter's place in the frame, a record member's in the record, as
+  // descriptions carry them (the serializers' `GetTaille`).
   int32_t Offset = 0;
+  // A record member's place in this process's image of the record, which
+  // holds our own objects (strings, vectors) and may be larger; never sent.
+  int32_t OffsetEnMemoire = 0;
   TypeModesParametre ModesAPriori;
   TypeModesParametre Modes;
   RefPtr<ISerialisateurParametre> Serialisateur;
@@ -114,6 +119,7 @@ class TInfoParametreServiceInvocable
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul);
   int32_t GetTaille();
+  int32_t GetTailleEnMemoire();
   int32_t GetAlignement();
   bool EstGere();
   int32_t GetNombreEmplacements();

@@ -47,18 +47,19 @@ RefPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* typ
     int32_t alignement = 1;
     for (size_t i = 0; i < champs.size(); ++i) {
       r->AjouterMembre(champs[i].Name, serialisateurs[i]);
-      int32_t taille = serialisateurs[i] ? serialisateurs[i]->GetTaille() : 0;
+      // The real layout is the C++ record's: our own sizes in memory.
+      int32_t taille = serialisateurs[i] ? TailleEnMemoireParametre(serialisateurs[i].get()) : 0;
       int32_t a = serialisateurs[i] ? serialisateurs[i]->GetAlignement() : 1;
-      offsets.push_back(champs[i].Offset);
+      offsets.push_back(static_cast<int32_t>(champs[i].Offset));
       tailles.push_back(taille);
       alignements.push_back(a);
       alignement = std::max(alignement, a);
     }
     r->Compacte = TSerialisateurParametreRecord::EstCompacte(offsets, tailles, alignements, type->Size, alignement);
+    // The description gets the layout of the members' described sizes; the
+    // values are found at the real offsets.
     r->Disposer();
-    // The real offsets are the ones values are found at.
-    for (size_t i = 0; i < champs.size(); ++i)
-      r->InfoChamps.GetInfoParametre(static_cast<int32_t>(i))->Offset = champs[i].Offset;
+    r->DefinirDispositionEnMemoire(offsets, type->Size);
     return r;
   }
   // Fields overlapping at offset 0: a record of variants, carried as its bytes.

@@ -15,9 +15,16 @@ namespace {
 uint8_t* Octets(void* adresse) { return static_cast<uint8_t*>(adresse); }
 const uint8_t* Octets(const void* adresse) { return static_cast<const uint8_t*>(adresse); }
 
-int32_t Arrondir(int32_t valeur, int32_t alignement) {
+int64_t Arrondir(int64_t valeur, int64_t alignement) {
   if (alignement <= 1) return valeur;
   return (valeur + alignement - 1) / alignement * alignement;
+}
+
+// A size or an offset laid out from a description, which may come from a
+// peer: beyond what an Int32 holds, the description is refused.
+int32_t TailleDecrite(int64_t taille) {
+  if (taille < 0 || taille > std::numeric_limits<int32_t>::max()) throw Exception(SReadError);
+  return static_cast<int32_t>(taille);
 }
 
 void EcrireEntierTrace(IFormatter* formateur, const char16_t* nom, int64_t valeur) {
@@ -44,6 +51,13 @@ void DetruireValeurParametre(ISerialisateurParametre* serialisateur, void* adres
     m->DetruireValeur(adresse);
 }
 
+int32_t TailleEnMemoireParametre(ISerialisateurParametre* serialisateur) {
+  if (!serialisateur) return 0;
+  if (RefPtr<ISerialisateurParametreMemoire> m = QueryRef<ISerialisateurParametreMemoire>(serialisateur))
+    return m->GetTailleEnMemoire();
+  return serialisateur->GetTaille();
+}
+
 TConteneurParametreRaw::TConteneurParametreRaw(const String& nom, int32_t taille)
     : TConteneurParametre(nom, nullptr), FValeur(taille > 0 ? (static_cast<size_t>(taille) + 7) / 8 : 1, 0) {
   AdresseValeur = FValeur.data();
@@ -59,7 +73,9 @@ void TSerialisateurParametre::LibererConteneur(TConteneurParametre* conteneur, b
 }
 
 bool TSerialisateurParametre::EstCompatibleAvec(ISerialisateurParametre* autre) {
-  return autre && autre->GetTaille() == GetTaille() && autre->GetAlignement() == GetAlignement();
+  // The memory size too: a replacement works on the same storage.
+  return autre && autre->GetTaille() == GetTaille() && autre->GetAlignement() == GetAlignement() &&
+         TailleEnMemoireParametre(autre) == TailleEnMemoireParametre(this);
 }
 
 void TSerialisateurParametre::SerialiserPourTrace(IFormatter* formateur, TypeClasseFormatSerialisation format) {
@@ -366,29 +382,50 @@ void TSerialisateurParametreRecord::AjouterMembre(const String& nom, const RefPt
 }
 
 void TSerialisateurParametreRecord::Disposer() {
-  int32_t p = 0;
+  // The same rule twice: with the sizes peers see, then with ours in memory.
+  // In memory, a member holding objects of ours (strings, vectors, references)
+  // stays on 8 bytes even in a compact record: they live there as objects.
+  constexpr int32_t kAlignementObjets = 8;
+  int64_t p = 0, m = 0;
+  bool objets = false;
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
-    membre->Offset = Compacte ? p : Arrondir(p, membre->GetAlignement());
-    p = membre->Offset + membre->GetTaille();
+    const int32_t alignement = membre->GetAlignement();
+    const bool gere = membre->EstGere();
+    objets = objets || gere;
+    membre->Offset = TailleDecrite(Compacte ? p : Arrondir(p, alignement));
+    p = static_cast<int64_t>(membre->Offset) + membre->GetTaille();
+    const int64_t alignementEnMemoire = gere ? std::max(alignement, kAlignementObjets) : (Compacte ? 1 : alignement);
+    membre->OffsetEnMemoire = TailleDecrite(Arrondir(m, alignementEnMemoire));
+    m = static_cast<int64_t>(membre->OffsetEnMemoire) + membre->GetTailleEnMemoire();
   }
-  FTaille = InfoChamps.GetNombre() == 0 ? 0 : (Compacte ? p : Arrondir(p, GetAlignement()));
+  const bool vide = InfoChamps.GetNombre() == 0;
+  FTaille = vide ? 0 : TailleDecrite(Compacte ? p : Arrondir(p, GetAlignement()));
+  const int32_t alignementObjets = objets ? kAlignementObjets : 1;
+  const int64_t alignementImage = Compacte ? alignementObjets : std::max(GetAlignement(), alignementObjets);
+  FTailleEnMemoire = vide ? 0 : TailleDecrite(Arrondir(m, alignementImage));
+}
+
+void TSerialisateurParametreRecord::DefinirDispositionEnMemoire(const std::vector<int32_t>& offsets, int32_t taille) {
+  for (int32_t i = 0; i < InfoChamps.GetNombre() && static_cast<size_t>(i) < offsets.size(); ++i)
+    InfoChamps.GetInfoParametre(i)->OffsetEnMemoire = offsets[static_cast<size_t>(i)];
+  FTailleEnMemoire = taille;
 }
 
 bool TSerialisateurParametreRecord::EstCompacte(const std::vector<int32_t>& offsetsReels,
                                                 const std::vector<int32_t>& taillesMembres,
                                                 const std::vector<int32_t>& alignementsMembres, int32_t tailleReelle,
                                                 int32_t alignement) {
-  int32_t p = 0;
+  int64_t p = 0;
   int decision = -1;  // undecided
-  auto tester = [&](int32_t reel, int32_t aligne) {
+  auto tester = [&](int64_t reel, int64_t aligne) {
     if (decision >= 0 || aligne == p) return;
     if (reel == aligne) decision = 0;
     else if (reel == p) decision = 1;
   };
   for (size_t i = 0; i < offsetsReels.size(); ++i) {
     tester(offsetsReels[i], Arrondir(p, alignementsMembres[i]));
-    p = offsetsReels[i] + taillesMembres[i];
+    p = static_cast<int64_t>(offsetsReels[i]) + taillesMembres[i];
   }
   tester(tailleReelle, Arrondir(p, alignement));
   return decision == 1;
@@ -409,7 +446,7 @@ bool TSerialisateurParametreRecord::EstGere() {
 }
 
 TConteneurParametre* TSerialisateurParametreRecord::CreerConteneur(const String& nom) {
-  auto* conteneur = new TConteneurParametreRecord(nom, FTaille);
+  auto* conteneur = new TConteneurParametreRecord(nom, FTailleEnMemoire);
   InitialiserValeur(conteneur->AdresseValeur);
   int32_t n = InfoChamps.GetNombre();
   conteneur->SetNombreSousConteneurs(n);
@@ -438,14 +475,14 @@ void TSerialisateurParametreRecord::LibererConteneur(TConteneurParametre* conten
 void TSerialisateurParametreRecord::CopierValeur(const void* source, void* destination, bool liberer) {
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
-    membre->CopierValeur(Octets(source) + membre->Offset, Octets(destination) + membre->Offset, liberer);
+    membre->CopierValeur(Octets(source) + membre->OffsetEnMemoire, Octets(destination) + membre->OffsetEnMemoire, liberer);
   }
 }
 
 void TSerialisateurParametreRecord::FinaliserValeur(void* adresse, bool liberer) {
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
-    membre->FinaliserValeur(Octets(adresse) + membre->Offset, liberer);
+    membre->FinaliserValeur(Octets(adresse) + membre->OffsetEnMemoire, liberer);
   }
 }
 
@@ -454,7 +491,7 @@ void TSerialisateurParametreRecord::EcrireValeur(TConteneurParametre* conteneur,
   int32_t n = InfoChamps.GetNombre();
   for (int32_t i = 0; i < n; ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
-    membre->CopierValeur(Octets(conteneur->AdresseValeur) + membre->Offset,
+    membre->CopierValeur(Octets(conteneur->AdresseValeur) + membre->OffsetEnMemoire,
                          conteneur->GetSousConteneurs(i)->AdresseValeur, false);
   }
   for (int32_t i = 0; i < n; ++i)
@@ -467,21 +504,21 @@ void TSerialisateurParametreRecord::LireValeur(TConteneurParametre* conteneur, I
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
     TConteneurParametre* sous = conteneur->GetSousConteneurs(i);
     membre->LireValeur(sous, formateur, classeFormat, etatSeul);
-    membre->CopierValeur(sous->AdresseValeur, Octets(conteneur->AdresseValeur) + membre->Offset, false);
+    membre->CopierValeur(sous->AdresseValeur, Octets(conteneur->AdresseValeur) + membre->OffsetEnMemoire, false);
   }
 }
 
 void TSerialisateurParametreRecord::InitialiserValeur(void* adresse) {
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
-    InitialiserValeurParametre(membre->Serialisateur.get(), Octets(adresse) + membre->Offset);
+    InitialiserValeurParametre(membre->Serialisateur.get(), Octets(adresse) + membre->OffsetEnMemoire);
   }
 }
 
 void TSerialisateurParametreRecord::DetruireValeur(void* adresse) {
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
-    DetruireValeurParametre(membre->Serialisateur.get(), Octets(adresse) + membre->Offset);
+    DetruireValeurParametre(membre->Serialisateur.get(), Octets(adresse) + membre->OffsetEnMemoire);
   }
 }
 
@@ -537,7 +574,7 @@ void TSerialisateurParametreTableau::SetSerialisateurElements(const RefPtr<ISeri
   DescriptionElements()->SetSerialisateur(serialisateur);
 }
 
-int32_t TSerialisateurParametreTableau::TailleElement() { return DescriptionElements()->GetTaille(); }
+int32_t TSerialisateurParametreTableau::TailleElement() { return DescriptionElements()->GetTailleEnMemoire(); }
 
 void TSerialisateurParametreTableau::AjouterSousConteneurs(TConteneurParametre* conteneur) {
   conteneur->SetNombreSousConteneurs(2);
@@ -564,7 +601,8 @@ void TSerialisateurParametreTableau::EcrireElements(TConteneurParametre* contene
                                                     TypeClasseFormatSerialisation format, bool etatSeul,
                                                     const void* premier, int64_t nombre) {
   int32_t taille = TailleElement();
-  int64_t octets = nombre * taille;
+  // What the elements take on the wire, about: their description's size.
+  int64_t octets = nombre * DescriptionElements()->GetTaille();
   formateur->ReserverCapacite(static_cast<int32_t>(std::min<int64_t>(octets, std::numeric_limits<int32_t>::max())));
   TInfoParametreServiceInvocable* elements = DescriptionElements();
   TConteneurParametre* element = conteneur->GetSousConteneurs(0);
@@ -591,7 +629,9 @@ void TSerialisateurParametreTableau::LireElements(TConteneurParametre* conteneur
 }
 
 void TSerialisateurParametreTableau::VerifierNombreLu(IFormatter* formateur, int64_t nombre) {
-  int64_t taille = TailleElement();
+  // Against the description's size: every value travels in a quarter of it
+  // at least (a string, 8, in 4 bytes or more).
+  int64_t taille = DescriptionElements()->GetTaille();
   int64_t limite = 4 * formateur->GetFlux()->Size();
   // element size × count, compared without overflow
   if (nombre < 0 || (taille > 0 && nombre > limite / taille)) throw Exception(SReadError);
@@ -889,12 +929,12 @@ RefPtr<TSerialisateurParametreTableauTailleFixe> TSerialisateurParametreTableauT
   return s;
 }
 
-int32_t TSerialisateurParametreTableauTailleFixe::GetTaille() { return NombreElements * TailleElement(); }
+int32_t TSerialisateurParametreTableauTailleFixe::GetTaille() { return NombreElements * DescriptionElements()->GetTaille(); }
 int32_t TSerialisateurParametreTableauTailleFixe::GetAlignement() { return DescriptionElements()->GetAlignement(); }
 bool TSerialisateurParametreTableauTailleFixe::EstGere() { return DescriptionElements()->EstGere(); }
 
 TConteneurParametre* TSerialisateurParametreTableauTailleFixe::CreerConteneur(const String& nom) {
-  auto* conteneur = new TConteneurParametreTableauTailleFixe(nom, GetTaille());
+  auto* conteneur = new TConteneurParametreTableauTailleFixe(nom, GetTailleEnMemoire());
   InitialiserElements(conteneur->AdresseValeur, NombreElements);
   AjouterSousConteneurs(conteneur);
   return conteneur;
@@ -930,7 +970,10 @@ void TSerialisateurParametreTableauTailleFixe::Deserialiser(IFormatter* formateu
                                                             TypeClasseFormatSerialisation format) {
   TSerialisateurParametreTableau::Deserialiser(formateur, format);
   int32_t nombre = formateur->LireInteger();
-  if (nombre < 0) throw Exception(SReadError);
+  // Neither size of the array may go beyond an Int32.
+  const int64_t element = std::max<int64_t>(DescriptionElements()->GetTaille(), TailleElement());
+  if (nombre < 0 || (element > 0 && nombre > std::numeric_limits<int32_t>::max() / element))
+    throw Exception(SReadError);
   NombreElements = nombre;
 }
 

@@ -18,12 +18,20 @@
 // still holds), failing with "Erreur de lecture du flux" and leaving no
 // partial array in the container.
 //
-// Memory representation (this object model's, not the wire's): a string is a
+// Two sizes. `GetTaille` is the size that descriptions carry and peers see
+// (frame offsets, `TaillePile`, the modes a parameter gets by its size, record
+// member offsets and sizes in the V1 form): a string, an interface, an object
+// and a dynamic array take 8 bytes there, as references, whatever our objects'
+// size. The memory representation is this object model's own: a string is a
 // `String` object (`sizeof(String)` bytes), an interface one counted
 // `IInterface*`, an object one `TObjetInterfacable*`, a dynamic array a
 // `std::vector<T>` (what generated frames and all C++ code hold), reached
 // through the operations of its type description (serialisation/
-// TableauxDynamiques.h), an open array a `TypeTableauOuvert`.
+// TableauxDynamiques.h), an open array a `TypeTableauOuvert`. Records and
+// fixed-size arrays holding such values are therefore larger in memory than
+// in their description: their images are laid out with the memory sizes
+// (`TailleEnMemoireParametre`, a record member's `OffsetEnMemoire`), their
+// descriptions with the others.
 // Storages built from raw bytes (record images, array elements) have their
 // members constructed and destroyed through `ISerialisateurParametreMemoire`,
 // so that strings live in them as proper objects.
@@ -45,18 +53,24 @@ NV_RESOURCESTRING(STableauDynamiqueSansOperations,
                   u"Tableau dynamique dont la représentation en mémoire est inconnue (éléments %s)");
 
 // Construction and destruction of a value in raw storage, for the kinds whose
-// zeroed bytes are not a valid value in this object model (strings).
+// zeroed bytes are not a valid value in this object model (strings), and the
+// size of such a value in memory, which may differ from its description's.
 struct ISerialisateurParametreMemoire : IInterface {
   NV_IID("{6E0C1E0A-5B0B-4E53-9C3B-2D4B0F7A8E11}", IInterface);
-  // Turns `Taille` zeroed bytes at `adresse` into an empty value.
+  // Turns `GetTailleEnMemoire` zeroed bytes at `adresse` into an empty value.
   virtual void InitialiserValeur(void* adresse) = 0;
   // Ends the value at `adresse` (already finalised); the bytes may be freed after.
   virtual void DetruireValeur(void* adresse) = 0;
+  // The bytes one value takes in memory.
+  virtual int32_t GetTailleEnMemoire() = 0;
 };
 
 // Helpers over any serializer: zeroing, then construction when it asks for it.
 void InitialiserValeurParametre(ISerialisateurParametre* serialisateur, void* adresse);
 void DetruireValeurParametre(ISerialisateurParametre* serialisateur, void* adresse);
+// The bytes one value takes in memory: `GetTailleEnMemoire` for the kinds that
+// say it, `GetTaille` for the others (raw values, interfaces, objects, open arrays).
+int32_t TailleEnMemoireParametre(ISerialisateurParametre* serialisateur);
 
 struct ISerialisateurParametreInterface : IInterface {
   NV_IID("{19FC36D6-8795-4997-961C-42103E004649}", IInterface);
@@ -95,8 +109,10 @@ class TConteneurParametreRecord : public TConteneurParametreRaw {
   using TConteneurParametreRaw::TConteneurParametreRaw;
 };
 
-// Every `std::vector` has this size and alignment, whatever its elements.
+// Every `std::vector` has this size and alignment in memory, whatever its elements.
 inline constexpr int32_t TailleTableauDynamique = static_cast<int32_t>(sizeof(std::vector<uint8_t>));
+// What a string or a dynamic array takes in a description: one reference.
+inline constexpr int32_t TailleReference = 8;
 
 // The description of V with its operations recorded (TypeInfoSerialisable),
 // for code that builds dynamic-array serializers by hand.
@@ -145,7 +161,7 @@ class TSerialisateurParametre
   bool EstGere() override { return false; }
   bool EstFlottant() override { return false; }
   int32_t GetNombreEmplacements() override { return 1; }
-  // Same size and same alignment.
+  // Same size and same alignment, in the description and in memory.
   bool EstCompatibleAvec(ISerialisateurParametre* autre) override;
 
   void SerialiserPourTrace(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
@@ -289,11 +305,12 @@ class TSerialisateurParametreString
   // The announced byte count is checked against what the message still holds.
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul) override;
-  int32_t GetTaille() override { return static_cast<int32_t>(sizeof(String)); }
+  int32_t GetTaille() override { return TailleReference; }
   bool EstGere() override { return true; }
 
   void InitialiserValeur(void* adresse) override;
   void DetruireValeur(void* adresse) override;
+  int32_t GetTailleEnMemoire() override { return static_cast<int32_t>(sizeof(String)); }
 };
 
 class TSerialisateurParametreRecord
@@ -309,12 +326,18 @@ class TSerialisateurParametreRecord
 
   // Appends a member; call Disposer once they are all there.
   void AjouterMembre(const String& nom, const RefPtr<ISerialisateurParametre>& serialisateur);
-  // Offsets and size from the members' sizes and alignments.
+  // Offsets and size from the members' sizes and alignments: those of the
+  // description (`Offset`, `Taille`) and those of the image in memory
+  // (`OffsetEnMemoire`, `TailleEnMemoire`).
   void Disposer();
+  // The image of a record whose real layout is known (a described C++
+  // record): its members' offsets, in member order, and its size.
+  void DefinirDispositionEnMemoire(const std::vector<int32_t>& offsets, int32_t taille);
   // Decides `Compacte` from the real offsets and size of a described record.
   static bool EstCompacte(const std::vector<int32_t>& offsetsReels, const std::vector<int32_t>& taillesMembres,
                           const std::vector<int32_t>& alignementsMembres, int32_t tailleReelle, int32_t alignement);
   int32_t Taille() const { return FTaille; }
+  int32_t TailleEnMemoire() const { return FTailleEnMemoire; }
 
   TConteneurParametre* CreerConteneur(const String& nom) override;
   void LibererConteneur(TConteneurParametre* conteneur, bool liberer) override;
@@ -330,6 +353,7 @@ class TSerialisateurParametreRecord
   TypeListeInfoParametresServiceInvocable& GetSousParametres() override { return InfoChamps; }
   void InitialiserValeur(void* adresse) override;
   void DetruireValeur(void* adresse) override;
+  int32_t GetTailleEnMemoire() override { return FTailleEnMemoire; }
 
   void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
   void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
@@ -339,6 +363,7 @@ class TSerialisateurParametreRecord
 
  private:
   int32_t FTaille = 0;
+  int32_t FTailleEnMemoire = 0;
 };
 
 class TSerialisateurParametreTableau
@@ -363,6 +388,7 @@ class TSerialisateurParametreTableau
   void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
 
  protected:
+  // The distance between two elements in memory.
   int32_t TailleElement();
   // Gives `conteneur` its element and index sub-containers.
   void AjouterSousConteneurs(TConteneurParametre* conteneur);
@@ -409,10 +435,11 @@ class TSerialisateurParametreTableauDynamique
                     bool etatSeul) override;
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul) override;
-  int32_t GetTaille() override { return TailleTableauDynamique; }
+  int32_t GetTaille() override { return TailleReference; }
   bool EstGere() override { return true; }
   void InitialiserValeur(void* adresse) override;
   void DetruireValeur(void* adresse) override;
+  int32_t GetTailleEnMemoire() override { return TailleTableauDynamique; }
 
  private:
   const TTypeInfo* FType = nullptr;                          // the vector's description, when known
@@ -462,6 +489,7 @@ class TSerialisateurParametreTableauTailleFixe
   bool EstGere() override;
   void InitialiserValeur(void* adresse) override { InitialiserElements(adresse, NombreElements); }
   void DetruireValeur(void* adresse) override { DetruireElements(adresse, NombreElements); }
+  int32_t GetTailleEnMemoire() override { return NombreElements * TailleElement(); }
 
   void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
   void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;

@@ -7,6 +7,12 @@
 // it the new one is whole. When writing fails, the temporary file is removed
 // and the error passes on; the target is as it was.
 //
+// A writer killed mid-way (SIGKILL, power cut) leaves its temporary file,
+// "<target>.<8 hexadecimal digits>.tmp": the next write of the same target
+// removes such files when they are ours (same owner), older than that write,
+// and held by no live writer (each writer locks its temporary file until it
+// is renamed or removed).
+//
 // The new file keeps the old one's permission bits, or is readable by its
 // owner only when `prive` is set (files holding keys). A file reached through
 // a symbolic link is replaced where the link points, and the link stays.

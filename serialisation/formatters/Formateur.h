@@ -70,7 +70,7 @@ inline void VerifierTaille(uint64_t nombre, uint64_t maximum, int giga) {
 // unknown name or out-of-range value as the type's minimum, skips unknown set
 // members and clears stored set bits outside the members.
 NV_ENUM(TypeOptionFormatage, ofParNom, ofLectureTolerante);
-using TypeOptionsFormatage = TSet<TypeOptionFormatage>;
+NV_SET(TypeOptionsFormatage, TypeOptionFormatage);
 
 // Nested objects read deeper than this fail with "Erreur de lecture du flux":
 // no message of the system nests a tenth as deep, and a crafted one must not

@@ -16,7 +16,7 @@ using TypeNumeroCycle = uint8_t;
 inline constexpr TypeNumeroCycle kPremierCycle = 1;
 inline constexpr TypeNumeroCycle kDernierCycle = 62;
 // The cycles as the system's set: 8 bytes, bit k for cycle k.
-using TypeNumerosCycles = TSet<TypeNumeroCycle, kPremierCycle, kDernierCycle>;
+NV_SET(TypeNumerosCycles, TypeNumeroCycle, kPremierCycle, kDernierCycle);
 
 // `Valeur` and the set `Cycles()` are two views of the same 8 bytes; the type's
 // description lists both fields at offset 0, as the system's record overlays them.

@@ -9,7 +9,7 @@
 #include "serialisation/objects/ObjetSerialisable.h"
 
 NV_ENUM(TypeCouleurEssai, ceRouge, ceVert, ceBleu, ceNoir);
-using TypeCouleursEssai = TSet<TypeCouleurEssai>;
+NV_SET(TypeCouleursEssai, TypeCouleurEssai);
 
 struct TypeArticleEssai {
   NV_FIELDS(TypeArticleEssai, (Nom, String), (Quantite, int32_t), (Prix, double))

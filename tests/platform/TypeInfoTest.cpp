@@ -93,6 +93,50 @@ TEST(TypeInfo, SetsHaveTheSystemsSizesAndBitLayout) {
   EXPECT_EQ(t->Name, u"set of 0..10");
 }
 
+NV_SET(TypeJoursTest, TypeJourTest);
+NV_SET(TypePetitsTest, uint8_t, 0, 20);
+
+struct TypeAgendaTest {
+  NV_FIELDS(TypeAgendaTest, (Ouverts, TypeJoursTest), (Rang, int32_t))
+};
+
+// A named set type is described under its own name, with the bytes and the
+// operations of the plain set it stands for.
+TEST(TypeInfo, NamedSetTypesCarryTheirDeclaredName) {
+  struct Cas {
+    const TTypeInfo* t;
+    const char16_t* nom;
+    int taille;
+    int max;
+  } cas[] = {{TypeInfo<TypeJoursTest>(), u"TypeJoursTest", 1, jtVendredi},
+             {TypeInfo<TypePetitsTest>(), u"TypePetitsTest", 4, 20}};
+  for (const Cas& c : cas) {
+    EXPECT_EQ(c.t->Kind, tkSet);
+    EXPECT_EQ(c.t->Name, c.nom);
+    EXPECT_EQ(c.t->Size, c.taille);
+    EXPECT_EQ(c.t->ElemType()->MaxValue, c.max);
+  }
+  EXPECT_NE(TypeInfo<TypeJoursTest>(), TypeInfo<TSet<TypeJourTest>>());
+  EXPECT_EQ(TypeInfo<TSet<TypeJourTest>>()->Name, u"set of TypeJourTest");  // the plain set keeps its name
+  EXPECT_EQ(sizeof(TypeJoursTest), sizeof(TSet<TypeJourTest>));
+
+  TypeJoursTest jours{jtLundi, jtJeudi};
+  jours = jours + TSet<TypeJourTest>{jtMardi};
+  EXPECT_EQ(jours, (TypeJoursTest{jtLundi, jtMardi, jtJeudi}));
+  EXPECT_EQ(jours.Bytes()[0], 0x0B);
+  jours.Exclude(jtLundi);
+  EXPECT_FALSE(jours.Contains(jtLundi));
+  TypePetitsTest petits{};
+  petits.Include(uint8_t{17});
+  EXPECT_TRUE(petits.Contains(17));
+
+  // A record holding one finds it under its name too.
+  const TTypeInfo* agenda = TypeInfo<TypeAgendaTest>();
+  ASSERT_EQ(agenda->Fields.size(), 2u);
+  EXPECT_EQ(agenda->Fields[0].Type(), TypeInfo<TypeJoursTest>());
+  EXPECT_EQ(agenda->Fields[1].Offset, 4u);
+}
+
 namespace essai {
 class TAttributTest : public TCustomAttribute {};
 const TAttributTest kAttribut;

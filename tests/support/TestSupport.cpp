@@ -1,6 +1,14 @@
 #include "tests/support/TestSupport.h"
 
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 
 namespace nvtest {
 
@@ -14,6 +22,82 @@ std::filesystem::path FreshFolder(const std::string& name) {
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
+}
+
+uid_t UidSansPrivileges() { return ::geteuid() == 0 ? 65534 : ::geteuid(); }
+gid_t GidSansPrivileges() { return ::geteuid() == 0 ? 65534 : ::getegid(); }
+
+void DonnerAUtilisateurSansPrivileges(const std::filesystem::path& chemin) {
+  namespace fs = std::filesystem;
+  const uid_t uid = UidSansPrivileges();
+  const gid_t gid = GidSansPrivileges();
+  if (::geteuid() == 0) {
+    ::lchown(chemin.c_str(), uid, gid);
+    std::error_code ec;
+    if (fs::is_directory(chemin, ec))
+      for (const auto& e : fs::recursive_directory_iterator(chemin, ec)) ::lchown(e.path().c_str(), uid, gid);
+  }
+  // The way down from the settings root (only there: folders above it are not ours).
+  const fs::path racine = fs::weakly_canonical(SettingsRoot());
+  for (fs::path p = fs::weakly_canonical(chemin).parent_path(); !p.empty(); p = p.parent_path()) {
+    const std::string ps = p.string(), rs = racine.string();
+    if (ps.size() < rs.size() || ps.compare(0, rs.size(), rs) != 0) break;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | S_IXOTH);
+    if (p == racine) break;
+  }
+}
+
+std::string DansProcessusSansPrivileges(const std::function<std::string()>& corps) {
+  int tube[2];
+  if (::pipe(tube) != 0) return "pipe: " + std::string(std::strerror(errno));
+  const pid_t pid = ::fork();
+  if (pid < 0) return "fork: " + std::string(std::strerror(errno));
+  if (pid == 0) {
+    ::close(tube[0]);
+    std::string rapport;
+    if (::geteuid() == 0) {
+      const gid_t gid = GidSansPrivileges();
+      const uid_t uid = UidSansPrivileges();
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+        rapport = "abandon des droits de root : " + std::string(std::strerror(errno));
+      else if (::setuid(0) == 0)
+        rapport = "les droits de root ont pu être repris";
+    }
+    if (rapport.empty()) {
+      try {
+        rapport = corps();
+      } catch (const std::exception& e) {
+        rapport = std::string("exception : ") + e.what();
+      } catch (...) {
+        rapport = "exception inconnue";
+      }
+    }
+    size_t fait = 0;
+    while (fait < rapport.size()) {
+      const ssize_t n = ::write(tube[1], rapport.data() + fait, rapport.size() - fait);
+      if (n <= 0) break;
+      fait += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(tube[1]);
+  std::string rapport;
+  char tampon[512];
+  for (;;) {
+    const ssize_t n = ::read(tube[0], tampon, sizeof tampon);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    rapport.append(tampon, static_cast<size_t>(n));
+  }
+  ::close(tube[0]);
+  int etat = 0;
+  while (::waitpid(pid, &etat, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(etat)) return rapport + "(processus tué par le signal " + std::to_string(WTERMSIG(etat)) + ")";
+  if (!WIFEXITED(etat) || WEXITSTATUS(etat) != 0)
+    return rapport + "(processus terminé avec le code " + std::to_string(WEXITSTATUS(etat)) + ")";
+  return rapport;
 }
 
 String ProgramName() {

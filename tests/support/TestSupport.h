@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <typeinfo>
@@ -18,6 +21,23 @@ std::filesystem::path SettingsRoot();
 std::filesystem::path FreshFolder(const std::string& name);
 // The file name of the running test program, as the system reports it.
 String ProgramName();
+
+// Failures that permissions must cause, checked even when the tests run as
+// root (as CI does), whom permissions do not bind.
+//
+// The user such checks run as: "nobody" (65534) when the process is root,
+// the process's own (already unprivileged) user otherwise.
+uid_t UidSansPrivileges();
+gid_t GidSansPrivileges();
+// Gives `chemin` and everything under it to that user, and lets that user
+// through the folders between it and the settings root (execute bit only).
+void DonnerAUtilisateurSansPrivileges(const std::filesystem::path& chemin);
+// Runs `corps` in a child process that runs as that user, root's rights
+// given up for good (setresgid, setgroups, setresuid: no capability is left),
+// so that permissions apply to it as to anyone. `corps` answers "" when all
+// went as expected, else what did not. Answers that text, or what ended the
+// child abnormally.
+std::string DansProcessusSansPrivileges(const std::function<std::string()>& corps);
 
 // The message of the Exception that `f` raises, or "(rien)" when it raises none.
 template <class F>

@@ -134,6 +134,47 @@ TEST_F(OptionsDynamiquesTest, ValeursDuJeuDeDemonstration) {
   EXPECT_EQ(Numero(w, u"Etrangere"), -1);
 }
 
+// The editor that records what it was asked, and confirms without changing the value.
+class TSaisieNotee : public TAvecInterfaces<TObjetInterfacable, IOptionSaisiesDiverses> {
+ public:
+  TSaisieNotee() : TAvecInterfaces(true) {}
+  bool SaisirValeur(TProprietes::TypeValeurProp&, StringView ACaption, TComponent*, const std::vector<String>& AListeEnum,
+                    int32_t) override {
+    Captions.emplace_back(ACaption);
+    Noms = AListeEnum;
+    return true;
+  }
+  std::vector<String> Captions;
+  std::vector<String> Noms;
+};
+
+// A typed set shows its set type's own name, in the type column and in the
+// caption of its edit.
+TEST_F(OptionsDynamiquesTest, UnEnsembleTypeMontreLeNomDeSonType) {
+  TypeTestOptionsParametrables r = OptionsTestParDefaut();
+  TOptionsWrapperTest w(&r);
+  w.SetNomOptions(u"TesOptions");
+  w.Initialiser();
+  RefPtr<TSaisieNotee> saisie = New<TSaisieNotee>();
+  w.SetOptionSaisiesDiverses(saisie.get());
+  const int32_t n = Numero(w, u"TesOptions.TonSetOfType");
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(w.StrType(n), u"TypeSetOfPourTest");
+  EXPECT_TRUE(w.EditerOptionNumero(n, nullptr));
+  ASSERT_EQ(saisie->Captions.size(), 1u);
+  EXPECT_EQ(saisie->Captions[0], u"Modification de TesOptions.TonSetOfType (TypeSetOfPourTest)");
+  EXPECT_EQ(saisie->Noms.size(), 7u);  // the members' names are offered
+  EXPECT_EQ(w.StrValeur(n), u"[Un, Quatre]");
+  // An untyped set has no type of its own.
+  EXPECT_EQ(w.StrType(Numero(w, u"TesOptions.TonSetOfNonType")), u"Set");
+
+  // The same for the sets of the records walked by their description.
+  TOptionsWrapperCommunProduits cp;
+  cp.Initialiser();
+  EXPECT_EQ(cp.StrType(Numero(cp, u"AideContextuelleDyn.ProduitsActifs")), u"TypeProduitsNorvane");
+  EXPECT_EQ(cp.StrType(Numero(cp, u"AideContextuelleDyn.PaysDistributionActifs")), u"TypePaysDistributions");
+}
+
 TEST_F(OptionsDynamiquesTest, FichiersAbimes) {
   struct Cas {
     const char* nom;
@@ -231,7 +272,7 @@ TEST_F(OptionsDynamiquesTest, FluxDOptionsEntreConsoleEtServeur) {
   TOptionsWrapperCommunProduitsAS serveurCp;
   serveurCp.Options() = OptionsCommunProduitsParDefaut();
   auto service = New<TServiceASOptionsDynamiquesServeur>(
-      std::vector<TOptionsWrapper*>{&serveurLib, &serveurCp});
+      nullptr, std::vector<TOptionsWrapper*>{&serveurLib, &serveurCp});
   String flux = service->GetFluxXML();
   EXPECT_NE(flux.find(u"<optionsdyn nom=\"Options Librairies\">"), String::npos);
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -354,4 +355,52 @@ TEST(PersistanceParametresApplicatif, LaSurveillanceSeBrancheEtSeDebranche) {
   p->SetAvecServiceNorvaneSurveillance(true);
   p->SetAvecServiceNorvaneSurveillance(false);
   EXPECT_FALSE(p->GetAvecServiceNorvaneSurveillance());
+}
+
+// Writes of the settings killed at any moment keep the file whole; the
+// temporary files they leave are gone after the next write.
+TEST(PersistanceParametresApplicatif, LesEcrituresTueesNeLaissentRienApresLEcritureSuivante) {
+  fs::path d = DossierEssai("ecritures-tuees");
+  {
+    auto p = Ouvrir(d / "config.xcfg");
+    p->AjouterNoeud(u"Depart", 1, false);
+    ASSERT_TRUE(p->EcrireFichier());
+  }
+  for (int tour = 0; tour < 25; ++tour) {
+    int tube[2];
+    ASSERT_EQ(pipe(tube), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(tube[0]);
+      auto p = Ouvrir(d / "config.xcfg");
+      bool signale = false;
+      for (int i = 0;; ++i) {
+        p->AjouterNoeud(u"Section" + IntToStr(i), 1, false);
+        p->EcrireFichier();
+        if (!signale) {
+          char c = 'x';
+          if (write(tube[1], &c, 1) != 1) _exit(1);
+          signale = true;
+        }
+      }
+    }
+    close(tube[1]);
+    char c;
+    ASSERT_EQ(read(tube[0], &c, 1), 1);
+    close(tube[0]);
+    usleep(static_cast<useconds_t>(200 * (tour % 7)));  // killed at varied points of a write
+    kill(pid, SIGKILL);
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+  }
+  auto p = Ouvrir(d / "config.xcfg");
+  EXPECT_FALSE(p->GetCorrompu());
+  TDomNoeud n;
+  bool modele;
+  int32_t version;
+  EXPECT_TRUE(p->AtteindreNoeud(u"Depart", n, modele, version));
+  p->AjouterNoeud(u"Apres", 1, false);
+  ASSERT_TRUE(p->EcrireFichier());
+  for (const auto& e : fs::directory_iterator(d))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path().filename();
 }

@@ -90,16 +90,24 @@ TEST(FichierReseau, RemplacementSur) {
   EXPECT_EQ(Lire(fichier), "ancien contenu");
   EXPECT_EQ(NombreFichiers(dossier), 1u);
 
-  // The new file cannot be opened (no permission; root is not refused, so
-  // this part only runs for an ordinary user): the old file comes back.
+  // The new file cannot be opened (it keeps the old one's permissions, none):
+  // the old file comes back. Run by an unprivileged user, whom permissions
+  // bind even when the tests run as root.
   fs::permissions(fichier, fs::perms::none);
-  if (::access(fichier.c_str(), R_OK) != 0) {  // not running as root
-    EXPECT_THROW(Ouvrir(fichier, 2, false, true), EStreamError);
-    fs::permissions(fichier, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(Lire(fichier), "ancien contenu");
-    EXPECT_EQ(NombreFichiers(dossier), 1u);
-  }
+  nvtest::DonnerAUtilisateurSansPrivileges(dossier);
+  EXPECT_EQ(nvtest::DansProcessusSansPrivileges([&]() -> std::string {
+              try {
+                Ouvrir(fichier, 2, false, true);
+                return "ouvert sans droit";
+              } catch (const EStreamError&) {
+              }
+              if (NombreFichiers(dossier) != 1u) return "copie de sécurité laissée";
+              return "";
+            }),
+            "");
   fs::permissions(fichier, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Lire(fichier), "ancien contenu");
+  EXPECT_EQ(NombreFichiers(dossier), 1u);
 }
 
 TEST(FichierReseau, ModesDePartage) {

@@ -140,11 +140,19 @@ TEST(NVFile, RealRightToWriteLeavesNoProbe) {
   Ecrire(d / "fichier", "x");
   EXPECT_FALSE(TFile::DroitReelDEcrireDansRepertoire(Texte(d / "fichier")));
   EXPECT_FALSE(TFile::DroitReelDEcrireDansRepertoire(u"C:\\Windows"));
-  if (geteuid() != 0) {
-    fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(TFile::DroitReelDEcrireDansRepertoire(Texte(d)));
-    fs::permissions(d, fs::perms::owner_all);
-  }
+  // A read-only folder, for a user whom permissions bind (even when the tests
+  // run as root).
+  const size_t entrees = NombreEntrees(d);
+  fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+  nvtest::DonnerAUtilisateurSansPrivileges(d);
+  EXPECT_EQ(nvtest::DansProcessusSansPrivileges([&]() -> std::string {
+              if (TFile::DroitReelDEcrireDansRepertoire(Texte(d))) return "droit d'écrire dans un dossier en lecture seule";
+              if (NombreEntrees(d) != entrees) return "sonde laissée";
+              return "";
+            }),
+            "");
+  fs::permissions(d, fs::perms::owner_all);
+  EXPECT_TRUE(TFile::DroitReelDEcrireDansRepertoire(Texte(d)));
 }
 
 TEST(NVFile, RealRightToWriteIsFalseWhenTheProbeCannotBeDeleted) {

@@ -19,6 +19,10 @@ struct TypeCompacteEssai {
 };
 #pragma pack(pop)
 
+struct TypeEntreDeuxEntiersEssai {
+  NV_FIELDS(TypeEntreDeuxEntiersEssai, (A, int32_t), (S, String), (B, int32_t))
+};
+
 struct TypeAvecTableauxEssai {
   NV_FIELDS(TypeAvecTableauxEssai, (Nombre, int32_t), (Noms, std::vector<std::vector<String>>))
 };
@@ -129,7 +133,7 @@ TEST(DispositionParametres, DeclaredModesFollowThePassingFlags) {
                 SR = Octet({mpSortant, mpParReference});
   for (Cas c : {Cas{u"Echanger", 0, ESR, ESR}, Cas{u"Echanger", 1, SR, SR}, Cas{u"Mettre", 0, ES, ES},
                 Cas{u"Mettre", 1, SR, SR}, Cas{u"Relayer", 1, ER, E}, Cas{u"Relayer", 2, E, E},
-                Cas{u"Doubler", 1, ER, ER}, Cas{u"Doubler", 2, E, E}}) {
+                Cas{u"Doubler", 1, ER, E}, Cas{u"Doubler", 2, E, E}}) {
     TInfoParametreServiceInvocable* p = info->GetMethodeParNom(c.methode)->GetParametre(c.indice);
     EXPECT_EQ(Octet(p->ModesAPriori), c.aPriori) << ToUtf8(c.methode) << " " << ToUtf8(p->Nom);
     EXPECT_EQ(Octet(p->Modes), c.effectif) << ToUtf8(c.methode) << " " << ToUtf8(p->Nom);
@@ -157,8 +161,11 @@ TEST(DispositionParametres, SerializersFollowTheDeclaredTypes) {
       info->GetMethodeParNom(u"Echanger")->GetParametre(2)->Serialisateur.get());
   ASSERT_NE(adresse, nullptr);
   EXPECT_FALSE(adresse->Compacte);
-  EXPECT_EQ(adresse->GetTaille(), static_cast<int32_t>(sizeof(TypeAdresseEssai)));
-  EXPECT_EQ(adresse->InfoChamps.GetInfoParametre(1)->Offset,
+  // Described with a string of 8 bytes; the values found at the real offsets.
+  EXPECT_EQ(adresse->GetTaille(), 16);
+  EXPECT_EQ(adresse->InfoChamps.GetInfoParametre(1)->Offset, 8);
+  EXPECT_EQ(adresse->TailleEnMemoire(), static_cast<int32_t>(sizeof(TypeAdresseEssai)));
+  EXPECT_EQ(adresse->InfoChamps.GetInfoParametre(1)->OffsetEnMemoire,
             static_cast<int32_t>(offsetof(TypeAdresseEssai, CodePostal)));
 
   // A vector parameter of the generated table works on the caller's vector.
@@ -253,4 +260,110 @@ TEST(DispositionParametres, DescriptionReadBackByAPeerGivesTheSameNumbersAndValu
   sien->CopierValeur(relu->AdresseValeur, &recu, false);
   sien->LibererConteneur(relu, true);
   EXPECT_EQ(recu, resultat);
+}
+
+// What a peer sees of strings and dynamic arrays is the size of a reference,
+// 8 bytes, whatever our objects take in memory: in the modes a parameter gets
+// by its size, in the frame numbers, and in record layouts.
+TEST(DispositionParametres, StringsAndDynamicArraysTakeEightBytesInWhatPeersSee) {
+  const uint8_t E = Octet({mpEntrant});
+  struct Cas {
+    const char16_t* quoi;
+    TInfoTypeParametre premier;
+    uint8_t modes;
+    int32_t offsetSuivant, taillePile;
+  } cas[] = {
+      {u"const string", {u"S", 0x02, &TypeInfoRef<String>}, E, 40, 32},
+      {u"string", {u"S", 0x00, &TypeInfoRef<String>}, E, 40, 32},
+      {u"const vector", {u"V", 0x02, &TypeInfoRef<std::vector<int32_t>>}, E, 40, 32},
+      {u"vector", {u"V", 0x00, &TypeInfoRef<std::vector<String>>}, E, 40, 32},
+      // A record of 24 bytes goes by value on the stack: 24 bytes, not 48.
+      {u"record", {u"R", 0x00, &TypeInfoRef<TypeEntreDeuxEntiersEssai>}, E, 56, 48},
+  };
+  for (const Cas& c : cas) {
+    RefPtr<TInfoServiceInvocableAuto> info = Operation(nullptr, {c.premier, {u"I", 0x00, &TypeInfoRef<int32_t>}});
+    TInfoMethodeServiceInvocable* m = info->GetMethode(3);
+    EXPECT_EQ(Octet(m->GetParametre(0)->Modes), c.modes) << ToUtf8(c.quoi);
+    EXPECT_EQ(m->GetParametre(0)->Offset, 32) << ToUtf8(c.quoi);
+    EXPECT_EQ(m->GetParametre(1)->Offset, c.offsetSuivant) << ToUtf8(c.quoi);
+    EXPECT_EQ(m->TaillePile, c.taillePile) << ToUtf8(c.quoi);
+  }
+
+  // The record {A: Int32; S: string; B: Int32}: 24 bytes with B at 16 in its
+  // description, our own layout in memory.
+  RefPtr<ISerialisateurParametre> s = SerialisateurDuType(TypeInfo<TypeEntreDeuxEntiersEssai>());
+  auto* r = dynamic_cast<TSerialisateurParametreRecord*>(s.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_FALSE(r->Compacte);
+  EXPECT_EQ(r->GetTaille(), 24);
+  EXPECT_EQ(r->GetAlignement(), 8);
+  const int32_t offsets[] = {0, 8, 16};
+  const int32_t reels[] = {static_cast<int32_t>(offsetof(TypeEntreDeuxEntiersEssai, A)),
+                           static_cast<int32_t>(offsetof(TypeEntreDeuxEntiersEssai, S)),
+                           static_cast<int32_t>(offsetof(TypeEntreDeuxEntiersEssai, B))};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(r->InfoChamps.GetInfoParametre(i)->Offset, offsets[i]) << i;
+    EXPECT_EQ(r->InfoChamps.GetInfoParametre(i)->OffsetEnMemoire, reels[i]) << i;
+  }
+  EXPECT_EQ(r->TailleEnMemoire(), static_cast<int32_t>(sizeof(TypeEntreDeuxEntiersEssai)));
+
+  // Its V1 form, as an older peer reads it: Taille 24, then the members with
+  // their offsets 0, 8 and 16.
+  RecenserSerialisateursParametres();
+  TypeClasseFormatSerialisation sousParametre = ClasseFormat<TFSSerialisationGeneriqueV1SousParametre>();
+  TFluxMemoire ecrit;
+  {
+    TBinaryFormatter f(nullptr, &ecrit, false);
+    ClasseFormat<TFSSerialisationGeneriqueV1>()->SerialiserInterface(r->InterfaceDeBase(), f.CommeIFormatter());
+  }
+  TFluxMemoire attendu;
+  {
+    TBinaryFormatter f(nullptr, &attendu, false);
+    f.EcrireInteger(24);
+    f.EcrireInteger(3);
+    const char16_t* noms[] = {u"A", u"S", u"B"};
+    for (int32_t i = 0; i < 3; ++i) {
+      f.EcrireString(noms[i]);
+      f.EcrireInteger(offsets[i]);
+      f.EcrireByte(0);
+      f.EcrireObjetInterface(r->InfoChamps.GetInfoParametre(i)->Serialisateur.get(), sousParametre);
+      f.EcrireBoolean(false);
+      f.EcrireBoolean(false);
+    }
+  }
+  EXPECT_EQ(ecrit.Octets(), attendu.Octets());
+
+  // The values themselves are read from and written to the real record.
+  TypeEntreDeuxEntiersEssai valeur;
+  valeur.A = -1;
+  valeur.S = u"milieu";
+  valeur.B = 0x01020304;
+  TConteneurParametre* c = r->CreerConteneur(u"R");
+  r->CopierValeur(&valeur, c->AdresseValeur, false);
+  TFluxMemoire octets;
+  {
+    TBinaryFormatter f(nullptr, &octets, false);
+    r->EcrireValeur(c, f.CommeIFormatter(), nullptr, false);
+  }
+  r->LibererConteneur(c, true);
+  TFluxMemoire prevu;
+  {
+    TBinaryFormatter f(nullptr, &prevu, false);
+    f.EcrireInteger(-1);
+    f.EcrireString(u"milieu");
+    f.EcrireInteger(0x01020304);
+  }
+  EXPECT_EQ(octets.Octets(), prevu.Octets());
+  octets.SetPosition(0);
+  TConteneurParametre* lu = r->CreerConteneur(u"R");
+  {
+    TBinaryFormatter f(nullptr, &octets, false);
+    r->LireValeur(lu, f.CommeIFormatter(), nullptr, false);
+  }
+  TypeEntreDeuxEntiersEssai relu;
+  r->CopierValeur(lu->AdresseValeur, &relu, false);
+  r->LibererConteneur(lu, true);
+  EXPECT_EQ(relu.A, -1);
+  EXPECT_EQ(relu.S, u"milieu");
+  EXPECT_EQ(relu.B, 0x01020304);
 }

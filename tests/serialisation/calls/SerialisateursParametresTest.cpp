@@ -1,6 +1,9 @@
 #include "serialisation/calls/SerialisateursParametres.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -84,6 +87,20 @@ TEST(SerialisateursParametres, DynamicArrayAnnouncedBeyondTheStreamIsRefusedBefo
   }
 }
 
+// Each empty string travels in 4 bytes: many of them are no reason to refuse
+// the array, whatever a string takes in memory.
+TEST(SerialisateursParametres, ManyEmptyStringsAreNotTakenForAnOversizedArray) {
+  RefPtr<TSerialisateurParametreTableauDynamique> tableau =
+      TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
+  TBytes octets = Ecrire([](IFormatter* f) {
+    f->EcrireInteger(1000);
+    for (int i = 0; i < 1000; ++i) f->EcrireString(u"");
+  });
+  Conteneur lu(tableau);
+  Lire(octets, [&](IFormatter* f) { tableau->LireValeur(lu.c, f, nullptr, false); });
+  EXPECT_EQ(lu.Valeur<std::vector<String>>().size(), 1000u);
+}
+
 TEST(SerialisateursParametres, TruncatedArrayLeavesNoPartialArray) {
   RefPtr<TSerialisateurParametreTableauDynamique> tableau =
       TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
@@ -102,7 +119,9 @@ TEST(SerialisateursParametres, TruncatedArrayLeavesNoPartialArray) {
 TEST(SerialisateursParametres, DynamicArraysOfStringsRoundTripAndEmptyTravelsAsZero) {
   RefPtr<TSerialisateurParametreTableauDynamique> tableau =
       TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create());
-  EXPECT_EQ(tableau->GetTaille(), static_cast<int32_t>(sizeof(std::vector<String>)));
+  // A reference in descriptions, our vector in memory.
+  EXPECT_EQ(tableau->GetTaille(), 8);
+  EXPECT_EQ(TailleEnMemoireParametre(tableau.get()), static_cast<int32_t>(sizeof(std::vector<String>)));
   Conteneur vide(tableau);
   EXPECT_EQ(Ecrire([&](IFormatter* f) { tableau->EcrireValeur(vide.c, f, nullptr, false); }), (TBytes{0, 0, 0, 0}));
 
@@ -161,7 +180,8 @@ TEST(SerialisateursParametres, DynamicArraysOfAnyDescribedVectorReadAndWriteTheR
   point->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
   point->AjouterMembre(u"X", TSerialisateurParametreRaw::Create(4));
   point->Disposer();
-  ASSERT_EQ(point->GetTaille(), static_cast<int32_t>(sizeof(TypePointEssai)));
+  EXPECT_EQ(point->GetTaille(), 16);  // a string (8) and an Int32, rounded to 8
+  ASSERT_EQ(point->TailleEnMemoire(), static_cast<int32_t>(sizeof(TypePointEssai)));
   RefPtr<TSerialisateurParametreTableauDynamique> points =
       TSerialisateurParametreTableauDynamique::Create(point, TypeInfoTableauParametre<std::vector<TypePointEssai>>());
   TBytes octetsPoints = Ecrire([](IFormatter* f) {
@@ -236,16 +256,27 @@ TEST(SerialisateursParametres, RecordsLayOutTheirMembersAndTravelMemberByMember)
   r->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
   r->AjouterMembre(u"Entier", TSerialisateurParametreRaw::Create(4));
   r->Disposer();
+  // The description: the string takes 8 bytes, as a reference.
   EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->Offset, 8);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->Offset, 16);
+  EXPECT_EQ(r->GetTaille(), 24);
+  // The image in memory holds our String object.
   int32_t apresNom = 8 + static_cast<int32_t>(sizeof(String));
-  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->Offset, apresNom);
-  EXPECT_EQ(r->GetTaille(), apresNom + 8);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->OffsetEnMemoire, 8);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->OffsetEnMemoire, apresNom);
+  EXPECT_EQ(r->TailleEnMemoire(), apresNom + 8);
   EXPECT_TRUE(r->EstGere());
 
   r->Compacte = true;
   r->Disposer();
   EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->Offset, 1);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->Offset, 9);
+  EXPECT_EQ(r->GetTaille(), 13);
   EXPECT_EQ(r->GetAlignement(), 1);
+  // In memory the string stays an aligned object; the raw member follows it unaligned.
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(1)->OffsetEnMemoire, 8);
+  EXPECT_EQ(r->InfoChamps.GetInfoParametre(2)->OffsetEnMemoire, apresNom);
+  EXPECT_EQ(r->TailleEnMemoire(), apresNom + 8);
   r->Compacte = false;
   r->Disposer();
 
@@ -380,6 +411,98 @@ TEST(SerialisateursParametres, SerializersTravelInsideDescriptionsAndAreReadBack
   // An incompatible element serializer is refused.
   EXPECT_EQ(nvtest::MessageLeve([&] { t->SetSerialisateurElements(TSerialisateurParametreRaw::Create(2)); }),
             u"Les types sérialisateurs de paramètres sont incompatibles.");
+}
+
+// Descriptions read from a peer whose sizes or offsets would go beyond an
+// Int32 are refused, never laid out with a wrapped size.
+TEST(SerialisateursParametres, DescriptionsBeyondAnInt32AreRefused) {
+  RecenserSerialisateursParametres();
+  auto relire = [](TObjetInterfacable* objet) {
+    TBytes octets = Ecrire([&](IFormatter* f) { f->EcrireObjet(objet, nullptr); });
+    return nvtest::MessageLeve([&] { Lire(octets, [](IFormatter* f) { LibererObjetLu(f->LireObjet(nullptr)); }); });
+  };
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"A", TSerialisateurParametreRaw::Create(0x45000000));
+  r->AjouterMembre(u"B", TSerialisateurParametreRaw::Create(0x45000000));
+  EXPECT_EQ(relire(r.get()), u"Erreur de lecture du flux");  // 2 × 1.1 GB, not laid out
+  // A fixed-size array of 2^30 strings: 8 GB described, 32 GB in memory.
+  RefPtr<TSerialisateurParametreTableauTailleFixe> fixe =
+      TSerialisateurParametreTableauTailleFixe::Create(TSerialisateurParametreString::Create(), 1 << 30);
+  EXPECT_EQ(relire(fixe.get()), u"Erreur de lecture du flux");
+  // Within the bounds, the same descriptions read back.
+  RefPtr<TSerialisateurParametreRecord> petit = New<TSerialisateurParametreRecord>(true);
+  petit->AjouterMembre(u"A", TSerialisateurParametreRaw::Create(0x10000000));
+  petit->AjouterMembre(u"B", TSerialisateurParametreRaw::Create(0x10000000));
+  EXPECT_EQ(relire(petit.get()), u"(rien)");
+}
+
+namespace {
+
+// Reads `octets` into `objet` (its state, as descriptions are read) in a child
+// process whose memory is limited to 1 GB; answers the message of the error
+// the reading ended in, "(rien)" without one, or how the child ended.
+std::string LireEtatAvecMemoireLimitee(TObjetInterfacable* objet, const TBytes& octets) {
+  int tube[2];
+  if (::pipe(tube) != 0) return "pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(tube[0]);
+    rlimit limite{1ull << 30, 1ull << 30};
+    ::setrlimit(RLIMIT_AS, &limite);
+    std::string rapport;
+    try {
+      rapport = ToUtf8(nvtest::MessageLeve([&] {
+        Lire(octets, [&](IFormatter* f) { FormatOuDefaut(nullptr)->DeserialiserObjet(objet, f); });
+      }));
+    } catch (const std::exception& e) {
+      rapport = std::string("exception : ") + e.what();
+    }
+    if (::write(tube[1], rapport.data(), rapport.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(tube[1]);
+  std::string rapport;
+  char tampon[256];
+  for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;) rapport.append(tampon, static_cast<size_t>(n));
+  ::close(tube[0]);
+  int etat = 0;
+  ::waitpid(pid, &etat, 0);
+  if (!WIFEXITED(etat) || WEXITSTATUS(etat) != 0) rapport += "(fin anormale)";
+  return rapport;
+}
+
+// The state of `objet` as written, its Int32 at `position` (from the end when
+// negative) replaced by the largest count.
+TBytes EtatAvecNombreMaximal(TObjetInterfacable* objet, int64_t position) {
+  TBytes octets = Ecrire([&](IFormatter* f) { FormatOuDefaut(nullptr)->SerialiserObjet(objet, f); });
+  const size_t ou = static_cast<size_t>(position < 0 ? static_cast<int64_t>(octets.size()) + position : position);
+  const int32_t maximal = std::numeric_limits<int32_t>::max();
+  std::memcpy(octets.data() + ou, &maximal, 4);
+  return octets;
+}
+
+}  // namespace
+
+// A description that announces more members, methods or couplings than its
+// message holds ends in a read error after what is there, without making the
+// announced number of descriptions in advance.
+TEST(SerialisateursParametres, CountsAnnouncedBeyondTheMessageEndInAReadError) {
+  RecenserSerialisateursParametres();
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"A", TSerialisateurParametreRaw::Create(4));
+  r->Disposer();
+  RefPtr<TSerialisateurParametreRecord> relu = New<TSerialisateurParametreRecord>(true);
+  EXPECT_EQ(LireEtatAvecMemoireLimitee(relu.get(), EtatAvecNombreMaximal(r.get(), 1)), "Erreur de lecture du flux");
+
+  RefPtr<TInfoServiceInvocable> service = TInfoServiceInvocable::Create();
+  service->NomService = u"S";
+  RefPtr<TInfoServiceInvocable> serviceRelu = TInfoServiceInvocable::Create();
+  EXPECT_EQ(LireEtatAvecMemoireLimitee(serviceRelu.get(), EtatAvecNombreMaximal(service.get(), -4)),
+            "Erreur de lecture du flux");
+
+  TInfoMethodeServiceInvocable methode, methodeRelue;
+  methode.Nom = u"M";
+  EXPECT_EQ(LireEtatAvecMemoireLimitee(&methodeRelue, EtatAvecNombreMaximal(&methode, -4)), "Erreur de lecture du flux");
 }
 
 TEST(SerialisateursParametres, InterfacesKeepTheirGuidAndAreCompatibleOnlyWithTheSame) {

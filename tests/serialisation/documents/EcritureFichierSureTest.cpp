@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "foundation/system/NVPath.h"
 #include "platform/core/Exception.h"
@@ -66,4 +70,113 @@ TEST(EcritureFichierSure, AFailedWriteLeavesTheOldFile) {
   EXPECT_THROW(Ecrire(dossier / "absent" / "x.bin", "y"), EFCreateError);
   EXPECT_EQ(Lire(f), "ancien");
   for (auto& e : fs::directory_iterator(dossier)) EXPECT_NE(e.path().extension(), ".tmp");
+}
+
+namespace {
+
+// A writer of `f` in a child process, stopped in the middle of its write
+// (its temporary file created and partly written) until it is killed.
+class TEcrivainSuspendu {
+ public:
+  explicit TEcrivainSuspendu(const fs::path& f) {
+    int tube[2];
+    if (::pipe(tube) != 0) return;
+    FPid = ::fork();
+    if (FPid == 0) {
+      ::close(tube[0]);
+      try {
+        EcrireFichierRemplacement(CheminDepuisNatif(f.string()), [&](TStream& flux) {
+          const std::string debut(4096, 'n');
+          flux.WriteBuffer(debut.data(), static_cast<int64_t>(debut.size()));
+          char c = 1;
+          if (::write(tube[1], &c, 1) != 1) ::_exit(3);
+          for (;;) ::pause();
+        });
+      } catch (...) {
+      }
+      ::_exit(2);
+    }
+    ::close(tube[1]);
+    char c = 0;
+    FPret = FPid > 0 && ::read(tube[0], &c, 1) == 1;
+    ::close(tube[0]);
+  }
+  ~TEcrivainSuspendu() { Tuer(); }
+  bool Pret() const { return FPret; }
+  void Tuer() {
+    if (FPid <= 0) return;
+    ::kill(FPid, SIGKILL);
+    int etat = 0;
+    ::waitpid(FPid, &etat, 0);
+    FPid = -1;
+  }
+
+ private:
+  pid_t FPid = -1;
+  bool FPret = false;
+};
+
+std::vector<std::string> Temporaires(const fs::path& dossier) {
+  std::vector<std::string> noms;
+  for (auto& e : fs::directory_iterator(dossier))
+    if (e.path().extension() == ".tmp") noms.push_back(e.path().filename().string());
+  std::sort(noms.begin(), noms.end());
+  return noms;
+}
+
+}  // namespace
+
+// Writers killed mid-way leave their temporary files; the next write of the
+// same file removes them, but not a live writer's, nor files that are not of
+// this scheme for this file.
+TEST(EcritureFichierSure, TheNextWriteClearsTheTemporaryFilesOfKilledWriters) {
+  fs::path dossier = nvtest::FreshFolder("ecriture-interrompue");
+  fs::path f = dossier / "config.xcfg";
+  Ecrire(f, "<ROOT/>");
+  // Four writers at once; three are killed mid-way, one goes on.
+  TEcrivainSuspendu vivant(f);
+  {
+    TEcrivainSuspendu a(f), b(f), c(f);
+    ASSERT_TRUE(vivant.Pret() && a.Pret() && b.Pret() && c.Pret());
+    EXPECT_EQ(Temporaires(dossier).size(), 4u);  // each started beside the others' files
+  }
+  // Full-size leftovers of the killed writers, beside the live one's.
+  ASSERT_EQ(Temporaires(dossier).size(), 4u);
+  EXPECT_EQ(Lire(f), "<ROOT/>");  // the file itself stayed whole
+
+  // Beside them, names that are not this scheme's for this file.
+  const std::vector<std::string> autres{"autre.xcfg.0123ABCD.tmp", "config.xcfg.notes.tmp", "config.xcfg.0123ABC.tmp",
+                                        "config.xcfg.0123ABCDE.tmp"};
+  for (const std::string& nom : autres) std::ofstream(dossier / nom) << "x";
+  std::vector<std::string> restent = Temporaires(dossier);
+  ASSERT_EQ(restent.size(), 8u);
+
+  Ecrire(f, "<ROOT a=\"1\"/>");
+  EXPECT_EQ(Lire(f), "<ROOT a=\"1\"/>");
+  restent = Temporaires(dossier);
+  // The four other names and the live writer's file stay.
+  ASSERT_EQ(restent.size(), 5u);
+  for (const std::string& nom : autres) EXPECT_NE(std::find(restent.begin(), restent.end(), nom), restent.end()) << nom;
+
+  // Once that writer is dead too, its file goes at the next write.
+  vivant.Tuer();
+  Ecrire(f, "<ROOT a=\"2\"/>");
+  EXPECT_EQ(Temporaires(dossier).size(), 4u);
+  EXPECT_EQ(Lire(f), "<ROOT a=\"2\"/>");
+}
+
+// A leftover written after this write began is no leftover of an earlier
+// writer: it stays.
+TEST(EcritureFichierSure, ATemporaryFileNewerThanTheWriteStays) {
+  fs::path dossier = nvtest::FreshFolder("ecriture-recente");
+  fs::path f = dossier / "config.xcfg";
+  const fs::path recent = dossier / "config.xcfg.89ABCDEF.tmp";
+  std::ofstream(recent) << "x";
+  fs::last_write_time(recent, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  const fs::path ancien = dossier / "config.xcfg.01234567.tmp";
+  std::ofstream(ancien) << "x";
+  fs::last_write_time(ancien, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  Ecrire(f, "un");
+  EXPECT_TRUE(fs::exists(recent));
+  EXPECT_FALSE(fs::exists(ancien));
 }
