@@ -202,7 +202,17 @@ void TCustomXi::AjouterHook(THookXi* hook) {
 
 void TCustomXi::RetirerHook(THookXi* hook) {
   auto it = std::find(FHooks.rbegin(), FHooks.rend(), hook);
-  if (it != FHooks.rend()) FHooks.erase(std::next(it).base());
+  if (it == FHooks.rend()) return;
+  FHooks.erase(std::next(it).base());
+  if (std::find(FHooks.begin(), FHooks.end(), hook) != FHooks.end()) return;
+  // The open levels forget it: it is its caller's now, and another hook may
+  // later get its address.
+  for (TInfosTransaction* t = FInfosTransaction.get(); t; t = t->FSauvegarde->FInfosTransaction.get())
+    for (TEtatXi::TypeHookSauve& h : t->FSauvegarde->FHooks)
+      if (h.Hook == hook) {
+        h.Hook = nullptr;
+        h.Sauvegarde.reset();
+      }
 }
 
 TInfosChamps* TCustomXi::GetInfosChamps() {
@@ -220,6 +230,9 @@ int32_t TCustomXi::NbNiveauxMaterialises() const {
   for (const TInfosTransaction* t = FInfosTransaction.get(); t; t = t->FSauvegarde->FInfosTransaction.get()) ++n;
   return n;
 }
+
+int32_t TCustomXi::NombreCopiesSauvees() const { return FAllocBackups->NbElementsAlloues(); }
+int32_t TCustomXi::NombreArticlesAlloues() const { return FAllocArticles->NbElementsAlloues(); }
 
 void* TCustomXi::AllouerArticleTemporaire(bool) {
   void* tampon = FAllocTmp->AllouerElement();
@@ -486,7 +499,7 @@ void TCustomXi::Commit() {
   FNumerosLibres->Commit();
   FArticles->Commit();
   for (TEtatXi::TypeHookSauve& h : etat.FHooks)
-    if (std::find(FHooks.begin(), FHooks.end(), h.Hook) != FHooks.end()) h.Hook->Commit(h.Sauvegarde.get());
+    if (h.Hook) h.Hook->Commit(h.Sauvegarde.get());
 }
 
 void TCustomXi::Rollback() {
@@ -500,7 +513,7 @@ void TCustomXi::Rollback() {
   Annuler(*niveau);
   // Only the hooks that were there when the level began have a level to undo.
   for (TEtatXi::TypeHookSauve& h : etat.FHooks)
-    if (std::find(FHooks.begin(), FHooks.end(), h.Hook) != FHooks.end()) h.Hook->Rollback(h.Sauvegarde.get());
+    if (h.Hook) h.Hook->Rollback(h.Sauvegarde.get());
   FNumerosLibres->Rollback();
   AffecterEtat(etat);
   FArticles->Rollback();

@@ -203,6 +203,10 @@ class TCustomXi : public TObjetInterfacable {
   int32_t NbTransEnAttente() const { return FNbTransEnAttente; }
   // Materialised levels.
   int32_t NbNiveauxMaterialises() const;
+  // Saved copies of former contents alive, and articles allocated (the live
+  // ones, those kept by open levels, and the default article).
+  int32_t NombreCopiesSauvees() const;
+  int32_t NombreArticlesAlloues() const;
 
   // A content-sized buffer holding an empty content (zero-filled either way:
   // contents with managed fields must start from a valid record).

@@ -316,6 +316,12 @@ void TIndexComparaison_::SurVidage() {
   FEnAttente.Clear();
 }
 
+std::unique_ptr<TSauvegardeHookXi> TIndexComparaison_::InitTrans() {
+  FListe.InitTrans();
+  FEnAttente.InitTrans();
+  return nullptr;
+}
+
 void TIndexComparaison_::Commit(TSauvegardeHookXi*) {
   FListe.Commit();
   FEnAttente.Commit();

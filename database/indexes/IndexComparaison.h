@@ -122,6 +122,8 @@ class TIndexComparaison_ : public TIndexXi {
   void ApresModification(uint32_t numero) override;
   void AvantSuppression(std::span<const uint32_t> numeros) override;
   void SurVidage() override;
+  // Both sets open a level; nothing is answered.
+  std::unique_ptr<TSauvegardeHookXi> InitTrans() override;
   void Rollback(TSauvegardeHookXi* sauvegarde) override;
   void Commit(TSauvegardeHookXi* sauvegarde) override;
   // Inserts "_dupl" in the first string key field (before its last ".", or
