@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <random>
 
 #include "application/settings/OptionsLibrairies.h"
@@ -9,13 +10,6 @@
 #include "foundation/containers/AllocateurParBloc.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "serialisation/types/InfosChamps.h"
-
-// The article references by position (index = position - 1); empty entries
-// are free positions, or lie beyond the extent.
-class TListeArticlesXi : public TCollection_Transactionnelle<void*> {
- public:
-  TArticleXi_* Article(int32_t index) const { return static_cast<TArticleXi_*>((*this)[index]); }
-};
 
 // ---------------------------------------------------------------------------
 // Offsets
@@ -132,19 +126,6 @@ TArticleXi_* TCustomXi::ArticleEnPosition(int32_t position) const {
   if (position < 1 || position > FArticles->Count()) return nullptr;
   return FArticles->Article(position - 1);
 }
-
-bool TCustomXi::Existe(uint32_t numero) const {
-  if (numero <= FDecalage) return false;
-  const uint32_t position = numero - FDecalage;
-  if (position > static_cast<uint32_t>(Etendue())) return false;
-  return FArticles->Article(static_cast<int32_t>(position) - 1) != nullptr;
-}
-
-void* TCustomXi::ContenuNumero(uint32_t numero) const {
-  return ContenuArticle(FArticles->Article(static_cast<int32_t>(numero - FDecalage) - 1));
-}
-
-void* TCustomXi::ContenuSiExiste(uint32_t numero) const { return Existe(numero) ? ContenuNumero(numero) : nullptr; }
 
 uint32_t TCustomXi::NumeroDeContenu(const void* contenu) const {
   return reinterpret_cast<const TArticleXi_*>(static_cast<const unsigned char*>(contenu) - FDescription.PositionContenu)
@@ -362,6 +343,10 @@ bool TCustomXi::SupprimerNumeros(std::span<const uint32_t> numeros) {
     }
   // A number named twice is deleted once: freeing its article twice would
   // hand the same storage out to two later articles.
+  if (std::adjacent_find(numeros.begin(), numeros.end(), std::greater_equal<uint32_t>()) == numeros.end()) {
+    SupprimerNumerosValides(numeros);  // strictly increasing: no repeat
+    return true;
+  }
   std::vector<uint32_t> tries(numeros.begin(), numeros.end());
   std::sort(tries.begin(), tries.end());
   if (std::adjacent_find(tries.begin(), tries.end()) == tries.end()) {
@@ -550,9 +535,14 @@ void TCustomXi::Annuler(TInfosTransaction& niveau) {
     FDescription.Copier(ContenuArticle(copie), ContenuArticle(a));
     a->FMarque = copie->FMarque;
     FAllocBackups->DetruireObjet(copie);
+    for (THookXi* h : FHooks) h->ApresRestauration(a->FNumero, ContenuArticle(a));
   }
   for (TArticleXi_* a : niveau.FCrees) LibererArticleAlloue(a);
-  // Deleted articles were never freed: the article list's rollback puts them back.
+  // Deleted articles were never freed: the article list's rollback puts them
+  // back. Their numbers may have served other articles meanwhile: the hooks
+  // hear of them too.
+  for (TArticleXi_* a : niveau.FSupprimes)
+    for (THookXi* h : FHooks) h->ApresRestauration(a->FNumero, ContenuArticle(a));
   niveau.FAnciens.clear();
   niveau.FCrees.clear();
   niveau.FSupprimes.clear();

@@ -38,6 +38,7 @@
 
 #include "database/articles/ArticleXi.h"
 #include "database/articles/HookXi.h"
+#include "database/transactions/CollectionTransactionnelle.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Exception.h"
 #include "platform/core/ResString.h"
@@ -45,11 +46,16 @@
 class TAllocateurParBloc;
 class TAllocateurRawObjects;
 class TCustomXi;
-class TEnsemble_Transactionnel;
 class TInfoChamp;
 class TInfosChamps;
-class TListeArticlesXi;
 struct ISerialisateurParametre;
+
+// The article references by position (index = position - 1); empty entries
+// are free positions, or lie beyond the extent.
+class TListeArticlesXi : public TCollection_Transactionnelle<void*> {
+ public:
+  TArticleXi_* Article(int32_t index) const { return static_cast<TArticleXi_*>((*this)[index]); }
+};
 
 NV_RESOURCESTRING(SArticleInexistant, u"Article inexistant");
 
@@ -173,7 +179,12 @@ class TCustomXi : public TObjetInterfacable {
   // Missing number: mode 0 answers nothing, 1 raises EExceptionArticleInexistant,
   // 2 and 3 answer the default article (empty content, number 0).
   TArticleXi_* GetArticle(uint32_t numero, int32_t mode) const;
-  bool Existe(uint32_t numero) const;
+  bool Existe(uint32_t numero) const {
+    if (numero <= FDecalage) return false;
+    const uint32_t position = numero - FDecalage;
+    if (position > static_cast<uint32_t>(FNombre + FNumerosLibres->Count())) return false;
+    return FArticles->Article(static_cast<int32_t>(position) - 1) != nullptr;
+  }
   int32_t GetNombre() const { return FNombre; }
   // The live numbers in position order.
   std::vector<uint32_t> GetNumeros() const;
@@ -220,9 +231,11 @@ class TCustomXi : public TObjetInterfacable {
     return reinterpret_cast<unsigned char*>(article) + FDescription.PositionContenu;
   }
   // The content of a live number, unchecked.
-  void* ContenuNumero(uint32_t numero) const;
+  void* ContenuNumero(uint32_t numero) const {
+    return ContenuArticle(FArticles->Article(static_cast<int32_t>(numero - FDecalage) - 1));
+  }
   // The content of a number, or nothing when it designates no live article.
-  void* ContenuSiExiste(uint32_t numero) const;
+  void* ContenuSiExiste(uint32_t numero) const { return Existe(numero) ? ContenuNumero(numero) : nullptr; }
   // The number of the article holding a content.
   uint32_t NumeroDeContenu(const void* contenu) const;
   // The article at a position (1-based), or nothing.

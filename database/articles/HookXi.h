@@ -49,6 +49,10 @@ class THookXi : public TObjetInterfacable {
   virtual void AvantSuppression(std::span<const uint32_t> numeros);
   virtual void ApresSuppression(std::span<const uint32_t> numeros);
   virtual void SurVidage();
+  // A rollback puts back the former content of article `numero`, or the
+  // article itself after a deletion (before the hooks' own Rollback, while
+  // the article may not be at its place yet: its content is given).
+  virtual void ApresRestauration(uint32_t numero, const void* contenu);
   virtual std::unique_ptr<TSauvegardeHookXi> InitTrans() = 0;
   virtual void Rollback(TSauvegardeHookXi* sauvegarde) = 0;
   virtual void Commit(TSauvegardeHookXi* sauvegarde) = 0;
@@ -73,12 +77,26 @@ struct TComparateurContenu_ {
 // What an index owns as its key: the field comparer or the comparer a
 // caller gave, shown in the index's text. A key may give the index its
 // content comparer, which then refers to the key.
+//
+// A key may also abbreviate a content into 64 bits whose unsigned order
+// never contradicts the comparer (a < b for the abbreviations implies a < b
+// for the comparer, at every level; equal contents have equal
+// abbreviations): the index then compares abbreviations first and reads the
+// contents only on a tie, which spares most reads of scattered articles.
 class TCleIndex {
  public:
   virtual ~TCleIndex();
   virtual String ToString() const = 0;
   virtual TComparateurContenu_ ComparateurContenu() const { return {}; }
+  // False when the key has no abbreviation.
+  virtual bool AvecAbreviation() const { return false; }
+  virtual uint64_t Abreger(const void* contenu) const;
 };
+
+// An abbreviation of a text for an order by UTF-16 code units: its first
+// eight code units, one byte each, most significant first; a code unit of
+// 255 or more counts as 255 and ends the abbreviation, missing ones count as 0.
+uint64_t AbregerTexte(StringView texte);
 
 // Where a walk through an index stands: the rank of the current article, a
 // reference into the index's sorted list (when it has one), the list's

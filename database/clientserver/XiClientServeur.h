@@ -319,7 +319,8 @@ class TXiClientServeur : public TXiClientServeur_ {
   bool ModifierArticle(uint32_t numero, const T& article) { return TXiClientServeur_::ModifierArticle(numero, &article); }
   bool Lire(uint32_t numero, T& article) const { return TCustomXi::Lire(numero, &article); }
   const T& GetArticle(uint32_t numero) const { return *TArticle<T>::Contenu(TCustomXi::GetArticle(numero, 1)); }
-  TIndexComparaison<T>* CreerIndex(typename TIndexComparaison<T>::TComparaison comparaison, bool unique) {
-    return NewObject<TIndexComparaison<T>>(this, comparaison, unique);
+  TIndexComparaison<T>* CreerIndex(typename TIndexComparaison<T>::TComparaison comparaison, bool unique,
+                                   typename TIndexComparaison<T>::TAbreviation abreviation = nullptr) {
+    return NewObject<TIndexComparaison<T>>(this, comparaison, unique, abreviation);
   }
 };

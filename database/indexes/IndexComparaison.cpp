@@ -1,6 +1,7 @@
 #include "database/indexes/IndexComparaison.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "application/settings/OptionsLibrairies.h"
 #include "foundation/containers/MergeSort.h"
@@ -51,6 +52,51 @@ bool EstProcConstante(const TProcModeIndex_& p) {
 
 TComparateurContenu_ TCleChamps::ComparateurContenu() const { return {&ComparerParChamps, &FComparateur}; }
 
+namespace {
+template <class T>
+uint64_t AbregerNonSigne(const void* v) {
+  T x;
+  std::memcpy(&x, v, sizeof x);
+  return static_cast<uint64_t>(x);
+}
+template <class T>
+uint64_t AbregerSigne(const void* v) {
+  T x;
+  std::memcpy(&x, v, sizeof x);
+  return static_cast<uint64_t>(static_cast<int64_t>(x)) ^ (uint64_t{1} << 63);
+}
+
+// The abbreviation of a basic integer comparer's values; none for the others.
+uint64_t (*AbreviationDe(const IComparateurNonType* comparateur))(const void*) {
+  const auto* f = dynamic_cast<const TComparateurNonTypeFoncComparaison*>(comparateur);
+  if (!f) return nullptr;
+  using B = TBaseComparer;
+  const TypeFoncComparaisonNonType fonction = f->Fonction();
+  if (fonction == &B::ComparerCardinal) return &AbregerNonSigne<uint32_t>;
+  if (fonction == &B::ComparerInteger) return &AbregerSigne<int32_t>;
+  if (fonction == &B::ComparerInt64) return &AbregerSigne<int64_t>;
+  if (fonction == &B::ComparerWord || fonction == &B::ComparerChar) return &AbregerNonSigne<uint16_t>;
+  if (fonction == &B::ComparerSmallInt) return &AbregerSigne<int16_t>;
+  if (fonction == &B::ComparerByte || fonction == &B::ComparerBoolean || fonction == &B::ComparerAnsiChar)
+    return &AbregerNonSigne<uint8_t>;
+  if (fonction == &B::ComparerShortInt) return &AbregerSigne<int8_t>;
+  return nullptr;
+}
+}  // namespace
+
+TCleChamps::TCleChamps(TComparateurChamps comparateur) : FComparateur(std::move(comparateur)) {
+  if (FComparateur.Comparateurs().empty()) return;
+  const TypeComparateur& premier = FComparateur.Comparateurs().front();
+  FAbreviation = AbreviationDe(premier.FComparateur.get());
+  FOffsetAbrege = premier.FOffset;
+  FInverse = premier.FInverse;
+}
+
+uint64_t TCleChamps::Abreger(const void* contenu) const {
+  const uint64_t a = FAbreviation(static_cast<const unsigned char*>(contenu) + FOffsetAbrege);
+  return FInverse ? ~a : a;
+}
+
 // ---------------------------------------------------------------------------
 // Searches in the sorted list
 
@@ -63,14 +109,24 @@ struct TIndexComparaison_::TRecherche {
     // The first article whose key equals the value at a level (never "found").
     rPremierEgal,
   };
+  TRecherche(const TIndexComparaison_* index, const void* valeur, TypeModeIndexation mode, uint32_t numero,
+             int32_t niveau, TypeGenre genre)
+      : Index(index), Valeur(valeur), ModeValeur(mode), Numero(numero), Niveau(niveau), Genre(genre),
+        AbregeValeur(index->FAvecAbreges ? index->FCle->Abreger(valeur) : 0) {}
+
   const TIndexComparaison_* Index;
   const void* Valeur;
   TypeModeIndexation ModeValeur;
   uint32_t Numero;
   int32_t Niveau;
   TypeGenre Genre;
+  uint64_t AbregeValeur;
 
   int32_t Ordre(uint32_t cle) const {
+    if (Index->FAvecAbreges) {
+      const uint64_t a = Index->Abrege(cle);
+      if (a != AbregeValeur) return a < AbregeValeur ? -1 : 1;
+    }
     const void* contenuCle = Index->Contenu(cle);
     const int32_t c = Index->FComparateur(contenuCle, Valeur, Genre == rPremierEgal ? Niveau : 0);
     if (c != 0) return c;
@@ -91,6 +147,54 @@ struct TIndexComparaison_::TRecherche {
   }
   NodeSearcher Searcher() const { return NodeSearcher(this, &TRecherche::Ordre); }
 };
+
+LeafNodeRef TIndexComparaison_::Trouver(const TRecherche& r) {
+  if (!FAvecAbreges) return FListe.FindNodeRef(r.Searcher());
+  // The abbreviations of a node's keys lie scattered: those the search may
+  // read next are asked for together (eight at a time), so that their reads
+  // overlap instead of following one another.
+  const uint64_t* abreges = FAbreges.data() - FTable->Decalage() - 1;
+  auto prefetch = [&](const uint32_t* cles, int32_t de, int32_t a) {
+    for (int32_t i = de; i < a; ++i) __builtin_prefetch(abreges + cles[i]);
+  };
+  Node* n = FListe.Racine();
+  for (;;) {
+    const uint32_t* cles = n->keys();
+    int32_t bas = 0, haut = n->keysCount;  // the first key not below the sought one lies in [bas, haut]
+    while (haut - bas > 8) {
+      const int32_t pas = (haut - bas) / 8;
+      for (int32_t j = 1; j < 8; ++j) __builtin_prefetch(abreges + cles[bas + j * pas]);
+      int32_t nouveauHaut = haut;
+      int32_t nouveauBas = bas;
+      for (int32_t j = 1; j < 8; ++j) {
+        const int32_t p = bas + j * pas;
+        if (r.Ordre(cles[p]) < 0) {
+          nouveauBas = p + 1;
+        } else {
+          nouveauHaut = p;
+          break;
+        }
+      }
+      bas = nouveauBas;
+      haut = nouveauHaut;
+    }
+    prefetch(cles, bas, haut);
+    int32_t ordre = 1;
+    bool evalue = false;
+    for (; bas < haut; ++bas)
+      if ((ordre = r.Ordre(cles[bas])) >= 0) {
+        evalue = true;
+        break;
+      }
+    // Stopped at a bound a pivot set: its order is asked again.
+    if (!evalue && bas < n->keysCount) ordre = r.Ordre(cles[bas]);
+    const bool trouve = bas < n->keysCount && ordre == 0;
+    if (n->isLeaf()) return {n, bas, trouve};
+    // A separator is the smallest key under its right child.
+    if (trouve) return {n->children[bas + 1]->LeftmostLeaf(), 0, true};
+    n = n->children[bas];
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Creation
@@ -114,17 +218,29 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* table, std::vector<TInfoChamp*
   if (!FComparateur && FCle) FComparateur = FCle->ComparateurContenu();
   if (auto* c = dynamic_cast<TCleChamps*>(FCle.get()); c && FChamps.empty()) FChamps = c->Comparateur().GetChamps();
   if (!FComparateur) throw EArgumentException(SErreurIndexSansComparateur);
+  FAvecAbreges = FCle && FCle->AvecAbreviation();
   Remplir();
   table->AjouterHook(this);
 }
 
 TIndexComparaison_::~TIndexComparaison_() = default;
 
+void TIndexComparaison_::NoterAbrege(uint32_t numero, const void* contenu) {
+  if (!FAvecAbreges) return;
+  const size_t position = numero - FTable->Decalage() - 1;
+  if (position >= FAbreges.size()) FAbreges.resize(std::max(position + 1, FAbreges.size() + FAbreges.size() / 2));
+  FAbreges[position] = FCle->Abreger(contenu);
+}
+
+void TIndexComparaison_::ApresRestauration(uint32_t numero, const void* contenu) { NoterAbrege(numero, contenu); }
+
 void TIndexComparaison_::Remplir() {
   std::vector<uint32_t> numeros;
   numeros.reserve(static_cast<size_t>(FTable->GetNombre()));
-  for (uint32_t n : FTable->Numeros())
+  for (uint32_t n : FTable->Numeros()) {
+    NoterAbrege(n);
     if (FSansFiltre || Mode(Contenu(n)) != modeNonIndexe) numeros.push_back(n);
+  }
   TMergeSort<uint32_t>::Sort(std::span<uint32_t>(numeros),
                              [this](uint32_t a, uint32_t b) { return ComparerNumeros(a, b); });
   for (uint32_t n : numeros) FListe.InsererALaReference(n, FListe.FindNThElementNodeRef(FListe.Count() + 1));
@@ -135,6 +251,10 @@ bool TIndexComparaison_::EstUnique() const { return FProcMode == ProcModeIndex(t
 
 int32_t TIndexComparaison_::ComparerNumeros(uint32_t a, uint32_t b) const {
   if (a == b) return 0;
+  if (FAvecAbreges) {
+    const uint64_t aa = Abrege(a), ab = Abrege(b);
+    if (aa != ab) return aa < ab ? -1 : 1;
+  }
   const void* ca = Contenu(a);
   const void* cb = Contenu(b);
   if (const int32_t c = FComparateur(ca, cb, 0)) return c;
@@ -151,7 +271,7 @@ int32_t TIndexComparaison_::ComparerNumeros(uint32_t a, uint32_t b) const {
 void TIndexComparaison_::InsererParRecherche(uint32_t numero) {
   const void* contenu = Contenu(numero);
   TRecherche r{this, contenu, Mode(contenu), numero, 0, TRecherche::rExacte};
-  LeafNodeRef ref = FListe.FindNodeRef(r.Searcher());
+  LeafNodeRef ref = Trouver(r);
   if (!ref.found) FListe.InsererALaReference(numero, ref);
 }
 
@@ -179,7 +299,7 @@ void TIndexComparaison_::PlacerEnAttente() {
       }
       const void* contenu = Contenu(n);
       TRecherche r{this, contenu, Mode(contenu), n, 0, TRecherche::rExacte};
-      LeafNodeRef ref = FListe.FindNodeRef(r.Searcher());
+      LeafNodeRef ref = Trouver(r);
       if (ref.found) continue;
       // Past the last element: the following ones go after it without search.
       enFin = ref.IsMaxElem();
@@ -198,7 +318,7 @@ bool TIndexComparaison_::AccepteAjout(uint32_t numero, const void* contenu) {
   if (FModeNouveau != modeUnique) return true;
   PlacerEnAttente();
   TRecherche r{this, contenu, modeUnique, numero, 0, TRecherche::rUnicite};
-  LeafNodeRef ref = FListe.FindNodeRef(r.Searcher());
+  LeafNodeRef ref = Trouver(r);
   if (ref.found) return false;
   FRefInsertion = ref;
   FNumeroInsertion = numero;
@@ -207,6 +327,7 @@ bool TIndexComparaison_::AccepteAjout(uint32_t numero, const void* contenu) {
 }
 
 void TIndexComparaison_::ApresAjout(uint32_t numero) {
+  NoterAbrege(numero);
   const TypeModeIndexation mode = Mode(Contenu(numero));
   if (mode == modeUnique) {
     if (numero == FNumeroInsertion && FCompteurInsertion == FListe.Compteur())
@@ -222,7 +343,7 @@ void TIndexComparaison_::ApresAjout(uint32_t numero) {
 
 LeafNodeRef TIndexComparaison_::TrouverDansListe(uint32_t numero, const void* contenu, TypeModeIndexation mode) {
   TRecherche r{this, contenu, mode, numero, 0, TRecherche::rExacte};
-  return FListe.FindNodeRef(r.Searcher());
+  return Trouver(r);
 }
 
 int32_t TIndexComparaison_::RangParParcours(uint32_t numero) const {
@@ -255,7 +376,7 @@ bool TIndexComparaison_::AccepteModification(uint32_t numero, const void* actuel
   }
   if (modeNouveau == modeUnique) {
     TRecherche r{this, nouveau, modeUnique, numero, 0, TRecherche::rUnicite};
-    LeafNodeRef ref = FListe.FindNodeRef(r.Searcher());
+    LeafNodeRef ref = Trouver(r);
     if (ref.found && ref.Value() != numero) return false;
     FRangInsertion = FListe.Rang(ref);
   }
@@ -265,6 +386,8 @@ bool TIndexComparaison_::AccepteModification(uint32_t numero, const void* actuel
 }
 
 void TIndexComparaison_::ApresModification(uint32_t numero) {
+  // Nothing below compares the article with its former abbreviation.
+  NoterAbrege(numero);
   if (numero != FNumeroPlan || FPlanVide) {
     FNumeroPlan = 0;
     return;
@@ -301,6 +424,10 @@ void TIndexComparaison_::ApresModification(uint32_t numero) {
 }
 
 void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> numeros) {
+  if (numeros.size() >= 64 && static_cast<int64_t>(numeros.size()) * 16 >= FListe.Count() + FEnAttente.Count()) {
+    RetirerEnMasse(numeros);
+    return;
+  }
   for (uint32_t n : numeros) {
     if (FEnAttente.Remove(n)) continue;
     const void* contenu = Contenu(n);
@@ -309,6 +436,28 @@ void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> numeros) {
     LeafNodeRef ref = TrouverDansListe(n, contenu, mode);
     if (ref.found) FListe.SupprimerALaReference(ref);
   }
+}
+
+void TIndexComparaison_::RetirerEnMasse(std::span<const uint32_t> numeros) {
+  const uint32_t decalage = FTable->Decalage();
+  std::vector<bool> retires(static_cast<size_t>(FTable->Etendue()) + 1, false);
+  for (uint32_t n : numeros) retires[n - decalage] = true;
+  auto reste = [&](uint32_t n) { return !retires[n - decalage]; };
+  if (FEnAttente.Count() > 0) {
+    std::vector<uint32_t> attente = FEnAttente.GetItems();
+    if (!std::all_of(attente.begin(), attente.end(), reste)) {
+      FEnAttente.Clear();
+      for (uint32_t n : attente)
+        if (reste(n)) FEnAttente.Add(n);
+    }
+  }
+  std::vector<uint32_t> items = FListe.GetItems();
+  const auto fin = std::stable_partition(items.begin(), items.end(), reste);
+  if (fin == items.end()) return;
+  // In a level the old list becomes the restore content at once.
+  FListe.Clear();
+  for (auto it = items.begin(); it != fin; ++it)
+    FListe.InsererALaReference(*it, FListe.FindNThElementNodeRef(FListe.Count() + 1));
 }
 
 void TIndexComparaison_::SurVidage() {
@@ -356,7 +505,7 @@ bool TIndexComparaison_::RendreCleUnique(void* contenu) {
 bool TIndexComparaison_::ChercherPremier(const void* valeur, int32_t niveau, LeafNodeRef& ref) {
   PlacerEnAttente();
   TRecherche r{this, valeur, modeNonIndexe, 0, niveau, TRecherche::rPremierEgal};
-  ref = FListe.FindNodeRef(r.Searcher());
+  ref = Trouver(r);
   ref.NextRealRef();
   return ref.IsValid() && FComparateur(Contenu(ref.Value()), valeur, niveau) == 0;
 }
@@ -378,6 +527,12 @@ std::vector<uint32_t> TIndexComparaison_::GetNumeros(const void* valeur, int32_t
     numeros.push_back(ref.Value());
   } while (ref.Next() && FComparateur(Contenu(ref.Value()), valeur, niveau) == 0);
   return numeros;
+}
+
+std::vector<TArticleXi_*> TIndexComparaison_::GetArticles(const void* valeur, int32_t niveau) {
+  std::vector<TArticleXi_*> articles;
+  for (uint32_t n : GetNumeros(valeur, niveau)) articles.push_back(FTable->GetArticle(n, 1));
+  return articles;
 }
 
 std::vector<uint32_t> TIndexComparaison_::TrierNumeros(std::span<const uint32_t> numeros, bool sansDoublons) {

@@ -74,16 +74,24 @@ class TFiltreChampBool {
 TProcModeIndex_ ProcModeIndexSurChamp(TCustomXi& table, const String& nomChamp, bool unique,
                                       std::unique_ptr<TFiltreChampBool>& filtre);
 
-// The key of an index built from a field comparer.
+// The key of an index built from a field comparer. When its first field is
+// an integer (Cardinal, Integer, Int64, Word, SmallInt, Byte, ShortInt,
+// Boolean, Char) compared by the basic comparer, its value is the
+// abbreviation.
 class TCleChamps : public TCleIndex {
  public:
-  explicit TCleChamps(TComparateurChamps comparateur) : FComparateur(std::move(comparateur)) {}
+  explicit TCleChamps(TComparateurChamps comparateur);
   String ToString() const override { return FComparateur.ToString(); }
   const TComparateurChamps& Comparateur() const { return FComparateur; }
   TComparateurContenu_ ComparateurContenu() const override;
+  bool AvecAbreviation() const override { return FAbreviation != nullptr; }
+  uint64_t Abreger(const void* contenu) const override;
 
  private:
   TComparateurChamps FComparateur;
+  uint64_t (*FAbreviation)(const void* valeur) = nullptr;
+  int32_t FOffsetAbrege = 0;
+  bool FInverse = false;
 };
 
 class TIndexComparaison_ : public TIndexXi {
@@ -120,8 +128,11 @@ class TIndexComparaison_ : public TIndexXi {
   void ApresAjout(uint32_t numero) override;
   bool AccepteModification(uint32_t numero, const void* actuel, const void* nouveau) override;
   void ApresModification(uint32_t numero) override;
+  // A large batch (at least 64 articles and a sixteenth of the index) is
+  // taken out by building the list again from the articles that stay.
   void AvantSuppression(std::span<const uint32_t> numeros) override;
   void SurVidage() override;
+  void ApresRestauration(uint32_t numero, const void* contenu) override;
   // Both sets open a level; nothing is answered.
   std::unique_ptr<TSauvegardeHookXi> InitTrans() override;
   void Rollback(TSauvegardeHookXi* sauvegarde) override;
@@ -147,6 +158,7 @@ class TIndexComparaison_ : public TIndexXi {
   uint32_t Chercher(const void* valeur, int32_t niveau = 0);
   int32_t CompterOccurrences(const void* valeur, int32_t niveau = 0);
   std::vector<uint32_t> GetNumeros(const void* valeur, int32_t niveau = 0);
+  std::vector<TArticleXi_*> GetArticles(const void* valeur, int32_t niveau = 0);
   // The given numbers that designate live indexed articles, in index order;
   // with `sansDoublons` a number equal to the one before it is dropped.
   std::vector<uint32_t> TrierNumeros(std::span<const uint32_t> numeros, bool sansDoublons);
@@ -174,7 +186,15 @@ class TIndexComparaison_ : public TIndexXi {
   struct TRecherche;
 
   void Remplir();
+  void RetirerEnMasse(std::span<const uint32_t> numeros);
+  // The leaf reference where the sought article is or would be (as the
+  // nodes' own search answers it).
+  LeafNodeRef Trouver(const TRecherche& r);
   const void* Contenu(uint32_t numero) const { return FTable->ContenuNumero(numero); }
+  // The abbreviation of an article, kept by position.
+  uint64_t Abrege(uint32_t numero) const { return FAbreges[numero - FTable->Decalage() - 1]; }
+  void NoterAbrege(uint32_t numero) { NoterAbrege(numero, Contenu(numero)); }
+  void NoterAbrege(uint32_t numero, const void* contenu);
   // The reference of an article of the list by its (still readable) content.
   LeafNodeRef TrouverDansListe(uint32_t numero, const void* contenu, TypeModeIndexation mode);
   // Its rank found by walking the list, 0 when absent.
@@ -186,6 +206,8 @@ class TIndexComparaison_ : public TIndexXi {
   TProcModeIndex_ FProcMode;
   bool FSansFiltre;
   std::unique_ptr<TFiltreChampBool> FFiltre;
+  bool FAvecAbreges = false;
+  std::vector<uint64_t> FAbreges;  // by position; up to date for every live article
   TListeTrieeParNumeros FListe;
   BTreeSet FEnAttente;
 

@@ -31,14 +31,19 @@ NV_RESOURCESTRING(SChampTriInvalide, u"Champ de tri \"%s\" inexistant ou de type
 // expected type; raises EExceptionErreurCreationIndex otherwise.
 const TInfoChamp* ChampDeType(TCustomXi& table, const String& nom, const TTypeInfo* type);
 
-// The key of a typed index: the comparer of two T.
+// The key of a typed index: the comparer of two T, and optionally its
+// abbreviation (see TCleIndex: its order must never contradict the comparer).
 template <class T>
 class TCleComparaison : public TCleIndex {
  public:
   using TComparaison = int32_t (*)(const T& a, const T& b);
-  explicit TCleComparaison(TComparaison comparaison) : FComparaison(comparaison) {}
+  using TAbreviation = uint64_t (*)(const T& a);
+  explicit TCleComparaison(TComparaison comparaison, TAbreviation abreviation = nullptr)
+      : FComparaison(comparaison), FAbreviation(abreviation) {}
   String ToString() const override { return u"TComparateurArticles"; }
   TComparateurContenu_ ComparateurContenu() const override { return {&Comparer, this}; }
+  bool AvecAbreviation() const override { return FAbreviation != nullptr; }
+  uint64_t Abreger(const void* contenu) const override { return FAbreviation(*static_cast<const T*>(contenu)); }
 
  private:
   static int32_t Comparer(const void* contexte, const void* a, const void* b, int32_t) {
@@ -46,6 +51,7 @@ class TCleComparaison : public TCleIndex {
                                                                        *static_cast<const T*>(b));
   }
   TComparaison FComparaison;
+  TAbreviation FAbreviation;
 };
 
 template <class T>
@@ -54,11 +60,14 @@ class TIndexComparaison : public TIndexComparaison_ {
 
  public:
   using TComparaison = typename TCleComparaison<T>::TComparaison;
+  using TAbreviation = typename TCleComparaison<T>::TAbreviation;
 
-  TIndexComparaison(TCustomXi* table, TComparaison comparaison, bool unique)
-      : TIndexComparaison_(table, {}, {}, std::make_unique<TCleComparaison<T>>(comparaison), ProcModeIndex(unique)) {}
+  TIndexComparaison(TCustomXi* table, TComparaison comparaison, bool unique, TAbreviation abreviation = nullptr)
+      : TIndexComparaison_(table, {}, {}, std::make_unique<TCleComparaison<T>>(comparaison, abreviation),
+                           ProcModeIndex(unique)) {}
 
   using TIndexComparaison_::Chercher;
+  using TIndexComparaison_::GetArticles;
   using TIndexComparaison_::GetNumeros;
   uint32_t Chercher(const T& valeur, int32_t niveau = 0) { return TIndexComparaison_::Chercher(&valeur, niveau); }
   // The first match read into `lu`; its number, or 0 (then `lu` is empty).
@@ -81,6 +90,7 @@ class TXi : public TCustomXi {
 
  public:
   using TComparaison = int32_t (*)(const T& a, const T& b);
+  using TAbreviation = uint64_t (*)(const T& a);
 
   TXi() : TCustomXi(TArticle<T>::DecrireContenu()) {}
 
@@ -98,9 +108,10 @@ class TXi : public TCustomXi {
   // The content, or nothing.
   const T* ArticleSiExiste(uint32_t numero) const { return static_cast<const T*>(ContenuSiExiste(numero)); }
 
-  // A new index of the table (which owns it), unique or not.
-  TIndexComparaison<T>* CreerIndex(TComparaison comparaison, bool unique) {
-    return NewObject<TIndexComparaison<T>>(this, comparaison, unique);
+  // A new index of the table (which owns it), unique or not; with an
+  // abbreviation of the comparer's order, searches read fewer articles.
+  TIndexComparaison<T>* CreerIndex(TComparaison comparaison, bool unique, TAbreviation abreviation = nullptr) {
+    return NewObject<TIndexComparaison<T>>(this, comparaison, unique, abreviation);
   }
   // A cursor over the articles in number order.
   TParcoursIndexXi ParcoursCreation() { return TParcoursIndexXi(IndexCreation()); }

@@ -55,16 +55,55 @@ bool BTreeSet::Remove(uint32_t AVal) {
   return true;
 }
 
+bool BTreeSet::AJournaliser() {
+  if (!FJournal || !FJournal->Journalise()) return false;
+  if (FJournal->NbOpsNiveau() < 64 + FRoot->size / 32) return true;
+  FJournal->AddRestore(FRoot->size, 0, 0, CopierArbre(FRoot));
+  return false;
+}
+
+Node* BTreeSet::CopierArbre(const Node* source) {
+  // Level by level: the copies of one level are linked left to right as the
+  // originals are, and each takes its place among its parent's children.
+  struct TACopier {
+    const Node* original;
+    Node* parent;
+    int32_t indice;
+  };
+  Node* racine = nullptr;
+  std::vector<TACopier> niveau{{source, nullptr, 0}}, suivant;
+  while (!niveau.empty()) {
+    Node* gauche = nullptr;
+    suivant.clear();
+    for (const TACopier& c : niveau) {
+      Node* copie = AllocNode(FParams, c.original->isLeaf());
+      copie->size = c.original->size;
+      copie->keysCount = c.original->keysCount;
+      std::memcpy(copie->keys(), c.original->keys(), sizeof(uint32_t) * static_cast<size_t>(c.original->keysCount));
+      copie->pParent = c.parent;
+      copie->pLeft = gauche;
+      if (gauche) gauche->pRight = copie;
+      gauche = copie;
+      if (c.parent) c.parent->children[c.indice] = copie;
+      else racine = copie;
+      if (!c.original->isLeaf())
+        for (int32_t i = 0; i <= c.original->keysCount; ++i) suivant.push_back({c.original->children[i], copie, i});
+    }
+    niveau.swap(suivant);
+  }
+  return racine;
+}
+
 void BTreeSet::InsererALaReference(uint32_t AVal, const LeafNodeRef& ref) {
   Changement();
-  if (FJournal && FJournal->Journalise()) FJournal->AddOp(opDel, Rang(ref), 0, AVal);
+  if (AJournaliser()) FJournal->AddOp(opDel, Rang(ref), 0, AVal);
   InsertAt(FParams, ref, FRoot, AVal);
 }
 
 void BTreeSet::SupprimerALaReference(const LeafNodeRef& ref) {
   if (!ref.found || !ref.IsValid()) return;
   Changement();
-  if (FJournal && FJournal->Journalise()) FJournal->AddOp(opInsert, Rang(ref), 0, ref.Value());
+  if (AJournaliser()) FJournal->AddOp(opInsert, Rang(ref), 0, ref.Value());
   DeleteAt(FParams, ref);
   ReduireRacine(FParams, FRoot);
 }
@@ -82,7 +121,7 @@ void BTreeSet::SupprimerBrut(int32_t rang) {
 void BTreeSet::InsererAuRang(int32_t rang, uint32_t AVal) {
   if (rang < 1 || rang > FRoot->size + 1) LeverErreurEtendue();
   Changement();
-  if (FJournal && FJournal->Journalise()) FJournal->AddOp(opDel, rang, 0, AVal);
+  if (AJournaliser()) FJournal->AddOp(opDel, rang, 0, AVal);
   InsererBrut(rang, AVal);
 }
 
@@ -90,7 +129,7 @@ uint32_t BTreeSet::SupprimerAuRang(int32_t rang) {
   if (rang < 1 || rang > FRoot->size) LeverErreurEtendue();
   Changement();
   const uint32_t valeur = FRoot->FindNThElement(rang);
-  if (FJournal && FJournal->Journalise()) FJournal->AddOp(opInsert, rang, 0, valeur);
+  if (AJournaliser()) FJournal->AddOp(opInsert, rang, 0, valeur);
   SupprimerBrut(rang);
   return valeur;
 }

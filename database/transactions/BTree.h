@@ -13,7 +13,10 @@
 // the insertion at its rank; `Clear` in a level keeps the whole old tree as
 // the level's restore content and journals nothing more in that level;
 // `Commit` merges the innermost level into the enclosing one, `Rollback`
-// undoes it. Before every change (insertion, deletion, clear, rollback) the
+// undoes it. A level that has journalled many changes (more than 64 +
+// count / 32) keeps a copy of the whole tree instead, once, and journals
+// nothing more: copying the nodes is cheaper than finding the rank of, and
+// then undoing, each of many changes. Before every change (insertion, deletion, clear, rollback) the
 // set calls its change notice `Changement`, which the index lists use to know
 // whether references they keep are still good.
 //
@@ -82,6 +85,7 @@ class BTreeSet {
 
   const TreeParams& Params() const { return FParams; }
   const Node* Racine() const { return FRoot; }
+  Node* Racine() { return FRoot; }
 
  protected:
   // Called before every change; nothing here.
@@ -93,6 +97,10 @@ class BTreeSet {
   void LibererInterne(void* n) { FAllocInner.LibererElement(n); }
   void LibererFeuille(void* n) { FAllocLeaf.LibererElement(n); }
   static void LibererArbre(void* proprietaire, TypeOpRollback& op);
+  // Before a change: true when its undo operation must be journalled; past
+  // the threshold, a copy of the tree becomes the level's restore content.
+  bool AJournaliser();
+  Node* CopierArbre(const Node* source);
   // The changes themselves, journalling nothing.
   void InsererBrut(int32_t rang, uint32_t AVal);
   void SupprimerBrut(int32_t rang);

@@ -30,6 +30,21 @@ void TCollection_Transactionnelle<T>::LibererContenu(void*, TypeOpRollback& op) 
 }
 
 template <class T>
+void TCollection_Transactionnelle<T>::Journaliser(TypeGenreRollback genre, int32_t position, int32_t position2,
+                                                  uint64_t valeur) {
+  if (!FJournal || !FJournal->Journalise()) return;
+  if (FJournal->NbOpsNiveau() < 64 + FCount / 8) {
+    FJournal->AddOp(genre, position, position2, valeur);
+    return;
+  }
+  // The state before this change, whole: what follows needs no operation.
+  T* copie = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(FCount > 0 ? FCount : 1)));
+  if (!copie) LeverMemoireInsuffisante();
+  if (FCount > 0) std::memcpy(copie, FItems + FDebut, sizeof(T) * static_cast<size_t>(FCount));
+  FJournal->AddRestore(FCount, FCount, 0, copie);
+}
+
+template <class T>
 void TCollection_Transactionnelle<T>::PlaceEnFin() {
   if (FDebut + FCount < FCapacity) return;
   // Plenty of room at the front: move the items down rather than grow.
@@ -94,29 +109,29 @@ void TCollection_Transactionnelle<T>::DeplacerBrut(int32_t de, int32_t vers) {
 
 template <class T>
 void TCollection_Transactionnelle<T>::Insert(int32_t pos, T valeur) {
+  Journaliser(opDel, pos, 0, VersBits(valeur));
   InsererBrut(pos, valeur);
-  if (FJournal) FJournal->AddOp(opDel, pos, 0, VersBits(valeur));
 }
 
 template <class T>
 T TCollection_Transactionnelle<T>::Delete(int32_t pos) {
-  const T valeur = SupprimerBrut(pos);
-  if (FJournal) FJournal->AddOp(opInsert, pos, 0, VersBits(valeur));
-  return valeur;
+  Journaliser(opInsert, pos, 0, VersBits((*this)[pos]));
+  return SupprimerBrut(pos);
 }
 
 template <class T>
 void TCollection_Transactionnelle<T>::Move(int32_t de, int32_t vers) {
+  if (de == vers) return;
+  Journaliser(opMove, vers, de, 0);
   DeplacerBrut(de, vers);
-  if (FJournal && de != vers) FJournal->AddOp(opMove, vers, de);
 }
 
 template <class T>
 T TCollection_Transactionnelle<T>::Set(int32_t pos, T valeur) {
   T* e = Elements();
   const T ancienne = e[pos];
-  e[pos] = valeur;
-  if (FJournal) FJournal->AddOp(opSet, pos, 0, VersBits(ancienne));
+  Journaliser(opSet, pos, 0, VersBits(ancienne));
+  Elements()[pos] = valeur;
   return ancienne;
 }
 

@@ -10,6 +10,10 @@
 // merges the innermost level into the enclosing one, `Rollback` undoes it;
 // closing the outermost level frees the journal.
 //
+// A level that has journalled many operations (more than 64 + count / 8)
+// keeps a copy of the whole array instead, once, and journals nothing more:
+// copying is cheaper than journalling and undoing each of many changes.
+//
 // The array has room at both ends: taking the first item or inserting before
 // it costs no shift, and a change in the first half shifts the items before
 // it rather than those after. The first allocation holds 20 items; the
@@ -75,6 +79,8 @@ class TCollection_Transactionnelle {
   static uint64_t VersBits(T v);
   static T DepuisBits(uint64_t v);
   static void LibererContenu(void* proprietaire, TypeOpRollback& op);
+  // Journals the undo operation, or, past the threshold, keeps a copy of the array.
+  void Journaliser(TypeGenreRollback genre, int32_t position, int32_t position2, uint64_t valeur);
   // Makes room for one more item after the last one.
   void PlaceEnFin();
   T* Elements() { return FItems + FDebut; }

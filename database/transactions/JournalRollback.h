@@ -57,6 +57,10 @@ class TJournalRollback {
   // Restore operations whose content is alive.
   int32_t NbBackups() const { return FNbBackups; }
   int32_t NbOps() const { return static_cast<int32_t>(FOps.size()); }
+  // Operations journalled since the innermost level began.
+  int32_t NbOpsNiveau() const {
+    return FNiveaux.empty() ? 0 : static_cast<int32_t>(FOps.size()) - FNiveaux.back().PrevOp;
+  }
   // The innermost level cleared the container: nothing more is journalled in it.
   bool AvecSauvegardeComplete() const { return !FNiveaux.empty() && FNiveaux.back().FullBackup >= 0; }
   // Whether a change made now must be journalled.

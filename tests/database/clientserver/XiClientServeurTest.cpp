@@ -283,6 +283,41 @@ TEST_F(BaseEssai, GenreReferencesDesignateByIdentInTheTableOfTheirGenre) {
   EXPECT_FALSE(lieu->EstAutoReference());
 }
 
+TEST_F(BaseEssai, ReferencesAreRewrittenThroughACallback) {
+  TypePaysEssai france = Pays(u"France"), italie = Pays(u"Italie");
+  const uint32_t f = pays->CreerArticle(france);
+  const uint32_t it = pays->CreerArticle(italie);
+  TypeVilleEssai ville = Ville(u"Nice", f);
+  TReferencement* versPays = villes->References()[0].get();
+  versPays->Transformer(&ville, [&](TXiClientServeur_*& table, uint32_t numero, bool parIdent, bool nullAutorise) {
+    EXPECT_EQ(table, pays);
+    EXPECT_EQ(numero, f);
+    EXPECT_FALSE(parIdent);
+    EXPECT_FALSE(nullAutorise);
+    return it;
+  });
+  EXPECT_EQ(ville.Pays, it);
+
+  // A genre reference may move to the table of another genre: the genre follows.
+  TypeVilleEssai v1 = Ville(u"a", f), v2 = Ville(u"b", f);
+  villes->CreerArticle(v1);
+  const uint32_t nv2 = villes->CreerArticle(v2);
+  TypePersonneEssai p = Personne(u"p");
+  p.GenreLieu = glPays;
+  p.Lieu = italie.Ident;
+  TReferencement* lieu = personnes->References()[2].get();
+  EXPECT_TRUE(lieu->AccepteTransfert(typeid(*pays), typeid(*villes)));
+  lieu->Transformer(&p, [&](TXiClientServeur_*& table, uint32_t numero, bool parIdent, bool) {
+    EXPECT_EQ(numero, it);
+    EXPECT_TRUE(parIdent);
+    table = villes;
+    return nv2;
+  });
+  EXPECT_EQ(p.GenreLieu, glVille);
+  EXPECT_EQ(p.Lieu, v2.Ident);
+  EXPECT_FALSE(versPays->AccepteTransfert(typeid(*pays), typeid(*villes)));
+}
+
 TEST_F(BaseEssai, AnArrayPathDeclaresOneReferencePerElement) {
   TypePaysEssai france = Pays(u"France");
   const uint32_t f = pays->CreerArticle(france);

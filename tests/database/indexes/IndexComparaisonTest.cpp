@@ -272,14 +272,18 @@ TEST(ParcoursIndexXi, AWalkEndsWhenItsArticleGoesAndFollowsItWhenItMovesOn) {
   t->Free();
 }
 
+uint64_t AbregerNom(const TypeFicheEssai& f) { return AbregerTexte(f.Nom); }
+
 // Random changes in random nested levels: each index, unique or not,
-// filtered or not, stays in the order worked out from scratch, and every
-// rollback gives back the order it had.
-TEST_F(IndexAvecVerification, RandomChangesInNestedLevelsKeepEveryIndexInOrder) {
-  std::mt19937 alea(99);
-  for (int tour = 0; tour < 6; ++tour) {
+// filtered or not, with or without abbreviations, stays in the order worked
+// out from scratch, and every rollback gives back the order it had. Large
+// tables and batches go through the rebuilding of the lists and the whole
+// copies of the journals.
+void ChangementsAuHasard(uint32_t graine, int tours, int etapes, uint32_t nbNoms, int tailleLotMax) {
+  std::mt19937 alea(graine);
+  for (int tour = 0; tour < tours; ++tour) {
     auto* t = NewObject<TFiches>();
-    auto* parNom = t->CreerIndex(&ParNom, true);
+    auto* parNom = t->CreerIndex(&ParNom, true, tour % 2 ? &AbregerNom : nullptr);
     auto* parValeur = t->CreerIndex(&ParValeur, false);
     std::unique_ptr<TFiltreChampBool> filtre;
     TProcModeIndex_ proc = ProcModeIndexSurChamp(*t, u"Actif", false, filtre);
@@ -289,19 +293,24 @@ TEST_F(IndexAvecVerification, RandomChangesInNestedLevelsKeepEveryIndexInOrder) 
     auto ordres = [&] {
       return std::vector<std::vector<uint32_t>>{parNom->GetNumeros(), parValeur->GetNumeros(), actifs->GetNumeros()};
     };
-    for (int etape = 0; etape < 400; ++etape) {
+    for (int etape = 0; etape < etapes; ++etape) {
       const int choix = static_cast<int>(alea() % 100);
       const std::vector<uint32_t> vivants = t->GetNumeros();
-      const TypeFicheEssai f = Fiche(u"k" + IntToStr(alea() % 60), static_cast<int32_t>(alea() % 20), alea() % 2 == 0);
+      const TypeFicheEssai f =
+          Fiche(u"k" + IntToStr(alea() % nbNoms), static_cast<int32_t>(alea() % 20) - 10, alea() % 2 == 0);
       if (choix < 35) {
-        t->Ajouter(f);  // refused on a duplicate name
+        const int nombre = 1 + static_cast<int>(alea() % static_cast<uint32_t>(tailleLotMax));
+        for (int i = 0; i < nombre; ++i)
+          t->Ajouter(Fiche(u"k" + IntToStr(alea() % nbNoms), static_cast<int32_t>(alea() % 20) - 10, alea() % 2 == 0));
       } else if (choix < 60 && !vivants.empty()) {
         t->Modifier(vivants[alea() % vivants.size()], f);
       } else if (choix < 75 && !vivants.empty()) {
-        std::vector<uint32_t> lot{vivants[alea() % vivants.size()], vivants[alea() % vivants.size()]};
+        std::vector<uint32_t> lot;
+        const int taille = 1 + static_cast<int>(alea() % static_cast<uint32_t>(tailleLotMax));
+        for (int i = 0; i < taille; ++i) lot.push_back(vivants[alea() % vivants.size()]);
         t->SupprimerNumeros(lot);
       } else if (choix < 77) {
-        t->Vider();
+        if (tailleLotMax < 10 || alea() % 8 == 0) t->Vider();
       } else if (choix < 80) {
         parValeur->GetNombre();  // a read in the middle of a level
       } else if (choix < 88) {
@@ -312,12 +321,12 @@ TEST_F(IndexAvecVerification, RandomChangesInNestedLevelsKeepEveryIndexInOrder) 
         instantanes.pop_back();
       } else if (!instantanes.empty()) {
         t->Rollback();
-        ASSERT_EQ(ordres(), instantanes.back()) << "étape " << etape;
+        ASSERT_EQ(ordres(), instantanes.back()) << "tour " << tour << " étape " << etape;
         instantanes.pop_back();
       }
-      ASSERT_EQ(parNom->GetNumeros(), OrdreAttendu(*t, &ParNom)) << "étape " << etape;
-      ASSERT_EQ(parValeur->GetNumeros(), OrdreAttendu(*t, &ParValeur)) << "étape " << etape;
-      ASSERT_EQ(actifs->GetNumeros(), OrdreAttendu(*t, &ParValeur, &EstActif)) << "étape " << etape;
+      ASSERT_EQ(parNom->GetNumeros(), OrdreAttendu(*t, &ParNom)) << "tour " << tour << " étape " << etape;
+      ASSERT_EQ(parValeur->GetNumeros(), OrdreAttendu(*t, &ParValeur)) << "tour " << tour << " étape " << etape;
+      ASSERT_EQ(actifs->GetNumeros(), OrdreAttendu(*t, &ParValeur, &EstActif)) << "tour " << tour << " étape " << etape;
     }
     while (!instantanes.empty()) {
       t->Rollback();
@@ -326,6 +335,35 @@ TEST_F(IndexAvecVerification, RandomChangesInNestedLevelsKeepEveryIndexInOrder) 
     }
     t->Free();
   }
+}
+
+TEST_F(IndexAvecVerification, RandomChangesInNestedLevelsKeepEveryIndexInOrder) { ChangementsAuHasard(99, 16, 400, 60, 2); }
+
+TEST_F(IndexAvecVerification, RandomBatchesInLargeTablesKeepEveryIndexInOrder) {
+  ChangementsAuHasard(4242, 4, 150, 5000, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The abbreviation never contradicts the order by code units.
+TEST(AbregerTexte, NeverContradictsTheOrderOfCodeUnits) {
+  const std::vector<String> textes{u"",          u"a",        u"ab",          String(u"ab\0", 3), u"abc",
+                                   u"abcdefgh",  u"abcdefghi", u"abcdefgz",   u"é",               u"éa",
+                                   u"\u0100z",   u"\u0101a",  u"\u0100",      u"a\u0100b",        u"a\u0200a",
+                                   u"zzzzzzzzz", u"\uffff",   u"A\u00ff\u00ff"};
+  for (const String& a : textes)
+    for (const String& b : textes) {
+      if (a.compare(b) < 0) {
+        EXPECT_LE(AbregerTexte(a), AbregerTexte(b)) << ToUtf8(a) << " < " << ToUtf8(b);
+      }
+      if (a == b) {
+        EXPECT_EQ(AbregerTexte(a), AbregerTexte(b));
+      }
+    }
+  EXPECT_LT(AbregerTexte(u"abcdefga"), AbregerTexte(u"abcdefgb"));
+  EXPECT_EQ(AbregerTexte(u"abcdefgh1"), AbregerTexte(u"abcdefgh2"));
 }
 
 }  // namespace

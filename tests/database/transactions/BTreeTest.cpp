@@ -112,6 +112,35 @@ TEST(BTreeSet, RanksAndInsertionsByRankFollowTheOrder) {
   EXPECT_THROW(s.SupprimerAuRang(s.Count() + 1), ERangeError);
 }
 
+TEST(BTreeSet, ALevelWithManyChangesKeepsACopyOfTheTreeAndRollsBackExactly) {
+  BTreeSet s(4);
+  for (uint32_t v = 1; v <= 5000; ++v) s.Add(v * 2);
+  s.InitTrans();
+  s.Remove(2);
+  s.InitTrans();
+  for (uint32_t v = 1; v <= 2000; ++v) {
+    s.Remove(v * 4);
+    s.Add(v * 4 + 1);
+  }
+  EXPECT_LE(s.Journal()->NbOps(), 1 + 64 + 5000 / 32 + 2);
+  EXPECT_EQ(s.Journal()->NbBackups(), 1);
+  s.Rollback();
+  EXPECT_FALSE(s.Contains(2));
+  EXPECT_EQ(s.Count(), 4999);
+  EXPECT_TRUE(s.Contains(4));
+  EXPECT_FALSE(s.Contains(5));
+  s.Rollback();
+  std::vector<uint32_t> attendu;
+  for (uint32_t v = 1; v <= 5000; ++v) attendu.push_back(v * 2);
+  EXPECT_EQ(Items(s), attendu);
+  // The copy is a whole tree: ranks and steps across leaves still work.
+  EXPECT_EQ(s.FindNThElement(2500), 5000u);
+  LeafNodeRef ref = s.FindNodeRef(5000);
+  EXPECT_EQ(s.Rang(ref), 2500);
+  ASSERT_TRUE(ref.Next());
+  EXPECT_EQ(ref.Value(), 5002u);
+}
+
 TEST(BTreeSet, CommitOrRollbackWithoutALevelIsRefused) {
   BTreeSet s(4);
   EXPECT_THROW(s.Commit(), EInvalidOperation);

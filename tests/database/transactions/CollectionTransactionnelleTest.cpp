@@ -93,6 +93,28 @@ TEST(CollectionTransactionnelle, AnInnerClearIsDroppedWhenTheEnclosingLevelKeeps
   EXPECT_EQ(Contenu(c), (std::vector<uint32_t>{1, 2}));
 }
 
+TEST(CollectionTransactionnelle, ALevelWithManyChangesKeepsOneCopyAndRollsBackExactly) {
+  TCollection_Transactionnelle<uint32_t> c;
+  for (uint32_t v = 0; v < 100; ++v) c.Add(v);
+  const std::vector<uint32_t> avant = Contenu(c);
+  c.InitTrans();
+  c.Set(0, 500);
+  c.InitTrans();
+  for (int32_t i = 0; i < 1000; ++i) {
+    c.Insert(i % (c.Count() + 1), 1000 + static_cast<uint32_t>(i));
+    c.Set(i % c.Count(), 7);
+    c.Delete((i * 7) % c.Count());
+  }
+  EXPECT_LE(c.Journal()->NbOps(), 1 + 64 + 100 / 8 + 2);
+  EXPECT_EQ(c.Journal()->NbBackups(), 1);
+  const std::vector<uint32_t> interieur = Contenu(c);
+  c.Commit();  // the copy now belongs to the outer level
+  EXPECT_EQ(Contenu(c), interieur);
+  c.Rollback();
+  EXPECT_EQ(Contenu(c), avant);
+  EXPECT_EQ(c.Journal(), nullptr);
+}
+
 TEST(CollectionTransactionnelle, CommitOrRollbackWithoutALevelIsRefused) {
   TCollection_Transactionnelle<uint32_t> c;
   EXPECT_THROW(c.Commit(), EInvalidOperation);
