@@ -173,7 +173,7 @@ uint32_t TReferencementParGenre::NumeroReference(const void* article) {
 bool TReferencementParGenre::AccepteTransfert(const std::type_info& de, const std::type_info& vers) {
   if (de == vers) return true;
   for (int32_t g = 0; g < FMaxValGenre; ++g)
-    if (FTables[static_cast<size_t>(g)] && typeid(*FTables[static_cast<size_t>(g)]) == vers) {
+    if (const TXiClientServeur_* t = FTables[static_cast<size_t>(g)]; t && typeid(*t) == vers) {
       FGenreCibleTransfo = static_cast<uint8_t>(g);
       FAvecTransfo = true;
       return true;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "communication/security/Type_ChaineChiffree.h"
+#include "communication/security/Type_ChiffrementBase.h"
 #include "communication/security/Type_SensibiliteDonnees.h"
 #include "database/articles/CustomXi.h"
 #include "database/indexes/Xi.h"
@@ -46,7 +47,6 @@ class TIndexComparaison_;
 class TInfoChamp;
 class TReferencement;
 class TXiClientServeur_;
-struct IChiffreurBase;
 
 NV_RESOURCESTRING(SCreationArticleImpossible, u"Erreur : création de l'article impossible");
 NV_RESOURCESTRING(SModificationArticleImpossible, u"Erreur : modification de l'article impossible");
