@@ -83,6 +83,7 @@ class TComparateurChaineChiffreeXi : public TComparateurChaineChiffree_ {
 TXiClientServeur_::TXiClientServeur_(const TypeDescriptionArticle& description) : TAvecInterfaces(description) {}
 
 TXiClientServeur_::~TXiClientServeur_() {
+  LibererArticleTemporaire(FSondeIdent, true);
   for (const std::unique_ptr<TReferencement>& r : FReferences)
     for (TXiClientServeur_* cible : r->TablesCibles())
       if (cible && cible != this) cible->RetirerReferencementEntrant(r.get());
@@ -161,17 +162,9 @@ void TXiClientServeur_::AffecterIdent(void* article, uint32_t ident) const {
 
 uint32_t TXiClientServeur_::NumeroDIdent(uint32_t ident) {
   if (!FIndexIdent) return 0;
-  void* sonde = AllouerArticleTemporaire(true);
-  AffecterIdent(sonde, ident);
-  uint32_t numero = 0;
-  try {
-    numero = FIndexIdent->Chercher(sonde, 0);
-  } catch (...) {
-    LibererArticleTemporaire(sonde, true);
-    throw;
-  }
-  LibererArticleTemporaire(sonde, true);
-  return numero;
+  if (!FSondeIdent) FSondeIdent = AllouerArticleTemporaire(true);
+  AffecterIdent(FSondeIdent, ident);
+  return FIndexIdent->Chercher(FSondeIdent, 0);
 }
 
 uint32_t TXiClientServeur_::IdentDeNumero(uint32_t numero) const {

@@ -282,6 +282,7 @@ class TXiClientServeur_ : public TAvecInterfaces<TCustomXi, IXiClientServeur> {
   RefPtr<IChiffreurBase> FChiffreurBase;
   RefPtr<IPersistanceXi> FPersistance;
   TInfoChamp* FChampIdent = nullptr;
+  void* FSondeIdent = nullptr;  // the content NumeroDIdent searches with, made on first use
 };
 
 // The persistence of a table that the base file does not hold yet: idents

@@ -153,9 +153,10 @@ LeafNodeRef TIndexComparaison_::Trouver(const TRecherche& r) {
   // The abbreviations of a node's keys lie scattered: those the search may
   // read next are asked for together (eight at a time), so that their reads
   // overlap instead of following one another.
-  const uint64_t* abreges = FAbreges.data() - FTable->Decalage() - 1;
+  const uint64_t* abreges = FAbreges.data();
+  const uint32_t premier = FTable->Decalage() + 1;  // the number of position 1
   auto prefetch = [&](const uint32_t* cles, int32_t de, int32_t a) {
-    for (int32_t i = de; i < a; ++i) __builtin_prefetch(abreges + cles[i]);
+    for (int32_t i = de; i < a; ++i) __builtin_prefetch(abreges + (cles[i] - premier));
   };
   Node* n = FListe.Racine();
   for (;;) {
@@ -163,7 +164,7 @@ LeafNodeRef TIndexComparaison_::Trouver(const TRecherche& r) {
     int32_t bas = 0, haut = n->keysCount;  // the first key not below the sought one lies in [bas, haut]
     while (haut - bas > 8) {
       const int32_t pas = (haut - bas) / 8;
-      for (int32_t j = 1; j < 8; ++j) __builtin_prefetch(abreges + cles[bas + j * pas]);
+      for (int32_t j = 1; j < 8; ++j) __builtin_prefetch(abreges + (cles[bas + j * pas] - premier));
       int32_t nouveauHaut = haut;
       int32_t nouveauBas = bas;
       for (int32_t j = 1; j < 8; ++j) {
