@@ -6,6 +6,10 @@
 
 #include "communication/security/I_Chiffreur.h"
 #include "platform/core/Interface.h"
+#include "platform/core/TypeInfo.h"
+
+// The level of protection of a piece of data: its cipher (index 0 ordinary, 1 sensitive).
+NV_ENUM(TypeSensibiliteDonnees, SD_Normale, SD_Sensible);
 
 struct IFournisseurChiffreurs : IInterface {
   NV_IID("{721658EA-D3EE-40C4-AFBF-AF89CE610F62}", IInterface);

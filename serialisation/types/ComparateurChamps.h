@@ -58,6 +58,8 @@ class TComparateurChamps {
   int32_t ComparerArticles(const void* ARecord1, const void* ARecord2, int32_t ALevel = 0) const;
   std::vector<TInfoChamp*> GetChamps() const;
   int32_t NbChamps() const { return FNbChamps; }
+  // The comparers of the fields, in order.
+  const std::vector<TypeComparateur>& Comparateurs() const { return FComparateurs; }
   // "[!Date, Nom]".
   String ToString() const;
 

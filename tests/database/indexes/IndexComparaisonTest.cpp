@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "application/settings/OptionsLibrairies.h"
+#include "database/indexes/IndexComparaison.h"
+#include "database/indexes/ParcoursIndexXi.h"
+#include "database/indexes/Xi.h"
+#include "serialisation/types/InfosChamps.h"
+#include "tests/database/ArticlesEssai.h"
+#include "tests/support/TestSupport.h"
+
+using nvtest::Fiche;
+using nvtest::TypeFicheEssai;
+
+namespace {
+
+using TFiches = TXi<TypeFicheEssai>;
+
+int32_t ParNom(const TypeFicheEssai& a, const TypeFicheEssai& b) { return a.Nom.compare(b.Nom); }
+int32_t ParValeur(const TypeFicheEssai& a, const TypeFicheEssai& b) {
+  return a.Valeur < b.Valeur ? -1 : (a.Valeur > b.Valeur ? 1 : 0);
+}
+
+// The index's order worked out from scratch: by the comparer, then by number.
+std::vector<uint32_t> OrdreAttendu(TFiches& t, int32_t (*cmp)(const TypeFicheEssai&, const TypeFicheEssai&),
+                                   bool (*retenu)(const TypeFicheEssai&) = nullptr) {
+  std::vector<uint32_t> numeros;
+  for (uint32_t n : t.Numeros())
+    if (!retenu || retenu(t.GetArticle(n))) numeros.push_back(n);
+  std::stable_sort(numeros.begin(), numeros.end(), [&](uint32_t a, uint32_t b) {
+    const int32_t c = cmp(t.GetArticle(a), t.GetArticle(b));
+    return c != 0 ? c < 0 : a < b;
+  });
+  return numeros;
+}
+
+class IndexAvecVerification : public ::testing::Test {
+ protected:
+  void SetUp() override { OptionsLibrairies.xi.verifindexes = true; }
+  void TearDown() override { OptionsLibrairies = OptionsLibrairiesParDefaut(); }
+};
+
+TEST_F(IndexAvecVerification, AUniqueIndexRefusesADuplicate) {
+  auto* t = NewObject<TFiches>();
+  auto* index = t->CreerIndex(&ParNom, true);
+  EXPECT_EQ(t->Ajouter(Fiche(u"b")), 1u);
+  EXPECT_EQ(t->Ajouter(Fiche(u"a")), 2u);
+  EXPECT_EQ(t->Ajouter(Fiche(u"a")), 0u);
+  EXPECT_EQ(t->DernierStatut(), -2);
+  EXPECT_EQ(t->HookRefusant(), index);
+  EXPECT_EQ(t->GetNombre(), 2);
+  // A change onto another article's key is refused too; onto its own, accepted.
+  EXPECT_FALSE(t->Modifier(1, Fiche(u"a")));
+  EXPECT_EQ(t->DernierStatut(), -5);
+  EXPECT_TRUE(t->Modifier(1, Fiche(u"b", 5)));
+  EXPECT_TRUE(t->Modifier(1, Fiche(u"c")));
+  EXPECT_EQ(index->GetNumeros(), (std::vector<uint32_t>{2, 1}));
+  EXPECT_EQ(index->Chercher(Fiche(u"c")), 1u);
+  EXPECT_EQ(index->Chercher(Fiche(u"b")), 0u);
+  TypeFicheEssai lu;
+  EXPECT_EQ(index->ChercherEtLire(Fiche(u"a"), 0, lu), 2u);
+  EXPECT_EQ(lu.Nom, u"a");
+  t->Free();
+}
+
+TEST(IndexComparaison, ADuplicateKeyIsMadeUniqueByInsertingDupl) {
+  auto* t = NewObject<TFiches>();
+  auto* index = NewObject<TIndexComparaison_>(
+      t, TComparateurChamps::CreerDepuisChamps({String(u"Nom")}, t->GetInfosChamps()), ProcModeIndex(true));
+  t->Ajouter(Fiche(u"rapport.xml"));
+  t->Ajouter(Fiche(u"rapport_dupl.xml"));
+  t->Ajouter(Fiche(u"liste"));
+  struct Cas {
+    const char16_t* cle;
+    const char16_t* attendu;
+  };
+  for (const Cas& c : {Cas{u"rapport.xml", u"rapport_dupl_dupl.xml"}, Cas{u"liste", u"liste_dupl"},
+                       Cas{u"libre.txt", u"libre_dupl.txt"}}) {
+    TypeFicheEssai f = Fiche(c.cle);
+    EXPECT_TRUE(index->RendreCleUnique(&f));
+    EXPECT_EQ(f.Nom, c.attendu);
+  }
+  // Five tries at most.
+  for (const char16_t* nom : {u"x_dupl", u"x_dupl_dupl", u"x_dupl_dupl_dupl", u"x_dupl_dupl_dupl_dupl",
+                              u"x_dupl_dupl_dupl_dupl_dupl"})
+    t->Ajouter(Fiche(nom));
+  TypeFicheEssai x = Fiche(u"x");
+  EXPECT_FALSE(index->RendreCleUnique(&x));
+  // A typed index has no string key field.
+  auto* typee = t->CreerIndex(&ParNom, false);
+  TypeFicheEssai y = Fiche(u"rapport.xml");
+  EXPECT_FALSE(typee->RendreCleUnique(&y));
+  EXPECT_EQ(index->ToString(), u"TIndexComparaison_ [Nom]");
+  t->Free();
+}
+
+bool EstActif(const TypeFicheEssai& f) { return f.Actif; }
+bool EstInactif(const TypeFicheEssai& f) { return !f.Actif; }
+
+TEST_F(IndexAvecVerification, ABooleanFieldTakesArticlesInAndOutOfTheIndex) {
+  for (bool surFaux : {false, true}) {
+    auto* t = NewObject<TFiches>();
+    std::unique_ptr<TFiltreChampBool> filtre;
+    TProcModeIndex_ proc = ProcModeIndexSurChamp(*t, surFaux ? u"!Actif" : u"Actif", true, filtre);
+    auto* index = NewObject<TIndexComparaison_>(
+        t, TComparateurChamps::CreerDepuisChamps({String(u"Nom")}, t->GetInfosChamps()), proc, std::move(filtre));
+    EXPECT_FALSE(index->EstSansFiltre());
+    t->Ajouter(Fiche(u"a", 0, true));
+    t->Ajouter(Fiche(u"b", 0, false));
+    t->Ajouter(Fiche(u"c", 0, true));
+    auto retenu = surFaux ? &EstInactif : &EstActif;
+    EXPECT_EQ(index->GetNumeros(), OrdreAttendu(*t, &ParNom, retenu));
+    t->Modifier(1, Fiche(u"a", 0, false));
+    EXPECT_EQ(index->GetNumeros(), OrdreAttendu(*t, &ParNom, retenu));
+    t->Modifier(1, Fiche(u"a", 0, true));
+    EXPECT_EQ(index->GetNumeros(), OrdreAttendu(*t, &ParNom, retenu));
+    // Not indexed articles may share a key; indexed ones may not.
+    EXPECT_NE(t->Ajouter(Fiche(u"dup", 0, !surFaux)), 0u);
+    EXPECT_EQ(t->Ajouter(Fiche(u"dup", 0, !surFaux)), 0u);
+    EXPECT_NE(t->Ajouter(Fiche(u"dup", 0, surFaux)), 0u);
+    t->Free();
+  }
+  auto* t = NewObject<TFiches>();
+  std::unique_ptr<TFiltreChampBool> filtre;
+  EXPECT_THROW(ProcModeIndexSurChamp(*t, u"Nom", true, filtre), EExceptionErreurCreationIndex);
+  EXPECT_TRUE(ProcModeIndexSurChamp(*t, u"", false, filtre) == ProcModeIndex(false));
+  t->Free();
+}
+
+TEST_F(IndexAvecVerification, NonUniqueArticlesWaitUntilTheIndexIsRead) {
+  auto* t = NewObject<TFiches>();
+  auto* index = t->CreerIndex(&ParValeur, false);
+  for (int32_t i = 0; i < 500; ++i) t->Ajouter(Fiche(u"f", (i * 7919) % 97));
+  EXPECT_EQ(index->NombreEnAttente(), 500);
+  EXPECT_EQ(index->GetNombre(), 500);
+  EXPECT_EQ(index->NombreEnAttente(), 0);
+  EXPECT_EQ(index->GetNumeros(), OrdreAttendu(*t, &ParValeur));
+  // A change of a pending article leaves it pending.
+  const uint32_t n = t->Ajouter(Fiche(u"g", 3));
+  EXPECT_EQ(index->NombreEnAttente(), 1);
+  t->Modifier(n, Fiche(u"g", 50));
+  EXPECT_EQ(index->NombreEnAttente(), 1);
+  EXPECT_EQ(index->GetNumeros(), OrdreAttendu(*t, &ParValeur));
+  int32_t cinquante = 0;
+  for (uint32_t k : t->Numeros()) cinquante += t->GetArticle(k).Valeur == 50 ? 1 : 0;
+  const TypeFicheEssai valeur50 = Fiche(u"", 50);
+  EXPECT_EQ(index->CompterOccurrences(&valeur50), cinquante);
+  EXPECT_EQ(index->GetArticles(valeur50).size(), static_cast<size_t>(cinquante));
+  t->Free();
+}
+
+TEST(IndexComparaison, SortingNumbersDropsMissingOnesAndRepeatsOnRequest) {
+  auto* t = NewObject<TFiches>();
+  auto* index = t->CreerIndex(&ParNom, false);
+  t->Ajouter(Fiche(u"c"));
+  t->Ajouter(Fiche(u"a"));
+  t->Ajouter(Fiche(u"b"));
+  const std::vector<uint32_t> numeros{1, 3, 9, 2, 3, 0};
+  EXPECT_EQ(index->TrierNumeros(numeros, false), (std::vector<uint32_t>{2, 3, 3, 1}));
+  EXPECT_EQ(index->TrierNumeros(numeros, true), (std::vector<uint32_t>{2, 3, 1}));
+  EXPECT_EQ(TrierNumerosXi(*t, numeros, {}, index->Comparateur(), true), (std::vector<uint32_t>{2, 3, 1}));
+  t->Free();
+}
+
+TEST(IndexComparaison, RankQueriesWalkingForwardAndSearchesByLevel) {
+  auto* t = NewObject<TFiches>();
+  auto* index = NewObject<TIndexComparaison_>(
+      t, TComparateurChamps::CreerDepuisChamps({String(u"Valeur"), String(u"Nom")}, t->GetInfosChamps()),
+      ProcModeIndex(true));
+  for (int32_t i = 0; i < 200; ++i) t->Ajouter(Fiche(u"n" + IntToStr(i % 10), i / 10));
+  const std::vector<uint32_t> ordre = index->GetNumeros();
+  for (size_t r = 0; r < ordre.size(); ++r) {
+    EXPECT_EQ(index->RangDeNumero(ordre[r]), static_cast<int32_t>(r) + 1);
+    EXPECT_EQ(index->NumeroDeRang(static_cast<int32_t>(r) + 1), ordre[r]);
+  }
+  EXPECT_EQ(index->RangDeNumero(ordre[5]), 6);
+  EXPECT_EQ(index->RangDeNumero(9999), 0);
+  // Level 1: the first key field only.
+  const TypeFicheEssai sept = Fiche(u"", 7), n0sept = Fiche(u"n0", 7), absent = Fiche(u"", 99);
+  EXPECT_EQ(index->CompterOccurrences(&sept, 1), 10);
+  EXPECT_EQ(index->GetNumeros(&sept, 1).front(), index->Chercher(&n0sept, 0));
+  EXPECT_EQ(index->Chercher(&absent, 1), 0u);
+  t->Free();
+}
+
+TEST(IndexComparaison, ACoveringIndexIsFoundAndAUniqueOnePreferred) {
+  auto* t = NewObject<TFiches>();
+  TInfosChamps* champs = t->GetInfosChamps();
+  auto* nonUnique = NewObject<TIndexComparaison_>(
+      t, TComparateurChamps::CreerDepuisChamps({String(u"Valeur"), String(u"Nom")}, champs), ProcModeIndex(false));
+  TInfoChamp* valeur = champs->GetInfoChamp(u"Valeur");
+  TInfoChamp* nom = champs->GetInfoChamp(u"Nom");
+  const std::vector<TInfoChamp*> cherche{valeur};
+  EXPECT_EQ(ChercherIndexCouvrant(*t, cherche), nonUnique);
+  auto* unique = NewObject<TIndexComparaison_>(
+      t, TComparateurChamps::CreerDepuisChamps({String(u"Nom"), String(u"Valeur")}, champs), ProcModeIndex(true));
+  const std::vector<TInfoChamp*> deux{valeur, nom};
+  EXPECT_EQ(ChercherIndexCouvrant(*t, deux), unique);
+  const std::vector<TInfoChamp*> parent{champs->GetInfoChamp(u"Parent")};
+  EXPECT_EQ(ChercherIndexCouvrant(*t, parent), nullptr);
+  TIndexComparaisonInterne_* interne = CreerIndexInterne(*t, TComparateurChamps::CreerDepuisInfosChamps(parent));
+  EXPECT_EQ(ChercherIndexCouvrant(*t, parent), interne);
+  EXPECT_EQ(interne->ToString(), u"IndexReferencement : TIndexComparaisonInterne_ [Parent]");
+  t->Free();
+}
+
+TEST_F(IndexAvecVerification, ABrokenOrderIsReported) {
+  auto* t = NewObject<TFiches>();
+  auto* index = t->CreerIndex(&ParValeur, false);
+  for (int32_t v : {1, 2, 3}) t->Ajouter(Fiche(u"", v));
+  index->GetNombre();
+  static_cast<TypeFicheEssai*>(t->ContenuNumero(1))->Valeur = 10;  // behind the table's back
+  EXPECT_EQ(nvtest::MessageLeve([&] { index->VerifierTri(); }), u"Erreur de tri !");
+  static_cast<TypeFicheEssai*>(t->ContenuNumero(1))->Valeur = 1;
+  // Three equal empty names: verified at creation, a unique index refuses them.
+  EXPECT_THROW(t->CreerIndex(&ParNom, true), Exception);
+  OptionsLibrairies.xi.verifindexes = false;
+  auto* unique = t->CreerIndex(&ParNom, true);  // taken in as they are
+  EXPECT_EQ(nvtest::MessageLeve([&] { unique->VerifierTri(); }), u"Erreur de tri (doublon) !");
+  t->Free();
+}
+
+TEST(ParcoursIndexXi, AWalkEndsWhenItsArticleGoesAndFollowsItWhenItMovesOn) {
+  auto* t = NewObject<TFiches>();
+  auto* index = t->CreerIndex(&ParValeur, true);
+  for (int32_t v = 1; v <= 10; ++v) t->Ajouter(Fiche(u"", v * 10));
+  TParcoursIndexXi p(index);
+  std::vector<uint32_t> vus;
+  while (p.MoveNext()) vus.push_back(p.Courant());
+  EXPECT_EQ(vus, index->GetNumeros());
+
+  // Articles added before the cursor: it goes on after its article.
+  p.InitSurIndex(index);
+  ASSERT_TRUE(p.MoveNext());
+  ASSERT_TRUE(p.MoveNext());
+  EXPECT_EQ(p.Courant(), 2u);
+  t->Ajouter(Fiche(u"", 5));
+  t->Ajouter(Fiche(u"", 6));
+  ASSERT_TRUE(p.MoveNext());
+  EXPECT_EQ(p.Courant(), 3u);
+  EXPECT_EQ(p.Rang(), 5);
+
+  // Its article removed: the walk ends.
+  t->Supprimer(3);
+  EXPECT_FALSE(p.MoveNext());
+  EXPECT_FALSE(p.MoveNext());
+
+  // From a value.
+  TypeFicheEssai cherche = Fiche(u"", 70);
+  EXPECT_TRUE(p.InitSurValeur(index, &cherche));
+  TypeFicheEssai lu;
+  ASSERT_TRUE(p.LireSuivant(&lu));
+  EXPECT_EQ(lu.Valeur, 70);
+  EXPECT_TRUE(p.CourantEgal(&cherche));
+  ASSERT_TRUE(p.MoveNext());
+  EXPECT_EQ(t->GetArticle(p.Courant()).Valeur, 80);
+  EXPECT_FALSE(p.CourantEgal(&cherche));
+  cherche.Valeur = 71;
+  EXPECT_FALSE(p.InitSurValeur(index, &cherche));
+  ASSERT_TRUE(p.MoveNext());
+  EXPECT_EQ(t->GetArticle(p.Courant()).Valeur, 80);
+
+  // Over the creation index.
+  TParcoursIndexXi c = t->ParcoursCreation();
+  vus.clear();
+  while (c.MoveNext()) vus.push_back(c.Courant());
+  EXPECT_EQ(vus, t->GetNumeros());
+  t->Free();
+}
+
+uint64_t AbregerNom(const TypeFicheEssai& f) { return AbregerTexte(f.Nom); }
+
+// Random changes in random nested levels: each index, unique or not,
+// filtered or not, with or without abbreviations, stays in the order worked
+// out from scratch, and every rollback gives back the order it had. Large
+// tables and batches go through the rebuilding of the lists and the whole
+// copies of the journals.
+void ChangementsAuHasard(uint32_t graine, int tours, int etapes, uint32_t nbNoms, int tailleLotMax) {
+  std::mt19937 alea(graine);
+  for (int tour = 0; tour < tours; ++tour) {
+    auto* t = NewObject<TFiches>();
+    auto* parNom = t->CreerIndex(&ParNom, true, tour % 2 ? &AbregerNom : nullptr);
+    auto* parValeur = t->CreerIndex(&ParValeur, false);
+    std::unique_ptr<TFiltreChampBool> filtre;
+    TProcModeIndex_ proc = ProcModeIndexSurChamp(*t, u"Actif", false, filtre);
+    auto* actifs = NewObject<TIndexComparaison_>(
+        t, TComparateurChamps::CreerDepuisChamps({String(u"Valeur")}, t->GetInfosChamps()), proc, std::move(filtre));
+    std::vector<std::vector<std::vector<uint32_t>>> instantanes;
+    auto ordres = [&] {
+      return std::vector<std::vector<uint32_t>>{parNom->GetNumeros(), parValeur->GetNumeros(), actifs->GetNumeros()};
+    };
+    for (int etape = 0; etape < etapes; ++etape) {
+      const int choix = static_cast<int>(alea() % 100);
+      const std::vector<uint32_t> vivants = t->GetNumeros();
+      const TypeFicheEssai f =
+          Fiche(u"k" + IntToStr(alea() % nbNoms), static_cast<int32_t>(alea() % 20) - 10, alea() % 2 == 0);
+      if (choix < 35) {
+        const int nombre = 1 + static_cast<int>(alea() % static_cast<uint32_t>(tailleLotMax));
+        for (int i = 0; i < nombre; ++i)
+          t->Ajouter(Fiche(u"k" + IntToStr(alea() % nbNoms), static_cast<int32_t>(alea() % 20) - 10, alea() % 2 == 0));
+      } else if (choix < 60 && !vivants.empty()) {
+        t->Modifier(vivants[alea() % vivants.size()], f);
+      } else if (choix < 75 && !vivants.empty()) {
+        std::vector<uint32_t> lot;
+        const int taille = 1 + static_cast<int>(alea() % static_cast<uint32_t>(tailleLotMax));
+        for (int i = 0; i < taille; ++i) lot.push_back(vivants[alea() % vivants.size()]);
+        t->SupprimerNumeros(lot);
+      } else if (choix < 77) {
+        if (tailleLotMax < 10 || alea() % 8 == 0) t->Vider();
+      } else if (choix < 80) {
+        parValeur->GetNombre();  // a read in the middle of a level
+      } else if (choix < 88) {
+        t->InitTrans();
+        instantanes.push_back(ordres());
+      } else if (choix < 93 && !instantanes.empty()) {
+        t->Commit();
+        instantanes.pop_back();
+      } else if (!instantanes.empty()) {
+        t->Rollback();
+        ASSERT_EQ(ordres(), instantanes.back()) << "tour " << tour << " étape " << etape;
+        instantanes.pop_back();
+      }
+      ASSERT_EQ(parNom->GetNumeros(), OrdreAttendu(*t, &ParNom)) << "tour " << tour << " étape " << etape;
+      ASSERT_EQ(parValeur->GetNumeros(), OrdreAttendu(*t, &ParValeur)) << "tour " << tour << " étape " << etape;
+      ASSERT_EQ(actifs->GetNumeros(), OrdreAttendu(*t, &ParValeur, &EstActif)) << "tour " << tour << " étape " << etape;
+    }
+    while (!instantanes.empty()) {
+      t->Rollback();
+      ASSERT_EQ(ordres(), instantanes.back());
+      instantanes.pop_back();
+    }
+    t->Free();
+  }
+}
+
+TEST_F(IndexAvecVerification, RandomChangesInNestedLevelsKeepEveryIndexInOrder) { ChangementsAuHasard(99, 16, 400, 60, 2); }
+
+TEST_F(IndexAvecVerification, RandomBatchesInLargeTablesKeepEveryIndexInOrder) {
+  ChangementsAuHasard(4242, 4, 150, 5000, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The abbreviation never contradicts the order by code units.
+TEST(AbregerTexte, NeverContradictsTheOrderOfCodeUnits) {
+  const std::vector<String> textes{u"",          u"a",        u"ab",          String(u"ab\0", 3), u"abc",
+                                   u"abcdefgh",  u"abcdefghi", u"abcdefgz",   u"é",               u"éa",
+                                   u"\u0100z",   u"\u0101a",  u"\u0100",      u"a\u0100b",        u"a\u0200a",
+                                   u"zzzzzzzzz", u"\uffff",   u"A\u00ff\u00ff"};
+  for (const String& a : textes)
+    for (const String& b : textes) {
+      if (a.compare(b) < 0) {
+        EXPECT_LE(AbregerTexte(a), AbregerTexte(b)) << ToUtf8(a) << " < " << ToUtf8(b);
+      }
+      if (a == b) {
+        EXPECT_EQ(AbregerTexte(a), AbregerTexte(b));
+      }
+    }
+  EXPECT_LT(AbregerTexte(u"abcdefga"), AbregerTexte(u"abcdefgb"));
+  EXPECT_EQ(AbregerTexte(u"abcdefgh1"), AbregerTexte(u"abcdefgh2"));
+}
+
+}  // namespace
