@@ -283,7 +283,7 @@ void TThreadConfigClientsHttp::ChargerDepuisPersistance() {
   if (!anomalies.empty()) {
     // A refused value is reported where administrators look, and the
     // configuration goes on with its default.
-    TEventLogger journal(u"ConfigClientsHttp", u"");
+    TEventLogger journal(u"Norvane", u"ConfigClientsHttp");
     for (const String& a : anomalies) journal.EcrireMessageAvertissement(a, 0, 0);
   }
 }
