@@ -233,6 +233,7 @@ long long Maintenant() {
 struct TEvaluation {
   std::string_view Script, Url, Hote;
   std::string Resultat;
+  bool SansFonction = false;
 };
 
 // Runs on the heap's value stack, inside duk_safe_call: any error lands in
@@ -257,7 +258,7 @@ duk_ret_t Evaluer(duk_context* ctx, void* AUdata) {
   duk_push_global_object(ctx);
   duk_get_prop_string(ctx, -1, "FindProxyForURL");
   if (!duk_is_function(ctx, -1)) {
-    duk_push_string(ctx, "FindProxyForURL absent");
+    e->SansFonction = true;
     return DUK_RET_TYPE_ERROR;
   }
   duk_push_lstring(ctx, e->Url.data(), e->Url.size());
@@ -311,7 +312,7 @@ bool EvaluerScriptPac(std::string_view AScript, std::string_view AUrl, std::stri
     } else {
       message = duk_safe_to_string(ctx, -1);
     }
-    if (message == "FindProxyForURL absent") AErreur = LoadResString(SScriptPacSansFonction);
+    if (e.SansFonction) AErreur = LoadResString(SScriptPacSansFonction);
     else if (depasse) AErreur = LoadResString(SScriptPacDelai);
     else if (limites.MemoireEpuisee) AErreur = LoadResString(SScriptPacMemoire);
     else AErreur = Format(SScriptPacErreur, FromUtf8(message.substr(0, 500)));
