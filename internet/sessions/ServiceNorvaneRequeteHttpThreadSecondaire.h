@@ -43,8 +43,12 @@ class TThreadRequeteHttp : public TThread {
 class TServiceRequeteHttpThreadSecondaire : public TServiceTraitementLongBloquantThreadSecondaire {
  public:
   using TServiceTraitementLongBloquantThreadSecondaire::TServiceTraitementLongBloquantThreadSecondaire;
-  // The thread to run: owned by the service from now on.
-  void DefinirThread(std::unique_ptr<TThreadRequeteHttp> AThread) { FThread = std::move(AThread); }
+  // Takes the thread (owned by the service from now on) and starts it; the
+  // caller then registers the service (InscrireServiceIdle).
+  void LancerThread(std::unique_ptr<TThreadRequeteHttp> AThread) {
+    FThread = std::move(AThread);
+    FThread->Start();
+  }
 
  protected:
   void TraiterFinThread() override;
