@@ -353,8 +353,18 @@ void TypeConfigClientsHttp::LireXml(TDomNoeud ANoeudRacine, TypeTabChaines* AAno
       refuser(schema, u"Schema", e);
       continue;
     }
-    info.Identifiant = TypeLoginChiffre::CreateHexa(identifiant);
-    info.MotDePasse = TypeMotDePasseChiffre::CreateHexa(motDePasse);
+    try {
+      info.Identifiant = TypeLoginChiffre::CreateHexa(identifiant);
+    } catch (const Exception& e) {
+      refuser(identifiant, u"Identifiant", e);
+      continue;
+    }
+    try {
+      info.MotDePasse = TypeMotDePasseChiffre::CreateHexa(motDePasse);
+    } catch (const Exception& e) {
+      refuser(motDePasse, u"MotDePasse", e);
+      continue;
+    }
     SetInfoAuthProxy(Trim(proxy), info);
   }
 }
