@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "internet/treatments/TestsConfigClientsHttp.h"
 #include "tests/internet/ConfigEssai.h"
 #include "tests/internet/ServeursEssai.h"
@@ -220,4 +223,78 @@ TEST(TestsConfigClientsHttp, GroupesParProxyEtParUrlDeConfiguration) {
   // One URL's resolution failed: nothing, even though the other succeeded.
   EXPECT_TRUE(resolutions.GetProxiesTrouves(partiel, urls).empty());
   EXPECT_TRUE(resolutions.GetProxiesTrouves(u"http://inconnue/", urls).empty());
+}
+
+TEST(TestsConfigClientsHttp, LesTestsAttendentUnePlaceLibre) {
+  nvtest::ServeurHttpEssai serveur;
+  ThreadConfigEssai e;
+  // Every place of the element tests is taken: a new test waits, not started.
+  int prises = 0;
+  while (PlacesTests().Prendre()) ++prises;
+  EXPECT_EQ(prises, kNombreMaxTravailleursParGenre);
+  TypeConfigClientsHttp live = e.Copie();
+  TTraitementsTestsElemConfigClientsHttp groupe(e.Thread.get(), live);
+  const TypeTabChaines urls{UrlLocale(u"127.0.0.1", serveur.Port(), u"/texte")};
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(groupe.EffectuerTraitements(live, urls));
+  EXPECT_TRUE(serveur.Requetes().empty());
+  // A place comes back: the next step starts it and it runs to its end.
+  for (int i = 0; i < prises; ++i) PlacesTests().Rendre();
+  ASSERT_TRUE(nvtest::AttendreQue([&] { return groupe.EffectuerTraitements(live, urls); }));
+  EXPECT_EQ(groupe.GetTabResultats().at(0).Etat, etcSucces);
+  EXPECT_EQ(PlacesTests().Libres.load(), kNombreMaxTravailleursParGenre);
+}
+
+TEST(TestsConfigClientsHttp, AttenteSurUnThreadProprietaireArrete) {
+  ThreadConfigEssai e;
+  e.Thread->DemanderArret();
+  e.Thread->WaitFor();
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  RefPtr<TTraitementRechercheParamProxyNavigateurs> t(new TTraitementRechercheParamProxyNavigateurs);
+  EXPECT_EQ(nvtest::MessageLeve([&] { ExecuterTraitementConfigClientsHttp(e.Thread.get(), t.get(), attente.get()); }),
+            u"Aucun message");
+}
+
+TEST(TestsConfigClientsHttp, ParametresDesNavigateurs) {
+  const auto maison = nvtest::FreshFolder("maison");
+  const auto profil = maison / ".mozilla" / "firefox" / "abcd.default-release";
+  std::filesystem::create_directories(profil);
+  std::filesystem::create_directories(maison / ".mozilla" / "firefox" / "sans-point");
+  std::ofstream(maison / ".mozilla" / "firefox" / "profiles.ini") << "[General]\n";
+  // A host without its port: no HTTP proxy, but the exceptions and the SSL proxy are read.
+  std::ofstream(profil / "prefs.js") << "\xEF\xBB\xBF// Mozilla User Preferences\n"
+                                        "user_pref(\"network.proxy.autoconfig_url\", \"http://pac.test/p.pac\");\n"
+                                        "user_pref(\"network.proxy.http\", \"ff-http.test\");\n"
+                                        "user_pref(\"network.proxy.no_proxies_on\", \"intra.test, autre.test\");\n"
+                                        "user_pref(\"network.proxy.ssl\", \"ff-ssl.test\");\n"
+                                        "user_pref(\"network.proxy.ssl_port\", 8443);\n";
+  std::ofstream(maison / ".mozilla" / "firefox" / "sans-point" / "prefs.js")
+      << "user_pref(\"network.proxy.http\", \"ignore.test\");\nuser_pref(\"network.proxy.http_port\", 1);\n";
+  struct Variables {
+    std::vector<std::pair<std::string, std::string>> anciennes;
+    void Poser(const char* nom, const std::string& valeur) {
+      const char* v = std::getenv(nom);
+      anciennes.emplace_back(nom, v ? v : std::string("\x01"));
+      setenv(nom, valeur.c_str(), 1);
+    }
+    ~Variables() {
+      for (const auto& [nom, valeur] : anciennes)
+        if (valeur == "\x01") unsetenv(nom.c_str());
+        else setenv(nom.c_str(), valeur.c_str(), 1);
+    }
+  } variables;
+  variables.Poser("HOME", maison.string());
+  variables.Poser("http_proxy", "http://jean:secret@env-http.test:3128/");
+  variables.Poser("https_proxy", "env-https.test:3129");
+  variables.Poser("no_proxy", "local.test,.interne.test");
+  ThreadConfigEssai e;
+  RefPtr<TTraitementRechercheParamProxyNavigateurs> t(new TTraitementRechercheParamProxyNavigateurs);
+  e.Thread->AjouterTraitement(t.get());
+  ASSERT_TRUE(nvtest::AttendreQue([&] { return t->EstAcheve(); }));
+  const TypeConfigClientsHttp c = e.Copie();
+  EXPECT_EQ(c.TabProxiesConnus(),
+            (TypeTabChaines{u"env-http.test:3128", u"env-https.test:3129", u"ff-ssl.test:8443"}));
+  EXPECT_EQ(c.TabUrlConfigProxiesConnues(), (TypeTabChaines{u"http://pac.test/p.pac"}));
+  const TypeTabChaines& exceptions = c.TabExceptionsProxiesConnues();
+  for (const char16_t* x : {u".interne.test", u"autre.test", u"intra.test", u"local.test"})
+    EXPECT_NE(std::find(exceptions.begin(), exceptions.end(), String(x)), exceptions.end()) << ToUtf8(x);
 }
