@@ -11,10 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <openssl/pem.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "internet/treatments/RechercheAutresConfigClientsHttp.h"
+#include "tests/communication/CertificatsDeTest.h"
 #include "tests/internet/ConfigEssai.h"
 #include "tests/internet/ServeursEssai.h"
 
@@ -44,7 +48,7 @@ void DecouvrirDansLEspace() {
   ASSERT_EQ(mount((dossier / "resolv.conf").c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0);
   nvtest::ProcessusEssai dns({"dnsmasq", "--keep-in-foreground", "--no-resolv", "--no-hosts", "--conf-file=/dev/null",
                               "--listen-address=127.0.0.1", "--bind-interfaces", "--port=53", "--user=root",
-                              "--pid-file=", "--address=/wpad/127.0.0.1"});
+                              "--pid-file=", "--address=/wpad/127.0.0.1", "--address=/www.norvane.fr/127.0.0.1"});
   ASSERT_TRUE(nvtest::AttendreQue([] { return Resolu("wpad"); })) << "dnsmasq ne répond pas";
 
   nvtest::ServeurHttpEssai serveur;
@@ -88,18 +92,69 @@ void DecouvrirDansLEspace() {
     EXPECT_NE(r.TracesAutoProxy.find(u"Appel au service AutoProxy en mode automatique"), String::npos);
   }
 
-  // The search, with nothing outside: the built-in test URL cannot be reached
-  // here, so no configuration reaches every URL and none is proposed; the
-  // search ends all the same and the proxies it found are known.
+  // The built-in test URL answers here too: HTTPS on port 443 with a
+  // certificate for its name, issued by an authority the machine trusts.
+  nvtest::OptionsCertificat oa;
+  oa.Sujet = {{"CN", "Autorite WPAD"}};
+  oa.NomsAlternatifs = "";
+  oa.Autorite = true;
+  oa.UsagesCle = "keyCertSign,cRLSign";
+  const nvtest::CertificatDeTest autorite = nvtest::CreerCertificat(oa);
+  nvtest::OptionsCertificat os;
+  os.NomsAlternatifs = "DNS:www.norvane.fr";
+  os.UsagesEtendus = "serverAuth";
+  os.Serie = 2;
+  const nvtest::CertificatDeTest certificat = nvtest::CreerCertificat(os, &autorite);
+  const auto pem = dossier / "norvane.pem", cle = dossier / "norvane.key";
+  FILE* f = std::fopen(pem.c_str(), "w");
+  PEM_write_X509(f, certificat.x509());
+  std::fclose(f);
+  f = std::fopen(cle.c_str(), "w");
+  PEM_write_PrivateKey(f, certificat.cle(), nullptr, nullptr, 0, nullptr, nullptr);
+  std::fclose(f);
+  const auto racines = nvtest::SettingsRoot() / "certificates" / "LocalMachine" / "ROOT";
+  std::filesystem::create_directories(racines);
+  f = std::fopen((racines / "autorite-wpad.pem").c_str(), "w");
+  PEM_write_X509(f, autorite.x509());
+  std::fclose(f);
+  nvtest::ProcessusEssai site(
+      {"python3", "-c",
+       "import http.server, ssl, sys\n"
+       "class H(http.server.BaseHTTPRequestHandler):\n"
+       "  protocol_version = 'HTTP/1.1'\n"
+       "  def log_message(self, *a): pass\n"
+       "  def do_GET(self):\n"
+       "    self.send_response(200); self.send_header('Content-Length', '2'); self.end_headers(); self.wfile.write(b'ok')\n"
+       "s = http.server.ThreadingHTTPServer(('127.0.0.1', 443), H)\n"
+       "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); c.load_cert_chain(sys.argv[1], sys.argv[2])\n"
+       "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
+       "s.serve_forever()\n",
+       pem.string(), cle.string()});
+  ASSERT_TRUE(nvtest::AttendreQue([] { return nvtest::PortOuvert(443); }));
+
+  // The search: the direct connection and tinyproxy reach every test URL, the
+  // script too. Proposals: the system configuration (no proxy, which works),
+  // tinyproxy for both schemes, the script's URL, WPAD; the pair of direct
+  // connections equals the system's and is not proposed again.
   TypeConfigClientsHttp live = e.Copie();
+  e.Thread->SupprimerTabUrlTest(live.TabUrlTest(), live);  // the default ones are outside
   e.Thread->AjouterUrlTest(UrlEspace(u"localhost", serveur.Port(), u"/texte"), live);
   TSessionClientsHttp session(live.ConstruireInfoCreation(false));
   RefPtr<TTraitementRechercheAutresConfigClientsHttp> recherche(
       new TTraitementRechercheAutresConfigClientsHttp(attente.get(), e.Thread.get(), session.Handle(), live));
   ExecuterTraitementConfigClientsHttp(e.Thread.get(), recherche.get(), attente.get());
-  EXPECT_TRUE(recherche->GetTabPropositions().empty());
+  const TypeTabPropositionsModifConfigClientsHttp propositions = recherche->GetTabPropositions();
+  const String adresseProxy = u"127.0.0.1:" + IntToStr(proxy.Port());
+  ASSERT_EQ(propositions.size(), 4u);
+  EXPECT_EQ(propositions[0].GenreConfigProxy, gcpConfigSysteme);
+  EXPECT_EQ(propositions[1].GenreConfigProxy, gcpConfigNorvane);
+  EXPECT_EQ(propositions[1].ProxyHttpNorvane, adresseProxy);
+  EXPECT_EQ(propositions[1].ProxyHttpsNorvane, adresseProxy);
+  EXPECT_TRUE(propositions[1].TabExceptionsProxiesNorvane.empty());
+  EXPECT_EQ(propositions[2].GenreConfigProxy, gcpUrlConfig);
+  EXPECT_EQ(propositions[2].UrlConfigProxies, u"http://wpad/wpad.dat");
+  EXPECT_EQ(propositions[3].GenreConfigProxy, gcpWpad);
   EXPECT_TRUE(recherche->GetTabDemandesAuthProxy().empty());
-  EXPECT_EQ(e.Copie().TabProxiesConnus(), (TypeTabChaines{u"127.0.0.1:" + IntToStr(proxy.Port())}));
 }
 
 }  // namespace
