@@ -10,6 +10,7 @@
 #include "foundation/translation/ChangementDeLangue.h"
 #include "internet/http/ClientHttp.h"
 #include "internet/http/Type_UrlDecomposee.h"
+#include "internet/sessions/SessionsClientsHttp.h"
 
 namespace {
 
@@ -21,6 +22,23 @@ TypeInfoCreationSessionClientsHttp SessionParDefaut(StringView AAgent) {
   info.InfoProxy.GenreConfig = WINHTTP_ACCESS_TYPE_DEFAULT_PROXY;
   return info;
 }
+
+// The session of a sender: the application's configured one (its proxy, its
+// credentials, its TLS options) once the application published its HTTP
+// sessions, else one on the machine's default proxy.
+struct TSessionEnvoi {
+  explicit TSessionEnvoi(StringView AAgent) : Sessions(CreerSessionsClientsHttpPourThread()) {
+    if (Sessions) {
+      Session = Sessions->GetSessionClientsHttp();
+    } else {
+      Propre = std::make_unique<TSessionClientsHttp>(SessionParDefaut(AAgent));
+      Session = Propre.get();
+    }
+  }
+  RefPtr<ISessionsClientsHttp> Sessions;
+  std::unique_ptr<TSessionClientsHttp> Propre;
+  TSessionClientsHttp* Session = nullptr;
+};
 
 // Posts each report from a thread of its own; the answer is not read and a
 // failure is dropped, as every failure of reporting is.
@@ -50,8 +68,8 @@ class TEnvoiRapportErreurHttp : public IEnvoiRapportErreur {
  private:
   static void Executer(const TypeRequeteRapportErreur& ARequete) {
     const TypeUrlDecomposee url = TypeUrlDecomposee::Create(ARequete.Adresse);
-    TSessionClientsHttp session(SessionParDefaut(kAgentRapportErreur));
-    TClientHttp client(&session, url.NomServeur, url.PortTcp);
+    TSessionEnvoi session(kAgentRapportErreur);
+    TClientHttp client(session.Session, url.NomServeur, url.PortTcp);
     RefPtr<IAttente> attente(new TAttenteBloquante);
     TRequeteHttp requete(&client, attente.get(), ARequete.Methode, url.ParamUrl + url.ExtraInfo, url.Https, false,
                          u"HTTP/1.1");
@@ -75,8 +93,8 @@ class TClientHttpModulesRessourcesHttp
   TClientHttpModulesRessourcesHttp() : TAvecInterfaces(true) {}
   void Get(const TypeUrlModuleRessources& AUrl, StringView AAgent, StringView AChemin, StringView AEntete,
            String& ACodeStatut, TOctets& ACorps) override {
-    TSessionClientsHttp session(SessionParDefaut(AAgent));
-    TClientHttp client(&session, AUrl.Serveur, AUrl.Port);
+    TSessionEnvoi session(AAgent);
+    TClientHttp client(session.Session, AUrl.Serveur, AUrl.Port);
     RefPtr<IAttente> attente(new TAttenteBloquante);
     TRequeteHttp requete(&client, attente.get(), u"GET", AChemin, AUrl.Https, false, u"HTTP/1.1");
     // An authorisation line never travels in the clear.

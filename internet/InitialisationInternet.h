@@ -3,8 +3,9 @@
 // the error reports' POST (IEnvoiRapportErreur) and the download of language
 // modules (IClientHttpModulesRessources).
 //
-// Until the application's configured HTTP sessions exist, both go through a
-// session on the machine's default proxy configuration.
+// Both go through the application's HTTP sessions once published
+// (PublierSessionsClientsHttp), else through a session on the machine's
+// default proxy configuration.
 #pragma once
 
 void InitialiserInternet();

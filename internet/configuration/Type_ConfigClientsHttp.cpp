@@ -287,6 +287,10 @@ void TypeConfigClientsHttp::SetInfoAuthProxy(StringView AProxy, const TypeInfoAu
   ++FRevision;
 }
 
+bool TypeConfigClientsHttp::BasicEnClairAutorise(StringView AProxy) const {
+  return Contient(FTabProxiesBasicEnClairAutorises, AProxy);
+}
+
 void TypeConfigClientsHttp::SupprimerInfoAuthDeProxy(StringView AProxy) {
   const int i = IndexInfoAuth(AProxy);
   if (i < 0) return;
@@ -305,14 +309,23 @@ TypeConfigClientsHttp TypeConfigClientsHttp::Dupliquer() const {
   return r;
 }
 
-void TypeConfigClientsHttp::LireXml(TDomNoeud ANoeudRacine) {
+void TypeConfigClientsHttp::LireXml(TDomNoeud ANoeudRacine, TypeTabChaines* AAnomalies) {
   const TDomNoeud v = SelectionnerNoeud(ANoeudRacine, u"Version1");
   if (!v) return;
   SetTabProxiesConnus(LireTextes(v, u"ProxiesConnus/Proxy/text ()"));
   SetTabExceptionsProxiesConnues(LireTextes(v, u"ExceptionsProxiesConnues/Exception/text ()"));
   SetTabUrlConfigProxiesConnues(LireTextes(v, u"UrlConfigProxiesConnues/Url/text ()"));
   String texte;
-  if (LireTexte(v, u"UtiliserVersionsTLSDuSysteme/text ()", texte)) SetAnciennesVersionsTLS(XsdBooleen(texte));
+  auto refuser = [&](StringView AValeur, StringView AChamp, const Exception& AErreur) {
+    if (AAnomalies) AAnomalies->push_back(Format(SValeurRefuseeConfigClientsHttp, String(AValeur), String(AChamp), AErreur.Message()));
+  };
+  if (LireTexte(v, u"UtiliserVersionsTLSDuSysteme/text ()", texte)) {
+    try {
+      SetAnciennesVersionsTLS(XsdBooleen(texte));
+    } catch (const Exception& e) {
+      refuser(texte, u"UtiliserVersionsTLSDuSysteme", e);
+    }
+  }
   TypeGenreConfigProxyClientsHttp genre = gcpConfigSysteme;
   // A name that is none of the four modes reads as the default mode.
   if (LireTexte(v, u"GenreConfigProxy/text ()", texte) && !GenreConfigProxyDepuisNom(texte, genre))
@@ -323,6 +336,7 @@ void TypeConfigClientsHttp::LireXml(TDomNoeud ANoeudRacine) {
   SetTabExceptionsProxiesNorvane(LireTextes(v, u"ExceptionsProxiesNorvane/Exception/text ()"));
   SetUrlConfigProxies(TexteOuVide(v, u"UrlConfigProxies/text ()"));
   SetTabUrlTest(LireTextes(v, u"UrlTest/Url/text ()"));
+  AffecterListe(FTabProxiesBasicEnClairAutorises, LireTextes(v, u"ProxiesBasicEnClairAutorises/Proxy/text ()"));
   FTabProxiesAvecInfoAuth.clear();
   FTabInfoAuth.clear();
   ++FRevision;
@@ -333,9 +347,24 @@ void TypeConfigClientsHttp::LireXml(TDomNoeud ANoeudRacine) {
         !LireTexte(n, u"Identifiant/text ()", identifiant) || !LireTexte(n, u"MotDePasse/text ()", motDePasse))
       continue;
     TypeInfoAuthHttp info;
-    info.Schema = static_cast<uint32_t>(TexteEnInt32(Trim(schema)));
-    info.Identifiant = TypeLoginChiffre::CreateHexa(identifiant);
-    info.MotDePasse = TypeMotDePasseChiffre::CreateHexa(motDePasse);
+    try {
+      info.Schema = static_cast<uint32_t>(TexteEnInt32(Trim(schema)));
+    } catch (const Exception& e) {
+      refuser(schema, u"Schema", e);
+      continue;
+    }
+    try {
+      info.Identifiant = TypeLoginChiffre::CreateHexa(identifiant);
+    } catch (const Exception& e) {
+      refuser(identifiant, u"Identifiant", e);
+      continue;
+    }
+    try {
+      info.MotDePasse = TypeMotDePasseChiffre::CreateHexa(motDePasse);
+    } catch (const Exception& e) {
+      refuser(motDePasse, u"MotDePasse", e);
+      continue;
+    }
     SetInfoAuthProxy(Trim(proxy), info);
   }
 }
@@ -353,6 +382,8 @@ void TypeConfigClientsHttp::EcrireXml(TDomNoeud ANoeudRacine) const {
   EcrireListe(v, u"ExceptionsProxiesConnues", u"Exception", FTabExceptionsProxiesConnues);
   EcrireListe(v, u"UrlConfigProxiesConnues", u"Url", FTabUrlConfigProxiesConnues);
   EcrireListe(v, u"UrlTest", u"Url", FTabUrlTest);
+  if (!FTabProxiesBasicEnClairAutorises.empty())
+    EcrireListe(v, u"ProxiesBasicEnClairAutorises", u"Proxy", FTabProxiesBasicEnClairAutorises);
   TDomNoeud auth = TXMLUtils::AjouterNoeudFils(v, u"InfoAuthProxies");
   for (size_t i = 0; i < FTabProxiesAvecInfoAuth.size(); ++i) {
     TDomNoeud n = TXMLUtils::AjouterNoeudFils(auth, u"InfoAuthProxy");

@@ -86,13 +86,19 @@ class TypeConfigClientsHttp {
   void SetInfoAuthProxy(StringView AProxy, const TypeInfoAuthHttp& AInfoAuth);
   const TypeTabChaines& GetTabProxiesAvecInfoAuth() const { return FTabProxiesAvecInfoAuth; }
   void SupprimerInfoAuthDeProxy(StringView AProxy);
+  // The proxies named by auto-configuration (WPAD, PAC) to which the user
+  // allowed Basic credentials over plain HTTP; no other such proxy gets them.
+  const TypeTabChaines& TabProxiesBasicEnClairAutorises() const { return FTabProxiesBasicEnClairAutorises; }
+  bool AutoriserBasicEnClair(StringView AProxy) { return AjouterDansListe(FTabProxiesBasicEnClairAutorises, AProxy); }
+  bool BasicEnClairAutorise(StringView AProxy) const;
 
   // ---- The record as a whole
   TypeConfigClientsHttp Dupliquer() const;
-  // Reads "Version1" under the root; nothing changes without one. Raises the
-  // integer parser's error for a bad "Schema", the xsd:boolean error for a
-  // bad TLS flag.
-  void LireXml(TDomNoeud ANoeudRacine);
+  // Reads "Version1" under the root; nothing changes without one. A value
+  // that does not read (a "Schema" that is not a number, a TLS flag that is
+  // not an xsd:boolean) is refused: the field keeps its value (a credential
+  // entry is skipped) and the reason lands in AAnomalies when given.
+  void LireXml(TDomNoeud ANoeudRacine, TypeTabChaines* AAnomalies = nullptr);
   // Replaces "Version1" under the root.
   void EcrireXml(TDomNoeud ANoeudRacine) const;
   TypeInfoProxyHttp ConstruireInfoProxyDeGenre(TypeGenreConfigProxyClientsHttp AGenreConfigProxy) const;
@@ -130,6 +136,10 @@ class TypeConfigClientsHttp {
   TypeTabChaines FTabExceptionsProxiesConnues;
   TypeTabChaines FTabUrlConfigProxiesConnues;
   TypeTabChaines FTabUrlTest;
+  TypeTabChaines FTabProxiesBasicEnClairAutorises;
   TypeTabChaines FTabProxiesAvecInfoAuth;
   TypeTabInfoAuthHttp FTabInfoAuth;
 };
+
+NV_RESOURCESTRING(SValeurRefuseeConfigClientsHttp,
+                  u"Fichier \"ConfigClientsHttp.xcfg\" : la valeur \"%0:s\" de \"%1:s\" est refusée (%2:s) ; la valeur par défaut est conservée.");

@@ -125,8 +125,10 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
     if (session->TryGetProxy(FClient->NomServeur(), FClient->PortTcp(), AHttps, FAttente.get(), proxy)) {
       const WINHTTP_PROXY_INFO info{WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy, String()};
       VerifWinHttpSetOption(FRequete, WINHTTP_OPTION_PROXY, &info, sizeof(info));
-      FProxy = proxy;
     }
+    // Also when the session's own description applies: the proxy it names is
+    // the one whose credentials the request looks up.
+    FProxy = proxy;
     if (!FProxy.empty()) {
       TypeInfoAuthHttp infoAuth;
       if (session->TryGetInfoAuthProxy(FProxy, 0, 0, infoAuth)) SetInfoAuthProxy(infoAuth);
@@ -193,6 +195,7 @@ void TRequeteHttp::Attendre(bool AVoirInterruption) {
 }
 
 void TRequeteHttp::SetInfoAuthProxy(const TypeInfoAuthHttp& AInfoAuthProxy) {
+  FInfoAuthProxyEnvoyee = AInfoAuthProxy.Dupliquer();
   VerifWinHttpSetCredentials(FRequete, WINHTTP_AUTH_TARGET_PROXY, AInfoAuthProxy.Schema,
                              AInfoAuthProxy.Identifiant.GetValeur(), AInfoAuthProxy.MotDePasse.GetValeur());
 }
@@ -266,7 +269,8 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
           } else if (StatutReponse() == u"407") {
             DWORD supportes = 0, premier = 0, cible = 0;
             if (!WinHttpQueryAuthSchemes(FRequete, &supportes, &premier, &cible)) supportes = premier = 0;
-            TypeInfoAuthHttp infoAuth;
+            // The credentials just refused, so that the same are not offered again.
+            TypeInfoAuthHttp infoAuth = FInfoAuthProxyEnvoyee.Dupliquer();
             if (FClient->Session()->TryGetInfoAuthProxy(FProxy, supportes, premier, infoAuth)) {
               SetInfoAuthProxy(infoAuth);
               renvoyer(ERROR_WINHTTP_RESEND_REQUEST, u"WinHttpSendRequest");

@@ -168,6 +168,7 @@ class TRequeteHttp {
   std::atomic<int32_t> FNotificationEnAttente{0};
   std::atomic<int32_t> FInterrompue{0};
   String FProxy;
+  TypeInfoAuthHttp FInfoAuthProxyEnvoyee;
   TBytes FTamponReadData;
   TBytes FTamponWriteData;
   TBytes FReponse;

@@ -22,15 +22,7 @@
 
 namespace {
 
-struct TEntreeSsl {
-  bool Sni = false;
-  HTTP_SERVICE_CONFIG_SSL Liaison;
-};
-
-struct TMagasinHttp {
-  std::vector<HTTP_SERVICE_CONFIG_URLACL> Reservations;
-  std::vector<TEntreeSsl> Liaisons;
-};
+using TMagasinHttp = TContenuConfigHttp;
 
 std::string Hexa(const uint8_t* p, size_t n) {
   static const char c[] = "0123456789ABCDEF";
@@ -66,9 +58,7 @@ bool TexteDepuisHexa(const std::string& h, String& s) {
 
 std::filesystem::path Fichier() { return EnsureSettingsAreaFolder(SettingsArea::HttpConfiguration) / "configuration"; }
 
-DWORD Charger(TMagasinHttp& m) {
-  std::ifstream f(Fichier());
-  if (!f) return ERROR_SUCCESS;
+DWORD LireFlux(std::istream& f, TMagasinHttp& m) {
   for (std::string ligne; std::getline(f, ligne);) {
     std::istringstream l(ligne);
     std::string genre;
@@ -101,7 +91,13 @@ DWORD Charger(TMagasinHttp& m) {
   return f.bad() ? ERROR_INVALID_DATA : ERROR_SUCCESS;
 }
 
-DWORD Sauver(const TMagasinHttp& m) {
+DWORD Charger(TMagasinHttp& m) {
+  std::ifstream f(Fichier());
+  if (!f) return ERROR_SUCCESS;
+  return LireFlux(f, m);
+}
+
+std::string Texte(const TMagasinHttp& m) {
   std::string texte;
   for (const auto& r : m.Reservations) texte += "U " + Hexa(r.UrlPrefix) + " " + Hexa(r.StringSecurityDescriptor) + "\n";
   for (const auto& e : m.Liaisons) {
@@ -110,6 +106,11 @@ DWORD Sauver(const TMagasinHttp& m) {
              Hexa(s.HostName) + " " + Hexa(s.Hash.data(), std::min<size_t>(s.HashLength, 20)) + " " +
              ToUtf8(GUIDToString(s.AppId)) + " " + Hexa(s.StoreName) + "\n";
   }
+  return texte;
+}
+
+DWORD Sauver(const TMagasinHttp& m) {
+  const std::string texte = Texte(m);
   const std::filesystem::path cible = Fichier();
   const std::string temp = cible.string() + ".tmp";
   UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
@@ -131,6 +132,20 @@ DWORD Sauver(const TMagasinHttp& m) {
   }
   return ERROR_SUCCESS;
 }
+
+}  // namespace
+
+DWORD LireContenuConfigHttp(std::string_view texte, TContenuConfigHttp& contenu) {
+  contenu = {};
+  std::istringstream flux{std::string(texte)};
+  const DWORD r = LireFlux(flux, contenu);
+  if (r != ERROR_SUCCESS) contenu = {};
+  return r;
+}
+
+std::string EcrireContenuConfigHttp(const TContenuConfigHttp& contenu) { return Texte(contenu); }
+
+namespace {
 
 // Runs `action` on the store under the lock; `modifie` saves it afterwards.
 template <class F>

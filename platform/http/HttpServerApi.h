@@ -14,6 +14,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Guid.h"
 #include "platform/core/Strings.h"
@@ -39,6 +42,20 @@ struct HTTP_SERVICE_CONFIG_SSL {
   GUID AppId{};
   String StoreName;
 };
+
+// The store's file content: what its reader makes of a text, and the text
+// its writer makes. A text that does not read back whole answers
+// ERROR_INVALID_DATA and an empty content.
+struct TEntreeSsl {
+  bool Sni = false;
+  HTTP_SERVICE_CONFIG_SSL Liaison;
+};
+struct TContenuConfigHttp {
+  std::vector<HTTP_SERVICE_CONFIG_URLACL> Reservations;
+  std::vector<TEntreeSsl> Liaisons;
+};
+DWORD LireContenuConfigHttp(std::string_view texte, TContenuConfigHttp& contenu);
+std::string EcrireContenuConfigHttp(const TContenuConfigHttp& contenu);
 
 // Opens the configuration session: 5 when the store cannot be changed.
 DWORD HttpInitialize(DWORD flags);

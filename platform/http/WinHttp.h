@@ -148,6 +148,9 @@ inline constexpr DWORD ERROR_WINHTTP_INVALID_SERVER_RESPONSE = 12152;
 inline constexpr DWORD ERROR_WINHTTP_INVALID_HEADER = 12153;
 inline constexpr DWORD ERROR_WINHTTP_REDIRECT_FAILED = 12156;
 inline constexpr DWORD ERROR_WINHTTP_SECURE_FAILURE = 12175;
+inline constexpr DWORD ERROR_WINHTTP_BAD_AUTO_PROXY_SCRIPT = 12166;
+inline constexpr DWORD ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT = 12167;
+inline constexpr DWORD ERROR_WINHTTP_AUTO_PROXY_SERVICE_ERROR = 12178;
 inline constexpr DWORD ERROR_WINHTTP_AUTODETECTION_FAILED = 12180;
 inline constexpr DWORD SEC_E_BUFFER_TOO_SMALL = 0x80090321u;
 
@@ -190,6 +193,43 @@ bool WinHttpQueryAuthSchemes(HINTERNET request, DWORD* supported, DWORD* first, 
 // ---- Default proxy configuration of the machine
 bool WinHttpGetDefaultProxyConfiguration(WINHTTP_PROXY_INFO* info);
 bool WinHttpSetDefaultProxyConfiguration(const WINHTTP_PROXY_INFO* info);
+
+// ---- Proxy auto-configuration (AutoProxy.cpp)
+// Detection of the auto-configuration URL: by DNS, the first of "wpad.<d>"
+// for the suffixes <d> of the machine's domain that keep two labels, then
+// "wpad" (through the resolver's search list), that resolves, as
+// "http://<name>/wpad.dat". DHCP (option 252) has no stand-in: asked alone,
+// it fails with 12180.
+inline constexpr DWORD WINHTTP_AUTO_DETECT_TYPE_DHCP = 0x1;
+inline constexpr DWORD WINHTTP_AUTO_DETECT_TYPE_DNS_A = 0x2;
+inline constexpr DWORD WINHTTP_AUTOPROXY_AUTO_DETECT = 0x1;
+inline constexpr DWORD WINHTTP_AUTOPROXY_CONFIG_URL = 0x2;
+
+struct WINHTTP_AUTOPROXY_OPTIONS {
+  DWORD dwFlags = 0;
+  DWORD dwAutoDetectFlags = 0;
+  String lpszAutoConfigUrl;
+  bool fAutoLogonIfChallenged = false;
+};
+
+// The current user's browser settings: on this system the environment's
+// "http_proxy", "https_proxy" and "no_proxy" (or their upper-case forms) and
+// "auto_proxy" for a script's URL. Credentials in a proxy URL are dropped.
+struct WINHTTP_CURRENT_USER_IE_PROXY_CONFIG {
+  bool fAutoDetect = false;
+  String lpszAutoConfigUrl;
+  String lpszProxy;        // "http=host:port;https=host:port"
+  String lpszProxyBypass;  // items separated by ";"
+};
+
+bool WinHttpDetectAutoProxyConfigUrl(DWORD autoDetectFlags, String* url);
+// Downloads the script (HTTP or HTTPS, direct, bounded in size and time),
+// evaluates it for `url` (ScriptPac.h) and answers WinHTTP's description:
+// NAMED_PROXY with the list, or NO_PROXY for "DIRECT". Errors: 12180 (no URL
+// detected), 12167 (download), 12166 (script error or bad answer), 12005.
+bool WinHttpGetProxyForUrl(HINTERNET session, StringView url, const WINHTTP_AUTOPROXY_OPTIONS* options,
+                           WINHTTP_PROXY_INFO* proxyInfo);
+bool WinHttpGetIEProxyConfigForCurrentUser(WINHTTP_CURRENT_USER_IE_PROXY_CONFIG* config);
 
 // ---- URLs
 inline constexpr int INTERNET_SCHEME_HTTP = 1;

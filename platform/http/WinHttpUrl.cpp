@@ -185,6 +185,7 @@ String WinHttpMessageErreur(DWORD code) {
       {12155, u"L'en-tête n'a pas pu être ajouté car il existe déjà."},
       {12156, u"La redirection a échoué."},
       {12157, u"Une erreur s'est produite dans le canal sécurisé."},
+      {12166, u"Le script de configuration automatique du proxy contient une erreur."},
       {12167, u"Le script de configuration automatique du proxy n'a pas pu être téléchargé."},
       {12169, u"Le certificat de sécurité n'est pas valide."},
       {12175, u"Une erreur de sécurité s'est produite."},

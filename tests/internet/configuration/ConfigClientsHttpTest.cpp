@@ -173,22 +173,27 @@ TEST(ConfigClientsHttp, LecturesTolerantesEtErreurs) {
   EXPECT_TRUE(c.TabUrlTest().empty());
   EXPECT_EQ(c.GenreConfigProxy(), gcpConfigSysteme);
   EXPECT_TRUE(c.GetTabProxiesAvecInfoAuth().empty());
-  nvtest::AttendreErreur<EConvertError>(
-      [] {
-        TypeConfigClientsHttp x;
-        x.LireXml(TDomDocument::DepuisXml(u"<R><Version1><UtiliserVersionsTLSDuSysteme>oui</UtiliserVersionsTLSDuSysteme>"
-                                          u"</Version1></R>")
-                      .Racine());
-      },
-      u"oui n'est pas une valeur correcte pour un type xsd:boolean.");
-  EXPECT_NE(nvtest::MessageLeve([] {
-              TypeConfigClientsHttp x;
-              x.LireXml(TDomDocument::DepuisXml(u"<R><Version1><InfoAuthProxies><InfoAuthProxy Proxy='p'>"
-                                                u"<Schema>x1</Schema><Identifiant>00</Identifiant><MotDePasse>00"
-                                                u"</MotDePasse></InfoAuthProxy></InfoAuthProxies></Version1></R>")
-                            .Racine());
-            }),
-            u"(rien)");
+  // A value that does not read is refused, the field keeps its value and the
+  // reason is reported; the rest of the file is read.
+  TypeConfigClientsHttp x;
+  x.SetAnciennesVersionsTLS(true);
+  TypeTabChaines anomalies;
+  x.LireXml(TDomDocument::DepuisXml(u"<R><Version1><UtiliserVersionsTLSDuSysteme>oui</UtiliserVersionsTLSDuSysteme>"
+                                    u"<ProxyHttpNorvane>lu:1</ProxyHttpNorvane>"
+                                    u"<InfoAuthProxies><InfoAuthProxy Proxy='p'>"
+                                    u"<Schema>un</Schema><Identifiant>00</Identifiant><MotDePasse>00"
+                                    u"</MotDePasse></InfoAuthProxy><InfoAuthProxy Proxy='q'><Schema>1</Schema>"
+                                    u"<Identifiant>zz</Identifiant><MotDePasse>00</MotDePasse></InfoAuthProxy>"
+                                    u"</InfoAuthProxies></Version1></R>")
+                .Racine(),
+            &anomalies);
+  EXPECT_TRUE(x.AnciennesVersionsTLS());
+  EXPECT_EQ(x.ProxyHttpNorvane(), u"lu:1");
+  EXPECT_TRUE(x.GetTabProxiesAvecInfoAuth().empty());
+  ASSERT_EQ(anomalies.size(), 3u);
+  EXPECT_NE(anomalies[0].find(u"oui n'est pas une valeur correcte pour un type xsd:boolean."), String::npos);
+  EXPECT_NE(anomalies[1].find(u"\"un\" de \"Schema\""), String::npos);
+  EXPECT_NE(anomalies[2].find(u"\"zz\" de \"Identifiant\""), String::npos) << ToUtf8(anomalies[2]);
 }
 
 TEST(ConfigClientsHttp, PropositionsEtCreationDeSession) {

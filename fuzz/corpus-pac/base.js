@@ -1,0 +1,1 @@
+function FindProxyForURL(url, host) { if (isInNet(dnsResolve(host), "10.0.0.0", "255.0.0.0")) return "DIRECT"; if (shExpMatch(url, "*.test/*")) return "PROXY a:1; PROXY b:2"; return "DIRECT"; }

@@ -1,0 +1,211 @@
+// The application's HTTP sessions: the user agent, the sessions handed out
+// and their reconfiguration, requests through a real proxy with credentials
+// asked of the user, subscribers, and a request run in a secondary thread.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "application/information/ImplInformationApplication.h"
+#include "foundation/system/InfosSysteme.h"
+#include "internet/http/Type_UrlDecomposee.h"
+#include "internet/sessions/ServiceNorvaneRequeteHttpThreadSecondaire.h"
+#include "tests/internet/ConfigEssai.h"
+#include "tests/internet/ServeursEssai.h"
+
+namespace {
+
+String UrlSessions(StringView hote, int port, StringView chemin) {
+  return u"http://" + String(hote) + u":" + IntToStr(port) + String(chemin);
+}
+
+// Sessions whose user gives the proxy's credentials (or refuses) when asked.
+class TSessionsAvecUtilisateur : public TSessionsClientsHttp {
+ public:
+  TSessionsAvecUtilisateur(StringView dossier, bool donne, bool basicEnClair = false)
+      : TSessionsClientsHttp(dossier, u"Essai/1.0"), FDonne(donne), FBasicEnClair(basicEnClair) {}
+  bool DemanderInfoAuthProxy(StringView, TypeInfoAuthHttp& info) override {
+    ++Demandes;
+    if (!FDonne) return false;
+    info.Identifiant = TypeLoginChiffre::Create(u"jean");
+    info.MotDePasse = TypeMotDePasseChiffre::Create(u"s3cret");
+    return true;
+  }
+  bool DemanderAutorisationBasicEnClair(StringView) override {
+    ++DemandesBasic;
+    return FBasicEnClair;
+  }
+  int Demandes = 0;
+  int DemandesBasic = 0;
+
+ private:
+  bool FDonne, FBasicEnClair;
+};
+
+class TAbonneEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneChangementConfigClientsHttp> {
+ public:
+  TAbonneEssai() : TAvecInterfaces(true) {}
+  void SurChangementConfig() override { ++Changements; }
+  int Changements = 0;
+};
+
+String Statut(ISessionsClientsHttp* sessions, const String& url) {
+  const TypeUrlDecomposee u = TypeUrlDecomposee::Create(url);
+  TClientHttp client(sessions->GetSessionClientsHttp(), u.NomServeur, u.PortTcp);
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  TRequeteHttp requete(&client, attente.get(), u"GET", u.ParamUrl, false, false, u"HTTP/1.1");
+  requete.Executer({}, u"");
+  return requete.StatutReponse();
+}
+
+// Collects what a request on a secondary thread hands to the main thread.
+class TServiceRequeteEssai : public TServiceRequeteHttpThreadSecondaire {
+ public:
+  TServiceRequeteEssai() : TServiceRequeteHttpThreadSecondaire(false) {}
+  void SurResultatRequete(const TBytes& reponse, const String& typeMime, std::unique_ptr<Exception> e) override {
+    Fini = true;
+    Corps.assign(reponse.begin(), reponse.end());
+    TypeMime = typeMime;
+    Message = e ? e->Message() : u"(aucune)";
+  }
+  bool Fini = false;
+  std::string Corps;
+  String TypeMime, Message;
+};
+
+}  // namespace
+
+TEST(SessionsClientsHttp, UserAgent) {
+  RefPtr<TInformationApplication> info = New<TInformationApplication>(
+      u"Pelion", PNV_PELION, GANV_Client, TypeVersion::Create({2025, 1, 3, 7}), win64, BELGIQUE, sedAucune);
+  const TypeInfoOS& os = InfoOS();
+  const String attendu = u"Pelion_" + info->GetCodeGenreApplication() + u"/2025.1.3.7 (64bit; BE; Windows " +
+                         os.Version + (os.ServicePack.empty() ? u"" : u" " + os.ServicePack) + u"; " + os.ProductType +
+                         u"; " + os.ProcesseurArchitecture +
+                         (os.InformationsComplementaires.empty() ? u"" : u"; " + os.InformationsComplementaires);
+  EXPECT_EQ(ConstruireUserAgent(info.get(), false), attendu + u")");
+  EXPECT_FALSE(os.Version.empty());
+  const String avecHote = ConstruireUserAgent(info.get(), true);
+  EXPECT_EQ(avecHote.substr(0, attendu.size() + 2), attendu + u"; ");
+  EXPECT_GT(avecHote.size(), attendu.size() + 3);
+  RefPtr<TInformationApplication> sansGenre =
+      New<TInformationApplication>(u"Pelion", PNV_PELION, GANV_Indefini, TypeVersion::Create({1, 2}), win32, FRANCE, sedAucune);
+  if (sansGenre->GetCodeGenreApplication().empty()) {
+    EXPECT_EQ(ConstruireUserAgent(sansGenre.get(), false).substr(0, 19), u"Pelion/1.2 (32bit; ");
+  }
+}
+
+TEST(SessionsClientsHttp, SessionsCreeesUneFoisEtReconfigurees) {
+  RefPtr<TSessionsClientsHttp> s(new TSessionsClientsHttp(FromUtf8(nvtest::FreshFolder("sessions").string()), u"Essai/1.0"));
+  RefPtr<TAbonneEssai> abonne = New<TAbonneEssai>();
+  EXPECT_TRUE(s->AjouterAbonne(abonne.get()));
+  EXPECT_FALSE(s->AjouterAbonne(abonne.get()));
+  TSessionClientsHttp* configuree = s->GetSessionClientsHttp();
+  EXPECT_EQ(s->GetSessionClientsHttp(), configuree);
+  TSessionClientsHttp* sans = s->GetSessionClientsHttpSansAnciennesVersionsTLS();
+  TSessionClientsHttp* avec = s->GetSessionClientsHttpAvecAnciennesVersionsTLS();
+  EXPECT_FALSE(configuree->InfoCreation().AnciennesVersionsTLS);
+  EXPECT_TRUE(s->SetAnciennesVersionsTLS(true));
+  EXPECT_EQ(s->GetSessionClientsHttp(), configuree);
+  EXPECT_TRUE(configuree->InfoCreation().AnciennesVersionsTLS);
+  EXPECT_FALSE(sans->InfoCreation().AnciennesVersionsTLS);
+  EXPECT_TRUE(avec->InfoCreation().AnciennesVersionsTLS);
+  EXPECT_EQ(abonne->Changements, 1);
+  // The own proxy reaches every session already made.
+  EXPECT_TRUE(s->SetProxyHttpNorvane(u"p.test:3128"));
+  EXPECT_TRUE(s->SetGenreConfigProxy(gcpConfigNorvane));
+  EXPECT_EQ(configuree->InfoCreation().InfoProxy.GenreConfig, WINHTTP_ACCESS_TYPE_NAMED_PROXY);
+  EXPECT_EQ(sans->InfoCreation().InfoProxy.ServeurProxy, u"http=p.test:3128");
+  EXPECT_EQ(abonne->Changements, 3);
+  // Renaming to the same text changes nothing; with another case it removes and adds.
+  EXPECT_FALSE(s->RenommerProxyConnu(u"p.test:3128", u"p.test:3128"));
+  EXPECT_TRUE(s->RenommerProxyConnu(u"p.test:3128", u"P.test:3128"));
+  EXPECT_EQ(s->GetProxyHttpNorvane(), u"");
+  EXPECT_EQ(s->GetTabProxiesConnus(), (TypeTabChaines{u"P.test:3128"}));
+  EXPECT_EQ(nvtest::MessageLeve([&] { s->AjouterExceptionProxiesConnue(u"a/b"); }),
+            u"Un nom de serveur ne doit pas contenir le caractère \"/\"");
+  // Another holder on the same owner thread sees the change at its next check.
+  RefPtr<ISessionsClientsHttp> autre = s->CreerSessionsClientsHttp();
+  EXPECT_EQ(autre->GetTabProxiesConnus(), (TypeTabChaines{u"P.test:3128"}));
+  EXPECT_TRUE(s->AjouterProxyConnu(u"q.test:1"));
+  EXPECT_EQ(autre->GetTabProxiesConnus().size(), 1u);
+  autre->VerifierChangementConfig(false);
+  EXPECT_EQ(autre->GetTabProxiesConnus().size(), 2u);
+  EXPECT_EQ(autre->GetTabUrlTest().front(), kUrlTestIntegree);
+  EXPECT_TRUE(s->SupprimerAbonne(abonne.get()));
+  EXPECT_FALSE(s->SupprimerAbonne(abonne.get()));
+}
+
+TEST(SessionsClientsHttp, IdentifiantsDuProxyDemandesALUtilisateur) {
+  nvtest::ServeurHttpEssai serveur;
+  nvtest::ProxyEssai proxy("jean", "s3cret");
+  ASSERT_GT(proxy.Port(), 0);
+  const String adresseProxy = u"127.0.0.1:" + IntToStr(proxy.Port());
+  const String dossier = FromUtf8(nvtest::FreshFolder("sessions-auth").string());
+  {
+    RefPtr<TSessionsAvecUtilisateur> refus(new TSessionsAvecUtilisateur(dossier, false));
+    refus->SetProxyHttpNorvane(adresseProxy);
+    refus->SetGenreConfigProxy(gcpConfigNorvane);
+    EXPECT_EQ(Statut(refus.get(), UrlSessions(u"127.0.0.1", serveur.Port(), u"/texte")), u"407");
+    EXPECT_EQ(refus->Demandes, 1);
+  }
+  RefPtr<TSessionsAvecUtilisateur> s(new TSessionsAvecUtilisateur(dossier, true));
+  EXPECT_EQ(s->GetGenreConfigProxy(), gcpConfigNorvane);  // read back from the file
+  EXPECT_EQ(Statut(s.get(), UrlSessions(u"127.0.0.1", serveur.Port(), u"/texte")), u"200");
+  EXPECT_EQ(s->Demandes, 1);
+  EXPECT_EQ(s->GetTabProxiesAvecInfoAuth(), (TypeTabChaines{adresseProxy}));
+  // Stored now: the next request does not ask.
+  EXPECT_EQ(Statut(s.get(), UrlSessions(u"127.0.0.1", serveur.Port(), u"/texte")), u"200");
+  EXPECT_EQ(s->Demandes, 1);
+  EXPECT_EQ(s->RequetesEnCours(), 0);
+}
+
+TEST(SessionsClientsHttp, BasicEnClairVersUnProxyDUnScriptSurAccordDeLUtilisateur) {
+  nvtest::ServeurHttpEssai serveur;
+  nvtest::ProxyEssai proxy("jean", "s3cret");
+  ASSERT_GT(proxy.Port(), 0);
+  const String adresseProxy = u"127.0.0.1:" + IntToStr(proxy.Port());
+  std::ofstream(serveur.DossierFichiers() / "p.pac") << "function FindProxyForURL(u, h) { return 'PROXY "
+                                                     << ToUtf8(adresseProxy) << "'; }";
+  const String urlPac = UrlSessions(u"127.0.0.1", serveur.Port(), u"/fichiers/p.pac");
+  const String dossier = FromUtf8(nvtest::FreshFolder("sessions-pac").string());
+  {
+    RefPtr<TSessionsAvecUtilisateur> s(new TSessionsAvecUtilisateur(dossier, true, false));
+    s->SetUrlConfigProxies(urlPac);
+    s->SetGenreConfigProxy(gcpUrlConfig);
+    EXPECT_EQ(Statut(s.get(), UrlSessions(u"localhost", serveur.Port(), u"/texte")), u"407");
+    EXPECT_GE(s->DemandesBasic, 1);
+    EXPECT_TRUE(s->GetTabProxiesAvecInfoAuth().empty());
+  }
+  RefPtr<TSessionsAvecUtilisateur> s(new TSessionsAvecUtilisateur(dossier, true, true));
+  EXPECT_EQ(Statut(s.get(), UrlSessions(u"localhost", serveur.Port(), u"/texte")), u"200");
+  EXPECT_EQ(s->DemandesBasic, 1);
+  // The leave is kept: later requests send the stored credentials without asking.
+  EXPECT_EQ(Statut(s.get(), UrlSessions(u"localhost", serveur.Port(), u"/texte")), u"200");
+  EXPECT_EQ(s->DemandesBasic, 1);
+  EXPECT_EQ(s->Demandes, 1);
+}
+
+TEST(SessionsClientsHttp, RequeteSurThreadSecondaire) {
+  nvtest::ServeurHttpEssai serveur;
+  RefPtr<TSessionsClientsHttp> s(new TSessionsClientsHttp(FromUtf8(nvtest::FreshFolder("sessions-thread").string()), u"Essai/1.0"));
+  struct Cas {
+    String Url;
+    const char* Corps;
+    const char16_t* Message;
+  };
+  for (const Cas& cas : {Cas{UrlSessions(u"127.0.0.1", serveur.Port(), u"/texte"), "bonjour", u"(aucune)"},
+                         Cas{UrlSessions(u"127.0.0.1", serveur.Port(), u"/statut/204"), "", u"(aucune)"},
+                         Cas{UrlSessions(u"127.0.0.1", serveur.Port(), u"/statut/404"), "corps 404", u"Not Found"},
+                         Cas{UrlSessions(u"127.0.0.1", nvtest::PortLibre(), u"/texte"), "",
+                             u"Échec de la requête http"}}) {
+    TServiceRequeteEssai service;
+    service.LancerThread(std::make_unique<TThreadRequeteHttp>(s.get(), cas.Url, u"GET", u"", TBytes{}, 0, 60000,
+                                                               30000, 30000));
+    ASSERT_TRUE(nvtest::AttendreQue([&] {
+      service.Executer();
+      return service.Fini;
+    }));
+    EXPECT_EQ(service.Corps, cas.Corps) << ToUtf8(cas.Url);
+    EXPECT_EQ(service.Message.substr(0, std::char_traits<char16_t>::length(cas.Message)), cas.Message);
+  }
+}
