@@ -4,7 +4,8 @@
 // modules (IClientHttpModulesRessources).
 //
 // Until the application's configured HTTP sessions exist, both go through a
-// session on the machine's default proxy configuration.
+// session on the machine's default proxy configuration. The mail area's remote
+// interfaces are registered here too.
 #pragma once
 
 void InitialiserInternet();
