@@ -479,6 +479,10 @@ class TTacheEnvoiCourriers : public TTacheClientSmtp {
   using TTacheClientSmtp::TTacheClientSmtp;
 
   bool GetTerminee() override {
+    // A mail that could not be prepared waits for the cancellation that
+    // follows its fatal error: it is reported failed then, and no other mail
+    // is taken before.
+    if (FPreparationEchouee && !FAnnulee) return false;
     bool terminee;
     if (!FSousTaches) {
       if (!FAnnulee) FSousTaches = std::make_unique<TListeTachesClientSmtp>(FClientSmtp, false);
@@ -500,7 +504,12 @@ class TTacheEnvoiCourriers : public TTacheClientSmtp {
           FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(FClientSmtp, u"RSET\r\n", u"250 "));
           FEchec = false;
         }
-        FSousTaches->Ajouter(std::make_unique<TTacheMailFromRcptTo>(FClientSmtp, FCourrier));
+        try {
+          FSousTaches->Ajouter(std::make_unique<TTacheMailFromRcptTo>(FClientSmtp, FCourrier));
+        } catch (...) {
+          FPreparationEchouee = true;
+          throw;
+        }
         FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(FClientSmtp, u"DATA\r\n", u"354 "));
         FSousTaches->Ajouter(std::make_unique<TTacheSimpleClientSmtp>(FClientSmtp, BlocDonnees(FCourrier.Donnees),
                                                                       u"250 "));
@@ -563,6 +572,7 @@ class TTacheEnvoiCourriers : public TTacheClientSmtp {
   bool FCourrierEnCours = false;
   bool FAnnulee = false;
   bool FEchec = false;
+  bool FPreparationEchouee = false;
 };
 
 class TTacheFinTLS : public TTacheClientSmtp {
