@@ -41,8 +41,6 @@ class TMethodeSmtpAsync : public TMethodeSmtp {
   TMethodeSmtpAsync(const TypeParametresSmtp& AParametres, IAttente* AAttente);
   // Forwarded to the running thread, when there is one.
   void DemanderInterruption(const String& ARaison) override;
-
- protected:
   void EnvoyerCourriers(ICallBackClientSmtp* ACallBack) override;
 
  private:

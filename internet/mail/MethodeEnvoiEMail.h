@@ -96,8 +96,6 @@ class TMethodeSmtp : public TAvecInterfaces<TObjetInterfacable, IMethodeEnvoiEMa
   void SetTraceur(TCustomTraceur* ATraceur) override { FTraceur = ATraceur; }
 
   TypeParametresSmtp GetParametresSmtp() const { return FParametres.Dupliquer(); }
-
- protected:
   // Runs the SMTP dialogue, reporting through the callback; returns at its end.
   virtual void EnvoyerCourriers(ICallBackClientSmtp* ACallBack) = 0;
 

@@ -10,6 +10,9 @@
 
 #include <poll.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,6 +90,7 @@ struct EtapeSmtp {
   int Lignes = 1;
   std::string Reponse;
   bool Donnees = false;  // read a whole data block (up to ".") instead of lines
+  int DelaiMs = 0;        // a pause before the reply
 };
 
 class ServeurSmtpScripte {
@@ -181,6 +185,7 @@ class ServeurSmtpScripte {
         for (int i = 0; ok && i < etape.Lignes; ++i) ok = LireLigne(s, tampon, ligne);
       }
       if (!ok) break;
+      if (etape.DelaiMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(etape.DelaiMs));
       Ecrire(s, etape.Reponse);
     }
     termine_ = ok;
