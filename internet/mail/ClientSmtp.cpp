@@ -38,7 +38,7 @@ constexpr size_t kTailleMaxLigneReponse = 1024 * 1024;
 constexpr char16_t kMasqueSecret[] = u"****";
 constexpr char16_t kCRLF[] = u"\r\n";
 
-bool CommencePar(StringView ATexte, StringView ADebut) { return ATexte.substr(0, ADebut.size()) == ADebut; }
+bool CommenceParTexteSmtp(StringView ATexte, StringView ADebut) { return ATexte.substr(0, ADebut.size()) == ADebut; }
 
 // A reply code followed by a hyphen: the first "-" of the line comes after
 // digits only.
@@ -74,7 +74,7 @@ String Base64SansSautDeLigne(const TBytes& AOctets) {
   return sortie;
 }
 
-TBytes OctetsUtf8(StringView ATexte) {
+TBytes OctetsUtf8Smtp(StringView ATexte) {
   const std::string s = ToUtf8(ATexte);
   return TBytes(s.begin(), s.end());
 }
@@ -175,7 +175,7 @@ class TTacheSimpleClientSmtp : public TTacheClientSmtp {
   }
   void TraiterMessage(const String& AMessage) override {
     if (FAnnulee) FClientSmtp->Tracer(LoadResString(SInfoMessageIgnoreTacheAnnulee));
-    if (CommencePar(AMessage, FCodeAttendu)) {
+    if (CommenceParTexteSmtp(AMessage, FCodeAttendu)) {
       FTerminee = true;
     } else if (!EstLigneContinuation(AMessage)) {
       FTerminee = true;
@@ -267,7 +267,7 @@ class TTacheAnnonceServeur : public TTacheClientSmtp {
   bool GetTerminee() override { return FTerminee; }
   String GetMessageAEnvoyer(String&) override { return {}; }
   void TraiterMessage(const String& AMessage) override {
-    if (CommencePar(AMessage, u"220 ")) {
+    if (CommenceParTexteSmtp(AMessage, u"220 ")) {
       // A relay that announces itself before the real server.
       if (LowerCaseInvariant(AMessage).find(u"proxy") != String::npos) return;
       FTerminee = true;
@@ -308,7 +308,7 @@ class TTacheEhlo : public TTacheClientSmtp {
     return ATrace;
   }
   void TraiterMessage(const String& AMessage) override {
-    if (CommencePar(AMessage, u"250 ")) {
+    if (CommenceParTexteSmtp(AMessage, u"250 ")) {
       FTerminee = true;
       Analyser(AMessage.substr(4));
     } else if (EstLigneContinuation(AMessage)) {
@@ -337,7 +337,7 @@ class TTacheEhlo : public TTacheClientSmtp {
     } else if (ATexte == u"SMTPUTF8\r\n") {
       c.FSupporteSmtpUtf8 = true;
       c.FEncodageUtf8 = true;
-    } else if (!c.FMethodesAuthAcceptees.Empty() && CommencePar(ATexte, u"AUTH")) {
+    } else if (!c.FMethodesAuthAcceptees.Empty() && CommenceParTexteSmtp(ATexte, u"AUTH")) {
       String methodes = ATexte.substr(4);
       if (const size_t crlf = methodes.find(kCRLF); crlf != String::npos) methodes.replace(crlf, 2, u" ");
       if (!methodes.empty() && methodes[0] == u'=') methodes[0] = u' ';
@@ -418,7 +418,7 @@ class TTacheAuth : public TTacheClientSmtp {
     switch (methode) {
       case masPlain: {
         TBytes donnees{0};
-        const TBytes l = OctetsUtf8(login), m = OctetsUtf8(c.FConfigSmtp.MotDePasse.GetValeur());
+        const TBytes l = OctetsUtf8Smtp(login), m = OctetsUtf8Smtp(c.FConfigSmtp.MotDePasse.GetValeur());
         donnees.insert(donnees.end(), l.begin(), l.end());
         donnees.push_back(0);
         donnees.insert(donnees.end(), m.begin(), m.end());
@@ -435,14 +435,14 @@ class TTacheAuth : public TTacheClientSmtp {
         const String texte = u"n,a=" + login + u",\x01host=" + c.FConfigSmtp.NomServeur + u"\x01port=" +
                              IntToStr(c.FConfigSmtp.PortTcpServeur) + u"\x01" + u"auth=Bearer " +
                              c.FConfigSmtp.ConfigOAuth.JetonAcces.GetValeur() + u"\x01\x01";
-        ajouter(u"AUTH OAUTHBEARER " + Base64SansSautDeLigne(OctetsUtf8(texte)) + kCRLF, u"235 ",
+        ajouter(u"AUTH OAUTHBEARER " + Base64SansSautDeLigne(OctetsUtf8Smtp(texte)) + kCRLF, u"235 ",
                 u"AUTH OAUTHBEARER " + masque);
         break;
       }
       case masXOAuth2: {
         const String texte = u"user=" + login + u"\x01" + u"auth=Bearer " +
                              c.FConfigSmtp.ConfigOAuth.JetonAcces.GetValeur() + u"\x01\x01";
-        ajouter(u"AUTH XOAUTH2 " + Base64SansSautDeLigne(OctetsUtf8(texte)) + kCRLF, u"235 ",
+        ajouter(u"AUTH XOAUTH2 " + Base64SansSautDeLigne(OctetsUtf8Smtp(texte)) + kCRLF, u"235 ",
                 u"AUTH XOAUTH2 " + masque);
         break;
       }
@@ -870,7 +870,7 @@ void TClientSmtp::VerifierDelaiAttente() {
 bool TClientSmtp::TLSEtabli() const { return FContexteSecurite && FContexteSecurite->GetEtat() == kEtatTLSEtabli; }
 
 TBytes TClientSmtp::Encoder(const String& ATexte) const {
-  if (FEncodageUtf8) return OctetsUtf8(ATexte);
+  if (FEncodageUtf8) return OctetsUtf8Smtp(ATexte);
   TBytes r;
   r.reserve(ATexte.size());
   for (size_t i = 0; i < ATexte.size(); ++i) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kBase = 36, kTMin = 1, kTMax = 26, kSkew = 38, kDamp = 700, kBiaisInitial = 72, kNInitial = 128;
 
-uint32_t Adapter(uint32_t delta, uint32_t nombrePoints, bool premiereFois) {
+uint32_t AdapterBiaisPunycode(uint32_t delta, uint32_t nombrePoints, bool premiereFois) {
   delta = premiereFois ? delta / kDamp : delta / 2;
   delta += delta / nombrePoints;
   uint32_t k = 0;
@@ -22,9 +22,9 @@ uint32_t Adapter(uint32_t delta, uint32_t nombrePoints, bool premiereFois) {
   return k + (kBase - kTMin + 1) * delta / (delta + kSkew);
 }
 
-char16_t Chiffre(uint32_t d) { return static_cast<char16_t>(d < 26 ? u'a' + d : u'0' + (d - 26)); }
+char16_t ChiffrePunycode(uint32_t d) { return static_cast<char16_t>(d < 26 ? u'a' + d : u'0' + (d - 26)); }
 
-std::vector<uint32_t> PointsDeCode(StringView ATexte) {
+std::vector<uint32_t> PointsDeCodePunycode(StringView ATexte) {
   std::vector<uint32_t> r;
   for (size_t i = 0; i < ATexte.size(); ++i) {
     uint32_t c = ATexte[i];
@@ -37,12 +37,12 @@ std::vector<uint32_t> PointsDeCode(StringView ATexte) {
   return r;
 }
 
-[[noreturn]] void LeverDepassement() { throw EConvertError(u"Dépassement de capacité du codage Punycode."); }
+[[noreturn]] void LeverDepassementPunycode() { throw EConvertError(u"Dépassement de capacité du codage Punycode."); }
 
 }  // namespace
 
 String EncoderPunycode(StringView ATexte) {
-  const std::vector<uint32_t> points = PointsDeCode(ATexte);
+  const std::vector<uint32_t> points = PointsDeCodePunycode(ATexte);
   String sortie;
   for (uint32_t c : points)
     if (c < 0x80) sortie += static_cast<char16_t>(c);
@@ -55,21 +55,21 @@ String EncoderPunycode(StringView ATexte) {
     uint32_t m = max;
     for (uint32_t c : points)
       if (c >= n && c < m) m = c;
-    if (m - n > (max - delta) / (h + 1)) LeverDepassement();
+    if (m - n > (max - delta) / (h + 1)) LeverDepassementPunycode();
     delta += (m - n) * (h + 1);
     n = m;
     for (uint32_t c : points) {
-      if (c < n && ++delta == 0) LeverDepassement();
+      if (c < n && ++delta == 0) LeverDepassementPunycode();
       if (c != n) continue;
       uint32_t q = delta;
       for (uint32_t k = kBase;; k += kBase) {
         const uint32_t t = k <= biais ? kTMin : k >= biais + kTMax ? kTMax : k - biais;
         if (q < t) break;
-        sortie += Chiffre(t + (q - t) % (kBase - t));
+        sortie += ChiffrePunycode(t + (q - t) % (kBase - t));
         q = (q - t) / (kBase - t);
       }
-      sortie += Chiffre(q);
-      biais = Adapter(delta, h + 1, h == b);
+      sortie += ChiffrePunycode(q);
+      biais = AdapterBiaisPunycode(delta, h + 1, h == b);
       delta = 0;
       ++h;
     }
