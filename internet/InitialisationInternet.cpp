@@ -10,6 +10,7 @@
 #include "foundation/translation/ChangementDeLangue.h"
 #include "internet/http/ClientHttp.h"
 #include "internet/http/Type_UrlDecomposee.h"
+#include "internet/mail/RecensementMail.h"
 #include "internet/sessions/SessionsClientsHttp.h"
 
 namespace {
@@ -110,6 +111,7 @@ std::unique_ptr<TEnvoiRapportErreurHttp> gEnvoiRapportErreur;
 }  // namespace
 
 void InitialiserInternet() {
+  RecenserMail();
   if (!gEnvoiRapportErreur) gEnvoiRapportErreur = std::make_unique<TEnvoiRapportErreurHttp>();
   DefinirEnvoiRapportErreur(gEnvoiRapportErreur.get());
   DefinirClientHttpModulesRessources(New<TClientHttpModulesRessourcesHttp>().get());

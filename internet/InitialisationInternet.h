@@ -6,6 +6,7 @@
 // Both go through the application's HTTP sessions once published
 // (PublierSessionsClientsHttp), else through a session on the machine's
 // default proxy configuration.
+// The mail area's remote interfaces are registered here too.
 #pragma once
 
 void InitialiserInternet();
