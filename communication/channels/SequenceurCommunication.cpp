@@ -327,8 +327,8 @@ void TSequenceurCommunication::TerminerEcriture(TParamWriteFile* AParam, DWORD A
   if (AParam->FIdEchange != 0) FAbonne->TraiterEnvoiDonnees(AParam->Canal(), AParam->FIdEchange);
 }
 
-void TSequenceurCommunication::DemanderDiffusionParametre(HANDLE ACanal, IInterface* AParametre) {
-  FAbonne->TraiterDiffusionParametre(ACanal, AParametre);
+void TSequenceurCommunication::DemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre) {
+  FAbonne->TraiterDiffusionParametre(ACanal, std::move(AParametre));
 }
 
 void TSequenceurCommunication::DemanderFermetureCanal(HANDLE ACanal, const String& ARaison) {

@@ -140,7 +140,9 @@ struct IAbonneSequenceurCommunication : IInterface {
   // One received message; the subscriber takes the bytes and leaves the variable empty.
   virtual void TraiterReceptionDonnees(HANDLE ACanal, TBytes& ADonnees) = 0;
   virtual void TraiterEnvoiDonnees(HANDLE ACanal, uint32_t AIdEchange) = 0;
-  virtual void TraiterDiffusionParametre(HANDLE ACanal, IInterface* AParametre) = 0;
+  // A broadcast parameter; the subscriber is handed the caller's reference
+  // (from the communication thread, the only one: see ThreadCommunication.h).
+  virtual void TraiterDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre) = 0;
   virtual void TraiterTrace(const String& ATrace) = 0;
   // ACanal is INVALID_HANDLE_VALUE when no channel is concerned.
   virtual void TraiterErreur(HANDLE ACanal, const String& AErreur) = 0;
@@ -211,7 +213,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
   // Takes the bytes: a caller that keeps no use for them moves them in.
   void DemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange);
-  void DemanderDiffusionParametre(HANDLE ACanal, IInterface* AParametre);
+  // Hands the reference on to the subscriber without counting it.
+  void DemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre);
   void DemanderFermetureCanal(HANDLE ACanal, const String& ARaison);
   void DemanderArret(bool AForcerFermeture);
 

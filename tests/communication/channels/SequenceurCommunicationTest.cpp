@@ -99,6 +99,32 @@ struct PlafondReceptionEssai {
 
 const Evenement* ErreurDuCanal(const TAbonneTest& abonne) { return abonne.Premier(Evenement::Erreur); }
 
+// A broadcast parameter that notes every count of its references made
+// outside the thread that created it.
+class TParametreSurveille final : public IInterface {
+ public:
+  HRESULT QueryInterface(const GUID&, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  int32_t _AddRef() override {
+    Noter();
+    return ++compte;
+  }
+  int32_t _Release() override {
+    Noter();
+    return --compte;
+  }
+  std::atomic<int32_t> compte{0};
+  std::atomic<int> horsProprietaire{0};
+
+ private:
+  void Noter() {
+    if (std::this_thread::get_id() != proprietaire) ++horsProprietaire;
+  }
+  const std::thread::id proprietaire = std::this_thread::get_id();
+};
+
 }  // namespace
 
 TEST(TamponReception, GrowsByDoublingWithinTheFrameAndCountsAgainstTheCeiling) {
@@ -444,6 +470,28 @@ TEST(ThreadCommunication, CancelledSendsReportOnce) {
   EXPECT_EQ(interrompues, 1);
   EXPECT_EQ(client.abonne.Compter(Evenement::Erreur), erreursAvant + 1);
   EXPECT_EQ(client.abonne.Compter(Evenement::Diffusion), 1);  // a broadcast still arrives
+}
+
+// Reference counts are not atomic: a broadcast parameter crosses the
+// communication thread and comes back without that thread ever counting it,
+// also when the request is cancelled instead.
+TEST(ThreadCommunication, BroadcastParameterIsNeverCountedByTheThread) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\Diffusion";
+  TParametreSurveille parametre;
+  {
+    ServiceTest service(Serveur(nom), true);
+    ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Init) == 1; }));
+    for (int i = 0; i < 50; ++i) service.thread->DemanderDiffusionParametre(7, RefPtr<IInterface>(&parametre));
+    ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Diffusion) == 50; }));
+    EXPECT_EQ(parametre.compte.load(), 0);
+    service.thread->DemanderArret(true);
+    service.thread->WaitFor();
+    service.thread->DemanderDiffusionParametre(7, RefPtr<IInterface>(&parametre));
+    service.Arreter();  // cancels the last one
+    EXPECT_EQ(service.abonne.Compter(Evenement::Diffusion), 51);
+  }
+  EXPECT_EQ(parametre.compte.load(), 0);
+  EXPECT_EQ(parametre.horsProprietaire.load(), 0);
 }
 
 TEST(PointDAttacheTubesNommes, SignallingPipesAreNotOpenToEveryone) {
