@@ -323,7 +323,7 @@ RefPtr<IDictionnaireTraductions> TSingletonDictionnaireTraductions::GetDictionna
   RefPtr<IDictionnaireTraductions> d;
   try {
     DeterminerRestrictionsApiWindows();
-    d = RefPtr<IDictionnaireTraductions>(new TDictionnaireTraductions(nom));
+    d = RefPtr<IDictionnaireTraductions>(New<TDictionnaireTraductions>(nom).get());
   } catch (...) {
     d = nullptr;
   }

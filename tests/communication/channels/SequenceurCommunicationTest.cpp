@@ -397,10 +397,10 @@ TEST(SequenceurCommunication, LongPipeMessagesCountAgainstTheCeiling) {
 
 TEST(SequenceurCommunication, SecondSequencerOnOneAttachmentPointIsRefused) {
   auto point = Serveur(u"\\\\.\\pipe\\Norvane\\Test\\Verrou");
-  RefPtr<TAbonneTest> abonne(NewObject<TAbonneTest>());
-  TSequenceurCommunication premier(point, RefPtr<IAbonneSequenceurCommunication>(abonne.get()), true);
+  TAbonneTest abonne;  // outlives the sequencers that count on it
+  TSequenceurCommunication premier(point, RefPtr<IAbonneSequenceurCommunication>(&abonne), true);
   try {
-    TSequenceurCommunication second(point, RefPtr<IAbonneSequenceurCommunication>(abonne.get()), true);
+    TSequenceurCommunication second(point, RefPtr<IAbonneSequenceurCommunication>(&abonne), true);
     FAIL() << "second sequencer accepted";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Impossible d'accéder aux mêmes canaux de communication depuis plusieurs threads.");

@@ -90,7 +90,7 @@ TEST(ChangementDeLangue, MiseAJourVerifieeAvantRemplacement) {
   const auto local = nvtest::FreshFolder("local");
   EcrireTexte(local / "m.nvres", "ancien");
   EcrireTexte(web / "m.nvres", "nouveau");
-  RefPtr<ServeurDossier> serveur(new ServeurDossier(web));
+  RefPtr<ServeurDossier> serveur = New<ServeurDossier>(web);
   DefinirClientHttpModulesRessources(serveur.get());
   std::vector<String> traces;
   TModuleDeRessources m(FromUtf8((local / "m.nvres").string()), [&](StringView t) { traces.emplace_back(t); });
