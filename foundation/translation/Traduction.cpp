@@ -1,6 +1,7 @@
 #include "foundation/translation/Traduction.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "foundation/translation/ChangementDeLangue.h"
 #include "foundation/texts/EntitesSgml.h"
@@ -189,6 +190,25 @@ TDictionnaireTraductions::TDictionnaireTraductions(StringView nomFichierDrc)
 }
 
 TDictionnaireTraductions::~TDictionnaireTraductions() = default;
+
+namespace {
+// One lock for the counts of every dictionary: a release that frees one
+// must not hold a lock that the dictionary owns.
+std::mutex& VerrouComptesDictionnaires() {
+  static std::mutex verrou;
+  return verrou;
+}
+}  // namespace
+
+int32_t TDictionnaireTraductions::_AddRef() {
+  std::lock_guard v(VerrouComptesDictionnaires());
+  return TAvecInterfaces::_AddRef();
+}
+
+int32_t TDictionnaireTraductions::_Release() {
+  std::lock_guard v(VerrouComptesDictionnaires());
+  return TAvecInterfaces::_Release();
+}
 
 TChaineMultilingue& TDictionnaireTraductions::Chaine(StringView cle) {
   auto& p = FDictParCle[CleDictionnaire(cle)];
