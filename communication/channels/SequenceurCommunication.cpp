@@ -115,20 +115,22 @@ bool TTamponReception::Reserver(size_t ALibre, size_t ACapaciteUtile) {
   if (besoin <= FCapacite && !tropGrand) return true;
   size_t capacite = besoin;
   if (!tropGrand) capacite = std::max(besoin, std::min(2 * FCapacite, ACapaciteUtile));
-  if (capacite > FCapacite) {
-    // Counted before it is taken, so that threads racing for the last bytes
-    // cannot pass the ceiling together.
-    const uint64_t croissance = capacite - FCapacite;
-    const uint64_t total = GOctetsTamponsReception.fetch_add(croissance) + croissance;
-    if (total > GPlafondTamponsReception.load()) {
-      GOctetsTamponsReception.fetch_sub(croissance);
-      return false;
-    }
-  } else {
-    GOctetsTamponsReception.fetch_sub(FCapacite - capacite);
+  // Growth is counted before it is taken, so that threads racing for the
+  // last bytes cannot pass the ceiling together.
+  const uint64_t croissance = capacite > FCapacite ? capacite - FCapacite : 0;
+  if (croissance && GOctetsTamponsReception.fetch_add(croissance) + croissance > GPlafondTamponsReception.load()) {
+    GOctetsTamponsReception.fetch_sub(croissance);
+    return false;
   }
   // Not zero-filled: only received bytes are ever read from it.
-  auto octets = std::make_unique_for_overwrite<uint8_t[]>(capacite);
+  std::unique_ptr<uint8_t[]> octets;
+  try {
+    octets = std::make_unique_for_overwrite<uint8_t[]>(capacite);
+  } catch (...) {
+    GOctetsTamponsReception.fetch_sub(croissance);
+    throw;
+  }
+  if (capacite < FCapacite) GOctetsTamponsReception.fetch_sub(FCapacite - capacite);
   if (FTaille) std::memcpy(octets.get(), FOctets.get(), FTaille);
   FOctets = std::move(octets);
   FCapacite = capacite;
