@@ -96,7 +96,7 @@ class TMesureEnveloppe : public TAvecInterfaces<TObjetInterfacable, IAbonneServi
     if (Taille == 0 && donnees.size() >= 8 && (donnees[5] & (FLAG_MISE_EN_PLACE >> 8)) == 0) Taille = donnees.size();
   }
   void TraiterEnvoiDonnees(HANDLE, uint32_t) override {}
-  void TraiterDiffusionParametre(HANDLE, IInterface*) override {}
+  void TraiterDiffusionParametre(HANDLE, RefPtr<IInterface>) override {}
   void TraiterTrace(const String&) override {}
   void TraiterErreur(HANDLE, const String&) override {}
   void TraiterArret(int32_t) override {}

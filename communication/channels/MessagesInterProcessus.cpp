@@ -170,7 +170,9 @@ TEcouteurMessagesInterProcessus::~TEcouteurMessagesInterProcessus() {
 bool TEcouteurMessagesInterProcessus::Lire(TypeMessageInterProcessus& message) {
   for (;;) {
     TypeDatagramme d{};
-    const ssize_t lus = ::recv(FSocket, &d, sizeof d, MSG_DONTWAIT);
+    // MSG_TRUNC: the datagram's real length, so that a longer one is not
+    // taken for ours cut short.
+    const ssize_t lus = ::recv(FSocket, &d, sizeof d, MSG_DONTWAIT | MSG_TRUNC);
     if (lus < 0) return false;
     if (lus != sizeof d || d.Marque != kMarqueDatagramme) continue;  // not ours: dropped
     message.Message = d.Message;

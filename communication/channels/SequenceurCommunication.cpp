@@ -1,7 +1,9 @@
 #include "communication/channels/SequenceurCommunication.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "foundation/objects/ErreursWindows.h"
 #include "foundation/system/NVThread.h"
@@ -27,30 +29,119 @@ uint64_t LireLE64(const uint8_t* p) {
 }
 }  // namespace
 
-bool ExtraireMessage(TBytes& ATampon, uint32_t& ATailleLecture, TBytes& AMessage, bool& AEnteteIncorrect) {
-  AMessage.clear();
-  AEnteteIncorrect = false;
-  if (ATampon.size() < TailleEnteteTrame) return false;
-  if (LireLE64(ATampon.data()) != SignatureTrame) {
-    AEnteteIncorrect = true;
-    return false;
+TypeTrameLue AnalyserTrame(const uint8_t* ADonnees, size_t ATaille) {
+  TypeTrameLue trame;
+  if (ATaille < TailleEnteteTrame) return trame;
+  if (LireLE64(ADonnees) != SignatureTrame) {
+    trame.EnteteIncorrect = true;
+    return trame;
   }
-  const uint64_t valeur = LireLE64(ATampon.data() + 8);
+  const uint64_t valeur = LireLE64(ADonnees + 8);
   const uint64_t quotient = valeur / MultiplicateurTrame;
   if (valeur % MultiplicateurTrame != 0 || quotient > TailleMaxMessageEncapsule) {
-    AEnteteIncorrect = true;
+    trame.EnteteIncorrect = true;
+    return trame;
+  }
+  trame.TailleTrame = TailleEnteteTrame + quotient;
+  trame.Complete = trame.TailleTrame <= ATaille;
+  return trame;
+}
+
+uint32_t TailleLectureTrame(const TypeTrameLue& ATrame, size_t ATailleRecue) {
+  if (ATrame.TailleTrame <= ATailleRecue) return TailleLectureCanal;
+  const uint64_t manque = ATrame.TailleTrame - ATailleRecue;
+  const uint64_t arrondi = (manque + TailleLectureCanal - 1) / TailleLectureCanal * TailleLectureCanal;
+  return static_cast<uint32_t>(std::min<uint64_t>(arrondi, TailleMaxLectureCanal));
+}
+
+bool ExtraireMessage(TBytes& ATampon, uint32_t& ATailleLecture, TBytes& AMessage, bool& AEnteteIncorrect) {
+  AMessage.clear();
+  const TypeTrameLue trame = AnalyserTrame(ATampon.data(), ATampon.size());
+  AEnteteIncorrect = trame.EnteteIncorrect;
+  if (trame.EnteteIncorrect || trame.TailleTrame == 0) return false;
+  if (!trame.Complete) {
+    ATailleLecture = TailleLectureTrame(trame, ATampon.size());
     return false;
   }
-  const uint64_t fin = TailleEnteteTrame + quotient;
-  if (fin > ATampon.size()) {
-    const uint64_t manque = fin - ATampon.size();
-    ATailleLecture = static_cast<uint32_t>((manque + TailleLectureCanal - 1) / TailleLectureCanal * TailleLectureCanal);
-    return false;
-  }
-  AMessage.assign(ATampon.begin() + TailleEnteteTrame, ATampon.begin() + static_cast<ptrdiff_t>(fin));
-  ATampon.erase(ATampon.begin(), ATampon.begin() + static_cast<ptrdiff_t>(fin));
+  const auto fin = ATampon.begin() + static_cast<ptrdiff_t>(trame.TailleTrame);
+  AMessage.assign(ATampon.begin() + TailleEnteteTrame, fin);
+  ATampon.erase(ATampon.begin(), fin);
   ATailleLecture = TailleLectureCanal;
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reception buffers
+
+namespace {
+// Every communication thread of the process draws on these.
+std::atomic<uint64_t> GPlafondTamponsReception{PlafondTamponsReceptionParDefaut};
+std::atomic<uint64_t> GOctetsTamponsReception{0};
+}  // namespace
+
+uint64_t PlafondTamponsReception() { return GPlafondTamponsReception.load(); }
+
+uint64_t DefinirPlafondTamponsReception(uint64_t APlafond) { return GPlafondTamponsReception.exchange(APlafond); }
+
+uint64_t OctetsTamponsReception() { return GOctetsTamponsReception.load(); }
+
+TTamponReception::TTamponReception(TTamponReception&& AAutre) noexcept
+    : FOctets(std::move(AAutre.FOctets)),
+      FTaille(std::exchange(AAutre.FTaille, 0)),
+      FCapacite(std::exchange(AAutre.FCapacite, 0)) {}
+
+TTamponReception& TTamponReception::operator=(TTamponReception&& AAutre) noexcept {
+  if (this != &AAutre) {
+    Liberer();
+    FOctets = std::move(AAutre.FOctets);
+    FTaille = std::exchange(AAutre.FTaille, 0);
+    FCapacite = std::exchange(AAutre.FCapacite, 0);
+  }
+  return *this;
+}
+
+TTamponReception::~TTamponReception() { Liberer(); }
+
+void TTamponReception::Liberer() {
+  GOctetsTamponsReception.fetch_sub(FCapacite);
+  FOctets.reset();
+  FTaille = 0;
+  FCapacite = 0;
+}
+
+bool TTamponReception::Reserver(size_t ALibre, size_t ACapaciteUtile) {
+  const size_t besoin = FTaille + ALibre;
+  const bool tropGrand = FCapacite > TailleLectureCanal && FCapacite / 4 >= besoin;
+  if (besoin <= FCapacite && !tropGrand) return true;
+  size_t capacite = besoin;
+  if (!tropGrand) capacite = std::max(besoin, std::min(2 * FCapacite, ACapaciteUtile));
+  // Growth is counted before it is taken, so that threads racing for the
+  // last bytes cannot pass the ceiling together.
+  const uint64_t croissance = capacite > FCapacite ? capacite - FCapacite : 0;
+  if (croissance && GOctetsTamponsReception.fetch_add(croissance) + croissance > GPlafondTamponsReception.load()) {
+    GOctetsTamponsReception.fetch_sub(croissance);
+    return false;
+  }
+  // Not zero-filled: only received bytes are ever read from it.
+  std::unique_ptr<uint8_t[]> octets;
+  try {
+    octets = std::make_unique_for_overwrite<uint8_t[]>(capacite);
+  } catch (...) {
+    GOctetsTamponsReception.fetch_sub(croissance);
+    throw;
+  }
+  if (capacite < FCapacite) GOctetsTamponsReception.fetch_sub(FCapacite - capacite);
+  if (FTaille) std::memcpy(octets.get(), FOctets.get(), FTaille);
+  FOctets = std::move(octets);
+  FCapacite = capacite;
+  return true;
+}
+
+void TTamponReception::Retirer(size_t ANombre) {
+  ANombre = std::min(ANombre, FTaille);
+  if (ANombre == 0) return;
+  FTaille -= ANombre;
+  if (FTaille) std::memmove(FOctets.get(), FOctets.get() + ANombre, FTaille);
 }
 
 // ---------------------------------------------------------------------------
@@ -61,12 +152,9 @@ TParamOuvertureCanal::TParamOuvertureCanal(TSequenceurCommunication* ASequenceur
 
 void TParamOuvertureCanal::Terminer(DWORD ACodeErreur, DWORD) { FSequenceur->TerminerOuverture(this, ACodeErreur); }
 
-TParamReadFile::TParamReadFile(TSequenceurCommunication* ASequenceur, HANDLE ACanal, TBytes ADonneesDejaRecues,
+TParamReadFile::TParamReadFile(TSequenceurCommunication* ASequenceur, HANDLE ACanal, TTamponReception ATampon,
                                uint32_t ATaille)
-    : TParamCommunication(ACanal),
-      FSequenceur(ASequenceur),
-      FDonneesDejaRecues(std::move(ADonneesDejaRecues)),
-      FTampon(ATaille) {}
+    : TParamCommunication(ACanal), FSequenceur(ASequenceur), FTampon(std::move(ATampon)), FTailleLecture(ATaille) {}
 
 void TParamReadFile::Terminer(DWORD ACodeErreur, DWORD ANbOctets) {
   FSequenceur->TerminerLecture(this, ACodeErreur, ANbOctets);
@@ -147,18 +235,23 @@ void TSequenceurCommunication::TerminerOuverture(TParamOuvertureCanal* AParam, D
   String nom;
   if (FPointDAttache->ValiderOuvertureCanal(canal, nom)) {
     FAbonne->TraiterOuvertureCanal(canal, nom);
-    if (ContientCanal(canal)) DemarrerLecture(canal, {}, TailleLectureCanal);
+    if (ContientCanal(canal)) DemarrerLecture(canal, TTamponReception(), TailleLectureCanal);
   } else {
     FCanaux.erase(std::find(FCanaux.begin(), FCanaux.end(), canal));
     FPointDAttache->FermerCanal(canal);
   }
 }
 
-void TSequenceurCommunication::DemarrerLecture(HANDLE ACanal, TBytes ADonneesDejaRecues, uint32_t ATaille) {
-  auto* param = new TParamReadFile(this, ACanal, std::move(ADonneesDejaRecues), ATaille);
+void TSequenceurCommunication::DemarrerLecture(HANDLE ACanal, TTamponReception ATampon, uint32_t ATaille,
+                                               size_t ACapaciteUtile) {
+  if (!ATampon.Reserver(ATaille, ACapaciteUtile)) {
+    SignalerErreur(ACanal, LoadResString(SReceptionTropVolumineuse), true);
+    return;
+  }
+  auto* param = new TParamReadFile(this, ACanal, std::move(ATampon), ATaille);
   AjouterParamOperation(param);
   param->FCodeDebut =
-      ReadFile(ACanal, param->FTampon.data(), ATaille, nullptr, param->PtrOverlapped()) ? 0 : GetLastError();
+      ReadFile(ACanal, param->FTampon.Fin(), ATaille, nullptr, param->PtrOverlapped()) ? 0 : GetLastError();
 }
 
 void TSequenceurCommunication::TerminerLecture(TParamReadFile* AParam, DWORD ACodeErreur, DWORD ANbOctets) {
@@ -172,31 +265,46 @@ void TSequenceurCommunication::TerminerLecture(TParamReadFile* AParam, DWORD ACo
     SignalerErreur(canal, FormaterErreurWindowsRes(SErreurLecture, ACodeErreur), true);
     return;
   }
-  TBytes& tampon = AParam->FTampon;
-  if (ANbOctets > tampon.size()) {
+  if (ANbOctets > AParam->FTailleLecture) {
     SignalerErreur(canal, LoadResString(SNbOctetsRecusIncorrect), true);
     return;
   }
-  TBytes donnees = std::move(AParam->FDonneesDejaRecues);
-  const size_t recus = ACodeErreur == ERROR_MORE_DATA ? tampon.size() : ANbOctets;
-  donnees.insert(donnees.end(), tampon.begin(), tampon.begin() + static_cast<ptrdiff_t>(recus));
-  uint32_t taille = static_cast<uint32_t>(tampon.size());
-  if (ACodeErreur == 0) {
-    if (FEncapsulerMessages) {
-      TBytes message;
-      bool enteteIncorrect = false;
-      while (ContientCanal(canal) && ExtraireMessage(donnees, taille, message, enteteIncorrect))
-        FAbonne->TraiterReceptionDonnees(canal, message);
-      if (enteteIncorrect) {
-        SignalerErreur(canal, LoadResString(SEnteteMessageIncorrect), true);
-        return;
-      }
-    } else {
-      FAbonne->TraiterReceptionDonnees(canal, donnees);
+  TTamponReception tampon = std::move(AParam->FTampon);
+  tampon.Ajouter(ACodeErreur == ERROR_MORE_DATA ? AParam->FTailleLecture : ANbOctets);
+  if (!FEncapsulerMessages) {
+    if (ACodeErreur == ERROR_MORE_DATA) {
+      // A long pipe message: reads grow with what has come, within bounds.
+      const size_t pas = std::clamp<size_t>(tampon.Taille() / TailleLectureCanal * TailleLectureCanal,
+                                            TailleLectureCanal, TailleMaxLectureCanal);
+      DemarrerLecture(canal, std::move(tampon), static_cast<uint32_t>(pas));
+      return;
     }
-    if (!ContientCanal(canal)) return;
+    TBytes message(tampon.Donnees(), tampon.Donnees() + tampon.Taille());
+    tampon.Retirer(tampon.Taille());
+    FAbonne->TraiterReceptionDonnees(canal, message);
+    if (ContientCanal(canal)) DemarrerLecture(canal, std::move(tampon), TailleLectureCanal);
+    return;
   }
-  DemarrerLecture(canal, std::move(donnees), taille);
+  // Whole frames are delivered in order; the rest waits for the next read.
+  size_t debut = 0;
+  TypeTrameLue trame;
+  while (ContientCanal(canal)) {
+    trame = AnalyserTrame(tampon.Donnees() + debut, tampon.Taille() - debut);
+    if (trame.EnteteIncorrect) {
+      SignalerErreur(canal, LoadResString(SEnteteMessageIncorrect), true);
+      return;
+    }
+    if (!trame.Complete) break;
+    const uint8_t* charge = tampon.Donnees() + debut + TailleEnteteTrame;
+    TBytes message(charge, charge + (trame.TailleTrame - TailleEnteteTrame));
+    debut += trame.TailleTrame;
+    FAbonne->TraiterReceptionDonnees(canal, message);
+  }
+  if (!ContientCanal(canal)) return;
+  tampon.Retirer(debut);
+  const size_t capaciteUtile = trame.TailleTrame ? trame.TailleTrame : SIZE_MAX;
+  const uint32_t taille = TailleLectureTrame(trame, tampon.Taille());
+  DemarrerLecture(canal, std::move(tampon), taille, capaciteUtile);
 }
 
 void TSequenceurCommunication::DemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) {
@@ -221,8 +329,8 @@ void TSequenceurCommunication::TerminerEcriture(TParamWriteFile* AParam, DWORD A
   if (AParam->FIdEchange != 0) FAbonne->TraiterEnvoiDonnees(AParam->Canal(), AParam->FIdEchange);
 }
 
-void TSequenceurCommunication::DemanderDiffusionParametre(HANDLE ACanal, IInterface* AParametre) {
-  FAbonne->TraiterDiffusionParametre(ACanal, AParametre);
+void TSequenceurCommunication::DemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre) {
+  FAbonne->TraiterDiffusionParametre(ACanal, std::move(AParametre));
 }
 
 void TSequenceurCommunication::DemanderFermetureCanal(HANDLE ACanal, const String& ARaison) {

@@ -11,11 +11,21 @@
 // after "En-tête de message incorrect.". A frame with an empty payload is
 // delivered as soon as its header has arrived.
 //
+// Received bytes go straight into the channel's reception buffer, which
+// grows as they arrive (reads of at most TailleMaxLectureCanal, the buffer
+// at most doubling, never past the frame announced) and is never
+// zero-filled: a header alone costs nothing. The reception buffers of every
+// channel of the process count against one ceiling
+// (PlafondTamponsReception); a channel whose buffer would pass it is closed
+// after "Message refusé : ...".
+//
 // Every error is reported as text through TraiterErreur, before the closing
 // it causes; nothing is raised from a completion except by the subscriber.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "communication/channels/I_PointDAttacheCanauxCommunication.h"
@@ -33,6 +43,8 @@ NV_RESOURCESTRING(SErreurConnexion, u"Erreur de connexion (0x%0:.8x) : %1:s");
 NV_RESOURCESTRING(SErreurDeconnexion, u"Erreur de déconnexion (0x%0:.8x) : %1:s");
 NV_RESOURCESTRING(SNbOctetsRecusIncorrect, u"Le nombre d'octets reçus n'est pas correct.");
 NV_RESOURCESTRING(SEnteteMessageIncorrect, u"En-tête de message incorrect.");
+NV_RESOURCESTRING(SReceptionTropVolumineuse,
+                  u"Message refusé : la mémoire réservée aux messages en cours de réception est épuisée.");
 NV_RESOURCESTRING(SErreurLecture, u"Erreur de lecture (ReadFile, 0x%0:.8x) : %1:s");
 NV_RESOURCESTRING(SErreurEcriture, u"Erreur d'écriture (WriteFile, 0x%0:.8x) : %1:s");
 NV_RESOURCESTRING(SAccesCanalCommunicationFerme, u"Impossible d'accéder à un canal de communication fermé.");
@@ -49,15 +61,76 @@ inline constexpr uint32_t TailleEnteteTrame = 16;
 // The largest payload a frame may announce (256 MiB): a header cannot make
 // the reader allocate more.
 inline constexpr uint32_t TailleMaxMessageEncapsule = 256u * 1024 * 1024;
-// The size of the read kept in flight on every channel.
+// The size of the read kept in flight on every channel, and the largest
+// read a channel asks for while a long message arrives.
 inline constexpr uint32_t TailleLectureCanal = 16384;
+inline constexpr uint32_t TailleMaxLectureCanal = 1024 * 1024;
+// The default ceiling of the process's reception buffers: two messages of
+// the largest size may arrive at once.
+inline constexpr uint64_t PlafondTamponsReceptionParDefaut = 2ull * TailleMaxMessageEncapsule;
+
+// The ceiling of the memory held by the reception buffers of every channel
+// of the process, and that memory now. Any thread.
+uint64_t PlafondTamponsReception();
+// Answers the previous ceiling.
+uint64_t DefinirPlafondTamponsReception(uint64_t APlafond);
+uint64_t OctetsTamponsReception();
 
 // Frames `ADonnees` in place.
 void EncapsulerMessage(TBytes& ADonnees);
+
+// What the first bytes of a framed stream hold: a broken header, a frame not
+// yet whole (TailleTrame 0 while its header is incomplete), or a whole frame
+// of TailleTrame bytes, header included.
+struct TypeTrameLue {
+  bool EnteteIncorrect = false;
+  bool Complete = false;
+  uint64_t TailleTrame = 0;
+};
+TypeTrameLue AnalyserTrame(const uint8_t* ADonnees, size_t ATaille);
+// The read to ask for after `ATailleRecue` bytes of the frame `ATrame`: the
+// missing byte count raised to a multiple of TailleLectureCanal, at most
+// TailleMaxLectureCanal; TailleLectureCanal while the header is incomplete.
+uint32_t TailleLectureTrame(const TypeTrameLue& ATrame, size_t ATailleRecue);
+
 // Takes the first whole message off `ATampon`: see the header comment. On a
-// frame not yet whole, `ATailleLecture` becomes the missing byte count raised
-// to a multiple of TailleLectureCanal; after a message, TailleLectureCanal.
+// frame not yet whole, `ATailleLecture` becomes TailleLectureTrame; after a
+// message, TailleLectureCanal.
 bool ExtraireMessage(TBytes& ATampon, uint32_t& ATailleLecture, TBytes& AMessage, bool& AEnteteIncorrect);
+
+// The bytes a channel received and has not delivered yet. The buffer grows
+// only when asked for room, is never zero-filled, and counts its capacity
+// against the process's ceiling while it lives.
+class TTamponReception {
+ public:
+  TTamponReception() = default;
+  TTamponReception(TTamponReception&& AAutre) noexcept;
+  TTamponReception& operator=(TTamponReception&& AAutre) noexcept;
+  ~TTamponReception();
+
+  const uint8_t* Donnees() const { return FOctets.get(); }
+  size_t Taille() const { return FTaille; }
+  size_t Capacite() const { return FCapacite; }
+  // Where the next received bytes go.
+  uint8_t* Fin() { return FOctets.get() + FTaille; }
+
+  // Room for `ALibre` more bytes: the capacity at least doubles when it
+  // grows, but never past `ACapaciteUtile` (the frame's end when known) unless
+  // the room asked needs it; a buffer four times too large shrinks. False,
+  // nothing changed, when the growth would pass the process's ceiling.
+  bool Reserver(size_t ALibre, size_t ACapaciteUtile = SIZE_MAX);
+  // `ANombre` bytes were written at Fin().
+  void Ajouter(size_t ANombre) { FTaille += ANombre; }
+  // Drops the first `ANombre` bytes.
+  void Retirer(size_t ANombre);
+
+ private:
+  void Liberer();
+
+  std::unique_ptr<uint8_t[]> FOctets;
+  size_t FTaille = 0;
+  size_t FCapacite = 0;
+};
 
 struct IAbonneSequenceurCommunication : IInterface {
   NV_IID("{0BB182BD-AF95-47E5-8BDC-2413E9C9DD7E}", IInterface);
@@ -67,7 +140,9 @@ struct IAbonneSequenceurCommunication : IInterface {
   // One received message; the subscriber takes the bytes and leaves the variable empty.
   virtual void TraiterReceptionDonnees(HANDLE ACanal, TBytes& ADonnees) = 0;
   virtual void TraiterEnvoiDonnees(HANDLE ACanal, uint32_t AIdEchange) = 0;
-  virtual void TraiterDiffusionParametre(HANDLE ACanal, IInterface* AParametre) = 0;
+  // A broadcast parameter; the subscriber is handed the caller's reference
+  // (from the communication thread, the only one: see ThreadCommunication.h).
+  virtual void TraiterDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre) = 0;
   virtual void TraiterTrace(const String& ATrace) = 0;
   // ACanal is INVALID_HANDLE_VALUE when no channel is concerned.
   virtual void TraiterErreur(HANDLE ACanal, const String& AErreur) = 0;
@@ -96,15 +171,17 @@ class TParamOuvertureCanal : public TParamCommunication {
   TBytes FTampon;
 };
 
+// Reads `FTailleLecture` bytes at the end of the channel's reception buffer,
+// which it holds until the next read takes it.
 class TParamReadFile : public TParamCommunication {
  public:
-  TParamReadFile(TSequenceurCommunication* ASequenceur, HANDLE ACanal, TBytes ADonneesDejaRecues, uint32_t ATaille);
+  TParamReadFile(TSequenceurCommunication* ASequenceur, HANDLE ACanal, TTamponReception ATampon, uint32_t ATaille);
   void Terminer(DWORD ACodeErreur, DWORD ANbOctets) override;
   bool EmpecheFermetureCanal() override { return false; }
 
   TSequenceurCommunication* FSequenceur;
-  TBytes FDonneesDejaRecues;
-  TBytes FTampon;
+  TTamponReception FTampon;
+  uint32_t FTailleLecture;
 };
 
 class TParamWriteFile : public TParamCommunication {
@@ -136,7 +213,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
   // Takes the bytes: a caller that keeps no use for them moves them in.
   void DemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange);
-  void DemanderDiffusionParametre(HANDLE ACanal, IInterface* AParametre);
+  // Hands the reference on to the subscriber without counting it.
+  void DemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre);
   void DemanderFermetureCanal(HANDLE ACanal, const String& ARaison);
   void DemanderArret(bool AForcerFermeture);
 
@@ -153,7 +231,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
   void DemarrerOuvertureCanal();
   void TerminerOuverture(TParamOuvertureCanal* AParam, DWORD ACodeErreur);
-  void DemarrerLecture(HANDLE ACanal, TBytes ADonneesDejaRecues, uint32_t ATaille);
+  // Makes room and starts the read; a buffer that cannot grow closes the channel.
+  void DemarrerLecture(HANDLE ACanal, TTamponReception ATampon, uint32_t ATaille, size_t ACapaciteUtile = SIZE_MAX);
   void TerminerLecture(TParamReadFile* AParam, DWORD ACodeErreur, DWORD ANbOctets);
   void TerminerEcriture(TParamWriteFile* AParam, DWORD ACodeErreur);
   void SignalerErreur(HANDLE ACanal, const String& AErreur, bool AFermer);

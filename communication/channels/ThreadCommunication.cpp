@@ -27,8 +27,8 @@ class TProxyAbonneSequenceurCommunication
   void TraiterEnvoiDonnees(HANDLE ACanal, uint32_t AIdEchange) override {
     FThread->EmpilerParamPourService(new TParamTraiterEnvoiDonnees(ACanal, AIdEchange));
   }
-  void TraiterDiffusionParametre(HANDLE ACanal, IInterface* AParametre) override {
-    FThread->EmpilerParamPourService(new TParamTraiterDiffusionParametre(ACanal, AParametre));
+  void TraiterDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre) override {
+    FThread->EmpilerParamPourService(new TParamTraiterDiffusionParametre(ACanal, std::move(AParametre)));
   }
   void TraiterTrace(const String& ATrace) override { FThread->EmpilerParamPourService(new TParamTraiterTrace(ATrace)); }
   void TraiterErreur(HANDLE ACanal, const String& AErreur) override {

@@ -12,6 +12,14 @@
 // it is never held while an event or a request runs, nor while waking the
 // other side. Requests left when the loop has ended are cancelled by the
 // owner with AnnulerParamDeService.
+//
+// Reference counts are not atomic: an object belongs to one thread at a
+// time. What a request or an event carries changes hands with it, through
+// the queue's lock, and the communication thread never counts a reference of
+// the service's thread: a broadcast parameter is moved from the request to
+// the sequencer, to the subscriber and into the event, never copied, so the
+// thread releases nothing the service's thread may be counting at the same
+// time.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +85,7 @@ class TParamTraiterDiffusionParametre : public TParamPourServiceCommunication {
   TParamTraiterDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre)
       : FCanal(ACanal), FParametre(std::move(AParametre)) {}
   void InvoquerAbonne(IAbonneSequenceurCommunication* AAbonne) override {
-    AAbonne->TraiterDiffusionParametre(FCanal, FParametre.get());
+    AAbonne->TraiterDiffusionParametre(FCanal, std::move(FParametre));
   }
   HANDLE FCanal;
   RefPtr<IInterface> FParametre;
@@ -126,11 +134,12 @@ class TParamDemanderDiffusionParametre : public TParamDeServiceCommunication {
  public:
   TParamDemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre)
       : FCanal(ACanal), FParametre(std::move(AParametre)) {}
+  // In the communication thread: the reference goes on, uncounted.
   void InvoquerSequenceur(TSequenceurCommunication* ASequenceur) override {
-    ASequenceur->DemanderDiffusionParametre(FCanal, FParametre.get());
+    ASequenceur->DemanderDiffusionParametre(FCanal, std::move(FParametre));
   }
   void Annuler(IAbonneSequenceurCommunication* AAbonne) override {
-    AAbonne->TraiterDiffusionParametre(FCanal, FParametre.get());
+    AAbonne->TraiterDiffusionParametre(FCanal, std::move(FParametre));
   }
   HANDLE FCanal;
   RefPtr<IInterface> FParametre;

@@ -448,8 +448,10 @@ void TAbonneServiceCommunicationPourIntermediaire::TraiterEnvoiDonnees(HANDLE AC
   if (RefPtr<TIntermediaireServiceCommunication> i = Proprietaire(ACanal)) i->TraiterEnvoiDonnees(AIdEchange);
 }
 
-void TAbonneServiceCommunicationPourIntermediaire::TraiterDiffusionParametre(HANDLE ACanal, IInterface* AParametre) {
-  if (RefPtr<TIntermediaireServiceCommunication> i = Proprietaire(ACanal)) i->TraiterDiffusionParametre(AParametre);
+void TAbonneServiceCommunicationPourIntermediaire::TraiterDiffusionParametre(HANDLE ACanal,
+                                                                             RefPtr<IInterface> AParametre) {
+  if (RefPtr<TIntermediaireServiceCommunication> i = Proprietaire(ACanal))
+    i->TraiterDiffusionParametre(AParametre.get());
 }
 
 void TAbonneServiceCommunicationPourIntermediaire::TraiterErreur(HANDLE ACanal, const String& AErreur) {

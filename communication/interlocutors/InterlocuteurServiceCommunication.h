@@ -222,7 +222,7 @@ class TAbonneServiceCommunicationPourIntermediaire
   void TraiterFermetureCanal(HANDLE ACanal) override;
   void TraiterReceptionDonnees(HANDLE ACanal, TBytes& ADonnees) override;
   void TraiterEnvoiDonnees(HANDLE ACanal, uint32_t AIdEchange) override;
-  void TraiterDiffusionParametre(HANDLE ACanal, IInterface* AParametre) override;
+  void TraiterDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre) override;
   void TraiterTrace(const String&) override {}
   void TraiterErreur(HANDLE ACanal, const String& AErreur) override;
   void TraiterArret(int32_t) override {}
@@ -292,7 +292,7 @@ class TAbonneServiceCommunicationPourInterlocuteur
   void TraiterFermetureCanal(HANDLE) override {}
   void TraiterReceptionDonnees(HANDLE, TBytes&) override {}
   void TraiterEnvoiDonnees(HANDLE, uint32_t) override {}
-  void TraiterDiffusionParametre(HANDLE, IInterface*) override {}
+  void TraiterDiffusionParametre(HANDLE, RefPtr<IInterface>) override {}
   void TraiterTrace(const String& ATrace) override;
   void TraiterErreur(HANDLE ACanal, const String& AErreur) override;
   void TraiterArret(int32_t) override {}

@@ -107,8 +107,8 @@ void TAbonnesServiceCommunication::TraiterEnvoiDonnees(HANDLE ACanal, uint32_t A
   Diffuser([ACanal, AIdEchange](IAbonneServiceCommunication* a) { a->TraiterEnvoiDonnees(ACanal, AIdEchange); });
 }
 
-void TAbonnesServiceCommunication::TraiterDiffusionParametre(HANDLE ACanal, IInterface* AParametre) {
-  RefPtr<IInterface> parametre(AParametre);
+void TAbonnesServiceCommunication::TraiterDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre) {
+  RefPtr<IInterface> parametre = std::move(AParametre);
   Diffuser([ACanal, parametre](IAbonneServiceCommunication* a) {
     a->TraiterDiffusionParametre(ACanal, parametre.get());
   });

@@ -488,8 +488,9 @@ class TTableauPartage {
     bloc_ = nullptr;
   }
 
-  // For the containers: writable slots of a storage that they made private.
-  T* Ecriture() { return Elements(bloc_); }
+  // For the containers: writable slots of a storage that they made private
+  // (null for an empty one, which has no block).
+  T* Ecriture() { return bloc_ ? Elements(bloc_) : nullptr; }
   // Makes the storage private (a copy of its first `count` slots, same length) when it is shared.
   void Privatiser(int32_t count) {
     if (Partage()) *this = Copie(data(), count, Length());

@@ -1,6 +1,7 @@
 #include "foundation/translation/Traduction.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "foundation/translation/ChangementDeLangue.h"
 #include "foundation/texts/EntitesSgml.h"
@@ -190,6 +191,25 @@ TDictionnaireTraductions::TDictionnaireTraductions(StringView nomFichierDrc)
 
 TDictionnaireTraductions::~TDictionnaireTraductions() = default;
 
+namespace {
+// One lock for the counts of every dictionary: a release that frees one
+// must not hold a lock that the dictionary owns.
+std::mutex& VerrouComptesDictionnaires() {
+  static std::mutex verrou;
+  return verrou;
+}
+}  // namespace
+
+int32_t TDictionnaireTraductions::_AddRef() {
+  std::lock_guard v(VerrouComptesDictionnaires());
+  return TAvecInterfaces::_AddRef();
+}
+
+int32_t TDictionnaireTraductions::_Release() {
+  std::lock_guard v(VerrouComptesDictionnaires());
+  return TAvecInterfaces::_Release();
+}
+
 TChaineMultilingue& TDictionnaireTraductions::Chaine(StringView cle) {
   auto& p = FDictParCle[CleDictionnaire(cle)];
   if (!p) p = std::make_unique<TChaineMultilingue>(FLangues.size());
@@ -323,7 +343,7 @@ RefPtr<IDictionnaireTraductions> TSingletonDictionnaireTraductions::GetDictionna
   RefPtr<IDictionnaireTraductions> d;
   try {
     DeterminerRestrictionsApiWindows();
-    d = RefPtr<IDictionnaireTraductions>(new TDictionnaireTraductions(nom));
+    d = RefPtr<IDictionnaireTraductions>(New<TDictionnaireTraductions>(nom).get());
   } catch (...) {
     d = nullptr;
   }

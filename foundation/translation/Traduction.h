@@ -83,6 +83,12 @@ class TDictionnaireTraductions : public TAvecInterfaces<TObjetInterfacable, IDic
   explicit TDictionnaireTraductions(StringView nomFichierDrcACharger);
   ~TDictionnaireTraductions() override;
 
+  // Reached from every thread (the resource-string hooks serve the
+  // communication thread's errors too), unlike other objects: its references
+  // are counted under a lock.
+  int32_t _AddRef() override;
+  int32_t _Release() override;
+
   std::vector<LANGID> Langues() override;
   std::vector<LANGID> LanguesEvaluees() override;
   String Traduire(StringView cle) override;

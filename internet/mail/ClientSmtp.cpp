@@ -642,7 +642,7 @@ class TAbonneSequenceurCommunicationClientSmtp
     Pomper();
   }
   void TraiterEnvoiDonnees(HANDLE, uint32_t) override { FClientSmtp->FDebutAttenteReponse = TickCountMs(); }
-  void TraiterDiffusionParametre(HANDLE, IInterface*) override {}
+  void TraiterDiffusionParametre(HANDLE, RefPtr<IInterface>) override {}
   void TraiterTrace(const String& ATrace) override { FClientSmtp->Tracer(ATrace); }
   void TraiterErreur(HANDLE, const String& AErreur) override {
     FClientSmtp->SignalerErreur(AErreur, true);

@@ -113,10 +113,11 @@ void CompletionPortObject::RunReady(int timeoutMs) {
   epoll_event events[64];
   int n = ::epoll_wait(epoll_, events, 64, timeoutMs);
   for (int i = 0; i < n; ++i) {
-    // epoll_event is packed on x86-64: its data is read by value, never bound
-    // to a reference at a misaligned address.
-    const uint64_t id = events[i].data.u64;
-    if (id == 0) {
+    // Copied out: epoll_event is packed, its 64-bit field misaligned, and
+    // no reference may be bound to it.
+    const uint64_t registration = events[i].data.u64;
+    const uint32_t flags = events[i].events;
+    if (registration == 0) {
       uint64_t value;
       [[maybe_unused]] ssize_t r = ::read(wake_, &value, sizeof value);
       continue;
@@ -124,10 +125,10 @@ void CompletionPortObject::RunReady(int timeoutMs) {
     std::shared_ptr<Pollable> target;
     {
       std::lock_guard lock(watchMutex_);
-      auto it = watched_.find(id);
+      auto it = watched_.find(registration);
       if (it != watched_.end()) target = it->second.lock();
     }
-    if (target) target->OnReady(events[i].events);
+    if (target) target->OnReady(flags);
   }
 }
 

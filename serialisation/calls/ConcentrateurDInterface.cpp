@@ -6,9 +6,11 @@
 #include "platform/core/Format.h"
 
 namespace {
+// Never destroyed: proxies freed by other objects' destructors at exit may
+// still need it.
 std::unordered_map<GUID, TEntreeInterfaceDistante>& Registre() {
-  static std::unordered_map<GUID, TEntreeInterfaceDistante> registre;
-  return registre;
+  static auto* registre = new std::unordered_map<GUID, TEntreeInterfaceDistante>;
+  return *registre;
 }
 }  // namespace
 
@@ -48,15 +50,15 @@ const TEntreeInterfaceDistante& TRegistreInterfacesDistantes::Requise(const GUID
 }
 
 TConcentrateurDInterface::~TConcentrateurDInterface() {
-  if (FProxy) FEntree->DetruireProxy(FProxy);
+  if (FProxy) FEntree.DetruireProxy(FProxy);
 }
 
 void TConcentrateurDInterface::Initialiser(const RefPtr<IInfoServiceInvocable>& info) {
-  const TEntreeInterfaceDistante& entree = TRegistreInterfacesDistantes::Requise(info->GetGuidService());
-  if (FProxy) FEntree->DetruireProxy(FProxy);
+  const TEntreeInterfaceDistante entree = TRegistreInterfacesDistantes::Requise(info->GetGuidService());
+  if (FProxy) FEntree.DetruireProxy(FProxy);
   FProxy = nullptr;
   FInfoService = info;
-  FEntree = &entree;
+  FEntree = entree;
   FProxy = entree.CreerProxy(*this);
 }
 

@@ -81,7 +81,9 @@ struct TEntreeInterfaceDistante {
 };
 
 // The registry of the interfaces that the generator described; filled by the
-// registration functions of the libraries, read by concentrators.
+// registration functions of the libraries, read by concentrators. It lives
+// until the process ends, so that objects freed at exit may still look up an
+// interface; a concentrator keeps a copy of its entry all the same.
 class TRegistreInterfacesDistantes {
  public:
   static void Recenser(const GUID& guid, const TEntreeInterfaceDistante& entree);
@@ -135,7 +137,9 @@ class TConcentrateurDInterface : public TObjetInterfacable {
 
  private:
   RefPtr<IInfoServiceInvocable> FInfoService;
-  const TEntreeInterfaceDistante* FEntree = nullptr;
+  // A copy: the proxy is freed by the functions that built it, whatever
+  // became of the registry meanwhile.
+  TEntreeInterfaceDistante FEntree;
   IInterface* FProxy = nullptr;
 };
 

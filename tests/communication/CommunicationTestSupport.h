@@ -59,7 +59,7 @@ class TAbonneTest : public TAvecInterfaces<TObjetInterfacable, IAbonneSequenceur
     d.clear();
   }
   void TraiterEnvoiDonnees(HANDLE c, uint32_t id) override { Ajouter(Evenement::Envoi, c, {}, {}, id); }
-  void TraiterDiffusionParametre(HANDLE c, IInterface*) override { Ajouter(Evenement::Diffusion, c); }
+  void TraiterDiffusionParametre(HANDLE c, RefPtr<IInterface>) override { Ajouter(Evenement::Diffusion, c); }
   void TraiterTrace(const String& t) override { Ajouter(Evenement::Trace, INVALID_HANDLE_VALUE, t); }
   void TraiterErreur(HANDLE c, const String& e) override { Ajouter(Evenement::Erreur, c, e); }
 

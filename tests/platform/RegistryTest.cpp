@@ -221,6 +221,7 @@ TEST_F(Registry, WindowsStyleCallsAnswerWindowsCodes) {
   // Rights of the handle, malformed paths, unknown handles.
   ASSERT_EQ(RegOpenKeyEx(k, u"Alpha", 0, KEY_READ, &sub), ERROR_SUCCESS);
   EXPECT_EQ(RegSetValueEx(sub, u"X", REG_DWORD, &one, 4), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCloseKey(sub), ERROR_SUCCESS);
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"\\Software", 0, KEY_READ, &sub), ERROR_BAD_PATHNAME);
   EXPECT_EQ(RegOpenKeyEx(k, u"a\\\\b", 0, KEY_READ, &sub), ERROR_BAD_PATHNAME);
   EXPECT_EQ(RegCreateKeyEx(k, String(256, u'x'), 0, KEY_READ, &sub), ERROR_BAD_PATHNAME);

@@ -1,12 +1,20 @@
 #include "communication/channels/GestionMessagesWindowsInterProcessus.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "communication/channels/MessagesInterProcessus.h"
 #include "foundation/system/InfosSysteme.h"
+#include "platform/system/SettingsRoot.h"
 
 namespace {
 
@@ -26,6 +34,43 @@ TEST(MessagesInterProcessus, EnregistrementPartage) {
   EXPECT_TRUE(fenetre.MessageAutorise(m + 1));
   EXPECT_FALSE(fenetre.MessageAutorise(0));
   EXPECT_FALSE(fenetre.MessageAutorise(m + 2));  // after the last position given
+}
+
+// Any process of the user may post to a listener: only datagrams of exactly
+// our size and mark are taken; a longer one is not cut down to ours.
+TEST(MessagesInterProcessus, SeulsLesDatagrammesExactsSontPris) {
+  TEcouteurMessagesInterProcessus ecouteur;
+  std::filesystem::path chemin;
+  for (const auto& e : std::filesystem::directory_iterator(::SettingsRoot() / "messages" / std::to_string(getuid())))
+    if (e.path().filename().string().rfind("ecouteur-", 0) == 0) chemin = e.path();
+  ASSERT_FALSE(chemin.empty());
+  sockaddr_un adresse{};
+  adresse.sun_family = AF_UNIX;
+  std::strncpy(adresse.sun_path, chemin.c_str(), sizeof adresse.sun_path - 1);
+  const int emetteur = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(emetteur, 0);
+  auto poster = [&](std::vector<uint8_t> octets) {
+    ASSERT_EQ(sendto(emetteur, octets.data(), octets.size(), 0, reinterpret_cast<const sockaddr*>(&adresse),
+                     sizeof adresse),
+              static_cast<ssize_t>(octets.size()));
+  };
+  // Mark, message, wParam, lParam, flags, process: 32 bytes.
+  std::vector<uint8_t> juste = {0x57, 0x50, 0x49, 0x4D, 0x01, 0xC0, 0, 0};
+  juste.resize(32, 0);
+  juste[8] = 7;
+  std::vector<uint8_t> long_ = juste;
+  long_.resize(36, 0xFF);
+  std::vector<uint8_t> court(juste.begin(), juste.end() - 1);
+  std::vector<uint8_t> marque = juste;
+  marque[0] ^= 1;
+  for (const auto& refuse : {long_, court, marque}) poster(refuse);
+  poster(juste);
+  TypeMessageInterProcessus message;
+  ASSERT_TRUE(ecouteur.Lire(message));  // the three others were dropped on the way
+  EXPECT_EQ(message.Message, 0xC001u);
+  EXPECT_EQ(message.WParam, 7u);
+  EXPECT_FALSE(ecouteur.Lire(message));
+  close(emetteur);
 }
 
 // A child process registers the same message with another letter case and

@@ -2,10 +2,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
+#include "communication/channels/PointDAttacheSockets.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "foundation/system/NVPath.h"
 #include "platform/io/NamedPipes.h"
@@ -51,7 +60,111 @@ TBytes Trame(const TBytes& charge) {
   return t;
 }
 
+// A frame header announcing `taille` payload bytes.
+TBytes EnteteAnnoncant(uint64_t taille) {
+  TBytes t = Trame({});
+  const uint64_t v = taille * MultiplicateurTrame;
+  for (int i = 0; i < 8; ++i) t[8 + i] = uint8_t(v >> (8 * i));
+  return t;
+}
+
+// Writes as long as the peer reads; answers whether everything went.
+bool EcrireTant(HANDLE client, const TBytes& octets) {
+  for (size_t debut = 0; debut < octets.size();) {
+    const DWORD morceau = static_cast<DWORD>(std::min<size_t>(65536, octets.size() - debut));
+    DWORD ecrits = 0;
+    if (!WriteFile(client, octets.data() + debut, morceau, &ecrits, nullptr)) return false;
+    debut += morceau;
+  }
+  return true;
+}
+
+// The process's peak resident memory in KiB, after resetting it when the
+// kernel lets us (each test runs in its own process otherwise).
+long MemoireResidenteMaxKio(bool remettreAZero) {
+  if (remettreAZero) std::ofstream("/proc/self/clear_refs") << "5";
+  std::ifstream statut("/proc/self/status");
+  std::string ligne;
+  while (std::getline(statut, ligne))
+    if (ligne.rfind("VmHWM:", 0) == 0) return std::stol(ligne.substr(6));
+  return -1;
+}
+
+// Lowers the reception ceiling for one test.
+struct PlafondReceptionEssai {
+  explicit PlafondReceptionEssai(uint64_t plafond) : precedent(DefinirPlafondTamponsReception(plafond)) {}
+  ~PlafondReceptionEssai() { DefinirPlafondTamponsReception(precedent); }
+  uint64_t precedent;
+};
+
+const Evenement* ErreurDuCanal(const TAbonneTest& abonne) { return abonne.Premier(Evenement::Erreur); }
+
+// A broadcast parameter that notes every count of its references made
+// outside the thread that created it.
+class TParametreSurveille final : public IInterface {
+ public:
+  HRESULT QueryInterface(const GUID&, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  int32_t _AddRef() override {
+    Noter();
+    return ++compte;
+  }
+  int32_t _Release() override {
+    Noter();
+    return --compte;
+  }
+  std::atomic<int32_t> compte{0};
+  std::atomic<int> horsProprietaire{0};
+
+ private:
+  void Noter() {
+    if (std::this_thread::get_id() != proprietaire) ++horsProprietaire;
+  }
+  const std::thread::id proprietaire = std::this_thread::get_id();
+};
+
 }  // namespace
+
+TEST(TamponReception, GrowsByDoublingWithinTheFrameAndCountsAgainstTheCeiling) {
+  const uint64_t avant = OctetsTamponsReception();
+  {
+    TTamponReception tampon;
+    ASSERT_TRUE(tampon.Reserver(TailleLectureCanal));
+    EXPECT_EQ(tampon.Capacite(), TailleLectureCanal);
+    EXPECT_EQ(OctetsTamponsReception(), avant + TailleLectureCanal);
+    std::memset(tampon.Fin(), 7, 100);
+    tampon.Ajouter(100);
+    // Room for 16 KiB more: the capacity doubles, the bytes stay.
+    ASSERT_TRUE(tampon.Reserver(TailleLectureCanal));
+    EXPECT_EQ(tampon.Capacite(), 2u * TailleLectureCanal);
+    EXPECT_EQ(tampon.Taille(), 100u);
+    EXPECT_EQ(tampon.Donnees()[99], 7);
+    // Doubling stops at the frame's end, unless the room asked needs more.
+    ASSERT_TRUE(tampon.Reserver(2 * TailleLectureCanal, 40000));
+    EXPECT_EQ(tampon.Capacite(), 40000u);
+    ASSERT_TRUE(tampon.Reserver(4 * TailleLectureCanal, 40000));
+    EXPECT_EQ(tampon.Capacite(), 100u + 4 * TailleLectureCanal);
+    // Past the ceiling nothing changes.
+    {
+      PlafondReceptionEssai plafond(OctetsTamponsReception() + 1000);
+      EXPECT_FALSE(tampon.Reserver(TailleMaxLectureCanal));
+      EXPECT_EQ(tampon.Capacite(), 100u + 4 * TailleLectureCanal);
+      EXPECT_EQ(OctetsTamponsReception(), avant + tampon.Capacite());
+    }
+    // A buffer four times too large shrinks to what is asked.
+    ASSERT_TRUE(tampon.Reserver(TailleMaxLectureCanal));
+    tampon.Retirer(60);
+    ASSERT_TRUE(tampon.Reserver(1000));
+    EXPECT_EQ(tampon.Capacite(), 1040u);
+    EXPECT_EQ(tampon.Taille(), 40u);
+    EXPECT_EQ(tampon.Donnees()[0], 7);
+    TTamponReception autre = std::move(tampon);
+    EXPECT_EQ(OctetsTamponsReception(), avant + 1040);
+  }
+  EXPECT_EQ(OctetsTamponsReception(), avant);
+}
 
 TEST(ExtraireMessage, FrameRules) {
   struct Cas {
@@ -74,6 +187,9 @@ TEST(ExtraireMessage, FrameRules) {
   for (int i = 0; i < 8; ++i) deuxGio[8 + i] = uint8_t(v >> (8 * i));
   TBytes debut40000 = Trame(Octets(40000));
   debut40000.resize(16384);
+  TBytes maximum = Trame({});
+  const uint64_t vmax = uint64_t(TailleMaxMessageEncapsule) * MultiplicateurTrame;
+  for (int i = 0; i < 8; ++i) maximum[8 + i] = uint8_t(vmax >> (8 * i));
   const Cas cas[] = {
       {"short", TBytes(15, 0), false, false, 1, 0},
       {"empty payload, header only", Trame({}), true, false, TailleLectureCanal, 0},
@@ -83,6 +199,8 @@ TEST(ExtraireMessage, FrameRules) {
       {"huge length", negatif, false, true, 1, 0},
       {"2 GiB announced", deuxGio, false, true, 1, 0},
       {"40000 after 16384", debut40000, false, false, 32768, 0},
+      // The largest frame announced: the next read is one bounded step, not the whole payload.
+      {"256 MiB announced", maximum, false, false, TailleMaxLectureCanal, 0},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -159,12 +277,130 @@ TEST(SequenceurCommunication, BadHeaderClosesTheChannel) {
   CloseHandle(client);
 }
 
+// Headers announcing the largest payload cost nothing until the payload comes:
+// three pipe clients and a TCP peer each send one and a few bytes, then leave.
+TEST(SequenceurCommunication, AnnouncedSizeIsNotAllocatedBeforeItArrives) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\EnteteMaximum";
+  ServiceTest service(Serveur(nom), true);
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Init) == 1; }));
+
+  int ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(ecoute, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  ASSERT_EQ(::listen(ecoute, 1), 0);
+  socklen_t longueur = sizeof adresse;
+  ASSERT_EQ(::getsockname(ecoute, reinterpret_cast<sockaddr*>(&adresse), &longueur), 0);
+  sockaddr_storage distante{};
+  std::memcpy(&distante, &adresse, sizeof adresse);
+
+  const uint64_t avant = OctetsTamponsReception();
+  const long picAvant = MemoireResidenteMaxKio(true);
+  TBytes envoi = EnteteAnnoncant(TailleMaxMessageEncapsule);
+  const TBytes debut = Octets(1000);
+  envoi.insert(envoi.end(), debut.begin(), debut.end());
+  for (int i = 0; i < 3; ++i) {
+    HANDLE client = OpenNamedPipe(nom, AccesClientTubes);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Ouverture) == i + 1; }));
+    Ecrire(client, envoi, {envoi.size()});
+    CloseHandle(client);
+  }
+  {
+    ServiceTest tcp(RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheClientSocket>(distante)), true);
+    int pair = ::accept(ecoute, nullptr, nullptr);
+    ASSERT_GE(pair, 0);
+    ASSERT_EQ(::write(pair, envoi.data(), envoi.size()), static_cast<ssize_t>(envoi.size()));
+    ::close(pair);
+    ASSERT_TRUE(tcp.Pomper([&] { return tcp.abonne.Compter(Evenement::Fermeture) == 1; }));
+    EXPECT_EQ(tcp.abonne.Compter(Evenement::Reception), 0);
+  }
+  ::close(ecoute);
+  // Each channel read the header and the bytes that followed, then its end.
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Fermeture) == 3; }));
+  EXPECT_EQ(service.abonne.Compter(Evenement::Reception), 0);
+  EXPECT_EQ(service.abonne.Compter(Evenement::Erreur), 0);
+  const long croissanceKio = MemoireResidenteMaxKio(false) - picAvant;
+  EXPECT_LT(croissanceKio, 64 * 1024) << "the peak grew by " << croissanceKio << " KiB";
+  // The closed channels gave their buffers back.
+  service.Arreter();
+  EXPECT_EQ(OctetsTamponsReception(), avant);
+}
+
+// The ceiling covers every channel of the process, whatever its thread: a
+// second channel whose frame cannot fit beside a first one is closed, the
+// first one's frame still arrives whole.
+TEST(SequenceurCommunication, ReceptionCeilingIsSharedByTheProcess) {
+  const uint64_t avant = OctetsTamponsReception();
+  PlafondReceptionEssai plafond(avant + 3 * 1024 * 1024);
+  const String nomA = u"\\\\.\\pipe\\Norvane\\Test\\PlafondA";
+  const String nomB = u"\\\\.\\pipe\\Norvane\\Test\\PlafondB";
+  ServiceTest serviceA(Serveur(nomA), true);
+  ServiceTest serviceB(Serveur(nomB), true);
+  HANDLE clientA = OuvrirClientBrut(serviceA, nomA);
+  HANDLE clientB = OuvrirClientBrut(serviceB, nomB);
+
+  const size_t deuxMio = 2 * 1024 * 1024;
+  const TBytes charge = Octets(deuxMio, 9);
+  const TBytes trameA = Trame(charge);
+  const size_t premierePartie = 1536 * 1024;
+  ASSERT_TRUE(EcrireTant(clientA, TBytes(trameA.begin(), trameA.begin() + premierePartie)));
+  // A holds room for its whole frame before B starts.
+  ASSERT_TRUE(serviceA.Pomper([&] { return OctetsTamponsReception() >= avant + deuxMio; }));
+
+  TBytes trameB = EnteteAnnoncant(deuxMio);
+  const TBytes debutB = Octets(premierePartie, 4);
+  trameB.insert(trameB.end(), debutB.begin(), debutB.end());
+  EcrireTant(clientB, trameB);  // fails once B is closed
+  ASSERT_TRUE(serviceB.Pomper([&] { return serviceB.abonne.Compter(Evenement::Fermeture) == 1; }));
+  ASSERT_NE(ErreurDuCanal(serviceB.abonne), nullptr);
+  EXPECT_EQ(ErreurDuCanal(serviceB.abonne)->texte,
+            u"Message refusé : la mémoire réservée aux messages en cours de réception est épuisée.");
+  EXPECT_EQ(serviceB.abonne.Compter(Evenement::Reception), 0);
+
+  ASSERT_TRUE(EcrireTant(clientA, TBytes(trameA.begin() + premierePartie, trameA.end())));
+  ASSERT_TRUE(serviceA.Pomper([&] { return serviceA.abonne.Compter(Evenement::Reception) == 1; }));
+  EXPECT_EQ(serviceA.abonne.Premier(Evenement::Reception)->donnees, charge);
+  EXPECT_EQ(serviceA.abonne.Compter(Evenement::Erreur), 0);
+  CloseHandle(clientA);
+  CloseHandle(clientB);
+  ASSERT_TRUE(serviceA.Pomper([&] { return serviceA.abonne.Compter(Evenement::Fermeture) == 1; }));
+  serviceA.Arreter();
+  serviceB.Arreter();
+  EXPECT_EQ(OctetsTamponsReception(), avant);
+}
+
+// Pipe messages read in message mode come in parts; the parts count too.
+TEST(SequenceurCommunication, LongPipeMessagesCountAgainstTheCeiling) {
+  const uint64_t avant = OctetsTamponsReception();
+  PlafondReceptionEssai plafond(avant + 1024 * 1024);
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\MessageLong";
+  ServiceTest service(Serveur(nom, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE), false);
+  HANDLE client = OuvrirClientBrut(service, nom);
+  const TBytes moyen = Octets(400 * 1024, 2);
+  Ecrire(client, moyen, {moyen.size()});
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Reception) == 1; }));
+  EXPECT_EQ(service.abonne.Premier(Evenement::Reception)->donnees, moyen);
+  const TBytes long_ = Octets(3 * 1024 * 1024, 3);
+  DWORD ecrits = 0;
+  WriteFile(client, long_.data(), static_cast<DWORD>(long_.size()), &ecrits, nullptr);  // fails once closed
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Fermeture) == 1; }));
+  ASSERT_NE(ErreurDuCanal(service.abonne), nullptr);
+  EXPECT_EQ(ErreurDuCanal(service.abonne)->texte,
+            u"Message refusé : la mémoire réservée aux messages en cours de réception est épuisée.");
+  EXPECT_EQ(service.abonne.Compter(Evenement::Reception), 1);
+  CloseHandle(client);
+  service.Arreter();
+  EXPECT_EQ(OctetsTamponsReception(), avant);
+}
+
 TEST(SequenceurCommunication, SecondSequencerOnOneAttachmentPointIsRefused) {
   auto point = Serveur(u"\\\\.\\pipe\\Norvane\\Test\\Verrou");
-  RefPtr<TAbonneTest> abonne(NewObject<TAbonneTest>());
-  TSequenceurCommunication premier(point, RefPtr<IAbonneSequenceurCommunication>(abonne.get()), true);
+  TAbonneTest abonne;  // outlives the sequencers that count on it
+  TSequenceurCommunication premier(point, RefPtr<IAbonneSequenceurCommunication>(&abonne), true);
   try {
-    TSequenceurCommunication second(point, RefPtr<IAbonneSequenceurCommunication>(abonne.get()), true);
+    TSequenceurCommunication second(point, RefPtr<IAbonneSequenceurCommunication>(&abonne), true);
     FAIL() << "second sequencer accepted";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Impossible d'accéder aux mêmes canaux de communication depuis plusieurs threads.");
@@ -234,6 +470,28 @@ TEST(ThreadCommunication, CancelledSendsReportOnce) {
   EXPECT_EQ(interrompues, 1);
   EXPECT_EQ(client.abonne.Compter(Evenement::Erreur), erreursAvant + 1);
   EXPECT_EQ(client.abonne.Compter(Evenement::Diffusion), 1);  // a broadcast still arrives
+}
+
+// Reference counts are not atomic: a broadcast parameter crosses the
+// communication thread and comes back without that thread ever counting it,
+// also when the request is cancelled instead.
+TEST(ThreadCommunication, BroadcastParameterIsNeverCountedByTheThread) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\Diffusion";
+  TParametreSurveille parametre;
+  {
+    ServiceTest service(Serveur(nom), true);
+    ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Init) == 1; }));
+    for (int i = 0; i < 50; ++i) service.thread->DemanderDiffusionParametre(7, RefPtr<IInterface>(&parametre));
+    ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Diffusion) == 50; }));
+    EXPECT_EQ(parametre.compte.load(), 0);
+    service.thread->DemanderArret(true);
+    service.thread->WaitFor();
+    service.thread->DemanderDiffusionParametre(7, RefPtr<IInterface>(&parametre));
+    service.Arreter();  // cancels the last one
+    EXPECT_EQ(service.abonne.Compter(Evenement::Diffusion), 51);
+  }
+  EXPECT_EQ(parametre.compte.load(), 0);
+  EXPECT_EQ(parametre.horsProprietaire.load(), 0);
 }
 
 TEST(PointDAttacheTubesNommes, SignallingPipesAreNotOpenToEveryone) {

@@ -257,7 +257,7 @@ class TAbonneServiceEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneSe
   void TraiterFermetureCanal(HANDLE canal) override { Fermetures.push_back(canal); }
   void TraiterReceptionDonnees(HANDLE, TBytes& donnees) override { Recus.push_back(donnees); }
   void TraiterEnvoiDonnees(HANDLE, uint32_t) override {}
-  void TraiterDiffusionParametre(HANDLE, IInterface*) override {}
+  void TraiterDiffusionParametre(HANDLE, RefPtr<IInterface>) override {}
   void TraiterTrace(const String&) override {}
   void TraiterErreur(HANDLE canal, const String& erreur) override { Erreurs.push_back({canal, erreur}); }
   void TraiterArret(int32_t) override {}

@@ -111,6 +111,10 @@ class RoutesInterlocuteurTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The channel closes first, as a real one does at the end: its queue and
+    // the routes through it go, and with them the references between the
+    // hops and the interlocutors.
+    if (versB) versB->Fermer();
     for (auto& i : FActifs)
       if (i->EstConnecte()) i->Activer(false);
   }

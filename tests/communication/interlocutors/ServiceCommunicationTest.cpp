@@ -57,9 +57,9 @@ class TAbonneServiceEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneSe
     e.id = id;
     Ajouter(std::move(e));
   }
-  void TraiterDiffusionParametre(HANDLE c, IInterface* p) override {
+  void TraiterDiffusionParametre(HANDLE c, RefPtr<IInterface> p) override {
     Ev e(Ev::Diffusion, c);
-    e.parametre = p;
+    e.parametre = p.get();
     Ajouter(std::move(e));
   }
   void TraiterTrace(const String& t) override { Ajouter(Ev(Ev::Trace, INVALID_HANDLE_VALUE, t)); }

@@ -135,7 +135,7 @@ TEST(ChangementDeLangue, DossierDeMiseAJour) {
       "[Module_A]\nFichier=absent.nvres\nLangues=1033\n[Module_B]\nFichier=langues.nvres\nLangues=1036\n";
   Installation i("maj", lng);
   const auto web = nvtest::FreshFolder("web");
-  RefPtr<ServeurDossier> serveur(new ServeurDossier(web));
+  RefPtr<ServeurDossier> serveur = New<ServeurDossier>(web);
   DefinirClientHttpModulesRessources(serveur.get());
   DefinirVersionApplication(u"2025.0.1.0");
 

@@ -1,7 +1,10 @@
 // The translation chain on real bundle files: language change, dictionary, hooks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "foundation/translation/ChangementDeLangue.h"
 #include "foundation/translation/HooksTraduction.h"
@@ -90,7 +93,7 @@ TEST(ChangementDeLangue, MiseAJourVerifieeAvantRemplacement) {
   const auto local = nvtest::FreshFolder("local");
   EcrireTexte(local / "m.nvres", "ancien");
   EcrireTexte(web / "m.nvres", "nouveau");
-  RefPtr<ServeurDossier> serveur(new ServeurDossier(web));
+  RefPtr<ServeurDossier> serveur = New<ServeurDossier>(web);
   DefinirClientHttpModulesRessources(serveur.get());
   std::vector<String> traces;
   TModuleDeRessources m(FromUtf8((local / "m.nvres").string()), [&](StringView t) { traces.emplace_back(t); });
@@ -135,6 +138,31 @@ TEST(HooksTraduction, ResString) {
   static constexpr ResString SInconnue{u"SInconnue", u"Inconnue"};
   EXPECT_EQ(LoadResString(SBonjour), u"Hello");
   EXPECT_EQ(LoadResString(SInconnue), u"Inconnue");
+  SetResStringLoader(nullptr);
+  TSingletonDictionnaireTraductions::Reinitialiser();
+}
+
+// The hooks serve every thread (the communication thread's errors are
+// resource strings too): the dictionary made by the main thread is counted
+// by several threads at once (the thread sanitizer watches this test).
+TEST(HooksTraduction, ResStringDeTousLesThreads) {
+  gLigne = {u"console"};
+  Preparer("t5", kDrc);
+  TSingletonDictionnaireTraductions::Reinitialiser();
+  UNatureExecutable = kNatureLivree;
+  InitialiserHooksTraduction();
+  DefinirLanguesUIPreferees({1033});
+  static constexpr ResString SBonjourThreads{u"SBonjour", u"Bonjour"};
+  ASSERT_EQ(LoadResString(SBonjourThreads), u"Hello");
+  std::atomic<int> traduites{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) traduites += LoadResString(SBonjourThreads) == u"Hello";
+    });
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(LoadResString(SBonjourThreads), u"Hello");
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(traduites.load(), 8000);
   SetResStringLoader(nullptr);
   TSingletonDictionnaireTraductions::Reinitialiser();
 }

@@ -3,9 +3,25 @@
 // frame onto a real object; results and out-values come back to the caller.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/serialisation/ServiceEssaiEtendu.h"
 
 namespace {
+
+// A concentrator freed by a static object's destructor, at the end of the
+// process: after the function-local statics made while the program ran.
+struct TGardeFinProcessus {
+  TConcentrateurDInterface* Concentrateur = nullptr;
+  ~TGardeFinProcessus() {
+    if (Concentrateur) Concentrateur->Free();
+  }
+} GGardeFinProcessus;
+
+// Entries that count the proxies their functions free.
+int GProxiesDetruitsA = 0;
+int GProxiesDetruitsB = 0;
+void (*GDetruireProxyEssai)(IInterface*) = nullptr;
 
 class TServiceReel : public TAvecInterfaces<TObjetInterfacable, IServiceEssaiEtendu> {
  public:
@@ -115,6 +131,44 @@ TEST(InterfacesDistantes, IndexEtTrameInvalidesSontRefuses) {
   EXPECT_THROW(TConcentrateurDInterface::Retransmettre("{00000000-0000-0000-0000-000000000001}"_guid, cible, 3,
                                                        TTrameAppel{}),
                EArgumentException);
+}
+
+// A concentrator frees its proxy with the functions that built it, even when
+// the registry has changed since.
+TEST(InterfacesDistantes, LeConcentrateurGardeSonEntree) {
+  RecenserInterfaceDistante<IServiceEssai>();
+  const GUID guid = "{6D0A3E52-1B7C-4F98-A2D4-5E8C9B1F0A37}"_guid;
+  TEntreeInterfaceDistante entree = TRegistreInterfacesDistantes::Requise(IServiceEssai::IID);
+  GDetruireProxyEssai = entree.DetruireProxy;
+  entree.DetruireProxy = [](IInterface* p) {
+    ++GProxiesDetruitsA;
+    GDetruireProxyEssai(p);
+  };
+  TRegistreInterfacesDistantes::Recenser(guid, entree);
+  TConcentrateurDInterface* c = NewObject<TConcentrateurDInterface>();
+  c->Initialiser(DescriptionSimple(guid));
+  entree.DetruireProxy = [](IInterface* p) {
+    ++GProxiesDetruitsB;
+    GDetruireProxyEssai(p);
+  };
+  TRegistreInterfacesDistantes::Recenser(guid, entree);
+  c->Free();
+  EXPECT_EQ(GProxiesDetruitsA, 1);
+  EXPECT_EQ(GProxiesDetruitsB, 0);
+}
+
+// A proxy that outlives the registry's users ends cleanly at exit (the
+// address sanitizer sees any read of a destroyed registry).
+TEST(InterfacesDistantes, UnProxyLibereEnFinDeProcessus) {
+  EXPECT_EXIT(
+      {
+        RecenserInterfaceDistante<IServiceEssai>();
+        TConcentrateurDInterface* c = NewObject<TConcentrateurDInterface>();
+        c->Initialiser(DescriptionSimple(IServiceEssai::IID));
+        GGardeFinProcessus.Concentrateur = c;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(InterfacesDistantes, InformationDeTypeDansLOrdreDeLaTable) {

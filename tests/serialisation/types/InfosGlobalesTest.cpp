@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -90,7 +91,9 @@ int32_t Cmp(TypeFoncComparaisonNonType f, T a, T b) {
 }
 
 TTypeInfo* TypeManuel(TTypeKind kind, int32_t size) {
-  auto* t = new TTypeInfo;  // descriptions live for the whole process
+  // Descriptions live for the whole process, as the generated ones do.
+  static auto* descriptions = new std::deque<TTypeInfo>;
+  TTypeInfo* t = &descriptions->emplace_back();
   t->Kind = kind;
   t->Name = u"Manuel";
   t->Size = size;
