@@ -519,7 +519,7 @@ void TControl::SendCancelMode(TControl* sender) {
 // ---- Painting
 
 void TControl::Invalidate() {
-  if (parent_ && Showing()) parent_->InvalidateRect(BoundsRect());
+  if (parent_ && Showing()) parent_->InvalidateRect(BoundsRect(), !controlStyle_.Contains(csOpaque));
 }
 void TControl::Update() {
   if (parent_) parent_->Update();
