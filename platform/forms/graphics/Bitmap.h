@@ -51,6 +51,7 @@ class TBitmap : public TGraphic {
   // Sets the colour and tmFixed.
   void SetTransparentColor(TColor color);
 
+  using TGraphic::LoadFromBytes;
   void LoadFromBytes(const uint8_t* data, size_t size) override;
   std::vector<uint8_t> SaveToBytes() const override;
   void Assign(const TGraphic& source) override;

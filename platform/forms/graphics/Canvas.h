@@ -25,6 +25,7 @@
 #include "platform/core/Strings.h"
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/Types.h"
+#include "platform/forms/graphics/DrawText.h"
 #include "platform/forms/graphics/Font.h"
 
 namespace forms {
@@ -149,6 +150,8 @@ class TCanvas {
   // the distance from r's top to the text's bottom); with DT_CALCRECT r
   // becomes the text's box and nothing is drawn.
   virtual int DrawText(StringView text, TRect& r, UINT format);
+  // The lines DrawText would draw in a rectangle `width` pixels wide.
+  TTextLayout LayoutText(StringView text, int width, UINT format);
   // The font's ascent, descent and average character width on this canvas.
   struct TTextMetric {
     int Height = 0, Ascent = 0, Descent = 0, AveCharWidth = 0, MaxCharWidth = 0, InternalLeading = 0;

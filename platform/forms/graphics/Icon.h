@@ -26,6 +26,7 @@ class TIcon : public TGraphic {
   // transparent colour when Transparent, else opaque).
   void AddImage(const TBitmap& bitmap);
 
+  using TGraphic::LoadFromBytes;
   void LoadFromBytes(const uint8_t* data, size_t size) override;
   // Every image, as PNG entries.
   std::vector<uint8_t> SaveToBytes() const override;

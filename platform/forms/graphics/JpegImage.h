@@ -24,6 +24,7 @@ class TJPEGImage : public TGraphic {
   bool Grayscale() const { return grayscale_; }
   void SetGrayscale(bool v);
 
+  using TGraphic::LoadFromBytes;
   void LoadFromBytes(const uint8_t* data, size_t size) override;
   std::vector<uint8_t> SaveToBytes() const override;
   void Assign(const TGraphic& source) override;

@@ -27,6 +27,7 @@ class TPngImage : public TGraphic {
   // Whether the pixels carry an alpha channel (drawn blended).
   bool HasAlpha() const { return hasAlpha_; }
 
+  using TGraphic::LoadFromBytes;
   void LoadFromBytes(const uint8_t* data, size_t size) override;
   std::vector<uint8_t> SaveToBytes() const override;
   void Assign(const TGraphic& source) override;

@@ -49,8 +49,10 @@ TCanvas::Device::~Device() {
 
 void TCanvas::Device::Touch() { version = ++g_stateVersion; }
 
+QRect TCanvas::Device::Area() const { return wholeImage && target ? target->Image().rect() : area; }
+
 QRegion TCanvas::Device::EffectiveClip() const {
-  const QRect a = wholeImage && target ? target->Image().rect() : area;
+  const QRect a = Area();
   if (!state.clip) return QRegion(a);
   return state.clip->intersected(a);
 }
@@ -64,7 +66,7 @@ QPainter* TCanvas::Device::Painter() { return target ? &target->Begin(*this) : n
 
 void TCanvas::Device::Drawn(const QRect& deviceRect) {
   if (inPaint || !target || !target->OnDrawn) return;
-  const QRect r = deviceRect.intersected(wholeImage ? target->Image().rect() : area);
+  const QRect r = deviceRect.intersected(Area());
   if (!r.isEmpty()) target->OnDrawn(r);
 }
 
@@ -172,6 +174,23 @@ struct CanvasAccess {
   static void Changing(TCanvas& c) { c.Changing(); }
   static void Changed(TCanvas& c) { c.Changed(); }
 };
+
+QPainter* qt::StartDrawing(TCanvas& canvas) {
+  if (!CanvasAccess::Require(canvas)) return nullptr;
+  QPainter* p = CanvasAccess::Dev(canvas)->Painter();
+  if (p) CanvasAccess::Changing(canvas);
+  return p;
+}
+
+void qt::FinishDrawing(TCanvas& canvas, const QRectF& bounds) {
+  TCanvas::Device* d = CanvasAccess::Dev(canvas);
+  if (!d) return;
+  if (bounds.isEmpty())
+    d->Drawn();
+  else
+    d->Drawn(d->Transform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1));
+  CanvasAccess::Changed(canvas);
+}
 
 void qt::DrawImageOn(TCanvas& canvas, const QRect& dest, const QImage& image, qreal opacity) {
   if (image.isNull() || dest.isEmpty() || !CanvasAccess::Require(canvas)) return;
@@ -756,7 +775,10 @@ void TCanvas::DrawFocusRect(const TRect& r) {
   if (!p) return;
   Changing();
   {
-    // A checkerboard of inverted pixels on the outline: twice restores it.
+    // A checkerboard of inverted pixels on the outline, the device's pixels
+    // with an even x + y: twice restores it.
+    const QPoint origin = p->brushOrigin();
+    p->setBrushOrigin(origin + QPoint(1, 0));
     p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     const QBrush checker(QColor(255, 255, 255), Qt::Dense4Pattern);
     p->fillRect(QRect(r.Left, r.Top, r.Width(), 1), checker);
@@ -766,6 +788,7 @@ void TCanvas::DrawFocusRect(const TRect& r) {
       if (r.Width() > 1) p->fillRect(QRect(r.Right - 1, r.Top + 1, 1, r.Height() - 2), checker);
     }
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setBrushOrigin(origin);
   }
   device_->Drawn(device_->Transform().mapRect(QR(r)));
   Changed();
@@ -830,6 +853,10 @@ void PrepareText(QPainter& p, qt::FontEntry& f, const TFont& font) {
 TSize TCanvas::TextExtent(StringView text) {
   qt::FontEntry& f = CanvasAccess::Font(*this);
   return {text.empty() ? 0 : f.Width(text), f.Height()};
+}
+
+TTextLayout TCanvas::LayoutText(StringView text, int width, UINT format) {
+  return forms::LayoutText(text, width, format, CanvasAccess::Font(*this));
 }
 
 TCanvas::TTextMetric TCanvas::TextMetrics() {
@@ -902,7 +929,7 @@ void TCanvas::TextRect(TRect& r, String& text, TTextFormat format) {
   if ((flags & DT_MODIFYSTRING) && !(flags & DT_CALCRECT) && (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) {
     // The text as drawn, cut with its ellipsis, comes back.
     qt::FontEntry& f = CanvasAccess::Font(*this);
-    TTextLayout layout = LayoutText(text, r.Width(), flags, f);
+    TTextLayout layout = forms::LayoutText(text, r.Width(), flags, f);
     String drawn;
     for (size_t i = 0; i < layout.Lines.size(); ++i) {
       if (i) drawn += u"\r\n";
@@ -924,13 +951,13 @@ int TCanvas::DrawText(StringView text, TRect& r, UINT format) {
       r.Bottom = r.Top + ((format & DT_SINGLELINE) ? lh : 0);
       return lh;
     }
-    const TTextLayout layout = LayoutText(text, r.Width(), format, f);
+    const TTextLayout layout = forms::LayoutText(text, r.Width(), format, f);
     r.Right = r.Left + layout.Widest;
     r.Bottom = r.Top + static_cast<int>(layout.Lines.size()) * lh;
     return static_cast<int>(layout.Lines.size()) * lh;
   }
   if (text.empty()) return lh;
-  const TTextLayout layout = LayoutText(text, r.Width(), format, f);
+  const TTextLayout layout = forms::LayoutText(text, r.Width(), format, f);
   const bool single = format & DT_SINGLELINE;
   int top = r.Top;
   if (single && (format & DT_VCENTER)) top = r.Top + (r.Height() - lh) / 2;
@@ -1115,14 +1142,14 @@ bool TCanvas::RestoreDC(int level) {
 void TCanvas::IntersectClipRect(const TRect& r) {
   if (!RequireDevice()) return;
   const QRegion rect(device_->Transform().mapRect(QR(r)));
-  device_->state.clip = device_->state.clip ? device_->state.clip->intersected(rect) : rect.intersected(device_->area);
+  device_->state.clip = device_->state.clip ? device_->state.clip->intersected(rect) : rect.intersected(device_->Area());
   device_->Touch();
 }
 
 void TCanvas::ExcludeClipRect(const TRect& r) {
   if (!RequireDevice()) return;
   const QRegion rect(device_->Transform().mapRect(QR(r)));
-  device_->state.clip = (device_->state.clip ? *device_->state.clip : QRegion(device_->area)).subtracted(rect);
+  device_->state.clip = (device_->state.clip ? *device_->state.clip : QRegion(device_->Area())).subtracted(rect);
   device_->Touch();
 }
 

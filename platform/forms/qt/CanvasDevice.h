@@ -85,6 +85,8 @@ struct TCanvas::Device {
 
   // Changes the state (a new version, which the target applies).
   void Touch();
+  // The device pixels the context may touch.
+  QRect Area() const;
   // The clip in device coordinates: the area, within the clip when there is one.
   QRegion EffectiveClip() const;
   // The logical-to-device transform.
@@ -113,6 +115,11 @@ struct TCanvas::Device {
 };
 
 namespace qt {
+// The painter of a canvas's context for one drawing operation (none when
+// the canvas has nothing to draw on); FinishDrawing after it, with the
+// bounds touched in the canvas's coordinates (empty: the clip's).
+QPainter* StartDrawing(TCanvas& canvas);
+void FinishDrawing(TCanvas& canvas, const QRectF& bounds);
 // Draws an image on a canvas in `dest` (its coordinates), stretched when the
 // sizes differ, with a constant opacity.
 void DrawImageOn(TCanvas& canvas, const QRect& dest, const QImage& image, qreal opacity = 1.0);
