@@ -313,6 +313,12 @@ void TControl::FontChanged() {
   Invalidate();
 }
 
+void TControl::SetStyleElements(TStyleElements e) {
+  if (e == styleElements_) return;
+  styleElements_ = e;
+  Invalidate();
+}
+
 void TControl::SetParentFont(bool v) {
   if (v == parentFont_) return;
   parentFont_ = v;

@@ -286,7 +286,13 @@ void TWinControl::FontChanged() {
 // ---------------------------------------------------------------------------
 // Painting
 
-void TWinControl::Invalidate() { InvalidateRect(ClientRect(), !controlStyle_.Contains(csOpaque)); }
+void TWinControl::SetParentDoubleBuffered(bool v) {
+  parentDoubleBuffered_ = v;
+  if (v && Parent()) doubleBuffered_ = Parent()->DoubleBuffered();
+}
+
+// Through CM_INVALIDATE, which controls may watch (a buffered control marks its buffer stale).
+void TWinControl::Invalidate() { Perform(CM_INVALIDATE); }
 
 void TWinControl::InvalidateRect(const TRect& r, bool erase) {
   if (!handle_ || !Showing() || r.IsEmpty()) return;
@@ -568,6 +574,7 @@ void TWinControl::Dispatch(TMessage& m) {
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;
     case CM_VISIBLECHANGED: UpdateShowing(); TControl::Dispatch(m); return;
+    case CM_INVALIDATE: InvalidateRect(ClientRect(), !controlStyle_.Contains(csOpaque)); return;
     case WM_PAINT: WMPaint(m); return;
     case WM_ERASEBKGND: WMEraseBkgnd(m); return;
     case WM_NCPAINT: WMNCPaint(m); return;

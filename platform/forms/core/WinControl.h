@@ -127,6 +127,16 @@ class TWinControl : public TControl {
   void ChangeScale(int m, int d, bool isDpiChange) override;
   void ScaleForPPI(int newPPI);
 
+  // Kept for the code that sets them; every window is buffered already
+  // (its retained surface), so they change nothing in the drawing.
+  bool DoubleBuffered() const { return doubleBuffered_; }
+  void SetDoubleBuffered(bool v) {
+    doubleBuffered_ = v;
+    parentDoubleBuffered_ = false;
+  }
+  bool ParentDoubleBuffered() const { return parentDoubleBuffered_; }
+  void SetParentDoubleBuffered(bool v);
+
   bool Showing() const override;
   void SetEnabled(bool v) override;
   void Invalidate() override;
@@ -211,6 +221,8 @@ class TWinControl : public TControl {
   TMargins padding_{this, 0};
   int alignLevel_ = 0;
   bool aligning_ = false;
+  bool doubleBuffered_ = false;
+  bool parentDoubleBuffered_ = true;
 };
 
 // ---- TCustomControl and TGraphicControl: controls that paint themselves.

@@ -150,6 +150,9 @@ class TCanvas {
   // the distance from r's top to the text's bottom); with DT_CALCRECT r
   // becomes the text's box and nothing is drawn.
   virtual int DrawText(StringView text, TRect& r, UINT format);
+  // The bounds of the points of the text's outline drawn at (0, 0), the
+  // outline's move-to points left out, rounded to pixels; false when it has none.
+  bool TextPathBounds(StringView text, TRect& bounds);
   // The lines DrawText would draw in a rectangle `width` pixels wide.
   TTextLayout LayoutText(StringView text, int width, UINT format);
   // The font's ascent, descent and average character width on this canvas.
@@ -197,6 +200,10 @@ class TCanvas {
   // (a graphic control painted on its parent's canvas).
   void PushOrigin(const TRect& r);
   void PopOrigin();
+
+  // A canvas that records its drawing into a metafile (rather than drawing
+  // pixels) answers true.
+  virtual bool IsMetafileCanvas() const { return false; }
 
   // ---- The layer's binding of devices
   void BindDevice(Device* device);

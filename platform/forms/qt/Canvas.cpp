@@ -855,6 +855,31 @@ TSize TCanvas::TextExtent(StringView text) {
   return {text.empty() ? 0 : f.Width(text), f.Height()};
 }
 
+bool TCanvas::TextPathBounds(StringView text, TRect& bounds) {
+  qt::FontEntry& f = CanvasAccess::Font(*this);
+  QPainterPath path;
+  path.addText(0, f.Ascent(), f.Font(), Q(text));
+  bool any = false;
+  qreal x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (const QPolygonF& poly : path.toSubpathPolygons()) {
+    for (qsizetype i = 1; i < poly.size(); ++i) {
+      const QPointF p = poly[i];
+      if (!any) {
+        x0 = x1 = p.x();
+        y0 = y1 = p.y();
+        any = true;
+      }
+      x0 = std::min(x0, p.x());
+      y0 = std::min(y0, p.y());
+      x1 = std::max(x1, p.x());
+      y1 = std::max(y1, p.y());
+    }
+  }
+  if (!any) return false;
+  bounds = TRect{qRound(x0), qRound(y0), qRound(x1), qRound(y1)};
+  return true;
+}
+
 TTextLayout TCanvas::LayoutText(StringView text, int width, UINT format) {
   return forms::LayoutText(text, width, format, CanvasAccess::Font(*this));
 }
