@@ -11,13 +11,15 @@
 using namespace forms;
 
 TBitmap& ScreenScratchBitmap() {
-  static TBitmap* bitmap = [] {
-    auto* b = new TBitmap;
-    b->Canvas().SetHandle(GetDC(0));
-    b->Canvas().Brush().Style = bsClear;
-    return b;
+  // Made on first use (the window system is up by then), freed at the end.
+  static TBitmap bitmap;
+  static const bool ready = [] {
+    bitmap.Canvas().SetHandle(GetDC(0));
+    bitmap.Canvas().Brush().Style = bsClear;
+    return true;
   }();
-  return *bitmap;
+  (void)ready;
+  return bitmap;
 }
 
 UINT DrawTextFlags(StringView text, int alignment, TTextDrawOptions options) {

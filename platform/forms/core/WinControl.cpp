@@ -8,6 +8,7 @@
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/graphics/Canvas.h"
+#include "platform/forms/graphics/DeviceContext.h"
 #include "platform/forms/qt/Backend.h"
 
 namespace forms {
@@ -353,16 +354,15 @@ void TWinControl::WMEraseBkgnd(TMessage& m) {
 void TWinControl::WMNCPaint(TMessage& m) {
   // The strip between the window's edge and its client area, in Color.
   if (!widget_) return;
+  const HDC dc = GetWindowDC(handle_);
   TCanvas c;
-  TCanvas::Device* dc = qt::NewWindowDevice(widget_, true);
-  if (!dc) return;
-  c.BindDevice(dc);
+  c.SetHandle(dc);
   const TRect nc = NonClientMargins();
   c.ExcludeClipRect(TRect{nc.Left, nc.Top, Width() - nc.Right, Height() - nc.Bottom});
   c.Brush().Color = Color();
   c.FillRect(TRect{0, 0, Width(), Height()});
-  c.BindDevice(nullptr);
-  delete dc;
+  c.SetHandle(0);
+  ReleaseDC(handle_, dc);
   m.Result = 0;
 }
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <span>
 
 #include "platform/core/Strings.h"
@@ -234,6 +235,8 @@ class TCanvas {
   TCopyMode copyMode_ = cmSrcCopy;
   Device* device_ = nullptr;
   Device* ownDevice_ = nullptr;
+  // Lock and Unlock: the canvas's own lock (drawing stays the main thread's).
+  std::recursive_mutex lock_;
   int lockCount_ = 0;
   // The font realised last (by serial) and its metrics.
   uint64_t realisedFont_ = 0;

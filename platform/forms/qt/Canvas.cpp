@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <unordered_map>
 
 #include "platform/forms/graphics/Canvas.h"
@@ -409,26 +408,19 @@ void TCanvas::Refresh() {
   fontEntry_ = nullptr;
 }
 
-namespace {
-std::recursive_mutex& CanvasLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
-}  // namespace
-
 void TCanvas::Lock() {
-  CanvasLock().lock();
+  lock_.lock();
   ++lockCount_;
 }
 
 void TCanvas::Unlock() {
   if (lockCount_ == 0) return;
   --lockCount_;
-  CanvasLock().unlock();
+  lock_.unlock();
 }
 
 bool TCanvas::TryLock() {
-  if (!CanvasLock().try_lock()) return false;
+  if (!lock_.try_lock()) return false;
   ++lockCount_;
   return true;
 }

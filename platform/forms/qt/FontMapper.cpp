@@ -35,6 +35,8 @@ void LoadFonts() {
       const std::string path = std::string(folder.path) + file;
       if (std::filesystem::exists(path)) QFontDatabase::addApplicationFont(QString::fromStdString(path));
     }
+  // Characters the substitute lacks (emoji, symbols) come from DejaVu Sans.
+  QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"));
 }
 
 QString FamilyFor(const String& name) {
