@@ -144,7 +144,6 @@ TPoint TNVDoubleBufferedCtrl::ScreenOffset() {
 
 void TNVDoubleBufferedCtrl::DrawBuffer(int width, int height) {
   const TPoint offset = ScreenOffset();
-  FHotControl = nullptr;
   for (auto& c : FDrawControls) {
     c->SetOffset(offset);
     c->SetVisible(false);

@@ -132,6 +132,7 @@ class TCanvas {
   virtual void FrameRect(const TRect& r);
   // Inverts every other pixel of the rectangle's outline (twice restores it).
   virtual void DrawFocusRect(const TRect& r);
+  // clNone outside the clip (or without a device).
   TColor Pixel(int x, int y);
   virtual void SetPixel(int x, int y, TColor color);
 

@@ -243,3 +243,30 @@ TEST(Surfaces, UnAgrandissementGardeLImageEtPeintLaPartieNouvelle) {
   s.controle->Canvas().FillRect(TRect{140, 70, 141, 71});
   EXPECT_EQ(s.Ecran(20 + 140, 30 + 70), clRed);
 }
+
+TEST(Surfaces, UneFichePeintParOnPaintEtDessineSurSonCanevasHorsPaint) {
+  struct Peintre {
+    int n = 0;
+    void Peindre(TObject* sender) {
+      ++n;
+      TCanvas& c = static_cast<TForm*>(sender)->Canvas();
+      c.Brush().Color = clNavy;
+      c.FillRect(TRect{0, 0, 10, 10});
+    }
+  } peintre;
+  TForm fiche(nullptr);
+  fiche.SetBounds(10, 10, 100, 80);
+  fiche.OnPaint = TNotifyEvent(&peintre, &Peintre::Peindre);
+  fiche.Show();
+  Pomper();
+  const int peintures = peintre.n;
+  EXPECT_GE(peintures, 1);
+  QImage image = qt::Capture(&fiche);
+  EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 128));
+  EXPECT_EQ(image.pixel(50, 50), QColor(qt::MapColor(clBtnFace)).rgb());
+  fiche.Canvas().Brush().Color = clRed;
+  fiche.Canvas().FillRect(TRect{40, 40, 50, 50});
+  image = qt::Capture(&fiche);
+  EXPECT_EQ(image.pixel(45, 45), qRgb(255, 0, 0));
+  EXPECT_EQ(peintre.n, peintures);
+}
