@@ -351,8 +351,12 @@ bool TPersistanceParametresApplicatif::EcrireFichier() {
       }
       if (!modifie) {
         TDirectory::CreateDirectory(ExtraireDossier(FFichier));
-        TXMLUtils::SauverDocument(FDocument, FFichier);
-        MemoriserEtat(EtatFichier());
+        // The state of the file this write made, not of whatever the name
+        // shows afterwards: another process may replace it at once, and that
+        // change must still be seen.
+        struct stat ecrit {};
+        TXMLUtils::SauverDocument(FDocument, FFichier, &ecrit);
+        MemoriserEtat(EtatDepuisStat(ecrit));
       }
     }
     if (modifie) {

@@ -105,7 +105,8 @@ std::string Destination(const std::string& chemin) {
 
 }  // namespace
 
-void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire, bool prive) {
+void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire, bool prive,
+                               struct stat* ecrit) {
   std::string cible;
   DWORD erreur = 0;
   if (!EssayerCheminNatif(nomFichier, cible, &erreur) || cible.empty()) {
@@ -156,6 +157,7 @@ void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(T
     ecrire(*flux);
     if (::fsync(flux->Handle()) != 0) EchecCreation(nomFichier, errno);
   }  // the stream is closed before the rename; our lock stays until the end
+  if (ecrit && ::fstat(garde.Verrou, ecrit) != 0) EchecCreation(nomFichier, errno);
   if (::rename(garde.Chemin.c_str(), cible.c_str()) != 0) EchecCreation(nomFichier, errno);
   garde.EnPlace = true;
 
@@ -170,7 +172,8 @@ void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(T
   }
 }
 
-void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nombre, bool prive) {
+void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nombre, bool prive,
+                           struct stat* ecrit) {
   EcrireFichierRemplacement(
       nomFichier,
       [&](TStream& flux) {
@@ -180,5 +183,5 @@ void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nom
           throw EFCreateError(SFCreateErrorEx, String(nomFichier), SysErrorMessage(code));
         }
       },
-      prive);
+      prive, ecrit);
 }

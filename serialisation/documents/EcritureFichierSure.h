@@ -24,13 +24,17 @@
 #include "platform/core/Strings.h"
 
 class TStream;
+struct stat;
 
 // Runs `ecrire` on a stream over a new temporary file beside `nomFichier`, then
 // puts that file in place of `nomFichier`. Raises EFCreateError with the
 // system's reason when the temporary file cannot be created, flushed or
-// renamed.
+// renamed. `ecrit`, when given, receives the state of the file this call
+// wrote (identity, size, modification time), taken before the rename: a
+// stat of the name afterwards could already see another process's file.
 void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire,
-                               bool prive = false);
+                               bool prive = false, struct stat* ecrit = nullptr);
 // The same with the whole content given at once; a short write raises
 // EFCreateError too.
-void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nombre, bool prive = false);
+void EcrireFichierAtomique(StringView nomFichier, const void* octets, size_t nombre, bool prive = false,
+                           struct stat* ecrit = nullptr);

@@ -56,9 +56,9 @@ String TXMLUtils::DocumentEnChaine(const TDomDocument& ADocument, bool AFormater
   return texte;
 }
 
-void TXMLUtils::SauverDocument(const TDomDocument& ADocument, StringView AFichier) {
+void TXMLUtils::SauverDocument(const TDomDocument& ADocument, StringView AFichier, struct stat* AEcrit) {
   std::string octets = "\xEF\xBB\xBF" + ToUtf8(DocumentEnChaine(ADocument, true));
-  EcrireFichierAtomique(AFichier, octets.data(), octets.size());
+  EcrireFichierAtomique(AFichier, octets.data(), octets.size(), false, AEcrit);
 }
 
 void TXMLUtils::SauverDocument(const TDomDocument& ADocument, TStream& AStream, bool AFormater) {

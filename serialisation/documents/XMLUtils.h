@@ -24,6 +24,7 @@
 #include "serialisation/documents/DomXml.h"
 
 class TStream;
+struct stat;
 
 NV_RESOURCESTRING(SBaliseNonFermee, u"Balise non fermée");
 NV_RESOURCESTRING(SCommentaireNonFerme, u"Commentaire non fermé");
@@ -39,8 +40,9 @@ class TXMLUtils : public TClasseNonInstanciable {
   // The document's text, indented with `AFormater` (FormaterXML), declaring
   // UTF-8 in both cases. The indenter's errors pass on.
   static String DocumentEnChaine(const TDomDocument& ADocument, bool AFormater);
-  // The indented text as UTF-8 after the bytes EF BB BF, replacing the file.
-  static void SauverDocument(const TDomDocument& ADocument, StringView AFichier);
+  // The indented text as UTF-8 after the bytes EF BB BF, replacing the file;
+  // `AEcrit` receives the state of the file written (EcrireFichierAtomique).
+  static void SauverDocument(const TDomDocument& ADocument, StringView AFichier, struct stat* AEcrit = nullptr);
   // The text as UTF-8, without EF BB BF, written to the stream at its position.
   static void SauverDocument(const TDomDocument& ADocument, TStream& AStream, bool AFormater);
   // Every tag on its own line, one TAB per open element, lines separated by

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "platform/forms/graphics/Canvas.h"
+#include "platform/forms/graphics/DeviceContext.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/WindowWidget.h"
 #include "platform/loop/Application.h"
@@ -131,16 +132,20 @@ void TEdit::Dispatch(TMessage& m) {
     m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
     return;
   }
+  if (m.Msg == WM_NCPAINT) {
+    // The strip in Color, then the frame: its outer pixel.
+    TWinControl::Dispatch(m);
+    const HDC dc = GetWindowDC(Handle());
+    TCanvas c;
+    c.SetHandle(dc);
+    c.Brush().Color = clBtnShadow;
+    c.FrameRect(TRect{0, 0, Width(), Height()});
+    c.SetHandle(0);
+    ReleaseDC(Handle(), dc);
+    m.Result = 0;
+    return;
+  }
   TWinControl::Dispatch(m);
-}
-
-void TEdit::PaintWindow(TCanvas& canvas) {
-  // The frame lies in the non-client strip, one pixel outside the client area.
-  canvas.Brush().Style = bsSolid;
-  canvas.Brush().Color = clBtnShadow;
-  canvas.FrameRect(TRect{-1, -1, ClientWidth() + 1, ClientHeight() + 1});
-  canvas.Brush().Color = Color();
-  canvas.FillRect(ClientRect());
 }
 
 }  // namespace forms

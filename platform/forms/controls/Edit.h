@@ -37,7 +37,6 @@ class TEdit : public TWinControl {
   virtual void Change();
   void CreateInnerWidgets() override;
   void DestroyInnerWidgets() override;
-  void PaintWindow(TCanvas& canvas) override;
   void BoundsChanged(bool sizeChanged) override;
   void FontChanged() override;
 

@@ -313,6 +313,12 @@ void TControl::FontChanged() {
   Invalidate();
 }
 
+void TControl::SetStyleElements(TStyleElements e) {
+  if (e == styleElements_) return;
+  styleElements_ = e;
+  Invalidate();
+}
+
 void TControl::SetParentFont(bool v) {
   if (v == parentFont_) return;
   parentFont_ = v;
@@ -519,7 +525,7 @@ void TControl::SendCancelMode(TControl* sender) {
 // ---- Painting
 
 void TControl::Invalidate() {
-  if (parent_ && Showing()) parent_->InvalidateRect(BoundsRect());
+  if (parent_ && Showing()) parent_->InvalidateRect(BoundsRect(), !controlStyle_.Contains(csOpaque));
 }
 void TControl::Update() {
   if (parent_) parent_->Update();

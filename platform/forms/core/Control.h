@@ -51,6 +51,10 @@ NV_ENUM(TControlStateItem, csLButtonDown, csClicked, csPalette, csReadingState, 
         csRecreating, csAligning, csGlassPaint, csPrintClient);
 using TControlState = TSet<TControlStateItem>;
 
+// Which parts of a control the style engine paints (font, client area, border).
+NV_ENUM(TStyleElement, seFont, seClient, seBorder);
+using TStyleElements = TSet<TStyleElement>;
+
 // Distances kept around a control (Margins, with AlignWithMargins) or inside a
 // container (Padding). Changing one tells the control.
 class TMargins {
@@ -190,6 +194,8 @@ class TControl : public TComponent {
   void SetParentShowHint(bool v);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c);
+  TStyleElements StyleElements() const { return styleElements_; }
+  void SetStyleElements(TStyleElements e);
 
   // ---- Messages
   TWndMethod WindowProc;
@@ -202,7 +208,7 @@ class TControl : public TComponent {
   // Update paints it now; Repaint = Invalidate + Update.
   virtual void Invalidate();
   virtual void Update();
-  void Repaint();
+  virtual void Repaint();
   void Refresh() { Repaint(); }
 
   // ---- Z-order among the parent's children
@@ -316,6 +322,7 @@ class TControl : public TComponent {
   bool showHint_ = false;
   bool parentShowHint_ = true;
   TCursor cursor_ = crDefault;
+  TStyleElements styleElements_{seFont, seClient, seBorder};
   bool settingBounds_ = false;
 };
 

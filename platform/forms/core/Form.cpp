@@ -85,6 +85,28 @@ TCustomForm::~TCustomForm() {
   Screen()->RemoveForm(this);
   if (TApplication* app = Application()) app->FormDestroyed(this);
   DestroyHandle();
+  canvas_.reset();
+}
+
+TCanvas& TCustomForm::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<TControlCanvas>(this);
+  return *canvas_;
+}
+
+void TCustomForm::PaintWindow(TCanvas& canvas) {
+  TCanvas& own = Canvas();
+  own.BindDevice(canvas.BoundDevice());
+  own.Font() = Font();
+  own.Brush() = TBrush{Color(), bsSolid};
+  struct Unbind {
+    TCanvas& c;
+    ~Unbind() { c.BindDevice(nullptr); }
+  } unbind{own};
+  Paint();
+}
+
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
 }
 
 void TCustomForm::InitInheritedComponent() { RunBuilder(*this); }

@@ -9,8 +9,11 @@
 // frame) with its components while csLoading is set; then Loaded runs on each.
 #pragma once
 
+#include <memory>
+
 #include <functional>
 
+#include "platform/forms/core/ControlCanvas.h"
 #include "platform/forms/core/ScrollingWinControl.h"
 
 namespace forms {
@@ -127,7 +130,13 @@ class TCustomForm : public TScrollingWinControl {
   // Scales to the monitor's PPI before the first show (designed at 96).
   void ScaleToMonitor();
 
+  // The form's canvas: in a paint, the paint's context; outside one, the
+  // window's surface (what it draws shows at once).
+  TCanvas& Canvas();
+  void PaintWindow(TCanvas& canvas) override;
+
   // ---- Events
+  TNotifyEvent OnPaint;
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
@@ -147,6 +156,8 @@ class TCustomForm : public TScrollingWinControl {
   virtual void DoClose(TCloseAction& action);
   virtual void Activate();
   virtual void Deactivate();
+  // Draws the form on Canvas, over its background: OnPaint.
+  virtual void Paint();
   void CloseModal();
   void VisibleChanging() override;
 
@@ -159,6 +170,7 @@ class TCustomForm : public TScrollingWinControl {
   // CM_FOCUSCHANGED to the form and every control on it.
   void BroadcastAll(TMessage& message);
 
+  std::unique_ptr<TControlCanvas> canvas_;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   TPosition position_ = poDefaultPosOnly;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"
 
 namespace forms {
@@ -69,28 +70,46 @@ using TColor = int32_t;
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clMaroon = 0x000080;
 inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clOlive = 0x008080;
 inline constexpr TColor clNavy = 0x800000;
+inline constexpr TColor clPurple = 0x800080;
+inline constexpr TColor clTeal = 0x808000;
 inline constexpr TColor clGray = 0x808080;
 inline constexpr TColor clSilver = 0xC0C0C0;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clLime = 0x00FF00;
-inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clYellow = 0x00FFFF;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clFuchsia = 0xFF00FF;
+inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clMoneyGreen = 0xC0DCC0;
+inline constexpr TColor clSkyBlue = 0xF0CAA6;
+inline constexpr TColor clCream = 0xF0FBFF;
+inline constexpr TColor clMedGray = 0xA4A0A0;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
+// System colours: $FF000000 + the index of the theme's table.
 inline constexpr TColor clScrollBar = static_cast<TColor>(0xFF000000);
 inline constexpr TColor clBackground = static_cast<TColor>(0xFF000001);
 inline constexpr TColor clActiveCaption = static_cast<TColor>(0xFF000002);
+inline constexpr TColor clInactiveCaption = static_cast<TColor>(0xFF000003);
+inline constexpr TColor clMenu = static_cast<TColor>(0xFF000004);
 inline constexpr TColor clWindow = static_cast<TColor>(0xFF000005);
 inline constexpr TColor clWindowFrame = static_cast<TColor>(0xFF000006);
+inline constexpr TColor clMenuText = static_cast<TColor>(0xFF000007);
 inline constexpr TColor clWindowText = static_cast<TColor>(0xFF000008);
+inline constexpr TColor clCaptionText = static_cast<TColor>(0xFF000009);
+inline constexpr TColor clActiveBorder = static_cast<TColor>(0xFF00000A);
+inline constexpr TColor clInactiveBorder = static_cast<TColor>(0xFF00000B);
+inline constexpr TColor clAppWorkSpace = static_cast<TColor>(0xFF00000C);
 inline constexpr TColor clHighlight = static_cast<TColor>(0xFF00000D);
 inline constexpr TColor clHighlightText = static_cast<TColor>(0xFF00000E);
 inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000F);
 inline constexpr TColor clBtnShadow = static_cast<TColor>(0xFF000010);
 inline constexpr TColor clGrayText = static_cast<TColor>(0xFF000011);
 inline constexpr TColor clBtnText = static_cast<TColor>(0xFF000012);
+inline constexpr TColor clInactiveCaptionText = static_cast<TColor>(0xFF000013);
 inline constexpr TColor clBtnHighlight = static_cast<TColor>(0xFF000014);
 inline constexpr TColor cl3DDkShadow = static_cast<TColor>(0xFF000015);
 inline constexpr TColor cl3DLight = static_cast<TColor>(0xFF000016);
@@ -99,6 +118,9 @@ inline constexpr TColor clInfoBk = static_cast<TColor>(0xFF000018);
 
 // The colour as $00BBGGRR, system colours resolved through the light theme's table.
 TColor ColorToRGB(TColor color);
+// The name of a named colour ("clRed", "clBtnFace"), else "$" and eight
+// hexadecimal digits ("$00DBD5ED").
+String ColorToString(TColor color);
 constexpr uint8_t GetRValue(TColor c) { return static_cast<uint8_t>(c & 0xFF); }
 constexpr uint8_t GetGValue(TColor c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
 constexpr uint8_t GetBValue(TColor c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }

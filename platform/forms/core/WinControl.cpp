@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/forms/core/ControlCanvas.h"
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/graphics/Canvas.h"
+#include "platform/forms/graphics/DeviceContext.h"
 #include "platform/forms/qt/Backend.h"
 
 namespace forms {
@@ -239,6 +241,7 @@ void TWinControl::ZOrderChanged(TControl* control, bool top) {
 void TWinControl::BoundsChanged(bool sizeChanged) {
   UpdateWindowGeometry();
   if (sizeChanged) {
+    qt::InvalidateWidgetFrame(widget_);
     if (HandleAllocated()) Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(ClientWidth(), ClientHeight()));
     Realign();
     InvalidateRect(ClientRect());
@@ -250,6 +253,7 @@ void TWinControl::SetBorderWidth(int v) {
   if (v == borderWidth_) return;
   borderWidth_ = v;
   UpdateWindowGeometry();
+  qt::InvalidateWidgetFrame(widget_);
   Realign();
   Invalidate();
 }
@@ -283,30 +287,92 @@ void TWinControl::FontChanged() {
 // ---------------------------------------------------------------------------
 // Painting
 
-void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
+void TWinControl::SetParentDoubleBuffered(bool v) {
+  parentDoubleBuffered_ = v;
+  if (v && Parent()) doubleBuffered_ = Parent()->DoubleBuffered();
+}
 
-void TWinControl::InvalidateRect(const TRect& r) {
+// Through CM_INVALIDATE, which controls may watch (a buffered control marks its buffer stale).
+void TWinControl::Invalidate() { Perform(CM_INVALIDATE); }
+
+void TWinControl::InvalidateRect(const TRect& r, bool erase) {
   if (!handle_ || !Showing() || r.IsEmpty()) return;
-  QueuePaint(this);
+  qt::InvalidateWidget(widget_, r, erase);
+  if (qt::WidgetNeedsPaint(widget_)) QueuePaint(this);
+}
+
+void TWinControl::ValidateRect(const TRect* r) {
+  if (!widget_) return;
+  qt::ValidateWidget(widget_, r);
+  if (!qt::WidgetNeedsPaint(widget_)) UnqueuePaint(this);
 }
 
 void TWinControl::Update() {
-  if (!handle_) return;
+  if (!handle_ || !qt::WidgetNeedsPaint(widget_)) return;
   UnqueuePaint(this);
   Perform(WM_PAINT);
 }
 
-void TWinControl::PaintWindow(TCanvas& canvas) {
-  canvas.Brush().Color = Color();
-  canvas.Brush().Style = bsSolid;
-  canvas.FillRect(ClientRect());
+void TWinControl::WMPaint(TMessage&) {
+  if (!widget_) return;
+  if (qt::TakeWidgetFrameDirty(widget_)) {
+    const TRect nc = NonClientMargins();
+    if (nc.Left || nc.Top || nc.Right || nc.Bottom) Perform(WM_NCPAINT, 1);
+    if (!widget_) return;
+  }
+  TRect paintRect;
+  bool erase = false;
+  TCanvas::Device* dc = qt::BeginPaint(widget_, paintRect, erase);
+  if (!dc) return;
+  qt::WindowWidget* widget = widget_;
+  struct End {
+    qt::WindowWidget* w;
+    TCanvas::Device* dc;
+    ~End() { qt::EndPaint(w, dc); }
+  } end{widget, dc};
+  TCanvas canvas;
+  canvas.BindDevice(dc);
+  canvas.Font() = Font();
+  if (erase) Perform(WM_ERASEBKGND, static_cast<WPARAM>(canvas.Handle()));
+  canvas.BindDevice(dc);
+  PaintWindow(canvas);
   PaintControls(canvas);
+  canvas.BindDevice(nullptr);
 }
 
+void TWinControl::WMEraseBkgnd(TMessage& m) {
+  TCanvas c;
+  c.SetHandle(static_cast<HDC>(m.WParam));
+  if (!c.HandleAllocated()) return;
+  c.Brush().Color = Color();
+  c.Brush().Style = bsSolid;
+  c.FillRect(ClientRect());
+  c.SetHandle(0);
+  m.Result = 1;
+}
+
+void TWinControl::WMNCPaint(TMessage& m) {
+  // The strip between the window's edge and its client area, in Color.
+  if (!widget_) return;
+  const HDC dc = GetWindowDC(handle_);
+  TCanvas c;
+  c.SetHandle(dc);
+  const TRect nc = NonClientMargins();
+  c.ExcludeClipRect(TRect{nc.Left, nc.Top, Width() - nc.Right, Height() - nc.Bottom});
+  c.Brush().Color = Color();
+  c.FillRect(TRect{0, 0, Width(), Height()});
+  c.SetHandle(0);
+  ReleaseDC(handle_, dc);
+  m.Result = 0;
+}
+
+void TWinControl::PaintWindow(TCanvas&) {}
+
 void TWinControl::PaintControls(TCanvas& canvas) {
+  const TRect clip = canvas.ClipRect();
   for (TControl* c : controls_) {
     auto* g = dynamic_cast<TGraphicControl*>(c);
-    if (!g || !g->Visible()) continue;
+    if (!g || !g->Visible() || g->BoundsRect().Intersect(clip).IsEmpty()) continue;
     g->PaintOn(canvas);
   }
 }
@@ -508,9 +574,10 @@ void TWinControl::Dispatch(TMessage& m) {
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;
     case CM_VISIBLECHANGED: UpdateShowing(); TControl::Dispatch(m); return;
-    case WM_PAINT:
-      if (widget_) qt::RepaintWidget(widget_, ClientRect());
-      return;
+    case CM_INVALIDATE: InvalidateRect(ClientRect(), !controlStyle_.Contains(csOpaque)); return;
+    case WM_PAINT: WMPaint(m); return;
+    case WM_ERASEBKGND: WMEraseBkgnd(m); return;
+    case WM_NCPAINT: WMNCPaint(m); return;
     case WM_SIZE: return;
     default: TControl::Dispatch(m);
   }
@@ -521,13 +588,15 @@ void TWinControl::DefaultHandler(TMessage& m) { TControl::DefaultHandler(m); }
 // ---------------------------------------------------------------------------
 // TCustomControl, TGraphicControl
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(new TCanvas) {}
-TCustomControl::~TCustomControl() { delete canvas_; }
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(new TControlCanvas(this)) {}
+TCustomControl::~TCustomControl() {
+  delete canvas_;
+  canvas_ = nullptr;
+}
+
+TCanvas& TCustomControl::Canvas() { return *canvas_; }
 
 void TCustomControl::PaintWindow(TCanvas& canvas) {
-  canvas.Brush().Color = Color();
-  canvas.Brush().Style = bsSolid;
-  canvas.FillRect(ClientRect());
   canvas_->BindDevice(canvas.BoundDevice());
   canvas_->Font() = Font();
   canvas_->Brush() = TBrush{Color(), bsSolid};
@@ -536,29 +605,41 @@ void TCustomControl::PaintWindow(TCanvas& canvas) {
     ~Unbind() { c->BindDevice(nullptr); }
   } unbind{canvas_};
   Paint();
-  PaintControls(canvas);
 }
 
-TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(new TCanvas) {}
+void TCustomControl::DestroyWnd() {
+  if (canvas_) canvas_->FreeHandle();
+  TWinControl::DestroyWnd();
+}
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(new TControlCanvas(this)) {}
 TGraphicControl::~TGraphicControl() {
   Destroying();
   if (Parent()) Parent()->RemoveControl(this);
   delete canvas_;
 }
 
+TCanvas& TGraphicControl::Canvas() { return *canvas_; }
+
+void TGraphicControl::BoundsChanged(bool sizeChanged) {
+  // A context made outside a paint is placed for the old bounds.
+  canvas_->FreeHandle();
+  TControl::BoundsChanged(sizeChanged);
+}
+
 void TGraphicControl::PaintOn(TCanvas& canvas) {
-  canvas_->BindDevice(canvas.BoundDevice());
-  canvas_->Font() = Font();
-  canvas_->Brush() = TBrush{Color(), bsSolid};
-  struct Unbind {
-    TCanvas* c;
-    ~Unbind() { c->BindDevice(nullptr); }
-  } unbind{canvas_};
   canvas.PushOrigin(BoundsRect());
   struct Pop {
     TCanvas& c;
-    ~Pop() { c.PopOrigin(); }
-  } pop{canvas};
+    TCanvas* own;
+    ~Pop() {
+      own->BindDevice(nullptr);
+      c.PopOrigin();
+    }
+  } pop{canvas, canvas_};
+  canvas_->BindDevice(canvas.BoundDevice());
+  canvas_->Font() = Font();
+  canvas_->Brush() = TBrush{Color(), bsSolid};
   Paint();
 }
 

@@ -19,6 +19,7 @@ namespace qt {
 class WindowWidget;
 }
 class TCanvas;
+class TControlCanvas;
 
 NV_RESOURCESTRING(SCannotFocus, u"Impossible de focaliser une fenêtre désactivée ou invisible");
 
@@ -126,12 +127,25 @@ class TWinControl : public TControl {
   void ChangeScale(int m, int d, bool isDpiChange) override;
   void ScaleForPPI(int newPPI);
 
+  // Kept for the code that sets them; every window is buffered already
+  // (its retained surface), so they change nothing in the drawing.
+  bool DoubleBuffered() const { return doubleBuffered_; }
+  void SetDoubleBuffered(bool v) {
+    doubleBuffered_ = v;
+    parentDoubleBuffered_ = false;
+  }
+  bool ParentDoubleBuffered() const { return parentDoubleBuffered_; }
+  void SetParentDoubleBuffered(bool v);
+
   bool Showing() const override;
   void SetEnabled(bool v) override;
   void Invalidate() override;
   void Update() override;
-  // Marks a rectangle (client coordinates) to repaint.
-  void InvalidateRect(const TRect& r);
+  // Adds a rectangle (client coordinates) to the update region; its
+  // background is erased first (WM_ERASEBKGND) when `erase`.
+  void InvalidateRect(const TRect& r, bool erase = true);
+  // Removes a rectangle (all with none) from the update region.
+  void ValidateRect(const TRect* r);
 
   // ---- Keyboard
   TKeyEvent OnKeyDown;
@@ -151,9 +165,13 @@ class TWinControl : public TControl {
   void DefaultHandler(TMessage& message) override;
   void SetParent(TWinControl* parent) override;
 
-  // ---- Painting (the layer calls it while a window is painted)
+  // ---- Painting: WM_PAINT paints the update region on the window's
+  // surface: WM_NCPAINT first when the non-client strip is to be painted,
+  // then WM_ERASEBKGND (the background in Color) when asked, PaintWindow,
+  // then the graphic children.
   virtual void PaintWindow(TCanvas& canvas);
-  // The graphic children painted over the background, in list order.
+  // The graphic children painted over the background, in list order, each
+  // moved to its place and clipped to it.
   void PaintControls(TCanvas& canvas);
 
  protected:
@@ -185,6 +203,9 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TCustomForm;
   friend class qt::WindowWidget;
+  void WMPaint(TMessage& message);
+  void WMEraseBkgnd(TMessage& message);
+  void WMNCPaint(TMessage& message);
   void HandleCNKeyDown(TMessage& message);
   void HandleDialogKey(TMessage& message);
   void HandleChildKey(TMessage& message);
@@ -200,24 +221,30 @@ class TWinControl : public TControl {
   TMargins padding_{this, 0};
   int alignLevel_ = 0;
   bool aligning_ = false;
+  bool doubleBuffered_ = false;
+  bool parentDoubleBuffered_ = true;
 };
 
 // ---- TCustomControl and TGraphicControl: controls that paint themselves.
+// A custom control's Canvas draws on its window in a paint (bound to the
+// paint's context) and outside one (on the window's surface, shown at once).
 class TCustomControl : public TWinControl {
   NV_OBJET(TCustomControl, TWinControl);
 
  public:
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
-  TCanvas& Canvas() { return *canvas_; }
+  TCanvas& Canvas();
   void PaintWindow(TCanvas& canvas) override;
 
  protected:
-  // Draws the control on Canvas; the background was filled with Color.
+  // Draws the control on Canvas; the background was erased with Color
+  // (unless csOpaque).
   virtual void Paint() {}
+  void DestroyWnd() override;
 
  private:
-  TCanvas* canvas_;
+  TControlCanvas* canvas_;
 };
 
 class TGraphicControl : public TControl {
@@ -226,15 +253,17 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* owner);
   ~TGraphicControl() override;
-  TCanvas& Canvas() { return *canvas_; }
-  // The parent calls it with the canvas moved to the control's origin.
+  TCanvas& Canvas();
+  // The parent calls it in its paint: the control's Canvas draws through
+  // the paint's context, moved to the control's origin and clipped to it.
   void PaintOn(TCanvas& canvas);
 
  protected:
   virtual void Paint() {}
+  void BoundsChanged(bool sizeChanged) override;
 
  private:
-  TCanvas* canvas_;
+  TControlCanvas* canvas_;
 };
 
 // The windowed control under a screen point or a window handle, or none.

@@ -5,6 +5,7 @@
 
 #include "platform/core/Strings.h"
 #include "platform/forms/core/Types.h"
+#include "platform/forms/graphics/Canvas.h"
 
 namespace forms {
 class TWinControl;
@@ -34,8 +35,24 @@ void ActivateWidgetWindow(WindowWidget* widget);
 void SetWidgetFocus(WindowWidget* widget);
 bool WidgetHasFocus(WindowWidget* widget);
 void SetWidgetTitle(WindowWidget* widget, StringView title);
-// Paints the window's pixels in `r` (client coordinates) now.
-void RepaintWidget(WindowWidget* widget, const TRect& r);
+// ---- Update regions and surfaces (client coordinates)
+// Adds a rectangle to the window's update region (its background erased
+// first when `erase`); the loop paints it later (WM_PAINT).
+void InvalidateWidget(WindowWidget* widget, const TRect& r, bool erase);
+// Removes a rectangle (all with none) from the update region.
+void ValidateWidget(WindowWidget* widget, const TRect* r);
+bool WidgetNeedsPaint(WindowWidget* widget);
+// The non-client strip is to be painted again (WM_NCPAINT before the next paint).
+void InvalidateWidgetFrame(WindowWidget* widget);
+bool TakeWidgetFrameDirty(WindowWidget* widget);
+// A paint of the update region: a device context on the surface clipped to
+// the region (none when the region is empty); EndPaint copies the painted
+// pixels to the screen.
+TCanvas::Device* BeginPaint(WindowWidget* widget, TRect& paintRect, bool& erase);
+void EndPaint(WindowWidget* widget, TCanvas::Device* dc);
+// A device context on the client area (or the whole window), outside a
+// paint: what it draws shows without WM_PAINT. Owned by the caller.
+TCanvas::Device* NewWindowDevice(WindowWidget* widget, bool wholeWindow);
 // The frame the platform draws around a top-level window (0 when none).
 TRect WidgetFrameMargins(WindowWidget* widget);
 // The logical PPI of the screen the window is on.

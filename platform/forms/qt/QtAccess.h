@@ -10,17 +10,12 @@
 
 #include "platform/forms/core/WinControl.h"
 #include "platform/forms/graphics/Canvas.h"
+#include "platform/forms/qt/CanvasDevice.h"
 
 class QWidget;
 class QWindow;
 
 namespace forms {
-
-// The painter a canvas draws with during a paint, and the origins pushed on it.
-struct TCanvas::Device {
-  QPainter* painter = nullptr;
-  int saved = 0;
-};
 
 namespace qt {
 

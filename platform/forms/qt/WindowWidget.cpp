@@ -10,6 +10,7 @@
 
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/Handles.h"
+#include "platform/forms/core/Messages.h"
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
@@ -33,24 +34,114 @@ WindowWidget::WindowWidget(TWinControl* control, QWidget* parent, Qt::WindowFlag
   setMouseTracking(true);
 }
 
-WindowWidget::~WindowWidget() { std::erase(Detached(), this); }
+WindowWidget::~WindowWidget() {
+  std::erase(Detached(), this);
+  surface_.reset();
+}
 
-void WindowWidget::paintEvent(QPaintEvent*) {
+QRect WindowWidget::ClientArea() const {
+  if (!control_) return rect();
+  const TRect nc = control_->NonClientMargins();
+  return QRect(nc.Left, nc.Top, std::max(0, width() - nc.Left - nc.Right), std::max(0, height() - nc.Top - nc.Bottom));
+}
+
+PaintTarget& WindowWidget::Surface() {
+  if (!surface_) {
+    surface_ = std::make_unique<PaintTarget>();
+    QImage img(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    surface_->Image() = img;
+    surface_->PixelsPerInch = WidgetScreenPPI(this);
+    surface_->OnDrawn = [this](const QRect& r) { update(r); };
+    const QRect client = ClientArea();
+    region_ = QRegion(QRect(QPoint(0, 0), client.size()));
+    erase_ = true;
+    frameDirty_ = true;
+  }
+  return *surface_;
+}
+
+void WindowWidget::Invalidate(const QRect& r, bool erase) {
+  const QRect client(QPoint(0, 0), ClientArea().size());
+  const QRect part = r.intersected(client);
+  if (part.isEmpty()) return;
+  region_ += part;
+  if (erase) erase_ = true;
+}
+
+void WindowWidget::Validate(const QRect* r) {
+  if (!r) {
+    region_ = QRegion();
+    erase_ = false;
+    return;
+  }
+  region_ -= *r;
+  if (region_.isEmpty()) erase_ = false;
+}
+
+bool WindowWidget::TakeFrameDirty() {
+  const bool dirty = frameDirty_;
+  frameDirty_ = false;
+  return dirty;
+}
+
+bool WindowWidget::TakeRegion(QRegion& region, bool& erase) {
+  Surface();
+  if (region_.isEmpty()) return false;
+  region = region_;
+  erase = erase_;
+  region_ = QRegion();
+  erase_ = false;
+  return true;
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) {
+  if (!surface_) return;
+  const QImage& old = surface_->Image();
+  if (old.size() == size()) return;
+  // The surface follows the window: the pixels that stay are kept, the new
+  // ones are painted; the contexts made outside a paint are made again.
+  QImage next(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  next.fill(Qt::white);
+  {
+    surface_->End();
+    QPainter p(&next);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, old);
+  }
+  surface_->DetachContexts();
+  surface_->Image() = next;
+  surface_->Resized();
+  frameDirty_ = true;
+  const QRect client(QPoint(0, 0), ClientArea().size());
+  const QRegion fresh = QRegion(client) - QRegion(QRect(QPoint(0, 0), old.size()));
+  if (!fresh.isEmpty()) {
+    region_ += fresh;
+    erase_ = true;
+  }
+  if (control_ && !region_.isEmpty()) QueuePaint(control_);
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
   if (!control_) return;
   QtLoopBackend::CallbackScope scope;
-  QPainter painter(this);
-  TCanvas::Device device{&painter, 0};
-  const TRect nc = control_->NonClientMargins();
-  painter.translate(nc.Left, nc.Top);
-  TCanvas canvas;
-  canvas.BindDevice(&device);
-  canvas.Font() = control_->Font();
-  try {
-    control_->PaintWindow(canvas);
-  } catch (...) {
-    if (::TApplication* app = ::Application()) app->HandleCurrentException();
+  Surface();
+  if (!painting_ && (NeedsPaint() || frameDirty_)) {
+    // Qt asks for pixels still invalid (a show, an expose, a grab): paint them first.
+    painting_ = true;
+    try {
+      UnqueuePaint(control_);
+      TMessage m{WM_PAINT, 0, 0, 0};
+      control_->MainWndProc(m);
+    } catch (...) {
+    }
+    painting_ = false;
+    if (!control_) return;
   }
-  canvas.BindDevice(nullptr);
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  const QRect r = event->rect();
+  painter.drawImage(r, surface_->Image(), r);
 }
 
 WindowWidget* OwningWindowWidget(QObject* object) {
@@ -153,12 +244,59 @@ void SetWidgetTitle(WindowWidget* widget, StringView title) {
   if (widget) widget->setWindowTitle(QString::fromStdU16String(std::u16string(title)));
 }
 
-void RepaintWidget(WindowWidget* widget, const TRect& r) {
-  if (!widget || !widget->isVisible()) return;
-  TWinControl* c = widget->Control();
-  const TRect nc = c ? c->NonClientMargins() : TRect{};
-  QtLoopBackend::CallbackScope scope;
-  widget->repaint(QRect(r.Left + nc.Left, r.Top + nc.Top, r.Width(), r.Height()));
+void InvalidateWidget(WindowWidget* widget, const TRect& r, bool erase) {
+  if (widget) widget->Invalidate(QRect(r.Left, r.Top, r.Width(), r.Height()), erase);
+}
+
+void ValidateWidget(WindowWidget* widget, const TRect* r) {
+  if (!widget) return;
+  if (r) {
+    const QRect q(r->Left, r->Top, r->Width(), r->Height());
+    widget->Validate(&q);
+  } else {
+    widget->Validate(nullptr);
+  }
+}
+
+bool WidgetNeedsPaint(WindowWidget* widget) { return widget && widget->NeedsPaint(); }
+
+void InvalidateWidgetFrame(WindowWidget* widget) {
+  if (widget) widget->InvalidateFrame();
+}
+
+bool TakeWidgetFrameDirty(WindowWidget* widget) { return widget && widget->TakeFrameDirty(); }
+
+TCanvas::Device* BeginPaint(WindowWidget* widget, TRect& paintRect, bool& erase) {
+  if (!widget) return nullptr;
+  QRegion region;
+  if (!widget->TakeRegion(region, erase)) return nullptr;
+  const QRect client = widget->ClientArea();
+  auto* dc = new TCanvas::Device(&widget->Surface(), client);
+  dc->state.origin = client.topLeft();
+  dc->state.clip = region.translated(client.topLeft());
+  dc->inPaint = true;
+  dc->Touch();
+  const QRect box = region.boundingRect();
+  paintRect = TRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+  return dc;
+}
+
+void EndPaint(WindowWidget* widget, TCanvas::Device* dc) {
+  if (!dc) return;
+  QRegion painted = dc->EffectiveClip();
+  const bool alive = dc->target != nullptr;
+  delete dc;
+  if (widget && alive && widget->isVisible()) widget->update(painted);
+}
+
+TCanvas::Device* NewWindowDevice(WindowWidget* widget, bool wholeWindow) {
+  if (!widget) return nullptr;
+  PaintTarget& surface = widget->Surface();
+  const QRect area = wholeWindow ? widget->rect() : widget->ClientArea();
+  auto* dc = new TCanvas::Device(&surface, area);
+  dc->state.origin = area.topLeft();
+  dc->Touch();
+  return dc;
 }
 
 TRect WidgetFrameMargins(WindowWidget* widget) {

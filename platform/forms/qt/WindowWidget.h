@@ -1,10 +1,18 @@
 // One QWidget per window of a windowed control. It keeps a back pointer to
-// its control; painting and input go to the layer (paintEvent here, input
-// through the Dispatcher's event filter). A control that goes away detaches
-// its widget, which is deleted once no Qt event is being delivered.
+// its control, the window's retained surface (an image of the whole window,
+// which every canvas of the window draws on, in a paint or not) and its
+// update region (client coordinates). paintEvent only copies the surface to
+// the screen, after painting what is still invalid (a first show, an
+// expose, a grab); input goes through the Dispatcher's event filter. A
+// control that goes away detaches its widget, which is deleted once no Qt
+// event is being delivered.
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
+#include <memory>
+
+#include "platform/forms/qt/CanvasDevice.h"
 
 namespace forms {
 class TWinControl;
@@ -20,11 +28,32 @@ class WindowWidget : public QWidget {
   TWinControl* Control() const { return control_; }
   void Detach() { control_ = nullptr; }
 
+  // The surface, made at the window's size on first use.
+  PaintTarget& Surface();
+  bool HasSurface() const { return surface_ != nullptr; }
+  // The client area in window coordinates.
+  QRect ClientArea() const;
+
+  // ---- The update region (client coordinates)
+  void Invalidate(const QRect& clientRect, bool erase);
+  void Validate(const QRect* clientRect);
+  bool NeedsPaint() const { return !region_.isEmpty(); }
+  void InvalidateFrame() { frameDirty_ = true; }
+  bool TakeFrameDirty();
+  // Takes the region for a paint (none when it is empty).
+  bool TakeRegion(QRegion& region, bool& erase);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   TWinControl* control_;
+  std::unique_ptr<PaintTarget> surface_;
+  QRegion region_;
+  bool erase_ = false;
+  bool frameDirty_ = true;
+  bool painting_ = false;
 };
 
 // The window widget that holds `object` (itself or one of its ancestors), or none.

@@ -180,3 +180,25 @@ TEST(EcritureFichierSure, ATemporaryFileNewerThanTheWriteStays) {
   EXPECT_TRUE(fs::exists(recent));
   EXPECT_FALSE(fs::exists(ancien));
 }
+
+// The state reported is the written file's, even when another process
+// replaces the name right after: its identity, size and time differ from the
+// newcomer's, so a watcher comparing them sees the change.
+TEST(EcritureFichierSure, TheStateReportedIsTheWrittenFiles) {
+  const fs::path dossier = nvtest::FreshFolder("etat-ecrit");
+  const fs::path cible = dossier / "config.xcfg";
+  struct stat ecrit {};
+  EcrireFichierAtomique(FromUtf8(cible.string()), "avant", 5, false, &ecrit);
+  struct stat apres {};
+  ASSERT_EQ(::stat(cible.c_str(), &apres), 0);
+  EXPECT_EQ(ecrit.st_ino, apres.st_ino);
+  EXPECT_EQ(ecrit.st_size, 5);
+  EXPECT_EQ(ecrit.st_mtim.tv_sec, apres.st_mtim.tv_sec);
+  EXPECT_EQ(ecrit.st_mtim.tv_nsec, apres.st_mtim.tv_nsec);
+  // Another writer's file of the same size put in its place.
+  const fs::path autre = dossier / "autre";
+  std::ofstream(autre, std::ios::binary) << "apres";
+  fs::rename(autre, cible);
+  ASSERT_EQ(::stat(cible.c_str(), &apres), 0);
+  EXPECT_NE(ecrit.st_ino, apres.st_ino);
+}

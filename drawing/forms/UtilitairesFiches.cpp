@@ -1,10 +1,10 @@
-#include "drawing/UtilitairesFiches.h"
+#include "drawing/forms/UtilitairesFiches.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "drawing/I_ClientRectAtypique.h"
-#include "drawing/I_NVForm.h"
+#include "drawing/forms/I_ClientRectAtypique.h"
+#include "drawing/forms/I_NVForm.h"
 #include "platform/forms/WinApi.h"
 
 using namespace forms;

@@ -3,9 +3,9 @@
 // re-stacking of aligned controls, a nested control brought into view.
 #include <gtest/gtest.h>
 
-#include "drawing/I_ClientRectAtypique.h"
-#include "drawing/I_NVForm.h"
-#include "drawing/UtilitairesFiches.h"
+#include "drawing/forms/I_ClientRectAtypique.h"
+#include "drawing/forms/I_NVForm.h"
+#include "drawing/forms/UtilitairesFiches.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"

@@ -1,0 +1,3 @@
+// The image lists unit.
+#pragma once
+#include "platform/forms/graphics/ImageList.h"

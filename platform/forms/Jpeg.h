@@ -1,0 +1,3 @@
+// The JPEG unit.
+#pragma once
+#include "platform/forms/graphics/JpegImage.h"

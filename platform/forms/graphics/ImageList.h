@@ -1,0 +1,59 @@
+// TImageList: images of one size, kept with their alpha, drawn by index
+// (greyed when not enabled). Images added from bitmaps take the bitmap's
+// alpha (afDefined), its mask (a second bitmap: white pixels transparent) or
+// a mask colour; an image of another size is cut into as many images as fit.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/forms/graphics/Canvas.h"
+#include "platform/forms/graphics/Graphic.h"
+
+namespace forms {
+
+class TBitmap;
+
+class TImageList : public TComponent {
+  NV_OBJET(TImageList, TComponent);
+
+ public:
+  explicit TImageList(TComponent* owner = nullptr);
+  ~TImageList() override;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Clears the list when the size changes.
+  void SetSize(int width, int height);
+  void SetWidth(int width) { SetSize(width, height_); }
+  void SetHeight(int height) { SetSize(width_, height); }
+  int Count() const { return static_cast<int>(images_.size()); }
+
+  // Answers the index of the first image added (-1 when none was).
+  int Add(const TBitmap& image, const TBitmap* mask);
+  int AddMasked(const TBitmap& image, TColor maskColor);
+  int AddIcon(const TGraphic& icon);
+  // Appends another list's images (all, or one).
+  void AddImages(const TImageList& other);
+  int AddImage(const TImageList& other, int index);
+  void Replace(int index, const TBitmap& image, const TBitmap* mask);
+  void Delete(int index);
+  void Move(int from, int to);
+  void Clear();
+  void Assign(const TImageList& other);
+
+  // Draws an image at (x, y); greyed when not enabled. EInvalidOperation for a bad index.
+  void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
+  // The image on a pf32bit bitmap with its alpha (afDefined).
+  void GetBitmap(int index, TBitmap& bitmap) const;
+
+  TNotifyEvent OnChange;
+
+ private:
+  void CheckIndex(int index) const;
+  void Change();
+  int width_ = 16, height_ = 16;
+  std::vector<std::shared_ptr<TRasterImage>> images_;
+};
+
+}  // namespace forms

@@ -1,0 +1,206 @@
+#include "platform/forms/qt/FontMapper.h"
+
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "platform/forms/qt/QtAccess.h"
+
+namespace forms {
+
+namespace qt {
+
+void LoadFonts() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  struct Folder {
+    const char* path;
+    std::initializer_list<const char*> files;
+  };
+  const Folder folders[] = {
+      {"/usr/share/fonts/truetype/liberation2/",
+       {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+        "LiberationSans-BoldItalic.ttf", "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
+        "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf", "LiberationMono-Regular.ttf",
+        "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf", "LiberationMono-BoldItalic.ttf"}},
+      {"/usr/share/fonts/truetype/dejavu/", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}},
+  };
+  for (const Folder& folder : folders)
+    for (const char* file : folder.files) {
+      const std::string path = std::string(folder.path) + file;
+      if (std::filesystem::exists(path)) QFontDatabase::addApplicationFont(QString::fromStdString(path));
+    }
+  // Characters the substitute lacks (emoji, symbols) come from DejaVu Sans.
+  QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"));
+}
+
+QString FamilyFor(const String& name) {
+  const String upper = UpperCase(name);
+  if (upper == u"TIMES NEW ROMAN" || upper == u"TIMES") return QStringLiteral("Liberation Serif");
+  if (upper == u"COURIER NEW" || upper == u"COURIER") return QStringLiteral("Liberation Mono");
+  if (upper == u"ARIAL" || upper == u"SEGOE UI" || upper == u"TAHOMA" || upper == u"MS SANS SERIF" ||
+      upper == u"SMALL FONTS" || upper == u"SEGOE UI EMOJI" || upper == u"MS SHELL DLG" || upper == u"MS SHELL DLG 2" ||
+      upper == u"VERDANA" || upper == u"DEFAULT")
+    return QStringLiteral("Liberation Sans");
+  return QString::fromStdU16String(name);
+}
+
+namespace {
+
+uint16_t BigEndian16(const QByteArray& table, int at) {
+  if (at + 2 > table.size()) return 0;
+  return static_cast<uint16_t>((static_cast<uint8_t>(table[at]) << 8) | static_cast<uint8_t>(table[at + 1]));
+}
+
+// The face's design metrics the system scales: units per em, Windows ascent
+// and descent, average character width (0 when the face lacks the tables).
+struct DesignMetrics {
+  int unitsPerEm = 0, winAscent = 0, winDescent = 0, avgCharWidth = 0;
+};
+
+DesignMetrics DesignMetricsOf(const QFont& font) {
+  DesignMetrics d;
+  const QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return d;
+  const QByteArray head = raw.fontTable("head");
+  const QByteArray os2 = raw.fontTable("OS/2");
+  d.unitsPerEm = BigEndian16(head, 18);
+  d.avgCharWidth = static_cast<int16_t>(BigEndian16(os2, 2));
+  d.winAscent = BigEndian16(os2, 74);
+  d.winDescent = BigEndian16(os2, 76);
+  if (d.unitsPerEm <= 0 || d.winAscent + d.winDescent <= 0) d = DesignMetrics{};
+  return d;
+}
+
+int CeilDiv(int64_t a, int64_t b) { return static_cast<int>((a + b - 1) / b); }
+
+QFont BaseFont(const TFont& font) {
+  LoadFonts();
+  QFont f(FamilyFor(font.Name()));
+  f.setKerning(false);
+  f.setHintingPreference(QFont::PreferFullHinting);
+  int strategy = QFont::PreferNoShaping | QFont::NoSubpixelAntialias;
+  if (font.Quality() == fqNonAntialiased) strategy |= QFont::NoAntialias;
+  f.setStyleStrategy(static_cast<QFont::StyleStrategy>(strategy));
+  if (font.Pitch() == fpFixed) f.setFixedPitch(true);
+  f.setBold(font.Style().Contains(fsBold));
+  f.setItalic(font.Style().Contains(fsItalic));
+  f.setUnderline(font.Style().Contains(fsUnderline));
+  f.setStrikeOut(font.Style().Contains(fsStrikeOut));
+  return f;
+}
+
+// Whether a unit's advance is its own in a run (no joining, no combining, no pairs).
+bool SimpleUnit(char16_t c) {
+  return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x300) || (c >= 0x2010 && c < 0x2028) ||
+         (c >= 0x2030 && c < 0x205F) || (c >= 0x20A0 && c < 0x20C0);
+}
+constexpr size_t kAdvanceTable = 0x20C0;
+
+}  // namespace
+
+FontEntry::FontEntry(const QFont& font) : font_(font), metrics_(font) {
+  advances_.assign(kAdvanceTable, -1);
+  averageCharWidth_ = metrics_.averageCharWidth();
+  underlinePos_ = std::max(1, metrics_.underlinePos());
+}
+
+int FontEntry::Advance(char16_t c) {
+  if (!SimpleUnit(c)) return -1;
+  int16_t& a = advances_[c];
+  if (a < 0) a = static_cast<int16_t>(metrics_.horizontalAdvance(QChar(c)));
+  return a;
+}
+
+bool FontEntry::Advances(StringView text, int* out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int a = Advance(text[i]);
+    if (a < 0) return false;
+    out[i] = a;
+  }
+  return true;
+}
+
+int FontEntry::Width(StringView text) {
+  int sum = 0;
+  for (char16_t c : text) {
+    const int a = Advance(c);
+    if (a < 0)
+      return metrics_.horizontalAdvance(
+          QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+    sum += a;
+  }
+  return sum;
+}
+
+FontEntry& RealiseFont(const TFont& font) {
+  static std::unordered_map<std::u16string, std::unique_ptr<FontEntry>> cache;
+  std::u16string key = UpperCase(font.Name());
+  key.push_back(u'\0');
+  key.push_back(static_cast<char16_t>(font.Height() & 0xFFFF));
+  key.push_back(static_cast<char16_t>(font.Style().Bytes()[0]));
+  key.push_back(static_cast<char16_t>(font.Quality()));
+  key.push_back(static_cast<char16_t>(font.Pitch()));
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it->second;
+
+  QFont f = BaseFont(font);
+  int h = font.Height();
+  if (h == 0) h = -11;
+  int ascent = 0, descent = 0, em = 0;
+  QFont probe = f;
+  probe.setPixelSize(std::max(1, std::abs(h)));
+  const DesignMetrics d = DesignMetricsOf(probe);
+  if (h < 0) {
+    em = -h;
+    if (d.unitsPerEm > 0) {
+      ascent = CeilDiv(static_cast<int64_t>(d.winAscent) * em, d.unitsPerEm);
+      descent = CeilDiv(static_cast<int64_t>(d.winDescent) * em, d.unitsPerEm);
+    }
+  } else {
+    // A cell height: the em whose ascent and descent make it.
+    if (d.unitsPerEm > 0) {
+      em = std::max(1, static_cast<int>((static_cast<int64_t>(h) * d.unitsPerEm + (d.winAscent + d.winDescent) / 2) /
+                                        (d.winAscent + d.winDescent)));
+      ascent = static_cast<int>((static_cast<int64_t>(d.winAscent) * h + (d.winAscent + d.winDescent) / 2) /
+                                (d.winAscent + d.winDescent));
+      descent = h - ascent;
+    } else {
+      em = h;
+    }
+  }
+  f.setPixelSize(std::max(1, em));
+  auto entry = std::make_unique<FontEntry>(f);
+  if (ascent + descent <= 0) {
+    ascent = entry->Metrics().ascent();
+    descent = entry->Metrics().descent();
+  }
+  entry->ascent_ = ascent;
+  entry->descent_ = descent;
+  entry->internalLeading_ = std::max(0, ascent + descent - em);
+  if (d.unitsPerEm > 0 && d.avgCharWidth > 0)
+    entry->averageCharWidth_ = std::max(1, static_cast<int>((static_cast<int64_t>(d.avgCharWidth) * em + d.unitsPerEm / 2) / d.unitsPerEm));
+  FontEntry& result = *entry;
+  cache.emplace(std::move(key), std::move(entry));
+  return result;
+}
+
+QFont MapFont(const TFont& font) { return RealiseFont(font).Font(); }
+
+}  // namespace qt
+
+String AddFontMemResource(const void* data, size_t size) {
+  if (!data || size == 0) return {};
+  const int id = QFontDatabase::addApplicationFontFromData(
+      QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size)));
+  if (id < 0) return {};
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  return families.isEmpty() ? String() : families.front().toStdU16String();
+}
+
+}  // namespace forms
