@@ -305,8 +305,6 @@ RefPtr<IResultat> TNetXi::LireEntete(IFormatter* AFormateur, TypeClasseFormatSer
   const bool vide = FTable->GetNombre() == 0;
   if (!vide && FNombreArticles != 0)
     throw EExceptionLectureFichier(ErreurDeMessage(LoadResString(SLectureTableContenantArticles)));
-  if (entete[0] > kDernierIdentPersistant)
-    throw EExceptionLectureFichier(ErreurDeMessage(Format(SDernierIdentHorsLimites, NomDonnee(), entete[0])));
   // The counter of a table that holds articles never goes back below their idents.
   if (vide || entete[0] > FTable->DernierIdent()) FTable->SetDernierIdent(entete[0]);
   return nullptr;

@@ -46,7 +46,6 @@ NV_RESOURCESTRING(SDemandeEcritureArticleInexistant, u"Demande écriture article
 NV_RESOURCESTRING(SErreurEcritureDonneesTable, u"Erreur écriture données de la table %s");
 NV_RESOURCESTRING(SErreurNombreArticlesEcrits, u"Erreur nombre articles écrits");
 NV_RESOURCESTRING(SLectureTableContenantArticles, u"Lecture table contenant des articles");
-NV_RESOURCESTRING(SDernierIdentHorsLimites, u"%s - Dernier ident hors limites (%u)");
 NV_RESOURCESTRING(SLireDonneeErreurChargement, u"LireDonnee %s : Erreur chargement");
 NV_RESOURCESTRING(SArticleNonEcrit, u"%s - Article non écrit");
 NV_RESOURCESTRING(SCanaryArticleNonVerifie, u"%s - Canary article non vérifié (décalage ?)");
