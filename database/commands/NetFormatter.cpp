@@ -138,11 +138,11 @@ int32_t TListeNetFormatterClass::LireVersionFichier(uint8_t AOption, StringView 
   const std::filesystem::path chemin{std::u16string(ANomFichier)};
   if (ANomFichier.empty() || !std::filesystem::exists(chemin, erreur) || std::filesystem::is_directory(chemin, erreur))
     return -3;
-  TFichierReseau* fichier = nullptr;
   int32_t statut = -2;
   try {
-    // Read only, others may go on reading and writing it meanwhile.
-    fichier = NewObject<TFichierReseau>(ANomFichier, 1, false, false, false);
+    // Read only, others may go on reading and writing it meanwhile; the file
+    // is closed with its last reference.
+    RefPtr<TFichierReseau> fichier = New<TFichierReseau>(ANomFichier, 1, false, false, false);
     RefPtr<IFormatter> formateur = fichier->Formateur();
     formateur->SetEncodage(TEncoding::UTF8());
     statut = LireVersionFormateur(AOption, formateur.get(), ExtensionNomFichier(ANomFichier), AClasse, AVersion,
@@ -150,6 +150,5 @@ int32_t TListeNetFormatterClass::LireVersionFichier(uint8_t AOption, StringView 
   } catch (const std::exception&) {
     statut = -2;
   }
-  if (fichier) fichier->Free();
   return statut;
 }
