@@ -38,10 +38,10 @@ class TArticleTemporaireNetXi {
   void* FTampon;
 };
 
-bool EstErreur(const RefPtr<IResultat>& r) { return r && r->EstErreur(); }
+bool EstErreurNetXi(const RefPtr<IResultat>& r) { return r && r->EstErreur(); }
 
 // The error becomes the result, or joins it.
-void AjouterErreur(RefPtr<IResultat>& resultat, String texte) {
+void AjouterErreurNetXi(RefPtr<IResultat>& resultat, String texte) {
   RefPtr<IResultat> erreur = ErreurDeMessage(std::move(texte));
   if (!resultat)
     resultat = erreur;
@@ -188,7 +188,7 @@ RefPtr<IResultat> TNetXi::EcrireArticle(IFormatter* AFormateur, uint32_t ANumero
   } else {
     try {
       RefPtr<IResultat> r = ConvertirVersStockage(contenu, Definition(), 1, ANumero);
-      if (EstErreur(r)) erreur = r;
+      if (EstErreurNetXi(r)) erreur = r;
     } catch (const EExceptionSerialisationArticle& e) {
       erreur = ErreurDeMessage(e.Message());
     } catch (const std::exception& e) {
@@ -356,7 +356,7 @@ RefPtr<IResultat> TNetXi::AppliquerCreationModification(TDefinitionBlocNetXi* AD
   else
     FTable->Lire(numero, article.Tampon());
   RefPtr<IResultat> resultat = ConvertirDepuisStockage(ADefinition, article.Tampon(), AGenre);
-  if (creation && !lecture && EstErreur(resultat)) throw EExceptionArretClientNecessaire(ErreurDeMessage(resultat->GetMessage()));
+  if (creation && !lecture && EstErreurNetXi(resultat)) throw EExceptionArretClientNecessaire(ErreurDeMessage(resultat->GetMessage()));
   if (!lecture) {
     try {
       if (creation)
@@ -371,13 +371,13 @@ RefPtr<IResultat> TNetXi::AppliquerCreationModification(TDefinitionBlocNetXi* AD
   if (creation) {
     numero = FTable->TCustomXi::Ajouter(article.Tampon());
     if (numero == 0) {
-      AjouterErreur(resultat, Format(SImpossibleCreerArticle, NomDonnee(), -FTable->DernierStatut()));
+      AjouterErreurNetXi(resultat, Format(SImpossibleCreerArticle, NomDonnee(), -FTable->DernierStatut()));
       return resultat;
     }
   } else {
     if (ident > FTable->DernierIdent() && ident <= kDernierIdentPersistant) FTable->SetDernierIdent(ident);
     if (!FTable->ModifierSiPossible(numero, article.Tampon(), TypeOptionsModification{ReferencesModifiables})) {
-      AjouterErreur(resultat, Format(SImpossibleModifierArticle, NomDonnee(), -FTable->DernierStatut()));
+      AjouterErreurNetXi(resultat, Format(SImpossibleModifierArticle, NomDonnee(), -FTable->DernierStatut()));
       return resultat;
     }
   }
@@ -422,19 +422,19 @@ void TNetXi::PreparerArticleSerialise(uint32_t ANumero, uint32_t& AIdent, TDefin
   AIdent = FTable ? FTable->IdentDeNumero(ANumero) : 0;
   if (AIdent == 0) return;
   RefPtr<IResultat> r = ConvertirVersStockage(FTable->ContenuNumero(ANumero), ADefinition, 1, ANumero);
-  if (EstErreur(r)) LeverExceptionResultat(r.get());
+  if (EstErreurNetXi(r)) LeverExceptionResultat(r.get());
 }
 
 void TNetXi::LireArticleSerialise(IFormatter* AFormateur, TDefinitionBlocNetXi* ADefinition, void* ACible) {
   LireEnregistrement(AFormateur, ADefinition);
   RefPtr<IResultat> r = ConvertirDepuisStockage(ADefinition, ACible, 0);
-  if (EstErreur(r)) LeverExceptionResultat(r.get());
+  if (EstErreurNetXi(r)) LeverExceptionResultat(r.get());
 }
 
 void TNetXi::EcrireArticleSerialise(IFormatter* AFormateur, TDefinitionBlocNetXi* ADefinition, const void* AArticle) {
   const uint32_t numero = FTable ? FTable->NumeroDeContenu(AArticle) : 0;
   RefPtr<IResultat> r = ConvertirVersStockage(AArticle, ADefinition, 1, numero);
-  if (EstErreur(r)) LeverExceptionResultat(r.get());
+  if (EstErreurNetXi(r)) LeverExceptionResultat(r.get());
   EcrireEnregistrement(AFormateur, ADefinition);
 }
 

@@ -166,6 +166,15 @@ TEST_F(CommandesModificationsTest, UnNOEtSesChamps) {
   EXPECT_EQ(relu->Destinataires, (TypeIdInterlocuteurs{a, b}));
   EXPECT_EQ(relu->NumeroRequete, 77);
   LibererObjetLu(lu);
+  // No addressee: the count 0 and nothing more before the request.
+  no->Destinataires.clear();
+  const TypeCommandeSerialisee sans = lecteur.SerialiserCommande(no.get());
+  EXPECT_EQ(sans.Flux.size(), s.Flux.size() - 32);
+  EXPECT_EQ(TBytes(sans.Flux.end() - 12, sans.Flux.end()),
+            Entier(kAutorisationNotificationReponse) + Entier(0) + Entier(77));
+  lu = Relire(sans.Flux);
+  EXPECT_TRUE(dynamic_cast<TCommandeNotification*>(lu)->Destinataires.empty());
+  LibererObjetLu(lu);
 }
 
 TEST_F(CommandesModificationsTest, LeBlocCibleDoitEtreConnuDuContexteEtEtreUnBloc) {
