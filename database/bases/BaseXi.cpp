@@ -288,8 +288,10 @@ void TBaseXi::CreerArticlesInitiaux(TClassXiCS AClasse, bool AOption) {
     // A failing manager does not keep the others' tables from their articles.
   }
   if (suivi)
-    for (size_t i = 0; i < comptes.size() && i < FTables.size(); ++i)
-      if (FTables[i]->GetNombre() > comptes[i]) suivi->AjouterClasse(&typeid(*FTables[i]));
+    for (size_t i = 0; i < comptes.size() && i < FTables.size(); ++i) {
+      TXiClientServeur_* t = FTables[i];
+      if (t->GetNombre() > comptes[i]) suivi->AjouterClasse(&typeid(*t));
+    }
 }
 
 // ---------------------------------------------------------------------------
