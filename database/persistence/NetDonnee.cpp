@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <ctime>
 
 #include "communication/security/Type_ChaineChiffree.h"
@@ -101,6 +102,7 @@ void TDefinitionBlocNetXi::Vider() {
   void* tampon = Tampon();
   FSerialisateur->FinaliserValeur(tampon, true);
   DetruireValeurParametre(FSerialisateur.get(), tampon);
+  std::memset(tampon, 0, static_cast<size_t>(TailleEnMemoireParametre(FSerialisateur.get())));
   InitialiserValeurParametre(FSerialisateur.get(), tampon);
 }
 
