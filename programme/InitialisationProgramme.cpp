@@ -5,6 +5,7 @@
 #include "application/settings/OptionsDynamiques.h"
 #include "application/settings/OptionsProduit.h"
 #include "communication/InitialisationCommunication.h"
+#include "database/InitialisationDatabase.h"
 #include "foundation/InitialisationFoundation.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "internet/InitialisationInternet.h"
@@ -16,6 +17,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   RecenserSerialisation();
   RecenserCommunication();
   RecenserApplication();
+  RecenserDatabase();
   InitialiserInternet();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
