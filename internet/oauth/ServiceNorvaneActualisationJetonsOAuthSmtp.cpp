@@ -149,6 +149,15 @@ void TServiceNorvaneActualisationJetonsOAuthSmtp::SurReponseHttp(const TBytes& A
   }
 }
 
+void TServiceNorvaneActualisationJetonsOAuthSmtp::SetActif(bool AActif) {
+  TServiceRequeteHttpThreadSecondaire::SetActif(AActif);
+  if (AActif) return;
+  // The storage holds this service: the reference of a refresh that will
+  // never be collected must not keep both alive.
+  FStockage = nullptr;
+  FSessionsHttp = nullptr;
+}
+
 void TServiceNorvaneActualisationJetonsOAuthSmtp::ApresTraitement() {
   RefPtr<IStockageParametresInternet> stockage = FStockage;
   RefPtr<ISessionsClientsHttp> sessions = FSessionsHttp;

@@ -59,7 +59,9 @@ class TServiceNorvaneActualisationJetonsOAuthSmtp
 
   // ---- IServiceNorvane, through both interfaces
   bool GetActif() override { return TServiceRequeteHttpThreadSecondaire::GetActif(); }
-  void SetActif(bool AActif) override { TServiceRequeteHttpThreadSecondaire::SetActif(AActif); }
+  // Switched off (the end of the application's run), a running request is
+  // waited for and dropped, and the storage is let go.
+  void SetActif(bool AActif) override;
   bool Executer() override { return TServiceRequeteHttpThreadSecondaire::Executer(); }
   bool Entrer() override { return TServiceRequeteHttpThreadSecondaire::Entrer(); }
   void Sortir() override { TServiceRequeteHttpThreadSecondaire::Sortir(); }

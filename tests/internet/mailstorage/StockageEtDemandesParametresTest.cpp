@@ -99,6 +99,18 @@ TEST_F(StockageEssai, TheRevisionOfTheSmtpAccountMovesOnlyWhenItChanges) {
   autre->GetConfigSmtp();
   EXPECT_EQ(autre->GetRevisionConfigSmtp(), 2);
   EXPECT_GE(depart, 1);
+
+  // An account with tokens: its deadline comes back from UTC text at each
+  // reading, and unchanged it keeps its revision.
+  c.AvecAuthentification = true;
+  c.GenreAuthentification = gasOAuth;
+  c.ConfigOAuth.AvecJetons = true;
+  c.ConfigOAuth.JetonAcces = TypeMotDePasseChiffre::Create(u"acces");
+  c.ConfigOAuth.ExpirationJetonAcces = TickCountMs() + 3600000;
+  autre->SetConfigSmtp(c);
+  const int32_t avecJetons = autre->GetRevisionConfigSmtp();
+  for (int i = 0; i < 200; ++i) autre->GetConfigSmtp();
+  EXPECT_EQ(autre->GetRevisionConfigSmtp(), avecJetons);
 }
 
 TEST_F(StockageEssai, SendingThroughTheServerForcedOffAndTheNotificationOfTheAccounts) {

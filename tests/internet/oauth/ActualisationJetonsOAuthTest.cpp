@@ -291,3 +291,16 @@ TEST_F(JetonsOAuth, TheMainThreadWaitsForARunningRefreshInItsLoop) {
   EXPECT_EQ(stockage->GetConfigSmtp().ConfigOAuth.JetonAcces.GetValeur().substr(0, 6), u"acces-");
   EXPECT_FALSE(stockage->GetConfigSmtp().JetonsOAuthAMettreAJour());
 }
+
+TEST_F(JetonsOAuth, AtTheEndOfTheRunARunningRefreshIsDroppedAndTheStorageLetGo) {
+  Enregistrer(PointTerm(), u"lent", TickCountMs() - 1000);
+  const int32_t references = Stockage->CompteReferences();
+  EXPECT_EQ(Stockage->MettreAJourJetonsOAuth(false), ejoActualisationEnCours);
+  EXPECT_GT(Stockage->CompteReferences(), references);  // the running refresh holds the storage
+  // What the end of the application's run does to every service.
+  Service->SetActif(false);
+  EXPECT_FALSE(Service->GetActif());
+  EXPECT_EQ(Stockage->CompteReferences(), references);
+  // The reply was not handled: the tokens are as they were.
+  EXPECT_EQ(Stockage->GetConfigSmtp().ConfigOAuth.JetonAcces.GetValeur(), u"ancien-acces");
+}
