@@ -224,7 +224,7 @@ TEST_F(JetonsOAuth, ATokenExpiringSoonIsRefreshedInTheBackgroundOnce) {
   EXPECT_EQ(config.ConfigOAuth.JetonActualisation.GetValeur(), u"bon");  // kept
   const int64_t reste = config.ConfigOAuth.ExpirationJetonAcces - TickCountMs();
   EXPECT_GT(reste, 3590000);
-  EXPECT_LE(reste, 3600000);
+  EXPECT_LE(reste, 3600000 + 5);  // read back from UTC text: the clocks' skew of the moment
   EXPECT_GT(Stockage->GetRevisionConfigSmtp(), revision);
   EXPECT_EQ(Service->DateReessai(), 0);
   EXPECT_EQ(Stockage->MettreAJourJetonsOAuth(false), ejoJetonValide);
