@@ -42,9 +42,9 @@ class TApplicationNorvane {
   // The program's file name without folder and extension.
   const String& Nom() const { return FNom; }
 
-  void AjouterExtension(const GUID& AGuid, IInterface* AExtension);
+  virtual void AjouterExtension(const GUID& AGuid, IInterface* AExtension);
   void AjouterExtensions(std::initializer_list<GUID> AGuids, IInterface* AExtension);
-  void SupprimerExtension(const GUID& AGuid);
+  virtual void SupprimerExtension(const GUID& AGuid);
   // Raises EExtensionNonSupportee_GraveNePasIgnorer when none is published.
   template <class T>
   RefPtr<T> GetExtension() {

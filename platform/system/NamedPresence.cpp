@@ -111,17 +111,26 @@ HANDLE CreateNamedPresence(StringView name) {
     return 0;
   }
   ::fchmod(guard.get(), 0666);  // harmless when not ours (refused)
-  int fd;
-  do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    SetLastError(errno == EACCES || errno == EPERM || errno == ELOOP ? ERROR_ACCESS_DENIED : ErrnoToWinError(errno));
-    return 0;
-  }
-  UniqueFd file(fd);
-  // Root opens any file: a name another user holds still is not root's to share.
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || st.st_uid != ::geteuid()) {
+  UniqueFd file;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd;
+    do fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      SetLastError(errno == EACCES || errno == EPERM || errno == ELOOP ? ERROR_ACCESS_DENIED
+                                                                       : ErrnoToWinError(errno));
+      return 0;
+    }
+    file.Reset(fd);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) {
+      SetLastErrorFromErrno();
+      return 0;
+    }
+    if (st.st_uid == ::geteuid()) break;
+    // Root opens any file: another user's name is not root's to share. One
+    // that nobody holds any more was left by a process that died: it goes.
+    if (attempt == 0 && PresenceFlock(file.get(), LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) continue;
     SetLastError(ERROR_ACCESS_DENIED);
     return 0;
   }

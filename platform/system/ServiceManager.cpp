@@ -425,8 +425,22 @@ void MettreAJourFin(int fdEtat, pid_t pid, int statut, bool echecLancement, int 
   DeverrouillerEnregistrement(fdEtat);
 }
 
-[[noreturn]] void Superviser(int fdEtat, char* const* argv, char* const* envp) {
+[[noreturn]] void Superviser(int fdEtat, int fdVivant, int fdNul, char* const* argv, char* const* envp) {
   ::setsid();
+  // No terminal and no pipe of the starter: a service has no console.
+  if (fdNul >= 0) {
+    ::dup2(fdNul, 0);
+    ::dup2(fdNul, 1);
+    ::dup2(fdNul, 2);
+  }
+  // Nothing else of the starter is kept (its locks above all): the run
+  // record as 3, the liveness lock as 4, neither given to the service.
+  const int etat = ::fcntl(fdEtat, F_DUPFD_CLOEXEC, 10);
+  const int vivant = ::fcntl(fdVivant, F_DUPFD_CLOEXEC, 10);
+  ::dup3(etat, 3, O_CLOEXEC);
+  ::dup3(vivant, 4, O_CLOEXEC);
+  ::close_range(5, ~0U, 0);
+  fdEtat = 3;
   sigset_t aucun;
   sigemptyset(&aucun);
   ::sigprocmask(SIG_SETMASK, &aucun, nullptr);
@@ -825,12 +839,13 @@ bool StartService(SC_HANDLE service) {
   EcrireEnregistrementFd(etat.get(), depart);
   DeverrouillerEnregistrement(etat.get());
 
+  UniqueFd nul(::open("/dev/null", O_RDWR | O_CLOEXEC));
   // An intermediate process that ends at once, so that the supervisor belongs
   // to no process of ours; the supervisor keeps the liveness lock (inherited).
   const pid_t intermediaire = ::fork();
   if (intermediaire == 0) {
     const pid_t superviseur = ::fork();
-    if (superviseur == 0) Superviser(etat.get(), argv.data(), envp.data());
+    if (superviseur == 0) Superviser(etat.get(), vivant.get(), nul.get(), argv.data(), envp.data());
     ::_exit(superviseur < 0 ? 1 : 0);
   }
   if (intermediaire < 0) {
