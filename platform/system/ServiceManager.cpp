@@ -28,6 +28,8 @@ namespace {
 constexpr char kEnteteBase[] = "NVSCM 1";
 constexpr uint32_t kMarqueEtat = 0x5353564E;  // "NVSS"
 constexpr size_t kLongueurNomMax = 256;
+// How long a started program has to tell its state (steps of 10 ms): 3 s.
+constexpr int kEssaisAttenteRapport = 300;
 
 // ---------------------------------------------------------------------------
 // Text of the database
@@ -476,7 +478,29 @@ void MettreAJourFin(int fdEtat, pid_t pid, int statut, bool echecLancement, int 
     MettreAJourFin(fdEtat, service, 0, true, erreur);
     ::_exit(0);
   }
-  // Started: running, unless the program has already told its own state.
+  // Started: a service program tells its own state soon; one that has not
+  // within the grace period (or has ended) is taken as running by itself.
+  int statut = 0;
+  bool fini = false;
+  for (int essai = 0; essai < kEssaisAttenteRapport && !fini; ++essai) {
+    unsigned char octets[kServiceRunRecordSize];
+    if (::pread(fdEtat, octets, sizeof octets, 0) == static_cast<ssize_t>(sizeof octets)) {
+      auto lu = DecodeServiceRunRecord(octets, sizeof octets);
+      if (lu && lu->reportedByService) break;
+    }
+    pid_t r;
+    do r = ::waitpid(service, &statut, WNOHANG);
+    while (r < 0 && errno == EINTR);
+    fini = r == service;
+    if (!fini) {
+      timespec pause{0, 10 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+  if (fini) {
+    MettreAJourFin(fdEtat, service, statut, false, 0);
+    ::_exit(0);
+  }
   VerrouillerEnregistrement(fdEtat, true);
   {
     unsigned char octets[kServiceRunRecordSize];
@@ -493,7 +517,6 @@ void MettreAJourFin(int fdEtat, pid_t pid, int statut, bool echecLancement, int 
     EcrireEnregistrementFd(fdEtat, r);
   }
   DeverrouillerEnregistrement(fdEtat);
-  int statut = 0;
   while (::waitpid(service, &statut, 0) < 0 && errno == EINTR) {
   }
   MettreAJourFin(fdEtat, service, statut, false, 0);
@@ -1059,7 +1082,8 @@ bool SetServiceStatus(SERVICE_STATUS_HANDLE handle, const SERVICE_STATUS_PROCESS
   ServiceRunRecord r = LireEnregistrementFd(etat.get());
   const bool arretDemande = r.stopRequested;
   r.status = status;
-  r.status.dwProcessId = static_cast<DWORD>(::getpid());
+  // A stopped service has no process any more, whatever is left to it to do.
+  r.status.dwProcessId = status.dwCurrentState == SERVICE_STOPPED ? 0 : static_cast<DWORD>(::getpid());
   r.reportedByService = true;
   r.stopRequested = arretDemande;
   const bool ok = EcrireEnregistrementFd(etat.get(), r);

@@ -13,8 +13,8 @@
 // "<name>.alive" locked while it lives), which runs the service's binary path
 // (split as the Windows C run-time splits a command line, then started without
 // a shell) with NORVANE_SERVICE set to the service's name, waits for its end
-// and records it. A program that never reports its status counts as running
-// (accepting stop) once started. Stopping sends SIGTERM to the service's
+// and records it. A program that has not reported its status within 3 s of
+// its start counts as running (accepting stop) from then on. Stopping sends SIGTERM to the service's
 // process and marks it stop-pending; its end makes it stopped (exit code 0
 // when it was asked to stop, ERROR_PROCESS_ABORTED otherwise, unless the
 // program reported its own). A deleted service that still runs is marked for
