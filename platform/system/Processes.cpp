@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -40,12 +41,40 @@ int PidfdSendSignal(int pidfd, int sig) {
 #endif
 }
 
+// The codes given to TerminateProcess, by process: a child terminated through
+// any handle of this process ends with that code, as on Windows, where the
+// code belongs to the process.
+std::mutex& VerrouTerminaisons() {
+  static std::mutex* verrou = new std::mutex;
+  return *verrou;
+}
+std::map<pid_t, DWORD>& Terminaisons() {
+  static auto* codes = new std::map<pid_t, DWORD>;
+  return *codes;
+}
+
+void NoterTerminaison(pid_t pid, DWORD code) {
+  std::lock_guard garde(VerrouTerminaisons());
+  Terminaisons().emplace(pid, code);
+}
+
+bool PrendreTerminaison(pid_t pid, DWORD& code) {
+  std::lock_guard garde(VerrouTerminaisons());
+  auto it = Terminaisons().find(pid);
+  if (it == Terminaisons().end()) return false;
+  code = it->second;
+  Terminaisons().erase(it);
+  return true;
+}
+
 // Collects the end of a child that nobody waits for any more.
 void ReapInBackground(pid_t pid) {
   std::thread([pid] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    DWORD code = 0;
+    PrendreTerminaison(pid, code);
   }).detach();
 }
 
@@ -78,6 +107,12 @@ class ProcessObject : public KernelObject {
       while (r < 0 && errno == EINTR);
       if (r == 0) return false;
       ended_ = true;
+      DWORD termine = 0;
+      const bool parTerminaison = PrendreTerminaison(pid_, termine);
+      if (parTerminaison && !terminated_) {
+        terminated_ = true;
+        terminateCode_ = termine;
+      }
       if (r < 0) {
         exitCode_ = terminated_ ? terminateCode_ : 0;  // collected elsewhere
       } else if (WIFEXITED(status)) {
@@ -113,6 +148,7 @@ class ProcessObject : public KernelObject {
     if (!terminated_) {
       terminated_ = true;
       terminateCode_ = code;
+      NoterTerminaison(pid_, code);
     }
     int r = pidfd_ >= 0 ? PidfdSendSignal(pidfd_, SIGKILL) : -1;
     if (r < 0 && (pidfd_ < 0 || errno == ENOSYS)) r = ::kill(pid_, SIGKILL);
