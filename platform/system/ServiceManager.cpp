@@ -220,10 +220,14 @@ bool SuperviseurVivant(const Chemins& c, StringView nom) {
 }
 
 // The state as it stands: a record that says "running" without a supervisor
-// alive belongs to a supervisor that died; the service is stopped.
+// alive, nor the process that reported it, belongs to processes that died;
+// the service is stopped.
 ServiceRunRecord EtatEffectif(const Chemins& c, StringView nom, int fd) {
   ServiceRunRecord r = LireEnregistrementFd(fd);
-  if (r.status.dwCurrentState != SERVICE_STOPPED && !SuperviseurVivant(c, nom)) {
+  // A process that reports its own state runs as the service as long as it lives.
+  const bool processusVivant = r.reportedByService && r.status.dwProcessId != 0 &&
+                               (::kill(static_cast<pid_t>(r.status.dwProcessId), 0) == 0 || errno == EPERM);
+  if (r.status.dwCurrentState != SERVICE_STOPPED && !processusVivant && !SuperviseurVivant(c, nom)) {
     const bool demande = r.stopRequested;
     r = EnregistrementArrete();
     r.status.dwWin32ExitCode = demande ? 0 : ERROR_PROCESS_ABORTED;
@@ -858,7 +862,7 @@ bool StartService(SC_HANDLE service) {
   ServiceRunRecord depart;
   depart.status.dwServiceType = s->config.serviceType;
   depart.status.dwCurrentState = SERVICE_START_PENDING;
-  depart.status.dwWaitHint = 2000;
+  depart.status.dwWaitHint = 5000;  // beyond the grace period of a program that tells nothing
   EcrireEnregistrementFd(etat.get(), depart);
   DeverrouillerEnregistrement(etat.get());
 

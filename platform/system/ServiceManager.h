@@ -17,7 +17,9 @@
 // its start counts as running (accepting stop) from then on. Stopping sends SIGTERM to the service's
 // process and marks it stop-pending; its end makes it stopped (exit code 0
 // when it was asked to stop, ERROR_PROCESS_ABORTED otherwise, unless the
-// program reported its own). A deleted service that still runs is marked for
+// program reported its own). A process that reports its state through the
+// service's status handle keeps the service running while it lives, whoever
+// started it. A deleted service that still runs is marked for
 // deletion and goes when it has stopped. The failure actions are kept and read
 // back; the supervisor does not restart a failed service. Accounts are kept by
 // name; their passwords are never written (processes run as the caller).
