@@ -23,9 +23,6 @@
 
 class TEvenementsApplicationNorvane;
 
-inline constexpr UINT WM_ENDSESSION = 0x0016;
-inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
-
 class TApplicationNorvane {
  public:
   // Both interfaces may be absent (a context without an information is not
