@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "application/information/LancementADistance.h"
 #include "foundation/objects/ObjHandle.h"
 #include "foundation/system/Attente.h"
 #include "foundation/system/NVPath.h"
@@ -180,6 +181,12 @@ bool LancerProcessusArgumentsEtAttendre(StringView AFichier, const std::vector<S
                                         IAttente* AAttente, uint32_t ADelaiMax) {
   return LancerEtAttendre(AFichier, AArguments, ARepertoire, AVerbe, AAffichage, ALeverException, AParent,
                           ACodeSortie, AAttente, ADelaiMax);
+}
+
+void RelancerProgrammeOriginal() {
+  LancerProcessusArguments(TSingletonLancementADistance::ExeOriginalDistant(),
+                           TSingletonLancementADistance::ParametresOriginaux(), u"", u"open", SW_SHOWNORMAL, true,
+                           nullptr, nullptr);
 }
 
 void AfficherDansExplorateur(StringView AChemin) {

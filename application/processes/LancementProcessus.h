@@ -91,6 +91,11 @@ bool LancerProcessusArgumentsEtAttendre(StringView AFichier, const std::vector<S
                                         bool ALeverException, TComponent* AParent, uint32_t& ACodeSortie,
                                         IAttente* AAttente = nullptr, uint32_t ADelaiMax = 0);
 
+// Starts again the program that this local copy was made from, with the
+// process's parameters (without the switches of the copy), each one given
+// whole; raises "Impossible de lancer..." on failure.
+void RelancerProgrammeOriginal();
+
 // Shows a file in the desktop's file manager (its folder opened), or opens a
 // folder given without a file name (ending with a path delimiter). Raises on
 // failure.

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include "application/information/LancementADistance.h"
 #include "application/information/LigneDeCommande.h"
 #include "application/objects/ApplicationFermetureApplicationSoeurs.h"
 #include "application/processes/FermetureApplicationsSoeurs.h"
@@ -225,4 +226,21 @@ TEST(FermetureApplicationsSoeurs, LeModeDeFermetureRendDeuxSiUneSoeurTourneEnRec
   EXPECT_EQ(essai::AttendreFin(mode), 1u);
   CloseHandle(mode);
   CloseHandle(soeur);
+}
+
+TEST(LancementProcessus, LaRelanceDuProgrammeOriginalGardeChaqueParametreEntier) {
+  const auto fichier = nvtest::FreshFolder("relance") / "args";
+  const std::string programme = Programme();
+  const std::string chemin = fichier.string();
+  const char* argv[] = {"/tmp/copie/console", "--nv-enfant=LancementArguments", chemin.c_str(),
+                        "C:\\Mes Documents\\base.nv", "-CopieLocale", "-ExeOriginal", programme.c_str()};
+  DefinirParametresProcessus(7, argv);
+  TSingletonLancementADistance::Finaliser();
+  EXPECT_EQ(TSingletonLancementADistance::ParametresOriginaux(),
+            (std::vector<String>{u"--nv-enfant=LancementArguments", FromUtf8(chemin), u"C:\\Mes Documents\\base.nv"}));
+  RelancerProgrammeOriginal();
+  EXPECT_EQ(essai::AttendreFichier(fichier), "[C:\\Mes Documents\\base.nv]");
+  const char* seul[] = {"programme"};
+  DefinirParametresProcessus(1, seul);
+  TSingletonLancementADistance::Finaliser();
 }
