@@ -27,7 +27,6 @@ class TThreadSignalementStatusEnCours : public TThread {
   void Arreter();
   // Reports made so far (the tests read it).
   int32_t NombreSignalements() const { return FNombreSignalements.load(); }
-  DWORD PointDeControle() const { return FServiceStatus.dwCheckPoint; }
 
  protected:
   void Execute() override;
