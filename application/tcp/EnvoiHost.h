@@ -18,6 +18,7 @@
 #include "application/information/Type_PaysDistribution.h"
 #include "application/information/Type_ProduitNorvane.h"
 #include "application/information/Version.h"
+#include "foundation/texts/Flux.h"
 #include "platform/core/Classe.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"

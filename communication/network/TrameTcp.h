@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "communication/network/SignatureProtocole.h"
+#include "foundation/texts/Flux.h"
 #include "platform/core/Exception.h"
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
