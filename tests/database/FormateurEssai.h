@@ -32,7 +32,7 @@ class TFormateurEssai : public TNetFormatter {
   static bool ReconnaitSignature(uint16_t ASignature, StringView, IFormatter*) { return ASignature == kSignature; }
   static TypeProduitNorvane ProduitFichier() { return PNV_BASEUTILISATEUR; }
 
-  int32_t LireVersionFormateur(uint8_t, TypeVersion& AVersion, TypeProduitNorvane& AGenre,
+  int32_t LireInfosEntete(uint8_t, TypeVersion& AVersion, TypeProduitNorvane& AGenre,
                                RefPtr<IGestionSecretChiffrementSymetrique>& AInfosEntete) override {
     GetFlux()->SetPosition(0);
     if (LireWord() != kSignature) return -1;
@@ -42,9 +42,9 @@ class TFormateurEssai : public TNetFormatter {
     return 1;
   }
 
-  bool ExisteCommandeSuivante() override { return LireSiString(u"CMD"); }
+  bool ProchaineEstCommande() override { return LireSiString(u"CMD"); }
 
-  RefPtr<IResultat> LireCommandeSuivante(TCommandeModification*& ACommande) override {
+  RefPtr<IResultat> LireCommande(TCommandeModification*& ACommande) override {
     ACommande = nullptr;
     const int32_t taille = LireInteger();
     const int64_t debut = GetFlux()->Position();
@@ -64,7 +64,7 @@ class TFormateurEssai : public TNetFormatter {
     return nullptr;
   }
 
-  RefPtr<IResultat> EcrireCommandeFlux(TCommandeModification* ACommande) override {
+  RefPtr<IResultat> EcrireCommande(TCommandeModification* ACommande) override {
     TStream* flux = GetFlux();
     flux->Seek(0, soEnd);
     EcrireString(u"CMD");
