@@ -67,6 +67,13 @@ RefPtr<IResultat> ErreurDe(const std::exception& e) {
   return ErreurDeMessage(FromUtf8(e.what()));
 }
 
+// Adds what ended a step under the title, unless the exception already
+// carries the accumulated result itself (a step raised it with that result).
+void AjouterErreurDe(const std::exception& e, RefPtr<IResultat>& resultat, StringView titre) {
+  RefPtr<IResultat> r = ErreurDe(e);
+  if (r.get() != resultat.get()) AjouterSousResultat(r, resultat, titre);
+}
+
 // Frees a command read, whatever happens.
 class TCommandeLueFichier {
  public:
@@ -354,10 +361,10 @@ void TFichierNetBase::LireDonnees(RefPtr<IResultat>& AResultat, std::vector<Stri
       if (AProgression) AProgression->Avancer(1);
     }
   } catch (const EExceptionAbandonLecture& e) {
-    AjouterSousResultat(ErreurDe(e), AResultat, contexte);
+    AjouterErreurDe(e, AResultat, contexte);
     throw;
   } catch (const std::exception& e) {
-    AjouterSousResultat(ErreurDe(e), AResultat, contexte);
+    AjouterErreurDe(e, AResultat, contexte);
     throw EExceptionLectureFichier(AResultat);
   }
 }
@@ -390,10 +397,10 @@ void TFichierNetBase::LireCommandes(RefPtr<IResultat>& AResultat) {
   } catch (const EExceptionLectureConflitCommandeCreationArticleInitial&) {
     throw;
   } catch (const EExceptionAbandonLecture& e) {
-    AjouterSousResultat(ErreurDe(e), AResultat, contexte);
+    AjouterErreurDe(e, AResultat, contexte);
     throw;
   } catch (const std::exception& e) {
-    AjouterSousResultat(ErreurDe(e), AResultat, contexte);
+    AjouterErreurDe(e, AResultat, contexte);
     throw EExceptionLectureFichier(AResultat);
   }
 }
@@ -453,11 +460,11 @@ RefPtr<IResultat> TFichierNetBase::Lire(uint8_t AMode, std::vector<String>* ANom
     throw;
   } catch (const EExceptionFormatFichierInconnu& e) {
     terminer();
-    AjouterSousResultat(e.Resultat(), resultat, contexte);
+    if (e.Resultat().get() != resultat.get()) AjouterSousResultat(e.Resultat(), resultat, contexte);
     throw EExceptionFormatFichierInconnu(resultat);
   } catch (const std::exception& e) {
     terminer();
-    AjouterSousResultat(ErreurDe(e), resultat, contexte);
+    AjouterErreurDe(e, resultat, contexte);
     throw EExceptionLectureFichier(resultat);
   }
   terminer();
@@ -479,7 +486,7 @@ void TFichierNetBase::EcrireDonnees(RefPtr<IResultat>& AResultat, IProgression* 
       if (AProgression) AProgression->Avancer(1);
     }
   } catch (const std::exception& e) {
-    AjouterSousResultat(ErreurDe(e), AResultat, contexte);
+    AjouterErreurDe(e, AResultat, contexte);
     throw EExceptionEcritureFichier(AResultat);
   }
 }
@@ -578,12 +585,12 @@ RefPtr<IResultat> TFichierNetBase::EcrireInterne(IFormatter* ACible, uint8_t AMo
     }
   } catch (const EExceptionEcritureFichierPhysique& e) {
     terminer();
-    AjouterSousResultat(e.Resultat(), resultat, contexte);
+    if (e.Resultat().get() != resultat.get()) AjouterSousResultat(e.Resultat(), resultat, contexte);
     if (!ACible && fichierGarde) Flush();
     throw;
   } catch (const std::exception& e) {
     terminer();
-    AjouterSousResultat(ErreurDe(e), resultat, contexte);
+    AjouterErreurDe(e, resultat, contexte);
     if (!ACible && fichierGarde) Flush();
     throw EExceptionEcritureFichier(resultat);
   }

@@ -75,7 +75,8 @@ void TNetBase::ApresConstruction() {
       RefPtr<IObservateurEcritureFichierNetBase> observateur = personnalisation->CreerObservateurEcriture();
       FFichier->SetObservateurEcriture(observateur.get());
     }
-    if (FListeFormatterClass)
+    // Commands need a class that writes them.
+    if (FListeFormatterClass && FListeFormatterClass->FormatterClassCourante())
       FLectureEcritureCommandes =
           std::make_unique<TLectureEcritureCommandesModifications>(FListeFormatterClass, FContexteSerialisation);
     FSessionDeTravail = personnalisation->CreerSessionDeTravail(FEvenements.get(), this, this);

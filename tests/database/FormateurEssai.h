@@ -98,14 +98,18 @@ class TBlocCommandesEssai : public TCustomNetDonnee {
   NV_CLASSE(TBlocCommandesEssai, TCustomNetDonnee);
 
  public:
-  TBlocCommandesEssai(String ANom, TBaseXi* ABase = nullptr) : TCustomNetDonnee(nullptr, std::move(ANom)), Base(ABase) {}
+  TBlocCommandesEssai(String ANom, TBaseXi* ABase = nullptr, TObjetInterfacable* ANetBase = nullptr)
+      : TCustomNetDonnee(ANetBase, std::move(ANom)), Base(ABase) {}
 
   TBaseXi* Base;
   IInterlocuteur* Interlocuteur = nullptr;
   std::vector<std::string> Executees;
   std::function<void(TCommandeModification*)> AvantExecution;
+  // What the execution answers (nothing when not set).
+  std::function<RefPtr<IResultat>(TCommandeModification*)> Resultat;
 
   RefPtr<IResultat> TraiterCommande(TCommandeModification* ACommande) override {
+    RefPtr<IResultat> resultat = Resultat ? Resultat(ACommande) : nullptr;
     if (AvantExecution) AvantExecution(ACommande);
     if (auto* mp = dynamic_cast<TCommandeModificationParametreBase*>(ACommande)) {
       Executees.push_back(ToUtf8(mp->NomParametres) + ":" + std::to_string(mp->Indice));
@@ -116,7 +120,7 @@ class TBlocCommandesEssai : public TCustomNetDonnee {
       Executees.push_back("NO:" + std::to_string(no->NumeroRequete));
       if (Interlocuteur) no->Executer(Interlocuteur);
     }
-    return nullptr;
+    return resultat;
   }
   RefPtr<IResultat> LireEntete(IFormatter*, TypeClasseFormatSerialisation) override { return nullptr; }
   RefPtr<IResultat> LireDonnees(IFormatter*, TypeClasseFormatSerialisation) override { return nullptr; }

@@ -89,6 +89,11 @@ class TNetXiEssai : public TNetXi {
               RefPtr<IChiffreurBase> AChiffreur = nullptr)
       : TNetXi(ANetBase, ABase, ATable, u"FICHES", RefPtr<ISignalModificationNetBase>(ANetBase), u"2024.0.1",
                std::move(AChiffreur), AChiffre, SD_Sensible) {}
+  // The block of any base file object (a real persistent base).
+  TNetXiEssai(TObjetInterfacable* ANetBase, RefPtr<ISignalModificationNetBase> ASignal, TBaseXi* ABase,
+              TXiClientServeur_* ATable, bool AChiffre = false, RefPtr<IChiffreurBase> AChiffreur = nullptr)
+      : TNetXi(ANetBase, ABase, ATable, u"FICHES", std::move(ASignal), u"2024.0.1", std::move(AChiffreur), AChiffre,
+               SD_Sensible) {}
 
   std::vector<std::string> Journal;
   std::vector<std::string> Crochets;
