@@ -1,7 +1,6 @@
 #include "database/basefiles/NetBase.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "database/basefiles/FournisseursFluxLecture.h"
@@ -249,9 +248,10 @@ bool TNetBase::SetNomBase(const String& ANom, bool ASansFichier) {
   if (ASansFichier || !FFichier) {
     FNomBase = etendu;
   } else {
+    const String nomFichier = FFichier->GetNomFichier();
     if (RefPtr<IResultat> r = FFichier->SetNomFichier(etendu, false); r && r->EstErreur()) {
-      const String nomSeul = String(std::filesystem::path(std::u16string(ancien)).filename().u16string());
-      FFichier->SetNomFichier(nomSeul, false);
+      // The file keeps the name it had, folder included.
+      FFichier->SetNomFichier(nomFichier, false);
       return false;
     }
     FNomBase = FFichier->GetNomFichier();

@@ -69,6 +69,9 @@ class TNetXiLiensEssai : public TNetXi {
   void JournaliserCreation(uint32_t) override {}
   void JournaliserModification(uint32_t) override {}
   void JournaliserSuppression(std::span<const uint32_t>, std::span<const uint32_t>) override {}
+  bool SurExclusionEtat(int32_t) override { return ReponseExclusion; }
+
+  bool ReponseExclusion = true;
 
  private:
   TTableFichesCS* FFiches;
@@ -109,6 +112,7 @@ class TNetBaseEssaiFichier : public TNetBase {
 
   TBaseEssai* BaseEssai() const { return static_cast<TBaseEssai*>(GetBaseXi()); }
   TNetXiEssai* BlocFiches() { return dynamic_cast<TNetXiEssai*>(GetNetDonnee(u"FICHES")); }
+  TNetXiLiensEssai* BlocLiens() { return dynamic_cast<TNetXiLiensEssai*>(GetNetDonnee(u"LIENS")); }
   TBlocCommandesEssai* BlocJournal() { return dynamic_cast<TBlocCommandesEssai*>(GetNetDonnee(u"JOURNAL")); }
 
  private:
@@ -177,8 +181,8 @@ struct TBaseFichierEssai {
   TBaseFichierEssai(const TBaseFichierEssai&) = delete;
   TBaseFichierEssai& operator=(const TBaseFichierEssai&) = delete;
   ~TBaseFichierEssai() {
-    NetBase->Liberer();
-    Base->Free();
+    if (NetBase) NetBase->Liberer();
+    if (Base) Base->Free();
   }
   IFichierNetBase* Fichier() const { return NetBase->GetFichierNetBase().get(); }
   TFichierNetBase* FichierNet() const { return dynamic_cast<TFichierNetBase*>(Fichier()); }

@@ -98,6 +98,15 @@ class TNetXiEssai : public TNetXi {
   std::vector<std::string> Journal;
   std::vector<std::string> Crochets;
   bool RefuserSuppression = false;
+  // The states the base file object told ("+n", "-n"), and the answer to an exclusion.
+  std::vector<std::string> Etats;
+  bool ReponseExclusion = true;
+
+  void SurInclusionEtat(int32_t AEtat) override { Etats.push_back("+" + std::to_string(AEtat)); }
+  bool SurExclusionEtat(int32_t AEtat) override {
+    Etats.push_back("-" + std::to_string(AEtat));
+    return ReponseExclusion;
+  }
 
   RefPtr<IGestionDefinitionsBlocsNetXi> CreerGestionDefinitions(const TypeInfosArticle&) override {
     RefPtr<TGestionDefinitionsBlocsNetXi> gestion = New<TGestionDefinitionsBlocsNetXi>();
