@@ -12,6 +12,8 @@ namespace {
 constexpr int64_t kTailleBlocCopieFournisseur = 0x100000;
 }  // namespace
 
+TFournisseurFluxLecture::TFournisseurFluxLecture() : TAvecInterfaces(true) {}
+
 TFournisseurFluxLecture::~TFournisseurFluxLecture() = default;
 
 void TFournisseurFluxLecture::PreparerFichier(IFichierNetBase* AFichier) {

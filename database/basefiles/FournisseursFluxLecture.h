@@ -26,7 +26,7 @@ class TFournisseurFluxLecture : public TAvecInterfaces<TObjetInterfacable, IFour
   NV_CLASSE(TFournisseurFluxLecture, TObjetInterfacable);
 
  public:
-  TFournisseurFluxLecture() : TAvecInterfaces(true) {}
+  TFournisseurFluxLecture();
   ~TFournisseurFluxLecture() override;
 
   // The stream (FluxDirect, or a new memory stream) filled by Remplir and put

@@ -330,7 +330,7 @@ RefPtr<IResultat> TNetDatabaseFormatter::EcrireEntete(uint8_t AMode, TDateTime A
     if (identifiant.size() > 255) identifiant.resize(255);
     const size_t longueur = std::min<size_t>(identifiant.size(), kLongueurMaxIdentifiantBase);
     entete.IdentifiantBase[0] = static_cast<uint8_t>(longueur);
-    std::memcpy(entete.IdentifiantBase + 1, identifiant.data(), longueur);
+    if (longueur > 0) std::memcpy(entete.IdentifiantBase + 1, identifiant.data(), longueur);
     EcrireOctets(&entete, sizeof entete);
     FEnteteNetBase = entete;
     const auto canary = kCanaryChiffrement.ToBytes();
