@@ -549,6 +549,7 @@ RefPtr<IResultat> TFichierNetBase::EcrireInterne(IFormatter* ACible, uint8_t AMo
     fichierMemoire = nullptr;
   };
   RefPtr<IResultat> resultat;
+  bool surDisque = false;
   const String contexte = Format(SEcritureErreurEcriture, FNomFichier);
   try {
     if (FObservateurEcriture && !ACible && AObserverAvant && fichierGarde && fichierGarde->Flux())
@@ -566,6 +567,8 @@ RefPtr<IResultat> TFichierNetBase::EcrireInterne(IFormatter* ACible, uint8_t AMo
       if (!ACible) {
         if (FluxFichier(fichierGarde.get()) || !fichierGarde || !fichierGarde->Flux()) {
           MettreEnPlace(*memoire, fichierGarde);
+          // The new file and its name are on disk already: nothing is left to force.
+          surDisque = true;
         } else {
           // The file object is not a file (a stream put in its place): rewritten in place.
           TStream* flux = fichierGarde->Flux();
@@ -595,7 +598,10 @@ RefPtr<IResultat> TFichierNetBase::EcrireInterne(IFormatter* ACible, uint8_t AMo
     throw EExceptionEcritureFichier(resultat);
   }
   terminer();
-  if (!ACible) Flush();
+  if (surDisque)
+    FCommandesEcrites = false;
+  else if (!ACible)
+    Flush();
   return resultat;
 }
 

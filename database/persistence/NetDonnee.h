@@ -153,6 +153,9 @@ class TDefinitionBlocNetXi {
   String FNomClasse;
   RefPtr<ISerialisateurParametre> FSerialisateur;
   TConteneurParametre* FConteneur;
+  // Asked once: the buffer is emptied for every record read or written.
+  RefPtr<ISerialisateurParametreMemoire> FMemoire;
+  size_t FTailleEnMemoire = 0;
 };
 
 struct IGestionDefinitionsBlocsNetXi : IInterface {
