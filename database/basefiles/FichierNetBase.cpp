@@ -169,7 +169,11 @@ bool TFichierNetBase::Supprimer() {
   return fs::remove(CheminFichierNetBase(FNomFichier), erreur);
 }
 
-void TFichierNetBase::SetFichierReseau(TFichierReseau* AFichier) { FFichierReseau = AFichier; }
+void TFichierNetBase::SetFichierReseau(TFichierReseau* AFichier) {
+  // Where the data of another stream ends says nothing of this one's.
+  if (AFichier != FFichierReseau.get()) FFinDonneesValides = -1;
+  FFichierReseau = AFichier;
+}
 
 int64_t TFichierNetBase::GetTaille() {
   if (FFichierReseau && FFichierReseau->Flux()) return FFichierReseau->Flux()->Size();

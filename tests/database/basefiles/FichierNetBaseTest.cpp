@@ -10,6 +10,7 @@
 
 #include "communication/channels/FichierReseau.h"
 #include "database/InitialisationDatabase.h"
+#include "database/basefiles/FournisseursFluxLecture.h"
 #include "database/commands/LectureEcritureCommandesModifications.h"
 #include "foundation/texts/Encodages.h"
 #include "serialisation/Serialisation.h"
@@ -732,4 +733,31 @@ TEST_F(FichierNetBaseTest, LEnteteSeulEtLaVersionDUnFichier) {
   altere[3] = 9;
   EcrireOctetsFichier(Chemin("altere.base"), altere);
   EXPECT_EQ(liste->LireVersionFichier(0, Chemin("altere.base").u16string(), classe, version, produit, secret), -1);
+}
+
+TEST_F(FichierNetBaseTest, UneLectureDepuisUnAutreFluxNeFaitRienCouperDuFichier) {
+  TBaseFichierEssai b(InstanciateurEssai());
+  EcrireBase(b, Chemin());
+  const std::vector<uint8_t> sansCommandes = OctetsFichier(Chemin());
+  const TypeCommandeSerialisee c1 = Serialiser(b, CommandeMP(b->BlocJournal(), 1, 10).get());
+  b.Fichier()->EcrireCommandes(std::vector<TypeCommandeSerialisee>{c1});
+  b.Fichier()->Fermer();
+
+  // A base open on its file reads another stream (shorter: without the command).
+  TBaseFichierEssai l(InstanciateurEssai());
+  Ouvrir(l, Chemin(), 2);
+  TFluxMemoire autre(sansCommandes);
+  TBinaryFormatter source(TEncoding::UTF8(), &autre, false);
+  RefPtr<TFournisseurFluxLectureFluxMemoireBrut> fournisseur =
+      New<TFournisseurFluxLectureFluxMemoireBrut>(RefPtr<IFormatter>(source.CommeIFormatter()));
+  fournisseur->PreparerFichier(l.Fichier());
+  EXPECT_EQ(ErreurLecture(l), u"");
+  fournisseur->RestaurerFichier(l.Fichier());
+  // Its next append goes after everything the file holds.
+  const TypeCommandeSerialisee c2 = Serialiser(l, CommandeMP(l->BlocJournal(), 2, 1).get());
+  l.Fichier()->EcrireCommandes(std::vector<TypeCommandeSerialisee>{c2});
+  std::vector<uint8_t> attendu = sansCommandes;
+  attendu.insert(attendu.end(), c1.Flux.begin(), c1.Flux.end());
+  attendu.insert(attendu.end(), c2.Flux.begin(), c2.Flux.end());
+  EXPECT_EQ(OctetsFichier(Chemin()), attendu);
 }
