@@ -761,3 +761,25 @@ TEST_F(FichierNetBaseTest, UneLectureDepuisUnAutreFluxNeFaitRienCouperDuFichier)
   attendu.insert(attendu.end(), c2.Flux.begin(), c2.Flux.end());
   EXPECT_EQ(OctetsFichier(Chemin()), attendu);
 }
+
+TEST_F(FichierNetBaseTest, UnIdentifiantTropLongOuHorsDuJeuDeCaracteresEstEcritCommeLEnteteLePeut) {
+  {
+    TBaseFichierEssai b(InstanciateurEssai());
+    EcrireBase(b, Chemin());
+    b->SetIdentifiantBase(u"Ω{7D5C0B47-5D52-4F3A-9A7E-2E3B9E1D6C10}-suite");
+    ASSERT_EQ(b.Fichier()->Ecrire(nullptr, SCC_CertificatActuel, 0.0, false, false, false, nullptr, true), nullptr);
+  }
+  TBaseFichierEssai l(InstanciateurEssai());
+  Ouvrir(l, Chemin());
+  EXPECT_EQ(ErreurLecture(l), u"");
+  EXPECT_EQ(l->GetIdentifiantBase(), u"?{7D5C0B47-5D52-4F3A-9A7E-2E3B9E1D6C10");
+  // While the base is written into a stream, its identifier is not written.
+  TFluxMemoire flux;
+  TBinaryFormatter cible(TEncoding::UTF8(), &flux, false);
+  l->InclureEtat(kEtatNetBaseEcritureFlux);
+  ASSERT_EQ(l.Fichier()->Ecrire(cible.CommeIFormatter(), SCC_CertificatActuel, 0.0, false, false, false, nullptr, false),
+            nullptr);
+  const std::vector<uint8_t> octets = flux.Octets();
+  EXPECT_EQ(octets[4 + 4], GANV_Client);
+  EXPECT_EQ(octets[4 + 12 + 20 + 8], 0);
+}
