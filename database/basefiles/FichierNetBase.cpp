@@ -235,7 +235,7 @@ RefPtr<IResultat> TFichierNetBase::Ouvrir(int32_t AGenreAcces, bool AReessayer) 
       // bounded time only, then reported as in use.
       const bool occupe = GetLastError() == ERROR_SHARING_VIOLATION;
       if (!AReessayer || !occupe || essai >= FEssaisOuverture) {
-        RefPtr<IResultat> erreur = ErreurDeMessage(Format(SOuvertureImpossible, FNomFichier));
+        RefPtr<IResultat> erreur = ErreurDeMessage(Format(SOuvertureFichierNetBaseImpossible, FNomFichier));
         erreur->AjouterResultat(
             (occupe ? ErreurDeMessage(Format(SFichierEnCoursDUtilisation, FNomFichier)) : ErreurDe(e)).get());
         return erreur;

@@ -51,7 +51,7 @@ NV_RESOURCESTRING(SErreurFlush, u"Erreur Flush");
 NV_RESOURCESTRING(SFichierOuvertInvalide, u"Fichier ouvert invalide");
 NV_RESOURCESTRING(SReouvertureImpossible, u"RéOuverture fichier impossible");
 NV_RESOURCESTRING(SFichierInexistant, u"Le fichier %s n'existe pas");
-NV_RESOURCESTRING(SOuvertureImpossible, u"Impossible d'ouvrir le fichier %s");
+NV_RESOURCESTRING(SOuvertureFichierNetBaseImpossible, u"Impossible d'ouvrir le fichier %s");
 NV_RESOURCESTRING(SFichierEnCoursDUtilisation, u"Le fichier %s est en cours d'utilisation par un autre programme.");
 NV_RESOURCESTRING(SCopieImpossible, u"Impossible de copier le fichier %s en %s");
 NV_RESOURCESTRING(SNomFichierIncorrect, u"Nom de fichier incorrect : %s");

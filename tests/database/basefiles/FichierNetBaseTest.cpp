@@ -546,7 +546,7 @@ TEST_F(FichierNetBaseTest, OuvrirUnFichierAbsentOuOccupe) {
   b.FichierNet()->SetEssaisOuverture(3, 1);
   const String enUtilisation = Format(SFichierEnCoursDUtilisation, Chemin().u16string());
   RefPtr<IResultat> r = b.Fichier()->Ouvrir(2, true);
-  EXPECT_TRUE(ContientTexte(TexteDe(r), Format(SOuvertureImpossible, Chemin().u16string()))) << ToUtf8(TexteDe(r));
+  EXPECT_TRUE(ContientTexte(TexteDe(r), Format(SOuvertureFichierNetBaseImpossible, Chemin().u16string()))) << ToUtf8(TexteDe(r));
   EXPECT_TRUE(ContientTexte(TexteDe(r), enUtilisation)) << ToUtf8(TexteDe(r));
   EXPECT_FALSE(b.Fichier()->EstOuvert());
   exclusif = nullptr;
