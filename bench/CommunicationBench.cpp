@@ -1,24 +1,30 @@
 // Framed messages over a named pipe through the communication threads, and
 // the same exchange over a raw Unix-socket pair in the same run: one-way
 // throughput and ping-pong round trip for 64 B, 4 KiB and 1 MiB. The
-// "ratio_vs_raw" counter divides the threaded time by the raw time (goal for
-// the round trip: within 2x).
+// "ratio_vs_raw" counter divides the threaded time by the raw time; the run
+// ends with the ratio lines of bench/RapportRatios.h.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "bench/RapportRatios.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "tests/communication/CommunicationTestSupport.h"
 
 using namespace nvtest;
 
 namespace {
+
+// The last measure of each (label): own time, raw time (seconds per message
+// or per round trip).
+std::map<std::string, std::pair<double, double>> GMesures;
 
 // Messages starting with 1 are echoed; an empty message is answered with an
 // empty one (the end of a one-way batch); others are only received.
@@ -202,6 +208,7 @@ void BM_AllerRetourTube(benchmark::State& state) {
   state.counters["rtt_us"] = moyen * 1e6;
   state.counters["ratio_vs_raw"] = moyen / brut;
   state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+  GMesures["aller-retour trame " + std::to_string(state.range(0)) + " o / socket brut"] = {moyen * 1e6, brut * 1e6};
 }
 
 void BM_DebitTube(benchmark::State& state) {
@@ -221,10 +228,18 @@ void BM_DebitTube(benchmark::State& state) {
   state.counters["raw_MBps"] = static_cast<double>(nb) * static_cast<double>(state.range(0)) / brut / 1e6;
   state.counters["MBps"] = static_cast<double>(nb) * static_cast<double>(state.range(0)) / moyen / 1e6;
   state.counters["ratio_vs_raw"] = moyen / brut;
+  GMesures["débit trame " + std::to_string(state.range(0)) + " o / socket brut"] = {moyen * 1e6 / nb, brut * 1e6 / nb};
 }
 
 }  // namespace
 
 BENCHMARK(BM_AllerRetourTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
 BENCHMARK(BM_DebitTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [libelle, mesure] : GMesures) nvbench::ImprimerRatio(libelle, mesure.first, mesure.second, "us");
+  return 0;
+}
