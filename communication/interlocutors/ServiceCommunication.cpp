@@ -325,8 +325,8 @@ void TServiceCommunication::DemanderArret(bool AForcerFermeture) {
   if (FThread) FThread->DemanderArret(AForcerFermeture);
 }
 
-void TServiceCommunication::EnvoyerDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) {
-  if (FThread) FThread->DemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange);
+void TServiceCommunication::EnvoyerDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) {
+  if (FThread) FThread->DemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange);
 }
 
 void TServiceCommunication::DiffuserParametre(HANDLE ACanal, IInterface* AParametre) {
