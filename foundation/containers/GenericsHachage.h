@@ -81,10 +81,12 @@ class TTableHachage {
       const __m128i vide = _mm_setzero_si128();
       for (;;) {
         const __m128i groupe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(etiquettes + i));
-        uint32_t vides = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(groupe, vide)));
+        const uint32_t vides = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(groupe, vide)));
         uint32_t egales = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(groupe, cherchee)));
-        // Past the first empty slot the key cannot be: nothing is ever removed.
-        if (vides) egales &= (vides & (0u - vides)) - 1;
+        // Past the first empty slot the key cannot be (nothing is ever
+        // removed): those tags are dropped, without a branch (no empty slot:
+        // the mask keeps all sixteen).
+        egales &= (vides & (0u - vides)) - 1;
         while (egales) {
           const uint32_t j = (i + static_cast<uint32_t>(__builtin_ctz(egales))) & masque;
           if (MemeCle(e[j], key, h)) return static_cast<int32_t>(j);
