@@ -54,7 +54,9 @@ class TParamCommandeTraiterPileParamDeService : public TParamOperationOverlapped
 TThreadCommunication::TThreadCommunication(RefPtr<IReveilThread> AReveilThreadService,
                                            RefPtr<IPointDAttacheCanauxCommunication> APointDAttache,
                                            bool AEncapsulerMessagesEnModeFlux)
-    : TNVThread(AReveilThreadService, false), FReveilService(std::move(AReveilThreadService)) {
+    : TNVThread(AReveilThreadService, false),
+      FReveilService(std::move(AReveilThreadService)),
+      FThreadProprietaire(GetCurrentThreadId()) {
   RefPtr<IAbonneSequenceurCommunication> proxy(NewObject<TProxyAbonneSequenceurCommunication>(this));
   FSequenceur = std::make_unique<TSequenceurCommunication>(std::move(APointDAttache), std::move(proxy),
                                                            AEncapsulerMessagesEnModeFlux);
@@ -134,8 +136,14 @@ bool TThreadCommunication::EnvoyerDirectement(HANDLE ACanal, const TBytes& ADonn
     etaitVide = FPileParamPourService.EstVide();
     FPileParamPourService.Empiler(evenement.release());
   }
-  if (etaitVide) Reveiller();
+  // The owner's thread is awake (it is this one) and collects before it sleeps.
+  if (etaitVide && GetCurrentThreadId() != FThreadProprietaire) Reveiller();
   return true;
+}
+
+bool TThreadCommunication::ParamPourServiceEnAttente() {
+  CriticalSectionLock verrou(FSectionCritique);
+  return !FPileParamPourService.EstVide();
 }
 
 void TThreadCommunication::RecupererParamPourService(TPileObjetsEmpilables& APile) {

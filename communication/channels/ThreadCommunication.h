@@ -23,6 +23,10 @@
 // an event that would pass this one, so messages leave in the order asked and
 // events keep their order. Anything else (a queue not empty, a write pending,
 // a descriptor full, an error to report, a socket) takes the thread's way.
+// The owner's thread (the one that created this object, which collects the
+// events) is not woken for the event of its own direct write: it is awake,
+// and collects before it sleeps again (ParamPourServiceEnAttente tells it
+// that something waits).
 //
 // Reference counts are not atomic: an object belongs to one thread at a
 // time. What a request or an event carries changes hands with it, through
@@ -191,6 +195,8 @@ class TThreadCommunication : public TNVThread {
 
   // Moves every queued event to the end of `APile` (the service's thread).
   void RecupererParamPourService(TPileObjetsEmpilables& APile);
+  // Whether an event waits: the service checks it before it lets its thread sleep.
+  bool ParamPourServiceEnAttente();
   // After the end of the thread: cancels the requests it never ran, in order.
   void AnnulerParamDeService(IAbonneSequenceurCommunication* AAbonne);
 
@@ -219,6 +225,8 @@ class TThreadCommunication : public TNVThread {
   // Under the lock: requests queued or running, and whether the loop runs.
   int32_t FRequetesEnCours = 0;
   bool FBoucleActive = false;
+  // The thread that created this object: the one that collects its events.
+  DWORD FThreadProprietaire;
 };
 
 // The largest message written straight from the calling thread: one write a

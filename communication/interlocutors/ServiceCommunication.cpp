@@ -279,8 +279,10 @@ bool TServiceCommunication::Executer() {
     TerminerThread();
     return true;
   }
-  // 6. Finished since step 2: let the next pass handle it without sleeping.
-  return !FThread->Finished();
+  // 6. Finished since step 2, or events queued meanwhile (the write event
+  // of a message this pass sent straight, which wakes nobody): let the next
+  // pass handle them without sleeping.
+  return !FThread->Finished() && !FThread->ParamPourServiceEnAttente();
 }
 
 void TServiceCommunication::TerminerThread() {
