@@ -36,7 +36,10 @@ uint32_t TXiUtilisateur_Base::ChercherParLogin(const TypeLoginChiffre& ALogin) {
   const uint32_t numero = FIndexLogin->ChercherEtLire(cle, 0, trouve);
   if (numero == 0) return 0;
   if (ALogin.FModeComparaison == kOptionsSansCasseNiAccents) return numero;
-  return trouve.SecretAuthentification.Login.MemeValeurQue(ALogin) ? numero : 0;
+  // Confirmed under the searched login's own mode, whatever the stored one's.
+  return TypeLoginChiffre::ComparerPourIndex(trouve.SecretAuthentification.Login, ALogin, ALogin.FModeComparaison) == 0
+             ? numero
+             : 0;
 }
 
 uint32_t TXiUtilisateur_Base::ChercherParLoginTexte(const String& ALogin) {

@@ -71,7 +71,7 @@ class TXiUtilisateur_Base : public TXiCSType<TypeUtilisateur> {
   uint32_t ChercherParNomPrenom(const String& ANom, const String& APrenom);
   // The user whose login matches: found by the index (without case and
   // accents), then, for a login of another comparison mode, confirmed under
-  // that mode. 0 when none.
+  // that mode alone (a strict login finds only a strictly equal one). 0 when none.
   uint32_t ChercherParLogin(const TypeLoginChiffre& ALogin);
   // The same from a clear login (compared without regard to case).
   uint32_t ChercherParLoginTexte(const String& ALogin);
