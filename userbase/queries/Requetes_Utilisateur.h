@@ -29,6 +29,8 @@ class TRequetesUtilisateur : public TRequetesXi {
   // when G is not a group and some user other than the supervisor exists.
   std::vector<uint32_t> UtilisateursAffectables(uint32_t ANumeroServeurDonnees, uint32_t ANumeroGroupe);
 
+  TXiServeurDonnees* ServeursDonnees() const { return FServeursDonnees; }
+
  private:
   TXiUtilisateur* FUtilisateurs;
   TXiGroupeUtilisateurs* FGroupes;

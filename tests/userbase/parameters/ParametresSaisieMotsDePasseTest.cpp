@@ -54,6 +54,14 @@ void LireVersion(TParametresSaisieMotsDePasse* p, const TBytes& octets, TypeVers
   p->LirePersistanceVersion(f.CommeIFormatter(), nullptr, version, versionLue);
 }
 
+// A parameter object outside a base, freed at the end of the scope.
+struct TParametresTenus {
+  TParametresSaisieMotsDePasse* p = NewObject<TParametresSaisieMotsDePasse>();
+  ~TParametresTenus() { p->Free(); }
+  TParametresSaisieMotsDePasse* operator->() const { return p; }
+  TParametresSaisieMotsDePasse* get() const { return p; }
+};
+
 class ParametresTest : public ::testing::Test {
  protected:
   void SetUp() override { RecenserSerialisation(); }
@@ -67,7 +75,7 @@ using TModes = TypeModesGestionDoubleAuthentification;
 }  // namespace
 
 TEST_F(ParametresTest, TheDefaultsOfThePolicy) {
-  RefPtr<TParametresSaisieMotsDePasse> neuf = New<TParametresSaisieMotsDePasse>();
+  TParametresTenus neuf;
   EXPECT_EQ(neuf->GetTailleMinMotDePasse(), 0);  // a new set holds zeros
   neuf->InitialiserParDefaut();
   IParametresSaisieMotsDePasse* lecture = neuf.get();
@@ -170,7 +178,7 @@ TEST_F(ParametresTest, TheSevenValuesWrittenAndReadBackAndTheCurrentLayout) {
   p->SetActiverEnvoiCodePINParSMS(true);
   const TBytes octets = Ecrire([&](IFormatter& f) { p->EcrireElements(&f, nullptr); });
   EXPECT_EQ(octets, (TBytes{12, 0, 0, 0, 11, 0, 0, 0, 0x4A, 1, 0, 0, 1, 0, 0, 0, 1, 14, 0, 0, 0, 1}));
-  RefPtr<TParametresSaisieMotsDePasse> relu = New<TParametresSaisieMotsDePasse>();
+  TParametresTenus relu;
   LireVersion(relu.get(), octets, TypeVersion::Create({8, 0, 7}), TypeVersion::Create({8, 0, 7}));
   EXPECT_EQ(relu->GetTailleMinMotDePasse(), 12);
   EXPECT_EQ(relu->GetDureeMaximumMotDePasse(), 330);
@@ -178,7 +186,7 @@ TEST_F(ParametresTest, TheSevenValuesWrittenAndReadBackAndTheCurrentLayout) {
   EXPECT_TRUE(relu->GetActiverEnvoiCodePINParSMS());
   EXPECT_TRUE(relu->GetAutoriserReInitialisationCodePIN());
   // A truncated stream fails and leaves the values.
-  RefPtr<TParametresSaisieMotsDePasse> tronque = New<TParametresSaisieMotsDePasse>();
+  TParametresTenus tronque;
   tronque->InitialiserParDefaut();
   EXPECT_THROW(LireVersion(tronque.get(), TBytes(octets.begin(), octets.begin() + 10), TypeVersion::Create({9}),
                            TypeVersion::Create({9})),
