@@ -12,6 +12,14 @@
 
 TDateTime MaintenantSecret() { return UtcMsEnDateTime(MaintenantUtcMs(), false); }
 
+namespace {
+// A value without bytes (a record never initialised, the default article)
+// reads as the empty text rather than as a deciphering error.
+String ClairOuVide(const TypeMotDePasseChiffre& AValeur) {
+  return AValeur.FValeurChiffree.empty() ? String() : AValeur.GetValeur();
+}
+}  // namespace
+
 String TStringReprSecretAuthentification::ToStringRepr(const void* AContenu) const {
   const auto& secret = *static_cast<const TypeSecretAuthentification*>(AContenu);
   String login;
@@ -29,9 +37,9 @@ String TStringReprSecretAuthentification::ToStringRepr(const void* AContenu) con
 TypeMotDePasseChiffre TypeSecretAuthentification::CalculerEmpreinte(const TypeMotDePasseChiffre& AMotDePasse,
                                                                     const TypeMotDePasseChiffre& AAlea,
                                                                     bool AProjete) {
-  String texte = AMotDePasse.GetValeur();
+  String texte = ClairOuVide(AMotDePasse);
   if (AProjete) texte = ProjeterTexteSansCasseNiAccents(texte);
-  return TypeMotDePasseChiffre::Create(EmpreinteSHA256EnTexte(HacherSHA256(AAlea.GetValeur() + texte)));
+  return TypeMotDePasseChiffre::Create(EmpreinteSHA256EnTexte(HacherSHA256(ClairOuVide(AAlea) + texte)));
 }
 
 TypeMotDePasseChiffre TypeSecretAuthentification::NouvelAlea() {
@@ -59,7 +67,7 @@ void TypeSecretAuthentification::Convertir(const TypeLoginChiffre& ALogin,
                                            int32_t AIdentPourAlea) {
   Initialiser();
   Login = ALogin;
-  const String clair = AMotDePasseChiffre.GetValeur();
+  const String clair = ClairOuVide(AMotDePasseChiffre);
   Alea_ = TypeMotDePasseChiffre::Create(EmpreinteMD5EnTexte(HacherMD5(Format(u"%d-%s", AIdentPourAlea, clair))));
   const bool projete = !AMotDePasseChiffre.FModeComparaison.EstVide();
   if (AMasquerMDP && !clair.empty()) {
@@ -101,7 +109,7 @@ bool TypeSecretAuthentification::EstUnMotDePassePersonnalise() const {
 }
 
 bool TypeSecretAuthentification::EstUnMotDePasseNonVide() const {
-  return StatutMDP_ != SMDP_Initial || !MotDePasseInitial_.GetValeur().empty();
+  return StatutMDP_ != SMDP_Initial || !ClairOuVide(MotDePasseInitial_).empty();
 }
 
 String TypeSecretAuthentification::StrMotDePasseVisu(bool AChaineVideSiPersonnalise) const {
@@ -114,7 +122,7 @@ String TypeSecretAuthentification::StrMotDePasseEdition(bool ASecuritePlus, bool
   if (EstUnMotDePasseVide()) return {};
   if (EstUnMotDePassePersonnalise()) return kMasqueMotDePassePersonnalise;
   if (ASecuritePlus || !AAuteur) return kMasqueMotDePasseInitial;
-  return MotDePasseInitial_.GetValeur();
+  return ClairOuVide(MotDePasseInitial_);
 }
 
 String TypeSecretAuthentification::StrHintMotDePasse(bool ASecuritePlus, bool AAuteur) const {
@@ -132,7 +140,7 @@ String TypeSecretAuthentification::StrHintMotDePasse(bool ASecuritePlus, bool AA
         texte += u"\r\n" + Format(SHintMotDePasseAncien, static_cast<int32_t>(jours));
     }
   } else if (!ASecuritePlus && AAuteur) {
-    texte = Format(SHintMotDePasse, MotDePasseInitial_.GetValeur());
+    texte = Format(SHintMotDePasse, ClairOuVide(MotDePasseInitial_));
   }
   if (EstUnMotDePasseTemporaire()) {
     if (!texte.empty()) texte += u"\r\n";
@@ -145,6 +153,7 @@ bool TypeSecretAuthentification::VerifierMotDePasse(const TypeMotDePasseChiffre&
   if (EstUnMotDePassePersonnalise())
     return CalculerEmpreinte(AMotDePasse, Alea_, StatutMDP_ == SMDP_PersonnaliseProjete)
         .MemeValeurQue(EmpreinteNumerique_);
+  if (MotDePasseInitial_.FValeurChiffree.empty()) return AMotDePasse.MemeValeurQue(TypeMotDePasseChiffre::Create(u""));
   return AMotDePasse.MemeValeurQue(MotDePasseInitial_);
 }
 
@@ -155,13 +164,13 @@ bool TypeSecretAuthentification::ControlerNouveauLogin(const TypeLoginChiffre& A
     AMessageErreur = LoadResString(SMotDePasseMemeIdentifiant);
     return false;
   }
-  const String nouveau = ANouveauLogin.GetValeur();
+  const String nouveau = ANouveauLogin.FValeurChiffree.empty() ? String() : ANouveauLogin.GetValeur();
   if (static_cast<int32_t>(nouveau.size()) < kLongueurMinLogin) {
     AMessageErreur = Format(SNouvelIdentifiantTropCourt, kLongueurMinLogin);
     return false;
   }
   if (StatutMDP_ != SMDP_Initial) return true;
-  if (CompareStringLocale(nouveau, MotDePasseInitial_.GetValeur(), true) == 0) {
+  if (CompareStringLocale(nouveau, ClairOuVide(MotDePasseInitial_), true) == 0) {
     AMessageErreur = LoadResString(SNouvelIdentifiantEgalMotDePasse);
     return false;
   }

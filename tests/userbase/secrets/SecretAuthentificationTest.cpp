@@ -70,6 +70,13 @@ TEST(SecretAuthentification, TheFingerprintIsTheSha256OfTheAleaFollowedByThePass
 }
 
 TEST(SecretAuthentification, SettingAndVerifyingPasswords) {
+  // A record never initialised (a default article) reads as an empty password.
+  const TypeSecretAuthentification zero;
+  EXPECT_TRUE(zero.EstUnMotDePasseVide());
+  EXPECT_EQ(zero.StrMotDePasseVisu(false), u"");
+  EXPECT_EQ(zero.StrHintMotDePasse(false, true), u"");
+  EXPECT_FALSE(zero.VerifierMotDePasse(Mdp(u"x")));
+
   TypeSecretAuthentification s;
   s.Initialiser();
   EXPECT_EQ(s.StatutMDP_, SMDP_Initial);
