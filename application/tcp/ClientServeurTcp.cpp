@@ -422,7 +422,7 @@ void TNvClient::RemplirHostClient(TCommunicationTcp*, int32_t AIdentConnexion, T
   AHostClient.FGenreProduit = FGenreProduit;
   AHostClient.FGenreApplication = FGenreApplication;
   AHostClient.FNomApplication = FNomApplication;
-  AHostClient.FHost = ComputerName();
+  AHostClient.FHost = NomMachineAvecDomaine();
   if (FInformationApplication) {
     AHostClient.FVersion = FInformationApplication->GetVersion();
     TypeOptionsLibelleApplication options;

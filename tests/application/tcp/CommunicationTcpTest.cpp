@@ -17,30 +17,15 @@ using essaitcp::Enregistreur;
 using essaitcp::Identite;
 using essaitcp::Pomper;
 
-std::unique_ptr<TNvServeur, void (*)(TNvServeur*)> Serveur(RefPtr<IInformationApplication> info) {
-  auto* s = NewObject<TNvServeur>(std::move(info));
-  s->SetAdresseLocal(u"127.0.0.1");
-  s->SetPort(0);
-  s->SetActif(true);
-  return {s, [](TNvServeur* x) { x->Free(); }};
-}
-
-std::unique_ptr<TNvClient, void (*)(TNvClient*)> Client(RefPtr<IInformationApplication> info, uint16_t port) {
-  auto* c = NewObject<TNvClient>(std::move(info));
-  c->SetAdresseDistant(u"127.0.0.1");
-  c->SetPort(port);
-  return {c, [](TNvClient* x) { x->Free(); }};
-}
-
 TEST(CommunicationTcp, DeuxClientsIdentsConsecutifsEtDescriptions) {
   const TypeVersion v = TypeVersion::Create({3, 1, 0, 0});
-  auto serveur = Serveur(Identite(PNV_MARVO, GANV_ServeurDonnees, v));
+  auto serveur = essaitcp::CreerServeur(Identite(PNV_MARVO, GANV_ServeurDonnees, v));
   ASSERT_TRUE(serveur->EstActif());
   Enregistreur cote(serveur->Evenements());
   std::vector<TEnvoiHostClient> hosts;
   serveur->OnReceptionHostClient = [&](int32_t, TEnvoiHostClient& h) { hosts.push_back(h); };
-  auto a = Client(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
-  auto b = Client(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
+  auto a = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
+  auto b = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
   Enregistreur ea(a->Evenements()), eb(b->Evenements());
   a->SetActif(true);
   ASSERT_TRUE(Pomper([&] { return ea.Verifications == 1; }));
@@ -94,8 +79,8 @@ TEST(CommunicationTcp, CompatibiliteDuServeur) {
       {PNV_MARVO, TypeVersion::Create({7, 2, 6, 10}), {CA_MiseAJourObligatoire}, {CIA_VersionsIncompatibles}, false},
   };
   for (const Cas& c : cas) {
-    auto serveur = Serveur(Identite(c.produitServeur, GANV_ServeurDonnees, c.versionServeur));
-    auto client = Client(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
+    auto serveur = essaitcp::CreerServeur(Identite(c.produitServeur, GANV_ServeurDonnees, c.versionServeur));
+    auto client = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
     Enregistreur e(client->Evenements());
     client->SetActif(true);
     ASSERT_TRUE(Pomper([&] { return e.Verifications == 1 || !e.Causes.empty(); }));
@@ -104,8 +89,8 @@ TEST(CommunicationTcp, CompatibiliteDuServeur) {
     EXPECT_EQ(client->EstActif(), c.accepte);
   }
   // An update done refuses the description without closing.
-  auto serveur = Serveur(Identite(PNV_MARVO, GANV_ServeurDonnees, propre));
-  auto client = Client(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
+  auto serveur = essaitcp::CreerServeur(Identite(PNV_MARVO, GANV_ServeurDonnees, propre));
+  auto client = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
   Enregistreur e(client->Evenements());
   e.RepondreMiseAJour = true;
   client->SetActif(true);
@@ -116,7 +101,7 @@ TEST(CommunicationTcp, CompatibiliteDuServeur) {
 }
 
 TEST(CommunicationTcp, RelaisEtClientsDerriere) {
-  auto serveur = Serveur(nullptr);
+  auto serveur = essaitcp::CreerServeur(nullptr);
   std::vector<TypeTableauInfosConnexionsTcp> suppressions;
   std::vector<int32_t> infosDistantSupprimees;
   serveur->Serveur()->FSurChangementsClientsConnectes = [&](TypeGenreChangementTableCommunication g,
@@ -125,7 +110,7 @@ TEST(CommunicationTcp, RelaisEtClientsDerriere) {
   };
   serveur->Serveur()->FSurSuppressionInfosDistant = [&](int32_t i, int32_t) { infosDistantSupprimees.push_back(i); };
   Enregistreur cote(serveur->Evenements());
-  auto relais = Client(nullptr, serveur->GetPort());
+  auto relais = essaitcp::CreerClient(nullptr, serveur->GetPort());
   Enregistreur er(relais->Evenements());
   relais->SetActif(true);
   ASSERT_TRUE(Pomper([&] { return er.Verifications == 1; }));
@@ -153,13 +138,18 @@ TEST(CommunicationTcp, RelaisEtClientsDerriere) {
   Pomper([] { return false; }, 100);
   EXPECT_EQ(suppressions.size(), 1u);
   EXPECT_EQ(table->Nombre(), 2u);
+  EXPECT_EQ(cote.Deconnexions, std::vector<String>{u"derrière #11"});
   // The relay going takes the rest behind it, each reported once.
+  TypeClientIP direct;
+  ASSERT_TRUE(table->Lire(identRelais, direct));
   relais->SetActif(false);
   ASSERT_TRUE(Pomper([&] { return suppressions.size() == 2; }));
   EXPECT_EQ(suppressions[1].size(), 2u);
   EXPECT_EQ(table->Nombre(), 0u);
   // Children before their parent.
   EXPECT_EQ(infosDistantSupprimees, (std::vector<int32_t>{cote.Idents[1], cote.Idents[2], identRelais}));
+  // Each connection's end told once, by its own name.
+  EXPECT_EQ(cote.Deconnexions, (std::vector<String>{u"derrière #11", u"derrière #12", direct.NomCanal}));
 }
 
 // A raw server that records the frames a client sends.
@@ -229,7 +219,7 @@ TEST(CommunicationTcp, BattementApresSoixanteSecondesDeSilence) {
 
 TEST(CommunicationTcp, ErreurDeFormatDuServeurDesactiveLeClient) {
   ServeurBrut brut;
-  auto client = Client(nullptr, static_cast<uint16_t>(brut.Socket.LocalPort()));
+  auto client = essaitcp::CreerClient(nullptr, static_cast<uint16_t>(brut.Socket.LocalPort()));
   Enregistreur e(client->Evenements());
   client->SetActif(true);
   ASSERT_TRUE(Pomper([&] { return brut.Connexion != nullptr; }));
