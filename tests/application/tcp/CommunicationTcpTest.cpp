@@ -1,15 +1,28 @@
 // The endpoints and facades of the TCP protocol over loopback sockets, in the
-// test's main thread: accepting, idents, host descriptions and the
-// compatibility of the server, relays, keep-alive and format errors.
+// test's main thread: accepting, idents, host descriptions (the machine's
+// name with its domain, in a mount namespace whose resolver names one) and
+// the compatibility of the server, relays, keep-alive and format errors.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "application/tcp/ClientServeurTcp.h"
+#include "communication/network/ParametresReseau.h"
 #include "communication/network/VCLBufferDynamique.h"
 #include "platform/core/Format.h"
 #include "tests/application/tcp/TcpEssai.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
 
 namespace {
 
@@ -48,6 +61,8 @@ TEST(CommunicationTcp, DeuxClientsIdentsConsecutifsEtDescriptions) {
   EXPECT_EQ(hosts[0].FPortServeurDistant, serveur->GetPort());
   EXPECT_TRUE(hosts[0].FConnexionInterne);
   EXPECT_EQ(hosts[0].FIdPoste, u"{}");
+  EXPECT_EQ(hosts[0].FHost, GetNomHoteComplet());
+  EXPECT_EQ(ea.HoteServeur, GetNomHoteComplet());
   EXPECT_EQ(a->VersionServeur(), v);
   EXPECT_TRUE(a->EstEnConnexionInterne());
 
@@ -256,6 +271,66 @@ TEST(CommunicationTcp, MessageReseau) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), LoadResString(SFormatFluxIncorrect));
   }
+}
+
+constexpr char kVariableDomaine[] = "NV_ESSAI_TCP_DOMAINE";
+constexpr int kEspaceRefuse = 77;
+constexpr char kDomaineEssai[] = "exemple-norvane.test";
+
+// Inside a private mount namespace whose resolver names a domain: both host
+// descriptions carry the machine's name followed by it.
+void EchangerAvecDomaine() {
+  ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+  const auto dossier = nvtest::FreshFolder("domaine-tcp");
+  std::ofstream(dossier / "resolv.conf") << "nameserver 127.0.0.1\ndomain " << kDomaineEssai << "\n";
+  ASSERT_EQ(mount((dossier / "resolv.conf").c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0);
+  char nom[256] = {};
+  ASSERT_EQ(::gethostname(nom, sizeof nom - 1), 0);
+  // A host name that holds its own domain keeps it.
+  const std::string hote = nom;
+  const String attendu = FromUtf8(hote.find('.') == std::string::npos ? hote + "." + kDomaineEssai : hote);
+
+  const TypeVersion v = TypeVersion::Create({3, 1, 0, 0});
+  auto serveur = essaitcp::CreerServeur(Identite(PNV_MARVO, GANV_ServeurDonnees, v));
+  String hoteClient;
+  serveur->OnReceptionHostClient = [&](int32_t, TEnvoiHostClient& h) { hoteClient = h.FHost; };
+  auto client = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
+  Enregistreur e(client->Evenements());
+  client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return e.Verifications == 1 && !hoteClient.empty(); }));
+  EXPECT_EQ(hoteClient, attendu);
+  EXPECT_EQ(e.HoteServeur, attendu);
+}
+
+TEST(CommunicationTcp, NomDeMachineAvecDomaine) {
+  if (std::getenv(kVariableDomaine)) {
+    EchangerAvecDomaine();
+    return;
+  }
+  // Prepared before fork: the child only calls unshare and execve.
+  std::string exe = "/proc/self/exe";
+  std::string filtre = "--gtest_filter=CommunicationTcp.NomDeMachineAvecDomaine";
+  std::vector<std::string> env;
+  for (char** v = environ; *v; ++v) env.emplace_back(*v);
+  env.push_back(std::string(kVariableDomaine) + "=1");
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  char* argv[] = {exe.data(), filtre.data(), nullptr};
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0) _exit(kEspaceRefuse);
+    execve(exe.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  int statut = 0;
+  ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+  ASSERT_TRUE(WIFEXITED(statut));
+  if (WEXITSTATUS(statut) == kEspaceRefuse)
+    GTEST_SKIP() << "Ce système refuse de créer un espace de noms de montage (unshare) : "
+                    "le nom de machine avec domaine n'est pas essayé ici.";
+  EXPECT_EQ(WEXITSTATUS(statut), 0) << "l'essai dans l'espace de noms a échoué (voir sa sortie ci-dessus)";
 }
 
 }  // namespace

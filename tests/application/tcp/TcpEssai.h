@@ -80,7 +80,10 @@ class Enregistreur {
     DesabonnerEvenement(FG, this, &Enregistreur::Force);
   }
   void Ident(TEvenementIdentConnexionAttribueEtPropage& e) { Idents.push_back(e.IdentConnexion); }
-  void Verifie(TEvenementReceptionHostServeurVerifie&) { ++Verifications; }
+  void Verifie(TEvenementReceptionHostServeurVerifie& e) {
+    ++Verifications;
+    HoteServeur = e.HostServeur->FHost;
+  }
   void MiseAJour(TEvenementMettreAJour& e) {
     MisesAJour.push_back(e.Compatibilite);
     e.MiseAJourReussie = RepondreMiseAJour;
@@ -95,6 +98,7 @@ class Enregistreur {
   std::vector<TypeCompatibiliteApplications> MisesAJour;
   std::vector<TypeCauseIncompatibiliteApplication> Causes;
   std::vector<String> Raisons, Deconnexions, Forcees;
+  String HoteServeur;  // the machine named by the last server description accepted
   bool RepondreMiseAJour = false;
 
  private:
