@@ -5,7 +5,6 @@
 #include "application/information/LigneDeCommande.h"
 #include "communication/interlocutors/I_Interlocuteur.h"
 #include "foundation/system/InfosSysteme.h"
-#include "platform/system/SystemInfo.h"
 
 namespace {
 
