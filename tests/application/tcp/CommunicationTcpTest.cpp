@@ -10,14 +10,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "application/information/ImplDossierSpecial.h"
 #include "application/tcp/ClientServeurTcp.h"
 #include "communication/network/ParametresReseau.h"
 #include "communication/network/VCLBufferDynamique.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/core/Format.h"
 #include "tests/application/tcp/TcpEssai.h"
 #include "tests/support/TestSupport.h"
@@ -271,6 +274,73 @@ TEST(CommunicationTcp, MessageReseau) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), LoadResString(SFormatFluxIncorrect));
   }
+}
+
+// What the system reports for a socket whose receive or send buffer was set
+// to `taille` bytes (Linux reports twice what it was asked).
+int TailleRapportee(int option, int taille) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ::setsockopt(fd, SOL_SOCKET, option, &taille, sizeof taille);
+  int valeur = 0;
+  socklen_t longueur = sizeof valeur;
+  ::getsockopt(fd, SOL_SOCKET, option, &valeur, &longueur);
+  ::close(fd);
+  return valeur;
+}
+
+TEST(CommunicationTcp, ConfigReseauDonneLesTaillesDesTampons) {
+  auto info = Identite(PNV_MARVO, GANV_Client, TypeVersion::Create({3, 1, 0, 0}));
+  RefPtr<TDossierSpecial> dossiers = New<TDossierSpecial>(info.get());
+  TSingletonDictionnaireExtensions::AjouterExtensions({IDossierSpecial::IID}, dossiers->InterfaceDeBase());
+  struct Retrait {
+    ~Retrait() { TSingletonDictionnaireExtensions::SupprimerExtension(IDossierSpecial::IID); }
+  } retrait;
+  const std::filesystem::path dossier = ToUtf8(dossiers->GetDossierDonnees());
+  std::filesystem::create_directories(dossier);
+  const auto fichier = dossier / "ConfigReseau.ini";
+
+  struct Cas {
+    const char* contenu;  // none: no file
+    int reception, emission;
+  };
+  const Cas cas[] = {
+      {nullptr, 0, 0},
+      {"[sockets]\nrcvbuf=0\nsndbuf=0\n", 0, 0},
+      {"[autre]\nrcvbuf=64\n", 0, 0},
+      {"; réglages\n[Sockets]\n RcvBuf = 64 \nsndbuf=x\n", 65536, 0},
+      {"[sockets]\nrcvbuf=48\nsndbuf=40\n", 49152, 40960},
+  };
+  for (const Cas& c : cas) {
+    std::filesystem::remove(fichier);
+    if (c.contenu) std::ofstream(fichier) << c.contenu;
+    int reception = -1, emission = -1;
+    LireConfigReseau(reception, emission);
+    EXPECT_EQ(reception, c.reception) << (c.contenu ? c.contenu : "(aucun fichier)");
+    EXPECT_EQ(emission, c.emission) << (c.contenu ? c.contenu : "(aucun fichier)");
+  }
+
+  // The last file stays: both ends apply it to their sockets, the server to
+  // its listening one, which its clients' sockets inherit.
+  auto serveur = essaitcp::CreerServeur(Identite(PNV_MARVO, GANV_ServeurDonnees, TypeVersion::Create({3, 1, 0, 0})));
+  std::vector<TypeInfosConnexionTcp> creations;
+  serveur->Serveur()->FSurChangementsClientsConnectes = [&](TypeGenreChangementTableCommunication g,
+                                                           const TypeTableauInfosConnexionsTcp& infos) {
+    if (g == GCTC_Creation) creations.insert(creations.end(), infos.begin(), infos.end());
+  };
+  std::vector<TEnvoiHostClient> hosts;
+  serveur->OnReceptionHostClient = [&](int32_t, TEnvoiHostClient& h) { hosts.push_back(h); };
+  auto client = essaitcp::CreerClient(info, serveur->GetPort());
+  Enregistreur e(client->Evenements());
+  client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return e.Verifications == 1 && hosts.size() == 1; }));
+  const int reception = TailleRapportee(SO_RCVBUF, 49152), emission = TailleRapportee(SO_SNDBUF, 40960);
+  EXPECT_EQ(hosts[0].FTailleBufferReception, reception);
+  EXPECT_EQ(hosts[0].FTailleBufferEmission, emission);
+  ASSERT_EQ(creations.size(), 1u);
+  EXPECT_EQ(creations[0].FTailleBufferReception, reception);
+  EXPECT_EQ(creations[0].FTailleBufferEmission, emission);
+  client->SetActif(false);
+  serveur->SetActif(false);
 }
 
 constexpr char kVariableDomaine[] = "NV_ESSAI_TCP_DOMAINE";
