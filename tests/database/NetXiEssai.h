@@ -93,6 +93,7 @@ class TNetXiEssai : public TNetXi {
   std::vector<std::string> Journal;
   std::vector<std::string> Crochets;
   bool RefuserSuppression = false;
+  uint32_t NumeroConverti = 0;  // the article number of the last conversion for storage
 
   RefPtr<IGestionDefinitionsBlocsNetXi> CreerGestionDefinitions(const TypeInfosArticle&) override {
     RefPtr<TGestionDefinitionsBlocsNetXi> gestion = New<TGestionDefinitionsBlocsNetXi>();
@@ -112,7 +113,8 @@ class TNetXiEssai : public TNetXi {
     return r;
   }
   // "<refus>" cannot be stored.
-  RefPtr<IResultat> ConvertirVersStockage(const void* AArticle, void* AStocke, int32_t, uint32_t) override {
+  RefPtr<IResultat> ConvertirVersStockage(const void* AArticle, void* AStocke, int32_t, uint32_t ANumero) override {
+    NumeroConverti = ANumero;
     const auto& a = *static_cast<const TypeFicheEssai*>(AArticle);
     if (a.Nom == u"<refus>") throw EExceptionSerialisationArticle(ErreurDeMessage(u"conversion refusée"));
     auto& s = *static_cast<TypeFicheStockee*>(AStocke);
