@@ -75,15 +75,9 @@ class TDelegueAliasCommande : public TAvecInterfaces<TObjetInterfacable, IAliasC
 // Links a class's meta-information and its alias both ways, once.
 void LierAliasCommande(const RefPtr<IMetaInfoClasse>& AMetaClasse, const RefPtr<IMetaInfo>& AAlias);
 
-// Where a command goes: into the base file, to the clients.
-NV_ENUM(TypeActionCommandeSerialisee, ACS_EcritureDansFichier, ACS_DiffusionClient);
-NV_SET(TypeActionsCommandeSerialisee, TypeActionCommandeSerialisee);
-
-// One command as the file and the network take it: the bytes of its frames and its actions.
-struct TypeCommandeSerialisee {
-  TBytes Flux;
-  TypeActionsCommandeSerialisee Actions;
-};
+// Where a command goes (`TypeActionsCommandeSerialisee`) and its serialised
+// form (`TypeCommandeSerialisee`) are declared with the base file's interface
+// (database/persistence/I_NetBase.h).
 
 class TCommandeModification : public TAvecInterfaces<TObjetSerialisable, IFSFichierCommandes> {
   NV_CLASSE(TCommandeModification, TObjetSerialisable);

@@ -25,7 +25,7 @@ TNetFormatter* CreerNetFormatter(IListeNetFormatterClass* liste, TBinaryFormatte
                                  IContexteSerialisation* contexte) {
   TNetFormatterClass classe = liste ? liste->FormatterClassCourante() : nullptr;
   if (!classe) throw Exception(SAucuneClasseFormateurCommandes);
-  TNetFormatter* net = classe->CreerSurFormateur(formateur->CommeIFormatter(), liste->Translateur());
+  TNetFormatter* net = classe->CreerSurFormateur(formateur->CommeIFormatter(), liste->Translateur(), liste->ObjetSource());
   net->SetContexteSerialisation(contexte);
   return net;
 }
@@ -67,7 +67,7 @@ TypeCommandeSerialisee TLectureEcritureCommandesModifications::SerialiserCommand
     ~TVider() { Flux->Clear(); }
   } vider{FStreamEcriture};
   FStreamEcriture->Clear();
-  RefPtr<IResultat> r = FNetFormatterEcriture->EcrireCommandeFlux(ACommande);
+  RefPtr<IResultat> r = FNetFormatterEcriture->EcrireCommande(ACommande);
   if (r && r->EstErreur()) LeverExceptionResultat(r.get());
   TypeCommandeSerialisee resultat;
   resultat.Flux = FStreamEcriture->Octets();
@@ -113,9 +113,9 @@ void TLectureEcritureCommandesModifications::JouerFlux(const TBytes& AFlux, TGes
     FStreamTravail->SetPosition(0);
     for (;;) {
       const int64_t debut = FStreamTravail->Position();
-      if (!FNetFormatter->ExisteCommandeSuivante()) break;
+      if (!FNetFormatter->ProchaineEstCommande()) break;
       TCommandeModification* commande = nullptr;
-      RefPtr<IResultat> lu = FNetFormatter->LireCommandeSuivante(commande);
+      RefPtr<IResultat> lu = FNetFormatter->LireCommande(commande);
       TCommandeLue garde(commande);
       if (lu && lu->EstErreur()) LeverExceptionResultat(lu.get());
       if (!commande) break;

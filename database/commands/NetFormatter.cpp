@@ -8,26 +8,30 @@
 #include "foundation/texts/Flux.h"
 
 TNetFormatter::TNetFormatter(IFichierNetBase* AFichier, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
-                             TEncoding* AEncodage)
+                             TEncoding* AEncodage, RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource)
     : TAvecInterfaces(AEncodage, AFichier && AFichier->GetFichierReseau() ? AFichier->GetFichierReseau()->Flux() : nullptr,
                       false),
       FTranslateur(std::move(ATranslateur)),
-      FFichier(AFichier) {
+      FFichier(AFichier),
+      FSource(std::move(ASource)) {
   if (AFichier && AFichier->GetFichierReseau())
     if (RefPtr<IFormatter> propre = AFichier->GetFichierReseau()->Formateur()) propre->SetEncodage(AEncodage);
 }
 
-TNetFormatter::TNetFormatter(IFormatter* AFormateur, RefPtr<INetTranslateurNomNetDonnee> ATranslateur)
-    : TAvecInterfaces(AFormateur->GetEncodage(), AFormateur->GetFlux(), false), FTranslateur(std::move(ATranslateur)) {}
+TNetFormatter::TNetFormatter(IFormatter* AFormateur, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
+                             RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource)
+    : TAvecInterfaces(AFormateur->GetEncodage(), AFormateur->GetFlux(), false),
+      FTranslateur(std::move(ATranslateur)),
+      FSource(std::move(ASource)) {}
 
 TEncoding* TNetFormatter::EncodageParDefaut() { return TEncoding::UTF8(); }
 
-RefPtr<IResultat> TNetFormatter::LireNetDonnee(TCustomNetDonnee*& ANetDonnee) {
+RefPtr<IResultat> TNetFormatter::LireDonnee(TCustomNetDonnee*& ANetDonnee) {
   ANetDonnee = nullptr;
   return nullptr;
 }
 
-RefPtr<IResultat> TNetFormatter::LireCommandeSuivante(TCommandeModification*& ACommande) {
+RefPtr<IResultat> TNetFormatter::LireCommande(TCommandeModification*& ACommande) {
   ACommande = nullptr;
   return nullptr;
 }
@@ -122,9 +126,9 @@ int32_t TListeNetFormatterClass::LireVersionFormateur(uint8_t AOption, IFormatte
     int64_t Position;
     ~TRestaurerPosition() { Flux->SetPosition(Position); }
   } restaurer{flux, position};
-  TNetFormatter* formateur = AClasse->CreerSurFormateur(AFormateur, FTranslateur);
+  TNetFormatter* formateur = AClasse->CreerSurFormateur(AFormateur, FTranslateur, FSource);
   TLibererNetFormatter liberer(formateur);
-  int32_t statut = formateur->LireVersionFormateur(AOption, AVersion, AGenre, AInfosEntete);
+  int32_t statut = formateur->LireInfosEntete(AOption, AVersion, AGenre, AInfosEntete);
   if (statut == 1 && (AVersion.EstVide() || AVersion.VersionMajeure() == 0)) statut = -1;
   return statut;
 }

@@ -19,8 +19,12 @@
 //     using TNetFormatter::TNetFormatter;
 //     static bool ReconnaitSignature(uint16_t, StringView, IFormatter*);  // else: never
 //     static TypeProduitNorvane ProduitFichier();                          // required
-//     int32_t LireVersionFormateur(...) override;                          // required
+//     int32_t LireInfosEntete(...) override;                               // required
 //   };
+//
+// Every formatter carries the source object of its registry: the exchange
+// through which a base's secret manager obtains its ciphers (none in a
+// process that cannot reach a server).
 //
 // `TListeNetFormatterClass` is the registry of one kind of base file: the
 // class that writes, and the classes that read, in order of preference;
@@ -32,6 +36,7 @@
 
 #include "application/information/Type_ProduitNorvane.h"
 #include "application/information/Version.h"
+#include "communication/security/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
 #include "communication/security/Type_ChiffrementBase.h"
 #include "database/persistence/I_NetBase.h"
 #include "foundation/objects/ObjetInterfacable.h"
@@ -55,20 +60,20 @@ struct INetTranslateurNomNetDonnee : IInterface {
 // The sections of a base file. The object answers IFormatter as well.
 struct INetFormatter : IInterface {
   NV_IID("{4A2E0CE6-400A-4101-AE7A-EDE968252804}", IInterface);
-  // Reads the header and the parameters.
-  virtual RefPtr<IResultat> LireEnteteFichier(uint8_t AMode) = 0;
-  // A further "DATA" section follows.
-  virtual bool ExisteNetDonneeSuivante() = 0;
+  // Reads the header and the parameters and gives the header to the base.
+  virtual RefPtr<IResultat> LireEntete(uint8_t AMode) = 0;
+  // A further "DATA" section follows (its tag consumed if so).
+  virtual bool ProchaineEstDonnee() = 0;
   // Reads one "DATA" section into its block.
-  virtual RefPtr<IResultat> LireNetDonnee(TCustomNetDonnee*& ANetDonnee) = 0;
-  // A further "CMD" frame follows.
-  virtual bool ExisteCommandeSuivante() = 0;
-  // Reads one "CMD" frame; the command is the caller's (LibererObjetLu).
-  virtual RefPtr<IResultat> LireCommandeSuivante(TCommandeModification*& ACommande) = 0;
-  virtual RefPtr<IResultat> EcrireEnteteFichier(uint8_t AMode, TDateTime ADate) = 0;
-  virtual RefPtr<IResultat> EcrireNetDonnee(TCustomNetDonnee* ANetDonnee) = 0;
-  // Appends one "CMD" frame at the end of the stream.
-  virtual RefPtr<IResultat> EcrireCommandeFlux(TCommandeModification* ACommande) = 0;
+  virtual RefPtr<IResultat> LireDonnee(TCustomNetDonnee*& ANetDonnee) = 0;
+  // A further "CMD" block follows (its tag consumed if so).
+  virtual bool ProchaineEstCommande() = 0;
+  // Reads one "CMD" block; the command is the caller's (LibererObjetLu).
+  virtual RefPtr<IResultat> LireCommande(TCommandeModification*& ACommande) = 0;
+  virtual RefPtr<IResultat> EcrireEntete(uint8_t AMode, TDateTime ADate) = 0;
+  virtual RefPtr<IResultat> EcrireDonnee(TCustomNetDonnee* ANetDonnee) = 0;
+  // Appends one "CMD" block at the end of the stream.
+  virtual RefPtr<IResultat> EcrireCommande(TCommandeModification* ACommande) = 0;
 };
 
 // The class object of a formatter kind.
@@ -87,12 +92,13 @@ class TClasseNetFormatter {
   virtual TypeProduitNorvane ProduitFichier() const = 0;
   virtual int32_t GenreEcriture() const = 0;
   // A formatter over the file's stream (the file's own formatter takes the
-  // kind's encoding), respectively over another formatter's stream; the
-  // caller frees it (Free).
-  virtual TNetFormatter* CreerSurFichier(IFichierNetBase* AFichier,
-                                         RefPtr<INetTranslateurNomNetDonnee> ATranslateur) const = 0;
-  virtual TNetFormatter* CreerSurFormateur(IFormatter* AFormateur,
-                                           RefPtr<INetTranslateurNomNetDonnee> ATranslateur) const = 0;
+  // kind's encoding), respectively over another formatter's stream, with the
+  // registry's source object; the caller frees it (Free).
+  virtual TNetFormatter* CreerSurFichier(IFichierNetBase* AFichier, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
+                                         RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource) const = 0;
+  virtual TNetFormatter* CreerSurFormateur(
+      IFormatter* AFormateur, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
+      RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource) const = 0;
 };
 using TNetFormatterClass = const TClasseNetFormatter*;
 
@@ -102,28 +108,30 @@ class TNetFormatter : public TAvecInterfaces<TBinaryFormatter, INetTranslateurNo
  public:
   // Over the stream of the file's open file (not owned), in `AEncodage`,
   // which the file's own formatter takes too.
-  TNetFormatter(IFichierNetBase* AFichier, RefPtr<INetTranslateurNomNetDonnee> ATranslateur, TEncoding* AEncodage);
+  TNetFormatter(IFichierNetBase* AFichier, RefPtr<INetTranslateurNomNetDonnee> ATranslateur, TEncoding* AEncodage,
+                RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource = nullptr);
   // Over the stream of `AFormateur` (not owned), in its encoding.
-  TNetFormatter(IFormatter* AFormateur, RefPtr<INetTranslateurNomNetDonnee> ATranslateur);
+  TNetFormatter(IFormatter* AFormateur, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
+                RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource = nullptr);
 
   // ---- INetFormatter: nothing here
 
-  RefPtr<IResultat> LireEnteteFichier(uint8_t) override { return nullptr; }
-  bool ExisteNetDonneeSuivante() override { return false; }
-  RefPtr<IResultat> LireNetDonnee(TCustomNetDonnee*& ANetDonnee) override;
-  bool ExisteCommandeSuivante() override { return false; }
-  RefPtr<IResultat> LireCommandeSuivante(TCommandeModification*& ACommande) override;
-  RefPtr<IResultat> EcrireEnteteFichier(uint8_t, TDateTime) override { return nullptr; }
-  RefPtr<IResultat> EcrireNetDonnee(TCustomNetDonnee*) override { return nullptr; }
-  RefPtr<IResultat> EcrireCommandeFlux(TCommandeModification*) override { return nullptr; }
+  RefPtr<IResultat> LireEntete(uint8_t) override { return nullptr; }
+  bool ProchaineEstDonnee() override { return false; }
+  RefPtr<IResultat> LireDonnee(TCustomNetDonnee*& ANetDonnee) override;
+  bool ProchaineEstCommande() override { return false; }
+  RefPtr<IResultat> LireCommande(TCommandeModification*& ACommande) override;
+  RefPtr<IResultat> EcrireEntete(uint8_t, TDateTime) override { return nullptr; }
+  RefPtr<IResultat> EcrireDonnee(TCustomNetDonnee*) override { return nullptr; }
+  RefPtr<IResultat> EcrireCommande(TCommandeModification*) override { return nullptr; }
 
   // The name unchanged.
   String TraduireNomNetDonnee(const String& ANom) override { return ANom; }
 
-  // Reads the version of the file kind's header at the stream's position:
-  // 1 read, -1 failure, other negative codes the kind's own.
-  virtual int32_t LireVersionFormateur(uint8_t AOption, TypeVersion& AVersion, TypeProduitNorvane& AGenre,
-                                       RefPtr<IGestionSecretChiffrementSymetrique>& AInfosEntete) = 0;
+  // Reads the header of the file from its start (the stream's position is
+  // kept): 1 read, -1 failure, other negative codes the kind's own.
+  virtual int32_t LireInfosEntete(uint8_t AMode, TypeVersion& AVersion, TypeProduitNorvane& AGenre,
+                                  RefPtr<IGestionSecretChiffrementSymetrique>& AInfosEntete) = 0;
 
   // A command's class as its alias; an alias read as the command's class.
   void EcrireMetaInfo(IMetaInfo* AMeta) override;
@@ -131,6 +139,7 @@ class TNetFormatter : public TAvecInterfaces<TBinaryFormatter, INetTranslateurNo
 
   const RefPtr<INetTranslateurNomNetDonnee>& Translateur() const { return FTranslateur; }
   const RefPtr<IFichierNetBase>& Fichier() const { return FFichier; }
+  const RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>& Source() const { return FSource; }
 
   // Class-level defaults of a formatter class.
   static TEncoding* EncodageParDefaut();
@@ -140,6 +149,7 @@ class TNetFormatter : public TAvecInterfaces<TBinaryFormatter, INetTranslateurNo
  private:
   RefPtr<INetTranslateurNomNetDonnee> FTranslateur;
   RefPtr<IFichierNetBase> FFichier;
+  RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> FSource;
 };
 
 template <class F>
@@ -152,13 +162,14 @@ class TClasseNetFormatterDe final : public TClasseNetFormatter {
   }
   TypeProduitNorvane ProduitFichier() const override { return F::ProduitFichier(); }
   int32_t GenreEcriture() const override { return F::GenreEcriture(); }
-  TNetFormatter* CreerSurFichier(IFichierNetBase* AFichier,
-                                 RefPtr<INetTranslateurNomNetDonnee> ATranslateur) const override {
-    return NewObject<F>(AFichier, std::move(ATranslateur), F::EncodageParDefaut());
+  TNetFormatter* CreerSurFichier(IFichierNetBase* AFichier, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
+                                 RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource) const override {
+    return NewObject<F>(AFichier, std::move(ATranslateur), F::EncodageParDefaut(), std::move(ASource));
   }
-  TNetFormatter* CreerSurFormateur(IFormatter* AFormateur,
-                                   RefPtr<INetTranslateurNomNetDonnee> ATranslateur) const override {
-    return NewObject<F>(AFormateur, std::move(ATranslateur));
+  TNetFormatter* CreerSurFormateur(
+      IFormatter* AFormateur, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
+      RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource) const override {
+    return NewObject<F>(AFormateur, std::move(ATranslateur), std::move(ASource));
   }
 };
 
@@ -190,6 +201,9 @@ struct IListeNetFormatterClass : IInterface {
                                        TNetFormatterClass& AClasse, TypeVersion& AVersion, TypeProduitNorvane& AGenre,
                                        RefPtr<IGestionSecretChiffrementSymetrique>& AInfosEntete) = 0;
   virtual RefPtr<INetTranslateurNomNetDonnee> Translateur() = 0;
+  // The source object handed to every formatter created here and to the
+  // secret manager of a new base.
+  virtual RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ObjetSource() = 0;
 };
 
 // The extension of a file name: from its last "." on, or empty when that dot
@@ -200,8 +214,9 @@ class TListeNetFormatterClass : public TAvecInterfaces<TObjetInterfacable, IList
   NV_CLASSE(TListeNetFormatterClass, TObjetInterfacable);
 
  public:
-  explicit TListeNetFormatterClass(RefPtr<INetTranslateurNomNetDonnee> ATranslateur)
-      : TAvecInterfaces(true), FTranslateur(std::move(ATranslateur)) {}
+  explicit TListeNetFormatterClass(RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
+                                   RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource = nullptr)
+      : TAvecInterfaces(true), FTranslateur(std::move(ATranslateur)), FSource(std::move(ASource)) {}
   // Calls Initialiser.
   void ApresConstruction() override;
   // Sets the current class and the known classes.
@@ -217,6 +232,7 @@ class TListeNetFormatterClass : public TAvecInterfaces<TObjetInterfacable, IList
                                TNetFormatterClass& AClasse, TypeVersion& AVersion, TypeProduitNorvane& AGenre,
                                RefPtr<IGestionSecretChiffrementSymetrique>& AInfosEntete) override;
   RefPtr<INetTranslateurNomNetDonnee> Translateur() override { return FTranslateur; }
+  RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ObjetSource() override { return FSource; }
 
   const std::vector<TNetFormatterClass>& ClassesConnues() const { return FClassesConnues; }
 
@@ -226,4 +242,5 @@ class TListeNetFormatterClass : public TAvecInterfaces<TObjetInterfacable, IList
 
  private:
   RefPtr<INetTranslateurNomNetDonnee> FTranslateur;
+  RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> FSource;
 };

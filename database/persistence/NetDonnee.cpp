@@ -94,16 +94,18 @@ void TCustomNetDonnee::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSeri
 TDefinitionBlocNetXi::TDefinitionBlocNetXi(String ANomClasse, RefPtr<ISerialisateurParametre> ASerialisateur)
     : FNomClasse(std::move(ANomClasse)),
       FSerialisateur(std::move(ASerialisateur)),
-      FConteneur(FSerialisateur->CreerConteneur(FNomClasse)) {}
+      FConteneur(FSerialisateur->CreerConteneur(FNomClasse)),
+      FMemoire(QueryRef<ISerialisateurParametreMemoire>(FSerialisateur)),
+      FTailleEnMemoire(static_cast<size_t>(TailleEnMemoireParametre(FSerialisateur.get()))) {}
 
 TDefinitionBlocNetXi::~TDefinitionBlocNetXi() { FSerialisateur->LibererConteneur(FConteneur, true); }
 
 void TDefinitionBlocNetXi::Vider() {
   void* tampon = Tampon();
   FSerialisateur->FinaliserValeur(tampon, true);
-  DetruireValeurParametre(FSerialisateur.get(), tampon);
-  std::memset(tampon, 0, static_cast<size_t>(TailleEnMemoireParametre(FSerialisateur.get())));
-  InitialiserValeurParametre(FSerialisateur.get(), tampon);
+  if (FMemoire) FMemoire->DetruireValeur(tampon);
+  std::memset(tampon, 0, FTailleEnMemoire);
+  if (FMemoire) FMemoire->InitialiserValeur(tampon);
 }
 
 void TDefinitionBlocNetXi::Ecrire(IFormatter* AFormateur) {

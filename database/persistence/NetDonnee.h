@@ -98,6 +98,9 @@ class TCustomNetDonnee : public TAvecInterfaces<TObjetSerialisable, INetEnvoiPar
   // The class name of the block, as the "DATA" section writes it.
   String NomDeLaClasse() const { return ClassNameOf(typeid(*this)); }
   TObjetInterfacable* NetBase() const { return FNetBase; }
+  // A block flagged not to be read: the reader of a base file skips its section.
+  bool NePasLire() const { return FNePasLire; }
+  void SetNePasLire(bool AValeur) { FNePasLire = AValeur; }
   IInfosNetBase* InfosNetBase() const { return FInfosNetBase.get(); }
   const TypeVersion& Version() const { return FVersion; }
   // From its text ("2024.0.5.0"); an empty text gives the empty version.
@@ -114,6 +117,7 @@ class TCustomNetDonnee : public TAvecInterfaces<TObjetSerialisable, INetEnvoiPar
  private:
   RefPtr<TObjInvocateurMultiplePtrMethode<void(TCustomNetDonnee*)>> FEvenementDestruction;
   bool FEnvoiPartiel = false;
+  bool FNePasLire = false;
   String FNom;
   TObjetInterfacable* FNetBase;
   RefPtr<IInfosNetBase> FInfosNetBase;
@@ -149,6 +153,9 @@ class TDefinitionBlocNetXi {
   String FNomClasse;
   RefPtr<ISerialisateurParametre> FSerialisateur;
   TConteneurParametre* FConteneur;
+  // Asked once: the buffer is emptied for every record read or written.
+  RefPtr<ISerialisateurParametreMemoire> FMemoire;
+  size_t FTailleEnMemoire = 0;
 };
 
 struct IGestionDefinitionsBlocsNetXi : IInterface {

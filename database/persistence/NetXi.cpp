@@ -337,6 +337,7 @@ RefPtr<IResultat> TNetXi::ApresLecture() {
 
 RefPtr<IResultat> TNetXi::AppliquerCreationModification(TDefinitionBlocNetXi* ADefinition, uint8_t AGenre,
                                                         uint32_t AIdent) {
+  if (AGenre > 1) return ErreurDeMessage(Format(SGenreModificationInconnu, static_cast<int32_t>(AGenre)));
   if (!FTable) return nullptr;
   const bool lecture = EnLecture();
   const bool creation = AGenre == 0;

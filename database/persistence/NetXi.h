@@ -63,6 +63,7 @@ NV_RESOURCESTRING(SErreurConversionDeserialisation, u"Erreur conversion déséri
 NV_RESOURCESTRING(SErreurConversionSerialisation, u"Erreur conversion sérialisation %s");
 NV_RESOURCESTRING(STexteArticleInexistantTable, u"Article inexistant %s (%s)");
 NV_RESOURCESTRING(SExceptionEgal, u"Exception = ");
+NV_RESOURCESTRING(SGenreModificationInconnu, u"Genre de modification d'article inconnu : %d");
 
 inline constexpr uint32_t kMarqueurArticleEcrit = 0x69547241;     // "ArTi"
 inline constexpr uint32_t kMarqueurArticleNonEcrit = 0x63456E41;  // "AnEc"
@@ -130,6 +131,13 @@ class TNetXi : public TAvecInterfaces<TCustomNetTable, IPersistanceXi> {
   virtual void AvantSuppression(std::span<const uint32_t> ANumeros);
   virtual void ApresSuppression(std::span<const uint32_t> ANumeros);
 
+  // ---- The base file object's states (IInfosNetBase::InclureEtat / ExclureEtat)
+
+  // Told before a state is included (always for a number above 31); nothing here.
+  virtual void SurInclusionEtat(int32_t) {}
+  // Told after a state is excluded; the answer is the base file object's. True here.
+  virtual bool SurExclusionEtat(int32_t) { return true; }
+
   // ---- The stored record of a definition: a failure of the reading raises
   // EExceptionLectureFichier, of the writing EExceptionEcritureFichier, with its message.
 
@@ -165,7 +173,8 @@ class TNetXi : public TAvecInterfaces<TCustomNetTable, IPersistanceXi> {
   // ---- Commands
 
   // Applies an "MA" command: kind 0 creates, 1 modifies the article of the
-  // ident (an ident without article changes nothing).
+  // ident (an ident without article changes nothing). The kind comes from the
+  // wire: any other value is refused ("Genre de modification d'article inconnu : %d").
   RefPtr<IResultat> AppliquerCreationModification(TDefinitionBlocNetXi* ADefinition, uint8_t AGenre, uint32_t AIdent);
   // Applies an "SB" command.
   RefPtr<IResultat> AppliquerSuppression(std::span<const uint32_t> ANumeros);

@@ -32,7 +32,7 @@ class TFormateurEssai : public TNetFormatter {
   static bool ReconnaitSignature(uint16_t ASignature, StringView, IFormatter*) { return ASignature == kSignature; }
   static TypeProduitNorvane ProduitFichier() { return PNV_BASEUTILISATEUR; }
 
-  int32_t LireVersionFormateur(uint8_t, TypeVersion& AVersion, TypeProduitNorvane& AGenre,
+  int32_t LireInfosEntete(uint8_t, TypeVersion& AVersion, TypeProduitNorvane& AGenre,
                                RefPtr<IGestionSecretChiffrementSymetrique>& AInfosEntete) override {
     GetFlux()->SetPosition(0);
     if (LireWord() != kSignature) return -1;
@@ -42,9 +42,9 @@ class TFormateurEssai : public TNetFormatter {
     return 1;
   }
 
-  bool ExisteCommandeSuivante() override { return LireSiString(u"CMD"); }
+  bool ProchaineEstCommande() override { return LireSiString(u"CMD"); }
 
-  RefPtr<IResultat> LireCommandeSuivante(TCommandeModification*& ACommande) override {
+  RefPtr<IResultat> LireCommande(TCommandeModification*& ACommande) override {
     ACommande = nullptr;
     const int32_t taille = LireInteger();
     const int64_t debut = GetFlux()->Position();
@@ -64,7 +64,7 @@ class TFormateurEssai : public TNetFormatter {
     return nullptr;
   }
 
-  RefPtr<IResultat> EcrireCommandeFlux(TCommandeModification* ACommande) override {
+  RefPtr<IResultat> EcrireCommande(TCommandeModification* ACommande) override {
     TStream* flux = GetFlux();
     flux->Seek(0, soEnd);
     EcrireString(u"CMD");
@@ -98,14 +98,18 @@ class TBlocCommandesEssai : public TCustomNetDonnee {
   NV_CLASSE(TBlocCommandesEssai, TCustomNetDonnee);
 
  public:
-  TBlocCommandesEssai(String ANom, TBaseXi* ABase = nullptr) : TCustomNetDonnee(nullptr, std::move(ANom)), Base(ABase) {}
+  TBlocCommandesEssai(String ANom, TBaseXi* ABase = nullptr, TObjetInterfacable* ANetBase = nullptr)
+      : TCustomNetDonnee(ANetBase, std::move(ANom)), Base(ABase) {}
 
   TBaseXi* Base;
   IInterlocuteur* Interlocuteur = nullptr;
   std::vector<std::string> Executees;
   std::function<void(TCommandeModification*)> AvantExecution;
+  // What the execution answers (nothing when not set).
+  std::function<RefPtr<IResultat>(TCommandeModification*)> Resultat;
 
   RefPtr<IResultat> TraiterCommande(TCommandeModification* ACommande) override {
+    RefPtr<IResultat> resultat = Resultat ? Resultat(ACommande) : nullptr;
     if (AvantExecution) AvantExecution(ACommande);
     if (auto* mp = dynamic_cast<TCommandeModificationParametreBase*>(ACommande)) {
       Executees.push_back(ToUtf8(mp->NomParametres) + ":" + std::to_string(mp->Indice));
@@ -116,7 +120,7 @@ class TBlocCommandesEssai : public TCustomNetDonnee {
       Executees.push_back("NO:" + std::to_string(no->NumeroRequete));
       if (Interlocuteur) no->Executer(Interlocuteur);
     }
-    return nullptr;
+    return resultat;
   }
   RefPtr<IResultat> LireEntete(IFormatter*, TypeClasseFormatSerialisation) override { return nullptr; }
   RefPtr<IResultat> LireDonnees(IFormatter*, TypeClasseFormatSerialisation) override { return nullptr; }

@@ -89,11 +89,28 @@ class TNetXiEssai : public TNetXi {
               RefPtr<IChiffreurBase> AChiffreur = nullptr)
       : TNetXi(ANetBase, ABase, ATable, u"FICHES", RefPtr<ISignalModificationNetBase>(ANetBase), u"2024.0.1",
                std::move(AChiffreur), AChiffre, SD_Sensible) {}
+  // The block of any base file object (a real persistent base).
+  TNetXiEssai(TObjetInterfacable* ANetBase, RefPtr<ISignalModificationNetBase> ASignal, TBaseXi* ABase,
+              TXiClientServeur_* ATable, bool AChiffre = false, RefPtr<IChiffreurBase> AChiffreur = nullptr)
+      : TNetXi(ANetBase, ABase, ATable, u"FICHES", std::move(ASignal), u"2024.0.1", std::move(AChiffreur), AChiffre,
+               SD_Sensible) {}
 
   std::vector<std::string> Journal;
   std::vector<std::string> Crochets;
   bool RefuserSuppression = false;
+<<<<<<< HEAD
   uint32_t NumeroConverti = 0;  // the article number of the last conversion for storage
+=======
+  // The states the base file object told ("+n", "-n"), and the answer to an exclusion.
+  std::vector<std::string> Etats;
+  bool ReponseExclusion = true;
+
+  void SurInclusionEtat(int32_t AEtat) override { Etats.push_back("+" + std::to_string(AEtat)); }
+  bool SurExclusionEtat(int32_t AEtat) override {
+    Etats.push_back("-" + std::to_string(AEtat));
+    return ReponseExclusion;
+  }
+>>>>>>> main
 
   RefPtr<IGestionDefinitionsBlocsNetXi> CreerGestionDefinitions(const TypeInfosArticle&) override {
     RefPtr<TGestionDefinitionsBlocsNetXi> gestion = New<TGestionDefinitionsBlocsNetXi>();

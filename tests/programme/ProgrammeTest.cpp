@@ -16,6 +16,7 @@
 #include "application/settings/OptionsLibrairies.h"
 #include "communication/interlocutors/GestionAttenteMaxInterlocuteur.h"
 #include "communication/remote/I_ServiceGestionProxies.h"
+#include "database/basefiles/RapportVerificationFinLecture.h"
 #include "database/commands/CommandesModifications.h"
 #include "database/commands/I_AbonneExecutionCommandesSurClient.h"
 #include "foundation/containers/Comparaisons.h"
@@ -73,6 +74,10 @@ TEST(Programme, LaSequenceDeDemarrageRemplitLesRegistresEtLaFinDuProgrammeLesVid
   EXPECT_TRUE(dynamic_cast<const TCompareTypeNote*>(TypeEnsemble<TypeNote>::Comparator().get()));
   // What the application library publishes for the lower ones.
   EXPECT_TRUE(ExtensionPubliee(IPlanificateurVerificationsAttente::IID));
+  // What the program gives the base engine: the modifier keys, none held.
+  EXPECT_TRUE(ExtensionPubliee(IEtatTouchesModificatrices::IID));
+  EXPECT_FALSE(ToucheControleEnfoncee());
+  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"TRapportVerificationListeNumeros"));
   // What the Internet library gives the foundation: the error reports' sender.
   IEnvoiRapportErreur* envoi = DefinirEnvoiRapportErreur(nullptr);
   EXPECT_TRUE(envoi);
@@ -97,6 +102,7 @@ TEST(Programme, LaSequenceDeDemarrageRemplitLesRegistresEtLaFinDuProgrammeLesVid
     EXPECT_EQ(TClasseFinalisable::NombreRecenses(genre), 0u) << genre;
   // The extension dictionary was released with its extensions.
   EXPECT_FALSE(ExtensionPubliee(IPlanificateurVerificationsAttente::IID));
+  EXPECT_FALSE(ExtensionPubliee(IEtatTouchesModificatrices::IID));
   EXPECT_EQ(DefinirEnvoiRapportErreur(nullptr), nullptr);
   fs::remove(options);
 }

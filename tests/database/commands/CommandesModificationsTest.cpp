@@ -40,9 +40,9 @@ class CommandesModificationsTest : public ::testing::Test {
     flux.Clear();
     flux.WriteBuffer(octets.data(), static_cast<int64_t>(octets.size()));
     flux.SetPosition(0);
-    EXPECT_TRUE(formateur->ExisteCommandeSuivante());
+    EXPECT_TRUE(formateur->ProchaineEstCommande());
     TCommandeModification* commande = nullptr;
-    formateur->LireCommandeSuivante(commande);
+    formateur->LireCommande(commande);
     EXPECT_EQ(flux.Position(), flux.Size());
     return commande;
   }

@@ -168,7 +168,7 @@ TEST_F(NetFormatterTest, LaVersionDUnFichier) {
 TEST_F(NetFormatterTest, LesCommandesSEcriventSousLeurAliasEtSeRelisentSousLeurClasse) {
   TFluxMemoire flux;
   TBinaryFormatter binaire(TEncoding::UTF8(), &flux, false);
-  TNetFormatter* f = ClasseNetFormatter<TFormateurEssai>()->CreerSurFormateur(binaire.CommeIFormatter(), nullptr);
+  TNetFormatter* f = ClasseNetFormatter<TFormateurEssai>()->CreerSurFormateur(binaire.CommeIFormatter(), nullptr, nullptr);
   RefPtr<IMetaInfoClasse> mp = DeclarerClasseSerialisable<TCommandeModificationParametreBase>();
   f->EcrireMetaInfo(mp.get());
   RefPtr<IMetaInfoClasse> erreur = DeclarerClasseSerialisable<TErreur>();
@@ -184,8 +184,8 @@ TEST_F(NetFormatterTest, LesCommandesSEcriventSousLeurAliasEtSeRelisentSousLeurC
   EXPECT_EQ(f->LireMetaInfo()->GetNom(), erreur->GetNom());
   // The sections of a file are the concrete formatter's: none here.
   TCustomNetDonnee* donnee = reinterpret_cast<TCustomNetDonnee*>(1);
-  EXPECT_FALSE(f->ExisteNetDonneeSuivante());
-  EXPECT_EQ(f->LireNetDonnee(donnee), nullptr);
+  EXPECT_FALSE(f->ProchaineEstDonnee());
+  EXPECT_EQ(f->LireDonnee(donnee), nullptr);
   EXPECT_EQ(donnee, nullptr);
   EXPECT_EQ(f->TraduireNomNetDonnee(u"PARAMBASE"), u"PARAMBASE");
   f->Free();

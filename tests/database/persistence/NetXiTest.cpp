@@ -457,6 +457,16 @@ TEST_F(NetXiTest, LesCommandesRejoueesCreentModifientEtSupprimentSansJournal) {
   // An ident the table does not hold: nothing.
   EXPECT_EQ(bloc->AppliquerCreationModification(def.Definition, 1, 77), nullptr);
   EXPECT_EQ(base->Fiches->GetNombre(), 1);
+  // A kind of change that does not exist, read from a command, is refused: nothing changes.
+  for (uint8_t genre : {uint8_t{2}, uint8_t{255}}) {
+    def.Fiche().Valeur = 9;
+    RefPtr<IResultat> refus = bloc->AppliquerCreationModification(def.Definition, genre, 12);
+    ASSERT_TRUE(refus);
+    EXPECT_TRUE(refus->EstErreur());
+    EXPECT_EQ(refus->GetMessage(), u"Genre de modification d'article inconnu : " + IntToStr(genre));
+  }
+  EXPECT_EQ(base->Fiches->GetArticle(n).Valeur, 6);
+  EXPECT_EQ(base->Fiches->GetNombre(), 1);
 
   const uint32_t un[] = {n};
   const uint32_t deux[] = {n, 999};
