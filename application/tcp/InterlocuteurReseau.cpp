@@ -105,8 +105,10 @@ void TIntermediaireReseau::Detacher() {
     }
   }
   if (!EstEnDestruction()) {
-    garde = nullptr;
+    // Marked while the guard still holds it: the guard's release may then
+    // free it, and nothing touches it afterwards.
     LibererDesQuePossible();
+    garde = nullptr;
   }
 }
 

@@ -98,9 +98,7 @@ class TNetXiEssai : public TNetXi {
   std::vector<std::string> Journal;
   std::vector<std::string> Crochets;
   bool RefuserSuppression = false;
-<<<<<<< HEAD
   uint32_t NumeroConverti = 0;  // the article number of the last conversion for storage
-=======
   // The states the base file object told ("+n", "-n"), and the answer to an exclusion.
   std::vector<std::string> Etats;
   bool ReponseExclusion = true;
@@ -110,7 +108,6 @@ class TNetXiEssai : public TNetXi {
     Etats.push_back("-" + std::to_string(AEtat));
     return ReponseExclusion;
   }
->>>>>>> main
 
   RefPtr<IGestionDefinitionsBlocsNetXi> CreerGestionDefinitions(const TypeInfosArticle&) override {
     RefPtr<TGestionDefinitionsBlocsNetXi> gestion = New<TGestionDefinitionsBlocsNetXi>();
