@@ -362,6 +362,7 @@ TEST(AbregerTexte, NeverContradictsTheOrderOfCodeUnits) {
         EXPECT_EQ(AbregerTexte(a), AbregerTexte(b));
       }
     }
+  EXPECT_EQ(AbregerTexte(u""), 0u);
   EXPECT_LT(AbregerTexte(u"abcdefga"), AbregerTexte(u"abcdefgb"));
   EXPECT_EQ(AbregerTexte(u"abcdefgh1"), AbregerTexte(u"abcdefgh2"));
 }

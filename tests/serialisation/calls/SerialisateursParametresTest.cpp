@@ -15,6 +15,18 @@
 #include "serialisation/formatters/FluxMemoire.h"
 #include "tests/support/TestSupport.h"
 
+// The sanitizers' shadow memory cannot live under a limit of the address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NV_ESSAI_AVEC_SANITISEUR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NV_ESSAI_AVEC_SANITISEUR 1
+#endif
+#endif
+#ifdef NV_ESSAI_AVEC_SANITISEUR
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 TBytes Ecrire(const std::function<void(IFormatter*)>& ecrire) {
@@ -438,6 +450,15 @@ TEST(SerialisateursParametres, DescriptionsBeyondAnInt32AreRefused) {
 
 namespace {
 
+constexpr uint64_t kMemoireLimiteeEssai = 1ull << 30;
+
+#ifdef NV_ESSAI_AVEC_SANITISEUR
+// Under a sanitizer the limit is kept by its allocator: past it, the child ends.
+void FinSiMemoireDepassee(const volatile void*, size_t) {
+  if (__sanitizer_get_current_allocated_bytes() > kMemoireLimiteeEssai) ::_exit(3);
+}
+#endif
+
 // Reads `octets` into `objet` (its state, as descriptions are read) in a child
 // process whose memory is limited to 1 GB; answers the message of the error
 // the reading ended in, "(rien)" without one, or how the child ended.
@@ -447,16 +468,10 @@ std::string LireEtatAvecMemoireLimitee(TObjetInterfacable* objet, const TBytes& 
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(tube[0]);
-    // The address-space cap turns a runaway allocation into a failure. The
-    // sanitizers' runtimes map terabytes of shadow memory and cannot live
-    // under it: there the reading runs uncapped, its answer checked the same.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define NV_SANS_PLAFOND_MEMOIRE 1
-#endif
-#endif
-#if !defined(NV_SANS_PLAFOND_MEMOIRE) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    rlimit limite{1ull << 30, 1ull << 30};
+#ifdef NV_ESSAI_AVEC_SANITISEUR
+    __sanitizer_install_malloc_and_free_hooks(&FinSiMemoireDepassee, nullptr);
+#else
+    rlimit limite{kMemoireLimiteeEssai, kMemoireLimiteeEssai};
     ::setrlimit(RLIMIT_AS, &limite);
 #endif
     std::string rapport;
