@@ -96,6 +96,7 @@ TDefinitionBlocNetXi::TDefinitionBlocNetXi(String ANomClasse, RefPtr<ISerialisat
       FSerialisateur(std::move(ASerialisateur)),
       FConteneur(FSerialisateur->CreerConteneur(FNomClasse)),
       FMemoire(QueryRef<ISerialisateurParametreMemoire>(FSerialisateur)),
+      FRecord(dynamic_cast<TSerialisateurParametreRecord*>(static_cast<IInterface*>(FSerialisateur.get()))),
       FTailleEnMemoire(static_cast<size_t>(TailleEnMemoireParametre(FSerialisateur.get()))) {}
 
 TDefinitionBlocNetXi::~TDefinitionBlocNetXi() { FSerialisateur->LibererConteneur(FConteneur, true); }
@@ -103,6 +104,9 @@ TDefinitionBlocNetXi::~TDefinitionBlocNetXi() { FSerialisateur->LibererConteneur
 void TDefinitionBlocNetXi::Vider() {
   void* tampon = Tampon();
   FSerialisateur->FinaliserValeur(tampon, true);
+  // A record of plain bytes and strings is empty once finalised: its strings
+  // keep their buffers for the next record instead of being made again.
+  if (FRecord && FRecord->FinalisationVide()) return;
   if (FMemoire) FMemoire->DetruireValeur(tampon);
   std::memset(tampon, 0, FTailleEnMemoire);
   if (FMemoire) FMemoire->InitialiserValeur(tampon);
