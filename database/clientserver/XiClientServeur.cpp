@@ -108,6 +108,7 @@ void TXiClientServeur_::ApresConstruction() {
       default: break;
     }
   }
+  FIdentsAbreges = FIndexIdent && FIndexIdent->AbregeEstCardinal(FPositionIdent);
 }
 
 void TXiClientServeur_::PreparerChiffrements() {
@@ -169,6 +170,9 @@ uint32_t TXiClientServeur_::NumeroDIdent(uint32_t ident) {
 
 uint32_t TXiClientServeur_::IdentDeNumero(uint32_t numero) const {
   if (!FIndexIdent || !Existe(numero)) return 0;
+  // The index's copy is good while it hears of every change and none is under way.
+  if (FIdentsAbreges && !EnChangement() && !HookRetire())
+    return static_cast<uint32_t>(FIndexIdent->AbregeDeNumero(numero));
   return IdentArticle(ContenuNumero(numero));
 }
 

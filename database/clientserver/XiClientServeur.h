@@ -282,6 +282,9 @@ class TXiClientServeur_ : public TAvecInterfaces<TCustomXi, IXiClientServeur> {
   RefPtr<IChiffreurBase> FChiffreurBase;
   RefPtr<IPersistanceXi> FPersistance;
   TInfoChamp* FChampIdent = nullptr;
+  // The ident index keeps each live article's ident as its abbreviation, by
+  // position: the ident of a number is read there, without the article.
+  bool FIdentsAbreges = false;
   void* FSondeIdent = nullptr;  // the content NumeroDIdent searches with, made on first use
 };
 
