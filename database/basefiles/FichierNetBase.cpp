@@ -571,6 +571,9 @@ RefPtr<IResultat> TFichierNetBase::EcrireInterne(IFormatter* ACible, uint8_t AMo
   auto* memoire = new TFluxMemoire();
   RefPtr<TFichierReseau> fichierMemoire = New<TFichierReseau>(memoire, true);
   RefPtr<TFichierReseau> fichierGarde = FFichierReseau;
+  // The new content is mostly the size of the old one: room for it at once
+  // rather than by many growths, each a copy of what was written so far.
+  if (fichierGarde && fichierGarde->Flux()) memoire->AjusterCapacite(fichierGarde->Flux()->Size());
   FFichierReseau = fichierMemoire;
   const auto terminer = [&] {
     LibererFormateurs();
