@@ -611,7 +611,7 @@ RefPtr<IResultat> TFichierNetBase::EcrireInterne(IFormatter* ACible, uint8_t AMo
         }
         if (FObservateurEcriture && AObserverApres) FObservateurEcriture->ContenuFichier(memoire);
       } else if (!ACibleBinaire) {
-        CopierTout(*memoire, *ACible->GetFlux());
+        EcrireToutDepuisMemoire(*memoire, *ACible->GetFlux());
       } else {
         RefPtr<IBinaryFormatter> binaire = QueryRef<IBinaryFormatter>(ACible);
         if (!binaire) throw EInvalidCast(STranstypageBlocIncorrect);

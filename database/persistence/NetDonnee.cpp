@@ -103,10 +103,10 @@ TDefinitionBlocNetXi::~TDefinitionBlocNetXi() { FSerialisateur->LibererConteneur
 
 void TDefinitionBlocNetXi::Vider() {
   void* tampon = Tampon();
-  FSerialisateur->FinaliserValeur(tampon, true);
   // A record of plain bytes and strings is empty once finalised: its strings
   // keep their buffers for the next record instead of being made again.
-  if (FRecord && FRecord->FinalisationVide()) return;
+  if (FRecord && FRecord->FinaliserSiVide(tampon)) return;
+  FSerialisateur->FinaliserValeur(tampon, true);
   if (FMemoire) FMemoire->DetruireValeur(tampon);
   std::memset(tampon, 0, FTailleEnMemoire);
   if (FMemoire) FMemoire->InitialiserValeur(tampon);

@@ -455,6 +455,15 @@ bool TSerialisateurParametreRecord::FinalisationVide() const {
   return plan && std::all_of(plan->begin(), plan->end(), [](const TypePlanMembre& p) { return p.EnPlace; });
 }
 
+bool TSerialisateurParametreRecord::FinaliserSiVide(void* adresse) {
+  const std::vector<TypePlanMembre>* plan = Plan();
+  if (!plan || !std::all_of(plan->begin(), plan->end(), [](const TypePlanMembre& p) { return p.EnPlace; }))
+    return false;
+  // Bytes and strings: what they free does not depend on `liberer`.
+  for (const TypePlanMembre& p : *plan) p.Serialisateur->FinaliserValeur(Octets(adresse) + p.OffsetEnMemoire, true);
+  return true;
+}
+
 namespace {
 // Points a container at another value for the time of one operation.
 class TAdresseEmpruntee {

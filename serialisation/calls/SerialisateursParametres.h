@@ -342,6 +342,9 @@ class TSerialisateurParametreRecord
   // each member as construction in zeroed storage would (the padding
   // between members aside), with the strings' buffers kept for the next value.
   bool FinalisationVide() const;
+  // When FinalisationVide holds: finalises the image member by member and
+  // answers true; otherwise does nothing and answers false.
+  bool FinaliserSiVide(void* adresse);
 
   TConteneurParametre* CreerConteneur(const String& nom) override;
   void LibererConteneur(TConteneurParametre* conteneur, bool liberer) override;
