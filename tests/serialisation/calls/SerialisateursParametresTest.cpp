@@ -544,3 +544,103 @@ TEST(SerialisateursParametres, InterfacesKeepTheirGuidAndAreCompatibleOnlyWithTh
   Lire(octets, [&](IFormatter* f) { ia->LireValeur(lu.c, f, nullptr, false); });
   EXPECT_EQ(lu.Valeur<IInterface*>(), nullptr);
 }
+
+namespace {
+// A raw value of four bytes that travels negated.
+class TSerialisateurRawNegatif : public TSerialisateurParametreRaw {
+  NV_CLASSE(TSerialisateurRawNegatif, TSerialisateurParametreRaw);
+
+ public:
+  TSerialisateurRawNegatif() : TSerialisateurParametreRaw(true) { Definir(4, 4); }
+  void EcrireValeur(TConteneurParametre* c, IFormatter* f, TypeClasseFormatSerialisation, bool) override {
+    int32_t v;
+    std::memcpy(&v, c->AdresseValeur, 4);
+    f->EcrireInteger(-v);
+  }
+  void LireValeur(TConteneurParametre* c, IFormatter* f, TypeClasseFormatSerialisation, bool) override {
+    const int32_t v = -f->LireInteger();
+    std::memcpy(c->AdresseValeur, &v, 4);
+  }
+};
+}  // namespace
+
+TEST(SerialisateursParametres, RecordMembersReadInPlaceLeaveNothingOfTheFormerValueAndFollowANewSerializer) {
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"Entier", TSerialisateurParametreRaw::Create(4));
+  r->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
+  r->AjouterMembre(u"Trois", TSerialisateurParametreRaw::Create(3, 1));
+  r->AjouterMembre(u"Liste", TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create(),
+                                                                           TypeInfoTableauParametre<std::vector<String>>()));
+  r->Disposer();
+  ASSERT_FALSE(r->FinalisationVide());  // the list is neither bytes nor a string
+  const auto membre = [&](uint8_t* image, int32_t i) { return image + r->InfoChamps.GetInfoParametre(i)->OffsetEnMemoire; };
+
+  Conteneur c(r);
+  uint8_t* image = static_cast<uint8_t*>(c.c->AdresseValeur);
+  const int32_t sept = 7;
+  std::memcpy(membre(image, 0), &sept, 4);
+  *reinterpret_cast<String*>(membre(image, 1)) = u"un nom assez long pour le tas";
+  std::memcpy(membre(image, 2), "abc", 3);
+  *reinterpret_cast<std::vector<String>*>(membre(image, 3)) = {u"x", u"yz"};
+  const TBytes premier = Ecrire([&](IFormatter* f) { r->EcrireValeur(c.c, f, nullptr, false); });
+  EXPECT_EQ(premier, Ecrire([&](IFormatter* f) {
+              f->EcrireInteger(7);
+              f->EcrireString(u"un nom assez long pour le tas");
+              const uint8_t abc[3] = {'a', 'b', 'c'};
+              f->EcrireOctets(abc, 3);
+              f->EcrireInteger(2);
+              f->EcrireString(u"x");
+              f->EcrireString(u"yz");
+            }));
+
+  // Read over a record that held other values: each member takes the one read.
+  const TBytes second = Ecrire([&](IFormatter* f) {
+    f->EcrireInteger(-1);
+    f->EcrireString(u"");
+    const uint8_t def[3] = {'d', 'e', 'f'};
+    f->EcrireOctets(def, 3);
+    f->EcrireInteger(0);
+  });
+  std::memset(membre(image, 2), 0xFF, 4);
+  Lire(second, [&](IFormatter* f) { r->LireValeur(c.c, f, nullptr, false); });
+  int32_t entier;
+  std::memcpy(&entier, membre(image, 0), 4);
+  EXPECT_EQ(entier, -1);
+  EXPECT_EQ(*reinterpret_cast<String*>(membre(image, 1)), u"");
+  EXPECT_EQ(std::memcmp(membre(image, 2), "def\0", 4), 0);  // the fourth byte zeroed, as the raw value reads
+  EXPECT_TRUE(reinterpret_cast<std::vector<String>*>(membre(image, 3))->empty());
+
+  // A member given another (compatible) serializer after the layout is served by it.
+  r->InfoChamps.GetInfoParametre(0)->SetSerialisateur(RefPtr<ISerialisateurParametre>(New<TSerialisateurRawNegatif>().get()));
+  std::memcpy(membre(image, 0), &sept, 4);
+  const TBytes negatif = Ecrire([&](IFormatter* f) { r->EcrireValeur(c.c, f, nullptr, false); });
+  ASSERT_GE(negatif.size(), 4u);
+  int32_t ecrit;
+  std::memcpy(&ecrit, negatif.data(), 4);
+  EXPECT_EQ(ecrit, -7);
+  Lire(negatif, [&](IFormatter* f) { r->LireValeur(c.c, f, nullptr, false); });
+  std::memcpy(&entier, membre(image, 0), 4);
+  EXPECT_EQ(entier, 7);
+}
+
+TEST(SerialisateursParametres, ARecordOfBytesAndStringsIsEmptyOnceFinalised) {
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"Entier", TSerialisateurParametreRaw::Create(4));
+  r->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
+  r->Disposer();
+  EXPECT_TRUE(r->FinalisationVide());
+  Conteneur c(r);
+  uint8_t* image = static_cast<uint8_t*>(c.c->AdresseValeur);
+  const int32_t sept = 7;
+  std::memcpy(image + r->InfoChamps.GetInfoParametre(0)->OffsetEnMemoire, &sept, 4);
+  *reinterpret_cast<String*>(image + r->InfoChamps.GetInfoParametre(1)->OffsetEnMemoire) = u"quelque chose de long";
+  r->FinaliserValeur(image, true);
+  EXPECT_EQ(Ecrire([&](IFormatter* f) { r->EcrireValeur(c.c, f, nullptr, false); }),
+            Ecrire([&](IFormatter* f) {
+              f->EcrireInteger(0);
+              f->EcrireString(u"");
+            }));
+  // A member given another serializer after the layout: no longer taken for granted.
+  r->InfoChamps.GetInfoParametre(0)->SetSerialisateur(RefPtr<ISerialisateurParametre>(New<TSerialisateurRawNegatif>().get()));
+  EXPECT_FALSE(r->FinalisationVide());
+}
