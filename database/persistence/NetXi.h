@@ -137,6 +137,8 @@ class TNetXi : public TAvecInterfaces<TCustomNetTable, IPersistanceXi> {
   virtual void SurInclusionEtat(int32_t) {}
   // Told after a state is excluded; the answer is the base file object's. True here.
   virtual bool SurExclusionEtat(int32_t) { return true; }
+  // Told that the base file object creates a new, empty base; nothing here.
+  virtual void SurNouvelleBase() {}
 
   // ---- The stored record of a definition: a failure of the reading raises
   // EExceptionLectureFichier, of the writing EExceptionEcritureFichier, with its message.
