@@ -120,7 +120,11 @@ class TBaseEssai : public TBaseXi {
     ReferencesAuxEtapes = Liens->ReferencesDeclarees;
   }
 
+  // The base stands for the copy of a remote user's base.
+  bool EstDistante() override { return Distante; }
+
   std::vector<std::string> Etapes;
+  bool Distante = false;
   int32_t ReferencesAuxEtapes = -1;
   TParametresEssai* Parametres = nullptr;
   TTableFichesCS* Fiches = nullptr;
