@@ -710,9 +710,9 @@ void TNetBase::InitialiserProgressionLecture(IProgression* AProgression) {
     String lue = FVersionLue.EnChaine();
     String actuelle = logiciel.EnChaine();
     if (FInformationApplication) {
-      lue = FInformationApplication->LibelleApplicationProduit(FVersionLue, 4, {olaSansNom}, FProduitFichier,
-                                                              GANV_Indefini);
-      actuelle = FInformationApplication->LibelleApplicationVersion(logiciel, 4, {olaSansNom});
+      lue = Trim(FInformationApplication->LibelleApplicationProduit(FVersionLue, 4, {olaSansNom}, FProduitFichier,
+                                                                   GANV_Indefini));
+      actuelle = Trim(FInformationApplication->LibelleApplicationVersion(logiciel, 4, {olaSansNom}));
     }
     AProgression->SetTitre(Format(SConversionBase, lue, actuelle));
   } else {

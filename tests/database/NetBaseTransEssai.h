@@ -38,8 +38,10 @@ class TNetXiTransFichesEssai : public TNetXiTrans {
     a.Valeur = s.Valeur;
     return nullptr;
   }
+  // "<refus>" cannot be stored.
   RefPtr<IResultat> ConvertirVersStockage(const void* AArticle, void* AStocke, int32_t, uint32_t) override {
     const auto& a = *static_cast<const TypeFicheEssai*>(AArticle);
+    if (a.Nom == u"<refus>") throw EExceptionSerialisationArticle(ErreurDeMessage(u"conversion refusée"));
     auto& s = *static_cast<TypeFicheStockee*>(AStocke);
     s.Ident = a.Ident;
     s.Nom = a.Nom;
@@ -169,6 +171,16 @@ class TNetBaseTransEssai : public TNetBaseTrans {
     return true;
   }
   void SurEchecOuverture() override { Appels.push_back("SurEchecOuverture"); }
+  // Before a write: the states 1, 10 and 12 as they are then ("1", "10", "12").
+  RefPtr<IResultat> ControlerEvenement(TypeEvenementNetBase AEvenement) override {
+    if (AEvenement == evt_AvantEcritureBase) {
+      std::string etats;
+      for (int32_t e : {kEtatNetBaseEcriture, kEtatNetBaseEcritureFlux, kEtatNetBaseEcritureFichier})
+        if (EtatInclus(e)) etats += (etats.empty() ? "" : ",") + std::to_string(e);
+      EtatsAvantEcriture.push_back(etats);
+    }
+    return nullptr;
+  }
 
   TBaseEssai* BaseEssai() const { return static_cast<TBaseEssai*>(GetBaseXi()); }
   TNetXiTransFichesEssai* BlocFiches() { return dynamic_cast<TNetXiTransFichesEssai*>(GetNetDonnee(u"FICHES")); }
@@ -187,6 +199,7 @@ class TNetBaseTransEssai : public TNetBaseTrans {
   bool EchecEcritureParametres = false;
   bool AccepterCommandes = false;
   TypeVersion VersionApresLecture;
+  std::vector<std::string> EtatsAvantEcriture;
 };
 
 class TInstanciateurBaseTransEssai : public TCustomInstanciateurBase {
