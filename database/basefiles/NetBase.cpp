@@ -598,6 +598,17 @@ class TEtatsTemporaires {
   std::vector<int32_t> FEtats;
 };
 
+// The sub-result under a title of its own, whether or not the result already exists.
+void AjouterSousResultatTitre(const RefPtr<IResultat>& ASousResultat, RefPtr<IResultat>& AResultat, StringView ATitre) {
+  if (!ASousResultat) return;
+  RefPtr<IResultat> noeud = ErreurDeMessage(String(ATitre));
+  noeud->AjouterResultat(ASousResultat.get());
+  if (!AResultat)
+    AResultat = noeud;
+  else
+    AResultat->AjouterResultat(noeud.get());
+}
+
 bool EstModeLectureSeule(TypeModeOuvertureFichier AMode) {
   return AMode == GOF_LectureSeule || AMode == GOF_LectureSeuleExclusive;
 }
@@ -1334,7 +1345,7 @@ RefPtr<IResultat> TNetBase::EnregistrerSous(const String& ANouveauNom, uint8_t A
           RefPtr<IResultat> r = fichier->Ecrire(nullptr, AModeEcriture, ADate, false, false, false, nullptr, true);
           ecrit = true;
           // What the write reports is the copy's: the caller learns it.
-          AjouterSousResultat(r, resultat, LoadResString(SErreurEcritureBase));
+          AjouterSousResultatTitre(r, resultat, LoadResString(SErreurEcritureBase));
         }
       }
     } catch (...) {
@@ -1349,8 +1360,8 @@ RefPtr<IResultat> TNetBase::EnregistrerSous(const String& ANouveauNom, uint8_t A
     clone->Liberer();
     if (ecrit && FichierOuvertValide() && nomCopie != FFichier->GetNomFichier()) {
       const std::vector<String> liste = ListerFichiersBase(FNomBase, ACopierFichiersUtilisateurs, FFichier.get());
-      AjouterSousResultat(CopierFichiersUtilisateurs(FNomBase, ANouveauNom, nullptr, liste, true), resultat,
-                          LoadResString(SErreurCopieFichiersUtilisateurs));
+      AjouterSousResultatTitre(CopierFichiersUtilisateurs(FNomBase, ANouveauNom, nullptr, liste, true), resultat,
+                               LoadResString(SErreurCopieFichiersUtilisateurs));
     }
   } catch (const std::exception& e) {
     AjouterSousResultat(ErreurDeMessage(TexteExceptionNetBase(e)), resultat, LoadResString(SErreurEcritureBase));

@@ -231,6 +231,7 @@ class TBaseXi : public TObjetInterfacable {
   }
   // False, with nothing, where GetService would raise.
   bool TryGetService(const GUID& AGuidService, RefPtr<IInterface>& AService);
+  const RefPtr<IFournisseurServicesBase>& GetFournisseurServices() const { return FFournisseurServices; }
 
   // ---- Ciphers
 
