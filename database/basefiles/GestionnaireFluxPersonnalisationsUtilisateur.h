@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "application/information/Type_ProduitNorvane.h"
+#include "foundation/texts/Flux.h"
 #include "platform/core/Exception.h"
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"

@@ -1316,6 +1316,8 @@ RefPtr<IResultat> TNetBase::EnregistrerSous(const String& ANouveauNom, uint8_t A
   RefPtr<IResultat> resultat;
   try {
     if (EstFichierDeLaBase(ANouveauNom)) return ErreurDeMessage(Format(SCopieSurBaseOrigine, ANouveauNom));
+    // The copy is written by a clone, which needs the personalisation's file.
+    if (!FPersonnalisation || !FFichier) throw Exception(SPersonnalisationAbsente);
     String message;
     if (!TDisqueInfos::LeDisqueEstPret(ExtraireDossier(TFile::ExpandName(ANouveauNom)), &message))
       return ErreurDeMessage(message);

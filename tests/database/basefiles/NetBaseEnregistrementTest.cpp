@@ -262,6 +262,15 @@ TEST_F(NetBaseEnregistrementTest, EnregistrerSousRapporteLesErreursDeLEcritureEt
   RefPtr<IResultat> occupee = b->EnregistrerSous(Chemin("occupee.base"), 2, false, true, 0.0);
   ASSERT_NE(occupee, nullptr);
   EXPECT_TRUE(occupee->EstErreur());
+
+  // A base that keeps no personalisation has no file to copy through.
+  RefPtr<TInstanciateurBaseTransEssai> sansPersonnalisation = InstanciateurTransEssai();
+  sansPersonnalisation->Options = TNetBase::kOptionSansPersonnalisation;
+  TBaseTransEssai nue{sansPersonnalisation};
+  RefPtr<IResultat> impossible = nue->EnregistrerSous(Chemin("nue.base"), 2, false, false, 0.0);
+  ASSERT_NE(impossible, nullptr);
+  EXPECT_EQ(TexteResultatComplet(impossible.get(), false, u"|"), u"Erreur écriture base|Aucune personnalisation pour la base");
+  EXPECT_FALSE(fs::exists(dossier / "nue.base"));
 }
 
 TEST_F(NetBaseEnregistrementTest, SupprimerLesFichiersDUneBase) {
