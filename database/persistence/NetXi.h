@@ -184,6 +184,7 @@ class TNetXi : public TAvecInterfaces<TCustomNetTable, IPersistanceXi> {
   void PreparerArticleSerialise(uint32_t ANumero, uint32_t& AIdent, TDefinitionBlocNetXi* ADefinition);
   // One stored record with its conversion; a conversion error raises its exception.
   void LireArticleSerialise(IFormatter* AFormateur, TDefinitionBlocNetXi* ADefinition, void* ACible);
+  // `AArticle` may be a record outside the table: its number is that of the article of its ident.
   void EcrireArticleSerialise(IFormatter* AFormateur, TDefinitionBlocNetXi* ADefinition, const void* AArticle);
 
   // ---- Conversions and post-read actions

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "communication/channels/FichierReseau.h"
 #include "communication/interlocutors/Interlocuteur.h"
 #include "database/InitialisationDatabase.h"
 #include "foundation/system/NVPath.h"
@@ -301,6 +302,19 @@ TEST_F(NetBaseEnregistrementTest, FlushEtPatchsCorrectifs) {
   b->SignalerModification();
   EXPECT_FALSE(b->DebuterFlush());
   b->Flush();
+
+  // A flush the system refuses (a device without synchronisation in place of
+  // the file): the base closes and the server must stop.
+  TBaseTransEssai refusee{InstanciateurTransEssai()};
+  Creer(refusee, "flush-refuse.base");
+  refusee.Fichier()->SetFichierReseau(New<TFichierReseau>(u"/dev/null", 2, false, false, false).get());
+  TypeCommandeSerialisee commande;
+  commande.Flux = {1, 2, 3};
+  commande.Actions = {ACS_EcritureDansFichier};
+  refusee.Fichier()->EcrireCommandes({&commande, 1});
+  ASSERT_TRUE(refusee.Fichier()->CommandesEcrites());
+  EXPECT_EQ(MessageLeve([&] { refusee->Flush(); }), u"Erreur écriture fichier : Flush");
+  EXPECT_FALSE(refusee->EstChargee());
 
   // No corrector: nothing.
   EXPECT_EQ(b->AppliquerPatchsCorrectifs(), nullptr);

@@ -86,6 +86,7 @@ TEST_F(GestionNotificationsTest, LesCommandesNotifieesSontJoueesSurLaCopie) {
   t->Rollback();
   EXPECT_EQ(client.Base->Fiches->GetNombre(), 4);
   client->SetInterlocuteurPublication(nullptr);
+  publication->Activer(false);
 }
 
 TEST_F(GestionNotificationsTest, LaDestructionDeLaBaseEnMemoireRetireLAbonne) {
@@ -130,4 +131,5 @@ TEST_F(GestionNotificationsTest, LaFinDeFabricationDuFluxVideLesNotificationsRet
       New<TCallbackFinFabricationFluxNetBase>(RefPtr<IInterlocuteur>(interlocuteur.get())).get());
   callback->SurFinTraitementServeur();
   EXPECT_EQ(interlocuteur->Vidages, 1);
+  interlocuteur->Activer(false);
 }

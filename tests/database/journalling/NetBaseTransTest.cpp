@@ -234,6 +234,7 @@ TEST_F(NetBaseTransTest, TransactionsDistantesSimulationsEtFlush) {
   EXPECT_EQ(b->InterlocuteurPublie().get(), publication.get());
   b->SetInterlocuteurPublication(nullptr);
   b->SetInterlocuteur(nullptr);
+  publication->Activer(false);
 
   // The flush rolls both open transactions back first.
   const uint32_t avant = CreerFiche(b.Base->Fiches, u"Avant");
