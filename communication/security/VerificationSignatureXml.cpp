@@ -66,10 +66,11 @@ PDocumentSig AnalyserDocumentSig(const void* octets, size_t nombre, String& erre
   return document;
 }
 
-// The root's identifier attribute ("ID", "Id" or "id"), declared to the
-// document so that "#id" finds it; empty when it has none.
-std::string DeclarerIdentifiantRacineSig(xmlDocPtr document, xmlNodePtr racine) {
-  for (xmlAttrPtr a = racine->properties; a; a = a->next) {
+// The identifier attribute ("ID", "Id" or "id") of an element, declared to
+// the document so that "#id" finds it; empty when it has none. A value
+// declared already keeps its first element.
+std::string DeclarerIdentifiantSig(xmlDocPtr document, xmlNodePtr element) {
+  for (xmlAttrPtr a = element->properties; a; a = a->next) {
     if (a->ns) continue;
     const char* nom = TexteXmlSig(a->name);
     if (std::strcmp(nom, "ID") != 0 && std::strcmp(nom, "Id") != 0 && std::strcmp(nom, "id") != 0) continue;
@@ -80,6 +81,17 @@ std::string DeclarerIdentifiantRacineSig(xmlDocPtr document, xmlNodePtr racine) 
     return texte;
   }
   return {};
+}
+
+// Every element's identifier, in document order: the root's comes first, so
+// that another element bearing the same value can never stand for it. The
+// depth is the parser's, bounded.
+void DeclarerIdentifiantsSig(xmlDocPtr document, xmlNodePtr noeud) {
+  for (; noeud; noeud = noeud->next) {
+    if (noeud->type != XML_ELEMENT_NODE) continue;
+    DeclarerIdentifiantSig(document, noeud);
+    DeclarerIdentifiantsSig(document, noeud->children);
+  }
 }
 
 struct TContexteVerificationSig {
@@ -145,7 +157,8 @@ TypeVerificationSignatureXml VerifierSignatureRacineXml(const void* octets, size
     resultat.Message = Format(SSignatureXmlVerificationImpossible, e.Message());
     return resultat;
   }
-  const std::string identifiant = DeclarerIdentifiantRacineSig(document.get(), racine);
+  const std::string identifiant = DeclarerIdentifiantSig(document.get(), racine);
+  DeclarerIdentifiantsSig(document.get(), racine->children);
 
   TContexteVerificationSig v;
   v.Gestionnaire = xmlSecKeysMngrCreate();
