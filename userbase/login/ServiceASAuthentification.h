@@ -11,6 +11,7 @@
 
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
+#include "communication/security/DescriptionOptionsComparaison.h"
 #include "foundation/texts/Chaine.h"
 #include "platform/core/TypeInfo.h"
 #include "serialisation/objects/ExceptionSerialisable.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Strings.h"
+#include "communication/security/DescriptionOptionsComparaison.h"
 #include "foundation/texts/Chaine.h"
 #include "platform/core/TypeInfo.h"
 
