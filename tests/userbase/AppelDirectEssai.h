@@ -16,10 +16,12 @@
 
 namespace nvtest {
 
+// `AAutorisations`: the options every call of the service carries (checked by the serving side).
 template <class I>
-RefPtr<IInfoServiceInvocable> DescriptionService() {
+RefPtr<IInfoServiceInvocable> DescriptionService(int32_t AAutorisations = 0) {
   RecenserInterfaceDistante<I>();
   RefPtr<TInfoServiceInvocableAuto> info = TInfoServiceInvocableAuto::Create(*TInterfaceDistante<I>::TypeInterface());
+  info->SetAutorisationsSpeciales(AAutorisations);
   return RefPtr<IInfoServiceInvocable>(info.get());
 }
 
@@ -31,7 +33,7 @@ class TInvocateurDirectEssai : public TAvecInterfaces<TObjetInterfacable, IInvoc
   RefPtr<IGestionDonneesAnnexes> AnnexesAppelant;
   RefPtr<IGestionDonneesAnnexes> AnnexesServeur;
   RefPtr<IContexteSerialisation> ContexteServeur;
-  int32_t Options = 0;  // added to the flags of every call
+  int32_t Options = 0;  // added to the flags of every call (routing bits)
   TBytes DernieresAnnexes;
 
   int32_t GetValeurFabrique() override { return 0; }
@@ -58,8 +60,10 @@ class TInvocateurDirectEssai : public TAvecInterfaces<TObjetInterfacable, IInvoc
 
 // The caller's proxy of I, kept by `AProxies`, calling through `AInvocateur`.
 template <class I>
-RefPtr<I> ProxyDirect(TListeProxiesServicesInvocables& AProxies, const RefPtr<TInvocateurDirectEssai>& AInvocateur) {
-  RefPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::Create(DescriptionService<I>());
+RefPtr<I> ProxyDirect(TListeProxiesServicesInvocables& AProxies, const RefPtr<TInvocateurDirectEssai>& AInvocateur,
+                      int32_t AAutorisations = 0) {
+  RefPtr<TProxyGeneriqueServiceInvocable> proxy =
+      TProxyGeneriqueServiceInvocable::Create(DescriptionService<I>(AAutorisations));
   proxy->SetInvocateur(AInvocateur.get());
   AProxies.AjouterProxy(RefPtr<IProxyServiceInvocable>(static_cast<IProxyServiceInvocable*>(proxy.get())));
   return AProxies.GetService<I>();
@@ -67,8 +71,9 @@ RefPtr<I> ProxyDirect(TListeProxiesServicesInvocables& AProxies, const RefPtr<TI
 
 // A service object of this process offering I through its proxy.
 template <class I>
-void DeclarerProxyService(TServiceInvocable* AService) {
-  RefPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::Create(DescriptionService<I>());
+void DeclarerProxyService(TServiceInvocable* AService, int32_t AAutorisations = 0) {
+  RefPtr<TProxyGeneriqueServiceInvocable> proxy =
+      TProxyGeneriqueServiceInvocable::Create(DescriptionService<I>(AAutorisations));
   AService->AjouterProxy(RefPtr<IProxyServiceInvocable>(static_cast<IProxyServiceInvocable*>(proxy.get())));
 }
 
