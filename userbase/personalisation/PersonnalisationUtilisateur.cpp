@@ -17,6 +17,9 @@ struct TPersonnalisationsUtilisateur_::TListePU {
   }
 };
 
+TPersonnalisationsUtilisateur_::TPersonnalisationsUtilisateur_(bool APermissif)
+    : TObjetInterfacable(false), FPermissif(APermissif) {}
+
 TPersonnalisationsUtilisateur_::~TPersonnalisationsUtilisateur_() {
   for (auto it = FOrdreListes.rbegin(); it != FOrdreListes.rend(); ++it) FListes.erase(*it);
 }

@@ -86,7 +86,7 @@ class TPersonnalisationsUtilisateur_ : public TObjetInterfacable {
 
  public:
   // Freed by its holder. `APermissif`: look-ups of an undeclared class answer none.
-  explicit TPersonnalisationsUtilisateur_(bool APermissif = false) : TObjetInterfacable(false), FPermissif(APermissif) {}
+  explicit TPersonnalisationsUtilisateur_(bool APermissif = false);
   ~TPersonnalisationsUtilisateur_() override;
   // Runs DeclarerPersonnalisations.
   void ApresConstruction() override;
