@@ -465,6 +465,30 @@ TEST_F(GestionSessionsUtilisateursTest, LaBaseChargeeCompleteLesSessions) {
   EXPECT_EQ(Impact->GetInvocateur()->GetNombreAbonnes(), 0);
 }
 
+TEST_F(GestionSessionsUtilisateursTest, UneSessionPasPreteNEmpechePasLesAutresDeSeCompleter) {
+  // A filler of the applicative session alone, not ready; the common one not ready either.
+  RefPtr<TRemplisseurEssai> applicatif = New<TRemplisseurEssai>(false);
+  applicatif->SeulementApplicative = true;
+  Gestion = nullptr;
+  Gestion = New<TGestionSessionsUtilisateurs>(Information, Courante, RefPtr<INotifieurChangementSession>(Notifieur.get()),
+                                              nullptr);
+  Gestion->AjouterInstanciateurQui(New<TInstanciateurQuiEssai>(&Suivi));
+  Gestion->AjouterRemplisseurSession(RefPtr<IRemplisseurSessionUtilisateur>(applicatif.get()));
+  Remplisseur->Pret = false;
+  Gestion->AjouterRemplisseurSession(RefPtr<IRemplisseurSessionUtilisateur>(Remplisseur.get()));
+  RefPtr<ISessionUtilisateur> applicative = Gestion->CreerSessionApplicative();  // first in the records
+  RefPtr<ISessionUtilisateur> client = Client(NewGUID(), 5, NewGUID());
+
+  Remplisseur->Pret = true;
+  EXPECT_EQ(nvtest::MessageLeve([&] { Gestion->CompleterSessions(); }), u"Pas prêt encore ?");
+  EXPECT_TRUE(client->ConnaitExtension(IDroitAdministrationUtilisateurs::IID));
+  EXPECT_FALSE(applicative->ConnaitExtension(IDroitAdministrationUtilisateurs::IID));
+  applicatif->Pret = true;
+  Gestion->CompleterSessions();
+  EXPECT_TRUE(applicative->ConnaitExtension(IDroitAdministrationUtilisateurs::IID));
+  EXPECT_EQ(Remplisseur->Remplissages, 2);  // once per session
+}
+
 class TFournisseurJournauxEssai : public TAvecInterfaces<TObjetInterfacable, IFournisseurDossierJournaux> {
  public:
   explicit TFournisseurJournauxEssai(String ADossier) : TAvecInterfaces(true), FDossier(std::move(ADossier)) {}
