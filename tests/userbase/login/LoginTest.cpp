@@ -134,6 +134,7 @@ TEST_F(LoginTest, LesExceptionsDAuthentificationGardentLeurClasseEtLeurTexteAuRe
       EXPECT_NE(dynamic_cast<ESANonAutorise*>(relue.get()), nullptr) << ToUtf8(relue->ClassName());
     EXPECT_EQ(relue->Message(), cas.Message);
   }
+  interlocuteur->Activer(false);  // its built-in services refer back to it
 }
 
 // ---------------------------------------------------------------------------
@@ -322,8 +323,7 @@ class TNotifDeconnexionEssai : public TAvecInterfaces<TObjetInterfacable, INotif
 class NotificationsDeconnexionTest : public LoginTest {
  protected:
   void TearDown() override {
-    for (auto& i : FCrees)
-      if (i->EstConnecte()) i->Activer(false);
+    for (auto& i : FCrees) i->Activer(false);
   }
   RefPtr<TInterlocuteur> Creer(int32_t fonctions) {
     RefPtr<TInterlocuteur> i = New<TInterlocuteur>(fonctions, nullptr, nullptr, false);

@@ -28,6 +28,12 @@ class DroitsTest : public ::testing::Test {
     Gestion->AjouterRemplisseurSession(New<TRemplisseurSessionAdminServeurAnonyme>());
   }
 
+  void TearDown() override {
+    Gestion = nullptr;
+    Local->Activer(false);  // their built-in services refer back to them
+    Distant->Activer(false);
+  }
+
   RefPtr<ISessionUtilisateur> Client(const RefPtr<TInterlocuteur>& pair, uint8_t genreUtilisateur, uint32_t ident,
                                      bool http = false) {
     if (http)

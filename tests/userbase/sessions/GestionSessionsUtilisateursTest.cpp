@@ -380,6 +380,7 @@ TEST_F(GestionSessionsUtilisateursTest, LesImagesDesPairsSontGardeesEtLibereesAv
   // The manager leaves the disconnection manager when it goes.
   Gestion = nullptr;
   EXPECT_EQ(deconnexions->GetAbonnes()->GetNombreAbonnes(), 0);
+  pair->Activer(false);  // its built-in services refer back to it
 }
 
 // ---------------------------------------------------------------------------
