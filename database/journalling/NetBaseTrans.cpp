@@ -154,6 +154,25 @@ void TNetBaseTrans::Flush() {
   TNetBase::Flush();
 }
 
+namespace {
+
+class TTransactionAppelNetBase : public TAvecInterfaces<TObjetInterfacable, ITransactionAppelNetBase> {
+ public:
+  explicit TTransactionAppelNetBase(RefPtr<ITransactionBase> ATransaction)
+      : TAvecInterfaces(true), FTransaction(std::move(ATransaction)) {}
+  void Valider() override { FTransaction->Commit(); }
+  void Annuler() override { FTransaction->Rollback(); }
+
+ private:
+  RefPtr<ITransactionBase> FTransaction;
+};
+
+}  // namespace
+
+RefPtr<ITransactionAppelNetBase> TNetBaseTrans::DemarrerTransactionAppel(bool ASimulation) {
+  return New<TTransactionAppelNetBase>(DemarrerTransaction(ASimulation));
+}
+
 void TNetBaseTrans::Demanteler() {
   FEcrivain = nullptr;
   FNotifiant = nullptr;

@@ -28,6 +28,7 @@
 #include <span>
 #include <vector>
 
+#include "database/basefiles/I_TransactionsAppelsNetBase.h"
 #include "database/basefiles/NetBase.h"
 #include "database/bases/TransactionBaseMemoire.h"
 
@@ -119,7 +120,8 @@ class TNetTransaction : public TAvecInterfaces<TTransactionBaseMemoire, ITransac
   std::vector<TypeCommandeSerialisee> FCommandes;
 };
 
-class TNetBaseTrans : public TAvecInterfaces<TNetBase, INetBaseTrans, IGestionNetModifParametreBase> {
+class TNetBaseTrans
+    : public TAvecInterfaces<TNetBase, INetBaseTrans, IGestionNetModifParametreBase, ITransactionsAppelsNetBase> {
   NV_CLASSE(TNetBaseTrans, TNetBase);
 
  public:
@@ -160,6 +162,12 @@ class TNetBaseTrans : public TAvecInterfaces<TNetBase, INetBaseTrans, IGestionNe
   bool TransactionEnCours() override { return FTransactionCourante != nullptr; }
   // The open transactions rolled back, innermost first, then the flush.
   void Flush() override;
+
+  // ---- ITransactionsAppelsNetBase: what the annex data of a served call use
+
+  bool DebuterFlush() override { return TNetBase::DebuterFlush(); }
+  // A transaction of this base around the call: Valider commits, Annuler rolls back.
+  RefPtr<ITransactionAppelNetBase> DemarrerTransactionAppel(bool ASimulation) override;
 
   // ---- Commands
 

@@ -305,3 +305,34 @@ TEST_F(NetBaseTransTest, LesConversionsDeReferences) {
   EXPECT_EQ(erreurs[0]->GetMessage(), u"Article inexistant TTableFichesCS - IDENT = 999");
   EXPECT_EQ(erreurs[1]->GetMessage(), u"Table inexistante - Numero = 3");
 }
+
+// What the annex data of a served call ask of the base: a pending flush noted
+// once, a transaction around the call validated or cancelled, and the flush
+// that rolls back what a call left open.
+TEST_F(NetBaseTransTest, LesTransactionsDesAppelsServis) {
+  TBaseTransEssai b{InstanciateurTransEssai()};
+  Ouvrir(b, "appels.base");
+  RefPtr<ITransactionsAppelsNetBase> appels = QueryRef<ITransactionsAppelsNetBase>(b.NetBase->InterfaceDeBase());
+  ASSERT_NE(appels, nullptr);
+
+  RefPtr<ITransactionAppelNetBase> annule = appels->DemarrerTransactionAppel(false);
+  CreerFiche(b.Base->Fiches, u"Annulee");
+  annule->Annuler();
+  EXPECT_EQ(ecrivain->Appels, 0);
+  EXPECT_TRUE(b.Base->Fiches->GetNumeros().empty());
+
+  RefPtr<ITransactionAppelNetBase> valide = appels->DemarrerTransactionAppel(false);
+  const uint32_t a = CreerFiche(b.Base->Fiches, u"Validee");
+  valide->Valider();
+  EXPECT_EQ(Flux(ecrivain->Commandes), Flux({MA(b, 0, a)}));
+
+  // The written change noted its flush already.
+  EXPECT_FALSE(appels->DebuterFlush());
+  RefPtr<ITransactionAppelNetBase> laissee = appels->DemarrerTransactionAppel(false);
+  CreerFiche(b.Base->Fiches, u"Laissee");
+  appels->Flush();
+  EXPECT_EQ(b->GetTransactionCourante(), nullptr);
+  EXPECT_EQ(NomsRelus(), std::vector<String>{u"Validee"});
+  EXPECT_TRUE(appels->DebuterFlush());
+  EXPECT_FALSE(appels->DebuterFlush());
+}
