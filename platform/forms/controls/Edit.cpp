@@ -22,10 +22,6 @@ TEdit::~TEdit() {
   DestroyHandle();
 }
 
-TRect TEdit::NonClientMargins() const {
-  const int b = 1 + BorderWidth();
-  return TRect{b, b, b, b};
-}
 
 void TEdit::CreateInnerWidgets() {
   qt::WindowWidget* window = Widget();
@@ -54,8 +50,7 @@ void TEdit::DestroyInnerWidgets() {
   lineEdit_ = nullptr;  // deleted with the window
 }
 
-void TEdit::BoundsChanged(bool sizeChanged) {
-  TWinControl::BoundsChanged(sizeChanged);
+void TEdit::AlignInnerWidgets() {
   if (lineEdit_) {
     const TRect nc = NonClientMargins();
     lineEdit_->setGeometry(nc.Left, nc.Top, ClientWidth(), ClientHeight());
@@ -128,6 +123,11 @@ void TEdit::SelectAll() {
 }
 
 void TEdit::Dispatch(TMessage& m) {
+  if (m.Msg == WM_NCCALCSIZE) {
+    TWinControl::Dispatch(m);
+    if (auto* p = reinterpret_cast<TNCCalcSizeParams*>(m.LParam)) p->rgrc[0] = p->rgrc[0].Inflate(-1, -1);
+    return;
+  }
   if (m.Msg == WM_GETDLGCODE) {
     m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
     return;

@@ -27,7 +27,6 @@ class TEdit : public TWinControl {
   TNotifyEvent OnChange;
 
   void Dispatch(TMessage& message) override;
-  TRect NonClientMargins() const override;
   // The wrapped line edit while the window exists (tests, the layer).
   QLineEdit* LineEdit() const { return lineEdit_; }
 
@@ -37,7 +36,7 @@ class TEdit : public TWinControl {
   virtual void Change();
   void CreateInnerWidgets() override;
   void DestroyInnerWidgets() override;
-  void BoundsChanged(bool sizeChanged) override;
+  void AlignInnerWidgets() override;
   void FontChanged() override;
 
  private:

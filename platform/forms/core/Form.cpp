@@ -119,6 +119,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
   if (v == borderStyle_) return;
   borderStyle_ = v;
   RecreateWnd();
+  FrameChanged();
 }
 
 void TCustomForm::SetWindowState(TWindowState v) {
@@ -154,20 +155,51 @@ void TCustomForm::CreateWnd() { qt::SetWidgetTitle(Widget(), GetText()); }
 
 void TCustomForm::DestroyWnd() { TWinControl::DestroyWnd(); }
 
-TRect TCustomForm::FrameMargins() const { return Widget() ? qt::WidgetFrameMargins(Widget()) : TRect{}; }
+namespace {
+// The frame of each border style as last seen on a mapped window. Without a
+// window manager (offscreen) there is none; otherwise usual X11 frames until
+// a window of the style shows.
+TRect& FrameOfStyle(TFormBorderStyle style) {
+  static TRect table[6];
+  static bool filled = false;
+  if (!filled) {
+    filled = true;
+    if (!qt::PlatformHasWindowFrames()) {
+      for (TRect& r : table) r = TRect{};
+    } else {
+      table[bsNone] = TRect{};
+      table[bsSingle] = TRect{1, 28, 1, 1};
+      table[bsSizeable] = TRect{4, 30, 4, 4};
+      table[bsDialog] = TRect{1, 28, 1, 1};
+      table[bsToolWindow] = TRect{1, 22, 1, 1};
+      table[bsSizeToolWin] = TRect{4, 24, 4, 4};
+    }
+  }
+  return table[static_cast<int>(style)];
+}
+}  // namespace
+
+TRect TCustomForm::FrameMargins() const {
+  if (Parent()) return TRect{};
+  if (Widget() && qt::WidgetFrameKnown(Widget())) {
+    const TRect seen = qt::WidgetFrameMargins(Widget());
+    FrameOfStyle(borderStyle_) = seen;
+    return seen;
+  }
+  return FrameOfStyle(borderStyle_);
+}
+
+TSize TCustomForm::WindowSize() const {
+  if (Parent()) return TWinControl::WindowSize();
+  const TRect f = FrameMargins();
+  return {std::max(0, Width() - f.Left - f.Right), std::max(0, Height() - f.Top - f.Bottom)};
+}
 
 TPoint TCustomForm::ClientOrigin() const {
   const TRect f = FrameMargins();
   const TRect nc = NonClientMargins();
   if (Parent()) return TWinControl::ClientOrigin();
   return {Left() + f.Left + nc.Left, Top() + f.Top + nc.Top};
-}
-
-TRect TCustomForm::ClientRect() const {
-  const TRect f = Parent() ? TRect{} : FrameMargins();
-  const TRect nc = NonClientMargins();
-  return TRect{0, 0, std::max(0, Width() - f.Left - f.Right - nc.Left - nc.Right),
-               std::max(0, Height() - f.Top - f.Bottom - nc.Top - nc.Bottom)};
 }
 
 TMonitor* TCustomForm::Monitor() const { return Screen()->MonitorFromRect(BoundsRect()); }

@@ -81,7 +81,10 @@ class TCustomForm : public TScrollingWinControl {
   void SetAlphaBlendValue(int v) { alphaBlendValue_ = v; }
   TFormState FormState() const { return formState_; }
   TMonitor* Monitor() const;
-  // The platform's frame around the client area (0 without a window manager).
+  // The platform's frame around the window: the window manager's once the
+  // window is mapped, before that the last one seen for the border style
+  // (a table the first mapped window of each style fills; 0 without a
+  // window manager).
   TRect FrameMargins() const;
 
   // ---- Showing and closing
@@ -123,7 +126,6 @@ class TCustomForm : public TScrollingWinControl {
 
   bool CanFocus() const override;
   bool Showing() const override;
-  TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
   void SetFocus() override;
   void Dispatch(TMessage& message) override;
@@ -160,6 +162,7 @@ class TCustomForm : public TScrollingWinControl {
   virtual void Paint();
   void CloseModal();
   void VisibleChanging() override;
+  TSize WindowSize() const override;
 
  private:
   friend class TApplication;

@@ -183,10 +183,47 @@ Target TargetOf(QObject* watched) {
   return t;
 }
 
+// The mouse in the non-client strip of a window: WM_NCHITTEST, then the
+// non-client message for what it answers (HTCLIENT: the client messages).
+// Answers whether the event was taken.
+bool HandleNonClientMouse(Target& t, QMouseEvent* e) {
+  const LPARAM screen = MakeLParam(g_cursor.X, g_cursor.Y);
+  TMessage hit{WM_NCHITTEST, 0, screen, 0};
+  t.control->MainWndProc(hit);
+  if (hit.Result == HTCLIENT) return false;
+  if (e->type() == QEvent::MouseMove) TrackMouseControl(t.control);
+  UINT msg = 0;
+  switch (e->type()) {
+    case QEvent::MouseMove: msg = WM_NCMOUSEMOVE; break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (e->button() == Qt::LeftButton)
+        msg = e->type() == QEvent::MouseButtonDblClick ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
+      if (e->button() == Qt::RightButton) msg = WM_NCRBUTTONDOWN;
+      break;
+    case QEvent::MouseButtonRelease:
+      if (e->button() == Qt::LeftButton) msg = WM_NCLBUTTONUP;
+      if (e->button() == Qt::RightButton) msg = WM_NCRBUTTONUP;
+      break;
+    default: break;
+  }
+  if (msg) {
+    TMessage m{msg, static_cast<WPARAM>(hit.Result), screen, 0};
+    t.control->MainWndProc(m);
+  }
+  return true;
+}
+
 bool HandleMouse(QObject* watched, QMouseEvent* e) {
+  const QPointF global = e->globalPosition();
+  if (watched->property("nv_barre_fenetre").toBool()) {
+    // A window's own scroll bar handles its input itself.
+    g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+    Target bar = TargetOf(watched);
+    return bar.control && InputBlocked(bar.control) && e->type() != QEvent::MouseMove;
+  }
   Target t = TargetOf(watched);
   if (!t.control) return false;
-  const QPointF global = e->globalPosition();
   g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
   const int vkButton = e->button() == Qt::LeftButton ? VK_LBUTTON
                        : e->button() == Qt::RightButton ? VK_RBUTTON
@@ -199,6 +236,12 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
   const QPoint inWindow = t.window->mapFromGlobal(global.toPoint());
   const TRect nc = t.control->NonClientMargins();
   TPoint pos{inWindow.x() - nc.Left, inWindow.y() - nc.Top};
+  if (!t.wrapped && !t.control->ClientRect().Contains(pos)) {
+    // Outside the client area, unless a control of this window holds the mouse.
+    TControl* capture = CaptureControl();
+    const bool captured = capture && (capture == t.control || capture->Parent() == t.control);
+    if (!captured && HandleNonClientMouse(t, e)) return true;
+  }
   TControl* target = t.control;
   if (TControl* capture = CaptureControl(); capture && (capture == t.control || capture->Parent() == t.control)) {
     target = capture;

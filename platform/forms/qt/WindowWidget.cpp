@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 #include <vector>
 
@@ -36,7 +37,28 @@ WindowWidget::WindowWidget(TWinControl* control, QWidget* parent, Qt::WindowFlag
 
 WindowWidget::~WindowWidget() {
   std::erase(Detached(), this);
+  bars_[0].reset();
+  bars_[1].reset();
   surface_.reset();
+}
+
+ScrollBarRelay& WindowWidget::MakeWindowBar(int index) {
+  if (!bars_[index]) {
+    auto* bar = new QScrollBar(index == 1 ? Qt::Vertical : Qt::Horizontal, this);
+    // Not a client widget: the dispatcher leaves its input to it.
+    bar->setProperty("nv_barre_fenetre", true);
+    bar->hide();
+    const UINT msg = index == 1 ? WM_VSCROLL : WM_HSCROLL;
+    bars_[index] = std::make_unique<ScrollBarRelay>(bar, [this, index, msg](int code, int position) {
+      if (!control_) return;
+      control_->SetWindowScrollTrackPos(index == 1 ? SB_VERT : SB_HORZ, position);
+      TMessage m{msg, static_cast<WPARAM>(static_cast<uint16_t>(code)) |
+                          (static_cast<WPARAM>(static_cast<uint16_t>(position)) << 16),
+                 0, 0};
+      control_->MainWndProc(m);
+    });
+  }
+  return *bars_[index];
 }
 
 QRect WindowWidget::ClientArea() const {
@@ -297,6 +319,33 @@ TCanvas::Device* NewWindowDevice(WindowWidget* widget, bool wholeWindow) {
   dc->state.origin = area.topLeft();
   dc->Touch();
   return dc;
+}
+
+bool WidgetFrameKnown(WindowWidget* widget) {
+  return widget && widget->isWindow() && widget->windowHandle() && widget->isVisible();
+}
+
+bool PlatformHasWindowFrames() {
+  const QString name = QGuiApplication::platformName();
+  return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+void SyncWindowScrollBars(WindowWidget* widget, const WindowScrollBarState& horz, const WindowScrollBarState& vert,
+                          bool enabled) {
+  if (!widget) return;
+  const WindowScrollBarState* states[2] = {&horz, &vert};
+  for (int i = 0; i < 2; ++i) {
+    const WindowScrollBarState& st = *states[i];
+    ScrollBarRelay* relay = widget->WindowBar(i);
+    if (!st.shown) {
+      if (relay) relay->Bar()->hide();
+      continue;
+    }
+    ScrollBarRelay& r = relay ? *relay : widget->MakeWindowBar(i);
+    r.SetState(st.info, enabled);
+    r.Bar()->setGeometry(st.rect.Left, st.rect.Top, st.rect.Width(), st.rect.Height());
+    r.Bar()->show();
+  }
 }
 
 TRect WidgetFrameMargins(WindowWidget* widget) {
