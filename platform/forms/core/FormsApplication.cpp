@@ -8,6 +8,7 @@
 
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
+#include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/Dispatcher.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
@@ -18,19 +19,6 @@ namespace forms {
 namespace {
 qt::Dispatcher* g_dispatcher = nullptr;
 
-// The light theme's palette, so that wrapped widgets look the same everywhere.
-QPalette LightPalette() {
-  QPalette p;
-  p.setColor(QPalette::Window, qt::MapColor(clBtnFace));
-  p.setColor(QPalette::WindowText, qt::MapColor(clWindowText));
-  p.setColor(QPalette::Base, qt::MapColor(clWindow));
-  p.setColor(QPalette::Text, qt::MapColor(clWindowText));
-  p.setColor(QPalette::Button, qt::MapColor(clBtnFace));
-  p.setColor(QPalette::ButtonText, qt::MapColor(clBtnText));
-  p.setColor(QPalette::Highlight, qt::MapColor(clHighlight));
-  p.setColor(QPalette::HighlightedText, qt::MapColor(clHighlightText));
-  return p;
-}
 }  // namespace
 
 TApplication* Application() { return dynamic_cast<TApplication*>(::Application()); }
@@ -49,7 +37,7 @@ TApplication::TApplication(TComponent* owner) : ::TApplication(nullptr) {
     ownsQtApplication_ = true;
   }
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setPalette(LightPalette());
+  qt::ApplyThemePalette();
   QApplication::setCursorFlashTime(0);
   QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
   QApplication::setEffectEnabled(Qt::UI_FadeMenu, false);

@@ -263,6 +263,21 @@ inline constexpr UINT SBM_GETPOS = 0x00E1;
 inline constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
 inline constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
+// Progress bar messages (PBM_GETORIENTATION is the layer's: 1 when vertical).
+inline constexpr UINT PBM_SETRANGE = 0x0401;
+inline constexpr UINT PBM_SETPOS = 0x0402;
+inline constexpr UINT PBM_DELTAPOS = 0x0403;
+inline constexpr UINT PBM_SETSTEP = 0x0404;
+inline constexpr UINT PBM_STEPIT = 0x0405;
+inline constexpr UINT PBM_GETRANGE = 0x0407;
+inline constexpr UINT PBM_GETPOS = 0x0408;
+inline constexpr UINT PBM_SETSTATE = 0x0410;
+inline constexpr UINT PBM_GETSTATE = 0x0411;
+inline constexpr UINT PBM_GETORIENTATION = 0x04F0;
+inline constexpr int PBST_NORMAL = 1;
+inline constexpr int PBST_ERROR = 2;
+inline constexpr int PBST_PAUSED = 3;
+
 // Owner drawing: what WM_DRAWITEM / CN_DRAWITEM carry.
 inline constexpr UINT ODT_MENU = 1;
 inline constexpr UINT ODT_LISTBOX = 2;

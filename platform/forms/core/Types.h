@@ -116,8 +116,16 @@ inline constexpr TColor cl3DLight = static_cast<TColor>(0xFF000016);
 inline constexpr TColor clInfoText = static_cast<TColor>(0xFF000017);
 inline constexpr TColor clInfoBk = static_cast<TColor>(0xFF000018);
 
-// The colour as $00BBGGRR, system colours resolved through the light theme's table.
+// The colour as $00BBGGRR, system colours resolved through the active
+// theme's table (the light one by default).
 TColor ColorToRGB(TColor color);
+// The system colours' table (25 entries, by index) that ColorToRGB uses; the
+// style engine sets it when a theme becomes active (none: the light one).
+void SetSystemColorTable(const TColor* table);
+// The light theme's system colours.
+const TColor* LightSystemColors();
+// A colour's value by its name ("clBtnFace", "clRed"): false for no name.
+bool IdentToColor(StringView name, TColor& color);
 // The name of a named colour ("clRed", "clBtnFace"), else "$" and eight
 // hexadecimal digits ("$00DBD5ED").
 String ColorToString(TColor color);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/controls/Themes.h"
 #include "platform/forms/core/ControlCanvas.h"
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/FormsApplication.h"
@@ -20,6 +21,7 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
 
 TWinControl::~TWinControl() {
   Destroying();
+  ForgetStyleHook(this);
   // Every child control goes with its parent, whoever owns it (its owner
   // forgets it as it goes).
   while (!controls_.empty()) delete controls_.back();
@@ -509,7 +511,12 @@ void TWinControl::WMPaint(TMessage&) {
   canvas.Font() = Font();
   if (erase) Perform(WM_ERASEBKGND, static_cast<WPARAM>(canvas.Handle()));
   canvas.BindDevice(dc);
-  PaintWindow(canvas);
+  if (TStyleHook* hook = StyleHookOf(this); hook && hook->OverridePaint()) {
+    hook->PaintBackground(canvas);
+    hook->Paint(canvas);
+  } else {
+    PaintWindow(canvas);
+  }
   PaintControls(canvas);
   canvas.BindDevice(nullptr);
 }
@@ -780,6 +787,28 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_ERASEBKGND: WMEraseBkgnd(m); return;
     case WM_NCPAINT: WMNCPaint(m); return;
     case WM_NCCALCSIZE: WMNCCalcSize(m); return;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_COMMAND:
+      // A child window's notification goes back to the child (CN_*).
+      if (m.LParam != 0)
+        if (TWinControl* child = ControlOfWindow(static_cast<HWND>(m.LParam)); child && child != this) {
+          m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
+          return;
+        }
+      TControl::Dispatch(m);
+      return;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      if (m.LParam != 0) {
+        const HWND item = m.Msg == WM_DRAWITEM ? reinterpret_cast<TDrawItemStruct*>(m.LParam)->hwndItem : 0;
+        if (TWinControl* child = ControlOfWindow(item); child && child != this) {
+          m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
+          return;
+        }
+      }
+      TControl::Dispatch(m);
+      return;
     case WM_NCHITTEST: WMNCHitTest(m); return;
     case WM_SIZE: return;
     default: TControl::Dispatch(m);
@@ -787,6 +816,12 @@ void TWinControl::Dispatch(TMessage& m) {
 }
 
 void TWinControl::DefaultHandler(TMessage& m) { TControl::DefaultHandler(m); }
+
+void TWinControl::WndProc(TMessage& m) {
+  if (TStyleHook* hook = StyleHookOf(this); hook && !IsDestroying())
+    if (hook->HandleMessage(m)) return;
+  TControl::WndProc(m);
+}
 
 // ---------------------------------------------------------------------------
 // TCustomControl, TGraphicControl

@@ -185,6 +185,8 @@ class TWinControl : public TControl {
   bool DoKeyUp(uint16_t& key, TShiftState shift);
   bool DoKeyPress(char16_t& key);
 
+  // The style hook (while a theme is active) sees the messages first.
+  void WndProc(TMessage& message) override;
   void Dispatch(TMessage& message) override;
   void DefaultHandler(TMessage& message) override;
   void SetParent(TWinControl* parent) override;

@@ -9,13 +9,14 @@
 
 #include "platform/forms/graphics/Canvas.h"
 #include "platform/forms/graphics/Graphic.h"
+#include "platform/loop/BaseImageList.h"
 
 namespace forms {
 
 class TBitmap;
 
-class TImageList : public TComponent {
-  NV_OBJET(TImageList, TComponent);
+class TImageList : public TBaseImageList {
+  NV_OBJET(TImageList, TBaseImageList);
 
  public:
   explicit TImageList(TComponent* owner = nullptr);
@@ -27,7 +28,7 @@ class TImageList : public TComponent {
   void SetSize(int width, int height);
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
-  int Count() const { return static_cast<int>(images_.size()); }
+  int Count() const override { return static_cast<int>(images_.size()); }
 
   // Answers the index of the first image added (-1 when none was).
   int Add(const TBitmap& image, const TBitmap* mask);

@@ -69,6 +69,8 @@ struct WindowScrollBarState {
 };
 void SyncWindowScrollBars(WindowWidget* widget, const WindowScrollBarState& horz, const WindowScrollBarState& vert,
                           bool enabled);
+// The wrapped widgets' palette follows the active theme's colours.
+void ApplyThemePalette();
 // The logical PPI of the screen the window is on.
 int WidgetScreenPPI(WindowWidget* widget);
 

@@ -537,7 +537,7 @@ std::shared_ptr<const TRasterImage> TIcon::Raster() const {
 // ---------------------------------------------------------------------------
 // Image lists
 
-TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+TImageList::TImageList(TComponent* owner) : TBaseImageList(owner) {}
 TImageList::~TImageList() = default;
 
 void TImageList::SetSize(int width, int height) {

@@ -354,6 +354,39 @@ TRect WidgetFrameMargins(WindowWidget* widget) {
   return TRect{m.left(), m.top(), m.right(), m.bottom()};
 }
 
+void ApplyThemePalette() {
+  if (!QApplication::instance()) return;
+  QPalette p;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::Window, MapColor(clBtnFace));
+    p.setColor(g, QPalette::WindowText, MapColor(clWindowText));
+    p.setColor(g, QPalette::Base, MapColor(clWindow));
+    p.setColor(g, QPalette::AlternateBase, MapColor(clBtnFace));
+    p.setColor(g, QPalette::Text, MapColor(clWindowText));
+    p.setColor(g, QPalette::Button, MapColor(clBtnFace));
+    p.setColor(g, QPalette::ButtonText, MapColor(clBtnText));
+    p.setColor(g, QPalette::Highlight, MapColor(clHighlight));
+    p.setColor(g, QPalette::HighlightedText, MapColor(clHighlightText));
+    p.setColor(g, QPalette::Light, MapColor(clBtnHighlight));
+    p.setColor(g, QPalette::Midlight, MapColor(cl3DLight));
+    p.setColor(g, QPalette::Mid, MapColor(clBtnShadow));
+    p.setColor(g, QPalette::Dark, MapColor(clBtnShadow));
+    p.setColor(g, QPalette::Shadow, MapColor(cl3DDkShadow));
+    p.setColor(g, QPalette::ToolTipBase, MapColor(clInfoBk));
+    p.setColor(g, QPalette::ToolTipText, MapColor(clInfoText));
+    p.setColor(g, QPalette::PlaceholderText, MapColor(clGrayText));
+  }
+  p.setColor(QPalette::Disabled, QPalette::Window, MapColor(clBtnFace));
+  p.setColor(QPalette::Disabled, QPalette::Base, MapColor(clBtnFace));
+  p.setColor(QPalette::Disabled, QPalette::Button, MapColor(clBtnFace));
+  p.setColor(QPalette::Disabled, QPalette::Text, MapColor(clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, MapColor(clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, MapColor(clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::Highlight, MapColor(clBtnShadow));
+  p.setColor(QPalette::Disabled, QPalette::HighlightedText, MapColor(clHighlightText));
+  QApplication::setPalette(p);
+}
+
 int WidgetScreenPPI(WindowWidget* widget) {
   QScreen* s = widget ? widget->screen() : QGuiApplication::primaryScreen();
   return s ? static_cast<int>(s->logicalDotsPerInch() + 0.5) : 96;
