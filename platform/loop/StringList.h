@@ -65,12 +65,13 @@ class TStrings : public TObject {
   int UpdateCount() const { return updateCount_; }
   bool CaseSensitive() const { return caseSensitive_; }
   virtual void SetCaseSensitive(bool v) { caseSensitive_ = v; }
+  // Raises EStringListError for a bad index.
+  [[noreturn]] static void IndexError(int index);
 
  protected:
   // Entering (true) and leaving (false) the outermost BeginUpdate.
   virtual void SetUpdateState(bool) {}
   int CompareStrings(StringView a, StringView b) const;
-  [[noreturn]] static void IndexError(int index);
 
  private:
   int updateCount_ = 0;

@@ -216,9 +216,9 @@ TColor ControlColor(TControl* control, TStyleElement element, TColor own, TStyle
 struct TButtonDrawState {
   bool Hot = false, Pressed = false, Focused = false, Default = false, Disabled = false;
 };
-NV_ENUM(TCheckState, cbUnchecked, cbChecked, cbGrayed);
+NV_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed);
 struct TCheckDrawState {
-  TCheckState State = cbUnchecked;
+  TCheckBoxState State = cbUnchecked;
   bool Hot = false, Pressed = false, Disabled = false;
 };
 NV_ENUM(TArrowDirection, adUp, adDown, adLeft, adRight);

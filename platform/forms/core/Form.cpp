@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/forms/controls/Menus.h"
 #include "platform/forms/core/FormsApplication.h"
+#include "platform/forms/graphics/DeviceContext.h"
+#include "platform/forms/qt/MenuPresenter.h"
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/core/WinApi.h"
@@ -530,7 +533,169 @@ void TCustomForm::BroadcastAll(TMessage& message) {
 bool TCustomForm::IsShortCut(uint16_t key, TShiftState shift) {
   bool handled = false;
   if (OnShortCut) OnShortCut(key, shift, handled);
-  return handled;
+  if (handled) return true;
+  const TShortCut sc = ShortCut(key, shift);
+  if (sc == scNone) return false;
+  if (menu_ && menu_->IsShortCut(sc)) return true;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* list = dynamic_cast<TCustomActionList*>(Components(i)))
+      if (list->IsShortCut(sc)) return true;
+  return false;
+}
+
+void TCustomForm::UpdateActions() {
+  if (!Showing()) return;
+  TComponentRef<TCustomForm> alive(this);
+  InitiateAction();
+  if (menu_)
+    for (TMenuItem* item : menu_->ShownItems()) {
+      item->InitiateAction();
+      if (!alive) return;
+    }
+  // The visible controls, at every depth.
+  std::vector<TControl*> pending{this};
+  while (!pending.empty() && alive) {
+    TControl* c = pending.back();
+    pending.pop_back();
+    if (c != this) c->InitiateAction();
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      for (int i = w->ControlCount() - 1; i >= 0; --i)
+        if (w->Controls(i)->Visible()) pending.push_back(w->Controls(i));
+  }
+}
+
+// ---- The main menu
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (menu == menu_) return;
+  if (menu && menu->form_ && menu->form_ != this) menu->form_->SetMenu(nullptr);
+  if (menu_) {
+    menu_->form_ = nullptr;
+    RemoveFreeNotification(menu_);
+  }
+  menu_ = menu;
+  if (menu_) {
+    menu_->form_ = this;
+    FreeNotification(menu_);
+  }
+  menuHot_ = menuPressed_ = -1;
+  FrameChanged();
+}
+
+void TCustomForm::MenuDestroyed(TMainMenu* menu) {
+  if (menu != menu_) return;
+  menu_ = nullptr;
+  if (!IsDestroying()) FrameChanged();
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TScrollingWinControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == menu_) MenuDestroyed(menu_);
+}
+
+void TCustomForm::MenuChanged(bool rebuild) {
+  if (IsDestroying()) return;
+  if (rebuild)
+    FrameChanged();
+  else
+    RepaintMenuBar();
+}
+
+TRect TCustomForm::MenuBarRect() const {
+  const int h = MenuBarHeight(menu_, CurrentPPI());
+  if (h == 0) return {};
+  return TRect{0, 0, WindowSize().cx, h};
+}
+
+void TCustomForm::RepaintMenuBar() {
+  if (!HandleAllocated() || !Widget()) return;
+  const TRect bar = MenuBarRect();
+  if (bar.IsEmpty()) return;
+  const HDC dc = GetWindowDC(Handle());
+  TCanvas c;
+  c.SetHandle(dc);
+  PaintMenuBar(c, menu_, bar, CurrentPPI(), menuHot_, menuPressed_);
+  c.SetHandle(0);
+  ReleaseDC(Handle(), dc);
+}
+
+bool TCustomForm::MenuHotKey(char16_t key) {
+  if (!menu_) return false;
+  const std::vector<TMenuItem*> items = menu_->ShownItems();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]->Enabled() && IsAccel(key, items[i]->Caption())) {
+      TrackMenuBar(static_cast<int>(i), true);
+      return true;
+    }
+  return false;
+}
+
+void TCustomForm::TrackMenuBar(int index, bool keyboard) {
+  TComponentRef<TCustomForm> alive(this);
+  for (;;) {
+    if (!alive || !menu_ || !HandleAllocated()) return;
+    const std::vector<TMenuItem*> items = menu_->ShownItems();
+    if (items.empty()) return;
+    index = ((index % static_cast<int>(items.size())) + static_cast<int>(items.size())) % static_cast<int>(items.size());
+    TMenuItem* item = items[static_cast<size_t>(index)];
+    TComponentRef<TMenuItem> itemRef(item);
+    item->InitiateAction();
+    if (!alive || !itemRef) return;
+    if (item->Count() == 0) {
+      if (item->Enabled()) item->Click();
+      return;
+    }
+    const std::vector<TRect> rects = MenuBarItemRects(menu_, WindowSize().cx, CurrentPPI());
+    const TRect r = rects[static_cast<size_t>(index)];
+    const TRect nc = NonClientMargins();
+    const TPoint origin = ClientOrigin();
+    const TPoint windowOrigin{origin.X - nc.Left, origin.Y - nc.Top};
+    menuPressed_ = index;
+    menuHot_ = -1;
+    RepaintMenuBar();
+    qt::MenuTrackOptions options;
+    options.fromBar = true;
+    options.barIndex = index;
+    options.selectFirst = keyboard;
+    options.barHit = [this, windowOrigin, rects](TPoint screen) {
+      const TPoint p{screen.X - windowOrigin.X, screen.Y - windowOrigin.Y};
+      for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].Contains(p)) return static_cast<int>(i);
+      return -1;
+    };
+    const qt::MenuTrackResult result =
+        qt::TrackMenuItems(item, {windowOrigin.X + r.Left, windowOrigin.Y + r.Bottom}, options);
+    if (!alive) return;
+    menuPressed_ = -1;
+    RepaintMenuBar();
+    TComponentRef<TMenuItem> chosen(result.item);
+    if (TMenuItem* c = chosen.Get()) {
+      c->Click();
+      return;
+    }
+    if (result.next < 0) return;
+    index = result.next;
+    keyboard = result.nextByKeyboard;
+  }
+}
+
+void TCustomForm::MenuBarMouse(TMessage& m) {
+  const TPoint screen{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+  const TRect nc = NonClientMargins();
+  const TPoint origin = ClientOrigin();
+  const TPoint p{screen.X - origin.X + nc.Left, screen.Y - origin.Y + nc.Top};
+  const std::vector<TRect> rects = MenuBarItemRects(menu_, WindowSize().cx, CurrentPPI());
+  int index = -1;
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (rects[i].Contains(p)) index = static_cast<int>(i);
+  if (m.Msg == WM_NCMOUSEMOVE) {
+    if (index != menuHot_) {
+      menuHot_ = index;
+      RepaintMenuBar();
+    }
+    return;
+  }
+  if (m.Msg == WM_NCLBUTTONDOWN && index >= 0) TrackMenuBar(index, false);
 }
 
 void TCustomForm::HandleDialogKey(TMessage& m) {
@@ -563,6 +728,44 @@ void TCustomForm::HandleDialogKey(TMessage& m) {
 
 void TCustomForm::Dispatch(TMessage& m) {
   switch (m.Msg) {
+    case WM_NCCALCSIZE:
+      // The menu bar sits above the border and the scroll bars.
+      if (auto* p = reinterpret_cast<TNCCalcSizeParams*>(m.LParam)) {
+        p->rgrc[0].Top += MenuBarHeight(menu_, CurrentPPI());
+        if (p->rgrc[0].Top > p->rgrc[0].Bottom) p->rgrc[0].Top = p->rgrc[0].Bottom;
+      }
+      break;
+    case WM_NCPAINT:
+      TScrollingWinControl::Dispatch(m);
+      RepaintMenuBar();
+      return;
+    case WM_NCHITTEST: {
+      const TRect bar = MenuBarRect();
+      if (!bar.IsEmpty()) {
+        const TPoint screen{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+        const TRect nc = NonClientMargins();
+        const TPoint origin = ClientOrigin();
+        if (bar.Contains({screen.X - origin.X + nc.Left, screen.Y - origin.Y + nc.Top})) {
+          m.Result = HTMENU;
+          return;
+        }
+      }
+      break;
+    }
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONDOWN:
+      if (m.WParam == static_cast<WPARAM>(HTMENU)) {
+        MenuBarMouse(m);
+        return;
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case CM_MOUSELEAVE:
+      if (menuHot_ >= 0) {
+        menuHot_ = -1;
+        RepaintMenuBar();
+      }
+      break;
     case CM_DIALOGKEY: HandleDialogKey(m); return;
     case WM_CLOSE: Close(); return;
     case WM_SYSCOMMAND:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/controls/Menus.h"
 #include "platform/forms/controls/Themes.h"
 #include "platform/forms/core/ControlCanvas.h"
 #include "platform/forms/core/Form.h"
@@ -557,17 +558,10 @@ void TWinControl::WMNCPaint(TMessage& m) {
     c.Brush().Color = clWindowFrame;
     c.FrameRect(outer);
   } else if (border >= 2) {
-    // A sunken edge: shadow and dark shadow above and to the left, light and highlight below and to the right.
-    auto edge = [&](const TRect& r, TColor topLeft, TColor bottomRight) {
-      c.Brush().Color = topLeft;
-      c.FillRect(TRect{r.Left, r.Top, r.Right - 1, r.Top + 1});
-      c.FillRect(TRect{r.Left, r.Top, r.Left + 1, r.Bottom - 1});
-      c.Brush().Color = bottomRight;
-      c.FillRect(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom});
-      c.FillRect(TRect{r.Right - 1, r.Top, r.Right, r.Bottom});
-    };
-    edge(outer, clBtnShadow, clBtnHighlight);
-    edge(outer.Inflate(-1, -1), cl3DDkShadow, cl3DLight);
+    // The client edge: the theme's frame, then a line of the client's colour.
+    ThemePainter().DrawEditFrame(c, outer, 1, Focused(), false, !Enabled());
+    c.Brush().Color = Color();
+    c.FrameRect(outer.Inflate(-1, -1));
   }
   c.SetHandle(0);
   ReleaseDC(handle_, dc);
@@ -723,8 +717,22 @@ void TWinControl::HandleCNKeyDown(TMessage& m) {
   const TShiftState shift = KeyDataShift(m.LParam);
   m.Result = 1;
   TCustomForm* form = GetParentForm();
+  // The context menus of the control and its parents, then the form's shortcuts.
+  const TShortCut sc = ShortCut(key, shift);
+  TComponentRef<TWinControl> alive(this);
+  if (sc != scNone)
+    for (TControl* c = this; c; c = c->Parent())
+      if (TPopupMenu* menu = c->PopupMenu())
+        if (menu->IsShortCut(sc)) return;
+  if (!alive) return;
   if (form && form->IsShortCut(key, shift)) return;
+  if (!alive) return;
   if (Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0) return;
+  // F10 opens the form's menu bar.
+  if (key == VK_F10 && shift.Empty() && form && form->Menu()) {
+    form->TrackMenuBar(0, true);
+    return;
+  }
   LRESULT mask = 0;
   switch (key) {
     case VK_TAB: mask = DLGC_WANTTAB; break;
@@ -748,8 +756,27 @@ void TWinControl::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: HandleCNKeyDown(m); return;
-    case CN_KEYUP:
-    case CN_CHAR: m.Result = 0; return;
+    case CN_KEYUP: m.Result = 0; return;
+    case CN_CHAR:
+      // A control that takes no characters lets the dialog have them (mnemonics without Alt).
+      m.Result = 1;
+      if ((Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0)
+        if (TCustomForm* form = GetParentForm())
+          if (form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0) return;
+      m.Result = 0;
+      return;
+    case CN_SYSCHAR: {
+      // Alt and a key: the controls' mnemonics, then the menu bar.
+      m.Result = 1;
+      TComponentRef<TWinControl> alive(this);
+      if (TCustomForm* form = GetParentForm()) {
+        TComponentRef<TCustomForm> formRef(form);
+        if (form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0) return;
+        if (formRef && formRef->MenuHotKey(static_cast<char16_t>(m.WParam))) return;
+      }
+      m.Result = 0;
+      return;
+    }
     case CM_CHILDKEY:
       if (Parent()) m.Result = Parent()->Perform(CM_CHILDKEY, m.WParam, m.LParam);
       return;

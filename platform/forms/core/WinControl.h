@@ -39,6 +39,10 @@ inline constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200;
 inline constexpr uint32_t WS_EX_NOACTIVATE = 0x08000000;
 inline constexpr uint32_t CS_DBLCLKS = 0x0008;
 
+// A form's border; controls use its first two (no border, a single one).
+NV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
+using TBorderStyle = TFormBorderStyle;
+
 struct TCreateParams {
   uint32_t Style = 0;
   uint32_t ExStyle = 0;

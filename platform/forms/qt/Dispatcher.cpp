@@ -192,6 +192,12 @@ bool HandleNonClientMouse(Target& t, QMouseEvent* e) {
   t.control->MainWndProc(hit);
   if (hit.Result == HTCLIENT) return false;
   if (e->type() == QEvent::MouseMove) TrackMouseControl(t.control);
+  if (TApplication* app = Application()) {
+    if (e->type() == QEvent::MouseMove)
+      app->HintMouseMessage(t.control, g_cursor);
+    else
+      app->CancelHint();
+  }
   UINT msg = 0;
   switch (e->type()) {
     case QEvent::MouseMove: msg = WM_NCMOUSEMOVE; break;
@@ -231,6 +237,8 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
                                                          : 0;
   if (vkButton) SetKeyDown(vkButton, e->type() != QEvent::MouseButtonRelease);
   const bool move = e->type() == QEvent::MouseMove;
+  if (!move)
+    if (TApplication* app = Application()) app->CancelHint();
   if (InputBlocked(t.control) && !move) return true;
   // Client coordinates of the windowed control.
   const QPoint inWindow = t.window->mapFromGlobal(global.toPoint());
@@ -259,13 +267,14 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
       if (!hover) hover = under;
     }
     TrackMouseControl(hover);
+    if (TApplication* app = Application()) app->HintMouseMessage(hover, g_cursor);
     // The control chooses its cursor (WM_SETCURSOR), else its Cursor shows.
     if (hover && Screen()->Cursor() == crDefault) {
       TWinControl* owner = hover->IsWindowed() ? static_cast<TWinControl*>(hover) : hover->Parent();
       TMessage sc{WM_SETCURSOR, owner && owner->HandleAllocated() ? owner->Handle() : 0,
                   MakeLParam(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)), 0};
       Deliver(hover, sc);
-      if (sc.Result == 0) t.window->setCursor(CursorShapeOf(hover->Cursor()));
+      if (sc.Result == 0) t.window->setCursor(CursorOf(hover->Cursor()));
     }
   }
   if (target != t.control) pos = {pos.X - target->Left(), pos.Y - target->Top()};
@@ -326,6 +335,8 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (watched != first) return true;
   const bool press = e->type() == QEvent::KeyPress;
   const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
+  if (press)
+    if (TApplication* app = Application()) app->CancelHint();
   if (vk) SetKeyDown(vk, press);
   if (InputBlocked(t.control)) return true;
   // The focused control receives the keys; without one, the window's control.
@@ -356,8 +367,28 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
       return true;
     }
   }
+  // Alt and a key: the system's character (the key's letter or digit),
+  // for mnemonics and the menu bar (CN_SYSCHAR, then WM_SYSCHAR).
+  if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier)) {
+    char16_t sys = 0;
+    if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) sys = static_cast<char16_t>(u'a' + (e->key() - Qt::Key_A));
+    else if (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) sys = static_cast<char16_t>(u'0' + (e->key() - Qt::Key_0));
+    else if (!e->text().isEmpty() && e->text().at(0).unicode() >= 32) sys = e->text().at(0).unicode();
+    if (sys != 0) {
+      TMessage cn{CN_SYSCHAR, sys, data, 0};
+      control->MainWndProc(cn);
+      if (!alive || cn.Result != 0) return true;
+      TMessage chr{WM_SYSCHAR, sys, data, 0};
+      control->MainWndProc(chr);
+      return true;
+    }
+  }
   const char16_t ch = CharOf(e);
   if (ch != 0) {
+    // The dialog's characters first (mnemonics, when the control takes no characters).
+    TMessage cn{CN_CHAR, ch, data, 0};
+    control->MainWndProc(cn);
+    if (!alive || cn.Result != 0) return true;
     TMessage chr{WM_CHAR, ch, data, 0};
     control->MainWndProc(chr);
     if (!alive || chr.Result != 0 || chr.WParam == 0) return true;
@@ -439,7 +470,10 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::Leave: {
         auto* w = dynamic_cast<WindowWidget*>(watched);
-        if (w && w->Control() && g_mouseControl && w->Control()->ContainsControl(g_mouseControl)) TrackMouseControl(nullptr);
+        if (w && w->Control() && g_mouseControl && w->Control()->ContainsControl(g_mouseControl)) {
+          TrackMouseControl(nullptr);
+          if (TApplication* app = Application()) app->HintMouseMessage(nullptr, g_cursor);
+        }
         return false;
       }
       case QEvent::Resize:

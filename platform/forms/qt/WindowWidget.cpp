@@ -14,7 +14,9 @@
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "platform/forms/qt/InputState.h"
 #include "platform/forms/qt/QtLoop.h"
+#include "platform/forms/core/Screen.h"
 #include "platform/loop/Application.h"
 
 namespace forms::qt {
@@ -419,23 +421,41 @@ QColor MapColor(TColor color) {
 
 Qt::CursorShape CursorShapeOf(TCursor cursor) {
   switch (cursor) {
+    case crNone: return Qt::BlankCursor;
     case crCross: return Qt::CrossCursor;
     case crIBeam: return Qt::IBeamCursor;
     case crSizeNESW: return Qt::SizeBDiagCursor;
     case crSizeNS: return Qt::SizeVerCursor;
     case crSizeNWSE: return Qt::SizeFDiagCursor;
     case crSizeWE: return Qt::SizeHorCursor;
-    case crHourGlass: return Qt::WaitCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
     case crHSplit: return Qt::SplitHCursor;
     case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
     case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
   }
 }
 
+QCursor CursorOf(TCursor cursor) { return QCursorOf(Screen()->Cursors(cursor)); }
+
+QWidget* WidgetUnderPointer() {
+  const TPoint p = LastCursorPos();
+  QWidget* w = QApplication::widgetAt(p.X, p.Y);
+  return w && OwningWindowWidget(w) ? w : nullptr;
+}
+
 void SetOverrideCursor(TCursor cursor) {
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  if (cursor != crDefault) QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(cursor)));
+  if (cursor != crDefault) QGuiApplication::setOverrideCursor(CursorOf(cursor));
 }
 
 }  // namespace forms::qt

@@ -2,12 +2,16 @@
 
 #include "tests/platform/forms/support/FormsTest.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/forms/Menus.h"
+#include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/loop/MessageQueue.h"
 
@@ -105,6 +109,50 @@ void Touche(int qtKey, Qt::KeyboardModifiers modifiers) {
   ASSERT_NE(w, nullptr) << "aucune fenêtre n'a le clavier";
   QTest::keyClick(w, static_cast<Qt::Key>(qtKey), modifiers);
   Pomper();
+}
+
+void PendantLeProchainMenu(std::function<void()> action) {
+  // A message window of its own, gone once it has acted.
+  auto* self = new HWND(0);
+  *self = AllocateHWnd([self, action](TMessage& m) {
+    if (m.Msg != WM_USER + 77) return;
+    if (action)
+      action();
+    else
+      EndMenu();
+    const HWND h = *self;
+    delete self;
+    DeallocateHWnd(h);
+  });
+  PostMessage(*self, WM_USER + 77, 0, 0);
+}
+
+std::vector<ElementMenuOuvert> MenuOuvert() {
+  std::vector<ElementMenuOuvert> items;
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return items;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator())
+      items.push_back({u"-", false});
+    else
+      items.push_back({a->text().toStdU16String(), a->isEnabled()});
+  }
+  return items;
+}
+
+void ChoisirDansLeMenuOuvert(const std::u16string& debut) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << "aucun menu ouvert";
+  for (QAction* a : menu->actions()) {
+    QString text = a->text();
+    text.remove(QLatin1Char('&'));
+    if (!a->isSeparator() && text.startsWith(QString::fromStdU16String(debut))) {
+      const QRect r = menu->actionGeometry(a);
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, r.center());
+      return;
+    }
+  }
+  ADD_FAILURE() << "aucun élément du menu ne commence ainsi";
 }
 
 ::testing::AssertionResult ConformeALaReference(const QImage& actualImage, const std::string& name) {
