@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "application/services/AttenteApplicationVcl.h"
+#include "bench/RapportRatios.h"
 #include "bench/ServiceBench.h"
 #include "communication/security/ChiffreurCanal.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
@@ -536,6 +537,10 @@ int main(int argc, char** argv) {
     if (brut.Moyenne > 0 && appel.Moyenne > 0) {
       std::printf("rapport appel / socket brut : %.2f (médianes : %.2f)\n", appel.Moyenne / brut.Moyenne,
                   appel.Mediane / brut.Mediane);
+      nvbench::ImprimerRatio("appel deux processus / socket brut (médianes)", appel.Mediane, brut.Mediane, "us");
+      if (passage.Mediane > 0)
+        nvbench::ImprimerRatio("plancher 2 traversées + 4 passages / socket brut (médianes)",
+                               brut.Mediane + 2 * passage.Mediane, brut.Mediane, "us");
       if (passage.Moyenne > 0) {
         // The call = the raw crossings + four hand-offs + the rest: the work of
         // both sides and the wake-ups the measured hand-offs do not count.

@@ -1,16 +1,21 @@
-// The binary formatter against memcpy, in one run: 100,000 records (integers,
-// a short text, a GUID, a small array) encoded into and decoded from a memory
-// stream through TBinaryFormatter's typed operations, and one plain memcpy of
-// the same number of bytes. The run ends with the ratios to memcpy.
+// The binary formatter against memcpy and protobuf, in one run: 100,000
+// records of ten fields (integers, a double, a Boolean, a word, a byte, a
+// short text, a GUID, a small array: 78 bytes on the wire) encoded into and
+// decoded from a memory stream through TBinaryFormatter's typed operations;
+// one plain memcpy of the same number of bytes; the same bytes written by a
+// hand-inlined writer (the floor of any formatter); the same records through
+// protobuf (benchmark-only dependency). Ends with the ratio lines of
+// bench/RapportRatios.h.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "EnregistrementBench.pb.h"
+#include "bench/RapportRatios.h"
 #include "foundation/texts/Encodages.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/FluxMemoire.h"
@@ -23,6 +28,10 @@ struct TypeEnregistrementBench {
   int32_t Identifiant = 0;
   int32_t Quantite = 0;
   int64_t Horodatage = 0;
+  double Montant = 0;
+  bool Actif = false;
+  uint16_t Categorie = 0;
+  uint8_t Drapeaux = 0;
   String Nom;
   GUID Cle;
   std::vector<int32_t> Valeurs;
@@ -36,7 +45,11 @@ const std::vector<TypeEnregistrementBench>& Enregistrements() {
       v[i].Identifiant = static_cast<int32_t>(i);
       v[i].Quantite = static_cast<int32_t>(alea() % 1000);
       v[i].Horodatage = 133000000000000000LL + static_cast<int64_t>(alea());
-      v[i].Nom = u"Salle B" + IntToStr(alea() % 1000);
+      v[i].Montant = static_cast<double>(alea() % 100000) / 100.0;
+      v[i].Actif = (alea() & 1) != 0;
+      v[i].Categorie = static_cast<uint16_t>(alea());
+      v[i].Drapeaux = static_cast<uint8_t>(alea());
+      v[i].Nom = u"Salle B" + IntToStr(100 + alea() % 900);  // ten characters
       v[i].Cle = NewGUID();
       v[i].Valeurs = {static_cast<int32_t>(alea()), 2, 3, static_cast<int32_t>(i)};
     }
@@ -45,11 +58,16 @@ const std::vector<TypeEnregistrementBench>& Enregistrements() {
   return enregistrements;
 }
 
-void Encoder(TBinaryFormatter& f, const std::vector<TypeEnregistrementBench>& enregistrements) {
+template <class F>
+void Encoder(F& f, const std::vector<TypeEnregistrementBench>& enregistrements) {
   for (const TypeEnregistrementBench& e : enregistrements) {
     f.EcrireInteger(e.Identifiant);
     f.EcrireInteger(e.Quantite);
     f.EcrireInt64(e.Horodatage);
+    f.EcrireDouble(e.Montant);
+    f.EcrireBoolean(e.Actif);
+    f.EcrireWord(e.Categorie);
+    f.EcrireByte(e.Drapeaux);
     f.EcrireString(e.Nom);
     f.EcrireGUID(e.Cle);
     f.EcrireIntegers(e.Valeurs);
@@ -82,6 +100,41 @@ void BM_Encodage(benchmark::State& state) {
 }
 BENCHMARK(BM_Encodage)->Unit(benchmark::kMicrosecond);
 
+// The same calls through the contract, as code that takes an IFormatter* does.
+void BM_EncodageInterface(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  const int64_t taille = static_cast<int64_t>(Encode().size());
+  TFluxMemoire flux;
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  f.ReserverCapacite(static_cast<int32_t>(taille));
+  IFormatter* i = f.CommeIFormatter();
+  benchmark::DoNotOptimize(i);
+  for (auto _ : state) {
+    flux.SetSize(0);
+    Encoder(*i, enregistrements);
+    benchmark::DoNotOptimize(flux.Memory());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * taille);
+}
+BENCHMARK(BM_EncodageInterface)->Unit(benchmark::kMicrosecond);
+
+template <class F>
+void Decoder(F& f, std::vector<TypeEnregistrementBench>& lus) {
+  for (TypeEnregistrementBench& e : lus) {
+    e.Identifiant = f.LireInteger();
+    e.Quantite = f.LireInteger();
+    e.Horodatage = f.LireInt64();
+    e.Montant = f.LireDouble();
+    e.Actif = f.LireBoolean();
+    e.Categorie = f.LireWord();
+    e.Drapeaux = f.LireByte();
+    f.LireString(e.Nom);
+    f.LireGUID(e.Cle);
+    f.LireIntegers(e.Valeurs);
+  }
+}
+
 void BM_Decodage(benchmark::State& state) {
   const TBytes& octets = Encode();
   TFluxMemoire flux(octets);
@@ -89,20 +142,30 @@ void BM_Decodage(benchmark::State& state) {
   std::vector<TypeEnregistrementBench> lus(kEnregistrements);
   for (auto _ : state) {
     flux.SetPosition(0);
-    for (TypeEnregistrementBench& e : lus) {
-      e.Identifiant = f.LireInteger();
-      e.Quantite = f.LireInteger();
-      e.Horodatage = f.LireInt64();
-      f.LireString(e.Nom);
-      f.LireGUID(e.Cle);
-      f.LireIntegers(e.Valeurs);
-    }
+    Decoder(f, lus);
     benchmark::DoNotOptimize(lus.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
 }
 BENCHMARK(BM_Decodage)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodageInterface(benchmark::State& state) {
+  const TBytes& octets = Encode();
+  TFluxMemoire flux(octets);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  IFormatter* i = f.CommeIFormatter();
+  benchmark::DoNotOptimize(i);
+  std::vector<TypeEnregistrementBench> lus(kEnregistrements);
+  for (auto _ : state) {
+    flux.SetPosition(0);
+    Decoder(*i, lus);
+    benchmark::DoNotOptimize(lus.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
+}
+BENCHMARK(BM_DecodageInterface)->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy(benchmark::State& state) {
   const TBytes& source = Encode();
@@ -116,36 +179,131 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 
-// The console's report, then the ratios of each run's time to memcpy's.
-class TRapportRatios : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // One run's time, or the mean of repetitions when there are some.
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
-        FTemps[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// The same bytes written by hand into a buffer of the right size: what no
+// formatter can beat (the texts are ASCII here).
+void BM_EcritureALaMain(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  const TBytes& attendu = Encode();
+  TBytes destination(attendu.size());
+  for (auto _ : state) {
+    uint8_t* d = destination.data();
+    auto poser = [&d](const auto& v) {
+      std::memcpy(d, &v, sizeof v);
+      d += sizeof v;
+    };
+    for (const TypeEnregistrementBench& e : enregistrements) {
+      poser(e.Identifiant);
+      poser(e.Quantite);
+      poser(e.Horodatage);
+      poser(e.Montant);
+      poser(static_cast<uint8_t>(e.Actif));
+      poser(e.Categorie);
+      poser(e.Drapeaux);
+      poser(static_cast<int32_t>(e.Nom.size()));
+      for (char16_t c : e.Nom) *d++ = static_cast<uint8_t>(c);
+      poser(e.Cle);
+      poser(static_cast<int32_t>(e.Valeurs.size()));
+      std::memcpy(d, e.Valeurs.data(), e.Valeurs.size() * 4);
+      d += e.Valeurs.size() * 4;
+    }
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto memcpy = FTemps.find("BM_Memcpy");
-    if (memcpy == FTemps.end() || memcpy->second <= 0) return;
-    std::printf("\n%zu records, %zu bytes\n", kEnregistrements, Encode().size());
-    for (const char* nom : {"BM_Encodage", "BM_Decodage"})
-      if (auto it = FTemps.find(nom); it != FTemps.end())
-        std::printf("%-12s %6.2fx memcpy\n", nom, it->second / memcpy->second);
-  }
+  if (destination != attendu) state.SkipWithError("octets différents de ceux du formateur");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(attendu.size()));
+}
+BENCHMARK(BM_EcritureALaMain)->Unit(benchmark::kMicrosecond);
 
- private:
-  std::map<std::string, double> FTemps;
-};
+// Protobuf: the records as messages, each serialised after the other (its
+// size first, as a stream of messages needs), then parsed back.
+const std::vector<EnregistrementBench>& MessagesProtobuf() {
+  static const std::vector<EnregistrementBench> messages = [] {
+    std::vector<EnregistrementBench> v(kEnregistrements);
+    const auto& enregistrements = Enregistrements();
+    for (size_t i = 0; i < v.size(); ++i) {
+      const TypeEnregistrementBench& e = enregistrements[i];
+      v[i].set_identifiant(e.Identifiant);
+      v[i].set_quantite(e.Quantite);
+      v[i].set_horodatage(e.Horodatage);
+      v[i].set_montant(e.Montant);
+      v[i].set_actif(e.Actif);
+      v[i].set_categorie(e.Categorie);
+      v[i].set_drapeaux(e.Drapeaux);
+      v[i].set_nom(ToUtf8(e.Nom));
+      v[i].set_cle(reinterpret_cast<const char*>(&e.Cle), sizeof e.Cle);
+      for (int32_t x : e.Valeurs) v[i].add_valeurs(x);
+    }
+    return v;
+  }();
+  return messages;
+}
+
+std::string EncoderProtobuf(const std::vector<EnregistrementBench>& messages, std::string& tampon) {
+  size_t n = 0;
+  for (const auto& m : messages) n += 1 + m.ByteSizeLong();
+  tampon.resize(n);
+  auto* d = reinterpret_cast<uint8_t*>(tampon.data());
+  for (const auto& m : messages) {
+    const size_t taille = m.GetCachedSize();  // < 128: one byte
+    *d++ = static_cast<uint8_t>(taille);
+    d = m.SerializeWithCachedSizesToArray(d);
+  }
+  return tampon;
+}
+
+void BM_EncodageProtobuf(benchmark::State& state) {
+  const auto& messages = MessagesProtobuf();
+  std::string tampon;
+  tampon.reserve(kEnregistrements * 128);
+  for (auto _ : state) {
+    size_t n = 0;
+    for (const auto& m : messages) n += 1 + m.ByteSizeLong();
+    tampon.resize(n);
+    auto* d = reinterpret_cast<uint8_t*>(tampon.data());
+    for (const auto& m : messages) {
+      *d++ = static_cast<uint8_t>(m.GetCachedSize());
+      d = m.SerializeWithCachedSizesToArray(d);
+    }
+    benchmark::DoNotOptimize(tampon.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tampon.size()));
+}
+BENCHMARK(BM_EncodageProtobuf)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodageProtobuf(benchmark::State& state) {
+  std::string tampon;
+  EncoderProtobuf(MessagesProtobuf(), tampon);
+  std::vector<EnregistrementBench> lus(kEnregistrements);
+  for (auto _ : state) {
+    const auto* p = reinterpret_cast<const uint8_t*>(tampon.data());
+    for (auto& m : lus) {
+      const size_t taille = *p++;
+      if (!m.ParseFromArray(p, static_cast<int>(taille))) state.SkipWithError("message illisible");
+      p += taille;
+    }
+    benchmark::DoNotOptimize(lus.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tampon.size()));
+}
+BENCHMARK(BM_DecodageProtobuf)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TRapportRatios rapport;
+  std::printf("%zu enregistrements de 10 champs, %zu octets (%zu par enregistrement)\n", kEnregistrements,
+              Encode().size(), Encode().size() / kEnregistrements);
+  nvbench::TRapportRatios rapport;
+  rapport.Comparer("formateur encodage / memcpy", "BM_Encodage", "BM_Memcpy");
+  rapport.Comparer("formateur décodage / memcpy", "BM_Decodage", "BM_Memcpy");
+  rapport.Comparer("formateur encodage par IFormatter / memcpy", "BM_EncodageInterface", "BM_Memcpy");
+  rapport.Comparer("formateur décodage par IFormatter / memcpy", "BM_DecodageInterface", "BM_Memcpy");
+  rapport.Comparer("écriture à la main / memcpy", "BM_EcritureALaMain", "BM_Memcpy");
+  rapport.Comparer("formateur encodage / protobuf", "BM_Encodage", "BM_EncodageProtobuf");
+  rapport.Comparer("formateur décodage / protobuf", "BM_Decodage", "BM_DecodageProtobuf");
   benchmark::RunSpecifiedBenchmarks(&rapport);
   benchmark::Shutdown();
   return 0;

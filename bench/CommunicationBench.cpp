@@ -1,24 +1,33 @@
 // Framed messages over a named pipe through the communication threads, and
-// the same exchange over a raw Unix-socket pair in the same run: one-way
-// throughput and ping-pong round trip for 64 B, 4 KiB and 1 MiB. The
-// "ratio_vs_raw" counter divides the threaded time by the raw time (goal for
-// the round trip: within 2x).
+// the same exchange over a raw Unix-socket pair in the same run, interleaved:
+// one-way throughput and ping-pong round trip for 64 B, 4 KiB and 1 MiB.
+// Each message is made before the exchange is timed and handed over (moved)
+// to the channel, as a caller that has no further use for it does. The
+// "ratio_vs_raw" counter divides the threaded time by the raw time; the run
+// ends with the ratio lines of bench/RapportRatios.h.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "bench/RapportRatios.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "tests/communication/CommunicationTestSupport.h"
 
 using namespace nvtest;
 
 namespace {
+
+// The last measure of each (label): own time, raw time (seconds per message
+// or per round trip).
+std::map<std::string, std::pair<double, double>> GMesures;
 
 // Messages starting with 1 are echoed; an empty message is answered with an
 // empty one (the end of a one-way batch); others are only received.
@@ -48,7 +57,8 @@ class ServeurEcho {
       while (pile.TryDepiler(o)) {
         std::unique_ptr<TParamPourServiceCommunication> p(static_cast<TParamPourServiceCommunication*>(o));
         if (auto* r = dynamic_cast<TParamTraiterReceptionDonnees*>(p.get())) {
-          if (r->FDonnees.empty() || r->FDonnees[0] == 1) serveur.thread->DemanderEnvoiDonnees(r->FCanal, r->FDonnees, 0);
+          if (r->FDonnees.empty() || r->FDonnees[0] == 1)
+            serveur.thread->DemanderEnvoiDonnees(r->FCanal, std::move(r->FDonnees), 0);
         }
       }
     }
@@ -69,7 +79,8 @@ class ClientTube {
     service_.Pomper([&] { return service_.abonne.Compter(Evenement::Ouverture) == 1; });
     canal_ = service_.abonne.Premier(Evenement::Ouverture)->canal;
   }
-  void Envoyer(const TBytes& m) { service_.thread->DemanderEnvoiDonnees(canal_, m, 0); }
+  // Hands the message over, as a caller that has no further use for it does.
+  void Envoyer(TBytes m) { service_.thread->DemanderEnvoiDonnees(canal_, std::move(m), 0); }
   // Waits for the next received message.
   void Recevoir() {
     for (;;) {
@@ -153,16 +164,22 @@ class PaireBrute {
   std::vector<uint8_t> tampon_;
 };
 
+// The messages of one exchange, made before it is timed: the channel is
+// handed each one (moved), the raw pair writes from it.
+std::vector<TBytes> Copies(const TBytes& m, int nb) { return std::vector<TBytes>(static_cast<size_t>(nb), m); }
+
 template <class Canal>
-void AllerRetour(Canal& c, const TBytes& m) {
-  c.Envoyer(m);
+void AllerRetour(Canal& c, std::vector<TBytes>& messages) {
+  c.Envoyer(std::move(messages.back()));
+  messages.pop_back();
   c.Recevoir();
 }
 
 // A batch of one-way messages, closed by the empty message's answer.
 template <class Canal>
-void Lot(Canal& c, const TBytes& m, int nb) {
-  for (int i = 0; i < nb; ++i) c.Envoyer(m);
+void Lot(Canal& c, std::vector<TBytes>& messages) {
+  for (TBytes& m : messages) c.Envoyer(std::move(m));
+  messages.clear();
   c.Envoyer({});
   c.Recevoir();
 }
@@ -185,6 +202,15 @@ void PreparerRacine() {
 
 int LotPour(int64_t taille) { return taille >= (1 << 20) ? 8 : 256; }
 
+double Mediane(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Each iteration times one exchange through the channel and one through the
+// raw pair, one after the other, so that both see the same machine; the
+// figures are the medians.
 void BM_AllerRetourTube(benchmark::State& state) {
   PreparerRacine();
   const String nom = u"\\\\.\\pipe\\Norvane\\Bench\\AllerRetour" + IntToStr(state.range(0));
@@ -192,16 +218,28 @@ void BM_AllerRetourTube(benchmark::State& state) {
   ServeurEcho serveur(nom);
   ClientTube client(nom);
   PaireBrute brute;
-  const int reference = 200;
-  for (int i = 0; i < 10; ++i) AllerRetour(brute, m);
-  const double brut = Secondes([&] { for (int i = 0; i < reference; ++i) AllerRetour(brute, m); }) / reference;
-  double total = 0;
-  for (auto _ : state) total += Secondes([&] { AllerRetour(client, m); });
-  const double moyen = total / static_cast<double>(state.iterations());
+  std::vector<TBytes> messages;
+  for (int i = 0; i < 10; ++i) {
+    messages = Copies(m, 1);
+    AllerRetour(brute, messages);
+    messages = Copies(m, 1);
+    AllerRetour(client, messages);
+  }
+  std::vector<double> propres, bruts;
+  for (auto _ : state) {
+    state.PauseTiming();
+    messages = Copies(m, 1);
+    state.ResumeTiming();
+    propres.push_back(Secondes([&] { AllerRetour(client, messages); }));
+    messages = Copies(m, 1);
+    bruts.push_back(Secondes([&] { AllerRetour(brute, messages); }));
+  }
+  const double moyen = Mediane(propres), brut = Mediane(bruts);
   state.counters["raw_rtt_us"] = brut * 1e6;
   state.counters["rtt_us"] = moyen * 1e6;
   state.counters["ratio_vs_raw"] = moyen / brut;
   state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+  GMesures["aller-retour trame " + std::to_string(state.range(0)) + " o / socket brut"] = {moyen * 1e6, brut * 1e6};
 }
 
 void BM_DebitTube(benchmark::State& state) {
@@ -212,19 +250,35 @@ void BM_DebitTube(benchmark::State& state) {
   ServeurEcho serveur(nom);
   ClientTube client(nom);
   PaireBrute brute;
-  Lot(brute, m, nb);
-  const double brut = std::min({Secondes([&] { Lot(brute, m, nb); }), Secondes([&] { Lot(brute, m, nb); }),
-                                Secondes([&] { Lot(brute, m, nb); })});
-  double total = 0;
-  for (auto _ : state) total += Secondes([&] { Lot(client, m, nb); });
-  const double moyen = total / static_cast<double>(state.iterations());
+  std::vector<TBytes> messages = Copies(m, nb);
+  Lot(brute, messages);
+  messages = Copies(m, nb);
+  Lot(client, messages);
+  std::vector<double> propres, bruts;
+  for (auto _ : state) {
+    state.PauseTiming();
+    messages = Copies(m, nb);
+    state.ResumeTiming();
+    propres.push_back(Secondes([&] { Lot(client, messages); }));
+    messages = Copies(m, nb);
+    bruts.push_back(Secondes([&] { Lot(brute, messages); }));
+  }
+  const double moyen = Mediane(propres), brut = Mediane(bruts);
   state.counters["raw_MBps"] = static_cast<double>(nb) * static_cast<double>(state.range(0)) / brut / 1e6;
   state.counters["MBps"] = static_cast<double>(nb) * static_cast<double>(state.range(0)) / moyen / 1e6;
   state.counters["ratio_vs_raw"] = moyen / brut;
+  GMesures["débit trame " + std::to_string(state.range(0)) + " o / socket brut"] = {moyen * 1e6 / nb, brut * 1e6 / nb};
 }
 
 }  // namespace
 
 BENCHMARK(BM_AllerRetourTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
 BENCHMARK(BM_DebitTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [libelle, mesure] : GMesures) nvbench::ImprimerRatio(libelle, mesure.first, mesure.second, "us");
+  return 0;
+}

@@ -1,6 +1,11 @@
-// The program's own containers and sort against the standard library's, in one
-// run: hash map (insertion, hits, misses), TimSort against std::stable_sort,
+// The program's own containers and sort against the standard library's and
+// Abseil's, in one run: hash map and set of 64-bit keys (insertion, hits,
+// misses) against std::unordered_map/set and absl::flat_hash_map/set, TimSort
+// against std::stable_sort (keys, 24-byte records, rows compared by a method),
 // and the binary search of the sorted list and set against std::lower_bound.
+// Ends with the ratio lines of bench/RapportRatios.h.
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,8 +15,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/RapportRatios.h"
 #include "foundation/containers/GenericsEnsemble.h"
 #include "foundation/containers/GenericsHashMap.h"
+#include "foundation/containers/GenericsHashSet.h"
 #include "foundation/containers/GenericsListe.h"
 #include "foundation/containers/MergeSort.h"
 
@@ -41,66 +48,108 @@ void Tailles(benchmark::internal::Benchmark* b) {
 }
 
 // ---------------------------------------------------------------------------
-// Hash maps.
+// Hash maps and sets of 64-bit keys.
 
-void BM_HashMap_Propre_Insertion(benchmark::State& state) {
-  const auto& cles = ClesAleatoires(static_cast<size_t>(state.range(0)));
+// n distinct random 64-bit keys, and n more absent from them.
+struct Cles64 {
+  std::vector<uint64_t> presentes, absentes;
+};
+
+const Cles64& ClesAleatoires64(size_t n) {
+  static std::unordered_map<size_t, Cles64> cache;
+  auto it = cache.find(n);
+  if (it != cache.end()) return it->second;
+  std::mt19937_64 alea(n);
+  std::unordered_set<uint64_t> vues;
+  Cles64 c;
+  while (c.presentes.size() < n)
+    if (uint64_t k = alea(); vues.insert(k).second) c.presentes.push_back(k);
+  while (c.absentes.size() < n)
+    if (uint64_t k = alea(); vues.insert(k).second) c.absentes.push_back(k);
+  return cache.emplace(n, std::move(c)).first->second;
+}
+
+// The three maps behind one interface, so that every benchmark runs the same loop.
+struct CartePropre {
+  THashMap<uint64_t, uint64_t> m;
+  void Ajouter(uint64_t k) { m.Add(k, k); }
+  bool Chercher(uint64_t k, uint64_t& v) const { return m.TryGetValue(k, v); }
+};
+struct CarteStd {
+  std::unordered_map<uint64_t, uint64_t> m;
+  void Ajouter(uint64_t k) { m.emplace(k, k); }
+  bool Chercher(uint64_t k, uint64_t& v) const {
+    auto it = m.find(k);
+    if (it == m.end()) return false;
+    v = it->second;
+    return true;
+  }
+};
+struct CarteAbsl {
+  absl::flat_hash_map<uint64_t, uint64_t> m;
+  void Ajouter(uint64_t k) { m.emplace(k, k); }
+  bool Chercher(uint64_t k, uint64_t& v) const {
+    auto it = m.find(k);
+    if (it == m.end()) return false;
+    v = it->second;
+    return true;
+  }
+};
+struct EnsemblePropre {
+  THashSet<uint64_t> m;
+  void Ajouter(uint64_t k) { m.Add(k); }
+  bool Chercher(uint64_t k, uint64_t& v) const { return m.Contains(k) && (v = k, true); }
+};
+struct EnsembleStd {
+  std::unordered_set<uint64_t> m;
+  void Ajouter(uint64_t k) { m.insert(k); }
+  bool Chercher(uint64_t k, uint64_t& v) const { return m.contains(k) && (v = k, true); }
+};
+struct EnsembleAbsl {
+  absl::flat_hash_set<uint64_t> m;
+  void Ajouter(uint64_t k) { m.insert(k); }
+  bool Chercher(uint64_t k, uint64_t& v) const { return m.contains(k) && (v = k, true); }
+};
+
+template <class C>
+void BM_Hachage_Insertion(benchmark::State& state) {
+  const auto& cles = ClesAleatoires64(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    THashMap<uint32_t, uint32_t> m;
-    for (uint32_t k : cles.presentes) m.Add(k, k);
-    benchmark::DoNotOptimize(m.Count());
+    C c;
+    for (uint64_t k : cles.presentes) c.Ajouter(k);
+    benchmark::DoNotOptimize(c.m);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-void BM_HashMap_Std_Insertion(benchmark::State& state) {
-  const auto& cles = ClesAleatoires(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) {
-    std::unordered_map<uint32_t, uint32_t> m;
-    for (uint32_t k : cles.presentes) m.emplace(k, k);
-    benchmark::DoNotOptimize(m.size());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
 
-template <bool Present>
-void BM_HashMap_Propre_Recherche(benchmark::State& state) {
-  const auto& cles = ClesAleatoires(static_cast<size_t>(state.range(0)));
-  THashMap<uint32_t, uint32_t> m;
-  for (uint32_t k : cles.presentes) m.Add(k, k);
+template <class C, bool Present>
+void BM_Hachage_Recherche(benchmark::State& state) {
+  const auto& cles = ClesAleatoires64(static_cast<size_t>(state.range(0)));
+  C c;
+  for (uint64_t k : cles.presentes) c.Ajouter(k);
   const auto& cherchees = Present ? cles.presentes : cles.absentes;
   for (auto _ : state) {
-    uint32_t somme = 0;
-    for (uint32_t k : cherchees) {
-      uint32_t v;
-      if (m.TryGetValue(k, v)) somme += v;
+    uint64_t somme = 0;
+    for (uint64_t k : cherchees) {
+      uint64_t v = 0;
+      if (c.Chercher(k, v)) somme += v;
     }
     benchmark::DoNotOptimize(somme);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-template <bool Present>
-void BM_HashMap_Std_Recherche(benchmark::State& state) {
-  const auto& cles = ClesAleatoires(static_cast<size_t>(state.range(0)));
-  std::unordered_map<uint32_t, uint32_t> m;
-  for (uint32_t k : cles.presentes) m.emplace(k, k);
-  const auto& cherchees = Present ? cles.presentes : cles.absentes;
-  for (auto _ : state) {
-    uint32_t somme = 0;
-    for (uint32_t k : cherchees) {
-      auto it = m.find(k);
-      if (it != m.end()) somme += it->second;
-    }
-    benchmark::DoNotOptimize(somme);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
 
-BENCHMARK(BM_HashMap_Propre_Insertion)->Apply(Tailles);
-BENCHMARK(BM_HashMap_Std_Insertion)->Apply(Tailles);
-BENCHMARK(BM_HashMap_Propre_Recherche<true>)->Name("BM_HashMap_Propre_Trouvee")->Apply(Tailles);
-BENCHMARK(BM_HashMap_Std_Recherche<true>)->Name("BM_HashMap_Std_Trouvee")->Apply(Tailles);
-BENCHMARK(BM_HashMap_Propre_Recherche<false>)->Name("BM_HashMap_Propre_Absente")->Apply(Tailles);
-BENCHMARK(BM_HashMap_Std_Recherche<false>)->Name("BM_HashMap_Std_Absente")->Apply(Tailles);
+#define NV_BENCH_HACHAGE(Type, Nom)                                                                   \
+  BENCHMARK(BM_Hachage_Insertion<Type>)->Name("BM_" Nom "_Insertion")->Apply(Tailles);                \
+  BENCHMARK(BM_Hachage_Recherche<Type, true>)->Name("BM_" Nom "_Trouvee")->Apply(Tailles);           \
+  BENCHMARK(BM_Hachage_Recherche<Type, false>)->Name("BM_" Nom "_Absente")->Apply(Tailles);
+NV_BENCH_HACHAGE(CartePropre, "HashMap_Propre")
+NV_BENCH_HACHAGE(CarteStd, "HashMap_Std")
+NV_BENCH_HACHAGE(CarteAbsl, "HashMap_Absl")
+NV_BENCH_HACHAGE(EnsemblePropre, "HashSet_Propre")
+NV_BENCH_HACHAGE(EnsembleStd, "HashSet_Std")
+NV_BENCH_HACHAGE(EnsembleAbsl, "HashSet_Absl")
+#undef NV_BENCH_HACHAGE
 
 // ---------------------------------------------------------------------------
 // Stable sorts, of random keys and of keys already in long runs.
@@ -177,6 +226,35 @@ void BM_Tri_Lignes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// 24-byte records sorted by their first field, by value.
+struct Enregistrement24 {
+  uint64_t cle, a, b;
+};
+static_assert(sizeof(Enregistrement24) == 24);
+
+template <bool Tim>
+void BM_Tri_Enregistrements(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::mt19937_64 alea(n);
+  std::vector<Enregistrement24> source(n);
+  for (size_t i = 0; i < n; ++i) source[i] = {alea() % (n / 2 + 1), i, ~i};  // with equal keys: stability counts
+  std::vector<Enregistrement24> v;
+  for (auto _ : state) {
+    v = source;
+    if constexpr (Tim)
+      TMergeSort<Enregistrement24>::Sort(v, [](const Enregistrement24& x, const Enregistrement24& y) {
+        return x.cle < y.cle ? -1 : (x.cle > y.cle ? 1 : 0);
+      });
+    else
+      std::stable_sort(v.begin(), v.end(),
+                       [](const Enregistrement24& x, const Enregistrement24& y) { return x.cle < y.cle; });
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_Tri_Enregistrements<true>)->Name("BM_Tri_TimSort_Enregistrements24")->Apply(Tailles);
+BENCHMARK(BM_Tri_Enregistrements<false>)->Name("BM_Tri_StdStable_Enregistrements24")->Apply(Tailles);
 BENCHMARK(BM_Tri_Lignes<true>)->Name("BM_Tri_TimSort_Lignes")->Apply(Tailles);
 BENCHMARK(BM_Tri_Lignes<false>)->Name("BM_Tri_StdStable_Lignes")->Apply(Tailles);
 BENCHMARK(BM_Tri_TimSort<false>)->Name("BM_Tri_TimSort_Aleatoire")->Apply(Tailles);
@@ -229,4 +307,35 @@ BENCHMARK(BM_Recherche_StdLowerBound)->Apply(Tailles);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  nvbench::TRapportRatios rapport;
+  for (const char* n : {"10000", "100000", "1000000"}) {
+    for (const char* genre : {"HashMap", "HashSet"}) {
+      const std::string g = genre;
+      rapport.Comparer(g + " absente n=" + n + " / absl", "BM_" + g + "_Propre_Absente/" + n,
+                       "BM_" + g + "_Absl_Absente/" + n);
+      rapport.Comparer(g + " trouvée n=" + n + " / absl", "BM_" + g + "_Propre_Trouvee/" + n,
+                       "BM_" + g + "_Absl_Trouvee/" + n);
+      rapport.Comparer(g + " insertion n=" + n + " / absl", "BM_" + g + "_Propre_Insertion/" + n,
+                       "BM_" + g + "_Absl_Insertion/" + n);
+      rapport.Comparer(g + " absente n=" + n + " / std", "BM_" + g + "_Propre_Absente/" + n,
+                       "BM_" + g + "_Std_Absente/" + n);
+    }
+  }
+  for (const char* n : {"100000", "1000000"}) {
+    const std::string s = n;
+    rapport.Comparer("TimSort 24 o n=" + s + " / stable_sort", "BM_Tri_TimSort_Enregistrements24/" + s,
+                     "BM_Tri_StdStable_Enregistrements24/" + s);
+    rapport.Comparer("TimSort uint32 n=" + s + " / stable_sort", "BM_Tri_TimSort_Aleatoire/" + s,
+                     "BM_Tri_StdStable_Aleatoire/" + s);
+    rapport.Comparer("TimSort runs n=" + s + " / stable_sort", "BM_Tri_TimSort_Runs/" + s,
+                     "BM_Tri_StdStable_Runs/" + s);
+    rapport.Comparer("TimSort lignes n=" + s + " / stable_sort", "BM_Tri_TimSort_Lignes/" + s,
+                     "BM_Tri_StdStable_Lignes/" + s);
+  }
+  benchmark::RunSpecifiedBenchmarks(&rapport);
+  benchmark::Shutdown();
+  return 0;
+}

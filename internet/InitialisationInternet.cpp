@@ -11,6 +11,7 @@
 #include "internet/http/ClientHttp.h"
 #include "internet/http/Type_UrlDecomposee.h"
 #include "internet/mail/RecensementMail.h"
+#include "internet/sending/ResultatEnvoiMailServeur.h"
 #include "internet/sessions/SessionsClientsHttp.h"
 
 namespace {
@@ -112,6 +113,7 @@ std::unique_ptr<TEnvoiRapportErreurHttp> gEnvoiRapportErreur;
 
 void InitialiserInternet() {
   RecenserMail();
+  RecenserResultatsEnvoiMailServeur();
   if (!gEnvoiRapportErreur) gEnvoiRapportErreur = std::make_unique<TEnvoiRapportErreurHttp>();
   DefinirEnvoiRapportErreur(gEnvoiRapportErreur.get());
   DefinirClientHttpModulesRessources(New<TClientHttpModulesRessourcesHttp>().get());

@@ -6,7 +6,8 @@
 // Both go through the application's HTTP sessions once published
 // (PublierSessionsClientsHttp), else through a session on the machine's
 // default proxy configuration.
-// The mail area's remote interfaces are registered here too.
+// The mail area's remote interfaces and the server's sending results
+// (serialisable objects of remote calls) are registered here too.
 #pragma once
 
 void InitialiserInternet();

@@ -5,10 +5,30 @@
 #include "application/settings/OptionsDynamiques.h"
 #include "application/settings/OptionsProduit.h"
 #include "communication/InitialisationCommunication.h"
+#include "database/InitialisationDatabase.h"
+#include "database/basefiles/RapportVerificationFinLecture.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/InitialisationFoundation.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "internet/InitialisationInternet.h"
+#include "platform/forms/core/Messages.h"
+#include "platform/forms/core/WinApi.h"
 #include "serialisation/Serialisation.h"
+
+namespace {
+
+// The modifier keys as the form library saw them last: what the base engine
+// asks at the end of a read (a detailed verification report with Ctrl).
+class TEtatTouchesFormulaires : public TAvecInterfaces<TObjetInterfacable, IEtatTouchesModificatrices> {
+  NV_CLASSE(TEtatTouchesFormulaires, TObjetInterfacable);
+
+ public:
+  TEtatTouchesFormulaires() : TAvecInterfaces(true) {}
+  bool ToucheControleEnfoncee() override { return forms::GetKeyState(forms::VK_CONTROL) & 0x8000; }
+  bool ToucheMajusculeEnfoncee() override { return forms::GetKeyState(forms::VK_SHIFT) & 0x8000; }
+};
+
+}  // namespace
 
 void InitialiserProgramme(int argc, const char* const* argv) {
   DefinirParametresProcessus(argc, argv);
@@ -16,6 +36,10 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   RecenserSerialisation();
   RecenserCommunication();
   RecenserApplication();
+  RecenserDatabase();
+  if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IEtatTouchesModificatrices::IID))
+    TSingletonDictionnaireExtensions::AjouterExtensions({IEtatTouchesModificatrices::IID},
+                                                        New<TEtatTouchesFormulaires>()->InterfaceDeBase());
   InitialiserInternet();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
@@ -24,5 +48,6 @@ void InitialiserProgramme(int argc, const char* const* argv) {
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
   FinaliserInternet();
+  TSingletonDictionnaireExtensions::SupprimerExtension(IEtatTouchesModificatrices::IID);
   TClasseFinalisable::FinaliserFinProgramme();
 }

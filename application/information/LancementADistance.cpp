@@ -24,8 +24,8 @@ TLancementADistance::TLancementADistance()
   if (!TLigneDeCommande::ValeurParam(kExeOriginal, FExeOriginalDistant)) FExeOriginalDistant.clear();
 }
 
-String TLancementADistance::LigneDeCommandeOriginale() const {
-  String ligne = FExeOriginalDistant + u' ';
+std::vector<String> TLancementADistance::ParametresOriginaux() const {
+  std::vector<String> parametres;
   const int32_t dernier = NombreParametresProcessus() - 1;
   const int32_t comptes = TLigneDeCommande::ParamCount();
   for (int32_t i = 1; i <= dernier; ++i) {
@@ -34,8 +34,14 @@ String TLancementADistance::LigneDeCommandeOriginale() const {
       if (i + 1 <= comptes) ++i;  // its value; never the "--" that ends the switches
       continue;
     }
-    ligne += ParametreProcessus(i) + u' ';
+    parametres.push_back(ParametreProcessus(i));
   }
+  return parametres;
+}
+
+String TLancementADistance::LigneDeCommandeOriginale() const {
+  String ligne = FExeOriginalDistant + u' ';
+  for (const String& parametre : ParametresOriginaux()) ligne += parametre + u' ';
   return ligne;
 }
 

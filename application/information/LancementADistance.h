@@ -7,6 +7,8 @@
 // the early finalisation at the end of the application.
 #pragma once
 
+#include <vector>
+
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Strings.h"
 
@@ -29,6 +31,9 @@ class TLancementADistance {
   // not quoted. A value-taking switch that is the last one before "--" takes no
   // value: the "--" stays.
   String LigneDeCommandeOriginale() const;
+  // The same parameters, each one whole: what a relaunch gives the program
+  // (a parameter with blanks stays one).
+  std::vector<String> ParametresOriginaux() const;
 
  private:
   bool FEstLanceSurDisqueDistant;
@@ -46,6 +51,7 @@ class TSingletonLancementADistance : public TClasseFinalisable {
   }
   static String ExeOriginalDistant() { return GetLancementADistance()->ExeOriginalDistant(); }
   static String LigneDeCommandeOriginale() { return GetLancementADistance()->LigneDeCommandeOriginale(); }
+  static std::vector<String> ParametresOriginaux() { return GetLancementADistance()->ParametresOriginaux(); }
 
   // Frees the instance (early finalisation); a later use creates it again.
   static void Finaliser();

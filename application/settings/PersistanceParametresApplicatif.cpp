@@ -90,25 +90,6 @@ std::vector<fs::path> FichiersVerrou(StringView nomMutex) {
   return {fs::path(base.string() + ".lock"), fs::path(base.string() + ".presence")};
 }
 
-// Read-write for the owner and, when it exists, the product's group; nobody
-// else. A file another user created is left to that user.
-void RestreindreAuxUtilisateursProduit(const fs::path& fichier) {
-  const std::string groupe = ToUtf8(GroupeProduit());
-  gid_t gid = 0;
-  bool avecGroupe = false;
-  std::vector<char> tampon(4096);
-  group g{};
-  group* trouve = nullptr;
-  if (getgrnam_r(groupe.c_str(), &g, tampon.data(), tampon.size(), &trouve) == 0 && trouve) {
-    gid = trouve->gr_gid;
-    avecGroupe = true;
-  }
-  struct stat st {};
-  if (::stat(fichier.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
-  if (avecGroupe && st.st_gid != gid && ::chown(fichier.c_str(), static_cast<uid_t>(-1), gid) != 0) avecGroupe = false;
-  ::chmod(fichier.c_str(), avecGroupe ? 0660 : 0600);
-}
-
 // Holds a mutex for a scope, waiting without limit (an abandoned mutex is
 // taken all the same: the file is whole, since writes are atomic).
 class TVerrouMutex {
@@ -147,6 +128,23 @@ TypeEtatFichierParametres EtatDepuisStat(const struct stat& st) {
 }
 
 }  // namespace
+
+void RestreindreAuxUtilisateursProduit(const fs::path& fichier) {
+  const std::string groupe = ToUtf8(GroupeProduit());
+  gid_t gid = 0;
+  bool avecGroupe = false;
+  std::vector<char> tampon(4096);
+  group g{};
+  group* trouve = nullptr;
+  if (getgrnam_r(groupe.c_str(), &g, tampon.data(), tampon.size(), &trouve) == 0 && trouve) {
+    gid = trouve->gr_gid;
+    avecGroupe = true;
+  }
+  struct stat st {};
+  if (::stat(fichier.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
+  if (avecGroupe && st.st_gid != gid && ::chown(fichier.c_str(), static_cast<uid_t>(-1), gid) != 0) avecGroupe = false;
+  ::chmod(fichier.c_str(), avecGroupe ? 0660 : 0600);
+}
 
 // ---------------------------------------------------------------------------
 // Names

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include "application/settings/I_PersistanceParametresApplicatifPartages.h"
 #include "application/settings/SurveillantModificationFichier.h"
@@ -141,6 +142,10 @@ class TTraitementModifExternePersistanceApplicatif
 String NomFichierCorrompu(StringView AFichier);   // config.corrompu.xcfg
 String NomNoteCorruption(StringView AFichier);    // config.corrompu.xcfg.txt
 String NomFichierCopieDatee(StringView AFichier, TDateTime ADate);  // config_2024_03_05_14_07.xcfg
+// Read-write for the owner and, when it exists, the product's group; nobody
+// else. A file another user created is left to that user; a missing file is
+// left missing. Later writes of the file keep these permissions.
+void RestreindreAuxUtilisateursProduit(const std::filesystem::path& AFichier);
 // The named lock of a settings file: "Global\" and the upper-case hexadecimal
 // MD5 of the UTF-8 path lower-cased with the user's locale.
 String NomMutexParametresApplicatif(StringView AFichier);

@@ -154,6 +154,10 @@ TEcouteurMessagesInterProcessus::TEcouteurMessagesInterProcessus() {
   if (FDossier < 0) echec(ErrnoToWinError(errno));
   FSocket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (FSocket < 0) echec(ErrnoToWinError(errno));
+  // The kernel attaches each sender's credentials, so that only the user's
+  // own processes are heard.
+  const int oui = 1;
+  if (::setsockopt(FSocket, SOL_SOCKET, SO_PASSCRED, &oui, sizeof oui) != 0) echec(ErrnoToWinError(errno));
   FNom = std::string(kPrefixeEcouteur) + std::to_string(getpid()) + "-" + std::to_string(++gNumeroEcouteur);
   ::unlinkat(FDossier, FNom.c_str(), 0);  // left by a process that had our number
   socklen_t longueur = 0;
@@ -170,18 +174,46 @@ TEcouteurMessagesInterProcessus::~TEcouteurMessagesInterProcessus() {
 bool TEcouteurMessagesInterProcessus::Lire(TypeMessageInterProcessus& message) {
   for (;;) {
     TypeDatagramme d{};
+    iovec morceau{&d, sizeof d};
+    alignas(cmsghdr) char controle[CMSG_SPACE(sizeof(ucred))];
+    msghdr entete{};
+    entete.msg_iov = &morceau;
+    entete.msg_iovlen = 1;
+    entete.msg_control = controle;
+    entete.msg_controllen = sizeof controle;
     // MSG_TRUNC: the datagram's real length, so that a longer one is not
     // taken for ours cut short.
-    const ssize_t lus = ::recv(FSocket, &d, sizeof d, MSG_DONTWAIT | MSG_TRUNC);
+    const ssize_t lus = ::recvmsg(FSocket, &entete, MSG_DONTWAIT | MSG_TRUNC);
     if (lus < 0) return false;
-    if (lus != sizeof d || d.Marque != kMarqueDatagramme) continue;  // not ours: dropped
-    message.Message = d.Message;
-    message.WParam = d.WParam;
-    message.LParam = d.LParam;
-    message.Drapeaux = d.Drapeaux;
-    message.ProcessusEmetteur = d.Processus;
+    if (!DeMemeUtilisateur(entete)) continue;  // another user's: dropped
+    if (!LireDatagramme(&d, static_cast<size_t>(lus), message)) continue;  // not ours: dropped
     return true;
   }
+}
+
+bool DeMemeUtilisateur(const msghdr& entete) {
+  if (entete.msg_flags & MSG_CTRUNC) return false;
+  for (const cmsghdr* c = CMSG_FIRSTHDR(&entete); c; c = CMSG_NXTHDR(const_cast<msghdr*>(&entete), const_cast<cmsghdr*>(c))) {
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len == CMSG_LEN(sizeof(ucred))) {
+      ucred identite{};
+      std::memcpy(&identite, CMSG_DATA(c), sizeof identite);
+      return identite.uid == ::geteuid();
+    }
+  }
+  return false;
+}
+
+bool LireDatagramme(const void* octets, size_t taille, TypeMessageInterProcessus& message) {
+  TypeDatagramme d{};
+  if (taille != sizeof d) return false;
+  std::memcpy(&d, octets, sizeof d);
+  if (d.Marque != kMarqueDatagramme) return false;
+  message.Message = d.Message;
+  message.WParam = d.WParam;
+  message.LParam = d.LParam;
+  message.Drapeaux = d.Drapeaux;
+  message.ProcessusEmetteur = d.Processus;
+  return true;
 }
 
 bool TEcouteurMessagesInterProcessus::Attendre(TypeMessageInterProcessus& message, int32_t delaiMs) {

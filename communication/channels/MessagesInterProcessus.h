@@ -10,7 +10,9 @@
 //   the other processes and never waits: a listener whose queue is full (a
 //   hung receiver) misses it, one whose process is gone is swept away.
 // - The folder is private to the user (mode 0700), so only the user's own
-//   processes can post to its listeners.
+//   processes can post to its listeners; and a listener takes only the
+//   datagrams that its own user sent (the credentials the kernel attaches to
+//   each), so that neither another user nor root can post to it.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,12 @@ struct TypeMessageInterProcessus {
 // Posts the message to the listeners of every other process of the user;
 // false, with the thread's last error set, when the folder cannot be reached.
 bool DiffuserMessageNomme(uint32_t message, uint64_t wParam, int64_t lParam, uint32_t drapeaux);
+
+struct msghdr;
+// Whether a received datagram's credentials are those of this process's user.
+bool DeMemeUtilisateur(const msghdr& entete);
+// The message in a datagram's bytes; false for bytes that are not one of ours.
+bool LireDatagramme(const void* octets, size_t taille, TypeMessageInterProcessus& message);
 
 // A listener: what a top-level window receives of the broadcasts.
 class TEcouteurMessagesInterProcessus {

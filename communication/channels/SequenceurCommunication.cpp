@@ -11,14 +11,18 @@
 // ---------------------------------------------------------------------------
 // Frame
 
-void EncapsulerMessage(TBytes& ADonnees) {
-  const uint64_t taille = ADonnees.size();
-  ADonnees.insert(ADonnees.begin(), TailleEnteteTrame, 0);
-  const uint64_t valeur = taille * MultiplicateurTrame;
+void EcrireEnteteTrame(uint64_t ATaille, uint8_t* AEntete) {
+  const uint64_t valeur = ATaille * MultiplicateurTrame;
   for (int i = 0; i < 8; ++i) {
-    ADonnees[i] = static_cast<uint8_t>(SignatureTrame >> (8 * i));
-    ADonnees[8 + i] = static_cast<uint8_t>(valeur >> (8 * i));
+    AEntete[i] = static_cast<uint8_t>(SignatureTrame >> (8 * i));
+    AEntete[8 + i] = static_cast<uint8_t>(valeur >> (8 * i));
   }
+}
+
+void EncapsulerMessage(TBytes& ADonnees) {
+  uint8_t entete[TailleEnteteTrame];
+  EcrireEnteteTrame(ADonnees.size(), entete);
+  ADonnees.insert(ADonnees.begin(), entete, entete + TailleEnteteTrame);
 }
 
 namespace {
@@ -161,8 +165,17 @@ void TParamReadFile::Terminer(DWORD ACodeErreur, DWORD ANbOctets) {
 }
 
 TParamWriteFile::TParamWriteFile(TSequenceurCommunication* ASequenceur, HANDLE ACanal, TBytes ADonnees,
-                                 uint32_t AIdEchange)
-    : TParamCommunication(ACanal), FSequenceur(ASequenceur), FDonnees(std::move(ADonnees)), FIdEchange(AIdEchange) {}
+                                 uint32_t AIdEchange, bool AEncapsuler)
+    : TParamCommunication(ACanal), FSequenceur(ASequenceur), FDonnees(std::move(ADonnees)), FIdEchange(AIdEchange) {
+  if (AEncapsuler) {
+    EcrireEnteteTrame(FDonnees.size(), FEntete);
+    FTailleEntete = TailleEnteteTrame;
+  }
+  FSequenceur->FEcrituresEnCours.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// Ended, cancelled or dropped with the sequencer: no longer in flight.
+TParamWriteFile::~TParamWriteFile() { FSequenceur->FEcrituresEnCours.fetch_sub(1, std::memory_order_acq_rel); }
 
 void TParamWriteFile::Terminer(DWORD ACodeErreur, DWORD) { FSequenceur->TerminerEcriture(this, ACodeErreur); }
 
@@ -312,10 +325,12 @@ void TSequenceurCommunication::DemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonne
     FAbonne->TraiterErreur(ACanal, LoadResString(SAccesCanalCommunicationFerme));
     return;
   }
-  if (FEncapsulerMessages) EncapsulerMessage(ADonnees);
-  auto* param = new TParamWriteFile(this, ACanal, std::move(ADonnees), AIdEchange);
+  // The header and the payload go out gathered in one write: the payload is
+  // neither moved nor copied.
+  auto* param = new TParamWriteFile(this, ACanal, std::move(ADonnees), AIdEchange, FEncapsulerMessages);
   AjouterParamOperation(param);
-  param->FCodeDebut = WriteFile(ACanal, param->PtrDonnees(), param->TailleDonnees(), nullptr, param->PtrOverlapped())
+  param->FCodeDebut = WriteFileGather(ACanal, param->FEntete, param->FTailleEntete, param->PtrDonnees(),
+                                      param->TailleDonnees(), nullptr, param->PtrOverlapped())
                           ? 0
                           : GetLastError();
 }

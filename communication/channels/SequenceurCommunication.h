@@ -23,6 +23,7 @@
 // it causes; nothing is raised from a completion except by the subscriber.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,10 @@ uint64_t OctetsTamponsReception();
 
 // Frames `ADonnees` in place.
 void EncapsulerMessage(TBytes& ADonnees);
+// The frame header of a payload of `ATaille` bytes, written at `AEntete`
+// (TailleEnteteTrame bytes): a frame is written as this header and the
+// payload gathered, the payload never moved.
+void EcrireEnteteTrame(uint64_t ATaille, uint8_t* AEntete);
 
 // What the first bytes of a framed stream hold: a broken header, a frame not
 // yet whole (TailleTrame 0 while its header is incomplete), or a whole frame
@@ -184,9 +189,12 @@ class TParamReadFile : public TParamCommunication {
   uint32_t FTailleLecture;
 };
 
+// Writes the frame header (framed channels) and the message, gathered.
 class TParamWriteFile : public TParamCommunication {
  public:
-  TParamWriteFile(TSequenceurCommunication* ASequenceur, HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange);
+  TParamWriteFile(TSequenceurCommunication* ASequenceur, HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange,
+                  bool AEncapsuler);
+  ~TParamWriteFile() override;
   void Terminer(DWORD ACodeErreur, DWORD ANbOctets) override;
   bool EmpecheFermetureCanal() override { return true; }
   const uint8_t* PtrDonnees() const { return FDonnees.data(); }
@@ -195,6 +203,8 @@ class TParamWriteFile : public TParamCommunication {
   TSequenceurCommunication* FSequenceur;
   TBytes FDonnees;
   uint32_t FIdEchange;
+  uint8_t FEntete[TailleEnteteTrame] = {};
+  uint32_t FTailleEntete = 0;
 };
 
 class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
@@ -220,6 +230,9 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
   bool EncapsulerMessages() const { return FEncapsulerMessages; }
   const std::vector<HANDLE>& Canaux() const { return FCanaux; }
+  // Writes started and not yet ended (any thread may read it: a write of
+  // another thread on one of these channels must wait until it is 0).
+  int32_t EcrituresEnCours() const { return FEcrituresEnCours.load(std::memory_order_acquire); }
 
  protected:
   void TraiterOverlappedInconnu(OVERLAPPED* APtrOverlapped, DWORD ACodeErreur, DWORD ANbOctets) override;

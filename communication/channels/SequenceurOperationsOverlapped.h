@@ -14,6 +14,8 @@
 // other than 997) is completed even though no packet ever comes for it.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <unordered_map>
 
@@ -89,4 +91,8 @@ class TSequenceurOperationsOverlapped {
   TParamOperationOverlapped* FParamCommandes = nullptr;
   int64_t FAttenteMax = 0;
   std::unordered_map<OVERLAPPED*, TParamOperationOverlapped*> FDicParamOperations;
+  // Writes started and not ended, kept by the derived sequencer's write
+  // operations (here, so that it outlives the operations freed by this
+  // class's destructor); read by other threads.
+  std::atomic<int32_t> FEcrituresEnCours{0};
 };

@@ -54,7 +54,9 @@ class TParamCommandeTraiterPileParamDeService : public TParamOperationOverlapped
 TThreadCommunication::TThreadCommunication(RefPtr<IReveilThread> AReveilThreadService,
                                            RefPtr<IPointDAttacheCanauxCommunication> APointDAttache,
                                            bool AEncapsulerMessagesEnModeFlux)
-    : TNVThread(AReveilThreadService, false), FReveilService(std::move(AReveilThreadService)) {
+    : TNVThread(AReveilThreadService, false),
+      FReveilService(std::move(AReveilThreadService)),
+      FThreadProprietaire(GetCurrentThreadId()) {
   RefPtr<IAbonneSequenceurCommunication> proxy(NewObject<TProxyAbonneSequenceurCommunication>(this));
   FSequenceur = std::make_unique<TSequenceurCommunication>(std::move(APointDAttache), std::move(proxy),
                                                            AEncapsulerMessagesEnModeFlux);
@@ -68,14 +70,30 @@ TThreadCommunication::~TThreadCommunication() {
 }
 
 void TThreadCommunication::Execute() {
+  // Direct sends only while the loop runs: before, the channels are not
+  // bound; after, they are closed and what is left is cancelled.
+  auto activer = [this](bool AActive) {
+    CriticalSectionLock verrou(FSectionCritique);
+    FBoucleActive = AActive;
+  };
   try {
     FSequenceur->Initialiser();
+    activer(true);
     FSequenceur->Boucler();
   } catch (...) {
+    activer(false);
     FSequenceur->Finaliser();
     throw;
   }
+  activer(false);
   FSequenceur->Finaliser();
+}
+
+void TThreadCommunication::Reveiller() {
+  if (FReveilService)
+    FReveilService->Reveiller();
+  else
+    WakeMainThread();
 }
 
 void TThreadCommunication::EmpilerParamPourService(TParamPourServiceCommunication* AParam) {
@@ -85,20 +103,47 @@ void TThreadCommunication::EmpilerParamPourService(TParamPourServiceCommunicatio
     etaitVide = FPileParamPourService.EstVide();
     FPileParamPourService.Empiler(AParam);
   }
-  if (etaitVide) {
-    if (FReveilService)
-      FReveilService->Reveiller();
-    else
-      WakeMainThread();
-  }
+  if (etaitVide) Reveiller();
 }
 
 void TThreadCommunication::EmpilerParamDeService(TParamDeServiceCommunication* AParam) {
   {
     CriticalSectionLock verrou(FSectionCritique);
     FPileParamDeService.Empiler(AParam);
+    ++FRequetesEnCours;
   }
   FSequenceur->SignalerCommandes();
+}
+
+bool TThreadCommunication::EnvoyerDirectement(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) {
+  if (ADonnees.size() > TailleMaxEnvoiDirect) return false;
+  uint8_t entete[TailleEnteteTrame];
+  uint32_t tailleEntete = 0;
+  if (FSequenceur->EncapsulerMessages()) {
+    EcrireEnteteTrame(ADonnees.size(), entete);
+    tailleEntete = TailleEnteteTrame;
+  }
+  auto evenement = AIdEchange != 0 ? std::make_unique<TParamTraiterEnvoiDonnees>(ACanal, AIdEchange) : nullptr;
+  bool etaitVide;
+  {
+    CriticalSectionLock verrou(FSectionCritique);
+    // Nothing may be ahead of this message: no request queued or running
+    // (only requests start writes), no write of the sequencer in flight.
+    if (!FBoucleActive || FRequetesEnCours != 0 || FSequenceur->EcrituresEnCours() != 0) return false;
+    if (!WriteFileNow(ACanal, entete, tailleEntete, ADonnees.data(), static_cast<DWORD>(ADonnees.size())))
+      return false;  // nothing written: the thread writes it, or reports its error
+    if (!evenement) return true;
+    etaitVide = FPileParamPourService.EstVide();
+    FPileParamPourService.Empiler(evenement.release());
+  }
+  // The owner's thread is awake (it is this one) and collects before it sleeps.
+  if (etaitVide && GetCurrentThreadId() != FThreadProprietaire) Reveiller();
+  return true;
+}
+
+bool TThreadCommunication::ParamPourServiceEnAttente() {
+  CriticalSectionLock verrou(FSectionCritique);
+  return !FPileParamPourService.EstVide();
 }
 
 void TThreadCommunication::RecupererParamPourService(TPileObjetsEmpilables& APile) {
@@ -112,10 +157,20 @@ void TThreadCommunication::TraiterPileParamDeService() {
     FPileParamDeServiceInterne.TransfererDepuis(FPileParamDeService);
   }
   TObjetEmpilable* objet = nullptr;
-  while (FPileParamDeServiceInterne.TryDepiler(objet)) {
-    std::unique_ptr<TParamDeServiceCommunication> requete(static_cast<TParamDeServiceCommunication*>(objet));
-    requete->InvoquerSequenceur(FSequenceur.get());
+  int32_t executees = 0;
+  try {
+    while (FPileParamDeServiceInterne.TryDepiler(objet)) {
+      std::unique_ptr<TParamDeServiceCommunication> requete(static_cast<TParamDeServiceCommunication*>(objet));
+      ++executees;
+      requete->InvoquerSequenceur(FSequenceur.get());
+    }
+  } catch (...) {
+    CriticalSectionLock verrou(FSectionCritique);
+    FRequetesEnCours -= executees;
+    throw;
   }
+  CriticalSectionLock verrou(FSectionCritique);
+  FRequetesEnCours -= executees;
 }
 
 void TThreadCommunication::AnnulerParamDeService(IAbonneSequenceurCommunication* AAbonne) {
@@ -127,8 +182,9 @@ void TThreadCommunication::AnnulerParamDeService(IAbonneSequenceurCommunication*
   }
 }
 
-void TThreadCommunication::DemanderEnvoiDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) {
-  EmpilerParamDeService(new TParamDemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange));
+void TThreadCommunication::DemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) {
+  if (EnvoyerDirectement(ACanal, ADonnees, AIdEchange)) return;
+  EmpilerParamDeService(new TParamDemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange));
 }
 
 void TThreadCommunication::DemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre) {

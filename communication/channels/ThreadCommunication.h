@@ -13,6 +13,21 @@
 // other side. Requests left when the loop has ended are cancelled by the
 // owner with AnnulerParamDeService.
 //
+// A send needs no hand-off when nothing is ahead of it: while the loop runs,
+// with no request queued or running and no write of the sequencer in flight,
+// DemanderEnvoiDonnees writes a message of at most TailleMaxEnvoiDirect bytes
+// (frame header included, gathered) on a pipe straight from the calling
+// thread, if the descriptor takes it whole at once, and queues the
+// TraiterEnvoiDonnees event itself. It holds the lock meanwhile (one
+// non-blocking write): the thread cannot start a write of its own, nor queue
+// an event that would pass this one, so messages leave in the order asked and
+// events keep their order. Anything else (a queue not empty, a write pending,
+// a descriptor full, an error to report, a socket) takes the thread's way.
+// The owner's thread (the one that created this object, which collects the
+// events) is not woken for the event of its own direct write: it is awake,
+// and collects before it sleeps again (ParamPourServiceEnAttente tells it
+// that something waits).
+//
 // Reference counts are not atomic: an object belongs to one thread at a
 // time. What a request or an event carries changes hands with it, through
 // the queue's lock, and the communication thread never counts a reference of
@@ -172,13 +187,16 @@ class TThreadCommunication : public TNVThread {
                        RefPtr<IPointDAttacheCanauxCommunication> APointDAttache, bool AEncapsulerMessagesEnModeFlux);
   ~TThreadCommunication() override;
 
-  void DemanderEnvoiDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange);
+  // Takes the bytes: a caller that keeps no use for them moves them in.
+  void DemanderEnvoiDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange);
   void DemanderDiffusionParametre(HANDLE ACanal, RefPtr<IInterface> AParametre);
   void DemanderFermetureCanal(HANDLE ACanal, const String& ARaison);
   void DemanderArret(bool AForcerFermeture);
 
   // Moves every queued event to the end of `APile` (the service's thread).
   void RecupererParamPourService(TPileObjetsEmpilables& APile);
+  // Whether an event waits: the service checks it before it lets its thread sleep.
+  bool ParamPourServiceEnAttente();
   // After the end of the thread: cancels the requests it never ran, in order.
   void AnnulerParamDeService(IAbonneSequenceurCommunication* AAbonne);
 
@@ -194,6 +212,9 @@ class TThreadCommunication : public TNVThread {
 
  private:
   void EmpilerParamDeService(TParamDeServiceCommunication* AParam);
+  // The direct write of DemanderEnvoiDonnees; false when the thread must do it.
+  bool EnvoyerDirectement(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange);
+  void Reveiller();
 
   RefPtr<IReveilThread> FReveilService;
   std::unique_ptr<TSequenceurCommunication> FSequenceur;
@@ -201,4 +222,13 @@ class TThreadCommunication : public TNVThread {
   TPileObjetsEmpilables FPileParamPourService;
   TPileObjetsEmpilables FPileParamDeService;
   TPileObjetsEmpilables FPileParamDeServiceInterne;
+  // Under the lock: requests queued or running, and whether the loop runs.
+  int32_t FRequetesEnCours = 0;
+  bool FBoucleActive = false;
+  // The thread that created this object: the one that collects its events.
+  DWORD FThreadProprietaire;
 };
+
+// The largest message written straight from the calling thread: one write a
+// Unix socket takes whole or not at all.
+inline constexpr size_t TailleMaxEnvoiDirect = 16384;

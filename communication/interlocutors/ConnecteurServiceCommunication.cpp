@@ -58,8 +58,8 @@ void TConnecteurServiceCommunication::DemarrerThread() {
   if (FService) FService->DemarrerThread();
 }
 
-void TConnecteurServiceCommunication::EnvoyerDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) {
-  if (FService) FService->EnvoyerDonnees(ACanal, ADonnees, AIdEchange);
+void TConnecteurServiceCommunication::EnvoyerDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) {
+  if (FService) FService->EnvoyerDonnees(ACanal, std::move(ADonnees), AIdEchange);
 }
 
 void TConnecteurServiceCommunication::DiffuserParametre(HANDLE ACanal, IInterface* AParametre) {

@@ -48,7 +48,7 @@ class TConnecteurServiceCommunication : public TAvecInterfaces<TObjetInterfacabl
   int32_t GetVersionProtocole() override { return FVersionProtocole; }
   RefPtr<IAbonnesServiceCommunication> GetAbonnes() override;
   void DemarrerThread() override;
-  void EnvoyerDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) override;
+  void EnvoyerDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) override;
   void DiffuserParametre(HANDLE ACanal, IInterface* AParametre) override;
   void FermerCanal(HANDLE ACanal, const String& ARaison) override;
 

@@ -39,8 +39,9 @@ struct IServiceCommunication : IServiceNorvane {
   virtual RefPtr<IAbonnesServiceCommunication> GetAbonnes() = 0;
   virtual void DemarrerThread() = 0;
   virtual void DemanderArret(bool AForcerFermeture) = 0;
-  // Dropped without a thread.
-  virtual void EnvoyerDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) = 0;
+  // Dropped without a thread. Takes the bytes (move them in when they are of
+  // no further use): they reach the write without a copy.
+  virtual void EnvoyerDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) = 0;
   // Without a thread the subscribers get TraiterDiffusionParametre at once.
   virtual void DiffuserParametre(HANDLE ACanal, IInterface* AParametre) = 0;
   virtual void FermerCanal(HANDLE ACanal, const String& ARaison) = 0;
@@ -57,7 +58,7 @@ struct IConnecteurServiceCommunication : IConnecteurInterlocuteur {
   virtual int32_t GetVersionProtocole() = 0;
   virtual RefPtr<IAbonnesServiceCommunication> GetAbonnes() = 0;
   virtual void DemarrerThread() = 0;
-  virtual void EnvoyerDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) = 0;
+  virtual void EnvoyerDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) = 0;
   virtual void DiffuserParametre(HANDLE ACanal, IInterface* AParametre) = 0;
   virtual void FermerCanal(HANDLE ACanal, const String& ARaison) = 0;
 };

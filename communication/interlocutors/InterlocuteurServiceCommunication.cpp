@@ -247,7 +247,7 @@ void TIntermediaireServiceCommunication::TraiterMessage(IIntermediaire*, const G
     idEcriture = kIdEchangeFermetureNegociee;
   else if (idEcriture == kIdEchangeFermetureNegociee)
     idEcriture = 0;
-  FConnecteur->EnvoyerDonnees(FCanal, enveloppe, idEcriture);
+  FConnecteur->EnvoyerDonnees(FCanal, std::move(enveloppe), idEcriture);
 }
 
 TBytes TIntermediaireServiceCommunication::EcrireMessage(const GUID& AIdSource, const GUID& AIdCible,

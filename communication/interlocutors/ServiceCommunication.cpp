@@ -279,8 +279,10 @@ bool TServiceCommunication::Executer() {
     TerminerThread();
     return true;
   }
-  // 6. Finished since step 2: let the next pass handle it without sleeping.
-  return !FThread->Finished();
+  // 6. Finished since step 2, or events queued meanwhile (the write event
+  // of a message this pass sent straight, which wakes nobody): let the next
+  // pass handle them without sleeping.
+  return !FThread->Finished() && !FThread->ParamPourServiceEnAttente();
 }
 
 void TServiceCommunication::TerminerThread() {
@@ -325,8 +327,8 @@ void TServiceCommunication::DemanderArret(bool AForcerFermeture) {
   if (FThread) FThread->DemanderArret(AForcerFermeture);
 }
 
-void TServiceCommunication::EnvoyerDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) {
-  if (FThread) FThread->DemanderEnvoiDonnees(ACanal, ADonnees, AIdEchange);
+void TServiceCommunication::EnvoyerDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) {
+  if (FThread) FThread->DemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange);
 }
 
 void TServiceCommunication::DiffuserParametre(HANDLE ACanal, IInterface* AParametre) {

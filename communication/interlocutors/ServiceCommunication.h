@@ -190,7 +190,7 @@ class TServiceCommunication : public TAvecInterfaces<TObjetInterfacable, IServic
   RefPtr<IAbonnesServiceCommunication> GetAbonnes() override;
   void DemarrerThread() override;
   void DemanderArret(bool AForcerFermeture) override;
-  void EnvoyerDonnees(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange) override;
+  void EnvoyerDonnees(HANDLE ACanal, TBytes ADonnees, uint32_t AIdEchange) override;
   void DiffuserParametre(HANDLE ACanal, IInterface* AParametre) override;
   void FermerCanal(HANDLE ACanal, const String& ARaison) override;
   int32_t NouvelIdEchange() override;

@@ -28,7 +28,8 @@ uint64_t AbregerTexte(StringView texte) {
       break;
     }
   }
-  return abrege << (8 * (8 - i));
+  // An empty text abbreviates to 0: a shift by 64 bits would be undefined.
+  return i == 0 ? 0 : abrege << (8 * (8 - i));
 }
 bool THookXi::RendreCleUnique(void*) { return false; }
 String THookXi::ToString() const { return ClassNameOf(typeid(*this)); }

@@ -137,7 +137,7 @@ String TReferencementSimple::DescriptionCible() { return NomTable(FTableDest); }
 TReferencementParGenre::TReferencementParGenre(TXiClientServeur_* owner, const TTypeInfo* typeGenre,
                                                TInfoChamp* champ, TInfoChamp* champGenre, bool nullAutorise,
                                                bool parIdent)
-    : TImplReferencement(owner, champ, nullAutorise), FChampGenre(champGenre), FTypeInfoChampGenre(typeGenre) {
+    : TImplReferencement(owner, champ, nullAutorise), FChampGenre(champGenre) {
   TInfoChamp* cle[] = {champGenre, champ};
   FIndexRecherche_ = owner->IndexPourChamps(cle);
   FNbChamps = 2;

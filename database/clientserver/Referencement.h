@@ -156,7 +156,6 @@ class TReferencementParGenre : public TImplReferencement {
   uint8_t FGenreCibleTransfo = 0;
   bool FAvecTransfo = false;
   TInfoChamp* FChampGenre;
-  const TTypeInfo* FTypeInfoChampGenre;
   std::vector<TXiClientServeur_*> FTables;
   std::vector<std::vector<uint32_t>> FValsInterdites;
 };

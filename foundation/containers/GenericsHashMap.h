@@ -152,8 +152,7 @@ class THashMap : public TTableHachage<THashMapItem<K, V>, K> {
   void Stocker(int32_t slot, int32_t h, const K& key, const V& value) {
     K k(key);  // key or value may live in our own table
     V v(value);
-    TItem& item = this->SlotEcrit(slot);
-    item.HashCode = h;
+    TItem& item = this->SlotOccupe(slot, h);
     item.Key = std::move(k);
     item.Value = std::move(v);
     ++this->FCount;

@@ -83,8 +83,7 @@ class THashSet : public TTableHachage<THashSetItem<T>, T> {
  private:
   void Stocker(int32_t slot, int32_t h, const T& key) {
     T k(key);
-    THashSetItem<T>& item = this->SlotEcrit(slot);
-    item.HashCode = h;
+    THashSetItem<T>& item = this->SlotOccupe(slot, h);
     item.Key = std::move(k);
     ++this->FCount;
   }

@@ -4,7 +4,8 @@
 // Guarantees:
 // - Stable: elements that compare equal keep their input order.
 // - Runs already ascending, or strictly descending, are found and used as
-//   they are; merges gallop over long stretches won by one side.
+//   they are; merges gallop over long stretches won by one side, and choose
+//   each element without a branch between gallops.
 // - Up to 256 elements of temporary storage live inside the sort state; larger
 //   merges allocate once per growth, in powers of two, released at the end.
 // - Bad bounds raise Exception ("fromIndex > toIndex", "fromIndex < 0",
@@ -104,9 +105,25 @@ class TMergeSort {
       for (--hi; lo < hi; ++lo, --hi) std::swap(a_[lo], a_[hi]);
     }
     // a[lo .. debut−1] is sorted; places each later element after every element
-    // that does not compare above it.
+    // that does not compare above it. A comparison the compiler sees (a
+    // lambda, a function object) is cheap: a linear search, one mispredicted
+    // branch per element and no call to move the others, beats a binary one.
+    // A comparison method behind a delegate may cost a lot: fewest calls.
     void InsertionBinaire(int32_t lo, int32_t hi, int32_t debut) {
       if (debut == lo) ++debut;
+      if constexpr (!std::is_same_v<std::remove_cv_t<Cmp>, TCmp>) {
+        for (; debut < hi; ++debut) {
+          if (Cmp3(a_[debut], a_[debut - 1]) >= 0) continue;
+          T pivot = std::move(a_[debut]);
+          int32_t i = debut;
+          do {
+            a_[i] = std::move(a_[i - 1]);
+            --i;
+          } while (i > lo && Cmp3(pivot, a_[i - 1]) < 0);
+          a_[i] = std::move(pivot);
+        }
+        return;
+      }
       for (; debut < hi; ++debut) {
         T pivot = std::move(a_[debut]);
         int32_t gauche = lo, droite = debut;
@@ -235,6 +252,20 @@ class TMergeSort {
       return ofs;
     }
 
+    // 0 or 1, hidden from the optimiser, which would otherwise rebuild a
+    // branch on it (and split the merge loop in two paths).
+    static int32_t Opaque(bool condition) {
+      int32_t v = condition;
+      asm("" : "+r"(v));
+      return v;
+    }
+    // `si` when `condition` is 1, `sinon` when 0, by a mask.
+    static T* Choisir(int32_t condition, T* si, T* sinon) {
+      const uintptr_t masque = uintptr_t{0} - static_cast<uintptr_t>(condition);
+      return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(si) & masque) |
+                                  (reinterpret_cast<uintptr_t>(sinon) & ~masque));
+    }
+
     // Merges from the low end; run 1 (the shorter) goes to the temporary storage.
     void FusionBas(int32_t base1, int32_t long1, int32_t base2, int32_t long2) {
       T* tmp = Temporaire(long1);
@@ -254,19 +285,22 @@ class TMergeSort {
       for (;;) {
         int32_t gagnes1 = 0, gagnes2 = 0;
         bool fin = false;
-        // One pair at a time until a side wins minGallop times in a row.
+        // One pair at a time until a side wins minGallop times in a row. The
+        // side is chosen without a branch (the winner's address, then one
+        // move): on random data a branch would be mispredicted half the time.
+        // Run 1 keeps at least two elements and run 2 one in this loop, so
+        // the moves never meet.
         do {
-          if (Cmp3(a_[c2], tmp[c1]) < 0) {
-            a_[dest++] = std::move(a_[c2++]);
-            ++gagnes2;
-            gagnes1 = 0;
-            if (--long2 == 0) { fin = true; break; }
-          } else {
-            a_[dest++] = std::move(tmp[c1++]);
-            ++gagnes1;
-            gagnes2 = 0;
-            if (--long1 == 1) { fin = true; break; }
-          }
+          const int32_t deux = Opaque(Cmp3(a_[c2], tmp[c1]) < 0), un = 1 - deux;
+          T* source = Choisir(deux, a_ + c2, tmp + c1);
+          a_[dest++] = std::move(*source);
+          c2 += deux;
+          c1 += un;
+          long2 -= deux;
+          long1 -= un;
+          gagnes2 = (gagnes2 + 1) & -deux;
+          gagnes1 = (gagnes1 + 1) & -un;
+          if (long2 == 0 || long1 == 1) { fin = true; break; }
         } while ((gagnes1 | gagnes2) < minGallop);
         if (fin) break;
         // Galloping: copy whole blocks while they stay long.
@@ -329,18 +363,18 @@ class TMergeSort {
       for (;;) {
         int32_t gagnes1 = 0, gagnes2 = 0;
         bool fin = false;
+        // As in FusionBas, from the high end, without a branch.
         do {
-          if (Cmp3(tmp[c2], a_[c1]) < 0) {
-            a_[dest--] = std::move(a_[c1--]);
-            ++gagnes1;
-            gagnes2 = 0;
-            if (--long1 == 0) { fin = true; break; }
-          } else {
-            a_[dest--] = std::move(tmp[c2--]);
-            ++gagnes2;
-            gagnes1 = 0;
-            if (--long2 == 1) { fin = true; break; }
-          }
+          const int32_t un = Opaque(Cmp3(tmp[c2], a_[c1]) < 0), deux = 1 - un;
+          T* source = Choisir(un, a_ + c1, tmp + c2);
+          a_[dest--] = std::move(*source);
+          c1 -= un;
+          c2 -= deux;
+          long1 -= un;
+          long2 -= deux;
+          gagnes1 = (gagnes1 + 1) & -un;
+          gagnes2 = (gagnes2 + 1) & -deux;
+          if (long1 == 0 || long2 == 1) { fin = true; break; }
         } while ((gagnes1 | gagnes2) < minGallop);
         if (fin) break;
         do {
@@ -392,7 +426,7 @@ class TMergeSort {
         while (taille < n) taille <<= 1;
         int32_t capacite = taille > INT32_MAX ? n : static_cast<int32_t>(taille);
         tas_.reset();
-        tas_ = std::make_unique<T[]>(static_cast<size_t>(capacite));
+        tas_ = std::make_unique_for_overwrite<T[]>(static_cast<size_t>(capacite));  // no zero-filling
         capaciteTas_ = capacite;
       }
       return tas_.get();

@@ -15,17 +15,24 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "internet/mail/ObjetMime.h"
 #include "internet/mail/ParametresInternet.h"
 #include "internet/mail/Type_NomEtAdresseEMail.h"
+#include "platform/core/Classe.h"
 #include "platform/core/ResString.h"
 
 NV_RESOURCESTRING(SAdresseEMailMalFormee, u"L'adresse e-mail \"%s\" est mal formée.");
 
 class TCourrierHtml : public TObjetMime {
+  NV_CLASSE(TCourrierHtml, TObjetMime);
+
  public:
+  // The virtual constructor: every class of mails is built from its boundary
+  // (TClasseCourrierHtml).
   explicit TCourrierHtml(StringView ASeparateur);
   ~TCourrierHtml() override;
 
@@ -93,4 +100,30 @@ class TCourrierHtml : public TObjetMime {
   String FDeLaPartDe;
   std::vector<String> FEntetesSup;
   bool FAvecAttachement = false;
+};
+
+// A class of mails, TCourrierHtml or one of its subclasses: its reference and
+// its virtual constructor, so that a batch creates the mails of the class its
+// caller names.
+class TClasseCourrierHtml {
+ public:
+  template <class T>
+  static TClasseCourrierHtml De() {
+    static_assert(std::is_base_of_v<TCourrierHtml, T>, "a class of mails derives from TCourrierHtml");
+    return TClasseCourrierHtml(ClasseDe<T>(), [](StringView ASeparateur) -> TCourrierHtml* { return new T(ASeparateur); });
+  }
+
+  const TClasse* Classe() const { return FClasse; }
+  // A new mail of the class with this boundary.
+  std::unique_ptr<TCourrierHtml> Creer(StringView ASeparateur) const {
+    return std::unique_ptr<TCourrierHtml>(FConstructeur(ASeparateur));
+  }
+
+ private:
+  using TConstructeur = TCourrierHtml* (*)(StringView);
+  TClasseCourrierHtml(const TClasse* AClasse, TConstructeur AConstructeur)
+      : FClasse(AClasse), FConstructeur(AConstructeur) {}
+
+  const TClasse* FClasse;
+  TConstructeur FConstructeur;
 };

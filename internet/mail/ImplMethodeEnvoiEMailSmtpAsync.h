@@ -8,10 +8,10 @@
 #pragma once
 
 #include "foundation/system/I_Attente.h"
+// SArretApplicationEnCours, the text every wait shows when the application ends.
+#include "internet/http/ClientHttp.h"
 #include "internet/mail/MethodeEnvoiEMail.h"
 #include "internet/mail/ThreadClientSmtp.h"
-
-NV_RESOURCESTRING(SArretApplicationEnCours, u"Arrêt de l'application en cours...");
 
 class TConditionAttenteThreadClientSmtp : public TAvecInterfaces<TObjetInterfacable, IConditionFinDAttente> {
   NV_CLASSE(TConditionAttenteThreadClientSmtp, TObjetInterfacable);

@@ -142,3 +142,11 @@ bool TexteVersGenreAuthentificationSmtp(StringView ATexte, TypeGenreAuthentifica
   }
   return false;
 }
+
+String TexteScenarioOAuth(TypeScenarioOAuth AScenario) {
+  return AScenario == soaDeviceGrant ? String(u"DeviceGrant") : String(u"CodeGrant");
+}
+
+String TexteGenreAuthentificationSmtp(TypeGenreAuthentificationSmtp AGenre) {
+  return AGenre == gasOAuth ? String(u"OAuth") : String(u"IdentifiantMotDePasse");
+}

@@ -45,3 +45,6 @@ String EncoderValeurFormulaire(StringView ATexte);
 bool TexteVersScenarioOAuth(StringView ATexte, TypeScenarioOAuth& AScenario);
 // "IdentifiantMotDePasse", "OAuth" (exact text).
 bool TexteVersGenreAuthentificationSmtp(StringView ATexte, TypeGenreAuthentificationSmtp& AGenre);
+// The texts the two readings above accept, for the stores that write them.
+String TexteScenarioOAuth(TypeScenarioOAuth AScenario);
+String TexteGenreAuthentificationSmtp(TypeGenreAuthentificationSmtp AGenre);

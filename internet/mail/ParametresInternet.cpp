@@ -108,10 +108,14 @@ TypeConfigOAuthSmtp TypeConfigOAuthSmtp::Dupliquer() const {
 }
 
 bool TypeConfigOAuthSmtp::MemeValeurQue(const TypeConfigOAuthSmtp& AConfig) const {
+  // A deadline kept as UTC text comes back through the skew between the UTC
+  // clock and the tick count at each reading: within a second it is the same.
+  const uint64_t a = static_cast<uint64_t>(ExpirationJetonAcces), b = static_cast<uint64_t>(AConfig.ExpirationJetonAcces);
+  const uint64_t ecartExpiration = ExpirationJetonAcces > AConfig.ExpirationJetonAcces ? a - b : b - a;
   if (Scenario != AConfig.Scenario || PointTermAutorisation != AConfig.PointTermAutorisation ||
       PointTermJeton != AConfig.PointTermJeton || PointTermPeripherique != AConfig.PointTermPeripherique ||
       Etendue != AConfig.Etendue || Pkce != AConfig.Pkce || AvecJetons != AConfig.AvecJetons ||
-      ExpirationJetonAcces != AConfig.ExpirationJetonAcces || !IdClient.MemeValeurQue(AConfig.IdClient) ||
+      ecartExpiration >= 1000 || !IdClient.MemeValeurQue(AConfig.IdClient) ||
       !SecretClient.MemeValeurQue(AConfig.SecretClient))
     return false;
   return !AvecJetons ||

@@ -92,7 +92,9 @@ struct TypeConfigOAuthSmtp {
   // The access token has expired (tick time).
   bool JetonsOAuthAMettreAJour() const;
   TypeConfigOAuthSmtp Dupliquer() const;
-  // The tokens count only when `AvecJetons`.
+  // The tokens count only when `AvecJetons`; deadlines less than a second
+  // apart are the same (one read back from its UTC text moves by the clocks'
+  // skew of the moment).
   bool MemeValeurQue(const TypeConfigOAuthSmtp& AConfig) const;
   bool EstVide() const;
 };

@@ -41,6 +41,8 @@ class TThreadRequeteHttp : public TThread {
 };
 
 class TServiceRequeteHttpThreadSecondaire : public TServiceTraitementLongBloquantThreadSecondaire {
+  NV_CLASSE(TServiceRequeteHttpThreadSecondaire, TServiceTraitementLongBloquantThreadSecondaire);
+
  public:
   using TServiceTraitementLongBloquantThreadSecondaire::TServiceTraitementLongBloquantThreadSecondaire;
   // Takes the thread (owned by the service from now on) and starts it; the

@@ -2,4 +2,4 @@
 // part is the main loop's; controls and menu items follow them).
 #pragma once
 #include "platform/forms/core/Control.h"
-#include "platform/loop/Actions.h"
+#include "platform/loop/ActnList.h"

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "platform/io/IoObjects.h"
@@ -310,7 +311,7 @@ StreamHandle::Try StreamHandle::TryWrite(WriteOp& op, DWORD& code, DWORD& bytes)
     code = ERROR_PIPE_NOT_CONNECTED;
     return Try::Done;
   }
-  const size_t head = IsPipe() ? 4 : 0;
+  const size_t head = op.headerSize;
   const size_t total = head + op.size;
   while (op.sent < total) {
     iovec parts[2];
@@ -333,6 +334,22 @@ StreamHandle::Try StreamHandle::TryWrite(WriteOp& op, DWORD& code, DWORD& bytes)
   code = 0;
   bytes = op.size;
   return Try::Done;
+}
+
+StreamHandle::WriteOp StreamHandle::MakeWriteOp(const void* prefix, DWORD prefixSize, const void* buffer, DWORD size,
+                                                OVERLAPPED* overlapped) {
+  WriteOp op{static_cast<const uint8_t*>(buffer), size, {}, 0, 0, overlapped};
+  if (IsPipe()) {
+    const uint32_t length = prefixSize + size;
+    op.header[0] = uint8_t(length);
+    op.header[1] = uint8_t(length >> 8);
+    op.header[2] = uint8_t(length >> 16);
+    op.header[3] = uint8_t(length >> 24);
+    op.headerSize = 4;
+  }
+  if (prefixSize) std::memcpy(op.header + op.headerSize, prefix, prefixSize);
+  op.headerSize += prefixSize;
+  return op;
 }
 
 void StreamHandle::Progress(std::vector<Packet>& out) {
@@ -431,13 +448,14 @@ bool StreamHandle::Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overl
   return code == 0;
 }
 
-bool StreamHandle::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) {
+bool StreamHandle::Write(const void* prefix, DWORD prefixSize, const void* buffer, DWORD size, DWORD* done,
+                         OVERLAPPED* overlapped) {
   if (done) *done = 0;
-  WriteOp op{static_cast<const uint8_t*>(buffer), size, {}, 0, overlapped};
-  op.header[0] = uint8_t(size);
-  op.header[1] = uint8_t(size >> 8);
-  op.header[2] = uint8_t(size >> 16);
-  op.header[3] = uint8_t(size >> 24);
+  if (prefixSize > kMaxPrefix || (IsPipe() && uint64_t{prefixSize} + size > UINT32_MAX)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  WriteOp op = MakeWriteOp(prefix, prefixSize, buffer, size, overlapped);
   DWORD code = 0, bytes = 0;
   if (!overlapped) {
     for (;;) {
@@ -459,6 +477,8 @@ bool StreamHandle::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED
       return false;
     }
     if (!writes_.empty() || TryWrite(op, code, bytes) == Try::WouldBlock) {
+      // The reactor goes on with it when the descriptor can take more: the
+      // edge it waits for comes only after this refusal.
       writes_.push_back(op);
       SetLastError(ERROR_IO_PENDING);
       return false;
@@ -473,6 +493,40 @@ bool StreamHandle::Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED
   if (done) *done = bytes;
   SetLastError(0);
   return true;
+}
+
+bool StreamHandle::WriteNow(const void* prefix, DWORD prefixSize, const void* buffer, DWORD size) {
+  if (prefixSize > kMaxPrefix || (IsPipe() && uint64_t{prefixSize} + size > UINT32_MAX)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  WriteOp op = MakeWriteOp(prefix, prefixSize, buffer, size, nullptr);
+  std::lock_guard lock(mutex_);
+  if (!writes_.empty() || fd_ < 0) {
+    SetLastError(ERROR_IO_PENDING);
+    return false;
+  }
+  DWORD code = 0, bytes = 0;
+  if (TryWrite(op, code, bytes) == Try::Done) {
+    SetLastError(code);
+    return code == 0;
+  }
+  if (op.sent == 0) {
+    SetLastError(ERROR_IO_PENDING);
+    return false;
+  }
+  // Part of it went: the rest must follow before anything else on the
+  // descriptor, so it is finished here, waiting as a blocking write does.
+  for (;;) {
+    pollfd p{fd_, POLLOUT, 0};
+    if (::poll(&p, 1, -1) < 0 && errno != EINTR) {
+      SetLastErrorFromErrno();
+      return false;
+    }
+    if (TryWrite(op, code, bytes) == Try::Done) break;
+  }
+  SetLastError(code);
+  return code == 0;
 }
 
 bool StreamHandle::Cancel() {
@@ -647,9 +701,20 @@ bool ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* bytesRead, OVERLAPPE
 }
 
 bool WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* bytesWritten, OVERLAPPED* overlapped) {
+  return WriteFileGather(file, nullptr, 0, buffer, size, bytesWritten, overlapped);
+}
+
+bool WriteFileGather(HANDLE file, const void* prefix, DWORD prefixSize, const void* buffer, DWORD size,
+                     DWORD* bytesWritten, OVERLAPPED* overlapped) {
   auto stream = LookupStream(file);
   if (!stream) return false;
-  return stream->Write(buffer, size, bytesWritten, overlapped);
+  return stream->Write(prefix, prefixSize, buffer, size, bytesWritten, overlapped);
+}
+
+bool WriteFileNow(HANDLE file, const void* prefix, DWORD prefixSize, const void* buffer, DWORD size) {
+  auto stream = LookupStream(file);
+  if (!stream) return false;
+  return stream->WriteNow(prefix, prefixSize, buffer, size);
 }
 
 bool CancelIo(HANDLE file) {

@@ -53,5 +53,17 @@ bool PostQueuedCompletionStatus(HANDLE port, DWORD bytes, uintptr_t key, OVERLAP
 // with ERROR_MORE_DATA (234); the next reads give the rest.
 bool ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* bytesRead, OVERLAPPED* overlapped);
 bool WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* bytesWritten, OVERLAPPED* overlapped);
+// WriteFile of `prefix` (at most 16 bytes, copied at the start) followed by
+// `buffer`, gathered into one write (one message of a pipe): a header goes
+// before a payload without moving it. `bytesWritten` counts the buffer only.
+bool WriteFileGather(HANDLE file, const void* prefix, DWORD prefixSize, const void* buffer, DWORD size,
+                     DWORD* bytesWritten, OVERLAPPED* overlapped);
+// The same write done at once by the calling thread, without a completion
+// packet, when the handle has no write pending and its descriptor takes the
+// bytes now: true when all of them went. False with ERROR_IO_PENDING when
+// nothing was written (the caller starts an overlapped write instead), or
+// with the error of a failed write. A write that went in part is finished
+// before the call returns.
+bool WriteFileNow(HANDLE file, const void* prefix, DWORD prefixSize, const void* buffer, DWORD size);
 // Completes every pending operation of the handle with ERROR_OPERATION_ABORTED.
 bool CancelIo(HANDLE file);

@@ -74,7 +74,15 @@ class StreamHandle : public KernelObject, public Pollable {
 
   bool Associate(const std::shared_ptr<CompletionPortObject>& port, uintptr_t key);
   bool Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped);
-  bool Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped);
+  // `prefix` (at most kMaxPrefix bytes, copied) and `buffer` as one write:
+  // one message of a pipe, whose length word counts both.
+  bool Write(const void* prefix, DWORD prefixSize, const void* buffer, DWORD size, DWORD* done,
+             OVERLAPPED* overlapped);
+  // The same, at once and whole from the calling thread, or not at all:
+  // false with ERROR_IO_PENDING when writes are pending or the descriptor
+  // cannot take it now, with the error when the write failed.
+  bool WriteNow(const void* prefix, DWORD prefixSize, const void* buffer, DWORD size);
+  static constexpr DWORD kMaxPrefix = 16;
   bool Cancel();
   void SetMessageRead(bool on);
 
@@ -108,10 +116,12 @@ class StreamHandle : public KernelObject, public Pollable {
   struct WriteOp {
     const uint8_t* buffer;
     DWORD size;
-    uint8_t header[4];
-    size_t sent = 0;  // header included for pipes
+    uint8_t header[4 + kMaxPrefix];  // a pipe's length word, then the caller's prefix
+    size_t headerSize = 0;
+    size_t sent = 0;  // header included
     OVERLAPPED* overlapped;
   };
+  WriteOp MakeWriteOp(const void* prefix, DWORD prefixSize, const void* buffer, DWORD size, OVERLAPPED* overlapped);
   // Under mutex_: progress of one operation; `code`/`bytes` set when Done.
   Try TryRead(ReadOp& op, DWORD& code, DWORD& bytes);
   Try TryWrite(WriteOp& op, DWORD& code, DWORD& bytes);

@@ -188,7 +188,7 @@ TMenuItem::~TMenuItem() {
   // Each destruction leaves this list, so read the back again.
   while (!items_.empty()) delete items_.back();
   if (parent_) parent_->Remove(this);
-  if (subMenuImages_) RemoveFreeNotification(subMenuImages_);
+  SetSubMenuImages(nullptr);
 }
 
 void TMenuItem::MenuChanged(bool rebuild) {
@@ -270,15 +270,24 @@ void TMenuItem::SetImageIndex(int v) {
   MenuChanged(false);
 }
 
-void TMenuItem::SetSubMenuImages(TBaseImageList* images) {
-  if (images == subMenuImages_) return;
-  if (subMenuImages_) RemoveFreeNotification(subMenuImages_);
+void TMenuItem::SetSubMenuImages(TCustomImageList* images, bool owned) {
+  if (images == subMenuImages_) {
+    ownsSubMenuImages_ = images && owned;
+    return;
+  }
+  TCustomImageList* previous = subMenuImages_;
+  const bool ownedPrevious = ownsSubMenuImages_;
   subMenuImages_ = images;
-  if (subMenuImages_) FreeNotification(subMenuImages_);
+  ownsSubMenuImages_ = images && owned;
+  if (previous) {
+    RemoveFreeNotification(previous);
+    if (ownedPrevious) delete previous;
+  }
+  if (images) FreeNotification(images);
   MenuChanged(true);
 }
 
-TBaseImageList* TMenuItem::GetImageList() const {
+TCustomImageList* TMenuItem::GetImageList() const {
   for (const TMenuItem* p = parent_; p; p = p->parent_) {
     if (p->subMenuImages_) return p->subMenuImages_;
     if (!p->parent_ && p->menu_) return p->menu_->Images();
@@ -352,7 +361,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
 
 void TMenuItem::Delete(int index) {
   if (index < 0 || index >= Count()) return;
-  delete items_[static_cast<size_t>(index)];
+  Remove(items_[static_cast<size_t>(index)]);
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -433,7 +442,10 @@ void TMenuItem::Click() {
 
 void TMenuItem::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == subMenuImages_) subMenuImages_ = nullptr;
+  if (operation == TOperation::opRemove && component == subMenuImages_) {
+    subMenuImages_ = nullptr;
+    ownsSubMenuImages_ = false;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -448,7 +460,7 @@ TMenu::~TMenu() {
   if (images_) RemoveFreeNotification(images_);
 }
 
-void TMenu::SetImages(TBaseImageList* images) {
+void TMenu::SetImages(TCustomImageList* images) {
   if (images == images_) return;
   if (images_) RemoveFreeNotification(images_);
   images_ = images;

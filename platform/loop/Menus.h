@@ -5,7 +5,12 @@
 // and runs them by caption or by component name.
 //
 // - An item owns its sub-items: destroying it destroys them, and an item
-//   destroyed alone leaves its parent's list.
+//   destroyed alone leaves its parent's list. Delete and Remove take an item
+//   out of the list without destroying it (its owner still frees it); Clear
+//   destroys every sub-item.
+// - An item linked to an action takes the action's caption, states, image,
+//   shortcut and handler, and follows the action's changes of the
+//   properties it has not changed itself.
 // - Click runs OnClick only on an enabled item; an item bound to an action
 //   executes the action instead (unless its OnClick is another handler); an
 //   AutoCheck item toggles Checked first. Checking a RadioItem unchecks the
@@ -17,12 +22,13 @@
 //   menu bar shown for it follows.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "platform/loop/Actions.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/loop/BaseImageList.h"
+#include "platform/loop/ActnList.h"
 #include "platform/loop/Component.h"
+#include "platform/loop/ImgList.h"
 
 class TMenu;
 class TMenuItem;
@@ -47,6 +53,7 @@ char16_t GetHotkey(StringView caption);
 bool IsAccel(char16_t key, StringView caption);
 
 NV_ENUM(TMenuItemAutoFlag, maAutomatic, maManual, maParent);
+using TMenuAutoFlag = TMenuItemAutoFlag;
 NV_ENUM(TMenuBreak, mbNone, mbBreak, mbBarBreak);
 
 using TMenuChangeEvent = TDelegate<void(TObject* sender, TMenuItem* source, bool rebuild)>;
@@ -111,11 +118,13 @@ class TMenuItem : public TComponent {
   void SetHint(StringView v) { hint_ = String(v); }
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int v);
-  // The images of the sub-items (none: the parent's, up to the menu's Images).
-  TBaseImageList* SubMenuImages() const { return subMenuImages_; }
-  void SetSubMenuImages(TBaseImageList* images);
+  // The images of the sub-items (none: the parent's, up to the menu's
+  // Images); not owned unless `owned`.
+  TCustomImageList* SubMenuImages() const { return subMenuImages_; }
+  void SetSubMenuImages(TCustomImageList* images, bool owned = false);
+  bool OwnsSubMenuImages() const { return ownsSubMenuImages_; }
   // The images this item's image index refers to.
-  TBaseImageList* GetImageList() const;
+  TCustomImageList* GetImageList() const;
   // Whether RethinkLines hides redundant separators: maParent follows the
   // parent (the menu's AutoLineReduction at the top).
   TMenuItemAutoFlag AutoLineReduction() const { return autoLineReduction_; }
@@ -141,7 +150,7 @@ class TMenuItem : public TComponent {
   // Appends `item` as the last sub-item, taking it from its previous parent.
   void Add(TMenuItem* item);
   void Insert(int index, TMenuItem* item);
-  // Destroys the sub-item at `index`.
+  // Takes the sub-item at `index` out of the list without destroying it.
   void Delete(int index);
   void Remove(TMenuItem* item);
   // Destroys every sub-item.
@@ -181,7 +190,8 @@ class TMenuItem : public TComponent {
   TShortCut shortCut_ = 0;
   String hint_;
   int imageIndex_ = -1;
-  TBaseImageList* subMenuImages_ = nullptr;
+  TCustomImageList* subMenuImages_ = nullptr;
+  bool ownsSubMenuImages_ = false;
   TMenuItemAutoFlag autoLineReduction_ = maParent;
   TMenuActionLink* actionLink_ = nullptr;
   TMenuItem* parent_ = nullptr;
@@ -198,8 +208,8 @@ class TMenu : public TComponent {
   ~TMenu() override;
 
   TMenuItem* Items() const { return items_; }
-  TBaseImageList* Images() const { return images_; }
-  void SetImages(TBaseImageList* images);
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* images);
   bool OwnerDraw() const { return ownerDraw_; }
   void SetOwnerDraw(bool v) { ownerDraw_ = v; }
   TMenuItemAutoFlag AutoLineReduction() const { return autoLineReduction_; }
@@ -220,7 +230,7 @@ class TMenu : public TComponent {
 
  private:
   TMenuItem* items_;
-  TBaseImageList* images_ = nullptr;
+  TCustomImageList* images_ = nullptr;
   bool ownerDraw_ = false;
   TMenuItemAutoFlag autoLineReduction_ = maManual;
 };

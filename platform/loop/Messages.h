@@ -20,6 +20,10 @@ using UINT_PTR = uintptr_t;
 
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_QUIT = 0x0012;
+// Messages of the session and the system's settings (the forms' and the
+// application objects' hooks look at them).
+inline constexpr UINT WM_ENDSESSION = 0x0016;
+inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;

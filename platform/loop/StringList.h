@@ -13,6 +13,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/loop/Component.h"
 
 NV_RESOURCESTRING(SListIndexError, u"Indice de liste hors limites (%d)");

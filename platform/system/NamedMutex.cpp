@@ -65,32 +65,6 @@ Registry& Objects() {
   return *registry;
 }
 
-// A file name that keeps readable characters and escapes the others; long
-// names end with a hash of the whole name so that they stay distinct.
-std::string EscapeName(const std::string& utf8) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : utf8) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                c == '-' || (c == '.' && !out.empty());
-    if (keep) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (out.size() > 200) {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : utf8) h = (h ^ c) * 1099511628211ull;
-    std::string tail = "~";
-    for (int shift = 60; shift >= 0; shift -= 4) tail += hex[(h >> shift) & 15];
-    out = out.substr(0, 120) + tail;
-  }
-  return out;
-}
-
 // The folder of the namespace and the escaped base name, or an empty path
 // with the last error set.
 fs::path BasePath(StringView name) {
@@ -112,7 +86,7 @@ fs::path BasePath(StringView name) {
     SetLastError(e);
     return {};
   }
-  return folder / EscapeName(ToUtf8(name));
+  return folder / EscapeObjectName(ToUtf8(name));
 }
 
 UniqueFd OpenFile(const fs::path& path, bool create) {
@@ -169,6 +143,32 @@ std::shared_ptr<NamedMutexObject> OpenNamed(StringView name, bool create, bool& 
 }
 
 }  // namespace
+
+// A file name that keeps readable characters and escapes the others; long
+// names end with a hash of the whole name so that they stay distinct.
+std::string EscapeObjectName(const std::string& utf8) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : utf8) {
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                c == '-' || (c == '.' && !out.empty());
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (out.size() > 200) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : utf8) h = (h ^ c) * 1099511628211ull;
+    std::string tail = "~";
+    for (int shift = 60; shift >= 0; shift -= 4) tail += hex[(h >> shift) & 15];
+    out = out.substr(0, 120) + tail;
+  }
+  return out;
+}
 
 HANDLE CreateMutex(bool initialOwner, StringView name) {
   if (name.empty()) return CreateMutex(initialOwner);

@@ -17,6 +17,8 @@
 // prefix means "Local\"), and both live under the user's settings root.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Strings.h"
 #include "platform/system/KernelObject.h"
 
@@ -26,3 +28,7 @@ HANDLE CreateMutex(bool initialOwner, StringView name);
 // A handle on an existing named mutex; ERROR_FILE_NOT_FOUND when no process
 // holds one.
 HANDLE OpenMutex(StringView name);
+
+// The file name of a kernel object's name: readable characters kept, the
+// others escaped; long names end with a hash of the whole name.
+std::string EscapeObjectName(const std::string& utf8);

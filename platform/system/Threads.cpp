@@ -1,5 +1,6 @@
 #include "platform/system/Threads.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -65,12 +66,41 @@ std::atomic<WakeMainThreadHandler> g_wakeMainThread{nullptr};
 
 }  // namespace
 
-DWORD GetCurrentThreadId() {
-  static thread_local DWORD id = static_cast<DWORD>(::syscall(SYS_gettid));
-  return id;
+// Both identifiers are asked on every pass of the main loop: they are kept
+// rather than asked of the system each time, and taken again in the child of
+// a fork (whose only thread is the one that forked, with a new identifier).
+namespace {
+std::atomic<DWORD> g_processId{0};
+thread_local DWORD t_threadId = 0;
+
+void ReprendreIdentifiantsApresFork() {
+  g_processId.store(static_cast<DWORD>(::getpid()), std::memory_order_relaxed);
+  t_threadId = static_cast<DWORD>(::syscall(SYS_gettid));
 }
 
-DWORD MainThreadID() { return static_cast<DWORD>(::getpid()); }
+void SuivreLesForks() {
+  static std::once_flag fait;
+  std::call_once(fait, [] { ::pthread_atfork(nullptr, nullptr, ReprendreIdentifiantsApresFork); });
+}
+}  // namespace
+
+DWORD GetCurrentThreadId() {
+  if (t_threadId == 0) [[unlikely]] {
+    SuivreLesForks();
+    t_threadId = static_cast<DWORD>(::syscall(SYS_gettid));
+  }
+  return t_threadId;
+}
+
+DWORD MainThreadID() {
+  DWORD id = g_processId.load(std::memory_order_relaxed);
+  if (id == 0) [[unlikely]] {
+    SuivreLesForks();
+    id = static_cast<DWORD>(::getpid());
+    g_processId.store(id, std::memory_order_relaxed);
+  }
+  return id;
+}
 
 void Sleep(DWORD milliseconds) {
   if (milliseconds == 0) {

@@ -95,14 +95,16 @@ void TBinaryFormatter::LireBrut(void* tampon, int64_t nombre) {
   if (GetFlux()->Read(tampon, nombre) != nombre) throw Exception(SReadError);
 }
 
-inline void TBinaryFormatter::EcrireFixe(const void* tampon, int32_t nombre) {
+void TBinaryFormatter::LeverErreurLecture() { throw Exception(SReadError); }
+
+void TBinaryFormatter::EcrireFixe(const void* tampon, int32_t nombre) {
   if (VoieDirecte())
     FluxMemoire()->EcrireDirect(tampon, static_cast<size_t>(nombre));
   else
     EcrireOctets(tampon, nombre);
 }
 
-inline void TBinaryFormatter::LireFixe(void* tampon, int32_t nombre) {
+void TBinaryFormatter::LireFixe(void* tampon, int32_t nombre) {
   if (VoieDirecte()) {
     if (!FluxMemoire()->LireDirect(tampon, static_cast<size_t>(nombre))) throw Exception(SReadError);
   } else {
@@ -119,53 +121,6 @@ void TBinaryFormatter::VerifierElementsALire(int64_t nombre, int64_t tailleMinim
 
 // ---------------------------------------------------------------------------
 // Typed values
-
-void TBinaryFormatter::EcrireBoolean(bool valeur) {
-  uint8_t octet = valeur ? 1 : 0;
-  EcrireFixe(&octet, 1);
-}
-bool TBinaryFormatter::LireBoolean() {
-  uint8_t octet;
-  LireFixe(&octet, 1);
-  return octet != 0;
-}
-
-#define NV_BINAIRE_FIXE(Ecrire, Lire, Type)                  \
-  void TBinaryFormatter::Ecrire(Type valeur) { EcrireFixe(&valeur, sizeof(Type)); } \
-  Type TBinaryFormatter::Lire() {                              \
-    Type valeur;                                               \
-    LireFixe(&valeur, sizeof(Type));                           \
-    return valeur;                                             \
-  }
-NV_BINAIRE_FIXE(EcrireShortInt, LireShortInt, int8_t)
-NV_BINAIRE_FIXE(EcrireSmallInt, LireSmallInt, int16_t)
-NV_BINAIRE_FIXE(EcrireInteger, LireInteger, int32_t)
-NV_BINAIRE_FIXE(EcrireInt64, LireInt64, int64_t)
-NV_BINAIRE_FIXE(EcrireByte, LireByte, uint8_t)
-NV_BINAIRE_FIXE(EcrireWord, LireWord, uint16_t)
-NV_BINAIRE_FIXE(EcrireCardinal, LireCardinal, uint32_t)
-NV_BINAIRE_FIXE(EcrireUInt64, LireUInt64, uint64_t)
-NV_BINAIRE_FIXE(EcrireSingle, LireSingle, float)
-NV_BINAIRE_FIXE(EcrireDouble, LireDouble, double)
-NV_BINAIRE_FIXE(EcrireChar, LireChar, char16_t)
-#undef NV_BINAIRE_FIXE
-
-void TBinaryFormatter::EcrireDateTime(TDateTime valeur) {
-  double jours = valeur.Value;
-  EcrireFixe(&jours, 8);
-}
-TDateTime TBinaryFormatter::LireDateTime() {
-  double jours;
-  LireFixe(&jours, 8);
-  return TDateTime(jours);
-}
-
-void TBinaryFormatter::EcrireGUID(const GUID& valeur) { EcrireFixe(&valeur, 16); }
-void TBinaryFormatter::LireGUID(GUID& valeur) {
-  GUID lu;
-  LireFixe(&lu, 16);
-  valeur = lu;
-}
 
 void TBinaryFormatter::EcrireBytes(std::span<const uint8_t> valeur) {
   VerifierTaille(valeur.size(), kMaxTableau, 2);

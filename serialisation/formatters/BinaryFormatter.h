@@ -19,10 +19,19 @@
 // Reading fails with "Erreur de lecture du flux" whenever the bytes run out,
 // and checks every count against what the stream still holds before sizing
 // anything from it.
+//
+// Fixed-size values of a plain TBinaryFormatter over a memory stream take an
+// inline path: a caller that holds the formatter itself (not an IFormatter*)
+// gets each value compiled down to a bounds check and a copy into the stream's
+// buffer; through IFormatter the same short body runs behind the one virtual
+// call. Anything else (a subclass, another stream) goes through
+// EcrireOctets / LireOctets as before.
 #pragma once
 
+#include <cstring>
 #include <span>
 
+#include "serialisation/formatters/FluxMemoire.h"
 #include "serialisation/formatters/Formateur.h"
 #include "serialisation/formatters/FormatsSerialisation.h"
 
@@ -51,36 +60,36 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
   void Write(const void* adresse, TypeOptionsFormatage options, const TTypeInfo* type) override;
   void Read(void* adresse, TypeOptionsFormatage options, const TTypeInfo* type) override;
 
-  void EcrireBoolean(bool valeur) override;
-  bool LireBoolean() override;
-  void EcrireShortInt(int8_t valeur) override;
-  int8_t LireShortInt() override;
-  void EcrireSmallInt(int16_t valeur) override;
-  int16_t LireSmallInt() override;
-  void EcrireInteger(int32_t valeur) override;
-  int32_t LireInteger() override;
-  void EcrireInt64(int64_t valeur) override;
-  int64_t LireInt64() override;
-  void EcrireByte(uint8_t valeur) override;
-  uint8_t LireByte() override;
-  void EcrireWord(uint16_t valeur) override;
-  uint16_t LireWord() override;
-  void EcrireCardinal(uint32_t valeur) override;
-  uint32_t LireCardinal() override;
-  void EcrireUInt64(uint64_t valeur) override;
-  uint64_t LireUInt64() override;
-  void EcrireSingle(float valeur) override;
-  float LireSingle() override;
-  void EcrireDouble(double valeur) override;
-  double LireDouble() override;
-  void EcrireDateTime(TDateTime valeur) override;
-  TDateTime LireDateTime() override;
-  void EcrireChar(char16_t valeur) override;
-  char16_t LireChar() override;
+  void EcrireBoolean(bool valeur) override { EcrireValeur<uint8_t>(valeur ? 1 : 0); }
+  bool LireBoolean() override { return LireValeur<uint8_t>() != 0; }
+  void EcrireShortInt(int8_t valeur) override { EcrireValeur(valeur); }
+  int8_t LireShortInt() override { return LireValeur<int8_t>(); }
+  void EcrireSmallInt(int16_t valeur) override { EcrireValeur(valeur); }
+  int16_t LireSmallInt() override { return LireValeur<int16_t>(); }
+  void EcrireInteger(int32_t valeur) override { EcrireValeur(valeur); }
+  int32_t LireInteger() override { return LireValeur<int32_t>(); }
+  void EcrireInt64(int64_t valeur) override { EcrireValeur(valeur); }
+  int64_t LireInt64() override { return LireValeur<int64_t>(); }
+  void EcrireByte(uint8_t valeur) override { EcrireValeur(valeur); }
+  uint8_t LireByte() override { return LireValeur<uint8_t>(); }
+  void EcrireWord(uint16_t valeur) override { EcrireValeur(valeur); }
+  uint16_t LireWord() override { return LireValeur<uint16_t>(); }
+  void EcrireCardinal(uint32_t valeur) override { EcrireValeur(valeur); }
+  uint32_t LireCardinal() override { return LireValeur<uint32_t>(); }
+  void EcrireUInt64(uint64_t valeur) override { EcrireValeur(valeur); }
+  uint64_t LireUInt64() override { return LireValeur<uint64_t>(); }
+  void EcrireSingle(float valeur) override { EcrireValeur(valeur); }
+  float LireSingle() override { return LireValeur<float>(); }
+  void EcrireDouble(double valeur) override { EcrireValeur(valeur); }
+  double LireDouble() override { return LireValeur<double>(); }
+  void EcrireDateTime(TDateTime valeur) override { EcrireValeur(valeur.Value); }
+  TDateTime LireDateTime() override { return TDateTime(LireValeur<double>()); }
+  void EcrireChar(char16_t valeur) override { EcrireValeur(valeur); }
+  char16_t LireChar() override { return LireValeur<char16_t>(); }
   void EcrireString(StringView valeur) override;
   void LireString(String& valeur) override;
-  void EcrireGUID(const GUID& valeur) override;
-  void LireGUID(GUID& valeur) override;
+  void EcrireGUID(const GUID& valeur) override { EcrireValeur(valeur); }
+  void LireGUID(GUID& valeur) override { valeur = LireValeur<GUID>(); }
   void EcrireBytes(std::span<const uint8_t> valeur) override;
   void LireBytes(TBytes& valeur) override;
   // Every fixed-size value goes through these two: a subclass that overrides
@@ -144,6 +153,29 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     return FVoieDirecte > 0;
   }
   void EvaluerVoieDirecte();
+  // The fixed-size values: in the memory stream's buffer when the direct
+  // path holds (known after the first value), else through the out-of-line
+  // EcrireFixe / LireFixe.
+  template <class T>
+  void EcrireValeur(const T& valeur) {
+    if (FVoieDirecte > 0) [[likely]] {
+      std::memcpy(FluxMemoire()->EspaceEcriture(sizeof(T)), &valeur, sizeof(T));
+      return;
+    }
+    EcrireFixe(&valeur, static_cast<int32_t>(sizeof(T)));
+  }
+  template <class T>
+  T LireValeur() {
+    T valeur;
+    if (FVoieDirecte > 0) [[likely]] {
+      if (!FluxMemoire()->LireDirect(&valeur, sizeof(T))) [[unlikely]]
+        LeverErreurLecture();
+      return valeur;
+    }
+    LireFixe(&valeur, static_cast<int32_t>(sizeof(T)));
+    return valeur;
+  }
+  [[noreturn]] static void LeverErreurLecture();
   template <class T>
   void EcrireTableauEntiers(std::span<const T> valeur);
   template <class T>

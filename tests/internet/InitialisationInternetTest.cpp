@@ -8,6 +8,7 @@
 #include "foundation/diagnostics/RapportErreur.h"
 #include "foundation/translation/ChangementDeLangue.h"
 #include "internet/InitialisationInternet.h"
+#include "internet/sending/ResultatEnvoiMailServeur.h"
 #include "tests/internet/CertificatsHttpEssai.h"
 #include "tests/internet/ServeursEssai.h"
 
@@ -99,4 +100,16 @@ TEST_F(InitialisationInternet, IdentifiantsJamaisEnClair) {
   const auto requetes = serveur.Requetes();
   ASSERT_EQ(requetes.size(), 3u);
   EXPECT_EQ(requetes.back().find("Authorization"), std::string::npos);
+}
+
+TEST_F(InitialisationInternet, TheServersSendingResultsAreFoundAgainByTheirName) {
+  // A journal event of the server's mail sendings, as it arrives: its class by name.
+  TDomDocument doc = TDomDocument::DepuisXml(
+      u"<Evenement metainfo=\"TRESULTATENVOICOURRIER\" genreUtilisateur=\"1\" identUtilisateur=\"2\">"
+      u"<NbSucces>1</NbSucces><NbEchec>0</NbEchec></Evenement>");
+  RefPtr<IInterface> objet = TFSSerialisationXml::DeserialiserDepuisXml(doc.Racine());
+  RefPtr<IEvenementEnvoiCourrier> evenement = QueryRef<IEvenementEnvoiCourrier>(objet);
+  ASSERT_TRUE(evenement);
+  EXPECT_EQ(evenement->ResumeEnvoi(), u"Le courrier électronique a été envoyé avec succès.");
+  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"TRESULTATENVOIMAILSERVEUR"));
 }

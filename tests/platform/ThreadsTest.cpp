@@ -1,5 +1,7 @@
 // Thread kernel objects and the class library's thread class.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -44,6 +46,27 @@ TEST(Threads, MainThreadIdentifierIsTheProcessOne) {
   DWORD other = 0;
   std::thread([&] { other = GetCurrentThreadId(); }).join();
   EXPECT_NE(other, MainThreadID());
+  // The identifiers are kept between calls: the child of a fork (from this
+  // thread, or from another one) has its own, and its one thread is its main
+  // thread. The child answers through its exit code.
+  const DWORD parent = MainThreadID();
+  auto enfant = [parent] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const bool bon = MainThreadID() == static_cast<DWORD>(::getpid()) && MainThreadID() != parent &&
+                       GetCurrentThreadId() == MainThreadID();
+      ::_exit(bon ? 0 : 1);
+    }
+    int etat = -1;
+    ::waitpid(pid, &etat, 0);
+    return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+  };
+  EXPECT_EQ(enfant(), 0);
+  int depuisAutreThread = -1;
+  std::thread([&] { depuisAutreThread = enfant(); }).join();
+  EXPECT_EQ(depuisAutreThread, 0);
+  EXPECT_EQ(MainThreadID(), parent);
+  EXPECT_EQ(GetCurrentThreadId(), parent);
 }
 
 namespace {

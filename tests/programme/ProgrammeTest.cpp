@@ -16,6 +16,9 @@
 #include "application/settings/OptionsLibrairies.h"
 #include "communication/interlocutors/GestionAttenteMaxInterlocuteur.h"
 #include "communication/remote/I_ServiceGestionProxies.h"
+#include "database/basefiles/RapportVerificationFinLecture.h"
+#include "database/commands/CommandesModifications.h"
+#include "database/commands/I_AbonneExecutionCommandesSurClient.h"
 #include "foundation/containers/Comparaisons.h"
 #include "foundation/containers/GenericsEnsemble.h"
 #include "foundation/containers/GenericsListe.h"
@@ -53,15 +56,28 @@ TEST(Programme, LaSequenceDeDemarrageRemplitLesRegistresEtLaFinDuProgrammeLesVid
   for (const char16_t* nom : {u"TSerialisateurParametreString", u"TProxyGeneriqueServiceInvocable",
                               u"TChiffreurAESSerialisable", u"EInterruptionAttenteReponse"})
     EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(nom)) << ToUtf8(nom);
-  // Remote interfaces of the communication and application libraries.
+  // The database library's: its exceptions, and its commands found by their aliases.
+  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"EExceptionArretClientNecessaire"));
+  for (const char16_t* alias : {u"MP", u"NO"}) {
+    RefPtr<IAliasCommande> commande = QueryRef<IAliasCommande>(TSingletonMetaInfo::GetMetaInfoParNom(alias));
+    ASSERT_TRUE(commande) << ToUtf8(alias);
+    EXPECT_TRUE(QueryRef<IInstanciateur>(commande->GetMetaInfoCommande())) << ToUtf8(alias);
+  }
+  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"IAliasCommande"));
+  // Remote interfaces of the communication, application and database libraries.
   EXPECT_TRUE(TRegistreInterfacesDistantes::Trouver(IServiceGestionProxies::IID));
   EXPECT_TRUE(TRegistreInterfacesDistantes::Trouver(IServiceASOptionsDynamiquesServeur::IID));
+  EXPECT_TRUE(TRegistreInterfacesDistantes::Trouver(IAbonneExecutionCommandesSurClient::IID));
   // The comparers of texts follow the collation.
   EXPECT_TRUE(dynamic_cast<const TComparateurChainesLocale*>(TypeListe<String>::Comparator().get()));
   EXPECT_TRUE(dynamic_cast<const TComparateurChainesLocale*>(TypeEnsemble<String>::Comparator().get()));
   EXPECT_TRUE(dynamic_cast<const TCompareTypeNote*>(TypeEnsemble<TypeNote>::Comparator().get()));
   // What the application library publishes for the lower ones.
   EXPECT_TRUE(ExtensionPubliee(IPlanificateurVerificationsAttente::IID));
+  // What the program gives the base engine: the modifier keys, none held.
+  EXPECT_TRUE(ExtensionPubliee(IEtatTouchesModificatrices::IID));
+  EXPECT_FALSE(ToucheControleEnfoncee());
+  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"TRapportVerificationListeNumeros"));
   // What the Internet library gives the foundation: the error reports' sender.
   IEnvoiRapportErreur* envoi = DefinirEnvoiRapportErreur(nullptr);
   EXPECT_TRUE(envoi);
@@ -86,6 +102,7 @@ TEST(Programme, LaSequenceDeDemarrageRemplitLesRegistresEtLaFinDuProgrammeLesVid
     EXPECT_EQ(TClasseFinalisable::NombreRecenses(genre), 0u) << genre;
   // The extension dictionary was released with its extensions.
   EXPECT_FALSE(ExtensionPubliee(IPlanificateurVerificationsAttente::IID));
+  EXPECT_FALSE(ExtensionPubliee(IEtatTouchesModificatrices::IID));
   EXPECT_EQ(DefinirEnvoiRapportErreur(nullptr), nullptr);
   fs::remove(options);
 }

@@ -6,7 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/TestSupport.h"
+
 int main(int argc, char** argv) {
+  // A child started by a test runs its mode with the parent's settings root.
+  bool enfant = false;
+  const int code = nvtest::ExecuterModeEnfant(argc, argv, enfant);
+  if (enfant) return code;
   testing::InitGoogleTest(&argc, argv);
   std::string pattern = (std::filesystem::temp_directory_path() / "norvane-test-").string() + std::string(6, 'X');  // mkdtemp template
   if (!mkdtemp(pattern.data())) return 2;

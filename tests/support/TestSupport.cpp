@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
 
 namespace nvtest {
 
@@ -98,6 +99,40 @@ std::string DansProcessusSansPrivileges(const std::function<std::string()>& corp
   if (!WIFEXITED(etat) || WEXITSTATUS(etat) != 0)
     return rapport + "(processus terminé avec le code " + std::to_string(WEXITSTATUS(etat)) + ")";
   return rapport;
+}
+
+namespace {
+std::map<std::string, ModeEnfant>& ModesEnfants() {
+  static std::map<std::string, ModeEnfant> modes;
+  return modes;
+}
+}  // namespace
+
+bool EnregistrerModeEnfant(const char* nom, ModeEnfant mode) {
+  ModesEnfants()[nom] = mode;
+  return true;
+}
+
+int ExecuterModeEnfant(int argc, char** argv, bool& estEnfant) {
+  estEnfant = false;
+  const std::string prefixe = "--nv-enfant=";
+  if (argc < 2 || std::strncmp(argv[1], prefixe.c_str(), prefixe.size()) != 0) return -1;
+  estEnfant = true;
+  auto it = ModesEnfants().find(argv[1] + prefixe.size());
+  if (it == ModesEnfants().end()) return 125;
+  std::vector<std::string> arguments(argv + 2, argv + argc);
+  return it->second(arguments);
+}
+
+std::string CheminProgrammeEssai() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+std::vector<std::string> ArgumentsEnfant(const std::string& mode, const std::vector<std::string>& arguments) {
+  std::vector<std::string> resultat{CheminProgrammeEssai(), "--nv-enfant=" + mode};
+  resultat.insert(resultat.end(), arguments.begin(), arguments.end());
+  return resultat;
 }
 
 String ProgramName() {

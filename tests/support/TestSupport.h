@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/core/Strings.h"
@@ -39,6 +40,18 @@ void DonnerAUtilisateurSansPrivileges(const std::filesystem::path& chemin);
 // child abnormally.
 std::string DansProcessusSansPrivileges(const std::function<std::string()>& corps);
 
+// Child modes: the test program started again as a child process runs one
+// registered function instead of the tests (with the parent's settings root).
+// `NV_MODE_ENFANT(Nom) { ... return code; }` in a test source registers one;
+// `ArgumentsEnfant("Nom", {args})` gives the command line that runs it.
+using ModeEnfant = int (*)(const std::vector<std::string>& arguments);
+bool EnregistrerModeEnfant(const char* nom, ModeEnfant mode);
+// The mode named on the command line ("--nv-enfant=Nom"), run; -1 when none.
+int ExecuterModeEnfant(int argc, char** argv, bool& estEnfant);
+// The full path of the running test program.
+std::string CheminProgrammeEssai();
+std::vector<std::string> ArgumentsEnfant(const std::string& mode, const std::vector<std::string>& arguments = {});
+
 // The message of the Exception that `f` raises, or "(rien)" when it raises none.
 template <class F>
 String MessageLeve(F&& f) {
@@ -62,6 +75,12 @@ void AttendreErreur(F action, StringView message) {
   }
 }
 }  // namespace nvtest
+
+#define NV_MODE_ENFANT(Nom)                                                                            \
+  static int ModeEnfant_##Nom(const std::vector<std::string>& arguments);                              \
+  [[maybe_unused]] static const bool kModeEnfantEnregistre_##Nom =                                      \
+      nvtest::EnregistrerModeEnfant(#Nom, &ModeEnfant_##Nom);                                          \
+  static int ModeEnfant_##Nom([[maybe_unused]] const std::vector<std::string>& arguments)
 
 // Readable UTF-16 in assertion messages.
 void PrintTo(const String& s, std::ostream* os);

@@ -19,7 +19,7 @@
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/Types.h"
 #include "platform/forms/graphics/Font.h"
-#include "platform/loop/Actions.h"
+#include "platform/loop/ActnList.h"
 #include "platform/loop/Component.h"
 
 namespace forms {

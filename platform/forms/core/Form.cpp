@@ -767,6 +767,21 @@ void TCustomForm::Dispatch(TMessage& m) {
       }
       break;
     case CM_DIALOGKEY: HandleDialogKey(m); return;
+    case CM_ACTIONEXECUTE:
+    case CM_ACTIONUPDATE:
+      // The active control, then the form, may be the action's target.
+      if (auto* action = reinterpret_cast<TBasicAction*>(m.LParam)) {
+        for (TComponent* target : {static_cast<TComponent*>(activeControl_), static_cast<TComponent*>(this)})
+          if (target && action->HandlesTarget(target)) {
+            if (m.Msg == CM_ACTIONEXECUTE)
+              action->ExecuteTarget(target);
+            else
+              action->UpdateTarget(target);
+            m.Result = 1;
+            return;
+          }
+      }
+      return;
     case WM_CLOSE: Close(); return;
     case WM_SYSCOMMAND:
       if ((m.WParam & 0xFFF0) == SC_CLOSE) {

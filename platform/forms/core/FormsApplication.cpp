@@ -51,6 +51,7 @@ TApplication::TApplication(TComponent* owner) : ::TApplication(nullptr) {
   TStyleManager::RegisterStandardHooks();
   hintTimerWindow_ = AllocateHWnd([this](TMessage& m) { HintTimerMessage(m); });
   AddIdleHandler(TIdleEvent(this, &TApplication::ActionIdle));
+  SetActionDispatch(this);
   if (!g_dispatcher) {
     g_dispatcher = new qt::Dispatcher;
     QApplication::instance()->installEventFilter(g_dispatcher);
@@ -58,6 +59,7 @@ TApplication::TApplication(TComponent* owner) : ::TApplication(nullptr) {
 }
 
 TApplication::~TApplication() {
+  if (ActionDispatch() == this) SetActionDispatch(nullptr);
   CancelHint();
   delete hintWindow_;
   hintWindow_ = nullptr;
@@ -128,6 +130,30 @@ void TApplication::UpdateActions() {
 }
 
 void TApplication::ActionIdle(TObject*, bool&) { UpdateActions(); }
+
+bool TApplication::ExecuteAction(TBasicAction* action) {
+  bool handled = false;
+  if (OnActionExecute) OnActionExecute(action, handled);
+  return handled;
+}
+
+bool TApplication::UpdateAction(TBasicAction* action) {
+  bool handled = false;
+  if (OnActionUpdate) OnActionUpdate(action, handled);
+  return handled;
+}
+
+bool TApplication::DispatchAction(UINT msg, TBasicAction* action) {
+  TComponentRef<TBasicAction> alive(action);
+  TCustomForm* form = Screen()->ActiveForm();
+  bool handled = form && form->Perform(msg, 0, reinterpret_cast<LPARAM>(action)) == 1;
+  if (!handled && alive && mainForm_ && mainForm_ != form)
+    handled = mainForm_->Perform(msg, 0, reinterpret_cast<LPARAM>(action)) == 1;
+  if (!handled && alive)
+    if (auto* a = dynamic_cast<TCustomAction*>(action); a && a->Enabled() && a->DisableIfNoHandler())
+      a->SetEnabled(static_cast<bool>(a->OnExecute));
+  return handled;
+}
 
 // ---------------------------------------------------------------------------
 // Hints

@@ -44,7 +44,7 @@ struct THintInfo {
 using TShowHintEvent = TDelegate<void(String& hintStr, bool& canShow, THintInfo& hintInfo)>;
 using THintWindowClass = std::function<THintWindow*(TComponent* owner)>;
 
-class TApplication : public ::TApplication {
+class TApplication : public ::TApplication, private TActionDispatch {
   NV_OBJET(TApplication, ::TApplication);
 
  public:
@@ -131,8 +131,15 @@ class TApplication : public ::TApplication {
   // The layer's: the pointer moved over `control` (none: over no control of ours).
   void HintMouseMessage(TControl* control, TPoint screen);
 
-  // ---- Actions of the forms that show, updated in the idle pass.
+  // ---- Actions of the forms that show, updated in the idle pass. An action
+  // that its list and its own handlers leave unhandled goes to
+  // OnActionExecute/OnActionUpdate, then (CM_ACTIONEXECUTE/CM_ACTIONUPDATE)
+  // to the active form and the main form, whose active control may be its
+  // target; still unhandled, an enabled action without OnExecute and with
+  // DisableIfNoHandler is disabled.
   void UpdateActions();
+  TActionEvent OnActionExecute;
+  TActionEvent OnActionUpdate;
 
   // ---- Start-up: the routines chained with SetInitProc run once, first in first out.
   void Initialize();
@@ -157,6 +164,11 @@ class TApplication : public ::TApplication {
   void StartHintTimer(int ms, bool show);
   void StopHintTimer();
   void ActionIdle(TObject* sender, bool& done);
+  bool ExecuteAction(TBasicAction* action) override;
+  bool UpdateAction(TBasicAction* action) override;
+  bool DispatchExecute(TBasicAction* action) override { return DispatchAction(CM_ACTIONEXECUTE, action); }
+  bool DispatchUpdate(TBasicAction* action) override { return DispatchAction(CM_ACTIONUPDATE, action); }
+  bool DispatchAction(UINT msg, TBasicAction* action);
   bool showHint_ = true;
   int hintPause_ = 500;
   int hintShortPause_ = 50;

@@ -31,12 +31,16 @@ QString MenuText(TMenuItem* item) {
 }
 
 QIcon MenuIcon(TMenuItem* item) {
-  auto* images = dynamic_cast<TImageList*>(item->GetImageList());
+  ::TCustomImageList* images = item->GetImageList();
   if (!images || item->ImageIndex() < 0 || item->ImageIndex() >= images->Count()) return {};
-  TBitmap bitmap;
-  images->GetBitmap(item->ImageIndex(), bitmap);
-  QImage image = CopyOf(bitmap.Image());
-  return QIcon(QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32)));
+  // Lists of any kind give their pixels (straight 0xAARRGGBB).
+  const TImageListeImage px = images->Image(item->ImageIndex());
+  if (px.Largeur <= 0 || px.Hauteur <= 0) return {};
+  QImage image(px.Largeur, px.Hauteur, QImage::Format_ARGB32);
+  for (int y = 0; y < px.Hauteur; ++y)
+    std::copy_n(px.Pixels.begin() + static_cast<ptrdiff_t>(y) * px.Largeur, px.Largeur,
+                reinterpret_cast<QRgb*>(image.scanLine(y)));
+  return QIcon(QPixmap::fromImage(image));
 }
 
 // One menu shown: the items its actions stand for, alive or not.

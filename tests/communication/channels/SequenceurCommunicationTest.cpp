@@ -445,6 +445,53 @@ TEST(SequenceurCommunication, DescriptionsAndServerEchoThroughTheThreads) {
   EXPECT_EQ(serveur.abonne.Premier(Evenement::Erreur)->texte, u"Raison du test");
 }
 
+// Sends written straight from the service's thread and sends left to the
+// communication thread (too large, the pipe full, a write still pending)
+// leave in the order asked, and their write events come in that order too.
+TEST(ThreadCommunication, DirectAndQueuedSendsKeepTheirOrder) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\EnvoisDirects";
+  ServiceTest service(Serveur(nom), true);
+  HANDLE client = OuvrirClientBrut(service, nom);
+  const HANDLE canal = service.abonne.Premier(Evenement::Ouverture)->canal;
+  // About 2 MB while nobody reads: the pipe fills, later sends wait.
+  std::vector<TBytes> envoyes;
+  for (uint32_t i = 1; i <= 400; ++i) {
+    const size_t taille = i % 7 == 0 ? TailleMaxEnvoiDirect + 1 + i : (i % 3 == 0 ? 0 : 300 + 13 * i);
+    TBytes m = Octets(taille, static_cast<uint8_t>(i));
+    if (!m.empty()) m[0] = static_cast<uint8_t>(i);
+    envoyes.push_back(m);
+    service.thread->DemanderEnvoiDonnees(canal, std::move(m), i % 2 ? i : 0);
+  }
+  // The raw client reads every frame back: header, then payload.
+  auto lire = [&](uint8_t* p, size_t n) {
+    while (n > 0) {
+      DWORD lus = 0;
+      if (!ReadFile(client, p, static_cast<DWORD>(n), &lus, nullptr) || lus == 0) return false;
+      p += lus;
+      n -= lus;
+    }
+    return true;
+  };
+  for (size_t i = 0; i < envoyes.size(); ++i) {
+    uint8_t entete[TailleEnteteTrame];
+    ASSERT_TRUE(lire(entete, sizeof entete)) << i;
+    const TypeTrameLue trame = AnalyserTrame(entete, sizeof entete);
+    ASSERT_FALSE(trame.EnteteIncorrect) << i;
+    ASSERT_EQ(trame.TailleTrame - TailleEnteteTrame, envoyes[i].size()) << i;
+    TBytes charge(envoyes[i].size());
+    ASSERT_TRUE(lire(charge.data(), charge.size())) << i;
+    ASSERT_EQ(charge, envoyes[i]) << i;
+  }
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Envoi) == 200; }));
+  std::vector<uint32_t> ids;
+  for (auto& e : service.abonne.evenements)
+    if (e.genre == Evenement::Envoi) ids.push_back(e.id);
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], 2 * i + 1) << i;
+  EXPECT_EQ(service.abonne.Compter(Evenement::Erreur), 0);
+  CloseHandle(client);
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Fermeture) == 1; }));
+}
+
 TEST(SequenceurCommunication, ClientWithoutServerFailsToConnect) {
   ServiceTest client(Client(u"\\\\.\\pipe\\Norvane\\Test\\Absent"), true);
   ASSERT_TRUE(client.Pomper([&] { return client.thread->Finished(); }));

@@ -155,6 +155,44 @@ TEST(THashMap, CollidingKeysProbeAndWrap) {
   EXPECT_EQ((m[CleHachee{6, INT32_MAX}]), 60);
 }
 
+TEST(THashMap, ClusterAcrossTheEndOfALargeTable) {
+  // Twenty keys whose stored hash picks slot 30 of 32: they fill 30, 31 and
+  // 0 to 17, so searches run over the end of the tags and back to the start.
+  // Half share the seven high bits of the hash (the same tag) with another key.
+  THashMap<CleHachee, int> m;
+  std::vector<CleHachee> cles;
+  for (int k = 0; k < 20; ++k) {
+    const int32_t hash = k % 2 == 0 ? 29 + (k << 24) : 29 + 32 * k;
+    cles.push_back({k, hash});
+    m.Add(cles.back(), 100 + k);
+  }
+  ASSERT_EQ(m.Capacity(), 32);
+  THashMap<CleHachee, int> copie = m;  // shares the slots and tags
+  for (const CleHachee& c : cles) EXPECT_EQ(m[c], 100 + c.id) << c.id;
+  // Absent: the same hash as a present key (same tag, same start), or another
+  // start inside the cluster; each search ends at slot 18, the first empty one.
+  for (const CleHachee& c : cles) EXPECT_FALSE(m.ContainsKey({1000 + c.id, c.hash})) << c.id;
+  for (int32_t debut = 0; debut < 32; ++debut) EXPECT_FALSE(m.ContainsKey({2000, debut - 1})) << debut;
+  std::vector<int> ordre;
+  for (const auto& item : m) ordre.push_back(item.Key.id);
+  EXPECT_EQ(ordre.size(), 20u);
+  // New keys go to the first empty slot after the cluster, and the copy
+  // (tags included) does not see them.
+  m.Add({50, 29}, 150);
+  m.Add({51, 17 - 1}, 151);  // slot 17 is taken: goes further
+  EXPECT_EQ((m[CleHachee{50, 29}]), 150);
+  EXPECT_EQ((m[CleHachee{51, 16}]), 151);
+  EXPECT_FALSE(copie.ContainsKey({50, 29}));
+  EXPECT_FALSE(copie.ContainsKey({51, 16}));
+  for (const CleHachee& c : cles) EXPECT_EQ(copie[c], 100 + c.id) << c.id;
+  EXPECT_EQ(copie.Count(), 20);
+  // Growing again keeps every key reachable.
+  for (int k = 0; k < 40; ++k) m.Add({3000 + k, k * 7919}, k);
+  EXPECT_EQ(m.Capacity(), 128);
+  for (const CleHachee& c : cles) EXPECT_EQ(m[c], 100 + c.id) << c.id;
+  for (int k = 0; k < 40; ++k) EXPECT_EQ((m[CleHachee{3000 + k, k * 7919}]), k);
+}
+
 TEST(THashMap, ManyKeysOfSeveralTypes) {
   std::mt19937 alea(5);
   THashMap<uint32_t, uint32_t> nombres;

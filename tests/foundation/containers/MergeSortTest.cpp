@@ -26,10 +26,18 @@ void AttendreStableCommeStd(std::vector<Ligne> v, int lo, int hi) {
   std::vector<Ligne> attendu = v;
   std::stable_sort(attendu.begin() + lo, attendu.begin() + hi,
                    [](const Ligne& a, const Ligne& b) { return a.cle < b.cle; });
+  // The same through a comparison method behind a delegate (the sort then
+  // inserts by binary search) and through a function (linear insertion).
+  struct Trieur {
+    int32_t Comparer(const Ligne& a, const Ligne& b) { return ParCle(a, b); }
+  } trieur;
+  std::vector<Ligne> parDelegue = v;
+  TMergeSort<Ligne>::SortRange(parDelegue, lo, hi, TMergeSort<Ligne>::TCmp(&trieur, &Trieur::Comparer));
   TMergeSort<Ligne>::SortRange(v, lo, hi, ParCle);
   for (size_t i = 0; i < v.size(); ++i) {
     ASSERT_EQ(v[i].cle, attendu[i].cle) << "at " << i << " of " << v.size();
     ASSERT_EQ(v[i].rang, attendu[i].rang) << "at " << i << " of " << v.size();
+    ASSERT_EQ(parDelegue[i].rang, attendu[i].rang) << "delegate, at " << i << " of " << v.size();
   }
 }
 

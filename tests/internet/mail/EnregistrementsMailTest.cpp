@@ -2,6 +2,8 @@
 // text tools, and the mail settings records.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "foundation/texts/Horloges.h"
 #include "internet/mail/OutilsAdresseMail.h"
 #include "internet/mail/ParametresInternet.h"
@@ -217,6 +219,19 @@ TEST(ParametresInternet, OAuthScenarioEndpointsAndTokens) {
   EXPECT_FALSE(a.MemeValeurQue(b));
   a.AvecJetons = b.AvecJetons = false;
   EXPECT_TRUE(a.MemeValeurQue(b));
+
+  // A deadline read back from its UTC text moves by the clocks' skew of the
+  // moment: a few milliseconds apart it is the same deadline, a second apart another.
+  a = OAuthComplet();
+  b = OAuthComplet();
+  b.ExpirationJetonAcces = a.ExpirationJetonAcces - 3;
+  EXPECT_TRUE(a.MemeValeurQue(b));
+  b.ExpirationJetonAcces = a.ExpirationJetonAcces + 1000;
+  EXPECT_FALSE(a.MemeValeurQue(b));
+  a.ExpirationJetonAcces = std::numeric_limits<int64_t>::min();
+  b.ExpirationJetonAcces = std::numeric_limits<int64_t>::max();
+  EXPECT_FALSE(a.MemeValeurQue(b));
+  EXPECT_FALSE(b.MemeValeurQue(a));
 }
 
 TEST(ParametresInternet, EqualityIgnoresConfirmationAndDuplicatesAreDeep) {

@@ -447,8 +447,18 @@ std::string LireEtatAvecMemoireLimitee(TObjetInterfacable* objet, const TBytes& 
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(tube[0]);
+    // The address-space cap turns a runaway allocation into a failure. The
+    // sanitizers' runtimes map terabytes of shadow memory and cannot live
+    // under it: there the reading runs uncapped, its answer checked the same.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NV_SANS_PLAFOND_MEMOIRE 1
+#endif
+#endif
+#if !defined(NV_SANS_PLAFOND_MEMOIRE) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     rlimit limite{1ull << 30, 1ull << 30};
     ::setrlimit(RLIMIT_AS, &limite);
+#endif
     std::string rapport;
     try {
       rapport = ToUtf8(nvtest::MessageLeve([&] {

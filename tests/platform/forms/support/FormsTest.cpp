@@ -111,21 +111,49 @@ void Touche(int qtKey, Qt::KeyboardModifiers modifiers) {
   Pomper();
 }
 
-void PendantLeProchainMenu(std::function<void()> action) {
-  // A message window of its own, gone once it has acted.
-  auto* self = new HWND(0);
-  *self = AllocateHWnd([self, action](TMessage& m) {
-    if (m.Msg != WM_USER + 77) return;
-    if (action)
-      action();
+namespace {
+
+// Waits for the next menu to show, then posts the message that acts: the
+// queue delivers it inside the menu's own loop. Posting at once would let a
+// loop run before the menu opens (QTest pumps after a modifier key) deliver
+// it too early.
+class AttenteMenu : public QObject {
+ public:
+  explicit AttenteMenu(std::function<void()> action) : action_(std::move(action)) {
+    window_ = AllocateHWnd([this](TMessage& m) {
+      if (m.Msg == WM_USER + 77) Agir();
+    });
+    QApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show && !posted_ && qobject_cast<QMenu*>(watched) &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+      posted_ = true;
+      QApplication::instance()->removeEventFilter(this);
+      PostMessage(window_, WM_USER + 77, 0, 0);
+    }
+    return false;
+  }
+
+ private:
+  void Agir() {
+    if (action_)
+      action_();
     else
       EndMenu();
-    const HWND h = *self;
-    delete self;
-    DeallocateHWnd(h);
-  });
-  PostMessage(*self, WM_USER + 77, 0, 0);
-}
+    DeallocateHWnd(window_);
+    deleteLater();
+  }
+  std::function<void()> action_;
+  HWND window_ = 0;
+  bool posted_ = false;
+};
+
+}  // namespace
+
+void PendantLeProchainMenu(std::function<void()> action) { new AttenteMenu(std::move(action)); }
 
 std::vector<ElementMenuOuvert> MenuOuvert() {
   std::vector<ElementMenuOuvert> items;

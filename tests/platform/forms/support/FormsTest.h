@@ -42,9 +42,9 @@ void Taper(const std::u16string& text);
 // One key (a Qt key) with modifiers, into the window that has the focus.
 void Touche(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// Runs `action` once the next menu is open (posted now, delivered by the
-// main loop's queue while the menu's own loop runs); without an action, the
-// menu is closed (EndMenu).
+// Runs `action` once the next menu is open (posted when it shows, delivered
+// by the main loop's queue while the menu's own loop runs); without an
+// action, the menu is closed (EndMenu).
 void PendantLeProchainMenu(std::function<void()> action = nullptr);
 // The items of the menu open now: their texts ("&" marks and shortcuts as
 // shown) and whether each is enabled; separators are "-".

@@ -1,13 +1,16 @@
-// The form library's actions, non-visual part: an action holds a command's
-// caption, state and handlers; its clients (menu items, controls) follow it
-// through action links. An action list groups actions and may handle their
-// execution and update itself.
+// The form library's actions and action lists, non-visual part: an action
+// holds a command's caption, category, state, image index, shortcut and
+// handlers; its clients (menu items, controls) follow it through action
+// links. An action list groups actions, with the images they refer to, and
+// may handle their execution and update itself.
 //
-// - Execute runs the action list's OnExecute first (it may answer handled),
-//   else the action's own OnExecute; an AutoCheck action toggles Checked
-//   first. A suspended list executes nothing.
-// - Update: the list's OnUpdate, else the action's OnUpdate. The form
-//   library calls it in its idle pass for the clients that show.
+// - Execute runs, until one answers handled: the action list's OnExecute,
+//   the application's (when a form library is there), the action's own
+//   OnExecute, then the application's dispatch to its forms. An AutoCheck
+//   action toggles Checked first. A suspended list executes nothing.
+// - Update: the same chain with OnUpdate. The form library calls it in its
+//   idle pass for the clients that show; its dispatch disables an enabled
+//   action that nobody handles and that has no OnExecute (DisableIfNoHandler).
 // - Setting a property tells every client (TActionLink's setters); a client
 //   whose property differs from the action's keeps its own (IsXLinked).
 // - Checking an action with a GroupIndex above 0 unchecks the other actions
@@ -17,7 +20,7 @@
 #include <vector>
 
 #include "platform/core/TypeInfo.h"
-#include "platform/loop/BaseImageList.h"
+#include "platform/loop/ImgList.h"
 #include "platform/loop/Component.h"
 
 class TBasicAction;
@@ -25,6 +28,25 @@ class TContainedAction;
 class TCustomActionList;
 
 using TShortCut = uint16_t;
+
+// The application's part in running and updating actions. The form library's
+// application registers itself; without one (a program without windows),
+// actions run their lists' and their own handlers only.
+class TActionDispatch {
+ public:
+  // Before the action's own handler (the application's OnActionExecute/Update).
+  virtual bool ExecuteAction(TBasicAction* action) = 0;
+  virtual bool UpdateAction(TBasicAction* action) = 0;
+  // After it: the forms' turn.
+  virtual bool DispatchExecute(TBasicAction* action) = 0;
+  virtual bool DispatchUpdate(TBasicAction* action) = 0;
+
+ protected:
+  ~TActionDispatch() = default;
+};
+// The dispatch in place (none by default); setting none removes it.
+void SetActionDispatch(TActionDispatch* dispatch);
+TActionDispatch* ActionDispatch();
 
 // The client side of an action: the client's object keeps one.
 class TBasicActionLink : public TObject {
@@ -141,7 +163,8 @@ class TCustomAction : public TContainedAction {
   void SetAutoCheck(bool v);
   int HelpContext() const { return helpContext_; }
   void SetHelpContext(int v) { helpContext_ = v; }
-  // Without an OnExecute (of its own or its list's), the action disables itself when updated.
+  // Updated without anybody handling it and without an OnExecute, the
+  // action disables itself (the form library's dispatch does it).
   bool DisableIfNoHandler() const { return disableIfNoHandler_; }
   void SetDisableIfNoHandler(bool v) { disableIfNoHandler_ = v; }
 
@@ -212,8 +235,8 @@ class TCustomActionList : public TComponent {
 
   int ActionCount() const { return static_cast<int>(actions_.size()); }
   TContainedAction* Actions(int index) const { return actions_.at(static_cast<size_t>(index)); }
-  TBaseImageList* Images() const { return images_; }
-  void SetImages(TBaseImageList* images);
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* images);
   TActionListState State() const { return state_; }
   void SetState(TActionListState s);
 
@@ -235,7 +258,7 @@ class TCustomActionList : public TComponent {
   void AddAction(TContainedAction* action);
   void RemoveAction(TContainedAction* action);
   std::vector<TContainedAction*> actions_;
-  TBaseImageList* images_ = nullptr;
+  TCustomImageList* images_ = nullptr;
   TActionListState state_ = asNormal;
 };
 

@@ -1,6 +1,13 @@
-#include "platform/loop/Actions.h"
+#include "platform/loop/ActnList.h"
 
 #include <algorithm>
+
+namespace {
+TActionDispatch* g_actionDispatch = nullptr;
+}  // namespace
+
+void SetActionDispatch(TActionDispatch* dispatch) { g_actionDispatch = dispatch; }
+TActionDispatch* ActionDispatch() { return g_actionDispatch; }
 
 // ---------------------------------------------------------------------------
 // Links
@@ -135,12 +142,16 @@ void TContainedAction::SetIndex(int index) {
 
 bool TContainedAction::Execute() {
   if (actionList_ && actionList_->ExecuteAction(this)) return true;
-  return TBasicAction::Execute();
+  if (g_actionDispatch && g_actionDispatch->ExecuteAction(this)) return true;
+  if (TBasicAction::Execute()) return true;
+  return g_actionDispatch && g_actionDispatch->DispatchExecute(this);
 }
 
 bool TContainedAction::Update() {
   if (actionList_ && actionList_->UpdateAction(this)) return true;
-  return TBasicAction::Update();
+  if (g_actionDispatch && g_actionDispatch->UpdateAction(this)) return true;
+  if (TBasicAction::Update()) return true;
+  return g_actionDispatch && g_actionDispatch->DispatchUpdate(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -257,10 +268,7 @@ bool TCustomAction::Update() {
       return false;
     }
   }
-  const bool handled = TContainedAction::Update();
-  if (!handled && disableIfNoHandler_)
-    SetEnabled(static_cast<bool>(OnExecute) || (ActionList() && static_cast<bool>(ActionList()->OnExecute)));
-  return handled;
+  return TContainedAction::Update();
 }
 
 bool TCustomAction::Execute() {
@@ -296,7 +304,7 @@ void TCustomActionList::RemoveAction(TContainedAction* action) {
   if (!IsDestroying() && OnChange) OnChange(this);
 }
 
-void TCustomActionList::SetImages(TBaseImageList* images) {
+void TCustomActionList::SetImages(TCustomImageList* images) {
   if (images == images_) return;
   if (images_) RemoveFreeNotification(images_);
   images_ = images;

@@ -1,0 +1,229 @@
+#include "application/tcp/InterlocuteurReseau.h"
+
+#include "communication/interlocutors/MessagesInterlocuteur.h"
+#include "communication/security/ChiffreurCanal.h"
+#include "platform/loop/Application.h"
+
+// ---------------------------------------------------------------------------
+// TConnecteurReseau
+
+TConnecteurReseau::TConnecteurReseau(RefPtr<ICommuniquantReseau> ACommuniquant,
+                                     RefPtr<IFabriqueInvocateursInterlocuteurs> AFabriqueInvocateurs)
+    : TAvecInterfaces(true),
+      FCommuniquant(std::move(ACommuniquant)),
+      FFabriqueInvocateurs(std::move(AFabriqueInvocateurs)) {}
+
+void TConnecteurReseau::EnvoyerMessage(int32_t AIdentConnexion, const GUID& AIdSource, const GUID& AIdCible,
+                                       int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) {
+  if (FCommuniquant->EstActif()) {
+    FCommuniquant->EnvoyerMessageReseau(AIdentConnexion, AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
+    if (!FCommuniquant->EstActif()) throw EAbort(LoadResString(SEnvoiSurConnexionClose));
+    return;
+  }
+  // Client/server notifications and callbacks have no one waiting for them.
+  if (AAutorisations & (FLAG_NOTIFICATION_CS | FLAG_CALLBACK)) return;
+  throw EAbort(LoadResString(SEnvoiSurConnexionClose));
+}
+
+// ---------------------------------------------------------------------------
+// TDelegueIntermediaireReseau
+
+void TDelegueIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AOrdre) {
+  // Held for the call: the hop's own handling may let it go.
+  RefPtr<TIntermediaireReseau> intermediaire(FReference ? FReference->Get() : nullptr);
+  if (intermediaire) intermediaire->TraiterOrdreReseau(AOrdre);
+}
+
+void TDelegueIntermediaireReseau::TesterIdentAttribue(TTestIdentAttribue& ATest) {
+  TIntermediaireReseau* intermediaire = FReference ? FReference->Get() : nullptr;
+  if (intermediaire && intermediaire->IdentConnexion() == ATest.IdentConnexion) ATest.Attribue = true;
+}
+
+// ---------------------------------------------------------------------------
+// TIntermediaireReseau
+
+TIntermediaireReseau::TIntermediaireReseau(RefPtr<IInterlocuteur> AInterlocuteur,
+                                           RefPtr<IConnecteurReseau> AConnecteur, int32_t AIdentConnexion,
+                                           String ADescription)
+    : TAvecInterfaces(false),
+      FInterlocuteur(std::move(AInterlocuteur)),
+      FConnecteur(std::move(AConnecteur)),
+      FIdentConnexion(AIdentConnexion),
+      FDescription(std::move(ADescription)) {
+  FChiffreurMiseEnPlace = CreerChiffreurCanalParDefaut();
+  FReference = New<TReferenceIndirecte<TIntermediaireReseau>>(this);
+  FDelegue = New<TDelegueIntermediaireReseau>(FReference);
+  FEvenements = FConnecteur->GetGestionnaireEvenements();
+  AbonnerEvenement(*FEvenements, static_cast<IIntermediaireReseau*>(FDelegue.get()),
+                   &IIntermediaireReseau::TraiterOrdreReseau);
+  AbonnerEvenement(*FEvenements, static_cast<IIntermediaireReseau*>(FDelegue.get()),
+                   &IIntermediaireReseau::TesterIdentAttribue);
+  AbonnerEvenement(*FEvenements, this, &TIntermediaireReseau::SurDeconnexionServeur);
+  FAbonneDeconnexion = true;
+}
+
+TIntermediaireReseau::~TIntermediaireReseau() {
+  if (FReference) FReference->Set(nullptr);
+}
+
+void TIntermediaireReseau::AvantDestruction() {
+  Herite::AvantDestruction();
+  if (!Attache()) return;
+  try {
+    TypeInformationsFermetureCanal informations;
+    informations.Include(IFC_SurDestructionConnecteur);
+    FConnecteur->FermerConnexion(FIdentConnexion, informations, String());
+  } catch (...) {
+    // The detachment below still withdraws the routes.
+  }
+  Detacher();
+}
+
+void TIntermediaireReseau::Detacher() {
+  if (FIdentConnexion == 0) return;
+  FIdentConnexion = 0;
+  // Held until the end: the last reference may go with the routes.
+  RefPtr<TIntermediaireReseau> garde(EstEnDestruction() ? nullptr : this);
+  if (FDelegue && FEvenements) {
+    DesabonnerEvenement(*FEvenements, static_cast<IIntermediaireReseau*>(FDelegue.get()),
+                        &IIntermediaireReseau::TraiterOrdreReseau);
+    DesabonnerEvenement(*FEvenements, static_cast<IIntermediaireReseau*>(FDelegue.get()),
+                        &IIntermediaireReseau::TesterIdentAttribue);
+  }
+  if (FReference) FReference->Set(nullptr);
+  FDelegue = nullptr;
+  if (FAbonneDeconnexion && FEvenements) DesabonnerEvenement(*FEvenements, this, &TIntermediaireReseau::SurDeconnexionServeur);
+  FAbonneDeconnexion = false;
+  FConnecteur = nullptr;
+  FEvenements = nullptr;
+  if (RefPtr<IInterlocuteur> interlocuteur = std::move(FInterlocuteur)) {
+    try {
+      const TypeInfoInterlocuteursConnectes routes = interlocuteur->ListerRoutes(nullptr, false);
+      interlocuteur->RetirerRoutes(routes, this);
+    } catch (...) {
+      // A detachment always completes.
+    }
+  }
+  if (!EstEnDestruction()) {
+    garde = nullptr;
+    LibererDesQuePossible();
+  }
+}
+
+void TIntermediaireReseau::AffecterChiffrement(const TBytes& ADonnees) {
+  FChiffreurCanal = ADonnees.empty() ? nullptr : CreerChiffreurCanal(ADonnees);
+}
+
+void TIntermediaireReseau::TraiterGuid() {
+  if (!Attache()) return;
+  TypeInformationsFermetureCanal informations;
+  informations.Include(IFC_SurDemandeFermeture);
+  FConnecteur->FermerConnexion(FIdentConnexion, informations, String());
+}
+
+void TIntermediaireReseau::TraiterMessage(IIntermediaire*, const GUID& AIdSource, const GUID& AIdCible,
+                                          int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) {
+  if (!Attache()) {
+    if (AAutorisations & FLAG_RETRAIT_ROUTES) return;
+    throw Exception(SCanalServiceCommunicationFerme);
+  }
+  if (!FChiffreurCanal && (AAutorisations & FLAG_NOTIFICATION_CS) &&
+      (AAutorisations & (FLAG_NOTIFICATION_INTERMEDIAIRE | FLAG_SANS_JETON_CONNEXION)))
+    return;
+  if (AAutorisations & FLAG_BOUCLE_RETOUR) {
+    // Behind what has already arrived: the pending messages first.
+    if (TApplication* application = Application()) {
+      TMsg msg;
+      while (application->ProcessMessage(msg)) {
+      }
+    }
+    RefPtr<IInterlocuteur> interlocuteur = FInterlocuteur;
+    if (interlocuteur)
+      interlocuteur->TraiterMessage(this, AIdCible, AIdSource, AIdEchange, AAutorisations & ~FLAG_BOUCLE_RETOUR,
+                                    ADonnees);
+    return;
+  }
+  IChiffreur* chiffreur = (AAutorisations & FLAG_MISE_EN_PLACE) ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
+  if (!chiffreur) throw Exception(SCleChiffrementCanalNonDefinie);
+  const TBytes chiffre = chiffreur->Chiffrer(ADonnees);
+  RefPtr<IConnecteurReseau> connecteur = FConnecteur;
+  connecteur->EnvoyerMessage(FIdentConnexion, AIdSource, AIdCible, AIdEchange, AAutorisations, chiffre);
+  if (!Attache() && !(AAutorisations & FLAG_RETRAIT_ROUTES)) throw Exception(SCanalServiceCommunicationFerme);
+}
+
+void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AOrdre) {
+  if (AOrdre.IdentConnexion != FIdentConnexion || !Attache()) return;
+  LibererDesQuePossible();
+  AOrdre.Traite = true;
+  try {
+    TBytes clair;
+    IChiffreur* chiffreur =
+        (AOrdre.Autorisations & FLAG_MISE_EN_PLACE) ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
+    if (chiffreur) {
+      clair = chiffreur->Dechiffrer(*AOrdre.Donnees);
+    } else if (!(AOrdre.Autorisations & FLAG_NOTIFICATION_CS)) {
+      throw Exception(SCleChiffrementCanalNonDefinie);
+    }
+    RefPtr<IInterlocuteur> interlocuteur = FInterlocuteur;
+    if (interlocuteur)
+      interlocuteur->TraiterMessage(this, AOrdre.IdSource, AOrdre.IdCible, AOrdre.IdEchange, AOrdre.Autorisations,
+                                    clair);
+  } catch (const std::exception& e) {
+    if (!Attache()) return;
+    TypeInformationsFermetureCanal informations;
+    if (dynamic_cast<const EExceptionMauvaisFormatInfoRoutage*>(&e))
+      informations.Include(IFC_ErreurFormatRoutes);
+    else if (dynamic_cast<const ERoutageImpossible*>(&e))
+      informations.Include(IFC_RoutageImpossible);
+    const auto* exception = dynamic_cast<const Exception*>(&e);
+    const String message = exception ? exception->Message() : FromUtf8(e.what());
+    RefPtr<IConnecteurReseau> connecteur = FConnecteur;
+    try {
+      connecteur->FermerConnexion(FIdentConnexion, informations, message);
+    } catch (...) {
+    }
+    Detacher();
+  }
+}
+
+void TIntermediaireReseau::SurDeconnexionServeur(TEvenementDeconnexionServeur& AEvenement) {
+  if (AEvenement.NomCanal == FDescription) Detacher();
+}
+
+// ---------------------------------------------------------------------------
+// TInterlocuteurReseau
+
+TInterlocuteurReseau::TInterlocuteurReseau(int32_t AFonctions, RefPtr<IConnecteurReseau> AConnecteur,
+                                           std::shared_ptr<TDomDocument> AInfoProtection, bool AIsolation,
+                                           const GUID& AIdIsolation)
+    : TInterlocuteur(AFonctions, RefPtr<IInterface>(AConnecteur.get()), std::move(AInfoProtection), AIsolation,
+                     AIdIsolation),
+      FConnecteurReseau(std::move(AConnecteur)) {
+  FEvenements = FConnecteurReseau->GetGestionnaireEvenements();
+  AbonnerEvenement(*FEvenements, this, &TInterlocuteurReseau::SurIdentAttribue);
+}
+
+TInterlocuteurReseau::~TInterlocuteurReseau() { Desabonner(); }
+
+void TInterlocuteurReseau::Desabonner() {
+  if (FEvenements) DesabonnerEvenement(*FEvenements, this, &TInterlocuteurReseau::SurIdentAttribue);
+  FEvenements = nullptr;
+}
+
+void TInterlocuteurReseau::SurIdentAttribue(TEvenementIdentConnexionAttribueEtPropage& AEvenement) {
+  TTestIdentAttribue test{AEvenement.IdentConnexion, false};
+  DiffuserEvenement(*FEvenements, test);
+  if (test.Attribue) return;
+  try {
+    // Lives without references until its first order or its detachment.
+    auto* intermediaire = NewObject<TIntermediaireReseau>(RefPtr<IInterlocuteur>(this), FConnecteurReseau,
+                                                          AEvenement.IdentConnexion, AEvenement.InfoConnexion);
+    DeclarerRoutes(intermediaire);
+  } catch (const Exception& e) {
+    FConnecteurReseau->FermerConnexion(AEvenement.IdentConnexion, TypeInformationsFermetureCanal(), e.Message());
+  }
+}
+
+void TInterlocuteurReseau::AffecterChiffrementCanal(IInterlocuteur* AInterlocuteur, const TBytes& ADonnees) {
+  TInterlocuteurServiceCommunication::AffecterChiffrementCanal(AInterlocuteur, ADonnees);
+}

@@ -1,0 +1,240 @@
+#include "communication/network/TrameTcp.h"
+
+#include <zlib.h>
+
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "communication/network/VCLBufferDynamique.h"
+#include "platform/core/Format.h"
+
+namespace {
+
+std::atomic<int32_t> GTailleMaxDecompressee{TailleMaxTrameTcp};
+
+// Inflates in steps of this many bytes.
+constexpr size_t kPasDecompression = 64 * 1024;
+
+void EcrireU32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+void EcrireU64(uint8_t* p, uint64_t v) {
+  EcrireU32(p, static_cast<uint32_t>(v));
+  EcrireU32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
+uint32_t LireU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint64_t LireU64(const uint8_t* p) { return LireU32(p) | static_cast<uint64_t>(LireU32(p + 4)) << 32; }
+
+uint64_t SignatureVersion(uint8_t AVersion) { return SignatureTcp | AVersion; }
+
+TBytes Decompresser(std::span<const uint8_t> AEntree) {
+  const size_t maximum = static_cast<size_t>(TailleMaxDecompresseeTcp());
+  z_stream flux{};
+  if (inflateInit(&flux) != Z_OK) throw Exception(Format(SDecompressionTrameImpossible, Z_MEM_ERROR));
+  struct Fin {
+    z_stream& f;
+    ~Fin() { inflateEnd(&f); }
+  } fin{flux};
+  flux.next_in = const_cast<Bytef*>(AEntree.data());
+  flux.avail_in = static_cast<uInt>(AEntree.size());
+  TBytes sortie;
+  for (;;) {
+    const size_t deja = sortie.size();
+    if (deja >= maximum) throw Exception(Format(STailleDecompresseeExcessive, static_cast<int32_t>(maximum)));
+    // One bounded step, never past the maximum (plus one byte to see an excess).
+    const size_t pas = std::min(kPasDecompression, maximum - deja + 1);
+    sortie.resize(deja + pas);
+    flux.next_out = sortie.data() + deja;
+    flux.avail_out = static_cast<uInt>(pas);
+    const int r = inflate(&flux, Z_NO_FLUSH);
+    sortie.resize(deja + (pas - flux.avail_out));
+    if (sortie.size() > maximum) throw Exception(Format(STailleDecompresseeExcessive, static_cast<int32_t>(maximum)));
+    if (r == Z_STREAM_END) return sortie;
+    if (r == Z_MEM_ERROR) throw std::bad_alloc();
+    if (r != Z_OK) throw Exception(Format(SDecompressionTrameImpossible, r));
+    // No progress with input left means a truncated stream.
+    if (flux.avail_out != 0 && flux.avail_in == 0) throw Exception(Format(SDecompressionTrameImpossible, Z_BUF_ERROR));
+  }
+}
+
+[[noreturn]] void Refuser(TBufferDynamique& ABuffer, const String& ANomCanal, const String& AMessage) {
+  ABuffer.Clear();
+  throw EMauvaisFormatEchangeDonneesException(ANomCanal, AMessage);
+}
+
+}  // namespace
+
+int32_t DefinirTailleMaxDecompresseeTcp(int32_t ATaille) { return GTailleMaxDecompressee.exchange(ATaille); }
+int32_t TailleMaxDecompresseeTcp() { return GTailleMaxDecompressee.load(); }
+
+TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre,
+                       std::span<const std::span<const uint8_t>> AMorceaux) {
+  const bool routee = AOrdre == CM_ENVOYER_OrdreReseau;
+  const uint8_t genre = routee ? GenreTrameTcpRoutee : GenreTrameTcpCompressee;
+  size_t taille = 0;
+  for (const auto& m : AMorceaux) taille += m.size();
+  if (taille > static_cast<size_t>(TailleMaxTrameTcp - TailleEnteteBlocTcp))
+    throw Exception(STailleTrameErronee);
+  // The block: header, then the pieces from the last to the first.
+  const size_t tailleBloc = TailleEnteteBlocTcp + taille;
+  TBytes trame;
+  TBytes bloc;
+  TBytes& cible = routee ? trame : bloc;
+  const size_t debut = routee ? TailleEnteteTrameTcp : 0;
+  cible.resize(debut + tailleBloc);
+  uint8_t* p = cible.data() + debut;
+  EcrireU64(p, SignatureVersion(VersionPaquetTcp));
+  p[8] = genre;
+  EcrireU32(p + 9, AOrdre);
+  EcrireU32(p + 13, static_cast<uint32_t>(AIdentConnexion));
+  EcrireU32(p + 17, static_cast<uint32_t>(taille));
+  p += TailleEnteteBlocTcp;
+  for (size_t i = AMorceaux.size(); i-- > 0;) {
+    if (AMorceaux[i].empty()) continue;
+    std::memcpy(p, AMorceaux[i].data(), AMorceaux[i].size());
+    p += AMorceaux[i].size();
+  }
+  if (!routee) {
+    uLongf longueur = compressBound(static_cast<uLong>(bloc.size()));
+    trame.resize(TailleEnteteTrameTcp + longueur);
+    const int r = compress2(trame.data() + TailleEnteteTrameTcp, &longueur, bloc.data(),
+                            static_cast<uLong>(bloc.size()), Z_DEFAULT_COMPRESSION);
+    if (r == Z_MEM_ERROR) throw std::bad_alloc();
+    if (r != Z_OK) throw Exception(Format(SDecompressionTrameImpossible, r));
+    trame.resize(TailleEnteteTrameTcp + longueur);
+  }
+  const size_t longueur = trame.size() - TailleEnteteTrameTcp;
+  if (longueur > static_cast<size_t>(TailleMaxTrameTcp)) throw Exception(STailleTrameErronee);
+  EcrireU64(trame.data(), SignatureVersion(VersionPaquetTcp));
+  trame[8] = genre;
+  EcrireU32(trame.data() + 9, static_cast<uint32_t>(longueur));
+  return trame;
+}
+
+TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre) {
+  return EncoderOrdreTcp(AIdentConnexion, AOrdre, std::span<const std::span<const uint8_t>>());
+}
+
+TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre, std::span<const uint8_t> AParametres) {
+  const std::span<const uint8_t> morceaux[1] = {AParametres};
+  return EncoderOrdreTcp(AIdentConnexion, AOrdre, morceaux);
+}
+
+TBytes EnteteOrdreReseau(TypeIdentConnexion AIdentConnexion, int32_t AAutorisationsSpeciales, int32_t ALongueur) {
+  TBytes entete(TailleEnteteOrdreReseau);
+  entete[0] = VersionPaquetTcp;
+  entete[1] = 0;
+  EcrireU32(entete.data() + 2, static_cast<uint32_t>(AIdentConnexion));
+  EcrireU32(entete.data() + 6, static_cast<uint32_t>(AAutorisationsSpeciales));
+  EcrireU32(entete.data() + 10, static_cast<uint32_t>(ALongueur));
+  return entete;
+}
+
+TypeOrdreTcp DecoderBlocTcp(std::span<const uint8_t> ABloc) {
+  if (ABloc.size() < static_cast<size_t>(TailleEnteteBlocTcp)) throw EMauvaiseVersionPaquet(SMauvaisFormatPaquet);
+  const uint8_t version = ABloc[0];
+  if (LireU64(ABloc.data()) != SignatureVersion(version)) throw EMauvaiseVersionPaquet(SMauvaisFormatPaquet);
+  const uint8_t genre = ABloc[8];
+  TypeOrdreTcp ordre;
+  ordre.Ordre = LireU32(ABloc.data() + 9);
+  ordre.IdentConnexion = static_cast<int32_t>(LireU32(ABloc.data() + 13));
+  if (genre != 0) {
+    const uint8_t attendu = ordre.Ordre == CM_ENVOYER_OrdreReseau ? GenreTrameTcpRoutee : GenreTrameTcpCompressee;
+    if (version != VersionPaquetTcp || genre != attendu) throw EMauvaiseVersionPaquet(SMauvaisFormatPaquet);
+  }
+  const int32_t taille = static_cast<int32_t>(LireU32(ABloc.data() + 17));
+  const size_t presents = ABloc.size() - TailleEnteteBlocTcp;
+  if (taille < 0 || static_cast<size_t>(taille) > presents)
+    throw Exception(Format(SParametresOrdreTronques, taille, static_cast<int32_t>(presents)));
+  ordre.Parametres.assign(ABloc.begin() + TailleEnteteBlocTcp, ABloc.begin() + TailleEnteteBlocTcp + taille);
+  return ordre;
+}
+
+bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrdreTcp& AOrdre, bool& AContinuer) {
+  AContinuer = true;
+  ABuffer.Sauver();
+  uint8_t entete[TailleEnteteTrameTcp];
+  if (!ABuffer.Get(entete, 1)) {
+    ABuffer.Restaurer();
+    return false;
+  }
+  if (entete[0] != VersionPaquetTcp) Refuser(ABuffer, ANomCanal, Format(SVersionPaquetNonSupportee, entete[0]));
+  ABuffer.Restaurer();
+  ABuffer.Sauver();
+  if (!ABuffer.Get(entete, 8)) {
+    ABuffer.Restaurer();
+    return false;
+  }
+  const uint64_t signature = LireU64(entete) & ~uint64_t{0xFF};
+  if (signature != SignatureTcp)
+    Refuser(ABuffer, ANomCanal, Format(SSignaturePaquetInconnue, static_cast<int64_t>(signature)));
+  try {
+    if (!ABuffer.Get(entete + 8, 5)) {
+      ABuffer.Restaurer();
+      return false;
+    }
+    const uint8_t genre = entete[8];
+    const int32_t longueur = static_cast<int32_t>(LireU32(entete + 9));
+    if (longueur < 0 || longueur > TailleMaxTrameTcp) throw Exception(STailleTrameErronee);
+    if (ABuffer.GetSize() < static_cast<uint32_t>(longueur)) {
+      ABuffer.Restaurer();
+      return false;
+    }
+    // An empty frame carries no block: refused, never waited on.
+    if (longueur == 0) Refuser(ABuffer, ANomCanal, LoadResString(STrameTcpVide));
+    TBytes charge(static_cast<size_t>(longueur));
+    ABuffer.Get(charge.data(), static_cast<uint32_t>(longueur));
+    ABuffer.ReInitSauvegarde();
+    if (genre == GenreTrameTcpCompressee) {
+      const TBytes bloc = Decompresser(charge);
+      AOrdre = DecoderBlocTcp(bloc);
+      if (AOrdre.Ordre == CM_ENVOYER_OrdreReseau) AContinuer = false;
+    } else {
+      AOrdre = DecoderBlocTcp(charge);
+    }
+    return true;
+  } catch (const EMauvaisFormatEchangeDonneesException&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    ABuffer.Clear();
+    throw;
+  } catch (const Exception& e) {
+    Refuser(ABuffer, ANomCanal, Format(SExceptionDecodageOrdre, e.Message()));
+  } catch (const std::exception& e) {
+    Refuser(ABuffer, ANomCanal, Format(SExceptionDecodageOrdre, FromUtf8(e.what())));
+  }
+}
+
+bool ExtraireOrdreReseau(const TypeOrdreTcp& AOrdre, const String& ANomCanal, int32_t& AAutorisationsSpeciales,
+                         size_t& ADebut, size_t& ALongueur) {
+  const auto taille = static_cast<int32_t>(AOrdre.Parametres.size());
+  if (AOrdre.Ordre == CM_HEARTBEAT) {
+    if (taille != 0) throw EMauvaisFormatEchangeDonneesException(ANomCanal, Format(SHeartBeatAvecParametres, taille));
+    return false;
+  }
+  if (AOrdre.Ordre != CM_ENVOYER_OrdreReseau)
+    throw EMauvaisFormatEchangeDonneesException(ANomCanal,
+                                                Format(SOrdreReseauNonTrouve, static_cast<int64_t>(AOrdre.Ordre)));
+  if (taille < TailleEnteteOrdreReseau)
+    throw EMauvaisFormatEchangeDonneesException(ANomCanal, Format(STailleOrdreReseauErronee, taille));
+  const uint8_t* p = AOrdre.Parametres.data();
+  AAutorisationsSpeciales = static_cast<int32_t>(LireU32(p + 6));
+  const int32_t longueur = static_cast<int32_t>(LireU32(p + 10));
+  // Never past the parameters.
+  if (longueur < 0 || longueur > taille - TailleEnteteOrdreReseau)
+    throw EMauvaisFormatEchangeDonneesException(
+        ANomCanal, Format(SLongueurOrdreReseauErronee, longueur, taille - TailleEnteteOrdreReseau));
+  ADebut = TailleEnteteOrdreReseau;
+  ALongueur = static_cast<size_t>(longueur);
+  return true;
+}

@@ -1,0 +1,20 @@
+#include "database/InitialisationDatabase.h"
+
+#include "database/basefiles/RapportVerificationFinLecture.h"
+#include "database/commands/CommandesModifications.h"
+#include "database/commands/I_AbonneExecutionCommandesSurClient.h"
+#include "database/persistence/ExceptionsBase.h"
+#include "database/persistence/NetXi.h"
+#include "serialisation/calls/ConcentrateurDInterface.h"
+
+void RecenserDatabase() {
+  RecenserExceptionsBase();
+  DeclarerClasseSerialisable<TErreurAbandonLectureArticle>();
+  DeclarerClasseSerialisable<TRapportVerificationListeNumeros>();
+  TSingletonMetaInfo::GetMetaInfo(IAvecAliasCommande::IID, u"IAvecAliasCommande");
+  TSingletonMetaInfo::GetMetaInfo(IAliasCommande::IID, u"IAliasCommande");
+  // Their aliases are linked with them: a stream can be read before any command was written.
+  DeclarerClasseSerialisable<TCommandeModificationParametreBase>();
+  DeclarerClasseSerialisable<TCommandeNotification>();
+  RecenserInterfaceDistante<IAbonneExecutionCommandesSurClient>();
+}

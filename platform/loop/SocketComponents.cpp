@@ -1,0 +1,501 @@
+#include "platform/loop/SocketComponents.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/core/Exception.h"
+#include "platform/loop/MessageQueue.h"
+#include "platform/core/WinError.h"
+
+namespace {
+
+// A socket call's failure as the form library raises it.
+[[noreturn]] void RaiseSocketError(int errnoValue) {
+  const DWORD code = ErrnoToWinError(errnoValue, true);
+  throw EOSError(SysErrorMessage(static_cast<DWORD>(code)), static_cast<uint32_t>(code));
+}
+
+// The message a socket's window receives: wParam the registration, lParam
+// the epoll events.
+constexpr UINT kMessageSocket = WM_USER + 0x0D31;
+
+// The process's watcher: one thread asleep in epoll over the registered
+// sockets, posting a message to the owner's window at each readiness.
+class TSocketWatcher {
+ public:
+  static TSocketWatcher& Instance() {
+    static TSocketWatcher* instance = nullptr;
+    static std::mutex creation;
+    std::lock_guard<std::mutex> lock(creation);
+    // A forked child has no watcher thread: it makes its own (the parent's
+    // object is left as it is, its thread being elsewhere).
+    if (!instance || instance->pid_ != ::getpid()) instance = new TSocketWatcher;
+    return *instance;
+  }
+
+  uint64_t Register(int fd, HWND window, uint32_t events) {
+    uint64_t id;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      id = ++next_;
+      windows_[id] = window;
+    }
+    epoll_event ev{};
+    ev.events = events | EPOLLONESHOT;
+    ev.data.u64 = id;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0) {
+      const int saved = errno;
+      Unregister(fd, id);
+      RaiseSocketError(saved);
+    }
+    return id;
+  }
+
+  void Rearm(int fd, uint64_t id, uint32_t events) {
+    epoll_event ev{};
+    ev.events = events | EPOLLONESHOT;
+    ev.data.u64 = id;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
+  }
+
+  void Unregister(int fd, uint64_t id) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    std::lock_guard<std::mutex> lock(lock_);
+    windows_.erase(id);
+  }
+
+ private:
+  TSocketWatcher() : pid_(::getpid()) {
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0) RaiseSocketError(errno);
+    // Detached: it lives as long as the process.
+    std::thread([this] { Run(); }).detach();
+  }
+
+  void Run() {
+    epoll_event events[64];
+    for (;;) {
+      const int n = ::epoll_wait(epoll_, events, 64, -1);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      std::lock_guard<std::mutex> lock(lock_);
+      for (int i = 0; i < n; ++i) {
+        auto it = windows_.find(events[i].data.u64);
+        if (it == windows_.end()) continue;
+        MainThreadMessageQueue().PostMessage(it->second, kMessageSocket, static_cast<WPARAM>(events[i].data.u64),
+                                             static_cast<LPARAM>(events[i].events));
+      }
+    }
+  }
+
+  pid_t pid_;
+  int epoll_ = -1;
+  std::mutex lock_;
+  uint64_t next_ = 0;
+  std::unordered_map<uint64_t, HWND> windows_;
+};
+
+String AddressText(const sockaddr_in& a) {
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+  return FromUtf8(text);
+}
+
+sockaddr_in Name(int fd, bool peer) {
+  sockaddr_in a{};
+  socklen_t length = sizeof a;
+  if (fd >= 0) {
+    if (peer)
+      ::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    else
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  }
+  return a;
+}
+
+void ApplyBufferSizes(int fd, int receive, int send) {
+  if (receive > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive, sizeof receive);
+  if (send > 0) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &send, sizeof send);
+}
+
+int SocketOption(int fd, int option) {
+  int value = 0;
+  socklen_t length = sizeof value;
+  if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, option, &value, &length) != 0) return 0;
+  return value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TCustomWinSocket
+
+TCustomWinSocket::TCustomWinSocket() : alive_(std::make_shared<bool>(true)) {}
+
+TCustomWinSocket::~TCustomWinSocket() {
+  *alive_ = false;
+  Detach();
+}
+
+void TCustomWinSocket::Attach(int fd, bool connecting) {
+  fd_ = fd;
+  connecting_ = connecting;
+  connected_ = !connecting;
+  wantWrite_ = false;
+  std::weak_ptr<bool> alive = alive_;
+  window_ = MainThreadMessageQueue().AllocateHWnd([this, alive](TMsg& msg) {
+    auto living = alive.lock();
+    if (!living || !*living || msg.message != kMessageSocket) return;
+    if (static_cast<uint64_t>(msg.wParam) != registration_) return;
+    HandleReadiness(static_cast<uint32_t>(msg.lParam));
+  });
+  try {
+    registration_ = TSocketWatcher::Instance().Register(fd, window_, connecting ? EPOLLOUT : EPOLLIN | EPOLLRDHUP);
+  } catch (...) {
+    Detach();
+    throw;
+  }
+}
+
+void TCustomWinSocket::Detach() {
+  if (fd_ < 0) return;
+  if (registration_) TSocketWatcher::Instance().Unregister(fd_, registration_);
+  registration_ = 0;
+  if (window_) MainThreadMessageQueue().DeallocateHWnd(window_);
+  window_ = 0;
+  ::close(fd_);
+  fd_ = -1;
+  connecting_ = connected_ = wantWrite_ = false;
+}
+
+void TCustomWinSocket::Rearm() {
+  if (fd_ < 0 || !registration_) return;
+  uint32_t events = connecting_ ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
+  if (connected_ && wantWrite_) events |= EPOLLOUT;
+  TSocketWatcher::Instance().Rearm(fd_, registration_, events);
+}
+
+void TCustomWinSocket::SetWantWrite(bool want) {
+  if (wantWrite_ == want) return;
+  wantWrite_ = want;
+  Rearm();
+}
+
+int TCustomWinSocket::ReceiveLength() const {
+  int n = 0;
+  if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0) return 0;
+  return n;
+}
+
+int TCustomWinSocket::ReceiveBuf(void* buffer, int count) {
+  if (fd_ < 0) return -1;
+  const ssize_t n = ::recv(fd_, buffer, static_cast<size_t>(count), MSG_DONTWAIT);
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  return static_cast<int>(n);
+}
+
+int TCustomWinSocket::SendBuf(const void* buffer, int count) {
+  if (fd_ < 0 || !connected_) return -1;
+  const ssize_t n = ::send(fd_, buffer, static_cast<size_t>(count), MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  return static_cast<int>(n);
+}
+
+sockaddr_in TCustomWinSocket::RemoteSockAddr() const { return Name(fd_, true); }
+String TCustomWinSocket::RemoteAddress() const { return fd_ < 0 ? String() : AddressText(Name(fd_, true)); }
+int TCustomWinSocket::RemotePort() const { return fd_ < 0 ? 0 : ntohs(Name(fd_, true).sin_port); }
+String TCustomWinSocket::LocalAddress() const { return fd_ < 0 ? String() : AddressText(Name(fd_, false)); }
+int TCustomWinSocket::LocalPort() const { return fd_ < 0 ? 0 : ntohs(Name(fd_, false).sin_port); }
+
+String TCustomWinSocket::RemoteHost() const {
+  if (fd_ < 0) return {};
+  const sockaddr_in a = Name(fd_, true);
+  char host[NI_MAXHOST] = {};
+  if (::getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
+    return {};
+  return FromUtf8(host);
+}
+
+int TCustomWinSocket::ReceiveBufferSize() const { return SocketOption(fd_, SO_RCVBUF); }
+int TCustomWinSocket::SendBufferSize() const { return SocketOption(fd_, SO_SNDBUF); }
+
+bool TCustomWinSocket::SetBufferSizes(int receive, int send) {
+  if (fd_ < 0) return false;
+  ApplyBufferSizes(fd_, receive, send);
+  return true;
+}
+
+void TCustomWinSocket::Close() {
+  if (fd_ < 0) return;
+  const bool wasConnected = connected_;
+  connected_ = false;
+  std::shared_ptr<bool> alive = alive_;
+  if (wasConnected) {
+    DoDisconnect();
+    if (!*alive) return;
+  }
+  Detach();
+}
+
+void TCustomWinSocket::HandleReadiness(uint32_t events) {
+  std::shared_ptr<bool> alive = alive_;
+  if (connecting_) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length);
+    if (error == 0 && (events & (EPOLLERR | EPOLLHUP)) == 0) {
+      connecting_ = false;
+      connected_ = true;
+      Rearm();
+      DoConnect();
+      return;
+    }
+    int code = static_cast<int>(ErrnoToWinError(error ? error : ECONNREFUSED, true));
+    connecting_ = false;
+    Detach();
+    DoError(eeConnect, code);
+    if (*alive && code != 0) throw EOSError(SysErrorMessage(static_cast<DWORD>(code)), static_cast<uint32_t>(code));
+    return;
+  }
+  if (!connected_) return;
+  if (events & EPOLLOUT) {
+    DoWrite();
+    if (!*alive || fd_ < 0) return;
+  }
+  if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+    char probe;
+    const ssize_t n = ::recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0) {
+      DoRead();
+      if (!*alive || fd_ < 0) return;
+    } else if (n == 0) {
+      Close();
+      return;
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      int code = static_cast<int>(ErrnoToWinError(errno, true));
+      DoError(eeReceive, code);
+      if (!*alive || fd_ < 0) return;
+      Close();
+      if (*alive && code != 0) throw EOSError(SysErrorMessage(static_cast<DWORD>(code)), static_cast<uint32_t>(code));
+      return;
+    }
+  }
+  Rearm();
+}
+
+// ---------------------------------------------------------------------------
+// TClientSocket
+
+TClientSocket::~TClientSocket() {
+  *alive_ = false;
+  Detach();
+}
+
+void TClientSocket::Open() {
+  if (fd_ >= 0) return;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(Port));
+  if (!Address.empty()) {
+    if (::inet_pton(AF_INET, ToUtf8(Address).c_str(), &a.sin_addr) != 1) {
+      int code = static_cast<int>(ErrnoToWinError(EINVAL, true));
+      DoError(eeLookup, code);
+      if (code) throw EOSError(SysErrorMessage(static_cast<DWORD>(code)), static_cast<uint32_t>(code));
+      return;
+    }
+  } else {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(ToUtf8(Host).c_str(), nullptr, &hints, &found) != 0 || !found) {
+      int code = static_cast<int>(ErrnoToWinError(EHOSTUNREACH, true));
+      DoError(eeLookup, code);
+      if (code) throw EOSError(SysErrorMessage(static_cast<DWORD>(code)), static_cast<uint32_t>(code));
+      return;
+    }
+    a.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    ::freeaddrinfo(found);
+  }
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) RaiseSocketError(errno);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  ApplyBufferSizes(fd, ReceiveBufferRequest, SendBufferRequest);
+  const int r = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  if (r != 0 && errno != EINPROGRESS) {
+    int code = static_cast<int>(ErrnoToWinError(errno, true));
+    ::close(fd);
+    DoError(eeConnect, code);
+    if (code) throw EOSError(SysErrorMessage(static_cast<DWORD>(code)), static_cast<uint32_t>(code));
+    return;
+  }
+  // Even an immediate success is reported through the watcher, as an event.
+  Attach(fd, true);
+}
+
+void TClientSocket::DoConnect() {
+  if (OnConnect) OnConnect(*this);
+}
+void TClientSocket::DoRead() {
+  if (OnRead) OnRead(*this);
+}
+void TClientSocket::DoWrite() {
+  if (OnWrite) OnWrite(*this);
+}
+void TClientSocket::DoDisconnect() {
+  if (OnDisconnect) OnDisconnect(*this);
+}
+void TClientSocket::DoError(TErrorEvent event, int& code) {
+  if (OnError) OnError(*this, event, code);
+}
+
+// ---------------------------------------------------------------------------
+// TServerClientWinSocket
+
+TServerClientWinSocket::~TServerClientWinSocket() {
+  *alive_ = false;
+  Detach();
+}
+
+void TServerClientWinSocket::DoRead() {
+  if (server_->OnClientRead) server_->OnClientRead(*this);
+}
+void TServerClientWinSocket::DoWrite() {
+  if (server_->OnClientWrite) server_->OnClientWrite(*this);
+}
+void TServerClientWinSocket::DoDisconnect() {
+  std::shared_ptr<bool> serverAlive = server_->alive_;
+  if (server_->OnClientDisconnect) server_->OnClientDisconnect(*this);
+  // The server frees the socket of a client that is gone.
+  if (*serverAlive) server_->Release(this);
+}
+void TServerClientWinSocket::DoError(TErrorEvent event, int& code) {
+  if (server_->OnClientError) server_->OnClientError(*this, event, code);
+}
+
+// ---------------------------------------------------------------------------
+// TServerSocket
+
+TServerSocket::TServerSocket() : alive_(std::make_shared<bool>(true)) {}
+
+TServerSocket::~TServerSocket() {
+  *alive_ = false;
+  for (TServerClientWinSocket* client : connections_) delete client;
+  connections_.clear();
+  if (fd_ >= 0) {
+    TSocketWatcher::Instance().Unregister(fd_, registration_);
+    MainThreadMessageQueue().DeallocateHWnd(window_);
+    ::close(fd_);
+  }
+}
+
+void TServerSocket::Open() {
+  if (fd_ >= 0) return;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(Port));
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (!Address.empty() && ::inet_pton(AF_INET, ToUtf8(Address).c_str(), &a.sin_addr) != 1) RaiseSocketError(EINVAL);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) RaiseSocketError(errno);
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  ApplyBufferSizes(fd, ReceiveBufferRequest, SendBufferRequest);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    RaiseSocketError(saved);
+  }
+  fd_ = fd;
+  std::weak_ptr<bool> alive = alive_;
+  window_ = MainThreadMessageQueue().AllocateHWnd([this, alive](TMsg& msg) {
+    auto living = alive.lock();
+    if (!living || !*living || msg.message != kMessageSocket) return;
+    if (static_cast<uint64_t>(msg.wParam) != registration_) return;
+    HandleAccept();
+  });
+  try {
+    registration_ = TSocketWatcher::Instance().Register(fd_, window_, EPOLLIN);
+  } catch (...) {
+    MainThreadMessageQueue().DeallocateHWnd(window_);
+    ::close(fd_);
+    fd_ = -1;
+    throw;
+  }
+}
+
+int TServerSocket::LocalPort() const {
+  if (fd_ < 0) return 0;
+  return ntohs(Name(fd_, false).sin_port);
+}
+
+void TServerSocket::Rearm() {
+  if (fd_ >= 0) TSocketWatcher::Instance().Rearm(fd_, registration_, EPOLLIN);
+}
+
+void TServerSocket::HandleAccept() {
+  std::shared_ptr<bool> alive = alive_;
+  for (;;) {
+    if (fd_ < 0) return;
+    const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) break;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto* client = new TServerClientWinSocket(this);
+    try {
+      client->Attach(fd, false);
+    } catch (...) {
+      delete client;
+      continue;
+    }
+    connections_.push_back(client);
+    if (OnClientConnect) OnClientConnect(*client);
+    if (!*alive) return;
+  }
+  Rearm();
+}
+
+void TServerSocket::Release(TServerClientWinSocket* client) {
+  auto it = std::find(connections_.begin(), connections_.end(), client);
+  if (it == connections_.end()) return;
+  connections_.erase(it);
+  // Freed once the events running on it are over: a posted message to the
+  // main thread's queue would outlive nothing, so it goes now, marked dead.
+  *client->alive_ = false;
+  client->Detach();
+  delete client;
+}
+
+void TServerSocket::Close() {
+  if (fd_ < 0) return;
+  std::shared_ptr<bool> alive = alive_;
+  while (!connections_.empty()) {
+    TServerClientWinSocket* client = connections_.front();
+    client->Close();  // its disconnect event releases it
+    if (!*alive) return;
+    if (!connections_.empty() && connections_.front() == client) Release(client);
+  }
+  TSocketWatcher::Instance().Unregister(fd_, registration_);
+  registration_ = 0;
+  MainThreadMessageQueue().DeallocateHWnd(window_);
+  window_ = 0;
+  ::close(fd_);
+  fd_ = -1;
+}

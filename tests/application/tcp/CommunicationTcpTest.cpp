@@ -1,0 +1,271 @@
+// The endpoints and facades of the TCP protocol over loopback sockets, in the
+// test's main thread: accepting, idents, host descriptions and the
+// compatibility of the server, relays, keep-alive and format errors.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "application/tcp/ClientServeurTcp.h"
+#include "communication/network/VCLBufferDynamique.h"
+#include "platform/core/Format.h"
+#include "tests/application/tcp/TcpEssai.h"
+
+namespace {
+
+using essaitcp::Enregistreur;
+using essaitcp::Identite;
+using essaitcp::Pomper;
+
+std::unique_ptr<TNvServeur, void (*)(TNvServeur*)> Serveur(RefPtr<IInformationApplication> info) {
+  auto* s = NewObject<TNvServeur>(std::move(info));
+  s->SetAdresseLocal(u"127.0.0.1");
+  s->SetPort(0);
+  s->SetActif(true);
+  return {s, [](TNvServeur* x) { x->Free(); }};
+}
+
+std::unique_ptr<TNvClient, void (*)(TNvClient*)> Client(RefPtr<IInformationApplication> info, uint16_t port) {
+  auto* c = NewObject<TNvClient>(std::move(info));
+  c->SetAdresseDistant(u"127.0.0.1");
+  c->SetPort(port);
+  return {c, [](TNvClient* x) { x->Free(); }};
+}
+
+TEST(CommunicationTcp, DeuxClientsIdentsConsecutifsEtDescriptions) {
+  const TypeVersion v = TypeVersion::Create({3, 1, 0, 0});
+  auto serveur = Serveur(Identite(PNV_MARVO, GANV_ServeurDonnees, v));
+  ASSERT_TRUE(serveur->EstActif());
+  Enregistreur cote(serveur->Evenements());
+  std::vector<TEnvoiHostClient> hosts;
+  serveur->OnReceptionHostClient = [&](int32_t, TEnvoiHostClient& h) { hosts.push_back(h); };
+  auto a = Client(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
+  auto b = Client(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
+  Enregistreur ea(a->Evenements()), eb(b->Evenements());
+  a->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return ea.Verifications == 1; }));
+  b->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return eb.Verifications == 1 && hosts.size() == 2; }));
+  ASSERT_EQ(cote.Idents.size(), 2u);
+  EXPECT_EQ(cote.Idents[1], cote.Idents[0] + 1);
+  EXPECT_EQ(a->IdentConnexionDirecte(), cote.Idents[0]);
+  EXPECT_EQ(b->IdentConnexionDirecte(), cote.Idents[1]);
+  EXPECT_EQ(ea.MisesAJour, std::vector<TypeCompatibiliteApplications>{CA_MiseAJourInutile});
+  for (int32_t ident : cote.Idents) {
+    int32_t numero = 0;
+    TypeClientIP client;
+    ASSERT_TRUE(serveur->Serveur()->TrouverClientConnecteDIdent(ident, numero, client));
+    EXPECT_TRUE(client.ConnexionDirecte);
+    EXPECT_EQ(client.IdentConnexionParent, ident);
+  }
+  EXPECT_EQ(hosts[0].FGenreProduit, PNV_MARVO);
+  EXPECT_EQ(hosts[0].FVersion, v);
+  EXPECT_EQ(hosts[0].FPortServeurDistant, serveur->GetPort());
+  EXPECT_TRUE(hosts[0].FConnexionInterne);
+  EXPECT_EQ(hosts[0].FIdPoste, u"{}");
+  EXPECT_EQ(a->VersionServeur(), v);
+  EXPECT_TRUE(a->EstEnConnexionInterne());
+
+  try {
+    a->SetAdresseDistant(u"127.0.0.2");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), LoadResString(SModificationAdresseApresActivation));
+  }
+  // The client that goes is removed from the server's table.
+  a->SetActif(false);
+  ASSERT_TRUE(Pomper([&] { return cote.Deconnexions.size() == 1; }));
+  EXPECT_EQ(serveur->Serveur()->TableClientConnecte()->Nombre(), 1u);
+}
+
+TEST(CommunicationTcp, CompatibiliteDuServeur) {
+  struct Cas {
+    TypeProduitNorvane produitServeur;
+    TypeVersion versionServeur;
+    std::vector<TypeCompatibiliteApplications> misesAJour;
+    std::vector<TypeCauseIncompatibiliteApplication> causes;
+    bool accepte;
+  };
+  const TypeVersion propre = TypeVersion::Create({7, 2, 5, 10});
+  const std::vector<Cas> cas = {
+      {PNV_OSTRA, propre, {}, {CIA_ProduitsIncompatibles}, false},
+      {PNV_MARVO, propre, {CA_MiseAJourInutile}, {}, true},
+      {PNV_MARVO, TypeVersion::Create({7, 2, 5, 11}), {CA_MiseAJourPossible}, {}, true},
+      {PNV_MARVO, TypeVersion::Create({7, 2, 6, 10}), {CA_MiseAJourObligatoire}, {CIA_VersionsIncompatibles}, false},
+  };
+  for (const Cas& c : cas) {
+    auto serveur = Serveur(Identite(c.produitServeur, GANV_ServeurDonnees, c.versionServeur));
+    auto client = Client(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
+    Enregistreur e(client->Evenements());
+    client->SetActif(true);
+    ASSERT_TRUE(Pomper([&] { return e.Verifications == 1 || !e.Causes.empty(); }));
+    EXPECT_EQ(e.MisesAJour, c.misesAJour);
+    EXPECT_EQ(e.Causes, c.causes);
+    EXPECT_EQ(client->EstActif(), c.accepte);
+  }
+  // An update done refuses the description without closing.
+  auto serveur = Serveur(Identite(PNV_MARVO, GANV_ServeurDonnees, propre));
+  auto client = Client(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
+  Enregistreur e(client->Evenements());
+  e.RepondreMiseAJour = true;
+  client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return !e.MisesAJour.empty(); }));
+  Pomper([] { return false; }, 100);
+  EXPECT_EQ(e.Verifications, 0);
+  EXPECT_TRUE(client->EstActif());
+}
+
+TEST(CommunicationTcp, RelaisEtClientsDerriere) {
+  auto serveur = Serveur(nullptr);
+  std::vector<TypeTableauInfosConnexionsTcp> suppressions;
+  std::vector<int32_t> infosDistantSupprimees;
+  serveur->Serveur()->FSurChangementsClientsConnectes = [&](TypeGenreChangementTableCommunication g,
+                                                           const TypeTableauInfosConnexionsTcp& infos) {
+    if (g == GCTC_Suppression) suppressions.push_back(infos);
+  };
+  serveur->Serveur()->FSurSuppressionInfosDistant = [&](int32_t i, int32_t) { infosDistantSupprimees.push_back(i); };
+  Enregistreur cote(serveur->Evenements());
+  auto relais = Client(nullptr, serveur->GetPort());
+  Enregistreur er(relais->Evenements());
+  relais->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return er.Verifications == 1; }));
+  const int32_t identRelais = relais->IdentConnexionDirecte();
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(4000);
+  ::inet_pton(AF_INET, "10.1.2.3", &adresse.sin_addr);
+  relais->Client()->DemanderIdentConnexion(11, u"derrière #11", adresse);
+  relais->Client()->DemanderIdentConnexion(12, u"derrière #12", adresse);
+  ASSERT_TRUE(Pomper([&] { return cote.Idents.size() == 3; }));
+  TXiClientConnecte* table = serveur->Serveur()->TableClientConnecte();
+  EXPECT_EQ(table->Enfants(identRelais).size(), 2u);
+  TypeClientIP enfant;
+  ASSERT_TRUE(table->Lire(cote.Idents[1], enfant));
+  EXPECT_FALSE(enfant.ConnexionDirecte);
+  EXPECT_EQ(enfant.IdentConnexionParent, identRelais);
+  EXPECT_EQ(enfant.NomCanal, u"derrière #11");
+  EXPECT_EQ(ntohs(enfant.Adresse.sin_port), 4000);
+
+  // The relay's notice removes one; an unknown ident changes nothing.
+  relais->Client()->NotifierDeconnexionClientPasserelle(cote.Idents[1]);
+  relais->Client()->NotifierDeconnexionClientPasserelle(9999);
+  ASSERT_TRUE(Pomper([&] { return suppressions.size() == 1; }));
+  Pomper([] { return false; }, 100);
+  EXPECT_EQ(suppressions.size(), 1u);
+  EXPECT_EQ(table->Nombre(), 2u);
+  // The relay going takes the rest behind it, each reported once.
+  relais->SetActif(false);
+  ASSERT_TRUE(Pomper([&] { return suppressions.size() == 2; }));
+  EXPECT_EQ(suppressions[1].size(), 2u);
+  EXPECT_EQ(table->Nombre(), 0u);
+  // Children before their parent.
+  EXPECT_EQ(infosDistantSupprimees, (std::vector<int32_t>{cote.Idents[1], cote.Idents[2], identRelais}));
+}
+
+// A raw server that records the frames a client sends.
+struct ServeurBrut {
+  TServerSocket Socket;
+  TBufferDynamique* Recus = new TBufferDynamique(512);
+  std::vector<TypeOrdreTcp> Ordres;
+  TCustomWinSocket* Connexion = nullptr;
+  ServeurBrut() {
+    Socket.Address = u"127.0.0.1";
+    Socket.OnClientConnect = [this](TCustomWinSocket& s) { Connexion = &s; };
+    Socket.OnClientDisconnect = [this](TCustomWinSocket&) { Connexion = nullptr; };
+    Socket.OnClientRead = [this](TCustomWinSocket& s) {
+      std::vector<uint8_t> t(static_cast<size_t>(s.ReceiveLength()));
+      const int n = s.ReceiveBuf(t.data(), static_cast<int>(t.size()));
+      if (n > 0) Recus->Put(t.data(), static_cast<uint32_t>(n));
+      TypeOrdreTcp o;
+      bool c;
+      while (DecoderOrdreTcp(*Recus, u"brut", o, c)) Ordres.push_back(o);
+    };
+    Socket.Open();
+  }
+  ~ServeurBrut() {
+    Socket.Close();
+    Recus->ReleaseRef();
+  }
+  size_t Nombre(uint32_t ordre) const {
+    size_t n = 0;
+    for (const auto& o : Ordres) n += o.Ordre == ordre;
+    return n;
+  }
+};
+
+TEST(CommunicationTcp, BattementApresSoixanteSecondesDeSilence) {
+  ServeurBrut brut;
+  TGestionnaireInvocateursMultiples evenements(geiAbandonner);
+  TCommunicationTcpClient client(&evenements);
+  client.SetPortDistant(static_cast<uint16_t>(brut.Socket.LocalPort()));
+  client.SetKeepAlive(true);
+  ASSERT_TRUE(client.Activer());
+  EXPECT_TRUE(client.Activer());  // already active: nothing more
+  ASSERT_TRUE(Pomper([&] { return client.Connecte() && brut.Connexion; }));
+  TMessageQueue& file = MainThreadMessageQueue();
+  file.UseManualClock();
+  struct Retour {
+    TMessageQueue& f;
+    ~Retour() { f.UseMonotonicClock(); }
+  } retour{file};
+  file.AdvanceClock(59000);
+  Pomper([] { return false; }, 50);
+  const uint8_t octet = 1;
+  client.EnvoyerOrdreRecord(0, 0x55, &octet, 1);  // a write at 59 s
+  ASSERT_TRUE(Pomper([&] { return brut.Nombre(0x55) == 1; }));
+  file.AdvanceClock(59000);
+  Pomper([] { return false; }, 100);
+  EXPECT_EQ(brut.Nombre(CM_HEARTBEAT), 0u);
+  file.AdvanceClock(1000);
+  ASSERT_TRUE(Pomper([&] { return brut.Nombre(CM_HEARTBEAT) == 1; }));
+  Pomper([] { return false; }, 100);
+  EXPECT_EQ(brut.Nombre(CM_HEARTBEAT), 1u);
+  // Keep-alive off: silence stays silent.
+  client.SetKeepAlive(false);
+  file.AdvanceClock(120000);
+  Pomper([] { return false; }, 100);
+  EXPECT_EQ(brut.Nombre(CM_HEARTBEAT), 1u);
+}
+
+TEST(CommunicationTcp, ErreurDeFormatDuServeurDesactiveLeClient) {
+  ServeurBrut brut;
+  auto client = Client(nullptr, static_cast<uint16_t>(brut.Socket.LocalPort()));
+  Enregistreur e(client->Evenements());
+  client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return brut.Connexion != nullptr; }));
+  TBytes trame = EncoderOrdreTcp(1, CM_HEARTBEAT);
+  trame[0] = 4;
+  brut.Connexion->SendBuf(trame.data(), static_cast<int>(trame.size()));
+  ASSERT_TRUE(Pomper([&] { return !e.Raisons.empty(); }));
+  EXPECT_EQ(e.Raisons, std::vector<String>{Format(SVersionPaquetNonSupportee, 4)});
+  EXPECT_FALSE(client->EstActif());
+}
+
+TEST(CommunicationTcp, MessageReseau) {
+  const GUID source = NewGUID(), cible = NewGUID();
+  TBytes m = ComposerMessageReseau(source, cible, 12, 0x104, TBytes{1, 2, 3});
+  ASSERT_EQ(m.size(), 47u);
+  GUID s, c;
+  int32_t echange, autorisations;
+  TBytes donnees;
+  LireMessageReseau(TBytes(m), s, c, echange, autorisations, donnees);
+  EXPECT_EQ(s, source);
+  EXPECT_EQ(c, cible);
+  EXPECT_EQ(echange, 12);
+  EXPECT_EQ(autorisations, 0x104);
+  EXPECT_EQ(donnees, (TBytes{1, 2, 3}));
+  m.resize(44);
+  EXPECT_THROW(LireMessageReseau(TBytes(m), s, c, echange, autorisations, donnees), Exception);
+  m[40] = 0;
+  LireMessageReseau(TBytes(m), s, c, echange, autorisations, donnees);
+  EXPECT_TRUE(donnees.empty());
+  m.resize(43);
+  try {
+    LireMessageReseau(TBytes(m), s, c, echange, autorisations, donnees);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), LoadResString(SFormatFluxIncorrect));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "communication/network/TrameTcp.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <vector>
+
+#include "communication/network/VCLBufferDynamique.h"
+#include "platform/core/Format.h"
+
+namespace {
+
+const String kCanal = u"{\"type\":\"tcp\"}";
+
+// A receive buffer that frees itself.
+struct TBufferEssaiTcp {
+  TBufferDynamique* B = new TBufferDynamique(512);
+  ~TBufferEssaiTcp() { B->ReleaseRef(); }
+  void Ajouter(const TBytes& o) { B->Put(o.data(), static_cast<uint32_t>(o.size())); }
+};
+
+TBytes Octets(std::initializer_list<uint8_t> l) { return TBytes(l); }
+
+void EcrireU32Essai(TBytes& o, size_t p, uint32_t v) { std::memcpy(o.data() + p, &v, 4); }
+
+// An outer frame of the given kind around raw payload bytes.
+TBytes TrameBrute(uint8_t genre, const TBytes& charge, uint8_t version = VersionPaquetTcp) {
+  TBytes t(TailleEnteteTrameTcp);
+  const uint64_t s = SignatureTcp | version;
+  std::memcpy(t.data(), &s, 8);
+  t[8] = genre;
+  EcrireU32Essai(t, 9, static_cast<uint32_t>(charge.size()));
+  t.insert(t.end(), charge.begin(), charge.end());
+  return t;
+}
+
+// A block (inner header + parameters).
+TBytes Bloc(uint32_t ordre, int32_t ident, const TBytes& parametres, uint8_t genre, uint64_t signature = SignatureTcp) {
+  TBytes b(TailleEnteteBlocTcp);
+  const uint64_t s = signature | VersionPaquetTcp;
+  std::memcpy(b.data(), &s, 8);
+  b[8] = genre;
+  EcrireU32Essai(b, 9, ordre);
+  EcrireU32Essai(b, 13, static_cast<uint32_t>(ident));
+  EcrireU32Essai(b, 17, static_cast<uint32_t>(parametres.size()));
+  b.insert(b.end(), parametres.begin(), parametres.end());
+  return b;
+}
+
+TBytes Compresser(const TBytes& clair) {
+  uLongf n = compressBound(static_cast<uLong>(clair.size()));
+  TBytes c(n);
+  compress2(c.data(), &n, clair.data(), static_cast<uLong>(clair.size()), Z_DEFAULT_COMPRESSION);
+  c.resize(n);
+  return c;
+}
+
+// Decodes and expects the format exception with that message; the buffer is then empty.
+void AttendreRefus(TBufferEssaiTcp& b, const String& message) {
+  TypeOrdreTcp ordre;
+  bool continuer = true;
+  try {
+    DecoderOrdreTcp(*b.B, kCanal, ordre, continuer);
+    FAIL() << "accepté";
+  } catch (const EMauvaisFormatEchangeDonneesException& e) {
+    EXPECT_EQ(e.Message(), message);
+    EXPECT_EQ(e.NomCanal, kCanal);
+  }
+  EXPECT_EQ(b.B->GetSize(), 0u);
+}
+
+TEST(TrameTcp, OrdresEncodesPuisDecodesDansLOrdre) {
+  // Two frames in one read, then a third split byte by byte.
+  const TBytes host = Octets({'<', '?', 'x', 'm', 'l', ' ', '?', '>', '<', 'R', '/', '>'});
+  TBytes message(100, 0x5A);
+  const TBytes entete = EnteteOrdreReseau(7, 0x404, static_cast<int32_t>(message.size()));
+  const std::span<const uint8_t> morceaux[2] = {message, entete};
+  TBufferEssaiTcp b;
+  b.Ajouter(EncoderOrdreTcp(3, CM_ENVOYER_HOST, host));
+  b.Ajouter(EncoderOrdreTcp(7, CM_ENVOYER_OrdreReseau, morceaux));
+  TypeOrdreTcp o;
+  bool continuer = false;
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
+  EXPECT_TRUE(continuer);
+  EXPECT_EQ(o.Ordre, CM_ENVOYER_HOST);
+  EXPECT_EQ(o.IdentConnexion, 3);
+  EXPECT_EQ(o.Parametres, host);
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
+  EXPECT_EQ(o.Ordre, CM_ENVOYER_OrdreReseau);
+  int32_t autorisations = 0;
+  size_t debut = 0, longueur = 0;
+  ASSERT_TRUE(ExtraireOrdreReseau(o, kCanal, autorisations, debut, longueur));
+  EXPECT_EQ(autorisations, 0x404);
+  EXPECT_EQ(TBytes(o.Parametres.begin() + debut, o.Parametres.begin() + debut + longueur), message);
+  EXPECT_FALSE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
+
+  const TBytes trame = EncoderOrdreTcp(9, CM_HEARTBEAT);
+  for (size_t i = 0; i + 1 < trame.size(); ++i) {
+    b.Ajouter(TBytes{trame[i]});
+    ASSERT_FALSE(DecoderOrdreTcp(*b.B, kCanal, o, continuer)) << i;
+    EXPECT_EQ(b.B->GetSize(), i + 1);  // nothing consumed before the end
+  }
+  b.Ajouter(TBytes{trame.back()});
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
+  EXPECT_EQ(o.Ordre, CM_HEARTBEAT);
+  EXPECT_EQ(o.IdentConnexion, 9);
+  EXPECT_FALSE(ExtraireOrdreReseau(o, kCanal, autorisations, debut, longueur));
+}
+
+TEST(TrameTcp, OrdinaireCompresseRouteNon) {
+  const TBytes zeros(4000, 0);
+  const TBytes ordinaire = EncoderOrdreTcp(1, CM_ENVOYER_HOST, zeros);
+  EXPECT_EQ(ordinaire[8], GenreTrameTcpCompressee);
+  EXPECT_LT(ordinaire.size(), 200u);
+  const TBytes routee = EncoderOrdreTcp(1, CM_ENVOYER_OrdreReseau, zeros);
+  EXPECT_EQ(routee[8], GenreTrameTcpRoutee);
+  EXPECT_EQ(routee.size(), TailleEnteteTrameTcp + TailleEnteteBlocTcp + zeros.size());
+}
+
+TEST(TrameTcp, RefusVersionSignatureEtTaille) {
+  {
+    TBufferEssaiTcp b;
+    TBytes t = EncoderOrdreTcp(1, CM_HEARTBEAT);
+    t[0] = 4;
+    b.Ajouter(t);
+    AttendreRefus(b, Format(SVersionPaquetNonSupportee, 4));
+  }
+  {
+    TBufferEssaiTcp b;
+    TBytes t = EncoderOrdreTcp(1, CM_HEARTBEAT);
+    t[3] ^= 0xFF;
+    b.Ajouter(t);
+    TypeOrdreTcp o;
+    bool c;
+    EXPECT_THROW(DecoderOrdreTcp(*b.B, kCanal, o, c), EMauvaisFormatEchangeDonneesException);
+    EXPECT_EQ(b.B->GetSize(), 0u);
+  }
+  {
+    // The maximum length is accepted (waits for its bytes), one more refused.
+    TBufferEssaiTcp b;
+    TBytes t = TrameBrute(GenreTrameTcpRoutee, {});
+    EcrireU32Essai(t, 9, TailleMaxTrameTcp);
+    b.Ajouter(t);
+    TypeOrdreTcp o;
+    bool c;
+    EXPECT_FALSE(DecoderOrdreTcp(*b.B, kCanal, o, c));
+    EXPECT_EQ(b.B->GetSize(), t.size());
+    TBufferEssaiTcp b2;
+    EcrireU32Essai(t, 9, TailleMaxTrameTcp + 1u);
+    b2.Ajouter(t);
+    AttendreRefus(b2, Format(SExceptionDecodageOrdre, LoadResString(STailleTrameErronee)));
+  }
+  {
+    // An empty frame is refused, not waited on.
+    TBufferEssaiTcp b;
+    b.Ajouter(TrameBrute(GenreTrameTcpRoutee, {}));
+    b.Ajouter(EncoderOrdreTcp(1, CM_HEARTBEAT));
+    AttendreRefus(b, LoadResString(STrameTcpVide));
+  }
+  {
+    // Inner signature differing from the outer one.
+    TBufferEssaiTcp b;
+    b.Ajouter(TrameBrute(GenreTrameTcpRoutee, Bloc(CM_ENVOYER_OrdreReseau, 1, TBytes(14), GenreTrameTcpRoutee,
+                                                    SignatureTcp ^ 0x0100)));
+    AttendreRefus(b, Format(SExceptionDecodageOrdre, LoadResString(SMauvaisFormatPaquet)));
+  }
+  {
+    // A block announcing more parameters than it holds.
+    TBufferEssaiTcp b;
+    TBytes bloc = Bloc(CM_ENVOYER_OrdreReseau, 1, TBytes(14), GenreTrameTcpRoutee);
+    EcrireU32Essai(bloc, 17, 0x7FFFFFF0u);
+    b.Ajouter(TrameBrute(GenreTrameTcpRoutee, bloc));
+    TypeOrdreTcp o;
+    bool c;
+    EXPECT_THROW(DecoderOrdreTcp(*b.B, kCanal, o, c), EMauvaisFormatEchangeDonneesException);
+  }
+}
+
+TEST(TrameTcp, RouteeCompresseeArreteLeDecodage) {
+  TBufferEssaiTcp b;
+  b.Ajouter(TrameBrute(GenreTrameTcpCompressee,
+                       Compresser(Bloc(CM_ENVOYER_OrdreReseau, 2, TBytes(20, 1), GenreTrameTcpRoutee))));
+  b.Ajouter(EncoderOrdreTcp(2, CM_HEARTBEAT));
+  TypeOrdreTcp o;
+  bool continuer = true;
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
+  EXPECT_EQ(o.Ordre, CM_ENVOYER_OrdreReseau);
+  EXPECT_FALSE(continuer);
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));  // still there for the next read
+  EXPECT_EQ(o.Ordre, CM_HEARTBEAT);
+}
+
+TEST(TrameTcp, DecompressionBornee) {
+  // 64 MiB of zeros compress to about 64 KiB: refused past the maximum set.
+  const int32_t precedent = DefinirTailleMaxDecompresseeTcp(1 << 20);
+  TBytes clair = Bloc(CM_ENVOYER_HOST, 1, TBytes(2 << 20, 0), GenreTrameTcpCompressee);
+  TBufferEssaiTcp b;
+  b.Ajouter(TrameBrute(GenreTrameTcpCompressee, Compresser(clair)));
+  TypeOrdreTcp o;
+  bool c;
+  EXPECT_THROW(DecoderOrdreTcp(*b.B, kCanal, o, c), EMauvaisFormatEchangeDonneesException);
+  EXPECT_EQ(b.B->GetSize(), 0u);
+  // Under the maximum it passes; a truncated stream does not.
+  clair = Bloc(CM_ENVOYER_HOST, 1, TBytes(1000, 0), GenreTrameTcpCompressee);
+  b.Ajouter(TrameBrute(GenreTrameTcpCompressee, Compresser(clair)));
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, c));
+  EXPECT_EQ(o.Parametres.size(), 1000u);
+  TBytes tronque = Compresser(clair);
+  tronque.resize(tronque.size() / 2);
+  b.Ajouter(TrameBrute(GenreTrameTcpCompressee, tronque));
+  EXPECT_THROW(DecoderOrdreTcp(*b.B, kCanal, o, c), EMauvaisFormatEchangeDonneesException);
+  DefinirTailleMaxDecompresseeTcp(precedent);
+}
+
+TEST(TrameTcp, ControlesCommunsDesOrdres) {
+  struct Cas {
+    uint32_t ordre;
+    TBytes parametres;
+    String message;
+  };
+  TBytes routee(20, 0);
+  EcrireU32Essai(routee, 10, 7);  // 7 bytes announced, 6 present
+  const std::vector<Cas> cas = {
+      {CM_HEARTBEAT, TBytes(1), Format(SHeartBeatAvecParametres, 1)},
+      {CM_ENVOYER_OrdreReseau, TBytes(13), Format(STailleOrdreReseauErronee, 13)},
+      {CM_ENVOYER_OrdreReseau, routee, Format(SLongueurOrdreReseauErronee, 7, 6)},
+      {0x123, {}, Format(SOrdreReseauNonTrouve, 0x123)},
+  };
+  for (const Cas& c : cas) {
+    TypeOrdreTcp o{c.ordre, 1, c.parametres};
+    int32_t a;
+    size_t d, l;
+    try {
+      ExtraireOrdreReseau(o, kCanal, a, d, l);
+      ADD_FAILURE() << ToUtf8(c.message);
+    } catch (const EMauvaisFormatEchangeDonneesException& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+}
+
+}  // namespace
