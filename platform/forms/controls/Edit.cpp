@@ -179,9 +179,16 @@ void TCustomEdit::TextChanged() {
   // Text set by code: into the line edit (whose signal runs Change), or kept.
   const String cased = CaseOf(TControl::GetText());
   if (cased != TControl::GetText()) StoreText(cased);
+  // Text set by code is not a change of the user's (Modified clears).
+  if (!syncing_) modified_ = false;
   if (lineEdit_ && !syncing_) {
     const QString text = qt::QStr(TControl::GetText());
     if (lineEdit_->text() != text) {
+      settingText_ = true;
+      struct Reset {
+        bool& f;
+        ~Reset() { f = false; }
+      } reset{settingText_};
       lineEdit_->setText(text);
       return;
     }
@@ -210,7 +217,7 @@ void TCustomEdit::TextEdited() {
       text = cased;
     }
     StoreText(text);
-    modified_ = true;
+    if (!settingText_) modified_ = true;
     Perform(CM_TEXTCHANGED);
     syncing_ = false;
     Change();

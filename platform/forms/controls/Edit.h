@@ -119,6 +119,7 @@ class TCustomEdit : public TWinControl {
   String textHint_;
   bool modified_ = false;
   bool syncing_ = false;
+  bool settingText_ = false;
   bool hot_ = false;
   // Kept while the window does not exist.
   int selStart_ = 0, selLength_ = 0;

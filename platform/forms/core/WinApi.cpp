@@ -1,5 +1,7 @@
 #include "platform/forms/core/WinApi.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -156,7 +158,10 @@ int16_t GetKeyState(int vk) { return qt::KeyIsDown(vk) ? static_cast<int16_t>(0x
 
 UINT GetDoubleClickTime() { return 500; }
 
-
+bool MessageBeep(UINT) {
+  QApplication::beep();
+  return true;
+}
 
 bool GetScrollInfo(HWND hwnd, int bar, TScrollInfo* info) {
   TWinControl* c = ControlOfWindow(hwnd);

@@ -58,6 +58,8 @@ HWND GetCapture();
 void ReleaseCapture();
 // Bit 15 set while the key is down (keys and mouse buttons as the last input event left them).
 int16_t GetKeyState(int vk);
+// The window system's beep (the type is ignored).
+bool MessageBeep(UINT type);
 UINT GetDoubleClickTime();
 
 // ---- Cursors (handles of a table of the layer; see TScreen::Cursors)
