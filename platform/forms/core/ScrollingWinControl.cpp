@@ -94,7 +94,9 @@ void TScrollingWinControl::UpdateScrollBars() {
     TScrollInfo info;
     info.fMask = SIF_ALL;
     info.nMin = 0;
-    info.nMax = std::max(0, b->range_ - 1);
+    // As the library gives them: the range as maximum and one more than the
+    // client extent as page, so that the last position is Range - extent.
+    info.nMax = std::max(0, b->range_);
     info.nPage = static_cast<UINT>(std::max(0, b->ControlSize() + 1));
     info.nPos = b->position_;
     SetWindowScrollInfo(bar, info, true);

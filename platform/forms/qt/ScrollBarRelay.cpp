@@ -16,6 +16,8 @@ ScrollBarRelay::ScrollBarRelay(QScrollBar* bar, std::function<void(int, int)> se
   bar_->installEventFilter(this);
   QObject::connect(bar_, &QAbstractSlider::actionTriggered, this, [this](int action) { Action(action); });
   QObject::connect(bar_, &QAbstractSlider::sliderReleased, this, [this] { Released(); });
+  // Without tracking, Qt tells the thumb's moves only as sliderMoved.
+  QObject::connect(bar_, &QAbstractSlider::sliderMoved, this, [this](int value) { Track(value); });
 }
 
 ScrollBarRelay::~ScrollBarRelay() {
@@ -59,22 +61,20 @@ void ScrollBarRelay::Action(int action) {
     case QAbstractSlider::SliderPageStepSub: code = static_cast<int>(SB_PAGEUP); break;
     case QAbstractSlider::SliderToMinimum: code = static_cast<int>(SB_TOP); break;
     case QAbstractSlider::SliderToMaximum: code = static_cast<int>(SB_BOTTOM); break;
-    case QAbstractSlider::SliderMove:
-      if (!bar_->isSliderDown()) {
-        // The release's final move: the bar stays where the owner put it.
-        bar_->setSliderPosition(info_.nPos);
-        return;
-      }
-      code = static_cast<int>(SB_THUMBTRACK);
-      position = trackPos_ = bar_->sliderPosition();
-      break;
-    default: return;
+    default: return;  // the thumb's moves come through Track
   }
   // Only the owner's answer moves the bar (but the dragged thumb).
-  if (code != static_cast<int>(SB_THUMBTRACK)) bar_->setSliderPosition(info_.nPos);
+  bar_->setSliderPosition(info_.nPos);
   acted_ = true;
   Send(code, position);
-  if (code != static_cast<int>(SB_THUMBTRACK)) bar_->setSliderPosition(info_.nPos);
+  bar_->setSliderPosition(info_.nPos);
+}
+
+void ScrollBarRelay::Track(int value) {
+  if (syncing_ || !bar_->isSliderDown()) return;
+  acted_ = true;
+  trackPos_ = value;
+  Send(static_cast<int>(SB_THUMBTRACK), value);
 }
 
 void ScrollBarRelay::Released() {

@@ -30,6 +30,7 @@ class ScrollBarRelay : public QObject {
 
  private:
   void Action(int action);
+  void Track(int value);
   void Released();
   void Send(int code, int position);
 
