@@ -461,8 +461,13 @@ int TCustomForm::ShowModal() {
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
   if (control == activeControl_) return;
-  if (control && (control == this || !ContainsControl(control) || !control->CanFocus()))
-    throw EInvalidOperation(SCannotFocus);
+  // As the library does it: the form itself may still be hidden (a dialog
+  // chooses its first control before it shows); the control and its parents
+  // up to the form must be visible and enabled.
+  bool focusable = control && control != this && ContainsControl(control);
+  for (const TControl* p = control; focusable && p && p != this; p = p->Parent())
+    focusable = p->Visible() && p->Enabled();
+  if (control && !focusable && !IsLoading()) throw EInvalidOperation(SCannotFocus);
   activeControl_ = control;
   if (control && active_ && Visible()) SetWindowFocus(control);
 }
