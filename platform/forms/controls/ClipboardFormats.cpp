@@ -184,6 +184,9 @@ TDecodedImage ReadClipboardImage(StringView mimeType, const uint8_t* data, size_
     if (mime == u"image/bmp" || mime == u"image/x-bmp" || mime == u"image/x-ms-bmp") return DecodeBmp(data, size);
   } catch (const EInvalidGraphic& e) {
     throw EClipboardException(SClipboardBadData, e.Message());
+  } catch (const EOutOfResources& e) {
+    // A picture larger than the layer makes: bad data too.
+    throw EClipboardException(SClipboardBadData, e.Message());
   }
   Bad(u"format d'image inconnu");
 }
