@@ -256,7 +256,9 @@ bool TStringList::Find(StringView s, int& index) const {
   return found;
 }
 
-int TStringList::Add(StringView s) {
+int TStringList::Add(StringView s) { return AddObject(s, nullptr); }
+
+int TStringList::AddObject(StringView s, TObject* object) {
   int index = Count();
   if (sorted_) {
     if (Find(s, index)) {
@@ -264,7 +266,7 @@ int TStringList::Add(StringView s) {
       if (duplicates_ == dupError) throw EStringListError(SDuplicateString);
     }
   }
-  InsertItem(index, s, nullptr);
+  InsertItem(index, s, object);
   return index;
 }
 

@@ -38,7 +38,7 @@ class TStrings : public TObject {
   TObject* Objects(int index) const { return GetObject(index); }
 
   virtual int Add(StringView s);
-  int AddObject(StringView s, TObject* object);
+  virtual int AddObject(StringView s, TObject* object);
   virtual void Insert(int index, StringView s) = 0;
   void InsertObject(int index, StringView s, TObject* object);
   virtual void Delete(int index) = 0;
@@ -95,6 +95,8 @@ class TStringList : public TStrings {
   TObject* GetObject(int index) const override;
   void PutObject(int index, TObject* object) override;
   int Add(StringView s) override;
+  // One change told, the object given with the string.
+  int AddObject(StringView s, TObject* object) override;
   void Insert(int index, StringView s) override;
   void Delete(int index) override;
   void Clear() override;
