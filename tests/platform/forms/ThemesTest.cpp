@@ -4,6 +4,7 @@
 // class, hooks seeing messages first, StyleElements); the two painters.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/Themes.h"
 #include "platform/forms/graphics/Bitmap.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/support/TestSupport.h"
 
