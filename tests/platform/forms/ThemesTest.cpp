@@ -257,7 +257,20 @@ TEST(Themes, LesDeuxPeintres) {
   bouton->SetBounds(10, 10, 75, 25);
   fiche.Show();
   Pomper();
+  auto* separateur = new TSplitter(&fiche);
+  separateur->SetParent(&fiche);
+  separateur->SetAlign(alRight);
+  separateur->SetWidth(5);
+  Pomper();
   const QImage ecran = qt::Capture(bouton);
   const QRgb p = ecran.pixel(37, 5);
   EXPECT_EQ(RGB(qRed(p), qGreen(p), qBlue(p)), DarkTheme().Style[scButtonFace]);
+  // The splitter's bar in the theme's colour; its own colour without seClient.
+  const QRgb s = qt::Capture(&fiche).pixel(separateur->Left() + 2, 20);
+  EXPECT_EQ(RGB(qRed(s), qGreen(s), qBlue(s)), DarkTheme().Style[scSplitter]);
+  separateur->SetColor(clRed);
+  separateur->SetStyleElements(TStyleElements{seFont, seBorder});
+  Pomper();
+  const QRgb r = qt::Capture(&fiche).pixel(separateur->Left() + 2, 20);
+  EXPECT_EQ(RGB(qRed(r), qGreen(r), qBlue(r)), clRed);
 }
