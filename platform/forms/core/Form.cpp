@@ -85,6 +85,12 @@ TCustomForm::~TCustomForm() {
     }
   }
   if (FocusedWindowControl() && ContainsControl(FocusedWindowControl())) SetFocusedWindowControl(nullptr);
+  // The menu (and its items, freed after this body) no longer tells the form.
+  if (menu_) {
+    menu_->form_ = nullptr;
+    RemoveFreeNotification(menu_);
+    menu_ = nullptr;
+  }
   Screen()->RemoveForm(this);
   if (TApplication* app = Application()) app->FormDestroyed(this);
   DestroyHandle();
