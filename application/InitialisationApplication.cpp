@@ -3,9 +3,11 @@
 #include "application/information/GestionIcu.h"
 #include "application/services/ServiceAttenteMaxInterlocuteur.h"
 #include "application/settings/ServiceASOptionsDynamiquesServeur.h"
+#include "application/tcp/GestionDeconnexionApplicatif.h"
 
 void RecenserApplication() {
   InstallerLanguesUISysteme();
   RecenserServiceASOptionsDynamiquesServeur();
   RecenserPlanificateurVerificationsAttente();
+  RecenserDeconnexionsApplicatives();
 }

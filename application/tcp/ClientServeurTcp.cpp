@@ -5,7 +5,6 @@
 #include "application/information/LigneDeCommande.h"
 #include "communication/interlocutors/I_Interlocuteur.h"
 #include "foundation/system/InfosSysteme.h"
-#include "platform/system/SystemInfo.h"
 
 namespace {
 
@@ -422,7 +421,7 @@ void TNvClient::RemplirHostClient(TCommunicationTcp*, int32_t AIdentConnexion, T
   AHostClient.FGenreProduit = FGenreProduit;
   AHostClient.FGenreApplication = FGenreApplication;
   AHostClient.FNomApplication = FNomApplication;
-  AHostClient.FHost = ComputerName();
+  AHostClient.FHost = NomMachineAvecDomaine();
   if (FInformationApplication) {
     AHostClient.FVersion = FInformationApplication->GetVersion();
     TypeOptionsLibelleApplication options;

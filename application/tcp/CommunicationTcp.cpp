@@ -11,8 +11,10 @@
 #include <string>
 
 #include "application/information/I_DossierSpecial.h"
+#include "communication/network/ParametresReseau.h"
 #include "communication/network/VCLBufferDynamique.h"
 #include "platform/core/Format.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/system/Ticks.h"
 
 namespace {
@@ -82,18 +84,21 @@ bool AdressePrivee(uint32_t AAdresse) {
   return (a >> 24) == 10 || (a >> 20) == (172u << 4 | 1) || (a >> 16) == (192u << 8 | 168) || (a >> 24) == 127;
 }
 
-String NomMachineComplet() {
-  char nom[256] = {};
-  if (::gethostname(nom, sizeof nom - 1) != 0) return {};
-  return FromUtf8(nom);
-}
-
 int32_t LireInt32Brut(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
+
+String NomMachineAvecDomaine() {
+  try {
+    return GetNomHoteComplet();
+  } catch (const Exception&) {
+    // Without the network parameters, the bare name still tells the machine.
+    return ComputerName();
+  }
+}
 
 void LireConfigReseau(int& AReception, int& AEmission) {
   AReception = AEmission = 0;
@@ -234,7 +239,7 @@ bool TCommunicationTcp::DesactiverCommunication(TypeModeDeconnexionApplicatif AM
 
 void TCommunicationTcp::RemplirInfosHostClient(int32_t AIdentConnexion, TEnvoiHostClient& AHostClient) {
   if (FOnRemplirInfosHostClient) FOnRemplirInfosHostClient(this, AIdentConnexion, AHostClient);
-  AHostClient.FHost = NomMachineComplet();
+  AHostClient.FHost = NomMachineAvecDomaine();
   AHostClient.FAdresseServeurDistant = FAdresseDistant;
   AHostClient.FPortServeurDistant = FPortDistant;
 }
@@ -271,7 +276,7 @@ void TCommunicationTcp::EnvoyerHostClient(int32_t AIdentConnexion, TEnvoiHostCli
 void TCommunicationTcp::EnvoyerHostServeur(int32_t AIdentConnexion, TypeVersionHostServeur AVersionFormatHost) {
   TEnvoiHostServeur host;
   if (FOnRemplirInfosHostServeur) FOnRemplirInfosHostServeur(this, AIdentConnexion, host);
-  host.FHost = NomMachineComplet();
+  host.FHost = NomMachineAvecDomaine();
   host.FGenreProduit = FGenreProduit;
   host.FGenreApplication = FGenreApplication;
   EnvoyerHostServeur(AIdentConnexion, host, AVersionFormatHost);
@@ -404,6 +409,7 @@ TCommunicationTcpClient::TCommunicationTcpClient(TGestionnaireInvocateursMultipl
 }
 
 TCommunicationTcpClient::~TCommunicationTcpClient() {
+  FEnDestruction = true;
   if (FActif) {
     try {
       DesactiverCommunication(MDA_Aucun);
@@ -483,13 +489,18 @@ bool TCommunicationTcpClient::DesactiverCommunication(TypeModeDeconnexionApplica
   TCommunicationTcp::DesactiverCommunication(AMode);
   FBufferReception->Clear();
   FTamponEmission.Vider();
+  const bool etaitConnecte = FSocket && FConnecte;
   if (FSocket) {
     FConnecte = false;
-    // No disconnect event of its own: the endpoint is being deactivated.
+    // Its disconnection is told below, once the socket is released.
     FSocket->OnDisconnect = nullptr;
     LibererSocket();
   }
   FSocketValide = false;
+  // Closing an established connection on this side ends it as surely as the
+  // server's closing does: its hops and the routes through them must go.
+  if (etaitConnecte && !FEnDestruction && FSurDeconnexion)
+    FSurDeconnexion(this, FIdentConnexionDirecte, 0, FNomCanal);
   return true;
 }
 

@@ -49,6 +49,10 @@ inline constexpr const char16_t* kNomFichierConfigReseau = u"ConfigReseau.ini";
 inline constexpr uint64_t TailleMaxEnvoiEnAttenteTcp = 524288000;
 inline constexpr UINT IntervalleKeepAliveTcp = 60000;
 
+// The machine's name as host descriptions carry it: the host name, then a
+// dot and the domain when the machine has one.
+String NomMachineAvecDomaine();
+
 // The socket buffer sizes of "ConfigReseau.ini" (section "sockets", "rcvbuf"
 // and "sndbuf" in KiB), in bytes; 0 where the file says nothing usable.
 void LireConfigReseau(int& AReception, int& AEmission);
@@ -255,4 +259,5 @@ class TCommunicationTcpClient : public TCommunicationTcp {
   int32_t FIdentConnexionServeurDonnees = 0;
   int32_t FIdentReserve = 0;
   String FNomCanal;
+  bool FEnDestruction = false;  // no event reaches the owner from the destructor
 };

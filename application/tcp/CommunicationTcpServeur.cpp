@@ -284,6 +284,11 @@ void TCommunicationTcpServeur::SupprimerClient(int32_t ANumero, TypeTableauInfos
         Format(SLigneClientMort, client.IdentConnexion, AdresseTexteServeur(client.Adresse)));
   for (int32_t enfant : FTableClientConnecte->Enfants(client.IdentConnexion)) SupprimerClient(enfant, ASupprimes);
   if (FSurSuppressionInfosDistant) FSurSuppressionInfosDistant(client.IdentConnexion, client.IdentConnexionServeur);
+  // A client behind a relay has no socket whose closing would tell that its
+  // connection is gone: its removal tells it, so that what was attached to
+  // its ident (a hop and its routes) goes too.
+  if (!client.ConnexionDirecte && FSurDeconnexion)
+    FSurDeconnexion(this, client.IdentConnexion, client.IdentConnexionServeur, client.NomCanal);
 }
 
 void TCommunicationTcpServeur::ClientNumeroDeconnecte(int32_t ANumeroClientConnecte) {

@@ -6,7 +6,9 @@
 // (CM_DEMANDER_IDENT_CONNEXION) get a record without socket whose parent is
 // the relay. Frames for a client go to the socket of its directly connected
 // ancestor; removing a client removes everything behind it, each removed
-// connection reported once. Black-lists are asked of the fan-out's
+// connection reported once; the removal of a client behind a relay is its
+// disconnection (FSurDeconnexion), as a socket's closing is a direct
+// client's. Black-lists are asked of the fan-out's
 // subscribers at accept and at each read. The endpoint never sends an ident
 // by itself: its owner does (EnvoyerIdentConnexion).
 // Main thread only.

@@ -105,8 +105,10 @@ void TIntermediaireReseau::Detacher() {
     }
   }
   if (!EstEnDestruction()) {
-    garde = nullptr;
+    // Freed at its last release from now on; the guard's may be that one,
+    // so nothing of the hop is touched after it.
     LibererDesQuePossible();
+    garde = nullptr;
   }
 }
 

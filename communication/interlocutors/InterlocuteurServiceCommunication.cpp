@@ -20,7 +20,7 @@ constexpr uint32_t kIdEchangeFermetureNegociee = 0xFFFFFFFFu;
 [[noreturn]] void FormatIncorrect() { throw Exception(SDonneesRecuesFormatIncorrect); }
 [[noreturn]] void ErreurInterne() { throw Exception(SErreurInterneIntermediaireCanal); }
 
-String MessageDe(const std::exception& AException) {
+String MessageExceptionCanal(const std::exception& AException) {
   if (const auto* e = dynamic_cast<const Exception*>(&AException)) return e->Message();
   return FromUtf8(AException.what());
 }
@@ -338,7 +338,7 @@ void TIntermediaireServiceCommunication::TraiterReceptionDonnees(TBytes& ADonnee
     LivrerDonneesRecues(std::move(donnees));
     return;
   } catch (const std::exception& e) {
-    erreur = MessageDe(e);
+    erreur = MessageExceptionCanal(e);
   } catch (...) {
     erreur = LoadResString(SErreurInterneIntermediaireCanal);
   }
@@ -497,7 +497,7 @@ void TInterlocuteurServiceCommunication::TraiterOuvertureCanal(HANDLE ACanal, co
     DeclarerRoutes(intermediaire.get());
     return;
   } catch (const std::exception& e) {
-    erreur = MessageDe(e);
+    erreur = MessageExceptionCanal(e);
   } catch (...) {
     erreur = LoadResString(SErreurInterneIntermediaireCanal);
   }

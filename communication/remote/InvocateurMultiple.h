@@ -12,7 +12,10 @@
 //   subscriber exceptions are dropped and every subscriber is called;
 // - by-reference arguments are the caller's own: what a subscriber writes
 //   there, the caller sees (the last writer wins);
-// - while suspended (`Suspendre` more often than `Reprendre`), calls do nothing.
+// - while suspended (`Suspendre` more often than `Reprendre`), calls do nothing;
+// - a method-pointer subscriber that unsubscribes (or is unsubscribed) while
+//   a call is delivered is not called by it afterwards: its object, held
+//   uncounted, may be gone.
 // Not locked: firing and subscribing happen in one thread.
 #pragma once
 
@@ -154,22 +157,30 @@ class TObjInvocateurMultiplePtrMethode<void(A...)>
     std::tuple<A&...> parametres(arguments...);
     std::vector<TypeEvenement> abonnes = FAbonnes;  // deliveries made now, in this order
     this->TInvocateurMultipleCommun::Diffuser(abonnes.size(), [&](size_t i, std::exception_ptr* capture) {
-      return new TLivraison(abonnes[i], &parametres, capture);
+      return new TLivraison(this, abonnes[i], &parametres, capture);
     });
+  }
+  bool EstAbonne(const TypeEvenement& abonne) const {
+    return std::find(FAbonnes.begin(), FAbonnes.end(), abonne) != FAbonnes.end();
   }
 
  private:
   class TLivraison : public TInvocationMultiple {
    public:
-    TLivraison(TypeEvenement abonne, std::tuple<A&...>* parametres, std::exception_ptr* capture)
-        : TInvocationMultiple(capture), FAbonne(std::move(abonne)), FPtrParametres(parametres) {}
+    TLivraison(TObjInvocateurMultiplePtrMethode* invocateur, TypeEvenement abonne, std::tuple<A&...>* parametres,
+               std::exception_ptr* capture)
+        : TInvocationMultiple(capture), FInvocateur(invocateur), FAbonne(std::move(abonne)), FPtrParametres(parametres) {}
 
    protected:
     void Livrer() override {
+      // A method pointer holds its object uncounted: one that left since the
+      // call began may be gone, so it is not called.
+      if (!FInvocateur->EstAbonne(FAbonne)) return;
       std::apply([this](A&... a) { FAbonne(a...); }, *FPtrParametres);
     }
 
    private:
+    TObjInvocateurMultiplePtrMethode* FInvocateur;  // held by its own call
     TypeEvenement FAbonne;
     std::tuple<A&...>* FPtrParametres;
   };

@@ -7,19 +7,21 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TypeInfo.h"
 
 struct TypeParametresPublication {
-  String AdresseIPEcoute;  // empty or "0.0.0.0": every address
-  uint16_t PortTcpEcoute = 0;
-  String AdresseIPEcouteAdmin;
-  uint16_t PortTcpAdmin = 0;
-  bool Chiffre = false;
-  String Racine;
-  std::vector<String> AdressesIPLocale;
-  String NomMachineLocal;
-  String AdressePublique;
-  uint16_t PortTcpPublic = 0;
-  TDateTime DateDerniereUtilisation = 0;
+  NV_FIELDS(TypeParametresPublication,
+    (AdresseIPEcoute, String),  // empty or "0.0.0.0": every address
+    (PortTcpEcoute, uint16_t),
+    (AdresseIPEcouteAdmin, String),
+    (PortTcpAdmin, uint16_t),
+    (Chiffre, bool),
+    (Racine, String),
+    (AdressesIPLocale, std::vector<String>),
+    (NomMachineLocal, String),
+    (AdressePublique, String),
+    (PortTcpPublic, uint16_t),
+    (DateDerniereUtilisation, TDateTime))
 
   // "https://+:8443/pub/": scheme, address or "+", the port always written, the root.
   String GetPrefixeReservation() const;
@@ -32,17 +34,19 @@ struct TypeParametresPublication {
 
 // The older form, with ports as texts.
 struct TypeParametresPublicationV1 {
-  String AdresseIPEcoute;
-  String PortTcpEcoute;
-  String AdresseIPEcouteAdmin;
-  String PortTcpAdmin;
-  bool Chiffre = false;
-  String Racine;
-  std::vector<String> AdressesIPLocale;
-  String NomMachineLocal;
-  String AdressePublique;
-  String PortTcpPublic;
-  TDateTime DateDerniereUtilisation = 0;
+  NV_FIELDS(TypeParametresPublicationV1,
+    (AdresseIPEcoute, String),
+    (PortTcpEcoute, String),
+    (AdresseIPEcouteAdmin, String),
+    (PortTcpAdmin, String),
+    (Chiffre, bool),
+    (Racine, String),
+    (AdressesIPLocale, std::vector<String>),
+    (NomMachineLocal, String),
+    (AdressePublique, String),
+    (PortTcpPublic, String),
+    (DateDerniereUtilisation, TDateTime))
+
   // A port that is not an integer reads as 0.
   explicit operator TypeParametresPublication() const;
 };

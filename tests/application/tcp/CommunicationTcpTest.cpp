@@ -1,15 +1,31 @@
 // The endpoints and facades of the TCP protocol over loopback sockets, in the
-// test's main thread: accepting, idents, host descriptions and the
-// compatibility of the server, relays, keep-alive and format errors.
+// test's main thread: accepting, idents, host descriptions (the machine's
+// name with its domain, in a mount namespace whose resolver names one) and
+// the compatibility of the server, relays, keep-alive and format errors.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "application/information/ImplDossierSpecial.h"
 #include "application/tcp/ClientServeurTcp.h"
+#include "communication/network/ParametresReseau.h"
 #include "communication/network/VCLBufferDynamique.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/core/Format.h"
 #include "tests/application/tcp/TcpEssai.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
 
 namespace {
 
@@ -17,30 +33,15 @@ using essaitcp::Enregistreur;
 using essaitcp::Identite;
 using essaitcp::Pomper;
 
-std::unique_ptr<TNvServeur, void (*)(TNvServeur*)> Serveur(RefPtr<IInformationApplication> info) {
-  auto* s = NewObject<TNvServeur>(std::move(info));
-  s->SetAdresseLocal(u"127.0.0.1");
-  s->SetPort(0);
-  s->SetActif(true);
-  return {s, [](TNvServeur* x) { x->Free(); }};
-}
-
-std::unique_ptr<TNvClient, void (*)(TNvClient*)> Client(RefPtr<IInformationApplication> info, uint16_t port) {
-  auto* c = NewObject<TNvClient>(std::move(info));
-  c->SetAdresseDistant(u"127.0.0.1");
-  c->SetPort(port);
-  return {c, [](TNvClient* x) { x->Free(); }};
-}
-
 TEST(CommunicationTcp, DeuxClientsIdentsConsecutifsEtDescriptions) {
   const TypeVersion v = TypeVersion::Create({3, 1, 0, 0});
-  auto serveur = Serveur(Identite(PNV_MARVO, GANV_ServeurDonnees, v));
+  auto serveur = essaitcp::CreerServeur(Identite(PNV_MARVO, GANV_ServeurDonnees, v));
   ASSERT_TRUE(serveur->EstActif());
   Enregistreur cote(serveur->Evenements());
   std::vector<TEnvoiHostClient> hosts;
   serveur->OnReceptionHostClient = [&](int32_t, TEnvoiHostClient& h) { hosts.push_back(h); };
-  auto a = Client(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
-  auto b = Client(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
+  auto a = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
+  auto b = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
   Enregistreur ea(a->Evenements()), eb(b->Evenements());
   a->SetActif(true);
   ASSERT_TRUE(Pomper([&] { return ea.Verifications == 1; }));
@@ -63,6 +64,8 @@ TEST(CommunicationTcp, DeuxClientsIdentsConsecutifsEtDescriptions) {
   EXPECT_EQ(hosts[0].FPortServeurDistant, serveur->GetPort());
   EXPECT_TRUE(hosts[0].FConnexionInterne);
   EXPECT_EQ(hosts[0].FIdPoste, u"{}");
+  EXPECT_EQ(hosts[0].FHost, GetNomHoteComplet());
+  EXPECT_EQ(ea.HoteServeur, GetNomHoteComplet());
   EXPECT_EQ(a->VersionServeur(), v);
   EXPECT_TRUE(a->EstEnConnexionInterne());
 
@@ -94,8 +97,8 @@ TEST(CommunicationTcp, CompatibiliteDuServeur) {
       {PNV_MARVO, TypeVersion::Create({7, 2, 6, 10}), {CA_MiseAJourObligatoire}, {CIA_VersionsIncompatibles}, false},
   };
   for (const Cas& c : cas) {
-    auto serveur = Serveur(Identite(c.produitServeur, GANV_ServeurDonnees, c.versionServeur));
-    auto client = Client(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
+    auto serveur = essaitcp::CreerServeur(Identite(c.produitServeur, GANV_ServeurDonnees, c.versionServeur));
+    auto client = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
     Enregistreur e(client->Evenements());
     client->SetActif(true);
     ASSERT_TRUE(Pomper([&] { return e.Verifications == 1 || !e.Causes.empty(); }));
@@ -104,8 +107,8 @@ TEST(CommunicationTcp, CompatibiliteDuServeur) {
     EXPECT_EQ(client->EstActif(), c.accepte);
   }
   // An update done refuses the description without closing.
-  auto serveur = Serveur(Identite(PNV_MARVO, GANV_ServeurDonnees, propre));
-  auto client = Client(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
+  auto serveur = essaitcp::CreerServeur(Identite(PNV_MARVO, GANV_ServeurDonnees, propre));
+  auto client = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, propre), serveur->GetPort());
   Enregistreur e(client->Evenements());
   e.RepondreMiseAJour = true;
   client->SetActif(true);
@@ -116,7 +119,7 @@ TEST(CommunicationTcp, CompatibiliteDuServeur) {
 }
 
 TEST(CommunicationTcp, RelaisEtClientsDerriere) {
-  auto serveur = Serveur(nullptr);
+  auto serveur = essaitcp::CreerServeur(nullptr);
   std::vector<TypeTableauInfosConnexionsTcp> suppressions;
   std::vector<int32_t> infosDistantSupprimees;
   serveur->Serveur()->FSurChangementsClientsConnectes = [&](TypeGenreChangementTableCommunication g,
@@ -125,7 +128,7 @@ TEST(CommunicationTcp, RelaisEtClientsDerriere) {
   };
   serveur->Serveur()->FSurSuppressionInfosDistant = [&](int32_t i, int32_t) { infosDistantSupprimees.push_back(i); };
   Enregistreur cote(serveur->Evenements());
-  auto relais = Client(nullptr, serveur->GetPort());
+  auto relais = essaitcp::CreerClient(nullptr, serveur->GetPort());
   Enregistreur er(relais->Evenements());
   relais->SetActif(true);
   ASSERT_TRUE(Pomper([&] { return er.Verifications == 1; }));
@@ -153,13 +156,18 @@ TEST(CommunicationTcp, RelaisEtClientsDerriere) {
   Pomper([] { return false; }, 100);
   EXPECT_EQ(suppressions.size(), 1u);
   EXPECT_EQ(table->Nombre(), 2u);
+  EXPECT_EQ(cote.Deconnexions, std::vector<String>{u"derrière #11"});
   // The relay going takes the rest behind it, each reported once.
+  TypeClientIP direct;
+  ASSERT_TRUE(table->Lire(identRelais, direct));
   relais->SetActif(false);
   ASSERT_TRUE(Pomper([&] { return suppressions.size() == 2; }));
   EXPECT_EQ(suppressions[1].size(), 2u);
   EXPECT_EQ(table->Nombre(), 0u);
   // Children before their parent.
   EXPECT_EQ(infosDistantSupprimees, (std::vector<int32_t>{cote.Idents[1], cote.Idents[2], identRelais}));
+  // Each connection's end told once, by its own name.
+  EXPECT_EQ(cote.Deconnexions, (std::vector<String>{u"derrière #11", u"derrière #12", direct.NomCanal}));
 }
 
 // A raw server that records the frames a client sends.
@@ -229,7 +237,7 @@ TEST(CommunicationTcp, BattementApresSoixanteSecondesDeSilence) {
 
 TEST(CommunicationTcp, ErreurDeFormatDuServeurDesactiveLeClient) {
   ServeurBrut brut;
-  auto client = Client(nullptr, static_cast<uint16_t>(brut.Socket.LocalPort()));
+  auto client = essaitcp::CreerClient(nullptr, static_cast<uint16_t>(brut.Socket.LocalPort()));
   Enregistreur e(client->Evenements());
   client->SetActif(true);
   ASSERT_TRUE(Pomper([&] { return brut.Connexion != nullptr; }));
@@ -266,6 +274,133 @@ TEST(CommunicationTcp, MessageReseau) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), LoadResString(SFormatFluxIncorrect));
   }
+}
+
+// What the system reports for a socket whose receive or send buffer was set
+// to `taille` bytes (Linux reports twice what it was asked).
+int TailleRapportee(int option, int taille) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ::setsockopt(fd, SOL_SOCKET, option, &taille, sizeof taille);
+  int valeur = 0;
+  socklen_t longueur = sizeof valeur;
+  ::getsockopt(fd, SOL_SOCKET, option, &valeur, &longueur);
+  ::close(fd);
+  return valeur;
+}
+
+TEST(CommunicationTcp, ConfigReseauDonneLesTaillesDesTampons) {
+  auto info = Identite(PNV_MARVO, GANV_Client, TypeVersion::Create({3, 1, 0, 0}));
+  RefPtr<TDossierSpecial> dossiers = New<TDossierSpecial>(info.get());
+  TSingletonDictionnaireExtensions::AjouterExtensions({IDossierSpecial::IID}, dossiers->InterfaceDeBase());
+  struct Retrait {
+    ~Retrait() { TSingletonDictionnaireExtensions::SupprimerExtension(IDossierSpecial::IID); }
+  } retrait;
+  const std::filesystem::path dossier = ToUtf8(dossiers->GetDossierDonnees());
+  std::filesystem::create_directories(dossier);
+  const auto fichier = dossier / "ConfigReseau.ini";
+
+  struct Cas {
+    const char* contenu;  // none: no file
+    int reception, emission;
+  };
+  const Cas cas[] = {
+      {nullptr, 0, 0},
+      {"[sockets]\nrcvbuf=0\nsndbuf=0\n", 0, 0},
+      {"[autre]\nrcvbuf=64\n", 0, 0},
+      {"; réglages\n[Sockets]\n RcvBuf = 64 \nsndbuf=x\n", 65536, 0},
+      {"[sockets]\nrcvbuf=48\nsndbuf=40\n", 49152, 40960},
+  };
+  for (const Cas& c : cas) {
+    std::filesystem::remove(fichier);
+    if (c.contenu) std::ofstream(fichier) << c.contenu;
+    int reception = -1, emission = -1;
+    LireConfigReseau(reception, emission);
+    EXPECT_EQ(reception, c.reception) << (c.contenu ? c.contenu : "(aucun fichier)");
+    EXPECT_EQ(emission, c.emission) << (c.contenu ? c.contenu : "(aucun fichier)");
+  }
+
+  // The last file stays: both ends apply it to their sockets, the server to
+  // its listening one, which its clients' sockets inherit.
+  auto serveur = essaitcp::CreerServeur(Identite(PNV_MARVO, GANV_ServeurDonnees, TypeVersion::Create({3, 1, 0, 0})));
+  std::vector<TypeInfosConnexionTcp> creations;
+  serveur->Serveur()->FSurChangementsClientsConnectes = [&](TypeGenreChangementTableCommunication g,
+                                                           const TypeTableauInfosConnexionsTcp& infos) {
+    if (g == GCTC_Creation) creations.insert(creations.end(), infos.begin(), infos.end());
+  };
+  std::vector<TEnvoiHostClient> hosts;
+  serveur->OnReceptionHostClient = [&](int32_t, TEnvoiHostClient& h) { hosts.push_back(h); };
+  auto client = essaitcp::CreerClient(info, serveur->GetPort());
+  Enregistreur e(client->Evenements());
+  client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return e.Verifications == 1 && hosts.size() == 1; }));
+  const int reception = TailleRapportee(SO_RCVBUF, 49152), emission = TailleRapportee(SO_SNDBUF, 40960);
+  EXPECT_EQ(hosts[0].FTailleBufferReception, reception);
+  EXPECT_EQ(hosts[0].FTailleBufferEmission, emission);
+  ASSERT_EQ(creations.size(), 1u);
+  EXPECT_EQ(creations[0].FTailleBufferReception, reception);
+  EXPECT_EQ(creations[0].FTailleBufferEmission, emission);
+  client->SetActif(false);
+  serveur->SetActif(false);
+}
+
+constexpr char kVariableDomaine[] = "NV_ESSAI_TCP_DOMAINE";
+constexpr int kEspaceRefuse = 77;
+constexpr char kDomaineEssai[] = "exemple-norvane.test";
+
+// Inside a private mount namespace whose resolver names a domain: both host
+// descriptions carry the machine's name followed by it.
+void EchangerAvecDomaine() {
+  ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+  const auto dossier = nvtest::FreshFolder("domaine-tcp");
+  std::ofstream(dossier / "resolv.conf") << "nameserver 127.0.0.1\ndomain " << kDomaineEssai << "\n";
+  ASSERT_EQ(mount((dossier / "resolv.conf").c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0);
+  char nom[256] = {};
+  ASSERT_EQ(::gethostname(nom, sizeof nom - 1), 0);
+  // A host name that holds its own domain keeps it.
+  const std::string hote = nom;
+  const String attendu = FromUtf8(hote.find('.') == std::string::npos ? hote + "." + kDomaineEssai : hote);
+
+  const TypeVersion v = TypeVersion::Create({3, 1, 0, 0});
+  auto serveur = essaitcp::CreerServeur(Identite(PNV_MARVO, GANV_ServeurDonnees, v));
+  String hoteClient;
+  serveur->OnReceptionHostClient = [&](int32_t, TEnvoiHostClient& h) { hoteClient = h.FHost; };
+  auto client = essaitcp::CreerClient(Identite(PNV_MARVO, GANV_Client, v), serveur->GetPort());
+  Enregistreur e(client->Evenements());
+  client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return e.Verifications == 1 && !hoteClient.empty(); }));
+  EXPECT_EQ(hoteClient, attendu);
+  EXPECT_EQ(e.HoteServeur, attendu);
+}
+
+TEST(CommunicationTcp, NomDeMachineAvecDomaine) {
+  if (std::getenv(kVariableDomaine)) {
+    EchangerAvecDomaine();
+    return;
+  }
+  // Prepared before fork: the child only calls unshare and execve.
+  std::string exe = "/proc/self/exe";
+  std::string filtre = "--gtest_filter=CommunicationTcp.NomDeMachineAvecDomaine";
+  std::vector<std::string> env;
+  for (char** v = environ; *v; ++v) env.emplace_back(*v);
+  env.push_back(std::string(kVariableDomaine) + "=1");
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  char* argv[] = {exe.data(), filtre.data(), nullptr};
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0) _exit(kEspaceRefuse);
+    execve(exe.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  int statut = 0;
+  ASSERT_EQ(waitpid(pid, &statut, 0), pid);
+  ASSERT_TRUE(WIFEXITED(statut));
+  if (WEXITSTATUS(statut) == kEspaceRefuse)
+    GTEST_SKIP() << "Ce système refuse de créer un espace de noms de montage (unshare) : "
+                    "le nom de machine avec domaine n'est pas essayé ici.";
+  EXPECT_EQ(WEXITSTATUS(statut), 0) << "l'essai dans l'espace de noms a échoué (voir sa sortie ci-dessus)";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "application/information/ImplInformationApplication.h"
@@ -37,6 +38,26 @@ inline RefPtr<IInformationApplication> Identite(TypeProduitNorvane produit, Type
   return RefPtr<IInformationApplication>(info.get());
 }
 
+// A listening server facade on a loopback port the system picks, and a
+// client facade toward a port, each freed with its holder.
+using ServeurEssai = std::unique_ptr<TNvServeur, void (*)(TNvServeur*)>;
+using ClientEssai = std::unique_ptr<TNvClient, void (*)(TNvClient*)>;
+
+inline ServeurEssai CreerServeur(RefPtr<IInformationApplication> info) {
+  auto* s = NewObject<TNvServeur>(std::move(info));
+  s->SetAdresseLocal(u"127.0.0.1");
+  s->SetPort(0);
+  s->SetActif(true);
+  return {s, [](TNvServeur* x) { x->Free(); }};
+}
+
+inline ClientEssai CreerClient(RefPtr<IInformationApplication> info, uint16_t port) {
+  auto* c = NewObject<TNvClient>(std::move(info));
+  c->SetAdresseDistant(u"127.0.0.1");
+  c->SetPort(port);
+  return {c, [](TNvClient* x) { x->Free(); }};
+}
+
 // What a facade told its subscribers.
 class Enregistreur {
  public:
@@ -59,7 +80,10 @@ class Enregistreur {
     DesabonnerEvenement(FG, this, &Enregistreur::Force);
   }
   void Ident(TEvenementIdentConnexionAttribueEtPropage& e) { Idents.push_back(e.IdentConnexion); }
-  void Verifie(TEvenementReceptionHostServeurVerifie&) { ++Verifications; }
+  void Verifie(TEvenementReceptionHostServeurVerifie& e) {
+    ++Verifications;
+    HoteServeur = e.HostServeur->FHost;
+  }
   void MiseAJour(TEvenementMettreAJour& e) {
     MisesAJour.push_back(e.Compatibilite);
     e.MiseAJourReussie = RepondreMiseAJour;
@@ -74,6 +98,7 @@ class Enregistreur {
   std::vector<TypeCompatibiliteApplications> MisesAJour;
   std::vector<TypeCauseIncompatibiliteApplication> Causes;
   std::vector<String> Raisons, Deconnexions, Forcees;
+  String HoteServeur;  // the machine named by the last server description accepted
   bool RepondreMiseAJour = false;
 
  private:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/communication/AbonneEssaiMultiple.h"
 #include "tests/support/TestSupport.h"
 
@@ -91,6 +93,33 @@ TEST(InvocateurMultiple, SubscriptionOrderDuplicatesAndSuspension) {
   EXPECT_FALSE(inv->Desabonner(TypeSurValeur(&a, &TAbonneMethode::SurValeur)));
   inv->GetDiffuseur()(2);
   EXPECT_EQ(trace, u"X2;B2;");
+}
+
+TEST(InvocateurMultiple, ASubscriberThatLeavesDuringACallIsNotCalledByIt) {
+  String trace;
+  auto inv = TInvocateurMultiple::CreerPourPtrMethode<void(int32_t)>(geiAbandonner);
+  auto parti = std::make_unique<TAbonneMethode>(TAbonneMethode{u"P", &trace});
+  TAbonneMethode reste{u"R", &trace};
+  // The first subscriber removes the third and frees it, as a hop that
+  // detaches while an order is delivered frees its subscriber.
+  struct TRetireur {
+    TObjInvocateurMultiplePtrMethode<void(int32_t)>* Inv;
+    std::unique_ptr<TAbonneMethode>* Parti;
+    String* Trace;
+    void SurValeur(int32_t v) {
+      *Trace += u"X" + IntToStr(v) + u";";
+      if (*Parti) {
+        Inv->Desabonner(TypeSurValeur(Parti->get(), &TAbonneMethode::SurValeur));
+        Parti->reset();
+      }
+    }
+  } retireur{inv.get(), &parti, &trace};
+  inv->Abonner(TDelegate<void(int32_t)>(&retireur, &TRetireur::SurValeur), false);
+  inv->Abonner(TypeSurValeur(&reste, &TAbonneMethode::SurValeur), false);
+  inv->Abonner(TypeSurValeur(parti.get(), &TAbonneMethode::SurValeur), false);
+  inv->GetDiffuseur()(4);
+  EXPECT_EQ(trace, u"X4;R4;");
+  EXPECT_EQ(inv->GetNombreAbonnes(), 2);
 }
 
 TEST(InvocateurMultiple, OutArgumentsHoldWhatTheLastSubscriberWrote) {
