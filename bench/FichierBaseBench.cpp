@@ -9,7 +9,7 @@
 //              bytes written with stdio into a new file, then one fsync)
 //   Lecture    the file opened and read into an empty base: the tables and
 //              their ident indexes built (anchor: the file's bytes read
-//              with stdio)
+//              with stdio into a buffer taken for them, as ours take theirs)
 //
 // Two more runs tell the file's own input and output from the rest: the same
 // write into a memory stream, and the same read from the bytes in memory;
@@ -183,13 +183,15 @@ void BM_Memoire_Lecture(benchmark::State& state) {
 void BM_Ancre_Lecture(benchmark::State& state) {
   Initialiser();
   const size_t taille = Banc().Octets.size();
-  std::vector<uint8_t> lus(taille);
   for (auto _ : state) {
+    // The bytes land in memory of their own, as ours do: a buffer taken at
+    // each read (not zero-filled), given back once the time is taken.
     const auto debut = Horloge::now();
+    std::unique_ptr<uint8_t[]> lus(new uint8_t[taille]);
     FILE* f = std::fopen(CheminBase().c_str(), "rb");
-    if (!f || std::fread(lus.data(), 1, taille, f) != taille) std::abort();
+    if (!f || std::fread(lus.get(), 1, taille, f) != taille) std::abort();
     std::fclose(f);
-    benchmark::DoNotOptimize(lus.data());
+    benchmark::DoNotOptimize(lus.get());
     state.SetIterationTime(Secondes(debut));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(taille));

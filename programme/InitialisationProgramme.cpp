@@ -14,6 +14,7 @@
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/WinApi.h"
 #include "serialisation/Serialisation.h"
+#include "userbase/delegation/RecensementDelegationAuthentification.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
     TSingletonDictionnaireExtensions::AjouterExtensions({IEtatTouchesModificatrices::IID},
                                                         New<TEtatTouchesFormulaires>()->InterfaceDeBase());
   InitialiserInternet();
+  RecenserDelegationAuthentification();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
 }

@@ -9,3 +9,6 @@ NV_ENUM(TypeModeDeLogin, ML_ModeAdministratif, ML_ModeEnseignant, ML_VodUrizozev
 
 // "Administratif", "Enseignant", "Vie Scolaire".
 String LibelleModeDeLogin(TypeModeDeLogin AMode);
+
+// The login modes a setting applies to, one byte.
+NV_SET(TypeModesDeLogin, TypeModeDeLogin);

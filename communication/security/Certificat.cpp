@@ -1440,6 +1440,8 @@ namespace {
   throw Exception(Format(SErreurInterneCertificat, code, TexteErreurSecurite(code), u"CryptXmlSign"));
 }
 
+}  // namespace
+
 void InitialiserXmlSec() {
   static std::once_flag une;
   static bool pret = false;
@@ -1449,6 +1451,8 @@ void InitialiserXmlSec() {
   });
   if (!pret) LeverEchecSignatureXml(0x80090020u);
 }
+
+namespace {
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 

@@ -85,3 +85,7 @@ String TexteErreurSecurite(uint32_t code);
 // The digest that a CNG algorithm handle names (pseudo-handle or provider),
 // null when unknown.
 const EVP_MD* MethodeHachage(void* algorithmeHachage);
+
+// Starts xmlsec1 and its OpenSSL engine once for the process; raises the
+// XML-signature failure when they cannot start.
+void InitialiserXmlSec();

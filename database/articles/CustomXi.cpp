@@ -36,6 +36,20 @@ uint32_t NouveauDecalageXi() {
 
 void ReinitialiserDecalagesXi() { gCompteurDecalageXi.store(0); }
 
+namespace {
+// Marks the table as in a change for the time of a scope.
+class TChangementXi {
+ public:
+  explicit TChangementXi(int32_t& compteur) : FCompteur(compteur) { ++FCompteur; }
+  TChangementXi(const TChangementXi&) = delete;
+  TChangementXi& operator=(const TChangementXi&) = delete;
+  ~TChangementXi() { --FCompteur; }
+
+ private:
+  int32_t& FCompteur;
+};
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Exceptions, states, levels
 
@@ -184,6 +198,7 @@ void TCustomXi::AjouterHook(THookXi* hook) {
 void TCustomXi::RetirerHook(THookXi* hook) {
   auto it = std::find(FHooks.rbegin(), FHooks.rend(), hook);
   if (it == FHooks.rend()) return;
+  FHookRetire = true;
   FHooks.erase(std::next(it).base());
   if (std::find(FHooks.begin(), FHooks.end(), hook) != FHooks.end()) return;
   // The open levels forget it: it is its caller's now, and another hook may
@@ -257,6 +272,7 @@ uint32_t TCustomXi::Ajouter(const void* contenu) {
       return 0;
     }
   AvantModification();
+  TChangementXi changement(FChangementsEnCours);
   if (FNumerosLibres->Count() > 0) FNumerosLibres->Delete(0);
   PlacerArticle(numero, contenu);
   ++FNombre;
@@ -310,6 +326,7 @@ bool TCustomXi::Modifier(uint32_t numero, const void* contenu) {
       return false;
     }
   AvantModification();
+  TChangementXi changement(FChangementsEnCours);
   SauverEtModifier(a, contenu);
   for (THookXi* h : FHooks) h->ApresModification(numero);
   FDernierStatut = 0;
@@ -493,6 +510,7 @@ void TCustomXi::Rollback() {
     return;
   }
   if (!FInfosTransaction) throw EInvalidOperation(SAucuneTransactionOuverte);
+  TChangementXi changement(FChangementsEnCours);
   std::unique_ptr<TInfosTransaction> niveau = std::move(FInfosTransaction);
   TEtatXi& etat = *niveau->FSauvegarde;
   Annuler(*niveau);

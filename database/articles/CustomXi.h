@@ -202,6 +202,12 @@ class TCustomXi : public TObjetInterfacable {
   // Removes a hook (its last occurrence), which is then its caller's.
   void RetirerHook(THookXi* hook);
   const std::vector<THookXi*>& Hooks() const { return FHooks; }
+  // Between the change of an article (addition, change, restoration by a
+  // rollback) and the end of what the hooks hear of it: what a hook keeps of
+  // the articles may not be up to date yet.
+  bool EnChangement() const { return FChangementsEnCours > 0; }
+  // A hook was taken off the table at some time.
+  bool HookRetire() const { return FHookRetire; }
 
   // The field descriptors of the content, built on first use.
   TInfosChamps* GetInfosChamps();
@@ -298,6 +304,8 @@ class TCustomXi : public TObjetInterfacable {
   THookXi* FHookRefusant = nullptr;
   int32_t FNbTransEnAttente = 0;
   int32_t FDernierStatut = 0;
+  int32_t FChangementsEnCours = 0;
+  bool FHookRetire = false;
 };
 
 // The number of articles of a table; 0 for no table.

@@ -57,6 +57,29 @@ void CopierTout(TStream& source, TStream& destination) {
     throw EExceptionEcritureFichierPhysique(ErreurDeMessage(LoadResString(STailleEcriteNonValide)));
 }
 
+// The whole memory stream into the destination at its position, straight
+// from its buffer; the source ends at its end, as after CopierTout.
+void EcrireToutDepuisMemoire(TFluxMemoire& source, TStream& destination) {
+  const int64_t taille = source.TailleDirecte();
+  if (taille > 0 && destination.Write(source.Memory(), taille) != taille)
+    throw EExceptionEcritureFichierPhysique(ErreurDeMessage(LoadResString(STailleEcriteNonValide)));
+  source.SetPosition(taille);
+}
+
+// `nombre` bytes from the source's position straight into the memory
+// stream's buffer at its position (as many as the source gives).
+void LireDansMemoire(TStream& source, TFluxMemoire& destination, int64_t nombre) {
+  if (nombre <= 0) return;
+  const int64_t debut = destination.PositionDirecte();
+  const int64_t tailleAvant = destination.TailleDirecte();
+  uint8_t* place = destination.EspaceEcriture(static_cast<size_t>(nombre));
+  const int64_t lus = std::max<int64_t>(source.Read(place, nombre), 0);
+  if (lus < nombre) {
+    destination.SetSize(std::max(tailleAvant, debut + lus));
+    destination.SetPosition(debut + lus);
+  }
+}
+
 TFileStream* FluxFichier(TFichierReseau* fichier) {
   return fichier ? dynamic_cast<TFileStream*>(fichier->Flux()) : nullptr;
 }
@@ -418,9 +441,10 @@ RefPtr<IResultat> TFichierNetBase::Lire(uint8_t AMode, std::vector<String>* ANom
   if (TFileStream* fichier = FluxFichier(FFichierReseau.get())) {
     auto* memoire = new TFluxMemoire();
     RefPtr<TFichierReseau> copie = New<TFichierReseau>(memoire, true);
-    memoire->AjusterCapacite(fichier->Size());
+    const int64_t taille = fichier->Size();
+    memoire->AjusterCapacite(taille);
     fichier->SetPosition(0);
-    CopierParBlocs(*fichier, *memoire, fichier->Size());
+    LireDansMemoire(*fichier, *memoire, taille);
     memoire->SetPosition(0);
     fichierGarde = FFichierReseau;
     FFichierReseau = copie;
@@ -513,7 +537,8 @@ void TFichierNetBase::MettreEnPlace(TFluxMemoire& AContenu, RefPtr<TFichierResea
   const int32_t genreAcces = FGenreAcces >= 0 ? FGenreAcces : (FBase ? FBase->GenreAccesReouverture() : 2);
   struct stat ecrit {};
   try {
-    EcrireFichierRemplacement(FNomFichier, [&](TStream& flux) { CopierTout(AContenu, flux); }, false, &ecrit);
+    EcrireFichierRemplacement(FNomFichier, [&](TStream& flux) { EcrireToutDepuisMemoire(AContenu, flux); }, false,
+                              &ecrit);
   } catch (const EExceptionEcritureFichierPhysique&) {
     throw;
   } catch (const std::exception& e) {
@@ -546,6 +571,9 @@ RefPtr<IResultat> TFichierNetBase::EcrireInterne(IFormatter* ACible, uint8_t AMo
   auto* memoire = new TFluxMemoire();
   RefPtr<TFichierReseau> fichierMemoire = New<TFichierReseau>(memoire, true);
   RefPtr<TFichierReseau> fichierGarde = FFichierReseau;
+  // The new content is mostly the size of the old one: room for it at once
+  // rather than by many growths, each a copy of what was written so far.
+  if (fichierGarde && fichierGarde->Flux()) memoire->AjusterCapacite(fichierGarde->Flux()->Size());
   FFichierReseau = fichierMemoire;
   const auto terminer = [&] {
     LibererFormateurs();
@@ -583,7 +611,7 @@ RefPtr<IResultat> TFichierNetBase::EcrireInterne(IFormatter* ACible, uint8_t AMo
         }
         if (FObservateurEcriture && AObserverApres) FObservateurEcriture->ContenuFichier(memoire);
       } else if (!ACibleBinaire) {
-        CopierTout(*memoire, *ACible->GetFlux());
+        EcrireToutDepuisMemoire(*memoire, *ACible->GetFlux());
       } else {
         RefPtr<IBinaryFormatter> binaire = QueryRef<IBinaryFormatter>(ACible);
         if (!binaire) throw EInvalidCast(STranstypageBlocIncorrect);

@@ -75,7 +75,7 @@ class TCustomInstanciateurBase
   // A TNetSessionDeTravail over the in-memory base, the invokers and the base's control.
   RefPtr<ISessionDeTravail> CreerSessionDeTravail(TGestionnaireInvocateursMultiples* AInvocateurs, TNetBase* ANetBase,
                                                   IControleBase* AControle) override;
-  RefPtr<IInterface> CreerCorrecteurPatchs(TNetBase*) override { return nullptr; }
+  RefPtr<ICorrecteurPatchsNetBase> CreerCorrecteurPatchs(TNetBase*) override { return nullptr; }
   // The base's interlocutor made active.
   void DetacherBase(TNetBase* ANetBase, int32_t AValeur1, int32_t AValeur2) override;
   // For a base held here: the first interlocutor connected to the

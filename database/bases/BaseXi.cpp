@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "communication/remote/InvocateurMultiple.h"
 #include "communication/remote/ProxyServiceInvocable.h"
 #include "database/bases/ParametresBase.h"
 #include "foundation/diagnostics/Debogage.h"
@@ -56,13 +57,15 @@ bool TPublisherBaseXi::Desabonner(TXiClientServeur_* ATable, const TypeCallbackN
 }
 
 void TPublisherBaseXi::NotifierOperation(TXiClientServeur_* ATable, TypeOperation AOperation,
-                                         std::span<const uint32_t> ANumeros, std::span<TArticleXi_* const> AArticles) {
+                                         std::span<const uint32_t> ANumeros, std::span<TArticleXi_* const> AArticles,
+                                         std::span<const void* const> AContenus) {
   if (ChangementsRetenus() || FInhibitions != 0) return;
   TypeOperationXi operation;
   operation.Operation = AOperation;
   operation.Table = ATable;
   operation.Numeros.assign(ANumeros.begin(), ANumeros.end());
   operation.Articles.assign(AArticles.begin(), AArticles.end());
+  operation.Contenus.assign(AContenus.begin(), AContenus.end());
   // The subscribers of this moment, in order: a callback may subscribe or
   // unsubscribe without changing the calls in progress.
   std::vector<TypeCallbackNotificationXi> abonnes;
@@ -75,7 +78,7 @@ void TPublisherBaseXi::NotifierOperation(TXiClientServeur_* ATable, TypeOperatio
   for (const TypeCallbackNotificationXi& abonne : abonnes) {
     try {
       abonne(operation);
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
       // One subscriber's failure does not keep the others uninformed.
     }
   }
@@ -153,6 +156,12 @@ TBaseXi::~TBaseXi() {
   FParametres.clear();
   FPublisher.reset();
   FAssociations.reset();
+  FInvocateurs.reset();
+}
+
+TGestionnaireInvocateursMultiples* TBaseXi::Invocateurs() {
+  if (!FInvocateurs) FInvocateurs = std::make_unique<TGestionnaireInvocateursMultiples>(geiPoursuivre);
+  return FInvocateurs.get();
 }
 
 void TBaseXi::ApresConstruction() {

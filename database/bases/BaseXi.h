@@ -51,6 +51,7 @@
 #include "platform/core/Guid.h"
 
 class TBaseXi;
+class TGestionnaireInvocateursMultiples;
 class TListeProxiesServicesInvocables;
 class TParametresBase;
 
@@ -68,6 +69,8 @@ struct TypeOperationXi {
   TXiClientServeur_* Table = nullptr;
   std::vector<uint32_t> Numeros;
   std::vector<TArticleXi_*> Articles;
+  // The contents an operation before a change carries (the article to add, its new content).
+  std::vector<const void*> Contenus;
 };
 using TypeCallbackNotificationXi = TDelegate<void(const TypeOperationXi&)>;
 
@@ -98,7 +101,7 @@ class TPublisherBaseXi : public TPublisherParametresBase {
   int32_t NombreTablesAbonnees() const { return static_cast<int32_t>(FAbonnes.size()); }
   // Tells the table's subscribers, in subscription order, then every table's.
   void NotifierOperation(TXiClientServeur_* ATable, TypeOperation AOperation, std::span<const uint32_t> ANumeros,
-                         std::span<TArticleXi_* const> AArticles = {});
+                         std::span<TArticleXi_* const> AArticles = {}, std::span<const void* const> AContenus = {});
 
  private:
   TBaseXi* FBase;
@@ -170,6 +173,9 @@ class TBaseXi : public TObjetInterfacable {
   virtual void SignalerChargement(int32_t AEtat) { FEtatChargement = AEtat; }
   // The end of creating or opening a base, tables filled and references reset.
   virtual void FinaliserChargement() {}
+  // Whether the base's data lives in another process (the copy of a remote
+  // user's base): such a base starts no transaction of its own. False here.
+  virtual bool EstDistante() { return false; }
   // The table classes that PurgerArticlesNonReferences purges; none here.
   virtual std::vector<TClassXiCS> ClassesAPurger(int32_t AValeur1, int32_t AValeur2);
   // Deletes, in each class answered, the articles that no article references;
@@ -208,6 +214,10 @@ class TBaseXi : public TObjetInterfacable {
   int32_t EtatChargement() const { return FEtatChargement; }
   const String& NomBase() const { return FNomBase; }
   const RefPtr<IBaseTrans>& BaseTrans() const { return FBaseTrans; }
+  // The fan-outs through which the notifications of the base's peers reach
+  // their subscribers (a subscriber that raises does not stop the others);
+  // made on first use, freed after the registry of auxiliary objects.
+  TGestionnaireInvocateursMultiples* Invocateurs();
 
   // ---- Remote services
 
@@ -221,6 +231,7 @@ class TBaseXi : public TObjetInterfacable {
   }
   // False, with nothing, where GetService would raise.
   bool TryGetService(const GUID& AGuidService, RefPtr<IInterface>& AService);
+  const RefPtr<IFournisseurServicesBase>& GetFournisseurServices() const { return FFournisseurServices; }
 
   // ---- Ciphers
 
@@ -270,6 +281,7 @@ class TBaseXi : public TObjetInterfacable {
   friend class TSetupBaseXi;
 
   int32_t FValeur;
+  std::unique_ptr<TGestionnaireInvocateursMultiples> FInvocateurs;
   RefPtr<IFournisseurServicesBase> FFournisseurServices;
   int64_t FValeurFournisseur = 0;
   std::unique_ptr<TDictionnaireExtensions> FExtensions;

@@ -20,11 +20,13 @@ void TParametresBase::PreparerModification() {
   for (const RefPtr<IHookModificationParametresBase>& hook : hooks) hook->SurModificationParametres(this);
   if (!FBaseTrans) return;
   const String nom = NomInfoRollback();
-  for (RefPtr<ITransactionBase> t = FBaseTrans->GetTransactionCourante(); t; t = t->GetTransactionEnglobante()) {
-    if (t->ContientInfosSupplementaires(nom)) break;
+  for (RefPtr<ITransactionBase> t = FBaseTrans->GetTransactionCourante(); t; t = t->GetTransactionParente()) {
+    if (t->ChercherInfosTransaction(nom)) break;
     auto infos = std::make_unique<TInfosRollbackParametresBase>(nom, this);
     infos->SerialiserParametres();
-    t->AjouterInfosSupplementaires(std::move(infos));
+    TypeInfosTransaction ajout;
+    ajout.push_back(std::move(infos));
+    t->AjouterInfosTransaction(std::move(ajout));
   }
 }
 

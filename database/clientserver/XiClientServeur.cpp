@@ -108,6 +108,8 @@ void TXiClientServeur_::ApresConstruction() {
       default: break;
     }
   }
+  FIdentsAbreges = FIndexIdent && FIndexIdent->AbregeEstCardinal(FPositionIdent);
+  FNumeroDevinable = FIdentsAbreges && FIndexIdent->EstUnique() && FIndexIdent->EstSansFiltre();
 }
 
 void TXiClientServeur_::PreparerChiffrements() {
@@ -162,13 +164,27 @@ void TXiClientServeur_::AffecterIdent(void* article, uint32_t ident) const {
 
 uint32_t TXiClientServeur_::NumeroDIdent(uint32_t ident) {
   if (!FIndexIdent) return 0;
+  // Idents mostly follow numbers at a constant distance (articles created, or
+  // read, in ident order): the number at the last distance found is tried
+  // first, and taken when the index says it bears the ident, which no other
+  // article can bear in a unique index.
+  const bool devinable = FNumeroDevinable && !EnChangement() && !HookRetire();
+  if (devinable) {
+    const uint32_t devine = ident + FEcartIdentNumero;
+    if (Existe(devine) && FIndexIdent->AbregeDeNumero(devine) == ident) return devine;
+  }
   if (!FSondeIdent) FSondeIdent = AllouerArticleTemporaire(true);
   AffecterIdent(FSondeIdent, ident);
-  return FIndexIdent->Chercher(FSondeIdent, 0);
+  const uint32_t numero = FIndexIdent->Chercher(FSondeIdent, 0);
+  if (numero && devinable) FEcartIdentNumero = numero - ident;
+  return numero;
 }
 
 uint32_t TXiClientServeur_::IdentDeNumero(uint32_t numero) const {
   if (!FIndexIdent || !Existe(numero)) return 0;
+  // The index's copy is good while it hears of every change and none is under way.
+  if (FIdentsAbreges && !EnChangement() && !HookRetire())
+    return static_cast<uint32_t>(FIndexIdent->AbregeDeNumero(numero));
   return IdentArticle(ContenuNumero(numero));
 }
 

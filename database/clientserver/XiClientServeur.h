@@ -282,6 +282,14 @@ class TXiClientServeur_ : public TAvecInterfaces<TCustomXi, IXiClientServeur> {
   RefPtr<IChiffreurBase> FChiffreurBase;
   RefPtr<IPersistanceXi> FPersistance;
   TInfoChamp* FChampIdent = nullptr;
+  // The ident index keeps each live article's ident as its abbreviation, by
+  // position: the ident of a number is read there, without the article.
+  bool FIdentsAbreges = false;
+  // ... and the index is unique: the number bearing an ident can be tried
+  // without a search (NumeroDIdent), at the distance between ident and
+  // number of the last article found.
+  bool FNumeroDevinable = false;
+  uint32_t FEcartIdentNumero = 0;
   void* FSondeIdent = nullptr;  // the content NumeroDIdent searches with, made on first use
 };
 

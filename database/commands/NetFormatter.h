@@ -164,12 +164,13 @@ class TClasseNetFormatterDe final : public TClasseNetFormatter {
   int32_t GenreEcriture() const override { return F::GenreEcriture(); }
   TNetFormatter* CreerSurFichier(IFichierNetBase* AFichier, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
                                  RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource) const override {
-    return NewObject<F>(AFichier, std::move(ATranslateur), F::EncodageParDefaut(), std::move(ASource));
+    return TBinaryFormatter::AvecVoieDirecte(
+        NewObject<F>(AFichier, std::move(ATranslateur), F::EncodageParDefaut(), std::move(ASource)));
   }
   TNetFormatter* CreerSurFormateur(
       IFormatter* AFormateur, RefPtr<INetTranslateurNomNetDonnee> ATranslateur,
       RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> ASource) const override {
-    return NewObject<F>(AFormateur, std::move(ATranslateur), std::move(ASource));
+    return TBinaryFormatter::AvecVoieDirecte(NewObject<F>(AFormateur, std::move(ATranslateur), std::move(ASource)));
   }
 };
 

@@ -92,6 +92,10 @@ TCleChamps::TCleChamps(TComparateurChamps comparateur) : FComparateur(std::move(
   FInverse = premier.FInverse;
 }
 
+bool TCleChamps::AbreviationEstCardinal(int32_t offset) const {
+  return FAbreviation == &AbregerNonSigne<uint32_t> && !FInverse && FOffsetAbrege == offset;
+}
+
 uint64_t TCleChamps::Abreger(const void* contenu) const {
   const uint64_t a = FAbreviation(static_cast<const unsigned char*>(contenu) + FOffsetAbrege);
   return FInverse ? ~a : a;
@@ -123,13 +127,18 @@ struct TIndexComparaison_::TRecherche {
   uint64_t AbregeValeur;
 
   int32_t Ordre(uint32_t cle) const {
+    bool egaux = false;
     if (Index->FAvecAbreges) {
       const uint64_t a = Index->Abrege(cle);
       if (a != AbregeValeur) return a < AbregeValeur ? -1 : 1;
+      // The whole key: equal without reading the article.
+      egaux = Index->FAbregesExacts;
     }
     const void* contenuCle = Index->Contenu(cle);
-    const int32_t c = Index->FComparateur(contenuCle, Valeur, Genre == rPremierEgal ? Niveau : 0);
-    if (c != 0) return c;
+    if (!egaux) {
+      const int32_t c = Index->FComparateur(contenuCle, Valeur, Genre == rPremierEgal ? Niveau : 0);
+      if (c != 0) return c;
+    }
     switch (Genre) {
       case rPremierEgal: return 1;
       case rUnicite: {
@@ -216,10 +225,14 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* table, std::vector<TInfoChamp*
       FListe(32, NodeComparer(this, &TIndexComparaison_::ComparerNumeros)),
       FEnAttente(32) {
   // Without a comparer, the key gives it (and a field comparer its fields).
-  if (!FComparateur && FCle) FComparateur = FCle->ComparateurContenu();
+  const bool comparateurDeLaCle = !FComparateur && FCle;
+  if (comparateurDeLaCle) FComparateur = FCle->ComparateurContenu();
   if (auto* c = dynamic_cast<TCleChamps*>(FCle.get()); c && FChamps.empty()) FChamps = c->Comparateur().GetChamps();
   if (!FComparateur) throw EArgumentException(SErreurIndexSansComparateur);
   FAvecAbreges = FCle && FCle->AvecAbreviation();
+  // Exact only when the key's own comparer orders the index.
+  if (const auto* c = dynamic_cast<const TCleChamps*>(FCle.get()); c && FAvecAbreges && comparateurDeLaCle)
+    FAbregesExacts = c->AbreviationExacte();
   Remplir();
   table->AjouterHook(this);
 }
@@ -252,13 +265,16 @@ bool TIndexComparaison_::EstUnique() const { return FProcMode == ProcModeIndex(t
 
 int32_t TIndexComparaison_::ComparerNumeros(uint32_t a, uint32_t b) const {
   if (a == b) return 0;
+  bool egaux = false;
   if (FAvecAbreges) {
     const uint64_t aa = Abrege(a), ab = Abrege(b);
     if (aa != ab) return aa < ab ? -1 : 1;
+    egaux = FAbregesExacts;
   }
   const void* ca = Contenu(a);
   const void* cb = Contenu(b);
-  if (const int32_t c = FComparateur(ca, cb, 0)) return c;
+  if (!egaux)
+    if (const int32_t c = FComparateur(ca, cb, 0)) return c;
   if (!FSansFiltre) {
     const TypeModeIndexation ma = Mode(ca), mb = Mode(cb);
     if (ma != mb) return ma < mb ? -1 : 1;
@@ -319,7 +335,11 @@ bool TIndexComparaison_::AccepteAjout(uint32_t numero, const void* contenu) {
   if (FModeNouveau != modeUnique) return true;
   PlacerEnAttente();
   TRecherche r{this, contenu, modeUnique, numero, 0, TRecherche::rUnicite};
-  LeafNodeRef ref = Trouver(r);
+  // Articles often come in key order (a file read, idents handed out): one
+  // that goes past the last one needs no search.
+  Node* racine = FListe.Racine();
+  const bool apresLeDernier = racine->size > 0 && r.Ordre(racine->GetMax()) < 0;
+  LeafNodeRef ref = apresLeDernier ? racine->FindLastRefForInsert() : Trouver(r);
   if (ref.found) return false;
   FRefInsertion = ref;
   FNumeroInsertion = numero;
@@ -508,7 +528,14 @@ bool TIndexComparaison_::ChercherPremier(const void* valeur, int32_t niveau, Lea
   TRecherche r{this, valeur, modeNonIndexe, 0, niveau, TRecherche::rPremierEgal};
   ref = Trouver(r);
   ref.NextRealRef();
-  return ref.IsValid() && FComparateur(Contenu(ref.Value()), valeur, niveau) == 0;
+  if (!ref.IsValid()) return false;
+  if (FAbregesExacts) return Abrege(ref.Value()) == r.AbregeValeur;
+  return FComparateur(Contenu(ref.Value()), valeur, niveau) == 0;
+}
+
+bool TIndexComparaison_::AbregeEstCardinal(int32_t offset) const {
+  const auto* c = dynamic_cast<const TCleChamps*>(FCle.get());
+  return FAbregesExacts && c && c->AbreviationEstCardinal(offset);
 }
 
 uint32_t TIndexComparaison_::Chercher(const void* valeur, int32_t niveau) {

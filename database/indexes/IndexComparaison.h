@@ -86,6 +86,11 @@ class TCleChamps : public TCleIndex {
   TComparateurContenu_ ComparateurContenu() const override;
   bool AvecAbreviation() const override { return FAbreviation != nullptr; }
   uint64_t Abreger(const void* contenu) const override;
+  // One integer field, whose abbreviation is then the whole key: equal
+  // abbreviations, equal keys.
+  bool AbreviationExacte() const { return FAbreviation && FComparateur.Comparateurs().size() == 1; }
+  // The abbreviation is the Cardinal field at `offset` itself.
+  bool AbreviationEstCardinal(int32_t offset) const;
 
  private:
   TComparateurChamps FComparateur;
@@ -176,6 +181,12 @@ class TIndexComparaison_ : public TIndexXi {
   int32_t CompteurListe() const { return FListe.Compteur(); }
   // The pending set, for those who must know whether it is empty.
   int32_t NombreEnAttente() const { return FEnAttente.Count(); }
+  // The abbreviation of every article is its Cardinal field at `offset`
+  // itself, kept by position for every live article (see AbregeDeNumero).
+  bool AbregeEstCardinal(int32_t offset) const;
+  // The abbreviation kept for a live article, up to date once the table's
+  // change is over (the index notes it among the hooks that hear of it).
+  uint64_t AbregeDeNumero(uint32_t numero) const { return Abrege(numero); }
 
  protected:
   // Places the pending articles in the sorted list.
@@ -207,6 +218,8 @@ class TIndexComparaison_ : public TIndexXi {
   bool FSansFiltre;
   std::unique_ptr<TFiltreChampBool> FFiltre;
   bool FAvecAbreges = false;
+  // Abbreviations that are the whole key (TCleChamps::AbreviationExacte).
+  bool FAbregesExacts = false;
   std::vector<uint64_t> FAbreges;  // by position; up to date for every live article
   TListeTrieeParNumeros FListe;
   BTreeSet FEnAttente;

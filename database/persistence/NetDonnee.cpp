@@ -96,12 +96,16 @@ TDefinitionBlocNetXi::TDefinitionBlocNetXi(String ANomClasse, RefPtr<ISerialisat
       FSerialisateur(std::move(ASerialisateur)),
       FConteneur(FSerialisateur->CreerConteneur(FNomClasse)),
       FMemoire(QueryRef<ISerialisateurParametreMemoire>(FSerialisateur)),
+      FRecord(dynamic_cast<TSerialisateurParametreRecord*>(static_cast<IInterface*>(FSerialisateur.get()))),
       FTailleEnMemoire(static_cast<size_t>(TailleEnMemoireParametre(FSerialisateur.get()))) {}
 
 TDefinitionBlocNetXi::~TDefinitionBlocNetXi() { FSerialisateur->LibererConteneur(FConteneur, true); }
 
 void TDefinitionBlocNetXi::Vider() {
   void* tampon = Tampon();
+  // A record of plain bytes and strings is empty once finalised: its strings
+  // keep their buffers for the next record instead of being made again.
+  if (FRecord && FRecord->FinaliserSiVide(tampon)) return;
   FSerialisateur->FinaliserValeur(tampon, true);
   if (FMemoire) FMemoire->DetruireValeur(tampon);
   std::memset(tampon, 0, FTailleEnMemoire);

@@ -155,6 +155,8 @@ class TDefinitionBlocNetXi {
   TConteneurParametre* FConteneur;
   // Asked once: the buffer is emptied for every record read or written.
   RefPtr<ISerialisateurParametreMemoire> FMemoire;
+  // The serializer as a record, when it is one (held by FSerialisateur).
+  TSerialisateurParametreRecord* FRecord = nullptr;
   size_t FTailleEnMemoire = 0;
 };
 

@@ -433,7 +433,10 @@ void TNetXi::LireArticleSerialise(IFormatter* AFormateur, TDefinitionBlocNetXi* 
 }
 
 void TNetXi::EcrireArticleSerialise(IFormatter* AFormateur, TDefinitionBlocNetXi* ADefinition, const void* AArticle) {
-  const uint32_t numero = FTable ? FTable->NumeroDeContenu(AArticle) : 0;
+  // The record may be a copy held outside the table (a command's): its number
+  // is that of the live article of its ident, never read before the record.
+  const uint32_t ident = FTable ? FTable->IdentArticle(AArticle) : 0;
+  const uint32_t numero = ident != 0 ? FTable->NumeroDIdent(ident) : 0;
   RefPtr<IResultat> r = ConvertirVersStockage(AArticle, ADefinition, 1, numero);
   if (EstErreurNetXi(r)) LeverExceptionResultat(r.get());
   EcrireEnregistrement(AFormateur, ADefinition);

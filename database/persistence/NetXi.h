@@ -137,6 +137,8 @@ class TNetXi : public TAvecInterfaces<TCustomNetTable, IPersistanceXi> {
   virtual void SurInclusionEtat(int32_t) {}
   // Told after a state is excluded; the answer is the base file object's. True here.
   virtual bool SurExclusionEtat(int32_t) { return true; }
+  // Told that the base file object creates a new, empty base; nothing here.
+  virtual void SurNouvelleBase() {}
 
   // ---- The stored record of a definition: a failure of the reading raises
   // EExceptionLectureFichier, of the writing EExceptionEcritureFichier, with its message.
@@ -182,6 +184,7 @@ class TNetXi : public TAvecInterfaces<TCustomNetTable, IPersistanceXi> {
   void PreparerArticleSerialise(uint32_t ANumero, uint32_t& AIdent, TDefinitionBlocNetXi* ADefinition);
   // One stored record with its conversion; a conversion error raises its exception.
   void LireArticleSerialise(IFormatter* AFormateur, TDefinitionBlocNetXi* ADefinition, void* ACible);
+  // `AArticle` may be a record outside the table: its number is that of the article of its ident.
   void EcrireArticleSerialise(IFormatter* AFormateur, TDefinitionBlocNetXi* ADefinition, const void* AArticle);
 
   // ---- Conversions and post-read actions

@@ -42,6 +42,12 @@ LeafNodeRef BTreeSet::FindNodeRef(uint32_t ASearchVal) {
 bool BTreeSet::Contains(uint32_t AVal) { return FindNodeRef(AVal).found; }
 
 bool BTreeSet::Add(uint32_t AVal) {
+  // Values often come in order (numbers of articles as they are added): one
+  // above the greatest goes at the end without a search.
+  if (FRoot->size > 0 && FParams.comparer(FRoot->GetMax(), AVal) < 0) {
+    InsererALaReference(AVal, FRoot->FindLastRefForInsert());
+    return true;
+  }
   LeafNodeRef ref = FindNodeRef(AVal);
   if (ref.found) return false;
   InsererALaReference(AVal, ref);

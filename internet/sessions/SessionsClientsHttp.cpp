@@ -95,7 +95,10 @@ TSessionsClientsHttp::TSessionsClientsHttp(std::shared_ptr<TThreadConfigClientsH
 
 RefPtr<TSessionsClientsHttp> TSessionsClientsHttp::CreateSurThread(
     std::shared_ptr<TThreadConfigClientsHttp> AThreadConfig) {
-  return RefPtr<TSessionsClientsHttp>(new TSessionsClientsHttp(std::move(AThreadConfig)));
+  // Marked constructed, as New does, so that its last release frees it.
+  auto* sessions = new TSessionsClientsHttp(std::move(AThreadConfig));
+  sessions->ApresConstruction();
+  return RefPtr<TSessionsClientsHttp>(sessions);
 }
 
 void TSessionsClientsHttp::DemarrerThread(StringView ANomDossier, StringView AUserAgent) {

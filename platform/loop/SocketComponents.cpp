@@ -96,10 +96,14 @@ class TSocketWatcher {
       }
       std::lock_guard<std::mutex> lock(lock_);
       for (int i = 0; i < n; ++i) {
-        auto it = windows_.find(events[i].data.u64);
+        // epoll_event is packed on x86-64: its 64-bit field sits at offset 4,
+        // so it is copied out, never bound to a reference (the map's find).
+        const uint64_t id = events[i].data.u64;
+        const uint32_t ready = events[i].events;
+        auto it = windows_.find(id);
         if (it == windows_.end()) continue;
-        MainThreadMessageQueue().PostMessage(it->second, kMessageSocket, static_cast<WPARAM>(events[i].data.u64),
-                                             static_cast<LPARAM>(events[i].events));
+        MainThreadMessageQueue().PostMessage(it->second, kMessageSocket, static_cast<WPARAM>(id),
+                                             static_cast<LPARAM>(ready));
       }
     }
   }

@@ -1,9 +1,11 @@
 #include "serialisation/calls/SerialisateursParametres.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <typeinfo>
 
 #include "foundation/texts/Flux.h"
 #include "foundation/texts/Horloges.h"
@@ -404,13 +406,81 @@ void TSerialisateurParametreRecord::Disposer() {
   const int32_t alignementObjets = objets ? kAlignementObjets : 1;
   const int64_t alignementImage = Compacte ? alignementObjets : std::max(GetAlignement(), alignementObjets);
   FTailleEnMemoire = vide ? 0 : TailleDecrite(Arrondir(m, alignementImage));
+  EtablirPlan();
 }
 
 void TSerialisateurParametreRecord::DefinirDispositionEnMemoire(const std::vector<int32_t>& offsets, int32_t taille) {
   for (int32_t i = 0; i < InfoChamps.GetNombre() && static_cast<size_t>(i) < offsets.size(); ++i)
     InfoChamps.GetInfoParametre(i)->OffsetEnMemoire = offsets[static_cast<size_t>(i)];
   FTailleEnMemoire = taille;
+  EtablirPlan();
 }
+
+void TSerialisateurParametreRecord::EtablirPlan() {
+  FPlan.clear();
+  const int32_t n = InfoChamps.GetNombre();
+  std::vector<TypePlanMembre> plan(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
+    if (!membre->Serialisateur) return;  // no plan: the operations report the member without serializer
+    TypePlanMembre& p = plan[static_cast<size_t>(i)];
+    p.Serialisateur = membre->Serialisateur;
+    p.OffsetEnMemoire = membre->OffsetEnMemoire;
+    // Held by the member's serializer, which the plan holds too.
+    p.Memoire = QueryRef<ISerialisateurParametreMemoire>(p.Serialisateur).get();
+    // Exactly these classes: a subclass may give its values another life.
+    IInterface* s = p.Serialisateur.get();
+    const std::type_info& classe = typeid(*s);
+    p.EnPlace = classe == typeid(TSerialisateurParametreRaw) || classe == typeid(TSerialisateurParametreFlottant) ||
+                classe == typeid(TSerialisateurParametreTickCountRel) ||
+                classe == typeid(TSerialisateurParametreString);
+  }
+  FPlan = std::move(plan);
+}
+
+const std::vector<TSerialisateurParametreRecord::TypePlanMembre>* TSerialisateurParametreRecord::Plan() const {
+  const size_t n = InfoChamps.FInfoParametres.size();
+  if (n == 0 || FPlan.size() != n) return nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    const TInfoParametreServiceInvocable* membre = InfoChamps.FInfoParametres[i];
+    if (membre->Serialisateur.get() != FPlan[i].Serialisateur.get() ||
+        membre->OffsetEnMemoire != FPlan[i].OffsetEnMemoire)
+      return nullptr;
+  }
+  return &FPlan;
+}
+
+bool TSerialisateurParametreRecord::FinalisationVide() const {
+  const std::vector<TypePlanMembre>* plan = Plan();
+  return plan && std::all_of(plan->begin(), plan->end(), [](const TypePlanMembre& p) { return p.EnPlace; });
+}
+
+bool TSerialisateurParametreRecord::FinaliserSiVide(void* adresse) {
+  const std::vector<TypePlanMembre>* plan = Plan();
+  if (!plan || !std::all_of(plan->begin(), plan->end(), [](const TypePlanMembre& p) { return p.EnPlace; }))
+    return false;
+  // Bytes and strings: what they free does not depend on `liberer`.
+  for (const TypePlanMembre& p : *plan) p.Serialisateur->FinaliserValeur(Octets(adresse) + p.OffsetEnMemoire, true);
+  return true;
+}
+
+namespace {
+// Points a container at another value for the time of one operation.
+class TAdresseEmpruntee {
+ public:
+  TAdresseEmpruntee(TConteneurParametre* conteneur, void* adresse)
+      : FConteneur(conteneur), FPropre(conteneur->AdresseValeur) {
+    conteneur->AdresseValeur = adresse;
+  }
+  TAdresseEmpruntee(const TAdresseEmpruntee&) = delete;
+  TAdresseEmpruntee& operator=(const TAdresseEmpruntee&) = delete;
+  ~TAdresseEmpruntee() { FConteneur->AdresseValeur = FPropre; }
+
+ private:
+  TConteneurParametre* FConteneur;
+  void* FPropre;
+};
+}  // namespace
 
 bool TSerialisateurParametreRecord::EstCompacte(const std::vector<int32_t>& offsetsReels,
                                                 const std::vector<int32_t>& taillesMembres,
@@ -489,6 +559,27 @@ void TSerialisateurParametreRecord::FinaliserValeur(void* adresse, bool liberer)
 void TSerialisateurParametreRecord::EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
                                                  TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
   int32_t n = InfoChamps.GetNombre();
+  if (const std::vector<TypePlanMembre>* plan = Plan(); plan && conteneur->NombreSousConteneurs() == n) {
+    // The members in place are written from the image itself; the others
+    // from their copy, taken first for all as below.
+    for (int32_t i = 0; i < n; ++i) {
+      const TypePlanMembre& p = (*plan)[static_cast<size_t>(i)];
+      if (!p.EnPlace)
+        InfoChamps.GetInfoParametre(i)->CopierValeur(Octets(conteneur->AdresseValeur) + p.OffsetEnMemoire,
+                                                     conteneur->GetSousConteneurs(i)->AdresseValeur, false);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      const TypePlanMembre& p = (*plan)[static_cast<size_t>(i)];
+      TConteneurParametre* sous = conteneur->GetSousConteneurs(i);
+      if (p.EnPlace) {
+        TAdresseEmpruntee emprunt(sous, Octets(conteneur->AdresseValeur) + p.OffsetEnMemoire);
+        p.Serialisateur->EcrireValeur(sous, formateur, classeFormat, etatSeul);
+      } else {
+        InfoChamps.GetInfoParametre(i)->EcrireValeur(sous, formateur, classeFormat, etatSeul);
+      }
+    }
+    return;
+  }
   for (int32_t i = 0; i < n; ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
     membre->CopierValeur(Octets(conteneur->AdresseValeur) + membre->OffsetEnMemoire,
@@ -500,6 +591,24 @@ void TSerialisateurParametreRecord::EcrireValeur(TConteneurParametre* conteneur,
 
 void TSerialisateurParametreRecord::LireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
                                                TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  const std::vector<TypePlanMembre>* plan = Plan();
+  if (plan && conteneur->NombreSousConteneurs() == InfoChamps.GetNombre()) {
+    for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
+      const TypePlanMembre& p = (*plan)[static_cast<size_t>(i)];
+      TConteneurParametre* sous = conteneur->GetSousConteneurs(i);
+      void* cible = Octets(conteneur->AdresseValeur) + p.OffsetEnMemoire;
+      if (p.EnPlace) {
+        // Read straight into the image: what the copy would have put there.
+        TAdresseEmpruntee emprunt(sous, cible);
+        p.Serialisateur->LireValeur(sous, formateur, classeFormat, etatSeul);
+      } else {
+        TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
+        membre->LireValeur(sous, formateur, classeFormat, etatSeul);
+        membre->CopierValeur(sous->AdresseValeur, cible, false);
+      }
+    }
+    return;
+  }
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
     TConteneurParametre* sous = conteneur->GetSousConteneurs(i);
@@ -509,6 +618,11 @@ void TSerialisateurParametreRecord::LireValeur(TConteneurParametre* conteneur, I
 }
 
 void TSerialisateurParametreRecord::InitialiserValeur(void* adresse) {
+  if (const std::vector<TypePlanMembre>* plan = Plan()) {
+    for (const TypePlanMembre& p : *plan)
+      if (p.Memoire) p.Memoire->InitialiserValeur(Octets(adresse) + p.OffsetEnMemoire);
+    return;
+  }
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
     InitialiserValeurParametre(membre->Serialisateur.get(), Octets(adresse) + membre->OffsetEnMemoire);
@@ -516,6 +630,11 @@ void TSerialisateurParametreRecord::InitialiserValeur(void* adresse) {
 }
 
 void TSerialisateurParametreRecord::DetruireValeur(void* adresse) {
+  if (const std::vector<TypePlanMembre>* plan = Plan()) {
+    for (const TypePlanMembre& p : *plan)
+      if (p.Memoire) p.Memoire->DetruireValeur(Octets(adresse) + p.OffsetEnMemoire);
+    return;
+  }
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
     DetruireValeurParametre(membre->Serialisateur.get(), Octets(adresse) + membre->OffsetEnMemoire);

@@ -338,6 +338,13 @@ class TSerialisateurParametreRecord
                           const std::vector<int32_t>& alignementsMembres, int32_t tailleReelle, int32_t alignement);
   int32_t Taille() const { return FTaille; }
   int32_t TailleEnMemoire() const { return FTailleEnMemoire; }
+  // Every member is of plain bytes or a string: finalising an image leaves
+  // each member as construction in zeroed storage would (the padding
+  // between members aside), with the strings' buffers kept for the next value.
+  bool FinalisationVide() const;
+  // When FinalisationVide holds: finalises the image member by member and
+  // answers true; otherwise does nothing and answers false.
+  bool FinaliserSiVide(void* adresse);
 
   TConteneurParametre* CreerConteneur(const String& nom) override;
   void LibererConteneur(TConteneurParametre* conteneur, bool liberer) override;
@@ -362,8 +369,29 @@ class TSerialisateurParametreRecord
   void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
 
  private:
+  // What the record's operations need of a member, taken once its layout is
+  // known (Disposer, DefinirDispositionEnMemoire) instead of asked of the
+  // member at each value: its serializer (held, so that the plan can tell
+  // whether the member still has it), the construction in raw storage when
+  // it asks for one, and whether its value is written and read in place in
+  // the record's image (values of plain bytes and strings, whose operations
+  // touch nothing but the container's address) rather than through a copy
+  // in its sub-container.
+  struct TypePlanMembre {
+    RefPtr<ISerialisateurParametre> Serialisateur;
+    ISerialisateurParametreMemoire* Memoire = nullptr;
+    int32_t OffsetEnMemoire = 0;
+    bool EnPlace = false;
+  };
+  void EtablirPlan();
+  // The plan, when every member still has the serializer and the place it
+  // was made with (members may be changed through GetSousParametres); none
+  // otherwise, and the operations then ask each member as they go.
+  const std::vector<TypePlanMembre>* Plan() const;
+
   int32_t FTaille = 0;
   int32_t FTailleEnMemoire = 0;
+  std::vector<TypePlanMembre> FPlan;
 };
 
 class TSerialisateurParametreTableau

@@ -77,7 +77,9 @@ int64_t TailleMinimale(const TTypeInfo* type, TypeOptionsFormatage options) {
 // Raw and fixed-size transfers
 
 void TBinaryFormatter::EvaluerVoieDirecte() {
-  FVoieDirecte = typeid(*this) == typeid(TBinaryFormatter) && FluxMemoire() ? 1 : 0;
+  const std::type_info& type = typeid(*this);
+  const bool permis = type == typeid(TBinaryFormatter) || (FTypeVoieDirecte && type == *FTypeVoieDirecte);
+  FVoieDirecte = permis && FluxMemoire() ? 1 : 0;
 }
 
 void TBinaryFormatter::EcrireBrut(const void* tampon, int64_t nombre) {

@@ -25,11 +25,16 @@
 // gets each value compiled down to a bounds check and a copy into the stream's
 // buffer; through IFormatter the same short body runs behind the one virtual
 // call. Anything else (a subclass, another stream) goes through
-// EcrireOctets / LireOctets as before.
+// EcrireOctets / LireOctets as before, unless the subclass was made through
+// `AvecVoieDirecte`, which checks at compile time that it keeps every
+// operation of this class that the direct path passes by (nothing of it can
+// then be watching them).
 #pragma once
 
 #include <cstring>
 #include <span>
+#include <type_traits>
+#include <typeinfo>
 
 #include "serialisation/formatters/FluxMemoire.h"
 #include "serialisation/formatters/Formateur.h"
@@ -56,6 +61,31 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
   using TAvecInterfaces::TAvecInterfaces;
 
   IBinaryFormatter* CommeIBinaryFormatter() { return this; }
+
+  // Whether F keeps this class's own operations that the direct path passes
+  // by: the fixed-size transfers, the byte arrays behind strings, and the
+  // integers behind integer arrays.
+  template <class F>
+  static constexpr bool GardeOctets =
+      std::is_same_v<decltype(&F::EcrireOctets), void (TBinaryFormatter::*)(const void*, int32_t)> &&
+      std::is_same_v<decltype(&F::LireOctets), void (TBinaryFormatter::*)(void*, int32_t)> &&
+      std::is_same_v<decltype(&F::EcrireBytes), void (TBinaryFormatter::*)(std::span<const uint8_t>)> &&
+      std::is_same_v<decltype(&F::LireBytes), void (TBinaryFormatter::*)(TBytes&)> &&
+      std::is_same_v<decltype(&F::EcrireInteger), void (TBinaryFormatter::*)(int32_t)> &&
+      std::is_same_v<decltype(&F::LireInteger), int32_t (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireCardinal), void (TBinaryFormatter::*)(uint32_t)> &&
+      std::is_same_v<decltype(&F::LireCardinal), uint32_t (TBinaryFormatter::*)()>;
+  // A formatter just made as exactly F: when F keeps both, it takes the
+  // direct path too (over a memory stream); answers the formatter.
+  template <class F>
+  static F* AvecVoieDirecte(F* formateur) {
+    if constexpr (GardeOctets<F>) {
+      TBinaryFormatter* b = formateur;
+      b->FTypeVoieDirecte = &typeid(F);
+      b->FVoieDirecte = -1;
+    }
+    return formateur;
+  }
 
   void Write(const void* adresse, TypeOptionsFormatage options, const TTypeInfo* type) override;
   void Read(void* adresse, TypeOptionsFormatage options, const TTypeInfo* type) override;
@@ -190,4 +220,6 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
   void LireTableau(void* adresse, TypeOptionsFormatage options, const TTypeInfo* type);
 
   int8_t FVoieDirecte = -1;  // not known until the first value
+  // The subclass allowed the direct path by AvecVoieDirecte.
+  const std::type_info* FTypeVoieDirecte = nullptr;
 };

@@ -156,6 +156,9 @@ class EResultat : public TAvecInterfaces<EExceptionSerialisable, IExceptionAvecR
 
   RefPtr<IResultat> GetResultat() override { return FResultat; }
   const RefPtr<IResultat>& Resultat() const { return FResultat; }
+  // Replaces the carried result (a caller that gathered more on the way);
+  // the message stays the one the exception shows.
+  void SetResultat(RefPtr<IResultat> resultat) { FResultat = std::move(resultat); }
 
   void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
   void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;

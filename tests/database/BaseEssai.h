@@ -120,7 +120,11 @@ class TBaseEssai : public TBaseXi {
     ReferencesAuxEtapes = Liens->ReferencesDeclarees;
   }
 
+  // The base stands for the copy of a remote user's base.
+  bool EstDistante() override { return Distante; }
+
   std::vector<std::string> Etapes;
+  bool Distante = false;
   int32_t ReferencesAuxEtapes = -1;
   TParametresEssai* Parametres = nullptr;
   TTableFichesCS* Fiches = nullptr;
@@ -143,26 +147,46 @@ struct TBaseTenue {
   B* Base;
 };
 
+class TFournisseurTransactionsEssai;
+
 // One base transaction: its levels on the base, and the supplementary
-// information it keeps (told at its end, then freed).
+// information it keeps (told at its end, then freed). It ends through its
+// provider, which keeps the open ones as a stack.
 class TTransactionEssai : public TAvecInterfaces<TObjetInterfacable, ITransactionBase> {
  public:
-  explicit TTransactionEssai(RefPtr<ITransactionBase> AEnglobante)
-      : TAvecInterfaces(true), FEnglobante(std::move(AEnglobante)) {}
-  bool ContientInfosSupplementaires(StringView ANom) override {
+  TTransactionEssai(TFournisseurTransactionsEssai* AFournisseur, RefPtr<ITransactionBase> AEnglobante)
+      : TAvecInterfaces(true), FFournisseur(AFournisseur), FEnglobante(std::move(AEnglobante)) {}
+  int32_t GetProfondeur() override { return FEnglobante ? FEnglobante->GetProfondeur() + 1 : 0; }
+  inline void Rollback() override;
+  inline void Commit() override;
+  inline RefPtr<ITransactionBase> DemarrerSousTransaction() override;
+  int32_t AjouterInfosTransaction(TypeInfosTransaction AInfos) override {
+    const int32_t nombre = static_cast<int32_t>(AInfos.size());
+    for (auto& i : AInfos) Infos.push_back(std::move(i));
+    return nombre;
+  }
+  TInfosTransactionSupplementaire* ChercherInfosTransaction(StringView ANom) override {
     for (const auto& i : Infos)
-      if (i->Nom() == ANom) return true;
-    return false;
+      if (i->Nom() == ANom) return i.get();
+    return nullptr;
   }
-  void AjouterInfosSupplementaires(std::unique_ptr<TInfosTransactionSupplementaire> AInfos) override {
-    Infos.push_back(std::move(AInfos));
+  void AjouterTraitementPostCommit(std::unique_ptr<TTraitementPostCommit> ATraitement) override {
+    Traitements.push_back(std::move(ATraitement));
   }
-  RefPtr<ITransactionBase> GetTransactionEnglobante() override { return FEnglobante; }
+  TTraitementPostCommit* ChercherTraitementPostCommit(StringView ANom) override {
+    for (const auto& t : Traitements)
+      if (t->Nom() == ANom) return t.get();
+    return nullptr;
+  }
+  RefPtr<ITransactionBase> GetTransactionParente() override { return FEnglobante; }
+  bool EstSimulation() override { return false; }
 
   TypeTransactionBaseXi Niveaux;
-  std::vector<std::unique_ptr<TInfosTransactionSupplementaire>> Infos;
+  TypeInfosTransaction Infos;
+  std::vector<std::unique_ptr<TTraitementPostCommit>> Traitements;
 
  private:
+  TFournisseurTransactionsEssai* FFournisseur;
   RefPtr<ITransactionBase> FEnglobante;
 };
 
@@ -171,8 +195,8 @@ class TFournisseurTransactionsEssai : public TAvecInterfaces<TObjetInterfacable,
  public:
   explicit TFournisseurTransactionsEssai(TBaseXi* ABase) : TAvecInterfaces(true), FBase(ABase) {}
 
-  RefPtr<ITransactionBase> DemarrerTransaction() override {
-    RefPtr<TTransactionEssai> t = New<TTransactionEssai>(GetTransactionCourante());
+  RefPtr<ITransactionBase> DemarrerTransaction(bool = false) override {
+    RefPtr<TTransactionEssai> t = New<TTransactionEssai>(this, GetTransactionCourante());
     t->Niveaux.Demarrer(*FBase);
     FPile.push_back(t);
     return RefPtr<ITransactionBase>(t.get());
@@ -180,13 +204,17 @@ class TFournisseurTransactionsEssai : public TAvecInterfaces<TObjetInterfacable,
   RefPtr<ITransactionBase> GetTransactionCourante() override {
     return FPile.empty() ? nullptr : RefPtr<ITransactionBase>(FPile.back().get());
   }
+  // The stack is the provider's own: a transaction is current while it is on it.
+  void SetTransactionCourante(ITransactionBase*) override {}
   bool ChangementsRetenus() override { return Retenus; }
+  TGestionnaireInvocateursMultiples* GetInvocateurs() override { return nullptr; }
 
   void Valider() {
     RefPtr<TTransactionEssai> t = FPile.back();
     FPile.pop_back();
     t->Niveaux.Valider();
     for (const auto& i : t->Infos) i->Commit();
+    for (const auto& traitement : t->Traitements) traitement->Executer();
   }
   void Annuler() {
     RefPtr<TTransactionEssai> t = FPile.back();
@@ -202,6 +230,10 @@ class TFournisseurTransactionsEssai : public TAvecInterfaces<TObjetInterfacable,
   TBaseXi* FBase;
   std::vector<RefPtr<TTransactionEssai>> FPile;
 };
+
+inline void TTransactionEssai::Rollback() { FFournisseur->Annuler(); }
+inline void TTransactionEssai::Commit() { FFournisseur->Valider(); }
+inline RefPtr<ITransactionBase> TTransactionEssai::DemarrerSousTransaction() { return FFournisseur->DemarrerTransaction(); }
 
 inline RefPtr<TFournisseurTransactionsEssai> AttacherTransactions(TBaseXi* ABase) {
   RefPtr<TFournisseurTransactionsEssai> f = New<TFournisseurTransactionsEssai>(ABase);

@@ -110,6 +110,20 @@ class TNetBaseEssaiFichier : public TNetBase {
           nullptr, minimum);
   }
 
+  TNetBase* NouvelleInstance(int32_t AGenre, TBaseXi* ABase, int32_t AOptions,
+                             RefPtr<IPersonnalisationNetBase> APersonnalisation,
+                             RefPtr<IInformationApplication> AInformation) override {
+    return NewObject<TNetBaseEssaiFichier>(AGenre, static_cast<TBaseEssai*>(ABase), AOptions,
+                                           std::move(APersonnalisation), std::move(AInformation), FAvecJournal);
+  }
+  // The kind accepts the files its formatter read (code 1), unless told not to.
+  int32_t VerifierVersionFichier(int32_t ACode, const TypeVersion& AVersion, String& AErreur) override {
+    const int32_t reponse = TNetBase::VerifierVersionFichier(ACode, AVersion, AErreur);
+    return reponse == 0 && ACode == 1 && AccepterFichiers ? 1 : reponse;
+  }
+
+  bool AccepterFichiers = true;
+
   TBaseEssai* BaseEssai() const { return static_cast<TBaseEssai*>(GetBaseXi()); }
   TNetXiEssai* BlocFiches() { return dynamic_cast<TNetXiEssai*>(GetNetDonnee(u"FICHES")); }
   TNetXiLiensEssai* BlocLiens() { return dynamic_cast<TNetXiLiensEssai*>(GetNetDonnee(u"LIENS")); }

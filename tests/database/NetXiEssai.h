@@ -98,6 +98,7 @@ class TNetXiEssai : public TNetXi {
   std::vector<std::string> Journal;
   std::vector<std::string> Crochets;
   bool RefuserSuppression = false;
+  uint32_t NumeroConverti = 0;  // the article number of the last conversion for storage
   // The states the base file object told ("+n", "-n"), and the answer to an exclusion.
   std::vector<std::string> Etats;
   bool ReponseExclusion = true;
@@ -126,7 +127,8 @@ class TNetXiEssai : public TNetXi {
     return r;
   }
   // "<refus>" cannot be stored.
-  RefPtr<IResultat> ConvertirVersStockage(const void* AArticle, void* AStocke, int32_t, uint32_t) override {
+  RefPtr<IResultat> ConvertirVersStockage(const void* AArticle, void* AStocke, int32_t, uint32_t ANumero) override {
+    NumeroConverti = ANumero;
     const auto& a = *static_cast<const TypeFicheEssai*>(AArticle);
     if (a.Nom == u"<refus>") throw EExceptionSerialisationArticle(ErreurDeMessage(u"conversion refusée"));
     auto& s = *static_cast<TypeFicheStockee*>(AStocke);

@@ -16,10 +16,6 @@ using namespace nvtest;
 
 namespace {
 
-RefPtr<TInterlocuteur> InterlocuteurFonctions(int32_t AFonctions) {
-  return New<TInterlocuteur>(AFonctions, nullptr, nullptr, false);
-}
-
 bool Relies(IInterlocuteur* a, IInterlocuteur* b) {
   for (const RefPtr<IInterlocuteur>& i : a->GetCiblesConnectees())
     if (i.get() == b) return true;
@@ -32,7 +28,22 @@ class InstanciateurBaseTest : public ::testing::Test {
     RecenserSerialisation();
     RecenserDatabase();
   }
+  // The application's interlocutors belong to the application, which switches
+  // them off at its end: an active one keeps references to itself (its
+  // services, its context) until then.
+  void TearDown() override {
+    for (const RefPtr<TInterlocuteur>& i : FActifs)
+      if (i->EstConnecte()) i->Activer(false);
+  }
+  RefPtr<TInterlocuteur> InterlocuteurFonctions(int32_t AFonctions) {
+    RefPtr<TInterlocuteur> i = New<TInterlocuteur>(AFonctions, nullptr, nullptr, false);
+    FActifs.push_back(i);
+    return i;
+  }
   RefPtr<TInstanciateurBaseEssai> instanciateur = InstanciateurEssai();
+
+ private:
+  std::vector<RefPtr<TInterlocuteur>> FActifs;
 };
 
 }  // namespace

@@ -41,12 +41,23 @@ class NetBaseTest : public ::testing::Test {
     RecenserDatabase();
     dossier = FreshFolder("netbase");
   }
+  // An interlocutor the base does not own (its publication one) is switched
+  // off by its owner at the end, as the application does with its own: an
+  // active one keeps references to itself until then.
+  void TearDown() override {
+    for (const RefPtr<TInterlocuteur>& i : FActifs)
+      if (i->EstConnecte()) i->Activer(false);
+  }
+  RefPtr<TInterlocuteur> Interlocuteur(int32_t AFonctions) {
+    RefPtr<TInterlocuteur> i = New<TInterlocuteur>(AFonctions, nullptr, nullptr, false);
+    FActifs.push_back(i);
+    return i;
+  }
   fs::path dossier;
-};
 
-RefPtr<TInterlocuteur> Interlocuteur(int32_t AFonctions) {
-  return New<TInterlocuteur>(AFonctions, nullptr, nullptr, false);
-}
+ private:
+  std::vector<RefPtr<TInterlocuteur>> FActifs;
+};
 
 }  // namespace
 

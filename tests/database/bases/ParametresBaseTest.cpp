@@ -67,12 +67,12 @@ TEST_F(ParametresBaseTest, LeMemeValeurNeChangeRienEtNeSauveRien) {
   p->SetTailleMin(8);
   EXPECT_EQ(hook->Appels, 0);
   EXPECT_EQ(controleur->Questions, 0);
-  EXPECT_FALSE(t->ContientInfosSupplementaires(p->NomInfoRollback()));
+  EXPECT_EQ(t->ChercherInfosTransaction(p->NomInfoRollback()), nullptr);
 
   p->SetTailleMin(12);
   EXPECT_EQ(hook->Appels, 1);
   EXPECT_EQ(hook->ValeurVue, 8);
-  EXPECT_TRUE(t->ContientInfosSupplementaires(u"InfoRollback_TParametresEssai"));
+  EXPECT_NE(t->ChercherInfosTransaction(u"InfoRollback_TParametresEssai"), nullptr);
   ASSERT_EQ(controleur->Changements.size(), 1u);
   EXPECT_EQ(controleur->Changements[0], (std::pair<int32_t, String>(1, u"ATailleMin=12")));
   transactions->Valider();
@@ -101,7 +101,7 @@ TEST_F(ParametresBaseTest, LesTransactionsImbriqueesRestaurentChacuneSesValeurs)
 
   // A nested transaction opened in between gets its own copy at its first change.
   RefPtr<ITransactionBase> interne = transactions->DemarrerTransaction();
-  EXPECT_FALSE(interne->ContientInfosSupplementaires(p->NomInfoRollback()));
+  EXPECT_EQ(interne->ChercherInfosTransaction(p->NomInfoRollback()), nullptr);
   p->SetActif(true);
   p->SetTailleMin(20);
   EXPECT_EQ(static_cast<TTransactionEssai*>(interne.get())->Infos.size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <vector>
 
 #include "application/settings/OptionsLibrairies.h"
@@ -506,3 +508,116 @@ TEST_F(BaseEssai, ReferencesToATableThatGoesDesignateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads the idents of its table from within the table's own changes; made
+// in the table's constructor, it comes before the ident index.
+class THookLectureIdents : public THookXi {
+  NV_CLASSE(THookLectureIdents, THookXi);
+
+ public:
+  explicit THookLectureIdents(TXiClientServeur_* table) : THookXi(table), FClientServeur(table) {}
+  void ApresAjout(uint32_t numero) override { Lus.push_back(FClientServeur->IdentDeNumero(numero)); }
+  void ApresModification(uint32_t numero) override { Lus.push_back(FClientServeur->IdentDeNumero(numero)); }
+  std::unique_ptr<TSauvegardeHookXi> InitTrans() override { return nullptr; }
+  void Rollback(TSauvegardeHookXi*) override {}
+  void Commit(TSauvegardeHookXi*) override {}
+  std::vector<uint32_t> Lus;
+
+ private:
+  TXiClientServeur_* FClientServeur;
+};
+
+class TPaysLusEnCours : public TXiClientServeur<TypePaysEssai> {
+  NV_CLASSE(TPaysLusEnCours, TXiClientServeur<TypePaysEssai>);
+
+ public:
+  TPaysLusEnCours() : Hook(NewObject<THookLectureIdents>(this)) { AjouterHook(Hook); }
+  THookLectureIdents* Hook;
+};
+
+// Both lookups against the articles themselves.
+// `anciens`: idents that articles bore once; those no live article bears
+// (a rollback may have brought some back) must find nothing.
+void VerifierIdents(TXiClientServeur<TypePaysEssai>& t, const std::vector<uint32_t>& anciens, const char* ou) {
+  std::set<uint32_t> vivants;
+  for (uint32_t n : t.GetNumeros()) {
+    const uint32_t ident = t.GetArticle(n).Ident;
+    vivants.insert(ident);
+    ASSERT_EQ(t.IdentDeNumero(n), ident) << ou << " numéro " << n;
+    ASSERT_EQ(t.NumeroDIdent(ident), n) << ou << " ident " << ident;
+  }
+  for (uint32_t ident : anciens)
+    if (!vivants.count(ident)) {
+      ASSERT_EQ(t.NumeroDIdent(ident), 0u) << ou << " ident absent " << ident;
+    }
+}
+
+}  // namespace
+
+TEST(XiClientServeur, IdentAndNumberLookupsFollowEveryChangeEvenFromTheTablesOwnHooks) {
+  auto* t = NewObject<TPaysLusEnCours>();
+  TypePaysEssai p;
+  for (const char16_t* nom : {u"A", u"B", u"C"}) {
+    p.Nom = nom;
+    t->CreerArticle(p);
+  }
+  EXPECT_EQ(t->Hook->Lus, (std::vector<uint32_t>{1, 2, 3}));
+  p = t->GetArticle(2);
+  p.Ident = 77;
+  ASSERT_TRUE(t->ModifierSiPossible(2, &p, TypeOptionsModification{IdentModifiable}));
+  EXPECT_EQ(t->Hook->Lus.back(), 77u);  // the new ident, already, inside the change
+  EXPECT_EQ(t->NumeroDIdent(77), 2u);
+  EXPECT_EQ(t->NumeroDIdent(2), 0u);
+
+  // Random creations, deletions, ident changes and nested levels.
+  std::mt19937 alea(2027);
+  std::vector<uint32_t> absents{2, 100000};
+  std::vector<std::vector<uint32_t>> niveaux;
+  uint32_t identLibre = 1000;
+  for (int etape = 0; etape < 600; ++etape) {
+    const std::vector<uint32_t> vivants = t->GetNumeros();
+    const int choix = static_cast<int>(alea() % 100);
+    if (choix < 40 || vivants.empty()) {
+      p.Nom = u"p" + IntToStr(etape);
+      t->CreerArticle(p);
+    } else if (choix < 60) {
+      const uint32_t n = vivants[alea() % vivants.size()];
+      absents.push_back(t->GetArticle(n).Ident);
+      t->SupprimerArticles(std::vector<uint32_t>{n});
+    } else if (choix < 75) {
+      const uint32_t n = vivants[alea() % vivants.size()];
+      p = t->GetArticle(n);
+      absents.push_back(p.Ident);
+      p.Ident = ++identLibre;
+      ASSERT_TRUE(t->ModifierSiPossible(n, &p, TypeOptionsModification{IdentModifiable}));
+      ASSERT_EQ(t->Hook->Lus.back(), p.Ident);
+    } else if (choix < 85) {
+      t->InitTrans();
+      niveaux.push_back(t->GetNumeros());
+    } else if (choix < 92 && !niveaux.empty()) {
+      t->Commit();
+      niveaux.pop_back();
+    } else if (!niveaux.empty()) {
+      t->Rollback();
+      ASSERT_EQ(t->GetNumeros(), niveaux.back());
+      niveaux.pop_back();
+    }
+    VerifierIdents(*t, absents, "étape");
+    if (::testing::Test::HasFatalFailure()) break;
+    if (etape == 300) {
+      // A hook taken off: the lookups keep to the articles.
+      t->RetirerHook(t->Hook);
+      t->Hook->Free();
+      t->Hook = NewObject<THookLectureIdents>(t);
+      t->AjouterHook(t->Hook);
+    }
+  }
+  while (!niveaux.empty()) {
+    t->Rollback();
+    niveaux.pop_back();
+  }
+  VerifierIdents(*t, absents, "fin");
+  t->Free();
+}

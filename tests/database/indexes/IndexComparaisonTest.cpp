@@ -289,9 +289,17 @@ void ChangementsAuHasard(uint32_t graine, int tours, int etapes, uint32_t nbNoms
     TProcModeIndex_ proc = ProcModeIndexSurChamp(*t, u"Actif", false, filtre);
     auto* actifs = NewObject<TIndexComparaison_>(
         t, TComparateurChamps::CreerDepuisChamps({String(u"Valeur")}, t->GetInfosChamps()), proc, std::move(filtre));
+    // One round in four, a unique index on the one integer field (its
+    // abbreviation is the whole key), which refuses repeated values.
+    TIndexComparaison_* valeursUniques =
+        tour % 4 == 3 ? NewObject<TIndexComparaison_>(
+                            t, TComparateurChamps::CreerDepuisChamps({String(u"Valeur")}, t->GetInfosChamps()),
+                            ProcModeIndex(true))
+                      : nullptr;
     std::vector<std::vector<std::vector<uint32_t>>> instantanes;
     auto ordres = [&] {
-      return std::vector<std::vector<uint32_t>>{parNom->GetNumeros(), parValeur->GetNumeros(), actifs->GetNumeros()};
+      return std::vector<std::vector<uint32_t>>{parNom->GetNumeros(), parValeur->GetNumeros(), actifs->GetNumeros(),
+                                                valeursUniques ? valeursUniques->GetNumeros() : std::vector<uint32_t>{}};
     };
     for (int etape = 0; etape < etapes; ++etape) {
       const int choix = static_cast<int>(alea() % 100);
@@ -327,6 +335,17 @@ void ChangementsAuHasard(uint32_t graine, int tours, int etapes, uint32_t nbNoms
       ASSERT_EQ(parNom->GetNumeros(), OrdreAttendu(*t, &ParNom)) << "tour " << tour << " étape " << etape;
       ASSERT_EQ(parValeur->GetNumeros(), OrdreAttendu(*t, &ParValeur)) << "tour " << tour << " étape " << etape;
       ASSERT_EQ(actifs->GetNumeros(), OrdreAttendu(*t, &ParValeur, &EstActif)) << "tour " << tour << " étape " << etape;
+      if (valeursUniques) {
+        ASSERT_EQ(valeursUniques->GetNumeros(), OrdreAttendu(*t, &ParValeur)) << "tour " << tour << " étape " << etape;
+        // A search finds the article of the value, and nothing for a value none has.
+        std::map<int32_t, uint32_t> parValeurs;
+        for (uint32_t n : t->GetNumeros()) parValeurs[t->GetArticle(n).Valeur] = n;
+        for (int32_t v = -11; v <= 10; ++v) {
+          TypeFicheEssai cherche = Fiche(u"", v);
+          const auto it = parValeurs.find(v);
+          ASSERT_EQ(valeursUniques->Chercher(&cherche), it == parValeurs.end() ? 0u : it->second) << "valeur " << v;
+        }
+      }
     }
     while (!instantanes.empty()) {
       t->Rollback();
@@ -362,6 +381,7 @@ TEST(AbregerTexte, NeverContradictsTheOrderOfCodeUnits) {
         EXPECT_EQ(AbregerTexte(a), AbregerTexte(b));
       }
     }
+  EXPECT_EQ(AbregerTexte(u""), 0u);
   EXPECT_LT(AbregerTexte(u"abcdefga"), AbregerTexte(u"abcdefgb"));
   EXPECT_EQ(AbregerTexte(u"abcdefgh1"), AbregerTexte(u"abcdefgh2"));
 }

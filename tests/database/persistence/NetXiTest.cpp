@@ -227,7 +227,7 @@ TEST_F(NetXiTest, UneCreationRefuseeALaLectureEstReessayeeUneFoisAvecUneCleUniqu
   const TBytes octets = EcrireBloc(bloc.Bloc);
   for (bool renommer : {true, false}) {
     TBaseTenue<> autre;
-    auto* hook = new THookNomsUniques(autre->Fiches);
+    auto* hook = NewObject<THookNomsUniques>(autre->Fiches);
     hook->Renommer = renommer;
     autre->Fiches->AjouterHook(hook);
     TBlocTenu<> lecteur(netBase.get(), autre.Base, autre->Fiches);
@@ -398,7 +398,7 @@ class THookSansModification : public THookNomsUniques {
 
 TEST_F(NetXiTest, UneModificationRefuseeNeJournaliseRien) {
   const uint32_t a = CreerFiche(base->Fiches, u"a");
-  base->Fiches->AjouterHook(new THookSansModification(base->Fiches));
+  base->Fiches->AjouterHook(NewObject<THookSansModification>(base->Fiches));
   bloc->Journal.clear();
   TypeFicheEssai f = base->Fiches->GetArticle(a);
   f.Valeur = 5;
@@ -514,6 +514,16 @@ TEST_F(NetXiTest, UnArticleSerialiseSeulAvecSaConversion) {
   TFluxMemoire flux;
   TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
   bloc->EcrireArticleSerialise(f.CommeIFormatter(), def.Definition, base->Fiches->ContenuNumero(n));
+  EXPECT_EQ(bloc->NumeroConverti, n);
+  // A copy held outside the table (a command's record) is written too: it
+  // stands for the live article of its ident, or for none.
+  TypeFicheEssai copie = base->Fiches->GetArticle(n);
+  bloc->NumeroConverti = 99;
+  bloc->EcrireArticleSerialise(f.CommeIFormatter(), def.Definition, &copie);
+  EXPECT_EQ(bloc->NumeroConverti, n);
+  copie.Ident = 77;
+  bloc->EcrireArticleSerialise(f.CommeIFormatter(), def.Definition, &copie);
+  EXPECT_EQ(bloc->NumeroConverti, 0u);
   flux.SetPosition(0);
   TypeFicheEssai lu;
   bloc->LireArticleSerialise(f.CommeIFormatter(), def.Definition, &lu);

@@ -42,6 +42,27 @@ TEST(BTreeSet, NthElementOutsideTheSetIsZeroAndEqualValuesAreRefused) {
   EXPECT_EQ(Items(s), (std::vector<uint32_t>{5, 9}));
 }
 
+TEST(BTreeSet, ValuesInOrderGoAtTheEndAndTheGreatestIsStillRefusedTwice) {
+  BTreeSet s(2);
+  std::vector<uint32_t> attendu;
+  for (uint32_t v = 10; v <= 400; v += 10) {
+    EXPECT_TRUE(s.Add(v));
+    attendu.push_back(v);
+    EXPECT_FALSE(s.Add(v));  // the greatest, again
+  }
+  EXPECT_TRUE(s.Add(15));
+  EXPECT_TRUE(s.Add(401));
+  attendu.insert(attendu.begin() + 1, 15);
+  attendu.push_back(401);
+  EXPECT_EQ(Items(s), attendu);
+  EXPECT_EQ(s.Count(), static_cast<int32_t>(attendu.size()));
+  // In a level, an addition at the end rolls back like any other.
+  s.InitTrans();
+  EXPECT_TRUE(s.Add(500));
+  s.Rollback();
+  EXPECT_EQ(Items(s), attendu);
+}
+
 TEST(BTreeSet, RemovingTheLastElementsOfATwoLevelTreeMakesALeafTheRootAgain) {
   BTreeSet s(2);  // at most 3 keys a node
   for (uint32_t v = 1; v <= 6; ++v) s.Add(v);

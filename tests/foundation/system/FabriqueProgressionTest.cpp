@@ -43,14 +43,6 @@ class FabriqueEssai : public TAvecInterfaces<TObjetInterfacable, I> {
   void SetValeurMin(const GUID& id, int32_t v) override { Noter("Min " + std::to_string(v), id); }
   void SetValeurMax(const GUID& id, int32_t v) override { Noter("Max " + std::to_string(v), id); }
   void SetOptions(const GUID& id, TNVPatienceOptions o) override { Noter("Options " + std::to_string(o.Bits), id); }
-  // Used only when I is the local factory.
-  bool Interruption(const GUID& id) {
-    Noter("Interruption", id);
-    return interrompue;
-  }
-  void NettoyerInterruption(const GUID& id) { Noter("NettoyerInterruption", id); }
-  TRectEcran GetScreenRect(const GUID&) { return TRectEcran{1, 2, 3, 4}; }
-
   std::vector<std::string> Appels() {
     std::lock_guard garde(verrou);
     return appels;
@@ -72,17 +64,29 @@ class FabriqueEssai : public TAvecInterfaces<TObjetInterfacable, I> {
   std::atomic<int32_t> valeurEnEchec{-1000};
   std::atomic<int> essaisValeur{0};
 
- private:
+ protected:
   void Noter(const std::string& appel, const GUID& id) {
     std::lock_guard garde(verrou);
     appels.push_back(appel);
     identifiants.push_back(id);
   }
+
+ private:
   std::mutex verrou;
   std::vector<std::string> appels;
 };
 
-using Locale = FabriqueEssai<IFabriqueProgressionAsyncLocale>;
+// The local factory also answers for the interruption and the screen.
+class Locale : public FabriqueEssai<IFabriqueProgressionAsyncLocale> {
+ public:
+  bool Interruption(const GUID& id) override {
+    Noter("Interruption", id);
+    return interrompue;
+  }
+  void NettoyerInterruption(const GUID& id) override { Noter("NettoyerInterruption", id); }
+  TRectEcran GetScreenRect(const GUID&) override { return TRectEcran{1, 2, 3, 4}; }
+};
+
 using Distante = FabriqueEssai<IFabriqueProgressionAsync>;
 using Liste = std::vector<std::string>;
 

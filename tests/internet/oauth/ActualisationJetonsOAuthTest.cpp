@@ -53,7 +53,7 @@ class JetonsOAuth : public ::testing::Test {
     Certificats.ApprouverAutorite(true);
     fs::remove_all(fs::path(ToUtf8(Application.DossierCommun())) / "Config.xcfg");
     Sessions = RefPtr<ISessionsClientsHttp>(
-        new TSessionsClientsHttp(FromUtf8(FreshFolder("sessions-jetons").string()), u"Essai/1.0"));
+        New<TSessionsClientsHttp>(FromUtf8(FreshFolder("sessions-jetons").string()), u"Essai/1.0"));
     Stockage = New<TStockageParametresInternet>(kGenreStockageFichierParametres, kOptionStockageSansEnvoiParServeur,
                                                 Application.Dossiers.get(), Sessions.get(), Attente.get(), nullptr);
     Service = dynamic_cast<TServiceNorvaneActualisationJetonsOAuthSmtp*>(Stockage->ServiceActualisationJetons());

@@ -95,7 +95,7 @@ TEST(SessionsClientsHttp, UserAgent) {
 }
 
 TEST(SessionsClientsHttp, SessionsCreeesUneFoisEtReconfigurees) {
-  RefPtr<TSessionsClientsHttp> s(new TSessionsClientsHttp(FromUtf8(nvtest::FreshFolder("sessions").string()), u"Essai/1.0"));
+  RefPtr<TSessionsClientsHttp> s = New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("sessions").string()), u"Essai/1.0");
   RefPtr<TAbonneEssai> abonne = New<TAbonneEssai>();
   EXPECT_TRUE(s->AjouterAbonne(abonne.get()));
   EXPECT_FALSE(s->AjouterAbonne(abonne.get()));
@@ -131,6 +131,10 @@ TEST(SessionsClientsHttp, SessionsCreeesUneFoisEtReconfigurees) {
   autre->VerifierChangementConfig(false);
   EXPECT_EQ(autre->GetTabProxiesConnus().size(), 2u);
   EXPECT_EQ(autre->GetTabUrlTest().front(), kUrlTestIntegree);
+  // The other holder's sessions go at its last release, and their share of the owner thread with them.
+  const long partages = s->ThreadConfigPartage().use_count();
+  autre = nullptr;
+  EXPECT_EQ(s->ThreadConfigPartage().use_count(), partages - 1);
   EXPECT_TRUE(s->SupprimerAbonne(abonne.get()));
   EXPECT_FALSE(s->SupprimerAbonne(abonne.get()));
 }
@@ -142,13 +146,13 @@ TEST(SessionsClientsHttp, IdentifiantsDuProxyDemandesALUtilisateur) {
   const String adresseProxy = u"127.0.0.1:" + IntToStr(proxy.Port());
   const String dossier = FromUtf8(nvtest::FreshFolder("sessions-auth").string());
   {
-    RefPtr<TSessionsAvecUtilisateur> refus(new TSessionsAvecUtilisateur(dossier, false));
+    RefPtr<TSessionsAvecUtilisateur> refus = New<TSessionsAvecUtilisateur>(dossier, false);
     refus->SetProxyHttpNorvane(adresseProxy);
     refus->SetGenreConfigProxy(gcpConfigNorvane);
     EXPECT_EQ(Statut(refus.get(), UrlSessions(u"127.0.0.1", serveur.Port(), u"/texte")), u"407");
     EXPECT_EQ(refus->Demandes, 1);
   }
-  RefPtr<TSessionsAvecUtilisateur> s(new TSessionsAvecUtilisateur(dossier, true));
+  RefPtr<TSessionsAvecUtilisateur> s = New<TSessionsAvecUtilisateur>(dossier, true);
   EXPECT_EQ(s->GetGenreConfigProxy(), gcpConfigNorvane);  // read back from the file
   EXPECT_EQ(Statut(s.get(), UrlSessions(u"127.0.0.1", serveur.Port(), u"/texte")), u"200");
   EXPECT_EQ(s->Demandes, 1);
@@ -169,14 +173,14 @@ TEST(SessionsClientsHttp, BasicEnClairVersUnProxyDUnScriptSurAccordDeLUtilisateu
   const String urlPac = UrlSessions(u"127.0.0.1", serveur.Port(), u"/fichiers/p.pac");
   const String dossier = FromUtf8(nvtest::FreshFolder("sessions-pac").string());
   {
-    RefPtr<TSessionsAvecUtilisateur> s(new TSessionsAvecUtilisateur(dossier, true, false));
+    RefPtr<TSessionsAvecUtilisateur> s = New<TSessionsAvecUtilisateur>(dossier, true, false);
     s->SetUrlConfigProxies(urlPac);
     s->SetGenreConfigProxy(gcpUrlConfig);
     EXPECT_EQ(Statut(s.get(), UrlSessions(u"localhost", serveur.Port(), u"/texte")), u"407");
     EXPECT_GE(s->DemandesBasic, 1);
     EXPECT_TRUE(s->GetTabProxiesAvecInfoAuth().empty());
   }
-  RefPtr<TSessionsAvecUtilisateur> s(new TSessionsAvecUtilisateur(dossier, true, true));
+  RefPtr<TSessionsAvecUtilisateur> s = New<TSessionsAvecUtilisateur>(dossier, true, true);
   EXPECT_EQ(Statut(s.get(), UrlSessions(u"localhost", serveur.Port(), u"/texte")), u"200");
   EXPECT_EQ(s->DemandesBasic, 1);
   // The leave is kept: later requests send the stored credentials without asking.
@@ -187,7 +191,7 @@ TEST(SessionsClientsHttp, BasicEnClairVersUnProxyDUnScriptSurAccordDeLUtilisateu
 
 TEST(SessionsClientsHttp, RequeteSurThreadSecondaire) {
   nvtest::ServeurHttpEssai serveur;
-  RefPtr<TSessionsClientsHttp> s(new TSessionsClientsHttp(FromUtf8(nvtest::FreshFolder("sessions-thread").string()), u"Essai/1.0"));
+  RefPtr<TSessionsClientsHttp> s = New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("sessions-thread").string()), u"Essai/1.0");
   struct Cas {
     String Url;
     const char* Corps;

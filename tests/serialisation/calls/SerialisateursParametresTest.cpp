@@ -15,6 +15,18 @@
 #include "serialisation/formatters/FluxMemoire.h"
 #include "tests/support/TestSupport.h"
 
+// The sanitizers' shadow memory cannot live under a limit of the address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NV_ESSAI_AVEC_SANITISEUR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NV_ESSAI_AVEC_SANITISEUR 1
+#endif
+#endif
+#ifdef NV_ESSAI_AVEC_SANITISEUR
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 TBytes Ecrire(const std::function<void(IFormatter*)>& ecrire) {
@@ -438,6 +450,15 @@ TEST(SerialisateursParametres, DescriptionsBeyondAnInt32AreRefused) {
 
 namespace {
 
+constexpr uint64_t kMemoireLimiteeEssai = 1ull << 30;
+
+#ifdef NV_ESSAI_AVEC_SANITISEUR
+// Under a sanitizer the limit is kept by its allocator: past it, the child ends.
+void FinSiMemoireDepassee(const volatile void*, size_t) {
+  if (__sanitizer_get_current_allocated_bytes() > kMemoireLimiteeEssai) ::_exit(3);
+}
+#endif
+
 // Reads `octets` into `objet` (its state, as descriptions are read) in a child
 // process whose memory is limited to 1 GB; answers the message of the error
 // the reading ended in, "(rien)" without one, or how the child ended.
@@ -447,16 +468,10 @@ std::string LireEtatAvecMemoireLimitee(TObjetInterfacable* objet, const TBytes& 
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(tube[0]);
-    // The address-space cap turns a runaway allocation into a failure. The
-    // sanitizers' runtimes map terabytes of shadow memory and cannot live
-    // under it: there the reading runs uncapped, its answer checked the same.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define NV_SANS_PLAFOND_MEMOIRE 1
-#endif
-#endif
-#if !defined(NV_SANS_PLAFOND_MEMOIRE) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    rlimit limite{1ull << 30, 1ull << 30};
+#ifdef NV_ESSAI_AVEC_SANITISEUR
+    __sanitizer_install_malloc_and_free_hooks(&FinSiMemoireDepassee, nullptr);
+#else
+    rlimit limite{kMemoireLimiteeEssai, kMemoireLimiteeEssai};
     ::setrlimit(RLIMIT_AS, &limite);
 #endif
     std::string rapport;
@@ -528,4 +543,104 @@ TEST(SerialisateursParametres, InterfacesKeepTheirGuidAndAreCompatibleOnlyWithTh
   Conteneur lu(ia);
   Lire(octets, [&](IFormatter* f) { ia->LireValeur(lu.c, f, nullptr, false); });
   EXPECT_EQ(lu.Valeur<IInterface*>(), nullptr);
+}
+
+namespace {
+// A raw value of four bytes that travels negated.
+class TSerialisateurRawNegatif : public TSerialisateurParametreRaw {
+  NV_CLASSE(TSerialisateurRawNegatif, TSerialisateurParametreRaw);
+
+ public:
+  TSerialisateurRawNegatif() : TSerialisateurParametreRaw(true) { Definir(4, 4); }
+  void EcrireValeur(TConteneurParametre* c, IFormatter* f, TypeClasseFormatSerialisation, bool) override {
+    int32_t v;
+    std::memcpy(&v, c->AdresseValeur, 4);
+    f->EcrireInteger(-v);
+  }
+  void LireValeur(TConteneurParametre* c, IFormatter* f, TypeClasseFormatSerialisation, bool) override {
+    const int32_t v = -f->LireInteger();
+    std::memcpy(c->AdresseValeur, &v, 4);
+  }
+};
+}  // namespace
+
+TEST(SerialisateursParametres, RecordMembersReadInPlaceLeaveNothingOfTheFormerValueAndFollowANewSerializer) {
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"Entier", TSerialisateurParametreRaw::Create(4));
+  r->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
+  r->AjouterMembre(u"Trois", TSerialisateurParametreRaw::Create(3, 1));
+  r->AjouterMembre(u"Liste", TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreString::Create(),
+                                                                           TypeInfoTableauParametre<std::vector<String>>()));
+  r->Disposer();
+  ASSERT_FALSE(r->FinalisationVide());  // the list is neither bytes nor a string
+  const auto membre = [&](uint8_t* image, int32_t i) { return image + r->InfoChamps.GetInfoParametre(i)->OffsetEnMemoire; };
+
+  Conteneur c(r);
+  uint8_t* image = static_cast<uint8_t*>(c.c->AdresseValeur);
+  const int32_t sept = 7;
+  std::memcpy(membre(image, 0), &sept, 4);
+  *reinterpret_cast<String*>(membre(image, 1)) = u"un nom assez long pour le tas";
+  std::memcpy(membre(image, 2), "abc", 3);
+  *reinterpret_cast<std::vector<String>*>(membre(image, 3)) = {u"x", u"yz"};
+  const TBytes premier = Ecrire([&](IFormatter* f) { r->EcrireValeur(c.c, f, nullptr, false); });
+  EXPECT_EQ(premier, Ecrire([&](IFormatter* f) {
+              f->EcrireInteger(7);
+              f->EcrireString(u"un nom assez long pour le tas");
+              const uint8_t abc[3] = {'a', 'b', 'c'};
+              f->EcrireOctets(abc, 3);
+              f->EcrireInteger(2);
+              f->EcrireString(u"x");
+              f->EcrireString(u"yz");
+            }));
+
+  // Read over a record that held other values: each member takes the one read.
+  const TBytes second = Ecrire([&](IFormatter* f) {
+    f->EcrireInteger(-1);
+    f->EcrireString(u"");
+    const uint8_t def[3] = {'d', 'e', 'f'};
+    f->EcrireOctets(def, 3);
+    f->EcrireInteger(0);
+  });
+  std::memset(membre(image, 2), 0xFF, 4);
+  Lire(second, [&](IFormatter* f) { r->LireValeur(c.c, f, nullptr, false); });
+  int32_t entier;
+  std::memcpy(&entier, membre(image, 0), 4);
+  EXPECT_EQ(entier, -1);
+  EXPECT_EQ(*reinterpret_cast<String*>(membre(image, 1)), u"");
+  EXPECT_EQ(std::memcmp(membre(image, 2), "def\0", 4), 0);  // the fourth byte zeroed, as the raw value reads
+  EXPECT_TRUE(reinterpret_cast<std::vector<String>*>(membre(image, 3))->empty());
+
+  // A member given another (compatible) serializer after the layout is served by it.
+  r->InfoChamps.GetInfoParametre(0)->SetSerialisateur(RefPtr<ISerialisateurParametre>(New<TSerialisateurRawNegatif>().get()));
+  std::memcpy(membre(image, 0), &sept, 4);
+  const TBytes negatif = Ecrire([&](IFormatter* f) { r->EcrireValeur(c.c, f, nullptr, false); });
+  ASSERT_GE(negatif.size(), 4u);
+  int32_t ecrit;
+  std::memcpy(&ecrit, negatif.data(), 4);
+  EXPECT_EQ(ecrit, -7);
+  Lire(negatif, [&](IFormatter* f) { r->LireValeur(c.c, f, nullptr, false); });
+  std::memcpy(&entier, membre(image, 0), 4);
+  EXPECT_EQ(entier, 7);
+}
+
+TEST(SerialisateursParametres, ARecordOfBytesAndStringsIsEmptyOnceFinalised) {
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"Entier", TSerialisateurParametreRaw::Create(4));
+  r->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
+  r->Disposer();
+  EXPECT_TRUE(r->FinalisationVide());
+  Conteneur c(r);
+  uint8_t* image = static_cast<uint8_t*>(c.c->AdresseValeur);
+  const int32_t sept = 7;
+  std::memcpy(image + r->InfoChamps.GetInfoParametre(0)->OffsetEnMemoire, &sept, 4);
+  *reinterpret_cast<String*>(image + r->InfoChamps.GetInfoParametre(1)->OffsetEnMemoire) = u"quelque chose de long";
+  r->FinaliserValeur(image, true);
+  EXPECT_EQ(Ecrire([&](IFormatter* f) { r->EcrireValeur(c.c, f, nullptr, false); }),
+            Ecrire([&](IFormatter* f) {
+              f->EcrireInteger(0);
+              f->EcrireString(u"");
+            }));
+  // A member given another serializer after the layout: no longer taken for granted.
+  r->InfoChamps.GetInfoParametre(0)->SetSerialisateur(RefPtr<ISerialisateurParametre>(New<TSerialisateurRawNegatif>().get()));
+  EXPECT_FALSE(r->FinalisationVide());
 }

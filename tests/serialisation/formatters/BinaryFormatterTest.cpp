@@ -442,6 +442,66 @@ TEST(BinaryFormatter, ASubclassSeesEveryFixedSizeValueAndTheGenericDispatch) {
   EXPECT_EQ(f.Journal, u"lus4 lus1 lus16 lus2 ");
 }
 
+// A subclass that keeps every transfer of the binary formatter.
+class TFormateurSansEspion : public TBinaryFormatter {
+  NV_CLASSE(TFormateurSansEspion, TBinaryFormatter);
+
+ public:
+  using TBinaryFormatter::TBinaryFormatter;
+};
+
+static_assert(TBinaryFormatter::GardeOctets<TFormateurSansEspion>);
+static_assert(!TBinaryFormatter::GardeOctets<TFormateurEspion>);
+
+TEST(BinaryFormatter, ASubclassMadeForTheDirectPathKeepsTheBytesAndASpyKeepsSeeingEachValue) {
+  const auto ecrire = [](TBinaryFormatter& f) {
+    f.EcrireInteger(-7);
+    f.EcrireString(u"carte 12");
+    f.EcrireString(u"\u00e9t\u00e9 \U0001F600");  // not ASCII: the encoding's way
+    f.EcrireString(u"");
+    f.EcrireCardinal(0x69547241);
+    f.EcrireIntegers(std::vector<int32_t>{1, -2, 3});
+    f.EcrireBytes(Octets({9, 8}));
+  };
+  TFluxMemoire attendu;
+  TBinaryFormatter simple(nullptr, &attendu, false);
+  ecrire(simple);
+
+  TFluxMemoire flux;
+  TFormateurSansEspion direct(nullptr, &flux, false);
+  TBinaryFormatter::AvecVoieDirecte(&direct);
+  ecrire(direct);
+  EXPECT_EQ(flux.Octets(), attendu.Octets());
+  flux.SetPosition(0);
+  EXPECT_EQ(direct.LireInteger(), -7);
+  String s;
+  direct.LireString(s);
+  EXPECT_EQ(s, u"carte 12");
+  direct.LireString(s);
+  EXPECT_EQ(s, u"\u00e9t\u00e9 \U0001F600");
+  direct.LireString(s);
+  EXPECT_EQ(s, u"");
+  EXPECT_EQ(direct.LireCardinal(), 0x69547241u);
+  std::vector<int32_t> entiers;
+  direct.LireIntegers(entiers);
+  EXPECT_EQ(entiers, (std::vector<int32_t>{1, -2, 3}));
+  TBytes octets;
+  direct.LireBytes(octets);
+  EXPECT_EQ(octets, Octets({9, 8}));
+  // Past the end: the read error, as on the other paths.
+  AttendreErreur<Exception>([&] { direct.LireInteger(); }, kLecture);
+  flux.SetPosition(flux.Size() - 3);
+  AttendreErreur<Exception>([&] { direct.LireString(s); }, kLecture);
+
+  // A subclass that watches the transfers is left on their way.
+  TFluxMemoire espionne;
+  TFormateurEspion espion(nullptr, &espionne, false);
+  TBinaryFormatter::AvecVoieDirecte(&espion);
+  espion.EcrireInteger(1);
+  espion.EcrireCardinal(2);
+  EXPECT_EQ(espion.Journal, u"octets4 octets4 ");
+}
+
 TEST(BinaryFormatter, ShortAndHostileInputFailsWithTheReadError) {
   struct Cas {
     const char* nom;
