@@ -11,7 +11,7 @@ constexpr const char16_t* kLibellesEnvironnements[] = {u"Environnement Productio
 }  // namespace
 
 TMenuItemNorvane::~TMenuItemNorvane() {
-  TAction* action = Action();
+  TBasicAction* action = Action();
   SetAction(nullptr);
   delete action;
 }

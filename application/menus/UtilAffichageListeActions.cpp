@@ -100,7 +100,8 @@ int32_t TUtilAffichageListeActions::ConstruireMenu(TActionList* AListeActions, T
   try {
     TMenuItem* precedent = nullptr;
     for (int32_t a = 0; a < AListeActions->ActionCount(); ++a) {
-      TAction* action = AListeActions->Actions(a);
+      auto* action = dynamic_cast<TCustomAction*>(AListeActions->Actions(a));
+      if (!action) continue;
       TMenuItem* item = new TMenuItem(proprietaire);
       item->SetAction(action);
       item->SetTag(action->Tag());

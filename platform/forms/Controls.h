@@ -1,4 +1,7 @@
-// The controls unit: TControl, TWinControl, TCustomControl, TGraphicControl.
+// The controls unit: TControl, TWinControl, TCustomControl, TGraphicControl,
+// the hint window, owner-draw states.
 #pragma once
 #include "platform/forms/core/Control.h"
 #include "platform/forms/core/WinControl.h"
+#include "platform/forms/controls/HintWindow.h"
+#include "platform/forms/controls/ItemLists.h"

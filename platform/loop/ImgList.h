@@ -1,6 +1,8 @@
-// The form library's image lists, non-visual part: images of one size, held
-// as 32-bit pixels, found by index. A windowed backend draws them; menus and
-// actions refer to them by index.
+// The form library's image lists, non-visual part: images of one size, found
+// by index. Menus and action lists keep a pointer to one (their Images); the
+// form library's TImageList keeps its images as pictures and draws them.
+// Between lists of any kind, an image travels as 32-bit straight-alpha
+// pixels (0xAARRGGBB), rows from the top.
 #pragma once
 
 #include <cstdint>
@@ -24,21 +26,22 @@ class TCustomImageList : public TComponent {
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
-  int32_t Count() const { return static_cast<int32_t>(images_.size()); }
-  const TImageListeImage& Image(int32_t index) const { return images_.at(static_cast<size_t>(index)); }
+  virtual int32_t Count() const { return static_cast<int32_t>(images_.size()); }
+  // Image `index` (an empty image for an index out of range).
+  virtual TImageListeImage Image(int32_t index) const;
   // Appends an image of the list's size and answers its index; -1 (the list
   // unchanged) for an image of another size or without its pixels.
-  int32_t Add(const TImageListeImage& image);
+  virtual int32_t Add(const TImageListeImage& image);
   // Appends image `index` of `source`; -1 when it does not fit.
   int32_t AddFrom(const TCustomImageList& source, int32_t index);
   // Becomes a copy of `source`: its size and its images.
-  void Assign(const TCustomImageList& source);
-  void Clear() { images_.clear(); }
+  virtual void Assign(const TCustomImageList& source);
+  virtual void Clear() { images_.clear(); }
 
- private:
+ protected:
   int32_t width_;
   int32_t height_;
+
+ private:
   std::vector<TImageListeImage> images_;
 };
-
-using TImageList = TCustomImageList;

@@ -1,5 +1,7 @@
 #include "platform/forms/controls/Panel.h"
 
+#include "platform/forms/controls/Themes.h"
+
 namespace forms {
 
 TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
@@ -36,6 +38,19 @@ void TCustomPanel::SetShowCaption(bool v) {
   Invalidate();
 }
 
+void TCustomPanel::SetVerticalAlignment(TVerticalAlignment v) {
+  verticalAlignment_ = v;
+  Invalidate();
+}
+
+void TCustomPanel::SetParentBackground(bool v) {
+  if (v)
+    controlStyle_.Include(csParentBackground);
+  else
+    controlStyle_.Exclude(csParentBackground);
+  Invalidate();
+}
+
 void TCustomPanel::AdjustClientRect(TRect& rect) {
   TCustomControl::AdjustClientRect(rect);
   int bevel = 0;
@@ -48,21 +63,12 @@ void TCustomPanel::Paint() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();
   c.Brush().Style = bsSolid;
-  c.Brush().Color = Color();
+  c.Brush().Color = StylePaints(this, seClient) ? clBtnFace : Color();
   c.FillRect(r);
   auto bevel = [&](TBevelCut cut) {
     if (cut == bvNone) return;
-    const TColor topLeft = cut == bvLowered ? clBtnShadow : clBtnHighlight;
-    const TColor bottomRight = cut == bvLowered ? clBtnHighlight : clBtnShadow;
     for (int i = 0; i < bevelWidth_; ++i) {
-      if (cut != bvSpace) {
-        c.Brush().Color = topLeft;
-        c.FillRect(TRect{r.Left, r.Top, r.Right, r.Top + 1});
-        c.FillRect(TRect{r.Left, r.Top, r.Left + 1, r.Bottom});
-        c.Brush().Color = bottomRight;
-        c.FillRect(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom});
-        c.FillRect(TRect{r.Right - 1, r.Top, r.Right, r.Bottom});
-      }
+      if (cut != bvSpace) ThemePainter().DrawBevel(c, r, cut == bvRaised);
       r = r.Inflate(-1, -1);
     }
   };
@@ -71,7 +77,12 @@ void TCustomPanel::Paint() {
   if (showCaption_ && !Caption().empty()) {
     c.Brush().Style = bsClear;
     c.Font() = Font();
-    c.TextRect(r.Inflate(-BorderWidth(), -BorderWidth()), Caption(), alignment_);
+    c.Font().SetColor(Enabled() ? ControlColor(this, seFont, Font().Color(), scButtonText) : clGrayText);
+    UINT format = DT_EXPANDTABS | DT_SINGLELINE;
+    format |= alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT;
+    format |= verticalAlignment_ == taVerticalCenter ? DT_VCENTER : verticalAlignment_ == taAlignBottom ? DT_BOTTOM : DT_TOP;
+    TRect text = r.Inflate(-BorderWidth(), -BorderWidth());
+    c.DrawText(Caption(), text, format);
   }
 }
 

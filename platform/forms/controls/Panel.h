@@ -7,6 +7,7 @@
 namespace forms {
 
 NV_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace);
+NV_ENUM(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter);
 
 class TCustomPanel : public TCustomControl {
   NV_OBJET(TCustomPanel, TCustomControl);
@@ -23,6 +24,11 @@ class TCustomPanel : public TCustomControl {
   void SetAlignment(TTextAlign v);
   bool ShowCaption() const { return showCaption_; }
   void SetShowCaption(bool v);
+  TVerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
+  void SetVerticalAlignment(TVerticalAlignment v);
+  // The parent's colour shows behind the panel (not its Color).
+  bool ParentBackground() const { return controlStyle_.Contains(csParentBackground); }
+  void SetParentBackground(bool v);
   // The bevels and BorderWidth take their width from the client area.
   void AdjustClientRect(TRect& rect) override;
 
@@ -35,6 +41,7 @@ class TCustomPanel : public TCustomControl {
   int bevelWidth_ = 1;
   TTextAlign alignment_ = taCenter;
   bool showCaption_ = true;
+  TVerticalAlignment verticalAlignment_ = taVerticalCenter;
 };
 
 class TPanel : public TCustomPanel {

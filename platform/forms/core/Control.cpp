@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/controls/Menus.h"
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
@@ -56,6 +57,39 @@ void TSizeConstraints::Scale(int m, int d) {
 }
 
 // ---------------------------------------------------------------------------
+// Hints and action links
+
+String GetShortHint(StringView hint) {
+  const size_t bar = hint.find(u'|');
+  return String(bar == StringView::npos ? hint : hint.substr(0, bar));
+}
+
+String GetLongHint(StringView hint) {
+  const size_t bar = hint.find(u'|');
+  return String(bar == StringView::npos ? hint : hint.substr(bar + 1));
+}
+
+TControlActionLink::TControlActionLink(TControl* control) : TActionLink(control), control_(control) {}
+
+bool TControlActionLink::IsCaptionLinked() const {
+  return TActionLink::IsCaptionLinked() && control_->Caption() == CustomAction()->Caption();
+}
+bool TControlActionLink::IsEnabledLinked() const {
+  return TActionLink::IsEnabledLinked() && control_->Enabled() == CustomAction()->Enabled();
+}
+bool TControlActionLink::IsHintLinked() const {
+  return TActionLink::IsHintLinked() && control_->Hint() == CustomAction()->Hint();
+}
+bool TControlActionLink::IsVisibleLinked() const {
+  return TActionLink::IsVisibleLinked() && control_->Visible() == CustomAction()->Visible();
+}
+bool TControlActionLink::IsOnExecuteLinked() const { return Action() && control_->OnClick == Action()->OnExecute; }
+void TControlActionLink::SetCaption(StringView v) { control_->SetCaption(v); }
+void TControlActionLink::SetEnabled(bool v) { control_->SetEnabled(v); }
+void TControlActionLink::SetHint(StringView v) { control_->SetHint(v); }
+void TControlActionLink::SetVisible(bool v) { control_->SetVisible(v); }
+
+// ---------------------------------------------------------------------------
 // TControl
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
@@ -67,6 +101,8 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
   Destroying();
+  delete actionLink_;
+  actionLink_ = nullptr;
   if (MouseCapture()) SetMouseCapture(false);
   NotifyControlDestroyed(this);
   if (parent_) parent_->RemoveControl(this);
@@ -428,6 +464,7 @@ void TControl::Dispatch(TMessage& m) {
       return;
     case WM_MOUSEWHEEL:
     case CM_MOUSEWHEEL: MouseWheelHandler(m); return;
+    case WM_CONTEXTMENU: WMContextMenu(m); return;
     case CM_MOUSEENTER:
       if (OnMouseEnter) OnMouseEnter(this);
       return;
@@ -471,7 +508,86 @@ void TControl::MouseWheelHandler(TMessage& m) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick && actionLink_ && actionLink_->Action() && !(OnClick == actionLink_->Action()->OnExecute))
+    OnClick(this);
+  else if (actionLink_ && actionLink_->Action())
+    actionLink_->Execute(this);
+  else if (OnClick)
+    OnClick(this);
+}
+
+TBasicAction* TControl::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* action) {
+  if (!action) {
+    delete actionLink_;
+    actionLink_ = nullptr;
+    return;
+  }
+  if (!actionLink_) {
+    actionLink_ = NewActionLink();
+    actionLink_->OnChange = TNotifyEvent(this, &TControl::ActionLinkChanged);
+  }
+  actionLink_->SetAction(action);
+  ActionChange(action, false);
+}
+
+void TControl::ActionLinkChanged(TObject*) {
+  if (actionLink_ && actionLink_->Action()) ActionChange(actionLink_->Action(), false);
+}
+
+void TControl::ActionChange(TBasicAction* sender, bool checkDefaults) {
+  if (auto* a = dynamic_cast<TCustomAction*>(sender)) {
+    if (!checkDefaults || Caption().empty()) SetCaption(a->Caption());
+    if (!checkDefaults || Enabled()) SetEnabled(a->Enabled());
+    if (!checkDefaults || Hint().empty()) SetHint(a->Hint());
+    if (!checkDefaults || Visible()) SetVisible(a->Visible());
+  }
+  if (sender && (!checkDefaults || !OnClick)) OnClick = sender->OnExecute;
+}
+
+void TControl::InitiateAction() {
+  if (actionLink_) actionLink_->Update();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+}
+
+void TControl::DoContextPopup(TPoint mousePos, bool& handled) {
+  if (OnContextPopup) OnContextPopup(this, mousePos, handled);
+}
+
+void TControl::WMContextMenu(TMessage& m) {
+  // From the mouse: a screen point; from the keyboard: (-1, -1).
+  TPoint screen{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+  const bool keyboard = screen.X == -1 && screen.Y == -1;
+  TPoint local = keyboard ? screen : ScreenToClient(screen);
+  if (!keyboard && !ClientRect().Contains(local)) {
+    m.Result = 0;
+    return;
+  }
+  TComponentRef<TControl> alive(this);
+  bool handled = false;
+  DoContextPopup(local, handled);
+  if (!alive) return;
+  if (handled) {
+    m.Result = 1;
+    return;
+  }
+  TPopupMenu* menu = GetPopupMenu();
+  if (menu && menu->AutoPopup()) {
+    SendCancelMode(nullptr);
+    menu->SetPopupComponent(this);
+    if (keyboard) screen = ClientToScreen({0, 0});
+    menu->Popup(screen.X, screen.Y);
+    m.Result = 1;
+    return;
+  }
+  // Nobody here: the parent is asked.
+  if (parent_) m.Result = parent_->Perform(WM_CONTEXTMENU, m.WParam, m.LParam);
 }
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);

@@ -19,6 +19,7 @@
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/Types.h"
 #include "platform/forms/graphics/Font.h"
+#include "platform/loop/ActnList.h"
 #include "platform/loop/Component.h"
 
 namespace forms {
@@ -35,6 +36,40 @@ using ::TOperation;
 class TWinControl;
 class TCustomForm;
 class TControl;
+class TPopupMenu;
+
+using ::TAction;
+using ::TActionLink;
+using ::TActionList;
+using ::TBasicAction;
+using ::TBasicActionLink;
+using ::TContainedAction;
+using ::TCustomAction;
+using ::TCustomActionList;
+
+// The short part of a hint ("court|long": before the bar) and the long part
+// (after it; the whole hint without a bar).
+String GetShortHint(StringView hint);
+String GetLongHint(StringView hint);
+
+// The link of a control to its action: caption, enabled, hint, visible and
+// the click follow it.
+class TControlActionLink : public TActionLink {
+ public:
+  explicit TControlActionLink(TControl* control);
+  bool IsCaptionLinked() const override;
+  bool IsEnabledLinked() const override;
+  bool IsHintLinked() const override;
+  bool IsVisibleLinked() const override;
+  bool IsOnExecuteLinked() const override;
+  void SetCaption(StringView v) override;
+  void SetEnabled(bool v) override;
+  void SetHint(StringView v) override;
+  void SetVisible(bool v) override;
+
+ protected:
+  TControl* control_;
+};
 
 NV_RESOURCESTRING(SControlParentSetToSelf, u"Un contrôle ne peut pas être son propre parent");
 NV_RESOURCESTRING(SParentRequired, u"Le contrôle '%s' n'a pas de fenêtre parente");
@@ -108,6 +143,7 @@ using TMouseWheelEvent =
     TDelegate<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 using TMouseWheelUpDownEvent = TDelegate<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 using TCanResizeEvent = TDelegate<void(TObject* sender, int& newWidth, int& newHeight, bool& resize)>;
+using TContextPopupEvent = TDelegate<void(TObject* sender, TPoint mousePos, bool& handled)>;
 using TConstrainedResizeEvent =
     TDelegate<void(TObject* sender, int& minWidth, int& minHeight, int& maxWidth, int& maxHeight)>;
 
@@ -194,6 +230,19 @@ class TControl : public TComponent {
   void SetParentShowHint(bool v);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c);
+  // The context menu (WM_CONTEXTMENU shows it when AutoPopup), or none.
+  TPopupMenu* PopupMenu() const { return popupMenu_.Get(); }
+  void SetPopupMenu(TPopupMenu* menu);
+  // This control's PopupMenu (a control without one gives none; the
+  // message goes on to the parent).
+  virtual TPopupMenu* GetPopupMenu() const { return PopupMenu(); }
+
+  // ---- Action
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* action);
+  TControlActionLink* ActionLink() const { return actionLink_; }
+  // Updates the control from its action (the action's Update): the idle pass.
+  virtual void InitiateAction();
   TStyleElements StyleElements() const { return styleElements_; }
   void SetStyleElements(TStyleElements e);
 
@@ -237,6 +286,9 @@ class TControl : public TComponent {
   TMouseWheelUpDownEvent OnMouseWheelUp;
   TCanResizeEvent OnCanResize;
   TConstrainedResizeEvent OnConstrainedResize;
+  // Before the context menu shows; `handled` stops it. The point is in
+  // client coordinates, (-1, -1) from the keyboard.
+  TContextPopupEvent OnContextPopup;
 
   // ---- Dynamic handlers
   virtual void Click();
@@ -248,6 +300,7 @@ class TControl : public TComponent {
   virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
   virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
   virtual void Resize();
+  virtual void DoContextPopup(TPoint mousePos, bool& handled);
 
   // Whether this control has the mouse captured (csCaptureMouse on a press,
   // or set here).
@@ -288,6 +341,12 @@ class TControl : public TComponent {
   virtual void ParentFontChanged();
   virtual void FontChanged();
   void SendCancelMode(TControl* sender);
+  // The action changed (or was set): the control takes its properties.
+  virtual void ActionChange(TBasicAction* sender, bool checkDefaults);
+  // The link class a control uses for its action.
+  virtual TControlActionLink* NewActionLink() { return new TControlActionLink(this); }
+  void WMContextMenu(TMessage& message);
+  void Notification(TComponent* component, TOperation operation) override;
 
   TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState controlState_;
@@ -300,6 +359,7 @@ class TControl : public TComponent {
   void FontChangedEvent(TFont*);
   void MarginsChanged();
   void ConstraintsChanged();
+  void ActionLinkChanged(TObject* sender);
 
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -322,6 +382,8 @@ class TControl : public TComponent {
   bool showHint_ = false;
   bool parentShowHint_ = true;
   TCursor cursor_ = crDefault;
+  TComponentRef<TPopupMenu> popupMenu_;
+  TControlActionLink* actionLink_ = nullptr;
   TStyleElements styleElements_{seFont, seClient, seBorder};
   bool settingBounds_ = false;
 };

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/forms/controls/Menus.h"
 #include "platform/forms/core/FormsApplication.h"
+#include "platform/forms/graphics/DeviceContext.h"
+#include "platform/forms/qt/MenuPresenter.h"
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/core/WinApi.h"
@@ -82,6 +85,12 @@ TCustomForm::~TCustomForm() {
     }
   }
   if (FocusedWindowControl() && ContainsControl(FocusedWindowControl())) SetFocusedWindowControl(nullptr);
+  // The menu (and its items, freed after this body) no longer tells the form.
+  if (menu_) {
+    menu_->form_ = nullptr;
+    RemoveFreeNotification(menu_);
+    menu_ = nullptr;
+  }
   Screen()->RemoveForm(this);
   if (TApplication* app = Application()) app->FormDestroyed(this);
   DestroyHandle();
@@ -119,6 +128,7 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
   if (v == borderStyle_) return;
   borderStyle_ = v;
   RecreateWnd();
+  FrameChanged();
 }
 
 void TCustomForm::SetWindowState(TWindowState v) {
@@ -154,20 +164,51 @@ void TCustomForm::CreateWnd() { qt::SetWidgetTitle(Widget(), GetText()); }
 
 void TCustomForm::DestroyWnd() { TWinControl::DestroyWnd(); }
 
-TRect TCustomForm::FrameMargins() const { return Widget() ? qt::WidgetFrameMargins(Widget()) : TRect{}; }
+namespace {
+// The frame of each border style as last seen on a mapped window. Without a
+// window manager (offscreen) there is none; otherwise usual X11 frames until
+// a window of the style shows.
+TRect& FrameOfStyle(TFormBorderStyle style) {
+  static TRect table[6];
+  static bool filled = false;
+  if (!filled) {
+    filled = true;
+    if (!qt::PlatformHasWindowFrames()) {
+      for (TRect& r : table) r = TRect{};
+    } else {
+      table[bsNone] = TRect{};
+      table[bsSingle] = TRect{1, 28, 1, 1};
+      table[bsSizeable] = TRect{4, 30, 4, 4};
+      table[bsDialog] = TRect{1, 28, 1, 1};
+      table[bsToolWindow] = TRect{1, 22, 1, 1};
+      table[bsSizeToolWin] = TRect{4, 24, 4, 4};
+    }
+  }
+  return table[static_cast<int>(style)];
+}
+}  // namespace
+
+TRect TCustomForm::FrameMargins() const {
+  if (Parent()) return TRect{};
+  if (Widget() && qt::WidgetFrameKnown(Widget())) {
+    const TRect seen = qt::WidgetFrameMargins(Widget());
+    FrameOfStyle(borderStyle_) = seen;
+    return seen;
+  }
+  return FrameOfStyle(borderStyle_);
+}
+
+TSize TCustomForm::WindowSize() const {
+  if (Parent()) return TWinControl::WindowSize();
+  const TRect f = FrameMargins();
+  return {std::max(0, Width() - f.Left - f.Right), std::max(0, Height() - f.Top - f.Bottom)};
+}
 
 TPoint TCustomForm::ClientOrigin() const {
   const TRect f = FrameMargins();
   const TRect nc = NonClientMargins();
   if (Parent()) return TWinControl::ClientOrigin();
   return {Left() + f.Left + nc.Left, Top() + f.Top + nc.Top};
-}
-
-TRect TCustomForm::ClientRect() const {
-  const TRect f = Parent() ? TRect{} : FrameMargins();
-  const TRect nc = NonClientMargins();
-  return TRect{0, 0, std::max(0, Width() - f.Left - f.Right - nc.Left - nc.Right),
-               std::max(0, Height() - f.Top - f.Bottom - nc.Top - nc.Bottom)};
 }
 
 TMonitor* TCustomForm::Monitor() const { return Screen()->MonitorFromRect(BoundsRect()); }
@@ -426,8 +467,13 @@ int TCustomForm::ShowModal() {
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
   if (control == activeControl_) return;
-  if (control && (control == this || !ContainsControl(control) || !control->CanFocus()))
-    throw EInvalidOperation(SCannotFocus);
+  // As the library does it: the form itself may still be hidden (a dialog
+  // chooses its first control before it shows); the control and its parents
+  // up to the form must be visible and enabled.
+  bool focusable = control && control != this && ContainsControl(control);
+  for (const TControl* p = control; focusable && p && p != this; p = p->Parent())
+    focusable = p->Visible() && p->Enabled();
+  if (control && !focusable && !IsLoading()) throw EInvalidOperation(SCannotFocus);
   activeControl_ = control;
   if (control && active_ && Visible()) SetWindowFocus(control);
 }
@@ -498,7 +544,169 @@ void TCustomForm::BroadcastAll(TMessage& message) {
 bool TCustomForm::IsShortCut(uint16_t key, TShiftState shift) {
   bool handled = false;
   if (OnShortCut) OnShortCut(key, shift, handled);
-  return handled;
+  if (handled) return true;
+  const TShortCut sc = ShortCut(key, shift);
+  if (sc == scNone) return false;
+  if (menu_ && menu_->IsShortCut(sc)) return true;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* list = dynamic_cast<TCustomActionList*>(Components(i)))
+      if (list->IsShortCut(sc)) return true;
+  return false;
+}
+
+void TCustomForm::UpdateActions() {
+  if (!Showing()) return;
+  TComponentRef<TCustomForm> alive(this);
+  InitiateAction();
+  if (menu_)
+    for (TMenuItem* item : menu_->ShownItems()) {
+      item->InitiateAction();
+      if (!alive) return;
+    }
+  // The visible controls, at every depth.
+  std::vector<TControl*> pending{this};
+  while (!pending.empty() && alive) {
+    TControl* c = pending.back();
+    pending.pop_back();
+    if (c != this) c->InitiateAction();
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      for (int i = w->ControlCount() - 1; i >= 0; --i)
+        if (w->Controls(i)->Visible()) pending.push_back(w->Controls(i));
+  }
+}
+
+// ---- The main menu
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (menu == menu_) return;
+  if (menu && menu->form_ && menu->form_ != this) menu->form_->SetMenu(nullptr);
+  if (menu_) {
+    menu_->form_ = nullptr;
+    RemoveFreeNotification(menu_);
+  }
+  menu_ = menu;
+  if (menu_) {
+    menu_->form_ = this;
+    FreeNotification(menu_);
+  }
+  menuHot_ = menuPressed_ = -1;
+  FrameChanged();
+}
+
+void TCustomForm::MenuDestroyed(TMainMenu* menu) {
+  if (menu != menu_) return;
+  menu_ = nullptr;
+  if (!IsDestroying()) FrameChanged();
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TScrollingWinControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == menu_) MenuDestroyed(menu_);
+}
+
+void TCustomForm::MenuChanged(bool rebuild) {
+  if (IsDestroying()) return;
+  if (rebuild)
+    FrameChanged();
+  else
+    RepaintMenuBar();
+}
+
+TRect TCustomForm::MenuBarRect() const {
+  const int h = MenuBarHeight(menu_, CurrentPPI());
+  if (h == 0) return {};
+  return TRect{0, 0, WindowSize().cx, h};
+}
+
+void TCustomForm::RepaintMenuBar() {
+  if (!HandleAllocated() || !Widget()) return;
+  const TRect bar = MenuBarRect();
+  if (bar.IsEmpty()) return;
+  const HDC dc = GetWindowDC(Handle());
+  TCanvas c;
+  c.SetHandle(dc);
+  PaintMenuBar(c, menu_, bar, CurrentPPI(), menuHot_, menuPressed_);
+  c.SetHandle(0);
+  ReleaseDC(Handle(), dc);
+}
+
+bool TCustomForm::MenuHotKey(char16_t key) {
+  if (!menu_) return false;
+  const std::vector<TMenuItem*> items = menu_->ShownItems();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]->Enabled() && IsAccel(key, items[i]->Caption())) {
+      TrackMenuBar(static_cast<int>(i), true);
+      return true;
+    }
+  return false;
+}
+
+void TCustomForm::TrackMenuBar(int index, bool keyboard) {
+  TComponentRef<TCustomForm> alive(this);
+  for (;;) {
+    if (!alive || !menu_ || !HandleAllocated()) return;
+    const std::vector<TMenuItem*> items = menu_->ShownItems();
+    if (items.empty()) return;
+    index = ((index % static_cast<int>(items.size())) + static_cast<int>(items.size())) % static_cast<int>(items.size());
+    TMenuItem* item = items[static_cast<size_t>(index)];
+    TComponentRef<TMenuItem> itemRef(item);
+    item->InitiateAction();
+    if (!alive || !itemRef) return;
+    if (item->Count() == 0) {
+      if (item->Enabled()) item->Click();
+      return;
+    }
+    const std::vector<TRect> rects = MenuBarItemRects(menu_, WindowSize().cx, CurrentPPI());
+    const TRect r = rects[static_cast<size_t>(index)];
+    const TRect nc = NonClientMargins();
+    const TPoint origin = ClientOrigin();
+    const TPoint windowOrigin{origin.X - nc.Left, origin.Y - nc.Top};
+    menuPressed_ = index;
+    menuHot_ = -1;
+    RepaintMenuBar();
+    qt::MenuTrackOptions options;
+    options.fromBar = true;
+    options.barIndex = index;
+    options.selectFirst = keyboard;
+    options.barHit = [this, windowOrigin, rects](TPoint screen) {
+      const TPoint p{screen.X - windowOrigin.X, screen.Y - windowOrigin.Y};
+      for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].Contains(p)) return static_cast<int>(i);
+      return -1;
+    };
+    const qt::MenuTrackResult result =
+        qt::TrackMenuItems(item, {windowOrigin.X + r.Left, windowOrigin.Y + r.Bottom}, options);
+    if (!alive) return;
+    menuPressed_ = -1;
+    RepaintMenuBar();
+    TComponentRef<TMenuItem> chosen(result.item);
+    if (TMenuItem* c = chosen.Get()) {
+      c->Click();
+      return;
+    }
+    if (result.next < 0) return;
+    index = result.next;
+    keyboard = result.nextByKeyboard;
+  }
+}
+
+void TCustomForm::MenuBarMouse(TMessage& m) {
+  const TPoint screen{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+  const TRect nc = NonClientMargins();
+  const TPoint origin = ClientOrigin();
+  const TPoint p{screen.X - origin.X + nc.Left, screen.Y - origin.Y + nc.Top};
+  const std::vector<TRect> rects = MenuBarItemRects(menu_, WindowSize().cx, CurrentPPI());
+  int index = -1;
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (rects[i].Contains(p)) index = static_cast<int>(i);
+  if (m.Msg == WM_NCMOUSEMOVE) {
+    if (index != menuHot_) {
+      menuHot_ = index;
+      RepaintMenuBar();
+    }
+    return;
+  }
+  if (m.Msg == WM_NCLBUTTONDOWN && index >= 0) TrackMenuBar(index, false);
 }
 
 void TCustomForm::HandleDialogKey(TMessage& m) {
@@ -531,7 +739,60 @@ void TCustomForm::HandleDialogKey(TMessage& m) {
 
 void TCustomForm::Dispatch(TMessage& m) {
   switch (m.Msg) {
+    case WM_NCCALCSIZE:
+      // The menu bar sits above the border and the scroll bars.
+      if (auto* p = reinterpret_cast<TNCCalcSizeParams*>(m.LParam)) {
+        p->rgrc[0].Top += MenuBarHeight(menu_, CurrentPPI());
+        if (p->rgrc[0].Top > p->rgrc[0].Bottom) p->rgrc[0].Top = p->rgrc[0].Bottom;
+      }
+      break;
+    case WM_NCPAINT:
+      TScrollingWinControl::Dispatch(m);
+      RepaintMenuBar();
+      return;
+    case WM_NCHITTEST: {
+      const TRect bar = MenuBarRect();
+      if (!bar.IsEmpty()) {
+        const TPoint screen{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+        const TRect nc = NonClientMargins();
+        const TPoint origin = ClientOrigin();
+        if (bar.Contains({screen.X - origin.X + nc.Left, screen.Y - origin.Y + nc.Top})) {
+          m.Result = HTMENU;
+          return;
+        }
+      }
+      break;
+    }
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONDOWN:
+      if (m.WParam == static_cast<WPARAM>(HTMENU)) {
+        MenuBarMouse(m);
+        return;
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case CM_MOUSELEAVE:
+      if (menuHot_ >= 0) {
+        menuHot_ = -1;
+        RepaintMenuBar();
+      }
+      break;
     case CM_DIALOGKEY: HandleDialogKey(m); return;
+    case CM_ACTIONEXECUTE:
+    case CM_ACTIONUPDATE:
+      // The active control, then the form, may be the action's target.
+      if (auto* action = reinterpret_cast<TBasicAction*>(m.LParam)) {
+        for (TComponent* target : {static_cast<TComponent*>(activeControl_), static_cast<TComponent*>(this)})
+          if (target && action->HandlesTarget(target)) {
+            if (m.Msg == CM_ACTIONEXECUTE)
+              action->ExecuteTarget(target);
+            else
+              action->UpdateTarget(target);
+            m.Result = 1;
+            return;
+          }
+      }
+      return;
     case WM_CLOSE: Close(); return;
     case WM_SYSCOMMAND:
       if ((m.WParam & 0xFFF0) == SC_CLOSE) {

@@ -19,6 +19,7 @@
 namespace forms {
 
 class TMonitor;
+class TMainMenu;
 
 NV_RESOURCESTRING(SCannotShowModal, u"Impossible de rendre modale une fenêtre visible");
 NV_RESOURCESTRING(SResNotFound, u"Ressource %s introuvable");
@@ -26,7 +27,6 @@ NV_RESOURCESTRING(SVisibleChanged, u"Impossible de modifier Visible dans OnShow 
 
 NV_EXCEPTION_CLASS(EResNotFound, Exception);
 
-NV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
 NV_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
         poMainFormCenter, poOwnerFormCenter);
 NV_ENUM(TDefaultMonitor, dmDesktop, dmPrimary, dmMainForm, dmActiveForm);
@@ -81,7 +81,10 @@ class TCustomForm : public TScrollingWinControl {
   void SetAlphaBlendValue(int v) { alphaBlendValue_ = v; }
   TFormState FormState() const { return formState_; }
   TMonitor* Monitor() const;
-  // The platform's frame around the client area (0 without a window manager).
+  // The platform's frame around the window: the window manager's once the
+  // window is mapped, before that the last one seen for the border style
+  // (a table the first mapped window of each style fills; 0 without a
+  // window manager).
   TRect FrameMargins() const;
 
   // ---- Showing and closing
@@ -112,9 +115,25 @@ class TCustomForm : public TScrollingWinControl {
   bool SetFocusedControl(TWinControl* control);
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool v) { keyPreview_ = v; }
-  // The form's shortcuts (OnShortCut; menus and actions add theirs); true
-  // when the key was one and ran.
+  // The form's shortcuts: OnShortCut, then its menu's, then those of the
+  // action lists it owns; true when the key was one and ran.
   virtual bool IsShortCut(uint16_t key, TShiftState shift);
+
+  // ---- The main menu: a menu bar above the client area.
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+  // Opens the menu bar's top-level item with this hot key (Alt and the
+  // key); true when there was one.
+  bool MenuHotKey(char16_t key);
+  // Opens a top-level item of the bar (a command item is clicked), from the
+  // keyboard (its first item selected) or not; the arrows go on to the
+  // neighbouring items until a menu closes.
+  void TrackMenuBar(int index, bool keyboard);
+  // The bar's rectangle in window coordinates (empty without a menu).
+  TRect MenuBarRect() const;
+  // The actions of what shows updated (the idle pass): the form's, its
+  // menu's top-level items', its visible controls'.
+  virtual void UpdateActions();
 
   // ---- Whether the window takes input: our own flag, apart from Enabled,
   // so that a form disabled around a modal one keeps its controls' Enabled.
@@ -123,7 +142,6 @@ class TCustomForm : public TScrollingWinControl {
 
   bool CanFocus() const override;
   bool Showing() const override;
-  TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
   void SetFocus() override;
   void Dispatch(TMessage& message) override;
@@ -160,10 +178,18 @@ class TCustomForm : public TScrollingWinControl {
   virtual void Paint();
   void CloseModal();
   void VisibleChanging() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  TSize WindowSize() const override;
 
  private:
   friend class TApplication;
   friend class TScreen;
+  friend class TMainMenu;
+  void MenuDestroyed(TMainMenu* menu);
+  void MenuChanged(bool rebuild);
+  void MenuBarMouse(TMessage& m);
+  void RepaintMenuBar();
+  void MergeIntoMainForm(bool merge);
   void SetVisibleState(bool v);
   void PlaceForShow();
   void HandleDialogKey(TMessage& message);
@@ -192,6 +218,10 @@ class TCustomForm : public TScrollingWinControl {
   bool keyPreview_ = false;
   bool windowEnabled_ = true;
   bool scaledToMonitor_ = false;
+  TMainMenu* menu_ = nullptr;
+  int menuHot_ = -1;
+  int menuPressed_ = -1;
+  bool menuMerged_ = false;
 };
 
 class TForm : public TCustomForm {

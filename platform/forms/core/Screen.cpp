@@ -1,5 +1,6 @@
 #include "platform/forms/core/Screen.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -52,6 +53,45 @@ void TScreen::SetCursor(TCursor c) {
 }
 
 TWinControl* TScreen::FindControl(HWND handle) const { return ControlOfWindow(handle); }
+
+namespace {
+// The system's UI font (Segoe UI, drawn by its substitute) at a size in points.
+void SystemFont(TFont& f, int points, int ppi, TColor colour) {
+  f.SetName(u"Segoe UI");
+  f.SetPixelsPerInch(ppi);
+  f.SetHeight(-MulDiv(points, ppi, 72));
+  f.SetStyle({});
+  f.SetColor(colour);
+}
+}  // namespace
+
+const TFont& TScreen::HintFont() const {
+  SystemFont(hintFont_, 9, PixelsPerInch(), clInfoText);
+  return hintFont_;
+}
+
+const TFont& TScreen::MenuFont() const {
+  SystemFont(menuFont_, 9, PixelsPerInch(), clMenuText);
+  return menuFont_;
+}
+
+const TFont& TScreen::IconFont() const {
+  SystemFont(iconFont_, 9, PixelsPerInch(), clWindowText);
+  return iconFont_;
+}
+
+const TFont& TScreen::MessageFont() const {
+  SystemFont(messageFont_, 9, PixelsPerInch(), clWindowText);
+  return messageFont_;
+}
+
+std::vector<String> TScreen::Fonts() const {
+  std::vector<String> list;
+  for (const QString& family : QFontDatabase::families()) list.push_back(family.toStdU16String());
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return list;
+}
 
 TWinControl* TScreen::FindVCLWindow(TPoint p) const {
   for (TCustomForm* f : forms_) {

@@ -3,9 +3,11 @@
 // the lookup of our windows by handle or by screen point.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "platform/forms/core/Form.h"
+#include "platform/forms/graphics/Font.h"
 
 namespace forms {
 
@@ -59,6 +61,22 @@ class TScreen {
   TCursor Cursor() const { return cursor_; }
   // Overrides every window's cursor while not crDefault.
   void SetCursor(TCursor c);
+  // The cursor table: the standard cursors (crArrow ... crSizeAll) and the
+  // program's own (1 to OwnCursorCount, and beyond). A number without a
+  // cursor gives the default one.
+  HCURSOR Cursors(TCursor index) const;
+  // Stores a cursor (the table owns it from then on; 0 takes the number's away).
+  void SetCursors(TCursor index, HCURSOR cursor);
+  // Whether the number has a cursor of its own.
+  bool HasCursor(TCursor index) const;
+
+  // ---- Fonts: the system's, at the primary monitor's PPI.
+  const TFont& HintFont() const;
+  const TFont& MenuFont() const;
+  const TFont& IconFont() const;
+  const TFont& MessageFont() const;
+  // The font families the window system has, sorted.
+  std::vector<String> Fonts() const;
 
   // The control under a screen point (the deepest windowed one), or none.
   TWinControl* FindVCLWindow(TPoint p) const;
@@ -79,7 +97,9 @@ class TScreen {
   std::vector<TCustomForm*> forms_;
   TCustomForm* activeForm_ = nullptr;
   TCursor cursor_ = crDefault;
+  std::map<TCursor, HCURSOR> cursors_;
   mutable std::vector<TMonitor> monitors_;
+  mutable TFont hintFont_, menuFont_, iconFont_, messageFont_;
 };
 
 TScreen* Screen();

@@ -17,6 +17,7 @@ class TControlScrollBar {
  public:
   TControlScrollBar(TScrollingWinControl* control, TScrollBarKind kind) : control_(control), kind_(kind) {}
   TScrollBarKind Kind() const { return kind_; }
+  // The content's extent (pixels); the bar shows while it exceeds the client extent.
   int Range() const { return range_; }
   void SetRange(int v);
   int Position() const { return position_; }
@@ -26,13 +27,21 @@ class TControlScrollBar {
   void SetVisible(bool v);
   int Margin() const { return margin_; }
   void SetMargin(int v) { margin_ = v; }
+  // A click on an arrow scrolls by Increment; a click beside the thumb by a client extent.
   int Increment() const { return increment_; }
   void SetIncrement(int v) { increment_ = v; }
-  // Shown: Visible and the range exceeds the client extent.
+  // Whether dragging the thumb scrolls at once (else when it is released).
+  bool Tracking() const { return tracking_; }
+  void SetTracking(bool v) { tracking_ = v; }
+  // Shown now (Visible and the range exceeds the client extent).
   bool IsScrollBarVisible() const;
+  // The client extent along the bar.
   int ControlSize() const;
+  // The window's WM_HSCROLL / WM_VSCROLL for this bar.
+  void ScrollMessage(WPARAM wParam);
 
  private:
+  friend class TScrollingWinControl;
   TScrollingWinControl* control_;
   TScrollBarKind kind_;
   int range_ = 0;
@@ -40,6 +49,7 @@ class TControlScrollBar {
   bool visible_ = true;
   int margin_ = 0;
   int increment_ = 8;
+  bool tracking_ = false;
 };
 
 class TScrollingWinControl : public TWinControl {
@@ -58,7 +68,10 @@ class TScrollingWinControl : public TWinControl {
   // bars' margins.
   void ScrollInView(TControl* control);
   void AlignControls(TControl* control, TRect& rect) override;
-  TRect ClientRect() const override;
+  void Dispatch(TMessage& message) override;
+  // Shows or hides the window's bars for the ranges and the client size, and
+  // gives them their range, page and position.
+  void UpdateScrollBars();
 
  protected:
   // Answers the children's extent for AutoScroll.
@@ -70,6 +83,7 @@ class TScrollingWinControl : public TWinControl {
   TControlScrollBar vert_{this, sbVertical};
   bool autoScroll_ = true;
   bool updatingRange_ = false;
+  bool updatingBars_ = false;
 };
 
 class TScrollBox : public TScrollingWinControl {

@@ -31,12 +31,18 @@ constexpr TColor kSystemColours[] = {
     0x000000,  // info text
     0xE1FFFF,  // info background
 };
+
+const TColor* g_systemColours = kSystemColours;
 }  // namespace
+
+void SetSystemColorTable(const TColor* table) { g_systemColours = table ? table : kSystemColours; }
+
+const TColor* LightSystemColors() { return kSystemColours; }
 
 TColor ColorToRGB(TColor color) {
   if (color < 0) {
     const uint32_t index = static_cast<uint32_t>(color) & 0xFF;
-    if (index < std::size(kSystemColours)) return kSystemColours[index];
+    if (index < std::size(kSystemColours)) return g_systemColours[index];
     return clBlack;
   }
   if (color == clNone || color == clDefault) return clBlack;
@@ -98,6 +104,15 @@ constexpr NamedColour kNamedColours[] = {
     {clDefault, u"clDefault"},
 };
 }  // namespace
+
+bool IdentToColor(StringView name, TColor& color) {
+  for (const NamedColour& c : kNamedColours)
+    if (SameText(name, c.name)) {
+      color = c.colour;
+      return true;
+    }
+  return false;
+}
 
 String ColorToString(TColor color) {
   for (const NamedColour& c : kNamedColours)

@@ -116,8 +116,16 @@ inline constexpr TColor cl3DLight = static_cast<TColor>(0xFF000016);
 inline constexpr TColor clInfoText = static_cast<TColor>(0xFF000017);
 inline constexpr TColor clInfoBk = static_cast<TColor>(0xFF000018);
 
-// The colour as $00BBGGRR, system colours resolved through the light theme's table.
+// The colour as $00BBGGRR, system colours resolved through the active
+// theme's table (the light one by default).
 TColor ColorToRGB(TColor color);
+// The system colours' table (25 entries, by index) that ColorToRGB uses; the
+// style engine sets it when a theme becomes active (none: the light one).
+void SetSystemColorTable(const TColor* table);
+// The light theme's system colours.
+const TColor* LightSystemColors();
+// A colour's value by its name ("clBtnFace", "clRed"): false for no name.
+bool IdentToColor(StringView name, TColor& color);
 // The name of a named colour ("clRed", "clBtnFace"), else "$" and eight
 // hexadecimal digits ("$00DBD5ED").
 String ColorToString(TColor color);
@@ -149,9 +157,12 @@ inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
 inline constexpr TModalResult mrClose = 8;
 
-// ---- Cursors (the standard ones; the system's own cursors are registered above).
+// ---- Cursors: the standard ones (negative), the program's own from 1 (the
+// screen's table, Screen()->Cursors).
 using TCursor = int;
+using HCURSOR = uintptr_t;
 inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crNone = -1;
 inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crCross = -3;
 inline constexpr TCursor crIBeam = -4;
@@ -159,9 +170,21 @@ inline constexpr TCursor crSizeNESW = -6;
 inline constexpr TCursor crSizeNS = -7;
 inline constexpr TCursor crSizeNWSE = -8;
 inline constexpr TCursor crSizeWE = -9;
+inline constexpr TCursor crUpArrow = -10;
 inline constexpr TCursor crHourGlass = -11;
+inline constexpr TCursor crDrag = -12;
+inline constexpr TCursor crNoDrop = -13;
 inline constexpr TCursor crHSplit = -14;
 inline constexpr TCursor crVSplit = -15;
+inline constexpr TCursor crMultiDrag = -16;
+inline constexpr TCursor crSQLWait = -17;
+inline constexpr TCursor crNo = -18;
+inline constexpr TCursor crAppStart = -19;
+inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;
+inline constexpr TCursor crSize = -22;
+// The program's own cursors take the numbers 1 to OwnCursorCount.
+inline constexpr int OwnCursorCount = 42;
 
 }  // namespace forms

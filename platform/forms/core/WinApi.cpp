@@ -1,10 +1,13 @@
 #include "platform/forms/core/WinApi.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/forms/controls/Menus.h"
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
@@ -155,6 +158,64 @@ int16_t GetKeyState(int vk) { return qt::KeyIsDown(vk) ? static_cast<int16_t>(0x
 
 UINT GetDoubleClickTime() { return 500; }
 
+bool MessageBeep(UINT) {
+  QApplication::beep();
+  return true;
+}
+
+bool GetScrollInfo(HWND hwnd, int bar, TScrollInfo* info) {
+  TWinControl* c = ControlOfWindow(hwnd);
+  if (!c || !info) return false;
+  if (bar == SB_CTL) return c->Perform(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)) != 0;
+  const TScrollInfo& s = c->WindowScrollInfo(bar);
+  const UINT mask = info->fMask;
+  if (mask & SIF_RANGE) {
+    info->nMin = s.nMin;
+    info->nMax = s.nMax;
+  }
+  if (mask & SIF_PAGE) info->nPage = s.nPage;
+  if (mask & SIF_POS) info->nPos = s.nPos;
+  if (mask & SIF_TRACKPOS) info->nTrackPos = s.nTrackPos;
+  return true;
+}
+
+int SetScrollInfo(HWND hwnd, int bar, const TScrollInfo* info, bool redraw) {
+  TWinControl* c = ControlOfWindow(hwnd);
+  if (!c || !info) return 0;
+  if (bar == SB_CTL) return static_cast<int>(c->Perform(SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  return c->SetWindowScrollInfo(bar, *info, redraw);
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+  TScrollInfo info;
+  info.fMask = SIF_POS;
+  return GetScrollInfo(hwnd, bar, &info) ? info.nPos : 0;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, bool redraw) {
+  const int previous = GetScrollPos(hwnd, bar);
+  TScrollInfo info;
+  info.fMask = SIF_POS;
+  info.nPos = pos;
+  SetScrollInfo(hwnd, bar, &info, redraw);
+  return previous;
+}
+
+bool SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, bool redraw) {
+  TScrollInfo info;
+  info.fMask = SIF_RANGE;
+  info.nMin = minPos;
+  info.nMax = maxPos;
+  return SetScrollInfo(hwnd, bar, &info, redraw) >= 0 && ControlOfWindow(hwnd) != nullptr;
+}
+
+bool ShowScrollBar(HWND hwnd, int bar, bool show) {
+  TWinControl* c = ControlOfWindow(hwnd);
+  if (!c) return false;
+  c->ShowWindowScrollBar(bar, show);
+  return true;
+}
+
 int GetSystemMetrics(int index, int ppi) {
   int value96 = 0;
   switch (index) {
@@ -165,6 +226,11 @@ int GetSystemMetrics(int index, int ppi) {
     case SM_CYDOUBLECLK: value96 = 4; break;
     case SM_CXCURSOR: value96 = 32; break;
     case SM_CYMENUCHECK: value96 = 13; break;
+    case SM_CYMENU: value96 = 20; break;
+    case SM_CXEDGE:
+    case SM_CYEDGE: value96 = 2; break;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
     default: return 0;
   }
   return MulDiv(value96, ppi, 96);

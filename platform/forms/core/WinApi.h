@@ -10,6 +10,8 @@
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/Types.h"
 
+#include <cstddef>
+
 namespace forms {
 
 using TWndMethod = std::function<void(TMessage&)>;
@@ -56,7 +58,45 @@ HWND GetCapture();
 void ReleaseCapture();
 // Bit 15 set while the key is down (keys and mouse buttons as the last input event left them).
 int16_t GetKeyState(int vk);
+// The window system's beep (the type is ignored).
+bool MessageBeep(UINT type);
 UINT GetDoubleClickTime();
+
+// ---- Cursors (handles of a table of the layer; see TScreen::Cursors)
+inline constexpr int IDC_ARROW = 32512;
+inline constexpr int IDC_IBEAM = 32513;
+inline constexpr int IDC_WAIT = 32514;
+inline constexpr int IDC_CROSS = 32515;
+inline constexpr int IDC_UPARROW = 32516;
+inline constexpr int IDC_SIZENWSE = 32642;
+inline constexpr int IDC_SIZENESW = 32643;
+inline constexpr int IDC_SIZEWE = 32644;
+inline constexpr int IDC_SIZENS = 32645;
+inline constexpr int IDC_SIZEALL = 32646;
+inline constexpr int IDC_NO = 32648;
+inline constexpr int IDC_HAND = 32649;
+inline constexpr int IDC_APPSTARTING = 32650;
+inline constexpr int IDC_HELP = 32651;
+// A standard cursor (the instance is ignored); 0 for an unknown one.
+HCURSOR LoadCursor(uintptr_t instance, int id);
+// A cursor file (.cur, or .ani: its first frame); 0 when it cannot be read.
+HCURSOR LoadCursorFromFile(const String& path);
+// The same from bytes; EInvalidGraphic when they hold no cursor.
+HCURSOR CreateCursorFromData(const uint8_t* data, size_t size);
+bool DestroyCursor(HCURSOR cursor);
+// The cursor over the window under the pointer until it asks again (WM_SETCURSOR); answers the previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+
+// ---- Menus: EndMenu (controls/Menus.h) closes the menu open now.
+
+// ---- Scroll bars of windows (SB_HORZ, SB_VERT) and scroll bar controls (SB_CTL)
+bool GetScrollInfo(HWND hwnd, int bar, TScrollInfo* info);
+int SetScrollInfo(HWND hwnd, int bar, const TScrollInfo* info, bool redraw);
+int GetScrollPos(HWND hwnd, int bar);
+int SetScrollPos(HWND hwnd, int bar, int pos, bool redraw);
+bool SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, bool redraw);
+bool ShowScrollBar(HWND hwnd, int bar, bool show);
 
 // ---- Metrics at a PPI (96 by default)
 inline constexpr int SM_CXVSCROLL = 2;
@@ -66,6 +106,11 @@ inline constexpr int SM_CXDOUBLECLK = 36;
 inline constexpr int SM_CYDOUBLECLK = 37;
 inline constexpr int SM_CXCURSOR = 13;
 inline constexpr int SM_CYMENUCHECK = 72;
+inline constexpr int SM_CYMENU = 15;
+inline constexpr int SM_CXEDGE = 45;
+inline constexpr int SM_CYEDGE = 46;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
 int GetSystemMetrics(int index, int ppi = 96);
 
 }  // namespace forms

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/forms/controls/Menus.h"
+#include "platform/forms/controls/Themes.h"
 #include "platform/forms/core/ControlCanvas.h"
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
+#include "platform/forms/core/WinApi.h"
 #include "platform/forms/graphics/Canvas.h"
 #include "platform/forms/graphics/DeviceContext.h"
 #include "platform/forms/qt/Backend.h"
@@ -19,6 +22,7 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
 
 TWinControl::~TWinControl() {
   Destroying();
+  ForgetStyleHook(this);
   // Every child control goes with its parent, whoever owns it (its owner
   // forgets it as it goes).
   while (!controls_.empty()) delete controls_.back();
@@ -35,6 +39,7 @@ void TWinControl::InsertControl(TControl* control) {
   if (!control || control == this) throw EInvalidOperation(SControlParentSetToSelf);
   control->parent_ = this;
   controls_.push_back(control);
+  if (auto* win = dynamic_cast<TWinControl*>(control)) win->ncDirty_ = true;
   if (auto* win = dynamic_cast<TWinControl*>(control)) tabList_.push_back(win);
   if (control->parentFont_) control->ParentFontChanged();
   if (control->parentColor_) control->color_ = Color();
@@ -63,6 +68,7 @@ void TWinControl::RemoveControl(TControl* control) {
   const TRect bounds = control->BoundsRect();
   controls_.erase(std::find(controls_.begin(), controls_.end(), control));
   control->parent_ = nullptr;
+  if (auto* win = dynamic_cast<TWinControl*>(control)) win->ncDirty_ = true;
   if (IsDestroying()) return;
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
   if (wasVisible) {
@@ -153,8 +159,11 @@ void TWinControl::CreateHandle() {
   createdWith_ = params;
   handle_ = RegisterControlWindow(this);
   widget_ = qt::CreateWindowWidget(this, params, Parent() ? Parent()->widget_ : nullptr);
+  ncDirty_ = true;
   UpdateWindowGeometry();
+  UpdateScrollBarWidgets();
   CreateInnerWidgets();
+  AlignInnerWidgets();
   CreateWnd();
   CreateChildHandles();
   if (Parent()) qt::SetWidgetVisible(widget_, Visible());
@@ -205,11 +214,170 @@ void TWinControl::MainWndProc(TMessage& message) {
   }
 }
 
-TRect TWinControl::NonClientMargins() const { return TRect{borderWidth_, borderWidth_, borderWidth_, borderWidth_}; }
+// ---------------------------------------------------------------------------
+// The non-client area
+
+TRect TWinControl::NonClientMargins() const {
+  if (ncDirty_) RecalcNonClient();
+  return ncMargins_;
+}
+
+void TWinControl::RecalcNonClient() const {
+  if (ncComputing_) return;
+  ncComputing_ = true;
+  struct Reset {
+    bool& f;
+    ~Reset() { f = false; }
+  } reset{ncComputing_};
+  const TSize size = WindowSize();
+  TNCCalcSizeParams params;
+  params.rgrc[0] = TRect::Bounds(Left(), Top(), size.cx, size.cy);
+  params.rgrc[1] = params.rgrc[0];
+  params.rgrc[2] = params.rgrc[0];
+  const_cast<TWinControl*>(this)->Perform(WM_NCCALCSIZE, 1, reinterpret_cast<LPARAM>(&params));
+  const TRect& c = params.rgrc[0];
+  TRect m{std::max(0, c.Left - Left()), std::max(0, c.Top - Top()), std::max(0, Left() + size.cx - c.Right),
+          std::max(0, Top() + size.cy - c.Bottom)};
+  ncMargins_ = m;
+  ncDirty_ = false;
+}
+
+int TWinControl::WindowBorderWidth() const {
+  // A top-level window's frame is the window manager's, outside our window.
+  if (!Parent()) return 0;
+  TCreateParams params;
+  const_cast<TWinControl*>(this)->CreateParams(params);
+  if (params.ExStyle & WS_EX_CLIENTEDGE) return 2;
+  if (params.Style & WS_BORDER) return 1;
+  return 0;
+}
+
+void TWinControl::WMNCCalcSize(TMessage& m) {
+  auto* params = reinterpret_cast<TNCCalcSizeParams*>(m.LParam);
+  if (!params) return;
+  TRect& r = params->rgrc[0];
+  const int border = WindowBorderWidth();
+  r = r.Inflate(-border, -border);
+  // The window's scroll bars sit inside the border, BorderWidth inside them.
+  if (bars_[1].shown) r.Right -= GetSystemMetrics(SM_CXVSCROLL, CurrentPPI());
+  if (bars_[0].shown) r.Bottom -= GetSystemMetrics(SM_CYHSCROLL, CurrentPPI());
+  r = r.Inflate(-borderWidth_, -borderWidth_);
+  if (r.Right < r.Left) r.Right = r.Left;
+  if (r.Bottom < r.Top) r.Bottom = r.Top;
+  m.Result = 0;
+}
+
+TRect TWinControl::WindowScrollBarRect(int bar) const {
+  const int index = bar == SB_VERT ? 1 : 0;
+  if (!bars_[index].shown) return {};
+  const TSize size = WindowSize();
+  const int border = WindowBorderWidth();
+  const int cx = GetSystemMetrics(SM_CXVSCROLL, CurrentPPI());
+  const int cy = GetSystemMetrics(SM_CYHSCROLL, CurrentPPI());
+  if (index == 1)
+    return TRect{size.cx - border - cx, border, size.cx - border, size.cy - border - (bars_[0].shown ? cy : 0)};
+  return TRect{border, size.cy - border - cy, size.cx - border - (bars_[1].shown ? cx : 0), size.cy - border};
+}
+
+void TWinControl::WMNCHitTest(TMessage& m) {
+  const TPoint screen{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+  const TRect nc = NonClientMargins();
+  const TPoint origin = ClientOrigin();
+  const TPoint p{screen.X - origin.X + nc.Left, screen.Y - origin.Y + nc.Top};
+  const TSize size = WindowSize();
+  if (!TRect{0, 0, size.cx, size.cy}.Contains(p)) {
+    m.Result = HTNOWHERE;
+    return;
+  }
+  const TRect client = ClientRect().Offset(nc.Left, nc.Top);
+  if (client.Contains(p))
+    m.Result = HTCLIENT;
+  else if (WindowScrollBarRect(SB_VERT).Contains(p))
+    m.Result = HTVSCROLL;
+  else if (WindowScrollBarRect(SB_HORZ).Contains(p))
+    m.Result = HTHSCROLL;
+  else
+    m.Result = HTBORDER;
+}
+
+void TWinControl::FrameChanged() {
+  const TRect before = ncMargins_;
+  const bool wasKnown = !ncDirty_;
+  ncDirty_ = true;
+  RecalcNonClient();
+  UpdateScrollBarWidgets();
+  qt::InvalidateWidgetFrame(widget_);
+  if (wasKnown && before == ncMargins_) {
+    if (widget_ && Showing()) QueuePaint(this);
+    return;
+  }
+  // The client area moved: the children's windows and the wrapped widgets follow.
+  for (TControl* c : controls_)
+    if (auto* win = dynamic_cast<TWinControl*>(c)) win->UpdateWindowGeometry();
+  AlignInnerWidgets();
+  if (HandleAllocated()) Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(ClientWidth(), ClientHeight()));
+  Realign();
+  if (widget_) qt::InvalidateWidget(widget_, ClientRect(), true);
+  if (widget_ && Showing()) QueuePaint(this);
+}
+
+int TWinControl::SetWindowScrollInfo(int bar, const TScrollInfo& si, bool redraw) {
+  TWindowBar& b = bars_[bar == SB_VERT ? 1 : 0];
+  TScrollInfo& info = b.info;
+  if (si.fMask & SIF_RANGE) {
+    info.nMin = si.nMin;
+    info.nMax = si.nMax;
+  }
+  if (si.fMask & SIF_PAGE) info.nPage = si.nPage;
+  if (si.fMask & SIF_POS) info.nPos = si.nPos;
+  // The page is at most the range; the position stays where a page still fits.
+  const int64_t range = static_cast<int64_t>(info.nMax) - info.nMin + 1;
+  if (range <= 0)
+    info.nPage = 0;
+  else if (info.nPage > range)
+    info.nPage = static_cast<UINT>(range);
+  const int maxPos = info.nMax - std::max<int>(static_cast<int>(info.nPage) - 1, 0);
+  info.nPos = std::clamp(info.nPos, info.nMin, std::max(info.nMin, maxPos));
+  // A window whose style has the bar shows it while the range scrolls.
+  TCreateParams params;
+  CreateParams(params);
+  const uint32_t style = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+  if ((params.Style & style) && (si.fMask & (SIF_RANGE | SIF_PAGE))) {
+    const bool scrolls = info.nMax > info.nMin && (info.nPage == 0 || static_cast<int64_t>(info.nPage) < range);
+    const bool show = scrolls || (si.fMask & SIF_DISABLENOSCROLL);
+    if (show != b.shown) {
+      b.shown = show;
+      FrameChanged();
+      return info.nPos;
+    }
+  }
+  if (redraw) UpdateScrollBarWidgets();
+  return info.nPos;
+}
+
+void TWinControl::ShowWindowScrollBar(int bar, bool show) {
+  bool changed = false;
+  for (int i = 0; i < 2; ++i) {
+    const bool concerned = bar == SB_BOTH || (bar == SB_VERT) == (i == 1);
+    if (concerned && bars_[i].shown != show) {
+      bars_[i].shown = show;
+      changed = true;
+    }
+  }
+  if (changed) FrameChanged();
+}
+
+void TWinControl::UpdateScrollBarWidgets() {
+  if (!widget_) return;
+  qt::WindowScrollBarState h{WindowScrollBarRect(SB_HORZ), bars_[0].shown, bars_[0].info};
+  qt::WindowScrollBarState v{WindowScrollBarRect(SB_VERT), bars_[1].shown, bars_[1].info};
+  qt::SyncWindowScrollBars(widget_, h, v, Enabled());
+}
 
 TRect TWinControl::ClientRect() const {
   const TRect nc = NonClientMargins();
-  return TRect{0, 0, std::max(0, Width() - nc.Left - nc.Right), std::max(0, Height() - nc.Top - nc.Bottom)};
+  const TSize size = WindowSize();
+  return TRect{0, 0, std::max(0, size.cx - nc.Left - nc.Right), std::max(0, size.cy - nc.Top - nc.Bottom)};
 }
 
 TPoint TWinControl::ClientOrigin() const {
@@ -239,8 +407,19 @@ void TWinControl::ZOrderChanged(TControl* control, bool top) {
 }
 
 void TWinControl::BoundsChanged(bool sizeChanged) {
+  if (sizeChanged) {
+    // The strips a control takes may depend on its size.
+    const TRect before = ncMargins_;
+    ncDirty_ = true;
+    RecalcNonClient();
+    if (before != ncMargins_)
+      for (TControl* c : controls_)
+        if (auto* win = dynamic_cast<TWinControl*>(c)) win->UpdateWindowGeometry();
+  }
   UpdateWindowGeometry();
   if (sizeChanged) {
+    UpdateScrollBarWidgets();
+    AlignInnerWidgets();
     qt::InvalidateWidgetFrame(widget_);
     if (HandleAllocated()) Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(ClientWidth(), ClientHeight()));
     Realign();
@@ -252,9 +431,7 @@ void TWinControl::BoundsChanged(bool sizeChanged) {
 void TWinControl::SetBorderWidth(int v) {
   if (v == borderWidth_) return;
   borderWidth_ = v;
-  UpdateWindowGeometry();
-  qt::InvalidateWidgetFrame(widget_);
-  Realign();
+  FrameChanged();
   Invalidate();
 }
 
@@ -335,7 +512,12 @@ void TWinControl::WMPaint(TMessage&) {
   canvas.Font() = Font();
   if (erase) Perform(WM_ERASEBKGND, static_cast<WPARAM>(canvas.Handle()));
   canvas.BindDevice(dc);
-  PaintWindow(canvas);
+  if (TStyleHook* hook = StyleHookOf(this); hook && hook->OverridePaint()) {
+    hook->PaintBackground(canvas);
+    hook->Paint(canvas);
+  } else {
+    PaintWindow(canvas);
+  }
   PaintControls(canvas);
   canvas.BindDevice(nullptr);
 }
@@ -352,15 +534,35 @@ void TWinControl::WMEraseBkgnd(TMessage& m) {
 }
 
 void TWinControl::WMNCPaint(TMessage& m) {
-  // The strip between the window's edge and its client area, in Color.
+  // The strip between the window's edge and its client area: Color, the
+  // border the styles ask for; the scroll bars paint themselves.
   if (!widget_) return;
   const HDC dc = GetWindowDC(handle_);
   TCanvas c;
   c.SetHandle(dc);
   const TRect nc = NonClientMargins();
-  c.ExcludeClipRect(TRect{nc.Left, nc.Top, Width() - nc.Right, Height() - nc.Bottom});
+  const TSize size = WindowSize();
+  c.ExcludeClipRect(TRect{nc.Left, nc.Top, size.cx - nc.Right, size.cy - nc.Bottom});
   c.Brush().Color = Color();
-  c.FillRect(TRect{0, 0, Width(), Height()});
+  c.Brush().Style = bsSolid;
+  c.FillRect(TRect{0, 0, size.cx, size.cy});
+  if (WindowScrollBarShown(SB_HORZ) && WindowScrollBarShown(SB_VERT)) {
+    // The square between the two bars.
+    const TRect v = WindowScrollBarRect(SB_VERT), h = WindowScrollBarRect(SB_HORZ);
+    c.Brush().Color = clBtnFace;
+    c.FillRect(TRect{v.Left, h.Top, v.Right, h.Bottom});
+  }
+  const int border = WindowBorderWidth();
+  const TRect outer{0, 0, size.cx, size.cy};
+  if (border == 1) {
+    c.Brush().Color = clWindowFrame;
+    c.FrameRect(outer);
+  } else if (border >= 2) {
+    // The client edge: the theme's frame, then a line of the client's colour.
+    ThemePainter().DrawEditFrame(c, outer, 1, Focused(), false, !Enabled());
+    c.Brush().Color = Color();
+    c.FrameRect(outer.Inflate(-1, -1));
+  }
   c.SetHandle(0);
   ReleaseDC(handle_, dc);
   m.Result = 0;
@@ -515,8 +717,22 @@ void TWinControl::HandleCNKeyDown(TMessage& m) {
   const TShiftState shift = KeyDataShift(m.LParam);
   m.Result = 1;
   TCustomForm* form = GetParentForm();
+  // The context menus of the control and its parents, then the form's shortcuts.
+  const TShortCut sc = ShortCut(key, shift);
+  TComponentRef<TWinControl> alive(this);
+  if (sc != scNone)
+    for (TControl* c = this; c; c = c->Parent())
+      if (TPopupMenu* menu = c->PopupMenu())
+        if (menu->IsShortCut(sc)) return;
+  if (!alive) return;
   if (form && form->IsShortCut(key, shift)) return;
+  if (!alive) return;
   if (Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0) return;
+  // F10 opens the form's menu bar.
+  if (key == VK_F10 && shift.Empty() && form && form->Menu()) {
+    form->TrackMenuBar(0, true);
+    return;
+  }
   LRESULT mask = 0;
   switch (key) {
     case VK_TAB: mask = DLGC_WANTTAB; break;
@@ -540,8 +756,27 @@ void TWinControl::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: HandleCNKeyDown(m); return;
-    case CN_KEYUP:
-    case CN_CHAR: m.Result = 0; return;
+    case CN_KEYUP: m.Result = 0; return;
+    case CN_CHAR:
+      // A control that takes no characters lets the dialog have them (mnemonics without Alt).
+      m.Result = 1;
+      if ((Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) == 0)
+        if (TCustomForm* form = GetParentForm())
+          if (form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0) return;
+      m.Result = 0;
+      return;
+    case CN_SYSCHAR: {
+      // Alt and a key: the controls' mnemonics, then the menu bar.
+      m.Result = 1;
+      TComponentRef<TWinControl> alive(this);
+      if (TCustomForm* form = GetParentForm()) {
+        TComponentRef<TCustomForm> formRef(form);
+        if (form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0) return;
+        if (formRef && formRef->MenuHotKey(static_cast<char16_t>(m.WParam))) return;
+      }
+      m.Result = 0;
+      return;
+    }
     case CM_CHILDKEY:
       if (Parent()) m.Result = Parent()->Perform(CM_CHILDKEY, m.WParam, m.LParam);
       return;
@@ -578,12 +813,42 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_PAINT: WMPaint(m); return;
     case WM_ERASEBKGND: WMEraseBkgnd(m); return;
     case WM_NCPAINT: WMNCPaint(m); return;
+    case WM_NCCALCSIZE: WMNCCalcSize(m); return;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_COMMAND:
+      // A child window's notification goes back to the child (CN_*).
+      if (m.LParam != 0)
+        if (TWinControl* child = ControlOfWindow(static_cast<HWND>(m.LParam)); child && child != this) {
+          m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
+          return;
+        }
+      TControl::Dispatch(m);
+      return;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      if (m.LParam != 0) {
+        const HWND item = m.Msg == WM_DRAWITEM ? reinterpret_cast<TDrawItemStruct*>(m.LParam)->hwndItem : 0;
+        if (TWinControl* child = ControlOfWindow(item); child && child != this) {
+          m.Result = child->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
+          return;
+        }
+      }
+      TControl::Dispatch(m);
+      return;
+    case WM_NCHITTEST: WMNCHitTest(m); return;
     case WM_SIZE: return;
     default: TControl::Dispatch(m);
   }
 }
 
 void TWinControl::DefaultHandler(TMessage& m) { TControl::DefaultHandler(m); }
+
+void TWinControl::WndProc(TMessage& m) {
+  if (TStyleHook* hook = StyleHookOf(this); hook && !IsDestroying())
+    if (hook->HandleMessage(m)) return;
+  TControl::WndProc(m);
+}
 
 // ---------------------------------------------------------------------------
 // TCustomControl, TGraphicControl

@@ -39,6 +39,10 @@ inline constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200;
 inline constexpr uint32_t WS_EX_NOACTIVATE = 0x08000000;
 inline constexpr uint32_t CS_DBLCLKS = 0x0008;
 
+// A form's border; controls use its first two (no border, a single one).
+NV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
+using TBorderStyle = TFormBorderStyle;
+
 struct TCreateParams {
   uint32_t Style = 0;
   uint32_t ExStyle = 0;
@@ -103,12 +107,36 @@ class TWinControl : public TControl {
   TMargins& Padding() { return padding_; }
   int BorderWidth() const { return borderWidth_; }
   void SetBorderWidth(int v);
-  // The client area, in the control's coordinates: bounds minus the window
-  // border, BorderWidth and what WM_NCCALCSIZE takes.
+  // The client area, in the control's coordinates: bounds minus what
+  // WM_NCCALCSIZE takes (the window border, BorderWidth, the visible window
+  // scroll bars, and whatever a control takes more).
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
-  // Widths of the non-client strips inside the window (border, BorderWidth).
-  virtual TRect NonClientMargins() const;
+  // Widths of the non-client strips inside the window, as the last
+  // WM_NCCALCSIZE answered (asked again by FrameChanged and on resize).
+  TRect NonClientMargins() const;
+  // The window's frame changed (a border, a strip a control takes, a scroll
+  // bar shown or hidden): WM_NCCALCSIZE again, then the client area, the
+  // children's windows and the non-client strip follow (SetWindowPos with
+  // SWP_FRAMECHANGED).
+  void FrameChanged();
+  // The width of the window border the styles ask for (WS_BORDER: 1,
+  // WS_EX_CLIENTEDGE: 2).
+  int WindowBorderWidth() const;
+
+  // ---- The window's own scroll bars (WS_HSCROLL / WS_VSCROLL): in the
+  // non-client strip, shown while their range scrolls (or ShowScrollBar).
+  // `bar` is SB_HORZ or SB_VERT.
+  const TScrollInfo& WindowScrollInfo(int bar) const { return bars_[bar == SB_VERT ? 1 : 0].info; }
+  // Sets what fMask names; the position is brought into the range. Answers the position.
+  int SetWindowScrollInfo(int bar, const TScrollInfo& info, bool redraw);
+  bool WindowScrollBarShown(int bar) const { return bars_[bar == SB_VERT ? 1 : 0].shown; }
+  void ShowWindowScrollBar(int bar, bool show);
+  // The bar's rectangle in window coordinates (empty when hidden).
+  TRect WindowScrollBarRect(int bar) const;
+  // The thumb's position while it is dragged (GetScrollInfo's SIF_TRACKPOS);
+  // the window system's side sets it before each scroll message.
+  void SetWindowScrollTrackPos(int bar, int position) { bars_[bar == SB_VERT ? 1 : 0].info.nTrackPos = position; }
   // The rectangle the children are aligned in (before Padding).
   virtual void AdjustClientRect(TRect& rect);
   virtual void AlignControls(TControl* control, TRect& rect);
@@ -161,6 +189,8 @@ class TWinControl : public TControl {
   bool DoKeyUp(uint16_t& key, TShiftState shift);
   bool DoKeyPress(char16_t& key);
 
+  // The style hook (while a theme is active) sees the messages first.
+  void WndProc(TMessage& message) override;
   void Dispatch(TMessage& message) override;
   void DefaultHandler(TMessage& message) override;
   void SetParent(TWinControl* parent) override;
@@ -185,6 +215,14 @@ class TWinControl : public TControl {
   // them after the window exists (a wrapped edit answers its QLineEdit).
   virtual void CreateInnerWidgets() {}
   virtual void DestroyInnerWidgets() {}
+  // The client area moved or changed size: the wrapped widgets follow.
+  virtual void AlignInnerWidgets() {}
+  // WM_NCCALCSIZE's default: the border, BorderWidth and the visible window
+  // scroll bars come off the rectangle.
+  void WMNCCalcSize(TMessage& message);
+  // WM_NCHITTEST's default: HTCLIENT in the client area, HTVSCROLL /
+  // HTHSCROLL on the bars, HTBORDER elsewhere in the window, HTNOWHERE outside.
+  void WMNCHitTest(TMessage& message);
 
   virtual void DoEnter();
   virtual void DoExit();
@@ -192,6 +230,9 @@ class TWinControl : public TControl {
   void FontChanged() override;
   // The state of the window follows the control's (visible, enabled, bounds).
   void UpdateWindowGeometry();
+  // The size of the window the non-client strips are in: the bounds (a
+  // top-level form: without the platform's frame).
+  virtual TSize WindowSize() const { return {Width(), Height()}; }
   // A child moved in the z-order (to the top or the bottom).
   void ZOrderChanged(TControl* control, bool top);
   void UpdateShowing();
@@ -210,7 +251,17 @@ class TWinControl : public TControl {
   void HandleDialogKey(TMessage& message);
   void HandleChildKey(TMessage& message);
   void CreateChildHandles();
+  void RecalcNonClient() const;
+  void UpdateScrollBarWidgets();
 
+  struct TWindowBar {
+    TScrollInfo info;
+    bool shown = false;
+  };
+  TWindowBar bars_[2];
+  mutable TRect ncMargins_;
+  mutable bool ncDirty_ = true;
+  mutable bool ncComputing_ = false;
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
   HWND handle_ = 0;

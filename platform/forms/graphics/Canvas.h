@@ -156,7 +156,7 @@ class TCanvas {
   // outline's move-to points left out, rounded to pixels; false when it has none.
   bool TextPathBounds(StringView text, TRect& bounds);
   // The lines DrawText would draw in a rectangle `width` pixels wide.
-  TTextLayout LayoutText(StringView text, int width, UINT format);
+  TTextLines LayoutText(StringView text, int width, UINT format);
   // The font's ascent, descent and average character width on this canvas.
   struct TTextMetric {
     int Height = 0, Ascent = 0, Descent = 0, AveCharWidth = 0, MaxCharWidth = 0, InternalLeading = 0;

@@ -186,8 +186,8 @@ int LineWidth(StringView line, UINT format, TTextMeasure& m) {
   return x;
 }
 
-TTextLayout LayoutText(StringView text, int width, UINT format, TTextMeasure& m) {
-  TTextLayout layout;
+TTextLines LayoutText(StringView text, int width, UINT format, TTextMeasure& m) {
+  TTextLines layout;
   layout.LineHeight = m.LineHeight();
   // The paragraphs: one without line breaks on a single line, else split at CR, LF and CRLF.
   std::vector<MarkedLine> paragraphs;

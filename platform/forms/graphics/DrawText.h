@@ -61,7 +61,7 @@ struct TTextLine {
   std::vector<int> Underlined;
 };
 
-struct TTextLayout {
+struct TTextLines {
   std::vector<TTextLine> Lines;
   int Widest = 0;
   int LineHeight = 0;
@@ -69,7 +69,7 @@ struct TTextLayout {
 
 // Lays a text out for a rectangle `width` pixels wide. With DT_CALCRECT no
 // ellipsis is applied (a word wider than the line widens the result).
-TTextLayout LayoutText(StringView text, int width, UINT format, TTextMeasure& measure);
+TTextLines LayoutText(StringView text, int width, UINT format, TTextMeasure& measure);
 
 // The width of a line as drawn (tabs expanded with DT_EXPANDTABS).
 int LineWidth(StringView line, UINT format, TTextMeasure& measure);

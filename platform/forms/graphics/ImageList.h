@@ -9,25 +9,27 @@
 
 #include "platform/forms/graphics/Canvas.h"
 #include "platform/forms/graphics/Graphic.h"
+#include "platform/loop/ImgList.h"
 
 namespace forms {
 
 class TBitmap;
 
-class TImageList : public TComponent {
-  NV_OBJET(TImageList, TComponent);
+class TImageList : public ::TCustomImageList {
+  NV_OBJET(TImageList, ::TCustomImageList);
 
  public:
   explicit TImageList(TComponent* owner = nullptr);
   ~TImageList() override;
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
   // Clears the list when the size changes.
   void SetSize(int width, int height);
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
-  int Count() const { return static_cast<int>(images_.size()); }
+  int Count() const override { return static_cast<int>(images_.size()); }
+  // The list's images as pixels, for lists of another kind.
+  TImageListeImage Image(int index) const override;
+  int Add(const TImageListeImage& image) override;
 
   // Answers the index of the first image added (-1 when none was).
   int Add(const TBitmap& image, const TBitmap* mask);
@@ -39,8 +41,9 @@ class TImageList : public TComponent {
   void Replace(int index, const TBitmap& image, const TBitmap* mask);
   void Delete(int index);
   void Move(int from, int to);
-  void Clear();
-  void Assign(const TImageList& other);
+  void Clear() override;
+  // A TImageList's pictures are copied whole; another list's through pixels.
+  void Assign(const ::TCustomImageList& other) override;
 
   // Draws an image at (x, y); greyed when not enabled. EInvalidOperation for a bad index.
   void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
@@ -52,7 +55,6 @@ class TImageList : public TComponent {
  private:
   void CheckIndex(int index) const;
   void Change();
-  int width_ = 16, height_ = 16;
   std::vector<std::shared_ptr<TRasterImage>> images_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/forms/layout/Splitter.h"
 
+#include "platform/forms/controls/Themes.h"
+
 #include <algorithm>
 
 #include "platform/forms/graphics/Canvas.h"
@@ -112,6 +114,11 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TSplitter::Paint() {
+  // The theme's bar, unless the splitter keeps its own colour.
+  if (StylePaints(this, seClient)) {
+    ThemePainter().DrawSplitter(Canvas(), TRect{0, 0, Width(), Height()});
+    return;
+  }
   Canvas().Brush().Color = Color();
   Canvas().FillRect(TRect{0, 0, Width(), Height()});
 }

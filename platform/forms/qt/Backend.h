@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Strings.h"
+#include "platform/forms/core/Messages.h"
 #include "platform/forms/core/Types.h"
 #include "platform/forms/graphics/Canvas.h"
 
@@ -55,6 +56,21 @@ void EndPaint(WindowWidget* widget, TCanvas::Device* dc);
 TCanvas::Device* NewWindowDevice(WindowWidget* widget, bool wholeWindow);
 // The frame the platform draws around a top-level window (0 when none).
 TRect WidgetFrameMargins(WindowWidget* widget);
+// Whether the window is mapped, so that its frame is the window manager's.
+bool WidgetFrameKnown(WindowWidget* widget);
+// Whether the platform puts frames around top-level windows (not offscreen).
+bool PlatformHasWindowFrames();
+// The window's own scroll bars: their rectangles (window coordinates),
+// whether they show and their state.
+struct WindowScrollBarState {
+  TRect rect;
+  bool shown = false;
+  TScrollInfo info;
+};
+void SyncWindowScrollBars(WindowWidget* widget, const WindowScrollBarState& horz, const WindowScrollBarState& vert,
+                          bool enabled);
+// The wrapped widgets' palette follows the active theme's colours.
+void ApplyThemePalette();
 // The logical PPI of the screen the window is on.
 int WidgetScreenPPI(WindowWidget* widget);
 

@@ -872,7 +872,7 @@ bool TCanvas::TextPathBounds(StringView text, TRect& bounds) {
   return true;
 }
 
-TTextLayout TCanvas::LayoutText(StringView text, int width, UINT format) {
+TTextLines TCanvas::LayoutText(StringView text, int width, UINT format) {
   return forms::LayoutText(text, width, format, CanvasAccess::Font(*this));
 }
 
@@ -946,7 +946,7 @@ void TCanvas::TextRect(TRect& r, String& text, TTextFormat format) {
   if ((flags & DT_MODIFYSTRING) && !(flags & DT_CALCRECT) && (flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) {
     // The text as drawn, cut with its ellipsis, comes back.
     qt::FontEntry& f = CanvasAccess::Font(*this);
-    TTextLayout layout = forms::LayoutText(text, r.Width(), flags, f);
+    TTextLines layout = forms::LayoutText(text, r.Width(), flags, f);
     String drawn;
     for (size_t i = 0; i < layout.Lines.size(); ++i) {
       if (i) drawn += u"\r\n";
@@ -968,13 +968,13 @@ int TCanvas::DrawText(StringView text, TRect& r, UINT format) {
       r.Bottom = r.Top + ((format & DT_SINGLELINE) ? lh : 0);
       return lh;
     }
-    const TTextLayout layout = forms::LayoutText(text, r.Width(), format, f);
+    const TTextLines layout = forms::LayoutText(text, r.Width(), format, f);
     r.Right = r.Left + layout.Widest;
     r.Bottom = r.Top + static_cast<int>(layout.Lines.size()) * lh;
     return static_cast<int>(layout.Lines.size()) * lh;
   }
   if (text.empty()) return lh;
-  const TTextLayout layout = forms::LayoutText(text, r.Width(), format, f);
+  const TTextLines layout = forms::LayoutText(text, r.Width(), format, f);
   const bool single = format & DT_SINGLELINE;
   int top = r.Top;
   if (single && (format & DT_VCENTER)) top = r.Top + (r.Height() - lh) / 2;

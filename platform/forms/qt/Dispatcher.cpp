@@ -183,10 +183,53 @@ Target TargetOf(QObject* watched) {
   return t;
 }
 
+// The mouse in the non-client strip of a window: WM_NCHITTEST, then the
+// non-client message for what it answers (HTCLIENT: the client messages).
+// Answers whether the event was taken.
+bool HandleNonClientMouse(Target& t, QMouseEvent* e) {
+  const LPARAM screen = MakeLParam(g_cursor.X, g_cursor.Y);
+  TMessage hit{WM_NCHITTEST, 0, screen, 0};
+  t.control->MainWndProc(hit);
+  if (hit.Result == HTCLIENT) return false;
+  if (e->type() == QEvent::MouseMove) TrackMouseControl(t.control);
+  if (TApplication* app = Application()) {
+    if (e->type() == QEvent::MouseMove)
+      app->HintMouseMessage(t.control, g_cursor);
+    else
+      app->CancelHint();
+  }
+  UINT msg = 0;
+  switch (e->type()) {
+    case QEvent::MouseMove: msg = WM_NCMOUSEMOVE; break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (e->button() == Qt::LeftButton)
+        msg = e->type() == QEvent::MouseButtonDblClick ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
+      if (e->button() == Qt::RightButton) msg = WM_NCRBUTTONDOWN;
+      break;
+    case QEvent::MouseButtonRelease:
+      if (e->button() == Qt::LeftButton) msg = WM_NCLBUTTONUP;
+      if (e->button() == Qt::RightButton) msg = WM_NCRBUTTONUP;
+      break;
+    default: break;
+  }
+  if (msg) {
+    TMessage m{msg, static_cast<WPARAM>(hit.Result), screen, 0};
+    t.control->MainWndProc(m);
+  }
+  return true;
+}
+
 bool HandleMouse(QObject* watched, QMouseEvent* e) {
+  const QPointF global = e->globalPosition();
+  if (watched->property("nv_barre_fenetre").toBool()) {
+    // A window's own scroll bar handles its input itself.
+    g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+    Target bar = TargetOf(watched);
+    return bar.control && InputBlocked(bar.control) && e->type() != QEvent::MouseMove;
+  }
   Target t = TargetOf(watched);
   if (!t.control) return false;
-  const QPointF global = e->globalPosition();
   g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
   const int vkButton = e->button() == Qt::LeftButton ? VK_LBUTTON
                        : e->button() == Qt::RightButton ? VK_RBUTTON
@@ -194,11 +237,19 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
                                                          : 0;
   if (vkButton) SetKeyDown(vkButton, e->type() != QEvent::MouseButtonRelease);
   const bool move = e->type() == QEvent::MouseMove;
+  if (!move)
+    if (TApplication* app = Application()) app->CancelHint();
   if (InputBlocked(t.control) && !move) return true;
   // Client coordinates of the windowed control.
   const QPoint inWindow = t.window->mapFromGlobal(global.toPoint());
   const TRect nc = t.control->NonClientMargins();
   TPoint pos{inWindow.x() - nc.Left, inWindow.y() - nc.Top};
+  if (!t.wrapped && !t.control->ClientRect().Contains(pos)) {
+    // Outside the client area, unless a control of this window holds the mouse.
+    TControl* capture = CaptureControl();
+    const bool captured = capture && (capture == t.control || capture->Parent() == t.control);
+    if (!captured && HandleNonClientMouse(t, e)) return true;
+  }
   TControl* target = t.control;
   if (TControl* capture = CaptureControl(); capture && (capture == t.control || capture->Parent() == t.control)) {
     target = capture;
@@ -216,13 +267,14 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
       if (!hover) hover = under;
     }
     TrackMouseControl(hover);
+    if (TApplication* app = Application()) app->HintMouseMessage(hover, g_cursor);
     // The control chooses its cursor (WM_SETCURSOR), else its Cursor shows.
     if (hover && Screen()->Cursor() == crDefault) {
       TWinControl* owner = hover->IsWindowed() ? static_cast<TWinControl*>(hover) : hover->Parent();
       TMessage sc{WM_SETCURSOR, owner && owner->HandleAllocated() ? owner->Handle() : 0,
                   MakeLParam(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)), 0};
       Deliver(hover, sc);
-      if (sc.Result == 0) t.window->setCursor(CursorShapeOf(hover->Cursor()));
+      if (sc.Result == 0) t.window->setCursor(CursorOf(hover->Cursor()));
     }
   }
   if (target != t.control) pos = {pos.X - target->Left(), pos.Y - target->Top()};
@@ -283,6 +335,8 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (watched != first) return true;
   const bool press = e->type() == QEvent::KeyPress;
   const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
+  if (press)
+    if (TApplication* app = Application()) app->CancelHint();
   if (vk) SetKeyDown(vk, press);
   if (InputBlocked(t.control)) return true;
   // The focused control receives the keys; without one, the window's control.
@@ -313,8 +367,28 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
       return true;
     }
   }
+  // Alt and a key: the system's character (the key's letter or digit),
+  // for mnemonics and the menu bar (CN_SYSCHAR, then WM_SYSCHAR).
+  if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier)) {
+    char16_t sys = 0;
+    if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) sys = static_cast<char16_t>(u'a' + (e->key() - Qt::Key_A));
+    else if (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) sys = static_cast<char16_t>(u'0' + (e->key() - Qt::Key_0));
+    else if (!e->text().isEmpty() && e->text().at(0).unicode() >= 32) sys = e->text().at(0).unicode();
+    if (sys != 0) {
+      TMessage cn{CN_SYSCHAR, sys, data, 0};
+      control->MainWndProc(cn);
+      if (!alive || cn.Result != 0) return true;
+      TMessage chr{WM_SYSCHAR, sys, data, 0};
+      control->MainWndProc(chr);
+      return true;
+    }
+  }
   const char16_t ch = CharOf(e);
   if (ch != 0) {
+    // The dialog's characters first (mnemonics, when the control takes no characters).
+    TMessage cn{CN_CHAR, ch, data, 0};
+    control->MainWndProc(cn);
+    if (!alive || cn.Result != 0) return true;
     TMessage chr{WM_CHAR, ch, data, 0};
     control->MainWndProc(chr);
     if (!alive || chr.Result != 0 || chr.WParam == 0) return true;
@@ -396,7 +470,10 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::Leave: {
         auto* w = dynamic_cast<WindowWidget*>(watched);
-        if (w && w->Control() && g_mouseControl && w->Control()->ContainsControl(g_mouseControl)) TrackMouseControl(nullptr);
+        if (w && w->Control() && g_mouseControl && w->Control()->ContainsControl(g_mouseControl)) {
+          TrackMouseControl(nullptr);
+          if (TApplication* app = Application()) app->HintMouseMessage(nullptr, g_cursor);
+        }
         return false;
       }
       case QEvent::Resize:

@@ -537,7 +537,7 @@ std::shared_ptr<const TRasterImage> TIcon::Raster() const {
 // ---------------------------------------------------------------------------
 // Image lists
 
-TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+TImageList::TImageList(TComponent* owner) : ::TCustomImageList(owner) {}
 TImageList::~TImageList() = default;
 
 void TImageList::SetSize(int width, int height) {
@@ -691,13 +691,45 @@ void TImageList::Clear() {
   Change();
 }
 
-void TImageList::Assign(const TImageList& other) {
+void TImageList::Assign(const ::TCustomImageList& other) {
   if (&other == this) return;
-  width_ = other.width_;
-  height_ = other.height_;
+  width_ = other.Width();
+  height_ = other.Height();
   images_.clear();
-  for (const auto& img : other.images_) images_.push_back(qt::NewRaster(qt::CopyOf(*img)));
+  if (auto* list = dynamic_cast<const TImageList*>(&other)) {
+    for (const auto& img : list->images_) images_.push_back(qt::NewRaster(qt::CopyOf(*img)));
+  } else {
+    for (int i = 0; i < other.Count(); ++i) {
+      const TImageListeImage image = other.Image(i);
+      if (image.Largeur == width_ && image.Hauteur == height_) Add(image);
+    }
+  }
   Change();
+}
+
+TImageListeImage TImageList::Image(int index) const {
+  if (index < 0 || index >= Count()) return {};
+  const QImage px = qt::CopyOf(*images_[static_cast<size_t>(index)]).convertToFormat(QImage::Format_ARGB32);
+  TImageListeImage out{px.width(), px.height(), {}};
+  out.Pixels.reserve(static_cast<size_t>(px.width()) * static_cast<size_t>(px.height()));
+  for (int y = 0; y < px.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(px.constScanLine(y));
+    out.Pixels.insert(out.Pixels.end(), row, row + px.width());
+  }
+  return out;
+}
+
+int TImageList::Add(const TImageListeImage& image) {
+  if (image.Largeur != width_ || image.Hauteur != height_ ||
+      image.Pixels.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_))
+    return -1;
+  QImage px(width_, height_, QImage::Format_ARGB32);
+  for (int y = 0; y < height_; ++y)
+    std::copy_n(image.Pixels.begin() + static_cast<ptrdiff_t>(y) * width_, width_,
+                reinterpret_cast<QRgb*>(px.scanLine(y)));
+  images_.push_back(qt::NewRaster(px));
+  Change();
+  return Count() - 1;
 }
 
 void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) const {

@@ -3,6 +3,7 @@
 // screenshots. No other public header of the layer names a Qt type.
 #pragma once
 
+#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -19,6 +20,9 @@ namespace forms {
 
 namespace qt {
 
+// A text of ours as Qt's (both UTF-16: a copy).
+inline QString QStr(StringView s) { return QString::fromStdU16String(std::u16string(s)); }
+
 // The window's widget and its top-level QWindow (for synthetic input), or none.
 QWidget* WidgetOf(TWinControl* control);
 QWindow* WindowOf(TWinControl* control);
@@ -33,6 +37,14 @@ void LoadFonts();
 // Screen.Cursor: overrides every window's cursor while not crDefault.
 void SetOverrideCursor(TCursor cursor);
 Qt::CursorShape CursorShapeOf(TCursor cursor);
+// The cursor of a handle (the arrow for an unknown one), and of a standard cursor number.
+QCursor QCursorOf(HCURSOR cursor);
+HCURSOR StandardCursor(TCursor cursor);
+bool IsStandardCursorHandle(HCURSOR cursor);
+// The cursor of a number of the screen's table.
+QCursor CursorOf(TCursor cursor);
+// The widget of ours under the pointer, or none.
+QWidget* WidgetUnderPointer();
 
 }  // namespace qt
 }  // namespace forms

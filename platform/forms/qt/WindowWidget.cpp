@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "platform/forms/qt/InputState.h"
 #include "platform/forms/qt/QtLoop.h"
+#include "platform/forms/core/Screen.h"
 #include "platform/loop/Application.h"
 
 namespace forms::qt {
@@ -36,7 +39,28 @@ WindowWidget::WindowWidget(TWinControl* control, QWidget* parent, Qt::WindowFlag
 
 WindowWidget::~WindowWidget() {
   std::erase(Detached(), this);
+  bars_[0].reset();
+  bars_[1].reset();
   surface_.reset();
+}
+
+ScrollBarRelay& WindowWidget::MakeWindowBar(int index) {
+  if (!bars_[index]) {
+    auto* bar = new QScrollBar(index == 1 ? Qt::Vertical : Qt::Horizontal, this);
+    // Not a client widget: the dispatcher leaves its input to it.
+    bar->setProperty("nv_barre_fenetre", true);
+    bar->hide();
+    const UINT msg = index == 1 ? WM_VSCROLL : WM_HSCROLL;
+    bars_[index] = std::make_unique<ScrollBarRelay>(bar, [this, index, msg](int code, int position) {
+      if (!control_) return;
+      control_->SetWindowScrollTrackPos(index == 1 ? SB_VERT : SB_HORZ, position);
+      TMessage m{msg, static_cast<WPARAM>(static_cast<uint16_t>(code)) |
+                          (static_cast<WPARAM>(static_cast<uint16_t>(position)) << 16),
+                 0, 0};
+      control_->MainWndProc(m);
+    });
+  }
+  return *bars_[index];
 }
 
 QRect WindowWidget::ClientArea() const {
@@ -299,10 +323,70 @@ TCanvas::Device* NewWindowDevice(WindowWidget* widget, bool wholeWindow) {
   return dc;
 }
 
+bool WidgetFrameKnown(WindowWidget* widget) {
+  return widget && widget->isWindow() && widget->windowHandle() && widget->isVisible();
+}
+
+bool PlatformHasWindowFrames() {
+  const QString name = QGuiApplication::platformName();
+  return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+void SyncWindowScrollBars(WindowWidget* widget, const WindowScrollBarState& horz, const WindowScrollBarState& vert,
+                          bool enabled) {
+  if (!widget) return;
+  const WindowScrollBarState* states[2] = {&horz, &vert};
+  for (int i = 0; i < 2; ++i) {
+    const WindowScrollBarState& st = *states[i];
+    ScrollBarRelay* relay = widget->WindowBar(i);
+    if (!st.shown) {
+      if (relay) relay->Bar()->hide();
+      continue;
+    }
+    ScrollBarRelay& r = relay ? *relay : widget->MakeWindowBar(i);
+    r.SetState(st.info, enabled);
+    r.Bar()->setGeometry(st.rect.Left, st.rect.Top, st.rect.Width(), st.rect.Height());
+    r.Bar()->show();
+  }
+}
+
 TRect WidgetFrameMargins(WindowWidget* widget) {
   if (!widget || !widget->isWindow() || !widget->windowHandle() || !widget->isVisible()) return {};
   const QMargins m = widget->windowHandle()->frameMargins();
   return TRect{m.left(), m.top(), m.right(), m.bottom()};
+}
+
+void ApplyThemePalette() {
+  if (!QApplication::instance()) return;
+  QPalette p;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::Window, MapColor(clBtnFace));
+    p.setColor(g, QPalette::WindowText, MapColor(clWindowText));
+    p.setColor(g, QPalette::Base, MapColor(clWindow));
+    p.setColor(g, QPalette::AlternateBase, MapColor(clBtnFace));
+    p.setColor(g, QPalette::Text, MapColor(clWindowText));
+    p.setColor(g, QPalette::Button, MapColor(clBtnFace));
+    p.setColor(g, QPalette::ButtonText, MapColor(clBtnText));
+    p.setColor(g, QPalette::Highlight, MapColor(clHighlight));
+    p.setColor(g, QPalette::HighlightedText, MapColor(clHighlightText));
+    p.setColor(g, QPalette::Light, MapColor(clBtnHighlight));
+    p.setColor(g, QPalette::Midlight, MapColor(cl3DLight));
+    p.setColor(g, QPalette::Mid, MapColor(clBtnShadow));
+    p.setColor(g, QPalette::Dark, MapColor(clBtnShadow));
+    p.setColor(g, QPalette::Shadow, MapColor(cl3DDkShadow));
+    p.setColor(g, QPalette::ToolTipBase, MapColor(clInfoBk));
+    p.setColor(g, QPalette::ToolTipText, MapColor(clInfoText));
+    p.setColor(g, QPalette::PlaceholderText, MapColor(clGrayText));
+  }
+  p.setColor(QPalette::Disabled, QPalette::Window, MapColor(clBtnFace));
+  p.setColor(QPalette::Disabled, QPalette::Base, MapColor(clBtnFace));
+  p.setColor(QPalette::Disabled, QPalette::Button, MapColor(clBtnFace));
+  p.setColor(QPalette::Disabled, QPalette::Text, MapColor(clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, MapColor(clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, MapColor(clGrayText));
+  p.setColor(QPalette::Disabled, QPalette::Highlight, MapColor(clBtnShadow));
+  p.setColor(QPalette::Disabled, QPalette::HighlightedText, MapColor(clHighlightText));
+  QApplication::setPalette(p);
 }
 
 int WidgetScreenPPI(WindowWidget* widget) {
@@ -337,23 +421,41 @@ QColor MapColor(TColor color) {
 
 Qt::CursorShape CursorShapeOf(TCursor cursor) {
   switch (cursor) {
+    case crNone: return Qt::BlankCursor;
     case crCross: return Qt::CrossCursor;
     case crIBeam: return Qt::IBeamCursor;
     case crSizeNESW: return Qt::SizeBDiagCursor;
     case crSizeNS: return Qt::SizeVerCursor;
     case crSizeNWSE: return Qt::SizeFDiagCursor;
     case crSizeWE: return Qt::SizeHorCursor;
-    case crHourGlass: return Qt::WaitCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
     case crHSplit: return Qt::SplitHCursor;
     case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
     case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
   }
 }
 
+QCursor CursorOf(TCursor cursor) { return QCursorOf(Screen()->Cursors(cursor)); }
+
+QWidget* WidgetUnderPointer() {
+  const TPoint p = LastCursorPos();
+  QWidget* w = QApplication::widgetAt(p.X, p.Y);
+  return w && OwningWindowWidget(w) ? w : nullptr;
+}
+
 void SetOverrideCursor(TCursor cursor) {
   while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  if (cursor != crDefault) QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(cursor)));
+  if (cursor != crDefault) QGuiApplication::setOverrideCursor(CursorOf(cursor));
 }
 
 }  // namespace forms::qt

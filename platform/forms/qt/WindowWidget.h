@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/forms/qt/CanvasDevice.h"
+#include "platform/forms/qt/ScrollBarRelay.h"
 
 namespace forms {
 class TWinControl;
@@ -42,6 +43,9 @@ class WindowWidget : public QWidget {
   bool TakeFrameDirty();
   // Takes the region for a paint (none when it is empty).
   bool TakeRegion(QRegion& region, bool& erase);
+  // The window's own scroll bars (0: horizontal, 1: vertical), made when first shown.
+  ScrollBarRelay* WindowBar(int index) const { return bars_[index].get(); }
+  ScrollBarRelay& MakeWindowBar(int index);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -50,6 +54,7 @@ class WindowWidget : public QWidget {
  private:
   TWinControl* control_;
   std::unique_ptr<PaintTarget> surface_;
+  std::unique_ptr<ScrollBarRelay> bars_[2];
   QRegion region_;
   bool erase_ = false;
   bool frameDirty_ = true;

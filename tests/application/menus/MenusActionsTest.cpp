@@ -136,7 +136,7 @@ TEST(StructureMenu, ViderUnConteneurVideSesSousSecteursEtLesSeparateursSuiventLe
 TEST(UtilAffichageListeActions, LesCategoriesDonnentDesSousMenusCreesUneFois) {
   TMenu menu(nullptr);
   TActionList liste(nullptr);
-  TImageList images(nullptr, 2, 2);
+  TCustomImageList images(nullptr, 2, 2);
   for (uint32_t c : {1u, 2u, 3u, 4u}) images.Add(Image(c));
   liste.SetImages(&images);
   auto action = [&](const char16_t* legende, const char16_t* categorie, int32_t image = -1) {
@@ -173,7 +173,7 @@ TEST(UtilAffichageListeActions, LesCategoriesDonnentDesSousMenusCreesUneFois) {
 
   // A second list: its images are appended and its indexes remapped; a line first.
   TActionList seconde(nullptr);
-  TImageList autres(nullptr, 2, 2);
+  TCustomImageList autres(nullptr, 2, 2);
   autres.Add(Image(9));
   seconde.SetImages(&autres);
   TAction* b = new TAction(&seconde);

@@ -41,12 +41,12 @@ TEST(TexteDessin, UnLongTexteSurUneLigneEstCoupeEtFinitParUneEllipse) {
   const TRect r = DrawTextInBox(c, 0, 0, 200, 0, long2500, 0, {}, une, clNone);
   EXPECT_EQ(r.Height(), c.TextHeight(u"M"));
   // What was drawn ends with the ellipsis: a gap, then three dots.
-  const TTextLayout l = c.LayoutText(TruncateDrawnText(long2500, une), 200, DrawTextFlags(long2500, 0, une));
+  const TTextLines l = c.LayoutText(TruncateDrawnText(long2500, une), 200, DrawTextFlags(long2500, 0, une));
   ASSERT_EQ(l.Lines.size(), 1u);
   EXPECT_EQ(l.Lines[0].Text.substr(l.Lines[0].Text.size() - 3), u"...");
   // Without the single-line option: wrapped whole, without ellipsis.
   const String mots = u"un deux trois quatre cinq six sept huit neuf dix";
-  const TTextLayout l2 = c.LayoutText(mots, 60, DrawTextFlags(mots, 0, TTextDrawOptions{tdoNoEllipsis}));
+  const TTextLines l2 = c.LayoutText(mots, 60, DrawTextFlags(mots, 0, TTextDrawOptions{tdoNoEllipsis}));
   EXPECT_GT(l2.Lines.size(), 2u);
   for (const TTextLine& line : l2.Lines) EXPECT_EQ(line.Text.find(u"..."), String::npos);
 }

@@ -67,7 +67,8 @@ TEST(Composant, ReferencesDeClasse) {
   TForm fiche(nullptr);
   auto* edit = new TEdit(&fiche);
   EXPECT_EQ(edit->ClassName(), u"TEdit");
-  EXPECT_EQ(edit->ClassParent()->Nom(), u"TWinControl");
+  EXPECT_EQ(edit->ClassParent()->Nom(), u"TCustomEdit");
+  EXPECT_EQ(edit->ClassParent()->Parent()->Nom(), u"TWinControl");
   EXPECT_TRUE(edit->InheritsFrom(u"TControl"));
   EXPECT_TRUE(edit->InheritsFrom(ClasseDe<TWinControl>()));
   EXPECT_FALSE(edit->InheritsFrom(u"TCustomForm"));
@@ -117,6 +118,8 @@ TEST(Composant, LeTexteDUneSaisieSurvitASaFenetre) {
   TForm fiche(nullptr);
   auto* saisie = new TEdit(&fiche);
   saisie->SetParent(&fiche);
+  // Typed text goes after the text there (not over it, selected on entry).
+  saisie->SetAutoSelect(false);
   int changements = 0;
   struct Compte {
     int& n;
@@ -128,6 +131,7 @@ TEST(Composant, LeTexteDUneSaisieSurvitASaFenetre) {
   fiche.Show();
   Pomper();
   EXPECT_EQ(saisie->Text(), u"avant");
+  saisie->SetSelStart(5);
   essai_forms::Taper(u"X");
   EXPECT_EQ(saisie->Text(), u"avantX");
   saisie->RecreateWnd();

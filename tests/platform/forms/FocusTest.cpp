@@ -216,7 +216,10 @@ TEST(Focus, LaToucheMenuDemandeLeMenuContextuelAuControleFocalise) {
   };
   f.form->Show();
   Pomper();
+  // The edit answers with its own menu, closed as soon as it opens.
+  essai_forms::PendantLeProchainMenu();
   Touche(Qt::Key_Menu);
+  essai_forms::PendantLeProchainMenu();
   Touche(Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(demandes, (std::vector<LPARAM>{MakeLParam(-1, -1), MakeLParam(-1, -1)}));
 }

@@ -4,6 +4,7 @@
 // second form shown modally over it.
 #include <gtest/gtest.h>
 
+#include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
@@ -41,6 +42,15 @@ class TFicheTranche : public TForm {
     bouton->SetCaption(u"Valider");
     bouton->SetDefault(true);
     bouton->OnClick = TNotifyEvent(this, &TFicheTranche::SurClic);
+    // The standard controls the layer draws, in the theme's colours.
+    memoriser = new TCheckBox(this);
+    memoriser->SetParent(this);
+    memoriser->SetBounds(96, 88, 110, 17);
+    memoriser->SetCaption(u"&Mémoriser");
+    progression = new TProgressBar(this);
+    progression->SetParent(this);
+    progression->SetBounds(214, 88, 98, 17);
+    progression->SetPosition(60);
     OnKeyDown = TKeyEvent(this, &TFicheTranche::SurTouche);
     saisie->OnExit = TNotifyEvent(this, &TFicheTranche::SurSortie);
     bouton->OnEnter = TNotifyEvent(this, &TFicheTranche::SurEntree);
@@ -67,6 +77,8 @@ class TFicheTranche : public TForm {
   TPanel* panneau;
   TEdit* saisie;
   TButton* bouton;
+  TCheckBox* memoriser;
+  TProgressBar* progression;
   int changements = 0, clics = 0, reglages = 0;
   String passages;
 };
@@ -86,6 +98,13 @@ TEST(TrancheVerticale, DeLAffichageALaFermeture) {
   essai_forms::Taper(u"Bonjour");
   EXPECT_EQ(fiche->changements, 7);
   EXPECT_EQ(fiche->saisie->Text(), u"Bonjour");
+
+  // Alt and the check box's hot key check it; the edit keeps the focus.
+  essai_forms::Touche(Qt::Key_M, Qt::AltModifier);
+  EXPECT_TRUE(fiche->memoriser->Checked());
+  fiche->saisie->SetFocus();
+  Pomper();
+  fiche->passages.clear();
 
   // Tab to the button, Enter clicks the default button.
   essai_forms::Touche(Qt::Key_Tab);
@@ -111,6 +130,7 @@ TEST(TrancheVerticale, DeLAffichageALaFermeture) {
   EXPECT_EQ(fiche->Width(), 480);
   EXPECT_EQ(fiche->panneau->Height(), 60);
   EXPECT_EQ(fiche->saisie->BoundsRect(), TRect::Bounds(12, 78, 456, 32));
+  EXPECT_EQ(fiche->memoriser->BoundsRect(), TRect::Bounds(144, 132, 165, 26));
   EXPECT_EQ(fiche->Font().Height(), -17);
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "tranche-144"));
 

@@ -9,6 +9,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/Themes.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -123,12 +124,12 @@ TEST(Surfaces, LaBandeNonClienteEstPeinteParWmNcPaintAvantLePaint) {
   EXPECT_EQ(s.Ecran(21, 31), clYellow);
   EXPECT_EQ(s.Ecran(20 + 3 + 2, 30 + 3 + 2), clSilver);
   EXPECT_EQ(s.controle->ClientRect(), (TRect{0, 0, 94, 54}));
-  // An edit's frame is its non-client strip.
+  // An edit's frame is its non-client strip, in the theme's edit border.
   auto* edit = new TEdit(&s.fiche);
   edit->SetBounds(150, 30, 100, 21);
   edit->SetParent(&s.fiche);
   Pomper();
-  EXPECT_EQ(s.Ecran(150, 30), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(s.Ecran(150, 30), ColorToRGB(StyleColor(scEditBorder)));
 }
 
 TEST(Surfaces, LesContextesDeFenetreEtLeursCapacites) {

@@ -23,7 +23,7 @@ std::unique_ptr<TBitmap> SurfaceTexte(int w = 200, int h = 100) {
   return b;
 }
 
-std::vector<String> Lignes(const TTextLayout& l) {
+std::vector<String> Lignes(const TTextLines& l) {
   std::vector<String> out;
   for (const TTextLine& line : l.Lines) out.push_back(line.Text);
   return out;
@@ -133,7 +133,7 @@ TEST(DrawText, TableDesMisesEnPage) {
   for (const CasMiseEnPage& k : cas) {
     int w = k.plus;
     for (const char16_t* piece : k.largeur) w += c.TextWidth(piece);
-    const TTextLayout l = c.LayoutText(k.texte, w, k.format);
+    const TTextLines l = c.LayoutText(k.texte, w, k.format);
     std::vector<String> attendu(k.lignes.begin(), k.lignes.end());
     EXPECT_EQ(U8(Lignes(l)), U8(attendu)) << k.nom;
     for (const TTextLine& line : l.Lines) EXPECT_EQ(line.Width, c.TextWidth(line.Text)) << k.nom;
@@ -143,7 +143,7 @@ TEST(DrawText, TableDesMisesEnPage) {
 TEST(DrawText, LePrefixeSoulIgneSonCaractereEtSeulement) {
   auto b = SurfaceTexte();
   TCanvas& c = b->Canvas();
-  TTextLayout l = c.LayoutText(u"&Fichier", 500, DT_SINGLELINE);
+  TTextLines l = c.LayoutText(u"&Fichier", 500, DT_SINGLELINE);
   ASSERT_EQ(l.Lines.size(), 1u);
   EXPECT_EQ(l.Lines[0].Underlined, std::vector<int>{0});
   l = c.LayoutText(u"Aide && &Quitter", 500, DT_SINGLELINE);
@@ -226,7 +226,7 @@ TEST(DrawText, LesTabulationsVontAuxArretsDeHuitLargeursMoyennes) {
   auto b = SurfaceTexte();
   TCanvas& c = b->Canvas();
   const int stop = 8 * c.TextMetrics().AveCharWidth;
-  const TTextLayout l = c.LayoutText(u"a\tb", 500, DT_SINGLELINE | DT_EXPANDTABS);
+  const TTextLines l = c.LayoutText(u"a\tb", 500, DT_SINGLELINE | DT_EXPANDTABS);
   EXPECT_EQ(l.Lines[0].Width, stop + c.TextWidth(u"b"));
 }
 

@@ -2,12 +2,16 @@
 
 #include "tests/platform/forms/support/FormsTest.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/forms/Menus.h"
+#include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/loop/MessageQueue.h"
 
@@ -105,6 +109,78 @@ void Touche(int qtKey, Qt::KeyboardModifiers modifiers) {
   ASSERT_NE(w, nullptr) << "aucune fenêtre n'a le clavier";
   QTest::keyClick(w, static_cast<Qt::Key>(qtKey), modifiers);
   Pomper();
+}
+
+namespace {
+
+// Waits for the next menu to show, then posts the message that acts: the
+// queue delivers it inside the menu's own loop. Posting at once would let a
+// loop run before the menu opens (QTest pumps after a modifier key) deliver
+// it too early.
+class AttenteMenu : public QObject {
+ public:
+  explicit AttenteMenu(std::function<void()> action) : action_(std::move(action)) {
+    window_ = AllocateHWnd([this](TMessage& m) {
+      if (m.Msg == WM_USER + 77) Agir();
+    });
+    QApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show && !posted_ && qobject_cast<QMenu*>(watched) &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+      posted_ = true;
+      QApplication::instance()->removeEventFilter(this);
+      PostMessage(window_, WM_USER + 77, 0, 0);
+    }
+    return false;
+  }
+
+ private:
+  void Agir() {
+    if (action_)
+      action_();
+    else
+      EndMenu();
+    DeallocateHWnd(window_);
+    deleteLater();
+  }
+  std::function<void()> action_;
+  HWND window_ = 0;
+  bool posted_ = false;
+};
+
+}  // namespace
+
+void PendantLeProchainMenu(std::function<void()> action) { new AttenteMenu(std::move(action)); }
+
+std::vector<ElementMenuOuvert> MenuOuvert() {
+  std::vector<ElementMenuOuvert> items;
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return items;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator())
+      items.push_back({u"-", false});
+    else
+      items.push_back({a->text().toStdU16String(), a->isEnabled()});
+  }
+  return items;
+}
+
+void ChoisirDansLeMenuOuvert(const std::u16string& debut) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << "aucun menu ouvert";
+  for (QAction* a : menu->actions()) {
+    QString text = a->text();
+    text.remove(QLatin1Char('&'));
+    if (!a->isSeparator() && text.startsWith(QString::fromStdU16String(debut))) {
+      const QRect r = menu->actionGeometry(a);
+      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, r.center());
+      return;
+    }
+  }
+  ADD_FAILURE() << "aucun élément du menu ne commence ainsi";
 }
 
 ::testing::AssertionResult ConformeALaReference(const QImage& actualImage, const std::string& name) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +41,20 @@ void Molette(forms::TControl* control, int x, int y, int delta);
 void Taper(const std::u16string& text);
 // One key (a Qt key) with modifiers, into the window that has the focus.
 void Touche(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Runs `action` once the next menu is open (posted when it shows, delivered
+// by the main loop's queue while the menu's own loop runs); without an
+// action, the menu is closed (EndMenu).
+void PendantLeProchainMenu(std::function<void()> action = nullptr);
+// The items of the menu open now: their texts ("&" marks and shortcuts as
+// shown) and whether each is enabled; separators are "-".
+struct ElementMenuOuvert {
+  std::u16string texte;
+  bool actif = false;
+};
+std::vector<ElementMenuOuvert> MenuOuvert();
+// Clicks the item of the open menu whose text (without "&") starts with `debut`.
+void ChoisirDansLeMenuOuvert(const std::u16string& debut);
 
 // The screenshot compared with tests/fixtures/ecrans/<name>.png: at most 0.05 %
 // of the pixels may differ, by at most 2 per channel. A mismatch writes the

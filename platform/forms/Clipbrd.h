@@ -1,0 +1,3 @@
+// The clipboard unit.
+#pragma once
+#include "platform/forms/controls/Clipboard.h"

@@ -1,0 +1,5 @@
+// The common controls unit: progress bars, page controls, tool bars.
+#pragma once
+#include "platform/forms/controls/PageControl.h"
+#include "platform/forms/controls/ProgressBar.h"
+#include "platform/forms/controls/ToolBar.h"
