@@ -1,7 +1,7 @@
 // The password-entry policy in a user-base file: the set "PSM" of the block
-// "PARAMBASE", written and read back through a real base file and its user
-// section (the profiles file keeps the set there), in the current layout and
-// in the layouts of older files; a wrong set name refused; the changes of
+// "PARAMBASE", written and read back through a real base file (in a block
+// of its own, as the profiles file's parameter section keeps it), in the
+// current layout and in the layouts of older files; a wrong set name refused; the changes of
 // the policy journalled as "MP" commands and replayed on reading.
 #include <gtest/gtest.h>
 
