@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the readers of outside bytes of the user base:
 // the password-entry parameters of a base file in each layout of its
-// versions, the changes of those parameters that the controller's "MP"
+// versions and as the named set "PSM", the changes of those parameters that the controller's "MP"
 // commands replay, and the keys of the users list's saved columns. The
 // first byte chooses the reader and the version. Every input must end in
 // values or in one of the system's own errors (an `Exception`); anything
@@ -18,6 +18,7 @@
 #include "serialisation/calls/DictionnaireParametres.h"
 #include "serialisation/calls/Parametres.h"
 #include "serialisation/formatters/BinaryFormatter.h"
+#include "userbase/parameters/NetParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/vocabulary/Type_ColonneUtilisateurs.h"
 
@@ -107,6 +108,28 @@ void LireFichier(uint8_t choix, const uint8_t* donnees, size_t taille) {
   VerifierRelecture(*p);
 }
 
+// The set "PSM" as a base file holds it, read without a base: its name, then
+// the current layout. A wrong name or a short stream changes nothing.
+void LireJeuPersistant(const uint8_t* donnees, size_t taille) {
+  TParametresTenus p;
+  p->InitialiserParDefaut();
+  const TypeValeurs avant = Valeurs(*p);
+  RefPtr<TNetParametresSaisieMotsDePasse> jeu = New<TNetParametresSaisieMotsDePasse>(nullptr, p.p);
+  TMemoryStream flux;
+  flux.WriteBuffer(donnees, static_cast<int64_t>(taille));
+  flux.SetPosition(0);
+  TBinaryFormatter f(nullptr, &flux, false);
+  try {
+    jeu->LireEnteteParametres(f.CommeIFormatter());
+  } catch (const Exception&) {
+    Verifier(Valeurs(*p) == avant);
+    jeu->Detacher();
+    return;
+  }
+  VerifierDomaine(*p);
+  jeu->Detacher();
+}
+
 void RejouerCommande(uint8_t choix, const uint8_t* donnees, size_t taille) {
   TParametresTenus p;
   p->InitialiserParDefaut();
@@ -155,9 +178,10 @@ void LireCleColonne(const uint8_t* donnees, size_t taille) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   if (taille == 0) return 0;
   const uint8_t choix = donnees[0];
-  switch (choix % 3) {
+  switch (choix % 4) {
     case 0: LireFichier(choix >> 2, donnees + 1, taille - 1); break;
     case 1: RejouerCommande(choix, donnees + 1, taille - 1); break;
+    case 2: LireJeuPersistant(donnees + 1, taille - 1); break;
     default: LireCleColonne(donnees + 1, taille - 1); break;
   }
   return 0;

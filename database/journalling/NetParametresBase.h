@@ -22,6 +22,7 @@
 #include "database/bases/ParametresBase.h"
 #include "database/persistence/NetDonnee.h"
 
+class TBaseXi;
 class TNetBase;
 
 NV_RESOURCESTRING(SNomParametresBaseIncorrect, u"Nom de paramètres de base incorrect (décalage ?)");
