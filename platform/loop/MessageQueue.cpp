@@ -26,6 +26,10 @@ namespace {
 // A wait that cannot be told by a descriptor looks again this often.
 constexpr int kFallbackPollMs = 10;
 
+// The queue's own descriptors in its epoll set, below TSleepPlace::kFirstWatch.
+constexpr uint64_t kEventId = 1;
+constexpr uint64_t kTimerId = 2;
+
 }  // namespace
 
 TMessageQueue::TMessageQueue() {
@@ -44,7 +48,7 @@ TMessageQueue::TMessageQueue() {
   for (int fd : {event_, timer_}) {
     epoll_event ev{};
     ev.events = EPOLLIN;
-    ev.data.fd = fd;
+    ev.data.u64 = fd == event_ ? kEventId : kTimerId;
     if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0) {
       const int saved = errno;
       CloseDescriptors();
@@ -52,9 +56,13 @@ TMessageQueue::TMessageQueue() {
       RaiseLastError();
     }
   }
+  sleepPlace_ = std::make_unique<TSleepPlace>(epoll_);
 }
 
-TMessageQueue::~TMessageQueue() { CloseDescriptors(); }
+TMessageQueue::~TMessageQueue() {
+  sleepPlace_.reset();
+  CloseDescriptors();
+}
 
 void TMessageQueue::CloseDescriptors() {
   for (int* fd : {&timer_, &event_, &epoll_}) {
@@ -63,17 +71,28 @@ void TMessageQueue::CloseDescriptors() {
   }
 }
 
-// The eventfd is set exactly while a posted message or the quit request waits.
-void TMessageQueue::UpdateSignalLocked() {
-  const bool wanted = !posted_.empty() || quitPending_;
-  if (wanted == signalSet_) return;
+// The eventfd is set while a posted message or the quit request waits. A
+// post decides under the lock and writes once the lock is released: a loop
+// thread woken by the write never finds the lock still held by its waker
+// (which would put it to sleep again at once). So the write may come a
+// little after a taker emptied the queue and failed to clear it; the flag
+// then stays up and the next clearing (taking the last message, or the
+// check before any sleep) takes the late count away.
+bool TMessageQueue::RaiseSignalLocked() {
+  if (signalSet_ || (posted_.empty() && !quitPending_)) return false;
+  signalSet_ = true;
+  return true;
+}
+
+void TMessageQueue::WriteSignal() {
   uint64_t value = 1;
-  if (wanted) {
-    [[maybe_unused]] ssize_t n = ::write(event_, &value, sizeof value);
-  } else {
-    [[maybe_unused]] ssize_t n = ::read(event_, &value, sizeof value);
-  }
-  signalSet_ = wanted;
+  [[maybe_unused]] ssize_t n = ::write(event_, &value, sizeof value);
+}
+
+void TMessageQueue::LowerSignalLocked() {
+  if (!signalSet_ || !posted_.empty() || quitPending_) return;
+  uint64_t value = 0;
+  if (::read(event_, &value, sizeof value) == sizeof value) signalSet_ = false;
 }
 
 // The timerfd is armed at the earliest due time; re-arming also clears an
@@ -148,32 +167,44 @@ void TMessageQueue::UseMonotonicClock() {
 }
 
 bool TMessageQueue::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard guard(lock_);
-  if (hwnd != 0 && hwnd != lastPosted_) {
-    if (!windows_.contains(hwnd)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return false;
+  bool signal;
+  {
+    std::lock_guard guard(lock_);
+    if (hwnd != 0 && hwnd != lastPosted_) {
+      if (!windows_.contains(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+      }
+      lastPosted_ = hwnd;
     }
-    lastPosted_ = hwnd;
+    posted_.push_back(TMsg{hwnd, message, wParam, lParam, MessageTimeLocked()});
+    signal = RaiseSignalLocked();
   }
-  posted_.push_back(TMsg{hwnd, message, wParam, lParam, MessageTimeLocked()});
-  UpdateSignalLocked();
+  if (signal) WriteSignal();
   return true;
 }
 
 void TMessageQueue::PostQuitMessage(int exitCode) {
-  std::lock_guard guard(lock_);
-  quitPending_ = true;
-  quitCode_ = exitCode;
-  UpdateSignalLocked();
+  bool signal;
+  {
+    std::lock_guard guard(lock_);
+    quitPending_ = true;
+    quitCode_ = exitCode;
+    signal = RaiseSignalLocked();
+  }
+  if (signal) WriteSignal();
 }
 
 void TMessageQueue::Wake() {
-  std::lock_guard guard(lock_);
-  if (wakePending_) return;
-  wakePending_ = true;
-  posted_.push_back(TMsg{0, WM_NULL, 0, 0, MessageTimeLocked()});
-  UpdateSignalLocked();
+  bool signal;
+  {
+    std::lock_guard guard(lock_);
+    if (wakePending_) return;
+    wakePending_ = true;
+    posted_.push_back(TMsg{0, WM_NULL, 0, 0, MessageTimeLocked()});
+    signal = RaiseSignalLocked();
+  }
+  if (signal) WriteSignal();
 }
 
 bool TMessageQueue::IsWindow(HWND hwnd) const {
@@ -200,7 +231,7 @@ void TMessageQueue::DeallocateHWnd(HWND hwnd) {
   std::erase_if(timers_, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(posted_, [hwnd](const TMsg& m) { return m.hwnd == hwnd; });
   ArmTimerLocked();
-  UpdateSignalLocked();
+  LowerSignalLocked();
 }
 
 UINT_PTR TMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
@@ -252,7 +283,7 @@ bool TMessageQueue::PeekMessage(TMsg& msg, bool remove, unsigned kinds) {
     if (remove) {
       posted_.pop_front();
       if (msg.hwnd == 0 && msg.message == WM_NULL) wakePending_ = false;
-      UpdateSignalLocked();
+      LowerSignalLocked();
     }
     return true;
   }
@@ -260,10 +291,11 @@ bool TMessageQueue::PeekMessage(TMsg& msg, bool remove, unsigned kinds) {
     msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, static_cast<uint32_t>(NowLocked())};
     if (remove) {
       quitPending_ = false;
-      UpdateSignalLocked();
+      LowerSignalLocked();
     }
     return true;
   }
+  LowerSignalLocked();  // a late signal of a message already taken
   return (kinds & pkTimer) && TakeTimerLocked(msg, remove);
 }
 
@@ -275,14 +307,15 @@ bool TMessageQueue::TakeMessage(TMsg& msg, unsigned kinds, std::shared_ptr<THand
     msg = posted_.front();
     posted_.pop_front();
     if (msg.hwnd == 0 && msg.message == WM_NULL) wakePending_ = false;
-    UpdateSignalLocked();
+    LowerSignalLocked();
     taken = true;
   } else if ((kinds & pkQuit) && quitPending_) {
     msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, MessageTimeLocked()};
     quitPending_ = false;
-    UpdateSignalLocked();
+    LowerSignalLocked();
     taken = true;
   } else {
+    LowerSignalLocked();  // a late signal of a message already taken
     taken = (kinds & pkTimer) && TakeTimerLocked(msg, true);
   }
   if (taken && msg.hwnd != 0) {
@@ -312,9 +345,12 @@ bool TMessageQueue::DispatchMessage(TMsg& msg) {
 
 void TMessageQueue::WaitMessage(int timeoutMs) {
   if (HasMessage()) return;
-  epoll_event ev{};
+  epoll_event events[16];
+  sleepPlace_->Enter();
   // EINTR only shortens the wait, which callers tolerate.
-  ::epoll_wait(epoll_, &ev, 1, timeoutMs);
+  const int n = ::epoll_wait(epoll_, events, 16, timeoutMs);
+  sleepPlace_->Leave();
+  if (n > 0) sleepPlace_->Dispatch(events, n);
 }
 
 DWORD TMessageQueue::MsgWaitForMultipleObjects(std::span<const HANDLE> handles, DWORD milliseconds) {
@@ -366,10 +402,16 @@ DWORD TMessageQueue::MsgWaitForMultipleObjects(std::span<const HANDLE> handles, 
     }
     if (pollMs > 0) timeout = timeout < 0 ? pollMs : std::min(timeout, pollMs);
     fds.push_back(pollfd{epoll_, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+    sleepPlace_->Enter();
+    const int polled = ::poll(fds.data(), fds.size(), timeout);
+    const int saved = errno;
+    sleepPlace_->Leave();
+    if (polled < 0 && saved != EINTR) {
+      errno = saved;
       SetLastErrorFromErrno();
       return WAIT_FAILED;
     }
+    if (polled > 0 && (fds.back().revents & POLLIN)) sleepPlace_->DispatchReady();
   }
 }
 
@@ -378,7 +420,7 @@ void TMessageQueue::DiscardThreadMessages() {
   std::erase_if(posted_, [](const TMsg& m) { return m.hwnd == 0; });
   wakePending_ = false;
   quitPending_ = false;
-  UpdateSignalLocked();
+  LowerSignalLocked();
 }
 
 TMessageQueue& MainThreadMessageQueue() {

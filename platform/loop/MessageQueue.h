@@ -5,10 +5,12 @@
 // of message windows. Underneath there is one epoll descriptor watching an
 // eventfd (set while a posted message or the quit request waits) and a timerfd
 // (armed at the earliest timer due time). So:
-// - Descriptor() is readable exactly while PeekMessage has something to give.
+// - Descriptor() is readable while PeekMessage has something to give, or a
+//   descriptor another thread had the loop watch (SleepPlace) is ready.
 //   A windowed backend watches this one descriptor beside its own events, and
 //   timers, posted messages and wake-ups keep arriving in any loop that
-//   watches it.
+//   watches it; every wait on it ends with DispatchReady (or Dispatch of the
+//   events it got), which runs the procedures of the watched descriptors.
 // - Posting, the quit request and Wake may come from any thread; everything
 //   else belongs to the thread that runs the loop.
 // - PeekMessage gives posted messages first (in posting order), then the quit
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "platform/loop/Messages.h"
+#include "platform/loop/SleepPlace.h"
 #include "platform/system/KernelObject.h"
 
 class TMessageQueue {
@@ -76,8 +79,16 @@ class TMessageQueue {
   // Calls the handler of the message's window; false for a thread message or
   // a window that no longer exists. The handler runs outside the queue's lock.
   bool DispatchMessage(TMsg& msg);
-  // Sleeps until PeekMessage would give something, at most `timeoutMs` (-1: no limit).
+  // Sleeps until PeekMessage would give something, at most `timeoutMs` (-1:
+  // no limit); a watched descriptor that gets ready meanwhile has its
+  // procedure run and ends the sleep too.
   void WaitMessage(int timeoutMs = -1);
+  // The loop's thread sleeps here: other threads may add descriptors to its
+  // sleeps (see SleepPlace.h). A backend that sleeps on Descriptor() in a
+  // wait of its own marks the sleep with Enter and Leave, and runs
+  // DispatchReady after it.
+  TSleepPlace& SleepPlace() { return *sleepPlace_; }
+  bool DispatchReady() { return sleepPlace_->DispatchReady(); }
   // Sleeps until one of the kernel objects can be taken (it is taken, as
   // WaitForMultipleObjects in "any" mode does: WAIT_OBJECT_0 + i or
   // WAIT_ABANDONED_0 + i), or the queue has a message (WAIT_OBJECT_0 + count),
@@ -109,7 +120,11 @@ class TMessageQueue {
   };
 
   void CloseDescriptors();
-  void UpdateSignalLocked();
+  // Under the lock: whether the caller must set the eventfd once the lock
+  // is released (WriteSignal); clearing it when nothing waits any more.
+  bool RaiseSignalLocked();
+  void WriteSignal();
+  void LowerSignalLocked();
   void ArmTimerLocked();
   bool TakeTimerLocked(TMsg& msg, bool remove);
   uint64_t NowLocked() const;
@@ -132,6 +147,7 @@ class TMessageQueue {
   int epoll_ = -1;
   int event_ = -1;
   int timer_ = -1;
+  std::unique_ptr<TSleepPlace> sleepPlace_;
 };
 
 // The queue of the process's main thread, created on first use.
