@@ -119,6 +119,10 @@ void TThreadCommunication::Boucler() {
     return;
   }
   const DWORD attente = DelaiAttenteWindows(FSequenceur->AttenteMax());
+  // While the owner is too busy to take the loop, the thread looks again
+  // after a while (longer each time): the owner is not seen going back to
+  // its sleeps otherwise.
+  uint64_t relance = 0;
   std::unique_lock boucle(FVerrouBoucle);
   for (;;) {
     if (FErreurProprietaire) std::rethrow_exception(std::exchange(FErreurProprietaire, nullptr));
@@ -140,23 +144,37 @@ void TThreadCommunication::Boucler() {
     // to the owner's sleeps if they can take it, else the thread waits for
     // the next completion itself.
     if (FSequenceur->Etape(0)) continue;
-    if (!FReprise.load() && Confier()) continue;
+    const TConfiance confiance = FReprise.load() ? TConfiance::Impossible : Confier();
+    if (confiance == TConfiance::Confiee) {
+      relance = 0;
+      continue;
+    }
     FReprise.store(false);
-    FSequenceur->Etape(attente);
+    DWORD delai = attente;
+    if (confiance == TConfiance::ProprietaireOccupe) {
+      relance = relance == 0 ? DelaiAbsenceProprietaire : std::min<uint64_t>(2 * relance, 1000);
+      if (attente == INFINITE || relance < attente) delai = static_cast<DWORD>(relance);
+    } else {
+      relance = 0;
+    }
+    FSequenceur->Etape(delai);
   }
 }
 
-bool TThreadCommunication::Confier() {
-  if (FArretDemande.load() || FLieuSommeil->Sleeper() != FThreadProprietaire) return false;
+TThreadCommunication::TConfiance TThreadCommunication::Confier() {
+  if (FArretDemande.load()) return TConfiance::Impossible;
+  // An owner that has not slept there yet may still come.
+  if (FLieuSommeil->Sleeper() != FThreadProprietaire)
+    return FLieuSommeil->Sleeper() == 0 ? TConfiance::ProprietaireOccupe : TConfiance::Impossible;
   const HANDLE port = FSequenceur->PortTerminaison();
   const int descripteur = CompletionPortDescriptor(port);
-  if (descripteur < 0) return false;
+  if (descripteur < 0) return TConfiance::Impossible;
   // Registered first, then the owner's state is read: an owner that wakes
   // after the registration arms the watch over its absence itself, one that
   // woke before is seen awake here.
   FIdVeille = FLieuSommeil->Watch(
       descripteur, EPOLLIN, [this](uint32_t) { SurPortPret(); }, [this] { SurEveilProprietaire(); });
-  if (!FIdVeille) return false;
+  if (!FIdVeille) return TConfiance::Impossible;
   uint64_t eveil = 0;
   const bool endormi = FLieuSommeil->Asleep(eveil);
   const uint64_t maintenant = GetTickCount64();
@@ -164,13 +182,13 @@ bool TThreadCommunication::Confier() {
     // Busy for a while already: the thread keeps the loop.
     FLieuSommeil->Unwatch(FIdVeille);
     FIdVeille = 0;
-    return false;
+    return TConfiance::ProprietaireOccupe;
   }
   SetCompletionPortWatchedElsewhere(port, true);
   FConfiee = true;
   FConfieeVue.store(true);
   if (!endormi) ArmerChien(DelaiAbsenceProprietaire - (maintenant - eveil));
-  return true;
+  return TConfiance::Confiee;
 }
 
 void TThreadCommunication::Reprendre() {

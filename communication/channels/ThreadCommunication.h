@@ -232,8 +232,10 @@ class TThreadCommunication : public TNVThread {
   // The thread's loop, handing over to the owner's sleeps when it can.
   void Boucler();
   // Under the loop lock, in the thread: hands the loop to the owner's sleeps
-  // when the owner sleeps there or has just woken; false otherwise.
-  bool Confier();
+  // when the owner sleeps there or has just woken. Otherwise, with an owner
+  // busy for a while (or not asleep there yet), the thread tries again later.
+  enum class TConfiance { Confiee, ProprietaireOccupe, Impossible };
+  TConfiance Confier();
   // Under the loop lock, any thread: the loop is the thread's again.
   void Reprendre();
   // The thread waits while the owner runs the loop; Debloquer ends the wait.
