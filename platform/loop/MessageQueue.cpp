@@ -1,6 +1,7 @@
 #include "platform/loop/MessageQueue.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <new>
 
 #include "platform/core/Exception.h"
 #include "platform/system/Ticks.h"
@@ -33,30 +35,41 @@ constexpr uint64_t kTimerId = 2;
 }  // namespace
 
 TMessageQueue::TMessageQueue() {
+  if (!OpenDescriptors()) RaiseLastError();
+  sleepPlace_ = std::make_unique<TSleepPlace>(epoll_);
+}
+
+bool TMessageQueue::OpenDescriptors() {
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-  if (epoll_ < 0) RaiseLastError();
-  // Every failure below closes what was made: a constructor that raises
-  // never runs the destructor.
   event_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (event_ < 0 || timer_ < 0) {
-    const int saved = errno;
-    CloseDescriptors();
-    errno = saved;
-    RaiseLastError();
-  }
+  bool ok = epoll_ >= 0 && event_ >= 0 && timer_ >= 0;
   for (int fd : {event_, timer_}) {
+    if (!ok) break;
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.u64 = fd == event_ ? kEventId : kTimerId;
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0) {
-      const int saved = errno;
-      CloseDescriptors();
-      errno = saved;
-      RaiseLastError();
-    }
+    ok = ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) == 0;
   }
-  sleepPlace_ = std::make_unique<TSleepPlace>(epoll_);
+  if (!ok) {
+    // Every failure closes what was made: a constructor that raises never
+    // runs the destructor.
+    const int saved = errno;
+    CloseDescriptors();
+    errno = saved;
+  }
+  return ok;
+}
+
+void TMessageQueue::RenewAfterFork() {
+  new (&lock_) std::mutex;  // a lock held by one of the parent's threads stays held in this copy
+  CloseDescriptors();
+  if (!OpenDescriptors()) return;
+  signalSet_ = false;
+  armedFor_ = manualClock_ ? UINT64_MAX : 0;
+  ArmTimerLocked();
+  if (RaiseSignalLocked()) WriteSignal();
+  sleepPlace_->RenewAfterFork(epoll_);
 }
 
 TMessageQueue::~TMessageQueue() {
@@ -423,9 +436,20 @@ void TMessageQueue::DiscardThreadMessages() {
   LowerSignalLocked();
 }
 
+namespace {
+TMessageQueue* gMainThreadQueue = nullptr;
+// A forked child's main thread sleeps on kernel objects of its own: the
+// parent's would give it the parent's wake-ups and sockets.
+void RenewMainThreadQueueInChild() { gMainThreadQueue->RenewAfterFork(); }
+}  // namespace
+
 TMessageQueue& MainThreadMessageQueue() {
   // Never destroyed: threads may still wake the main thread while the
   // process ends.
-  static TMessageQueue* queue = new TMessageQueue;
+  static TMessageQueue* queue = [] {
+    gMainThreadQueue = new TMessageQueue;
+    ::pthread_atfork(nullptr, nullptr, &RenewMainThreadQueueInChild);
+    return gMainThreadQueue;
+  }();
   return *queue;
 }

@@ -96,6 +96,12 @@ class TMessageQueue {
   // objects; WAIT_FAILED with the last error set otherwise.
   DWORD MsgWaitForMultipleObjects(std::span<const HANDLE> handles, DWORD milliseconds);
 
+  // In a child process just forked (one thread): the kernel objects become
+  // the child's own (the parent's stay the parent's), with the windows,
+  // messages, timers and watched descriptors kept. The main thread's queue
+  // does it by itself.
+  void RenewAfterFork();
+
   // Drops the messages waiting for the thread itself and the quit request;
   // for a loop that ends and must not leave them to the next one.
   void DiscardThreadMessages();
@@ -120,6 +126,9 @@ class TMessageQueue {
   };
 
   void CloseDescriptors();
+  // Makes the epoll descriptor, the eventfd and the timerfd; false, with
+  // errno, when the system refuses one (what was made is closed).
+  bool OpenDescriptors();
   // Under the lock: whether the caller must set the eventfd once the lock
   // is released (WriteSignal); clearing it when nothing waits any more.
   bool RaiseSignalLocked();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <vector>
 
 #include "platform/core/Exception.h"
@@ -23,7 +24,7 @@ TSleepPlace::~TSleepPlace() {
 }
 
 uint64_t TSleepPlace::Watch(int fd, uint32_t events, TReady ready, TAwake awake) {
-  auto watch = std::make_shared<TWatch>(TWatch{fd, std::move(ready), std::move(awake)});
+  auto watch = std::make_shared<TWatch>(TWatch{fd, events, std::move(ready), std::move(awake)});
   std::lock_guard guard(lock_);
   const uint64_t id = next_++;
   epoll_event ev{};
@@ -46,7 +47,22 @@ bool TSleepPlace::Rearm(uint64_t registration, uint32_t events) {
   epoll_event ev{};
   ev.events = events;
   ev.data.u64 = registration;
+  it->second->events = events;
   return ::epoll_ctl(epoll_, EPOLL_CTL_MOD, it->second->fd, &ev) == 0;
+}
+
+void TSleepPlace::RenewAfterFork(int epoll) {
+  // The parent's threads are gone: a lock one of them held stays held in
+  // this copy, so the lock is made again.
+  new (&lock_) std::mutex;
+  epoll_ = epoll;
+  asleep_ = false;
+  for (auto& [id, watch] : watches_) {
+    epoll_event ev{};
+    ev.events = watch->events;
+    ev.data.u64 = id;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, watch->fd, &ev);
+  }
 }
 
 void TSleepPlace::Unwatch(uint64_t registration) {

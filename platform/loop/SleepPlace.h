@@ -75,15 +75,20 @@ class TSleepPlace {
   // last sleep or look is at least `intervalMs` old.
   bool DispatchReadyIfDue(uint64_t intervalMs);
 
+  // In a child process just forked (one thread): the sleeper's descriptor is
+  // a new one; the registrations join it.
+  void RenewAfterFork(int epoll);
+
  private:
   struct TWatch {
     int fd;
+    uint32_t events;
     TReady ready;
     TAwake awake;
     bool active = true;
   };
 
-  const int epoll_;
+  int epoll_;
   mutable std::mutex lock_;
   std::unordered_map<uint64_t, std::shared_ptr<TWatch>> watches_;
   uint64_t next_ = kFirstWatch;

@@ -13,9 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
+#include <memory>
 
 #include "platform/core/Exception.h"
 #include "platform/loop/MessageQueue.h"
@@ -33,82 +31,38 @@ namespace {
 // the epoll events.
 constexpr UINT kMessageSocket = WM_USER + 0x0D31;
 
-// The process's watcher: one thread asleep in epoll over the registered
-// sockets, posting a message to the owner's window at each readiness.
+// The sockets are watched in the main loop's own sleeps (its message
+// queue's sleeping place): a socket that gets ready ends the sleep, and its
+// procedure posts the message to the owner's window, which the loop then
+// dispatches in its turn. No thread stands between the kernel and the loop.
+// Registrations are one-shot: the component arms its socket again after
+// each event.
 class TSocketWatcher {
  public:
   static TSocketWatcher& Instance() {
-    static TSocketWatcher* instance = nullptr;
-    static std::mutex creation;
-    std::lock_guard<std::mutex> lock(creation);
-    // A forked child has no watcher thread: it makes its own (the parent's
-    // object is left as it is, its thread being elsewhere).
-    if (!instance || instance->pid_ != ::getpid()) instance = new TSocketWatcher;
-    return *instance;
+    static TSocketWatcher instance;
+    return instance;
   }
 
   uint64_t Register(int fd, HWND window, uint32_t events) {
-    uint64_t id;
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      id = ++next_;
-      windows_[id] = window;
-    }
-    epoll_event ev{};
-    ev.events = events | EPOLLONESHOT;
-    ev.data.u64 = id;
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0) {
-      const int saved = errno;
-      Unregister(fd, id);
-      RaiseSocketError(saved);
-    }
-    return id;
+    // The registration is known to the procedure once Watch has answered:
+    // the procedure runs in the loop's thread, later.
+    auto id = std::make_shared<uint64_t>(0);
+    const uint64_t registration = Place().Watch(fd, events | EPOLLONESHOT, [window, id](uint32_t ready) {
+      MainThreadMessageQueue().PostMessage(window, kMessageSocket, static_cast<WPARAM>(*id),
+                                           static_cast<LPARAM>(ready));
+    });
+    if (!registration) RaiseSocketError(errno);
+    *id = registration;
+    return registration;
   }
 
-  void Rearm(int fd, uint64_t id, uint32_t events) {
-    epoll_event ev{};
-    ev.events = events | EPOLLONESHOT;
-    ev.data.u64 = id;
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
-  }
+  void Rearm(int, uint64_t id, uint32_t events) { Place().Rearm(id, events | EPOLLONESHOT); }
 
-  void Unregister(int fd, uint64_t id) {
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    std::lock_guard<std::mutex> lock(lock_);
-    windows_.erase(id);
-  }
+  void Unregister(int, uint64_t id) { Place().Unwatch(id); }
 
  private:
-  TSocketWatcher() : pid_(::getpid()) {
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-    if (epoll_ < 0) RaiseSocketError(errno);
-    // Detached: it lives as long as the process.
-    std::thread([this] { Run(); }).detach();
-  }
-
-  void Run() {
-    epoll_event events[64];
-    for (;;) {
-      const int n = ::epoll_wait(epoll_, events, 64, -1);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      std::lock_guard<std::mutex> lock(lock_);
-      for (int i = 0; i < n; ++i) {
-        auto it = windows_.find(events[i].data.u64);
-        if (it == windows_.end()) continue;
-        MainThreadMessageQueue().PostMessage(it->second, kMessageSocket, static_cast<WPARAM>(events[i].data.u64),
-                                             static_cast<LPARAM>(events[i].events));
-      }
-    }
-  }
-
-  pid_t pid_;
-  int epoll_ = -1;
-  std::mutex lock_;
-  uint64_t next_ = 0;
-  std::unordered_map<uint64_t, HWND> windows_;
+  static TSleepPlace& Place() { return MainThreadMessageQueue().SleepPlace(); }
 };
 
 String AddressText(const sockaddr_in& a) {
