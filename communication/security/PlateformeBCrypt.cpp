@@ -193,11 +193,12 @@ NTSTATUS RepondreUlong(ULONG valeur, PUCHAR pbOutput, ULONG cbOutput, ULONG* pcb
   return Repondre(&valeur, sizeof valeur, pbOutput, cbOutput, pcbResult);
 }
 
-// One pass of a block cipher over whole input into `sortie` (room for
-// `nombre` plus one block); `vecteur` (block length, may be null in ECB) is
-// replaced by the last cipher block. `ecrits` gets the output's length.
+// One pass of a block cipher over whole input into `sortie` (`place` bytes
+// of room: enough for the pass, see Chiffrement); `vecteur` (block length,
+// may be null in ECB) is replaced by the last cipher block. `ecrits` gets
+// the output's length.
 NTSTATUS Transformer(ObjetCle& cle, bool chiffrer, const uint8_t* entree, ULONG nombre, uint8_t* vecteur,
-                     bool remplissage, uint8_t* sortie, ULONG& ecrits) {
+                     bool remplissage, uint8_t* sortie, size_t place, ULONG& ecrits) {
   const EVP_CIPHER* algo = Chiffre(cle.Genre, cle.Cbc, cle.Cle.size());
   if (!algo) return STATUS_INVALID_HANDLE;
   const ULONG bloc = LongueurBloc(cle.Genre);
@@ -232,7 +233,7 @@ NTSTATUS Transformer(ObjetCle& cle, bool chiffrer, const uint8_t* entree, ULONG 
     }
   }
   if (!ok) {
-    OPENSSL_cleanse(sortie, nombre + bloc);
+    OPENSSL_cleanse(sortie, place);
     return chiffrer ? STATUS_UNSUCCESSFUL : STATUS_DATA_ERROR;
   }
   ecrits = static_cast<ULONG>(ecrit + fin);
@@ -266,19 +267,23 @@ NTSTATUS Chiffrement(bool chiffrer, BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULON
     return STATUS_BUFFER_TOO_SMALL;
   }
   uint8_t* vecteur = pbIV ? pbIV : cle->VecteurInterne.data();
-  // Straight into the caller's buffer when it has the room the cipher may
-  // use (the input plus a block) and is not the input itself (whose last
-  // block gives the next vector); else through a buffer of ours.
+  // Straight into the caller's buffer when it has the room the pass needs
+  // and is not the input itself (whose last block gives the next vector);
+  // else through a buffer of ours. One pass over the whole input from a
+  // fresh start writes whole blocks only as they come: the padded length
+  // enciphering, at most the input's length deciphering.
   ULONG ecrits = 0;
   const bool chevauche = pbInput && pbOutput < pbInput + cbInput && pbInput < pbOutput + cbOutput;
-  if (!chevauche && static_cast<uint64_t>(cbOutput) >= static_cast<uint64_t>(cbInput) + bloc) {
-    NTSTATUS status = Transformer(*cle, chiffrer, pbInput, cbInput, vecteur, remplissage, pbOutput, ecrits);
+  const uint64_t place = chiffrer ? attendu : cbInput;
+  if (!chevauche && cbOutput >= place) {
+    NTSTATUS status = Transformer(*cle, chiffrer, pbInput, cbInput, vecteur, remplissage, pbOutput, cbOutput, ecrits);
     if (!NT_SUCCESS(status)) return status;
     *pcbResult = ecrits;
     return STATUS_SUCCESS;
   }
   std::vector<uint8_t> sortie(static_cast<size_t>(cbInput) + bloc);
-  NTSTATUS status = Transformer(*cle, chiffrer, pbInput, cbInput, vecteur, remplissage, sortie.data(), ecrits);
+  NTSTATUS status =
+      Transformer(*cle, chiffrer, pbInput, cbInput, vecteur, remplissage, sortie.data(), sortie.size(), ecrits);
   if (!NT_SUCCESS(status)) return status;
   *pcbResult = ecrits;
   if (cbOutput < ecrits) {

@@ -125,7 +125,7 @@ void TApplication::Idle(IConditionFinDAttente* condition) {
   if (done)
     backend_->WaitMessage(*queue_);
   else
-    queue_->SleepPlace().DispatchReadyIfDue(1);  // a loop that does not sleep still serves the watched descriptors
+    queue_->DispatchReadyIfDue(1);  // a loop that does not sleep still serves the watched descriptors
 }
 
 void TApplication::Terminate() { queue_->PostQuitMessage(0); }

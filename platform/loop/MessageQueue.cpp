@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 #include <new>
 
 #include "platform/core/Exception.h"
@@ -27,6 +28,10 @@ namespace {
 
 // A wait that cannot be told by a descriptor looks again this often.
 constexpr int kFallbackPollMs = 10;
+
+// The queue whose watched descriptors the calling thread's loop is serving:
+// what that loop posts to itself then is taken before it sleeps again.
+thread_local const TMessageQueue* tlsServingQueue = nullptr;
 
 // The queue's own descriptors in its epoll set, below TSleepPlace::kFirstWatch.
 constexpr uint64_t kEventId = 1;
@@ -191,7 +196,10 @@ bool TMessageQueue::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       lastPosted_ = hwnd;
     }
     posted_.push_back(TMsg{hwnd, message, wParam, lParam, MessageTimeLocked()});
-    signal = RaiseSignalLocked();
+    // The loop's own thread serving its watched descriptors takes this
+    // message before it sleeps: the signal (a write now, a read then) is
+    // left to the posts of other threads.
+    signal = tlsServingQueue != this && RaiseSignalLocked();
   }
   if (signal) WriteSignal();
   return true;
@@ -363,7 +371,31 @@ void TMessageQueue::WaitMessage(int timeoutMs) {
   // EINTR only shortens the wait, which callers tolerate.
   const int n = ::epoll_wait(epoll_, events, 16, timeoutMs);
   sleepPlace_->Leave();
-  if (n > 0) sleepPlace_->Dispatch(events, n);
+  if (n > 0) DispatchWatched(events, n, false);
+}
+
+bool TMessageQueue::DispatchWatched(const epoll_event* events, int count, bool look) {
+  const TMessageQueue* saved = std::exchange(tlsServingQueue, this);
+  struct Restore {
+    const TMessageQueue* saved;
+    ~Restore() { tlsServingQueue = saved; }
+  } restore{saved};
+  return look ? sleepPlace_->DispatchReady() : sleepPlace_->Dispatch(events, count);
+}
+
+bool TMessageQueue::DispatchReady() {
+  if (!sleepPlace_->HasWatches()) return false;
+  return DispatchWatched(nullptr, 0, true);
+}
+
+bool TMessageQueue::DispatchReadyIfDue(uint64_t intervalMs) {
+  if (!sleepPlace_->HasWatches()) return false;
+  const TMessageQueue* saved = std::exchange(tlsServingQueue, this);
+  struct Restore {
+    const TMessageQueue* saved;
+    ~Restore() { tlsServingQueue = saved; }
+  } restore{saved};
+  return sleepPlace_->DispatchReadyIfDue(intervalMs);
 }
 
 DWORD TMessageQueue::MsgWaitForMultipleObjects(std::span<const HANDLE> handles, DWORD milliseconds) {
@@ -424,7 +456,7 @@ DWORD TMessageQueue::MsgWaitForMultipleObjects(std::span<const HANDLE> handles, 
       SetLastErrorFromErrno();
       return WAIT_FAILED;
     }
-    if (polled > 0 && (fds.back().revents & POLLIN)) sleepPlace_->DispatchReady();
+    if (polled > 0 && (fds.back().revents & POLLIN)) DispatchReady();
   }
 }
 

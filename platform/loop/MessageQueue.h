@@ -27,6 +27,8 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+
+#include <sys/epoll.h>
 #include <vector>
 
 #include "platform/loop/Messages.h"
@@ -88,7 +90,9 @@ class TMessageQueue {
   // wait of its own marks the sleep with Enter and Leave, and runs
   // DispatchReady after it.
   TSleepPlace& SleepPlace() { return *sleepPlace_; }
-  bool DispatchReady() { return sleepPlace_->DispatchReady(); }
+  bool DispatchReady();
+  // The same when the loop has neither slept nor looked for `intervalMs`.
+  bool DispatchReadyIfDue(uint64_t intervalMs);
   // Sleeps until one of the kernel objects can be taken (it is taken, as
   // WaitForMultipleObjects in "any" mode does: WAIT_OBJECT_0 + i or
   // WAIT_ABANDONED_0 + i), or the queue has a message (WAIT_OBJECT_0 + count),
@@ -126,6 +130,10 @@ class TMessageQueue {
   };
 
   void CloseDescriptors();
+  // Runs the watched descriptors' procedures of `events` (all ready ones
+  // when null): what they post, the loop takes before it sleeps again, so
+  // it sets no signal.
+  bool DispatchWatched(const epoll_event* events, int count, bool look);
   // Makes the epoll descriptor, the eventfd and the timerfd; false, with
   // errno, when the system refuses one (what was made is closed).
   bool OpenDescriptors();

@@ -111,6 +111,7 @@ void TCustomWinSocket::Attach(int fd, bool connecting) {
   fd_ = fd;
   connecting_ = connecting;
   connected_ = !connecting;
+  addressesKnown_ = false;
   wantWrite_ = false;
   std::weak_ptr<bool> alive = alive_;
   window_ = MainThreadMessageQueue().AllocateHWnd([this, alive](TMsg& msg) {
@@ -135,7 +136,7 @@ void TCustomWinSocket::Detach() {
   window_ = 0;
   ::close(fd_);
   fd_ = -1;
-  connecting_ = connected_ = wantWrite_ = false;
+  connecting_ = connected_ = wantWrite_ = addressesKnown_ = false;
 }
 
 void TCustomWinSocket::Rearm() {
@@ -171,15 +172,29 @@ int TCustomWinSocket::SendBuf(const void* buffer, int count) {
   return static_cast<int>(n);
 }
 
-sockaddr_in TCustomWinSocket::RemoteSockAddr() const { return Name(fd_, true); }
-String TCustomWinSocket::RemoteAddress() const { return fd_ < 0 ? String() : AddressText(Name(fd_, true)); }
-int TCustomWinSocket::RemotePort() const { return fd_ < 0 ? 0 : ntohs(Name(fd_, true).sin_port); }
-String TCustomWinSocket::LocalAddress() const { return fd_ < 0 ? String() : AddressText(Name(fd_, false)); }
-int TCustomWinSocket::LocalPort() const { return fd_ < 0 ? 0 : ntohs(Name(fd_, false).sin_port); }
+const sockaddr_in& TCustomWinSocket::Address(bool peer) const {
+  if (!connected_) {
+    // Not connected (yet, or no longer): asked each time.
+    (peer ? remote_ : local_) = Name(fd_, peer);
+    return peer ? remote_ : local_;
+  }
+  if (!addressesKnown_) {
+    local_ = Name(fd_, false);
+    remote_ = Name(fd_, true);
+    addressesKnown_ = true;
+  }
+  return peer ? remote_ : local_;
+}
+
+sockaddr_in TCustomWinSocket::RemoteSockAddr() const { return Address(true); }
+String TCustomWinSocket::RemoteAddress() const { return fd_ < 0 ? String() : AddressText(Address(true)); }
+int TCustomWinSocket::RemotePort() const { return fd_ < 0 ? 0 : ntohs(Address(true).sin_port); }
+String TCustomWinSocket::LocalAddress() const { return fd_ < 0 ? String() : AddressText(Address(false)); }
+int TCustomWinSocket::LocalPort() const { return fd_ < 0 ? 0 : ntohs(Address(false).sin_port); }
 
 String TCustomWinSocket::RemoteHost() const {
   if (fd_ < 0) return {};
-  const sockaddr_in a = Name(fd_, true);
+  const sockaddr_in a = Address(true);
   char host[NI_MAXHOST] = {};
   if (::getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
     return {};
@@ -232,7 +247,12 @@ void TCustomWinSocket::HandleReadiness(uint32_t events) {
     DoWrite();
     if (!*alive || fd_ < 0) return;
   }
-  if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+  if ((events & EPOLLIN) && !(events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR))) {
+    // Bytes, and no end or error of the peer with them: read at once,
+    // without asking the socket first.
+    DoRead();
+    if (!*alive || fd_ < 0) return;
+  } else if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
     char probe;
     const ssize_t n = ::recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n > 0) {

@@ -90,9 +90,15 @@ class TCustomWinSocket {
   virtual void DoDisconnect() = 0;
   virtual void DoError(TErrorEvent event, int& code) = 0;
 
+  // The addresses of a connected socket, asked of the system once: they do
+  // not change while it stays connected.
+  const sockaddr_in& Address(bool peer) const;
+
   int fd_ = -1;
   bool connecting_ = false;
   bool connected_ = false;
+  mutable bool addressesKnown_ = false;
+  mutable sockaddr_in local_{}, remote_{};
   bool wantWrite_ = false;
   uint64_t registration_ = 0;
   HWND window_ = 0;

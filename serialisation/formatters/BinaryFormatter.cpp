@@ -213,10 +213,27 @@ void TBinaryFormatter::LireString(String& valeur) {
     const uint8_t* octets = FluxMemoire()->EspaceLecture(static_cast<size_t>(nombre));
     if (!octets) throw Exception(SReadError);
     if (EncodageEstUtf8()) {
-      // ASCII bytes are their own UTF-16 code units: widened in place, the
-      // string's buffer reused; anything else goes to the encoding.
-      valeur.resize(static_cast<size_t>(nombre));
-      if (ElargirAscii(octets, static_cast<size_t>(nombre), valeur.data())) return;
+      // ASCII bytes are their own UTF-16 code units: widened into the
+      // string's buffer, reused; anything else goes to the encoding. A long
+      // text is widened piece by piece and appended, so that its buffer is
+      // never zero-filled first.
+      constexpr size_t kMorceau = 512;
+      const size_t n = static_cast<size_t>(nombre);
+      if (n <= kMorceau) {
+        valeur.resize(n);
+        if (ElargirAscii(octets, n, valeur.data())) return;
+      } else {
+        valeur.clear();
+        valeur.reserve(n);
+        char16_t morceau[kMorceau];
+        size_t fait = 0;
+        for (; fait < n; fait += kMorceau) {
+          const size_t part = std::min(kMorceau, n - fait);
+          if (!ElargirAscii(octets + fait, part, morceau)) break;
+          valeur.append(morceau, part);
+        }
+        if (fait >= n) return;
+      }
     }
     valeur = GetEncodage()->GetString(octets, static_cast<size_t>(nombre));
     return;

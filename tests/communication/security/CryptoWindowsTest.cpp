@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -337,7 +338,9 @@ TEST(CryptoWindows, AKeyUsedAgainGivesWhatANewKeyGives) {
     if (!p.chiffrer && chiffre.size() == p.taille) entree = chiffre;
     auto passe = [&](BCRYPT_KEY_HANDLE cle, std::vector<uint8_t>& sortie) {
       uint8_t vecteur[16] = {9, 9, 9};
-      sortie.assign(p.taille + 16, 0);
+      // Exactly the room the pass needs (the sanitizers see any byte past it).
+      const size_t place = p.chiffrer ? (p.remplissage ? 16 * (p.taille / 16 + 1) : p.taille) : p.taille;
+      sortie.assign(std::max<size_t>(place, 1), 0);
       uint8_t* source = entree.data();
       if (p.surPlace) {
         std::copy(entree.begin(), entree.end(), sortie.begin());
@@ -351,6 +354,7 @@ TEST(CryptoWindows, AKeyUsedAgainGivesWhatANewKeyGives) {
                      : ::BCryptDecrypt(cle, source, static_cast<ULONG>(p.taille), nullptr, vecteur, 16, sortie.data(),
                                        static_cast<ULONG>(sortie.size()), &n, drapeaux);
       sortie.resize(NT_SUCCESS(status) ? n : 0);
+      sortie.shrink_to_fit();
       return std::make_pair(status, std::vector<uint8_t>(vecteur, vecteur + 16));
     };
     std::vector<uint8_t> attendu, obtenu;
