@@ -320,7 +320,7 @@ void TClientSocket::Open() {
     if (code) throw EOSError(SysErrorMessage(static_cast<DWORD>(code)), static_cast<uint32_t>(code));
     return;
   }
-  // Even an immediate success is reported through the watcher, as an event.
+  // Even an immediate success is reported through the loop, as an event.
   Attach(fd, true);
 }
 
