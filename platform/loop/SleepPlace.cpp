@@ -24,7 +24,11 @@ TSleepPlace::~TSleepPlace() {
 }
 
 uint64_t TSleepPlace::Watch(int fd, uint32_t events, TReady ready, TAwake awake) {
-  auto watch = std::make_shared<TWatch>(TWatch{fd, events, std::move(ready), std::move(awake)});
+  auto watch = std::make_shared<TWatch>();
+  watch->fd = fd;
+  watch->events = events;
+  watch->ready = std::move(ready);
+  watch->awake = std::move(awake);
   std::lock_guard guard(lock_);
   const uint64_t id = next_++;
   epoll_event ev{};

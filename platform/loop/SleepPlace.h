@@ -85,7 +85,8 @@ class TSleepPlace {
     uint32_t events;
     TReady ready;
     TAwake awake;
-    bool active = true;
+    // Cleared under the lock when removed; read by the sleeper outside it.
+    std::atomic<bool> active{true};
   };
 
   int epoll_;
