@@ -30,7 +30,6 @@
 
 #include <cstring>
 #include <span>
-#include <type_traits>
 
 #include "serialisation/formatters/FluxMemoire.h"
 #include "serialisation/formatters/Formateur.h"
@@ -157,21 +156,10 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
   // The fixed-size values: in the memory stream's buffer when the direct
   // path holds (known after the first value), else through the out-of-line
   // EcrireFixe / LireFixe.
-  // A number is stored with its own type, not as bytes: the compiler then
-  // knows the store changes no pointer or position of the stream, which it
-  // need not read again for the next value.
-  template <class T>
-  struct __attribute__((packed)) TNonAligne {
-    T Valeur;
-  };
   template <class T>
   void EcrireValeur(const T& valeur) {
     if (FVoieDirecte > 0) [[likely]] {
-      uint8_t* place = FluxMemoire()->EspaceEcriture(sizeof(T));
-      if constexpr (std::is_arithmetic_v<T>)
-        reinterpret_cast<TNonAligne<T>*>(place)->Valeur = valeur;
-      else
-        std::memcpy(place, &valeur, sizeof(T));
+      std::memcpy(FluxMemoire()->EspaceEcriture(sizeof(T)), &valeur, sizeof(T));
       return;
     }
     EcrireFixe(&valeur, static_cast<int32_t>(sizeof(T)));
