@@ -105,8 +105,10 @@ void TIntermediaireReseau::Detacher() {
     }
   }
   if (!EstEnDestruction()) {
-    garde = nullptr;
+    // Marked first, while the guard still holds it: the guard may hold the
+    // last reference, and the object is freed as it lets go.
     LibererDesQuePossible();
+    garde = nullptr;
   }
 }
 
