@@ -15,6 +15,8 @@
 // Beside them, to split the call's time: the round trip between two threads
 // of one process woken through an eventfd (two of the call's four hand-offs),
 // the cipher work of one call, and the CPU time of every thread per call.
+// The parent runs on the first processor it is given, the children on the
+// second (nvbench::PlacerSurProcesseur).
 // Prints the round-trip times in microseconds, their ratio and the split.
 #include <benchmark/benchmark.h>
 #include <sys/epoll.h>
@@ -497,6 +499,7 @@ int main(int argc, char** argv) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, paire) != 0) return 1;
   banc.EnfantEcho = ::fork();
   if (banc.EnfantEcho == 0) {
+    nvbench::PlacerSurProcesseur(1);
     ::close(paire[0]);
     ::_exit(Echo(paire[1]));
   }
@@ -506,10 +509,12 @@ int main(int argc, char** argv) {
   if (::pipe(signal) != 0) return 1;
   banc.EnfantAppels = ::fork();
   if (banc.EnfantAppels == 0) {
+    nvbench::PlacerSurProcesseur(1);
     ::close(signal[0]);
     ::close(banc.SocketEcho);
     ::_exit(ServirAppels(signal[1]));
   }
+  nvbench::PlacerSurProcesseur(0);
   ::close(signal[1]);
   banc.SignalAppels = signal[0];
   char pret = 0;

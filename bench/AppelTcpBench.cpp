@@ -10,7 +10,10 @@
 // loopback TCP connection: for each request of the call's request size it
 // answers one of the call's response size (the sizes are what the call's
 // socket carried, read from the kernel's TCP counters).
-// Prints the round trips in microseconds, the throughputs in MiB/s and the ratios.
+// The parent runs on the first processor it is given, the children on the
+// second (nvbench::PlacerSurProcesseur).
+// Prints the round trips in microseconds, the throughputs in MiB/s and the
+// ratios, also as the ratio lines bench/run tables.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -29,6 +32,7 @@
 
 #include "application/services/AttenteApplicationVcl.h"
 #include "application/tcp/InterlocuteurReseau.h"
+#include "bench/RapportRatios.h"
 #include "bench/ServiceTcpBench.h"
 #include "communication/InitialisationCommunication.h"
 #include "communication/remote/ProxyServiceInvocable.h"
@@ -320,15 +324,20 @@ int main(int argc, char** argv) {
       ::getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &l) != 0)
     return 1;
   banc.EnfantEcho = ::fork();
-  if (banc.EnfantEcho == 0) ::_exit(Echo(ecoute));
+  if (banc.EnfantEcho == 0) {
+    nvbench::PlacerSurProcesseur(1);
+    ::_exit(Echo(ecoute));
+  }
   ::close(ecoute);
   int signal[2];
   if (::pipe(signal) != 0) return 1;
   banc.EnfantAppels = ::fork();
   if (banc.EnfantAppels == 0) {
+    nvbench::PlacerSurProcesseur(1);
     ::close(signal[0]);
     ::_exit(Servir(signal[1]));
   }
+  nvbench::PlacerSurProcesseur(0);
   ::close(signal[1]);
   banc.SocketEcho = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int un = 1;
@@ -350,6 +359,9 @@ int main(int argc, char** argv) {
                 banc.BrutUs, banc.BrutUs > 0 ? banc.AppelUs / banc.BrutUs : 0);
     std::printf("1 Mio à sens unique : appel routé %.1f Mio/s, TCP brut %.1f Mio/s, rapport %.2f (objectif 1,5)\n",
                 banc.DepotMioS, banc.BrutMioS, banc.DepotMioS > 0 ? banc.BrutMioS / banc.DepotMioS : 0);
+    nvbench::ImprimerRatio("appel routé TCP / TCP brut", banc.AppelUs, banc.BrutUs, "us");
+    if (banc.DepotMioS > 0 && banc.BrutMioS > 0)
+      nvbench::ImprimerRatio("dépôt 1 Mio TCP / TCP brut", 1e6 / banc.DepotMioS, 1e6 / banc.BrutMioS, "us");
   }
   banc.Distant = nullptr;
   banc.Client.Fermer();

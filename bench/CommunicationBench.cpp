@@ -1,6 +1,8 @@
 // Framed messages over a named pipe through the communication threads, and
 // the same exchange over a raw Unix-socket pair in the same run, interleaved:
 // one-way throughput and ping-pong round trip for 64 B, 4 KiB and 1 MiB.
+// Both services' threads sleep in a place of their own (as the main loop
+// does), to which the communication threads hand their loops over.
 // Each message is made before the exchange is timed and handed over (moved)
 // to the channel, as a caller that has no further use for it does. The
 // "ratio_vs_raw" counter divides the threaded time by the raw time; the run
@@ -46,11 +48,11 @@ class ServeurEcho {
   void Executer() {
     RefPtr<IPointDAttacheCanauxCommunication> point(NewObject<TPointDAttacheServeurTubesNommes>(
         nom_, ModeOuvertureTubesSignalement, 0, 255, 65536, 65536, 50, u""));
-    ServiceTest serveur(point, true);
+    ServiceTest serveur(point, true, true);
     serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Init) == 1; });
     pret_.store(true);
     while (!arret_.load()) {
-      serveur.reveil.Attendre(50);
+      serveur.Attendre(50);
       TPileObjetsEmpilables pile;
       serveur.thread->RecupererParamPourService(pile);
       TObjetEmpilable* o = nullptr;
@@ -75,7 +77,7 @@ class ClientTube {
   explicit ClientTube(const String& nom)
       : service_(RefPtr<IPointDAttacheCanauxCommunication>(
                      NewObject<TPointDAttacheClientTubeNomme>(nom, AccesClientTubes, 0)),
-                 true) {
+                 true, true) {
     service_.Pomper([&] { return service_.abonne.Compter(Evenement::Ouverture) == 1; });
     canal_ = service_.abonne.Premier(Evenement::Ouverture)->canal;
   }
@@ -93,7 +95,7 @@ class ClientTube {
         recu |= dynamic_cast<TParamTraiterReceptionDonnees*>(o) != nullptr;
       }
       if (recu) return;
-      service_.reveil.Attendre(1000);
+      service_.Attendre(1000);
     }
   }
 

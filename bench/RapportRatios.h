@@ -8,6 +8,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <map>
@@ -16,6 +17,27 @@
 #include <vector>
 
 namespace nvbench {
+
+// Puts the calling process (and the threads it makes later) on the
+// `rang`-th processor it may run on (taskset): a parent on the first, its
+// children on the second, so that every exchange between them, the
+// anchor's and ours alike, goes from one processor to the other. Left to
+// the scheduler, the placement changes from run to run and decides alone
+// whether a hand-off is a switch on one processor or the wake-up of
+// another, which differ by a factor of two or three here.
+inline void PlacerSurProcesseur(int rang) {
+  cpu_set_t permis;
+  if (::sched_getaffinity(0, sizeof permis, &permis) != 0 || CPU_COUNT(&permis) < 2) return;
+  for (int cpu = 0, vu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &permis)) continue;
+    if (vu++ < rang) continue;
+    cpu_set_t un;
+    CPU_ZERO(&un);
+    CPU_SET(cpu, &un);
+    ::sched_setaffinity(0, sizeof un, &un);
+    return;
+  }
+}
 
 inline void ImprimerRatio(const std::string& libelle, double propre, double ancre, const char* unite) {
   if (propre <= 0 || ancre <= 0) return;

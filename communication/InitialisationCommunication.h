@@ -3,7 +3,8 @@
 // (remote-service proxies, annex-data managers, the exceptions of the
 // interlocutors, serialisable ciphers). `main` calls it once, after the
 // foundation's and the serialisation library's registrations; calling it
-// again changes nothing.
+// again changes nothing. It also keeps the heap's large blocks for the next
+// large message (see the unit).
 #pragma once
 
 void RecenserCommunication();

@@ -24,6 +24,7 @@ TAttenteApplicationVcl::~TAttenteApplicationVcl() { delete FTimer; }
 
 HRESULT TAttenteApplicationVcl::QueryInterface(const GUID& iid, void** out) {
   if (InterfaceCast<IAttente>(this, iid, out)) return S_OK;
+  if (InterfaceCast<ILieuSommeilThread>(this, iid, out)) return S_OK;
   *out = nullptr;
   return E_NOINTERFACE;
 }
@@ -37,6 +38,10 @@ int32_t TAttenteApplicationVcl::_Release() {
 }
 
 void TAttenteApplicationVcl::Reveiller() { WakeMainThread(); }
+
+TSleepPlace* TAttenteApplicationVcl::LieuSommeil() {
+  return Application() ? &MainThreadMessageQueue().SleepPlace() : nullptr;
+}
 
 void TAttenteApplicationVcl::Attendre(IConditionFinDAttente* ACondition, int64_t AIntervalle) {
   TApplication* application = Application();

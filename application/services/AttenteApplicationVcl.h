@@ -12,6 +12,8 @@
 // running. Its timer wakes the loop at the shortest interval that any of the
 // nested waits asked for, and each wait puts back the interval it found.
 // Reveiller may be called from any thread (its reference count is atomic).
+// The main loop's sleeps are also its sleeping place (ILieuSommeilThread):
+// a communication thread leaves the reading of its channels to them.
 //
 // CreerForwardNotifyEvent turns a procedure into a notification event that
 // lives as long as its owner component.
@@ -40,7 +42,7 @@ class TConditionAttenteBouclePrincipale : public TAvecInterfaces<TObjetInterfaca
 
 RefPtr<IConditionFinDAttente> CreerConditionAttenteBouclePrincipale();
 
-class TAttenteApplicationVcl : public IAttente {
+class TAttenteApplicationVcl : public IAttente, public ILieuSommeilThread {
  public:
   TAttenteApplicationVcl();
   TAttenteApplicationVcl(const TAttenteApplicationVcl&) = delete;
@@ -53,6 +55,8 @@ class TAttenteApplicationVcl : public IAttente {
 
   // Any thread: ends the current sleep of the main loop.
   void Reveiller() override;
+  // The main loop's sleeps (its message queue's), while an application object runs it.
+  TSleepPlace* LieuSommeil() override;
   // Main thread. `AIntervalle` (ms) of 0 or less leaves the timer as it is.
   // Raises when no application object runs the loop.
   void Attendre(IConditionFinDAttente* ACondition, int64_t AIntervalle) override;

@@ -51,37 +51,45 @@ void TSequenceurOperationsOverlapped::TerminerOperation(TParamOperationOverlappe
 
 void TSequenceurOperationsOverlapped::Boucler() {
   const DWORD attente = DelaiAttenteWindows(FAttenteMax);
-  while (!FDicParamOperations.empty()) {
-    DWORD delai = attente;
-    TParamOperationOverlapped* selection = nullptr;
-    for (auto& [ptr, param] : FDicParamOperations) {
-      if (param->FCodeDebut != ERROR_IO_PENDING) {
-        selection = param;
-        delai = 0;
-        break;
-      }
-    }
-    DWORD nbOctets = 0;
-    uintptr_t cle = 0;
-    OVERLAPPED* overlapped = nullptr;
-    const DWORD code = GetQueuedCompletionStatus(FPortTerminaison, &nbOctets, &cle, &overlapped, delai)
-                           ? ERROR_SUCCESS
-                           : GetLastError();
-    if (overlapped) {
-      auto it = FDicParamOperations.find(overlapped);
-      if (it != FDicParamOperations.end())
-        TerminerOperation(it->second, code, nbOctets);
-      else if (FParamCommandes && overlapped == FParamCommandes->PtrOverlapped())
-        FParamCommandes->Terminer(code, nbOctets);
-      else
-        TraiterOverlappedInconnu(overlapped, code, nbOctets);
-    } else if (code == WAIT_TIMEOUT) {
-      if (selection)
-        TerminerOperation(selection, selection->FCodeDebut, selection->FNbOctetsDebut);
-      else if (FParamCommandes)
-        FParamCommandes->Terminer(WAIT_TIMEOUT, 0);
-    } else if (code != ERROR_SUCCESS) {
-      throw CreerExceptionErreurWindowsRes(SErreurInterneAppelSysteme, code, u"GetQueuedCompletionStatus");
+  while (!FDicParamOperations.empty()) Etape(attente);
+}
+
+bool TSequenceurOperationsOverlapped::Etape(DWORD ADelai, bool AFileSeule) {
+  DWORD delai = ADelai;
+  TParamOperationOverlapped* selection = nullptr;
+  for (auto& [ptr, param] : FDicParamOperations) {
+    if (param->FCodeDebut != ERROR_IO_PENDING) {
+      selection = param;
+      delai = 0;
+      break;
     }
   }
+  DWORD nbOctets = 0;
+  uintptr_t cle = 0;
+  OVERLAPPED* overlapped = nullptr;
+  const bool recu = AFileSeule ? GetQueuedCompletionPacket(FPortTerminaison, &nbOctets, &cle, &overlapped)
+                               : GetQueuedCompletionStatus(FPortTerminaison, &nbOctets, &cle, &overlapped, delai);
+  const DWORD code = recu ? ERROR_SUCCESS : GetLastError();
+  if (overlapped) {
+    auto it = FDicParamOperations.find(overlapped);
+    if (it != FDicParamOperations.end())
+      TerminerOperation(it->second, code, nbOctets);
+    else if (FParamCommandes && overlapped == FParamCommandes->PtrOverlapped())
+      FParamCommandes->Terminer(code, nbOctets);
+    else
+      TraiterOverlappedInconnu(overlapped, code, nbOctets);
+    return true;
+  }
+  if (code == WAIT_TIMEOUT) {
+    if (selection) {
+      TerminerOperation(selection, selection->FCodeDebut, selection->FNbOctetsDebut);
+      return true;
+    }
+    if (ADelai == 0 || !FParamCommandes) return false;
+    FParamCommandes->Terminer(WAIT_TIMEOUT, 0);
+    return true;
+  }
+  if (code != ERROR_SUCCESS)
+    throw CreerExceptionErreurWindowsRes(SErreurInterneAppelSysteme, code, u"GetQueuedCompletionStatus");
+  return false;
 }

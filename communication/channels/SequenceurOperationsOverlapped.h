@@ -68,6 +68,13 @@ class TSequenceurOperationsOverlapped {
   // "Erreur interne (GetQueuedCompletionStatus, ...)"; an exception of a
   // handler leaves at once.
   void Boucler();
+  // One turn of Boucler: waits at most `ADelai` ms (INFINITE: no limit, 0:
+  // not at all) for one completion and runs it, or completes an operation
+  // that finished at its start when nothing else comes; a wait that ran out
+  // gives the command object its tick (code 258), unless it was a mere look
+  // (`ADelai` 0). With `AFileSeule`, only a packet already queued is taken
+  // (the handles are not looked at). False when nothing was run.
+  bool Etape(DWORD ADelai, bool AFileSeule = false);
 
   void DetruireParamCommandes();
 

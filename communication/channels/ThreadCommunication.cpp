@@ -1,6 +1,14 @@
 #include "communication/channels/ThreadCommunication.h"
 
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include "foundation/objects/ObjetInterfacable.h"
+#include "platform/loop/SleepPlace.h"
+#include "platform/system/Ticks.h"
 
 namespace {
 
@@ -61,12 +69,25 @@ TThreadCommunication::TThreadCommunication(RefPtr<IReveilThread> AReveilThreadSe
   FSequenceur = std::make_unique<TSequenceurCommunication>(std::move(APointDAttache), std::move(proxy),
                                                            AEncapsulerMessagesEnModeFlux);
   FSequenceur->SetParamCommandes(new TParamCommandeTraiterPileParamDeService(this));
+  // The loop goes to the owner's sleeps only when they can take it; without
+  // the descriptors to wait aside, the thread keeps it.
+  if (RefPtr<ILieuSommeilThread> lieu = QueryRef<ILieuSommeilThread>(FReveilService)) {
+    FDescripteurParking = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    FDescripteurChien = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (FDescripteurParking >= 0 && FDescripteurChien >= 0) FLieuSommeil = lieu->LieuSommeil();
+  }
 }
 
 TThreadCommunication::~TThreadCommunication() {
+  // A thread waiting aside takes its loop back to end it.
+  FArretDemande.store(true);
+  FReprise.store(true);
+  Debloquer();
   StopAndWait();
   if (FSequenceur) FSequenceur->DetruireParamCommandes();
   FSequenceur.reset();
+  if (FDescripteurParking >= 0) ::close(FDescripteurParking);
+  if (FDescripteurChien >= 0) ::close(FDescripteurChien);
 }
 
 void TThreadCommunication::Execute() {
@@ -79,7 +100,7 @@ void TThreadCommunication::Execute() {
   try {
     FSequenceur->Initialiser();
     activer(true);
-    FSequenceur->Boucler();
+    Boucler();
   } catch (...) {
     activer(false);
     FSequenceur->Finaliser();
@@ -87,6 +108,164 @@ void TThreadCommunication::Execute() {
   }
   activer(false);
   FSequenceur->Finaliser();
+}
+
+// ---------------------------------------------------------------------------
+// The loop, in the thread or in the owner's sleeps
+
+void TThreadCommunication::Boucler() {
+  if (!FLieuSommeil) {
+    FSequenceur->Boucler();
+    return;
+  }
+  const DWORD attente = DelaiAttenteWindows(FSequenceur->AttenteMax());
+  // While the owner is too busy to take the loop, the thread looks again
+  // after a while (longer each time): the owner is not seen going back to
+  // its sleeps otherwise.
+  uint64_t relance = 0;
+  std::unique_lock boucle(FVerrouBoucle);
+  for (;;) {
+    if (FErreurProprietaire) std::rethrow_exception(std::exchange(FErreurProprietaire, nullptr));
+    if (FSequenceur->NbOperations() == 0) {
+      Reprendre();
+      return;
+    }
+    if (FConfiee) {
+      if (FReprise.load()) {
+        Reprendre();
+        continue;
+      }
+      boucle.unlock();
+      Parquer();
+      boucle.lock();
+      continue;
+    }
+    // What can be run at once first; then, with nothing left, the loop goes
+    // to the owner's sleeps if they can take it, else the thread waits for
+    // the next completion itself.
+    if (FSequenceur->Etape(0)) continue;
+    const TConfiance confiance = FReprise.load() ? TConfiance::Impossible : Confier();
+    if (confiance == TConfiance::Confiee) {
+      relance = 0;
+      continue;
+    }
+    FReprise.store(false);
+    DWORD delai = attente;
+    if (confiance == TConfiance::ProprietaireOccupe) {
+      relance = relance == 0 ? DelaiAbsenceProprietaire : std::min<uint64_t>(2 * relance, 1000);
+      if (attente == INFINITE || relance < attente) delai = static_cast<DWORD>(relance);
+    } else {
+      relance = 0;
+    }
+    FSequenceur->Etape(delai);
+  }
+}
+
+TThreadCommunication::TConfiance TThreadCommunication::Confier() {
+  if (FArretDemande.load()) return TConfiance::Impossible;
+  // An owner that has not slept there yet may still come.
+  if (FLieuSommeil->Sleeper() != FThreadProprietaire)
+    return FLieuSommeil->Sleeper() == 0 ? TConfiance::ProprietaireOccupe : TConfiance::Impossible;
+  const HANDLE port = FSequenceur->PortTerminaison();
+  const int descripteur = CompletionPortDescriptor(port);
+  if (descripteur < 0) return TConfiance::Impossible;
+  // Registered first, then the owner's state is read: an owner that wakes
+  // after the registration arms the watch over its absence itself, one that
+  // woke before is seen awake here.
+  FIdVeille = FLieuSommeil->Watch(
+      descripteur, EPOLLIN, [this](uint32_t) { SurPortPret(); }, [this] { SurEveilProprietaire(); });
+  if (!FIdVeille) return TConfiance::Impossible;
+  uint64_t eveil = 0;
+  const bool endormi = FLieuSommeil->Asleep(eveil);
+  const uint64_t maintenant = GetTickCount64();
+  if (!endormi && (eveil == 0 || maintenant - eveil >= DelaiAbsenceProprietaire / 2)) {
+    // Busy for a while already: the thread keeps the loop.
+    FLieuSommeil->Unwatch(FIdVeille);
+    FIdVeille = 0;
+    return TConfiance::ProprietaireOccupe;
+  }
+  SetCompletionPortWatchedElsewhere(port, true);
+  FConfiee = true;
+  FConfieeVue.store(true);
+  if (!endormi) ArmerChien(DelaiAbsenceProprietaire - (maintenant - eveil));
+  return TConfiance::Confiee;
+}
+
+void TThreadCommunication::Reprendre() {
+  if (!FConfiee) return;
+  FLieuSommeil->Unwatch(FIdVeille);
+  FIdVeille = 0;
+  SetCompletionPortWatchedElsewhere(FSequenceur->PortTerminaison(), false);
+  FConfiee = false;
+  FConfieeVue.store(false);
+  FReprise.store(false);
+}
+
+bool TThreadCommunication::BoucleConfiee() { return FConfieeVue.load(); }
+
+void TThreadCommunication::Parquer() {
+  pollfd attentes[2] = {{FDescripteurParking, POLLIN, 0}, {FDescripteurChien, POLLIN, 0}};
+  if (::poll(attentes, 2, -1) <= 0) return;
+  uint64_t valeur;
+  if (attentes[0].revents & POLLIN) {
+    [[maybe_unused]] ssize_t n = ::read(FDescripteurParking, &valeur, sizeof valeur);
+  }
+  if (attentes[1].revents & POLLIN) {
+    [[maybe_unused]] ssize_t n = ::read(FDescripteurChien, &valeur, sizeof valeur);
+    SurChien();
+  }
+}
+
+void TThreadCommunication::Debloquer() {
+  if (FDescripteurParking < 0) return;
+  const uint64_t un = 1;
+  [[maybe_unused]] ssize_t n = ::write(FDescripteurParking, &un, sizeof un);
+}
+
+void TThreadCommunication::ArmerChien(uint64_t AMillisecondes) {
+  if (FChienArme.exchange(true)) return;
+  AMillisecondes = std::max<uint64_t>(AMillisecondes, 1);
+  itimerspec echeance{};
+  echeance.it_value.tv_sec = static_cast<time_t>(AMillisecondes / 1000);
+  echeance.it_value.tv_nsec = static_cast<long>((AMillisecondes % 1000) * 1000000);
+  ::timerfd_settime(FDescripteurChien, 0, &echeance, nullptr);
+}
+
+void TThreadCommunication::SurEveilProprietaire() {
+  if (!FChienArme.load(std::memory_order_relaxed)) ArmerChien(DelaiAbsenceProprietaire);
+}
+
+void TThreadCommunication::SurChien() {
+  FChienArme.store(false);
+  uint64_t eveil = 0;
+  if (FLieuSommeil->Asleep(eveil)) return;  // asleep with the port: nothing to do
+  const uint64_t absence = GetTickCount64() - eveil;
+  if (absence >= DelaiAbsenceProprietaire)
+    FReprise.store(true);
+  else
+    ArmerChien(DelaiAbsenceProprietaire - absence);
+}
+
+void TThreadCommunication::SurPortPret() {
+  // The thread may hold the lock a moment (handing over, taking back): the
+  // descriptor stays readable and the next sleep comes back here.
+  std::unique_lock boucle(FVerrouBoucle, std::try_to_lock);
+  if (!boucle.owns_lock() || !FConfiee) return;
+  TCompletionPortWork travail(FSequenceur->PortTerminaison());
+  try {
+    // One look at the channels, then what it and the completions queued;
+    // what gets ready meanwhile keeps the descriptor readable for the next
+    // sleep, which comes back at once.
+    bool encore = FSequenceur->Etape(0);
+    while (encore && FSequenceur->NbOperations() != 0) encore = FSequenceur->Etape(0, true);
+  } catch (...) {
+    FErreurProprietaire = std::current_exception();
+  }
+  if (FErreurProprietaire || FSequenceur->NbOperations() == 0) {
+    // The thread raises the failure or ends the loop as its own.
+    Reprendre();
+    Debloquer();
+  }
 }
 
 void TThreadCommunication::Reveiller() {
@@ -103,7 +282,8 @@ void TThreadCommunication::EmpilerParamPourService(TParamPourServiceCommunicatio
     etaitVide = FPileParamPourService.EstVide();
     FPileParamPourService.Empiler(AParam);
   }
-  if (etaitVide) Reveiller();
+  // The owner running the loop in its sleep collects when the sleep ends.
+  if (etaitVide && GetCurrentThreadId() != FThreadProprietaire) Reveiller();
 }
 
 void TThreadCommunication::EmpilerParamDeService(TParamDeServiceCommunication* AParam) {
@@ -197,4 +377,8 @@ void TThreadCommunication::DemanderFermetureCanal(HANDLE ACanal, const String& A
 
 void TThreadCommunication::DemanderArret(bool AForcerFermeture) {
   EmpilerParamDeService(new TParamDemanderArret(AForcerFermeture));
+  // The thread ends its loop itself, whatever its owner does meanwhile.
+  FArretDemande.store(true);
+  FReprise.store(true);
+  Debloquer();
 }

@@ -28,6 +28,19 @@
 // and collects before it sleeps again (ParamPourServiceEnAttente tells it
 // that something waits).
 //
+// The loop may also run in the owner's sleeps. When the owner's wake-up
+// has a sleeping place (ILieuSommeilThread) and the owner sleeps there (or
+// woke from it a moment ago), the thread, once it has nothing left to do,
+// hands the loop over: the completion port's descriptor joins the owner's
+// sleep, and the owner, woken by the kernel when a channel is ready, runs
+// the completions itself; its events wake nobody (it collects them when its
+// sleep ends). Meanwhile the thread waits aside. It takes the loop back
+// when the owner stays away from its sleeps for DelaiAbsenceProprietaire ms
+// (a long treatment, a wait of another kind), when a stop is asked, or
+// when the loop ends or fails in the owner's hands (the failure is raised
+// by the thread as its own). One thread runs the loop at a time (the loop
+// lock), and completions keep their order whoever runs them.
+//
 // Reference counts are not atomic: an object belongs to one thread at a
 // time. What a request or an event carries changes hands with it, through
 // the queue's lock, and the communication thread never counts a reference of
@@ -37,8 +50,11 @@
 // time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
 
 #include "communication/channels/SequenceurCommunication.h"
 #include "foundation/system/NVThread.h"
@@ -206,11 +222,33 @@ class TThreadCommunication : public TNVThread {
   void TraiterPileParamDeService();
 
   TSequenceurCommunication* Sequenceur() const { return FSequenceur.get(); }
+  // Whether the owner's sleeps run the loop now (for tests).
+  bool BoucleConfiee();
 
  protected:
   void Execute() override;
 
  private:
+  // The thread's loop, handing over to the owner's sleeps when it can.
+  void Boucler();
+  // Under the loop lock, in the thread: hands the loop to the owner's sleeps
+  // when the owner sleeps there or has just woken. Otherwise, with an owner
+  // busy for a while (or not asleep there yet), the thread tries again later.
+  enum class TConfiance { Confiee, ProprietaireOccupe, Impossible };
+  TConfiance Confier();
+  // Under the loop lock, any thread: the loop is the thread's again.
+  void Reprendre();
+  // The thread waits while the owner runs the loop; Debloquer ends the wait.
+  void Parquer();
+  void Debloquer();
+  void ArmerChien(uint64_t AMillisecondes);
+  // In the owner's sleep: the port has work.
+  void SurPortPret();
+  // In the owner, when one of its sleeps ends.
+  void SurEveilProprietaire();
+  // In the thread: the owner's absence is measured; the loop is taken back
+  // when it has lasted too long.
+  void SurChien();
   void EmpilerParamDeService(TParamDeServiceCommunication* AParam);
   // The direct write of DemanderEnvoiDonnees; false when the thread must do it.
   bool EnvoyerDirectement(HANDLE ACanal, const TBytes& ADonnees, uint32_t AIdEchange);
@@ -227,7 +265,27 @@ class TThreadCommunication : public TNVThread {
   bool FBoucleActive = false;
   // The thread that created this object: the one that collects its events.
   DWORD FThreadProprietaire;
+
+  // The owner's sleeping place, when it has one.
+  TSleepPlace* FLieuSommeil = nullptr;
+  std::mutex FVerrouBoucle;
+  // Under the loop lock: the owner's sleeps run the loop, through this registration.
+  bool FConfiee = false;
+  uint64_t FIdVeille = 0;
+  // Under the loop lock: what failed in the owner's hands, raised by the thread.
+  std::exception_ptr FErreurProprietaire;
+  std::atomic<bool> FConfieeVue{false};
+  std::atomic<bool> FReprise{false};
+  // Once a stop is asked, the thread keeps its loop to the end.
+  std::atomic<bool> FArretDemande{false};
+  std::atomic<bool> FChienArme{false};
+  int FDescripteurParking = -1;
+  int FDescripteurChien = -1;
 };
+
+// How long the owner may stay away from its sleeps while it runs the loop
+// before the thread takes the loop back (ms).
+inline constexpr uint64_t DelaiAbsenceProprietaire = 5;
 
 // The largest message written straight from the calling thread: one write a
 // Unix socket takes whole or not at all.

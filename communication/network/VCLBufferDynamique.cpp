@@ -1,5 +1,7 @@
 #include "communication/network/VCLBufferDynamique.h"
 
+#include <cerrno>
+
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -15,7 +17,8 @@ int32_t TSocketNonBloquantPosix::LongueurReception() {
 
 int32_t TSocketNonBloquantPosix::Recevoir(void* tampon, int32_t nombre) {
   const ssize_t lus = recv(FDescripteur, tampon, static_cast<size_t>(nombre), MSG_DONTWAIT);
-  return lus < 0 ? -1 : static_cast<int32_t>(lus);
+  if (lus < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  return static_cast<int32_t>(lus);
 }
 
 int32_t TSocketNonBloquantPosix::Envoyer(const void* tampon, int32_t nombre) {
@@ -40,9 +43,12 @@ bool TBufferDynamique::ReleaseRef() {
 }
 
 TypeBufferAvecEntete* TBufferDynamique::NouveauMorceau(uint32_t taille) {
-  void* bloc = std::calloc(1, sizeof(TypeBufferAvecEntete) + taille);
+  // Not zero-filled: every chunk is filled at once, by a copy or a receive
+  // (and cut to what the receive gave).
+  void* bloc = std::malloc(sizeof(TypeBufferAvecEntete) + taille);
   if (!bloc) throw std::bad_alloc();
   auto* morceau = static_cast<TypeBufferAvecEntete*>(bloc);
+  morceau->Suivant = nullptr;
   morceau->TailleDonnees = taille;
   return morceau;
 }
@@ -66,14 +72,35 @@ bool TBufferDynamique::Put(const void* donnees, uint32_t nombre) {
 }
 
 bool TBufferDynamique::LireSocket(TSocketNonBloquant& socket) {
-  const int32_t attente = socket.LongueurReception();
-  if (attente <= 0) return false;
+  // The last receive emptied the socket (or failed): nothing more now, and
+  // no call to the system to learn it. The socket's next readiness brings
+  // the next call.
+  if (FSocketVide) {
+    FSocketVide = false;
+    return false;
+  }
+  // A chunk of the usual size is received at once; after a chunk filled
+  // whole, the socket says how much waits (a long message arriving), so
+  // that one receive takes it all.
+  int32_t attente = kMorceauLecture;
+  if (FDernierePleine) {
+    attente = socket.LongueurReception();
+    if (attente <= 0) {
+      FDernierePleine = false;
+      return false;
+    }
+  }
   TypeBufferAvecEntete* morceau = NouveauMorceau(static_cast<uint32_t>(attente));
   const int32_t recus = socket.Recevoir(morceau->Donnees(), attente);
   if (recus <= 0) {
     std::free(morceau);
+    FDernierePleine = false;
+    if (recus == 0) return false;  // nothing pending
+    FSocketVide = true;            // an error: none this time, and false at the next call
     return true;
   }
+  FDernierePleine = recus == attente;
+  FSocketVide = !FDernierePleine;
   if (recus < attente) {
     auto* reduit = static_cast<TypeBufferAvecEntete*>(std::realloc(morceau, sizeof(TypeBufferAvecEntete) + recus));
     if (reduit) morceau = reduit;

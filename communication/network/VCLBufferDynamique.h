@@ -21,7 +21,8 @@ class TSocketNonBloquant {
   virtual ~TSocketNonBloquant() = default;
   // Bytes waiting to be received (0 or less: none).
   virtual int32_t LongueurReception() = 0;
-  // Bytes actually received, or -1 on an error.
+  // Bytes actually received (0 when none waits, or at the peer's end), or
+  // -1 on an error.
   virtual int32_t Recevoir(void* tampon, int32_t nombre) = 0;
   // Bytes the socket accepted, or -1 on an error (nothing was sent).
   virtual int32_t Envoyer(const void* tampon, int32_t nombre) = 0;
@@ -40,7 +41,7 @@ class TSocketNonBloquantPosix : public TSocketNonBloquant {
   int FDescripteur;
 };
 
-// A chunk: its two head fields and its bytes, in one zero-filled allocation.
+// A chunk: its two head fields and its bytes, in one allocation.
 struct TypeBufferAvecEntete {
   TypeBufferAvecEntete* Suivant;
   uint32_t TailleDonnees;
@@ -61,8 +62,10 @@ class TBufferDynamique {
 
   // Chains a copy of the bytes; 0 bytes add nothing. Always true.
   bool Put(const void* donnees, uint32_t nombre);
-  // False when the socket reports nothing pending; otherwise one chunk of
-  // what it gave (none on a receive error) and true.
+  // False when the socket has nothing pending; otherwise one chunk of what
+  // it gave (none on a receive error) and true. A receive that empties the
+  // socket, or fails, makes the next call answer false without asking the
+  // socket (call again at its next readiness).
   bool LireSocket(TSocketNonBloquant& socket);
   // False, with nothing moved, when fewer than `nombre` bytes are readable.
   bool Get(void* destination, uint32_t nombre);
@@ -90,4 +93,8 @@ class TBufferDynamique {
   int32_t FSauveSrc = -1;
   uint32_t FSrc = 0;
   int32_t FRefCount = 1;
+  // The size of a receive when nothing says more waits.
+  static constexpr int32_t kMorceauLecture = 16384;
+  bool FDernierePleine = false;  // the last receive filled its chunk: more may wait
+  bool FSocketVide = false;      // the last receive emptied the socket, or failed
 };

@@ -7,8 +7,10 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -37,7 +39,14 @@ struct alignas(16) ObjetCle {
   bool Cbc;
   std::vector<uint8_t> Cle;
   std::vector<uint8_t> VecteurInterne;  // used when the caller gives no vector
+  // One context per direction, keyed once (the key schedule is made once,
+  // not for every message); each pass sets only its vector. Under the lock.
+  std::mutex Verrou;
+  EVP_CIPHER_CTX* Contextes[2] = {nullptr, nullptr};
+  bool ContexteCbc[2] = {false, false};
+  int Remplissage[2] = {-1, -1};  // as last set (it outlives an initialisation): -1 unknown
   ~ObjetCle() {
+    for (EVP_CIPHER_CTX* c : Contextes) EVP_CIPHER_CTX_free(c);  // cleanses the key schedule
     if (!Cle.empty()) OPENSSL_cleanse(Cle.data(), Cle.size());
   }
 };
@@ -112,14 +121,32 @@ ULONG LongueurEmpreinte(Algo a) {
 
 ULONG LongueurBloc(Algo a) { return a == Algo::Aes ? 16 : 8; }
 
+// The provider's implementation, fetched once per process: an algorithm
+// named at each initialisation is looked up in the provider's tables again.
 const EVP_CIPHER* Chiffre(Algo a, bool cbc, size_t longueurCle) {
-  if (a == Algo::TripleDes) return cbc ? EVP_des_ede3_cbc() : EVP_des_ede3_ecb();
-  switch (longueurCle) {
-    case 16: return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    case 24: return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 32: return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
-    default: return nullptr;
+  const char* nom = nullptr;
+  int rang = 0;
+  if (a == Algo::TripleDes) {
+    nom = cbc ? "DES-EDE3-CBC" : "DES-EDE3-ECB";
+  } else {
+    switch (longueurCle) {
+      case 16: nom = cbc ? "AES-128-CBC" : "AES-128-ECB"; rang = 1; break;
+      case 24: nom = cbc ? "AES-192-CBC" : "AES-192-ECB"; rang = 2; break;
+      case 32: nom = cbc ? "AES-256-CBC" : "AES-256-ECB"; rang = 3; break;
+      default: return nullptr;
+    }
   }
+  static std::atomic<EVP_CIPHER*> chiffres[8] = {};
+  std::atomic<EVP_CIPHER*>& place = chiffres[rang * 2 + (cbc ? 1 : 0)];
+  if (EVP_CIPHER* c = place.load(std::memory_order_acquire)) return c;
+  EVP_CIPHER* c = EVP_CIPHER_fetch(nullptr, nom, nullptr);
+  if (!c) return nullptr;
+  EVP_CIPHER* attendu = nullptr;
+  if (!place.compare_exchange_strong(attendu, c, std::memory_order_acq_rel)) {
+    EVP_CIPHER_free(c);  // another thread fetched it first
+    return attendu;
+  }
+  return c;
 }
 
 const char16_t* NomAlgo(Algo a) {
@@ -166,31 +193,53 @@ NTSTATUS RepondreUlong(ULONG valeur, PUCHAR pbOutput, ULONG cbOutput, ULONG* pcb
   return Repondre(&valeur, sizeof valeur, pbOutput, cbOutput, pcbResult);
 }
 
-// One pass of a block cipher over whole input; `vecteur` (block length, may
-// be null in ECB) is replaced by the last cipher block.
+// One pass of a block cipher over whole input into `sortie` (`place` bytes
+// of room: enough for the pass, see Chiffrement); `vecteur` (block length,
+// may be null in ECB) is replaced by the last cipher block. `ecrits` gets
+// the output's length.
 NTSTATUS Transformer(ObjetCle& cle, bool chiffrer, const uint8_t* entree, ULONG nombre, uint8_t* vecteur,
-                     bool remplissage, std::vector<uint8_t>& sortie) {
+                     bool remplissage, uint8_t* sortie, size_t place, ULONG& ecrits) {
   const EVP_CIPHER* algo = Chiffre(cle.Genre, cle.Cbc, cle.Cle.size());
   if (!algo) return STATUS_INVALID_HANDLE;
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  if (!ctx) return STATUS_NO_MEMORY;
   const ULONG bloc = LongueurBloc(cle.Genre);
-  sortie.assign(nombre + bloc, 0);
+  const int sens = chiffrer ? 1 : 0;
   int ecrit = 0, fin = 0;
-  bool ok = EVP_CipherInit_ex(ctx, algo, nullptr, cle.Cle.data(), cle.Cbc ? vecteur : nullptr, chiffrer ? 1 : 0) == 1 &&
-            EVP_CIPHER_CTX_set_padding(ctx, remplissage ? 1 : 0) == 1 &&
-            EVP_CipherUpdate(ctx, sortie.data(), &ecrit, entree, static_cast<int>(nombre)) == 1 &&
-            EVP_CipherFinal_ex(ctx, sortie.data() + ecrit, &fin) == 1;
-  EVP_CIPHER_CTX_free(ctx);
+  bool ok;
+  {
+    std::lock_guard verrou(cle.Verrou);
+    EVP_CIPHER_CTX*& ctx = cle.Contextes[sens];
+    if (!ctx || cle.ContexteCbc[sens] != cle.Cbc) {
+      if (!ctx) ctx = EVP_CIPHER_CTX_new();
+      if (!ctx) return STATUS_NO_MEMORY;
+      ok = EVP_CipherInit_ex(ctx, algo, nullptr, cle.Cle.data(), cle.Cbc ? vecteur : nullptr, sens) == 1;
+      cle.ContexteCbc[sens] = cle.Cbc;
+      cle.Remplissage[sens] = -1;
+    } else {
+      ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, cle.Cbc ? vecteur : nullptr, sens) == 1;
+    }
+    // Set only when it changes: each setting goes through the provider's
+    // parameters, looked up by name.
+    const int voulu = remplissage ? 1 : 0;
+    if (ok && cle.Remplissage[sens] != voulu) {
+      ok = EVP_CIPHER_CTX_set_padding(ctx, voulu) == 1;
+      cle.Remplissage[sens] = ok ? voulu : -1;
+    }
+    ok = ok && EVP_CipherUpdate(ctx, sortie, &ecrit, entree, static_cast<int>(nombre)) == 1 &&
+         EVP_CipherFinal_ex(ctx, sortie + ecrit, &fin) == 1;
+    if (!ok) {
+      // A context left in error is made again at the next pass.
+      EVP_CIPHER_CTX_free(ctx);
+      ctx = nullptr;
+    }
+  }
   if (!ok) {
-    OPENSSL_cleanse(sortie.data(), sortie.size());
-    sortie.clear();
+    OPENSSL_cleanse(sortie, place);
     return chiffrer ? STATUS_UNSUCCESSFUL : STATUS_DATA_ERROR;
   }
-  sortie.resize(static_cast<size_t>(ecrit + fin));
+  ecrits = static_cast<ULONG>(ecrit + fin);
   if (cle.Cbc && vecteur) {
-    const uint8_t* dernier = chiffrer ? sortie.data() + sortie.size() - bloc : entree + nombre - bloc;
-    if ((chiffrer ? sortie.size() : nombre) >= bloc) std::memcpy(vecteur, dernier, bloc);
+    const uint8_t* dernier = chiffrer ? sortie + ecrits - bloc : entree + nombre - bloc;
+    if ((chiffrer ? ecrits : nombre) >= bloc) std::memcpy(vecteur, dernier, bloc);
   }
   return STATUS_SUCCESS;
 }
@@ -218,15 +267,30 @@ NTSTATUS Chiffrement(bool chiffrer, BCRYPT_KEY_HANDLE hKey, PUCHAR pbInput, ULON
     return STATUS_BUFFER_TOO_SMALL;
   }
   uint8_t* vecteur = pbIV ? pbIV : cle->VecteurInterne.data();
-  std::vector<uint8_t> sortie;
-  NTSTATUS status = Transformer(*cle, chiffrer, pbInput, cbInput, vecteur, remplissage, sortie);
+  // Straight into the caller's buffer when it has the room the pass needs
+  // and is not the input itself (whose last block gives the next vector);
+  // else through a buffer of ours. One pass over the whole input from a
+  // fresh start writes whole blocks only as they come: the padded length
+  // enciphering, at most the input's length deciphering.
+  ULONG ecrits = 0;
+  const bool chevauche = pbInput && pbOutput < pbInput + cbInput && pbInput < pbOutput + cbOutput;
+  const uint64_t place = chiffrer ? attendu : cbInput;
+  if (!chevauche && cbOutput >= place) {
+    NTSTATUS status = Transformer(*cle, chiffrer, pbInput, cbInput, vecteur, remplissage, pbOutput, cbOutput, ecrits);
+    if (!NT_SUCCESS(status)) return status;
+    *pcbResult = ecrits;
+    return STATUS_SUCCESS;
+  }
+  std::vector<uint8_t> sortie(static_cast<size_t>(cbInput) + bloc);
+  NTSTATUS status =
+      Transformer(*cle, chiffrer, pbInput, cbInput, vecteur, remplissage, sortie.data(), sortie.size(), ecrits);
   if (!NT_SUCCESS(status)) return status;
-  *pcbResult = static_cast<ULONG>(sortie.size());
-  if (cbOutput < sortie.size()) {
+  *pcbResult = ecrits;
+  if (cbOutput < ecrits) {
     OPENSSL_cleanse(sortie.data(), sortie.size());
     return STATUS_BUFFER_TOO_SMALL;
   }
-  std::memcpy(pbOutput, sortie.data(), sortie.size());
+  std::memcpy(pbOutput, sortie.data(), ecrits);
   OPENSSL_cleanse(sortie.data(), sortie.size());
   return STATUS_SUCCESS;
 }

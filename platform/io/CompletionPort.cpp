@@ -44,12 +44,29 @@ bool CompletionPortObject::Open() {
   return true;
 }
 
+namespace {
+// The port whose work the calling thread is running now, if any.
+thread_local const CompletionPortObject* tlsRunningPort = nullptr;
+
+struct RunningScope {
+  const CompletionPortObject* saved;
+  explicit RunningScope(const CompletionPortObject* port) : saved(std::exchange(tlsRunningPort, port)) {}
+  ~RunningScope() { tlsRunningPort = saved; }
+};
+}  // namespace
+
+bool CompletionPortObject::RunningHere() const { return tlsRunningPort == this; }
+
+const void* BeginPortWork(const CompletionPortObject* port) { return std::exchange(tlsRunningPort, port); }
+
+void EndPortWork(const void* saved) { tlsRunningPort = static_cast<const CompletionPortObject*>(saved); }
+
 void CompletionPortObject::Post(const Packet& packet) {
   bool wake;
   {
     std::lock_guard lock(mutex_);
+    wake = sleeping_ || (watchedElsewhere_ && queue_.empty() && !RunningHere());
     queue_.push_back(packet);
-    wake = sleeping_;
   }
   if (wake) {
     uint64_t one = 1;
@@ -62,8 +79,21 @@ void CompletionPortObject::PostAll(const std::vector<Packet>& packets) {
   bool wake;
   {
     std::lock_guard lock(mutex_);
+    wake = sleeping_ || (watchedElsewhere_ && queue_.empty() && !RunningHere());
     queue_.insert(queue_.end(), packets.begin(), packets.end());
-    wake = sleeping_;
+  }
+  if (wake) {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+  }
+}
+
+void CompletionPortObject::SetWatchedElsewhere(bool on) {
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    watchedElsewhere_ = on;
+    wake = on && !queue_.empty();
   }
   if (wake) {
     uint64_t one = 1;
@@ -76,6 +106,7 @@ bool CompletionPortObject::Dequeue(Packet& packet, DWORD milliseconds) {
   const bool infinite = milliseconds == INFINITE;
   const auto deadline = Clock::now() + std::chrono::milliseconds(infinite ? 0 : milliseconds);
   std::lock_guard poll(pollMutex_);
+  RunningScope running(this);
   bool polled = false;
   for (;;) {
     int timeout;
@@ -110,6 +141,14 @@ bool CompletionPortObject::Dequeue(Packet& packet, DWORD milliseconds) {
   }
 }
 
+bool CompletionPortObject::TakeQueued(Packet& packet) {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty()) return false;
+  packet = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
 void CompletionPortObject::RunReady(int timeoutMs) {
   epoll_event events[64];
   int n = ::epoll_wait(epoll_, events, 64, timeoutMs);
@@ -133,7 +172,11 @@ void CompletionPortObject::RunReady(int timeoutMs) {
   }
 }
 
-uint64_t CompletionPortObject::Watch(int fd, std::weak_ptr<Pollable> target) {
+namespace {
+uint32_t WatchedEvents(bool output) { return EPOLLIN | EPOLLRDHUP | EPOLLET | (output ? EPOLLOUT : 0u); }
+}  // namespace
+
+uint64_t CompletionPortObject::Watch(int fd, std::weak_ptr<Pollable> target, bool output) {
   uint64_t id;
   {
     std::lock_guard lock(watchMutex_);
@@ -141,7 +184,7 @@ uint64_t CompletionPortObject::Watch(int fd, std::weak_ptr<Pollable> target) {
     watched_.emplace(id, std::move(target));
   }
   epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+  ev.events = WatchedEvents(output);
   ev.data.u64 = id;
   if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
     std::lock_guard lock(watchMutex_);
@@ -150,6 +193,14 @@ uint64_t CompletionPortObject::Watch(int fd, std::weak_ptr<Pollable> target) {
     return 0;
   }
   return id;
+}
+
+void CompletionPortObject::WatchOutput(uint64_t registration, int fd, bool output) {
+  if (!registration || fd < 0) return;
+  epoll_event ev{};
+  ev.events = WatchedEvents(output);
+  ev.data.u64 = registration;
+  ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
 }
 
 void CompletionPortObject::Unwatch(uint64_t registration, int fd) {
@@ -204,7 +255,17 @@ uintptr_t StreamHandle::Key() {
 }
 
 void StreamHandle::WatchLocked() {
-  if (port_ && fd_ >= 0 && !registration_) registration_ = port_->Watch(fd_, self);
+  if (port_ && fd_ >= 0 && !registration_) {
+    watchingOutput_ = !writes_.empty() || connecting_;
+    registration_ = port_->Watch(fd_, self, watchingOutput_);
+  }
+}
+
+void StreamHandle::UpdateOutputWatchLocked() {
+  const bool wanted = !writes_.empty() || connecting_;
+  if (wanted == watchingOutput_ || !port_ || !registration_) return;
+  port_->WatchOutput(registration_, fd_, wanted);
+  watchingOutput_ = wanted;
 }
 
 bool StreamHandle::Associate(const std::shared_ptr<CompletionPortObject>& port, uintptr_t key) {
@@ -224,6 +285,17 @@ void StreamHandle::SetMessageRead(bool on) {
   messageRead_ = on;
 }
 
+// Receives into `buffer`: the bytes, 0 at the peer's close, or -1 with
+// errno (never EINTR). A short count means the descriptor was emptied.
+ssize_t StreamHandle::Receive(uint8_t* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = ::recv(fd_, buffer, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 ? (errno == EAGAIN || errno == EWOULDBLOCK) : static_cast<size_t>(n) < size) drained_ = true;
+    return n;
+  }
+}
+
 StreamHandle::Try StreamHandle::TryRead(ReadOp& op, DWORD& code, DWORD& bytes) {
   bytes = 0;
   if (fd_ < 0) {
@@ -231,33 +303,47 @@ StreamHandle::Try StreamHandle::TryRead(ReadOp& op, DWORD& code, DWORD& bytes) {
     return Try::Done;
   }
   if (!IsPipe()) {
-    for (;;) {
-      ssize_t n = ::recv(fd_, op.buffer, op.size, 0);
-      if (n >= 0) {
-        code = 0;
-        bytes = static_cast<DWORD>(n);
-        return Try::Done;
-      }
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return Try::WouldBlock;
-      code = ReadError(false, errno);
+    const ssize_t n = Receive(op.buffer, op.size);
+    if (n >= 0) {
+      code = 0;
+      bytes = static_cast<DWORD>(n);
       return Try::Done;
     }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return Try::WouldBlock;
+    code = ReadError(false, errno);
+    return Try::Done;
   }
+  // A pipe: length words and short payloads come through the staging
+  // buffer, filled by one receive that also takes what follows (the next
+  // messages, often); a payload at least as long as the buffer is received
+  // straight into the caller's buffer.
   for (;;) {
+    if (stageBegin_ == stageEnd_ && (!inMessage_ || std::min<size_t>(op.size - op.got, messageLeft_) < kStage)) {
+      if (!(inMessage_ && op.got == op.size)) {
+        if (!stage_) stage_ = std::make_unique_for_overwrite<uint8_t[]>(kStage);
+        const ssize_t n = Receive(stage_.get(), kStage);
+        if (n == 0) {
+          code = ERROR_BROKEN_PIPE;
+          return Try::Done;
+        }
+        if (n < 0) {
+          if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!messageRead_ && op.got > 0) {
+              code = 0;
+              bytes = op.got;
+              return Try::Done;
+            }
+            return Try::WouldBlock;
+          }
+          code = ReadError(true, errno);
+          return Try::Done;
+        }
+        stageBegin_ = 0;
+        stageEnd_ = static_cast<size_t>(n);
+      }
+    }
     if (!inMessage_) {
-      ssize_t n = ::recv(fd_, header_ + headerHave_, 4 - headerHave_, 0);
-      if (n == 0) {
-        code = ERROR_BROKEN_PIPE;
-        return Try::Done;
-      }
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return Try::WouldBlock;
-        code = ReadError(true, errno);
-        return Try::Done;
-      }
-      headerHave_ += static_cast<int>(n);
+      while (headerHave_ < 4 && stageBegin_ < stageEnd_) header_[headerHave_++] = stage_[stageBegin_++];
       if (headerHave_ < 4) continue;
       headerHave_ = 0;
       messageLeft_ = uint32_t(header_[0]) | uint32_t(header_[1]) << 8 | uint32_t(header_[2]) << 16 |
@@ -276,26 +362,35 @@ StreamHandle::Try StreamHandle::TryRead(ReadOp& op, DWORD& code, DWORD& bytes) {
       return Try::Done;
     }
     const size_t want = std::min<size_t>(room, messageLeft_);
-    ssize_t n = ::recv(fd_, op.buffer + op.got, want, 0);
-    if (n == 0) {
-      code = ERROR_BROKEN_PIPE;
-      return Try::Done;
-    }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (!messageRead_ && op.got > 0) {
-          code = 0;
-          bytes = op.got;
-          return Try::Done;
-        }
-        return Try::WouldBlock;
+    size_t got;
+    if (stageBegin_ < stageEnd_) {
+      got = std::min(want, stageEnd_ - stageBegin_);
+      std::memcpy(op.buffer + op.got, stage_.get() + stageBegin_, got);
+      stageBegin_ += got;
+    } else if (want >= kStage) {
+      const ssize_t n = Receive(op.buffer + op.got, want);
+      if (n == 0) {
+        code = ERROR_BROKEN_PIPE;
+        return Try::Done;
       }
-      code = ReadError(true, errno);
-      return Try::Done;
+      if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          if (!messageRead_ && op.got > 0) {
+            code = 0;
+            bytes = op.got;
+            return Try::Done;
+          }
+          return Try::WouldBlock;
+        }
+        code = ReadError(true, errno);
+        return Try::Done;
+      }
+      got = static_cast<size_t>(n);
+    } else {
+      continue;  // the staging buffer is filled first
     }
-    op.got += static_cast<DWORD>(n);
-    messageLeft_ -= static_cast<uint32_t>(n);
+    op.got += static_cast<DWORD>(got);
+    messageLeft_ -= static_cast<uint32_t>(got);
     if (messageLeft_ == 0) {
       inMessage_ = false;
       code = 0;
@@ -381,6 +476,7 @@ void StreamHandle::Progress(std::vector<Packet>& out) {
       }
     }
   }
+  UpdateOutputWatchLocked();
 }
 
 void StreamHandle::AbortAll(DWORD code, std::vector<Packet>& out) {
@@ -431,7 +527,11 @@ bool StreamHandle::Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overl
       SetLastError(ERROR_INVALID_PARAMETER);
       return false;
     }
-    if (!reads_.empty() || TryRead(op, code, bytes) == Try::WouldBlock) {
+    // A descriptor emptied by the last receive, with nothing staged, no
+    // readiness since and no end of the peer seen, has nothing to give: the
+    // read waits for the reactor without a receive that would fail.
+    const bool vide = drained_ && !ended_ && stageBegin_ == stageEnd_ && registration_ != 0;
+    if (!reads_.empty() || vide || TryRead(op, code, bytes) == Try::WouldBlock) {
       reads_.push_back(op);
       SetLastError(ERROR_IO_PENDING);
       return false;
@@ -477,9 +577,11 @@ bool StreamHandle::Write(const void* prefix, DWORD prefixSize, const void* buffe
       return false;
     }
     if (!writes_.empty() || TryWrite(op, code, bytes) == Try::WouldBlock) {
-      // The reactor goes on with it when the descriptor can take more: the
-      // edge it waits for comes only after this refusal.
+      // The reactor goes on with it when the descriptor can take more: room
+      // to write is watched from now on, and a descriptor that has room
+      // again by then gives its event at once.
       writes_.push_back(op);
+      UpdateOutputWatchLocked();
       SetLastError(ERROR_IO_PENDING);
       return false;
     }
@@ -535,6 +637,7 @@ bool StreamHandle::Cancel() {
   {
     std::lock_guard lock(mutex_);
     AbortAll(ERROR_OPERATION_ABORTED, out);
+    UpdateOutputWatchLocked();
     port = port_;
   }
   if (port) port->PostAll(out);
@@ -555,6 +658,7 @@ bool StreamHandle::StartConnect(const sockaddr* address, socklen_t length, OVERL
     if (r != 0) {
       if (errno == EINPROGRESS || errno == EAGAIN) {
         connecting_ = overlapped;
+        UpdateOutputWatchLocked();
         SetLastError(ERROR_IO_PENDING);
         return false;
       }
@@ -574,6 +678,8 @@ void StreamHandle::Attach(int fd) {
   headerHave_ = 0;
   inMessage_ = false;
   messageLeft_ = 0;
+  stageBegin_ = stageEnd_ = 0;
+  drained_ = ended_ = false;
   WatchLocked();
 }
 
@@ -588,6 +694,7 @@ void StreamHandle::Detach(DWORD code) {
     writes_.clear();
     if (port_) port_->Unwatch(registration_, fd_);
     registration_ = 0;
+    watchingOutput_ = false;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     port = port_;
@@ -618,11 +725,15 @@ void StreamHandle::CompleteConnectWait(DWORD code) {
   if (port && overlapped) port->Post({code, 0, key, overlapped});
 }
 
-void StreamHandle::OnReady(uint32_t) {
+void StreamHandle::OnReady(uint32_t events) {
   std::vector<Packet> out;
   std::shared_ptr<CompletionPortObject> port;
   {
     std::lock_guard lock(mutex_);
+    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) drained_ = false;
+    // The peer's end: its edge has come, a later short receive says nothing
+    // of what remains (the end itself): receives are always tried from now on.
+    if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) ended_ = true;
     Progress(out);
     port = port_;
   }
@@ -687,6 +798,28 @@ bool GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, uintptr_t* key, OVERLA
   return packet.code == 0;
 }
 
+bool GetQueuedCompletionPacket(HANDLE port, DWORD* bytes, uintptr_t* key, OVERLAPPED** overlapped) {
+  *bytes = 0;
+  *key = 0;
+  *overlapped = nullptr;
+  auto object = LookupPort(port);
+  if (!object) return false;
+  Packet packet;
+  if (!object->TakeQueued(packet)) {
+    SetLastError(WAIT_TIMEOUT);
+    return false;
+  }
+  *bytes = packet.bytes;
+  *key = packet.key;
+  *overlapped = packet.overlapped;
+  if (packet.overlapped) {
+    packet.overlapped->Internal = packet.code;
+    packet.overlapped->InternalHigh = packet.bytes;
+  }
+  SetLastError(packet.code);
+  return packet.code == 0;
+}
+
 bool PostQueuedCompletionStatus(HANDLE port, DWORD bytes, uintptr_t key, OVERLAPPED* overlapped) {
   auto object = LookupPort(port);
   if (!object) return false;
@@ -722,3 +855,19 @@ bool CancelIo(HANDLE file) {
   if (!stream) return false;
   return stream->Cancel();
 }
+
+int CompletionPortDescriptor(HANDLE port) {
+  auto object = LookupPort(port);
+  return object ? object->Descriptor() : -1;
+}
+
+bool SetCompletionPortWatchedElsewhere(HANDLE port, bool on) {
+  auto object = LookupPort(port);
+  if (!object) return false;
+  object->SetWatchedElsewhere(on);
+  return true;
+}
+
+TCompletionPortWork::TCompletionPortWork(HANDLE port) : saved_(nvio::BeginPortWork(LookupPort(port).get())) {}
+
+TCompletionPortWork::~TCompletionPortWork() { nvio::EndPortWork(saved_); }

@@ -44,6 +44,9 @@ HANDLE CreateIoCompletionPort(HANDLE file, HANDLE existingPort, uintptr_t key, D
 // - no packet: false, `*overlapped` null, last error WAIT_TIMEOUT (or the failure).
 bool GetQueuedCompletionStatus(HANDLE port, DWORD* bytes, uintptr_t* key, OVERLAPPED** overlapped,
                                DWORD milliseconds);
+// GetQueuedCompletionStatus limited to the packets already queued: the
+// watched handles are not looked at, nothing is waited for.
+bool GetQueuedCompletionPacket(HANDLE port, DWORD* bytes, uintptr_t* key, OVERLAPPED** overlapped);
 // Queues a packet; callable from any thread.
 bool PostQueuedCompletionStatus(HANDLE port, DWORD bytes, uintptr_t key, OVERLAPPED* overlapped);
 
@@ -67,3 +70,27 @@ bool WriteFileGather(HANDLE file, const void* prefix, DWORD prefixSize, const vo
 bool WriteFileNow(HANDLE file, const void* prefix, DWORD prefixSize, const void* buffer, DWORD size);
 // Completes every pending operation of the handle with ERROR_OPERATION_ABORTED.
 bool CancelIo(HANDLE file);
+
+// A port's work may be run by a thread that sleeps elsewhere (a TSleepPlace
+// of platform/loop watching the port's descriptor) instead of a thread
+// waiting in GetQueuedCompletionStatus; the one running it at a time calls
+// GetQueuedCompletionStatus with no wait until it gives nothing.
+// The descriptor: readable while the port has work (a watched handle ready,
+// or, while the port is watched elsewhere, a packet posted); -1 for a
+// handle that is not a port.
+int CompletionPortDescriptor(HANDLE port);
+// While on, a packet posted by a thread that is not running the port's work
+// makes the descriptor readable; packets already waiting make it readable at once.
+bool SetCompletionPortWatchedElsewhere(HANDLE port, bool on);
+// While it lives, the calling thread runs the port's work: what it posts to
+// the port itself wakes no one (it finds it before it sleeps).
+class TCompletionPortWork {
+ public:
+  explicit TCompletionPortWork(HANDLE port);
+  ~TCompletionPortWork();
+  TCompletionPortWork(const TCompletionPortWork&) = delete;
+  TCompletionPortWork& operator=(const TCompletionPortWork&) = delete;
+
+ private:
+  const void* saved_;
+};

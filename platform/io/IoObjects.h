@@ -37,12 +37,31 @@ class CompletionPortObject : public KernelObject {
 
   void Post(const Packet& packet);
   void PostAll(const std::vector<Packet>& packets);
+  // The thread running the port's work (its loop, or a TPortWork scope)
+  // finds what it posts itself before it sleeps: no wake-up for it.
+  bool RunningHere() const;
   // GetQueuedCompletionStatus without the handle lookup; false with the last
   // error WAIT_TIMEOUT when nothing came.
   bool Dequeue(Packet& packet, DWORD milliseconds);
+  // A packet already queued, without looking at the watched descriptors.
+  bool TakeQueued(Packet& packet);
 
-  // Watches `fd` for `target`; answers the registration to pass to Unwatch.
-  uint64_t Watch(int fd, std::weak_ptr<Pollable> target);
+  // The epoll descriptor: readable while the port has work (a packet posted
+  // while the port is watched elsewhere, or a watched descriptor ready).
+  int Descriptor() const { return epoll_; }
+  // While on, a packet posted by a thread that is not running the port's
+  // work makes the descriptor readable, for a thread that sleeps elsewhere
+  // with the descriptor in its sleep; packets already queued make it
+  // readable at once.
+  void SetWatchedElsewhere(bool on);
+
+  // Watches `fd` for `target`, edge-triggered, for input and the peer's
+  // close, and also for room to write when `output`; answers the registration
+  // to pass to Unwatch.
+  uint64_t Watch(int fd, std::weak_ptr<Pollable> target, bool output = false);
+  // Starts or stops watching a registered descriptor for room to write. A
+  // descriptor that can take bytes when the watch starts gives its event at once.
+  void WatchOutput(uint64_t registration, int fd, bool output);
   void Unwatch(uint64_t registration, int fd);
 
  private:
@@ -53,11 +72,17 @@ class CompletionPortObject : public KernelObject {
   std::mutex mutex_;
   std::deque<Packet> queue_;
   bool sleeping_ = false;
+  bool watchedElsewhere_ = false;
   std::mutex pollMutex_;  // one thread runs the reactor at a time
   std::mutex watchMutex_;
   std::unordered_map<uint64_t, std::weak_ptr<Pollable>> watched_;
   uint64_t nextRegistration_ = 1;
 };
+
+// The port whose work the calling thread runs (TCompletionPortWork): answers
+// the one it replaces, to give back to EndPortWork.
+const void* BeginPortWork(const CompletionPortObject* port);
+void EndPortWork(const void* saved);
 
 enum class StreamKind { PipeClient, PipeServer, Tcp };
 
@@ -124,10 +149,14 @@ class StreamHandle : public KernelObject, public Pollable {
   WriteOp MakeWriteOp(const void* prefix, DWORD prefixSize, const void* buffer, DWORD size, OVERLAPPED* overlapped);
   // Under mutex_: progress of one operation; `code`/`bytes` set when Done.
   Try TryRead(ReadOp& op, DWORD& code, DWORD& bytes);
+  ssize_t Receive(uint8_t* buffer, size_t size);
   Try TryWrite(WriteOp& op, DWORD& code, DWORD& bytes);
   void Progress(std::vector<Packet>& out);
   void AbortAll(DWORD code, std::vector<Packet>& out);
   void WatchLocked();
+  // Under mutex_: room to write is watched only while a write or a connection
+  // waits for it, so that the peer's reads never wake this port for nothing.
+  void UpdateOutputWatchLocked();
   bool WaitFd(short events);
 
   const StreamKind kind_;
@@ -136,12 +165,20 @@ class StreamHandle : public KernelObject, public Pollable {
   std::shared_ptr<CompletionPortObject> port_;
   uintptr_t key_ = 0;
   uint64_t registration_ = 0;
+  bool watchingOutput_ = false;
   bool messageRead_ = false;
   // Incoming pipe message: header bytes gathered and what is left of it.
   uint8_t header_[4] = {};
   int headerHave_ = 0;
   bool inMessage_ = false;
   uint32_t messageLeft_ = 0;
+  // Pipe bytes received ahead of the reads that take them.
+  static constexpr size_t kStage = 16384;
+  std::unique_ptr<uint8_t[]> stage_;
+  size_t stageBegin_ = 0, stageEnd_ = 0;
+  // The last receive emptied the descriptor and no readiness came since.
+  bool drained_ = false;
+  bool ended_ = false;
   std::deque<ReadOp> reads_;
   std::deque<WriteOp> writes_;
   OVERLAPPED* connecting_ = nullptr;

@@ -122,7 +122,10 @@ void TApplication::Idle(IConditionFinDAttente* condition) {
   }
   if (GetCurrentThreadId() == MainThreadID() && CheckSynchronize()) done = false;
   done = done && !terminated_ && (!condition || !condition->EstRemplie(false, true));
-  if (done) backend_->WaitMessage(*queue_);
+  if (done)
+    backend_->WaitMessage(*queue_);
+  else
+    queue_->DispatchReadyIfDue(1);  // a loop that does not sleep still serves the watched descriptors
 }
 
 void TApplication::Terminate() { queue_->PostQuitMessage(0); }

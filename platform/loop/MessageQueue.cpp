@@ -1,6 +1,7 @@
 #include "platform/loop/MessageQueue.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
+#include <new>
 
 #include "platform/core/Exception.h"
 #include "platform/system/Ticks.h"
@@ -26,35 +29,58 @@ namespace {
 // A wait that cannot be told by a descriptor looks again this often.
 constexpr int kFallbackPollMs = 10;
 
+// The queue whose watched descriptors the calling thread's loop is serving:
+// what that loop posts to itself then is taken before it sleeps again.
+thread_local const TMessageQueue* tlsServingQueue = nullptr;
+
+// The queue's own descriptors in its epoll set, below TSleepPlace::kFirstWatch.
+constexpr uint64_t kEventId = 1;
+constexpr uint64_t kTimerId = 2;
+
 }  // namespace
 
 TMessageQueue::TMessageQueue() {
+  if (!OpenDescriptors()) RaiseLastError();
+  sleepPlace_ = std::make_unique<TSleepPlace>(epoll_);
+}
+
+bool TMessageQueue::OpenDescriptors() {
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-  if (epoll_ < 0) RaiseLastError();
-  // Every failure below closes what was made: a constructor that raises
-  // never runs the destructor.
   event_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (event_ < 0 || timer_ < 0) {
+  bool ok = epoll_ >= 0 && event_ >= 0 && timer_ >= 0;
+  for (int fd : {event_, timer_}) {
+    if (!ok) break;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = fd == event_ ? kEventId : kTimerId;
+    ok = ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) == 0;
+  }
+  if (!ok) {
+    // Every failure closes what was made: a constructor that raises never
+    // runs the destructor.
     const int saved = errno;
     CloseDescriptors();
     errno = saved;
-    RaiseLastError();
   }
-  for (int fd : {event_, timer_}) {
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.fd = fd;
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0) {
-      const int saved = errno;
-      CloseDescriptors();
-      errno = saved;
-      RaiseLastError();
-    }
-  }
+  return ok;
 }
 
-TMessageQueue::~TMessageQueue() { CloseDescriptors(); }
+void TMessageQueue::RenewAfterFork() {
+  new (&lock_) std::mutex;  // a lock held by one of the parent's threads stays held in this copy
+  CloseDescriptors();
+  if (!OpenDescriptors()) return;
+  signalSet_ = false;
+  armedFor_ = manualClock_ ? UINT64_MAX : 0;
+  ArmTimerLocked();
+  if (RaiseSignalLocked()) WriteSignal();
+  sleepPlace_->RenewAfterFork(epoll_);
+}
+
+TMessageQueue::~TMessageQueue() {
+  sleepPlace_.reset();
+  CloseDescriptors();
+}
 
 void TMessageQueue::CloseDescriptors() {
   for (int* fd : {&timer_, &event_, &epoll_}) {
@@ -63,17 +89,28 @@ void TMessageQueue::CloseDescriptors() {
   }
 }
 
-// The eventfd is set exactly while a posted message or the quit request waits.
-void TMessageQueue::UpdateSignalLocked() {
-  const bool wanted = !posted_.empty() || quitPending_;
-  if (wanted == signalSet_) return;
+// The eventfd is set while a posted message or the quit request waits. A
+// post decides under the lock and writes once the lock is released: a loop
+// thread woken by the write never finds the lock still held by its waker
+// (which would put it to sleep again at once). So the write may come a
+// little after a taker emptied the queue and failed to clear it; the flag
+// then stays up and the next clearing (taking the last message, or the
+// check before any sleep) takes the late count away.
+bool TMessageQueue::RaiseSignalLocked() {
+  if (signalSet_ || (posted_.empty() && !quitPending_)) return false;
+  signalSet_ = true;
+  return true;
+}
+
+void TMessageQueue::WriteSignal() {
   uint64_t value = 1;
-  if (wanted) {
-    [[maybe_unused]] ssize_t n = ::write(event_, &value, sizeof value);
-  } else {
-    [[maybe_unused]] ssize_t n = ::read(event_, &value, sizeof value);
-  }
-  signalSet_ = wanted;
+  [[maybe_unused]] ssize_t n = ::write(event_, &value, sizeof value);
+}
+
+void TMessageQueue::LowerSignalLocked() {
+  if (!signalSet_ || !posted_.empty() || quitPending_) return;
+  uint64_t value = 0;
+  if (::read(event_, &value, sizeof value) == sizeof value) signalSet_ = false;
 }
 
 // The timerfd is armed at the earliest due time; re-arming also clears an
@@ -148,32 +185,47 @@ void TMessageQueue::UseMonotonicClock() {
 }
 
 bool TMessageQueue::PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard guard(lock_);
-  if (hwnd != 0 && hwnd != lastPosted_) {
-    if (!windows_.contains(hwnd)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return false;
+  bool signal;
+  {
+    std::lock_guard guard(lock_);
+    if (hwnd != 0 && hwnd != lastPosted_) {
+      if (!windows_.contains(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+      }
+      lastPosted_ = hwnd;
     }
-    lastPosted_ = hwnd;
+    posted_.push_back(TMsg{hwnd, message, wParam, lParam, MessageTimeLocked()});
+    // The loop's own thread serving its watched descriptors takes this
+    // message before it sleeps: the signal (a write now, a read then) is
+    // left to the posts of other threads.
+    signal = tlsServingQueue != this && RaiseSignalLocked();
   }
-  posted_.push_back(TMsg{hwnd, message, wParam, lParam, MessageTimeLocked()});
-  UpdateSignalLocked();
+  if (signal) WriteSignal();
   return true;
 }
 
 void TMessageQueue::PostQuitMessage(int exitCode) {
-  std::lock_guard guard(lock_);
-  quitPending_ = true;
-  quitCode_ = exitCode;
-  UpdateSignalLocked();
+  bool signal;
+  {
+    std::lock_guard guard(lock_);
+    quitPending_ = true;
+    quitCode_ = exitCode;
+    signal = RaiseSignalLocked();
+  }
+  if (signal) WriteSignal();
 }
 
 void TMessageQueue::Wake() {
-  std::lock_guard guard(lock_);
-  if (wakePending_) return;
-  wakePending_ = true;
-  posted_.push_back(TMsg{0, WM_NULL, 0, 0, MessageTimeLocked()});
-  UpdateSignalLocked();
+  bool signal;
+  {
+    std::lock_guard guard(lock_);
+    if (wakePending_) return;
+    wakePending_ = true;
+    posted_.push_back(TMsg{0, WM_NULL, 0, 0, MessageTimeLocked()});
+    signal = RaiseSignalLocked();
+  }
+  if (signal) WriteSignal();
 }
 
 bool TMessageQueue::IsWindow(HWND hwnd) const {
@@ -200,7 +252,7 @@ void TMessageQueue::DeallocateHWnd(HWND hwnd) {
   std::erase_if(timers_, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(posted_, [hwnd](const TMsg& m) { return m.hwnd == hwnd; });
   ArmTimerLocked();
-  UpdateSignalLocked();
+  LowerSignalLocked();
 }
 
 UINT_PTR TMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
@@ -252,7 +304,7 @@ bool TMessageQueue::PeekMessage(TMsg& msg, bool remove, unsigned kinds) {
     if (remove) {
       posted_.pop_front();
       if (msg.hwnd == 0 && msg.message == WM_NULL) wakePending_ = false;
-      UpdateSignalLocked();
+      LowerSignalLocked();
     }
     return true;
   }
@@ -260,10 +312,11 @@ bool TMessageQueue::PeekMessage(TMsg& msg, bool remove, unsigned kinds) {
     msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, static_cast<uint32_t>(NowLocked())};
     if (remove) {
       quitPending_ = false;
-      UpdateSignalLocked();
+      LowerSignalLocked();
     }
     return true;
   }
+  LowerSignalLocked();  // a late signal of a message already taken
   return (kinds & pkTimer) && TakeTimerLocked(msg, remove);
 }
 
@@ -275,14 +328,15 @@ bool TMessageQueue::TakeMessage(TMsg& msg, unsigned kinds, std::shared_ptr<THand
     msg = posted_.front();
     posted_.pop_front();
     if (msg.hwnd == 0 && msg.message == WM_NULL) wakePending_ = false;
-    UpdateSignalLocked();
+    LowerSignalLocked();
     taken = true;
   } else if ((kinds & pkQuit) && quitPending_) {
     msg = TMsg{0, WM_QUIT, static_cast<WPARAM>(quitCode_), 0, MessageTimeLocked()};
     quitPending_ = false;
-    UpdateSignalLocked();
+    LowerSignalLocked();
     taken = true;
   } else {
+    LowerSignalLocked();  // a late signal of a message already taken
     taken = (kinds & pkTimer) && TakeTimerLocked(msg, true);
   }
   if (taken && msg.hwnd != 0) {
@@ -312,9 +366,36 @@ bool TMessageQueue::DispatchMessage(TMsg& msg) {
 
 void TMessageQueue::WaitMessage(int timeoutMs) {
   if (HasMessage()) return;
-  epoll_event ev{};
+  epoll_event events[16];
+  sleepPlace_->Enter();
   // EINTR only shortens the wait, which callers tolerate.
-  ::epoll_wait(epoll_, &ev, 1, timeoutMs);
+  const int n = ::epoll_wait(epoll_, events, 16, timeoutMs);
+  sleepPlace_->Leave();
+  if (n > 0) DispatchWatched(events, n, false);
+}
+
+bool TMessageQueue::DispatchWatched(const epoll_event* events, int count, bool look) {
+  const TMessageQueue* saved = std::exchange(tlsServingQueue, this);
+  struct Restore {
+    const TMessageQueue* saved;
+    ~Restore() { tlsServingQueue = saved; }
+  } restore{saved};
+  return look ? sleepPlace_->DispatchReady() : sleepPlace_->Dispatch(events, count);
+}
+
+bool TMessageQueue::DispatchReady() {
+  if (!sleepPlace_->HasWatches()) return false;
+  return DispatchWatched(nullptr, 0, true);
+}
+
+bool TMessageQueue::DispatchReadyIfDue(uint64_t intervalMs) {
+  if (!sleepPlace_->HasWatches()) return false;
+  const TMessageQueue* saved = std::exchange(tlsServingQueue, this);
+  struct Restore {
+    const TMessageQueue* saved;
+    ~Restore() { tlsServingQueue = saved; }
+  } restore{saved};
+  return sleepPlace_->DispatchReadyIfDue(intervalMs);
 }
 
 DWORD TMessageQueue::MsgWaitForMultipleObjects(std::span<const HANDLE> handles, DWORD milliseconds) {
@@ -366,10 +447,16 @@ DWORD TMessageQueue::MsgWaitForMultipleObjects(std::span<const HANDLE> handles, 
     }
     if (pollMs > 0) timeout = timeout < 0 ? pollMs : std::min(timeout, pollMs);
     fds.push_back(pollfd{epoll_, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+    sleepPlace_->Enter();
+    const int polled = ::poll(fds.data(), fds.size(), timeout);
+    const int saved = errno;
+    sleepPlace_->Leave();
+    if (polled < 0 && saved != EINTR) {
+      errno = saved;
       SetLastErrorFromErrno();
       return WAIT_FAILED;
     }
+    if (polled > 0 && (fds.back().revents & POLLIN)) DispatchReady();
   }
 }
 
@@ -378,12 +465,23 @@ void TMessageQueue::DiscardThreadMessages() {
   std::erase_if(posted_, [](const TMsg& m) { return m.hwnd == 0; });
   wakePending_ = false;
   quitPending_ = false;
-  UpdateSignalLocked();
+  LowerSignalLocked();
 }
+
+namespace {
+TMessageQueue* gMainThreadQueue = nullptr;
+// A forked child's main thread sleeps on kernel objects of its own: the
+// parent's would give it the parent's wake-ups and sockets.
+void RenewMainThreadQueueInChild() { gMainThreadQueue->RenewAfterFork(); }
+}  // namespace
 
 TMessageQueue& MainThreadMessageQueue() {
   // Never destroyed: threads may still wake the main thread while the
   // process ends.
-  static TMessageQueue* queue = new TMessageQueue;
+  static TMessageQueue* queue = [] {
+    gMainThreadQueue = new TMessageQueue;
+    ::pthread_atfork(nullptr, nullptr, &RenewMainThreadQueueInChild);
+    return gMainThreadQueue;
+  }();
   return *queue;
 }

@@ -5,10 +5,12 @@
 // of message windows. Underneath there is one epoll descriptor watching an
 // eventfd (set while a posted message or the quit request waits) and a timerfd
 // (armed at the earliest timer due time). So:
-// - Descriptor() is readable exactly while PeekMessage has something to give.
+// - Descriptor() is readable while PeekMessage has something to give, or a
+//   descriptor another thread had the loop watch (SleepPlace) is ready.
 //   A windowed backend watches this one descriptor beside its own events, and
 //   timers, posted messages and wake-ups keep arriving in any loop that
-//   watches it.
+//   watches it; every wait on it ends with DispatchReady (or Dispatch of the
+//   events it got), which runs the procedures of the watched descriptors.
 // - Posting, the quit request and Wake may come from any thread; everything
 //   else belongs to the thread that runs the loop.
 // - PeekMessage gives posted messages first (in posting order), then the quit
@@ -25,9 +27,12 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+
+#include <sys/epoll.h>
 #include <vector>
 
 #include "platform/loop/Messages.h"
+#include "platform/loop/SleepPlace.h"
 #include "platform/system/KernelObject.h"
 
 class TMessageQueue {
@@ -76,14 +81,30 @@ class TMessageQueue {
   // Calls the handler of the message's window; false for a thread message or
   // a window that no longer exists. The handler runs outside the queue's lock.
   bool DispatchMessage(TMsg& msg);
-  // Sleeps until PeekMessage would give something, at most `timeoutMs` (-1: no limit).
+  // Sleeps until PeekMessage would give something, at most `timeoutMs` (-1:
+  // no limit); a watched descriptor that gets ready meanwhile has its
+  // procedure run and ends the sleep too.
   void WaitMessage(int timeoutMs = -1);
+  // The loop's thread sleeps here: other threads may add descriptors to its
+  // sleeps (see SleepPlace.h). A backend that sleeps on Descriptor() in a
+  // wait of its own marks the sleep with Enter and Leave, and runs
+  // DispatchReady after it.
+  TSleepPlace& SleepPlace() { return *sleepPlace_; }
+  bool DispatchReady();
+  // The same when the loop has neither slept nor looked for `intervalMs`.
+  bool DispatchReadyIfDue(uint64_t intervalMs);
   // Sleeps until one of the kernel objects can be taken (it is taken, as
   // WaitForMultipleObjects in "any" mode does: WAIT_OBJECT_0 + i or
   // WAIT_ABANDONED_0 + i), or the queue has a message (WAIT_OBJECT_0 + count),
   // or the time is over (WAIT_TIMEOUT). At most MAXIMUM_WAIT_OBJECTS - 1
   // objects; WAIT_FAILED with the last error set otherwise.
   DWORD MsgWaitForMultipleObjects(std::span<const HANDLE> handles, DWORD milliseconds);
+
+  // In a child process just forked (one thread): the kernel objects become
+  // the child's own (the parent's stay the parent's), with the windows,
+  // messages, timers and watched descriptors kept. The main thread's queue
+  // does it by itself.
+  void RenewAfterFork();
 
   // Drops the messages waiting for the thread itself and the quit request;
   // for a loop that ends and must not leave them to the next one.
@@ -109,7 +130,18 @@ class TMessageQueue {
   };
 
   void CloseDescriptors();
-  void UpdateSignalLocked();
+  // Runs the watched descriptors' procedures of `events` (all ready ones
+  // when null): what they post, the loop takes before it sleeps again, so
+  // it sets no signal.
+  bool DispatchWatched(const epoll_event* events, int count, bool look);
+  // Makes the epoll descriptor, the eventfd and the timerfd; false, with
+  // errno, when the system refuses one (what was made is closed).
+  bool OpenDescriptors();
+  // Under the lock: whether the caller must set the eventfd once the lock
+  // is released (WriteSignal); clearing it when nothing waits any more.
+  bool RaiseSignalLocked();
+  void WriteSignal();
+  void LowerSignalLocked();
   void ArmTimerLocked();
   bool TakeTimerLocked(TMsg& msg, bool remove);
   uint64_t NowLocked() const;
@@ -132,6 +164,7 @@ class TMessageQueue {
   int epoll_ = -1;
   int event_ = -1;
   int timer_ = -1;
+  std::unique_ptr<TSleepPlace> sleepPlace_;
 };
 
 // The queue of the process's main thread, created on first use.

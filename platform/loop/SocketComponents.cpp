@@ -13,9 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
+#include <memory>
 
 #include "platform/core/Exception.h"
 #include "platform/loop/MessageQueue.h"
@@ -33,86 +31,38 @@ namespace {
 // the epoll events.
 constexpr UINT kMessageSocket = WM_USER + 0x0D31;
 
-// The process's watcher: one thread asleep in epoll over the registered
-// sockets, posting a message to the owner's window at each readiness.
+// The sockets are watched in the main loop's own sleeps (its message
+// queue's sleeping place): a socket that gets ready ends the sleep, and its
+// procedure posts the message to the owner's window, which the loop then
+// dispatches in its turn. No thread stands between the kernel and the loop.
+// Registrations are one-shot: the component arms its socket again after
+// each event.
 class TSocketWatcher {
  public:
   static TSocketWatcher& Instance() {
-    static TSocketWatcher* instance = nullptr;
-    static std::mutex creation;
-    std::lock_guard<std::mutex> lock(creation);
-    // A forked child has no watcher thread: it makes its own (the parent's
-    // object is left as it is, its thread being elsewhere).
-    if (!instance || instance->pid_ != ::getpid()) instance = new TSocketWatcher;
-    return *instance;
+    static TSocketWatcher instance;
+    return instance;
   }
 
   uint64_t Register(int fd, HWND window, uint32_t events) {
-    uint64_t id;
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      id = ++next_;
-      windows_[id] = window;
-    }
-    epoll_event ev{};
-    ev.events = events | EPOLLONESHOT;
-    ev.data.u64 = id;
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) < 0) {
-      const int saved = errno;
-      Unregister(fd, id);
-      RaiseSocketError(saved);
-    }
-    return id;
+    // The registration is known to the procedure once Watch has answered:
+    // the procedure runs in the loop's thread, later.
+    auto id = std::make_shared<uint64_t>(0);
+    const uint64_t registration = Place().Watch(fd, events | EPOLLONESHOT, [window, id](uint32_t ready) {
+      MainThreadMessageQueue().PostMessage(window, kMessageSocket, static_cast<WPARAM>(*id),
+                                           static_cast<LPARAM>(ready));
+    });
+    if (!registration) RaiseSocketError(errno);
+    *id = registration;
+    return registration;
   }
 
-  void Rearm(int fd, uint64_t id, uint32_t events) {
-    epoll_event ev{};
-    ev.events = events | EPOLLONESHOT;
-    ev.data.u64 = id;
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev);
-  }
+  void Rearm(int, uint64_t id, uint32_t events) { Place().Rearm(id, events | EPOLLONESHOT); }
 
-  void Unregister(int fd, uint64_t id) {
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    std::lock_guard<std::mutex> lock(lock_);
-    windows_.erase(id);
-  }
+  void Unregister(int, uint64_t id) { Place().Unwatch(id); }
 
  private:
-  TSocketWatcher() : pid_(::getpid()) {
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-    if (epoll_ < 0) RaiseSocketError(errno);
-    // Detached: it lives as long as the process.
-    std::thread([this] { Run(); }).detach();
-  }
-
-  void Run() {
-    epoll_event events[64];
-    for (;;) {
-      const int n = ::epoll_wait(epoll_, events, 64, -1);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      std::lock_guard<std::mutex> lock(lock_);
-      for (int i = 0; i < n; ++i) {
-        // epoll_event is packed on x86-64: its 64-bit field sits at offset 4,
-        // so it is copied out, never bound to a reference (the map's find).
-        const uint64_t id = events[i].data.u64;
-        const uint32_t ready = events[i].events;
-        auto it = windows_.find(id);
-        if (it == windows_.end()) continue;
-        MainThreadMessageQueue().PostMessage(it->second, kMessageSocket, static_cast<WPARAM>(id),
-                                             static_cast<LPARAM>(ready));
-      }
-    }
-  }
-
-  pid_t pid_;
-  int epoll_ = -1;
-  std::mutex lock_;
-  uint64_t next_ = 0;
-  std::unordered_map<uint64_t, HWND> windows_;
+  static TSleepPlace& Place() { return MainThreadMessageQueue().SleepPlace(); }
 };
 
 String AddressText(const sockaddr_in& a) {
@@ -161,6 +111,7 @@ void TCustomWinSocket::Attach(int fd, bool connecting) {
   fd_ = fd;
   connecting_ = connecting;
   connected_ = !connecting;
+  addressesKnown_ = false;
   wantWrite_ = false;
   std::weak_ptr<bool> alive = alive_;
   window_ = MainThreadMessageQueue().AllocateHWnd([this, alive](TMsg& msg) {
@@ -185,7 +136,7 @@ void TCustomWinSocket::Detach() {
   window_ = 0;
   ::close(fd_);
   fd_ = -1;
-  connecting_ = connected_ = wantWrite_ = false;
+  connecting_ = connected_ = wantWrite_ = addressesKnown_ = false;
 }
 
 void TCustomWinSocket::Rearm() {
@@ -221,15 +172,29 @@ int TCustomWinSocket::SendBuf(const void* buffer, int count) {
   return static_cast<int>(n);
 }
 
-sockaddr_in TCustomWinSocket::RemoteSockAddr() const { return Name(fd_, true); }
-String TCustomWinSocket::RemoteAddress() const { return fd_ < 0 ? String() : AddressText(Name(fd_, true)); }
-int TCustomWinSocket::RemotePort() const { return fd_ < 0 ? 0 : ntohs(Name(fd_, true).sin_port); }
-String TCustomWinSocket::LocalAddress() const { return fd_ < 0 ? String() : AddressText(Name(fd_, false)); }
-int TCustomWinSocket::LocalPort() const { return fd_ < 0 ? 0 : ntohs(Name(fd_, false).sin_port); }
+const sockaddr_in& TCustomWinSocket::Address(bool peer) const {
+  if (!connected_) {
+    // Not connected (yet, or no longer): asked each time.
+    (peer ? remote_ : local_) = Name(fd_, peer);
+    return peer ? remote_ : local_;
+  }
+  if (!addressesKnown_) {
+    local_ = Name(fd_, false);
+    remote_ = Name(fd_, true);
+    addressesKnown_ = true;
+  }
+  return peer ? remote_ : local_;
+}
+
+sockaddr_in TCustomWinSocket::RemoteSockAddr() const { return Address(true); }
+String TCustomWinSocket::RemoteAddress() const { return fd_ < 0 ? String() : AddressText(Address(true)); }
+int TCustomWinSocket::RemotePort() const { return fd_ < 0 ? 0 : ntohs(Address(true).sin_port); }
+String TCustomWinSocket::LocalAddress() const { return fd_ < 0 ? String() : AddressText(Address(false)); }
+int TCustomWinSocket::LocalPort() const { return fd_ < 0 ? 0 : ntohs(Address(false).sin_port); }
 
 String TCustomWinSocket::RemoteHost() const {
   if (fd_ < 0) return {};
-  const sockaddr_in a = Name(fd_, true);
+  const sockaddr_in a = Address(true);
   char host[NI_MAXHOST] = {};
   if (::getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
     return {};
@@ -282,7 +247,12 @@ void TCustomWinSocket::HandleReadiness(uint32_t events) {
     DoWrite();
     if (!*alive || fd_ < 0) return;
   }
-  if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+  if ((events & EPOLLIN) && !(events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR))) {
+    // Bytes, and no end or error of the peer with them: read at once,
+    // without asking the socket first.
+    DoRead();
+    if (!*alive || fd_ < 0) return;
+  } else if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
     char probe;
     const ssize_t n = ::recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n > 0) {
@@ -350,7 +320,7 @@ void TClientSocket::Open() {
     if (code) throw EOSError(SysErrorMessage(static_cast<DWORD>(code)), static_cast<uint32_t>(code));
     return;
   }
-  // Even an immediate success is reported through the watcher, as an event.
+  // Even an immediate success is reported through the loop, as an event.
   Attach(fd, true);
 }
 

@@ -2,11 +2,11 @@
 // a client socket, a server socket and the socket of each accepted client.
 //
 // As with the system's asynchronous select, the readiness of a socket comes
-// to the main thread as a message of the component's own message window: one
-// watcher thread of the process sleeps in epoll over every registered socket
-// (one-shot registrations) and posts a message when one becomes ready; the
-// component, in the main thread, runs its events (connect, read, write,
-// disconnect, error) and re-arms the registration. Reads and writes never
+// to the main thread as a message of the component's own message window: the
+// main loop's sleeps watch every registered socket (one-shot registrations
+// in its message queue's sleeping place) and a socket that gets ready posts
+// that message; the component, in the main thread, runs its events
+// (connect, read, write, disconnect, error) and re-arms the registration. Reads and writes never
 // block and never raise SIGPIPE. So sockets live headless in tests and in the
 // program alike, their events running in any loop that dispatches messages
 // (nested waits included).
@@ -90,9 +90,15 @@ class TCustomWinSocket {
   virtual void DoDisconnect() = 0;
   virtual void DoError(TErrorEvent event, int& code) = 0;
 
+  // The addresses of a connected socket, asked of the system once: they do
+  // not change while it stays connected.
+  const sockaddr_in& Address(bool peer) const;
+
   int fd_ = -1;
   bool connecting_ = false;
   bool connected_ = false;
+  mutable bool addressesKnown_ = false;
+  mutable sockaddr_in local_{}, remote_{};
   bool wantWrite_ = false;
   uint64_t registration_ = 0;
   HWND window_ = 0;

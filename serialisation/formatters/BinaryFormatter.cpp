@@ -1,5 +1,9 @@
 #include "serialisation/formatters/BinaryFormatter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -29,21 +33,63 @@ constexpr int64_t kMaxFlux = UINT32_MAX;      // streams
 // Copies the low byte of each code unit to `d`; true when all were ASCII.
 // Four code units at a time: they are short texts, mostly.
 bool RetrecirAscii(const char16_t* s, size_t n, uint8_t* d) {
-  uint64_t ou = 0;
   size_t i = 0;
+#if defined(__SSE2__)
+  // Eight code units at a time: packed to bytes, and any unit of 0x80 or
+  // more seen in the or of them all.
+  __m128i ou16 = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    ou16 = _mm_or_si128(ou16, v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+  }
+  uint64_t ou[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ou), ou16);
+  uint64_t reste = ou[0] | ou[1];
+#else
+  uint64_t reste = 0;
+#endif
   for (; i + 4 <= n; i += 4) {
     uint64_t v;
     std::memcpy(&v, s + i, 8);
-    ou |= v;
+    reste |= v;
     uint32_t o = static_cast<uint32_t>((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) |
                                        ((v >> 24) & 0xFF000000));
     std::memcpy(d + i, &o, 4);
   }
   for (; i < n; ++i) {
-    ou |= s[i];
+    reste |= s[i];
     d[i] = static_cast<uint8_t>(s[i]);
   }
-  return (ou & 0xFF80FF80FF80FF80ull) == 0;
+  return (reste & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+// ASCII bytes widened to the UTF-16 code units they are; false (the output
+// then unusable) when a byte of 0x80 or more is met.
+bool ElargirAscii(const uint8_t* s, size_t n, char16_t* d) {
+  size_t i = 0;
+  uint32_t hors = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    hors |= static_cast<uint32_t>(_mm_movemask_epi8(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, zero));
+  }
+  if (i + 8 <= n) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+    hors |= static_cast<uint32_t>(_mm_movemask_epi8(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
+    i += 8;
+  }
+#endif
+  uint8_t ou = 0;
+  for (; i < n; ++i) {
+    ou |= s[i];
+    d[i] = s[i];
+  }
+  return hors == 0 && ou < 0x80;
 }
 
 // The fewest bytes one element of `type` takes on the wire, so that a count
@@ -164,21 +210,32 @@ void TBinaryFormatter::EcrireString(StringView valeur) {
 
 void TBinaryFormatter::LireString(String& valeur) {
   if (VoieDirecte()) {
-    int32_t nombre;
-    LireBrut(&nombre, 4);
+    const int32_t nombre = LireValeur<int32_t>();
     if (nombre < 0) throw ERangeError(SRangeError);
     const uint8_t* octets = FluxMemoire()->EspaceLecture(static_cast<size_t>(nombre));
     if (!octets) throw Exception(SReadError);
     if (EncodageEstUtf8()) {
-      // ASCII bytes are their own UTF-16 code units: widened in place, the
-      // string's buffer reused; anything else goes to the encoding.
-      valeur.resize(static_cast<size_t>(nombre));
-      uint8_t ou = 0;
-      for (int32_t i = 0; i < nombre; ++i) {
-        ou |= octets[i];
-        valeur[static_cast<size_t>(i)] = octets[i];
+      // ASCII bytes are their own UTF-16 code units: widened into the
+      // string's buffer, reused; anything else goes to the encoding. A long
+      // text is widened piece by piece and appended, so that its buffer is
+      // never zero-filled first.
+      constexpr size_t kMorceau = 512;
+      const size_t n = static_cast<size_t>(nombre);
+      if (n <= kMorceau) {
+        valeur.resize(n);
+        if (ElargirAscii(octets, n, valeur.data())) return;
+      } else {
+        valeur.clear();
+        valeur.reserve(n);
+        char16_t morceau[kMorceau];
+        size_t fait = 0;
+        for (; fait < n; fait += kMorceau) {
+          const size_t part = std::min(kMorceau, n - fait);
+          if (!ElargirAscii(octets + fait, part, morceau)) break;
+          valeur.append(morceau, part);
+        }
+        if (fait >= n) return;
       }
-      if (ou < 0x80) return;
     }
     valeur = GetEncodage()->GetString(octets, static_cast<size_t>(nombre));
     return;

@@ -2,6 +2,7 @@
 // subscriber that records every event, and a pump that collects events.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "communication/channels/ThreadCommunication.h"
 #include "foundation/objects/ObjetInterfacable.h"
+#include "platform/loop/SleepPlace.h"
 
 namespace nvtest {
 
@@ -38,6 +40,25 @@ class TReveilTest : public TAvecInterfaces<TObjetInterfacable, IReveilThread> {
   std::condition_variable cv_;
   bool reveille_ = false;
   int nbReveils_ = 0;
+};
+
+// A wake-up whose thread sleeps in a place of its own (TSleeper): the
+// communication thread leaves the reading of its channels to its sleeps.
+class TReveilVeille : public TAvecInterfaces<TObjetInterfacable, IReveilThread, ILieuSommeilThread> {
+ public:
+  TReveilVeille() : TAvecInterfaces(false) {}
+  void Reveiller() override {
+    nbReveils_.fetch_add(1);
+    sommeil_.Wake();
+  }
+  TSleepPlace* LieuSommeil() override { return &sommeil_.Place(); }
+  // False when the time ran out with nothing.
+  bool Attendre(int ms) { return sommeil_.Sleep(ms); }
+  int NbReveils() const { return nbReveils_.load(); }
+
+ private:
+  TSleeper sommeil_;
+  std::atomic<int> nbReveils_{0};
 };
 
 struct Evenement {
@@ -86,11 +107,14 @@ class TAbonneTest : public TAvecInterfaces<TObjetInterfacable, IAbonneSequenceur
   std::vector<Evenement> evenements;
 };
 
-// The service's side of one communication thread.
+// The service's side of one communication thread. With `veille`, the
+// service's thread sleeps in a place of its own, which the communication
+// thread hands its loop over to.
 class ServiceTest {
  public:
-  ServiceTest(RefPtr<IPointDAttacheCanauxCommunication> point, bool encapsuler) {
-    thread = std::make_unique<TThreadCommunication>(RefPtr<IReveilThread>(&reveil), std::move(point), encapsuler);
+  ServiceTest(RefPtr<IPointDAttacheCanauxCommunication> point, bool encapsuler, bool veille = false) : veille_(veille) {
+    RefPtr<IReveilThread> r = veille ? RefPtr<IReveilThread>(&reveilVeille) : RefPtr<IReveilThread>(&reveil);
+    thread = std::make_unique<TThreadCommunication>(r, std::move(point), encapsuler);
     thread->Start();
   }
   ~ServiceTest() { Arreter(); }
@@ -103,9 +127,11 @@ class ServiceTest {
       if (fin()) return true;
       auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
       if (reste.count() <= 0) return false;
-      reveil.Attendre(static_cast<int>(std::min<long long>(reste.count(), 100)));
+      Attendre(static_cast<int>(std::min<long long>(reste.count(), 100)));
     }
   }
+  // The service thread's sleep, until a wake-up, its own work or `ms`.
+  bool Attendre(int ms) { return veille_ ? reveilVeille.Attendre(ms) : reveil.Attendre(ms); }
   void Collecter() {
     TPileObjetsEmpilables pile;
     thread->RecupererParamPourService(pile);
@@ -125,8 +151,12 @@ class ServiceTest {
   }
 
   TReveilTest reveil;
+  TReveilVeille reveilVeille;
   TAbonneTest abonne;
   std::unique_ptr<TThreadCommunication> thread;
+
+ private:
+  bool veille_;
 };
 
 inline TBytes Octets(size_t n, uint8_t graine = 1) {

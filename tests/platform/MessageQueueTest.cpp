@@ -3,8 +3,11 @@
 // message wait that also wakes on kernel objects.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -252,4 +255,42 @@ TEST(MessageQueue, DiscardingThreadMessagesKeepsTheWindowsOnes) {
   EXPECT_FALSE(Readable(q.Descriptor()));
   q.Wake();  // a discarded wake-up does not block the next one
   EXPECT_TRUE(q.HasMessage());
+}
+
+// A child forked once the main thread's queue exists has kernel objects of
+// its own: what it posts itself never shows in the parent's descriptor, and
+// it still keeps the windows it inherited.
+TEST(MessageQueue, AForkedChildsMainQueueIsItsOwn) {
+  TMessageQueue& q = MainThreadMessageQueue();
+  Window w(q);
+  TMsg m;
+  while (q.PeekMessage(m)) {
+  }
+  ASSERT_FALSE(Readable(q.Descriptor()));
+  int poste[2], fin[2];
+  ASSERT_EQ(::pipe(poste), 0);
+  ASSERT_EQ(::pipe(fin), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child: its post shows in its own descriptor, its window still
+    // exists; it keeps the message waiting until the parent has looked.
+    int code = 0;
+    if (!q.PostMessage(w.hwnd, WM_USER + 7)) code = 1;
+    if (!Readable(q.Descriptor())) code = 2;
+    char c = 'p';
+    if (::write(poste[1], &c, 1) != 1 || ::read(fin[0], &c, 1) != 1) code = 5;
+    if (!q.PeekMessage(m) || m.message != WM_USER + 7) code = 3;
+    if (Readable(q.Descriptor())) code = 4;
+    ::_exit(code);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(poste[0], &c, 1), 1);
+  EXPECT_FALSE(Readable(q.Descriptor()));
+  EXPECT_FALSE(q.HasMessage());
+  ASSERT_EQ(::write(fin[1], &c, 1), 1);
+  int statut = 0;
+  ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+  EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+  for (int fd : {poste[0], poste[1], fin[0], fin[1]}) ::close(fd);
 }

@@ -59,12 +59,18 @@ void QtLoopBackend::WaitMessage(TMessageQueue& queue) {
     ~Restore() { level = saved; }
   } restore{waitLevel_, saved};
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  queue.SleepPlace().Enter();
   if (dispatcher) dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  queue.SleepPlace().Leave();
+  queue.DispatchReady();
 }
 
 void QtLoopBackend::Activated() {
   // In our own wait, at its loop level: the wait returns and our loop takes the work.
   if (waitLevel_ >= 0 && waitLevel_ == QThread::currentThread()->loopLevel()) return;
+  // The descriptors other threads had the loop watch: their work is done
+  // here too, or the descriptor would stay readable.
+  queue_.DispatchReady();
   ::TApplication* app = ::Application();
   if (!app) return;
   CallbackScope scope;

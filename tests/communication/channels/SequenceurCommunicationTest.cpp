@@ -447,10 +447,14 @@ TEST(SequenceurCommunication, DescriptionsAndServerEchoThroughTheThreads) {
 
 // Sends written straight from the service's thread and sends left to the
 // communication thread (too large, the pipe full, a write still pending)
-// leave in the order asked, and their write events come in that order too.
-TEST(ThreadCommunication, DirectAndQueuedSendsKeepTheirOrder) {
-  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\EnvoisDirects";
-  ServiceTest service(Serveur(nom), true);
+// leave in the order asked, and their write events come in that order too;
+// also when the loop was handed to the service's sleeps (and, the service
+// then blocked in its reads, taken back by the thread).
+namespace {
+void EnvoisDirectsEtDifferesDansLOrdre(bool veille) {
+  const String nom = veille ? u"\\\\.\\pipe\\Norvane\\Test\\EnvoisDirectsVeille"
+                            : u"\\\\.\\pipe\\Norvane\\Test\\EnvoisDirects";
+  ServiceTest service(Serveur(nom), true, veille);
   HANDLE client = OuvrirClientBrut(service, nom);
   const HANDLE canal = service.abonne.Premier(Evenement::Ouverture)->canal;
   // About 2 MB while nobody reads: the pipe fills, later sends wait.
@@ -491,6 +495,99 @@ TEST(ThreadCommunication, DirectAndQueuedSendsKeepTheirOrder) {
   CloseHandle(client);
   ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Fermeture) == 1; }));
 }
+}  // namespace
+
+TEST(ThreadCommunication, DirectAndQueuedSendsKeepTheirOrder) {
+  for (bool veille : {false, true}) {
+    SCOPED_TRACE(veille ? "loop in the service's sleeps" : "loop in the thread");
+    EnvoisDirectsEtDifferesDansLOrdre(veille);
+  }
+}
+
+// With a service whose thread sleeps in a place of its own, the
+// communication thread hands its loop over once idle: the service's sleeps
+// read the channels, and what they receive wakes nobody; frames of every
+// size still arrive whole and in order both ways.
+TEST(ThreadCommunication, TheServicesSleepsRunTheLoopAndFramesKeepTheirOrder) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\BoucleConfiee";
+  ServiceTest serveur(Serveur(nom), true, true);
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Init) == 1; }));
+  ServiceTest client(Client(nom), true, true);
+  ASSERT_TRUE(client.Pomper([&] { return client.abonne.Compter(Evenement::Ouverture) == 1; }));
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Ouverture) == 1; }));
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.thread->BoucleConfiee(); }));
+  ASSERT_TRUE(client.Pomper([&] { return client.thread->BoucleConfiee(); }));
+  const HANDLE canalClient = client.abonne.Premier(Evenement::Ouverture)->canal;
+  const HANDLE canalServeur = serveur.abonne.Premier(Evenement::Ouverture)->canal;
+
+  const std::vector<size_t> tailles = {10, 0, TailleMaxEnvoiDirect, TailleMaxEnvoiDirect + 1, 3, 1 << 20, 1, 70000, 64};
+  std::vector<TBytes> attendus;
+  uint32_t id = 0;
+  for (size_t taille : tailles) {
+    attendus.push_back(Octets(taille, static_cast<uint8_t>(attendus.size() + 1)));
+    client.thread->DemanderEnvoiDonnees(canalClient, attendus.back(), ++id);
+  }
+  // The server echoes each one as it comes.
+  size_t echos = 0;
+  ASSERT_TRUE(serveur.Pomper([&] {
+    for (auto& e : serveur.abonne.evenements)
+      if (e.genre == Evenement::Reception && e.id == 0) {
+        serveur.thread->DemanderEnvoiDonnees(canalServeur, e.donnees, 0);
+        e.id = 1;  // echoed
+        ++echos;
+      }
+    return echos == tailles.size();
+  }));
+  ASSERT_TRUE(client.Pomper([&] { return client.abonne.Compter(Evenement::Reception) == static_cast<int>(tailles.size()); }));
+  std::vector<TBytes> recus, echoes;
+  for (auto& e : serveur.abonne.evenements)
+    if (e.genre == Evenement::Reception) recus.push_back(e.donnees);
+  for (auto& e : client.abonne.evenements)
+    if (e.genre == Evenement::Reception) echoes.push_back(e.donnees);
+  EXPECT_EQ(recus, attendus);
+  EXPECT_EQ(echoes, attendus);
+  ASSERT_TRUE(client.Pomper([&] { return client.abonne.Compter(Evenement::Envoi) == static_cast<int>(tailles.size()); }));
+  std::vector<uint32_t> ids;
+  for (auto& e : client.abonne.evenements)
+    if (e.genre == Evenement::Envoi) ids.push_back(e.id);
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], i + 1) << i;
+  EXPECT_EQ(serveur.abonne.Compter(Evenement::Erreur), 0);
+  EXPECT_EQ(client.abonne.Compter(Evenement::Erreur), 0);
+
+  // A stop asked while the service's sleeps run the loop ends the thread.
+  client.thread->DemanderArret(false);
+  ASSERT_TRUE(client.Pomper([&] { return client.thread->Finished(); }));
+  ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Fermeture) == 1; }));
+}
+
+// A service that stays away from its sleeps (a long treatment, a wait of
+// another kind) while the loop is in their hands: the thread takes the loop
+// back, reads the channel and wakes the service as it always did.
+TEST(ThreadCommunication, AServiceAwayFromItsSleepsGetsItsFramesThroughTheThread) {
+  const String nom = u"\\\\.\\pipe\\Norvane\\Test\\ServiceAbsent";
+  ServiceTest service(Serveur(nom), true, true);
+  HANDLE client = OuvrirClientBrut(service, nom);
+  ASSERT_TRUE(service.Pomper([&] { return service.thread->BoucleConfiee(); }));
+  const int reveilsAvant = service.reveilVeille.NbReveils();
+  const TBytes charge = Octets(500, 9);
+  Ecrire(client, Trame(charge), {TailleEnteteTrame + charge.size()});
+  // Away: the service looks now and then without sleeping in its place.
+  bool reveille = false;
+  for (int i = 0; i < 20000 && !reveille; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reveille = service.reveilVeille.NbReveils() > reveilsAvant;
+  }
+  ASSERT_TRUE(reveille);
+  EXPECT_FALSE(service.thread->BoucleConfiee());
+  service.Collecter();
+  ASSERT_EQ(service.abonne.Compter(Evenement::Reception), 1);
+  EXPECT_EQ(service.abonne.Premier(Evenement::Reception)->donnees, charge);
+  // Back in its sleeps, the service gets the loop again.
+  ASSERT_TRUE(service.Pomper([&] { return service.thread->BoucleConfiee(); }));
+  CloseHandle(client);
+  ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Fermeture) == 1; }));
+}
+
 
 TEST(SequenceurCommunication, ClientWithoutServerFailsToConnect) {
   ServiceTest client(Client(u"\\\\.\\pipe\\Norvane\\Test\\Absent"), true);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <deque>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -151,3 +153,53 @@ TEST(BufferDynamique, SocketsReelles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A socket whose receives give scripted counts of bytes (-1: an error), and
+// that says how much waits when asked; every call is noted.
+class TSocketScriptee : public TSocketNonBloquant {
+ public:
+  TSocketScriptee(std::deque<int32_t> recus, int32_t enAttente) : FRecus(std::move(recus)), FEnAttente(enAttente) {}
+  int32_t LongueurReception() override {
+    Appels.push_back("longueur");
+    return FEnAttente;
+  }
+  int32_t Recevoir(void* tampon, int32_t nombre) override {
+    Appels.push_back("recevoir " + std::to_string(nombre));
+    if (FRecus.empty()) return 0;
+    const int32_t n = std::min(FRecus.front(), nombre);
+    FRecus.pop_front();
+    if (n > 0) std::memset(tampon, 0x3C, static_cast<size_t>(n));
+    return n;
+  }
+  int32_t Envoyer(const void*, int32_t) override { return -1; }
+  std::vector<std::string> Appels;
+
+ private:
+  std::deque<int32_t> FRecus;
+  int32_t FEnAttente;
+};
+
+}  // namespace
+
+// A read asks the socket only what it must: a receive of the usual size at
+// once; the size waiting only after a chunk filled whole; nothing at all
+// after a receive that emptied the socket or failed (the next readiness
+// brings the next call).
+TEST(BufferDynamique, LireSocketAsksTheSocketOnlyWhatItMust) {
+  TBuffer b(new TBufferDynamique());
+  TSocketScriptee s({100, 16384, 50000, 7, -1}, 50000);
+  EXPECT_TRUE(b->LireSocket(s));    // 100 bytes: the socket is empty now
+  EXPECT_FALSE(b->LireSocket(s));   // said without asking
+  EXPECT_TRUE(b->LireSocket(s));    // a whole chunk: more may wait
+  EXPECT_TRUE(b->LireSocket(s));    // the socket says 50000 wait: all of them at once
+  EXPECT_TRUE(b->LireSocket(s));    // full again: it is asked, then 7 come
+  EXPECT_FALSE(b->LireSocket(s));
+  EXPECT_TRUE(b->LireSocket(s));    // an error: nothing, and no second try
+  EXPECT_FALSE(b->LireSocket(s));
+  EXPECT_FALSE(b->LireSocket(s));   // nothing pending
+  EXPECT_EQ(b->GetSize(), 100u + 16384u + 50000u + 7u);
+  EXPECT_EQ(s.Appels, (std::vector<std::string>{"recevoir 16384", "recevoir 16384", "longueur", "recevoir 50000",
+                                                 "longueur", "recevoir 50000", "recevoir 16384", "recevoir 16384"}));
+}

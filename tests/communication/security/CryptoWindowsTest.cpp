@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "communication/security/ExceptionChiffrement.h"
 #include "communication/security/I_DroitsWindows.h"
@@ -304,3 +308,64 @@ TEST(CryptoWindows, RightsBecomePosixModes) {
 }
 
 }  // namespace
+
+// A key keeps its contexts from one pass to the next: every pass still
+// gives what a new key gives for it, whatever came before (the other
+// direction, the other padding, a failed pass, the output in the input).
+TEST(CryptoWindows, AKeyUsedAgainGivesWhatANewKeyGives) {
+  uint8_t secret[16];
+  for (int i = 0; i < 16; ++i) secret[i] = static_cast<uint8_t>(7 * i + 1);
+  auto nouvelleCle = [&] {
+    BCRYPT_KEY_HANDLE cle = nullptr;
+    NVBCryptExcept::BCryptGenerateSymmetricKey(BCRYPT_AES_CBC_ALG_HANDLE, &cle, nullptr, 0, secret, 16, 0);
+    return cle;
+  };
+  struct Passe {
+    bool chiffrer;
+    bool remplissage;
+    size_t taille;
+    bool surPlace;
+  };
+  const Passe passes[] = {{true, true, 5, false},   {true, false, 32, false}, {false, true, 48, false},
+                          {false, false, 32, false}, {true, true, 16, true},   {false, true, 32, true},
+                          {true, true, 0, false},    {false, true, 16, false}, {true, false, 100, false}};
+  BCRYPT_KEY_HANDLE reutilisee = nouvelleCle();
+  std::vector<uint8_t> chiffre;  // the last enciphered text, deciphered by the next passes
+  for (const Passe& p : passes) {
+    SCOPED_TRACE(std::to_string(p.chiffrer) + "/" + std::to_string(p.remplissage) + "/" + std::to_string(p.taille));
+    std::vector<uint8_t> entree(p.taille);
+    for (size_t i = 0; i < entree.size(); ++i) entree[i] = static_cast<uint8_t>(i * 13 + p.taille);
+    if (!p.chiffrer && chiffre.size() == p.taille) entree = chiffre;
+    auto passe = [&](BCRYPT_KEY_HANDLE cle, std::vector<uint8_t>& sortie) {
+      uint8_t vecteur[16] = {9, 9, 9};
+      // Exactly the room the pass needs (the sanitizers see any byte past it).
+      const size_t place = p.chiffrer ? (p.remplissage ? 16 * (p.taille / 16 + 1) : p.taille) : p.taille;
+      sortie.assign(std::max<size_t>(place, 1), 0);
+      uint8_t* source = entree.data();
+      if (p.surPlace) {
+        std::copy(entree.begin(), entree.end(), sortie.begin());
+        source = sortie.data();
+      }
+      ULONG n = 0;
+      const ULONG drapeaux = p.remplissage ? BCRYPT_BLOCK_PADDING : 0;
+      const NTSTATUS status =
+          p.chiffrer ? ::BCryptEncrypt(cle, source, static_cast<ULONG>(p.taille), nullptr, vecteur, 16, sortie.data(),
+                                       static_cast<ULONG>(sortie.size()), &n, drapeaux)
+                     : ::BCryptDecrypt(cle, source, static_cast<ULONG>(p.taille), nullptr, vecteur, 16, sortie.data(),
+                                       static_cast<ULONG>(sortie.size()), &n, drapeaux);
+      sortie.resize(NT_SUCCESS(status) ? n : 0);
+      sortie.shrink_to_fit();
+      return std::make_pair(status, std::vector<uint8_t>(vecteur, vecteur + 16));
+    };
+    std::vector<uint8_t> attendu, obtenu;
+    BCRYPT_KEY_HANDLE neuve = nouvelleCle();
+    const auto refAttendue = passe(neuve, attendu);
+    BCryptDestroyKey(neuve);
+    const auto refObtenue = passe(reutilisee, obtenu);
+    EXPECT_EQ(refObtenue.first, refAttendue.first);
+    EXPECT_EQ(obtenu, attendu);
+    EXPECT_EQ(refObtenue.second, refAttendue.second);  // the next vector
+    if (p.chiffrer && NT_SUCCESS(refAttendue.first)) chiffre = attendu;
+  }
+  BCryptDestroyKey(reutilisee);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "foundation/texts/Flux.h"
 #include "tests/serialisation/OutilsSerialisation.h"
@@ -163,6 +164,32 @@ TEST(BinaryFormatter, StringsUseTheFormattersEncoding) {
   String s;
   ansi.LireString(s);
   EXPECT_EQ(s, u"é");
+}
+
+// Texts of every length around the widths the formatter takes at once, all
+// ASCII or with one other character anywhere (even the last one): the bytes
+// are the encoding's, and they read back to the same text.
+TEST(BinaryFormatter, TextsOfEveryLengthAndPlaceOfAWideCharacterCrossWhole) {
+  for (size_t longueur = 0; longueur <= 40; ++longueur) {
+    for (size_t ou = 0; ou <= longueur; ++ou) {  // `longueur`: no other character
+      for (char16_t autre : {char16_t(0x80), char16_t(0xE9), char16_t(0x20AC), char16_t(0x100)}) {
+        if (ou == longueur && autre != 0x80) continue;
+        String texte(longueur, u'a');
+        for (size_t i = 0; i < longueur; ++i) texte[i] = static_cast<char16_t>(u'!' + (i * 7) % 90);
+        if (ou < longueur) texte[ou] = autre;
+        SCOPED_TRACE(std::to_string(longueur) + " " + std::to_string(ou) + " " + std::to_string(int(autre)));
+        const TBytes octets = Ecrit([&](auto& f) { f.EcrireString(texte); });
+        const TBytes utf8 = TEncoding::UTF8()->GetBytes(texte);
+        ASSERT_EQ(octets.size(), 4 + utf8.size());
+        EXPECT_TRUE(std::equal(utf8.begin(), utf8.end(), octets.begin() + 4));
+        TFluxMemoire flux(octets);
+        TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+        String relu = u"un texte plus long que tous les autres, qui laisse sa place";
+        f.LireString(relu);
+        EXPECT_EQ(relu, texte);
+      }
+    }
+  }
 }
 
 TEST(BinaryFormatter, BooleansAndEnumerationsThroughWriteTakeFourBytes) {
