@@ -511,8 +511,10 @@ void MettreAJourFin(int fdEtat, pid_t pid, int statut, bool echecLancement, int 
     ServiceRunRecord r;
     if (::pread(fdEtat, octets, sizeof octets, 0) == static_cast<ssize_t>(sizeof octets))
       if (auto lu = DecodeServiceRunRecord(octets, sizeof octets)) r = *lu;
-    r.status.dwProcessId = static_cast<DWORD>(service);
+    // A service that reports its own state has written its process, or 0 once
+    // stopped: a supervisor scheduled late must not bring a stopped one's back.
     if (!r.reportedByService) {
+      r.status.dwProcessId = static_cast<DWORD>(service);
       r.status.dwCurrentState = r.stopRequested ? SERVICE_STOP_PENDING : SERVICE_RUNNING;
       r.status.dwControlsAccepted = SERVICE_ACCEPT_STOP;
       r.status.dwCheckPoint = 0;
