@@ -32,7 +32,7 @@ struct Signal {
   int fd;
 };
 
-bool Readable(int fd) {
+bool LisibleSansAttendre(int fd) {
   pollfd p{fd, POLLIN, 0};
   return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
@@ -161,7 +161,7 @@ TEST(SleepPlace, TheMainLoopsWaitsRunTheWatchedDescriptorsAndTheDescriptorShowsT
     ++runs;
   });
   ASSERT_NE(id, 0u);
-  EXPECT_FALSE(Readable(q.Descriptor()));
+  EXPECT_FALSE(LisibleSansAttendre(q.Descriptor()));
 
   // WaitMessage: the procedure runs, the wait ends though no message waits.
   std::thread other([&] { s.Set(); });
@@ -172,10 +172,10 @@ TEST(SleepPlace, TheMainLoopsWaitsRunTheWatchedDescriptorsAndTheDescriptorShowsT
 
   // A backend sleeping on the descriptor sees it readable, and DispatchReady does the work.
   s.Set();
-  EXPECT_TRUE(Readable(q.Descriptor()));
+  EXPECT_TRUE(LisibleSansAttendre(q.Descriptor()));
   EXPECT_TRUE(q.DispatchReady());
   EXPECT_EQ(runs, 2);
-  EXPECT_FALSE(Readable(q.Descriptor()));
+  EXPECT_FALSE(LisibleSansAttendre(q.Descriptor()));
 
   // The message wait on kernel objects serves them too, and goes on waiting.
   s.Set();
