@@ -2,7 +2,11 @@
 // the same exchange over a raw Unix-socket pair in the same run, interleaved:
 // one-way throughput and ping-pong round trip for 64 B, 4 KiB and 1 MiB.
 // Both services' threads sleep in a place of their own (as the main loop
-// does), to which the communication threads hand their loops over.
+// does), to which the communication threads hand their loops over. The
+// client (this program's main thread) runs on the first processor it is
+// given, both echoing threads (ours and the raw pair's) on the second
+// (nvbench::PlacerSurProcesseur): every exchange crosses from one processor
+// to the other, ours and the anchor's alike.
 // Each message is made before the exchange is timed and handed over (moved)
 // to the channel, as a caller that has no further use for it does. The
 // "ratio_vs_raw" counter divides the threaded time by the raw time; the run
@@ -46,6 +50,7 @@ class ServeurEcho {
 
  private:
   void Executer() {
+    nvbench::PlacerSurProcesseur(1);
     RefPtr<IPointDAttacheCanauxCommunication> point(NewObject<TPointDAttacheServeurTubesNommes>(
         nom_, ModeOuvertureTubesSignalement, 0, 255, 65536, 65536, 50, u""));
     ServiceTest serveur(point, true, true);
@@ -110,6 +115,7 @@ class PaireBrute {
   PaireBrute() {
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, fd_);
     echo_ = std::thread([this] {
+      nvbench::PlacerSurProcesseur(1);
       std::vector<uint8_t> tampon;
       for (;;) {
         uint32_t taille;
@@ -277,6 +283,7 @@ void BM_DebitTube(benchmark::State& state) {
 BENCHMARK(BM_AllerRetourTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
 BENCHMARK(BM_DebitTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
 int main(int argc, char** argv) {
+  nvbench::PlacerSurProcesseur(0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -18,16 +18,23 @@
 
 namespace nvbench {
 
-// Puts the calling process (and the threads it makes later) on the
-// `rang`-th processor it may run on (taskset): a parent on the first, its
+// Puts the calling thread (and the threads it makes later) on the `rang`-th
+// processor the program may run on (taskset): a parent on the first, its
 // children on the second, so that every exchange between them, the
 // anchor's and ours alike, goes from one processor to the other. Left to
 // the scheduler, the placement changes from run to run and decides alone
 // whether a hand-off is a switch on one processor or the wake-up of
 // another, which differ by a factor of two or three here.
 inline void PlacerSurProcesseur(int rang) {
-  cpu_set_t permis;
-  if (::sched_getaffinity(0, sizeof permis, &permis) != 0 || CPU_COUNT(&permis) < 2) return;
+  // The processors given to the program, as they were before any placement
+  // (a thread made later inherits its creator's single one).
+  static const cpu_set_t permis = [] {
+    cpu_set_t p;
+    CPU_ZERO(&p);
+    if (::sched_getaffinity(0, sizeof p, &p) != 0) CPU_ZERO(&p);
+    return p;
+  }();
+  if (CPU_COUNT(&permis) < 2) return;
   for (int cpu = 0, vu = 0; cpu < CPU_SETSIZE; ++cpu) {
     if (!CPU_ISSET(cpu, &permis)) continue;
     if (vu++ < rang) continue;
