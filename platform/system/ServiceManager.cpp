@@ -401,6 +401,19 @@ bool BaseEtService(Base& base, const ServiceObject& s, ServiceRecord*& service) 
   return true;
 }
 
+// Runs `f` on the service's record in the opened base, once the handle has
+// `droit`; false (the error set) when either fails.
+template <class F>
+bool SurService(SC_HANDLE service, DWORD droit, F f) {
+  auto h = ServiceAvecDroit(service, droit);
+  if (!h) return false;
+  Base base;
+  ServiceRecord* s = nullptr;
+  if (!BaseEtService(base, *h, s)) return false;
+  return f(base, s);
+}
+
+
 // ---------------------------------------------------------------------------
 // The supervisor (runs in forked processes: system calls only, nothing that
 // allocates or locks)
@@ -787,116 +800,110 @@ bool CloseServiceHandle(SC_HANDLE handle) {
 }
 
 bool DeleteService(SC_HANDLE service) {
-  auto h = ServiceAvecDroit(service, SERVICE_DELETE);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  if (s->markedForDelete) {
-    SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
-    return false;
-  }
-  if (LireEtat(base.C(), s->name).status.dwCurrentState == SERVICE_STOPPED) {
-    const String nom = s->name;
-    base.Services().erase(base.Services().begin() + (s - base.Services().data()));
-    if (!base.Enregistrer()) return false;
-    base.RetirerFichiersEtat(nom);
-  } else {
-    s->markedForDelete = true;
-    if (!base.Enregistrer()) return false;
-  }
-  return true;
+  return SurService(service, SERVICE_DELETE, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    if (s->markedForDelete) {
+      SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
+      return false;
+    }
+    if (LireEtat(base.C(), s->name).status.dwCurrentState == SERVICE_STOPPED) {
+      const String nom = s->name;
+      base.Services().erase(base.Services().begin() + (s - base.Services().data()));
+      if (!base.Enregistrer()) return false;
+      base.RetirerFichiersEtat(nom);
+    } else {
+      s->markedForDelete = true;
+      if (!base.Enregistrer()) return false;
+    }
+    return true;
+  });
 }
 
 bool StartService(SC_HANDLE service) {
-  auto h = ServiceAvecDroit(service, SERVICE_START);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  if (s->markedForDelete) {
-    SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
-    return false;
-  }
-  if (s->config.startType == SERVICE_DISABLED) {
-    SetLastError(ERROR_SERVICE_DISABLED);
-    return false;
-  }
-  std::vector<String> arguments = CommandLineToArgv(s->config.binaryPath);
-  if (arguments.empty()) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return false;
-  }
-  std::vector<std::string> textes;
-  for (const String& a : arguments) textes.push_back(ToUtf8(a));
-  if (::access(textes[0].c_str(), X_OK) != 0) {
-    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
-    return false;
-  }
-  std::vector<std::string> variables;
-  const std::string prefixe = "NORVANE_SERVICE=";
-  for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, prefixe.c_str(), prefixe.size()) != 0) variables.emplace_back(*e);
-  variables.push_back(prefixe + ToUtf8(s->name));
-  std::vector<char*> argv, envp;
-  for (std::string& t : textes) argv.push_back(t.data());
-  argv.push_back(nullptr);
-  for (std::string& v : variables) envp.push_back(v.data());
-  envp.push_back(nullptr);
+  return SurService(service, SERVICE_START, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    if (s->markedForDelete) {
+      SetLastError(ERROR_SERVICE_MARKED_FOR_DELETE);
+      return false;
+    }
+    if (s->config.startType == SERVICE_DISABLED) {
+      SetLastError(ERROR_SERVICE_DISABLED);
+      return false;
+    }
+    std::vector<String> arguments = CommandLineToArgv(s->config.binaryPath);
+    if (arguments.empty()) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return false;
+    }
+    std::vector<std::string> textes;
+    for (const String& a : arguments) textes.push_back(ToUtf8(a));
+    if (::access(textes[0].c_str(), X_OK) != 0) {
+      SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+      return false;
+    }
+    std::vector<std::string> variables;
+    const std::string prefixe = "NORVANE_SERVICE=";
+    for (char** e = environ; e && *e; ++e)
+      if (std::strncmp(*e, prefixe.c_str(), prefixe.size()) != 0) variables.emplace_back(*e);
+    variables.push_back(prefixe + ToUtf8(s->name));
+    std::vector<char*> argv, envp;
+    for (std::string& t : textes) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
 
-  UniqueFd etat = OuvrirEtat(base.C(), s->name);
-  if (etat.get() < 0) return false;
-  UniqueFd vivant(::open(CheminVivant(base.C(), s->name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (vivant.get() < 0) {
-    SetLastErrorFromErrno();
-    return false;
-  }
-  if (!VerrouillerEnregistrement(etat.get(), true)) {
-    SetLastErrorFromErrno();
-    return false;
-  }
-  const ServiceRunRecord actuel = EtatEffectif(base.C(), s->name, etat.get());
-  if (actuel.status.dwCurrentState != SERVICE_STOPPED || FlockServices(vivant.get(), LOCK_EX | LOCK_NB) != 0) {
+    UniqueFd etat = OuvrirEtat(base.C(), s->name);
+    if (etat.get() < 0) return false;
+    UniqueFd vivant(::open(CheminVivant(base.C(), s->name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (vivant.get() < 0) {
+      SetLastErrorFromErrno();
+      return false;
+    }
+    if (!VerrouillerEnregistrement(etat.get(), true)) {
+      SetLastErrorFromErrno();
+      return false;
+    }
+    const ServiceRunRecord actuel = EtatEffectif(base.C(), s->name, etat.get());
+    if (actuel.status.dwCurrentState != SERVICE_STOPPED || FlockServices(vivant.get(), LOCK_EX | LOCK_NB) != 0) {
+      DeverrouillerEnregistrement(etat.get());
+      SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
+      return false;
+    }
+    ServiceRunRecord depart;
+    depart.status.dwServiceType = s->config.serviceType;
+    depart.status.dwCurrentState = SERVICE_START_PENDING;
+    depart.status.dwWaitHint = 5000;  // beyond the grace period of a program that tells nothing
+    EcrireEnregistrementFd(etat.get(), depart);
     DeverrouillerEnregistrement(etat.get());
-    SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
-    return false;
-  }
-  ServiceRunRecord depart;
-  depart.status.dwServiceType = s->config.serviceType;
-  depart.status.dwCurrentState = SERVICE_START_PENDING;
-  depart.status.dwWaitHint = 5000;  // beyond the grace period of a program that tells nothing
-  EcrireEnregistrementFd(etat.get(), depart);
-  DeverrouillerEnregistrement(etat.get());
 
-  UniqueFd nul(::open("/dev/null", O_RDWR | O_CLOEXEC));
-  // An intermediate process that ends at once, so that the supervisor belongs
-  // to no process of ours; the supervisor keeps the liveness lock (inherited).
-  const pid_t intermediaire = ::fork();
-  if (intermediaire == 0) {
-    const pid_t superviseur = ::fork();
-    if (superviseur == 0) Superviser(etat.get(), vivant.get(), nul.get(), argv.data(), envp.data());
-    ::_exit(superviseur < 0 ? 1 : 0);
-  }
-  if (intermediaire < 0) {
-    const DWORD e = SetLastErrorFromErrno();
-    VerrouillerEnregistrement(etat.get(), true);
-    EcrireEnregistrementFd(etat.get(), EnregistrementArrete());
-    DeverrouillerEnregistrement(etat.get());
-    SetLastError(e);
-    return false;
-  }
-  int statut = 0;
-  while (::waitpid(intermediaire, &statut, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) {
-    VerrouillerEnregistrement(etat.get(), true);
-    EcrireEnregistrementFd(etat.get(), EnregistrementArrete());
-    DeverrouillerEnregistrement(etat.get());
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return false;
-  }
-  SetLastError(ERROR_SUCCESS);
-  return true;
+    UniqueFd nul(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    // An intermediate process that ends at once, so that the supervisor belongs
+    // to no process of ours; the supervisor keeps the liveness lock (inherited).
+    const pid_t intermediaire = ::fork();
+    if (intermediaire == 0) {
+      const pid_t superviseur = ::fork();
+      if (superviseur == 0) Superviser(etat.get(), vivant.get(), nul.get(), argv.data(), envp.data());
+      ::_exit(superviseur < 0 ? 1 : 0);
+    }
+    if (intermediaire < 0) {
+      const DWORD e = SetLastErrorFromErrno();
+      VerrouillerEnregistrement(etat.get(), true);
+      EcrireEnregistrementFd(etat.get(), EnregistrementArrete());
+      DeverrouillerEnregistrement(etat.get());
+      SetLastError(e);
+      return false;
+    }
+    int statut = 0;
+    while (::waitpid(intermediaire, &statut, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) {
+      VerrouillerEnregistrement(etat.get(), true);
+      EcrireEnregistrementFd(etat.get(), EnregistrementArrete());
+      DeverrouillerEnregistrement(etat.get());
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+  });
 }
 
 bool ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS_PROCESS* status) {
@@ -940,77 +947,56 @@ bool ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS_PROCESS* st
 }
 
 bool QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) {
-  auto h = ServiceAvecDroit(service, SERVICE_QUERY_STATUS);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  *status = LireEtat(base.C(), s->name).status;
-  return true;
+  return SurService(service, SERVICE_QUERY_STATUS, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    *status = LireEtat(base.C(), s->name).status;
+    return true;
+  });
 }
 
 bool QueryServiceConfig(SC_HANDLE service, ServiceConfig* config) {
-  auto h = ServiceAvecDroit(service, SERVICE_QUERY_CONFIG);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  *config = s->config;
-  return true;
+  return SurService(service, SERVICE_QUERY_CONFIG, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    *config = s->config;
+    return true;
+  });
 }
 
 bool QueryServiceDescription(SC_HANDLE service, String* description) {
-  auto h = ServiceAvecDroit(service, SERVICE_QUERY_CONFIG);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  *description = s->description;
-  return true;
+  return SurService(service, SERVICE_QUERY_CONFIG, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    *description = s->description;
+    return true;
+  });
 }
 
 bool ChangeServiceDescription(SC_HANDLE service, StringView description) {
-  auto h = ServiceAvecDroit(service, SERVICE_CHANGE_CONFIG);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  s->description = String(description);
-  return base.Enregistrer();
+  return SurService(service, SERVICE_CHANGE_CONFIG, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    s->description = String(description);
+    return base.Enregistrer();
+  });
 }
 
 bool QueryServiceDelayedAutoStart(SC_HANDLE service, bool* delayed) {
-  auto h = ServiceAvecDroit(service, SERVICE_QUERY_CONFIG);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  *delayed = s->delayedAutoStart;
-  return true;
+  return SurService(service, SERVICE_QUERY_CONFIG, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    *delayed = s->delayedAutoStart;
+    return true;
+  });
 }
 
 bool ChangeServiceDelayedAutoStart(SC_HANDLE service, bool delayed) {
-  auto h = ServiceAvecDroit(service, SERVICE_CHANGE_CONFIG);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  if (delayed && s->config.startType != SERVICE_AUTO_START) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  s->delayedAutoStart = delayed;
-  return base.Enregistrer();
+  return SurService(service, SERVICE_CHANGE_CONFIG, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    if (delayed && s->config.startType != SERVICE_AUTO_START) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    s->delayedAutoStart = delayed;
+    return base.Enregistrer();
+  });
 }
 
 bool QueryServiceFailureActions(SC_HANDLE service, ServiceFailureActions* actions) {
-  auto h = ServiceAvecDroit(service, SERVICE_QUERY_CONFIG);
-  if (!h) return false;
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  *actions = s->failureActions;
-  return true;
+  return SurService(service, SERVICE_QUERY_CONFIG, [&]([[maybe_unused]] Base& base, ServiceRecord* s) {
+    *actions = s->failureActions;
+    return true;
+  });
 }
 
 bool ChangeServiceFailureActions(SC_HANDLE service, const ServiceFailureActions& actions) {
