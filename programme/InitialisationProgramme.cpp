@@ -1,5 +1,6 @@
 #include "programme/InitialisationProgramme.h"
 
+#include "administration/InitialisationAdministration.h"
 #include "application/InitialisationApplication.h"
 #include "application/information/LigneDeCommande.h"
 #include "application/settings/OptionsDynamiques.h"
@@ -45,6 +46,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   InitialiserInternet();
   RecenserUserbase();
   RecenserDelegationAuthentification();
+  RecenserAdministration();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
 }

@@ -1,0 +1,4 @@
+#include "administration/InitialisationAdministration.h"
+
+// The areas add their registrations here as they come.
+void RecenserAdministration() {}
