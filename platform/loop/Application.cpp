@@ -174,7 +174,11 @@ void TApplication::Synchronize(std::function<void()> method) {
   syncQueue_.push_back(request);
   queue_->Wake();
   syncDone_.wait(lock, [&] { return request->done; });
-  if (request->error) std::rethrow_exception(request->error);
+  // Taken out under the lock: the main thread may drop its reference to the
+  // request later, and the exception then belongs to this thread alone.
+  std::exception_ptr error = std::move(request->error);
+  lock.unlock();
+  if (error) std::rethrow_exception(error);
 }
 
 void TApplication::Queue(std::function<void()> method) {
