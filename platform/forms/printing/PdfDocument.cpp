@@ -227,6 +227,9 @@ void TPdfDocument::EndDoc() {
     if (!Subject.empty()) info.replaceKey("/Subject", QPDFObjectHandle::newUnicodeString(ToUtf8(Subject)));
     info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Norvane"));
     info.replaceKey("/CreationDate", QPDFObjectHandle::newString(PdfDate(job->created)));
+    // The information dictionary is the document's description: the writer's
+    // own XMP packet (its producer, a random document id) goes.
+    pdf.getRoot().removeKey("/Metadata");
     if (HexEncodeStreams) ::forms::HexEncodeStreams(pdf);
 
     QPDFWriter writer(pdf);

@@ -217,6 +217,8 @@ void TPrinter::BindMeasure() {
   canvas_->BindDevice(s->device.get());
   canvas_->Font().SetPixelsPerInch(e.info.Dpi);
   surface_ = std::move(s);
+  measuredIndex_ = PrinterIndex();
+  measured_ = e.Mode();
 }
 
 void TPrinter::BeginDoc() {
@@ -262,7 +264,10 @@ void TPrinter::Abort() {
 }
 
 TCanvas& TPrinter::Canvas() {
-  if (!surface_) BindMeasure();
+  // Outside a job the page follows the device mode, which callers may change through its handle.
+  if (!job_ && (!surface_ || measuredIndex_ != PrinterIndex() ||
+                std::memcmp(&measured_, &Current().Mode(), sizeof(TDevMode)) != 0))
+    BindMeasure();
   return *canvas_;
 }
 

@@ -131,6 +131,9 @@ class TPrinter {
   int pageNumber_ = 0;
   struct Surface;
   std::unique_ptr<Surface> surface_;
+  // The printer and device mode the measuring surface was made for.
+  int measuredIndex_ = -1;
+  TDevMode measured_{};
   std::unique_ptr<TCanvas> canvas_;
 };
 

@@ -1,0 +1,217 @@
+// The printer object over the virtual printer: the printers listed, the
+// device capabilities and papers, a job of pages 2 to 3 of five read back
+// from its journal and its PDF, the device mode unchanged by the job, and
+// the paths without printer or outside a job.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstring>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "platform/system/Registry.h"
+#include "tests/platform/forms/printing/EssaiImpression.h"
+
+using namespace forms;
+using namespace essai_impression;
+
+namespace {
+
+QJsonObject Journal(int numero) {
+  char nom[40];
+  std::snprintf(nom, sizeof nom, "impression-%04d.json", numero);
+  QFile f(QString::fromStdString((Racine() / "impressions" / nom).string()));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+size_t PagesPdf(const std::filesystem::path& fichier) {
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  pdf.processFile(fichier.string().c_str());
+  return QPDFPageDocumentHelper(pdf).getAllPages().size();
+}
+
+}  // namespace
+
+TEST(Imprimante, LesImprimantesVirtuellesSontListeesAvecLeursPapiers) {
+  ImprimantesVirtuelles("Bureau=9,8,11; Atelier = 1,5,77");
+  TPrinter p;
+  ASSERT_EQ(p.Printers(), (std::vector<String>{u"Bureau", u"Atelier"}));
+  EXPECT_EQ(p.PrinterIndex(), 0);
+
+  int16_t codes[8] = {};
+  ASSERT_EQ(p.Capabilities(u"Bureau", DC_PAPERS, codes), 3);
+  EXPECT_EQ(codes[0], DMPAPER_A4);
+  EXPECT_EQ(codes[1], DMPAPER_A3);
+  EXPECT_EQ(codes[2], DMPAPER_A5);
+  char16_t noms[3][64];
+  ASSERT_EQ(p.Capabilities(u"Atelier", DC_PAPERNAMES, noms), 2);  // 77 is no paper of the table
+  EXPECT_EQ(String(noms[0]), u"Letter");
+  EXPECT_EQ(String(noms[1]), u"Legal");
+  EXPECT_EQ(p.Capabilities(u"Inconnue", DC_PAPERS, nullptr), -1);
+
+  // The page at 600 DPI, the paper of the device mode; landscape swaps it.
+  const HDC dc = p.Handle();
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), MulDiv(2100, 600, 254));
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), MulDiv(2970, 600, 254));
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 0);
+  EXPECT_EQ(p.PageWidth(), MulDiv(2100, 600, 254));
+  p.SetOrientation(poLandscape);
+  EXPECT_EQ(p.Orientation(), poLandscape);
+  EXPECT_EQ(p.PageWidth(), MulDiv(2970, 600, 254));
+  EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALHEIGHT), MulDiv(2100, 600, 254));
+
+  // The second printer: its own device mode (Letter by default).
+  p.SetPrinterIndex(1);
+  String device, driver, port;
+  HGLOBAL mode = 0;
+  p.GetPrinter(device, driver, port, mode);
+  EXPECT_EQ(device, u"Atelier");
+  const auto* m = static_cast<const TDevMode*>(GlobalLock(mode));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(DevModeDeviceName(*m), u"Atelier");
+  EXPECT_EQ(m->dmSize, sizeof(TDevMode));
+  GlobalUnlock(mode);
+  EXPECT_THROW(p.SetPrinterIndex(2), EPrinter);
+  p.SetPrinterIndex(-1);
+  EXPECT_EQ(p.PrinterIndex(), 0);
+}
+
+TEST(Imprimante, LesPages2A3DeCinqDonnentDeuxFeuillesAuxReglagesDuModeDePeripherique) {
+  ImprimantesVirtuelles("Bureau=9,8");
+  TPrinter p;
+  String device, driver, port;
+  HGLOBAL handle = 0;
+  p.GetPrinter(device, driver, port, handle);
+  auto* mode = static_cast<TDevMode*>(GlobalLock(handle));
+  ASSERT_NE(mode, nullptr);
+  mode->dmCopies = 3;
+  mode->dmCollate = DMCOLLATE_TRUE;
+  mode->dmPaperSize = DMPAPER_A3;
+  mode->dmFields |= DM_COPIES | DM_COLLATE | DM_PAPERSIZE;
+  TDevMode avant;
+  std::memcpy(&avant, mode, sizeof avant);
+  GlobalUnlock(handle);
+  EXPECT_EQ(p.Copies(), 3);
+  // The page follows the device mode's paper (A3).
+  EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALWIDTH), MulDiv(2970, 600, 254));
+
+  std::vector<std::unique_ptr<TMetafile>> pages;
+  for (int n = 1; n <= 5; ++n)
+    pages.push_back(PageTexte(p.Handle(), u"Page " + String(1, static_cast<char16_t>(u'0' + n)), 600, 600, 100));
+  p.SetTitle(u"Relevé de l'atelier");
+  p.BeginDoc();
+  EXPECT_TRUE(p.Printing());
+  for (int n = 2; n <= 3; ++n) {
+    p.Canvas().Draw(0, 0, pages[static_cast<size_t>(n - 1)].get());
+    if (n < 3) p.NewPage();
+  }
+  EXPECT_EQ(p.PageNumber(), 2);
+  p.EndDoc();
+  EXPECT_FALSE(p.Printing());
+  EXPECT_FALSE(p.Aborted());
+
+  const QJsonObject journal = Journal(1);
+  EXPECT_EQ(journal[QStringLiteral("imprimante")].toString(), QStringLiteral("Bureau"));
+  EXPECT_EQ(journal[QStringLiteral("etat")].toString(), QStringLiteral("imprimee"));
+  const QJsonArray feuilles = journal[QStringLiteral("feuilles")].toArray();
+  ASSERT_EQ(feuilles.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QJsonObject f = feuilles[i].toObject();
+    EXPECT_EQ(f[QStringLiteral("numero")].toInt(), i + 1);
+    EXPECT_EQ(f[QStringLiteral("titre")].toString(), QStringLiteral("Relevé de l'atelier"));
+    EXPECT_EQ(f[QStringLiteral("copies")].toInt(), 3);
+    EXPECT_TRUE(f[QStringLiteral("assemblees")].toBool());
+    EXPECT_EQ(f[QStringLiteral("papier")].toInt(), DMPAPER_A3);
+    EXPECT_EQ(f[QStringLiteral("nomPapier")].toString(), QStringLiteral("A3"));
+    EXPECT_EQ(f[QStringLiteral("orientation")].toString(), QStringLiteral("portrait"));
+  }
+  const std::filesystem::path pdf = Racine() / "impressions" / journal[QStringLiteral("fichier")].toString().toStdString();
+  EXPECT_EQ(PagesPdf(pdf), 2u);
+
+  // The device mode reads back unchanged.
+  HGLOBAL apres = 0;
+  p.GetPrinter(device, driver, port, apres);
+  EXPECT_EQ(apres, handle);
+  EXPECT_EQ(std::memcmp(GlobalLock(apres), &avant, sizeof avant), 0);
+  GlobalUnlock(apres);
+
+  // A second job gets the next file.
+  p.BeginDoc();
+  p.EndDoc();
+  EXPECT_EQ(Journal(2)[QStringLiteral("feuilles")].toArray().size(), 1);
+}
+
+TEST(Imprimante, UnTravailAbandonneNeLaissePasDeDocument) {
+  ImprimantesVirtuelles("Bureau");
+  TPrinter p;
+  p.BeginDoc();
+  p.Canvas().TextOut(100, 100, u"Perdu");
+  p.NewPage();
+  p.Abort();
+  EXPECT_TRUE(p.Aborted());
+  EXPECT_FALSE(p.Printing());
+  const QJsonObject journal = Journal(1);
+  EXPECT_EQ(journal[QStringLiteral("etat")].toString(), QStringLiteral("annulee"));
+  EXPECT_EQ(journal[QStringLiteral("feuilles")].toArray().size(), 2);
+  EXPECT_FALSE(std::filesystem::exists(Racine() / "impressions" / "impression-0001.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(Racine() / "impressions" / "impression-0001.pdf.part"));
+}
+
+TEST(Imprimante, HorsDUnTravailLesOperationsDuTravailSontRefusees) {
+  ImprimantesVirtuelles("Bureau");
+  TPrinter p;
+  for (auto operation : {&TPrinter::NewPage, &TPrinter::EndDoc, &TPrinter::Abort}) {
+    try {
+      (p.*operation)();
+      ADD_FAILURE() << "accepted outside a job";
+    } catch (const EPrinter& e) {
+      EXPECT_EQ(e.Message(), u"L'imprimante n'imprime pas actuellement");
+    }
+  }
+  p.BeginDoc();
+  EXPECT_THROW(p.BeginDoc(), EPrinter);
+  EXPECT_THROW(p.SetPrinterIndex(0), EPrinter);
+  p.EndDoc();
+}
+
+TEST(Imprimante, SansImprimanteConfigureeAucuneNEstDisponible) {
+  ImprimantesVirtuelles("");
+  TPrinter p;
+  EXPECT_TRUE(p.Printers().empty());
+  EXPECT_EQ(p.PrinterIndex(), -1);
+  try {
+    p.BeginDoc();
+    FAIL() << "a job started without printer";
+  } catch (const EPrinter& e) {
+    EXPECT_EQ(e.Message(), u"Aucune imprimante n'est disponible");
+  }
+  EXPECT_THROW(p.Canvas(), EPrinter);
+  String device, driver, port;
+  HGLOBAL mode = 0;
+  EXPECT_THROW(p.GetPrinter(device, driver, port, mode), EPrinter);
+  EXPECT_FALSE(p.Printing());
+}
+
+TEST(Imprimante, LeReglageDuRegistreChoisitLesImprimantesVirtuelles) {
+  ::unsetenv("NORVANE_IMPRIMANTES_VIRTUELLES");
+  ASSERT_EQ(RegWriteString(HKEY_CURRENT_USER, u"Software\\Norvane\\Impression", u"ImprimantesVirtuelles",
+                           u"Registre=11"),
+            ERROR_SUCCESS);
+  TPrinter p;
+  ASSERT_EQ(p.Printers(), (std::vector<String>{u"Registre"}));
+  EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALWIDTH), MulDiv(1480, 600, 254));
+
+  // The program's printer and SetPrinter.
+  ImprimantesVirtuelles("Programme");
+  TPrinter* ancien = SetPrinter(new TPrinter);
+  EXPECT_EQ(Printer()->Printers(), (std::vector<String>{u"Programme"}));
+  EXPECT_EQ(DeviceCapabilities(u"Programme", u"", DC_PAPERS, nullptr, nullptr), 1);
+  delete SetPrinter(ancien);
+}
