@@ -134,8 +134,10 @@ class TMetafileCanvas : public TCanvas {
   void Polyline(std::span<const TPoint> points) override;
   void Polygon(std::span<const TPoint> points) override;
   void Rectangle(int x1, int y1, int x2, int y2) override;
+  using TCanvas::Rectangle;
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override;
   void Ellipse(int x1, int y1, int x2, int y2) override;
+  using TCanvas::Ellipse;
   void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
   void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
   void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
