@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPrinterInfo>
 #include <cstring>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -26,6 +27,19 @@ QJsonObject Journal(int numero) {
   QFile f(QString::fromStdString((Racine() / "impressions" / nom).string()));
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// The number of the last job of the folder (0: none yet); the tests of one
+// process share the settings root.
+int DernierNumero() {
+  int dernier = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(Racine() / "impressions", ec)) {
+    const std::string nom = e.path().filename().string();
+    if (nom.rfind("impression-", 0) == 0 && e.path().extension() == ".json")
+      dernier = std::max(dernier, std::atoi(nom.c_str() + 11));
+  }
+  return dernier;
 }
 
 size_t PagesPdf(const std::filesystem::path& fichier) {
@@ -106,6 +120,7 @@ TEST(Imprimante, LesPages2A3DeCinqDonnentDeuxFeuillesAuxReglagesDuModeDePeripher
   for (int n = 1; n <= 5; ++n)
     pages.push_back(PageTexte(p.Handle(), u"Page " + String(1, static_cast<char16_t>(u'0' + n)), 600, 600, 100));
   p.SetTitle(u"Relevé de l'atelier");
+  const int numero = DernierNumero() + 1;
   p.BeginDoc();
   EXPECT_TRUE(p.Printing());
   for (int n = 2; n <= 3; ++n) {
@@ -117,7 +132,7 @@ TEST(Imprimante, LesPages2A3DeCinqDonnentDeuxFeuillesAuxReglagesDuModeDePeripher
   EXPECT_FALSE(p.Printing());
   EXPECT_FALSE(p.Aborted());
 
-  const QJsonObject journal = Journal(1);
+  const QJsonObject journal = Journal(numero);
   EXPECT_EQ(journal[QStringLiteral("imprimante")].toString(), QStringLiteral("Bureau"));
   EXPECT_EQ(journal[QStringLiteral("etat")].toString(), QStringLiteral("imprimee"));
   const QJsonArray feuilles = journal[QStringLiteral("feuilles")].toArray();
@@ -145,23 +160,27 @@ TEST(Imprimante, LesPages2A3DeCinqDonnentDeuxFeuillesAuxReglagesDuModeDePeripher
   // A second job gets the next file.
   p.BeginDoc();
   p.EndDoc();
-  EXPECT_EQ(Journal(2)[QStringLiteral("feuilles")].toArray().size(), 1);
+  EXPECT_EQ(Journal(numero + 1)[QStringLiteral("feuilles")].toArray().size(), 1);
 }
 
 TEST(Imprimante, UnTravailAbandonneNeLaissePasDeDocument) {
   ImprimantesVirtuelles("Bureau");
   TPrinter p;
+  const int numero = DernierNumero() + 1;
   p.BeginDoc();
   p.Canvas().TextOut(100, 100, u"Perdu");
   p.NewPage();
   p.Abort();
   EXPECT_TRUE(p.Aborted());
   EXPECT_FALSE(p.Printing());
-  const QJsonObject journal = Journal(1);
+  const QJsonObject journal = Journal(numero);
   EXPECT_EQ(journal[QStringLiteral("etat")].toString(), QStringLiteral("annulee"));
   EXPECT_EQ(journal[QStringLiteral("feuilles")].toArray().size(), 2);
-  EXPECT_FALSE(std::filesystem::exists(Racine() / "impressions" / "impression-0001.pdf"));
-  EXPECT_FALSE(std::filesystem::exists(Racine() / "impressions" / "impression-0001.pdf.part"));
+  char pdf[40];
+  std::snprintf(pdf, sizeof pdf, "impression-%04d.pdf", numero);
+  EXPECT_FALSE(std::filesystem::exists(Racine() / "impressions" / pdf));
+  EXPECT_FALSE(std::filesystem::exists(Racine() / "impressions" / (std::string(pdf) + ".part")));
+  EXPECT_EQ(journal[QStringLiteral("fichier")].toString(), QString());
 }
 
 TEST(Imprimante, HorsDUnTravailLesOperationsDuTravailSontRefusees) {
@@ -214,4 +233,22 @@ TEST(Imprimante, LeReglageDuRegistreChoisitLesImprimantesVirtuelles) {
   EXPECT_EQ(Printer()->Printers(), (std::vector<String>{u"Programme"}));
   EXPECT_EQ(DeviceCapabilities(u"Programme", u"", DC_PAPERS, nullptr, nullptr), 1);
   delete SetPrinter(ancien);
+  RegDeleteKeyValue(HKEY_CURRENT_USER, u"Software\\Norvane\\Impression", u"ImprimantesVirtuelles");
+}
+
+TEST(Imprimante, SansReglageLesImprimantesSontCellesDuSysteme) {
+  // Neither the environment nor the registry: the system's printers (CUPS),
+  // as Qt lists them (none on a machine without printer).
+  ::unsetenv("NORVANE_IMPRIMANTES_VIRTUELLES");
+  RegDeleteKeyValue(HKEY_CURRENT_USER, u"Software\\Norvane\\Impression", u"ImprimantesVirtuelles");
+  TPrinter p;
+  const QList<QPrinterInfo> systeme = QPrinterInfo::availablePrinters();
+  ASSERT_EQ(p.Printers().size(), static_cast<size_t>(systeme.size()));
+  if (systeme.isEmpty()) {
+    EXPECT_EQ(p.PrinterIndex(), -1);
+    EXPECT_THROW(p.BeginDoc(), EPrinter);
+  } else {
+    EXPECT_GE(p.PrinterIndex(), 0);
+    EXPECT_GT(GetDeviceCaps(p.Handle(), LOGPIXELSX), 0);
+  }
 }

@@ -225,3 +225,29 @@ TEST_F(Metafile, LaPageSExporteEnPngEtEnJpeg) {
   EXPECT_EQ(Lire(fichier).size(), MetafileToPng(*page, 96).size());
   EXPECT_THROW(SaveMetafileAsJpeg(*page, 96, (Racine() / "absent" / "page.jpg").u16string()), EFCreateError);
 }
+
+TEST_F(Metafile, LaTransformationDuCanevasCibleSAjouteALaPage) {
+  // What a printer job does for a landscape page on a portrait printer: a
+  // transform on the printer's handle, then the page drawn at (0, 0).
+  std::unique_ptr<TMetafile> page = PageTexte(Reference(), u"Tourné", 600, 0, 100);
+  std::unique_ptr<TBitmap> feuille = Feuille(*page, 96);
+  const HDC dc = feuille->Canvas().Handle();
+  SetGraphicsMode(dc, GM_ADVANCED);
+  XFORM quartDeTour;  // 90 degrees clockwise on the screen, then moved right by 500
+  quartDeTour.eM11 = 0;
+  quartDeTour.eM12 = 1;
+  quartDeTour.eM21 = -1;
+  quartDeTour.eM22 = 0;
+  quartDeTour.eDx = 500;
+  quartDeTour.eDy = 0;
+  ASSERT_TRUE(SetWorldTransform(dc, &quartDeTour));
+  feuille->Canvas().Draw(0, 0, page.get());
+  SetGraphicsMode(dc, GM_COMPATIBLE);
+  const QImage image = ImageDe(*feuille);
+  // (96, 0) then turned: x = 500 - 0, y = 96; the text runs downwards, left of x = 500.
+  const TRect b = page->Texts()[0].Bounds;
+  const int longueur = b.Width() * 96 / 600, epaisseur = b.Height() * 96 / 600;
+  const QRect attendu(500 - epaisseur - 2, 96 - 2, epaisseur + 4, longueur + 5);
+  EXPECT_GT(Sombres(image, attendu), 30);
+  EXPECT_EQ(SombresHors(image, attendu), 0);
+}
