@@ -134,11 +134,12 @@ TPrinter::TPrinter() : backend_(printing::MakeBackend()), canvas_(std::make_uniq
 TPrinter::~TPrinter() {
   if (job_) {
     job_->Abort();
-    if (surface_) surface_->target.End();
+    jobSurface_->target.End();
     job_.reset();
   }
   canvas_.reset();
-  surface_.reset();
+  jobSurface_.reset();
+  measure_.reset();
   for (auto& e : entries_) GlobalFree(e->devMode);
 }
 
@@ -156,7 +157,7 @@ void TPrinter::Refresh() {
     entries_.push_back(std::move(e));
   }
   index_ = -1;
-  if (surface_) BindMeasure();
+  Remeasure();
 }
 
 int TPrinter::PrinterIndex() const {
@@ -171,7 +172,7 @@ void TPrinter::SetPrinterIndex(int index) {
   CheckPrinting(false);
   if (index < -1 || index >= static_cast<int>(entries_.size())) throw EPrinter(SPrinterIndexError);
   index_ = index;
-  if (surface_) BindMeasure();
+  Remeasure();
 }
 
 TPrinter::Entry& TPrinter::Current() {
@@ -193,7 +194,7 @@ void TPrinter::SetOrientation(TPrinterOrientation orientation) {
   TDevMode& m = Current().Mode();
   m.dmOrientation = orientation == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   m.dmFields |= DM_ORIENTATION;
-  if (surface_) BindMeasure();
+  Remeasure();
 }
 
 int TPrinter::Copies() { return Current().Mode().dmCopies; }
@@ -206,19 +207,28 @@ void TPrinter::SetCopies(int copies) {
 }
 
 void TPrinter::BindMeasure() {
-  auto s = std::make_unique<Surface>();
   Entry& e = Current();
-  QImage image(1, 1, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  s->target.Image() = image;
-  s->target.PixelsPerInch = e.info.Dpi;
-  s->target.Page = backend_->PageOf(e.info, e.Mode());
-  s->device = std::make_unique<TCanvas::Device>(&s->target, QRect(0, 0, s->target.Page->Width, s->target.Page->Height));
-  canvas_->BindDevice(s->device.get());
+  if (!measure_) {
+    // One measuring context for the printer object's life: a handle taken
+    // outside a job stays valid, and follows the printer and its device mode.
+    measure_ = std::make_unique<Surface>();
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    measure_->target.Image() = image;
+    measure_->device = std::make_unique<TCanvas::Device>(&measure_->target, QRect());
+  }
+  measure_->target.PixelsPerInch = e.info.Dpi;
+  measure_->target.Page = backend_->PageOf(e.info, e.Mode());
+  measure_->device->area = QRect(0, 0, measure_->target.Page->Width, measure_->target.Page->Height);
+  measure_->device->Touch();
+  canvas_->BindDevice(measure_->device.get());
   canvas_->Font().SetPixelsPerInch(e.info.Dpi);
-  surface_ = std::move(s);
   measuredIndex_ = PrinterIndex();
   measured_ = e.Mode();
+}
+
+void TPrinter::Remeasure() {
+  if (measure_ && !job_ && PrinterIndex() >= 0) BindMeasure();
 }
 
 void TPrinter::BeginDoc() {
@@ -234,7 +244,7 @@ void TPrinter::BeginDoc() {
   s->target.Begin(*s->device);
   canvas_->BindDevice(s->device.get());
   canvas_->Font().SetPixelsPerInch(e.info.Dpi);
-  surface_ = std::move(s);
+  jobSurface_ = std::move(s);
   job_ = std::move(job);
   aborted_ = false;
   pageNumber_ = 1;
@@ -246,26 +256,35 @@ void TPrinter::NewPage() {
   ++pageNumber_;
 }
 
+void TPrinter::EndJob() {
+  jobSurface_->target.End();
+  canvas_->BindDevice(nullptr);
+  jobSurface_.reset();
+  job_.reset();
+  if (measure_) BindMeasure();
+}
+
 void TPrinter::EndDoc() {
   CheckPrinting(true);
-  surface_->target.End();
+  // The painter ends (the last sheet is complete), the canvas measures again, then the job goes out.
   std::unique_ptr<printing::PrintJob> job = std::move(job_);
-  BindMeasure();
+  jobSurface_->target.End();
+  canvas_->BindDevice(nullptr);
+  jobSurface_.reset();
+  if (measure_) BindMeasure();
   job->Finish();
 }
 
 void TPrinter::Abort() {
   CheckPrinting(true);
   job_->Abort();
-  surface_->target.End();
-  job_.reset();
   aborted_ = true;
-  BindMeasure();
+  EndJob();
 }
 
 TCanvas& TPrinter::Canvas() {
   // Outside a job the page follows the device mode, which callers may change through its handle.
-  if (!job_ && (!surface_ || measuredIndex_ != PrinterIndex() ||
+  if (!job_ && (!measure_ || measuredIndex_ != PrinterIndex() ||
                 std::memcmp(&measured_, &Current().Mode(), sizeof(TDevMode)) != 0))
     BindMeasure();
   return *canvas_;
@@ -275,12 +294,12 @@ HDC TPrinter::Handle() { return Canvas().Handle(); }
 
 int TPrinter::PageWidth() {
   Canvas();
-  return surface_->target.Page->Width;
+  return (job_ ? jobSurface_ : measure_)->target.Page->Width;
 }
 
 int TPrinter::PageHeight() {
   Canvas();
-  return surface_->target.Page->Height;
+  return (job_ ? jobSurface_ : measure_)->target.Page->Height;
 }
 
 void TPrinter::GetPrinter(String& device, String& driver, String& port, HGLOBAL& deviceMode) {
@@ -303,7 +322,7 @@ void TPrinter::SetPrinter(StringView device, StringView, StringView, HGLOBAL dev
       GlobalUnlock(deviceMode);
     }
     index_ = static_cast<int>(i);
-    if (surface_) BindMeasure();
+    Remeasure();
     return;
   }
   throw EPrinter(SInvalidPrinter);

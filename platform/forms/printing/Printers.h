@@ -120,6 +120,9 @@ class TPrinter {
   Entry& Current();
   void CheckPrinting(bool printing) const;
   void BindMeasure();
+  void Remeasure();
+  // After a job's painter ended: the canvas goes back to measuring.
+  void EndJob();
 
   std::unique_ptr<printing::PrinterBackend> backend_;
   std::vector<std::unique_ptr<Entry>> entries_;
@@ -130,7 +133,8 @@ class TPrinter {
   bool aborted_ = false;
   int pageNumber_ = 0;
   struct Surface;
-  std::unique_ptr<Surface> surface_;
+  std::unique_ptr<Surface> measure_;
+  std::unique_ptr<Surface> jobSurface_;
   // The printer and device mode the measuring surface was made for.
   int measuredIndex_ = -1;
   TDevMode measured_{};

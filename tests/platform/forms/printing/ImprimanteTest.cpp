@@ -252,3 +252,34 @@ TEST(Imprimante, SansReglageLesImprimantesSontCellesDuSysteme) {
     EXPECT_GT(GetDeviceCaps(p.Handle(), LOGPIXELSX), 0);
   }
 }
+
+TEST(Imprimante, LaPoigneeDeLImprimanteSuitSesReglagesEtSurvitAuTravail) {
+  ImprimantesVirtuelles("Bureau=9,11;Salle=8");
+  TPrinter p;
+  const HDC poignee = p.Handle();
+  p.SetOrientation(poLandscape);
+  EXPECT_EQ(GetDeviceCaps(poignee, PHYSICALWIDTH), MulDiv(2970, 600, 254));
+  const int numero = DernierNumero() + 1;
+  p.BeginDoc();
+  p.EndDoc();
+  EXPECT_EQ(p.Handle(), poignee);
+  EXPECT_EQ(GetDeviceCaps(poignee, LOGPIXELSY), 600);
+  const QJsonArray feuilles = Journal(numero)[QStringLiteral("feuilles")].toArray();
+  ASSERT_EQ(feuilles.size(), 1);
+  EXPECT_EQ(feuilles[0].toObject()[QStringLiteral("orientation")].toString(), QStringLiteral("paysage"));
+
+  // Another printer chosen with a device mode of the caller's: A5, two copies.
+  HGLOBAL mode = GlobalAlloc(GHND, sizeof(TDevMode));
+  auto* m = static_cast<TDevMode*>(GlobalLock(mode));
+  *m = DefaultDevMode(u"Salle", DMPAPER_A5, 600);
+  m->dmCopies = 2;
+  GlobalUnlock(mode);
+  p.SetPrinter(u"Salle", u"", u"", mode);
+  GlobalFree(mode);
+  EXPECT_EQ(p.PrinterIndex(), 1);
+  EXPECT_EQ(p.Copies(), 2);
+  EXPECT_EQ(p.Orientation(), poPortrait);
+  EXPECT_EQ(GetDeviceCaps(poignee, PHYSICALWIDTH), MulDiv(1480, 600, 254));
+  EXPECT_THROW(p.SetPrinter(u"Inconnue", u"", u"", 0), EPrinter);
+  EXPECT_EQ(GlobalLock(mode), nullptr);
+}

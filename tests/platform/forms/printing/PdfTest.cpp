@@ -120,6 +120,11 @@ TEST_F(Pdf, TroisPagesDonnentTroisPagesAuxInformationsDeNorvane) {
     EXPECT_FALSE(pdf.allowModifyAssembly());
     EXPECT_FALSE(pdf.allowExtractAll());
     EXPECT_TRUE(pdf.allowAccessibility());
+    // The text is text: its font is embedded.
+    bool police = false;
+    for (QPDFObjectHandle& o : pdf.getAllObjects())
+      police = police || (o.isDictionary() && o.getKey("/FontFile2").isStream());
+    EXPECT_TRUE(police);
 
     // The first page shows its text where it was recorded: (600, 600) at 600 DPI is (96, 96) at 96.
     const QImage rendu = PremierePage(fichier);
@@ -181,22 +186,27 @@ TEST_F(Pdf, LeMotDePasseUtilisateurEstEnLatin1OuRefuse) {
 }
 
 TEST_F(Pdf, LesFluxPeuventEtreCodesEnHexadecimal) {
-  TPdfDocument hexa, normal;
-  hexa.HexEncodeStreams = true;
-  hexa.SansProtection = normal.SansProtection = true;
-  QPDF ph, pn;
-  Ouvrir(ph, Ecrire(hexa));
-  Ouvrir(pn, Ecrire(normal));
-  int flux = 0;
-  for (QPDFObjectHandle& o : ph.getAllObjects()) {
-    if (!o.isStream()) continue;
-    ++flux;
-    QPDFObjectHandle filtre = o.getDict().getKey("/Filter");
-    ASSERT_TRUE(filtre.isArray());
-    EXPECT_EQ(filtre.getArrayItem(0).getName(), "/ASCIIHexDecode");
+  for (const bool protege : {false, true}) {
+    SCOPED_TRACE(protege);
+    TPdfDocument hexa, normal;
+    hexa.HexEncodeStreams = true;
+    hexa.SansProtection = !protege;
+    normal.SansProtection = true;
+    QPDF ph, pn;
+    Ouvrir(ph, Ecrire(hexa));
+    Ouvrir(pn, Ecrire(normal));
+    int flux = 0;
+    for (QPDFObjectHandle& o : ph.getAllObjects()) {
+      if (!o.isStream()) continue;
+      ++flux;
+      QPDFObjectHandle filtre = o.getDict().getKey("/Filter");
+      ASSERT_TRUE(filtre.isArray());
+      EXPECT_EQ(filtre.getArrayItem(0).getName(), "/ASCIIHexDecode");
+    }
+    EXPECT_GT(flux, 3);
+    EXPECT_EQ(Contenus(ph), Contenus(pn));
+    EXPECT_EQ(ph.isEncrypted(), protege);
   }
-  EXPECT_GT(flux, 3);
-  EXPECT_EQ(Contenus(ph), Contenus(pn));
 }
 
 TEST_F(Pdf, UnFichierQuiNePeutEtreEcritDonneUneErreurClaire) {
