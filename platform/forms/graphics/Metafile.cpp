@@ -228,6 +228,10 @@ void TMetafile::Play(TCanvas& canvas, const TRect& r) const {
                                       static_cast<double>(r.Height()) / height_, r.Left, r.Top) *
                            (before.hasWorld ? before.world : QTransform());
   const QTransform toDevice = place * QTransform::fromTranslate(before.origin.x(), before.origin.y());
+  // A target in HALFTONE stretch mode (a preview, a thumbnail) gets the page smoothed.
+  const bool smooth = before.stretchMode == HALFTONE;
+  QPainter* painter = smooth ? d->Painter() : nullptr;
+  if (painter) painter->setRenderHint(QPainter::Antialiasing, true);
 
   uint32_t state = UINT32_MAX, penIndex = UINT32_MAX, brushIndex = UINT32_MAX, fontIndex = UINT32_MAX;
   for (const Records::Command& c : R.commands) {
@@ -246,7 +250,7 @@ void TMetafile::Play(TCanvas& canvas, const TRect& r) const {
       t.bkMode = s.bkMode;
       t.bkBrushColor = s.bkBrushColor;
       t.bkBrushStyle = s.bkBrushStyle;
-      t.stretchMode = s.stretchMode;
+      t.stretchMode = smooth ? HALFTONE : s.stretchMode;
       d->Touch();
       state = c.state;
     }
@@ -315,6 +319,7 @@ void TMetafile::Play(TCanvas& canvas, const TRect& r) const {
     }
   }
 
+  if (painter && d->target && d->target->Active()) painter->setRenderHint(QPainter::Antialiasing, false);
   d->state = before;
   d->Touch();
   canvas.Pen() = pen;

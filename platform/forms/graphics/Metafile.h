@@ -86,7 +86,9 @@ class TMetafile : public TGraphic {
   // ---- Replay
   // Replays the commands on a canvas, the reference rectangle (0, 0, Width,
   // Height) mapped onto r; the canvas's pen, brush, font and context state
-  // come back as they were.
+  // come back as they were. A canvas whose context is in HALFTONE stretch
+  // mode (SetStretchBltMode) gets the page smoothed: shapes and stretched
+  // pictures antialiased, as a preview wants them.
   void Play(TCanvas& canvas, const TRect& r) const;
   // The metafile's size at a resolution (MM x PPI / 2540, rounded).
   TSize SizeAt(int pixelsPerInch) const;

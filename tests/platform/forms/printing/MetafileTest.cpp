@@ -251,3 +251,37 @@ TEST_F(Metafile, LaTransformationDuCanevasCibleSAjouteALaPage) {
   EXPECT_GT(Sombres(image, attendu), 30);
   EXPECT_EQ(SombresHors(image, attendu), 0);
 }
+
+TEST_F(Metafile, EnDemiTonLaPageEstLissee) {
+  TMetafile page;
+  page.SetMMWidth(2540);
+  page.SetMMHeight(2540);
+  {
+    TMetafileCanvas c(page, Reference());
+    c.Pen().Width = 12;
+    c.MoveTo(0, 0);
+    c.LineTo(600, 450);
+  }
+  auto gris = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (const int g = qGray(image.pixel(x, y)); g > 30 && g < 225) ++n;
+    return n;
+  };
+  for (const bool lisse : {false, true}) {
+    SCOPED_TRACE(lisse);
+    TBitmap apercu(96, 96, pf32bit);
+    apercu.Canvas().Brush().Color = clWhite;
+    apercu.Canvas().FillRect(TRect{0, 0, 96, 96});
+    if (lisse) SetStretchBltMode(apercu.Canvas().Handle(), HALFTONE);
+    apercu.Canvas().StretchDraw(TRect{0, 0, 96, 96}, &page);
+    const QImage image = ImageDe(apercu);
+    EXPECT_GT(Sombres(image, QRect(40, 25, 16, 16)), 0);
+    if (lisse)
+      EXPECT_GT(gris(image), 20);
+    else
+      EXPECT_EQ(gris(image), 0);
+    EXPECT_EQ(GetStretchBltMode(apercu.Canvas().Handle()), lisse ? HALFTONE : BLACKONWHITE);
+  }
+}

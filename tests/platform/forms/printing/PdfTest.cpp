@@ -157,6 +157,9 @@ TEST_F(Pdf, FichierEtMemoireNeDifferentQueParLIdentifiant) {
   Ouvrir(pa, Ecrire(protegeFichier, Racine() / "protege.pdf"));
   Ouvrir(pb, Ecrire(protegeMemoire));
   EXPECT_EQ(Contenus(pa), Contenus(pb));
+  // Each document got its own owner password.
+  EXPECT_NE(pa.getTrailer().getKey("/Encrypt").getKey("/O").getStringValue(),
+            pb.getTrailer().getKey("/Encrypt").getKey("/O").getStringValue());
   QPDF clair;
   Ouvrir(clair, a);
   EXPECT_EQ(Contenus(pa), Contenus(clair));
