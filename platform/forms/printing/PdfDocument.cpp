@@ -4,10 +4,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <ctime>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <qpdf/qpdf-c.h>
+#include <cstdlib>
 #include <random>
 
 #include "platform/core/Format.h"
@@ -76,31 +74,74 @@ std::string HexOf(const unsigned char* data, size_t size) {
   return out;
 }
 
+// A qpdf session through its C interface (its C++ headers do not build with
+// every compiler of the project), errors turned into EPdfError.
+class QpdfSession {
+ public:
+  QpdfSession() : q_(qpdf_init()) {
+    qpdf_set_suppress_warnings(q_, QPDF_TRUE);
+    qpdf_silence_errors(q_);
+  }
+  ~QpdfSession() { qpdf_cleanup(&q_); }
+  QpdfSession(const QpdfSession&) = delete;
+  QpdfSession& operator=(const QpdfSession&) = delete;
+
+  qpdf_data operator*() const { return q_; }
+  // Raises the library's error, if one is waiting.
+  void Check() {
+    if (!qpdf_has_error(q_)) return;
+    const qpdf_error e = qpdf_get_error(q_);
+    throw EPdfError(Format(SPdfLibraryError, FromUtf8(qpdf_get_error_full_text(q_, e))));
+  }
+
+ private:
+  qpdf_data q_;
+};
+
 // Every stream rewritten as hexadecimal text over its own filters.
-void HexEncodeStreams(QPDF& pdf) {
-  for (QPDFObjectHandle& object : pdf.getAllObjects()) {
-    if (!object.isStream()) continue;
-    QPDFObjectHandle dict = object.getDict();
-    if (dict.getKey("/Type").isNameAndEquals("/XRef")) continue;
-    QPDFObjectHandle filter = dict.getKey("/Filter");
-    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
-    std::vector<QPDFObjectHandle> filters{QPDFObjectHandle::newName("/ASCIIHexDecode")};
-    std::vector<QPDFObjectHandle> decodeParms{QPDFObjectHandle::newNull()};
-    if (filter.isName()) {
-      filters.push_back(filter);
-      decodeParms.push_back(parms.isDictionary() ? parms : QPDFObjectHandle::newNull());
-    } else if (filter.isArray()) {
-      for (int i = 0; i < filter.getArrayNItems(); ++i) {
-        filters.push_back(filter.getArrayItem(i));
-        decodeParms.push_back(parms.isArray() && i < parms.getArrayNItems() ? parms.getArrayItem(i)
-                                                                            : QPDFObjectHandle::newNull());
+void HexEncodeStreams(QpdfSession& s) {
+  qpdf_data q = *s;
+  const int size = qpdf_oh_get_int_value_as_int(q, qpdf_oh_get_key(q, qpdf_get_trailer(q), "/Size"));
+  for (int id = 1; id < size; ++id) {
+    const qpdf_oh object = qpdf_get_object_by_id(q, id, 0);
+    if (!qpdf_oh_is_stream(q, object)) {
+      qpdf_oh_release(q, object);
+      continue;
+    }
+    const qpdf_oh dict = qpdf_oh_get_dict(q, object);
+    if (qpdf_oh_is_name_and_equals(q, qpdf_oh_get_key(q, dict, "/Type"), "/XRef")) continue;
+    const qpdf_oh filter = qpdf_oh_get_key(q, dict, "/Filter");
+    const qpdf_oh parms = qpdf_oh_get_key(q, dict, "/DecodeParms");
+    const qpdf_oh filters = qpdf_oh_new_array(q);
+    const qpdf_oh decodeParms = qpdf_oh_new_array(q);
+    qpdf_oh_append_item(q, filters, qpdf_oh_new_name(q, "/ASCIIHexDecode"));
+    qpdf_oh_append_item(q, decodeParms, qpdf_oh_new_null(q));
+    bool anyParms = false;
+    if (qpdf_oh_is_name(q, filter)) {
+      qpdf_oh_append_item(q, filters, filter);
+      anyParms = qpdf_oh_is_dictionary(q, parms);
+      qpdf_oh_append_item(q, decodeParms, anyParms ? parms : qpdf_oh_new_null(q));
+    } else if (qpdf_oh_is_array(q, filter)) {
+      const int n = qpdf_oh_get_array_n_items(q, filter);
+      for (int i = 0; i < n; ++i) {
+        qpdf_oh_append_item(q, filters, qpdf_oh_get_array_item(q, filter, i));
+        const qpdf_oh p = qpdf_oh_is_array(q, parms) && i < qpdf_oh_get_array_n_items(q, parms)
+                              ? qpdf_oh_get_array_item(q, parms, i)
+                              : qpdf_oh_new_null(q);
+        anyParms = anyParms || !qpdf_oh_is_null(q, p);
+        qpdf_oh_append_item(q, decodeParms, p);
       }
     }
-    bool anyParms = false;
-    for (QPDFObjectHandle& p : decodeParms) anyParms = anyParms || !p.isNull();
-    const std::shared_ptr<Buffer> raw = object.getRawStreamData();
-    object.replaceStreamData(HexOf(raw->getBuffer(), raw->getSize()), QPDFObjectHandle::newArray(filters),
-                             anyParms ? QPDFObjectHandle::newArray(decodeParms) : QPDFObjectHandle::newNull());
+    unsigned char* raw = nullptr;
+    size_t length = 0;
+    qpdf_oh_get_stream_data(q, object, qpdf_dl_none, nullptr, &raw, &length);
+    s.Check();
+    const std::string hex = HexOf(raw, length);
+    std::free(raw);
+    qpdf_oh_replace_stream_data(q, object, reinterpret_cast<const unsigned char*>(hex.data()), hex.size(), filters,
+                                anyParms ? decodeParms : qpdf_oh_new_null(q));
+    s.Check();
+    qpdf_oh_release_all(q);
   }
 }
 
@@ -211,48 +252,52 @@ void TPdfDocument::EndDoc() {
   job->buffer.close();
 
   std::vector<uint8_t> out;
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("document", job->data.constData(), static_cast<size_t>(job->data.size()));
-    QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-      info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-      trailer.replaceKey("/Info", info);
+  {
+    QpdfSession s;
+    qpdf_data q = *s;
+    qpdf_read_memory(q, "document", job->data.constData(), static_cast<unsigned long long>(job->data.size()), "");
+    s.Check();
+    const qpdf_oh trailer = qpdf_get_trailer(q);
+    qpdf_oh info = qpdf_oh_get_key(q, trailer, "/Info");
+    if (!qpdf_oh_is_dictionary(q, info)) {
+      info = qpdf_make_indirect_object(q, qpdf_oh_new_dictionary(q));
+      qpdf_oh_replace_key(q, trailer, "/Info", info);
     }
-    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(ToUtf8(Producer)));
-    info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(ToUtf8(Author)));
-    if (!Title.empty()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(ToUtf8(Title)));
-    if (!Subject.empty()) info.replaceKey("/Subject", QPDFObjectHandle::newUnicodeString(ToUtf8(Subject)));
-    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString("Norvane"));
-    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(PdfDate(job->created)));
+    auto text = [&](const char* key, StringView value) {
+      qpdf_oh_replace_key(q, info, key, qpdf_oh_new_unicode_string(q, ToUtf8(value).c_str()));
+    };
+    text("/Producer", Producer);
+    text("/Author", Author);
+    if (!Title.empty()) text("/Title", Title);
+    if (!Subject.empty()) text("/Subject", Subject);
+    text("/Creator", u"Norvane");
+    qpdf_oh_replace_key(q, info, "/CreationDate", qpdf_oh_new_string(q, PdfDate(job->created).c_str()));
     // The information dictionary is the document's description: the writer's
     // own XMP packet (its producer, a random document id) goes.
-    pdf.getRoot().removeKey("/Metadata");
-    if (HexEncodeStreams) ::forms::HexEncodeStreams(pdf);
+    qpdf_oh_remove_key(q, qpdf_get_root(q), "/Metadata");
+    s.Check();
+    if (HexEncodeStreams) ::forms::HexEncodeStreams(s);
 
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
+    qpdf_init_write_memory(q);
+    s.Check();
     if (HexEncodeStreams) {
       // The streams stay as rewritten.
-      writer.setCompressStreams(false);
-      writer.setDecodeLevel(qpdf_dl_none);
+      qpdf_set_compress_streams(q, QPDF_FALSE);
+      qpdf_set_decode_level(q, qpdf_dl_none);
     }
     if (!SansProtection) {
       const std::string owner = ToUtf8(RandomOwnerPassword());
-      writer.setR4EncryptionParametersInsecure(job->userPassword.c_str(), owner.c_str(),
-                                               /*accessibility*/ true, /*extract*/ false, /*assemble*/ false,
-                                               /*annotate and forms*/ false, /*form filling*/ false,
-                                               /*modify other*/ false,
-                                               ImpressionAutorisee ? qpdf_r3p_full : qpdf_r3p_none,
-                                               /*encrypt metadata*/ true, /*AES*/ true);
+      qpdf_set_r4_encryption_parameters_insecure(q, job->userPassword.c_str(), owner.c_str(),
+                                                 /*accessibility*/ QPDF_TRUE, /*extract*/ QPDF_FALSE,
+                                                 /*assemble*/ QPDF_FALSE, /*annotate and forms*/ QPDF_FALSE,
+                                                 /*form filling*/ QPDF_FALSE, /*modify other*/ QPDF_FALSE,
+                                                 ImpressionAutorisee ? qpdf_r3p_full : qpdf_r3p_none,
+                                                 /*encrypt metadata*/ QPDF_TRUE, /*AES*/ QPDF_TRUE);
     }
-    writer.write();
-    std::unique_ptr<Buffer> buffer(writer.getBuffer());
-    out.assign(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
-  } catch (const std::exception& e) {
-    throw EPdfError(Format(SPdfLibraryError, FromUtf8(e.what())));
+    qpdf_write(q);
+    s.Check();
+    const unsigned char* written = qpdf_get_buffer(q);
+    out.assign(written, written + qpdf_get_buffer_length(q));
   }
 
   if (inMemory_) {

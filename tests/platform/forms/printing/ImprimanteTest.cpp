@@ -10,8 +10,6 @@
 #include <QJsonObject>
 #include <QPrinterInfo>
 #include <cstring>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include "platform/system/Registry.h"
 #include "tests/platform/forms/printing/EssaiImpression.h"
@@ -42,11 +40,9 @@ int DernierNumero() {
   return dernier;
 }
 
-size_t PagesPdf(const std::filesystem::path& fichier) {
-  QPDF pdf;
-  pdf.setSuppressWarnings(true);
-  pdf.processFile(fichier.string().c_str());
-  return QPDFPageDocumentHelper(pdf).getAllPages().size();
+int PagesPdf(const std::filesystem::path& fichier) {
+  LecturePdf pdf(Lire(fichier));
+  return pdf.Lue() ? pdf.Pages() : -1;
 }
 
 }  // namespace
@@ -148,7 +144,7 @@ TEST(Imprimante, LesPages2A3DeCinqDonnentDeuxFeuillesAuxReglagesDuModeDePeripher
     EXPECT_EQ(f[QStringLiteral("orientation")].toString(), QStringLiteral("portrait"));
   }
   const std::filesystem::path pdf = Racine() / "impressions" / journal[QStringLiteral("fichier")].toString().toStdString();
-  EXPECT_EQ(PagesPdf(pdf), 2u);
+  EXPECT_EQ(PagesPdf(pdf), 2);
 
   // The device mode reads back unchanged.
   HGLOBAL apres = 0;

@@ -5,9 +5,6 @@
 
 #include <QImage>
 #include <QProcess>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <regex>
 
 #include "tests/platform/forms/printing/EssaiImpression.h"
@@ -49,34 +46,6 @@ class Pdf : public ::testing::Test {
   std::vector<std::unique_ptr<TMetafile>> pages_;
 };
 
-// qpdf reads the bytes as it goes: they stay with the test until its end.
-void Ouvrir(QPDF& pdf, const std::vector<uint8_t>& lus, const char* motDePasse = "") {
-  static std::vector<std::unique_ptr<std::vector<uint8_t>>> gardes;
-  gardes.push_back(std::make_unique<std::vector<uint8_t>>(lus));
-  const std::vector<uint8_t>& octets = *gardes.back();
-  pdf.setSuppressWarnings(true);
-  pdf.processMemoryFile("essai", reinterpret_cast<const char*>(octets.data()), octets.size(), motDePasse);
-}
-
-std::string Info(QPDF& pdf, const char* cle) {
-  QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-  return info.isDictionary() && info.getKey(cle).isString() ? info.getKey(cle).getUTF8Value() : std::string();
-}
-
-// The decoded content of every page.
-std::vector<std::string> Contenus(QPDF& pdf) {
-  std::vector<std::string> contenus;
-  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-    std::string tout;
-    for (QPDFObjectHandle& flux : page.getPageContents()) {
-      const std::shared_ptr<Buffer> b = flux.getStreamData(qpdf_dl_generalized);
-      tout.append(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
-    }
-    contenus.push_back(tout);
-  }
-  return contenus;
-}
-
 // The first page rendered by pdftoppm at 96 DPI.
 QImage PremierePage(const std::filesystem::path& fichier) {
   const std::filesystem::path sortie = fichier.parent_path() / (fichier.stem().string() + "-rendu");
@@ -99,31 +68,30 @@ TEST_F(Pdf, TroisPagesDonnentTroisPagesAuxInformationsDeNorvane) {
     Ecrire(doc, fichier);
     EXPECT_EQ(doc.PageCount(), 3);
 
-    QPDF pdf;
-    Ouvrir(pdf, Lire(fichier));
-    EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().size(), 3u);
-    EXPECT_EQ(Info(pdf, "/Producer"), "Norvane");
-    EXPECT_EQ(Info(pdf, "/Author"), "Norvane");
-    EXPECT_EQ(Info(pdf, "/Title"), "Relevé");
+    LecturePdf pdf(Lire(fichier));
+    ASSERT_TRUE(pdf.Lue());
+    EXPECT_EQ(pdf.Pages(), 3);
+    EXPECT_EQ(pdf.Info("/Producer"), "Norvane");
+    EXPECT_EQ(pdf.Info("/Author"), "Norvane");
+    EXPECT_EQ(pdf.Info("/Title"), "Relevé");
 
     // AES-128 (R4); printing as the document says; the rest denied but accessibility.
-    int R = 0, P = 0, V = 0;
-    QPDF::encryption_method_e flux = QPDF::e_none, chaines = QPDF::e_none, fichiers = QPDF::e_none;
-    ASSERT_TRUE(pdf.isEncrypted(R, P, V, flux, chaines, fichiers));
-    EXPECT_EQ(R, 4);
-    EXPECT_EQ(flux, QPDF::e_aes);
-    EXPECT_EQ(pdf.allowPrintHighRes(), imprimable);
-    EXPECT_EQ(pdf.allowPrintLowRes(), imprimable);
-    EXPECT_FALSE(pdf.allowModifyAll());
-    EXPECT_FALSE(pdf.allowModifyAnnotation());
-    EXPECT_FALSE(pdf.allowModifyForm());
-    EXPECT_FALSE(pdf.allowModifyAssembly());
-    EXPECT_FALSE(pdf.allowExtractAll());
-    EXPECT_TRUE(pdf.allowAccessibility());
+    ASSERT_TRUE(qpdf_is_encrypted(*pdf));
+    EXPECT_EQ(pdf.Chiffrement("/R"), "4");
+    EXPECT_EQ(pdf.Chiffrement("/Length"), "128");
+    EXPECT_NE(pdf.Chiffrement("/CF").find("/AESV2"), std::string::npos) << pdf.Chiffrement("/CF");
+    EXPECT_EQ(qpdf_allow_print_high_res(*pdf) != 0, imprimable);
+    EXPECT_EQ(qpdf_allow_print_low_res(*pdf) != 0, imprimable);
+    EXPECT_FALSE(qpdf_allow_modify_all(*pdf));
+    EXPECT_FALSE(qpdf_allow_modify_annotation(*pdf));
+    EXPECT_FALSE(qpdf_allow_modify_form(*pdf));
+    EXPECT_FALSE(qpdf_allow_modify_assembly(*pdf));
+    EXPECT_FALSE(qpdf_allow_extract_all(*pdf));
+    EXPECT_TRUE(qpdf_allow_accessibility(*pdf));
     // The text is text: its font is embedded.
     bool police = false;
-    for (QPDFObjectHandle& o : pdf.getAllObjects())
-      police = police || (o.isDictionary() && o.getKey("/FontFile2").isStream());
+    for (qpdf_oh o : pdf.Objets())
+      police = police || (qpdf_oh_is_dictionary(*pdf, o) && qpdf_oh_is_stream(*pdf, qpdf_oh_get_key(*pdf, o, "/FontFile2")));
     EXPECT_TRUE(police);
 
     // The first page shows its text where it was recorded: (600, 600) at 600 DPI is (96, 96) at 96.
@@ -153,17 +121,14 @@ TEST_F(Pdf, FichierEtMemoireNeDifferentQueParLIdentifiant) {
 
   // Protected (each with its own random owner password), they still hold the same pages.
   TPdfDocument protegeFichier, protegeMemoire;
-  QPDF pa, pb;
-  Ouvrir(pa, Ecrire(protegeFichier, Racine() / "protege.pdf"));
-  Ouvrir(pb, Ecrire(protegeMemoire));
-  EXPECT_EQ(Contenus(pa), Contenus(pb));
+  LecturePdf pa(Ecrire(protegeFichier, Racine() / "protege.pdf")), pb(Ecrire(protegeMemoire)), clair(a);
+  ASSERT_TRUE(pa.Lue() && pb.Lue() && clair.Lue());
+  EXPECT_EQ(pa.Contenus(), pb.Contenus());
+  EXPECT_EQ(pa.Contenus(), clair.Contenus());
+  EXPECT_EQ(pa.Contenus().size(), 3u);
+  EXPECT_FALSE(qpdf_is_encrypted(*clair));
   // Each document got its own owner password.
-  EXPECT_NE(pa.getTrailer().getKey("/Encrypt").getKey("/O").getStringValue(),
-            pb.getTrailer().getKey("/Encrypt").getKey("/O").getStringValue());
-  QPDF clair;
-  Ouvrir(clair, a);
-  EXPECT_EQ(Contenus(pa), Contenus(clair));
-  EXPECT_FALSE(clair.isEncrypted());
+  EXPECT_NE(pa.Chiffrement("/O"), pb.Chiffrement("/O"));
 }
 
 TEST_F(Pdf, LeMotDePasseUtilisateurEstEnLatin1OuRefuse) {
@@ -181,11 +146,11 @@ TEST_F(Pdf, LeMotDePasseUtilisateurEstEnLatin1OuRefuse) {
   TPdfDocument doc;
   doc.UserPassword = u"clé";
   const std::vector<uint8_t> octets = Ecrire(doc);
-  QPDF sans;
-  EXPECT_THROW(Ouvrir(sans, octets, ""), std::exception);
-  QPDF avec;
-  Ouvrir(avec, octets, "cl\xe9");
-  EXPECT_EQ(QPDFPageDocumentHelper(avec).getAllPages().size(), 3u);
+  LecturePdf sans(octets, "");
+  EXPECT_FALSE(sans.Lue());
+  LecturePdf avec(octets, "cl\xe9");
+  ASSERT_TRUE(avec.Lue());
+  EXPECT_EQ(avec.Pages(), 3);
 }
 
 TEST_F(Pdf, LesFluxPeuventEtreCodesEnHexadecimal) {
@@ -195,20 +160,19 @@ TEST_F(Pdf, LesFluxPeuventEtreCodesEnHexadecimal) {
     hexa.HexEncodeStreams = true;
     hexa.SansProtection = !protege;
     normal.SansProtection = true;
-    QPDF ph, pn;
-    Ouvrir(ph, Ecrire(hexa));
-    Ouvrir(pn, Ecrire(normal));
+    LecturePdf ph(Ecrire(hexa)), pn(Ecrire(normal));
+    ASSERT_TRUE(ph.Lue() && pn.Lue());
     int flux = 0;
-    for (QPDFObjectHandle& o : ph.getAllObjects()) {
-      if (!o.isStream()) continue;
+    for (qpdf_oh o : ph.Objets()) {
+      if (!qpdf_oh_is_stream(*ph, o)) continue;
       ++flux;
-      QPDFObjectHandle filtre = o.getDict().getKey("/Filter");
-      ASSERT_TRUE(filtre.isArray());
-      EXPECT_EQ(filtre.getArrayItem(0).getName(), "/ASCIIHexDecode");
+      const qpdf_oh filtre = qpdf_oh_get_key(*ph, qpdf_oh_get_dict(*ph, o), "/Filter");
+      ASSERT_TRUE(qpdf_oh_is_array(*ph, filtre));
+      EXPECT_STREQ(qpdf_oh_get_name(*ph, qpdf_oh_get_array_item(*ph, filtre, 0)), "/ASCIIHexDecode");
     }
     EXPECT_GT(flux, 3);
-    EXPECT_EQ(Contenus(ph), Contenus(pn));
-    EXPECT_EQ(ph.isEncrypted(), protege);
+    EXPECT_EQ(ph.Contenus(), pn.Contenus());
+    EXPECT_EQ(qpdf_is_encrypted(*ph) != 0, protege);
   }
 }
 
