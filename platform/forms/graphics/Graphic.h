@@ -83,6 +83,10 @@ class TGraphic : public TObject {
   virtual int AlphaUse() const { return Transparent() ? 1 : 0; }
   // The colour drawn as transparent (clNone: none), when Transparent.
   virtual TColor TransparentMaskColor() const { return clNone; }
+  // A picture made of drawing commands rather than pixels (a metafile)
+  // replays them on the canvas and answers true: in its natural size for
+  // that canvas at r's top-left corner when `natural`, else stretched to r.
+  virtual bool PlayOn(TCanvas& /*canvas*/, const TRect& /*r*/, bool /*natural*/) const { return false; }
 
   TNotifyEvent OnChange;
 

@@ -105,7 +105,7 @@ void PaintTarget::End() {
 
 QPainter& PaintTarget::Begin(TCanvas::Device& dc) {
   if (!painter_.isActive()) {
-    painter_.begin(&image_);
+    painter_.begin(paintDevice_ ? paintDevice_ : static_cast<QPaintDevice*>(&image_));
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     applied_ = nullptr;
@@ -1037,11 +1037,15 @@ void Reinterpret(QImage& img, int alphaUse) {
 void TCanvas::Draw(int x, int y, TGraphic* graphic) { Draw(x, y, graphic, 255); }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic, uint8_t opacity) {
+  if (graphic && graphic->PlayOn(*this, TRect::Bounds(x, y, 0, 0), true)) return;
   if (!graphic || graphic->Empty()) return;
   DrawGraphic(TRect::Bounds(x, y, graphic->Width(), graphic->Height()), graphic, opacity);
 }
 
-void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic) { DrawGraphic(r, graphic, 255); }
+void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic) {
+  if (graphic && graphic->PlayOn(*this, r, false)) return;
+  DrawGraphic(r, graphic, 255);
+}
 
 void TCanvas::DrawGraphic(const TRect& r, TGraphic* graphic, uint8_t opacity) {
   if (!graphic || graphic->Empty() || r.IsEmpty() || opacity == 0 || !RequireDevice()) return;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
+#include <QPaintDevice>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -51,8 +52,23 @@ class PaintTarget {
   std::function<void()> OnChanging;
   int PixelsPerInch = 96;
 
+  // Paints on another device than the image (a PDF writer, a printer), the
+  // image staying empty; none: the image again.
+  void SetPaintDevice(QPaintDevice* device) {
+    End();
+    paintDevice_ = device;
+  }
+  QPaintDevice* PaintDevice() const { return paintDevice_; }
+  // A printer's page, in device pixels, for GetDeviceCaps: the paper
+  // (PHYSICALWIDTH/HEIGHT), the printable area (HORZRES/VERTRES) and its offset.
+  struct PageCaps {
+    int PhysicalWidth = 0, PhysicalHeight = 0, OffsetX = 0, OffsetY = 0, Width = 0, Height = 0;
+  };
+  std::optional<PageCaps> Page;
+
  private:
   QImage image_;
+  QPaintDevice* paintDevice_ = nullptr;
   QPainter painter_;
   const TCanvas::Device* applied_ = nullptr;
   uint64_t appliedVersion_ = 0;

@@ -345,6 +345,22 @@ int GetDeviceCaps(HDC dc, int index) {
   TCanvas::Device* d = qt::DeviceOf(dc);
   if (!d) return 0;
   const int ppi = d->target ? d->target->PixelsPerInch : 96;
+  if (d->target && d->target->Page) {
+    // A printer's page (or a metafile recorded against one).
+    const qt::PaintTarget::PageCaps& page = *d->target->Page;
+    switch (index) {
+      case TECHNOLOGY: return DT_RASPRINTER;
+      case HORZRES: return page.Width;
+      case VERTRES: return page.Height;
+      case HORZSIZE: return MulDiv(page.Width, 254, ppi * 10);
+      case VERTSIZE: return MulDiv(page.Height, 254, ppi * 10);
+      case PHYSICALWIDTH: return page.PhysicalWidth;
+      case PHYSICALHEIGHT: return page.PhysicalHeight;
+      case PHYSICALOFFSETX: return page.OffsetX;
+      case PHYSICALOFFSETY: return page.OffsetY;
+      default: break;
+    }
+  }
   QScreen* screen = QGuiApplication::primaryScreen();
   const QSize res = screen ? screen->geometry().size() : QSize(1920, 1080);
   switch (index) {

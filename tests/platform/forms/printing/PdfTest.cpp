@@ -1,0 +1,189 @@
+// PDF documents read back with qpdf and rendered with pdftoppm: pages,
+// information, protection and its permissions, the user password, file and
+// memory outputs, hexadecimal streams.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <regex>
+
+#include "tests/platform/forms/printing/EssaiImpression.h"
+
+using namespace forms;
+using namespace essai_impression;
+
+namespace {
+
+// Three A4 pages recorded at 600 DPI, "Page n" at (600, 600 + 100 n).
+std::vector<std::unique_ptr<TMetafile>> TroisPages(HDC reference) {
+  std::vector<std::unique_ptr<TMetafile>> pages;
+  for (int n = 1; n <= 3; ++n)
+    pages.push_back(PageTexte(reference, u"Page " + String(1, static_cast<char16_t>(u'0' + n)), 600, 600 + 100 * (n - 1), 100));
+  return pages;
+}
+
+class Pdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ImprimantesVirtuelles("Essai=9");
+    printer_ = std::make_unique<TPrinter>();
+    pages_ = TroisPages(printer_->Handle());
+  }
+
+  // The document of the three pages, to `fichier` or into memory.
+  std::vector<uint8_t> Ecrire(TPdfDocument& doc, const std::filesystem::path& fichier = {}) {
+    if (fichier.empty())
+      doc.SetInMemoryMode(true);
+    else
+      doc.SetFileName(fichier.u16string());
+    doc.BeginDoc();
+    for (auto& p : pages_) doc.AddPage(*p);
+    doc.EndDoc();
+    return fichier.empty() ? doc.Bytes() : Lire(fichier);
+  }
+
+  std::unique_ptr<TPrinter> printer_;
+  std::vector<std::unique_ptr<TMetafile>> pages_;
+};
+
+// The first page rendered by pdftoppm at 96 DPI.
+QImage PremierePage(const std::filesystem::path& fichier) {
+  const std::filesystem::path sortie = fichier.parent_path() / (fichier.stem().string() + "-rendu");
+  const int code = QProcess::execute(QStringLiteral(NV_PDFTOPPM),
+                                     {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile",
+                                      QString::fromStdString(fichier.string()), QString::fromStdString(sortie.string())});
+  EXPECT_EQ(code, 0);
+  return QImage(QString::fromStdString(sortie.string() + ".png"));
+}
+
+}  // namespace
+
+TEST_F(Pdf, TroisPagesDonnentTroisPagesAuxInformationsDeNorvane) {
+  for (const bool imprimable : {true, false}) {
+    SCOPED_TRACE(imprimable);
+    TPdfDocument doc;
+    doc.ImpressionAutorisee = imprimable;
+    doc.Title = u"Relevé";
+    const std::filesystem::path fichier = Racine() / (imprimable ? "imprimable.pdf" : "non-imprimable.pdf");
+    Ecrire(doc, fichier);
+    EXPECT_EQ(doc.PageCount(), 3);
+
+    LecturePdf pdf(Lire(fichier));
+    ASSERT_TRUE(pdf.Lue());
+    EXPECT_EQ(pdf.Pages(), 3);
+    EXPECT_EQ(pdf.Info("/Producer"), "Norvane");
+    EXPECT_EQ(pdf.Info("/Author"), "Norvane");
+    EXPECT_EQ(pdf.Info("/Title"), "Relevé");
+
+    // AES-128 (R4); printing as the document says; the rest denied but accessibility.
+    ASSERT_TRUE(qpdf_is_encrypted(*pdf));
+    EXPECT_EQ(pdf.Chiffrement("/R"), "4");
+    EXPECT_EQ(pdf.Chiffrement("/Length"), "128");
+    EXPECT_NE(pdf.Chiffrement("/CF").find("/AESV2"), std::string::npos) << pdf.Chiffrement("/CF");
+    EXPECT_EQ(qpdf_allow_print_high_res(*pdf) != 0, imprimable);
+    EXPECT_EQ(qpdf_allow_print_low_res(*pdf) != 0, imprimable);
+    EXPECT_FALSE(qpdf_allow_modify_all(*pdf));
+    EXPECT_FALSE(qpdf_allow_modify_annotation(*pdf));
+    EXPECT_FALSE(qpdf_allow_modify_form(*pdf));
+    EXPECT_FALSE(qpdf_allow_modify_assembly(*pdf));
+    EXPECT_FALSE(qpdf_allow_extract_all(*pdf));
+    EXPECT_TRUE(qpdf_allow_accessibility(*pdf));
+    // The text is text: its font is embedded.
+    bool police = false;
+    for (qpdf_oh o : pdf.Objets())
+      police = police || (qpdf_oh_is_dictionary(*pdf, o) && qpdf_oh_is_stream(*pdf, qpdf_oh_get_key(*pdf, o, "/FontFile2")));
+    EXPECT_TRUE(police);
+
+    // The first page shows its text where it was recorded: (600, 600) at 600 DPI is (96, 96) at 96.
+    const QImage rendu = PremierePage(fichier);
+    ASSERT_FALSE(rendu.isNull());
+    EXPECT_EQ(rendu.width(), MulDiv(21000, 96, 2540));
+    const TRect b = pages_[0]->Texts()[0].Bounds;
+    const QRect attendu(96 - 2, 96 - 2, b.Width() * 96 / 600 + 5, b.Height() * 96 / 600 + 5);
+    EXPECT_GT(Sombres(rendu, attendu), 30);
+    EXPECT_EQ(SombresHors(rendu, attendu), 0);
+  }
+}
+
+TEST_F(Pdf, FichierEtMemoireNeDifferentQueParLIdentifiant) {
+  const TDateTime date(46000.5);
+  TPdfDocument versFichier, versMemoire;
+  versFichier.SansProtection = versMemoire.SansProtection = true;
+  versFichier.CreationDate = versMemoire.CreationDate = date;
+  const std::vector<uint8_t> a = Ecrire(versFichier, Racine() / "fichier.pdf");
+  const std::vector<uint8_t> b = Ecrire(versMemoire);
+  ASSERT_FALSE(a.empty());
+  const std::regex identifiant("/ID \\[<[0-9a-fA-F]*><[0-9a-fA-F]*>\\]");
+  const std::string sa = std::regex_replace(std::string(a.begin(), a.end()), identifiant, "/ID []");
+  const std::string sb = std::regex_replace(std::string(b.begin(), b.end()), identifiant, "/ID []");
+  EXPECT_NE(sa, std::string(a.begin(), a.end())) << "no document identifier found";
+  EXPECT_EQ(sa, sb);
+
+  // Protected (each with its own random owner password), they still hold the same pages.
+  TPdfDocument protegeFichier, protegeMemoire;
+  LecturePdf pa(Ecrire(protegeFichier, Racine() / "protege.pdf")), pb(Ecrire(protegeMemoire)), clair(a);
+  ASSERT_TRUE(pa.Lue() && pb.Lue() && clair.Lue());
+  EXPECT_EQ(pa.Contenus(), pb.Contenus());
+  EXPECT_EQ(pa.Contenus(), clair.Contenus());
+  EXPECT_EQ(pa.Contenus().size(), 3u);
+  EXPECT_FALSE(qpdf_is_encrypted(*clair));
+  // Each document got its own owner password.
+  EXPECT_NE(pa.Chiffrement("/O"), pb.Chiffrement("/O"));
+}
+
+TEST_F(Pdf, LeMotDePasseUtilisateurEstEnLatin1OuRefuse) {
+  TPdfDocument refuse;
+  refuse.UserPassword = u"clé€";
+  refuse.SetInMemoryMode(true);
+  try {
+    refuse.BeginDoc();
+    FAIL() << "a password with € was accepted";
+  } catch (const EPdfError& e) {
+    EXPECT_NE(e.Message().find(u"€"), String::npos) << ToUtf8(e.Message());
+  }
+  EXPECT_FALSE(refuse.Printing());
+
+  TPdfDocument doc;
+  doc.UserPassword = u"clé";
+  const std::vector<uint8_t> octets = Ecrire(doc);
+  LecturePdf sans(octets, "");
+  EXPECT_FALSE(sans.Lue());
+  LecturePdf avec(octets, "cl\xe9");
+  ASSERT_TRUE(avec.Lue());
+  EXPECT_EQ(avec.Pages(), 3);
+}
+
+TEST_F(Pdf, LesFluxPeuventEtreCodesEnHexadecimal) {
+  for (const bool protege : {false, true}) {
+    SCOPED_TRACE(protege);
+    TPdfDocument hexa, normal;
+    hexa.HexEncodeStreams = true;
+    hexa.SansProtection = !protege;
+    normal.SansProtection = true;
+    LecturePdf ph(Ecrire(hexa)), pn(Ecrire(normal));
+    ASSERT_TRUE(ph.Lue() && pn.Lue());
+    int flux = 0;
+    for (qpdf_oh o : ph.Objets()) {
+      if (!qpdf_oh_is_stream(*ph, o)) continue;
+      ++flux;
+      const qpdf_oh filtre = qpdf_oh_get_key(*ph, qpdf_oh_get_dict(*ph, o), "/Filter");
+      ASSERT_TRUE(qpdf_oh_is_array(*ph, filtre));
+      EXPECT_STREQ(qpdf_oh_get_name(*ph, qpdf_oh_get_array_item(*ph, filtre, 0)), "/ASCIIHexDecode");
+    }
+    EXPECT_GT(flux, 3);
+    EXPECT_EQ(ph.Contenus(), pn.Contenus());
+    EXPECT_EQ(qpdf_is_encrypted(*ph) != 0, protege);
+  }
+}
+
+TEST_F(Pdf, UnFichierQuiNePeutEtreEcritDonneUneErreurClaire) {
+  TPdfDocument doc;
+  doc.SetFileName((Racine() / "absent" / "sortie.pdf").u16string());
+  doc.BeginDoc();
+  doc.AddPage(*pages_[0]);
+  EXPECT_THROW(doc.EndDoc(), EPdfError);
+  EXPECT_FALSE(std::filesystem::exists(Racine() / "absent"));
+  TPdfDocument sansNom;
+  EXPECT_THROW(sansNom.BeginDoc(), EPdfError);
+  EXPECT_THROW(sansNom.EndDoc(), EPdfError);
+}
