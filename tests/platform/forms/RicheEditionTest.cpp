@@ -1,0 +1,290 @@
+// The rich edit: positions to points and back, underlines beside the
+// document (undo and Modified untouched, edits followed), the limit on
+// pastes and typing, dropped data refused, words and lines, Enter.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <vector>
+
+#include "platform/forms/Clipbrd.h"
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/platform/forms/support/FormsTest.h"
+#include "tests/support/TestSupport.h"
+
+using namespace forms;
+using essai_forms::Pomper;
+using essai_forms::Taper;
+using essai_forms::Touche;
+
+namespace {
+
+struct FicheRiche {
+  TForm fiche{nullptr};
+  TRichEdit* riche;
+  TButton* bouton;
+  int limites = 0;
+  FicheRiche() {
+    fiche.SetBounds(80, 80, 420, 260);
+    riche = new TRichEdit(&fiche);
+    riche->SetParent(&fiche);
+    riche->SetBounds(8, 8, 380, 160);
+    bouton = new TButton(&fiche);
+    bouton->SetParent(&fiche);
+    bouton->SetBounds(8, 180, 75, 25);
+    riche->OnMaxText = TNotifyEvent(this, &FicheRiche::Limite);
+    fiche.Show();
+    Pomper();
+    riche->SetFocus();
+    Pomper();
+  }
+  void Limite(TObject*) { ++limites; }
+  void Souligner(WPARAM portee, bool souligne, uint8_t type, uint8_t couleur) {
+    TCharFormat2 f;
+    f.dwMask = CFM_UNDERLINE | CFM_UNDERLINETYPE;
+    f.dwEffects = souligne ? CFE_UNDERLINE : 0;
+    f.bUnderlineType = type;
+    f.bUnderlineColor = couleur;
+    riche->Perform(EM_SETCHARFORMAT, portee, reinterpret_cast<LPARAM>(&f));
+  }
+  void Selectionner(int debut, int fin) { riche->Perform(EM_SETSEL, static_cast<WPARAM>(debut), fin); }
+};
+
+}  // namespace
+
+TEST(RicheEdition, CaracteresEtPointsAllerRetour) {
+  FicheRiche f;
+  f.riche->SetText(u"Première ligne\r\ndeuxième\r\n\r\nfin du texte");
+  // A break counts one character; Text gives CR LF back.
+  EXPECT_EQ(f.riche->Text(), u"Première ligne\r\ndeuxième\r\n\r\nfin du texte");
+  const int longueur = f.riche->GetTextLen();
+  EXPECT_EQ(longueur, 14 + 1 + 8 + 1 + 1 + 12);
+  TGetTextLengthEx crlf{GTL_USECRLF | GTL_NUMCHARS, 1200};
+  EXPECT_EQ(f.riche->Perform(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&crlf)), longueur + 3);
+  TPoint precedent{-1, -1};
+  for (int i = 0; i <= longueur; ++i) {
+    SCOPED_TRACE(i);
+    TPoint p{-1, -1};
+    f.riche->Perform(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), i);
+    EXPECT_EQ(f.riche->Perform(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&p)), i);
+    // Along a line x grows; a new line starts lower.
+    if (i > 0 && p.Y == precedent.Y) {
+      EXPECT_GT(p.X, precedent.X);
+    }
+    if (i > 0) {
+      EXPECT_GE(p.Y, precedent.Y);
+    }
+    precedent = p;
+  }
+  // A point in the right half of a character still gives that character.
+  TPoint a{0, 0}, b{0, 0};
+  f.riche->Perform(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&a), 3);
+  f.riche->Perform(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&b), 4);
+  TPoint milieu{(a.X + b.X) / 2 + 1, a.Y + 2};
+  EXPECT_EQ(f.riche->Perform(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&milieu)), 3);
+  // Lines: one per paragraph here (no wrapping at this width).
+  EXPECT_EQ(f.riche->Perform(EM_GETLINECOUNT), 4);
+  EXPECT_EQ(f.riche->Perform(EM_LINEFROMCHAR, 16), 1);
+  EXPECT_EQ(f.riche->Perform(EM_EXLINEFROMCHAR, 0, 25), 3);
+  EXPECT_EQ(f.riche->Perform(EM_LINEINDEX, 1), 15);
+  EXPECT_EQ(f.riche->Perform(EM_LINEINDEX, 3), 25);
+  EXPECT_EQ(f.riche->Perform(EM_LINELENGTH, 16), 8);
+  f.riche->SetSelStart(27);
+  EXPECT_EQ(f.riche->CaretPos(), (TPoint{2, 3}));
+}
+
+TEST(RicheEdition, CoupuresDeMots) {
+  FicheRiche f;
+  f.riche->SetText(u"Le chat, dort ici");
+  struct Cas {
+    WPARAM code;
+    int depuis;
+    int attendu;
+  } cas[] = {
+      {WB_MOVEWORDLEFT, 5, 3},   // inside "chat": its start
+      {WB_MOVEWORDRIGHT, 5, 7},  // the comma starts the next run
+      {WB_MOVEWORDLEFT, 3, 0},   // from a word's start: the previous word
+      {WB_MOVEWORDRIGHT, 7, 9},  // the spaces are skipped
+      {WB_MOVEWORDRIGHT, 15, 17},
+      {WB_MOVEWORDLEFT, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.depuis);
+    EXPECT_EQ(f.riche->Perform(EM_FINDWORDBREAK, c.code, c.depuis), c.attendu);
+  }
+  EXPECT_EQ(f.riche->Perform(EM_FINDWORDBREAK, WB_ISDELIMITER, 2), 1);
+  EXPECT_EQ(f.riche->Perform(EM_FINDWORDBREAK, WB_ISDELIMITER, 3), 0);
+}
+
+TEST(RicheEdition, SoulignementsHorsAnnulationEtModification) {
+  FicheRiche f;
+  // Typed by the user: something to undo, modified.
+  Taper(u"un mot faux ici");
+  ASSERT_EQ(f.riche->Text(), u"un mot faux ici");
+  ASSERT_TRUE(f.riche->CanUndo());
+  ASSERT_TRUE(f.riche->Modified());
+  const int etapes = f.riche->TextEdit()->document()->availableUndoSteps();
+  int changements = 0;
+  struct Compte {
+    int* n;
+    void Sur(TObject*) { ++*n; }
+  } compte{&changements};
+  f.riche->OnChange = TNotifyEvent(&compte, &Compte::Sur);
+
+  f.Souligner(SCF_ALL, false, CFU_UNDERLINENONE, 0);
+  f.Selectionner(7, 11);
+  f.Souligner(SCF_SELECTION, true, CFU_UNDERLINEWAVE, 6);
+  f.Selectionner(0, 2);
+  f.Souligner(SCF_SELECTION, true, CFU_UNDERLINEDOTTED, 5);
+  f.Selectionner(15, 15);
+  EXPECT_EQ(f.riche->Underlines(),
+            (std::vector<TRichEditUnderline>{{0, 2, CFU_UNDERLINEDOTTED, 5}, {7, 4, CFU_UNDERLINEWAVE, 6}}));
+  EXPECT_TRUE(f.riche->CanUndo());
+  EXPECT_TRUE(f.riche->Modified());
+  EXPECT_EQ(f.riche->TextEdit()->document()->availableUndoSteps(), etapes);
+  EXPECT_EQ(f.riche->Text(), u"un mot faux ici");
+  EXPECT_EQ(changements, 0) << "souligner ne change pas le texte";
+  // What the wrapped edit draws: a red wave over "faux".
+  bool vague = false;
+  for (const auto& sel : f.riche->TextEdit()->extraSelections())
+    if (sel.cursor.selectedText() == QStringLiteral("faux"))
+      vague = sel.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+              sel.format.underlineColor() == QColor(Qt::red);
+  EXPECT_TRUE(vague);
+
+  // The underlines follow the edits made before them.
+  f.riche->SetSelStart(0);
+  Taper(u"X");
+  EXPECT_EQ(f.riche->Underlines(),
+            (std::vector<TRichEditUnderline>{{1, 2, CFU_UNDERLINEDOTTED, 5}, {8, 4, CFU_UNDERLINEWAVE, 6}}));
+  // Taking the underline off the middle of one leaves its two ends.
+  f.Selectionner(9, 10);
+  f.Souligner(SCF_SELECTION, false, CFU_UNDERLINENONE, 0);
+  EXPECT_EQ(f.riche->Underlines(), (std::vector<TRichEditUnderline>{{1, 2, CFU_UNDERLINEDOTTED, 5},
+                                                                    {8, 1, CFU_UNDERLINEWAVE, 6},
+                                                                    {10, 2, CFU_UNDERLINEWAVE, 6}}));
+  // SCF_ALL without the effect takes every one off.
+  f.Souligner(SCF_ALL, false, CFU_UNDERLINENONE, 0);
+  EXPECT_TRUE(f.riche->Underlines().empty());
+
+  // Text set by code: nothing to undo, not modified; underlining keeps it so.
+  f.riche->SetText(u"autre texte");
+  ASSERT_FALSE(f.riche->CanUndo());
+  f.Selectionner(0, 5);
+  f.Souligner(SCF_SELECTION, true, CFU_UNDERLINEWAVE | 0x60, 0);
+  EXPECT_EQ(f.riche->Underlines(), (std::vector<TRichEditUnderline>{{0, 5, CFU_UNDERLINEWAVE, 6}}))
+      << "la couleur dans le quartet haut du type";
+  EXPECT_FALSE(f.riche->CanUndo());
+  EXPECT_FALSE(f.riche->Modified());
+  EXPECT_EQ(f.riche->Perform(EM_GETMODIFY), 0);
+}
+
+TEST(RicheEdition, CollerDansLaPlaceRestante) {
+  FicheRiche f;
+  struct Cas {
+    int maximum;
+    const char16_t* avant;
+    int debut, fin;  // the selection replaced
+    const char16_t* pressePapiers;
+    const char16_t* apres;
+    int limites;
+  } cas[] = {
+      // 8 characters with room for 5: the first 5.
+      {10, u"abcde", 5, 5, u"12345678", u"abcde12345", 1},
+      // At the limit: nothing, and the limit is told.
+      {5, u"abcde", 5, 5, u"xyz", u"abcde", 1},
+      // The selection's room counts.
+      {6, u"abcdef", 1, 3, u"123", u"a12def", 1},
+      // CR LF is one character.
+      {8, u"abc", 3, 3, u"1\r\n2\r\n3", u"abc1\r\n2\r\n3", 0},
+      {5, u"abc", 3, 3, u"1\r\n2\r\n3", u"abc1\r\n", 1},
+      // Never half a surrogate pair.
+      {7, u"abcde", 5, 5, u"x\U0001F600", u"abcdex", 1},
+      {0, u"", 0, 0, u"sans limite", u"sans limite", 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(ToUtf8(c.pressePapiers));
+    f.riche->SetMaxLength(c.maximum);
+    f.riche->SetText(c.avant);
+    f.Selectionner(c.debut, c.fin);
+    Clipboard()->SetAsText(c.pressePapiers);
+    f.limites = 0;
+    Touche(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.riche->Text(), c.apres);
+    EXPECT_EQ(f.limites, c.limites);
+  }
+  // Typing stops at the limit too.
+  f.riche->SetMaxLength(4);
+  f.riche->SetText(u"abc");
+  f.riche->SetSelStart(3);
+  f.limites = 0;
+  Taper(u"de");
+  EXPECT_EQ(f.riche->Text(), u"abcd");
+  EXPECT_EQ(f.limites, 1);
+  // A read-only edit takes no paste.
+  f.riche->SetMaxLength(0);
+  f.riche->SetReadOnly(true);
+  Clipboard()->SetAsText(u"non");
+  Touche(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f.riche->Text(), u"abcd");
+}
+
+TEST(RicheEdition, UnDepotNInsereRien) {
+  FicheRiche f;
+  f.riche->SetText(u"avant");
+  QWidget* vue = f.riche->TextEdit()->viewport();
+  QMimeData donnees;
+  donnees.setText(QStringLiteral("déposé"));
+  const QPointF point(10, 5);
+  QDragEnterEvent entree(point.toPoint(), Qt::CopyAction | Qt::MoveAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(vue, &entree);
+  EXPECT_FALSE(entree.isAccepted());
+  QDropEvent depot(point, Qt::CopyAction | Qt::MoveAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(vue, &depot);
+  Pomper();
+  EXPECT_FALSE(depot.isAccepted());
+  EXPECT_EQ(f.riche->Text(), u"avant");
+  EXPECT_FALSE(f.riche->Modified());
+  // The same data pasted goes in.
+  f.riche->SetSelStart(5);
+  EXPECT_TRUE(f.riche->AcceptData(u" collé", false));
+  EXPECT_FALSE(f.riche->AcceptData(u" déposé", true));
+  EXPECT_EQ(f.riche->Text(), u"avant collé");
+}
+
+TEST(RicheEdition, EntreeEtTabulation) {
+  FicheRiche f;
+  int clics = 0;
+  struct Compte {
+    int* n;
+    void Sur(TObject*) { ++*n; }
+  } compte{&clics};
+  f.bouton->SetDefault(true);
+  f.bouton->OnClick = TNotifyEvent(&compte, &Compte::Sur);
+  Taper(u"ab");
+  Touche(Qt::Key_Return);
+  Taper(u"c");
+  EXPECT_EQ(f.riche->Text(), u"ab\r\nc");
+  EXPECT_EQ(f.riche->GetTextLen(), 4);
+  EXPECT_EQ(clics, 0) << "l'éditeur garde Entrée";
+  // Without WantReturns, Enter goes to the default button; Shift+Enter still breaks the line.
+  f.riche->SetWantReturns(false);
+  Touche(Qt::Key_Return);
+  EXPECT_EQ(clics, 1);
+  EXPECT_EQ(f.riche->Text(), u"ab\r\nc");
+  Touche(Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(f.riche->Text(), u"ab\r\nc\r\n");
+  // Tab moves on, unless WantTabs.
+  f.riche->SetWantTabs(true);
+  Touche(Qt::Key_Tab);
+  EXPECT_EQ(f.riche->Text(), u"ab\r\nc\r\n\t");
+  EXPECT_TRUE(f.riche->Focused());
+  f.riche->SetWantTabs(false);
+  Touche(Qt::Key_Tab);
+  EXPECT_TRUE(f.bouton->Focused());
+}
