@@ -43,7 +43,8 @@ NV_RESOURCESTRING(SFileDialogFileType, u"Type :");
 NV_RESOURCESTRING(SFileDialogLookIn, u"Dossier :");
 NV_RESOURCESTRING(SFileDialogReplace, u"« %s » existe déjà.\nVoulez-vous le remplacer ?");
 NV_RESOURCESTRING(SFileDialogCreate, u"« %s » n'existe pas.\nVoulez-vous le créer ?");
-NV_RESOURCESTRING(SFileDialogPathMissing, u"Le dossier « %s » n'existe pas.\nVérifiez que le chemin d'accès est correct.");
+NV_RESOURCESTRING(SFileDialogPathMissing,
+                  u"Le dossier « %s » n'existe pas.\nVérifiez que le chemin d'accès est correct.");
 NV_RESOURCESTRING(SFileDialogReadOnly, u"« %s » est en lecture seule.\nChoisissez un autre nom.");
 NV_RESOURCESTRING(SFileDialogConfirm, u"Confirmer");
 

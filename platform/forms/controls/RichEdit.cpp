@@ -126,6 +126,48 @@ int LinesOf(QPlainTextEdit* edit, const QTextBlock& block) {
   return layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
 }
 
+// The edit's text document: undo and redo by steps; suspending the history
+// has nothing to do (underlines never enter it).
+class RichEditTextDocument final : public ITextDocument {
+ public:
+  explicit RichEditTextDocument(TCustomRichEdit* edit) : edit_(edit) {}
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    if (InterfaceCast<ITextDocument>(this, iid, out)) return S_OK;
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  int32_t _AddRef() override { return ++count_; }
+  int32_t _Release() override {
+    const int32_t n = --count_;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT Undo(int32_t count, int32_t* done) override { return Steps(count, done, true); }
+  HRESULT Redo(int32_t count, int32_t* done) override { return Steps(count, done, false); }
+
+ private:
+  ~RichEditTextDocument() = default;
+  HRESULT Steps(int32_t count, int32_t* done, bool undo) {
+    if (done) *done = 0;
+    if (count == tomSuspend || count == tomResume) return S_OK;
+    TCustomRichEdit* edit = edit_.Get();
+    if (!edit || !edit->TextEdit() || count < 0) return E_FAIL;
+    QTextDocument* doc = edit->TextEdit()->document();
+    int32_t n = 0;
+    while (n < count && (undo ? doc->isUndoAvailable() : doc->isRedoAvailable())) {
+      if (undo)
+        edit->TextEdit()->undo();
+      else
+        edit->TextEdit()->redo();
+      ++n;
+    }
+    if (done) *done = n;
+    return n == count ? S_OK : S_FALSE;
+  }
+  TComponentRef<TCustomRichEdit> edit_;
+  int32_t count_ = 0;
+};
+
 }  // namespace
 
 TCustomRichEdit::TCustomRichEdit(TComponent* owner) : TWinControl(owner) {
@@ -432,8 +474,11 @@ void TCustomRichEdit::PasteFromClipboard() {
 }
 
 bool TCustomRichEdit::AcceptData(StringView text, bool dropped) {
-  // Nothing comes in by a drop; a paste as text, within the limit.
+  // Nothing comes in by a drop; a paste as text, within the limit, when the callback lets it.
   if (dropped || readOnly_ || !edit_) return false;
+  if (RefPtr<IRichEditOleCallback> callback = oleCallback_)
+    if (callback->QueryAcceptData(text, false) != S_OK) return false;
+  if (!edit_) return false;
   const QString doc = DocumentTextOf(text);
   return InsertLimited(doc.toStdU16String());
 }
@@ -776,6 +821,18 @@ void TCustomRichEdit::Dispatch(TMessage& m) {
       HandleNeeded();
       if (m.LParam) SetCharFormat(m.WParam, *reinterpret_cast<const TCharFormat2*>(m.LParam));
       m.Result = 1;
+      return;
+    case EM_SETOLECALLBACK:
+      oleCallback_ = reinterpret_cast<IRichEditOleCallback*>(m.LParam);
+      m.Result = 1;
+      return;
+    case EM_GETOLEINTERFACE:
+      if (m.LParam) {
+        auto* doc = new RichEditTextDocument(this);
+        doc->_AddRef();
+        *reinterpret_cast<ITextDocument**>(m.LParam) = doc;
+        m.Result = 1;
+      }
       return;
     case EM_GETTEXTLENGTHEX: {
       const TGetTextLengthEx* g = reinterpret_cast<const TGetTextLengthEx*>(m.WParam);

@@ -30,6 +30,7 @@
 
 #include <vector>
 
+#include "platform/core/Interface.h"
 #include "platform/forms/core/WinControl.h"
 
 class QPlainTextEdit;
@@ -45,7 +46,9 @@ inline constexpr UINT EM_EXGETSEL = 0x0434;
 inline constexpr UINT EM_EXLIMITTEXT = 0x0435;
 inline constexpr UINT EM_EXLINEFROMCHAR = 0x0436;
 inline constexpr UINT EM_EXSETSEL = 0x0437;
+inline constexpr UINT EM_GETOLEINTERFACE = 0x043C;
 inline constexpr UINT EM_SETCHARFORMAT = 0x0444;
+inline constexpr UINT EM_SETOLECALLBACK = 0x0446;
 inline constexpr UINT EM_FINDWORDBREAK = 0x044C;
 inline constexpr UINT EM_GETTEXTLENGTHEX = 0x045F;
 
@@ -126,6 +129,34 @@ struct TRichEditUnderline {
   bool operator==(const TRichEditUnderline&) const = default;
 };
 
+// What the edit asks the callback given by EM_SETOLECALLBACK (lParam: an
+// IRichEditOleCallback*, none to withdraw it).
+struct IRichEditOleCallback : IInterface {
+  NV_IID("{CB8B37A5-234E-47BF-A851-17280AE32898}", IInterface);
+  // Pasted text comes in: S_OK lets the edit insert it (within MaxLength);
+  // any other answer inserts nothing (the callback may insert text itself).
+  // Drops never come in, whatever the callback.
+  virtual HRESULT QueryAcceptData(StringView text, bool dropped) = 0;
+
+ protected:
+  ~IRichEditOleCallback() = default;
+};
+
+// The text document of the edit (EM_GETOLEINTERFACE: lParam, an
+// ITextDocument** receiving a counted pointer).
+inline constexpr int32_t tomSuspend = -9999995;
+inline constexpr int32_t tomResume = -9999994;
+struct ITextDocument : IInterface {
+  NV_IID("{36623609-E6A4-4D97-92C5-6583DE4E0C83}", IInterface);
+  // `count` steps undone (or redone). tomSuspend and tomResume answer S_OK
+  // and change nothing: the underlines never enter the history.
+  virtual HRESULT Undo(int32_t count, int32_t* done) = 0;
+  virtual HRESULT Redo(int32_t count, int32_t* done) = 0;
+
+ protected:
+  ~ITextDocument() = default;
+};
+
 NV_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
 
 class TCustomRichEdit : public TWinControl {
@@ -195,9 +226,10 @@ class TCustomRichEdit : public TWinControl {
   QPlainTextEdit* TextEdit() const { return edit_; }
 
   // The wrapped edit's data coming in (a paste, or a drop when `dropped`):
-  // a drop is refused; a paste is inserted within MaxLength. Answers whether
-  // anything was inserted.
+  // a drop is refused; a paste is asked of the OLE callback, if any, then
+  // inserted within MaxLength. Answers whether the edit inserted it.
   bool AcceptData(StringView text, bool dropped);
+  IRichEditOleCallback* OleCallback() const { return oleCallback_.get(); }
 
  protected:
   void CreateParams(TCreateParams& params) override;
@@ -226,6 +258,7 @@ class TCustomRichEdit : public TWinControl {
   int LineCount() const;
 
   QPlainTextEdit* edit_ = nullptr;
+  RefPtr<IRichEditOleCallback> oleCallback_;
   int maxLength_ = 0;
   bool readOnly_ = false;
   bool wantReturns_ = true;

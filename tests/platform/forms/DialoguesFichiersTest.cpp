@@ -137,7 +137,8 @@ TEST(DialoguesFichiers, EnregistrerRemplitLeNomEtValide) {
     EXPECT_EQ(d->labelText(QFileDialog::Accept), QStringLiteral("Exporter"));
     EXPECT_EQ(d->labelText(QFileDialog::Reject), QStringLiteral("Annuler"));
     EXPECT_EQ(d->labelText(QFileDialog::FileName), QStringLiteral("Nom du fichier :"));
-    EXPECT_EQ(d->nameFilters(), (QStringList{QStringLiteral("Fichiers PDF (*.pdf)"), QStringLiteral("Images (*.png *.jpg)")}));
+    EXPECT_EQ(d->nameFilters(),
+              (QStringList{QStringLiteral("Fichiers PDF (*.pdf)"), QStringLiteral("Images (*.png *.jpg)")}));
     EXPECT_EQ(d->selectedNameFilter(), QStringLiteral("Fichiers PDF")) << "les masques cachés";
     EXPECT_EQ(d->defaultSuffix(), QStringLiteral("pdf"));
     EXPECT_EQ(d->directory().absolutePath(), QString::fromStdString(f.dossier.string()));

@@ -14,6 +14,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "platform/locale/Locale.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -279,6 +280,7 @@ TEST(RicheEdition, EntreeEtTabulation) {
   EXPECT_EQ(f.riche->Text(), u"ab\r\nc");
   Touche(Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(f.riche->Text(), u"ab\r\nc\r\n");
+  EXPECT_EQ(clics, 1) << "Maj+Entrée ne va pas au bouton par défaut";
   // Tab moves on, unless WantTabs.
   f.riche->SetWantTabs(true);
   Touche(Qt::Key_Tab);
@@ -287,4 +289,72 @@ TEST(RicheEdition, EntreeEtTabulation) {
   f.riche->SetWantTabs(false);
   Touche(Qt::Key_Tab);
   EXPECT_TRUE(f.bouton->Focused());
+}
+
+namespace {
+
+// The callback a spell-checked editor registers: it decides, and may insert itself.
+class RappelOle final : public IRichEditOleCallback {
+ public:
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    if (InterfaceCast<IRichEditOleCallback>(this, iid, out)) return S_OK;
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  int32_t _AddRef() override { return ++compte; }
+  int32_t _Release() override { return --compte; }
+  HRESULT QueryAcceptData(StringView text, bool dropped) override {
+    vus.emplace_back(text);
+    EXPECT_FALSE(dropped);
+    if (inserer) {
+      // Inserts itself, in upper case, and refuses the edit's own insertion.
+      edit->SetSelText(UpperCaseInvariant(text));
+      return S_FALSE;
+    }
+    return reponse;
+  }
+  TRichEdit* edit = nullptr;
+  HRESULT reponse = S_OK;
+  bool inserer = false;
+  std::vector<String> vus;
+  int32_t compte = 0;
+};
+
+}  // namespace
+
+TEST(RicheEdition, RappelOleEtDocumentTexte) {
+  FicheRiche f;
+  RappelOle rappel;
+  rappel.edit = f.riche;
+  f.riche->Perform(EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(static_cast<IRichEditOleCallback*>(&rappel)));
+  EXPECT_EQ(rappel.compte, 1);
+  Clipboard()->SetAsText(u"abc");
+  Touche(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f.riche->Text(), u"abc");
+  rappel.reponse = S_FALSE;
+  Touche(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f.riche->Text(), u"abc") << "S_FALSE : rien de la part de l'éditeur";
+  rappel.inserer = true;
+  Touche(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f.riche->Text(), u"abcABC");
+  EXPECT_EQ(rappel.vus, (std::vector<String>{u"abc", u"abc", u"abc"}));
+  f.riche->Perform(EM_SETOLECALLBACK, 0, 0);
+  EXPECT_EQ(rappel.compte, 0);
+
+  // The text document: suspending and resuming change nothing; Undo by steps.
+  ITextDocument* brut = nullptr;
+  ASSERT_EQ(f.riche->Perform(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&brut)), 1);
+  RefPtr<ITextDocument> document = RefPtr<ITextDocument>::Adopt(brut);
+  int32_t faits = -1;
+  EXPECT_EQ(document->Undo(tomSuspend, &faits), S_OK);
+  EXPECT_EQ(faits, 0);
+  EXPECT_EQ(document->Undo(tomResume, nullptr), S_OK);
+  EXPECT_EQ(f.riche->Text(), u"abcABC");
+  EXPECT_EQ(document->Undo(1, &faits), S_OK);
+  EXPECT_EQ(faits, 1);
+  EXPECT_NE(f.riche->Text(), u"abcABC") << "une étape défaite (les insertions voisines n'en font qu'une)";
+  EXPECT_EQ(document->Redo(1, nullptr), S_OK);
+  EXPECT_EQ(f.riche->Text(), u"abcABC");
+  EXPECT_EQ(document->Undo(100, &faits), S_FALSE);
+  EXPECT_EQ(f.riche->Text(), u"");
 }
