@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int kUnderlineTypeProperty = QTextFormat::UserProperty + 1;
 constexpr int kUnderlineColorProperty = QTextFormat::UserProperty + 2;
+constexpr int kLinkProperty = QTextFormat::UserProperty + 3;
+
+bool IsLink(const QTextEdit::ExtraSelection& sel) { return sel.format.hasProperty(kLinkProperty); }
 
 // The wrapped edit: data coming in goes through the control (the limit,
 // drops refused), never straight into the document.
@@ -214,6 +218,7 @@ void TCustomRichEdit::CreateInnerWidgets() {
   syncing_ = false;
   window->setFocusProxy(edit);
   UpdateWidgetLook();
+  UpdateLinks();
   edit->show();
   QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { TextEdited(); });
   QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, [this] {
@@ -292,6 +297,7 @@ void TCustomRichEdit::TextChanged() {
     } reset{syncing_};
     edit_->setPlainText(DocumentTextOf(TControl::GetText()));
     edit_->document()->setModified(false);
+    UpdateLinks();
   }
   if (!syncing_) {
     modified_ = false;
@@ -305,6 +311,7 @@ void TCustomRichEdit::TextEdited() {
   try {
     if (syncing_ || !edit_) return;
     StoreText(TextWithCrLf(edit_->toPlainText()));
+    UpdateLinks();
     Perform(CM_TEXTCHANGED);
     Change();
   } catch (...) {
@@ -512,7 +519,7 @@ std::vector<TRichEditUnderline> TCustomRichEdit::Underlines() const {
   if (!edit_) return list;
   for (const QTextEdit::ExtraSelection& sel : edit_->extraSelections()) {
     const int start = sel.cursor.selectionStart(), end = sel.cursor.selectionEnd();
-    if (end <= start) continue;
+    if (end <= start || IsLink(sel)) continue;
     list.push_back({start, end - start, static_cast<uint8_t>(sel.format.intProperty(kUnderlineTypeProperty)),
                     static_cast<uint8_t>(sel.format.intProperty(kUnderlineColorProperty))});
   }
@@ -542,6 +549,10 @@ void TCustomRichEdit::SetCharFormat(WPARAM scope, const TCharFormat2& f) {
   QList<QTextEdit::ExtraSelection> kept;
   for (const QTextEdit::ExtraSelection& sel : edit_->extraSelections()) {
     const int s = sel.cursor.selectionStart(), e = sel.cursor.selectionEnd();
+    if (IsLink(sel)) {
+      kept.prepend(sel);  // links first: the underlines draw over them
+      continue;
+    }
     if (e <= s) continue;
     const auto t = static_cast<uint8_t>(sel.format.intProperty(kUnderlineTypeProperty));
     const auto c = static_cast<uint8_t>(sel.format.intProperty(kUnderlineColorProperty));
@@ -554,6 +565,53 @@ void TCustomRichEdit::SetCharFormat(WPARAM scope, const TCharFormat2& f) {
   }
   if (on && to > from) kept.append(MakeUnderline(doc, from, std::min(to, end - 1), type, color));
   edit_->setExtraSelections(kept);
+}
+
+std::vector<TRichEditLink> TCustomRichEdit::Links() const {
+  std::vector<TRichEditLink> list;
+  if (!edit_) return list;
+  for (const QTextEdit::ExtraSelection& sel : edit_->extraSelections())
+    if (IsLink(sel))
+      list.push_back({sel.cursor.selectionStart(), sel.cursor.selectionEnd() - sel.cursor.selectionStart(),
+                      sel.format.property(kLinkProperty).toString().toStdU16String()});
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
+  return list;
+}
+
+void TCustomRichEdit::SetEnableURLs(bool v) {
+  if (v == enableURLs_) return;
+  enableURLs_ = v;
+  UpdateLinks();
+}
+
+void TCustomRichEdit::UpdateLinks() {
+  if (!edit_) return;
+  QList<QTextEdit::ExtraSelection> all;
+  QTextDocument* doc = edit_->document();
+  if (enableURLs_) {
+    static const QRegularExpression url(
+        QStringLiteral(R"((?<![\w@.])(?:(?:https?|ftp|file)://|www\.|mailto:)[^\s<>"«»]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString text = edit_->toPlainText();
+    for (auto it = url.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      QString found = m.captured();
+      // Punctuation that ends a sentence is not part of the address.
+      while (!found.isEmpty() && QStringLiteral(".,;:!?)]}'").contains(found.back())) found.chop(1);
+      if (found.size() < 5) continue;
+      QTextEdit::ExtraSelection sel;
+      sel.cursor = QTextCursor(doc);
+      sel.cursor.setPosition(static_cast<int>(m.capturedStart()));
+      sel.cursor.setPosition(static_cast<int>(m.capturedStart() + found.size()), QTextCursor::KeepAnchor);
+      sel.format.setForeground(QColor(0x00, 0x66, 0xCC));
+      sel.format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+      sel.format.setProperty(kLinkProperty, found);
+      all.append(sel);
+    }
+  }
+  for (const QTextEdit::ExtraSelection& sel : edit_->extraSelections())
+    if (!IsLink(sel)) all.append(sel);
+  edit_->setExtraSelections(all);
 }
 
 // ---- Positions, words and lines
@@ -693,6 +751,19 @@ void TCustomRichEdit::Dispatch(TMessage& m) {
       UpdateWidgetLook();
       PaintFrame();
       break;
+    case WM_LBUTTONUP: {
+      TComponentRef<TCustomRichEdit> alive(this);
+      TWinControl::Dispatch(m);
+      // A click on a link (not the end of a selection) opens it.
+      if (!alive || !enableURLs_ || !OnLinkClick || !edit_ || SelLength() != 0) return;
+      const int pos = CharFromPos({XFromLParam(m.LParam), YFromLParam(m.LParam)});
+      for (const TRichEditLink& link : Links())
+        if (pos >= link.Start && pos < link.Start + link.Length) {
+          OnLinkClick(this, link.Url, mbLeft);
+          return;
+        }
+      return;
+    }
     case WM_KEYDOWN: {
       TWinControl::Dispatch(m);
       if (m.Result != 0 || m.WParam == 0) return;

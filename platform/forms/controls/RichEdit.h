@@ -24,6 +24,10 @@
 //   to the room left (never half a surrogate pair), and a cut or refused
 //   insertion fires OnMaxText. Dropped data is refused; pasted text takes
 //   CR LF as one break.
+// - EnableURLs: addresses in the text ("http://", "https://", "ftp://",
+//   "file://", "www.", "mailto:") show as links (blue, underlined, apart from
+//   the EM_SETCHARFORMAT underlines); a left click on one without selecting
+//   fires OnLinkClick with its address.
 // - WantReturns off: Enter alone is swallowed, Shift+Enter breaks the line;
 //   WantTabs on: Tab inserts a tab. The edit has no context menu of its own.
 #pragma once
@@ -159,6 +163,17 @@ struct ITextDocument : IInterface {
 
 NV_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
 
+// A link found in the text (EnableURLs).
+struct TRichEditLink {
+  int Start = 0;
+  int Length = 0;
+  String Url;
+  bool operator==(const TRichEditLink&) const = default;
+};
+
+class TCustomRichEdit;
+using TRichEditLinkClickEvent = TDelegate<void(TCustomRichEdit* sender, const String& url, TMouseButton button)>;
+
 class TCustomRichEdit : public TWinControl {
   NV_OBJET(TCustomRichEdit, TWinControl);
 
@@ -185,6 +200,8 @@ class TCustomRichEdit : public TWinControl {
   void SetHideSelection(bool v) { hideSelection_ = v; }
   // The editor keeps plain text only.
   bool PlainText() const { return true; }
+  bool EnableURLs() const { return enableURLs_; }
+  void SetEnableURLs(bool v);
   bool Modified() const;
   void SetModified(bool v);
 
@@ -215,11 +232,14 @@ class TCustomRichEdit : public TWinControl {
 
   // The underlines shown now, in text order.
   std::vector<TRichEditUnderline> Underlines() const;
+  // The links shown now (EnableURLs), in text order.
+  std::vector<TRichEditLink> Links() const;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelectionChange;
   // An insertion was cut or refused because of MaxLength.
   TNotifyEvent OnMaxText;
+  TRichEditLinkClickEvent OnLinkClick;
 
   void Dispatch(TMessage& message) override;
   // The wrapped edit while the window exists (tests, the layer).
@@ -250,6 +270,8 @@ class TCustomRichEdit : public TWinControl {
   // Inserts typed or pasted text at the selection within MaxLength.
   bool InsertLimited(String text);
   void SetCharFormat(WPARAM scope, const TCharFormat2& format);
+  // Finds the links again (after a change of the text).
+  void UpdateLinks();
   int CharFromPos(TPoint client) const;
   TPoint PosFromChar(int index) const;
   int FindWordBreak(WPARAM code, int position) const;
@@ -267,6 +289,7 @@ class TCustomRichEdit : public TWinControl {
   TScrollStyle scrollBars_ = ssNone;
   TFormBorderStyle borderStyle_ = bsSingle;
   bool hideSelection_ = true;
+  bool enableURLs_ = false;
   bool modified_ = false;
   bool syncing_ = false;
   bool hot_ = false;

@@ -358,3 +358,39 @@ TEST(RicheEdition, RappelOleEtDocumentTexte) {
   EXPECT_EQ(document->Undo(100, &faits), S_FALSE);
   EXPECT_EQ(f.riche->Text(), u"");
 }
+
+TEST(RicheEdition, LiensDansLeTexte) {
+  FicheRiche f;
+  f.riche->SetText(u"Voir https://exemple.fr/page?x=1. ou www.norvane.fr, écrire à mailto:a@b.fr");
+  EXPECT_TRUE(f.riche->Links().empty()) << "sans EnableURLs";
+  f.riche->SetEnableURLs(true);
+  const std::vector<TRichEditLink> attendus{{5, 27, u"https://exemple.fr/page?x=1"},
+                                            {37, 14, u"www.norvane.fr"},
+                                            {62, 13, u"mailto:a@b.fr"}};
+  EXPECT_EQ(f.riche->Links(), attendus);
+  // Links are not underlines: clearing every underline leaves them.
+  TCharFormat2 aucun;
+  aucun.dwMask = CFM_UNDERLINE;
+  f.riche->Perform(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&aucun));
+  EXPECT_EQ(f.riche->Links().size(), 3u);
+  EXPECT_TRUE(f.riche->Underlines().empty());
+  // A click on a link gives its address; elsewhere nothing.
+  std::vector<String> ouverts;
+  struct Ouvre {
+    std::vector<String>* liste;
+    void Sur(TCustomRichEdit*, const String& url, TMouseButton) { liste->push_back(url); }
+  } ouvre{&ouverts};
+  f.riche->OnLinkClick = TRichEditLinkClickEvent(&ouvre, &Ouvre::Sur);
+  TPoint p;
+  f.riche->Perform(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 40);
+  essai_forms::Cliquer(f.riche, p.X + 2, p.Y + 3);
+  f.riche->Perform(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), 1);
+  essai_forms::Cliquer(f.riche, p.X + 2, p.Y + 3);
+  EXPECT_EQ(ouverts, (std::vector<String>{u"www.norvane.fr"}));
+  // Typing follows: a link typed is found; one broken is gone.
+  f.riche->SetSelStart(4);
+  Taper(u" ftp://x.org ");
+  EXPECT_EQ(f.riche->Links().size(), 4u);
+  f.riche->SetText(u"plus de lien");
+  EXPECT_TRUE(f.riche->Links().empty());
+}
