@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,13 @@ class AttenteDialogue : public QObject {
     QApplication::instance()->installEventFilter(this);
   }
   bool Fait() const { return fait_; }
+  // No longer waits (the window never came).
+  void Abandonner() {
+    if (vu_) return;
+    QApplication::instance()->removeEventFilter(this);
+    DeallocateHWnd(window_);
+    deleteLater();
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -65,8 +73,8 @@ class AttenteDialogue : public QObject {
 };
 
 template <class T>
-void PendantLaProchaine(std::function<void(T*)> action) {
-  new AttenteDialogue<T>(std::move(action));
+QPointer<AttenteDialogue<T>> PendantLaProchaine(std::function<void(T*)> action) {
+  return new AttenteDialogue<T>(std::move(action));
 }
 
 QLineEdit* ChampNom(QFileDialog* d) { return d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
@@ -191,8 +199,9 @@ TEST(DialoguesFichiers, OptionsAppliquees) {
     TFileSaveDialog dialogue(nullptr);
     dialogue.SetDefaultFolder(f.dossier.u16string());
     bool question = false;
+    QPointer<AttenteDialogue<QMessageBox>> attente;
     PendantLaProchaine<QFileDialog>([&](QFileDialog* d) {
-      PendantLaProchaine<QMessageBox>([&](QMessageBox* box) {
+      attente = PendantLaProchaine<QMessageBox>([&](QMessageBox* box) {
         question = true;
         box->reject();
       });
@@ -200,6 +209,7 @@ TEST(DialoguesFichiers, OptionsAppliquees) {
     });
     ASSERT_TRUE(dialogue.Execute());
     EXPECT_FALSE(question);
+    if (attente) attente->Abandonner();
     EXPECT_EQ(dialogue.FileName(), f.Chemin("existant.pdf"));
     QApplication::processEvents();
   }
