@@ -700,7 +700,20 @@ int TCustomRichEdit::LineIndex(int lineWanted) const {
   return -1;
 }
 
+String TCustomRichEdit::Line(int index) const {
+  if (!edit_) return {};
+  const int start = LineIndex(index);
+  if (start < 0) return {};
+  int next = LineIndex(index + 1);
+  const QString text = edit_->toPlainText();
+  if (next < 0) next = static_cast<int>(text.size());
+  QString line = text.mid(start, next - start);
+  if (line.endsWith(u'\n')) line.chop(1);
+  return line.toStdU16String();
+}
+
 int TCustomRichEdit::LineCount() const {
+  if (!edit_) return 1;
   int line = 0;
   for (QTextBlock b = edit_->document()->begin(); b.isValid(); b = b.next()) line += LinesOf(edit_, b);
   return line;
@@ -957,6 +970,13 @@ void TCustomRichEdit::Dispatch(TMessage& m) {
       m.Result = std::max(0, std::min(next, GetTextLen()) - start);
       return;
     }
+    case EM_GETLINE:
+      HandleNeeded();
+      if (m.LParam) {
+        *reinterpret_cast<String*>(m.LParam) = Line(static_cast<int>(m.WParam));
+        m.Result = static_cast<LRESULT>(reinterpret_cast<String*>(m.LParam)->size());
+      }
+      return;
     case EM_GETLINECOUNT:
       HandleNeeded();
       m.Result = edit_ ? LineCount() : 1;

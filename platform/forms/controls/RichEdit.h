@@ -11,7 +11,7 @@
 //   the point), EM_POSFROMCHAR (wParam: a TPoint* receiving the top-left
 //   corner of the character lParam), EM_FINDWORDBREAK, EM_LINEFROMCHAR,
 //   EM_EXLINEFROMCHAR, EM_LINEINDEX, EM_GETLINECOUNT (display lines, wrapped
-//   ones included), EM_GETTEXTLENGTHEX, EM_LIMITTEXT, EM_EXLIMITTEXT,
+//   ones included; EM_GETLINE fills the String* in lParam), EM_GETTEXTLENGTHEX, EM_LIMITTEXT, EM_EXLIMITTEXT,
 //   EM_GETLIMITTEXT, EM_CANUNDO, EM_UNDO, EM_EMPTYUNDOBUFFER, EM_GETMODIFY,
 //   EM_SETMODIFY, EM_SETREADONLY and EM_SETCHARFORMAT.
 // - EM_SETCHARFORMAT takes the underline of a CHARFORMAT2 (CFM_UNDERLINE,
@@ -45,6 +45,7 @@ namespace forms {
 inline constexpr UINT EM_GETLINECOUNT = 0x00BA;
 inline constexpr UINT EM_LINEINDEX = 0x00BB;
 inline constexpr UINT EM_LINELENGTH = 0x00C1;
+inline constexpr UINT EM_GETLINE = 0x00C4;
 inline constexpr UINT EM_LINEFROMCHAR = 0x00C9;
 inline constexpr UINT EM_EXGETSEL = 0x0434;
 inline constexpr UINT EM_EXLIMITTEXT = 0x0435;
@@ -221,6 +222,9 @@ class TCustomRichEdit : public TWinControl {
   void Clear();
   // The caret's column (X) and display line (Y).
   TPoint CaretPos() const;
+  // The display lines (wrapped ones included) and one's text, without its break.
+  int LineCount() const;
+  String Line(int index) const;
 
   // ---- Undo and the clipboard
   bool CanUndo() const;
@@ -277,7 +281,6 @@ class TCustomRichEdit : public TWinControl {
   int FindWordBreak(WPARAM code, int position) const;
   int LineFromChar(int index) const;
   int LineIndex(int line) const;
-  int LineCount() const;
 
   QPlainTextEdit* edit_ = nullptr;
   RefPtr<IRichEditOleCallback> oleCallback_;

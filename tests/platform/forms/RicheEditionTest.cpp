@@ -95,6 +95,13 @@ TEST(RicheEdition, CaracteresEtPointsAllerRetour) {
   EXPECT_EQ(f.riche->Perform(EM_LINEINDEX, 1), 15);
   EXPECT_EQ(f.riche->Perform(EM_LINEINDEX, 3), 25);
   EXPECT_EQ(f.riche->Perform(EM_LINELENGTH, 16), 8);
+  EXPECT_EQ(f.riche->Line(1), u"deuxième");
+  EXPECT_EQ(f.riche->Line(2), u"");
+  EXPECT_EQ(f.riche->Line(3), u"fin du texte");
+  EXPECT_EQ(f.riche->Line(4), u"");
+  String ligne;
+  EXPECT_EQ(f.riche->Perform(EM_GETLINE, 0, reinterpret_cast<LPARAM>(&ligne)), 14);
+  EXPECT_EQ(ligne, u"Première ligne");
   f.riche->SetSelStart(27);
   EXPECT_EQ(f.riche->CaretPos(), (TPoint{2, 3}));
 }
@@ -393,4 +400,32 @@ TEST(RicheEdition, LiensDansLeTexte) {
   EXPECT_EQ(f.riche->Links().size(), 4u);
   f.riche->SetText(u"plus de lien");
   EXPECT_TRUE(f.riche->Links().empty());
+}
+
+TEST(RicheEdition, LignesRepliees) {
+  FicheRiche f;
+  f.riche->SetBounds(8, 8, 120, 160);
+  Pomper();
+  const String texte = u"un deux trois quatre cinq six sept huit neuf dix onze douze";
+  f.riche->SetText(texte);
+  const int lignes = static_cast<int>(f.riche->Perform(EM_GETLINECOUNT));
+  EXPECT_GT(lignes, 2) << "le paragraphe se replie";
+  // The display lines together give the paragraph back, each starting where EM_LINEINDEX says.
+  String ensemble;
+  for (int i = 0; i < lignes; ++i) {
+    EXPECT_EQ(f.riche->Perform(EM_LINEINDEX, static_cast<WPARAM>(i)), static_cast<LRESULT>(ensemble.size()));
+    EXPECT_EQ(f.riche->Perform(EM_LINEFROMCHAR, ensemble.size()), i);
+    ensemble += f.riche->Line(i);
+  }
+  EXPECT_EQ(ensemble, texte);
+  EXPECT_EQ(f.riche->Perform(EM_LINEINDEX, static_cast<WPARAM>(lignes)), -1);
+  // Points and characters still round-trip inside the wrapped lines.
+  for (int i = 0; i < static_cast<int>(texte.size()); ++i) {
+    if (texte[static_cast<size_t>(i)] == u' ') continue;  // a wrapping blank sits at a line's end
+    TPoint p;
+    f.riche->Perform(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), i);
+    EXPECT_EQ(f.riche->Perform(EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&p)), i);
+  }
+  f.riche->SetWordWrap(false);
+  EXPECT_EQ(f.riche->Perform(EM_GETLINECOUNT), 1);
 }
