@@ -14,6 +14,7 @@
 
 #include "platform/forms/controls/Clipboard.h"
 #include "platform/forms/controls/Themes.h"
+#include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/graphics/Canvas.h"
@@ -764,6 +765,23 @@ void TCustomRichEdit::Dispatch(TMessage& m) {
       UpdateWidgetLook();
       PaintFrame();
       break;
+    case CM_HINTSHOW: {
+      TWinControl::Dispatch(m);
+      auto* info = reinterpret_cast<THintInfo*>(m.LParam);
+      if (!info || !showURLHint_ || !enableURLs_ || !edit_) return;
+      // Over a link: its address, asked again once the pointer leaves the character.
+      const int pos = CharFromPos(info->CursorPos);
+      const TPoint at = PosFromChar(pos), next = PosFromChar(pos + 1);
+      const int height = edit_->fontMetrics().height();
+      info->CursorRect = next.Y == at.Y && next.X > at.X ? TRect{at.X, at.Y, next.X, at.Y + height}
+                                                         : TRect::Bounds(info->CursorPos.X, info->CursorPos.Y, 1, 1);
+      for (const TRichEditLink& link : Links())
+        if (pos >= link.Start && pos < link.Start + link.Length) {
+          info->HintStr = link.Url;
+          return;
+        }
+      return;
+    }
     case WM_LBUTTONUP: {
       TComponentRef<TCustomRichEdit> alive(this);
       TWinControl::Dispatch(m);

@@ -27,7 +27,8 @@
 // - EnableURLs: addresses in the text ("http://", "https://", "ftp://",
 //   "file://", "www.", "mailto:") show as links (blue, underlined, apart from
 //   the EM_SETCHARFORMAT underlines); a left click on one without selecting
-//   fires OnLinkClick with its address.
+//   fires OnLinkClick with its address; with ShowURLHint (and ShowHint) the
+//   hint over a link is its address.
 // - WantReturns off: Enter alone is swallowed, Shift+Enter breaks the line;
 //   WantTabs on: Tab inserts a tab. The edit has no context menu of its own.
 #pragma once
@@ -203,6 +204,8 @@ class TCustomRichEdit : public TWinControl {
   bool PlainText() const { return true; }
   bool EnableURLs() const { return enableURLs_; }
   void SetEnableURLs(bool v);
+  bool ShowURLHint() const { return showURLHint_; }
+  void SetShowURLHint(bool v) { showURLHint_ = v; }
   bool Modified() const;
   void SetModified(bool v);
 
@@ -293,6 +296,7 @@ class TCustomRichEdit : public TWinControl {
   TFormBorderStyle borderStyle_ = bsSingle;
   bool hideSelection_ = true;
   bool enableURLs_ = false;
+  bool showURLHint_ = false;
   bool modified_ = false;
   bool syncing_ = false;
   bool hot_ = false;

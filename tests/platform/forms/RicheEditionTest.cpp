@@ -7,12 +7,15 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QWindow>
 #include <vector>
 
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/controls/HintWindow.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/locale/Locale.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -428,4 +431,31 @@ TEST(RicheEdition, LignesRepliees) {
   }
   f.riche->SetWordWrap(false);
   EXPECT_EQ(f.riche->Perform(EM_GETLINECOUNT), 1);
+}
+
+TEST(RicheEdition, BulleDUnLien) {
+  FicheRiche f;
+  f.riche->SetEnableURLs(true);
+  f.riche->SetShowURLHint(true);
+  f.riche->SetShowHint(true);
+  f.riche->SetHint(u"Saisie");
+  f.riche->SetText(u"Voir www.norvane.fr ici");
+  forms::Application()->CancelHint();
+  auto survoler = [&](int index) {
+    TPoint p;
+    f.riche->Perform(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), index);
+    QWindow* fenetre = qt::WindowOf(&f.fiche);
+    const TPoint ecran = f.riche->ClientToScreen({p.X + 2, p.Y + 3});
+    QTest::mouseMove(fenetre, fenetre->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+    Pomper();
+    essai_forms::Avancer(600);
+    THintWindow* bulle = forms::Application()->HintWindow();
+    return bulle && bulle->Active() ? bulle->Caption() : String();
+  };
+  EXPECT_EQ(survoler(10), u"www.norvane.fr");
+  EXPECT_EQ(survoler(1), u"Saisie") << "hors du lien, la bulle du contrôle";
+  f.riche->SetShowURLHint(false);
+  forms::Application()->CancelHint();
+  EXPECT_EQ(survoler(10), u"Saisie");
+  forms::Application()->CancelHint();
 }
