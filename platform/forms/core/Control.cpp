@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/controls/Menus.h"
+#include "platform/forms/core/DragDrop.h"
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
@@ -424,6 +425,11 @@ void TControl::HandleMouseButton(TMessage& message, TMouseButton button, bool do
   const int x = XFromLParam(message.LParam), y = YFromLParam(message.LParam);
   TShiftState shift = KeysToShiftState(message.WParam);
   if (down) {
+    if (button == mbLeft && !dbl && dragMode_ == dmAutomatic) {
+      // An automatic drag starts at the press; the manager has the mouse from then on.
+      BeginDrag(true);
+      return;
+    }
     if (button == mbLeft && controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(true);
     if (button == mbLeft && controlStyle_.Contains(csClickEvents)) controlState_.Include(csClicked);
     if (dbl) {
@@ -465,6 +471,12 @@ void TControl::Dispatch(TMessage& m) {
     case WM_MOUSEWHEEL:
     case CM_MOUSEWHEEL: MouseWheelHandler(m); return;
     case WM_CONTEXTMENU: WMContextMenu(m); return;
+    case CM_DRAG:
+      if (m.WParam == static_cast<WPARAM>(dmFindTarget))
+        m.Result = reinterpret_cast<LRESULT>(this);
+      else
+        DoDragMsg(m);
+      return;
     case CM_MOUSEENTER:
       if (OnMouseEnter) OnMouseEnter(this);
       return;
@@ -698,6 +710,59 @@ void TControl::ChangeScale(int m, int d, bool isDpiChange) {
     font_.OnChange = TFont::TChangeEvent(this, &TControl::FontChangedEvent);
   }
   UpdateBoundsFromLayout(l, t, w, h);
+}
+
+// ---- Dragging
+
+void TControl::BeginDrag(bool immediate, int threshold) { StartDrag(this, immediate, threshold); }
+
+void TControl::EndDrag(bool drop) {
+  if (Dragging()) EndCurrentDrag(drop);
+}
+
+bool TControl::Dragging() const { return CurrentDragControl() == this; }
+
+void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept) {
+  accept = false;
+  if (OnDragOver) {
+    accept = true;
+    OnDragOver(this, source, x, y, state, accept);
+  }
+}
+
+void TControl::DragDrop(TObject* source, int x, int y) {
+  if (OnDragDrop) OnDragDrop(this, source, x, y);
+}
+
+void TControl::DoStartDrag(TDragObject*& dragObject) {
+  if (OnStartDrag) OnStartDrag(this, dragObject);
+}
+
+void TControl::DoEndDrag(TObject* target, int x, int y) {
+  if (OnEndDrag) OnEndDrag(this, target, x, y);
+}
+
+void TControl::DoDragMsg(TMessage& m) {
+  auto* rec = reinterpret_cast<TDragRec*>(m.LParam);
+  if (!rec) return;
+  // A drag object the manager made stands for its control.
+  TObject* source = DragSourceOf(rec->Source);
+  const TPoint p = ScreenToClient(rec->Pos);
+  switch (static_cast<TDragMessage>(m.WParam)) {
+    case dmDragEnter:
+    case dmDragLeave:
+    case dmDragMove: {
+      bool accept = true;
+      const TDragState state = m.WParam == static_cast<WPARAM>(dmDragEnter)   ? dsDragEnter
+                               : m.WParam == static_cast<WPARAM>(dmDragLeave) ? dsDragLeave
+                                                                              : dsDragMove;
+      DragOver(source, p.X, p.Y, state, accept);
+      m.Result = accept ? 1 : 0;
+      return;
+    }
+    case dmDragDrop: DragDrop(source, p.X, p.Y); return;
+    default: return;
+  }
 }
 
 TCustomForm* TControl::GetParentForm(bool topForm) const { return forms::GetParentForm(this, topForm); }

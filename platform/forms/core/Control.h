@@ -37,6 +37,8 @@ class TWinControl;
 class TCustomForm;
 class TControl;
 class TPopupMenu;
+class TDragObject;
+class TDragImageList;
 
 using ::TAction;
 using ::TActionLink;
@@ -135,6 +137,23 @@ class TSizeConstraints {
   }
   int minW_ = 0, minH_ = 0, maxW_ = 0, maxH_ = 0;
 };
+
+// Dragging: automatic (a left press starts it) or by code (BeginDrag); the
+// states a target is told; the messages of CM_DRAG (wParam; lParam: a TDragRec*).
+NV_ENUM(TDragMode, dmManual, dmAutomatic);
+NV_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove);
+NV_ENUM(TDragMessage, dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget);
+struct TDragRec {
+  TPoint Pos;  // screen
+  TDragObject* Source = nullptr;
+  TControl* Target = nullptr;
+  bool Docking = false;
+};
+using TDragOverEvent =
+    TDelegate<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = TDelegate<void(TObject* sender, TObject* source, int x, int y)>;
+using TEndDragEvent = TDelegate<void(TObject* sender, TObject* target, int x, int y)>;
+using TStartDragEvent = TDelegate<void(TObject* sender, TDragObject*& dragObject)>;
 
 using TWndMethod = std::function<void(TMessage&)>;
 using TMouseEvent = TDelegate<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
@@ -307,6 +326,35 @@ class TControl : public TComponent {
   bool MouseCapture() const;
   void SetMouseCapture(bool v);
 
+  // ---- Dragging (the drag manager: core/DragDrop.h)
+  TDragMode DragMode() const { return dragMode_; }
+  void SetDragMode(TDragMode v) { dragMode_ = v; }
+  // The cursor over a target that accepts.
+  TCursor DragCursor() const { return dragCursor_; }
+  void SetDragCursor(TCursor v) { dragCursor_ = v; }
+  // Starts a drag of this control: at once, or once the pointer has moved
+  // `threshold` pixels (-1: the system's 5) with the button down.
+  void BeginDrag(bool immediate, int threshold = -1);
+  // Ends this control's drag: dropped where the pointer is, or cancelled.
+  void EndDrag(bool drop);
+  bool Dragging() const;
+  // A drag is over this control: `accept` says whether a drop would be
+  // taken (OnDragOver; false without it). Coordinates are client ones.
+  virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+  virtual void DragDrop(TObject* source, int x, int y);
+  // The drag starts: OnStartDrag may give a drag object of its own.
+  virtual void DoStartDrag(TDragObject*& dragObject);
+  // The drag ended: `target` is the control that took the drop, or none.
+  virtual void DoEndDrag(TObject* target, int x, int y);
+  // The drag ended without a drop being taken (before DoEndDrag).
+  virtual void DragCanceled() {}
+  // The images shown while this control is dragged, or none.
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  TStartDragEvent OnStartDrag;
+
   // The form the control is on, or none.
   TCustomForm* GetParentForm(bool topForm = true) const;
   // True for this control and for the controls inside it.
@@ -346,6 +394,8 @@ class TControl : public TComponent {
   // The link class a control uses for its action.
   virtual TControlActionLink* NewActionLink() { return new TControlActionLink(this); }
   void WMContextMenu(TMessage& message);
+  // CM_DRAG's enter, leave, move and drop for this control.
+  void DoDragMsg(TMessage& message);
   void Notification(TComponent* component, TOperation operation) override;
 
   TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -382,6 +432,8 @@ class TControl : public TComponent {
   bool showHint_ = false;
   bool parentShowHint_ = true;
   TCursor cursor_ = crDefault;
+  TDragMode dragMode_ = dmManual;
+  TCursor dragCursor_ = crDrag;
   TComponentRef<TPopupMenu> popupMenu_;
   TControlActionLink* actionLink_ = nullptr;
   TStyleElements styleElements_{seFont, seClient, seBorder};

@@ -808,6 +808,16 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_KILLFOCUS: return;
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;
+    case CM_DRAG:
+      if (m.WParam == static_cast<WPARAM>(dmFindTarget)) {
+        // The child under the point, else this control.
+        const auto* rec = reinterpret_cast<const TDragRec*>(m.LParam);
+        TControl* child = rec ? ControlAtPos(ScreenToClient(rec->Pos), false) : nullptr;
+        m.Result = reinterpret_cast<LRESULT>(child ? child : this);
+        return;
+      }
+      TControl::Dispatch(m);
+      return;
     case CM_VISIBLECHANGED: UpdateShowing(); TControl::Dispatch(m); return;
     case CM_INVALIDATE: InvalidateRect(ClientRect(), !controlStyle_.Contains(csOpaque)); return;
     case WM_PAINT: WMPaint(m); return;

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <set>
 
+#include "platform/forms/core/DragDrop.h"
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
@@ -220,7 +221,25 @@ bool HandleNonClientMouse(Target& t, QMouseEvent* e) {
   return true;
 }
 
+// While a drag goes on, the drag manager has the mouse: moves and releases
+// go to it, presses are dropped.
+bool HandleDragMouse(QMouseEvent* e) {
+  const QPointF global = e->globalPosition();
+  g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+  const int vkButton = e->button() == Qt::LeftButton ? VK_LBUTTON
+                       : e->button() == Qt::RightButton ? VK_RBUTTON
+                       : e->button() == Qt::MiddleButton ? VK_MBUTTON
+                                                         : 0;
+  if (vkButton) SetKeyDown(vkButton, e->type() != QEvent::MouseButtonRelease);
+  if (e->type() == QEvent::MouseMove)
+    DragMouseMoved(g_cursor);
+  else if (e->type() == QEvent::MouseButtonRelease)
+    DragMouseReleased(g_cursor);
+  return true;
+}
+
 bool HandleMouse(QObject* watched, QMouseEvent* e) {
+  if (DragManagerActive() && TargetOf(watched).control) return HandleDragMouse(e);
   const QPointF global = e->globalPosition();
   if (watched->property("nv_barre_fenetre").toBool()) {
     // A window's own scroll bar handles its input itself.
@@ -338,6 +357,11 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (press)
     if (TApplication* app = Application()) app->CancelHint();
   if (vk) SetKeyDown(vk, press);
+  // While a drag goes on, the keys are the drag manager's (Escape cancels).
+  if (DragManagerActive()) {
+    DragKey(vk, press);
+    return true;
+  }
   if (InputBlocked(t.control)) return true;
   // The focused control receives the keys; without one, the window's control.
   TWinControl* control = FocusedWindowControl();

@@ -1,0 +1,237 @@
+#include "platform/forms/controls/FileDialogs.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+#include "platform/core/Format.h"
+#include "platform/forms/core/Form.h"
+#include "platform/forms/core/Screen.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "platform/forms/qt/WindowWidget.h"
+#include "platform/loop/Application.h"
+
+namespace forms {
+
+namespace {
+
+// Qt's own texts of the dialog (columns, tool tips, its warnings) in French, once.
+void LoadQtFrenchTexts() {
+  static bool loaded = false;
+  if (loaded || !QCoreApplication::instance()) return;
+  loaded = true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+    // The change of language reaches the widgets now, not the dialog about to be
+    // made (its buttons would take Qt's texts back over ours).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+  } else {
+    delete translator;
+  }
+}
+
+// The label of our resource string as a button's text ("&" marks kept: Qt's mnemonics).
+QString Label(const ResString& s) { return qt::QStr(LoadResString(s)); }
+
+// A yes/no question over the dialog; true for yes.
+bool AskYesNo(const String& text) {
+  QMessageBox box(QMessageBox::Warning, Label(SFileDialogConfirm), qt::QStr(text), QMessageBox::NoButton,
+                  QApplication::activeModalWidget());
+  QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void Warn(const String& text) {
+  QMessageBox box(QMessageBox::Warning, QString(), qt::QStr(text), QMessageBox::NoButton,
+                  QApplication::activeModalWidget());
+  box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.exec();
+}
+
+// The masks of a type ("*.jpg;*.png").
+QStringList MasksOf(const String& mask) {
+  QStringList list;
+  for (const QString& m : qt::QStr(mask).split(u';', Qt::SkipEmptyParts)) list << m.trimmed();
+  return list;
+}
+
+// The dialog of the layer: our checks, then Qt's own, before it closes on a choice.
+class LayerFileDialog : public QFileDialog {
+ public:
+  LayerFileDialog(QWidget* parent, TCustomFileDialog* owner) : QFileDialog(parent), owner_(owner) {}
+
+  // The paths our checks took (the type's extension added), for the caller.
+  const QStringList& Chosen() const { return chosen_; }
+
+  // The chosen type, from 1 (the filters show without their masks: found by place).
+  int TypeIndex() const {
+    const auto* box = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    return box && box->currentIndex() >= 0 ? box->currentIndex() + 1 : 1;
+  }
+
+  void accept() override {
+    // Inside Qt's loop: nothing may escape.
+    try {
+      const QStringList files = selectedFiles();
+      // A folder typed in a file mode: Qt opens it.
+      if (files.isEmpty() || (fileMode() != Directory && files.size() == 1 && QFileInfo(files.first()).isDir())) {
+        QFileDialog::accept();
+        return;
+      }
+      QStringList checked;
+      for (const QString& f : files) {
+        String path = f.toStdU16String();
+        if (!owner_->ValidateChoice(path, TypeIndex())) return;
+        checked << qt::QStr(path);
+      }
+      bool canClose = true;
+      if (owner_->OnFileOkClick) owner_->OnFileOkClick(owner_, canClose);
+      if (!canClose) return;
+      chosen_ = checked;
+      QFileDialog::accept();
+    } catch (...) {
+      if (::TApplication* app = ::Application()) app->HandleCurrentException();
+    }
+  }
+
+ private:
+  TCustomFileDialog* owner_;
+  QStringList chosen_;
+};
+
+}  // namespace
+
+TCustomFileDialog::TCustomFileDialog(TComponent* owner) : TComponent(owner) {}
+
+TCustomFileDialog::~TCustomFileDialog() = default;
+
+bool TCustomFileDialog::Execute() { return Execute(0); }
+
+bool TCustomFileDialog::ValidateChoice(String& path, int typeIndex) {
+  const QFileInfo info(qt::QStr(path));
+  const bool validate = !options_.Contains(fdoNoValidate);
+  if (validate && IsSaveDialog() && options_.Contains(fdoStrictFileTypes) && typeIndex >= 1 &&
+      typeIndex <= static_cast<int>(fileTypes_.size())) {
+    // A name outside the chosen type takes that type's extension.
+    const QStringList masks = MasksOf(fileTypes_[static_cast<size_t>(typeIndex - 1)].FileMask);
+    bool matches = masks.isEmpty();
+    for (const QString& m : masks)
+      if (QDir::match(m, info.fileName())) matches = true;
+    if (!matches && masks.first().startsWith(QStringLiteral("*.")) && !masks.first().mid(2).contains(u'*') &&
+        !masks.first().mid(2).contains(u'?'))
+      path += masks.first().mid(1).toStdU16String();
+  }
+  const QFileInfo chosen(qt::QStr(path));
+  if (validate && options_.Contains(fdoPathMustExist) && !chosen.dir().exists()) {
+    Warn(Format(LoadResString(SFileDialogPathMissing), chosen.absolutePath().toStdU16String()));
+    return false;
+  }
+  if (validate && options_.Contains(fdoNoReadOnlyReturn)) {
+    const QString target = chosen.exists() ? chosen.absoluteFilePath() : chosen.absolutePath();
+    if (::access(target.toLocal8Bit().constData(), W_OK) != 0) {
+      Warn(Format(LoadResString(SFileDialogReadOnly), target.toStdU16String()));
+      return false;
+    }
+  }
+  if (IsSaveDialog() && options_.Contains(fdoOverWritePrompt) && chosen.exists() && !chosen.isDir() &&
+      !AskYesNo(Format(LoadResString(SFileDialogReplace), chosen.fileName().toStdU16String())))
+    return false;
+  if (!IsSaveDialog() && options_.Contains(fdoCreatePrompt) && !options_.Contains(fdoFileMustExist) &&
+      !chosen.exists() && !AskYesNo(Format(LoadResString(SFileDialogCreate), chosen.fileName().toStdU16String())))
+    return false;
+  return true;
+}
+
+bool TCustomFileDialog::Execute(HWND parentHandle) {
+  if (executing_) return false;
+  executing_ = true;
+  struct Reset {
+    bool& f;
+    ~Reset() { f = false; }
+  } reset{executing_};
+  LoadQtFrenchTexts();
+  // Over the given window, else the active form.
+  QWidget* parent = nullptr;
+  TWinControl* owner = parentHandle ? Screen()->FindControl(parentHandle) : Screen()->ActiveForm();
+  if (owner && owner->HandleAllocated() && owner->Widget()) parent = owner->Widget()->window();
+
+  LayerFileDialog dialog(parent, this);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // our own question, in French
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setOption(QFileDialog::DontResolveSymlinks, options_.Contains(fdoNoDereferenceLinks));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  const bool save = IsSaveDialog();
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (options_.Contains(fdoPickFolders)) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  } else if (!save && options_.Contains(fdoAllowMultiSelect)) {
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+  } else if (!save && options_.Contains(fdoFileMustExist)) {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dialog.setFileMode(QFileDialog::AnyFile);
+  }
+  if (options_.Contains(fdoForceShowHidden)) dialog.setFilter(dialog.filter() | QDir::Hidden);
+
+  QStringList filters;
+  for (const TFileTypeItem& t : fileTypes_) {
+    const QString masks = MasksOf(t.FileMask).join(u' ');
+    filters << QStringLiteral("%1 (%2)").arg(qt::QStr(t.DisplayName), masks.isEmpty() ? QStringLiteral("*") : masks);
+  }
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = std::clamp(fileTypeIndex_, 1, static_cast<int>(filters.size())) - 1;
+    dialog.selectNameFilter(filters.at(index));
+  }
+  QString extension = qt::QStr(defaultExtension_);
+  while (extension.startsWith(u'.')) extension.remove(0, 1);
+  dialog.setDefaultSuffix(extension);
+
+  // The folder: DefaultFolder (a trailing separator of either kind dropped), else FileName's.
+  QString folder = qt::QStr(defaultFolder_);
+  while (folder.size() > 1 && (folder.endsWith(u'\\') || folder.endsWith(u'/'))) folder.chop(1);
+  const QFileInfo proposed(qt::QStr(fileName_));
+  if (!fileName_.empty() && qt::QStr(fileName_).contains(u'/')) {
+    if (folder.isEmpty()) folder = proposed.path();
+  }
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  if (!fileName_.empty()) dialog.selectFile(proposed.fileName());
+
+  dialog.setWindowTitle(title_.empty() ? Label(save ? SFileDialogSaveTitle : SFileDialogOpenTitle) : qt::QStr(title_));
+  dialog.setLabelText(QFileDialog::Accept,
+                      !okButtonLabel_.empty()                  ? qt::QStr(okButtonLabel_)
+                      : options_.Contains(fdoPickFolders)      ? Label(SFileDialogChoose)
+                      : save                                   ? Label(SFileDialogSave)
+                                                               : Label(SFileDialogOpen));
+  dialog.setLabelText(QFileDialog::Reject, Label(SFileDialogCancel));
+  dialog.setLabelText(QFileDialog::FileName, Label(SFileDialogFileName));
+  dialog.setLabelText(QFileDialog::FileType, Label(SFileDialogFileType));
+  dialog.setLabelText(QFileDialog::LookIn, Label(SFileDialogLookIn));
+
+  if (OnExecute) OnExecute(this);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  files_.clear();
+  for (const QString& f : dialog.Chosen().isEmpty() ? dialog.selectedFiles() : dialog.Chosen())
+    files_.push_back(f.toStdU16String());
+  if (files_.empty()) return false;
+  fileName_ = files_.front();
+  fileTypeIndex_ = dialog.TypeIndex();
+  return true;
+}
+
+}  // namespace forms
