@@ -21,9 +21,16 @@ namespace {
 
 const fs::path& DossierFuzzJournal() {
   static const fs::path dossier = [] {
-    char modele[] = "/tmp/fuzz_journal_XXXXXX";
+    // In memory when the system has it: every write of the journal is flushed to disk.
+    char modele[] = "/dev/shm/fuzz_journal_XXXXXX";
+    char modeleDisque[] = "/tmp/fuzz_journal_XXXXXX";
     const char* cree = mkdtemp(modele);
+    if (!cree) cree = mkdtemp(modeleDisque);
     if (!cree) std::abort();
+    std::atexit([] {
+      std::error_code e;
+      fs::remove_all(DossierFuzzJournal(), e);
+    });
     return fs::path(cree);
   }();
   return dossier;
