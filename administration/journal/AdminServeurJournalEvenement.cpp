@@ -35,14 +35,14 @@ constexpr char16_t kDateJournal[] = u"DATE";
 // How far past "INDICEMAX" a split looks for a number whose file is free.
 constexpr int32_t kEssaisNumeroArchive = 10000;
 
-TDomNoeud EnfantNomme(TDomNoeud ANoeud, StringView ANom) {
+TDomNoeud EnfantNommeJournal(TDomNoeud ANoeud, StringView ANom) {
   if (!ANoeud) return {};
   for (TDomNoeud e = ANoeud.PremierEnfant(); e; e = e.Suivant())
     if (e.EstElement() && e.Nom() == ANom) return e;
   return {};
 }
 
-std::vector<TDomNoeud> EnfantsNommes(TDomNoeud ANoeud, StringView ANom) {
+std::vector<TDomNoeud> EnfantsNommesJournal(TDomNoeud ANoeud, StringView ANom) {
   std::vector<TDomNoeud> enfants;
   if (!ANoeud) return enfants;
   for (TDomNoeud e = ANoeud.PremierEnfant(); e; e = e.Suivant())
@@ -51,7 +51,7 @@ std::vector<TDomNoeud> EnfantsNommes(TDomNoeud ANoeud, StringView ANom) {
 }
 
 // What XML cannot carry becomes U+FFFD, so that no text loses its event.
-String TexteXmlSur(StringView ATexte) {
+String TexteXmlSurJournal(StringView ATexte) {
   String r;
   r.reserve(ATexte.size());
   for (size_t i = 0; i < ATexte.size(); ++i) {
@@ -69,7 +69,7 @@ String TexteXmlSur(StringView ATexte) {
   return r;
 }
 
-bool FichierExiste(StringView AChemin) {
+bool FichierJournalExiste(StringView AChemin) {
   std::string natif;
   if (!EssayerCheminNatif(AChemin, natif)) return false;
   struct stat st;
@@ -158,7 +158,7 @@ void TAdminServeurJournalEvenement::ApresConstruction() {
 String TAdminServeurJournalEvenement::NomArchive(int32_t ANumero) const { return Format(FModeleArchive, ANumero); }
 
 TDomNoeud TAdminServeurJournalEvenement::NoeudPrecedents() const {
-  return EnfantNomme(FDocument.Racine(), kPrecedentsJournal);
+  return EnfantNommeJournal(FDocument.Racine(), kPrecedentsJournal);
 }
 
 String TAdminServeurJournalEvenement::CheminEntree(const String& ATexte) const {
@@ -180,12 +180,12 @@ String TAdminServeurJournalEvenement::CheminEntree(const String& ATexte) const {
 void TAdminServeurJournalEvenement::Charger() {
   FCharge = false;
   FNoeudEvenements = {};
-  if (FichierExiste(FCheminFichier)) {
+  if (FichierJournalExiste(FCheminFichier)) {
     TDomDocument document;
     if (document.ChargerFichier(FCheminFichier) && document.Racine() && document.Racine().Nom() == kRootJournal &&
-        EnfantNomme(document.Racine(), kEvenementsJournal)) {
+        EnfantNommeJournal(document.Racine(), kEvenementsJournal)) {
       FDocument = std::move(document);
-      FNoeudEvenements = EnfantNomme(FDocument.Racine(), kEvenementsJournal);
+      FNoeudEvenements = EnfantNommeJournal(FDocument.Racine(), kEvenementsJournal);
       FFichierProtege = false;
       CompleterIndiceMax();
       FCharge = true;
@@ -200,7 +200,7 @@ void TAdminServeurJournalEvenement::Charger() {
       const String extension = point == String::npos ? String() : nom.substr(point);
       const String candidat =
           TPath::Make(FDossier, base + u".corrompu" + (i == 1 ? String() : u"_" + IntToStr(i)) + extension);
-      if (FichierExiste(candidat)) continue;
+      if (FichierJournalExiste(candidat)) continue;
       std::string source, cible;
       if (EssayerCheminNatif(FCheminFichier, source) && EssayerCheminNatif(candidat, cible) &&
           ::link(source.c_str(), cible.c_str()) == 0 && ::unlink(source.c_str()) == 0)
@@ -236,7 +236,7 @@ void TAdminServeurJournalEvenement::CompleterIndiceMax() {
   TDomNoeud precedents = NoeudPrecedents();
   if (!precedents || precedents.AAttribut(kIndiceMaxJournal)) return;
   int32_t maximum = 0;
-  for (TDomNoeud entree : EnfantsNommes(precedents, kEntreeJournal)) {
+  for (TDomNoeud entree : EnfantsNommesJournal(precedents, kEntreeJournal)) {
     String nom = ExtraireNomFichier(Trim(entree.Texte()));
     const size_t point = nom.rfind(u'.');
     if (point != String::npos) nom.resize(point);
@@ -284,9 +284,9 @@ void TAdminServeurJournalEvenement::EcrireEvenement(const std::vector<String>& A
     }
     if (FCompleteur) FCompleteur->Completer(evenement, message);
     for (const String& categorie : ACategories)
-      TXMLUtils::AjouterNoeudTexte(evenement, kCategorieJournal, TexteXmlSur(categorie));
+      TXMLUtils::AjouterNoeudTexte(evenement, kCategorieJournal, TexteXmlSurJournal(categorie));
     TXMLUtils::AjouterNoeudInt(evenement, kStatutJournal, AStatut);
-    TXMLUtils::AjouterNoeudTexte(evenement, kMessageJournal, TexteXmlSur(message));
+    TXMLUtils::AjouterNoeudTexte(evenement, kMessageJournal, TexteXmlSurJournal(message));
     struct timespec maintenant{};
     clock_gettime(CLOCK_REALTIME, &maintenant);
     TXMLUtils::AjouterNoeudTexte(evenement, kDateJournal,
@@ -304,7 +304,7 @@ void TAdminServeurJournalEvenement::EcrireEvenement(const std::vector<String>& A
 
 void TAdminServeurJournalEvenement::Decouper() {
   try {
-    const std::vector<TDomNoeud> evenements = EnfantsNommes(FNoeudEvenements, kEvenementJournal);
+    const std::vector<TDomNoeud> evenements = EnfantsNommesJournal(FNoeudEvenements, kEvenementJournal);
     const int64_t n = static_cast<int64_t>(evenements.size());
     int64_t k = FNombreConserve;
     if (!FFichierProtege && TFile::GetSize(FCheminFichier) >= FTailleMax) k = n / 2;
@@ -324,7 +324,7 @@ void TAdminServeurJournalEvenement::Decouper() {
     for (int32_t essai = 0; essai < kEssaisNumeroArchive && numero < INT32_MAX; ++essai) {
       ++numero;
       const String candidat = TPath::Make(FDossier, NomArchive(numero));
-      if (!FichierExiste(candidat)) {
+      if (!FichierJournalExiste(candidat)) {
         chemin = candidat;
         break;
       }
@@ -334,10 +334,10 @@ void TAdminServeurJournalEvenement::Decouper() {
     TDomDocument archive = TXMLUtils::NouveauDocument();
     archive.AjouterEnfant(archive.CreerInstruction(u"xml", u"version=\"1.0\" encoding=\"UTF-8\""));
     TDomNoeud racine = archive.AjouterEnfant(FDocument.Racine());
-    TDomNoeud precedentsArchive = EnfantNomme(racine, kPrecedentsJournal);
+    TDomNoeud precedentsArchive = EnfantNommeJournal(racine, kPrecedentsJournal);
     if (precedentsArchive) racine.RetirerEnfant(precedentsArchive);
-    TDomNoeud evenementsArchive = EnfantNomme(racine, kEvenementsJournal);
-    const std::vector<TDomNoeud> copies = EnfantsNommes(evenementsArchive, kEvenementJournal);
+    TDomNoeud evenementsArchive = EnfantNommeJournal(racine, kEvenementsJournal);
+    const std::vector<TDomNoeud> copies = EnfantsNommesJournal(evenementsArchive, kEvenementJournal);
     for (size_t i = static_cast<size_t>(k); i < copies.size(); ++i) evenementsArchive.RetirerEnfant(copies[i]);
     TDirectory::CreateDirectory(FDossier);
     CreerFichierExclusif(chemin, OctetsDocumentJournal(archive));
@@ -355,13 +355,13 @@ void TAdminServeurJournalEvenement::Decouper() {
 bool TAdminServeurJournalEvenement::ElaguerListe(int32_t ABorne) {
   TDomNoeud precedents = NoeudPrecedents();
   if (!precedents) return false;
-  const std::vector<TDomNoeud> entrees = EnfantsNommes(precedents, kEntreeJournal);
+  const std::vector<TDomNoeud> entrees = EnfantsNommesJournal(precedents, kEntreeJournal);
   const int32_t nombre = static_cast<int32_t>(entrees.size());
   if (nombre < ABorne) return false;
   bool retire = false;
   for (int32_t i = nombre - 1; i >= ABorne - 1 && i >= 0; --i) {
     const String chemin = CheminEntree(entrees[static_cast<size_t>(i)].Texte());
-    if (!chemin.empty() && FichierExiste(chemin) && !SupprimerFichierJournal(chemin)) break;
+    if (!chemin.empty() && FichierJournalExiste(chemin) && !SupprimerFichierJournal(chemin)) break;
     precedents.RetirerEnfant(entrees[static_cast<size_t>(i)]);
     retire = true;
   }
@@ -395,10 +395,10 @@ void TAdminServeurJournalEvenement::Signaler(const String& AMessage) {
 bool TAdminServeurJournalEvenement::PageExiste(int32_t APage) const {
   if (APage == 0) return true;
   if (APage < 0) return false;
-  const std::vector<TDomNoeud> entrees = EnfantsNommes(NoeudPrecedents(), kEntreeJournal);
+  const std::vector<TDomNoeud> entrees = EnfantsNommesJournal(NoeudPrecedents(), kEntreeJournal);
   if (static_cast<size_t>(APage) > entrees.size()) return false;
   const String chemin = CheminEntree(entrees[static_cast<size_t>(APage - 1)].Texte());
-  return !chemin.empty() && FichierExiste(chemin);
+  return !chemin.empty() && FichierJournalExiste(chemin);
 }
 
 TDomNoeud TAdminServeurJournalEvenement::GetJournal(const std::vector<String>& ACategories, int32_t APage) {
@@ -413,7 +413,7 @@ TDomNoeud TAdminServeurJournalEvenement::GetJournal(const std::vector<String>& A
     if (APage >= 1) {
       if (!PageExiste(APage)) return {};
       precedent = PageExiste(APage - 1);
-      const std::vector<TDomNoeud> entrees = EnfantsNommes(precedents, kEntreeJournal);
+      const std::vector<TDomNoeud> entrees = EnfantsNommesJournal(precedents, kEntreeJournal);
       if (!archive.ChargerFichier(CheminEntree(entrees[static_cast<size_t>(APage - 1)].Texte()))) return {};
       source = &archive;
     }

@@ -14,21 +14,21 @@ constexpr char16_t kLoginServiceNT[] = u"LOGIN";
 constexpr char16_t kEmpreinteNumerique[] = u"EMPREINTENUMERIQUE";
 constexpr char16_t kMethodeLogin[] = u"METHODELOGIN";
 
-String TexteEnfant(TDomNoeud ANoeud, StringView ANom) {
+String TexteEnfantServiceNT(TDomNoeud ANoeud, StringView ANom) {
   for (TDomNoeud e = ANoeud.PremierEnfant(); e; e = e.Suivant())
     if (e.EstElement() && e.Nom() == ANom) return e.Texte();
   return {};
 }
 
 // A number that does not read or does not fit reads as absent.
-uint64_t NombreEnfant(TDomNoeud ANoeud, StringView ANom, uint64_t AMaximum) {
+uint64_t NombreEnfantServiceNT(TDomNoeud ANoeud, StringView ANom, uint64_t AMaximum) {
   int64_t valeur = 0;
-  if (!EssayerTexteEnInt64(Trim(TexteEnfant(ANoeud, ANom)), valeur)) return 0;
+  if (!EssayerTexteEnInt64(Trim(TexteEnfantServiceNT(ANoeud, ANom)), valeur)) return 0;
   if (valeur < 0 || static_cast<uint64_t>(valeur) > AMaximum) return 0;
   return static_cast<uint64_t>(valeur);
 }
 
-void AjouterTexte(TDomNoeud ASection, StringView ANom, StringView ATexte) {
+void AjouterTexteServiceNT(TDomNoeud ASection, StringView ANom, StringView ATexte) {
   TDomNoeud e = ASection.AjouterEnfant(ASection.CreerElement(ANom));
   if (!ATexte.empty()) e.AjouterEnfant(ASection.CreerTexte(ATexte));
 }
@@ -49,17 +49,17 @@ void TParametresConnexionServiceNTClient::Lire() {
   // Read everything before keeping anything: a bad value leaves the object as it was.
   TypeLoginChiffre login;
   TypeMotDePasseChiffre empreinte;
-  const String texteLogin = Trim(TexteEnfant(section, kLoginServiceNT));
+  const String texteLogin = Trim(TexteEnfantServiceNT(section, kLoginServiceNT));
   if (!texteLogin.empty()) login = TypeLoginChiffre::CreateHexa(texteLogin);
-  const String texteEmpreinte = Trim(TexteEnfant(section, kEmpreinteNumerique));
+  const String texteEmpreinte = Trim(TexteEnfantServiceNT(section, kEmpreinteNumerique));
   if (!texteEmpreinte.empty()) empreinte = TypeMotDePasseChiffre::CreateHexa(texteEmpreinte);
   int32_t methode = 0;
-  if (!EssayerTexteEnInt32(Trim(TexteEnfant(section, kMethodeLogin)), methode) || methode < 0 || methode > 1)
+  if (!EssayerTexteEnInt32(Trim(TexteEnfantServiceNT(section, kMethodeLogin)), methode) || methode < 0 || methode > 1)
     methode = 0;
-  FIdentServeurDonnees = static_cast<uint32_t>(NombreEnfant(section, kIdentServeurDonnees, UINT32_MAX));
-  FIdentServeurSecondaire = static_cast<uint32_t>(NombreEnfant(section, kIdentServeurSecondaire, UINT32_MAX));
-  FAdresseIP = Trim(TexteEnfant(section, kAdresseIPServeur));
-  FPortTCP = static_cast<uint16_t>(NombreEnfant(section, kPortTCPServeur, UINT16_MAX));
+  FIdentServeurDonnees = static_cast<uint32_t>(NombreEnfantServiceNT(section, kIdentServeurDonnees, UINT32_MAX));
+  FIdentServeurSecondaire = static_cast<uint32_t>(NombreEnfantServiceNT(section, kIdentServeurSecondaire, UINT32_MAX));
+  FAdresseIP = Trim(TexteEnfantServiceNT(section, kAdresseIPServeur));
+  FPortTCP = static_cast<uint16_t>(NombreEnfantServiceNT(section, kPortTCPServeur, UINT16_MAX));
   FLogin = login;
   FEmpreinte = empreinte;
   FMethodeLogin = static_cast<uint8_t>(methode);
@@ -129,14 +129,14 @@ void TParametresConnexionServiceNTClient::Enregistrer(IPersistanceParametresAppl
   if (!APersistance) return;
   TDomNoeud section = APersistance->AjouterNoeud(kSectionServiceNT, kVersionSectionServiceNT, true);
   if (section) {
-    AjouterTexte(section, kIdentServeurDonnees, UIntToStr(FIdentServeurDonnees));
-    AjouterTexte(section, kIdentServeurSecondaire, UIntToStr(FIdentServeurSecondaire));
-    AjouterTexte(section, kAdresseIPServeur, FAdresseIP);
-    AjouterTexte(section, kPortTCPServeur, UIntToStr(FPortTCP));
-    AjouterTexte(section, kLoginServiceNT, ALogin.FValeurChiffree.empty() ? String() : ALogin.GetHexa());
-    AjouterTexte(section, kEmpreinteNumerique,
+    AjouterTexteServiceNT(section, kIdentServeurDonnees, UIntToStr(FIdentServeurDonnees));
+    AjouterTexteServiceNT(section, kIdentServeurSecondaire, UIntToStr(FIdentServeurSecondaire));
+    AjouterTexteServiceNT(section, kAdresseIPServeur, FAdresseIP);
+    AjouterTexteServiceNT(section, kPortTCPServeur, UIntToStr(FPortTCP));
+    AjouterTexteServiceNT(section, kLoginServiceNT, ALogin.FValeurChiffree.empty() ? String() : ALogin.GetHexa());
+    AjouterTexteServiceNT(section, kEmpreinteNumerique,
                  AEmpreinte.FValeurChiffree.empty() ? String() : AEmpreinte.GetHexa());
-    AjouterTexte(section, kMethodeLogin, UIntToStr(AMethodeLogin));
+    AjouterTexteServiceNT(section, kMethodeLogin, UIntToStr(AMethodeLogin));
   }
   APersistance->EcrireFichier();
 }

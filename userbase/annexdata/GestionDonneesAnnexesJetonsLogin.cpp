@@ -6,7 +6,7 @@
 
 namespace {
 
-bool JetonNul(const TypeJetonLogin& AJeton) { return AJeton == TypeJetonLogin{}; }
+bool JetonLoginNul(const TypeJetonLogin& AJeton) { return AJeton == TypeJetonLogin{}; }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void TGestionDonneesAnnexesJetonsLogin::EcrireDonneesAnnexes(TCustomFormateur* A
   if (AOptions & kOptionsAppelSansJeton) return;
   if (!FMemorisation) Lier(AFormateur->GetContexteSerialisation().get());
   const TypeJetonLogin jeton = FMemorisation->GetJeton();
-  if (JetonNul(jeton)) throw Exception(SAccesInterditNonAuthentifies);
+  if (JetonLoginNul(jeton)) throw Exception(SAccesInterditNonAuthentifies);
   AFormateur->EcrireGUID(jeton);
 }
 
@@ -51,7 +51,7 @@ RefPtr<ITransactionBackendServices> TGestionDonneesAnnexesJetonsLogin::LireDonne
   AFormateur->LireGUID(jeton);
   const RefPtr<IContexteSerialisation> contexte = AFormateur->GetContexteSerialisation();
   if (!FMemorisation) Lier(contexte.get());
-  if (JetonNul(jeton) || !JetonConnu(jeton, contexte.get())) throw Exception(SAccesInterditNonAuthentifies);
+  if (JetonLoginNul(jeton) || !JetonConnu(jeton, contexte.get())) throw Exception(SAccesInterditNonAuthentifies);
   return New<TTransactionBackendServicesJetonLogin>(this, jeton);
 }
 

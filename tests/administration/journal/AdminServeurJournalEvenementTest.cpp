@@ -36,21 +36,21 @@ void EcrireFichierJournal(const fs::path& p, const std::string& contenu) {
   f << contenu;
 }
 
-String CheminTexte(const fs::path& p) { return FromUtf8(p.string()); }
+String CheminTexteJournal(const fs::path& p) { return FromUtf8(p.string()); }
 
 // A journal in `dossier`/"Journal", with the console's names and the given limits.
 RefPtr<TAdminServeurJournalEvenement> OuvrirJournal(const fs::path& dossier, int32_t conserve = 500,
                                                     int32_t maxJournaux = 50, int64_t tailleMax = 512000,
                                                     StringView messageInitial = u"") {
-  return New<TAdminServeurJournalEvenement>(CheminTexte(dossier), messageInitial, u"Journal",
+  return New<TAdminServeurJournalEvenement>(CheminTexteJournal(dossier), messageInitial, u"Journal",
                                             kModeleArchiveJournalOperations, kNomFichierJournalOperations, conserve,
                                             maxJournaux, tailleMax);
 }
 
 // The messages of the events of a journal file, in order.
-std::vector<std::string> MessagesDuFichier(const fs::path& p) {
+std::vector<std::string> MessagesDuFichierJournal(const fs::path& p) {
   TDomDocument document;
-  EXPECT_TRUE(document.ChargerFichier(CheminTexte(p))) << p;
+  EXPECT_TRUE(document.ChargerFichier(CheminTexteJournal(p))) << p;
   std::vector<std::string> messages;
   for (TDomNoeud e : document.SelectionnerNoeuds(u"/ROOT/EVENTS/EVENT/MESSAGE")) messages.push_back(ToUtf8(e.Texte()));
   return messages;
@@ -62,7 +62,7 @@ std::vector<std::string> MessagesDeLaPage(TDomNoeud page) {
   return messages;
 }
 
-std::vector<std::string> Numerotes(int premier, int dernier) {
+std::vector<std::string> EvenementsNumerotes(int premier, int dernier) {
   std::vector<std::string> v;
   for (int i = premier; i <= dernier; ++i) v.push_back("evenement " + std::to_string(i));
   return v;
@@ -102,16 +102,16 @@ TEST(AdminServeurJournalEvenement, LeMilliemeEvenementArchiveLesCinqCentsPremier
   ASSERT_TRUE(fs::exists(courant));  // a new journal is saved at once
   for (int i = 1; i <= 999; ++i) journal->Ecrire({u"BASE"}, 2, Format(u"evenement %d", i));
   EXPECT_FALSE(fs::exists(dossier / "Journal" / "JournalOperations_1.xml"));
-  EXPECT_EQ(MessagesDuFichier(courant).size(), 999u);
+  EXPECT_EQ(MessagesDuFichierJournal(courant).size(), 999u);
   journal->Ecrire({u"BASE"}, 2, u"evenement 1000");
 
-  EXPECT_EQ(MessagesDuFichier(dossier / "Journal" / "JournalOperations_1.xml"), Numerotes(1, 500));
-  EXPECT_EQ(MessagesDuFichier(courant), Numerotes(501, 1000));
-  TDomDocument document = TDomDocument::DepuisFichier(CheminTexte(courant));
+  EXPECT_EQ(MessagesDuFichierJournal(dossier / "Journal" / "JournalOperations_1.xml"), EvenementsNumerotes(1, 500));
+  EXPECT_EQ(MessagesDuFichierJournal(courant), EvenementsNumerotes(501, 1000));
+  TDomDocument document = TDomDocument::DepuisFichier(CheminTexteJournal(courant));
   EXPECT_EQ(document.SelectionnerNoeud(u"/ROOT/JOURNAUXPRECEDENTS").Attribut(u"INDICEMAX"), u"1");
   EXPECT_EQ(document.SelectionnerNoeud(u"/ROOT/JOURNAUXPRECEDENTS/JOURNAL[1]").Texte(), u"JournalOperations_1.xml");
   // The archive holds no list of its own.
-  TDomDocument archive = TDomDocument::DepuisFichier(CheminTexte(dossier / "Journal" / "JournalOperations_1.xml"));
+  TDomDocument archive = TDomDocument::DepuisFichier(CheminTexteJournal(dossier / "Journal" / "JournalOperations_1.xml"));
   EXPECT_FALSE(archive.SelectionnerNoeud(u"/ROOT/JOURNAUXPRECEDENTS"));
   EXPECT_EQ(journal->GetDerniereErreur(), u"");
 }
@@ -169,8 +169,8 @@ TEST(AdminServeurJournalEvenement, UnFichierTropGrosSeCoupeEnDeux) {
   ASSERT_GE(fs::file_size(courant), 512000u);
   auto journal = OuvrirJournal(dossier);
   journal->Ecrire({u"HIST"}, 0, u"evenement 301");
-  const std::vector<std::string> archive = MessagesDuFichier(dossier / "Journal" / "JournalOperations_1.xml");
-  const std::vector<std::string> reste = MessagesDuFichier(courant);
+  const std::vector<std::string> archive = MessagesDuFichierJournal(dossier / "Journal" / "JournalOperations_1.xml");
+  const std::vector<std::string> reste = MessagesDuFichierJournal(courant);
   EXPECT_EQ(archive.size(), 150u);
   EXPECT_EQ(reste.size(), 151u);
   EXPECT_EQ(reste.back(), "evenement 301");
@@ -184,7 +184,7 @@ TEST(AdminServeurJournalEvenement, UneArchiveNeRemplaceJamaisUnFichier) {
   auto journal = OuvrirJournal(dossier, 3);
   for (int i = 1; i <= 6; ++i) journal->Ecrire({u"HIST"}, 0, Format(u"evenement %d", i));
   EXPECT_EQ(ContenuJournal(etranger), "ne pas toucher");
-  EXPECT_EQ(MessagesDuFichier(dossier / "Journal" / "JournalOperations_2.xml"), Numerotes(1, 3));
+  EXPECT_EQ(MessagesDuFichierJournal(dossier / "Journal" / "JournalOperations_2.xml"), EvenementsNumerotes(1, 3));
   TDomDocument document = TDomDocument::DepuisFichier(journal->GetCheminFichier());
   EXPECT_EQ(document.SelectionnerNoeud(u"/ROOT/JOURNAUXPRECEDENTS").Attribut(u"INDICEMAX"), u"2");
   EXPECT_EQ(document.SelectionnerNoeud(u"/ROOT/JOURNAUXPRECEDENTS/JOURNAL").Texte(), u"JournalOperations_2.xml");
@@ -201,7 +201,7 @@ TEST(AdminServeurJournalEvenement, UneArchiveNeRemplaceJamaisUnFichier) {
   plein->Ecrire({u"HIST"}, 0, u"evenement 2");
   ASSERT_FALSE(abonne->Messages.empty());
   EXPECT_NE(abonne->Messages.back().find(u"n'ont pas pu être archivés"), String::npos);
-  EXPECT_EQ(MessagesDuFichier(dossierPlein / "Journal" / "JournalOperations.xml"), Numerotes(1, 2));
+  EXPECT_EQ(MessagesDuFichierJournal(dossierPlein / "Journal" / "JournalOperations.xml"), EvenementsNumerotes(1, 2));
   EXPECT_EQ(ContenuJournal(dossierPlein / "Journal" / "JournalOperations_2147483647.xml"), "occupé");
 }
 
@@ -221,7 +221,7 @@ TEST(AdminServeurJournalEvenement, UneEcritureImpossibleEstSignaleeEtRattrapee) 
   // The event was kept: the next save that succeeds writes it.
   fs::remove(dossier / "Journal");
   journal->Ecrire({u"HIST"}, 0, u"evenement 3");
-  EXPECT_EQ(MessagesDuFichier(dossier / "Journal" / "JournalOperations.xml"), Numerotes(1, 3));
+  EXPECT_EQ(MessagesDuFichierJournal(dossier / "Journal" / "JournalOperations.xml"), EvenementsNumerotes(1, 3));
   EXPECT_EQ(journal->GetDerniereErreur(), u"");
   EXPECT_EQ(abonne->Messages.size(), 1u);
 }
@@ -245,7 +245,7 @@ TEST(AdminServeurJournalEvenement, UnFichierIllisibleEstMisDeCote) {
     EXPECT_EQ(ContenuJournal(dossier / "Journal" / "JournalOperations.corrompu.xml"), "plus ancien") << c.nom;
     EXPECT_NE(journal->GetDerniereErreur().find(u"était illisible"), String::npos) << c.nom;
     journal->Ecrire({u"HIST"}, 0, u"evenement 1");
-    EXPECT_EQ(MessagesDuFichier(courant), Numerotes(1, 1)) << c.nom;
+    EXPECT_EQ(MessagesDuFichierJournal(courant), EvenementsNumerotes(1, 1)) << c.nom;
   }
 }
 
@@ -291,14 +291,14 @@ TEST(AdminServeurJournalEvenement, PagesEtCategories) {
   EXPECT_EQ(page.Nom(), u"ROOT");
   EXPECT_EQ(page.SelectionnerNoeud(u"JOURNALPRECEDENT").Texte(), u"false");
   EXPECT_EQ(page.SelectionnerNoeud(u"JOURNALSUIVANT").Texte(), u"true");
-  EXPECT_EQ(MessagesDeLaPage(page), Numerotes(3, 5));
+  EXPECT_EQ(MessagesDeLaPage(page), EvenementsNumerotes(3, 5));
 
   page = journal->GetJournal({u"HIST", u"a/b.c"}, 1);
   ASSERT_TRUE(page);
   EXPECT_EQ(page.SelectionnerNoeud(u"JOURNALPRECEDENT").Texte(), u"true");
   EXPECT_EQ(page.SelectionnerNoeud(u"JOURNALSUIVANT").Texte(), u"false");
-  EXPECT_EQ(MessagesDeLaPage(page), Numerotes(1, 2));
-  EXPECT_EQ(MessagesDeLaPage(journal->GetJournal({u"HIST", u"\"]|//*[\""}, 0)), Numerotes(4, 4));
+  EXPECT_EQ(MessagesDeLaPage(page), EvenementsNumerotes(1, 2));
+  EXPECT_EQ(MessagesDeLaPage(journal->GetJournal({u"HIST", u"\"]|//*[\""}, 0)), EvenementsNumerotes(4, 4));
   EXPECT_FALSE(journal->GetJournal({}, 2));
   EXPECT_FALSE(journal->GetJournal({}, -1));
 
@@ -306,7 +306,7 @@ TEST(AdminServeurJournalEvenement, PagesEtCategories) {
   TDomDocument relu = TDomDocument::DepuisXml(xml);
   EXPECT_EQ(relu.SelectionnerNoeuds(u"/ROOT/EVENTS/EVENT").size(), 2u);
   TDomDocument source = journal->GetDocumentJournal({u"TRACE"}, 0);
-  EXPECT_EQ(MessagesDeLaPage(source.Racine()), Numerotes(4, 4));
+  EXPECT_EQ(MessagesDeLaPage(source.Racine()), EvenementsNumerotes(4, 4));
   EXPECT_EQ(journal->GetJournalXml({}, 5), u"");
   EXPECT_FALSE(journal->GetDocumentJournal({}, 5).Racine());
 
@@ -375,5 +375,5 @@ TEST(AdminServeurJournalEvenement, LaFabriqueEtLeDossierDeDonnees) {
   EXPECT_EQ(journal->GetCheminFichier(),
             TPath::Combine({dossiers->GetDossierDonnees(), u"Journaux", u"JournalOperations", u"JournalOperations.xml"}));
   journal->Ecrire({u"HIST"}, 0, u"evenement 1");
-  EXPECT_EQ(MessagesDuFichier(ToUtf8(journal->GetCheminFichier())), Numerotes(1, 1));
+  EXPECT_EQ(MessagesDuFichierJournal(ToUtf8(journal->GetCheminFichier())), EvenementsNumerotes(1, 1));
 }

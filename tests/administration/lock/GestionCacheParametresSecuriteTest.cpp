@@ -62,9 +62,9 @@ class TCacheSecuriteEssai : public TGestionCacheParametresSecurite {
   }
 };
 
-TypePlageIpv4 PlageV4(uint8_t debut, uint8_t fin) { return TypePlageIpv4{{10, 0, 0, debut}, {10, 0, 0, fin}}; }
+TypePlageIpv4 PlageV4Essai(uint8_t debut, uint8_t fin) { return TypePlageIpv4{{10, 0, 0, debut}, {10, 0, 0, fin}}; }
 
-TypeIPPosteConnecte Poste(const char16_t* nom, uint8_t octet) {
+TypeIPPosteConnecte PosteConnecteEssai(const char16_t* nom, uint8_t octet) {
   TypeIPPosteConnecte p;
   p.IP = {192, 168, 1, octet};
   p.IdentifiantMachine = nom;
@@ -96,10 +96,10 @@ class GestionCacheParametresSecuriteTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(GestionCacheParametresSecuriteTest, UnRafraichissementRemplaceToutesLesValeurs) {
-  Service->Plages[ParametreSecurite_AdresseInterdite].PlagesIpv4 = {PlageV4(1, 9), PlageV4(20, 30)};
+  Service->Plages[ParametreSecurite_AdresseInterdite].PlagesIpv4 = {PlageV4Essai(1, 9), PlageV4Essai(20, 30)};
   Service->Plages[ParametreSecurite_AdresseClientEchangeData].PlagesIpv6 = {
       TypePlageIpv6{{0xfe, 0x80}, {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff}}};
-  Service->Postes = {Poste(u"POSTE-A", 1), Poste(u"POSTE-B", 2)};
+  Service->Postes = {PosteConnecteEssai(u"POSTE-A", 1), PosteConnecteEssai(u"POSTE-B", 2)};
   Service->Dates = {45000.5, 45001.25};
   OffrirService();
   Cache->Interlocuteur = Interlocuteur;
@@ -109,7 +109,7 @@ TEST_F(GestionCacheParametresSecuriteTest, UnRafraichissementRemplaceToutesLesVa
   EXPECT_TRUE(Cache->GererParInterdiction);
   EXPECT_EQ(Cache->InterdictionApplication.FValeur, 0x2Au);
   EXPECT_EQ(Cache->PlagesIpBlacklistage[ParametreSecurite_AdresseInterdite].PlagesIpv4,
-            (std::vector<TypePlageIpv4>{PlageV4(1, 9), PlageV4(20, 30)}));
+            (std::vector<TypePlageIpv4>{PlageV4Essai(1, 9), PlageV4Essai(20, 30)}));
   EXPECT_EQ(Cache->PlagesIpBlacklistage[ParametreSecurite_AdresseClientEchangeData].PlagesIpv6,
             Service->Plages[ParametreSecurite_AdresseClientEchangeData].PlagesIpv6);
   EXPECT_TRUE(Cache->PlagesIpBlacklistage[ParametreSecurite_AdresseControlee].PlagesIpv4.empty());
@@ -120,18 +120,18 @@ TEST_F(GestionCacheParametresSecuriteTest, UnRafraichissementRemplaceToutesLesVa
   EXPECT_EQ(Cache->DatesSaturation, (TypeDatesSaturation{45000.5, 45001.25}));
 
   // A workstation the server no longer lists disappears; ranges are replaced whole.
-  Service->Postes = {Poste(u"POSTE-B", 2)};
-  Service->Plages[ParametreSecurite_AdresseInterdite].PlagesIpv4 = {PlageV4(5, 6)};
+  Service->Postes = {PosteConnecteEssai(u"POSTE-B", 2)};
+  Service->Plages[ParametreSecurite_AdresseInterdite].PlagesIpv4 = {PlageV4Essai(5, 6)};
   Cache->Actualiser();
   ASSERT_EQ(Cache->ListePostesConnectes.size(), 1u);
   EXPECT_EQ(Cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-B");
   EXPECT_EQ(Cache->PlagesIpBlacklistage[ParametreSecurite_AdresseInterdite].PlagesIpv4,
-            (std::vector<TypePlageIpv4>{PlageV4(5, 6)}));
+            (std::vector<TypePlageIpv4>{PlageV4Essai(5, 6)}));
 }
 
 TEST_F(GestionCacheParametresSecuriteTest, SansPairOuSansServiceRienNeChange) {
-  Service->Plages[ParametreSecurite_AdresseInterdite].PlagesIpv4 = {PlageV4(1, 9)};
-  Service->Postes = {Poste(u"POSTE-A", 1)};
+  Service->Plages[ParametreSecurite_AdresseInterdite].PlagesIpv4 = {PlageV4Essai(1, 9)};
+  Service->Postes = {PosteConnecteEssai(u"POSTE-A", 1)};
   OffrirService();
   Cache->Interlocuteur = Interlocuteur;
   Cache->Actualiser();
@@ -147,26 +147,26 @@ TEST_F(GestionCacheParametresSecuriteTest, SansPairOuSansServiceRienNeChange) {
   EXPECT_EQ(Service->Appels, 1);
   EXPECT_EQ(Cache->NiveauSecurite, 3);
   EXPECT_EQ(Cache->PlagesIpBlacklistage[ParametreSecurite_AdresseInterdite].PlagesIpv4,
-            (std::vector<TypePlageIpv4>{PlageV4(1, 9)}));
+            (std::vector<TypePlageIpv4>{PlageV4Essai(1, 9)}));
   EXPECT_EQ(Cache->ListePostesConnectes.size(), 1u);
 }
 
 TEST_F(GestionCacheParametresSecuriteTest, UnAppelEchoueGardeLesDernieresValeursConnues) {
-  Service->Plages[ParametreSecurite_AdresseInterdite].PlagesIpv4 = {PlageV4(1, 9)};
-  Service->Plages[ParametreSecurite_AdresseRelais].PlagesIpv4 = {PlageV4(40, 41)};
-  Service->Postes = {Poste(u"POSTE-A", 1)};
+  Service->Plages[ParametreSecurite_AdresseInterdite].PlagesIpv4 = {PlageV4Essai(1, 9)};
+  Service->Plages[ParametreSecurite_AdresseRelais].PlagesIpv4 = {PlageV4Essai(40, 41)};
+  Service->Postes = {PosteConnecteEssai(u"POSTE-A", 1)};
   OffrirService();
   Cache->Interlocuteur = Interlocuteur;
   Cache->Actualiser();
 
   // The settings call fails: the blocked ranges stay as last known.
   Service->EchecParametres = true;
-  Service->Postes = {Poste(u"POSTE-C", 3)};
+  Service->Postes = {PosteConnecteEssai(u"POSTE-C", 3)};
   EXPECT_EQ(nvtest::MessageLeve([&] { Cache->Actualiser(); }), u"Service de sécurité indisponible");
   EXPECT_EQ(Cache->PlagesIpBlacklistage[ParametreSecurite_AdresseInterdite].PlagesIpv4,
-            (std::vector<TypePlageIpv4>{PlageV4(1, 9)}));
+            (std::vector<TypePlageIpv4>{PlageV4Essai(1, 9)}));
   EXPECT_EQ(Cache->PlagesIpBlacklistage[ParametreSecurite_AdresseRelais].PlagesIpv4,
-            (std::vector<TypePlageIpv4>{PlageV4(40, 41)}));
+            (std::vector<TypePlageIpv4>{PlageV4Essai(40, 41)}));
   EXPECT_EQ(Cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-A");
 
   // The list of workstations fails: the settings before it are refreshed, the list kept.

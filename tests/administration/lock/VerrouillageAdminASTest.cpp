@@ -55,7 +55,7 @@ class TAbonneVerrouEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneCha
   std::vector<bool> Recus;
 };
 
-void Deverrouiller(std::initializer_list<TEntiteVerrouEssai*> entites) {
+void DeverrouillerEntitesEssai(std::initializer_list<TEntiteVerrouEssai*> entites) {
   for (TEntiteVerrouEssai* e : entites) e->Verrouille = false;
 }
 
@@ -83,7 +83,7 @@ TEST(VerrouillageAdminAS, VerrouAutomatiquePuisBoutonSurLEntiteActive) {
   auto verrou = New<TVerrouillageAdminAS>(registre.get());
   ASSERT_EQ(registre->Abonnes.size(), 1u);
 
-  Deverrouiller({a, b, racine});
+  DeverrouillerEntitesEssai({a, b, racine});
   registre->Activer(a);
   EXPECT_FALSE(verrou->EstVerrouille());
   EXPECT_FALSE(verrou->TousVerrouilles());
@@ -120,7 +120,7 @@ TEST(VerrouillageAdminAS, UneEntiteSeVerrouilleSansChangerLEntiteActive) {
   registre->Serveurs = {New<TEntiteVerrouEssai>(), New<TEntiteVerrouEssai>()};
   TEntiteVerrouEssai* a = registre->Serveurs[0].get();
   TEntiteVerrouEssai* b = registre->Serveurs[1].get();
-  Deverrouiller({a, b});
+  DeverrouillerEntitesEssai({a, b});
   auto verrou = New<TVerrouillageAdminAS>(registre.get());
   auto abonne = New<TAbonneVerrouEssai>();
   verrou->AjouterAbonneChangement(abonne.get());

@@ -28,9 +28,9 @@ RefPtr<TPersistanceParametresApplicatif> OuvrirParametresServiceNT(const fs::pat
 }
 
 // The real settings file, its writes counted.
-class TPersistanceComptee : public TAvecInterfaces<TObjetInterfacable, IPersistanceParametresApplicatif> {
+class TPersistanceCompteeServiceNT : public TAvecInterfaces<TObjetInterfacable, IPersistanceParametresApplicatif> {
  public:
-  explicit TPersistanceComptee(IPersistanceParametresApplicatif* AReelle) : TAvecInterfaces(true), FReelle(AReelle) {}
+  explicit TPersistanceCompteeServiceNT(IPersistanceParametresApplicatif* AReelle) : TAvecInterfaces(true), FReelle(AReelle) {}
   bool EcrireFichier() override {
     ++Ecritures;
     return FReelle->EcrireFichier();
@@ -162,7 +162,7 @@ TEST(ParametresConnexionServiceNTClient, UnSecretIllisibleEstRefuseSansToucherAu
 TEST(ParametresConnexionServiceNTClient, SauveSeulementCeQuiChange) {
   const fs::path fichier = nvtest::FreshFolder("servicent_sauve") / "Service.xcfg";
   auto reelle = OuvrirParametresServiceNT(fichier);
-  auto persistance = New<TPersistanceComptee>(reelle.get());
+  auto persistance = New<TPersistanceCompteeServiceNT>(reelle.get());
   auto nom = New<TNomServiceEssai>();
   auto p = New<TParametresConnexionServiceNTClient>(persistance.get(), nom.get());
   EXPECT_EQ(persistance->Ecritures, 0);

@@ -11,9 +11,9 @@
 
 namespace {
 
-class TFournisseurServeursEssai : public TAvecInterfaces<TObjetInterfacable, IFournisseurServeursUTI> {
+class TFournisseurServeursUTIEssai : public TAvecInterfaces<TObjetInterfacable, IFournisseurServeursUTI> {
  public:
-  explicit TFournisseurServeursEssai(nvtest::TBaseUTIEssai* ABase) : TAvecInterfaces(true), FBase(ABase) {}
+  explicit TFournisseurServeursUTIEssai(nvtest::TBaseUTIEssai* ABase) : TAvecInterfaces(true), FBase(ABase) {}
   bool BaseChargee() override { return Chargee; }
   TXiServeurDonnees* GetServeursDonnees() override { return FBase->Serveurs; }
   TXiServeurSecondaire* GetServeursSecondaires() override { return FBase->Secondaires; }
@@ -51,7 +51,7 @@ TEST(ParametresServicesNTServeurSecondaire, NomDInstance) {
   publie.NumeroServeurDonnees = numeroDonnees;
   base->Secondaires->CreerArticle(publie);
 
-  auto fournisseur = New<TFournisseurServeursEssai>(base.Base);
+  auto fournisseur = New<TFournisseurServeursUTIEssai>(base.Base);
   const GUID inconnu = NewGUID();
   struct Cas {
     const char* nom;
