@@ -27,10 +27,6 @@ const fs::path& DossierFuzzJournal() {
     const char* cree = mkdtemp(modele);
     if (!cree) cree = mkdtemp(modeleDisque);
     if (!cree) std::abort();
-    std::atexit([] {
-      std::error_code e;
-      fs::remove_all(DossierFuzzJournal(), e);
-    });
     return fs::path(cree);
   }();
   return dossier;
@@ -81,5 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fs::exists(dossier / "JournalOperations.corrompu.xml") &&
       LireOctets(dossier / "JournalOperations.corrompu.xml") != donnees)
     std::abort();
+  // Nothing left behind between inputs, nor after the run.
+  fs::remove_all(racine, erreur);
   return 0;
 }
