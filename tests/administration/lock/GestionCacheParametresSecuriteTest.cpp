@@ -80,8 +80,18 @@ class GestionCacheParametresSecuriteTest : public ::testing::Test {
     RecenserCommunication();
     Service = New<TServiceSecuriteEssai>(&Serveur);
     Invocateur = New<nvtest::TInvocateurDirectEssai>(&Serveur);
-    Interlocuteur = New<TInterlocuteur>(1, nullptr, nullptr, false);
+    Interlocuteur = NouvelInterlocuteur();
     Cache = New<TCacheSecuriteEssai>();
+  }
+  // An active interlocutor keeps references to itself until its owner turns it off.
+  void TearDown() override {
+    for (const RefPtr<TInterlocuteur>& i : FActifs)
+      if (i->EstConnecte()) i->Activer(false);
+  }
+  RefPtr<TInterlocuteur> NouvelInterlocuteur() {
+    RefPtr<TInterlocuteur> i = New<TInterlocuteur>(1, nullptr, nullptr, false);
+    FActifs.push_back(i);
+    return i;
   }
   // The server's security service reachable through the interlocutor's proxies.
   void OffrirService() { nvtest::ProxyDirect<IServiceSecuriteServeurTCP>(*Interlocuteur->GetListeProxies(), Invocateur); }
@@ -91,6 +101,9 @@ class GestionCacheParametresSecuriteTest : public ::testing::Test {
   RefPtr<nvtest::TInvocateurDirectEssai> Invocateur;
   RefPtr<TInterlocuteur> Interlocuteur;
   RefPtr<TCacheSecuriteEssai> Cache;
+
+ private:
+  std::vector<RefPtr<TInterlocuteur>> FActifs;
 };
 
 }  // namespace
@@ -142,7 +155,7 @@ TEST_F(GestionCacheParametresSecuriteTest, SansPairOuSansServiceRienNeChange) {
   Cache->Interlocuteur = nullptr;  // no peer
   Cache->Actualiser();
   // A peer without the security service.
-  Cache->Interlocuteur = New<TInterlocuteur>(1, nullptr, nullptr, false);
+  Cache->Interlocuteur = NouvelInterlocuteur();
   Cache->Actualiser();
   EXPECT_EQ(Service->Appels, 1);
   EXPECT_EQ(Cache->NiveauSecurite, 3);
