@@ -3,3 +3,5 @@
 #pragma once
 
 void RecenserAdministration();
+// Withdraws what RecenserAdministration published in the extension dictionary.
+void FinaliserAdministration();

@@ -53,6 +53,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
 
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
+  FinaliserAdministration();
   FinaliserInternet();
   TSingletonDictionnaireExtensions::SupprimerExtension(IEtatTouchesModificatrices::IID);
   TClasseFinalisable::FinaliserFinProgramme();

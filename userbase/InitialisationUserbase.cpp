@@ -1,6 +1,7 @@
 #include "userbase/InitialisationUserbase.h"
 
 #include "serialisation/calls/ConcentrateurDInterface.h"
+#include "userbase/annexdata/GestionDonneesAnnexesJetonsLogin.h"
 #include "userbase/annexdata/GestionDonneesAnnexesNetBase.h"
 #include "userbase/login/ServiceASAuthentification.h"
 #include "userbase/sessions/I_AbonneDeconnexions.h"
@@ -15,4 +16,5 @@ void RecenserUserbase() {
   RecenserInterfaceDistante<INotificationMessagesServeur>();
   RecenserInterfaceDistante<IAbonneDeconnexions>();
   DeclarerClasseSerialisable<TGestionDonneesAnnexesNetBase>();
+  DeclarerClasseSerialisable<TGestionDonneesAnnexesJetonsLogin>();
 }

@@ -8,6 +8,7 @@
 
 #include "application/information/I_DossierSpecial.h"
 #include "application/objects/ApplicationNorvane.h"
+#include "application/objects/I_AdminJournalEvenement.h"
 #include "platform/core/ResString.h"
 
 NV_RESOURCESTRING(SWineReconfigure,
@@ -21,13 +22,6 @@ NV_RESOURCESTRING(SMsxmlIntrouvable,
 NV_RESOURCESTRING(SCodeErreurMsxml, u"Code = %d");
 NV_RESOURCESTRING(SInstallationIncorrecte, u"Installation incorrecte.");
 NV_RESOURCESTRING(SIcuNonChargee, u"La bibliothèque ICU (International Components for Unicode) n'est pas chargée.");
-
-// The operations journal of the administered servers: an entry with its
-// categories, its kind and its text.
-struct IAdminJournalEvenement : IInterface {
-  NV_IID("{2D8F4A6C-1E3B-4C5D-9F70-8A2B4C6D8E91}", IInterface);
-  virtual void AjouterEvenement(StringView ACategories, StringView AGenre, StringView ATexte) = 0;
-};
 
 // What the administered-server management publishes so that the common
 // start-up can build the console's event journal source.

@@ -1,0 +1,96 @@
+// The model of the password-policy link: its caption, its address on the
+// maker's redirection page fixed when it is made, and the opening of that
+// address by the desktop's handler (a stand-in of xdg-open first on PATH that
+// writes down what it was given).
+#include "userbase/parameters/LienPolitiqueMdP.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "application/information/ImplInformationApplication.h"
+#include "platform/loop/Component.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+RefPtr<IInformationApplication> ConsoleLienMdP(TypeVersion version) {
+  return New<TInformationApplication>(u"TESSARO", PNV_TS, GANV_AdminServiceWeb, version, win64, FRANCE, sedAucune);
+}
+
+// A PATH whose first folder holds an xdg-open that writes its arguments down.
+class TOuvreurLienEssai {
+ public:
+  explicit TOuvreurLienEssai(bool AEchouer) {
+    const auto dossier = nvtest::FreshFolder(AEchouer ? "ouvreur_lien_echec" : "ouvreur_lien");
+    FJournal = dossier / "journal";
+    if (!AEchouer) {
+      std::ofstream script(dossier / "xdg-open");
+      script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '" << FJournal.string() << "'; done\n";
+      script.close();
+      std::filesystem::permissions(dossier / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    FAncien = getenv("PATH");
+    // Failing: the stand-in's folder alone, where there is no xdg-open.
+    setenv("PATH", AEchouer ? dossier.string().c_str() : (dossier.string() + ":" + FAncien).c_str(), 1);
+  }
+  ~TOuvreurLienEssai() { setenv("PATH", FAncien.c_str(), 1); }
+  // What the handler was given, once it has written it (20 s at most).
+  std::string Recu() const {
+    for (int i = 0; i < 2000; ++i) {
+      std::ifstream f(FJournal);
+      std::string texte((std::istreambuf_iterator<char>(f)), {});
+      if (!texte.empty()) return texte;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+  }
+
+ private:
+  std::filesystem::path FJournal;
+  std::string FAncien;
+};
+
+}  // namespace
+
+TEST(LienPolitiqueMdP, LibelleEtAdresseFixeeALaCreation) {
+  auto modele = New<TModeleLienPolitiqueMdP>(ConsoleLienMdP(TypeVersion::Create({2024, 0, 5})).get());
+  EXPECT_EQ(modele->GetLibelle(), u"Consulter notre politique de sécurité des mots de passe");
+  const String url = modele->GetUrl();
+  const size_t requete = url.find(u'?');
+  ASSERT_NE(requete, String::npos) << ToUtf8(url);
+  // The keys in their order, the version as four numbers.
+  const String attendu = u"produit=" + url.substr(requete + 9, url.find(u'&') - requete - 9) +
+                         u"&page=FaqMotDePasse&version=2024.0.5.0&distrib=";
+  EXPECT_EQ(url.substr(requete + 1, attendu.size()), attendu) << ToUtf8(url);
+  EXPECT_TRUE(url.ends_with(u"&lg=fr&flag=clientlourd")) << ToUtf8(url);
+  EXPECT_EQ(url, UrlRedirectionSiteApplication(ConsoleLienMdP(TypeVersion::Create({2024, 0, 5})).get(),
+                                               u"FaqMotDePasse", u"fr", u"clientlourd"));
+  // Another version later: the address made before stays.
+  auto autre = New<TModeleLienPolitiqueMdP>(ConsoleLienMdP(TypeVersion::Create({2025, 1})).get());
+  EXPECT_NE(autre->GetUrl(), url);
+  EXPECT_EQ(modele->GetUrl(), url);
+}
+
+TEST(LienPolitiqueMdP, LeClicOuvreLAdresseAvecLeGestionnaireDuBureau) {
+  auto modele = New<TModeleLienPolitiqueMdP>(ConsoleLienMdP(TypeVersion::Create({2024, 0, 5})).get());
+  auto fiche = std::make_unique<TComponent>(nullptr);
+  EXPECT_EQ(nvtest::MessageLeve([&] { modele->Ouvrir(nullptr, u"LblPolitique"); }),
+            u"Le contrôle 'LblPolitique' n'a pas de fenêtre parente");
+  {
+    TOuvreurLienEssai ouvreur(false);
+    modele->Ouvrir(fiche.get(), u"LblPolitique");
+    EXPECT_EQ(ouvreur.Recu(), "[" + ToUtf8(modele->GetUrl()) + "]");
+  }
+  {
+    TOuvreurLienEssai ouvreur(true);
+    const String message = nvtest::MessageLeve([&] { modele->Ouvrir(fiche.get(), u"LblPolitique"); });
+    EXPECT_NE(message.find(u"n'a pas pu être ouvert"), String::npos) << ToUtf8(message);
+  }
+}
