@@ -133,9 +133,17 @@ void TGestionSignalementServeursAdministrables::SignalerDemarrageServeur() {
 }
 
 void TGestionSignalementServeursAdministrables::FermerRoleHote() {
+  if (FAbonneRoleHote) {
+    FAbonneRoleHote->Detacher();
+    const RefPtr<IInterface> abonne(static_cast<IAbonneInterlocuteur*>(FAbonneRoleHote.get()));
+    for (TInterlocuteurServiceCommunication* interlocuteur : {FInterlocuteurDeclaration.get(), FInterlocuteurDiffusion.get()})
+      if (interlocuteur) interlocuteur->GetAbonnes()->Desabonner(abonne);
+    FAbonneRoleHote = nullptr;
+  }
   Desactiver(FInterlocuteurDeclaration);
   Desactiver(FInterlocuteurDiffusion);
   FTimeout = nullptr;
+  FRoleHotePerdu = false;
 }
 
 RefPtr<TObjInvocateurMultipleInterface> TGestionSignalementServeursAdministrables::DiffuseurEcouteur() const {
@@ -160,7 +168,14 @@ void TGestionSignalementServeursAdministrables::FermerRoleEcouteur() {
 
 void TGestionSignalementServeursAdministrables::DevenirHote() {
   if (ApplicationEnArret() || EstHote()) return;
+  FermerRoleHote();
   FermerRoleEcouteur();
+  // The creation of a pipe may fail after its activation has returned (the
+  // error comes with the service's events): the role's subscriber hears it.
+  FAbonneRoleHote = New<TAbonneInterlocuteurRoleHote>(FReference);
+  const RefPtr<IInterface> abonne(static_cast<IAbonneInterlocuteur*>(FAbonneRoleHote.get()));
+  FConnexionHoteEnCours = true;
+  bool echec = false;
   try {
     FTimeout = New<TTimeoutInterlocuteur>();
     auto fabrique = New<TFabriqueInvocateursInterlocuteurs>(
@@ -169,6 +184,7 @@ void TGestionSignalementServeursAdministrables::DevenirHote() {
     FInterlocuteurDeclaration =
         CreerInterlocuteurSignalement(PointDAttacheServeurSignalement(FNomTubeDeclaration), FAttente, fabrique,
                                       kFonctionsServeurSignalement, FIntermediaire, true);
+    FInterlocuteurDeclaration->GetAbonnes()->Abonner(abonne, false);
     New<TServiceSignalerServeurAdministrable>(FInterlocuteurDeclaration->GetListeProxies(), FReference,
                                               FGestionTraitementDiffere);
     // Raises when another process serves the pipe already.
@@ -177,6 +193,7 @@ void TGestionSignalementServeursAdministrables::DevenirHote() {
     FInterlocuteurDiffusion =
         CreerInterlocuteurSignalement(PointDAttacheServeurSignalement(FNomTubeDiffusion), FAttente, fabrique,
                                       kFonctionsServeurSignalement, FIntermediaire, true);
+    FInterlocuteurDiffusion->GetAbonnes()->Abonner(abonne, false);
     TDeclProxyNotification::Executer<TImplNotifieurSignalementServeurAdministrable>(
         FInterlocuteurDiffusion->GetGestionnaireInvocateursCS(),
         CreerInvocateurNotificationInterlocuteur(
@@ -184,9 +201,22 @@ void TGestionSignalementServeursAdministrables::DevenirHote() {
             kTypesClientsNotifieurSignalement));
     FInterlocuteurDiffusion->Connecter(true);
   } catch (const Exception&) {
+    echec = true;
+  }
+  FConnexionHoteEnCours = false;
+  if (echec || FRoleHotePerdu) {
     FermerRoleHote();
     PosterRole(false, 0);
   }
+}
+
+void TGestionSignalementServeursAdministrables::PerteRoleHote() {
+  if (!FInterlocuteurDeclaration || FRoleHotePerdu) return;
+  // Told by a served interlocutor's own events: closed later, by the
+  // treatment that takes the listener role.
+  FRoleHotePerdu = true;
+  if (FAbonneRoleHote) FAbonneRoleHote->Detacher();
+  if (!FConnexionHoteEnCours) PosterRole(false, 0);
 }
 
 void TGestionSignalementServeursAdministrables::DevenirEcouteur() {
@@ -285,6 +315,11 @@ void TAbonneInterlocuteurRoleClient::SurErreur(RefPtr<IInterlocuteur> AInterlocu
   // An error of no peer (the interlocutor's own): the host could not be reached.
   if (!FInterlocuteurClient || (AInterlocuteur && AInterlocuteur->EstImage())) return;
   if (TGestionSignalementServeursAdministrables* gestion = FGestion->Get()) gestion->PerteHote();
+}
+
+void TAbonneInterlocuteurRoleHote::SurErreur(RefPtr<IInterlocuteur> AInterlocuteur, const String&) {
+  if (FDetache || (AInterlocuteur && AInterlocuteur->EstImage())) return;
+  if (TGestionSignalementServeursAdministrables* gestion = FGestion->Get()) gestion->PerteRoleHote();
 }
 
 TypeEtatTraitementDiffere TTraitementDiffereGestionSignalementServeur::Etat(bool AArret) {

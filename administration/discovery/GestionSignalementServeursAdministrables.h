@@ -43,6 +43,7 @@
 #include "foundation/system/I_Attente.h"
 
 class TAbonneInterlocuteurRoleClient;
+class TAbonneInterlocuteurRoleHote;
 class TGestionSignalementServeursAdministrables;
 class TTimeoutInterlocuteur;
 
@@ -85,10 +86,14 @@ class TGestionSignalementServeursAdministrables
   void PerteHote();
   // Host role: a server announced itself.
   void TraiterAnnonce();
+  // A served pipe reported an error of no channel (its creation failed,
+  // another process serving the name, or it can take no more clients): the
+  // role is closed and the listener role posted.
+  void PerteRoleHote();
 
   const String& GetNomTubeDeclaration() const { return FNomTubeDeclaration; }
   const String& GetNomTubeDiffusion() const { return FNomTubeDiffusion; }
-  bool EstHote() const { return static_cast<bool>(FInterlocuteurDiffusion); }
+  bool EstHote() const { return FInterlocuteurDiffusion && !FRoleHotePerdu; }
   bool EstEcouteur() const { return static_cast<bool>(FInterlocuteurClient); }
   // A listener whose host is reached.
   bool EcouteurRelie() const;
@@ -111,10 +116,13 @@ class TGestionSignalementServeursAdministrables
   RefPtr<TInterlocuteurServiceCommunication> FInterlocuteurDiffusion;
   RefPtr<TInterlocuteurServiceCommunication> FInterlocuteurClient;
   RefPtr<TAbonneInterlocuteurRoleClient> FAbonneRoleClient;
+  RefPtr<TAbonneInterlocuteurRoleHote> FAbonneRoleHote;
   // What the listener subscribes to the host's notifications (it forwards
   // them through the reference, so the fan-out does not keep this object).
   RefPtr<IInterface> FRecepteurNotifications;
   bool FHotePerdu = false;
+  bool FRoleHotePerdu = false;
+  bool FConnexionHoteEnCours = false;
   bool FConnexionEnCours = false;
   bool FPerteHotePendantConnexion = false;
 };
@@ -172,6 +180,30 @@ class TAbonneInterlocuteurRoleClient : public TAvecInterfaces<TObjetInterfacable
  private:
   RefPtr<TReferenceGestionSignalement> FGestion;
   TInterlocuteurServiceCommunication* FInterlocuteurClient;  // not counted
+};
+
+// The host's subscriber to both served pipes: an error of no channel means
+// the pipe is not (or no longer) served.
+class TAbonneInterlocuteurRoleHote : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+  NV_CLASSE(TAbonneInterlocuteurRoleHote, TObjetInterfacable);
+
+ public:
+  explicit TAbonneInterlocuteurRoleHote(RefPtr<TReferenceGestionSignalement> AGestion)
+      : TAvecInterfaces(true), FGestion(std::move(AGestion)) {}
+  void Detacher() { FDetache = true; }
+
+  void SurConnexion(RefPtr<IInterlocuteur>) override {}
+  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
+  void SurVerificationContraintesApplicatives(const GUID&) override {}
+  void SurAjoutIdentifiantImage(const GUID&) override {}
+  void SurSuppressionIdentifiantImage(const GUID&) override {}
+  void SurTrace(const String&) override {}
+  void SurErreur(RefPtr<IInterlocuteur> AInterlocuteur, const String& AMessage) override;
+  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
+
+ private:
+  RefPtr<TReferenceGestionSignalement> FGestion;
+  bool FDetache = false;
 };
 
 // Takes a role: the host's (true) or the listener's (false).

@@ -164,6 +164,13 @@ class ConsoleEssai {
   ConsoleEssai(const ConsoleEssai&) = delete;
   ConsoleEssai& operator=(const ConsoleEssai&) = delete;
   void Arreter() { std::ofstream(dossier / "arret") << "1"; }
+  // What it went through, and how it ended if it did: for failure messages.
+  std::string Diagnostic() const {
+    DWORD code = 0;
+    GetExitCodeProcess(processus, &code);
+    return dossier.filename().string() + " [" + essai::LireFichier(dossier / "journal") + "] " +
+           (code == STILL_ACTIVE ? std::string("en cours") : "fin " + std::to_string(code)) + "\n";
+  }
   // The exit code once it ended.
   DWORD Fin() { return essai::AttendreFin(processus); }
   fs::path dossier;
@@ -182,51 +189,46 @@ TEST_F(SignalementServeursAdministrables, DeuxConsolesRechargentEtLEcouteurPrend
   const String prefixe = PrefixeEssai() + u"-deux";
   ConsoleEssai premiere("console-1", prefixe);
   ASSERT_TRUE(premiere.processus);
-  ASSERT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 0")) << EtatConsole(premiere.dossier);
+  ASSERT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 0")) << premiere.Diagnostic();
   ConsoleEssai seconde("console-2", prefixe);
   ASSERT_TRUE(seconde.processus);
   ASSERT_TRUE(AttendreEtatConsole(seconde.dossier, "ecouteur 0"))
-      << essai::LireFichier(seconde.dossier / "journal") << "/" << essai::LireFichier(premiere.dossier / "journal")
-      << "/" << [&] {
-           DWORD code = 0;
-           GetExitCodeProcess(premiere.processus, &code);
-           return code;
-         }();
+      << seconde.Diagnostic() << premiere.Diagnostic();
 
   // A server announces itself: the host reloads and tells the listener, which reloads.
   EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
-  EXPECT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 1")) << EtatConsole(premiere.dossier);
-  EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "ecouteur 1")) << EtatConsole(seconde.dossier);
+  EXPECT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 1")) << premiere.Diagnostic();
+  EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "ecouteur 1")) << seconde.Diagnostic();
 
   // The host ends: the listener takes its place, and the next announcement reaches it.
   premiere.Arreter();
   EXPECT_EQ(premiere.Fin(), 0u);
-  ASSERT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 1")) << EtatConsole(seconde.dossier);
+  ASSERT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 1")) << seconde.Diagnostic();
   EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
-  EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 2")) << EtatConsole(seconde.dossier);
+  EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 2")) << seconde.Diagnostic();
 
   // A third console arriving now listens to the new host and hears the next one.
   ConsoleEssai troisieme("console-3", prefixe);
-  ASSERT_TRUE(AttendreEtatConsole(troisieme.dossier, "ecouteur 0")) << EtatConsole(troisieme.dossier);
+  ASSERT_TRUE(AttendreEtatConsole(troisieme.dossier, "ecouteur 0")) << troisieme.Diagnostic() << seconde.Diagnostic();
   EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
-  EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 3")) << EtatConsole(seconde.dossier);
-  EXPECT_TRUE(AttendreEtatConsole(troisieme.dossier, "ecouteur 1")) << EtatConsole(troisieme.dossier);
+  EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 3")) << seconde.Diagnostic();
+  EXPECT_TRUE(AttendreEtatConsole(troisieme.dossier, "ecouteur 1")) << troisieme.Diagnostic();
   seconde.Arreter();
   EXPECT_EQ(seconde.Fin(), 0u);
-  EXPECT_TRUE(AttendreEtatConsole(troisieme.dossier, "hote 1")) << EtatConsole(troisieme.dossier);
+  EXPECT_TRUE(AttendreEtatConsole(troisieme.dossier, "hote 1")) << troisieme.Diagnostic();
 }
 
 // A host killed outright (no polite close) is taken over as well.
 TEST_F(SignalementServeursAdministrables, UnHoteTueEstRemplace) {
   const String prefixe = PrefixeEssai() + u"-tue";
   ConsoleEssai premiere("console-tuee", prefixe);
-  ASSERT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 0")) << EtatConsole(premiere.dossier);
+  ASSERT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 0")) << premiere.Diagnostic();
   ConsoleEssai seconde("console-survivante", prefixe);
-  ASSERT_TRUE(AttendreEtatConsole(seconde.dossier, "ecouteur 0")) << EtatConsole(seconde.dossier);
+  ASSERT_TRUE(AttendreEtatConsole(seconde.dossier, "ecouteur 0")) << seconde.Diagnostic() << premiere.Diagnostic();
   ASSERT_TRUE(TerminateProcess(premiere.processus, 9));
-  ASSERT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 0")) << EtatConsole(seconde.dossier);
+  ASSERT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 0")) << seconde.Diagnostic();
   EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
-  EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 1")) << EtatConsole(seconde.dossier);
+  EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 1")) << seconde.Diagnostic();
 }
 
 // Another user of the machine reaches neither pipe: its connection is
@@ -235,7 +237,7 @@ TEST_F(SignalementServeursAdministrables, UnHoteTueEstRemplace) {
 TEST_F(SignalementServeursAdministrables, UnEtrangerNePeutRienAnnoncer) {
   const String prefixe = PrefixeEssai() + u"-etranger";
   ConsoleEssai hote("console-hote", prefixe);
-  ASSERT_TRUE(AttendreEtatConsole(hote.dossier, "hote 0")) << EtatConsole(hote.dossier);
+  ASSERT_TRUE(AttendreEtatConsole(hote.dossier, "hote 0")) << hote.Diagnostic();
   const fs::path declaration = NamedPipeSocketPath(NomTubeDeclaration(prefixe));
   const fs::path diffusion = NamedPipeSocketPath(NomTubeDiffusion(prefixe));
   struct stat etat {};
@@ -286,7 +288,7 @@ TEST_F(SignalementServeursAdministrables, UnEtrangerNePeutRienAnnoncer) {
   // The host still serves its own users, and heard nothing from the stranger.
   EXPECT_EQ(EtatConsole(hote.dossier), "hote 0");
   EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
-  EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 1")) << EtatConsole(hote.dossier);
+  EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 1")) << hote.Diagnostic();
 }
 
 }  // namespace
