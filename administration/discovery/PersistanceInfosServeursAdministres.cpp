@@ -1,8 +1,11 @@
 #include "administration/discovery/PersistanceInfosServeursAdministres.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "application/information/ProduitsNorvane.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
@@ -72,9 +75,29 @@ gid_t GidGroupeProduit(bool& AExiste) {
   return AExiste ? trouve->gr_gid : 0;
 }
 
-// Writable by nobody but its owner (root or this user) and the product's group.
+// A user of the product's group (by its primary group or as a member).
+bool UtilisateurDuProduit(uid_t AUid) {
+  bool groupeExiste = false;
+  const gid_t groupe = GidGroupeProduit(groupeExiste);
+  if (!groupeExiste) return false;
+  std::vector<char> tampon(16384);
+  passwd p{};
+  passwd* utilisateur = nullptr;
+  if (getpwuid_r(AUid, &p, tampon.data(), tampon.size(), &utilisateur) != 0 || !utilisateur) return false;
+  if (utilisateur->pw_gid == groupe) return true;
+  std::vector<char> tamponGroupe(16384);
+  group g{};
+  group* trouve = nullptr;
+  if (getgrgid_r(groupe, &g, tamponGroupe.data(), tamponGroupe.size(), &trouve) != 0 || !trouve) return false;
+  for (char** membre = trouve->gr_mem; membre && *membre; ++membre)
+    if (std::strcmp(*membre, utilisateur->pw_name) == 0) return true;
+  return false;
+}
+
+// Owned by root, this user or a user of the product (the servers' accounts),
+// and writable by nobody but its owner and the product's group.
 bool ProtegeContreEcriture(const struct stat& AEtat) {
-  if (AEtat.st_uid != 0 && AEtat.st_uid != ::geteuid()) return false;
+  if (AEtat.st_uid != 0 && AEtat.st_uid != ::geteuid() && !UtilisateurDuProduit(AEtat.st_uid)) return false;
   if (AEtat.st_mode & S_IWOTH) return false;
   if (AEtat.st_mode & S_IWGRP) {
     bool groupeExiste = false;

@@ -10,9 +10,10 @@
 // - entries whose executable has disappeared are not returned and are
 //   dropped from the file the first time the console reads it;
 // - the file names the pipes the console logs into and the programs
-//   installed as services: it is trusted only while nobody but its owner
-//   (root or this user) and the product's group can write it, and while its
-//   folder is not open to everyone; otherwise reading and deleting raise
+//   installed as services: it is trusted only while its owner is root, this
+//   user or a user of the product's group (the servers' accounts), nobody but
+//   that owner and the product's group can write it, and its folder is not
+//   open to everyone; otherwise reading and deleting raise
 //   "Le fichier des serveurs locaux ... n'est pas protégé ..." and nothing
 //   of it is used or changed;
 // - a platform or country name that is not one of the known ones leaves the
