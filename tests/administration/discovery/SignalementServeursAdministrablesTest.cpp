@@ -29,6 +29,7 @@
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
+#include "foundation/texts/Horloges.h"
 #include "platform/io/NamedPipes.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SettingsRoot.h"
@@ -289,6 +290,45 @@ TEST_F(SignalementServeursAdministrables, UnEtrangerNePeutRienAnnoncer) {
   EXPECT_EQ(EtatConsole(hote.dossier), "hote 0");
   EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
   EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 1")) << hote.Diagnostic();
+}
+
+}  // namespace
+
+namespace {
+
+// Role changes wait for their time, and none runs once the application
+// terminates or the manager has gone.
+TEST(TraitementsSignalement, EnAttenteObsoletesALArretOuSansGestionnaire) {
+  auto reference = New<TReferenceGestionSignalement>(nullptr);
+  auto sansGestionnaire = New<TTraitementDiffereGestionSignalementServeur>(reference, true, 0);
+  EXPECT_EQ(sansGestionnaire->Etat(false), etdObsolete);
+  EXPECT_EQ(New<TTraitementDiffereSignalementDemarrageServeur>(reference)->Etat(false), etdObsolete);
+
+  TServicesApplication::OuvrirDeclencheurBouclePrincipale();
+  RefPtr<nvtest::TAttenteServicesEssai> attente(new nvtest::TAttenteServicesEssai);
+  auto gestion = New<TGestionTraitementDiffere>();
+  auto serveurs = New<TRechargementEssai>();
+  auto signalement = New<TGestionSignalementServeursAdministrables>(
+      serveurs.get(), RefPtr<IGestionTraitementDiffere>(static_cast<IGestionTraitementDiffere*>(gestion.get())),
+      PrefixeEssai() + u"-traitements", RefPtr<IAttente>(attente.get()), nullptr);
+  // The first role is posted, not taken: no pipe before the loop runs.
+  EXPECT_FALSE(signalement->EstHote());
+  EXPECT_TRUE(gestion->EnAttente());
+  gestion->Vider();
+  auto vivante = New<TReferenceGestionSignalement>(signalement.get());
+  EXPECT_EQ(New<TTraitementDiffereGestionSignalementServeur>(vivante, true, TickCountMs() + 60000)->Etat(false),
+            etdEnAttente);
+  EXPECT_EQ(New<TTraitementDiffereGestionSignalementServeur>(vivante, false, 0)->Etat(false), etdPret);
+  EXPECT_EQ(New<TTraitementDiffereGestionSignalementServeur>(vivante, false, 0)->Etat(true), etdObsolete);
+  EXPECT_EQ(New<TTraitementDiffereSignalementDemarrageServeur>(vivante)->Etat(true), etdObsolete);
+  // Its role taken, then the manager gone: its pipes are closed.
+  New<TTraitementDiffereGestionSignalementServeur>(vivante, true, 0)->Executer();
+  EXPECT_TRUE(signalement->EstHote());
+  const fs::path declaration = NamedPipeSocketPath(signalement->GetNomTubeDeclaration());
+  EXPECT_TRUE(fs::exists(declaration));
+  vivante = nullptr;
+  signalement = nullptr;
+  EXPECT_FALSE(fs::exists(declaration));
 }
 
 }  // namespace
