@@ -1,14 +1,17 @@
 #include "administration/InitialisationAdministration.h"
 
+#include "administration/controller/RecensementControleur.h"
+#include "administration/discovery/RecensementDecouverte.h"
 #include "administration/journal/AdminServeurJournalEvenement.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 
-// The areas add their registrations here as they come.
 void RecenserAdministration() {
   // The common start-up builds the operations journal through this factory.
   if (!TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IFabriqueAdminJournalEvenement::IID))
     TSingletonDictionnaireExtensions::AjouterExtensions({IFabriqueAdminJournalEvenement::IID},
                                                         New<TFabriqueAdminJournalEvenement>()->InterfaceDeBase());
+  RecenserDecouverte();
+  RecenserControleur();
 }
 
 void FinaliserAdministration() {

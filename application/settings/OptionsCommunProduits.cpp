@@ -12,6 +12,7 @@ TypeOptionsCommunProduits CreerDefautsCommunProduits() {
   TypeOptionsCommunProduits o;
   o.VerifRegistreMenuNorvane = true;
   o.BackupAutoActif = true;
+  o.ControlerPays = true;
   o.TemporisationCourrierSmtpARetenter = 15;
   o.UrlPasserelleNavigateur = Adresse(u"https", u"", u"passerelle.norvane.net");
   o.tracetacheauto.niveauarchivagebase = 1;

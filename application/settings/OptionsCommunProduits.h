@@ -279,7 +279,7 @@ struct TypeOptionsCommunProduits {
       (ConsulationEmailEnvoye, TypeOptionsCPConsulationEmailEnvoye), (Cloud, TypeOptionsCPCloud),
       (HubDelegationAuthentification, TypeOptionsCPHubDelegationAuthentification),
       (AideContextuelleDyn, TypeOptionsCPAideContextuelleDyn), (VisioBigBlueButton, TypeOptionsCPVisioBigBlueButton),
-      (ApiCPRO, TypeOptionsCPApiCPRO))
+      (ApiCPRO, TypeOptionsCPApiCPRO), (ControlerPays, bool))
 };
 NV_TYPE_ATTRIBUTES(
     TypeOptionsCommunProduits, new TAttributNomOptions(u"Options CommunProduits"),
@@ -303,7 +303,8 @@ NV_TYPE_ATTRIBUTES(
          Opt(u"TracesJetonWsFed", u"traces des jetons WS-Federation"),
          OptSensible(u"UrlPasserelleNavigateur", u"passerelle entre l'application et un navigateur (jetons OAuth)"),
          Opt(u"ToujoursAutoriserSuppressionArchSauvPourVMFormation",
-             u"toujours autoriser la suppression des archives et sauvegardes (VM de formation)")}))
+             u"toujours autoriser la suppression des archives et sauvegardes (VM de formation)"),
+         Opt(u"ControlerPays", u"des pays de distribution différents rendent deux applications incompatibles")}))
 
 const TypeOptionsCommunProduits& OptionsCommunProduitsParDefaut();
 extern TypeOptionsCommunProduits OptionsCommunProduits;

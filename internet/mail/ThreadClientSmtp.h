@@ -31,18 +31,18 @@ class TParamDemanderApprovisionement : public TParamThreadClientSmtp {
   TThreadClientSmtp* FThread;
 };
 
-class TParamTraiterTrace : public TParamThreadClientSmtp {
+class TParamTraiterTraceSmtp : public TParamThreadClientSmtp {
  public:
-  explicit TParamTraiterTrace(const String& ATrace) : FTrace(ATrace) {}
+  explicit TParamTraiterTraceSmtp(const String& ATrace) : FTrace(ATrace) {}
   void InvoquerCallBack(ICallBackClientSmtp* ACallBack) override { ACallBack->TraiterTrace(FTrace); }
 
  private:
   String FTrace;
 };
 
-class TParamTraiterErreur : public TParamThreadClientSmtp {
+class TParamTraiterErreurSmtp : public TParamThreadClientSmtp {
  public:
-  explicit TParamTraiterErreur(const String& AErreur) : FErreur(AErreur) {}
+  explicit TParamTraiterErreurSmtp(const String& AErreur) : FErreur(AErreur) {}
   void InvoquerCallBack(ICallBackClientSmtp* ACallBack) override { ACallBack->TraiterErreur(FErreur); }
 
  private:
@@ -110,8 +110,8 @@ class TProxyCallBackClientSmtp : public TAvecInterfaces<TObjetInterfacable, ICal
   explicit TProxyCallBackClientSmtp(TThreadClientSmtp* AThread) : TAvecInterfaces(true), FThread(AThread) {}
 
   void RecupererCourriers(TypeCourriersSmtp& ACourriers) override;
-  void TraiterTrace(const String& ATrace) override { FThread->Poster(new TParamTraiterTrace(ATrace)); }
-  void TraiterErreur(const String& AErreur) override { FThread->Poster(new TParamTraiterErreur(AErreur)); }
+  void TraiterTrace(const String& ATrace) override { FThread->Poster(new TParamTraiterTraceSmtp(ATrace)); }
+  void TraiterErreur(const String& AErreur) override { FThread->Poster(new TParamTraiterErreurSmtp(AErreur)); }
   void TraiterEchecCourrierEnvoye(const String& AErreur, const TypeCourrierSmtp& ACourrier) override {
     FThread->Poster(new TParamTraiterEchecCourrierEnvoye(AErreur, ACourrier));
   }

@@ -1,0 +1,352 @@
+#include "administration/discovery/GestionSignalementServeursAdministrables.h"
+
+#include "application/services/TimeoutInterlocuteur.h"
+#include "communication/channels/InterfaceSignalementServeursAdministrables.h"
+#include "communication/channels/PointDAttacheTubesNommes.h"
+#include "communication/interlocutors/ConnecteurServiceCommunication.h"
+#include "communication/interlocutors/I_AbonneInterlocuteur.h"
+#include "communication/interlocutors/InvocateurInterlocuteur.h"
+#include "foundation/texts/Horloges.h"
+#include "platform/loop/Application.h"
+#include "serialisation/calls/InfoServiceInvocableAuto.h"
+
+namespace {
+
+// The function flags of the interlocutors and invoker factories of each role.
+constexpr int32_t kFonctionsServeurSignalement = 1024;
+constexpr int32_t kFonctionsClientSignalement = 2048;
+constexpr int32_t kFabriqueHoteSignalement = 1024;
+constexpr int32_t kFabriqueEcouteurSignalement = 512;
+constexpr int32_t kTypesClientsServiceSignalement = 2048;
+constexpr int32_t kTypesClientsNotifieurSignalement = 512;
+constexpr int32_t kVersionProtocoleSignalement = 14;
+
+template <class I>
+RefPtr<IInfoServiceInvocable> DescriptionSignalement() {
+  RecenserInterfaceDistante<I>();
+  RefPtr<TInfoServiceInvocableAuto> info = TInfoServiceInvocableAuto::Create(*TInterfaceDistante<I>::TypeInterface());
+  info->GetMethodeParNom(u"SignalerDemarrageServeur")->AutorisationsSpeciales = kOptionsMethodesSignalement;
+  return RefPtr<IInfoServiceInvocable>(info.get());
+}
+
+bool ApplicationEnArret() {
+  TApplication* application = Application();
+  return application && application->Terminated();
+}
+
+// Forwards the host's notifications to the manager while it lives.
+class TRecepteurSignalementDiffusion
+    : public TAvecInterfaces<TObjetInterfacable, INotifieurSignalementServeurAdministrable> {
+ public:
+  explicit TRecepteurSignalementDiffusion(RefPtr<TReferenceGestionSignalement> AGestion)
+      : TAvecInterfaces(true), FGestion(std::move(AGestion)) {}
+  void SignalerDemarrageServeur() override {
+    if (TGestionSignalementServeursAdministrables* gestion = FGestion->Get()) gestion->SignalerDemarrageServeur();
+  }
+
+ private:
+  RefPtr<TReferenceGestionSignalement> FGestion;
+};
+
+RefPtr<TInterlocuteurServiceCommunication> CreerInterlocuteurSignalement(
+    RefPtr<IPointDAttacheCanauxCommunication> APointDAttache, const RefPtr<IAttente>& AAttente,
+    const RefPtr<TFabriqueInvocateursInterlocuteurs>& AFabrique, int32_t AFonctions,
+    const std::shared_ptr<TDomDocument>& AIntermediaire, bool AServeur) {
+  auto connecteur = New<TConnecteurServiceCommunication>(
+      std::move(APointDAttache), AAttente, RefPtr<IFabriqueInvocateursInterlocuteurs>(AFabrique.get()),
+      kVersionProtocoleSignalement);
+  return New<TInterlocuteurServiceCommunication>(
+      AFonctions, RefPtr<IConnecteurServiceCommunication>(connecteur.get()), AIntermediaire, AServeur);
+}
+
+RefPtr<IPointDAttacheCanauxCommunication> PointDAttacheServeurSignalement(const String& ANom) {
+  // Rights of the owner and the product's group only, not everyone's.
+  return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheServeurTubesNommes>(
+      ANom, ModeOuvertureTubesSignalement, ModeDonneesTubesSignalement, NbInstancesTubesSignalement,
+      TailleTamponsTubesSignalement, TailleTamponsTubesSignalement, TimeoutTubesSignalement,
+      SddlTubesSignalement()));
+}
+
+void Desactiver(RefPtr<TInterlocuteurServiceCommunication>& AInterlocuteur) {
+  if (!AInterlocuteur) return;
+  RefPtr<TInterlocuteurServiceCommunication> interlocuteur = std::move(AInterlocuteur);
+  try {
+    interlocuteur->Activer(false);
+  } catch (const Exception&) {
+    // A pipe that will not close politely is closed with its service.
+  }
+}
+
+}  // namespace
+
+RefPtr<IInfoServiceInvocable> DescriptionServiceSignalerServeurAdministrable() {
+  return DescriptionSignalement<IServiceSignalerServeurAdministrable>();
+}
+
+RefPtr<IInfoServiceInvocable> DescriptionNotifieurSignalementServeurAdministrable() {
+  return DescriptionSignalement<INotifieurSignalementServeurAdministrable>();
+}
+
+void RecenserInterfacesSignalementServeursAdministrables() {
+  RecenserInterfaceDistante<IServiceSignalerServeurAdministrable>();
+  RecenserInterfaceDistante<INotifieurSignalementServeurAdministrable>();
+}
+
+// ---------------------------------------------------------------------------
+// The manager
+
+TGestionSignalementServeursAdministrables::TGestionSignalementServeursAdministrables(
+    IRechargementServeursAdministres* AServeurs, RefPtr<IGestionTraitementDiffere> AGestionTraitementDiffere,
+    StringView APrefixe, RefPtr<IAttente> AAttente, std::shared_ptr<TDomDocument> AIntermediaire)
+    : TAvecInterfaces(true),
+      FReference(New<TReferenceGestionSignalement>(this)),
+      FAttente(std::move(AAttente)),
+      FIntermediaire(std::move(AIntermediaire)),
+      FNomTubeDeclaration(NomTubeDeclaration(APrefixe)),
+      FNomTubeDiffusion(NomTubeDiffusion(APrefixe)),
+      FGestionTraitementDiffere(std::move(AGestionTraitementDiffere)),
+      FServeurs(AServeurs) {
+  PosterRole(true, 0);
+}
+
+TGestionSignalementServeursAdministrables::~TGestionSignalementServeursAdministrables() {
+  FReference->Set(nullptr);
+  FermerRoleHote();
+  FermerRoleEcouteur();
+}
+
+void TGestionSignalementServeursAdministrables::PosterRole(bool AHote, int64_t ADelaiMs) {
+  FGestionTraitementDiffere->Ajouter(
+      New<TTraitementDiffereGestionSignalementServeur>(FReference, AHote, TickCountMs() + ADelaiMs), false);
+}
+
+bool TGestionSignalementServeursAdministrables::EcouteurRelie() const {
+  return FInterlocuteurClient && !FInterlocuteurClient->GetCiblesConnectees().empty();
+}
+
+void TGestionSignalementServeursAdministrables::SignalerDemarrageServeur() {
+  // A file that cannot be read is the set's to report; the host's channel goes on.
+  try {
+    if (FServeurs) FServeurs->Recharger(false);
+  } catch (const Exception&) {
+  }
+}
+
+void TGestionSignalementServeursAdministrables::FermerRoleHote() {
+  if (FAbonneRoleHote) {
+    FAbonneRoleHote->Detacher();
+    const RefPtr<IInterface> abonne(static_cast<IAbonneInterlocuteur*>(FAbonneRoleHote.get()));
+    for (TInterlocuteurServiceCommunication* interlocuteur : {FInterlocuteurDeclaration.get(), FInterlocuteurDiffusion.get()})
+      if (interlocuteur) interlocuteur->GetAbonnes()->Desabonner(abonne);
+    FAbonneRoleHote = nullptr;
+  }
+  Desactiver(FInterlocuteurDeclaration);
+  Desactiver(FInterlocuteurDiffusion);
+  FTimeout = nullptr;
+  FRoleHotePerdu = false;
+}
+
+RefPtr<TObjInvocateurMultipleInterface> TGestionSignalementServeursAdministrables::DiffuseurEcouteur() const {
+  return FInterlocuteurClient->GetGestionnaireInvocateursCS()->GetInvocateurService(
+      DescriptionNotifieurSignalementServeurAdministrable());
+}
+
+void TGestionSignalementServeursAdministrables::FermerRoleEcouteur() {
+  if (!FInterlocuteurClient) return;
+  if (FRecepteurNotifications) DiffuseurEcouteur()->Desabonner(FRecepteurNotifications);
+  FRecepteurNotifications = nullptr;
+  if (FAbonneRoleClient) {
+    FAbonneRoleClient->Detacher();
+    FInterlocuteurClient->GetAbonnes()->Desabonner(
+        RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneRoleClient.get())));
+  }
+  FAbonneRoleClient = nullptr;
+  Desactiver(FInterlocuteurClient);
+  FTimeout = nullptr;
+  FHotePerdu = false;
+}
+
+void TGestionSignalementServeursAdministrables::DevenirHote() {
+  if (ApplicationEnArret() || EstHote()) return;
+  FermerRoleHote();
+  FermerRoleEcouteur();
+  // The creation of a pipe may fail after its activation has returned (the
+  // error comes with the service's events): the role's subscriber hears it.
+  FAbonneRoleHote = New<TAbonneInterlocuteurRoleHote>(FReference);
+  const RefPtr<IInterface> abonne(static_cast<IAbonneInterlocuteur*>(FAbonneRoleHote.get()));
+  FConnexionHoteEnCours = true;
+  bool echec = false;
+  try {
+    FTimeout = New<TTimeoutInterlocuteur>();
+    auto fabrique = New<TFabriqueInvocateursInterlocuteurs>(
+        kFabriqueHoteSignalement, FAttente, RefPtr<IGestionAttenteMaxInterlocuteur>(FTimeout.get()));
+
+    FInterlocuteurDeclaration =
+        CreerInterlocuteurSignalement(PointDAttacheServeurSignalement(FNomTubeDeclaration), FAttente, fabrique,
+                                      kFonctionsServeurSignalement, FIntermediaire, true);
+    FInterlocuteurDeclaration->GetAbonnes()->Abonner(abonne, false);
+    New<TServiceSignalerServeurAdministrable>(FInterlocuteurDeclaration->GetListeProxies(), FReference,
+                                              FGestionTraitementDiffere);
+    // Raises when another process serves the pipe already.
+    FInterlocuteurDeclaration->Connecter(true);
+
+    FInterlocuteurDiffusion =
+        CreerInterlocuteurSignalement(PointDAttacheServeurSignalement(FNomTubeDiffusion), FAttente, fabrique,
+                                      kFonctionsServeurSignalement, FIntermediaire, true);
+    FInterlocuteurDiffusion->GetAbonnes()->Abonner(abonne, false);
+    TDeclProxyNotification::Executer<TImplNotifieurSignalementServeurAdministrable>(
+        FInterlocuteurDiffusion->GetGestionnaireInvocateursCS(),
+        CreerInvocateurNotificationInterlocuteur(
+            RefPtr<IInterlocuteur>(static_cast<IInterlocuteur*>(FInterlocuteurDiffusion.get())),
+            kTypesClientsNotifieurSignalement));
+    FInterlocuteurDiffusion->Connecter(true);
+  } catch (const Exception&) {
+    echec = true;
+  }
+  FConnexionHoteEnCours = false;
+  if (echec || FRoleHotePerdu) {
+    FermerRoleHote();
+    PosterRole(false, 0);
+  }
+}
+
+void TGestionSignalementServeursAdministrables::PerteRoleHote() {
+  if (!FInterlocuteurDeclaration || FRoleHotePerdu) return;
+  // Told by a served interlocutor's own events: closed later, by the
+  // treatment that takes the listener role.
+  FRoleHotePerdu = true;
+  if (FAbonneRoleHote) FAbonneRoleHote->Detacher();
+  if (!FConnexionHoteEnCours) PosterRole(false, 0);
+}
+
+void TGestionSignalementServeursAdministrables::DevenirEcouteur() {
+  if (ApplicationEnArret() || (EstEcouteur() && !FHotePerdu)) return;
+  FermerRoleHote();
+  FermerRoleEcouteur();
+  FTimeout = New<TTimeoutInterlocuteur>();
+  auto fabrique = New<TFabriqueInvocateursInterlocuteurs>(kFabriqueEcouteurSignalement, FAttente,
+                                                          RefPtr<IGestionAttenteMaxInterlocuteur>(FTimeout.get()));
+  FInterlocuteurClient = CreerInterlocuteurSignalement(
+      RefPtr<IPointDAttacheCanauxCommunication>(
+          NewObject<TPointDAttacheClientTubeNomme>(FNomTubeDiffusion, AccesClientTubes, 0)),
+      FAttente, fabrique, kFonctionsClientSignalement, FIntermediaire, false);
+
+  FAbonneRoleClient = New<TAbonneInterlocuteurRoleClient>(FReference, FInterlocuteurClient.get());
+  FInterlocuteurClient->GetAbonnes()->Abonner(
+      RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneRoleClient.get())), false);
+  FRecepteurNotifications = RefPtr<IInterface>(
+      static_cast<INotifieurSignalementServeurAdministrable*>(New<TRecepteurSignalementDiffusion>(FReference).get()));
+  DiffuseurEcouteur()->Abonner(FRecepteurNotifications, false);
+
+  // A host that cannot be reached is a host lost, found while connecting:
+  // the role is closed once the connection attempt has returned.
+  FConnexionEnCours = true;
+  FPerteHotePendantConnexion = false;
+  try {
+    FInterlocuteurClient->Connecter(true);
+  } catch (const Exception&) {
+    FHotePerdu = true;
+    FPerteHotePendantConnexion = true;
+  }
+  FConnexionEnCours = false;
+  if (FPerteHotePendantConnexion) {
+    FPerteHotePendantConnexion = false;
+    FermerRoleEcouteur();
+    PosterRole(true, kDelaiNouvelleTentativeHoteMs);
+  }
+}
+
+void TGestionSignalementServeursAdministrables::PerteHote() {
+  if (!EstEcouteur() || FHotePerdu) return;
+  // Told by the client interlocutor's own events: it is closed later, by the
+  // treatment that takes the host role, not while it is delivering them.
+  FHotePerdu = true;
+  if (FAbonneRoleClient) FAbonneRoleClient->Detacher();
+  if (FConnexionEnCours)
+    FPerteHotePendantConnexion = true;
+  else
+    PosterRole(true, 0);
+}
+
+void TGestionSignalementServeursAdministrables::TraiterAnnonce() {
+  SignalerDemarrageServeur();
+  if (!FInterlocuteurDiffusion) return;
+  FInterlocuteurDiffusion->GetGestionnaireInvocateursCS()
+      ->GetInvocateurService(DescriptionNotifieurSignalementServeurAdministrable())
+      ->Diffuseur<INotifieurSignalementServeurAdministrable>()
+      ->SignalerDemarrageServeur();
+}
+
+// ---------------------------------------------------------------------------
+// Companions
+
+TServiceSignalerServeurAdministrable::TServiceSignalerServeurAdministrable(
+    TListeProxiesServicesInvocables* AListe, RefPtr<TReferenceGestionSignalement> AGestion,
+    RefPtr<IGestionTraitementDiffere> AGestionTraitementDiffere)
+    : TAvecInterfaces(AListe), FGestion(std::move(AGestion)), FGestionTraitementDiffere(std::move(AGestionTraitementDiffere)) {}
+
+void TServiceSignalerServeurAdministrable::SignalerDemarrageServeur() {
+  FGestionTraitementDiffere->Ajouter(New<TTraitementDiffereSignalementDemarrageServeur>(FGestion), true);
+}
+
+void TServiceSignalerServeurAdministrable::DefinirProxies() {
+  AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionServiceSignalerServeurAdministrable(),
+                                                       kTypesClientsServiceSignalement, false));
+}
+
+void TImplNotifieurSignalementServeurAdministrable::DefinirProxies() {
+  DeclarerProxy(TProxyGeneriqueServiceInvocable::Create(DescriptionNotifieurSignalementServeurAdministrable(),
+                                                        kTypesClientsNotifieurSignalement, true));
+}
+
+void TAbonneInterlocuteurRoleClient::SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) {
+  if (!FInterlocuteurClient || !AInterlocuteur || !AInterlocuteur->EstImage()) return;
+  // The host's notifications reach this side's fan-out.
+  AInterlocuteur->PreparerProxies(FInterlocuteurClient->GetGestionnaireInvocateursCS());
+}
+
+void TAbonneInterlocuteurRoleClient::SurDeconnexion(RefPtr<IInterlocuteur> AInterlocuteur) {
+  if (!FInterlocuteurClient || !AInterlocuteur || !AInterlocuteur->EstImage()) return;
+  AInterlocuteur->LibererProxies(FInterlocuteurClient->GetGestionnaireInvocateursCS());
+  if (TGestionSignalementServeursAdministrables* gestion = FGestion->Get()) gestion->PerteHote();
+}
+
+void TAbonneInterlocuteurRoleClient::SurErreur(RefPtr<IInterlocuteur> AInterlocuteur, const String&) {
+  // An error of no peer (the interlocutor's own): the host could not be reached.
+  if (!FInterlocuteurClient || (AInterlocuteur && AInterlocuteur->EstImage())) return;
+  if (TGestionSignalementServeursAdministrables* gestion = FGestion->Get()) gestion->PerteHote();
+}
+
+void TAbonneInterlocuteurRoleHote::SurErreur(RefPtr<IInterlocuteur> AInterlocuteur, const String&) {
+  if (FDetache || (AInterlocuteur && AInterlocuteur->EstImage())) return;
+  if (TGestionSignalementServeursAdministrables* gestion = FGestion->Get()) gestion->PerteRoleHote();
+}
+
+TypeEtatTraitementDiffere TTraitementDiffereGestionSignalementServeur::Etat(bool AArret) {
+  if (AArret || !FGestion->Get()) return etdObsolete;
+  return TickCountMs() < FPasAvant ? etdEnAttente : etdPret;
+}
+
+void TTraitementDiffereGestionSignalementServeur::Executer() {
+  TGestionSignalementServeursAdministrables* gestion = FGestion->Get();
+  if (!gestion || ApplicationEnArret()) return;
+  RefPtr<IInterface> garde(gestion->InterfaceDeBase());
+  try {
+    if (FHote)
+      gestion->DevenirHote();
+    else
+      gestion->DevenirEcouteur();
+  } catch (const Exception&) {
+  }
+}
+
+TypeEtatTraitementDiffere TTraitementDiffereSignalementDemarrageServeur::Etat(bool AArret) {
+  return AArret || !FGestion->Get() ? etdObsolete : etdPret;
+}
+
+void TTraitementDiffereSignalementDemarrageServeur::Executer() {
+  TGestionSignalementServeursAdministrables* gestion = FGestion->Get();
+  if (!gestion) return;
+  RefPtr<IInterface> garde(gestion->InterfaceDeBase());
+  gestion->TraiterAnnonce();
+}
