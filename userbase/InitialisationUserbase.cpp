@@ -3,6 +3,7 @@
 #include "serialisation/calls/ConcentrateurDInterface.h"
 #include "userbase/annexdata/GestionDonneesAnnexesNetBase.h"
 #include "userbase/login/ServiceASAuthentification.h"
+#include "userbase/services/RecensementServicesUTI.h"
 #include "userbase/sessions/I_AbonneDeconnexions.h"
 #include "userbase/sessions/I_NotifImpactSessionsUtilisateur.h"
 #include "userbase/sessions/I_NotifSession.h"
@@ -10,6 +11,7 @@
 
 void RecenserUserbase() {
   RecenserServicesAuthentification();
+  RecenserServicesBaseUtilisateurs();
   RecenserInterfaceDistante<INotifSession>();
   RecenserInterfaceDistante<INotifImpactSessionsUtilisateur>();
   RecenserInterfaceDistante<INotificationMessagesServeur>();
