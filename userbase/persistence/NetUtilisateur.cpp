@@ -53,11 +53,10 @@ void LireUtilisateurRecent(TNetXiBaseUtilisateurs* ABloc, RefPtr<IResultat>& ARe
   AArticle.Prenom = ANet.Prenom;
   AArticle.SecretAuthentification = ANet.SecretAuthentification;
   IChiffreurBase* chiffreur = ABloc->InfosArticle().ChiffreurBase.get();
-  if constexpr (std::is_same_v<decltype(ANet.GestionDoubleAuthentification),
-                               const TypeNetGestionDoubleAuthentification>)
+  if constexpr (requires { ANet.GestionDoubleAuthentification.Deserialiser(chiffreur, true); })
     AArticle.GestionDoubleAuthentification =
         ANet.GestionDoubleAuthentification.Deserialiser(chiffreur, ASensibilites.DoubleAuthentification);
-  else if constexpr (requires { ANet.GestionDoubleAuthentification; })
+  else if constexpr (requires { ANet.GestionDoubleAuthentification.Deserialiser(chiffreur); })
     AArticle.GestionDoubleAuthentification = ANet.GestionDoubleAuthentification.Deserialiser(chiffreur);
   AArticle.Adresse1 = ABloc->EnChaineChiffree(ANet.Adresse1);
   AArticle.Adresse2 = ABloc->EnChaineChiffree(ANet.Adresse2);
