@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
 #include "serialisation/objects/I_Resultat.h"
 
