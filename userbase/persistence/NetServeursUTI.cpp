@@ -6,7 +6,7 @@
 #include "serialisation/formatters/Formateur.h"
 #include "userbase/base/UTIBaseXi.h"
 
-uint16_t PortDepuisTexte(StringView ATexte) {
+uint16_t PortStockeDepuisTexte(StringView ATexte) {
   if (ATexte.empty() || ATexte.size() > 5) return 0;
   uint32_t valeur = 0;
   for (char16_t c : ATexte) {
@@ -21,15 +21,15 @@ namespace {
 TypeParametresPublication ParametresPublicationDepuisV1(const TypeParametresPublicationV1& AV1) {
   TypeParametresPublication p;
   p.AdresseIPEcoute = AV1.AdresseIPEcoute;
-  p.PortTcpEcoute = PortDepuisTexte(AV1.PortTcpEcoute);
+  p.PortTcpEcoute = PortStockeDepuisTexte(AV1.PortTcpEcoute);
   p.AdresseIPEcouteAdmin = AV1.AdresseIPEcouteAdmin;
-  p.PortTcpAdmin = PortDepuisTexte(AV1.PortTcpAdmin);
+  p.PortTcpAdmin = PortStockeDepuisTexte(AV1.PortTcpAdmin);
   p.Chiffre = AV1.Chiffre;
   p.Racine = AV1.Racine;
   p.AdressesIPLocale = AV1.AdressesIPLocale;
   p.NomMachineLocal = AV1.NomMachineLocal;
   p.AdressePublique = AV1.AdressePublique;
-  p.PortTcpPublic = PortDepuisTexte(AV1.PortTcpPublic);
+  p.PortTcpPublic = PortStockeDepuisTexte(AV1.PortTcpPublic);
   p.DateDerniereUtilisation = AV1.DateDerniereUtilisation;
   return p;
 }
@@ -184,7 +184,7 @@ void TNetProfilServeurAvant_4_0_0::ConvertirProfil(const TypeNetProfilServeurAva
       do {
         s.GUID = GUIDToString(NewGUID());
       } while (serveurs->ChercherParGUID(s.GUID) != 0);
-      s.ParametresPublication.PortTcpEcoute = PortDepuisTexte(AProfil.PortTcpEcoute);
+      s.ParametresPublication.PortTcpEcoute = PortStockeDepuisTexte(AProfil.PortTcpEcoute);
       s.ParametresPublication.NomMachineLocal = AProfil.PosteHote;
       numero = serveurs->CreerArticle(s);
     } catch (const std::exception&) {

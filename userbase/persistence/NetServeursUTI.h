@@ -59,7 +59,7 @@ struct TypeNetProfilServeurAvant_4_0_0 {
 };
 
 // The port of a text; 0 for a text that is no port number.
-uint16_t PortDepuisTexte(StringView ATexte);
+uint16_t PortStockeDepuisTexte(StringView ATexte);
 
 // One run-time state of a server, as the annex blocks carry it.
 struct TypeEtatServeurAnnexe {
