@@ -104,7 +104,8 @@ void TInstanciateurBaseUTIClient::Instancier(int32_t AGenre, TBaseXi*& ABase, TN
 }
 
 void TInstanciateurBaseUTIClient::SurFermetureBase(TNetBase* ANetBase, bool) {
-  if (TBaseXi* base = ANetBase ? ANetBase->GetBaseXi() : nullptr) {
+  // Only a loaded copy is closed: the emptying before an open tells nothing.
+  if (TBaseXi* base = ANetBase && ANetBase->EstChargee() ? ANetBase->GetBaseXi() : nullptr) {
     RefPtr<IInterface> service;
     if (base->TryGetService(IServiceSignalementNetBaseDistante::IID, service) && service) {
       try {

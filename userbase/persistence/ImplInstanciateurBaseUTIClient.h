@@ -40,7 +40,7 @@ class TInstanciateurBaseUTIClient : public TInstanciateurBaseUTI {
                               int32_t AFonctionInterlocuteur, TProcAjoutObjetsSpecifiques AAjoutObjetsSpecifiques = {});
 
   void Instancier(int32_t AGenre, TBaseXi*& ABase, TNetBase*& ANetBase) override;
-  // The controller told (SignalerFermeture) when it offers the service; then the closing.
+  // For a loaded copy, the controller told (SignalerFermeture) when it offers the service; then the closing.
   void SurFermetureBase(TNetBase* ANetBase, bool AFlag) override;
   bool GetInterlocuteurApplication(RefPtr<IInterlocuteur>& AInterlocuteur) override;
 
