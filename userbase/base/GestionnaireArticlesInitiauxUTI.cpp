@@ -24,7 +24,8 @@ String BloquerCompteSansMotDePasse(IServiceUtilisateur* AService, uint32_t ANume
   String echec;
   try {
     const TBytes alea = OctetsAleatoires(32);
-    AService->AffecterMotDePassePersonnalise(ANumero, TypeMotDePasseChiffre::Create(OctetsEnHexa(alea.data(), alea.size())), 0);
+    AService->AffecterMotDePassePersonnalise(ANumero,
+                                             TypeMotDePasseChiffre::Create(OctetsEnHexa(alea.data(), alea.size())), 0);
     return {};
   } catch (const std::exception& e) {
     echec = TexteExceptionUTI(e);
@@ -45,12 +46,14 @@ TGestionnaireArticlesInitiauxUTI::TGestionnaireArticlesInitiauxUTI(TBaseXi* ABas
   if (!FBase) throw Exception(SBaseNonUTI);
 }
 
-void TGestionnaireArticlesInitiauxUTI::SignalerEchec(const String& AMessage) { FBase->AjouterEchecArticleInitial(AMessage); }
+void TGestionnaireArticlesInitiauxUTI::SignalerEchec(const String& AMessage) {
+  FBase->AjouterEchecArticleInitial(AMessage);
+}
 
 // ---------------------------------------------------------------------------
 
 uint32_t TGestionnaireServeursDonneesInitiaux::TrouverOuCreerServeurDonnees(bool ACreationInterdite,
-                                                                          const String& ANomSysteme) {
+                                                                            const String& ANomSysteme) {
   uint32_t numero = BaseUTI()->ServeursDonnees()->ChercherParNomSysteme(ANomSysteme);
   if (numero == 0 && !ACreationInterdite) {
     try {
@@ -76,8 +79,8 @@ TypeFonctionsUtilisateur TGestionnaireUtilisateursInitiaux::GetFonctionsSupervis
 }
 
 uint32_t TGestionnaireUtilisateursInitiaux::TrouverOuCreerUtilisateur(bool ACreationInterdite, const String& ALogin,
-                                                                     const String& ANom,
-                                                                     const TypeFonctionsUtilisateur& AFonctions) {
+                                                                      const String& ANom,
+                                                                      const TypeFonctionsUtilisateur& AFonctions) {
   uint32_t numero = BaseUTI()->Utilisateurs()->PremierUtilisateurAvecFonction(FU_SPRHistorique);
   if (numero != 0 || ACreationInterdite) return numero;
   RefPtr<IServiceUtilisateur> service;
@@ -97,8 +100,8 @@ uint32_t TGestionnaireUtilisateursInitiaux::TrouverOuCreerUtilisateur(bool ACrea
 
 void TGestionnaireUtilisateursInitiaux::Creer(bool ACreationInterdite) {
   if (!FCreationSuperviseur) return;
-  const uint32_t numero =
-      TrouverOuCreerUtilisateur(ACreationInterdite, GetLoginSuperviseur(), GetNomSuperviseur(), GetFonctionsSuperviseur());
+  const uint32_t numero = TrouverOuCreerUtilisateur(ACreationInterdite, GetLoginSuperviseur(), GetNomSuperviseur(),
+                                                    GetFonctionsSuperviseur());
   TXiUtilisateur* utilisateurs = BaseUTI()->Utilisateurs();
   utilisateurs->SetNumeroUtilisateurSPR(numero);
   if (numero != 0) utilisateurs->Proteger(numero);

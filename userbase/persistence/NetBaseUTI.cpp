@@ -118,7 +118,8 @@ void TNetBaseUTI::CreerNetDonneesParametres() {
       [](const TypeCreationNetDonnee& c) -> TCustomNetDonnee* {
         auto* base = static_cast<TBaseXiUTI*>(c.BaseXi);
         auto* bloc = NewObject<TNetDonneeParametresBaseUTI>(c.NetBase);
-        bloc->AjouterNetParametresBase(New<TNetParametresSaisieMotsDePasse>(c.NetBase, base->ParametresSaisieMotsDePasse()));
+        bloc->AjouterNetParametresBase(
+            New<TNetParametresSaisieMotsDePasse>(c.NetBase, base->ParametresSaisieMotsDePasse()));
         return bloc;
       },
       nullptr, TypeVersion());
@@ -134,8 +135,8 @@ void TNetBaseUTI::CreerNetDonnees() {
       },
       nullptr, TypeVersion());
   if (FConvertisseurDroits)
-    for (const char16_t* nom : {kNomTableServeurDonnees, kNomTableUtilisateur, kNomTableGroupeUtilisateurs,
-                                kNomTableAffectationUtilisateur})
+    for (const char16_t* nom :
+         {kNomTableServeurDonnees, kNomTableUtilisateur, kNomTableGroupeUtilisateurs, kNomTableAffectationUtilisateur})
       if (TNetXiBaseUtilisateurs* table = TableUTI(nom)) table->SetConvertisseurDroits(FConvertisseurDroits);
   EnregistrerGestionnaires();
 }
@@ -155,9 +156,10 @@ void TNetBaseUTI::EnregistrerGestionnaires() {
 TNetBase* TNetBaseUTI::NouvelleInstance(int32_t AGenre, TBaseXi* ABase, int32_t AOptions,
                                         RefPtr<IPersonnalisationNetBase> APersonnalisation,
                                         RefPtr<IInformationApplication> AInformationApplication) {
-  auto* clone = NewObject<TNetBaseUTI>(AGenre, ABase, AOptions, std::move(APersonnalisation),
-                                       std::move(AInformationApplication));
-  clone->DefinirProduit(FProduit, FVersionFormat.NombreNumeros() == 4 ? static_cast<uint8_t>(FVersionFormat.Numeros[3]) : 0,
+  auto* clone =
+      NewObject<TNetBaseUTI>(AGenre, ABase, AOptions, std::move(APersonnalisation), std::move(AInformationApplication));
+  clone->DefinirProduit(FProduit,
+                        FVersionFormat.NombreNumeros() == 4 ? static_cast<uint8_t>(FVersionFormat.Numeros[3]) : 0,
                         FProduitsCompatibles);
   return clone;
 }
@@ -197,8 +199,8 @@ TNetDonneeParametresBaseUTI* TNetBaseUTI::BlocParametres() {
 
 TNetParametresSaisieMotsDePasse* TNetBaseUTI::NetParametresSaisie() {
   TNetDonneeParametresBaseUTI* bloc = BlocParametres();
-  return bloc ? dynamic_cast<TNetParametresSaisieMotsDePasse*>(bloc->Dictionnaire().GetParametre(
-                    kNomParametresSaisieMotsDePasse))
+  return bloc ? dynamic_cast<TNetParametresSaisieMotsDePasse*>(
+                    bloc->Dictionnaire().GetParametre(kNomParametresSaisieMotsDePasse))
               : nullptr;
 }
 

@@ -7,7 +7,8 @@ RefPtr<IResultat> TNetFormatterBaseUtilisateurs::LireEnteteAvecSquelette(uint8_t
                                                                          TConstructeurSquelette* AConstructeur,
                                                                          bool AEnteteSeule) {
   RefPtr<IResultat> resultat = TNetDatabaseFormatter::LireEnteteAvecSquelette(AMode, AConstructeur, AEnteteSeule);
-  if (auto* base = dynamic_cast<TNetBaseUTI*>(Base()); !AEnteteSeule && base && !base->ProduitCompatible(ProduitEcrivain()))
+  if (auto* base = dynamic_cast<TNetBaseUTI*>(Base());
+      !AEnteteSeule && base && !base->ProduitCompatible(ProduitEcrivain()))
     Echouer(LoadResString(SMauvaisProduitFichierProfils));
   return resultat;
 }

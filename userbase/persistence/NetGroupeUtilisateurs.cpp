@@ -66,8 +66,7 @@ class TMotifNomGroupe {
     const std::string utf8 = ToUtf8(ATexte);
     pcre2_match_data* donnees = pcre2_match_data_create_from_pattern(FCode, nullptr);
     if (!donnees) return false;
-    const int r =
-        pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), 0, 0, donnees, nullptr);
+    const int r = pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), 0, 0, donnees, nullptr);
     pcre2_match_data_free(donnees);
     return r >= 0;
   }
@@ -124,7 +123,7 @@ TypeGenreAutorisation TNetGroupeUtilisateursCommun::Autorisations(uint32_t AVale
 }
 
 TypeOrigineCreationGroupeUtilisateur TNetGroupeUtilisateursCommun::Origine(uint8_t AValeur,
-                                                                          RefPtr<IResultat>& AResultat) {
+                                                                           RefPtr<IResultat>& AResultat) {
   if (AValeur > OCGU_Mairie) {
     AjouterErreurConversionLecture(AResultat, Format(SOrigineCreationInconnue, static_cast<uint32_t>(AValeur)));
     return OCGU_Utilisateur;
@@ -266,11 +265,13 @@ RefPtr<IResultat> TActionModificationOrigineCreationGroupeAdministration::Execut
 namespace {
 
 // A step that renames a group on the controller.
-void NoterRenommageGroupe(TMigrationBaseUTI* AMigration, uint32_t ANumero, const String& AAncien, const String& ANouveau) {
-  AMigration->Ajouter(Format(SMigrationRenommerGroupe, ANumero, AAncien, ANouveau), [ANumero, ANouveau](TBaseXiUTI* ABase) {
-    ServiceGroupeUtilisateurs(ABase)->ModifierNom(ANumero, ANouveau);
-    return String();
-  });
+void NoterRenommageGroupe(TMigrationBaseUTI* AMigration, uint32_t ANumero, const String& AAncien,
+                          const String& ANouveau) {
+  AMigration->Ajouter(Format(SMigrationRenommerGroupe, ANumero, AAncien, ANouveau),
+                      [ANumero, ANouveau](TBaseXiUTI* ABase) {
+                        ServiceGroupeUtilisateurs(ABase)->ModifierNom(ANumero, ANouveau);
+                        return String();
+                      });
 }
 
 // A step that creates a built-in account on the controller, unable to log in
@@ -278,7 +279,8 @@ void NoterRenommageGroupe(TMigrationBaseUTI* AMigration, uint32_t ANumero, const
 void NoterCreationCompte(TMigrationBaseUTI* AMigration, TBaseXiUTI* ABase, const String& ALogin, const String& ANom,
                          uint32_t AGroupe) {
   TXiUtilisateur* utilisateurs = ABase->Utilisateurs();
-  if (utilisateurs->ChercherParLoginTexte(ALogin) != 0 || utilisateurs->ChercherParNomPrenom(ANom, String()) != 0) return;
+  if (utilisateurs->ChercherParLoginTexte(ALogin) != 0 || utilisateurs->ChercherParNomPrenom(ANom, String()) != 0)
+    return;
   AMigration->Ajouter(Format(SMigrationCreerCompte, ALogin, ANom, AGroupe), [ALogin, ANom, AGroupe](TBaseXiUTI* ABase) {
     RefPtr<IServiceUtilisateur> service = ServiceUtilisateur(ABase);
     uint32_t numero = 0;
@@ -336,12 +338,18 @@ TNetXi* TInstanciateurGroupeUtilisateurs::Instancier(TNetBase* ANetBase, int32_t
     return CreerNetXiUTI<C, TXiGroupeUtilisateurs>(ANetBase, nom, minimum, chiffree, SD_Sensible);
   };
   TNetXiBaseUtilisateurs* bloc = nullptr;
-  if (VersionAvant(version, {3, 0, 1})) bloc = creer.operator()<TNetGroupeUtilisateursAvant_3_0_1>();
-  else if (VersionAvant(version, {3, 0, 2})) bloc = creer.operator()<TNetGroupeUtilisateursAvant_3_0_2>();
-  else if (VersionAvant(version, {4, 0, 0})) bloc = creer.operator()<TNetGroupeUtilisateursAvant_4_0_0>();
-  else if (VersionAvant(version, {4, 0, 2})) bloc = creer.operator()<TNetGroupeUtilisateursAvant_4_0_2>();
-  else if (VersionAvant(version, {8, 0, 4})) bloc = creer.operator()<TNetGroupeUtilisateursAvant_8_0_4>();
-  else bloc = creer.operator()<TNetGroupeUtilisateurs>();
+  if (VersionAvant(version, {3, 0, 1}))
+    bloc = creer.operator()<TNetGroupeUtilisateursAvant_3_0_1>();
+  else if (VersionAvant(version, {3, 0, 2}))
+    bloc = creer.operator()<TNetGroupeUtilisateursAvant_3_0_2>();
+  else if (VersionAvant(version, {4, 0, 0}))
+    bloc = creer.operator()<TNetGroupeUtilisateursAvant_4_0_0>();
+  else if (VersionAvant(version, {4, 0, 2}))
+    bloc = creer.operator()<TNetGroupeUtilisateursAvant_4_0_2>();
+  else if (VersionAvant(version, {8, 0, 4}))
+    bloc = creer.operator()<TNetGroupeUtilisateursAvant_8_0_4>();
+  else
+    bloc = creer.operator()<TNetGroupeUtilisateurs>();
   TDictionnaireConvertisseurs* convertisseurs = ANetBase->GetConvertisseurs();
   if (bloc && convertisseurs) {
     if (!(bloc->BaseUTI()->Options() & kOptionGroupeAdministrationDesigne) && VersionAvant(version, {5, 0, 1}))

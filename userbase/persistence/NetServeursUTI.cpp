@@ -36,8 +36,8 @@ TypeParametresPublication ParametresPublicationDepuisV1(const TypeParametresPubl
 
 TypeGenreServeurSecondaire GenreServeurSecondaire(TNetXi* ABloc, uint8_t AValeur, RefPtr<IResultat>& AResultat) {
   if (AValeur > GSS_ClientEchangeData) {
-    ABloc->AjouterErreurConversionLecture(AResultat, Format(u"Genre de serveur secondaire inconnu : %d",
-                                                            static_cast<int32_t>(AValeur)));
+    ABloc->AjouterErreurConversionLecture(
+        AResultat, Format(u"Genre de serveur secondaire inconnu : %d", static_cast<int32_t>(AValeur)));
     return GSS_ServeurHttp;
   }
   return static_cast<TypeGenreServeurSecondaire>(AValeur);
@@ -129,7 +129,8 @@ void TNetServeurSecondaire::ConvertirVersNet(RefPtr<IResultat>& AResultat, const
   ANet.GUID = AArticle.GUID;
   ANet.NomPublie = AArticle.NomPublie;
   ANet.Genre = static_cast<uint8_t>(AArticle.Genre);
-  ANet.IdentServeurDonnees = NumeroEnIdent(BaseUTI()->ServeursDonnees(), AArticle.NumeroServeurDonnees, true, AResultat);
+  ANet.IdentServeurDonnees =
+      NumeroEnIdent(BaseUTI()->ServeursDonnees(), AArticle.NumeroServeurDonnees, true, AResultat);
   ANet.ParametresPublication = AArticle.ParametresPublication;
 }
 
@@ -213,8 +214,7 @@ TNetXi* TInstanciateurServeurDonnees::Instancier(TNetBase* ANetBase, int32_t, bo
 TNetXi* TInstanciateurServeurSecondaire::Instancier(TNetBase* ANetBase, int32_t, bool) {
   const String nom = kNomTableServeurSecondaire;
   if (VersionAvant(ANetBase->GetVersion(), {8, 0, 3}))
-    return CreerNetXiUTI<TNetServeurSecondaireAvant_8_0_3, TXiServeurSecondaire>(ANetBase, nom, {}, false,
-                                                                                SD_Normale);
+    return CreerNetXiUTI<TNetServeurSecondaireAvant_8_0_3, TXiServeurSecondaire>(ANetBase, nom, {}, false, SD_Normale);
   return CreerNetXiUTI<TNetServeurSecondaire, TXiServeurSecondaire>(ANetBase, nom, {}, false, SD_Normale);
 }
 

@@ -25,37 +25,32 @@ inline constexpr char16_t kTranslateurProfilServeurEnServeurDonnees[] = u"Profil
 using TypeReserveNetServeur = std::array<int32_t, 10>;
 
 struct TypeNetServeurDonnees {
-  NV_FIELDS(TypeNetServeurDonnees,
-    (Ident, uint32_t), (GUID, String), (NomSysteme, String), (NomPublie, String), (FichierBase, String),
-    (Reserve1, TypeReserveNetServeur), (Reserve2, TypeReserveNetServeur),
-    (ParametresPublication, TypeParametresPublication))
+  NV_FIELDS(TypeNetServeurDonnees, (Ident, uint32_t), (GUID, String), (NomSysteme, String), (NomPublie, String),
+            (FichierBase, String), (Reserve1, TypeReserveNetServeur), (Reserve2, TypeReserveNetServeur),
+            (ParametresPublication, TypeParametresPublication))
 };
 
 struct TypeNetServeurDonneesAvant_8_0_3 {
-  NV_FIELDS(TypeNetServeurDonneesAvant_8_0_3,
-    (Ident, uint32_t), (GUID, String), (NomSysteme, String), (NomPublie, String), (FichierBase, String),
-    (Reserve1, TypeReserveNetServeur), (Reserve2, TypeReserveNetServeur),
-    (ParametresPublication, TypeParametresPublicationV1))
+  NV_FIELDS(TypeNetServeurDonneesAvant_8_0_3, (Ident, uint32_t), (GUID, String), (NomSysteme, String),
+            (NomPublie, String), (FichierBase, String), (Reserve1, TypeReserveNetServeur),
+            (Reserve2, TypeReserveNetServeur), (ParametresPublication, TypeParametresPublicationV1))
 };
 
 // The kind is kept as its byte and checked.
 struct TypeNetServeurSecondaire {
-  NV_FIELDS(TypeNetServeurSecondaire,
-    (Ident, uint32_t), (GUID, String), (NomPublie, String), (Genre, uint8_t), (IdentServeurDonnees, uint32_t),
-    (ParametresPublication, TypeParametresPublication))
+  NV_FIELDS(TypeNetServeurSecondaire, (Ident, uint32_t), (GUID, String), (NomPublie, String), (Genre, uint8_t),
+            (IdentServeurDonnees, uint32_t), (ParametresPublication, TypeParametresPublication))
 };
 
 struct TypeNetServeurSecondaireAvant_8_0_3 {
-  NV_FIELDS(TypeNetServeurSecondaireAvant_8_0_3,
-    (Ident, uint32_t), (GUID, String), (NomPublie, String), (Genre, uint8_t), (IdentServeurDonnees, uint32_t),
-    (ParametresPublication, TypeParametresPublicationV1))
+  NV_FIELDS(TypeNetServeurSecondaireAvant_8_0_3, (Ident, uint32_t), (GUID, String), (NomPublie, String),
+            (Genre, uint8_t), (IdentServeurDonnees, uint32_t), (ParametresPublication, TypeParametresPublicationV1))
 };
 
 struct TypeNetProfilServeurAvant_4_0_0 {
-  NV_FIELDS(TypeNetProfilServeurAvant_4_0_0,
-    (Ident, uint32_t), (Nom, String), (PortTcpEcoute, String), (BaseAssociee, String), (PosteHote, String),
-    (AdresseHote, uint32_t), (Reserve1, TypeReserveNetServeur), (Reserve2, TypeReserveNetServeur),
-    (Iconifier, bool), (DemarrerEnService, bool))
+  NV_FIELDS(TypeNetProfilServeurAvant_4_0_0, (Ident, uint32_t), (Nom, String), (PortTcpEcoute, String),
+            (BaseAssociee, String), (PosteHote, String), (AdresseHote, uint32_t), (Reserve1, TypeReserveNetServeur),
+            (Reserve2, TypeReserveNetServeur), (Iconifier, bool), (DemarrerEnService, bool))
 };
 
 // The port of a text; 0 for a text that is no port number.
@@ -143,7 +138,8 @@ class TNetServeurDonnees : public TNetXiServeurUTIType<TypeServeurDonnees, TypeN
                         TypeNetServeurDonnees& ANet) override;
 };
 
-class TNetServeurDonneesAvant_8_0_3 : public TNetXiServeurUTIType<TypeServeurDonnees, TypeNetServeurDonneesAvant_8_0_3> {
+class TNetServeurDonneesAvant_8_0_3
+    : public TNetXiServeurUTIType<TypeServeurDonnees, TypeNetServeurDonneesAvant_8_0_3> {
   NV_CLASSE(TNetServeurDonneesAvant_8_0_3, TNetXiServeurUTIType);
 
  public:

@@ -25,7 +25,8 @@ E EnumerationStockee(TNetXi* ABloc, uint8_t AValeur, E ADerniere, RefPtr<IResult
 
 // ---- Assignments and templates
 
-void TNetAffectationUtilisateur::ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetAffectationUtilisateur& ANet,
+void TNetAffectationUtilisateur::ConvertirDepuisNet(RefPtr<IResultat>& AResultat,
+                                                    const TypeNetAffectationUtilisateur& ANet,
                                                     TypeAffectationUtilisateur& AArticle) {
   TBaseXiUTI* base = BaseUTI();
   AArticle.Ident = ANet.Ident;
@@ -35,7 +36,8 @@ void TNetAffectationUtilisateur::ConvertirDepuisNet(RefPtr<IResultat>& AResultat
   AArticle.Synchronise = true;
 }
 
-void TNetAffectationUtilisateur::ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeAffectationUtilisateur& AArticle,
+void TNetAffectationUtilisateur::ConvertirVersNet(RefPtr<IResultat>& AResultat,
+                                                  const TypeAffectationUtilisateur& AArticle,
                                                   TypeNetAffectationUtilisateur& ANet) {
   TBaseXiUTI* base = BaseUTI();
   ANet.Ident = AArticle.Ident;
@@ -105,7 +107,8 @@ void TNetUtilisateurServeurDonnees::ConvertirDepuisNet(RefPtr<IResultat>& AResul
   AArticle.Ident = ANet.Ident;
   AArticle.Identifiant = ANet.Identifiant;
   AArticle.Nom = ANet.Nom;
-  AArticle.NumeroServeurDonnees = IdentEnNumero(BaseUTI()->ServeursDonnees(), ANet.IdentServeurDonnees, true, AResultat);
+  AArticle.NumeroServeurDonnees =
+      IdentEnNumero(BaseUTI()->ServeursDonnees(), ANet.IdentServeurDonnees, true, AResultat);
 }
 
 void TNetUtilisateurServeurDonnees::ConvertirVersNet(RefPtr<IResultat>& AResultat,
@@ -114,7 +117,8 @@ void TNetUtilisateurServeurDonnees::ConvertirVersNet(RefPtr<IResultat>& AResulta
   ANet.Ident = AArticle.Ident;
   ANet.Identifiant = AArticle.Identifiant;
   ANet.Nom = AArticle.Nom;
-  ANet.IdentServeurDonnees = NumeroEnIdent(BaseUTI()->ServeursDonnees(), AArticle.NumeroServeurDonnees, true, AResultat);
+  ANet.IdentServeurDonnees =
+      NumeroEnIdent(BaseUTI()->ServeursDonnees(), AArticle.NumeroServeurDonnees, true, AResultat);
 }
 
 // ---- External identifiers and connection sources
@@ -263,8 +267,7 @@ void TNetRelationFamilleBU::ConvertirDepuisNet(RefPtr<IResultat>& AResultat, con
   AArticle.NumeroElement = 0;
   if (ANet.GenreElement <= GFBU_GroupeUtilisateurs) {
     AArticle.GenreElement = static_cast<TypeGenreFamilleBU>(ANet.GenreElement);
-    AArticle.NumeroElement =
-        IdentEnNumero(GetXiParGenre(AArticle.GenreElement), ANet.IdentElement, true, AResultat);
+    AArticle.NumeroElement = IdentEnNumero(GetXiParGenre(AArticle.GenreElement), ANet.IdentElement, true, AResultat);
   } else {
     AjouterErreurConversionLecture(AResultat, Format(SArticleInexistantPourGenre, u"FamilleBU"));
   }
@@ -391,76 +394,92 @@ void TNetContexteNotificationApplicative::ConvertirVersNet(RefPtr<IResultat>& AR
 
 TNetXi* TInstanciateurAffectationUtilisateur::Instancier(TNetBase* ANetBase, int32_t, bool) {
   if (VersionAvant(ANetBase->GetVersion(), {4}))
-    return CreerNetXiUTI<TNetAffectationUtilisateurAvant_4_0_0, TXiAffectationUtilisateur>(ANetBase, kNomTableAffectationUtilisateur, TypeVersion(), false,
-                                                                        SD_Normale);
-  return CreerNetXiUTI<TNetAffectationUtilisateur, TXiAffectationUtilisateur>(ANetBase, kNomTableAffectationUtilisateur, TypeVersion(), false, SD_Normale);
+    return CreerNetXiUTI<TNetAffectationUtilisateurAvant_4_0_0, TXiAffectationUtilisateur>(
+        ANetBase, kNomTableAffectationUtilisateur, TypeVersion(), false, SD_Normale);
+  return CreerNetXiUTI<TNetAffectationUtilisateur, TXiAffectationUtilisateur>(ANetBase, kNomTableAffectationUtilisateur,
+                                                                              TypeVersion(), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurModeleAffectationUtilisateur::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetModeleAffectationUtilisateur, TXiModeleAffectationUtilisateur>(ANetBase, kNomTableModeleAffectationUtilisateur, TypeVersion::Create({4}), false, SD_Normale);
+  return CreerNetXiUTI<TNetModeleAffectationUtilisateur, TXiModeleAffectationUtilisateur>(
+      ANetBase, kNomTableModeleAffectationUtilisateur, TypeVersion::Create({4}), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurModeleServeurDonnees::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetModeleServeurDonnees, TXiModeleServeurDonnees>(ANetBase, kNomTableModeleServeurDonnees, TypeVersion::Create({4}), false, SD_Normale);
+  return CreerNetXiUTI<TNetModeleServeurDonnees, TXiModeleServeurDonnees>(ANetBase, kNomTableModeleServeurDonnees,
+                                                                          TypeVersion::Create({4}), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurUtilisateurServeurDonnees::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetUtilisateurServeurDonnees, TXiUtilisateurServeurDonnees>(ANetBase, kNomTableUtilisateurServeurDonnees, TypeVersion(),
-                                      !VersionAvant(ANetBase->GetVersion(), {8, 0, 10}), SD_Normale);
+  return CreerNetXiUTI<TNetUtilisateurServeurDonnees, TXiUtilisateurServeurDonnees>(
+      ANetBase, kNomTableUtilisateurServeurDonnees, TypeVersion(), !VersionAvant(ANetBase->GetVersion(), {8, 0, 10}),
+      SD_Normale);
 }
 
 TNetXi* TInstanciateurIdSourceIdentifiant::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetIdSourceIdentifiant, TXiIdSourceIdentifiant>(ANetBase, kNomTableIdSourceIdentifiant, TypeVersion(), false, SD_Normale);
+  return CreerNetXiUTI<TNetIdSourceIdentifiant, TXiIdSourceIdentifiant>(ANetBase, kNomTableIdSourceIdentifiant,
+                                                                        TypeVersion(), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurSourceConnexionConnue::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetSourceConnexionConnue, TXiSourceConnexionConnue>(ANetBase, kNomTableSourceConnexionConnue, TypeVersion(), false, SD_Normale);
+  return CreerNetXiUTI<TNetSourceConnexionConnue, TXiSourceConnexionConnue>(ANetBase, kNomTableSourceConnexionConnue,
+                                                                            TypeVersion(), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurCompteExpediteur::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetCompteExpediteur, TXiCompteExpediteur>(ANetBase, kNomTableCompteExpediteur, TypeVersion(), false, SD_Normale);
+  return CreerNetXiUTI<TNetCompteExpediteur, TXiCompteExpediteur>(ANetBase, kNomTableCompteExpediteur, TypeVersion(),
+                                                                  false, SD_Normale);
 }
 
 TNetXi* TInstanciateurInformationsExpediteur::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetInformationsExpediteur, TXiInformationsExpediteur>(ANetBase, kNomTableInformationsExpediteur, TypeVersion(), false, SD_Normale);
+  return CreerNetXiUTI<TNetInformationsExpediteur, TXiInformationsExpediteur>(ANetBase, kNomTableInformationsExpediteur,
+                                                                              TypeVersion(), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurFamilleBU::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetFamilleBU, TXiFamilleBU>(ANetBase, kNomTableFamilleBU, TypeVersion::Create({6, 0, 0, 0}), false, SD_Normale);
+  return CreerNetXiUTI<TNetFamilleBU, TXiFamilleBU>(ANetBase, kNomTableFamilleBU, TypeVersion::Create({6, 0, 0, 0}),
+                                                    false, SD_Normale);
 }
 
 TNetXi* TInstanciateurSousFamilleBU::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetSousFamilleBU, TXiSousFamilleBU>(ANetBase, kNomTableSousFamilleBU, TypeVersion::Create({6, 0, 0, 0}), false, SD_Normale);
+  return CreerNetXiUTI<TNetSousFamilleBU, TXiSousFamilleBU>(ANetBase, kNomTableSousFamilleBU,
+                                                            TypeVersion::Create({6, 0, 0, 0}), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurRelationFamilleBU::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetRelationFamilleBU, TXiRelationFamilleBU>(ANetBase, kNomTableRelationFamilleBU, TypeVersion::Create({6, 0, 0, 0}), false, SD_Normale);
+  return CreerNetXiUTI<TNetRelationFamilleBU, TXiRelationFamilleBU>(
+      ANetBase, kNomTableRelationFamilleBU, TypeVersion::Create({6, 0, 0, 0}), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurPaysBU::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetPaysBU, TXiPaysBU>(ANetBase, kNomTablePaysBU, TypeVersion::Create({6, 0, 0, 0}), false, SD_Normale);
+  return CreerNetXiUTI<TNetPaysBU, TXiPaysBU>(ANetBase, kNomTablePaysBU, TypeVersion::Create({6, 0, 0, 0}), false,
+                                              SD_Normale);
 }
 
 TNetXi* TInstanciateurRegionBU::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetRegionBU, TXiRegionBU>(ANetBase, kNomTableRegionBU, TypeVersion::Create({6, 0, 0, 0}), false, SD_Normale);
+  return CreerNetXiUTI<TNetRegionBU, TXiRegionBU>(ANetBase, kNomTableRegionBU, TypeVersion::Create({6, 0, 0, 0}), false,
+                                                  SD_Normale);
 }
 
 TNetXi* TInstanciateurVilleBU::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetVilleBU, TXiVilleBU>(ANetBase, kNomTableVilleBU, TypeVersion::Create({6, 0, 0, 0}), false, SD_Normale);
+  return CreerNetXiUTI<TNetVilleBU, TXiVilleBU>(ANetBase, kNomTableVilleBU, TypeVersion::Create({6, 0, 0, 0}), false,
+                                                SD_Normale);
 }
 
 TNetXi* TInstanciateurNotificationApplicativeUTI::Instancier(TNetBase* ANetBase, int32_t, bool) {
   if (VersionAvant(ANetBase->GetVersion(), {8, 0, 6}))
-    return CreerNetXiUTI<TNetNotificationApplicativeUTIAvant_8_0_6, TXiNotificationApplicative>(ANetBase, kNomTableNotificationApplicativeUTI, TypeVersion(),
-                                                                            false, SD_Normale);
-  return CreerNetXiUTI<TNetNotificationApplicativeUTI, TXiNotificationApplicative>(ANetBase, kNomTableNotificationApplicativeUTI, TypeVersion(), false, SD_Normale);
+    return CreerNetXiUTI<TNetNotificationApplicativeUTIAvant_8_0_6, TXiNotificationApplicative>(
+        ANetBase, kNomTableNotificationApplicativeUTI, TypeVersion(), false, SD_Normale);
+  return CreerNetXiUTI<TNetNotificationApplicativeUTI, TXiNotificationApplicative>(
+      ANetBase, kNomTableNotificationApplicativeUTI, TypeVersion(), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurCibleNotificationApplicative::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetCibleNotificationApplicative, TXiCibleNotificationApplicative>(ANetBase, kNomTableCibleNotificationApplicative, TypeVersion::Create({8, 0, 0, 0}), false, SD_Normale);
+  return CreerNetXiUTI<TNetCibleNotificationApplicative, TXiCibleNotificationApplicative>(
+      ANetBase, kNomTableCibleNotificationApplicative, TypeVersion::Create({8, 0, 0, 0}), false, SD_Normale);
 }
 
 TNetXi* TInstanciateurContexteNotificationApplicative::Instancier(TNetBase* ANetBase, int32_t, bool) {
-  return CreerNetXiUTI<TNetContexteNotificationApplicative, TXiContexteNotificationApplicative>(ANetBase, kNomTableContexteNotificationApplicative, TypeVersion::Create({8, 0, 0, 0}), false, SD_Normale);
+  return CreerNetXiUTI<TNetContexteNotificationApplicative, TXiContexteNotificationApplicative>(
+      ANetBase, kNomTableContexteNotificationApplicative, TypeVersion::Create({8, 0, 0, 0}), false, SD_Normale);
 }
-

@@ -52,11 +52,13 @@ inline constexpr char16_t kNomTableCibleNotificationApplicative[] = u"CIBLENOTIF
 inline constexpr char16_t kNomTableContexteNotificationApplicative[] = u"CONTEXTENOTIFICATIONAPPLICATIVE";
 
 struct TypeNetAffectationUtilisateur {
-  NV_FIELDS(TypeNetAffectationUtilisateur, (Ident, uint32_t), (IdentServeurDonnees, uint32_t), (IdentUtilisateur, uint32_t), (IdentGroupeUtilisateurs, uint32_t))
+  NV_FIELDS(TypeNetAffectationUtilisateur, (Ident, uint32_t), (IdentServeurDonnees, uint32_t),
+            (IdentUtilisateur, uint32_t), (IdentGroupeUtilisateurs, uint32_t))
 };
 
 struct TypeNetModeleAffectationUtilisateur {
-  NV_FIELDS(TypeNetModeleAffectationUtilisateur, (Ident, uint32_t), (IdentModeleServeurDonnees, uint32_t), (IdentGroupeUtilisateurs, uint32_t), (IdentUtilisateur, uint32_t), (Synchronise, bool))
+  NV_FIELDS(TypeNetModeleAffectationUtilisateur, (Ident, uint32_t), (IdentModeleServeurDonnees, uint32_t),
+            (IdentGroupeUtilisateurs, uint32_t), (IdentUtilisateur, uint32_t), (Synchronise, bool))
 };
 
 struct TypeNetModeleServeurDonnees {
@@ -64,23 +66,32 @@ struct TypeNetModeleServeurDonnees {
 };
 
 struct TypeNetUtilisateurServeurDonnees {
-  NV_FIELDS(TypeNetUtilisateurServeurDonnees, (Ident, uint32_t), (Identifiant, ::GUID), (Nom, String), (IdentServeurDonnees, uint32_t))
+  NV_FIELDS(TypeNetUtilisateurServeurDonnees, (Ident, uint32_t), (Identifiant, ::GUID), (Nom, String),
+            (IdentServeurDonnees, uint32_t))
 };
 
 struct TypeNetIdSourceIdentifiant {
-  NV_FIELDS(TypeNetIdSourceIdentifiant, (Ident, uint32_t), (IdentUtilisateur, uint32_t), (SourceIdentifiant, uint8_t), (Identifiant, TypeLoginChiffre))
+  NV_FIELDS(TypeNetIdSourceIdentifiant, (Ident, uint32_t), (IdentUtilisateur, uint32_t), (SourceIdentifiant, uint8_t),
+            (Identifiant, TypeLoginChiffre))
 };
 
 struct TypeNetSourceConnexionConnue {
-  NV_FIELDS(TypeNetSourceConnexionConnue, (Ident, uint32_t), (IdentUtilisateur, uint32_t), (Genre, uint8_t), (IdentifiantSysteme, TypeNetChaineChiffree), (LibelleSysteme, TypeNetChaineChiffree), (LibelleSaisi, TypeNetChaineChiffree), (DatePremiereConnexion, TDateTime), (DateDerniereConnexion, TDateTime))
+  NV_FIELDS(TypeNetSourceConnexionConnue, (Ident, uint32_t), (IdentUtilisateur, uint32_t), (Genre, uint8_t),
+            (IdentifiantSysteme, TypeNetChaineChiffree), (LibelleSysteme, TypeNetChaineChiffree),
+            (LibelleSaisi, TypeNetChaineChiffree), (DatePremiereConnexion, TDateTime),
+            (DateDerniereConnexion, TDateTime))
 };
 
 struct TypeNetCompteExpediteur {
-  NV_FIELDS(TypeNetCompteExpediteur, (Ident, uint32_t), (Nom, TypeLoginChiffre), (Adresse, TypeNetChaineChiffree), (CleRecuperation, TypeNetChaineChiffree), (EstPartage, bool))
+  NV_FIELDS(TypeNetCompteExpediteur, (Ident, uint32_t), (Nom, TypeLoginChiffre), (Adresse, TypeNetChaineChiffree),
+            (CleRecuperation, TypeNetChaineChiffree), (EstPartage, bool))
 };
 
 struct TypeNetInformationsExpediteur {
-  NV_FIELDS(TypeNetInformationsExpediteur, (Ident, uint32_t), (IdentUtilisateur, uint32_t), (AdresseReponse, TypeNetChaineChiffree), (IdentCompteExpediteur, uint32_t), (TousEnCopieCachee, bool), (EnvoyerSurLeServeur, bool), (Utilise, bool), (AUneQuestionSecrete, bool), (IdentServeurDonnees, uint32_t), (GenreUtilisateur, uint8_t))
+  NV_FIELDS(TypeNetInformationsExpediteur, (Ident, uint32_t), (IdentUtilisateur, uint32_t),
+            (AdresseReponse, TypeNetChaineChiffree), (IdentCompteExpediteur, uint32_t), (TousEnCopieCachee, bool),
+            (EnvoyerSurLeServeur, bool), (Utilise, bool), (AUneQuestionSecrete, bool), (IdentServeurDonnees, uint32_t),
+            (GenreUtilisateur, uint8_t))
 };
 
 struct TypeNetFamilleBU {
@@ -92,7 +103,8 @@ struct TypeNetSousFamilleBU {
 };
 
 struct TypeNetRelationFamilleBU {
-  NV_FIELDS(TypeNetRelationFamilleBU, (Ident, uint32_t), (GenreElement, uint8_t), (IdentElement, uint32_t), (IdentFamille, uint32_t), (IdentSousFamille, uint32_t))
+  NV_FIELDS(TypeNetRelationFamilleBU, (Ident, uint32_t), (GenreElement, uint8_t), (IdentElement, uint32_t),
+            (IdentFamille, uint32_t), (IdentSousFamille, uint32_t))
 };
 
 struct TypeNetPaysBU {
@@ -108,51 +120,67 @@ struct TypeNetVilleBU {
 };
 
 struct TypeNetNotificationApplicativeUTI {
-  NV_FIELDS(TypeNetNotificationApplicativeUTI, (Ident, uint32_t), (GenreNotifApp, uint8_t), (Titre, TypeNetChaineChiffree), (Message, TypeNetChaineChiffree), (DateExpiration, TDateTime), (DateCreation, TDateTime))
+  NV_FIELDS(TypeNetNotificationApplicativeUTI, (Ident, uint32_t), (GenreNotifApp, uint8_t),
+            (Titre, TypeNetChaineChiffree), (Message, TypeNetChaineChiffree), (DateExpiration, TDateTime),
+            (DateCreation, TDateTime))
 };
 
 struct TypeNetCibleNotificationApplicative {
-  NV_FIELDS(TypeNetCibleNotificationApplicative, (Ident, uint32_t), (IdentNotificationApplicative, uint32_t), (IdentUtilisateur, uint32_t), (Lu, bool))
+  NV_FIELDS(TypeNetCibleNotificationApplicative, (Ident, uint32_t), (IdentNotificationApplicative, uint32_t),
+            (IdentUtilisateur, uint32_t), (Lu, bool))
 };
 
 struct TypeNetContexteNotificationApplicative {
-  NV_FIELDS(TypeNetContexteNotificationApplicative, (Ident, uint32_t), (IdentNotificationApplicative, uint32_t), (GenreContexte, uint8_t), (IdentContexte, uint32_t), (Info, TBytes))
+  NV_FIELDS(TypeNetContexteNotificationApplicative, (Ident, uint32_t), (IdentNotificationApplicative, uint32_t),
+            (GenreContexte, uint8_t), (IdentContexte, uint32_t), (Info, TBytes))
 };
 
-class TNetAffectationUtilisateur : public TNetXiBaseUtilisateursType<TypeAffectationUtilisateur, TypeNetAffectationUtilisateur> {
+class TNetAffectationUtilisateur
+    : public TNetXiBaseUtilisateursType<TypeAffectationUtilisateur, TypeNetAffectationUtilisateur> {
   NV_CLASSE(TNetAffectationUtilisateur, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetAffectationUtilisateur& ANet, TypeAffectationUtilisateur& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeAffectationUtilisateur& AArticle, TypeNetAffectationUtilisateur& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetAffectationUtilisateur& ANet,
+                          TypeAffectationUtilisateur& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeAffectationUtilisateur& AArticle,
+                        TypeNetAffectationUtilisateur& ANet) override;
 };
 
-class TNetModeleAffectationUtilisateur : public TNetXiBaseUtilisateursType<TypeModeleAffectationUtilisateur, TypeNetModeleAffectationUtilisateur> {
+class TNetModeleAffectationUtilisateur
+    : public TNetXiBaseUtilisateursType<TypeModeleAffectationUtilisateur, TypeNetModeleAffectationUtilisateur> {
   NV_CLASSE(TNetModeleAffectationUtilisateur, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetModeleAffectationUtilisateur& ANet, TypeModeleAffectationUtilisateur& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeModeleAffectationUtilisateur& AArticle, TypeNetModeleAffectationUtilisateur& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetModeleAffectationUtilisateur& ANet,
+                          TypeModeleAffectationUtilisateur& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeModeleAffectationUtilisateur& AArticle,
+                        TypeNetModeleAffectationUtilisateur& ANet) override;
 };
 
-class TNetModeleServeurDonnees : public TNetXiBaseUtilisateursType<TypeModeleServeurDonnees, TypeNetModeleServeurDonnees> {
+class TNetModeleServeurDonnees
+    : public TNetXiBaseUtilisateursType<TypeModeleServeurDonnees, TypeNetModeleServeurDonnees> {
   NV_CLASSE(TNetModeleServeurDonnees, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetModeleServeurDonnees& ANet, TypeModeleServeurDonnees& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeModeleServeurDonnees& AArticle, TypeNetModeleServeurDonnees& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetModeleServeurDonnees& ANet,
+                          TypeModeleServeurDonnees& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeModeleServeurDonnees& AArticle,
+                        TypeNetModeleServeurDonnees& ANet) override;
 };
 
-class TNetUtilisateurServeurDonnees : public TNetXiBaseUtilisateursType<TypeUtilisateurServeurDonnees, TypeNetUtilisateurServeurDonnees> {
+class TNetUtilisateurServeurDonnees
+    : public TNetXiBaseUtilisateursType<TypeUtilisateurServeurDonnees, TypeNetUtilisateurServeurDonnees> {
   NV_CLASSE(TNetUtilisateurServeurDonnees, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetUtilisateurServeurDonnees& ANet, TypeUtilisateurServeurDonnees& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeUtilisateurServeurDonnees& AArticle, TypeNetUtilisateurServeurDonnees& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetUtilisateurServeurDonnees& ANet,
+                          TypeUtilisateurServeurDonnees& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeUtilisateurServeurDonnees& AArticle,
+                        TypeNetUtilisateurServeurDonnees& ANet) override;
 };
 
 class TNetIdSourceIdentifiant : public TNetXiBaseUtilisateursType<TypeIdSourceIdentifiant, TypeNetIdSourceIdentifiant> {
@@ -160,17 +188,22 @@ class TNetIdSourceIdentifiant : public TNetXiBaseUtilisateursType<TypeIdSourceId
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetIdSourceIdentifiant& ANet, TypeIdSourceIdentifiant& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeIdSourceIdentifiant& AArticle, TypeNetIdSourceIdentifiant& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetIdSourceIdentifiant& ANet,
+                          TypeIdSourceIdentifiant& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeIdSourceIdentifiant& AArticle,
+                        TypeNetIdSourceIdentifiant& ANet) override;
 };
 
-class TNetSourceConnexionConnue : public TNetXiBaseUtilisateursType<TypeSourceConnexionConnue, TypeNetSourceConnexionConnue> {
+class TNetSourceConnexionConnue
+    : public TNetXiBaseUtilisateursType<TypeSourceConnexionConnue, TypeNetSourceConnexionConnue> {
   NV_CLASSE(TNetSourceConnexionConnue, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetSourceConnexionConnue& ANet, TypeSourceConnexionConnue& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeSourceConnexionConnue& AArticle, TypeNetSourceConnexionConnue& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetSourceConnexionConnue& ANet,
+                          TypeSourceConnexionConnue& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeSourceConnexionConnue& AArticle,
+                        TypeNetSourceConnexionConnue& ANet) override;
 };
 
 class TNetCompteExpediteur : public TNetXiBaseUtilisateursType<TypeCompteExpediteur, TypeNetCompteExpediteur> {
@@ -178,17 +211,22 @@ class TNetCompteExpediteur : public TNetXiBaseUtilisateursType<TypeCompteExpedit
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetCompteExpediteur& ANet, TypeCompteExpediteur& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeCompteExpediteur& AArticle, TypeNetCompteExpediteur& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetCompteExpediteur& ANet,
+                          TypeCompteExpediteur& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeCompteExpediteur& AArticle,
+                        TypeNetCompteExpediteur& ANet) override;
 };
 
-class TNetInformationsExpediteur : public TNetXiBaseUtilisateursType<TypeInformationsExpediteur, TypeNetInformationsExpediteur> {
+class TNetInformationsExpediteur
+    : public TNetXiBaseUtilisateursType<TypeInformationsExpediteur, TypeNetInformationsExpediteur> {
   NV_CLASSE(TNetInformationsExpediteur, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetInformationsExpediteur& ANet, TypeInformationsExpediteur& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeInformationsExpediteur& AArticle, TypeNetInformationsExpediteur& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetInformationsExpediteur& ANet,
+                          TypeInformationsExpediteur& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeInformationsExpediteur& AArticle,
+                        TypeNetInformationsExpediteur& ANet) override;
 };
 
 class TNetFamilleBU : public TNetXiBaseUtilisateursType<TypeFamilleBU, TypeNetFamilleBU> {
@@ -205,8 +243,10 @@ class TNetSousFamilleBU : public TNetXiBaseUtilisateursType<TypeSousFamilleBU, T
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetSousFamilleBU& ANet, TypeSousFamilleBU& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeSousFamilleBU& AArticle, TypeNetSousFamilleBU& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetSousFamilleBU& ANet,
+                          TypeSousFamilleBU& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeSousFamilleBU& AArticle,
+                        TypeNetSousFamilleBU& ANet) override;
 };
 
 class TNetRelationFamilleBU : public TNetXiBaseUtilisateursType<TypeRelationFamilleBU, TypeNetRelationFamilleBU> {
@@ -214,8 +254,10 @@ class TNetRelationFamilleBU : public TNetXiBaseUtilisateursType<TypeRelationFami
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetRelationFamilleBU& ANet, TypeRelationFamilleBU& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeRelationFamilleBU& AArticle, TypeNetRelationFamilleBU& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetRelationFamilleBU& ANet,
+                          TypeRelationFamilleBU& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeRelationFamilleBU& AArticle,
+                        TypeNetRelationFamilleBU& ANet) override;
 };
 
 class TNetPaysBU : public TNetXiBaseUtilisateursType<TypePaysBU, TypeNetPaysBU> {
@@ -245,31 +287,40 @@ class TNetVilleBU : public TNetXiBaseUtilisateursType<TypeVilleBU, TypeNetVilleB
   void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeVilleBU& AArticle, TypeNetVilleBU& ANet) override;
 };
 
-class TNetNotificationApplicativeUTI : public TNetXiBaseUtilisateursType<TypeNotificationApplicativeCP, TypeNetNotificationApplicativeUTI> {
+class TNetNotificationApplicativeUTI
+    : public TNetXiBaseUtilisateursType<TypeNotificationApplicativeCP, TypeNetNotificationApplicativeUTI> {
   NV_CLASSE(TNetNotificationApplicativeUTI, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetNotificationApplicativeUTI& ANet, TypeNotificationApplicativeCP& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeNotificationApplicativeCP& AArticle, TypeNetNotificationApplicativeUTI& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetNotificationApplicativeUTI& ANet,
+                          TypeNotificationApplicativeCP& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeNotificationApplicativeCP& AArticle,
+                        TypeNetNotificationApplicativeUTI& ANet) override;
 };
 
-class TNetCibleNotificationApplicative : public TNetXiBaseUtilisateursType<TypeCibleNotificationApplicative, TypeNetCibleNotificationApplicative> {
+class TNetCibleNotificationApplicative
+    : public TNetXiBaseUtilisateursType<TypeCibleNotificationApplicative, TypeNetCibleNotificationApplicative> {
   NV_CLASSE(TNetCibleNotificationApplicative, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetCibleNotificationApplicative& ANet, TypeCibleNotificationApplicative& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeCibleNotificationApplicative& AArticle, TypeNetCibleNotificationApplicative& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetCibleNotificationApplicative& ANet,
+                          TypeCibleNotificationApplicative& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeCibleNotificationApplicative& AArticle,
+                        TypeNetCibleNotificationApplicative& ANet) override;
 };
 
-class TNetContexteNotificationApplicative : public TNetXiBaseUtilisateursType<TypeContexteNotificationApplicative, TypeNetContexteNotificationApplicative> {
+class TNetContexteNotificationApplicative
+    : public TNetXiBaseUtilisateursType<TypeContexteNotificationApplicative, TypeNetContexteNotificationApplicative> {
   NV_CLASSE(TNetContexteNotificationApplicative, TNetXiBaseUtilisateursType);
 
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetContexteNotificationApplicative& ANet, TypeContexteNotificationApplicative& AArticle) override;
-  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeContexteNotificationApplicative& AArticle, TypeNetContexteNotificationApplicative& ANet) override;
+  void ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetContexteNotificationApplicative& ANet,
+                          TypeContexteNotificationApplicative& AArticle) override;
+  void ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeContexteNotificationApplicative& AArticle,
+                        TypeNetContexteNotificationApplicative& ANet) override;
 };
 
 // Files older than version 4: the data server of an assignment is the ident

@@ -4,8 +4,8 @@
 
 #include "application/information/Type_ProduitNorvane.h"
 #include "foundation/texts/Hexa.h"
-#include "userbase/base/UTIBaseXi.h"
 #include "userbase/base/I_GestionBaseUtilisateurs.h"
+#include "userbase/base/UTIBaseXi.h"
 #include "userbase/persistence/MigrationBaseUTI.h"
 #include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
@@ -64,12 +64,9 @@ void LireUtilisateurRecent(TNetXiBaseUtilisateurs* ABloc, RefPtr<IResultat>& ARe
   AArticle.Adresse4 = ABloc->EnChaineChiffree(ANet.Adresse4);
   AArticle.CodePostal = ABloc->EnChaineChiffree(ANet.CodePostal);
   TBaseXiUTI* base = ABloc->BaseUTI();
-  AArticle.NumeroVille = ABloc->IdentEnNumero(base->Villes(), ANet.NumeroVille,
-                                              false, AResultat);
-  AArticle.NumeroRegion = ABloc->IdentEnNumero(base->Regions(),
-                                               ANet.NumeroRegion, false, AResultat);
-  AArticle.NumeroPays = ABloc->IdentEnNumero(base->Pays(), ANet.NumeroPays,
-                                             false, AResultat);
+  AArticle.NumeroVille = ABloc->IdentEnNumero(base->Villes(), ANet.NumeroVille, false, AResultat);
+  AArticle.NumeroRegion = ABloc->IdentEnNumero(base->Regions(), ANet.NumeroRegion, false, AResultat);
+  AArticle.NumeroPays = ABloc->IdentEnNumero(base->Pays(), ANet.NumeroPays, false, AResultat);
   AArticle.Email = ABloc->EnChaineChiffreeSensible(ANet.Email, ASensibilites.Email);
   AArticle.TelephoneFixe = TelephoneUtilisateurDepuisNet(ABloc, ANet.TelephoneFixe, ASensibilites.Telephones);
   AArticle.TelephonePortable = TelephoneUtilisateurDepuisNet(ABloc, ANet.TelephonePortable, ASensibilites.Telephones);
@@ -91,12 +88,9 @@ void LireUtilisateurEnClair(TNetXiBaseUtilisateurs* ABloc, RefPtr<IResultat>& AR
     AArticle.Adresse3 = table->ChiffrerChaine(ANet.Adresse3);
     AArticle.Adresse4 = table->ChiffrerChaine(ANet.Adresse4);
     AArticle.CodePostal = table->ChiffrerChaine(ANet.CodePostal);
-    AArticle.NumeroVille = ABloc->IdentEnNumero(base->Villes(),
-                                                ANet.NumeroVille, false, AResultat);
-    AArticle.NumeroRegion = ABloc->IdentEnNumero(base->Regions(),
-                                                 ANet.NumeroRegion, false, AResultat);
-    AArticle.NumeroPays = ABloc->IdentEnNumero(base->Pays(), ANet.NumeroPays,
-                                               false, AResultat);
+    AArticle.NumeroVille = ABloc->IdentEnNumero(base->Villes(), ANet.NumeroVille, false, AResultat);
+    AArticle.NumeroRegion = ABloc->IdentEnNumero(base->Regions(), ANet.NumeroRegion, false, AResultat);
+    AArticle.NumeroPays = ABloc->IdentEnNumero(base->Pays(), ANet.NumeroPays, false, AResultat);
   }
   AArticle.Email = table->ChiffrerChaineSensible(ANet.Email);
   RefPtr<IFournisseurChiffreurs> fournisseur = table->GetFournisseurChiffreurs();
@@ -105,8 +99,8 @@ void LireUtilisateurEnClair(TNetXiBaseUtilisateurs* ABloc, RefPtr<IResultat>& AR
     AArticle.TelephonePortable =
         TypeTelephoneChiffre::CreateDepuisTypeTelephone(ANet.TelephonePortable, fournisseur.get());
   } else if constexpr (requires { ANet.NumTelephoneFixe; }) {
-    AArticle.TelephoneFixe =
-        TypeTelephoneChiffre::CreateDepuisTypeTelephone(TypeTelephone::Create(u"", ANet.NumTelephoneFixe), fournisseur.get());
+    AArticle.TelephoneFixe = TypeTelephoneChiffre::CreateDepuisTypeTelephone(
+        TypeTelephone::Create(u"", ANet.NumTelephoneFixe), fournisseur.get());
     AArticle.TelephonePortable = TypeTelephoneChiffre::CreateDepuisTypeTelephone(
         TypeTelephone::Create(u"", ANet.NumTelephonePortable), fournisseur.get());
   }
@@ -121,7 +115,7 @@ void TransmettreIdentifiantsUtilisateur(TNetXiBaseUtilisateurs* ABloc, const Str
 
 // The secret of the layouts with a separate login and password.
 TypeSecretAuthentification SecretUtilisateurConverti(const TypeLoginChiffre& ALogin, const TypeMotDePasseChiffre& AMdp,
-                                                    bool AMasquer, bool ATemporaire, uint32_t AIdent) {
+                                                     bool AMasquer, bool ATemporaire, uint32_t AIdent) {
   TypeSecretAuthentification secret;
   secret.Initialiser();
   secret.Convertir(ALogin, AMdp, AMasquer, ATemporaire, TDateTime{}, static_cast<int32_t>(AIdent));
@@ -167,9 +161,8 @@ void LireUtilisateur4x(TNetXiBaseUtilisateurs* ABloc, RefPtr<IResultat>& AResult
   if constexpr (requires { ANet.MasquerMdP; }) masquer = ANet.MasquerMdP;
   bool temporaire = false;
   if constexpr (requires { ANet.MDPTemporaire; }) temporaire = ANet.MDPTemporaire;
-  AArticle.SecretAuthentification =
-      SecretUtilisateurConverti(TypeLoginChiffre(ANet.LoginUtilisateur), TypeMotDePasseChiffre(ANet.MotDePasse),
-                                masquer, temporaire, ANet.Ident);
+  AArticle.SecretAuthentification = SecretUtilisateurConverti(
+      TypeLoginChiffre(ANet.LoginUtilisateur), TypeMotDePasseChiffre(ANet.MotDePasse), masquer, temporaire, ANet.Ident);
   LireUtilisateurEnClair(ABloc, AResultat, ANet, AArticle);
   if constexpr (requires { ANet.MotDePasseTelechargementCertificat; }) {
     AArticle.AutorisationAccesConsoleHebergement = ANet.AutorisationAccesConsoleHebergement;
@@ -191,8 +184,8 @@ void LireUtilisateur6x(TNetXiBaseUtilisateurs* ABloc, RefPtr<IResultat>& AResult
   if constexpr (requires { ANet.SecretAuthentification; })
     AArticle.SecretAuthentification = ANet.SecretAuthentification;
   else
-    AArticle.SecretAuthentification = SecretUtilisateurConverti(ANet.LoginUtilisateur, ANet.MotDePasse,
-                                                                ANet.MasquerMdP, ANet.MDPTemporaire, ANet.Ident);
+    AArticle.SecretAuthentification = SecretUtilisateurConverti(ANet.LoginUtilisateur, ANet.MotDePasse, ANet.MasquerMdP,
+                                                                ANet.MDPTemporaire, ANet.Ident);
   LireUtilisateurEnClair(ABloc, AResultat, ANet, AArticle);
   AArticle.AutorisationAccesConsoleHebergement = ANet.AutorisationAccesConsoleHebergement;
   AArticle.MotDePasseTelechargementCertificat = ANet.MotDePasseTelechargementCertificat;
@@ -234,12 +227,9 @@ void TNetUtilisateur::ConvertirVersNet(RefPtr<IResultat>& AResultat, const TypeU
   ANet.Adresse4.DepuisChaineChiffree(AArticle.Adresse4);
   ANet.CodePostal.DepuisChaineChiffree(AArticle.CodePostal);
   TBaseXiUTI* base = BaseUTI();
-  ANet.NumeroVille =
-      NumeroEnIdent(base->Villes(), AArticle.NumeroVille, false, AResultat);
-  ANet.NumeroRegion =
-      NumeroEnIdent(base->Regions(), AArticle.NumeroRegion, false, AResultat);
-  ANet.NumeroPays =
-      NumeroEnIdent(base->Pays(), AArticle.NumeroPays, false, AResultat);
+  ANet.NumeroVille = NumeroEnIdent(base->Villes(), AArticle.NumeroVille, false, AResultat);
+  ANet.NumeroRegion = NumeroEnIdent(base->Regions(), AArticle.NumeroRegion, false, AResultat);
+  ANet.NumeroPays = NumeroEnIdent(base->Pays(), AArticle.NumeroPays, false, AResultat);
   ANet.Email.DepuisChaineChiffree(AArticle.Email);
   ANet.TelephoneFixe = TelephoneUtilisateurVersNet(AArticle.TelephoneFixe);
   ANet.TelephonePortable = TelephoneUtilisateurVersNet(AArticle.TelephonePortable);
@@ -398,24 +388,43 @@ TNetXi* TInstanciateurUtilisateur::Instancier(TNetBase* ANetBase, int32_t, bool)
   TNetXiBaseUtilisateurs* bloc = nullptr;
   const String nom = kNomTableUtilisateur;
   const TypeVersion minimum;
-  const auto creer = [&]<class C>() { return CreerNetXiUTI<C, TXiUtilisateur>(ANetBase, nom, minimum, chiffree, SD_Sensible); };
-  if (VersionAvant(version, {3, 0, 1})) bloc = creer.operator()<TNetUtilisateurAvant_3_0_1>();
-  else if (VersionAvant(version, {3, 0, 2})) bloc = creer.operator()<TNetUtilisateurAvant_3_0_2>();
-  else if (VersionAvant(version, {3, 0, 3})) bloc = creer.operator()<TNetUtilisateurAvant_3_0_3>();
-  else if (VersionAvant(version, {4, 0, 1})) bloc = creer.operator()<TNetUtilisateurAvant_4_0_1>();
-  else if (VersionAvant(version, {4, 0, 2})) bloc = creer.operator()<TNetUtilisateurAvant_4_0_2>();
-  else if (VersionAvant(version, {4, 0, 3})) bloc = creer.operator()<TNetUtilisateurAvant_4_0_3>();
-  else if (VersionAvant(version, {6, 0, 0})) bloc = creer.operator()<TNetUtilisateurAvant_6_0_0>();
-  else if (VersionAvant(version, {6, 0, 1})) bloc = creer.operator()<TNetUtilisateurAvant_6_0_1>();
-  else if (VersionAvant(version, {7, 0, 1})) bloc = creer.operator()<TNetUtilisateurAvant_7_0_1>();
-  else if (VersionAvant(version, {8, 0, 0})) bloc = creer.operator()<TNetUtilisateurAvant_8_0_0>();
-  else if (VersionAvant(version, {8, 0, 2})) bloc = creer.operator()<TNetUtilisateurAvant_8_0_2>();
-  else if (VersionAvant(version, {8, 0, 4})) bloc = creer.operator()<TNetUtilisateurAvant_8_0_4>();
-  else if (VersionAvant(version, {8, 0, 5})) bloc = creer.operator()<TNetUtilisateurAvant_8_0_5>();
-  else if (VersionAvant(version, {8, 0, 10})) bloc = creer.operator()<TNetUtilisateurAvant_8_0_10>();
-  else if (VersionAvant(version, {8, 0, 11})) bloc = creer.operator()<TNetUtilisateurAvant_8_0_11>();
-  else if (VersionAvant(version, {8, 0, 12})) bloc = creer.operator()<TNetUtilisateurAvant_8_0_12>();
-  else bloc = creer.operator()<TNetUtilisateur>();
+  const auto creer = [&]<class C>() {
+    return CreerNetXiUTI<C, TXiUtilisateur>(ANetBase, nom, minimum, chiffree, SD_Sensible);
+  };
+  if (VersionAvant(version, {3, 0, 1}))
+    bloc = creer.operator()<TNetUtilisateurAvant_3_0_1>();
+  else if (VersionAvant(version, {3, 0, 2}))
+    bloc = creer.operator()<TNetUtilisateurAvant_3_0_2>();
+  else if (VersionAvant(version, {3, 0, 3}))
+    bloc = creer.operator()<TNetUtilisateurAvant_3_0_3>();
+  else if (VersionAvant(version, {4, 0, 1}))
+    bloc = creer.operator()<TNetUtilisateurAvant_4_0_1>();
+  else if (VersionAvant(version, {4, 0, 2}))
+    bloc = creer.operator()<TNetUtilisateurAvant_4_0_2>();
+  else if (VersionAvant(version, {4, 0, 3}))
+    bloc = creer.operator()<TNetUtilisateurAvant_4_0_3>();
+  else if (VersionAvant(version, {6, 0, 0}))
+    bloc = creer.operator()<TNetUtilisateurAvant_6_0_0>();
+  else if (VersionAvant(version, {6, 0, 1}))
+    bloc = creer.operator()<TNetUtilisateurAvant_6_0_1>();
+  else if (VersionAvant(version, {7, 0, 1}))
+    bloc = creer.operator()<TNetUtilisateurAvant_7_0_1>();
+  else if (VersionAvant(version, {8, 0, 0}))
+    bloc = creer.operator()<TNetUtilisateurAvant_8_0_0>();
+  else if (VersionAvant(version, {8, 0, 2}))
+    bloc = creer.operator()<TNetUtilisateurAvant_8_0_2>();
+  else if (VersionAvant(version, {8, 0, 4}))
+    bloc = creer.operator()<TNetUtilisateurAvant_8_0_4>();
+  else if (VersionAvant(version, {8, 0, 5}))
+    bloc = creer.operator()<TNetUtilisateurAvant_8_0_5>();
+  else if (VersionAvant(version, {8, 0, 10}))
+    bloc = creer.operator()<TNetUtilisateurAvant_8_0_10>();
+  else if (VersionAvant(version, {8, 0, 11}))
+    bloc = creer.operator()<TNetUtilisateurAvant_8_0_11>();
+  else if (VersionAvant(version, {8, 0, 12}))
+    bloc = creer.operator()<TNetUtilisateurAvant_8_0_12>();
+  else
+    bloc = creer.operator()<TNetUtilisateur>();
   TDictionnaireConvertisseurs* convertisseurs = ANetBase->GetConvertisseurs();
   if (bloc && convertisseurs) {
     if (VersionAvant(version, {6, 0, 0}))

@@ -543,13 +543,13 @@ TEST_F(FichierBaseUTITest, UnFichier5xSeLitParSesLecteursEtSesIdentifiantsDevien
 
 TEST_F(FichierBaseUTITest, UnFichier7xDonneLeSuperviseurParSonLogin) {
   const String chemin = Chemin("v7.profils");
-  const auto utilisateur = [](uint32_t AIdent, const String& ALogin) {
+  const auto utilisateur = [](uint32_t AIdent, const String& ALogin, uint8_t AFonctions = 0x01) {
     return [=](IFormatter* f) {
       TypeSecretAuthentification secret;
       secret.Initialiser();
       secret.Login = TypeLoginChiffre::Create(ALogin);
       f->EcrireCardinal(AIdent);
-      f->EcrireByte(0x01);  // FonctionsUtilisateur: base user
+      f->EcrireByte(AFonctions);  // FonctionsUtilisateur (bit 0: base user, bit 5: deleted)
       f->EcrireString(u"");
       f->EcrireString(ALogin);
       f->EcrireString(u"");
@@ -567,15 +567,27 @@ TEST_F(FichierBaseUTITest, UnFichier7xDonneLeSuperviseurParSonLogin) {
     };
   };
   EcrireFichierAncien(chemin, PNV_TS, TypeVersion::Create({7, 0, 5, 0}),
-                      {{kNomTableUtilisateur, 2, {utilisateur(1, u"SPR"), utilisateur(2, u"spr2")}}});
+                      {{kNomTableUtilisateur, 3,
+                        {utilisateur(1, u"SPR"), utilisateur(2, u"spr2"), utilisateur(3, u"parti", 0x21)}}});
   TBaseUTIFichier lecteur;
+  TControleurUTIEssai controleur;
+  controleur.Brancher(lecteur.Base);
   String message;
   RefPtr<IResultat> r = lecteur.Lire(chemin, &message);
   ASSERT_TRUE(lecteur->EstChargee()) << ToUtf8(message);
   TXiUtilisateur* u = lecteur.Base->Utilisateurs();
-  ASSERT_EQ(u->GetNombre(), 2);
+  ASSERT_EQ(u->GetNombre(), 3);
   EXPECT_TRUE(u->GetFonctions(u->ChercherParLoginTexte(u"SPR")).Contains(FU_SPRHistorique));
   EXPECT_FALSE(u->GetFonctions(u->ChercherParLoginTexte(u"spr2")).Contains(FU_SPRHistorique));
+  // The user marked deleted of a file before 8.0.9 is to be deleted on the controller: a migration step,
+  // not a call of the read (the historic supervisor stays: the product is not the primary one).
+  EXPECT_TRUE(controleur.Etat.Journal.empty());
+  const uint32_t parti = u->ChercherParLoginTexte(u"parti");
+  TMigrationBaseUTI* migration = TMigrationBaseUTI::De(lecteur.Base);
+  ASSERT_EQ(migration->Etapes().size(), 1u);
+  EXPECT_EQ(migration->Etapes()[0].Description, Format(u"Supprimer l'utilisateur %u (%s)", parti, u"parti"));
+  EXPECT_FALSE(migration->Appliquer(lecteur.Base));
+  EXPECT_EQ(controleur.Appels("Supprimer:"), (std::vector<std::string>{"Supprimer:" + std::to_string(parti)}));
 }
 
 TEST_F(FichierBaseUTITest, UnFichier3xDUnProduitVoisinLaisseSesConversionsAUneMigrationExplicite) {
