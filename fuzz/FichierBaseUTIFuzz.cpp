@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "database/InitialisationDatabase.h"
+#include "fuzz/RacineFuzz.h"
 #include "database/basefiles/FournisseursFluxLecture.h"
 #include "foundation/system/NVPath.h"
 #include "foundation/texts/Encodages.h"
@@ -98,9 +99,8 @@ std::vector<uint8_t> OctetsDuFichier(const String& AChemin) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-String CheminTemporaire(const char* ANom) {
-  return CheminDepuisNatif((std::filesystem::temp_directory_path() / ANom).string());
-}
+// Under the target's own settings root, never the user's folders.
+String CheminTemporaire(const char* ANom) { return CheminDepuisNatif((RacineFuzz() / ANom).string()); }
 
 // A whole file of that version: its tables empty, or for the current version a few articles.
 std::vector<uint8_t> FichierValide(const TypeVersion& AVersion) {
@@ -191,6 +191,7 @@ bool SansErreur(IResultat* AResultat) {
 
 void Recenser() {
   static const bool recense = [] {
+    RacineFuzz();
     RecenserSerialisation();
     RecenserDatabase();
     RecenserUserbase();

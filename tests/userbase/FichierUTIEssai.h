@@ -15,6 +15,8 @@
 
 #include "application/information/ImplInformationApplication.h"
 #include "communication/security/ImplGestionSecretChiffrementSymetriqueBaseProduit.h"
+#include "communication/security/Type_LoginChiffre.h"
+#include "communication/security/Type_MotDePasseChiffre.h"
 #include "database/basefiles/FichierNetBase.h"
 #include "database/persistence/NetDonnee.h"
 #include "database/persistence/NetXi.h"
@@ -23,6 +25,7 @@
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/persistence/ImplInstanciateurBaseUTIClient.h"
 #include "userbase/persistence/NetBaseUTI.h"
+#include "userbase/secrets/Type_SecretAuthentification.h"
 
 namespace nvtest {
 
