@@ -750,3 +750,23 @@ TEST_F(FichierBaseUTITest, UnTexteHexadecimalFauxArreteLaLectureAvecSonMessage) 
   EXPECT_NE(texte.find("Valeur héxadécimale incorrecte"), std::string::npos) << texte;
   EXPECT_EQ(lecteur.Base->Utilisateurs()->GetNombre(), 0);
 }
+
+TEST_F(FichierBaseUTITest, UnFichierDUneVersionSuperieureEstRefuseAvantToutVidage) {
+  const String recent = Chemin("recent.profils");
+  EcrireFichierAncien(recent, PNV_TS, TypeVersion::Create({8, 0, 13, 0}), {{kNomTableUtilisateur, 0, {}}});
+  const String courant = Chemin("courant.profils");
+  {
+    TBaseUTIFichier ecrivain;
+    ecrivain.CreerEtEcrire(courant, [](TBaseXiUTI* b) { NouvelUtilisateur(b, u"u1", u"Un"); });
+  }
+  TBaseUTIFichier lecteur;
+  lecteur.Lire(courant);
+  ASSERT_TRUE(lecteur->EstChargee());
+  lecteur->Fermer(false, 0, 0, 0, nullptr);
+  String message;
+  lecteur.Lire(recent, &message);
+  EXPECT_FALSE(lecteur->EstChargee());
+  EXPECT_NE(ToUtf8(message).find("La base que vous souhaitez ouvrir a été enregistrée avec une version supérieure"),
+            std::string::npos)
+      << ToUtf8(message);
+}
