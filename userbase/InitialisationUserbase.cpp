@@ -4,6 +4,7 @@
 #include "userbase/annexdata/GestionDonneesAnnexesJetonsLogin.h"
 #include "userbase/annexdata/GestionDonneesAnnexesNetBase.h"
 #include "userbase/login/ServiceASAuthentification.h"
+#include "userbase/services/RecensementServicesUTI.h"
 #include "userbase/sessions/I_AbonneDeconnexions.h"
 #include "userbase/sessions/I_NotifImpactSessionsUtilisateur.h"
 #include "userbase/sessions/I_NotifSession.h"
@@ -11,6 +12,7 @@
 
 void RecenserUserbase() {
   RecenserServicesAuthentification();
+  RecenserServicesBaseUtilisateurs();
   RecenserInterfaceDistante<INotifSession>();
   RecenserInterfaceDistante<INotifImpactSessionsUtilisateur>();
   RecenserInterfaceDistante<INotificationMessagesServeur>();
