@@ -1,4 +1,8 @@
 #include "administration/InitialisationAdministration.h"
 
+#include "administration/remote/ServicesAdministres.h"
+
 // The areas add their registrations here as they come.
-void RecenserAdministration() {}
+void RecenserAdministration() {
+  RecenserServicesAdministres();
+}
