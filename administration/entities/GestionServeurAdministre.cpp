@@ -72,6 +72,7 @@ TGestionServeurAdministre::TGestionServeurAdministre(
       FNotifieurEvenements(New<TNotifieurEventImpactantSession>()) {
   FInformationApplication = InformationAttendue(FInformationConsole, AGenreApplication);
   FVerrouille = true;
+  FLoginSaisi = TypeLoginChiffre::Create(u"");
   FSessionsUtilisateurs = New<TGestionSessionsUtilisateurs>(
       FInformationConsole, FSessionCourante, RefPtr<INotifieurChangementSession>(FNotifieurSession.get()),
       RefPtr<INotifieurEventImpactantSession>(FNotifieurEvenements.get()));
@@ -79,12 +80,7 @@ TGestionServeurAdministre::TGestionServeurAdministre(
 
 TGestionServeurAdministre::~TGestionServeurAdministre() {
   FActionConnexion.reset();
-  if (FSessionsUtilisateurs) {
-    try {
-      FSessionsUtilisateurs->Vider();
-    } catch (const Exception&) {
-    }
-  }
+  if (FSessionsUtilisateurs) FermerSessions();
   LibererObjets();
   FSessionsUtilisateurs = nullptr;
 }
@@ -130,11 +126,20 @@ void TGestionServeurAdministre::SetVerrouille(bool AVerrouille) {
   if (!AVerrouille) return;
   FAbonnesLogin.Diffuser([](IAbonneEvenementLoginServeurAdministre* abonne) { abonne->SurDeLogin(true); });
   FMemorisationJeton->Oublier();
+  FermerSessions();
+  FLoginMemorise.reset();
+}
+
+void TGestionServeurAdministre::FermerSessions() {
+  try {
+    FSessionsUtilisateurs->FermerSessionCourante();
+  } catch (const Exception&) {
+  }
   try {
     FSessionsUtilisateurs->Vider();
   } catch (const Exception&) {
   }
-  FLoginMemorise.reset();
+  FSessionCourante->SetSessionCourante(nullptr);
 }
 
 RefPtr<IInterface> TGestionServeurAdministre::GetService(const GUID& AGuid) {
@@ -225,7 +230,7 @@ void TGestionServeurAdministre::ReconnecterAvecLoginMemorise(uint32_t& AIdentUti
     SetActualisationActive(false);
     try {
       FMemorisationJeton->Oublier();
-      FSessionsUtilisateurs->Vider();
+      FermerSessions();
       TypeResultatAuthentificationAS resultat;
       AuthentifierParMotDePasse(login, motDePasse, resultat);
       AIdentUtilisateur = resultat.IdentUtilisateur;

@@ -193,6 +193,8 @@ class TGestionServeurAdministre : public TEntiteAdministrable {
   // Opens the console's session on the server for that user: the rights of
   // the session come from the fillers the subclass declared.
   void OuvrirSession(uint32_t AIdentUtilisateur);
+  // Closes the console's sessions on the server: no acting user is left.
+  void FermerSessions();
 
   bool FEstLocal = false;
   uint8_t FEtatMemorise = 0;

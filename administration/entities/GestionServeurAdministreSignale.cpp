@@ -191,7 +191,7 @@ void TGestionServeurAdministreSignale::TenterReconnexion() {
   try {
     if (!FInterlocuteur->ConnexionActive()) FInterlocuteur->Connecter(true);
   } catch (const Exception& e) {
-    FDerniereErreur = e.Message();
+    SurErreur(e.Message());
   }
   if (auto* tube = dynamic_cast<TPointDAttacheClientTubeNommeVerifie*>(FPointDAttache.get())) {
     const String refus = tube->DerniereErreur();
@@ -309,6 +309,11 @@ String TGestionServeurAdministreSignale::MessageIncompatibilite(IInformationAppl
 }
 
 bool TGestionServeurAdministreSignale::VerifierCompatibilite(IInformationApplication* AServeur) {
+  FIncompatible = !VerifierCompatibiliteVersions(AServeur);
+  return !FIncompatible;
+}
+
+bool TGestionServeurAdministreSignale::VerifierCompatibiliteVersions(IInformationApplication* AServeur) {
   IInformationApplication* attendue = FInformationApplication.get();
   // The product, the kind and the distribution country must be the expected ones.
   if (!attendue || AServeur->GetProduit() != attendue->GetProduit() ||

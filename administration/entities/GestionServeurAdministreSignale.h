@@ -110,6 +110,7 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   // false, with the reason in the last error, when it may not.
   bool VerifierCompatibilite(IInformationApplication* AServeur);
   String MessageIncompatibilite(IInformationApplication* AServeur);
+  bool EstIncompatible() const { return FIncompatible; }
 
   // The fan-out of the server's notifications of that interface.
   RefPtr<TObjInvocateurMultipleInterface> GetInvocateurNotifications(const RefPtr<IInfoServiceInvocable>& ADescription);
@@ -136,10 +137,15 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   // Events of the interlocutor (from its subscriber).
   void SurConnexion(const RefPtr<IInterlocuteur>& APair);
   void SurDeconnexion(const RefPtr<IInterlocuteur>& APair);
-  void SurErreur(const String& AMessage) { FDerniereErreur = AMessage; }
+  // An incompatibility stays the last error: the channel's own error that
+  // follows the refusal does not replace it.
+  void SurErreur(const String& AMessage) {
+    if (!FIncompatible) FDerniereErreur = AMessage;
+  }
 
  protected:
   void AffecterSecretCanal(const TBytes& ASecret) override;
+  bool VerifierCompatibiliteVersions(IInformationApplication* AServeur);
   void VerifierPairAvantAuthentification() override;
   // The state of the Windows service (4 = running), a seam for the tests.
   virtual uint32_t EtatServiceWindows();
@@ -150,6 +156,7 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   class TAbonneAdministrationApplicatifServeur;
 
   RefPtr<IGestionMiseAJourConsole> FGestionMiseAJour;
+  bool FIncompatible = false;
   String FIdentifiantServeur;
   String FIdentifiantServiceWindows;
   String FAdresseServeur;
