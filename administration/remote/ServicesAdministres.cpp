@@ -6,6 +6,7 @@
 #include "administration/remote/I_ServiceASInfoServeur.h"
 #include "administration/remote/I_ServiceASPublicationServiceWeb.h"
 #include "administration/remote/I_ServiceAdministrationApplicatifServeur.h"
+#include "administration/remote/I_ServiceServeurSecondaire.h"
 #include "serialisation/calls/ConcentrateurDInterface.h"
 
 void RecenserServicesAdministres() {
@@ -15,4 +16,5 @@ void RecenserServicesAdministres() {
   RecenserInterfaceDistante<IServiceASPublicationServiceWeb>();
   RecenserInterfaceDistante<IServiceASConnexionServeurSecondaireTS>();
   RecenserInterfaceDistante<INotificationCSConfirmationConnexionPosteDifferent>();
+  RecenserInterfaceDistante<IServiceServeurSecondaire>();
 }
