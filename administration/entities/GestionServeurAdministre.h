@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "administration/entities/EntiteAdministrable.h"
+#include "administration/entities/GestionOptionsDynamiques.h"
 #include "communication/interlocutors/I_Interlocuteur.h"
 #include "communication/security/I_Chiffreur.h"
 #include "foundation/system/I_Attente.h"
@@ -104,6 +105,8 @@ class TGestionServeurAdministre : public TEntiteAdministrable {
   void ApresConstruction() override;
 
   // --- virtual operations
+  // The server's option sets, as the console edits them.
+  virtual std::unique_ptr<TGestionOptionsDynamiques> CreerGestionOptionsDynamiques() = 0;
   virtual void DeclarerRemplisseursSession() = 0;
   virtual void ActualiserActionConnexion(TObject* ASender) = 0;
   virtual void ExecuterActionConnexion(TObject* ASender) = 0;

@@ -6,6 +6,7 @@
 #include "application/information/ImplInformationApplication.h"
 #include "application/winservices/ServiceControlManager.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
+#include "communication/interlocutors/SerialisateurParametreCallback.h"
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
 #include "communication/security/ClesParDefaut.h"
 #include "foundation/texts/Horloges.h"
@@ -130,6 +131,9 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
   FAbonneInterlocuteur = New<TAbonneInterlocuteurClient>(this);
   FInterlocuteur->GetAbonnes()->Abonner(
       RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.get())), false);
+  FAbonneProgression = New<TAbonneNotificationsProgression>(this);
+  GetInvocateurNotifications(DescriptionServiceSignale<IFabriqueProgressionAsync>())
+      ->Abonner(RefPtr<IInterface>(static_cast<IFabriqueProgressionAsync*>(FAbonneProgression.get())), false);
   FAbonneAdministration = New<TAbonneAdministrationApplicatifServeur>(this);
   GetInvocateurNotifications(DescriptionServiceSignale<INotifieurCSAdministrationApplicatifServeur>())
       ->Abonner(RefPtr<IInterface>(static_cast<INotifieurCSAdministrationApplicatifServeur*>(FAbonneAdministration.get())),
@@ -142,6 +146,9 @@ TGestionServeurAdministreSignale::~TGestionServeurAdministreSignale() {
   // The companions unsubscribe from the notifications while they exist.
   LibererObjets();
   FAbonneAdministration->FEntite = nullptr;
+  FAbonneProgression->Detacher();
+  MasquerProgressions();
+  FProgressions.clear();
   FAbonneInterlocuteur->FEntite = nullptr;
   if (FInterlocuteurServeur) {
     try {
@@ -184,6 +191,34 @@ RefPtr<TObjInvocateurMultipleInterface> TGestionServeurAdministreSignale::GetInv
 
 RefPtr<TObjInvocateurMultipleInterface> TGestionServeurAdministreSignale::GetAbonnesMessages() {
   return GetInvocateurNotifications(DescriptionServiceSignale<INotificationMessagesServeur>());
+}
+
+void TGestionServeurAdministreSignale::AjouterProgression(const GUID& AIdentifiant, RefPtr<IProgression> AProgression) {
+  if (AProgression) FProgressions[AIdentifiant] = std::move(AProgression);
+}
+
+void TGestionServeurAdministreSignale::RetirerProgression(const GUID& AIdentifiant) { FProgressions.erase(AIdentifiant); }
+
+bool TGestionServeurAdministreSignale::TryGetProgression(const GUID& AIdentifiant,
+                                                         RefPtr<IProgression>& AProgression) const {
+  auto it = FProgressions.find(AIdentifiant);
+  AProgression = it == FProgressions.end() ? nullptr : it->second;
+  return static_cast<bool>(AProgression);
+}
+
+bool TGestionServeurAdministreSignale::ProgressionAffichee() const {
+  for (const auto& [id, progression] : FProgressions)
+    if (progression->EstAffichee()) return true;
+  return false;
+}
+
+void TGestionServeurAdministreSignale::MasquerProgressions() {
+  for (const auto& [id, progression] : FProgressions) {
+    try {
+      progression->Masquer();
+    } catch (const Exception&) {
+    }
+  }
 }
 
 void TGestionServeurAdministreSignale::TenterReconnexion() {
@@ -355,7 +390,12 @@ void TGestionServeurAdministreSignale::SurConnexion(const RefPtr<IInterlocuteur>
   }
   if (fonctions & kFonctionAdministration) {
     APair->SetContexteSerialisation(New<TContexteSerialisationMemorisationJeton>(MemorisationJeton()).get());
-    APair->PreparerProxies(FNotifications.get());
+    try {
+      APair->PreparerProxies(FNotifications.get());
+    } catch (const Exception& e) {
+      FDerniereErreur = e.Message();
+      throw;
+    }
     if (!FEstLocal) {
       // The server's identity: its version, as its information service gives it.
       RefPtr<IServiceASInfoServeur> info;
@@ -406,6 +446,7 @@ void TGestionServeurAdministreSignale::SurDeconnexion(const RefPtr<IInterlocuteu
       APair->LibererProxies(FNotifications.get());
     } catch (const Exception&) {
     }
+    MasquerProgressions();
     SetActualisationActive(false);
     FInterlocuteurServeur = nullptr;
     if (RefPtr<IVerrouillageAdminAS> verrou = QueryRef<IVerrouillageAdminAS>(Verrouillage()))
@@ -496,8 +537,10 @@ void TGestionServeurAdministreSignale::ActualiserActionServiceWindows(TObject*) 
     FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(1));
     FActionServiceWindows->SetEnabled(!EstConnecte());
   } else {
+    // The installation needs the service's parameters, which this entity
+    // does not build: offered, not enabled.
     FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(0));
-    FActionServiceWindows->SetEnabled(true);
+    FActionServiceWindows->SetEnabled(false);
   }
 }
 
@@ -515,9 +558,7 @@ void TGestionServeurAdministreSignale::ExecuterActionServiceWindows(TObject*) {
   } else if (EstServiceWindowsInstalle()) {
     ecrans->DemarrerServiceWindows(FIdentifiantServiceWindows);
   } else {
-    // The installation needs the Windows-service parameters of the entity
-    // (the subclass's): not offered here.
-    return;
+    return;  // not installed: the action is disabled (see its update)
   }
   ForcerActualisation();
 }

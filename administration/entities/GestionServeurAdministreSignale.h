@@ -19,6 +19,9 @@
 
 #include <cstdint>
 
+#include <map>
+
+#include "administration/entities/AbonneNotificationsProgression.h"
 #include "administration/entities/GestionServeurAdministre.h"
 #include "administration/entities/InstanciateurPointDAttache.h"
 #include "application/information/Version.h"
@@ -112,6 +115,14 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   String MessageIncompatibilite(IInformationApplication* AServeur);
   bool EstIncompatible() const { return FIncompatible; }
 
+  // The progress forms the server opened, by GUID (one of a GUID replaces
+  // the former); ProgressionAffichee: one of them is shown.
+  void AjouterProgression(const GUID& AIdentifiant, RefPtr<IProgression> AProgression);
+  void RetirerProgression(const GUID& AIdentifiant);
+  bool TryGetProgression(const GUID& AIdentifiant, RefPtr<IProgression>& AProgression) const;
+  bool ProgressionAffichee() const;
+  void MasquerProgressions();
+
   // The fan-out of the server's notifications of that interface.
   RefPtr<TObjInvocateurMultipleInterface> GetInvocateurNotifications(const RefPtr<IInfoServiceInvocable>& ADescription);
   RefPtr<TObjInvocateurMultipleInterface> GetAbonnesMessages();
@@ -153,6 +164,8 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
 
  private:
   class TAbonneInterlocuteurClient;
+  std::map<GUID, RefPtr<IProgression>> FProgressions;
+  RefPtr<TAbonneNotificationsProgression> FAbonneProgression;
   class TAbonneAdministrationApplicatifServeur;
 
   RefPtr<IGestionMiseAJourConsole> FGestionMiseAJour;

@@ -12,6 +12,7 @@
 #include "communication/security/Type_LoginChiffre.h"
 #include "communication/security/Type_MotDePasseChiffre.h"
 #include "foundation/objects/ObjetInterfacable.h"
+#include "foundation/system/I_Progression.h"
 #include "platform/core/Strings.h"
 #include "userbase/secrets/Type_OptionsGenerationMotDePasse.h"
 
@@ -54,6 +55,8 @@ struct IEcransAdministration : IInterface {
   virtual bool EditerOptions(const std::vector<TOptionsWrapper*>& AWrappers, const String& ATitre,
                              std::vector<String>& AOptionsASauvegarder, std::vector<String>& AFichiersASupprimer) = 0;
   virtual bool FenetrePrincipaleMinimisee() = 0;
+  // A wait form's progress (hidden until shown).
+  virtual RefPtr<IProgression> CreerProgression(TNVPatienceOptions AOptions, const String& ACaption) = 0;
   // Whether a nested wait of the main thread runs (a remote call pending).
   virtual bool AttenteEnCours() = 0;
   // The product's Windows services, by identifier (an elevated relaunch when

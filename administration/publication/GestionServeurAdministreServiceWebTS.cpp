@@ -3,6 +3,10 @@
 #include "administration/entities/GestionASConnexionServeur.h"
 #include "administration/entities/GestionASInfoServeur.h"
 #include "administration/publication/GestionASPublicationServiceWeb.h"
+#include "application/settings/OptionsCommunProduits.h"
+#include "application/settings/OptionsCommunProduitsFichiersInternet.h"
+#include "application/settings/OptionsDebug.h"
+#include "application/settings/OptionsLibrairies.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/core/Format.h"
 
@@ -19,7 +23,6 @@ TGestionServeurAdministreServiceWebTS::TGestionServeurAdministreServiceWebTS(
 
 TGestionServeurAdministreServiceWebTS::~TGestionServeurAdministreServiceWebTS() {
   FActionPublication.reset();
-  FActionSuppression.reset();
 }
 
 void TGestionServeurAdministreServiceWebTS::ApresConstruction() {
@@ -31,8 +34,6 @@ void TGestionServeurAdministreServiceWebTS::ApresConstruction() {
   FActionPublication->SetCaption(LoadResString(SPublierLaBase));
   FActionPublication->OnUpdate = TNotifyEvent(this, &TGestionServeurAdministreServiceWebTS::ActualiserActionPublication);
   FActionPublication->OnExecute = TNotifyEvent(this, &TGestionServeurAdministreServiceWebTS::ExecuterActionPublication);
-  FActionSuppression = std::make_unique<TAction>(nullptr);
-  FActionSuppression->SetCaption(LoadResString(SSupprimerServiceWeb));
 }
 
 std::unique_ptr<TCollectionAffichage> TGestionServeurAdministreServiceWebTS::ConstruireAffichages() {
@@ -52,6 +53,15 @@ std::unique_ptr<TCollectionAffichage> TGestionServeurAdministreServiceWebTS::Con
     onglets->Ajouter(u"ADMINISTRATIONDISTANCE", LoadResString(SOngletAdministrationDistance), u"ConsoleServeurDistant");
   onglets->SetCourant(publication);
   return onglets;
+}
+
+std::unique_ptr<TGestionOptionsDynamiques> TGestionServeurAdministreServiceWebTS::CreerGestionOptionsDynamiques() {
+  std::vector<std::unique_ptr<TOptionsWrapper>> wrappers;
+  wrappers.push_back(std::make_unique<TOptionsWrapperCommunProduitsAS>());
+  wrappers.push_back(std::make_unique<TOptionsWrapperCommunProduitsFichiersInternetAS>());
+  wrappers.push_back(std::make_unique<TOptionsWrapperLibrairiesAS>());
+  wrappers.push_back(std::make_unique<TOptionsWrapperDebugAS>());
+  return std::make_unique<TGestionOptionsDynamiques>(this, std::move(wrappers));
 }
 
 uint8_t TGestionServeurAdministreServiceWebTS::GetEtatPublication() {

@@ -15,7 +15,6 @@
 
 NV_RESOURCESTRING(SPublierLaBase, u"Publier la base");
 NV_RESOURCESTRING(SArreterLaPublication, u"Arrêter la publication");
-NV_RESOURCESTRING(SSupprimerServiceWeb, u"Supprimer le service web");
 NV_RESOURCESTRING(SEtatIndisponible, u"Indisponible");
 NV_RESOURCESTRING(SEtatPublie, u"Publié");
 NV_RESOURCESTRING(SSeConnecter, u"Se connecter");
@@ -62,10 +61,13 @@ class TGestionServeurAdministreServiceWebTS : public TGestionServeurAdministreSi
                                         RefPtr<IAttente> AAttente, RefPtr<IInterface> ASourceJournal);
   ~TGestionServeurAdministreServiceWebTS() override;
   // The companions (connection information, publication client, and the
-  // information client of a remote entity), then the two actions.
+  // information client of a remote entity), then the publish action.
   void ApresConstruction() override;
 
   std::unique_ptr<TCollectionAffichage> ConstruireAffichages() override;
+  // The four option sets of administered servers: common product, common
+  // product Internet files, libraries, debug.
+  std::unique_ptr<TGestionOptionsDynamiques> CreerGestionOptionsDynamiques() override;
   uint8_t GetEtatPublication();
   uint8_t GetEtatDistant() override;
   void GetDiodeEtLibelleEtat(String& ADiode, String& ALibelle) override;
@@ -77,13 +79,11 @@ class TGestionServeurAdministreServiceWebTS : public TGestionServeurAdministreSi
   void ExecuterActionPublication(TObject* ASender);
 
   TAction* ActionPublication() const { return FActionPublication.get(); }
-  TAction* ActionSuppression() const { return FActionSuppression.get(); }
   const RefPtr<IInterface>& SourceJournal() const { return FSourceJournal; }
 
  private:
   RefPtr<IInterface> FSourceJournal;
   std::unique_ptr<TAction> FActionPublication;
-  std::unique_ptr<TAction> FActionSuppression;
   uint8_t FEtatPublication = kPublicationNonConnecte;
 };
 

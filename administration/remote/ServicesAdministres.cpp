@@ -7,6 +7,7 @@
 #include "administration/remote/I_ServiceASPublicationServiceWeb.h"
 #include "administration/remote/I_ServiceAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceServeurSecondaire.h"
+#include "application/settings/ServiceASOptionsDynamiquesServeur.h"
 #include "serialisation/calls/ConcentrateurDInterface.h"
 
 void RecenserServicesAdministres() {
@@ -17,4 +18,7 @@ void RecenserServicesAdministres() {
   RecenserInterfaceDistante<IServiceASConnexionServeurSecondaireTS>();
   RecenserInterfaceDistante<INotificationCSConfirmationConnexionPosteDifferent>();
   RecenserInterfaceDistante<IServiceServeurSecondaire>();
+  // The dynamic options the console edits (idempotent: the application
+  // library registers it too).
+  RecenserServiceASOptionsDynamiquesServeur();
 }

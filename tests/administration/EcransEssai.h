@@ -17,6 +17,7 @@
 #include "administration/entities/EntiteAdministrable.h"
 #include "administration/entities/I_EcransAdministration.h"
 #include "application/services/TraitementDiffere.h"
+#include "application/settings/OptionsDynamiques.h"
 #include "communication/InitialisationCommunication.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/system/ServicesApplication.h"
@@ -31,6 +32,31 @@ struct TypeMessageAffiche {
   String Texte, Titre;
   bool Html = false;
   int32_t Delai = 0;
+};
+
+class TProgressionEssai : public TAvecInterfaces<TObjetInterfacable, IProgression> {
+ public:
+  explicit TProgressionEssai(String ACaption) : TAvecInterfaces(true), Caption(std::move(ACaption)) {}
+  bool EstInterrompue() override { return false; }
+  void NettoyerInterruption() override {}
+  void SetTitre(const String& ATexte) override { Caption = ATexte; }
+  void SetTexteInfo(const String&) override {}
+  int32_t GetValeur() override { return Valeur; }
+  void SetValeur(int32_t AValeur) override { Valeur = AValeur; }
+  int32_t GetValeurMin() override { return 0; }
+  void SetValeurMin(int32_t) override {}
+  int32_t GetValeurMax() override { return 100; }
+  void SetValeurMax(int32_t) override {}
+  void Avancer(int32_t APas) override { Valeur += APas; }
+  TNVPatienceOptions GetOptions() override { return {}; }
+  void SetOptions(TNVPatienceOptions) override {}
+  bool EstAffichee() override { return Affichee; }
+  TRectEcran GetScreenRect() override { return {}; }
+  void Afficher() override { Affichee = true; }
+  void Masquer() override { Affichee = false; }
+  String Caption;
+  int32_t Valeur = 0;
+  bool Affichee = false;
 };
 
 class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministration> {
@@ -70,11 +96,16 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
                                         TypeMotDePasseChiffre&) override {
     return false;
   }
-  bool EditerOptions(const std::vector<TOptionsWrapper*>&, const String&, std::vector<String>&,
-                     std::vector<String>&) override {
-    return false;
+  bool EditerOptions(const std::vector<TOptionsWrapper*>& AWrappers, const String& ATitre,
+                     std::vector<String>& AASauvegarder, std::vector<String>& AASupprimer) override {
+    TitresOptions.push_back(ATitre);
+    return Editeur ? Editeur(AWrappers, AASauvegarder, AASupprimer) : false;
   }
   bool FenetrePrincipaleMinimisee() override { return Minimisee; }
+  RefPtr<IProgression> CreerProgression(TNVPatienceOptions, const String& ACaption) override {
+    Progressions.push_back(New<TProgressionEssai>(ACaption));
+    return RefPtr<IProgression>(Progressions.back().get());
+  }
   bool AttenteEnCours() override { return false; }
   bool DemarrerServiceWindows(const String& AIdentifiant) override {
     ServicesDemarres.push_back(AIdentifiant);
@@ -92,6 +123,9 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
   std::optional<std::pair<String, String>> LibellesSaisis;
   std::vector<String> ServicesDemarres, ServicesArretes;
   std::function<void()> PendantBoite;
+  std::function<bool(const std::vector<TOptionsWrapper*>&, std::vector<String>&, std::vector<String>&)> Editeur;
+  std::vector<String> TitresOptions;
+  std::vector<RefPtr<TProgressionEssai>> Progressions;
   bool BoiteOuverte = false;
   bool Minimisee = false;
   int32_t ReponseBoites = 1;

@@ -7,6 +7,7 @@
 
 #include "administration/entities/GestionServeurAdministreSignale.h"
 #include "application/information/ImplInformationApplication.h"
+#include "application/settings/OptionsDebug.h"
 
 namespace nvtest {
 
@@ -29,6 +30,11 @@ class TEntiteEssai : public TGestionServeurAdministreSignaleTS {
                        AActif = InterlocuteurServeur() != nullptr;
                      });
     return onglets;
+  }
+  std::unique_ptr<TGestionOptionsDynamiques> CreerGestionOptionsDynamiques() override {
+    std::vector<std::unique_ptr<TOptionsWrapper>> wrappers;
+    wrappers.push_back(std::make_unique<TOptionsWrapperDebugAS>());
+    return std::make_unique<TGestionOptionsDynamiques>(this, std::move(wrappers));
   }
   void ActualiserActionConnexion(TObject*) override {}
   void ExecuterActionConnexion(TObject*) override {}

@@ -80,7 +80,7 @@ TEST_F(ServeurAdministreSignaleTest, SeConnecteAuServeurEtSuitSesEtats) {
   TEntitePossedee<TEntiteEssai> entite = Entite(serveur);
   EXPECT_TRUE(entite->EstLocal());
   EXPECT_EQ(entite->GetGenreEntite(), kGenreEntiteTubeNomme);
-  ASSERT_TRUE(Connecter(entite.get())) << ToUtf8(entite->DerniereErreur());
+  ASSERT_TRUE(Connecter(entite.get())) << ToUtf8(entite->DerniereErreur()) << " connecte=" << entite->EstConnecte();
   String diode, libelle;
   entite->GetDiodeEtLibelleEtat(diode, libelle);
   EXPECT_EQ(diode, u"DiodeRouge");
@@ -406,6 +406,55 @@ TEST_F(ServeurAdministreSignaleTest, UneConfirmationDePosteDevientUneQuestionQua
   connexion->Actualiser();
   EXPECT_EQ(connexion->GetEtatRecherche(), 1);
   EXPECT_EQ(connexion->GetPortTCP(), 21200);
+}
+
+TEST_F(ServeurAdministreSignaleTest, LeServeurPiloteSesFormulairesDePatience) {
+  TServeurEssaiAdministration serveur;
+  TEntitePossedee<TEntiteEssai> entite = Entite(serveur);
+  ASSERT_TRUE(Connecter(entite.get()));
+  Controle(entite.get())->PiloterProgression(0);
+  ASSERT_TRUE(Attendre([&] { return Ecrans->Progressions.size() == 1; }));
+  nvtest::TProgressionEssai* progression = Ecrans->Progressions[0].get();
+  EXPECT_EQ(progression->Caption, u"Sauvegarde");
+  Controle(entite.get())->PiloterProgression(1);
+  ASSERT_TRUE(Attendre([&] { return progression->Affichee; }));
+  EXPECT_TRUE(entite->ProgressionAffichee());
+  Controle(entite.get())->PiloterProgression(2);
+  ASSERT_TRUE(Attendre([&] { return progression->Valeur == 42; }));
+  Controle(entite.get())->PiloterProgression(3);
+  ASSERT_TRUE(Attendre([&] { return !progression->Affichee; }));
+  Controle(entite.get())->PiloterProgression(4);
+  ASSERT_TRUE(Attendre([&] {
+    RefPtr<IProgression> p;
+    return !entite->TryGetProgression(StringToGUID(u"{5E1A2B3C-4D5E-4F60-8A7B-9C0D1E2F3A4B}"), p);
+  }));
+  // A form the server never created: nothing happens.
+  Controle(entite.get())->PiloterProgression(1);
+  Patienter(200);
+  EXPECT_EQ(Ecrans->Progressions.size(), 1u);
+}
+
+TEST_F(ServeurAdministreSignaleTest, LesOptionsDynamiquesFontLAllerRetourAvecLeServeur) {
+  TServeurEssaiAdministration serveur;
+  TEntitePossedee<TEntiteEssai> entite = Entite(serveur);
+  ASSERT_TRUE(Connecter(entite.get()));
+  String avant, apres;
+  // Validated after toggling the first option: the server takes the flux.
+  Ecrans->Editeur = [&](const std::vector<TOptionsWrapper*>& AWrappers, std::vector<String>&, std::vector<String>&) {
+    EXPECT_EQ(AWrappers.size(), 1u);
+    avant = AWrappers[0]->StrValeur(0);
+    return AWrappers[0]->EditerOptionNumero(0, nullptr);
+  };
+  EXPECT_TRUE(entite->CreerGestionOptionsDynamiques()->ChargerOptionsServeur());
+  EXPECT_EQ(Ecrans->TitresOptions, std::vector<String>{u"Options dynamique du serveur"});
+  // Read again from the server: the new value; cancelled, nothing is sent.
+  Ecrans->Editeur = [&](const std::vector<TOptionsWrapper*>& AWrappers, std::vector<String>&, std::vector<String>&) {
+    apres = AWrappers[0]->StrValeur(0);
+    return false;
+  };
+  EXPECT_FALSE(entite->CreerGestionOptionsDynamiques()->ChargerOptionsServeur());
+  EXPECT_NE(avant, apres);
+  EXPECT_FALSE(avant.empty());
 }
 
 }  // namespace
