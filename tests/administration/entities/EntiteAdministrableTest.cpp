@@ -174,15 +174,18 @@ TEST_F(EntiteAdministrableTest, UnMessageNEstMontreQueQuandLEntiteEstAffichee) {
 }
 
 TEST_F(EntiteAdministrableTest, LaSelectionDOngletPrendLePremierSelectionnable) {
+  auto creer = [&](const String& ATube) {
+    return TEntitePossedee<nvtest::TEntiteEssai>(NewObject<nvtest::TEntiteEssai>(
+        New<TInstanciateurPointDAttacheTubeNomme>(ATube), u"", RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+        RefPtr<IGestionTraitementDiffere>(Traitements.get()), nvtest::InformationConsoleEssai(), nullptr, false, u"I",
+        u"I64", GANV_ServiceWeb, RefPtr<IAttente>(Attente.get())));
+  };
+  // Unreachable (nobody serves its pipe): nothing is selected.
+  TEntitePossedee<nvtest::TEntiteEssai> absente = creer(u"\\.\\pipe\\Norvane\\Essai\\Personne");
+  absente->SelectionnerOnglet(u"PUBLICATION");
+  EXPECT_EQ(absente->Affichages()->Courant(), nullptr);
   nvtest::TServeurEssaiAdministration serveur;
-  TEntitePossedee<nvtest::TEntiteEssai> entite(NewObject<nvtest::TEntiteEssai>(
-      New<TInstanciateurPointDAttacheTubeNomme>(serveur.Tube()), serveur.Guid(),
-      RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
-      RefPtr<IGestionTraitementDiffere>(Traitements.get()), nvtest::InformationConsoleEssai(), nullptr, false, u"I",
-      u"I64", GANV_ServiceWeb, RefPtr<IAttente>(Attente.get())));
-  // Unreachable: nothing is selected.
-  entite->SelectionnerOnglet(u"PUBLICATION");
-  EXPECT_EQ(entite->Affichages()->Courant(), nullptr);
+  TEntitePossedee<nvtest::TEntiteEssai> entite = creer(serveur.Tube());
   ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); }));
   RefPtr<nvtest::TControleAffichageEssai> controle = New<nvtest::TControleAffichageEssai>();
   entite->SetControleAffichage(RefPtr<IControleAffichageEntite>(controle.get()));

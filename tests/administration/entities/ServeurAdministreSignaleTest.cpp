@@ -241,6 +241,24 @@ TEST_F(ServeurAdministreSignaleTest, UnPairDeTubeRefuseNeRecoitJamaisDeMotDePass
   CloseHandle(port);
 }
 
+TEST_F(ServeurAdministreSignaleTest, LaPolitiqueParDefautNAccepteQueLeSystemeCetUtilisateurEtLeGroupeDesServeurs) {
+  ::setenv("NORVANE_GROUP", "groupe-inexistant-de-l-essai", 1);
+  struct Cas {
+    uint32_t utilisateur, groupe;
+    bool accepte;
+  };
+  for (const Cas& c : {Cas{0, 0, true}, Cas{static_cast<uint32_t>(::geteuid()), 12345, true},
+                       Cas{nvtest::UidSansPrivileges(), nvtest::GidSansPrivileges(), false}}) {
+    if (c.utilisateur == ::geteuid() && !c.accepte) continue;
+    TypeIdentitePairTube pair;
+    pair.Processus = 1;
+    pair.Utilisateur = c.utilisateur;
+    pair.Groupe = c.groupe;
+    EXPECT_EQ(PairTubeAutoriseParDefaut(pair), c.accepte) << c.utilisateur;
+  }
+  ::unsetenv("NORVANE_GROUP");
+}
+
 TEST_F(ServeurAdministreSignaleTest, ArreterSansLeDroitAfficheDroitsInsuffisants) {
   TServeurEssaiAdministration serveur;
   TEntitePossedee<TEntiteEssai> entite = Entite(serveur);
