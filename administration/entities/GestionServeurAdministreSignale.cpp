@@ -3,6 +3,8 @@
 #include "administration/entities/GestionASMessages.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceASInfoServeur.h"
+#include "application/information/ImplContexteExecution.h"
+#include "application/information/ImplDossierSpecial.h"
 #include "application/information/ImplInformationApplication.h"
 #include "application/winservices/ServiceControlManager.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
@@ -128,6 +130,10 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
                                                      RefPtr<IFabriqueInvocateursInterlocuteurs>(fabrique.get()), 14);
   FInterlocuteur = New<TInterlocuteurServiceCommunication>(
       1024, RefPtr<IConnecteurServiceCommunication>(FConnecteur.get()), nullptr, false);
+  if (!FIdentifiantServeur.empty())
+    FContexteExecution = CreerContexteExecution(u"Serveur", 1, FIdentifiantServeur, false, false);
+  if (FInformationApplication)
+    FDossierSpecial = New<TDossierSpecial>(FInformationApplication.get(), FContexteExecution.get());
   FAbonneInterlocuteur = New<TAbonneInterlocuteurClient>(this);
   FInterlocuteur->GetAbonnes()->Abonner(
       RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.get())), false);

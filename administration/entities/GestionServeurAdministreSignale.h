@@ -24,6 +24,8 @@
 #include "administration/entities/AbonneNotificationsProgression.h"
 #include "administration/entities/GestionServeurAdministre.h"
 #include "administration/entities/InstanciateurPointDAttache.h"
+#include "application/information/I_ContexteExecution.h"
+#include "application/information/I_DossierSpecial.h"
 #include "application/information/Version.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/interlocutors/InterlocuteurServiceCommunication.h"
@@ -134,6 +136,10 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   const String& AdresseServeur() const { return FAdresseServeur; }
   void SetAdresseServeur(String AAdresse) { FAdresseServeur = std::move(AAdresse); }
   const RefPtr<IInterlocuteur>& InterlocuteurServeur() const { return FInterlocuteurServeur; }
+  // The execution context named by the server's GUID (none without one) and
+  // the special folders of the administered application in it.
+  const RefPtr<IContexteExecution>& ContexteExecution() const { return FContexteExecution; }
+  const RefPtr<IDossierSpecial>& DossierSpecial() const { return FDossierSpecial; }
   TInterlocuteurServiceCommunication* Interlocuteur() const { return FInterlocuteur.get(); }
   TServiceReconnexionServeurAdministre* ServiceReconnexion() const { return FServiceReconnexion.get(); }
   TAction* ActionArret() const { return FActionArret.get(); }
@@ -170,6 +176,8 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
 
   RefPtr<IGestionMiseAJourConsole> FGestionMiseAJour;
   bool FIncompatible = false;
+  RefPtr<IContexteExecution> FContexteExecution;
+  RefPtr<IDossierSpecial> FDossierSpecial;
   String FIdentifiantServeur;
   String FIdentifiantServiceWindows;
   String FAdresseServeur;

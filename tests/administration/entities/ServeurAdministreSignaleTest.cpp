@@ -88,6 +88,9 @@ TEST_F(ServeurAdministreSignaleTest, SeConnecteAuServeurEtSuitSesEtats) {
   EXPECT_TRUE(entite->ActualisationActive());
   EXPECT_EQ(Verrou->Connexions, std::vector<bool>{true});
   EXPECT_TRUE(entite->ServiceRecense(IServiceAdministrationApplicatifServeur::IID));
+  ASSERT_TRUE(entite->ContexteExecution());
+  EXPECT_EQ(entite->ContexteExecution()->GetIdentifiant(), serveur.Guid());
+  EXPECT_TRUE(entite->DossierSpecial());
 
   // The server dies: the entity becomes unreachable ("Eteint" for a local
   // server without its Windows service), its refresh stops, the lock hears it.
