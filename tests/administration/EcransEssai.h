@@ -75,8 +75,9 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
     BoiteOuverte = false;
     return ReponseBoites;
   }
-  bool SaisirLogin(const String&, const TypeLoginChiffre& ALoginPropose, TypeLoginChiffre& ALogin,
+  bool SaisirLogin(const String& ACaption, const TypeLoginChiffre& ALoginPropose, TypeLoginChiffre& ALogin,
                    TypeMotDePasseChiffre& AMotDePasse) override {
+    CaptionsLogin.push_back(ACaption);
     LoginsProposes.push_back(ALoginPropose.GetValeur());
     if (Saisies.empty()) return false;
     const auto [login, motDePasse] = Saisies.front();
@@ -118,6 +119,7 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
 
   std::deque<std::pair<String, String>> Saisies;  // login, password
   std::vector<String> LoginsProposes;
+  std::vector<String> CaptionsLogin;
   std::vector<String> Informations;
   std::vector<TypeMessageAffiche> Messages;
   std::optional<std::pair<String, String>> LibellesSaisis;

@@ -427,6 +427,39 @@ TEST_F(ServeurAdministreSignaleTest, UneConfirmationDePosteDevientUneQuestionQua
   connexion->Actualiser();
   EXPECT_EQ(connexion->GetEtatRecherche(), 1);
   EXPECT_EQ(connexion->GetPortTCP(), 21200);
+  EXPECT_TRUE(Ecrans->CaptionsLogin.size() == 1) << "seule la saisie du déverrouillage";
+
+  // While searching, the button disconnects.
+  connexion->BasculerConnexion();
+  connexion->Actualiser();
+  EXPECT_EQ(connexion->GetEtatRecherche(), 0);
+  EXPECT_FALSE(connexion->EstActif());
+  // Then it connects with an administrator's login typed in "Identification".
+  Ecrans->Saisies = {{u"admin", u"admin"}};
+  connexion->BasculerConnexion();
+  EXPECT_EQ(Ecrans->CaptionsLogin.back(), u"Identification");
+  connexion->Actualiser();
+  EXPECT_EQ(connexion->GetEtatRecherche(), 2);
+  // A wrong password: the server's refusal is shown, nothing changes.
+  connexion->SeDeconnecter();
+  connexion->Actualiser();
+  Ecrans->Saisies = {{u"admin", u"faux"}};
+  connexion->BasculerConnexion();
+  ASSERT_FALSE(Ecrans->Informations.empty());
+  EXPECT_EQ(Ecrans->Informations.back(), u"Identifiant ou mot de passe incorrect");
+  connexion->Actualiser();
+  EXPECT_EQ(connexion->GetEtatRecherche(), 0);
+  // New parameters reach the server and come back with the refreshes.
+  connexion->SetAdresseIP(u"10.0.0.7");
+  connexion->SetPortTCP(21300);
+  connexion->Actualiser();
+  EXPECT_EQ(connexion->GetAdresseIP(), u"10.0.0.7");
+  EXPECT_EQ(connexion->GetPortTCP(), 21300);
+  connexion->ReinitialiserParametres();
+  connexion->Actualiser();
+  EXPECT_EQ(connexion->GetAdresseIP(), u"");
+  EXPECT_EQ(connexion->GetPortTCP(), 21200);
+  EXPECT_TRUE(Traitements->EnAttente()) << "les cadres se rafraîchissent pendant quatre secondes";
 }
 
 TEST_F(ServeurAdministreSignaleTest, LeServeurPiloteSesFormulairesDePatience) {
