@@ -15,6 +15,7 @@
 #include "tests/administration/ServeurEssai.h"
 #include "communication/security/ClesParDefaut.h"
 #include "platform/system/Registry.h"
+#include "userbase/sessions/Qui.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -150,6 +151,18 @@ TEST_F(ServeurAdministreSignaleTest, TroisMauvaisMotsDePasseMettentFinALaConnexi
   EXPECT_FALSE(Verrou->Verrouille);
   EXPECT_TRUE(entite->DroitAdministrationServeur());
   EXPECT_TRUE(entite->Deverrouiller()) << "déjà déverrouillée";
+
+  // The kept credentials serve once: the second reconnection finds none and
+  // makes the console lock again.
+  uint32_t ident = 0;
+  const int applications = Verrou->Applications;
+  entite->ReconnecterAvecLoginMemorise(ident, false);
+  EXPECT_EQ(ident, C_IdentAdminServeurAnonyme);
+  EXPECT_EQ(Verrou->Applications, applications);
+  EXPECT_TRUE(entite->ActualisationActive());
+  entite->ReconnecterAvecLoginMemorise(ident, false);
+  EXPECT_EQ(Verrou->Applications, applications + 1);
+  EXPECT_TRUE(Verrou->Verrouille);
 
   // Locking forgets the login: the server refuses what needs it.
   entite->SetVerrouille(true);
