@@ -1,6 +1,7 @@
 #include "administration/entities/GestionServeurAdministreSignale.h"
 
 #include "administration/entities/GestionASMessages.h"
+#include "administration/remote/I_AbonneClientSvcMaj.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceASInfoServeur.h"
 #include "application/information/ImplContexteExecution.h"
@@ -88,6 +89,17 @@ class TGestionServeurAdministreSignale::TAbonneAdministrationApplicatifServeur
   TGestionServeurAdministreSignale* FEntite;
 };
 
+// A server stopping to be updated ends the console (it will be updated too);
+// planned and cancelled updates change nothing here.
+class TGestionServeurAdministreSignale::TAbonneClientSvcMajServeurAdministre
+    : public TAvecInterfaces<TObjetInterfacable, IAbonneClientSvcMaj> {
+ public:
+  TAbonneClientSvcMajServeurAdministre() : TAvecInterfaces(true) {}
+  void SurArretPourMaj() override { EcransAdministration()->TerminerApplication(); }
+  void SurMajProgrammee(const TDateTime&) override {}
+  void SurMajAnnulee() override {}
+};
+
 // ---------------------------------------------------------------------------
 
 TServiceReconnexionServeurAdministre::TServiceReconnexionServeurAdministre(TGestionServeurAdministreSignale* AEntite)
@@ -137,6 +149,8 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
   FAbonneInterlocuteur = New<TAbonneInterlocuteurClient>(this);
   FInterlocuteur->GetAbonnes()->Abonner(
       RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.get())), false);
+  FAbonneMiseAJour = New<TAbonneClientSvcMajServeurAdministre>()->InterfaceDeBase();
+  GetInvocateurNotifications(DescriptionServiceSignale<IAbonneClientSvcMaj>())->Abonner(FAbonneMiseAJour, false);
   FAbonneProgression = New<TAbonneNotificationsProgression>(this);
   GetInvocateurNotifications(DescriptionServiceSignale<IFabriqueProgressionAsync>())
       ->Abonner(RefPtr<IInterface>(static_cast<IFabriqueProgressionAsync*>(FAbonneProgression.get())), false);

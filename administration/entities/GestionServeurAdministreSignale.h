@@ -173,6 +173,8 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   std::map<GUID, RefPtr<IProgression>> FProgressions;
   RefPtr<TAbonneNotificationsProgression> FAbonneProgression;
   class TAbonneAdministrationApplicatifServeur;
+  class TAbonneClientSvcMajServeurAdministre;
+  RefPtr<IInterface> FAbonneMiseAJour;
 
   RefPtr<IGestionMiseAJourConsole> FGestionMiseAJour;
   bool FIncompatible = false;

@@ -55,6 +55,8 @@ struct IEcransAdministration : IInterface {
   virtual bool EditerOptions(const std::vector<TOptionsWrapper*>& AWrappers, const String& ATitre,
                              std::vector<String>& AOptionsASauvegarder, std::vector<String>& AFichiersASupprimer) = 0;
   virtual bool FenetrePrincipaleMinimisee() = 0;
+  // The form library's terminate request (the console ends).
+  virtual void TerminerApplication() = 0;
   // A wait form's progress (hidden until shown).
   virtual RefPtr<IProgression> CreerProgression(TNVPatienceOptions AOptions, const String& ACaption) = 0;
   // Whether a nested wait of the main thread runs (a remote call pending).

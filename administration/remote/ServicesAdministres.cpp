@@ -1,5 +1,6 @@
 #include "administration/remote/ServicesAdministres.h"
 
+#include "administration/remote/I_AbonneClientSvcMaj.h"
 #include "administration/remote/I_NotificationCSConfirmationConnexionPosteDifferent.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceASConnexionServeurSecondaireTS.h"
@@ -18,6 +19,7 @@ void RecenserServicesAdministres() {
   RecenserInterfaceDistante<IServiceASConnexionServeurSecondaireTS>();
   RecenserInterfaceDistante<INotificationCSConfirmationConnexionPosteDifferent>();
   RecenserInterfaceDistante<IServiceServeurSecondaire>();
+  RecenserInterfaceDistante<IAbonneClientSvcMaj>();
   // The dynamic options the console edits (idempotent: the application
   // library registers it too).
   RecenserServiceASOptionsDynamiquesServeur();

@@ -103,6 +103,7 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
     return Editeur ? Editeur(AWrappers, AASauvegarder, AASupprimer) : false;
   }
   bool FenetrePrincipaleMinimisee() override { return Minimisee; }
+  void TerminerApplication() override { ++Terminaisons; }
   RefPtr<IProgression> CreerProgression(TNVPatienceOptions, const String& ACaption) override {
     Progressions.push_back(New<TProgressionEssai>(ACaption));
     return RefPtr<IProgression>(Progressions.back().get());
@@ -130,6 +131,7 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
   std::vector<RefPtr<TProgressionEssai>> Progressions;
   bool BoiteOuverte = false;
   bool Minimisee = false;
+  int Terminaisons = 0;
   int32_t ReponseBoites = 1;
 };
 

@@ -499,6 +499,9 @@ TEST_F(ServeurAdministreSignaleTest, LeServeurPiloteSesFormulairesDePatience) {
   Controle(entite.get())->PiloterProgression(1);
   Patienter(200);
   EXPECT_EQ(Ecrans->Progressions.size(), 1u);
+  // A stop for an update ends the console.
+  Controle(entite.get())->AnnoncerArretPourMaj();
+  EXPECT_TRUE(Attendre([&] { return Ecrans->Terminaisons == 1; }));
 }
 
 TEST_F(ServeurAdministreSignaleTest, LesOptionsDynamiquesFontLAllerRetourAvecLeServeur) {
