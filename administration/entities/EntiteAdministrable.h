@@ -166,6 +166,10 @@ class TTraitementDiffereAbonneEntiteAdministrable
   TEntiteAdministrable* Entite() const { return FEntite; }
   bool EntiteConnue() const { return FEntite != nullptr; }
 
+ protected:
+  // The object's own step before destruction, beside the entity's notice.
+  using TObjetInterfacable::AvantDestruction;
+
  private:
   TEntiteAdministrable* FEntite;
 };
