@@ -170,7 +170,7 @@ TEST_F(ServeurAdministreSignaleTest, TroisMauvaisMotsDePasseMettentFinALaConnexi
   EXPECT_FALSE(entite->DroitAdministrationServeur());
 }
 
-TEST_F(ServeurAdministreSignaleTest, UnRefusDuServeurNeCompteePasCommeUneTentative) {
+TEST_F(ServeurAdministreSignaleTest, LeRefusDuServeurCompteMaisPasLeDefiInterdit) {
   TServeurEssaiAdministration serveur({"--refuser-login", "Connexion refusée pour maintenance."});
   TEntitePossedee<TEntiteEssai> entite = Entite(serveur);
   ASSERT_TRUE(Connecter(entite.get()));
