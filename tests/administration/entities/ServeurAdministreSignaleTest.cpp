@@ -3,7 +3,13 @@
 // peer is checked before a password goes), the rights of the acting user,
 // the server's labels and messages, the stop and the Windows-service
 // action, the information client's GUID and the compatibility check.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "administration/entities/CleVerificationServeur.h"
 #include "administration/entities/GestionASConnexionServeur.h"
@@ -130,6 +136,34 @@ TEST_F(ServeurAdministreSignaleTest, UnServeurDistantInaccessibleEstInaccessible
             u"connexion</a></li></ul><div style=\"color: red;\" id=\"IDErreurConnexion\" title=\"SRV&lt;1&gt;\">Voir "
             u"la dernière erreur</div></div>");
   EXPECT_FALSE(entite->BoutonVerrouVisible());
+}
+
+TEST_F(ServeurAdministreSignaleTest, UnServeurTcpQuiNEcoutePasResteEteintEtDitPourquoi) {
+  // A loopback port nobody listens on (taken, then freed).
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  socklen_t longueur = sizeof adresse;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &longueur);
+  ::close(s);
+  sockaddr_storage stockage{};
+  std::memcpy(&stockage, &adresse, sizeof adresse);
+  TEntitePossedee<TEntiteEssai> entite(NewObject<TEntiteEssai>(
+      New<TInstanciateurPointDAttacheSocket>(stockage), u"", RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+      RefPtr<IGestionTraitementDiffere>(Traitements.get()), nvtest::InformationConsoleEssai(), nullptr, false, u"I",
+      u"I64", GANV_ServiceWeb, RefPtr<IAttente>(Attente.get())));
+  entite->SetAdresseServeur(u"127.0.0.1:" + IntToStr(ntohs(adresse.sin_port)));
+  EXPECT_FALSE(entite->EstLocal());
+  EXPECT_EQ(entite->GetGenreEntite(), kGenreEntiteTcp);
+  ASSERT_TRUE(Attendre([&] { return !entite->DerniereErreur().empty(); }));
+  EXPECT_FALSE(entite->EstConnecte());
+  EXPECT_EQ(entite->GetEtat(), kEtatEteint);
+  EXPECT_NE(entite->GetLibelleVersion().find(u" / 127.0.0.1:"), String::npos) << ToUtf8(entite->GetLibelleVersion());
+  // The Windows-service action is hidden for a remote server.
+  entite->ActionServiceWindows()->Update();
+  EXPECT_FALSE(entite->ActionServiceWindows()->Visible());
 }
 
 TEST_F(ServeurAdministreSignaleTest, TroisMauvaisMotsDePasseMettentFinALaConnexion) {
