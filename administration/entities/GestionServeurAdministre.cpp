@@ -80,7 +80,10 @@ TGestionServeurAdministre::TGestionServeurAdministre(
 
 TGestionServeurAdministre::~TGestionServeurAdministre() {
   FActionConnexion.reset();
-  if (FSessionsUtilisateurs) FermerSessions();
+  if (FSessionsUtilisateurs) {
+    FermerSessions();
+    FSessionsUtilisateurs->Vider();
+  }
   LibererObjets();
   FSessionsUtilisateurs = nullptr;
 }
@@ -131,15 +134,17 @@ void TGestionServeurAdministre::SetVerrouille(bool AVerrouille) {
 }
 
 void TGestionServeurAdministre::FermerSessions() {
+  // The sessions go; the "Qui" instantiators and fillers stay for the next login.
+  try {
+    if (FPairSession) FSessionsUtilisateurs->FermerSessionsInterlocuteur(FPairSession->GetIdentifiant(), FPairSession, {});
+  } catch (const Exception&) {
+  }
   try {
     FSessionsUtilisateurs->FermerSessionCourante();
   } catch (const Exception&) {
   }
-  try {
-    FSessionsUtilisateurs->Vider();
-  } catch (const Exception&) {
-  }
   FSessionCourante->SetSessionCourante(nullptr);
+  FPairSession = nullptr;
 }
 
 RefPtr<IInterface> TGestionServeurAdministre::GetService(const GUID& AGuid) {
@@ -338,6 +343,7 @@ void TGestionServeurAdministre::OuvrirSession(uint32_t AIdentUtilisateur) {
   try {
     RefPtr<IInterlocuteur> pair = GetInterlocuteur(0x100);
     const GUID idPair = pair ? pair->GetIdentifiant() : GUID{};
+    FPairSession = pair;
     FSessionsUtilisateurs->CreerSessionClientExecutable(
         FInformationConsole ? FInformationConsole->GetProduit() : TypeProduitNorvane{},
         FInformationConsole ? FInformationConsole->GetGenreApplication() : GANV_Indefini,

@@ -220,6 +220,7 @@ class TGestionServeurAdministre : public TEntiteAdministrable {
   RefPtr<TNotifieurChangementSession> FNotifieurSession;
   RefPtr<TNotifieurEventImpactantSession> FNotifieurEvenements;
   RefPtr<TGestionSessionsUtilisateurs> FSessionsUtilisateurs;
+  RefPtr<IInterlocuteur> FPairSession;  // the peer of the sessions opened
   TListeAbonnes<IAbonneGestionServeurAdministre> FAbonnes;
   TListeAbonnes<IAbonneEvenementLoginServeurAdministre> FAbonnesLogin;
   std::unique_ptr<TAction> FActionConnexion;

@@ -92,10 +92,20 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
     ADescriptif = LibellesSaisis->second;
     return true;
   }
-  bool SaisirPremierSuperAdministrateur(const String&, const String&, int32_t, TypeOptionsGenerationMotDePasse,
-                                        IInformationApplication*, String&, String&, TypeLoginChiffre&,
-                                        TypeMotDePasseChiffre&) override {
-    return false;
+  bool SaisirPremierSuperAdministrateur(const String& ATitre, const String&, int32_t ATailleMin,
+                                        TypeOptionsGenerationMotDePasse, IInformationApplication*, String& ANom,
+                                        String& APrenom, TypeLoginChiffre& ALogin,
+                                        TypeMotDePasseChiffre& AMotDePasse) override {
+    TitresSuperAdministrateur.push_back(ATitre);
+    TailleMinSuperAdministrateur = ATailleMin;
+    if (SuperAdministrateurs.empty()) return false;
+    const auto [login, motDePasse] = SuperAdministrateurs.front();
+    SuperAdministrateurs.pop_front();
+    ANom = u"Martin";
+    APrenom = u"Claire";
+    ALogin = TypeLoginChiffre::Create(login);
+    AMotDePasse = TypeMotDePasseChiffre::Create(motDePasse);
+    return true;
   }
   bool EditerOptions(const std::vector<TOptionsWrapper*>& AWrappers, const String& ATitre,
                      std::vector<String>& AASauvegarder, std::vector<String>& AASupprimer) override {
@@ -121,6 +131,9 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
   std::deque<std::pair<String, String>> Saisies;  // login, password
   std::vector<String> LoginsProposes;
   std::vector<String> CaptionsLogin;
+  std::deque<std::pair<String, String>> SuperAdministrateurs;  // login, password
+  std::vector<String> TitresSuperAdministrateur;
+  int32_t TailleMinSuperAdministrateur = 0;
   std::vector<String> Informations;
   std::vector<TypeMessageAffiche> Messages;
   std::optional<std::pair<String, String>> LibellesSaisis;

@@ -198,10 +198,14 @@ TEST_F(ServeurAdministreSignaleTest, TroisMauvaisMotsDePasseMettentFinALaConnexi
   EXPECT_EQ(Verrou->Applications, applications + 1);
   EXPECT_TRUE(Verrou->Verrouille);
 
-  // Locking forgets the login: the server refuses what needs it.
+  // Locking forgets the login and closes the session: no right is left.
   entite->SetVerrouille(true);
   EXPECT_FALSE(entite->AUnLoginMemorise());
   EXPECT_FALSE(entite->DroitAdministrationServeur());
+  // A new login grants the rights again.
+  Ecrans->Saisies = {{u"admin", u"admin"}};
+  EXPECT_TRUE(entite->Deverrouiller());
+  EXPECT_TRUE(entite->DroitAdministrationServeur());
 }
 
 TEST_F(ServeurAdministreSignaleTest, LeRefusDuServeurCompteMaisPasLeDefiInterdit) {
@@ -246,6 +250,37 @@ TEST_F(ServeurAdministreSignaleTest, LaConnexionSansSaisieNeVautQueSiLaReponseEs
   EXPECT_EQ(Ecrans->LoginsProposes.size(), 1u);
   EXPECT_FALSE(autre->DroitAdministrationServeur()) << "ce lecteur n'a aucun droit";
   RegDeleteKeyValue(HKEY_LOCAL_MACHINE, kCleRegistreChiffrement, kNomCleVerificationServeur);
+}
+
+TEST_F(ServeurAdministreSignaleTest, LePremierSuperAdministrateurEstCreeEtLaConsoleSeReconnecteAvecLui) {
+  TServeurEssaiAdministration serveur({"--sans-saisie", "--premier-super-administrateur"});
+  TEntitePossedee<TEntiteEssai> entite(NewObject<TEntiteEssai>(
+      New<TInstanciateurPointDAttacheTubeNomme>(serveur.Tube()), serveur.Guid(),
+      RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+      RefPtr<IGestionTraitementDiffere>(Traitements.get()), nvtest::InformationConsoleEssai(), nullptr, true, u"I",
+      u"I64", GANV_ServiceWeb, RefPtr<IAttente>(Attente.get())));
+  ASSERT_TRUE(Connecter(entite.get()));
+  // The first answer takes a login already used: its text, and the dialog again.
+  Ecrans->SuperAdministrateurs = {{u"admin", u"Secret2026!"}, {u"chef", u"Secret2026!"}};
+  EXPECT_TRUE(entite->Deverrouiller());
+  EXPECT_EQ(Ecrans->TitresSuperAdministrateur, std::vector<String>(2, u"Création d'un superadministrateur"));
+  EXPECT_EQ(Ecrans->TailleMinSuperAdministrateur, 10);
+  EXPECT_EQ(Ecrans->Informations, std::vector<String>{u"Cet identifiant est déjà utilisé."});
+  EXPECT_EQ(entite->LoginSaisi().GetValeur(), u"chef");
+  EXPECT_FALSE(entite->Verrouille());
+  EXPECT_TRUE(entite->DroitAdministrationServeur());
+
+  // Cancelled: the unlock fails and the console is made to lock again.
+  TServeurEssaiAdministration autre({"--sans-saisie", "--premier-super-administrateur"});
+  TEntitePossedee<TEntiteEssai> annulee(NewObject<TEntiteEssai>(
+      New<TInstanciateurPointDAttacheTubeNomme>(autre.Tube()), autre.Guid(),
+      RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+      RefPtr<IGestionTraitementDiffere>(Traitements.get()), nvtest::InformationConsoleEssai(), nullptr, true, u"I",
+      u"I64", GANV_ServiceWeb, RefPtr<IAttente>(Attente.get())));
+  ASSERT_TRUE(Connecter(annulee.get()));
+  const int applications = Verrou->Applications;
+  EXPECT_FALSE(annulee->Deverrouiller());
+  EXPECT_EQ(Verrou->Applications, applications + 1);
 }
 
 TEST_F(ServeurAdministreSignaleTest, UnPairDeTubeRefuseNeRecoitJamaisDeMotDePasse) {
