@@ -124,8 +124,9 @@ int64_t TailleMinimale(const TTypeInfo* type, TypeOptionsFormatage options) {
 
 void TBinaryFormatter::EvaluerVoieDirecte() {
   const std::type_info& type = typeid(*this);
-  const bool permis = type == typeid(TBinaryFormatter) || (FTypeVoieDirecte && type == *FTypeVoieDirecte);
-  FVoieDirecte = permis && FluxMemoire() ? 1 : 0;
+  const bool simple = type == typeid(TBinaryFormatter);
+  const bool permis = simple || (FTypeVoieDirecte && type == *FTypeVoieDirecte);
+  FVoieDirecte = !permis || !FluxMemoire() ? 0 : simple || FChampsDirects ? 2 : 1;
 }
 
 void TBinaryFormatter::EcrireBrut(const void* tampon, int64_t nombre) {
