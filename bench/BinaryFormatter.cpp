@@ -5,7 +5,8 @@
 // (the record's seven leading fixed-size fields in one EcrireChamps /
 // LireChamps, as a record's serialiser writes them; and value by value);
 // one plain memcpy of the same number of bytes; the same bytes written by a
-// hand-inlined writer (the floor of any formatter); the same records through
+// hand-inlined writer (the floor of any formatter); the mere reading of the
+// source records, nothing written; the same records through
 // protobuf (benchmark-only dependency). Ends with the ratio lines of
 // bench/RapportRatios.h.
 #include <benchmark/benchmark.h>
@@ -279,6 +280,29 @@ void BM_EcritureALaMain(benchmark::State& state) {
 }
 BENCHMARK(BM_EcritureALaMain)->Unit(benchmark::kMicrosecond);
 
+// Only the reading of what the encoders read (every field, the texts' code
+// units, the arrays' elements), summed, with nothing written: how much of an
+// encoding the source records cost by themselves.
+void BM_LectureSeule(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  for (auto _ : state) {
+    uint64_t somme = 0;
+    for (const TypeEnregistrementBench& e : enregistrements) {
+      uint64_t montant;
+      std::memcpy(&montant, &e.Montant, 8);
+      uint64_t cle[2];
+      std::memcpy(cle, &e.Cle, 16);
+      somme += static_cast<uint64_t>(e.Identifiant) + static_cast<uint64_t>(e.Quantite) +
+               static_cast<uint64_t>(e.Horodatage) + montant + e.Actif + e.Categorie + e.Drapeaux + cle[0] + cle[1];
+      for (char16_t c : e.Nom) somme += c;
+      for (int32_t v : e.Valeurs) somme += static_cast<uint64_t>(v);
+    }
+    benchmark::DoNotOptimize(somme);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Encode().size()));
+}
+BENCHMARK(BM_LectureSeule)->Unit(benchmark::kMicrosecond);
+
 // Protobuf: the records as messages, each serialised after the other (its
 // size first, as a stream of messages needs), then parsed back.
 const std::vector<EnregistrementBench>& MessagesProtobuf() {
@@ -369,6 +393,7 @@ int main(int argc, char** argv) {
   rapport.Comparer("formateur encodage par IFormatter / memcpy", "BM_EncodageInterface", "BM_Memcpy");
   rapport.Comparer("formateur décodage par IFormatter / memcpy", "BM_DecodageInterface", "BM_Memcpy");
   rapport.Comparer("écriture à la main / memcpy", "BM_EcritureALaMain", "BM_Memcpy");
+  rapport.Comparer("lecture seule des enregistrements / memcpy", "BM_LectureSeule", "BM_Memcpy");
   rapport.Comparer("formateur encodage / protobuf", "BM_Encodage", "BM_EncodageProtobuf");
   rapport.Comparer("formateur décodage / protobuf", "BM_Decodage", "BM_DecodageProtobuf");
   benchmark::RunSpecifiedBenchmarks(&rapport);
