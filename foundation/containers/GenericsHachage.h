@@ -196,7 +196,9 @@ class TTableHachage {
     }
   }
   // The first empty slot on the way of hash h, in a table of `longueur` slots
-  // that has one; searched as Chercher does.
+  // that has one; searched in Chercher's order, but one tag at a time: a
+  // rebuilt table is filled slot after nearby slot, and a group read just
+  // after one of its tags was written would wait for that write.
   static uint32_t PremierVide(const uint8_t* etiquettes, int32_t longueur, int32_t h) {
     const uint32_t masque = static_cast<uint32_t>(longueur) - 1;
     uint32_t i = static_cast<uint32_t>(h) & masque;
@@ -205,8 +207,8 @@ class TTableHachage {
       return i;
     }
     for (uint32_t pas = 0;;) {
-      const uint32_t vides = LireGroupe(etiquettes + i, 0).Vides;
-      if (vides) return (i + static_cast<uint32_t>(__builtin_ctz(vides))) & masque;
+      for (uint32_t k = 0; k < static_cast<uint32_t>(kGroupe); ++k)
+        if (etiquettes[(i + k) & masque] == 0) return (i + k) & masque;
       pas += kGroupe;
       i = (i + pas) & masque;
     }
