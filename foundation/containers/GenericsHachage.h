@@ -163,8 +163,10 @@ class TTableHachage {
     uint32_t i = static_cast<uint32_t>(h) & masque;
     for (uint32_t pas = 0;;) {
       TMasquesGroupe m = LireGroupe(etiquettes + i, etiquette);
-      // A matching tag past the first empty slot is compared all the same:
-      // rarer than the instructions that would drop it.
+      // Past the first empty slot of the group the key cannot be (see
+      // Chercher): those tags are dropped, without a branch, so that a miss
+      // seldom reads a slot.
+      m.Egales &= (m.Vides & (0u - m.Vides)) - 1;
       while (m.Egales) {
         const uint32_t k = static_cast<uint32_t>(__builtin_ctz(m.Egales));
         const TItem* item = e + ((i + k) & masque);
