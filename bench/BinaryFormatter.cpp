@@ -1,13 +1,17 @@
 // The binary formatter against memcpy and protobuf, in one run: 100,000
 // records of ten fields (integers, a double, a Boolean, a word, a byte, a
 // short text, a GUID, a small array: 78 bytes on the wire) encoded into and
-// decoded from a memory stream through TBinaryFormatter's typed operations;
+// decoded from a memory stream through TBinaryFormatter's typed operations
+// (the record's seven leading fixed-size fields in one EcrireChamps /
+// LireChamps, as a record's serialiser writes them; and value by value);
 // one plain memcpy of the same number of bytes; the same bytes written by a
-// hand-inlined writer (the floor of any formatter); the same records through
+// hand-inlined writer (the floor of any formatter); the mere reading of the
+// source records, nothing written; the same records through
 // protobuf (benchmark-only dependency). Ends with the ratio lines of
 // bench/RapportRatios.h.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -74,6 +78,17 @@ void Encoder(F& f, const std::vector<TypeEnregistrementBench>& enregistrements) 
   }
 }
 
+// The record as its serialiser writes it: the seven fixed-size fields that
+// lead it in one run, then the others.
+void EncoderParChamps(TBinaryFormatter& f, const std::vector<TypeEnregistrementBench>& enregistrements) {
+  for (const TypeEnregistrementBench& e : enregistrements) {
+    f.EcrireChamps(e.Identifiant, e.Quantite, e.Horodatage, e.Montant, e.Actif, e.Categorie, e.Drapeaux);
+    f.EcrireString(e.Nom);
+    f.EcrireGUID(e.Cle);
+    f.EcrireIntegers(e.Valeurs);
+  }
+}
+
 const TBytes& Encode() {
   static const TBytes octets = [] {
     TFluxMemoire flux;
@@ -92,13 +107,31 @@ void BM_Encodage(benchmark::State& state) {
   f.ReserverCapacite(static_cast<int32_t>(taille));
   for (auto _ : state) {
     flux.SetSize(0);  // keeps the buffer: the pages are already there, as memcpy's are
+    EncoderParChamps(f, enregistrements);
+    benchmark::DoNotOptimize(flux.Memory());
+    benchmark::ClobberMemory();
+  }
+  if (flux.Octets() != Encode()) state.SkipWithError("octets différents de ceux valeur par valeur");
+  state.SetBytesProcessed(state.iterations() * taille);
+}
+BENCHMARK(BM_Encodage)->Unit(benchmark::kMicrosecond);
+
+// Each value by its own operation, on the formatter itself.
+void BM_EncodageValeurParValeur(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  const int64_t taille = static_cast<int64_t>(Encode().size());
+  TFluxMemoire flux;
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  f.ReserverCapacite(static_cast<int32_t>(taille));
+  for (auto _ : state) {
+    flux.SetSize(0);
     Encoder(f, enregistrements);
     benchmark::DoNotOptimize(flux.Memory());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * taille);
 }
-BENCHMARK(BM_Encodage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodageValeurParValeur)->Unit(benchmark::kMicrosecond);
 
 // The same calls through the contract, as code that takes an IFormatter* does.
 void BM_EncodageInterface(benchmark::State& state) {
@@ -135,7 +168,40 @@ void Decoder(F& f, std::vector<TypeEnregistrementBench>& lus) {
   }
 }
 
+void DecoderParChamps(TBinaryFormatter& f, std::vector<TypeEnregistrementBench>& lus) {
+  for (TypeEnregistrementBench& e : lus) {
+    f.LireChamps(e.Identifiant, e.Quantite, e.Horodatage, e.Montant, e.Actif, e.Categorie, e.Drapeaux);
+    f.LireString(e.Nom);
+    f.LireGUID(e.Cle);
+    f.LireIntegers(e.Valeurs);
+  }
+}
+
+bool MemesEnregistrements(const std::vector<TypeEnregistrementBench>& a, const std::vector<TypeEnregistrementBench>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.Identifiant == y.Identifiant && x.Quantite == y.Quantite && x.Horodatage == y.Horodatage &&
+           x.Montant == y.Montant && x.Actif == y.Actif && x.Categorie == y.Categorie && x.Drapeaux == y.Drapeaux &&
+           x.Nom == y.Nom && x.Cle == y.Cle && x.Valeurs == y.Valeurs;
+  });
+}
+
 void BM_Decodage(benchmark::State& state) {
+  const TBytes& octets = Encode();
+  TFluxMemoire flux(octets);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  std::vector<TypeEnregistrementBench> lus(kEnregistrements);
+  for (auto _ : state) {
+    flux.SetPosition(0);
+    DecoderParChamps(f, lus);
+    benchmark::DoNotOptimize(lus.data());
+    benchmark::ClobberMemory();
+  }
+  if (!MemesEnregistrements(lus, Enregistrements())) state.SkipWithError("enregistrements lus différents");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
+}
+BENCHMARK(BM_Decodage)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodageValeurParValeur(benchmark::State& state) {
   const TBytes& octets = Encode();
   TFluxMemoire flux(octets);
   TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
@@ -148,7 +214,7 @@ void BM_Decodage(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
 }
-BENCHMARK(BM_Decodage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodageValeurParValeur)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodageInterface(benchmark::State& state) {
   const TBytes& octets = Encode();
@@ -213,6 +279,29 @@ void BM_EcritureALaMain(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(attendu.size()));
 }
 BENCHMARK(BM_EcritureALaMain)->Unit(benchmark::kMicrosecond);
+
+// Only the reading of what the encoders read (every field, the texts' code
+// units, the arrays' elements), summed, with nothing written: how much of an
+// encoding the source records cost by themselves.
+void BM_LectureSeule(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  for (auto _ : state) {
+    uint64_t somme = 0;
+    for (const TypeEnregistrementBench& e : enregistrements) {
+      uint64_t montant;
+      std::memcpy(&montant, &e.Montant, 8);
+      uint64_t cle[2];
+      std::memcpy(cle, &e.Cle, 16);
+      somme += static_cast<uint64_t>(e.Identifiant) + static_cast<uint64_t>(e.Quantite) +
+               static_cast<uint64_t>(e.Horodatage) + montant + e.Actif + e.Categorie + e.Drapeaux + cle[0] + cle[1];
+      for (char16_t c : e.Nom) somme += c;
+      for (int32_t v : e.Valeurs) somme += static_cast<uint64_t>(v);
+    }
+    benchmark::DoNotOptimize(somme);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Encode().size()));
+}
+BENCHMARK(BM_LectureSeule)->Unit(benchmark::kMicrosecond);
 
 // Protobuf: the records as messages, each serialised after the other (its
 // size first, as a stream of messages needs), then parsed back.
@@ -299,9 +388,12 @@ int main(int argc, char** argv) {
   nvbench::TRapportRatios rapport;
   rapport.Comparer("formateur encodage / memcpy", "BM_Encodage", "BM_Memcpy");
   rapport.Comparer("formateur décodage / memcpy", "BM_Decodage", "BM_Memcpy");
+  rapport.Comparer("formateur encodage valeur par valeur / memcpy", "BM_EncodageValeurParValeur", "BM_Memcpy");
+  rapport.Comparer("formateur décodage valeur par valeur / memcpy", "BM_DecodageValeurParValeur", "BM_Memcpy");
   rapport.Comparer("formateur encodage par IFormatter / memcpy", "BM_EncodageInterface", "BM_Memcpy");
   rapport.Comparer("formateur décodage par IFormatter / memcpy", "BM_DecodageInterface", "BM_Memcpy");
   rapport.Comparer("écriture à la main / memcpy", "BM_EcritureALaMain", "BM_Memcpy");
+  rapport.Comparer("lecture seule des enregistrements / memcpy", "BM_LectureSeule", "BM_Memcpy");
   rapport.Comparer("formateur encodage / protobuf", "BM_Encodage", "BM_EncodageProtobuf");
   rapport.Comparer("formateur décodage / protobuf", "BM_Decodage", "BM_DecodageProtobuf");
   benchmark::RunSpecifiedBenchmarks(&rapport);

@@ -37,6 +37,14 @@ void LireValeurs(TBinaryFormatter& f, bool tolerante) {
   f.LireFlux(destination);
   GUID guid;
   f.LireGUID(guid);
+  // A record's run of fixed-size fields, read at once or (too short) one by one.
+  int32_t entier;
+  bool booleen;
+  int64_t grand;
+  double reel;
+  uint16_t mot;
+  TDateTime date;
+  f.LireChamps(entier, booleen, grand, reel, mot, guid, date);
   f.LireSiString(u"TERREUR");
   f.LireSiInteger(1);
 }

@@ -1,17 +1,24 @@
-// The slot table shared by THashMap and THashSet: open addressing with linear
-// probing over 0 or a power of two (at least 4) slots, each slot keeping the
-// hash of its key (−1 marks an empty slot), at most three quarters used.
+// The slot table shared by THashMap and THashSet: open addressing over 0 or
+// a power of two (at least 4) slots, with one tag byte per slot beside them:
+// 0 for an empty slot, else 0x80 and seven high bits of the key's hash.
 //
-// Beside the slots, one tag byte per slot: 0 for an empty slot, else 0x80 and
-// seven high bits of the hash. A search runs over the tags, sixteen at a time
-// where the processor allows, and reads a slot only when its tag matches, so
-// a miss costs one or two cache lines of tags instead of a run of 24- to
-// 48-byte slots. The first 16 tags are repeated after the last one so that a
-// group read near the end wraps around without a test.
+// Tables of 4, 8 and 16 slots are at most three quarters used and searched
+// one tag at a time from the key's slot onwards. From 32 slots a table is at
+// most seven eighths used (the tags make its longer probes cheap) and
+// searched sixteen tags at a time: the group at the key's slot, then the
+// groups 16, 48, 96 ... slots further (the triangular numbers of groups,
+// which visit every group of a power-of-two table once), reading a slot only
+// when its tag matches. A miss thus costs one cache line of tags, seldom
+// two, instead of a run of slots. The first 16 tags are repeated after the
+// last one so that a group read near the end wraps around without a test.
+//
+// A slot keeps the hash of its key when comparing two keys costs more than
+// comparing two hashes (strings, GUIDs, records); numbers, enumerations and
+// pointers, hashed in a multiply, keep nothing beside themselves, so that a
+// map of 64-bit keys and values has 16-byte slots.
 //
 // The table is copied before any change when shared (copy on write); a rebuilt
-// table is always private and places every entry by its stored hash, so no key
-// is hashed twice.
+// table is always private.
 #pragma once
 
 #if defined(__SSE2__)
@@ -20,8 +27,14 @@
 
 #include "foundation/containers/GenericsCommun.h"
 
-// TItem: a struct with `int32_t HashCode` (−1 when empty) and `K Key`, then
-// whatever the container keeps beside the key.
+namespace nv_generics {
+// Keys compared at once, whose hash is worth computing again rather than keeping.
+template <class K>
+inline constexpr bool CleSimple = std::is_arithmetic_v<K> || std::is_enum_v<K> || std::is_pointer_v<K>;
+}  // namespace nv_generics
+
+// TItem: a struct with `K Key` (and `int32_t HashCode` unless the key is
+// simple), then whatever the container keeps beside the key.
 template <class TItem, class K>
 class TTableHachage {
  public:
@@ -33,13 +46,15 @@ class TTableHachage {
       : FItems(std::move(o.FItems)),
         FEtiquettes(std::move(o.FEtiquettes)),
         FCount(std::exchange(o.FCount, 0)),
-        FGrowThreshold(std::exchange(o.FGrowThreshold, 0)) {}
+        FGrowThreshold(std::exchange(o.FGrowThreshold, 0)),
+        FMasque(std::exchange(o.FMasque, 0)) {}
   TTableHachage& operator=(TTableHachage&& o) noexcept {
     if (this != &o) {
       FItems = std::move(o.FItems);
       FEtiquettes = std::move(o.FEtiquettes);
       FCount = std::exchange(o.FCount, 0);
       FGrowThreshold = std::exchange(o.FGrowThreshold, 0);
+      FMasque = std::exchange(o.FMasque, 0);
     }
     return *this;
   }
@@ -50,67 +65,163 @@ class TTableHachage {
   int32_t Capacity() const { return FItems.Length(); }
 
  protected:
-  // The stored hash of a key: the class hash plus 1, kept to 31 bits, so never −1.
-  static int32_t Hacher(const K& key) {
-    return static_cast<int32_t>((static_cast<uint32_t>(TEgaliteParDefaut<K>::Hacher(key)) + 1u) & 0x7FFFFFFFu);
+  static constexpr bool kGardeHash = !nv_generics::CleSimple<K>;
+  // A simple key is passed in a register, also to the out-of-line searches.
+  using TCle = std::conditional_t<nv_generics::CleSimple<K>, K, const K&>;
+
+  // The hash of a key: the class hash (plus 1, kept to 31 bits, where the
+  // slot keeps it, so that it is never −1).
+  static int32_t Hacher(TCle key) {
+    if constexpr (kGardeHash)
+      return static_cast<int32_t>((static_cast<uint32_t>(TEgaliteParDefaut<K>::Hacher(key)) + 1u) & 0x7FFFFFFFu);
+    else
+      return TEgaliteParDefaut<K>::Hacher(key);
   }
+  // The hash of the key an occupied slot holds.
+  static int32_t HashDe(const TItem& item) {
+    if constexpr (kGardeHash) return item.HashCode;
+    else return Hacher(item.Key);
+  }
+  // (Chercher checks as well, where there is no table.)
   void Verifier() const {
     if (FCount != 0 && FItems.Vide()) LeverInitialisationManquante();
   }
-  // The tag of a stored hash: never 0 (an empty slot).
+  // The tag of a hash: never 0 (an empty slot).
   static uint8_t Etiquette(int32_t h) { return static_cast<uint8_t>(0x80u | (static_cast<uint32_t>(h) >> 24)); }
   // The tags a table of `longueur` slots keeps: one per slot, then the first
   // kGroupe repeated (tables of fewer slots than a group are searched one tag
   // at a time and repeat nothing).
   static constexpr int32_t kGroupe = 16;
   static int32_t NombreEtiquettes(int32_t longueur) { return longueur >= kGroupe ? longueur + kGroupe : longueur; }
+  // The most entries a table of `longueur` slots holds before it doubles.
+  static int32_t Seuil(int32_t longueur) {
+    return longueur <= kGroupe ? longueur / 2 + longueur / 4 : longueur - longueur / 8;
+  }
+
+  // Bit j set when tag j of the group at `groupe` is 0 (the empty ones), or
+  // equal to `etiquette` (the matching ones).
+  struct TMasquesGroupe {
+    uint32_t Vides, Egales;
+  };
+  [[gnu::always_inline]] static TMasquesGroupe LireGroupe(const uint8_t* groupe, uint8_t etiquette) {
+#if defined(__SSE2__)
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(groupe));
+    return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(g, _mm_setzero_si128()))),
+            static_cast<uint32_t>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(g, _mm_set1_epi32(static_cast<int>(etiquette * 0x01010101u)))))};
+#else
+    TMasquesGroupe m{0, 0};
+    for (int32_t j = 0; j < kGroupe; ++j) {
+      m.Vides |= static_cast<uint32_t>(groupe[j] == 0) << j;
+      m.Egales |= static_cast<uint32_t>(groupe[j] == etiquette) << j;
+    }
+    return m;
+#endif
+  }
 
   // The slot of the key, or the complement of the empty slot where it would go
   // (−1 as well when there is no table).
-  int32_t Chercher(const K& key, int32_t h) const {
+  [[gnu::always_inline]] int32_t Chercher(const K& key, int32_t h) const {
+    if (FMasque == 0) [[unlikely]]
+      return ChercherUnParUn(key, h);
+    const uint32_t masque = FMasque;
+    const TItem* e = TTableauPartage<TItem>::Elements(FItems.bloc_);
+    const uint8_t* etiquettes = TTableauPartage<uint8_t>::Elements(FEtiquettes.bloc_);
+    const uint8_t etiquette = Etiquette(h);
+    uint32_t i = static_cast<uint32_t>(h) & masque;
+    for (uint32_t pas = 0;;) {
+      TMasquesGroupe m = LireGroupe(etiquettes + i, etiquette);
+      // Past the first empty slot of the group the key cannot be (nothing is
+      // ever removed, so the key went to the first empty slot on its way):
+      // a matching tag there ends the search unread (16: no empty slot).
+      const uint32_t premierVide = static_cast<uint32_t>(__builtin_ctz(m.Vides | (1u << kGroupe)));
+      while (m.Egales) {
+        const uint32_t k = static_cast<uint32_t>(__builtin_ctz(m.Egales));
+        if (k > premierVide) break;
+        const uint32_t j = (i + k) & masque;
+        if (MemeCle(e[j], key, h)) [[likely]]
+          return static_cast<int32_t>(j);
+        m.Egales &= m.Egales - 1;
+      }
+      if (m.Vides) [[likely]]
+        return ~static_cast<int32_t>((i + premierVide) & masque);
+      pas += kGroupe;
+      i = (i + pas) & masque;
+    }
+  }
+  // The slot holding the key, or null: Chercher for a read.
+  [[gnu::always_inline]] const TItem* Trouver(TCle key) const {
+    const int32_t h = Hacher(key);
+    if (FMasque == 0) [[unlikely]] {
+      const int32_t slot = ChercherUnParUn(key, h);
+      return slot >= 0 ? FItems.data() + slot : nullptr;
+    }
+    const uint32_t masque = FMasque;
+    const TItem* e = TTableauPartage<TItem>::Elements(FItems.bloc_);
+    const uint8_t* etiquettes = TTableauPartage<uint8_t>::Elements(FEtiquettes.bloc_);
+    const uint8_t etiquette = Etiquette(h);
+    uint32_t i = static_cast<uint32_t>(h) & masque;
+    for (uint32_t pas = 0;;) {
+      TMasquesGroupe m = LireGroupe(etiquettes + i, etiquette);
+      // Past the first empty slot of the group the key cannot be (see
+      // Chercher): those tags are dropped, without a branch, so that a miss
+      // seldom reads a slot.
+      m.Egales &= (m.Vides & (0u - m.Vides)) - 1;
+      while (m.Egales) {
+        const uint32_t k = static_cast<uint32_t>(__builtin_ctz(m.Egales));
+        const TItem* item = e + ((i + k) & masque);
+        if (MemeCle(*item, key, h)) [[likely]]
+          return item;
+        m.Egales &= m.Egales - 1;
+      }
+      if (m.Vides) [[likely]]
+        return nullptr;
+      pas += kGroupe;
+      i = (i + pas) & masque;
+    }
+  }
+  // The same in a table of fewer slots than a group, or none.
+  [[gnu::noinline]] int32_t ChercherUnParUn(TCle key, int32_t h) const {
     const int32_t longueur = FItems.Length();
-    if (longueur == 0) return -1;
+    if (longueur == 0) {
+      Verifier();
+      return -1;
+    }
     const TItem* e = FItems.data();
     const uint8_t* etiquettes = FEtiquettes.data();
     const uint8_t etiquette = Etiquette(h);
     const uint32_t masque = static_cast<uint32_t>(longueur) - 1;
-    uint32_t i = static_cast<uint32_t>(h) & masque;
-#if defined(__SSE2__)
-    if (longueur >= kGroupe) {
-      const __m128i cherchee = _mm_set1_epi8(static_cast<char>(etiquette));
-      const __m128i vide = _mm_setzero_si128();
-      for (;;) {
-        const __m128i groupe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(etiquettes + i));
-        const uint32_t vides = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(groupe, vide)));
-        uint32_t egales = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(groupe, cherchee)));
-        // Past the first empty slot the key cannot be (nothing is ever
-        // removed): those tags are dropped, without a branch (no empty slot:
-        // the mask keeps all sixteen).
-        egales &= (vides & (0u - vides)) - 1;
-        while (egales) {
-          const uint32_t j = (i + static_cast<uint32_t>(__builtin_ctz(egales))) & masque;
-          if (MemeCle(e[j], key, h)) return static_cast<int32_t>(j);
-          egales &= egales - 1;
-        }
-        if (vides) return ~static_cast<int32_t>((i + static_cast<uint32_t>(__builtin_ctz(vides))) & masque);
-        i = (i + kGroupe) & masque;
-      }
-    }
-#endif
-    for (;;) {
+    for (uint32_t i = static_cast<uint32_t>(h) & masque;; i = (i + 1) & masque) {
       const uint8_t t = etiquettes[i];
       if (t == 0) return ~static_cast<int32_t>(i);
       if (t == etiquette && MemeCle(e[i], key, h)) return static_cast<int32_t>(i);
-      i = (i + 1) & masque;
     }
   }
-  // Whether the slot, whose tag matched, holds the key: numbers and pointers
-  // are compared at once, other keys only when the whole hash matches.
-  static bool MemeCle(const TItem& slot, const K& key, int32_t h) {
-    if constexpr (std::is_arithmetic_v<K> || std::is_enum_v<K> || std::is_pointer_v<K>)
-      return TEgaliteParDefaut<K>::Egaux(slot.Key, key);
-    else
+  // The first empty slot on the way of hash h, in a table of `longueur` slots
+  // that has one; searched in Chercher's order, but one tag at a time: a
+  // rebuilt table is filled slot after nearby slot, and a group read just
+  // after one of its tags was written would wait for that write.
+  static uint32_t PremierVide(const uint8_t* etiquettes, int32_t longueur, int32_t h) {
+    const uint32_t masque = static_cast<uint32_t>(longueur) - 1;
+    uint32_t i = static_cast<uint32_t>(h) & masque;
+    if (longueur < kGroupe) {
+      while (etiquettes[i] != 0) i = (i + 1) & masque;
+      return i;
+    }
+    for (uint32_t pas = 0;;) {
+      for (uint32_t k = 0; k < static_cast<uint32_t>(kGroupe); ++k)
+        if (etiquettes[(i + k) & masque] == 0) return (i + k) & masque;
+      pas += kGroupe;
+      i = (i + pas) & masque;
+    }
+  }
+  // Whether the slot, whose tag matched, holds the key: simple keys are
+  // compared at once, other keys only when the whole hash matches.
+  static bool MemeCle(const TItem& slot, TCle key, int32_t h) {
+    if constexpr (kGardeHash)
       return slot.HashCode == h && TEgaliteParDefaut<K>::Egaux(slot.Key, key);
+    else
+      return TEgaliteParDefaut<K>::Egaux(slot.Key, key);
   }
   // The slot to write, the table made private first.
   TItem& SlotEcrit(int32_t slot) {
@@ -124,7 +235,7 @@ class TTableHachage {
     uint8_t* etiquettes = FEtiquettes.Ecriture();
     PoserEtiquette(etiquettes, FItems.Length(), slot, Etiquette(h));
     TItem& item = SlotEcrit(slot);
-    item.HashCode = h;
+    if constexpr (kGardeHash) item.HashCode = h;
     return item;
   }
   void GrandirSiPlein() {
@@ -151,7 +262,7 @@ class TTableHachage {
     DemanderCapacite(0);
     FGrowThreshold = 0;
   }
-  // A new table of n empty slots, each entry placed again by its stored hash.
+  // A new table of n empty slots, each entry placed again by its hash.
   void Reconstruire(int32_t n) {
     if (n == FItems.Length()) return;
     if (n < 0) LeverMemoireInsuffisante();
@@ -159,22 +270,24 @@ class TTableHachage {
     TTableauPartage<uint8_t> etiquettes = TTableauPartage<uint8_t>::Allouer(NombreEtiquettes(n));  // zeros: empty
     TItem* e = nouveau.Vide() ? nullptr : nouveau.Ecriture();
     uint8_t* t = etiquettes.Vide() ? nullptr : etiquettes.Ecriture();
-    for (int32_t i = 0; i < n; ++i) e[i].HashCode = -1;
-    uint32_t masque = static_cast<uint32_t>(n) - 1;
+    if constexpr (kGardeHash)
+      for (int32_t i = 0; i < n; ++i) e[i].HashCode = -1;
     bool deplacer = !FItems.Partage();  // nobody else sees the old table: its entries may move
     TItem* source = FItems.Vide() ? nullptr : FItems.Ecriture();
+    const uint8_t* anciennes = FEtiquettes.data();
     for (int32_t j = 0; j < FItems.Length(); ++j) {
+      if (anciennes[j] == 0) continue;
       TItem& item = source[j];
-      if (item.HashCode == -1) continue;
-      uint32_t i = static_cast<uint32_t>(item.HashCode) & masque;
-      while (t[i] != 0) i = (i + 1) & masque;
-      PoserEtiquette(t, n, static_cast<int32_t>(i), Etiquette(item.HashCode));
+      const int32_t h = HashDe(item);
+      const uint32_t i = PremierVide(t, n, h);
+      PoserEtiquette(t, n, static_cast<int32_t>(i), Etiquette(h));
       if (deplacer) e[i] = std::move(item);
       else e[i] = item;
     }
     FItems = std::move(nouveau);
     FEtiquettes = std::move(etiquettes);
-    FGrowThreshold = n / 2 + n / 4;
+    FGrowThreshold = Seuil(n);
+    FMasque = n >= kGroupe ? static_cast<uint32_t>(n) - 1 : 0;
   }
 
  private:
@@ -188,6 +301,8 @@ class TTableHachage {
   TTableauPartage<uint8_t> FEtiquettes;  // NombreEtiquettes(FItems.Length()) tags, shared as FItems is
   int32_t FCount = 0;
   int32_t FGrowThreshold = 0;  // the count at which the next insertion first doubles the table
+  // Slots − 1 when searched by groups (16 slots or more), else 0.
+  uint32_t FMasque = 0;
 };
 
 // Steps through the occupied slots of a table from slot 0 upwards. As the
@@ -197,10 +312,11 @@ template <class TItem>
 class TEnumerateurSlots {
  public:
   TEnumerateurSlots() = default;
-  explicit TEnumerateurSlots(TTableauPartage<TItem> items) : FItems(std::move(items)) {}
+  TEnumerateurSlots(TTableauPartage<TItem> items, TTableauPartage<uint8_t> etiquettes)
+      : FItems(std::move(items)), FEtiquettes(std::move(etiquettes)) {}
   bool MoveNext() {
     do ++FIndex;
-    while (FIndex < FItems.Length() && FItems[FIndex].HashCode == -1);
+    while (FIndex < FItems.Length() && FEtiquettes[FIndex] == 0);
     return FIndex < FItems.Length();
   }
   const TItem& Slot() const { return FItems[FIndex]; }
@@ -209,5 +325,6 @@ class TEnumerateurSlots {
 
  private:
   TTableauPartage<TItem> FItems;
+  TTableauPartage<uint8_t> FEtiquettes;  // 0: an empty slot
   int32_t FIndex = -1;
 };

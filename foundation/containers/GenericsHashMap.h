@@ -1,13 +1,13 @@
 // THashMap<K,V>: the program's own hash map, a value type over a table of
-// slots, open addressing with linear probing.
+// slots with a tag byte each (GenericsHachage.h).
 //
 // Guarantees:
 // - Copies share their table; every change first copies a shared table (copy
 //   on write), so a change never shows in another copy or an enumeration.
-// - The table holds 0 or a power of two (at least 4) slots, at most three
-//   quarters of them used: the first insertion makes 4 slots, the fourth key
-//   grows the table to 8, the seventh to 16. Each slot keeps its key's hash,
-//   so growing never hashes a key again.
+// - The table holds 0 or a power of two (at least 4) slots: the first
+//   insertion makes 4 slots, the fourth key grows the table to 8, the
+//   seventh to 16, the thirteenth to 32; from 32 slots the table doubles when
+//   seven eighths are used (the 29th key makes 64 slots, the 57th 128).
 // - Entries are never removed one by one: the map is filled, queried,
 //   enumerated and cleared.
 // - A missing key is no error: reads give the default value of V.
@@ -18,9 +18,15 @@
 
 #include "foundation/containers/GenericsHachage.h"
 
-template <class K, class V>
+// A slot: the key's hash as well, unless the key is simple (GenericsHachage.h).
+template <class K, class V, bool = nv_generics::CleSimple<K>>
 struct THashMapItem {
-  int32_t HashCode = -1;  // −1: an empty slot
+  int32_t HashCode = -1;
+  K Key{};
+  V Value{};
+};
+template <class K, class V>
+struct THashMapItem<K, V, true> {
   K Key{};
   V Value{};
 };
@@ -56,11 +62,12 @@ class THashMap : public TTableHachage<THashMapItem<K, V>, K> {
   // A snapshot of the table and count whose enumerator yields the keys.
   class TKeyCollection {
    public:
-    explicit TKeyCollection(const THashMap& map) : FItems(map.FItems), FCount(map.FCount) {}
+    explicit TKeyCollection(const THashMap& map)
+        : FItems(map.FItems), FEtiquettes(map.FEtiquettes), FCount(map.FCount) {}
     int32_t Count() const { return FCount; }
-    TKeyEnumerator GetEnumerator() const { return TKeyEnumerator(FItems); }
+    TKeyEnumerator GetEnumerator() const { return TKeyEnumerator(FItems, FEtiquettes); }
     TKeyEnumerator begin() const {
-      TKeyEnumerator e(FItems);
+      TKeyEnumerator e(FItems, FEtiquettes);
       e.MoveNext();
       return e;
     }
@@ -74,6 +81,7 @@ class THashMap : public TTableHachage<THashMapItem<K, V>, K> {
 
    private:
     TTableauPartage<TItem> FItems;
+    TTableauPartage<uint8_t> FEtiquettes;
     int32_t FCount;
   };
 
@@ -124,14 +132,10 @@ class THashMap : public TTableHachage<THashMapItem<K, V>, K> {
   V operator[](const K& key) const { return GetItem(key); }
   // The present value, or nullptr; valid until the next change of the map.
   const V* Find(const K& key) const {
-    this->Verifier();
-    int32_t slot = this->Chercher(key, Base::Hacher(key));
-    return slot >= 0 ? &this->FItems[slot].Value : nullptr;
+    const TItem* item = this->Trouver(key);
+    return item ? &item->Value : nullptr;
   }
-  bool ContainsKey(const K& key) const {
-    this->Verifier();
-    return this->Chercher(key, Base::Hacher(key)) >= 0;
-  }
+  bool ContainsKey(const K& key) const { return this->Trouver(key) != nullptr; }
 
   // Empties the map; a copy taken before keeps its entries.
   void Clear() { this->Vider(); }
@@ -139,7 +143,7 @@ class THashMap : public TTableHachage<THashMapItem<K, V>, K> {
   TKeyCollection Keys() const { return TKeyCollection(*this); }
   TPairEnumerator GetEnumerator() const {
     this->Verifier();
-    return TPairEnumerator(this->FItems);
+    return TPairEnumerator(this->FItems, this->FEtiquettes);
   }
   TPairEnumerator begin() const {
     TPairEnumerator e = GetEnumerator();

@@ -1,16 +1,22 @@
 // THashSet<T>: the program's own hash set, by the same scheme as THashMap:
-// a value type over a table of slots, open addressing with linear probing,
-// copy on write, never removing single keys.
+// a value type over a table of slots with a tag byte each, copy on write,
+// never removing single keys.
 //
-// Guarantees: as THashMap (4, 8, 16 ... slots, at most three quarters used);
-// a set created from n values is sized once for 1.5·n keys.
+// Guarantees: as THashMap (4, 8, 16 ... slots, three quarters used up to 16,
+// seven eighths from 32); a set created from n values is sized once for
+// 1.5·n keys.
 #pragma once
 
 #include "foundation/containers/GenericsHachage.h"
 
-template <class T>
+// A slot: the key's hash as well, unless the key is simple (GenericsHachage.h).
+template <class T, bool = nv_generics::CleSimple<T>>
 struct THashSetItem {
-  int32_t HashCode = -1;  // −1: an empty slot
+  int32_t HashCode = -1;
+  T Key{};
+};
+template <class T>
+struct THashSetItem<T, true> {
   T Key{};
 };
 
@@ -56,16 +62,13 @@ class THashSet : public TTableHachage<THashSetItem<T>, T> {
     Stocker(~slot, h, key);
     return true;
   }
-  bool Contains(const T& key) const {
-    this->Verifier();
-    return this->Chercher(key, Base::Hacher(key)) >= 0;
-  }
+  bool Contains(const T& key) const { return this->Trouver(key) != nullptr; }
   // Empties the set; a copy taken before keeps its keys.
   void Clear() { this->Vider(); }
 
   TEnumerator GetEnumerator() const {
     this->Verifier();
-    return TEnumerator(this->FItems);
+    return TEnumerator(this->FItems, this->FEtiquettes);
   }
   TEnumerator begin() const {
     TEnumerator e = GetEnumerator();

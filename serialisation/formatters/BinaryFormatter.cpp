@@ -31,24 +31,27 @@ constexpr int64_t kMaxTableau = INT32_MAX;    // byte arrays, strings, dynamic a
 constexpr int64_t kMaxFlux = UINT32_MAX;      // streams
 
 // Copies the low byte of each code unit to `d`; true when all were ASCII.
-// Four code units at a time: they are short texts, mostly.
+// Eight code units at a time where the processor allows, the last eight
+// overlapping the ones before: they are short texts, mostly.
 bool RetrecirAscii(const char16_t* s, size_t n, uint8_t* d) {
-  size_t i = 0;
 #if defined(__SSE2__)
-  // Eight code units at a time: packed to bytes, and any unit of 0x80 or
-  // more seen in the or of them all.
-  __m128i ou16 = _mm_setzero_si128();
-  for (; i + 8 <= n; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    ou16 = _mm_or_si128(ou16, v);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+  if (n >= 8) {
+    // Packed to bytes, and any unit of 0x80 or more seen in the or of them all.
+    __m128i ou16 = _mm_setzero_si128();
+    const auto huit = [&](size_t i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      ou16 = _mm_or_si128(ou16, v);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) huit(i);
+    if (i < n) huit(n - 8);
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(ou16, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                             _mm_setzero_si128())) == 0xFFFF;
   }
-  uint64_t ou[2];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(ou), ou16);
-  uint64_t reste = ou[0] | ou[1];
-#else
-  uint64_t reste = 0;
 #endif
+  uint64_t reste = 0;
+  size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     uint64_t v;
     std::memcpy(&v, s + i, 8);
@@ -65,31 +68,55 @@ bool RetrecirAscii(const char16_t* s, size_t n, uint8_t* d) {
 }
 
 // ASCII bytes widened to the UTF-16 code units they are; false (the output
-// then unusable) when a byte of 0x80 or more is met.
+// then unusable) when a byte of 0x80 or more is met. Sixteen or eight bytes
+// at a time where the processor allows, the last eight overlapping.
 bool ElargirAscii(const uint8_t* s, size_t n, char16_t* d) {
-  size_t i = 0;
-  uint32_t hors = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    hors |= static_cast<uint32_t>(_mm_movemask_epi8(v));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, zero));
-  }
-  if (i + 8 <= n) {
-    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
-    hors |= static_cast<uint32_t>(_mm_movemask_epi8(v));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
-    i += 8;
+  if (n >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t hors = 0;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      hors |= static_cast<uint32_t>(_mm_movemask_epi8(v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    const auto huit = [&](size_t j) {
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + j));
+      hors |= static_cast<uint32_t>(_mm_movemask_epi8(v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_unpacklo_epi8(v, zero));
+    };
+    if (i + 8 <= n) {
+      huit(i);
+      i += 8;
+    }
+    if (i < n) huit(n - 8);
+    return hors == 0;
   }
 #endif
   uint8_t ou = 0;
-  for (; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     ou |= s[i];
     d[i] = s[i];
   }
-  return hors == 0 && ou < 0x80;
+  return ou < 0x80;
+}
+
+// A short copy without a call to the library (an integer array's few
+// elements); longer ones are the library's.
+inline void CopierCourt(uint8_t* d, const uint8_t* s, size_t n) {
+  if (n > 64) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(d + i, s + i, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
 }
 
 // The fewest bytes one element of `type` takes on the wire, so that a count
@@ -124,8 +151,9 @@ int64_t TailleMinimale(const TTypeInfo* type, TypeOptionsFormatage options) {
 
 void TBinaryFormatter::EvaluerVoieDirecte() {
   const std::type_info& type = typeid(*this);
-  const bool permis = type == typeid(TBinaryFormatter) || (FTypeVoieDirecte && type == *FTypeVoieDirecte);
-  FVoieDirecte = permis && FluxMemoire() ? 1 : 0;
+  const bool simple = type == typeid(TBinaryFormatter);
+  const bool permis = simple || (FTypeVoieDirecte && type == *FTypeVoieDirecte);
+  FVoieDirecte = !permis || !FluxMemoire() ? 0 : simple || FChampsDirects ? 2 : 1;
 }
 
 void TBinaryFormatter::EcrireBrut(const void* tampon, int64_t nombre) {
@@ -251,7 +279,7 @@ void TBinaryFormatter::EcrireTableauEntiers(std::span<const T> valeur) {
   int32_t nombre = static_cast<int32_t>(valeur.size());
   uint8_t* d = FluxMemoire()->EspaceEcriture(4 + valeur.size_bytes());
   std::memcpy(d, &nombre, 4);
-  if (nombre) std::memcpy(d + 4, valeur.data(), valeur.size_bytes());
+  CopierCourt(d + 4, reinterpret_cast<const uint8_t*>(valeur.data()), valeur.size_bytes());
 }
 
 template <class T>
@@ -261,7 +289,7 @@ void TBinaryFormatter::LireTableauEntiers(std::vector<T>& valeur) {
   const uint8_t* octets = FluxMemoire()->EspaceLecture(static_cast<size_t>(nombre) * sizeof(T));
   if (!octets) throw Exception(SReadError);
   valeur.resize(static_cast<size_t>(nombre));
-  if (nombre) std::memcpy(valeur.data(), octets, static_cast<size_t>(nombre) * sizeof(T));
+  if (nombre) CopierCourt(reinterpret_cast<uint8_t*>(valeur.data()), octets, static_cast<size_t>(nombre) * sizeof(T));
 }
 
 void TBinaryFormatter::EcrireIntegers(std::span<const int32_t> valeur) {

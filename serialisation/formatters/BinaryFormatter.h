@@ -53,6 +53,23 @@ struct IBinaryFormatter : IFormatter {
   virtual bool LireSiInteger(int32_t attendu) = 0;
 };
 
+// The fixed-size values a record's fields may hold, with the operation of
+// each: its width on the wire and how it is laid there.
+namespace nv_formateur {
+template <class T>
+struct ChampFixe {
+  static constexpr bool kConnu = std::is_same_v<T, bool> || std::is_same_v<T, int8_t> ||
+                                 std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> ||
+                                 std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> ||
+                                 std::is_same_v<T, uint32_t> || std::is_same_v<T, int64_t> ||
+                                 std::is_same_v<T, uint64_t> || std::is_same_v<T, float> ||
+                                 std::is_same_v<T, double> || std::is_same_v<T, char16_t> ||
+                                 std::is_same_v<T, GUID> || std::is_same_v<T, TDateTime>;
+  // A Boolean is one byte, 1 or 0; a date-time its Double; the others their memory.
+  static constexpr size_t kTaille = std::is_same_v<T, TDateTime> ? sizeof(double) : sizeof(T);
+};
+}  // namespace nv_formateur
+
 class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatter> {
   NV_CLASSE(TBinaryFormatter, TCustomFormateur);
 
@@ -75,6 +92,35 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
       std::is_same_v<decltype(&F::LireInteger), int32_t (TBinaryFormatter::*)()> &&
       std::is_same_v<decltype(&F::EcrireCardinal), void (TBinaryFormatter::*)(uint32_t)> &&
       std::is_same_v<decltype(&F::LireCardinal), uint32_t (TBinaryFormatter::*)()>;
+  // Whether F keeps, besides, every operation of a fixed-size value, which
+  // `EcrireChamps` / `LireChamps` pass by on the direct path.
+  template <class F>
+  static constexpr bool GardeValeursFixes =
+      GardeOctets<F> &&
+      std::is_same_v<decltype(&F::EcrireBoolean), void (TBinaryFormatter::*)(bool)> &&
+      std::is_same_v<decltype(&F::LireBoolean), bool (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireShortInt), void (TBinaryFormatter::*)(int8_t)> &&
+      std::is_same_v<decltype(&F::LireShortInt), int8_t (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireSmallInt), void (TBinaryFormatter::*)(int16_t)> &&
+      std::is_same_v<decltype(&F::LireSmallInt), int16_t (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireInt64), void (TBinaryFormatter::*)(int64_t)> &&
+      std::is_same_v<decltype(&F::LireInt64), int64_t (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireByte), void (TBinaryFormatter::*)(uint8_t)> &&
+      std::is_same_v<decltype(&F::LireByte), uint8_t (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireWord), void (TBinaryFormatter::*)(uint16_t)> &&
+      std::is_same_v<decltype(&F::LireWord), uint16_t (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireUInt64), void (TBinaryFormatter::*)(uint64_t)> &&
+      std::is_same_v<decltype(&F::LireUInt64), uint64_t (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireSingle), void (TBinaryFormatter::*)(float)> &&
+      std::is_same_v<decltype(&F::LireSingle), float (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireDouble), void (TBinaryFormatter::*)(double)> &&
+      std::is_same_v<decltype(&F::LireDouble), double (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireDateTime), void (TBinaryFormatter::*)(TDateTime)> &&
+      std::is_same_v<decltype(&F::LireDateTime), TDateTime (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireChar), void (TBinaryFormatter::*)(char16_t)> &&
+      std::is_same_v<decltype(&F::LireChar), char16_t (TBinaryFormatter::*)()> &&
+      std::is_same_v<decltype(&F::EcrireGUID), void (TBinaryFormatter::*)(const GUID&)> &&
+      std::is_same_v<decltype(&F::LireGUID), void (TBinaryFormatter::*)(GUID&)>;
   // A formatter just made as exactly F: when F keeps both, it takes the
   // direct path too (over a memory stream); answers the formatter.
   template <class F>
@@ -82,9 +128,39 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     if constexpr (GardeOctets<F>) {
       TBinaryFormatter* b = formateur;
       b->FTypeVoieDirecte = &typeid(F);
+      b->FChampsDirects = GardeValeursFixes<F>;
       b->FVoieDirecte = -1;
     }
     return formateur;
+  }
+
+  // Fixed-size fields one after the other (see the head of this file): the
+  // bytes of EcrireInteger, EcrireDouble, EcrireBoolean, EcrireGUID ... in
+  // the order given.
+  template <class... T>
+  void EcrireChamps(const T&... valeurs) {
+    static_assert((nv_formateur::ChampFixe<T>::kConnu && ...), "a fixed-size value of the formatter");
+    if (VoieChamps()) [[likely]] {
+      uint8_t* d = FluxMemoire()->EspaceEcriture((nv_formateur::ChampFixe<T>::kTaille + ...));
+      (PoserChamp(d, valeurs), ...);
+      return;
+    }
+    (EcrireChamp(valeurs), ...);
+  }
+  // The same fields read back in the same order. When fewer bytes remain
+  // than they take together, they are read one by one, so that the read
+  // fails on the same field, with the fields before it read, as their own
+  // operations would.
+  template <class... T>
+  void LireChamps(T&... valeurs) {
+    static_assert((nv_formateur::ChampFixe<T>::kConnu && ...), "a fixed-size value of the formatter");
+    if (VoieChamps()) [[likely]] {
+      if (const uint8_t* s = FluxMemoire()->EspaceLecture((nv_formateur::ChampFixe<T>::kTaille + ...))) [[likely]] {
+        (PrendreChamp(s, valeurs), ...);
+        return;
+      }
+    }
+    (LireChamp(valeurs), ...);
   }
 
   void Write(const void* adresse, TypeOptionsFormatage options, const TTypeInfo* type) override;
@@ -182,6 +258,11 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     if (FVoieDirecte < 0) EvaluerVoieDirecte();
     return FVoieDirecte > 0;
   }
+  // The direct path for runs of fields too.
+  bool VoieChamps() {
+    if (FVoieDirecte < 0) EvaluerVoieDirecte();
+    return FVoieDirecte > 1;
+  }
   void EvaluerVoieDirecte();
   // The fixed-size values: in the memory stream's buffer when the direct
   // path holds (known after the first value), else through the out-of-line
@@ -206,6 +287,66 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     return valeur;
   }
   [[noreturn]] static void LeverErreurLecture();
+  // One field of EcrireChamps / LireChamps in a buffer the caller holds.
+  template <class T>
+  static void PoserChamp(uint8_t*& d, const T& valeur) {
+    if constexpr (std::is_same_v<T, bool>) {
+      *d = valeur ? 1 : 0;
+    } else if constexpr (std::is_same_v<T, TDateTime>) {
+      std::memcpy(d, &valeur.Value, sizeof(double));
+    } else {
+      std::memcpy(d, &valeur, sizeof(T));
+    }
+    d += nv_formateur::ChampFixe<T>::kTaille;
+  }
+  template <class T>
+  static void PrendreChamp(const uint8_t*& s, T& valeur) {
+    if constexpr (std::is_same_v<T, bool>) {
+      valeur = *s != 0;
+    } else if constexpr (std::is_same_v<T, TDateTime>) {
+      double v;
+      std::memcpy(&v, s, sizeof(double));
+      valeur = TDateTime(v);
+    } else {
+      std::memcpy(&valeur, s, sizeof(T));
+    }
+    s += nv_formateur::ChampFixe<T>::kTaille;
+  }
+  // One field by its own operation.
+  template <class T>
+  void EcrireChamp(const T& valeur) {
+    if constexpr (std::is_same_v<T, bool>) EcrireBoolean(valeur);
+    else if constexpr (std::is_same_v<T, int8_t>) EcrireShortInt(valeur);
+    else if constexpr (std::is_same_v<T, uint8_t>) EcrireByte(valeur);
+    else if constexpr (std::is_same_v<T, int16_t>) EcrireSmallInt(valeur);
+    else if constexpr (std::is_same_v<T, uint16_t>) EcrireWord(valeur);
+    else if constexpr (std::is_same_v<T, int32_t>) EcrireInteger(valeur);
+    else if constexpr (std::is_same_v<T, uint32_t>) EcrireCardinal(valeur);
+    else if constexpr (std::is_same_v<T, int64_t>) EcrireInt64(valeur);
+    else if constexpr (std::is_same_v<T, uint64_t>) EcrireUInt64(valeur);
+    else if constexpr (std::is_same_v<T, float>) EcrireSingle(valeur);
+    else if constexpr (std::is_same_v<T, double>) EcrireDouble(valeur);
+    else if constexpr (std::is_same_v<T, char16_t>) EcrireChar(valeur);
+    else if constexpr (std::is_same_v<T, GUID>) EcrireGUID(valeur);
+    else EcrireDateTime(valeur);
+  }
+  template <class T>
+  void LireChamp(T& valeur) {
+    if constexpr (std::is_same_v<T, bool>) valeur = LireBoolean();
+    else if constexpr (std::is_same_v<T, int8_t>) valeur = LireShortInt();
+    else if constexpr (std::is_same_v<T, uint8_t>) valeur = LireByte();
+    else if constexpr (std::is_same_v<T, int16_t>) valeur = LireSmallInt();
+    else if constexpr (std::is_same_v<T, uint16_t>) valeur = LireWord();
+    else if constexpr (std::is_same_v<T, int32_t>) valeur = LireInteger();
+    else if constexpr (std::is_same_v<T, uint32_t>) valeur = LireCardinal();
+    else if constexpr (std::is_same_v<T, int64_t>) valeur = LireInt64();
+    else if constexpr (std::is_same_v<T, uint64_t>) valeur = LireUInt64();
+    else if constexpr (std::is_same_v<T, float>) valeur = LireSingle();
+    else if constexpr (std::is_same_v<T, double>) valeur = LireDouble();
+    else if constexpr (std::is_same_v<T, char16_t>) valeur = LireChar();
+    else if constexpr (std::is_same_v<T, GUID>) LireGUID(valeur);
+    else valeur = LireDateTime();
+  }
   template <class T>
   void EcrireTableauEntiers(std::span<const T> valeur);
   template <class T>
@@ -219,7 +360,13 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
   void EcrireTableau(const void* adresse, TypeOptionsFormatage options, const TTypeInfo* type);
   void LireTableau(void* adresse, TypeOptionsFormatage options, const TTypeInfo* type);
 
-  int8_t FVoieDirecte = -1;  // not known until the first value
-  // The subclass allowed the direct path by AvecVoieDirecte.
+  // Not known until the first value (-1); 0: each value through
+  // EcrireOctets / LireOctets; 1: the direct path for each value; 2: for
+  // runs of fields as well (a plain formatter, or a subclass that keeps
+  // every fixed-size operation).
+  int8_t FVoieDirecte = -1;
+  // The subclass allowed the direct path by AvecVoieDirecte, and whether it
+  // keeps every fixed-size operation.
   const std::type_info* FTypeVoieDirecte = nullptr;
+  bool FChampsDirects = false;
 };

@@ -47,6 +47,15 @@ void TFluxMemoire::SetSize(int64_t taille) {
   FPosition = std::min(FPosition, FTaille);
 }
 
+uint8_t* TFluxMemoire::EspaceEcritureAgrandie(int64_t fin) {
+  if (fin > FCapacite) Agrandir(fin);
+  if (FPosition > FTaille) std::memset(FMemoire + FTaille, 0, static_cast<size_t>(FPosition - FTaille));
+  uint8_t* p = FMemoire + FPosition;
+  FTaille = fin > FTaille ? fin : FTaille;
+  FPosition = fin;
+  return p;
+}
+
 void TFluxMemoire::AjusterCapacite(int64_t minimum) {
   if (minimum > FCapacite) Agrandir(minimum);
 }

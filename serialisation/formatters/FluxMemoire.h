@@ -54,16 +54,16 @@ class TFluxMemoire : public TStream {
   }
   // Room for `nombre` bytes at the position, which moves past them; the
   // caller fills the room at once.
-  uint8_t* EspaceEcriture(size_t nombre) {
-    int64_t fin = FPosition + static_cast<int64_t>(nombre);
-    if (fin > FTaille) {
-      if (fin > FCapacite) Agrandir(fin);
-      if (FPosition > FTaille) std::memset(FMemoire + FTaille, 0, static_cast<size_t>(FPosition - FTaille));
-      FTaille = fin;
-    }
-    uint8_t* p = FMemoire + FPosition;
+  // Inline while the room is in the buffer and no gap is left before it;
+  // growing and zero-filling a gap are out of line.
+  [[gnu::always_inline]] uint8_t* EspaceEcriture(size_t nombre) {
+    const int64_t debut = FPosition;
+    const int64_t fin = debut + static_cast<int64_t>(nombre);
+    if (fin > FCapacite || debut > FTaille) [[unlikely]]
+      return EspaceEcritureAgrandie(fin);
+    FTaille = fin > FTaille ? fin : FTaille;
     FPosition = fin;
-    return p;
+    return FMemoire + debut;
   }
   // Exactly `nombre` bytes, or false with nothing read and the position unchanged.
   bool LireDirect(void* tampon, size_t nombre) {
@@ -74,7 +74,7 @@ class TFluxMemoire : public TStream {
   }
   // The next `nombre` bytes in place, the position moving past them; null,
   // with the position unchanged, when fewer remain.
-  const uint8_t* EspaceLecture(size_t nombre) {
+  [[gnu::always_inline]] const uint8_t* EspaceLecture(size_t nombre) {
     if (static_cast<uint64_t>(Restant()) < nombre) return nullptr;
     const uint8_t* p = FMemoire + FPosition;
     FPosition += static_cast<int64_t>(nombre);
@@ -83,6 +83,7 @@ class TFluxMemoire : public TStream {
 
  private:
   void Agrandir(int64_t minimum);
+  uint8_t* EspaceEcritureAgrandie(int64_t fin);
 
   uint8_t* FMemoire = nullptr;
   int64_t FTaille = 0;

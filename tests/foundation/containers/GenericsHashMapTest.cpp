@@ -233,6 +233,71 @@ TEST(THashMap, ManyKeysOfSeveralTypes) {
   EXPECT_EQ(classes[&y], 2);
 }
 
+TEST(THashMap, FromThirtyTwoSlotsTheTableDoublesAtSevenEighths) {
+  THashMap<uint64_t, uint64_t> m;
+  THashSet<int32_t> s;
+  std::vector<std::pair<int, int>> tailles;  // (keys, slots) after each insertion, for both
+  for (int k = 0; k < 120; ++k) {
+    m.Add(static_cast<uint64_t>(k) * 0x9E3779B9ull, static_cast<uint64_t>(k));
+    s.Add(k * 7);
+    tailles.emplace_back(m.Capacity(), s.Capacity());
+  }
+  for (int k : {12, 27}) EXPECT_EQ(tailles[static_cast<size_t>(k)], std::make_pair(32, 32)) << k + 1;
+  for (int k : {28, 55}) EXPECT_EQ(tailles[static_cast<size_t>(k)], std::make_pair(64, 64)) << k + 1;
+  for (int k : {56, 111}) EXPECT_EQ(tailles[static_cast<size_t>(k)], std::make_pair(128, 128)) << k + 1;
+  EXPECT_EQ(tailles[112], std::make_pair(256, 256));
+  for (int k = 0; k < 120; ++k) {
+    EXPECT_EQ(m[static_cast<uint64_t>(k) * 0x9E3779B9ull], static_cast<uint64_t>(k));
+    EXPECT_TRUE(s.Contains(k * 7));
+    EXPECT_FALSE(s.Contains(k * 7 + 1));
+  }
+}
+
+TEST(THashMap, KeysOfOneHashFillGroupAfterGroupAndStayFound) {
+  // Every key starts at the same slot with the same tag: the search runs
+  // through full groups, by triangular steps, to the key or the first empty
+  // slot; in a table of 64 slots, 56 such keys leave 8 empty slots.
+  THashMap<CleHachee, int> m;
+  for (int k = 0; k < 56; ++k) m.Add({k, 40}, k);
+  ASSERT_EQ(m.Capacity(), 64);
+  THashMap<CleHachee, int> copie = m;
+  for (int k = 0; k < 56; ++k) EXPECT_EQ((m[CleHachee{k, 40}]), k) << k;
+  EXPECT_FALSE(m.ContainsKey({100, 40}));  // through every full group to an empty slot
+  EXPECT_FALSE(m.ContainsKey({101, 40 + (1 << 24)}));  // another tag
+  for (int32_t debut = 0; debut < 64; ++debut) EXPECT_FALSE(m.ContainsKey({200, debut})) << debut;
+  std::vector<int> vus;
+  for (const auto& item : m) vus.push_back(item.Key.id);
+  std::sort(vus.begin(), vus.end());
+  ASSERT_EQ(vus.size(), 56u);
+  for (int k = 0; k < 56; ++k) EXPECT_EQ(vus[static_cast<size_t>(k)], k);
+  // The 57th doubles the table; every key is placed again, the copy keeps the old one.
+  m.Add({56, 40}, 56);
+  EXPECT_EQ(m.Capacity(), 128);
+  for (int k = 0; k <= 56; ++k) EXPECT_EQ((m[CleHachee{k, 40}]), k) << k;
+  EXPECT_FALSE(copie.ContainsKey({56, 40}));
+  EXPECT_EQ(copie.Count(), 56);
+}
+
+TEST(THashMap, SimpleKeysAndValuesOfZeroAreEntriesLikeAnyOther) {
+  // Slots of simple keys keep no hash: only the tags tell an empty slot
+  // from the key 0 with the value 0.
+  THashMap<uint64_t, uint64_t> m;
+  m.Add(0, 0);
+  EXPECT_TRUE(m.ContainsKey(0));
+  EXPECT_FALSE(m.ContainsKey(1));
+  for (uint64_t k = 1; k < 40; ++k) m.Add(k << 32, 0);
+  std::vector<uint64_t> cles;
+  for (const auto& item : m) cles.push_back(item.Key);
+  std::sort(cles.begin(), cles.end());
+  ASSERT_EQ(cles.size(), 40u);
+  EXPECT_EQ(cles[0], 0u);
+  EXPECT_EQ(cles[39], 39ull << 32);
+  EXPECT_EQ(m.Keys().ToArray().size(), 40u);
+  THashSet<const void*> pointeurs{nullptr};
+  EXPECT_TRUE(pointeurs.Contains(nullptr));
+  EXPECT_EQ(pointeurs.ToArray(), std::vector<const void*>{nullptr});
+}
+
 TEST(THashSet, CreateAddContainsClear) {
   THashSet<uint32_t> s{3, 1, 3};
   EXPECT_EQ(s.Count(), 2);

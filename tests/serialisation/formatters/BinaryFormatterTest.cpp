@@ -529,6 +529,136 @@ TEST(BinaryFormatter, ASubclassMadeForTheDirectPathKeepsTheBytesAndASpyKeepsSeei
   EXPECT_EQ(espion.Journal, u"octets4 octets4 ");
 }
 
+// Keeps the byte transfers (so it may take the direct path) but watches Doubles.
+class TFormateurDoublesEspionnes : public TBinaryFormatter {
+  NV_CLASSE(TFormateurDoublesEspionnes, TBinaryFormatter);
+
+ public:
+  using TBinaryFormatter::TBinaryFormatter;
+  void EcrireDouble(double v) override {
+    Journal += u"Double ";
+    TBinaryFormatter::EcrireDouble(v);
+  }
+  double LireDouble() override {
+    Journal += u"LireDouble ";
+    return TBinaryFormatter::LireDouble();
+  }
+  String Journal;
+};
+
+static_assert(TBinaryFormatter::GardeOctets<TFormateurDoublesEspionnes>);
+static_assert(!TBinaryFormatter::GardeValeursFixes<TFormateurDoublesEspionnes>);
+static_assert(TBinaryFormatter::GardeValeursFixes<TFormateurSansEspion>);
+
+TEST(BinaryFormatter, RunsOfFieldsGiveTheBytesOfTheirOwnOperationsAndFailWhereTheyWould) {
+  const GUID g = "{00112233-4455-6677-8899-AABBCCDDEEFF}"_guid;
+  const auto unParUn = [&](TBinaryFormatter& f) {
+    f.EcrireInteger(-2);
+    f.EcrireBoolean(true);
+    f.EcrireShortInt(-3);
+    f.EcrireByte(0xF0);
+    f.EcrireSmallInt(-4);
+    f.EcrireWord(0xBEEF);
+    f.EcrireCardinal(0x01020304);
+    f.EcrireInt64(-5);
+    f.EcrireUInt64(0x1122334455667788ull);
+    f.EcrireSingle(1.5f);
+    f.EcrireDouble(-2.25);
+    f.EcrireChar(u'\u00e9');
+    f.EcrireGUID(g);
+    f.EcrireDateTime(TDateTime(3.5));
+    f.EcrireBoolean(false);
+  };
+  const auto enUneFois = [&](TBinaryFormatter& f) {
+    f.EcrireChamps(int32_t{-2}, true, int8_t{-3}, uint8_t{0xF0}, int16_t{-4}, uint16_t{0xBEEF}, uint32_t{0x01020304},
+                   int64_t{-5}, uint64_t{0x1122334455667788ull}, 1.5f, -2.25, u'\u00e9', g, TDateTime(3.5), false);
+  };
+  const TBytes attendu = Ecrit(unParUn);
+  ASSERT_EQ(attendu.size(), 4u + 1 + 1 + 1 + 2 + 2 + 4 + 8 + 8 + 4 + 8 + 2 + 16 + 8 + 1);
+  EXPECT_EQ(Hex(Ecrit(enUneFois)), Hex(attendu));
+
+  // Over a memory stream at any position: overwriting inside, and past the end
+  // with the gap zero-filled, as the stream's own writes do.
+  TFluxMemoire dedans(TBytes(100, 0xAA));
+  TBinaryFormatter f(nullptr, &dedans, false);
+  dedans.SetPosition(10);
+  enUneFois(f);
+  EXPECT_EQ(dedans.Size(), 100);
+  EXPECT_EQ(dedans.Position(), 10 + static_cast<int64_t>(attendu.size()));
+  EXPECT_EQ(TBytes(dedans.Memory() + 10, dedans.Memory() + 10 + attendu.size()), attendu);
+  EXPECT_EQ(dedans.Memory()[9], 0xAA);
+  EXPECT_EQ(dedans.Memory()[10 + attendu.size()], 0xAA);
+  dedans.SetPosition(120);
+  enUneFois(f);
+  EXPECT_EQ(dedans.Size(), 120 + static_cast<int64_t>(attendu.size()));
+  EXPECT_EQ(TBytes(dedans.Memory() + 100, dedans.Memory() + 120), TBytes(20, 0));
+
+  // Read back in one run.
+  Lu(attendu, [&](auto& l) {
+    int32_t i;
+    bool vrai, faux;
+    int8_t si;
+    uint8_t o;
+    int16_t sm;
+    uint16_t w;
+    uint32_t c;
+    int64_t i64;
+    uint64_t u64;
+    float s;
+    double d;
+    char16_t ch;
+    GUID lu;
+    TDateTime t;
+    l.LireChamps(i, vrai, si, o, sm, w, c, i64, u64, s, d, ch, lu, t, faux);
+    EXPECT_EQ(i, -2);
+    EXPECT_TRUE(vrai);
+    EXPECT_EQ(si, -3);
+    EXPECT_EQ(o, 0xF0);
+    EXPECT_EQ(sm, -4);
+    EXPECT_EQ(w, 0xBEEF);
+    EXPECT_EQ(c, 0x01020304u);
+    EXPECT_EQ(i64, -5);
+    EXPECT_EQ(u64, 0x1122334455667788ull);
+    EXPECT_EQ(s, 1.5f);
+    EXPECT_EQ(d, -2.25);
+    EXPECT_EQ(ch, u'\u00e9');
+    EXPECT_EQ(lu, g);
+    EXPECT_EQ(t.Value, 3.5);
+    EXPECT_FALSE(faux);
+  });
+
+  // Too short for the run: read field by field, so the fields before the
+  // missing one are read and the position stays after them.
+  TFluxMemoire court(Octets({7, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9}));
+  TBinaryFormatter lecteur(nullptr, &court, false);
+  int32_t a = 0;
+  int64_t b = 0;
+  GUID perdu{};
+  AttendreErreur<Exception>([&] { lecteur.LireChamps(a, b, perdu); }, kLecture);
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(b, 0x0807060504030201);
+  EXPECT_EQ(perdu, GUID{});
+  EXPECT_EQ(court.Position(), 12);
+
+  // A subclass sees each field through its own operation, even one made for
+  // the direct path when it watches one of them.
+  TFluxMemoire espionne;
+  TFormateurEspion espion(nullptr, &espionne, false);
+  espion.EcrireChamps(int32_t{1}, 2.0, int64_t{3});
+  EXPECT_EQ(espion.Journal, u"octets4 Double octets8 Int64 octets8 ");
+  TFluxMemoire doubles;
+  TFormateurDoublesEspionnes surDoubles(nullptr, &doubles, false);
+  TBinaryFormatter::AvecVoieDirecte(&surDoubles);
+  surDoubles.EcrireChamps(int32_t{1}, 2.0);
+  doubles.SetPosition(0);
+  int32_t un = 0;
+  double deux = 0;
+  surDoubles.LireChamps(un, deux);
+  EXPECT_EQ(surDoubles.Journal, u"Double LireDouble ");
+  EXPECT_EQ(un, 1);
+  EXPECT_EQ(deux, 2.0);
+}
+
 TEST(BinaryFormatter, ShortAndHostileInputFailsWithTheReadError) {
   struct Cas {
     const char* nom;
