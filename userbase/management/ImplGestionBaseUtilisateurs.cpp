@@ -229,7 +229,10 @@ TypeResultatOuvertureFichierUTI TGestionBaseUtilisateurs::OuvrirFichier(bool ASa
 void TGestionBaseUtilisateurs::LireDepuisFlux(TStream& AFlux) {
   AFlux.SetPosition(0);
   TBinaryFormatter formateur(TEncoding::UTF8(), &AFlux, false);
-  FNetBase->LireBaseDepuisStream(formateur.CommeIFormatter(), nullptr, nullptr, 3, nullptr, nullptr);
+  // The embedded image read whole: the copy is complete once read, and the
+  // controller's later commands reach it through the target it was asked
+  // for, not through a publication on a peer of the copy's own functions.
+  FNetBase->LireBaseDepuisStream(formateur.CommeIFormatter(), nullptr, nullptr, 2, nullptr, nullptr);
   FNetBase->LireEtatsServeurs(formateur.CommeIFormatter());
 }
 
