@@ -194,11 +194,12 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
     FSocket->Open();
     FActif = true;
     return true;
-  } catch (const Exception& e) {
+  } catch (const Exception&) {
     if (!FActif) FinaliserTable();
     LibererSocket();
-    throw EActivationImpossible(Format(SActivationServeurTcpImpossible, static_cast<int32_t>(FPortLocal), e.Message()),
-                                FPortLocal);
+    // The network library's exception: its text names the port and the
+    // program that holds it, when one does.
+    throw EActivationImpossible(static_cast<uint16_t>(FPortLocal));
   }
 }
 

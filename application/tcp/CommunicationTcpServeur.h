@@ -22,27 +22,13 @@
 #include <vector>
 
 #include "application/tcp/CommunicationTcp.h"
+#include "communication/network/Type_CommIp.h"
 
 NV_RESOURCESTRING(SLigneClientMort, u"Déconnexion du client mort #%d d'adresse IP %s.");
-NV_RESOURCESTRING(SActivationServeurTcpImpossible, u"Impossible d'activer la communication sur le port %d : %s");
-
-// An activation that could not listen; carries the port.
-class EActivationImpossible : public Exception {
- public:
-  EActivationImpossible(String AMessage, int32_t APort) : Exception(std::move(AMessage)), Port(APort) {}
-  int32_t Port;
-  NV_EXCEPTION_METHODS(EActivationImpossible)
-};
 
 NV_ENUM(TypeGenreChangementTableCommunication, GCTC_Initialisation, GCTC_Finalisation, GCTC_Creation,
         GCTC_Suppression);
 
-struct TypeInfosConnexionTcp {
-  String FNomCanal;
-  sockaddr_in FAdresseIP{};
-  int32_t FTailleBufferReception = 0;
-  int32_t FTailleBufferEmission = 0;
-};
 using TypeTableauInfosConnexionsTcp = std::vector<TypeInfosConnexionTcp>;
 
 // One client of the server.

@@ -10,10 +10,10 @@
 #include "communication/network/ParametresReseau.h"
 #include "foundation/diagnostics/Traces.h"
 #include "foundation/system/NVPath.h"
+#include "internet/http/ImplInformationsSessionClientHttp.h"
 #include "platform/core/Format.h"
 #include "userbase/login/InformationsSessionApi.h"
 #include "userbase/sessions/DroitsApi.h"
-#include "userbase/sessions/InformationsSessionClientHttp.h"
 #include "userbase/sessions/Qui.h"
 #include "userbase/sessions/SessionUtilisateur.h"
 
@@ -356,7 +356,7 @@ RefPtr<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerCopieSession(cons
     case gsClientHttp:
       if (RefPtr<IInformationsSessionClientHttp> i = ExtensionSession<IInformationsSessionClientHttp>(ASession.get()))
         copie->AjouterExtension(IInformationsSessionClientHttp::IID,
-                                New<TInformationsSessionClientHttp>(i->GetNomEspace())->InterfaceDeBase());
+                                New<TInformationsSessionClientHttp>(i->GetInformation())->InterfaceDeBase());
       break;
     case gsApi:
       if (RefPtr<IInformationsSessionApi> i = ExtensionSession<IInformationsSessionApi>(ASession.get()))
@@ -678,7 +678,7 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       ligne.HeureCreation = session->GetHeureCreation();
       ligne.Statut = session->GetInfosConnexion().Statut;
       if (auto infos = ExtensionSession<IInformationsSessionClientHttp>(session.get()))
-        ligne.NomEspace = infos->GetNomEspace();
+        ligne.NomEspace = infos->GetInformation();
       lignes.push_back(std::move(ligne));
     }
   }
@@ -708,7 +708,7 @@ std::vector<TypeDecompteSurveillanceSessions> TGestionSessionsUtilisateurs::GetD
     } else if (EstClientHttpCompte(session.get())) {
       auto infos = ExtensionSession<IInformationsSessionClientHttp>(session.get());
       compter(FInformationApplication ? FInformationApplication->GetNomProduit() : String(),
-              infos ? infos->GetNomEspace() : String(), false);
+              infos ? infos->GetInformation() : String(), false);
     }
   }
   return groupes;

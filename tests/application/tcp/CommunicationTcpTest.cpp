@@ -81,6 +81,28 @@ TEST(CommunicationTcp, DeuxClientsIdentsConsecutifsEtDescriptions) {
   EXPECT_EQ(serveur->Serveur()->TableClientConnecte()->Nombre(), 1u);
 }
 
+// A port already taken: the network library's exception, with the port (the
+// program has one class of that name, whichever library catches it).
+TEST(CommunicationTcp, UnPortDejaPrisRefuseLActivationAvecSonPort) {
+  const auto info = Identite(PNV_MARVO, GANV_ServeurDonnees, TypeVersion::Create({3, 1, 0, 0}));
+  auto premier = essaitcp::CreerServeur(info);
+  ASSERT_TRUE(premier->EstActif());
+  auto* second = NewObject<TNvServeur>(info);
+  second->SetAdresseLocal(u"127.0.0.1");
+  second->SetPort(premier->GetPort());
+  try {
+    second->SetActif(true);
+    ADD_FAILURE() << "activation acceptée sur un port pris";
+  } catch (const EExceptionReseau& e) {
+    const auto* activation = dynamic_cast<const EActivationImpossible*>(&e);
+    ASSERT_NE(activation, nullptr) << ToUtf8(e.Message());
+    EXPECT_EQ(activation->FPortNum, premier->GetPort());
+    EXPECT_NE(ToUtf8(e.Message()).find(std::to_string(premier->GetPort())), std::string::npos) << ToUtf8(e.Message());
+  }
+  EXPECT_FALSE(second->EstActif());
+  second->Free();
+}
+
 TEST(CommunicationTcp, CompatibiliteDuServeur) {
   struct Cas {
     TypeProduitNorvane produitServeur;

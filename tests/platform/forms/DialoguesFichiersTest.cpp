@@ -192,6 +192,37 @@ TEST(DialoguesFichiers, EnregistrerRemplitLeNomEtValide) {
   EXPECT_EQ(dialogue.FileName(), f.Chemin("existant.pdf"));
 }
 
+// A whole path typed after a name the list had matched: the typed path wins.
+TEST(DialoguesFichiers, UnCheminCompletTapeApresUnNomConnuEstCeluiRendu) {
+  FicheDialogues f;
+  fs::create_directories(f.dossier / "ailleurs");
+  TFileSaveDialog dialogue(&f.fiche);
+  dialogue.SetDefaultExtension(u".pdf");
+  dialogue.FileTypes().push_back({u"Fichiers PDF", u"*.pdf"});
+  dialogue.SetDefaultFolder(f.dossier.u16string());
+  dialogue.SetOptions({fdoOverWritePrompt});
+  const QString loin = QString::fromStdString((f.dossier / "ailleurs" / "loin.pdf").string());
+  PendantLaProchaine<QFileDialog>([&](QFileDialog* d) {
+    RepondreALaProchaineQuestion(QStringLiteral("Non"), nullptr);
+    RemplirEtValider(d, QStringLiteral("existant.pdf"));
+    ASSERT_TRUE(d->isVisible());
+    RemplirEtValider(d, loin);
+  });
+  ASSERT_TRUE(dialogue.Execute());
+  EXPECT_EQ(dialogue.FileName(), loin.toStdU16String());
+
+  // The same in the opening dialog, after the list had matched a known file.
+  std::ofstream(f.dossier / "ailleurs" / "loin.pdf") << "%PDF";
+  TFileOpenDialog ouverture(&f.fiche);
+  ouverture.FileTypes().push_back({u"Fichiers PDF", u"*.pdf"});
+  ouverture.SetDefaultFolder(f.dossier.u16string());
+  ouverture.SetFileName(u"existant.pdf");
+  ouverture.SetOptions({fdoFileMustExist});
+  PendantLaProchaine<QFileDialog>([&](QFileDialog* d) { RemplirEtValider(d, loin); });
+  ASSERT_TRUE(ouverture.Execute());
+  EXPECT_EQ(ouverture.FileName(), loin.toStdU16String());
+}
+
 TEST(DialoguesFichiers, OptionsAppliquees) {
   FicheDialogues f;
   // Without the overwrite option, an existing file is taken without a question.

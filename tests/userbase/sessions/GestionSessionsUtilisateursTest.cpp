@@ -14,12 +14,12 @@
 #include "application/instances/I_InformationsSessionClientExecutable.h"
 #include "communication/interlocutors/Interlocuteur.h"
 #include "foundation/diagnostics/Traces.h"
+#include "internet/http/ImplInformationsSessionClientHttp.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "tests/support/TestSupport.h"
 #include "tests/userbase/SessionsEssai.h"
 #include "userbase/login/InformationsSessionApi.h"
 #include "userbase/sessions/DroitsApi.h"
-#include "userbase/sessions/InformationsSessionClientHttp.h"
 
 namespace {
 
