@@ -7,6 +7,9 @@ catch or a virtual call can reach the other library's class. Test programs,
 which link one library each, never see it; within a library, a class kept
 local to a source outside an unnamed namespace has the same fault.
 
+Remote interfaces declared in .nvidl files count as classes, and no two
+interfaces may share an identifier.
+
 Usage: check_names.py ROOT. Prints each name defined in more than one unit
 (with its places) and exits 1. Names in an unnamed namespace, nested in a
 class or a function, or in a named namespace (compared with that namespace)
@@ -15,7 +18,10 @@ import os
 import re
 import sys
 
-SOURCES = (".h", ".cpp")
+SOURCES = (".h", ".cpp", ".nvidl")
+# A remote interface declared for the generator, and an interface identifier.
+INTERFACE = re.compile(r"^interface\s+(\w+)\s+\{([0-9A-Fa-f-]+)\}", re.M)
+IDENTIFIER = re.compile(r'NV_IID\("\{([0-9A-Fa-f-]+)\}"')
 # A definition at the start of a line: class or struct and a name, then a
 # base list, a body or nothing (both may follow on the next lines); a forward
 # declaration ends with ";".
@@ -34,8 +40,16 @@ def libraries(root):
 
 
 def definitions(path):
-    """(qualified name, line number) of the namespace-scope definitions."""
-    found = []
+    """(qualified name, line number) of the namespace-scope definitions; an
+    interface identifier counts as a name of its own."""
+    text = open(path, encoding="utf-8", errors="replace").read()
+    if path.endswith(".nvidl"):
+        found = []
+        for m in INTERFACE.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            found += [(m.group(1), line), ("{" + m.group(2).upper() + "}", line)]
+        return found
+    found = [("{" + m.group(1).upper() + "}", text.count("\n", 0, m.start()) + 1) for m in IDENTIFIER.finditer(text)]
     scopes = []  # one entry per open brace: a namespace name, "" (unnamed) or None (other)
     with open(path, encoding="utf-8", errors="replace") as f:
         in_comment = False

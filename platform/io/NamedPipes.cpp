@@ -354,6 +354,24 @@ HANDLE OpenNamedPipe(StringView name, DWORD) {
   return RegisterStream(std::make_shared<StreamHandle>(StreamKind::PipeClient, fd));
 }
 
+bool GetNamedPipePeerCredentials(HANDLE pipe, uint32_t& processId, uint32_t& userId, uint32_t& groupId) {
+  auto stream = LookupStream(pipe);
+  if (!stream || !stream->IsPipe()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (::getsockopt(stream->Fd(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.pid <= 0) {
+    SetLastError(ERROR_PIPE_NOT_CONNECTED);
+    return false;
+  }
+  processId = static_cast<uint32_t>(peer.pid);
+  userId = peer.uid;
+  groupId = peer.gid;
+  return true;
+}
+
 bool SetNamedPipeHandleState(HANDLE pipe, const DWORD* mode) {
   auto stream = LookupStream(pipe);
   if (!stream) return false;

@@ -70,3 +70,7 @@ bool DisconnectNamedPipe(HANDLE pipe);
 HANDLE OpenNamedPipe(StringView name, DWORD desiredAccess);
 // Sets the read mode (PIPE_READMODE_BYTE or PIPE_READMODE_MESSAGE).
 bool SetNamedPipeHandleState(HANDLE pipe, const DWORD* mode);
+// The process at the other end of a connected pipe, as the kernel saw it
+// connect (SO_PEERCRED): its process, user and group ids. False, with the
+// last error set, when the handle is not a connected pipe.
+bool GetNamedPipePeerCredentials(HANDLE pipe, uint32_t& processId, uint32_t& userId, uint32_t& groupId);

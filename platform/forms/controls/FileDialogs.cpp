@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
@@ -85,7 +86,31 @@ class LayerFileDialog : public QFileDialog {
   void accept() override {
     // Inside Qt's loop: nothing may escape.
     try {
-      const QStringList files = selectedFiles();
+      QStringList files = selectedFiles();
+      // One file. Qt answers the folder of a whole path typed in the name
+      // field (and its own acceptance would open that folder): the typed path
+      // is the choice. After following a typed path into a folder, Qt can
+      // answer that folder beside the file: the file is the choice. Either
+      // way the dialog then closes as a dialog.
+      bool typedPath = false;
+      if (fileMode() != Directory && fileMode() != ExistingFiles) {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text().trimmed() : QString();
+        if (QDir::isAbsolutePath(typed) && !QFileInfo(typed).isDir()) {
+          QString path = typed;
+          if (QFileInfo(path).suffix().isEmpty() && !defaultSuffix().isEmpty()) path += u'.' + defaultSuffix();
+          files = QStringList{QDir::cleanPath(path)};
+          typedPath = true;
+        } else if (files.size() > 1) {
+          QStringList notFolders;
+          for (const QString& f : files)
+            if (!QFileInfo(f).isDir()) notFolders << f;
+          if (notFolders.size() == 1) {
+            files = notFolders;
+            typedPath = true;
+          }
+        }
+      }
       // A folder typed in a file mode: Qt opens it.
       if (files.isEmpty() || (fileMode() != Directory && files.size() == 1 && QFileInfo(files.first()).isDir())) {
         QFileDialog::accept();
@@ -101,7 +126,10 @@ class LayerFileDialog : public QFileDialog {
       if (owner_->OnFileOkClick) owner_->OnFileOkClick(owner_, canClose);
       if (!canClose) return;
       chosen_ = checked;
-      QFileDialog::accept();
+      if (typedPath)
+        QDialog::accept();
+      else
+        QFileDialog::accept();
     } catch (...) {
       if (::TApplication* app = ::Application()) app->HandleCurrentException();
     }

@@ -83,10 +83,15 @@ QLineEdit* ChampNom(QFileDialog* d) { return d->findChild<QLineEdit*>(QStringLit
 void RemplirEtValider(QFileDialog* d, const QString& nom) {
   QLineEdit* champ = ChampNom(d);
   ASSERT_NE(champ, nullptr);
-  // The user types in the active dialog (the name field has the focus).
-  QApplication::setActiveWindow(d);
-  champ->setFocus();
-  ASSERT_TRUE(champ->hasFocus());
+  // The user types in the active dialog (the name field has the focus). After
+  // a message box the focus comes back through the window system's events:
+  // under load that takes a few passes of the loop.
+  for (int essai = 0; essai < 300 && !champ->hasFocus(); ++essai) {
+    QApplication::setActiveWindow(d);
+    champ->setFocus();
+    if (!champ->hasFocus()) QTest::qWait(10);
+  }
+  EXPECT_TRUE(champ->hasFocus());
   champ->selectAll();
   QTest::keyClick(champ, Qt::Key_Backspace);
   QTest::keyClicks(champ, nom);
@@ -205,7 +210,7 @@ TEST(DialoguesFichiers, UnCheminCompletTapeApresUnNomConnuEstCeluiRendu) {
   PendantLaProchaine<QFileDialog>([&](QFileDialog* d) {
     RepondreALaProchaineQuestion(QStringLiteral("Non"), nullptr);
     RemplirEtValider(d, QStringLiteral("existant.pdf"));
-    ASSERT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->isVisible());
     RemplirEtValider(d, loin);
   });
   ASSERT_TRUE(dialogue.Execute());

@@ -1,0 +1,115 @@
+#include "administration/entities/EntiteAdministrable.h"
+
+#include "application/information/I_InformationApplication.h"
+#include "foundation/texts/Horloges.h"
+
+TEntiteAdministrable::TEntiteAdministrable(RefPtr<IVerrouillageAdministrationAuthentification> AVerrouillage,
+                                           RefPtr<IGestionTraitementDiffere> AGestionTraitementDiffere,
+                                           String ANomIcone, String ANomIcone64)
+    : TAvecInterfaces(false),
+      FVerrouillage(std::move(AVerrouillage)),
+      FGestionTraitementDiffere(std::move(AGestionTraitementDiffere)),
+      FNomIcone(std::move(ANomIcone)),
+      FNomIcone64(std::move(ANomIcone64)),
+      FObjets(std::make_unique<TDictionnaireObjetParClasse>(true)),
+      FServiceActualisation(New<TServiceNorvaneActualisation>(10)) {}
+
+TEntiteAdministrable::~TEntiteAdministrable() { LibererObjets(); }
+
+void TEntiteAdministrable::ApresConstruction() {
+  TObjetInterfacable::ApresConstruction();
+  FAffichages = ConstruireAffichages();
+}
+
+void TEntiteAdministrable::AvantDestruction() {
+  TObjetInterfacable::AvantDestruction();
+  FAffichages.reset();
+}
+
+void TEntiteAdministrable::LibererObjets() {
+  if (FObjetsLiberes) return;
+  FObjetsLiberes = true;
+  FAbonnesAvantDestruction.Diffuser(
+      [this](IAbonneAvantDestructionEntiteAdministrable* abonne) { abonne->AvantDestruction(this); });
+  if (FServiceActualisation) FServiceActualisation->Arreter();
+  FObjets->Vider();
+}
+
+String TEntiteAdministrable::GetDescription() {
+  if (FDescriptif.empty()) return FNom;
+  return FNom + u"\r\n\r\n" + FDescriptif;
+}
+
+String TEntiteAdministrable::GetLibelleVersion() {
+  if (!FInformationApplication) return {};
+  return FInformationApplication->LibelleApplication(4, TypeOptionsLibelleApplication{olaAvecGenre});
+}
+
+void TEntiteAdministrable::ForcerActualisation() { ForcerActualisationDifferee(true, 0, 0); }
+
+void TEntiteAdministrable::SetActualisationActive(bool AActive) { FServiceActualisation->SetActif(AActive); }
+
+void TEntiteAdministrable::AbonnerActualisable(const RefPtr<IActualisable>& AObjet, bool APrioritaire) {
+  FServiceActualisation->Ajouter(AObjet, APrioritaire);
+}
+
+void TEntiteAdministrable::DesabonnerActualisable(IActualisable* AObjet, bool APrioritaire) {
+  FServiceActualisation->Enlever(AObjet, APrioritaire);
+}
+
+void TEntiteAdministrable::ForcerActualisationDifferee(bool APrioritaires, int64_t AJusqua, int64_t ADelai) {
+  if (!FGestionTraitementDiffere) return;
+  FGestionTraitementDiffere->Ajouter(
+      RefPtr<ITraitementDiffere>(New<TTraitementDiffereForcerActualisation>(this, APrioritaires, AJusqua, ADelai)),
+      true);
+}
+
+void TEntiteAdministrable::ForcerActualisationPendant(int64_t ADuree, int64_t ADelai) {
+  ForcerActualisationDifferee(true, TickCountMs() + ADuree, ADelai);
+}
+
+// ---------------------------------------------------------------------------
+
+TTraitementDiffereAbonneEntiteAdministrable::TTraitementDiffereAbonneEntiteAdministrable(
+    TEntiteAdministrable* AEntite)
+    : FEntite(AEntite) {
+  if (FEntite) FEntite->AbonnesAvantDestruction().Abonner(this);
+}
+
+TTraitementDiffereAbonneEntiteAdministrable::~TTraitementDiffereAbonneEntiteAdministrable() {
+  if (FEntite) FEntite->AbonnesAvantDestruction().Desabonner(this);
+}
+
+void TTraitementDiffereAbonneEntiteAdministrable::AvantDestruction(TEntiteAdministrable* AEntite) {
+  if (AEntite != FEntite || !FEntite) return;
+  FEntite->AbonnesAvantDestruction().Desabonner(this);
+  FEntite = nullptr;
+}
+
+TypeEtatTraitementDiffere TTraitementDiffereAbonneEntiteAdministrable::Etat(bool AArret) {
+  if (AArret || !FEntite) return etdObsolete;
+  return etdPret;
+}
+
+TTraitementDiffereForcerActualisation::TTraitementDiffereForcerActualisation(TEntiteAdministrable* AEntite,
+                                                                             bool APrioritaires, int64_t AJusqua,
+                                                                             int64_t ADelai)
+    : TTraitementDiffereAbonneEntiteAdministrable(AEntite),
+      FPrioritaires(APrioritaires),
+      FJusqua(AJusqua),
+      FDelai(ADelai),
+      FPasAvant(ADelai != 0 ? TickCountMs() + ADelai : 0) {}
+
+TypeEtatTraitementDiffere TTraitementDiffereForcerActualisation::Etat(bool AArret) {
+  if (AArret || !EntiteConnue() || !Entite()->ActualisationActive()) return etdObsolete;
+  if (FPasAvant != 0 && TickCountMs() < FPasAvant) return etdEnAttente;
+  return etdPret;
+}
+
+void TTraitementDiffereForcerActualisation::Executer() {
+  if (!EntiteConnue()) return;
+  TEntiteAdministrable* entite = Entite();
+  entite->ServiceActualisation()->Actualiser(FPrioritaires);
+  if (FJusqua != 0 && TickCountMs() < FJusqua && EntiteConnue())
+    entite->ForcerActualisationDifferee(FPrioritaires, FJusqua, FDelai);
+}

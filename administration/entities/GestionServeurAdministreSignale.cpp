@@ -1,0 +1,605 @@
+#include "administration/entities/GestionServeurAdministreSignale.h"
+
+#include "administration/entities/GestionASMessages.h"
+#include "administration/remote/I_AbonneClientSvcMaj.h"
+#include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
+#include "administration/remote/I_ServiceASInfoServeur.h"
+#include "application/information/ImplContexteExecution.h"
+#include "application/information/ImplDossierSpecial.h"
+#include "application/information/ImplInformationApplication.h"
+#include "application/winservices/ServiceControlManager.h"
+#include "communication/interlocutors/I_AbonneInterlocuteur.h"
+#include "communication/interlocutors/SerialisateurParametreCallback.h"
+#include "communication/interlocutors/InvocateurInterlocuteur.h"
+#include "communication/security/ClesParDefaut.h"
+#include "foundation/texts/Horloges.h"
+#include "platform/core/Format.h"
+#include "serialisation/calls/InfoServiceInvocableAuto.h"
+#include "userbase/sessions/RemplisseurSessionAdminServeurAnonyme.h"
+
+namespace {
+
+template <class I>
+RefPtr<IInfoServiceInvocable> DescriptionServiceSignale() {
+  RefPtr<TInfoServiceInvocableAuto> info = TInfoServiceInvocableAuto::Create(*TInterfaceDistante<I>::TypeInterface());
+  return RefPtr<IInfoServiceInvocable>(info.get());
+}
+
+// The labels of the versions: "4 numbers, with the kind" and its variant
+// with the platform.
+TypeOptionsLibelleApplication OptionsLibelle(uint8_t AOptions) {
+  TypeOptionsLibelleApplication options{};
+  if (AOptions & 2) options.Include(olaAvecGenre);
+  if (AOptions & 16) options.Include(olaAvecPlateforme);
+  return options;
+}
+
+NV_RESOURCESTRING(SPaysFrance, u"France");
+NV_RESOURCESTRING(SPaysItalie, u"Italie");
+NV_RESOURCESTRING(SPaysBelgique, u"Belgique");
+NV_RESOURCESTRING(SPaysSuisse, u"Suisse");
+NV_RESOURCESTRING(SPaysPaysBas, u"Pays-Bas");
+NV_RESOURCESTRING(SPaysAllemagne, u"Allemagne");
+NV_RESOURCESTRING(SPaysAngleterre, u"Angleterre");
+NV_RESOURCESTRING(SPaysMaroc, u"Maroc");
+NV_RESOURCESTRING(SPaysCanada, u"Canada");
+NV_RESOURCESTRING(SPaysUsa, u"États-Unis");
+
+String NomPaysDistribution(TypePaysDistribution APays) {
+  static const ResString* const kNoms[] = {&SPaysFrance, &SPaysItalie, &SPaysBelgique, &SPaysSuisse, &SPaysPaysBas,
+                                           &SPaysAllemagne, &SPaysAngleterre, &SPaysMaroc, &SPaysCanada, &SPaysUsa};
+  const auto indice = static_cast<size_t>(APays);
+  return indice < std::size(kNoms) ? LoadResString(*kNoms[indice]) : String();
+}
+
+}  // namespace
+
+// The interlocutor's subscriber: counted by the interlocutor, it forwards to
+// the entity while the entity lives.
+class TGestionServeurAdministreSignale::TAbonneInterlocuteurClient
+    : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+ public:
+  explicit TAbonneInterlocuteurClient(TGestionServeurAdministreSignale* AEntite)
+      : TAvecInterfaces(true), FEntite(AEntite) {}
+  void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
+    if (FEntite && AInterlocuteur && AInterlocuteur->EstImage()) FEntite->SurConnexion(AInterlocuteur);
+  }
+  void SurDeconnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
+    if (FEntite && AInterlocuteur && AInterlocuteur->EstImage()) FEntite->SurDeconnexion(AInterlocuteur);
+  }
+  void SurVerificationContraintesApplicatives(const GUID&) override {}
+  void SurAjoutIdentifiantImage(const GUID&) override {}
+  void SurSuppressionIdentifiantImage(const GUID&) override {}
+  void SurTrace(const String&) override {}
+  void SurErreur(RefPtr<IInterlocuteur>, const String& AMessage) override {
+    if (FEntite) FEntite->SurErreur(AMessage);
+  }
+  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
+  TGestionServeurAdministreSignale* FEntite;
+};
+
+class TGestionServeurAdministreSignale::TAbonneAdministrationApplicatifServeur
+    : public TAvecInterfaces<TObjetInterfacable, INotifieurCSAdministrationApplicatifServeur> {
+ public:
+  explicit TAbonneAdministrationApplicatifServeur(TGestionServeurAdministreSignale* AEntite)
+      : TAvecInterfaces(true), FEntite(AEntite) {}
+  void SurChangementsLibelles(const String& ANom, const String& ADescriptif) override {
+    if (FEntite) FEntite->MettreAJourLibelles(ANom, ADescriptif);
+  }
+  TGestionServeurAdministreSignale* FEntite;
+};
+
+// A server stopping to be updated ends the console (it will be updated too);
+// planned and cancelled updates change nothing here.
+class TGestionServeurAdministreSignale::TAbonneClientSvcMajServeurAdministre
+    : public TAvecInterfaces<TObjetInterfacable, IAbonneClientSvcMaj> {
+ public:
+  TAbonneClientSvcMajServeurAdministre() : TAvecInterfaces(true) {}
+  void SurArretPourMaj() override { EcransAdministration()->TerminerApplication(); }
+  void SurMajProgrammee(const TDateTime&) override {}
+  void SurMajAnnulee() override {}
+};
+
+// ---------------------------------------------------------------------------
+
+TServiceReconnexionServeurAdministre::TServiceReconnexionServeurAdministre(TGestionServeurAdministreSignale* AEntite)
+    : TServiceNorvaneNonReentrant(true),
+      FEntite(AEntite),
+      FProchaineTentative(TickCountMs() + TGestionServeurAdministreSignale::kDelaiReconnexion) {
+  SetActif(true);
+}
+
+bool TServiceReconnexionServeurAdministre::Executer() {
+  if (FEntite && GetActif() && TickCountMs() >= FProchaineTentative) {
+    FProchaineTentative = TickCountMs() + TGestionServeurAdministreSignale::kDelaiReconnexion;
+    FEntite->TenterReconnexion();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
+    RefPtr<IInstanciateurPointDAttache> AInstanciateur, String AIdentifiantServeur,
+    RefPtr<IVerrouillageAdministrationAuthentification> AVerrouillage,
+    RefPtr<IGestionTraitementDiffere> AGestionTraitementDiffere, RefPtr<IInformationApplication> AInformationConsole,
+    RefPtr<IGestionMiseAJourConsole> AGestionMiseAJour, bool ACreationSuperAdministrateur, String ANomIcone,
+    String ANomIcone64, TypeGenreApplicationNorvane AGenreApplication, RefPtr<IAttente> AAttente)
+    : TGestionServeurAdministre(std::move(AVerrouillage), std::move(AGestionTraitementDiffere),
+                                std::move(AInformationConsole), ACreationSuperAdministrateur, std::move(ANomIcone),
+                                std::move(ANomIcone64), AGenreApplication, AAttente),
+      FIdentifiantServeur(std::move(AIdentifiantServeur)),
+      FNotifications(std::make_unique<TGestionnaireInvocateursMultiplesCS>()) {
+  FServiceReconnexion = New<TServiceReconnexionServeurAdministre>(this);
+  TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FServiceReconnexion.get()), dsiIdle, psiIndifferent, true);
+  RefPtr<TFabriqueInvocateursInterlocuteurs> fabrique = New<TFabriqueInvocateursInterlocuteurs>(128, AAttente, nullptr);
+  if (AInstanciateur) {
+    FEstLocal = AInstanciateur->EstLocal();
+    FPointDAttache = AInstanciateur->CreerPointDAttache();
+  }
+  if (!FEstLocal) FGestionMiseAJour = std::move(AGestionMiseAJour);
+  FConnecteur = New<TConnecteurServiceCommunication>(FPointDAttache, AAttente,
+                                                     RefPtr<IFabriqueInvocateursInterlocuteurs>(fabrique.get()), 14);
+  FInterlocuteur = New<TInterlocuteurServiceCommunication>(
+      1024, RefPtr<IConnecteurServiceCommunication>(FConnecteur.get()), nullptr, false);
+  if (!FIdentifiantServeur.empty())
+    FContexteExecution = CreerContexteExecution(u"Serveur", 1, FIdentifiantServeur, false, false);
+  if (FInformationApplication)
+    FDossierSpecial = New<TDossierSpecial>(FInformationApplication.get(), FContexteExecution.get());
+  FAbonneInterlocuteur = New<TAbonneInterlocuteurClient>(this);
+  FInterlocuteur->GetAbonnes()->Abonner(
+      RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.get())), false);
+  FAbonneMiseAJour = New<TAbonneClientSvcMajServeurAdministre>()->InterfaceDeBase();
+  GetInvocateurNotifications(DescriptionServiceSignale<IAbonneClientSvcMaj>())->Abonner(FAbonneMiseAJour, false);
+  FAbonneProgression = New<TAbonneNotificationsProgression>(this);
+  GetInvocateurNotifications(DescriptionServiceSignale<IFabriqueProgressionAsync>())
+      ->Abonner(RefPtr<IInterface>(static_cast<IFabriqueProgressionAsync*>(FAbonneProgression.get())), false);
+  FAbonneAdministration = New<TAbonneAdministrationApplicatifServeur>(this);
+  GetInvocateurNotifications(DescriptionServiceSignale<INotifieurCSAdministrationApplicatifServeur>())
+      ->Abonner(RefPtr<IInterface>(static_cast<INotifieurCSAdministrationApplicatifServeur*>(FAbonneAdministration.get())),
+                false);
+}
+
+TGestionServeurAdministreSignale::~TGestionServeurAdministreSignale() {
+  FServiceReconnexion->Detacher();
+  TServicesApplication::Enlever(FServiceReconnexion.get());
+  // The companions unsubscribe from the notifications while they exist.
+  LibererObjets();
+  FAbonneAdministration->FEntite = nullptr;
+  FAbonneProgression->Detacher();
+  MasquerProgressions();
+  FProgressions.clear();
+  FAbonneInterlocuteur->FEntite = nullptr;
+  if (FInterlocuteurServeur) {
+    try {
+      FInterlocuteurServeur->LibererProxies(FNotifications.get());
+    } catch (const Exception&) {
+    }
+  }
+  FInterlocuteurServeur = nullptr;
+  try {
+    FInterlocuteur->Activer(false);
+    FConnecteur->Connecter(false);
+  } catch (const Exception&) {
+  }
+  FInterlocuteur->GetAbonnes()->Desabonner(
+      RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FAbonneInterlocuteur.get())));
+  FNotifications.reset();
+  FActionArret.reset();
+  FActionServiceWindows.reset();
+}
+
+void TGestionServeurAdministreSignale::ApresConstruction() {
+  TGestionServeurAdministre::ApresConstruction();
+  FActionArret = std::make_unique<TAction>(nullptr);
+  FActionArret->SetCaption(Format(SArreterApplication, FInformationApplication ? FInformationApplication->GetNomApplication() : String()));
+  FActionArret->OnUpdate = TNotifyEvent(this, &TGestionServeurAdministreSignale::ActualiserActionArret);
+  FActionArret->OnExecute = TNotifyEvent(this, &TGestionServeurAdministreSignale::ExecuterActionArret);
+  FActionServiceWindows = std::make_unique<TAction>(nullptr);
+  FActionServiceWindows->OnUpdate = TNotifyEvent(this, &TGestionServeurAdministreSignale::ActualiserActionServiceWindows);
+  FActionServiceWindows->OnExecute = TNotifyEvent(this, &TGestionServeurAdministreSignale::ExecuterActionServiceWindows);
+  NewObject<TGestionASMessagesServeur>(this);
+  NewObject<TAfficheurMessagesServeurAS>(this);
+  TenterReconnexion();
+}
+
+RefPtr<TObjInvocateurMultipleInterface> TGestionServeurAdministreSignale::GetInvocateurNotifications(
+    const RefPtr<IInfoServiceInvocable>& ADescription) {
+  if (!FNotifications) return nullptr;
+  return FNotifications->GetInvocateurService(ADescription);
+}
+
+RefPtr<TObjInvocateurMultipleInterface> TGestionServeurAdministreSignale::GetAbonnesMessages() {
+  return GetInvocateurNotifications(DescriptionServiceSignale<INotificationMessagesServeur>());
+}
+
+void TGestionServeurAdministreSignale::AjouterProgression(const GUID& AIdentifiant, RefPtr<IProgression> AProgression) {
+  if (AProgression) FProgressions[AIdentifiant] = std::move(AProgression);
+}
+
+void TGestionServeurAdministreSignale::RetirerProgression(const GUID& AIdentifiant) { FProgressions.erase(AIdentifiant); }
+
+bool TGestionServeurAdministreSignale::TryGetProgression(const GUID& AIdentifiant,
+                                                         RefPtr<IProgression>& AProgression) const {
+  auto it = FProgressions.find(AIdentifiant);
+  AProgression = it == FProgressions.end() ? nullptr : it->second;
+  return static_cast<bool>(AProgression);
+}
+
+bool TGestionServeurAdministreSignale::ProgressionAffichee() const {
+  for (const auto& [id, progression] : FProgressions)
+    if (progression->EstAffichee()) return true;
+  return false;
+}
+
+void TGestionServeurAdministreSignale::MasquerProgressions() {
+  for (const auto& [id, progression] : FProgressions) {
+    try {
+      progression->Masquer();
+    } catch (const Exception&) {
+    }
+  }
+}
+
+void TGestionServeurAdministreSignale::TenterReconnexion() {
+  if (!FPointDAttache || !FInterlocuteur) return;
+  try {
+    if (!FInterlocuteur->ConnexionActive()) FInterlocuteur->Connecter(true);
+  } catch (const Exception& e) {
+    SurErreur(e.Message());
+  }
+  if (auto* tube = dynamic_cast<TPointDAttacheClientTubeNommeVerifie*>(FPointDAttache.get())) {
+    const String refus = tube->DerniereErreur();
+    if (!refus.empty()) FDerniereErreur = refus;
+  }
+}
+
+bool TGestionServeurAdministreSignale::EstConnecte() {
+  return FInterlocuteur && FInterlocuteur->EstConnecte() && FInterlocuteurServeur;
+}
+
+String TGestionServeurAdministreSignale::GetDescription() {
+  String description = TEntiteAdministrable::GetDescription();
+  if (!FIdentifiantServiceWindows.empty())
+    description += u"\r\n" + Format(SServiceWindowsAssocie, FIdentifiantServiceWindows);
+  return description;
+}
+
+String TGestionServeurAdministreSignale::GetLibelleVersion() {
+  IInformationApplication* console = InformationConsole().get();
+  if (!console) return {};
+  if (FEstLocal) return console->LibelleApplication(0, OptionsLibelle(2));
+  return console->LibelleApplication(4, OptionsLibelle(18)) + u" / " + FAdresseServeur;
+}
+
+uint32_t TGestionServeurAdministreSignale::EtatServiceWindows() {
+  if (FIdentifiantServiceWindows.empty()) return 0;
+  return TServiceControlManager::EtatDuServiceNT(FIdentifiantServiceWindows);
+}
+
+bool TGestionServeurAdministreSignale::ServiceWindowsInstalle() { return EtatServiceWindows() != 0; }
+
+bool TGestionServeurAdministreSignale::EstServiceWindowsDemarre() { return EtatServiceWindows() == 4; }
+
+bool TGestionServeurAdministreSignale::EstServiceWindowsInstalle() { return ServiceWindowsInstalle(); }
+
+uint8_t TGestionServeurAdministreSignale::GetEtat() {
+  uint8_t etat;
+  if (FInterlocuteurServeur)
+    etat = GetEtatDistant();
+  else
+    etat = EstServiceWindowsInstalle() ? kEtatInaccessible : kEtatEteint;
+  if (etat != FEtatMemorise) {
+    FEtatMemorise = etat;
+    NotifierChangementEtat();
+  }
+  return etat;
+}
+
+bool TGestionServeurAdministreSignale::ServiceRecense(const GUID& AGuid) {
+  return FInterlocuteurServeur && FInterlocuteurServeur->GetListeProxies() &&
+         FInterlocuteurServeur->GetListeProxies()->ProxyRecense(AGuid);
+}
+
+bool TGestionServeurAdministreSignale::TryGetService(const GUID& AGuid, RefPtr<IInterface>& AProxy) {
+  AProxy = nullptr;
+  if (!FInterlocuteurServeur || !FInterlocuteurServeur->GetListeProxies()) return false;
+  return FInterlocuteurServeur->GetListeProxies()->TryGetServiceDeGuid(AGuid, AProxy);
+}
+
+RefPtr<IInterlocuteur> TGestionServeurAdministreSignale::GetInterlocuteur(int32_t AMasqueFonctions) {
+  if (!FInterlocuteurServeur) return nullptr;
+  if (FInterlocuteurServeur->GetFonctions() & AMasqueFonctions) return FInterlocuteurServeur;
+  for (const RefPtr<IInterlocuteur>& cible : FInterlocuteur->GetCiblesConnectees())
+    if (cible && (cible->GetFonctions() & AMasqueFonctions)) return cible;
+  return nullptr;
+}
+
+void TGestionServeurAdministreSignale::SetVerrouille(bool AVerrouille) {
+  TGestionServeurAdministre::SetVerrouille(AVerrouille);
+  // Back to the key of channels without a secret, which the server takes
+  // again when it forgets the session.
+  if (AVerrouille && FInterlocuteurServeur) {
+    try {
+      TInterlocuteurServiceCommunication::AffecterChiffrementCanal(FInterlocuteurServeur.get(), CleCanalParDefaut());
+    } catch (const Exception&) {
+    }
+  }
+}
+
+void TGestionServeurAdministreSignale::AffecterSecretCanal(const TBytes& ASecret) {
+  if (FInterlocuteurServeur) TInterlocuteurServiceCommunication::AffecterChiffrementCanal(FInterlocuteurServeur.get(), ASecret);
+}
+
+void TGestionServeurAdministreSignale::VerifierPairAvantAuthentification() {
+  if (!FEstLocal) return;
+  auto* tube = dynamic_cast<TPointDAttacheClientTubeNommeVerifie*>(FPointDAttache.get());
+  TypeIdentitePairTube pair;
+  if (!tube || !tube->PairVerifie(pair)) throw Exception(SPairNonVerifie);
+}
+
+void TGestionServeurAdministreSignale::AffecterInformationApplication(RefPtr<IInformationApplication> AInformation) {
+  FInformationApplication = std::move(AInformation);
+  if (FActionArret && FInformationApplication)
+    FActionArret->SetCaption(Format(SArreterApplication, FInformationApplication->GetNomApplication()));
+}
+
+void TGestionServeurAdministreSignale::AffecterVersionServeur(const TypeVersion& AVersion, TypePlateforme APlateforme,
+                                                              TypePaysDistribution APays) {
+  if (!FInformationApplication) return;
+  AffecterInformationApplication(RefPtr<IInformationApplication>(New<TInformationApplication>(
+      FInformationApplication->GetCodeProduit(), FInformationApplication->GetProduit(),
+      FInformationApplication->GetGenreApplication(), AVersion, APlateforme, APays, sedAucune)));
+}
+
+String TGestionServeurAdministreSignale::MessageIncompatibilite(IInformationApplication* AServeur) {
+  IInformationApplication* console = InformationConsole().get();
+  String message = Format(SApplicationsIncompatibles,
+                          console ? console->LibelleApplication(4, OptionsLibelle(2)) : String(),
+                          AServeur->LibelleApplication(4, OptionsLibelle(2)));
+  if (console && console->GetPaysDistribution() != AServeur->GetPaysDistribution())
+    message += u"\r\n" + Format(SPaysDistributionDifferents, NomPaysDistribution(console->GetPaysDistribution()),
+                                NomPaysDistribution(AServeur->GetPaysDistribution()));
+  return message;
+}
+
+bool TGestionServeurAdministreSignale::VerifierCompatibilite(IInformationApplication* AServeur) {
+  FIncompatible = !VerifierCompatibiliteVersions(AServeur);
+  return !FIncompatible;
+}
+
+bool TGestionServeurAdministreSignale::VerifierCompatibiliteVersions(IInformationApplication* AServeur) {
+  IInformationApplication* attendue = FInformationApplication.get();
+  // The product, the kind and the distribution country must be the expected ones.
+  if (!attendue || AServeur->GetProduit() != attendue->GetProduit() ||
+      AServeur->GetGenreApplication() != attendue->GetGenreApplication() ||
+      AServeur->GetPaysDistribution() != attendue->GetPaysDistribution()) {
+    FDerniereErreur = MessageIncompatibilite(AServeur);
+    return false;
+  }
+  const TypeVersion versionAttendue = TypeVersion::Create(attendue->GetVersion(), 3);
+  const TypeVersion versionServeur = TypeVersion::Create(AServeur->GetVersion(), 3);
+  bool compatible;
+  const bool egales = versionAttendue == versionServeur;
+  if (versionAttendue.Comparer(versionServeur) > 0) {
+    FDerniereErreur = MessageIncompatibilite(AServeur);
+    return false;
+  }
+  compatible = egales;
+  if (!egales) {
+    FDerniereErreur = MessageIncompatibilite(AServeur);
+    FServiceReconnexion->SetActif(false);
+  }
+  if (FGestionMiseAJour && FGestionMiseAJour->GetVersionEnregistree().Comparer(AServeur->GetVersion()) < 0) {
+    FGestionMiseAJour->SetVersionEnregistree(AServeur->GetVersion());
+    if (GestionTraitementDiffere())
+      GestionTraitementDiffere()->Ajouter(
+          RefPtr<ITraitementDiffere>(New<TTraitementDiffereMiseAJour>(AServeur->GetVersion(), FGestionMiseAJour, egales)),
+          true);
+  }
+  return compatible;
+}
+
+void TGestionServeurAdministreSignale::SurConnexion(const RefPtr<IInterlocuteur>& APair) {
+  const int32_t fonctions = APair->GetFonctions();
+  try {
+    TInterlocuteurServiceCommunication::AffecterChiffrementCanal(APair.get(), CleCanalParDefaut());
+  } catch (const Exception& e) {
+    FDerniereErreur = e.Message();
+    return;
+  }
+  if (fonctions & kFonctionAdministration) {
+    APair->SetContexteSerialisation(New<TContexteSerialisationMemorisationJeton>(MemorisationJeton()).get());
+    try {
+      APair->PreparerProxies(FNotifications.get());
+    } catch (const Exception& e) {
+      FDerniereErreur = e.Message();
+      throw;
+    }
+    if (!FEstLocal) {
+      // The server's identity: its version, as its information service gives it.
+      RefPtr<IServiceASInfoServeur> info;
+      RefPtr<IInterface> proxy;
+      if (APair->GetListeProxies() && APair->GetListeProxies()->TryGetServiceDeGuid(IServiceASInfoServeur::IID, proxy))
+        info = RefPtr<IServiceASInfoServeur>(static_cast<IServiceASInfoServeur*>(proxy.get()));
+      if (info && FInformationApplication) {
+        const TypeInfosServeur infos = info->GetInformations();
+        RefPtr<IInformationApplication> serveur(New<TInformationApplication>(
+            FInformationApplication->GetCodeProduit(), FInformationApplication->GetProduit(),
+            FInformationApplication->GetGenreApplication(), infos.Version, FInformationApplication->GetPlateforme(),
+            FInformationApplication->GetPaysDistribution(), sedAucune));
+        if (!VerifierCompatibilite(serveur.get())) {
+          APair->LibererProxies(FNotifications.get());
+          try {
+            FInterlocuteur->Connecter(false);
+          } catch (const Exception&) {
+          }
+          throw EAbort(LoadResString(SServeurIncompatible));
+        }
+        AffecterInformationApplication(serveur);
+      }
+    }
+    if (RefPtr<IVerrouillageAdminAS> verrou = QueryRef<IVerrouillageAdminAS>(Verrouillage()))
+      verrou->VerrouillerEntite(this, true);  // connected
+    FInterlocuteurServeur = APair;
+    SetActualisationActive(true);
+    ForcerActualisation();
+    NotifierChangementEtat();
+  } else if (fonctions & kFonctionBaseUtilisateurs) {
+    try {
+      APair->SetContexteSerialisation(New<TContexteSerialisationMemorisationJeton>(MemorisationJeton()).get());
+      APair->PreparerProxies(nullptr);
+      AbonnesLogin().Diffuser(
+          [](IAbonneEvenementLoginServeurAdministre* abonne) { abonne->SurServeurBaseUtilisateursPret(); });
+    } catch (const Exception&) {
+    }
+  } else if (fonctions & 2) {
+    APair->SetContexteSerialisation(New<TContexteSerialisationMemorisationJeton>(MemorisationJeton()).get());
+    APair->PreparerProxies(nullptr);
+  }
+}
+
+void TGestionServeurAdministreSignale::SurDeconnexion(const RefPtr<IInterlocuteur>& APair) {
+  const int32_t fonctions = APair->GetFonctions();
+  if (fonctions & kFonctionAdministration) {
+    try {
+      APair->LibererProxies(FNotifications.get());
+    } catch (const Exception&) {
+    }
+    MasquerProgressions();
+    SetActualisationActive(false);
+    FInterlocuteurServeur = nullptr;
+    if (RefPtr<IVerrouillageAdminAS> verrou = QueryRef<IVerrouillageAdminAS>(Verrouillage()))
+      verrou->VerrouillerEntite(this, false);  // disconnected
+    NotifierChangementEtat();
+    MemorisationJeton()->Oublier();
+  } else if ((fonctions & kFonctionBaseUtilisateurs) && ActualisationActive()) {
+    if (Verrouillage()) Verrouillage()->SetVerrouille(true);
+  }
+}
+
+bool TGestionServeurAdministreSignale::Deverrouiller() {
+  if (!FVerrouille) return true;
+  RefPtr<IEcransAdministration> ecrans = EcransAdministration();
+  TypeResultatAuthentificationAS resultat;
+  TypeLoginChiffre login;
+  bool superAdministrateurPossible = false;
+  bool reussi = false;
+  if (!AuthentifierSansSaisie(resultat)) {
+    reussi = true;
+    superAdministrateurPossible = CreationSuperAdministrateur();
+  } else {
+    for (int tentatives = 0; tentatives < 3 && !reussi;) {
+      TypeMotDePasseChiffre motDePasse;
+      if (!ecrans->SaisirLogin({}, FLoginSaisi, login, motDePasse)) break;
+      FLoginSaisi = login;
+      try {
+        AuthentifierParMotDePasse(login, motDePasse, resultat);
+        MemoriserLogin(login, motDePasse);
+        reussi = true;
+      } catch (const ESAEchecAuthentification& e) {
+        ++tentatives;
+        ecrans->AfficherInformation(e.Message(), {});
+      } catch (const EAbort&) {
+        break;
+      } catch (const Exception& e) {
+        ecrans->AfficherInformation(e.Message(), {});
+      }
+    }
+  }
+  if (reussi && FVerrouille) {
+    AbonnesLogin().Diffuser([&](IAbonneEvenementLoginServeurAdministre* abonne) {
+      abonne->SurReussiteLogin(login, resultat.Jeton, resultat.IdentUtilisateur);
+    });
+    if (superAdministrateurPossible && resultat.NecessiteCreationSuperAdministrateur) {
+      TypeLoginChiffre nouveau;
+      if (DemanderCreationSuperAdministrateur(nouveau)) {
+        uint32_t ident = 0;
+        ReconnecterAvecLoginMemorise(ident, true);
+        FLoginSaisi = nouveau;
+        login = nouveau;
+      } else {
+        reussi = false;
+        if (Verrouillage()) Verrouillage()->AppliquerVerrouille(true);
+      }
+    }
+  }
+  if (!reussi) return false;
+  AbonnesLogin().Diffuser([&](IAbonneEvenementLoginServeurAdministre* abonne) { abonne->SurMemorisationLogin(login); });
+  FVerrouille = false;
+  if (Verrouillage()) Verrouillage()->SetVerrouille(false);
+  return true;
+}
+
+void TGestionServeurAdministreSignale::ActualiserActionArret(TObject*) {
+  FActionArret->SetVisible(FEstLocal && EstConnecte() && !EstServiceWindowsDemarre());
+  FActionArret->SetEnabled(!EstInaccessible());
+}
+
+void TGestionServeurAdministreSignale::ExecuterActionArret(TObject*) {
+  if (!Deverrouiller()) return;
+  if (DroitAdministrationServeur())
+    ArreterApplication();
+  else
+    EcransAdministration()->AfficherInformation(LoadResString(SDroitsInsuffisants), {});
+}
+
+void TGestionServeurAdministreSignale::ActualiserActionServiceWindows(TObject*) {
+  if (!FEstLocal) {
+    FActionServiceWindows->SetVisible(false);
+    return;
+  }
+  FActionServiceWindows->SetVisible(true);
+  if (EstServiceWindowsDemarre()) {
+    FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(2));
+    FActionServiceWindows->SetEnabled(GetEtat() == kEtatArrete);
+  } else if (EstServiceWindowsInstalle()) {
+    FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(1));
+    FActionServiceWindows->SetEnabled(!EstConnecte());
+  } else {
+    // The installation needs the service's parameters, which this entity
+    // does not build: offered, not enabled.
+    FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(0));
+    FActionServiceWindows->SetEnabled(false);
+  }
+}
+
+void TGestionServeurAdministreSignale::ExecuterActionServiceWindows(TObject*) {
+  RefPtr<IEcransAdministration> ecrans = EcransAdministration();
+  if (EstServiceWindowsDemarre()) {
+    if (!Deverrouiller()) return;
+    if (!DroitAdministrationServeur()) {
+      ecrans->AfficherInformation(LoadResString(SDroitsInsuffisants), {});
+      return;
+    }
+    SetActualisationActive(false);
+    if (Verrouillage()) Verrouillage()->SetVerrouille(true);
+    ecrans->ArreterServiceWindows(FIdentifiantServiceWindows);
+  } else if (EstServiceWindowsInstalle()) {
+    ecrans->DemarrerServiceWindows(FIdentifiantServiceWindows);
+  } else {
+    return;  // not installed: the action is disabled (see its update)
+  }
+  ForcerActualisation();
+}
+
+// ---------------------------------------------------------------------------
+
+TTraitementDiffereMiseAJour::TTraitementDiffereMiseAJour(TypeVersion AVersion,
+                                                         RefPtr<IGestionMiseAJourConsole> AGestion,
+                                                         bool AVersionsEgales)
+    : FVersion(std::move(AVersion)), FGestion(std::move(AGestion)), FVersionsEgales(AVersionsEgales) {}
+
+void TTraitementDiffereMiseAJour::Executer() {
+  if (FGestion && FGestion->GetVersionConsole().Comparer(FVersion) <= 0)
+    FGestion->DemanderMiseAJour(FVersion, FVersionsEgales, true);
+}
+
+void TGestionServeurAdministreSignaleTS::DeclarerRemplisseursSession() {
+  TGestionServeurAdministreSignaleTS* entite = this;
+  SessionsUtilisateurs()->AjouterInstanciateurQui(New<TInstanciateurQuiAdminServeurAnonyme>(
+      [entite](TypeGenreSession, const GUID&, IInterlocuteur* AInterlocuteur) {
+        return entite->EstLocal() && AInterlocuteur && AInterlocuteur == entite->InterlocuteurServeur().get();
+      }));
+  SessionsUtilisateurs()->AjouterRemplisseurSession(New<TRemplisseurSessionAdminServeurAnonyme>());
+}

@@ -1,0 +1,7 @@
+#include "administration/entities/I_EcransAdministration.h"
+
+#include "foundation/objects/DictionnaireExtensions.h"
+
+RefPtr<IEcransAdministration> EcransAdministration() {
+  return TSingletonDictionnaireExtensions::Get<IEcransAdministration>();
+}

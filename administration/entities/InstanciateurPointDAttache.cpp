@@ -1,0 +1,103 @@
+#include "administration/entities/InstanciateurPointDAttache.h"
+
+#include <grp.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "communication/channels/PointDAttacheSockets.h"
+#include "communication/channels/PointDAttacheTubesNommes.h"
+#include "platform/core/Format.h"
+#include "platform/io/NamedPipes.h"
+
+bool PairTubeAutoriseParDefaut(const TypeIdentitePairTube& APair) {
+  if (APair.Utilisateur == 0 || APair.Utilisateur == ::geteuid()) return true;
+  const char* nomGroupe = std::getenv("NORVANE_GROUP");
+  if (const group* g = ::getgrnam(nomGroupe && *nomGroupe ? nomGroupe : "norvane")) return APair.Groupe == g->gr_gid;
+  return false;
+}
+
+String ExecutableDuProcessus(uint32_t AProcessus) {
+  std::error_code erreur;
+  const std::filesystem::path chemin =
+      std::filesystem::read_symlink("/proc/" + std::to_string(AProcessus) + "/exe", erreur);
+  return erreur ? String() : FromUtf8(chemin.string());
+}
+
+TPointDAttacheClientTubeNommeVerifie::TPointDAttacheClientTubeNommeVerifie(String ANomTube,
+                                                                           TypePolitiquePairTube APolitique)
+    : TAvecInterfaces(true),
+      FTube(NewObject<TPointDAttacheClientTubeNomme>(ANomTube, AccesClientTubes, 0)),
+      FNomTube(std::move(ANomTube)),
+      FPolitique(APolitique ? std::move(APolitique) : TypePolitiquePairTube(PairTubeAutoriseParDefaut)) {}
+
+DWORD TPointDAttacheClientTubeNommeVerifie::Initialiser(HANDLE APort) { return FTube->Initialiser(APort); }
+
+DWORD TPointDAttacheClientTubeNommeVerifie::OuvrirCanal(HANDLE APortTerminaison, OVERLAPPED* APtrOverlapped,
+                                                        uint8_t* ATampon, HANDLE& ACanal) {
+  return FTube->OuvrirCanal(APortTerminaison, APtrOverlapped, ATampon, ACanal);
+}
+
+bool TPointDAttacheClientTubeNommeVerifie::ValiderOuvertureCanal(HANDLE ACanal, String& ANom) {
+  if (!FTube->ValiderOuvertureCanal(ACanal, ANom)) return false;
+  TypeIdentitePairTube pair;
+  String erreur;
+  if (!GetNamedPipePeerCredentials(ACanal, pair.Processus, pair.Utilisateur, pair.Groupe)) {
+    erreur = Format(SPairTubeNonVerifiable, FNomTube);
+  } else if (!FPolitique(pair)) {
+    erreur = Format(SPairTubeNonAutorise, FNomTube, static_cast<int64_t>(pair.Processus),
+                    static_cast<int64_t>(pair.Utilisateur));
+  } else {
+    std::lock_guard<std::mutex> verrou(FVerrou);
+    if (!FExecutableAnnonce.empty() &&
+        ExecutableDuProcessus(pair.Processus) != FExecutableAnnonce)
+      erreur = Format(SPairTubeExecutableInattendu, FNomTube, static_cast<int64_t>(pair.Processus),
+                      FExecutableAnnonce);
+  }
+  std::lock_guard<std::mutex> verrou(FVerrou);
+  FPairVerifie = erreur.empty();
+  FPair = FPairVerifie ? pair : TypeIdentitePairTube{};
+  FDerniereErreur = erreur;
+  return FPairVerifie;
+}
+
+DWORD TPointDAttacheClientTubeNommeVerifie::FermerCanal(HANDLE ACanal) {
+  {
+    std::lock_guard<std::mutex> verrou(FVerrou);
+    FPairVerifie = false;
+  }
+  return FTube->FermerCanal(ACanal);
+}
+
+void TPointDAttacheClientTubeNommeVerifie::SetExecutableAnnonce(String AChemin) {
+  std::lock_guard<std::mutex> verrou(FVerrou);
+  FExecutableAnnonce = std::move(AChemin);
+}
+
+bool TPointDAttacheClientTubeNommeVerifie::PairVerifie(TypeIdentitePairTube& APair) const {
+  std::lock_guard<std::mutex> verrou(FVerrou);
+  APair = FPair;
+  return FPairVerifie;
+}
+
+String TPointDAttacheClientTubeNommeVerifie::DerniereErreur() const {
+  std::lock_guard<std::mutex> verrou(FVerrou);
+  return FDerniereErreur;
+}
+
+TInstanciateurPointDAttacheTubeNomme::TInstanciateurPointDAttacheTubeNomme(String ANomTube,
+                                                                           TypePolitiquePairTube APolitique)
+    : TAvecInterfaces(true), FNomTube(std::move(ANomTube)), FPolitique(std::move(APolitique)) {}
+
+RefPtr<IPointDAttacheCanauxCommunication> TInstanciateurPointDAttacheTubeNomme::CreerPointDAttache() {
+  return RefPtr<IPointDAttacheCanauxCommunication>(
+      NewObject<TPointDAttacheClientTubeNommeVerifie>(FNomTube, FPolitique));
+}
+
+TInstanciateurPointDAttacheSocket::TInstanciateurPointDAttacheSocket(const sockaddr_storage& AAdresse)
+    : TAvecInterfaces(true), FAdresse(AAdresse) {}
+
+RefPtr<IPointDAttacheCanauxCommunication> TInstanciateurPointDAttacheSocket::CreerPointDAttache() {
+  return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheClientSocket>(FAdresse));
+}

@@ -1,0 +1,191 @@
+#include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+
+#include "administration/entities/GestionASConnexionServeur.h"
+#include "administration/entities/GestionASInfoServeur.h"
+#include "administration/publication/GestionASPublicationServiceWeb.h"
+#include "application/settings/OptionsCommunProduits.h"
+#include "application/settings/OptionsCommunProduitsFichiersInternet.h"
+#include "application/settings/OptionsDebug.h"
+#include "application/settings/OptionsLibrairies.h"
+#include "foundation/objects/DictionnaireExtensions.h"
+#include "platform/core/Format.h"
+
+TGestionServeurAdministreServiceWebTS::TGestionServeurAdministreServiceWebTS(
+    RefPtr<IInstanciateurPointDAttache> AInstanciateur, String AIdentifiant,
+    RefPtr<IVerrouillageAdministrationAuthentification> AVerrouillage,
+    RefPtr<IGestionTraitementDiffere> AGestionTraitementDiffere, RefPtr<IInformationApplication> AInformationConsole,
+    RefPtr<IGestionMiseAJourConsole> AGestionMiseAJour, RefPtr<IAttente> AAttente, RefPtr<IInterface> ASourceJournal)
+    : TGestionServeurAdministreSignaleTS(std::move(AInstanciateur), std::move(AIdentifiant), std::move(AVerrouillage),
+                                         std::move(AGestionTraitementDiffere), std::move(AInformationConsole),
+                                         std::move(AGestionMiseAJour), false, u"IconeServiceWeb",
+                                         u"IconeServiceWeb64", GANV_ServiceWeb, std::move(AAttente)),
+      FSourceJournal(std::move(ASourceJournal)) {}
+
+TGestionServeurAdministreServiceWebTS::~TGestionServeurAdministreServiceWebTS() {
+  FActionPublication.reset();
+}
+
+void TGestionServeurAdministreServiceWebTS::ApresConstruction() {
+  TGestionServeurAdministreSignaleTS::ApresConstruction();
+  NewObject<TGestionASInformationsConnexionServeurSecondaireTS>(this);
+  NewObject<TGestionASPublicationServiceWeb>(this);
+  if (!EstLocal()) NewObject<TGestionASInfoServeur>(this);
+  FActionPublication = std::make_unique<TAction>(nullptr);
+  FActionPublication->SetCaption(LoadResString(SPublierLaBase));
+  FActionPublication->OnUpdate = TNotifyEvent(this, &TGestionServeurAdministreServiceWebTS::ActualiserActionPublication);
+  FActionPublication->OnExecute = TNotifyEvent(this, &TGestionServeurAdministreServiceWebTS::ExecuterActionPublication);
+}
+
+std::unique_ptr<TCollectionAffichage> TGestionServeurAdministreServiceWebTS::ConstruireAffichages() {
+  auto onglets = std::make_unique<TCollectionAffichage>();
+  onglets->Ajouter(u"PARAMETRESPUBLICATION", LoadResString(SOngletParametresConnexion), u"ConsoleParametresConnexion",
+                   New<TConsultationEtatPublicationClientASServiceWebTS>(this)->InterfaceDeBase());
+  TOngletAS* publication = onglets->Ajouter(
+      kOngletParametresConnexion, LoadResString(SOngletParametresPublication), u"ConsoleParametreConnexion", nullptr,
+      [this](bool& AVisible, bool& AActif) {
+        AVisible = true;
+        const uint8_t etat = GetEtatPublication();
+        AActif = etat == kPublicationPrete || etat == kPublicationPubliee;
+      });
+  onglets->Ajouter(u"MISEAJOUR", LoadResString(SOngletMiseAJour), u"ConsoleMiseAJour");
+  onglets->Ajouter(u"JOURNALADMIN", LoadResString(SOngletJournal), u"ConsoleJournal", FSourceJournal);
+  if (EstLocal())
+    onglets->Ajouter(u"ADMINISTRATIONDISTANCE", LoadResString(SOngletAdministrationDistance), u"ConsoleServeurDistant");
+  onglets->SetCourant(publication);
+  return onglets;
+}
+
+std::unique_ptr<TGestionOptionsDynamiques> TGestionServeurAdministreServiceWebTS::CreerGestionOptionsDynamiques() {
+  std::vector<std::unique_ptr<TOptionsWrapper>> wrappers;
+  wrappers.push_back(std::make_unique<TOptionsWrapperCommunProduitsAS>());
+  wrappers.push_back(std::make_unique<TOptionsWrapperCommunProduitsFichiersInternetAS>());
+  wrappers.push_back(std::make_unique<TOptionsWrapperLibrairiesAS>());
+  wrappers.push_back(std::make_unique<TOptionsWrapperDebugAS>());
+  return std::make_unique<TGestionOptionsDynamiques>(this, std::move(wrappers));
+}
+
+uint8_t TGestionServeurAdministreServiceWebTS::GetEtatPublication() {
+  auto* connexion = GetObjet<TGestionASInformationsConnexionServeurSecondaireTS>();
+  auto* publication = GetObjet<TGestionASPublicationServiceWeb>();
+  uint8_t etat;
+  if (!InterlocuteurServeur() || !connexion || !publication)
+    etat = kPublicationNonConnecte;
+  else if (publication->InfosEtat().Publie)
+    etat = kPublicationPubliee;
+  else if (connexion->InfosEtat().Connecte && publication->InfosEtat().BaseChargee)
+    etat = kPublicationPrete;
+  else if (connexion->InfosEtat().Connecte)
+    etat = kPublicationSansBase;
+  else if (connexion->InfosEtat().EnRecherche)
+    etat = kPublicationEnRecherche;
+  else if (connexion->InfosEtat().GUIDNonValide)
+    etat = kPublicationDisparue;
+  else
+    etat = kPublicationSansControleur;
+  if (etat != FEtatPublication) {
+    FEtatPublication = etat;
+    NotifierChangementEtat();
+  }
+  return etat;
+}
+
+uint8_t TGestionServeurAdministreServiceWebTS::GetEtatDistant() {
+  const uint8_t etat = GetEtatPublication();
+  if (etat == kPublicationNonConnecte) return EstServiceWindowsInstalle() ? kEtatInaccessible : kEtatEteint;
+  return etat == kPublicationPubliee ? kEtatEnService : kEtatArrete;
+}
+
+void TGestionServeurAdministreServiceWebTS::GetDiodeEtLibelleEtat(String& ADiode, String& ALibelle) {
+  const uint8_t etat = GetEtatDistant();
+  ALibelle = LoadResString(etat == kEtatEnService ? SEtatPublie : SEtatIndisponible);
+  switch (etat) {
+    case kEtatInaccessible:
+      ADiode = EstServiceWindowsDemarre() ? kDiodeRouge : kDiodeGris;
+      break;
+    case kEtatArrete:
+      ADiode = kDiodeRouge;
+      break;
+    case kEtatEnService:
+      ADiode = kDiodeVerte;
+      break;
+    default:
+      ADiode.clear();
+  }
+}
+
+String TGestionServeurAdministreServiceWebTS::GetLibelleActionServiceWindows(uint8_t AGenre) {
+  switch (AGenre) {
+    case 0:
+      return LoadResString(SInstallerServiceWindowsServiceWeb);
+    case 1:
+      return LoadResString(SDemarrerServiceWindowsServiceWeb);
+    default:
+      return LoadResString(SArreterServiceWindowsServiceWeb);
+  }
+}
+
+String TGestionServeurAdministreServiceWebTS::GetMessageInaccessibilite() {
+  if (!EstLocal()) return MessageInaccessibiliteDistant(FIdentifiantUnique);
+  if (GetEtatPublication() == kPublicationDisparue) return Format(SPublicationNExistePlus, FNom);
+  return LoadResString(SServiceWindowsPublicationArrete);
+}
+
+void TGestionServeurAdministreServiceWebTS::ActualiserActionConnexion(TObject*) {
+  const uint8_t etat = GetEtatPublication();
+  if (etat <= kPublicationSansControleur)
+    ActionConnexion()->SetCaption(LoadResString(SSeConnecter));
+  else if (etat == kPublicationEnRecherche)
+    ActionConnexion()->SetCaption(LoadResString(SInterrompre));
+  else
+    ActionConnexion()->SetCaption(LoadResString(SSeDeconnecter));
+  ActionConnexion()->SetEnabled(GetEtatDistant() != kEtatEnService);
+}
+
+void TGestionServeurAdministreServiceWebTS::ExecuterActionConnexion(TObject*) {
+  auto* connexion = GetObjet<TGestionASInformationsConnexionServeurSecondaireTS>();
+  if (!connexion) return;
+  if (connexion->EstActif())
+    connexion->SeDeconnecter();
+  else
+    connexion->SeConnecter(TypeConfirmationSurConnexion{});
+}
+
+void TGestionServeurAdministreServiceWebTS::ActualiserActionPublication(TObject*) {
+  const uint8_t etat = GetEtatPublication();
+  FActionPublication->SetCaption(LoadResString(etat == kPublicationPubliee ? SArreterLaPublication : SPublierLaBase));
+  FActionPublication->SetEnabled(etat == kPublicationPrete || etat == kPublicationPubliee);
+}
+
+void TGestionServeurAdministreServiceWebTS::ExecuterActionPublication(TObject*) {
+  if (!Deverrouiller()) return;
+  auto* publication = GetObjet<TGestionASPublicationServiceWeb>();
+  if (!publication) return;
+  const uint8_t etat = GetEtatPublication();
+  if (etat == kPublicationPrete)
+    publication->Publier();
+  else if (etat == kPublicationPubliee)
+    publication->ArreterPublication();
+}
+
+bool TConsultationEtatPublicationClientASServiceWebTS::EstPublie() {
+  auto* publication = FEntite->GetObjet<TGestionASPublicationServiceWeb>();
+  return publication && publication->InfosEtat().Publie;
+}
+
+TInstanciateurGestionServeurAdministreServiceWebTS::TInstanciateurGestionServeurAdministreServiceWebTS(
+    RefPtr<IInterface> ASourceJournal, RefPtr<IAttente> AAttente,
+    RefPtr<IGestionTraitementDiffere> AGestionTraitementDiffere, RefPtr<IInformationApplication> AInformationConsole,
+    RefPtr<IGestionMiseAJourConsole> AGestionMiseAJour)
+    : TAvecInterfaces(true),
+      FSourceJournal(std::move(ASourceJournal)),
+      FAttente(std::move(AAttente)),
+      FGestionTraitementDiffere(std::move(AGestionTraitementDiffere)),
+      FInformationConsole(std::move(AInformationConsole)),
+      FGestionMiseAJour(std::move(AGestionMiseAJour)) {}
+
+TGestionServeurAdministreSignale* TInstanciateurGestionServeurAdministreServiceWebTS::Creer(
+    const RefPtr<IInstanciateurPointDAttache>& AInstanciateur, const String& AIdentifiant) {
+  return NewObject<TGestionServeurAdministreServiceWebTS>(
+      AInstanciateur, AIdentifiant, TSingletonDictionnaireExtensions::Get<IVerrouillageAdministrationAuthentification>(),
+      FGestionTraitementDiffere, FInformationConsole, FGestionMiseAJour, FAttente, FSourceJournal);
+}

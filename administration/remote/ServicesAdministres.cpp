@@ -1,0 +1,24 @@
+#include "administration/remote/ServicesAdministres.h"
+
+#include "administration/remote/I_AbonneClientSvcMaj.h"
+#include "administration/remote/I_NotificationCSConfirmationConnexionPosteDifferent.h"
+#include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
+#include "administration/remote/I_ServiceASConnexionServeurSecondaireTS.h"
+#include "administration/remote/I_ServiceASInfoServeur.h"
+#include "administration/remote/I_ServiceASPublicationServiceWeb.h"
+#include "administration/remote/I_ServiceAdministrationApplicatifServeur.h"
+#include "application/settings/ServiceASOptionsDynamiquesServeur.h"
+#include "serialisation/calls/ConcentrateurDInterface.h"
+
+void RecenserServicesAdministres() {
+  RecenserInterfaceDistante<IServiceAdministrationApplicatifServeur>();
+  RecenserInterfaceDistante<INotifieurCSAdministrationApplicatifServeur>();
+  RecenserInterfaceDistante<IServiceASInfoServeur>();
+  RecenserInterfaceDistante<IServiceASPublicationServiceWeb>();
+  RecenserInterfaceDistante<IServiceASConnexionServeurSecondaireTS>();
+  RecenserInterfaceDistante<INotificationCSConfirmationConnexionPosteDifferent>();
+  RecenserInterfaceDistante<IAbonneClientSvcMaj>();
+  // The dynamic options the console edits (idempotent: the application
+  // library registers it too).
+  RecenserServiceASOptionsDynamiquesServeur();
+}
