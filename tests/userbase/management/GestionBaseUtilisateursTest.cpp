@@ -19,6 +19,7 @@
 #include "tests/userbase/ControleurUTIEssai.h"
 #include "tests/userbase/GestionBaseEssai.h"
 #include "userbase/InitialisationUserbase.h"
+#include "userbase/services/I_ServiceImportBaseUtilisateurs.h"
 #include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
 #include "userbase/tables/TableUTI_ServeurDonnees.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
@@ -56,7 +57,65 @@ struct TJournalPaires {
 // The date of every backup in these tests: 14 March 2026, 09:30:05.
 TDateTime MomentSauvegarde() { return UtcMsEnDateTime(13417954205000, true); }
 
+// The controller's import of a user-base file, served through its real proxy:
+// it keeps what it was sent and answers the result it is told to.
+class TServiceImportEssai : public TAvecInterfaces<TServiceInvocable, IServiceImportBaseUtilisateurs> {
+ public:
+  explicit TServiceImportEssai(TListeProxiesServicesInvocables* AListe) : TAvecInterfaces(AListe) {}
+  RefPtr<IResultat> RecupererDonnees(const TBytes&, const TypeGenresClientMetier&, const TypeOptionsRecuperation&,
+                                     uint32_t&, uint32_t&, uint32_t&, uint32_t&, bool&) override {
+    return nullptr;
+  }
+  RefPtr<IResultat> FusionnerDonnees(const TBytes& ABase, const TypeGenresClientMetier& AGenres,
+                                     const TypeOptionsRecuperation& AOptions, uint32_t& AGroupesCrees,
+                                     uint32_t& AGroupesModifies, uint32_t& AUtilisateursCrees,
+                                     uint32_t& AUtilisateursModifies) override {
+    Recu = ABase;
+    Genres = AGenres;
+    Options = AOptions;
+    AGroupesCrees = 1;
+    AGroupesModifies = AUtilisateursCrees = AUtilisateursModifies = 2;
+    if (Lever) throw Exception(u"refus du contrôleur");
+    return Reponse;
+  }
+  TBytes Recu;
+  TypeGenresClientMetier Genres;
+  TypeOptionsRecuperation Options;
+  RefPtr<IResultat> Reponse;
+  bool Lever = false;
+
+ protected:
+  void DefinirProxies() override { DeclarerProxyService<IServiceImportBaseUtilisateurs>(this); }
+};
+
 }  // namespace
+
+TEST_F(GestionBaseUtilisateursTest, UnFichierEstConfieAuControleurPourEtreFusionne) {
+  const std::vector<uint8_t> fichier = {'P', 'R', 'O', 'F', 'I', 'L', 'S', 0, 1, 2};
+  EcrireOctetsFichier(dossier / "autre.profils", fichier);
+  TControleurUTIEssai controleur;
+  RefPtr<TServiceImportEssai> import = New<TServiceImportEssai>(&controleur.Serveur);
+  ProxyDirect<IServiceImportBaseUtilisateurs>(controleur.Fournisseur->Clients, controleur.Invocateur);
+  TGestionBaseEssai g;
+  g->CreerBase();
+  controleur.Brancher(g->GetBase());
+
+  EXPECT_TRUE(g->ImporterFichier(Chemin("autre.profils")));
+  EXPECT_EQ(import->Recu, fichier);
+  EXPECT_EQ(import->Genres, (TypeGenresClientMetier{GCM_Ostra, GCM_VODURIZOZEV}));
+  EXPECT_EQ(import->Options, (TypeOptionsRecuperation{OR_Creer, OR_MettreAJour, OR_UtilisateurOrphelin}));
+  import->Reponse = ErreurDeMessage(u"fusion impossible");
+  EXPECT_FALSE(g->ImporterFichier(Chemin("autre.profils")));
+  import->Reponse = TResultat::Creer();
+  EXPECT_TRUE(g->ImporterFichier(Chemin("autre.profils")));
+  // A missing file is not sent; a failing call passes to the caller.
+  import->Reponse = nullptr;
+  import->Recu.clear();
+  EXPECT_FALSE(g->ImporterFichier(Chemin("absent.profils")));
+  EXPECT_TRUE(import->Recu.empty());
+  import->Lever = true;
+  EXPECT_NE(MessageLeve([&] { g->ImporterFichier(Chemin("autre.profils")); }), u"(rien)");
+}
 
 TEST_F(GestionBaseUtilisateursTest, LesPairesSontAnnonceesEtLaCreationSansEvenementSeDistingue) {
   TGestionBaseEssai g;
