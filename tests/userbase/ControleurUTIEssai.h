@@ -310,10 +310,15 @@ class TServiceGroupeUtilisateursEssai : public TAvecInterfaces<TServiceInvocable
  public:
   TServiceGroupeUtilisateursEssai(TListeProxiesServicesInvocables* AListe, TControleurUTIEssaiEtat* AEtat)
       : TAvecInterfaces(AListe), TControleurUTIEssaiPart(AEtat) {}
-  void Creer(TypeGenreAutorisation AAutorisation, const String& ANom, const TypeConnexionAutoriseeGenreClientMetier&, const TypeDroitsGenreClientMetier&, uint32_t& ANumeroCree) override {
+  void Creer(TypeGenreAutorisation AAutorisation, const String& ANom, const TypeConnexionAutoriseeGenreClientMetier& AConnexion, const TypeDroitsGenreClientMetier& ADroits, uint32_t& ANumeroCree) override {
     Noter("CreerGroupe:" + ToUtf8(ANom));
     if (Refuser) throw Exception(u"refus du contrôleur");
     ANumeroCree = CreerGroupeCopie(ANom, AAutorisation, OCGU_Utilisateur);
+    // The group's connections and rights as the controller's command gives them.
+    TypeGroupeUtilisateurs g = Base->Groupes()->GetArticle(ANumeroCree);
+    g.ConnexionAutorisee = AConnexion;
+    g.Droits = ADroits;
+    Base->Groupes()->ModifierArticle(ANumeroCree, g);
   }
   void CreerAvecOrigineCreation(TypeGenreAutorisation AAutorisation, TypeOrigineCreationGroupeUtilisateur AOrigineCreation, const String& ANom, const TypeConnexionAutoriseeGenreClientMetier&, const TypeDroitsGenreClientMetier&, uint32_t& ANumeroCree) override {
     Noter("CreerGroupeAvecOrigine:" + ToUtf8(ANom));
@@ -331,8 +336,11 @@ class TServiceGroupeUtilisateursEssai : public TAvecInterfaces<TServiceInvocable
   void ModifierNom(uint32_t ANumeroGroupeUtilisateurs, const String& ANom) override {
     Noter("RenommerGroupe:" + std::to_string(ANumeroGroupeUtilisateurs) + ":" + ToUtf8(ANom));
   }
-  void ModifierDroits(uint32_t, TypeGenreClientMetier, const TBytes&) override {
-    Noter("ModifierDroits");
+  void ModifierDroits(uint32_t ANumero, TypeGenreClientMetier AGenre, const TBytes& ADroits) override {
+    std::string octets;
+    for (uint8_t o : ADroits) octets += std::to_string(o) + ",";
+    Noter("ModifierDroits:" + std::to_string(ANumero) + ":" + std::to_string(static_cast<int>(AGenre)) + ":" + octets);
+    if (Refuser) throw Exception(u"refus du contrôleur");
   }
   void ModifierDroitsTousGenresClientMetier(uint32_t, const TypeDroitsGenreClientMetier&) override {
     Noter("ModifierDroitsTousGenresClientMetier");
