@@ -41,8 +41,12 @@ endfunction()
 # to a source file (anonymous namespace, static) must not clash with those of
 # another source of the same library or test program; a clash shows as a
 # "redefinition" error, mended by a more precise name or a shared helper.
+# Most of a unit's time goes to generating the inline functions and templates
+# of the headers it includes, once per batch: batches of 24 sources cost about
+# a third less than batches of 8, and still give each library several to run
+# side by side (a batch of 24 takes under a gigabyte to compile).
 option(CMAKE_UNITY_BUILD "Compile each target's sources in batches" ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 24)
 # GCC warns when a class with linkage uses a type of an anonymous namespace
 # outside the main file, which every batched source is (a test fixture and the
 # class its TEST_F makes, say): meant for headers, noise here.

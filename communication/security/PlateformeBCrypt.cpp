@@ -51,12 +51,12 @@ struct alignas(16) ObjetCle {
   }
 };
 
-struct alignas(16) ObjetHachage {
+struct alignas(16) ObjetHachageBCrypt {
   uint32_t Marque = kMarqueHachage;
   Algo Genre;
   EVP_MD_CTX* Contexte = nullptr;
   bool Termine = false;
-  ~ObjetHachage() { EVP_MD_CTX_free(Contexte); }
+  ~ObjetHachageBCrypt() { EVP_MD_CTX_free(Contexte); }
 };
 
 // What a provider or a key is: its algorithm and its chaining mode.
@@ -93,9 +93,9 @@ ObjetCle* Cle(BCRYPT_KEY_HANDLE h) {
   return o->Marque == kMarqueCle ? o : nullptr;
 }
 
-ObjetHachage* Hachage(BCRYPT_HASH_HANDLE h) {
+ObjetHachageBCrypt* Hachage(BCRYPT_HASH_HANDLE h) {
   if (!h || EstPseudoHandleBCrypt(h)) return nullptr;
-  auto* o = static_cast<ObjetHachage*>(h);
+  auto* o = static_cast<ObjetHachageBCrypt*>(h);
   return o->Marque == kMarqueHachage ? o : nullptr;
 }
 
@@ -163,7 +163,7 @@ const char16_t* NomAlgo(Algo a) {
 
 // The size of our objects, answered as "ObjectLength".
 ULONG LongueurObjet(Algo a) {
-  return EstHachage(a) ? static_cast<ULONG>(sizeof(ObjetHachage)) : static_cast<ULONG>(sizeof(ObjetCle));
+  return EstHachage(a) ? static_cast<ULONG>(sizeof(ObjetHachageBCrypt)) : static_cast<ULONG>(sizeof(ObjetCle));
 }
 
 bool MemeTexte(const uint8_t* octets, ULONG nombre, StringView texte) {
@@ -330,7 +330,7 @@ NTSTATUS BCryptGetProperty(BCRYPT_HANDLE hObject, LPCWSTR pszProperty, PUCHAR pb
   if (!pszProperty || dwFlags != 0) return STATUS_INVALID_PARAMETER;
   Description d{};
   if (ObjetCle* cle = Cle(hObject)) d = {cle->Genre, cle->Cbc};
-  else if (ObjetHachage* h = Hachage(hObject)) d = {h->Genre, false};
+  else if (ObjetHachageBCrypt* h = Hachage(hObject)) d = {h->Genre, false};
   else if (!DecrireAlgo(hObject, d)) return STATUS_INVALID_HANDLE;
   StringView nom(pszProperty);
   if (nom == BCRYPT_ALGORITHM_NAME) return RepondreTexte(NomAlgo(d.Genre), pbOutput, cbOutput, pcbResult);
@@ -404,7 +404,7 @@ NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE* phHa
   if (!EstHachage(d.Genre)) return STATUS_NOT_SUPPORTED;
   if (pbSecret || cbSecret > 0) return STATUS_NOT_SUPPORTED;  // keyed hashes are not offered
   if (pbHashObject && cbHashObject < LongueurObjet(d.Genre)) return STATUS_BUFFER_TOO_SMALL;
-  auto* h = new (std::nothrow) ObjetHachage();
+  auto* h = new (std::nothrow) ObjetHachageBCrypt();
   if (!h) return STATUS_NO_MEMORY;
   h->Genre = d.Genre;
   h->Contexte = EVP_MD_CTX_new();
@@ -417,7 +417,7 @@ NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE hAlgorithm, BCRYPT_HASH_HANDLE* phHa
 }
 
 NTSTATUS BCryptHashData(BCRYPT_HASH_HANDLE hHash, PUCHAR pbInput, ULONG cbInput, ULONG dwFlags) {
-  ObjetHachage* h = Hachage(hHash);
+  ObjetHachageBCrypt* h = Hachage(hHash);
   if (!h || h->Termine) return STATUS_INVALID_HANDLE;
   if ((!pbInput && cbInput > 0) || dwFlags != 0) return STATUS_INVALID_PARAMETER;
   if (cbInput > 0 && EVP_DigestUpdate(h->Contexte, pbInput, cbInput) != 1) return STATUS_UNSUCCESSFUL;
@@ -425,7 +425,7 @@ NTSTATUS BCryptHashData(BCRYPT_HASH_HANDLE hHash, PUCHAR pbInput, ULONG cbInput,
 }
 
 NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hHash, PUCHAR pbOutput, ULONG cbOutput, ULONG dwFlags) {
-  ObjetHachage* h = Hachage(hHash);
+  ObjetHachageBCrypt* h = Hachage(hHash);
   if (!h || h->Termine) return STATUS_INVALID_HANDLE;
   if (!pbOutput || cbOutput != LongueurEmpreinte(h->Genre) || dwFlags != 0) return STATUS_INVALID_PARAMETER;
   h->Termine = true;
@@ -433,7 +433,7 @@ NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hHash, PUCHAR pbOutput, ULONG cbOut
 }
 
 NTSTATUS BCryptDestroyHash(BCRYPT_HASH_HANDLE hHash) {
-  ObjetHachage* h = Hachage(hHash);
+  ObjetHachageBCrypt* h = Hachage(hHash);
   if (!h) return STATUS_INVALID_HANDLE;
   h->Marque = 0;
   delete h;

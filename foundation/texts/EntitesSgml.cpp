@@ -76,12 +76,12 @@ String TexteCaractere(uint32_t c) {
   return s;
 }
 
-bool EstBlanc(char16_t c) { return c == u' ' || c == u'\t'; }
+bool EstBlancSgml(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // The number after "#": decimal, or hexadecimal after x, X, $ or 0x; below 2^32.
 bool LireNombre(StringView s, uint32_t& valeur) {
   size_t i = 0;
-  while (i < s.size() && EstBlanc(s[i])) ++i;
+  while (i < s.size() && EstBlancSgml(s[i])) ++i;
   if (i < s.size() && s[i] == u'+') ++i;
   unsigned base = 10;
   if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) { base = 16; i += 2; }

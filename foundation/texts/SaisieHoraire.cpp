@@ -11,7 +11,7 @@ namespace {
 // The largest number of hours or minutes a text may carry.
 constexpr int64_t kNombreMax = 35204649;
 
-bool EstBlanc(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
+bool EstBlancSaisie(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
 bool EstChiffre(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Reads the digits at `i`; false when the number passes kNombreMax.
@@ -28,8 +28,8 @@ bool LireEntier(StringView texte, size_t& i, int64_t& valeur) {
 // around, digits, an optional fraction and an optional exponent.
 bool LireDecimal(StringView texte, char16_t separateur, double& valeur) {
   size_t debut = 0, fin = texte.size();
-  while (debut < fin && EstBlanc(texte[debut])) ++debut;
-  while (fin > debut && EstBlanc(texte[fin - 1])) --fin;
+  while (debut < fin && EstBlancSaisie(texte[debut])) ++debut;
+  while (fin > debut && EstBlancSaisie(texte[fin - 1])) --fin;
   std::string ascii;
   bool chiffres = false;
   size_t i = debut;
@@ -70,13 +70,13 @@ TSaisieHoraire::TypeErreurSaisieHoraire TSaisieHoraire::ValiderSaisie(StringView
   ADureeSaisie = 0;
   const StringView t = AChaine;
   size_t i = 0;
-  while (i < t.size() && EstBlanc(t[i])) ++i;
+  while (i < t.size() && EstBlancSaisie(t[i])) ++i;
   if (i == t.size()) return esFormatInvalide;
 
   const char16_t premier = t[i];
   if (premier == u'+' || premier == u'-') {
     ++i;
-    while (i < t.size() && EstBlanc(t[i])) ++i;
+    while (i < t.size() && EstBlancSaisie(t[i])) ++i;
   } else if (!EstChiffre(premier)) {
     return esFormatInvalide;
   }

@@ -1,6 +1,7 @@
 #include "internet/http/ClientHttp.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "communication/security/Certificat.h"
 #include "internet/http/ExceptionWinhttp.h"
@@ -157,6 +158,9 @@ TRequeteHttp::~TRequeteHttp() {
         for (const auto& n : ExtraireNotifications())
           if (n.Genre == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) ferme = true;
       }
+      // The worker's call that brought that notification still wakes our
+      // wait after storing it: it must be out before the object goes.
+      while (FCallbackActive && !FDernierRappelSorti.load(std::memory_order_acquire)) std::this_thread::yield();
     }
   } catch (...) {
   }
@@ -174,16 +178,23 @@ void TRequeteHttp::Callback(HINTERNET AHandle, uintptr_t AContexte, DWORD AStatu
     const auto* p = static_cast<const uint8_t*>(AInformation);
     if (p && ALongueur > 0) n.Parametre.assign(p, p + ALongueur);
     requete->FNotifications.push_back(std::move(n));
+    // Raised with the notification, under the lock: a wait that sees it always
+    // finds a notification to take. Raised after the lock, it could announce
+    // one already taken with the previous, and the next wait would find none,
+    // which Executer reads as an interruption.
+    requete->FNotificationEnAttente = 1;
   }
-  requete->FNotificationEnAttente = 1;
   requete->FAttente->Reveiller();
+  // The handle's last notification: past this mark the request may be gone.
+  if (AStatut == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING)
+    requete->FDernierRappelSorti.store(true, std::memory_order_release);
 }
 
 std::vector<TypeNotificationCallbackWinHttp> TRequeteHttp::ExtraireNotifications() {
-  // Cleared before the copy: a notification stored afterwards sets it again.
-  FNotificationEnAttente = 0;
+  // Lowered with the taking, under the lock that stores them.
   std::vector<TypeNotificationCallbackWinHttp> r;
   std::lock_guard verrou(FSectionCritique);
+  FNotificationEnAttente = 0;
   r.swap(FNotifications);
   return r;
 }

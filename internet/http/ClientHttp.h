@@ -167,6 +167,8 @@ class TRequeteHttp {
   std::mutex FSectionCritique;
   std::atomic<int32_t> FNotificationEnAttente{0};
   std::atomic<int32_t> FInterrompue{0};
+  // Set by the worker as the last thing it does with the request.
+  std::atomic<bool> FDernierRappelSorti{false};
   String FProxy;
   TypeInfoAuthHttp FInfoAuthProxyEnvoyee;
   TBytes FTamponReadData;

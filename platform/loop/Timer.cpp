@@ -4,7 +4,7 @@
 #include "platform/loop/MessageQueue.h"
 
 namespace {
-constexpr UINT_PTR kTimerId = 1;
+constexpr UINT_PTR kTimerIdComposant = 1;
 }
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
@@ -32,9 +32,9 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 
 void TTimer::UpdateTimer() {
   TMessageQueue& queue = MainThreadMessageQueue();
-  queue.KillTimer(window_, kTimerId);
+  queue.KillTimer(window_, kTimerIdComposant);
   if (interval_ != 0 && enabled_ && onTimer_) {
-    if (queue.SetTimer(window_, kTimerId, interval_) == 0) throw EOutOfResources(SNoTimers);
+    if (queue.SetTimer(window_, kTimerIdComposant, interval_) == 0) throw EOutOfResources(SNoTimers);
   }
 }
 

@@ -12,11 +12,11 @@ namespace {
 constexpr StringView kDeclarationUtf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr StringView kFinDeLigne = u"\r\n";
 
-bool EstBlancOuControle(char16_t c) { return c <= u' '; }
+bool EstBlancOuControleXml(char16_t c) { return c <= u' '; }
 
-StringView Rogner(StringView s) {
-  while (!s.empty() && EstBlancOuControle(s.front())) s.remove_prefix(1);
-  while (!s.empty() && EstBlancOuControle(s.back())) s.remove_suffix(1);
+StringView RognerXml(StringView s) {
+  while (!s.empty() && EstBlancOuControleXml(s.front())) s.remove_prefix(1);
+  while (!s.empty() && EstBlancOuControleXml(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -94,7 +94,7 @@ String TXMLUtils::FormaterXML(StringView AContenu) {
       if (finCData == StringView::npos) throw Exception(SBaliseNonFermee);
       fin = finCData + 3;
     }
-    resultat += Rogner(AContenu.substr(pos, fin - pos));
+    resultat += RognerXml(AContenu.substr(pos, fin - pos));
     if (fin >= n) break;
 
     // A comment runs to its "-->" and an instruction to its "?>", whatever

@@ -7,7 +7,7 @@
 namespace {
 
 template <class T>
-T Lu(const void* p) {
+T LuSerialiseur(const void* p) {
   T v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -23,7 +23,7 @@ void Ecrit(void* p, T v) {
 template <class T>
 void CommeInteger(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireInteger(static_cast<int32_t>(Lu<T>(AContenu)));
+    AFormateur->EcrireInteger(static_cast<int32_t>(LuSerialiseur<T>(AContenu)));
   else
     Ecrit<T>(AContenu, static_cast<T>(static_cast<uint32_t>(AFormateur->LireInteger())));
 }
@@ -32,49 +32,49 @@ void CommeInteger(TypeModeSerialisation AMode, void* AContenu, IFormatter* AForm
 
 void TBaseSerialiseur::SerialiserBool(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireBoolean(Lu<uint8_t>(AContenu) != 0);
+    AFormateur->EcrireBoolean(LuSerialiseur<uint8_t>(AContenu) != 0);
   else
     Ecrit<bool>(AContenu, AFormateur->LireBoolean());
 }
 
 void TBaseSerialiseur::SerialiserChar(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireChar(Lu<char16_t>(AContenu));
+    AFormateur->EcrireChar(LuSerialiseur<char16_t>(AContenu));
   else
     Ecrit<char16_t>(AContenu, AFormateur->LireChar());
 }
 
 void TBaseSerialiseur::SerialiserInteger(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireInteger(Lu<int32_t>(AContenu));
+    AFormateur->EcrireInteger(LuSerialiseur<int32_t>(AContenu));
   else
     Ecrit<int32_t>(AContenu, AFormateur->LireInteger());
 }
 
 void TBaseSerialiseur::SerialiserWord(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireWord(Lu<uint16_t>(AContenu));
+    AFormateur->EcrireWord(LuSerialiseur<uint16_t>(AContenu));
   else
     Ecrit<uint16_t>(AContenu, AFormateur->LireWord());
 }
 
 void TBaseSerialiseur::SerialiserCardinal(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireCardinal(Lu<uint32_t>(AContenu));
+    AFormateur->EcrireCardinal(LuSerialiseur<uint32_t>(AContenu));
   else
     Ecrit<uint32_t>(AContenu, AFormateur->LireCardinal());
 }
 
 void TBaseSerialiseur::SerialiserDouble(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireDouble(Lu<double>(AContenu));
+    AFormateur->EcrireDouble(LuSerialiseur<double>(AContenu));
   else
     Ecrit<double>(AContenu, AFormateur->LireDouble());
 }
 
 void TBaseSerialiseur::SerialiserTDateTime(TypeModeSerialisation AMode, void* AContenu, IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireDateTime(Lu<TDateTime>(AContenu));
+    AFormateur->EcrireDateTime(LuSerialiseur<TDateTime>(AContenu));
   else
     Ecrit<TDateTime>(AContenu, AFormateur->LireDateTime());
 }
@@ -108,7 +108,7 @@ void TBaseSerialiseur::SerialiserAnsiCharCommeChar(TypeModeSerialisation AMode, 
   // The byte is the character's code, as the system's one-byte characters are
   // written; reading keeps the low 8 bits.
   if (AMode == mSerialise)
-    AFormateur->EcrireChar(static_cast<char16_t>(Lu<uint8_t>(AContenu)));
+    AFormateur->EcrireChar(static_cast<char16_t>(LuSerialiseur<uint8_t>(AContenu)));
   else
     Ecrit<uint8_t>(AContenu, static_cast<uint8_t>(AFormateur->LireChar()));
 }
@@ -116,7 +116,7 @@ void TBaseSerialiseur::SerialiserAnsiCharCommeChar(TypeModeSerialisation AMode, 
 void TBaseSerialiseur::SerialiserSingleCommeDouble(TypeModeSerialisation AMode, void* AContenu,
                                                    IFormatter* AFormateur) {
   if (AMode == mSerialise)
-    AFormateur->EcrireDouble(static_cast<double>(Lu<float>(AContenu)));
+    AFormateur->EcrireDouble(static_cast<double>(LuSerialiseur<float>(AContenu)));
   else
     Ecrit<float>(AContenu, static_cast<float>(AFormateur->LireDouble()));
 }

@@ -28,11 +28,11 @@ using nvtest::TMessageEssai;
 
 namespace {
 
-class TServiceEssai : public TAvecInterfaces<TServiceInvocable, IServiceProxyEssai> {
-  NV_CLASSE(TServiceEssai, TServiceInvocable);
+class TServiceEssaiRoutes : public TAvecInterfaces<TServiceInvocable, IServiceProxyEssai> {
+  NV_CLASSE(TServiceEssaiRoutes, TServiceInvocable);
 
  public:
-  explicit TServiceEssai(TListeProxiesServicesInvocables* liste) : TAvecInterfaces(liste) {}
+  explicit TServiceEssaiRoutes(TListeProxiesServicesInvocables* liste) : TAvecInterfaces(liste) {}
   void Noter(int32_t) override {}
   String Nommer(int32_t& N) override { return u"n" + IntToStr(++N); }
   void Modifier(TObjetProxyEssai*) override {}
@@ -54,9 +54,9 @@ class TServiceEssai : public TAvecInterfaces<TServiceInvocable, IServiceProxyEss
   }
 };
 
-class TAbonneEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneEssaiRoutes : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
  public:
-  TAbonneEssai() : TAvecInterfaces(true) {}
+  TAbonneEssaiRoutes() : TAvecInterfaces(true) {}
   std::vector<GUID> Verifications, Ajouts, Suppressions;
   void SurConnexion(RefPtr<IInterlocuteur>) override {}
   void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
@@ -132,7 +132,7 @@ class RoutesInterlocuteurTest : public ::testing::Test {
   void Joindre(bool pomper = true) {
     document = std::make_shared<TDomDocument>(TDomDocument::DepuisXml(u"<protection produit=\"A\"/>"));
     a = Creer(4, nullptr, document);
-    service = New<TServiceEssai>(a->GetListeProxies());
+    service = New<TServiceEssaiRoutes>(a->GetListeProxies());
     attente = New<TAttenteCanal>();
     connecteur = New<TConnecteurEssai>(32, RefPtr<IAttente>(attente.get()));
     b = Creer(8, RefPtr<IInterface>(static_cast<IConnecteurInterlocuteur*>(connecteur.get())));
@@ -153,7 +153,7 @@ class RoutesInterlocuteurTest : public ::testing::Test {
   std::vector<RefPtr<TInterlocuteur>> FActifs;
   std::shared_ptr<TDomDocument> document;
   RefPtr<TInterlocuteur> a, b;
-  RefPtr<TServiceEssai> service;
+  RefPtr<TServiceEssaiRoutes> service;
   RefPtr<TConnecteurEssai> connecteur;
   RefPtr<TAttenteCanal> attente;
   RefPtr<TIntermediaireEssai> versB, versA;
@@ -187,7 +187,7 @@ TEST_F(RoutesInterlocuteurTest, DeclarationEnvoyeeALOuvertureDuCanal) {
 }
 
 TEST_F(RoutesInterlocuteurTest, ImagesCreeesDePartEtDAutre) {
-  RefPtr<TAbonneEssai> abonneA = New<TAbonneEssai>();
+  RefPtr<TAbonneEssaiRoutes> abonneA = New<TAbonneEssaiRoutes>();
   Joindre(false);
   a->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(abonneA.get())), false);
   versB->PomperTout();
@@ -230,7 +230,7 @@ TEST_F(RoutesInterlocuteurTest, ImagesCreeesDePartEtDAutre) {
 }
 
 TEST_F(RoutesInterlocuteurTest, ProxiesDistantsEtAppelDeBoutEnBout) {
-  RefPtr<TAbonneEssai> abonneA = New<TAbonneEssai>();
+  RefPtr<TAbonneEssaiRoutes> abonneA = New<TAbonneEssaiRoutes>();
   Joindre();
   a->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(abonneA.get())), false);
   // A offers a notification proxy to its peers.

@@ -37,9 +37,9 @@ struct Ev {
   int32_t compteur = 0;
 };
 
-class TAbonneServiceEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneServiceCommunication> {
+class TAbonneServiceCommunicationEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneServiceCommunication> {
  public:
-  TAbonneServiceEssai() : TAvecInterfaces(true) {}
+  TAbonneServiceCommunicationEssai() : TAvecInterfaces(true) {}
 
   void TraiterFinInitialisation() override { Ajouter(Ev(Ev::Init)); }
   void TraiterOuvertureCanal(HANDLE c, const String& n) override { Ajouter(Ev(Ev::Ouverture, c, n)); }
@@ -140,7 +140,7 @@ RefPtr<IPointDAttacheCanauxCommunication> Client(StringView nom) {
   return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheClientTubeNomme>(nom, AccesClientTubes, 0));
 }
 
-TBytes Octets(size_t n, uint8_t graine) {
+TBytes OctetsDeGraine(size_t n, uint8_t graine) {
   TBytes b(n);
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(graine + i * 13);
   return b;
@@ -244,13 +244,13 @@ TEST(ServiceCommunication, ExchangeIdentifiersWrapToOne) {
 
 TEST(ServiceCommunication, StoppedServiceDropsWritesAndBroadcastsAtOnce) {
   RefPtr<IServiceCommunication> service = CreerServiceCommunication(Serveur(u"Norvane\\Essai\\Arrete"), NouvelleAttente(), true);
-  RefPtr<TAbonneServiceEssai> abonne = New<TAbonneServiceEssai>();
+  RefPtr<TAbonneServiceCommunicationEssai> abonne = New<TAbonneServiceCommunicationEssai>();
   ASSERT_TRUE(service->GetAbonnes()->Abonner(abonne.get(), false));
   EXPECT_FALSE(service->GetAbonnes()->Abonner(abonne.get(), true));  // once only
   EXPECT_EQ(service->GetAbonnes()->GetNombreAbonnes(), 1);
 
   EXPECT_FALSE(service->GetActif());
-  service->EnvoyerDonnees(7, Octets(10, 1), 3);
+  service->EnvoyerDonnees(7, OctetsDeGraine(10, 1), 3);
   service->FermerCanal(7, u"Sans effet");
   service->DemanderArret(false);
   service->DemanderArret(true);
@@ -272,7 +272,7 @@ TEST(ServiceCommunication, StoppedServiceDropsWritesAndBroadcastsAtOnce) {
 
 TEST(AbonnesServiceCommunication, CallsMadeDuringADeliveryAreStackedInOrder) {
   RefPtr<TAbonnesServiceCommunication> abonnes = New<TAbonnesServiceCommunication>();
-  RefPtr<TAbonneServiceEssai> a = New<TAbonneServiceEssai>(), b = New<TAbonneServiceEssai>(), c = New<TAbonneServiceEssai>();
+  RefPtr<TAbonneServiceCommunicationEssai> a = New<TAbonneServiceCommunicationEssai>(), b = New<TAbonneServiceCommunicationEssai>(), c = New<TAbonneServiceCommunicationEssai>();
   std::vector<std::string> journal;
   bool secondLivreAvantRetour = true;
   a->reaction = [&](const Ev& e) {
@@ -296,15 +296,15 @@ TEST(AbonnesServiceCommunication, CallsMadeDuringADeliveryAreStackedInOrder) {
   EXPECT_FALSE(abonnes->InvocationsEmpilees());
 
   // Received bytes: the subscriber that takes them leaves the caller's variable empty.
-  TBytes donnees = Octets(5, 2);
+  TBytes donnees = OctetsDeGraine(5, 2);
   abonnes->GetDiffuseur()->TraiterReceptionDonnees(4, donnees);
   EXPECT_TRUE(donnees.empty());
-  EXPECT_EQ(a->Recus(), std::vector<TBytes>{Octets(5, 2)});
+  EXPECT_EQ(a->Recus(), std::vector<TBytes>{OctetsDeGraine(5, 2)});
   EXPECT_EQ(b->Recus(), std::vector<TBytes>{TBytes{}});  // a, first, took them
   a->prendreDonnees = b->prendreDonnees = false;
-  donnees = Octets(3, 3);
+  donnees = OctetsDeGraine(3, 3);
   abonnes->GetDiffuseur()->TraiterReceptionDonnees(4, donnees);
-  EXPECT_EQ(donnees, Octets(3, 3));  // nobody took them
+  EXPECT_EQ(donnees, OctetsDeGraine(3, 3));  // nobody took them
 }
 
 // ---------------------------------------------------------------------------
@@ -391,7 +391,7 @@ TEST(ServiceCommunication, ServerAndClientExchangeCloseAndStop) {
   RefPtr<TAttenteServicesEssai> attente = NouvelleAttente();
   RefPtr<TServiceEspion> serveur = New<TServiceEspion>(Serveur(nom), attente, true);
   Inscription inscriptionServeur(RefPtr<IServiceNorvane>(serveur.get()));
-  RefPtr<TAbonneServiceEssai> abonneServeur = New<TAbonneServiceEssai>();
+  RefPtr<TAbonneServiceCommunicationEssai> abonneServeur = New<TAbonneServiceCommunicationEssai>();
   serveur->GetAbonnes()->Abonner(abonneServeur.get(), false);
 
   serveur->SetActif(true);
@@ -403,9 +403,9 @@ TEST(ServiceCommunication, ServerAndClientExchangeCloseAndStop) {
       New<TConnecteurServiceCommunication>(Client(nom), attente, nullptr, 3);
   EXPECT_EQ(connecteur->GetVersionProtocole(), 3);
   EXPECT_EQ(connecteur->GetFabriqueInvocateurs().get(), nullptr);
-  RefPtr<TAbonneServiceEssai> abonneClient = New<TAbonneServiceEssai>();
+  RefPtr<TAbonneServiceCommunicationEssai> abonneClient = New<TAbonneServiceCommunicationEssai>();
   connecteur->GetAbonnes()->Abonner(abonneClient.get(), false);
-  connecteur->EnvoyerDonnees(1, Octets(8, 9), 0);  // not connected: dropped, never sent later
+  connecteur->EnvoyerDonnees(1, OctetsDeGraine(8, 9), 0);  // not connected: dropped, never sent later
   EXPECT_FALSE(connecteur->ConnexionActive());
 
   connecteur->Connecter(true);
@@ -416,7 +416,7 @@ TEST(ServiceCommunication, ServerAndClientExchangeCloseAndStop) {
   const HANDLE canalClient = abonneClient->Premier(Ev::Ouverture)->canal;
   const HANDLE canalServeur = abonneServeur->Premier(Ev::Ouverture)->canal;
 
-  const std::vector<TBytes> messages = {Octets(1, 1), Octets(300000, 2), {}};
+  const std::vector<TBytes> messages = {OctetsDeGraine(1, 1), OctetsDeGraine(300000, 2), {}};
   for (auto& m : messages) connecteur->EnvoyerDonnees(canalClient, m, connecteur->GetService()->NouvelIdEchange());
   ASSERT_TRUE(AttendreServices(attente.get(), [&] {
     return abonneServeur->Compter(Ev::Reception) == 3 && abonneClient->Compter(Ev::Envoi) == 3;
@@ -428,13 +428,13 @@ TEST(ServiceCommunication, ServerAndClientExchangeCloseAndStop) {
   EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2, 3}));
 
   // The server answers; a broadcast comes back through the thread's queue.
-  serveur->EnvoyerDonnees(canalServeur, Octets(70000, 4), 0);
+  serveur->EnvoyerDonnees(canalServeur, OctetsDeGraine(70000, 4), 0);
   RefPtr<TParcelle> parcelle = New<TParcelle>();
   connecteur->DiffuserParametre(canalClient, parcelle->InterfaceDeBase());
   ASSERT_TRUE(AttendreServices(attente.get(), [&] {
     return abonneClient->Compter(Ev::Reception) == 1 && abonneClient->Compter(Ev::Diffusion) == 1;
   }));
-  EXPECT_EQ(abonneClient->Recus(), std::vector<TBytes>{Octets(70000, 4)});
+  EXPECT_EQ(abonneClient->Recus(), std::vector<TBytes>{OctetsDeGraine(70000, 4)});
   EXPECT_EQ(abonneClient->Premier(Ev::Diffusion)->parametre, parcelle->InterfaceDeBase());
 
   // The client closes its channel; its run then ends by itself.
@@ -480,7 +480,7 @@ TEST(ServiceCommunication, StartFailureRaisesEveryErrorJoined) {
         New<TPointDAttacheDefaillant>(reel, c.codeInitialiser, c.codeFinaliser, c.lever));
     RefPtr<IServiceCommunication> service = CreerServiceCommunication(point, attente, true);
     Inscription inscription(RefPtr<IServiceNorvane>(service.get()));
-    RefPtr<TAbonneServiceEssai> abonne = New<TAbonneServiceEssai>();
+    RefPtr<TAbonneServiceCommunicationEssai> abonne = New<TAbonneServiceCommunicationEssai>();
     service->GetAbonnes()->Abonner(abonne.get(), false);
     try {
       service->SetActif(true);
@@ -508,7 +508,7 @@ TEST(ServiceCommunication, PoliteStopHeldByAWriteIsForced) {
   RefPtr<TAttenteServicesEssai> attente = NouvelleAttente();
   RefPtr<TServiceEspion> serveur = New<TServiceEspion>(Serveur(nom), attente, true);
   Inscription inscription(RefPtr<IServiceNorvane>(serveur.get()));
-  RefPtr<TAbonneServiceEssai> abonne = New<TAbonneServiceEssai>();
+  RefPtr<TAbonneServiceCommunicationEssai> abonne = New<TAbonneServiceCommunicationEssai>();
   serveur->GetAbonnes()->Abonner(abonne.get(), false);
   serveur->SetActif(true);
 
@@ -541,7 +541,7 @@ TEST(ServiceCommunication, ForcedStopThatNeverEndsIsReportedNotAwaited) {
     TPointDAttacheSansFin* p;
     ~Liberation() { p->Liberer(); }  // whatever happens, the thread can end
   } liberation{point.get()};
-  RefPtr<TAbonneServiceEssai> abonne = New<TAbonneServiceEssai>();
+  RefPtr<TAbonneServiceCommunicationEssai> abonne = New<TAbonneServiceCommunicationEssai>();
   service->GetAbonnes()->Abonner(abonne.get(), false);
   service->SetActif(true);
 
@@ -573,7 +573,7 @@ TEST(ConnecteurServiceCommunication, NilAttachmentPointStopsAndUnregistersTheSer
       New<TConnecteurServiceCommunication>(point, attente, nullptr, 14);
   EXPECT_EQ(connecteur->GetVersionProtocole(), 14);
   EXPECT_EQ(connecteur->GetPointDAttache().get(), point.get());
-  RefPtr<TAbonneServiceEssai> abonne = New<TAbonneServiceEssai>();
+  RefPtr<TAbonneServiceCommunicationEssai> abonne = New<TAbonneServiceCommunicationEssai>();
   connecteur->GetAbonnes()->Abonner(abonne.get(), false);
 
   connecteur->Connecter(true);
@@ -598,7 +598,7 @@ TEST(ConnecteurServiceCommunication, NilAttachmentPointStopsAndUnregistersTheSer
     EXPECT_EQ(e.Message(), u"Connexion impossible : aucun point d'attache n'est défini pour la communication.");
   }
   connecteur->Connecter(false);
-  connecteur->EnvoyerDonnees(1, Octets(3, 1), 1);
+  connecteur->EnvoyerDonnees(1, OctetsDeGraine(3, 1), 1);
   connecteur->FermerCanal(1, u"Sans effet");
   connecteur->DiffuserParametre(2, nullptr);
   EXPECT_EQ(abonne->evenements.back().genre, Ev::Diffusion);
