@@ -17,9 +17,9 @@ void VerifierParametres(bool condition) {
 }
 
 // The settings file held in memory: sections are the root's children.
-class TPersistanceEnMemoire : public TAvecInterfaces<TObjetInterfacable, IPersistanceParametresApplicatif> {
+class TPersistanceConnexionFuzz : public TAvecInterfaces<TObjetInterfacable, IPersistanceParametresApplicatif> {
  public:
-  explicit TPersistanceEnMemoire(TDomDocument ADocument) : FDocument(std::move(ADocument)) {}
+  explicit TPersistanceConnexionFuzz(TDomDocument ADocument) : TAvecInterfaces(true), FDocument(std::move(ADocument)) {}
   bool EcrireFichier() override { return true; }
   bool AtteindreNoeud(StringView nom, TDomNoeud& noeud, bool& modele, int32_t& version) override {
     noeud = FDocument.Racine().SelectionnerNoeud(String(nom));
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   defaut.ConnexionDirecteAuServeur = true;
   defaut.PortTCPControleur = 21200;
   defaut.PortTCPServeur = 21201;
-  auto persistance = New<TPersistanceEnMemoire>(document);
+  auto persistance = New<TPersistanceConnexionFuzz>(std::move(document));
   TypeParametresConnexionControleurOuServeur lus;
   try {
     TStockageParametresConnexionControleurOuServeur stockage(persistance.get(), defaut);
