@@ -436,25 +436,28 @@ void TCustomEdit::PaintFrame() {
   if (Showing()) QueuePaint(this);
 }
 
+void PaintEditBorder(TWinControl* control, TSize windowSize, bool hot) {
+  // The strip in Color, then the frame in the theme's colours.
+  const HDC dc = GetWindowDC(control->Handle());
+  TCanvas c;
+  c.SetHandle(dc);
+  c.Brush().Color = StylePaints(control, seClient) ? clWindow : control->Color();
+  c.FrameRect(TRect{1, 1, windowSize.cx - 1, windowSize.cy - 1});
+  ThemePainter().DrawEditFrame(c, TRect{0, 0, windowSize.cx, windowSize.cy}, 1, control->Focused(), hot,
+                               !control->Enabled());
+  c.SetHandle(0);
+  ReleaseDC(control->Handle(), dc);
+}
+
 void TCustomEdit::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
-    case WM_NCPAINT: {
-      // The strip in Color, then the frame in the theme's colours.
+    case WM_NCPAINT:
       TWinControl::Dispatch(m);
       if (borderStyle_ != bsSingle) return;
-      const HDC dc = GetWindowDC(Handle());
-      TCanvas c;
-      c.SetHandle(dc);
-      const TSize size = WindowSize();
-      c.Brush().Color = StylePaints(this, seClient) ? clWindow : Color();
-      c.FrameRect(TRect{1, 1, size.cx - 1, size.cy - 1});
-      ThemePainter().DrawEditFrame(c, TRect{0, 0, size.cx, size.cy}, 1, Focused(), hot_, !Enabled());
-      c.SetHandle(0);
-      ReleaseDC(Handle(), dc);
+      PaintEditBorder(this, WindowSize(), hot_);
       m.Result = 0;
       return;
-    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TWinControl::Dispatch(m);

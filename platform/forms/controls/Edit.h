@@ -27,6 +27,10 @@ namespace forms {
 
 NV_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase);
 
+// The single border of an edit in its non-client area: the strip in the
+// control's colour, then the theme's frame (hot, focused, disabled).
+void PaintEditBorder(TWinControl* control, TSize windowSize, bool hot);
+
 class TCustomEdit : public TWinControl {
   NV_OBJET(TCustomEdit, TWinControl);
 

@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "platform/forms/controls/Clipboard.h"
+#include "platform/forms/controls/Edit.h"
 #include "platform/forms/controls/Themes.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
@@ -734,21 +735,12 @@ void TCustomRichEdit::Dispatch(TMessage& m) {
       m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (wantReturns_ ? DLGC_WANTALLKEYS : 0) |
                  (wantTabs_ ? DLGC_WANTTAB : 0);
       return;
-    case WM_NCPAINT: {
+    case WM_NCPAINT:
       TWinControl::Dispatch(m);
       if (borderStyle_ != bsSingle) return;
-      const HDC dc = GetWindowDC(Handle());
-      TCanvas c;
-      c.SetHandle(dc);
-      const TSize size = WindowSize();
-      c.Brush().Color = StylePaints(this, seClient) ? clWindow : Color();
-      c.FrameRect(TRect{1, 1, size.cx - 1, size.cy - 1});
-      ThemePainter().DrawEditFrame(c, TRect{0, 0, size.cx, size.cy}, 1, Focused(), hot_, !Enabled());
-      c.SetHandle(0);
-      ReleaseDC(Handle(), dc);
+      PaintEditBorder(this, WindowSize(), hot_);
       m.Result = 0;
       return;
-    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TWinControl::Dispatch(m);
