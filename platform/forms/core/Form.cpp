@@ -668,7 +668,7 @@ void TCustomForm::TrackMenuBar(int index, bool keyboard) {
     options.fromBar = true;
     options.barIndex = index;
     options.selectFirst = keyboard;
-    options.barHit = [this, windowOrigin, rects](TPoint screen) {
+    options.barHit = [windowOrigin, rects](TPoint screen) {
       const TPoint p{screen.X - windowOrigin.X, screen.Y - windowOrigin.Y};
       for (size_t i = 0; i < rects.size(); ++i)
         if (rects[i].Contains(p)) return static_cast<int>(i);
