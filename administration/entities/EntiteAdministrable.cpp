@@ -31,7 +31,11 @@ void TEntiteAdministrable::LibererObjets() {
   FObjetsLiberes = true;
   FAbonnesAvantDestruction.Diffuser(
       [this](IAbonneAvantDestructionEntiteAdministrable* abonne) { abonne->AvantDestruction(this); });
-  if (FServiceActualisation) FServiceActualisation->Arreter();
+  // The refresh service is not reference-counted: stopped and freed here.
+  if (FServiceActualisation) {
+    FServiceActualisation->ArreterEtLiberer();
+    FServiceActualisation = nullptr;
+  }
   FObjets->Vider();
 }
 
@@ -47,14 +51,16 @@ String TEntiteAdministrable::GetLibelleVersion() {
 
 void TEntiteAdministrable::ForcerActualisation() { ForcerActualisationDifferee(true, 0, 0); }
 
-void TEntiteAdministrable::SetActualisationActive(bool AActive) { FServiceActualisation->SetActif(AActive); }
+void TEntiteAdministrable::SetActualisationActive(bool AActive) {
+  if (FServiceActualisation) FServiceActualisation->SetActif(AActive);
+}
 
 void TEntiteAdministrable::AbonnerActualisable(const RefPtr<IActualisable>& AObjet, bool APrioritaire) {
-  FServiceActualisation->Ajouter(AObjet, APrioritaire);
+  if (FServiceActualisation) FServiceActualisation->Ajouter(AObjet, APrioritaire);
 }
 
 void TEntiteAdministrable::DesabonnerActualisable(IActualisable* AObjet, bool APrioritaire) {
-  FServiceActualisation->Enlever(AObjet, APrioritaire);
+  if (FServiceActualisation) FServiceActualisation->Enlever(AObjet, APrioritaire);
 }
 
 void TEntiteAdministrable::ForcerActualisationDifferee(bool APrioritaires, int64_t AJusqua, int64_t ADelai) {
@@ -109,6 +115,7 @@ TypeEtatTraitementDiffere TTraitementDiffereForcerActualisation::Etat(bool AArre
 void TTraitementDiffereForcerActualisation::Executer() {
   if (!EntiteConnue()) return;
   TEntiteAdministrable* entite = Entite();
+  if (!entite->ServiceActualisation()) return;  // the entity is going
   entite->ServiceActualisation()->Actualiser(FPrioritaires);
   if (FJusqua != 0 && TickCountMs() < FJusqua && EntiteConnue())
     entite->ForcerActualisationDifferee(FPrioritaires, FJusqua, FDelai);

@@ -305,7 +305,7 @@ TEST_F(ServeurAdministreSignaleTest, UnPairDeTubeRefuseNeRecoitJamaisDeMotDePass
 
   // The announced executable must be the peer's.
   TServeurEssaiAdministration autre;
-  auto* point = new TPointDAttacheClientTubeNommeVerifie(autre.Tube(), nullptr);
+  auto* point = NewObject<TPointDAttacheClientTubeNommeVerifie>(autre.Tube(), nullptr);
   RefPtr<IPointDAttacheCanauxCommunication> garde(point);
   point->SetExecutableAnnonce(u"/usr/bin/autre-programme");
   HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, 0, 0, 0);

@@ -488,8 +488,9 @@ TEST_F(FichierBaseUTITest, UnFichier5xSeLitParSesLecteursEtSesIdentifiantsDevien
                          utilisateur(2, OGU_SSO, login2, false, u"", u""),
                          utilisateur(3, OGU_SuperAdministrateur, login3, false, u"", u"")}}});
 
-  TBaseUTIFichier lecteur;
+  // The controller outlives the file, which tells it of its closing.
   TControleurUTIEssai controleur;
+  TBaseUTIFichier lecteur;
   controleur.Brancher(lecteur.Base);
   RefPtr<IResultat> r = lecteur.Lire(chemin);
   ASSERT_TRUE(lecteur->EstChargee());
@@ -569,8 +570,9 @@ TEST_F(FichierBaseUTITest, UnFichier7xDonneLeSuperviseurParSonLogin) {
   EcrireFichierAncien(chemin, PNV_TS, TypeVersion::Create({7, 0, 5, 0}),
                       {{kNomTableUtilisateur, 3,
                         {utilisateur(1, u"SPR"), utilisateur(2, u"spr2"), utilisateur(3, u"parti", 0x21)}}});
-  TBaseUTIFichier lecteur;
+  // The controller outlives the file, which tells it of its closing.
   TControleurUTIEssai controleur;
+  TBaseUTIFichier lecteur;
   controleur.Brancher(lecteur.Base);
   String message;
   RefPtr<IResultat> r = lecteur.Lire(chemin, &message);
@@ -658,8 +660,8 @@ TEST_F(FichierBaseUTITest, UnFichier3xDUnProduitVoisinLaisseSesConversionsAUneMi
        {kNomTableUtilisateur, 1, {utilisateur(1)}},
        {kNomTableAffectationUtilisateur, 2, {affectation(1, 7, 1, 1), affectation(2, 8, 1, 2)}}});
 
+  TControleurUTIEssai controleur;  // outlives the file, which tells it of its closing
   TBaseUTIFichier lecteur(InstanciateurUTI(PNV_PELION, FRANCE));
-  TControleurUTIEssai controleur;
   controleur.Brancher(lecteur.Base);
   String message;
   RefPtr<IResultat> r = lecteur.Lire(chemin, &message);
