@@ -66,6 +66,10 @@ struct IEcransAdministration : IInterface {
   // needed): answers whether the operation was carried out.
   virtual bool DemarrerServiceWindows(const String& AIdentifiant) = 0;
   virtual bool ArreterServiceWindows(const String& AIdentifiant) = 0;
+  // Installs the Windows service of a new server of that identifier running
+  // that executable, and starts it.
+  virtual bool InstallerServiceWindows(const String& AIdentifiant, const String& ACheminExecutable) = 0;
+  virtual bool SupprimerServiceWindows(const String& AIdentifiant) = 0;
 };
 
 // The console lock.

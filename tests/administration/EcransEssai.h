@@ -87,6 +87,7 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
     return true;
   }
   bool SaisirLibellesServeur(String& ANom, String& ADescriptif) override {
+    ++DemandesLibelles;
     if (!LibellesSaisis) return false;
     ANom = LibellesSaisis->first;
     ADescriptif = LibellesSaisis->second;
@@ -127,6 +128,19 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
     ServicesArretes.push_back(AIdentifiant);
     return true;
   }
+  bool InstallerServiceWindows(const String& AIdentifiant, const String& ACheminExecutable) override {
+    ServicesInstalles.push_back({AIdentifiant, ACheminExecutable});
+    if (PendantInstallation) PendantInstallation(AIdentifiant);
+    return true;
+  }
+  bool SupprimerServiceWindows(const String& AIdentifiant) override {
+    ServicesSupprimes.push_back(AIdentifiant);
+    return true;
+  }
+  std::vector<std::pair<String, String>> ServicesInstalles;  // identifier, executable
+  std::vector<String> ServicesSupprimes;
+  std::function<void(const String&)> PendantInstallation;
+  int32_t DemandesLibelles = 0;
 
   std::deque<std::pair<String, String>> Saisies;  // login, password
   std::vector<String> LoginsProposes;
