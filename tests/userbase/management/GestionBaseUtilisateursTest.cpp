@@ -118,8 +118,8 @@ TEST_F(GestionBaseUtilisateursTest, UnFichierEstConfieAuControleurPourEtreFusion
 }
 
 TEST_F(GestionBaseUtilisateursTest, LesPairesSontAnnonceesEtLaCreationSansEvenementSeDistingue) {
+  TJournalPaires journal;  // outlives the manager, whose end releases the pair
   TGestionBaseEssai g;
-  TJournalPaires journal;
   g.Invocateurs.GetInvocateur<void(TypeCreationBaseUtilisateurs&)>()->Abonner(
       TEvenementCreationBaseUtilisateurs(&journal, &TJournalPaires::SurCreation), false);
   g.Invocateurs.GetInvocateur<void(TypeLiberationBaseUtilisateurs&)>()->Abonner(
