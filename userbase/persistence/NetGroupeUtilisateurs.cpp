@@ -136,29 +136,32 @@ TypeOrigineCreationGroupeUtilisateur TNetGroupeUtilisateursCommun::OrigineSelonN
   return OrigineCreationSelonNom(AGroupe, NetBase()->GetProduit(), NetBase()->GetPaysDistribution());
 }
 
-void TNetGroupeUtilisateursCommun::RepartirDroitsSelonProduit(TypeGroupeUtilisateurs& AGroupe, const TBytes& ADroits) {
+TypeGenreClientMetier TNetGroupeUtilisateursCommun::GenreSelonEcrivain() {
+  const TypeProduitNorvane ecrivain = NetBase()->GetProduitEcrivain();
+  return ecrivain == PNV_OSTRA || ecrivain == PNV_TS ? GCM_Ostra : GCM_VODURIZOZEV;
+}
+
+void TNetGroupeUtilisateursCommun::AutoriserConnexionSelonProduit(TypeGroupeUtilisateurs& AGroupe) {
   if (AGroupe.Autorisations == GA_Admin) {
     AGroupe.ConnexionAutorisee[GCM_Ostra] = true;
     AGroupe.ConnexionAutorisee[GCM_VODURIZOZEV] = true;
     return;
   }
-  const TypeProduitNorvane ecrivain = NetBase()->GetProduitEcrivain();
-  const TypeGenreClientMetier genre = ecrivain == PNV_OSTRA || ecrivain == PNV_TS ? GCM_Ostra : GCM_VODURIZOZEV;
-  AGroupe.Droits[genre] = ADroits;
-  AGroupe.ConnexionAutorisee[genre] = true;
+  AGroupe.ConnexionAutorisee[GenreSelonEcrivain()] = true;
+}
+
+void TNetGroupeUtilisateursCommun::RepartirDroitsSelonProduit(TypeGroupeUtilisateurs& AGroupe, const TBytes& ADroits) {
+  AutoriserConnexionSelonProduit(AGroupe);
+  if (AGroupe.Autorisations != GA_Admin) AGroupe.Droits[GenreSelonEcrivain()] = ADroits;
 }
 
 // ---------------------------------------------------------------------------
 
 void TNetGroupeUtilisateurs::ConvertirDepuisNet(RefPtr<IResultat>& AResultat, const TypeNetGroupeUtilisateurs& ANet,
                                                 TypeGroupeUtilisateurs& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Nom = ANet.Nom;
-  AArticle.Autorisations = Autorisations(ANet.Autorisations, AResultat);
+  LireChampsCommuns(AResultat, ANet, AArticle);
   AArticle.ConnexionAutorisee = ANet.ConnexionAutorisee;
   AArticle.Droits = ANet.Droits;
-  AArticle.DeconnexionAuto = ANet.DeconnexionAuto;
-  AArticle.DelaiDeconnexion = ANet.DelaiDeconnexion;
   AArticle.OrigineCreation = Origine(ANet.OrigineCreation, AResultat);
 }
 
@@ -177,63 +180,39 @@ void TNetGroupeUtilisateurs::ConvertirVersNet(RefPtr<IResultat>&, const TypeGrou
 void TNetGroupeUtilisateursAvant_8_0_4::ConvertirDepuisNet(RefPtr<IResultat>& AResultat,
                                                            const TypeNetGroupeUtilisateursAvant_8_0_4& ANet,
                                                            TypeGroupeUtilisateurs& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Nom = ANet.Nom;
-  AArticle.Autorisations = Autorisations(ANet.Autorisations, AResultat);
+  LireChampsCommuns(AResultat, ANet, AArticle);
   AArticle.ConnexionAutorisee = ANet.ConnexionAutorisee;
   AArticle.Droits = ANet.Droits;
-  AArticle.DeconnexionAuto = ANet.DeconnexionAuto;
-  AArticle.DelaiDeconnexion = ANet.DelaiDeconnexion;
   AArticle.OrigineCreation = Origine(ANet.OrigineCreation, AResultat);
 }
 
 void TNetGroupeUtilisateursAvant_4_0_2::ConvertirDepuisNet(RefPtr<IResultat>& AResultat,
                                                            const TypeNetGroupeUtilisateursAvant_4_0_2& ANet,
                                                            TypeGroupeUtilisateurs& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Nom = ANet.Nom;
-  AArticle.Autorisations = Autorisations(ANet.Autorisations, AResultat);
+  LireChampsCommuns(AResultat, ANet, AArticle);
   AArticle.ConnexionAutorisee = ANet.ConnexionAutorisee;
   AArticle.Droits = ANet.Droits;
-  AArticle.DeconnexionAuto = ANet.DeconnexionAuto;
-  AArticle.DelaiDeconnexion = ANet.DelaiDeconnexion;
   AArticle.OrigineCreation = OrigineSelonNom(AArticle);
 }
 
 void TNetGroupeUtilisateursAvant_4_0_0::ConvertirDepuisNet(RefPtr<IResultat>& AResultat,
                                                            const TypeNetGroupeUtilisateursAvant_4_0_0& ANet,
                                                            TypeGroupeUtilisateurs& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Nom = ANet.Nom;
-  AArticle.Autorisations = Autorisations(ANet.Autorisations, AResultat);
-  AArticle.DeconnexionAuto = ANet.DeconnexionAuto;
-  AArticle.DelaiDeconnexion = ANet.DelaiDeconnexion;
-  const TypeProduitNorvane ecrivain = NetBase()->GetProduitEcrivain();
-  if (ecrivain == PNV_TS) {
+  LireChampsCommuns(AResultat, ANet, AArticle);
+  if (NetBase()->GetProduitEcrivain() == PNV_TS) {
     AArticle.Droits[GCM_Ostra] = ANet.Droits;
   } else {
     AArticle.Droits[GCM_VODURIZOZEV] = ANet.Droits;
     AArticle.Droits[GCM_Ostra] = ANet.DroitsOstra;
   }
-  if (AArticle.Autorisations == GA_Admin) {
-    AArticle.ConnexionAutorisee[GCM_Ostra] = true;
-    AArticle.ConnexionAutorisee[GCM_VODURIZOZEV] = true;
-  } else if (ecrivain == PNV_OSTRA || ecrivain == PNV_TS) {
-    AArticle.ConnexionAutorisee[GCM_Ostra] = true;
-  } else {
-    AArticle.ConnexionAutorisee[GCM_VODURIZOZEV] = true;
-  }
+  AutoriserConnexionSelonProduit(AArticle);
   AArticle.OrigineCreation = OrigineSelonNom(AArticle);
 }
 
 void TNetGroupeUtilisateursAvant_3_0_2::ConvertirDepuisNet(RefPtr<IResultat>& AResultat,
                                                            const TypeNetGroupeUtilisateursAvant_3_0_2& ANet,
                                                            TypeGroupeUtilisateurs& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Nom = ANet.Nom;
-  AArticle.Autorisations = Autorisations(ANet.Autorisations, AResultat);
-  AArticle.DeconnexionAuto = ANet.DeconnexionAuto;
-  AArticle.DelaiDeconnexion = ANet.DelaiDeconnexion;
+  LireChampsCommuns(AResultat, ANet, AArticle);
   AArticle.OrigineCreation = OrigineSelonNom(AArticle);
   RepartirDroitsSelonProduit(AArticle, ANet.Droits);
 }
@@ -241,11 +220,7 @@ void TNetGroupeUtilisateursAvant_3_0_2::ConvertirDepuisNet(RefPtr<IResultat>& AR
 void TNetGroupeUtilisateursAvant_3_0_1::ConvertirDepuisNet(RefPtr<IResultat>& AResultat,
                                                            const TypeNetGroupeUtilisateursAvant_3_0_1& ANet,
                                                            TypeGroupeUtilisateurs& AArticle) {
-  AArticle.Ident = ANet.Ident;
-  AArticle.Nom = ANet.Nom;
-  AArticle.Autorisations = Autorisations(ANet.Autorisations, AResultat);
-  AArticle.DeconnexionAuto = ANet.DeconnexionAuto;
-  AArticle.DelaiDeconnexion = ANet.DelaiDeconnexion;
+  LireChampsCommuns(AResultat, ANet, AArticle);
   AArticle.OrigineCreation = OrigineSelonNom(AArticle);
   RepartirDroitsSelonProduit(AArticle, ANet.Droits);
 }

@@ -88,6 +88,21 @@ class TNetGroupeUtilisateursCommun : public TNetXiBaseUtilisateurs {
   TypeOrigineCreationGroupeUtilisateur OrigineSelonNom(const TypeGroupeUtilisateurs& AGroupe);
   // The stored rights of the oldest layouts, by the product that wrote the file.
   void RepartirDroitsSelonProduit(TypeGroupeUtilisateurs& AGroupe, const TBytes& ADroits);
+  // A group of a layout without connection flags connects to the writer's
+  // business client; an administrators' group to both.
+  void AutoriserConnexionSelonProduit(TypeGroupeUtilisateurs& AGroupe);
+  // The fields every layout stores alike.
+  template <class TNet>
+  void LireChampsCommuns(RefPtr<IResultat>& AResultat, const TNet& ANet, TypeGroupeUtilisateurs& AArticle) {
+    AArticle.Ident = ANet.Ident;
+    AArticle.Nom = ANet.Nom;
+    AArticle.Autorisations = Autorisations(ANet.Autorisations, AResultat);
+    AArticle.DeconnexionAuto = ANet.DeconnexionAuto;
+    AArticle.DelaiDeconnexion = ANet.DelaiDeconnexion;
+  }
+
+ private:
+  TypeGenreClientMetier GenreSelonEcrivain();
 };
 
 template <class TNet>
