@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "communication/channels/PointDAttacheSockets.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "platform/core/Format.h"
 #include "platform/io/NamedPipes.h"
+#include "platform/system/Processes.h"
 
 bool PairTubeAutoriseParDefaut(const TypeIdentitePairTube& APair) {
   if (APair.Utilisateur == 0 || APair.Utilisateur == ::geteuid()) return true;
@@ -19,10 +19,8 @@ bool PairTubeAutoriseParDefaut(const TypeIdentitePairTube& APair) {
 }
 
 String ExecutableDuProcessus(uint32_t AProcessus) {
-  std::error_code erreur;
-  const std::filesystem::path chemin =
-      std::filesystem::read_symlink("/proc/" + std::to_string(AProcessus) + "/exe", erreur);
-  return erreur ? String() : FromUtf8(chemin.string());
+  String chemin;
+  return QueryFullProcessImageName(AProcessus, chemin) ? chemin : String();
 }
 
 TPointDAttacheClientTubeNommeVerifie::TPointDAttacheClientTubeNommeVerifie(String ANomTube,

@@ -46,7 +46,7 @@ struct TypeIdentitePairTube {
 // Whether a peer may be trusted; the default policy is the one above.
 using TypePolitiquePairTube = std::function<bool(const TypeIdentitePairTube& APair)>;
 bool PairTubeAutoriseParDefaut(const TypeIdentitePairTube& APair);
-// The executable a process runs (its /proc entry), empty when unknown.
+// The executable a process runs, empty when unknown.
 String ExecutableDuProcessus(uint32_t AProcessus);
 
 // The client end of a pipe that checks its peer (thread-safe: the
