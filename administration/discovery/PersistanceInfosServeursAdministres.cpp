@@ -67,12 +67,9 @@ bool LireCommun(TDomNoeud ANoeud, String& AChemin, TypeVersion& AVersion, TypePl
 }
 
 gid_t GidGroupeProduit(bool& AExiste) {
-  const std::string nom = ToUtf8(GroupeProduit());
-  std::vector<char> tampon(4096);
-  group g{};
-  group* trouve = nullptr;
-  AExiste = getgrnam_r(nom.c_str(), &g, tampon.data(), tampon.size(), &trouve) == 0 && trouve;
-  return AExiste ? trouve->gr_gid : 0;
+  uint32_t groupe = 0;
+  AExiste = IdGroupeProduit(groupe);
+  return groupe;
 }
 
 // A user of the product's group (by its primary group or as a member).

@@ -1,21 +1,20 @@
 #include "administration/entities/InstanciateurPointDAttache.h"
 
-#include <grp.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "communication/channels/PointDAttacheSockets.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
+#include "foundation/system/DroitsUtilisateurs.h"
 #include "platform/core/Format.h"
 #include "platform/io/NamedPipes.h"
 #include "platform/system/Processes.h"
 
 bool PairTubeAutoriseParDefaut(const TypeIdentitePairTube& APair) {
   if (APair.Utilisateur == 0 || APair.Utilisateur == ::geteuid()) return true;
-  const char* nomGroupe = std::getenv("NORVANE_GROUP");
-  if (const group* g = ::getgrnam(nomGroupe && *nomGroupe ? nomGroupe : "norvane")) return APair.Groupe == g->gr_gid;
-  return false;
+  uint32_t groupe = 0;
+  return IdGroupeProduit(groupe) && APair.Groupe == groupe;
 }
 
 String ExecutableDuProcessus(uint32_t AProcessus) {

@@ -34,7 +34,6 @@
 #include "serialisation/documents/NombresTexte.h"
 #include "serialisation/documents/XMLUtils.h"
 
-#include <grp.h>
 
 namespace fs = std::filesystem;
 
@@ -130,16 +129,8 @@ TypeEtatFichierParametres EtatDepuisStat(const struct stat& st) {
 }  // namespace
 
 void RestreindreAuxUtilisateursProduit(const fs::path& fichier) {
-  const std::string groupe = ToUtf8(GroupeProduit());
-  gid_t gid = 0;
-  bool avecGroupe = false;
-  std::vector<char> tampon(4096);
-  group g{};
-  group* trouve = nullptr;
-  if (getgrnam_r(groupe.c_str(), &g, tampon.data(), tampon.size(), &trouve) == 0 && trouve) {
-    gid = trouve->gr_gid;
-    avecGroupe = true;
-  }
+  uint32_t gid = 0;
+  bool avecGroupe = IdGroupeProduit(gid);
   struct stat st {};
   if (::stat(fichier.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
   if (avecGroupe && st.st_gid != gid && ::chown(fichier.c_str(), static_cast<uid_t>(-1), gid) != 0) avecGroupe = false;

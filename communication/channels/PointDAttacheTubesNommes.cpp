@@ -1,11 +1,12 @@
 #include "communication/channels/PointDAttacheTubesNommes.h"
 
-#include <grp.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "foundation/system/DroitsUtilisateurs.h"
 
 String ChaineJson(StringView AValeur) {
   String resultat = u"\"";
@@ -63,11 +64,9 @@ int64_t GroupeDansSddl(StringView ASddl) {
 }  // namespace
 
 String SddlTubesSignalement() {
-  const char* nomGroupe = std::getenv("NORVANE_GROUP");
-  if (!nomGroupe || !*nomGroupe) nomGroupe = "norvane";
   String sddl = u"D:(D;;GA;;;NU)(A;;GA;;;OW)";
-  if (const group* groupe = ::getgrnam(nomGroupe))
-    sddl += u"(A;;GA;;;S-1-22-2-" + FromUtf8(std::to_string(groupe->gr_gid)) + u")";
+  if (uint32_t groupe = 0; IdGroupeProduit(groupe))
+    sddl += u"(A;;GA;;;S-1-22-2-" + FromUtf8(std::to_string(groupe)) + u")";
   return sddl;
 }
 

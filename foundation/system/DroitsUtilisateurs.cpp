@@ -76,6 +76,13 @@ String GroupeProduit() {
   return FromUtf8(g && *g ? g : "norvane");
 }
 
+bool IdGroupeProduit(uint32_t& AId) {
+  gid_t gid = 0;
+  if (!IdGroupe(ToUtf8(GroupeProduit()), gid)) return false;
+  AId = gid;
+  return true;
+}
+
 DWORD DonnerControleTotalUtilisateurs(StringView chemin, bool forcer) {
   gid_t gid = 0;
   if (!IdGroupe(ToUtf8(GroupeProduit()), gid)) return kAucuneCorrespondance;

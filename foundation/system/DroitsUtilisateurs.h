@@ -12,6 +12,8 @@
 
 // The name of the product's group.
 String GroupeProduit();
+// The id of the product's group; false when no such group exists.
+bool IdGroupeProduit(uint32_t& AId);
 
 // Windows error code, 0 on success: ERROR_NONE_MAPPED (1332) when the group does
 // not exist, the path's errors otherwise. Without `forcer`, nothing is changed
