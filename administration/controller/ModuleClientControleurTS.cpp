@@ -2,6 +2,7 @@
 
 #include "administration/controller/GestionServeurAdministreClientControleur.h"
 #include "administration/entities/GestionASMessages.h"
+#include "application/information/ProduitsNorvane.h"
 #include "application/settings/OptionsCommunProduits.h"
 #include "foundation/texts/Horloges.h"
 #include "platform/core/Format.h"
@@ -16,12 +17,6 @@ TypeOptionsLibelleApplication OptionsLibelleModule(uint8_t AOptions) {
 }
 
 }  // namespace
-
-String CodePaysDistribution(TypePaysDistribution APays) {
-  static const char16_t* const kCodes[] = {u"FR", u"IT", u"BE", u"CH", u"NL", u"DE", u"GB", u"MA", u"CA", u"US"};
-  const auto indice = static_cast<size_t>(APays);
-  return indice < std::size(kCodes) ? String(kCodes[indice]) : String();
-}
 
 String TexteErreurSocket(TErrorEvent AErreur) {
   switch (AErreur) {

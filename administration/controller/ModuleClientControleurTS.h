@@ -57,8 +57,6 @@ struct IGestionClientLicences : IGestionClient {
   virtual void SetGenreServeurAttendu(TypeGenreApplicationNorvane AGenre) = 0;
 };
 
-// The two-letter code of a distribution country.
-String CodePaysDistribution(TypePaysDistribution APays);
 // The text of a socket error event.
 String TexteErreurSocket(TErrorEvent AErreur);
 
