@@ -165,7 +165,7 @@ TGestionServeurAdministreClientControleur::TGestionServeurAdministreClientContro
   FAbonneLogin = New<TAbonneEvenementLoginServeurAdministre>(this);
   AbonnesLogin().Abonner(FAbonneLogin.get());
   NewObject<TGestionASMessages>(this);
-  EnregistrerObjet<TAfficheurMessagesServeurAS>(NewObject<TAfficheurMessagesServeurAS>(this), true, true, true);
+  NewObject<TAfficheurMessagesServeurAS>(this);
   FNotificationsDeconnexion =
       std::make_unique<TGestionNotificationsDeconnexion>(interlocuteur, FModule->ReceptionDeconnexions(), kFonctionControleur);
   FMachine->AbonnerEvenementsClient();
@@ -174,6 +174,9 @@ TGestionServeurAdministreClientControleur::TGestionServeurAdministreClientContro
 TGestionServeurAdministreClientControleur::~TGestionServeurAdministreClientControleur() {
   MemorisationJeton()->Oublier();
   FermerSessions();
+  // The sessions' fillers hold the user base, which holds the interlocutor
+  // and through it the TCP client freed below.
+  SessionsUtilisateurs()->Vider();
   // The companions go while what they unsubscribe from exists.
   LibererObjets();
   FNotificationsDeconnexion.reset();
