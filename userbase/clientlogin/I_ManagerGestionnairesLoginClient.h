@@ -10,6 +10,8 @@
 #include "userbase/clientlogin/I_GestionnaireLoginClient.h"
 
 NV_RESOURCESTRING(SPasDeGestionnaireLogin, u"Pas de gestionnaire login pour \"%s\"");
+NV_RESOURCESTRING(SGestionnaireLoginEnDouble, u"Un gestionnaire login est déjà enregistré pour %s.");
+NV_RESOURCESTRING(SAucunGestionnaireLoginActif, u"Aucune authentification n'a encore choisi de gestionnaire login.");
 
 struct IManagerGestionnairesLoginClient : IGestionnaireLoginClient {
   NV_IID("{D25ED214-9CDF-4B7E-80A3-14A18BC80EC8}", IGestionnaireLoginClient);
