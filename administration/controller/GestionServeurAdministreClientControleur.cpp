@@ -9,6 +9,8 @@
 #include "communication/remote/ProxyServiceInvocable.h"
 #include "communication/security/ClesParDefaut.h"
 #include "userbase/base/UTIBaseXi.h"
+#include "userbase/clientlogin/ImplGestionnaireLoginClientNorvane.h"
+#include "userbase/clientlogin/ManagerGestionnairesLoginClient.h"
 #include "userbase/tables/TableUTI_ServeurDonnees.h"
 #include "userbase/login/I_ServiceLoginNorvane.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
@@ -149,7 +151,21 @@ TGestionServeurAdministreClientControleur::TGestionServeurAdministreClientContro
   FGestionBaseUtilisateurs->CreerBase();
   FDroitsFonctionnels = New<TGestionDroitsFonctionnelsAdmin>(
       RefPtr<IGestionBaseUtilisateurs>(static_cast<IGestionBaseUtilisateurs*>(FGestionBaseUtilisateurs.get())));
-  if (AFabriqueLogin) FManagerLogin = AFabriqueLogin(this);
+  if (AFabriqueLogin) {
+    FManagerLogin = AFabriqueLogin(this);
+  } else {
+    // The login managers by GUID: the controller's own login method.
+    RefPtr<TManagerGestionnairesLoginClient> manager = New<TManagerGestionnairesLoginClient>();
+    FManagerLogin = RefPtr<IManagerGestionnairesLoginClient>(static_cast<IManagerGestionnairesLoginClient*>(manager.get()));
+    RefPtr<TGestionnaireLoginClientNorvane> gestionnaire = New<TGestionnaireLoginClientNorvane>(
+        AInformationConsole, RefPtr<IGestionClient>(static_cast<IGestionClient*>(FModule.get())),
+        RefPtr<IGestionSessionsUtilisateurs>(static_cast<IGestionSessionsUtilisateurs*>(SessionsUtilisateurs())),
+        MemorisationJeton(),
+        RefPtr<IGestionNetBaseUtilisateurs>(static_cast<IGestionNetBaseUtilisateurs*>(FGestionBaseUtilisateurs.get())),
+        fournisseur);
+    FManagerLogin->AjouterGestionnaire(IInfosLoginNorvane::IID,
+                                       RefPtr<IGestionnaireLoginClient>(static_cast<IGestionnaireLoginClient*>(gestionnaire.get())));
+  }
   // The machine.
   FInformationsMachine = New<TInformationsMachineAEtats>(false, AHorloge);
   const String donnees = FDossierSpecialConsole ? FDossierSpecialConsole->GetDossierDonnees() : String();

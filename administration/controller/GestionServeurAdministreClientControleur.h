@@ -91,8 +91,8 @@ class TGestionServeurAdministreClientControleur : public TGestionServeurAdminist
 
  public:
   using THorloge = std::function<int64_t()>;
-  // The login manager of the console's login method, with its handler
-  // registered; made by the entity itself when not given.
+  // The login manager with its handlers registered; without it, the entity
+  // makes the manager with the controller's own login method.
   using TFabriqueManagerLogin = std::function<RefPtr<IManagerGestionnairesLoginClient>(
       TGestionServeurAdministreClientControleur* AEntite)>;
 

@@ -39,6 +39,8 @@ class TPompeMessagesClientControleur : public TServiceNorvaneNonReentrant {
  public:
   bool Executer() override {
     if (TApplication* application = Application()) {
+      // The sockets' readiness becomes messages, then the messages run.
+      application->MessageQueue().DispatchReady();
       TMsg msg;
       while (application->ProcessMessage(msg)) {
       }
@@ -280,11 +282,15 @@ TEST_F(ClientControleur, AdresseConnueSansPairReessayeeToutesLesQuinzeSecondes) 
   TEntitePossedee<TEntiteRacine> entite = Creer();
   entite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
   entite->GestionConnexion()->SetPortTCP(port);
+  // The search was switched on at the entity's creation; the first attempt
+  // comes at once, a little later.
+  Maintenant += 5;
   const int64_t debut = Maintenant;
   const auto tentatives = [&] { return Journal->Passages(ECC_ControleurTrouveOuDeconnecteDuServeur, ECC_EnCoursDeConnexion); };
   const auto retours = [&] { return Journal->Passages(ECC_DeconnecteDuControleur, ECC_ControleurTrouveOuDeconnecteDuServeur); };
   ASSERT_TRUE(Attendre([&] { return retours().size() >= 2; })) << Journal->Decrire();
   EXPECT_EQ(tentatives(), std::vector<int64_t>{debut});
+  EXPECT_TRUE(Journal->Contient(ECC_EnCoursDeConnexion, ECC_DeconnecteDuControleur)) << Journal->Decrire();
   // The refused connection's error reached the user.
   const std::vector<std::string> messages = MessagesServeur(entite.get());
   ASSERT_FALSE(messages.empty());
@@ -301,9 +307,13 @@ TEST_F(ClientControleur, AdresseConnueSansPairReessayeeToutesLesQuinzeSecondes) 
   Maintenant = debut + 15001;
   ASSERT_TRUE(Attendre([&] { return retours().size() >= 3; }));
   EXPECT_EQ(tentatives(), (std::vector<int64_t>{debut, debut + 15001}));
-  Maintenant = debut + 30003;
+  // 15 s after the previous attempt, not after the start.
+  Maintenant = debut + 30001;
+  Patienter(200);
+  EXPECT_EQ(tentatives().size(), 2u);
+  Maintenant = debut + 30002;
   ASSERT_TRUE(Attendre([&] { return retours().size() >= 4; }));
-  EXPECT_EQ(tentatives(), (std::vector<int64_t>{debut, debut + 15001, debut + 30003}));
+  EXPECT_EQ(tentatives(), (std::vector<int64_t>{debut, debut + 15001, debut + 30002}));
 
   // "Interrompre" while waiting between two attempts stops the search.
   entite->ExecuterActionConnexion(nullptr);
@@ -387,6 +397,8 @@ TEST_F(ClientControleur, ReponsesDuLogin) {
       EXPECT_FALSE(entite->InformationsMachine()->EstRechercheActive());
     }
   }
+  // The login information holds the entity's user base: it goes first.
+  manager->Infos.clear();
 }
 
 // Locking takes a logged-in machine back to 6; unlocking to 7.
