@@ -19,6 +19,7 @@
 #include "administration/controller/GestionServeurAdministreClientControleurServeurSecondaire.h"
 #include "administration/entities/GestionASMessages.h"
 #include "application/information/ImplDossierSpecial.h"
+#include "database/InitialisationDatabase.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "foundation/diagnostics/Traces.h"
 #include "foundation/system/NVPath.h"
@@ -172,6 +173,9 @@ class ClientControleur : public nvtest::TAdministrationEssai {
  protected:
   void SetUp() override {
     TAdministrationEssai::SetUp();
+    // The program registers the database's remote interfaces at start-up
+    // (the user base's transfer calls back through one of them).
+    RecenserDatabase();
     FApplication = std::make_unique<TApplication>();
     FPompe = New<TPompeMessagesClientControleur>();
     FPompe->SetActif(true);
@@ -603,6 +607,66 @@ TEST_F(ClientControleur, ControleurSurTcpTrouveConnectePuisPerdu) {
   EXPECT_TRUE(Journal->Contient(ECC_DeconnecteDuControleur, ECC_ControleurTrouveOuDeconnecteDuServeur));
   EXPECT_EQ(entite->GetInterlocuteur(0x100), nullptr);
   EXPECT_EQ(entite->GetEtatConnexion(), kEtatConnexionEnRecherche);
+}
+
+}  // namespace
+
+namespace {
+
+// End to end with the login: the test server as the controller with one
+// account; the dialog shown once the peer is accepted and the entity on
+// screen; the right password logs in and unlocks, the wrong one stops the
+// search with its message and closes the connection.
+TEST_F(ClientControleur, LoginAuControleurSurTcp) {
+  nvtest::TServeurEssaiAdministration serveur({"--port-tcp", "0", "--compte-controleur", "jdupont:Mot de passe 1"});
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  PublierEcransControleur();
+  TEntitePossedee<TEntiteRacine> entite = Creer();
+  entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
+  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+  const auto saisir = [&](const char16_t* AMotDePasse) {
+    EXPECT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << Journal->Decrire();
+    ASSERT_TRUE(EcransControleur->Dialogue);
+    EXPECT_TRUE(EcransControleur->Dialogue->Visible);
+    EXPECT_TRUE(EcransControleur->Dialogue->Saisie);
+    EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"jdupont"),
+                                             TypeMotDePasseChiffre::Create(AMotDePasse));
+  };
+
+  // A wrong password: the message, the search stopped, the connection closed.
+  saisir(u"mauvais");
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_RechercheSuspendue)) << Journal->Decrire();
+  EXPECT_TRUE(Journal->Contient(ECC_EnCoursDeLogin, ECC_SuspendreRecherche));
+  EXPECT_EQ(MessagesServeur(entite.get()),
+            std::vector<std::string>{"Échec lors de l'identification|Causes possibles : \r\n- identifiant invalide\r\n- "
+                                     "mot de passe incorrect\r\n- autorisations insuffisantes"});
+  EXPECT_FALSE(entite->ClientTcp()->EstActif());
+  EXPECT_FALSE(EcransControleur->Dialogue->Visible);
+  EXPECT_TRUE(Verrou->Verrouille);
+
+  // The user connects again, with the right password.
+  entite->ExecuterActionConnexion(nullptr);
+  saisir(u"Mot de passe 1");
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition, 5000)) << Journal->Decrire() << ::testing::PrintToString(MessagesServeur(entite.get()));
+  EXPECT_FALSE(Verrou->Verrouille);
+  EXPECT_EQ(entite->LoginSaisi().GetValeur(), u"jdupont");
+  EXPECT_EQ(entite->GetEtatConnexion(), kEtatConnexionEnEdition);
+  EXPECT_EQ(entite->GetTexteEtat(), u"Connecté au contrôleur");
+  EXPECT_TRUE(entite->Affichages()->GetItemFromID(kOngletListePlannings)->MettreAJour() ||
+              entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
+  EXPECT_TRUE(entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
+  EXPECT_FALSE(EcransControleur->Dialogue->Visible);
+  entite->ActualiserActionConnexion(nullptr);
+  EXPECT_EQ(entite->ActionConnexion()->Caption(), u"Se déconnecter");
+
+  // The controller dies: back through 2 to the retry state.
+  ::kill(serveur.Pid(), SIGKILL);
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_ControleurTrouveOuDeconnecteDuServeur)) << Journal->Decrire();
+  EXPECT_EQ(entite->GetEtatConnexion(), kEtatConnexionEnRecherche);
+  EXPECT_FALSE(entite->Affichages()->GetItemFromID(kOngletListePlannings)->MettreAJour() &&
+               entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
 }
 
 }  // namespace
