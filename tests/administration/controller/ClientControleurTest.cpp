@@ -20,6 +20,7 @@
 #include "administration/entities/GestionASMessages.h"
 #include "application/information/ImplDossierSpecial.h"
 #include "database/InitialisationDatabase.h"
+#include "administration/remote/ParametresConnexionServiceNTClient.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "foundation/diagnostics/Traces.h"
 #include "foundation/system/NVPath.h"
@@ -661,12 +662,73 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
   entite->ActualiserActionConnexion(nullptr);
   EXPECT_EQ(entite->ActionConnexion()->Caption(), u"Se déconnecter");
 
+  // A web service created now connects with the logged-in user.
+  const String identifiant = u"{6D1C2B3A-4E5F-4A7B-8C9D-0E1F2A3B4C5D}";
+  TInitialisateurContexteClientsServeurSecondaire* initialisateur = entite->InitialisateurContexte().get();
+  initialisateur->InitialiserContexte(identifiant, true, u"Service web", u"Publication", u"127.0.0.1", 21200);
+  {
+    const String fichier = initialisateur->CheminFichierParametres(identifiant);
+    EXPECT_NE(fichier.find(identifiant), String::npos) << ToUtf8(fichier);
+    EXPECT_TRUE(fichier.ends_with(u"ServiceWeb.xcfg")) << ToUtf8(fichier);
+    const std::string xml = LireFichierNatif(fichier);
+    EXPECT_NE(xml.find("PARAMETRESADMINISTRATIONADISTANCE"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("Service web"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("TCPACTIF"), std::string::npos) << xml;
+    RefPtr<TPersistanceParametresApplicatif> relu = New<TPersistanceParametresApplicatif>(fichier, u"2026.0.0.0");
+    RefPtr<TParametresConnexionServiceNTClient> service = New<TParametresConnexionServiceNTClient>(relu.get(), nullptr);
+    EXPECT_EQ(service->GetLogin().GetValeur(), u"jdupont");
+    EXPECT_FALSE(service->GetEmpreinte().GetValeur().empty());
+    EXPECT_EQ(service->GetAdresseIP(), u"127.0.0.1");
+    EXPECT_EQ(service->GetPortTCP(), 21200);
+    EXPECT_EQ(service->GetMethodeLogin(), 0);
+  }
+
   // The controller dies: back through 2 to the retry state.
   ::kill(serveur.Pid(), SIGKILL);
   ASSERT_TRUE(AttendreEtat(entite.get(), ECC_ControleurTrouveOuDeconnecteDuServeur)) << Journal->Decrire();
   EXPECT_EQ(entite->GetEtatConnexion(), kEtatConnexionEnRecherche);
   EXPECT_FALSE(entite->Affichages()->GetItemFromID(kOngletListePlannings)->MettreAJour() &&
                entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
+}
+
+}  // namespace
+
+namespace {
+
+// The settings file of a secondary server prepared without a logged-in user:
+// its labels, and, for a web service asked for it, the controller's address
+// without credentials; nothing of the service for another kind of server.
+TEST_F(ClientControleur, FichierDUnServeurSecondaireSansUtilisateurConnecte) {
+  TEntitePossedee<TEntiteRacine> entite = Creer();
+  entite->Machine()->SetActif(false);
+  struct Cas {
+    const char16_t* Identifiant;
+    TypeGenreApplicationNorvane Genre;
+    bool AvecService;
+    bool ServiceEcrit;
+  };
+  const Cas cas[] = {
+      {u"{11111111-2222-4333-8444-555555555555}", GANV_ServiceWeb, true, true},
+      {u"{21111111-2222-4333-8444-555555555555}", GANV_ServiceWeb, false, false},
+      {u"{31111111-2222-4333-8444-555555555555}", GANV_ServeurDonnees, true, false},
+  };
+  for (const Cas& c : cas) {
+    RefPtr<TInitialisateurContexteClientsServeurSecondaire> initialisateur =
+        New<TInitialisateurContexteClientsServeurSecondaire>(
+            c.Genre, entite->StockageParametres(), nvtest::InformationConsoleEssai(),
+            RefPtr<IAccesseurLectureSessionCourante>(entite->SessionsUtilisateurs()->GetGestionSessionCourante().get()),
+            u"C:\\Norvane\\Serveur.Web.exe");
+    initialisateur->InitialiserContexte(c.Identifiant, c.AvecService, u"Nom", u"Descriptif", u"10.0.0.4", 4321);
+    const String fichier = initialisateur->CheminFichierParametres(c.Identifiant);
+    EXPECT_TRUE(fichier.ends_with(u"Serveur.Web.xcfg")) << ToUtf8(fichier);
+    const std::string xml = LireFichierNatif(fichier);
+    EXPECT_NE(xml.find("<NOM>Nom</NOM>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("PARAMETRESSERVICENT") != std::string::npos, c.ServiceEcrit) << xml;
+    if (c.ServiceEcrit) {
+      EXPECT_NE(xml.find("10.0.0.4"), std::string::npos) << xml;
+      EXPECT_EQ(xml.find("<LOGIN>"), std::string::npos) << xml;
+    }
+  }
 }
 
 }  // namespace
