@@ -79,6 +79,9 @@ void TAbonneEvenementLoginServeurAdministre::SurDeLogin(bool AVerrouillage) {
   if (!session) return;
   try {
     static_cast<IServiceLoginNorvane*>(service.get())->SeDeloguer(session->GetIdSession());
+    // The controller's side goes back to the key of channels without a
+    // secret: this side too.
+    TInterlocuteurServiceCommunication::RetablirChiffrementCanalParDefaut(controleur.get());
   } catch (const Exception&) {
     // The lock goes on: the controller ends the session with the connection.
   }

@@ -683,6 +683,18 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
     EXPECT_EQ(service->GetMethodeLogin(), 0);
   }
 
+  // Locking closes the controller's session and goes back to 6; unlocking
+  // to 7, and the displayed entity shows the dialog again.
+  ASSERT_TRUE(entite->SessionsUtilisateurs()->GetGestionSessionCourante()->GetSessionCourante());
+  entite->SetVerrouille(true);
+  EXPECT_EQ(entite->Machine()->GetEtat(), ECC_ConnecteAuControleur);
+  EXPECT_FALSE(entite->SessionsUtilisateurs()->GetGestionSessionCourante()->GetSessionCourante());
+  EXPECT_EQ(entite->GetEtatConnexion(), kEtatConnexionConnecte);
+  entite->SetVerrouille(false);
+  EXPECT_EQ(entite->Machine()->GetEtat(), ECC_ConnexionPrete);
+  saisir(u"Mot de passe 1");
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << Journal->Decrire() << ::testing::PrintToString(MessagesServeur(entite.get()));
+
   // The controller dies: back through 2 to the retry state.
   ::kill(serveur.Pid(), SIGKILL);
   ASSERT_TRUE(AttendreEtat(entite.get(), ECC_ControleurTrouveOuDeconnecteDuServeur)) << Journal->Decrire();
