@@ -419,6 +419,15 @@ TEST_F(ClientControleur, VerrouillageEtDeverrouillage) {
     entite->SetVerrouille(false);
     EXPECT_EQ(entite->Machine()->GetEtat(), ECC_ConnexionPrete);
   }
+  // What the connection-parameters frame shows of the search.
+  const std::pair<TypeEtatClientControleurTS, uint8_t> recherches[] = {
+      {ECC_SuspendreRecherche, 0}, {ECC_RechercheSuspendue, 0}, {ECC_DeconnecteDuControleur, 1},
+      {ECC_ControleurTrouveOuDeconnecteDuServeur, 1}, {ECC_ConnecteAuControleur, 1}, {ECC_ConnexionPrete, 2},
+      {ECC_EnEdition, 2}};
+  for (const auto& [etat, recherche] : recherches) {
+    entite->Machine()->ChangerEtat(etat);
+    EXPECT_EQ(entite->GestionConnexion()->GetEtatRecherche(), recherche) << static_cast<int>(etat);
+  }
   entite->Machine()->ChangerEtat(ECC_ControleurTrouveOuDeconnecteDuServeur);
   entite->SetVerrouille(true);
   EXPECT_EQ(entite->Machine()->GetEtat(), ECC_ControleurTrouveOuDeconnecteDuServeur);
@@ -655,6 +664,9 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
   EXPECT_EQ(entite->LoginSaisi().GetValeur(), u"jdupont");
   EXPECT_EQ(entite->GetEtatConnexion(), kEtatConnexionEnEdition);
   EXPECT_EQ(entite->GetTexteEtat(), u"Connecté au contrôleur");
+  // The version's caption names the logged-in user.
+  EXPECT_TRUE(entite->GetLibelleVersion().starts_with(Console->LibelleApplication(0, TypeOptionsLibelleApplication{olaAvecGenre}) + u" - "))
+      << ToUtf8(entite->GetLibelleVersion());
   EXPECT_TRUE(entite->Affichages()->GetItemFromID(kOngletListePlannings)->MettreAJour() ||
               entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
   EXPECT_TRUE(entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
