@@ -440,7 +440,7 @@ TEST_F(ClientControleur, TextesDesErreursSocket) {
       {eeGeneral, u"Erreur générale"},     {eeSend, u"Erreur d'envoi"},
       {eeReceive, u"Erreur de lecture"},   {eeConnect, u"Connexion impossible"},
       {eeLookup, u"Connexion impossible"}, {eeDisconnect, u"Erreur fermeture de connexion"},
-      {eeAccept, u"Problème acceptation connexion cliente"}, {static_cast<TErrorEvent>(42), u"Erreur inconnue"}};
+      {eeAccept, u"Problème acceptation connexion cliente"}, {static_cast<TErrorEvent>(7), u"Erreur inconnue"}};
   TEntitePossedee<TEntiteRacine> entite = Creer();
   entite->Machine()->SetActif(false);
   for (const auto& [erreur, texte] : cas) {
