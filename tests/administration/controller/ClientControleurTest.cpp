@@ -25,6 +25,7 @@
 #include "foundation/diagnostics/Traces.h"
 #include "foundation/system/NVPath.h"
 #include "platform/loop/Application.h"
+#include "serialisation/documents/XMLUtils.h"
 #include "platform/system/Registry.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
@@ -753,6 +754,31 @@ TEST_F(ClientControleur, FichierDUnServeurSecondaireSansUtilisateurConnecte) {
       EXPECT_EQ(xml.find("<LOGIN>"), std::string::npos) << xml;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A port of the settings file that is no TCP port keeps the default, and
+// the user is told through the root entity's server messages.
+TEST_F(ClientControleur, PortIllisibleDuFichierSignaleALUtilisateur) {
+  {
+    TDomNoeud noeud = Persistance->AjouterNoeud(kNoeudParametresConnexionControleurOuServeur, 1, true);
+    TXMLUtils::AjouterNoeudTexte(noeud, u"CONNEXIONDIRECTEAUSERVEUR", u"false");
+    TXMLUtils::AjouterNoeudTexte(noeud, u"ADRESSEIPCONTROLEUR", u"127.0.0.1");
+    TXMLUtils::AjouterNoeudTexte(noeud, u"PORTCONTROLEUR", u"70000");
+    ASSERT_TRUE(Persistance->EcrireFichier());
+  }
+  TEntitePossedee<TEntiteRacine> entite = Creer();
+  entite->Machine()->SetActif(false);
+  EXPECT_EQ(entite->ClientTcp()->GetPort(), 21200);
+  EXPECT_EQ(entite->ClientTcp()->AdresseDistant(), u"127.0.0.1");
+  EXPECT_EQ(entite->Module()->GenreServeurAttendu(), GANV_Controleur);
+  const std::vector<std::string> messages = MessagesServeur(entite.get());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("« 70000 »"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("21200"), std::string::npos) << messages[0];
 }
 
 }  // namespace
