@@ -296,6 +296,21 @@ TEST_F(GestionnaireLoginClientTest, LaPersonnalisationDemandeeRemplaceLeMotDePas
   EXPECT_EQ(console.SeLoguer(infos), RRL_LoginOk);
 }
 
+TEST_F(GestionnaireLoginClientTest, UnUtilisateurAbsentDeLaBaseGardeSonMotDePasse) {
+  TServeurEssaiAdministration serveur({"--personnaliser-mot-de-passe", "--utilisateur-hors-base"});
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  TConsoleEssai console(serveur.Tube());
+  ASSERT_TRUE(console.Relier());
+  RefPtr<TInfosLoginNorvane> infos = console.Infos(u"gestionnaire", u"secret");
+  ASSERT_EQ(console.SeLoguer(infos), RRL_LoginOk);
+  EXPECT_EQ(infos->GetIdentUtilisateur(), 999999u);
+  // No fingerprint to take: the typed password stays and logs in again.
+  EXPECT_EQ(infos->GetMotDePasse().GetValeur(), u"secret");
+  EXPECT_EQ(infos->GetEmpreinteNumerique().GetValeur(), u"");
+  console.Manager->SeDeloguer();
+  EXPECT_EQ(console.SeLoguer(infos), RRL_LoginOk);
+}
+
 TEST_F(GestionnaireLoginClientTest, UnReloginDemandeLeStatutQueLaSessionAObtenu) {
   TServeurEssaiAdministration serveur({"--controleur"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
