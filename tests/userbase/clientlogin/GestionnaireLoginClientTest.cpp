@@ -183,6 +183,9 @@ TEST_F(GestionnaireLoginClientTest, UnLoginComplet_JetonBaseSessionCanalPuisRelo
   ASSERT_TRUE(console.SessionCourante());
   EXPECT_EQ(console.SessionCourante()->GetIdSession(), jeton);
   EXPECT_EQ(console.SessionCourante()->GetInfosConnexion().Statut, AutoriseModif);
+  // The controller's two-factor reconnection token is kept for the next logins.
+  EXPECT_EQ(console.Gestionnaire->IdentifiantsSourceConnexion().FJetonReconnexionDoubleAuth.GetValeur(),
+            u"reconnexion");
   // No personalisation asked: the typed password stays.
   EXPECT_EQ(infos->GetMotDePasse().GetValeur(), u"Mot de passe 1");
   ASSERT_EQ(console.Journal.Reponses.size(), 1u);
@@ -222,6 +225,7 @@ TEST_F(GestionnaireLoginClientTest, UnLoginComplet_JetonBaseSessionCanalPuisRelo
   EXPECT_EQ(console.Journal.Annulations, 1);
   EXPECT_EQ(console.Memoire->GetJeton(), TypeJetonLogin{});
   EXPECT_FALSE(console.SessionCourante());
+  EXPECT_EQ(console.Gestionnaire->IdentifiantsSourceConnexion().FJetonReconnexionDoubleAuth.GetValeur(), u"");
   EXPECT_EQ(MessageLeve([&] { console.NomFichierProfils(); }), u"Authentification nécessaire.");
   // And a new login goes through from there.
   RefPtr<TInfosLoginNorvane> encore = console.Infos(u"jdupont", u"Mot de passe 1");
@@ -457,7 +461,21 @@ TEST_F(GestionnaireLoginClientTest, LeGestionnaireDuControleurVeutSaPropreInform
       TypeModeDeLogin{}, ML_Standard, DemandeModif, DJ_Oui, nullptr);
   EXPECT_EQ(MessageLeve([&] { gestionnaire->SeLoguer(RefPtr<IInfosLogin>(static_cast<IInfosLoginNorvane*>(infos.get()))); }),
             u"Interlocuteur non trouvé.");
+  // Nor because of a subscriber of its event.
+  TGestionnaireInvocateursMultiples invocateurs(geiAbandonner);
+  struct TAbonneQuiEchoue {
+    void SurAnnulation(TypeAnnulationLoginClient&) {
+      ++Appels;
+      throw Exception(u"abonné en échec");
+    }
+    int Appels = 0;
+  } abonne;
+  invocateurs.GetInvocateur<void(TypeAnnulationLoginClient&)>()->Abonner(
+      TEvenementAnnulationLoginClient(&abonne, &TAbonneQuiEchoue::SurAnnulation), false);
+  gestionnaire->SetGestionnaireInvocateurs(&invocateurs);
   EXPECT_EQ(MessageLeve([&] { gestionnaire->SeDeloguer(); }), u"(rien)");
+  EXPECT_EQ(abonne.Appels, 1);
+  gestionnaire->SetGestionnaireInvocateurs(nullptr);
   EXPECT_EQ(MessageLeve([&] { gestionnaire->MemoriserInfosLoginService(u"s", TypeLoginChiffre::Create(u"a"),
                                                                       TypeMotDePasseChiffre::Create(u"b")); }),
             u"Interlocuteur non trouvé.");
