@@ -10,6 +10,7 @@
 #include "database/persistence/NetXi.h"
 #include "database/persistence/ResultatsOperationsBase.h"
 #include "database/persistence/SerialisateursArticles.h"
+#include "communication/interlocutors/SerialisateurParametreCallback.h"
 #include "serialisation/calls/ConcentrateurDInterface.h"
 
 void RecenserDatabase() {
@@ -27,5 +28,6 @@ void RecenserDatabase() {
   RecenserSerialisateursArticles();
   RecenserInterfaceDistante<IAbonneExecutionCommandesSurClient>();
   RecenserInterfaceDistante<INotifieurCSCommandesModifications>();
-  RecenserInterfaceDistante<ICallbackFinFabricationFlux>();
+  // A callback: the caller's object stays on its side, the server calls it back.
+  RecenserInterfaceCallback<ICallbackFinFabricationFlux>();
 }

@@ -579,6 +579,7 @@ void TInterlocuteur::EnvoyerRequete(const GUID& idSource, const GUID& idCible, i
 
   TBytes resultat;
   bool avecResultat = false;
+  std::vector<std::function<void()>> apresReponse;
   try {
     const TypeInfoRoutageInterlocuteur* route = Route(idCible);
     if (!route) LeverRoutageImpossible(SRoutageImpossibleVers, idCible, autorisations);
@@ -593,6 +594,13 @@ void TInterlocuteur::EnvoyerRequete(const GUID& idSource, const GUID& idCible, i
       return;
     }
     if (idCible != FIdentifiant) throw ERoutageImpossible(SRoutageImpossibleVers, GUIDToString(idCible));
+    std::vector<std::function<void()>>* const actionsPrecedentes = FActionsApresReponse;
+    FActionsApresReponse = reponseAttendue ? &apresReponse : nullptr;
+    struct TRestauration {
+      TInterlocuteur* Soi;
+      std::vector<std::function<void()>>* Actions;
+      ~TRestauration() { Soi->FActionsApresReponse = Actions; }
+    } restauration{this, actionsPrecedentes};
     ExecuterRequeteLocale(idSource, idEchange, autorisations, guidService, indiceMethode, parametres, donneesAnnexes,
                           resultat, avecResultat);
   } catch (const std::exception& e) {
@@ -604,7 +612,21 @@ void TInterlocuteur::EnvoyerRequete(const GUID& idSource, const GUID& idCible, i
       EnvoyerReponse(idCible, idSource, idEchange, autorisations, true, SerialiserException(e));
     return;
   }
-  if (reponseAttendue && avecResultat) EnvoyerReponse(idCible, idSource, idEchange, autorisations, false, resultat);
+  if (!(reponseAttendue && avecResultat)) return;
+  EnvoyerReponse(idCible, idSource, idEchange, autorisations, false, resultat);
+  for (std::function<void()>& action : apresReponse) {
+    try {
+      action();
+    } catch (...) {
+      // The answer has left: there is nobody left to tell.
+    }
+  }
+}
+
+bool TInterlocuteur::ExecuterApresReponse(std::function<void()> AAction) {
+  if (!FActionsApresReponse || !AAction) return false;
+  FActionsApresReponse->push_back(std::move(AAction));
+  return true;
 }
 
 void TInterlocuteur::ExecuterRequeteLocale(const GUID& idSource, int32_t idEchange, int32_t autorisations,

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -165,6 +166,14 @@ class TInterlocuteur : public TAvecInterfaces<TObjetInterfacable, IInterlocuteur
                                        TypeClasseFormatSerialisation AClasseFiltre,
                                        RefPtr<IGestionDonneesAnnexes>& AGestionDonneesAnnexes);
 
+  // While a request that expects an answer is served here: `AAction` runs
+  // right after that answer has left (a service that hands its caller a new
+  // channel key switches its own side only once the answer, still ciphered
+  // with the old key, is gone). Dropped when the request fails; an action's
+  // own failure is dropped too (the answer has left). False, and nothing
+  // kept, when no such request is being served.
+  bool ExecuterApresReponse(std::function<void()> AAction);
+
   // Read-only views for owners and diagnostics.
   const TypeBlocagesInterlocuteur& Blocages() const { return FBlocages; }
   size_t NombreNotificationsCSEnAttente() const { return FNotificationsCSEnAttente.size(); }
@@ -239,6 +248,8 @@ class TInterlocuteur : public TAvecInterfaces<TObjetInterfacable, IInterlocuteur
   RefPtr<IGestionnaireReponsesServicesInvocables> FGestionnaireReponses;
   RefPtr<TObjInvocateurMultipleInterface> FAbonnes;
   int32_t FIdEchangeEnCours = 0;
+  // The actions of the request being served, run after its answer (null when none is served).
+  std::vector<std::function<void()>>* FActionsApresReponse = nullptr;
   TypeBlocagesInterlocuteur FBlocages;
   // Exchanges this interlocutor sent and still waits for: exchange → target.
   std::map<int32_t, GUID> FEchangesEnvoyes;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "communication/security/ChiffreurCanal.h"
+#include "communication/security/ClesParDefaut.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "communication/remote/InvocateurMultiple.h"
 #include "communication/interlocutors/MessagesInterlocuteur.h"
@@ -537,16 +538,24 @@ bool TInterlocuteurServiceCommunication::TrouverInterlocuteurCanal(const GUID& A
 
 void TInterlocuteurServiceCommunication::AffecterChiffrementCanal(IInterlocuteur* AInterlocuteur,
                                                                   const TBytes& ADonnees) {
-  const GUID idCible = AInterlocuteur->GetIdCible();
+  AffecterChiffrementCanalVers(AInterlocuteur, AInterlocuteur->GetIdCible(), ADonnees);
+}
+
+void TInterlocuteurServiceCommunication::AffecterChiffrementCanalVers(IInterlocuteur* AInterlocuteur,
+                                                                      const GUID& AIdPair, const TBytes& ADonnees) {
   GUID idInterlocuteurCanal;
-  if (!TrouverInterlocuteurCanal(AInterlocuteur->GetIdentifiant(), AInterlocuteur->GetItineraire(idCible),
+  if (!TrouverInterlocuteurCanal(AInterlocuteur->GetIdentifiant(), AInterlocuteur->GetItineraire(AIdPair),
                                  idInterlocuteurCanal))
     throw Exception(SCanalAChiffrerNonIdentifie);
-  AInterlocuteur->EnvoyerNotification(AInterlocuteur->GetIdentifiant(), idCible, idInterlocuteurCanal, ADonnees);
+  AInterlocuteur->EnvoyerNotification(AInterlocuteur->GetIdentifiant(), AIdPair, idInterlocuteurCanal, ADonnees);
 }
 
 void TInterlocuteurServiceCommunication::ReinitialiserChiffrementCanal(IInterlocuteur* AInterlocuteur) {
   AffecterChiffrementCanal(AInterlocuteur, TBytes());
+}
+
+void TInterlocuteurServiceCommunication::RetablirChiffrementCanalParDefaut(IInterlocuteur* AInterlocuteur) {
+  AffecterChiffrementCanal(AInterlocuteur, CleCanalParDefaut());
 }
 
 // ---------------------------------------------------------------------------

@@ -259,7 +259,15 @@ class TInterlocuteurServiceCommunication : public TInterlocuteur {
   // canal de communication à chiffrer n'a pas pu être identifié." when the
   // route crosses no channel.
   static void AffecterChiffrementCanal(IInterlocuteur* AInterlocuteur, const TBytes& ADonnees);
+  // The same for the channel that carries the route from `AInterlocuteur` to
+  // the peer `AIdPair` (the source of a request it serves, for instance).
+  static void AffecterChiffrementCanalVers(IInterlocuteur* AInterlocuteur, const GUID& AIdPair,
+                                           const TBytes& ADonnees);
   static void ReinitialiserChiffrementCanal(IInterlocuteur* AInterlocuteur);
+  // Back to the key of channels without a secret (CleCanalParDefaut), which
+  // both ends set when the channel opens: the end of a secret agreed at a
+  // login, after which the channel still carries calls.
+  static void RetablirChiffrementCanalParDefaut(IInterlocuteur* AInterlocuteur);
   // The interlocutor right behind the last channel crossing of an itinerary,
   // on the holder's side (`AIdDefaut` when the itinerary ends at the
   // crossing); false when there is no such crossing.

@@ -67,6 +67,8 @@ void TCustomInstanciateurBase::DetacherBase(TNetBase* ANetBase, int32_t, int32_t
 RefPtr<IInterlocuteur> TCustomInstanciateurBase::InterlocuteurServant(TNetBase* ANetBase) {
   if (!ANetBase || ANetBase->GetGenreCopieDistante() != 0) return nullptr;
   const RefPtr<IInterlocuteur>& propre = ANetBase->GetInterlocuteur();
+  // An interlocutor that carries no function is served by none (no peer can meet an empty mask).
+  if (propre && propre->GetFonctions() == 0) return nullptr;
   RefPtr<IInterlocuteur> application;
   GetInterlocuteurApplication(application);
   return GetInterlocuteurParFonction(application.get(), propre ? static_cast<uint32_t>(propre->GetFonctions()) : 0u);

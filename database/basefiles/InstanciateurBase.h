@@ -81,7 +81,8 @@ class TCustomInstanciateurBase
   // For a base held here: the first interlocutor connected to the
   // application's whose functions meet the base's interlocutor's (none:
   // "Interlocuteur non trouvé."); when another than the base's own, it gets
-  // the base's context and becomes its publication interlocutor.
+  // the base's context and becomes its publication interlocutor. A base
+  // whose interlocutor carries no function has none to look for.
   void SurOuvertureBase(TNetBase* ANetBase) override;
   // The publication withdrawn when the base is the published one; the
   // publication interlocutor released; the base's interlocutor made inactive.

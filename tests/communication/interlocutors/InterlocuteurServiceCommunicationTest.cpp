@@ -496,6 +496,54 @@ TEST_F(InterlocuteurServiceCommunicationTest, RemoteCallNeedsTheChannelKey) {
   EXPECT_EQ(implementation->Appels, 2);
 }
 
+TEST_F(InterlocuteurServiceCommunicationTest, AServedCallSwitchesItsChannelKeyOnlyAfterItsAnswer) {
+  Relier(14);
+  RefPtr<TServiceEssaiCanal> implementation = New<TServiceEssaiCanal>(FServeur.Interlocuteur->GetListeProxies(), 0);
+  RefPtr<IServiceProxyEssai> service = ServiceDistant();
+  AffecterCles();
+  const TBytes secret = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+  bool garde = false;
+  // Outside a served call there is nothing to follow.
+  EXPECT_FALSE(FServeur.Interlocuteur->ExecuterApresReponse([] {}));
+  implementation->PendantNommer = [&] {
+    // The channel of the request's source, on the serving side.
+    IInterlocuteur* serveur = FServeur.Interlocuteur.get();
+    const GUID source = serveur->GetIdSourceRequeteEnCours();
+    garde = FServeur.Interlocuteur->ExecuterApresReponse([serveur, source, secret] {
+      TInterlocuteurServiceCommunication::AffecterChiffrementCanalVers(serveur, source, secret);
+    });
+  };
+  int32_t n = 21;
+  // The answer still travels with the old key: the caller reads it.
+  EXPECT_EQ(service->Nommer(n), u"été");
+  EXPECT_TRUE(garde);
+  EXPECT_EQ(n, 42);
+  // The caller takes the new secret too: the next calls go through.
+  TInterlocuteurServiceCommunication::AffecterChiffrementCanal(FClient.Image().get(), secret);
+  EXPECT_EQ(service->Nommer(n), u"été");
+  EXPECT_EQ(n, 84);
+
+  // A failed call switches nothing.
+  implementation->PendantNommer = nullptr;
+  bool appele = false;
+  RefPtr<TServiceEssaiCanal> impl = implementation;
+  EXPECT_EQ(nvtest::MessageLeve([&] {
+              impl->PendantNommer = [&] {
+                FServeur.Interlocuteur->ExecuterApresReponse([&] { appele = true; });
+                throw Exception(u"refusé");
+              };
+              service->Nommer(n);
+            }),
+            u"refusé");
+  EXPECT_FALSE(appele);
+
+  // Back to the key of channels without a secret, on both ends: calls still go through.
+  TInterlocuteurServiceCommunication::RetablirChiffrementCanalParDefaut(FClient.Image().get());
+  TInterlocuteurServiceCommunication::RetablirChiffrementCanalParDefaut(FServeur.Image().get());
+  EXPECT_EQ(service->Nommer(n), u"été");
+  EXPECT_TRUE(FServeur.Image() && FClient.Image());
+}
+
 TEST_F(InterlocuteurServiceCommunicationTest, ReceivingWithoutKeyIgnoresNotificationsOnly) {
   Relier(14);
   // Only the client has the key: what it sends the server cannot read.

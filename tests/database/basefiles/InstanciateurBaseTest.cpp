@@ -114,6 +114,15 @@ TEST_F(InstanciateurBaseTest, LInterlocuteurQuiSertUneBaseOuverte) {
   // Before an open, the base's interlocutor is switched on again.
   instanciateur->DetacherBase(a.NetBase, 0, 0);
   EXPECT_TRUE(propre->EstConnecte());
+  // A base whose interlocutor carries no function is served by none: nothing to look for.
+  TBaseFichierEssai sansFonction(instanciateur);
+  RefPtr<TInterlocuteur> propreSansFonction = InterlocuteurFonctions(0);
+  sansFonction->SetInterlocuteur(propreSansFonction.get());
+  instanciateur->SurOuvertureBase(sansFonction.NetBase);
+  sansFonction->VerrouillerModifications();
+  sansFonction->DeverrouillerModifications();
+  EXPECT_EQ(sansFonction->GetInterlocuteurPublication(), nullptr);
+  sansFonction->SetInterlocuteur(nullptr);
   // A remote copy is left alone.
   TBaseFichierEssai copie(instanciateur, 1);
   RefPtr<TInterlocuteur> propreCopie = InterlocuteurFonctions(4);
