@@ -126,7 +126,9 @@ TEST(TrameTcp, RouteeLueParMorceauxSansSesOctetsEnTrop) {
   size_t i = 0;
   for (; i + 7 <= TailleEnteteTrameTcp + bloc.size(); i += 7) {
     b.Ajouter(TBytes(flux.begin() + static_cast<ptrdiff_t>(i), flux.begin() + static_cast<ptrdiff_t>(i + 7)));
-    if (i + 7 < TailleEnteteTrameTcp + bloc.size()) ASSERT_FALSE(DecoderOrdreTcp(*b.B, kCanal, o, continuer)) << i;
+    if (i + 7 < TailleEnteteTrameTcp + bloc.size()) {
+      ASSERT_FALSE(DecoderOrdreTcp(*b.B, kCanal, o, continuer)) << i;
+    }
   }
   b.Ajouter(TBytes(flux.begin() + static_cast<ptrdiff_t>(i), flux.end()));
   ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
