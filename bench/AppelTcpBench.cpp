@@ -10,6 +10,11 @@
 // loopback TCP connection: for each request of the call's request size it
 // answers one of the call's response size (the sizes are what the call's
 // socket carried, read from the kernel's TCP counters).
+// A third anchor: raw TCP plus the channel's cipher (AES-256-CBC, the key
+// derived as the channel derives it: 32 bytes), the parent enciphering each
+// 1 MiB request before writing it and the echo deciphering it whole before
+// answering, one after the other as a call does: the least any
+// implementation of this wire can cost.
 // The parent runs on the first processor it is given, the children on the
 // second (nvbench::PlacerSurProcesseur).
 // Prints the round trips in microseconds, the throughputs in MiB/s and the
@@ -18,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <linux/tcp.h>
+#include <openssl/evp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,23 +169,48 @@ bool EcrireTout(int s, const void* t, size_t n) {
   return true;
 }
 
-// Echo over TCP: pairs of sizes (request, response) then requests until the end.
+// The channel's cipher: AES-256-CBC with PKCS#7 padding, one pass over a
+// whole message from the same vector, as TChiffreurSymetriqueCng does.
+const uint8_t kCleAes[32] = {0x3C, 0x91, 0x07, 0xE2, 0x55, 0x18, 0xA4, 0x6F, 0xD0, 0x2B, 0x77, 0xC8, 0x0E, 0x93, 0x41, 0xBA,
+                             0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x01};
+const uint8_t kVecteurAes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// `n` bytes of `entree` enciphered (or deciphered) into `sortie` (room for
+// n + 16); the length written, or -1.
+int PasseAes(EVP_CIPHER_CTX* ctx, bool chiffrer, const uint8_t* entree, size_t n, uint8_t* sortie) {
+  int ecrit = 0, fin = 0;
+  if (EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, kCleAes, kVecteurAes, chiffrer ? 1 : 0) != 1 ||
+      EVP_CipherUpdate(ctx, sortie, &ecrit, entree, static_cast<int>(n)) != 1 ||
+      EVP_CipherFinal_ex(ctx, sortie + ecrit, &fin) != 1)
+    return -1;
+  return ecrit + fin;
+}
+
+// Echo over TCP: triples (request size, response size, decipher or not)
+// then requests until the end; a deciphered request is checked to decipher.
 int Echo(int ecoute) {
   const int s = ::accept(ecoute, nullptr, nullptr);
   if (s < 0) return 2;
   const int un = 1;
   ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
-  uint32_t tailles[2];
-  std::string requete, reponse;
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  uint32_t tailles[3];
+  std::string requete, reponse, clair;
   while (LireTout(s, tailles, sizeof tailles)) {
     requete.assign(tailles[0], '\0');
     reponse.assign(tailles[1], 'r');
+    clair.resize(tailles[0] + 16);
     for (;;) {
       if (!LireTout(s, requete.data(), requete.size())) return 0;
       if (requete.size() >= 8 && requete.compare(0, 8, "CHANGER!") == 0) break;
+      if (tailles[2] != 0 &&
+          PasseAes(ctx, false, reinterpret_cast<const uint8_t*>(requete.data()), requete.size(),
+                   reinterpret_cast<uint8_t*>(clair.data())) < 0)
+        return 4;
       if (!EcrireTout(s, reponse.data(), reponse.size())) return 3;
     }
   }
+  EVP_CIPHER_CTX_free(ctx);
   return 0;
 }
 
@@ -201,7 +232,7 @@ struct TBanc {
   TCote Client;
   RefPtr<IServiceTcpBench> Distant;
   size_t Requete = 0, Reponse = 0, RequeteMio = 0, ReponseMio = 0;
-  double AppelUs = 0, BrutUs = 0, DepotMioS = 0, BrutMioS = 0;
+  double AppelUs = 0, BrutUs = 0, DepotMioS = 0, BrutMioS = 0, BrutAesMioS = 0;
   String Nom = u"Jean Dupont";
   String Mio = String(kMio, u'x');  // 1 MiB in UTF-8
 
@@ -254,8 +285,8 @@ double Chronometrer(benchmark::State& state, const std::function<void()>& f) {
   return state.iterations() ? d.count() / static_cast<double>(state.iterations()) : 0;
 }
 
-void Tailles(size_t requete, size_t reponse) {
-  const uint32_t changer[2] = {static_cast<uint32_t>(requete), static_cast<uint32_t>(reponse)};
+void Tailles(size_t requete, size_t reponse, bool dechiffrer = false) {
+  const uint32_t changer[3] = {static_cast<uint32_t>(requete), static_cast<uint32_t>(reponse), dechiffrer ? 1u : 0u};
   EcrireTout(GBanc->SocketEcho, changer, sizeof changer);
 }
 
@@ -305,6 +336,29 @@ void BM_UnMioTcpBrut(benchmark::State& state) {
   state.counters["MiB/s"] = b.BrutMioS;
 }
 BENCHMARK(BM_UnMioTcpBrut)->MinTime(1.0);
+
+// The same bytes enciphered by the sender and deciphered by the echo: the
+// enciphered request has the size of the deposit's (its clear text is 16
+// bytes shorter, the padding filling one block).
+void BM_UnMioTcpBrutAes(benchmark::State& state) {
+  TBanc& b = *GBanc;
+  const size_t tailleChiffree = b.RequeteMio & ~size_t{15};
+  Tailles(tailleChiffree, b.ReponseMio, true);
+  std::string clair(tailleChiffree - 16, 'q'), chiffre(tailleChiffree + 16, '\0'), r(b.ReponseMio, '\0');
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  const double us = Chronometrer(state, [&] {
+    const int n = PasseAes(ctx, true, reinterpret_cast<const uint8_t*>(clair.data()), clair.size(),
+                           reinterpret_cast<uint8_t*>(chiffre.data()));
+    if (n != static_cast<int>(tailleChiffree) || !EcrireTout(b.SocketEcho, chiffre.data(), tailleChiffree) ||
+        !LireTout(b.SocketEcho, r.data(), r.size()))
+      state.SkipWithError("écho chiffré interrompu");
+  });
+  EVP_CIPHER_CTX_free(ctx);
+  FinSerie(tailleChiffree);
+  b.BrutAesMioS = us > 0 ? 1e6 / us : 0;
+  state.counters["MiB/s"] = b.BrutAesMioS;
+}
+BENCHMARK(BM_UnMioTcpBrutAes)->MinTime(1.0);
 
 }  // namespace
 
@@ -359,9 +413,19 @@ int main(int argc, char** argv) {
                 banc.BrutUs, banc.BrutUs > 0 ? banc.AppelUs / banc.BrutUs : 0);
     std::printf("1 Mio à sens unique : appel routé %.1f Mio/s, TCP brut %.1f Mio/s, rapport %.2f (objectif 1,5)\n",
                 banc.DepotMioS, banc.BrutMioS, banc.DepotMioS > 0 ? banc.BrutMioS / banc.DepotMioS : 0);
+    std::printf("1 Mio à sens unique : TCP brut + AES-256-CBC %.1f Mio/s, rapport à TCP brut %.2f, appel routé / "
+                "TCP brut + AES %.2f\n",
+                banc.BrutAesMioS, banc.BrutAesMioS > 0 ? banc.BrutMioS / banc.BrutAesMioS : 0,
+                banc.DepotMioS > 0 ? banc.BrutAesMioS / banc.DepotMioS : 0);
     nvbench::ImprimerRatio("appel routé TCP / TCP brut", banc.AppelUs, banc.BrutUs, "us");
     if (banc.DepotMioS > 0 && banc.BrutMioS > 0)
       nvbench::ImprimerRatio("dépôt 1 Mio TCP / TCP brut", 1e6 / banc.DepotMioS, 1e6 / banc.BrutMioS, "us");
+    if (banc.DepotMioS > 0 && banc.BrutAesMioS > 0)
+      nvbench::ImprimerRatio("dépôt 1 Mio TCP / TCP brut + AES-256-CBC", 1e6 / banc.DepotMioS,
+                             1e6 / banc.BrutAesMioS, "us");
+    if (banc.BrutAesMioS > 0 && banc.BrutMioS > 0)
+      nvbench::ImprimerRatio("TCP brut + AES-256-CBC / TCP brut (1 Mio)", 1e6 / banc.BrutAesMioS,
+                             1e6 / banc.BrutMioS, "us");
   }
   banc.Distant = nullptr;
   banc.Client.Fermer();

@@ -6,46 +6,46 @@
 #include "communication/interlocutors/I_Interlocuteur.h"
 #include "foundation/system/InfosSysteme.h"
 
-namespace {
-
-void AjouterInt32Reseau(TBytes& AOctets, int32_t AValeur) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&AValeur);
-  AOctets.insert(AOctets.end(), p, p + 4);
+std::array<uint8_t, TailleEnteteMessageReseau> EnteteMessageReseau(const GUID& AIdSource, const GUID& AIdCible,
+                                                                   int32_t AIdEchange, int32_t AAutorisations,
+                                                                   size_t ALongueur) {
+  std::array<uint8_t, TailleEnteteMessageReseau> entete;
+  const auto longueur = static_cast<int32_t>(ALongueur);
+  std::memcpy(entete.data(), &AIdSource, 16);
+  std::memcpy(entete.data() + 16, &AIdCible, 16);
+  std::memcpy(entete.data() + 32, &AIdEchange, 4);
+  std::memcpy(entete.data() + 36, &AAutorisations, 4);
+  std::memcpy(entete.data() + 40, &longueur, 4);
+  return entete;
 }
-
-int32_t LireInt32Reseau(const TBytes& AOctets, size_t APosition) {
-  int32_t v;
-  std::memcpy(&v, AOctets.data() + APosition, 4);
-  return v;
-}
-
-}  // namespace
 
 TBytes ComposerMessageReseau(const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
                              const TBytes& ADonnees) {
+  const auto entete = EnteteMessageReseau(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees.size());
   TBytes message;
   message.reserve(TailleEnteteMessageReseau + ADonnees.size());
-  const auto* source = reinterpret_cast<const uint8_t*>(&AIdSource);
-  const auto* cible = reinterpret_cast<const uint8_t*>(&AIdCible);
-  message.insert(message.end(), source, source + 16);
-  message.insert(message.end(), cible, cible + 16);
-  AjouterInt32Reseau(message, AIdEchange);
-  AjouterInt32Reseau(message, AAutorisations);
-  AjouterInt32Reseau(message, static_cast<int32_t>(ADonnees.size()));
+  message.insert(message.end(), entete.begin(), entete.end());
   message.insert(message.end(), ADonnees.begin(), ADonnees.end());
   return message;
 }
 
-void LireMessageReseau(TBytes&& AMessage, GUID& AIdSource, GUID& AIdCible, int32_t& AIdEchange,
-                       int32_t& AAutorisations, TBytes& ADonnees) {
+std::span<const uint8_t> LireMessageReseau(std::span<const uint8_t> AMessage, GUID& AIdSource, GUID& AIdCible,
+                                           int32_t& AIdEchange, int32_t& AAutorisations) {
   if (AMessage.size() < static_cast<size_t>(TailleEnteteMessageReseau)) throw Exception(SFormatFluxIncorrect);
-  const int32_t longueur = LireInt32Reseau(AMessage, 40);
+  int32_t longueur;
+  std::memcpy(&longueur, AMessage.data() + 40, 4);
   if (longueur < 0 || static_cast<size_t>(longueur) != AMessage.size() - TailleEnteteMessageReseau)
     throw Exception(SFormatFluxIncorrect);
   std::memcpy(&AIdSource, AMessage.data(), 16);
   std::memcpy(&AIdCible, AMessage.data() + 16, 16);
-  AIdEchange = LireInt32Reseau(AMessage, 32);
-  AAutorisations = LireInt32Reseau(AMessage, 36);
+  std::memcpy(&AIdEchange, AMessage.data() + 32, 4);
+  std::memcpy(&AAutorisations, AMessage.data() + 36, 4);
+  return AMessage.subspan(TailleEnteteMessageReseau);
+}
+
+void LireMessageReseau(TBytes&& AMessage, GUID& AIdSource, GUID& AIdCible, int32_t& AIdEchange,
+                       int32_t& AAutorisations, TBytes& ADonnees) {
+  LireMessageReseau(std::span<const uint8_t>(AMessage), AIdSource, AIdCible, AIdEchange, AAutorisations);
   AMessage.erase(AMessage.begin(), AMessage.begin() + TailleEnteteMessageReseau);
   ADonnees = std::move(AMessage);
 }
@@ -83,7 +83,8 @@ void TNvClientServeur::BrancherEvenements() {
     TraiterCommunicationPrete(a, b, d, r);
   };
   c->FSurErreurSocket = [this](TCustomWinSocket& s, TErrorEvent e, int& code) { SurErreurSocketTcp(s, e, code); };
-  c->FExecuterOrdreReseau = [this](TCommunicationTcp* s, const sockaddr_in& a, int32_t i, int32_t f, TBytes& p) {
+  c->FExecuterOrdreReseau = [this](TCommunicationTcp* s, const sockaddr_in& a, int32_t i, int32_t f,
+                                   std::span<const uint8_t> p) {
     ExecuterOrdreReseau(s, a, i, f, p);
   };
 }
@@ -225,8 +226,10 @@ void TNvClientServeur::SurErreurSocketTcp(TCustomWinSocket& ASocket, TErrorEvent
 
 void TNvClientServeur::EnvoyerMessageReseau(int32_t AIdentConnexion, const GUID& AIdSource, const GUID& AIdCible,
                                             int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) {
-  FCommunication->EnvoyerOrdreReseau(AIdentConnexion, AAutorisations | AutorisationSpecialeOrdreReseau,
-                                     ComposerMessageReseau(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees));
+  // Header and data as two pieces: copied once, into the frame.
+  const auto entete = EnteteMessageReseau(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees.size());
+  const std::span<const uint8_t> morceaux[2] = {entete, ADonnees};
+  FCommunication->EnvoyerOrdreReseau(AIdentConnexion, AAutorisations | AutorisationSpecialeOrdreReseau, morceaux);
 }
 
 void TNvClientServeur::FermerConnexion(int32_t, const TypeInformationsFermetureCanal& AInformationsFermeture,
@@ -235,13 +238,12 @@ void TNvClientServeur::FermerConnexion(int32_t, const TypeInformationsFermetureC
   DiffuserEvenement(FEvenements, e);
 }
 
-void TNvClientServeur::TraiterOrdreReseauLocal(int32_t AIdentConnexion, int32_t, TBytes& AParametre) {
+void TNvClientServeur::TraiterOrdreReseauLocal(int32_t AIdentConnexion, int32_t,
+                                               std::span<const uint8_t> AParametre) {
   TOrdreReseauPourIntermediaires ordre;
   ordre.IdentConnexion = AIdentConnexion;
-  TBytes donnees;
-  LireMessageReseau(std::move(AParametre), ordre.IdSource, ordre.IdCible, ordre.IdEchange, ordre.Autorisations,
-                    donnees);
-  ordre.Donnees = &donnees;
+  ordre.Donnees =
+      LireMessageReseau(AParametre, ordre.IdSource, ordre.IdCible, ordre.IdEchange, ordre.Autorisations);
   DiffuserEvenement(FEvenements, ordre);
   if (!ordre.Traite && !(ordre.Autorisations & FLAG_RETRAIT_ROUTES)) throw Exception(SIntermediaireNonTrouve);
 }
@@ -393,7 +395,7 @@ int32_t TNvClient::TrouverIdentClientAuRelais(int32_t AIdentServeur) {
 }
 
 void TNvClient::ExecuterOrdreReseau(TCommunicationTcp*, const sockaddr_in&, int32_t AIdentConnexion,
-                                    int32_t AAutorisationsSpeciales, TBytes& AParametre) {
+                                    int32_t AAutorisationsSpeciales, std::span<const uint8_t> AParametre) {
   const int32_t direct = IdentConnexionDirecte();
   if (AIdentConnexion != direct && direct != 0) {
     if (FServeurPasserelle && FServeurPasserelle->EstActif()) {
@@ -401,7 +403,7 @@ void TNvClient::ExecuterOrdreReseau(TCommunicationTcp*, const sockaddr_in&, int3
       if (local != 0)
         static_cast<TNvServeur*>(FServeurPasserelle)
             ->Communication()
-            ->EnvoyerOrdreReseau(local, AAutorisationsSpeciales, AParametre);
+            ->EnvoyerOrdreReseau(local, AAutorisationsSpeciales, std::span<const std::span<const uint8_t>>(&AParametre, 1));
     }
     return;
   }
@@ -494,7 +496,7 @@ void TNvServeur::FermerConnexion(int32_t AIdentConnexion, const TypeInformations
 }
 
 void TNvServeur::ExecuterOrdreReseau(TCommunicationTcp*, const sockaddr_in&, int32_t AIdentConnexion,
-                                     int32_t AAutorisationsSpeciales, TBytes& AParametre) {
+                                     int32_t AAutorisationsSpeciales, std::span<const uint8_t> AParametre) {
   TraiterOrdreReseauLocal(AIdentConnexion, AAutorisationsSpeciales, AParametre);
 }
 

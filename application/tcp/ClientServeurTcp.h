@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,14 @@ TBytes ComposerMessageReseau(const GUID& AIdSource, const GUID& AIdCible, int32_
                              const TBytes& ADonnees);
 void LireMessageReseau(TBytes&& AMessage, GUID& AIdSource, GUID& AIdCible, int32_t& AIdEchange,
                        int32_t& AAutorisations, TBytes& ADonnees);
+// The same over a message left in place: the data are answered as a view
+// into it.
+std::span<const uint8_t> LireMessageReseau(std::span<const uint8_t> AMessage, GUID& AIdSource, GUID& AIdCible,
+                                           int32_t& AIdEchange, int32_t& AAutorisations);
+// The header of a network message (the form ComposerMessageReseau writes).
+std::array<uint8_t, TailleEnteteMessageReseau> EnteteMessageReseau(const GUID& AIdSource, const GUID& AIdCible,
+                                                                   int32_t AIdEchange, int32_t AAutorisations,
+                                                                   size_t ALongueur);
 
 class TNvClientServeur : public TAvecInterfaces<TObjetInterfacable, ICommuniquantReseau> {
   NV_CLASSE(TNvClientServeur, TObjetInterfacable);
@@ -122,9 +131,11 @@ class TNvClientServeur : public TAvecInterfaces<TObjetInterfacable, ICommuniquan
   virtual void SurErreurSocketTcp(TCustomWinSocket& ASocket, TErrorEvent AErrorEvent, int& AErrorCode);
   virtual bool DoitVerifierCompatibilite(TypeCauseIncompatibiliteApplication) { return false; }
   // The checks and the subscribers of IIntermediaireReseau.
-  void TraiterOrdreReseauLocal(int32_t AIdentConnexion, int32_t AAutorisationsSpeciales, TBytes& AParametre);
+  void TraiterOrdreReseauLocal(int32_t AIdentConnexion, int32_t AAutorisationsSpeciales,
+                               std::span<const uint8_t> AParametre);
   virtual void ExecuterOrdreReseau(TCommunicationTcp* ASender, const sockaddr_in& AAdresseEmetteur,
-                                   int32_t AIdentConnexion, int32_t AAutorisationsSpeciales, TBytes& AParametre) = 0;
+                                   int32_t AIdentConnexion, int32_t AAutorisationsSpeciales,
+                                   std::span<const uint8_t> AParametre) = 0;
   virtual int32_t TrouverIdentClientAuRelais(int32_t AIdentServeur) = 0;
 
   std::unique_ptr<TCommunicationTcp> FCommunication;
@@ -169,7 +180,7 @@ class TNvClient : public TNvClientServeur {
   void BrancherEvenements() override;
   bool DoitVerifierCompatibilite(TypeCauseIncompatibiliteApplication) override { return true; }
   void ExecuterOrdreReseau(TCommunicationTcp* ASender, const sockaddr_in& AAdresseEmetteur, int32_t AIdentConnexion,
-                           int32_t AAutorisationsSpeciales, TBytes& AParametre) override;
+                           int32_t AAutorisationsSpeciales, std::span<const uint8_t> AParametre) override;
   int32_t TrouverIdentClientAuRelais(int32_t AIdentServeur) override;
   virtual bool TraiterReceptionHostServeur(int32_t AIdentConnexion, const sockaddr_in& AAdresse,
                                            TEnvoiHostServeur& AHostServeur);
@@ -219,7 +230,7 @@ class TNvServeur : public TNvClientServeur {
   void SurDeconnexionTcp(TCommunicationTcp* ASender, int32_t AIdentConnexion, int32_t AIdentConnexionServeur,
                          const String& ANomCanal) override;
   void ExecuterOrdreReseau(TCommunicationTcp* ASender, const sockaddr_in& AAdresseEmetteur, int32_t AIdentConnexion,
-                           int32_t AAutorisationsSpeciales, TBytes& AParametre) override;
+                           int32_t AAutorisationsSpeciales, std::span<const uint8_t> AParametre) override;
   int32_t TrouverIdentClientAuRelais(int32_t AIdentServeur) override;
 
   RefPtr<IInformationApplication> FInformationApplication;

@@ -254,6 +254,18 @@ void TCommunicationTcp::EnvoyerOrdre(int32_t AIdentConnexion, uint32_t AOrdreId,
   EnvoyerDonneesBrutes(AIdentConnexion, EncoderOrdreTcp(AIdentConnexion, AOrdreId, ABuffer));
 }
 
+void TCommunicationTcp::EnvoyerOrdreReseauMorceaux(int32_t AIdentConnexion, int32_t AAutorisations,
+                                                   std::span<const std::span<const uint8_t>> AMorceaux) {
+  size_t taille = 0;
+  for (const auto& m : AMorceaux) taille += m.size();
+  // Past the frame's maximum, EncoderOrdreTcp refuses the whole.
+  const TBytes entete = EnteteOrdreReseau(AIdentConnexion, AAutorisations, static_cast<int32_t>(taille));
+  // The frame's pieces go from the last to the first: the header last.
+  std::vector<std::span<const uint8_t>> morceaux(AMorceaux.rbegin(), AMorceaux.rend());
+  morceaux.push_back(entete);
+  EnvoyerOrdre(AIdentConnexion, CM_ENVOYER_OrdreReseau, morceaux);
+}
+
 void TCommunicationTcp::EnvoyerOrdreRecord(int32_t AIdentConnexion, uint32_t AOrdreId, const void* ABuffer,
                                            size_t ATaille) {
   EnvoyerDonneesBrutes(AIdentConnexion,
@@ -296,10 +308,8 @@ bool TCommunicationTcp::ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp&
   if (!ExtraireOrdreReseau(AOrdre, GetInfoConnexionDepuisIdent(AOrdre.IdentConnexion), autorisations, debut,
                            longueur))
     return true;
-  // The network message, moved out of the parameters.
-  TBytes message = std::move(AOrdre.Parametres);
-  message.erase(message.begin(), message.begin() + static_cast<ptrdiff_t>(debut));
-  message.resize(longueur);
+  // The network message, seen in place inside the parameters.
+  const std::span<const uint8_t> message = std::span<const uint8_t>(AOrdre.Parametres).subspan(debut, longueur);
   if (FExecuterOrdreReseau) FExecuterOrdreReseau(this, AAdresse, AOrdre.IdentConnexion, autorisations, message);
   return true;
 }
@@ -648,11 +658,8 @@ String TCommunicationTcpClient::GetInfoConnexionDepuisIdent(int32_t AIdentConnex
 }
 
 void TCommunicationTcpClient::EnvoyerOrdreReseau(int32_t AIdentConnexion, int32_t AAutorisations,
-                                                 const TBytes& ABuffer) {
-  const TBytes entete = EnteteOrdreReseau(AIdentConnexion, AAutorisations, static_cast<int32_t>(ABuffer.size()));
-  // The header is the last piece: it goes first.
-  const std::span<const uint8_t> morceaux[2] = {ABuffer, entete};
-  EnvoyerOrdre(AIdentConnexion, CM_ENVOYER_OrdreReseau, morceaux);
+                                                 std::span<const std::span<const uint8_t>> AMorceaux) {
+  EnvoyerOrdreReseauMorceaux(AIdentConnexion, AAutorisations, AMorceaux);
 }
 
 void TCommunicationTcpClient::DemanderIdentConnexion(int32_t AIdentLocal, const String& ANomCanal,

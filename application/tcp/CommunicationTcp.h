@@ -93,7 +93,7 @@ class TCommunicationTcp {
   using TSocketErrorEvent = std::function<void(TCustomWinSocket& ASocket, TErrorEvent AErrorEvent, int& AErrorCode)>;
   using TOnExecutionOrdreReseau =
       std::function<void(TCommunicationTcp* ASender, const sockaddr_in& AAdresseEmetteur, int32_t AIdentConnexion,
-                         int32_t AAutorisationsSpeciales, TBytes& AParametre)>;
+                         int32_t AAutorisationsSpeciales, std::span<const uint8_t> AParametre)>;
 
   explicit TCommunicationTcp(TGestionnaireInvocateursMultiples* AGestionnaireEvenements);
   virtual ~TCommunicationTcp();
@@ -137,6 +137,10 @@ class TCommunicationTcp {
   void EnvoyerOrdre(int32_t AIdentConnexion, uint32_t AOrdreId);
   void EnvoyerOrdre(int32_t AIdentConnexion, uint32_t AOrdreId, std::span<const std::span<const uint8_t>> ABuffer);
   void EnvoyerOrdreRecord(int32_t AIdentConnexion, uint32_t AOrdreId, const void* ABuffer, size_t ATaille);
+  // A routed order: its header, then the pieces of the network message in
+  // their order, copied once into the frame.
+  void EnvoyerOrdreReseauMorceaux(int32_t AIdentConnexion, int32_t AAutorisations,
+                                  std::span<const std::span<const uint8_t>> AMorceaux);
   void EnvoyerHostClient(int32_t AIdentConnexion, TypeVersionHostClient AVersionFormatHost);
   void EnvoyerHostClient(int32_t AIdentConnexion, TEnvoiHostClient& AHostClient,
                          TypeVersionHostClient AVersionFormatHost);
@@ -168,7 +172,10 @@ class TCommunicationTcp {
   virtual void LibererSocket() = 0;
   virtual String GetInfoConnexion(TCustomWinSocket* ASocket, int32_t AIdentConnexion) = 0;
   virtual String GetInfoConnexionDepuisIdent(int32_t AIdentConnexion) = 0;
-  virtual void EnvoyerOrdreReseau(int32_t AIdentConnexion, int32_t AAutorisations, const TBytes& ABuffer) = 0;
+  // The network message given in pieces, in their order (a header and a
+  // body need not be joined first).
+  virtual void EnvoyerOrdreReseau(int32_t AIdentConnexion, int32_t AAutorisations,
+                                  std::span<const std::span<const uint8_t>> AMorceaux) = 0;
   virtual int32_t DuClientOuAuClient(int32_t AIdentClient) = 0;
 
  protected:
@@ -249,7 +256,8 @@ class TCommunicationTcpClient : public TCommunicationTcp {
   void LibererSocket() override;
   String GetInfoConnexion(TCustomWinSocket* ASocket, int32_t AIdentConnexion) override;
   String GetInfoConnexionDepuisIdent(int32_t AIdentConnexion) override;
-  void EnvoyerOrdreReseau(int32_t AIdentConnexion, int32_t AAutorisations, const TBytes& ABuffer) override;
+  void EnvoyerOrdreReseau(int32_t AIdentConnexion, int32_t AAutorisations,
+                          std::span<const std::span<const uint8_t>> AMorceaux) override;
   int32_t DuClientOuAuClient(int32_t AIdentClient) override { return DuClient(AIdentClient); }
 
  private:

@@ -517,11 +517,9 @@ String TCommunicationTcpServeur::GetInfoConnexionDepuisIdent(int32_t AIdentConne
 }
 
 void TCommunicationTcpServeur::EnvoyerOrdreReseau(int32_t AIdentConnexion, int32_t AAutorisations,
-                                                  const TBytes& ABuffer) {
+                                                  std::span<const std::span<const uint8_t>> AMorceaux) {
   int32_t numero = 0;
   TypeClientIP client;
   if (!TrouverClientConnecteDIdent(AIdentConnexion, numero, client)) return;
-  const TBytes entete = EnteteOrdreReseau(AIdentConnexion, AAutorisations, static_cast<int32_t>(ABuffer.size()));
-  const std::span<const uint8_t> morceaux[2] = {ABuffer, entete};
-  EnvoyerOrdre(AIdentConnexion, CM_ENVOYER_OrdreReseau, morceaux);
+  EnvoyerOrdreReseauMorceaux(AIdentConnexion, AAutorisations, AMorceaux);
 }

@@ -132,7 +132,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   void LibererSocket() override;
   String GetInfoConnexion(TCustomWinSocket* ASocket, int32_t AIdentConnexion) override;
   String GetInfoConnexionDepuisIdent(int32_t AIdentConnexion) override;
-  void EnvoyerOrdreReseau(int32_t AIdentConnexion, int32_t AAutorisations, const TBytes& ABuffer) override;
+  void EnvoyerOrdreReseau(int32_t AIdentConnexion, int32_t AAutorisations,
+                          std::span<const std::span<const uint8_t>> AMorceaux) override;
   int32_t DuClientOuAuClient(int32_t AIdentClient) override { return AIdentClient; }
 
  private:

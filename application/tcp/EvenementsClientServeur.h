@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <span>
 
 #include "application/information/Version.h"
 #include "application/tcp/EnvoiHost.h"
@@ -123,7 +124,7 @@ struct TOrdreReseauPourIntermediaires {
   int32_t IdentConnexion = 0;
   GUID IdSource{}, IdCible{};
   int32_t IdEchange = 0, Autorisations = 0;
-  const TBytes* Donnees = nullptr;
+  std::span<const uint8_t> Donnees;  // a view into the received frame
   bool Traite = false;  // var
 };
 struct TTestIdentAttribue {

@@ -162,7 +162,8 @@ void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AO
     IChiffreur* chiffreur =
         (AOrdre.Autorisations & FLAG_MISE_EN_PLACE) ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
     if (chiffreur) {
-      clair = chiffreur->Dechiffrer(*AOrdre.Donnees);
+      // Deciphered straight from the received frame, in one pass.
+      clair = chiffreur->DechiffrerTampon(AOrdre.Donnees.data(), static_cast<int32_t>(AOrdre.Donnees.size()));
     } else if (!(AOrdre.Autorisations & FLAG_NOTIFICATION_CS)) {
       throw Exception(SCleChiffrementCanalNonDefinie);
     }

@@ -65,14 +65,16 @@ void RecenserExceptionsMessagesInterlocuteur() {
 
 TBytes ConstruireRequete(const GUID& guidService, int32_t indiceMethode, const TBytes& parametres,
                          const TBytes& annexes) {
-  TBytes octets(kTailleEnTeteRequete + parametres.size() + annexes.size());
+  // Reserved, not zero-filled: the header, then each part appended once.
+  TBytes octets;
+  octets.reserve(kTailleEnTeteRequete + parametres.size() + annexes.size());
+  octets.resize(kTailleEnTeteRequete);
   EcrireGuidMessage(octets, 0, guidService);
   EcrireInt32Message(octets, 16, indiceMethode);
   EcrireInt32Message(octets, 20, static_cast<int32_t>(parametres.size()));
   EcrireInt32Message(octets, 24, static_cast<int32_t>(annexes.size()));
-  if (!parametres.empty()) std::memcpy(octets.data() + kTailleEnTeteRequete, parametres.data(), parametres.size());
-  if (!annexes.empty())
-    std::memcpy(octets.data() + kTailleEnTeteRequete + parametres.size(), annexes.data(), annexes.size());
+  octets.insert(octets.end(), parametres.begin(), parametres.end());
+  octets.insert(octets.end(), annexes.begin(), annexes.end());
   return octets;
 }
 

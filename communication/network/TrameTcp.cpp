@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -91,19 +92,16 @@ TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre,
   TBytes bloc;
   TBytes& cible = routee ? trame : bloc;
   const size_t debut = routee ? TailleEnteteTrameTcp : 0;
-  cible.resize(debut + tailleBloc);
+  // Reserved, not zero-filled: the pieces are appended once each.
+  cible.reserve(debut + tailleBloc);
+  cible.resize(debut + TailleEnteteBlocTcp);
   uint8_t* p = cible.data() + debut;
   EcrireU64(p, SignatureVersion(VersionPaquetTcp));
   p[8] = genre;
   EcrireU32(p + 9, AOrdre);
   EcrireU32(p + 13, static_cast<uint32_t>(AIdentConnexion));
   EcrireU32(p + 17, static_cast<uint32_t>(taille));
-  p += TailleEnteteBlocTcp;
-  for (size_t i = AMorceaux.size(); i-- > 0;) {
-    if (AMorceaux[i].empty()) continue;
-    std::memcpy(p, AMorceaux[i].data(), AMorceaux[i].size());
-    p += AMorceaux[i].size();
-  }
+  for (size_t i = AMorceaux.size(); i-- > 0;) cible.insert(cible.end(), AMorceaux[i].begin(), AMorceaux[i].end());
   if (!routee) {
     uLongf longueur = compressBound(static_cast<uLong>(bloc.size()));
     trame.resize(TailleEnteteTrameTcp + longueur);
@@ -140,7 +138,11 @@ TBytes EnteteOrdreReseau(TypeIdentConnexion AIdentConnexion, int32_t AAutorisati
   return entete;
 }
 
-TypeOrdreTcp DecoderBlocTcp(std::span<const uint8_t> ABloc) {
+namespace {
+
+// The order of a block's header; `ATaille` gets the length of its
+// parameters, checked against the `APresents` bytes that follow the header.
+TypeOrdreTcp DecoderEnteteBlocTcp(std::span<const uint8_t> ABloc, size_t APresents, int32_t& ATaille) {
   if (ABloc.size() < static_cast<size_t>(TailleEnteteBlocTcp)) throw EMauvaiseVersionPaquet(SMauvaisFormatPaquet);
   const uint8_t version = ABloc[0];
   if (LireU64(ABloc.data()) != SignatureVersion(version)) throw EMauvaiseVersionPaquet(SMauvaisFormatPaquet);
@@ -152,10 +154,18 @@ TypeOrdreTcp DecoderBlocTcp(std::span<const uint8_t> ABloc) {
     const uint8_t attendu = ordre.Ordre == CM_ENVOYER_OrdreReseau ? GenreTrameTcpRoutee : GenreTrameTcpCompressee;
     if (version != VersionPaquetTcp || genre != attendu) throw EMauvaiseVersionPaquet(SMauvaisFormatPaquet);
   }
-  const int32_t taille = static_cast<int32_t>(LireU32(ABloc.data() + 17));
-  const size_t presents = ABloc.size() - TailleEnteteBlocTcp;
-  if (taille < 0 || static_cast<size_t>(taille) > presents)
-    throw Exception(Format(SParametresOrdreTronques, taille, static_cast<int32_t>(presents)));
+  ATaille = static_cast<int32_t>(LireU32(ABloc.data() + 17));
+  if (ATaille < 0 || static_cast<size_t>(ATaille) > APresents)
+    throw Exception(Format(SParametresOrdreTronques, ATaille, static_cast<int32_t>(APresents)));
+  return ordre;
+}
+
+}  // namespace
+
+TypeOrdreTcp DecoderBlocTcp(std::span<const uint8_t> ABloc) {
+  int32_t taille = 0;
+  TypeOrdreTcp ordre =
+      DecoderEnteteBlocTcp(ABloc, ABloc.size() - std::min(ABloc.size(), size_t{TailleEnteteBlocTcp}), taille);
   ordre.Parametres.assign(ABloc.begin() + TailleEnteteBlocTcp, ABloc.begin() + TailleEnteteBlocTcp + taille);
   return ordre;
 }
@@ -192,6 +202,25 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrd
     }
     // An empty frame carries no block: refused, never waited on.
     if (longueur == 0) Refuser(ABuffer, ANomCanal, LoadResString(STrameTcpVide));
+    if (genre != GenreTrameTcpCompressee && longueur >= TailleEnteteBlocTcp) {
+      // The block's header apart, its parameters straight from the buffer
+      // (a large routed frame is copied once).
+      uint8_t enteteBloc[TailleEnteteBlocTcp];
+      ABuffer.Get(enteteBloc, TailleEnteteBlocTcp);
+      const uint32_t presents = static_cast<uint32_t>(longueur - TailleEnteteBlocTcp);
+      int32_t taille = 0;
+      AOrdre = DecoderEnteteBlocTcp(enteteBloc, presents, taille);
+      ABuffer.GetAjout(AOrdre.Parametres, static_cast<uint32_t>(taille));
+      // Bytes past the parameters are read and dropped.
+      for (uint32_t reste = presents - static_cast<uint32_t>(taille); reste > 0;) {
+        uint8_t perdus[256];
+        const uint32_t part = std::min<uint32_t>(reste, sizeof perdus);
+        ABuffer.Get(perdus, part);
+        reste -= part;
+      }
+      ABuffer.ReInitSauvegarde();
+      return true;
+    }
     TBytes charge(static_cast<size_t>(longueur));
     ABuffer.Get(charge.data(), static_cast<uint32_t>(longueur));
     ABuffer.ReInitSauvegarde();

@@ -133,6 +133,23 @@ bool TBufferDynamique::Get(void* destination, uint32_t nombre) {
   return true;
 }
 
+bool TBufferDynamique::GetAjout(std::vector<uint8_t>& destination, uint32_t nombre) {
+  if (GetSize() < nombre) return false;
+  destination.reserve(destination.size() + nombre);
+  while (nombre > 0) {
+    const uint32_t part = std::min(nombre, FPremier->TailleDonnees - FSrc);
+    const uint8_t* debut = FPremier->Donnees() + FSrc;
+    destination.insert(destination.end(), debut, debut + part);
+    nombre -= part;
+    FSrc += part;
+    if (FSrc == FPremier->TailleDonnees) {  // chunk used up: it stays allocated
+      FPremier = FPremier->Suivant;
+      FSrc = 0;
+    }
+  }
+  return true;
+}
+
 void TBufferDynamique::LibererLus() {
   while (FSauvePremier && FSauvePremier != FPremier) {
     TypeBufferAvecEntete* suivant = FSauvePremier->Suivant;

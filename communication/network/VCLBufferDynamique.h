@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // What the buffer needs of a non-blocking socket.
 class TSocketNonBloquant {
@@ -69,6 +70,8 @@ class TBufferDynamique {
   bool LireSocket(TSocketNonBloquant& socket);
   // False, with nothing moved, when fewer than `nombre` bytes are readable.
   bool Get(void* destination, uint32_t nombre);
+  // The same, the bytes appended to `destination` (never zero-filled first).
+  bool GetAjout(std::vector<uint8_t>& destination, uint32_t nombre);
   uint32_t GetSize() const;
   bool EstVide() const { return FPremier == nullptr; }
 

@@ -5,6 +5,7 @@
 #include "communication/remote/GestionDonneesAnnexes.h"
 #include "foundation/texts/Encodages.h"
 #include "platform/core/Format.h"
+#include "serialisation/calls/SerialisateursParametres.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/ContexteSerialisation.h"
 #include "serialisation/formatters/FluxMemoire.h"
@@ -38,6 +39,31 @@ class TConteneursAppel {
   TInfoMethodeServiceInvocable* FMethode;
   bool FLiberer;
   std::vector<TConteneurParametre*> FConteneurs;
+};
+
+// An entering text with a container of its own (no members, no coupling)
+// is written from the caller's own value: copying a long text only to write
+// it out would double the work.
+bool TexteEcritEnPlace(TInfoParametreServiceInvocable* p, TConteneurParametre* c) {
+  return p->Modes.Contains(mpEntrant) && !p->Modes.Contains(mpSortant) && c->NombreSousConteneurs() == 0 &&
+         c->NombreConteneursCouples() == 0 && dynamic_cast<TSerialisateurParametreString*>(p->Serialisateur.get());
+}
+
+// Points a container at the caller's value for the time of one write; its
+// own storage is back however the write ends (released with the container,
+// the caller's value is never finalised).
+class TValeurEmpruntee {
+ public:
+  TValeurEmpruntee(TConteneurParametre* c, void* valeur) : FConteneur(c), FPropre(c->AdresseValeur) {
+    c->AdresseValeur = valeur;
+  }
+  TValeurEmpruntee(const TValeurEmpruntee&) = delete;
+  TValeurEmpruntee& operator=(const TValeurEmpruntee&) = delete;
+  ~TValeurEmpruntee() { FConteneur->AdresseValeur = FPropre; }
+
+ private:
+  TConteneurParametre* FConteneur;
+  void* FPropre;
 };
 
 void EcrireChampTrace(IFormatter* f, StringView nom, auto ecrire) {
@@ -149,12 +175,18 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
     formateur.SetContexteSerialisation(contexte.get());
     for (int32_t i = 0; i < n; ++i) {
       TInfoParametreServiceInvocable* p = m->GetParametre(i);
-      if (p->Modes.Contains(mpEntrant)) p->CopierValeur(trame.Adresses[i], conteneurs[i]->AdresseValeur, false);
+      if (p->Modes.Contains(mpEntrant) && !TexteEcritEnPlace(p, conteneurs[i]))
+        p->CopierValeur(trame.Adresses[i], conteneurs[i]->AdresseValeur, false);
     }
     for (int32_t i = 0; i < n; ++i) {
       TInfoParametreServiceInvocable* p = m->GetParametre(i);
-      if (p->Modes.Contains(mpEntrant))
+      if (!p->Modes.Contains(mpEntrant)) continue;
+      if (TexteEcritEnPlace(p, conteneurs[i])) {
+        TValeurEmpruntee emprunt(conteneurs[i], trame.Adresses[i]);
         p->EcrireValeur(conteneurs[i], formateur.CommeIFormatter(), FClasseFormat, false);
+      } else {
+        p->EcrireValeur(conteneurs[i], formateur.CommeIFormatter(), FClasseFormat, false);
+      }
     }
     requete = flux.Octets();
   }

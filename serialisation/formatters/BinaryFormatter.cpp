@@ -44,6 +44,13 @@ bool RetrecirAscii(const char16_t* s, size_t n, uint8_t* d) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
     };
     size_t i = 0;
+    // A long text sixteen at a time: two loads, one pack, one store.
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+      ou16 = _mm_or_si128(ou16, _mm_or_si128(v0, v1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v0, v1));
+    }
     for (; i + 8 <= n; i += 8) huit(i);
     if (i < n) huit(n - 8);
     return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(ou16, _mm_set1_epi16(static_cast<short>(0xFF80))),

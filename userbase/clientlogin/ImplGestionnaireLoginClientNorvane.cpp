@@ -152,9 +152,14 @@ TypeResultatReponseLogin TGestionnaireLoginClientNorvane::Loguer(const RefPtr<II
 
       // 11. The controller's user base, then the session.
       ChargerBaseUtilisateurs();
+      // A user the base does not hold has no fingerprint: the typed password then stays, so
+      // that the next login still has something to give.
       if (personnaliser)
-        if (TBaseXiUTI* base = FGestionBaseUtilisateurs->GetBase())
-          infos->SetEmpreinteNumerique(base->Utilisateurs()->GetEmpreinteNumerique(authentification.IdentUtilisateur));
+        if (TBaseXiUTI* base = FGestionBaseUtilisateurs->GetBase()) {
+          const TypeMotDePasseChiffre empreinteBase =
+              base->Utilisateurs()->GetEmpreinteNumerique(authentification.IdentUtilisateur);
+          if (!empreinteBase.GetValeur().empty()) infos->SetEmpreinteNumerique(empreinteBase);
+        }
       OuvrirSession(infos.get(), ARelogin, jetonObtenu, statutObtenu, authentification.GenreUtilisateur,
                     authentification.IdentUtilisateur);
     }

@@ -108,6 +108,40 @@ TEST(TrameTcp, OrdresEncodesPuisDecodesDansLOrdre) {
   EXPECT_FALSE(ExtraireOrdreReseau(o, kCanal, autorisations, debut, longueur));
 }
 
+TEST(TrameTcp, RouteeLueParMorceauxSansSesOctetsEnTrop) {
+  // A routed block holding 5 bytes past its parameters, received 7 bytes at
+  // a time (the parameters span many chunks), then a heart beat: the
+  // parameters come out whole, the extra bytes are dropped, the next frame
+  // follows.
+  TBytes parametres(3000);
+  for (size_t i = 0; i < parametres.size(); ++i) parametres[i] = static_cast<uint8_t>(i * 7 + 1);
+  TBytes bloc = Bloc(CM_ENVOYER_OrdreReseau, 4, parametres, GenreTrameTcpRoutee);
+  bloc.insert(bloc.end(), {1, 2, 3, 4, 5});
+  TBytes flux = TrameBrute(GenreTrameTcpRoutee, bloc);
+  const TBytes battement = EncoderOrdreTcp(4, CM_HEARTBEAT);
+  flux.insert(flux.end(), battement.begin(), battement.end());
+  TBufferEssaiTcp b;
+  TypeOrdreTcp o;
+  bool continuer = false;
+  size_t i = 0;
+  for (; i + 7 <= TailleEnteteTrameTcp + bloc.size(); i += 7) {
+    b.Ajouter(TBytes(flux.begin() + static_cast<ptrdiff_t>(i), flux.begin() + static_cast<ptrdiff_t>(i + 7)));
+    if (i + 7 < TailleEnteteTrameTcp + bloc.size()) {
+      ASSERT_FALSE(DecoderOrdreTcp(*b.B, kCanal, o, continuer)) << i;
+    }
+  }
+  b.Ajouter(TBytes(flux.begin() + static_cast<ptrdiff_t>(i), flux.end()));
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
+  EXPECT_TRUE(continuer);
+  EXPECT_EQ(o.Ordre, CM_ENVOYER_OrdreReseau);
+  EXPECT_EQ(o.IdentConnexion, 4);
+  EXPECT_EQ(o.Parametres, parametres);
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
+  EXPECT_EQ(o.Ordre, CM_HEARTBEAT);
+  EXPECT_TRUE(o.Parametres.empty());
+  EXPECT_EQ(b.B->GetSize(), 0u);
+}
+
 TEST(TrameTcp, OrdinaireCompresseRouteNon) {
   const TBytes zeros(4000, 0);
   const TBytes ordinaire = EncoderOrdreTcp(1, CM_ENVOYER_HOST, zeros);

@@ -280,7 +280,9 @@ TEST_F(ProxyServiceInvocableTest, BoutEnBoutChaqueGenreDeParametre) {
   TypeFicheEssai fiche;
   fiche.Nom = u"Dupont";
   fiche.Age = 41;
-  EXPECT_DOUBLE_EQ(proxy->Calculer(3, 2.5, u"écho", total, copie, true, fiche), 7.5);
+  const String texte = u"écho";
+  EXPECT_DOUBLE_EQ(proxy->Calculer(3, 2.5, texte, total, copie, true, fiche), 7.5);
+  EXPECT_EQ(texte, u"écho");  // an entering text is the caller's: written as it is, left as it was
   EXPECT_EQ(total, 1003);
   EXPECT_EQ(copie, u"écho!");
   EXPECT_EQ(fiche.Nom, u"M. Dupont");

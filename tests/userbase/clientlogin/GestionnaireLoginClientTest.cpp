@@ -183,6 +183,9 @@ TEST_F(GestionnaireLoginClientTest, UnLoginComplet_JetonBaseSessionCanalPuisRelo
   ASSERT_TRUE(console.SessionCourante());
   EXPECT_EQ(console.SessionCourante()->GetIdSession(), jeton);
   EXPECT_EQ(console.SessionCourante()->GetInfosConnexion().Statut, AutoriseModif);
+  // The controller's two-factor reconnection token is kept for the next logins.
+  EXPECT_EQ(console.Gestionnaire->IdentifiantsSourceConnexion().FJetonReconnexionDoubleAuth.GetValeur(),
+            u"reconnexion");
   // No personalisation asked: the typed password stays.
   EXPECT_EQ(infos->GetMotDePasse().GetValeur(), u"Mot de passe 1");
   ASSERT_EQ(console.Journal.Reponses.size(), 1u);
@@ -222,6 +225,7 @@ TEST_F(GestionnaireLoginClientTest, UnLoginComplet_JetonBaseSessionCanalPuisRelo
   EXPECT_EQ(console.Journal.Annulations, 1);
   EXPECT_EQ(console.Memoire->GetJeton(), TypeJetonLogin{});
   EXPECT_FALSE(console.SessionCourante());
+  EXPECT_EQ(console.Gestionnaire->IdentifiantsSourceConnexion().FJetonReconnexionDoubleAuth.GetValeur(), u"");
   EXPECT_EQ(MessageLeve([&] { console.NomFichierProfils(); }), u"Authentification nécessaire.");
   // And a new login goes through from there.
   RefPtr<TInfosLoginNorvane> encore = console.Infos(u"jdupont", u"Mot de passe 1");
@@ -292,6 +296,21 @@ TEST_F(GestionnaireLoginClientTest, LaPersonnalisationDemandeeRemplaceLeMotDePas
   EXPECT_TRUE(infos->GetEmpreinteNumerique().MemeValeurQue(empreinte));
   EXPECT_EQ(infos->GetMotDePasse().GetValeur(), u"");
   // The fingerprint alone logs in again.
+  console.Manager->SeDeloguer();
+  EXPECT_EQ(console.SeLoguer(infos), RRL_LoginOk);
+}
+
+TEST_F(GestionnaireLoginClientTest, UnUtilisateurAbsentDeLaBaseGardeSonMotDePasse) {
+  TServeurEssaiAdministration serveur({"--personnaliser-mot-de-passe", "--utilisateur-hors-base"});
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  TConsoleEssai console(serveur.Tube());
+  ASSERT_TRUE(console.Relier());
+  RefPtr<TInfosLoginNorvane> infos = console.Infos(u"gestionnaire", u"secret");
+  ASSERT_EQ(console.SeLoguer(infos), RRL_LoginOk);
+  EXPECT_EQ(infos->GetIdentUtilisateur(), 999999u);
+  // No fingerprint to take: the typed password stays and logs in again.
+  EXPECT_EQ(infos->GetMotDePasse().GetValeur(), u"secret");
+  EXPECT_EQ(infos->GetEmpreinteNumerique().GetValeur(), u"");
   console.Manager->SeDeloguer();
   EXPECT_EQ(console.SeLoguer(infos), RRL_LoginOk);
 }
@@ -442,7 +461,21 @@ TEST_F(GestionnaireLoginClientTest, LeGestionnaireDuControleurVeutSaPropreInform
       TypeModeDeLogin{}, ML_Standard, DemandeModif, DJ_Oui, nullptr);
   EXPECT_EQ(MessageLeve([&] { gestionnaire->SeLoguer(RefPtr<IInfosLogin>(static_cast<IInfosLoginNorvane*>(infos.get()))); }),
             u"Interlocuteur non trouvé.");
+  // Nor because of a subscriber of its event.
+  TGestionnaireInvocateursMultiples invocateurs(geiAbandonner);
+  struct TAbonneQuiEchoue {
+    void SurAnnulation(TypeAnnulationLoginClient&) {
+      ++Appels;
+      throw Exception(u"abonné en échec");
+    }
+    int Appels = 0;
+  } abonne;
+  invocateurs.GetInvocateur<void(TypeAnnulationLoginClient&)>()->Abonner(
+      TEvenementAnnulationLoginClient(&abonne, &TAbonneQuiEchoue::SurAnnulation), false);
+  gestionnaire->SetGestionnaireInvocateurs(&invocateurs);
   EXPECT_EQ(MessageLeve([&] { gestionnaire->SeDeloguer(); }), u"(rien)");
+  EXPECT_EQ(abonne.Appels, 1);
+  gestionnaire->SetGestionnaireInvocateurs(nullptr);
   EXPECT_EQ(MessageLeve([&] { gestionnaire->MemoriserInfosLoginService(u"s", TypeLoginChiffre::Create(u"a"),
                                                                       TypeMotDePasseChiffre::Create(u"b")); }),
             u"Interlocuteur non trouvé.");
