@@ -1,6 +1,14 @@
 #include "administration/controller/StockageParametresConnexionControleurOuServeur.h"
 
+#include "administration/controller/StockageInfosAdministrationADistance.h"
+#include "administration/remote/ParametresConnexionServiceNTClient.h"
+#include "application/information/ImplContexteExecution.h"
+#include "application/information/ImplDossierSpecial.h"
+#include "application/settings/PersistanceParametresApplicatif.h"
+#include "foundation/system/NVPath.h"
 #include "platform/core/Format.h"
+#include "userbase/sessions/I_SessionUtilisateur.h"
+#include "userbase/types/Type_MethodeDeLogin.h"
 #include "serialisation/documents/NombresTexte.h"
 #include "serialisation/documents/XMLUtils.h"
 
@@ -99,4 +107,67 @@ void TStockageParametresConnexionControleurOuServeur::SetAdresseIPServeur(String
 void TStockageParametresConnexionControleurOuServeur::SetPortTCPServeur(uint16_t AValeur) {
   FParametres.PortTCPServeur = AValeur;
   Enregistrer();
+}
+
+// ---------------------------------------------------------------------------
+// TInitialisateurContexteClientsServeurSecondaire
+
+namespace {
+
+// The file name of a path with its extension replaced by ".xcfg".
+String NomFichierParametresServeur(const String& ACheminExecutable) {
+  const size_t separateur = ACheminExecutable.find_last_of(u"/\\");
+  String nom = separateur == String::npos ? ACheminExecutable : ACheminExecutable.substr(separateur + 1);
+  const size_t point = nom.find_last_of(u'.');
+  if (point != String::npos && point > 0) nom.resize(point);
+  return nom + u".xcfg";
+}
+
+}  // namespace
+
+TInitialisateurContexteClientsServeurSecondaire::TInitialisateurContexteClientsServeurSecondaire(
+    TypeGenreApplicationNorvane AGenreServeurs, TStockageParametresConnexionControleurOuServeur* AStockage,
+    RefPtr<IInformationApplication> AInformationServeurs, RefPtr<IAccesseurLectureSessionCourante> ASessionCourante,
+    String ACheminExecutableServeurs)
+    : TAvecInterfaces(true),
+      FGenreServeurs(AGenreServeurs),
+      FStockage(AStockage),
+      FInformationServeurs(std::move(AInformationServeurs)),
+      FSessionCourante(std::move(ASessionCourante)),
+      FCheminExecutableServeurs(std::move(ACheminExecutableServeurs)) {}
+
+String TInitialisateurContexteClientsServeurSecondaire::CheminFichierParametres(const String& AIdentifiantServeur) {
+  RefPtr<IContexteExecution> contexte = CreerContexteExecution(u"Serveur", 1, AIdentifiantServeur, false, false);
+  RefPtr<TDossierSpecial> dossiers = New<TDossierSpecial>(FInformationServeurs.get(), contexte.get());
+  return TPath::Combine({dossiers->DossierContexteExecution(contexte.get()),
+                         NomFichierParametresServeur(FCheminExecutableServeurs)});
+}
+
+void TInitialisateurContexteClientsServeurSecondaire::InitialiserContexte(const String& AIdentifiantServeur,
+                                                                         bool AAvecParametresService,
+                                                                         const String& ANom,
+                                                                         const String& ADescription,
+                                                                         const String& AAdresseControleur,
+                                                                         uint16_t APortControleur) {
+  RefPtr<TPersistanceParametresApplicatif> persistance = New<TPersistanceParametresApplicatif>(
+      CheminFichierParametres(AIdentifiantServeur), FInformationServeurs->GetVersion().EnChaine(u"."));
+  TStockageInfosAdministrationADistance::Ecrire(persistance.get(), ANom, ADescription, false, String(), 0,
+                                               TypePlagesIp{});
+  persistance->EcrireFichier();
+  const bool serviceConnecte =
+      FGenreServeurs == GANV_ServeurHttp || FGenreServeurs == GANV_ServiceWeb || FGenreServeurs == GANV_ClientEchangeData;
+  if (!AAvecParametresService || !serviceConnecte) return;
+  RefPtr<TParametresConnexionServiceNTClient> parametres =
+      New<TParametresConnexionServiceNTClient>(persistance.get(), nullptr);
+  RefPtr<ISessionUtilisateur> session = FSessionCourante ? FSessionCourante->GetSessionCourante() : nullptr;
+  TQui* qui = session ? session->GetQui() : nullptr;
+  // Without an acting user the service would connect as nobody: no
+  // credentials are written, and it asks for them when it starts.
+  if (qui) {
+    parametres->SetLogin(qui->GetLogin());
+    parametres->SetEmpreinte(qui->GetEmpreinteMotDePasse());
+  }
+  parametres->SetMethodeLogin(static_cast<uint8_t>(ML_Standard));
+  parametres->SetAdresseIP(AAdresseControleur);
+  parametres->SetPortTCP(APortControleur);
 }

@@ -1,13 +1,17 @@
 // How the console's root entity reaches the network (directly one data
 // server, or the controller, each with an address and a TCP port), kept as
 // the element "PARAMETRESCONNEXIONCONTROLEUROUSERVEUR" of the console's
-// settings file. Every change writes the file.
+// settings file. Every change writes the file. Beside it, the preparation
+// of the settings file of a secondary server created from the console.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "application/information/I_InformationApplication.h"
 #include "communication/network/I_PersistanceParametresApplicatif.h"
+#include "foundation/objects/ObjetInterfacable.h"
+#include "userbase/sessions/GestionSessionsUtilisateurs.h"
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
 
@@ -69,4 +73,44 @@ class TStockageParametresConnexionControleurOuServeur {
   TypeParametresConnexionControleurOuServeur FParametres;
   TypeParametresConnexionControleurOuServeur FDefaut;
   std::vector<String> FRefus;
+};
+
+// Prepares the settings file of a new local server process.
+struct IInitialisateurContexte : IInterface {
+  NV_IID("{5F3B8E20-7A14-4D9C-B6E1-28C0D4A9F713}", IInterface);
+  // The settings file of the server of that identifier gets its labels and,
+  // when `AAvecParametresService`, the credentials and the controller's
+  // address and port with which its Windows service connects.
+  virtual void InitialiserContexte(const String& AIdentifiantServeur, bool AAvecParametresService, const String& ANom,
+                                   const String& ADescription, const String& AAdresseControleur,
+                                   uint16_t APortControleur) = 0;
+};
+
+// The secondary servers (web services) published from this console: their
+// settings file lies in the folder of their execution context ("Serveur", 1,
+// identifier), named after their executable with the extension ".xcfg".
+// Their remote administration starts off; their service connects with the
+// acting user of the controller client's current session.
+class TInitialisateurContexteClientsServeurSecondaire
+    : public TAvecInterfaces<TObjetInterfacable, IInitialisateurContexte> {
+  NV_CLASSE(TInitialisateurContexteClientsServeurSecondaire, TObjetInterfacable);
+
+ public:
+  TInitialisateurContexteClientsServeurSecondaire(TypeGenreApplicationNorvane AGenreServeurs,
+                                                  TStockageParametresConnexionControleurOuServeur* AStockage,
+                                                  RefPtr<IInformationApplication> AInformationServeurs,
+                                                  RefPtr<IAccesseurLectureSessionCourante> ASessionCourante,
+                                                  String ACheminExecutableServeurs);
+  void InitialiserContexte(const String& AIdentifiantServeur, bool AAvecParametresService, const String& ANom,
+                           const String& ADescription, const String& AAdresseControleur,
+                           uint16_t APortControleur) override;
+  // The settings file of that server.
+  String CheminFichierParametres(const String& AIdentifiantServeur);
+
+ private:
+  TypeGenreApplicationNorvane FGenreServeurs;
+  TStockageParametresConnexionControleurOuServeur* FStockage;
+  RefPtr<IInformationApplication> FInformationServeurs;
+  RefPtr<IAccesseurLectureSessionCourante> FSessionCourante;
+  String FCheminExecutableServeurs;
 };

@@ -186,6 +186,7 @@ bool TCommunicationTcp::Activer() {
   if (FActif) return true;
   FActif = ActiverCommunication();
   if (FActif && FSurActivation) FSurActivation(this);
+  if (FActif) ApresActivation();
   return FActif;
 }
 
@@ -447,7 +448,15 @@ void TCommunicationTcpClient::CreerSocket() {
     if (auto v = vivant.lock(); v && *v) EcrireTamponEmission(s, FTamponEmission);
   };
   FSocket->OnError = [this, vivant](TCustomWinSocket& s, TErrorEvent e, int& code) {
-    if (auto v = vivant.lock(); v && *v) TraiterErreurSocket(s, e, code);
+    if (auto v = vivant.lock(); v && *v) {
+      TraiterErreurSocket(s, e, code);
+      // A connection that could not be made ends as a closed one does: the
+      // client is deactivated and its disconnection told, so that its owner
+      // may try again.
+      if (*v && e == eeConnect && !FConnecte && FActif && s.Handle() < 0) DeconnexionSocket(s);
+      // During the opening itself: once the activation is over.
+      if (e == eeLookup) FEchecResolution = true;
+    }
   };
   FSocketValide = true;
   FConnecte = false;
@@ -465,8 +474,15 @@ void TCommunicationTcpClient::LibererSocket() {
   FConnecte = false;
 }
 
+void TCommunicationTcpClient::ApresActivation() {
+  if (!FEchecResolution) return;
+  FEchecResolution = false;
+  if (FSocket && !FConnecte && FSocket->Handle() < 0) DeconnexionSocket(*FSocket);
+}
+
 bool TCommunicationTcpClient::ActiverCommunication() {
   try {
+    FEchecResolution = false;
     CreerSocket();
     FIdentConnexionDirecte = FIdentConnexionServeurDonnees = FIdentReserve = 0;
     FNomCanal.clear();

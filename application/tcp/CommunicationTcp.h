@@ -156,6 +156,8 @@ class TCommunicationTcp {
   virtual bool ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp& AOrdre);
   virtual void EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees) = 0;
   virtual bool ActiverCommunication() = 0;
+  // After the activation and its event.
+  virtual void ApresActivation() {}
   virtual bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode);
   virtual void RemplirInfosHostClient(int32_t AIdentConnexion, TEnvoiHostClient& AHostClient);
   // The buffer of a socket (element 0 send, 1 receive) and its connection's ident.
@@ -240,6 +242,8 @@ class TCommunicationTcpClient : public TCommunicationTcp {
   bool ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp& AOrdre) override;
   void EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees) override;
   bool ActiverCommunication() override;
+  // A name that did not resolve ends the activation as a closed connection.
+  void ApresActivation() override;
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
   void RemplirInfosHostClient(int32_t AIdentConnexion, TEnvoiHostClient& AHostClient) override;
   TBufferDynamique* GetBufferSocket(TCustomWinSocket& ASocket, int32_t& AIdentConnexion) override;
@@ -268,4 +272,5 @@ class TCommunicationTcpClient : public TCommunicationTcp {
   int32_t FIdentReserve = 0;
   String FNomCanal;
   bool FEnDestruction = false;  // no event reaches the owner from the destructor
+  bool FEchecResolution = false;  // the last opening found no address
 };

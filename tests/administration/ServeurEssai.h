@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class TServeurEssaiAdministration {
       FPidAnnonce = std::stoi(FLigne.substr(5, espace - 5));
       const size_t fin = FLigne.find(' ', espace + 1);
       FGuid = FLigne.substr(espace + 1, fin - espace - 1);
+      // In the TCP mode the port follows the pipe.
+      const size_t port = fin == std::string::npos ? fin : FLigne.find(' ', fin + 1);
+      if (port != std::string::npos) FPortTcp = static_cast<uint16_t>(std::stoul(FLigne.substr(port + 1)));
     }
   }
   TServeurEssaiAdministration(const TServeurEssaiAdministration&) = delete;
@@ -62,6 +66,8 @@ class TServeurEssaiAdministration {
   const std::string& LigneAnnonce() const { return FLigne; }
   String Tube() const { return FromUtf8(FTube); }
   String Guid() const { return FromUtf8(FGuid); }
+  // The listening port of the TCP mode ("--port-tcp"), 0 without it.
+  uint16_t PortTcp() const { return FPortTcp; }
   pid_t Pid() const { return FPid; }
   // Whether the process has ended (reaped then).
   bool Termine() {
@@ -105,6 +111,7 @@ class TServeurEssaiAdministration {
   std::string FTube, FGuid, FLigne;
   pid_t FPid = -1;
   int FPidAnnonce = 0;
+  uint16_t FPortTcp = 0;
   int FSortie = -1, FEntree = -1;
   int FStatut = 0;
 };

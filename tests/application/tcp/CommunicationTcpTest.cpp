@@ -271,6 +271,43 @@ TEST(CommunicationTcp, ErreurDeFormatDuServeurDesactiveLeClient) {
   EXPECT_FALSE(client->EstActif());
 }
 
+// A connection that cannot be made (nobody listens on the port) ends as a
+// closed one: the error, then the client deactivated and its disconnection
+// told, each time it is tried again.
+TEST(CommunicationTcp, ConnexionRefuseeDesactiveLeClientEtAnnonceLaFin) {
+  uint16_t port = 0;
+  {
+    // A loopback port the system gave and took back: nobody listens there.
+    TServerSocket reserve;
+    reserve.Address = u"127.0.0.1";
+    reserve.Port = 0;
+    reserve.Open();
+    port = static_cast<uint16_t>(reserve.LocalPort());
+    reserve.Close();
+  }
+  ASSERT_NE(port, 0);
+  auto client = essaitcp::CreerClient(nullptr, port);
+  Enregistreur e(client->Evenements());
+  struct Erreurs {
+    std::vector<TErrorEvent> Evenements;
+    std::vector<bool> Activations;
+    void Erreur(TEvenementErreurSocketTCP& AEvenement) { Evenements.push_back(AEvenement.ErrorEvent); }
+    void Activation(TEvenementChangementActivationTcp& AEvenement) { Activations.push_back(AEvenement.Active); }
+  } erreurs;
+  AbonnerEvenement(client->Evenements(), &erreurs, &Erreurs::Erreur);
+  AbonnerEvenement(client->Evenements(), &erreurs, &Erreurs::Activation);
+  for (size_t essai = 1; essai <= 2; ++essai) {
+    client->SetActif(true);
+    ASSERT_TRUE(Pomper([&] { return e.Deconnexions.size() == essai; })) << essai;
+    EXPECT_EQ(erreurs.Evenements, std::vector<TErrorEvent>(essai, eeConnect));
+    EXPECT_FALSE(client->EstActif());
+    EXPECT_FALSE(client->Connecte());
+  }
+  EXPECT_EQ(erreurs.Activations, (std::vector<bool>{true, false, true, false}));
+  DesabonnerEvenement(client->Evenements(), &erreurs, &Erreurs::Erreur);
+  DesabonnerEvenement(client->Evenements(), &erreurs, &Erreurs::Activation);
+}
+
 TEST(CommunicationTcp, MessageReseau) {
   const GUID source = NewGUID(), cible = NewGUID();
   TBytes m = ComposerMessageReseau(source, cible, 12, 0x104, TBytes{1, 2, 3});
