@@ -89,6 +89,19 @@ uint64_t DefinirPlafondTamponsReception(uint64_t APlafond) { return GPlafondTamp
 
 uint64_t OctetsTamponsReception() { return GOctetsTamponsReception.load(); }
 
+namespace {
+std::atomic<uint64_t> GDelaiRemplacementPremier{DelaisRemplacementOuvertureParDefaut.Premier};
+std::atomic<uint64_t> GDelaiRemplacementMax{DelaisRemplacementOuvertureParDefaut.Max};
+}  // namespace
+
+TypeDelaisRemplacementOuverture DelaisRemplacementOuverture() {
+  return {GDelaiRemplacementPremier.load(), GDelaiRemplacementMax.load()};
+}
+
+TypeDelaisRemplacementOuverture DefinirDelaisRemplacementOuverture(TypeDelaisRemplacementOuverture ADelais) {
+  return {GDelaiRemplacementPremier.exchange(ADelais.Premier), GDelaiRemplacementMax.exchange(ADelais.Max)};
+}
+
 TTamponReception::TTamponReception(TTamponReception&& AAutre) noexcept
     : FOctets(std::move(AAutre.FOctets)),
       FTaille(std::exchange(AAutre.FTaille, 0)),
@@ -156,6 +169,8 @@ TParamOuvertureCanal::TParamOuvertureCanal(TSequenceurCommunication* ASequenceur
 
 void TParamOuvertureCanal::Terminer(DWORD ACodeErreur, DWORD) { FSequenceur->TerminerOuverture(this, ACodeErreur); }
 
+void TParamOuverturesDifferees::Terminer(DWORD, DWORD) { FSequenceur->TerminerOuverturesDifferees(this); }
+
 TParamReadFile::TParamReadFile(TSequenceurCommunication* ASequenceur, HANDLE ACanal, TTamponReception ATampon,
                                uint32_t ATaille)
     : TParamCommunication(ACanal), FSequenceur(ASequenceur), FTampon(std::move(ATampon)), FTailleLecture(ATaille) {}
@@ -214,6 +229,8 @@ void TSequenceurCommunication::Initialiser() {
 }
 
 void TSequenceurCommunication::Finaliser() {
+  FArretDemande = true;
+  AnnulerOuverturesDifferees();
   try {
     FermerTout(true);
   } catch (...) {
@@ -241,10 +258,13 @@ void TSequenceurCommunication::TerminerOuverture(TParamOuvertureCanal* AParam, D
   if (ACodeErreur != 0) {
     FAbonne->TraiterErreur(INVALID_HANDLE_VALUE, FormaterErreurWindowsRes(SErreurConnexion, ACodeErreur));
     if (canal != INVALID_HANDLE_VALUE) Fermer(canal, true);
+    RemplacerOuvertureEchouee();
     return;
   }
   if (canal == INVALID_HANDLE_VALUE) return;
-  DemarrerOuvertureCanal();
+  FEchecsOuvertureConsecutifs = 0;
+  FDelaiRemplacement = 0;
+  if (!FArretDemande) DemarrerOuvertureCanal();
   String nom;
   if (FPointDAttache->ValiderOuvertureCanal(canal, nom)) {
     FAbonne->TraiterOuvertureCanal(canal, nom);
@@ -253,6 +273,38 @@ void TSequenceurCommunication::TerminerOuverture(TParamOuvertureCanal* AParam, D
     FCanaux.erase(std::find(FCanaux.begin(), FCanaux.end(), canal));
     FPointDAttache->FermerCanal(canal);
   }
+}
+
+void TSequenceurCommunication::RemplacerOuvertureEchouee() {
+  if (FArretDemande) return;
+  if (FEchecsOuvertureConsecutifs < UINT32_MAX) ++FEchecsOuvertureConsecutifs;
+  if (FEchecsOuvertureConsecutifs == 1) {
+    // A start that fails at once completes in a later turn of the loop, so
+    // this never recurses; a second failure in a row waits.
+    DemarrerOuvertureCanal();
+    return;
+  }
+  if (!FOuverturesDifferees) {
+    const TypeDelaisRemplacementOuverture delais = DelaisRemplacementOuverture();
+    FDelaiRemplacement = FDelaiRemplacement == 0
+                             ? delais.Premier
+                             : std::max(delais.Premier, std::min(2 * FDelaiRemplacement, delais.Max));
+    FOuverturesDifferees = new TParamOuverturesDifferees(this);
+    AjouterParamEcheance(FOuverturesDifferees, FDelaiRemplacement);
+  }
+  ++FOuverturesDifferees->FNombre;
+}
+
+void TSequenceurCommunication::TerminerOuverturesDifferees(TParamOuverturesDifferees* AParam) {
+  if (AParam == FOuverturesDifferees) FOuverturesDifferees = nullptr;
+  if (FArretDemande) return;
+  for (uint32_t i = 0; i < AParam->FNombre; ++i) DemarrerOuvertureCanal();
+}
+
+void TSequenceurCommunication::AnnulerOuverturesDifferees() {
+  if (!FOuverturesDifferees) return;
+  EnleverParamOperation(FOuverturesDifferees);
+  delete std::exchange(FOuverturesDifferees, nullptr);
 }
 
 void TSequenceurCommunication::DemarrerLecture(HANDLE ACanal, TTamponReception ATampon, uint32_t ATaille,
@@ -352,7 +404,12 @@ void TSequenceurCommunication::DemanderFermetureCanal(HANDLE ACanal, const Strin
   SignalerErreur(ACanal, ARaison, true);
 }
 
-void TSequenceurCommunication::DemanderArret(bool AForcerFermeture) { FermerTout(AForcerFermeture); }
+void TSequenceurCommunication::DemanderArret(bool AForcerFermeture) {
+  // The replacements that wait would keep the loop alive until their delay.
+  FArretDemande = true;
+  AnnulerOuverturesDifferees();
+  FermerTout(AForcerFermeture);
+}
 
 void TSequenceurCommunication::SignalerErreur(HANDLE ACanal, const String& AErreur, bool AFermer) {
   FAbonne->TraiterErreur(ACanal, AErreur);

@@ -21,6 +21,21 @@
 //
 // Every error is reported as text through TraiterErreur, before the closing
 // it causes; nothing is raised from a completion except by the subscriber.
+//
+// A failed opening (its start or its completion) is reported and its
+// half-opened channel closed; then, unless a stop was asked, a new opening
+// takes its place, so that a server keeps its instances waiting through
+// passing failures (a client gone between its connection and the accept,
+// descriptors exhausted for a while) instead of going deaf while it seems to
+// serve. The first failure after a success is replaced at once; further
+// failures in a row wait, through the loop's wait, a delay that starts at
+// DelaisRemplacementOuverture().Premier and doubles up to .Max, every
+// replacement due then starting together: a failure that lasts costs two
+// reports every few seconds, never a busy loop, and the server serves again
+// as soon as it passes. Every failure is still reported, so the owner may give up.
+// A stop request drops the replacements that wait. A client attachment point
+// answers every opening after its first with nothing (0, no channel), so its
+// failed connection is reported and not retried.
 #pragma once
 
 #include <atomic>
@@ -76,6 +91,17 @@ uint64_t PlafondTamponsReception();
 // Answers the previous ceiling.
 uint64_t DefinirPlafondTamponsReception(uint64_t APlafond);
 uint64_t OctetsTamponsReception();
+
+// The delays between replacements of failed openings (ms): the first
+// waits Premier, each next one twice the last, at most Max. Process-wide.
+struct TypeDelaisRemplacementOuverture {
+  uint64_t Premier;
+  uint64_t Max;
+};
+inline constexpr TypeDelaisRemplacementOuverture DelaisRemplacementOuvertureParDefaut{50, 5000};
+TypeDelaisRemplacementOuverture DelaisRemplacementOuverture();
+// Answers the previous delays.
+TypeDelaisRemplacementOuverture DefinirDelaisRemplacementOuverture(TypeDelaisRemplacementOuverture ADelais);
 
 // Frames `ADonnees` in place.
 void EncapsulerMessage(TBytes& ADonnees);
@@ -176,6 +202,16 @@ class TParamOuvertureCanal : public TParamCommunication {
   TBytes FTampon;
 };
 
+// Replacements of failed openings waiting for their delay (see the header comment).
+class TParamOuverturesDifferees : public TParamOperationOverlapped {
+ public:
+  explicit TParamOuverturesDifferees(TSequenceurCommunication* ASequenceur) : FSequenceur(ASequenceur) {}
+  void Terminer(DWORD ACodeErreur, DWORD ANbOctets) override;
+
+  TSequenceurCommunication* FSequenceur;
+  uint32_t FNombre = 0;
+};
+
 // Reads `FTailleLecture` bytes at the end of the channel's reception buffer,
 // which it holds until the next read takes it.
 class TParamReadFile : public TParamCommunication {
@@ -239,11 +275,16 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
 
  private:
   friend class TParamOuvertureCanal;
+  friend class TParamOuverturesDifferees;
   friend class TParamReadFile;
   friend class TParamWriteFile;
 
   void DemarrerOuvertureCanal();
   void TerminerOuverture(TParamOuvertureCanal* AParam, DWORD ACodeErreur);
+  // After a failed opening: a new one, at once or after a delay.
+  void RemplacerOuvertureEchouee();
+  void TerminerOuverturesDifferees(TParamOuverturesDifferees* AParam);
+  void AnnulerOuverturesDifferees();
   // Makes room and starts the read; a buffer that cannot grow closes the channel.
   void DemarrerLecture(HANDLE ACanal, TTamponReception ATampon, uint32_t ATaille, size_t ACapaciteUtile = SIZE_MAX);
   void TerminerLecture(TParamReadFile* AParam, DWORD ACodeErreur, DWORD ANbOctets);
@@ -257,4 +298,11 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   RefPtr<IPointDAttacheCanauxCommunication> FPointDAttache;
   bool FEncapsulerMessages;
   std::vector<HANDLE> FCanaux;
+  // Set by DemanderArret and Finaliser: no opening starts any more.
+  bool FArretDemande = false;
+  // Failed openings in a row (0 after an opening that succeeded).
+  uint32_t FEchecsOuvertureConsecutifs = 0;
+  // The delay of the last replacement that waited; 0 after a success.
+  uint64_t FDelaiRemplacement = 0;
+  TParamOuverturesDifferees* FOuverturesDifferees = nullptr;
 };

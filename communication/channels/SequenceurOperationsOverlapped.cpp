@@ -1,11 +1,13 @@
 #include "communication/channels/SequenceurOperationsOverlapped.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "foundation/objects/ErreursWindows.h"
 #include "foundation/texts/Horloges.h"
 #include "foundation/system/NVThread.h"
+#include "platform/system/Ticks.h"
 
 TSequenceurOperationsOverlapped::TSequenceurOperationsOverlapped() {
   HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, 0, 0, 1);
@@ -17,6 +19,7 @@ TSequenceurOperationsOverlapped::~TSequenceurOperationsOverlapped() {
   if (FPortTerminaison != INVALID_HANDLE_VALUE) CloseHandle(FPortTerminaison);
   for (auto& [ptr, param] : FDicParamOperations) delete param;
   FDicParamOperations.clear();
+  FEcheances.clear();
 }
 
 void TSequenceurOperationsOverlapped::AjouterParamOperation(TParamOperationOverlapped* AParam) {
@@ -25,6 +28,16 @@ void TSequenceurOperationsOverlapped::AjouterParamOperation(TParamOperationOverl
 
 void TSequenceurOperationsOverlapped::EnleverParamOperation(TParamOperationOverlapped* AParam) {
   FDicParamOperations.erase(AParam->PtrOverlapped());
+  if (!FEcheances.empty())
+    std::erase_if(FEcheances, [AParam](const auto& AEcheance) { return AEcheance.second == AParam; });
+}
+
+void TSequenceurOperationsOverlapped::AjouterParamEcheance(TParamOperationOverlapped* AParam, uint64_t ADelaiMs) {
+  // Pending: no packet comes for it, and it is not completed as a start
+  // that finished at once.
+  AParam->FCodeDebut = ERROR_IO_PENDING;
+  AjouterParamOperation(AParam);
+  FEcheances.emplace_back(GetTickCount64() + ADelaiMs, AParam);
 }
 
 void TSequenceurOperationsOverlapped::SignalerPtrOverlapped(OVERLAPPED* APtrOverlapped) {
@@ -64,6 +77,24 @@ bool TSequenceurOperationsOverlapped::Etape(DWORD ADelai, bool AFileSeule) {
       break;
     }
   }
+  // The nearest moment shortens the wait.
+  TParamOperationOverlapped* echeance = nullptr;
+  uint64_t moment = 0;
+  for (const auto& [instant, param] : FEcheances) {
+    if (!echeance || instant < moment) {
+      echeance = param;
+      moment = instant;
+    }
+  }
+  bool attenteEcourtee = false;
+  if (echeance && !selection) {
+    const uint64_t maintenant = GetTickCount64();
+    const uint64_t reste = std::min<uint64_t>(moment > maintenant ? moment - maintenant : 0, INFINITE - 1);
+    if (delai == INFINITE || reste < delai) {
+      delai = static_cast<DWORD>(reste);
+      attenteEcourtee = true;
+    }
+  }
   DWORD nbOctets = 0;
   uintptr_t cle = 0;
   OVERLAPPED* overlapped = nullptr;
@@ -85,7 +116,12 @@ bool TSequenceurOperationsOverlapped::Etape(DWORD ADelai, bool AFileSeule) {
       TerminerOperation(selection, selection->FCodeDebut, selection->FNbOctetsDebut);
       return true;
     }
-    if (ADelai == 0 || !FParamCommandes) return false;
+    if (echeance && GetTickCount64() >= moment) {
+      TerminerOperation(echeance, ERROR_SUCCESS, 0);
+      return true;
+    }
+    // A wait cut short for a moment not reached yet is no tick.
+    if (attenteEcourtee || ADelai == 0 || !FParamCommandes) return false;
     FParamCommandes->Terminer(WAIT_TIMEOUT, 0);
     return true;
   }

@@ -6,7 +6,10 @@
 // started it (which is then freed), until no operation is left. Other threads
 // reach the loop only by posting to the port (the Signaler... operations):
 // the command object runs in the loop's thread, and a maximum wait
-// (AttenteMax) makes it tick with code 258 (WAIT_TIMEOUT).
+// (AttenteMax) makes it tick with code 258 (WAIT_TIMEOUT). An operation may
+// also wait for a moment instead of a packet (AjouterParamEcheance): the loop
+// shortens its wait to the nearest such moment and completes the operation
+// then, with code 0; it keeps the loop alive like any other.
 //
 // Guarantees: an operation is completed once, through Terminer, unless its
 // channel was closed (FOperationAnnulee), and always freed, also when
@@ -18,6 +21,8 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/io/CompletionPort.h"
 
@@ -57,7 +62,12 @@ class TSequenceurOperationsOverlapped {
   virtual ~TSequenceurOperationsOverlapped();
 
   void AjouterParamOperation(TParamOperationOverlapped* AParam);
+  // Also forgets the moment of an operation registered with AjouterParamEcheance.
   void EnleverParamOperation(TParamOperationOverlapped* AParam);
+  // Registers an operation that no packet completes: the loop completes it
+  // with code 0 once `ADelaiMs` ms have passed, unless it is removed first.
+  void AjouterParamEcheance(TParamOperationOverlapped* AParam, uint64_t ADelaiMs);
+  bool EcheanceEnAttente() const { return !FEcheances.empty(); }
 
   // Posting to the port: the only operations other threads may use.
   void SignalerPtrOverlapped(OVERLAPPED* APtrOverlapped);
@@ -73,7 +83,9 @@ class TSequenceurOperationsOverlapped {
   // that finished at its start when nothing else comes; a wait that ran out
   // gives the command object its tick (code 258), unless it was a mere look
   // (`ADelai` 0). With `AFileSeule`, only a packet already queued is taken
-  // (the handles are not looked at). False when nothing was run.
+  // (the handles are not looked at). A moment of AjouterParamEcheance
+  // shortens the wait (without a tick when it ends it) and completes its
+  // operation once reached. False when nothing was run.
   bool Etape(DWORD ADelai, bool AFileSeule = false);
 
   void DetruireParamCommandes();
@@ -98,6 +110,9 @@ class TSequenceurOperationsOverlapped {
   TParamOperationOverlapped* FParamCommandes = nullptr;
   int64_t FAttenteMax = 0;
   std::unordered_map<OVERLAPPED*, TParamOperationOverlapped*> FDicParamOperations;
+  // The operations of AjouterParamEcheance (also in FDicParamOperations)
+  // and their moment (GetTickCount64); a few at most.
+  std::vector<std::pair<uint64_t, TParamOperationOverlapped*>> FEcheances;
   // Writes started and not ended, kept by the derived sequencer's write
   // operations (here, so that it outlives the operations freed by this
   // class's destructor); read by other threads.

@@ -144,7 +144,10 @@ void TThreadCommunication::Boucler() {
     // to the owner's sleeps if they can take it, else the thread waits for
     // the next completion itself.
     if (FSequenceur->Etape(0)) continue;
-    const TConfiance confiance = FReprise.load() ? TConfiance::Impossible : Confier();
+    // A moment the loop waits for (a replacement opening's delay) wakes no
+    // sleep of the owner: the thread keeps the loop until it has passed.
+    const TConfiance confiance =
+        FReprise.load() || FSequenceur->EcheanceEnAttente() ? TConfiance::Impossible : Confier();
     if (confiance == TConfiance::Confiee) {
       relance = 0;
       continue;
@@ -261,8 +264,9 @@ void TThreadCommunication::SurPortPret() {
   } catch (...) {
     FErreurProprietaire = std::current_exception();
   }
-  if (FErreurProprietaire || FSequenceur->NbOperations() == 0) {
-    // The thread raises the failure or ends the loop as its own.
+  if (FErreurProprietaire || FSequenceur->NbOperations() == 0 || FSequenceur->EcheanceEnAttente()) {
+    // The thread raises the failure or ends the loop as its own, or waits
+    // for the moment that no descriptor announces.
     Reprendre();
     Debloquer();
   }

@@ -38,7 +38,8 @@
 // when the owner stays away from its sleeps for DelaiAbsenceProprietaire ms
 // (a long treatment, a wait of another kind), when a stop is asked, or
 // when the loop ends or fails in the owner's hands (the failure is raised
-// by the thread as its own). One thread runs the loop at a time (the loop
+// by the thread as its own), or when the loop waits for a moment rather than
+// a completion (a replacement opening's delay: no descriptor tells it). One thread runs the loop at a time (the loop
 // lock), and completions keep their order whoever runs them.
 //
 // Reference counts are not atomic: an object belongs to one thread at a

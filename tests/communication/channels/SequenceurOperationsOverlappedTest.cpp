@@ -1,4 +1,5 @@
-// The completion loop: ticks, commands, operations failed at start, strays.
+// The completion loop: ticks, commands, operations failed at start, strays,
+// operations that wait for a moment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,4 +99,50 @@ TEST(SequenceurOperationsOverlapped, ExceptionOfAHandlerLeavesTheLoopAndFreesThe
   EXPECT_THROW(s.Boucler(), Exception);
   EXPECT_TRUE(libere);
   EXPECT_EQ(s.NbOperations(), 0u);
+}
+
+// Operations that wait for a moment: completed with code 0 in the order of
+// their moments, the wait cut short for them gives the command object no
+// tick, and one removed no longer keeps the loop.
+TEST(SequenceurOperationsOverlapped, MomentsCompleteTheirOperationsAndRemovedOnesNoLongerKeepTheLoop) {
+  struct Marque : TParamOperationOverlapped {
+    std::vector<std::pair<int, DWORD>>* ordre;
+    int id;
+    Marque(std::vector<std::pair<int, DWORD>>* o, int i) : ordre(o), id(i) {}
+    void Terminer(DWORD code, DWORD) override { ordre->emplace_back(id, code); }
+  };
+  SequenceurTest s;
+  auto* commandes = new Compteur;
+  s.SetParamCommandes(commandes);
+  std::vector<std::pair<int, DWORD>> ordre;
+  s.AjouterParamEcheance(new Marque(&ordre, 2), 30);
+  s.AjouterParamEcheance(new Marque(&ordre, 1), 1);
+  EXPECT_TRUE(s.EcheanceEnAttente());
+  s.Boucler();
+  EXPECT_EQ(ordre, (std::vector<std::pair<int, DWORD>>{{1, 0}, {2, 0}}));
+  EXPECT_TRUE(commandes->appels.empty());
+  EXPECT_FALSE(s.EcheanceEnAttente());
+  s.DetruireParamCommandes();
+
+  // An hour away, removed by a command: the loop ends with the command.
+  struct Retrait : TParamOperationOverlapped {
+    SequenceurTest* s;
+    TParamOperationOverlapped* cible;
+    Retrait(SequenceurTest* as, TParamOperationOverlapped* c) : s(as), cible(c) {}
+    void Terminer(DWORD, DWORD) override {
+      s->EnleverParamOperation(cible);
+      delete cible;
+    }
+  };
+  std::vector<std::pair<DWORD, DWORD>> fins;
+  auto* heure = new Operation(&fins);
+  s.AjouterParamEcheance(heure, 3600 * 1000);
+  s.SetParamCommandes(new Retrait(&s, heure));
+  std::thread commande([&] { s.SignalerCommandes(); });
+  s.Boucler();
+  commande.join();
+  EXPECT_TRUE(fins.empty());
+  EXPECT_FALSE(s.EcheanceEnAttente());
+  EXPECT_EQ(s.NbOperations(), 0u);
+  s.DetruireParamCommandes();
 }
