@@ -54,6 +54,20 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(nv_warnings INTERFACE -Wno-subobject-linkage)
 endif()
 
+# A program's sources in batches of one size, none above the usual: 25
+# sources make two batches of 13 rather than one of 24 and one of 1, which
+# cost the same to compile but run side by side.
+function(nv_balance_batches target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count GREATER 0 AND CMAKE_UNITY_BUILD_BATCH_SIZE GREATER 0)
+    math(EXPR batches "(${count} + ${CMAKE_UNITY_BUILD_BATCH_SIZE} - 1) / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    set_property(TARGET ${target} PROPERTY UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
 # A subsystem's library: every unit of the folder and of its area sub-folders.
 # Includes read "folder/area/Unit.h" from the repository root. A library whose
 # folder has no unit yet is built from an empty source.

@@ -131,12 +131,12 @@ struct Inscription {
 
 RefPtr<TAttenteServicesEssai> NouvelleAttente() { return RefPtr<TAttenteServicesEssai>(new TAttenteServicesEssai); }
 
-RefPtr<IPointDAttacheCanauxCommunication> Serveur(StringView nom) {
+RefPtr<IPointDAttacheCanauxCommunication> ServeurDeService(StringView nom) {
   return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheServeurTubesNommes>(
       nom, ModeOuvertureTubesSignalement, 0, 255, 65536, 65536, 50, u""));
 }
 
-RefPtr<IPointDAttacheCanauxCommunication> Client(StringView nom) {
+RefPtr<IPointDAttacheCanauxCommunication> ClientDeService(StringView nom) {
   return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheClientTubeNomme>(nom, AccesClientTubes, 0));
 }
 
@@ -233,7 +233,7 @@ TEST(ServiceCommunication, ExchangeIdentifiersWrapToOne) {
   };
   for (Cas c : {Cas{0, 1}, Cas{1, 2}, Cas{2147483646, 2147483647}, Cas{2147483647, 1}, Cas{-7, 1}})
     EXPECT_EQ(IdEchangeSuivant(c.dernier), c.suivant) << c.dernier;
-  RefPtr<IServiceCommunication> service = CreerServiceCommunication(Serveur(u"Norvane\\Essai\\Ids"), NouvelleAttente(), true);
+  RefPtr<IServiceCommunication> service = CreerServiceCommunication(ServeurDeService(u"Norvane\\Essai\\Ids"), NouvelleAttente(), true);
   EXPECT_EQ(service->NouvelIdEchange(), 1);
   EXPECT_EQ(service->NouvelIdEchange(), 2);
   EXPECT_EQ(service->NouvelIdEchange(), 3);
@@ -243,7 +243,7 @@ TEST(ServiceCommunication, ExchangeIdentifiersWrapToOne) {
 // Without a thread
 
 TEST(ServiceCommunication, StoppedServiceDropsWritesAndBroadcastsAtOnce) {
-  RefPtr<IServiceCommunication> service = CreerServiceCommunication(Serveur(u"Norvane\\Essai\\Arrete"), NouvelleAttente(), true);
+  RefPtr<IServiceCommunication> service = CreerServiceCommunication(ServeurDeService(u"Norvane\\Essai\\Arrete"), NouvelleAttente(), true);
   RefPtr<TAbonneServiceCommunicationEssai> abonne = New<TAbonneServiceCommunicationEssai>();
   ASSERT_TRUE(service->GetAbonnes()->Abonner(abonne.get(), false));
   EXPECT_FALSE(service->GetAbonnes()->Abonner(abonne.get(), true));  // once only
@@ -389,7 +389,7 @@ TEST(ConditionAttenteActivationServiceCommunication, DeadlineEndsTheWait) {
 TEST(ServiceCommunication, ServerAndClientExchangeCloseAndStop) {
   const String nom = u"\\\\.\\pipe\\Norvane\\Essai\\Echange";
   RefPtr<TAttenteServicesEssai> attente = NouvelleAttente();
-  RefPtr<TServiceEspion> serveur = New<TServiceEspion>(Serveur(nom), attente, true);
+  RefPtr<TServiceEspion> serveur = New<TServiceEspion>(ServeurDeService(nom), attente, true);
   Inscription inscriptionServeur(RefPtr<IServiceNorvane>(serveur.get()));
   RefPtr<TAbonneServiceCommunicationEssai> abonneServeur = New<TAbonneServiceCommunicationEssai>();
   serveur->GetAbonnes()->Abonner(abonneServeur.get(), false);
@@ -400,7 +400,7 @@ TEST(ServiceCommunication, ServerAndClientExchangeCloseAndStop) {
 
   // The client side through a connector (version 3, as the update client).
   RefPtr<TConnecteurServiceCommunication> connecteur =
-      New<TConnecteurServiceCommunication>(Client(nom), attente, nullptr, 3);
+      New<TConnecteurServiceCommunication>(ClientDeService(nom), attente, nullptr, 3);
   EXPECT_EQ(connecteur->GetVersionProtocole(), 3);
   EXPECT_EQ(connecteur->GetFabriqueInvocateurs().get(), nullptr);
   RefPtr<TAbonneServiceCommunicationEssai> abonneClient = New<TAbonneServiceCommunicationEssai>();
@@ -475,7 +475,7 @@ TEST(ServiceCommunication, StartFailureRaisesEveryErrorJoined) {
   RefPtr<TAttenteServicesEssai> attente = NouvelleAttente();
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    auto reel = Serveur(u"\\\\.\\pipe\\Norvane\\Essai\\Defaillant");
+    auto reel = ServeurDeService(u"\\\\.\\pipe\\Norvane\\Essai\\Defaillant");
     RefPtr<IPointDAttacheCanauxCommunication> point(
         New<TPointDAttacheDefaillant>(reel, c.codeInitialiser, c.codeFinaliser, c.lever));
     RefPtr<IServiceCommunication> service = CreerServiceCommunication(point, attente, true);
@@ -506,7 +506,7 @@ TEST(ServiceCommunication, StartFailureRaisesEveryErrorJoined) {
 TEST(ServiceCommunication, PoliteStopHeldByAWriteIsForced) {
   const String nom = u"\\\\.\\pipe\\Norvane\\Essai\\Force";
   RefPtr<TAttenteServicesEssai> attente = NouvelleAttente();
-  RefPtr<TServiceEspion> serveur = New<TServiceEspion>(Serveur(nom), attente, true);
+  RefPtr<TServiceEspion> serveur = New<TServiceEspion>(ServeurDeService(nom), attente, true);
   Inscription inscription(RefPtr<IServiceNorvane>(serveur.get()));
   RefPtr<TAbonneServiceCommunicationEssai> abonne = New<TAbonneServiceCommunicationEssai>();
   serveur->GetAbonnes()->Abonner(abonne.get(), false);
@@ -568,7 +568,7 @@ TEST(ServiceCommunication, ForcedStopThatNeverEndsIsReportedNotAwaited) {
 TEST(ConnecteurServiceCommunication, NilAttachmentPointStopsAndUnregistersTheService) {
   const String nom = u"\\\\.\\pipe\\Norvane\\Essai\\Connecteur";
   RefPtr<TAttenteServicesEssai> attente = NouvelleAttente();
-  auto point = Serveur(nom);
+  auto point = ServeurDeService(nom);
   RefPtr<TConnecteurServiceCommunication> connecteur =
       New<TConnecteurServiceCommunication>(point, attente, nullptr, 14);
   EXPECT_EQ(connecteur->GetVersionProtocole(), 14);

@@ -35,7 +35,7 @@ class TSocketQuotas : public TSocketNonBloquant {
   std::deque<int32_t> FQuotas;
 };
 
-std::vector<uint8_t> Suite(size_t n, uint8_t depart = 0) {
+std::vector<uint8_t> SuiteOctets(size_t n, uint8_t depart = 0) {
   std::vector<uint8_t> v(n);
   std::iota(v.begin(), v.end(), depart);
   return v;
@@ -49,7 +49,7 @@ using TBuffer = std::unique_ptr<TBufferDynamique, Liberer>;
 TEST(BufferDynamique, LectureAcrossChunksEtRetourArriere) {
   TBuffer b(new TBufferDynamique(4096));
   EXPECT_TRUE(b->EstVide());
-  const auto dix = Suite(10), cinq = Suite(5, 10);
+  const auto dix = SuiteOctets(10), cinq = SuiteOctets(5, 10);
   b->Put(dix.data(), 10);
   b->Put(nullptr, 0);  // adds nothing
   b->Put(cinq.data(), 5);
@@ -58,7 +58,7 @@ TEST(BufferDynamique, LectureAcrossChunksEtRetourArriere) {
   b->Sauver();
   std::vector<uint8_t> lu(12);
   ASSERT_TRUE(b->Get(lu.data(), 12));
-  EXPECT_EQ(lu, Suite(12));
+  EXPECT_EQ(lu, SuiteOctets(12));
   EXPECT_EQ(b->GetSize(), 3u);
   b->Restaurer();
   EXPECT_EQ(b->GetSize(), 15u);
@@ -76,13 +76,13 @@ TEST(BufferDynamique, LectureAcrossChunksEtRetourArriere) {
   EXPECT_EQ(b->GetSize(), 3u);
   std::vector<uint8_t> reste(3);
   ASSERT_TRUE(b->Get(reste.data(), 3));
-  EXPECT_EQ(reste, Suite(3, 12));
+  EXPECT_EQ(reste, SuiteOctets(3, 12));
   EXPECT_TRUE(b->EstVide());
 
   // Data added after everything was read, even inside a read sequence, is
   // read next and survives a rollback.
   b->Sauver();
-  const auto suite = Suite(4, 100);
+  const auto suite = SuiteOctets(4, 100);
   b->Put(suite.data(), 4);
   std::vector<uint8_t> deux(2);
   ASSERT_TRUE(b->Get(deux.data(), 2));
@@ -107,7 +107,7 @@ TEST(BufferDynamique, ReferencesComptees) {
 
 TEST(BufferDynamique, EcritureSocketPartielle) {
   TBuffer b(new TBufferDynamique());
-  const auto donnees = Suite(3000);
+  const auto donnees = SuiteOctets(3000);
   b->Put(donnees.data(), 1000);
   b->Put(donnees.data() + 1000, 2000);
   TSocketQuotas socket({1024, 500});
@@ -132,7 +132,7 @@ TEST(BufferDynamique, SocketsReelles) {
   TBuffer sortie(new TBufferDynamique()), entree(new TBufferDynamique());
 
   EXPECT_FALSE(entree->LireSocket(recepteur));  // nothing pending
-  const auto donnees = Suite(5000, 3);
+  const auto donnees = SuiteOctets(5000, 3);
   sortie->Put(donnees.data(), 5000);
   sortie->EcrireSocket(emetteur);
   EXPECT_EQ(sortie->GetSize(), 0u);

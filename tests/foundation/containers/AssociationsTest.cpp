@@ -109,16 +109,16 @@ class TNomme : public TObjetInterfacable {
   std::string Nom;
 };
 
-TNomme* Objet(const char* nom) { return NewObject<TNomme>(nom); }
+TNomme* NouveauNomme(const char* nom) { return NewObject<TNomme>(nom); }
 
 TEST(AssociationStringObject, OwningAssociationFreesWhatItHolds) {
   for (bool index : {false, true}) {
     SCOPED_TRACE(index);
     gLiberes.clear();
     RefPtr<TAssociationStringObject> a = New<TAssociationStringObject>(true, index);
-    TNomme* un = Objet("un");
-    TNomme* deux = Objet("deux");
-    TNomme* trois = Objet("trois");
+    TNomme* un = NouveauNomme("un");
+    TNomme* deux = NouveauNomme("deux");
+    TNomme* trois = NouveauNomme("trois");
     a->SetValeur(u"un", un);
     a->SetValeur(u"deux", deux);
     a->SetValeur(u"trois", trois);
@@ -129,7 +129,7 @@ TEST(AssociationStringObject, OwningAssociationFreesWhatItHolds) {
     EXPECT_EQ(gLiberes, std::vector<std::string>{"un"});
     EXPECT_FALSE(a->Contient(u"un"));
 
-    TNomme* remplacant = Objet("remplaçant");
+    TNomme* remplacant = NouveauNomme("remplaçant");
     a->SetValeur(u"deux", remplacant);  // replaced: the old object is the caller's again
     EXPECT_EQ(gLiberes, std::vector<std::string>{"un"});
     a->SetValeur(u"deux", remplacant);  // same object: nothing
@@ -144,8 +144,8 @@ TEST(AssociationStringObject, OwningAssociationFreesWhatItHolds) {
 
     // The last release frees what is still held.
     gLiberes.clear();
-    a->SetValeur(u"x", Objet("x"));
-    a->SetValeur(u"y", Objet("y"));
+    a->SetValeur(u"x", NouveauNomme("x"));
+    a->SetValeur(u"y", NouveauNomme("y"));
     a = nullptr;
     EXPECT_EQ(gLiberes.size(), 2u);
   }
@@ -157,17 +157,17 @@ TEST(AssociationStringObject, AnObjectUnderTwoKeysIsFreedOnce) {
     SCOPED_TRACE(index);
     gLiberes.clear();
     RefPtr<TAssociationStringObject> a = New<TAssociationStringObject>(true, index);
-    TNomme* partage = Objet("partagé");
+    TNomme* partage = NouveauNomme("partagé");
     a->SetValeur(u"premier", partage);
     a->SetValeur(u"second", partage);
-    a->SetValeur(u"seul", Objet("seul"));
+    a->SetValeur(u"seul", NouveauNomme("seul"));
     a->Vider();
     EXPECT_EQ(std::count(gLiberes.begin(), gLiberes.end(), "partagé"), 1);
     EXPECT_EQ(gLiberes.size(), 2u);
 
     // Removing one of its keys leaves it alive; removing the last frees it.
     gLiberes.clear();
-    partage = Objet("partagé");
+    partage = NouveauNomme("partagé");
     a->SetValeur(u"premier", partage);
     a->SetValeur(u"second", partage);
     a->SetValeur(u"premier", nullptr);
@@ -179,7 +179,7 @@ TEST(AssociationStringObject, AnObjectUnderTwoKeysIsFreedOnce) {
 
     // And by destruction.
     gLiberes.clear();
-    partage = Objet("partagé");
+    partage = NouveauNomme("partagé");
     a->SetValeur(u"a", partage);
     a->SetValeur(u"b", partage);
     a = nullptr;
@@ -189,7 +189,7 @@ TEST(AssociationStringObject, AnObjectUnderTwoKeysIsFreedOnce) {
 
 TEST(AssociationStringObject, NonOwningAssociationAndKeyOrder) {
   gLiberes.clear();
-  TNomme* objet = Objet("objet");
+  TNomme* objet = NouveauNomme("objet");
   {
     RefPtr<TAssociationStringObject> a = New<TAssociationStringObject>(false, false);
     for (const char16_t* cle : {u"é", u"a", u"B", u"z", u""}) a->SetValeur(cle, objet);
@@ -206,7 +206,7 @@ TEST(AssociationStringObject, NonOwningAssociationAndKeyOrder) {
 
   // An association freed by its owner empties itself too.
   auto* tenue = NewObject<TAssociationStringObject>(true, true, false);
-  tenue->SetValeur(u"k", Objet("tenu"));
+  tenue->SetValeur(u"k", NouveauNomme("tenu"));
   tenue->Free();
   EXPECT_EQ(gLiberes, (std::vector<std::string>{"objet", "tenu"}));
 }

@@ -88,7 +88,7 @@ class Locale : public FabriqueEssai<IFabriqueProgressionAsyncLocale> {
 };
 
 using Distante = FabriqueEssai<IFabriqueProgressionAsync>;
-using Liste = std::vector<std::string>;
+using ListeValeurs = std::vector<std::string>;
 
 template <class F>
 RefPtr<TProgressionFabriqueAsync> Progression(const RefPtr<F>& fabrique, TNVPatienceOptions options = {}) {
@@ -122,15 +122,15 @@ TEST(FabriqueProgression, ValuesReachTheFactoryAtMostEvery250MsButTheMaximumAtOn
     g_temps = 1000 + 10 * v;
     p->SetValeur(v);
   }
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"1", "26", "51", "76"}));
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"1", "26", "51", "76"}));
   g_temps = 1000 + 995;
   p->SetValeur(100);  // 235 ms after 76: sent anyway
   EXPECT_EQ(p->GetValeur(), 100);
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"1", "26", "51", "76", "100"}));
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"1", "26", "51", "76", "100"}));
   // 99 was held back before 100 took its place: it never goes.
   g_temps = 1000 + 5000;
   LaisserPasserLeLivreur();
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"1", "26", "51", "76", "100"}));
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"1", "26", "51", "76", "100"}));
 }
 
 TEST(FabriqueProgression, HeldValueIsDeliveredOnceTheIntervalHasPassed) {
@@ -142,10 +142,10 @@ TEST(FabriqueProgression, HeldValueIsDeliveredOnceTheIntervalHasPassed) {
   p->SetValeur(20);
   p->SetValeur(30);  // replaces 20, one delivery planned
   LaisserPasserLeLivreur();
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"10"}));  // the interval has not passed yet
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"10"}));  // the interval has not passed yet
   g_temps = 250;
   ASSERT_TRUE(Attendre([&] { return fabrique->Valeurs().size() == 2; }));
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"10", "30"}));
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"10", "30"}));
   // The delivery counts as a sent value: the next one waits its turn again.
   g_temps = 400;
   p->SetValeur(40);
@@ -162,7 +162,7 @@ TEST(FabriqueProgression, HeldValueWithTheRealClockArrivesWithoutAnotherSetting)
   p->SetValeur(1);
   p->SetValeur(2);
   ASSERT_TRUE(Attendre([&] { return fabrique->Valeurs().size() == 2; }));
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"1", "2"}));
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"1", "2"}));
 }
 
 TEST(FabriqueProgression, ComingBackToTheValueShownCancelsTheHeldOne) {
@@ -175,7 +175,7 @@ TEST(FabriqueProgression, ComingBackToTheValueShownCancelsTheHeldOne) {
   p->SetValeur(10);
   g_temps = 1000;
   LaisserPasserLeLivreur();
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"10"}));
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"10"}));
 }
 
 TEST(FabriqueProgression, BoundsClampAndForceTheUpdate) {
@@ -189,7 +189,7 @@ TEST(FabriqueProgression, BoundsClampAndForceTheUpdate) {
   g_temps = 20;
   p->SetValeur(150);
   EXPECT_EQ(p->GetValeur(), 100);
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"50", "0", "100"}));
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"50", "0", "100"}));
 
   fabrique->Effacer();
   p->SetValeurMax(30);  // below the value: lowered, no value update
@@ -197,7 +197,7 @@ TEST(FabriqueProgression, BoundsClampAndForceTheUpdate) {
   p->SetValeurMax(30);
   p->SetValeurMin(40);  // above the value: raised
   EXPECT_EQ(p->GetValeur(), 40);
-  EXPECT_EQ(fabrique->Appels(), (Liste{"Max 30", "Min 40"}));
+  EXPECT_EQ(fabrique->Appels(), (ListeValeurs{"Max 30", "Min 40"}));
   EXPECT_EQ(p->GetValeurMin(), 40);
   EXPECT_EQ(p->GetValeurMax(), 30);
 }
@@ -216,7 +216,7 @@ TEST(FabriqueProgression, InfiniteProgressHasNoBounds) {
   EXPECT_EQ(p->GetValeur(), 500);
   p->SetValeur(-3);
   EXPECT_EQ(p->GetValeur(), -3);
-  EXPECT_EQ(fabrique->Valeurs(), (Liste{"500"}));
+  EXPECT_EQ(fabrique->Valeurs(), (ListeValeurs{"500"}));
 }
 
 TEST(FabriqueProgression, AdvancingFollowsTheDirectionOption) {
@@ -237,7 +237,7 @@ TEST(FabriqueProgression, AdvancingFollowsTheDirectionOption) {
 TEST(FabriqueProgression, RemoteFactoryCannotBeInterrupted) {
   auto fabrique = New<Distante>();
   auto p = Progression(fabrique, {NVPOAvecInterruption, NVPOPourcentageProgression});
-  EXPECT_EQ(fabrique->Appels(), (Liste{"Instancier 16 Travail"}));
+  EXPECT_EQ(fabrique->Appels(), (ListeValeurs{"Instancier 16 Travail"}));
   EXPECT_FALSE(p->GetOptions().Contient(NVPOAvecInterruption));
   p->Afficher();
   fabrique->interrompue = true;
@@ -246,7 +246,7 @@ TEST(FabriqueProgression, RemoteFactoryCannotBeInterrupted) {
   p->SetOptions({NVPOAvecInterruption, NVPOPourcentageProgression});  // the same once filtered
   EXPECT_TRUE(fabrique->Appels().empty());
   p->SetOptions({NVPOAvecInterruption, NVPOChiffreProgression});
-  EXPECT_EQ(fabrique->Appels(), (Liste{"Options 32"}));
+  EXPECT_EQ(fabrique->Appels(), (ListeValeurs{"Options 32"}));
   EXPECT_EQ(p->GetScreenRect(), TRectEcran{});
   p->NettoyerInterruption();  // nothing to clean
   EXPECT_EQ(fabrique->Appels().size(), 1u);
@@ -255,7 +255,7 @@ TEST(FabriqueProgression, RemoteFactoryCannotBeInterrupted) {
 TEST(FabriqueProgression, LocalFactoryReportsInterruptionOnlyWhileShown) {
   auto fabrique = New<Locale>();
   auto p = Progression(fabrique, {NVPOAvecInterruption});
-  EXPECT_EQ(fabrique->Appels(), (Liste{"Instancier 1 Travail"}));
+  EXPECT_EQ(fabrique->Appels(), (ListeValeurs{"Instancier 1 Travail"}));
   fabrique->interrompue = true;
   EXPECT_FALSE(p->EstInterrompue());
   p->Afficher();
@@ -268,7 +268,7 @@ TEST(FabriqueProgression, LocalFactoryReportsInterruptionOnlyWhileShown) {
   p->Masquer();
   p->SetTitre(u"Titre");
   p->SetTexteInfo(u"Info");
-  EXPECT_EQ(fabrique->Appels(), (Liste{"Instancier 1 Travail", "Afficher", "Interruption", "NettoyerInterruption",
+  EXPECT_EQ(fabrique->Appels(), (ListeValeurs{"Instancier 1 Travail", "Afficher", "Interruption", "NettoyerInterruption",
                                        "Masquer", "Titre Titre", "Info Info"}));
 }
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Ecrire(const fs::path& p, const std::string& contenu) {
+void EcrireFichier(const fs::path& p, const std::string& contenu) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << contenu;
 }
@@ -42,7 +42,7 @@ TEST(NVDirectory, CreateAndExists) {
   EXPECT_TRUE(fs::is_directory(base / "a" / "b" / "c"));
   EXPECT_TRUE(TDirectory::CreateDirectory(profond));  // already there
   EXPECT_TRUE(TDirectory::Exists(profond));
-  Ecrire(base / "fichier", "x");
+  EcrireFichier(base / "fichier", "x");
   EXPECT_FALSE(TDirectory::Exists(Texte(base / "fichier")));
   EXPECT_FALSE(TDirectory::CreateDirectory(Texte(base / "fichier" / "sous")));
   EXPECT_FALSE(TDirectory::CreateDirectory(u""));
@@ -52,11 +52,11 @@ TEST(NVDirectory, CreateAndExists) {
 
 TEST(NVDirectory, DeleteContentByFilter) {
   fs::path d = nvtest::FreshFolder("contenu");
-  Ecrire(d / "un.log", "1");
-  Ecrire(d / "DEUX.LOG", "2");
-  Ecrire(d / "garder.txt", "3");
-  Ecrire(d / "archive.log" / "dedans.txt", "4");  // a folder matching the filter
-  Ecrire(d / "archive.log" / "sous" / "profond.txt", "5");
+  EcrireFichier(d / "un.log", "1");
+  EcrireFichier(d / "DEUX.LOG", "2");
+  EcrireFichier(d / "garder.txt", "3");
+  EcrireFichier(d / "archive.log" / "dedans.txt", "4");  // a folder matching the filter
+  EcrireFichier(d / "archive.log" / "sous" / "profond.txt", "5");
   fs::permissions(d / "archive.log" / "sous", fs::perms::owner_read | fs::perms::owner_exec);  // read-only
   EXPECT_TRUE(TDirectory::DeleteContent(Texte(d), u"*.log"));
   EXPECT_EQ(NombreEntrees(d), 1u);
@@ -65,8 +65,8 @@ TEST(NVDirectory, DeleteContentByFilter) {
   EXPECT_TRUE(TDirectory::DeleteContent(Texte(d), u"*.absent"));  // nothing matches
   EXPECT_TRUE(TDirectory::DeleteContent(Texte(d / "absent"), u"*.*"));
   EXPECT_FALSE(TDirectory::DeleteContent(u"", u"*.*"));  // not the current folder
-  Ecrire(d / "a1.txt", "");
-  Ecrire(d / "a22.txt", "");
+  EcrireFichier(d / "a1.txt", "");
+  EcrireFichier(d / "a22.txt", "");
   EXPECT_TRUE(TDirectory::DeleteContent(Texte(d), u"a?.txt"));
   EXPECT_FALSE(fs::exists(d / "a1.txt"));
   EXPECT_TRUE(fs::exists(d / "a22.txt"));
@@ -74,7 +74,7 @@ TEST(NVDirectory, DeleteContentByFilter) {
 
 TEST(NVDirectory, DeleteFoldersAndNeverFollowLinks) {
   fs::path d = nvtest::FreshFolder("supprimer");
-  Ecrire(d / "plein" / "f.txt", "x");
+  EcrireFichier(d / "plein" / "f.txt", "x");
   EXPECT_FALSE(TDirectory::Delete(Texte(d / "plein"), false));
   EXPECT_TRUE(fs::exists(d / "plein" / "f.txt"));
   fs::create_directory(d / "vide");
@@ -82,7 +82,7 @@ TEST(NVDirectory, DeleteFoldersAndNeverFollowLinks) {
   EXPECT_FALSE(fs::exists(d / "vide"));
 
   // Links to a folder outside: the links go, the folder they name stays whole.
-  Ecrire(d / "dehors" / "precieux.txt", "x");
+  EcrireFichier(d / "dehors" / "precieux.txt", "x");
   fs::create_directory_symlink(d / "dehors", d / "plein" / "lien");
   fs::create_directory_symlink(d / "dehors", d / "lienDirect");
   EXPECT_TRUE(TDirectory::Delete(Texte(d / "plein"), true));
@@ -97,9 +97,9 @@ TEST(NVDirectory, DeleteFoldersAndNeverFollowLinks) {
 
 TEST(NVFile, SizeAndLastWriteTimeOfTheFirstMatch) {
   fs::path d = nvtest::FreshFolder("fichiers");
-  Ecrire(d / "b.dat", std::string(20, 'x'));
-  Ecrire(d / "a.dat", std::string(10, 'x'));
-  Ecrire(d / "c.txt", std::string(5, 'x'));
+  EcrireFichier(d / "b.dat", std::string(20, 'x'));
+  EcrireFichier(d / "a.dat", std::string(10, 'x'));
+  EcrireFichier(d / "c.txt", std::string(5, 'x'));
   EXPECT_EQ(TFile::GetSize(Texte(d / "c.txt")), 5);
   EXPECT_EQ(TFile::GetSize(Texte(d) + u"\\*.dat"), 10);  // the first match by name
   EXPECT_EQ(TFile::GetSize(Texte(d) + u"/?.txt"), 5);
@@ -137,7 +137,7 @@ TEST(NVFile, RealRightToWriteLeavesNoProbe) {
   EXPECT_TRUE(TFile::DroitReelDEcrireDansRepertoire(Texte(d)));
   EXPECT_EQ(NombreEntrees(d), 0u);
   EXPECT_FALSE(TFile::DroitReelDEcrireDansRepertoire(Texte(d / "absent")));
-  Ecrire(d / "fichier", "x");
+  EcrireFichier(d / "fichier", "x");
   EXPECT_FALSE(TFile::DroitReelDEcrireDansRepertoire(Texte(d / "fichier")));
   EXPECT_FALSE(TFile::DroitReelDEcrireDansRepertoire(u"C:\\Windows"));
   // A read-only folder, for a user whom permissions bind (even when the tests

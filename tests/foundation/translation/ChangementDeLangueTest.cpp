@@ -18,13 +18,13 @@ using nvtest::gLigne;
 using nvtest::Ligne;
 using nvtest::ServeurDossier;
 
-String Chemin(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+String CheminTexte(const std::filesystem::path& p) { return FromUtf8(p.string()); }
 
 void EcrireModuleLangue(const std::filesystem::path& p, const std::string& version) {
   TFichierRessources langues;
   langues.Version = FromUtf8(version);
   langues.AjouterTexte(RT_RCDATA_NOM, u"CHAINES", 1033, u"<chaines><chaine numero=\"512\" cle=\"S\">Hello</chaine></chaines>");
-  langues.Ecrire(Chemin(p));
+  langues.Ecrire(CheminTexte(p));
 }
 
 // An executable "console" in a fresh folder with its ".lng" file.
@@ -32,7 +32,7 @@ struct Installation {
   std::filesystem::path Dossier;
   String Exe;
   Installation(const std::string& nom, const std::string& lng) : Dossier(nvtest::FreshFolder(nom)) {
-    Exe = Chemin(Dossier / "console");
+    Exe = CheminTexte(Dossier / "console");
     TFichierRessources exe;
     exe.AjouterTexte(RT_RCDATA_NOM, u"DRC", 0, u"#define S 00512\n\tS,\tL\"Bonjour\"\n");
     exe.Ecrire(Exe + u".nvres");
@@ -163,7 +163,7 @@ TEST(ChangementDeLangue, DossierDeMiseAJour) {
   for (const String& a : serveur->Agents) EXPECT_EQ(a, u"MiseAJourModuleDeRessources");
   const HMODULE ressources = ResInstanceEnregistree(ModulePrincipal());
   ASSERT_NE(ressources, 0u);
-  EXPECT_EQ(NomFichierModule(ressources), Chemin(i.Dossier / "absent.nvres"));
+  EXPECT_EQ(NomFichierModule(ressources), CheminTexte(i.Dossier / "absent.nvres"));
 
   // Another value than "faux" keeps the update folder.
   gLigne = {u"console", u"-MettreAJourDll", u"vrai"};
@@ -185,16 +185,16 @@ TEST(ChangementDeLangue, DossierDeMiseAJour) {
 
 TEST(HooksTraduction, LoadStrModifieeSurDeuxModules) {
   const auto dossier = nvtest::FreshFolder("modules");
-  const String exe = Chemin(dossier / "console");
+  const String exe = CheminTexte(dossier / "console");
   TFichierRessources propre;
   propre.AjouterTexte(RT_STRING_NOM, u"100", 1036, u"Du programme");
   propre.Ecrire(exe + u".nvres");
   TFichierRessources paquet;
   paquet.AjouterTexte(RT_STRING_NOM, u"100", 1036, u"Du paquet");
   paquet.AjouterTexte(RT_STRING_NOM, u"200", 1036, u"Seul le paquet : %d");
-  paquet.Ecrire(Chemin(dossier / "paquet.nvres"));
+  paquet.Ecrire(CheminTexte(dossier / "paquet.nvres"));
   InitialiserModulesProcessus(exe);
-  AjouterModuleProcessus(Chemin(dossier / "paquet.so"), Chemin(dossier / "paquet.nvres"));
+  AjouterModuleProcessus(CheminTexte(dossier / "paquet.so"), CheminTexte(dossier / "paquet.nvres"));
 
   EXPECT_EQ(LoadStrModifiee(100), u"Du programme");  // the first module of the list wins
   EXPECT_EQ(LoadStrModifiee(200), u"Seul le paquet : %d");

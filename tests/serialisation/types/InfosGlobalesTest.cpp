@@ -15,7 +15,7 @@
 #include "serialisation/types/MethodesTypes.h"
 #include "tests/support/TestSupport.h"
 
-NV_ENUM(TypeCouleurTest, cRouge, cVert, cBleu);
+NV_ENUM(TypeCouleurInfos, cRouge, cVert, cBleu);
 
 namespace {
 
@@ -188,8 +188,8 @@ TEST(RegistreComparateurs, TypesPreEnregistres) {
       {TypeInfo<double>(), &B::ComparerDouble},     {TypeInfo<uint16_t>(), &B::ComparerWord},
       {TypeInfo<char16_t>(), &B::ComparerChar},     {TypeInfo<char>(), &B::ComparerAnsiChar},
       {TypeInfo<int64_t>(), &B::ComparerInt64},     {TypeInfo<GUID>(), &B::ComparerTGUID},
-      {TypeInfo<String>(), &B::ComparerTexte},      {TypeInfo<TypeCouleurTest>(), &B::ComparerByte},
-      {TypeInfo<uint8_t>(), &B::ComparerByte},      {TypeInfo<TSet<TypeCouleurTest>>(), &B::ComparerByte},
+      {TypeInfo<String>(), &B::ComparerTexte},      {TypeInfo<TypeCouleurInfos>(), &B::ComparerByte},
+      {TypeInfo<uint8_t>(), &B::ComparerByte},      {TypeInfo<TSet<TypeCouleurInfos>>(), &B::ComparerByte},
   };
   for (const Cas& c : cas) {
     auto comparateur = Comparateur(c.type);
@@ -219,7 +219,7 @@ TEST(RegistreComparateurs, EntiersEtroitsSignesEtLargeurPropre) {
     const TTypeInfo* type;
     int largeur;
   } cas[] = {{TypeInfo<float>(), 4}, {TypeInfo<char>(), 1}, {TypeInfo<int8_t>(), 1}, {TypeInfo<int16_t>(), 2},
-             {TypeInfo<uint8_t>(), 1}, {TypeInfo<TypeCouleurTest>(), 1}};
+             {TypeInfo<uint8_t>(), 1}, {TypeInfo<TypeCouleurInfos>(), 1}};
   for (const Cas& c : cas) {
     uint8_t a[16] = {}, b[16] = {};
     std::memset(a + c.largeur, 0x11, sizeof a - c.largeur);
@@ -265,7 +265,7 @@ TEST(RegistreComparateurs, AttributDeclareEtCalculUnique) {
 
 // The bytes `ecrire` produces through a binary formatter.
 template <class F>
-TBytes Ecrit(F ecrire) {
+TBytes EcritPar(F ecrire) {
   TFluxMemoire flux;
   TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
   ecrire(static_cast<TCustomFormateur*>(&formateur));
@@ -296,7 +296,7 @@ TEST(RegistreSerialiseurs, PreEnregistresEtRepli) {
       {TypeInfo<float>(), &S::SerialiserSingleCommeDouble},
       {TypeInfo<TypeVersionTest>(), &SerialiserVersion},
       {TypeInfo<TypeSansAttributTest>(), nullptr},
-      {TypeInfo<TypeCouleurTest>(), nullptr},
+      {TypeInfo<TypeCouleurInfos>(), nullptr},
       {TypeInfo<int64_t>(), nullptr},
       {TypeInfo<GUID>(), nullptr},
   };
@@ -323,7 +323,7 @@ TEST(RegistreSerialiseurs, TypesEtroitsGardentLeurStockageEtLeFormatDuFil) {
     ASSERT_NE(s, nullptr);
     std::vector<uint8_t> tampon(16, 0xAA);
     std::copy(c.valeur.begin(), c.valeur.end(), tampon.begin() + 4);
-    EXPECT_EQ(Ecrit([&](IFormatter* f) { s(mSerialise, tampon.data() + 4, f); }), c.fil);
+    EXPECT_EQ(EcritPar([&](IFormatter* f) { s(mSerialise, tampon.data() + 4, f); }), c.fil);
 
     std::vector<uint8_t> relu(16, 0x55);
     Lire(c.fil, [&](IFormatter* f) { s(mDeserialise, relu.data() + 4, f); });
@@ -345,7 +345,7 @@ TEST(RegistreSerialiseurs, AttributDeclareEtTexte) {
   v.Majeur = 3;
   v.Mineur = 7;
   TSerialiseur_ s = Serialiseur(TypeInfo<TypeVersionTest>());
-  TBytes octets = Ecrit([&](IFormatter* f) { s(mSerialise, &v, f); });
+  TBytes octets = EcritPar([&](IFormatter* f) { s(mSerialise, &v, f); });
   EXPECT_EQ(octets, (TBytes{3, 0, 0, 0, 7, 0, 0, 0}));
   TypeVersionTest relu;
   Lire(octets, [&](IFormatter* f) { s(mDeserialise, &relu, f); });

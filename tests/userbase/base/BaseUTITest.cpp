@@ -137,7 +137,10 @@ TEST_F(BaseUTITest, LaBaseCreeSesTablesDansLOrdreEtSesAssociations) {
       &typeid(TXiModeleAffectationUtilisateur), &typeid(TXiRelationFamilleBU),
       &typeid(TXiSourceConnexionConnue)};
   ASSERT_EQ(base->NombreTables(), 21);
-  for (size_t i = 0; i < attendu.size(); ++i) EXPECT_TRUE(typeid(*base->Table(static_cast<int32_t>(i))) == *attendu[i]) << i;
+  for (size_t i = 0; i < attendu.size(); ++i) {
+    const auto& table = *base->Table(static_cast<int32_t>(i));
+    EXPECT_TRUE(typeid(table) == *attendu[i]) << i;
+  }
   EXPECT_EQ(base->Groupes()->Options(), kOptionsBaseUTIConsole);
   EXPECT_EQ(base->GenreBase(), kGenreBaseUTIConsole);
 

@@ -75,7 +75,7 @@ TEST(Bitmap, LesLignesHorsDesBornesEtLesTaillesTropGrandesLevent) {
   TBitmap b(4, 4, pf32bit);
   EXPECT_THROW(b.ScanLine(4), EInvalidGraphicOperation);
   EXPECT_THROW(b.ScanLine(-1), EInvalidGraphicOperation);
-  EXPECT_THROW(b.SetSize(MaxGraphicSide + 1, 10), EOutOfResources);
+  EXPECT_THROW(b.SetSize(MaxGraphicSide + 1, 10), forms::EOutOfResources);
   EXPECT_EQ(b.Width(), 4);
   EXPECT_THROW(b.SetSize(-1, 10), EInvalidGraphic);
 }
@@ -287,7 +287,7 @@ TEST(Codecs, LesFichiersTronquesOuMalFormesLeventLErreurDeLaBibliotheque) {
       try {
         g.lire(abime);
       } catch (const EInvalidGraphic&) {
-      } catch (const EOutOfResources&) {
+      } catch (const forms::EOutOfResources&) {
       }
     }
   }
@@ -299,7 +299,7 @@ TEST(Codecs, LesFichiersTronquesOuMalFormesLeventLErreurDeLaBibliotheque) {
     TBitmap b;
     b.LoadFromBytes(enorme);
     ADD_FAILURE() << "pas d'erreur";
-  } catch (const EOutOfResources& e) {
+  } catch (const forms::EOutOfResources& e) {
     EXPECT_NE(e.Message().find(u"Image trop grande"), String::npos);
   }
 }

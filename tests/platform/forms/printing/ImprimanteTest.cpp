@@ -19,7 +19,7 @@ using namespace essai_impression;
 
 namespace {
 
-QJsonObject Journal(int numero) {
+QJsonObject JournalImpression(int numero) {
   char nom[40];
   std::snprintf(nom, sizeof nom, "impression-%04d.json", numero);
   QFile f(QString::fromStdString((Racine() / "impressions" / nom).string()));
@@ -128,7 +128,7 @@ TEST(Imprimante, LesPages2A3DeCinqDonnentDeuxFeuillesAuxReglagesDuModeDePeripher
   EXPECT_FALSE(p.Printing());
   EXPECT_FALSE(p.Aborted());
 
-  const QJsonObject journal = Journal(numero);
+  const QJsonObject journal = JournalImpression(numero);
   EXPECT_EQ(journal[QStringLiteral("imprimante")].toString(), QStringLiteral("Bureau"));
   EXPECT_EQ(journal[QStringLiteral("etat")].toString(), QStringLiteral("imprimee"));
   const QJsonArray feuilles = journal[QStringLiteral("feuilles")].toArray();
@@ -156,7 +156,7 @@ TEST(Imprimante, LesPages2A3DeCinqDonnentDeuxFeuillesAuxReglagesDuModeDePeripher
   // A second job gets the next file.
   p.BeginDoc();
   p.EndDoc();
-  EXPECT_EQ(Journal(numero + 1)[QStringLiteral("feuilles")].toArray().size(), 1);
+  EXPECT_EQ(JournalImpression(numero + 1)[QStringLiteral("feuilles")].toArray().size(), 1);
 }
 
 TEST(Imprimante, UnTravailAbandonneNeLaissePasDeDocument) {
@@ -169,7 +169,7 @@ TEST(Imprimante, UnTravailAbandonneNeLaissePasDeDocument) {
   p.Abort();
   EXPECT_TRUE(p.Aborted());
   EXPECT_FALSE(p.Printing());
-  const QJsonObject journal = Journal(numero);
+  const QJsonObject journal = JournalImpression(numero);
   EXPECT_EQ(journal[QStringLiteral("etat")].toString(), QStringLiteral("annulee"));
   EXPECT_EQ(journal[QStringLiteral("feuilles")].toArray().size(), 2);
   char pdf[40];
@@ -260,7 +260,7 @@ TEST(Imprimante, LaPoigneeDeLImprimanteSuitSesReglagesEtSurvitAuTravail) {
   p.EndDoc();
   EXPECT_EQ(p.Handle(), poignee);
   EXPECT_EQ(GetDeviceCaps(poignee, LOGPIXELSY), 600);
-  const QJsonArray feuilles = Journal(numero)[QStringLiteral("feuilles")].toArray();
+  const QJsonArray feuilles = JournalImpression(numero)[QStringLiteral("feuilles")].toArray();
   ASSERT_EQ(feuilles.size(), 1);
   EXPECT_EQ(feuilles[0].toObject()[QStringLiteral("orientation")].toString(), QStringLiteral("paysage"));
 
