@@ -3,9 +3,11 @@
 #include "application/services/TimeoutInterlocuteur.h"
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
+#include "communication/channels/SequenceurCommunication.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
+#include "foundation/objects/ErreursWindows.h"
 #include "foundation/texts/Horloges.h"
 #include "platform/loop/Application.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
@@ -59,14 +61,6 @@ RefPtr<TInterlocuteurServiceCommunication> CreerInterlocuteurSignalement(
       AFonctions, RefPtr<IConnecteurServiceCommunication>(connecteur.get()), AIntermediaire, AServeur);
 }
 
-RefPtr<IPointDAttacheCanauxCommunication> PointDAttacheServeurSignalement(const String& ANom) {
-  // Rights of the owner and the product's group only, not everyone's.
-  return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheServeurTubesNommes>(
-      ANom, ModeOuvertureTubesSignalement, ModeDonneesTubesSignalement, NbInstancesTubesSignalement,
-      TailleTamponsTubesSignalement, TailleTamponsTubesSignalement, TimeoutTubesSignalement,
-      SddlTubesSignalement()));
-}
-
 void Desactiver(RefPtr<TInterlocuteurServiceCommunication>& AInterlocuteur) {
   if (!AInterlocuteur) return;
   RefPtr<TInterlocuteurServiceCommunication> interlocuteur = std::move(AInterlocuteur);
@@ -90,6 +84,24 @@ RefPtr<IInfoServiceInvocable> DescriptionNotifieurSignalementServeurAdministrabl
 void RecenserInterfacesSignalementServeursAdministrables() {
   RecenserInterfaceDistante<IServiceSignalerServeurAdministrable>();
   RecenserInterfaceDistante<INotifieurSignalementServeurAdministrable>();
+}
+
+RefPtr<IPointDAttacheCanauxCommunication> PointDAttacheServeurSignalement(const String& ANom) {
+  // Rights of the owner and the product's group only, not everyone's.
+  return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheServeurTubesNommes>(
+      ANom, ModeOuvertureTubesSignalement, ModeDonneesTubesSignalement, NbInstancesTubesSignalement,
+      TailleTamponsTubesSignalement, TailleTamponsTubesSignalement, TimeoutTubesSignalement,
+      SddlTubesSignalement()));
+}
+
+bool ErreurPerteTubeServi(const String& AErreur) {
+  // The sequencer words a failed opening with this very text: the codes that
+  // CreateNamedPipe gives when the name is not, or cannot be, this process's.
+  static_assert(NbInstancesTubesSignalement == PIPE_UNLIMITED_INSTANCES,
+                "busy means another process only while the instances are unlimited");
+  for (DWORD code : {ERROR_ACCESS_DENIED, ERROR_PIPE_BUSY, ERROR_INVALID_NAME})
+    if (AErreur == FormaterErreurWindowsRes(SErreurConnexion, code)) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -135,9 +147,9 @@ void TGestionSignalementServeursAdministrables::SignalerDemarrageServeur() {
 void TGestionSignalementServeursAdministrables::FermerRoleHote() {
   if (FAbonneRoleHote) {
     FAbonneRoleHote->Detacher();
-    const RefPtr<IInterface> abonne(static_cast<IAbonneInterlocuteur*>(FAbonneRoleHote.get()));
     for (TInterlocuteurServiceCommunication* interlocuteur : {FInterlocuteurDeclaration.get(), FInterlocuteurDiffusion.get()})
-      if (interlocuteur) interlocuteur->GetAbonnes()->Desabonner(abonne);
+      if (interlocuteur)
+        interlocuteur->GetConnecteurServiceCommunication()->GetAbonnes()->Desabonner(FAbonneRoleHote.get());
     FAbonneRoleHote = nullptr;
   }
   Desactiver(FInterlocuteurDeclaration);
@@ -172,8 +184,10 @@ void TGestionSignalementServeursAdministrables::DevenirHote() {
   FermerRoleEcouteur();
   // The creation of a pipe may fail after its activation has returned (the
   // error comes with the service's events): the role's subscriber hears it.
-  FAbonneRoleHote = New<TAbonneInterlocuteurRoleHote>(FReference);
-  const RefPtr<IInterface> abonne(static_cast<IAbonneInterlocuteur*>(FAbonneRoleHote.get()));
+  FAbonneRoleHote = New<TAbonneServiceRoleHote>(FReference);
+  IAbonneServiceCommunication* abonne = FAbonneRoleHote.get();
+  const TFabriquePointDAttacheSignalement fabriquePoint =
+      FFabriquePointDAttacheServeur ? FFabriquePointDAttacheServeur : PointDAttacheServeurSignalement;
   FConnexionHoteEnCours = true;
   bool echec = false;
   try {
@@ -182,18 +196,19 @@ void TGestionSignalementServeursAdministrables::DevenirHote() {
         kFabriqueHoteSignalement, FAttente, RefPtr<IGestionAttenteMaxInterlocuteur>(FTimeout.get()));
 
     FInterlocuteurDeclaration =
-        CreerInterlocuteurSignalement(PointDAttacheServeurSignalement(FNomTubeDeclaration), FAttente, fabrique,
+        CreerInterlocuteurSignalement(fabriquePoint(FNomTubeDeclaration), FAttente, fabrique,
                                       kFonctionsServeurSignalement, FIntermediaire, true);
-    FInterlocuteurDeclaration->GetAbonnes()->Abonner(abonne, false);
+    FInterlocuteurDeclaration->GetConnecteurServiceCommunication()->GetAbonnes()->Abonner(abonne, false);
     New<TServiceSignalerServeurAdministrable>(FInterlocuteurDeclaration->GetListeProxies(), FReference,
                                               FGestionTraitementDiffere);
-    // Raises when another process serves the pipe already.
+    // A name another process serves is refused to the first opening, which
+    // completes after the activation: the role's subscriber hears it.
     FInterlocuteurDeclaration->Connecter(true);
 
     FInterlocuteurDiffusion =
-        CreerInterlocuteurSignalement(PointDAttacheServeurSignalement(FNomTubeDiffusion), FAttente, fabrique,
+        CreerInterlocuteurSignalement(fabriquePoint(FNomTubeDiffusion), FAttente, fabrique,
                                       kFonctionsServeurSignalement, FIntermediaire, true);
-    FInterlocuteurDiffusion->GetAbonnes()->Abonner(abonne, false);
+    FInterlocuteurDiffusion->GetConnecteurServiceCommunication()->GetAbonnes()->Abonner(abonne, false);
     TDeclProxyNotification::Executer<TImplNotifieurSignalementServeurAdministrable>(
         FInterlocuteurDiffusion->GetGestionnaireInvocateursCS(),
         CreerInvocateurNotificationInterlocuteur(
@@ -317,8 +332,19 @@ void TAbonneInterlocuteurRoleClient::SurErreur(RefPtr<IInterlocuteur> AInterlocu
   if (TGestionSignalementServeursAdministrables* gestion = FGestion->Get()) gestion->PerteHote();
 }
 
-void TAbonneInterlocuteurRoleHote::SurErreur(RefPtr<IInterlocuteur> AInterlocuteur, const String&) {
-  if (FDetache || (AInterlocuteur && AInterlocuteur->EstImage())) return;
+void TAbonneServiceRoleHote::TraiterErreur(HANDLE ACanal, const String& AErreur) {
+  // A channel's error is one client's; a failed opening is replaced by the
+  // sequencer, unless the name itself is lost.
+  if (ACanal == INVALID_HANDLE_VALUE && ErreurPerteTubeServi(AErreur)) Perte();
+}
+
+void TAbonneServiceRoleHote::TraiterArret(int32_t) {
+  // Closing the role detaches first: an end heard here was not asked for.
+  Perte();
+}
+
+void TAbonneServiceRoleHote::Perte() {
+  if (FDetache) return;
   if (TGestionSignalementServeursAdministrables* gestion = FGestion->Get()) gestion->PerteRoleHote();
 }
 

@@ -18,6 +18,11 @@
 //   role); after a listener failed to reach a host, the next attempt at the
 //   host role waits a second, so that two roles that both fail (a host that
 //   refuses this user) do not keep the main thread busy;
+// - the host keeps its role through the passing failures of its pipes (an
+//   accept that fails, a client gone before a word, a channel's error): the
+//   channel sequencer replaces every failed opening. It gives the role up
+//   only when a pipe can no longer be served (its name is held by another
+//   process, or can carry no socket file) or its communication thread ends;
 // - the pipes are not open to everyone: their sockets give access to the
 //   console's user and the product's group only, every client is checked by
 //   its credentials (SO_PEERCRED) when it connects, and network logons are
@@ -30,20 +35,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "administration/discovery/I_NotifieurSignalementServeurAdministrable.h"
 #include "administration/discovery/I_RechargementServeursAdministres.h"
 #include "administration/discovery/I_ServiceSignalerServeurAdministrable.h"
 #include "application/services/TraitementDiffere.h"
+#include "communication/channels/I_PointDAttacheCanauxCommunication.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
+#include "communication/interlocutors/I_ServiceCommunication.h"
 #include "communication/interlocutors/InterlocuteurServiceCommunication.h"
 #include "communication/remote/DeclProxyNotification.h"
 #include "communication/remote/ProxyServiceInvocable.h"
 #include "foundation/system/I_Attente.h"
 
 class TAbonneInterlocuteurRoleClient;
-class TAbonneInterlocuteurRoleHote;
+class TAbonneServiceRoleHote;
 class TGestionSignalementServeursAdministrables;
 class TTimeoutInterlocuteur;
 
@@ -59,6 +67,16 @@ RefPtr<IInfoServiceInvocable> DescriptionServiceSignalerServeurAdministrable();
 RefPtr<IInfoServiceInvocable> DescriptionNotifieurSignalementServeurAdministrable();
 // Registers both remote interfaces (idempotent).
 void RecenserInterfacesSignalementServeursAdministrables();
+
+// The attachment point of a served announcement pipe: the named-pipe server,
+// rights of the owner and the product's group only.
+RefPtr<IPointDAttacheCanauxCommunication> PointDAttacheServeurSignalement(const String& ANom);
+// Makes the attachment point of a served pipe from the pipe's name.
+using TFabriquePointDAttacheSignalement = std::function<RefPtr<IPointDAttacheCanauxCommunication>(const String&)>;
+// Whether an error that a served pipe's service reports for no channel means
+// that the pipe's name can no longer be served by this process (see
+// TAbonneServiceRoleHote).
+bool ErreurPerteTubeServi(const String& AErreur);
 
 class TGestionSignalementServeursAdministrables
     : public TAvecInterfaces<TObjetInterfacable, INotifieurSignalementServeurAdministrable> {
@@ -86,10 +104,16 @@ class TGestionSignalementServeursAdministrables
   void PerteHote();
   // Host role: a server announced itself.
   void TraiterAnnonce();
-  // A served pipe reported an error of no channel (its creation failed,
-  // another process serving the name, or it can take no more clients): the
-  // role is closed and the listener role posted.
+  // A served pipe can no longer be served (its name is another process's,
+  // or its communication thread ended): the role is closed and the listener
+  // role posted.
   void PerteRoleHote();
+  // Where the attachment points of the served pipes come from
+  // (PointDAttacheServeurSignalement unless set): a test puts a failing one
+  // in its place. Taken at the next attempt at the host role.
+  void SetFabriquePointDAttacheServeur(TFabriquePointDAttacheSignalement AFabrique) {
+    FFabriquePointDAttacheServeur = std::move(AFabrique);
+  }
 
   const String& GetNomTubeDeclaration() const { return FNomTubeDeclaration; }
   const String& GetNomTubeDiffusion() const { return FNomTubeDiffusion; }
@@ -116,7 +140,8 @@ class TGestionSignalementServeursAdministrables
   RefPtr<TInterlocuteurServiceCommunication> FInterlocuteurDiffusion;
   RefPtr<TInterlocuteurServiceCommunication> FInterlocuteurClient;
   RefPtr<TAbonneInterlocuteurRoleClient> FAbonneRoleClient;
-  RefPtr<TAbonneInterlocuteurRoleHote> FAbonneRoleHote;
+  RefPtr<TAbonneServiceRoleHote> FAbonneRoleHote;
+  TFabriquePointDAttacheSignalement FFabriquePointDAttacheServeur;
   // What the listener subscribes to the host's notifications (it forwards
   // them through the reference, so the fan-out does not keep this object).
   RefPtr<IInterface> FRecepteurNotifications;
@@ -182,26 +207,39 @@ class TAbonneInterlocuteurRoleClient : public TAvecInterfaces<TObjetInterfacable
   TInterlocuteurServiceCommunication* FInterlocuteurClient;  // not counted
 };
 
-// The host's subscriber to both served pipes: an error of no channel means
-// the pipe is not (or no longer) served.
-class TAbonneInterlocuteurRoleHote : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
-  NV_CLASSE(TAbonneInterlocuteurRoleHote, TObjetInterfacable);
+// The host's subscriber to the communication services of both served pipes.
+// The channel sequencer replaces every failed opening of a served pipe and
+// goes on serving: an accept that fails ("Erreur de connexion" with the
+// error of the wait), a client gone before a word, a channel's error concern
+// one client and cost the role nothing. The role is lost only when:
+// - an instance is refused because the name is another process's: the first
+//   one with ERROR_ACCESS_DENIED, the next ones with ERROR_PIPE_BUSY (these
+//   pipes take any number of instances, so busy means the name's lock is held
+//   elsewhere); or the name can carry no socket file (ERROR_INVALID_NAME):
+//   every replacement would fail the same way;
+// - the service's thread has ended (TraiterArret) while the role is held: the
+//   pipe is served no more, whatever the error that ended it.
+class TAbonneServiceRoleHote : public TAvecInterfaces<TObjetInterfacable, IAbonneServiceCommunication> {
+  NV_CLASSE(TAbonneServiceRoleHote, TObjetInterfacable);
 
  public:
-  explicit TAbonneInterlocuteurRoleHote(RefPtr<TReferenceGestionSignalement> AGestion)
+  explicit TAbonneServiceRoleHote(RefPtr<TReferenceGestionSignalement> AGestion)
       : TAvecInterfaces(true), FGestion(std::move(AGestion)) {}
   void Detacher() { FDetache = true; }
 
-  void SurConnexion(RefPtr<IInterlocuteur>) override {}
-  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur> AInterlocuteur, const String& AMessage) override;
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
+  void TraiterFinInitialisation() override {}
+  void TraiterOuvertureCanal(HANDLE, const String&) override {}
+  void TraiterFermetureCanal(HANDLE) override {}
+  void TraiterReceptionDonnees(HANDLE, TBytes&) override {}
+  void TraiterEnvoiDonnees(HANDLE, uint32_t) override {}
+  void TraiterDiffusionParametre(HANDLE, RefPtr<IInterface>) override {}
+  void TraiterTrace(const String&) override {}
+  void TraiterErreur(HANDLE ACanal, const String& AErreur) override;
+  void TraiterArret(int32_t) override;
 
  private:
+  void Perte();
+
   RefPtr<TReferenceGestionSignalement> FGestion;
   bool FDetache = false;
 };

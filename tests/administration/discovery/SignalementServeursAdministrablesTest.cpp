@@ -3,11 +3,16 @@
 // server that announces its start on "Declaration". The first console hosts
 // the pipes, the second listens; an announcement makes both reload; when the
 // host ends, the listener takes its place. Another user of the machine can
-// neither reach the pipes nor announce anything.
+// neither reach the pipes nor announce anything. A host keeps its role
+// through the passing failures of its pipes, and gives it up when a pipe is
+// really lost (its name taken by another process, its communication thread
+// ended).
 //
 // Each console writes its state ("<role> <reloads>") into a file of its own
 // folder, replaced whole at each change, and ends when a file "arret" appears
-// there. Every wait is bounded.
+// there. A console started "defaillant" serves its pipes through
+// TPointDAttacheDefaillant, driven by files of its folder. Every wait is
+// bounded.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -16,6 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,6 +35,7 @@
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
+#include "foundation/objects/ErreursWindows.h"
 #include "foundation/texts/Horloges.h"
 #include "platform/io/NamedPipes.h"
 #include "platform/system/Processes.h"
@@ -79,10 +86,60 @@ void PreparerSignalement() {
 // Short: the socket files have a bounded name.
 String PrefixeEssai() { return u"\\\\.\\pipe\\NvSig" + IntToStr(static_cast<int64_t>(::getpid())); }
 
+
+// The failures a console "defaillant" injects, counted over both its pipes.
+std::atomic<int> GEchecsAInjecter{0};
+std::atomic<int> GEchecsInjectes{0};
+
+// A served pipe whose openings fail as the console's folder says:
+// - "injecter" (a count, read by the console's loop): that many next
+//   openings accept no client: the real instance waits, then its wait is
+//   cancelled (ERROR_OPERATION_ABORTED), as an accept that fails;
+// - "panne": openings create nothing and fail with ERROR_TOO_MANY_OPEN_FILES,
+//   as while descriptors are short;
+// - "rompre": an opening raises, which ends the communication thread.
+// Everything else goes to the real server of the pipe.
+class TPointDAttacheDefaillant : public TAvecInterfaces<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
+ public:
+  TPointDAttacheDefaillant(const String& nom, fs::path dossier)
+      : TAvecInterfaces(true), FReel(PointDAttacheServeurSignalement(nom)), FDossier(std::move(dossier)) {}
+
+  bool GetVerrouille() override { return FReel->GetVerrouille(); }
+  void SetVerrouille(bool v) override { FReel->SetVerrouille(v); }
+  DWORD Initialiser(HANDLE port) override { return FReel->Initialiser(port); }
+  DWORD Finaliser() override { return FReel->Finaliser(); }
+  DWORD OuvrirCanal(HANDLE port, OVERLAPPED* o, uint8_t* t, HANDLE& c) override {
+    if (fs::exists(FDossier / "rompre")) throw Exception(u"Rupture du thread de communication provoquée par l'essai");
+    if (fs::exists(FDossier / "panne")) {
+      ++GEchecsInjectes;
+      return ERROR_TOO_MANY_OPEN_FILES;
+    }
+    int reste = GEchecsAInjecter.load();
+    while (reste > 0 && !GEchecsAInjecter.compare_exchange_weak(reste, reste - 1)) {
+    }
+    const bool echec = reste > 0;
+    const DWORD code = FReel->OuvrirCanal(port, o, t, c);
+    if (echec && code == ERROR_IO_PENDING && CancelIo(c))
+      ++GEchecsInjectes;
+    else if (echec)
+      ++GEchecsAInjecter;  // a client was already there: the failure goes to the next opening
+    return code;
+  }
+  bool ValiderOuvertureCanal(HANDLE c, String& n) override { return FReel->ValiderOuvertureCanal(c, n); }
+  DWORD FermerCanal(HANDLE c) override { return FReel->FermerCanal(c); }
+  bool GetModeMessage() override { return FReel->GetModeMessage(); }
+
+ private:
+  RefPtr<IPointDAttacheCanauxCommunication> FReel;
+  fs::path FDossier;
+};
+
 }  // namespace
 
 // A console: its announcement manager in a loop of its own until "arret".
-// Arguments: the pipe prefix, the folder of its state.
+// Arguments: the pipe prefix, the folder of its state, and "defaillant" for
+// served pipes that fail on demand (its folder's file "echecs" then tells
+// how many openings failed).
 NV_MODE_ENFANT(ConsoleSignalement) {
   if (arguments.size() < 2) return 3;
   PreparerSignalement();
@@ -94,10 +151,27 @@ NV_MODE_ENFANT(ConsoleSignalement) {
   auto signalement = New<TGestionSignalementServeursAdministrables>(
       serveurs.get(), RefPtr<IGestionTraitementDiffere>(static_cast<IGestionTraitementDiffere*>(gestion.get())),
       FromUtf8(arguments[0]), RefPtr<IAttente>(attente.get()), nullptr);
+  const bool defaillant = arguments.size() > 2 && arguments[2] == "defaillant";
+  if (defaillant)
+    signalement->SetFabriquePointDAttacheServeur([dossier](const String& ANom) {
+      return RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheDefaillant>(ANom, dossier));
+    });
   std::string dernier;
+  int echecsEcrits = -1;
   nvtest::AttendreServices(
       attente.get(),
       [&] {
+        if (defaillant) {
+          if (fs::exists(dossier / "injecter")) {
+            GEchecsAInjecter += std::stoi("0" + essai::LireFichier(dossier / "injecter"));
+            fs::remove(dossier / "injecter");
+          }
+          if (const int echecs = GEchecsInjectes.load(); echecs != echecsEcrits) {
+            std::ofstream(dossier / "echecs.tmp") << echecs;
+            fs::rename(dossier / "echecs.tmp", dossier / "echecs");
+            echecsEcrits = echecs;
+          }
+        }
         const std::string role = signalement->EstHote()          ? "hote"
                                  : signalement->EcouteurRelie() ? "ecouteur"
                                                                 : "aucun";
@@ -153,8 +227,11 @@ std::string AnnoncerDemarrage(const String& prefixe) {
 
 class ConsoleEssai {
  public:
-  ConsoleEssai(const std::string& nom, const String& prefixe) : dossier(nvtest::FreshFolder(nom)) {
-    ProcessStart depart = essai::DepartEnfant("ConsoleSignalement", {ToUtf8(prefixe), dossier.string()});
+  ConsoleEssai(const std::string& nom, const String& prefixe, bool defaillant = false)
+      : dossier(nvtest::FreshFolder(nom)) {
+    std::vector<std::string> arguments{ToUtf8(prefixe), dossier.string()};
+    if (defaillant) arguments.push_back("defaillant");
+    ProcessStart depart = essai::DepartEnfant("ConsoleSignalement", arguments);
     processus = CreateProcess(depart);
   }
   ~ConsoleEssai() {
@@ -174,6 +251,7 @@ class ConsoleEssai {
   }
   // The exit code once it ended.
   DWORD Fin() { return essai::AttendreFin(processus); }
+  std::string Journal() const { return essai::LireFichier(dossier / "journal"); }
   fs::path dossier;
   HANDLE processus = 0;
 };
@@ -290,6 +368,147 @@ TEST_F(SignalementServeursAdministrables, UnEtrangerNePeutRienAnnoncer) {
   EXPECT_EQ(EtatConsole(hote.dossier), "hote 0");
   EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
   EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 1")) << hote.Diagnostic();
+}
+
+
+// Whether `condition` holds within the announcement delay (polled).
+template <class F>
+bool AttendreQue(F condition) {
+  for (int i = 0; i < kDelaiSignalementMs / 10; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+// Clients that connect to a pipe and leave before a word.
+void ClientsMuets(const String& nom, int nombre) {
+  for (int i = 0; i < nombre; ++i) {
+    HANDLE client = OpenNamedPipe(nom, AccesClientTubes);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << ToUtf8(nom);
+    CloseHandle(client);
+  }
+}
+
+// A host meets passing failures: clients gone before a word on both pipes,
+// then accepts that fail, more in a row than the openings it keeps waiting.
+// It stays the host all along, and a console that comes later listens to it
+// and hears its announcements.
+TEST_F(SignalementServeursAdministrables, UnHoteGardeSonRoleMalgreDesEchecsPassagers) {
+  const String prefixe = PrefixeEssai() + u"-passagers";
+  ConsoleEssai hote("console-tenace", prefixe, true);
+  ASSERT_TRUE(hote.processus);
+  ASSERT_TRUE(AttendreEtatConsole(hote.dossier, "hote 0")) << hote.Diagnostic();
+  ClientsMuets(NomTubeDeclaration(prefixe), 3);
+  ClientsMuets(NomTubeDiffusion(prefixe), 3);
+
+  // Five failures armed; the announcement's connection starts the openings
+  // that fail.
+  std::ofstream(hote.dossier / "injecter") << 5;
+  ASSERT_TRUE(AttendreQue([&] { return !fs::exists(hote.dossier / "injecter"); })) << hote.Diagnostic();
+  EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
+  EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 1")) << hote.Diagnostic();
+  ASSERT_TRUE(AttendreQue([&] { return essai::LireFichier(hote.dossier / "echecs") == "5"; }))
+      << essai::LireFichier(hote.dossier / "echecs") << " " << hote.Diagnostic();
+
+  ConsoleEssai ecouteur("console-venue-apres", prefixe);
+  ASSERT_TRUE(AttendreEtatConsole(ecouteur.dossier, "ecouteur 0")) << ecouteur.Diagnostic() << hote.Diagnostic();
+  EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
+  EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 2")) << hote.Diagnostic();
+  EXPECT_TRUE(AttendreEtatConsole(ecouteur.dossier, "ecouteur 1")) << ecouteur.Diagnostic();
+
+  hote.Arreter();
+  EXPECT_EQ(hote.Fin(), 0u);
+  // Never anything but the host, once the role taken ("aucun" before).
+  std::string journal = hote.Journal();
+  if (journal.rfind("aucun 0\n", 0) == 0) journal.erase(0, 8);
+  EXPECT_EQ(journal, "hote 0\nhote 1\nhote 2\n");
+  EXPECT_TRUE(AttendreEtatConsole(ecouteur.dossier, "hote 1")) << ecouteur.Diagnostic();
+}
+
+// A host whose pipes are really lost gives the role up: it listens to the
+// console that serves the names now, and hosts again when that one ends.
+// - Its names taken: its openings fail for a while (nothing created), the
+//   clients that held its last instances leave, so the names are free and a
+//   new console takes them; its next openings are refused (the names'
+//   locks are another process's).
+// - Its communication thread ended: an opening raises.
+TEST_F(SignalementServeursAdministrables, UnHoteQuiPerdSesTubesDevientEcouteur) {
+  enum class Perte { NomPris, FinThread };
+  const struct {
+    const char* nom;
+    Perte perte;
+  } cas[] = {{"names taken by another process", Perte::NomPris},
+             {"communication thread ended", Perte::FinThread}};
+  int numero = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const String prefixe = PrefixeEssai() + u"-perte" + IntToStr(++numero);
+    const fs::path declaration = NamedPipeSocketPath(NomTubeDeclaration(prefixe));
+    const fs::path diffusion = NamedPipeSocketPath(NomTubeDiffusion(prefixe));
+    ConsoleEssai premiere("console-perd-" + std::to_string(numero), prefixe, true);
+    ASSERT_TRUE(premiere.processus);
+    ASSERT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 0")) << premiere.Diagnostic();
+
+    const fs::path declencheur = premiere.dossier / (c.perte == Perte::NomPris ? "panne" : "rompre");
+    std::ofstream(declencheur) << "1";
+    if (c.perte == Perte::NomPris) {
+      // Two clients on each pipe take the instances that wait; none comes
+      // in their place. Once they leave, no instance is left.
+      for (const String& nom : {NomTubeDeclaration(prefixe), NomTubeDiffusion(prefixe)}) {
+        HANDLE clients[2];
+        for (HANDLE& client : clients) {
+          client = OpenNamedPipe(nom, AccesClientTubes);
+          ASSERT_NE(client, INVALID_HANDLE_VALUE);
+        }
+        for (HANDLE client : clients) CloseHandle(client);
+      }
+      ASSERT_TRUE(AttendreQue([&] { return !fs::exists(declaration) && !fs::exists(diffusion); }))
+          << premiere.Diagnostic();
+      // Passing failures so far: still the host.
+      EXPECT_EQ(EtatConsole(premiere.dossier), "hote 0");
+    } else {
+      // A client's connection starts the next opening, which raises.
+      ClientsMuets(NomTubeDeclaration(prefixe), 1);
+      ASSERT_TRUE(AttendreEtatConsole(premiere.dossier, "aucun 0")) << premiere.Diagnostic();
+    }
+
+    ConsoleEssai seconde("console-prend-" + std::to_string(numero), prefixe);
+    ASSERT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 0")) << seconde.Diagnostic() << premiere.Diagnostic();
+    // The failures pass: too late, the names are the other console's.
+    fs::remove(declencheur);
+    ASSERT_TRUE(AttendreEtatConsole(premiere.dossier, "ecouteur 0")) << premiere.Diagnostic() << seconde.Diagnostic();
+    EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
+    EXPECT_TRUE(AttendreEtatConsole(seconde.dossier, "hote 1")) << seconde.Diagnostic();
+    EXPECT_TRUE(AttendreEtatConsole(premiere.dossier, "ecouteur 1")) << premiere.Diagnostic();
+
+    seconde.Arreter();
+    EXPECT_EQ(seconde.Fin(), 0u);
+    ASSERT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 1")) << premiere.Diagnostic();
+    EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
+    EXPECT_TRUE(AttendreEtatConsole(premiere.dossier, "hote 2")) << premiere.Diagnostic();
+  }
+}
+
+// The errors of a served pipe's service that mean its name is lost: the
+// openings refused because the name is another's or cannot be a socket
+// file; not an accept that fails nor a shortage, nor any other report.
+TEST(PerteTubeServi, SeulsLesRefusDuNomPerdentLeRole) {
+  const struct {
+    String erreur;
+    bool perdu;
+  } cas[] = {
+      {FormaterErreurWindowsRes(SErreurConnexion, ERROR_ACCESS_DENIED), true},
+      {FormaterErreurWindowsRes(SErreurConnexion, ERROR_PIPE_BUSY), true},
+      {FormaterErreurWindowsRes(SErreurConnexion, ERROR_INVALID_NAME), true},
+      {FormaterErreurWindowsRes(SErreurConnexion, ERROR_OPERATION_ABORTED), false},
+      {FormaterErreurWindowsRes(SErreurConnexion, ERROR_TOO_MANY_OPEN_FILES), false},
+      {FormaterErreurWindowsRes(SErreurConnexion, ERROR_PIPE_CONNECTED), false},
+      {FormaterErreurWindowsRes(SErreurLecture, ERROR_ACCESS_DENIED), false},
+      {LoadResString(SConnexionRejeteeProcessusDistant), false},
+      {u"", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(ErreurPerteTubeServi(c.erreur), c.perdu) << ToUtf8(c.erreur);
 }
 
 }  // namespace
