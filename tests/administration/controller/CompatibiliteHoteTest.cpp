@@ -23,6 +23,9 @@ struct CasCompatibilite {
   TypeCauseIncompatibiliteApplication causeAttendue;  // CIA_AucuneIncompatibilite: left as it was
 };
 
+// The case's description names it in the test output (not its raw bytes).
+void PrintTo(const CasCompatibilite& c, std::ostream* os) { *os << c.nom; }
+
 TypeVersion V(std::initializer_list<uint32_t> n) { return TypeVersion::Create(n); }
 
 const TypeVersion kConsole = V({2024, 0, 5, 0});
