@@ -4,8 +4,9 @@
 //   reads them (the call's options from the second byte): a token the serving
 //   side does not know is refused, and nothing is read beyond 16 bytes;
 // - 1: the replies of a server's security service (blocked ranges by kind of
-//   address, connected workstations, saturation dates), which written again
-//   read back the same;
+//   address, connected workstations, saturation dates), then those of its
+//   remote-administration service (settings, allowed ranges), which written
+//   again read back the same;
 // - 2: a settings file holding the connection parameters of a service
 //   ("PARAMETRESSERVICENT"), whose values written again read back the same.
 // Every input must end in values or in one of the system's own errors (an
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "administration/remote/ParametresConnexionServiceNTClient.h"
+#include "administration/remote/Type_ParametresAdministrationDistance.h"
 #include "administration/remote/Type_ParametresSecuriteServeur.h"
 #include "communication/InitialisationCommunication.h"
 #include "foundation/texts/Encodages.h"
@@ -119,6 +121,8 @@ void LireReponsesSecurite(const uint8_t* donnees, size_t taille) {
     LireReponse<TypeParametreInterdictionApplication>(f);
     LireReponse<TypeListePostesConnectes>(f);
     LireReponse<TypeDatesSaturation>(f);
+    LireReponse<TypeParametresAdministrationDistance>(f);
+    LireReponse<TypePlagesIp>(f);
   } catch (const Exception&) {
   }
 }

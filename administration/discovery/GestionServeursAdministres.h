@@ -23,6 +23,7 @@
 #include "administration/entities/ListeAbonnes.h"
 #include "administration/lock/I_VerrouillageAdminAS.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+#include "administration/publication/I_SuppressionServeursAdministres.h"
 #include "application/services/TraitementDiffere.h"
 #include "foundation/system/I_Attente.h"
 
@@ -147,7 +148,8 @@ class TSourceEntitesVerrouillageServeurs : public TAvecInterfaces<TObjetInterfac
 };
 
 class TGestionServeursAdministres
-    : public TAvecInterfaces<TObjetInterfacable, IGestionServeursAdministres, IRechargementServeursAdministres> {
+    : public TAvecInterfaces<TObjetInterfacable, IGestionServeursAdministres, IRechargementServeursAdministres,
+                             ISuppressionServeursAdministres> {
   NV_CLASSE(TGestionServeursAdministres, TObjetInterfacable);
 
  public:

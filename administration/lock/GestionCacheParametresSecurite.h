@@ -22,6 +22,8 @@ class TGestionCacheParametresSecurite : public TAvecInterfaces<TObjetInterfacabl
 
  public:
   TGestionCacheParametresSecurite() : TAvecInterfaces(true) {}
+  // `ALibererAZero` false: a holder (such as an entity) frees the cache.
+  explicit TGestionCacheParametresSecurite(bool ALibererAZero) : TAvecInterfaces(ALibererAZero) {}
 
   // ---- IActualisable
   void Actualiser() override;

@@ -1,7 +1,11 @@
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 
+#include <algorithm>
+
+#include "administration/entities/GestionASCacheParametresSecurite.h"
 #include "administration/entities/GestionASConnexionServeur.h"
 #include "administration/entities/GestionASInfoServeur.h"
+#include "administration/publication/GestionASAdministrationADistance.h"
 #include "administration/publication/GestionASPublicationServiceWeb.h"
 #include "application/settings/OptionsCommunProduits.h"
 #include "application/settings/OptionsCommunProduitsFichiersInternet.h"
@@ -23,17 +27,23 @@ TGestionServeurAdministreServiceWebTS::TGestionServeurAdministreServiceWebTS(
 
 TGestionServeurAdministreServiceWebTS::~TGestionServeurAdministreServiceWebTS() {
   FActionPublication.reset();
+  FActionSuppression.reset();
 }
 
 void TGestionServeurAdministreServiceWebTS::ApresConstruction() {
   TGestionServeurAdministreSignaleTS::ApresConstruction();
+  NewObject<TGestionASCacheParametresSecurite>(this, kMasqueFonctionsSecuriteServiceWeb);
   NewObject<TGestionASInformationsConnexionServeurSecondaireTS>(this);
   NewObject<TGestionASPublicationServiceWeb>(this);
+  NewObject<TGestionASAdministrationADistance>(this);
   if (!EstLocal()) NewObject<TGestionASInfoServeur>(this);
   FActionPublication = std::make_unique<TAction>(nullptr);
   FActionPublication->SetCaption(LoadResString(SPublierLaBase));
   FActionPublication->OnUpdate = TNotifyEvent(this, &TGestionServeurAdministreServiceWebTS::ActualiserActionPublication);
   FActionPublication->OnExecute = TNotifyEvent(this, &TGestionServeurAdministreServiceWebTS::ExecuterActionPublication);
+  FActionSuppression = std::make_unique<TAction>(nullptr);
+  FActionSuppression->SetCaption(LoadResString(SSupprimerServiceWeb));
+  FActionSuppression->OnExecute = TNotifyEvent(this, &TGestionServeurAdministreServiceWebTS::SupprimerServiceWeb);
 }
 
 std::unique_ptr<TCollectionAffichage> TGestionServeurAdministreServiceWebTS::ConstruireAffichages() {
@@ -165,6 +175,23 @@ void TGestionServeurAdministreServiceWebTS::ExecuterActionPublication(TObject*) 
     publication->Publier();
   else if (etat == kPublicationPubliee)
     publication->ArreterPublication();
+}
+
+void TGestionServeurAdministreServiceWebTS::SupprimerServiceWeb(TObject* ASender) {
+  if (EstServiceWindowsDemarre()) ExecuterActionServiceWindows(ASender);
+  // Still running: the user could not stop it (no unlock, no right).
+  if (EstServiceWindowsDemarre()) return;
+  RefPtr<ISuppressionServeursAdministres> serveurs = TSingletonDictionnaireExtensions::Get<ISuppressionServeursAdministres>();
+  GestionTraitementDiffere()->Ajouter(
+      RefPtr<ITraitementDiffere>(New<TTraitementDiffereSupprimerServeur>(std::move(serveurs), this, true)), false);
+}
+
+void TTraitementDiffereSupprimerServeur::Executer() {
+  // The set may have let the entity go since the posting (a removal from
+  // the list of remote servers, a reload): it is then not touched.
+  const std::vector<TGestionServeurAdministreSignale*> serveurs = FServeurs->GetServeurs();
+  if (std::find(serveurs.begin(), serveurs.end(), FEntite) == serveurs.end()) return;
+  FServeurs->SupprimerServeur(FEntite, FConfirmer);
 }
 
 bool TConsultationEtatPublicationClientASServiceWebTS::EstPublie() {

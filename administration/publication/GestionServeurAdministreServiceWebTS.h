@@ -4,14 +4,18 @@
 // publication service reports (GestionASPublicationServiceWeb.h). From that
 // state come its tile's diode and caption, its tabs (the publication
 // parameters only while the base is loaded or published), the publish and
-// stop-publication action, the connect action and the captions of its
-// Windows service's actions.
+// stop-publication action, the connect action, the captions of its
+// Windows service's actions, and the deletion of the publication (its
+// Windows service stopped first, then the set of administered servers asked
+// to remove it through a deferred treatment: the entity must not be freed
+// while its own action runs).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "administration/entities/GestionServeurAdministreSignale.h"
+#include "administration/publication/I_SuppressionServeursAdministres.h"
 
 NV_RESOURCESTRING(SPublierLaBase, u"Publier la base");
 NV_RESOURCESTRING(SArreterLaPublication, u"Arrêter la publication");
@@ -27,11 +31,15 @@ NV_RESOURCESTRING(SPublicationNExistePlus, u"Cette publication %s n'existe plus.
 NV_RESOURCESTRING(SServiceWindowsPublicationArrete,
                   u"Le service Windows associé à cette publication Service Web TESSARO est arrêté, vous devez le "
                   u"redémarrer pour pouvoir le piloter.");
+NV_RESOURCESTRING(SSupprimerServiceWeb, u"Supprimer le service web");
 NV_RESOURCESTRING(SOngletParametresConnexion, u"Paramètres de connexion");
 NV_RESOURCESTRING(SOngletParametresPublication, u"Paramètres de publication");
 NV_RESOURCESTRING(SOngletMiseAJour, u"Mise à jour automatique");
 NV_RESOURCESTRING(SOngletJournal, u"Journal des opérations");
 NV_RESOURCESTRING(SOngletAdministrationDistance, u"Administration à distance");
+
+// The function mask of the peer that carries the server's security service.
+inline constexpr int32_t kMasqueFonctionsSecuriteServiceWeb = 256;
 
 // The publication states.
 inline constexpr uint8_t kPublicationNonConnecte = 0;
@@ -60,8 +68,10 @@ class TGestionServeurAdministreServiceWebTS : public TGestionServeurAdministreSi
                                         RefPtr<IGestionMiseAJourConsole> AGestionMiseAJour,
                                         RefPtr<IAttente> AAttente, RefPtr<IInterface> ASourceJournal);
   ~TGestionServeurAdministreServiceWebTS() override;
-  // The companions (connection information, publication client, and the
-  // information client of a remote entity), then the publish action.
+  // The companions (security-settings cache, connection information,
+  // publication client, remote-administration settings, and the
+  // information client of a remote entity), then the publish and delete
+  // actions.
   void ApresConstruction() override;
 
   std::unique_ptr<TCollectionAffichage> ConstruireAffichages() override;
@@ -77,14 +87,42 @@ class TGestionServeurAdministreServiceWebTS : public TGestionServeurAdministreSi
   void ExecuterActionConnexion(TObject* ASender) override;
   void ActualiserActionPublication(TObject* ASender);
   void ExecuterActionPublication(TObject* ASender);
+  // Stops the Windows service when it runs (unlock and right asked), then,
+  // once it does not run, posts the removal of this entity from the set of
+  // administered servers (published in the extension dictionary) to the
+  // entity's deferred-treatment manager, with the user's confirmation.
+  void SupprimerServiceWeb(TObject* ASender);
 
   TAction* ActionPublication() const { return FActionPublication.get(); }
+  TAction* ActionSuppression() const { return FActionSuppression.get(); }
   const RefPtr<IInterface>& SourceJournal() const { return FSourceJournal; }
 
  private:
   RefPtr<IInterface> FSourceJournal;
   std::unique_ptr<TAction> FActionPublication;
+  std::unique_ptr<TAction> FActionSuppression;
   uint8_t FEtatPublication = kPublicationNonConnecte;
+};
+
+// Removes a managed server from the set when the main loop runs it; posted
+// by the delete action and by the screens, under this identifier.
+inline constexpr const char16_t* kIdentifiantSuppressionServeur = u"SupprimerServeur";
+class TTraitementDiffereSupprimerServeur : public TTraitementDiffere {
+  NV_CLASSE(TTraitementDiffereSupprimerServeur, TTraitementDiffere);
+
+ public:
+  TTraitementDiffereSupprimerServeur(RefPtr<ISuppressionServeursAdministres> AServeurs,
+                                     TGestionServeurAdministreSignale* AEntite, bool AConfirmer)
+      : FServeurs(std::move(AServeurs)), FEntite(AEntite), FConfirmer(AConfirmer) {
+    FIdentifiant = kIdentifiantSuppressionServeur;
+  }
+  // Nothing when the set no longer holds the entity.
+  void Executer() override;
+
+ private:
+  RefPtr<ISuppressionServeursAdministres> FServeurs;
+  TGestionServeurAdministreSignale* FEntite;  // not counted: the set owns it
+  bool FConfirmer;
 };
 
 class TConsultationEtatPublicationClientASServiceWebTS

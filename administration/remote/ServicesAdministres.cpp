@@ -3,10 +3,12 @@
 #include "administration/remote/I_AbonneClientSvcMaj.h"
 #include "administration/remote/I_NotificationCSConfirmationConnexionPosteDifferent.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
+#include "administration/remote/I_ServiceASAdministrationDistance.h"
 #include "administration/remote/I_ServiceASConnexionServeurSecondaireTS.h"
 #include "administration/remote/I_ServiceASInfoServeur.h"
 #include "administration/remote/I_ServiceASPublicationServiceWeb.h"
 #include "administration/remote/I_ServiceAdministrationApplicatifServeur.h"
+#include "administration/remote/I_ServiceSecuriteServeurTCP.h"
 #include "application/settings/ServiceASOptionsDynamiquesServeur.h"
 #include "serialisation/calls/ConcentrateurDInterface.h"
 
@@ -18,6 +20,8 @@ void RecenserServicesAdministres() {
   RecenserInterfaceDistante<IServiceASConnexionServeurSecondaireTS>();
   RecenserInterfaceDistante<INotificationCSConfirmationConnexionPosteDifferent>();
   RecenserInterfaceDistante<IAbonneClientSvcMaj>();
+  RecenserInterfaceDistante<IServiceSecuriteServeurTCP>();
+  RecenserInterfaceDistante<IServiceASAdministrationDistance>();
   // The dynamic options the console edits (idempotent: the application
   // library registers it too).
   RecenserServiceASOptionsDynamiquesServeur();

@@ -3,13 +3,24 @@
 // change the message-size limit, the server's notification back through a
 // deferred treatment), the publication states with the tab and the actions
 // they allow, the diode without a connection, and the companions of local
-// and remote entities.
+// and remote entities, the security-settings cache read from the server, and
+// the deletion of a publication through the real set of administered servers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "administration/discovery/GestionServeursAdministres.h"
+#include "administration/discovery/ImplListeServeursAdministresADistance.h"
+#include "administration/entities/GestionASCacheParametresSecurite.h"
 #include "administration/entities/GestionASConnexionServeur.h"
 #include "administration/entities/GestionASInfoServeur.h"
+#include "administration/publication/GestionASAdministrationADistance.h"
 #include "administration/publication/GestionASPublicationServiceWeb.h"
+#include "administration/remote/I_ServiceASAdministrationDistance.h"
+#include "administration/remote/I_ServiceSecuriteServeurTCP.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+#include "application/information/ImplDossierSpecial.h"
+#include "application/settings/PersistanceParametresApplicatif.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
@@ -24,9 +35,11 @@ class TServiceWebEssai : public TGestionServeurAdministreServiceWebTS {
  public:
   using TGestionServeurAdministreServiceWebTS::TGestionServeurAdministreServiceWebTS;
   uint32_t EtatService = 0;
+  // When set, the state of the Windows service (one the screens can stop).
+  std::function<uint32_t()> EtatServiceSuivi;
 
  protected:
-  uint32_t EtatServiceWindows() override { return EtatService; }
+  uint32_t EtatServiceWindows() override { return EtatServiceSuivi ? EtatServiceSuivi() : EtatService; }
 };
 
 class TInstanciateurDistant : public TAvecInterfaces<TObjetInterfacable, IInstanciateurPointDAttache> {
@@ -191,6 +204,169 @@ TEST_F(ServiceWebTest, UneEntiteDistanteAUnClientDInformationEtPasDOngletDAdmini
   ASSERT_TRUE(Attendre([&] { return distante->EstConnecte(); })) << ToUtf8(distante->DerniereErreur());
   ASSERT_TRUE(Attendre([&] { return distante->GetEtat() >= kEtatArrete; }));
   EXPECT_EQ(distante->IdentifiantServeur(), u"{0A0B0C0D-1111-2222-3333-444455556666}");
+}
+
+// The two copies of the server's settings stand among the entity's
+// companions, reach the server through the administration peer while it is
+// connected, and keep what they hold when it is not.
+TEST_F(ServiceWebTest, LesCopiesDesParametresDuServeurSuiventSaConnexion) {
+  TServeurEssaiAdministration serveur;
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
+  // The screens find the cache under the cache's own class.
+  auto* cache = dynamic_cast<TGestionASCacheParametresSecurite*>(entite->GetObjet<TGestionCacheParametresSecurite>());
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->MasqueFonctions(), 256);
+  auto* administration = entite->GetObjet<TGestionASAdministrationADistance>();
+  ASSERT_NE(administration, nullptr);
+  auto garder = [&] {
+    cache->NiveauSecurite = 3;
+    TypeIPPosteConnecte poste;
+    poste.IP = {10, 0, 0, 1};
+    poste.IdentifiantMachine = u"POSTE-CONNU";
+    cache->ListePostesConnectes = {poste};
+  };
+  auto garde = [&] {
+    EXPECT_EQ(cache->NiveauSecurite, 3);
+    ASSERT_EQ(cache->ListePostesConnectes.size(), 1u);
+    EXPECT_EQ(cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-CONNU");
+    EXPECT_TRUE(administration->Parametres().AdresseEcoute.empty());
+  };
+
+  // Not connected yet: no peer, nothing asked, nothing changed.
+  RefPtr<IInterlocuteur> pair;
+  EXPECT_FALSE(cache->GetInterlocuteur(pair));
+  garder();
+  cache->Actualiser();
+  administration->Actualiser();
+  garde();
+
+  // Connected: the administration peer, which offers both services.
+  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+  ASSERT_TRUE(cache->GetInterlocuteur(pair));
+  EXPECT_EQ(pair, entite->InterlocuteurServeur());
+  EXPECT_TRUE(entite->ServiceRecense(IServiceSecuriteServeurTCP::IID));
+  EXPECT_TRUE(entite->ServiceRecense(IServiceASAdministrationDistance::IID));
+
+  // The server gone: no peer again, and the copies keep what they hold.
+  serveur.Arreter();
+  ASSERT_TRUE(Attendre([&] { return !entite->EstConnecte(); }));
+  EXPECT_FALSE(cache->GetInterlocuteur(pair));
+  cache->Actualiser();
+  administration->Actualiser();
+  garde();
+}
+
+TEST_F(ServiceWebTest, SupprimerUnePublicationDontLeServiceTourneSansLeDroitNePosteRien) {
+  TServeurEssaiAdministration serveur;
+  TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
+  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+  entite->SetIdentifiantServiceWindows(u"SVCWEBTS-ESSAI");
+  // The service runs until the screens stop it.
+  entite->EtatServiceSuivi = [this] { return Ecrans->ServicesArretes.empty() ? 4u : 1u; };
+  EXPECT_EQ(entite->ActionSuppression()->Caption(), u"Supprimer le service web");
+
+  // Without the right: the service keeps running and no deletion is posted.
+  Ecrans->Saisies = {{u"lecteur", u"lecteur"}};
+  entite->ActionSuppression()->Execute();
+  EXPECT_EQ(Ecrans->Informations, std::vector<String>{u"Droits insuffisants"});
+  EXPECT_TRUE(Ecrans->ServicesArretes.empty());
+  EXPECT_FALSE(Traitements->EnAttente());
+  EXPECT_FALSE(Traitements->Contient(kIdentifiantSuppressionServeur));
+}
+
+// The deletion through the real set of administered servers, in its mode of
+// the list of remote servers: the action posts it, the main loop runs it, the
+// set asks the user and removes the entity; a deletion posted for an entity
+// the set has let go since then touches nothing.
+class SuppressionServiceWebTest : public ServiceWebTest {
+ protected:
+  void SetUp() override {
+    ServiceWebTest::SetUp();
+    TSingletonDictionnaireExtensions::AjouterExtensions(
+        {IVerrouillageAdministrationAuthentification::IID},
+        static_cast<IVerrouillageAdministrationAuthentification*>(Verrou.get()));
+    information = nvtest::InformationConsoleEssai();
+    dossiers = New<TDossierSpecial>(information.get());
+    const String fichier = FromUtf8((nvtest::FreshFolder("suppression") / "liste.xml").string());
+    persistance = New<TPersistanceParametresApplicatif>(fichier, u"1");
+    liste = New<TListeServeursAdministresADistance>(
+        RefPtr<IPersistanceParametresApplicatif>(static_cast<IPersistanceParametresApplicatif*>(persistance.get())),
+        RefPtr<IGestionTraitementDiffere>(Traitements.get()), std::vector<uint16_t>{21200});
+    // One remote server listed, the list active before the set reads it.
+    id = liste->AjouterServeur({{}, u"127.0.0.1", 21300, u"Publication", u"", {}});
+    liste->SetActif(true);
+    fabrique = New<TInstanciateurGestionServeurAdministreServiceWebTS>(
+        nullptr, RefPtr<IAttente>(Attente.get()), RefPtr<IGestionTraitementDiffere>(Traitements.get()), information,
+        nullptr);
+    serveurs = New<TGestionServeursAdministres>(
+        RefPtr<IInstanciateurGestionServeurAdministre>(fabrique.get()), u"Norvane\\Essai\\Suppression", 3,
+        TypeTextesAjoutServeur{u"Ajouter un service web", {}, {}, {}}, TypeInfosAdministrationADistance{},
+        RefPtr<IListeServeursAdministresADistance>(liste.get()), RefPtr<IGestionTraitementDiffere>(Traitements.get()),
+        information, RefPtr<IAttente>(Attente.get()), RefPtr<IDossierSpecial>(dossiers.get()), u"SERVICEWEB", nullptr);
+    TSingletonDictionnaireExtensions::AjouterExtensions(
+        {ISuppressionServeursAdministres::IID}, static_cast<ISuppressionServeursAdministres*>(serveurs.get()));
+    serveurs->Initialiser(nullptr);
+  }
+  void TearDown() override {
+    TSingletonDictionnaireExtensions::SupprimerExtension(ISuppressionServeursAdministres::IID);
+    TSingletonDictionnaireExtensions::SupprimerExtension(IVerrouillageAdministrationAuthentification::IID);
+    Traitements->Vider();
+    if (serveurs) serveurs->Vider();
+    serveurs = nullptr;
+    ServiceWebTest::TearDown();
+  }
+
+  RefPtr<IInformationApplication> information;
+  RefPtr<TDossierSpecial> dossiers;
+  RefPtr<TPersistanceParametresApplicatif> persistance;
+  RefPtr<TListeServeursAdministresADistance> liste;
+  RefPtr<TInstanciateurGestionServeurAdministreServiceWebTS> fabrique;
+  RefPtr<TGestionServeursAdministres> serveurs;
+  String id;
+};
+
+TEST_F(SuppressionServiceWebTest, LActionPosteLaSuppressionQueLEnsembleConfirmeEtFait) {
+  auto* entite = dynamic_cast<TGestionServeurAdministreServiceWebTS*>(serveurs->GetServeur(id));
+  ASSERT_NE(entite, nullptr);
+  EXPECT_FALSE(entite->EstLocal());
+
+  // Posted, not done within the action: the entity outlives its own handler.
+  entite->ActionSuppression()->Execute();
+  EXPECT_TRUE(Traitements->EnAttente());
+  EXPECT_TRUE(serveurs->ContientServeur(id));
+  EXPECT_TRUE(Ecrans->Messages.empty());
+
+  // Refused: the entity stays. Accepted: the list and the set let it go.
+  Ecrans->ReponseBoites = 7;
+  ASSERT_TRUE(Attendre([&] { return !Ecrans->Messages.empty(); }));
+  EXPECT_EQ(Ecrans->Messages.back().Texte,
+            u"Confirmez-vous la suppression de l'administration à distance de ce serveur ?");
+  EXPECT_TRUE(serveurs->ContientServeur(id));
+  Ecrans->Messages.clear();
+  Ecrans->ReponseBoites = kReponseOui;
+  entite->ActionSuppression()->Execute();
+  // Posted twice: the second finds the entity gone and touches nothing.
+  entite->ActionSuppression()->Execute();
+  ASSERT_TRUE(Attendre([&] { return !serveurs->ContientServeur(id); }));
+  ASSERT_TRUE(Attendre([&] { return !Traitements->Contient(kIdentifiantSuppressionServeur); }));
+  EXPECT_EQ(Ecrans->Messages.size(), 1u);
+  EXPECT_TRUE(liste->GetServeurs().empty());
+}
+
+TEST_F(SuppressionServiceWebTest, LeServiceEnMarcheEstDAbordArretePuisLaSuppressionEstPostee) {
+  TServeurEssaiAdministration serveur;
+  TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
+  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+  entite->SetIdentifiantServiceWindows(u"SVCWEBTS-ESSAI");
+  entite->EtatServiceSuivi = [this] { return Ecrans->ServicesArretes.empty() ? 4u : 1u; };
+  Ecrans->Saisies = {{u"admin", u"admin"}};
+  entite->ActionSuppression()->Execute();
+  EXPECT_EQ(Ecrans->ServicesArretes, std::vector<String>{u"SVCWEBTS-ESSAI"});
+  EXPECT_TRUE(Traitements->Contient(kIdentifiantSuppressionServeur));
+  // This entity is none of the set's: the deletion leaves it and asks nothing.
+  ASSERT_TRUE(Attendre([&] { return !Traitements->Contient(kIdentifiantSuppressionServeur); }));
+  EXPECT_TRUE(Ecrans->Messages.empty());
 }
 
 }  // namespace
