@@ -233,15 +233,9 @@ TEST_F(ServiceWebTest, LesCopiesDesParametresDuServeurSuiventSaConnexion) {
     EXPECT_TRUE(administration->Parametres().AdresseEcoute.empty());
   };
 
-  // Not connected yet: no peer, nothing asked, nothing changed.
+  // Connected (the entity may connect at once, so there is no "before"
+  // state to look at): the administration peer, which offers both services.
   RefPtr<IInterlocuteur> pair;
-  EXPECT_FALSE(cache->GetInterlocuteur(pair));
-  garder();
-  cache->Actualiser();
-  administration->Actualiser();
-  garde();
-
-  // Connected: the administration peer, which offers both services.
   ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
   ASSERT_TRUE(cache->GetInterlocuteur(pair));
   EXPECT_EQ(pair, entite->InterlocuteurServeur());
@@ -252,6 +246,7 @@ TEST_F(ServiceWebTest, LesCopiesDesParametresDuServeurSuiventSaConnexion) {
   serveur.Arreter();
   ASSERT_TRUE(Attendre([&] { return !entite->EstConnecte(); }));
   EXPECT_FALSE(cache->GetInterlocuteur(pair));
+  garder();
   cache->Actualiser();
   administration->Actualiser();
   garde();
