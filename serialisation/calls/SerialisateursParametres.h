@@ -449,6 +449,8 @@ class TSerialisateurParametreTableauDynamique
                                                                 const TTypeInfo* type = nullptr);
 
   void DefinirType(const TTypeInfo* type);
+  // The vector's description; null for one read from a peer.
+  const TTypeInfo* Type() const { return FType; }
   // The operations on the values; raises when neither the type nor, without
   // a type, the element kind gives them.
   const TOperationsTableauDynamique& Operations();
