@@ -248,13 +248,50 @@ TEST_F(ServiceWebTest, LesCopiesDesParametresDuServeurSuiventSaConnexion) {
   EXPECT_TRUE(entite->ServiceRecense(IServiceSecuriteServeurTCP::IID));
   EXPECT_TRUE(entite->ServiceRecense(IServiceASAdministrationDistance::IID));
 
+  // Both read the server's values over the pipe, lists of records included
+  // (the proxies the server sent describe them without C++ types).
+  cache->Actualiser();
+  administration->Actualiser();
+  EXPECT_EQ(cache->NiveauSecurite, 2);
+  EXPECT_TRUE(cache->FiltrageDesApplications);
+  ASSERT_EQ(cache->ListePostesConnectes.size(), 1u);
+  EXPECT_EQ(cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-ESSAI");
+  EXPECT_EQ(cache->ListePostesConnectes[0].IP, (std::vector<uint8_t>{127, 0, 0, 1}));
+  EXPECT_TRUE(cache->DatesSaturation.empty());
+  EXPECT_EQ(administration->Parametres().AdresseEcoute, u"0.0.0.0");
+  EXPECT_EQ(administration->Parametres().PortTCP, 21290);
+  EXPECT_EQ(administration->Message(), u"Administration à distance inactive");
+  EXPECT_EQ(administration->PlagesIp().PlagesIpv4, (std::vector<TypePlageIpv4>{{{127, 0, 0, 1}, {127, 0, 0, 1}}}));
+  EXPECT_TRUE(administration->PlagesIp().PlagesIpv6.empty());
+
+  // Allowed ranges sent as a parameter come back as they were sent.
+  RefPtr<IServiceASAdministrationDistance> distance;
+  ASSERT_TRUE(entite->TryGetService(distance));
+  TypePlagesIp autorisees;
+  autorisees.PlagesIpv4 = {{{10, 0, 0, 0}, {10, 0, 0, 255}}, {{192, 168, 1, 1}, {192, 168, 1, 9}}};
+  TypePlageIpv6 v6;
+  v6.Debut[0] = 0xFE;
+  v6.Debut[1] = 0x80;
+  v6.Fin = v6.Debut;
+  v6.Fin[15] = 0xFF;
+  autorisees.PlagesIpv6 = {v6};
+  distance->AffecterPlagesIpAutorisees(autorisees);
+  administration->Actualiser();
+  EXPECT_EQ(administration->PlagesIp().PlagesIpv4, autorisees.PlagesIpv4);
+  EXPECT_EQ(administration->PlagesIp().PlagesIpv6, autorisees.PlagesIpv6);
+
   // The server gone: no peer again, and the copies keep what they hold.
+  garder();
   serveur.Arreter();
   ASSERT_TRUE(Attendre([&] { return !entite->EstConnecte(); }));
   EXPECT_FALSE(cache->GetInterlocuteur(pair));
   cache->Actualiser();
   administration->Actualiser();
-  garde();
+  EXPECT_EQ(cache->NiveauSecurite, 3);
+  ASSERT_EQ(cache->ListePostesConnectes.size(), 1u);
+  EXPECT_EQ(cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-CONNU");
+  EXPECT_EQ(administration->Parametres().AdresseEcoute, u"0.0.0.0");
+  EXPECT_EQ(administration->PlagesIp().PlagesIpv4, autorisees.PlagesIpv4);
 }
 
 TEST_F(ServiceWebTest, SupprimerUnePublicationDontLeServiceTourneSansLeDroitNePosteRien) {
