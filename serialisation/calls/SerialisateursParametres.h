@@ -444,7 +444,9 @@ class TSerialisateurParametreTableauDynamique
   // none are recorded, the standard vector whose element description is the
   // type's own element description is used (numbers, strings, GUIDs, dates,
   // interfaces); another element type is refused. A description read from a
-  // peer carries no type: the standard vector of the element kind is used.
+  // peer carries no type: the standard vector of the element kind is used,
+  // unless the local description gave it its serializer
+  // (CompleterDescriptionRecue, InfoServiceInvocableAuto.h).
   static RefPtr<TSerialisateurParametreTableauDynamique> Create(const RefPtr<ISerialisateurParametre>& elements,
                                                                 const TTypeInfo* type = nullptr);
 
