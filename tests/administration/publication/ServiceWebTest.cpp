@@ -210,36 +210,47 @@ TEST_F(ServiceWebTest, UneEntiteDistanteAUnClientDInformationEtPasDOngletDAdmini
 // companions, reach the server through the administration peer while it is
 // connected, and keep what they hold when it is not.
 TEST_F(ServiceWebTest, LesCopiesDesParametresDuServeurSuiventSaConnexion) {
-  TServeurEssaiAdministration serveur;
-  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
-  TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
-  // The screens find the cache under the cache's own class.
-  auto* cache = dynamic_cast<TGestionASCacheParametresSecurite*>(entite->GetObjet<TGestionCacheParametresSecurite>());
-  ASSERT_NE(cache, nullptr);
-  EXPECT_EQ(cache->MasqueFonctions(), 256);
-  auto* administration = entite->GetObjet<TGestionASAdministrationADistance>();
-  ASSERT_NE(administration, nullptr);
-  auto garder = [&] {
+  // The companions of an entity; `garder` gives them known values.
+  auto copies = [](TServiceWebEssai* e) {
+    auto* cache = dynamic_cast<TGestionASCacheParametresSecurite*>(e->GetObjet<TGestionCacheParametresSecurite>());
+    EXPECT_NE(cache, nullptr);
+    auto* administration = e->GetObjet<TGestionASAdministrationADistance>();
+    EXPECT_NE(administration, nullptr);
+    return std::make_pair(cache, administration);
+  };
+  auto garder = [](TGestionASCacheParametresSecurite* cache) {
     cache->NiveauSecurite = 3;
     TypeIPPosteConnecte poste;
     poste.IP = {10, 0, 0, 1};
     poste.IdentifiantMachine = u"POSTE-CONNU";
     cache->ListePostesConnectes = {poste};
   };
-  auto garde = [&] {
+
+  // Never connected (its server's pipe does not exist): no peer, nothing
+  // asked, nothing changed.
+  {
+    TEntitePossedee<TServiceWebEssai> seule = Entite(u"\\\\.\\pipe\\Norvane\\Essai\\Absent");
+    auto [cache, administration] = copies(seule.get());
+    ASSERT_TRUE(cache && administration);
+    RefPtr<IInterlocuteur> pair;
+    EXPECT_FALSE(cache->GetInterlocuteur(pair));
+    garder(cache);
+    cache->Actualiser();
+    administration->Actualiser();
     EXPECT_EQ(cache->NiveauSecurite, 3);
     ASSERT_EQ(cache->ListePostesConnectes.size(), 1u);
     EXPECT_EQ(cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-CONNU");
     EXPECT_TRUE(administration->Parametres().AdresseEcoute.empty());
-  };
+  }
 
-  // Not connected yet: no peer, nothing asked, nothing changed.
+  TServeurEssaiAdministration serveur;
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
+  auto [cache, administration] = copies(entite.get());
+  ASSERT_TRUE(cache && administration);
+  // The screens find the cache under the cache's own class.
+  EXPECT_EQ(cache->MasqueFonctions(), 256);
   RefPtr<IInterlocuteur> pair;
-  EXPECT_FALSE(cache->GetInterlocuteur(pair));
-  garder();
-  cache->Actualiser();
-  administration->Actualiser();
-  garde();
 
   // Connected: the administration peer, which offers both services.
   ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
@@ -281,7 +292,7 @@ TEST_F(ServiceWebTest, LesCopiesDesParametresDuServeurSuiventSaConnexion) {
   EXPECT_EQ(administration->PlagesIp().PlagesIpv6, autorisees.PlagesIpv6);
 
   // The server gone: no peer again, and the copies keep what they hold.
-  garder();
+  garder(cache);
   serveur.Arreter();
   ASSERT_TRUE(Attendre([&] { return !entite->EstConnecte(); }));
   EXPECT_FALSE(cache->GetInterlocuteur(pair));
