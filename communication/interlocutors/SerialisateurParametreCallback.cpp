@@ -247,6 +247,7 @@ void TSerialisateurParametreCallback::Deserialiser(IFormatter* formateur, TypeCl
   RefPtr<TInfoServiceInvocable> info = TInfoServiceInvocable::Create();
   FormatOuDefaut(format)->DeserialiserObjet(info.get(), formateur);
   formateur->LireFinStructure();
+  CompleterDescriptionRecue(info.get(), format);
   FInfoService = RefPtr<IInfoServiceInvocable>(info.get());
 }
 

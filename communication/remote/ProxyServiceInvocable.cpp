@@ -5,6 +5,7 @@
 #include "communication/remote/GestionDonneesAnnexes.h"
 #include "foundation/texts/Encodages.h"
 #include "platform/core/Format.h"
+#include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "serialisation/calls/SerialisateursParametres.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/ContexteSerialisation.h"
@@ -257,6 +258,9 @@ void TProxyGeneriqueServiceInvocable::Deserialiser(IFormatter* formateur, TypeCl
   TProxyServiceInvocable::Deserialiser(formateur, format);
   RefPtr<TInfoServiceInvocable> info = TInfoServiceInvocable::Create();
   FormatOuDefaut(format)->DeserialiserObjet(info.get(), formateur);
+  // The peer's description has no types: those of this process's own
+  // description of the interface give its dynamic arrays of records a memory form.
+  CompleterDescriptionRecue(info.get(), format);
   SetInfoService(RefPtr<IInfoServiceInvocable>(info.get()));
   FClasseFormat = FormatOuDefaut(format);
 }

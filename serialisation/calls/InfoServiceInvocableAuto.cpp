@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "foundation/texts/Encodages.h"
 #include "platform/core/Exception.h"
+#include "serialisation/formatters/BinaryFormatter.h"
+#include "serialisation/formatters/FluxMemoire.h"
 
 namespace {
 
@@ -180,4 +183,62 @@ RefPtr<TInfoServiceInvocableAuto> TInfoServiceInvocableAuto::Create(const TInfoT
     if (complete) methode->CalculerDisposition();
   }
   return info;
+}
+
+namespace {
+
+// Whether `serialisateur`, or one it is built of, is a dynamic array whose
+// vector type is unknown.
+bool ContientTableauSansType(ISerialisateurParametre* serialisateur) {
+  if (!serialisateur) return false;
+  IInterface* i = serialisateur;
+  if (auto* tableau = dynamic_cast<TSerialisateurParametreTableauDynamique*>(i); tableau && !tableau->Type())
+    return true;
+  RefPtr<ISerialisateurAvecSousParametres> sous = QueryRef<ISerialisateurAvecSousParametres>(i);
+  if (!sous) return false;
+  TypeListeInfoParametresServiceInvocable& membres = sous->GetSousParametres();
+  for (int32_t j = 0; j < membres.GetNombre(); ++j)
+    if (ContientTableauSansType(membres.GetInfoParametre(j)->Serialisateur.get())) return true;
+  return false;
+}
+
+// The description of a serializer, as it travels in `format`.
+TBytes FormeDecrite(ISerialisateurParametre* serialisateur, TypeClasseFormatSerialisation format) {
+  TFluxMemoire flux;
+  TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
+  formateur.CommeIFormatter()->EcrireObjetInterface(serialisateur, format);
+  return flux.Octets();
+}
+
+}  // namespace
+
+void CompleterDescriptionRecue(IInfoServiceInvocable* recue, TypeClasseFormatSerialisation format) {
+  if (!recue) return;
+  auto aCompleter = [&] {
+    for (int32_t i = 0; i < recue->GetNombreMethodes(); ++i) {
+      TInfoMethodeServiceInvocable* m = recue->GetMethode(i);
+      for (int32_t j = 0; j < m->GetNombreParametres(); ++j)
+        if (ContientTableauSansType(m->GetParametre(j)->Serialisateur.get())) return true;
+    }
+    return false;
+  };
+  // Most descriptions have nothing to complete: the local one is built only when needed.
+  if (!aCompleter()) return;
+  const TEntreeInterfaceDistante* entree = TRegistreInterfacesDistantes::Trouver(recue->GetGuidService());
+  if (!entree) return;
+  RefPtr<TInfoServiceInvocableAuto> locale = TInfoServiceInvocableAuto::Create(*entree->TypeInterface());
+  format = FormatOuDefaut(format);
+  const int32_t n = std::min(recue->GetNombreMethodes(), locale->GetNombreMethodes());
+  for (int32_t i = 0; i < n; ++i) {
+    TInfoMethodeServiceInvocable* m = recue->GetMethode(i);
+    TInfoMethodeServiceInvocable* l = locale->GetMethode(i);
+    if (m->Nom != l->Nom || m->GetNombreParametres() != l->GetNombreParametres()) continue;
+    for (int32_t j = 0; j < m->GetNombreParametres(); ++j) {
+      TInfoParametreServiceInvocable* p = m->GetParametre(j);
+      TInfoParametreServiceInvocable* q = l->GetParametre(j);
+      if (p->Nom != q->Nom || !q->Serialisateur || !ContientTableauSansType(p->Serialisateur.get())) continue;
+      if (FormeDecrite(p->Serialisateur.get(), format) != FormeDecrite(q->Serialisateur.get(), format)) continue;
+      p->Serialisateur = q->Serialisateur;
+    }
+  }
 }

@@ -55,3 +55,12 @@ RefPtr<TSerialisateurParametreTableauOuvert> SerialisateurTableauOuvert(const TT
 // reference, 0x20 out); for an open array `type` is the element type.
 void DecrireParametre(TInfoParametreServiceInvocable& parametre, const String& nom, uint8_t drapeaux,
                       const TTypeInfo* type);
+
+// A description read from a peer carries no C++ types: the memory form of its
+// dynamic arrays is known for elements of a primitive kind only (never for
+// records). When this process registered the same interface, every parameter
+// whose serializer holds such an array takes the serializer of the local
+// description, provided both describe it exactly alike in `format` (the form
+// the description travelled in): the wire form is the peer's, the memory
+// form that of the local types. Parameters that differ keep what was read.
+void CompleterDescriptionRecue(IInfoServiceInvocable* recue, TypeClasseFormatSerialisation format);

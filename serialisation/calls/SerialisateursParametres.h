@@ -444,11 +444,15 @@ class TSerialisateurParametreTableauDynamique
   // none are recorded, the standard vector whose element description is the
   // type's own element description is used (numbers, strings, GUIDs, dates,
   // interfaces); another element type is refused. A description read from a
-  // peer carries no type: the standard vector of the element kind is used.
+  // peer carries no type: the standard vector of the element kind is used,
+  // unless the local description gave it its serializer
+  // (CompleterDescriptionRecue, InfoServiceInvocableAuto.h).
   static RefPtr<TSerialisateurParametreTableauDynamique> Create(const RefPtr<ISerialisateurParametre>& elements,
                                                                 const TTypeInfo* type = nullptr);
 
   void DefinirType(const TTypeInfo* type);
+  // The vector's description; null for one read from a peer.
+  const TTypeInfo* Type() const { return FType; }
   // The operations on the values; raises when neither the type nor, without
   // a type, the element kind gives them.
   const TOperationsTableauDynamique& Operations();

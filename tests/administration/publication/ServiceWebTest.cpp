@@ -210,46 +210,99 @@ TEST_F(ServiceWebTest, UneEntiteDistanteAUnClientDInformationEtPasDOngletDAdmini
 // companions, reach the server through the administration peer while it is
 // connected, and keep what they hold when it is not.
 TEST_F(ServiceWebTest, LesCopiesDesParametresDuServeurSuiventSaConnexion) {
-  TServeurEssaiAdministration serveur;
-  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
-  TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
-  // The screens find the cache under the cache's own class.
-  auto* cache = dynamic_cast<TGestionASCacheParametresSecurite*>(entite->GetObjet<TGestionCacheParametresSecurite>());
-  ASSERT_NE(cache, nullptr);
-  EXPECT_EQ(cache->MasqueFonctions(), 256);
-  auto* administration = entite->GetObjet<TGestionASAdministrationADistance>();
-  ASSERT_NE(administration, nullptr);
-  auto garder = [&] {
+  // The companions of an entity; `garder` gives them known values.
+  auto copies = [](TServiceWebEssai* e) {
+    auto* cache = dynamic_cast<TGestionASCacheParametresSecurite*>(e->GetObjet<TGestionCacheParametresSecurite>());
+    EXPECT_NE(cache, nullptr);
+    auto* administration = e->GetObjet<TGestionASAdministrationADistance>();
+    EXPECT_NE(administration, nullptr);
+    return std::make_pair(cache, administration);
+  };
+  auto garder = [](TGestionASCacheParametresSecurite* cache) {
     cache->NiveauSecurite = 3;
     TypeIPPosteConnecte poste;
     poste.IP = {10, 0, 0, 1};
     poste.IdentifiantMachine = u"POSTE-CONNU";
     cache->ListePostesConnectes = {poste};
   };
-  auto garde = [&] {
+
+  // Never connected (its server's pipe does not exist): no peer, nothing
+  // asked, nothing changed.
+  {
+    TEntitePossedee<TServiceWebEssai> seule = Entite(u"\\\\.\\pipe\\Norvane\\Essai\\Absent");
+    auto [cache, administration] = copies(seule.get());
+    ASSERT_TRUE(cache && administration);
+    RefPtr<IInterlocuteur> pair;
+    EXPECT_FALSE(cache->GetInterlocuteur(pair));
+    garder(cache);
+    cache->Actualiser();
+    administration->Actualiser();
     EXPECT_EQ(cache->NiveauSecurite, 3);
     ASSERT_EQ(cache->ListePostesConnectes.size(), 1u);
     EXPECT_EQ(cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-CONNU");
     EXPECT_TRUE(administration->Parametres().AdresseEcoute.empty());
-  };
+  }
 
-  // Connected (the entity may connect at once, so there is no "before"
-  // state to look at): the administration peer, which offers both services.
+  TServeurEssaiAdministration serveur;
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
+  auto [cache, administration] = copies(entite.get());
+  ASSERT_TRUE(cache && administration);
+  // The screens find the cache under the cache's own class.
+  EXPECT_EQ(cache->MasqueFonctions(), 256);
   RefPtr<IInterlocuteur> pair;
+
+  // Connected: the administration peer, which offers both services.
   ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
   ASSERT_TRUE(cache->GetInterlocuteur(pair));
   EXPECT_EQ(pair, entite->InterlocuteurServeur());
   EXPECT_TRUE(entite->ServiceRecense(IServiceSecuriteServeurTCP::IID));
   EXPECT_TRUE(entite->ServiceRecense(IServiceASAdministrationDistance::IID));
 
+  // Both read the server's values over the pipe, lists of records included
+  // (the proxies the server sent describe them without C++ types).
+  cache->Actualiser();
+  administration->Actualiser();
+  EXPECT_EQ(cache->NiveauSecurite, 2);
+  EXPECT_TRUE(cache->FiltrageDesApplications);
+  ASSERT_EQ(cache->ListePostesConnectes.size(), 1u);
+  EXPECT_EQ(cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-ESSAI");
+  EXPECT_EQ(cache->ListePostesConnectes[0].IP, (std::vector<uint8_t>{127, 0, 0, 1}));
+  EXPECT_TRUE(cache->DatesSaturation.empty());
+  EXPECT_EQ(administration->Parametres().AdresseEcoute, u"0.0.0.0");
+  EXPECT_EQ(administration->Parametres().PortTCP, 21290);
+  EXPECT_EQ(administration->Message(), u"Administration à distance inactive");
+  EXPECT_EQ(administration->PlagesIp().PlagesIpv4, (std::vector<TypePlageIpv4>{{{127, 0, 0, 1}, {127, 0, 0, 1}}}));
+  EXPECT_TRUE(administration->PlagesIp().PlagesIpv6.empty());
+
+  // Allowed ranges sent as a parameter come back as they were sent.
+  RefPtr<IServiceASAdministrationDistance> distance;
+  ASSERT_TRUE(entite->TryGetService(distance));
+  TypePlagesIp autorisees;
+  autorisees.PlagesIpv4 = {{{10, 0, 0, 0}, {10, 0, 0, 255}}, {{192, 168, 1, 1}, {192, 168, 1, 9}}};
+  TypePlageIpv6 v6;
+  v6.Debut[0] = 0xFE;
+  v6.Debut[1] = 0x80;
+  v6.Fin = v6.Debut;
+  v6.Fin[15] = 0xFF;
+  autorisees.PlagesIpv6 = {v6};
+  distance->AffecterPlagesIpAutorisees(autorisees);
+  administration->Actualiser();
+  EXPECT_EQ(administration->PlagesIp().PlagesIpv4, autorisees.PlagesIpv4);
+  EXPECT_EQ(administration->PlagesIp().PlagesIpv6, autorisees.PlagesIpv6);
+
   // The server gone: no peer again, and the copies keep what they hold.
+  garder(cache);
   serveur.Arreter();
   ASSERT_TRUE(Attendre([&] { return !entite->EstConnecte(); }));
   EXPECT_FALSE(cache->GetInterlocuteur(pair));
-  garder();
   cache->Actualiser();
   administration->Actualiser();
-  garde();
+  EXPECT_EQ(cache->NiveauSecurite, 3);
+  ASSERT_EQ(cache->ListePostesConnectes.size(), 1u);
+  EXPECT_EQ(cache->ListePostesConnectes[0].IdentifiantMachine, u"POSTE-CONNU");
+  EXPECT_EQ(administration->Parametres().AdresseEcoute, u"0.0.0.0");
+  EXPECT_EQ(administration->PlagesIp().PlagesIpv4, autorisees.PlagesIpv4);
 }
 
 TEST_F(ServiceWebTest, SupprimerUnePublicationDontLeServiceTourneSansLeDroitNePosteRien) {

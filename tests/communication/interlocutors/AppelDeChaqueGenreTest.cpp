@@ -7,6 +7,9 @@
 
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
 #include "communication/remote/ProxyServiceInvocable.h"
+#include "foundation/texts/Encodages.h"
+#include "serialisation/formatters/BinaryFormatter.h"
+#include "serialisation/formatters/FluxMemoire.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "serialisation/calls/SerialisateursParametres.h"
 #include "serialisation/Serialisation.h"
@@ -20,9 +23,12 @@ using nvtest::TRequeteEnvoyee;
 
 namespace {
 
-RefPtr<IInfoServiceInvocable> DecrireChaqueGenre() {
+// `autorisations`: the service's special authorisations (256 for a service
+// whose description travels in the V1 form, which says no others).
+RefPtr<IInfoServiceInvocable> DecrireChaqueGenre(int32_t autorisations = 0) {
   RefPtr<TInfoServiceInvocableAuto> info =
       TInfoServiceInvocableAuto::Create(*TInterfaceDistante<IServiceChaqueGenre>::TypeInterface());
+  info->SetAutorisationsSpeciales(autorisations);
   return RefPtr<IInfoServiceInvocable>(info.get());
 }
 
@@ -36,7 +42,8 @@ TypeArticleEssai Article(const String& nom, int32_t quantite, double prix) {
 
 class TServiceChaqueGenre : public TAvecInterfaces<TServiceInvocable, IServiceChaqueGenre> {
  public:
-  explicit TServiceChaqueGenre(TListeProxiesServicesInvocables* liste) : TAvecInterfaces(liste) {}
+  TServiceChaqueGenre(TListeProxiesServicesInvocables* liste, int32_t autorisations)
+      : TAvecInterfaces(liste), FAutorisations(autorisations) {}
 
   // What the service received, for the checks of inbound values.
   std::vector<int32_t> EntiersRecus;
@@ -169,7 +176,12 @@ class TServiceChaqueGenre : public TAvecInterfaces<TServiceInvocable, IServiceCh
   }
 
  protected:
-  void DefinirProxies() override { AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DecrireChaqueGenre())); }
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(DecrireChaqueGenre(FAutorisations)));
+  }
+
+ private:
+  int32_t FAutorisations;
 };
 
 class AppelDeChaqueGenreTest : public ::testing::Test {
@@ -182,7 +194,7 @@ class AppelDeChaqueGenreTest : public ::testing::Test {
     DeclarerClasseSerialisable<TValeurEssai>();
     RecenserInterfaceDistante<IServiceChaqueGenre>();
 
-    service = New<TServiceChaqueGenre>(&serveur);
+    service = New<TServiceChaqueGenre>(&serveur, Autorisations());
     interlocuteur = New<TInterlocuteurBoucle>();
     attente = New<TAttenteBoucle>(interlocuteur.get());
     interlocuteur->Serveur = [this](const TRequeteEnvoyee& r) {
@@ -191,7 +203,7 @@ class AppelDeChaqueGenreTest : public ::testing::Test {
     };
     invocateur = New<TInvocateurServiceInterlocuteur>(RefPtr<IInterlocuteur>(interlocuteur.get()), 0, NewGUID(),
                                                       RefPtr<IAttente>(attente.get()), nullptr);
-    RefPtr<TProxyGeneriqueServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::Create(DecrireChaqueGenre());
+    RefPtr<TProxyGeneriqueServiceInvocable> proxy = ProxyDuClient();
     proxy->SetInvocateur(invocateur.get());
     client.AjouterProxy(proxy);
     distant = client.GetService<IServiceChaqueGenre>();
@@ -200,6 +212,12 @@ class AppelDeChaqueGenreTest : public ::testing::Test {
 
   // Each call really crossed the loop-back interlocutor.
   void TearDown() override { EXPECT_FALSE(interlocuteur->Servies.empty()); }
+
+  // The calling side's proxy: here described from the generated type information.
+  virtual RefPtr<TProxyGeneriqueServiceInvocable> ProxyDuClient() {
+    return TProxyGeneriqueServiceInvocable::Create(DecrireChaqueGenre(Autorisations()));
+  }
+  virtual int32_t Autorisations() { return 0; }
 
   TListeProxiesServicesInvocables serveur, client;
   RefPtr<TServiceChaqueGenre> service;
@@ -370,6 +388,132 @@ TEST_F(AppelDeChaqueGenreTest, InterfacesEtObjetsParValeur) {
   distant->Objet(&objet);
   EXPECT_EQ(objet.Texte, u"modifié : texte");
   EXPECT_EQ(objet.Compteur, 42);
+}
+
+// What a peer receives of a proxy (or of a description): the object written
+// in `format` and read back, as the list of proxies sends it at connection.
+template <class T>
+RefPtr<T> Transporter(TObjetInterfacable* origine, TypeClasseFormatSerialisation format) {
+  TFluxMemoire flux;
+  {
+    TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+    f.EcrireObjet(origine, format);
+  }
+  flux.SetPosition(0);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  TObjetInterfacable* lu = f.LireObjet(format);
+  RefPtr<T> recu(dynamic_cast<T*>(lu));
+  LibererObjetLu(lu);
+  return recu;
+}
+
+// The calling side as over a real connection: its proxy is the serving side's
+// as sent by the list of proxies and read back, a description that carries
+// no C++ types, in each form descriptions travel in.
+class AppelParProxyRecuTest : public AppelDeChaqueGenreTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  static TypeClasseFormatSerialisation Format(bool v1) {
+    return v1 ? ClasseFormat<TFSSerialisationGeneriqueV1>() : ClasseFormat<TFSTout>();
+  }
+  int32_t Autorisations() override { return GetParam() ? 256 : 0; }
+  RefPtr<TProxyGeneriqueServiceInvocable> ProxyDuClient() override {
+    RefPtr<IProxyServiceInvocable> servi = serveur.GetProxy(IServiceChaqueGenre::IID);
+    RefPtr<TProxyGeneriqueServiceInvocable> recu = Transporter<TProxyGeneriqueServiceInvocable>(
+        dynamic_cast<TObjetInterfacable*>(servi.get()), Format(GetParam()));
+    EXPECT_TRUE(recu);
+    return recu;
+  }
+  // The request bytes of the last call.
+  TBytes DerniereRequete() const { return interlocuteur->Envoyees.back().Parametres; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, AppelParProxyRecuTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GeneriqueV1" : "Tout"; });
+
+// Dynamic arrays of records cross both ways and as a result, with the same
+// request bytes as from a proxy described locally.
+TEST_P(AppelParProxyRecuTest, TableauxDynamiquesDEnregistrements) {
+  const std::vector<TypeArticleEssai> a{Article(u"écrou", 5, 0.75), Article(u"", 0, -2)};
+  std::vector<TypeArticleEssai> b{Article(u"b", 4, 0)}, c{Article(u"perdu", -1, -1)};
+  std::vector<TypeArticleEssai> r = distant->TableauArticles(a, b, c);
+  EXPECT_EQ(service->ArticlesRecus, a);
+  EXPECT_EQ(r, (std::vector<TypeArticleEssai>{a[1], a[0]}));
+  EXPECT_EQ(b, (std::vector<TypeArticleEssai>{Article(u"b", 40, 0), Article(u"ajouté", 1, 1.5)}));
+  EXPECT_EQ(c, std::vector<TypeArticleEssai>{Article(u"sortant", 7, 0.25)});
+  const TBytes recue = DerniereRequete();
+
+  // The same call through a proxy described here: the same bytes on the wire.
+  RefPtr<TProxyGeneriqueServiceInvocable> local = AppelDeChaqueGenreTest::ProxyDuClient();
+  local->SetInvocateur(invocateur.get());
+  TListeProxiesServicesInvocables autreClient;
+  autreClient.AjouterProxy(local);
+  b = {Article(u"b", 4, 0)};
+  autreClient.GetService<IServiceChaqueGenre>()->TableauArticles(a, b, c);
+  EXPECT_EQ(DerniereRequete(), recue);
+
+  // Empty arrays, and records and primitive arrays beside them.
+  b.clear();
+  c = {Article(u"x", 1, 1)};
+  EXPECT_EQ(distant->TableauArticles({Article(u"seul", 1, 0)}, b, c).size(), 2u);
+  EXPECT_EQ(b, std::vector<TypeArticleEssai>{Article(u"ajouté", 1, 1.5)});
+  TypeArticleEssai e = Article(u"vis", 3, 0.1), f;
+  EXPECT_EQ(distant->Articles(Article(u"écrou", 5, 0.75), e, f), Article(u"écrou ×2", 10, 1.5));
+  std::vector<int32_t> ei{1}, ej;
+  std::vector<int64_t> ek;
+  std::vector<uint16_t> el;
+  EXPECT_EQ(distant->TableauEntiers({1, 2}, ei, ek, el), (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(distant->Ouverts({3}, {u"é"}, {Article(u"x", 1, 0)}), u"3,;é,;x=1,");
+}
+
+// A received description takes the local serializers only where it describes
+// the parameter exactly as this process does; one that differs keeps what the
+// peer sent, and its array of records stays refused.
+TEST(DescriptionRecue, SeulsLesParametresDecritsDeMemeSontCompletes) {
+  RecenserSerialisation();
+  RecenserSerialisateursParametres();
+  RecenserInterfaceDistante<IServiceChaqueGenre>();
+  for (bool v1 : {false, true}) {
+    SCOPED_TRACE(v1);
+    const TypeClasseFormatSerialisation format =
+        v1 ? ClasseFormat<TFSSerialisationGeneriqueV1>() : ClasseFormat<TFSTout>();
+    RefPtr<IInfoServiceInvocable> locale = DecrireChaqueGenre();
+    // Written and read as a proxy carries its description.
+    TFluxMemoire flux;
+    {
+      TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+      format->SerialiserInterface(locale.get(), f.CommeIFormatter());
+    }
+    flux.SetPosition(0);
+    TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+    RefPtr<TInfoServiceInvocable> recue = TInfoServiceInvocable::Create();
+    format->DeserialiserObjet(recue.get(), f.CommeIFormatter());
+    TInfoMethodeServiceInvocable* m = recue->GetMethodeParNom(u"TableauArticles");
+    ASSERT_NE(m, nullptr);
+    auto tableau = [&](int32_t i) {
+      return dynamic_cast<TSerialisateurParametreTableauDynamique*>(m->GetParametre(i)->Serialisateur.get());
+    };
+    ASSERT_NE(tableau(1), nullptr);
+    EXPECT_EQ(tableau(1)->Type(), nullptr);  // as read: no type
+    // The peer's record of parameter A has one more member than ours.
+    auto* record = dynamic_cast<TSerialisateurParametreRecord*>(tableau(1)->DescriptionElements()->Serialisateur.get());
+    ASSERT_NE(record, nullptr);
+    record->AjouterMembre(u"Remise", TSerialisateurParametreRaw::Create(4));
+    record->Disposer();
+
+    CompleterDescriptionRecue(recue.get(), format);
+    EXPECT_EQ(tableau(1)->Type(), nullptr);
+    try {
+      tableau(1)->CreerConteneur(u"A");
+      FAIL() << "le tableau décrit autrement reste sans représentation";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                u"Tableau dynamique dont la représentation en mémoire est inconnue (éléments TSerialisateurParametreRecord)");
+    }
+    for (int32_t i : {0, 2, 3}) {
+      ASSERT_NE(tableau(i), nullptr) << i;
+      EXPECT_EQ(&tableau(i)->Operations(), &nv_tableaux::Operations<std::vector<TypeArticleEssai>>::Table) << i;
+    }
+  }
 }
 
 // A record whose vectors nothing records: no standard vector may stand for them.
