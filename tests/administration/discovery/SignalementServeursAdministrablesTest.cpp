@@ -225,6 +225,19 @@ std::string AnnoncerDemarrage(const String& prefixe) {
   return erreur;
 }
 
+// An announcement tried again while the host's openings fail: a passing
+// failure leaves no instance to connect to until its replacement, which may
+// wait, is there (a real server's announcement meets the same).
+std::string AnnoncerDemarrageMalgreLesEchecs(const String& prefixe) {
+  std::string erreur;
+  for (int essai = 0; essai < 100; ++essai) {
+    erreur = AnnoncerDemarrage(prefixe);
+    if (erreur.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return erreur;
+}
+
 class ConsoleEssai {
  public:
   ConsoleEssai(const std::string& nom, const String& prefixe, bool defaillant = false)
@@ -406,14 +419,14 @@ TEST_F(SignalementServeursAdministrables, UnHoteGardeSonRoleMalgreDesEchecsPassa
   // that fail.
   std::ofstream(hote.dossier / "injecter") << 5;
   ASSERT_TRUE(AttendreQue([&] { return !fs::exists(hote.dossier / "injecter"); })) << hote.Diagnostic();
-  EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
+  EXPECT_EQ(AnnoncerDemarrageMalgreLesEchecs(prefixe), "");
   EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 1")) << hote.Diagnostic();
   ASSERT_TRUE(AttendreQue([&] { return essai::LireFichier(hote.dossier / "echecs") == "5"; }))
       << essai::LireFichier(hote.dossier / "echecs") << " " << hote.Diagnostic();
 
   ConsoleEssai ecouteur("console-venue-apres", prefixe);
   ASSERT_TRUE(AttendreEtatConsole(ecouteur.dossier, "ecouteur 0")) << ecouteur.Diagnostic() << hote.Diagnostic();
-  EXPECT_EQ(AnnoncerDemarrage(prefixe), "");
+  EXPECT_EQ(AnnoncerDemarrageMalgreLesEchecs(prefixe), "");
   EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 2")) << hote.Diagnostic();
   EXPECT_TRUE(AttendreEtatConsole(ecouteur.dossier, "ecouteur 1")) << ecouteur.Diagnostic();
 
