@@ -1,5 +1,6 @@
 #include "administration/controller/GestionServeurAdministreClientControleur.h"
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "administration/entities/GestionASMessages.h"
 #include "application/services/TimeoutInterlocuteur.h"
 #include "communication/interlocutors/FournisseurInterlocuteur.h"
@@ -40,10 +41,10 @@ constexpr int32_t kFonctionsClientControleur = 84;
 // The subscriber of the interlocutor's connection events.
 
 class TGestionServeurAdministreClientControleur::TAbonneInterlocuteurClient
-    : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+    : public TAbonneInterlocuteurSansEffet {
  public:
   explicit TAbonneInterlocuteurClient(TGestionServeurAdministreClientControleur* AEntite)
-      : TAvecInterfaces(true), FEntite(AEntite) {}
+      : FEntite(AEntite) {}
   // The channel carries nothing before both ends hold its key: the key of
   // channels without a secret until a login gives one.
   void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
@@ -54,12 +55,6 @@ class TGestionServeurAdministreClientControleur::TAbonneInterlocuteurClient
     if (FEntite && AInterlocuteur && (AInterlocuteur->GetFonctions() & kFonctionControleur) && FEntite->Machine())
       FEntite->Machine()->ChangerEtat(ECC_DeconnecteDuControleur);
   }
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
   TGestionServeurAdministreClientControleur* FEntite;
 };
 

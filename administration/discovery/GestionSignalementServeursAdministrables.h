@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "administration/discovery/I_NotifieurSignalementServeurAdministrable.h"
 #include "administration/discovery/I_RechargementServeursAdministres.h"
 #include "administration/discovery/I_ServiceSignalerServeurAdministrable.h"
@@ -183,24 +184,19 @@ class TImplNotifieurSignalementServeurAdministrable : public TDeclProxyNotificat
 };
 
 // The listener's subscriber to its client interlocutor.
-class TAbonneInterlocuteurRoleClient : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
-  NV_CLASSE(TAbonneInterlocuteurRoleClient, TObjetInterfacable);
+class TAbonneInterlocuteurRoleClient : public TAbonneInterlocuteurSansEffet {
+  NV_CLASSE(TAbonneInterlocuteurRoleClient, TAbonneInterlocuteurSansEffet);
 
  public:
   TAbonneInterlocuteurRoleClient(RefPtr<TReferenceGestionSignalement> AGestion,
                                  TInterlocuteurServiceCommunication* AInterlocuteurClient)
-      : TAvecInterfaces(true), FGestion(std::move(AGestion)), FInterlocuteurClient(AInterlocuteurClient) {}
+      : FGestion(std::move(AGestion)), FInterlocuteurClient(AInterlocuteurClient) {}
   // Stops every reaction (the role is being closed).
   void Detacher() { FInterlocuteurClient = nullptr; }
 
   void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override;
   void SurDeconnexion(RefPtr<IInterlocuteur> AInterlocuteur) override;
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
   void SurErreur(RefPtr<IInterlocuteur> AInterlocuteur, const String& AMessage) override;
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 
  private:
   RefPtr<TReferenceGestionSignalement> FGestion;

@@ -1,5 +1,6 @@
 #include "administration/entities/GestionServeurAdministreSignale.h"
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "administration/entities/GestionASMessages.h"
 #include "administration/remote/I_AbonneClientSvcMaj.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
@@ -57,24 +58,19 @@ String NomPaysDistribution(TypePaysDistribution APays) {
 // The interlocutor's subscriber: counted by the interlocutor, it forwards to
 // the entity while the entity lives.
 class TGestionServeurAdministreSignale::TAbonneInterlocuteurClient
-    : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+    : public TAbonneInterlocuteurSansEffet {
  public:
   explicit TAbonneInterlocuteurClient(TGestionServeurAdministreSignale* AEntite)
-      : TAvecInterfaces(true), FEntite(AEntite) {}
+      : FEntite(AEntite) {}
   void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
     if (FEntite && AInterlocuteur && AInterlocuteur->EstImage()) FEntite->SurConnexion(AInterlocuteur);
   }
   void SurDeconnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
     if (FEntite && AInterlocuteur && AInterlocuteur->EstImage()) FEntite->SurDeconnexion(AInterlocuteur);
   }
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
   void SurErreur(RefPtr<IInterlocuteur>, const String& AMessage) override {
     if (FEntite) FEntite->SurErreur(AMessage);
   }
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
   TGestionServeurAdministreSignale* FEntite;
 };
 

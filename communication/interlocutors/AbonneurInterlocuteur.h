@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "communication/interlocutors/I_Interlocuteur.h"
 #include "foundation/objects/ObjetInterfacable.h"
@@ -55,22 +56,16 @@ class TAbonneurInterlocuteur;
 // The subscriber a TAbonneurInterlocuteur puts on its interlocutor: passes
 // connections and disconnections on to its owner (held without counting,
 // forgotten when the owner ends).
-class TAbonneInterlocuteur : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
-  NV_CLASSE(TAbonneInterlocuteur, TObjetInterfacable);
+class TAbonneInterlocuteur : public TAbonneInterlocuteurSansEffet {
+  NV_CLASSE(TAbonneInterlocuteur, TAbonneInterlocuteurSansEffet);
 
  public:
   explicit TAbonneInterlocuteur(TAbonneurInterlocuteur* AProprietaire)
-      : TAvecInterfaces(true), FProprietaire(AProprietaire) {}
+      : FProprietaire(AProprietaire) {}
   void Oublier() { FProprietaire = nullptr; }
 
   void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override;
   void SurDeconnexion(RefPtr<IInterlocuteur> AInterlocuteur) override;
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 
  private:
   TAbonneurInterlocuteur* FProprietaire;

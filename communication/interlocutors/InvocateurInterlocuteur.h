@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/GestionAttenteMaxInterlocuteur.h"
 #include "communication/remote/GestionnaireReponsesServicesInvocables.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
@@ -130,22 +131,15 @@ class TInvocateurCallbackInterlocuteur : public TInvocateurInterlocuteur {
 };
 
 // The callback invoker's watcher: notes when the target's identifier goes.
-class TAbonneInterlocuteurPourCallback : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
-  NV_CLASSE(TAbonneInterlocuteurPourCallback, TObjetInterfacable);
+class TAbonneInterlocuteurPourCallback : public TAbonneInterlocuteurSansEffet {
+  NV_CLASSE(TAbonneInterlocuteurPourCallback, TAbonneInterlocuteurSansEffet);
 
  public:
   // Refers to the invoker without holding it; the invoker unsubscribes it first.
   explicit TAbonneInterlocuteurPourCallback(TInvocateurCallbackInterlocuteur* invocateur)
-      : TAvecInterfaces(true), FInvocateur(invocateur) {}
+      : FInvocateur(invocateur) {}
 
-  void SurConnexion(RefPtr<IInterlocuteur>) override {}
-  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
   void SurSuppressionIdentifiantImage(const GUID& identifiant) override;
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 
  private:
   TInvocateurCallbackInterlocuteur* FInvocateur;

@@ -6,13 +6,12 @@
 
 TGestionNotificationsDeconnexion::TAbonneInterlocuteur::TAbonneInterlocuteur(
     RefPtr<IInterlocuteur> AInterlocuteur, int32_t AFonctionServeur, RefPtr<INotifCSDeconnexion> ANotifCSDeconnexion)
-    : TAvecInterfaces(true),
-      FInterlocuteur(std::move(AInterlocuteur)),
+    : FInterlocuteur(std::move(AInterlocuteur)),
       FFonctionServeur(AFonctionServeur),
       FNotifCSDeconnexion(std::move(ANotifCSDeconnexion)) {}
 
 void TGestionNotificationsDeconnexion::TAbonneInterlocuteur::ApresConstruction() {
-  TAvecInterfaces::ApresConstruction();
+  TAbonneInterlocuteurSansEffet::ApresConstruction();
   if (FInterlocuteur) FInterlocuteur->GetAbonnes()->Abonner(InterfaceDeBase(), true);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "communication/interlocutors/I_Interlocuteur.h"
 #include "foundation/objects/ObjetInterfacable.h"
@@ -14,8 +15,8 @@
 
 class TGestionNotificationsDeconnexion {
  public:
-  class TAbonneInterlocuteur : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
-    NV_CLASSE(TAbonneInterlocuteur, TObjetInterfacable);
+  class TAbonneInterlocuteur : public TAbonneInterlocuteurSansEffet {
+    NV_CLASSE(TAbonneInterlocuteur, TAbonneInterlocuteurSansEffet);
 
    public:
     // Subscribes itself to the connection events of `AInterlocuteur`.
@@ -28,12 +29,6 @@ class TGestionNotificationsDeconnexion {
 
     void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override;
     void SurDeconnexion(RefPtr<IInterlocuteur> AInterlocuteur) override;
-    void SurVerificationContraintesApplicatives(const GUID&) override {}
-    void SurAjoutIdentifiantImage(const GUID&) override {}
-    void SurSuppressionIdentifiantImage(const GUID&) override {}
-    void SurTrace(const String&) override {}
-    void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
-    void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 
    private:
     bool Concerne(IInterlocuteur* AInterlocuteur) const;

@@ -28,6 +28,7 @@
 
 #include <vector>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "application/services/AttenteApplicationVcl.h"
 #include "application/tcp/GestionDeconnexionApplicatif.h"
 #include "application/tcp/InterlocuteurReseau.h"
@@ -249,9 +250,9 @@ TEST(DeuxProcessusTcp, AppelsRoutesEntreDeuxProcessus) {
 // before any keyed message of the peer can arrive; on a client, also hands
 // the peer's INotifCSDeconnexion notifications to a receiver while the peer
 // is there.
-class TAbonneCleTcp : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneCleTcp : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneCleTcp() : TAvecInterfaces(true) {}
+  TAbonneCleTcp() {}
   RefPtr<INotifCSDeconnexion> Recepteur;
 
   void SurConnexion(RefPtr<IInterlocuteur> i) override {
@@ -268,12 +269,6 @@ class TAbonneCleTcp : public TAvecInterfaces<TObjetInterfacable, IAbonneInterloc
           ->GetInvocateurService(DescriptionTcp<INotifCSDeconnexion>())
           ->Desabonner(RefPtr<IInterface>(Recepteur.get()));
   }
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 };
 
 // The server keeps the callbacks its clients hand over.

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/remote/DeclProxyNotification.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
@@ -184,9 +185,9 @@ class TDeclAvis : public TDeclProxyNotification {
 // What an interlocutor tells its subscribers. An image of the peer appears
 // with its SurConnexion: the channel key is set there, on this side, before
 // any keyed message of the peer can arrive.
-class TAbonneCote : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneCote : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneCote() : TAvecInterfaces(true) {}
+  TAbonneCote() {}
   int Connexions = 0, Deconnexions = 0, SuppressionsImage = 0;
   std::vector<String> Erreurs, EchecsCle;
 
@@ -202,12 +203,8 @@ class TAbonneCote : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocut
   void SurDeconnexion(RefPtr<IInterlocuteur> interlocuteur) override {
     if (interlocuteur && interlocuteur->EstImage()) ++Deconnexions;
   }
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
   void SurSuppressionIdentifiantImage(const GUID&) override { ++SuppressionsImage; }
-  void SurTrace(const String&) override {}
   void SurErreur(RefPtr<IInterlocuteur>, const String& message) override { Erreurs.push_back(message); }
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 };
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/security/ChiffreurCanal.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/remote/GestionnaireReponsesServicesInvocables.h"
@@ -229,18 +230,11 @@ TEST(TrouverInterlocuteurCanal, FindsTheInterlocutorBehindTheLastCrossing) {
 // Two interlocutors over real named pipes
 
 // What an interlocutor tells its subscribers.
-class TAbonneInterlocuteurEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneInterlocuteurEssai : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneInterlocuteurEssai() : TAvecInterfaces(true) {}
+  TAbonneInterlocuteurEssai() {}
   std::vector<String> Erreurs;
-  void SurConnexion(RefPtr<IInterlocuteur>) override {}
-  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
   void SurErreur(RefPtr<IInterlocuteur>, const String& message) override { Erreurs.push_back(message); }
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
   bool AVu(const String& message) const { return std::find(Erreurs.begin(), Erreurs.end(), message) != Erreurs.end(); }
 };
 

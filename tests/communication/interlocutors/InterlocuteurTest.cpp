@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/FournisseurInterlocuteur.h"
 #include "communication/remote/GestionnaireReponsesServicesInvocables.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
@@ -102,9 +103,9 @@ class TAttenteEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneReponseS
 };
 
 // Records what an interlocutor tells its subscribers.
-class TAbonneEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneEssai : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneEssai() : TAvecInterfaces(true) {}
+  TAbonneEssai() {}
   std::vector<String> Evenements;
   bool Autoriser = true;
   void SurConnexion(RefPtr<IInterlocuteur> i) override { Evenements.push_back(u"connexion " + GUIDToString(i->GetIdentifiant())); }
@@ -112,8 +113,6 @@ class TAbonneEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocu
   void SurVerificationContraintesApplicatives(const GUID& id) override { Evenements.push_back(u"vérification " + GUIDToString(id)); }
   void SurAjoutIdentifiantImage(const GUID& id) override { Evenements.push_back(u"ajout " + GUIDToString(id)); }
   void SurSuppressionIdentifiantImage(const GUID& id) override { Evenements.push_back(u"suppression " + GUIDToString(id)); }
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
   void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID& id, int32_t, bool& autoriser) override {
     Evenements.push_back(u"envoi " + GUIDToString(id));
     autoriser = Autoriser;

@@ -4,6 +4,7 @@
 // declarations, provisional itineraries and the isolation rule.
 #include <gtest/gtest.h>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/FournisseurInterlocuteur.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "communication/interlocutors/Interlocuteur.h"
@@ -54,18 +55,13 @@ class TServiceEssaiRoutes : public TAvecInterfaces<TServiceInvocable, IServicePr
   }
 };
 
-class TAbonneEssaiRoutes : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneEssaiRoutes : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneEssaiRoutes() : TAvecInterfaces(true) {}
+  TAbonneEssaiRoutes() {}
   std::vector<GUID> Verifications, Ajouts, Suppressions;
-  void SurConnexion(RefPtr<IInterlocuteur>) override {}
-  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
   void SurVerificationContraintesApplicatives(const GUID& id) override { Verifications.push_back(id); }
   void SurAjoutIdentifiantImage(const GUID& id) override { Ajouts.push_back(id); }
   void SurSuppressionIdentifiantImage(const GUID& id) override { Suppressions.push_back(id); }
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 };
 
 class TAbonneValeurs : public TAvecInterfaces<TObjetInterfacable, IAbonneEssaiMultiple> {

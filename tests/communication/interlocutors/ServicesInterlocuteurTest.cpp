@@ -3,6 +3,7 @@
 // the check of application constraints.
 #include <gtest/gtest.h>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/remote/GestionDonneesAnnexes.h"
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
 #include "communication/interlocutors/ServiceGestionProxies.h"
@@ -31,18 +32,11 @@ class TDetenteurEssai : public TAvecInterfaces<TObjetInterfacable, IAvecGestionD
 };
 
 // Records the checks of application constraints it is asked for.
-class TAbonneVerification : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneVerification : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneVerification() : TAvecInterfaces(true) {}
+  TAbonneVerification() {}
   std::vector<GUID> Verifications;
-  void SurConnexion(RefPtr<IInterlocuteur>) override {}
-  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
   void SurVerificationContraintesApplicatives(const GUID& id) override { Verifications.push_back(id); }
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 };
 
 RefPtr<IProxyServiceInvocable> ProxyNotification(int32_t typesClients) {

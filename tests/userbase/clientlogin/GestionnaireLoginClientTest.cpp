@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "administration/InitialisationAdministration.h"
 #include "communication/InitialisationCommunication.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
@@ -40,20 +41,13 @@ namespace {
 
 // The console's side of the pipe: the default key set on the server's image
 // as soon as it appears, as both ends do when a channel opens.
-class TAbonneConsoleEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneInterlocuteur> {
+class TAbonneConsoleEssai : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneConsoleEssai() : TAvecInterfaces(true) {}
+  TAbonneConsoleEssai() {}
   void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
     if (AInterlocuteur && AInterlocuteur->EstImage())
       TInterlocuteurServiceCommunication::AffecterChiffrementCanal(AInterlocuteur.get(), CleCanalParDefaut());
   }
-  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
-  void SurErreur(RefPtr<IInterlocuteur>, const String&) override {}
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 };
 
 // What the login events told.
