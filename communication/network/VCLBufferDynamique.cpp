@@ -116,13 +116,11 @@ uint32_t TBufferDynamique::GetSize() const {
   return static_cast<uint32_t>(total - (FPremier ? FSrc : 0));
 }
 
-bool TBufferDynamique::Get(void* destination, uint32_t nombre) {
-  if (GetSize() < nombre) return false;
-  auto* cible = static_cast<uint8_t*>(destination);
+template <class Recevoir>
+void TBufferDynamique::Lire(uint32_t nombre, Recevoir&& recevoir) {
   while (nombre > 0) {
     const uint32_t part = std::min(nombre, FPremier->TailleDonnees - FSrc);
-    std::memcpy(cible, FPremier->Donnees() + FSrc, part);
-    cible += part;
+    recevoir(FPremier->Donnees() + FSrc, part);
     nombre -= part;
     FSrc += part;
     if (FSrc == FPremier->TailleDonnees) {  // chunk used up: it stays allocated
@@ -130,23 +128,24 @@ bool TBufferDynamique::Get(void* destination, uint32_t nombre) {
       FSrc = 0;
     }
   }
+}
+
+bool TBufferDynamique::Get(void* destination, uint32_t nombre) {
+  if (GetSize() < nombre) return false;
+  auto* cible = static_cast<uint8_t*>(destination);
+  Lire(nombre, [&](const uint8_t* debut, uint32_t taille) {
+    std::memcpy(cible, debut, taille);
+    cible += taille;
+  });
   return true;
 }
 
 bool TBufferDynamique::GetAjout(std::vector<uint8_t>& destination, uint32_t nombre) {
   if (GetSize() < nombre) return false;
   destination.reserve(destination.size() + nombre);
-  while (nombre > 0) {
-    const uint32_t part = std::min(nombre, FPremier->TailleDonnees - FSrc);
-    const uint8_t* debut = FPremier->Donnees() + FSrc;
-    destination.insert(destination.end(), debut, debut + part);
-    nombre -= part;
-    FSrc += part;
-    if (FSrc == FPremier->TailleDonnees) {  // chunk used up: it stays allocated
-      FPremier = FPremier->Suivant;
-      FSrc = 0;
-    }
-  }
+  Lire(nombre, [&](const uint8_t* debut, uint32_t taille) {
+    destination.insert(destination.end(), debut, debut + taille);
+  });
   return true;
 }
 

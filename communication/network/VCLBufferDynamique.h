@@ -89,6 +89,10 @@ class TBufferDynamique {
   void Chainer(TypeBufferAvecEntete* morceau);
   // Frees the chunks from FSauvePremier up to, not including, FPremier.
   void LibererLus();
+  // Reads `nombre` bytes (there are that many), handing each chunk's part to
+  // `recevoir(debut, taille)`; used-up chunks stay allocated.
+  template <class Recevoir>
+  void Lire(uint32_t nombre, Recevoir&& recevoir);
 
   TypeBufferAvecEntete* FPremier = nullptr;
   TypeBufferAvecEntete* FDernier = nullptr;
