@@ -4,6 +4,8 @@
 // cards are a1..aK for some K, and its commands are whole batches.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,8 +75,11 @@ std::string Verifier(std::vector<String> cartes, const std::vector<TypeCommandeL
   return {};
 }
 
-// The writer: reads the base, then writes for ever (until killed).
-[[noreturn]] void Ecrire(const fs::path& chemin, uint32_t graine) {
+// The writer: reads the base, then writes for ever (until killed), telling
+// the test through `avancement` after each whole write, so that the test
+// kills it only once it has made progress (a loaded machine may take longer
+// than the random delay just to open the base).
+[[noreturn]] void Ecrire(const fs::path& chemin, uint32_t graine, int avancement) {
   std::vector<String> cartes;
   std::vector<TypeCommandeLue> commandes;
   TBaseFichierEssai* b = nullptr;
@@ -98,6 +103,8 @@ std::string Verifier(std::vector<String> cartes, const std::vector<TypeCommandeL
             CommandeMP((*b)->BlocJournal(), numero++, place * 100 + longueur).get()));
       b->Fichier()->EcrireCommandes(lot);
     }
+    const char un = 1;
+    if (::write(avancement, &un, 1) < 0) _exit(4);
   }
 }
 
@@ -118,13 +125,23 @@ TEST(ArretEcriture, UneBaseDontLEcrivainEstTueResteLAncienOuLeNouvelEtat) {
   size_t etatsVus = 0;
   std::vector<size_t> tailles;
   for (int32_t tour = 0; tour < 60; ++tour) {
+    int tube[2];
+    ASSERT_EQ(::pipe2(tube, O_CLOEXEC), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) Ecrire(chemin, static_cast<uint32_t>(tour));
-    ::usleep(static_cast<useconds_t>(2000 + alea() % 25000));
+    if (pid == 0) {
+      ::close(tube[0]);
+      Ecrire(chemin, static_cast<uint32_t>(tour), tube[1]);
+    }
+    ::close(tube[1]);
+    // The first whole write, then a random point among the following ones.
+    pollfd attente{tube[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&attente, 1, 60000), 1) << "l'écrivain n'a rien écrit (tour " << tour << ")";
+    ::usleep(static_cast<useconds_t>(alea() % 25000));
     ::kill(pid, SIGKILL);
     int statut = 0;
     ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+    ::close(tube[0]);
     ASSERT_TRUE(WIFSIGNALED(statut)) << "l'écrivain s'est arrêté seul : " << WEXITSTATUS(statut);
 
     std::vector<String> cartes;
