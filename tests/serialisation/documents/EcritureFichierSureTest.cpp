@@ -258,7 +258,9 @@ TEST(EcritureFichierSure, AFileThisProcessMayNotWriteIsRefusedNotReplaced) {
             "");
   for (const Cas& c : cas) {
     EXPECT_EQ(Lire(dossier / c.nom), c.refuse ? "ancien" : "nouveau") << c.nom;
-    if (c.refuse) EXPECT_EQ(Mode(dossier / c.nom), c.mode) << c.nom;
+    if (c.refuse) {
+      EXPECT_EQ(Mode(dossier / c.nom), c.mode) << c.nom;
+    }
   }
   EXPECT_EQ(Lire(dossier / "nouveau.xcfg"), "neuf");
 }
