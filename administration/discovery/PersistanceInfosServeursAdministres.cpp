@@ -156,7 +156,7 @@ TypeInfosServeurs LireInfosServeursAdministres(TDomNoeud ARacine,
 String NomMutexServeursAdministrables(IInformationApplication* AInformationApplication, StringView AIDComposant) {
   const TypeVersion version = TypeVersion::Create(AInformationApplication->GetVersion(), 2);
   return Format(u"Global\\%s%s%d%d%s",
-                {AInformationApplication->GetNomProduit(), String(AIDComposant),
+                {AInformationApplication->GetCodeProduit(), String(AIDComposant),
                  static_cast<int64_t>(version.Numeros[0]), static_cast<int64_t>(version.Numeros[1]),
                  CodePaysDistribution(AInformationApplication->GetPaysDistribution())});
 }

@@ -74,8 +74,10 @@ TypeInfosServeurs LireInfosServeursAdministres(TDomNoeud ARacine,
                                                const std::function<bool(const String&)>& AExecutableExiste,
                                                bool& ARetire);
 
-// "Global\" + the name of the product, the component, the first two numbers
-// of the version and the two-letter code of the country.
+// "Global\" + the name the identity was given (its code name, not the
+// product's display name: the servers of that identity name it so), the
+// component, the first two numbers of the version and the two-letter code of
+// the country: "Global\NC20240FR" for identity "N", component "C", 2024.0, FRANCE.
 String NomMutexServeursAdministrables(IInformationApplication* AInformationApplication, StringView AIDComposant);
 
 class TPersistanceInfosServeursAdministres {

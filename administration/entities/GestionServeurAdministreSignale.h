@@ -27,6 +27,7 @@
 #include "application/information/I_ContexteExecution.h"
 #include "application/information/I_DossierSpecial.h"
 #include "application/information/Version.h"
+#include "application/winservices/ImplParametresServiceNT.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/interlocutors/InterlocuteurServiceCommunication.h"
 #include "communication/remote/InvocateurMultipleCS.h"
@@ -93,6 +94,11 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   void ApresConstruction() override;
 
   virtual String GetLibelleActionServiceWindows(uint8_t AGenre) = 0;
+  // The parameters of the server's Windows service (identifier, display
+  // name, executable, dependencies, account), with which the installation
+  // creates it. The two flags come from the installation's screens; each
+  // kind of server decides what they change.
+  virtual RefPtr<IParametresServicesNT> GetParametresServiceNT(bool AOption1, bool AOption2) = 0;
 
   void SetVerrouille(bool AVerrouille) override;
   bool EstConnecte() override;

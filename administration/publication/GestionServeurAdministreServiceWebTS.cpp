@@ -7,6 +7,7 @@
 #include "administration/entities/GestionASInfoServeur.h"
 #include "administration/publication/GestionASAdministrationADistance.h"
 #include "administration/publication/GestionASPublicationServiceWeb.h"
+#include "administration/publication/ParametresServiceNTServiceWeb.h"
 #include "application/settings/OptionsCommunProduits.h"
 #include "application/settings/OptionsCommunProduitsFichiersInternet.h"
 #include "application/settings/OptionsDebug.h"
@@ -121,6 +122,12 @@ void TGestionServeurAdministreServiceWebTS::GetDiodeEtLibelleEtat(String& ADiode
     default:
       ADiode.clear();
   }
+}
+
+RefPtr<IParametresServicesNT> TGestionServeurAdministreServiceWebTS::GetParametresServiceNT(bool, bool) {
+  // No user base here: the instance name is the server's own name.
+  return ParametresServiceNTServiceWeb(InformationApplication().get(), nullptr, nullptr, IdentifiantServeur(),
+                                       CheminExecutable(), TypeLoginChiffre(), TypeMotDePasseChiffre(), Nom());
 }
 
 String TGestionServeurAdministreServiceWebTS::GetLibelleActionServiceWindows(uint8_t AGenre) {

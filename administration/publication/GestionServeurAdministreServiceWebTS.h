@@ -82,6 +82,10 @@ class TGestionServeurAdministreServiceWebTS : public TGestionServeurAdministreSi
   uint8_t GetEtatDistant() override;
   void GetDiodeEtLibelleEtat(String& ADiode, String& ALibelle) override;
   String GetLibelleActionServiceWindows(uint8_t AGenre) override;
+  // A web-publication service's parameters (ParametresServiceNTServiceWeb.h)
+  // for this server: its identity, its identifier, its executable, no
+  // account, and its name as the instance name. The flags change nothing.
+  RefPtr<IParametresServicesNT> GetParametresServiceNT(bool AOption1, bool AOption2) override;
   String GetMessageInaccessibilite() override;
   void ActualiserActionConnexion(TObject* ASender) override;
   void ExecuterActionConnexion(TObject* ASender) override;

@@ -165,16 +165,23 @@ void TFichierReseau::Ouvrir(StringView nomFichier, int32_t typeOuverture, bool c
   } else if (remplacer) {
     // A file held open elsewhere cannot be moved aside.
     if (FichierOuvertAilleurs(fichier)) LeverCreation(fichier);
+    // Nor is a file this process may not write: moving it aside and putting
+    // a new one in its place needs only the folder's rights.
+    if (::faccessat(AT_FDCWD, fichier.c_str(), W_OK, AT_EACCESS) != 0) LeverCreation(fichier);
     copieSecurite = fichier.parent_path() / (GUIDToString(NewGUID()) + fichier.extension().u16string());
     // The old content takes a second name, then an empty file replaces the
     // first in one step: the file's name is never missing.
-    if (::link(fichier.c_str(), copieSecurite.c_str()) != 0) {
-      if (::rename(fichier.c_str(), copieSecurite.c_str()) != 0) LeverCreation(fichier);
-    }
+    const bool lie = ::link(fichier.c_str(), copieSecurite.c_str()) == 0;
+    if (!lie && ::rename(fichier.c_str(), copieSecurite.c_str()) != 0) LeverCreation(fichier);
     try {
       EcrireFichierRemplacement(fichier.u16string(), [](TStream&) {});
     } catch (const Exception&) {
-      ::rename(copieSecurite.c_str(), fichier.c_str());
+      // A refused replacement left the file in place: its second name goes
+      // (renaming a name onto another of the same file does nothing).
+      if (lie)
+        ::unlink(copieSecurite.c_str());
+      else
+        ::rename(copieSecurite.c_str(), fichier.c_str());
       LeverCreation(fichier);
     }
   }

@@ -11,6 +11,9 @@
 //   kept aside as a safety copy ("{GUID}" + extension, same folder) while an
 //   empty file takes its place in one step; once the new file is open the
 //   copy is deleted, and if the opening fails the old file is put back.
+//   A file this process may not write is not replaced ("Impossible de créer
+//   le fichier %s", the file untouched), although the folder's rights would
+//   let it be moved aside.
 // - With the retry flag, an opening that fails (a locked file) is tried again
 //   every `kPauseReessaiMs` milliseconds, at most `kNombreMaxEssais` times; then
 //   "Impossible de créer le fichier %s" is raised and the old file is back.

@@ -77,13 +77,17 @@ bool VerifierLienInternet(StringView texte, String& lien, String& message) {
   return true;
 }
 
-bool OuvrirLienInternet(StringView lien, String* message) {
+bool OuvrirLienInternet(StringView lien, String* message, DWORD* code) {
+  if (code) *code = ERROR_SUCCESS;
   String propre, raison;
   if (!VerifierLienInternet(lien, propre, raison)) {
     if (message) *message = raison;
     return false;
   }
-  if (DWORD e = Lancer({"xdg-open", ToUtf8(propre)})) return Echec(message, propre, e);
+  if (DWORD e = Lancer({"xdg-open", ToUtf8(propre)})) {
+    if (code) *code = e;
+    return Echec(message, propre, e);
+  }
   if (message) message->clear();
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
+#include "platform/core/WinError.h"
 
 NV_RESOURCESTRING(SLienInternetRefuse,
                   u"Le lien \"%0:s\" n'a pas été ouvert : seuls les liens web (http, https) et les adresses de "
@@ -22,8 +23,10 @@ NV_RESOURCESTRING(SOuvertureImpossible, u"\"%0:s\" n'a pas pu être ouvert : %1:
 // in `message` (empty for a blank link).
 bool VerifierLienInternet(StringView texte, String& lien, String& message);
 // Opens a web link; false when it is blank, refused or cannot be handed over,
-// with the reason in `message` when given.
-bool OuvrirLienInternet(StringView lien, String* message = nullptr);
+// with the reason in `message` when given. `code`, when given, receives the
+// system's error code when the handler could not be started (ERROR_SUCCESS
+// otherwise, a refused link included).
+bool OuvrirLienInternet(StringView lien, String* message = nullptr, DWORD* code = nullptr);
 // Opens an existing file or folder, or a web link, with the verb "" or "open"
 // (also "edit" and "explore"), or prints a file with "print" (`lp`). True when the
 // handler was started; false for a missing document, an unknown verb or a refused

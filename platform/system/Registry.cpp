@@ -562,6 +562,9 @@ struct RegistryStore::Impl {
     text += fin;
 
     if (DWORD e = EnsureFolder(folder)) return e;
+    // Renaming over the file needs only the folder's rights: a file this
+    // process may not write is refused, as writing into it would be.
+    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return ErrnoToWinError(errno);
     int fd = open(tmpFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return ErrnoToWinError(errno);
     DWORD e = WriteAll(fd, text);

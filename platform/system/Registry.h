@@ -10,6 +10,8 @@
 //   written to "<file>.tmp", flushed to disk, then renamed over the file; a crash
 //   at any point leaves either the old or the new file, never a mix. A stray
 //   temporary file left by a crash is ignored and replaced by the next save.
+//   A file this process may not write is not renamed over: the change is
+//   refused (ERROR_ACCESS_DENIED) and forgotten, the file untouched.
 // - Processes share the files safely: every operation holds a `flock` on
 //   "<file>.lock" (shared to read, exclusive to change) and re-reads the file when
 //   another process saved it since (each save stamps a new generation).

@@ -114,6 +114,12 @@ void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(T
     throw EFCreateError(SFCreateErrorEx, String(nomFichier), SysErrorMessage(GetLastError()));
   }
   cible = Destination(cible);
+  // Renaming over a file needs only the folder's rights: an existing file
+  // this process may not write (read-only, another user's, immutable, on a
+  // read-only mount) would be replaced although writing into it is refused.
+  // It is refused as the system refuses the write, and stays as it was.
+  if (::faccessat(AT_FDCWD, cible.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    EchecCreation(nomFichier, errno);
 
   timespec debut {};
   ::clock_gettime(CLOCK_REALTIME, &debut);

@@ -13,6 +13,10 @@
 // and held by no live writer (each writer locks its temporary file until it
 // is renamed or removed).
 //
+// An existing file that this process may not write is not replaced: the
+// write is refused with the system's reason (as writing into it would be),
+// although the folder's rights would let a rename through.
+//
 // The new file keeps the old one's permission bits, or is readable by its
 // owner only when `prive` is set (files holding keys). A file reached through
 // a symbolic link is replaced where the link points, and the link stays.
@@ -28,8 +32,8 @@ struct stat;
 
 // Runs `ecrire` on a stream over a new temporary file beside `nomFichier`, then
 // puts that file in place of `nomFichier`. Raises EFCreateError with the
-// system's reason when the temporary file cannot be created, flushed or
-// renamed. `ecrit`, when given, receives the state of the file this call
+// system's reason when `nomFichier` exists and may not be written, or when
+// the temporary file cannot be created, flushed or renamed. `ecrit`, when given, receives the state of the file this call
 // wrote (identity, size, modification time), taken before the rename: a
 // stat of the name afterwards could already see another process's file.
 void EcrireFichierRemplacement(StringView nomFichier, const std::function<void(TStream&)>& ecrire,

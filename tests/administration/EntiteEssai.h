@@ -42,6 +42,11 @@ class TEntiteEssai : public TGestionServeurAdministreSignaleTS {
     static const char16_t* const kLibelles[] = {u"Installer", u"Démarrer", u"Arrêter"};
     return kLibelles[AGenre % 3];
   }
+  RefPtr<IParametresServicesNT> GetParametresServiceNT(bool, bool) override {
+    return RefPtr<IParametresServicesNT>(New<TParametresServiceNTStd>(
+        nullptr, IdentifiantServeur(), Nom(), u"", CheminExecutable(), u"", std::vector<String>{}, TypeLoginChiffre(),
+        TypeMotDePasseChiffre()));
+  }
   uint32_t EtatService = 0;
 
  protected:

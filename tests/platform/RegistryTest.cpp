@@ -323,6 +323,36 @@ TEST_F(RegistryFileTest, AFailedSaveReportsItsErrorAndForgetsTheChange) {
   EXPECT_EQ(s.SetValue(u"", u"B", REG_DWORD, std::vector<uint8_t>{2, 0, 0, 0}), ERROR_SUCCESS);
 }
 
+// A registry file its user may not write, in a folder that user may write:
+// a change is refused with ERROR_ACCESS_DENIED and the file stays as it was
+// (a rename would have replaced it). Run by an unprivileged user, whom
+// permissions bind even when the tests run as root.
+TEST_F(RegistryFileTest, AFileThisProcessMayNotWriteIsRefusedNotReplaced) {
+  {
+    RegistryStore s(file_);
+    ASSERT_EQ(s.SetValue(u"", u"A", REG_DWORD, std::vector<uint8_t>{1, 0, 0, 0}), ERROR_SUCCESS);
+  }
+  const std::string before = ReadFile(file_);
+  nvtest::DonnerAUtilisateurSansPrivileges(folder_);
+  ::chmod(folder_.c_str(), 0755);
+  ::chmod(file_.c_str(), 0400);
+  EXPECT_EQ(nvtest::DansProcessusSansPrivileges([&]() -> std::string {
+              RegistryStore s(file_);
+              RegistryValue v;
+              if (s.QueryValue(u"", u"A", v) != ERROR_SUCCESS) return "illisible";
+              const DWORD e = s.SetValue(u"", u"B", REG_DWORD, std::vector<uint8_t>{2, 0, 0, 0});
+              if (e != ERROR_ACCESS_DENIED) return "écriture : " + std::to_string(e);
+              if (s.QueryValue(u"", u"B", v) != ERROR_FILE_NOT_FOUND) return "changement gardé";
+              if (fs::exists(file_ + ".tmp")) return "fichier temporaire laissé";
+              return "";
+            }),
+            "");
+  EXPECT_EQ(ReadFile(file_), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0400u);
+}
+
 TEST_F(RegistryFileTest, DamagedFilesAreReportedInFrenchAndNeverOverwritten) {
   {
     RegistryStore s(file_);

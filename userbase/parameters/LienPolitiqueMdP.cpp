@@ -1,6 +1,7 @@
 #include "userbase/parameters/LienPolitiqueMdP.h"
 
 #include "application/information/ImplInformationApplication.h"
+#include "application/processes/LancementProcessus.h"
 #include "foundation/system/OuvertureShell.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -14,5 +15,10 @@ TModeleLienPolitiqueMdP::TModeleLienPolitiqueMdP(IInformationApplication* AInfor
 void TModeleLienPolitiqueMdP::Ouvrir(TComponent* AFiche, StringView ANomControle) {
   if (!AFiche) throw EInvalidOperation(Format(SLienSansFicheParente, ANomControle));
   String message;
-  if (!OuvrirLienInternet(FUrl, &message)) throw Exception(message);
+  DWORD code = ERROR_SUCCESS;
+  if (OuvrirLienInternet(FUrl, &message, &code)) return;
+  // The browser could not be started: the launcher's text, with the system's code and reason.
+  if (code != ERROR_SUCCESS)
+    throw Exception(Format(SImpossibleDeLancer, FUrl, static_cast<int32_t>(code), SysErrorMessage(code)));
+  throw Exception(message);
 }

@@ -23,8 +23,9 @@ struct ILienPolitiqueMdP : IInterface {
   virtual String GetUrl() = 0;
   // The click: opens the page with the desktop's handler, not waited for.
   // `AFiche`: the form that holds the label; none raises
-  // SLienSansFicheParente with `ANomControle`. A page that cannot be opened
-  // raises with the reason.
+  // SLienSansFicheParente with `ANomControle`. When the browser cannot be
+  // started, raises "Impossible de lancer %0:s (%1:d - %2:s)." with the
+  // address, the system's error code and its text.
   virtual void Ouvrir(TComponent* AFiche, StringView ANomControle) = 0;
 };
 

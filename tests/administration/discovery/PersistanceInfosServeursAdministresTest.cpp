@@ -99,7 +99,30 @@ TEST_F(FichierServeursLocaux, LeFichierEstDansLeDossierVersionneDuComposantSousS
             dossiers->DossierGenre(u"SERVICEWEB", rdsDonneesCommunes, NDS_AppliVersionnee, {odsCreer, odsAvecPays},
                                    u"") +
                 kNomFichierServeursAdministrables);
-  EXPECT_EQ(persistance->NomMutex(), u"Global\\" + information->GetNomProduit() + u"SERVICEWEB20240FR");
+  EXPECT_EQ(persistance->NomMutex(), u"Global\\TESSAROSERVICEWEB20240FR");
+}
+
+// The lock is named after the name the identity was given, whatever its
+// product's display name: the servers of that identity name it so.
+TEST(NomMutexServeursLocaux, PorteLeNomDonneALIdentite) {
+  struct Cas {
+    const char16_t* nom;
+    TypeProduitNorvane produit;
+    std::vector<uint32_t> version;
+    TypePaysDistribution pays;
+    const char16_t* composant;
+    const char16_t* attendu;
+  };
+  const Cas cas[] = {
+      {u"N", PNV_TS, {2024, 0, 5, 0}, FRANCE, u"C", u"Global\\NC20240FR"},
+      {u"AUTRE", PNV_TS, {2025, 1}, ITALIE, u"SERVICEWEB", u"Global\\AUTRESERVICEWEB20251IT"},
+      {u"TESSARO", PNV_TS, {2026, 3, 0, 1}, CANADA, u"X", u"Global\\TESSAROX20263CA"},
+  };
+  for (const Cas& c : cas) {
+    auto information = New<TInformationApplication>(c.nom, c.produit, GANV_AdminServiceWeb,
+                                                    TypeVersion::Create(c.version), win64, c.pays, sedAucune);
+    EXPECT_EQ(NomMutexServeursAdministrables(information.get(), c.composant), c.attendu) << ToUtf8(c.nom);
+  }
 }
 
 TEST_F(FichierServeursLocaux, UneEntreeSansExecutableNEstPasRendueEtQuitteLeFichier) {

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "administration/entities/CleVerificationServeur.h"
 #include "administration/entities/GestionASConnexionServeur.h"
@@ -285,14 +287,27 @@ TEST_F(ServeurAdministreSignaleTest, LePremierSuperAdministrateurEstCreeEtLaCons
 
 TEST_F(ServeurAdministreSignaleTest, UnPairDeTubeRefuseNeRecoitJamaisDeMotDePasse) {
   TServeurEssaiAdministration serveur;
+  // The policy runs on the communication thread, at every attempt (one
+  // every few seconds) while this thread reads: what it saw is shared under
+  // a lock, and read as a copy.
+  std::mutex verrouVus;
   std::vector<TypeIdentitePairTube> vus;
+  const auto Vus = [&] {
+    std::lock_guard<std::mutex> verrou(verrouVus);
+    return vus;
+  };
   TEntitePossedee<TEntiteEssai> entite = Entite(serveur, [&](const TypeIdentitePairTube& APair) {
+    std::lock_guard<std::mutex> verrou(verrouVus);
     vus.push_back(APair);
     return false;
   });
-  ASSERT_TRUE(Attendre([&] { return !vus.empty() && !entite->DerniereErreur().empty(); }));
-  // The kernel's credentials of the real server process.
-  EXPECT_EQ(vus.front().Processus, static_cast<uint32_t>(serveur.Pid()));
+  ASSERT_TRUE(Attendre([&] { return !Vus().empty() && !entite->DerniereErreur().empty(); }));
+  // The kernel's credentials of the real server process, at every attempt.
+  for (const TypeIdentitePairTube& pair : Vus()) {
+    EXPECT_EQ(pair.Processus, static_cast<uint32_t>(serveur.Pid()));
+    EXPECT_EQ(pair.Utilisateur, static_cast<uint32_t>(::geteuid()));
+    EXPECT_EQ(pair.Groupe, static_cast<uint32_t>(::getegid()));
+  }
   EXPECT_NE(entite->DerniereErreur().find(u"n'est pas un serveur autorisé"), String::npos)
       << ToUtf8(entite->DerniereErreur());
   Patienter(300);

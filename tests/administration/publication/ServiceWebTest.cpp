@@ -21,6 +21,8 @@
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/information/ImplDossierSpecial.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
+#include "foundation/texts/Mathematique.h"
+#include "platform/core/Format.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
@@ -189,6 +191,43 @@ TEST_F(ServiceWebTest, SansConnexionLaDiodeSuitLeServiceWindows) {
   EXPECT_EQ(entite->GetLibelleActionServiceWindows(0), u"Installer le service Windows du Service Web");
   EXPECT_EQ(entite->GetLibelleActionServiceWindows(1), u"Démarrer le service Windows du Service Web");
   EXPECT_EQ(entite->GetLibelleActionServiceWindows(2), u"Arrêter le service Windows du Service Web");
+}
+
+// The parameters of the Windows service that installs a publication: named
+// after the web service's version and the server's identifier, shown with
+// the server's name (its GUID without one), started with the identifier on
+// its command line, after the system's HTTP service, with no account.
+TEST_F(ServiceWebTest, LesParametresDuServiceWindowsSontCeuxDUnServiceWeb) {
+  TEntitePossedee<TServiceWebEssai> entite = Entite(u"\\\\.\\pipe\\Norvane\\Essai\\Absent");
+  const String guid = u"{0A0B0C0D-1111-2222-3333-444455556666}";
+  entite->SetIdentifiantServeur(guid);
+  entite->SetCheminExecutable(u"/opt/norvane/ServiceWebTS");
+  ASSERT_TRUE(entite->InformationApplication());
+  const TypeVersion version = entite->InformationApplication()->GetVersion();
+  ASSERT_GE(version.Numeros.size(), 2u);
+  const uint32_t crc = TMethodesMathematique::Crc32_Old(guid);
+  struct Cas {
+    const char16_t* nom;
+    String instance;
+  };
+  for (const Cas& c : {Cas{u"Publication IUT", u"Publication IUT"}, Cas{u"", guid}}) {
+    entite->MettreAJourLibelles(c.nom, u"");
+    for (bool option : {false, true}) {
+      RefPtr<IParametresServicesNT> parametres = entite->GetParametresServiceNT(option, !option);
+      ASSERT_TRUE(parametres);
+      EXPECT_EQ(parametres->GetIdentifiant(),
+                Format(u"SVCWEBTS%d%dService%x", version.Numeros[0], version.Numeros[1], crc));
+      EXPECT_EQ(parametres->GetTitreService(), Format(u"Service Web TS %d%d %s (%x)", version.Numeros[0],
+                                                      version.Numeros[1], c.instance, crc));
+      EXPECT_EQ(parametres->GetDescription(),
+                u"Service web TESSARO. Gestion de plannings annuels pour l'enseignement supérieur et la formation.");
+      EXPECT_EQ(parametres->GetExecutable(), u"/opt/norvane/ServiceWebTS");
+      EXPECT_EQ(parametres->GetParametresLigneDeCommande(), u" -Serveur \"" + guid + u"\"");
+      EXPECT_EQ(parametres->GetDependances(), std::vector<String>{u"HTTP"});
+      EXPECT_TRUE(parametres->GetCompte().FValeurChiffree.empty());
+      EXPECT_TRUE(parametres->GetMotDePasseCompte().FValeurChiffree.empty());
+    }
+  }
 }
 
 TEST_F(ServiceWebTest, UneEntiteDistanteAUnClientDInformationEtPasDOngletDAdministrationADistance) {

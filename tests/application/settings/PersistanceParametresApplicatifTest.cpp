@@ -19,6 +19,7 @@
 #include <string>
 
 #include "foundation/texts/Horloges.h"
+#include "platform/core/WinError.h"
 #include "platform/system/SettingsRoot.h"
 #include "tests/support/TestSupport.h"
 
@@ -267,6 +268,32 @@ TEST(PersistanceParametresApplicatif, EcritureParNouveauFichierRenommeEnPlace) {
   size_t fichiers = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(d)) ++fichiers;
   EXPECT_EQ(fichiers, 2u);  // no temporary file left beside
+}
+
+// A settings file its user may not write, in a folder that user may write:
+// the write answers false with the system's reason as the last error, and the
+// file stays as it was (a rename would have replaced it). Run by an
+// unprivileged user, whom permissions bind even when the tests run as root.
+TEST(PersistanceParametresApplicatif, UnFichierEnLectureSeuleNEstPasRemplace) {
+  fs::path d = DossierEssai("lecture-seule");
+  Ecrire(d / "config.xcfg", "<ROOT><Ancien/></ROOT>");
+  nvtest::DonnerAUtilisateurSansPrivileges(d);
+  ::chmod(d.c_str(), 0755);
+  ::chmod((d / "config.xcfg").c_str(), 0444);
+  // Opened here (its lock with it); written by the child.
+  auto p = Ouvrir(d / "config.xcfg");
+  p->AjouterNoeud(u"Nouveau", 1, false);
+  EXPECT_EQ(nvtest::DansProcessusSansPrivileges([&]() -> std::string {
+              SetLastError(ERROR_SUCCESS);
+              if (p->EcrireFichier()) return "écrit";
+              if (GetLastError() != ERROR_ACCESS_DENIED) return "erreur " + std::to_string(GetLastError());
+              return "";
+            }),
+            "");
+  EXPECT_EQ(Lire(d / "config.xcfg"), "<ROOT><Ancien/></ROOT>");
+  size_t fichiers = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(d)) ++fichiers;
+  EXPECT_EQ(fichiers, 1u);
 }
 
 TEST(PersistanceParametresApplicatif, UnFichierTenuParUnAutreProcessusEstAttenduEtLu) {

@@ -110,6 +110,35 @@ TEST(FichierReseau, RemplacementSur) {
   EXPECT_EQ(NombreFichiers(dossier), 1u);
 }
 
+// A file its user may not write, in a folder that user may write: it is
+// neither moved aside nor replaced, with or without retries.
+TEST(FichierReseau, UnFichierEnLectureSeuleNEstPasRemplace) {
+  const fs::path dossier = nvtest::FreshFolder("remplacement-lecture-seule");
+  const fs::path fichier = dossier / "base.dat";
+  Ecrire(fichier, "ancien contenu");
+  nvtest::DonnerAUtilisateurSansPrivileges(dossier);
+  fs::permissions(dossier, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(fichier, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(nvtest::DansProcessusSansPrivileges([&]() -> std::string {
+              for (bool reessayer : {false, true}) {
+                try {
+                  Ouvrir(fichier, 3, false, true, reessayer);
+                  return "remplacé";
+                } catch (const EFCreateError& e) {
+                  if (e.Message() != u"Impossible de créer le fichier " + fichier.u16string())
+                    return ToUtf8(e.Message());
+                }
+                if (NombreFichiers(dossier) != 1u) return "copie de sécurité laissée";
+              }
+              return "";
+            }),
+            "");
+  EXPECT_EQ(Lire(fichier), "ancien contenu");
+  EXPECT_EQ(fs::status(fichier).permissions(),
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST(FichierReseau, ModesDePartage) {
   const fs::path dossier = nvtest::FreshFolder("partage");
   const fs::path fichier = dossier / "base.dat";

@@ -129,3 +129,38 @@ TEST(FluxPersonnalisations, LesEchecsDuSystemeDeFichiersRemontent) {
   ::chmod((utilisateurs / "00_00000007_03.util").c_str(), 0644);
   EXPECT_EQ(OctetsFichier(utilisateurs / "00_00000007_03.util"), (std::vector<uint8_t>{1}));
 }
+
+// A ".util" file its user may not write, in a folder that user may write:
+// the save is refused with the system's reason, the file and the pending
+// stream stay as they were (a rename would have replaced the file).
+TEST(FluxPersonnalisations, UnFluxQueLUtilisateurNePeutEcrireNEstPasRemplace) {
+  const fs::path dossier = FreshFolder("flux-utilisateurs-lecture-seule");
+  const String base = Chemin(dossier / "Seule.base");
+  const auto produit = static_cast<TypeProduitNorvane>(3);
+  {
+    TGestionnaireFluxPersonnalisationsUtilisateur gestion;
+    gestion.SauverFlux(Octets({1, 2}), base, 1, 42, produit);
+  }
+  const fs::path utilisateurs = dossier / "Seule" / "UTILISATEURS";
+  const fs::path util = utilisateurs / "01_0000002A_03.util";
+  EcrireOctetsFichier(utilisateurs / "01_0000002A_03.imp", {9});
+  DonnerAUtilisateurSansPrivileges(dossier);
+  ::chmod(utilisateurs.c_str(), 0755);
+  ::chmod(util.c_str(), 0444);
+  const std::string rapport = DansProcessusSansPrivileges([&]() -> std::string {
+    TGestionnaireFluxPersonnalisationsUtilisateur gestion;
+    const String message = MessageLeve([&] { gestion.SauverFlux(Octets({3}), base, 1, 42, produit); });
+    if (message != u"Impossible de créer le fichier \"" + Chemin(util) + u"\". Accès refusé.")
+      return "sauvegarde : " + ToUtf8(message);
+    // What was saved before reads as it was, the pending stream behind it.
+    if (gestion.RecupererFlux(base, 1, 42, produit).size() != 2u + 4u + 4u + 1u) return "flux changé";
+    return "";
+  });
+  EXPECT_EQ(rapport, "");
+  EXPECT_EQ(OctetsFichier(util), (std::vector<uint8_t>{1, 2}));
+  EXPECT_TRUE(fs::exists(utilisateurs / "01_0000002A_03.imp"));
+  struct stat etat {};
+  ASSERT_EQ(::stat(util.c_str(), &etat), 0);
+  EXPECT_EQ(etat.st_mode & 07777, 0444u);
+  EXPECT_EQ(etat.st_uid, UidSansPrivileges());
+}

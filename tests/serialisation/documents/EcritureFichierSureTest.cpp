@@ -202,3 +202,65 @@ TEST(EcritureFichierSure, TheStateReportedIsTheWrittenFiles) {
   ASSERT_EQ(::stat(cible.c_str(), &apres), 0);
   EXPECT_NE(ecrit.st_ino, apres.st_ino);
 }
+
+// Renaming over a file needs only the folder's rights: a file this process
+// may not write must be refused all the same, with the system's reason, and
+// stay as it was. Run by an unprivileged user in a folder of its own, whom
+// permissions bind even when the tests run as root.
+TEST(EcritureFichierSure, AFileThisProcessMayNotWriteIsRefusedNotReplaced) {
+  const fs::path dossier = nvtest::FreshFolder("ecriture-refusee");
+  struct Cas {
+    const char* nom;
+    mode_t mode;
+    bool aRoot;  // left to root (else given to the unprivileged user)
+    bool refuse;
+  };
+  const Cas cas[] = {
+      {"lecture-seule.xcfg", 0444, false, true},
+      {"d-un-autre.xcfg", 0644, true, true},
+      {"sans-droit.xcfg", 0000, false, true},
+      {"ecrivable.xcfg", 0644, false, false},
+      {"ouvert-a-tous.xcfg", 0666, true, false},
+  };
+  for (const Cas& c : cas) Ecrire(dossier / c.nom, "ancien");
+  nvtest::DonnerAUtilisateurSansPrivileges(dossier);
+  for (const Cas& c : cas) {
+    if (c.aRoot) ::chown((dossier / c.nom).c_str(), ::geteuid(), ::getegid());
+    ::chmod((dossier / c.nom).c_str(), c.mode);
+  }
+  // The folder is the unprivileged user's own: only the files' rights refuse.
+  ::chmod(dossier.c_str(), 0755);
+  EXPECT_EQ(nvtest::DansProcessusSansPrivileges([&]() -> std::string {
+              std::string rapport;
+              for (const Cas& c : cas) {
+                const fs::path f = dossier / c.nom;
+                String message = u"(rien)";
+                try {
+                  Ecrire(f, "nouveau");
+                } catch (const EFCreateError& e) {
+                  message = e.Message();
+                }
+                const String attendu = c.refuse ? u"Impossible de créer le fichier \"" + CheminDepuisNatif(f.string()) +
+                                                      u"\". Accès refusé."
+                                                : String(u"(rien)");
+                if (message != attendu) rapport += std::string(c.nom) + " : " + ToUtf8(message) + "\n";
+              }
+              // Nothing left beside them; the new files were made where allowed.
+              for (auto& e : fs::directory_iterator(dossier))
+                if (e.path().extension() == ".tmp") rapport += "reste " + e.path().filename().string() + "\n";
+              try {
+                Ecrire(dossier / "nouveau.xcfg", "neuf");
+              } catch (const Exception& e) {
+                rapport += "nouveau.xcfg : " + ToUtf8(e.Message()) + "\n";
+              }
+              return rapport;
+            }),
+            "");
+  for (const Cas& c : cas) {
+    EXPECT_EQ(Lire(dossier / c.nom), c.refuse ? "ancien" : "nouveau") << c.nom;
+    if (c.refuse) {
+      EXPECT_EQ(Mode(dossier / c.nom), c.mode) << c.nom;
+    }
+  }
+  EXPECT_EQ(Lire(dossier / "nouveau.xcfg"), "neuf");
+}

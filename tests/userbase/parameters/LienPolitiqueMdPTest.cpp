@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "application/information/ImplInformationApplication.h"
+#include "platform/core/Format.h"
+#include "platform/core/WinError.h"
 #include "platform/loop/Component.h"
 #include "tests/support/TestSupport.h"
 
@@ -90,7 +92,9 @@ TEST(LienPolitiqueMdP, LeClicOuvreLAdresseAvecLeGestionnaireDuBureau) {
   }
   {
     TOuvreurLienEssai ouvreur(true);
-    const String message = nvtest::MessageLeve([&] { modele->Ouvrir(fiche.get(), u"LblPolitique"); });
-    EXPECT_NE(message.find(u"n'a pas pu être ouvert"), String::npos) << ToUtf8(message);
+    // No browser to start: the launcher's text, with the system's code and reason.
+    EXPECT_EQ(nvtest::MessageLeve([&] { modele->Ouvrir(fiche.get(), u"LblPolitique"); }),
+              Format(u"Impossible de lancer %0:s (%1:d - %2:s).", modele->GetUrl(), 2,
+                     SysErrorMessage(ERROR_FILE_NOT_FOUND)));
   }
 }
