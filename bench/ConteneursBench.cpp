@@ -1,11 +1,14 @@
 // The program's own containers and sort against the standard library's and
-// Abseil's, in one run: hash map and set of 64-bit keys (insertion, hits,
-// misses) against std::unordered_map/set and absl::flat_hash_map/set, TimSort
+// Abseil's, in one run: hash map and set of 64-bit keys, and hash map of text
+// keys (insertion, hits, misses) against std::unordered_map/set and
+// absl::flat_hash_map/set, TimSort
 // against std::stable_sort (keys, 24-byte records, rows compared by a method),
 // and the binary search of the sorted list and set against std::lower_bound.
 // Ends with the ratio lines of bench/RapportRatios.h.
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/hash/hash.h>
+#include <absl/strings/string_view.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -143,6 +146,101 @@ void BM_Hachage_Recherche(benchmark::State& state) {
   BENCHMARK(BM_Hachage_Insertion<Type>)->Name("BM_" Nom "_Insertion")->Apply(Tailles);                \
   BENCHMARK(BM_Hachage_Recherche<Type, true>)->Name("BM_" Nom "_Trouvee")->Apply(Tailles);           \
   BENCHMARK(BM_Hachage_Recherche<Type, false>)->Name("BM_" Nom "_Absente")->Apply(Tailles);
+// Text keys: "Client " and a number (14 to 17 UTF-16 units, past the
+// short-string buffer, as the console's names mostly are).
+struct ClesTexte {
+  std::vector<String> presentes, absentes;
+};
+
+const ClesTexte& ClesAleatoiresTexte(size_t n) {
+  static std::unordered_map<size_t, ClesTexte> cache;
+  auto it = cache.find(n);
+  if (it != cache.end()) return it->second;
+  const Cles64& nombres = ClesAleatoires64(n);
+  ClesTexte c;
+  c.presentes.reserve(n);
+  c.absentes.reserve(n);
+  // Numbers of 7 to 10 digits, distinct as the 64-bit keys are (kept below 2^32).
+  auto texte = [](uint64_t k) { return u"Client " + IntToStr(static_cast<int64_t>(1000000 + (k >> 32) % 4000000000u)); };
+  std::unordered_set<String> vues;
+  for (uint64_t k : nombres.presentes)
+    if (String t = texte(k); vues.insert(t).second) c.presentes.push_back(std::move(t));
+  for (uint64_t k : nombres.absentes)
+    if (String t = texte(k); vues.insert(t).second) c.absentes.push_back(std::move(t));
+  return cache.emplace(n, std::move(c)).first->second;
+}
+
+// Abseil's own hash of the text's bytes (its string hash).
+struct HacheTexteAbsl {
+  size_t operator()(const String& s) const {
+    return absl::Hash<absl::string_view>{}(
+        absl::string_view(reinterpret_cast<const char*>(s.data()), s.size() * sizeof(char16_t)));
+  }
+};
+
+struct CarteTextePropre {
+  THashMap<String, uint64_t> m;
+  void Ajouter(const String& k) { m.Add(k, 1); }
+  bool Chercher(const String& k, uint64_t& v) const { return m.TryGetValue(k, v); }
+};
+struct CarteTexteStd {
+  std::unordered_map<String, uint64_t> m;
+  void Ajouter(const String& k) { m.emplace(k, 1); }
+  bool Chercher(const String& k, uint64_t& v) const {
+    auto it = m.find(k);
+    if (it == m.end()) return false;
+    v = it->second;
+    return true;
+  }
+};
+struct CarteTexteAbsl {
+  absl::flat_hash_map<String, uint64_t, HacheTexteAbsl> m;
+  void Ajouter(const String& k) { m.emplace(k, 1); }
+  bool Chercher(const String& k, uint64_t& v) const {
+    auto it = m.find(k);
+    if (it == m.end()) return false;
+    v = it->second;
+    return true;
+  }
+};
+
+template <class C>
+void BM_HachageTexte_Insertion(benchmark::State& state) {
+  const auto& cles = ClesAleatoiresTexte(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    C c;
+    for (const String& k : cles.presentes) c.Ajouter(k);
+    benchmark::DoNotOptimize(c.m);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class C, bool Present>
+void BM_HachageTexte_Recherche(benchmark::State& state) {
+  const auto& cles = ClesAleatoiresTexte(static_cast<size_t>(state.range(0)));
+  C c;
+  for (const String& k : cles.presentes) c.Ajouter(k);
+  const auto& cherchees = Present ? cles.presentes : cles.absentes;
+  for (auto _ : state) {
+    uint64_t somme = 0;
+    for (const String& k : cherchees) {
+      uint64_t v = 0;
+      if (c.Chercher(k, v)) somme += v;
+    }
+    benchmark::DoNotOptimize(somme);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+#define NV_BENCH_HACHAGE_TEXTE(Type, Nom)                                                             \
+  BENCHMARK(BM_HachageTexte_Insertion<Type>)->Name("BM_" Nom "_Insertion")->Apply(Tailles);           \
+  BENCHMARK(BM_HachageTexte_Recherche<Type, true>)->Name("BM_" Nom "_Trouvee")->Apply(Tailles);      \
+  BENCHMARK(BM_HachageTexte_Recherche<Type, false>)->Name("BM_" Nom "_Absente")->Apply(Tailles);
+NV_BENCH_HACHAGE_TEXTE(CarteTextePropre, "HashMapTexte_Propre")
+NV_BENCH_HACHAGE_TEXTE(CarteTexteStd, "HashMapTexte_Std")
+NV_BENCH_HACHAGE_TEXTE(CarteTexteAbsl, "HashMapTexte_Absl")
+#undef NV_BENCH_HACHAGE_TEXTE
+
 NV_BENCH_HACHAGE(CartePropre, "HashMap_Propre")
 NV_BENCH_HACHAGE(CarteStd, "HashMap_Std")
 NV_BENCH_HACHAGE(CarteAbsl, "HashMap_Absl")
@@ -311,8 +409,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   nvbench::TRapportRatios rapport;
-  for (const char* n : {"10000", "100000", "1000000"}) {
-    for (const char* genre : {"HashMap", "HashSet"}) {
+  // Every size each benchmark measures, every key type and record kind.
+  for (const char* n : {"1000", "10000", "100000", "1000000"}) {
+    for (const char* genre : {"HashMap", "HashMapTexte", "HashSet"}) {
       const std::string g = genre;
       rapport.Comparer(g + " absente n=" + n + " / absl", "BM_" + g + "_Propre_Absente/" + n,
                        "BM_" + g + "_Absl_Absente/" + n);
@@ -324,7 +423,7 @@ int main(int argc, char** argv) {
                        "BM_" + g + "_Std_Absente/" + n);
     }
   }
-  for (const char* n : {"100000", "1000000"}) {
+  for (const char* n : {"1000", "10000", "100000", "1000000"}) {
     const std::string s = n;
     rapport.Comparer("TimSort 24 o n=" + s + " / stable_sort", "BM_Tri_TimSort_Enregistrements24/" + s,
                      "BM_Tri_StdStable_Enregistrements24/" + s);
