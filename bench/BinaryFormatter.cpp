@@ -280,6 +280,75 @@ void BM_EcritureALaMain(benchmark::State& state) {
 }
 BENCHMARK(BM_EcritureALaMain)->Unit(benchmark::kMicrosecond);
 
+// The floor of any value-by-value writer behind an interface (IFormatter's
+// contract: one virtual call per value): the hand-written stores above, each
+// value behind its own virtual call, with no bounds check and no stream.
+struct IEcrivainValeurs {
+  virtual ~IEcrivainValeurs() = default;
+  virtual void Entier(int32_t v) = 0;
+  virtual void Entier64(int64_t v) = 0;
+  virtual void Reel(double v) = 0;
+  virtual void Booleen(bool v) = 0;
+  virtual void Mot(uint16_t v) = 0;
+  virtual void Octet(uint8_t v) = 0;
+  virtual void Texte(const String& v) = 0;
+  virtual void Guid(const GUID& v) = 0;
+  virtual void Entiers(const std::vector<int32_t>& v) = 0;
+};
+struct TEcrivainValeursBrut final : IEcrivainValeurs {
+  uint8_t* d = nullptr;
+  template <class T>
+  void Poser(const T& v) {
+    std::memcpy(d, &v, sizeof v);
+    d += sizeof v;
+  }
+  void Entier(int32_t v) override { Poser(v); }
+  void Entier64(int64_t v) override { Poser(v); }
+  void Reel(double v) override { Poser(v); }
+  void Booleen(bool v) override { Poser(static_cast<uint8_t>(v)); }
+  void Mot(uint16_t v) override { Poser(v); }
+  void Octet(uint8_t v) override { Poser(v); }
+  void Texte(const String& v) override {
+    Poser(static_cast<int32_t>(v.size()));
+    for (char16_t c : v) *d++ = static_cast<uint8_t>(c);
+  }
+  void Guid(const GUID& v) override { Poser(v); }
+  void Entiers(const std::vector<int32_t>& v) override {
+    Poser(static_cast<int32_t>(v.size()));
+    std::memcpy(d, v.data(), v.size() * 4);
+    d += v.size() * 4;
+  }
+};
+
+void BM_EcritureALaMainAppelVirtuelParValeur(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  const TBytes& attendu = Encode();
+  TBytes destination(attendu.size());
+  TEcrivainValeursBrut brut;
+  IEcrivainValeurs* e = &brut;
+  benchmark::DoNotOptimize(e);  // the calls stay virtual, as through IFormatter
+  for (auto _ : state) {
+    brut.d = destination.data();
+    for (const TypeEnregistrementBench& r : enregistrements) {
+      e->Entier(r.Identifiant);
+      e->Entier(r.Quantite);
+      e->Entier64(r.Horodatage);
+      e->Reel(r.Montant);
+      e->Booleen(r.Actif);
+      e->Mot(r.Categorie);
+      e->Octet(r.Drapeaux);
+      e->Texte(r.Nom);
+      e->Guid(r.Cle);
+      e->Entiers(r.Valeurs);
+    }
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
+  }
+  if (destination != attendu) state.SkipWithError("octets différents de ceux du formateur");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(attendu.size()));
+}
+BENCHMARK(BM_EcritureALaMainAppelVirtuelParValeur)->Unit(benchmark::kMicrosecond);
+
 // The same bytes read back by hand into the records: what no formatter's
 // reader can beat (a text's bytes widened at once when they are ASCII, as
 // here; other texts decoded as UTF-8).
@@ -438,6 +507,10 @@ int main(int argc, char** argv) {
                    "BM_EcritureALaMain");
   rapport.Comparer("formateur décodage valeur par valeur / lecture à la main", "BM_DecodageValeurParValeur",
                    "BM_LectureALaMain");
+  rapport.Comparer("plancher : écriture à la main, un appel virtuel par valeur / écriture à la main",
+                   "BM_EcritureALaMainAppelVirtuelParValeur", "BM_EcritureALaMain");
+  rapport.Comparer("formateur encodage par IFormatter / plancher d'un appel virtuel par valeur", "BM_EncodageInterface",
+                   "BM_EcritureALaMainAppelVirtuelParValeur");
   rapport.Comparer("formateur encodage par champs groupés / écriture à la main", "BM_Encodage", "BM_EcritureALaMain");
   rapport.Comparer("formateur décodage par champs groupés / lecture à la main", "BM_Decodage", "BM_LectureALaMain");
   rapport.Comparer("formateur encodage par IFormatter / écriture à la main", "BM_EncodageInterface",

@@ -251,22 +251,43 @@ NV_BENCH_HACHAGE(EnsembleAbsl, "HashSet_Absl")
 
 // ---------------------------------------------------------------------------
 // Stable sorts, of random keys and of keys already in long runs.
+//
+// Each iteration sorts another input, taken in turn from a set of distinct
+// inputs of the same kind (64 of them for 1,000 elements, fewer as n grows,
+// at least 256 Ki elements in all when n allows), as a program sorts new data
+// each time: sorting the same 1,000 elements again and again lets the
+// branch predictor learn the input, which favours whichever sort branches on
+// its comparisons (4x for std::stable_sort of 24-byte records here) and
+// measures nothing a user sees.
+
+size_t TailleReserve(size_t n) { return std::clamp<size_t>((size_t{1} << 18) / std::max<size_t>(n, 1), 1, 64); }
 
 int32_t ComparerCles(const uint32_t& a, const uint32_t& b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-std::vector<uint32_t> DonneesTri(size_t n, bool enRuns) {
+// Input k of n keys: the random keys shuffled by k (k = 0: as drawn).
+std::vector<uint32_t> DonneesTri(size_t n, bool enRuns, size_t k) {
   std::vector<uint32_t> v = ClesAleatoires(n).presentes;
+  if (k > 0) std::shuffle(v.begin(), v.end(), std::mt19937(static_cast<uint32_t>(k)));
   if (enRuns)  // sixteen ascending runs of random keys
     for (size_t i = 0; i < 16; ++i) std::sort(v.begin() + i * n / 16, v.begin() + (i + 1) * n / 16);
   return v;
 }
 
+template <class T, class F>
+std::vector<std::vector<T>> Reserve(size_t n, F&& faire) {
+  std::vector<std::vector<T>> r;
+  for (size_t k = 0; k < TailleReserve(n); ++k) r.push_back(faire(k));
+  return r;
+}
+
 template <bool EnRuns>
 void BM_Tri_TimSort(benchmark::State& state) {
-  const std::vector<uint32_t> source = DonneesTri(static_cast<size_t>(state.range(0)), EnRuns);
+  const size_t n = static_cast<size_t>(state.range(0));
+  const auto sources = Reserve<uint32_t>(n, [&](size_t k) { return DonneesTri(n, EnRuns, k); });
   std::vector<uint32_t> v;
+  size_t i = 0;
   for (auto _ : state) {
-    v = source;
+    v = sources[i++ % sources.size()];
     TMergeSort<uint32_t>::Sort(v, [](uint32_t a, uint32_t b) { return ComparerCles(a, b); });
     benchmark::DoNotOptimize(v.data());
   }
@@ -274,10 +295,12 @@ void BM_Tri_TimSort(benchmark::State& state) {
 }
 template <bool EnRuns>
 void BM_Tri_StdStable(benchmark::State& state) {
-  const std::vector<uint32_t> source = DonneesTri(static_cast<size_t>(state.range(0)), EnRuns);
+  const size_t n = static_cast<size_t>(state.range(0));
+  const auto sources = Reserve<uint32_t>(n, [&](size_t k) { return DonneesTri(n, EnRuns, k); });
   std::vector<uint32_t> v;
+  size_t i = 0;
   for (auto _ : state) {
-    v = source;
+    v = sources[i++ % sources.size()];
     std::stable_sort(v.begin(), v.end(), [](uint32_t a, uint32_t b) { return ComparerCles(a, b) < 0; });
     benchmark::DoNotOptimize(v.data());
   }
@@ -309,14 +332,21 @@ std::vector<LigneArticle>& Lignes(size_t n) {
 }
 template <bool Tim>
 void BM_Tri_Lignes(benchmark::State& state) {
-  std::vector<LigneArticle>& lignes = Lignes(static_cast<size_t>(state.range(0)));
-  std::vector<LigneArticle*> source;
-  for (auto& l : lignes) source.push_back(&l);
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<LigneArticle>& lignes = Lignes(n);
+  // Input k: the rows' references shuffled by k (k = 0: in the rows' order).
+  const auto sources = Reserve<LigneArticle*>(n, [&](size_t k) {
+    std::vector<LigneArticle*> r;
+    for (auto& l : lignes) r.push_back(&l);
+    if (k > 0) std::shuffle(r.begin(), r.end(), std::mt19937(static_cast<uint32_t>(k)));
+    return r;
+  });
   ComparateurLignes comparateur;
   TMergeSort<LigneArticle*>::TCmp cmp(&comparateur, &ComparateurLignes::Comparer);
   std::vector<LigneArticle*> v;
+  size_t i = 0;
   for (auto _ : state) {
-    v = source;
+    v = sources[i++ % sources.size()];
     if constexpr (Tim) TMergeSort<LigneArticle*>::Sort(v, cmp);
     else std::stable_sort(v.begin(), v.end(), [&](LigneArticle* a, LigneArticle* b) { return cmp(a, b) < 0; });
     benchmark::DoNotOptimize(v.data());
@@ -333,12 +363,16 @@ static_assert(sizeof(Enregistrement24) == 24);
 template <bool Tim>
 void BM_Tri_Enregistrements(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  std::mt19937_64 alea(n);
-  std::vector<Enregistrement24> source(n);
-  for (size_t i = 0; i < n; ++i) source[i] = {alea() % (n / 2 + 1), i, ~i};  // with equal keys: stability counts
+  const auto sources = Reserve<Enregistrement24>(n, [&](size_t k) {
+    std::mt19937_64 alea(n + k * 7919);
+    std::vector<Enregistrement24> r(n);
+    for (size_t j = 0; j < n; ++j) r[j] = {alea() % (n / 2 + 1), j, ~j};  // with equal keys: stability counts
+    return r;
+  });
   std::vector<Enregistrement24> v;
+  size_t i = 0;
   for (auto _ : state) {
-    v = source;
+    v = sources[i++ % sources.size()];
     if constexpr (Tim)
       TMergeSort<Enregistrement24>::Sort(v, [](const Enregistrement24& x, const Enregistrement24& y) {
         return x.cle < y.cle ? -1 : (x.cle > y.cle ? 1 : 0);

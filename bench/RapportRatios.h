@@ -199,16 +199,24 @@ inline void ImprimerProfil(const char* quoi, const TMesureAlternee& m, const cha
   std::fflush(stdout);
 }
 
+inline bool TempsCpu() {
+  const char* t = std::getenv("NV_BENCH_TEMPS");
+  return t && std::strcmp(t, "cpu") == 0;
+}
+
 // A pinned run's labels say so, so that bench/run tables them apart.
 inline void ImprimerRatio(const std::string& libelle, double propre, double ancre, const char* unite) {
   if (propre <= 0 || ancre <= 0) return;
-  const std::string l = std::strcmp(Placement(), "libre") == 0 ? libelle : libelle + " [un processeur]";
+  std::string l = std::strcmp(Placement(), "libre") == 0 ? libelle : libelle + " [un processeur]";
   std::printf("RATIO\t%s\t%.4g\t%.4g\t%.3f\t%s\n", l.c_str(), propre, ancre, propre / ancre, unite);
   std::fflush(stdout);
 }
 
 // The console's report, then one ratio line per pair (own run, anchor run),
-// by the runs' full names ("BM_X/1000"); real time per iteration in ns.
+// by the runs' full names ("BM_X/1000"); real time per iteration in ns, or
+// the CPU time of the measuring thread when NV_BENCH_TEMPS=cpu (for these
+// single-threaded loops the same on an idle machine; on a loaded one the
+// real time also counts the time the thread waited for a processor).
 class TRapportRatios : public benchmark::ConsoleReporter {
  public:
   struct TPaire {
@@ -220,14 +228,14 @@ class TRapportRatios : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "median"))
-        FTemps[r.run_name.str()] = r.GetAdjustedRealTime() * Facteur(r.time_unit);
+        FTemps[r.run_name.str()] = (TempsCpu() ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime()) * Facteur(r.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const TPaire& p : FPaires) {
       auto propre = Trouver(p.Propre), ancre = Trouver(p.Ancre);
-      if (propre > 0 && ancre > 0) ImprimerRatio(p.Libelle, propre, ancre, "ns");
+      if (propre > 0 && ancre > 0) ImprimerRatio(p.Libelle + (TempsCpu() ? " [temps CPU]" : ""), propre, ancre, "ns");
     }
   }
 
