@@ -72,43 +72,49 @@ const Cles64& ClesAleatoires64(size_t n) {
   return cache.emplace(n, std::move(c)).first->second;
 }
 
-// The three maps behind one interface, so that every benchmark runs the same loop.
-struct CartePropre {
-  THashMap<uint64_t, uint64_t> m;
-  void Ajouter(uint64_t k) { m.Add(k, k); }
-  bool Chercher(uint64_t k, uint64_t& v) const { return m.TryGetValue(k, v); }
+// The keys a container is measured with.
+struct AvecCles64 {
+  static const Cles64& Cles(size_t n) { return ClesAleatoires64(n); }
 };
-struct CarteStd {
-  std::unordered_map<uint64_t, uint64_t> m;
-  void Ajouter(uint64_t k) { m.emplace(k, k); }
-  bool Chercher(uint64_t k, uint64_t& v) const {
+
+// The value stored with a key: the key itself for numbers, 1 for texts.
+uint64_t ValeurDe(uint64_t k) { return k; }
+uint64_t ValeurDe(const String&) { return 1; }
+
+// The three maps behind one interface, so that every benchmark runs the same
+// loop; `Avec` gives the keys.
+template <class K, class Avec>
+struct CartePropreDe : Avec {
+  THashMap<K, uint64_t> m;
+  void Ajouter(const K& k) { m.Add(k, ValeurDe(k)); }
+  bool Chercher(const K& k, uint64_t& v) const { return m.TryGetValue(k, v); }
+};
+// A standard map or Abseil's, through their common interface.
+template <class M, class Avec>
+struct CarteStl : Avec {
+  M m;
+  void Ajouter(const typename M::key_type& k) { m.emplace(k, ValeurDe(k)); }
+  bool Chercher(const typename M::key_type& k, uint64_t& v) const {
     auto it = m.find(k);
     if (it == m.end()) return false;
     v = it->second;
     return true;
   }
 };
-struct CarteAbsl {
-  absl::flat_hash_map<uint64_t, uint64_t> m;
-  void Ajouter(uint64_t k) { m.emplace(k, k); }
-  bool Chercher(uint64_t k, uint64_t& v) const {
-    auto it = m.find(k);
-    if (it == m.end()) return false;
-    v = it->second;
-    return true;
-  }
-};
-struct EnsemblePropre {
+using CartePropre = CartePropreDe<uint64_t, AvecCles64>;
+using CarteStd = CarteStl<std::unordered_map<uint64_t, uint64_t>, AvecCles64>;
+using CarteAbsl = CarteStl<absl::flat_hash_map<uint64_t, uint64_t>, AvecCles64>;
+struct EnsemblePropre : AvecCles64 {
   THashSet<uint64_t> m;
   void Ajouter(uint64_t k) { m.Add(k); }
   bool Chercher(uint64_t k, uint64_t& v) const { return m.Contains(k) && (v = k, true); }
 };
-struct EnsembleStd {
+struct EnsembleStd : AvecCles64 {
   std::unordered_set<uint64_t> m;
   void Ajouter(uint64_t k) { m.insert(k); }
   bool Chercher(uint64_t k, uint64_t& v) const { return m.contains(k) && (v = k, true); }
 };
-struct EnsembleAbsl {
+struct EnsembleAbsl : AvecCles64 {
   absl::flat_hash_set<uint64_t> m;
   void Ajouter(uint64_t k) { m.insert(k); }
   bool Chercher(uint64_t k, uint64_t& v) const { return m.contains(k) && (v = k, true); }
@@ -116,10 +122,10 @@ struct EnsembleAbsl {
 
 template <class C>
 void BM_Hachage_Insertion(benchmark::State& state) {
-  const auto& cles = ClesAleatoires64(static_cast<size_t>(state.range(0)));
+  const auto& cles = C::Cles(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     C c;
-    for (uint64_t k : cles.presentes) c.Ajouter(k);
+    for (const auto& k : cles.presentes) c.Ajouter(k);
     benchmark::DoNotOptimize(c.m);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -127,13 +133,13 @@ void BM_Hachage_Insertion(benchmark::State& state) {
 
 template <class C, bool Present>
 void BM_Hachage_Recherche(benchmark::State& state) {
-  const auto& cles = ClesAleatoires64(static_cast<size_t>(state.range(0)));
+  const auto& cles = C::Cles(static_cast<size_t>(state.range(0)));
   C c;
-  for (uint64_t k : cles.presentes) c.Ajouter(k);
+  for (const auto& k : cles.presentes) c.Ajouter(k);
   const auto& cherchees = Present ? cles.presentes : cles.absentes;
   for (auto _ : state) {
     uint64_t somme = 0;
-    for (uint64_t k : cherchees) {
+    for (const auto& k : cherchees) {
       uint64_t v = 0;
       if (c.Chercher(k, v)) somme += v;
     }
@@ -178,69 +184,17 @@ struct HacheTexteAbsl {
   }
 };
 
-struct CarteTextePropre {
-  THashMap<String, uint64_t> m;
-  void Ajouter(const String& k) { m.Add(k, 1); }
-  bool Chercher(const String& k, uint64_t& v) const { return m.TryGetValue(k, v); }
-};
-struct CarteTexteStd {
-  std::unordered_map<String, uint64_t> m;
-  void Ajouter(const String& k) { m.emplace(k, 1); }
-  bool Chercher(const String& k, uint64_t& v) const {
-    auto it = m.find(k);
-    if (it == m.end()) return false;
-    v = it->second;
-    return true;
-  }
-};
-struct CarteTexteAbsl {
-  absl::flat_hash_map<String, uint64_t, HacheTexteAbsl> m;
-  void Ajouter(const String& k) { m.emplace(k, 1); }
-  bool Chercher(const String& k, uint64_t& v) const {
-    auto it = m.find(k);
-    if (it == m.end()) return false;
-    v = it->second;
-    return true;
-  }
+struct AvecClesTexte {
+  static const ClesTexte& Cles(size_t n) { return ClesAleatoiresTexte(n); }
 };
 
-template <class C>
-void BM_HachageTexte_Insertion(benchmark::State& state) {
-  const auto& cles = ClesAleatoiresTexte(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) {
-    C c;
-    for (const String& k : cles.presentes) c.Ajouter(k);
-    benchmark::DoNotOptimize(c.m);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+using CarteTextePropre = CartePropreDe<String, AvecClesTexte>;
+using CarteTexteStd = CarteStl<std::unordered_map<String, uint64_t>, AvecClesTexte>;
+using CarteTexteAbsl = CarteStl<absl::flat_hash_map<String, uint64_t, HacheTexteAbsl>, AvecClesTexte>;
 
-template <class C, bool Present>
-void BM_HachageTexte_Recherche(benchmark::State& state) {
-  const auto& cles = ClesAleatoiresTexte(static_cast<size_t>(state.range(0)));
-  C c;
-  for (const String& k : cles.presentes) c.Ajouter(k);
-  const auto& cherchees = Present ? cles.presentes : cles.absentes;
-  for (auto _ : state) {
-    uint64_t somme = 0;
-    for (const String& k : cherchees) {
-      uint64_t v = 0;
-      if (c.Chercher(k, v)) somme += v;
-    }
-    benchmark::DoNotOptimize(somme);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-#define NV_BENCH_HACHAGE_TEXTE(Type, Nom)                                                             \
-  BENCHMARK(BM_HachageTexte_Insertion<Type>)->Name("BM_" Nom "_Insertion")->Apply(Tailles);           \
-  BENCHMARK(BM_HachageTexte_Recherche<Type, true>)->Name("BM_" Nom "_Trouvee")->Apply(Tailles);      \
-  BENCHMARK(BM_HachageTexte_Recherche<Type, false>)->Name("BM_" Nom "_Absente")->Apply(Tailles);
-NV_BENCH_HACHAGE_TEXTE(CarteTextePropre, "HashMapTexte_Propre")
-NV_BENCH_HACHAGE_TEXTE(CarteTexteStd, "HashMapTexte_Std")
-NV_BENCH_HACHAGE_TEXTE(CarteTexteAbsl, "HashMapTexte_Absl")
-#undef NV_BENCH_HACHAGE_TEXTE
-
+NV_BENCH_HACHAGE(CarteTextePropre, "HashMapTexte_Propre")
+NV_BENCH_HACHAGE(CarteTexteStd, "HashMapTexte_Std")
+NV_BENCH_HACHAGE(CarteTexteAbsl, "HashMapTexte_Absl")
 NV_BENCH_HACHAGE(CartePropre, "HashMap_Propre")
 NV_BENCH_HACHAGE(CarteStd, "HashMap_Std")
 NV_BENCH_HACHAGE(CarteAbsl, "HashMap_Absl")
