@@ -15,8 +15,11 @@
 // Beside them, to split the call's time: the round trip between two threads
 // of one process woken through an eventfd (two of the call's four hand-offs),
 // the cipher work of one call, and the CPU time of every thread per call.
-// The parent runs on the first processor it is given, the children on the
-// second (nvbench::PlacerSurProcesseur).
+// The call and the raw round trip are timed in alternating blocks in the same
+// run (nvbench::Alterner), with the context switches and CPU time of both
+// processes of each side per round trip; the processes and threads are
+// placed as NV_BENCH_PLACEMENT says, the anchor's and ours alike (by default
+// not at all: the scheduler decides).
 // Prints the round-trip times in microseconds, their ratio and the split.
 #include <benchmark/benchmark.h>
 #include <sys/epoll.h>
@@ -494,12 +497,12 @@ int main(int argc, char** argv) {
 
   TBanc banc;
   GBanc = &banc;
+  nvbench::Placer();  // inherited by both children and every thread
   // Both children before any thread exists.
   int paire[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, paire) != 0) return 1;
   banc.EnfantEcho = ::fork();
   if (banc.EnfantEcho == 0) {
-    nvbench::PlacerSurProcesseur(1);
     ::close(paire[0]);
     ::_exit(Echo(paire[1]));
   }
@@ -509,12 +512,10 @@ int main(int argc, char** argv) {
   if (::pipe(signal) != 0) return 1;
   banc.EnfantAppels = ::fork();
   if (banc.EnfantAppels == 0) {
-    nvbench::PlacerSurProcesseur(1);
     ::close(signal[0]);
     ::close(banc.SocketEcho);
     ::_exit(ServirAppels(signal[1]));
   }
-  nvbench::PlacerSurProcesseur(0);
   ::close(signal[1]);
   banc.SignalAppels = signal[0];
   char pret = 0;
@@ -526,8 +527,25 @@ int main(int argc, char** argv) {
   } else {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The figure that counts: the call and the raw round trip alternated.
+    const String nom = u"Jean Dupont";
+    int32_t compte = 0;
+    bool echoInterrompu = false;
+    const nvbench::TMesureAlternee alternes = nvbench::Alterner(
+        nvbench::Blocs(40), 500, [&] { benchmark::DoNotOptimize(banc.Distant->Appeler(3, 4, nom, compte)); },
+        banc.EnfantAppels,
+        [&] {
+          echoInterrompu |= !EcrireTout(banc.SocketEcho, banc.Requete.data(), banc.Requete.size()) ||
+                            !LireTout(banc.SocketEcho, banc.Reponse.data(), banc.Reponse.size());
+        },
+        banc.EnfantEcho);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!echoInterrompu) {
+      nvbench::ImprimerProfil("appel deux processus / aller-retour socket brut", alternes);
+      nvbench::ImprimerRatio("appel deux processus / socket brut (médianes, blocs alternés)",
+                             alternes.Propre.Mediane(), alternes.Ancre.Mediane(), "us");
+    }
     std::printf("requête %zu octets, réponse %zu octets (sur le tube comme sur la socket)\n", banc.TailleRequete,
                 banc.TailleReponse);
     const TSerie& brut = banc.Brut;
@@ -542,7 +560,6 @@ int main(int argc, char** argv) {
     if (brut.Moyenne > 0 && appel.Moyenne > 0) {
       std::printf("rapport appel / socket brut : %.2f (médianes : %.2f)\n", appel.Moyenne / brut.Moyenne,
                   appel.Mediane / brut.Mediane);
-      nvbench::ImprimerRatio("appel deux processus / socket brut (médianes)", appel.Mediane, brut.Mediane, "us");
       if (passage.Mediane > 0)
         nvbench::ImprimerRatio("plancher 2 traversées + 4 passages / socket brut (médianes)",
                                brut.Mediane + 2 * passage.Mediane, brut.Mediane, "us");

@@ -15,8 +15,14 @@
 // 1 MiB request before writing it and the echo deciphering it whole before
 // answering, one after the other as a call does: the least any
 // implementation of this wire can cost.
-// The parent runs on the first processor it is given, the children on the
-// second (nvbench::PlacerSurProcesseur).
+// Each anchor has its own connection to the echo (one thread of the echo per
+// connection), with the sizes it echoes set once, so that ours and the
+// anchors are timed in alternating blocks of the same run
+// (nvbench::Alterner), with the context switches and CPU time of both
+// processes of each side per operation. Both ends set TCP_NODELAY, as our
+// sockets do; nothing else is set on either. The processes and threads are
+// placed as NV_BENCH_PLACEMENT says, the anchor's and ours alike (by default
+// not at all: the scheduler decides).
 // Prints the round trips in microseconds, the throughputs in MiB/s and the
 // ratios, also as the ratio lines bench/run tables.
 #include <arpa/inet.h>
@@ -28,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -35,6 +42,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "application/services/AttenteApplicationVcl.h"
 #include "application/tcp/InterlocuteurReseau.h"
@@ -186,32 +195,52 @@ int PasseAes(EVP_CIPHER_CTX* ctx, bool chiffrer, const uint8_t* entree, size_t n
   return ecrit + fin;
 }
 
-// Echo over TCP: triples (request size, response size, decipher or not)
-// then requests until the end; a deciphered request is checked to decipher.
-int Echo(int ecoute) {
-  const int s = ::accept(ecoute, nullptr, nullptr);
-  if (s < 0) return 2;
+// Echo over one TCP connection: a triple (request size, response size,
+// decipher or not) then requests until the end; a deciphered request is
+// checked to decipher.
+int EchoConnexion(int s) {
   const int un = 1;
   ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   uint32_t tailles[3];
   std::string requete, reponse, clair;
-  while (LireTout(s, tailles, sizeof tailles)) {
+  int code = 0;
+  if (LireTout(s, tailles, sizeof tailles)) {
     requete.assign(tailles[0], '\0');
     reponse.assign(tailles[1], 'r');
     clair.resize(tailles[0] + 16);
-    for (;;) {
-      if (!LireTout(s, requete.data(), requete.size())) return 0;
-      if (requete.size() >= 8 && requete.compare(0, 8, "CHANGER!") == 0) break;
+    while (LireTout(s, requete.data(), requete.size())) {
       if (tailles[2] != 0 &&
           PasseAes(ctx, false, reinterpret_cast<const uint8_t*>(requete.data()), requete.size(),
-                   reinterpret_cast<uint8_t*>(clair.data())) < 0)
-        return 4;
-      if (!EcrireTout(s, reponse.data(), reponse.size())) return 3;
+                   reinterpret_cast<uint8_t*>(clair.data())) < 0) {
+        code = 4;
+        break;
+      }
+      if (!EcrireTout(s, reponse.data(), reponse.size())) {
+        code = 3;
+        break;
+      }
     }
   }
   EVP_CIPHER_CTX_free(ctx);
-  return 0;
+  ::close(s);
+  return code;
+}
+
+// The echo process: `connexions` connections, each served by a thread of its own.
+constexpr int kConnexionsEcho = 3;
+int Echo(int ecoute) {
+  std::vector<std::thread> threads;
+  std::vector<int> codes(kConnexionsEcho, 0);
+  for (int i = 0; i < kConnexionsEcho; ++i) {
+    const int s = ::accept(ecoute, nullptr, nullptr);
+    if (s < 0) break;
+    threads.emplace_back([s, &codes, i] { codes[static_cast<size_t>(i)] = EchoConnexion(s); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int c : codes)
+    if (c != 0) return c;
+  return static_cast<int>(threads.size()) == kConnexionsEcho ? 0 : 2;
 }
 
 struct TOctetsTcp {
@@ -226,13 +255,13 @@ TOctetsTcp Compteurs(int fd) {
 
 struct TBanc {
   pid_t EnfantAppels = -1, EnfantEcho = -1;
-  int SocketEcho = -1;
+  // The echo's connections: the call's sizes, 1 MiB in clear, 1 MiB enciphered.
+  int SocketEcho = -1, SocketMio = -1, SocketMioAes = -1;
   TApplication* Application = nullptr;
   TServicesIdle Idle;
   TCote Client;
   RefPtr<IServiceTcpBench> Distant;
   size_t Requete = 0, Reponse = 0, RequeteMio = 0, ReponseMio = 0;
-  double AppelUs = 0, BrutUs = 0, DepotMioS = 0, BrutMioS = 0, BrutAesMioS = 0;
   String Nom = u"Jean Dupont";
   String Mio = String(kMio, u'x');  // 1 MiB in UTF-8
 
@@ -278,87 +307,81 @@ struct TBanc {
 
 TBanc* GBanc = nullptr;
 
-double Chronometrer(benchmark::State& state, const std::function<void()>& f) {
-  const auto debut = std::chrono::steady_clock::now();
-  for (auto _ : state) f();
-  const std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - debut;
-  return state.iterations() ? d.count() / static_cast<double>(state.iterations()) : 0;
+// The request and response sizes an echo connection answers with, set once.
+bool Tailles(int s, size_t requete, size_t reponse, bool dechiffrer) {
+  const uint32_t t[3] = {static_cast<uint32_t>(requete), static_cast<uint32_t>(reponse), dechiffrer ? 1u : 0u};
+  return EcrireTout(s, t, sizeof t);
 }
 
-void Tailles(size_t requete, size_t reponse, bool dechiffrer = false) {
-  const uint32_t changer[3] = {static_cast<uint32_t>(requete), static_cast<uint32_t>(reponse), dechiffrer ? 1u : 0u};
-  EcrireTout(GBanc->SocketEcho, changer, sizeof changer);
-}
+// The anchors' operations: one round trip of the given sizes, written in one
+// write and read as it comes; for the enciphered one, the request enciphered
+// first, as a call enciphers before it writes.
+struct TAncres {
+  std::string Q, R, QMio, RMio, ClairAes, ChiffreAes;
+  size_t TailleChiffree = 0;
+  EVP_CIPHER_CTX* Ctx = EVP_CIPHER_CTX_new();
+  bool Interrompu = false;
+  ~TAncres() { EVP_CIPHER_CTX_free(Ctx); }
 
-void FinSerie(size_t requete) {
-  std::string fin(requete, '\0');
-  fin.replace(0, 8, "CHANGER!");
-  EcrireTout(GBanc->SocketEcho, fin.data(), fin.size());
-}
+  bool Preparer(TBanc& b) {
+    Q.assign(b.Requete, 'q');
+    R.assign(b.Reponse, '\0');
+    QMio.assign(b.RequeteMio, 'q');
+    RMio.assign(b.ReponseMio, '\0');
+    // The enciphered request has the size of the deposit's (its clear text is
+    // 16 bytes shorter, the padding filling one block).
+    TailleChiffree = b.RequeteMio & ~size_t{15};
+    ClairAes.assign(TailleChiffree - 16, 'q');
+    ChiffreAes.assign(TailleChiffree + 16, '\0');
+    return Tailles(b.SocketEcho, b.Requete, b.Reponse, false) && Tailles(b.SocketMio, b.RequeteMio, b.ReponseMio, false) &&
+           Tailles(b.SocketMioAes, TailleChiffree, b.ReponseMio, true);
+  }
+  void AllerRetour(int s, const std::string& q, std::string& r) {
+    Interrompu |= !EcrireTout(s, q.data(), q.size()) || !LireTout(s, r.data(), r.size());
+  }
+  void AllerRetourAes(int s) {
+    const int n = PasseAes(Ctx, true, reinterpret_cast<const uint8_t*>(ClairAes.data()), ClairAes.size(),
+                           reinterpret_cast<uint8_t*>(ChiffreAes.data()));
+    Interrompu |= n != static_cast<int>(TailleChiffree) || !EcrireTout(s, ChiffreAes.data(), TailleChiffree) ||
+                  !LireTout(s, RMio.data(), RMio.size());
+  }
+};
 
+// Beside the alternated figures, each operation alone (google benchmark's
+// own timing), for a profile of one kind at a time (--benchmark_filter).
 void BM_AppelTcp(benchmark::State& state) {
   int32_t compte = 0;
-  GBanc->AppelUs = Chronometrer(state, [&] { benchmark::DoNotOptimize(GBanc->Distant->Appeler(3, 4, GBanc->Nom, compte)); });
-  state.counters["us"] = GBanc->AppelUs;
+  for (auto _ : state) benchmark::DoNotOptimize(GBanc->Distant->Appeler(3, 4, GBanc->Nom, compte));
 }
-BENCHMARK(BM_AppelTcp);
+BENCHMARK(BM_AppelTcp)->UseRealTime();
+
+TAncres* GAncres = nullptr;
 
 void BM_AllerRetourTcpBrut(benchmark::State& state) {
-  TBanc& b = *GBanc;
-  Tailles(b.Requete, b.Reponse);
-  std::string q(b.Requete, 'q'), r(b.Reponse, '\0');
-  b.BrutUs = Chronometrer(state, [&] {
-    if (!EcrireTout(b.SocketEcho, q.data(), q.size()) || !LireTout(b.SocketEcho, r.data(), r.size()))
-      state.SkipWithError("écho interrompu");
-  });
-  FinSerie(b.Requete);
-  state.counters["us"] = b.BrutUs;
+  for (auto _ : state) GAncres->AllerRetour(GBanc->SocketEcho, GAncres->Q, GAncres->R);
 }
-BENCHMARK(BM_AllerRetourTcpBrut);
+BENCHMARK(BM_AllerRetourTcpBrut)->UseRealTime();
 
 void BM_DepotUnMioTcp(benchmark::State& state) {
-  const double us = Chronometrer(state, [&] { GBanc->Distant->Deposer(GBanc->Mio); });
-  GBanc->DepotMioS = us > 0 ? 1e6 / us : 0;
-  state.counters["MiB/s"] = GBanc->DepotMioS;
+  for (auto _ : state) GBanc->Distant->Deposer(GBanc->Mio);
 }
-BENCHMARK(BM_DepotUnMioTcp)->MinTime(1.0);
+BENCHMARK(BM_DepotUnMioTcp)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_UnMioTcpBrut(benchmark::State& state) {
-  TBanc& b = *GBanc;
-  Tailles(b.RequeteMio, b.ReponseMio);
-  std::string q(b.RequeteMio, 'q'), r(b.ReponseMio, '\0');
-  const double us = Chronometrer(state, [&] {
-    if (!EcrireTout(b.SocketEcho, q.data(), q.size()) || !LireTout(b.SocketEcho, r.data(), r.size()))
-      state.SkipWithError("écho interrompu");
-  });
-  FinSerie(b.RequeteMio);
-  b.BrutMioS = us > 0 ? 1e6 / us : 0;
-  state.counters["MiB/s"] = b.BrutMioS;
-}
-BENCHMARK(BM_UnMioTcpBrut)->MinTime(1.0);
-
-// The same bytes enciphered by the sender and deciphered by the echo: the
-// enciphered request has the size of the deposit's (its clear text is 16
-// bytes shorter, the padding filling one block).
 void BM_UnMioTcpBrutAes(benchmark::State& state) {
-  TBanc& b = *GBanc;
-  const size_t tailleChiffree = b.RequeteMio & ~size_t{15};
-  Tailles(tailleChiffree, b.ReponseMio, true);
-  std::string clair(tailleChiffree - 16, 'q'), chiffre(tailleChiffree + 16, '\0'), r(b.ReponseMio, '\0');
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  const double us = Chronometrer(state, [&] {
-    const int n = PasseAes(ctx, true, reinterpret_cast<const uint8_t*>(clair.data()), clair.size(),
-                           reinterpret_cast<uint8_t*>(chiffre.data()));
-    if (n != static_cast<int>(tailleChiffree) || !EcrireTout(b.SocketEcho, chiffre.data(), tailleChiffree) ||
-        !LireTout(b.SocketEcho, r.data(), r.size()))
-      state.SkipWithError("écho chiffré interrompu");
-  });
-  EVP_CIPHER_CTX_free(ctx);
-  FinSerie(tailleChiffree);
-  b.BrutAesMioS = us > 0 ? 1e6 / us : 0;
-  state.counters["MiB/s"] = b.BrutAesMioS;
+  for (auto _ : state) GAncres->AllerRetourAes(GBanc->SocketMioAes);
 }
-BENCHMARK(BM_UnMioTcpBrutAes)->MinTime(1.0);
+BENCHMARK(BM_UnMioTcpBrutAes)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+int ConnecterEcho(const sockaddr_in& a) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int un = 1;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    ::close(s);
+    return -1;
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -368,73 +391,84 @@ int main(int argc, char** argv) {
   ::setenv("NORVANE_ROOT", dossier.c_str(), 1);
   TBanc banc;
   GBanc = &banc;
+  nvbench::Placer();  // inherited by both children and every thread
   // The echo listens on a loopback port the system picks.
   const int ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t l = sizeof a;
-  if (::bind(ecoute, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ecoute, 1) != 0 ||
+  if (::bind(ecoute, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ecoute, kConnexionsEcho) != 0 ||
       ::getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &l) != 0)
     return 1;
   banc.EnfantEcho = ::fork();
-  if (banc.EnfantEcho == 0) {
-    nvbench::PlacerSurProcesseur(1);
-    ::_exit(Echo(ecoute));
-  }
+  if (banc.EnfantEcho == 0) ::_exit(Echo(ecoute));
   ::close(ecoute);
   int signal[2];
   if (::pipe(signal) != 0) return 1;
   banc.EnfantAppels = ::fork();
   if (banc.EnfantAppels == 0) {
-    nvbench::PlacerSurProcesseur(1);
     ::close(signal[0]);
     ::_exit(Servir(signal[1]));
   }
-  nvbench::PlacerSurProcesseur(0);
   ::close(signal[1]);
-  banc.SocketEcho = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int un = 1;
-  ::setsockopt(banc.SocketEcho, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
-  if (::connect(banc.SocketEcho, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 1;
+  banc.SocketEcho = ConnecterEcho(a);
+  banc.SocketMio = ConnecterEcho(a);
+  banc.SocketMioAes = ConnecterEcho(a);
+  if (banc.SocketEcho < 0 || banc.SocketMio < 0 || banc.SocketMioAes < 0) return 1;
   uint16_t port = 0;
   int code = 0;
   Recenser();
-  if (::read(signal[0], &port, sizeof port) != sizeof port || !banc.Preparer(port)) {
+  TAncres ancres;
+  GAncres = &ancres;
+  if (::read(signal[0], &port, sizeof port) != sizeof port || !banc.Preparer(port) || !ancres.Preparer(banc)) {
     std::fprintf(stderr, "préparation impossible\n");
     code = 1;
   } else {
     benchmark::Initialize(&argc, argv);
+    int32_t compte = 0;
+    const nvbench::TMesureAlternee appel = nvbench::Alterner(
+        nvbench::Blocs(40), 300, [&] { benchmark::DoNotOptimize(banc.Distant->Appeler(3, 4, banc.Nom, compte)); },
+        banc.EnfantAppels, [&] { ancres.AllerRetour(banc.SocketEcho, ancres.Q, ancres.R); }, banc.EnfantEcho);
+    const int blocsMio = std::max(4, nvbench::Blocs(40) / 2);
+    const nvbench::TMesureAlternee mio = nvbench::Alterner(
+        blocsMio, 4, [&] { banc.Distant->Deposer(banc.Mio); }, banc.EnfantAppels,
+        [&] { ancres.AllerRetour(banc.SocketMio, ancres.QMio, ancres.RMio); }, banc.EnfantEcho);
+    const nvbench::TMesureAlternee mioAes = nvbench::Alterner(
+        blocsMio, 4, [&] { banc.Distant->Deposer(banc.Mio); }, banc.EnfantAppels,
+        [&] { ancres.AllerRetourAes(banc.SocketMioAes); }, banc.EnfantEcho);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("appel : requête %zu octets, réponse %zu octets ; dépôt : requête %zu octets, réponse %zu octets\n",
                 banc.Requete, banc.Reponse, banc.RequeteMio, banc.ReponseMio);
-    std::printf("aller-retour : appel routé %.2f us, TCP brut %.2f us, rapport %.2f (objectif 2)\n", banc.AppelUs,
-                banc.BrutUs, banc.BrutUs > 0 ? banc.AppelUs / banc.BrutUs : 0);
-    std::printf("1 Mio à sens unique : appel routé %.1f Mio/s, TCP brut %.1f Mio/s, rapport %.2f (objectif 1,5)\n",
-                banc.DepotMioS, banc.BrutMioS, banc.DepotMioS > 0 ? banc.BrutMioS / banc.DepotMioS : 0);
-    std::printf("1 Mio à sens unique : TCP brut + AES-256-CBC %.1f Mio/s, rapport à TCP brut %.2f, appel routé / "
-                "TCP brut + AES %.2f\n",
-                banc.BrutAesMioS, banc.BrutAesMioS > 0 ? banc.BrutMioS / banc.BrutAesMioS : 0,
-                banc.DepotMioS > 0 ? banc.BrutAesMioS / banc.DepotMioS : 0);
-    nvbench::ImprimerRatio("appel routé TCP / TCP brut", banc.AppelUs, banc.BrutUs, "us");
-    if (banc.DepotMioS > 0 && banc.BrutMioS > 0)
-      nvbench::ImprimerRatio("dépôt 1 Mio TCP / TCP brut", 1e6 / banc.DepotMioS, 1e6 / banc.BrutMioS, "us");
-    if (banc.DepotMioS > 0 && banc.BrutAesMioS > 0)
-      nvbench::ImprimerRatio("dépôt 1 Mio TCP / TCP brut + AES-256-CBC", 1e6 / banc.DepotMioS,
-                             1e6 / banc.BrutAesMioS, "us");
-    if (banc.BrutAesMioS > 0 && banc.BrutMioS > 0)
-      nvbench::ImprimerRatio("TCP brut + AES-256-CBC / TCP brut (1 Mio)", 1e6 / banc.BrutAesMioS,
-                             1e6 / banc.BrutMioS, "us");
+    if (ancres.Interrompu) {
+      std::fprintf(stderr, "écho interrompu\n");
+      code = 1;
+    } else {
+      nvbench::ImprimerProfil("appel routé TCP / aller-retour TCP brut", appel);
+      nvbench::ImprimerProfil("dépôt 1 Mio TCP / 1 Mio TCP brut", mio);
+      nvbench::ImprimerProfil("dépôt 1 Mio TCP / 1 Mio TCP brut + AES-256-CBC", mioAes);
+      nvbench::ImprimerRatio("appel routé TCP / TCP brut (médianes, blocs alternés)", appel.Propre.Mediane(),
+                             appel.Ancre.Mediane(), "us");
+      nvbench::ImprimerRatio("dépôt 1 Mio TCP / TCP brut (médianes, blocs alternés)", mio.Propre.Mediane(),
+                             mio.Ancre.Mediane(), "us");
+      nvbench::ImprimerRatio("dépôt 1 Mio TCP / TCP brut + AES-256-CBC, en série (médianes, blocs alternés)",
+                             mioAes.Propre.Mediane(), mioAes.Ancre.Mediane(), "us");
+      nvbench::ImprimerRatio("TCP brut + AES-256-CBC / TCP brut (1 Mio, médianes)", mioAes.Ancre.Mediane(),
+                             mio.Ancre.Mediane(), "us");
+    }
   }
   banc.Distant = nullptr;
   banc.Client.Fermer();
   delete banc.Application;
-  ::close(banc.SocketEcho);
+  for (int s : {banc.SocketEcho, banc.SocketMio, banc.SocketMioAes})
+    if (s >= 0) ::close(s);
   ::close(signal[0]);
   for (pid_t p : {banc.EnfantAppels, banc.EnfantEcho}) {
     int s = 0;
     ::waitpid(p, &s, 0);
+    if (!WIFEXITED(s) || WEXITSTATUS(s) != 0)
+      std::fprintf(stderr, "processus fils %d : fin anormale (%d)\n", static_cast<int>(p), s);
   }
   std::error_code e;
   std::filesystem::remove_all(dossier, e);

@@ -4,8 +4,8 @@
 // decoded from a memory stream through TBinaryFormatter's typed operations
 // (the record's seven leading fixed-size fields in one EcrireChamps /
 // LireChamps, as a record's serialiser writes them; and value by value);
-// one plain memcpy of the same number of bytes; the same bytes written by a
-// hand-inlined writer (the floor of any formatter); the mere reading of the
+// one plain memcpy of the same number of bytes; the same bytes written and
+// read by hand-inlined code (the floor of any formatter); the mere reading of the
 // source records, nothing written; the same records through
 // protobuf (benchmark-only dependency). Ends with the ratio lines of
 // bench/RapportRatios.h.
@@ -280,6 +280,120 @@ void BM_EcritureALaMain(benchmark::State& state) {
 }
 BENCHMARK(BM_EcritureALaMain)->Unit(benchmark::kMicrosecond);
 
+// The floor of any value-by-value writer behind an interface (IFormatter's
+// contract: one virtual call per value): the hand-written stores above, each
+// value behind its own virtual call, with no bounds check and no stream.
+struct IEcrivainValeurs {
+  virtual ~IEcrivainValeurs() = default;
+  virtual void Entier(int32_t v) = 0;
+  virtual void Entier64(int64_t v) = 0;
+  virtual void Reel(double v) = 0;
+  virtual void Booleen(bool v) = 0;
+  virtual void Mot(uint16_t v) = 0;
+  virtual void Octet(uint8_t v) = 0;
+  virtual void Texte(const String& v) = 0;
+  virtual void Guid(const GUID& v) = 0;
+  virtual void Entiers(const std::vector<int32_t>& v) = 0;
+};
+struct TEcrivainValeursBrut final : IEcrivainValeurs {
+  uint8_t* d = nullptr;
+  template <class T>
+  void Poser(const T& v) {
+    std::memcpy(d, &v, sizeof v);
+    d += sizeof v;
+  }
+  void Entier(int32_t v) override { Poser(v); }
+  void Entier64(int64_t v) override { Poser(v); }
+  void Reel(double v) override { Poser(v); }
+  void Booleen(bool v) override { Poser(static_cast<uint8_t>(v)); }
+  void Mot(uint16_t v) override { Poser(v); }
+  void Octet(uint8_t v) override { Poser(v); }
+  void Texte(const String& v) override {
+    Poser(static_cast<int32_t>(v.size()));
+    for (char16_t c : v) *d++ = static_cast<uint8_t>(c);
+  }
+  void Guid(const GUID& v) override { Poser(v); }
+  void Entiers(const std::vector<int32_t>& v) override {
+    Poser(static_cast<int32_t>(v.size()));
+    std::memcpy(d, v.data(), v.size() * 4);
+    d += v.size() * 4;
+  }
+};
+
+void BM_EcritureALaMainAppelVirtuelParValeur(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  const TBytes& attendu = Encode();
+  TBytes destination(attendu.size());
+  TEcrivainValeursBrut brut;
+  IEcrivainValeurs* e = &brut;
+  benchmark::DoNotOptimize(e);  // the calls stay virtual, as through IFormatter
+  for (auto _ : state) {
+    brut.d = destination.data();
+    for (const TypeEnregistrementBench& r : enregistrements) {
+      e->Entier(r.Identifiant);
+      e->Entier(r.Quantite);
+      e->Entier64(r.Horodatage);
+      e->Reel(r.Montant);
+      e->Booleen(r.Actif);
+      e->Mot(r.Categorie);
+      e->Octet(r.Drapeaux);
+      e->Texte(r.Nom);
+      e->Guid(r.Cle);
+      e->Entiers(r.Valeurs);
+    }
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
+  }
+  if (destination != attendu) state.SkipWithError("octets différents de ceux du formateur");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(attendu.size()));
+}
+BENCHMARK(BM_EcritureALaMainAppelVirtuelParValeur)->Unit(benchmark::kMicrosecond);
+
+// The same bytes read back by hand into the records: what no formatter's
+// reader can beat (a text's bytes widened at once when they are ASCII, as
+// here; other texts decoded as UTF-8).
+void BM_LectureALaMain(benchmark::State& state) {
+  const TBytes& octets = Encode();
+  std::vector<TypeEnregistrementBench> lus(kEnregistrements);
+  for (auto _ : state) {
+    const uint8_t* p = octets.data();
+    auto prendre = [&p](auto& v) {
+      std::memcpy(&v, p, sizeof v);
+      p += sizeof v;
+    };
+    for (TypeEnregistrementBench& e : lus) {
+      prendre(e.Identifiant);
+      prendre(e.Quantite);
+      prendre(e.Horodatage);
+      prendre(e.Montant);
+      e.Actif = *p++ != 0;
+      prendre(e.Categorie);
+      prendre(e.Drapeaux);
+      int32_t n = 0;
+      prendre(n);
+      bool ascii = true;
+      for (int32_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
+      if (ascii) {
+        e.Nom.resize(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) e.Nom[static_cast<size_t>(i)] = p[i];
+      } else {
+        e.Nom = FromUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+      }
+      p += n;
+      prendre(e.Cle);
+      prendre(n);
+      e.Valeurs.resize(static_cast<size_t>(n));
+      std::memcpy(e.Valeurs.data(), p, static_cast<size_t>(n) * 4);
+      p += static_cast<size_t>(n) * 4;
+    }
+    benchmark::DoNotOptimize(lus.data());
+    benchmark::ClobberMemory();
+  }
+  if (!MemesEnregistrements(lus, Enregistrements())) state.SkipWithError("enregistrements lus à la main différents");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
+}
+BENCHMARK(BM_LectureALaMain)->Unit(benchmark::kMicrosecond);
+
 // Only the reading of what the encoders read (every field, the texts' code
 // units, the arrays' elements), summed, with nothing written: how much of an
 // encoding the source records cost by themselves.
@@ -386,6 +500,23 @@ int main(int argc, char** argv) {
   std::printf("%zu enregistrements de 10 champs, %zu octets (%zu par enregistrement)\n", kEnregistrements,
               Encode().size(), Encode().size() / kEnregistrements);
   nvbench::TRapportRatios rapport;
+  // The goal: the value-by-value path (the one the remote calls take) against
+  // the hand-written writer and reader of the same bytes; the batched path
+  // (a record's serialiser) beside it.
+  rapport.Comparer("formateur encodage valeur par valeur / écriture à la main", "BM_EncodageValeurParValeur",
+                   "BM_EcritureALaMain");
+  rapport.Comparer("formateur décodage valeur par valeur / lecture à la main", "BM_DecodageValeurParValeur",
+                   "BM_LectureALaMain");
+  rapport.Comparer("plancher : écriture à la main, un appel virtuel par valeur / écriture à la main",
+                   "BM_EcritureALaMainAppelVirtuelParValeur", "BM_EcritureALaMain");
+  rapport.Comparer("formateur encodage par IFormatter / plancher d'un appel virtuel par valeur", "BM_EncodageInterface",
+                   "BM_EcritureALaMainAppelVirtuelParValeur");
+  rapport.Comparer("formateur encodage par champs groupés / écriture à la main", "BM_Encodage", "BM_EcritureALaMain");
+  rapport.Comparer("formateur décodage par champs groupés / lecture à la main", "BM_Decodage", "BM_LectureALaMain");
+  rapport.Comparer("formateur encodage par IFormatter / écriture à la main", "BM_EncodageInterface",
+                   "BM_EcritureALaMain");
+  rapport.Comparer("formateur décodage par IFormatter / lecture à la main", "BM_DecodageInterface",
+                   "BM_LectureALaMain");
   rapport.Comparer("formateur encodage / memcpy", "BM_Encodage", "BM_Memcpy");
   rapport.Comparer("formateur décodage / memcpy", "BM_Decodage", "BM_Memcpy");
   rapport.Comparer("formateur encodage valeur par valeur / memcpy", "BM_EncodageValeurParValeur", "BM_Memcpy");

@@ -2,17 +2,20 @@
 // the same exchange over a raw Unix-socket pair in the same run, interleaved:
 // one-way throughput and ping-pong round trip for 64 B, 4 KiB and 1 MiB.
 // Both services' threads sleep in a place of their own (as the main loop
-// does), to which the communication threads hand their loops over. The
-// client (this program's main thread) runs on the first processor it is
-// given, both echoing threads (ours and the raw pair's) on the second
-// (nvbench::PlacerSurProcesseur): every exchange crosses from one processor
-// to the other, ours and the anchor's alike.
+// does), to which the communication threads hand their loops over. The raw
+// pair is the least a framed exchange costs: each message (its length word
+// and payload) in one writev, read in one read when it fits in the reader's
+// 64 KiB buffer, on sockets with the default options, as the pipe's are.
+// The threads are placed as NV_BENCH_PLACEMENT says, ours and the anchor's
+// alike (by default not at all: the scheduler decides). Context switches per
+// exchange (the whole process, during each side's exchanges) are counted.
 // Each message is made before the exchange is timed and handed over (moved)
 // to the channel, as a caller that has no further use for it does. The
 // "ratio_vs_raw" counter divides the threaded time by the raw time; the run
 // ends with the ratio lines of bench/RapportRatios.h.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <map>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -50,7 +54,6 @@ class ServeurEcho {
 
  private:
   void Executer() {
-    nvbench::PlacerSurProcesseur(1);
     RefPtr<IPointDAttacheCanauxCommunication> point(NewObject<TPointDAttacheServeurTubesNommes>(
         nom_, ModeOuvertureTubesSignalement, 0, 255, 65536, 65536, 50, u""));
     ServiceTest serveur(point, true, true);
@@ -109,24 +112,77 @@ class ClientTube {
   HANDLE canal_ = INVALID_HANDLE_VALUE;
 };
 
-// Raw reference: a Unix socket pair with a length before each message.
+// Raw reference: a Unix socket pair with a length word before each message,
+// both written by one writev; the reader reads as much as its buffer holds
+// (one read for a message that fits) and reads on only for the rest.
+class LecteurTrames {
+ public:
+  // The next message's payload (valid until the next call), or false at the end.
+  bool Lire(int fd, const uint8_t*& donnees, uint32_t& taille) {
+    debut_ += consomme_;
+    consomme_ = 0;
+    for (;;) {
+      const size_t dispo = fin_ - debut_;
+      if (dispo >= 4) {
+        std::memcpy(&taille, tampon_.data() + debut_, 4);
+        if (dispo >= 4 + size_t{taille}) {
+          donnees = tampon_.data() + debut_ + 4;
+          consomme_ = 4 + size_t{taille};
+          return true;
+        }
+      }
+      // Room for the whole message, or 64 KiB at least, at the buffer's start.
+      if (debut_ > 0) {
+        std::memmove(tampon_.data(), tampon_.data() + debut_, dispo);
+        fin_ = dispo;
+        debut_ = 0;
+      }
+      const size_t voulu = std::max<size_t>(kTampon, dispo >= 4 ? 4 + size_t{taille} : 0);
+      if (tampon_.size() < voulu) tampon_.resize(voulu);
+      const ssize_t r = ::read(fd, tampon_.data() + fin_, tampon_.size() - fin_);
+      if (r <= 0) return false;
+      fin_ += static_cast<size_t>(r);
+    }
+  }
+
+ private:
+  static constexpr size_t kTampon = 64 * 1024;
+  std::vector<uint8_t> tampon_ = std::vector<uint8_t>(kTampon);
+  size_t debut_ = 0, fin_ = 0, consomme_ = 0;
+};
+
+bool EcrireTrame(int fd, const uint8_t* donnees, uint32_t taille) {
+  iovec v[2] = {{&taille, 4}, {const_cast<uint8_t*>(donnees), taille}};
+  int n = taille > 0 ? 2 : 1;
+  iovec* p = v;
+  while (n > 0) {
+    const ssize_t e = ::writev(fd, p, n);
+    if (e <= 0) return false;
+    size_t reste = static_cast<size_t>(e);
+    while (n > 0 && reste >= p->iov_len) {
+      reste -= p->iov_len;
+      ++p;
+      --n;
+    }
+    if (n > 0) {
+      p->iov_base = static_cast<uint8_t*>(p->iov_base) + reste;
+      p->iov_len -= reste;
+    }
+  }
+  return true;
+}
+
 class PaireBrute {
  public:
   PaireBrute() {
-    ::socketpair(AF_UNIX, SOCK_STREAM, 0, fd_);
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fd_);
     echo_ = std::thread([this] {
-      nvbench::PlacerSurProcesseur(1);
-      std::vector<uint8_t> tampon;
-      for (;;) {
-        uint32_t taille;
-        if (!Lire(fd_[1], &taille, 4)) return;
-        tampon.resize(taille);
-        if (!Lire(fd_[1], tampon.data(), taille)) return;
-        if (taille == 0 || tampon[0] == 1) {
-          Ecrire(fd_[1], &taille, 4);
-          Ecrire(fd_[1], tampon.data(), taille);
-        }
-      }
+      LecteurTrames lecteur;
+      const uint8_t* donnees = nullptr;
+      uint32_t taille = 0;
+      while (lecteur.Lire(fd_[1], donnees, taille))
+        if (taille == 0 || donnees[0] == 1)
+          if (!EcrireTrame(fd_[1], donnees, taille)) return;
     });
   }
   ~PaireBrute() {
@@ -135,41 +191,17 @@ class PaireBrute {
     ::close(fd_[0]);
     ::close(fd_[1]);
   }
-  void Envoyer(const TBytes& m) {
-    uint32_t taille = static_cast<uint32_t>(m.size());
-    Ecrire(fd_[0], &taille, 4);
-    Ecrire(fd_[0], m.data(), m.size());
-  }
+  void Envoyer(const TBytes& m) { EcrireTrame(fd_[0], m.data(), static_cast<uint32_t>(m.size())); }
   void Recevoir() {
-    uint32_t taille;
-    Lire(fd_[0], &taille, 4);
-    tampon_.resize(taille);
-    Lire(fd_[0], tampon_.data(), taille);
+    const uint8_t* donnees = nullptr;
+    uint32_t taille = 0;
+    lecteur_.Lire(fd_[0], donnees, taille);
   }
 
  private:
-  static bool Lire(int fd, void* p, size_t n) {
-    auto* o = static_cast<uint8_t*>(p);
-    while (n) {
-      ssize_t r = ::read(fd, o, n);
-      if (r <= 0) return false;
-      o += r;
-      n -= static_cast<size_t>(r);
-    }
-    return true;
-  }
-  static void Ecrire(int fd, const void* p, size_t n) {
-    auto* o = static_cast<const uint8_t*>(p);
-    while (n) {
-      ssize_t r = ::write(fd, o, n);
-      if (r <= 0) return;
-      o += r;
-      n -= static_cast<size_t>(r);
-    }
-  }
   int fd_[2];
   std::thread echo_;
-  std::vector<uint8_t> tampon_;
+  LecteurTrames lecteur_;
 };
 
 // The messages of one exchange, made before it is timed: the channel is
@@ -210,11 +242,7 @@ void PreparerRacine() {
 
 int LotPour(int64_t taille) { return taille >= (1 << 20) ? 8 : 256; }
 
-double Mediane(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using nvbench::Mediane;
 
 // Each iteration times one exchange through the channel and one through the
 // raw pair, one after the other, so that both see the same machine; the
@@ -234,14 +262,21 @@ void BM_AllerRetourTube(benchmark::State& state) {
     AllerRetour(client, messages);
   }
   std::vector<double> propres, bruts;
+  double cswPropre = 0, cswBrut = 0;
   for (auto _ : state) {
     state.PauseTiming();
     messages = Copies(m, 1);
     state.ResumeTiming();
+    double c = nvbench::ChangementsContexte();
     propres.push_back(Secondes([&] { AllerRetour(client, messages); }));
+    cswPropre += nvbench::ChangementsContexte() - c;
     messages = Copies(m, 1);
+    c = nvbench::ChangementsContexte();
     bruts.push_back(Secondes([&] { AllerRetour(brute, messages); }));
+    cswBrut += nvbench::ChangementsContexte() - c;
   }
+  state.counters["csw"] = cswPropre / static_cast<double>(state.iterations());
+  state.counters["raw_csw"] = cswBrut / static_cast<double>(state.iterations());
   const double moyen = Mediane(propres), brut = Mediane(bruts);
   state.counters["raw_rtt_us"] = brut * 1e6;
   state.counters["rtt_us"] = moyen * 1e6;
@@ -263,14 +298,21 @@ void BM_DebitTube(benchmark::State& state) {
   messages = Copies(m, nb);
   Lot(client, messages);
   std::vector<double> propres, bruts;
+  double cswPropre = 0, cswBrut = 0;
   for (auto _ : state) {
     state.PauseTiming();
     messages = Copies(m, nb);
     state.ResumeTiming();
+    double c = nvbench::ChangementsContexte();
     propres.push_back(Secondes([&] { Lot(client, messages); }));
+    cswPropre += nvbench::ChangementsContexte() - c;
     messages = Copies(m, nb);
+    c = nvbench::ChangementsContexte();
     bruts.push_back(Secondes([&] { Lot(brute, messages); }));
+    cswBrut += nvbench::ChangementsContexte() - c;
   }
+  state.counters["csw_per_msg"] = cswPropre / static_cast<double>(state.iterations() * nb);
+  state.counters["raw_csw_per_msg"] = cswBrut / static_cast<double>(state.iterations() * nb);
   const double moyen = Mediane(propres), brut = Mediane(bruts);
   state.counters["raw_MBps"] = static_cast<double>(nb) * static_cast<double>(state.range(0)) / brut / 1e6;
   state.counters["MBps"] = static_cast<double>(nb) * static_cast<double>(state.range(0)) / moyen / 1e6;
@@ -283,7 +325,7 @@ void BM_DebitTube(benchmark::State& state) {
 BENCHMARK(BM_AllerRetourTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
 BENCHMARK(BM_DebitTube)->Arg(64)->Arg(4096)->Arg(1 << 20)->UseRealTime();
 int main(int argc, char** argv) {
-  nvbench::PlacerSurProcesseur(0);
+  nvbench::Placer();  // inherited by every thread
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

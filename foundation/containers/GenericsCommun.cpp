@@ -44,29 +44,3 @@ int32_t OrdreTotalDoubles(double a, double b) {
   }
 }
 
-uint32_t HacherOctets(const void* data, size_t size) {
-  // Eight bytes at a time, each word multiplied into the state, then a final
-  // avalanche so that every output bit depends on every input bit.
-  const auto* p = static_cast<const unsigned char*>(data);
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ (size * 0xC2B2AE3D27D4EB4Full);
-  while (size >= 8) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    h ^= v * 0x87C37B91114253D5ull;
-    h = ((h << 31) | (h >> 33)) * 0x4CF5AD432745937Full;
-    p += 8;
-    size -= 8;
-  }
-  if (size > 0) {
-    uint64_t v = 0;
-    std::memcpy(&v, p, size);
-    h ^= v * 0x87C37B91114253D5ull;
-    h = ((h << 31) | (h >> 33)) * 0x4CF5AD432745937Full;
-  }
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 33;
-  return static_cast<uint32_t>(h);
-}

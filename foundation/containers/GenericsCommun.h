@@ -93,7 +93,62 @@ int32_t OrdreTotalDoubles(double a, double b);
 
 // Hashes of bytes and of numbers, spread over every bit, so that the low bits
 // that pick a slot of a power-of-two table vary with every bit of the value.
-uint32_t HacherOctets(const void* data, size_t size);
+//
+// Bytes: sixteen at a time folded through one 64x64->128-bit multiply (the
+// two halves of the product xored), a text of up to 16 bytes read as two
+// overlapping words, and a last multiply by the length: a handful of
+// multiplies for the short texts most keys are, inline, where a serial
+// multiply-rotate per 8 bytes and a three-step finaliser cost a call and
+// three times as long.
+namespace nv_generics {
+inline uint64_t Plier(uint64_t a, uint64_t b) {
+  const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+inline uint64_t Lire64(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline uint64_t Lire32(const unsigned char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline constexpr uint64_t kSecret0 = 0xA0761D6478BD642Full, kSecret1 = 0xE7037ED1A0B428DBull,
+                          kSecret2 = 0x8EBC6AF09C88C6E3ull;
+}  // namespace nv_generics
+
+inline uint32_t HacherOctets(const void* data, size_t size) {
+  using namespace nv_generics;
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t graine = kSecret0 ^ Plier(size ^ kSecret2, kSecret1);
+  uint64_t a, b;
+  if (size <= 16) [[likely]] {
+    if (size >= 4) {
+      // Two overlapping reads cover 4 to 16 bytes without a loop.
+      const size_t milieu = (size >> 3) << 2;
+      a = (Lire32(p) << 32) | Lire32(p + milieu);
+      b = (Lire32(p + size - 4) << 32) | Lire32(p + size - 4 - milieu);
+    } else if (size > 0) {
+      a = (uint64_t{p[0]} << 16) | (uint64_t{p[size >> 1]} << 8) | p[size - 1];
+      b = 0;
+    } else {
+      a = b = 0;
+    }
+  } else {
+    size_t reste = size;
+    while (reste > 16) {
+      graine = Plier(Lire64(p) ^ kSecret1, Lire64(p + 8) ^ graine);
+      p += 16;
+      reste -= 16;
+    }
+    // The last 16 bytes, overlapping the ones already folded when fewer remain.
+    a = Lire64(p + reste - 16);
+    b = Lire64(p + reste - 8);
+  }
+  return static_cast<uint32_t>(Plier(kSecret1 ^ size, Plier(a ^ kSecret1, b ^ graine)));
+}
 // Multiplicative (Fibonacci) hashing, high bits folded in first: one multiply,
 // and sequential or strided values still spread over the slots.
 inline uint32_t HacherNombre(uint64_t x) {
