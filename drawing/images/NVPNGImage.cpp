@@ -96,9 +96,9 @@ void ResampleBicubic(TPngImage& image, int width, int height) {
     TBitmap opaque;
     cible.AssignTo(opaque);
     opaque.SetPixelFormat(pf24bit);
-    image.Assign(opaque);
+    image.TPngImage::Assign(opaque);
   } else {
-    image.Assign(cible);
+    image.TPngImage::Assign(cible);
   }
 }
 
