@@ -8,6 +8,7 @@
 
 #include "drawing/images/NVDecodageImages.h"
 #include "drawing/images/NVPNGImage.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/graphics/ImageCodecs.h"
@@ -263,4 +264,26 @@ TEST(ImagesPng, LaBandeDeRemplacementEtLeReechantillonnage) {
   EXPECT_FALSE(deux.HasAlpha());
   EXPECT_EQ(PxPng(deux, 2, 4), clRed);
   EXPECT_EQ(PxPng(deux, 29, 4), clLime);
+}
+
+TEST(ImagesPng, JpegEtBitmapDesRessourcesEtLeCacheAbsent) {
+  RessourcesEssai ressources({TypeRessource{u"JPEG", u"PHOTO", 0, Enregistrer(Bande(12, 6, QImage::Format_RGB32), "JPG")},
+                              TypeRessource{u"RCDATA", u"DESSIN", 0, Enregistrer(Bande(5, 3, QImage::Format_RGB32), "BMP")},
+                              TypeRessource{u"RCDATA", u"FAUX", 0, Enregistrer(Bande(5, 3, QImage::Format_RGB32), "PNG")}});
+  const auto photo = LoadJpegFromResource(u"PHOTO");
+  EXPECT_EQ(photo->Width(), 12);
+  const auto dessin = LoadBitmapFromResource(u"DESSIN");
+  EXPECT_EQ(dessin->Height(), 3);
+  // A resource of another format than asked is refused; a missing one too.
+  EXPECT_THROW(LoadBitmapFromResource(u"FAUX"), EInvalidGraphic);
+  EXPECT_THROW(LoadJpegFromResource(u"ABSENTE"), EInvalidGraphic);
+  // The image cache is another part's service: without it, the access raises.
+  EXPECT_THROW(GetCachedImage(u"PHOTO"), EExtensionNonSupportee_GraveNePasIgnorer);
+  // Drawn: the resource name goes to the developer tracer (when it records).
+  TNVPngImage png;
+  png.LoadFromResourceNameNoDPI(u"FAUX");
+  auto b = Blanc(10, 6);
+  png.Draw(b->Canvas(), TRect{0, 0, 10, 6});
+  EXPECT_EQ(Px(*b, 9, 5), clRed);
+  EXPECT_EQ(png.FNomRessource, u"FAUX");
 }

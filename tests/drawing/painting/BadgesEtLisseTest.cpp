@@ -195,3 +195,50 @@ TEST(Lisse, RadioInterrupteurPiluleEtEtiquette) {
   DrawThreeDots(d->Canvas(), TRect{0, 0, 30, 10}, 4, clNone);
   EXPECT_EQ(Encre(*d).Width(), 3 * 4 + 2 * 1);
 }
+
+TEST(Lisse, OngletsArcsEtLignes) {
+  auto b = Blanc(40, 40);
+  TCanvas& c = b->Canvas();
+  c.Brush().Color = clBlue;
+  // Side 0: the top corners rounded, the bottom edge straight.
+  SmoothTab(c, TRect{0, 0, 40, 40}, 0, 16, 0);
+  EXPECT_EQ(Px(*b, 0, 0), clWhite);
+  EXPECT_EQ(Px(*b, 38, 0), clWhite);
+  EXPECT_EQ(Px(*b, 0, 39), clBlue);
+  EXPECT_EQ(Px(*b, 20, 20), clBlue);
+  auto d = Blanc(40, 40);
+  d->Canvas().Brush().Color = clBlue;
+  SmoothTab(d->Canvas(), TRect{0, 0, 40, 40}, 2, 16, 0);
+  EXPECT_EQ(Px(*d, 0, 0), clBlue);
+  EXPECT_EQ(Px(*d, 0, 39), clWhite);
+  auto r = Blanc(40, 20);
+  r->Canvas().Brush().Color = clRed;
+  r->Canvas().Pen().Color = clBlack;
+  r->Canvas().Pen().Width = 2;
+  DrawRoundRectSmooth(r->Canvas(), TRect{0, 0, 40, 20}, 0, 8);
+  EXPECT_EQ(Px(*r, 20, 10), clRed);
+  EXPECT_EQ(Px(*r, 0, 0), clWhite);
+  // Two outlines of a one-pixel pen along the top edge.
+  EXPECT_LT(GetRValue(Px(*r, 20, 0)), 200);
+  EXPECT_LT(GetRValue(Px(*r, 20, 1)), 200);
+  auto l = Blanc(20, 20);
+  TCanvas& cl = l->Canvas();
+  auto g = CreateSmoothGraphics(cl);
+  cl.Pen().Color = clBlack;
+  SmoothLine(*g, cl, TPoint{2, 10}, TPoint{18, 10});
+  EXPECT_NEAR(Encre(*l).Width(), 16, 1);
+  EXPECT_EQ(Encre(*l).Height(), 1);
+  EXPECT_TRUE(g->HalfPixelOffset());
+  cl.Pen().Width = 2;
+  SmoothArc(*g, cl, TRect{0, 0, 20, 20}, 180, 90);
+  EXPECT_NE(Px(*l, 2, 2), clWhite);
+  EXPECT_EQ(Px(*l, 17, 17), clWhite);
+  cl.Brush().Color = clGreen;
+  SmoothFillPie(*g, cl, TRect{0, 0, 20, 20}, 0, 90, 0, kSolidHatch);
+  EXPECT_EQ(Px(*l, 14, 14), clGreen);
+  std::vector<TPoint> tri = {{0, 19}, {10, 0}, {19, 19}};
+  cl.Brush().Color = clYellow;
+  SmoothFillPolygon(*g, cl, tri, 2, 0, kSolidHatch);
+  EXPECT_EQ(Px(*l, 10, 15), clYellow);
+  EXPECT_EQ(PointsToGPPoints(tri, 1).size(), 2u);
+}
