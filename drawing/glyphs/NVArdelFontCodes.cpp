@@ -5,62 +5,63 @@
 namespace {
 
 const TypeCodeChar kCodesSuperposition[] = {
-    0  /* fsNone */,
-    0xE98A  /* fsCheckNone */,
-    0xF00C  /* fsCheckPartial */,
-    0xF00C  /* fsCheckAll */,
-    0xF00D  /* fsDelete */,
-    0xF023  /* fsLock */,
-    0xF09C  /* fsUnlock */,
-    0xF069  /* fsAsterisk */,
-    0xF128  /* fsQuestion */,
-    0xF12A  /* fsExclamation */,
-    0xF06A  /* fsExclamationRond */,
-    0xE99C  /* fsInformation */,
-    0xF1FA  /* fsMail */,
-    0xE974  /* fsPJ */,
-    0xF007  /* fsIndividu */,
-    0xE9B8  /* fsNet */,
-    0xE9AC  /* fsPastille */,
-    0xE9C2  /* fsNePasDeranger */,
-    0xE9B7  /* fsCircle */,
-    0xF067  /* fsAjouter */,
-    0xE9ED  /* fsLien */,
-    0xF005  /* fsEtoile */,
-    0xF01E  /* fsRepeat */,
-    0xF021  /* fsRefresh */,
-    0xF07D  /* fsResizeV */,
-    0xF07E  /* fsResizeH */,
-    0xF060  /* fsArrowLeft */,
-    0xF061  /* fsArrowRight */,
-    0xF062  /* fsArrowUp */,
-    0xF063  /* fsArrowDown */,
-    0xE9F8  /* fsConfig */,
-    0xE916  /* fsVS */,
-    0xF017  /* fsHeure */,
-    0xF013  /* fsParam */,
-    0xE935  /* fsAbsent */,
-    0xE928  /* fsEntreprise */,
-    0xF112  /* fsReply */,
-    0xF040  /* fsEditer */,
-    0xF002  /* fsLoupe */,
-    0xE927  /* fsEleve */,
-    0xE975  /* fsSablier */,
-    0xEA14  /* fsAlternance */,
-    0xEA0F  /* fsPourCent */,
-    0xF03A  /* fsListe */,
-    0xF0A2  /* fsCloche */,
-    0xEA08  /* fsLaurier */,
-    0xF0FA  /* fsPremierSecours */,
-    0xE945  /* fsSensInterdit */,
-    0xEA17  /* fsFicheTVide */,
-    0xE9D0  /* fsFicheTPleine */,
-    0xF0A1  /* fsMegaphone */,
-    0xF1E3  /* fsJeuExterieur */,
-    0xEA1F  /* fsBulleVide */,
-    0xE96C  /* fsDeploye */,
-    0xE9AA  /* fsReploye */,
-    0xE970  /* fsPartage */};
+    0,  // fsNone
+    0xE98A,  // fsCheckNone
+    0xF00C,  // fsCheckPartial
+    0xF00C,  // fsCheckAll
+    0xF00D,  // fsDelete
+    0xF023,  // fsLock
+    0xF09C,  // fsUnlock
+    0xF069,  // fsAsterisk
+    0xF128,  // fsQuestion
+    0xF12A,  // fsExclamation
+    0xF06A,  // fsExclamationRond
+    0xE99C,  // fsInformation
+    0xF1FA,  // fsMail
+    0xE974,  // fsPJ
+    0xF007,  // fsIndividu
+    0xE9B8,  // fsNet
+    0xE9AC,  // fsPastille
+    0xE9C2,  // fsNePasDeranger
+    0xE9B7,  // fsCircle
+    0xF067,  // fsAjouter
+    0xE9ED,  // fsLien
+    0xF005,  // fsEtoile
+    0xF01E,  // fsRepeat
+    0xF021,  // fsRefresh
+    0xF07D,  // fsResizeV
+    0xF07E,  // fsResizeH
+    0xF060,  // fsArrowLeft
+    0xF061,  // fsArrowRight
+    0xF062,  // fsArrowUp
+    0xF063,  // fsArrowDown
+    0xE9F8,  // fsConfig
+    0xE916,  // fsVS
+    0xF017,  // fsHeure
+    0xF013,  // fsParam
+    0xE935,  // fsAbsent
+    0xE928,  // fsEntreprise
+    0xF112,  // fsReply
+    0xF040,  // fsEditer
+    0xF002,  // fsLoupe
+    0xE927,  // fsEleve
+    0xE975,  // fsSablier
+    0xEA14,  // fsAlternance
+    0xEA0F,  // fsPourCent
+    0xF03A,  // fsListe
+    0xF0A2,  // fsCloche
+    0xEA08,  // fsLaurier
+    0xF0FA,  // fsPremierSecours
+    0xE945,  // fsSensInterdit
+    0xEA17,  // fsFicheTVide
+    0xE9D0,  // fsFicheTPleine
+    0xF0A1,  // fsMegaphone
+    0xF1E3,  // fsJeuExterieur
+    0xEA1F,  // fsBulleVide
+    0xE96C,  // fsDeploye
+    0xE9AA,  // fsReploye
+    0xE970,  // fsPartage
+};
 static_assert(std::size(kCodesSuperposition) == NvEnumCount(static_cast<TypeArdelFontSuperposition*>(nullptr)));
 
 // In code-point order (looked up by halving).

@@ -12,6 +12,7 @@ renamed into place.
 import argparse, html, os, re, sys
 
 from fontTools.fontBuilder import FontBuilder
+from fontTools.misc.timeTools import timestampFromString
 from fontTools.pens.cu2quPen import Cu2QuPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -108,24 +109,13 @@ def cercle(pen, cx, cy, r, sens):
 
 
 def trace_contour(pen, elements, sens):
-    # Elements drawn clockwise; reversed for sens -1 by walking them backwards.
+    """Elements drawn clockwise (y up); for sens -1 the same outline walked backwards."""
     if sens < 0:
-        pts = [elements[0][1]]
-        segs = []
-        for e in elements[1:]:
-            segs.append(e)
+        fins = [elements[0][1]] + [e[-1] for e in elements[1:]]
         inverse = []
-        courant = elements[0][1]
-        fins = [courant]
-        for e in segs:
-            fins.append(e[-1])
-        for i in range(len(segs) - 1, -1, -1):
-            e = segs[i]
-            debut = fins[i]
-            if e[0] == 'l':
-                inverse.append(('l', debut))
-            else:
-                inverse.append(('c', e[2], e[1], debut))
+        for i in range(len(elements) - 1, 0, -1):
+            e, debut = elements[i], fins[i - 1]
+            inverse.append(('l', debut) if e[0] == 'l' else ('c', e[2], e[1], debut))
         elements = [('m', fins[-1])] + inverse
     pen.moveTo(elements[0][1])
     for e in elements[1:]:
@@ -244,6 +234,8 @@ def main():
     fb.setupOS2(sTypoAscender=ASCENT, sTypoDescender=DESCENT, usWinAscent=ASCENT, usWinDescent=-DESCENT,
                 achVendID='NRVN', fsType=0)
     fb.setupPost()
+    # The same sources give the same bytes: a fixed date in the header.
+    fb.font['head'].created = fb.font['head'].modified = timestampFromString('Thu Jan  1 00:00:00 2026')
     tmp = a.sortie + '.tmp'
     fb.save(tmp)
     os.replace(tmp, a.sortie)

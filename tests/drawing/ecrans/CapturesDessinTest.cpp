@@ -4,12 +4,11 @@
 // chart series drawn as a pie and as bars.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 
 #include "drawing/charts/NVGraphObjects.h"
 #include "drawing/glyphs/NVArdelFontDessin.h"
-#include "drawing/glyphs/NVArdelFontPolice.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "drawing/painting/NVDraw6Etats.h"
 #include "drawing/painting/NVSmoothGraphics.h"
@@ -20,13 +19,6 @@
 using namespace forms;
 
 namespace {
-
-void ChargerPoliceCaptures() {
-  QFile f(QStringLiteral(NV_ARDELFONT_TTF));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray b = f.readAll();
-  ASSERT_TRUE(ChargerPoliceArdelFontOctets(std::vector<uint8_t>(b.begin(), b.end())));
-}
 
 int Ech(int v) { return ScaleToScreenPPI(v); }
 
@@ -139,7 +131,7 @@ QImage Planche() {
 }  // namespace
 
 TEST(CapturesDessin, LaPlancheA96Et144PPI) {
-  ChargerPoliceCaptures();
+  essai_police::ChargerPoliceArdelFontEssai();
   EXPECT_EQ(CurrentScreenPPI(), 96);
   const QImage a96 = Planche();
   EXPECT_EQ(a96.width(), 300);

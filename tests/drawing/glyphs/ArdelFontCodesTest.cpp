@@ -3,7 +3,6 @@
 // real TrueType font of our own with a glyph at every code point of the table.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QPainterPath>
 #include <QRawFont>
 #include <set>
@@ -11,6 +10,7 @@
 #include "drawing/InitialisationDrawing.h"
 #include "drawing/glyphs/NVArdelFontCombinaisons.h"
 #include "drawing/glyphs/NVArdelFontPolice.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "drawing/painting/NVDrawText.h"
 #include "foundation/diagnostics/Debogage.h"
 #include <QDir>
@@ -19,17 +19,6 @@
 #include "tests/drawing/painting/EssaiPeinture.h"
 
 using namespace forms;
-
-namespace {
-
-std::vector<uint8_t> OctetsPolice() {
-  QFile f(QStringLiteral(NV_ARDELFONT_TTF));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray b = f.readAll();
-  return std::vector<uint8_t>(b.begin(), b.end());
-}
-
-}  // namespace
 
 TEST(CodesArdelFont, LaTableDesIcones) {
   const auto icones = ArdelFontIcones();
@@ -114,7 +103,7 @@ TEST(CodesArdelFont, LeRecordDUnPictogramme) {
 }
 
 TEST(PoliceArdelFont, ChaqueIconeDeLaTableAUnGlypheNonVide) {
-  const std::vector<uint8_t> octets = OctetsPolice();
+  const std::vector<uint8_t> octets = essai_police::OctetsPoliceArdelFont();
   ASSERT_FALSE(octets.empty()) << NV_ARDELFONT_TTF;
   // A TrueType file ("\0\1\0\0"), not an OpenType-CFF one.
   ASSERT_GE(octets.size(), 4u);
@@ -141,7 +130,7 @@ TEST(PoliceArdelFont, ChaqueIconeDeLaTableAUnGlypheNonVide) {
 TEST(PoliceArdelFont, ChargeeDepuisLesRessourcesEtDesineeParSonNom) {
   using namespace essai_peinture;
   // Before: the glyph of a private-use code point is not the icon's.
-  const std::vector<uint8_t> octets = OctetsPolice();
+  const std::vector<uint8_t> octets = essai_police::OctetsPoliceArdelFont();
   ASSERT_FALSE(octets.empty());
   EXPECT_FALSE(PoliceArdelFontChargee());
   // Our program's resources, as the build makes them: a bundle beside the program.

@@ -2,25 +2,17 @@
 // plain texts as pictures, the glyph bitmap and the icon in a badge.
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 #include "application/settings/OptionsLibrairies.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/glyphs/NVArdelFontDessin.h"
-#include "drawing/glyphs/NVArdelFontPolice.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/drawing/painting/EssaiPeinture.h"
 
 using namespace forms;
 using namespace essai_peinture;
 
 namespace {
-
-void ChargerPolice() {
-  QFile f(QStringLiteral(NV_ARDELFONT_TTF));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray b = f.readAll();
-  ASSERT_TRUE(ChargerPoliceArdelFontOctets(std::vector<uint8_t>(b.begin(), b.end())));
-}
 
 int Compter(TBitmap& b, TColor couleur, const TRect& zone) {
   int n = 0;
@@ -71,7 +63,7 @@ TEST(DessinArdelFont, LesCouleursDesSuperpositions) {
 }
 
 TEST(DessinArdelFont, UnCadenasSansGenreDeCouleurEstRouge) {
-  ChargerPolice();
+  essai_police::ChargerPoliceArdelFontEssai();
   auto b = Blanc(40, 40);
   TCanvas& c = b->Canvas();
   c.Font().SetColor(clBlack);
@@ -94,7 +86,7 @@ TEST(DessinArdelFont, UnCadenasSansGenreDeCouleurEstRouge) {
 }
 
 TEST(DessinArdelFont, UneCocheVerteDetoureeSansDisque) {
-  ChargerPolice();
+  essai_police::ChargerPoliceArdelFontEssai();
   auto b = Blanc(40, 40);
   TCanvas& c = b->Canvas();
   c.Font().SetColor(clBlack);
@@ -132,7 +124,7 @@ TEST(DessinArdelFont, UnTexteSimpleRemplitLaHauteurParSonEncre) {
 }
 
 TEST(DessinArdelFont, BitmapDUnGlypheEtHauteurAjustee) {
-  ChargerPolice();
+  essai_police::ChargerPoliceArdelFontEssai();
   const auto b = ArdelFontCharBitmap(TypeInfoChar::CreateBasic(0xF00C, clBlack, efsNormal, rNormal), 24, 24, clFuchsia);
   ASSERT_EQ(b->Width(), 24);
   EXPECT_TRUE(b->Transparent());
@@ -150,7 +142,7 @@ TEST(DessinArdelFont, BitmapDUnGlypheEtHauteurAjustee) {
 }
 
 TEST(DessinArdelFont, UneIconeAvecSuperpositionDansUnBadge) {
-  ChargerPolice();
+  essai_police::ChargerPoliceArdelFontEssai();
   auto b = Blanc(40, 30);
   TCanvas& c = b->Canvas();
   c.Font().SetName(u"Arial");
@@ -169,4 +161,18 @@ TEST(DessinArdelFont, UneIconeAvecSuperpositionDansUnBadge) {
   EXPECT_GT(Compter(*b, clNavy, TRect{0, 0, 40, 30}), 100);
   EXPECT_GT(CompterProches(*b, CouleurVerte(false), 30), 3) << Carte(*b, clNavy);
   EXPECT_EQ(c.Font().Name(), u"Arial");
+}
+
+TEST(DessinArdelFont, UnGlypheDesactiveSuperposeDansLaCouleurDesactivee) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  auto b = Blanc(40, 40);
+  TCanvas& c = b->Canvas();
+  c.Font().SetColor(CouleurPicto(false));
+  DrawArdelFontText(c, TRect{0, 0, 40, 40}, u"\uF0C0", 2, 2, fsLock, fcRed, 1, efsDisabled, clNone, clWhite);
+  EXPECT_EQ(Compter(*b, CouleurRouge(false), TRect{0, 0, 40, 40}), 0);
+  EXPECT_GT(Compter(*b, CouleurPicto(false), TRect{0, 0, 40, 40}), 100) << Carte(*b);
+  // The fill colour covers the whole rectangle first.
+  auto f = Blanc(40, 40);
+  DrawArdelFontText(f->Canvas(), TRect{0, 0, 40, 40}, u"\uF0C0", 0, 0, fsNone, fcNone, 0, efsNormal, clNone, clAqua);
+  EXPECT_EQ(Px(*f, 39, 39), clAqua);
 }
