@@ -17,13 +17,15 @@ bool ChargerPoliceArdelFontOctets(const std::vector<uint8_t>& octets) {
   return true;
 }
 
+bool LireRessourcePoliceArdelFont(std::vector<uint8_t>& octets) {
+  return TrouverRessourceToutesLangues(FindResourceHInstance(ModulePrincipal()), RT_RCDATA_NOM,
+                                       kRessourcePoliceArdelFont, octets);
+}
+
 bool ChargerPoliceArdelFont() {
   if (gPoliceChargee) return true;
   TOctets octets;
-  if (!TrouverRessourceToutesLangues(FindResourceHInstance(ModulePrincipal()), RT_RCDATA_NOM,
-                                     kRessourcePoliceArdelFont, octets))
-    return false;
-  return ChargerPoliceArdelFontOctets(octets);
+  return LireRessourcePoliceArdelFont(octets) && ChargerPoliceArdelFontOctets(octets);
 }
 
 bool PoliceArdelFontChargee() { return gPoliceChargee; }

@@ -10,6 +10,9 @@
 
 inline constexpr char16_t kRessourcePoliceArdelFont[] = u"ARDELFONT";
 
+// The font's bytes from the resource module of the program; false when
+// the resource is missing.
+bool LireRessourcePoliceArdelFont(std::vector<uint8_t>& octets);
 // From the resource module of the program; false when the resource is
 // missing or is not the icon font. Registers it once.
 bool ChargerPoliceArdelFont();

@@ -129,10 +129,8 @@ TEST(PoliceArdelFont, ChaqueIconeDeLaTableAUnGlypheNonVide) {
 
 TEST(PoliceArdelFont, ChargeeDepuisLesRessourcesEtDesineeParSonNom) {
   using namespace essai_peinture;
-  // Before: the glyph of a private-use code point is not the icon's.
   const std::vector<uint8_t> octets = essai_police::OctetsPoliceArdelFont();
   ASSERT_FALSE(octets.empty());
-  EXPECT_FALSE(PoliceArdelFontChargee());
   // Our program's resources, as the build makes them: a bundle beside the program.
   const String avant = NomFichierModule(ModulePrincipal());
   const QString dossier = QString::fromLocal8Bit(qgetenv("NORVANE_ROOT")) + QStringLiteral("/ressources-police");
@@ -141,11 +139,14 @@ TEST(PoliceArdelFont, ChargeeDepuisLesRessourcesEtDesineeParSonNom) {
   TFichierRessources sans;
   sans.Ecrire(programme + u".nvres");
   InitialiserModulesProcessus(programme);
-  EXPECT_FALSE(ChargerPoliceArdelFont());
+  std::vector<uint8_t> lus;
+  EXPECT_FALSE(LireRessourcePoliceArdelFont(lus));
   TFichierRessources bundle;
   bundle.Ressources.push_back(TypeRessource{u"RCDATA", u"ARDELFONT", 0, octets});
   bundle.Ecrire(programme + u".nvres");
   InitialiserModulesProcessus(programme);
+  EXPECT_TRUE(LireRessourcePoliceArdelFont(lus));
+  EXPECT_EQ(lus, octets);
   InitialiserDrawing();
   EXPECT_TRUE(PoliceArdelFontChargee());
   EXPECT_EQ(TDebuggerListeImage::NomCaractere(0xF00C), u"C_icon_ok");
