@@ -1,5 +1,5 @@
 // The readers of pictures from outside: BMP files, device-independent
-// bitmaps (alone and as in icons), icon files, JPEG and PNG, then a picture
+// bitmaps (alone and as in icons), icon files, JPEG, PNG and GIF, then a picture
 // held by its signature and drawn. Bad input must raise the library's error
 // (EInvalidGraphic, or EOutOfResources for a size it does not make); any
 // other exception, a crash or a sanitizer report is a fault.
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Lire([&] { DecodeIco(data, size); });
   Lire([&] { DecodeJpeg(data, size); });
   Lire([&] { DecodePng(data, size); });
+  Lire([&] { DecodeGif(data, size); });
   Lire([&] {
     TPicture picture;
     picture.LoadFromBytes(data, size);

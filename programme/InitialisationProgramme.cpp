@@ -8,6 +8,7 @@
 #include "communication/InitialisationCommunication.h"
 #include "database/InitialisationDatabase.h"
 #include "database/basefiles/RapportVerificationFinLecture.h"
+#include "drawing/InitialisationDrawing.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/InitialisationFoundation.h"
 #include "foundation/objects/ObjetInterfacable.h"
@@ -46,6 +47,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   InitialiserInternet();
   RecenserUserbase();
   RecenserDelegationAuthentification();
+  InitialiserDrawing();
   RecenserAdministration();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
@@ -54,6 +56,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
   FinaliserAdministration();
+  FinaliserDrawing();
   FinaliserInternet();
   TSingletonDictionnaireExtensions::SupprimerExtension(IEtatTouchesModificatrices::IID);
   TClasseFinalisable::FinaliserFinProgramme();

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Builds a resource bundle (.nvres, see docs/resources.md) from source files.
 
-  construire_ressources.py SORTIE [--version V] [--drc FICHIER.drc] [--chaines LANGID=FICHIER.xml]...
+  construire_ressources.py SORTIE [--version V] [--drc FICHIER.drc] [--chaines LANGID=FICHIER.xml]... [--rcdata NOM=FICHIER]...
 
 --drc adds the DRC text as RCDATA "DRC" and its string table as STRING entries
-(language 12); --chaines adds one RCDATA "CHAINES" per language. The bundle is
+(language 12); --chaines adds one RCDATA "CHAINES" per language; --rcdata NOM=FICHIER
+adds the file's bytes as RCDATA NOM (language 0). The bundle is
 written to a temporary file and renamed into place.
 """
 import argparse, os, re
@@ -28,6 +29,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument('sortie'); p.add_argument('--version'); p.add_argument('--drc')
     p.add_argument('--chaines', action='append', default=[])
+    p.add_argument('--rcdata', action='append', default=[])
     a = p.parse_args()
     res = []
     if a.drc:
@@ -38,6 +40,9 @@ def main():
         for m in re.finditer(r'\t([^,\t]+),\tL"((?:[^"\\]|\\.)*)"', texte):
             if m.group(1) in ids:
                 res.append(('STRING', str(ids[m.group(1)]), 12, echappes(m.group(2)).encode('utf-8')))
+    for r in a.rcdata:
+        nom, fichier = r.split('=', 1)
+        res.append(('RCDATA', nom, 0, open(fichier, 'rb').read()))
     for c in a.chaines:
         langue, fichier = c.split('=', 1)
         res.append(('RCDATA', 'CHAINES', int(langue), open(fichier, 'rb').read()))

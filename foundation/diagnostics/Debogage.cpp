@@ -359,6 +359,21 @@ void TDebuggerListeImage::Reset() {
   gImages.clear();
 }
 
+namespace {
+std::map<char16_t, String> gNomsCaracteres;
+}  // namespace
+
+void TDebuggerListeImage::DefinirNomsCaracteres(std::map<char16_t, String> ANoms) {
+  std::lock_guard<std::mutex> verrou(gVerrouImages);
+  gNomsCaracteres = std::move(ANoms);
+}
+
+String TDebuggerListeImage::NomCaractere(char16_t ACode) {
+  std::lock_guard<std::mutex> verrou(gVerrouImages);
+  auto it = gNomsCaracteres.find(ACode);
+  return it == gNomsCaracteres.end() ? String() : it->second;
+}
+
 std::set<String> TDebuggerListeImage::Textes(TDebugType AType) {
   std::lock_guard<std::mutex> verrou(gVerrouImages);
   auto it = gImages.find(AType);

@@ -163,4 +163,9 @@ class TDebuggerListeImage : public TClasseNonInstanciable {
   static void Reset();
   // The recorded texts of a kind, sorted.
   static std::set<String> Textes(TDebugType AType);
+  // The table of the icon font's character names, which the drawing base
+  // gives at start-up (and empties at the end); a character it does not
+  // name has an empty name.
+  static void DefinirNomsCaracteres(std::map<char16_t, String> ANoms);
+  static String NomCaractere(char16_t ACode);
 };

@@ -90,7 +90,8 @@ class TFont {
 
 // Makes the faces of a font file held in memory (say, the program's icon
 // font) available by their family name, which it answers (empty when the
-// bytes are not a font).
+// bytes are not a font). Its characters are drawn with shaping (its
+// private-use glyphs need it).
 String AddFontMemResource(const void* data, size_t size);
 
 }  // namespace forms

@@ -1,7 +1,7 @@
 // Readers and writers of the picture files the layer knows, on plain
 // 32-bit pixels: BMP and the device-independent bitmaps inside icons (our
-// own reader), icons (our own reader), JPEG (libjpeg-turbo) and PNG (the
-// window system's codec, after our own check of the file's structure).
+// own reader), icons (our own reader), JPEG (libjpeg-turbo), PNG and GIF (the
+// window system's codecs, after our own check of the file's header).
 // Every reader checks its input against the bytes it has and raises
 // EInvalidGraphic (truncated, malformed, unsupported) or EOutOfResources
 // (larger than MaxGraphicSide); none reads past its input.
@@ -33,6 +33,8 @@ TDecodedImage DecodeDib(const uint8_t* data, size_t size, bool inIcon);
 std::vector<TDecodedImage> DecodeIco(const uint8_t* data, size_t size);
 TDecodedImage DecodeJpeg(const uint8_t* data, size_t size);
 TDecodedImage DecodePng(const uint8_t* data, size_t size);
+// The first frame of a GIF file (the window system's codec); transparency as alpha.
+TDecodedImage DecodeGif(const uint8_t* data, size_t size);
 
 // A BMP file of 24 bits (or 32 with `withAlpha`).
 std::vector<uint8_t> EncodeBmp(const TDecodedImage& image, bool withAlpha);

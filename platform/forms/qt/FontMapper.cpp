@@ -5,14 +5,30 @@
 #include <QRawFont>
 #include <QString>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/forms/qt/QtAccess.h"
 
 namespace forms {
 
 namespace qt {
+
+namespace {
+// The faces the program registered from memory (its icon font): Qt draws
+// nothing of their private-use characters without shaping, so they keep it.
+std::mutex gVerrouFacesPropres;
+std::vector<QString> gFacesPropres;
+
+bool FacePropre(const QString& family) {
+  std::lock_guard<std::mutex> verrou(gVerrouFacesPropres);
+  for (const QString& f : gFacesPropres)
+    if (f.compare(family, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+}  // namespace
 
 void LoadFonts() {
   static bool loaded = false;
@@ -84,7 +100,8 @@ QFont BaseFont(const TFont& font) {
   QFont f(FamilyFor(font.Name()));
   f.setKerning(false);
   f.setHintingPreference(QFont::PreferFullHinting);
-  int strategy = QFont::PreferNoShaping | QFont::NoSubpixelAntialias;
+  int strategy = QFont::NoSubpixelAntialias;
+  if (!FacePropre(f.family())) strategy |= QFont::PreferNoShaping;
   if (font.Quality() == fqNonAntialiased) strategy |= QFont::NoAntialias;
   f.setStyleStrategy(static_cast<QFont::StyleStrategy>(strategy));
   if (font.Pitch() == fpFixed) f.setFixedPitch(true);
@@ -200,7 +217,12 @@ String AddFontMemResource(const void* data, size_t size) {
       QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size)));
   if (id < 0) return {};
   const QStringList families = QFontDatabase::applicationFontFamilies(id);
-  return families.isEmpty() ? String() : families.front().toStdU16String();
+  if (families.isEmpty()) return {};
+  {
+    std::lock_guard<std::mutex> verrou(qt::gVerrouFacesPropres);
+    qt::gFacesPropres.push_back(families.front());
+  }
+  return families.front().toStdU16String();
 }
 
 }  // namespace forms

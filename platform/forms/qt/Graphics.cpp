@@ -303,6 +303,24 @@ TDecodedImage DecodePng(const uint8_t* data, size_t size) {
   return d;
 }
 
+// A GIF file: its signature and logical screen checked first (a size we
+// make), then the first frame through the window system's codec.
+TDecodedImage DecodeGif(const uint8_t* data, size_t size) {
+  if (!data || size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
+    throw EInvalidGraphic(SInvalidImageDetail, u"GIF");
+  const int w = data[6] | (data[7] << 8), h = data[8] | (data[9] << 8);
+  if (w == 0 || h == 0) throw EInvalidGraphic(SInvalidImageDetail, u"GIF : dimensions");
+  if (w > MaxGraphicSide || h > MaxGraphicSide) throw EOutOfResources(SImageTooLarge, w, h, MaxGraphicSide);
+  QImage img;
+  if (!img.loadFromData(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)), "GIF") || img.isNull())
+    throw EInvalidGraphic(SInvalidImageDetail, u"GIF");
+  if (img.width() > MaxGraphicSide || img.height() > MaxGraphicSide)
+    throw EOutOfResources(SImageTooLarge, img.width(), img.height(), MaxGraphicSide);
+  TDecodedImage d = qt::FromQImage(img);
+  d.BitsPerPixel = 8;
+  return d;
+}
+
 std::vector<uint8_t> EncodePng(const TDecodedImage& image) {
   if (image.Width <= 0 || image.Height <= 0) throw EInvalidGraphicOperation(SInvalidImageSize);
   QImage img = qt::ToQImage(image);

@@ -1,6 +1,7 @@
 // The antialiased drawing of graphics/Smooth.h over the canvas's painter.
 #include "platform/forms/graphics/Smooth.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QtMath>
 #include <cmath>
@@ -118,7 +119,18 @@ void Fill(Scope& s, const TGPBrush& brush, const QPainterPath& path) {
   } else {
     // The hatch in its colour over the background colour.
     s->fillPath(path, ColourOf(brush.Color));
-    s->fillPath(path, QBrush(ColourOf(brush.HatchColor), PatternOf(brush.Hatch)));
+    if (brush.Hatch == 21) {
+      // The dark upward diagonal: two-pixel lines every four pixels, as the
+      // library's own 8 x 8 pattern has it (no Qt pattern is that dense).
+      QImage motif(8, 8, QImage::Format_ARGB32);
+      motif.fill(Qt::transparent);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (((x + y) & 3) < 2) motif.setPixelColor(x, y, ColourOf(brush.HatchColor));
+      s->fillPath(path, QBrush(motif));
+    } else {
+      s->fillPath(path, QBrush(ColourOf(brush.HatchColor), PatternOf(brush.Hatch)));
+    }
   }
   s.Touch(path.boundingRect());
 }

@@ -1,0 +1,16 @@
+#include "drawing/InitialisationDrawing.h"
+
+#include <map>
+
+#include "drawing/glyphs/NVArdelFontCodes.h"
+#include "drawing/glyphs/NVArdelFontPolice.h"
+#include "foundation/diagnostics/Debogage.h"
+
+void InitialiserDrawing() {
+  ChargerPoliceArdelFont();
+  std::map<char16_t, String> noms;
+  for (const TArdelFontIcone& icone : ArdelFontIcones()) noms.emplace(icone.Code, icone.Nom);
+  TDebuggerListeImage::DefinirNomsCaracteres(std::move(noms));
+}
+
+void FinaliserDrawing() { TDebuggerListeImage::DefinirNomsCaracteres({}); }

@@ -1,0 +1,107 @@
+// The pictures of the user interface: PNG images stored as resources of the
+// program (RCDATA, looked up by name in the resource module, which a
+// translation can replace). TNVPngImage remembers the resource it came from
+// and scales itself to the screen's density; an optional treatment draws
+// over it; TGestionPngImage cuts the state images of buttons out of
+// horizontal strips; loaders of PNG, JPEG and bitmap resources; the image
+// cache service's interface and its two accessors.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "drawing/painting/NVDraw6Etats.h"
+#include "foundation/translation/ModulesRessources.h"
+#include "platform/core/Interface.h"
+#include "platform/forms/graphics/Bitmap.h"
+#include "platform/forms/graphics/JpegImage.h"
+#include "platform/forms/graphics/PngImage.h"
+
+NV_RESOURCESTRING(SRessourceImageIntrouvable, u"Ressource image introuvable : %s");
+
+struct ITraitementImage : IInterface {
+  NV_IID("{DDCC204B-EAEB-4B31-B1EA-AE3A24EA86B2}", IInterface);
+  // Draws the treatment on the image's canvas inside the rectangle.
+  virtual void Executer(const forms::TRect& rect, forms::TCanvas& canvas) = 0;
+  // The resource that copies of the image are loaded from instead of its own.
+  virtual String GetNomRessource() = 0;
+};
+
+class TNVPngImage : public forms::TPngImage {
+  NV_OBJET(TNVPngImage, forms::TPngImage);
+
+ public:
+  TNVPngImage() = default;
+  ~TNVPngImage() override;
+
+  RefPtr<ITraitementImage> FTraitement;
+  String FNomRessource;
+  bool FUpscaled = false;
+  int FUpscaleCnt = 0;
+
+  // The PNG colour type of the file last read (-1 for a picture not read from a PNG).
+  int TypeCouleurPng() const { return typeCouleur_; }
+
+  using forms::TPngImage::LoadFromBytes;
+  // Checks the header (PNG only, a bounded size) before decoding.
+  void LoadFromBytes(const uint8_t* data, size_t size) override;
+  // EInvalidGraphic when the resource module has no such resource.
+  void LoadFromResourceNameNoDPI(StringView name);
+  // The module given is not used: the resource module is.
+  void LoadFromResourceName(HMODULE module, StringView name);
+  // Resampled (bicubic) to the screen's density above 96 PPI.
+  void UpscaleToScreenPPI();
+  void ExecuterTraitement();
+  void ExecuterTraitementNoDPI();
+  std::unique_ptr<TNVPngImage> CloneNoDPI() const;
+  std::unique_ptr<TNVPngImage> CloneDPI() const;
+  // From another TNVPngImage the resource, treatment and scaling are taken;
+  // from any other picture they are reset.
+  void Assign(const forms::TGraphic& source) override;
+  void Draw(forms::TCanvas& canvas, const forms::TRect& rect);
+  void InitTransparentBitmap(forms::TBitmap& bitmap, forms::TColor transparent);
+
+ private:
+  int typeCouleur_ = -1;
+};
+
+// The pixels resampled to a new size with a bicubic filter (straight alpha
+// kept; colours weighted by their alpha).
+void ResampleBicubic(forms::TPngImage& image, int width, int height);
+
+using TGraphicsEtats = std::array<std::unique_ptr<TNVPngImage>, 6>;
+
+class TGestionPngImage {
+ public:
+  TGestionPngImage() = delete;
+  // Frame `frame` (from 0) of a strip of `frames` frames side by side. Grey,
+  // palette and grey-with-alpha strips are left alone.
+  static void CopierGraphicEtatDepuisGraphicComplet(TNVPngImage& state, const TNVPngImage& strip, int frame,
+                                                    int frames);
+  // The state's image cut from the strip once per density.
+  static void AddOrUpdateState(TGraphicsEtats& states, const TNVPngImage* strip, EnumFBITypeImage state, int frames);
+  // Six h x h squares of distinct colours, crossed: a strip that could not be loaded.
+  static void GenericPngLoadFromRessError(TNVPngImage* image, int height);
+};
+
+// The resource module of the program's pictures.
+HMODULE ModuleRessourcesImages();
+// A 20 x 20 square of pure red when the resource cannot be loaded; never raises.
+std::unique_ptr<TNVPngImage> LoadPngFromResource(StringView name);
+// The resource of type "JPEG" (or RCDATA) of that name.
+void LoadJpegResourceStream(forms::TJPEGImage& image, StringView name);
+std::unique_ptr<forms::TJPEGImage> LoadJpegFromResource(StringView name);
+std::unique_ptr<forms::TBitmap> LoadBitmapFromResource(StringView name);
+
+struct IGestionCacheImages : IInterface {
+  NV_IID("{61D38BE1-8361-4210-A72C-F5B20F6DD396}", IInterface);
+  // Kept by the cache: callers do not free it.
+  virtual forms::TGraphic* GetImage(StringView name) = 0;
+  virtual String GetImageHtml(StringView name, const forms::TRect& rect, StringView extra, StringView id) = 0;
+  // (The cache's other operations belong to its implementation.)
+};
+
+// The cache service of the extension dictionary (raises when it is not registered).
+RefPtr<IGestionCacheImages> GestionCacheImages();
+forms::TGraphic* GetCachedImage(StringView name);
+String ImageHtmlTag(StringView name, const forms::TRect& rect, StringView extra, StringView id);
