@@ -103,17 +103,4 @@ struct TClientSvcMajEssai {
   }
 };
 
-// The process's switches for the time of a test.
-class TParametresProcessusEssai {
- public:
-  explicit TParametresProcessusEssai(std::vector<String> AParametres) {
-    for (int32_t i = 0; i < NombreParametresProcessus(); ++i) FAnciens.push_back(ParametreProcessus(i));
-    DefinirParametresProcessus(std::move(AParametres));
-  }
-  ~TParametresProcessusEssai() { DefinirParametresProcessus(FAnciens); }
-
- private:
-  std::vector<String> FAnciens;
-};
-
 }  // namespace nvtest

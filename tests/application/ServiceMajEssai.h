@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "application/information/LigneDeCommande.h"
 #include "foundation/system/I_Attente.h"
 #include "tests/communication/AttenteServicesEssai.h"
 
@@ -135,6 +136,19 @@ class TServiceMajEssai {
   bool FPret = false;
   std::string FLigne;
   std::vector<std::string> FLignes;
+};
+
+// The process's switches for the time of a test.
+class TParametresProcessusEssaiMaj {
+ public:
+  explicit TParametresProcessusEssaiMaj(std::vector<String> AParametres) {
+    for (int32_t i = 0; i < NombreParametresProcessus(); ++i) FAnciens.push_back(ParametreProcessus(i));
+    DefinirParametresProcessus(std::move(AParametres));
+  }
+  ~TParametresProcessusEssaiMaj() { DefinirParametresProcessus(FAnciens); }
+
+ private:
+  std::vector<String> FAnciens;
 };
 
 }  // namespace nvtest

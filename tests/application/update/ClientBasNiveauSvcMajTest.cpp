@@ -37,7 +37,7 @@ String MessageAbandonSvcMaj(F&& AAction) {
 // The whole road against a fake update service: connection, the service's
 // questions, the operations, its announcements and its stop for an update.
 TEST(ClientBasNiveauSvcMaj, DeLaConnexionALArretPourMiseAJour) {
-  nvtest::TParametresProcessusEssai parametres({u"/opt/norvane/console", u"-maj"});
+  nvtest::TParametresProcessusEssaiMaj parametres({u"/opt/norvane/console", u"-maj"});
   TServiceMajEssai service({"--derniere", "2.1.0.9", "--journal", "<Journal><E metainfo=\"TEvenementPertInter\"/></Journal>"});
   ASSERT_TRUE(service.Pret());
   TClientSvcMajEssai essai;

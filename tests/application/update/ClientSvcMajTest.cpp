@@ -73,7 +73,7 @@ TEST(ClientSvcMaj, DecisionsSelonLeModeEtLesParametres) {
     SCOPED_TRACE(c.Nom);
     std::vector<String> parametres = {u"/opt/norvane/console"};
     if (c.ModeMaj) parametres.push_back(u"-maj");
-    nvtest::TParametresProcessusEssai switches(parametres);
+    nvtest::TParametresProcessusEssaiMaj switches(parametres);
     TServiceMajEssai service(c.Service);
     TFacadeSvcMajEssai f(c.Param);
     ASSERT_TRUE(f.Facade->GetPret());
@@ -114,7 +114,7 @@ TEST(ClientSvcMaj, MettreAJourVersionDonnee) {
   // In an update run, a given version installs whatever MajDemarrage says;
   // an automatic one only when downloaded if asked so.
   {
-    nvtest::TParametresProcessusEssai switches({u"/opt/norvane/console", u"-maj"});
+    nvtest::TParametresProcessusEssaiMaj switches({u"/opt/norvane/console", u"-maj"});
     TServiceMajEssai service;
     TFacadeSvcMajEssai f(ParamSansDemarrage());
     RefPtr<IClientSvcMajSecondaire> secondaire = QueryRef<IClientSvcMajSecondaire>(f.Facade->InterfaceDeBase());
