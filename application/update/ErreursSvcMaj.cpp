@@ -4,14 +4,14 @@
 #include "platform/core/Format.h"
 #include "serialisation/formatters/Formateur.h"
 
-String TSvcMajErreurVersionInexistante::GetMessage() { return Format(LoadResString(SSvcMajVersionInexistante), {FVersion}); }
-void TSvcMajErreurVersionInexistante::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
+String TSvcMajErreurTexte::GetMessage() { return Format(LoadResString(Modele()), {FTexte}); }
+void TSvcMajErreurTexte::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
   TErreur::Serialiser(formateur, format);
-  formateur->EcrireString(FVersion);
+  formateur->EcrireString(FTexte);
 }
-void TSvcMajErreurVersionInexistante::Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
+void TSvcMajErreurTexte::Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
   TErreur::Deserialiser(formateur, format);
-  formateur->LireString(FVersion);
+  formateur->LireString(FTexte);
 }
 
 String TSvcMajErreurTypeMimeNonValide::GetMessage() { return Format(LoadResString(SSvcMajTypeMimeNonValide), {FTypeMime}); }
@@ -24,16 +24,6 @@ void TSvcMajErreurTypeMimeNonValide::Deserialiser(IFormatter* formateur, TypeCla
   TErreur::Deserialiser(formateur, format);
   formateur->LireString(FTypeMime);
   formateur->LireString(FContenu);
-}
-
-String TSvcMajErreurVersionEnCours::GetMessage() { return Format(LoadResString(SSvcMajVersionEnCours), {FVersion}); }
-void TSvcMajErreurVersionEnCours::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
-  TErreur::Serialiser(formateur, format);
-  formateur->EcrireString(FVersion);
-}
-void TSvcMajErreurVersionEnCours::Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
-  TErreur::Deserialiser(formateur, format);
-  formateur->LireString(FVersion);
 }
 
 String TSvcMajErreurConnecWinHttp::GetMessage() {
@@ -61,26 +51,6 @@ void TSvcMajErreurPlaceDisqueInsuffisante::Deserialiser(IFormatter* formateur, T
   TErreur::Deserialiser(formateur, format);
   FMegaOctets = formateur->LireInteger();
   formateur->LireString(FLecteur);
-}
-
-String TSvcMajErreurFichierNonSigne::GetMessage() { return Format(LoadResString(SSvcMajFichierNonSigne), {FCode}); }
-void TSvcMajErreurFichierNonSigne::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
-  TErreur::Serialiser(formateur, format);
-  formateur->EcrireString(FCode);
-}
-void TSvcMajErreurFichierNonSigne::Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
-  TErreur::Deserialiser(formateur, format);
-  formateur->LireString(FCode);
-}
-
-String TSvcMajErreurInstallation::GetMessage() { return Format(LoadResString(SSvcMajInstallation), {FDetail}); }
-void TSvcMajErreurInstallation::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
-  TErreur::Serialiser(formateur, format);
-  formateur->EcrireString(FDetail);
-}
-void TSvcMajErreurInstallation::Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
-  TErreur::Deserialiser(formateur, format);
-  formateur->LireString(FDetail);
 }
 
 String TSvcMajErreurSignature::GetMessage() { return LoadResString(SSvcMajSignature); }

@@ -27,18 +27,40 @@ struct IErreurTypeMimeNonValide : IInterface {
   virtual String GetContenu() = 0;
 };
 
-class TSvcMajErreurVersionInexistante : public TErreur {
-  NV_OBJET_SERIALISABLE(TSvcMajErreurVersionInexistante, TErreur);
+// The errors whose one field is a text, formatted into their message.
+class TSvcMajErreurTexte : public TErreur {
+  NV_CLASSE(TSvcMajErreurTexte, TErreur);
 
  public:
-  explicit TSvcMajErreurVersionInexistante(String AVersion = {}) : FVersion(std::move(AVersion)) {}
+  explicit TSvcMajErreurTexte(String ATexte = {}) : FTexte(std::move(ATexte)) {}
   String GetMessage() override;
   void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
   void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
 
+ protected:
+  virtual const ResString& Modele() const = 0;
+
  private:
-  String FVersion;
+  String FTexte;
 };
+
+#define NV_SVCMAJ_ERREUR_TEXTE(Classe, Texte)                                     \
+  class Classe : public TSvcMajErreurTexte {                                      \
+    NV_OBJET_SERIALISABLE(Classe, TSvcMajErreurTexte);                            \
+                                                                                  \
+   public:                                                                        \
+    using TSvcMajErreurTexte::TSvcMajErreurTexte;                                 \
+                                                                                  \
+   protected:                                                                     \
+    const ResString& Modele() const override { return Texte; }                    \
+  }
+
+// The version (text) that does not exist, is being downloaded; the signature's
+// error code; what keeps the installation from starting.
+NV_SVCMAJ_ERREUR_TEXTE(TSvcMajErreurVersionInexistante, SSvcMajVersionInexistante);
+NV_SVCMAJ_ERREUR_TEXTE(TSvcMajErreurVersionEnCours, SSvcMajVersionEnCours);
+NV_SVCMAJ_ERREUR_TEXTE(TSvcMajErreurFichierNonSigne, SSvcMajFichierNonSigne);
+NV_SVCMAJ_ERREUR_TEXTE(TSvcMajErreurInstallation, SSvcMajInstallation);
 
 class TSvcMajErreurTypeMimeNonValide : public TAvecInterfaces<TErreur, IErreurTypeMimeNonValide> {
   NV_OBJET_SERIALISABLE(TSvcMajErreurTypeMimeNonValide, TErreur);
@@ -54,19 +76,6 @@ class TSvcMajErreurTypeMimeNonValide : public TAvecInterfaces<TErreur, IErreurTy
  private:
   String FTypeMime;
   String FContenu;
-};
-
-class TSvcMajErreurVersionEnCours : public TErreur {
-  NV_OBJET_SERIALISABLE(TSvcMajErreurVersionEnCours, TErreur);
-
- public:
-  explicit TSvcMajErreurVersionEnCours(String AVersion = {}) : FVersion(std::move(AVersion)) {}
-  String GetMessage() override;
-  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
-  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
-
- private:
-  String FVersion;
 };
 
 // Its message is the journal event's (TEvenementErrConnecWinHttp) with its code.
@@ -96,32 +105,6 @@ class TSvcMajErreurPlaceDisqueInsuffisante : public TErreur {
  private:
   int32_t FMegaOctets;
   String FLecteur;
-};
-
-class TSvcMajErreurFichierNonSigne : public TErreur {
-  NV_OBJET_SERIALISABLE(TSvcMajErreurFichierNonSigne, TErreur);
-
- public:
-  explicit TSvcMajErreurFichierNonSigne(String ACode = {}) : FCode(std::move(ACode)) {}
-  String GetMessage() override;
-  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
-  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
-
- private:
-  String FCode;
-};
-
-class TSvcMajErreurInstallation : public TErreur {
-  NV_OBJET_SERIALISABLE(TSvcMajErreurInstallation, TErreur);
-
- public:
-  explicit TSvcMajErreurInstallation(String ADetail = {}) : FDetail(std::move(ADetail)) {}
-  String GetMessage() override;
-  void Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
-  void Deserialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
-
- private:
-  String FDetail;
 };
 
 class TSvcMajErreurSignature : public TErreur {

@@ -19,18 +19,14 @@
 #include "platform/io/NamedPipes.h"
 #include "serialisation/Serialisation.h"
 #include "tests/application/BoucleEssai.h"
+#include "tests/application/ClientSvcMajEssai.h"
 #include "tests/application/ServiceMajEssai.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 void RecenserMiseAJourEssai() {
-  static bool fait = false;
-  if (fait) return;
-  fait = true;
-  RecenserSerialisation();
-  RecenserCommunication();
-  RecenserApplication();
+  nvtest::RecenserClientSvcMajEssai();
   RecenserAdministration();
 }
 

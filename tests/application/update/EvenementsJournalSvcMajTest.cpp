@@ -2,25 +2,14 @@
 
 #include <set>
 
-#include "application/InitialisationApplication.h"
 #include "application/update/ErreursSvcMaj.h"
 #include "application/update/EvenementsJournalSvcMaj.h"
-#include "communication/InitialisationCommunication.h"
 #include "platform/core/Exception.h"
-#include "serialisation/Serialisation.h"
 #include "serialisation/formatters/FSSerialisationXml.h"
+#include "tests/application/ClientSvcMajEssai.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-void RecenserEvenementsSvcMajEssai() {
-  static bool fait = false;
-  if (fait) return;
-  fait = true;
-  RecenserSerialisation();
-  RecenserCommunication();
-  RecenserApplication();
-}
 
 String MajusculesSvcMaj(StringView ATexte) {
   String s(ATexte);
@@ -151,7 +140,7 @@ RefPtr<TEvenementJournalSvcMaj> LireEvenementSvcMaj(TDomDocument& ADocument) {
 }  // namespace
 
 TEST(EvenementsJournalSvcMaj, ChaqueClasseSeLitDepuisXmlEtDonneSonTexte) {
-  RecenserEvenementsSvcMajEssai();
+  nvtest::RecenserClientSvcMajEssai();
   std::set<String> vues;
   for (const TypeCasEvenementSvcMaj& c : kCasEvenementsSvcMaj) {
     SCOPED_TRACE(ToUtf8(String(c.Classe)) + " " + ToUtf8(String(c.Attributs)));
@@ -182,7 +171,7 @@ TEST(EvenementsJournalSvcMaj, ChaqueClasseSeLitDepuisXmlEtDonneSonTexte) {
 }
 
 TEST(EvenementsJournalSvcMaj, CasParticuliers) {
-  RecenserEvenementsSvcMajEssai();
+  nvtest::RecenserClientSvcMajEssai();
   {
     TDomDocument d = TDomDocument::DepuisXml(u"<E metainfo=\"TEvenementPertInter\"/>");
     RefPtr<TEvenementJournalSvcMaj> e = LireEvenementSvcMaj(d);
@@ -210,7 +199,7 @@ TEST(EvenementsJournalSvcMaj, CasParticuliers) {
 }
 
 TEST(EvenementsJournalSvcMaj, NombresNonSignesLusSurToutLeurDomaine) {
-  RecenserEvenementsSvcMajEssai();
+  nvtest::RecenserClientSvcMajEssai();
   struct Cas {
     const char16_t* Valeur;
     const char16_t* Texte;    // the text shown, empty when the reading fails
@@ -249,7 +238,7 @@ TEST(EvenementsJournalSvcMaj, NombresNonSignesLusSurToutLeurDomaine) {
 }
 
 TEST(EvenementsJournalSvcMaj, AttributsAbsents) {
-  RecenserEvenementsSvcMajEssai();
+  nvtest::RecenserClientSvcMajEssai();
   // A string reads as empty, an enumeration as no value (empty text).
   TDomDocument d = TDomDocument::DepuisXml(u"<E metainfo=\"TEvenementEchecServiceNT\"/>");
   RefPtr<TEvenementJournalSvcMaj> e = LireEvenementSvcMaj(d);
