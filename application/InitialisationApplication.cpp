@@ -4,10 +4,12 @@
 #include "application/services/ServiceAttenteMaxInterlocuteur.h"
 #include "application/settings/ServiceASOptionsDynamiquesServeur.h"
 #include "application/tcp/GestionDeconnexionApplicatif.h"
+#include "application/update/RecensementMiseAJour.h"
 
 void RecenserApplication() {
   InstallerLanguesUISysteme();
   RecenserServiceASOptionsDynamiquesServeur();
   RecenserPlanificateurVerificationsAttente();
   RecenserDeconnexionsApplicatives();
+  RecenserMiseAJour();
 }

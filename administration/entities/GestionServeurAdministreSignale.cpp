@@ -2,7 +2,7 @@
 
 #include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "administration/entities/GestionASMessages.h"
-#include "administration/remote/I_AbonneClientSvcMaj.h"
+#include "application/update/I_AbonneClientSvcMaj.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceASInfoServeur.h"
 #include "application/information/ImplContexteExecution.h"
@@ -92,7 +92,8 @@ class TGestionServeurAdministreSignale::TAbonneClientSvcMajServeurAdministre
  public:
   TAbonneClientSvcMajServeurAdministre() : TAvecInterfaces(true) {}
   void SurArretPourMaj() override { EcransAdministration()->TerminerApplication(); }
-  void SurMajProgrammee(const TDateTime&) override {}
+  void SurMajProgrammee(TypeProduitNorvane, TypeGenreApplicationNorvane, const TypeVersion&, int32_t,
+                        TypeNatureDelaiAvantMaj) override {}
   void SurMajAnnulee() override {}
 };
 

@@ -19,70 +19,14 @@
 #include <mutex>
 
 #include "communication/channels/I_PointDAttacheCanauxCommunication.h"
+#include "communication/channels/PointDAttacheTubeNommeVerifie.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Strings.h"
-
-NV_RESOURCESTRING(SPairTubeNonVerifiable, u"Le serveur du canal %s ne peut pas être identifié.");
-NV_RESOURCESTRING(SPairTubeNonAutorise,
-                  u"Le serveur du canal %s (processus %d, utilisateur %d) n'est pas un serveur autorisé : la "
-                  u"connexion est refusée.");
-NV_RESOURCESTRING(SPairTubeExecutableInattendu,
-                  u"Le serveur du canal %s (processus %d) n'exécute pas le programme annoncé (%s) : la connexion est "
-                  u"refusée.");
 
 struct IInstanciateurPointDAttache : IInterface {
   NV_IID("{6A2D9F41-B8C3-4E07-95A1-3F7E0C8D2B64}", IInterface);
   virtual RefPtr<IPointDAttacheCanauxCommunication> CreerPointDAttache() = 0;
   virtual bool EstLocal() = 0;
-};
-
-// The credentials of the peer of a pipe channel.
-struct TypeIdentitePairTube {
-  uint32_t Processus = 0;
-  uint32_t Utilisateur = 0;
-  uint32_t Groupe = 0;
-};
-
-// Whether a peer may be trusted; the default policy is the one above.
-using TypePolitiquePairTube = std::function<bool(const TypeIdentitePairTube& APair)>;
-bool PairTubeAutoriseParDefaut(const TypeIdentitePairTube& APair);
-// The executable a process runs, empty when unknown.
-String ExecutableDuProcessus(uint32_t AProcessus);
-
-// The client end of a pipe that checks its peer (thread-safe: the
-// communication thread opens the channel, the main thread reads the result).
-class TPointDAttacheClientTubeNommeVerifie
-    : public TAvecInterfaces<TObjetInterfacable, IPointDAttacheCanauxCommunication> {
-  NV_CLASSE(TPointDAttacheClientTubeNommeVerifie, TObjetInterfacable);
-
- public:
-  TPointDAttacheClientTubeNommeVerifie(String ANomTube, TypePolitiquePairTube APolitique);
-
-  bool GetVerrouille() override { return FTube->GetVerrouille(); }
-  void SetVerrouille(bool AValeur) override { FTube->SetVerrouille(AValeur); }
-  DWORD Initialiser(HANDLE APort) override;
-  DWORD Finaliser() override { return FTube->Finaliser(); }
-  DWORD OuvrirCanal(HANDLE APortTerminaison, OVERLAPPED* APtrOverlapped, uint8_t* ATampon, HANDLE& ACanal) override;
-  bool ValiderOuvertureCanal(HANDLE ACanal, String& ANom) override;
-  DWORD FermerCanal(HANDLE ACanal) override;
-  bool GetModeMessage() override { return FTube->GetModeMessage(); }
-
-  // The executable the server announced (empty: not checked).
-  void SetExecutableAnnonce(String AChemin);
-  // The peer of the open channel, when it was accepted.
-  bool PairVerifie(TypeIdentitePairTube& APair) const;
-  // Why the last peer was refused (empty when none was).
-  String DerniereErreur() const;
-
- private:
-  RefPtr<IPointDAttacheCanauxCommunication> FTube;
-  String FNomTube;
-  TypePolitiquePairTube FPolitique;
-  mutable std::mutex FVerrou;
-  String FExecutableAnnonce;
-  bool FPairVerifie = false;
-  TypeIdentitePairTube FPair;
-  String FDerniereErreur;
 };
 
 class TInstanciateurPointDAttacheTubeNomme : public TAvecInterfaces<TObjetInterfacable, IInstanciateurPointDAttache> {

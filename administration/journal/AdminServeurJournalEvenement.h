@@ -40,7 +40,7 @@
 #include <memory>
 #include <vector>
 
-#include "administration/journal/I_SourceJournalEvenements.h"
+#include "application/objects/I_SourceJournalEvenements.h"
 #include "application/information/I_DossierSpecial.h"
 #include "application/objects/ApplicationCommuneNorvane.h"
 #include "application/objects/I_AdminJournalEvenement.h"

@@ -1,6 +1,6 @@
 #include "administration/remote/ServicesAdministres.h"
 
-#include "administration/remote/I_AbonneClientSvcMaj.h"
+#include "application/update/I_AbonneClientSvcMaj.h"
 #include "administration/remote/I_NotificationCSConfirmationConnexionPosteDifferent.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceASAdministrationDistance.h"

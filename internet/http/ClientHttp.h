@@ -21,6 +21,7 @@
 
 #include "communication/security/Type_LoginChiffre.h"
 #include "communication/security/Type_MotDePasseChiffre.h"
+#include "foundation/system/Attente.h"  // SArretApplicationEnCours, the same text
 #include "foundation/system/I_Attente.h"
 #include "internet/http/Type_InfoProxyHttp.h"
 #include "platform/core/TypeInfo.h"
@@ -28,7 +29,6 @@
 struct ICertificat;
 
 NV_RESOURCESTRING(SRequeteHttpInterrompue, u"La requête HTTP a été interrompue.");
-NV_RESOURCESTRING(SArretApplicationEnCours, u"Arrêt de l'application en cours...");
 NV_RESOURCESTRING(SSquidSansHttp11,
                   u"L'authentification Windows a échoué car vous utilisez la version %0:s de Squid qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\n%1:s");
 NV_RESOURCESTRING(SProxySansHttp11,

@@ -22,6 +22,7 @@
 
 #include "foundation/containers/GenericsEnsemble.h"
 #include "serialisation/formatters/FSSerialisationXml.h"
+#include "application/objects/I_EvenementJournal.h"
 #include "serialisation/objects/Resultat.h"
 
 NV_RESOURCESTRING(SAucunEMailEnvoye, u"Aucun e-mail n'a été envoyé");
@@ -52,12 +53,6 @@ inline constexpr const char16_t* kModeleResumeHtmlEnvoi =
 struct IResultatEnvoiCourrierServeur : IResultat {
   NV_IID("{3350F02C-A0B7-4F00-A5A3-D2530F3BAC83}", IResultat);
   virtual String ResumeHtml() = 0;
-};
-
-// An event of one of the server's journals.
-struct IEvenementJournal : IFSSerialisableXml {
-  NV_IID("{F31F45F0-DE67-4F49-BD61-6D4B84B04619}", IFSSerialisableXml);
-  virtual String TexteJournal() = 0;
 };
 
 // A sending recorded in the server's journal of mail sendings. Through this
