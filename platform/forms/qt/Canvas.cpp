@@ -432,23 +432,45 @@ void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
 
 namespace {
 
-// A one-pixel solid line from a to b, b left out, as the system draws it.
+// A one-pixel solid line from a to b, b left out, as the system draws it:
+// stepped from a along the major axis, each pixel the nearest to the exact
+// line (a tie goes to the smaller coordinate, whichever way the line runs).
+// Stepped here rather than by the painter, which may reorder the ends and
+// then leave out a instead of b.
 void ThinLine(QPainter& p, QPoint a, QPoint b, const QColor& colour) {
-  if (a == b) return;
-  if (a.y() == b.y()) {
-    const int x0 = a.x() < b.x() ? a.x() : b.x() + 1;
-    p.fillRect(QRect(x0, a.y(), std::abs(b.x() - a.x()), 1), colour);
-    return;
+  const int dx = b.x() - a.x(), dy = b.y() - a.y();
+  const bool xMajor = std::abs(dx) > std::abs(dy);
+  const int major = xMajor ? std::abs(dx) : std::abs(dy);
+  const int minor = xMajor ? std::abs(dy) : std::abs(dx);
+  if (major == 0) return;
+  const int majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
+  const int majorStart = xMajor ? a.x() : a.y();
+  const int minorStart = xMajor ? a.y() : a.x();
+  // The minor coordinate of the pixel i steps from a.
+  auto minorAt = [&](int i) {
+    const long long t = static_cast<long long>(i) * minor;
+    long long offset = t / major;
+    const long long twice = 2 * (t % major);
+    if (twice > major || (twice == major && minorStep < 0)) ++offset;
+    return minorStart + minorStep * static_cast<int>(offset);
+  };
+  // One rectangle per run of pixels on the same row (or column).
+  int runStart = 0;
+  int runMinor = minorAt(0);
+  for (int i = 1; i <= major; ++i) {
+    const int m = i < major ? minorAt(i) : runMinor + 1;
+    if (i < major && m == runMinor) continue;
+    const int from = majorStart + majorStep * runStart;
+    const int to = majorStart + majorStep * (i - 1);
+    const int low = std::min(from, to), length = std::abs(to - from) + 1;
+    if (xMajor)
+      p.fillRect(QRect(low, runMinor, length, 1), colour);
+    else
+      p.fillRect(QRect(runMinor, low, 1, length), colour);
+    runStart = i;
+    runMinor = m;
   }
-  if (a.x() == b.x()) {
-    const int y0 = a.y() < b.y() ? a.y() : b.y() + 1;
-    p.fillRect(QRect(a.x(), y0, 1, std::abs(b.y() - a.y())), colour);
-    return;
-  }
-  QPen pen(colour, 0);
-  pen.setCapStyle(Qt::FlatCap);
-  p.setPen(pen);
-  p.drawLine(a, b);
 }
 
 // A line with the canvas's pen; the end point is left out for cosmetic pens.
