@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/forms/graphics/Canvas.h"
@@ -438,36 +439,53 @@ namespace {
 // Stepped here rather than by the painter, which may reorder the ends and
 // then leave out a instead of b.
 void ThinLine(QPainter& p, QPoint a, QPoint b, const QColor& colour) {
-  const int dx = b.x() - a.x(), dy = b.y() - a.y();
+  const int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
   const bool xMajor = std::abs(dx) > std::abs(dy);
-  const int major = xMajor ? std::abs(dx) : std::abs(dy);
-  const int minor = xMajor ? std::abs(dy) : std::abs(dx);
+  const int64_t major = xMajor ? std::abs(dx) : std::abs(dy);
+  const int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
   if (major == 0) return;
-  const int majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
-  const int minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
-  const int majorStart = xMajor ? a.x() : a.y();
-  const int minorStart = xMajor ? a.y() : a.x();
+  const int64_t majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int64_t minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
+  const int64_t majorStart = xMajor ? a.x() : a.y();
+  const int64_t minorStart = xMajor ? a.y() : a.x();
+  // Only the steps whose pixels can be seen: a line far longer than the
+  // device costs no more than one across it.
+  int64_t first = 0, last = major - 1;
+  if (p.hasClipping()) {
+    const QRectF clip = p.clipBoundingRect();
+    const int64_t low = int64_t(std::floor(xMajor ? clip.left() : clip.top())) - 1;
+    const int64_t high = int64_t(std::ceil(xMajor ? clip.right() : clip.bottom())) + 1;
+    if (majorStep > 0) {
+      first = std::max(first, low - majorStart);
+      last = std::min(last, high - majorStart);
+    } else {
+      first = std::max(first, majorStart - high);
+      last = std::min(last, majorStart - low);
+    }
+    if (first > last) return;
+  }
   // The minor coordinate of the pixel i steps from a.
-  auto minorAt = [&](int i) {
-    const long long t = static_cast<long long>(i) * minor;
-    long long offset = t / major;
-    const long long twice = 2 * (t % major);
+  auto minorAt = [&](int64_t i) {
+    const int64_t t = i * minor;
+    int64_t offset = t / major;
+    const int64_t twice = 2 * (t % major);
     if (twice > major || (twice == major && minorStep < 0)) ++offset;
-    return minorStart + minorStep * static_cast<int>(offset);
+    return minorStart + minorStep * offset;
   };
   // One rectangle per run of pixels on the same row (or column).
-  int runStart = 0;
-  int runMinor = minorAt(0);
-  for (int i = 1; i <= major; ++i) {
-    const int m = i < major ? minorAt(i) : runMinor + 1;
-    if (i < major && m == runMinor) continue;
-    const int from = majorStart + majorStep * runStart;
-    const int to = majorStart + majorStep * (i - 1);
-    const int low = std::min(from, to), length = std::abs(to - from) + 1;
+  int64_t runStart = first;
+  int64_t runMinor = minorAt(first);
+  for (int64_t i = first + 1; i <= last + 1; ++i) {
+    const bool end = i > last;
+    const int64_t m = end ? runMinor : minorAt(i);
+    if (!end && m == runMinor) continue;
+    const int64_t from = majorStart + majorStep * runStart;
+    const int64_t to = majorStart + majorStep * (i - 1);
+    const int low = int(std::min(from, to)), length = int(std::abs(to - from) + 1);
     if (xMajor)
-      p.fillRect(QRect(low, runMinor, length, 1), colour);
+      p.fillRect(QRect(low, int(runMinor), length, 1), colour);
     else
-      p.fillRect(QRect(runMinor, low, 1, length), colour);
+      p.fillRect(QRect(int(runMinor), low, 1, length), colour);
     runStart = i;
     runMinor = m;
   }

@@ -132,6 +132,14 @@ TEST(Geometrie, UnTraitFinGardeSonPointDeDepartDansLesHuitDirections) {
   std::set<std::pair<int, int>> attendus;
   for (int i = 0; i < 7; ++i) attendus.insert({7 - i, i});
   EXPECT_EQ(pixels, attendus);
+  // Ends far outside the bitmap: the part across it, as for a short line.
+  std::set<std::pair<int, int>> ligne, diagonale;
+  for (int i = 0; i < 21; ++i) {
+    ligne.insert({i, 4});
+    diagonale.insert({i, i});
+  }
+  EXPECT_EQ(PixelsDuTrait({2000000000, 4}, {-2000000000, 4}), ligne);
+  EXPECT_EQ(PixelsDuTrait({-1000000000, -1000000000}, {1000000000, 1000000000}), diagonale);
 }
 
 TEST(Geometrie, UnPolygoneSeRemplitEnPairImpairEtSonContourPasseParSesSommets) {
