@@ -2,7 +2,10 @@
 // and their reconfiguration, requests through a real proxy with credentials
 // asked of the user, subscribers, and a request run in a secondary thread.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "application/information/ImplInformationApplication.h"
@@ -78,11 +81,18 @@ TEST(SessionsClientsHttp, UserAgent) {
   RefPtr<TInformationApplication> info = New<TInformationApplication>(
       u"Pelion", PNV_PELION, GANV_Client, TypeVersion::Create({2025, 1, 3, 7}), win64, BELGIQUE, sedAucune);
   const TypeInfoOS& os = InfoOS();
+  // The product type and the architecture readable, the latter from this machine.
+  utsname machine{};
+  ASSERT_EQ(uname(&machine), 0);
+  const std::string m = machine.machine;
+  const String architecture = m == "x86_64" ? u"x64" : m == "aarch64" ? u"arm64" : FromUtf8(m);
   const String attendu = u"Pelion_" + info->GetCodeGenreApplication() + u"/2025.1.3.7 (64bit; BE; Windows " +
-                         os.Version + (os.ServicePack.empty() ? u"" : u" " + os.ServicePack) + u"; " + os.ProductType +
-                         u"; " + os.ProcesseurArchitecture +
+                         os.Version + (os.ServicePack.empty() ? u"" : u" " + os.ServicePack) + u"; Workstation; " +
+                         architecture +
                          (os.InformationsComplementaires.empty() ? u"" : u"; " + os.InformationsComplementaires);
   EXPECT_EQ(ConstruireUserAgent(info.get(), false), attendu + u")");
+  EXPECT_EQ(ConstruireUserAgent(info.get(), false).find(u"VER_NT_"), String::npos);
+  EXPECT_EQ(ConstruireUserAgent(info.get(), false).find(u"PROCESSOR_ARCHITECTURE_"), String::npos);
   EXPECT_FALSE(os.Version.empty());
   const String avecHote = ConstruireUserAgent(info.get(), true);
   EXPECT_EQ(avecHote.substr(0, attendu.size() + 2), attendu + u"; ");
