@@ -173,6 +173,36 @@ TEST(SessionsClientsHttp, IdentifiantsDuProxyDemandesALUtilisateur) {
   EXPECT_EQ(s->RequetesEnCours(), 0);
 }
 
+TEST(SessionsClientsHttp, UnProxyQuiNOffreQueNtlmNeRecoitJamaisLesIdentifiantsBasic) {
+  // The Python server as a proxy that asks for NTLM only.
+  nvtest::ServeurHttpEssai proxyNtlm;
+  ASSERT_GT(proxyNtlm.Port(), 0);
+  const String adresseProxy = u"127.0.0.1:" + IntToStr(proxyNtlm.Port());
+  RefPtr<TSessionsAvecUtilisateur> s =
+      New<TSessionsAvecUtilisateur>(FromUtf8(nvtest::FreshFolder("sessions-ntlm").string()), true);
+  s->SetProxyHttpNorvane(adresseProxy);
+  s->SetGenreConfigProxy(gcpConfigNorvane);
+  TypeInfoAuthHttp info;
+  info.Schema = WINHTTP_AUTH_SCHEME_BASIC;
+  info.Identifiant = TypeLoginChiffre::Create(u"jean");
+  info.MotDePasse = TypeMotDePasseChiffre::Create(u"s3cret");
+  s->ThreadConfigPartage()->SetInfoAuthProxy(adresseProxy, info);
+  // Ends at the first refusal with the reason, without asking the user.
+  EXPECT_EQ(nvtest::MessageLeve([&] { Statut(s.get(), UrlSessions(u"127.0.0.1", nvtest::PortLibre(), u"/texte")); }),
+            u"Le proxy " + adresseProxy +
+                u" exige une authentification NTLM, que ce programme ne sait pas fournir : seules les "
+                u"authentifications Basic et Digest sont gérées.");
+  EXPECT_EQ(s->Demandes, 0);
+  EXPECT_EQ(s->RequetesEnCours(), 0);
+  const std::vector<std::string> requetes = proxyNtlm.Requetes();
+  ASSERT_EQ(requetes.size(), 1u);
+  std::string requete = requetes.front();
+  std::transform(requete.begin(), requete.end(), requete.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(requete.find("proxy-authorization"), std::string::npos) << requete;
+  // The credentials are kept for when the proxy offers a scheme we speak.
+  EXPECT_EQ(s->GetTabProxiesAvecInfoAuth(), (TypeTabChaines{adresseProxy}));
+}
+
 TEST(SessionsClientsHttp, BasicEnClairVersUnProxyDUnScriptSurAccordDeLUtilisateur) {
   nvtest::ServeurHttpEssai serveur;
   nvtest::ProxyEssai proxy("jean", "s3cret");
