@@ -36,6 +36,26 @@ String TexteArchitectureProcesseur(DWORD architecture) {
   }
 }
 
+String NomLisibleTypeProduit(DWORD typeProduit) {
+  switch (typeProduit) {
+    case 1: return u"Workstation";
+    case 2: return u"Domain Controller";
+    case 3: return u"Server";
+    default: return IntToHex(typeProduit, 8);
+  }
+}
+
+String NomLisibleArchitecture(DWORD architecture, StringView machine) {
+  switch (architecture) {
+    case 0: return u"x86";
+    case 5: return u"arm";
+    case 6: return u"ia64";
+    case 9: return u"x64";
+    case 12: return u"arm64";
+    default: return machine.empty() ? IntToHex(architecture, 8) : String(machine);
+  }
+}
+
 DWORD ArchitectureDepuisMachine(StringView machine) {
   if (machine == u"x86_64" || machine == u"amd64") return 9;
   if (machine == u"i386" || machine == u"i486" || machine == u"i586" || machine == u"i686") return 0;
@@ -50,8 +70,13 @@ void TypeInfoOS::Remplir() {
   if (QueryOsVersion(v) != ERROR_SUCCESS) return;
   Version = IntToStr(v.Major) + u"." + IntToStr(v.Minor) + u"." + IntToStr(v.Build);
   ServicePack.clear();
-  ProductType = TexteTypeProduit(1);  // the console runs on a workstation
-  ProcesseurArchitecture = TexteArchitectureProcesseur(ArchitectureDepuisMachine(FromUtf8(v.Machine)));
+  const DWORD typeProduit = 1;  // the console runs on a workstation
+  const String machine = FromUtf8(v.Machine);
+  const DWORD architecture = ArchitectureDepuisMachine(machine);
+  ProductType = TexteTypeProduit(typeProduit);
+  ProcesseurArchitecture = TexteArchitectureProcesseur(architecture);
+  TypeProduitLisible = NomLisibleTypeProduit(typeProduit);
+  ArchitectureLisible = NomLisibleArchitecture(architecture, machine);
   InformationsComplementaires = RestrictionsApiWindows().InformationsComplementairesUserAgent;
 }
 

@@ -21,6 +21,9 @@ struct TypeInfoOS {
   String ProductType;
   String ProcesseurArchitecture;
   String InformationsComplementaires;
+  // The same two as the user agent shows them: "Workstation", "x64"...
+  String TypeProduitLisible;
+  String ArchitectureLisible;
 
   // Fills the record from the system; it stays empty when the version query fails.
   void Remplir();
@@ -35,6 +38,13 @@ String TexteTypeProduit(DWORD typeProduit);
 // "PROCESSOR_ARCHITECTURE_INTEL" (0), "PROCESSOR_ARCHITECTURE_IA64" (6),
 // "PROCESSOR_ARCHITECTURE_AMD64" (9), else 8 hexadecimal digits.
 String TexteArchitectureProcesseur(DWORD architecture);
+// Readable names, for the user agent: "Workstation" (1), "Domain Controller"
+// (2), "Server" (3), else the number as 8 upper-case hexadecimal digits.
+String NomLisibleTypeProduit(DWORD typeProduit);
+// "x86" (0), "arm" (5), "ia64" (6), "x64" (9), "arm64" (12); another
+// architecture is named by the machine's own name ("riscv64"), or by 8
+// hexadecimal digits when that is empty.
+String NomLisibleArchitecture(DWORD architecture, StringView machine);
 // The Windows architecture number of a Linux machine name ("x86_64" is 9).
 DWORD ArchitectureDepuisMachine(StringView machine);
 

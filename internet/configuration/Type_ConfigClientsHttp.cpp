@@ -263,9 +263,14 @@ bool TypeConfigClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t ASch
       ++FRevision;
       reponse = true;
     }
-  } else {
+  } else if (ASchemas == 0) {
+    // The proxy's schemes are not known yet: the stored one, if ours.
     reponse = gere(stockees.Schema);
     if (reponse) ASchemaRetenu = stockees.Schema;
+  } else {
+    // The proxy offers only schemes we cannot speak: credentials go in no
+    // other (a stored Basic would go in clear to a proxy that never asked for it).
+    reponse = false;
   }
   if (reponse) AInfoAuth = stockees.Dupliquer();
   return reponse;

@@ -1,6 +1,7 @@
 #include "internet/http/ClientHttp.h"
 
 #include <algorithm>
+#include <utility>
 #include <thread>
 
 #include "communication/security/Certificat.h"
@@ -39,6 +40,17 @@ String NomEtapeHttp(uintptr_t AEtape) {
 }
 
 }  // namespace
+
+String NomsSchemasAuthHttp(uint32_t ASchemas) {
+  static constexpr std::pair<uint32_t, const char16_t*> kNoms[] = {
+      {WINHTTP_AUTH_SCHEME_BASIC, u"Basic"},       {WINHTTP_AUTH_SCHEME_NTLM, u"NTLM"},
+      {WINHTTP_AUTH_SCHEME_PASSPORT, u"Passport"}, {WINHTTP_AUTH_SCHEME_DIGEST, u"Digest"},
+      {WINHTTP_AUTH_SCHEME_NEGOTIATE, u"Negotiate"}};
+  String r;
+  for (const auto& [bit, nom] : kNoms)
+    if (ASchemas & bit) r += (r.empty() ? u"" : u" ou ") + String(nom);
+  return r;
+}
 
 bool TypeInfoAuthHttp::MemesInfos(const TypeInfoAuthHttp& AAutre) const {
   return Schema == AAutre.Schema && Identifiant.GetValeur() == AAutre.Identifiant.GetValeur() &&
@@ -128,12 +140,11 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
       VerifWinHttpSetOption(FRequete, WINHTTP_OPTION_PROXY, &info, sizeof(info));
     }
     // Also when the session's own description applies: the proxy it names is
-    // the one whose credentials the request looks up.
+    // the one whose credentials the request looks up. They are not set ahead:
+    // they go only in a scheme the proxy offers in its 407 (stored Basic
+    // credentials would otherwise go in clear to a proxy that asks for another
+    // scheme, or for none).
     FProxy = proxy;
-    if (!FProxy.empty()) {
-      TypeInfoAuthHttp infoAuth;
-      if (session->TryGetInfoAuthProxy(FProxy, 0, 0, infoAuth)) SetInfoAuthProxy(infoAuth);
-    }
     const uintptr_t contexte = reinterpret_cast<uintptr_t>(this);
     VerifWinHttpSetOption(FRequete, WINHTTP_OPTION_CONTEXT_VALUE, &contexte, sizeof(contexte));
     VerifWinHttpSetStatusCallback(FRequete, &TRequeteHttp::Callback,
@@ -242,6 +253,7 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
   uint32_t envoye = 0;
   int renvois = 0;
   FReponse.clear();
+  FSchemasProxyNonGeres = 0;
   Envoyer(AEntetesSupplementaires, ADonnees, total);
   // Every "send again" (a resend code, a client certificate, a proxy's 407)
   // counts: a peer that keeps asking ends with its error, not a loop.
@@ -282,7 +294,11 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
             if (!WinHttpQueryAuthSchemes(FRequete, &supportes, &premier, &cible)) supportes = premier = 0;
             // The credentials just refused, so that the same are not offered again.
             TypeInfoAuthHttp infoAuth = FInfoAuthProxyEnvoyee.Dupliquer();
-            if (FClient->Session()->TryGetInfoAuthProxy(FProxy, supportes, premier, infoAuth)) {
+            if (supportes != 0 && (supportes & kSchemasAuthProxyGeres) == 0) {
+              // Nothing we could send would do: ends now, with the reason.
+              FSchemasProxyNonGeres = supportes;
+              termine = true;
+            } else if (supportes != 0 && FClient->Session()->TryGetInfoAuthProxy(FProxy, supportes, premier, infoAuth)) {
               SetInfoAuthProxy(infoAuth);
               renvoyer(ERROR_WINHTTP_RESEND_REQUEST, u"WinHttpSendRequest");
             } else {
@@ -324,7 +340,11 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
       if (termine) break;
     }
   }
+  // The diagnosis of a proxy without HTTP/1.1 first: it names the cause.
   if (AVerifierVersionHttp) VerifierVersionHttp();
+  if (FSchemasProxyNonGeres != 0)
+    throw Exception(SAuthProxyNonGeree, FProxy.empty() ? String() : u" " + FProxy,
+                    NomsSchemasAuthHttp(FSchemasProxyNonGeres));
 }
 
 void TRequeteHttp::VerifierVersionHttp() {

@@ -34,7 +34,15 @@ NV_RESOURCESTRING(SSquidSansHttp11,
 NV_RESOURCESTRING(SProxySansHttp11,
                   u"L'authentification Windows a échoué car vous utilisez un proxy qui ne gère pas HTTP version 1.1\r\nEntêtes HTTP :\r\n%s");
 
+NV_RESOURCESTRING(SAuthProxyNonGeree,
+                  u"Le proxy%0:s exige une authentification %1:s, que ce programme ne sait pas fournir : seules les authentifications Basic et Digest sont gérées.");
+
 using TBytes = std::vector<uint8_t>;
+
+// The proxy authentication schemes this program speaks (Digest, then Basic).
+inline constexpr uint32_t kSchemasAuthProxyGeres = WINHTTP_AUTH_SCHEME_DIGEST | WINHTTP_AUTH_SCHEME_BASIC;
+// "NTLM", "Basic ou Digest"...: the names of a set of scheme bits.
+String NomsSchemasAuthHttp(uint32_t ASchemas);
 
 struct TypeInfoCreationSessionClientsHttp {
   String UserAgent;
@@ -134,7 +142,10 @@ class TRequeteHttp {
   // Any thread; the running `Executer` ends with an abort at its next check.
   void Interrompre() { FInterrompue = 1; }
 
-  // Runs the request to its end. Any status ends it normally, 407 included.
+  // Runs the request to its end. Any status ends it normally, 407 included,
+  // except a proxy's 407 offering only schemes we cannot speak: that raises
+  // SAuthProxyNonGeree at once. Proxy credentials go only in a scheme the
+  // proxy offered, never ahead of its 407.
   void Executer(const TBytes& ADonnees, StringView AEntetesSupplementaires, bool AVerifierVersionHttp = true,
                 uint32_t ATailleTotale = 0, const TGetDonneesAEnvoyer& ADonneesAEnvoyerCallback = nullptr);
 
@@ -171,6 +182,8 @@ class TRequeteHttp {
   std::atomic<bool> FDernierRappelSorti{false};
   String FProxy;
   TypeInfoAuthHttp FInfoAuthProxyEnvoyee;
+  // The schemes of a proxy's 407 when none of them is ours, else 0.
+  uint32_t FSchemasProxyNonGeres = 0;
   TBytes FTamponReadData;
   TBytes FTamponWriteData;
   TBytes FReponse;

@@ -56,7 +56,7 @@ String ConstruireUserAgent(IInformationApplication* AInformationApplication, boo
   const String a9 = os.InformationsComplementaires.empty() ? String() : u"; " + os.InformationsComplementaires;
   const String a10 = AAvecNomHote ? u"; " + NomHoteComplet() : String();
   return Format(LoadResString(SFormatUserAgent), AInformationApplication->GetCodeProduit(), a1, a2, a3, a4, os.Version,
-                a6, os.ProductType, os.ProcesseurArchitecture, a9, a10);
+                a6, os.TypeProduitLisible, os.ArchitectureLisible, a9, a10);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/forms/graphics/Canvas.h"
@@ -432,23 +433,62 @@ void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
 
 namespace {
 
-// A one-pixel solid line from a to b, b left out, as the system draws it.
+// A one-pixel solid line from a to b, b left out, as the system draws it:
+// stepped from a along the major axis, each pixel the nearest to the exact
+// line (a tie goes to the smaller coordinate, whichever way the line runs).
+// Stepped here rather than by the painter, which may reorder the ends and
+// then leave out a instead of b.
 void ThinLine(QPainter& p, QPoint a, QPoint b, const QColor& colour) {
-  if (a == b) return;
-  if (a.y() == b.y()) {
-    const int x0 = a.x() < b.x() ? a.x() : b.x() + 1;
-    p.fillRect(QRect(x0, a.y(), std::abs(b.x() - a.x()), 1), colour);
-    return;
+  const int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
+  const bool xMajor = std::abs(dx) > std::abs(dy);
+  const int64_t major = xMajor ? std::abs(dx) : std::abs(dy);
+  const int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
+  if (major == 0) return;
+  const int64_t majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int64_t minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
+  const int64_t majorStart = xMajor ? a.x() : a.y();
+  const int64_t minorStart = xMajor ? a.y() : a.x();
+  // Only the steps whose pixels can be seen: a line far longer than the
+  // device costs no more than one across it.
+  int64_t first = 0, last = major - 1;
+  if (p.hasClipping()) {
+    const QRectF clip = p.clipBoundingRect();
+    const int64_t low = int64_t(std::floor(xMajor ? clip.left() : clip.top())) - 1;
+    const int64_t high = int64_t(std::ceil(xMajor ? clip.right() : clip.bottom())) + 1;
+    if (majorStep > 0) {
+      first = std::max(first, low - majorStart);
+      last = std::min(last, high - majorStart);
+    } else {
+      first = std::max(first, majorStart - high);
+      last = std::min(last, majorStart - low);
+    }
+    if (first > last) return;
   }
-  if (a.x() == b.x()) {
-    const int y0 = a.y() < b.y() ? a.y() : b.y() + 1;
-    p.fillRect(QRect(a.x(), y0, 1, std::abs(b.y() - a.y())), colour);
-    return;
+  // The minor coordinate of the pixel i steps from a.
+  auto minorAt = [&](int64_t i) {
+    const int64_t t = i * minor;
+    int64_t offset = t / major;
+    const int64_t twice = 2 * (t % major);
+    if (twice > major || (twice == major && minorStep < 0)) ++offset;
+    return minorStart + minorStep * offset;
+  };
+  // One rectangle per run of pixels on the same row (or column).
+  int64_t runStart = first;
+  int64_t runMinor = minorAt(first);
+  for (int64_t i = first + 1; i <= last + 1; ++i) {
+    const bool end = i > last;
+    const int64_t m = end ? runMinor : minorAt(i);
+    if (!end && m == runMinor) continue;
+    const int64_t from = majorStart + majorStep * runStart;
+    const int64_t to = majorStart + majorStep * (i - 1);
+    const int low = int(std::min(from, to)), length = int(std::abs(to - from) + 1);
+    if (xMajor)
+      p.fillRect(QRect(low, int(runMinor), length, 1), colour);
+    else
+      p.fillRect(QRect(int(runMinor), low, 1, length), colour);
+    runStart = i;
+    runMinor = m;
   }
-  QPen pen(colour, 0);
-  pen.setCapStyle(Qt::FlatCap);
-  p.setPen(pen);
-  p.drawLine(a, b);
 }
 
 // A line with the canvas's pen; the end point is left out for cosmetic pens.

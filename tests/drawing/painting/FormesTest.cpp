@@ -33,6 +33,29 @@ TEST(Formes, UnTriangleDeTaille8VersLeBasToucheLesPixelsDeSaPart) {
   EXPECT_EQ(DrawTriangle(c, 0, 0, 8, 0, clBlack, clRed), (TRect{0, 0, 5, 10}));
 }
 
+TEST(Formes, UnTriangleTraceSesTroisSommetsDansChaqueDirection) {
+  // Size 8: 9 for directions 0 to 3 (d = 4), 7 for the corner.
+  struct Cas {
+    int direction;
+    TPoint sommets[3];
+  };
+  const int x = 3, y = 3;
+  const Cas cas[] = {
+      {0, {{x + 5, y}, {x, y + 5}, {x + 5, y + 10}}},
+      {1, {{x, y}, {x + 5, y + 5}, {x, y + 10}}},
+      {2, {{x, y + 5}, {x + 5, y}, {x + 10, y + 5}}},
+      {3, {{x, y}, {x + 5, y + 5}, {x + 10, y}}},
+      {4, {{x, y + 7}, {x + 7, y + 7}, {x + 7, y}}},
+  };
+  for (const Cas& k : cas) {
+    auto b = Blanc(20, 20);
+    DrawTriangle(b->Canvas(), x, y, 8, k.direction, clBlack, clRed);
+    for (const TPoint& s : k.sommets)
+      EXPECT_EQ(Px(*b, s.X, s.Y), clBlack) << "direction " << k.direction << " (" << s.X << "," << s.Y << ")\n"
+                                           << Carte(*b);
+  }
+}
+
 TEST(Formes, FlechesEtCoches) {
   auto b = Blanc(30, 30);
   TCanvas& c = b->Canvas();

@@ -67,7 +67,8 @@ TEST(InfosSysteme, DescriptionOfTheSystem) {
   EXPECT_EQ(ArchitectureDepuisMachine(u"x86_64"), 9u);
   EXPECT_EQ(ArchitectureDepuisMachine(u"i686"), 0u);
 
-  TypeInfoOS windows{u"10.0.19045", u"", u"VER_NT_WORKSTATION", u"PROCESSOR_ARCHITECTURE_AMD64", u""};
+  TypeInfoOS windows{u"10.0.19045", u"", u"VER_NT_WORKSTATION", u"PROCESSOR_ARCHITECTURE_AMD64", u"",
+                     u"Workstation", u"x64"};
   EXPECT_EQ(windows.EnChaine(),
             u"Version=10.0.19045;ServicePack=;Type=VER_NT_WORKSTATION;ArchitectureProcesseur=PROCESSOR_ARCHITECTURE_AMD64");
   windows.InformationsComplementaires = u"WINE";
@@ -78,9 +79,30 @@ TEST(InfosSysteme, DescriptionOfTheSystem) {
   const TypeInfoOS& os = InfoOS();
   EXPECT_EQ(os.Version, IntToStr(v.Major) + u"." + IntToStr(v.Minor) + u"." + IntToStr(v.Build));
   EXPECT_EQ(os.ProductType, u"VER_NT_WORKSTATION");
+  EXPECT_EQ(os.TypeProduitLisible, u"Workstation");
+  EXPECT_EQ(os.ArchitectureLisible, NomLisibleArchitecture(ArchitectureDepuisMachine(FromUtf8(v.Machine)), FromUtf8(v.Machine)));
   EXPECT_EQ(InfoOSEnChaine(), os.EnChaine());
   EXPECT_TRUE(InfoOSEnChaine().ends_with(u";RestrictionsApiWindows=LINUX"));
   EXPECT_EQ(&InfoOS(), &os);
+}
+
+TEST(InfosSysteme, ReadableProductTypeAndArchitecture) {
+  struct CasType {
+    DWORD Type;
+    const char16_t* Nom;
+  };
+  for (const CasType& k : {CasType{1, u"Workstation"}, CasType{2, u"Domain Controller"}, CasType{3, u"Server"},
+                           CasType{0x2A, u"0000002A"}})
+    EXPECT_EQ(NomLisibleTypeProduit(k.Type), k.Nom) << k.Type;
+  struct CasMachine {
+    const char16_t* Machine;
+    const char16_t* Nom;
+  };
+  for (const CasMachine& k : {CasMachine{u"x86_64", u"x64"}, CasMachine{u"amd64", u"x64"},
+                              CasMachine{u"aarch64", u"arm64"}, CasMachine{u"arm64", u"arm64"},
+                              CasMachine{u"i686", u"x86"}, CasMachine{u"armv7l", u"arm"}, CasMachine{u"ia64", u"ia64"},
+                              CasMachine{u"riscv64", u"riscv64"}, CasMachine{u"", u"0000FFFF"}})
+    EXPECT_EQ(NomLisibleArchitecture(ArchitectureDepuisMachine(k.Machine), k.Machine), k.Nom) << ToUtf8(k.Machine);
 }
 
 TEST(InfosSysteme, UserSessionAndAdministrators) {

@@ -119,6 +119,21 @@ TEST(ConfigClientsHttp, IdentifiantsDesProxies) {
   EXPECT_EQ(retenu, WINHTTP_AUTH_SCHEME_DIGEST);
   EXPECT_GT(c.Revision(), revision);
   EXPECT_FALSE(c.TryGetInfoAuthProxy(u"autre:1", 1, 1, retenu, autre));
+  // A proxy that offers only schemes we cannot speak gets none of ours, and
+  // the stored scheme stays.
+  for (const uint32_t schemas : {WINHTTP_AUTH_SCHEME_NTLM, WINHTTP_AUTH_SCHEME_NTLM | WINHTTP_AUTH_SCHEME_NEGOTIATE}) {
+    TypeInfoAuthHttp rien;
+    retenu = 99;
+    const int32_t avant = c.Revision();
+    EXPECT_FALSE(c.TryGetInfoAuthProxy(u"proxy:3128", schemas, WINHTTP_AUTH_SCHEME_NTLM, retenu, rien)) << schemas;
+    EXPECT_EQ(retenu, 0u);
+    EXPECT_EQ(rien.Schema, 0u);
+    EXPECT_TRUE(rien.Identifiant.FValeurChiffree.empty());
+    EXPECT_EQ(c.Revision(), avant);
+  }
+  TypeInfoAuthHttp stockees;
+  EXPECT_TRUE(c.TryGetInfoAuthProxy(u"proxy:3128", 0, 0, retenu, stockees));
+  EXPECT_EQ(retenu, WINHTTP_AUTH_SCHEME_DIGEST);
   // Copies never carry credentials, and keep the revision.
   const TypeConfigClientsHttp copie = c.Dupliquer();
   EXPECT_TRUE(copie.GetTabProxiesAvecInfoAuth().empty());

@@ -236,7 +236,7 @@ TEST(ClientHttp, ProxyDemandantUneAuthentification) {
     const ReponseEssai r = Executer(session, Url(serveur.Port(), u"/texte"));
     EXPECT_EQ(r.Statut, u"200");
     EXPECT_EQ(r.Corps, "bonjour");
-    EXPECT_GE(session.Demandes, 2);  // at creation, then on the 407
+    EXPECT_EQ(session.Demandes, 1);  // on the 407 only: nothing is offered ahead of it
   }
   {
     TSessionAvecProxy session(proxy.Port(), false);

@@ -2,7 +2,10 @@
 // and their reconfiguration, requests through a real proxy with credentials
 // asked of the user, subscribers, and a request run in a secondary thread.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "application/information/ImplInformationApplication.h"
@@ -78,11 +81,18 @@ TEST(SessionsClientsHttp, UserAgent) {
   RefPtr<TInformationApplication> info = New<TInformationApplication>(
       u"Pelion", PNV_PELION, GANV_Client, TypeVersion::Create({2025, 1, 3, 7}), win64, BELGIQUE, sedAucune);
   const TypeInfoOS& os = InfoOS();
+  // The product type and the architecture readable, the latter from this machine.
+  utsname machine{};
+  ASSERT_EQ(uname(&machine), 0);
+  const std::string m = machine.machine;
+  const String architecture = m == "x86_64" ? u"x64" : m == "aarch64" ? u"arm64" : FromUtf8(m);
   const String attendu = u"Pelion_" + info->GetCodeGenreApplication() + u"/2025.1.3.7 (64bit; BE; Windows " +
-                         os.Version + (os.ServicePack.empty() ? u"" : u" " + os.ServicePack) + u"; " + os.ProductType +
-                         u"; " + os.ProcesseurArchitecture +
+                         os.Version + (os.ServicePack.empty() ? u"" : u" " + os.ServicePack) + u"; Workstation; " +
+                         architecture +
                          (os.InformationsComplementaires.empty() ? u"" : u"; " + os.InformationsComplementaires);
   EXPECT_EQ(ConstruireUserAgent(info.get(), false), attendu + u")");
+  EXPECT_EQ(ConstruireUserAgent(info.get(), false).find(u"VER_NT_"), String::npos);
+  EXPECT_EQ(ConstruireUserAgent(info.get(), false).find(u"PROCESSOR_ARCHITECTURE_"), String::npos);
   EXPECT_FALSE(os.Version.empty());
   const String avecHote = ConstruireUserAgent(info.get(), true);
   EXPECT_EQ(avecHote.substr(0, attendu.size() + 2), attendu + u"; ");
@@ -161,6 +171,36 @@ TEST(SessionsClientsHttp, IdentifiantsDuProxyDemandesALUtilisateur) {
   EXPECT_EQ(Statut(s.get(), UrlSessions(u"127.0.0.1", serveur.Port(), u"/texte")), u"200");
   EXPECT_EQ(s->Demandes, 1);
   EXPECT_EQ(s->RequetesEnCours(), 0);
+}
+
+TEST(SessionsClientsHttp, UnProxyQuiNOffreQueNtlmNeRecoitJamaisLesIdentifiantsBasic) {
+  // The Python server as a proxy that asks for NTLM only.
+  nvtest::ServeurHttpEssai proxyNtlm;
+  ASSERT_GT(proxyNtlm.Port(), 0);
+  const String adresseProxy = u"127.0.0.1:" + IntToStr(proxyNtlm.Port());
+  RefPtr<TSessionsAvecUtilisateur> s =
+      New<TSessionsAvecUtilisateur>(FromUtf8(nvtest::FreshFolder("sessions-ntlm").string()), true);
+  s->SetProxyHttpNorvane(adresseProxy);
+  s->SetGenreConfigProxy(gcpConfigNorvane);
+  TypeInfoAuthHttp info;
+  info.Schema = WINHTTP_AUTH_SCHEME_BASIC;
+  info.Identifiant = TypeLoginChiffre::Create(u"jean");
+  info.MotDePasse = TypeMotDePasseChiffre::Create(u"s3cret");
+  s->ThreadConfigPartage()->SetInfoAuthProxy(adresseProxy, info);
+  // Ends at the first refusal with the reason, without asking the user.
+  EXPECT_EQ(nvtest::MessageLeve([&] { Statut(s.get(), UrlSessions(u"127.0.0.1", nvtest::PortLibre(), u"/texte")); }),
+            u"Le proxy " + adresseProxy +
+                u" exige une authentification NTLM, que ce programme ne sait pas fournir : seules les "
+                u"authentifications Basic et Digest sont gérées.");
+  EXPECT_EQ(s->Demandes, 0);
+  EXPECT_EQ(s->RequetesEnCours(), 0);
+  const std::vector<std::string> requetes = proxyNtlm.Requetes();
+  ASSERT_EQ(requetes.size(), 1u);
+  std::string requete = requetes.front();
+  std::transform(requete.begin(), requete.end(), requete.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(requete.find("proxy-authorization"), std::string::npos) << requete;
+  // The credentials are kept for when the proxy offers a scheme we speak.
+  EXPECT_EQ(s->GetTabProxiesAvecInfoAuth(), (TypeTabChaines{adresseProxy}));
 }
 
 TEST(SessionsClientsHttp, BasicEnClairVersUnProxyDUnScriptSurAccordDeLUtilisateur) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "internet/treatments/TestsConfigClientsHttp.h"
@@ -111,6 +112,38 @@ TEST(TestsConfigClientsHttp, ProxyDemandantBasicSansEtAvecIdentifiants) {
   r = TesterUrl(e, config, url, &demandes);
   EXPECT_EQ(r.Etat, etcSucces) << ToUtf8(r.InfoCompl);
   EXPECT_TRUE(demandes.empty());
+}
+
+TEST(TestsConfigClientsHttp, DesIdentifiantsBasicNeVontPasAUnProxyQuiNOffreQueNtlm) {
+  // The Python server as a proxy that asks for NTLM only.
+  nvtest::ServeurHttpEssai proxyNtlm;
+  ASSERT_GT(proxyNtlm.Port(), 0);
+  ThreadConfigEssai e;
+  const String adresse = Proxy(proxyNtlm.Port());
+  TypeInfoAuthHttp info;
+  info.Schema = WINHTTP_AUTH_SCHEME_BASIC;
+  info.Identifiant = TypeLoginChiffre::Create(u"jean");
+  info.MotDePasse = TypeMotDePasseChiffre::Create(u"s3cret");
+  e.Thread->SetInfoAuthProxy(adresse, info);
+  const TypeConfigClientsHttp config = ConfigAvecProxy(e, adresse);
+  const String message = u"Le proxy " + adresse +
+                         u" exige une authentification NTLM, que ce programme ne sait pas fournir : seules les "
+                         u"authentifications Basic et Digest sont gérées.";
+  size_t requetes = 0;
+  for (const String& url : {UrlLocale(u"127.0.0.1", nvtest::PortLibre(), u"/texte"),
+                            String(u"https://127.0.0.1:") + IntToStr(nvtest::PortLibre()) + u"/texte"}) {
+    TypeTabDemandesAuthProxy demandes;
+    const TypeResultatTestConfigClientsHttp r = TesterUrl(e, config, url, &demandes);
+    EXPECT_EQ(r.Etat, etcErreurComm) << ToUtf8(url);
+    EXPECT_EQ(r.InfoCompl, message) << ToUtf8(url);
+    EXPECT_TRUE(demandes.empty()) << ToUtf8(url);
+    // Ended at the first refusal, without credentials.
+    EXPECT_EQ(proxyNtlm.Requetes().size(), ++requetes) << ToUtf8(url);
+  }
+  for (std::string requete : proxyNtlm.Requetes()) {
+    std::transform(requete.begin(), requete.end(), requete.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(requete.find("proxy-authorization"), std::string::npos) << requete;
+  }
 }
 
 TEST(TestsConfigClientsHttp, ScriptPacChoisitLeProxyOuDirect) {

@@ -2,6 +2,10 @@
 // lines without their end point, odd-even polygons, pens and brushes.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "tests/platform/forms/graphics/EssaiDessin.h"
 
 using namespace forms;
@@ -68,6 +72,74 @@ TEST(Geometrie, LineToLaisseDeCoteLePointDArriveeEtDeplaceLeStylo) {
     EXPECT_EQ(c.PenPos(), k.a);
     EXPECT_EQ(Px(*b, k.a.X, k.a.Y), clWhite);
   }
+}
+
+namespace {
+
+// The pixels of a thin black line from `de` to `a` on a white bitmap.
+std::set<std::pair<int, int>> PixelsDuTrait(TPoint de, TPoint a) {
+  auto b = Fond(21, 21);
+  TCanvas& c = b->Canvas();
+  c.Pen().Color = clBlack;
+  c.MoveTo(de.X, de.Y);
+  c.LineTo(a.X, a.Y);
+  std::set<std::pair<int, int>> r;
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 21; ++x)
+      if (Px(*b, x, y) == clBlack) r.insert({x, y});
+  return r;
+}
+
+}  // namespace
+
+TEST(Geometrie, UnTraitFinGardeSonPointDeDepartDansLesHuitDirections) {
+  // From the centre towards the four axes, the four diagonals and the eight
+  // directions in between (shallow and steep, each way).
+  const TPoint centre{10, 10};
+  const TPoint cibles[] = {{17, 10}, {3, 10}, {10, 17}, {10, 3},  {17, 17}, {3, 3},   {17, 3},  {3, 17},
+                           {17, 13}, {17, 7}, {3, 13},  {3, 7},   {13, 17}, {7, 17},  {13, 3},  {7, 3},
+                           {14, 11}, {6, 9},  {11, 14}, {9, 6}};
+  for (const TPoint& cible : cibles) {
+    for (const auto& [de, a] : {std::pair{centre, cible}, std::pair{cible, centre}}) {
+      const std::string nom = std::to_string(de.X) + "," + std::to_string(de.Y) + " -> " + std::to_string(a.X) +
+                              "," + std::to_string(a.Y);
+      const auto pixels = PixelsDuTrait(de, a);
+      const int dx = a.X - de.X, dy = a.Y - de.Y;
+      const int pas = std::max(std::abs(dx), std::abs(dy));
+      EXPECT_TRUE(pixels.contains({de.X, de.Y})) << nom;
+      EXPECT_FALSE(pixels.contains({a.X, a.Y})) << nom;
+      EXPECT_EQ(static_cast<int>(pixels.size()), pas) << nom;
+      // Each pixel is the nearest to the exact line on its row (or column);
+      // a tie goes to the smaller coordinate.
+      const bool xMajeur = std::abs(dx) > std::abs(dy);
+      for (const auto& [x, y] : pixels) {
+        const double i = xMajeur ? double(x - de.X) / dx : double(y - de.Y) / dy;
+        const double exact = xMajeur ? de.Y + i * dy : de.X + i * dx;
+        const int mineur = xMajeur ? y : x;
+        EXPECT_LE(std::abs(mineur - exact), 0.5) << nom << " (" << x << "," << y << ")";
+        if (std::abs(mineur - exact) == 0.5) EXPECT_LT(mineur, exact) << nom << " (" << x << "," << y << ")";
+      }
+    }
+    // Drawn either way, the same pixels apart from the ends.
+    auto aller = PixelsDuTrait(centre, cible);
+    auto retour = PixelsDuTrait(cible, centre);
+    aller.erase({centre.X, centre.Y});
+    retour.erase({cible.X, cible.Y});
+    EXPECT_EQ(aller, retour) << cible.X << "," << cible.Y;
+  }
+  // Right to left and downwards: the start is drawn, the end left out.
+  const auto pixels = PixelsDuTrait({7, 0}, {0, 7});
+  std::set<std::pair<int, int>> attendus;
+  for (int i = 0; i < 7; ++i) attendus.insert({7 - i, i});
+  EXPECT_EQ(pixels, attendus);
+  // Ends far outside the bitmap: the part across it, as for a short line.
+  std::set<std::pair<int, int>> ligne, diagonale;
+  for (int i = 0; i < 21; ++i) {
+    ligne.insert({i, 4});
+    diagonale.insert({i, i});
+  }
+  EXPECT_EQ(PixelsDuTrait({2000000000, 4}, {-2000000000, 4}), ligne);
+  EXPECT_EQ(PixelsDuTrait({-1000000000, -1000000000}, {1000000000, 1000000000}), diagonale);
 }
 
 TEST(Geometrie, UnPolygoneSeRemplitEnPairImpairEtSonContourPasseParSesSommets) {
