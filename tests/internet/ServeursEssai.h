@@ -60,6 +60,7 @@ class ProcessusEssai {
     while (read(sortie_, &c, 1) == 1 && c != '\n') ligne += c;
     return ligne;
   }
+  pid_t Pid() const { return pid_; }
   bool EnVie() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
   void Arreter() {
     if (pid_ > 0) {
@@ -97,6 +98,30 @@ inline int PortLibre() {
   getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
   close(s);
   return ntohs(a.sin_port);
+}
+
+// Whether the socket listening on 127.0.0.1:port is one of process pid's:
+// another test may take a port between PortLibre and its holder's bind, and
+// a listener that answers is then not ours.
+inline bool EcouteAppartientA(pid_t pid, int port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string ligne, inode;
+  char attendu[32];
+  std::snprintf(attendu, sizeof attendu, "0100007F:%04X", port);
+  std::getline(table, ligne);
+  while (std::getline(table, ligne)) {
+    std::istringstream champs(ligne);
+    std::string numero, local, distant, etat, files, minuterie, relances, uid, delai;
+    champs >> numero >> local >> distant >> etat >> files >> minuterie >> relances >> uid >> delai >> inode;
+    if (local == attendu && etat == "0A") break;  // 0A: listening
+    inode.clear();
+  }
+  if (inode.empty()) return false;
+  const std::string cible = "socket:[" + inode + "]";
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+    if (std::filesystem::read_symlink(fd.path(), ec).string() == cible) return true;
+  return false;
 }
 
 // The Python server; HTTPS when a certificate and key (PEM files) are given.
@@ -151,7 +176,7 @@ class ProxyEssai {
       f.close();
       p_.Lancer({"tinyproxy", "-d", "-c", conf.string()});
       for (int i = 0; i < 100 && p_.EnVie(); ++i) {
-        if (PortOuvert(port)) {
+        if (PortOuvert(port) && EcouteAppartientA(p_.Pid(), port)) {
           port_ = port;
           break;
         }
