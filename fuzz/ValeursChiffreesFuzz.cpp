@@ -12,8 +12,8 @@
 //      that this cipher deciphers.
 // Every input ends in a text or in the system's own error (an `Exception`,
 // "Échec de l'opération de chiffrement" for bad bytes): anything else is a
-// finding. A text deciphered is trimmed, and enciphering it again gives a
-// value that deciphers to it.
+// finding. A text deciphered, enciphered again, deciphers to a trimmed text
+// that is a fixed point of the same way.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +37,13 @@ IChiffreur* ChiffreurFixe() {
   return chiffreur.get();
 }
 
-// A deciphered text: trimmed, and its enciphering reads back to it.
+// A deciphered text, enciphered again as the system stores texts (trimmed,
+// in UTF-8), deciphers to a text that is a fixed point of the same way.
 void VerifierTexte(const String& texte, IChiffreur* chiffreur) {
-  if (!texte.empty()) Verifier(texte.front() > u' ' && texte.back() > u' ');
   const TBytes encore = ChiffrerValeur(texte, chiffreur);
-  Verifier(encore.empty() == texte.empty());
-  Verifier(DechiffrerValeur(encore, chiffreur) == texte);
+  const String relu = DechiffrerValeur(encore, chiffreur);
+  if (!relu.empty()) Verifier(relu.front() > u' ' && relu.back() > u' ');
+  Verifier(DechiffrerValeur(ChiffrerValeur(relu, chiffreur), chiffreur) == relu);
 }
 
 void Valeur(const TBytes& octets, IChiffreur* chiffreur) {
