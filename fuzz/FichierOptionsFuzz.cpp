@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes as an option set's XML file (root "Options") to its
 // typed reading: the file read into the set's tree of values, then each
 // value given to its field of the record (numbers, texts, Booleans, dates,
-// enumerations, sets, nested records). The first byte chooses the set: the
-// demonstration set, bound by hand with one option of every kind, or the
-// libraries' set, walked from its record's type description.
+// enumerations, sets, nested records). The first byte chooses the set (1
+// modulo 4: the libraries' set, walked from its record's type description;
+// else the demonstration set, bound by hand with one option of every kind).
 // Every input ends in the set read, in the file refused (deleted, false) or
 // in the system's own error (an `Exception`, for an element the value tree
 // does not know): anything else (a crash, another exception, a sanitizer
@@ -33,24 +33,22 @@ void Verifier(bool condition) {
   if (!condition) std::abort();
 }
 
-using Valeurs = std::vector<std::pair<String, String>>;
+// The options of a wrapper bound afresh to its record, as its file would
+// hold them; every enumerated option holds one of its type's values.
+using Valeurs = String;
 
-// The options of a wrapper bound afresh to its record, as the editor lists them.
 Valeurs Lister(TOptionsWrapper& w) {
   w.Initialiser();
-  Valeurs v;
-  for (int32_t i = 0; i < w.NbOptions(); ++i) {
-    const String valeur = w.StrValeur(i);
-    const TAutreInfo* info = w.AutreInfo(w.StrIdentifiant(i));
-    if (info && !info->ListeEnum.empty() && w.ValeurOptions().GetAvecException(w.StrIdentifiant(i)).TypeProp ==
-                                                TProprietes::tvInteger) {
-      bool nomme = false;
-      for (const String& nom : info->ListeEnum) nomme = nomme || nom == valeur;
-      Verifier(nomme);
-    }
-    v.emplace_back(w.StrIdentifiant(i), valeur);
+  for (const auto& option : w.ValeurOptions()) {
+    if (option.ValeurProp.TypeProp != TProprietes::tvInteger) continue;
+    const TAutreInfo* info = w.AutreInfo(option.PathProp);
+    if (!info || info->ListeEnum.empty()) continue;
+    const int64_t position = static_cast<int64_t>(option.ValeurProp.VInteger) - info->MinEnum;
+    Verifier(position >= 0 && position < static_cast<int64_t>(info->ListeEnum.size()));
   }
-  return v;
+  TDomDocument document = TDomDocument::DepuisXml(u"<Options/>");
+  w.ToXmlNode(document.Racine());
+  return document.Xml();
 }
 
 // A set over a record of its own, starting from the compiled defaults.
@@ -76,8 +74,9 @@ struct JeuLibrairies {
 
 template <class Jeu>
 void Lire(const std::filesystem::path& fichier) {
+  // Every set starts from its compiled defaults: listed once.
+  static const Valeurs avant = Jeu().Lister();
   Jeu jeu;
-  const Valeurs avant = jeu.Lister();
   bool lu = false;
   try {
     lu = jeu.Wrapper.FromFile(FromUtf8(fichier.string()));
@@ -122,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     f.write(reinterpret_cast<const char*>(donnees + 1), static_cast<std::streamsize>(taille - 1));
   }
   ::chmod(fichier.c_str(), 0644);
-  if (donnees[0] % 2 == 0)
+  // The libraries' set is large: one input in four, so that the minute's
+  // runs are many.
+  if (donnees[0] % 4 != 1)
     Lire<JeuTest>(fichier);
   else
     Lire<JeuLibrairies>(fichier);
