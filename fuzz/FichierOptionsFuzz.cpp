@@ -2,7 +2,7 @@
 // typed reading: the file read into the set's tree of values, then each
 // value given to its field of the record (numbers, texts, Booleans, dates,
 // enumerations, sets, nested records). The first byte chooses the set (1
-// modulo 4: the libraries' set, walked from its record's type description;
+// modulo 16: the libraries' set, walked from its record's type description;
 // else the demonstration set, bound by hand with one option of every kind).
 // Every input ends in the set read, in the file refused (deleted, false) or
 // in the system's own error (an `Exception`, for an element the value tree
@@ -121,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     f.write(reinterpret_cast<const char*>(donnees + 1), static_cast<std::streamsize>(taille - 1));
   }
   ::chmod(fichier.c_str(), 0644);
-  // The libraries' set is large: one input in four, so that the minute's
+  // The libraries' set is large: one input in sixteen, so that the minute's
   // runs are many.
-  if (donnees[0] % 4 != 1)
+  if (donnees[0] % 16 != 1)
     Lire<JeuTest>(fichier);
   else
     Lire<JeuLibrairies>(fichier);
