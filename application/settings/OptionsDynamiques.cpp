@@ -91,6 +91,9 @@ void TOptionsWrapper::BindValeur(StringView APathProp, T* AVal, const T* AValDef
     T defaut = *AValDef;
     FValeursParDefaut.Lier(APathProp, defaut, TProprietes::sEcrire);
     AjouterInfo(APathProp, ADescr);
+  } else if (FVerificationSeule) {
+    T copie = *AVal;
+    FValeurOptions.Lier(APathProp, copie, TProprietes::sLire);
   } else {
     FValeurOptions.Lier(APathProp, *AVal, TProprietes::sLire);
   }
@@ -120,7 +123,14 @@ void TOptionsWrapper::Bind(StringView p, bool* v, const bool* d, StringView desc
 
 void TOptionsWrapper::BindEnum(StringView APathProp, uint8_t* AVal, const uint8_t* AValDef, StringView ADescr,
                                const TTypeInfo* ATypeInfoEnum, TypeModeLiaison AMode) {
-  FValeurOptions.LierEnum(APathProp, *AVal, Sens(AMode));
+  if (AMode != mlInitWrapper && ATypeInfoEnum && FValeurOptions.ProprieteExiste(APathProp)) {
+    // The record's field holds one of the type's values, never a stray ordinal.
+    const int32_t ordinal = FValeurOptions.GetAvecException(APathProp).AsInteger();
+    if (ordinal < ATypeInfoEnum->MinValue || ordinal > ATypeInfoEnum->MaxValue)
+      throw EExceptionPropriete(Format(SOptionValeurHorsLimites, ordinal, String(APathProp), String(ATypeInfoEnum->Name)));
+  }
+  uint8_t copie = *AVal;
+  FValeurOptions.LierEnum(APathProp, FVerificationSeule && AMode != mlInitWrapper ? copie : *AVal, Sens(AMode));
   if (AMode != mlInitWrapper) return;
   uint8_t defaut = *AValDef;
   FValeursParDefaut.LierEnum(APathProp, defaut, TProprietes::sEcrire);
@@ -134,7 +144,10 @@ void TOptionsWrapper::BindEnum(StringView APathProp, uint8_t* AVal, const uint8_
 
 void TOptionsWrapper::BindSet(StringView APathProp, void* AVal, const void* AValDef, int32_t ATaille,
                               StringView ADescr, const TTypeInfo* ATypeInfoSetof, TypeModeLiaison AMode) {
-  FValeurOptions.LierSet(APathProp, AVal, ATaille, Sens(AMode));
+  std::vector<uint8_t> copie(static_cast<size_t>(std::max<int32_t>(ATaille, 0)));
+  if (!copie.empty()) std::memcpy(copie.data(), AVal, copie.size());
+  FValeurOptions.LierSet(APathProp, FVerificationSeule && AMode != mlInitWrapper ? copie.data() : AVal, ATaille,
+                         Sens(AMode));
   if (AMode != mlInitWrapper) return;
   FValeursParDefaut.AjouterSet(APathProp, AValDef, ATaille);
   TAutreInfo& info = AjouterInfo(APathProp, ADescr);
@@ -171,7 +184,19 @@ void TOptionsWrapper::Initialiser() {
   BindOptions(mlInitWrapper);
 }
 
-void TOptionsWrapper::Valider() { BindOptions(mlValidWrapper); }
+void TOptionsWrapper::Valider() {
+  // First every value is checked against its field, the record untouched;
+  // then, all being sound, they are given to it.
+  FVerificationSeule = true;
+  try {
+    BindOptions(mlValidWrapper);
+  } catch (...) {
+    FVerificationSeule = false;
+    throw;
+  }
+  FVerificationSeule = false;
+  BindOptions(mlValidWrapper);
+}
 
 int32_t TOptionsWrapper::NbOptions() const {
   int32_t n = 0;

@@ -14,8 +14,10 @@
 // - a file that sets only some options changes only those; values a file
 //   brings that the set does not declare stay in the tree and never reach the
 //   record;
-// - a damaged file is deleted and the record keeps its values; saving never
-//   raises;
+// - a damaged file is deleted and the record keeps its values (a value of
+//   the wrong kind, or an enumerated value none of the type's, leaves every
+//   field as it was: `Valider` checks every value before it changes any);
+//   saving never raises;
 // - options declared with `DeclOptionSensible` (those that loosen security:
 //   login-token tolerance, redirected service addresses) are taken from a file
 //   only when that file can be written by administrators alone (owned by root,
@@ -43,6 +45,7 @@ NV_RESOURCESTRING(SQuestionLectureFichierOptions,
                   u"release\r\net que le fichier xml ne contient pas forcément les options de production ?");
 NV_RESOURCESTRING(SCaptionModificationOption, u"Modification de %s (%s)");
 NV_RESOURCESTRING(SOptionNumeroHorsLimites, u"Numéro d'option hors limites (%d)");
+NV_RESOURCESTRING(SOptionValeurHorsLimites, u"Valeur %d hors limites pour l'option \"%s\" (%s)");
 NV_RESOURCESTRING(SOptionChampInconnu, u"Option \"%s\" déclarée sur un champ inexistant de %s");
 
 // An option that loosens security: honoured from a file only when that file
@@ -140,6 +143,9 @@ class TOptionsWrapper {
   void AddSubTree(StringView ANomClef);
   void Vider();
   void Initialiser();
+  // The trees' values to the record, all or none: raises EExceptionPropriete
+  // (and changes no field) when a value is of the wrong kind or out of its
+  // enumeration.
   void Valider();
   // A Boolean toggles at once; another value goes through the editor. True
   // when the value could be edited (false without an editor).
@@ -192,6 +198,8 @@ class TOptionsWrapper {
   TProprietes FValeurOptions;
   TProprietes FValeursParDefaut;
   std::vector<std::pair<String, std::unique_ptr<TAutreInfo>>> FAutresInfos;
+  // While `Valider` checks the values: the binds read into copies, never the record.
+  bool FVerificationSeule = false;
   RefPtr<IOptionSaisiesDiverses> FOptionSaisiesDiverses;
 };
 

@@ -43,6 +43,14 @@ std::string SansBlancs(const std::string& ATexte) {
   return r;
 }
 
+// Section and key names compare without regard to ASCII case; other bytes
+// (UTF-8 included) stay as they are.
+std::string MinusculesConfigReseau(std::string ATexte) {
+  for (char& c : ATexte)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ATexte;
+}
+
 // A dotted IPv4 address whose groups may have leading zeros; false otherwise.
 bool AdresseNumeriqueIPv4(const std::string& ATexte, std::string& ANormale) {
   int groupes = 0;
@@ -112,15 +120,13 @@ void LireConfigReseau(int& AReception, int& AEmission) {
       ligne = SansBlancs(ligne);
       if (ligne.empty() || ligne[0] == ';') continue;
       if (ligne.front() == '[' && ligne.back() == ']') {
-        section = ligne.substr(1, ligne.size() - 2);
-        std::transform(section.begin(), section.end(), section.begin(), ::tolower);
+        section = MinusculesConfigReseau(ligne.substr(1, ligne.size() - 2));
         continue;
       }
       if (section != "sockets") continue;
       const size_t egal = ligne.find('=');
       if (egal == std::string::npos) continue;
-      std::string cle = ligne.substr(0, egal);
-      std::transform(cle.begin(), cle.end(), cle.begin(), ::tolower);
+      const std::string cle = MinusculesConfigReseau(ligne.substr(0, egal));
       long valeur = 0;
       try {
         valeur = std::stol(ligne.substr(egal + 1));

@@ -22,16 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The resolver's local domain ("domain" line of resolv.conf), empty when none.
-std::string DomaineResolveur() {
-  std::ifstream fichier("/etc/resolv.conf");
-  std::string ligne;
-  while (std::getline(fichier, ligne)) {
-    std::istringstream mots(ligne);
-    std::string cle, valeur;
-    if (mots >> cle >> valeur && cle == "domain") return valeur;
-  }
-  return {};
+std::string ContenuFichierSysteme(const char* chemin) {
+  std::ifstream fichier(chemin, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
 }
 
 // The IPv4 unicast addresses of the active adapters; false when the system
@@ -55,13 +48,24 @@ uint32_t EnEntier(const TypeIpv4& ip) {
          static_cast<uint32_t>(ip[3]) << 24;
 }
 
-// The socket inode of the first IPv4 TCP entry on this local port that a
-// process owns; 0 when none.
-unsigned long InodeSocketPort(uint16_t port) {
-  std::ifstream table("/proc/net/tcp");
+}  // namespace
+
+std::string DomaineResolveur(std::string_view contenu) {
+  std::istringstream lignes{std::string(contenu)};
   std::string ligne;
-  std::getline(table, ligne);  // the column titles
-  while (std::getline(table, ligne)) {
+  while (std::getline(lignes, ligne)) {
+    std::istringstream mots(ligne);
+    std::string cle, valeur;
+    if (mots >> cle >> valeur && cle == "domain") return valeur;
+  }
+  return {};
+}
+
+unsigned long InodeSocketPort(std::string_view table, uint16_t port) {
+  std::istringstream lignes{std::string(table)};
+  std::string ligne;
+  std::getline(lignes, ligne);  // the column titles
+  while (std::getline(lignes, ligne)) {
     std::istringstream champs(ligne);
     std::string numero, local, distant, etat, files, minuteur, retransmissions;
     unsigned long uid = 0, delai = 0, inode = 0;
@@ -75,8 +79,6 @@ unsigned long InodeSocketPort(uint16_t port) {
   return 0;
 }
 
-}  // namespace
-
 void LireParametresReseau(String& nomHote, String& nomDomaine) {
   char nom[256] = {};
   if (gethostname(nom, sizeof nom - 1) != 0) {
@@ -89,7 +91,7 @@ void LireParametresReseau(String& nomHote, String& nomDomaine) {
     domaine = hote.substr(point + 1);
     hote.resize(point);
   } else {
-    domaine = DomaineResolveur();
+    domaine = DomaineResolveur(ContenuFichierSysteme("/etc/resolv.conf"));
   }
   nomHote = FromUtf8(hote);
   nomDomaine = FromUtf8(domaine);
@@ -144,7 +146,7 @@ bool SontAdressesIpv4Locales(const std::vector<String>& textes) {
 }
 
 String NomApplicationUtilisantPort(uint16_t port) {
-  const unsigned long inode = InodeSocketPort(port);
+  const unsigned long inode = InodeSocketPort(ContenuFichierSysteme("/proc/net/tcp"), port);
   if (inode == 0) return {};
   const std::string cible = "socket:[" + std::to_string(inode) + "]";
   std::error_code erreur;

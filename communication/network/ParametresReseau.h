@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/ResString.h"
@@ -41,3 +43,11 @@ bool SontAdressesIpv4Locales(const std::vector<String>& textes);
 String NomApplicationUtilisantPort(uint16_t port);
 
 String AdresseMACEnTexte(const std::array<uint8_t, 6>& adresse);
+
+// The readers of the system's files behind the functions above, over the
+// files' content: the resolver's local domain (the "domain" line of
+// /etc/resolv.conf), empty when none; the socket inode of the first IPv4 TCP
+// entry of /proc/net/tcp bound to this local port that a process owns, 0 when
+// none.
+std::string DomaineResolveur(std::string_view resolvConf);
+unsigned long InodeSocketPort(std::string_view tableTcp, uint16_t port);

@@ -43,6 +43,9 @@ TCanvas::Device::Device(qt::PaintTarget* t, const QRect& a) : target(t), area(a)
 }
 
 TCanvas::Device::~Device() {
+  // A canvas still bound to this context (a handle's canvas, kept until the
+  // next lookup forgets it) must not reach it any more once it is gone.
+  if (canvas && canvas->device_ == this) canvas->device_ = nullptr;
   DeviceTable().erase(hdc);
   if (target) target->Detach(this);
 }

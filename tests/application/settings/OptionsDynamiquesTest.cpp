@@ -201,6 +201,70 @@ TEST_F(OptionsDynamiquesTest, FichiersAbimes) {
   EXPECT_FALSE(OptionsLibrairies.debug);
 }
 
+// A file refused for one value changes no field, not even those it gave
+// soundly before that value; an enumerated value that is none of the type's
+// is refused, never cut down to a stray ordinal.
+TEST_F(OptionsDynamiquesTest, UnFichierRefuseNeChangeAucunChamp) {
+  struct Cas {
+    const char* nom;
+    std::string corps;
+    bool lu;
+    int32_t notreInt;
+    TypeEnumPourTest monEnum;
+  } cas[] = {
+      {"type-apres.xml",
+       "<Integer nom=\"NotreInt\" val=\"5\"/><Proprietes nom=\"MesOptions\"><Integer nom=\"MaChaine\" val=\"1\"/>"
+       "</Proprietes>",
+       false, 3, Deux},
+      {"enum-trop-grand.xml",
+       "<Integer nom=\"NotreInt\" val=\"5\"/><Proprietes nom=\"MesOptions\"><Integer nom=\"MonEnum\" val=\"300\"/>"
+       "</Proprietes>",
+       false, 3, Deux},
+      {"enum-apres-le-dernier.xml", "<Proprietes nom=\"MesOptions\"><Integer nom=\"MonEnum\" val=\"7\"/></Proprietes>",
+       false, 3, Deux},
+      {"enum-negatif.xml", "<Proprietes nom=\"MesOptions\"><Integer nom=\"MonEnum\" val=\"-1\"/></Proprietes>", false,
+       3, Deux},
+      {"ensemble-apres.xml",
+       "<Integer nom=\"NotreInt\" val=\"5\"/><Proprietes nom=\"TesOptions\"><Integer nom=\"TonSetOfType\" val=\"1\"/>"
+       "</Proprietes>",
+       false, 3, Deux},
+      {"sain.xml",
+       "<Integer nom=\"NotreInt\" val=\"5\"/><Proprietes nom=\"MesOptions\"><Integer nom=\"MonEnum\" val=\"6\"/>"
+       "</Proprietes>",
+       true, 5, Sept},
+  };
+  for (const Cas& c : cas) {
+    TypeTestOptionsParametrables r = OptionsTestParDefaut();
+    ASSERT_EQ(r.NotreInt, 3);
+    ASSERT_EQ(r.MonEnum, Deux);
+    TOptionsWrapperTest w(&r);
+    EXPECT_EQ(w.FromFile(Ecrire(c.nom, Options(c.corps))), c.lu) << c.nom;
+    EXPECT_EQ(fs::exists(dossier / c.nom), c.lu) << c.nom;
+    EXPECT_EQ(r.NotreInt, c.notreInt) << c.nom;
+    EXPECT_EQ(r.MonEnum, c.monEnum) << c.nom;
+  }
+
+  // The same for a set walked from its record's description.
+  String f = Ecrire("librairies.xml", Options("<Proprietes nom=\"Interlocuteur\"><Integer nom=\"DelaiAttenteMax\" "
+                                              "val=\"0\"/></Proprietes><Proprietes nom=\"xi\"><Integer "
+                                              "nom=\"decalagenumeros\" val=\"258\"/><Integer "
+                                              "nom=\"SeuilSuppressionMultiple\" val=\"5\"/></Proprietes>"));
+  TOptionsWrapperLibrairies w;
+  EXPECT_FALSE(w.FromFile(f));
+  EXPECT_EQ(OptionsLibrairies.Interlocuteur.DelaiAttenteMax, 30000);
+  EXPECT_EQ(OptionsLibrairies.xi.decalagenumeros, OptionsLibrairiesParDefaut().xi.decalagenumeros);
+  EXPECT_EQ(OptionsLibrairies.xi.SeuilSuppressionMultiple, 20);
+  try {
+    TOptionsWrapperTest t;
+    t.Initialiser();
+    t.ValeurOptions().Affecter(u"MesOptions.MonEnum", TProprietes::TypeValeurProp(int32_t{9}));
+    t.Valider();
+    ADD_FAILURE() << "une valeur hors de l'énumération a été acceptée";
+  } catch (const EExceptionPropriete& e) {
+    EXPECT_EQ(e.Message(), u"Valeur 9 hors limites pour l'option \"MesOptions.MonEnum\" (TypeEnumPourTest)");
+  }
+}
+
 TEST_F(OptionsDynamiquesTest, OptionsQuiAffaiblissentLaSecuriteSeulementDepuisUnFichierAdministrateur) {
   ASSERT_EQ(::geteuid(), 0u) << "the ownership cases need root";
   const std::string contenu =

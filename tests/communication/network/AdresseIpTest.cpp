@@ -311,4 +311,44 @@ TEST(ParametresReseau, MachineEtPortOccupe) {
                 u". Vérifiez qu'il n'est pas déjà utilisé par une autre application.");
 }
 
+// The readers behind the domain and the port's owner, over the files' content.
+TEST(ParametresReseau, LectureDeResolvConfEtDeLaTableTcp) {
+  struct CasDomaine {
+    const char* contenu;
+    const char* domaine;
+  };
+  const CasDomaine domaines[] = {
+      {"", ""},
+      {"nameserver 10.0.0.1\nsearch a.fr b.fr\n", ""},
+      {"# commentaire\ndomain interne.exemple.fr\nnameserver 10.0.0.1\n", "interne.exemple.fr"},
+      {"domain\ndomain   \tespace.fr  suite\r\n", "espace.fr"},
+      {"domaine faux.fr\n#domain commentaire.fr\n", ""},
+  };
+  for (const CasDomaine& c : domaines) EXPECT_EQ(DomaineResolveur(c.contenu), c.domaine) << c.contenu;
+
+  const std::string titres =
+      "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+  const std::string table =
+      titres +
+      "   0: 0100007F:0050 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 0 1 0\n"
+      "   1: 0100007F:0050 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 12345 1 0\n"
+      "   2: 00000000:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 67890 1 0\n"
+      "   3: tronquee 00000000:0000 0A\n"
+      "   4: sansdeuxpoints 00000000:0000 0A 00000000:00000000 00:00000000 00000000 0 0 555 1 0\n";
+  struct CasPort {
+    std::string table;
+    uint16_t port;
+    unsigned long inode;
+  };
+  const CasPort ports[] = {
+      {table, 0x50, 12345},  // the entry without an owner (inode 0) is passed over
+      {table, 0x1F90, 67890},
+      {table, 0x51, 0},
+      {"", 0x50, 0},
+      // The first line holds the titles, whatever it says.
+      {"   1: 0100007F:0050 00000000:0000 0A 00000000:00000000 00:00000000 00000000 0 0 777 1 0\n", 0x50, 0},
+  };
+  for (const CasPort& c : ports) EXPECT_EQ(InodeSocketPort(c.table, c.port), c.inode) << c.port;
+}
+
 }  // namespace

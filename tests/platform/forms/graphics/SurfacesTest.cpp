@@ -191,6 +191,22 @@ TEST(Surfaces, LesContextesDeFenetreEtLeursCapacites) {
   ReleaseDC(0, ecran);
 }
 
+// A Win32-shaped call gives a window context a canvas of its own, kept
+// after the context is released until the next lookup forgets it: that
+// canvas must not reach the released context any more (under the
+// sanitizers, a use after free).
+TEST(Surfaces, UnContexteLibereNeLaissePasSonCanevasLAtteindre) {
+  Scene s;
+  const HDC premier = GetDC(s.controle->Handle());
+  EXPECT_EQ(SaveDC(premier), 1);
+  EXPECT_EQ(ReleaseDC(s.controle->Handle(), premier), 1);
+  const HDC second = GetDC(s.controle->Handle());
+  EXPECT_NE(second, premier);
+  EXPECT_EQ(SaveDC(second), 1);
+  EXPECT_TRUE(RestoreDC(second, -1));
+  EXPECT_EQ(ReleaseDC(s.controle->Handle(), second), 1);
+}
+
 TEST(Surfaces, DesPixelsIndependantsCopiesSurUnContexte) {
   Scene s;
   // Two rows of two 32-bit pixels, bottom-up: the first row in memory is the bottom one.

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <regex>
 
+#include "platform/system/Processes.h"
 #include "tests/platform/forms/printing/EssaiImpression.h"
 
 using namespace forms;
@@ -46,13 +46,26 @@ class Pdf : public ::testing::Test {
   std::vector<std::unique_ptr<TMetafile>> pages_;
 };
 
-// The first page rendered by pdftoppm at 96 DPI.
+// The first page rendered by pdftoppm at 96 DPI. Started through the
+// system's own launcher (posix_spawn): Qt's process class clones in a way
+// that ThreadSanitizer's run-time refuses, which would end the threaded run.
 QImage PremierePage(const std::filesystem::path& fichier) {
   const std::filesystem::path sortie = fichier.parent_path() / (fichier.stem().string() + "-rendu");
-  const int code = QProcess::execute(QStringLiteral(NV_PDFTOPPM),
-                                     {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile",
-                                      QString::fromStdString(fichier.string()), QString::fromStdString(sortie.string())});
-  EXPECT_EQ(code, 0);
+  ProcessStart depart;
+  depart.program = FromUtf8(NV_PDFTOPPM);
+  depart.arguments = {u"-r", u"96", u"-f", u"1", u"-l", u"1", u"-png", u"-singlefile", FromUtf8(fichier.string()),
+                      FromUtf8(sortie.string())};
+  const HANDLE processus = CreateProcess(depart);
+  EXPECT_NE(processus, 0u) << NV_PDFTOPPM;
+  if (processus == 0) return QImage();
+  if (WaitForSingleObject(processus, 60000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "pdftoppm ne s'est pas terminé";
+    TerminateProcess(processus, 1);
+  }
+  DWORD code = STILL_ACTIVE;
+  EXPECT_TRUE(GetExitCodeProcess(processus, &code));
+  CloseHandle(processus);
+  EXPECT_EQ(code, 0u);
   return QImage(QString::fromStdString(sortie.string() + ".png"));
 }
 
