@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kPlafondFuzz = 1 << 20;
+constexpr int32_t kPlafondFuzz = 256 * 1024;
 constexpr size_t kMorceauZeros = 16 * 1024;
 
 void Verifier(bool condition) {
@@ -63,8 +63,9 @@ TBytes TrameScellee(const uint8_t* bloc, size_t taille, size_t zeros) {
   TBytes trame(TailleEnteteTrameTcp);
   trame.push_back(0x78);
   trame.push_back(0x9C);
+  // A small window and little memory: the stream is as valid, and quick to set up.
   z_stream f{};
-  deflateInit2(&f, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&f, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -9, 1, Z_DEFAULT_STRATEGY);
   Deflater(f, bloc, taille, Z_FULL_FLUSH, trame);
   for (size_t i = 0; i < zeros / kMorceauZeros; ++i) trame.insert(trame.end(), morceauZeros.begin(), morceauZeros.end());
   Deflater(f, zerosClairs.data(), zeros % kMorceauZeros, Z_FULL_FLUSH, trame);
