@@ -304,7 +304,9 @@ TEST(TrameTcp, UneBombeCompresseeEstRefuseeSansGonflerLaMemoire) {
   const long picAvantKio = nvtest::MemoireResidenteMaxKio(true);
   AttendreRefus(b, Format(SExceptionDecodageOrdre, Format(STailleDecompresseeExcessive, maximum)));
   const long croissanceKio = nvtest::MemoireResidenteMaxKio(false) - picAvantKio;
-  EXPECT_LT(croissanceKio, (maximum >> 10) + 16 * 1024) << "Kio de plus pour une trame refusée";
+  // The default bound, not the current one: a bound set back to the frame
+  // maximum would let the bomb through to 500 MB.
+  EXPECT_LT(croissanceKio, (TailleMaxDecompresseeTcpParDefaut >> 10) + 16 * 1024) << "Kio de plus pour une trame refusée";
   // The same stream under the bound is an ordinary order.
   const size_t permis = static_cast<size_t>(maximum) / 2;
   b.Ajouter(TrameBrute(GenreTrameTcpCompressee, BombeCompressee(EnteteBlocEssai(CM_ENVOYER_HOST, permis), permis)));
