@@ -12,9 +12,9 @@
 
 namespace {
 
-std::atomic<int32_t> GTailleMaxDecompressee{TailleMaxTrameTcp};
+std::atomic<int32_t> GTailleMaxDecompressee{TailleMaxDecompresseeTcpParDefaut};
 
-// Inflates in steps of this many bytes.
+// The first step of inflating.
 constexpr size_t kPasDecompression = 64 * 1024;
 
 void EcrireU32(uint8_t* p, uint32_t v) {
@@ -38,8 +38,12 @@ uint64_t LireU64(const uint8_t* p) { return LireU32(p) | static_cast<uint64_t>(L
 
 uint64_t SignatureVersion(uint8_t AVersion) { return SignatureTcp | AVersion; }
 
+// Inflates a compressed block, never holding more than the maximum: the
+// output grows by doubling up to the maximum and no further, and once it is
+// full a one-byte probe tells whether the stream would go on (refused at its
+// first byte past the maximum) or ends there.
 TBytes Decompresser(std::span<const uint8_t> AEntree) {
-  const size_t maximum = static_cast<size_t>(TailleMaxDecompresseeTcp());
+  const size_t maximum = static_cast<size_t>(std::max(TailleMaxDecompresseeTcp(), 0));
   z_stream flux{};
   if (inflateInit(&flux) != Z_OK) throw Exception(Format(SDecompressionTrameImpossible, Z_MEM_ERROR));
   struct Fin {
@@ -51,15 +55,24 @@ TBytes Decompresser(std::span<const uint8_t> AEntree) {
   TBytes sortie;
   for (;;) {
     const size_t deja = sortie.size();
-    if (deja >= maximum) throw Exception(Format(STailleDecompresseeExcessive, static_cast<int32_t>(maximum)));
-    // One bounded step, never past the maximum (plus one byte to see an excess).
-    const size_t pas = std::min(kPasDecompression, maximum - deja + 1);
-    sortie.resize(deja + pas);
-    flux.next_out = sortie.data() + deja;
+    uint8_t sonde;
+    if (deja < maximum) {
+      if (sortie.capacity() == deja)
+        sortie.reserve(std::min(maximum, std::max(kPasDecompression, 2 * sortie.capacity())));
+      sortie.resize(sortie.capacity());
+      flux.next_out = sortie.data() + deja;
+    } else {
+      flux.next_out = &sonde;
+    }
+    const size_t pas = deja < maximum ? sortie.size() - deja : 1;
     flux.avail_out = static_cast<uInt>(pas);
     const int r = inflate(&flux, Z_NO_FLUSH);
-    sortie.resize(deja + (pas - flux.avail_out));
-    if (sortie.size() > maximum) throw Exception(Format(STailleDecompresseeExcessive, static_cast<int32_t>(maximum)));
+    const size_t produits = pas - flux.avail_out;
+    if (deja >= maximum) {
+      if (produits > 0) throw Exception(Format(STailleDecompresseeExcessive, static_cast<int32_t>(maximum)));
+    } else {
+      sortie.resize(deja + produits);
+    }
     if (r == Z_STREAM_END) return sortie;
     if (r == Z_MEM_ERROR) throw std::bad_alloc();
     if (r != Z_OK) throw Exception(Format(SDecompressionTrameImpossible, r));
@@ -170,6 +183,23 @@ TypeOrdreTcp DecoderBlocTcp(std::span<const uint8_t> ABloc) {
   return ordre;
 }
 
+namespace {
+
+// An inflated block becomes its order's parameters where it lies (the
+// header dropped in place): an inflated block is never held twice.
+TypeOrdreTcp DecoderBlocInfleTcp(TBytes&& ABloc) {
+  int32_t taille = 0;
+  TypeOrdreTcp ordre =
+      DecoderEnteteBlocTcp(ABloc, ABloc.size() - std::min(ABloc.size(), size_t{TailleEnteteBlocTcp}), taille);
+  ABloc.erase(ABloc.begin(), ABloc.begin() + TailleEnteteBlocTcp);
+  ABloc.resize(static_cast<size_t>(taille));
+  if (ABloc.capacity() > 2 * ABloc.size() + kPasDecompression) ABloc.shrink_to_fit();
+  ordre.Parametres = std::move(ABloc);
+  return ordre;
+}
+
+}  // namespace
+
 bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrdreTcp& AOrdre, bool& AContinuer) {
   AContinuer = true;
   ABuffer.Sauver();
@@ -225,8 +255,7 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrd
     ABuffer.Get(charge.data(), static_cast<uint32_t>(longueur));
     ABuffer.ReInitSauvegarde();
     if (genre == GenreTrameTcpCompressee) {
-      const TBytes bloc = Decompresser(charge);
-      AOrdre = DecoderBlocTcp(bloc);
+      AOrdre = DecoderBlocInfleTcp(Decompresser(charge));
       if (AOrdre.Ordre == CM_ENVOYER_OrdreReseau) AContinuer = false;
     } else {
       AOrdre = DecoderBlocTcp(charge);

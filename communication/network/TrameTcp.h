@@ -17,9 +17,12 @@
 //   emptied and EMauvaisFormatEchangeDonneesException raised, with the texts
 //   of the protocol; an empty frame is refused the same way instead of being
 //   waited on;
-// - inflating a compressed block goes in bounded steps and stops at the
-//   frame maximum (TailleMaxDecompresseeTcp): a small frame never commits
-//   the memory its stream would expand to beyond that.
+// - a compressed block inflates to at most TailleMaxDecompresseeTcp bytes
+//   (32 MiB unless set otherwise), far below the frame maximum: its output
+//   never grows past that bound, inflating stops at the first byte beyond it
+//   and the frame is refused ("Taille décompressée supérieure à %d octets"),
+//   so a small frame from any peer, logged in or not, never commits the
+//   memory its stream would expand to; the inflated block is not copied again.
 #pragma once
 
 #include <cstdint>
@@ -90,8 +93,12 @@ using TypeIdentConnexion = int32_t;
 // Bit added to the flags of a routed order by its sender.
 inline constexpr int32_t AutorisationSpecialeOrdreReseau = 0x400;
 
-// The most a compressed block may inflate to (the frame maximum by default);
-// answers the previous value. Process-wide.
+// The most a compressed block may inflate to; answers the previous value.
+// Process-wide. The compressed orders carry little (a host description is at
+// most 100 KiB; routed orders travel uncompressed): the default leaves ample
+// room for a peer that compresses a routed order, and bounds what one frame
+// of a peer that has not logged in may make this process hold.
+inline constexpr int32_t TailleMaxDecompresseeTcpParDefaut = 32 * 1024 * 1024;
 int32_t DefinirTailleMaxDecompresseeTcp(int32_t ATaille);
 int32_t TailleMaxDecompresseeTcp();
 

@@ -61,10 +61,18 @@ class TRechargementEssai : public TAvecInterfaces<TObjetInterfacable, IRechargem
   }
 };
 
-void EcrireEtatConsole(const fs::path& dossier, const std::string& texte) {
-  const fs::path provisoire = dossier / "etat.tmp";
+// A file that another process reads by its content appears whole: written
+// beside, then renamed (a reader that saw it created but not yet written
+// would take it empty).
+void EcrireFichierEntier(const fs::path& chemin, const std::string& texte) {
+  fs::path provisoire = chemin;
+  provisoire += ".tmp";
   std::ofstream(provisoire) << texte;
-  fs::rename(provisoire, dossier / "etat");
+  fs::rename(provisoire, chemin);
+}
+
+void EcrireEtatConsole(const fs::path& dossier, const std::string& texte) {
+  EcrireFichierEntier(dossier / "etat", texte);
 }
 
 std::string EtatConsole(const fs::path& dossier) { return essai::LireFichier(dossier / "etat"); }
@@ -167,8 +175,7 @@ NV_MODE_ENFANT(ConsoleSignalement) {
             fs::remove(dossier / "injecter");
           }
           if (const int echecs = GEchecsInjectes.load(); echecs != echecsEcrits) {
-            std::ofstream(dossier / "echecs.tmp") << echecs;
-            fs::rename(dossier / "echecs.tmp", dossier / "echecs");
+            EcrireFichierEntier(dossier / "echecs", std::to_string(echecs));
             echecsEcrits = echecs;
           }
         }
@@ -417,7 +424,7 @@ TEST_F(SignalementServeursAdministrables, UnHoteGardeSonRoleMalgreDesEchecsPassa
 
   // Five failures armed; the announcement's connection starts the openings
   // that fail.
-  std::ofstream(hote.dossier / "injecter") << 5;
+  EcrireFichierEntier(hote.dossier / "injecter", "5");
   ASSERT_TRUE(AttendreQue([&] { return !fs::exists(hote.dossier / "injecter"); })) << hote.Diagnostic();
   EXPECT_EQ(AnnoncerDemarrageMalgreLesEchecs(prefixe), "");
   EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 1")) << hote.Diagnostic();

@@ -19,6 +19,7 @@
 #include "foundation/system/NVPath.h"
 #include "platform/io/NamedPipes.h"
 #include "tests/communication/CommunicationTestSupport.h"
+#include "tests/communication/MemoireEssai.h"
 #include "tests/support/TestSupport.h"
 
 using namespace nvtest;
@@ -77,17 +78,6 @@ bool EcrireTant(HANDLE client, const TBytes& octets) {
     debut += morceau;
   }
   return true;
-}
-
-// The process's peak resident memory in KiB, after resetting it when the
-// kernel lets us (each test runs in its own process otherwise).
-long MemoireResidenteMaxKio(bool remettreAZero) {
-  if (remettreAZero) std::ofstream("/proc/self/clear_refs") << "5";
-  std::ifstream statut("/proc/self/status");
-  std::string ligne;
-  while (std::getline(statut, ligne))
-    if (ligne.rfind("VmHWM:", 0) == 0) return std::stol(ligne.substr(6));
-  return -1;
 }
 
 // Lowers the reception ceiling for one test.
@@ -296,7 +286,7 @@ TEST(SequenceurCommunication, AnnouncedSizeIsNotAllocatedBeforeItArrives) {
   std::memcpy(&distante, &adresse, sizeof adresse);
 
   const uint64_t avant = OctetsTamponsReception();
-  const long picAvant = MemoireResidenteMaxKio(true);
+  const long picAvant = nvtest::MemoireResidenteMaxKio(true);
   TBytes envoi = EnteteAnnoncant(TailleMaxMessageEncapsule);
   const TBytes debut = Octets(1000);
   envoi.insert(envoi.end(), debut.begin(), debut.end());
@@ -321,7 +311,7 @@ TEST(SequenceurCommunication, AnnouncedSizeIsNotAllocatedBeforeItArrives) {
   ASSERT_TRUE(service.Pomper([&] { return service.abonne.Compter(Evenement::Fermeture) == 3; }));
   EXPECT_EQ(service.abonne.Compter(Evenement::Reception), 0);
   EXPECT_EQ(service.abonne.Compter(Evenement::Erreur), 0);
-  const long croissanceKio = MemoireResidenteMaxKio(false) - picAvant;
+  const long croissanceKio = nvtest::MemoireResidenteMaxKio(false) - picAvant;
   EXPECT_LT(croissanceKio, 64 * 1024) << "the peak grew by " << croissanceKio << " KiB";
   // The closed channels gave their buffers back.
   service.Arreter();

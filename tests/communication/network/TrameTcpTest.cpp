@@ -8,6 +8,7 @@
 
 #include "communication/network/VCLBufferDynamique.h"
 #include "platform/core/Format.h"
+#include "tests/communication/MemoireEssai.h"
 
 namespace {
 
@@ -245,6 +246,107 @@ TEST(TrameTcp, DecompressionBornee) {
   b.Ajouter(TrameBrute(GenreTrameTcpCompressee, tronque));
   EXPECT_THROW(DecoderOrdreTcp(*b.B, kCanal, o, c), EMauvaisFormatEchangeDonneesException);
   DefinirTailleMaxDecompresseeTcp(precedent);
+}
+
+// A zlib stream of a block header followed by `zeros` zero bytes, built
+// without compressing them: after a full flush the deflater starts afresh,
+// so one compressed MiB of zeros repeats as is, and the Adler-32 of zeros is
+// known. 600 MiB fit in about 0.6 MB.
+TBytes BombeCompressee(const TBytes& entete, size_t zeros) {
+  constexpr size_t kMio = 1 << 20;
+  z_stream f{};
+  deflateInit2(&f, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  auto deflater = [&](const uint8_t* octets, size_t n, int mode) {
+    TBytes sortie(deflateBound(&f, static_cast<uLong>(n)) + 64);
+    f.next_in = const_cast<Bytef*>(octets);
+    f.avail_in = static_cast<uInt>(n);
+    f.next_out = sortie.data();
+    f.avail_out = static_cast<uInt>(sortie.size());
+    deflate(&f, mode);
+    sortie.resize(sortie.size() - f.avail_out);
+    return sortie;
+  };
+  const TBytes zeroMio(kMio, 0);
+  TBytes bombe = {0x78, 0x9C};
+  const TBytes debut = deflater(entete.data(), entete.size(), Z_FULL_FLUSH);
+  bombe.insert(bombe.end(), debut.begin(), debut.end());
+  const TBytes mio = deflater(zeroMio.data(), kMio, Z_FULL_FLUSH);
+  for (size_t i = 0; i < zeros / kMio; ++i) bombe.insert(bombe.end(), mio.begin(), mio.end());
+  const TBytes reste = deflater(zeroMio.data(), zeros % kMio, Z_FULL_FLUSH);
+  bombe.insert(bombe.end(), reste.begin(), reste.end());
+  const TBytes fin = deflater(nullptr, 0, Z_FINISH);
+  bombe.insert(bombe.end(), fin.begin(), fin.end());
+  deflateEnd(&f);
+  const uLong adlerZeros = (static_cast<uLong>(zeros % 65521) << 16) | 1;
+  const uLong adler = adler32_combine(adler32(1, entete.data(), static_cast<uInt>(entete.size())), adlerZeros,
+                                      static_cast<z_off_t>(zeros));
+  for (int decalage = 24; decalage >= 0; decalage -= 8) bombe.push_back(static_cast<uint8_t>(adler >> decalage));
+  return bombe;
+}
+
+// A block header announcing `taille` bytes of parameters.
+TBytes EnteteBlocEssai(uint32_t ordre, size_t taille) {
+  TBytes entete = Bloc(ordre, 1, {}, GenreTrameTcpCompressee);
+  EcrireU32Essai(entete, 17, static_cast<uint32_t>(taille));
+  return entete;
+}
+
+// One frame of about 0.6 MB from any peer inflates to 600 MiB: refused at
+// the bound, the process's memory grows by no more than that bound.
+TEST(TrameTcp, UneBombeCompresseeEstRefuseeSansGonflerLaMemoire) {
+  const int32_t maximum = TailleMaxDecompresseeTcp();
+  EXPECT_EQ(maximum, TailleMaxDecompresseeTcpParDefaut);
+  const size_t zeros = size_t{600} << 20;
+  const TBytes bombe = BombeCompressee(EnteteBlocEssai(CM_ENVOYER_HOST, zeros), zeros);
+  ASSERT_LT(bombe.size(), size_t{700000});
+  TBufferEssaiTcp b;
+  b.Ajouter(TrameBrute(GenreTrameTcpCompressee, bombe));
+  const long picAvantKio = nvtest::MemoireResidenteMaxKio(true);
+  AttendreRefus(b, Format(SExceptionDecodageOrdre, Format(STailleDecompresseeExcessive, maximum)));
+  const long croissanceKio = nvtest::MemoireResidenteMaxKio(false) - picAvantKio;
+  // The default bound, not the current one: a bound set back to the frame
+  // maximum would let the bomb through to 500 MB.
+  EXPECT_LT(croissanceKio, (TailleMaxDecompresseeTcpParDefaut >> 10) + 16 * 1024) << "Kio de plus pour une trame refusée";
+  // The same stream under the bound is an ordinary order.
+  const size_t permis = static_cast<size_t>(maximum) / 2;
+  b.Ajouter(TrameBrute(GenreTrameTcpCompressee, BombeCompressee(EnteteBlocEssai(CM_ENVOYER_HOST, permis), permis)));
+  TypeOrdreTcp o;
+  bool c;
+  ASSERT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, c));
+  EXPECT_EQ(o.Ordre, CM_ENVOYER_HOST);
+  EXPECT_EQ(o.Parametres, TBytes(permis, 0));
+}
+
+// The bound is exact: a block of exactly the maximum passes, one byte more
+// is refused, whatever the steps of inflating.
+TEST(TrameTcp, LaBorneDeDecompressionEstExacte) {
+  struct Cas {
+    int32_t maximum;
+    size_t tailleBloc;
+    bool accepte;
+  };
+  const Cas cas[] = {
+      {1 << 20, 1 << 20, true},        {1 << 20, (1 << 20) + 1, false}, {100000, 100000, true},
+      {100000, 100001, false},         {100000, 99999, true},           {TailleEnteteBlocTcp, TailleEnteteBlocTcp, true},
+      {TailleEnteteBlocTcp, TailleEnteteBlocTcp + 1, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.maximum) + " / " + std::to_string(c.tailleBloc));
+    const int32_t precedent = DefinirTailleMaxDecompresseeTcp(c.maximum);
+    const size_t taille = c.tailleBloc - TailleEnteteBlocTcp;
+    TBufferEssaiTcp b;
+    b.Ajouter(TrameBrute(GenreTrameTcpCompressee,
+                         Compresser(Bloc(CM_ENVOYER_HOST, 1, TBytes(taille, 0x41), GenreTrameTcpCompressee))));
+    if (c.accepte) {
+      TypeOrdreTcp o;
+      bool continuer;
+      EXPECT_TRUE(DecoderOrdreTcp(*b.B, kCanal, o, continuer));
+      EXPECT_EQ(o.Parametres.size(), taille);
+    } else {
+      AttendreRefus(b, Format(SExceptionDecodageOrdre, Format(STailleDecompresseeExcessive, c.maximum)));
+    }
+    DefinirTailleMaxDecompresseeTcp(precedent);
+  }
 }
 
 TEST(TrameTcp, ControlesCommunsDesOrdres) {
