@@ -10,7 +10,9 @@
 // family of Exception for a body): no other exception, crash, sanitizer
 // report or leak. An "MA" body accepted and never decoded is written back
 // byte for byte; decoded, it writes back what decodes the same. An "SB" body
-// accepted gives back, written and read again, the same numbers. Once the
+// accepted gives back, written and read again, the same numbers. A body read
+// alone is applied as the player applies it, through the table it names; the
+// other table refuses it with an error and changes nothing. Once the
 // transaction is over, nothing waits.
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,24 @@ using namespace nvtest;
 namespace {
 
 TBytes OctetsDe(TBinaryFormatter& f) { return static_cast<TFluxMemoire*>(f.GetFlux())->Octets(); }
+
+// As the player of command streams does: through the table the command
+// names. Any other table refuses it with an error, changing nothing.
+void Appliquer(TBaseTransEssai& ABase, TCommandeModificationArticle* ACommande) {
+  TNetXi* propre = ACommande->Table();
+  TNetXi* autre = propre == ABase->BlocFiches() ? static_cast<TNetXi*>(ABase->BlocLiens()) : ABase->BlocFiches();
+  const int32_t fiches = ABase.Base->Fiches->GetNombre();
+  const int32_t liens = ABase.Base->Liens->GetNombre();
+  RefPtr<IResultat> refus = ACommande->Appliquer(autre);
+  if (!refus || !refus->EstErreur() || ABase.Base->Fiches->GetNombre() != fiches ||
+      ABase.Base->Liens->GetNombre() != liens)
+    std::abort();
+  try {
+    propre->TraiterCommande(ACommande);
+  } catch (const Exception&) {
+    // The table's own refusals (a transaction open, an article it cannot take).
+  }
+}
 
 void CorpsMA(TBaseTransEssai& ABase, const uint8_t* ADonnees, size_t ATaille) {
   const TBytes corps(ADonnees, ADonnees + ATaille);
@@ -64,10 +84,7 @@ void CorpsMA(TBaseTransEssai& ABase, const uint8_t* ADonnees, size_t ATaille) {
   RefPtr<TCommandeModificationArticleElementaire> relu = New<TCommandeModificationArticleElementaire>();
   relu->LireCommande(decode.CommeIFormatter());
   if (relu->GetIdent() != ma->GetIdent() || relu->GetGenreModification() != ma->GetGenreModification()) std::abort();
-  try {
-    ma->Appliquer(ABase->BlocFiches());
-  } catch (const Exception&) {
-  }
+  Appliquer(ABase, ma.get());
 }
 
 void CorpsSB(TBaseTransEssai& ABase, const uint8_t* ADonnees, size_t ATaille) {
@@ -86,7 +103,7 @@ void CorpsSB(TBaseTransEssai& ABase, const uint8_t* ADonnees, size_t ATaille) {
   RefPtr<TCommandeSuppressionArticles> relu = New<TCommandeSuppressionArticles>();
   relu->LireCommande(copie.CommeIFormatter());
   if (relu->Numeros != sb->Numeros) std::abort();
-  sb->Appliquer(ABase->BlocFiches());
+  Appliquer(ABase, sb.get());
 }
 
 }  // namespace

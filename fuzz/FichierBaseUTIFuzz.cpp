@@ -189,6 +189,14 @@ bool SansErreur(IResultat* AResultat) {
   return true;
 }
 
+// One instantiator for every input: a base of its own per input, made
+// without the blocks of the current version, which the read replaces with
+// those of the file's version anyway (most of the cost of an input).
+RefPtr<TInstanciateurBaseUTIClient>& InstanciateurFuzz() {
+  static RefPtr<TInstanciateurBaseUTIClient> instanciateur = InstanciateurUTI();
+  return instanciateur;
+}
+
 void Recenser() {
   static const bool recense = [] {
     RacineFuzz();
@@ -231,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   if (donnees[0] & 1) fichier = EntetesValides()[indice];
   fichier.insert(fichier.end(), donnees + 1, donnees + taille);
 
-  TBaseUTIFichier base;
+  TBaseUTIFichier base(InstanciateurFuzz(), false);
   RefPtr<IResultat> resultat;
   if (!Lire(base, fichier.data(), fichier.size(), resultat)) return 0;
   if (base->GetVersionLue() != TypeVersion::Create({8, 0, 12, 0}) || !SansErreur(resultat.get())) return 0;
@@ -246,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   } catch (const EExceptionEcritureFichier&) {
     return 0;
   }
-  TBaseUTIFichier relue;
+  TBaseUTIFichier relue(InstanciateurFuzz(), false);
   RefPtr<IResultat> resultatRelu;
   const std::vector<uint8_t> ecrit = flux.Octets();
   if (!Lire(relue, ecrit.data(), ecrit.size(), resultatRelu)) std::abort();

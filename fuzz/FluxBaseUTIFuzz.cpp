@@ -180,7 +180,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     octets.assign(donnees + 1, donnees + taille);
   }
 
-  TGestionBaseEssai lecteur;
+  // Two managers for every input (their peers, fan-out and instantiator
+  // made once); each input reads into a new pair, released at its end.
+  static TGestionBaseEssai* lecteurs = new TGestionBaseEssai[2];  // kept to the end, as the source
+  TGestionBaseEssai& lecteur = lecteurs[0];
+  TGestionBaseEssai& relecteur = lecteurs[1];
+  struct TLiberation {
+    TGestionBaseEssai& L;
+    TGestionBaseEssai& R;
+    ~TLiberation() {
+      L->LibererBase();
+      R->LibererBase();
+    }
+  } liberation{lecteur, relecteur};
   if (!LireFlux(lecteur, octets)) return 0;
   const std::vector<int32_t> lu = ComptesFlux(lecteur->GetBase());
 
@@ -191,7 +203,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   } catch (const Exception&) {
     return 0;
   }
-  TGestionBaseEssai relecteur;
   if (!LireFlux(relecteur, Flux(image, lecteur->GetNetBase()))) std::abort();
   if (ComptesFlux(relecteur->GetBase()) != lu) std::abort();
   return 0;

@@ -56,15 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EcrireOctets(dossier / "JournalOperations_1.xml", data, size);
   const std::string donnees(reinterpret_cast<const char*>(data), size);
   try {
+    // A small size limit: journals of a few KiB are split, so the fuzzer's
+    // small inputs reach the splitting and its archives. Each write saves the
+    // whole journal and each page of an archive reads it: a few of each
+    // cover them, and keep an input to a fraction of a millisecond.
     RefPtr<TAdminServeurJournalEvenement> journal = New<TAdminServeurJournalEvenement>(
         FromUtf8(racine.string()), u"", u"Journal", kModeleArchiveJournalOperations, kNomFichierJournalOperations, 2,
-        4, 512000);
-    for (int i = 0; i < 5; ++i) journal->Ecrire({u"HIST", u"a/b.c"}, i, u"événement");
-    for (int32_t page = 0; page < 4; ++page) {
-      journal->GetJournalXml({}, page);
-      journal->GetJournalXml({u"HIST", u"\"]"}, page);
-      journal->GetDocumentJournal({u"BASE"}, page);
-    }
+        4, 2048);
+    for (int i = 0; i < 2; ++i) journal->Ecrire({u"HIST", u"a/b.c"}, i, u"événement");
+    journal->GetJournalXml({}, 0);
+    journal->GetJournalXml({u"HIST", u"\"]"}, 1);
+    journal->GetDocumentJournal({u"BASE"}, 1);
+    journal->GetJournalXml({}, 2);
   } catch (...) {
     std::abort();
   }

@@ -37,6 +37,10 @@ class TAbonnesServiceCommunication::TLivraison : public TInvocationMultiple {
     } compteur(FAbonnes->FLivraisonsEnCours);
     (*FAppel)(FAbonne.get());
   }
+  String ClasseAbonne() const override {
+    IAbonneServiceCommunication* abonne = FAbonne.get();
+    return abonne ? ClassNameOf(typeid(*abonne)) : String();
+  }
 
  private:
   TAbonnesServiceCommunication* FAbonnes;  // owns the stack this delivery is in

@@ -1,13 +1,41 @@
 #include "communication/remote/InvocateurMultiple.h"
 
+#include "foundation/diagnostics/Debogage.h"
+#include "foundation/diagnostics/Traces.h"
+
 NV_RESOURCESTRING(SAbonneSansInterfaceService, u"Interface non supportée");
+
+String TexteExceptionAbonne(StringView AClasseAbonne, const std::exception_ptr& AException) {
+  String texte;
+  try {
+    std::rethrow_exception(AException);
+  } catch (const Exception& e) {
+    texte = ClassNameOf(typeid(e)) + u" : " + e.Message();
+  } catch (const std::exception& e) {
+    texte = ClassNameOf(typeid(e)) + u" : " + String(FromUtf8(e.what()));
+  } catch (...) {
+    texte = u"?";
+  }
+  return Format(SExceptionAbonneInvocateur, String(AClasseAbonne), texte);
+}
 
 void TInvocationMultiple::Traiter() {
   if (FPtrException && *FPtrException) return;  // an earlier subscriber of this call failed
   try {
     Livrer();
   } catch (...) {
-    if (FPtrException) *FPtrException = std::current_exception();
+    if (FPtrException) {
+      *FPtrException = std::current_exception();
+      return;
+    }
+    // The others are still told; a refusal of this one must not go unseen.
+    try {
+      const String ligne = TexteExceptionAbonne(ClasseAbonne(), std::current_exception());
+      TTraceSimple::Tracer(kNomTraceInvocateursMultiples, ligne, 1);
+      SortieDebogueur(ligne);
+    } catch (...) {
+      // Tracing never stops the delivery.
+    }
   }
 }
 
@@ -91,6 +119,10 @@ class TLivraisonInterface : public TInvocationMultiple {
 
  protected:
   void Livrer() override { FConcentrateur->Retransmettre(FAbonne.get(), FIndiceMethode, *FPtrPile); }
+  String ClasseAbonne() const override {
+    IInterface* abonne = FAbonne.get();
+    return abonne ? ClassNameOf(typeid(*abonne)) : String();
+  }
 
  private:
   TConcentrateurDInterface* FConcentrateur;

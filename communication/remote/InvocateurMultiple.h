@@ -8,8 +8,10 @@
 //   already queued, and before that inner call returns;
 // - under `geiAbandonner` the first subscriber that raises stops its call (the
 //   later subscribers of that call are skipped) and its exception reaches the
-//   caller once the queue has been processed; under `geiPoursuivre`
-//   subscriber exceptions are dropped and every subscriber is called;
+//   caller once the queue has been processed; under `geiPoursuivre` every
+//   subscriber is called, and the exception of one is not raised but traced,
+//   with the subscriber's class, in the trace "InvocateursMultiples" (when it
+//   is activated) and the debugger's output;
 // - by-reference arguments are the caller's own: what a subscriber writes
 //   there, the caller sees (the last writer wins);
 // - while suspended (`Suspendre` more often than `Reprendre`), calls do nothing;
@@ -32,7 +34,9 @@
 #include "foundation/objects/ObjetInterfacable.h"
 #include "foundation/objects/PileObjetsEmpilables.h"
 #include "platform/core/Delegate.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Interface.h"
+#include "platform/core/ResString.h"
 #include "platform/core/TypeInfo.h"
 #include "serialisation/calls/ConcentrateurDInterface.h"
 
@@ -55,17 +59,26 @@ struct IInvocateurMultiple : IInterface {
   virtual void Reprendre() = 0;
 };
 
+inline constexpr char16_t kNomTraceInvocateursMultiples[] = u"InvocateursMultiples";
+NV_RESOURCESTRING(SExceptionAbonneInvocateur, u"Exception de l'abonné %s pendant une diffusion : %s");
+
+// The line of a subscriber's exception that a fan-out goes on after: its
+// class, then the exception's class and message. Never raises.
+String TexteExceptionAbonne(StringView AClasseAbonne, const std::exception_ptr& AException);
+
 // One pending delivery of one call to one subscriber.
 class TInvocationMultiple : public TObjetEmpilable {
  public:
   // `capture`: the call's captured exception under geiAbandonner, else null.
   explicit TInvocationMultiple(std::exception_ptr* capture) : FPtrException(capture) {}
   // Runs the delivery unless an exception is already captured for its call;
-  // a subscriber's exception is kept (the first) or dropped.
+  // a subscriber's exception is kept (the first) or traced.
   void Traiter();
 
  protected:
   virtual void Livrer() = 0;
+  // The subscriber's class, for the trace of its exception.
+  virtual String ClasseAbonne() const = 0;
 
  private:
   std::exception_ptr* FPtrException;
@@ -177,6 +190,10 @@ class TObjInvocateurMultiplePtrMethode<void(A...)>
       // call began may be gone, so it is not called.
       if (!FInvocateur->EstAbonne(FAbonne)) return;
       std::apply([this](A&... a) { FAbonne(a...); }, *FPtrParametres);
+    }
+    String ClasseAbonne() const override {
+      const std::type_info* classe = FAbonne.ClasseObjet();
+      return classe ? ClassNameOf(*classe) : String(u"(fonction)");
     }
 
    private:

@@ -360,33 +360,32 @@ bool TCustomXi::SupprimerNumeros(std::span<const uint32_t> numeros) {
     }
   // A number named twice is deleted once: freeing its article twice would
   // hand the same storage out to two later articles.
-  if (std::adjacent_find(numeros.begin(), numeros.end(), std::greater_equal<uint32_t>()) == numeros.end()) {
-    SupprimerNumerosValides(numeros);  // strictly increasing: no repeat
-    return true;
-  }
+  if (std::adjacent_find(numeros.begin(), numeros.end(), std::greater_equal<uint32_t>()) == numeros.end())
+    return SupprimerNumerosValides(numeros);  // strictly increasing: no repeat
   std::vector<uint32_t> tries(numeros.begin(), numeros.end());
   std::sort(tries.begin(), tries.end());
-  if (std::adjacent_find(tries.begin(), tries.end()) == tries.end()) {
-    SupprimerNumerosValides(numeros);
-  } else {
-    std::vector<bool> vus(tries.size(), false);
-    std::vector<uint32_t> uniques;
-    uniques.reserve(tries.size());
-    for (uint32_t n : numeros) {
-      const size_t i = static_cast<size_t>(std::lower_bound(tries.begin(), tries.end(), n) - tries.begin());
-      if (vus[i]) continue;
-      vus[i] = true;
-      uniques.push_back(n);
-    }
-    SupprimerNumerosValides(uniques);
+  if (std::adjacent_find(tries.begin(), tries.end()) == tries.end()) return SupprimerNumerosValides(numeros);
+  std::vector<bool> vus(tries.size(), false);
+  std::vector<uint32_t> uniques;
+  uniques.reserve(tries.size());
+  for (uint32_t n : numeros) {
+    const size_t i = static_cast<size_t>(std::lower_bound(tries.begin(), tries.end(), n) - tries.begin());
+    if (vus[i]) continue;
+    vus[i] = true;
+    uniques.push_back(n);
   }
-  return true;
+  return SupprimerNumerosValides(uniques);
 }
 
-void TCustomXi::SupprimerNumerosValides(std::span<const uint32_t> numeros) {
-  if (numeros.empty()) return;
+bool TCustomXi::SupprimerNumerosValides(std::span<const uint32_t> numeros) {
+  if (numeros.empty()) return true;
   for (THookXi* h : FHooks)
-    if (!h->AccepteSuppression(numeros)) return;
+    if (!h->AccepteSuppression(numeros)) {
+      // Nothing deleted: the caller must not journal nor signal a deletion.
+      FHookRefusant = h;
+      FDernierStatut = -6;
+      return false;
+    }
   AvantModification();
   for (THookXi* h : FHooks) h->AvantSuppression(numeros);
   const int32_t k = FNombre;
@@ -409,6 +408,7 @@ void TCustomXi::SupprimerNumerosValides(std::span<const uint32_t> numeros) {
   }
   for (THookXi* h : FHooks) h->ApresSuppression(numeros);
   FNombre -= static_cast<int32_t>(numeros.size());
+  return true;
 }
 
 void TCustomXi::LibererArticle(TArticleXi_* article, TInfosTransaction* niveau) {

@@ -13,7 +13,7 @@
 // (in the order they were added), tell them afterwards, and leave a status
 // (`DernierStatut`: 1 added, 0 changed or deleted, -2 addition refused, -3
 // deletion of a number that designates no article, -4 change of such a
-// number, -5 change refused) and the refusing hook for callers to word their
+// number, -5 change refused, -6 deletion refused) and the refusing hook for callers to word their
 // errors. A refused change changes nothing. A deletion batch that names a
 // number twice deletes it once.
 //
@@ -281,7 +281,8 @@ class TCustomXi : public TObjetInterfacable {
   void SauverEtModifier(TArticleXi_* article, const void* contenu);
   // Frees an article or keeps it for the level, as seen from level `niveau`.
   void LibererArticle(TArticleXi_* article, TInfosTransaction* niveau);
-  void SupprimerNumerosValides(std::span<const uint32_t> numeros);
+  // False, deleting nothing, when a hook refuses the batch.
+  bool SupprimerNumerosValides(std::span<const uint32_t> numeros);
   void Valider(TInfosTransaction& niveau, TInfosTransaction* englobant);
   void Annuler(TInfosTransaction& niveau);
   static void AjouterCree(TInfosTransaction& niveau, TArticleXi_* article);

@@ -426,8 +426,9 @@ void TPersistanceBidonPourIdentsAuto::Modifier(uint32_t numero, const void* arti
 }
 
 void TPersistanceBidonPourIdentsAuto::Supprimer(std::span<const uint32_t> numeros) {
-  if (!FTable->TCustomXi::SupprimerNumeros(numeros))
-    throw EExceptionArticleInexistant(FTable, numeros.empty() ? 0 : numeros[0]);
+  if (FTable->TCustomXi::SupprimerNumeros(numeros) || FTable->DernierStatut() != -3) return;
+  for (uint32_t n : numeros)
+    if (!FTable->Existe(n)) throw EExceptionArticleInexistant(FTable, n);
 }
 
 String TPersistanceBidonPourIdentsAuto::Nom() { return FTable->NomClasse() + u"_tmp"; }

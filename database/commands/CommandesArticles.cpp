@@ -67,6 +67,12 @@ void TCommandeModificationArticle::LireCommande(IFormatter* AFormateur) {
   if (!Table()) throw EInvalidCast(STranstypageBlocIncorrect);
 }
 
+RefPtr<IResultat> TCommandeModificationArticle::RefusAutreTable(TNetXi* ATable) const {
+  TNetXi* propre = Table();
+  if (ATable == propre) return nullptr;
+  return ErreurDeMessage(Format(SCommandeAutreTable, propre ? propre->NomDonnee() : String(), ATable->NomDonnee()));
+}
+
 // ---------------------------------------------------------------------------
 // "MA"
 
@@ -147,6 +153,7 @@ TArticleNetXiSerialise* TCommandeModificationArticleElementaire::GetArticleSeria
 
 RefPtr<IResultat> TCommandeModificationArticleElementaire::Appliquer(TNetXi* ATable) {
   if (!ATable) return nullptr;
+  if (RefPtr<IResultat> refus = RefusAutreTable(ATable)) return refus;
   if (FGenreModification != 0 && FGenreModification != 1)
     return ErreurDeMessage(Format(SGenreModificationInconnu, FGenreModification));
   return ATable->AppliquerCreationModification(GetArticle(), static_cast<uint8_t>(FGenreModification), GetIdent());
@@ -203,5 +210,7 @@ void TCommandeSuppressionArticles::LireCommande(IFormatter* AFormateur) {
 
 RefPtr<IResultat> TCommandeSuppressionArticles::Appliquer(TNetXi* ATable) {
   if (!ATable) return nullptr;
+  // Its numbers were found by idents in its own table.
+  if (RefPtr<IResultat> refus = RefusAutreTable(ATable)) return refus;
   return ATable->AppliquerSuppression(Numeros);
 }

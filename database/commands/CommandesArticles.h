@@ -75,13 +75,20 @@ class TCommandeModificationArticle : public TCommandeModification {
 
   // Refuses a target that is not a table block (EInvalidCast).
   void LireCommande(IFormatter* AFormateur) override;
-  // Applies the command to the table block.
+  // Applies the command to the table block: an error "Commande d'article de
+  // la table %s refusée par la table %s" when it is not the block the command
+  // names (its article is laid out for that one).
   virtual RefPtr<IResultat> Appliquer(TNetXi* ATable) = 0;
 
   TNetXi* Table() const { return dynamic_cast<TNetXi*>(Cible()); }
+
+ protected:
+  // The refusal of a block other than the command's own; nothing when it is that block.
+  RefPtr<IResultat> RefusAutreTable(TNetXi* ATable) const;
 };
 
 NV_RESOURCESTRING(SCommandeSansTable, u"Commande d'article sans table");
+NV_RESOURCESTRING(SCommandeAutreTable, u"Commande d'article de la table %s refusée par la table %s");
 
 // "MA".
 class TCommandeModificationArticleElementaire : public TCommandeModificationArticle {

@@ -105,8 +105,11 @@ RefPtr<IResultat> TNetDonneeNotification::TraiterCommande(TCommandeModification*
   if (!commande) return nullptr;
   auto* base = dynamic_cast<TNetBase*>(NetBase());
   if (!base) return nullptr;
+  // The interlocutor the base is published on: the one that serves it once
+  // opened, whose identifier the server knows as this client's (its calls
+  // carry it); the base's own otherwise.
   IInterlocuteur* interlocuteur =
-      base->GetInterlocuteur() ? base->GetInterlocuteur().get() : base->InterlocuteurPublie().get();
+      base->InterlocuteurPublie() ? base->InterlocuteurPublie().get() : base->GetInterlocuteur().get();
   commande->Executer(interlocuteur);
   return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 template <class Sig>
@@ -19,6 +20,7 @@ class TDelegate<R(A...)> {
   template <class C>
   TDelegate(C* object, R (C::*method)(A...)) : object_(object) {
     Store(method);
+    classe_ = &ClasseDe<C>;
     thunk_ = [](void* o, const unsigned char* m, A... a) -> R {
       R (C::*pm)(A...);
       std::memcpy(&pm, m, sizeof pm);
@@ -28,6 +30,7 @@ class TDelegate<R(A...)> {
   template <class C>
   TDelegate(const C* object, R (C::*method)(A...) const) : object_(const_cast<C*>(object)) {
     Store(method);
+    classe_ = &ClasseDe<C>;
     thunk_ = [](void* o, const unsigned char* m, A... a) -> R {
       R (C::*pm)(A...) const;
       std::memcpy(&pm, m, sizeof pm);
@@ -48,6 +51,9 @@ class TDelegate<R(A...)> {
   explicit operator bool() const { return thunk_ != nullptr; }
   // The object the method belongs to (the "Data" of a method pointer).
   void* Data() const { return object_; }
+  // The object's class (its dynamic class when it has virtual methods), or
+  // null for a plain function; for traces.
+  const std::type_info* ClasseObjet() const { return classe_ && object_ ? &classe_(object_) : nullptr; }
 
   friend bool operator==(const TDelegate& x, const TDelegate& y) {
     return x.object_ == y.object_ && std::memcmp(x.method_, y.method_, sizeof x.method_) == 0 &&
@@ -55,6 +61,13 @@ class TDelegate<R(A...)> {
   }
 
  private:
+  template <class C>
+  static const std::type_info& ClasseDe(void* o) {
+    if constexpr (std::is_polymorphic_v<C>)
+      return typeid(*static_cast<C*>(o));
+    else
+      return typeid(C);
+  }
   template <class M>
   void Store(M m) {
     static_assert(sizeof(M) <= sizeof(method_), "method pointer too large");
@@ -62,5 +75,6 @@ class TDelegate<R(A...)> {
   }
   void* object_ = nullptr;
   R (*thunk_)(void*, const unsigned char*, A...) = nullptr;
+  const std::type_info& (*classe_)(void*) = nullptr;
   alignas(void*) unsigned char method_[2 * sizeof(void*)] = {};
 };

@@ -184,6 +184,7 @@ class TNetBaseTransEssai : public TNetBaseTrans {
 
   TBaseEssai* BaseEssai() const { return static_cast<TBaseEssai*>(GetBaseXi()); }
   TNetXiTransFichesEssai* BlocFiches() { return dynamic_cast<TNetXiTransFichesEssai*>(GetNetDonnee(u"FICHES")); }
+  TNetXiTransLiensEssai* BlocLiens() { return dynamic_cast<TNetXiTransLiensEssai*>(GetNetDonnee(u"LIENS")); }
   TNetDonneeParametresBase* BlocParametres() {
     return dynamic_cast<TNetDonneeParametresBase*>(GetNetDonnee(u"PARAMBASE"));
   }
@@ -216,8 +217,8 @@ class TInstanciateurBaseTransEssai : public TCustomInstanciateurBase {
                                              InformationApplicationEssai(Version));
   }
   bool GetInterlocuteurApplication(RefPtr<IInterlocuteur>& AInterlocuteur) override {
-    AInterlocuteur = nullptr;
-    return false;
+    AInterlocuteur = InterlocuteurApplication;
+    return AInterlocuteur != nullptr;
   }
   RefPtr<IFichierNetBase> CreerFichier(TNetBase* ANetBase) override {
     return New<TFichierNetBase>(ANetBase, u".base");
@@ -225,6 +226,8 @@ class TInstanciateurBaseTransEssai : public TCustomInstanciateurBase {
   RefPtr<IListeNetFormatterClass> CreerListeFormatterClass() override {
     return New<TListeFormateursBaseEssai>(Echange);
   }
+  // The application's interlocutor, none unless a test gives one.
+  RefPtr<IInterlocuteur> InterlocuteurApplication;
   RefPtr<ICorrecteurPatchsNetBase> CreerCorrecteurPatchs(TNetBase*) override { return Correcteur; }
 
   RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> Echange;

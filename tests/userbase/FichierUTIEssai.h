@@ -54,9 +54,12 @@ inline RefPtr<TInstanciateurBaseUTIClient> InstanciateurUTI(TypeProduitNorvane A
       });
 }
 
-// A user base and its file, with a new secret, at the format's version; freed at the end of the scope.
+// A user base and its file, with a new secret, at the format's version (or,
+// without `AVersionLogiciel`, at none until a read gives it the file's: its
+// blocks are then made once, by the read); freed at the end of the scope.
 struct TBaseUTIFichier {
-  explicit TBaseUTIFichier(RefPtr<TInstanciateurBaseUTIClient> AInstanciateur = InstanciateurUTI())
+  explicit TBaseUTIFichier(RefPtr<TInstanciateurBaseUTIClient> AInstanciateur = InstanciateurUTI(),
+                           bool AVersionLogiciel = true)
       : Instanciateur(std::move(AInstanciateur)) {
     TBaseXi* base = nullptr;
     TNetBase* netBase = nullptr;
@@ -65,7 +68,7 @@ struct TBaseUTIFichier {
     NetBase = static_cast<TNetBaseUTI*>(netBase);
     NetBase->SetGestionSecret(
         TGestionSecretChiffrementSymetrique::CreateNouveau(EchangeUTI().get(), SCC_CertificatConfigure).get());
-    NetBase->SetVersion(NetBase->GetVersionLogiciel(), false);
+    if (AVersionLogiciel) NetBase->SetVersion(NetBase->GetVersionLogiciel(), false);
   }
   TBaseUTIFichier(const TBaseUTIFichier&) = delete;
   TBaseUTIFichier& operator=(const TBaseUTIFichier&) = delete;

@@ -52,6 +52,11 @@ void TCustomAbonneEvenementsBaseUtilisateurs::ApresConstruction() {
   FActif = true;
 }
 
+void TCustomAbonneEvenementsBaseUtilisateurs::Free() {
+  Detacher();
+  TObjetInterfacable::Free();
+}
+
 void TCustomAbonneEvenementsBaseUtilisateurs::AvantDestruction() {
   TObjetInterfacable::AvantDestruction();
   try {

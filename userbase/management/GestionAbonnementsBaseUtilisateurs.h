@@ -63,6 +63,9 @@ class TCustomAbonneEvenementsBaseUtilisateurs : public TObjetInterfacable {
 
   TBaseXi* Base() const { return FBase; }
   TNetBase* NetBase() const { return FNetBase; }
+  // Off the file's events and deactivated first: the fan-outs it subscribed
+  // to hold counted references, which would refuse its destruction.
+  void Free();
 
  protected:
   virtual void Activer(bool AActif) = 0;

@@ -10,6 +10,7 @@
 #include "communication/channels/FichierReseau.h"
 #include "communication/remote/InvocateurMultiple.h"
 #include "database/basefiles/InstanciateurBase.h"
+#include "database/commands/NetFormatter.h"
 #include "database/persistence/ExceptionsBase.h"
 #include "foundation/system/NVFile.h"
 #include "foundation/system/NVPath.h"
@@ -117,7 +118,14 @@ void TGestionBaseUtilisateurs::CreerBaseSansEvenement(TBaseXiUTI*& ABase, TNetBa
   FCreeeSansEvenement = true;
 }
 
+void TGestionBaseUtilisateurs::GarderNomFichier() {
+  if (!FNetBase) return;
+  if (IFichierNetBase* fichier = FNetBase->GetFichierNetBase().get())
+    fichier->SetExtension(ExtensionNomFichier(FNomFichier));
+}
+
 TGestionBaseUtilisateurs::TIssueLecture TGestionBaseUtilisateurs::LireFichier(bool AModeEntete, String& AErreur) {
+  GarderNomFichier();
   std::vector<TypeModeOuvertureFichier> modes;
   if (kFlagsOuvertureConsole & 1) modes.push_back(GOF_LectureEcriture);
   if (kFlagsOuvertureConsole & 2) modes.push_back(GOF_LectureSeule);
@@ -151,6 +159,7 @@ TGestionBaseUtilisateurs::TIssueLecture TGestionBaseUtilisateurs::LireFichier(bo
 }
 
 bool TGestionBaseUtilisateurs::CreerFichier(bool ACommeExemple, String& AErreur) {
+  GarderNomFichier();
   const TypeModeOuvertureFichier mode =
       (kFlagsOuvertureConsole & 2) ? GOF_LectureEcriture : GOF_LectureEcritureExclusive;
   try {

@@ -97,6 +97,10 @@ class TGestionBaseUtilisateurs : public TAvecInterfaces<TObjetInterfacable, IGes
 
  private:
   enum class TIssueLecture { Reussie, Verrouillage, Erreur };
+  // The file object takes the extension of the manager's name, which the
+  // file layer would otherwise replace with its own (".profils"): the file
+  // read, created and backed up is the one the manager was given.
+  void GarderNomFichier();
   TIssueLecture LireFichier(bool AModeEntete, String& AErreur);
   bool CreerFichier(bool ACommeExemple, String& AErreur);
   // False, with the text to show, when the copy failed.

@@ -175,7 +175,9 @@ void TNetProfilServeurAvant_4_0_0::ConvertirProfil(const TypeNetProfilServeurAva
       convertisseurs->Supprimer(kTranslateurProfilServeurEnServeurDonnees);
       return;
     }
-    BaseUTI()->CreerArticlesInitiaux(&typeid(TXiServeurDonnees), true);
+    // Creation allowed: "MonoServeur" exists from here, and the old
+    // assignments that name this profile become its assignments.
+    BaseUTI()->CreerArticlesInitiaux(&typeid(TXiServeurDonnees), false);
     numero = serveurs->NumeroServeurMonoServeur();
   } else {
     try {

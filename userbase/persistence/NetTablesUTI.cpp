@@ -57,6 +57,11 @@ void TNetAffectationUtilisateurAvant_4_0_0::ConvertirDepuisNet(RefPtr<IResultat>
   TypeNetAffectationUtilisateur traduit = ANet;
   traduit.IdentServeurDonnees =
       convertisseurs->Translater(kTranslateurProfilServeurEnServeurDonnees, ANet.IdentServeurDonnees);
+  // A profile that became no data server: the assignment has no server and is skipped, never kept invalid.
+  if (traduit.IdentServeurDonnees == 0) {
+    AResultat = ResultatAbandonArticle(NomDonnee());
+    return;
+  }
   TNetAffectationUtilisateur::ConvertirDepuisNet(AResultat, traduit, AArticle);
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
+#include "foundation/diagnostics/Traces.h"
+#include "foundation/system/NVPath.h"
 #include "tests/communication/AbonneEssaiMultiple.h"
 #include "tests/support/TestSupport.h"
 
@@ -201,4 +206,52 @@ TEST(InvocateurMultiple, InterfaceSubscribersReceiveTheCallersFrame) {
   diffuseur->SurSortie(v);
   EXPECT_EQ(v, 2);  // A wrote 0, then C wrote 10 * 0 + 2
   diffuseur = nullptr;
+}
+
+// A subscriber that refuses is not silent: the fan-out that goes on after it
+// traces its class and its exception, and every other subscriber is called.
+TEST(InvocateurMultiple, UnderPoursuivreAFailureIsTracedWithTheSubscribersClassAndTheOthersAreCalled) {
+  const std::filesystem::path fichier = nvtest::FreshFolder("invocateurs") / "InvocateursMultiples.log";
+  auto tracee = std::make_unique<TTraceSimple>(kNomTraceInvocateursMultiples, CheminDepuisNatif(fichier.string()),
+                                               false, 1, false);
+  tracee->Activer(1);
+  const auto lireTrace = [&] {
+    std::ifstream f(fichier, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+
+  String trace;
+  TAbonneMethode a{u"A", &trace}, b{u"B", &trace, true}, c{u"C", &trace};
+  auto methodes = TInvocateurMultiple::CreerPourPtrMethode<void(int32_t)>(geiPoursuivre);
+  for (auto* x : {&a, &b, &c}) methodes->Abonner(TypeSurValeur(x, &TAbonneMethode::SurValeur), false);
+  EXPECT_NO_THROW(methodes->GetDiffuseur()(3));
+  EXPECT_EQ(trace, u"A3;B3;C3;");
+  std::string lu = lireTrace();
+  EXPECT_NE(lu.find("Exception de l'abonné TAbonneMethode pendant une diffusion : Exception : échec B"),
+            std::string::npos)
+      << lu;
+
+  trace.clear();
+  auto interfaces = TInvocateurMultiple::CreerPourService(DescriptionAbonneMultiple(), geiPoursuivre);
+  auto ia = New<TAbonneInterface>(u"A", &trace, true);
+  auto ic = New<TAbonneInterface>(u"C", &trace);
+  for (auto* x : {ia.get(), ic.get()})
+    interfaces->Abonner(RefPtr<IInterface>(static_cast<IAbonneEssaiMultiple*>(x)), false);
+  EXPECT_NO_THROW(interfaces->Diffuseur<IAbonneEssaiMultiple>()->SurValeur(5));
+  EXPECT_EQ(trace, u"A5;C5;");
+  lu = lireTrace();
+  EXPECT_NE(lu.find("Exception de l'abonné TAbonneInterface pendant une diffusion : Exception : échec A"),
+            std::string::npos)
+      << lu;
+
+  // A failure that reaches its caller is the caller's to report: not traced.
+  const size_t taille = lireTrace().size();
+  auto abandon = TInvocateurMultiple::CreerPourPtrMethode<void(int32_t)>(geiAbandonner);
+  abandon->Abonner(TypeSurValeur(&b, &TAbonneMethode::SurValeur), false);
+  EXPECT_THROW(abandon->GetDiffuseur()(1), Exception);
+  EXPECT_EQ(lireTrace().size(), taille);
+  // The text of an exception from outside the hierarchy, and of a plain function.
+  EXPECT_EQ(TexteExceptionAbonne(u"(fonction)", std::make_exception_ptr(std::runtime_error("hors hiérarchie"))),
+            u"Exception de l'abonné (fonction) pendant une diffusion : runtime_error : hors hiérarchie");
+  EXPECT_EQ(TypeSurValeur(&a, &TAbonneMethode::SurValeur).ClasseObjet(), &typeid(TAbonneMethode));
 }

@@ -325,14 +325,29 @@ TEST(CustomXi, HooksAreAskedInOrderAndARefusalChangesNothing) {
 
   journal.clear();
   h1->RefuserSuppression = true;
-  EXPECT_TRUE(t->Supprimer(1));  // a refused batch: nothing deleted, no status of its own
-  EXPECT_TRUE(t->Existe(1));
+  // A refused batch deletes nothing and says so, naming the hook, whether
+  // it names its number once or twice.
+  journal.clear();
+  const std::vector<uint32_t> lots[] = {{1}, {1, 1}};
+  for (const std::vector<uint32_t>& lot : lots) {
+    EXPECT_FALSE(t->SupprimerNumeros(lot));
+    EXPECT_EQ(t->DernierStatut(), -6);
+    EXPECT_EQ(t->HookRefusant(), h1);
+    EXPECT_TRUE(t->Existe(1));
+  }
+  EXPECT_FALSE(t->Supprimer(1));
+  EXPECT_EQ(t->GetNombre(), 1);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"AccepteSuppression 1", "AccepteSuppression 1", "AccepteSuppression 1"}));
+  // Still nothing materialised by the refusals.
+  EXPECT_EQ(t->NbNiveauxMaterialises(), 0);
+  // An empty batch has nothing to refuse.
+  EXPECT_TRUE(t->SupprimerNumeros({}));
   EXPECT_EQ(t->DernierStatut(), 0);
-  EXPECT_EQ(journal, (std::vector<std::string>{"AccepteSuppression 1"}));
 
   journal.clear();
   h1->RefuserSuppression = false;
-  t->Supprimer(1);
+  EXPECT_TRUE(t->Supprimer(1));
   EXPECT_EQ(journal, (std::vector<std::string>{"AccepteSuppression 1", "AccepteSuppression 1", "InitTrans 0",
                                                "InitTrans 0", "AvantSuppression 1", "AvantSuppression 1",
                                                "ApresSuppression 1", "ApresSuppression 1"}));

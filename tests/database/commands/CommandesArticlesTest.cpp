@@ -216,6 +216,51 @@ TEST_F(CommandesArticlesTest, LeRefusDUnSBSelonLeNombreDArticles) {
   EXPECT_FALSE(b.Base->Fiches->Existe(a));
 }
 
+// A command is laid out for the table it names (an article of "LIENS" is not
+// one of "FICHES"): applied to another table, it is refused and changes nothing.
+TEST_F(CommandesArticlesTest, UneCommandeAppliqueeAUneAutreTableQueLaSienneEstRefusee) {
+  const uint32_t fiche = CreerFiche(b.Base->Fiches, u"Ada", 36);
+  TypeLienEssai l{};
+  l.Fiche = b.Base->Fiches->IdentDeNumero(fiche);
+  l.Texte = u"un lien dont l'article n'a pas la forme d'une fiche";
+  const uint32_t lien = b.Base->Liens->CreerArticle(l);
+  // Each command as a client reads it: through its bytes.
+  const auto relire = [&](TCommandeModificationArticle* ACommande, RefPtr<TCommandeModificationArticle> ALue) {
+    TBinaryFormatter* f = Ecrivain();
+    ACommande->EcrireCommande(f->CommeIFormatter());
+    ALue->LireCommande(Lecteur(Octets(f))->CommeIFormatter());
+    return ALue;
+  };
+  struct TCas {
+    RefPtr<TCommandeModificationArticle> Commande;
+    TNetXi* Autre;
+    const char16_t* Message;
+  };
+  const TCas cas[] = {
+      {relire(New<TCommandeModificationArticleElementaire>(b->BlocLiens(), 1, lien).get(),
+              New<TCommandeModificationArticleElementaire>()),
+       b->BlocFiches(), u"Commande d'article de la table LIENS refusée par la table FICHES"},
+      {relire(New<TCommandeModificationArticleElementaire>(b->BlocFiches(), 1, fiche).get(),
+              New<TCommandeModificationArticleElementaire>()),
+       b->BlocLiens(), u"Commande d'article de la table FICHES refusée par la table LIENS"},
+      {relire(New<TCommandeSuppressionArticles>(b->BlocLiens(), std::vector<uint32_t>{lien}).get(),
+              New<TCommandeSuppressionArticles>()),
+       b->BlocFiches(), u"Commande d'article de la table LIENS refusée par la table FICHES"},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(ToUtf8(String(c.Message)));
+    RefPtr<IResultat> r = c.Commande->Appliquer(c.Autre);
+    ASSERT_TRUE(r && r->EstErreur());
+    EXPECT_EQ(r->GetMessage(), c.Message);
+    EXPECT_EQ(b.Base->Fiches->GetNombre(), 1);
+    EXPECT_EQ(b.Base->Liens->GetNombre(), 1);
+    EXPECT_EQ(b.Base->Fiches->GetArticle(fiche).Nom, u"Ada");
+    // Its own table takes it.
+    EXPECT_EQ(c.Commande->Appliquer(c.Commande->Table()), nullptr);
+  }
+  EXPECT_EQ(b.Base->Liens->GetNombre(), 0);
+}
+
 TEST_F(CommandesArticlesTest, UneCibleQuiNEstPasUneTableEstRefuseeALaLecture) {
   TBinaryFormatter* f = Ecrivain();
   f->EcrireString(u"PARAMBASE");

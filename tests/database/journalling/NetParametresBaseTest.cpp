@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "communication/interlocutors/FournisseurInterlocuteur.h"
 #include "communication/interlocutors/Interlocuteur.h"
 #include "communication/remote/GestionnaireReponsesServicesInvocables.h"
 #include "communication/InitialisationCommunication.h"
@@ -173,4 +174,53 @@ TEST_F(NetParametresBaseTest, UnMPSurUnJeuInconnuEstIgnoreEtUnNOEstExecuteAvecLI
   EXPECT_EQ(notifications->TraiterCommande(no.get()), nullptr);
   EXPECT_EQ(attente->Fins, 1);
   b->SetInterlocuteur(nullptr);
+}
+
+// A base opened while another interlocutor of the application serves its
+// functions is published on that one: its calls leave with that
+// interlocutor's identifier, so the server's notifications are addressed to
+// it, and they reach it without the serving interlocutor knowing the base's
+// own (nothing outside the process ever learns that one). Once closed, the
+// base's own interlocutor takes them again.
+TEST_F(NetParametresBaseTest, UnNOVaALInterlocuteurQuiSertLaBaseOuvertePuisASonPropreApresLaFermeture) {
+  RecenserCommunication();
+  RefPtr<TInstanciateurBaseTransEssai> instanciateur = InstanciateurTransEssai();
+  RefPtr<TInterlocuteur> application = New<TInterlocuteur>(8, nullptr, nullptr, false);
+  RefPtr<TInterlocuteur> serveur = New<TInterlocuteur>(4 | 16, nullptr, nullptr, false);
+  RefPtr<TInterlocuteur> propre = New<TInterlocuteur>(4, nullptr, nullptr, false);
+  instanciateur->InterlocuteurApplication = application;
+  RelierInterlocuteurs(application.get(), serveur.get());
+  {
+    TBaseTransEssai b{instanciateur};
+    b->SetInterlocuteur(propre.get());
+    TCustomNetDonnee* notifications = b->GetNetDonnee(u"NOTIFICATIONS");
+    ASSERT_NE(notifications, nullptr);
+    const auto reponse = [&](TInterlocuteur* ADestinataire, TInterlocuteur* AAttendant) {
+      RefPtr<TAttenteNotificationEssai> attente = New<TAttenteNotificationEssai>();
+      const int32_t echange = AAttendant->GetGestionnaireReponses()->Enregistrer(attente.get());
+      RefPtr<TCommandeNotification> no = CommandeNO(notifications, echange);
+      no->Autorisations = kAutorisationNotificationReponse;
+      no->IndiceMethode = -1;
+      no->Destinataires = {ADestinataire->GetIdentifiant()};
+      EXPECT_EQ(notifications->TraiterCommande(no.get()), nullptr);
+      const int32_t fins = attente->Fins;
+      if (fins == 0) AAttendant->GetGestionnaireReponses()->Interrompre(echange, false, u"");
+      return fins;
+    };
+
+    instanciateur->SurOuvertureBase(b.NetBase);
+    ASSERT_EQ(b->InterlocuteurPublie().get(), static_cast<IInterlocuteur*>(serveur.get()));
+    EXPECT_EQ(reponse(serveur.get(), serveur.get()), 1);
+
+    instanciateur->SurFermetureBase(b.NetBase, false);
+    instanciateur->DetacherBase(b.NetBase, 0, 0);
+    ASSERT_EQ(b->InterlocuteurPublie().get(), static_cast<IInterlocuteur*>(propre.get()));
+    // Addressed to the interlocutor that no longer serves the base: not this base's any more.
+    EXPECT_EQ(reponse(serveur.get(), serveur.get()), 0);
+    EXPECT_EQ(reponse(propre.get(), propre.get()), 1);
+    b->SetInterlocuteur(nullptr);
+  }
+  DelierInterlocuteurs(application.get(), serveur.get());
+  for (TInterlocuteur* i : {application.get(), serveur.get(), propre.get()})
+    if (i->EstConnecte()) i->Activer(false);
 }

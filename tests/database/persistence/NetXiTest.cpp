@@ -396,6 +396,44 @@ class THookSansModification : public THookNomsUniques {
 };
 }  // namespace
 
+namespace {
+// Refuses every deletion batch, as an index guarding its articles would.
+class THookSansSuppression : public THookNomsUniques {
+ public:
+  using THookNomsUniques::THookNomsUniques;
+  bool AccepteSuppression(std::span<const uint32_t>) override { return false; }
+  String ToString() const override { return u"sans suppression"; }
+};
+}  // namespace
+
+TEST_F(NetXiTest, UneSuppressionRefuseeParUnCrochetDeLaTableNeJournaliseNiNeSignaleRien) {
+  const uint32_t a = CreerFiche(base->Fiches, u"a");
+  const uint32_t b = CreerFiche(base->Fiches, u"b");
+  auto* crochet = NewObject<THookSansSuppression>(base->Fiches);
+  base->Fiches->AjouterHook(crochet);
+  bloc->Journal.clear();
+  bloc->Crochets.clear();
+  const int32_t signaux = netBase->Signaux;
+  const std::vector<uint32_t> lots[] = {{a}, {a, b}, {b, a}};
+  for (const std::vector<uint32_t>& lot : lots) {
+    // Through the guarded deletion and through the persistence itself.
+    nvtest::AttendreErreur<EResultat>([&] { base->Fiches->SupprimerArticles(lot); }, u"Suppression impossible");
+    nvtest::AttendreErreur<EResultat>([&] { bloc->Supprimer(lot); }, u"Suppression impossible");
+    EXPECT_EQ(base->Fiches->GetNombre(), 2);
+    EXPECT_EQ(base->Fiches->DernierStatut(), -6);
+    EXPECT_EQ(base->Fiches->HookRefusant(), crochet);
+  }
+  EXPECT_TRUE(bloc->Journal.empty());
+  EXPECT_EQ(netBase->Signaux, signaux);
+  // Only the hooks before the deletion ran: never the one after it.
+  for (const std::string& c : bloc->Crochets) EXPECT_EQ(c.rfind("avantS:", 0), 0u) << c;
+  // A replayed deletion is refused as well, with the status of the refusal.
+  RefPtr<IResultat> r = bloc->AppliquerSuppression(std::vector<uint32_t>{a});
+  ASSERT_TRUE(r && r->EstErreur());
+  EXPECT_EQ(r->GetMessage(), u"Impossible de supprimer un article (FICHES) - Erreur = 6");
+  EXPECT_EQ(base->Fiches->GetNombre(), 2);
+}
+
 TEST_F(NetXiTest, UneModificationRefuseeNeJournaliseRien) {
   const uint32_t a = CreerFiche(base->Fiches, u"a");
   base->Fiches->AjouterHook(NewObject<THookSansModification>(base->Fiches));

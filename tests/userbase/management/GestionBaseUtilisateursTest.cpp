@@ -223,6 +223,56 @@ TEST_F(GestionBaseUtilisateursTest, UnFichierIlisibleEstSauvegardeAvantDEtreRemp
   EXPECT_EQ(relu->OuvrirFichier(false, false, false), ROF_Ouvert);
 }
 
+// The file layer has an extension of its own (".profils"): a manager keeps
+// the name it was given, whatever its extension, for the file it creates,
+// reopens, and backs up when it cannot read it.
+TEST_F(GestionBaseUtilisateursTest, LeFichierGardeLeNomDonneAuGestionnaire) {
+  TMessagesUTIPublies messages;
+  for (const std::string nom : {"profils.xprofils", "sans-extension", "donnees.profils", "v2.dossier/base.xprofils"}) {
+    SCOPED_TRACE(nom);
+    const fs::path natif = dossier / nom;
+    fs::create_directories(natif.parent_path());
+    const String chemin = CheminDepuisNatif(natif.string());
+    {
+      TGestionBaseEssai g(chemin);
+      g->CreerBase();
+      EXPECT_EQ(g->OuvrirFichier(true, false, false), ROF_Cree);
+      EXPECT_EQ(g->GetNetBase()->GetFichierNetBase()->GetNomFichier(), chemin);
+    }
+    EXPECT_TRUE(fs::is_regular_file(natif));
+    // Only that file was made beside it.
+    int32_t fichiers = 0;
+    for (const auto& e : fs::directory_iterator(natif.parent_path())) fichiers += e.is_regular_file();
+    EXPECT_EQ(fichiers, 1);
+    {
+      TGestionBaseEssai g(chemin);
+      g->CreerBase();
+      EXPECT_EQ(g->OuvrirFichier(true, false, false), ROF_Ouvert);
+    }
+    // Unreadable: the file backed up is the one given, and the new base takes its place.
+    const std::vector<uint8_t> abime = {'a', 'b', 'i', 'm', 0xE9, 0};
+    EcrireOctetsFichier(natif, abime);
+    {
+      TGestionBaseEssai g(chemin);
+      g->SetHorloge(MomentSauvegarde);
+      g->CreerBase();
+      EXPECT_EQ(g->OuvrirFichier(false, false, false), ROF_RemplaceApresSauvegarde);
+    }
+    const fs::path sauvegarde = natif.parent_path() / "20260314093005.xprofils";
+    ASSERT_TRUE(fs::exists(sauvegarde));
+    EXPECT_EQ(OctetsFichier(sauvegarde), abime);
+    fs::remove(sauvegarde);
+    {
+      TGestionBaseEssai g(chemin);
+      g->CreerBase();
+      EXPECT_EQ(g->OuvrirFichier(false, false, false), ROF_Ouvert);
+    }
+    fs::remove(natif);
+  }
+  // One message per unreadable file, and nothing else.
+  EXPECT_EQ(messages.Textes().size(), 4u);
+}
+
 TEST_F(GestionBaseUtilisateursTest, UneSauvegardeImpossibleLaisseLeFichierIntact) {
   TMessagesUTIPublies messages;
   const String chemin = Chemin("abime.profils");

@@ -19,6 +19,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/userbase/ControleurUTIEssai.h"
 #include "tests/userbase/FichierUTIEssai.h"
+#include "tests/userbase/GestionBaseEssai.h"
 #include "userbase/InitialisationUserbase.h"
 #include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/persistence/MigrationBaseUTI.h"
@@ -684,12 +685,13 @@ TEST_F(FichierBaseUTITest, UnFichier3xDUnProduitVoisinLaisseSesConversionsAUneMi
   EXPECT_EQ(b->Utilisateurs()->GetFonctions(prof), TypeFonctionsUtilisateur{FU_UtilisateurBase});
   EXPECT_EQ(b->ParametresSaisieMotsDePasse()->GetTailleMinMotDePasse(),
             TBaseUTIFichier().Base->ParametresSaisieMotsDePasse()->GetTailleMinMotDePasse());
-  // ...the profile became a data server, and the assignment storing it points there; the other is reported.
+  // ...the profile became a data server, and the assignment storing it points there; the other, of an unknown
+  // profile, has no server and is skipped.
   ASSERT_EQ(b->ServeursDonnees()->GetNombre(), 1);
   const uint32_t serveur = *b->ServeursDonnees()->Numeros().begin();
   EXPECT_EQ(b->ServeursDonnees()->GetArticle(serveur).NomSysteme, u"Serveur EDT");
   EXPECT_EQ(b->ServeursDonnees()->GetArticle(serveur).ParametresPublication.PortTcpEcoute, 2000);
-  ASSERT_GE(b->Affectations()->GetNombre(), 1);
+  ASSERT_EQ(b->Affectations()->GetNombre(), 1);
   const TypeAffectationUtilisateur& a = b->Affectations()->GetArticle(*b->Affectations()->Numeros().begin());
   EXPECT_EQ(a.NumeroServeurDonnees, serveur);
   EXPECT_EQ(a.NumeroGroupeUtilisateurs, surveillants);
@@ -728,6 +730,98 @@ TEST_F(FichierBaseUTITest, UnFichier3xDUnProduitVoisinLaisseSesConversionsAUneMi
   ASSERT_TRUE(refus);
   EXPECT_NE(ToUtf8(TexteResultat(refus.get())).find("Etape de migration en échec : étape refusée - refus"),
             std::string::npos);
+}
+
+// A single-server base of a file older than version 4: its one server profile
+// becomes "MonoServeur", made by the read as soon as the profile is met, and
+// the assignments go there; a second profile cannot, and then no old
+// assignment is kept. Never an assignment without its data server.
+TEST_F(FichierBaseUTITest, LesProfilsDUneBaseMonoServeurDeviennentLeMonoServeur) {
+  const auto hexa = [](const TBytes& AOctets) { return OctetsEnHexa(AOctets.data(), AOctets.size()); };
+  TypeLoginChiffreV1 blocLogin{};
+  std::memcpy(blocLogin.data(), "prof1", 5);
+  TypeMotDePasseChiffreV1 blocMdp{};
+  const auto utilisateur = [&](IFormatter* f) {
+    f->EcrireCardinal(1);
+    f->EcrireCardinal(OGU_Standard);
+    f->EcrireString(u"Mme");
+    f->EcrireString(u"Prof");
+    f->EcrireString(u"Une");
+    f->EcrireString(hexa(TBytes(blocLogin.begin(), blocLogin.end())));
+    f->EcrireString(hexa(TBytes(blocMdp.begin(), blocMdp.end())));
+    f->EcrireBoolean(true);
+    f->EcrireBoolean(false);
+    for (int i = 0; i < 5; ++i) f->EcrireString(u"");
+    f->EcrireCardinal(0);
+  };
+  const auto groupe = [](IFormatter* f) {
+    f->EcrireCardinal(1);
+    f->EcrireString(u"Direction");
+    f->EcrireCardinal(GA_Admin);
+    f->EcrireBytes(TBytes{});
+    f->EcrireBoolean(false);
+    f->EcrireCardinal(0);
+    f->EcrireCardinal(0);
+    f->EcrireBytes(TBytes{});
+  };
+  const auto profil = [](uint32_t AIdent) {
+    return [=](IFormatter* f) {
+      f->EcrireCardinal(AIdent);
+      f->EcrireString(u"Profil " + IntToStr(static_cast<int32_t>(AIdent)));
+      f->EcrireString(u"2000");
+      f->EcrireString(u"base");
+      f->EcrireString(u"poste");
+      f->EcrireCardinal(0x0100007F);
+      EcrireReserveServeur(f);
+      f->EcrireBoolean(false);
+      f->EcrireBoolean(true);
+    };
+  };
+  const auto affectation = [](uint32_t AIdent, uint32_t AProfil) {
+    return [=](IFormatter* f) {
+      f->EcrireCardinal(AIdent);
+      f->EcrireCardinal(AProfil);
+      f->EcrireCardinal(1);
+      f->EcrireCardinal(1);
+    };
+  };
+  struct TCas {
+    std::vector<uint32_t> Profils;
+    int32_t Affectations;  // kept, all on "MonoServeur"
+  };
+  // Assignments name profiles 7 (known) and 8 (unknown).
+  const TCas cas[] = {{{7}, 1}, {{7, 9}, 0}};
+  int32_t numero = 0;
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Profils.size());
+    const String chemin = Chemin("mono" + std::to_string(++numero) + ".profils");
+    std::vector<std::function<void(IFormatter*)>> profils;
+    for (uint32_t p : c.Profils) profils.push_back(profil(p));
+    EcrireFichierAncien(chemin, PNV_TS, TypeVersion::Create({3, 0, 2, 0}),
+                        {{kNomTableProfilServeur, 9, profils},
+                         {kNomTableGroupeUtilisateurs, 1, {groupe}},
+                         {kNomTableUtilisateur, 1, {utilisateur}},
+                         {kNomTableAffectationUtilisateur, 2, {affectation(1, 7), affectation(2, 8)}}});
+    TControleurUTIEssai controleur;  // outlives the file, which tells it of its closing
+    TBaseUTIFichier lecteur(InstanciateurUTITS());
+    controleur.Brancher(lecteur.Base);
+    lecteur.Base->ServeursDonnees()->SetModeMonoServeur(true);
+    String message;
+    RefPtr<IResultat> r = lecteur.Lire(chemin, &message);
+    ASSERT_TRUE(lecteur->EstChargee()) << ToUtf8(message);
+    TXiServeurDonnees* serveurs = lecteur.Base->ServeursDonnees();
+    const uint32_t mono = serveurs->NumeroServeurMonoServeur();
+    ASSERT_NE(mono, 0u) << ToUtf8(TexteResultat(r.get()));
+    EXPECT_EQ(serveurs->GetArticle(mono).NomSysteme, u"MonoServeur");
+    EXPECT_EQ(serveurs->GetNombre(), 1);
+    TXiAffectationUtilisateur* affectations = lecteur.Base->Affectations();
+    EXPECT_EQ(affectations->GetNombre(), c.Affectations) << ToUtf8(TexteResultat(r.get()));
+    for (uint32_t n : affectations->Numeros()) {
+      EXPECT_EQ(affectations->GetArticle(n).NumeroServeurDonnees, mono);
+      EXPECT_NE(affectations->GetArticle(n).NumeroUtilisateur, 0u);
+      EXPECT_NE(affectations->GetArticle(n).NumeroGroupeUtilisateurs, 0u);
+    }
+  }
 }
 
 TEST_F(FichierBaseUTITest, UnTexteHexadecimalFauxArreteLaLectureAvecSonMessage) {
