@@ -5,7 +5,9 @@
 // - Stable: elements that compare equal keep their input order.
 // - Runs already ascending, or strictly descending, are found and used as
 //   they are; merges gallop over long stretches won by one side, and choose
-//   each element without a branch between gallops.
+//   each element without a branch between gallops. Plain records under a
+//   comparison the compiler sees merge from both ends at once (up to 4 MiB
+//   a merge), which takes temporary room for both runs instead of one.
 // - Up to 256 elements of temporary storage live inside the sort state; larger
 //   merges allocate once per growth, in powers of two, released at the end.
 // - Bad bounds raise Exception ("fromIndex > toIndex", "fromIndex < 0",
@@ -184,8 +186,10 @@ class TMergeSort {
       long2 = GalopGauche(a_[base1 + long1 - 1], a_, base2, long2, long2 - 1);
       if (long2 == 0) return;
       if constexpr (kDeuxBouts) {
-        FusionDeuxBouts(base1, long1, long2);
-        return;
+        if (static_cast<int64_t>(long1 + long2) * static_cast<int64_t>(sizeof(T)) <= kOctetsDeuxBouts) {
+          FusionDeuxBouts(base1, long1, long2);
+          return;
+        }
       }
       if (long1 <= long2) FusionBas(base1, long1, base2, long2);
       else FusionHaut(base1, long1, base2, long2);
@@ -256,6 +260,9 @@ class TMergeSort {
       }
       return ofs;
     }
+
+    // The threshold after a stretch of galloping: leaving gallop mode costs more next time.
+    static int32_t SortieDeGalop(int32_t minGallop) { return std::max(minGallop, 0) + 2; }
 
     // 0 or 1, hidden from the optimiser, which would otherwise rebuild a
     // branch on it (and split the merge loop in two paths).
@@ -333,10 +340,9 @@ class TMergeSort {
           --minGallop;
         } while (gagnes1 >= kGallopInitial || gagnes2 >= kGallopInitial);
         if (fin) break;
-        if (minGallop < 0) minGallop = 0;
-        minGallop += 2;  // leaving gallop mode costs more next time
+        minGallop = SortieDeGalop(minGallop);
       }
-      minGallop_ = minGallop < 1 ? 1 : minGallop;
+      minGallop_ = std::max(minGallop, 1);
       if (long1 == 1) {
         std::move(a_ + c2, a_ + c2 + long2, a_ + dest);
         a_[dest + long2] = std::move(tmp[c1]);
@@ -406,10 +412,9 @@ class TMergeSort {
           --minGallop;
         } while (gagnes1 >= kGallopInitial || gagnes2 >= kGallopInitial);
         if (fin) break;
-        if (minGallop < 0) minGallop = 0;
-        minGallop += 2;
+        minGallop = SortieDeGalop(minGallop);
       }
-      minGallop_ = minGallop < 1 ? 1 : minGallop;
+      minGallop_ = std::max(minGallop, 1);
       if (long2 == 1) {
         dest -= long1;
         c1 -= long1;
@@ -429,6 +434,9 @@ class TMergeSort {
     // select and advance are independent, so the processor overlaps them.
     // Every element is taken from what neither end has taken yet, so the
     // range keeps its elements whatever the comparison answers.
+    // Beyond a few MiB a merge waits on memory, and copying both runs doubles
+    // its traffic: such merges copy only the shorter run, as FusionBas/Haut do.
+    static constexpr int64_t kOctetsDeuxBouts = int64_t{4} << 20;
     static constexpr bool kDeuxBouts = std::is_trivially_copyable_v<T> && !std::is_same_v<std::remove_cv_t<Cmp>, TCmp>;
 
     void FusionDeuxBouts(int32_t base1, int32_t long1, int32_t long2) {
@@ -500,10 +508,9 @@ class TMergeSort {
           } while (gagnes1 >= kGallopInitial || gagnes2 >= kGallopInitial);
         }
         if (fin) break;
-        if (minGallop < 0) minGallop = 0;
-        minGallop += 2;  // leaving gallop mode costs more next time
+        minGallop = SortieDeGalop(minGallop);
       }
-      minGallop_ = minGallop < 1 ? 1 : minGallop;
+      minGallop_ = std::max(minGallop, 1);
       // What is left: one run empty, or one of a single element placed by a search.
       if (p1 == e1) {
         std::copy(p2, e2, df);
