@@ -5,7 +5,9 @@
 // - Stable: elements that compare equal keep their input order.
 // - Runs already ascending, or strictly descending, are found and used as
 //   they are; merges gallop over long stretches won by one side, and choose
-//   each element without a branch between gallops.
+//   each element without a branch between gallops. Plain records under a
+//   comparison the compiler sees merge from both ends at once (up to 4 MiB
+//   a merge), which takes temporary room for both runs instead of one.
 // - Up to 256 elements of temporary storage live inside the sort state; larger
 //   merges allocate once per growth, in powers of two, released at the end.
 // - Bad bounds raise Exception ("fromIndex > toIndex", "fromIndex < 0",
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/Delegate.h"
@@ -182,6 +185,12 @@ class TMergeSort {
       // Where the last of run 1 goes in run 2: what follows stays in place.
       long2 = GalopGauche(a_[base1 + long1 - 1], a_, base2, long2, long2 - 1);
       if (long2 == 0) return;
+      if constexpr (kDeuxBouts) {
+        if (static_cast<int64_t>(long1 + long2) * static_cast<int64_t>(sizeof(T)) <= kOctetsDeuxBouts) {
+          FusionDeuxBouts(base1, long1, long2);
+          return;
+        }
+      }
       if (long1 <= long2) FusionBas(base1, long1, base2, long2);
       else FusionHaut(base1, long1, base2, long2);
     }
@@ -251,6 +260,9 @@ class TMergeSort {
       }
       return ofs;
     }
+
+    // The threshold after a stretch of galloping: leaving gallop mode costs more next time.
+    static int32_t SortieDeGalop(int32_t minGallop) { return std::max(minGallop, 0) + 2; }
 
     // 0 or 1, hidden from the optimiser, which would otherwise rebuild a
     // branch on it (and split the merge loop in two paths).
@@ -328,10 +340,9 @@ class TMergeSort {
           --minGallop;
         } while (gagnes1 >= kGallopInitial || gagnes2 >= kGallopInitial);
         if (fin) break;
-        if (minGallop < 0) minGallop = 0;
-        minGallop += 2;  // leaving gallop mode costs more next time
+        minGallop = SortieDeGalop(minGallop);
       }
-      minGallop_ = minGallop < 1 ? 1 : minGallop;
+      minGallop_ = std::max(minGallop, 1);
       if (long1 == 1) {
         std::move(a_ + c2, a_ + c2 + long2, a_ + dest);
         a_[dest + long2] = std::move(tmp[c1]);
@@ -401,10 +412,9 @@ class TMergeSort {
           --minGallop;
         } while (gagnes1 >= kGallopInitial || gagnes2 >= kGallopInitial);
         if (fin) break;
-        if (minGallop < 0) minGallop = 0;
-        minGallop += 2;
+        minGallop = SortieDeGalop(minGallop);
       }
-      minGallop_ = minGallop < 1 ? 1 : minGallop;
+      minGallop_ = std::max(minGallop, 1);
       if (long2 == 1) {
         dest -= long1;
         c1 -= long1;
@@ -414,6 +424,108 @@ class TMergeSort {
         LeverContratComparaisonViole();
       } else {
         std::move(tmp, tmp + long2, a_ + dest - (long2 - 1));
+      }
+    }
+
+    // Plain records under a comparison the compiler sees: both runs go to the
+    // temporary storage and the merge works from both ends at once, the
+    // front taking the smallest and the back the largest. Each end chooses
+    // without a branch, as in FusionBas, but the two ends' chains of compare,
+    // select and advance are independent, so the processor overlaps them.
+    // Every element is taken from what neither end has taken yet, so the
+    // range keeps its elements whatever the comparison answers.
+    // Beyond a few MiB a merge waits on memory, and copying both runs doubles
+    // its traffic: such merges copy only the shorter run, as FusionBas/Haut do.
+    static constexpr int64_t kOctetsDeuxBouts = int64_t{4} << 20;
+    static constexpr bool kDeuxBouts = std::is_trivially_copyable_v<T> && !std::is_same_v<std::remove_cv_t<Cmp>, TCmp>;
+
+    void FusionDeuxBouts(int32_t base1, int32_t long1, int32_t long2) {
+      T* tmp = Temporaire(long1 + long2);
+      std::copy(a_ + base1, a_ + base1 + long1 + long2, tmp);
+      T* p1 = tmp;
+      T* e1 = tmp + long1;
+      T* p2 = e1;
+      T* e2 = e1 + long2;
+      T* df = a_ + base1;
+      T* db = df + long1 + long2;
+      int32_t minGallop = minGallop_;
+      for (;;) {
+        int32_t av1 = 0, av2 = 0, ar1 = 0, ar2 = 0;  // wins in a row, front and back
+        while (e1 - p1 >= 2 && e2 - p2 >= 2) {
+          // Front: run 2's element goes first only when strictly smaller.
+          const int32_t deux = Opaque(Cmp3(*p2, *p1) < 0), un = 1 - deux;
+          *df++ = *Choisir(deux, p2, p1);
+          p2 += deux;
+          p1 += un;
+          av2 = (av2 + 1) & -deux;
+          av1 = (av1 + 1) & -un;
+          // Back: run 1's element goes last only when strictly larger.
+          const int32_t un2 = Opaque(Cmp3(e2[-1], e1[-1]) < 0), deux2 = 1 - un2;
+          *--db = *Choisir(un2, e1 - 1, e2 - 1);
+          e1 -= un2;
+          e2 -= deux2;
+          ar1 = (ar1 + 1) & -un2;
+          ar2 = (ar2 + 1) & -deux2;
+          if ((av1 | av2 | ar1 | ar2) >= minGallop) break;
+        }
+        if (e1 - p1 < 2 || e2 - p2 < 2) break;
+        // Galloping from the end where one side won long enough.
+        int32_t gagnes1, gagnes2;
+        bool fin = false;
+        if ((av1 | av2) >= minGallop) {
+          do {
+            gagnes1 = GalopDroite(*p2, p1, 0, static_cast<int32_t>(e1 - p1), 0);
+            df = std::copy(p1, p1 + gagnes1, df);
+            p1 += gagnes1;
+            if (p1 == e1) { fin = true; break; }
+            *df++ = *p2++;
+            if (p2 == e2) { fin = true; break; }
+            gagnes2 = GalopGauche(*p1, p2, 0, static_cast<int32_t>(e2 - p2), 0);
+            df = std::copy(p2, p2 + gagnes2, df);
+            p2 += gagnes2;
+            if (p2 == e2) { fin = true; break; }
+            *df++ = *p1++;
+            if (p1 == e1) { fin = true; break; }
+            --minGallop;
+          } while (gagnes1 >= kGallopInitial || gagnes2 >= kGallopInitial);
+        } else {
+          do {
+            const int32_t l1 = static_cast<int32_t>(e1 - p1);
+            gagnes1 = l1 - GalopDroite(e2[-1], p1, 0, l1, l1 - 1);
+            db = std::copy_backward(e1 - gagnes1, e1, db);
+            e1 -= gagnes1;
+            if (p1 == e1) { fin = true; break; }
+            *--db = *--e2;
+            if (p2 == e2) { fin = true; break; }
+            const int32_t l2 = static_cast<int32_t>(e2 - p2);
+            gagnes2 = l2 - GalopGauche(e1[-1], p2, 0, l2, l2 - 1);
+            db = std::copy_backward(e2 - gagnes2, e2, db);
+            e2 -= gagnes2;
+            if (p2 == e2) { fin = true; break; }
+            *--db = *--e1;
+            if (p1 == e1) { fin = true; break; }
+            --minGallop;
+          } while (gagnes1 >= kGallopInitial || gagnes2 >= kGallopInitial);
+        }
+        if (fin) break;
+        minGallop = SortieDeGalop(minGallop);
+      }
+      minGallop_ = std::max(minGallop, 1);
+      // What is left: one run empty, or one of a single element placed by a search.
+      if (p1 == e1) {
+        std::copy(p2, e2, df);
+      } else if (p2 == e2) {
+        std::copy(p1, e1, df);
+      } else if (e1 - p1 == 1) {
+        const int32_t k = GalopGauche(*p1, p2, 0, static_cast<int32_t>(e2 - p2), 0);
+        df = std::copy(p2, p2 + k, df);
+        *df++ = *p1;
+        std::copy(p2 + k, e2, df);
+      } else {
+        const int32_t k = GalopDroite(*p2, p1, 0, static_cast<int32_t>(e1 - p1), 0);
+        df = std::copy(p1, p1 + k, df);
+        *df++ = *p2;
+        std::copy(p1 + k, e1, df);
       }
     }
 

@@ -41,7 +41,108 @@ void AttendreStableCommeStd(std::vector<Ligne> v, int lo, int hi) {
   }
 }
 
+// Input shapes that drive the merges down their different paths: random keys
+// (few or many distinct), ascending runs of random keys, runs whose keys
+// cluster at both ends (long wins at the front and at the back), and a
+// descending input with equal neighbours.
+std::vector<uint32_t> ClesDeForme(std::mt19937& alea, int forme, int n) {
+  std::vector<uint32_t> k(static_cast<size_t>(n));
+  const uint32_t un = static_cast<uint32_t>(n) + 1;
+  for (auto& c : k) c = static_cast<uint32_t>(alea());
+  switch (forme) {
+    case 0: break;
+    case 1:
+      for (auto& c : k) c %= 7;
+      break;
+    case 2:
+      for (int i = 0; i < 16; ++i) std::sort(k.begin() + i * n / 16, k.begin() + (i + 1) * n / 16);
+      break;
+    case 3:
+      // First half: low and high keys; second half: the middle ones; each sorted.
+      for (int i = 0; i < n; ++i) {
+        uint32_t r = k[static_cast<size_t>(i)] % un;
+        k[static_cast<size_t>(i)] = i < n / 2 ? (r % 2 ? r / 4 : 3 * un / 4 + r / 4) : un / 4 + r / 2;
+      }
+      std::sort(k.begin(), k.begin() + n / 2);
+      std::sort(k.begin() + n / 2, k.end());
+      break;
+    default:
+      for (int i = 0; i < n; ++i) k[static_cast<size_t>(i)] = static_cast<uint32_t>((n - i) / 3);
+      break;
+  }
+  return k;
+}
+
+struct Enregistrement24Essai {
+  uint64_t cle, rang, autre;
+};
+struct LigneTexte {
+  String cle;
+  int rang;
+};
+
+// Sorts records made from the keys (each with its input position) by `cle`,
+// through a lambda, and checks the result against std::stable_sort.
+template <class R, class Fabriquer, class Cle>
+void AttendreCommeStableSort(const std::vector<uint32_t>& cles, Fabriquer fabriquer, Cle cle, const char* genre) {
+  std::vector<R> v;
+  for (size_t i = 0; i < cles.size(); ++i) v.push_back(fabriquer(cles[i], i));
+  std::vector<R> attendu = v;
+  std::stable_sort(attendu.begin(), attendu.end(), [&](const R& a, const R& b) { return cle(a) < cle(b); });
+  TMergeSort<R>::Sort(v, [&](const R& a, const R& b) { return cle(a) < cle(b) ? -1 : (cle(b) < cle(a) ? 1 : 0); });
+  ASSERT_TRUE(v == attendu) << genre << ", n = " << cles.size();
+}
+
+bool operator==(const Enregistrement24Essai& a, const Enregistrement24Essai& b) {
+  return a.cle == b.cle && a.rang == b.rang && a.autre == b.autre;
+}
+bool operator==(const LigneTexte& a, const LigneTexte& b) { return a.cle == b.cle && a.rang == b.rang; }
+bool operator==(const Ligne& a, const Ligne& b) { return a.cle == b.cle && a.rang == b.rang; }
+
 }  // namespace
+
+TEST(TMergeSort, SameAsStableSortForEveryRecordKindAndShape) {
+  std::mt19937 alea(46);
+  for (int n : {0, 1, 2, 31, 32, 33, 64, 65, 257, 1000, 4097, 50000}) {
+    for (int forme = 0; forme < 5; ++forme) {
+      SCOPED_TRACE(testing::Message() << "shape " << forme << ", n = " << n);
+      const std::vector<uint32_t> cles = ClesDeForme(alea, forme, n);
+      AttendreCommeStableSort<uint32_t>(
+          cles, [](uint32_t c, size_t) { return c; }, [](uint32_t c) { return c; }, "uint32");
+      AttendreCommeStableSort<Ligne>(
+          cles, [](uint32_t c, size_t i) { return Ligne{static_cast<int>(c >> 1), static_cast<int>(i)}; },
+          [](const Ligne& l) { return l.cle; }, "8 bytes");
+      AttendreCommeStableSort<Enregistrement24Essai>(
+          cles, [](uint32_t c, size_t i) { return Enregistrement24Essai{c, i, ~uint64_t{i}}; },
+          [](const Enregistrement24Essai& e) { return e.cle; }, "24 bytes");
+      if (n <= 4097)
+        AttendreCommeStableSort<LigneTexte>(
+            cles, [](uint32_t c, size_t i) { return LigneTexte{IntToStr(c % 1000), static_cast<int>(i)}; },
+            [](const LigneTexte& l) { return l.cle; }, "text");
+    }
+  }
+}
+
+TEST(TMergeSort, InconsistentComparisonKeepsPlainRecords) {
+  // Plain records merge from both ends at once: whatever the comparison
+  // answers, each element is taken once and the range keeps its elements.
+  std::mt19937 alea(17);
+  for (int essai = 0; essai < 50; ++essai) {
+    std::vector<Enregistrement24Essai> v(3000);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = {alea() % 100, i, ~uint64_t{i}};
+    std::vector<Enregistrement24Essai> attendu = v;
+    try {
+      TMergeSort<Enregistrement24Essai>::Sort(v, [&](const Enregistrement24Essai&, const Enregistrement24Essai&) {
+        return static_cast<int>(alea() % 3) - 1;
+      });
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Comparison method violates its general contract!");
+    }
+    auto parRang = [](const Enregistrement24Essai& a, const Enregistrement24Essai& b) { return a.rang < b.rang; };
+    std::sort(v.begin(), v.end(), parRang);
+    ASSERT_TRUE(v == attendu) << "try " << essai;
+  }
+}
 
 TEST(TMergeSort, MinimumRunLength) {
   struct Cas {
