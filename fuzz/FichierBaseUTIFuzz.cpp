@@ -26,6 +26,7 @@
 
 #include "database/InitialisationDatabase.h"
 #include "fuzz/RacineFuzz.h"
+#include "fuzz/RemiseFuzz.h"
 #include "database/basefiles/FournisseursFluxLecture.h"
 #include "foundation/system/NVPath.h"
 #include "foundation/texts/Encodages.h"
@@ -288,23 +289,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   if (donnees[0] & 1) fichier = EntetesValides()[indice];
   fichier.insert(fichier.end(), donnees + 1, donnees + taille);
 
-  // Two bases for every input (building one, its 21 tables and their
-  // fields' descriptions, cost most of an input), put back after each.
-  static TBaseFuzz* bases = new TBaseFuzz[2];  // kept to the end: the fuzzer exits without unwinding
-  struct TRemise {
-    TBaseFuzz* B;
-    ~TRemise() {
-      B[0].Remettre();
-      B[1].Remettre();
-    }
-  } remise{bases};
-  const TIssue issue = Traiter(bases[0], bases[1], fichier);
-  // NV_FUZZ_VERIFIER_REMISE=1: the same input on two new bases must come to
-  // the same (what the reused bases kept of an earlier input would show).
-  static const bool verifier = std::getenv("NV_FUZZ_VERIFIER_REMISE") != nullptr;
-  if (verifier) {
-    TBaseFuzz neuves[2];
-    if (!(Traiter(neuves[0], neuves[1], fichier) == issue)) std::abort();
-  }
+  // Two bases for every input, put back after each.
+  TraiterAvecRemise<TBaseFuzz>(
+      [&](TBaseFuzz& ALecteur, TBaseFuzz& ARelue) { return Traiter(ALecteur, ARelue, fichier); });
   return 0;
 }

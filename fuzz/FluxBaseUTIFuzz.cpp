@@ -26,6 +26,7 @@
 #include "foundation/system/NVPath.h"
 #include "foundation/texts/Encodages.h"
 #include "fuzz/RacineFuzz.h"
+#include "fuzz/RemiseFuzz.h"
 #include "serialisation/Serialisation.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/FluxMemoire.h"
@@ -226,21 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   }
 
   // Two managers and their bases for every input, put back after each.
-  static TLecteurFlux* lecteurs = new TLecteurFlux[2];  // kept to the end, as the source
-  struct TRemise {
-    TLecteurFlux* L;
-    ~TRemise() {
-      L[0].Remettre();
-      L[1].Remettre();
-    }
-  } remise{lecteurs};
-  const TIssueFlux issue = TraiterFlux(lecteurs[0], lecteurs[1], octets);
-  // NV_FUZZ_VERIFIER_REMISE=1: the same input read by two new managers must
-  // come to the same (what the reused bases kept of an earlier input would show).
-  static const bool verifier = std::getenv("NV_FUZZ_VERIFIER_REMISE") != nullptr;
-  if (verifier) {
-    TLecteurFlux neufs[2];
-    if (!(TraiterFlux(neufs[0], neufs[1], octets) == issue)) std::abort();
-  }
+  TraiterAvecRemise<TLecteurFlux>(
+      [&](TLecteurFlux& ALecteur, TLecteurFlux& ARelecteur) { return TraiterFlux(ALecteur, ARelecteur, octets); });
   return 0;
 }
