@@ -26,6 +26,7 @@
 
 #include "database/InitialisationDatabase.h"
 #include "fuzz/RacineFuzz.h"
+#include "fuzz/RemiseFuzz.h"
 #include "database/basefiles/FournisseursFluxLecture.h"
 #include "foundation/system/NVPath.h"
 #include "foundation/texts/Encodages.h"
@@ -189,12 +190,61 @@ bool SansErreur(IResultat* AResultat) {
   return true;
 }
 
-// One instantiator for every input: a base of its own per input, made
-// without the blocks of the current version, which the read replaces with
-// those of the file's version anyway (most of the cost of an input).
 RefPtr<TInstanciateurBaseUTIClient>& InstanciateurFuzz() {
   static RefPtr<TInstanciateurBaseUTIClient> instanciateur = InstanciateurUTI();
   return instanciateur;
+}
+
+// A base made without the blocks of the current version, which a read
+// replaces with those of the file's version anyway.
+struct TBaseFuzz {
+  TBaseFuzz() : Base(InstanciateurFuzz(), false), Secret(Base->GetGestionSecret()) {}
+  // Back to the state it was made in, as the console empties a base before
+  // reading it again: tables emptied, password policy and migration back to
+  // their defaults, blocks and version released, the initial secret.
+  void Remettre() {
+    Base->Initialiser();
+    Base->SetVersion(TypeVersion(), false);
+    Base->SetGestionSecret(Secret.get());
+  }
+  TBaseUTIFichier Base;
+  RefPtr<IGestionSecretChiffrementSymetrique> Secret;
+};
+
+// What an input came to: the step where it stopped, the version read, the article counts.
+struct TIssue {
+  int Etape = 0;
+  String Version;
+  std::vector<int32_t> Comptes;
+  bool operator==(const TIssue&) const = default;
+};
+
+TIssue Traiter(TBaseFuzz& ALecteur, TBaseFuzz& ARelue, const std::vector<uint8_t>& AFichier) {
+  TIssue issue;
+  RefPtr<IResultat> resultat;
+  if (!Lire(ALecteur.Base, AFichier.data(), AFichier.size(), resultat)) return issue;
+  issue.Etape = 1;
+  issue.Version = ALecteur.Base->GetVersionLue().EnChaine(u".");
+  if (ALecteur.Base->GetVersionLue() != TypeVersion::Create({8, 0, 12, 0}) || !SansErreur(resultat.get()))
+    return issue;
+  issue.Etape = 2;
+  issue.Comptes = Comptes(ALecteur.Base.Base);
+
+  // The way back.
+  TFluxMemoire flux;
+  TBinaryFormatter cible(TEncoding::UTF8(), &flux, false);
+  try {
+    ALecteur.Base->GetFichierNetBase()->Ecrire(cible.CommeIFormatter(), SCC_CertificatActuel, 0.0, false, false,
+                                               false, nullptr, false);
+  } catch (const EExceptionEcritureFichier&) {
+    return issue;
+  }
+  issue.Etape = 3;
+  RefPtr<IResultat> resultatRelu;
+  const std::vector<uint8_t> ecrit = flux.Octets();
+  if (!Lire(ARelue.Base, ecrit.data(), ecrit.size(), resultatRelu)) std::abort();
+  if (Comptes(ARelue.Base.Base) != issue.Comptes) std::abort();
+  return issue;
 }
 
 void Recenser() {
@@ -239,25 +289,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   if (donnees[0] & 1) fichier = EntetesValides()[indice];
   fichier.insert(fichier.end(), donnees + 1, donnees + taille);
 
-  TBaseUTIFichier base(InstanciateurFuzz(), false);
-  RefPtr<IResultat> resultat;
-  if (!Lire(base, fichier.data(), fichier.size(), resultat)) return 0;
-  if (base->GetVersionLue() != TypeVersion::Create({8, 0, 12, 0}) || !SansErreur(resultat.get())) return 0;
-  const std::vector<int32_t> lu = Comptes(base.Base);
-
-  // The way back.
-  TFluxMemoire flux;
-  TBinaryFormatter cible(TEncoding::UTF8(), &flux, false);
-  try {
-    base->GetFichierNetBase()->Ecrire(cible.CommeIFormatter(), SCC_CertificatActuel, 0.0, false, false, false,
-                                      nullptr, false);
-  } catch (const EExceptionEcritureFichier&) {
-    return 0;
-  }
-  TBaseUTIFichier relue(InstanciateurFuzz(), false);
-  RefPtr<IResultat> resultatRelu;
-  const std::vector<uint8_t> ecrit = flux.Octets();
-  if (!Lire(relue, ecrit.data(), ecrit.size(), resultatRelu)) std::abort();
-  if (Comptes(relue.Base) != lu) std::abort();
+  // Two bases for every input, put back after each.
+  TraiterAvecRemise<TBaseFuzz>(
+      [&](TBaseFuzz& ALecteur, TBaseFuzz& ARelue) { return Traiter(ALecteur, ARelue, fichier); });
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "foundation/system/NVPath.h"
 #include "foundation/texts/Encodages.h"
 #include "fuzz/RacineFuzz.h"
+#include "fuzz/RemiseFuzz.h"
 #include "serialisation/Serialisation.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/FluxMemoire.h"
@@ -128,16 +129,61 @@ std::vector<int32_t> ComptesFlux(TBaseXiUTI* ABase) {
   return comptes;
 }
 
-// Reads the stream into the manager's new base; false when the reader refused it.
-bool LireFlux(TGestionBaseEssai& AGestion, const std::vector<uint8_t>& AOctets) {
-  AGestion->CreerBase();
+// A manager whose base is made once and put back after each input, as the
+// console empties a base before reading it again: tables emptied, password
+// policy and migration back to their defaults, blocks and version released,
+// the initial secret. Making a base (its 21 tables and their fields'
+// descriptions) cost most of an input.
+struct TLecteurFlux {
+  TLecteurFlux() {
+    Gestion->CreerBase();
+    Secret = Gestion->GetNetBase()->GetGestionSecret();
+  }
+  void Remettre() {
+    TNetBaseUTI* netBase = Gestion->GetNetBase();
+    netBase->Initialiser();
+    netBase->SetVersion(TypeVersion(), false);
+    netBase->SetGestionSecret(Secret.get());
+  }
+  TGestionBaseEssai Gestion;
+  RefPtr<IGestionSecretChiffrementSymetrique> Secret;
+};
+
+// Reads the stream into the manager's base; false when the reader refused it.
+bool LireFlux(TLecteurFlux& ALecteur, const std::vector<uint8_t>& AOctets) {
   TFluxMemoire flux(AOctets.data(), AOctets.size());
   try {
-    AGestion->LireDepuisFlux(flux);
+    ALecteur.Gestion->LireDepuisFlux(flux);
   } catch (const Exception&) {
     return false;
   }
   return true;
+}
+
+// What an input came to: the step where it stopped and what was read.
+struct TIssueFlux {
+  int Etape = 0;
+  std::vector<int32_t> Comptes;
+  bool operator==(const TIssueFlux&) const = default;
+};
+
+TIssueFlux TraiterFlux(TLecteurFlux& ALecteur, TLecteurFlux& ARelecteur, const std::vector<uint8_t>& AOctets) {
+  TIssueFlux issue;
+  if (!LireFlux(ALecteur, AOctets)) return issue;
+  issue.Etape = 1;
+  issue.Comptes = ComptesFlux(ALecteur.Gestion->GetBase());
+
+  // The way back: the base's image and its states, read again.
+  std::vector<uint8_t> image;
+  try {
+    image = ImageFichier(ALecteur.Gestion->GetNetBase());
+  } catch (const Exception&) {
+    return issue;
+  }
+  issue.Etape = 2;
+  if (!LireFlux(ARelecteur, Flux(image, ALecteur.Gestion->GetNetBase()))) std::abort();
+  if (ComptesFlux(ARelecteur.Gestion->GetBase()) != issue.Comptes) std::abort();
+  return issue;
 }
 
 }  // namespace
@@ -180,30 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     octets.assign(donnees + 1, donnees + taille);
   }
 
-  // Two managers for every input (their peers, fan-out and instantiator
-  // made once); each input reads into a new pair, released at its end.
-  static TGestionBaseEssai* lecteurs = new TGestionBaseEssai[2];  // kept to the end, as the source
-  TGestionBaseEssai& lecteur = lecteurs[0];
-  TGestionBaseEssai& relecteur = lecteurs[1];
-  struct TLiberation {
-    TGestionBaseEssai& L;
-    TGestionBaseEssai& R;
-    ~TLiberation() {
-      L->LibererBase();
-      R->LibererBase();
-    }
-  } liberation{lecteur, relecteur};
-  if (!LireFlux(lecteur, octets)) return 0;
-  const std::vector<int32_t> lu = ComptesFlux(lecteur->GetBase());
-
-  // The way back: the base's image and its states, read again.
-  std::vector<uint8_t> image;
-  try {
-    image = ImageFichier(lecteur->GetNetBase());
-  } catch (const Exception&) {
-    return 0;
-  }
-  if (!LireFlux(relecteur, Flux(image, lecteur->GetNetBase()))) std::abort();
-  if (ComptesFlux(relecteur->GetBase()) != lu) std::abort();
+  // Two managers and their bases for every input, put back after each.
+  TraiterAvecRemise<TLecteurFlux>(
+      [&](TLecteurFlux& ALecteur, TLecteurFlux& ARelecteur) { return TraiterFlux(ALecteur, ARelecteur, octets); });
   return 0;
 }
