@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Strings.h"
+#include "tests/support/TestSupport.h"
 
 #ifndef NV_SERVEUR_ESSAI_ADMINISTRATION
 #define NV_SERVEUR_ESSAI_ADMINISTRATION "serveur_essai_administration"
@@ -29,24 +30,10 @@ class TServeurEssaiAdministration {
   explicit TServeurEssaiAdministration(const std::vector<std::string>& AArguments = {}) {
     static int compteur = 0;
     FTube = "\\\\.\\pipe\\Norvane\\Essai\\Administration" + std::to_string(::getpid()) + "-" + std::to_string(++compteur);
-    int sortie[2], entree[2];
-    if (::pipe2(sortie, O_CLOEXEC) != 0 || ::pipe2(entree, O_CLOEXEC) != 0) return;
     std::vector<std::string> args = {NV_SERVEUR_ESSAI_ADMINISTRATION, "--tube", FTube};
     args.insert(args.end(), AArguments.begin(), AArguments.end());
-    FPid = ::fork();
-    if (FPid == 0) {
-      ::dup2(sortie[1], 1);
-      ::dup2(entree[0], 0);
-      std::vector<char*> argv;
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(sortie[1]);
-    ::close(entree[0]);
-    FSortie = sortie[0];
-    FEntree = entree[1];
+    FPid = LancerAvecTubes(args, FSortie, FEntree);
+    if (FPid < 0) return;
     FLigne = LireLigne(15000);
     if (FLigne.rfind("PRET ", 0) == 0) {
       const size_t espace = FLigne.find(' ', 5);

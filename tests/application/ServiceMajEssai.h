@@ -17,6 +17,7 @@
 #include "application/information/LigneDeCommande.h"
 #include "foundation/system/I_Attente.h"
 #include "tests/communication/AttenteServicesEssai.h"
+#include "tests/support/TestSupport.h"
 
 #ifndef NV_SERVICE_MAJ_ESSAI
 #define NV_SERVICE_MAJ_ESSAI "service_maj_essai"
@@ -27,24 +28,10 @@ namespace nvtest {
 class TServiceMajEssai {
  public:
   explicit TServiceMajEssai(const std::vector<std::string>& AArguments = {}) {
-    int sortie[2], entree[2];
-    if (::pipe2(sortie, O_CLOEXEC) != 0 || ::pipe2(entree, O_CLOEXEC) != 0) return;
     std::vector<std::string> args = {NV_SERVICE_MAJ_ESSAI};
     args.insert(args.end(), AArguments.begin(), AArguments.end());
-    FPid = ::fork();
-    if (FPid == 0) {
-      ::dup2(sortie[1], 1);
-      ::dup2(entree[0], 0);
-      std::vector<char*> argv;
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(sortie[1]);
-    ::close(entree[0]);
-    FSortie = sortie[0];
-    FEntree = entree[1];
+    FPid = LancerAvecTubes(args, FSortie, FEntree);
+    if (FPid < 0) return;
     ::fcntl(FSortie, F_SETFL, ::fcntl(FSortie, F_GETFL) | O_NONBLOCK);
     const std::string ligne = LireLigneBloquante(15000);
     FPret = ligne.rfind("PRET ", 0) == 0;

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -138,6 +139,37 @@ std::vector<std::string> ArgumentsEnfant(const std::string& mode, const std::vec
 String ProgramName() {
   std::error_code ec;
   return FromUtf8(std::filesystem::read_symlink("/proc/self/exe", ec).filename().string());
+}
+
+pid_t LancerAvecTubes(const std::vector<std::string>& arguments, int& sortie, int& entree) {
+  sortie = entree = -1;
+  int versParent[2], versEnfant[2];
+  if (::pipe2(versParent, O_CLOEXEC) != 0) return -1;
+  if (::pipe2(versEnfant, O_CLOEXEC) != 0) {
+    ::close(versParent[0]);
+    ::close(versParent[1]);
+    return -1;
+  }
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(versParent[1], 1);
+    ::dup2(versEnfant[0], 0);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(versParent[1]);
+  ::close(versEnfant[0]);
+  if (pid < 0) {
+    ::close(versParent[0]);
+    ::close(versEnfant[1]);
+    return -1;
+  }
+  sortie = versParent[0];
+  entree = versEnfant[1];
+  return pid;
 }
 
 }  // namespace nvtest

@@ -50,6 +50,11 @@ bool EnregistrerModeEnfant(const char* nom, ModeEnfant mode);
 int ExecuterModeEnfant(int argc, char** argv, bool& estEnfant);
 // The full path of the running test program.
 std::string CheminProgrammeEssai();
+
+// Starts `arguments` (the program first, a path) as a child whose standard
+// output comes back on `sortie` and whose standard input is `entree`; the
+// child's pid, or -1 (both descriptors then left at -1).
+pid_t LancerAvecTubes(const std::vector<std::string>& arguments, int& sortie, int& entree);
 std::vector<std::string> ArgumentsEnfant(const std::string& mode, const std::vector<std::string>& arguments = {});
 
 // The message of the Exception that `f` raises, or "(rien)" when it raises none.
