@@ -305,10 +305,11 @@ TEST(TrameTcp, UneBombeCompresseeEstRefuseeSansGonflerLaMemoire) {
   AttendreRefus(b, Format(SExceptionDecodageOrdre, Format(STailleDecompresseeExcessive, maximum)));
   const long croissanceKio = nvtest::MemoireResidenteMaxKio(false) - picAvantKio;
   // The default bound, not the current one: a bound set back to the frame
-  // maximum would let the bomb through to 500 MB. Three times the bound
-  // leaves room for the buffer's doublings that an allocator keeps (under
-  // AddressSanitizer freed blocks stay in quarantine: about 75 MB here).
-  EXPECT_LT(croissanceKio, 3 * (TailleMaxDecompresseeTcpParDefaut >> 10) + 16 * 1024) << "Kio de plus pour une trame refusée";
+  // maximum would let the bomb through to 500 MB. Five times the bound
+  // leaves room for the buffer's doublings that an allocator keeps and for a
+  // sanitizer's own memory, which counts in the process's (about 75 MB under
+  // AddressSanitizer, 115 MB under ThreadSanitizer).
+  EXPECT_LT(croissanceKio, 5 * (TailleMaxDecompresseeTcpParDefaut >> 10) + 16 * 1024) << "Kio de plus pour une trame refusée";
   // The same stream under the bound is an ordinary order.
   const size_t permis = static_cast<size_t>(maximum) / 2;
   b.Ajouter(TrameBrute(GenreTrameTcpCompressee, BombeCompressee(EnteteBlocEssai(CM_ENVOYER_HOST, permis), permis)));
