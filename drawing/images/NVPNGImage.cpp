@@ -316,6 +316,6 @@ RefPtr<IGestionCacheImages> GestionCacheImages() {
 
 TGraphic* GetCachedImage(StringView name) { return GestionCacheImages()->GetImage(name); }
 
-String ImageHtmlTag(StringView name, const TRect& rect, StringView extra, StringView id) {
-  return GestionCacheImages()->GetImageHtml(name, rect, extra, id);
+String ImageHtmlTag(StringView name, const TRect& margins, StringView title, StringView id) {
+  return GestionCacheImages()->GetHtmlImg(name, margins, title, id);
 }

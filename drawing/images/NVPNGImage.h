@@ -93,15 +93,31 @@ void LoadJpegResourceStream(forms::TJPEGImage& image, StringView name);
 std::unique_ptr<forms::TJPEGImage> LoadJpegFromResource(StringView name);
 std::unique_ptr<forms::TBitmap> LoadBitmapFromResource(StringView name);
 
+// The named image cache (drawing/images/ImplGestionCacheImages.h).
 struct IGestionCacheImages : IInterface {
   NV_IID("{61D38BE1-8361-4210-A72C-F5B20F6DD396}", IInterface);
-  // Kept by the cache: callers do not free it.
+  // Loaded on first use; kept by the cache: callers do not free it.
   virtual forms::TGraphic* GetImage(StringView name) = 0;
-  virtual String GetImageHtml(StringView name, const forms::TRect& rect, StringView extra, StringView id) = 0;
-  // (The cache's other operations belong to its implementation.)
+  // The HTML img tag that shows the image; the margins are left, top, right
+  // and bottom; no title or id part when they are empty.
+  virtual String GetHtmlImg(StringView name, const forms::TRect& margins, StringView title, StringView id) = 0;
+  // The treatment applied when the image of that cache key is loaded; a key
+  // keeps its first treatment.
+  virtual void AjouterTraitement(StringView key, const RefPtr<ITraitementImage>& traitement) = 0;
+  virtual String GetCleCache(StringView name) = 0;
+  // Frees the images listed to reload (ListeImagesARecharger).
+  virtual void Purger() = 0;
+};
+
+// The texts that stand for some cached images where a list is exported as text.
+struct IFournisseurTexteRemplacementImage : IInterface {
+  NV_IID("{B268A32E-2232-4E78-A41A-84C91F311B9D}", IInterface);
+  // Empty for an image without one.
+  virtual String GetTexteRemplacement(const forms::TGraphic* graphic) = 0;
+  virtual void SetTexteRemplacement(StringView texte, StringView name) = 0;
 };
 
 // The cache service of the extension dictionary (raises when it is not registered).
 RefPtr<IGestionCacheImages> GestionCacheImages();
 forms::TGraphic* GetCachedImage(StringView name);
-String ImageHtmlTag(StringView name, const forms::TRect& rect, StringView extra, StringView id);
+String ImageHtmlTag(StringView name, const forms::TRect& margins, StringView title, StringView id);

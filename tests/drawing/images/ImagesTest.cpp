@@ -12,20 +12,14 @@
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/graphics/ImageCodecs.h"
+#include "tests/drawing/images/EssaiImages.h"
 #include "tests/drawing/painting/EssaiPeinture.h"
 
 using namespace forms;
 using namespace essai_peinture;
+using namespace essai_images;
 
 namespace {
-
-std::vector<uint8_t> Enregistrer(const QImage& image, const char* format) {
-  QByteArray octets;
-  QBuffer tampon(&octets);
-  tampon.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&tampon, format));
-  return std::vector<uint8_t>(octets.begin(), octets.end());
-}
 
 // A strip whose column x has the colour of its frame of 8 pixels (red, green, blue...).
 QImage Bande(int largeur, int hauteur, QImage::Format format) {
@@ -41,25 +35,6 @@ TColor PxPng(TPngImage& image, int x, int y) {
   const uint8_t* p = image.ScanLine(y) + 4 * x;
   return RGB(p[2], p[1], p[0]);
 }
-
-// The program's resources for the length of a test: a bundle beside a
-// stand-in program in the test's own folder.
-class RessourcesEssai {
- public:
-  explicit RessourcesEssai(std::vector<TypeRessource> ressources) : avant_(NomFichierModule(ModulePrincipal())) {
-    const QString dossier = QString::fromLocal8Bit(qgetenv("NORVANE_ROOT")) + QStringLiteral("/ressources-images");
-    QDir().mkpath(dossier);
-    const String programme = (dossier + QStringLiteral("/programme")).toStdU16String();
-    TFichierRessources bundle;
-    bundle.Ressources = std::move(ressources);
-    bundle.Ecrire(programme + u".nvres");
-    InitialiserModulesProcessus(programme);
-  }
-  ~RessourcesEssai() { InitialiserModulesProcessus(avant_); }
-
- private:
-  String avant_;
-};
 
 // A treatment that frames the picture in red and names another resource.
 class TCadreRouge : public TAvecInterfaces<TObjetInterfacable, ITraitementImage> {
