@@ -14,6 +14,7 @@
 #include "drawing/painting/NVSmoothGraphics.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/Raster.h"
+#include "tests/drawing/ecrans/EssaiCaptures.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -132,15 +133,5 @@ QImage Planche() {
 
 TEST(CapturesDessin, LaPlancheA96Et144PPI) {
   essai_police::ChargerPoliceArdelFontEssai();
-  EXPECT_EQ(CurrentScreenPPI(), 96);
-  const QImage a96 = Planche();
-  EXPECT_EQ(a96.width(), 300);
-  EXPECT_TRUE(essai_forms::ConformeALaReference(a96, "dessin-96"));
-  TForm principale(nullptr);
-  principale.ScaleForPPI(144);
-  forms::Application()->SetMainForm(&principale);
-  const QImage a144 = Planche();
-  forms::Application()->SetMainForm(nullptr);
-  EXPECT_EQ(a144.width(), 450);
-  EXPECT_TRUE(essai_forms::ConformeALaReference(a144, "dessin-144"));
+  essai_captures::ComparerA96Et144PPI(Planche, 300, "dessin");
 }

@@ -11,6 +11,7 @@
 #include "drawing/painting/NVDpiScaling.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/Raster.h"
+#include "tests/drawing/ecrans/EssaiCaptures.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -91,15 +92,5 @@ QImage PlancheImages() {
 
 TEST(CapturesImages, GlyphesEnImagesEtRecoloriageA96Et144PPI) {
   essai_police::ChargerPoliceArdelFontEssai();
-  EXPECT_EQ(CurrentScreenPPI(), 96);
-  const QImage a96 = PlancheImages();
-  EXPECT_EQ(a96.width(), 300);
-  EXPECT_TRUE(essai_forms::ConformeALaReference(a96, "images-96"));
-  TForm principale(nullptr);
-  principale.ScaleForPPI(144);
-  forms::Application()->SetMainForm(&principale);
-  const QImage a144 = PlancheImages();
-  forms::Application()->SetMainForm(nullptr);
-  EXPECT_EQ(a144.width(), 450);
-  EXPECT_TRUE(essai_forms::ConformeALaReference(a144, "images-144"));
+  essai_captures::ComparerA96Et144PPI(PlancheImages, 300, "images");
 }

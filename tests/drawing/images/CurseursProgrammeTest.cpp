@@ -66,7 +66,7 @@ TEST(CurseursProgramme, LesQuaranteDeuxNomsDansLOrdreDeChargement) {
   EXPECT_EQ(String(table[0].NomRessource), u"CurseurClicDroit");
   EXPECT_EQ(table[1].Numero, 1);
   EXPECT_EQ(String(table[1].NomRessource), u"CurseurDoubleClic");
-  for (size_t i = 0; i + 1 < table.size(); ++i)
+  for (size_t i = 0; i + 2 < table.size(); ++i)
     if (table[i].Numero == 14) {
       EXPECT_EQ(table[i + 1].Numero, 17);
       EXPECT_EQ(String(table[i + 1].NomRessource), u"CurseurPinceauBleuClair");
@@ -75,8 +75,11 @@ TEST(CurseursProgramme, LesQuaranteDeuxNomsDansLOrdreDeChargement) {
   const std::map<TCursor, String> quelques = {{12, u"CurseurSensInterdit"}, {30, u"CurseurCtrl+Clic"},
                                               {33, u"CurseurCalcul2"},      {42, u"CurseurSuppression"},
                                               {21, u"CurseurCliclong"},     {38, u"CurseurActionImpossible"}};
-  for (const TCurseurProgramme& c : table)
-    if (auto it = quelques.find(c.Numero); it != quelques.end()) EXPECT_EQ(String(c.NomRessource), it->second);
+  for (const TCurseurProgramme& c : table) {
+    if (auto it = quelques.find(c.Numero); it != quelques.end()) {
+      EXPECT_EQ(String(c.NomRessource), it->second);
+    }
+  }
 }
 
 TEST(CurseursProgramme, SansImagesLesFormesStandardsLesPlusProches) {
