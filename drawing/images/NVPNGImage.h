@@ -4,7 +4,7 @@
 // and scales itself to the screen's density; an optional treatment draws
 // over it; TGestionPngImage cuts the state images of buttons out of
 // horizontal strips; loaders of PNG, JPEG and bitmap resources; the image
-// cache service's interface and its two accessors.
+// cache's interfaces (the service, the replacement texts) and its accessors.
 #pragma once
 
 #include <array>
