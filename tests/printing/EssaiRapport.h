@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/forms/Printers.h"
 #include "platform/forms/graphics/Metafile.h"
 #include "printing/engine/DessinImp.h"
 #include "printing/engine/Imprimable.h"
@@ -25,6 +27,38 @@ using namespace forms;
 
 // No printer at all for the printer objects made afterwards.
 inline void SansImprimante() { ::setenv("NORVANE_IMPRIMANTES_VIRTUELLES", "", 1); }
+
+// While it lives, the program's printer is a new one read with the
+// configuration given ("" : no printer); the former one comes back after.
+class ImprimanteDuProgramme {
+ public:
+  explicit ImprimanteDuProgramme(const char* configuration = "") {
+    ::setenv("NORVANE_IMPRIMANTES_VIRTUELLES", configuration, 1);
+    ancienne_.reset(SetPrinter(new TPrinter));
+  }
+  ~ImprimanteDuProgramme() { delete SetPrinter(ancienne_.release()); }
+  ImprimanteDuProgramme(const ImprimanteDuProgramme&) = delete;
+  ImprimanteDuProgramme& operator=(const ImprimanteDuProgramme&) = delete;
+
+ private:
+  std::unique_ptr<TPrinter> ancienne_;
+};
+
+// A report without printer whose target (made by the test) is its current one.
+class RapportSansImprimante : public ::testing::Test {
+ protected:
+  void TearDown() override { rapport_.reset(); }
+  template <class T>
+  T* Cible(TypeCibleRapport type) {
+    T* cible = new T(rapport_.get());
+    rapport_->ListeCibles().AjouterCible(cible, type);
+    rapport_->SetCibleRapport(cible, type);
+    return cible;
+  }
+
+  ImprimanteDuProgramme imprimante_;
+  std::unique_ptr<TRapport> rapport_ = std::make_unique<TRapport>();
+};
 
 // Lines of a table of `colonnes` framed cells, as many per block as fit;
 // each block the whole printable area (its height kept unless `adaptatif`).

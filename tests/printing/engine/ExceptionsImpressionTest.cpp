@@ -87,9 +87,8 @@ TEST(FontSauvegarde, LaPoliceRevientApresLeDessin) {
 }
 
 TEST(UtilitaireGestionImprimante, SansImprimanteUnSeulMessageEtFaux) {
-  essai_rapport::SansImprimante();
-  std::unique_ptr<TPrinter> ancien(SetPrinter(new TPrinter));
   {
+    essai_rapport::ImprimanteDuProgramme sansImprimante;
     MessagesRecus m;
     EXPECT_FALSE(TUtilitaireGestionImprimante::ImprimanteDisponible());
     ASSERT_EQ(m.recus.size(), 1u);
@@ -97,11 +96,9 @@ TEST(UtilitaireGestionImprimante, SansImprimanteUnSeulMessageEtFaux) {
     EXPECT_EQ(m.recus[0].texte, u"Aucune imprimante n'est disponible");
     EXPECT_FALSE(TUtilitaireGestionImprimante::ImprimanteParDefautExiste());
   }
-  delete SetPrinter(ancien.release());
   // A virtual printer: available, and its device mode can be had.
-  ::setenv("NORVANE_IMPRIMANTES_VIRTUELLES", "Bureau=9", 1);
-  ancien.reset(SetPrinter(new TPrinter));
   {
+    essai_rapport::ImprimanteDuProgramme bureau("Bureau=9");
     MessagesRecus m;
     EXPECT_TRUE(TUtilitaireGestionImprimante::ImprimanteDisponible());
     HGLOBAL h = 0;
@@ -114,5 +111,4 @@ TEST(UtilitaireGestionImprimante, SansImprimanteUnSeulMessageEtFaux) {
     ASSERT_EQ(m.recus.size(), 1u);
     EXPECT_EQ(m.recus[0].texte.substr(0, 47), u"Erreur à la récupération du driver d'imprimante");
   }
-  delete SetPrinter(ancien.release());
 }

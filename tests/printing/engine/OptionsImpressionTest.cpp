@@ -164,8 +164,7 @@ TEST(OptionsImpression, LeMotDePassePdfNestJamaisEcritNiRelu) {
 }
 
 TEST(OptionsImpression, CopierDeuxFoisNeDoublePasLesFormatsEtLaClasseEstVerifiee) {
-  essai_rapport::SansImprimante();
-  std::unique_ptr<TPrinter> ancien(SetPrinter(new TPrinter));
+  essai_rapport::ImprimanteDuProgramme sansImprimante;
   TOptionsCibleImprimante source;
   // No printer: four zero margins.
   for (int i = 0; i < 4; ++i) EXPECT_EQ(source.FMargesNonImprimable.Valeur(i), 0.0);
@@ -189,7 +188,6 @@ TEST(OptionsImpression, CopierDeuxFoisNeDoublePasLesFormatsEtLaClasseEstVerifiee
   EXPECT_EQ(b.FRenduImage.FFormatDocument, impA3);
   EXPECT_EQ(b.FPDFMotDePasse, u"x");
   EXPECT_EQ(b.FRepertoire, u"/tmp");
-  delete SetPrinter(ancien.release());
 }
 
 TEST(OptionsImpression, EnTetePresenteEtMargesEnPixels) {

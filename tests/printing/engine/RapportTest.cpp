@@ -18,25 +18,14 @@ using namespace essai_rapport;
 namespace {
 
 // A report with an image target of its own (A4, no printer).
-class Rapport : public ::testing::Test {
+class Rapport : public RapportSansImprimante {
  protected:
   void SetUp() override {
-    SansImprimante();
-    ancienne_.reset(SetPrinter(new TPrinter));
-    rapport_ = std::make_unique<TRapport>();
-    cible_ = new TCibleEssai(rapport_.get());
+    cible_ = Cible<TCibleEssai>(impCibleImprimante);
     cible_->OptionsImage().FRenduImage.FFormatDocument = impA4;
-    rapport_->ListeCibles().AjouterCible(cible_, impCibleImprimante);
-    rapport_->SetCibleRapport(cible_, impCibleImprimante);
     rapport_->Options().FAvecCopyright = false;
   }
-  void TearDown() override {
-    rapport_.reset();
-    delete SetPrinter(ancienne_.release());
-  }
 
-  std::unique_ptr<TPrinter> ancienne_;
-  std::unique_ptr<TRapport> rapport_;
   TCibleEssai* cible_ = nullptr;
 };
 

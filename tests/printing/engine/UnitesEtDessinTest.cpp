@@ -56,8 +56,7 @@ TEST(ConvertisseurUnitesImp, ConversionsA600PointsParPouce) {
 }
 
 TEST(ConvertisseurUnitesImp, SansImprimanteLeConvertisseurImprimanteResteA600EtIgnoreLesEcritures) {
-  essai_rapport::SansImprimante();
-  std::unique_ptr<TPrinter> ancien(SetPrinter(new TPrinter));
+  essai_rapport::ImprimanteDuProgramme sansImprimante;
   EXPECT_EQ(TConvertisseurUnitesImp::GetPrinterHandle(), 0u);
   TConvertisseurUnitesImp imprimante(ghcImprimante);
   EXPECT_EQ(imprimante.PixelsPerInchPrinter(), (TPoint{600, 600}));
@@ -70,7 +69,6 @@ TEST(ConvertisseurUnitesImp, SansImprimanteLeConvertisseurImprimanteResteA600EtI
   // The screen's converter takes the screen's resolution.
   TConvertisseurUnitesImp ecran(ghcEcran);
   EXPECT_EQ(ecran.PixelsPerInchPrinter(), TConvertisseurUnitesImp::PixelsPerInchScreen());
-  delete SetPrinter(ancien.release());
 }
 
 TEST(DessinImp, CouperTexteGardeCeQuiTientEtNeRendQueLePointQuandRienNeTient) {

@@ -21,15 +21,10 @@ namespace {
 
 // A report whose target is a PDF generation target (A4, no printer), with
 // nothing on its pages that changes from a run to the next.
-class CiblesPdf : public ::testing::Test {
+class CiblesPdf : public RapportSansImprimante {
  protected:
   void SetUp() override {
-    SansImprimante();
-    ancienne_.reset(SetPrinter(new TPrinter));
-    rapport_ = std::make_unique<TRapport>();
-    cible_ = new TCibleRapportGenerationPDF(rapport_.get());
-    rapport_->ListeCibles().AjouterCible(cible_, impCiblePDF);
-    rapport_->SetCibleRapport(cible_, impCiblePDF);
+    cible_ = Cible<TCibleRapportGenerationPDF>(impCiblePDF);
     TOptionsRapport& o = rapport_->Options();
     o.FAvecDate = false;
     o.FAvecCopyright = false;
@@ -37,11 +32,6 @@ class CiblesPdf : public ::testing::Test {
     o.FEnteteGauche = u"Relevé de l'atelier";
     o.FPied = {u"Document interne", u"Ne pas diffuser"};
   }
-  void TearDown() override {
-    rapport_.reset();
-    delete SetPrinter(ancienne_.release());
-  }
-
   std::vector<uint8_t> Generer(std::vector<std::vector<String>> lignes) {
     new TImprimableTableau(rapport_.get(), std::move(lignes));
     rapport_->GenererPages();
@@ -60,8 +50,6 @@ class CiblesPdf : public ::testing::Test {
     return texte;
   }
 
-  std::unique_ptr<TPrinter> ancienne_;
-  std::unique_ptr<TRapport> rapport_;
   TCibleRapportGenerationPDF* cible_ = nullptr;
 };
 
