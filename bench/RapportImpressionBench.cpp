@@ -3,15 +3,15 @@
 // metafiles, the PDF generation target without protection), against the
 // same text runs and cell frames drawn straight on a QPdfWriter with
 // QPainter, in memory both, in the same run. Goal: within 1.5x.
-// Memory: the growth of the resident size for 25, 50 and 100 pages,
-// reported per page (counter "Ko_par_page"); flat when the three agree.
+// Memory: the heap held at the end of a run of 25, 50 and 100 pages, less
+// what was held before, per page (counter "Ko_par_page").
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_RapportImpressionBench
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cstdlib>
-#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -70,14 +70,14 @@ class TImprimableBanc : public TImprimable {
   int FPosition = 0;
 };
 
-size_t RssKo() {
-  std::ifstream statm("/proc/self/statm");
-  size_t total = 0, resident = 0;
-  statm >> total >> resident;
-  return resident * 4;
+// The heap in use (Ko): what the report holds, whatever the allocator keeps.
+size_t TasKo() {
+  const struct mallinfo2 m = mallinfo2();
+  return (m.uordblks + m.hblkhd) / 1024;
 }
 
-size_t Rapport(int pages) {
+// The heap in use at the end of the run, before its pages are released.
+size_t Rapport(int pages, benchmark::State& state) {
   TRapport rapport;
   rapport.Options().FOrientation = forms::poPortrait;
   rapport.Options().FAvecDate = false;
@@ -93,9 +93,10 @@ size_t Rapport(int pages) {
   cible->GenererDocument(cible->Documents().GetValeur(0), &pdf, 0);
   cible->LibererDocumentPDF();
   benchmark::DoNotOptimize(pdf.data());
-  const size_t rss = RssKo();
+  if (cible->Documents().DocumentUnique().Pages.Count() != pages) state.SkipWithError("nombre de pages inattendu");
+  const size_t tas = TasKo();
   rapport.LibererPages();
-  return rss;
+  return tas;
 }
 
 void Ancre() {
@@ -129,18 +130,18 @@ void Ancre() {
 }
 
 void BM_Rapport100Pages_Moteur(benchmark::State& state) {
-  for (auto _ : state) Rapport(100);
+  for (auto _ : state) Rapport(100, state);
 }
 void BM_Rapport100Pages_QPdfWriter(benchmark::State& state) {
   for (auto _ : state) Ancre();
 }
-// The resident size's growth per page of a report of `pages` pages.
+// The heap's growth per page of a report of `pages` pages, at its peak.
 void BM_Rapport_Memoire(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
   size_t avant = 0, pendant = 0;
   for (auto _ : state) {
-    avant = RssKo();
-    pendant = Rapport(pages);
+    avant = TasKo();
+    pendant = Rapport(pages, state);
   }
   state.counters["Ko_par_page"] = pendant > avant ? static_cast<double>(pendant - avant) / pages : 0.0;
 }
