@@ -145,28 +145,41 @@ TEST_F(CiblesPdf, ProtectionSansImpressionVerifieeParQpdf) {
     ASSERT_TRUE(l.Lue());
     EXPECT_EQ(l.Info("/Producer"), "Norvane");
     EXPECT_EQ(l.Info("/Author"), "Norvane");
+    // The protection changes nothing of the page.
+    EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, k.imprimable ? "imprimable" : "non-imprimable"),
+                                                  "impression/tableau-3x2"));
     rapport_->LibererPages();
     rapport_->GetImprimable(0)->Free();
   }
 }
 
-TEST_F(CiblesPdf, DeuxDocumentsOntDesMotsDePasseProprietaireDifferents) {
+TEST_F(CiblesPdf, DeuxDocumentsOntDesMotsDePasseProprietaireDifferentsEtUnNomDeFichierNettoye) {
+  TMetafile page;
+  page.SetMMWidth(14800);
+  page.SetMMHeight(21000);
+  {
+    TMetafileCanvas c(page, 0);
+    essai_impression::Police(c, 40);
+    c.TextOut(60, 60, u"Page d'essai");
+    c.Rectangle(40, 40, 520, 120);
+  }
   std::vector<String> proprietaires;
   std::vector<std::string> cles;
   for (int i = 0; i < 2; ++i) {
     TPDFNorvane doc;
-    doc.SetAvecFichier(false);
+    // Written to a file named with an accent and a colon: cleaned, same folder.
+    doc.Filename = FromUtf8((Racine() / "Relevé: été").string()) + IntToStr(i) + u".pdf";
     doc.BeginDoc();
-    TMetafile page;
-    page.SetMMWidth(21000);
-    page.SetMMHeight(29700);
-    { TMetafileCanvas c(page, 0); c.TextOut(10, 10, u"x"); }
+    EXPECT_EQ(doc.Filename, FromUtf8((Racine() / "Releve ete").string()) + IntToStr(i) + u".pdf");
     doc.AddPage(page);
     doc.EndDoc();
     proprietaires.push_back(doc.OwnerPassword());
-    essai_impression::LecturePdf l(doc.Bytes());
+    const std::vector<uint8_t> ecrit = essai_impression::Lire(ToUtf8(doc.Filename));
+    EXPECT_EQ(ecrit, doc.Bytes());
+    essai_impression::LecturePdf l(ecrit);
     ASSERT_TRUE(l.Lue());
     cles.push_back(l.Chiffrement("/O"));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(ecrit, "fichier" + std::to_string(i)), "impression/page-a5"));
   }
   EXPECT_EQ(proprietaires[0].size(), 10u);
   EXPECT_NE(proprietaires[0], proprietaires[1]);
@@ -206,5 +219,6 @@ TEST_F(CiblesPdf, FluxPdfDUnDocumentPourArchivage) {
   EXPECT_EQ(l.Pages(), 1);
   // For archives: printing allowed, no password.
   EXPECT_NE(Chiffrement(pdf, "archive").find("print high resolution: allowed"), std::string::npos);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "archive"), "impression/archive-document2"));
   rapport_->LibererPages();
 }
