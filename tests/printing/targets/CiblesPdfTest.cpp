@@ -222,3 +222,32 @@ TEST_F(CiblesPdf, FluxPdfDUnDocumentPourArchivage) {
   EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "archive"), "impression/archive-document2"));
   rapport_->LibererPages();
 }
+
+// With a printer (a virtual one at 600 DPI), pages are recorded against it
+// at the paper's size and written at their natural size.
+TEST(CiblesPdfAvecImprimante, PagesEnregistreesContreLImprimante) {
+  ImprimanteDuProgramme bureau("Bureau=9");
+  TRapport rapport;
+  rapport.Options().FAvecDate = false;
+  rapport.Options().FAvecCopyright = false;
+  rapport.Options().FOrientation = poPortrait;
+  auto* cible = new TCibleRapportGenerationPDF(&rapport);
+  rapport.ListeCibles().AjouterCible(cible, impCiblePDF);
+  rapport.SetCibleRapport(cible, impCiblePDF);
+  ASSERT_TRUE(cible->AvecImprimante());
+  new TImprimableTableau(&rapport, Tableau(5, 2));
+  rapport.GenererPages();
+  rapport.ValiderGenerationPage();
+  ASSERT_EQ(rapport.NumeroDernierePage(), 1);
+  EXPECT_EQ(rapport.GetPageApercu(1)->MMWidth(), 21000);
+  EXPECT_EQ(rapport.GetPageApercu(1)->MMHeight(), 29700);
+  EXPECT_EQ(rapport.GetPageApercu(1)->PixelsPerInch(), 600);
+  const std::vector<uint8_t> pdf = PdfDuRapport(rapport, *cible);
+  essai_impression::LecturePdf l(pdf);
+  ASSERT_TRUE(l.Lue());
+  const auto [largeur, hauteur] = Boite(l);
+  EXPECT_NEAR(largeur, 595.3, 0.5);
+  EXPECT_NEAR(hauteur, 841.9, 0.5);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "imprimante"), "impression/tableau-imprimante"));
+  rapport.LibererPages();
+}
