@@ -1,0 +1,193 @@
+#include "printing/targets/CibleRapportImage.h"
+
+#include <algorithm>
+
+#include "platform/forms/Printers.h"
+#include "platform/forms/graphics/DeviceContext.h"
+#include "printing/engine/DessinImp.h"
+#include "printing/engine/ExceptionsImpression.h"
+#include "printing/engine/Rapport.h"
+
+TCibleRapportImage::TCibleRapportImage(TRapport* ARapport)
+    : TCibleRapport(ARapport), FAvecImprimante(ARapport->PrinterHandle() != 0) {}
+
+TOptionsCible* TCibleRapportImage::CreerOptions() { return new TOptionsCibleImage(); }
+
+TConvertisseurUnitesImp* TCibleRapportImage::CreerConvertisseur() {
+  return new TConvertisseurUnitesImp(ghcImprimante, FRapport->PrinterHandle());
+}
+
+forms::TSize TCibleRapportImage::GetTaillePagePixels() {
+  const TRenduImage& rendu = OptionsImage().FRenduImage;
+  forms::TSize t = rendu.TailleDocumentPixel();
+  if (rendu.FFormatDocument != impPersonnalise && FRapport->Options().FOrientation == forms::poLandscape)
+    std::swap(t.cx, t.cy);
+  const forms::TPoint resolution = FAvecImprimante
+                                       ? TConvertisseurUnitesImp::GetResolution(FRapport->PrinterHandle())
+                                       : forms::TPoint{TConvertisseurUnitesImp::ResolutionParDefaut,
+                                                       TConvertisseurUnitesImp::ResolutionParDefaut};
+  const forms::TPoint ecran = TConvertisseurUnitesImp::PixelsPerInchScreen();
+  return {forms::MulDiv(t.cx, resolution.X, ecran.X), forms::MulDiv(t.cy, resolution.Y, ecran.Y)};
+}
+
+void TCibleRapportImage::InitialiserTaillePage(forms::TSize& ATaille) {
+  ATaille = GetTaillePagePixels();
+  FRapport->SetTaillePage(ATaille);
+}
+
+void TCibleRapportImage::LireParametresPeripherique(bool& AFormatModifie) {
+  AFormatModifie = false;
+  AvantGeneration();
+}
+
+void TCibleRapportImage::AvantGeneration() {
+  if (FAvecImprimante) {
+    try {
+      forms::TCanvas& c = forms::Printer()->Canvas();
+      TDessinImp::AdapterResolutionFont(TConvertisseurUnitesImp::GetResolution(FRapport->PrinterHandle()).Y, c.Font());
+    } catch (const Exception&) {
+    }
+  }
+  FRapport->SetTaillePapier(OptionsImage().FRenduImage.TailleDocumentMM());
+}
+
+forms::TSize TCibleRapportImage::TailleDocumentOrientee(forms::TPrinterOrientation AOrientation) {
+  const TRenduImage& rendu = OptionsImage().FRenduImage;
+  forms::TSize t = rendu.TailleDocumentMM();
+  if (rendu.FFormatDocument == impPersonnalise) return t;
+  const int grand = std::max(t.cx, t.cy), petit = std::min(t.cx, t.cy);
+  return AOrientation == forms::poLandscape ? forms::TSize{grand, petit} : forms::TSize{petit, grand};
+}
+
+void TCibleRapportImage::NouvellePage(forms::TPrinterOrientation AOrientation) {
+  FRapport->SetTaillePapier(TailleDocumentOrientee(AOrientation));
+}
+
+void TCibleRapportImage::CreerPageImprimante(std::unique_ptr<forms::TMetafile>& AMetafile,
+                                             std::unique_ptr<forms::TMetafileCanvas>& ACanvas) {
+  const forms::TSize mm = TailleDocumentOrientee(FRapport->Options().FOrientation);
+  AMetafile->SetMMWidth(mm.cx * 10);
+  AMetafile->SetMMHeight(mm.cy * 10);
+  ACanvas = std::make_unique<forms::TMetafileCanvas>(*AMetafile, FRapport->PrinterHandle());
+  try {
+    TDessinImp::AdapterResolutionFont(forms::Printer()->Canvas().Font().PixelsPerInch(), ACanvas->Font());
+  } catch (const Exception&) {
+  }
+}
+
+void TCibleRapportImage::CreerPage(std::unique_ptr<forms::TMetafile>& AMetafile,
+                                   std::unique_ptr<forms::TMetafileCanvas>& ACanvas) {
+  AMetafile = std::make_unique<forms::TMetafile>();
+  if (FAvecImprimante) {
+    CreerPageImprimante(AMetafile, ACanvas);
+    return;
+  }
+  // The screen as reference, the page framed by its pixels at 600 DPI.
+  const forms::TSize t = GetTaillePagePixels();
+  AMetafile->SetSize(t.cx, t.cy);
+  ACanvas = std::make_unique<forms::TMetafileCanvas>(*AMetafile, 0);
+}
+
+// ---------------------------------------------------------------------------
+
+TCibleRapportGenerationPDF::TCibleRapportGenerationPDF(TRapport* ARapport) : TCibleRapportImage(ARapport) {}
+
+TCibleRapportGenerationPDF::~TCibleRapportGenerationPDF() = default;
+
+TOptionsCible* TCibleRapportGenerationPDF::CreerOptions() { return new TOptionsCiblePDF(); }
+
+void TCibleRapportGenerationPDF::CreerPage(std::unique_ptr<forms::TMetafile>& AMetafile,
+                                           std::unique_ptr<forms::TMetafileCanvas>& ACanvas) {
+  // Framed as the image target's pages: a recording against the screen
+  // framed in millimetres would hold only a sixth of a page drawn at 600 DPI.
+  TCibleRapportImage::CreerPage(AMetafile, ACanvas);
+}
+
+bool TCibleRapportGenerationPDF::Executer() { throw EExceptionImpression(SGenerationPDFNeGerePasLancer); }
+
+void TCibleRapportGenerationPDF::CreerDocumentPDF(bool AVersFichier) {
+  (void)AVersFichier;
+  FDocumentPDF = std::make_unique<TPDFNorvane>();
+  FDocumentPDF->SetAvecFichier(false);
+  TOptionsCiblePDF& o = GetOptionsPDF();
+  FDocumentPDF->ImpressionAutorisee = o.FPDFImprimable && o.FAutorisePDFImprimable;
+  FDocumentPDF->SansProtection = o.FPDFModifiable && o.FAutorisePDFImprimable;
+  FDocumentPDF->PolicesType3.push_back(u"Ardel-Font");
+  if (!FDocumentPDF->SansProtection) FDocumentPDF->UserPassword = o.FPDFProtegeParMdp ? o.FPDFMotDePasse : String();
+  FDocumentPDF->InclurePolices = o.FInclurePolices;
+}
+
+bool TCibleRapportGenerationPDF::GenererDocument(TDocument* ADocument, std::vector<uint8_t>* AFlux, int AOptions) {
+  if (ADocument == nullptr || ADocument->Pages.IsEmpty() || !FDocumentPDF) return false;
+  TPDFNorvane& pdf = *FDocumentPDF;
+  if (!pdf.Filename.empty()) pdf.Filename += u".pdf";
+  PreparerFichier();
+  const forms::TPrinterOrientation orientation = FRapport->Options().FOrientation;
+  try {
+    if (AFlux) pdf.EcrireDansFlux(AFlux);
+    pdf.EncoderEnHexadecimal = (AOptions & 1) != 0;
+    pdf.BeginDoc();
+    try {
+      const forms::TPoint ecran = TConvertisseurUnitesImp::PixelsPerInchScreen();
+      for (const TPage& page : ADocument->Pages.Items()) {
+        FRapport->Options().FOrientation = page.FOrientation;
+        forms::TMetafile* mf = FRapport->GetPageApercu(page.FNumeroPage);
+        if (mf == nullptr) continue;
+        if (FAvecImprimante) {
+          pdf.AddPage(*mf);
+        } else {
+          forms::TSize t = OptionsImage().FRenduImage.TailleDocumentPixel();
+          if (OptionsImage().FRenduImage.FFormatDocument != impPersonnalise && page.FOrientation == forms::poLandscape)
+            std::swap(t.cx, t.cy);
+          pdf.AddPage(*mf, t.cx * 72 / ecran.X, t.cy * 72 / ecran.Y);
+        }
+        FRapport->Progresser(1);
+      }
+    } catch (...) {
+      pdf.EndDoc();
+      throw;
+    }
+    pdf.EndDoc();
+  } catch (const std::exception& e) {
+    FRapport->Options().FOrientation = orientation;
+    if (!TraiterErreurPDF(e)) throw;
+    return true;
+  }
+  FRapport->Options().FOrientation = orientation;
+  return true;
+}
+
+// The engine's PDF of one document, through a temporary generation target.
+std::vector<uint8_t> TRapport::GenererStreamPDFDocument(TDocument* ADocument, bool APourArchivage) {
+  std::vector<uint8_t> flux;
+  TCibleRapportGenerationPDF* cible = new TCibleRapportGenerationPDF(this);
+  try {
+    cible->SetAvecMargesMaileva(FCibleCourante && FCibleCourante->AvecMargesMaileva());
+    TOptionsCiblePDF& o = cible->GetOptionsPDF();
+    if (FCibleCourante) o.FUnDocumentParRessource = FCibleCourante->Options().FUnDocumentParRessource;
+    if (APourArchivage) {
+      o.FPDFImprimable = true;
+      o.FPDFModifiable = false;
+      o.FPDFProtegeParMdp = false;
+      o.FInclurePolices = false;
+    } else if (FTypeCibleCourante == impCiblePDF || FTypeCibleCourante == impCibleMail) {
+      if (auto* source = FCibleCourante ? dynamic_cast<TOptionsCibleAvecProtectionPDF*>(&FCibleCourante->Options()) : nullptr) {
+        o.FPDFImprimable = source->FPDFImprimable;
+        o.FPDFModifiable = source->FPDFModifiable;
+        o.FPDFProtegeParMdp = source->FPDFProtegeParMdp;
+        o.FInclurePolices = source->FInclurePolices;
+        o.FPDFMotDePasse = source->FPDFMotDePasse;
+        o.FRenduImage.Assign(source->FRenduImage);
+      }
+    }
+    cible->CreerDocumentPDF(false);
+    cible->GenererDocument(ADocument, &flux, 0);
+  } catch (...) {
+    cible->LibererDocumentPDF();
+    cible->Free();
+    throw;
+  }
+  cible->LibererDocumentPDF();
+  cible->Free();
+  return flux;
+}

@@ -1,0 +1,171 @@
+// The unit converter and the page drawing helpers: conversions at a known
+// resolution, converters without printer, cutting and wrapping of texts on
+// a real canvas (a metafile recording against the screen), multi-line
+// texts and frames checked in the recorded display list.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/forms/Printers.h"
+#include "printing/engine/ConvertisseurUnitesImp.h"
+#include "printing/engine/DessinImp.h"
+#include "tests/printing/EssaiRapport.h"
+
+using namespace forms;
+
+namespace {
+
+// A canvas recording a page, Arial at 20 pixels.
+struct CanevasDessin {
+  TMetafile page;
+  std::unique_ptr<TMetafileCanvas> canvas;
+  CanevasDessin() {
+    page.SetSize(2000, 2000);
+    canvas = std::make_unique<TMetafileCanvas>(page, 0);
+    canvas->Font().SetName(u"Arial");
+    canvas->Font().SetHeight(-20);
+  }
+};
+
+}  // namespace
+
+TEST(ConvertisseurUnitesImp, ConversionsA600PointsParPouce) {
+  TConvertisseurUnitesImp c(ghcManuel);
+  ASSERT_EQ(c.PixelsPerInchPrinter(), (TPoint{600, 600}));
+  struct Cas {
+    const char* nom;
+    double obtenu;
+    double attendu;
+  };
+  const Cas cas[] = {
+      {"PixelsEnMillimetresX(600)", c.PixelsEnMillimetresX(600), 254},
+      {"PixelsEnMillimetresY(300)", c.PixelsEnMillimetresY(300), 127},
+      {"CentimetresEnPixelsX(2.54)", static_cast<double>(c.CentimetresEnPixelsX(2.54)), 600},
+      {"CentimetresEnPixelsY(1)", static_cast<double>(c.CentimetresEnPixelsY(1)), 236},
+      {"InchesEnPixelsX(1.5)", static_cast<double>(c.InchesEnPixelsX(1.5)), 900},
+      {"Convert10eMillimetresEnPixelsX(254)", static_cast<double>(c.Convert10eMillimetresEnPixelsX(254)), 600},
+      {"PicasEnPixelsY(12)", static_cast<double>(c.PicasEnPixelsY(12)), 100},
+  };
+  for (const Cas& k : cas) EXPECT_DOUBLE_EQ(k.obtenu, k.attendu) << k.nom;
+  // Halves go to the even neighbour.
+  TConvertisseurUnitesImp deux(ghcManuel);
+  deux.SetPixelsPerInchPrinter({2, 2});
+  EXPECT_EQ(deux.InchesEnPixelsX(0.75), 2);
+  EXPECT_EQ(deux.InchesEnPixelsX(1.25), 2);
+  EXPECT_EQ(deux.InchesEnPixelsY(1.75), 4);
+}
+
+TEST(ConvertisseurUnitesImp, SansImprimanteLeConvertisseurImprimanteResteA600EtIgnoreLesEcritures) {
+  essai_rapport::ImprimanteDuProgramme sansImprimante;
+  EXPECT_EQ(TConvertisseurUnitesImp::GetPrinterHandle(), 0u);
+  TConvertisseurUnitesImp imprimante(ghcImprimante);
+  EXPECT_EQ(imprimante.PixelsPerInchPrinter(), (TPoint{600, 600}));
+  imprimante.SetPixelsPerInchPrinter({300, 300});
+  EXPECT_EQ(imprimante.PixelsPerInchPrinter(), (TPoint{600, 600}));
+  TConvertisseurUnitesImp manuel(ghcManuel);
+  manuel.SetPixelsPerInchPrinter({300, 150});
+  EXPECT_EQ(manuel.PixelsPerInchPrinter(), (TPoint{300, 150}));
+  EXPECT_EQ(manuel.CentimetresEnPixelsY(2.54), 150);
+  // The screen's converter takes the screen's resolution.
+  TConvertisseurUnitesImp ecran(ghcEcran);
+  EXPECT_EQ(ecran.PixelsPerInchPrinter(), TConvertisseurUnitesImp::PixelsPerInchScreen());
+}
+
+TEST(DessinImp, CouperTexteGardeCeQuiTientEtNeRendQueLePointQuandRienNeTient) {
+  CanevasDessin d;
+  TCanvas& c = *d.canvas;
+  const int largeur = c.TextWidth(u"Bonjour");
+  EXPECT_EQ(TDessinImp::CouperTexte(c, largeur, u"Bonjour", u"."), u"Bonjour");
+  const String coupe = TDessinImp::CouperTexte(c, largeur - 1, u"Bonjour", u".");
+  EXPECT_EQ(coupe.back(), u'.');
+  EXPECT_LE(c.TextWidth(coupe), largeur - 1);
+  EXPECT_EQ(String(u"Bonjour").substr(0, coupe.size() - 1), coupe.substr(0, coupe.size() - 1));
+  // Narrower than the ellipsis itself: the ellipsis alone.
+  EXPECT_EQ(TDessinImp::CouperTexte(c, c.TextWidth(u".") - 1, u"Bonjour", u"."), u".");
+  EXPECT_EQ(TDessinImp::CouperTexte(c, 0, u"x", u"."), u".");
+}
+
+TEST(DessinImp, DecomposerTexteCoupeAuxSeparateursEtNeRienDonneQuUneLigneVide) {
+  CanevasDessin d;
+  TCanvas& c = *d.canvas;
+  std::vector<String> lignes;
+  EXPECT_TRUE(TDessinImp::DecomposerTexte(c, u"", 100, u" ", &lignes, false));
+  EXPECT_EQ(lignes, std::vector<String>{String()});
+  EXPECT_FALSE(TDessinImp::DecomposerTexte(c, u"abc", 100, u" ", nullptr, false));
+
+  // Three words, two per line.
+  const int largeur = c.TextWidth(u"alpha beta") + 2;
+  lignes.clear();
+  EXPECT_TRUE(TDessinImp::DecomposerTexte(c, u"  alpha beta gamma  ", largeur, u" ", &lignes, false));
+  EXPECT_EQ(lignes, (std::vector<String>{u"alpha beta", u"gamma"}));
+
+  // Lines broken at CR LF first, no empty piece after a final break.
+  lignes.clear();
+  EXPECT_TRUE(TDessinImp::DecomposerTexteAvecRetourChariot(c, u"un\r\ndeux\r\n", 500, u" ", &lignes, false));
+  EXPECT_EQ(lignes, (std::vector<String>{u"un", u"deux"}));
+
+  // A word too long for a line is broken, kept whole across lines when allowed.
+  lignes.clear();
+  const int etroit = c.TextWidth(u"abcdef");
+  TDessinImp::DecomposerTexte(c, u"abcdefghijkl", etroit, u" ", &lignes, true);
+  EXPECT_GE(lignes.size(), 2u);
+  String rejoint;
+  for (const String& l : lignes) {
+    EXPECT_LE(c.TextWidth(l), etroit) << ToUtf8(l);
+    rejoint += l;
+  }
+  EXPECT_EQ(rejoint, u"abcdefghijkl");
+}
+
+TEST(DessinImp, EcrireTexteMultiligneNeDessineRienSousUneLigneEtJointLaDerniereLigneVisible) {
+  CanevasDessin d;
+  TCanvas& c = *d.canvas;
+  // 19 pixels: lower than one 20-pixel line.
+  EXPECT_FALSE(TDessinImp::EcrireTexteMultiligne(c, TRect{0, 0, 500, 19}, u"texte", taLeftJustify, taLeftJustify, 0,
+                                                 u" ", u".", false));
+  EXPECT_TRUE(d.page.Texts().empty());
+  // Two lines of room for three lines: the second shows "deux trois" cut.
+  const int largeur = c.TextWidth(u"deux trois") - 1;
+  EXPECT_TRUE(TDessinImp::EcrireTexteMultiligne(c, TRect{0, 0, largeur, 40}, u"un\r\ndeux\r\ntrois", taLeftJustify,
+                                                taLeftJustify, 0, u" ", u".", false));
+  d.canvas.reset();
+  const auto textes = d.page.Texts();
+  ASSERT_EQ(textes.size(), 2u);
+  EXPECT_EQ(textes[0].Text, u"un");
+  EXPECT_EQ(textes[1].Text.back(), u'.');
+  EXPECT_EQ(textes[1].Text.substr(0, 6), u"deux t");
+  EXPECT_LT(textes[1].Text.size(), String(u"deux trois").size() + 1);
+}
+
+TEST(DessinImp, EncadrerRectAvecCadreNeTraceQueLeCadre) {
+  struct Cas {
+    TypeTraitsCellule traits;
+    size_t commandes;
+  };
+  const Cas cas[] = {
+      {TypeTraitsCellule{impTraitCadre, impTraitHaut}, 5},  // move + 4 lines
+      {TypeTraitsCellule{impTraitHaut}, 2},
+      {TypeTraitsCellule{impTraitHaut, impTraitBas, impTraitGauche}, 6},
+      {TypeTraitsCellule{}, 0},
+  };
+  for (const Cas& k : cas) {
+    CanevasDessin d;
+    TDessinImp::EncadrerRect(*d.canvas, TRect{10, 10, 100, 50}, k.traits);
+    d.canvas.reset();
+    EXPECT_EQ(d.page.CommandCount(), k.commandes);
+  }
+}
+
+TEST(DessinImp, TaillePoliceReduiteAuRectangleEtRectangleReduit) {
+  CanevasDessin d;
+  TCanvas& c = *d.canvas;
+  EXPECT_EQ(TDessinImp::CalculerTaillePolice(c, TRect{0, 0, 0, 10}, u"x"), 0);
+  EXPECT_EQ(TDessinImp::CalculerTaillePolice(c, TRect{0, 0, 1000, 100}, u"court"), 20);
+  const int reduite = TDessinImp::CalculerTaillePolice(c, TRect{0, 0, c.TextWidth(u"un texte long") / 2, 100}, u"un texte long");
+  EXPECT_GE(reduite, 1);
+  EXPECT_LT(reduite, 20);
+  EXPECT_EQ(c.Font().Height(), -20);  // restored
+  EXPECT_EQ(TDessinImp::ReduireRect(TRect{0, 0, 100, 50}, 0.5), (TRect{25, 12, 75, 38}));
+  EXPECT_EQ(TDessinImp::ReduireRect(TRect{0, 0, 100, 50}, 1), (TRect{0, 0, 100, 50}));
+  EXPECT_EQ(TDessinImp::ReduireRect(TRect{0, 0, 100, 50}, 0), (TRect{50, 25, 50, 25}));
+}

@@ -1,0 +1,253 @@
+// The image and PDF generation targets on reports without printer: page
+// sizes by format and orientation, documents rendered to PDF and compared,
+// page by page, with reference pages (pdftoppm), the protection checked
+// with qpdf's own command, the document information, the owner passwords
+// and a user password outside Latin-1 kept whole.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/forms/Printers.h"
+#include "printing/targets/CibleRapportImage.h"
+#include "printing/targets/PDFNorvane.h"
+#include "tests/platform/forms/printing/EssaiImpression.h"
+#include "tests/platform/forms/support/FormsTest.h"
+#include "tests/printing/EssaiRapport.h"
+
+using namespace forms;
+using namespace essai_rapport;
+
+namespace {
+
+// A report whose target is a PDF generation target (A4, no printer), with
+// nothing on its pages that changes from a run to the next.
+class CiblesPdf : public RapportSansImprimante {
+ protected:
+  void SetUp() override {
+    cible_ = Cible<TCibleRapportGenerationPDF>(impCiblePDF);
+    TOptionsRapport& o = rapport_->Options();
+    o.FAvecDate = false;
+    o.FAvecCopyright = false;
+    o.FAvecNomEtablissement = true;
+    o.FEnteteGauche = u"Relevé de l'atelier";
+    o.FPied = {u"Document interne", u"Ne pas diffuser"};
+  }
+  std::vector<uint8_t> Generer(std::vector<std::vector<String>> lignes) {
+    new TImprimableTableau(rapport_.get(), std::move(lignes));
+    rapport_->GenererPages();
+    rapport_->ValiderGenerationPage();
+    return PdfDuRapport(*rapport_, *cible_);
+  }
+
+  std::string Chiffrement(const std::vector<uint8_t>& pdf, const std::string& nom, const std::string& mdp = "") {
+    const std::filesystem::path fichier = Racine() / (nom + ".pdf");
+    Ecrire(fichier, pdf);
+    int statut = -1;
+    const std::string texte = Sortie(std::string(NV_QPDF) + " --show-encryption" +
+                                     (mdp.empty() ? std::string() : " --password='" + mdp + "'") + " '" +
+                                     fichier.string() + "' 2>&1", &statut);
+    EXPECT_EQ(statut, 0) << texte;
+    return texte;
+  }
+
+  TCibleRapportGenerationPDF* cible_ = nullptr;
+};
+
+// The first page's width and height in points.
+std::pair<double, double> Boite(essai_impression::LecturePdf& l) {
+  const qpdf_oh boite = qpdf_oh_get_key(*l, qpdf_get_page_n(*l, 0), "/MediaBox");
+  return {qpdf_oh_get_numeric_value(*l, qpdf_oh_get_array_item(*l, boite, 2)),
+          qpdf_oh_get_numeric_value(*l, qpdf_oh_get_array_item(*l, boite, 3))};
+}
+
+}  // namespace
+
+TEST_F(CiblesPdf, PagesA4EnPaysageEtFormatPersonnaliseJamaisTourne) {
+  TCibleRapportImage image(rapport_.get());
+  image.OptionsImage().FRenduImage.FFormatDocument = impA4;
+  rapport_->Options().FOrientation = poLandscape;
+  image.NouvellePage(poLandscape);
+  EXPECT_EQ(rapport_->TaillePapier(), (TSize{2970, 2100}));
+  image.NouvellePage(poPortrait);
+  EXPECT_EQ(rapport_->TaillePapier(), (TSize{2100, 2970}));
+  // Screen pixels of A4 at 96 DPI (794 x 1123) scaled to 600 DPI, turned.
+  EXPECT_EQ(image.GetTaillePagePixels(), (TSize{7019, 4963}));
+  image.OptionsImage().FRenduImage.FFormatDocument = impPersonnalise;
+  image.OptionsImage().FRenduImage.SetTailleDocumentPersonnaliseX(800);
+  image.OptionsImage().FRenduImage.SetTailleDocumentPersonnaliseY(400);
+  EXPECT_EQ(image.GetTaillePagePixels(), (TSize{5000, 2500}));
+  image.NouvellePage(poLandscape);
+  EXPECT_EQ(rapport_->TaillePapier(), image.OptionsImage().FRenduImage.TailleDocumentMM());
+  EXPECT_FALSE(image.Executer());
+
+  rapport_->Options().FOrientation = poLandscape;
+  const std::vector<uint8_t> pdf = Generer(Tableau(8, 4));
+  essai_impression::LecturePdf l(pdf);
+  ASSERT_TRUE(l.Lue());
+  EXPECT_EQ(l.Pages(), 1);
+  EXPECT_EQ(Boite(l), (std::pair{842.0, 595.0}));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "paysage"), "impression/tableau-a4-paysage"));
+  rapport_->LibererPages();
+}
+
+TEST_F(CiblesPdf, UnTableauDePlusieursPagesRenduCommeLesPagesDeReference) {
+  rapport_->Options().FOrientation = poPortrait;
+  const std::vector<uint8_t> pdf = Generer(Tableau(90, 3));
+  essai_impression::LecturePdf l(pdf);
+  ASSERT_TRUE(l.Lue());
+  ASSERT_EQ(l.Pages(), 2);
+  EXPECT_EQ(Boite(l), (std::pair{595.0, 842.0}));
+  EXPECT_EQ(l.Info("/Producer"), "Norvane");
+  EXPECT_EQ(l.Info("/Author"), "Norvane");
+  // Not protected unless asked: the options' defaults protect (not modifiable).
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "portrait1", 1), "impression/tableau-a4-page1"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "portrait2", 2), "impression/tableau-a4-page2"));
+  rapport_->LibererPages();
+}
+
+TEST_F(CiblesPdf, DocumentSansPageEtExecuterRefuse) {
+  cible_->CreerDocumentPDF(false);
+  std::vector<uint8_t> flux;
+  EXPECT_FALSE(cible_->GenererDocument(nullptr, &flux, 0));
+  TDocument vide;
+  EXPECT_FALSE(cible_->GenererDocument(&vide, &flux, 0));
+  EXPECT_TRUE(flux.empty());
+  cible_->LibererDocumentPDF();
+  try {
+    cible_->Executer();
+    FAIL() << "pas d'exception";
+  } catch (const EExceptionImpression& e) {
+    EXPECT_EQ(e.Message(), u"TCibleRapportGenerationPDF ne gère pas Lancer");
+  }
+}
+
+TEST_F(CiblesPdf, ProtectionSansImpressionVerifieeParQpdf) {
+  struct Cas {
+    bool imprimable;
+    const char* impression;
+  };
+  const Cas cas[] = {{false, "not allowed"}, {true, "allowed"}};
+  for (const Cas& k : cas) {
+    TOptionsCiblePDF& o = cible_->GetOptionsPDF();
+    o.FPDFModifiable = false;
+    o.FPDFImprimable = k.imprimable;
+    const std::vector<uint8_t> pdf = Generer(Tableau(3, 2));
+    const std::string texte = Chiffrement(pdf, k.imprimable ? "imprimable" : "non-imprimable");
+    EXPECT_NE(texte.find("R = 6"), std::string::npos) << texte;
+    EXPECT_NE(texte.find(std::string("print low resolution: ") + k.impression), std::string::npos) << texte;
+    EXPECT_NE(texte.find(std::string("print high resolution: ") + k.impression), std::string::npos) << texte;
+    for (const char* refuse : {"modify document assembly: not allowed", "extract for any purpose: not allowed",
+                               "modify forms: not allowed", "modify annotations: not allowed",
+                               "modify other: not allowed"})
+      EXPECT_NE(texte.find(refuse), std::string::npos) << refuse << "\n" << texte;
+    EXPECT_NE(texte.find("extract for accessibility: allowed"), std::string::npos) << texte;
+    essai_impression::LecturePdf l(pdf);
+    ASSERT_TRUE(l.Lue());
+    EXPECT_EQ(l.Info("/Producer"), "Norvane");
+    EXPECT_EQ(l.Info("/Author"), "Norvane");
+    // The protection changes nothing of the page.
+    EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, k.imprimable ? "imprimable" : "non-imprimable"),
+                                                  "impression/tableau-3x2"));
+    rapport_->LibererPages();
+    rapport_->GetImprimable(0)->Free();
+  }
+}
+
+TEST_F(CiblesPdf, DeuxDocumentsOntDesMotsDePasseProprietaireDifferentsEtUnNomDeFichierNettoye) {
+  TMetafile page;
+  page.SetMMWidth(14800);
+  page.SetMMHeight(21000);
+  {
+    TMetafileCanvas c(page, 0);
+    essai_impression::Police(c, 40);
+    c.TextOut(60, 60, u"Page d'essai");
+    c.Rectangle(40, 40, 520, 120);
+  }
+  std::vector<String> proprietaires;
+  std::vector<std::string> cles;
+  for (int i = 0; i < 2; ++i) {
+    TPDFNorvane doc;
+    // Written to a file named with an accent and a colon: cleaned, same folder.
+    doc.Filename = FromUtf8((Racine() / "Relevé: été").string()) + IntToStr(i) + u".pdf";
+    doc.BeginDoc();
+    EXPECT_EQ(doc.Filename, FromUtf8((Racine() / "Releve ete").string()) + IntToStr(i) + u".pdf");
+    doc.AddPage(page);
+    doc.EndDoc();
+    proprietaires.push_back(doc.OwnerPassword());
+    const std::vector<uint8_t> ecrit = essai_impression::Lire(ToUtf8(doc.Filename));
+    EXPECT_EQ(ecrit, doc.Bytes());
+    essai_impression::LecturePdf l(ecrit);
+    ASSERT_TRUE(l.Lue());
+    cles.push_back(l.Chiffrement("/O"));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(ecrit, "fichier" + std::to_string(i)), "impression/page-a5"));
+  }
+  EXPECT_EQ(proprietaires[0].size(), 10u);
+  EXPECT_NE(proprietaires[0], proprietaires[1]);
+  EXPECT_NE(cles[0], cles[1]);
+}
+
+TEST_F(CiblesPdf, UnMotDePasseHorsLatin1EstGardeEntier) {
+  TOptionsCiblePDF& o = cible_->GetOptionsPDF();
+  o.FPDFProtegeParMdp = true;
+  o.FPDFMotDePasse = u"Clé-€-日本-Ω";
+  const std::vector<uint8_t> pdf = Generer(Tableau(4, 2));
+  const std::string mdp = ToUtf8(o.FPDFMotDePasse);
+  essai_impression::LecturePdf sans(pdf);
+  EXPECT_FALSE(sans.Lue());
+  // What a code page would have kept of it: not the password.
+  essai_impression::LecturePdf presque(pdf, "Cl\xe9-\x80-\x3f\x3f-\x3f");
+  EXPECT_FALSE(presque.Lue());
+  essai_impression::LecturePdf avec(pdf, mdp.c_str());
+  ASSERT_TRUE(avec.Lue());
+  EXPECT_EQ(avec.Pages(), 1);
+  EXPECT_NE(Chiffrement(pdf, "mot-de-passe", mdp).find("R = 6"), std::string::npos);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "protege", 1, mdp), "impression/tableau-protege"));
+  rapport_->LibererPages();
+}
+
+TEST_F(CiblesPdf, FluxPdfDUnDocumentPourArchivage) {
+  rapport_->Options().FOrientation = poPortrait;
+  auto* t = new TImprimableTableau(rapport_.get(), Tableau(2, 2));
+  t->NomDocument = [](int page) { return u"Document " + IntToStr(page); };
+  rapport_->AjouterSourceImprimable(new TSourceImprimable());
+  rapport_->AjouterSourceImprimable(new TSourceImprimable());
+  rapport_->GenererPages();
+  ASSERT_EQ(cible_->Documents().Count(), 2);
+  const std::vector<uint8_t> pdf = rapport_->GenererStreamPDFDocument(cible_->Documents().GetValeur(1), true);
+  essai_impression::LecturePdf l(pdf);
+  ASSERT_TRUE(l.Lue());
+  EXPECT_EQ(l.Pages(), 1);
+  // For archives: printing allowed, no password.
+  EXPECT_NE(Chiffrement(pdf, "archive").find("print high resolution: allowed"), std::string::npos);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "archive"), "impression/archive-document2"));
+  rapport_->LibererPages();
+}
+
+// With a printer (a virtual one at 600 DPI), pages are recorded against it
+// at the paper's size and written at their natural size.
+TEST(CiblesPdfAvecImprimante, PagesEnregistreesContreLImprimante) {
+  ImprimanteDuProgramme bureau("Bureau=9");
+  TRapport rapport;
+  rapport.Options().FAvecDate = false;
+  rapport.Options().FAvecCopyright = false;
+  rapport.Options().FOrientation = poPortrait;
+  auto* cible = new TCibleRapportGenerationPDF(&rapport);
+  rapport.ListeCibles().AjouterCible(cible, impCiblePDF);
+  rapport.SetCibleRapport(cible, impCiblePDF);
+  ASSERT_TRUE(cible->AvecImprimante());
+  new TImprimableTableau(&rapport, Tableau(5, 2));
+  rapport.GenererPages();
+  rapport.ValiderGenerationPage();
+  ASSERT_EQ(rapport.NumeroDernierePage(), 1);
+  EXPECT_EQ(rapport.GetPageApercu(1)->MMWidth(), 21000);
+  EXPECT_EQ(rapport.GetPageApercu(1)->MMHeight(), 29700);
+  EXPECT_EQ(rapport.GetPageApercu(1)->PixelsPerInch(), 600);
+  const std::vector<uint8_t> pdf = PdfDuRapport(rapport, *cible);
+  essai_impression::LecturePdf l(pdf);
+  ASSERT_TRUE(l.Lue());
+  const auto [largeur, hauteur] = Boite(l);
+  EXPECT_NEAR(largeur, 595.3, 0.5);
+  EXPECT_NEAR(hauteur, 841.9, 0.5);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "imprimante"), "impression/tableau-imprimante"));
+  rapport.LibererPages();
+}
