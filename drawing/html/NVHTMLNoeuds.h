@@ -31,6 +31,12 @@ NV_RESOURCESTRING(SAffectationDocumentImpossible, u"Impossible d'affecter un doc
 // The largest side of a picture decoded from a data URI of an "src" attribute.
 inline constexpr int kCoteMaxImageHtml = 4096;
 
+// Lengths read from HTML texts are kept within this many pixels (and
+// percentages within this number), so that the sums of the layout stay far
+// from the integers' limits; line-height factors within the other.
+inline constexpr int kLongueurMaxHtml = 1'000'000;
+inline constexpr double kFacteurLigneMaxHtml = 1000.0;
+
 using TColorsArray = std::array<forms::TColor, 3>;  // indexed by TypeFontColorStyle
 
 class THtmlContent : public TObject {

@@ -12,19 +12,25 @@ using namespace forms;
 
 namespace {
 constexpr TypeHtmlsBlock kBlocsTableauHtml{hbTable, hbTr, hbTd, hbTh};
+
+// Trunc, kept within the integers' range.
+int TronquerGeometrieHtml(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::trunc(std::clamp(v, -2e9, 2e9)));
 }
+}  // namespace
 
 // ---------------------------------------------------------------- Scaling
 
 int THtmlContent::RealSize(int taille) const {
   if (!FDocument) return taille;
-  return static_cast<int>(std::trunc(static_cast<double>(FDocument->ZoomFactor) * taille));
+  return TronquerGeometrieHtml(static_cast<double>(FDocument->ZoomFactor) * taille);
 }
 
 int THtmlContent::RealDPISize(int taille) const {
   if (FDocument && FDocument->FCnvsFontRatio != 1.0f)
-    return static_cast<int>(
-        std::trunc(taille * static_cast<double>(FDocument->ZoomFactor) * static_cast<double>(FDocument->FCnvsFontRatio)));
+    return TronquerGeometrieHtml(taille * static_cast<double>(FDocument->ZoomFactor) *
+                                 static_cast<double>(FDocument->FCnvsFontRatio));
   return RealSize(taille);
 }
 
@@ -137,7 +143,7 @@ int THtmlContent::LineHeight(int hauteurTexte, int interligne) {
     if (!dynamic_cast<THtmlBlock*>(n)) continue;
     if (n->FLineHeight != 0) return RealSize(n->FLineHeight);
     if (n->FLineHPerCent != 0) return static_cast<int>(static_cast<int64_t>(hauteurTexte) * n->FLineHPerCent / 100);
-    if (n->FLineHFactor != 0) return static_cast<int>(std::trunc(n->FLineHFactor * (hauteurTexte + interligne)));
+    if (n->FLineHFactor != 0) return TronquerGeometrieHtml(n->FLineHFactor * (hauteurTexte + interligne));
     return hauteurTexte + interligne;
   }
   return hauteurTexte + interligne;

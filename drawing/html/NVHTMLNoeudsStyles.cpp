@@ -31,7 +31,7 @@ bool LireEntierTeteCss(StringView t, int64_t& v, size_t& fin) {
   if (i >= t.size() || !EstChiffreCss(t[i])) return false;
   int64_t n = 0;
   while (i < t.size() && EstChiffreCss(t[i])) {
-    n = std::min<int64_t>(n * 10 + (t[i] - u'0'), 1'000'000'000LL);
+    n = std::min<int64_t>(n * 10 + (t[i] - u'0'), kLongueurMaxHtml);
     ++i;
   }
   v = negatif ? -n : n;
@@ -39,7 +39,18 @@ bool LireEntierTeteCss(StringView t, int64_t& v, size_t& fin) {
   return true;
 }
 
-int BorneIntCss(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+int BorneIntCss(double v) {
+  return static_cast<int>(std::clamp(v, -static_cast<double>(kLongueurMaxHtml), static_cast<double>(kLongueurMaxHtml)));
+}
+
+// A whole 64-bit integer (optional sign, blanks around); false when it is not one.
+bool LireEntier64Html(StringView t, int64_t& v) {
+  const std::string s = ToUtf8(Trim(t));
+  if (s.empty()) return false;
+  const char* debut = s.data() + (s[0] == '+' ? 1 : 0);
+  const auto r = std::from_chars(debut, s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
 
 std::vector<String> DecouperCss(StringView t, char16_t sep) {
   std::vector<String> parts;
@@ -356,10 +367,8 @@ void THtmlContent::ApplyAttribute(StringView propriete, TypeHtmlAttribut attribu
     case atOverrideFtSize: FOverrideFtSize = true; break;
     case atTag: {
       int64_t v;
-      size_t fin;
-      const String t = Trim(valeur);
-      if (!LireEntierTeteCss(t, v, fin) || fin != t.size())
-        throw EConvertError(SValeurNonNumeriqueHtml, t, HtmlAttributNames[atTag]);
+      if (!LireEntier64Html(valeur, v))
+        throw EConvertError(SValeurNonNumeriqueHtml, Trim(valeur), HtmlAttributNames[atTag]);
       FNodeTag = v;
       break;
     }
@@ -741,7 +750,7 @@ bool THtmlBlock::ApplyCssProperty(TypeCssPropriete propriete, StringView valeur)
       if (u == puPt || u == puPx) FLineHeight = px;
       else if (u == puPerCent) FLineHPerCent = pc;
       else {
-        FLineHFactor = ParseFloat(valeur);
+        FLineHFactor = std::clamp(ParseFloat(valeur), -kFacteurLigneMaxHtml, kFacteurLigneMaxHtml);
         FLineHeight = 0;
       }
       return true;

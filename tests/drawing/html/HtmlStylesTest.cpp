@@ -326,3 +326,21 @@ TEST(HtmlStyles, LesImagesDesUriDeDonnees) {
   BaliseEssaiHtml(span, SourceImageHtml(3, 2, u"data:image/png;base64,"));
   EXPECT_FALSE(span->FImage);
 }
+
+TEST(HtmlStyles, LesGrandsNombresRestentBornes) {
+  THtmlDocument doc;
+  THtmlBlock* p = doc.AddBlockChild(hbP);
+  StyleEssaiHtml(p, u"width: 99999999999999px; margin: 5555555555555555555 -77777777777px; line-height: 1e300");
+  EXPECT_EQ(p->FWidth, kLongueurMaxHtml);
+  EXPECT_EQ(p->FMarginPixels[bTop], kLongueurMaxHtml);
+  EXPECT_EQ(p->FMarginPixels[bRight], -kLongueurMaxHtml);
+  EXPECT_DOUBLE_EQ(p->FLineHFactor, kFacteurLigneMaxHtml);
+  EXPECT_EQ(p->LineHeight(16, 6), 22000);
+  const TRect r = p->ContentRect(TRect{0, 0, 300, 200}, TPoint{0, 0});
+  EXPECT_LE(r.Left, r.Right + 3 * kLongueurMaxHtml);
+  // The node's tag is a whole 64-bit number.
+  BaliseEssaiHtml(p, u" tag=\" 9007199254740993 \">");
+  EXPECT_EQ(p->FNodeTag, 9007199254740993LL);
+  EXPECT_THROW(BaliseEssaiHtml(p, u" tag=\"99999999999999999999\">"), EConvertError);
+  EXPECT_THROW(BaliseEssaiHtml(p, u" tag=\"12px\">"), EConvertError);
+}
