@@ -442,10 +442,7 @@ bool TTableManager::CalcLayout(const TRect& place, TPoint& stylo) {
       doc->ResetLine();
       break;
     }
-  if (Canvas) {
-    Canvas->Pen().Width = Table->RealDPISize(1);
-    Canvas->Brush().Style = bsSolid;
-  }
+  PreparerCanvas();
   ComputeRowHeights();
   // Row tops, with the rows' own heights and the empty spacer rows.
   int somme = 0;
@@ -468,9 +465,25 @@ bool TTableManager::CalcLayout(const TRect& place, TPoint& stylo) {
     ++r;
   }
   // Placing.
+  const int haut = stylo.Y;
+  return ParcourirLignes(place, stylo, [&](int rang, bool resultat) {
+    for (int c = 0; c < MaxCols; ++c) {
+      TypeCellSizes& cs = Cells[rang][c];
+      if (!cs.Block) continue;
+      const TRect boite = TRect::Bounds(CacheLefts[c], CacheTops[rang], cs.FinalSize.cx, cs.FinalSize.cy);
+      TRect contenu{boite.Left + cs.Block->PaddingLeft(cs.FinalSize.cx), boite.Top + cs.Block->PaddingTop(),
+                    boite.Right - cs.Block->PaddingRight(cs.FinalSize.cx), boite.Bottom};
+      if (resultat) contenu.Bottom -= cs.Block->PaddingBottom();
+      cs.Block->FCalcRects = {boite, contenu};
+      cs.Block->FRects = {boite.Offset(place.Left, haut), contenu.Offset(place.Left, haut)};
+    }
+  });
+}
+
+bool TTableManager::ParcourirLignes(const TRect& place, TPoint& stylo, const std::function<void(int, bool)>& ligne) {
   bool resultat = true;
   const int haut = stylo.Y;
-  for (r = 0; r < MaxRows; ++r) {
+  for (int r = 0; r < MaxRows; ++r) {
     stylo.Y = haut + CacheTops[r];
     int h = CacheRowHeights[r];
     for (auto& cs : Cells[r]) h = std::max(h, cs.FinalSize.cy);
@@ -479,19 +492,16 @@ bool TTableManager::CalcLayout(const TRect& place, TPoint& stylo) {
     if (deborde) resultat = false;
     if (!continuer) break;
     stylo.Y += h;
-    for (int c = 0; c < MaxCols; ++c) {
-      TypeCellSizes& cs = Cells[r][c];
-      if (!cs.Block) continue;
-      const TRect boite = TRect::Bounds(CacheLefts[c], CacheTops[r], cs.FinalSize.cx, cs.FinalSize.cy);
-      TRect contenu{boite.Left + cs.Block->PaddingLeft(cs.FinalSize.cx), boite.Top + cs.Block->PaddingTop(),
-                    boite.Right - cs.Block->PaddingRight(cs.FinalSize.cx), boite.Bottom};
-      if (resultat) contenu.Bottom -= cs.Block->PaddingBottom();
-      cs.Block->FCalcRects = {boite, contenu};
-      cs.Block->FRects = {boite.Offset(place.Left, haut), contenu.Offset(place.Left, haut)};
-    }
+    ligne(r, resultat);
     if (deborde) break;
   }
   return resultat;
+}
+
+void TTableManager::PreparerCanvas() {
+  if (!Canvas) return;
+  Canvas->Pen().Width = Table->RealDPISize(1);
+  Canvas->Brush().Style = bsSolid;
 }
 
 bool TTableManager::DrawTable(const TRect& place, TPoint& stylo) {
@@ -507,24 +517,12 @@ bool TTableManager::DrawTable(const TRect& place, TPoint& stylo) {
         doc->ResetLine();
         break;
       }
-  if (Canvas) {
-    Canvas->Pen().Width = Table->RealDPISize(1);
-    Canvas->Brush().Style = bsSolid;
-  }
+  PreparerCanvas();
   const int s = Spacing();
-  bool resultat = true;
   const int haut = stylo.Y;
-  for (int r = 0; r < MaxRows; ++r) {
-    stylo.Y = haut + CacheTops[r];
-    int h = CacheRowHeights[r];
-    for (auto& cs : Cells[r]) h = std::max(h, cs.FinalSize.cy);
-    bool continuer = true;
-    const bool deborde = PageCheckRow(place, stylo.Y, h, continuer);
-    if (deborde) resultat = false;
-    if (!continuer) break;
-    stylo.Y += h;
+  const bool resultat = ParcourirLignes(place, stylo, [&](int rang, bool) {
     for (int c = 0; c < MaxCols; ++c) {
-      TypeCellSizes& cs = Cells[r][c];
+      TypeCellSizes& cs = Cells[rang][c];
       THtmlBlock* b = cs.Block;
       if (!b || b->FCalcRects.size() < 2) continue;
       b->FRects = {b->FCalcRects[0].Offset(place.Left, haut), b->FCalcRects[1].Offset(place.Left, haut)};
@@ -544,8 +542,7 @@ bool TTableManager::DrawTable(const TRect& place, TPoint& stylo) {
       doc->DrawChildren(b, contenu, depart, maxX);
       doc->ResetLine();
     }
-    if (deborde) break;
-  }
+  });
   if (Table->HasBorders()) {
     const int demi = s < 2 ? 1 : s / 2;
     TRect cadre = TRect{place.Left, haut, place.Left + WidthFinal, stylo.Y}.Inflate(demi, demi);

@@ -6,6 +6,7 @@
 // with a page check at each row.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/forms/graphics/Canvas.h"
@@ -59,6 +60,11 @@ class TTableManager {
   void Collapse();
   void Expand();
   void ComputeRowHeights();
+  // Walks the rows from the pen's y, each one the page check lets through
+  // handed to `ligne` (its index, whether all fitted so far) with the pen
+  // below it; the walk ends after a row that did not fit. Answers whether all fitted.
+  bool ParcourirLignes(const forms::TRect& place, forms::TPoint& stylo, const std::function<void(int, bool)>& ligne);
+  void PreparerCanvas();
   // The tr nodes that hold the grid's rows, in order.
   std::vector<THtmlBlock*> lignes_;
 };
