@@ -11,14 +11,6 @@ using namespace forms;
 
 namespace {
 
-void RemplacerNoeudHtml(String& s, StringView quoi, StringView par) {
-  size_t p = 0;
-  while ((p = s.find(quoi, p)) != String::npos) {
-    s.replace(p, quoi.size(), par);
-    p += par.size();
-  }
-}
-
 void TextesDescendantsHtml(const THtmlContent* noeud, String& texte) {
   for (const auto& enfant : noeud->FChildNodes) {
     if (auto* i = dynamic_cast<const THtmlInLine*>(enfant.get())) texte += i->FClearText;
@@ -176,10 +168,10 @@ TColor THtmlContent::ColorFrame() {
 
 String THtmlContent::Title() const {
   String s = FTitle;
-  RemplacerNoeudHtml(s, u"&quot;", u"\"");
-  RemplacerNoeudHtml(s, u"&gt;", u">");
-  RemplacerNoeudHtml(s, u"&lt;", u"<");
-  RemplacerNoeudHtml(s, u"&amp;", u"&");
+  RemplacerTexteHtml(s, u"&quot;", u"\"");
+  RemplacerTexteHtml(s, u"&gt;", u">");
+  RemplacerTexteHtml(s, u"&lt;", u"<");
+  RemplacerTexteHtml(s, u"&amp;", u"&");
   return s;
 }
 

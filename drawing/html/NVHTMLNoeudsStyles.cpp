@@ -66,16 +66,9 @@ std::vector<String> DecouperCss(StringView t, char16_t sep) {
 
 String DesechapperLienHtml(StringView v) {
   String s(v);
-  auto remplacer = [&](StringView quoi, StringView par) {
-    size_t p = 0;
-    while ((p = s.find(quoi, p)) != String::npos) {
-      s.replace(p, quoi.size(), par);
-      p += par.size();
-    }
-  };
-  remplacer(u"&gt;", u">");
-  remplacer(u"&lt;", u"<");
-  remplacer(u"&amp;", u"&");
+  RemplacerTexteHtml(s, u"&gt;", u">");
+  RemplacerTexteHtml(s, u"&lt;", u"<");
+  RemplacerTexteHtml(s, u"&amp;", u"&");
   return s;
 }
 

@@ -207,14 +207,6 @@ bool LireEntierHexaHtml(StringView s, int64_t& v) {
   return true;
 }
 
-void RemplacerToutHtml(String& s, StringView quoi, StringView par) {
-  size_t p = 0;
-  while ((p = s.find(quoi, p)) != String::npos) {
-    s.replace(p, quoi.size(), par);
-    p += par.size();
-  }
-}
-
 String NomCouleurHtml(const char16_t* nom) {
   String s(nom);
   if (!s.empty()) s[0] = static_cast<char16_t>(s[0] - u'a' + u'A');
@@ -231,6 +223,14 @@ double HueVersRgbHtml(double p, double q, double t) {
 }
 
 }  // namespace
+
+void RemplacerTexteHtml(String& texte, StringView quoi, StringView par) {
+  size_t p = 0;
+  while ((p = texte.find(quoi, p)) != String::npos) {
+    texte.replace(p, quoi.size(), par);
+    p += par.size();
+  }
+}
 
 // ---- Marker
 
@@ -264,10 +264,10 @@ String RetirerMarqueurHtml(StringView texte, int& largeur, int defaut) {
 
 String HtmlEncode(StringView texte) {
   String s(texte);
-  RemplacerToutHtml(s, u"&", u"&amp;");
-  RemplacerToutHtml(s, u"<", u"&lt;");
-  RemplacerToutHtml(s, u">", u"&gt;");
-  RemplacerToutHtml(s, u"\"", u"&quot;");
+  RemplacerTexteHtml(s, u"&", u"&amp;");
+  RemplacerTexteHtml(s, u"<", u"&lt;");
+  RemplacerTexteHtml(s, u">", u"&gt;");
+  RemplacerTexteHtml(s, u"\"", u"&quot;");
   return s;
 }
 
@@ -275,14 +275,14 @@ String HtmlEncodeAttr(StringView texte) { return HtmlEncode(texte); }
 
 String TextToHtml(StringView texte) {
   String s = HtmlEncode(texte);
-  RemplacerToutHtml(s, u"\r\n", u"<br />");
+  RemplacerTexteHtml(s, u"\r\n", u"<br />");
   return s;
 }
 
 String MultiLineToHtml(StringView texte) {
   String s = HtmlEncode(texte);
-  RemplacerToutHtml(s, u"\r", u"");
-  RemplacerToutHtml(s, u"\n", u"<br />");
+  RemplacerTexteHtml(s, u"\r", u"");
+  RemplacerTexteHtml(s, u"\n", u"<br />");
   return s;
 }
 

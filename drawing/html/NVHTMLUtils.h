@@ -34,6 +34,8 @@ String AjouterMarqueurHtml(StringView texte, int largeur);
 String RetirerMarqueurHtml(StringView texte, int& largeur, int defaut);
 
 // ---- Escaping and plain text
+// Every occurrence of `quoi` replaced, from left to right, by `par`.
+void RemplacerTexteHtml(String& texte, StringView quoi, StringView par);
 String HtmlEncode(StringView texte);
 String HtmlEncodeAttr(StringView texte);
 String TextToHtml(StringView texte);

@@ -4,15 +4,12 @@
 
 #include "drawing/html/NVHTMLDocument.h"
 #include "platform/forms/Graphics.h"
+#include "tests/drawing/html/EssaiHtml.h"
 
 using namespace forms;
+using namespace essai_html;
 
 namespace {
-void StyleGeometrieHtml(THtmlContent* n, StringView texte) {
-  const String t = u" style=\"" + String(texte) + u"\">";
-  ParseTagAttributes(n, t.c_str(), t.c_str() + t.size());
-}
-
 TColor PixelGeometrieHtml(TBitmap& b, int x, int y) {
   const uint8_t* p = static_cast<const TBitmap&>(b).ScanLine(y) + 4 * x;
   return RGB(p[2], p[1], p[0]);
@@ -42,7 +39,7 @@ TEST(HtmlGeometrie, LeZoomEpaissitLesBorduresMaisPasLeRembourrageHaut) {
     doc.Canvas = &b->Canvas();
     doc.ZoomFactor = zoom;
     THtmlBlock* div = doc.AddBlockChild(hbDiv);
-    StyleGeometrieHtml(div, u"border: 2px solid black; padding-top: 4px; padding-left: 4px");
+    StyleHtml(div, u"border: 2px solid black; padding-top: 4px; padding-left: 4px");
     EXPECT_EQ(div->BorderWidth(), zoom == 1.0f ? 2 : 3);
     EXPECT_EQ(div->PaddingTop(), 4);
     EXPECT_EQ(div->PaddingLeft(0), zoom == 1.0f ? 4 : 6);
@@ -65,16 +62,16 @@ TEST(HtmlGeometrie, TaillesEtBoites) {
   for (const Cas& c : {Cas{u"width: 50%", {150, 200}}, Cas{u"width: 400px", {300, 200}},
                        Cas{u"height: 30px", {300, 30}}, Cas{u"height: 300px", {300, 200}}}) {
     THtmlBlock* div = doc.AddBlockChild(hbDiv);
-    StyleGeometrieHtml(div, c.style);
+    StyleHtml(div, c.style);
     EXPECT_EQ(div->CalcSize(conteneur, true), c.attendue) << ToUtf8(c.style);
   }
   THtmlBlock* vide = doc.AddBlockChild(hbDiv);
   EXPECT_EQ(vide->CalcSize(conteneur, false), (TSize{0, 0}));
 
   THtmlBlock* boite = doc.AddBlockChild(hbDiv);
-  StyleGeometrieHtml(boite, u"margin: 5px; padding: 3px; border: 2px; width: 100px");
+  StyleHtml(boite, u"margin: 5px; padding: 3px; border: 2px; width: 100px");
   EXPECT_EQ(boite->ContentRect(conteneur, TPoint{0, 10}), (TRect{10, 20, 108, 200}));
-  StyleGeometrieHtml(boite, u"overflow: hidden; height: 50px");
+  StyleHtml(boite, u"overflow: hidden; height: 50px");
   EXPECT_TRUE(boite->ClipsOverflow());
   EXPECT_EQ(boite->ContentRect(conteneur, TPoint{0, 10}), (TRect{10, 20, 108, 60}));
   doc.FDrawOptions.Include(doPrintMode);
@@ -82,7 +79,7 @@ TEST(HtmlGeometrie, TaillesEtBoites) {
   doc.FDrawOptions = {};
 
   THtmlInLine* span = doc.AddInlineChild(hiSpan);
-  StyleGeometrieHtml(span, u"padding: 2px; width: 40px; height: 10px");
+  StyleHtml(span, u"padding: 2px; width: 40px; height: 10px");
   EXPECT_EQ(span->ContentRect(conteneur, TPoint{7, 9}), (TRect{9, 11, 47, 19}));
   EXPECT_EQ(span->LostBottom(), 2);
 
@@ -103,7 +100,7 @@ TEST(HtmlGeometrie, LaHauteurDesLignes) {
   for (const Cas& c : {Cas{u"line-height: 1.5", 33}, Cas{u"line-height: 150%", 24}, Cas{u"line-height: 20px", 20},
                        Cas{u"color: red", 22}}) {
     THtmlBlock* p = doc.AddBlockChild(hbP);
-    StyleGeometrieHtml(p, c.style);
+    StyleHtml(p, c.style);
     THtmlInLine* texte = p->AddInlineChild(hiSpan)->AddInlineChild(hiText);
     EXPECT_EQ(texte->LineHeight(16, 6), c.attendue) << ToUtf8(c.style);
   }
@@ -118,7 +115,7 @@ TEST(HtmlGeometrie, LAlignementEtLaJustificationDesLignes) {
   td->EndLine(nullptr, TRect{0, 0, 140, 20}, TPoint{100, 0});
   td->FHAlign = haCenter;
   td->EndLine(nullptr, TRect{0, 0, 140, 20}, TPoint{100, 0});
-  StyleGeometrieHtml(td, u"text-align: justify");
+  StyleHtml(td, u"text-align: justify");
   td->FWordsCount = 5;
   td->EndLine(nullptr, TRect{0, 0, 142, 20}, TPoint{100, 0});
   EXPECT_EQ(td->FWordsCount, 0);
@@ -157,7 +154,7 @@ TEST(HtmlGeometrie, LAlignementEtLaJustificationDesLignes) {
 TEST(HtmlGeometrie, LesRectanglesDeBordureDUnSpanSurDeuxLignes) {
   THtmlDocument doc;
   THtmlInLine* span = doc.AddInlineChild(hiSpan);
-  StyleGeometrieHtml(span, u"border: 2px solid red; padding-left: 3px");
+  StyleHtml(span, u"border: 2px solid red; padding-left: 3px");
   THtmlInLine* t1 = span->AddInlineChild(hiText);
   THtmlInLine* t2 = span->AddInlineChild(hiText);
   THtmlInLine* br = span->AddInlineChild(hiBr);
@@ -184,7 +181,7 @@ TEST(HtmlGeometrie, LesRectanglesDeBordureDUnSpanSurDeuxLignes) {
   EXPECT_EQ(stylo.X, 12);
   EXPECT_EQ(maxX, 12);
   // Inline borders are capped by the document.
-  StyleGeometrieHtml(span, u"border: 20px solid red");
+  StyleHtml(span, u"border: 20px solid red");
   EXPECT_EQ(span->BorderWidth(), doc.BorderCap());
 }
 

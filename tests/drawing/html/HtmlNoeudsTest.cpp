@@ -4,8 +4,10 @@
 
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLDocument.h"
+#include "tests/drawing/html/EssaiHtml.h"
 
 using namespace forms;
+using namespace essai_html;
 
 namespace {
 String MessageAjoutHtml(const std::function<void()>& f) {
@@ -17,10 +19,6 @@ String MessageAjoutHtml(const std::function<void()>& f) {
   return u"(rien)";
 }
 
-void AttributsEssaiHtml(THtmlContent* n, StringView texte) {
-  const String t(texte);
-  ParseTagAttributes(n, t.c_str(), t.c_str() + t.size());
-}
 }  // namespace
 
 TEST(HtmlNoeuds, LesNoeudsFermesRefusentLesEnfants) {
@@ -85,7 +83,7 @@ TEST(HtmlNoeuds, LesTextesSelonLeGenre) {
 TEST(HtmlNoeuds, UnLienDonneSaCibleATousSesNoeuds) {
   THtmlDocument doc;
   THtmlInLine* a = doc.AddInlineChild(hiA);
-  AttributsEssaiHtml(a, u" href=\"http://x/?a&amp;b\">");
+  AttributsHtml(a, u" href=\"http://x/?a&amp;b\">");
   THtmlInLine* gras = a->AddInlineChild(hiB);
   THtmlInLine* texte = gras->AddInlineChild(hiText);
   EXPECT_EQ(a->URL(), u"http://x/?a&b");
@@ -95,7 +93,7 @@ TEST(HtmlNoeuds, UnLienDonneSaCibleATousSesNoeuds) {
   EXPECT_EQ(a->FColors[fcsFont], 0xD25214);
   // A roll-over link loses its underline; a target in the page is grey.
   THtmlInLine* survol = doc.AddInlineChild(hiA);
-  AttributsEssaiHtml(survol, u" href=\"#haut\" class=\"over\">");
+  AttributsHtml(survol, u" href=\"#haut\" class=\"over\">");
   EXPECT_EQ(survol->UrlType(), utRollOver);
   EXPECT_FALSE(survol->FftStyles.Contains(fsUnderline));
   EXPECT_EQ(survol->FColors[fcsFont], doc.GreyTextColour());
@@ -111,7 +109,7 @@ TEST(HtmlNoeuds, LaValeurDUneSaisieEstCoupeeASaLongueurMaximale) {
   const Cas cas[] = {{u"", 1024}, {u" maxlength=\"0\"", 1500}, {u" maxlength=\"5\"", 5}};
   for (const Cas& c : cas) {
     THtmlInLine* input = doc.AddInlineChild(hiInput);
-    AttributsEssaiHtml(input, u" value=\"" + longue + u"\"" + c.attributs + u">");
+    AttributsHtml(input, u" value=\"" + longue + u"\"" + c.attributs + u">");
     EXPECT_EQ(input->Value().size(), c.longueur) << ToUtf8(c.attributs);
   }
 }
@@ -248,7 +246,7 @@ TEST(HtmlNoeuds, TitreZoneEtLignesDeMiseAuPoint) {
   t1->FClearText = u"mot";
   EXPECT_EQ(span->DebugLine(false), u" ID: s1  OVERFLW! mot");
   THtmlInLine* input = doc.AddInlineChild(hiInput);
-  AttributsEssaiHtml(input, u" type=\"checkbox\" name=\"n\" value=\"v\" checked>");
+  AttributsHtml(input, u" type=\"checkbox\" name=\"n\" value=\"v\" checked>");
   EXPECT_EQ(input->InfosToString(), u"BordPx[1,1,1,1], align: right, name=n, value=v, checked=1, disabled=0");
 }
 
@@ -257,13 +255,13 @@ TEST(HtmlNoeuds, UnObjetSeDesigneParSonIdentifiantJamaisParUneAdresse) {
   TObject objet;
   doc.DeclarerObjet(u"fiche1", &objet);
   THtmlInLine* connu = doc.AddInlineChild(hiSpan);
-  AttributsEssaiHtml(connu, u" tobject=\"fiche1\">");
+  AttributsHtml(connu, u" tobject=\"fiche1\">");
   EXPECT_EQ(connu->FNodeData, &objet);
   // An unknown identifier, or an address written in hexadecimal, is ignored.
   const String adresse = IntToHex(reinterpret_cast<uintptr_t>(&objet), 16);
   for (const String& v : {String(u"inconnu"), adresse}) {
     THtmlInLine* n = doc.AddInlineChild(hiSpan);
-    AttributsEssaiHtml(n, u" tobject=\"" + v + u"\">");
+    AttributsHtml(n, u" tobject=\"" + v + u"\">");
     EXPECT_EQ(n->FNodeData, nullptr) << ToUtf8(v);
   }
 }

@@ -6,30 +6,22 @@
 #include "drawing/html/NVHTMLDocument.h"
 #include "platform/forms/Graphics.h"
 #include "serialisation/documents/CodageBase64.h"
+#include "tests/drawing/html/EssaiHtml.h"
 
 using namespace forms;
+using namespace essai_html;
 
-namespace {
-void StyleEssaiHtml(THtmlContent* n, StringView texte) {
-  const String t = u" style=\"" + String(texte) + u"\">";
-  ParseTagAttributes(n, t.c_str(), t.c_str() + t.size());
-}
-void BaliseEssaiHtml(THtmlContent* n, StringView texte) {
-  const String t(texte);
-  ParseTagAttributes(n, t.c_str(), t.c_str() + t.size());
-}
-}  // namespace
 
 TEST(HtmlStyles, UneValeurSansGuillemetsTermineLesAttributs) {
   THtmlDocument doc;
   THtmlBlock* div = doc.AddBlockChild(hbDiv);
-  BaliseEssaiHtml(div, u" id=\"a\" style=color:red class=\"b\">");
+  AttributsHtml(div, u" id=\"a\" style=color:red class=\"b\">");
   EXPECT_EQ(div->Id(), u"a");
   EXPECT_EQ(div->NodeClass(), u"");
   EXPECT_EQ(div->FColors[fcsFont], clNone);
   // Single quotes end them too; unknown attributes are skipped.
   THtmlBlock* p = doc.AddBlockChild(hbP);
-  BaliseEssaiHtml(p, u" inconnu=\"1\" id=\"p1\" title='t' class=\"c\">");
+  AttributsHtml(p, u" inconnu=\"1\" id=\"p1\" title='t' class=\"c\">");
   EXPECT_EQ(p->Id(), u"p1");
   EXPECT_EQ(p->FTitle, u"");
   EXPECT_EQ(p->NodeClass(), u"");
@@ -45,29 +37,29 @@ TEST(HtmlStyles, LesAttributsBooleensEtLesValeursVides) {
                      {u" checked=\"non\">", true}, {u" checked/>", true}, {u" down>", false}};
   for (const Cas& c : cas) {
     THtmlInLine* input = doc.AddInlineChild(hiInput);
-    BaliseEssaiHtml(input, c.attributs);
+    AttributsHtml(input, c.attributs);
     EXPECT_EQ(input->Checked(), c.coche) << ToUtf8(c.attributs);
   }
   THtmlInLine* input = doc.AddInlineChild(hiInput);
-  BaliseEssaiHtml(input, u" value=\"garde\">");
-  BaliseEssaiHtml(input, u" value=\"\" readonly disabled hidden overrideftsize>");
+  AttributsHtml(input, u" value=\"garde\">");
+  AttributsHtml(input, u" value=\"\" readonly disabled hidden overrideftsize>");
   EXPECT_EQ(input->Value(), u"garde");
   EXPECT_TRUE(input->IsReadOnly() && input->FDisabled && input->FHidden && input->FOverrideFtSize);
-  BaliseEssaiHtml(input, u" tag=\"-42\" rows=\"-3\" type=\"radio\">");
+  AttributsHtml(input, u" tag=\"-42\" rows=\"-3\" type=\"radio\">");
   EXPECT_EQ(input->FNodeTag, -42);
   EXPECT_EQ(input->FRows, 3);
   EXPECT_EQ(input->InputType(), iaRadio);
-  EXPECT_THROW(BaliseEssaiHtml(input, u" tag=\"abc\">"), EConvertError);
+  EXPECT_THROW(AttributsHtml(input, u" tag=\"abc\">"), EConvertError);
   THtmlBlock* td = doc.AddBlockChild(hbTd);
-  BaliseEssaiHtml(td, u" rowspan=\"1\" colspan=\"-3\" cellpadding=\"4\">");
+  AttributsHtml(td, u" rowspan=\"1\" colspan=\"-3\" cellpadding=\"4\">");
   EXPECT_EQ(td->FRowSpan, 0);
   EXPECT_EQ(td->FColSpan, 3);
   EXPECT_EQ(td->FCellPadding, 4);
   THtmlBlock* ol = doc.AddBlockChild(hbOl);
-  BaliseEssaiHtml(ol, u" type=\"I\">");
+  AttributsHtml(ol, u" type=\"I\">");
   EXPECT_EQ(ol->FOlAttribute, RomanUpper);
   THtmlInLine* glyphe = doc.AddInlineChild(hiArdelFont);
-  BaliseEssaiHtml(glyphe, u" ardelcode=\"XY\" ardelsup=\"FSLOCK\" ardelsupclr=\"fcRed\" ardelsuptxt=\"3\">");
+  AttributsHtml(glyphe, u" ardelcode=\"XY\" ardelsup=\"FSLOCK\" ardelsupclr=\"fcRed\" ardelsuptxt=\"3\">");
   EXPECT_EQ(glyphe->FArdelCode, u'X');
   EXPECT_EQ(glyphe->FArdelSuperPos, fsLock);
   EXPECT_EQ(glyphe->FArdelSupClr, fcRed);
@@ -80,20 +72,20 @@ TEST(HtmlStyles, LesDeclarationsCss) {
   THtmlBlock* div = doc.AddBlockChild(hbDiv);
   // The colour keeps its trailing space and is no colour: the document's own.
   div->SetColorFont(clRed);
-  StyleEssaiHtml(div, u"color: red ; width:10px");
+  StyleHtml(div, u"color: red ; width:10px");
   EXPECT_EQ(div->FColors[fcsFont], doc.ColorFont());
   EXPECT_EQ(div->FWidth, 12);  // Trunc(10 x 1.25)
 
   THtmlBlock* m = doc.AddBlockChild(hbDiv);
-  StyleEssaiHtml(m, u"margin: 10px 20px");
+  StyleHtml(m, u"margin: 10px 20px");
   EXPECT_EQ(m->FMarginPixels, (TBorderPixels{12, 25, 0, 0}));
-  StyleEssaiHtml(m, u"margin: 100");
+  StyleHtml(m, u"margin: 100");
   EXPECT_EQ(m->FMarginPixels, (TBorderPixels{100, 100, 100, 100}));
-  StyleEssaiHtml(m, u"padding: 1px 2px 3px; padding-left: 10%; width: 100");
+  StyleHtml(m, u"padding: 1px 2px 3px; padding-left: 10%; width: 100");
   EXPECT_EQ(m->FPaddingPixels, (TBorderPixels{1, 2, 3, 0}));
   EXPECT_EQ(m->FPaddingPerCent.Left, 10);
   EXPECT_EQ(m->FWidth, 0);  // a bare number changes nothing
-  StyleEssaiHtml(m, u"width: 50%; height: 12pt");
+  StyleHtml(m, u"width: 50%; height: 12pt");
   EXPECT_EQ(m->FWidthPerCent, 50);
   EXPECT_EQ(m->FHeight, 20);  // Trunc(12 x 1.25 x 96 / 72)
 }
@@ -101,32 +93,32 @@ TEST(HtmlStyles, LesDeclarationsCss) {
 TEST(HtmlStyles, LesBorduresEtLeursRaccourcis) {
   THtmlDocument doc;
   THtmlBlock* a = doc.AddBlockChild(hbDiv);
-  StyleEssaiHtml(a, u"border: 2px");
+  StyleHtml(a, u"border: 2px");
   EXPECT_EQ(a->FBorderPixels, (TBorderPixels{2, 2, 2, 2}));
   EXPECT_EQ(a->FBorderStyles[bLeft], psSolid);
   EXPECT_EQ(a->FBorderColors[bRight], CouleurBordure());
   THtmlBlock* b = doc.AddBlockChild(hbDiv);
-  StyleEssaiHtml(b, u"border: dashed");
+  StyleHtml(b, u"border: dashed");
   EXPECT_TRUE(IsZeroBorder(b->FBorderPixels));
   EXPECT_EQ(b->FBorderStyles[bTop], psClear);
   EXPECT_FALSE(b->HasBorders());
   THtmlBlock* c = doc.AddBlockChild(hbDiv);
-  StyleEssaiHtml(c, u"border-left: 3px dotted rgb(0,0,255); border-top: 1px red dashed");
+  StyleHtml(c, u"border-left: 3px dotted rgb(0,0,255); border-top: 1px red dashed");
   EXPECT_EQ(c->FBorderPixels, (TBorderPixels{1, 0, 0, 3}));
   EXPECT_EQ(c->FBorderStyles[bLeft], psDot);
   EXPECT_EQ(c->FBorderColors[bLeft], clBlue);
   EXPECT_EQ(c->FBorderStyles[bTop], psDash);
   EXPECT_EQ(c->FBorderColors[bTop], clRed);
-  StyleEssaiHtml(c, u"border-width: 4px 5px; border-style: none; border-color: lime; border-radius: 6px");
+  StyleHtml(c, u"border-width: 4px 5px; border-style: none; border-color: lime; border-radius: 6px");
   EXPECT_EQ(c->FBorderPixels, (TBorderPixels{4, 5, 0, 0}));
   EXPECT_EQ(c->FBorderStyles[bBottom], psClear);
   EXPECT_EQ(c->FBorderColors[bBottom], clLime);
   EXPECT_EQ(c->FBorderRadius, 6);
-  StyleEssaiHtml(c, u"outline: 2px solid blue");
+  StyleHtml(c, u"outline: 2px solid blue");
   EXPECT_EQ(c->FOutlinePixels[bTop], 2);
   EXPECT_EQ(c->FOutlineColors[bTop], clBlue);
   THtmlBlock* attr = doc.AddBlockChild(hbTable);
-  BaliseEssaiHtml(attr, u" border=\"-2\">");
+  AttributsHtml(attr, u" border=\"-2\">");
   EXPECT_EQ(attr->FBorderPixels, (TBorderPixels{2, 2, 2, 2}));
 }
 
@@ -135,15 +127,15 @@ TEST(HtmlStyles, PoliceGraisseDecorationEtRotation) {
   THtmlBlock* parent = doc.AddBlockChild(hbDiv);
   parent->FDeltaFtSize = 2;
   THtmlBlock* n = parent->AddBlockChild(hbDiv);
-  StyleEssaiHtml(n, u"font-size: larger");
+  StyleHtml(n, u"font-size: larger");
   EXPECT_EQ(n->FDeltaFtSize, 3);
   EXPECT_TRUE(n->FAttrDecoded);
-  StyleEssaiHtml(n, u"font-size: 12pt");
+  StyleHtml(n, u"font-size: 12pt");
   EXPECT_EQ(n->FftSize, 12);
   EXPECT_EQ(n->FFtUnit, puPt);
-  StyleEssaiHtml(n, u"font-size: 150%");
+  StyleHtml(n, u"font-size: 150%");
   EXPECT_EQ(n->FFtUnit, puNotDefined);
-  StyleEssaiHtml(n, u"font-size: xx-small");
+  StyleHtml(n, u"font-size: xx-small");
   EXPECT_EQ(n->FDeltaFtSize, -2);
 
   struct Graisse {
@@ -153,15 +145,15 @@ TEST(HtmlStyles, PoliceGraisseDecorationEtRotation) {
   for (const Graisse& g : {Graisse{u"600", true}, Graisse{u"400", false}, Graisse{u"bolder", true},
                            Graisse{u"lighter", false}, Graisse{u"BOLD", true}}) {
     THtmlInLine* s = doc.AddInlineChild(hiSpan);
-    StyleEssaiHtml(s, u"font-weight: " + g.valeur);
+    StyleHtml(s, u"font-weight: " + g.valeur);
     EXPECT_EQ(s->FftStyles.Contains(fsBold), g.gras) << ToUtf8(g.valeur);
   }
   THtmlInLine* s = doc.AddInlineChild(hiSpan);
-  StyleEssaiHtml(s, u"font-style: oblique; text-decoration: underline; font-family: 'Courier New', mono");
+  StyleHtml(s, u"font-style: oblique; text-decoration: underline; font-family: 'Courier New', mono");
   EXPECT_TRUE(s->FftStyles.Contains(fsItalic));
   EXPECT_TRUE(s->FftStyles.Contains(fsUnderline));
   EXPECT_EQ(s->FftName, u"courier new");
-  StyleEssaiHtml(s, u"text-decoration: none");
+  StyleHtml(s, u"text-decoration: none");
   EXPECT_FALSE(s->FftStyles.Contains(fsUnderline));
 
   struct Rotation {
@@ -171,20 +163,20 @@ TEST(HtmlStyles, PoliceGraisseDecorationEtRotation) {
   for (const Rotation& r : {Rotation{u"rotate(90deg)", 90}, Rotation{u"rotate(450deg)", 90},
                             Rotation{u"rotate(1000deg)", 100}, Rotation{u"rotate(-90deg)", -90}}) {
     THtmlBlock* b = doc.AddBlockChild(hbDiv);
-    StyleEssaiHtml(b, u"transform: " + r.valeur);
+    StyleHtml(b, u"transform: " + r.valeur);
     EXPECT_EQ(b->TextAngle(), r.angle) << ToUtf8(r.valeur);
   }
   // Inline nodes and kinds outside the list ignore what they do not take.
   THtmlInLine* i = doc.AddInlineChild(hiSpan);
-  StyleEssaiHtml(i, u"transform: rotate(90deg); line-height: 20px");
+  StyleHtml(i, u"transform: rotate(90deg); line-height: 20px");
   EXPECT_EQ(i->TextAngle(), 0);
   EXPECT_EQ(i->FLineHeight, 0);
   THtmlInLine* gras = doc.AddInlineChild(hiB);
-  StyleEssaiHtml(gras, u"color: red");
+  StyleHtml(gras, u"color: red");
   EXPECT_EQ(gras->FColors[fcsFont], clNone);
 
   THtmlBlock* lignes = doc.AddBlockChild(hbP);
-  StyleEssaiHtml(lignes, u"line-height: 1,5; text-shadow: 2px 3px silver; white-space: nowrap; overflow: hidden");
+  StyleHtml(lignes, u"line-height: 1,5; text-shadow: 2px 3px silver; white-space: nowrap; overflow: hidden");
   EXPECT_DOUBLE_EQ(lignes->FLineHFactor, 1.5);
   EXPECT_EQ(lignes->FShadowText, SetOn);
   EXPECT_EQ(lignes->FShadowSize, (TSize{2, 3}));
@@ -300,18 +292,18 @@ String SourceImageHtml(int w, int h, StringView prefixe) {
 TEST(HtmlStyles, LesImagesDesUriDeDonnees) {
   THtmlDocument doc;
   THtmlInLine* petite = doc.AddInlineChild(hiImg);
-  BaliseEssaiHtml(petite, SourceImageHtml(3, 2, u"data:image/png;base64,"));
+  AttributsHtml(petite, SourceImageHtml(3, 2, u"data:image/png;base64,"));
   ASSERT_TRUE(petite->FImage);
   EXPECT_EQ(petite->FImage->Width(), 3);
   EXPECT_EQ(petite->FImage->Height(), 2);
   EXPECT_FALSE(petite->FImagePlaceholder);
   // Too large a side: not decoded at all.
   THtmlInLine* grande = doc.AddInlineChild(hiImg);
-  BaliseEssaiHtml(grande, SourceImageHtml(kCoteMaxImageHtml + 1, 1, u"data:image/png;base64,"));
+  AttributsHtml(grande, SourceImageHtml(kCoteMaxImageHtml + 1, 1, u"data:image/png;base64,"));
   EXPECT_FALSE(grande->FImage);
   // Metafiles have no renderer here: a placeholder stands for them.
   THtmlInLine* meta = doc.AddInlineChild(hiImg);
-  BaliseEssaiHtml(meta, u" src=\"data:image/x-emf;base64,AQAAAA==\">");
+  AttributsHtml(meta, u" src=\"data:image/x-emf;base64,AQAAAA==\">");
   ASSERT_TRUE(meta->FImage);
   EXPECT_TRUE(meta->FImagePlaceholder);
   // Other sources, bad Base64, bytes of no known format, and other kinds of node: nothing.
@@ -319,18 +311,18 @@ TEST(HtmlStyles, LesImagesDesUriDeDonnees) {
        {String(u" src=\"http://serveur/image.png\">"), String(u" src=\"data:image/png;base64,@@@\">"),
         String(u" src=\"data:image/tiff;base64,SUkqAAgAAAA=\">"), String(u" src=\"data:image/gif;base64,AAAA\">")}) {
     THtmlInLine* n = doc.AddInlineChild(hiImg);
-    BaliseEssaiHtml(n, attributs);
+    AttributsHtml(n, attributs);
     EXPECT_FALSE(n->FImage) << ToUtf8(attributs);
   }
   THtmlInLine* span = doc.AddInlineChild(hiSpan);
-  BaliseEssaiHtml(span, SourceImageHtml(3, 2, u"data:image/png;base64,"));
+  AttributsHtml(span, SourceImageHtml(3, 2, u"data:image/png;base64,"));
   EXPECT_FALSE(span->FImage);
 }
 
 TEST(HtmlStyles, LesGrandsNombresRestentBornes) {
   THtmlDocument doc;
   THtmlBlock* p = doc.AddBlockChild(hbP);
-  StyleEssaiHtml(p, u"width: 99999999999999px; margin: 5555555555555555555 -77777777777px; line-height: 1e300");
+  StyleHtml(p, u"width: 99999999999999px; margin: 5555555555555555555 -77777777777px; line-height: 1e300");
   EXPECT_EQ(p->FWidth, kLongueurMaxHtml);
   EXPECT_EQ(p->FMarginPixels[bTop], kLongueurMaxHtml);
   EXPECT_EQ(p->FMarginPixels[bRight], -kLongueurMaxHtml);
@@ -339,8 +331,8 @@ TEST(HtmlStyles, LesGrandsNombresRestentBornes) {
   const TRect r = p->ContentRect(TRect{0, 0, 300, 200}, TPoint{0, 0});
   EXPECT_LE(r.Left, r.Right + 3 * kLongueurMaxHtml);
   // The node's tag is a whole 64-bit number.
-  BaliseEssaiHtml(p, u" tag=\" 9007199254740993 \">");
+  AttributsHtml(p, u" tag=\" 9007199254740993 \">");
   EXPECT_EQ(p->FNodeTag, 9007199254740993LL);
-  EXPECT_THROW(BaliseEssaiHtml(p, u" tag=\"99999999999999999999\">"), EConvertError);
-  EXPECT_THROW(BaliseEssaiHtml(p, u" tag=\"12px\">"), EConvertError);
+  EXPECT_THROW(AttributsHtml(p, u" tag=\"99999999999999999999\">"), EConvertError);
+  EXPECT_THROW(AttributsHtml(p, u" tag=\"12px\">"), EConvertError);
 }

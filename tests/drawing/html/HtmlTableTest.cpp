@@ -6,20 +6,12 @@
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLTableManager.h"
 #include "platform/forms/Graphics.h"
+#include "tests/drawing/html/EssaiHtml.h"
 
 using namespace forms;
+using namespace essai_html;
 
 namespace {
-void StyleTableHtml(THtmlContent* n, StringView texte) {
-  const String t = u" style=\"" + String(texte) + u"\">";
-  ParseTagAttributes(n, t.c_str(), t.c_str() + t.size());
-}
-
-void AttributsTableHtml(THtmlContent* n, StringView texte) {
-  const String t(texte);
-  ParseTagAttributes(n, t.c_str(), t.c_str() + t.size());
-}
-
 // A document drawing on a white bitmap.
 struct DocumentTableHtml {
   std::unique_ptr<TBitmap> Surface = std::make_unique<TBitmap>(400, 300, pfDevice);
@@ -31,7 +23,7 @@ struct DocumentTableHtml {
   }
   THtmlBlock* Ligne(THtmlBlock* table, std::initializer_list<const char16_t*> cellules) {
     THtmlBlock* tr = table->AddBlockChild(hbTr);
-    for (const char16_t* attributs : cellules) AttributsTableHtml(tr->AddBlockChild(hbTd), attributs);
+    for (const char16_t* attributs : cellules) AttributsHtml(tr->AddBlockChild(hbTd), attributs);
     return tr;
   }
   bool Mesurer(TTableManager& tm, const TRect& place) {
@@ -141,7 +133,7 @@ TEST(HtmlTable, UnTableauTropLargeResserreSesColonnesLarges) {
 TEST(HtmlTable, UnTableauAUneLargeurElargitSesColonnesSansTaille) {
   DocumentTableHtml d;
   THtmlBlock* table = d.Doc.AddBlockChild(hbTable);
-  StyleTableHtml(table, u"width: 100%");
+  StyleHtml(table, u"width: 100%");
   THtmlBlock* tr = table->AddBlockChild(hbTr);
   const String textes[2] = {u"Bonjour", u"le monde"};
   int naturelles[2];
@@ -212,10 +204,10 @@ TEST(HtmlTable, UneLigneVideAvecUneHauteurEspaceLesLignes) {
   DocumentTableHtml d;
   THtmlBlock* table = d.Doc.AddBlockChild(hbTable);
   d.Ligne(table, {u" style=\"height: 30px\""});
-  StyleTableHtml(table->AddBlockChild(hbTr), u"height: 20px");
+  StyleHtml(table->AddBlockChild(hbTr), u"height: 20px");
   d.Ligne(table, {u" style=\"height: 30px\""});
   THtmlBlock* haute = d.Ligne(table, {u""});
-  StyleTableHtml(haute, u"height: 44px");
+  StyleHtml(haute, u"height: 44px");
   TTableManager tm(table);
   ASSERT_TRUE(d.Mesurer(tm, TRect{0, 0, 200, 250}));
   EXPECT_EQ(tm.MaxRows, 3);
@@ -227,13 +219,13 @@ TEST(HtmlTable, UneLigneVideAvecUneHauteurEspaceLesLignes) {
 TEST(HtmlTable, UnTableauDessineParLeDocument) {
   DocumentTableHtml d;
   THtmlBlock* table = d.Doc.AddBlockChild(hbTable);
-  AttributsTableHtml(table, u" border=\"1\">");
+  AttributsHtml(table, u" border=\"1\">");
   THtmlBlock* tr = table->AddBlockChild(hbTr);
   THtmlBlock* haut = tr->AddBlockChild(hbTd);
-  StyleTableHtml(haut, u"height: 60px; vertical-align: top; background-color: yellow");
+  StyleHtml(haut, u"height: 60px; vertical-align: top; background-color: yellow");
   THtmlBlock* milieu = tr->AddBlockChild(hbTd);
   THtmlBlock* bas = tr->AddBlockChild(hbTd);
-  StyleTableHtml(bas, u"vertical-align: bottom");
+  StyleHtml(bas, u"vertical-align: bottom");
   THtmlInLine* textes[3];
   int k = 0;
   for (THtmlBlock* c : {haut, milieu, bas}) {
