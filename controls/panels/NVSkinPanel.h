@@ -1,0 +1,99 @@
+// TNVCustomSkinPanel, the skinned container of the console: a panel without
+// bevel or border in the theme background, with a skin object (ISkinnable),
+// an activation transmitter that passes its enabled state on to its
+// children (GestionActivation), its own caption drawn with a format and an
+// alignment, resizes announced before and after they settle, and the
+// developer inspector's answers. TNVSkinPanel publishes it.
+#pragma once
+
+#include <memory>
+
+#include "controls/forms/NVShowCaption.h"
+#include "controls/hints/NVTransmetteurActivation.h"
+#include "drawing/skin/NVSkinData.h"
+#include "foundation/diagnostics/Debogage.h"
+#include "platform/forms/ExtCtrls.h"
+
+inline constexpr UINT_PTR kTimerRedimensionnementPanneau = 1;
+
+class TNVCustomSkinPanel
+    : public forms::TComposantAvecInterfaces<forms::TCustomPanel, ISkinnable, ITransmetteurActivable, IInfoDebug> {
+  NV_OBJET(TNVCustomSkinPanel, forms::TCustomPanel);
+
+ public:
+  // The control's parent, not the interfaces' own Parent type.
+  using forms::TControl::Parent;
+
+ public:
+  explicit TNVCustomSkinPanel(TComponent* AOwner);
+  ~TNVCustomSkinPanel() override;
+
+  // ---- Own virtual operations
+  virtual void SurSkinDataAttache(TNVSkinData* ASkinData);
+  TypeDicoDebug* GetInfosDebug() override;
+  virtual TDbgCommandList* GetCommandesDebug();
+  virtual void InitialiserSkinSiNecessaire();
+  virtual void SurAvantRedimensionnement();
+  virtual void SurFinRedimensionnement();
+  virtual void ApresCreationFenetre() {}
+
+  // ---- The caption: the library's stays empty. A text equal to the
+  // component's Name (not empty) is refused, so a panel dropped on a form
+  // keeps an empty caption.
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& ATexte);
+  TypePCaptionFormat CaptionFormat() const { return FCaptionFormat; }
+  void SetCaptionFormat(TypePCaptionFormat AValeur);
+  forms::TRect ZoneCaption() const { return FZoneCaption; }
+
+  bool GestionActivation = false;
+  TNotifyEvent GetSurActivation() override { return FTransmetteur->SurActivation; }
+  void SetSurActivation(TNotifyEvent AEvenement) override { FTransmetteur->SurActivation = std::move(AEvenement); }
+  void MAJActivationDesDescandants(bool AActivation) override { FTransmetteur->MAJActivationDesDescandants(AActivation); }
+
+  // ---- ISkinnable, delegated to the skin object
+  TNVCustomSkinnable* NVSkinInformations() const { return FNVSkinInformations.get(); }
+  TNVSkinData* GetNVSkinData() override { return FNVSkinInformations->GetNVSkinData(); }
+  void SetNVSkinData(TNVSkinData* ASkinData) override { FNVSkinInformations->SetNVSkinData(ASkinData); }
+  bool IsInitialized() override { return FNVSkinInformations->IsInitialized(); }
+  TEventInitSkinData GetOnInitialiseSkinData() override { return FNVSkinInformations->GetOnInitialiseSkinData(); }
+  void SetOnInitialiseSkinData(TEventInitSkinData AEvent) override {
+    FNVSkinInformations->SetOnInitialiseSkinData(std::move(AEvent));
+  }
+  bool GetUseSkinFont() override { return FNVSkinInformations->GetUseSkinFont(); }
+  void SetUseSkinFont(bool AValeur) override { FNVSkinInformations->SetUseSkinFont(AValeur); }
+  void ResetSkinData(bool ATraiteControleFils) override { FNVSkinInformations->ResetSkinData(ATraiteControleFils); }
+
+  void SetEnabled(bool AValeur) override;
+  void SetParent(forms::TWinControl* AParent) override;
+  // A density change scales the font without making it a custom one.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
+  void Dispatch(forms::TMessage& AMessage) override;
+
+  TNotifyEvent OnPreResize;
+  TNotifyEvent OnPostResize;
+  TNotifyEvent OnPostInitSkinData;
+  TNotifyEvent OnPaint;
+
+ protected:
+  void Paint() override;
+  void CreateWnd() override;
+
+ private:
+  void ExecuterCommandeDebug(const TDbgCommand& ACommande);
+  String FCaption;
+  TypePCaptionFormat FCaptionFormat = pcfDefault;
+  forms::TRect FZoneCaption{};
+  std::unique_ptr<TNVCustomSkinnable> FNVSkinInformations;
+  std::unique_ptr<TNVTransmetteurActivation> FTransmetteur;
+  bool FFenetreCreee = false;
+  bool FMiseAEchelle = false;
+  UINT_PTR FTimerRedimensionnement = 0;
+};
+
+class TNVSkinPanel : public TNVCustomSkinPanel {
+  NV_OBJET(TNVSkinPanel, TNVCustomSkinPanel);
+
+ public:
+  using TNVCustomSkinPanel::TNVCustomSkinPanel;
+};
