@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "controls/hints/NVHint.h"
+#include "controls/hints/NVInfoTypeWindow.h"
 #include "drawing/painting/NVDrawText.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -191,4 +192,34 @@ TEST(NVHint, MesuresDAffichage) {
   const TPoint origine = fiche.ClientToScreen(TPoint{0, 0});
   EXPECT_EQ(EcranRectControle(bouton), TRect::Bounds(origine.X + 20, origine.Y + 30, 100, 30));
   EXPECT_EQ(EcranRectControle(&fiche), fiche.BoundsRect());
+}
+
+TEST(NVHint, InfoBulleDeSaisieAuDessusOuAuDessous) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 400, 300);
+  auto* saisie = new TEdit(&fiche);
+  saisie->SetParent(&fiche);
+  fiche.Show();
+  Pomper();
+  auto* bulle = new TInfoTipWindow(saisie);
+  EXPECT_EQ(bulle->Owner(), saisie);
+  EXPECT_EQ(bulle->Controle(), saisie);
+  const TRect bornes{0, 0, 300, 200};
+  const TSize taille{100, 30};
+  // Room for it on the right: the point itself.
+  EXPECT_EQ(bulle->PointAffichage(taille, bornes, TPoint{100, 100}), (TPoint{100, 100}));
+  // Past the right edge: above when there is room, else below (the window's height).
+  EXPECT_EQ(bulle->PointAffichage(taille, bornes, TPoint{250, 100}), (TPoint{250, 70}));
+  EXPECT_EQ(bulle->PointAffichage(taille, bornes, TPoint{250, 20}), (TPoint{250, 20 + bulle->Height()}));
+
+  // Shown: its size is the hint's, at most 250 pixels wide.
+  String long_;
+  for (int i = 0; i < 60; ++i) long_ += u"mot ";
+  const TPoint origine = bulle->DisplayHint(long_, TRect{0, 0, 1900, 1000}, TPoint{200, 300});
+  EXPECT_TRUE(bulle->Active());
+  EXPECT_LE(bulle->Width(), 250 + 2 * 3);
+  EXPECT_EQ(origine, bulle->ClientToScreen(TPoint{0, 0}));
+  EXPECT_EQ(bulle->Left(), 200);
+  EXPECT_EQ(bulle->Top(), 300);
+  bulle->ReleaseHandle();
 }

@@ -9,6 +9,7 @@
 
 #include "controls/forms/NVSkinForm.h"
 #include "controls/panels/NVFrame.h"
+#include "controls/panels/NVGridPanel.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/panels/NVSplitter.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
@@ -295,4 +296,59 @@ TEST(NVFrame, DeuxCadresEtBarresDeDefilement) {
   c->OnLoaded = TFrameEvent(&temoin, &TemoinPanneau::Charge);
   c->Loaded();
   EXPECT_EQ(temoin.chargements, 1);
+}
+
+TEST(NVGridPanel, UneCelluleSurDeuxColonnesEstEncadreeSurLesDeux) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(0, 0, 400, 300);
+  auto* grille = new TNVGridPanel(&fiche);
+  grille->SetParent(&fiche);
+  grille->SetBounds(0, 0, 300, 100);
+  grille->ColumnCollection() = {{ssAbsolute, 100}, {ssAbsolute, 100}, {ssAbsolute, 100}};
+  grille->RowCollection() = {{ssAbsolute, 50}, {ssAbsolute, 50}};
+  auto* large = new TNVSkinPanel(&fiche);
+  large->SetParent(grille);
+  grille->SetControlCell(large, 0, 0, 2, 1);
+  auto* voisin = new TNVSkinPanel(&fiche);
+  voisin->SetParent(grille);
+  grille->SetControlCell(voisin, 2, 0);
+  auto* dessous = new TNVSkinPanel(&fiche);
+  dessous->SetParent(grille);
+  grille->SetControlCell(dessous, 0, 1);
+  grille->SetDrawBorders(true);
+  grille->UpdateGrid();
+  fiche.Show();
+  Pomper();
+  const auto& items = grille->ControlCollection();
+  auto cadre = [&](TControl* c) {
+    for (const TControlItem& it : items)
+      if (it.Control == c) return grille->RectangleCadre(it);
+    return TRect{};
+  };
+  EXPECT_EQ(cadre(large), (TRect{0, 0, 200, 50}));
+  // One pixel wider to the left: its left line is its neighbour's right line.
+  EXPECT_EQ(cadre(voisin), (TRect{199, 0, 300, 50}));
+  EXPECT_EQ(cadre(dessous), (TRect{0, 49, 100, 100}));
+  // A column of size 0 is not framed.
+  grille->ColumnCollection()[2].Value = 0;
+  EXPECT_TRUE(cadre(voisin).IsEmpty());
+  grille->ColumnCollection()[2].Value = 100;
+  const QImage image = qt::Capture(&fiche);
+  const QRgb bordure = qt::MapColor(CouleurBordure()).rgb() & 0xFFFFFF;
+  EXPECT_EQ(image.pixel(grille->Left() + 199, grille->Top() + 20) & 0xFFFFFF, bordure);
+  EXPECT_EQ(image.pixel(grille->Left() + 20, grille->Top() + 49) & 0xFFFFFF, bordure);
+}
+
+TEST(NVGridPanel, PanneauxDeMiseEnPageSkinnes) {
+  ServiceSkinRecense service;
+  TNVSkinForm fiche(nullptr);
+  auto* flot = new TNVFlowPanel(&fiche);
+  flot->SetParent(&fiche);
+  EXPECT_EQ(flot->GetNVSkinData(), service.service->GetSkinData(1));
+  EXPECT_EQ(flot->BevelOuter(), bvNone);
+  EXPECT_TRUE(flot->ParentColor());
+  auto* grille = new TNVGridPanel(&fiche);
+  grille->SetParent(flot);
+  EXPECT_EQ(grille->GetNVSkinData(), service.service->GetSkinData(1));
+  EXPECT_FALSE(grille->DrawBorders());
 }
