@@ -34,9 +34,7 @@ TNVCustomForm::TNVCustomForm(TComponent* AOwner)
   Constraints().SetMinWidth(minimum);
 }
 
-TNVCustomForm::~TNVCustomForm() {
-  if (FTimerRedimensionnement && HandleAllocated()) KillTimer(Handle(), kTimerRedimensionnementFiche);
-}
+TNVCustomForm::~TNVCustomForm() = default;
 
 void TNVCustomForm::InitialiserSkin() {
   ApplySkinDefaults(this);
@@ -432,39 +430,22 @@ void TNVCustomForm::Dispatch(TMessage& AMessage) {
       return;
     case WM_SIZE:
       TCustomForm::Dispatch(AMessage);
-      if (!(ComponentState() & csLoading) && HandleAllocated()) {
-        if (FTimerRedimensionnement) KillTimer(Handle(), kTimerRedimensionnementFiche);
-        FTimerRedimensionnement = SetTimer(Handle(), kTimerRedimensionnementFiche, 1);
-      }
+      FRedimensionnement.Relancer();
       return;
     case WM_TIMER:
-      if (AMessage.WParam == kTimerRedimensionnementFiche) {
-        KillTimer(Handle(), kTimerRedimensionnementFiche);
-        FTimerRedimensionnement = 0;
+      if (FRedimensionnement.Echu(AMessage)) {
         SurFinRedimensionnement();
         return;
       }
       break;
     case WM_HSCROLL:
-    case WM_VSCROLL: {
-      const TNVScrollEvent& evenement = AMessage.Msg == WM_HSCROLL ? OnHorzScroll : OnVertScroll;
-      if (evenement) {
-        int32_t position = static_cast<int16_t>(HiWord(AMessage.WParam));
-        evenement(this, static_cast<int16_t>(LoWord(AMessage.WParam)), position);
-        AMessage.WParam = (static_cast<WPARAM>(static_cast<uint16_t>(position)) << 16) | LoWord(AMessage.WParam);
-      }
-      break;
-    }
+    case WM_VSCROLL: TransmettreDefilement(AMessage, this, OnHorzScroll, OnVertScroll); break;
     case CM_VISIBLECHANGED: {
       TCustomForm::Dispatch(AMessage);
       if (AMessage.WParam != 0) {
         // The window exists now: its bars follow the ranges given before.
         UpdateScrollBars();
-        if (FTimerRedimensionnement && HandleAllocated()) {
-          KillTimer(Handle(), kTimerRedimensionnementFiche);
-          FTimerRedimensionnement = 0;
-          SurFinRedimensionnement();
-        }
+        if (FRedimensionnement.Arreter()) SurFinRedimensionnement();
         AjusterALaZoneDeTravail();
       }
       return;

@@ -13,20 +13,16 @@
 #pragma once
 
 #include "controls/forms/NVShowCaption.h"
+#include "controls/forms/RedimensionnementDiffere.h"
 #include "drawing/forms/I_NVForm.h"
 #include "platform/forms/Forms.h"
 
 // The form's own messages, posted to itself.
 inline constexpr UINT WM_NV_GARDERDANSZONE = 0x3400;   // keep inside the work area
 inline constexpr UINT WM_NV_AJUSTEMENT = 0x3401;       // fit again (PosterAjustement)
-// The resize-settle timer.
-inline constexpr UINT_PTR kTimerRedimensionnementFiche = 1;
 
 NV_ENUM(TypeAjustement, afGauche, afHaut, afLargeur, afHauteur);
 using TypeAjustementFiche = TSet<TypeAjustement>;
-
-// Sender, the scroll code, and the position the handler may change.
-using TNVScrollEvent = TDelegate<void(TObject* ASender, int16_t ACode, int32_t& APosition)>;
 
 class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm, INVForm> {
   NV_OBJET(TNVCustomForm, forms::TCustomForm);
@@ -144,7 +140,7 @@ class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm,
   void AppliquerBordure();
   bool EstIntegree() const { return Parent() != nullptr; }
 
-  UINT_PTR FTimerRedimensionnement = 0;
+  TRedimensionnementDiffere FRedimensionnement{this};
   bool FBordureStyleeRetiree = false;
   bool FResizeable = false;
   bool FSansBordure = false;

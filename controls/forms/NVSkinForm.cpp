@@ -7,7 +7,7 @@ using namespace forms;
 
 TNVSkinForm::TNVSkinForm(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {}
 
-TNVSkinForm::TNVSkinForm(TComponent* AOwner, int32_t ANumeroSkin) : TComposantAvecInterfaces(AOwner) {
+TNVSkinForm::TNVSkinForm(TComponent* AOwner, int32_t ANumeroSkin) : TAvecSkinnable(AOwner) {
   // The base's constructor gave the base's skin defaults; the skin object is ours.
   InitialiserSkin();
   AttacherSkinData(ANumeroSkin);
@@ -24,8 +24,6 @@ TNVSkinForm* TNVSkinForm::CreateNewSkin(TComponent* AOwner, const String& ACapti
 
 void TNVSkinForm::InitialiserSkin() {
   TNVCustomForm::InitialiserSkin();
-  if (FNVSkinInformations) return;
-  FNVSkinInformations = std::make_unique<TNVCustomSkinnable>(this);
   FNVSkinInformations->SetOnInitialiseSkinData([this](TNVSkinData* ASkinData) {
     if (OnPostInitSkinData) OnPostInitSkinData(ASkinData);
   });

@@ -13,10 +13,6 @@ TNVCustomFrame::TNVCustomFrame(TComponent* AOwner) : TCustomFrame(AOwner) {
   SetColor(CouleurFondControle());
 }
 
-TNVCustomFrame::~TNVCustomFrame() {
-  if (FTimerRedimensionnement && HandleAllocated()) KillTimer(Handle(), kTimerRedimensionnementCadre);
-}
-
 void TNVCustomFrame::SurFinRedimensionnement() {
   if (OnPostResize) OnPostResize(this);
   if (!FShowCaption.empty()) Invalidate();
@@ -65,36 +61,19 @@ void TNVCustomFrame::Dispatch(TMessage& AMessage) {
   switch (AMessage.Msg) {
     case WM_SIZE:
       TCustomFrame::Dispatch(AMessage);
-      if (!(ComponentState() & csLoading) && HandleAllocated()) {
-        if (FTimerRedimensionnement) KillTimer(Handle(), kTimerRedimensionnementCadre);
-        FTimerRedimensionnement = SetTimer(Handle(), kTimerRedimensionnementCadre, 1);
-      }
+      FRedimensionnement.Relancer();
       return;
     case WM_TIMER:
-      if (AMessage.WParam == kTimerRedimensionnementCadre) {
-        KillTimer(Handle(), kTimerRedimensionnementCadre);
-        FTimerRedimensionnement = 0;
+      if (FRedimensionnement.Echu(AMessage)) {
         SurFinRedimensionnement();
         return;
       }
       break;
     case WM_HSCROLL:
-    case WM_VSCROLL: {
-      const TNVScrollEvent& evenement = AMessage.Msg == WM_HSCROLL ? OnHorzScroll : OnVertScroll;
-      if (evenement) {
-        int32_t position = static_cast<int16_t>(HiWord(AMessage.WParam));
-        evenement(this, static_cast<int16_t>(LoWord(AMessage.WParam)), position);
-        AMessage.WParam = (static_cast<WPARAM>(static_cast<uint16_t>(position)) << 16) | LoWord(AMessage.WParam);
-      }
-      break;
-    }
+    case WM_VSCROLL: TransmettreDefilement(AMessage, this, OnHorzScroll, OnVertScroll); break;
     case CM_VISIBLECHANGED:
       TCustomFrame::Dispatch(AMessage);
-      if (AMessage.WParam != 0 && FTimerRedimensionnement && HandleAllocated()) {
-        KillTimer(Handle(), kTimerRedimensionnementCadre);
-        FTimerRedimensionnement = 0;
-        SurFinRedimensionnement();
-      }
+      if (AMessage.WParam != 0 && FRedimensionnement.Arreter()) SurFinRedimensionnement();
       return;
     default: break;
   }
@@ -103,12 +82,12 @@ void TNVCustomFrame::Dispatch(TMessage& AMessage) {
 
 // ---------------------------------------------------------------------------
 
-TNVSkinFrame::TNVSkinFrame(TComponent* AOwner) : TComposantAvecInterfaces(AOwner) {
+TNVSkinFrame::TNVSkinFrame(TComponent* AOwner) : TAvecSkinnable(AOwner) {
   Construire();
   ApresCreationFrame();
 }
 
-TNVSkinFrame::TNVSkinFrame(TComponent* AOwner, TNVSkinData* ASkinData) : TComposantAvecInterfaces(AOwner) {
+TNVSkinFrame::TNVSkinFrame(TComponent* AOwner, TNVSkinData* ASkinData) : TAvecSkinnable(AOwner) {
   Construire();
   FNVSkinInformations->SetNVSkinData(ASkinData);
   ApresCreationFrame();
@@ -116,7 +95,6 @@ TNVSkinFrame::TNVSkinFrame(TComponent* AOwner, TNVSkinData* ASkinData) : TCompos
 
 void TNVSkinFrame::Construire() {
   SetName(u"");
-  FNVSkinInformations = std::make_unique<TNVCustomSkinnable>(this);
   FNVSkinInformations->SetOnInitialiseSkinData([this](TNVSkinData* ASkinData) {
     if (OnPostInitSkinData) OnPostInitSkinData(ASkinData);
   });

@@ -7,17 +7,16 @@
 
 #include <memory>
 
-#include "controls/forms/NVForm.h"
-#include "drawing/skin/NVSkinData.h"
-
-inline constexpr UINT_PTR kTimerRedimensionnementCadre = 1;
+#include "controls/forms/AvecSkinnable.h"
+#include "controls/forms/NVShowCaption.h"
+#include "controls/forms/RedimensionnementDiffere.h"
+#include "platform/forms/Forms.h"
 
 class TNVCustomFrame : public forms::TCustomFrame {
   NV_OBJET(TNVCustomFrame, forms::TCustomFrame);
 
  public:
   explicit TNVCustomFrame(TComponent* AOwner);
-  ~TNVCustomFrame() override;
 
   virtual void SurFinRedimensionnement();
   virtual void DessinerCaption(forms::TCanvas& ACanvas);
@@ -44,7 +43,7 @@ class TNVCustomFrame : public forms::TCustomFrame {
  private:
   String FShowCaption;
   forms::TRect FZoneCaption{};
-  UINT_PTR FTimerRedimensionnement = 0;
+  TRedimensionnementDiffere FRedimensionnement{this};
 };
 
 class TNVFrame : public TNVCustomFrame {
@@ -56,12 +55,8 @@ class TNVFrame : public TNVCustomFrame {
 
 using TFrameEvent = TDelegate<void()>;
 
-class TNVSkinFrame : public forms::TComposantAvecInterfaces<TNVFrame, ISkinnable> {
+class TNVSkinFrame : public TAvecSkinnable<TNVFrame> {
   NV_OBJET(TNVSkinFrame, TNVFrame);
-
- public:
-  // The control's parent, not the interfaces' own Parent type.
-  using forms::TControl::Parent;
 
  public:
   // Without a name, so that two frames of one class live on one owner.
@@ -72,18 +67,6 @@ class TNVSkinFrame : public forms::TComposantAvecInterfaces<TNVFrame, ISkinnable
 
   virtual void ApresCreationFrame() {}
   virtual void SurShowingChanged();
-
-  TNVCustomSkinnable* NVSkinInformations() const { return FNVSkinInformations.get(); }
-  TNVSkinData* GetNVSkinData() override { return FNVSkinInformations->GetNVSkinData(); }
-  void SetNVSkinData(TNVSkinData* ASkinData) override { FNVSkinInformations->SetNVSkinData(ASkinData); }
-  bool IsInitialized() override { return FNVSkinInformations->IsInitialized(); }
-  TEventInitSkinData GetOnInitialiseSkinData() override { return FNVSkinInformations->GetOnInitialiseSkinData(); }
-  void SetOnInitialiseSkinData(TEventInitSkinData AEvent) override {
-    FNVSkinInformations->SetOnInitialiseSkinData(std::move(AEvent));
-  }
-  bool GetUseSkinFont() override { return FNVSkinInformations->GetUseSkinFont(); }
-  void SetUseSkinFont(bool AValeur) override { FNVSkinInformations->SetUseSkinFont(AValeur); }
-  void ResetSkinData(bool ATraiteControleFils) override { FNVSkinInformations->ResetSkinData(ATraiteControleFils); }
 
   void SetParent(forms::TWinControl* AParent) override;
   void Loaded() override;
@@ -96,5 +79,4 @@ class TNVSkinFrame : public forms::TComposantAvecInterfaces<TNVFrame, ISkinnable
 
  private:
   void Construire();
-  std::unique_ptr<TNVCustomSkinnable> FNVSkinInformations;
 };

@@ -29,8 +29,7 @@ bool EtatCourant(const TComponent* AComposant) {
 
 }  // namespace
 
-TNVCustomFlowPanel::TNVCustomFlowPanel(TComponent* AOwner) : TComposantAvecInterfaces(AOwner) {
-  FNVSkinInformations = std::make_unique<TNVCustomSkinnable>(this);
+TNVCustomFlowPanel::TNVCustomFlowPanel(TComponent* AOwner) : TAvecSkinnable(AOwner) {
   FNVSkinInformations->SetOnInitialiseSkinData([this](TNVSkinData* ASkinData) { SurSkinDataAttache(ASkinData); });
   PreparerPanneauMiseEnPage(this);
 }
@@ -45,8 +44,7 @@ void TNVCustomFlowPanel::Dispatch(TMessage& AMessage) {
   TFlowPanel::Dispatch(AMessage);
 }
 
-TNVCustomGridPanel::TNVCustomGridPanel(TComponent* AOwner) : TComposantAvecInterfaces(AOwner) {
-  FNVSkinInformations = std::make_unique<TNVCustomSkinnable>(this);
+TNVCustomGridPanel::TNVCustomGridPanel(TComponent* AOwner) : TAvecSkinnable(AOwner) {
   FNVSkinInformations->SetOnInitialiseSkinData([this](TNVSkinData* ASkinData) { SurSkinDataAttache(ASkinData); });
   SetColor(CouleurFondControle());
   PreparerPanneauMiseEnPage(this);

@@ -6,35 +6,17 @@
 
 #include <memory>
 
-#include "drawing/skin/NVSkinData.h"
+#include "controls/forms/AvecSkinnable.h"
 #include "platform/forms/ExtCtrls.h"
 
-#define NV_DELEGUER_SKINNABLE                                                                                   \
-  TNVCustomSkinnable* NVSkinInformations() const { return FNVSkinInformations.get(); }                         \
-  TNVSkinData* GetNVSkinData() override { return FNVSkinInformations->GetNVSkinData(); }                       \
-  void SetNVSkinData(TNVSkinData* ASkinData) override { FNVSkinInformations->SetNVSkinData(ASkinData); }       \
-  bool IsInitialized() override { return FNVSkinInformations->IsInitialized(); }                               \
-  TEventInitSkinData GetOnInitialiseSkinData() override { return FNVSkinInformations->GetOnInitialiseSkinData(); } \
-  void SetOnInitialiseSkinData(TEventInitSkinData AEvent) override {                                           \
-    FNVSkinInformations->SetOnInitialiseSkinData(std::move(AEvent));                                           \
-  }                                                                                                            \
-  bool GetUseSkinFont() override { return FNVSkinInformations->GetUseSkinFont(); }                             \
-  void SetUseSkinFont(bool AValeur) override { FNVSkinInformations->SetUseSkinFont(AValeur); }                 \
-  void ResetSkinData(bool ATraiteControleFils) override { FNVSkinInformations->ResetSkinData(ATraiteControleFils); }
-
-class TNVCustomFlowPanel : public forms::TComposantAvecInterfaces<forms::TFlowPanel, ISkinnable> {
+class TNVCustomFlowPanel : public TAvecSkinnable<forms::TFlowPanel> {
   NV_OBJET(TNVCustomFlowPanel, forms::TFlowPanel);
 
  public:
-  using forms::TControl::Parent;
   explicit TNVCustomFlowPanel(TComponent* AOwner);
   virtual void SurSkinDataAttache(TNVSkinData* /*ASkinData*/) {}
-  NV_DELEGUER_SKINNABLE
   void SetParent(forms::TWinControl* AParent) override;
   void Dispatch(forms::TMessage& AMessage) override;
-
- private:
-  std::unique_ptr<TNVCustomSkinnable> FNVSkinInformations;
 };
 
 class TNVFlowPanel : public TNVCustomFlowPanel {
@@ -44,14 +26,12 @@ class TNVFlowPanel : public TNVCustomFlowPanel {
   using TNVCustomFlowPanel::TNVCustomFlowPanel;
 };
 
-class TNVCustomGridPanel : public forms::TComposantAvecInterfaces<forms::TGridPanel, ISkinnable> {
+class TNVCustomGridPanel : public TAvecSkinnable<forms::TGridPanel> {
   NV_OBJET(TNVCustomGridPanel, forms::TGridPanel);
 
  public:
-  using forms::TControl::Parent;
   explicit TNVCustomGridPanel(TComponent* AOwner);
   virtual void SurSkinDataAttache(TNVSkinData* /*ASkinData*/) {}
-  NV_DELEGUER_SKINNABLE
   bool DrawBorders() const { return FDrawBorders; }
   void SetDrawBorders(bool AValeur);
   // The frame of an item's cells (its spans bounded by the grid), one pixel
@@ -65,7 +45,6 @@ class TNVCustomGridPanel : public forms::TComposantAvecInterfaces<forms::TGridPa
   void Paint() override;
 
  private:
-  std::unique_ptr<TNVCustomSkinnable> FNVSkinInformations;
   bool FDrawBorders = false;
 };
 
@@ -75,5 +54,3 @@ class TNVGridPanel : public TNVCustomGridPanel {
  public:
   using TNVCustomGridPanel::TNVCustomGridPanel;
 };
-
-#undef NV_DELEGUER_SKINNABLE

@@ -10,7 +10,6 @@ using namespace forms;
 
 TNVCustomSkinPanel::TNVCustomSkinPanel(TComponent* AOwner) : TComposantAvecInterfaces(AOwner) {
   FTransmetteur = std::make_unique<TNVTransmetteurActivation>(this);
-  FNVSkinInformations = std::make_unique<TNVCustomSkinnable>(this);
   FNVSkinInformations->SetOnInitialiseSkinData([this](TNVSkinData* ASkinData) { SurSkinDataAttache(ASkinData); });
   PrepareStyledControl(this, kSansElementsDeStyle);
   InitDefaultFont(&Font());
@@ -24,10 +23,6 @@ TNVCustomSkinPanel::TNVCustomSkinPanel(TComponent* AOwner) : TComposantAvecInter
   SetParentColor(true);
   // The font given above is the panel's own choice, not a custom one.
   FCaptionFormat = pcfDefault;
-}
-
-TNVCustomSkinPanel::~TNVCustomSkinPanel() {
-  if (FTimerRedimensionnement && HandleAllocated()) KillTimer(Handle(), kTimerRedimensionnementPanneau);
 }
 
 void TNVCustomSkinPanel::SurSkinDataAttache(TNVSkinData* ASkinData) {
@@ -118,27 +113,18 @@ void TNVCustomSkinPanel::Dispatch(TMessage& AMessage) {
       const bool chargement = ComponentState() & csLoading;
       if (!chargement) SurAvantRedimensionnement();
       TCustomPanel::Dispatch(AMessage);
-      if (!chargement && HandleAllocated()) {
-        if (FTimerRedimensionnement) KillTimer(Handle(), kTimerRedimensionnementPanneau);
-        FTimerRedimensionnement = SetTimer(Handle(), kTimerRedimensionnementPanneau, 1);
-      }
+      FRedimensionnement.Relancer();
       return;
     }
     case WM_TIMER:
-      if (AMessage.WParam == kTimerRedimensionnementPanneau) {
-        KillTimer(Handle(), kTimerRedimensionnementPanneau);
-        FTimerRedimensionnement = 0;
+      if (FRedimensionnement.Echu(AMessage)) {
         SurFinRedimensionnement();
         return;
       }
       break;
     case CM_VISIBLECHANGED:
       TCustomPanel::Dispatch(AMessage);
-      if (AMessage.WParam != 0 && FTimerRedimensionnement && HandleAllocated()) {
-        KillTimer(Handle(), kTimerRedimensionnementPanneau);
-        FTimerRedimensionnement = 0;
-        SurFinRedimensionnement();
-      }
+      if (AMessage.WParam != 0 && FRedimensionnement.Arreter()) SurFinRedimensionnement();
       return;
     case CM_FONTCHANGED:
       if (!FMiseAEchelle) FCaptionFormat = pcfCustomized;

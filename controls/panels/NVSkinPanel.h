@@ -8,16 +8,16 @@
 
 #include <memory>
 
+#include "controls/forms/AvecSkinnable.h"
 #include "controls/forms/NVShowCaption.h"
+#include "controls/forms/RedimensionnementDiffere.h"
 #include "controls/hints/NVTransmetteurActivation.h"
 #include "drawing/skin/NVSkinData.h"
 #include "foundation/diagnostics/Debogage.h"
 #include "platform/forms/ExtCtrls.h"
 
-inline constexpr UINT_PTR kTimerRedimensionnementPanneau = 1;
-
 class TNVCustomSkinPanel
-    : public forms::TComposantAvecInterfaces<forms::TCustomPanel, ISkinnable, ITransmetteurActivable, IInfoDebug> {
+    : public forms::TComposantAvecInterfaces<TAvecSkinnable<forms::TCustomPanel>, ITransmetteurActivable, IInfoDebug> {
   NV_OBJET(TNVCustomSkinPanel, forms::TCustomPanel);
 
  public:
@@ -26,7 +26,6 @@ class TNVCustomSkinPanel
 
  public:
   explicit TNVCustomSkinPanel(TComponent* AOwner);
-  ~TNVCustomSkinPanel() override;
 
   // ---- Own virtual operations
   virtual void SurSkinDataAttache(TNVSkinData* ASkinData);
@@ -51,19 +50,6 @@ class TNVCustomSkinPanel
   void SetSurActivation(TNotifyEvent AEvenement) override { FTransmetteur->SurActivation = std::move(AEvenement); }
   void MAJActivationDesDescandants(bool AActivation) override { FTransmetteur->MAJActivationDesDescandants(AActivation); }
 
-  // ---- ISkinnable, delegated to the skin object
-  TNVCustomSkinnable* NVSkinInformations() const { return FNVSkinInformations.get(); }
-  TNVSkinData* GetNVSkinData() override { return FNVSkinInformations->GetNVSkinData(); }
-  void SetNVSkinData(TNVSkinData* ASkinData) override { FNVSkinInformations->SetNVSkinData(ASkinData); }
-  bool IsInitialized() override { return FNVSkinInformations->IsInitialized(); }
-  TEventInitSkinData GetOnInitialiseSkinData() override { return FNVSkinInformations->GetOnInitialiseSkinData(); }
-  void SetOnInitialiseSkinData(TEventInitSkinData AEvent) override {
-    FNVSkinInformations->SetOnInitialiseSkinData(std::move(AEvent));
-  }
-  bool GetUseSkinFont() override { return FNVSkinInformations->GetUseSkinFont(); }
-  void SetUseSkinFont(bool AValeur) override { FNVSkinInformations->SetUseSkinFont(AValeur); }
-  void ResetSkinData(bool ATraiteControleFils) override { FNVSkinInformations->ResetSkinData(ATraiteControleFils); }
-
   void SetEnabled(bool AValeur) override;
   void SetParent(forms::TWinControl* AParent) override;
   // A density change scales the font without making it a custom one.
@@ -84,11 +70,10 @@ class TNVCustomSkinPanel
   String FCaption;
   TypePCaptionFormat FCaptionFormat = pcfDefault;
   forms::TRect FZoneCaption{};
-  std::unique_ptr<TNVCustomSkinnable> FNVSkinInformations;
   std::unique_ptr<TNVTransmetteurActivation> FTransmetteur;
   bool FFenetreCreee = false;
   bool FMiseAEchelle = false;
-  UINT_PTR FTimerRedimensionnement = 0;
+  TRedimensionnementDiffere FRedimensionnement{this};
 };
 
 class TNVSkinPanel : public TNVCustomSkinPanel {

@@ -40,6 +40,16 @@ const TJeuxCouleurs* JeuALIndex(const std::vector<TJeuxCouleurs>& jeux, int32_t 
   return &jeux[static_cast<size_t>(index)];
 }
 
+String NomALIndex(const std::vector<TJeuxCouleurs>& jeux, int32_t index) {
+  const TJeuxCouleurs* jeu = JeuALIndex(jeux, index);
+  return jeu ? jeu->Nom : String();
+}
+
+TJeuxCouleurs JeuALIndexOuDefaut(const std::vector<TJeuxCouleurs>& jeux, int32_t index, const TJeuxCouleurs& defaut) {
+  const TJeuxCouleurs* jeu = JeuALIndex(jeux, index);
+  return jeu ? *jeu : defaut;
+}
+
 }  // namespace
 
 void TGestionSkin::ChargerTheme() {
@@ -115,23 +125,18 @@ void TGestionSkin::SetJeuCouleurs(int32_t ACle, const TJeuxCouleurs& AJeu) {
   SkinData(ACle)->SetJeuxCouleurs(AJeu);
 }
 
-String TGestionSkin::GetNomJeuCouleurs(int32_t AIndex) {
-  const TJeuxCouleurs* jeu = JeuALIndex(FJeuxCouleurs, AIndex);
-  return jeu ? jeu->Nom : String();
-}
+String TGestionSkin::GetNomJeuCouleurs(int32_t AIndex) { return NomALIndex(FJeuxCouleurs, AIndex); }
 
 bool TGestionSkin::TrouverJeuCouleurs(StringView ANom, TJeuxCouleurs& AJeu) {
   return TrouverParNom(FJeuxCouleurs, ANom, AJeu);
 }
 
 TJeuxCouleurs TGestionSkin::GetJeuCouleursParIndex(int32_t AIndex) {
-  const TJeuxCouleurs* jeu = JeuALIndex(FJeuxCouleurs, AIndex);
-  return jeu ? *jeu : JeuCouleursStandard(jcNeutre);
+  return JeuALIndexOuDefaut(FJeuxCouleurs, AIndex, JeuCouleursStandard(jcNeutre));
 }
 
 String TGestionSkin::GetNomJeuCouleursSupplementaire(int32_t AIndex) {
-  const TJeuxCouleurs* jeu = JeuALIndex(FJeuxCouleursSupplementaires, AIndex);
-  return jeu ? jeu->Nom : String();
+  return NomALIndex(FJeuxCouleursSupplementaires, AIndex);
 }
 
 bool TGestionSkin::TrouverJeuCouleursSupplementaire(StringView ANom, TJeuxCouleurs& AJeu) {
@@ -139,8 +144,7 @@ bool TGestionSkin::TrouverJeuCouleursSupplementaire(StringView ANom, TJeuxCouleu
 }
 
 TJeuxCouleurs TGestionSkin::GetJeuCouleursSupplementaireParIndex(int32_t AIndex) {
-  const TJeuxCouleurs* jeu = JeuALIndex(FJeuxCouleursSupplementaires, AIndex);
-  return jeu ? *jeu : JeuCouleursSupplementaire(jsBleu);
+  return JeuALIndexOuDefaut(FJeuxCouleursSupplementaires, AIndex, JeuCouleursSupplementaire(jsBleu));
 }
 
 void TGestionSkin::SurChangementJeuCouleursFenetre(TJeuxCouleurs AJeuxCouleurs) {
