@@ -25,6 +25,24 @@ TNVCustomSkinPanel::TNVCustomSkinPanel(TComponent* AOwner) : TComposantAvecInter
   FCaptionFormat = pcfDefault;
 }
 
+bool TNVCustomSkinPanel::SurFileDragEnter(TShiftState AShift, TPoint AMousePos, TDragCursor& ACursor) {
+  ACursor = dcCopy;
+  return OnFileDragEnter ? OnFileDragEnter(this, AShift, AMousePos, ACursor) : true;
+}
+
+bool TNVCustomSkinPanel::SurFileDrop(TShiftState AShift, TPoint AMousePos, TDragCursor& ACursor) {
+  ACursor = dcCopy;
+  return OnFileDrop ? OnFileDrop(this, AShift, AMousePos, ACursor) : true;
+}
+
+bool TNVCustomSkinPanel::SurFileDragOver(TShiftState AShift, TPoint AMousePos, TDragCursor& ACursor,
+                                         bool& /*AAfficherZone*/) {
+  ACursor = dcCopy;
+  return OnFileDragOver ? OnFileDragOver(this, AShift, AMousePos, ACursor) : true;
+}
+
+bool TNVCustomSkinPanel::SurFileDragLeave() { return OnFileDragLeave ? OnFileDragLeave(this) : true; }
+
 void TNVCustomSkinPanel::SurSkinDataAttache(TNVSkinData* ASkinData) {
   if (OnPostInitSkinData) OnPostInitSkinData(ASkinData);
 }

@@ -16,6 +16,15 @@
 #include "foundation/diagnostics/Debogage.h"
 #include "platform/forms/ExtCtrls.h"
 
+// The cursor a file drag shows, and the events of file drags over a panel.
+NV_ENUM(TDragCursor, dcCopy, dcLink, dcMove);
+using TFileDragAction =
+    TDelegate<bool(TObject* ASender, const forms::TShiftState& AShiftState, const forms::TPoint& AMousePos,
+                   TDragCursor& ACursor)>;
+using TFileDragOver = TFileDragAction;
+using TFileDragLeave = TDelegate<bool(TObject* ASender)>;
+using TFileCustomDrag = TDelegate<void(TObject* ASender, const forms::TPoint& AMousePos, forms::TRect& ADragRect)>;
+
 class TNVCustomSkinPanel
     : public forms::TComposantAvecInterfaces<TAvecSkinnable<forms::TCustomPanel>, ITransmetteurActivable, IInfoDebug> {
   NV_OBJET(TNVCustomSkinPanel, forms::TCustomPanel);
@@ -28,6 +37,14 @@ class TNVCustomSkinPanel
   explicit TNVCustomSkinPanel(TComponent* AOwner);
 
   // ---- Own virtual operations
+  // File drags: the copy cursor, then the event when assigned, else true.
+  // Nothing registers a panel as a drop target yet: these are the hooks a
+  // screen wires when it takes files.
+  virtual bool SurFileDragEnter(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor);
+  virtual bool SurFileDrop(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor);
+  virtual bool SurFileDragOver(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor,
+                               bool& AAfficherZone);
+  virtual bool SurFileDragLeave();
   virtual void SurSkinDataAttache(TNVSkinData* ASkinData);
   TypeDicoDebug* GetInfosDebug() override;
   virtual TDbgCommandList* GetCommandesDebug();
@@ -60,6 +77,11 @@ class TNVCustomSkinPanel
   TNotifyEvent OnPostResize;
   TNotifyEvent OnPostInitSkinData;
   TNotifyEvent OnPaint;
+  TFileDragAction OnFileDragEnter;
+  TFileDragAction OnFileDrop;
+  TFileDragOver OnFileDragOver;
+  TFileDragLeave OnFileDragLeave;
+  TFileCustomDrag OnFileCustomDrag;
 
  protected:
   void Paint() override;

@@ -352,3 +352,47 @@ TEST(NVGridPanel, PanneauxDeMiseEnPageSkinnes) {
   EXPECT_EQ(grille->GetNVSkinData(), service.service->GetSkinData(1));
   EXPECT_FALSE(grille->DrawBorders());
 }
+
+namespace {
+// Answers the file-drag events as told, with the link cursor.
+struct TemoinGlisserFichiers {
+  bool reponse = false;
+  int appels = 0;
+  bool Action(TObject*, const TShiftState&, const TPoint&, TDragCursor& curseur) {
+    ++appels;
+    curseur = dcLink;
+    return reponse;
+  }
+  bool Quitter(TObject*) {
+    ++appels;
+    return reponse;
+  }
+};
+}  // namespace
+
+TEST(NVSkinPanel, CrochetsDeGlisserDeFichiers) {
+  TNVSkinPanel p(nullptr);
+  TDragCursor curseur = dcMove;
+  bool zone = true;
+  // Without handlers: accepted, with the copy cursor.
+  EXPECT_TRUE(p.SurFileDragEnter({}, TPoint{1, 2}, curseur));
+  EXPECT_EQ(curseur, dcCopy);
+  curseur = dcMove;
+  EXPECT_TRUE(p.SurFileDragOver({}, TPoint{1, 2}, curseur, zone));
+  EXPECT_EQ(curseur, dcCopy);
+  EXPECT_TRUE(zone);
+  EXPECT_TRUE(p.SurFileDrop({}, TPoint{1, 2}, curseur));
+  EXPECT_TRUE(p.SurFileDragLeave());
+  // With handlers: their answer and their cursor.
+  TemoinGlisserFichiers temoin;
+  p.OnFileDragEnter = TFileDragAction(&temoin, &TemoinGlisserFichiers::Action);
+  p.OnFileDragOver = TFileDragOver(&temoin, &TemoinGlisserFichiers::Action);
+  p.OnFileDrop = TFileDragAction(&temoin, &TemoinGlisserFichiers::Action);
+  p.OnFileDragLeave = TFileDragLeave(&temoin, &TemoinGlisserFichiers::Quitter);
+  EXPECT_FALSE(p.SurFileDragEnter({}, TPoint{1, 2}, curseur));
+  EXPECT_EQ(curseur, dcLink);
+  EXPECT_FALSE(p.SurFileDragOver({}, TPoint{1, 2}, curseur, zone));
+  EXPECT_FALSE(p.SurFileDrop({}, TPoint{1, 2}, curseur));
+  EXPECT_FALSE(p.SurFileDragLeave());
+  EXPECT_EQ(temoin.appels, 4);
+}
