@@ -266,7 +266,10 @@ TEST(NVForm, PlacementsDansLaZoneDeTravail) {
   autre.Show();
   Pomper();
   fiche.CentrerSur(&autre);
-  EXPECT_EQ(fiche.PointDemande(), (TPoint{100 + (800 - 400) / 2, 100 + (600 - 300) / 2}));
+  EXPECT_EQ(fiche.PointDemande(), (TPoint{autre.Left() + (autre.Width() - fiche.Width()) / 2,
+                                          autre.Top() + (autre.Height() - fiche.Height()) / 2}));
+  // Never shown yet: the request waits for the first showing.
+  EXPECT_FALSE(fiche.AfficheeUneFois());
 }
 
 TEST(NVForm, PremierAffichageModalAuPointDeLaSouris) {
