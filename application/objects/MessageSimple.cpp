@@ -1,15 +1,101 @@
 #include "application/objects/MessageSimple.h"
 
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "platform/system/Threads.h"
+#include "serialisation/objects/Resultat.h"
 
-bool AfficherInformation(StringView ATexte, StringView ATexte2) {
-  RefPtr<IPileGestionMessageSimple> pile;
-  if (!TSingletonDictionnaireExtensions::TryGet(pile)) return true;
-  return pile->AfficherInformation(ATexte, ATexte2);
+int32_t ReponseMessageNonAffiche(uint8_t AGenre) {
+  // A question nobody saw is not a yes.
+  return AGenre == kGenreConfirmation ? kReponseNon : kReponseOui;
 }
 
-bool AfficherMessage(StringView ATexte) {
+TPileGestionMessageSimple::TPileGestionMessageSimple(IGestionMessageSimple* APremier) : TAvecInterfaces(true) {
+  if (APremier) FPile.emplace_back(APremier);
+}
+
+int32_t TPileGestionMessageSimple::MessageSimple(bool ASkinne, const String& AMessage, const String& ATitre,
+                                                 uint8_t AGenre, uint16_t ABoutons, forms::TControl* AControle,
+                                                 bool AAjusterLargeur, bool AAttendre, uint8_t AModeFile,
+                                                 uint8_t AOptions) {
+  if (FPile.empty()) return ReponseMessageNonAffiche(AGenre);
+  // The handler stays alive through its own call, even if it pops itself.
+  RefPtr<IGestionMessageSimple> sommet = FPile.back();
+  return sommet->MessageSimple(ASkinne, AMessage, ATitre, AGenre, ABoutons, AControle, AAjusterLargeur, AAttendre,
+                               AModeFile, AOptions);
+}
+
+int32_t TPileGestionMessageSimple::MessageAvecDelai(const String& AMessage, const String& ATitre, int32_t ADelaiMs,
+                                                    uint8_t AGenre, uint16_t ABoutons, bool AAttendre,
+                                                    uint8_t AModeFile, uint8_t AOptions) {
+  if (FPile.empty()) return AGenre == kGenreConfirmation ? kReponseNon : 0;
+  RefPtr<IGestionMessageSimple> sommet = FPile.back();
+  return sommet->MessageAvecDelai(AMessage, ATitre, ADelaiMs, AGenre, ABoutons, AAttendre, AModeFile, AOptions);
+}
+
+void TPileGestionMessageSimple::Empiler(IGestionMessageSimple* AGestion) {
+  if (AGestion) FPile.emplace_back(AGestion);
+}
+
+void TPileGestionMessageSimple::Depiler() {
+  if (!FPile.empty()) FPile.pop_back();
+}
+
+bool TryGetPileGestionMessageSimple(RefPtr<IPileGestionMessageSimple>& APile) {
+  return TSingletonDictionnaireExtensions::TryGet(APile);
+}
+
+void GetGestionMessageSimple(RefPtr<IGestionMessageSimple>& AGestion) {
+  AGestion = nullptr;
+  // The process-wide dictionary refuses other threads; nothing is shown there.
+  if (GetCurrentThreadId() != MainThreadID()) return;
   RefPtr<IPileGestionMessageSimple> pile;
-  if (!TSingletonDictionnaireExtensions::TryGet(pile)) return true;
-  return pile->AfficherMessage(ATexte);
+  if (TryGetPileGestionMessageSimple(pile)) AGestion = pile;
+}
+
+int32_t AfficherMessageSimple(bool ASkinne, StringView AMessage, StringView ATitre, uint8_t AGenre, uint16_t ABoutons,
+                              forms::TControl* AControle, bool AAjusterLargeur, bool AAttendre, uint8_t AModeFile,
+                              uint8_t AOptions) {
+  RefPtr<IGestionMessageSimple> gestion;
+  GetGestionMessageSimple(gestion);
+  if (!gestion) return ReponseMessageNonAffiche(AGenre);
+  return gestion->MessageSimple(ASkinne, String(AMessage), String(ATitre), AGenre, ABoutons, AControle,
+                                AAjusterLargeur, AAttendre, AModeFile, AOptions);
+}
+
+int32_t DemanderConfirmation(StringView AMessage, StringView ATitre, uint8_t AOptions) {
+  return AfficherMessageSimple(true, AMessage, ATitre, kGenreConfirmation, kBoutonOui | kBoutonNon, nullptr, false,
+                               true, kFileDefaut, AOptions);
+}
+
+int32_t AfficherInformation(StringView AMessage, StringView ATitre, uint8_t AOptions) {
+  return AfficherMessageSimple(true, AMessage, ATitre, kGenreInformation, kBoutonFermer, nullptr, false, true,
+                               kFileDefaut, AOptions);
+}
+
+int32_t AfficherMessage(StringView AMessage, uint8_t AOptions) {
+  return AfficherMessageSimple(true, AMessage, StringView(), kGenreInformationOK, kBoutonFermer, nullptr, false, true,
+                               kFileDefaut, AOptions);
+}
+
+int32_t AfficherMessageAvecTitre(StringView AMessage, StringView ATitre, uint8_t AOptions) {
+  return AfficherMessageSimple(true, AMessage, ATitre, kGenreInformationOK, kBoutonFermer, nullptr, false, true,
+                               kFileDefaut, AOptions);
+}
+
+int32_t AfficherMessageSimpleAvecDelai(StringView AMessage, StringView ATitre, int32_t ADelaiMs, uint8_t AGenre,
+                                       uint16_t ABoutons, bool AAttendre, uint8_t AModeFile, uint8_t AOptions) {
+  RefPtr<IGestionMessageSimple> gestion;
+  GetGestionMessageSimple(gestion);
+  if (!gestion) return ReponseMessageNonAffiche(AGenre);
+  return gestion->MessageAvecDelai(String(AMessage), String(ATitre), ADelaiMs, AGenre, ABoutons, AAttendre, AModeFile,
+                                   AOptions);
+}
+
+int32_t AfficherResultat(IResultat* AResultat, StringView ATitre, bool AIgnorerAnnulation, uint8_t AModeFile,
+                         bool AAjusterLargeur) {
+  if (AIgnorerAnnulation && AResultat && AResultat->EstAnnulation()) return 1;
+  const String texte = AResultat ? TexteResultatAvecDetails(AResultat, false) : String();
+  const uint8_t genre = AResultat && AResultat->EstErreur() ? kGenreInformation : kGenreInformationOK;
+  return AfficherMessageSimple(true, texte, ATitre, genre, kBoutonFermer, nullptr, AAjusterLargeur, true, AModeFile,
+                               0);
 }

@@ -29,11 +29,17 @@ inline RefPtr<TInstanciateurBaseUTITSClient> InstanciateurUTITS(RefPtr<IFourniss
 class TMessagesUTIEssai : public TAvecInterfaces<TObjetInterfacable, IPileGestionMessageSimple> {
  public:
   TMessagesUTIEssai() : TAvecInterfaces(true) {}
-  bool AfficherInformation(StringView ATexte, StringView ATexte2) override {
-    Textes.push_back(ToUtf8(String(ATexte)) + (ATexte2.empty() ? "" : "|" + ToUtf8(String(ATexte2))));
-    return true;
+  int32_t MessageSimple(bool, const String& ATexte, const String& ATitre, uint8_t, uint16_t, forms::TControl*, bool,
+                        bool, uint8_t, uint8_t) override {
+    Textes.push_back(ToUtf8(ATexte) + (ATitre.empty() ? "" : "|" + ToUtf8(ATitre)));
+    return kReponseOui;
   }
-  bool AfficherMessage(StringView ATexte) override { return AfficherInformation(ATexte, {}); }
+  int32_t MessageAvecDelai(const String&, const String&, int32_t, uint8_t, uint16_t, bool, uint8_t, uint8_t) override {
+    return kReponseOui;
+  }
+  int32_t GetNumero() override { return 0; }
+  void Empiler(IGestionMessageSimple*) override {}
+  void Depiler() override {}
   std::vector<std::string> Textes;
 };
 

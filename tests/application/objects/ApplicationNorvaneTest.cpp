@@ -92,18 +92,22 @@ class TApplicationNue : public TApplicationNorvane {
 
 using TApplicationEssai = TApplicationJournal<TApplicationNue>;
 
-// The simple-message handler the skinned dialogs would register.
+// The simple-message handler the skinned dialogs would register: the
+// informations (kind 0) and the messages (kind 3) it is asked to show.
 class TMessagesRecus : public TAvecInterfaces<TObjetInterfacable, IPileGestionMessageSimple> {
  public:
   TMessagesRecus() : TAvecInterfaces(true) {}
-  bool AfficherInformation(StringView t, StringView) override {
-    recus.push_back(u"information:" + String(t));
-    return true;
+  int32_t MessageSimple(bool, const String& t, const String&, uint8_t genre, uint16_t, forms::TControl*, bool, bool,
+                        uint8_t, uint8_t) override {
+    recus.push_back((genre == kGenreInformation ? u"information:" : u"message:") + t);
+    return kReponseOui;
   }
-  bool AfficherMessage(StringView t) override {
-    recus.push_back(u"message:" + String(t));
-    return true;
+  int32_t MessageAvecDelai(const String&, const String&, int32_t, uint8_t, uint16_t, bool, uint8_t, uint8_t) override {
+    return kReponseOui;
   }
+  int32_t GetNumero() override { return 0; }
+  void Empiler(IGestionMessageSimple*) override {}
+  void Depiler() override {}
   std::vector<String> recus;
 };
 

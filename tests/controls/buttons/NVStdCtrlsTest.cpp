@@ -1,0 +1,223 @@
+// The skinned standard controls: the button's automatic size and its
+// groups, the progress bar's text (from Min), the panel edit's fixed
+// height, and the scroll bar's begin, end and refused change driven by
+// clicks on its arrows.
+#include <gtest/gtest.h>
+
+#include "controls/buttons/NVStdCtrls.h"
+#include "drawing/painting/NVDrawText.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using namespace forms;
+using essai_forms::Pomper;
+
+namespace {
+
+TNVButton* Bouton(TForm& fiche, StringView texte, int gauche) {
+  auto* b = new TNVButton(&fiche);
+  b->SetParent(&fiche);
+  b->SetBounds(gauche, 10, 69, 22);
+  b->SetCaption(texte);
+  return b;
+}
+
+int LargeurTexteBouton(TNVButton* b) {
+  TCanvas& c = ScreenScratchBitmap().Canvas();
+  c.Font() = b->Font();
+  TRect r{0, 0, b->Width(), b->Height()};
+  c.DrawText(b->Caption(), r, DT_NOPREFIX | DT_CALCRECT);
+  return r.Width();
+}
+
+// Notes the scroll bar's events in order.
+struct JournalDefilement {
+  std::vector<std::string> journal;
+  bool accepter = true;
+  void Debut(TObject*) { journal.push_back("debut"); }
+  void Fin(TObject*) { journal.push_back("fin"); }
+  void Changement(TObject*) { journal.push_back("changement"); }
+  void AvantChangement(TObject*, bool& a) { a = accepter; }
+};
+
+}  // namespace
+
+TEST(NVStdCtrls, UnBoutonNeDescendJamaisSousSaTailleMinimale) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(0, 0, 600, 200);
+  TNVButton* ok = Bouton(fiche, u"OK", 100);
+  EXPECT_EQ(ok->Width(), 69);
+  EXPECT_EQ(ok->Height(), 22);
+  // Right-aligned by default: the right edge stays where it was.
+  EXPECT_EQ(ok->Left() + ok->Width(), 169);
+
+  TNVButton* long_ = Bouton(fiche, u"Enregistrer les modifications", 300);
+  const int texte = LargeurTexteBouton(long_);
+  ASSERT_GT(texte + 30, 69);
+  EXPECT_EQ(long_->Width(), texte + 30);
+  EXPECT_EQ(long_->Left() + long_->Width(), 369);
+
+  fiche.ScaleForPPI(144);
+  EXPECT_EQ(ok->Width(), 103);
+  EXPECT_EQ(ok->Height(), 33);
+  EXPECT_EQ(long_->Width(), LargeurTexteBouton(long_) + 2 * 22);
+
+  // Without automatic sizing the size is left alone.
+  TNVButton* fixe = Bouton(fiche, u"X", 10);
+  fixe->SetAutoSize(false);
+  fixe->SetBounds(10, 10, 40, 15);
+  fixe->SetCaption(u"Un texte bien plus long");
+  EXPECT_EQ(fixe->Width(), 40);
+}
+
+TEST(NVStdCtrls, UnGroupeDeBoutonsAligneADroite) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(0, 0, 600, 200);
+  TNVButton* ok = Bouton(fiche, u"OK", 300);
+  TNVButton* annuler = Bouton(fiche, u"Annuler", 375);
+  ok->SetGroupeAlignementIndex(1);
+  annuler->SetGroupeAlignementIndex(1);
+  EXPECT_EQ(annuler->Left(), 375);
+  EXPECT_EQ(ok->Left() + ok->Width(), 375 - 6);
+
+  // "OK" grows: its right edge stays.
+  const int droiteOk = ok->Left() + ok->Width();
+  ok->SetCaption(u"D'accord, on continue ainsi");
+  EXPECT_GT(ok->Width(), 69);
+  EXPECT_EQ(ok->Left() + ok->Width(), droiteOk);
+  EXPECT_EQ(annuler->Left(), 375);
+
+  // "Annuler" grows: it keeps its right edge, "OK" follows 6 pixels left of it.
+  annuler->SetCaption(u"Annuler et fermer la fenêtre");
+  EXPECT_EQ(annuler->Left() + annuler->Width(), 375 + 69);
+  EXPECT_EQ(ok->Left() + ok->Width(), annuler->Left() - 6);
+
+  // Setting the alignment on one gives it to the others, moving nobody.
+  const int gaucheOk = ok->Left(), gaucheAnnuler = annuler->Left();
+  annuler->SetGroupeAlignement(taLeftJustify);
+  EXPECT_EQ(ok->GroupeAlignement(), taLeftJustify);
+  EXPECT_EQ(ok->Left(), gaucheOk);
+  EXPECT_EQ(annuler->Left(), gaucheAnnuler);
+
+  std::vector<TNVButton*> groupe;
+  EXPECT_TRUE(annuler->ListerGroupe(groupe, true));
+  EXPECT_EQ(groupe, (std::vector<TNVButton*>{ok, annuler}));
+  TNVButton seul(nullptr);
+  EXPECT_FALSE(seul.ListerGroupe(groupe, false));
+}
+
+TEST(NVStdCtrls, TexteDeLaBarreDeProgression) {
+  struct Cas {
+    int min, max, position;
+    const char16_t* legende;
+    bool pourcent;
+    const char16_t* attendu;
+  };
+  const Cas cas[] = {
+      {0, 200, 50, u"", true, u"25%"},      {50, 150, 100, u"", true, u"50%"},  {50, 150, 50, u"", true, u"0%"},
+      {50, 150, 150, u"", true, u"100%"},   {0, 100, 33, u"", true, u"33%"},    {0, 200, 50, u"Copie", true, u"Copie"},
+      {0, 200, 50, u"Copie", false, u"Copie"}, {0, 200, 50, u"", false, u""},   {10, 10, 10, u"", true, u""},
+  };
+  for (const Cas& c : cas) {
+    TNVProgressBar barre(nullptr);
+    barre.SetMax(c.max);
+    barre.SetMin(c.min);
+    barre.SetPosition(c.position);
+    barre.SetCaption(c.legende);
+    barre.SetShowPerCent(c.pourcent);
+    EXPECT_EQ(barre.TexteAffiche(), c.attendu) << c.min << " " << c.max << " " << c.position;
+  }
+  TNVProgressBar barre(nullptr);
+  EXPECT_EQ(barre.Width(), 60);
+  EXPECT_EQ(barre.Height(), 20);
+  EXPECT_TRUE(barre.ShowPerCent());
+}
+
+TEST(NVStdCtrls, LaBarreDeProgressionEcritSonTexte) {
+  RecenserStylesNVStdCtrls();
+  for (bool theme : {false, true}) {
+    if (theme) TStyleManager::SetStyle(TStyleManager::LoadFromResource(u"THEME_NV"));
+    TForm fiche(nullptr);
+    fiche.SetBounds(0, 0, 300, 100);
+    auto* barre = new TNVProgressBar(&fiche);
+    barre->SetParent(&fiche);
+    barre->SetBounds(10, 10, 200, 24);
+    barre->SetPosition(0);
+    fiche.Show();
+    Pomper();
+    // The text's dark pixels near the bar's middle, none once it is off.
+    auto sombres = [&] {
+      const QImage image = qt::Capture(barre);
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 80; x < 120; ++x)
+          if (qGray(image.pixel(x, y)) < 64) ++n;
+      return n;
+    };
+    EXPECT_GT(sombres(), 0) << theme;
+    barre->SetShowPerCent(false);
+    Pomper();
+    EXPECT_EQ(sombres(), 0) << theme;
+  }
+  TStyleManager::Reset();
+  RetirerStylesNVStdCtrls();
+}
+
+TEST(NVStdCtrls, LePanneauSaisieGardeLaHauteurDUneSaisie) {
+  TForm fiche(nullptr);
+  auto* panneau = new TNVPanelEdit(&fiche);
+  panneau->SetParent(&fiche);
+  panneau->SetBounds(5, 5, 120, 40);
+  EXPECT_EQ(panneau->Height(), 20);
+  EXPECT_EQ(panneau->Width(), 120);
+  panneau->SetCaption(u"Dupont");
+  const TRect r = panneau->GetTextRect();
+  EXPECT_EQ(r.Left, 3);
+  EXPECT_EQ(r.Right, 117);
+  EXPECT_EQ(r.Top, (20 - r.Height()) / 2);
+  RefPtr<IControleFacadeEdition> facade;
+  EXPECT_TRUE(Supports(static_cast<TComponent*>(panneau), facade));
+
+  TForm principale(nullptr);
+  principale.ScaleForPPI(144);
+  forms::Application()->SetMainForm(&principale);
+  panneau->SetBounds(5, 5, 120, 40);
+  EXPECT_EQ(panneau->Height(), 30);
+  forms::Application()->SetMainForm(nullptr);
+}
+
+TEST(NVStdCtrls, LaBarreDeDefilementAnnonceDebutFinEtChangementRefuse) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(0, 0, 400, 100);
+  auto* barre = new TNVScrollBar(&fiche);
+  barre->SetParent(&fiche);
+  barre->SetBounds(10, 10, 300, 20);
+  barre->SetParamsPage(0, 100, 0, 10);
+  EXPECT_EQ(barre->PageSize(), 10);
+  JournalDefilement j;
+  std::vector<std::string>& journal = j.journal;
+  barre->OnBeginScroll = TNotifyEvent(&j, &JournalDefilement::Debut);
+  barre->OnEndScroll = TNotifyEvent(&j, &JournalDefilement::Fin);
+  barre->OnChange = TNotifyEvent(&j, &JournalDefilement::Changement);
+  barre->OnBeforeChange = TOnBeforeChange(&j, &JournalDefilement::AvantChangement);
+  fiche.Show();
+  Pomper();
+
+  // A click on the right arrow: one line step, then the end of the scroll.
+  essai_forms::Cliquer(barre, 295, 10);
+  EXPECT_EQ(barre->Position(), 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"debut", "changement", "fin"}));
+  EXPECT_FALSE(barre->EnDefilement());
+
+  // A refused change: the thumb moves, OnChange does not come.
+  journal.clear();
+  j.accepter = false;
+  essai_forms::Cliquer(barre, 295, 10);
+  EXPECT_EQ(barre->Position(), 2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"debut", "fin"}));
+
+  // A page smaller than the new maximum only.
+  barre->SetParamsPage(0, 5, 2, 10);
+  EXPECT_EQ(barre->PageSize(), 0);
+  EXPECT_EQ(barre->Max(), 5);
+}
