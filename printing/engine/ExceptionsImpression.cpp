@@ -1,5 +1,6 @@
 #include "printing/engine/ExceptionsImpression.h"
 
+#include "application/objects/MessageSimple.h"
 #include "foundation/diagnostics/Traces.h"
 #include "printing/engine/DessinImp.h"
 
@@ -23,7 +24,13 @@ void AfficherMessageImpression(const String& ATitre, const String& ATexte) {
     AfficheurImpression()(ATitre, ATexte);
     return;
   }
+  // The simple-message service shows it (or, with no stack of handlers,
+  // answers without showing); the trace keeps it for the journal either way.
   TTraceSimple::Tracer(u"Impression", ATitre.empty() ? ATexte : ATitre + u" : " + ATexte, 1);
+  if (ATitre.empty())
+    AfficherMessage(ATexte);
+  else
+    AfficherMessageAvecTitre(ATexte, ATitre);
 }
 
 bool TExceptionImpression::Traiter(const std::exception& E) {

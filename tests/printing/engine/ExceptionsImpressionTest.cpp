@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "application/objects/MessageSimple.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/forms/Printers.h"
+#include "platform/forms/core/Types.h"
 #include "printing/engine/ExceptionsImpression.h"
 #include "printing/engine/UtilitaireGestionImprimante.h"
 #include "tests/printing/EssaiRapport.h"
@@ -64,10 +67,43 @@ TEST(ExceptionImpression, TraiterMontreCeQuiEstAnnonceEtLaisseLeReste) {
   }
 }
 
-TEST(ExceptionImpression, SansAfficheurLeMessageVaALaTrace) {
+// A handler of the simple-message service that notes what it is asked to show.
+class TGestionMessageImpressionEssai : public TAvecInterfaces<TObjetInterfacable, IGestionMessageSimple> {
+  NV_CLASSE(TGestionMessageImpressionEssai, TObjetInterfacable);
+
+ public:
+  TGestionMessageImpressionEssai() : TAvecInterfaces(true) {}
+  int32_t MessageSimple(bool, const String& m, const String& t, uint8_t, uint16_t, forms::TControl*, bool, bool,
+                        uint8_t, uint8_t) override {
+    recus.push_back({t, m});
+    return mrOk;
+  }
+  int32_t MessageAvecDelai(const String& m, const String& t, int32_t, uint8_t, uint16_t, bool, uint8_t,
+                           uint8_t) override {
+    recus.push_back({t, m});
+    return mrOk;
+  }
+  int32_t GetNumero() override { return 1; }
+  std::vector<MessageRecu> recus;
+};
+
+TEST(ExceptionImpression, SansAfficheurLeMessageVaAuServiceDesMessages) {
   TAfficheurMessageImpression ancien = FixerAfficheurMessageImpression(nullptr);
+  // No stack of handlers: nothing is shown, the failure is still handled.
   EXPECT_TRUE(TExceptionImpression::Traiter(EExceptionImpressionAucuneDonnee()));
+  RefPtr<TGestionMessageImpressionEssai> gestion = New<TGestionMessageImpressionEssai>();
+  RefPtr<TPileGestionMessageSimple> pile = New<TPileGestionMessageSimple>(gestion.get());
+  TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
+                                                      static_cast<IPileGestionMessageSimple*>(pile.get()));
+  EXPECT_TRUE(TExceptionImpression::Traiter(EExceptionImpressionImpossibleEspace(String())));
+  EXPECT_TRUE(TExceptionImpression::Traiter(EExceptionImpressionAucuneDonnee()));
+  TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::IID);
   FixerAfficheurMessageImpression(std::move(ancien));
+  ASSERT_EQ(gestion->recus.size(), 2u);
+  EXPECT_EQ(gestion->recus[0].titre, u"Impression impossible !");
+  EXPECT_EQ(gestion->recus[0].texte, u"Espace trop restreint sur la page.");
+  EXPECT_EQ(gestion->recus[1].titre, u"");
+  EXPECT_EQ(gestion->recus[1].texte, u"Aucune donnée à imprimer !");
 }
 
 TEST(FontSauvegarde, LaPoliceRevientApresLeDessin) {
