@@ -160,7 +160,43 @@ void TBinaryFormatter::EvaluerVoieDirecte() {
   const std::type_info& type = typeid(*this);
   const bool simple = type == typeid(TBinaryFormatter);
   const bool permis = simple || (FTypeVoieDirecte && type == *FTypeVoieDirecte);
-  FVoieDirecte = !permis || !FluxMemoire() ? 0 : simple || FChampsDirects ? 2 : 1;
+  FVoieDirecte = !permis || !FluxMemoire() ? 0 : simple ? 3 : FNiveauPermis;
+}
+
+std::optional<TEcritureDirecte> TBinaryFormatter::EcritureDirecte() {
+  if (!VoieValeurs()) return std::nullopt;
+  return std::optional<TEcritureDirecte>(std::in_place, TEcritureDirecte::Cle(), *this, *FluxMemoire());
+}
+
+std::optional<TLectureDirecte> TBinaryFormatter::LectureDirecte() {
+  if (!VoieValeurs()) return std::nullopt;
+  return std::optional<TLectureDirecte>(std::in_place, TLectureDirecte::Cle(), *this, *FluxMemoire());
+}
+
+void TEcritureDirecte::Reprendre() {
+  uint8_t* memoire = FFlux->Memory();
+  const int64_t position = FFlux->PositionDirecte();
+  FEcart = position > FFlux->TailleDirecte();
+  FCurseur = memoire + (FEcart ? FFlux->TailleDirecte() : position);
+  FFin = FEcart ? FCurseur : memoire + FFlux->Capacite();
+}
+
+uint8_t* TEcritureDirecte::PlaceAgrandie(size_t nombre) {
+  Rendre();
+  // The stream's own write: it grows the buffer and fills a gap; its
+  // position is past the room, where the caller's cursor goes.
+  uint8_t* d = FFlux->EspaceEcriture(nombre);
+  Reprendre();
+  return d;
+}
+
+void TLectureDirecte::Reprendre() {
+  const uint8_t* memoire = FFlux->Memory();
+  const int64_t position = FFlux->PositionDirecte();
+  const int64_t taille = FFlux->TailleDirecte();
+  FAuDela = position > taille;
+  FCurseur = memoire + (FAuDela ? taille : position);
+  FFin = memoire + taille;
 }
 
 void TBinaryFormatter::EcrireBrut(const void* tampon, int64_t nombre) {

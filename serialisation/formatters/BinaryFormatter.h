@@ -20,18 +20,30 @@
 // and checks every count against what the stream still holds before sizing
 // anything from it.
 //
-// Fixed-size values of a plain TBinaryFormatter over a memory stream take an
-// inline path: a caller that holds the formatter itself (not an IFormatter*)
-// gets each value compiled down to a bounds check and a copy into the stream's
-// buffer; through IFormatter the same short body runs behind the one virtual
-// call. Anything else (a subclass, another stream) goes through
-// EcrireOctets / LireOctets as before, unless the subclass was made through
+// Over a memory stream, fixed-size values of a plain TBinaryFormatter are
+// written and read in the stream's buffer itself; through IFormatter, or on
+// the formatter itself, each value still costs its virtual call (a subclass
+// may watch any value operation, so a call on a TBinaryFormatter& is never
+// resolved at compile time). A caller that writes or reads many values in a
+// row (a call's parameters, a record) takes a direct view instead, once:
+// `EcritureDirecte()` / `LectureDirecte()` answer one only when every value
+// operation is this class's own (a plain formatter, or a subclass made
+// through `AvecVoieDirecte` that keeps them all) over a memory stream, and
+// nothing otherwise. Each fixed-size value of a view compiles down to a
+// bounds check and a copy in the buffer, with the same bytes and the same
+// "Erreur de lecture du flux" as the formatter's own operations; strings,
+// byte and integer arrays go to those operations. While a view is held the
+// stream's position is the view's: nothing else uses the formatter or its
+// stream meanwhile, except through `ParFormateur`.
+// Anything else (a subclass, another stream) goes through EcrireOctets /
+// LireOctets as before, unless the subclass was made through
 // `AvecVoieDirecte`, which checks at compile time that it keeps every
 // operation of this class that the direct path passes by (nothing of it can
 // then be watching them).
 #pragma once
 
 #include <cstring>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <typeinfo>
@@ -70,8 +82,13 @@ struct ChampFixe {
 };
 }  // namespace nv_formateur
 
+class TEcritureDirecte;
+class TLectureDirecte;
+
 class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatter> {
   NV_CLASSE(TBinaryFormatter, TCustomFormateur);
+  friend class TEcritureDirecte;
+  friend class TLectureDirecte;
 
  public:
   // (encoding, stream, owns stream), as TCustomFormateur.
@@ -121,6 +138,13 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
       std::is_same_v<decltype(&F::LireChar), char16_t (TBinaryFormatter::*)()> &&
       std::is_same_v<decltype(&F::EcrireGUID), void (TBinaryFormatter::*)(const GUID&)> &&
       std::is_same_v<decltype(&F::LireGUID), void (TBinaryFormatter::*)(GUID&)>;
+  // Whether F keeps every value operation a direct view passes by: the
+  // fixed-size ones and those of strings (the arrays are in GardeOctets).
+  template <class F>
+  static constexpr bool GardeToutesValeurs =
+      GardeValeursFixes<F> &&
+      std::is_same_v<decltype(&F::EcrireString), void (TBinaryFormatter::*)(StringView)> &&
+      std::is_same_v<decltype(&F::LireString), void (TBinaryFormatter::*)(String&)>;
   // A formatter just made as exactly F: when F keeps both, it takes the
   // direct path too (over a memory stream); answers the formatter.
   template <class F>
@@ -128,11 +152,17 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     if constexpr (GardeOctets<F>) {
       TBinaryFormatter* b = formateur;
       b->FTypeVoieDirecte = &typeid(F);
-      b->FChampsDirects = GardeValeursFixes<F>;
+      b->FNiveauPermis = GardeToutesValeurs<F> ? 3 : GardeValeursFixes<F> ? 2 : 1;
       b->FVoieDirecte = -1;
     }
     return formateur;
   }
+
+  // The direct views (see the head of this file); nothing when a value
+  // operation may be watched or the stream is not a memory stream. Decided
+  // once: the view's operations check nothing more than room.
+  std::optional<TEcritureDirecte> EcritureDirecte();
+  std::optional<TLectureDirecte> LectureDirecte();
 
   // Fixed-size fields one after the other (see the head of this file): the
   // bytes of EcrireInteger, EcrireDouble, EcrireBoolean, EcrireGUID ... in
@@ -263,6 +293,11 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     if (FVoieDirecte < 0) EvaluerVoieDirecte();
     return FVoieDirecte > 1;
   }
+  // The direct views: every value operation is this class's own.
+  bool VoieValeurs() {
+    if (FVoieDirecte < 0) EvaluerVoieDirecte();
+    return FVoieDirecte > 2;
+  }
   void EvaluerVoieDirecte();
   // The fixed-size values: in the memory stream's buffer when the direct
   // path holds (known after the first value), else through the out-of-line
@@ -362,11 +397,257 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
 
   // Not known until the first value (-1); 0: each value through
   // EcrireOctets / LireOctets; 1: the direct path for each value; 2: for
-  // runs of fields as well (a plain formatter, or a subclass that keeps
-  // every fixed-size operation).
+  // runs of fields as well (a subclass that keeps every fixed-size
+  // operation); 3: the direct views as well (a plain formatter, or a
+  // subclass that keeps every value operation).
   int8_t FVoieDirecte = -1;
-  // The subclass allowed the direct path by AvecVoieDirecte, and whether it
-  // keeps every fixed-size operation.
+  // The subclass allowed the direct path by AvecVoieDirecte, and how far
+  // (1 to 3, as above).
   const std::type_info* FTypeVoieDirecte = nullptr;
-  bool FChampsDirects = false;
+  int8_t FNiveauPermis = 1;
+};
+
+// The direct views of a TBinaryFormatter (see the head of this file). A view
+// keeps the stream's position as a cursor of its own: the stream is brought
+// up to date when the view ends, around every operation it hands to the
+// formatter, and for `ParFormateur`. Each data store comes before the
+// cursor moves, so that a run of values keeps the cursor in a register.
+class TEcritureDirecte {
+ public:
+  // Made by TBinaryFormatter::EcritureDirecte only.
+  class Cle {
+    Cle() = default;
+    friend class TBinaryFormatter;
+  };
+  TEcritureDirecte(Cle, TBinaryFormatter& formateur, TFluxMemoire& flux) : FFormateur(&formateur), FFlux(&flux) {
+    Reprendre();
+  }
+  TEcritureDirecte(const TEcritureDirecte&) = delete;
+  TEcritureDirecte& operator=(const TEcritureDirecte&) = delete;
+  ~TEcritureDirecte() { Rendre(); }
+
+  void EcrireBoolean(bool valeur) { Poser<uint8_t>(valeur ? 1 : 0); }
+  void EcrireShortInt(int8_t valeur) { Poser(valeur); }
+  void EcrireSmallInt(int16_t valeur) { Poser(valeur); }
+  void EcrireInteger(int32_t valeur) { Poser(valeur); }
+  void EcrireInt64(int64_t valeur) { Poser(valeur); }
+  void EcrireByte(uint8_t valeur) { Poser(valeur); }
+  void EcrireWord(uint16_t valeur) { Poser(valeur); }
+  void EcrireCardinal(uint32_t valeur) { Poser(valeur); }
+  void EcrireUInt64(uint64_t valeur) { Poser(valeur); }
+  void EcrireSingle(float valeur) { Poser(valeur); }
+  void EcrireDouble(double valeur) { Poser(valeur); }
+  void EcrireDateTime(TDateTime valeur) { Poser(valeur.Value); }
+  void EcrireChar(char16_t valeur) { Poser(valeur); }
+  void EcrireGUID(const GUID& valeur) { Poser(valeur); }
+  // Exactly `nombre` bytes (nothing for none), as EcrireOctets.
+  void EcrireOctets(const void* tampon, int32_t nombre) {
+    if (nombre <= 0) return;
+    uint8_t* d = Place(static_cast<size_t>(nombre));
+    std::memcpy(d, tampon, static_cast<size_t>(nombre));
+    FCurseur = d + nombre;
+  }
+  template <class... T>
+  void EcrireChamps(const T&... valeurs) {
+    static_assert((nv_formateur::ChampFixe<T>::kConnu && ...), "a fixed-size value of the formatter");
+    constexpr size_t taille = (nv_formateur::ChampFixe<T>::kTaille + ...);
+    uint8_t* d = Place(taille);
+    uint8_t* p = d;
+    (TBinaryFormatter::PoserChamp(p, valeurs), ...);
+    FCurseur = d + taille;
+  }
+  // The formatter's own operations, the stream brought up to date around them.
+  void EcrireString(StringView valeur) {
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::EcrireString(valeur);
+  }
+  void EcrireBytes(std::span<const uint8_t> valeur) {
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::EcrireBytes(valeur);
+  }
+  void EcrireIntegers(std::span<const int32_t> valeur) {
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::EcrireIntegers(valeur);
+  }
+  void EcrireCardinals(std::span<const uint32_t> valeur) {
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::EcrireCardinals(valeur);
+  }
+  // The values without a direct form (objects, class references, structures
+  // of other formats...) written by `ecrire(IFormatter*)` through the
+  // formatter, the stream brought up to date for that time.
+  template <class Fn>
+  void ParFormateur(Fn&& ecrire) {
+    Rendre();
+    TReprise reprise{this};
+    ecrire(FFormateur->CommeIFormatter());
+  }
+  TBinaryFormatter& Formateur() const { return *FFormateur; }
+
+ private:
+  struct TReprise {
+    TEcritureDirecte* Vue;
+    ~TReprise() { Vue->Reprendre(); }
+  };
+  template <class T>
+  void Poser(const T& valeur) {
+    uint8_t* d = Place(sizeof(T));
+    std::memcpy(d, &valeur, sizeof(T));
+    FCurseur = d + sizeof(T);
+  }
+  // Room for `nombre` bytes at the cursor, which the caller moves past them
+  // after filling them.
+  uint8_t* Place(size_t nombre) {
+    if (static_cast<size_t>(FFin - FCurseur) < nombre) [[unlikely]]
+      return PlaceAgrandie(nombre);
+    return FCurseur;
+  }
+  uint8_t* PlaceAgrandie(size_t nombre);
+  void Rendre() {
+    if (!FEcart) FFlux->AvancerEcriture(FCurseur - FFlux->Memory());
+  }
+  void Reprendre();
+
+  TBinaryFormatter* FFormateur;
+  TFluxMemoire* FFlux;
+  uint8_t* FCurseur = nullptr;
+  // The end of the buffer; the cursor itself while a gap lies between the
+  // stream's end and its position (FEcart: the first write, out of line,
+  // zero-fills it as the stream's own writes do).
+  uint8_t* FFin = nullptr;
+  bool FEcart = false;
+};
+
+class TLectureDirecte {
+ public:
+  // Made by TBinaryFormatter::LectureDirecte only.
+  class Cle {
+    Cle() = default;
+    friend class TBinaryFormatter;
+  };
+  TLectureDirecte(Cle, TBinaryFormatter& formateur, TFluxMemoire& flux) : FFormateur(&formateur), FFlux(&flux) {
+    Reprendre();
+  }
+  TLectureDirecte(const TLectureDirecte&) = delete;
+  TLectureDirecte& operator=(const TLectureDirecte&) = delete;
+  ~TLectureDirecte() { Rendre(); }
+
+  bool LireBoolean() { return Prendre<uint8_t>() != 0; }
+  int8_t LireShortInt() { return Prendre<int8_t>(); }
+  int16_t LireSmallInt() { return Prendre<int16_t>(); }
+  int32_t LireInteger() { return Prendre<int32_t>(); }
+  int64_t LireInt64() { return Prendre<int64_t>(); }
+  uint8_t LireByte() { return Prendre<uint8_t>(); }
+  uint16_t LireWord() { return Prendre<uint16_t>(); }
+  uint32_t LireCardinal() { return Prendre<uint32_t>(); }
+  uint64_t LireUInt64() { return Prendre<uint64_t>(); }
+  float LireSingle() { return Prendre<float>(); }
+  double LireDouble() { return Prendre<double>(); }
+  TDateTime LireDateTime() { return TDateTime(Prendre<double>()); }
+  char16_t LireChar() { return Prendre<char16_t>(); }
+  void LireGUID(GUID& valeur) { valeur = Prendre<GUID>(); }
+  // The bytes left from the position.
+  int64_t Restant() const { return FFin - FCurseur; }
+  // The next Integer, the position staying before it; the read error when
+  // fewer than 4 bytes remain.
+  int32_t ConsulterInteger() {
+    int32_t valeur;
+    std::memcpy(&valeur, Octets(4), 4);
+    return valeur;
+  }
+  // Exactly `nombre` bytes (nothing for none), as LireOctets: when fewer
+  // remain, nothing is read and the position stays.
+  void LireOctets(void* tampon, int32_t nombre) {
+    if (nombre <= 0) return;
+    const uint8_t* s = Octets(static_cast<size_t>(nombre));
+    std::memcpy(tampon, s, static_cast<size_t>(nombre));
+    FCurseur = s + nombre;
+  }
+  // As the formatter's LireChamps: when fewer bytes remain than the fields
+  // take together, they are read one by one and the read fails on the same
+  // field, with the fields before it read.
+  template <class... T>
+  void LireChamps(T&... valeurs) {
+    static_assert((nv_formateur::ChampFixe<T>::kConnu && ...), "a fixed-size value of the formatter");
+    constexpr size_t taille = (nv_formateur::ChampFixe<T>::kTaille + ...);
+    if (static_cast<size_t>(FFin - FCurseur) >= taille) [[likely]] {
+      const uint8_t* s = FCurseur;
+      (TBinaryFormatter::PrendreChamp(s, valeurs), ...);
+      FCurseur = s;
+      return;
+    }
+    (LireChamp(valeurs), ...);
+  }
+  void LireString(String& valeur) {
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::LireString(valeur);
+  }
+  void LireBytes(TBytes& valeur) {
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::LireBytes(valeur);
+  }
+  void LireIntegers(std::vector<int32_t>& valeur) {
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::LireIntegers(valeur);
+  }
+  void LireCardinals(std::vector<uint32_t>& valeur) {
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::LireCardinals(valeur);
+  }
+  // The values without a direct form read by `lire(IFormatter*)` through
+  // the formatter, the stream brought up to date for that time.
+  template <class Fn>
+  void ParFormateur(Fn&& lire) {
+    Rendre();
+    TReprise reprise{this};
+    lire(FFormateur->CommeIFormatter());
+  }
+  TBinaryFormatter& Formateur() const { return *FFormateur; }
+
+ private:
+  struct TReprise {
+    TLectureDirecte* Vue;
+    ~TReprise() { Vue->Reprendre(); }
+  };
+  template <class T>
+  T Prendre() {
+    const uint8_t* s = Octets(sizeof(T));
+    T valeur;
+    std::memcpy(&valeur, s, sizeof(T));
+    FCurseur = s + sizeof(T);
+    return valeur;
+  }
+  // The next `nombre` bytes, which the caller moves the cursor past; the
+  // read error, the cursor unmoved, when fewer remain.
+  const uint8_t* Octets(size_t nombre) {
+    if (static_cast<size_t>(FFin - FCurseur) < nombre) [[unlikely]]
+      TBinaryFormatter::LeverErreurLecture();
+    return FCurseur;
+  }
+  template <class T>
+  void LireChamp(T& valeur) {
+    if constexpr (std::is_same_v<T, bool>) valeur = LireBoolean();
+    else if constexpr (std::is_same_v<T, TDateTime>) valeur = LireDateTime();
+    else valeur = Prendre<T>();
+  }
+  void Rendre() {
+    if (!FAuDela) FFlux->AvancerLecture(FCurseur - FFlux->Memory());
+  }
+  void Reprendre();
+
+  TBinaryFormatter* FFormateur;
+  TFluxMemoire* FFlux;
+  const uint8_t* FCurseur = nullptr;
+  // The end of the stream; the cursor itself when the position is past it
+  // (FAuDela: nothing is read, the position stays where it is).
+  const uint8_t* FFin = nullptr;
+  bool FAuDela = false;
 };
