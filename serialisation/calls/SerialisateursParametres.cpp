@@ -16,11 +16,13 @@ namespace {
 
 // Whether `serialisateur` is exactly one of the classes C: a subclass may
 // override EcrireValeur / LireValeur, and its direct forms then go through
-// them.
+// them. The type descriptions are compared by address (one program, one
+// description per class): at worst a class would be taken for another one
+// and go through its EcrireValeur / LireValeur, never the reverse.
 template <class... C>
 bool ValeursPropres(const TSerialisateurParametre& serialisateur) {
-  const std::type_info& type = typeid(serialisateur);
-  return ((type == typeid(C)) || ...);
+  const std::type_info* type = &typeid(serialisateur);
+  return ((type == &typeid(C)) || ...);
 }
 
 uint8_t* Octets(void* adresse) { return static_cast<uint8_t*>(adresse); }

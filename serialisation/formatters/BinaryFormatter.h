@@ -42,6 +42,11 @@
 // then be watching them).
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -80,6 +85,66 @@ struct ChampFixe {
   // A Boolean is one byte, 1 or 0; a date-time its Double; the others their memory.
   static constexpr size_t kTaille = std::is_same_v<T, TDateTime> ? sizeof(double) : sizeof(T);
 };
+// Copies the low byte of each of the `n` code units to `d`; true when all
+// were ASCII (the bytes are then the text's UTF-8).
+// Eight code units at a time where the processor allows, the last eight
+// overlapping the ones before: they are short texts, mostly.
+inline bool RetrecirAscii(const char16_t* s, size_t n, uint8_t* d) {
+#if defined(__SSE2__)
+  if (n >= 8) {
+    // Packed to bytes, and any unit of 0x80 or more seen in the or of them all.
+    __m128i ou16 = _mm_setzero_si128();
+    const auto huit = [&](size_t i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      ou16 = _mm_or_si128(ou16, v);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+    };
+    size_t i = 0;
+    // A long text sixteen at a time: two loads, one pack, one store.
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+      ou16 = _mm_or_si128(ou16, _mm_or_si128(v0, v1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v0, v1));
+    }
+    for (; i + 8 <= n; i += 8) huit(i);
+    if (i < n) huit(n - 8);
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(ou16, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                             _mm_setzero_si128())) == 0xFFFF;
+  }
+#endif
+  uint64_t reste = 0;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t v;
+    std::memcpy(&v, s + i, 8);
+    reste |= v;
+    uint32_t o = static_cast<uint32_t>((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) |
+                                       ((v >> 24) & 0xFF000000));
+    std::memcpy(d + i, &o, 4);
+  }
+  for (; i < n; ++i) {
+    reste |= s[i];
+    d[i] = static_cast<uint8_t>(s[i]);
+  }
+  return (reste & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+// A short copy without a call to the library (a few integers); longer ones
+// are the library's.
+[[gnu::always_inline]] inline void CopierCourt(uint8_t* d, const uint8_t* s, size_t n) {
+  if (n > 64) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(d + i, s + i, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
 }  // namespace nv_formateur
 
 class TEcritureDirecte;
@@ -322,6 +387,8 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     return valeur;
   }
   [[noreturn]] static void LeverErreurLecture();
+  // The text of `nombre` bytes in the formatter's encoding, ASCII widened at once.
+  void TexteDesOctets(const uint8_t* octets, size_t nombre, String& valeur);
   // One field of EcrireChamps / LireChamps in a buffer the caller holds.
   template <class T>
   static void PoserChamp(uint8_t*& d, const T& valeur) {
@@ -441,7 +508,7 @@ class TEcritureDirecte {
   void EcrireChar(char16_t valeur) { Poser(valeur); }
   void EcrireGUID(const GUID& valeur) { Poser(valeur); }
   // Exactly `nombre` bytes (nothing for none), as EcrireOctets.
-  void EcrireOctets(const void* tampon, int32_t nombre) {
+  [[gnu::always_inline]] void EcrireOctets(const void* tampon, int32_t nombre) {
     if (nombre <= 0) return;
     uint8_t* d = Place(static_cast<size_t>(nombre));
     std::memcpy(d, tampon, static_cast<size_t>(nombre));
@@ -456,27 +523,28 @@ class TEcritureDirecte {
     (TBinaryFormatter::PoserChamp(p, valeurs), ...);
     FCurseur = d + taille;
   }
-  // The formatter's own operations, the stream brought up to date around them.
-  void EcrireString(StringView valeur) {
+  // The bytes of the formatter's own operations; a text that is not ASCII,
+  // or in another encoding than UTF-8, through its EcrireString.
+  [[gnu::always_inline]] void EcrireString(StringView valeur) {
+    if (FUtf8 && valeur.size() <= static_cast<size_t>(INT32_MAX)) [[likely]] {
+      const int32_t nombre = static_cast<int32_t>(valeur.size());
+      uint8_t* d = Place(4 + valeur.size());
+      std::memcpy(d, &nombre, 4);
+      if (nv_formateur::RetrecirAscii(valeur.data(), valeur.size(), d + 4)) [[likely]] {
+        FCurseur = d + 4 + valeur.size();
+        return;
+      }
+      // Not ASCII: its UTF-8 is at least as long, and covers every byte
+      // written here (the room taken from the stream included).
+      FCurseur = d;
+    }
     Rendre();
     TReprise reprise{this};
     FFormateur->TBinaryFormatter::EcrireString(valeur);
   }
-  void EcrireBytes(std::span<const uint8_t> valeur) {
-    Rendre();
-    TReprise reprise{this};
-    FFormateur->TBinaryFormatter::EcrireBytes(valeur);
-  }
-  void EcrireIntegers(std::span<const int32_t> valeur) {
-    Rendre();
-    TReprise reprise{this};
-    FFormateur->TBinaryFormatter::EcrireIntegers(valeur);
-  }
-  void EcrireCardinals(std::span<const uint32_t> valeur) {
-    Rendre();
-    TReprise reprise{this};
-    FFormateur->TBinaryFormatter::EcrireCardinals(valeur);
-  }
+  void EcrireBytes(std::span<const uint8_t> valeur) { EcrireTableau(valeur); }
+  void EcrireIntegers(std::span<const int32_t> valeur) { EcrireTableau(valeur); }
+  void EcrireCardinals(std::span<const uint32_t> valeur) { EcrireTableau(valeur); }
   // The values without a direct form (objects, class references, structures
   // of other formats...) written by `ecrire(IFormatter*)` through the
   // formatter, the stream brought up to date for that time.
@@ -493,15 +561,25 @@ class TEcritureDirecte {
     TEcritureDirecte* Vue;
     ~TReprise() { Vue->Reprendre(); }
   };
+  // Int32 count, then the elements' bytes.
   template <class T>
-  void Poser(const T& valeur) {
+  void EcrireTableau(std::span<const T> valeur) {
+    VerifierTaille(valeur.size(), INT32_MAX, 2);
+    const int32_t nombre = static_cast<int32_t>(valeur.size());
+    uint8_t* d = Place(4 + valeur.size_bytes());
+    std::memcpy(d, &nombre, 4);
+    nv_formateur::CopierCourt(d + 4, reinterpret_cast<const uint8_t*>(valeur.data()), valeur.size_bytes());
+    FCurseur = d + 4 + valeur.size_bytes();
+  }
+  template <class T>
+  [[gnu::always_inline]] void Poser(const T& valeur) {
     uint8_t* d = Place(sizeof(T));
     std::memcpy(d, &valeur, sizeof(T));
     FCurseur = d + sizeof(T);
   }
   // Room for `nombre` bytes at the cursor, which the caller moves past them
   // after filling them.
-  uint8_t* Place(size_t nombre) {
+  [[gnu::always_inline]] uint8_t* Place(size_t nombre) {
     if (static_cast<size_t>(FFin - FCurseur) < nombre) [[unlikely]]
       return PlaceAgrandie(nombre);
     return FCurseur;
@@ -520,6 +598,7 @@ class TEcritureDirecte {
   // zero-fills it as the stream's own writes do).
   uint8_t* FFin = nullptr;
   bool FEcart = false;
+  bool FUtf8 = false;
 };
 
 class TLectureDirecte {
@@ -561,7 +640,7 @@ class TLectureDirecte {
   }
   // Exactly `nombre` bytes (nothing for none), as LireOctets: when fewer
   // remain, nothing is read and the position stays.
-  void LireOctets(void* tampon, int32_t nombre) {
+  [[gnu::always_inline]] void LireOctets(void* tampon, int32_t nombre) {
     if (nombre <= 0) return;
     const uint8_t* s = Octets(static_cast<size_t>(nombre));
     std::memcpy(tampon, s, static_cast<size_t>(nombre));
@@ -582,26 +661,19 @@ class TLectureDirecte {
     }
     (LireChamp(valeurs), ...);
   }
+  // As the formatter's own operations: a negative count is a range error,
+  // a count beyond what remains the read error, the position after the count.
   void LireString(String& valeur) {
-    Rendre();
-    TReprise reprise{this};
-    FFormateur->TBinaryFormatter::LireString(valeur);
+    const int32_t nombre = Prendre<int32_t>();
+    if (nombre < 0) [[unlikely]]
+      LeverErreurPlage();
+    const uint8_t* s = Octets(static_cast<size_t>(nombre));
+    FCurseur = s + nombre;
+    FFormateur->TexteDesOctets(s, static_cast<size_t>(nombre), valeur);
   }
-  void LireBytes(TBytes& valeur) {
-    Rendre();
-    TReprise reprise{this};
-    FFormateur->TBinaryFormatter::LireBytes(valeur);
-  }
-  void LireIntegers(std::vector<int32_t>& valeur) {
-    Rendre();
-    TReprise reprise{this};
-    FFormateur->TBinaryFormatter::LireIntegers(valeur);
-  }
-  void LireCardinals(std::vector<uint32_t>& valeur) {
-    Rendre();
-    TReprise reprise{this};
-    FFormateur->TBinaryFormatter::LireCardinals(valeur);
-  }
+  void LireBytes(TBytes& valeur) { LireTableau(valeur); }
+  void LireIntegers(std::vector<int32_t>& valeur) { LireTableau(valeur); }
+  void LireCardinals(std::vector<uint32_t>& valeur) { LireTableau(valeur); }
   // The values without a direct form read by `lire(IFormatter*)` through
   // the formatter, the stream brought up to date for that time.
   template <class Fn>
@@ -618,7 +690,19 @@ class TLectureDirecte {
     ~TReprise() { Vue->Reprendre(); }
   };
   template <class T>
-  T Prendre() {
+  void LireTableau(std::vector<T>& valeur) {
+    const int32_t nombre = Prendre<int32_t>();
+    if (nombre < 0) [[unlikely]]
+      LeverErreurPlage();
+    const size_t octets = static_cast<size_t>(nombre) * sizeof(T);
+    const uint8_t* s = Octets(octets);
+    valeur.resize(static_cast<size_t>(nombre));
+    nv_formateur::CopierCourt(reinterpret_cast<uint8_t*>(valeur.data()), s, octets);
+    FCurseur = s + octets;
+  }
+  [[noreturn]] static void LeverErreurPlage();
+  template <class T>
+  [[gnu::always_inline]] T Prendre() {
     const uint8_t* s = Octets(sizeof(T));
     T valeur;
     std::memcpy(&valeur, s, sizeof(T));
@@ -627,7 +711,7 @@ class TLectureDirecte {
   }
   // The next `nombre` bytes, which the caller moves the cursor past; the
   // read error, the cursor unmoved, when fewer remain.
-  const uint8_t* Octets(size_t nombre) {
+  [[gnu::always_inline]] const uint8_t* Octets(size_t nombre) {
     if (static_cast<size_t>(FFin - FCurseur) < nombre) [[unlikely]]
       TBinaryFormatter::LeverErreurLecture();
     return FCurseur;
@@ -651,3 +735,32 @@ class TLectureDirecte {
   const uint8_t* FFin = nullptr;
   bool FAuDela = false;
 };
+
+inline void TEcritureDirecte::Reprendre() {
+  uint8_t* memoire = FFlux->Memory();
+  const int64_t position = FFlux->PositionDirecte();
+  const int64_t taille = FFlux->TailleDirecte();
+  FEcart = position > taille;
+  FCurseur = memoire + (FEcart ? taille : position);
+  FFin = FEcart ? FCurseur : memoire + FFlux->Capacite();
+  FUtf8 = FFormateur->EncodageEstUtf8();
+}
+
+inline void TLectureDirecte::Reprendre() {
+  const uint8_t* memoire = FFlux->Memory();
+  const int64_t position = FFlux->PositionDirecte();
+  const int64_t taille = FFlux->TailleDirecte();
+  FAuDela = position > taille;
+  FCurseur = memoire + (FAuDela ? taille : position);
+  FFin = memoire + taille;
+}
+
+inline std::optional<TEcritureDirecte> TBinaryFormatter::EcritureDirecte() {
+  if (!VoieValeurs()) return std::nullopt;
+  return std::optional<TEcritureDirecte>(std::in_place, TEcritureDirecte::Cle(), *this, *FluxMemoire());
+}
+
+inline std::optional<TLectureDirecte> TBinaryFormatter::LectureDirecte() {
+  if (!VoieValeurs()) return std::nullopt;
+  return std::optional<TLectureDirecte>(std::in_place, TLectureDirecte::Cle(), *this, *FluxMemoire());
+}
