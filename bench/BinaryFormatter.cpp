@@ -3,7 +3,11 @@
 // short text, a GUID, a small array: 78 bytes on the wire) encoded into and
 // decoded from a memory stream through TBinaryFormatter's typed operations
 // (the record's seven leading fixed-size fields in one EcrireChamps /
-// LireChamps, as a record's serialiser writes them; and value by value);
+// LireChamps, as a record's serialiser writes them; value by value on the
+// formatter, through IFormatter, and by the formatter's direct view taken
+// once per record); a remote call's parameters marshalled through their
+// serializers, by the direct view and through IFormatter, against the same
+// bytes written and read by hand;
 // one plain memcpy of the same number of bytes; the same bytes written and
 // read by hand-inlined code (the floor of any formatter); the mere reading of the
 // source records, nothing written; the same records through

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -661,7 +662,27 @@ struct TypeCasParametreDirect {
   const char* Nom;
   RefPtr<ISerialisateurParametre> Serialisateur;
   std::function<void(TConteneurParametre*)> Remplir;
+  // A tick time travels as UTC milliseconds through the clocks of the
+  // moment: two writes of one value may differ by a millisecond.
+  bool Horloge = false;
 };
+
+// The same bytes; for a tick time between two Integers, the same time within
+// a few milliseconds.
+void AttendreMemesOctetsParametre(const TypeCasParametreDirect& cas, const TBytes& a, const TBytes& b) {
+  if (!cas.Horloge) {
+    EXPECT_EQ(a, b);
+    return;
+  }
+  ASSERT_EQ(a.size(), 16u);
+  ASSERT_EQ(b.size(), 16u);
+  EXPECT_EQ(TBytes(a.begin(), a.begin() + 4), TBytes(b.begin(), b.begin() + 4));
+  EXPECT_EQ(TBytes(a.end() - 4, a.end()), TBytes(b.end() - 4, b.end()));
+  int64_t x, y;
+  std::memcpy(&x, a.data() + 4, 8);
+  std::memcpy(&y, b.data() + 4, 8);
+  EXPECT_LE(std::abs(x - y), 5);
+}
 
 std::vector<TypeCasParametreDirect> CasParametresDirects() {
   RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
@@ -687,7 +708,7 @@ std::vector<TypeCasParametreDirect> CasParametresDirects() {
       {"GUID", TSerialisateurParametreRaw::Create(16, 4), valeur("{00112233-4455-6677-8899-AABBCCDDEEFF}"_guid)},
       {"Double", TSerialisateurParametreFlottant::Create(8), valeur(-2.25)},
       {"Single", TSerialisateurParametreFlottant::Create(4), valeur(1.5f)},
-      {"tick time", TSerialisateurParametreTickCountRel::Create(gctTickCountAbsolu, 0), valeur(int64_t{123456})},
+      {"tick time", TSerialisateurParametreTickCountRel::Create(gctTickCountAbsolu, 0), valeur(int64_t{123456}), true},
       {"ASCII text", TSerialisateurParametreString::Create(),
        [](TConteneurParametre* c) { *static_cast<String*>(c->AdresseValeur) = u"carte 12"; }},
       {"other text", TSerialisateurParametreString::Create(),
@@ -768,13 +789,13 @@ TEST(SerialisateursParametres, DirectFormsGiveTheFormattersBytesAndErrorsForEver
     Conteneur c(cas.Serialisateur);
     cas.Remplir(c.c);
     const TBytes attendu = EcritParametreDirect(cas, c.c, false);
-    EXPECT_EQ(EcritParametreDirect(cas, c.c, true), attendu);
+    AttendreMemesOctetsParametre(cas, EcritParametreDirect(cas, c.c, true), attendu);
 
     // Read back by a view: the same value, every byte read.
     const TypeLuParametreDirect lu = LuParametreDirect(cas, attendu, true);
     EXPECT_EQ(lu.Message, u"");
     EXPECT_EQ(lu.Position, static_cast<int64_t>(attendu.size()));
-    EXPECT_EQ(lu.Reecrit, attendu);
+    AttendreMemesOctetsParametre(cas, lu.Reecrit, attendu);
 
     // Cut anywhere in the value: the same error, the stream left at the same place.
     for (size_t n = 4; n + 4 < attendu.size(); ++n) {
