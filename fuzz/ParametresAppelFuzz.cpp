@@ -37,7 +37,9 @@ std::vector<RefPtr<ISerialisateurParametre>> SerialisateursFuzz() {
       TSerialisateurParametreRaw::Create(8),
       TSerialisateurParametreRaw::Create(16, 4),
       TSerialisateurParametreFlottant::Create(8),
-      TSerialisateurParametreTickCountRel::Create(gctTickCountAbsolu, 0),
+      // (Tick times are left out: they go through the clocks of the moment,
+      // and two reads of one value may differ by a millisecond.)
+      TSerialisateurParametreFlottant::Create(4),
       TSerialisateurParametreString::Create(),
       r,
       TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreRaw::Create(4),
@@ -64,11 +66,8 @@ TypeLectureParametres LireParametres(const std::vector<RefPtr<ISerialisateurPara
   TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
   size_t lus = 0;
   try {
-    std::optional<TLectureDirecte> vue;
-    if (parVue) {
-      vue = f.LectureDirecte();
-      if (!vue) __builtin_trap();
-    }
+    std::optional<TLectureDirecte> vue = parVue ? f.LectureDirecte() : std::optional<TLectureDirecte>();
+    if (parVue && !vue) __builtin_trap();
     for (; lus < suite.size(); ++lus) {
       if (vue) suite[lus]->LireValeurDirecte(conteneurs[lus], *vue, nullptr, false);
       else suite[lus]->LireValeur(conteneurs[lus], f.CommeIFormatter(), nullptr, false);
