@@ -404,9 +404,25 @@ void BM_EcritureALaMainAppelVirtuelParValeur(benchmark::State& state) {
 }
 BENCHMARK(BM_EcritureALaMainAppelVirtuelParValeur)->Unit(benchmark::kMicrosecond);
 
+// A text read by hand: its bytes widened at once when they are ASCII, as
+// here; other texts decoded as UTF-8.
+void LireTexteALaMain(const uint8_t*& p, String& texte) {
+  int32_t n;
+  std::memcpy(&n, p, 4);
+  p += 4;
+  bool ascii = true;
+  for (int32_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
+  if (ascii) {
+    texte.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) texte[static_cast<size_t>(i)] = p[i];
+  } else {
+    texte = FromUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+  }
+  p += n;
+}
+
 // The same bytes read back by hand into the records: what no formatter's
-// reader can beat (a text's bytes widened at once when they are ASCII, as
-// here; other texts decoded as UTF-8).
+// reader can beat.
 void BM_LectureALaMain(benchmark::State& state) {
   const TBytes& octets = Encode();
   std::vector<TypeEnregistrementBench> lus(kEnregistrements);
@@ -424,18 +440,9 @@ void BM_LectureALaMain(benchmark::State& state) {
       e.Actif = *p++ != 0;
       prendre(e.Categorie);
       prendre(e.Drapeaux);
-      int32_t n = 0;
-      prendre(n);
-      bool ascii = true;
-      for (int32_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
-      if (ascii) {
-        e.Nom.resize(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) e.Nom[static_cast<size_t>(i)] = p[i];
-      } else {
-        e.Nom = FromUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
-      }
-      p += n;
+      LireTexteALaMain(p, e.Nom);
       prendre(e.Cle);
+      int32_t n = 0;
       prendre(n);
       e.Valeurs.resize(static_cast<size_t>(n));
       std::memcpy(e.Valeurs.data(), p, static_cast<size_t>(n) * 4);
@@ -654,17 +661,7 @@ void BM_AppelLectureALaMain(benchmark::State& state) {
     };
     for (TypeEnregistrementBench& e : lus) {
       prendre(e.Identifiant);
-      int32_t n = 0;
-      prendre(n);
-      bool ascii = true;
-      for (int32_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
-      if (ascii) {
-        e.Nom.resize(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) e.Nom[static_cast<size_t>(i)] = p[i];
-      } else {
-        e.Nom = FromUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
-      }
-      p += n;
+      LireTexteALaMain(p, e.Nom);
       prendre(e.Montant);
       e.Actif = *p++ != 0;
       prendre(e.Horodatage);

@@ -108,14 +108,7 @@ void TBinaryFormatter::EvaluerVoieDirecte() {
 
 void TLectureDirecte::LeverErreurPlage() { throw ERangeError(SRangeError); }
 
-uint8_t* TEcritureDirecte::PlaceAgrandie(size_t nombre) {
-  Rendre();
-  // The stream's own write: it grows the buffer and fills a gap; its
-  // position is past the room, where the caller's cursor goes.
-  uint8_t* d = FFlux->EspaceEcriture(nombre);
-  Reprendre();
-  return d;
-}
+uint8_t* TEcritureDirecte::Agrandir(TFluxMemoire& flux, size_t nombre) { return flux.EspaceEcriture(nombre); }
 
 void TBinaryFormatter::EcrireBrut(const void* tampon, int64_t nombre) {
   if (nombre <= 0) return;

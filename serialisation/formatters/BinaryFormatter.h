@@ -31,8 +31,9 @@
 // through `AvecVoieDirecte` that keeps them all) over a memory stream, and
 // nothing otherwise. Each fixed-size value of a view compiles down to a
 // bounds check and a copy in the buffer, with the same bytes and the same
-// "Erreur de lecture du flux" as the formatter's own operations; strings,
-// byte and integer arrays go to those operations. While a view is held the
+// "Erreur de lecture du flux" as the formatter's own operations; so do
+// ASCII texts, byte and integer arrays (a text that is not ASCII, or in
+// another encoding than UTF-8, is handed to EcrireString). While a view is held the
 // stream's position is the view's: nothing else uses the formatter or its
 // stream meanwhile, except through `ParFormateur`.
 // Anything else (a subclass, another stream) goes through EcrireOctets /
@@ -542,9 +543,9 @@ class TEcritureDirecte {
     TReprise reprise{this};
     FFormateur->TBinaryFormatter::EcrireString(valeur);
   }
-  void EcrireBytes(std::span<const uint8_t> valeur) { EcrireTableau(valeur); }
-  void EcrireIntegers(std::span<const int32_t> valeur) { EcrireTableau(valeur); }
-  void EcrireCardinals(std::span<const uint32_t> valeur) { EcrireTableau(valeur); }
+  [[gnu::always_inline]] void EcrireBytes(std::span<const uint8_t> valeur) { EcrireTableau(valeur); }
+  [[gnu::always_inline]] void EcrireIntegers(std::span<const int32_t> valeur) { EcrireTableau(valeur); }
+  [[gnu::always_inline]] void EcrireCardinals(std::span<const uint32_t> valeur) { EcrireTableau(valeur); }
   // The values without a direct form (objects, class references, structures
   // of other formats...) written by `ecrire(IFormatter*)` through the
   // formatter, the stream brought up to date for that time.
@@ -563,7 +564,7 @@ class TEcritureDirecte {
   };
   // Int32 count, then the elements' bytes.
   template <class T>
-  void EcrireTableau(std::span<const T> valeur) {
+  [[gnu::always_inline]] void EcrireTableau(std::span<const T> valeur) {
     VerifierTaille(valeur.size(), INT32_MAX, 2);
     const int32_t nombre = static_cast<int32_t>(valeur.size());
     uint8_t* d = Place(4 + valeur.size_bytes());
@@ -584,7 +585,17 @@ class TEcritureDirecte {
       return PlaceAgrandie(nombre);
     return FCurseur;
   }
-  uint8_t* PlaceAgrandie(size_t nombre);
+  // Out of the way of the values: the view itself is handed to nothing out
+  // of line, so that its cursor may stay in a register.
+  uint8_t* PlaceAgrandie(size_t nombre) {
+    Rendre();
+    uint8_t* d = Agrandir(*FFlux, nombre);
+    Reprendre();
+    return d;
+  }
+  // The stream's own write of `nombre` bytes: it grows the buffer and fills
+  // a gap; its position is past the room, where the caller's cursor goes.
+  [[gnu::noinline]] static uint8_t* Agrandir(TFluxMemoire& flux, size_t nombre);
   void Rendre() {
     if (!FEcart) FFlux->AvancerEcriture(FCurseur - FFlux->Memory());
   }
@@ -663,17 +674,27 @@ class TLectureDirecte {
   }
   // As the formatter's own operations: a negative count is a range error,
   // a count beyond what remains the read error, the position after the count.
-  void LireString(String& valeur) {
+  [[gnu::always_inline]] void LireString(String& valeur) {
     const int32_t nombre = Prendre<int32_t>();
     if (nombre < 0) [[unlikely]]
       LeverErreurPlage();
     const uint8_t* s = Octets(static_cast<size_t>(nombre));
     FCurseur = s + nombre;
+    // A short ASCII text widened here; any other by the formatter.
+    if (FUtf8 && nombre <= 16) {
+      uint8_t ou = 0;
+      for (int32_t i = 0; i < nombre; ++i) ou |= s[i];
+      if (ou < 0x80) {
+        valeur.resize(static_cast<size_t>(nombre));
+        for (int32_t i = 0; i < nombre; ++i) valeur[static_cast<size_t>(i)] = s[i];
+        return;
+      }
+    }
     FFormateur->TexteDesOctets(s, static_cast<size_t>(nombre), valeur);
   }
-  void LireBytes(TBytes& valeur) { LireTableau(valeur); }
-  void LireIntegers(std::vector<int32_t>& valeur) { LireTableau(valeur); }
-  void LireCardinals(std::vector<uint32_t>& valeur) { LireTableau(valeur); }
+  [[gnu::always_inline]] void LireBytes(TBytes& valeur) { LireTableau(valeur); }
+  [[gnu::always_inline]] void LireIntegers(std::vector<int32_t>& valeur) { LireTableau(valeur); }
+  [[gnu::always_inline]] void LireCardinals(std::vector<uint32_t>& valeur) { LireTableau(valeur); }
   // The values without a direct form read by `lire(IFormatter*)` through
   // the formatter, the stream brought up to date for that time.
   template <class Fn>
@@ -690,7 +711,7 @@ class TLectureDirecte {
     ~TReprise() { Vue->Reprendre(); }
   };
   template <class T>
-  void LireTableau(std::vector<T>& valeur) {
+  [[gnu::always_inline]] void LireTableau(std::vector<T>& valeur) {
     const int32_t nombre = Prendre<int32_t>();
     if (nombre < 0) [[unlikely]]
       LeverErreurPlage();
@@ -734,6 +755,7 @@ class TLectureDirecte {
   // (FAuDela: nothing is read, the position stays where it is).
   const uint8_t* FFin = nullptr;
   bool FAuDela = false;
+  bool FUtf8 = false;
 };
 
 inline void TEcritureDirecte::Reprendre() {
@@ -753,6 +775,7 @@ inline void TLectureDirecte::Reprendre() {
   FAuDela = position > taille;
   FCurseur = memoire + (FAuDela ? taille : position);
   FFin = memoire + taille;
+  FUtf8 = FFormateur->EncodageEstUtf8();
 }
 
 inline std::optional<TEcritureDirecte> TBinaryFormatter::EcritureDirecte() {
