@@ -3,7 +3,11 @@
 // short text, a GUID, a small array: 78 bytes on the wire) encoded into and
 // decoded from a memory stream through TBinaryFormatter's typed operations
 // (the record's seven leading fixed-size fields in one EcrireChamps /
-// LireChamps, as a record's serialiser writes them; and value by value);
+// LireChamps, as a record's serialiser writes them; value by value on the
+// formatter, through IFormatter, and by the formatter's direct view taken
+// once per record); a remote call's parameters marshalled through their
+// serializers, by the direct view and through IFormatter, against the same
+// bytes written and read by hand;
 // one plain memcpy of the same number of bytes; the same bytes written and
 // read by hand-inlined code (the floor of any formatter); the mere reading of the
 // source records, nothing written; the same records through
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +26,8 @@
 #include "EnregistrementBench.pb.h"
 #include "bench/RapportRatios.h"
 #include "foundation/texts/Encodages.h"
+#include "serialisation/calls/InfoServiceInvocableAuto.h"
+#include "serialisation/calls/SerialisateursParametres.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/FluxMemoire.h"
 
@@ -63,19 +70,22 @@ const std::vector<TypeEnregistrementBench>& Enregistrements() {
 }
 
 template <class F>
+void EncoderEnregistrement(F& f, const TypeEnregistrementBench& e) {
+  f.EcrireInteger(e.Identifiant);
+  f.EcrireInteger(e.Quantite);
+  f.EcrireInt64(e.Horodatage);
+  f.EcrireDouble(e.Montant);
+  f.EcrireBoolean(e.Actif);
+  f.EcrireWord(e.Categorie);
+  f.EcrireByte(e.Drapeaux);
+  f.EcrireString(e.Nom);
+  f.EcrireGUID(e.Cle);
+  f.EcrireIntegers(e.Valeurs);
+}
+
+template <class F>
 void Encoder(F& f, const std::vector<TypeEnregistrementBench>& enregistrements) {
-  for (const TypeEnregistrementBench& e : enregistrements) {
-    f.EcrireInteger(e.Identifiant);
-    f.EcrireInteger(e.Quantite);
-    f.EcrireInt64(e.Horodatage);
-    f.EcrireDouble(e.Montant);
-    f.EcrireBoolean(e.Actif);
-    f.EcrireWord(e.Categorie);
-    f.EcrireByte(e.Drapeaux);
-    f.EcrireString(e.Nom);
-    f.EcrireGUID(e.Cle);
-    f.EcrireIntegers(e.Valeurs);
-  }
+  for (const TypeEnregistrementBench& e : enregistrements) EncoderEnregistrement(f, e);
 }
 
 // The record as its serialiser writes it: the seven fixed-size fields that
@@ -152,20 +162,46 @@ void BM_EncodageInterface(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodageInterface)->Unit(benchmark::kMicrosecond);
 
+// Value by value through the formatter's direct view, taken once per record
+// as a remote call takes it once per call (with the formatter's own
+// operations, value by value, when there is none).
+void BM_EncodageVueDirecte(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  const int64_t taille = static_cast<int64_t>(Encode().size());
+  TFluxMemoire flux;
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  f.ReserverCapacite(static_cast<int32_t>(taille));
+  for (auto _ : state) {
+    flux.SetSize(0);
+    for (const TypeEnregistrementBench& e : enregistrements) {
+      if (std::optional<TEcritureDirecte> vue = f.EcritureDirecte()) EncoderEnregistrement(*vue, e);
+      else EncoderEnregistrement(f, e);
+    }
+    benchmark::DoNotOptimize(flux.Memory());
+    benchmark::ClobberMemory();
+  }
+  if (flux.Octets() != Encode()) state.SkipWithError("octets différents de ceux valeur par valeur");
+  state.SetBytesProcessed(state.iterations() * taille);
+}
+BENCHMARK(BM_EncodageVueDirecte)->Unit(benchmark::kMicrosecond);
+
+template <class F>
+void DecoderEnregistrement(F& f, TypeEnregistrementBench& e) {
+  e.Identifiant = f.LireInteger();
+  e.Quantite = f.LireInteger();
+  e.Horodatage = f.LireInt64();
+  e.Montant = f.LireDouble();
+  e.Actif = f.LireBoolean();
+  e.Categorie = f.LireWord();
+  e.Drapeaux = f.LireByte();
+  f.LireString(e.Nom);
+  f.LireGUID(e.Cle);
+  f.LireIntegers(e.Valeurs);
+}
+
 template <class F>
 void Decoder(F& f, std::vector<TypeEnregistrementBench>& lus) {
-  for (TypeEnregistrementBench& e : lus) {
-    e.Identifiant = f.LireInteger();
-    e.Quantite = f.LireInteger();
-    e.Horodatage = f.LireInt64();
-    e.Montant = f.LireDouble();
-    e.Actif = f.LireBoolean();
-    e.Categorie = f.LireWord();
-    e.Drapeaux = f.LireByte();
-    f.LireString(e.Nom);
-    f.LireGUID(e.Cle);
-    f.LireIntegers(e.Valeurs);
-  }
+  for (TypeEnregistrementBench& e : lus) DecoderEnregistrement(f, e);
 }
 
 void DecoderParChamps(TBinaryFormatter& f, std::vector<TypeEnregistrementBench>& lus) {
@@ -232,6 +268,25 @@ void BM_DecodageInterface(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
 }
 BENCHMARK(BM_DecodageInterface)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodageVueDirecte(benchmark::State& state) {
+  const TBytes& octets = Encode();
+  TFluxMemoire flux(octets);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  std::vector<TypeEnregistrementBench> lus(kEnregistrements);
+  for (auto _ : state) {
+    flux.SetPosition(0);
+    for (TypeEnregistrementBench& e : lus) {
+      if (std::optional<TLectureDirecte> vue = f.LectureDirecte()) DecoderEnregistrement(*vue, e);
+      else DecoderEnregistrement(f, e);
+    }
+    benchmark::DoNotOptimize(lus.data());
+    benchmark::ClobberMemory();
+  }
+  if (!MemesEnregistrements(lus, Enregistrements())) state.SkipWithError("enregistrements lus différents");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
+}
+BENCHMARK(BM_DecodageVueDirecte)->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy(benchmark::State& state) {
   const TBytes& source = Encode();
@@ -349,9 +404,25 @@ void BM_EcritureALaMainAppelVirtuelParValeur(benchmark::State& state) {
 }
 BENCHMARK(BM_EcritureALaMainAppelVirtuelParValeur)->Unit(benchmark::kMicrosecond);
 
+// A text read by hand: its bytes widened at once when they are ASCII, as
+// here; other texts decoded as UTF-8.
+void LireTexteALaMain(const uint8_t*& p, String& texte) {
+  int32_t n;
+  std::memcpy(&n, p, 4);
+  p += 4;
+  bool ascii = true;
+  for (int32_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
+  if (ascii) {
+    texte.resize(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) texte[static_cast<size_t>(i)] = p[i];
+  } else {
+    texte = FromUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+  }
+  p += n;
+}
+
 // The same bytes read back by hand into the records: what no formatter's
-// reader can beat (a text's bytes widened at once when they are ASCII, as
-// here; other texts decoded as UTF-8).
+// reader can beat.
 void BM_LectureALaMain(benchmark::State& state) {
   const TBytes& octets = Encode();
   std::vector<TypeEnregistrementBench> lus(kEnregistrements);
@@ -369,18 +440,9 @@ void BM_LectureALaMain(benchmark::State& state) {
       e.Actif = *p++ != 0;
       prendre(e.Categorie);
       prendre(e.Drapeaux);
-      int32_t n = 0;
-      prendre(n);
-      bool ascii = true;
-      for (int32_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
-      if (ascii) {
-        e.Nom.resize(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) e.Nom[static_cast<size_t>(i)] = p[i];
-      } else {
-        e.Nom = FromUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
-      }
-      p += n;
+      LireTexteALaMain(p, e.Nom);
       prendre(e.Cle);
+      int32_t n = 0;
       prendre(n);
       e.Valeurs.resize(static_cast<size_t>(n));
       std::memcpy(e.Valeurs.data(), p, static_cast<size_t>(n) * 4);
@@ -416,6 +478,202 @@ void BM_LectureSeule(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Encode().size()));
 }
 BENCHMARK(BM_LectureSeule)->Unit(benchmark::kMicrosecond);
+
+// A remote call's marshalling: the parameters of a typical call (an
+// Integer, a String, a Double, a Boolean, an Int64 and a GUID: the fields of
+// a record but its array) through the serializers the call's description
+// gives them (SerialisateurDuType, as for a generated interface), one call
+// after the other in one stream, each as the generic proxy and its stub do:
+// an entering value copied into its container (a text written in place), a
+// received value read into its container and copied out. The containers are
+// made once: their making is the call's, not the marshalling's.
+struct TypeAppelBench {
+  std::vector<RefPtr<ISerialisateurParametre>> Serialisateurs;
+  std::vector<TConteneurParametre*> Conteneurs;
+  TypeAppelBench() {
+    for (const TTypeInfo* t : {TypeInfoSerialisable<int32_t>(), TypeInfoSerialisable<String>(),
+                               TypeInfoSerialisable<double>(), TypeInfoSerialisable<bool>(),
+                               TypeInfoSerialisable<int64_t>(), TypeInfoSerialisable<GUID>()}) {
+      Serialisateurs.push_back(SerialisateurDuType(t));
+      Conteneurs.push_back(Serialisateurs.back()->CreerConteneur(u"P"));
+    }
+  }
+  ~TypeAppelBench() {
+    for (size_t i = 0; i < Conteneurs.size(); ++i) Serialisateurs[i]->LibererConteneur(Conteneurs[i], true);
+  }
+  // One call's entering parameters, by the view or through the formatter.
+  template <class V>
+  void Ecrire(const TypeEnregistrementBench& e, V& sortie) {
+    void* const adresses[] = {const_cast<int32_t*>(&e.Identifiant), const_cast<String*>(&e.Nom),
+                              const_cast<double*>(&e.Montant),      const_cast<bool*>(&e.Actif),
+                              const_cast<int64_t*>(&e.Horodatage),  const_cast<GUID*>(&e.Cle)};
+    for (size_t i = 0; i < Serialisateurs.size(); ++i) {
+      ISerialisateurParametre* s = Serialisateurs[i].get();
+      TConteneurParametre* c = Conteneurs[i];
+      void* propre = c->AdresseValeur;
+      if (i == 1) c->AdresseValeur = adresses[i];  // the text in place
+      else s->CopierValeur(adresses[i], c->AdresseValeur, false);
+      if constexpr (std::is_same_v<V, TEcritureDirecte>) s->EcrireValeurDirecte(c, sortie, nullptr, false);
+      else s->EcrireValeur(c, sortie, nullptr, false);
+      c->AdresseValeur = propre;
+    }
+  }
+  // Copied out into the call's frame, whose slots are of 8 bytes at least
+  // (a container's raw value is), then into the record.
+  template <class V>
+  void Lire(TypeEnregistrementBench& e, V& entree) {
+    uint64_t trame[6][2];
+    void* const adresses[] = {trame[0], &e.Nom, trame[2], trame[3], trame[4], trame[5]};
+    for (size_t i = 0; i < Serialisateurs.size(); ++i) {
+      ISerialisateurParametre* s = Serialisateurs[i].get();
+      TConteneurParametre* c = Conteneurs[i];
+      if constexpr (std::is_same_v<V, TLectureDirecte>) s->LireValeurDirecte(c, entree, nullptr, false);
+      else s->LireValeur(c, entree, nullptr, false);
+      s->CopierValeur(c->AdresseValeur, adresses[i], false);
+    }
+    std::memcpy(&e.Identifiant, trame[0], sizeof e.Identifiant);
+    std::memcpy(&e.Montant, trame[2], sizeof e.Montant);
+    e.Actif = static_cast<uint8_t>(trame[3][0]) != 0;
+    std::memcpy(&e.Horodatage, trame[4], sizeof e.Horodatage);
+    std::memcpy(&e.Cle, trame[5], sizeof e.Cle);
+  }
+};
+
+// The calls' bytes written by hand.
+void EcrireAppelALaMain(uint8_t*& d, const TypeEnregistrementBench& e) {
+  auto poser = [&d](const auto& v) {
+    std::memcpy(d, &v, sizeof v);
+    d += sizeof v;
+  };
+  poser(e.Identifiant);
+  poser(static_cast<int32_t>(e.Nom.size()));
+  for (char16_t c : e.Nom) *d++ = static_cast<uint8_t>(c);
+  poser(e.Montant);
+  poser(static_cast<uint8_t>(e.Actif));
+  poser(e.Horodatage);
+  poser(e.Cle);
+}
+
+const TBytes& OctetsAppels() {
+  static const TBytes octets = [] {
+    TBytes v(kEnregistrements * 64);
+    uint8_t* d = v.data();
+    for (const TypeEnregistrementBench& e : Enregistrements()) EcrireAppelALaMain(d, e);
+    v.resize(static_cast<size_t>(d - v.data()));
+    return v;
+  }();
+  return octets;
+}
+
+template <bool kDirecte>
+void EncoderAppels(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  const TBytes& attendu = OctetsAppels();
+  TypeAppelBench appel;
+  TFluxMemoire flux;
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  f.ReserverCapacite(static_cast<int32_t>(attendu.size()));
+  for (auto _ : state) {
+    flux.SetSize(0);
+    for (const TypeEnregistrementBench& e : enregistrements) {
+      if constexpr (kDirecte) {
+        // Decided once per call, as the proxy does.
+        if (std::optional<TEcritureDirecte> vue = f.EcritureDirecte()) {
+          appel.Ecrire(e, *vue);
+          continue;
+        }
+      }
+      IFormatter* i = f.CommeIFormatter();
+      appel.Ecrire(e, i);
+    }
+    benchmark::DoNotOptimize(flux.Memory());
+    benchmark::ClobberMemory();
+  }
+  if (flux.Octets() != attendu) state.SkipWithError("octets différents de ceux écrits à la main");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(attendu.size()));
+}
+void BM_AppelEncodageVueDirecte(benchmark::State& state) { EncoderAppels<true>(state); }
+void BM_AppelEncodageInterface(benchmark::State& state) { EncoderAppels<false>(state); }
+BENCHMARK(BM_AppelEncodageVueDirecte)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppelEncodageInterface)->Unit(benchmark::kMicrosecond);
+
+bool MemesAppels(const std::vector<TypeEnregistrementBench>& a, const std::vector<TypeEnregistrementBench>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.Identifiant == y.Identifiant && x.Nom == y.Nom && x.Montant == y.Montant && x.Actif == y.Actif &&
+           x.Horodatage == y.Horodatage && x.Cle == y.Cle;
+  });
+}
+
+template <bool kDirecte>
+void DecoderAppels(benchmark::State& state) {
+  const TBytes& octets = OctetsAppels();
+  TypeAppelBench appel;
+  TFluxMemoire flux(octets);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  std::vector<TypeEnregistrementBench> lus(kEnregistrements);
+  for (auto _ : state) {
+    flux.SetPosition(0);
+    for (TypeEnregistrementBench& e : lus) {
+      if constexpr (kDirecte) {
+        if (std::optional<TLectureDirecte> vue = f.LectureDirecte()) {
+          appel.Lire(e, *vue);
+          continue;
+        }
+      }
+      IFormatter* i = f.CommeIFormatter();
+      appel.Lire(e, i);
+    }
+    benchmark::DoNotOptimize(lus.data());
+    benchmark::ClobberMemory();
+  }
+  if (!MemesAppels(lus, Enregistrements())) state.SkipWithError("paramètres lus différents");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
+}
+void BM_AppelDecodageVueDirecte(benchmark::State& state) { DecoderAppels<true>(state); }
+void BM_AppelDecodageInterface(benchmark::State& state) { DecoderAppels<false>(state); }
+BENCHMARK(BM_AppelDecodageVueDirecte)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppelDecodageInterface)->Unit(benchmark::kMicrosecond);
+
+void BM_AppelEcritureALaMain(benchmark::State& state) {
+  const auto& enregistrements = Enregistrements();
+  const TBytes& attendu = OctetsAppels();
+  TBytes destination(attendu.size());
+  for (auto _ : state) {
+    uint8_t* d = destination.data();
+    for (const TypeEnregistrementBench& e : enregistrements) EcrireAppelALaMain(d, e);
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
+  }
+  if (destination != attendu) state.SkipWithError("octets différents");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(attendu.size()));
+}
+BENCHMARK(BM_AppelEcritureALaMain)->Unit(benchmark::kMicrosecond);
+
+// Read back by hand as BM_LectureALaMain reads its texts.
+void BM_AppelLectureALaMain(benchmark::State& state) {
+  const TBytes& octets = OctetsAppels();
+  std::vector<TypeEnregistrementBench> lus(kEnregistrements);
+  for (auto _ : state) {
+    const uint8_t* p = octets.data();
+    auto prendre = [&p](auto& v) {
+      std::memcpy(&v, p, sizeof v);
+      p += sizeof v;
+    };
+    for (TypeEnregistrementBench& e : lus) {
+      prendre(e.Identifiant);
+      LireTexteALaMain(p, e.Nom);
+      prendre(e.Montant);
+      e.Actif = *p++ != 0;
+      prendre(e.Horodatage);
+      prendre(e.Cle);
+    }
+    benchmark::DoNotOptimize(lus.data());
+    benchmark::ClobberMemory();
+  }
+  if (!MemesAppels(lus, Enregistrements())) state.SkipWithError("paramètres lus à la main différents");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(octets.size()));
+}
+BENCHMARK(BM_AppelLectureALaMain)->Unit(benchmark::kMicrosecond);
 
 // Protobuf: the records as messages, each serialised after the other (its
 // size first, as a stream of messages needs), then parsed back.
@@ -507,6 +765,18 @@ int main(int argc, char** argv) {
                    "BM_EcritureALaMain");
   rapport.Comparer("formateur décodage valeur par valeur / lecture à la main", "BM_DecodageValeurParValeur",
                    "BM_LectureALaMain");
+  rapport.Comparer("formateur encodage valeur par valeur, vue directe / écriture à la main", "BM_EncodageVueDirecte",
+                   "BM_EcritureALaMain");
+  rapport.Comparer("formateur décodage valeur par valeur, vue directe / lecture à la main", "BM_DecodageVueDirecte",
+                   "BM_LectureALaMain");
+  rapport.Comparer("appel distant, paramètres écrits par la vue directe / écriture à la main",
+                   "BM_AppelEncodageVueDirecte", "BM_AppelEcritureALaMain");
+  rapport.Comparer("appel distant, paramètres lus par la vue directe / lecture à la main", "BM_AppelDecodageVueDirecte",
+                   "BM_AppelLectureALaMain");
+  rapport.Comparer("appel distant, paramètres écrits par IFormatter / écriture à la main", "BM_AppelEncodageInterface",
+                   "BM_AppelEcritureALaMain");
+  rapport.Comparer("appel distant, paramètres lus par IFormatter / lecture à la main", "BM_AppelDecodageInterface",
+                   "BM_AppelLectureALaMain");
   rapport.Comparer("plancher : écriture à la main, un appel virtuel par valeur / écriture à la main",
                    "BM_EcritureALaMainAppelVirtuelParValeur", "BM_EcritureALaMain");
   rapport.Comparer("formateur encodage par IFormatter / plancher d'un appel virtuel par valeur", "BM_EncodageInterface",

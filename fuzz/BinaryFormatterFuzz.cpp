@@ -2,9 +2,11 @@
 // end in a value or in one of the formatter's own errors (an `Exception`):
 // anything else that escapes (a crash, std::bad_alloc, a sanitizer report, a
 // leak) is a finding. The first byte chooses the reader; the object reader
-// gets most inputs.
+// gets most inputs. One choice reads the same values by a direct view and by
+// the formatter's own operations, which must agree in everything.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "foundation/texts/Encodages.h"
@@ -49,6 +51,73 @@ void LireValeurs(TBinaryFormatter& f, bool tolerante) {
   f.LireSiInteger(1);
 }
 
+// The values a direct view reads, read by the view or by the formatter's
+// own operations into `trace`: the same values, the same error and the same
+// position either way, or the fuzzer stops.
+template <class L>
+void LireValeursDirectes(L& l, std::vector<uint8_t>& trace) {
+  const auto noter = [&trace](const auto& v) {
+    const auto* o = reinterpret_cast<const uint8_t*>(&v);
+    trace.insert(trace.end(), o, o + sizeof v);
+  };
+  noter(l.LireInteger());
+  noter(l.LireBoolean());
+  String s;
+  l.LireString(s);
+  noter(s.size());
+  trace.insert(trace.end(), reinterpret_cast<const uint8_t*>(s.data()),
+               reinterpret_cast<const uint8_t*>(s.data() + s.size()));
+  noter(l.LireWord());
+  TBytes octets;
+  l.LireBytes(octets);
+  trace.insert(trace.end(), octets.begin(), octets.end());
+  std::vector<int32_t> entiers;
+  l.LireIntegers(entiers);
+  noter(entiers.size());
+  int32_t entier;
+  bool booleen;
+  int64_t grand;
+  double reel;
+  GUID guid;
+  TDateTime date;
+  l.LireChamps(entier, booleen, grand, reel, guid, date);
+  noter(entier);
+  noter(booleen);
+  noter(grand);
+  noter(reel);
+  noter(guid);
+  noter(date.Value);
+  uint8_t trois[3];
+  l.LireOctets(trois, 3);
+  noter(trois);
+  noter(l.LireDouble());
+}
+
+struct TypeLectureFuzz {
+  std::vector<uint8_t> Trace;
+  String Erreur;
+  int64_t Position = 0;
+};
+
+TypeLectureFuzz LireAvecOuSansVue(const uint8_t* donnees, size_t taille, bool parVue) {
+  TFluxMemoire flux(donnees, taille);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  TypeLectureFuzz r;
+  try {
+    if (parVue) {
+      std::optional<TLectureDirecte> vue = f.LectureDirecte();
+      if (!vue) __builtin_trap();
+      LireValeursDirectes(*vue, r.Trace);
+    } else {
+      LireValeursDirectes(f, r.Trace);
+    }
+  } catch (const Exception& e) {
+    r.Erreur = e.ClassName() + u": " + e.Message();
+  }
+  r.Position = flux.Position();
+  return r;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
@@ -58,7 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   TFluxMemoire flux(donnees + 1, taille - 1);
   TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
   try {
-    switch (donnees[0] % 8) {
+    if (donnees[0] % 9 == 8) {
+      const TypeLectureFuzz parFormateur = LireAvecOuSansVue(donnees + 1, taille - 1, false);
+      const TypeLectureFuzz parVue = LireAvecOuSansVue(donnees + 1, taille - 1, true);
+      if (parVue.Trace != parFormateur.Trace || parVue.Erreur != parFormateur.Erreur ||
+          parVue.Position != parFormateur.Position)
+        __builtin_trap();
+      return 0;
+    }
+    switch (donnees[0] % 9) {
       case 0:
       case 1:
       case 2:

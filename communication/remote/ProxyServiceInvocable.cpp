@@ -1,6 +1,7 @@
 #include "communication/remote/ProxyServiceInvocable.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "communication/remote/GestionDonneesAnnexes.h"
 #include "foundation/texts/Encodages.h"
@@ -66,6 +67,21 @@ class TValeurEmpruntee {
   TConteneurParametre* FConteneur;
   void* FPropre;
 };
+
+// A parameter's value by the call's direct view when there is one, else
+// through the formatter.
+void EcrireParametre(TInfoParametreServiceInvocable* p, TConteneurParametre* c, TBinaryFormatter& formateur,
+                     std::optional<TEcritureDirecte>& directe, TypeClasseFormatSerialisation classeFormat,
+                     bool etatSeul) {
+  if (directe) p->EcrireValeurDirecte(c, *directe, classeFormat, etatSeul);
+  else p->EcrireValeur(c, formateur.CommeIFormatter(), classeFormat, etatSeul);
+}
+void LireParametre(TInfoParametreServiceInvocable* p, TConteneurParametre* c, TBinaryFormatter& formateur,
+                   std::optional<TLectureDirecte>& directe, TypeClasseFormatSerialisation classeFormat,
+                   bool etatSeul) {
+  if (directe) p->LireValeurDirecte(c, *directe, classeFormat, etatSeul);
+  else p->LireValeur(c, formateur.CommeIFormatter(), classeFormat, etatSeul);
+}
 
 void EcrireChampTrace(IFormatter* f, StringView nom, auto ecrire) {
   f->EcrireDebutStructure(nom);
@@ -179,14 +195,18 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
       if (p->Modes.Contains(mpEntrant) && !TexteEcritEnPlace(p, conteneurs[i]))
         p->CopierValeur(trame.Adresses[i], conteneurs[i]->AdresseValeur, false);
     }
-    for (int32_t i = 0; i < n; ++i) {
-      TInfoParametreServiceInvocable* p = m->GetParametre(i);
-      if (!p->Modes.Contains(mpEntrant)) continue;
-      if (TexteEcritEnPlace(p, conteneurs[i])) {
-        TValeurEmpruntee emprunt(conteneurs[i], trame.Adresses[i]);
-        p->EcrireValeur(conteneurs[i], formateur.CommeIFormatter(), FClasseFormat, false);
-      } else {
-        p->EcrireValeur(conteneurs[i], formateur.CommeIFormatter(), FClasseFormat, false);
+    {
+      // Decided once for the call: the values go straight to the buffer.
+      std::optional<TEcritureDirecte> directe = formateur.EcritureDirecte();
+      for (int32_t i = 0; i < n; ++i) {
+        TInfoParametreServiceInvocable* p = m->GetParametre(i);
+        if (!p->Modes.Contains(mpEntrant)) continue;
+        if (TexteEcritEnPlace(p, conteneurs[i])) {
+          TValeurEmpruntee emprunt(conteneurs[i], trame.Adresses[i]);
+          EcrireParametre(p, conteneurs[i], formateur, directe, FClasseFormat, false);
+        } else {
+          EcrireParametre(p, conteneurs[i], formateur, directe, FClasseFormat, false);
+        }
       }
     }
     requete = flux.Octets();
@@ -200,10 +220,11 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
   TFluxMemoire flux(reponse);
   TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
   formateur.SetContexteSerialisation(contexte.get());
+  std::optional<TLectureDirecte> directe = formateur.LectureDirecte();
   for (int32_t i = n - 1; i >= 0; --i) {
     TInfoParametreServiceInvocable* p = m->GetParametre(i);
     if (!p->Modes.Contains(mpSortant)) continue;
-    p->LireValeur(conteneurs[i], formateur.CommeIFormatter(), FClasseFormat, p->EstEntreeSortieParValeur());
+    LireParametre(p, conteneurs[i], formateur, directe, FClasseFormat, p->EstEntreeSortieParValeur());
     p->CopierValeur(conteneurs[i]->AdresseValeur, trame.Adresses[i], false);
   }
 }
@@ -230,20 +251,26 @@ void TProxyGeneriqueServiceInvocable::InvoquerLocalement(TBytes& resultat, int32
 
   // What the call received and returned is freed with the containers.
   TConteneursAppel conteneurs(m, true);
-  for (int32_t i = 0; i < n; ++i) {
-    TInfoParametreServiceInvocable* p = m->GetParametre(i);
-    if (p->Modes.Contains(mpEntrant)) p->LireValeur(conteneurs[i], formateur.CommeIFormatter(), FClasseFormat, false);
-    adresses[static_cast<size_t>(i)] = conteneurs[i]->AdresseValeur;
+  {
+    std::optional<TLectureDirecte> directe = formateur.LectureDirecte();
+    for (int32_t i = 0; i < n; ++i) {
+      TInfoParametreServiceInvocable* p = m->GetParametre(i);
+      if (p->Modes.Contains(mpEntrant)) LireParametre(p, conteneurs[i], formateur, directe, FClasseFormat, false);
+      adresses[static_cast<size_t>(i)] = conteneurs[i]->AdresseValeur;
+    }
   }
   FConcentrateur->Retransmettre(cible, indiceMethode, TTrameAppel{adresses.data(), n});
 
   // The result was written by the dispatcher straight into container 0.
   flux.SetSize(0);
   flux.SetPosition(0);
-  for (int32_t i = n - 1; i >= 0; --i) {
-    TInfoParametreServiceInvocable* p = m->GetParametre(i);
-    if (p->Modes.Contains(mpSortant))
-      p->EcrireValeur(conteneurs[i], formateur.CommeIFormatter(), FClasseFormat, p->EstEntreeSortieParValeur());
+  {
+    std::optional<TEcritureDirecte> directe = formateur.EcritureDirecte();
+    for (int32_t i = n - 1; i >= 0; --i) {
+      TInfoParametreServiceInvocable* p = m->GetParametre(i);
+      if (p->Modes.Contains(mpSortant))
+        EcrireParametre(p, conteneurs[i], formateur, directe, FClasseFormat, p->EstEntreeSortieParValeur());
+    }
   }
   resultat = flux.Octets();
 }

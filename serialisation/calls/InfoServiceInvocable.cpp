@@ -73,6 +73,14 @@ void TInfoParametreServiceInvocable::LireValeur(TConteneurParametre* c, IFormatt
                                                 TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
   Requis().LireValeur(c, f, classeFormat, etatSeul);
 }
+void TInfoParametreServiceInvocable::EcrireValeurDirecte(TConteneurParametre* c, TEcritureDirecte& vue,
+                                                         TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  Requis().EcrireValeurDirecte(c, vue, classeFormat, etatSeul);
+}
+void TInfoParametreServiceInvocable::LireValeurDirecte(TConteneurParametre* c, TLectureDirecte& vue,
+                                                       TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  Requis().LireValeurDirecte(c, vue, classeFormat, etatSeul);
+}
 int32_t TInfoParametreServiceInvocable::GetTaille() { return Requis().GetTaille(); }
 int32_t TInfoParametreServiceInvocable::GetTailleEnMemoire() { return TailleEnMemoireParametre(&Requis()); }
 int32_t TInfoParametreServiceInvocable::GetAlignement() { return Requis().GetAlignement(); }

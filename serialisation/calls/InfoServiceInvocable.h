@@ -59,6 +59,9 @@ class TConteneurParametre {
 
 // The contract of a per-type serializer (implementations: the parameter
 // serializers unit). Operations in slot order.
+class TEcritureDirecte;
+class TLectureDirecte;
+
 struct ISerialisateurParametre : IInterface {
   NV_IID("{BAC53061-D6D5-4963-857D-48129418906F}", IInterface);
   virtual TConteneurParametre* CreerConteneur(const String& nom) = 0;
@@ -69,6 +72,13 @@ struct ISerialisateurParametre : IInterface {
                             TypeClasseFormatSerialisation classeFormat, bool etatSeul) = 0;
   virtual void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
                           TypeClasseFormatSerialisation classeFormat, bool etatSeul) = 0;
+  // The same as EcrireValeur / LireValeur through the view's formatter, by
+  // the direct view of a plain binary formatter (BinaryFormatter.h): the
+  // same bytes, the same errors.
+  virtual void EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                                   TypeClasseFormatSerialisation classeFormat, bool etatSeul) = 0;
+  virtual void LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue,
+                                 TypeClasseFormatSerialisation classeFormat, bool etatSeul) = 0;
   virtual int32_t GetTaille() = 0;
   virtual int32_t GetAlignement() = 0;
   virtual bool EstGere() = 0;
@@ -118,6 +128,10 @@ class TInfoParametreServiceInvocable
                     bool etatSeul);
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul);
+  void EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                           TypeClasseFormatSerialisation classeFormat, bool etatSeul);
+  void LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue, TypeClasseFormatSerialisation classeFormat,
+                         bool etatSeul);
   int32_t GetTaille();
   int32_t GetTailleEnMemoire();
   int32_t GetAlignement();

@@ -14,6 +14,17 @@
 
 namespace {
 
+// Whether `serialisateur` is exactly one of the classes C: a subclass may
+// override EcrireValeur / LireValeur, and its direct forms then go through
+// them. The type descriptions are compared by address (one program, one
+// description per class): at worst a class would be taken for another one
+// and go through its EcrireValeur / LireValeur, never the reverse.
+template <class... C>
+bool ValeursPropres(const TSerialisateurParametre& serialisateur) {
+  const std::type_info* type = &typeid(serialisateur);
+  return ((type == &typeid(C)) || ...);
+}
+
 uint8_t* Octets(void* adresse) { return static_cast<uint8_t*>(adresse); }
 const uint8_t* Octets(const void* adresse) { return static_cast<const uint8_t*>(adresse); }
 
@@ -80,6 +91,16 @@ bool TSerialisateurParametre::EstCompatibleAvec(ISerialisateurParametre* autre) 
          TailleEnMemoireParametre(autre) == TailleEnMemoireParametre(this);
 }
 
+void TSerialisateurParametre::EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                                                  TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  vue.ParFormateur([&](IFormatter* formateur) { EcrireValeur(conteneur, formateur, classeFormat, etatSeul); });
+}
+
+void TSerialisateurParametre::LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue,
+                                                TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  vue.ParFormateur([&](IFormatter* formateur) { LireValeur(conteneur, formateur, classeFormat, etatSeul); });
+}
+
 void TSerialisateurParametre::SerialiserPourTrace(IFormatter* formateur, TypeClasseFormatSerialisation format) {
   Decrire(formateur, format);
 }
@@ -139,6 +160,37 @@ void TSerialisateurParametreRaw::LireValeur(TConteneurParametre* conteneur, IFor
     std::memset(Octets(conteneur->AdresseValeur) + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
 }
 
+void TSerialisateurParametreRaw::EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                                                     TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  if (!ValeursPropres<TSerialisateurParametreRaw, TSerialisateurParametreFlottant>(*this))
+    return TSerialisateurParametre::EcrireValeurDirecte(conteneur, vue, classeFormat, etatSeul);
+  // The usual widths as one store each; the same bytes as EcrireOctets.
+  const void* a = conteneur->AdresseValeur;
+  switch (FTailleUtile) {
+    case 1: return vue.EcrireByte(nv_formateur::Charger<uint8_t>(a));
+    case 2: return vue.EcrireWord(nv_formateur::Charger<uint16_t>(a));
+    case 4: return vue.EcrireCardinal(nv_formateur::Charger<uint32_t>(a));
+    case 8: return vue.EcrireUInt64(nv_formateur::Charger<uint64_t>(a));
+    default: return vue.EcrireOctets(a, FTailleUtile);
+  }
+}
+
+void TSerialisateurParametreRaw::LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue,
+                                                   TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  if (!ValeursPropres<TSerialisateurParametreRaw, TSerialisateurParametreFlottant>(*this))
+    return TSerialisateurParametre::LireValeurDirecte(conteneur, vue, classeFormat, etatSeul);
+  void* a = conteneur->AdresseValeur;
+  switch (FTailleUtile) {
+    case 1: nv_formateur::Stocker(a, vue.LireByte()); break;
+    case 2: nv_formateur::Stocker(a, vue.LireWord()); break;
+    case 4: nv_formateur::Stocker(a, vue.LireCardinal()); break;
+    case 8: nv_formateur::Stocker(a, vue.LireUInt64()); break;
+    default: vue.LireOctets(a, FTailleUtile);
+  }
+  if (FTaille > FTailleUtile)
+    std::memset(Octets(conteneur->AdresseValeur) + FTailleUtile, 0, static_cast<size_t>(FTaille - FTailleUtile));
+}
+
 void TSerialisateurParametreRaw::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation) {
   formateur->EcrireInteger(FTailleUtile);
   formateur->EcrireInteger(FAlignement);
@@ -192,6 +244,18 @@ void TSerialisateurParametreTickCountRel::EcrireValeur(TConteneurParametre* cont
   formateur->EcrireInt64(x);
 }
 
+void TSerialisateurParametreTickCountRel::EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                                                              TypeClasseFormatSerialisation classeFormat,
+                                                              bool etatSeul) {
+  if (!ValeursPropres<TSerialisateurParametreTickCountRel>(*this))
+    return TSerialisateurParametre::EcrireValeurDirecte(conteneur, vue, classeFormat, etatSeul);
+  int64_t t = nv_formateur::Charger<int64_t>(conteneur->AdresseValeur);
+  int64_t x = 0;
+  if (Genre == gctTickCountAbsolu) x = TickEnUtcMs(t);
+  else if (Genre == gctRelatifAMaintenant) x = t - TickCountMs();
+  vue.EcrireInt64(x);
+}
+
 int64_t TSerialisateurParametreTickCountRel::Convertir(int64_t recu) const {
   int64_t t = 0;
   if (Genre == gctTickCountAbsolu) t = UtcMsEnTick(recu);
@@ -206,6 +270,13 @@ int64_t TSerialisateurParametreTickCountRel::Convertir(int64_t recu) const {
 void TSerialisateurParametreTickCountRel::LireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
                                                      TypeClasseFormatSerialisation, bool) {
   nv_formateur::Stocker<int64_t>(conteneur->AdresseValeur, Convertir(formateur->LireInt64()));
+}
+
+void TSerialisateurParametreTickCountRel::LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue,
+                                                            TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  if (!ValeursPropres<TSerialisateurParametreTickCountRel>(*this))
+    return TSerialisateurParametre::LireValeurDirecte(conteneur, vue, classeFormat, etatSeul);
+  nv_formateur::Stocker<int64_t>(conteneur->AdresseValeur, Convertir(vue.LireInt64()));
 }
 
 void TSerialisateurParametreTickCountRel::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation format) {
@@ -368,6 +439,23 @@ void TSerialisateurParametreString::LireValeur(TConteneurParametre* conteneur, I
     if (nombre < 0 || nombre > flux->Size() - position - 4) throw Exception(SReadError);
   }
   formateur->LireString(*static_cast<String*>(conteneur->AdresseValeur));
+}
+
+void TSerialisateurParametreString::EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                                                        TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  if (!ValeursPropres<TSerialisateurParametreString>(*this))
+    return TSerialisateurParametre::EcrireValeurDirecte(conteneur, vue, classeFormat, etatSeul);
+  vue.EcrireString(*static_cast<const String*>(conteneur->AdresseValeur));
+}
+
+void TSerialisateurParametreString::LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue,
+                                                      TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  if (!ValeursPropres<TSerialisateurParametreString>(*this))
+    return TSerialisateurParametre::LireValeurDirecte(conteneur, vue, classeFormat, etatSeul);
+  // As LireValeur: the count checked first, the position staying before it.
+  const int32_t nombre = vue.ConsulterInteger();
+  if (nombre < 0 || nombre > vue.Restant() - 4) throw Exception(SReadError);
+  vue.LireString(*static_cast<String*>(conteneur->AdresseValeur));
 }
 
 void TSerialisateurParametreString::InitialiserValeur(void* adresse) { new (adresse) String(); }
@@ -556,8 +644,33 @@ void TSerialisateurParametreRecord::FinaliserValeur(void* adresse, bool liberer)
   }
 }
 
-void TSerialisateurParametreRecord::EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
-                                                 TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+namespace {
+// A member's value through a formatter or through a direct view.
+template <class S>
+void EcrireValeurSelon(S& s, TConteneurParametre* c, IFormatter* f, TypeClasseFormatSerialisation classeFormat,
+                       bool etatSeul) {
+  s.EcrireValeur(c, f, classeFormat, etatSeul);
+}
+template <class S>
+void EcrireValeurSelon(S& s, TConteneurParametre* c, TEcritureDirecte& vue, TypeClasseFormatSerialisation classeFormat,
+                       bool etatSeul) {
+  s.EcrireValeurDirecte(c, vue, classeFormat, etatSeul);
+}
+template <class S>
+void LireValeurSelon(S& s, TConteneurParametre* c, IFormatter* f, TypeClasseFormatSerialisation classeFormat,
+                     bool etatSeul) {
+  s.LireValeur(c, f, classeFormat, etatSeul);
+}
+template <class S>
+void LireValeurSelon(S& s, TConteneurParametre* c, TLectureDirecte& vue, TypeClasseFormatSerialisation classeFormat,
+                     bool etatSeul) {
+  s.LireValeurDirecte(c, vue, classeFormat, etatSeul);
+}
+}  // namespace
+
+template <class V>
+void TSerialisateurParametreRecord::EcrireMembres(TConteneurParametre* conteneur, V& formateur,
+                                                  TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
   int32_t n = InfoChamps.GetNombre();
   if (const std::vector<TypePlanMembre>* plan = Plan(); plan && conteneur->NombreSousConteneurs() == n) {
     // The members in place are written from the image itself; the others
@@ -573,9 +686,9 @@ void TSerialisateurParametreRecord::EcrireValeur(TConteneurParametre* conteneur,
       TConteneurParametre* sous = conteneur->GetSousConteneurs(i);
       if (p.EnPlace) {
         TAdresseEmpruntee emprunt(sous, Octets(conteneur->AdresseValeur) + p.OffsetEnMemoire);
-        p.Serialisateur->EcrireValeur(sous, formateur, classeFormat, etatSeul);
+        EcrireValeurSelon(*p.Serialisateur, sous, formateur, classeFormat, etatSeul);
       } else {
-        InfoChamps.GetInfoParametre(i)->EcrireValeur(sous, formateur, classeFormat, etatSeul);
+        EcrireValeurSelon(*InfoChamps.GetInfoParametre(i), sous, formateur, classeFormat, etatSeul);
       }
     }
     return;
@@ -586,11 +699,13 @@ void TSerialisateurParametreRecord::EcrireValeur(TConteneurParametre* conteneur,
                          conteneur->GetSousConteneurs(i)->AdresseValeur, false);
   }
   for (int32_t i = 0; i < n; ++i)
-    InfoChamps.GetInfoParametre(i)->EcrireValeur(conteneur->GetSousConteneurs(i), formateur, classeFormat, etatSeul);
+    EcrireValeurSelon(*InfoChamps.GetInfoParametre(i), conteneur->GetSousConteneurs(i), formateur, classeFormat,
+                      etatSeul);
 }
 
-void TSerialisateurParametreRecord::LireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
-                                               TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+template <class V>
+void TSerialisateurParametreRecord::LireMembres(TConteneurParametre* conteneur, V& formateur,
+                                                TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
   const std::vector<TypePlanMembre>* plan = Plan();
   if (plan && conteneur->NombreSousConteneurs() == InfoChamps.GetNombre()) {
     for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
@@ -600,10 +715,10 @@ void TSerialisateurParametreRecord::LireValeur(TConteneurParametre* conteneur, I
       if (p.EnPlace) {
         // Read straight into the image: what the copy would have put there.
         TAdresseEmpruntee emprunt(sous, cible);
-        p.Serialisateur->LireValeur(sous, formateur, classeFormat, etatSeul);
+        LireValeurSelon(*p.Serialisateur, sous, formateur, classeFormat, etatSeul);
       } else {
         TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
-        membre->LireValeur(sous, formateur, classeFormat, etatSeul);
+        LireValeurSelon(*membre, sous, formateur, classeFormat, etatSeul);
         membre->CopierValeur(sous->AdresseValeur, cible, false);
       }
     }
@@ -612,9 +727,33 @@ void TSerialisateurParametreRecord::LireValeur(TConteneurParametre* conteneur, I
   for (int32_t i = 0; i < InfoChamps.GetNombre(); ++i) {
     TInfoParametreServiceInvocable* membre = InfoChamps.GetInfoParametre(i);
     TConteneurParametre* sous = conteneur->GetSousConteneurs(i);
-    membre->LireValeur(sous, formateur, classeFormat, etatSeul);
+    LireValeurSelon(*membre, sous, formateur, classeFormat, etatSeul);
     membre->CopierValeur(sous->AdresseValeur, Octets(conteneur->AdresseValeur) + membre->OffsetEnMemoire, false);
   }
+}
+
+void TSerialisateurParametreRecord::EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
+                                                 TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  EcrireMembres(conteneur, formateur, classeFormat, etatSeul);
+}
+
+void TSerialisateurParametreRecord::LireValeur(TConteneurParametre* conteneur, IFormatter* formateur,
+                                               TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  LireMembres(conteneur, formateur, classeFormat, etatSeul);
+}
+
+void TSerialisateurParametreRecord::EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                                                        TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  if (!ValeursPropres<TSerialisateurParametreRecord>(*this))
+    return TSerialisateurParametre::EcrireValeurDirecte(conteneur, vue, classeFormat, etatSeul);
+  EcrireMembres(conteneur, vue, classeFormat, etatSeul);
+}
+
+void TSerialisateurParametreRecord::LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue,
+                                                      TypeClasseFormatSerialisation classeFormat, bool etatSeul) {
+  if (!ValeursPropres<TSerialisateurParametreRecord>(*this))
+    return TSerialisateurParametre::LireValeurDirecte(conteneur, vue, classeFormat, etatSeul);
+  LireMembres(conteneur, vue, classeFormat, etatSeul);
 }
 
 void TSerialisateurParametreRecord::InitialiserValeur(void* adresse) {

@@ -164,6 +164,12 @@ class TSerialisateurParametre
   // Same size and same alignment, in the description and in memory.
   bool EstCompatibleAvec(ISerialisateurParametre* autre) override;
 
+  // By default through the view's formatter: EcrireValeur / LireValeur.
+  void EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                           TypeClasseFormatSerialisation classeFormat, bool etatSeul) override;
+  void LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue, TypeClasseFormatSerialisation classeFormat,
+                         bool etatSeul) override;
+
   void SerialiserPourTrace(IFormatter* formateur, TypeClasseFormatSerialisation format) override;
   // The trace: a "Classe" structure holding the class name, then the kind's items.
   virtual void Decrire(IFormatter* formateur, TypeClasseFormatSerialisation format);
@@ -191,6 +197,10 @@ class TSerialisateurParametreRaw
   void FinaliserValeur(void* adresse, bool liberer) override;
   void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                     bool etatSeul) override;
+  void EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                           TypeClasseFormatSerialisation classeFormat, bool etatSeul) override;
+  void LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue, TypeClasseFormatSerialisation classeFormat,
+                         bool etatSeul) override;
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul) override;
   int32_t GetTaille() override { return FTaille; }
@@ -235,6 +245,10 @@ class TSerialisateurParametreTickCountRel : public TSerialisateurParametreRaw {
 
   void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                     bool etatSeul) override;
+  void EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                           TypeClasseFormatSerialisation classeFormat, bool etatSeul) override;
+  void LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue, TypeClasseFormatSerialisation classeFormat,
+                         bool etatSeul) override;
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul) override;
   // The tick time a received value stands for, in this process.
@@ -302,6 +316,10 @@ class TSerialisateurParametreString
   void FinaliserValeur(void* adresse, bool liberer) override;
   void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                     bool etatSeul) override;
+  void EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                           TypeClasseFormatSerialisation classeFormat, bool etatSeul) override;
+  void LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue, TypeClasseFormatSerialisation classeFormat,
+                         bool etatSeul) override;
   // The announced byte count is checked against what the message still holds.
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul) override;
@@ -352,6 +370,10 @@ class TSerialisateurParametreRecord
   void FinaliserValeur(void* adresse, bool liberer) override;
   void EcrireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                     bool etatSeul) override;
+  void EcrireValeurDirecte(TConteneurParametre* conteneur, TEcritureDirecte& vue,
+                           TypeClasseFormatSerialisation classeFormat, bool etatSeul) override;
+  void LireValeurDirecte(TConteneurParametre* conteneur, TLectureDirecte& vue, TypeClasseFormatSerialisation classeFormat,
+                         bool etatSeul) override;
   void LireValeur(TConteneurParametre* conteneur, IFormatter* formateur, TypeClasseFormatSerialisation classeFormat,
                   bool etatSeul) override;
   int32_t GetTaille() override { return FTaille; }
@@ -384,6 +406,13 @@ class TSerialisateurParametreRecord
     bool EnPlace = false;
   };
   void EtablirPlan();
+  // The bodies of EcrireValeur / LireValeur and of their direct forms.
+  template <class V>
+  void EcrireMembres(TConteneurParametre* conteneur, V& sortie, TypeClasseFormatSerialisation classeFormat,
+                     bool etatSeul);
+  template <class V>
+  void LireMembres(TConteneurParametre* conteneur, V& entree, TypeClasseFormatSerialisation classeFormat,
+                   bool etatSeul);
   // The plan, when every member still has the serializer and the place it
   // was made with (members may be changed through GetSousParametres); none
   // otherwise, and the operations then ask each member as they go.

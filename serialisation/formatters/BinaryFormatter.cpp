@@ -30,50 +30,6 @@ constexpr int64_t kBlocCopie = 1 << 20;
 constexpr int64_t kMaxTableau = INT32_MAX;    // byte arrays, strings, dynamic arrays
 constexpr int64_t kMaxFlux = UINT32_MAX;      // streams
 
-// Copies the low byte of each code unit to `d`; true when all were ASCII.
-// Eight code units at a time where the processor allows, the last eight
-// overlapping the ones before: they are short texts, mostly.
-bool RetrecirAscii(const char16_t* s, size_t n, uint8_t* d) {
-#if defined(__SSE2__)
-  if (n >= 8) {
-    // Packed to bytes, and any unit of 0x80 or more seen in the or of them all.
-    __m128i ou16 = _mm_setzero_si128();
-    const auto huit = [&](size_t i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      ou16 = _mm_or_si128(ou16, v);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
-    };
-    size_t i = 0;
-    // A long text sixteen at a time: two loads, one pack, one store.
-    for (; i + 16 <= n; i += 16) {
-      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
-      ou16 = _mm_or_si128(ou16, _mm_or_si128(v0, v1));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v0, v1));
-    }
-    for (; i + 8 <= n; i += 8) huit(i);
-    if (i < n) huit(n - 8);
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(ou16, _mm_set1_epi16(static_cast<short>(0xFF80))),
-                                             _mm_setzero_si128())) == 0xFFFF;
-  }
-#endif
-  uint64_t reste = 0;
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint64_t v;
-    std::memcpy(&v, s + i, 8);
-    reste |= v;
-    uint32_t o = static_cast<uint32_t>((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) |
-                                       ((v >> 24) & 0xFF000000));
-    std::memcpy(d + i, &o, 4);
-  }
-  for (; i < n; ++i) {
-    reste |= s[i];
-    d[i] = static_cast<uint8_t>(s[i]);
-  }
-  return (reste & 0xFF80FF80FF80FF80ull) == 0;
-}
-
 // ASCII bytes widened to the UTF-16 code units they are; false (the output
 // then unusable) when a byte of 0x80 or more is met. Sixteen or eight bytes
 // at a time where the processor allows, the last eight overlapping.
@@ -110,21 +66,6 @@ bool ElargirAscii(const uint8_t* s, size_t n, char16_t* d) {
   return ou < 0x80;
 }
 
-// A short copy without a call to the library (an integer array's few
-// elements); longer ones are the library's.
-inline void CopierCourt(uint8_t* d, const uint8_t* s, size_t n) {
-  if (n > 64) {
-    std::memcpy(d, s, n);
-  } else if (n >= 8) {
-    for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(d + i, s + i, 8);
-    std::memcpy(d + n - 8, s + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(d, s, 4);
-    std::memcpy(d + n - 4, s + n - 4, 4);
-  } else {
-    for (size_t i = 0; i < n; ++i) d[i] = s[i];
-  }
-}
 
 // The fewest bytes one element of `type` takes on the wire, so that a count
 // read can be checked against what remains before the array is sized.
@@ -153,6 +94,8 @@ int64_t TailleMinimale(const TTypeInfo* type, TypeOptionsFormatage options) {
 
 }  // namespace
 
+
+
 // ---------------------------------------------------------------------------
 // Raw and fixed-size transfers
 
@@ -160,8 +103,12 @@ void TBinaryFormatter::EvaluerVoieDirecte() {
   const std::type_info& type = typeid(*this);
   const bool simple = type == typeid(TBinaryFormatter);
   const bool permis = simple || (FTypeVoieDirecte && type == *FTypeVoieDirecte);
-  FVoieDirecte = !permis || !FluxMemoire() ? 0 : simple || FChampsDirects ? 2 : 1;
+  FVoieDirecte = !permis || !FluxMemoire() ? 0 : simple ? 3 : FNiveauPermis;
 }
+
+void TLectureDirecte::LeverErreurPlage() { throw ERangeError(SRangeError); }
+
+uint8_t* TEcritureDirecte::Agrandir(TFluxMemoire& flux, size_t nombre) { return flux.EspaceEcriture(nombre); }
 
 void TBinaryFormatter::EcrireBrut(const void* tampon, int64_t nombre) {
   if (nombre <= 0) return;
@@ -234,7 +181,7 @@ void TBinaryFormatter::EcrireString(StringView valeur) {
     uint8_t* d = memoire->EspaceEcriture(4 + valeur.size());
     std::memcpy(d, &nombre, 4);
     d += 4;
-    if (RetrecirAscii(valeur.data(), valeur.size(), d)) return;
+    if (nv_formateur::RetrecirAscii(valeur.data(), valeur.size(), d)) return;
     // The encoded text is at least as long, so it covers every byte overwritten.
     memoire->SetSize(tailleAvant);
     memoire->SetPosition(debut);
@@ -249,35 +196,37 @@ void TBinaryFormatter::LireString(String& valeur) {
     if (nombre < 0) throw ERangeError(SRangeError);
     const uint8_t* octets = FluxMemoire()->EspaceLecture(static_cast<size_t>(nombre));
     if (!octets) throw Exception(SReadError);
-    if (EncodageEstUtf8()) {
-      // ASCII bytes are their own UTF-16 code units: widened into the
-      // string's buffer, reused; anything else goes to the encoding. A long
-      // text is widened piece by piece and appended, so that its buffer is
-      // never zero-filled first.
-      constexpr size_t kMorceau = 512;
-      const size_t n = static_cast<size_t>(nombre);
-      if (n <= kMorceau) {
-        valeur.resize(n);
-        if (ElargirAscii(octets, n, valeur.data())) return;
-      } else {
-        valeur.clear();
-        valeur.reserve(n);
-        char16_t morceau[kMorceau];
-        size_t fait = 0;
-        for (; fait < n; fait += kMorceau) {
-          const size_t part = std::min(kMorceau, n - fait);
-          if (!ElargirAscii(octets + fait, part, morceau)) break;
-          valeur.append(morceau, part);
-        }
-        if (fait >= n) return;
-      }
-    }
-    valeur = GetEncodage()->GetString(octets, static_cast<size_t>(nombre));
-    return;
+    return TexteDesOctets(octets, static_cast<size_t>(nombre), valeur);
   }
   TBytes octets;
   LireBytes(octets);
   valeur = GetEncodage()->GetString(octets);
+}
+
+void TBinaryFormatter::TexteDesOctets(const uint8_t* octets, size_t nombre, String& valeur) {
+  if (EncodageEstUtf8()) {
+    // ASCII bytes are their own UTF-16 code units: widened into the
+    // string's buffer, reused; anything else goes to the encoding. A long
+    // text is widened piece by piece and appended, so that its buffer is
+    // never zero-filled first.
+    constexpr size_t kMorceau = 512;
+    if (nombre <= kMorceau) {
+      valeur.resize(nombre);
+      if (ElargirAscii(octets, nombre, valeur.data())) return;
+    } else {
+      valeur.clear();
+      valeur.reserve(nombre);
+      char16_t morceau[kMorceau];
+      size_t fait = 0;
+      for (; fait < nombre; fait += kMorceau) {
+        const size_t part = std::min(kMorceau, nombre - fait);
+        if (!ElargirAscii(octets + fait, part, morceau)) break;
+        valeur.append(morceau, part);
+      }
+      if (fait >= nombre) return;
+    }
+  }
+  valeur = GetEncodage()->GetString(octets, nombre);
 }
 
 template <class T>
@@ -286,7 +235,7 @@ void TBinaryFormatter::EcrireTableauEntiers(std::span<const T> valeur) {
   int32_t nombre = static_cast<int32_t>(valeur.size());
   uint8_t* d = FluxMemoire()->EspaceEcriture(4 + valeur.size_bytes());
   std::memcpy(d, &nombre, 4);
-  CopierCourt(d + 4, reinterpret_cast<const uint8_t*>(valeur.data()), valeur.size_bytes());
+  nv_formateur::CopierCourt(d + 4, reinterpret_cast<const uint8_t*>(valeur.data()), valeur.size_bytes());
 }
 
 template <class T>
@@ -296,7 +245,7 @@ void TBinaryFormatter::LireTableauEntiers(std::vector<T>& valeur) {
   const uint8_t* octets = FluxMemoire()->EspaceLecture(static_cast<size_t>(nombre) * sizeof(T));
   if (!octets) throw Exception(SReadError);
   valeur.resize(static_cast<size_t>(nombre));
-  if (nombre) CopierCourt(reinterpret_cast<uint8_t*>(valeur.data()), octets, static_cast<size_t>(nombre) * sizeof(T));
+  if (nombre) nv_formateur::CopierCourt(reinterpret_cast<uint8_t*>(valeur.data()), octets, static_cast<size_t>(nombre) * sizeof(T));
 }
 
 void TBinaryFormatter::EcrireIntegers(std::span<const int32_t> valeur) {

@@ -20,18 +20,36 @@
 // and checks every count against what the stream still holds before sizing
 // anything from it.
 //
-// Fixed-size values of a plain TBinaryFormatter over a memory stream take an
-// inline path: a caller that holds the formatter itself (not an IFormatter*)
-// gets each value compiled down to a bounds check and a copy into the stream's
-// buffer; through IFormatter the same short body runs behind the one virtual
-// call. Anything else (a subclass, another stream) goes through
-// EcrireOctets / LireOctets as before, unless the subclass was made through
+// Over a memory stream, fixed-size values of a plain TBinaryFormatter are
+// written and read in the stream's buffer itself; through IFormatter, or on
+// the formatter itself, each value still costs its virtual call (a subclass
+// may watch any value operation, so a call on a TBinaryFormatter& is never
+// resolved at compile time). A caller that writes or reads many values in a
+// row (a call's parameters, a record) takes a direct view instead, once:
+// `EcritureDirecte()` / `LectureDirecte()` answer one only when every value
+// operation is this class's own (a plain formatter, or a subclass made
+// through `AvecVoieDirecte` that keeps them all) over a memory stream, and
+// nothing otherwise. Each fixed-size value of a view compiles down to a
+// bounds check and a copy in the buffer, with the same bytes and the same
+// "Erreur de lecture du flux" as the formatter's own operations; so do
+// ASCII texts, byte and integer arrays (a text that is not ASCII, or in
+// another encoding than UTF-8, is handed to EcrireString). While a view is held the
+// stream's position is the view's: nothing else uses the formatter or its
+// stream meanwhile, except through `ParFormateur`.
+// Anything else (a subclass, another stream) goes through EcrireOctets /
+// LireOctets as before, unless the subclass was made through
 // `AvecVoieDirecte`, which checks at compile time that it keeps every
 // operation of this class that the direct path passes by (nothing of it can
 // then be watching them).
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <typeinfo>
@@ -68,10 +86,75 @@ struct ChampFixe {
   // A Boolean is one byte, 1 or 0; a date-time its Double; the others their memory.
   static constexpr size_t kTaille = std::is_same_v<T, TDateTime> ? sizeof(double) : sizeof(T);
 };
+// Copies the low byte of each of the `n` code units to `d`; true when all
+// were ASCII (the bytes are then the text's UTF-8).
+// Eight code units at a time where the processor allows, the last eight
+// overlapping the ones before: they are short texts, mostly.
+inline bool RetrecirAscii(const char16_t* s, size_t n, uint8_t* d) {
+#if defined(__SSE2__)
+  if (n >= 8) {
+    // Packed to bytes, and any unit of 0x80 or more seen in the or of them all.
+    __m128i ou16 = _mm_setzero_si128();
+    const auto huit = [&](size_t i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      ou16 = _mm_or_si128(ou16, v);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+    };
+    size_t i = 0;
+    // A long text sixteen at a time: two loads, one pack, one store.
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+      ou16 = _mm_or_si128(ou16, _mm_or_si128(v0, v1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v0, v1));
+    }
+    for (; i + 8 <= n; i += 8) huit(i);
+    if (i < n) huit(n - 8);
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(ou16, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                             _mm_setzero_si128())) == 0xFFFF;
+  }
+#endif
+  uint64_t reste = 0;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t v;
+    std::memcpy(&v, s + i, 8);
+    reste |= v;
+    uint32_t o = static_cast<uint32_t>((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) |
+                                       ((v >> 24) & 0xFF000000));
+    std::memcpy(d + i, &o, 4);
+  }
+  for (; i < n; ++i) {
+    reste |= s[i];
+    d[i] = static_cast<uint8_t>(s[i]);
+  }
+  return (reste & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+// A short copy without a call to the library (a few integers); longer ones
+// are the library's.
+[[gnu::always_inline]] inline void CopierCourt(uint8_t* d, const uint8_t* s, size_t n) {
+  if (n > 64) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(d + i, s + i, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
 }  // namespace nv_formateur
+
+class TEcritureDirecte;
+class TLectureDirecte;
 
 class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatter> {
   NV_CLASSE(TBinaryFormatter, TCustomFormateur);
+  friend class TEcritureDirecte;
+  friend class TLectureDirecte;
 
  public:
   // (encoding, stream, owns stream), as TCustomFormateur.
@@ -121,6 +204,13 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
       std::is_same_v<decltype(&F::LireChar), char16_t (TBinaryFormatter::*)()> &&
       std::is_same_v<decltype(&F::EcrireGUID), void (TBinaryFormatter::*)(const GUID&)> &&
       std::is_same_v<decltype(&F::LireGUID), void (TBinaryFormatter::*)(GUID&)>;
+  // Whether F keeps every value operation a direct view passes by: the
+  // fixed-size ones and those of strings (the arrays are in GardeOctets).
+  template <class F>
+  static constexpr bool GardeToutesValeurs =
+      GardeValeursFixes<F> &&
+      std::is_same_v<decltype(&F::EcrireString), void (TBinaryFormatter::*)(StringView)> &&
+      std::is_same_v<decltype(&F::LireString), void (TBinaryFormatter::*)(String&)>;
   // A formatter just made as exactly F: when F keeps both, it takes the
   // direct path too (over a memory stream); answers the formatter.
   template <class F>
@@ -128,11 +218,17 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     if constexpr (GardeOctets<F>) {
       TBinaryFormatter* b = formateur;
       b->FTypeVoieDirecte = &typeid(F);
-      b->FChampsDirects = GardeValeursFixes<F>;
+      b->FNiveauPermis = GardeToutesValeurs<F> ? 3 : GardeValeursFixes<F> ? 2 : 1;
       b->FVoieDirecte = -1;
     }
     return formateur;
   }
+
+  // The direct views (see the head of this file); nothing when a value
+  // operation may be watched or the stream is not a memory stream. Decided
+  // once: the view's operations check nothing more than room.
+  std::optional<TEcritureDirecte> EcritureDirecte();
+  std::optional<TLectureDirecte> LectureDirecte();
 
   // Fixed-size fields one after the other (see the head of this file): the
   // bytes of EcrireInteger, EcrireDouble, EcrireBoolean, EcrireGUID ... in
@@ -263,6 +359,11 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     if (FVoieDirecte < 0) EvaluerVoieDirecte();
     return FVoieDirecte > 1;
   }
+  // The direct views: every value operation is this class's own.
+  bool VoieValeurs() {
+    if (FVoieDirecte < 0) EvaluerVoieDirecte();
+    return FVoieDirecte > 2;
+  }
   void EvaluerVoieDirecte();
   // The fixed-size values: in the memory stream's buffer when the direct
   // path holds (known after the first value), else through the out-of-line
@@ -287,6 +388,8 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
     return valeur;
   }
   [[noreturn]] static void LeverErreurLecture();
+  // The text of `nombre` bytes in the formatter's encoding, ASCII widened at once.
+  void TexteDesOctets(const uint8_t* octets, size_t nombre, String& valeur);
   // One field of EcrireChamps / LireChamps in a buffer the caller holds.
   template <class T>
   static void PoserChamp(uint8_t*& d, const T& valeur) {
@@ -362,11 +465,325 @@ class TBinaryFormatter : public TAvecInterfaces<TCustomFormateur, IBinaryFormatt
 
   // Not known until the first value (-1); 0: each value through
   // EcrireOctets / LireOctets; 1: the direct path for each value; 2: for
-  // runs of fields as well (a plain formatter, or a subclass that keeps
-  // every fixed-size operation).
+  // runs of fields as well (a subclass that keeps every fixed-size
+  // operation); 3: the direct views as well (a plain formatter, or a
+  // subclass that keeps every value operation).
   int8_t FVoieDirecte = -1;
-  // The subclass allowed the direct path by AvecVoieDirecte, and whether it
-  // keeps every fixed-size operation.
+  // The subclass allowed the direct path by AvecVoieDirecte, and how far
+  // (1 to 3, as above).
   const std::type_info* FTypeVoieDirecte = nullptr;
-  bool FChampsDirects = false;
+  int8_t FNiveauPermis = 1;
 };
+
+// The direct views of a TBinaryFormatter (see the head of this file). A view
+// keeps the stream's position as a cursor of its own: the stream is brought
+// up to date when the view ends, around every operation it hands to the
+// formatter, and for `ParFormateur`. Each data store comes before the
+// cursor moves, so that a run of values keeps the cursor in a register.
+class TEcritureDirecte {
+ public:
+  // Made by TBinaryFormatter::EcritureDirecte only.
+  class Cle {
+    Cle() = default;
+    friend class TBinaryFormatter;
+  };
+  TEcritureDirecte(Cle, TBinaryFormatter& formateur, TFluxMemoire& flux) : FFormateur(&formateur), FFlux(&flux) {
+    Reprendre();
+  }
+  TEcritureDirecte(const TEcritureDirecte&) = delete;
+  TEcritureDirecte& operator=(const TEcritureDirecte&) = delete;
+  ~TEcritureDirecte() { Rendre(); }
+
+  void EcrireBoolean(bool valeur) { Poser<uint8_t>(valeur ? 1 : 0); }
+  void EcrireShortInt(int8_t valeur) { Poser(valeur); }
+  void EcrireSmallInt(int16_t valeur) { Poser(valeur); }
+  void EcrireInteger(int32_t valeur) { Poser(valeur); }
+  void EcrireInt64(int64_t valeur) { Poser(valeur); }
+  void EcrireByte(uint8_t valeur) { Poser(valeur); }
+  void EcrireWord(uint16_t valeur) { Poser(valeur); }
+  void EcrireCardinal(uint32_t valeur) { Poser(valeur); }
+  void EcrireUInt64(uint64_t valeur) { Poser(valeur); }
+  void EcrireSingle(float valeur) { Poser(valeur); }
+  void EcrireDouble(double valeur) { Poser(valeur); }
+  void EcrireDateTime(TDateTime valeur) { Poser(valeur.Value); }
+  void EcrireChar(char16_t valeur) { Poser(valeur); }
+  void EcrireGUID(const GUID& valeur) { Poser(valeur); }
+  // Exactly `nombre` bytes (nothing for none), as EcrireOctets.
+  [[gnu::always_inline]] void EcrireOctets(const void* tampon, int32_t nombre) {
+    if (nombre <= 0) return;
+    uint8_t* d = Place(static_cast<size_t>(nombre));
+    std::memcpy(d, tampon, static_cast<size_t>(nombre));
+    FCurseur = d + nombre;
+  }
+  template <class... T>
+  void EcrireChamps(const T&... valeurs) {
+    static_assert((nv_formateur::ChampFixe<T>::kConnu && ...), "a fixed-size value of the formatter");
+    constexpr size_t taille = (nv_formateur::ChampFixe<T>::kTaille + ...);
+    uint8_t* d = Place(taille);
+    uint8_t* p = d;
+    (TBinaryFormatter::PoserChamp(p, valeurs), ...);
+    FCurseur = d + taille;
+  }
+  // The bytes of the formatter's own operations; a text that is not ASCII,
+  // or in another encoding than UTF-8, through its EcrireString.
+  [[gnu::always_inline]] void EcrireString(StringView valeur) {
+    if (FUtf8 && valeur.size() <= static_cast<size_t>(INT32_MAX)) [[likely]] {
+      const int32_t nombre = static_cast<int32_t>(valeur.size());
+      uint8_t* d = Place(4 + valeur.size());
+      std::memcpy(d, &nombre, 4);
+      if (nv_formateur::RetrecirAscii(valeur.data(), valeur.size(), d + 4)) [[likely]] {
+        FCurseur = d + 4 + valeur.size();
+        return;
+      }
+      // Not ASCII: its UTF-8 is at least as long, and covers every byte
+      // written here (the room taken from the stream included).
+      FCurseur = d;
+    }
+    Rendre();
+    TReprise reprise{this};
+    FFormateur->TBinaryFormatter::EcrireString(valeur);
+  }
+  [[gnu::always_inline]] void EcrireBytes(std::span<const uint8_t> valeur) { EcrireTableau(valeur); }
+  [[gnu::always_inline]] void EcrireIntegers(std::span<const int32_t> valeur) { EcrireTableau(valeur); }
+  [[gnu::always_inline]] void EcrireCardinals(std::span<const uint32_t> valeur) { EcrireTableau(valeur); }
+  // The values without a direct form (objects, class references, structures
+  // of other formats...) written by `ecrire(IFormatter*)` through the
+  // formatter, the stream brought up to date for that time.
+  template <class Fn>
+  void ParFormateur(Fn&& ecrire) {
+    Rendre();
+    TReprise reprise{this};
+    ecrire(FFormateur->CommeIFormatter());
+  }
+  TBinaryFormatter& Formateur() const { return *FFormateur; }
+
+ private:
+  struct TReprise {
+    TEcritureDirecte* Vue;
+    ~TReprise() { Vue->Reprendre(); }
+  };
+  // Int32 count, then the elements' bytes.
+  template <class T>
+  [[gnu::always_inline]] void EcrireTableau(std::span<const T> valeur) {
+    VerifierTaille(valeur.size(), INT32_MAX, 2);
+    const int32_t nombre = static_cast<int32_t>(valeur.size());
+    uint8_t* d = Place(4 + valeur.size_bytes());
+    std::memcpy(d, &nombre, 4);
+    nv_formateur::CopierCourt(d + 4, reinterpret_cast<const uint8_t*>(valeur.data()), valeur.size_bytes());
+    FCurseur = d + 4 + valeur.size_bytes();
+  }
+  template <class T>
+  [[gnu::always_inline]] void Poser(const T& valeur) {
+    uint8_t* d = Place(sizeof(T));
+    std::memcpy(d, &valeur, sizeof(T));
+    FCurseur = d + sizeof(T);
+  }
+  // Room for `nombre` bytes at the cursor, which the caller moves past them
+  // after filling them.
+  [[gnu::always_inline]] uint8_t* Place(size_t nombre) {
+    if (static_cast<size_t>(FFin - FCurseur) < nombre) [[unlikely]]
+      return PlaceAgrandie(nombre);
+    return FCurseur;
+  }
+  // Out of the way of the values: the view itself is handed to nothing out
+  // of line, so that its cursor may stay in a register.
+  uint8_t* PlaceAgrandie(size_t nombre) {
+    Rendre();
+    uint8_t* d = Agrandir(*FFlux, nombre);
+    Reprendre();
+    return d;
+  }
+  // The stream's own write of `nombre` bytes: it grows the buffer and fills
+  // a gap; its position is past the room, where the caller's cursor goes.
+  [[gnu::noinline]] static uint8_t* Agrandir(TFluxMemoire& flux, size_t nombre);
+  void Rendre() {
+    if (!FEcart) FFlux->AvancerEcriture(FCurseur - FFlux->Memory());
+  }
+  void Reprendre();
+
+  TBinaryFormatter* FFormateur;
+  TFluxMemoire* FFlux;
+  uint8_t* FCurseur = nullptr;
+  // The end of the buffer; the cursor itself while a gap lies between the
+  // stream's end and its position (FEcart: the first write, out of line,
+  // zero-fills it as the stream's own writes do).
+  uint8_t* FFin = nullptr;
+  bool FEcart = false;
+  bool FUtf8 = false;
+};
+
+class TLectureDirecte {
+ public:
+  // Made by TBinaryFormatter::LectureDirecte only.
+  class Cle {
+    Cle() = default;
+    friend class TBinaryFormatter;
+  };
+  TLectureDirecte(Cle, TBinaryFormatter& formateur, TFluxMemoire& flux) : FFormateur(&formateur), FFlux(&flux) {
+    Reprendre();
+  }
+  TLectureDirecte(const TLectureDirecte&) = delete;
+  TLectureDirecte& operator=(const TLectureDirecte&) = delete;
+  ~TLectureDirecte() { Rendre(); }
+
+  bool LireBoolean() { return Prendre<uint8_t>() != 0; }
+  int8_t LireShortInt() { return Prendre<int8_t>(); }
+  int16_t LireSmallInt() { return Prendre<int16_t>(); }
+  int32_t LireInteger() { return Prendre<int32_t>(); }
+  int64_t LireInt64() { return Prendre<int64_t>(); }
+  uint8_t LireByte() { return Prendre<uint8_t>(); }
+  uint16_t LireWord() { return Prendre<uint16_t>(); }
+  uint32_t LireCardinal() { return Prendre<uint32_t>(); }
+  uint64_t LireUInt64() { return Prendre<uint64_t>(); }
+  float LireSingle() { return Prendre<float>(); }
+  double LireDouble() { return Prendre<double>(); }
+  TDateTime LireDateTime() { return TDateTime(Prendre<double>()); }
+  char16_t LireChar() { return Prendre<char16_t>(); }
+  void LireGUID(GUID& valeur) { valeur = Prendre<GUID>(); }
+  // The bytes left from the position.
+  int64_t Restant() const { return FFin - FCurseur; }
+  // The next Integer, the position staying before it; the read error when
+  // fewer than 4 bytes remain.
+  int32_t ConsulterInteger() {
+    int32_t valeur;
+    std::memcpy(&valeur, Octets(4), 4);
+    return valeur;
+  }
+  // Exactly `nombre` bytes (nothing for none), as LireOctets: when fewer
+  // remain, nothing is read and the position stays.
+  [[gnu::always_inline]] void LireOctets(void* tampon, int32_t nombre) {
+    if (nombre <= 0) return;
+    const uint8_t* s = Octets(static_cast<size_t>(nombre));
+    std::memcpy(tampon, s, static_cast<size_t>(nombre));
+    FCurseur = s + nombre;
+  }
+  // As the formatter's LireChamps: when fewer bytes remain than the fields
+  // take together, they are read one by one and the read fails on the same
+  // field, with the fields before it read.
+  template <class... T>
+  void LireChamps(T&... valeurs) {
+    static_assert((nv_formateur::ChampFixe<T>::kConnu && ...), "a fixed-size value of the formatter");
+    constexpr size_t taille = (nv_formateur::ChampFixe<T>::kTaille + ...);
+    if (static_cast<size_t>(FFin - FCurseur) >= taille) [[likely]] {
+      const uint8_t* s = FCurseur;
+      (TBinaryFormatter::PrendreChamp(s, valeurs), ...);
+      FCurseur = s;
+      return;
+    }
+    (LireChamp(valeurs), ...);
+  }
+  // As the formatter's own operations: a negative count is a range error,
+  // a count beyond what remains the read error, the position after the count.
+  [[gnu::always_inline]] void LireString(String& valeur) {
+    const int32_t nombre = Prendre<int32_t>();
+    if (nombre < 0) [[unlikely]]
+      LeverErreurPlage();
+    const uint8_t* s = Octets(static_cast<size_t>(nombre));
+    FCurseur = s + nombre;
+    // A short ASCII text widened here; any other by the formatter.
+    if (FUtf8 && nombre <= 16) {
+      uint8_t ou = 0;
+      for (int32_t i = 0; i < nombre; ++i) ou |= s[i];
+      if (ou < 0x80) {
+        valeur.resize(static_cast<size_t>(nombre));
+        for (int32_t i = 0; i < nombre; ++i) valeur[static_cast<size_t>(i)] = s[i];
+        return;
+      }
+    }
+    FFormateur->TexteDesOctets(s, static_cast<size_t>(nombre), valeur);
+  }
+  [[gnu::always_inline]] void LireBytes(TBytes& valeur) { LireTableau(valeur); }
+  [[gnu::always_inline]] void LireIntegers(std::vector<int32_t>& valeur) { LireTableau(valeur); }
+  [[gnu::always_inline]] void LireCardinals(std::vector<uint32_t>& valeur) { LireTableau(valeur); }
+  // The values without a direct form read by `lire(IFormatter*)` through
+  // the formatter, the stream brought up to date for that time.
+  template <class Fn>
+  void ParFormateur(Fn&& lire) {
+    Rendre();
+    TReprise reprise{this};
+    lire(FFormateur->CommeIFormatter());
+  }
+  TBinaryFormatter& Formateur() const { return *FFormateur; }
+
+ private:
+  struct TReprise {
+    TLectureDirecte* Vue;
+    ~TReprise() { Vue->Reprendre(); }
+  };
+  template <class T>
+  [[gnu::always_inline]] void LireTableau(std::vector<T>& valeur) {
+    const int32_t nombre = Prendre<int32_t>();
+    if (nombre < 0) [[unlikely]]
+      LeverErreurPlage();
+    const size_t octets = static_cast<size_t>(nombre) * sizeof(T);
+    const uint8_t* s = Octets(octets);
+    valeur.resize(static_cast<size_t>(nombre));
+    nv_formateur::CopierCourt(reinterpret_cast<uint8_t*>(valeur.data()), s, octets);
+    FCurseur = s + octets;
+  }
+  [[noreturn]] static void LeverErreurPlage();
+  template <class T>
+  [[gnu::always_inline]] T Prendre() {
+    const uint8_t* s = Octets(sizeof(T));
+    T valeur;
+    std::memcpy(&valeur, s, sizeof(T));
+    FCurseur = s + sizeof(T);
+    return valeur;
+  }
+  // The next `nombre` bytes, which the caller moves the cursor past; the
+  // read error, the cursor unmoved, when fewer remain.
+  [[gnu::always_inline]] const uint8_t* Octets(size_t nombre) {
+    if (static_cast<size_t>(FFin - FCurseur) < nombre) [[unlikely]]
+      TBinaryFormatter::LeverErreurLecture();
+    return FCurseur;
+  }
+  template <class T>
+  void LireChamp(T& valeur) {
+    if constexpr (std::is_same_v<T, bool>) valeur = LireBoolean();
+    else if constexpr (std::is_same_v<T, TDateTime>) valeur = LireDateTime();
+    else valeur = Prendre<T>();
+  }
+  void Rendre() {
+    if (!FAuDela) FFlux->AvancerLecture(FCurseur - FFlux->Memory());
+  }
+  void Reprendre();
+
+  TBinaryFormatter* FFormateur;
+  TFluxMemoire* FFlux;
+  const uint8_t* FCurseur = nullptr;
+  // The end of the stream; the cursor itself when the position is past it
+  // (FAuDela: nothing is read, the position stays where it is).
+  const uint8_t* FFin = nullptr;
+  bool FAuDela = false;
+  bool FUtf8 = false;
+};
+
+inline void TEcritureDirecte::Reprendre() {
+  uint8_t* memoire = FFlux->Memory();
+  const int64_t position = FFlux->PositionDirecte();
+  const int64_t taille = FFlux->TailleDirecte();
+  FEcart = position > taille;
+  FCurseur = memoire + (FEcart ? taille : position);
+  FFin = FEcart ? FCurseur : memoire + FFlux->Capacite();
+  FUtf8 = FFormateur->EncodageEstUtf8();
+}
+
+inline void TLectureDirecte::Reprendre() {
+  const uint8_t* memoire = FFlux->Memory();
+  const int64_t position = FFlux->PositionDirecte();
+  const int64_t taille = FFlux->TailleDirecte();
+  FAuDela = position > taille;
+  FCurseur = memoire + (FAuDela ? taille : position);
+  FFin = memoire + taille;
+  FUtf8 = FFormateur->EncodageEstUtf8();
+}
+
+inline std::optional<TEcritureDirecte> TBinaryFormatter::EcritureDirecte() {
+  if (!VoieValeurs()) return std::nullopt;
+  return std::optional<TEcritureDirecte>(std::in_place, TEcritureDirecte::Cle(), *this, *FluxMemoire());
+}
+
+inline std::optional<TLectureDirecte> TBinaryFormatter::LectureDirecte() {
+  if (!VoieValeurs()) return std::nullopt;
+  return std::optional<TLectureDirecte>(std::in_place, TLectureDirecte::Cle(), *this, *FluxMemoire());
+}

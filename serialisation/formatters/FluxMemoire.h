@@ -47,6 +47,17 @@ class TFluxMemoire : public TStream {
   int64_t TailleDirecte() const { return FTaille; }
   // What remains to read from the position.
   int64_t Restant() const { return FTaille > FPosition ? FTaille - FPosition : 0; }
+  // Where a writer that filled the buffer itself, from the position on and
+  // within the capacity, stopped: the position moves there and the size
+  // grows to it. Nothing changes when it is the position already (so that a
+  // gap past the end is zero-filled by the first real write, as ever).
+  void AvancerEcriture(int64_t position) {
+    if (position == FPosition) return;
+    FPosition = position;
+    FTaille = position > FTaille ? position : FTaille;
+  }
+  // Where a reader that took bytes from the buffer itself stopped.
+  void AvancerLecture(int64_t position) { FPosition = position; }
 
   // Writes `nombre` bytes at the position, growing the stream as needed.
   void EcrireDirect(const void* tampon, size_t nombre) {

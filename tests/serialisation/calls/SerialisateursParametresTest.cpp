@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "foundation/texts/Flux.h"
 #include "foundation/texts/Horloges.h"
@@ -643,4 +646,179 @@ TEST(SerialisateursParametres, ARecordOfBytesAndStringsIsEmptyOnceFinalised) {
   // A member given another serializer after the layout: no longer taken for granted.
   r->InfoChamps.GetInfoParametre(0)->SetSerialisateur(RefPtr<ISerialisateurParametre>(New<TSerialisateurRawNegatif>().get()));
   EXPECT_FALSE(r->FinalisationVide());
+}
+
+namespace {
+// Two Integers' bytes.
+TBytes Octets4(int32_t a, int32_t b) {
+  TBytes r(8);
+  std::memcpy(r.data(), &a, 4);
+  std::memcpy(r.data() + 4, &b, 4);
+  return r;
+}
+
+// A serializer with a value in its container, for the direct forms.
+struct TypeCasParametreDirect {
+  const char* Nom;
+  RefPtr<ISerialisateurParametre> Serialisateur;
+  std::function<void(TConteneurParametre*)> Remplir;
+  // A tick time travels as UTC milliseconds through the clocks of the
+  // moment: two writes of one value may differ by a millisecond.
+  bool Horloge = false;
+};
+
+// The same bytes; for a tick time between two Integers, the same time within
+// a few milliseconds.
+void AttendreMemesOctetsParametre(const TypeCasParametreDirect& cas, const TBytes& a, const TBytes& b) {
+  if (!cas.Horloge) {
+    EXPECT_EQ(a, b);
+    return;
+  }
+  ASSERT_EQ(a.size(), 16u);
+  ASSERT_EQ(b.size(), 16u);
+  EXPECT_EQ(TBytes(a.begin(), a.begin() + 4), TBytes(b.begin(), b.begin() + 4));
+  EXPECT_EQ(TBytes(a.end() - 4, a.end()), TBytes(b.end() - 4, b.end()));
+  int64_t x, y;
+  std::memcpy(&x, a.data() + 4, 8);
+  std::memcpy(&y, b.data() + 4, 8);
+  EXPECT_LE(std::abs(x - y), 5);
+}
+
+std::vector<TypeCasParametreDirect> CasParametresDirects() {
+  RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
+  r->AjouterMembre(u"Entier", TSerialisateurParametreRaw::Create(4));
+  r->AjouterMembre(u"Nom", TSerialisateurParametreString::Create());
+  r->AjouterMembre(u"Trois", TSerialisateurParametreRaw::Create(3, 1));
+  r->AjouterMembre(u"Liste", TSerialisateurParametreTableauDynamique::Create(
+                                 TSerialisateurParametreString::Create(), TypeInfoTableauParametre<std::vector<String>>()));
+  r->AjouterMembre(u"Negatif", RefPtr<ISerialisateurParametre>(New<TSerialisateurRawNegatif>().get()));
+  r->Disposer();
+  const auto membre = [r](TConteneurParametre* c, int32_t i) {
+    return static_cast<uint8_t*>(c->AdresseValeur) + r->InfoChamps.GetInfoParametre(i)->OffsetEnMemoire;
+  };
+  const auto valeur = [](auto v) {
+    return [v](TConteneurParametre* c) { std::memcpy(c->AdresseValeur, &v, sizeof v); };
+  };
+  return {
+      {"Integer", TSerialisateurParametreRaw::Create(4), valeur(int32_t{-7})},
+      {"three bytes", TSerialisateurParametreRaw::Create(3), valeur(uint32_t{0xAA030201})},
+      {"Boolean", TSerialisateurParametreRaw::Create(1, 1), valeur(uint8_t{1})},
+      {"Word", TSerialisateurParametreRaw::Create(2), valeur(uint16_t{0xBEEF})},
+      {"Int64", TSerialisateurParametreRaw::Create(8), valeur(int64_t{-5})},
+      {"GUID", TSerialisateurParametreRaw::Create(16, 4), valeur("{00112233-4455-6677-8899-AABBCCDDEEFF}"_guid)},
+      {"Double", TSerialisateurParametreFlottant::Create(8), valeur(-2.25)},
+      {"Single", TSerialisateurParametreFlottant::Create(4), valeur(1.5f)},
+      {"tick time", TSerialisateurParametreTickCountRel::Create(gctTickCountAbsolu, 0), valeur(int64_t{123456}), true},
+      {"ASCII text", TSerialisateurParametreString::Create(),
+       [](TConteneurParametre* c) { *static_cast<String*>(c->AdresseValeur) = u"carte 12"; }},
+      {"other text", TSerialisateurParametreString::Create(),
+       [](TConteneurParametre* c) { *static_cast<String*>(c->AdresseValeur) = u"\u00e9t\u00e9 \U0001F600"; }},
+      {"negated by a subclass", RefPtr<ISerialisateurParametre>(New<TSerialisateurRawNegatif>().get()),
+       valeur(int32_t{9})},
+      {"dynamic array", TSerialisateurParametreTableauDynamique::Create(TSerialisateurParametreRaw::Create(4),
+                                                                        TypeInfoTableauParametre<std::vector<int32_t>>()),
+       [](TConteneurParametre* c) { *static_cast<std::vector<int32_t>*>(c->AdresseValeur) = {1, -2, 3}; }},
+      {"record", r,
+       [membre](TConteneurParametre* c) {
+         const int32_t sept = 7;
+         std::memcpy(membre(c, 0), &sept, 4);
+         *reinterpret_cast<String*>(membre(c, 1)) = u"un nom";
+         std::memcpy(membre(c, 2), "abc", 3);
+         *reinterpret_cast<std::vector<String>*>(membre(c, 3)) = {u"x", u"yz"};
+         const int32_t huit = 8;
+         std::memcpy(membre(c, 4), &huit, 4);
+       }},
+  };
+}
+
+// An Integer, the value, an Integer: through the formatter or by a view.
+TBytes EcritParametreDirect(const TypeCasParametreDirect& cas, TConteneurParametre* c, bool parVue) {
+  TFluxMemoire flux;
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  if (!parVue) {
+    f.EcrireInteger(1);
+    cas.Serialisateur->EcrireValeur(c, f.CommeIFormatter(), nullptr, false);
+    f.EcrireInteger(2);
+    return flux.Octets();
+  }
+  {
+    std::optional<TEcritureDirecte> vue = f.EcritureDirecte();
+    EXPECT_TRUE(vue);
+    vue->EcrireInteger(1);
+    cas.Serialisateur->EcrireValeurDirecte(c, *vue, nullptr, false);
+    vue->EcrireInteger(2);
+  }
+  return flux.Octets();
+}
+
+// What reading `octets` raises (its message, empty for none), where it
+// leaves the stream, and the value read written again.
+struct TypeLuParametreDirect {
+  String Message;
+  int64_t Position = 0;
+  TBytes Reecrit;
+};
+TypeLuParametreDirect LuParametreDirect(const TypeCasParametreDirect& cas, const TBytes& octets, bool parVue) {
+  TypeLuParametreDirect r;
+  Conteneur lu(cas.Serialisateur);
+  TFluxMemoire flux(octets);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  try {
+    if (parVue) {
+      std::optional<TLectureDirecte> vue = f.LectureDirecte();
+      EXPECT_EQ(vue->LireInteger(), 1);
+      cas.Serialisateur->LireValeurDirecte(lu.c, *vue, nullptr, false);
+      EXPECT_EQ(vue->LireInteger(), 2);
+    } else {
+      EXPECT_EQ(f.LireInteger(), 1);
+      cas.Serialisateur->LireValeur(lu.c, f.CommeIFormatter(), nullptr, false);
+      EXPECT_EQ(f.LireInteger(), 2);
+    }
+    r.Reecrit = EcritParametreDirect(cas, lu.c, false);
+  } catch (const Exception& e) {
+    r.Message = e.Message();
+  }
+  r.Position = flux.Position();
+  return r;
+}
+}  // namespace
+
+TEST(SerialisateursParametres, DirectFormsGiveTheFormattersBytesAndErrorsForEveryKind) {
+  for (const TypeCasParametreDirect& cas : CasParametresDirects()) {
+    SCOPED_TRACE(cas.Nom);
+    Conteneur c(cas.Serialisateur);
+    cas.Remplir(c.c);
+    const TBytes attendu = EcritParametreDirect(cas, c.c, false);
+    AttendreMemesOctetsParametre(cas, EcritParametreDirect(cas, c.c, true), attendu);
+
+    // Read back by a view: the same value, every byte read.
+    const TypeLuParametreDirect lu = LuParametreDirect(cas, attendu, true);
+    EXPECT_EQ(lu.Message, u"");
+    EXPECT_EQ(lu.Position, static_cast<int64_t>(attendu.size()));
+    AttendreMemesOctetsParametre(cas, lu.Reecrit, attendu);
+
+    // Cut anywhere in the value: the same error, the stream left at the same place.
+    for (size_t n = 4; n + 4 < attendu.size(); ++n) {
+      const TBytes coupe(attendu.begin(), attendu.begin() + static_cast<std::ptrdiff_t>(n));
+      const TypeLuParametreDirect parFormateur = LuParametreDirect(cas, coupe, false);
+      const TypeLuParametreDirect parVue = LuParametreDirect(cas, coupe, true);
+      EXPECT_EQ(parVue.Message, parFormateur.Message) << n;
+      EXPECT_EQ(parVue.Message, u"Erreur de lecture du flux") << n;
+      EXPECT_EQ(parVue.Position, parFormateur.Position) << n;
+    }
+  }
+}
+
+TEST(SerialisateursParametres, ADirectFormRefusesATextCountBeyondTheMessageAsTheFormattersFormDoes) {
+  const TypeCasParametreDirect texte{"text", TSerialisateurParametreString::Create(), nullptr};
+  for (const TBytes& octets : {Octets4(1, -1), Octets4(1, 5)}) {
+    TBytes message = octets;
+    for (uint8_t o : {'a', 'b', 'c', 'd'}) message.push_back(o);
+    const TypeLuParametreDirect parFormateur = LuParametreDirect(texte, message, false);
+    const TypeLuParametreDirect parVue = LuParametreDirect(texte, message, true);
+    EXPECT_EQ(parFormateur.Message, u"Erreur de lecture du flux");
+    EXPECT_EQ(parVue.Message, parFormateur.Message);
+    EXPECT_EQ(parVue.Position, 4);
+    EXPECT_EQ(parFormateur.Position, 4);
+  }
 }

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/texts/Flux.h"
 #include "tests/serialisation/OutilsSerialisation.h"
@@ -791,6 +794,264 @@ TEST(BinaryFormatter, TheBinaryInterfaceAnswersForTheFormatter) {
   formateur->EcrireString(u"x");
   EXPECT_EQ(binaire->GetFlux(), formateur->GetFlux());
   EXPECT_EQ(f.GetFlux()->Size(), 9);
+}
+
+
+// ---------------------------------------------------------------------------
+// Direct views
+
+// Each kind of value a view writes, case by case: on a view and on the
+// formatter alike.
+constexpr int kCasVueDirecte = 23;
+template <class F>
+void EcrireCasVueDirecte(F& f, int cas) {
+  const GUID g = "{00112233-4455-6677-8899-AABBCCDDEEFF}"_guid;
+  switch (cas) {
+    case 0: f.EcrireBoolean(true); f.EcrireBoolean(false); break;
+    case 1: f.EcrireShortInt(-3); break;
+    case 2: f.EcrireSmallInt(-4); break;
+    case 3: f.EcrireInteger(-2); break;
+    case 4: f.EcrireInt64(-5); break;
+    case 5: f.EcrireByte(0xF0); break;
+    case 6: f.EcrireWord(0xBEEF); break;
+    case 7: f.EcrireCardinal(0x01020304); break;
+    case 8: f.EcrireUInt64(0x1122334455667788ull); break;
+    case 9: f.EcrireSingle(1.5f); break;
+    case 10: f.EcrireDouble(-2.25); break;
+    case 11: f.EcrireDateTime(TDateTime(3.5)); break;
+    case 12: f.EcrireChar(u'\u00e9'); break;
+    case 13: f.EcrireGUID(g); break;
+    case 14: f.EcrireString(u"carte 12"); break;
+    case 15: f.EcrireString(u"\u00e9t\u00e9 \U0001F600"); break;
+    case 16: f.EcrireString(u""); break;
+    case 17: f.EcrireString(String(600, u'x') + u"\u00e9"); break;
+    case 18: f.EcrireBytes(Octets({9, 8})); break;
+    case 19: f.EcrireIntegers(std::vector<int32_t>{1, -2, 3}); break;
+    case 20: f.EcrireCardinals(std::vector<uint32_t>{}); break;
+    case 21: {
+      const uint8_t trois[3] = {7, 6, 5};
+      f.EcrireOctets(trois, 3);
+      f.EcrireOctets(trois, 0);
+      break;
+    }
+    default: f.EcrireChamps(int32_t{-2}, true, 1.5, g, TDateTime(3.5), uint16_t{0xBEEF}); break;
+  }
+}
+
+// Reads the case's values with `l` and writes them again with `e`.
+template <class L>
+void RelireCasVueDirecte(L& l, TBinaryFormatter& e, int cas) {
+  switch (cas) {
+    case 0: { const bool a = l.LireBoolean(); const bool b = l.LireBoolean(); e.EcrireBoolean(a); e.EcrireBoolean(b); break; }
+    case 1: e.EcrireShortInt(l.LireShortInt()); break;
+    case 2: e.EcrireSmallInt(l.LireSmallInt()); break;
+    case 3: e.EcrireInteger(l.LireInteger()); break;
+    case 4: e.EcrireInt64(l.LireInt64()); break;
+    case 5: e.EcrireByte(l.LireByte()); break;
+    case 6: e.EcrireWord(l.LireWord()); break;
+    case 7: e.EcrireCardinal(l.LireCardinal()); break;
+    case 8: e.EcrireUInt64(l.LireUInt64()); break;
+    case 9: e.EcrireSingle(l.LireSingle()); break;
+    case 10: e.EcrireDouble(l.LireDouble()); break;
+    case 11: e.EcrireDateTime(l.LireDateTime()); break;
+    case 12: e.EcrireChar(l.LireChar()); break;
+    case 13: { GUID g; l.LireGUID(g); e.EcrireGUID(g); break; }
+    case 14: case 15: case 16: case 17: { String s = u"avant"; l.LireString(s); e.EcrireString(s); break; }
+    case 18: { TBytes b; l.LireBytes(b); e.EcrireBytes(b); break; }
+    case 19: { std::vector<int32_t> v{4}; l.LireIntegers(v); e.EcrireIntegers(v); break; }
+    case 20: { std::vector<uint32_t> v{4}; l.LireCardinals(v); e.EcrireCardinals(v); break; }
+    case 21: { uint8_t trois[3]; l.LireOctets(trois, 3); l.LireOctets(trois, 0); e.EcrireOctets(trois, 3); break; }
+    default: {
+      int32_t i; bool b; double d; GUID g; TDateTime t; uint16_t w;
+      l.LireChamps(i, b, d, g, t, w);
+      e.EcrireChamps(i, b, d, g, t, w);
+      break;
+    }
+  }
+}
+
+// The stream after the case written from `position` over `avant`, by the
+// formatter's own operations or by a view.
+struct TypeEcritVueDirecte {
+  TBytes Octets;
+  int64_t Position;
+};
+TypeEcritVueDirecte EcritSurVueDirecte(const TBytes& avant, int64_t position, int cas, bool parVue) {
+  TFluxMemoire flux(avant);
+  flux.SetPosition(position);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  if (parVue) {
+    std::optional<TEcritureDirecte> vue = f.EcritureDirecte();
+    EXPECT_TRUE(vue);
+    if (vue) EcrireCasVueDirecte(*vue, cas);
+  } else {
+    EcrireCasVueDirecte(f, cas);
+  }
+  return {flux.Octets(), flux.Position()};
+}
+
+TEST(BinaryFormatter, DirectViewsGiveTheBytesOfTheFormattersOwnOperationsAndReadThemBack) {
+  const TBytes rempli(40, 0xAA);
+  for (int cas = 0; cas < kCasVueDirecte; ++cas) {
+    SCOPED_TRACE(cas);
+    const TBytes attendu = Ecrit([&](TBinaryFormatter& f) { EcrireCasVueDirecte(f, cas); });
+    // Into an empty stream (its buffer grown by the view), over bytes
+    // already there, and past the end (the gap zero-filled).
+    for (const auto& [avant, position] : {std::pair<TBytes, int64_t>{TBytes{}, 0}, {rempli, 3}, {rempli, 46}}) {
+      const TypeEcritVueDirecte parFormateur = EcritSurVueDirecte(avant, position, cas, false);
+      const TypeEcritVueDirecte parVue = EcritSurVueDirecte(avant, position, cas, true);
+      EXPECT_EQ(Hex(parVue.Octets), Hex(parFormateur.Octets));
+      EXPECT_EQ(parVue.Position, parFormateur.Position);
+    }
+    EXPECT_EQ(EcritSurVueDirecte({}, 0, cas, true).Octets, attendu);
+
+    // Read back by a view: the same values, the stream at their end.
+    TFluxMemoire relu;
+    TBinaryFormatter ecrivain(TEncoding::UTF8(), &relu, false);
+    EXPECT_EQ(Lu(attendu,
+                 [&](TBinaryFormatter& f) {
+                   std::optional<TLectureDirecte> vue = f.LectureDirecte();
+                   ASSERT_TRUE(vue);
+                   RelireCasVueDirecte(*vue, ecrivain, cas);
+                 }),
+              0);
+    EXPECT_EQ(Hex(relu.Octets()), Hex(attendu));
+  }
+}
+
+// The exception a read raises (class and message, empty for none) and the
+// position it leaves.
+struct TypeEchecVueDirecte {
+  std::string Classe;
+  String Message;
+  int64_t Position = 0;
+};
+TypeEchecVueDirecte LuSurVueDirecte(const TBytes& octets, int64_t position, int cas, bool parVue) {
+  TFluxMemoire flux(octets);
+  flux.SetPosition(position);
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  TFluxMemoire poubelle;
+  TBinaryFormatter ecrivain(TEncoding::UTF8(), &poubelle, false);
+  TypeEchecVueDirecte r;
+  try {
+    if (parVue) {
+      std::optional<TLectureDirecte> vue = f.LectureDirecte();
+      RelireCasVueDirecte(*vue, ecrivain, cas);
+    } else {
+      RelireCasVueDirecte(f, ecrivain, cas);
+    }
+  } catch (const Exception& e) {
+    r.Classe = typeid(e).name();
+    r.Message = e.Message();
+  }
+  r.Position = flux.Position();
+  return r;
+}
+
+TEST(BinaryFormatter, DirectViewsFailWhereTheFormattersOperationsFailAndLeaveTheStreamWhereTheyDo) {
+  for (int cas = 0; cas < kCasVueDirecte; ++cas) {
+    SCOPED_TRACE(cas);
+    const TBytes entier = Ecrit([&](TBinaryFormatter& f) { EcrireCasVueDirecte(f, cas); });
+    // Every cut of the bytes, a position past the end, and a negative count.
+    std::vector<std::pair<TBytes, int64_t>> entrees;
+    for (size_t n = 0; n < entier.size(); ++n) entrees.push_back({TBytes(entier.begin(), entier.begin() + n), 0});
+    entrees.push_back({entier, static_cast<int64_t>(entier.size()) + 2});
+    entrees.push_back({Octets({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}), 0});
+    for (const auto& [octets, position] : entrees) {
+      SCOPED_TRACE(Hex(octets));
+      const TypeEchecVueDirecte attendu = LuSurVueDirecte(octets, position, cas, false);
+      const TypeEchecVueDirecte parVue = LuSurVueDirecte(octets, position, cas, true);
+      EXPECT_EQ(parVue.Classe, attendu.Classe);
+      EXPECT_EQ(parVue.Message, attendu.Message);
+      EXPECT_EQ(parVue.Position, attendu.Position);
+    }
+    // The cut bytes fail with the read error.
+    if (!entier.empty())
+      EXPECT_EQ(LuSurVueDirecte(TBytes(entier.begin(), entier.end() - 1), 0, cas, true).Message, kLecture);
+  }
+}
+
+TEST(BinaryFormatter, DirectViewsAreGivenOnlyWhereNoOperationCanBeWatched) {
+  TFluxMemoire flux;
+  TBinaryFormatter simple(nullptr, &flux, false);
+  EXPECT_TRUE(simple.EcritureDirecte());
+  EXPECT_TRUE(simple.LectureDirecte());
+
+  // Over another stream.
+  TBytesStream autre;
+  TBinaryFormatter surAutre(nullptr, &autre, false);
+  EXPECT_FALSE(surAutre.EcritureDirecte());
+  EXPECT_FALSE(surAutre.LectureDirecte());
+
+  // A subclass: only when made for the direct path and keeping every value
+  // operation.
+  TFluxMemoire f1, f2, f3, f4;
+  TFormateurSansEspion sansEspion(nullptr, &f1, false);
+  EXPECT_FALSE(sansEspion.EcritureDirecte());
+  TFormateurSansEspion fait(nullptr, &f2, false);
+  TBinaryFormatter::AvecVoieDirecte(&fait);
+  EXPECT_TRUE(fait.EcritureDirecte());
+  EXPECT_TRUE(fait.LectureDirecte());
+  TFormateurDoublesEspionnes doubles(nullptr, &f3, false);
+  TBinaryFormatter::AvecVoieDirecte(&doubles);
+  EXPECT_FALSE(doubles.EcritureDirecte());
+  EXPECT_FALSE(doubles.LectureDirecte());
+
+  // A spy of the transfers gets none, and code that falls back to its own
+  // operations shows it every byte.
+  TFormateurEspion espion(nullptr, &f4, false);
+  TBinaryFormatter::AvecVoieDirecte(&espion);
+  for (int cas : {3, 13, 21}) {
+    if (std::optional<TEcritureDirecte> vue = espion.EcritureDirecte()) EcrireCasVueDirecte(*vue, cas);
+    else EcrireCasVueDirecte(espion, cas);
+  }
+  EXPECT_EQ(espion.Journal, u"octets4 octets16 octets3 octets0 ");
+  EXPECT_EQ(f4.Octets(), Ecrit([](TBinaryFormatter& f) {
+              for (int cas : {3, 13, 21}) EcrireCasVueDirecte(f, cas);
+            }));
+}
+
+TEST(BinaryFormatter, WhatAViewHandsToTheFormatterFindsTheStreamWhereTheViewLeftIt) {
+  // Values of the view around values written through the formatter, one of
+  // them failing half-way: the view goes on where the formatter stopped.
+  const auto ecrire = [](auto& f, auto parFormateur) {
+    f.EcrireInteger(1);
+    parFormateur([](IFormatter* i) { i->EcrireClasse(nullptr); });
+    f.EcrireWord(2);
+    try {
+      parFormateur([](IFormatter* i) {
+        i->EcrireInteger(3);
+        throw EConvertError(u"panne");
+      });
+    } catch (const EConvertError&) {
+    }
+    f.EcrireByte(4);
+  };
+  const TBytes attendu = Ecrit([&](TBinaryFormatter& f) {
+    ecrire(f, [&](auto fn) { fn(f.CommeIFormatter()); });
+  });
+  TFluxMemoire flux;
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  {
+    std::optional<TEcritureDirecte> vue = f.EcritureDirecte();
+    ASSERT_TRUE(vue);
+    ecrire(*vue, [&](auto fn) { vue->ParFormateur(fn); });
+  }
+  EXPECT_EQ(Hex(flux.Octets()), Hex(attendu));
+  EXPECT_EQ(flux.Position(), static_cast<int64_t>(attendu.size()));
+
+  // Read back the same way.
+  EXPECT_EQ(Lu(attendu,
+               [](TBinaryFormatter& l) {
+                 std::optional<TLectureDirecte> vue = l.LectureDirecte();
+                 ASSERT_TRUE(vue);
+                 EXPECT_EQ(vue->LireInteger(), 1);
+                 vue->ParFormateur([](IFormatter* i) { EXPECT_EQ(i->LireClasse(), nullptr); });
+                 EXPECT_EQ(vue->LireWord(), 2);
+                 vue->ParFormateur([](IFormatter* i) { EXPECT_EQ(i->LireInteger(), 3); });
+                 EXPECT_EQ(vue->LireByte(), 4);
+               }),
+            0);
 }
 
 }  // namespace
