@@ -3,6 +3,8 @@
 // (offsets, stack size, SSE mask) that older peers read from descriptions.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/FluxMemoire.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
@@ -366,4 +368,36 @@ TEST(DispositionParametres, StringsAndDynamicArraysTakeEightBytesInWhatPeersSee)
   EXPECT_EQ(relu.A, -1);
   EXPECT_EQ(relu.S, u"milieu");
   EXPECT_EQ(relu.B, 0x01020304);
+}
+
+// A value narrower than its slot in a call's container (a Boolean, a byte, a
+// 16-bit number) is copied to and from the caller's variable with its own
+// width: the bytes beside an out parameter are the caller's.
+TEST(DispositionParametres, UneValeurEtroiteNeDebordePasSurLesOctetsVoisins) {
+  struct Voisinage {
+    uint8_t avant[4];
+    uint8_t valeur[2];
+    uint8_t apres[6];
+  };
+  const struct {
+    const TTypeInfo* type;
+    size_t largeur;
+  } cas[] = {{TypeInfoSerialisable<bool>(), 1}, {TypeInfoSerialisable<uint8_t>(), 1},
+             {TypeInfoSerialisable<int8_t>(), 1}, {TypeInfoSerialisable<uint16_t>(), 2},
+             {TypeInfoSerialisable<int16_t>(), 2}};
+  for (const auto& c : cas) {
+    RefPtr<ISerialisateurParametre> s = SerialisateurDuType(c.type);
+    ASSERT_TRUE(s);
+    Voisinage source{}, destination{};
+    std::memset(&source, 0xAB, sizeof source);
+    std::memset(&destination, 0x5C, sizeof destination);
+    source.valeur[0] = 1;
+    source.valeur[1] = 2;
+    s->CopierValeur(source.valeur, destination.valeur, false);
+    EXPECT_EQ(destination.valeur[0], 1) << ToUtf8(c.type->Name);
+    if (c.largeur == 2) EXPECT_EQ(destination.valeur[1], 2) << ToUtf8(c.type->Name);
+    else EXPECT_EQ(destination.valeur[1], 0x5C) << ToUtf8(c.type->Name);
+    for (uint8_t o : destination.avant) EXPECT_EQ(o, 0x5C) << ToUtf8(c.type->Name);
+    for (uint8_t o : destination.apres) EXPECT_EQ(o, 0x5C) << ToUtf8(c.type->Name);
+  }
 }
