@@ -3,15 +3,17 @@
 // metafiles, the PDF generation target without protection), against the
 // same text runs and cell frames drawn straight on a QPdfWriter with
 // QPainter, in memory both, in the same run. Goal: within 1.5x.
-// Memory: the heap held at the end of a run of 25, 50 and 100 pages, less
-// what was held before and less the PDF's own bytes, per page (counter
-// "Ko_par_page"), with the pages streamed to the PDF as each is finished
-// (argument 1) and with every page held until the PDF is made (argument 0).
+// Memory: the heap held at its peak (the end of the generation, or as a
+// page is handed over) in a run of 25, 50 and 100 pages, less what was held
+// before and less the PDF's own bytes, per page (counter "Ko_par_page"),
+// with the pages streamed to the PDF as each is finished (argument 1) and
+// with every page held until the PDF is made (argument 0).
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_RapportImpressionBench
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
@@ -78,18 +80,32 @@ size_t TasKo() {
   return (m.uordblks + m.hblkhd) / 1024;
 }
 
-// The heap in use at the end of the run, before its pages are released,
-// less the PDF's bytes.
+// The PDF generation target noting the heap in use as each page comes.
+class TCiblePdfBanc : public TCibleRapportGenerationPDF {
+ public:
+  using TCibleRapportGenerationPDF::TCibleRapportGenerationPDF;
+  const std::vector<uint8_t>* FSortie = nullptr;
+  size_t FPicKo = 0;
+  void PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) override {
+    const size_t sortie = FSortie ? FSortie->capacity() / 1024 : 0;
+    const size_t tas = TasKo();
+    FPicKo = std::max(FPicKo, tas > sortie ? tas - sortie : 0);
+    TCibleRapportGenerationPDF::PrendrePage(ANumeroPage, APage);
+  }
+};
+
+// The heap in use at its peak, before the pages are released, less the PDF's bytes.
 size_t Rapport(int pages, benchmark::State& state, bool auFil) {
   TRapport rapport;
   rapport.Options().FOrientation = forms::poPortrait;
   rapport.Options().FAvecDate = false;
-  auto* cible = new TCibleRapportGenerationPDF(&rapport);
+  auto* cible = new TCiblePdfBanc(&rapport);
   rapport.ListeCibles().AjouterCible(cible, impCiblePDF);
   rapport.SetCibleRapport(cible, impCiblePDF);
   cible->GetOptionsPDF().FPDFModifiable = true;  // no protection: the anchor has none
   new TImprimableBanc(&rapport, pages * kLignesParPage);
   std::vector<uint8_t> pdf;
+  cible->FSortie = &pdf;
   cible->CreerDocumentPDF(false);
   if (auFil) {
     cible->CommencerDocumentAuFil(&pdf, 0);
@@ -105,7 +121,7 @@ size_t Rapport(int pages, benchmark::State& state, bool auFil) {
   benchmark::DoNotOptimize(pdf.data());
   if (cible->Documents().DocumentUnique().Pages.Count() != pages) state.SkipWithError("nombre de pages inattendu");
   const size_t sortie = pdf.capacity() / 1024;
-  const size_t tas = TasKo() > sortie ? TasKo() - sortie : 0;
+  const size_t tas = std::max(cible->FPicKo, TasKo() > sortie ? TasKo() - sortie : 0);
   rapport.LibererPages();
   return tas;
 }

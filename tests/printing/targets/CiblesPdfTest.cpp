@@ -380,8 +380,11 @@ TEST_F(CiblesPdf, PagesAuFilIdentiquesAuxPagesGardeesEtNumeroteesQuandLeTotalEst
     for (size_t i = 0; i < gardees.size(); ++i) EXPECT_TRUE(auFil[i] == gardees[i]) << "page " << i + 1;
     if (!k.numeros && !k.apercu) sansNumeros = gardees;
     // The numbers were drawn on the pages held for them.
-    if (k.numeros)
-      for (size_t i = 0; i < auFil.size(); ++i) EXPECT_FALSE(auFil[i] == sansNumeros.at(i)) << "page " << i + 1;
+    if (k.numeros) {
+      for (size_t i = 0; i < auFil.size(); ++i) {
+        EXPECT_FALSE(auFil[i] == sansNumeros.at(i)) << "page " << i + 1;
+      }
+    }
     tableau->Free();
   }
 }
