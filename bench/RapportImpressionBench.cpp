@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/RapportRatios.h"
@@ -81,16 +82,24 @@ size_t TasKo() {
 }
 
 // The PDF generation target noting the heap in use as each page comes.
+// The PDF being written is held by the document until it ends: its bytes
+// so far are taken as the final size's share of the pages written (pages
+// of one kind), so that what is left is what the report holds.
 class TCiblePdfBanc : public TCibleRapportGenerationPDF {
  public:
   using TCibleRapportGenerationPDF::TCibleRapportGenerationPDF;
-  const std::vector<uint8_t>* FSortie = nullptr;
-  size_t FPicKo = 0;
+  std::vector<std::pair<size_t, int>> FReleves;  // heap (Ko), pages written before this one
   void PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) override {
-    const size_t sortie = FSortie ? FSortie->capacity() / 1024 : 0;
-    const size_t tas = TasKo();
-    FPicKo = std::max(FPicKo, tas > sortie ? tas - sortie : 0);
+    FReleves.emplace_back(TasKo(), static_cast<int>(FReleves.size()));
     TCibleRapportGenerationPDF::PrendrePage(ANumeroPage, APage);
+  }
+  size_t PicKo(size_t APdfKo, int APages) const {
+    size_t pic = 0;
+    for (const auto& [tas, ecrites] : FReleves) {
+      const size_t pdf = APdfKo * static_cast<size_t>(ecrites) / static_cast<size_t>(APages);
+      pic = std::max(pic, tas > pdf ? tas - pdf : 0);
+    }
+    return pic;
   }
 };
 
@@ -105,7 +114,6 @@ size_t Rapport(int pages, benchmark::State& state, bool auFil) {
   cible->GetOptionsPDF().FPDFModifiable = true;  // no protection: the anchor has none
   new TImprimableBanc(&rapport, pages * kLignesParPage);
   std::vector<uint8_t> pdf;
-  cible->FSortie = &pdf;
   cible->CreerDocumentPDF(false);
   if (auFil) {
     cible->CommencerDocumentAuFil(&pdf, 0);
@@ -121,7 +129,7 @@ size_t Rapport(int pages, benchmark::State& state, bool auFil) {
   benchmark::DoNotOptimize(pdf.data());
   if (cible->Documents().DocumentUnique().Pages.Count() != pages) state.SkipWithError("nombre de pages inattendu");
   const size_t sortie = pdf.capacity() / 1024;
-  const size_t tas = std::max(cible->FPicKo, TasKo() > sortie ? TasKo() - sortie : 0);
+  const size_t tas = std::max(cible->PicKo(sortie, pages), TasKo() > sortie ? TasKo() - sortie : 0);
   rapport.LibererPages();
   return tas;
 }

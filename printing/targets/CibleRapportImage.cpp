@@ -194,6 +194,12 @@ bool TCibleRapportGenerationPDF::TerminerDocumentAuFil() {
   return FPagesEcritesAuFil > 0;
 }
 
+void TCibleRapportGenerationPDF::LibererPagesCible() {
+  if (!FAuFil) return;
+  FAuFil = false;
+  FDocumentPDF.reset();
+}
+
 void TCibleRapportGenerationPDF::PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) {
   if (!FAuFil) {
     TCibleRapportImage::PrendrePage(ANumeroPage, APage);

@@ -81,6 +81,9 @@ class TCibleRapportGenerationPDF : public TCibleRapportImage {
   void CommencerDocumentAuFil(std::vector<uint8_t>* AFlux, int AOptions);
   bool TerminerDocumentAuFil();
   bool PagesAuFil() override { return FAuFil || TCibleRapportImage::PagesAuFil(); }
+  // Pages released while a streamed document is open (a failed generation):
+  // the document is dropped unwritten.
+  void LibererPagesCible() override;
   void PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) override;
 
  protected:

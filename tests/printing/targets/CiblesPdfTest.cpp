@@ -388,3 +388,20 @@ TEST_F(CiblesPdf, PagesAuFilIdentiquesAuxPagesGardeesEtNumeroteesQuandLeTotalEst
     tableau->Free();
   }
 }
+
+TEST_F(CiblesPdf, UneGenerationAuFilQuiEchoueNEcritRien) {
+  rapport_->Options().FOrientation = poPortrait;
+  auto* tableau = new TImprimableTableau(rapport_.get(), Tableau(200, 2));
+  tableau->AvantImpression = [this](TBlocImpression&) {
+    if (rapport_->NumeroDernierePage() == 3) throw EExceptionImpression(u"Panne au milieu du rapport");
+  };
+  std::vector<uint8_t> pdf;
+  cible_->CommencerDocumentAuFil(&pdf, 0);
+  EXPECT_THROW(rapport_->GenererPages(), EExceptionImpression);
+  // The first page went to the document; it is dropped without a byte written, and no page is left.
+  EXPECT_EQ(cible_->DocumentPDF(), nullptr);
+  EXPECT_FALSE(cible_->TerminerDocumentAuFil());
+  EXPECT_TRUE(pdf.empty());
+  EXPECT_EQ(rapport_->NumeroDernierePage(), 0);
+  EXPECT_FALSE(cible_->PagesAuFil());
+}
