@@ -3,16 +3,21 @@
 // metafiles, the PDF generation target without protection), against the
 // same text runs and cell frames drawn straight on a QPdfWriter with
 // QPainter, in memory both, in the same run. Goal: within 1.5x.
-// Memory: the heap held at the end of a run of 25, 50 and 100 pages, less
-// what was held before, per page (counter "Ko_par_page").
+// Memory: the heap held at its peak (the end of the generation, or as a
+// page is handed over) in a run of 25, 50 and 100 pages, less what was held
+// before and less the PDF's own bytes, per page (counter "Ko_par_page"),
+// with the pages streamed to the PDF as each is finished (argument 1) and
+// with every page held until the PDF is made (argument 0).
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_RapportImpressionBench
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "bench/RapportRatios.h"
@@ -76,25 +81,55 @@ size_t TasKo() {
   return (m.uordblks + m.hblkhd) / 1024;
 }
 
-// The heap in use at the end of the run, before its pages are released.
-size_t Rapport(int pages, benchmark::State& state) {
+// The PDF generation target noting the heap in use as each page comes.
+// The PDF being written is held by the document until it ends: its bytes
+// so far are taken as the final size's share of the pages written (pages
+// of one kind), so that what is left is what the report holds.
+class TCiblePdfBanc : public TCibleRapportGenerationPDF {
+ public:
+  using TCibleRapportGenerationPDF::TCibleRapportGenerationPDF;
+  std::vector<std::pair<size_t, int>> FReleves;  // heap (Ko), pages written before this one
+  void PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) override {
+    FReleves.emplace_back(TasKo(), static_cast<int>(FReleves.size()));
+    TCibleRapportGenerationPDF::PrendrePage(ANumeroPage, APage);
+  }
+  size_t PicKo(size_t APdfKo, int APages) const {
+    size_t pic = 0;
+    for (const auto& [tas, ecrites] : FReleves) {
+      const size_t pdf = APdfKo * static_cast<size_t>(ecrites) / static_cast<size_t>(APages);
+      pic = std::max(pic, tas > pdf ? tas - pdf : 0);
+    }
+    return pic;
+  }
+};
+
+// The heap in use at its peak, before the pages are released, less the PDF's bytes.
+size_t Rapport(int pages, benchmark::State& state, bool auFil) {
   TRapport rapport;
   rapport.Options().FOrientation = forms::poPortrait;
   rapport.Options().FAvecDate = false;
-  auto* cible = new TCibleRapportGenerationPDF(&rapport);
+  auto* cible = new TCiblePdfBanc(&rapport);
   rapport.ListeCibles().AjouterCible(cible, impCiblePDF);
   rapport.SetCibleRapport(cible, impCiblePDF);
   cible->GetOptionsPDF().FPDFModifiable = true;  // no protection: the anchor has none
   new TImprimableBanc(&rapport, pages * kLignesParPage);
-  rapport.GenererPages();
-  rapport.ValiderGenerationPage();
   std::vector<uint8_t> pdf;
   cible->CreerDocumentPDF(false);
-  cible->GenererDocument(cible->Documents().GetValeur(0), &pdf, 0);
+  if (auFil) {
+    cible->CommencerDocumentAuFil(&pdf, 0);
+    rapport.GenererPages();
+    rapport.ValiderGenerationPage();
+    cible->TerminerDocumentAuFil();
+  } else {
+    rapport.GenererPages();
+    rapport.ValiderGenerationPage();
+    cible->GenererDocument(cible->Documents().GetValeur(0), &pdf, 0);
+  }
   cible->LibererDocumentPDF();
   benchmark::DoNotOptimize(pdf.data());
   if (cible->Documents().DocumentUnique().Pages.Count() != pages) state.SkipWithError("nombre de pages inattendu");
-  const size_t tas = TasKo();
+  const size_t sortie = pdf.capacity() / 1024;
+  const size_t tas = std::max(cible->PicKo(sortie, pages), TasKo() > sortie ? TasKo() - sortie : 0);
   rapport.LibererPages();
   return tas;
 }
@@ -130,7 +165,10 @@ void Ancre() {
 }
 
 void BM_Rapport100Pages_Moteur(benchmark::State& state) {
-  for (auto _ : state) Rapport(100, state);
+  for (auto _ : state) Rapport(100, state, true);
+}
+void BM_Rapport100Pages_MoteurPagesGardees(benchmark::State& state) {
+  for (auto _ : state) Rapport(100, state, false);
 }
 void BM_Rapport100Pages_QPdfWriter(benchmark::State& state) {
   for (auto _ : state) Ancre();
@@ -138,16 +176,20 @@ void BM_Rapport100Pages_QPdfWriter(benchmark::State& state) {
 // The heap's growth per page of a report of `pages` pages, at its peak.
 void BM_Rapport_Memoire(benchmark::State& state) {
   const int pages = static_cast<int>(state.range(0));
+  const bool auFil = state.range(1) != 0;
   size_t avant = 0, pendant = 0;
   for (auto _ : state) {
     avant = TasKo();
-    pendant = Rapport(pages, state);
+    pendant = Rapport(pages, state, auFil);
   }
   state.counters["Ko_par_page"] = pendant > avant ? static_cast<double>(pendant - avant) / pages : 0.0;
 }
 BENCHMARK(BM_Rapport100Pages_Moteur)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Rapport100Pages_MoteurPagesGardees)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Rapport100Pages_QPdfWriter)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Rapport_Memoire)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rapport_Memoire)
+    ->ArgsProduct({{25, 50, 100}, {0, 1}})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

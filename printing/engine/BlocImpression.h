@@ -87,6 +87,12 @@ class TReservationRectsNumeroPage {
   // A page with an empty rectangle, to be filled through SetDernierRect.
   void Ajouter(int32_t ANumeroPage) { FCouples.emplace_back(ANumeroPage, RectParDefaut()); }
   int32_t Count() const { return static_cast<int32_t>(FCouples.size()); }
+  // Whether a number is to be drawn on that page (once the documents are known).
+  bool Contient(int32_t ANumeroPage) const {
+    for (const auto& c : FCouples)
+      if (c.first == ANumeroPage) return true;
+    return false;
+  }
 
  private:
   std::vector<std::pair<int32_t, forms::TRect>> FCouples;

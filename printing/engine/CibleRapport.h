@@ -42,6 +42,18 @@ class TCibleRapport : public TObjetInterfacable {
   virtual void GenererApercu();
   virtual void LibererApercu();
   virtual bool Executer() = 0;
+  // A target that outputs each page as soon as it is finished answers true:
+  // outside previews and archived runs, the engine then hands it the pages
+  // in order (PrendrePage) and frees them, so that a long report holds a
+  // bounded number of pages. A page that waits for its number (drawn once
+  // the documents' page counts are known) is kept until the end, and so
+  // are the pages after it.
+  virtual bool PagesAuFil() { return false; }
+  // The finished page ANumeroPage, its recording complete; the engine frees it afterwards.
+  virtual void PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) {
+    (void)ANumeroPage;
+    (void)APage;
+  }
   virtual bool EnNoirEtBlanc() { return false; }
   virtual bool AvecLisibiliteNoirEtBlanc() { return false; }
 

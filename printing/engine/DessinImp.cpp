@@ -1,8 +1,12 @@
 #include "printing/engine/DessinImp.h"
 
+#include "platform/forms/graphics/Bitmap.h"
+#include "platform/forms/graphics/DeviceContext.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -279,4 +283,47 @@ forms::TRect TDessinImp::ReduireRect(const forms::TRect& ARect, double ATaux) {
   if (r.Right < r.Left) r.Right = r.Left;
   if (r.Bottom < r.Top) r.Bottom = r.Top;
   return r;
+}
+
+void TDessinImp::DessinerImageSurCanvas(forms::TCanvas& ACanvas, const forms::TRect& ARect, forms::TGraphic* AImage,
+                                        bool ANiveauDeGris, forms::TColor AColorFondImage) {
+  if (AImage == nullptr || AImage->Empty()) return;
+  const forms::TColor fond = AColorFondImage == forms::clNone ? ACanvas.Brush().Color : AColorFondImage;
+  const int largeur = AImage->Width(), hauteur = AImage->Height();
+  // The working bitmap: the picture over the background (an opaque picture
+  // simply covers it), so that transparent pixels take the background colour.
+  forms::TBitmap travail(largeur, hauteur, forms::pf32bit);
+  travail.Canvas().Brush().Color = fond;
+  travail.Canvas().Brush().Style = forms::bsSolid;
+  travail.Canvas().FillRect(forms::TRect{0, 0, largeur, hauteur});
+  travail.Canvas().Draw(0, 0, AImage);
+  // Top-down rows of B, G, R and a zero byte.
+  std::vector<uint8_t> pixels(static_cast<size_t>(largeur) * hauteur * 4);
+  for (int y = 0; y < hauteur; ++y) {
+    uint8_t* ligne = pixels.data() + static_cast<size_t>(y) * largeur * 4;
+    std::memcpy(ligne, travail.ScanLine(y), static_cast<size_t>(largeur) * 4);
+    for (int x = 0; x < largeur; ++x) {
+      uint8_t* p = ligne + x * 4;
+      if (ANiveauDeGris) {
+        const auto gris = static_cast<uint8_t>(std::lround(0.3 * p[2] + 0.59 * p[1] + 0.11 * p[0]));
+        p[0] = p[1] = p[2] = gris;
+      }
+      p[3] = 0;
+    }
+  }
+  forms::BITMAPINFO info;
+  info.bmiHeader.biWidth = largeur;
+  info.bmiHeader.biHeight = -hauteur;
+  info.bmiHeader.biBitCount = 32;
+  ACanvas.Lock();
+  try {
+    const forms::HDC dc = ACanvas.Handle();
+    forms::SetStretchBltMode(dc, forms::COLORONCOLOR);
+    forms::StretchDIBits(dc, ARect.Left, ARect.Top, ARect.Width(), ARect.Height(), 0, 0, largeur, hauteur,
+                         pixels.data(), &info, forms::DIB_RGB_COLORS, forms::SRCCOPY);
+  } catch (...) {
+    ACanvas.Unlock();
+    throw;
+  }
+  ACanvas.Unlock();
 }

@@ -51,4 +51,9 @@ class TDessinImp {
   // Name and character height of AHauteur points on the current converter.
   static void FixerPolice(forms::TFont& APolice, StringView ANomPolice, TypePica AHauteur);
   static forms::TRect ReduireRect(const forms::TRect& ARect, double ATaux);
+  // The picture stretched onto ARect through one 32-bit buffer, over
+  // AColorFondImage (clNone: the canvas brush colour) where it is transparent,
+  // in greys with ANiveauDeGris. No picture: nothing drawn.
+  static void DessinerImageSurCanvas(forms::TCanvas& ACanvas, const forms::TRect& ARect, forms::TGraphic* AImage,
+                                     bool ANiveauDeGris, forms::TColor AColorFondImage);
 };

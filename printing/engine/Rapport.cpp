@@ -159,6 +159,9 @@ void TRapport::GenererPages() {
     FCibleCourante->AvantGeneration();
     RemplacerConvertisseurImpressionCourant(FCibleCourante->CreerConvertisseur());
     PrinterHandle();
+    // A preview keeps its pages, and so does a run whose documents are archived after the output.
+    FPagesAuFil = !FEstApercu && !EstImpressionArchivee() && FCibleCourante->PagesAuFil();
+    FPagesLivrees = 0;
     FGenerationEnCours = true;
     GenererContenu();
     FGenerationEnCours = false;
@@ -177,6 +180,8 @@ void TRapport::LibererPages() {
   FMetafileTampon.reset();
   FListeCanevasPages.clear();
   FListePages.clear();
+  FPagesAuFil = false;
+  FPagesLivrees = 0;
   RemplacerConvertisseurImpressionCourant(nullptr);
   if (FCibleCourante) {
     FCibleCourante->LibererPagesCible();
@@ -235,6 +240,7 @@ void TRapport::GenererContenu() {
     if (!FEtat.AImprime) throw EExceptionImpressionAucuneDonnee();
     if (NumeroDernierePage() > 0 && !FEtat.PageRetiree && (!FEtat.PageVierge || FEtat.DernierBlocImprime)) TerminerPage();
     NumeroterPages();
+    LivrerPagesTerminees(NumeroDernierePage(), true);
     FReservationRectsNumeroPage->Vider();
   } catch (...) {
     FOptions->FOrientation = FSauvegardeOrientation;
@@ -357,7 +363,25 @@ bool TRapport::ImprimerSource(TSourceImprimable* ASource) {
 // ---------------------------------------------------------------------------
 // Pages
 
+void TRapport::LivrerPagesTerminees(int ADernierePage, bool AFinGeneration) {
+  if (!FPagesAuFil) return;
+  while (FPagesLivrees < ADernierePage) {
+    const int numero = FPagesLivrees + 1;
+    if (!AFinGeneration && FReservationRectsNumeroPage->Contient(numero)) return;
+    // Freeing the canvas completes the recording.
+    if (numero <= static_cast<int>(FListeCanevasPages.size())) FListeCanevasPages[numero - 1].reset();
+    if (std::unique_ptr<forms::TMetafile>& page = FListePages[numero - 1]) {
+      FCibleCourante->PrendrePage(numero, *page);
+      page.reset();
+    }
+    FPagesLivrees = numero;
+  }
+}
+
 void TRapport::AjouterPageDeCible() {
+  // The pages before the current one are finished: only the newest page is
+  // ever withdrawn, and the page before it then becomes current again.
+  LivrerPagesTerminees(NumeroDernierePage() - 1, false);
   std::unique_ptr<forms::TMetafile> page;
   std::unique_ptr<forms::TMetafileCanvas> canvas;
   FCibleCourante->CreerPage(page, canvas);

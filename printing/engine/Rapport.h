@@ -66,6 +66,7 @@ class TRapport {
   TImprimable* ImprimableCourant() const { return FImprimableCourant; }
 
   // ---- Pages
+  // nullptr too for a page already handed to a target that takes pages as they are finished.
   forms::TMetafile* GetPageApercu(int ANum) const;
   forms::TCanvas* GetCanvasApercu(int ANum) const;
   int NumeroDernierePage() const { return static_cast<int>(FListePages.size()); }
@@ -145,6 +146,10 @@ class TRapport {
   bool ImprimerSource(TSourceImprimable* ASource);
   void RetirerDernierePage();
   void AjouterPageDeCible();
+  // Hands the finished pages up to ADernierePage to a target that takes
+  // them as they come, in order, stopping at a page that waits for its
+  // number unless AFinGeneration.
+  void LivrerPagesTerminees(int ADernierePage, bool AFinGeneration);
   void RemettreSources(std::vector<std::pair<size_t, TSourceImprimable*>>& ACopies);
 
   TBlocImpression FBloc;
@@ -183,6 +188,9 @@ class TRapport {
   int FDernierePagePosLigneLibreY = -1;
   forms::TPrinterOrientation FSauvegardeOrientation = forms::poLandscape;
   bool FEstApercu = false;
+  // This generation's pages go to the target as they are finished; how many went.
+  bool FPagesAuFil = false;
+  int FPagesLivrees = 0;
 
   // The state of one generation.
   struct TypeEtatGeneration {

@@ -88,6 +88,17 @@ void TCibleRapportImage::CreerPage(std::unique_ptr<forms::TMetafile>& AMetafile,
   ACanvas = std::make_unique<forms::TMetafileCanvas>(*AMetafile, 0);
 }
 
+forms::TPrinterOrientation TCibleRapportImage::OrientationPage(int32_t ANumeroPage) {
+  const TypeEnsemblePages& pages = Documents().DocumentUnique().Pages;
+  int32_t position = 0;
+  if (pages.Dichotomy(TPage{ANumeroPage, forms::poPortrait}, 0, position)) return pages[position].FOrientation;
+  return FRapport->Options().FOrientation;
+}
+
+void TCibleRapportImage::PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) {
+  if (SurPageTerminee) SurPageTerminee(ANumeroPage, APage, OrientationPage(ANumeroPage));
+}
+
 // ---------------------------------------------------------------------------
 
 TCibleRapportGenerationPDF::TCibleRapportGenerationPDF(TRapport* ARapport) : TCibleRapportImage(ARapport) {}
@@ -117,30 +128,41 @@ void TCibleRapportGenerationPDF::CreerDocumentPDF(bool AVersFichier) {
   FDocumentPDF->InclurePolices = o.FInclurePolices;
 }
 
-bool TCibleRapportGenerationPDF::GenererDocument(TDocument* ADocument, std::vector<uint8_t>* AFlux, int AOptions) {
-  if (ADocument == nullptr || ADocument->Pages.IsEmpty() || !FDocumentPDF) return false;
+void TCibleRapportGenerationPDF::AjouterPagePDF(const forms::TMetafile& APage,
+                                                forms::TPrinterOrientation AOrientation) {
+  TPDFNorvane& pdf = *FDocumentPDF;
+  if (FAvecImprimante) {
+    pdf.AddPage(APage);
+    return;
+  }
+  const forms::TPoint ecran = TConvertisseurUnitesImp::PixelsPerInchScreen();
+  forms::TSize t = OptionsImage().FRenduImage.TailleDocumentPixel();
+  if (OptionsImage().FRenduImage.FFormatDocument != impPersonnalise && AOrientation == forms::poLandscape)
+    std::swap(t.cx, t.cy);
+  pdf.AddPage(APage, t.cx * 72 / ecran.X, t.cy * 72 / ecran.Y);
+}
+
+void TCibleRapportGenerationPDF::PreparerDocument(std::vector<uint8_t>* AFlux, int AOptions) {
   TPDFNorvane& pdf = *FDocumentPDF;
   if (!pdf.Filename.empty()) pdf.Filename += u".pdf";
   PreparerFichier();
+  if (AFlux) pdf.EcrireDansFlux(AFlux);
+  pdf.EncoderEnHexadecimal = (AOptions & 1) != 0;
+}
+
+bool TCibleRapportGenerationPDF::GenererDocument(TDocument* ADocument, std::vector<uint8_t>* AFlux, int AOptions) {
+  if (ADocument == nullptr || ADocument->Pages.IsEmpty() || !FDocumentPDF) return false;
+  TPDFNorvane& pdf = *FDocumentPDF;
   const forms::TPrinterOrientation orientation = FRapport->Options().FOrientation;
+  PreparerDocument(AFlux, AOptions);
   try {
-    if (AFlux) pdf.EcrireDansFlux(AFlux);
-    pdf.EncoderEnHexadecimal = (AOptions & 1) != 0;
     pdf.BeginDoc();
     try {
-      const forms::TPoint ecran = TConvertisseurUnitesImp::PixelsPerInchScreen();
       for (const TPage& page : ADocument->Pages.Items()) {
         FRapport->Options().FOrientation = page.FOrientation;
         forms::TMetafile* mf = FRapport->GetPageApercu(page.FNumeroPage);
         if (mf == nullptr) continue;
-        if (FAvecImprimante) {
-          pdf.AddPage(*mf);
-        } else {
-          forms::TSize t = OptionsImage().FRenduImage.TailleDocumentPixel();
-          if (OptionsImage().FRenduImage.FFormatDocument != impPersonnalise && page.FOrientation == forms::poLandscape)
-            std::swap(t.cx, t.cy);
-          pdf.AddPage(*mf, t.cx * 72 / ecran.X, t.cy * 72 / ecran.Y);
-        }
+        AjouterPagePDF(*mf, page.FOrientation);
         FRapport->Progresser(1);
       }
     } catch (...) {
@@ -155,6 +177,41 @@ bool TCibleRapportGenerationPDF::GenererDocument(TDocument* ADocument, std::vect
   }
   FRapport->Options().FOrientation = orientation;
   return true;
+}
+
+void TCibleRapportGenerationPDF::CommencerDocumentAuFil(std::vector<uint8_t>* AFlux, int AOptions) {
+  if (!FDocumentPDF) CreerDocumentPDF(false);
+  PreparerDocument(AFlux, AOptions);
+  FDocumentPDF->BeginDoc();
+  FAuFil = true;
+  FPagesEcritesAuFil = 0;
+}
+
+bool TCibleRapportGenerationPDF::TerminerDocumentAuFil() {
+  if (!FAuFil) return false;
+  FAuFil = false;
+  FDocumentPDF->EndDoc();
+  return FPagesEcritesAuFil > 0;
+}
+
+void TCibleRapportGenerationPDF::LibererPagesCible() {
+  if (!FAuFil) return;
+  FAuFil = false;
+  FDocumentPDF.reset();
+}
+
+void TCibleRapportGenerationPDF::PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) {
+  if (!FAuFil) {
+    TCibleRapportImage::PrendrePage(ANumeroPage, APage);
+    return;
+  }
+  // As GenererDocument of the single document: a page in no document is not output.
+  const TypeEnsemblePages& pages = Documents().DocumentUnique().Pages;
+  int32_t position = 0;
+  if (!pages.Dichotomy(TPage{ANumeroPage, forms::poPortrait}, 0, position)) return;
+  AjouterPagePDF(APage, pages[position].FOrientation);
+  ++FPagesEcritesAuFil;
+  FRapport->Progresser(1);
 }
 
 // The engine's PDF of one document, through a temporary generation target.

@@ -5,6 +5,7 @@
 // or a file). Its Executer is refused: it only builds documents.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,13 @@ class TCibleRapportImage : public TCibleRapport {
   void AvantGeneration() override;
   void NouvellePage(forms::TPrinterOrientation AOrientation) override;
   bool Executer() override { return false; }
+  bool PagesAuFil() override { return static_cast<bool>(SurPageTerminee); }
+  void PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) override;
+
+  // Given: each page goes there as soon as it is finished and is not kept
+  // (outside previews), with the orientation it was recorded in.
+  std::function<void(int32_t ANumeroPage, forms::TMetafile& APage, forms::TPrinterOrientation AOrientation)>
+      SurPageTerminee;
 
   TOptionsCibleImage& OptionsImage() { return static_cast<TOptionsCibleImage&>(Options()); }
   bool AvecImprimante() const { return FAvecImprimante; }
@@ -33,6 +41,8 @@ class TCibleRapportImage : public TCibleRapport {
  protected:
   // The paper's size in tenths of a millimetre for an orientation (custom formats never turn).
   forms::TSize TailleDocumentOrientee(forms::TPrinterOrientation AOrientation);
+  // The orientation the page was recorded in (the report's current one when it is in no document).
+  forms::TPrinterOrientation OrientationPage(int32_t ANumeroPage);
   void CreerPageImprimante(std::unique_ptr<forms::TMetafile>& AMetafile,
                            std::unique_ptr<forms::TMetafileCanvas>& ACanvas);
 
@@ -63,7 +73,24 @@ class TCibleRapportGenerationPDF : public TCibleRapportImage {
   // Renders ADocument's pages; false (nothing made) without a document or pages.
   // AOptions bit 0: streams encoded as hexadecimal text. AFlux: the bytes go there.
   bool GenererDocument(TDocument* ADocument, std::vector<uint8_t>* AFlux, int AOptions);
+  // The PDF of every page of the next generation, written as each page is
+  // finished instead of once all are held: begins the document (made here
+  // when CreerDocumentPDF was not called); the generation then adds the
+  // pages of the single document in order; TerminerDocumentAuFil ends it,
+  // false when no page was written. AFlux and AOptions as GenererDocument's.
+  void CommencerDocumentAuFil(std::vector<uint8_t>* AFlux, int AOptions);
+  bool TerminerDocumentAuFil();
+  bool PagesAuFil() override { return FAuFil || TCibleRapportImage::PagesAuFil(); }
+  // Pages released while a streamed document is open (a failed generation):
+  // the document is dropped unwritten.
+  void LibererPagesCible() override;
+  void PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) override;
 
  protected:
+  void AjouterPagePDF(const forms::TMetafile& APage, forms::TPrinterOrientation AOrientation);
+  void PreparerDocument(std::vector<uint8_t>* AFlux, int AOptions);
+
   std::unique_ptr<TPDFNorvane> FDocumentPDF;
+  bool FAuFil = false;
+  int FPagesEcritesAuFil = 0;
 };

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/forms/Printers.h"
+#include "platform/forms/graphics/Bitmap.h"
+#include "platform/forms/graphics/PngImage.h"
 #include "printing/engine/ConvertisseurUnitesImp.h"
 #include "printing/engine/DessinImp.h"
 #include "tests/printing/EssaiRapport.h"
@@ -168,4 +170,85 @@ TEST(DessinImp, TaillePoliceReduiteAuRectangleEtRectangleReduit) {
   EXPECT_EQ(TDessinImp::ReduireRect(TRect{0, 0, 100, 50}, 0.5), (TRect{25, 12, 75, 38}));
   EXPECT_EQ(TDessinImp::ReduireRect(TRect{0, 0, 100, 50}, 1), (TRect{0, 0, 100, 50}));
   EXPECT_EQ(TDessinImp::ReduireRect(TRect{0, 0, 100, 50}, 0), (TRect{50, 25, 50, 25}));
+}
+
+namespace {
+
+// A real PNG of 2 x 2 pixels: red, green / blue, fully transparent.
+std::unique_ptr<TPngImage> PngQuatrePixels() {
+  TPngImage modele;
+  modele.SetSize(2, 2);
+  const uint8_t bgra[2][2][4] = {{{0, 0, 255, 255}, {0, 255, 0, 255}}, {{255, 0, 0, 255}, {0, 0, 0, 0}}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      for (int k = 0; k < 4; ++k) modele.ScanLine(y)[x * 4 + k] = bgra[y][x][k];
+  auto png = std::make_unique<TPngImage>();
+  png->LoadFromBytes(modele.SaveToBytes());
+  return png;
+}
+
+TColor PixelBitmap(TBitmap& b, int x, int y) {
+  const uint8_t* p = b.ScanLine(y) + x * 4;
+  return static_cast<TColor>(p[2] | (p[1] << 8) | (p[0] << 16));
+}
+
+}  // namespace
+
+TEST(DessinImp, DessinerImageSurCanvasEtireLePngSurLeRectangleSurLeFondDemande) {
+  struct Cas {
+    const char* nom;
+    bool gris;
+    TColor fondImage;  // clNone: the canvas brush (yellow)
+    TColor rouge, vert, bleu, transparent;
+  };
+  const TColor jaune = 0x00FFFF, magenta = 0xFF00FF;
+  // Grey g = round(0.3 R + 0.59 G + 0.11 B) in all three channels.
+  auto gris = [](int g) { return static_cast<TColor>(g | (g << 8) | (g << 16)); };
+  const Cas cas[] = {
+      {"couleurs, fond du pinceau", false, clNone, 0x0000FF, 0x00FF00, 0xFF0000, jaune},
+      {"couleurs, fond donne", false, magenta, 0x0000FF, 0x00FF00, 0xFF0000, magenta},
+      {"niveaux de gris", true, magenta, gris(77), gris(150), gris(28), gris(105)},
+  };
+  const std::unique_ptr<TPngImage> png = PngQuatrePixels();
+  ASSERT_TRUE(png->HasAlpha());
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    TBitmap page(100, 100, pf32bit);
+    page.Canvas().Brush().Color = clWhite;
+    page.Canvas().FillRect(TRect{0, 0, 100, 100});
+    page.Canvas().Brush().Color = jaune;
+    // Each source pixel becomes 20 x 10.
+    TDessinImp::DessinerImageSurCanvas(page.Canvas(), TRect{10, 20, 50, 40}, png.get(), k.gris, k.fondImage);
+    EXPECT_EQ(PixelBitmap(page, 10, 20), k.rouge);
+    EXPECT_EQ(PixelBitmap(page, 29, 29), k.rouge);
+    EXPECT_EQ(PixelBitmap(page, 30, 20), k.vert);
+    EXPECT_EQ(PixelBitmap(page, 49, 29), k.vert);
+    EXPECT_EQ(PixelBitmap(page, 10, 30), k.bleu);
+    EXPECT_EQ(PixelBitmap(page, 29, 39), k.bleu);
+    EXPECT_EQ(PixelBitmap(page, 30, 30), k.transparent);
+    EXPECT_EQ(PixelBitmap(page, 49, 39), k.transparent);
+    // Nothing outside the rectangle.
+    for (const TPoint p : {TPoint{9, 20}, TPoint{50, 20}, TPoint{10, 19}, TPoint{10, 40}, TPoint{0, 0}, TPoint{99, 99}})
+      EXPECT_EQ(PixelBitmap(page, p.X, p.Y), clWhite) << p.X << "," << p.Y;
+  }
+}
+
+TEST(DessinImp, DessinerImageSurCanvasSansImageNeDessineRienEtSEnregistreDansLaPage) {
+  CanevasDessin d;
+  TDessinImp::DessinerImageSurCanvas(*d.canvas, TRect{0, 0, 10, 10}, nullptr, false, clNone);
+  TPngImage vide;
+  TDessinImp::DessinerImageSurCanvas(*d.canvas, TRect{0, 0, 10, 10}, &vide, false, clNone);
+  // On a page recording, the picture is replayed where it was asked.
+  const std::unique_ptr<TPngImage> png = PngQuatrePixels();
+  TDessinImp::DessinerImageSurCanvas(*d.canvas, TRect{100, 200, 140, 240}, png.get(), false, clWhite);
+  d.canvas.reset();
+  TBitmap rendu(300, 300, pf32bit);
+  rendu.Canvas().Brush().Color = clBlack;
+  rendu.Canvas().FillRect(TRect{0, 0, 300, 300});
+  rendu.Canvas().Draw(0, 0, &d.page);
+  EXPECT_EQ(PixelBitmap(rendu, 100, 200), 0x0000FFu);
+  EXPECT_EQ(PixelBitmap(rendu, 139, 239), clWhite);
+  EXPECT_EQ(PixelBitmap(rendu, 119, 239), 0xFF0000u);
+  EXPECT_EQ(PixelBitmap(rendu, 99, 200), clBlack);
+  EXPECT_EQ(PixelBitmap(rendu, 140, 239), clBlack);
 }

@@ -5,9 +5,11 @@
 // and a user password outside Latin-1 kept whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/forms/Printers.h"
+#include "platform/forms/graphics/Bitmap.h"
 #include "printing/targets/CibleRapportImage.h"
 #include "printing/targets/PDFNorvane.h"
 #include "tests/platform/forms/printing/EssaiImpression.h"
@@ -250,4 +252,156 @@ TEST(CiblesPdfAvecImprimante, PagesEnregistreesContreLImprimante) {
   EXPECT_NEAR(hauteur, 841.9, 0.5);
   EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "imprimante"), "impression/tableau-imprimante"));
   rapport.LibererPages();
+}
+
+namespace {
+
+// A PDF generation target that notes, as each page comes, how many pages
+// the report still holds.
+class TCiblePdfAuFilEssai : public TCibleRapportGenerationPDF {
+ public:
+  using TCibleRapportGenerationPDF::TCibleRapportGenerationPDF;
+  std::vector<int> FPagesPrises;
+  int FPagesTenuesMax = 0;
+  void PrendrePage(int32_t ANumeroPage, TMetafile& APage) override {
+    FPagesPrises.push_back(ANumeroPage);
+    int tenues = 0;
+    for (int n = 1; n <= FRapport->NumeroDernierePage(); ++n) tenues += FRapport->GetPageApercu(n) != nullptr;
+    FPagesTenuesMax = std::max(FPagesTenuesMax, tenues);
+    TCibleRapportGenerationPDF::PrendrePage(ANumeroPage, APage);
+  }
+};
+
+// The pages of a generation drawn at a tenth of their size (600 DPI
+// pages): those the target took as they came, then those still held.
+std::vector<QImage> PagesReduites(TRapport& rapport, TCibleRapportImage& cible, bool auFil, size_t& prises) {
+  std::vector<QImage> pages;
+  auto reduire = [](TMetafile& page) {
+    TBitmap b(page.Width() / 10, page.Height() / 10, pf32bit);
+    b.Canvas().Brush().Color = clWhite;
+    b.Canvas().FillRect(TRect{0, 0, b.Width(), b.Height()});
+    b.Canvas().StretchDraw(TRect{0, 0, b.Width(), b.Height()}, &page);
+    return QImage(b.ScanLine(0), b.Width(), b.Height(), b.BytesPerScanLine(), QImage::Format_RGB32).copy();
+  };
+  if (auFil)
+    cible.SurPageTerminee = [&](int32_t, TMetafile& page, TPrinterOrientation) {
+      ++prises;
+      pages.push_back(reduire(page));
+    };
+  rapport.GenererPages();
+  rapport.ValiderGenerationPage();
+  for (int n = 1; n <= rapport.NumeroDernierePage(); ++n)
+    if (TMetafile* page = rapport.GetPageApercu(n)) pages.push_back(reduire(*page));
+  cible.SurPageTerminee = nullptr;
+  rapport.LibererPages();
+  return pages;
+}
+
+}  // namespace
+
+TEST_F(CiblesPdf, UnPdfAuFilNeGardeQueDeuxPagesEtDonneLesPagesDeReference) {
+  auto* auFil = Cible<TCiblePdfAuFilEssai>(impCiblePDF);
+  TOptionsRapport& o = rapport_->Options();
+  o.FOrientation = poPortrait;
+  new TImprimableTableau(rapport_.get(), Tableau(90, 3));
+  std::vector<uint8_t> pdf;
+  auFil->CommencerDocumentAuFil(&pdf, 0);
+  rapport_->GenererPages();
+  rapport_->ValiderGenerationPage();
+  EXPECT_TRUE(auFil->TerminerDocumentAuFil());
+  EXPECT_EQ(auFil->FPagesPrises, (std::vector<int>{1, 2}));
+  EXPECT_EQ(rapport_->GetPageApercu(1), nullptr);
+  EXPECT_EQ(rapport_->GetPageApercu(2), nullptr);
+  EXPECT_EQ(auFil->Documents().DocumentUnique().Pages.Count(), 2);
+  essai_impression::LecturePdf l(pdf);
+  ASSERT_TRUE(l.Lue());
+  ASSERT_EQ(l.Pages(), 2);
+  EXPECT_EQ(Boite(l), (std::pair{595.0, 842.0}));
+  // The same pages as when every page is held until the end.
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "aufil1", 1), "impression/tableau-a4-page1"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(PageRendue(pdf, "aufil2", 2), "impression/tableau-a4-page2"));
+  rapport_->LibererPages();
+
+  // A long report: never more than the page being drawn and the one before it.
+  new TImprimableTableau(rapport_.get(), Tableau(45 * 30, 3));
+  auFil->FPagesPrises.clear();
+  std::vector<uint8_t> long_;
+  auFil->CommencerDocumentAuFil(&long_, 0);
+  rapport_->GenererPages();
+  rapport_->ValiderGenerationPage();
+  EXPECT_TRUE(auFil->TerminerDocumentAuFil());
+  const int pages = rapport_->NumeroDernierePage();
+  EXPECT_GE(pages, 20);
+  EXPECT_EQ(static_cast<int>(auFil->FPagesPrises.size()), pages);
+  EXPECT_LE(auFil->FPagesTenuesMax, 3);
+  essai_impression::LecturePdf l2(long_);
+  ASSERT_TRUE(l2.Lue());
+  EXPECT_EQ(l2.Pages(), pages);
+  rapport_->LibererPages();
+}
+
+TEST_F(CiblesPdf, PagesAuFilIdentiquesAuxPagesGardeesEtNumeroteesQuandLeTotalEstDemande) {
+  TCibleRapportImage* image = Cible<TCibleRapportImage>(impCibleImprimante);
+  rapport_->Options().FOrientation = poPortrait;
+  struct Cas {
+    const char* nom;
+    bool numeros;           // a number "Page i/n" reserved on every page
+    bool apercu;            // a preview keeps its pages
+    size_t prisesAvantFin;  // pages taken when the fourth page is begun
+    bool toutesPrises;
+  };
+  const Cas cas[] = {
+      {"sans numeros", false, false, 2, true},
+      {"numeros avec total", true, false, 0, true},
+      {"apercu", false, true, 0, false},
+  };
+  std::vector<QImage> sansNumeros;
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    auto* tableau = new TImprimableTableau(rapport_.get(), Tableau(250, 2));
+    size_t prises = 0, prisesAvantFin = 99;
+    tableau->AvantImpression = [&, numeros = k.numeros](TBlocImpression& bloc) {
+      if (rapport_->NumeroDernierePage() == 4 && prisesAvantFin == 99) prisesAvantFin = prises;
+      if (!numeros) return;
+      rapport_->ReservationRectsNumeroPage().Ajouter(rapport_->NumeroDernierePage());
+      rapport_->ReservationRectsNumeroPage().SetDernierRect(TRect{bloc.Rect.Right - 1500, 100, bloc.Rect.Right, 300});
+    };
+    rapport_->SetEstApercu(k.apercu);
+    size_t aucune = 0;
+    const std::vector<QImage> gardees = PagesReduites(*rapport_, *image, false, aucune);
+    prisesAvantFin = 99;
+    const std::vector<QImage> auFil = PagesReduites(*rapport_, *image, true, prises);
+    rapport_->SetEstApercu(false);
+    EXPECT_EQ(aucune, 0u);
+    ASSERT_GE(gardees.size(), 4u);
+    EXPECT_EQ(prises, k.toutesPrises ? gardees.size() : 0u);
+    EXPECT_EQ(prisesAvantFin, k.prisesAvantFin);
+    ASSERT_EQ(auFil.size(), gardees.size());
+    for (size_t i = 0; i < gardees.size(); ++i) EXPECT_TRUE(auFil[i] == gardees[i]) << "page " << i + 1;
+    if (!k.numeros && !k.apercu) sansNumeros = gardees;
+    // The numbers were drawn on the pages held for them.
+    if (k.numeros) {
+      for (size_t i = 0; i < auFil.size(); ++i) {
+        EXPECT_FALSE(auFil[i] == sansNumeros.at(i)) << "page " << i + 1;
+      }
+    }
+    tableau->Free();
+  }
+}
+
+TEST_F(CiblesPdf, UneGenerationAuFilQuiEchoueNEcritRien) {
+  rapport_->Options().FOrientation = poPortrait;
+  auto* tableau = new TImprimableTableau(rapport_.get(), Tableau(200, 2));
+  tableau->AvantImpression = [this](TBlocImpression&) {
+    if (rapport_->NumeroDernierePage() == 3) throw EExceptionImpression(u"Panne au milieu du rapport");
+  };
+  std::vector<uint8_t> pdf;
+  cible_->CommencerDocumentAuFil(&pdf, 0);
+  EXPECT_THROW(rapport_->GenererPages(), EExceptionImpression);
+  // The first page went to the document; it is dropped without a byte written, and no page is left.
+  EXPECT_EQ(cible_->DocumentPDF(), nullptr);
+  EXPECT_FALSE(cible_->TerminerDocumentAuFil());
+  EXPECT_TRUE(pdf.empty());
+  EXPECT_EQ(rapport_->NumeroDernierePage(), 0);
+  EXPECT_FALSE(cible_->PagesAuFil());
 }
