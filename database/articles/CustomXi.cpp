@@ -433,6 +433,13 @@ void TCustomXi::Vider() {
         if (a->FMarque == t->FMarqueBase + 1) LibererArticleAlloue(a);
         else t->FSupprimes.push_back(a);
       }
+  } else if (FAllocArticles->NbElementsAlloues() == 1) {
+    // Nothing but the default article (a table emptied again, as every read
+    // does): a new one in its place, without giving the block back only to
+    // take a new one.
+    LibererArticleAlloue(FArticleDefaut);
+    FArticleDefaut = NouvelArticle();
+    FArticleDefaut->FNumero = 0;
   } else {
     // Every article at once; the default article was among them.
     FAllocArticles->Clear();

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "communication/security/Type_ChaineChiffree.h"
+#include "database/persistence/CacheSerialisateursStockes.h"
 #include "foundation/texts/Encodages.h"
 #include "foundation/texts/Flux.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
@@ -124,14 +125,29 @@ RefPtr<ISerialisateurParametre> CreerSerialisateurAutoNetTable(const TTypeInfo* 
   return SerialisateurDuType(ATypeStocke, {TypeInfo<TypeChaineChiffree>()});
 }
 
+TGestionDefinitionsBlocsNetXi::TGestionDefinitionsBlocsNetXi()
+    : TGestionDefinitionsBlocsNetXi(TCacheSerialisateursStockes::Global()) {}
+
+TGestionDefinitionsBlocsNetXi::TGestionDefinitionsBlocsNetXi(TCacheSerialisateursStockes& ACache)
+    : TAvecInterfaces(true), FCache(&ACache) {}
+
+TGestionDefinitionsBlocsNetXi::~TGestionDefinitionsBlocsNetXi() {
+  for (auto& [nom, declare] : FTypes) FCache->Rendre(declare.Type, std::move(declare.Serialisateur));
+}
+
 void TGestionDefinitionsBlocsNetXi::Declarer(StringView ANomClasse, const TTypeInfo* ATypeStocke) {
-  FTypes[String(ANomClasse)] = CreerSerialisateurAutoNetTable(ATypeStocke);
+  TypeDeclare& declare = FTypes[String(ANomClasse)];
+  TypeDeclare ancien = std::move(declare);
+  declare = TypeDeclare{};
+  FCache->Rendre(ancien.Type, std::move(ancien.Serialisateur));
+  declare.Serialisateur = FCache->Prendre(ATypeStocke);
+  declare.Type = ATypeStocke;
 }
 
 TDefinitionBlocNetXi* TGestionDefinitionsBlocsNetXi::ObtenirDefinition(StringView ANomClasse) {
   auto it = FTypes.find(ANomClasse);
-  if (it == FTypes.end() || !it->second) throw Exception(SDefinitionBlocInconnue, ANomClasse);
-  return new TDefinitionBlocNetXi(String(ANomClasse), it->second);
+  if (it == FTypes.end() || !it->second.Serialisateur) throw Exception(SDefinitionBlocInconnue, ANomClasse);
+  return new TDefinitionBlocNetXi(String(ANomClasse), it->second.Serialisateur);
 }
 
 // ---------------------------------------------------------------------------

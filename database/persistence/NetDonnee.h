@@ -174,13 +174,19 @@ struct IGestionDefinitionsBlocsNetXi : IInterface {
 // interdit dans une structure de ce genre" when it holds a TypeChaineChiffree.
 RefPtr<ISerialisateurParametre> CreerSerialisateurAutoNetTable(const TTypeInfo* ATypeStocke);
 
-// Definitions of the stored record types declared by class name.
+class TCacheSerialisateursStockes;
+
+// Definitions of the stored record types declared by class name. Their
+// serialisers are lent by a cache (CacheSerialisateursStockes.h, the
+// process's by default) and given back when the manager goes.
 class TGestionDefinitionsBlocsNetXi : public TAvecInterfaces<TObjetInterfacable, IGestionDefinitionsBlocsNetXi> {
   NV_CLASSE(TGestionDefinitionsBlocsNetXi, TObjetInterfacable);
 
  public:
-  TGestionDefinitionsBlocsNetXi() : TAvecInterfaces(true) {}
-  // The stored record type of a class name (its serialiser made at once).
+  TGestionDefinitionsBlocsNetXi();
+  explicit TGestionDefinitionsBlocsNetXi(TCacheSerialisateursStockes& ACache);
+  ~TGestionDefinitionsBlocsNetXi() override;
+  // The stored record type of a class name (its serialiser obtained at once).
   void Declarer(StringView ANomClasse, const TTypeInfo* ATypeStocke);
   template <class TStocke>
   void Declarer(StringView ANomClasse) {
@@ -199,7 +205,12 @@ class TGestionDefinitionsBlocsNetXi : public TAvecInterfaces<TObjetInterfacable,
   }
 
  private:
-  std::map<String, RefPtr<ISerialisateurParametre>, std::less<>> FTypes;
+  struct TypeDeclare {
+    const TTypeInfo* Type = nullptr;
+    RefPtr<ISerialisateurParametre> Serialisateur;
+  };
+  TCacheSerialisateursStockes* FCache;
+  std::map<String, TypeDeclare, std::less<>> FTypes;
 };
 
 // What a block of articles keeps of its table's encipherment.
