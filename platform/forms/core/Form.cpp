@@ -11,6 +11,7 @@
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/Backend.h"
+#include "platform/forms/qt/InputState.h"
 
 namespace forms {
 
@@ -797,6 +798,14 @@ void TCustomForm::Dispatch(TMessage& m) {
     case WM_SYSCOMMAND:
       if ((m.WParam & 0xFFF0) == SC_CLOSE) {
         Close();
+        return;
+      }
+      if ((m.WParam & 0xFFF0) == SC_MOVE && (m.WParam & 0x000F) == 2) {
+        // The move by the caption, started from a press: the window system
+        // moves the window where it can, else it follows the pointer's travel.
+        if (!Parent() && HandleAllocated() && Visible() && qt::KeyIsDown(VK_LBUTTON) &&
+            !qt::StartSystemMove(Widget()))
+          qt::BeginMouseMove(this);
         return;
       }
       break;

@@ -60,6 +60,9 @@ TRect WidgetFrameMargins(WindowWidget* widget);
 bool WidgetFrameKnown(WindowWidget* widget);
 // Whether the platform puts frames around top-level windows (not offscreen).
 bool PlatformHasWindowFrames();
+// Asks the window system to move the top-level window with the mouse (X11,
+// Wayland); false when it does not (offscreen, or refused).
+bool StartSystemMove(WindowWidget* widget);
 // The window's own scroll bars: their rectangles (window coordinates),
 // whether they show and their state.
 struct WindowScrollBarState {
