@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/controls/ScrollBar.h"
 #include "platform/forms/controls/Themes.h"
 #include "platform/forms/core/WinApi.h"
 
@@ -188,17 +189,8 @@ void TTrackBar::Paint() {
 }
 
 void TTrackBar::Notify(WPARAM code) {
-  // As the system's track bar does: to the parent, which reflects it back;
-  // without a parent, to us directly.
-  const UINT msg = orientation_ == trVertical ? WM_VSCROLL : WM_HSCROLL;
-  const WPARAM w = code | (static_cast<WPARAM>(static_cast<uint16_t>(position_)) << 16);
-  if (Parent() && HandleAllocated()) {
-    TMessage m{msg, w, static_cast<LPARAM>(Handle()), 0};
-    Parent()->MainWndProc(m);
-  } else {
-    TMessage m{static_cast<UINT>(CN_BASE + msg), w, 0, 0};
-    MainWndProc(m);
-  }
+  // As the system's track bar does: to the parent, which reflects it back.
+  SendScrollNotification(this, orientation_ == trVertical, code, position_);
 }
 
 void TTrackBar::UserMove(int position, WPARAM code) {

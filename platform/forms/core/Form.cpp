@@ -161,7 +161,24 @@ void TCustomForm::CreateParams(TCreateParams& params) {
     if (popup->HandleAllocated()) params.WndParent = popup->Handle();
 }
 
-void TCustomForm::CreateWnd() { qt::SetWidgetTitle(Widget(), GetText()); }
+void TCustomForm::CreateWnd() {
+  qt::SetWidgetTitle(Widget(), GetText());
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlend(bool v) {
+  alphaBlend_ = v;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlendValue(int v) {
+  alphaBlendValue_ = std::clamp(v, 0, 255);
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::ApplyAlphaBlend() {
+  if (HandleAllocated() && !Parent()) qt::SetWidgetOpacity(Widget(), alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
+}
 
 void TCustomForm::DestroyWnd() { TWinControl::DestroyWnd(); }
 

@@ -36,6 +36,8 @@ void ActivateWidgetWindow(WindowWidget* widget);
 void SetWidgetFocus(WindowWidget* widget);
 bool WidgetHasFocus(WindowWidget* widget);
 void SetWidgetTitle(WindowWidget* widget, StringView title);
+// A top-level window's opacity (0 to 1).
+void SetWidgetOpacity(WindowWidget* widget, double opacity);
 // ---- Update regions and surfaces (client coordinates)
 // Adds a rectangle to the window's update region (its background erased
 // first when `erase`); the loop paints it later (WM_PAINT).

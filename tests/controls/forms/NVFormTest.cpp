@@ -381,3 +381,34 @@ TEST(NVForm, DeplacerAvecLaSourisSuitLePointeur) {
   Pomper();
   EXPECT_EQ(fiche.BoundsRect(), place.Offset(-60, 25));
 }
+
+TEST(NVForm, LAffichageAnimeFinitSurLaFicheVisibleASaPlace) {
+  for (const uint32_t drapeaux : {0u, TNVCustomForm::kAnimationFondu, 0x00040000u /* AW_SLIDE */ | 0x4u}) {
+    TFicheBaseEssai fiche(nullptr);
+    fiche.SetBounds(120, 90, 300, 180);
+    if (drapeaux == TNVCustomForm::kAnimationFondu)
+      fiche.AfficherEnFondu();
+    else
+      fiche.AfficherAnime(drapeaux);
+    Pomper();
+    EXPECT_TRUE(fiche.Visible()) << drapeaux;
+    QWindow* w = qt::WindowOf(&fiche);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible()) << drapeaux;
+    EXPECT_DOUBLE_EQ(w->opacity(), 1.0) << "opaque à la fin du fondu";
+    EXPECT_EQ(fiche.Width(), 300);
+    EXPECT_EQ(fiche.Height(), 180);
+    // Already visible: nothing more happens.
+    fiche.SetBounds(130, 100, 300, 180);
+    fiche.AfficherEnFondu();
+    EXPECT_EQ(fiche.Left(), 130);
+  }
+  // A translucent form ends its fade at its own opacity.
+  TFicheBaseEssai translucide(nullptr);
+  translucide.SetAlphaBlend(true);
+  translucide.SetAlphaBlendValue(204);
+  translucide.AfficherEnFondu();
+  Pomper();
+  ASSERT_NE(qt::WindowOf(&translucide), nullptr);
+  EXPECT_NEAR(qt::WindowOf(&translucide)->opacity(), 0.8, 1e-6);
+}
