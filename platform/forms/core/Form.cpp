@@ -820,9 +820,13 @@ void TCustomForm::Dispatch(TMessage& m) {
       if ((m.WParam & 0xFFF0) == SC_MOVE && (m.WParam & 0x000F) == 2) {
         // The move by the caption, started from a press: the window system
         // moves the window where it can, else it follows the pointer's travel.
-        if (!Parent() && HandleAllocated() && Visible() && qt::KeyIsDown(VK_LBUTTON) &&
-            !qt::StartSystemMove(Widget()))
-          qt::BeginMouseMove(this);
+        if (!Parent() && HandleAllocated() && Visible() && qt::KeyIsDown(VK_LBUTTON)) {
+          if (qt::StartSystemMove(Widget()))
+            // The window manager takes the drag and its release: the button is ours no more.
+            qt::SetKeyDown(VK_LBUTTON, false);
+          else
+            qt::BeginMouseMove(this);
+        }
         return;
       }
       break;
