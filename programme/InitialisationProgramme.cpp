@@ -6,6 +6,7 @@
 #include "application/settings/OptionsDynamiques.h"
 #include "application/settings/OptionsProduit.h"
 #include "communication/InitialisationCommunication.h"
+#include "controls/InitialisationControls.h"
 #include "database/InitialisationDatabase.h"
 #include "database/basefiles/RapportVerificationFinLecture.h"
 #include "drawing/InitialisationDrawing.h"
@@ -48,6 +49,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   RecenserUserbase();
   RecenserDelegationAuthentification();
   InitialiserDrawing();
+  InitialiserControls();
   RecenserAdministration();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
@@ -56,6 +58,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
   FinaliserAdministration();
+  FinaliserControls();
   FinaliserDrawing();
   FinaliserInternet();
   TSingletonDictionnaireExtensions::SupprimerExtension(IEtatTouchesModificatrices::IID);

@@ -8,13 +8,14 @@
 //   2. each library's start-up registration, lowest first: InitialiserFoundation,
 //      RecenserSerialisation, RecenserCommunication, RecenserApplication,
 //      InitialiserInternet, RecenserUserbase, InitialiserDrawing (the icon
-//      font) (the later subsystems add theirs here, in the order of building);
+//      font), InitialiserControls (the forms' lookup by name, the skinned
+//      controls' style hooks) (the later subsystems add theirs here, in the order of building);
 //   3. the product's option sets: their start values and their declaration
 //      for loading (InitialiserOptionsProduit), then the loading of each
 //      declared set's file (ChargerOptionsDeclarees).
 //
 // `FinaliserProgramme` is the last step of shut-down: the upper libraries
-// withdraw their registrations (FinaliserDrawing, FinaliserInternet), then every class registered
+// withdraw their registrations (FinaliserControls, FinaliserDrawing, FinaliserInternet), then every class registered
 // for finalisation is finalised (early ones, the thread's, then the late
 // ones), and the lists are discarded.
 #pragma once

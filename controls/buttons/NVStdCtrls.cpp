@@ -283,6 +283,16 @@ void TNVProgressBarStyleHook::PaintBar(TCanvas& ACanvas) {
 }
 
 // ---------------------------------------------------------------------------
+// TNVTrackBar
+
+TNVTrackBar::TNVTrackBar(TComponent* AOwner) : TTrackBar(AOwner) {
+  PrepareStyledControlDefaultSize(this, TStyleElements{seClient, seBorder});
+  ForgetStyleHook(this);
+  SetParentFont(false);
+  InitDefaultFont(&Font());
+}
+
+// ---------------------------------------------------------------------------
 // TNVPanelEdit
 
 TNVPanelEdit::TNVPanelEdit(TComponent* AOwner) : TComposantAvecInterfaces(AOwner) {
@@ -351,6 +361,7 @@ void RecenserStylesNVStdCtrls() {
   TStyleManager::RegisterStyleHook(ClasseDe<TNVButton>(), StyleHookClass<TButtonStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVScrollBar>(), StyleHookClass<TStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVProgressBar>(), StyleHookClass<TNVProgressBarStyleHook>());
+  TStyleManager::RegisterStyleHook(ClasseDe<TNVTrackBar>(), StyleHookClass<TTrackBarStyleHook>());
 }
 
 void RetirerStylesNVStdCtrls() {
@@ -358,4 +369,5 @@ void RetirerStylesNVStdCtrls() {
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVButton>(), StyleHookClass<TButtonStyleHook>());
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVScrollBar>(), StyleHookClass<TStyleHook>());
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVProgressBar>(), StyleHookClass<TNVProgressBarStyleHook>());
+  TStyleManager::UnRegisterStyleHook(ClasseDe<TNVTrackBar>(), StyleHookClass<TTrackBarStyleHook>());
 }

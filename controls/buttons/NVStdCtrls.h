@@ -2,8 +2,8 @@
 // from: the push button TNVButton (automatic size with a minimum, groups of
 // buttons packed from one edge), the scroll bar TNVScrollBar (begin and end
 // of a scroll, a change that may be refused), the progress bar TNVProgressBar
-// with its style hook (the percentage written over the bar), and
-// TNVPanelEdit, a panel drawn like a read-only edit over which an in-place
+// with its style hook (the percentage written over the bar), the track bar
+// TNVTrackBar (the theme's track bar, Arial 8), and TNVPanelEdit, a panel drawn like a read-only edit over which an in-place
 // editor can be opened. Each keeps the form library's behaviour otherwise.
 #pragma once
 
@@ -130,6 +130,16 @@ class TNVProgressBarStyleHook : public forms::TProgressBarStyleHook {
  public:
   using forms::TProgressBarStyleHook::TProgressBarStyleHook;
   void PaintBar(forms::TCanvas& ACanvas) override;
+};
+
+// The form library's track bar with the skinned defaults: 60 x 20, the
+// theme painting its client and border, Arial 8 in the theme's main text
+// colour (its ticks are drawn in it).
+class TNVTrackBar : public forms::TTrackBar {
+  NV_OBJET(TNVTrackBar, forms::TTrackBar);
+
+ public:
+  explicit TNVTrackBar(TComponent* AOwner);
 };
 
 class TNVPanelEdit : public forms::TComposantAvecInterfaces<forms::TCustomPanel, IControleFacadeEdition> {

@@ -101,9 +101,13 @@ class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm,
   void MasquerBarreVerticale();
   // Releases the capture and moves the window by its caption (left button only).
   void DeplacerAvecSouris(forms::TMouseButton AButton);
-  // The form shown at once: our platform does not animate top-level windows.
+  // The system's animation flags of a showing (AW_*).
+  static constexpr uint32_t kAnimationFondu = 0x00080000;  // AW_BLEND
+  // A form not yet visible shown at its own bounds, opaque and painted: the
+  // end state of the system's 200 ms animation, which our platform does not
+  // play for top-level windows (the flags change nothing else).
   void AfficherAnime(uint32_t AFlags);
-  void AfficherEnFondu() { AfficherAnime(0); }
+  void AfficherEnFondu() { AfficherAnime(kAnimationFondu); }
 
   // The form the placement was computed against (cleared when it is freed).
   forms::TCustomForm* FicheDeReference() const { return FFicheDeReference.Get(); }

@@ -70,14 +70,18 @@ void TScrollBar::Notify(int code, int position) {
   // As the system's scroll bar does: WM_HSCROLL / WM_VSCROLL to the parent,
   // which sends it back to us; without a parent, to us directly.
   trackPos_ = position;
-  const UINT msg = kind_ == sbHorizontal ? WM_HSCROLL : WM_VSCROLL;
-  const WPARAM w = static_cast<WPARAM>(static_cast<uint16_t>(code)) | (static_cast<WPARAM>(static_cast<uint16_t>(position)) << 16);
-  if (Parent() && HandleAllocated()) {
-    TMessage m{msg, w, static_cast<LPARAM>(Handle()), 0};
-    Parent()->MainWndProc(m);
+  SendScrollNotification(this, kind_ != sbHorizontal, static_cast<WPARAM>(code), position);
+}
+
+void SendScrollNotification(TWinControl* control, bool vertical, WPARAM code, int position) {
+  const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+  const WPARAM w = static_cast<uint16_t>(code) | (static_cast<WPARAM>(static_cast<uint16_t>(position)) << 16);
+  if (control->Parent() && control->HandleAllocated()) {
+    TMessage m{msg, w, static_cast<LPARAM>(control->Handle()), 0};
+    control->Parent()->MainWndProc(m);
   } else {
     TMessage m{static_cast<UINT>(CN_BASE + msg), w, 0, 0};
-    MainWndProc(m);
+    control->MainWndProc(m);
   }
 }
 

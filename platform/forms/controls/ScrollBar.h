@@ -71,4 +71,10 @@ class TScrollBar : public TWinControl {
   qt::ScrollBarRelay* relay_ = nullptr;
 };
 
+// A scroll notification as the system's scroll and track bars send it:
+// WM_HSCROLL / WM_VSCROLL (code, 16-bit position) to the parent, which
+// reflects it back as CN_HSCROLL / CN_VSCROLL; without a parent, to the
+// control itself.
+void SendScrollNotification(TWinControl* control, bool vertical, WPARAM code, int position);
+
 }  // namespace forms

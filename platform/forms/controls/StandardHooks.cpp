@@ -13,6 +13,7 @@
 #include "platform/forms/controls/ScrollBar.h"
 #include "platform/forms/controls/Themes.h"
 #include "platform/forms/controls/ToolBar.h"
+#include "platform/forms/controls/TrackBar.h"
 #include "platform/forms/core/Form.h"
 
 namespace forms {
@@ -38,6 +39,7 @@ void TStyleManager::RegisterStandardHooks() {
   RegisterStyleHook(ClasseDe<TCustomGroupBox>(), StyleHookClass<TGroupBoxStyleHook>());
   RegisterStyleHook(ClasseDe<TCustomForm>(), StyleHookClass<TFormStyleHook>());
   RegisterStyleHook(ClasseDe<TScrollBar>(), StyleHookClass<TScrollBarStyleHook>());
+  RegisterStyleHook(ClasseDe<TTrackBar>(), StyleHookClass<TTrackBarStyleHook>());
 }
 
 }  // namespace forms

@@ -645,6 +645,24 @@ class FlatPainter : public TThemePainter {
                                     : StyleColor(scProgressBar));
   }
 
+  void DrawTrackChannel(TCanvas& c, const TRect& r) override {
+    Fill(c, r, StyleColor(scProgressTrack));
+    Frame(c, r, StyleColor(scEditBorder));
+  }
+
+  void DrawTrackThumb(TCanvas& c, const TRect& r, bool hot, bool pressed, bool disabled) override {
+    const TColor face = disabled ? StyleColor(scButtonFaceDisabled)
+                        : pressed ? StyleColor(scButtonFacePressed)
+                        : hot     ? StyleColor(scButtonFaceHot)
+                                  : StyleColor(scButtonFace);
+    const TColor border = disabled ? StyleColor(scEditBorderDisabled)
+                          : pressed ? StyleColor(scButtonBorderPressed)
+                          : hot     ? StyleColor(scButtonBorderHot)
+                                    : StyleColor(scButtonBorderDefault);
+    Fill(c, r, face);
+    Frame(c, r, border);
+  }
+
   void DrawToolButton(TCanvas& c, const TRect& r, bool hot, bool pressed, bool checked) override {
     if (!hot && !pressed && !checked) return;
     Fill(c, r, pressed || checked ? StyleColor(scToolButtonPressed) : StyleColor(scToolButtonHot));

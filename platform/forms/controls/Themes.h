@@ -243,6 +243,9 @@ class TThemePainter {
   virtual void DrawTabPane(TCanvas& c, const TRect& r) = 0;
   virtual void DrawProgressTrack(TCanvas& c, const TRect& r) = 0;
   virtual void DrawProgressBar(TCanvas& c, const TRect& r, TProgressBarState state) = 0;
+  // A track bar's channel (the groove the thumb slides in) and its thumb.
+  virtual void DrawTrackChannel(TCanvas& c, const TRect& r) = 0;
+  virtual void DrawTrackThumb(TCanvas& c, const TRect& r, bool hot, bool pressed, bool disabled) = 0;
   virtual void DrawToolButton(TCanvas& c, const TRect& r, bool hot, bool pressed, bool checked) = 0;
   virtual void DrawMenuItem(TCanvas& c, const TRect& r, bool selected) = 0;
   virtual void DrawMenuSeparator(TCanvas& c, const TRect& r) = 0;

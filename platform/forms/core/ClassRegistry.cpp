@@ -1,6 +1,8 @@
 #include "platform/forms/core/ClassRegistry.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace forms {
 
@@ -12,6 +14,10 @@ struct Entry {
 std::map<String, Entry>& Registry() {
   static auto* registry = new std::map<String, Entry>;
   return *registry;
+}
+std::vector<TFindGlobalComponent>& GlobalFinders() {
+  static auto* finders = new std::vector<TFindGlobalComponent>;
+  return *finders;
 }
 }  // namespace
 
@@ -39,6 +45,24 @@ TComponent* CreateComponent(StringView className, TComponent* owner) {
   auto it = Registry().find(UpperCase(className));
   if (it == Registry().end()) throw EClassNotFound(SClassNotFound, String(className));
   return it->second.factory(owner);
+}
+
+void RegisterFindGlobalComponentProc(TFindGlobalComponent finder) {
+  auto& finders = GlobalFinders();
+  if (finder && std::find(finders.begin(), finders.end(), finder) == finders.end()) finders.push_back(finder);
+}
+
+void UnRegisterFindGlobalComponentProc(TFindGlobalComponent finder) {
+  auto& finders = GlobalFinders();
+  finders.erase(std::remove(finders.begin(), finders.end(), finder), finders.end());
+}
+
+TComponent* FindGlobalComponent(StringView name) {
+  // A copy: a finder may register or withdraw another.
+  const std::vector<TFindGlobalComponent> finders = GlobalFinders();
+  for (TFindGlobalComponent finder : finders)
+    if (TComponent* c = finder(name)) return c;
+  return nullptr;
 }
 
 }  // namespace forms

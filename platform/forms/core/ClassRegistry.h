@@ -31,4 +31,14 @@ const TClasse* FindClass(StringView name);
 // A new component of the registered class; raises EClassNotFound when there is none.
 TComponent* CreateComponent(StringView className, TComponent* owner);
 
+// The lookup of a component by name outside its form (a form resource that
+// refers to a component of another form): the libraries above register
+// their finders; the first that answers wins, in the order of registration.
+using TFindGlobalComponent = TComponent* (*)(StringView name);
+// Registering a finder twice keeps one.
+void RegisterFindGlobalComponentProc(TFindGlobalComponent finder);
+void UnRegisterFindGlobalComponentProc(TFindGlobalComponent finder);
+// The component the finders give for the name, or none.
+TComponent* FindGlobalComponent(StringView name);
+
 }  // namespace forms

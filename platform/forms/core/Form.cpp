@@ -11,6 +11,7 @@
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/Backend.h"
+#include "platform/forms/qt/InputState.h"
 
 namespace forms {
 
@@ -160,7 +161,24 @@ void TCustomForm::CreateParams(TCreateParams& params) {
     if (popup->HandleAllocated()) params.WndParent = popup->Handle();
 }
 
-void TCustomForm::CreateWnd() { qt::SetWidgetTitle(Widget(), GetText()); }
+void TCustomForm::CreateWnd() {
+  qt::SetWidgetTitle(Widget(), GetText());
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlend(bool v) {
+  alphaBlend_ = v;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlendValue(int v) {
+  alphaBlendValue_ = std::clamp(v, 0, 255);
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::ApplyAlphaBlend() {
+  if (HandleAllocated() && !Parent()) qt::SetWidgetOpacity(Widget(), alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
+}
 
 void TCustomForm::DestroyWnd() { TWinControl::DestroyWnd(); }
 
@@ -797,6 +815,18 @@ void TCustomForm::Dispatch(TMessage& m) {
     case WM_SYSCOMMAND:
       if ((m.WParam & 0xFFF0) == SC_CLOSE) {
         Close();
+        return;
+      }
+      if ((m.WParam & 0xFFF0) == SC_MOVE && (m.WParam & 0x000F) == 2) {
+        // The move by the caption, started from a press: the window system
+        // moves the window where it can, else it follows the pointer's travel.
+        if (!Parent() && HandleAllocated() && Visible() && qt::KeyIsDown(VK_LBUTTON)) {
+          if (qt::StartSystemMove(Widget()))
+            // The window manager takes the drag and its release: the button is ours no more.
+            qt::SetKeyDown(VK_LBUTTON, false);
+          else
+            qt::BeginMouseMove(this);
+        }
         return;
       }
       break;

@@ -75,10 +75,11 @@ class TCustomForm : public TScrollingWinControl {
   void SetPopupParent(TCustomForm* v);
   TPopupMode PopupMode() const { return popupMode_; }
   void SetPopupMode(TPopupMode v) { popupMode_ = v; }
+  // With AlphaBlend, a top-level window shows at AlphaBlendValue (0-255) opacity.
   bool AlphaBlend() const { return alphaBlend_; }
-  void SetAlphaBlend(bool v) { alphaBlend_ = v; }
+  void SetAlphaBlend(bool v);
   int AlphaBlendValue() const { return alphaBlendValue_; }
-  void SetAlphaBlendValue(int v) { alphaBlendValue_ = v; }
+  void SetAlphaBlendValue(int v);
   TFormState FormState() const { return formState_; }
   TMonitor* Monitor() const;
   // The platform's frame around the window: the window manager's once the
@@ -205,6 +206,7 @@ class TCustomForm : public TScrollingWinControl {
   TFormStyle formStyle_ = fsNormal;
   TComponentRef<TCustomForm> popupParent_;
   TPopupMode popupMode_ = pmNone;
+  void ApplyAlphaBlend();
   bool alphaBlend_ = false;
   int alphaBlendValue_ = 255;
   TFormState formState_;

@@ -276,6 +276,29 @@ inline constexpr int PBST_NORMAL = 1;
 inline constexpr int PBST_ERROR = 2;
 inline constexpr int PBST_PAUSED = 3;
 
+// Track bar messages and the codes of its WM_HSCROLL / WM_VSCROLL.
+inline constexpr UINT TBM_GETPOS = 0x0400;
+inline constexpr UINT TBM_GETRANGEMIN = 0x0401;
+inline constexpr UINT TBM_GETRANGEMAX = 0x0402;
+inline constexpr UINT TBM_SETPOS = 0x0405;
+inline constexpr UINT TBM_SETRANGEMIN = 0x0407;
+inline constexpr UINT TBM_SETRANGEMAX = 0x0408;
+inline constexpr UINT TBM_SETPAGESIZE = 0x0415;
+inline constexpr UINT TBM_GETPAGESIZE = 0x0416;
+inline constexpr UINT TBM_SETLINESIZE = 0x0417;
+inline constexpr UINT TBM_GETLINESIZE = 0x0418;
+inline constexpr UINT TBM_GETTHUMBRECT = 0x0419;
+inline constexpr UINT TBM_GETCHANNELRECT = 0x041A;
+inline constexpr WPARAM TB_LINEUP = 0;
+inline constexpr WPARAM TB_LINEDOWN = 1;
+inline constexpr WPARAM TB_PAGEUP = 2;
+inline constexpr WPARAM TB_PAGEDOWN = 3;
+inline constexpr WPARAM TB_THUMBPOSITION = 4;
+inline constexpr WPARAM TB_THUMBTRACK = 5;
+inline constexpr WPARAM TB_TOP = 6;
+inline constexpr WPARAM TB_BOTTOM = 7;
+inline constexpr WPARAM TB_ENDTRACK = 8;
+
 // Owner drawing: what WM_DRAWITEM / CN_DRAWITEM carry.
 inline constexpr UINT ODT_MENU = 1;
 inline constexpr UINT ODT_LISTBOX = 2;

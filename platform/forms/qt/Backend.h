@@ -36,6 +36,8 @@ void ActivateWidgetWindow(WindowWidget* widget);
 void SetWidgetFocus(WindowWidget* widget);
 bool WidgetHasFocus(WindowWidget* widget);
 void SetWidgetTitle(WindowWidget* widget, StringView title);
+// A top-level window's opacity (0 to 1).
+void SetWidgetOpacity(WindowWidget* widget, double opacity);
 // ---- Update regions and surfaces (client coordinates)
 // Adds a rectangle to the window's update region (its background erased
 // first when `erase`); the loop paints it later (WM_PAINT).
@@ -60,6 +62,9 @@ TRect WidgetFrameMargins(WindowWidget* widget);
 bool WidgetFrameKnown(WindowWidget* widget);
 // Whether the platform puts frames around top-level windows (not offscreen).
 bool PlatformHasWindowFrames();
+// Asks the window system to move the top-level window with the mouse (X11,
+// Wayland); false when it does not (offscreen, or refused).
+bool StartSystemMove(WindowWidget* widget);
 // The window's own scroll bars: their rectangles (window coordinates),
 // whether they show and their state.
 struct WindowScrollBarState {

@@ -29,6 +29,17 @@ TPoint g_cursor;
 std::set<int> g_keysDown;
 TControl* g_mouseControl = nullptr;  // the control under the pointer (enter/leave)
 bool g_sendingRewritten = false;
+// The window moved by the mouse, where it stood and where the pointer was.
+struct MouseMoveState {
+  TComponentRef<TWinControl> window;
+  TRect bounds;
+  TPoint start;
+};
+// Made on first use and never freed: no component at static initialisation or exit.
+MouseMoveState& MouseMove() {
+  static auto* state = new MouseMoveState;
+  return *state;
+}
 }  // namespace
 
 void ForgetControl(TControl* control) {
@@ -44,6 +55,42 @@ void SetKeyDown(int vk, bool down) {
   else
     g_keysDown.erase(vk);
 }
+
+void BeginMouseMove(TWinControl* window) {
+  if (!window || !KeyIsDown(VK_LBUTTON)) return;
+  MouseMove().window = window;
+  MouseMove().bounds = window->BoundsRect();
+  MouseMove().start = g_cursor;
+}
+
+bool MouseMoveActive() { return MouseMove().window.Get() != nullptr; }
+
+namespace {
+
+void FollowMouseMove() {
+  TWinControl* w = MouseMove().window.Get();
+  if (!w) return;
+  const TRect& b = MouseMove().bounds;
+  w->SetBounds(b.Left + g_cursor.X - MouseMove().start.X, b.Top + g_cursor.Y - MouseMove().start.Y, b.Width(),
+               b.Height());
+}
+
+// While a window is moved by the mouse, moves move it and the release ends
+// the move; nothing reaches the controls.
+bool HandleMouseMoveMouse(QMouseEvent* e) {
+  const QPointF global = e->globalPosition();
+  g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+  if (e->type() == QEvent::MouseMove) {
+    FollowMouseMove();
+  } else if (e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
+    SetKeyDown(VK_LBUTTON, false);
+    FollowMouseMove();
+    MouseMove().window = nullptr;
+  }
+  return true;
+}
+
+}  // namespace
 
 int VirtualKeyOf(int key, bool keypad) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
@@ -239,6 +286,7 @@ bool HandleDragMouse(QMouseEvent* e) {
 }
 
 bool HandleMouse(QObject* watched, QMouseEvent* e) {
+  if (MouseMoveActive() && TargetOf(watched).control) return HandleMouseMoveMouse(e);
   if (DragManagerActive() && TargetOf(watched).control) return HandleDragMouse(e);
   const QPointF global = e->globalPosition();
   if (watched->property("nv_barre_fenetre").toBool()) {
@@ -357,6 +405,15 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (press)
     if (TApplication* app = Application()) app->CancelHint();
   if (vk) SetKeyDown(vk, press);
+  // While a window is moved by the mouse, Escape puts it back and ends the move.
+  if (MouseMoveActive()) {
+    if (press && vk == VK_ESCAPE) {
+      const TRect b = MouseMove().bounds;
+      if (TWinControl* w = MouseMove().window.Get()) w->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+      MouseMove().window = nullptr;
+    }
+    return true;
+  }
   // While a drag goes on, the keys are the drag manager's (Escape cancels).
   if (DragManagerActive()) {
     DragKey(vk, press);

@@ -7,6 +7,7 @@
 
 namespace forms {
 class TControl;
+class TWinControl;
 }
 
 namespace forms::qt {
@@ -18,5 +19,13 @@ TPoint LastCursorPos();
 void SetLastCursorPos(TPoint p);
 bool KeyIsDown(int vk);
 void SetKeyDown(int vk, bool down);
+
+// The move of a top-level window by the mouse where the window system does
+// not move it itself (offscreen, or a system move refused): while the left
+// button stays down the window follows the pointer's travel from where the
+// move began, Escape puts it back, the release ends it. The mouse and the
+// keys are the move's meanwhile.
+void BeginMouseMove(TWinControl* window);
+bool MouseMoveActive();
 
 }  // namespace forms::qt

@@ -332,6 +332,16 @@ bool PlatformHasWindowFrames() {
   return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
+void SetWidgetOpacity(WindowWidget* widget, double opacity) {
+  if (widget && widget->isWindow()) widget->setWindowOpacity(opacity);
+}
+
+bool StartSystemMove(WindowWidget* widget) {
+  if (!widget || !widget->isWindow() || !PlatformHasWindowFrames()) return false;
+  QWindow* window = widget->windowHandle();
+  return window && window->startSystemMove();
+}
+
 void SyncWindowScrollBars(WindowWidget* widget, const WindowScrollBarState& horz, const WindowScrollBarState& vert,
                           bool enabled) {
   if (!widget) return;

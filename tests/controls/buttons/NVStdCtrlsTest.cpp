@@ -1,7 +1,8 @@
 // The skinned standard controls: the button's automatic size and its
 // groups, the progress bar's text (from Min), the panel edit's fixed
 // height, and the scroll bar's begin, end and refused change driven by
-// clicks on its arrows.
+// clicks on its arrows; the skinned track bar driven by the mouse and the
+// keys, and its screenshots.
 #include <gtest/gtest.h>
 
 #include "controls/buttons/NVStdCtrls.h"
@@ -220,4 +221,107 @@ TEST(NVStdCtrls, LaBarreDeDefilementAnnonceDebutFinEtChangementRefuse) {
   barre->SetParamsPage(0, 5, 2, 10);
   EXPECT_EQ(barre->PageSize(), 0);
   EXPECT_EQ(barre->Max(), 5);
+}
+
+namespace {
+
+// Notes the skinned track bar's changes.
+struct JournalGlissiere {
+  std::vector<int> positions;
+  void Change(TObject* s) { positions.push_back(static_cast<TNVTrackBar*>(s)->Position()); }
+};
+
+}  // namespace
+
+TEST(NVStdCtrls, LaGlissiereSkinneeSuitLeThemeEtLaSouris) {
+  RecenserStylesNVStdCtrls();
+  {
+    TNVTrackBar seule(nullptr);
+    EXPECT_EQ(seule.Width(), 60);
+    EXPECT_EQ(seule.Height(), 20);
+    EXPECT_EQ(seule.StyleElements(), (TStyleElements{seClient, seBorder}));
+    EXPECT_EQ(seule.Font().Name(), u"Arial");
+    EXPECT_EQ(seule.Font().Size(), 8);
+    EXPECT_FALSE(seule.ParentFont());
+  }
+  TStyleManager::SetStyle(TStyleManager::LoadFromResource(u"THEME_NV"));
+  TForm fiche(nullptr);
+  fiche.SetBounds(0, 0, 400, 160);
+  auto* g = new TNVTrackBar(&fiche);
+  g->SetParent(&fiche);
+  g->SetBounds(10, 10, 240, 40);
+  g->SetMax(50);
+  JournalGlissiere j;
+  g->OnChange = TNotifyEvent(&j, &JournalGlissiere::Change);
+  fiche.Show();
+  Pomper();
+  TStyleHook* hook = StyleHookOf(g);
+  ASSERT_NE(hook, nullptr);
+  EXPECT_EQ(hook->ClassType(), ClasseDe<TTrackBarStyleHook>());
+  EXPECT_TRUE(StylePaints(g, seClient));
+  EXPECT_FALSE(StylePaints(g, seFont)) << "la police reste la sienne";
+
+  // At 144 PPI: 12 px of margin each side and a 17 px thumb (16.5 rounded).
+  forms::Application()->SetMainForm(&fiche);
+  fiche.ScaleForPPI(144);
+  Pomper();
+  ASSERT_EQ(g->CurrentPPI(), 144);
+  EXPECT_EQ(g->Width(), 360);
+  EXPECT_EQ(g->ThumbRect().Width(), 17);
+  EXPECT_EQ(g->PointFromPosition(0), 12 + 8);
+  EXPECT_EQ(g->PointFromPosition(50), 360 - 12 - 17 + 8);
+  const TRect pouce = g->ThumbRect();
+  const int y = pouce.Top + pouce.Height() / 2;
+  essai_forms::Glisser(g, pouce.Left + 8, y, g->PointFromPosition(20), y, 5);
+  EXPECT_EQ(g->Position(), 20);
+  ASSERT_FALSE(j.positions.empty());
+  EXPECT_EQ(j.positions.back(), 20);
+  EXPECT_TRUE(g->Focused());
+  essai_forms::Touche(Qt::Key_PageDown);
+  EXPECT_EQ(g->Position(), 22);
+  essai_forms::Touche(Qt::Key_End);
+  EXPECT_EQ(g->Position(), 50);
+  essai_forms::Cliquer(g, 20, y);
+  EXPECT_EQ(g->Position(), 48) << "une page vers le clic";
+  forms::Application()->SetMainForm(nullptr);
+  TStyleManager::Reset();
+  RetirerStylesNVStdCtrls();
+}
+
+TEST(NVStdCtrls, CaptureDesGlissieres) {
+  RecenserStylesNVStdCtrls();
+  TStyleManager::SetStyle(TStyleManager::LoadFromResource(u"THEME_NV"));
+  auto* fiche = new TForm(nullptr);
+  fiche->SetBounds(100, 100, 300, 140);
+  auto* horizontale = new TNVTrackBar(fiche);
+  horizontale->SetParent(fiche);
+  horizontale->SetBounds(10, 10, 220, 36);
+  horizontale->SetMax(100);
+  horizontale->SetFrequency(10);
+  horizontale->SetPosition(30);
+  auto* deuxCotes = new TNVTrackBar(fiche);
+  deuxCotes->SetParent(fiche);
+  deuxCotes->SetBounds(10, 56, 220, 44);
+  deuxCotes->SetTickMarks(tmBoth);
+  deuxCotes->SetPosition(10);
+  auto* verticale = new TNVTrackBar(fiche);
+  verticale->SetParent(fiche);
+  verticale->SetBounds(240, 10, 36, 100);
+  verticale->SetOrientation(trVertical);
+  verticale->SetBounds(240, 10, 36, 100);
+  verticale->SetTickMarks(tmTopLeft);
+  verticale->SetMax(4);
+  verticale->SetPosition(1);
+  fiche->Show();
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "glissieres-96"));
+  forms::Application()->SetMainForm(fiche);
+  fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_EQ(horizontale->Width(), 330);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "glissieres-144"));
+  forms::Application()->SetMainForm(nullptr);
+  delete fiche;
+  TStyleManager::Reset();
+  RetirerStylesNVStdCtrls();
 }

@@ -4,11 +4,18 @@
 // helpers and the lookup of forms by name.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWindow>
+
+#include "controls/InitialisationControls.h"
+#include "controls/buttons/NVStdCtrls.h"
 #include "controls/forms/NVForm.h"
 #include "controls/forms/NVSkinForm.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/Themes.h"
 #include "platform/forms/WinApi.h"
+#include "platform/forms/core/ClassRegistry.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -314,4 +321,94 @@ TEST(NVForm, SansServiceDeSkinLaFicheNaPasDeDonnees) {
   EXPECT_TRUE(Supports(static_cast<TComponent*>(&fiche), nvform));
   RefPtr<ISkinnable> skinnable;
   EXPECT_TRUE(Supports(static_cast<TComponent*>(&fiche), skinnable));
+}
+
+TEST(NVForm, LaRechercheGlobaleDeLaBibliothequeTrouveLesFiches) {
+  InitialiserControls();
+  InitialiserControls();
+  TNVSkinForm a(nullptr);
+  a.SetName(u"FicheGamma");
+  // What a form resource asks the form library for a component of another form.
+  EXPECT_EQ(forms::FindGlobalComponent(u"fichegamma"), &a);
+  EXPECT_EQ(forms::FindGlobalComponent(u"Inconnue"), nullptr);
+  // The skinned controls' hooks came with it.
+  EXPECT_NE(TStyleManager::StyleHookFor(ClasseDe<TNVTrackBar>()), nullptr);
+  EXPECT_EQ(TStyleManager::StyleHookFor(ClasseDe<TNVTrackBar>())->Classe, ClasseDe<TTrackBarStyleHook>());
+  FinaliserControls();
+  EXPECT_EQ(forms::FindGlobalComponent(u"FicheGamma"), nullptr) << "retirée à la fin";
+  FinaliserControls();
+}
+
+namespace {
+
+// A title band that moves its form, as the screens' bands do.
+struct BandeDeplacement {
+  TNVCustomForm* fiche;
+  void Presse(TObject*, TMouseButton AButton, TShiftState, int, int) { fiche->DeplacerAvecSouris(AButton); }
+};
+
+}  // namespace
+
+TEST(NVForm, DeplacerAvecLaSourisSuitLePointeur) {
+  TFicheBaseEssai fiche(nullptr);
+  fiche.SetBounds(200, 150, 320, 200);
+  auto* bande = new TPanel(&fiche);
+  bande->SetParent(&fiche);
+  bande->SetAlign(alTop);
+  BandeDeplacement b{&fiche};
+  bande->OnMouseDown = TMouseEvent(&b, &BandeDeplacement::Presse);
+  fiche.Show();
+  Pomper();
+  const TRect place = fiche.BoundsRect();
+  QWindow* w = qt::WindowOf(&fiche);
+  ASSERT_NE(w, nullptr);
+  const TPoint p = bande->ClientToScreen({30, 10});
+  const QPoint depart(p.X, p.Y);
+  // The right button does not move the form.
+  QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, w->mapFromGlobal(depart));
+  Pomper();
+  QTest::mouseMove(w, w->mapFromGlobal(depart + QPoint(40, 40)));
+  Pomper();
+  QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, w->mapFromGlobal(depart + QPoint(40, 40)));
+  Pomper();
+  EXPECT_EQ(fiche.BoundsRect(), place);
+  // The left one does, by the pointer's travel.
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(depart));
+  Pomper();
+  QTest::mouseMove(w, w->mapFromGlobal(depart + QPoint(-60, 25)));
+  Pomper();
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(depart + QPoint(-60, 25)));
+  Pomper();
+  EXPECT_EQ(fiche.BoundsRect(), place.Offset(-60, 25));
+}
+
+TEST(NVForm, LAffichageAnimeFinitSurLaFicheVisibleASaPlace) {
+  for (const uint32_t drapeaux : {0u, TNVCustomForm::kAnimationFondu, 0x00040000u /* AW_SLIDE */ | 0x4u}) {
+    TFicheBaseEssai fiche(nullptr);
+    fiche.SetBounds(120, 90, 300, 180);
+    if (drapeaux == TNVCustomForm::kAnimationFondu)
+      fiche.AfficherEnFondu();
+    else
+      fiche.AfficherAnime(drapeaux);
+    Pomper();
+    EXPECT_TRUE(fiche.Visible()) << drapeaux;
+    QWindow* w = qt::WindowOf(&fiche);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible()) << drapeaux;
+    EXPECT_DOUBLE_EQ(w->opacity(), 1.0) << "opaque à la fin du fondu";
+    EXPECT_EQ(fiche.Width(), 300);
+    EXPECT_EQ(fiche.Height(), 180);
+    // Already visible: nothing more happens.
+    fiche.SetBounds(130, 100, 300, 180);
+    fiche.AfficherEnFondu();
+    EXPECT_EQ(fiche.Left(), 130);
+  }
+  // A translucent form ends its fade at its own opacity.
+  TFicheBaseEssai translucide(nullptr);
+  translucide.SetAlphaBlend(true);
+  translucide.SetAlphaBlendValue(204);
+  translucide.AfficherEnFondu();
+  Pomper();
+  ASSERT_NE(qt::WindowOf(&translucide), nullptr);
+  EXPECT_NEAR(qt::WindowOf(&translucide)->opacity(), 0.8, 1e-6);
 }

@@ -1,0 +1,10 @@
+// The skinned controls' start-up registration: the lookup of forms by name
+// given to the form library (a form resource that refers to a component of
+// another form finds that form through TrouverFicheGlobale), and the style
+// hooks of the skinned standard controls. The program's start-up sequence
+// (InitialisationProgramme.h) runs it after the drawing base's; running it
+// again changes nothing. FinaliserControls withdraws both.
+#pragma once
+
+void InitialiserControls();
+void FinaliserControls();
