@@ -129,6 +129,8 @@ class THtmlDocument : public THtmlBlock {
   // Outside 0.25..8 ignored; within 0.1 of a whole number, that number.
   void SetZoomFactor(float facteur);
   void SetDefaultFont(StringView nom, int taillePt, forms::TFontStyles styles);
+  // Writes the source text (UTF-8), replacing the file whole.
+  void SaveToFile(StringView nomFichier) const;
   double PrepareTime = 0;  // seconds taken by the last parse
   bool WordsSelected = false;
 

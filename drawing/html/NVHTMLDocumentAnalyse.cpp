@@ -4,6 +4,7 @@
 // content written straight into a table or a row is moved in front of its
 // table afterwards.
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "drawing/html/NVHTMLDocument.h"
 #include "foundation/texts/EntitesSgml.h"
+#include "serialisation/documents/EcritureFichierSure.h"
 #include "platform/locale/Locale.h"
 
 namespace {
@@ -23,20 +25,8 @@ int ProfondeurNoeudHtml(const THtmlContent* n) {
 
 bool EstDebutBaliseHtml(const char16_t* p) {
   if (*p == 0 || *p == u'/') return true;
-  UChar32 c = *p;
-  if (p[0] >= 0xD800 && p[0] < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000)
-    c = 0x10000 + ((p[0] - 0xD800) << 10) + (p[1] - 0xDC00);
+  const UChar32 c = U16_IS_LEAD(p[0]) && U16_IS_TRAIL(p[1]) ? U16_GET_SUPPLEMENTARY(p[0], p[1]) : UChar32(*p);
   return u_isalpha(c);
-}
-
-void AjouterPointCodeHtml(String& r, uint32_t c) {
-  if (c < 0x10000) {
-    r += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    r += static_cast<char16_t>(0xD800 + (c >> 10));
-    r += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
 }
 
 // Named and numeric references decoded in one pass ("&amp;lt;" gives
@@ -56,7 +46,10 @@ String DecoderTexteHtml(StringView texte, const TEntitesSgml& table) {
     if (!nom.empty() && nom.size() <= 32 && nom.find(u'&') == StringView::npos &&
         table.TrouverCaractereParNom(nom, c)) {
       r.append(texte.substr(copie, p - copie));
-      AjouterPointCodeHtml(r, c);
+      char16_t unites[2];
+      int32_t n = 0;
+      U16_APPEND_UNSAFE(unites, n, c);
+      r.append(unites, static_cast<size_t>(n));
       copie = fin + 1;
       p = texte.find(u'&', fin + 1);
     } else {
@@ -287,6 +280,11 @@ void THtmlDocument::SetDefaultFont(StringView nom, int taillePt, forms::TFontSty
   FDefaultFontName = String(nom);
   FDefaultFontSize = taillePt;
   FftStyles = styles;
+}
+
+void THtmlDocument::SaveToFile(StringView nomFichier) const {
+  const std::string octets = ToUtf8(FHTMLString);
+  EcrireFichierAtomique(nomFichier, octets.data(), octets.size());
 }
 
 bool THtmlDocument::PrepareDocument() {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "drawing/html/NVHTMLDocument.h"
 
@@ -205,4 +208,20 @@ TEST(HtmlDocumentAnalyse, FacteurDeZoom) {
     doc.SetZoomFactor(c.donne);
     EXPECT_FLOAT_EQ(doc.ZoomFactor, c.garde) << c.donne;
   }
+}
+
+TEST(HtmlDocumentAnalyse, SourceEnregistree) {
+  THtmlDocument doc;
+  doc.SetHTMLString(u"<!-- c --><p>Été</p>");
+  doc.PrepareDocument();
+  const char* racine = getenv("NORVANE_ROOT");
+  ASSERT_NE(racine, nullptr);
+  const std::string fichier = std::string(racine) + "/source.html";
+  doc.SaveToFile(FromUtf8(fichier));
+  std::ifstream in(fichier);
+  std::stringstream lu;
+  lu << in.rdbuf();
+  EXPECT_EQ(lu.str(), "<p>\xC3\x89t\xC3\xA9</p>");  // without the comment the parse removed
+  // A file that cannot be written raises the writer's error; nothing is left behind.
+  EXPECT_THROW(doc.SaveToFile(FromUtf8(std::string(racine) + "/absent/source.html")), Exception);
 }
