@@ -39,7 +39,7 @@ std::vector<String> TextesTrouvesHtml(const std::vector<THtmlContent*>& trouves)
 }
 
 // The flat list's nodes, in order, as "kind" or "'text'".
-THtmlContent* NoeudHtml(THtmlDocument& doc, StringView quoi) {
+THtmlContent* NoeudRechercheHtml(THtmlDocument& doc, StringView quoi) {
   for (THtmlContent* n : doc.FlatChildNodes) {
     const String nom = TestInLineType(n, {hiText}) ? u"'" + static_cast<THtmlInLine*>(n)->FClearText + u"'"
                                                    : n->TypeToString();
@@ -127,10 +127,10 @@ TEST(HtmlDocumentRecherche, TextesDesNoeudsEtDuDocument) {
 
   doc.SetHTMLString(u"<div>x<select>s<option>o</option></select><b>y<i>z</i></b></div>");
   doc.PrepareDocument();
-  EXPECT_EQ(THtmlDocument::GetNodeText(NoeudHtml(doc, u"div")), u"xsyz");
-  EXPECT_EQ(THtmlDocument::GetNodeText(NoeudHtml(doc, u"select")), u"s");  // not the options' texts
-  EXPECT_EQ(THtmlDocument::GetNodeText(NoeudHtml(doc, u"'y'")), u"y");
-  EXPECT_EQ(THtmlDocument::GetNodeText(NoeudHtml(doc, u"option")), u"");
+  EXPECT_EQ(THtmlDocument::GetNodeText(NoeudRechercheHtml(doc, u"div")), u"xsyz");
+  EXPECT_EQ(THtmlDocument::GetNodeText(NoeudRechercheHtml(doc, u"select")), u"s");  // not the options' texts
+  EXPECT_EQ(THtmlDocument::GetNodeText(NoeudRechercheHtml(doc, u"'y'")), u"y");
+  EXPECT_EQ(THtmlDocument::GetNodeText(NoeudRechercheHtml(doc, u"option")), u"");
   EXPECT_EQ(THtmlDocument::GetNodeText(nullptr), u"");
 }
 
@@ -144,13 +144,13 @@ TEST(HtmlDocumentRecherche, NoeudsSousUnPoint) {
 
   doc.SetHTMLString(u"<p><a href=\"https://exemple.fr\">lien <input type=\"text\"></a> suite</p><div>d</div>");
   ASSERT_TRUE(doc.PrepareDocument());
-  THtmlContent* p = NoeudHtml(doc, u"p");
-  THtmlContent* a = NoeudHtml(doc, u"a");
-  THtmlContent* lien = NoeudHtml(doc, u"'lien '");
-  THtmlContent* input = NoeudHtml(doc, u"input");
-  THtmlContent* suite = NoeudHtml(doc, u"' suite'");
-  THtmlContent* div = NoeudHtml(doc, u"div");
-  THtmlContent* d = NoeudHtml(doc, u"'d'");
+  THtmlContent* p = NoeudRechercheHtml(doc, u"p");
+  THtmlContent* a = NoeudRechercheHtml(doc, u"a");
+  THtmlContent* lien = NoeudRechercheHtml(doc, u"'lien '");
+  THtmlContent* input = NoeudRechercheHtml(doc, u"input");
+  THtmlContent* suite = NoeudRechercheHtml(doc, u"' suite'");
+  THtmlContent* div = NoeudRechercheHtml(doc, u"div");
+  THtmlContent* d = NoeudRechercheHtml(doc, u"'d'");
   doc.FRects = {{0, 0, 200, 100}};
   p->FRects = {{0, 0, 200, 50}, {5, 5, 195, 45}};
   lien->FRects = {{10, 10, 40, 20}, {0, 30, 20, 40}};  // cut over two lines
@@ -277,9 +277,9 @@ TEST_F(HtmlLiensDocument, SeulsLesLiensWebEtMailtoSOuvrent) {
       u"<a href=\"www.exemple.fr\">nu</a><a href=\"javascript:alert(1)\">js</a><span>rien</span>");
   ASSERT_TRUE(doc.PrepareDocument());
   String message = u"x";
-  EXPECT_TRUE(THtmlDocument::OuvrirLienNoeud(NoeudHtml(doc, u"'web'"), &message));
+  EXPECT_TRUE(THtmlDocument::OuvrirLienNoeud(NoeudRechercheHtml(doc, u"'web'"), &message));
   EXPECT_EQ(message, u"");
-  EXPECT_TRUE(THtmlDocument::OuvrirLienNoeud(NoeudHtml(doc, u"'mail'")));
+  EXPECT_TRUE(THtmlDocument::OuvrirLienNoeud(NoeudRechercheHtml(doc, u"'mail'")));
   for (const char16_t* refuse : {u"file:///etc/passwd", u"/etc/passwd", u"www.exemple.fr", u"javascript:alert(1)"}) {
     SCOPED_TRACE(ToUtf8(refuse));
     THtmlContent* lien = nullptr;
@@ -292,7 +292,7 @@ TEST_F(HtmlLiensDocument, SeulsLesLiensWebEtMailtoSOuvrent) {
                            u"(mailto) peuvent être ouverts.");
   }
   // Outside any link nothing opens.
-  EXPECT_FALSE(THtmlDocument::OuvrirLienNoeud(NoeudHtml(doc, u"'rien'"), &message));
+  EXPECT_FALSE(THtmlDocument::OuvrirLienNoeud(NoeudRechercheHtml(doc, u"'rien'"), &message));
   EXPECT_EQ(message, u"");
   EXPECT_FALSE(THtmlDocument::OuvrirLienNoeud(nullptr, &message));
   // Only the two allowed links reached the handler, each once and never retried.
