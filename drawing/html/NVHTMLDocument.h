@@ -9,6 +9,7 @@
 #include <map>
 
 #include "drawing/html/NVHTMLNoeuds.h"
+#include "foundation/texts/Chaine.h"
 
 NV_RESOURCESTRING(SContenuNul, u"Null content !");
 NV_RESOURCESTRING(SNouvellePage, u"new page !");
@@ -17,6 +18,11 @@ NV_RESOURCESTRING(SIndexPageIncorrect, u"Index page incorrect !");
 NV_ENUM(TypeDrawOption, doCalcSize, doPrintMode, doMultiPages, doForceFontSize, doViewerMode);
 using TypeDrawOptions = TSet<TypeDrawOption>;
 NV_ENUM(TypeLineSpacing, lsTiny, lsNormal, lsLarge, lsMemo);
+
+// The deepest nesting the parser builds: a start tag that would open an
+// element deeper is dropped (its content goes to the deepest open element),
+// so that the tree's recursive walks stay within a bounded stack.
+inline constexpr int kProfondeurMaxHtml = 200;
 
 using TOnDecodeClassProc = std::function<void(StringView AClassName, THtmlContent* AHC)>;
 
@@ -110,6 +116,41 @@ class THtmlDocument : public THtmlBlock {
 
   String TypeToString() override { return u"html"; }
 
+  // ---- Source text and parsing (NVHTMLDocumentAnalyse.cpp)
+  const String& HTMLString() const { return FHTMLString; }
+  // Resets the document, then keeps the text; the tree is built on demand.
+  void SetHTMLString(StringView texte);
+  void Reset();
+  // Builds the tree from the source text; true when a node was made.
+  bool PrepareDocument();
+  bool DocumentReady() const { return !FlatChildNodes.empty(); }
+  // Adds the nodes of a second text after the present ones.
+  bool AppendDocument(StringView html);
+  // Outside 0.25..8 ignored; within 0.1 of a whole number, that number.
+  void SetZoomFactor(float facteur);
+  void SetDefaultFont(StringView nom, int taillePt, forms::TFontStyles styles);
+  // Writes the source text (UTF-8), replacing the file whole.
+  void SaveToFile(StringView nomFichier) const;
+  double PrepareTime = 0;  // seconds taken by the last parse
+  bool WordsSelected = false;
+
+  // ---- Hit-testing, search and plain text (NVHTMLDocumentRecherche.cpp),
+  // on the rectangles of the last painting pass.
+  bool HitTest(int x, int y, THtmlContent*& AHtmlContent);
+  bool HitTestBlock(int x, int y, TypeHtmlsBlock genres, THtmlBlock*& AHtmlBlock);
+  bool HitTestInline(int x, int y, TypeHtmlsInLine genres, THtmlInLine*& AHtmlInLine);
+  void GetContentsAt(forms::TPoint pt, std::vector<THtmlBlock*>& blocs, std::vector<THtmlInLine*>& inlines);
+  static THtmlContent* GetAHrefParent(THtmlContent* noeud);
+  // Marks every occurrence with a highlight and answers the text nodes made
+  // for them (owned by the tree, until the next preparation).
+  std::vector<THtmlContent*> SearchWords(const std::vector<String>& mots, TypeSearchSensitives sensibilites);
+  static String GetNodeText(THtmlContent* noeud);
+  String ToPlainText(StringView separateur);
+  // Opens the link of a node (its enclosing link, else its own URL) through
+  // the program's one link opener: http, https and mailto only.
+  static bool OuvrirLienNoeud(THtmlContent* noeud, String* message = nullptr);
+
  private:
+  String FHTMLString;
   std::map<String, TObject*> objets_;
 };
