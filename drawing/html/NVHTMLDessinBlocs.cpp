@@ -220,7 +220,8 @@ bool THtmlDocument::DrawListNode(THtmlBlock* AHB, const TRect& ARect, TPoint& AC
   int maxLocal = ARect.Left;
   bool ok = DrawChildren(AHB, contenu, ACurrentPos, maxLocal);
   GrowMaxX(ARect, contenu, maxLocal, AMaxXPos);
-  if (ok) ok = EnsureLineStart(ARect, ACurrentPos, AMaxXPos);
+  // Items end their own lines; only content outside an item may leave one open.
+  if (ok && ACurrentPos.X > contenu.Left) ok = NewLine(contenu, ACurrentPos, AMaxXPos);
   ACurrentPos.X = ARect.Left;
   FinishBlockRects(AHB, ARect, contenu, ACurrentPos, !ok);
   if (fond) PaintBackgroundAndChildren(AHB, contenu, 0);
