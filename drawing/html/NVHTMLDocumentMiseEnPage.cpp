@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "drawing/glyphs/NVArdelFontCodes.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/painting/NVDpiScaling.h"
+#include "foundation/diagnostics/Debogage.h"
 
 using namespace forms;
 
@@ -502,6 +504,8 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
     r.Bottom += ecart;
     FLineSize = std::max(FLineSize, h + ecart);
   }
+  // Words in the icon font are glyphs: the developer aids list them with the glyphs, not the pictures.
+  if (LowerCase(Canvas->Font().Name()) == LowerCase(kArdelFontFamily)) TDebuggerListeImage::TraceArdelFontChar(mot);
   const TRect place{r.Left, r.Top, std::min(r.Right, ACurrentPos.X + e.cx), r.Bottom};
   if (IsDrawing()) {
     if (AHI->FShadowText == SetOn) {

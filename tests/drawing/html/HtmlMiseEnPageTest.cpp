@@ -7,6 +7,7 @@
 #include <set>
 
 #include "drawing/html/NVHTMLDocument.h"
+#include "foundation/diagnostics/Debogage.h"
 #include "tests/drawing/html/ConstructionHtml.h"
 
 using namespace forms;
@@ -222,4 +223,24 @@ TEST(HtmlMiseEnPage, UnTitreEnHautDuDocumentDescendDUneLigneBlanche) {
   const int h = MesureMiseEnPage(u" ", 16).cy;
   EXPECT_EQ(t->FRects[0].Height(), h);
   EXPECT_EQ(t->FRects[0].Top, 3 + h + 3);
+}
+
+TEST(HtmlMiseEnPage, LesMotsEnPoliceDIconesSontTracesCommeGlyphesPasCommeImages) {
+  const TOptionsDebogage avant = OptionsDebogage();
+  TOptionsDebogage espion = avant;
+  espion.EspionStructureNorvane = true;
+  DefinirOptionsDebogage(espion);
+  TDebuggerListeImage::Reset();
+  auto surface = SurfaceBlanche(300, 100);
+  THtmlDocument doc;
+  THtmlBlock* div = Bloc(&doc, hbDiv);
+  Texte(EnLigne(div, hiSpan, u" style=\"font-family: Ardel-Font\""), u"abc");
+  Texte(div, u" texte");
+  TypeDrawErrors erreurs;
+  doc.Draw(&surface->Canvas(), TRect{0, 0, 300, 100}, {}, erreurs);
+  const std::set<String> glyphes = TDebuggerListeImage::Textes(TDebuggerListeImage::dtArdelChar);
+  EXPECT_EQ(glyphes, (std::set<String>{u"abc"}));
+  EXPECT_TRUE(TDebuggerListeImage::Textes(TDebuggerListeImage::dtPng).empty());
+  TDebuggerListeImage::Reset();
+  DefinirOptionsDebogage(avant);
 }
