@@ -1,9 +1,10 @@
 // The HTML document's layout and painting against Qt's own rich-text engine
 // (QTextDocument) on the equivalent markup, measured in the same run:
 // - lay out and paint a large document of nested tables and lists (about
-//   200 KB of markup) at 900 pixels wide into an image of one size for both
-//   (goal: at most 1x);
-// - lay out again after a width change, 900 to 700 pixels (goal: at most 16 ms).
+//   200 KB of markup) at 1100 pixels wide: the whole document laid out, then
+//   painted into an image of one size for both, as high as images go (16384
+//   pixels, a part of the document) (goal: at most 1x);
+// - lay out again after a width change, 1100 to 880 pixels (goal: at most 16 ms).
 // The document is built through the node tree's operations (the parser is
 // not part of this program), so both sides are timed on layout and painting
 // only: QTextDocument's setHtml is outside its timing as the tree's building
@@ -27,7 +28,7 @@
 namespace {
 
 using Horloge = std::chrono::steady_clock;
-constexpr int kLargeur = 900, kLargeurEtroite = 700;
+constexpr int kLargeur = 1100, kLargeurEtroite = 880;
 constexpr size_t kTailleBalisage = 200 * 1024;
 
 // Builds the same content twice: the markup for QTextDocument and the nodes for ours.
@@ -115,11 +116,13 @@ int main() {
 
   // One image size for both: the taller of the two documents.
   forms::TBitmap mesure(kLargeur, 10, forms::pf32bit);
-  forms::TypeDrawErrors erreurs;
+  TypeDrawErrors erreurs;
   const forms::TRect tout = modele->Draw(&mesure.Canvas(), forms::TRect{0, 0, kLargeur, 10}, TypeDrawOptions{doCalcSize}, erreurs);
   qdoc.setTextWidth(kLargeur);
   const int hauteurQt = static_cast<int>(qdoc.documentLayout()->documentSize().height());
-  const int hauteur = std::max(tout.Height(), hauteurQt) + 10;
+  // Images are at most 16384 pixels high: both lay out the whole document and
+  // paint what the image holds.
+  const int hauteur = std::min(std::max(tout.Height(), hauteurQt) + 10, 16384);
   std::printf("document: %zu KB of markup, %zu nodes; heights %d px (ours) and %d px (QTextDocument)\n",
               html.size() * sizeof(char16_t) / 2048, modele->FlatChildNodes.size(), tout.Height(), hauteurQt);
 
@@ -137,10 +140,9 @@ int main() {
       blocs, 1,
       [&] {
         THtmlDocument& d = *reserve[static_cast<size_t>(rangPropre++ % static_cast<int>(reserve.size()))];
-        forms::TypeDrawErrors e;
-        const forms::TRect r{0, 0, kLargeur, hauteur};
-        d.Draw(&image.Canvas(), r, TypeDrawOptions{doCalcSize}, e);
-        d.Draw(&image.Canvas(), r, {}, e);
+        TypeDrawErrors e;
+        d.Draw(&image.Canvas(), forms::TRect{0, 0, kLargeur, 10}, TypeDrawOptions{doCalcSize}, e);
+        d.Draw(&image.Canvas(), forms::TRect{0, 0, kLargeur, hauteur}, {}, e);
       },
       0,
       [&] {
@@ -149,7 +151,7 @@ int main() {
         qdoc.documentLayout()->documentSize();
         imageQt.fill(Qt::white);
         QPainter p(&imageQt);
-        qdoc.drawContents(&p);
+        qdoc.drawContents(&p, QRectF(0, 0, kLargeur, hauteur));
       },
       0);
   nvbench::ImprimerProfil("mise en page et dessin d'un document HTML de 200 Ko", dessin);
@@ -167,7 +169,7 @@ int main() {
       blocs * 2, 1,
       [&] {
         largeurPropre = largeurPropre == kLargeur ? kLargeurEtroite : kLargeur;
-        forms::TypeDrawErrors e;
+        TypeDrawErrors e;
         doc->Draw(&image.Canvas(), forms::TRect{0, 0, largeurPropre, hauteur}, TypeDrawOptions{doCalcSize}, e);
       },
       0,
