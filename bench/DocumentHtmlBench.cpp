@@ -88,6 +88,14 @@ struct Constructeur {
   }
 };
 
+void ImprimerHtml(const char* quoi, const char* libelle, const nvbench::TMesureAlternee& m, const char* objectif) {
+  nvbench::ImprimerProfil(quoi, m);
+  const double propre = m.Propre.Mediane() / 1000, ancre = m.Ancre.Mediane() / 1000;
+  std::printf("%s : nôtre %.2f ms, QTextDocument %.2f ms, ratio %.2f (objectif %s)\n", quoi, propre, ancre,
+              propre / ancre, objectif);
+  nvbench::ImprimerRatio(libelle, propre, ancre, "ms");
+}
+
 std::unique_ptr<THtmlDocument> Construire(std::u16string* html) {
   auto doc = std::make_unique<THtmlDocument>();
   Constructeur c;
@@ -154,12 +162,8 @@ int main() {
         qdoc.drawContents(&p, QRectF(0, 0, kLargeur, hauteur));
       },
       0);
-  nvbench::ImprimerProfil("mise en page et dessin d'un document HTML de 200 Ko", dessin);
-  std::printf("mise en page + dessin : nôtre %.1f ms, QTextDocument %.1f ms, ratio %.2f (objectif <= 1)\n",
-              dessin.Propre.Mediane() / 1000, dessin.Ancre.Mediane() / 1000,
-              dessin.Propre.Mediane() / dessin.Ancre.Mediane());
-  nvbench::ImprimerRatio("document HTML 200 Ko : mise en page et dessin", dessin.Propre.Mediane() / 1000,
-                         dessin.Ancre.Mediane() / 1000, "ms");
+  ImprimerHtml("mise en page et dessin d'un document HTML de 200 Ko", "document HTML 200 Ko : mise en page et dessin",
+               dessin, "ratio <= 1");
 
   // ---- Re-layout after a width change
   doc = Construire(nullptr);
@@ -179,11 +183,7 @@ int main() {
         qdoc.documentLayout()->documentSize();
       },
       0);
-  nvbench::ImprimerProfil("nouvelle mise en page après un changement de largeur", largeur);
-  std::printf("changement de largeur : nôtre %.2f ms (objectif <= 16 ms), QTextDocument %.2f ms, ratio %.2f\n",
-              largeur.Propre.Mediane() / 1000, largeur.Ancre.Mediane() / 1000,
-              largeur.Propre.Mediane() / largeur.Ancre.Mediane());
-  nvbench::ImprimerRatio("document HTML 200 Ko : changement de largeur", largeur.Propre.Mediane() / 1000,
-                         largeur.Ancre.Mediane() / 1000, "ms");
+  ImprimerHtml("nouvelle mise en page après un changement de largeur", "document HTML 200 Ko : changement de largeur",
+               largeur, "nôtre <= 16 ms");
   return 0;
 }

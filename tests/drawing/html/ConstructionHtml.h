@@ -99,4 +99,11 @@ inline std::unique_ptr<forms::TBitmap> SurfaceBlanche(int largeur, int hauteur) 
   return b;
 }
 
+// The document painted over the whole surface; answers the draw errors.
+inline TypeDrawErrors Peindre(THtmlDocument& doc, forms::TBitmap& surface) {
+  TypeDrawErrors erreurs;
+  doc.Draw(&surface.Canvas(), forms::TRect{0, 0, surface.Width(), surface.Height()}, {}, erreurs);
+  return erreurs;
+}
+
 }  // namespace essai_html

@@ -87,8 +87,7 @@ TEST(HtmlMiseEnPage, LesMotsSeSuiventSurLaLigneALaLargeurMesuree) {
   auto surface = SurfaceBlanche(400, 100);
   THtmlDocument doc;
   THtmlInLine* t = Texte(Bloc(&doc, hbDiv), u"Deux mots");
-  TypeDrawErrors erreurs;
-  doc.Draw(&surface->Canvas(), TRect{0, 0, 400, 100}, {}, erreurs);
+  Peindre(doc, *surface);
   ASSERT_EQ(t->FRects.size(), 2u);
   const int marge = 3;
   EXPECT_EQ(t->FRects[0].Left, marge);
@@ -136,8 +135,7 @@ TEST(HtmlMiseEnPage, LesListesImbriqueesSansStyleChangentDePuceAChaqueNiveau) {
   auto surface = SurfaceBlanche(400, 300);
   THtmlDocument doc;
   const std::vector<THtmlBlock*> items = ListesImbriquees(&doc, 6);
-  TypeDrawErrors erreurs;
-  doc.Draw(&surface->Canvas(), TRect{0, 0, 400, 300}, {}, erreurs);
+  TypeDrawErrors erreurs = Peindre(doc, *surface);
   EXPECT_TRUE(erreurs.Empty());
   const TypeUlAttribute attendues[] = {Disc, Square, Circle, Dash, Arrow, Disc};
   const int hM = MesureMiseEnPage(u"M").cy;
@@ -164,8 +162,7 @@ TEST(HtmlMiseEnPage, UneListeNumeroteeDeDouzeItemsReserveLaLargeurDeDouze) {
   auto surface = SurfaceBlanche(300, 400);
   THtmlDocument doc;
   THtmlBlock* ol = ListeNumerotee(&doc, 12);
-  TypeDrawErrors erreurs;
-  doc.Draw(&surface->Canvas(), TRect{0, 0, 300, 400}, {}, erreurs);
+  TypeDrawErrors erreurs = Peindre(doc, *surface);
   EXPECT_TRUE(erreurs.Empty());
   ASSERT_EQ(doc.MarqueursListes.size(), 12u);
   const int hM = MesureMiseEnPage(u"M").cy;
@@ -201,8 +198,7 @@ TEST(HtmlMiseEnPage, UneZoneDeTexteDeTroisLignesFaitCinqHauteursDeM) {
     THtmlInLine* zone = EnLigne(div, hiTextArea, k.attributs);
     Texte(zone, u"Contenu");
     Texte(div, u"Après");
-    TypeDrawErrors erreurs;
-    doc.Draw(&surface->Canvas(), TRect{0, 0, 400, 200}, {}, erreurs);
+    Peindre(doc, *surface);
     ASSERT_FALSE(zone->FRects.empty());
     EXPECT_EQ(zone->FRects[0].Height(), k.hauteurEnM * MesureMiseEnPage(u"M").cy) << k.hauteurEnM;
     EXPECT_EQ(zone->FRects[0].Width(), 25 * MesureMiseEnPage(u"M").cx);
@@ -215,8 +211,7 @@ TEST(HtmlMiseEnPage, UnTitreEnHautDuDocumentDescendDUneLigneBlanche) {
   auto surface = SurfaceBlanche(300, 200);
   THtmlDocument doc;
   THtmlInLine* t = Texte(Bloc(&doc, hbH1), u"Titre");
-  TypeDrawErrors erreurs;
-  doc.Draw(&surface->Canvas(), TRect{0, 0, 300, 200}, {}, erreurs);
+  Peindre(doc, *surface);
   ASSERT_FALSE(t->FRects.empty());
   // One blank line of the heading's font (8 points more, its height plus
   // the tiny spacing of 3) below the margin.
@@ -236,8 +231,7 @@ TEST(HtmlMiseEnPage, LesMotsEnPoliceDIconesSontTracesCommeGlyphesPasCommeImages)
   THtmlBlock* div = Bloc(&doc, hbDiv);
   Texte(EnLigne(div, hiSpan, u" style=\"font-family: Ardel-Font\""), u"abc");
   Texte(div, u" texte");
-  TypeDrawErrors erreurs;
-  doc.Draw(&surface->Canvas(), TRect{0, 0, 300, 100}, {}, erreurs);
+  Peindre(doc, *surface);
   const std::set<String> glyphes = TDebuggerListeImage::Textes(TDebuggerListeImage::dtArdelChar);
   EXPECT_EQ(glyphes, (std::set<String>{u"abc"}));
   EXPECT_TRUE(TDebuggerListeImage::Textes(TDebuggerListeImage::dtPng).empty());
