@@ -15,8 +15,14 @@ NV_RESOURCESTRING(SContenuNul, u"Null content !");
 NV_RESOURCESTRING(SNouvellePage, u"new page !");
 NV_RESOURCESTRING(SIndexPageIncorrect, u"Index page incorrect !");
 
-NV_ENUM(TypeDrawOption, doCalcSize, doPrintMode, doMultiPages, doForceFontSize, doViewerMode);
+NV_ENUM(TypeDrawOption, doCalcSize, doPrintMode, doMultiPages, doForceFontSize, doViewerMode, doCompactMode,
+        doDoNotEraseBkg);
 using TypeDrawOptions = TSet<TypeDrawOption>;
+NV_ENUM(TypeDrawError, deNotFinished);
+using TypeDrawErrors = TSet<TypeDrawError>;
+NV_RESOURCESTRING(SPagesSansHauteurs,
+                  u"Il faut d'abord faire appel à GetPagesHeights avant d'utiliser le mode multi-pages");
+NV_RESOURCESTRING(SDepassementImpression, u"Dépassement de taille lors de l'impression !");
 NV_ENUM(TypeLineSpacing, lsTiny, lsNormal, lsLarge, lsMemo);
 
 // The deepest nesting the parser builds: a start tag that would open an
@@ -84,6 +90,66 @@ class THtmlDocument : public THtmlBlock {
   virtual bool DrawNode(THtmlContent* noeud, const forms::TRect& rect, forms::TPoint& stylo, int& maxX,
                         bool redessiner);
   static void MovePen(forms::TPoint& stylo, int x, int& maxX);
+
+  // ---- Drawing the whole document, its lines and its pages
+  // (NVHTMLDocumentMiseEnPage.cpp). Draw lays the tree out in ARect and,
+  // unless doCalcSize, paints it; it answers the rectangle used.
+  forms::TRect Draw(forms::TCanvas* ACanvas, const forms::TRect& ARect, TypeDrawOptions AOptions,
+                    TypeDrawErrors& AErrors);
+  // The document's margin inside ARect; 0: 3 pixels, scaled.
+  int DocMargin = 0;
+  // Multi-page mode: the caller supplies the page height used while
+  // measuring and the heights of the pages it paints; measuring suggests the cuts.
+  int PageSize = 0;
+  std::vector<int> PagesHeights;
+  int PageIndex = 0;
+  std::vector<int> SuggestedCuts() const { return FSuggestedCuts; }
+  bool DocumentLoaded = false;
+  double LastDrawingTime = 0;  // milliseconds
+  TypeLineSpacing FLineSpacing = lsTiny;
+  // Metrics of the pass, from the document font.
+  int FDefaultCharHeight = 0, FComponentSpace = 0, FInputPadding = 0, FButtonSpace = 0;
+  int FMinInputWidth = 0, FMinButtonWidth = 0;
+  bool FIgnoreSpace = false, FTextHappened = false;
+  int FTextHeight = 0, FSpaceWidth = 0;
+  THtmlBlock* FLastBlock = nullptr;
+  // Lists: the depth, the marker room and the numbering of the current list.
+  int FLiIndent = 0, FLiLeftSpace = 0, FListCounter = 0;
+  THtmlBlock* FCurrentUlOl = nullptr;
+  // The markers painted by the last pass, in order (the layout debugger and the tests read them).
+  struct TypeMarqueurListe {
+    THtmlBlock* Item = nullptr;
+    TypeUlAttribute Puce = ulNone;  // ulNone for a numbered item
+    String Texte;
+    forms::TRect Boite;
+  };
+  std::vector<TypeMarqueurListe> MarqueursListes;
+
+  void BeginLayout(forms::TPoint& stylo);
+  void EraseDocBackground(const forms::TRect& ARect);
+  bool CheckOverflow(int haut, int bas, const forms::TRect& place);
+  void DoPageBreak(int y);
+  bool NewLine(const forms::TRect& ARect, forms::TPoint& ACurrentPos, int& AMaxXPos);
+  bool EnsureLineStart(const forms::TRect& ARect, forms::TPoint& ACurrentPos, int& AMaxXPos);
+  bool EndBlockLine(THtmlBlock* bloc, const forms::TRect& ARect, forms::TPoint& ACurrentPos, int& AMaxXPos);
+  static void GrowMaxX(const forms::TRect& exterieur, const forms::TRect& interieur, int x, int& AMaxXPos);
+  void GrowLineInput(int haut, int bas);
+  void MarkNotFullyVisible(THtmlContent* noeud);
+  int FontSizeOf(THtmlContent* noeud);
+  bool DrawTextRun(THtmlInLine* AHI, const forms::TRect& ARect, forms::TPoint& ACurrentPos, int& AMaxXPos);
+  bool PlaceWord(THtmlInLine* AHI, StringView mot, const forms::TRect& ARect, forms::TPoint& ACurrentPos,
+                 int& AMaxXPos, bool& ligneComplete);
+
+  // ---- Boxes of blocks (NVHTMLDessinBlocs.cpp)
+  void InitBlockRects(THtmlBlock* bloc, const forms::TRect& ARect, forms::TPoint stylo);
+  void FinishBlockRects(THtmlBlock* bloc, const forms::TRect& ARect, const forms::TRect& contenu,
+                        forms::TPoint& ACurrentPos, bool deborde);
+  bool BeginBackground(THtmlContent* noeud);
+  void PaintBackgroundAndChildren(THtmlBlock* bloc, const forms::TRect& contenu, size_t premier);
+  bool ParagraphBreak(THtmlBlock* bloc, bool ouverture, const forms::TRect& ARect, forms::TPoint& ACurrentPos,
+                      int& AMaxXPos);
+  int BulletSize() const;
+  String ListMarkerText(const THtmlBlock* liste, int numero) const;
 
   // ---- Draw routines of the element kinds
   virtual bool DrawTextNode(THtmlInLine* AHI, const forms::TRect& ARect, forms::TPoint& ACurrentPos, int& AMaxXPos);
@@ -153,4 +219,8 @@ class THtmlDocument : public THtmlBlock {
  private:
   String FHTMLString;
   std::map<String, TObject*> objets_;
+  std::vector<int> FSuggestedCuts;
+  int FCurrentCut = 0, FLastPageY = 0, FPageTopsSum = 0;
+  bool FPageBreak = false, FPageBreakDone = false;
+  TypeDrawOptions FOptionsAvantFond;
 };

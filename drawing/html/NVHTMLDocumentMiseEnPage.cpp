@@ -1,0 +1,543 @@
+// The layout pass of the HTML document: Draw, the selection of a node's
+// style and font, lines, the overflow check with the page cutting of the
+// multi-page mode, and the placing of text runs word by word. One pass both
+// places (rectangles recorded in the nodes) and, unless measuring, paints.
+#include <algorithm>
+#include <chrono>
+
+#include "drawing/glyphs/NVArdelFontCodes.h"
+#include "drawing/html/NVHTMLDocument.h"
+#include "drawing/painting/NVDpiScaling.h"
+#include "foundation/diagnostics/Debogage.h"
+
+using namespace forms;
+
+namespace {
+
+// What Draw changes on the caller's canvas and gives back at the end.
+struct EtatCanvasHtml {
+  TCanvas* Canvas;
+  TColor CouleurPolice, CouleurBrosse, CouleurPlume;
+  int Taille, Ppi;
+  String Nom;
+  TFontStyles Styles;
+  TPenStyle StylePlume;
+  TBrushStyle StyleBrosse;
+  explicit EtatCanvasHtml(TCanvas* c) : Canvas(c) {
+    TFont& f = c->Font();
+    CouleurPolice = f.Color();
+    Taille = f.Size();
+    Ppi = f.PixelsPerInch();
+    Nom = f.Name();
+    Styles = f.Style();
+    CouleurBrosse = c->Brush().Color;
+    StyleBrosse = c->Brush().Style;
+    CouleurPlume = c->Pen().Color;
+    StylePlume = c->Pen().Style;
+  }
+  void Restaurer() {
+    TFont& f = Canvas->Font();
+    f.SetPixelsPerInch(Ppi);
+    f.SetColor(CouleurPolice);
+    f.SetName(Nom);
+    f.SetSize(Taille);
+    f.SetStyle(Styles);
+    Canvas->Brush().Color = CouleurBrosse;
+    Canvas->Brush().Style = StyleBrosse;
+    Canvas->Pen().Color = CouleurPlume;
+    Canvas->Pen().Style = StylePlume;
+  }
+};
+
+// The separators that end a word (the word keeps the run of them that follows it).
+bool EstSeparateurMotHtml(char16_t c) {
+  switch (c) {
+    case 0: case u'\r': case u'\n': case u' ': case u'!': case u')': case u',': case u'-': case u'.': case u':':
+    case u'?': case u']': case u'}': case u'\u00A1': case u'\u00BB': case u'\u00BF':
+      return true;
+    default: return false;
+  }
+}
+
+bool EstNoWrapHtml(const THtmlContent* n) { return n->FWhiteSpace == whsNoWrap; }
+bool DebordementCacheHtml(const THtmlContent* n) { return n->FOverflowAttribute == oaHidden; }
+
+// The vertical shift of sub and sup: the alignment a cell's vertical-align
+// hands down to its texts places the text in the cell, not on its line.
+TypeVAlignment DecalageVerticalHtml(const THtmlContent* n) {
+  for (const THtmlContent* p = n; p; p = p->FParent) {
+    const auto* i = dynamic_cast<const THtmlInLine*>(p);
+    if (!i) break;
+    if (i->FInLineType == hiSup) return vaAlignTop;
+    if (i->FInLineType == hiSub) return vaAlignBottom;
+  }
+  return vaInherit;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Draw
+
+TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions AOptions, TypeDrawErrors& AErrors) {
+  EtatCanvasHtml etat(ACanvas);
+  const auto debut = std::chrono::steady_clock::now();
+  Canvas = ACanvas;
+  AErrors = {};
+  TRect resultat = ARect;
+  resultat.Bottom = resultat.Top;
+  const TypeDrawOptions appelant = AOptions;
+  FDrawOptions = AOptions;
+  FDestRect = ARect;
+  DocumentLoaded = false;
+  FPageBreak = FPageBreakDone = false;
+  FSizeOverflow = false;
+  // Text in points follows the target's resolution: the printer's canvas
+  // font, else the main form's monitor.
+  if (FDrawOptions.Contains(doPrintMode)) {
+    FCnvsFontRatio = static_cast<float>(ACanvas->Font().PixelsPerInch()) / 96.0f;
+  } else {
+    const int ppi = CurrentScreenPPI();
+    FCnvsFontRatio = static_cast<float>(ppi) / 96.0f;
+    ACanvas->Font().SetPixelsPerInch(ppi);
+  }
+  FTextHeight = 0;
+  EraseDocBackground(ARect);
+  const auto finir = [&] {
+    FDrawOptions = appelant;
+    etat.Restaurer();
+    LastDrawingTime =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
+  };
+  if (FChildNodes.empty()) {
+    finir();
+    return resultat;
+  }
+  const int marge = DocMargin > 0 ? RealDPISize(DocMargin) : RealDPISize(3);
+  FDestRect = TRect{ARect.Left + marge, ARect.Top + marge, ARect.Right - marge, ARect.Bottom - marge};
+  TPoint stylo = FDestRect.TopLeft();
+  FSuggestedCuts.clear();
+  FRects = {TRect{stylo.X, stylo.Y, stylo.X, stylo.Y}, TRect{stylo.X, stylo.Y, stylo.X, stylo.Y}};
+  int maxX = 0;
+  ResetLine();
+  const bool decoupe = FDrawOptions.Contains(doMultiPages) && IsDrawing();
+  try {
+    BeginLayout(stylo);
+    // The lines of the pages before this one lie above the rectangle.
+    if (decoupe) {
+      const TRect page{ARect.Left, FDestRect.Top, ARect.Right, ARect.Bottom};
+      ACanvas->SelectClipRect(&page);
+    }
+    if (!DrawChildren(this, FDestRect, stylo, maxX)) AErrors.Include(deNotFinished);
+  } catch (const EMultiPageException&) {
+    if (decoupe) ACanvas->SelectClipRect(nullptr);
+    if (!FPageBreak) {
+      finir();
+      throw;
+    }
+    AErrors.Include(deNotFinished);
+  } catch (...) {
+    if (decoupe) ACanvas->SelectClipRect(nullptr);
+    finir();
+    throw;
+  }
+  if (decoupe && !FPageBreak) ACanvas->SelectClipRect(nullptr);
+  FDrawOptions = appelant;
+  const bool multi = FDrawOptions.Contains(doMultiPages);
+  const bool ligneEntamee = stylo.X > FDestRect.Left;
+  resultat.Bottom = std::max(stylo.Y, FCurrentCut) + marge;
+  if (!multi && ligneEntamee && FCurrentContent) resultat.Bottom += CurrentLineHeight();
+  if (maxX == 0) maxX = ligneEntamee && resultat.Bottom > FDestRect.Bottom ? stylo.X : FDestRect.Left;
+  resultat.Right = maxX + marge;
+  FRects[0].Right = FDestRect.Right;
+  FRects[0].Bottom = resultat.Bottom;
+  FRects[1].Right = resultat.Right;
+  FRects[1].Bottom = stylo.Y;
+  DocumentLoaded = IsDrawing();
+  finir();
+  return resultat;
+}
+
+void THtmlDocument::BeginLayout(TPoint& stylo) {
+  FCurrentCut = 0;
+  FLiIndent = 0;
+  FLiLeftSpace = 0;
+  FListCounter = 0;
+  FTextHeight = 0;
+  FCurrInline = nullptr;
+  FLastBlock = nullptr;
+  FCurrentUlOl = nullptr;
+  FCurrentContent = nullptr;
+  FIgnoreSpace = true;
+  FTextHappened = false;
+  MarqueursListes.clear();
+  FFullyVisible = true;
+  for (THtmlContent* n : FlatChildNodes) {
+    n->FRects.clear();
+    n->FDrawBorderRect = TRect{};
+    n->FFullyVisible = true;
+  }
+  if (FDefaultFontName.empty()) FDefaultFontName = Canvas->Font().Name();
+  if (FDefaultFontSize == 0) FDefaultFontSize = Canvas->Font().Size();
+  const bool multi = FDrawOptions.Contains(doMultiPages);
+  if (!multi || !IsDrawing()) {
+    FLastPageY = 0;
+    PageIndex = 0;
+    FPageTopsSum = 0;
+    if (!IsDrawing()) FDestRect.Bottom = FDestRect.Top + 65535;
+    return;
+  }
+  if (FLastPageY <= 0) {
+    FLastPageY = 0;
+    PageIndex = 0;
+    FPageTopsSum = FDestRect.Top;
+    if (PagesHeights.empty()) throw EMultiPageException(SPagesSansHauteurs);
+    return;
+  }
+  if (FLastPageY > 65534) throw EContentException(SDepassementImpression);
+  // The content moves up so that the next page starts at the rectangle's top.
+  stylo.Y = FDestRect.Top + FPageTopsSum - FLastPageY;
+  FPageTopsSum += FDestRect.Top;
+}
+
+void THtmlDocument::EraseDocBackground(const TRect& ARect) {
+  if (!IsDrawing() || FDrawOptions.Contains(doDoNotEraseBkg)) return;
+  const bool brosseVide = Canvas->Brush().Style == bsClear;
+  const TColor fond = FColors[fcsBkg] == clNone || brosseVide ? (CouleursAuto ? BackgroundColour() : clWhite)
+                                                              : FColors[fcsBkg];
+  Canvas->Brush().Style = bsSolid;
+  Canvas->Brush().Color = fond;
+  Canvas->FillRect(ARect);
+  Canvas->Brush().Style = bsClear;
+}
+
+// ---------------------------------------------------------------- Styles
+
+int THtmlDocument::FontSizeOf(THtmlContent* noeud) {
+  int taille = FDefaultFontSize;
+  if (noeud->FOverrideFtSize || !FDrawOptions.Contains(doForceFontSize)) {
+    if (noeud->FftSize > 0 && noeud->FFtUnit == puPt) {
+      taille = noeud->FftSize;
+    } else if (noeud->FftSize > 0 && noeud->FFtUnit == puPx) {
+      // Pixels at the reference resolution of 96: the points they stand for
+      // (the canvas font's resolution scales them to the target).
+      taille = std::max(1, MulDiv(noeud->FftSize, 72, 96));
+    }
+  }
+  taille += noeud->FDeltaFtSize;
+  if (taille == 0) taille = FDefaultFontSize;
+  return RealSize(std::max(1, taille));
+}
+
+void THtmlDocument::SelectContent(THtmlContent* noeud) {
+  if (!noeud) return;
+  if (!noeud->FAttrDecoded) {
+    noeud->FAttrDecoded = true;
+    noeud->InheritStyles();
+  }
+  FCurrentContent = noeud;
+  if (!Canvas) return;
+  TFont& police = Canvas->Font();
+  police.SetColor(noeud->ColorFont());
+  if (noeud == this || noeud->FColors[fcsBkg] == clNone) {
+    Canvas->Brush().Style = bsClear;
+  } else {
+    Canvas->Brush().Style = bsSolid;
+    Canvas->Brush().Color = noeud->FColors[fcsBkg];
+  }
+  const int taille = std::max(1, FontSizeOf(noeud));
+  const String& nom = noeud->FftName.empty() ? FDefaultFontName : noeud->FftName;
+  // The font changes only when it differs: a change costs a new font on the canvas.
+  if (FTextHeight == 0 || police.Size() != taille || police.Style() != noeud->FftStyles || police.Name() != nom) {
+    police.SetStyle(noeud->FftStyles);
+    police.SetName(nom);
+    police.SetSize(taille);
+    const TSize espace = Canvas->TextExtent(u" ");
+    FSpaceWidth = espace.cx;
+    FTextHeight = espace.cy;
+  }
+  FLineSize = std::max(FLineSize, FTextHeight);
+}
+
+// ---------------------------------------------------------------- Children and nodes
+
+bool THtmlDocument::DrawChildren(THtmlContent* noeud, const TRect& rect, TPoint& stylo, int& maxX) {
+  if (rect.Width() < 1) return noeud->ClipsOverflow();
+  SelectContent(noeud);
+  FIgnoreSpace = true;
+  if (noeud == this && Canvas) {
+    const TSize m = Canvas->TextExtent(u"M");
+    FDefaultCharHeight = m.cy;
+    SetLineSpacing(FLineSpacing);
+    FComponentSpace = RealDPISize(3);
+    FInputPadding = RealDPISize(1);
+    FButtonSpace = m.cy;
+    FMinInputWidth = 5 * m.cx;
+    FMinButtonWidth = 2 * m.cx;
+  }
+  bool r = true;
+  for (size_t k = 0; k < noeud->FChildNodes.size(); ++k) {
+    THtmlContent* enfant = noeud->FChildNodes[k].get();
+    r = DrawNode(enfant, rect, stylo, maxX, false);
+    maxX = std::max(maxX, stylo.X);
+    if (!r) {
+      if (enfant->ClipsOverflow()) {
+        r = true;
+        continue;
+      }
+      MarkNotFullyVisible(noeud);
+      break;
+    }
+  }
+  return r;
+}
+
+void THtmlDocument::MarkNotFullyVisible(THtmlContent* noeud) {
+  for (THtmlContent* n = noeud; n && n != this; n = n->FParent) n->FFullyVisible = false;
+}
+
+bool THtmlDocument::DrawNode(THtmlContent* noeud, const TRect& rect, TPoint& stylo, int& maxX, bool redessiner) {
+  if (IsDrawing()) {
+    noeud->FBckUpTopLeftPos = stylo;
+    noeud->FBckUpDrawingRect = rect;
+    noeud->FBckUpLineSize = FLineSize;
+    noeud->FBckUpIncreaseLineInputTop = FIncreaseLineInputTop;
+    noeud->FBckUpIncreaseLineInputBottom = FIncreaseLineInputBottom;
+    noeud->FBckUpBrushColor = Canvas && Canvas->Brush().Style != bsClear ? Canvas->Brush().Color : clNone;
+    noeud->FBckUpFirstOfTheLine = FFirstOfTheLine;
+  }
+  if (noeud->FHidden) return true;
+  if (auto* i = dynamic_cast<THtmlInLine*>(noeud)) {
+    FCurrInline = i;
+    if (i->FInLineType != hiBr && i->FInLineType != hiHr) SelectContent(i);
+    if (CheckOverflow(stylo.Y, stylo.Y, rect)) return false;
+    const bool ok = i->FDrawFunc ? (this->*(i->FDrawFunc))(i, rect, stylo, maxX) : true;
+    i->DrawFrame(stylo, maxX);
+    SelectContent(i);
+    if (stylo.X > rect.Left) FFirstOfTheLine = false;
+    return ok;
+  }
+  auto* b = static_cast<THtmlBlock*>(noeud);
+  (void)redessiner;
+  b->FEndingBlock = false;
+  FIgnoreSpace = true;
+  SelectContent(b);
+  if (CheckOverflow(stylo.Y, stylo.Y, rect)) return false;
+  if (!b->FDrawFunc) return true;
+  FCurrInline = nullptr;
+  const bool ok = (this->*(b->FDrawFunc))(b, rect, stylo, maxX);
+  FLastBlock = b;
+  SelectContent(b);
+  ResetLine();
+  return ok;
+}
+
+// ---------------------------------------------------------------- Lines
+
+bool THtmlDocument::NewLine(const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
+  if (FLineSize == 0) FLineSize = FTextHeight;
+  const int avance = FCurrentContent ? FCurrentContent->LineHeight(CurrentLineHeight(), LineSpacingPx)
+                                     : FLineSize + LineSpacingPx;
+  if (CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + avance, ARect)) return false;
+  MovePen(ACurrentPos, ARect.Left, AMaxXPos);
+  if (ARect.Bottom < ACurrentPos.Y + avance) return false;
+  ACurrentPos.Y += avance;
+  ResetLine();
+  FIgnoreSpace = true;
+  return true;
+}
+
+bool THtmlDocument::EnsureLineStart(const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
+  return ACurrentPos.X <= ARect.Left || NewLine(ARect, ACurrentPos, AMaxXPos);
+}
+
+bool THtmlDocument::EndBlockLine(THtmlBlock* bloc, const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
+  bloc->FEndingBlock = true;
+  return EnsureLineStart(ARect, ACurrentPos, AMaxXPos);
+}
+
+void THtmlDocument::GrowMaxX(const TRect& exterieur, const TRect& interieur, int x, int& AMaxXPos) {
+  AMaxXPos = std::max(AMaxXPos, x + exterieur.Right - interieur.Right);
+}
+
+void THtmlDocument::GrowLineInput(int haut, int bas) {
+  FIncreaseLineInputTop = std::max(FIncreaseLineInputTop, haut);
+  FIncreaseLineInputBottom = std::max(FIncreaseLineInputBottom, bas);
+}
+
+// ---------------------------------------------------------------- Overflow and pages
+
+bool THtmlDocument::CheckPageBreak(int y, int bas, const TRect& place) { return CheckOverflow(y, bas, place); }
+
+bool THtmlDocument::CheckOverflow(int haut, int bas, const TRect& place) {
+  if (!FDrawOptions.Contains(doMultiPages)) {
+    FSizeOverflow = place.Bottom < bas;
+    return FSizeOverflow;
+  }
+  if (FPageBreak) return false;
+  int taille;
+  if (!IsDrawing()) {
+    taille = PageSize;
+  } else {
+    if (PageIndex < 0 || PageIndex >= static_cast<int>(PagesHeights.size()))
+      throw EMultiPageException(SIndexPageIncorrect);
+    taille = PagesHeights[PageIndex];
+  }
+  if (taille < bas - FDestRect.Top) {
+    if (!IsDrawing()) {
+      if (FSuggestedCuts.empty() || bas >= taille + FSuggestedCuts.back()) FSuggestedCuts.push_back(haut);
+    }
+    DoPageBreak(haut);
+  }
+  return false;
+}
+
+void THtmlDocument::DoPageBreak(int y) {
+  if (!FDrawOptions.Contains(doMultiPages) || FPageBreakDone) return;
+  FPageBreakDone = true;
+  FCurrentCut = y;
+  if (!IsDrawing()) return;
+  FLastPageY += y;
+  PageIndex += 1;
+  FPageBreak = true;
+  throw EMultiPageException(SNouvellePage);
+}
+
+// ---------------------------------------------------------------- Text runs
+
+bool THtmlDocument::DrawTextNode(THtmlInLine* AHI, const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
+  if (!Canvas) return true;
+  return DrawTextRun(AHI, ARect, ACurrentPos, AMaxXPos);
+}
+
+bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
+  AHI->FRects.clear();
+  AHI->FCalcRects.clear();
+  AHI->FTextArray.clear();
+  if (AHI->FShadowText == SetOn) Canvas->Brush().Style = bsClear;
+  const String& texte = AHI->FClearText;
+  const size_t n = texte.size();
+  size_t p = 0;
+  bool ligneComplete = false;
+  while (p < n) {
+    // A word, then the separators that follow it; a line end closes the run.
+    size_t fin = p;
+    while (fin < n && !EstSeparateurMotHtml(texte[fin])) ++fin;
+    bool retour = false;
+    while (fin < n && EstSeparateurMotHtml(texte[fin])) {
+      if (texte[fin] == u'\r' || texte[fin] == u'\n') {
+        retour = true;
+        break;
+      }
+      ++fin;
+    }
+    StringView mot(texte.data() + p, fin - p);
+    p = fin;
+    if (retour) {
+      // CR LF counts as one line end.
+      if (texte[p] == u'\r' && p + 1 < n && texte[p + 1] == u'\n') ++p;
+      ++p;
+    }
+    if (ligneComplete) {
+      if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
+      ligneComplete = false;
+    }
+    if (AHI->FPreStyle) FIgnoreSpace = false;
+    if (FIgnoreSpace) {
+      size_t k = 0;
+      while (k < mot.size() && mot[k] == u' ') ++k;
+      mot = mot.substr(k);
+    }
+    if (!mot.empty()) {
+      FIgnoreSpace = false;
+      if (!PlaceWord(AHI, mot, ARect, ACurrentPos, AMaxXPos, ligneComplete)) return false;
+    }
+    if (retour) {
+      if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
+      ligneComplete = false;
+    }
+  }
+  return true;
+}
+
+bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARect, TPoint& ACurrentPos,
+                              int& AMaxXPos, bool& ligneComplete) {
+  const TSize e = Canvas->TextExtent(mot);
+  const int h = FTextHeight;
+  ligneComplete = false;
+  const bool nowrap = EstNoWrapHtml(AHI);
+  const bool cache = DebordementCacheHtml(AHI);
+  const bool horsPlace = (ARect.Width() < e.cx && ACurrentPos.X > ARect.Left) ||
+                         (ARect.Width() >= e.cx && ARect.Right < ACurrentPos.X + e.cx);
+  if (horsPlace) {
+    if (!CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + FLineSize, ARect) &&
+        CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + 2 * FLineSize, ARect)) {
+      ligneComplete = true;  // the last line that fits: the word is clipped on it
+    } else if (!nowrap) {
+      if (!NewLine(ARect, ACurrentPos, AMaxXPos)) {
+        if (FDrawOptions.Contains(doMultiPages) || !cache) return false;
+      }
+    }
+  }
+  if (nowrap && cache && ACurrentPos.X > ARect.Right) {
+    MarkNotFullyVisible(AHI);
+    return true;
+  }
+  if (ARect.Bottom < ACurrentPos.Y + h && CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + h, ARect)) return false;
+  TRect r{ACurrentPos.X, ACurrentPos.Y, 0, ACurrentPos.Y + h};
+  if (nowrap) r.Right = cache ? ARect.Right : FDestRect.Right;
+  else r.Right = std::min(ACurrentPos.X + e.cx + FSpaceWidth, ARect.Right);
+  if (r.Right < ACurrentPos.X + e.cx) MarkNotFullyVisible(AHI);
+  if (!FTextHappened)
+    for (char16_t c : mot)
+      if (c > u' ') {
+        FTextHappened = true;
+        break;
+      }
+  // sub and sup: raised by half the font's height, or lowered by all of it.
+  const int ecart = std::abs(h + Canvas->Font().Height());
+  const TypeVAlignment decalage = DecalageVerticalHtml(AHI);
+  if (decalage == vaAlignTop) {
+    r.Top -= ecart / 2;
+    r.Bottom -= ecart / 2;
+  } else if (decalage == vaAlignBottom) {
+    r.Top += ecart;
+    r.Bottom += ecart;
+    FLineSize = std::max(FLineSize, h + ecart);
+  }
+  // Words in the icon font are glyphs: the developer aids list them with the glyphs, not the pictures.
+  if (LowerCase(Canvas->Font().Name()) == LowerCase(kArdelFontFamily)) TDebuggerListeImage::TraceArdelFontChar(mot);
+  const TRect place{r.Left, r.Top, std::min(r.Right, ACurrentPos.X + e.cx), r.Bottom};
+  if (IsDrawing()) {
+    if (AHI->FShadowText == SetOn) {
+      const TColor couleur = Canvas->Font().Color();
+      Canvas->Font().SetColor(AHI->FShadowClr);
+      const int dx = RealDPISize(std::max(1, AHI->FShadowSize.cx)), dy = RealDPISize(std::max(1, AHI->FShadowSize.cy));
+      Canvas->TextOut(r.Left + dx, r.Top + dy, mot);
+      Canvas->Font().SetColor(couleur);
+    }
+    const bool coupe = place.Right < r.Left + e.cx;
+    if (Canvas->Brush().Style != bsClear) Canvas->FillRect(TRect{r.Left, r.Top, std::min(r.Right, ARect.Right), r.Bottom});
+    const TBrushStyle brosse = Canvas->Brush().Style;
+    Canvas->Brush().Style = bsClear;
+    if (coupe) Canvas->TextRect(place, r.Left, r.Top, mot);
+    else Canvas->TextOut(r.Left, r.Top, mot);
+    Canvas->Brush().Style = brosse;
+    AHI->FRects.push_back(place);
+    if (FDrawOptions.Contains(doViewerMode)) AHI->FTextArray.emplace_back(mot);
+  } else {
+    AHI->FRects.push_back(place);
+    AHI->FCalcRects.push_back(place);
+  }
+  FLineSize = std::max(FLineSize, h);
+  if (nowrap && cache && ACurrentPos.X + e.cx > ARect.Right) {
+    MovePen(ACurrentPos, ARect.Right, AMaxXPos);
+    return true;
+  }
+  if (e.cx > ARect.Width()) {
+    MovePen(ACurrentPos, ARect.Right, AMaxXPos);
+    ligneComplete = true;
+    return true;
+  }
+  MovePen(ACurrentPos, ACurrentPos.X + e.cx, AMaxXPos);
+  return true;
+}

@@ -1,0 +1,240 @@
+// The layout pass of the HTML document: the rectangle Draw answers, the
+// same line breaks when measuring and when painting, the multi-page mode,
+// the markers of lists and the size of text areas, the expected positions
+// computed from the fonts' measured metrics.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "drawing/html/NVHTMLDocument.h"
+#include "foundation/diagnostics/Debogage.h"
+#include "tests/drawing/html/ConstructionHtml.h"
+
+using namespace forms;
+using namespace essai_html;
+
+namespace {
+
+// The extent of a text in the document's default font (Arial 8 at 96 PPI), on a canvas of its own.
+TSize MesureMiseEnPage(StringView texte, int taille = 8) {
+  TBitmap b(10, 10, pf32bit);
+  TFont& f = b.Canvas().Font();
+  f.SetPixelsPerInch(96);
+  f.SetName(u"Arial");
+  f.SetSize(taille);
+  f.SetStyle({});
+  return b.Canvas().TextExtent(texte);
+}
+
+struct TracesMots {
+  std::vector<TRect> Rects;
+};
+
+TracesMots MotsPlaces(const THtmlInLine* t) { return TracesMots{t->FRects}; }
+
+}  // namespace
+
+TEST(HtmlMiseEnPage, UnDocumentVideRepondUnRectangleDeHauteurNulleEtPeintSonFond) {
+  auto surface = SurfaceBlanche(200, 100);
+  TCanvas& c = surface->Canvas();
+  c.Brush().Color = clRed;
+  c.FillRect(TRect{0, 0, 200, 100});
+  THtmlDocument doc;
+  TypeDrawErrors erreurs{deNotFinished};
+  for (const TypeDrawOptions options : {TypeDrawOptions{doCalcSize}, TypeDrawOptions{}}) {
+    const TRect r = doc.Draw(&c, TRect{10, 20, 190, 90}, options, erreurs);
+    EXPECT_EQ(r.Top, 20);
+    EXPECT_EQ(r.Bottom, 20);
+    EXPECT_EQ(r.Left, 10);
+    EXPECT_TRUE(erreurs.Empty());
+  }
+  EXPECT_EQ(c.Pixel(50, 50), clWhite);  // the background is filled all the same
+  EXPECT_EQ(c.Pixel(5, 50), clRed);     // and only inside the rectangle
+  EXPECT_EQ(c.Brush().Color, clRed);     // the caller's brush comes back
+}
+
+TEST(HtmlMiseEnPage, MesurerPuisPeindreDansLeRectangleMesureDonneLesMemesCoupures) {
+  auto surface = SurfaceBlanche(300, 400);
+  THtmlDocument doc;
+  THtmlInLine* texte = Paragraphe(&doc, 6);
+  THtmlBlock* second = Bloc(&doc, hbDiv);
+  Texte(EnLigne(second, hiB), u"Un second bloc en gras qui coupe lui aussi sa ligne au bon endroit.");
+  TypeDrawErrors erreurs;
+  const TRect mesure = doc.Draw(&surface->Canvas(), TRect{0, 0, 180, 400}, TypeDrawOptions{doCalcSize}, erreurs);
+  EXPECT_TRUE(erreurs.Empty());
+  const TracesMots avant = MotsPlaces(texte);
+  ASSERT_FALSE(avant.Rects.empty());
+  std::set<int> lignes;
+  for (const TRect& r : avant.Rects) {
+    lignes.insert(r.Top);
+    EXPECT_LE(r.Right, 180);
+  }
+  EXPECT_GE(lignes.size(), 6u);  // six long sentences in 180 pixels
+  const TRect peint = doc.Draw(&surface->Canvas(), mesure, TypeDrawOptions{}, erreurs);
+  EXPECT_TRUE(erreurs.Empty()) << "the measured rectangle holds everything";
+  EXPECT_EQ(peint, mesure);
+  const TracesMots apres = MotsPlaces(texte);
+  EXPECT_EQ(apres.Rects, avant.Rects);
+  EXPECT_TRUE(doc.DocumentLoaded);
+  // One line lower and the painting stops short.
+  doc.Draw(&surface->Canvas(), TRect{mesure.Left, mesure.Top, mesure.Right, mesure.Bottom - 20}, {}, erreurs);
+  EXPECT_TRUE(erreurs.Contains(deNotFinished));
+  EXPECT_FALSE(second->FFullyVisible);
+  EXPECT_TRUE(texte->FFullyVisible);
+}
+
+TEST(HtmlMiseEnPage, LesMotsSeSuiventSurLaLigneALaLargeurMesuree) {
+  auto surface = SurfaceBlanche(400, 100);
+  THtmlDocument doc;
+  THtmlInLine* t = Texte(Bloc(&doc, hbDiv), u"Deux mots");
+  Peindre(doc, *surface);
+  ASSERT_EQ(t->FRects.size(), 2u);
+  const int marge = 3;
+  EXPECT_EQ(t->FRects[0].Left, marge);
+  EXPECT_EQ(t->FRects[1].Left, marge + MesureMiseEnPage(u"Deux ").cx);
+  EXPECT_EQ(t->FRects[1].Height(), MesureMiseEnPage(u" ").cy);
+  EXPECT_EQ(t->FRects[1].Right - t->FRects[1].Left, MesureMiseEnPage(u"mots").cx);
+}
+
+TEST(HtmlMiseEnPage, LeModeMultiPagesDemandeLesHauteursDePagesPuisCoupe) {
+  auto surface = SurfaceBlanche(300, 200);
+  THtmlDocument doc;
+  for (int k = 0; k < 4; ++k) Paragraphe(&doc, 2);
+  TypeDrawErrors erreurs;
+  const TRect page{0, 0, 300, 200};
+  try {
+    doc.Draw(&surface->Canvas(), page, TypeDrawOptions{doMultiPages}, erreurs);
+    ADD_FAILURE() << "no exception";
+  } catch (const EMultiPageException& e) {
+    EXPECT_EQ(e.Message(), u"Il faut d'abord faire appel à GetPagesHeights avant d'utiliser le mode multi-pages");
+  }
+  // Measuring with a page size suggests the cuts; painting page after page follows them.
+  doc.PageSize = 120;
+  const TRect tout = doc.Draw(&surface->Canvas(), page, TypeDrawOptions{doMultiPages, doCalcSize}, erreurs);
+  const std::vector<int> coupes = doc.SuggestedCuts();
+  ASSERT_FALSE(coupes.empty());
+  EXPECT_LE(coupes[0] - 3, 120);
+  EXPECT_GT(tout.Bottom, 200);
+  doc.PagesHeights = {120, 120, 120, 120, 120};
+  int pages = 0;
+  do {
+    doc.Draw(&surface->Canvas(), page, TypeDrawOptions{doMultiPages}, erreurs);
+    ++pages;
+  } while (erreurs.Contains(deNotFinished) && pages < 10);
+  EXPECT_EQ(pages, doc.PageIndex + 1);
+  EXPECT_GE(pages, 2);
+  // Past the given heights the index is refused.
+  doc.PagesHeights = {120};
+  doc.Draw(&surface->Canvas(), page, TypeDrawOptions{doCalcSize}, erreurs);  // a measure restarts the pages
+  doc.Draw(&surface->Canvas(), page, TypeDrawOptions{doMultiPages}, erreurs);
+  EXPECT_TRUE(erreurs.Contains(deNotFinished));
+  EXPECT_THROW(doc.Draw(&surface->Canvas(), page, TypeDrawOptions{doMultiPages}, erreurs), EMultiPageException);
+}
+
+TEST(HtmlMiseEnPage, LesListesImbriqueesSansStyleChangentDePuceAChaqueNiveau) {
+  auto surface = SurfaceBlanche(400, 300);
+  THtmlDocument doc;
+  const std::vector<THtmlBlock*> items = ListesImbriquees(&doc, 6);
+  TypeDrawErrors erreurs = Peindre(doc, *surface);
+  EXPECT_TRUE(erreurs.Empty());
+  const TypeUlAttribute attendues[] = {Disc, Square, Circle, Dash, Arrow, Disc};
+  const int hM = MesureMiseEnPage(u"M").cy;
+  int b = hM / 3;
+  if (b % 2 == 0) ++b;
+  for (size_t n = 0; n < items.size(); ++n) {
+    const auto it = std::find_if(doc.MarqueursListes.begin(), doc.MarqueursListes.end(),
+                                 [&](const auto& m) { return m.Item == items[n]; });
+    ASSERT_NE(it, doc.MarqueursListes.end()) << n;
+    EXPECT_EQ(it->Puce, attendues[n]) << "depth " << n + 1;
+    // Each level is indented by one "M" height plus the marker's room, past the bullet.
+    if (n > 0) EXPECT_EQ(items[n]->FRects[0].Left - items[n - 1]->FRects[0].Left, hM + 2 * b) << n;
+  }
+  // A list-style-type given wins over the depth.
+  THtmlDocument carre;
+  THtmlBlock* ul = Bloc(&carre, hbUl, u" style=\"list-style-type: square\"");
+  Texte(Bloc(ul, hbLi), u"Carré");
+  carre.Draw(&surface->Canvas(), TRect{0, 0, 400, 300}, {}, erreurs);
+  ASSERT_EQ(carre.MarqueursListes.size(), 1u);
+  EXPECT_EQ(carre.MarqueursListes[0].Puce, Square);
+}
+
+TEST(HtmlMiseEnPage, UneListeNumeroteeDeDouzeItemsReserveLaLargeurDeDouze) {
+  auto surface = SurfaceBlanche(300, 400);
+  THtmlDocument doc;
+  THtmlBlock* ol = ListeNumerotee(&doc, 12);
+  TypeDrawErrors erreurs = Peindre(doc, *surface);
+  EXPECT_TRUE(erreurs.Empty());
+  ASSERT_EQ(doc.MarqueursListes.size(), 12u);
+  const int hM = MesureMiseEnPage(u"M").cy;
+  int b = hM / 3;
+  if (b % 2 == 0) ++b;
+  const int bordMarqueur = ol->FRects[1].Left + hM + MesureMiseEnPage(u"12").cx * 3 / 2 + b;
+  for (int k = 0; k < 12; ++k) {
+    const auto& m = doc.MarqueursListes[k];
+    EXPECT_EQ(m.Texte, IntToStr(k + 1) + u".");
+    EXPECT_EQ(m.Boite.Right, bordMarqueur) << k;
+    EXPECT_EQ(m.Boite.Width(), MesureMiseEnPage(m.Texte).cx);
+    EXPECT_EQ(static_cast<THtmlBlock*>(ol->FChildNodes[k].get())->FRects[0].Left, bordMarqueur + b);
+    if (k > 0) EXPECT_GT(m.Boite.Top, doc.MarqueursListes[k - 1].Boite.Top);
+  }
+  // Letters and roman numerals.
+  THtmlDocument lettres;
+  ListeNumerotee(&lettres, 3, u" type=\"i\"");
+  lettres.Draw(&surface->Canvas(), TRect{0, 0, 300, 400}, {}, erreurs);
+  ASSERT_EQ(lettres.MarqueursListes.size(), 3u);
+  EXPECT_EQ(lettres.MarqueursListes[2].Texte, u"iii.");
+}
+
+TEST(HtmlMiseEnPage, UneZoneDeTexteDeTroisLignesFaitCinqHauteursDeM) {
+  auto surface = SurfaceBlanche(400, 200);
+  const struct {
+    const char16_t* attributs;
+    int hauteurEnM;
+  } cas[] = {{u" rows=\"3\"", 5}, {u" rows=\"1\"", 3}, {u"", 2}};
+  for (const auto& k : cas) {
+    THtmlDocument doc;
+    THtmlBlock* div = Bloc(&doc, hbDiv);
+    Texte(div, u"Avant");
+    THtmlInLine* zone = EnLigne(div, hiTextArea, k.attributs);
+    Texte(zone, u"Contenu");
+    Texte(div, u"Après");
+    Peindre(doc, *surface);
+    ASSERT_FALSE(zone->FRects.empty());
+    EXPECT_EQ(zone->FRects[0].Height(), k.hauteurEnM * MesureMiseEnPage(u"M").cy) << k.hauteurEnM;
+    EXPECT_EQ(zone->FRects[0].Width(), 25 * MesureMiseEnPage(u"M").cx);
+    // A text area starts its own line.
+    EXPECT_EQ(zone->FRects[0].Left, 3);
+  }
+}
+
+TEST(HtmlMiseEnPage, UnTitreEnHautDuDocumentDescendDUneLigneBlanche) {
+  auto surface = SurfaceBlanche(300, 200);
+  THtmlDocument doc;
+  THtmlInLine* t = Texte(Bloc(&doc, hbH1), u"Titre");
+  Peindre(doc, *surface);
+  ASSERT_FALSE(t->FRects.empty());
+  // One blank line of the heading's font (8 points more, its height plus
+  // the tiny spacing of 3) below the margin.
+  const int h = MesureMiseEnPage(u" ", 16).cy;
+  EXPECT_EQ(t->FRects[0].Height(), h);
+  EXPECT_EQ(t->FRects[0].Top, 3 + h + 3);
+}
+
+TEST(HtmlMiseEnPage, LesMotsEnPoliceDIconesSontTracesCommeGlyphesPasCommeImages) {
+  const TOptionsDebogage avant = OptionsDebogage();
+  TOptionsDebogage espion = avant;
+  espion.EspionStructureNorvane = true;
+  DefinirOptionsDebogage(espion);
+  TDebuggerListeImage::Reset();
+  auto surface = SurfaceBlanche(300, 100);
+  THtmlDocument doc;
+  THtmlBlock* div = Bloc(&doc, hbDiv);
+  Texte(EnLigne(div, hiSpan, u" style=\"font-family: Ardel-Font\""), u"abc");
+  Texte(div, u" texte");
+  Peindre(doc, *surface);
+  const std::set<String> glyphes = TDebuggerListeImage::Textes(TDebuggerListeImage::dtArdelChar);
+  EXPECT_EQ(glyphes, (std::set<String>{u"abc"}));
+  EXPECT_TRUE(TDebuggerListeImage::Textes(TDebuggerListeImage::dtPng).empty());
+  TDebuggerListeImage::Reset();
+  DefinirOptionsDebogage(avant);
+}
