@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/html/NVHTMLDocument.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "drawing/painting/NVDrawText.h"
 #include "platform/forms/WinApi.h"
@@ -13,39 +14,34 @@ namespace {
 
 constexpr int kLargeurInfobulle = 450;
 
-// The HTML's text without its tags: what shows until the HTML document
-// lays hints out.
-class TMiseEnPageInfobulleTexte : public IMiseEnPageInfobulleHtml {
+// A hint's HTML laid out and drawn by the HTML document, with the hint's
+// font as default font, the theme's plain background and the horizontal
+// inner margin as the document's margin.
+class TMiseEnPageInfobulleDocument : public IMiseEnPageInfobulleHtml {
  public:
-  TRect Mesurer(StringView AHtml, int ALargeur, int AHauteurMax, const TFont& APolice, TColor /*AFond*/,
+  TRect Mesurer(StringView AHtml, int ALargeur, int AHauteurMax, const TFont& APolice, TColor AFond,
                 int AEspacement) override {
-    FTexte.clear();
-    bool dansBalise = false;
-    for (char16_t c : AHtml) {
-      if (c == u'<') dansBalise = true;
-      else if (c == u'>') dansBalise = false;
-      else if (!dansBalise) FTexte += c;
-    }
-    FPolice = APolice;
-    FEspacement = AEspacement;
+    FDocument.SetHTMLString(AHtml);
+    FDocument.SetDefaultFont(APolice.Name(), APolice.Size(), APolice.Style());
+    FDocument.OverrideFontColor = APolice.Color();
+    FDocument.SetColorBack(AFond);
+    FDocument.DocMargin = AEspacement;
+    FDocument.PrepareDocument();
     TCanvas& c = ScreenScratchBitmap().Canvas();
     c.Font() = APolice;
-    TRect r{0, 0, std::max(1, ALargeur - 2 * AEspacement), 0};
-    c.DrawText(FTexte, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    TypeDrawErrors erreurs;
+    const TRect r = FDocument.Draw(&c, TRect{0, 0, ALargeur, std::max(1, AHauteurMax)},
+                                   TypeDrawOptions{doCalcSize}, erreurs);
     return TRect{0, 0, ALargeur, std::min(AHauteurMax, r.Height())};
   }
   void Dessiner(TCanvas& ACanvas, const TRect& ARect) override {
-    ACanvas.Font() = FPolice;
-    ACanvas.Brush().Style = bsClear;
-    TRect r{ARect.Left + FEspacement, ARect.Top, ARect.Right - FEspacement, ARect.Bottom};
-    ACanvas.DrawText(FTexte, r, DT_WORDBREAK | DT_NOPREFIX);
+    TypeDrawErrors erreurs;
+    FDocument.Draw(&ACanvas, ARect, TypeDrawOptions{}, erreurs);
   }
-  int Interligne() override { return 0; }
+  int Interligne() override { return FDocument.LineSpacingPx; }
 
  private:
-  String FTexte;
-  TFont FPolice;
-  int FEspacement = 0;
+  THtmlDocument FDocument;
 };
 
 TFabriqueMiseEnPageInfobulleHtml& Fabrique() {
@@ -84,7 +80,7 @@ void DefinirFabriqueMiseEnPageInfobulleHtml(TFabriqueMiseEnPageInfobulleHtml AFa
 
 std::unique_ptr<IMiseEnPageInfobulleHtml> CreerMiseEnPageInfobulleHtml() {
   if (Fabrique()) return Fabrique()();
-  return std::make_unique<TMiseEnPageInfobulleTexte>();
+  return std::make_unique<TMiseEnPageInfobulleDocument>();
 }
 
 TNVHintCommun::TNVHintCommun(TComponent* AOwner) : THintWindow(AOwner), FBitmap(1, 1, pf32bit) {

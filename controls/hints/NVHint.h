@@ -39,7 +39,7 @@ class IMiseEnPageInfobulleHtml {
   virtual int Interligne() = 0;
 };
 using TFabriqueMiseEnPageInfobulleHtml = std::function<std::unique_ptr<IMiseEnPageInfobulleHtml>()>;
-// Nil gives back the default engine (plain text).
+// Nil gives back the default engine (the HTML document).
 void DefinirFabriqueMiseEnPageInfobulleHtml(TFabriqueMiseEnPageInfobulleHtml AFabrique);
 std::unique_ptr<IMiseEnPageInfobulleHtml> CreerMiseEnPageInfobulleHtml();
 

@@ -223,3 +223,32 @@ TEST(NVHint, InfoBulleDeSaisieAuDessusOuAuDessous) {
   EXPECT_EQ(bulle->Top(), 300);
   bulle->ReleaseHandle();
 }
+
+// Without a seam the HTML document lays the hint out: each div is a line of
+// its own (its tags are markup, not text), at the width asked.
+TEST(NVHint, LeDocumentHtmlMetEnPageLesBullesHtml) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 300, 200);
+  fiche.Show();
+  Pomper();
+  TNVHintCommun bulle(nullptr);
+  const TRect uneLigne = bulle.CalcHintRect(1000, u"<norvanehtml!>[300]<div>Dupont</div>", nullptr);
+  const TRect troisLignes =
+      bulle.CalcHintRect(1000, u"<norvanehtml!>[300]<div>Dupont</div><div>Jean</div><div>Paris</div>", nullptr);
+  EXPECT_EQ(uneLigne.Width(), 300);
+  EXPECT_EQ(troisLignes.Width(), 300);
+  EXPECT_GT(uneLigne.Height(), 0);
+  // Three lines are about three times one (the document's line spacing aside).
+  EXPECT_GE(troisLignes.Height(), 2 * uneLigne.Height());
+  // Something was drawn: dark text pixels on the hint's light background.
+  const TBitmap& image = bulle.Image();
+  ASSERT_EQ(image.PixelFormat(), pf32bit);
+  int sombres = 0;
+  for (int y = 0; y < image.Height(); ++y) {
+    const uint8_t* ligne = image.ScanLine(y);
+    for (int x = 0; x < image.Width(); ++x)
+      if (ligne[4 * x] < 0x40 && ligne[4 * x + 1] < 0x40 && ligne[4 * x + 2] < 0x40) ++sombres;
+  }
+  EXPECT_GT(sombres, 20);
+  EXPECT_EQ(image.Height(), troisLignes.Height());
+}
