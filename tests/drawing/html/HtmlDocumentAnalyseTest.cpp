@@ -10,24 +10,9 @@
 #include <sstream>
 
 #include "drawing/html/NVHTMLDocument.h"
+#include "tests/drawing/html/EssaiHtml.h"
 
 namespace {
-
-// The tree under a node: text runs quoted, other nodes as name(children).
-String ArbreAnalyseHtml(const THtmlContent* n) {
-  String s;
-  for (size_t k = 0; k < n->FChildNodes.size(); ++k) {
-    const THtmlContent* e = n->FChildNodes[k].get();
-    if (k) s += u",";
-    if (TestInLineType(e, {hiText})) {
-      s += u"'" + static_cast<const THtmlInLine*>(e)->FClearText + u"'";
-    } else {
-      s += const_cast<THtmlContent*>(e)->TypeToString();
-      if (!e->FChildNodes.empty()) s += u"(" + ArbreAnalyseHtml(e) + u")";
-    }
-  }
-  return s;
-}
 
 // Every node of the tree listed once in the flat list, after its parent, and
 // nothing else listed.
@@ -57,7 +42,7 @@ String AnalyserHtml(THtmlDocument& doc, StringView source) {
   doc.SetHTMLString(source);
   doc.PrepareDocument();
   VerifierListePlateHtml(doc);
-  return ArbreAnalyseHtml(&doc);
+  return essai_html::ArbreHtml(&doc);
 }
 
 int ProfondeurMaxArbreHtml(const THtmlContent* n) {
@@ -161,7 +146,7 @@ TEST(HtmlDocumentAnalyse, AjoutDUnSecondTexte) {
   EXPECT_TRUE(doc.AppendDocument(u"<b>a</b>"));
   EXPECT_EQ(doc.HTMLString(), u"<b>a</b>");
   EXPECT_TRUE(doc.AppendDocument(u"<i>b</i><table>x<tr><td>c</td></tr></table>"));
-  EXPECT_EQ(ArbreAnalyseHtml(&doc), u"b('a'),i('b'),table(tr(td('c')))");
+  EXPECT_EQ(essai_html::ArbreHtml(&doc), u"b('a'),i('b'),table(tr(td('c')))");
   EXPECT_EQ(doc.HTMLString(), u"<b>a</b><i>b</i><table>x<tr><td>c</td></tr></table>");
   VerifierListePlateHtml(doc);
   for (THtmlContent* n : doc.FlatChildNodes) EXPECT_EQ(n->FDocument, &doc);

@@ -12,25 +12,11 @@
 
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLDocument.h"
+#include "tests/drawing/html/EssaiHtml.h"
 
 using namespace forms;
 
 namespace {
-
-String ArbreRechercheHtml(const THtmlContent* n) {
-  String s;
-  for (size_t k = 0; k < n->FChildNodes.size(); ++k) {
-    const THtmlContent* e = n->FChildNodes[k].get();
-    if (k) s += u",";
-    if (TestInLineType(e, {hiText})) {
-      s += u"'" + static_cast<const THtmlInLine*>(e)->FClearText + u"'";
-    } else {
-      s += const_cast<THtmlContent*>(e)->TypeToString();
-      if (!e->FChildNodes.empty()) s += u"(" + ArbreRechercheHtml(e) + u")";
-    }
-  }
-  return s;
-}
 
 std::vector<String> TextesTrouvesHtml(const std::vector<THtmlContent*>& trouves) {
   std::vector<String> r;
@@ -74,10 +60,10 @@ TEST(HtmlDocumentRecherche, MotsTrouvesSelonLaCasseEtLesAccents) {
     EXPECT_EQ(doc.WordsSelected, c.trouve);
     if (c.trouve) {
       EXPECT_EQ(TextesTrouvesHtml(trouves), std::vector<String>{u"Été"});
-      EXPECT_EQ(ArbreRechercheHtml(&doc), u"p(span('Été'),'')");
+      EXPECT_EQ(essai_html::ArbreHtml(&doc), u"p(span('Été'),'')");
     } else {
       EXPECT_TRUE(trouves.empty());
-      EXPECT_EQ(ArbreRechercheHtml(&doc), u"p('Été')");
+      EXPECT_EQ(essai_html::ArbreHtml(&doc), u"p('Été')");
     }
   }
 }
@@ -88,7 +74,7 @@ TEST(HtmlDocumentRecherche, SurlignagesInseresDansLArbre) {
   const auto trouves = doc.SearchWords({u"un", u"", u"strasse"}, {});
   // The last word's finds come first (the list is reversed at the end).
   EXPECT_EQ(TextesTrouvesHtml(trouves), (std::vector<String>{u"Straße", u"UN", u"un"}));
-  EXPECT_EQ(ArbreRechercheHtml(&doc), u"p('a ',span('un'),' b ',span('UN'),' c'),a(span('Straße'),'')");
+  EXPECT_EQ(essai_html::ArbreHtml(&doc), u"p('a ',span('un'),' b ',span('UN'),' c'),a(span('Straße'),'')");
   EXPECT_TRUE(doc.WordsSelected);
   for (THtmlContent* n : trouves) {
     auto* marque = static_cast<THtmlInLine*>(n->FParent);
@@ -107,7 +93,7 @@ TEST(HtmlDocumentRecherche, SurlignagesInseresDansLArbre) {
   // A new search starts from the source again: the previous marks go.
   EXPECT_TRUE(doc.SearchWords({u"zzz"}, {}).empty());
   EXPECT_FALSE(doc.WordsSelected);
-  EXPECT_EQ(ArbreRechercheHtml(&doc), u"p('a un b UN c'),a('Straße')");
+  EXPECT_EQ(essai_html::ArbreHtml(&doc), u"p('a un b UN c'),a('Straße')");
 }
 
 TEST(HtmlDocumentRecherche, TextesDesNoeudsEtDuDocument) {
