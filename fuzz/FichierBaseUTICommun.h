@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "database/InitialisationDatabase.h"
+#include "fuzz/BaseUTIFuzz.h"
 #include "fuzz/RacineFuzz.h"
 #include "fuzz/RemiseFuzz.h"
 #include "database/basefiles/FournisseursFluxLecture.h"
@@ -141,20 +142,13 @@ std::vector<uint8_t> FichierValide(const TypeVersion& AVersion) {
   return octets;
 }
 
-size_t PositionParam(const std::vector<uint8_t>& AOctets) {
-  static const uint8_t param[] = {5, 0, 0, 0, 'P', 'A', 'R', 'A', 'M'};
-  auto it = std::search(AOctets.begin(), AOctets.end(), std::begin(param), std::end(param));
-  if (it == AOctets.end()) std::abort();
-  return static_cast<size_t>(it - AOctets.begin());
-}
-
 // The headers of valid files, up to their "PARAM" section, one per version.
 const std::vector<std::vector<uint8_t>>& EntetesValides() {
   static const std::vector<std::vector<uint8_t>> entetes = [] {
     std::vector<std::vector<uint8_t>> e;
     for (const TypeVersion& v : VersionsUTI()) {
       std::vector<uint8_t> octets = FichierValide(v);
-      octets.resize(PositionParam(octets));
+      octets.resize(PositionParamUTI(octets));
       e.push_back(std::move(octets));
     }
     return e;
@@ -236,33 +230,20 @@ TIssue LireFichier(TBaseFuzz& ALecteur, const std::vector<uint8_t>& AFichier) {
   return issue;
 }
 
-void Recenser() {
-  static const bool recense = [] {
-    RacineFuzz();
-    RecenserSerialisation();
-    RecenserDatabase();
-    RecenserUserbase();
-    return true;
-  }();
-  (void)recense;
-}
-
 // The targets' start: what readers re-create by name registered; with
 // NV_FUZZ_GRAINES_UTI, the seeds written and the process stopped.
 int InitialiserFuzzFichierBaseUTI() {
-  Recenser();
+  RecenserBaseUTIFuzz();
   if (const char* dossier = std::getenv("NV_FUZZ_GRAINES_UTI")) {
     for (size_t i = 0; i < VersionsUTI().size(); ++i) {
       std::vector<uint8_t> octets = FichierValide(VersionsUTI()[i]);
       std::vector<uint8_t> graine = {static_cast<uint8_t>(1 | (i << 1))};
-      graine.insert(graine.end(), octets.begin() + static_cast<std::ptrdiff_t>(PositionParam(octets)), octets.end());
-      std::ofstream(std::string(dossier) + "/scelle-" + ToUtf8(VersionsUTI()[i].EnChaine(u"-")), std::ios::binary)
-          .write(reinterpret_cast<const char*>(graine.data()), static_cast<std::streamsize>(graine.size()));
+      graine.insert(graine.end(), octets.begin() + static_cast<std::ptrdiff_t>(PositionParamUTI(octets)), octets.end());
+      EcrireGraineUTI(std::string(dossier) + "/scelle-" + ToUtf8(VersionsUTI()[i].EnChaine(u"-")), graine);
       std::vector<uint8_t> complet = {static_cast<uint8_t>(i << 1)};
       complet.insert(complet.end(), octets.begin(), octets.end());
       if (i + 1 == VersionsUTI().size())
-        std::ofstream(std::string(dossier) + "/complet-" + ToUtf8(VersionsUTI()[i].EnChaine(u"-")), std::ios::binary)
-            .write(reinterpret_cast<const char*>(complet.data()), static_cast<std::streamsize>(complet.size()));
+        EcrireGraineUTI(std::string(dossier) + "/complet-" + ToUtf8(VersionsUTI()[i].EnChaine(u"-")), complet);
     }
     std::exit(0);
   }
@@ -273,7 +254,7 @@ int InitialiserFuzzFichierBaseUTI() {
 // The file an input stands for: the bytes after the first, behind a valid
 // header of the chosen version in the sealed mode; empty for no input.
 std::vector<uint8_t> FichierDeLEntree(const uint8_t* ADonnees, size_t ATaille) {
-  Recenser();
+  RecenserBaseUTIFuzz();
   std::vector<uint8_t> fichier;
   if (ATaille == 0) return fichier;
   const size_t indice = (ADonnees[0] >> 1) % VersionsUTI().size();

@@ -29,6 +29,7 @@
 #include "database/InitialisationDatabase.h"
 #include "foundation/system/NVPath.h"
 #include "foundation/texts/Encodages.h"
+#include "fuzz/BaseUTIFuzz.h"
 #include "fuzz/RacineFuzz.h"
 #include "fuzz/RemiseFuzz.h"
 #include "serialisation/Serialisation.h"
@@ -42,17 +43,6 @@
 using namespace nvtest;
 
 namespace {
-
-void Recenser() {
-  static const bool recense = [] {
-    RacineFuzz();
-    RecenserSerialisation();
-    RecenserDatabase();
-    RecenserUserbase();
-    return true;
-  }();
-  (void)recense;
-}
 
 // The image of a base's file written into memory (the whole file, as the controller copies it).
 std::vector<uint8_t> ImageFichier(TNetBaseUTI* ANetBase) {
@@ -109,17 +99,10 @@ TSourceFluxUTI& Source() {
   return *source;
 }
 
-size_t PositionParamFlux(const std::vector<uint8_t>& AOctets) {
-  static const uint8_t param[] = {5, 0, 0, 0, 'P', 'A', 'R', 'A', 'M'};
-  auto it = std::search(AOctets.begin(), AOctets.end(), std::begin(param), std::end(param));
-  if (it == AOctets.end()) std::abort();
-  return static_cast<size_t>(it - AOctets.begin());
-}
-
 const std::vector<uint8_t>& EnteteValide() {
   static const std::vector<uint8_t> entete = [] {
     std::vector<uint8_t> e = Source().Image;
-    e.resize(PositionParamFlux(e));
+    e.resize(PositionParamUTI(e));
     return e;
   }();
   return entete;
@@ -183,23 +166,21 @@ TIssueFlux LireFluxSeul(TLecteurFlux& ALecteur, const std::vector<uint8_t>& AOct
 // The targets' start: what readers re-create by name registered; with
 // NV_FUZZ_GRAINES_FLUXUTI, the seeds written and the process stopped.
 int InitialiserFuzzFluxBaseUTI() {
-  Recenser();
+  RecenserBaseUTIFuzz();
   if (const char* dossier = std::getenv("NV_FUZZ_GRAINES_FLUXUTI")) {
     std::vector<uint8_t> complet = {0};
     const std::vector<uint8_t> flux = Flux(Source().Image, Source().Gestion->GetNetBase());
     complet.insert(complet.end(), flux.begin(), flux.end());
-    std::ofstream(std::string(dossier) + "/complet", std::ios::binary)
-        .write(reinterpret_cast<const char*>(complet.data()), static_cast<std::streamsize>(complet.size()));
+    EcrireGraineUTI(std::string(dossier) + "/complet", complet);
     const std::vector<uint8_t>& image = Source().Image;
-    const size_t debut = PositionParamFlux(image);
+    const size_t debut = PositionParamUTI(image);
     const size_t queue = image.size() - debut;
     std::vector<uint8_t> scelle = {1, static_cast<uint8_t>(queue & 0xFF), static_cast<uint8_t>((queue >> 8) & 0xFF)};
     scelle.insert(scelle.end(), image.begin() + static_cast<std::ptrdiff_t>(debut), image.end());
     const std::vector<uint8_t> etats = Flux({}, Source().Gestion->GetNetBase());
     std::vector<uint8_t> seulsEtats = Flux({}, nullptr);
     scelle.insert(scelle.end(), etats.begin() + static_cast<std::ptrdiff_t>(seulsEtats.size()), etats.end());
-    std::ofstream(std::string(dossier) + "/scelle", std::ios::binary)
-        .write(reinterpret_cast<const char*>(scelle.data()), static_cast<std::streamsize>(scelle.size()));
+    EcrireGraineUTI(std::string(dossier) + "/scelle", scelle);
     std::exit(0);
   }
   EnteteValide();
@@ -209,7 +190,7 @@ int InitialiserFuzzFluxBaseUTI() {
 // The stream an input stands for (see the modes above); empty for an input
 // too short.
 std::vector<uint8_t> FluxDeLEntree(const uint8_t* donnees, size_t taille) {
-  Recenser();
+  RecenserBaseUTIFuzz();
   std::vector<uint8_t> octets;
   if (donnees[0] & 1) {
     const size_t longueur = std::min<size_t>(donnees[1] | (donnees[2] << 8), taille - 3);
