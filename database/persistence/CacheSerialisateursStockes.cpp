@@ -4,7 +4,7 @@
 
 #include "database/persistence/NetDonnee.h"
 
-TCacheSerialisateursStockes::~TCacheSerialisateursStockes() = default;
+TCacheSerialisateursStockes::~TCacheSerialisateursStockes() { Liberer(FInactifs); }
 
 TCacheSerialisateursStockes& TCacheSerialisateursStockes::Global() {
   // Never destroyed: blocks may still give their serializers back while the
@@ -13,14 +13,35 @@ TCacheSerialisateursStockes& TCacheSerialisateursStockes::Global() {
   return *cache;
 }
 
+void TCacheSerialisateursStockes::LibererConteneurs(ISerialisateurParametre* ASerialisateur,
+                                                    std::vector<TConteneurParametre*>& AConteneurs) {
+  for (TConteneurParametre* c : AConteneurs) ASerialisateur->LibererConteneur(c, true);
+  AConteneurs.clear();
+}
+
+void TCacheSerialisateursStockes::Liberer(TypeInactifs& AInactifs) {
+  for (auto& [type, inactifs] : AInactifs)
+    for (TypeInactif& i : inactifs) LibererConteneurs(i.Serialisateur.get(), i.Conteneurs);
+  AInactifs.clear();
+}
+
 RefPtr<ISerialisateurParametre> TCacheSerialisateursStockes::Prendre(const TTypeInfo* ATypeStocke) {
+  std::vector<TConteneurParametre*> conteneurs;
+  RefPtr<ISerialisateurParametre> serialisateur = Prendre(ATypeStocke, conteneurs);
+  LibererConteneurs(serialisateur.get(), conteneurs);
+  return serialisateur;
+}
+
+RefPtr<ISerialisateurParametre> TCacheSerialisateursStockes::Prendre(const TTypeInfo* ATypeStocke,
+                                                                    std::vector<TConteneurParametre*>& AConteneurs) {
   {
     std::lock_guard<std::mutex> verrou(FVerrou);
     auto it = FInactifs.find(ATypeStocke);
     if (it != FInactifs.end() && !it->second.empty()) {
-      RefPtr<ISerialisateurParametre> serialisateur = std::move(it->second.back());
+      TypeInactif inactif = std::move(it->second.back());
       it->second.pop_back();
-      return serialisateur;
+      AConteneurs.insert(AConteneurs.end(), inactif.Conteneurs.begin(), inactif.Conteneurs.end());
+      return std::move(inactif.Serialisateur);
     }
   }
   // Built out of the lock: another thread may build one of the same type at
@@ -29,7 +50,21 @@ RefPtr<ISerialisateurParametre> TCacheSerialisateursStockes::Prendre(const TType
 }
 
 void TCacheSerialisateursStockes::Rendre(const TTypeInfo* ATypeStocke, RefPtr<ISerialisateurParametre> ASerialisateur) {
-  if (!ATypeStocke || !ASerialisateur) return;
+  Rendre(ATypeStocke, std::move(ASerialisateur), {});
+}
+
+void TCacheSerialisateursStockes::Rendre(const TTypeInfo* ATypeStocke, RefPtr<ISerialisateurParametre> ASerialisateur,
+                                         std::vector<TConteneurParametre*> AConteneurs) {
+  if (!ASerialisateur) return;
+  // Not kept: its containers go before it.
+  struct TSiNonGarde {
+    RefPtr<ISerialisateurParametre>& S;
+    std::vector<TConteneurParametre*>& C;
+    ~TSiNonGarde() {
+      if (S) LibererConteneurs(S.get(), C);
+    }
+  } siNonGarde{ASerialisateur, AConteneurs};
+  if (!ATypeStocke) return;
   // Still held elsewhere (a definition kept beyond its manager): not lent again.
   auto* objet = dynamic_cast<TObjetInterfacable*>(static_cast<IInterface*>(ASerialisateur.get()));
   if (!objet || objet->CompteReferences() != 1) return;
@@ -37,22 +72,32 @@ void TCacheSerialisateursStockes::Rendre(const TTypeInfo* ATypeStocke, RefPtr<IS
   auto it = FInactifs.find(ATypeStocke);
   if (it == FInactifs.end()) {
     if (FInactifs.size() >= FMaxTypes) return;  // released after the lock, as the parameter goes
-    it = FInactifs.emplace(ATypeStocke, std::vector<RefPtr<ISerialisateurParametre>>()).first;
+    it = FInactifs.emplace(ATypeStocke, std::vector<TypeInactif>()).first;
   }
   if (it->second.size() >= FMaxInactifs) return;
-  it->second.push_back(std::move(ASerialisateur));
+  it->second.push_back(TypeInactif{std::move(ASerialisateur), std::move(AConteneurs)});
 }
 
 void TCacheSerialisateursStockes::Vider() {
-  std::unordered_map<const TTypeInfo*, std::vector<RefPtr<ISerialisateurParametre>>> inactifs;
+  TypeInactifs inactifs;
   {
     std::lock_guard<std::mutex> verrou(FVerrou);
     inactifs.swap(FInactifs);
   }
+  Liberer(inactifs);
 }
 
 size_t TCacheSerialisateursStockes::NombreInactifs(const TTypeInfo* ATypeStocke) const {
   std::lock_guard<std::mutex> verrou(FVerrou);
   auto it = FInactifs.find(ATypeStocke);
   return it == FInactifs.end() ? 0 : it->second.size();
+}
+
+size_t TCacheSerialisateursStockes::NombreConteneursInactifs(const TTypeInfo* ATypeStocke) const {
+  std::lock_guard<std::mutex> verrou(FVerrou);
+  auto it = FInactifs.find(ATypeStocke);
+  size_t n = 0;
+  if (it != FInactifs.end())
+    for (const TypeInactif& i : it->second) n += i.Conteneurs.size();
+  return n;
 }

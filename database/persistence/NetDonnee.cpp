@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 #include "communication/security/Type_ChaineChiffree.h"
 #include "database/persistence/CacheSerialisateursStockes.h"
@@ -93,14 +95,27 @@ void TCustomNetDonnee::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSeri
 // Stored records
 
 TDefinitionBlocNetXi::TDefinitionBlocNetXi(String ANomClasse, RefPtr<ISerialisateurParametre> ASerialisateur)
+    : TDefinitionBlocNetXi(ANomClasse, ASerialisateur, ASerialisateur->CreerConteneur(ANomClasse)) {}
+
+TDefinitionBlocNetXi::TDefinitionBlocNetXi(String ANomClasse, RefPtr<ISerialisateurParametre> ASerialisateur,
+                                           TConteneurParametre* AConteneur)
     : FNomClasse(std::move(ANomClasse)),
       FSerialisateur(std::move(ASerialisateur)),
-      FConteneur(FSerialisateur->CreerConteneur(FNomClasse)),
+      FConteneur(AConteneur),
       FMemoire(QueryRef<ISerialisateurParametreMemoire>(FSerialisateur)),
       FRecord(dynamic_cast<TSerialisateurParametreRecord*>(static_cast<IInterface*>(FSerialisateur.get()))),
-      FTailleEnMemoire(static_cast<size_t>(TailleEnMemoireParametre(FSerialisateur.get()))) {}
+      FTailleEnMemoire(static_cast<size_t>(TailleEnMemoireParametre(FSerialisateur.get()))) {
+  FConteneur->Nom = FNomClasse;
+}
 
-TDefinitionBlocNetXi::~TDefinitionBlocNetXi() { FSerialisateur->LibererConteneur(FConteneur, true); }
+TDefinitionBlocNetXi::~TDefinitionBlocNetXi() {
+  if (FConteneur) FSerialisateur->LibererConteneur(FConteneur, true);
+}
+
+TConteneurParametre* TDefinitionBlocNetXi::Detacher() {
+  Vider();
+  return std::exchange(FConteneur, nullptr);
+}
 
 void TDefinitionBlocNetXi::Vider() {
   void* tampon = Tampon();
@@ -132,22 +147,45 @@ TGestionDefinitionsBlocsNetXi::TGestionDefinitionsBlocsNetXi(TCacheSerialisateur
     : TAvecInterfaces(true), FCache(&ACache) {}
 
 TGestionDefinitionsBlocsNetXi::~TGestionDefinitionsBlocsNetXi() {
-  for (auto& [nom, declare] : FTypes) FCache->Rendre(declare.Type, std::move(declare.Serialisateur));
+  for (auto& [nom, declare] : FTypes)
+    FCache->Rendre(declare.Type, std::move(declare.Serialisateur), std::move(declare.Conteneurs));
 }
 
 void TGestionDefinitionsBlocsNetXi::Declarer(StringView ANomClasse, const TTypeInfo* ATypeStocke) {
   TypeDeclare& declare = FTypes[String(ANomClasse)];
   TypeDeclare ancien = std::move(declare);
   declare = TypeDeclare{};
-  FCache->Rendre(ancien.Type, std::move(ancien.Serialisateur));
-  declare.Serialisateur = FCache->Prendre(ATypeStocke);
+  FCache->Rendre(ancien.Type, std::move(ancien.Serialisateur), std::move(ancien.Conteneurs));
+  declare.Serialisateur = FCache->Prendre(ATypeStocke, declare.Conteneurs);
   declare.Type = ATypeStocke;
 }
 
 TDefinitionBlocNetXi* TGestionDefinitionsBlocsNetXi::ObtenirDefinition(StringView ANomClasse) {
   auto it = FTypes.find(ANomClasse);
   if (it == FTypes.end() || !it->second.Serialisateur) throw Exception(SDefinitionBlocInconnue, ANomClasse);
-  return new TDefinitionBlocNetXi(String(ANomClasse), it->second.Serialisateur);
+  TypeDeclare& declare = it->second;
+  if (declare.Conteneurs.empty()) return new TDefinitionBlocNetXi(String(ANomClasse), declare.Serialisateur);
+  TConteneurParametre* conteneur = declare.Conteneurs.back();
+  declare.Conteneurs.pop_back();
+  return new TDefinitionBlocNetXi(String(ANomClasse), declare.Serialisateur, conteneur);
+}
+
+void TGestionDefinitionsBlocsNetXi::LibererDefinition(TDefinitionBlocNetXi* ADefinition) {
+  if (!ADefinition) return;
+  std::unique_ptr<TDefinitionBlocNetXi> definition(ADefinition);
+  auto it = FTypes.find(StringView(definition->NomClasse()));
+  // Kept only for the serializer it was made by (a name declared again has another).
+  if (it == FTypes.end() || it->second.Serialisateur.get() != definition->Serialisateur() ||
+      it->second.Conteneurs.size() >= kMaxConteneursInactifs)
+    return;
+  it->second.Conteneurs.reserve(kMaxConteneursInactifs);
+  TConteneurParametre* conteneur = nullptr;
+  try {
+    conteneur = definition->Detacher();
+  } catch (...) {
+    return;  // not emptied: released with the definition, as without reuse
+  }
+  it->second.Conteneurs.push_back(conteneur);
 }
 
 // ---------------------------------------------------------------------------

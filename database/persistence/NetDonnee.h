@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "application/information/Version.h"
 #include "communication/remote/InvocateurMultiple.h"
@@ -132,6 +133,9 @@ class TCustomNetDonnee : public TAvecInterfaces<TObjetSerialisable, INetEnvoiPar
 class TDefinitionBlocNetXi {
  public:
   TDefinitionBlocNetXi(String ANomClasse, RefPtr<ISerialisateurParametre> ASerialisateur);
+  // Over a container made by that serializer and emptied (`Detacher`), now the definition's.
+  TDefinitionBlocNetXi(String ANomClasse, RefPtr<ISerialisateurParametre> ASerialisateur,
+                       TConteneurParametre* AConteneur);
   TDefinitionBlocNetXi(const TDefinitionBlocNetXi&) = delete;
   TDefinitionBlocNetXi& operator=(const TDefinitionBlocNetXi&) = delete;
   ~TDefinitionBlocNetXi();
@@ -148,6 +152,9 @@ class TDefinitionBlocNetXi {
   void Ecrire(IFormatter* AFormateur);
   // Reads a record over the empty one.
   void Lire(IFormatter* AFormateur);
+  // The container emptied (as between two records) and handed to the caller;
+  // the definition is then only to be deleted.
+  TConteneurParametre* Detacher();
 
  private:
   String FNomClasse;
@@ -195,7 +202,9 @@ class TGestionDefinitionsBlocsNetXi : public TAvecInterfaces<TObjetInterfacable,
 
   // Raises "Aucune définition d'enregistrement stocké pour %s" for an undeclared name.
   TDefinitionBlocNetXi* ObtenirDefinition(StringView ANomClasse) override;
-  void LibererDefinition(TDefinitionBlocNetXi* ADefinition) override { delete ADefinition; }
+  // Its container is kept, emptied, for the next definition of the name (and
+  // goes back to the cache with the serializer).
+  void LibererDefinition(TDefinitionBlocNetXi* ADefinition) override;
   void ViderTampon(TDefinitionBlocNetXi* ADefinition) override { ADefinition->Vider(); }
   void EcrireTampon(TDefinitionBlocNetXi* ADefinition, IFormatter* AFormateur) override {
     ADefinition->Ecrire(AFormateur);
@@ -205,9 +214,13 @@ class TGestionDefinitionsBlocsNetXi : public TAvecInterfaces<TObjetInterfacable,
   }
 
  private:
+  // Containers kept for the next definitions of one name; a block holds
+  // one definition at a time, a command on articles another.
+  static constexpr size_t kMaxConteneursInactifs = 4;
   struct TypeDeclare {
     const TTypeInfo* Type = nullptr;
     RefPtr<ISerialisateurParametre> Serialisateur;
+    std::vector<TConteneurParametre*> Conteneurs;  // emptied, made by Serialisateur
   };
   TCacheSerialisateursStockes* FCache;
   std::map<String, TypeDeclare, std::less<>> FTypes;

@@ -2,8 +2,10 @@
 // as a new serializer does, in every layout of a record; bases written and
 // read in several layouts read the same whether their blocks' serializers
 // were new or lent again; a serializer is lent to one holder at a time, kept
-// only when nothing else holds it, within its bounds; and threads that read
-// the same type for the first time at once each get a sound serializer.
+// only when nothing else holds it, within its bounds; the record containers
+// lent with a serializer come back empty and read as new ones do; and threads
+// that read the same type for the first time at once each get a sound
+// serializer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +268,98 @@ TEST(CacheSerialisateursStockes, DesFilsQuiLisentLeMemeTypePourLaPremiereFoisEns
   EXPECT_LE(cache.NombreInactifs(TypeInfo<TypeFicheCoucheTrois>()), TCacheSerialisateursStockes::kMaxInactifs);
 }
 
+namespace {
+
+// The bytes of the record a definition holds as it is, untouched.
+std::vector<uint8_t> OctetsTelQuel(IGestionDefinitionsBlocsNetXi* AGestion, TDefinitionBlocNetXi* ADefinition) {
+  TFluxMemoire flux;
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  AGestion->EcrireTampon(ADefinition, f.CommeIFormatter());
+  return flux.Octets();
+}
+
+}  // namespace
+
+TEST(CacheSerialisateursStockes, UnConteneurRenduRevientVideAvecSonSerialisateurEtLitCommeUnNeuf) {
+  RecenserSerialisation();
+  TCacheSerialisateursStockes cache;
+  const TTypeInfo* trois = TypeInfo<TypeFicheCoucheTrois>();
+  // What new serializers and containers give, apart from the cache: an empty
+  // record's bytes and two cards read back.
+  TCacheSerialisateursStockes apart(0, 0);
+  RefPtr<TGestionDefinitionsBlocsNetXi> neuve = New<TGestionDefinitionsBlocsNetXi>(apart);
+  neuve->Declarer<TypeFicheCoucheTrois>(u"TNetXiCouche");
+  TDefinitionBlocNetXi* vide = neuve->ObtenirDefinition(u"TNetXiCouche");
+  const std::vector<uint8_t> octetsVide = OctetsTelQuel(neuve.get(), vide);
+  delete vide;
+  const TypeFicheEssai fiches[] = {Fiche(u"Éloïse", 41, true, 9), Fiche(u"B", 2, false, 0)};
+  std::vector<uint8_t> octets[2];
+  for (int i = 0; i < 2; ++i) octets[i] = OctetsEnregistrementCouche<TypeFicheCoucheTrois>(neuve.get(), fiches[i]);
+  EXPECT_NE(octets[0], octets[1]);
+
+  RefPtr<TGestionDefinitionsBlocsNetXi> a = New<TGestionDefinitionsBlocsNetXi>(cache);
+  a->Declarer<TypeFicheCoucheTrois>(u"TNetXiCouche");
+  TDefinitionBlocNetXi* premiere = a->ObtenirDefinition(u"TNetXiCouche");
+  void* tampon = premiere->Tampon();
+  VersCouche(fiches[0], premiere->Enregistrement<TypeFicheCoucheTrois>());
+  a->LibererDefinition(premiere);
+
+  // Lent again within the manager, then by the cache to other managers,
+  // after the longer card and the shorter: the same container, empty, which
+  // writes and reads as a new one does.
+  for (int tour = 0; tour < 4; ++tour) {
+    SCOPED_TRACE(tour);
+    if (tour >= 2) {
+      a = nullptr;
+      EXPECT_EQ(cache.NombreConteneursInactifs(trois), 1u);
+      a = New<TGestionDefinitionsBlocsNetXi>(cache);
+      a->Declarer<TypeFicheCoucheTrois>(u"TNetXiCouche");
+      EXPECT_EQ(cache.NombreConteneursInactifs(trois), 0u);
+    }
+    TDefinitionBlocNetXi* definition = a->ObtenirDefinition(u"TNetXiCouche");
+    EXPECT_EQ(definition->Tampon(), tampon);
+    EXPECT_EQ(OctetsTelQuel(a.get(), definition), octetsVide);
+    const TypeFicheCoucheTrois& lu = definition->Enregistrement<TypeFicheCoucheTrois>();
+    EXPECT_TRUE(lu.Nom.empty());
+    EXPECT_TRUE(lu.Notes.empty());
+    EXPECT_TRUE(lu.Cles.empty());
+    a->LibererDefinition(definition);
+    for (int i : {tour % 2, 1 - tour % 2}) {
+      const TypeFicheEssai relue = FicheRelueCouche<TypeFicheCoucheTrois>(a.get(), octets[i]);
+      EXPECT_EQ(relue.Nom, fiches[i].Nom);
+      EXPECT_EQ(relue.Ident, fiches[i].Ident);
+      EXPECT_EQ(relue.Parent, fiches[i].Parent);
+      EXPECT_EQ(OctetsEnregistrementCouche<TypeFicheCoucheTrois>(a.get(), fiches[i]), octets[i]);
+    }
+  }
+
+  // Two definitions at once: two containers, both kept; a name declared
+  // again with another type gives the old ones back with their serializer.
+  TDefinitionBlocNetXi* d1 = a->ObtenirDefinition(u"TNetXiCouche");
+  TDefinitionBlocNetXi* d2 = a->ObtenirDefinition(u"TNetXiCouche");
+  EXPECT_NE(d1->Tampon(), d2->Tampon());
+  a->LibererDefinition(d1);
+  a->LibererDefinition(d2);
+  a->Declarer<TypeFicheCoucheUn>(u"TNetXiCouche");
+  EXPECT_EQ(cache.NombreInactifs(trois), 1u);
+  EXPECT_EQ(cache.NombreConteneursInactifs(trois), 2u);
+  cache.Vider();
+  EXPECT_EQ(cache.NombreConteneursInactifs(trois), 0u);
+  // A serializer still held by a definition when its name is declared again
+  // is not kept, nor its containers; that definition, released after, is
+  // simply freed.
+  a->Declarer<TypeFicheCoucheTrois>(u"TNetXiCouche");
+  TDefinitionBlocNetXi* ancienne = a->ObtenirDefinition(u"TNetXiCouche");
+  a->LibererDefinition(a->ObtenirDefinition(u"TNetXiCouche"));
+  a->Declarer<TypeFicheCoucheUn>(u"TNetXiCouche");
+  EXPECT_EQ(cache.NombreInactifs(trois), 0u);
+  EXPECT_EQ(cache.NombreConteneursInactifs(trois), 0u);
+  a->LibererDefinition(ancienne);
+  a = nullptr;
+  EXPECT_EQ(cache.NombreConteneursInactifs(trois), 0u);
+  EXPECT_EQ(cache.NombreConteneursInactifs(TypeInfo<TypeFicheCoucheUn>()), 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Bases written and read in several layouts
 
@@ -435,6 +529,8 @@ TEST(CacheSerialisateursStockes, DesBasesEcritesEtLuesDansPlusieursDispositionsS
   EXPECT_EQ(neufs[1][2], "2|fiche 2|22|1|0|0");       // the second the flag
   EXPECT_EQ(neufs[2][2], "2|fiche 2|22|1|1|6");       // the third all, the value through a real
   EXPECT_EQ(TCacheSerialisateursStockes::Global().NombreInactifs(TypeInfo<TypeFicheCoucheDeux>()), 1u);
+  // Each block's record container came back with its serializer.
+  EXPECT_GE(TCacheSerialisateursStockes::Global().NombreConteneursInactifs(TypeInfo<TypeFicheCoucheDeux>()), 1u);
 
   // Then one reader through the layouts, back and forth, its blocks made
   // again at each version with serializers lent again: the same reads.
