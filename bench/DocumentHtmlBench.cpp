@@ -4,11 +4,14 @@
 //   200 KB of markup) at 1100 pixels wide: the whole document laid out, then
 //   painted into an image of one size for both, as high as images go (16384
 //   pixels, a part of the document) (goal: at most 1x);
+// - the whole way from the markup: parse, lay out and paint the same 200 KB
+//   (ours: the source text given, the tree built, laid out and painted;
+//   QTextDocument: setHtml, layout, drawContents) (goal: at most 1x);
 // - lay out again after a width change, 1100 to 880 pixels (goal: at most 16 ms).
-// The document is built through the node tree's operations (the parser is
-// not part of this program), so both sides are timed on layout and painting
-// only: QTextDocument's setHtml is outside its timing as the tree's building
-// is outside ours. Each figure is the median of rounds alternating both sides.
+// The layout and painting rows build the tree through the node tree's
+// operations, so both sides are timed on layout and painting only:
+// QTextDocument's setHtml is outside that timing as the tree's building is
+// outside ours. Each figure is the median of rounds alternating both sides.
 // Runs on Qt's offscreen platform:   taskset -c 1 ./build/bench/bench_DocumentHtmlBench
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -164,6 +167,38 @@ int main() {
       0);
   ImprimerHtml("mise en page et dessin d'un document HTML de 200 Ko", "document HTML 200 Ko : mise en page et dessin",
                dessin, "ratio <= 1");
+
+  // ---- From the markup: parse, lay out and paint, a fresh document each round on both sides
+  {
+    THtmlDocument analyse;
+    analyse.SetHTMLString(html);
+    analyse.PrepareDocument();
+    std::printf("parsed from the markup: %zu nodes\n", analyse.FlatChildNodes.size());
+  }
+  const nvbench::TMesureAlternee complet = nvbench::Alterner(
+      blocs, 1,
+      [&] {
+        THtmlDocument d;
+        d.SetHTMLString(html);
+        d.PrepareDocument();
+        TypeDrawErrors e;
+        d.Draw(&image.Canvas(), forms::TRect{0, 0, kLargeur, 10}, TypeDrawOptions{doCalcSize}, e);
+        d.Draw(&image.Canvas(), forms::TRect{0, 0, kLargeur, hauteur}, {}, e);
+      },
+      0,
+      [&] {
+        QTextDocument q;
+        q.setDefaultFont(police);
+        q.setHtml(QString::fromStdU16String(html));
+        q.setTextWidth(kLargeur);
+        q.documentLayout()->documentSize();
+        imageQt.fill(Qt::white);
+        QPainter p(&imageQt);
+        q.drawContents(&p, QRectF(0, 0, kLargeur, hauteur));
+      },
+      0);
+  ImprimerHtml("analyse, mise en page et dessin d'un balisage HTML de 200 Ko",
+               "document HTML 200 Ko : analyse, mise en page et dessin", complet, "ratio <= 1");
 
   // ---- Re-layout after a width change
   doc = Construire(nullptr);

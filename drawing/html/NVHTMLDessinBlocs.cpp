@@ -130,7 +130,7 @@ bool THtmlDocument::DrawBlockNode(THtmlBlock* AHB, const TRect& ARect, TPoint& A
   int maxLocal = ARect.Left;
   bool ok = DrawChildren(AHB, contenu, ACurrentPos, maxLocal);
   GrowMaxX(ARect, contenu, maxLocal, AMaxXPos);
-  if (ACurrentPos.X <= contenu.Left) ACurrentPos.X = ARect.Left;
+  if (AuDebutDeLigne(ACurrentPos, contenu.Left)) ACurrentPos.X = ARect.Left;
   if (ok) {
     if (paragraphe) ok = ParagraphBreak(AHB, false, ARect, ACurrentPos, AMaxXPos);
     else if (FTextHappened) ok = EndBlockLine(AHB, ARect, ACurrentPos, AMaxXPos);
@@ -221,7 +221,7 @@ bool THtmlDocument::DrawListNode(THtmlBlock* AHB, const TRect& ARect, TPoint& AC
   bool ok = DrawChildren(AHB, contenu, ACurrentPos, maxLocal);
   GrowMaxX(ARect, contenu, maxLocal, AMaxXPos);
   // Items end their own lines; only content outside an item may leave one open.
-  if (ok && ACurrentPos.X > contenu.Left) ok = NewLine(contenu, ACurrentPos, AMaxXPos);
+  if (ok && !AuDebutDeLigne(ACurrentPos, contenu.Left)) ok = NewLine(contenu, ACurrentPos, AMaxXPos);
   ACurrentPos.X = ARect.Left;
   FinishBlockRects(AHB, ARect, contenu, ACurrentPos, !ok);
   if (fond) PaintBackgroundAndChildren(AHB, contenu, 0);
@@ -245,7 +245,7 @@ bool THtmlDocument::DrawListItemNode(THtmlBlock* AHB, const TRect& ARect, TPoint
   bool ok = DrawChildren(AHB, zone, ACurrentPos, AMaxXPos);
   const bool derniereEstListe =
       !AHB->FChildNodes.empty() && TestBlockType(AHB->FChildNodes.back().get(), TypeHtmlsBlock{hbUl, hbOl});
-  if (ok && (AHB->FChildNodes.empty() || (!derniereEstListe && ACurrentPos.X > zone.Left)))
+  if (ok && (AHB->FChildNodes.empty() || (!derniereEstListe && !AuDebutDeLigne(ACurrentPos, zone.Left))))
     ok = NewLine(zone, ACurrentPos, AMaxXPos);
   AHB->FRects[0].Bottom = ACurrentPos.Y;
   if (IsDrawing()) {

@@ -16,7 +16,7 @@ namespace {
 // The wrap test of an inline piece `largeur` wide: a new line when it does
 // not fit after something already on the line.
 bool RetourSiBesoinHtml(THtmlDocument& doc, int largeur, const TRect& ARect, TPoint& stylo, int& maxX) {
-  if (ARect.Left < stylo.X && ARect.Right < stylo.X + largeur) return doc.NewLine(ARect, stylo, maxX);
+  if (!doc.AuDebutDeLigne(stylo, ARect.Left) && ARect.Right < stylo.X + largeur) return doc.NewLine(ARect, stylo, maxX);
   return true;
 }
 
@@ -185,7 +185,7 @@ bool THtmlDocument::DrawInputNode(THtmlInLine* AHI, const TRect& ARect, TPoint& 
     return false;
   }
   GrowLineInput(AHI->PaddingTop() + t, AHI->PaddingBottom() + t);
-  const int x = ACurrentPos.X + (ACurrentPos.X > ARect.Left ? decalage : AHI->MarginLeft(largeurZone));
+  const int x = ACurrentPos.X + (!AuDebutDeLigne(ACurrentPos, ARect.Left) ? decalage : AHI->MarginLeft(largeurZone));
   const int hautLigne = coche ? FDefaultCharHeight : CurrentLineHeight();
   const int y = ACurrentPos.Y + (hautLigne - s.cy) / 2 + (coche ? 0 : FIncreaseLineInputTop - t);
   TRect boite = TRect::Bounds(x, y, s.cx, s.cy);
@@ -247,7 +247,7 @@ bool THtmlDocument::DrawSelectNode(THtmlInLine* AHI, const TRect& ARect, TPoint&
   const int largeur = std::min(ARect.Width(), std::max(FMinInputWidth, Canvas->TextWidth(texte) + 2 * FComponentSpace) + bouton);
   if (!RetourSiBesoinHtml(*this, largeur, ARect, ACurrentPos, AMaxXPos)) return false;
   if (CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + CurrentLineHeight(), ARect)) return false;
-  const int x = ACurrentPos.X + (ACurrentPos.X > ARect.Left ? FComponentSpace : 0);
+  const int x = ACurrentPos.X + (!AuDebutDeLigne(ACurrentPos, ARect.Left) ? FComponentSpace : 0);
   TRect boite = TRect::Bounds(x, ACurrentPos.Y + FIncreaseLineInputTop - t, largeur, hauteur);
   boite.Right = std::min(boite.Right, ARect.Right);
   const TRect partieBouton{boite.Right - bouton, boite.Top, boite.Right, boite.Bottom};
@@ -273,7 +273,7 @@ bool THtmlDocument::DrawSelectNode(THtmlInLine* AHI, const TRect& ARect, TPoint&
 }
 
 bool THtmlDocument::DrawTextAreaNode(THtmlInLine* AHI, const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
-  if (ACurrentPos.X > ARect.Left && !NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
+  if (!AuDebutDeLigne(ACurrentPos, ARect.Left) && !NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
   const TSize s = AHI->CalcSize(ARect, false);
   if (CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + s.cy, ARect)) return false;
   const TRect boite = TRect::Bounds(ACurrentPos.X, ACurrentPos.Y, s.cx, s.cy);

@@ -5,6 +5,7 @@
 // kind, selecting a node's font, laying children out and checking pages.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <map>
 
@@ -223,4 +224,16 @@ class THtmlDocument : public THtmlBlock {
   int FCurrentCut = 0, FLastPageY = 0, FPageTopsSum = 0;
   bool FPageBreak = false, FPageBreakDone = false;
   TypeDrawOptions FOptionsAvantFond;
+  // The pen X where the current line of an aligned block starts once shifted
+  // (INT_MIN: not shifted): nothing is on that line yet, as when measuring.
+  int FDebutLigneDecalee = INT_MIN;
+  void MesurerLignesAlignees(THtmlBlock* bloc, const forms::TRect& ARect, forms::TPoint stylo, int maxX);
+  void DecalerDebutLigne(forms::TPoint& stylo, int decalage);
+
+ public:
+  // Nothing placed yet on the current line: the pen is at the left edge, or
+  // where an aligned line starts.
+  bool AuDebutDeLigne(forms::TPoint stylo, int gauche) const {
+    return stylo.X <= gauche || stylo.X == FDebutLigneDecalee;
+  }
 };

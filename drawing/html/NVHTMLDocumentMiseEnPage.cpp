@@ -14,6 +14,20 @@ using namespace forms;
 
 namespace {
 
+// The block whose recorded lines place the inline's line: its block when the
+// inline is aligned and that block's lines were measured by the layout.
+THtmlBlock* BlocLignesAligneesHtml(THtmlInLine* i) {
+  if (!i || !i->IsHAligned()) return nullptr;
+  THtmlBlock* b = i->ParentBlock();
+  return b && b->FLinesInfo && b->FBkpLinesRect.Width() > 0 ? b : nullptr;
+}
+
+// The justified block whose lines stretch the words of a text node.
+THtmlBlock* BlocJustifieHtml(THtmlInLine* i) {
+  THtmlBlock* b = i->ParentBlock();
+  return b && b->FHAlign == haJustify && b->FBkpLinesRect.Width() > 0 ? b : nullptr;
+}
+
 // What Draw changes on the caller's canvas and gives back at the end.
 struct EtatCanvasHtml {
   TCanvas* Canvas;
@@ -309,6 +323,14 @@ bool THtmlDocument::DrawNode(THtmlContent* noeud, const TRect& rect, TPoint& sty
   if (auto* i = dynamic_cast<THtmlInLine*>(noeud)) {
     FCurrInline = i;
     if (i->FInLineType != hiBr && i->FInLineType != hiHr) SelectContent(i);
+    if (IsDrawing() && !redessiner) {
+      THtmlBlock* aligne = BlocLignesAligneesHtml(i);
+      if (aligne && aligne->FOffsetNextInline) {
+        const int decalage = aligne->NextLine().LineOffsetX;
+        if (i->FInLineType != hiHr) DecalerDebutLigne(stylo, decalage);
+        aligne->FOffsetNextInline = false;
+      }
+    }
     if (CheckOverflow(stylo.Y, stylo.Y, rect)) return false;
     const bool ok = i->FDrawFunc ? (this->*(i->FDrawFunc))(i, rect, stylo, maxX) : true;
     i->DrawFrame(stylo, maxX);
@@ -317,18 +339,92 @@ bool THtmlDocument::DrawNode(THtmlContent* noeud, const TRect& rect, TPoint& sty
     return ok;
   }
   auto* b = static_cast<THtmlBlock*>(noeud);
-  (void)redessiner;
   b->FEndingBlock = false;
   FIgnoreSpace = true;
   SelectContent(b);
   if (CheckOverflow(stylo.Y, stylo.Y, rect)) return false;
   if (!b->FDrawFunc) return true;
+  if (!redessiner) {
+    // The line of the aligned block around ends here: measuring records it,
+    // painting takes the next recorded line after this block.
+    THtmlBlock* enAttente = BlocLignesAligneesHtml(FCurrInline);
+    if (!IsDrawing()) {
+      if (enAttente) enAttente->EndLine(FCurrInline, enAttente->FBkpLinesRect, stylo);
+      if (b->IsHAligned()) {
+        b->StartLines();
+        b->FBkpLinesRect = rect;
+      }
+    } else {
+      if (b->IsHAligned()) {
+        if (b->FLinesInfo && rect.Width() > 0 && b->FBkpLinesRect.Width() == rect.Width()) {
+          b->ResetLineModulos();
+          b->FLinesIndex = 0;
+          b->FOffsetNextInline = true;
+        } else {
+          MesurerLignesAlignees(b, rect, stylo, maxX);
+        }
+      }
+      if (enAttente) enAttente->FOffsetNextInline = true;
+    }
+  }
   FCurrInline = nullptr;
   const bool ok = (this->*(b->FDrawFunc))(b, rect, stylo, maxX);
   FLastBlock = b;
   SelectContent(b);
   ResetLine();
+  FDebutLigneDecalee = INT_MIN;
   return ok;
+}
+
+void THtmlDocument::MesurerLignesAlignees(THtmlBlock* bloc, const TRect& ARect, TPoint stylo, int maxX) {
+  // The block is laid out once without painting, on copies of the pen, to
+  // record the free room of its lines; what that run changes is given back.
+  const TypeDrawOptions options = FDrawOptions;
+  const int ligne = FLineSize, haut = FIncreaseLineInputTop, bas = FIncreaseLineInputBottom;
+  const bool premiere = FFirstOfTheLine, ignorer = FIgnoreSpace, texte = FTextHappened, deborde = FSizeOverflow;
+  THtmlBlock* const dernier = FLastBlock;
+  THtmlBlock* const liste = FCurrentUlOl;
+  const int compteur = FListCounter, retrait = FLiIndent, placeGauche = FLiLeftSpace;
+  const auto retablir = [&] {
+    FDrawOptions = options;
+    FLineSize = ligne;
+    FIncreaseLineInputTop = haut;
+    FIncreaseLineInputBottom = bas;
+    FFirstOfTheLine = premiere;
+    FIgnoreSpace = ignorer;
+    FTextHappened = texte;
+    FSizeOverflow = deborde;
+    FLastBlock = dernier;
+    FCurrentUlOl = liste;
+    FListCounter = compteur;
+    FLiIndent = retrait;
+    FLiLeftSpace = placeGauche;
+    FDebutLigneDecalee = INT_MIN;
+  };
+  FDrawOptions.Include(doCalcSize);
+  FDrawOptions.Exclude(doMultiPages);
+  bloc->StartLines();
+  bloc->FBkpLinesRect = ARect;
+  FCurrInline = nullptr;
+  try {
+    (this->*(bloc->FDrawFunc))(bloc, ARect, stylo, maxX);
+  } catch (...) {
+    retablir();
+    throw;
+  }
+  retablir();
+  FCurrInline = nullptr;
+  SelectContent(bloc);
+  bloc->ResetLineModulos();
+  bloc->FLinesIndex = 0;
+  bloc->FOffsetNextInline = true;
+}
+
+void THtmlDocument::DecalerDebutLigne(TPoint& stylo, int decalage) {
+  // A line wider than its block (nothing to share) stays at the left edge.
+  if (decalage <= 0) return;
+  stylo.X += decalage;
+  FDebutLigneDecalee = stylo.X;
 }
 
 // ---------------------------------------------------------------- Lines
@@ -337,16 +433,31 @@ bool THtmlDocument::NewLine(const TRect& ARect, TPoint& ACurrentPos, int& AMaxXP
   if (FLineSize == 0) FLineSize = FTextHeight;
   const int avance = FCurrentContent ? FCurrentContent->LineHeight(CurrentLineHeight(), LineSpacingPx)
                                      : FLineSize + LineSpacingPx;
+  // An aligned block records the line that ends (measuring) or gives the
+  // shift of the line that starts (painting).
+  int decalage = 0;
+  if (THtmlBlock* aligne = BlocLignesAligneesHtml(FCurrInline)) {
+    if (IsDrawing()) decalage = aligne->NextLine().LineOffsetX;
+    else aligne->EndLine(FCurrInline, aligne->FBkpLinesRect, ACurrentPos);
+  }
+  FDebutLigneDecalee = INT_MIN;
   if (CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + avance, ARect)) return false;
   MovePen(ACurrentPos, ARect.Left, AMaxXPos);
   if (ARect.Bottom < ACurrentPos.Y + avance) return false;
   ACurrentPos.Y += avance;
   ResetLine();
+  DecalerDebutLigne(ACurrentPos, decalage);
   FIgnoreSpace = true;
   return true;
 }
 
 bool THtmlDocument::EnsureLineStart(const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
+  if (ACurrentPos.X > ARect.Left && ACurrentPos.X == FDebutLigneDecalee) {
+    // An aligned line with nothing on it yet: a line start, as when measuring.
+    ACurrentPos.X = ARect.Left;
+    FDebutLigneDecalee = INT_MIN;
+    return true;
+  }
   return ACurrentPos.X <= ARect.Left || NewLine(ARect, ACurrentPos, AMaxXPos);
 }
 
@@ -539,5 +650,20 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
     return true;
   }
   MovePen(ACurrentPos, ACurrentPos.X + e.cx, AMaxXPos);
+  if (THtmlBlock* justifie = BlocJustifieHtml(AHI)) {
+    if (!IsDrawing()) {
+      ++justifie->FWordsCount;
+    } else if (justifie->FLinesInfo && justifie->FLinesIndex > 0 &&
+               justifie->FLinesIndex <= static_cast<int>(justifie->FLinesInfo->size())) {
+      // The line's free room shared after each word, one more pixel while the remainder lasts.
+      THtmlBlock::TypeLineInfo& l = (*justifie->FLinesInfo)[justifie->FLinesIndex - 1];
+      int extra = std::max(0, l.WordSpacingX);
+      if (l.TmpLineModulo > 0) {
+        ++extra;
+        --l.TmpLineModulo;
+      }
+      ACurrentPos.X += extra;
+    }
+  }
   return true;
 }

@@ -238,3 +238,102 @@ TEST(HtmlMiseEnPage, LesMotsEnPoliceDIconesSontTracesCommeGlyphesPasCommeImages)
   TDebuggerListeImage::Reset();
   DefinirOptionsDebogage(avant);
 }
+
+TEST(HtmlMiseEnPage, UneLigneAligneeADroiteOuCentreeCommenceAuDecalageDeSaPlaceLibre) {
+  // One line in a 200-pixel document (3 pixels of margin each side): the
+  // free room after "Deux mots" shifts the whole line, or half of it.
+  const int largeur = 200, marge = 3;
+  const int deux = MesureMiseEnPage(u"Deux ").cx, mots = MesureMiseEnPage(u"mots").cx;
+  const int libre = (largeur - marge) - (marge + deux + mots);
+  ASSERT_GT(libre, 0);
+  struct Cas {
+    const char16_t* Alignement;
+    int Decalage;
+  };
+  for (const Cas& cas : {Cas{u"left", 0}, Cas{u"right", libre}, Cas{u"center", libre / 2}}) {
+    SCOPED_TRACE(testing::Message() << "shift " << cas.Decalage);
+    auto surface = SurfaceBlanche(largeur, 60);
+    THtmlDocument doc;
+    THtmlBlock* div = Bloc(&doc, hbDiv, u" style=\"text-align: " + String(cas.Alignement) + u"\"");
+    THtmlInLine* t = Texte(div, u"Deux mots");
+    EXPECT_TRUE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(t->FRects.size(), 2u);
+    EXPECT_EQ(t->FRects[0].Left, marge + cas.Decalage);
+    EXPECT_EQ(t->FRects[1].Left, marge + cas.Decalage + deux);
+    EXPECT_EQ(t->FRects[1].Right - t->FRects[1].Left, mots);
+    // Painted again at the same width: the recorded lines give the same places.
+    EXPECT_TRUE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(t->FRects.size(), 2u);
+    EXPECT_EQ(t->FRects[0].Left, marge + cas.Decalage);
+  }
+}
+
+TEST(HtmlMiseEnPage, UnParagrapheJustifieEtireSesLignesSaufLaDerniere) {
+  // Five words and 42 free pixels on the first line: 10 more pixels after
+  // each word, and one more after the first two (42 = 4 x 10 + 2); the
+  // long last word goes to the last line, which stays on the left.
+  const int marge = 3;
+  const std::vector<String> mots{u"Une ", u"ligne ", u"de ", u"cinq ", u"mots "};
+  std::vector<int> largeurs;
+  int somme = 0;
+  for (const String& m : mots) {
+    largeurs.push_back(MesureMiseEnPage(m).cx);
+    somme += largeurs.back();
+  }
+  const String dernier = u"anticonstitutionnellement";
+  ASSERT_GT(MesureMiseEnPage(dernier).cx, 42);
+  const int largeur = marge + somme + 42 + marge;
+  String texte;
+  for (const String& m : mots) texte += m;
+  texte += dernier;
+  for (const bool mesurerAvant : {false, true}) {
+    SCOPED_TRACE(mesurerAvant ? "measured first" : "painted only");
+    auto surface = SurfaceBlanche(largeur, 100);
+    THtmlDocument doc;
+    THtmlBlock* p = Bloc(&doc, hbDiv, u" style=\"text-align: justify\"");
+    THtmlInLine* t = Texte(p, texte);
+    TypeDrawErrors erreurs;
+    if (mesurerAvant) doc.Draw(&surface->Canvas(), TRect{0, 0, largeur, 100}, TypeDrawOptions{doCalcSize}, erreurs);
+    EXPECT_TRUE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(t->FRects.size(), 6u);
+    ASSERT_TRUE(p->FLinesInfo);
+    ASSERT_GE(p->FLinesInfo->size(), 2u);
+    EXPECT_EQ((*p->FLinesInfo)[0].WordSpacingX, 10);
+    EXPECT_EQ((*p->FLinesInfo)[0].LineModulo, 2);
+    EXPECT_EQ((*p->FLinesInfo)[1].WordSpacingX, 0);  // the last line
+    const int ecarts[] = {11, 11, 10, 10};
+    int x = marge;
+    for (size_t k = 0; k < 5; ++k) {
+      EXPECT_EQ(t->FRects[k].Left, x) << "word " << k;
+      EXPECT_EQ(t->FRects[k].Top, t->FRects[0].Top);
+      if (k < 4) x += largeurs[k] + ecarts[k];
+    }
+    EXPECT_EQ(t->FRects[4].Left + largeurs[4], largeur - marge) << "the line reaches the right edge";
+    EXPECT_GT(t->FRects[5].Top, t->FRects[0].Top);
+    EXPECT_EQ(t->FRects[5].Left, marge);
+  }
+}
+
+TEST(HtmlMiseEnPage, UneLigneAligneeVideNAjoutePasDeLigneALaPeinture) {
+  // A right-aligned block whose line ends with a break before a nested
+  // block: painting keeps the lines found when measuring.
+  auto surface = SurfaceBlanche(240, 200);
+  THtmlDocument doc;
+  THtmlBlock* div = Bloc(&doc, hbDiv, u" style=\"text-align: right\"");
+  Texte(div, u"Avant");
+  EnLigne(div, hiBr);
+  THtmlInLine* dedans = Texte(Bloc(div, hbDiv), u"Dedans");
+  THtmlInLine* apres = Texte(div, u"Apres");
+  TypeDrawErrors erreurs;
+  doc.Draw(&surface->Canvas(), TRect{0, 0, 240, 200}, TypeDrawOptions{doCalcSize}, erreurs);
+  ASSERT_EQ(dedans->FRects.size(), 1u);
+  ASSERT_EQ(apres->FRects.size(), 1u);
+  const int hautDedans = dedans->FRects[0].Top, hautApres = apres->FRects[0].Top;
+  EXPECT_TRUE(Peindre(doc, *surface).Empty());
+  ASSERT_EQ(dedans->FRects.size(), 1u);
+  ASSERT_EQ(apres->FRects.size(), 1u);
+  EXPECT_EQ(dedans->FRects[0].Top, hautDedans);
+  EXPECT_EQ(apres->FRects[0].Top, hautApres);
+  EXPECT_EQ(dedans->FRects[0].Left, 240 - 3 - MesureMiseEnPage(u"Dedans").cx);
+  EXPECT_EQ(apres->FRects[0].Left, 240 - 3 - MesureMiseEnPage(u"Apres").cx);
+}
