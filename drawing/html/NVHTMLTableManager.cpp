@@ -48,13 +48,29 @@ void TTableManager::BuildCells() {
     lignes_.clear();
     return;
   }
-  // 3. Column spans.
+  // 3. Column spans, cut to the grid's width. A row is as wide as its cells
+  // plus the places that row spans from the rows above take in it: a row
+  // short of cells because of a row span keeps the column spans that fill
+  // it (counting its cells only cut them, and the row span then ran on).
+  int largeurGrille = MaxCols;
+  {
+    std::vector<int> portees(Cells.size(), 0);
+    for (size_t r = 0; r < Cells.size(); ++r) {
+      largeurGrille = std::max(largeurGrille, static_cast<int>(Cells[r].size()) + portees[r]);
+      for (const TypeCellSizes& cs : Cells[r])
+        if (cs.Block && cs.Block->FRowSpan > 1) {
+          const int largeur = std::max(1, cs.Block->FColSpan);
+          for (size_t rr = r + 1; rr < Cells.size() && rr < r + static_cast<size_t>(cs.Block->FRowSpan); ++rr)
+            portees[rr] += largeur;
+        }
+    }
+  }
   for (auto& ligne : Cells)
     for (size_t c = 0; c < ligne.size(); ++c) {
       THtmlBlock* b = ligne[c].Block;
       if (!b || b->FColSpan <= 0) continue;
       int n = b->FColSpan;
-      if (static_cast<int>(c) + n > MaxCols) n = MaxCols - static_cast<int>(c);
+      if (static_cast<int>(c) + n > largeurGrille) n = largeurGrille - static_cast<int>(c);
       if (n <= 1) n = 0;
       b->FColSpan = n;
       if (n > 1) ligne.insert(ligne.begin() + static_cast<std::ptrdiff_t>(c) + 1, n - 1, TypeCellSizes{});
@@ -103,7 +119,8 @@ void TTableManager::BuildCells() {
       if (THtmlBlock* b = Cells[r][c].Block; b && b->FRowSpan > 0) {
         int vides = 0;
         while (r + 1 + vides < MaxRows && !Cells[r + 1 + vides][c].Block) ++vides;
-        b->FRowSpan = vides > 0 ? vides + 1 : 0;
+        // Cut, never grown: an empty place below may be another cell's column span.
+        b->FRowSpan = vides > 0 ? std::min(b->FRowSpan, vides + 1) : 0;
       }
   // 7. What each column asks.
   ColFixedWidth.assign(MaxCols, 0);

@@ -93,6 +93,23 @@ TEST(HtmlTable, LesFusionsDeLignes) {
   EXPECT_NE(tm.Cells[1][1].Block, nullptr);
 }
 
+// A row short of cells because a row span from above takes a place in it
+// keeps the column span that fills it, and the row span ends where it was
+// asked to, though the place below it is the column span's.
+TEST(HtmlTable, UneFusionDeColonnesCompleteUneLigneRaccourcieParUneFusionDeLignes) {
+  DocumentTableHtml d;
+  THtmlBlock* table = d.Doc.AddBlockChild(hbTable);
+  THtmlBlock* tr1 = d.Ligne(table, {u" colspan=\"2\"", u" rowspan=\"2\""});
+  d.Ligne(table, {u"", u""});
+  THtmlBlock* tr3 = d.Ligne(table, {u"", u" colspan=\"2\""});
+  TTableManager tm(table);
+  EXPECT_EQ(tm.MaxCols, 3);
+  EXPECT_EQ(static_cast<THtmlBlock*>(tr1->FChildNodes[1].get())->FRowSpan, 2);
+  EXPECT_EQ(static_cast<THtmlBlock*>(tr3->FChildNodes[1].get())->FColSpan, 2);
+  EXPECT_EQ(tm.Cells[2][1].Block, tr3->FChildNodes[1].get());
+  EXPECT_EQ(tm.Cells[2][2].Block, nullptr);
+}
+
 TEST(HtmlTable, LesPourcentagesAuDelaDeCentSontPartages) {
   DocumentTableHtml d;
   THtmlBlock* table = d.Doc.AddBlockChild(hbTable);
