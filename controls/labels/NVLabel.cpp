@@ -18,11 +18,12 @@ TNVCustomLabel::TNVCustomLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
   SetParentColor(false);
   SetParentFont(false);
   SetParentShowHint(false);
-  SetBounds(Left(), Top(), 20, Height());
   SetShowAccelChar(false);
   ApplyStyle(false);
   // The style engine draws the border only: font and colours stay the label's.
   SetStyleElements(kBordureSeule);
+  // Until a caption comes, the width given at creation.
+  SetBounds(Left(), Top(), 20, Height());
 }
 
 void TNVCustomLabel::SetHint(StringView AHint) {
