@@ -673,9 +673,13 @@ TRect TNVFlatBoutonImage::ImageRect() {
 
 void TNVFlatBoutonImage::DessinerFace(TCanvas& ACanvas, EnumFBITypeImage AEtat, TColor& ACouleurPolice) {
   const TRect face = FaceRect();
+  // The painter's own face for the up states is the light grey of the light
+  // theme, under the white pictograms of the dark one: there the control
+  // background stands for a face colour not given.
+  const TColor couleurFace = FFaceColor == clNone && ModeSombreActif() ? CouleurFondControle() : FFaceColor;
   if (DoCustomBkg(AEtat) || !FDrawButtonFace) {
     if (FGenreImage != kFlatPng) {
-      DrawSixStateBackground(ACanvas, face, AEtat, false, FFaceColor, clNone, clNone);
+      DrawSixStateBackground(ACanvas, face, AEtat, false, couleurFace, clNone, clNone);
     } else if (ModeSombreActif()) {
       ACanvas.Brush().Color = GrisNeutres[3];
       ACanvas.Brush().Style = bsSolid;
@@ -688,7 +692,7 @@ void TNVFlatBoutonImage::DessinerFace(TCanvas& ACanvas, EnumFBITypeImage AEtat, 
     return;
   }
   if (FFaceStyle == fsRect) {
-    DrawSixStateBackground(ACanvas, face, AEtat, true, FFaceColor, clNone, clNone);
+    DrawSixStateBackground(ACanvas, face, AEtat, true, couleurFace, clNone, clNone);
     return;
   }
   // The rounded faces sit on the parent's background.
@@ -732,7 +736,8 @@ void TNVFlatBoutonImage::DessinerImage(TCanvas& ACanvas, EnumFBITypeImage AEtat,
     const_cast<TNVPngImage*>(image)->Draw(ACanvas, TRect::Bounds(x, y, iw, ih));
     return;
   }
-  TColor texte = FGlyphe.FontColor;
+  // Three dots have no glyph of their own: the button text colour.
+  TColor texte = FGlyphe.Initialized() ? FGlyphe.FontColor : clNone;
   if (InvertedColors) texte = AEtat == FBITI_Normal || AEtat == FBITI_Disabled ? clWhite : FFaceColor;
   const TColor texteBas = FGlypheBas.Initialized() ? FGlypheBas.FontColor : clNone;
   ACouleurPolice = CouleurPoliceEtat(AEtat, texte, texteBas);
@@ -791,7 +796,7 @@ void TNVFlatBoutonImage::Paint() {
   TCanvas& c = Canvas();
   const EnumFBITypeImage etat = FPressLock ? FBITI_Down : FEtatImage;
   // A picture button's caption keeps the control's font colour.
-  TColor couleurPolice = FGenreImage == kFlatPng ? Font().Color() : CouleurPoliceEtat(etat, FGlyphe.FontColor, clNone);
+  TColor couleurPolice = FGenreImage == kFlatPng ? Font().Color() : CouleurPoliceEtat(etat, FGlyphe.Initialized() ? FGlyphe.FontColor : clNone, clNone);
   DessinerFace(c, etat, couleurPolice);
   DessinerImage(c, etat, couleurPolice);
   if (AvecCaption()) DessinerCaption(c, couleurPolice);
