@@ -9,18 +9,15 @@
 #include <QTest>
 #include <QWindow>
 
-#include "application/settings/OptionsLibrairies.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/forms/NVSkinForm.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
-#include "drawing/skin/ImplGestionSkin.h"
-#include "foundation/objects/DictionnaireExtensions.h"
-#include "platform/forms/Themes.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/controls/ApparenceCapture.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -156,25 +153,6 @@ class TFicheBoutonsTitres : public TNVSkinForm {
       *image;
 };
 
-// The theme and the skin service of one look, for the test's time.
-struct ApparenceBoutonsTitres {
-  TypeOptionsLibrairiesGestionThemesVCL avant = OptionsLibrairies.GestionThemesVCL;
-  RefPtr<TGestionSkin> service;
-  explicit ApparenceBoutonsTitres(bool sombre) {
-    OptionsLibrairies.GestionThemesVCL.themeactif = true;
-    OptionsLibrairies.GestionThemesVCL.chargementdepuisfichier = false;
-    OptionsLibrairies.GestionThemesVCL.ModeSombre = sombre;
-    service = New<TGestionSkin>(nullptr);
-    TSingletonDictionnaireExtensions::AjouterExtensions({IGestionSkin::IID}, static_cast<IGestionSkin*>(service.get()));
-  }
-  ~ApparenceBoutonsTitres() {
-    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionSkin::IID);
-    service = nullptr;
-    TStyleManager::Reset();
-    OptionsLibrairies.GestionThemesVCL = avant;
-  }
-};
-
 void SurvolerBouton(TControl* c, int x, int y) {
   TWinControl* w = c->IsWindowed() ? static_cast<TWinControl*>(c) : c->Parent();
   QWindow* window = qt::WindowOf(w);
@@ -214,11 +192,11 @@ void CapturerBoutonsTitres(const char* nom) {
 }  // namespace
 
 TEST(CapturesBoutonsTitres, Clair) {
-  ApparenceBoutonsTitres claire(false);
+  essai_controls::ApparenceCapture claire(false);
   CapturerBoutonsTitres("boutons-titres-clair");
 }
 
 TEST(CapturesBoutonsTitres, Sombre) {
-  ApparenceBoutonsTitres sombre(true);
+  essai_controls::ApparenceCapture sombre(true);
   CapturerBoutonsTitres("boutons-titres-sombre");
 }
