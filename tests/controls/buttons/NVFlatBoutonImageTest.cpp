@@ -424,3 +424,77 @@ TEST(NVFlatBoutonImage, ImageRessourceAbsenteEtImageDonnee) {
   ASSERT_NE(b.ImageEtat(FBITI_Normal), nullptr);
   EXPECT_EQ(b.ImageEtat(FBITI_Normal)->Width(), 16);
 }
+
+// A click on the picture fires OnClick, OnImageClick and drops the menu
+// under the button; a click on the caption fires OnClick only.
+TEST(NVFlatBoutonImage, MenuEtClicSurLImage) {
+  SceneFlat s;
+  auto* b = new TNVFlatBoutonImage(&s.fiche);
+  b->SetParent(s.panneau);
+  b->SetAutosize(false);
+  b->SetBounds(20, 10, 60, 50);
+  TBitmap pixels(16, 16, pf24bit);
+  TNVPngImage png;
+  png.Assign(pixels);
+  b->SetCaption(u"Menu");
+  b->OnClick = TNotifyEvent(&s.compteur, &CompteurFlat::Clic);
+  struct TemoinMenu {
+    int images = 0, menus = 0;
+    TPoint ouvertA{-1, -1};
+    void Image(TObject*) { ++images; }
+    void Menu(TObject*) {
+      ++menus;
+      ouvertA = GetCursorPos();
+    }
+  } temoin;
+  b->OnImageClick = TNotifyEvent(&temoin, &TemoinMenu::Image);
+  TPopupMenu menu(&s.fiche);
+  auto* element = new TMenuItem(&s.fiche);
+  element->SetCaption(u"Premier");
+  menu.Items()->Add(element);
+  menu.OnPopup = TNotifyEvent(&temoin, &TemoinMenu::Menu);
+  b->SetPopupMenu(&menu);
+  EXPECT_EQ(b->GenreImage(), kFlatGlyphe) << "no glyph set: the down arrow";
+  // The picture given afterwards: a picture button with a menu.
+  b->SetImage(&png);
+  EXPECT_EQ(b->GenreImage(), kFlatPng);
+  EXPECT_EQ(b->MenuDeroulant(), &menu);
+  s.Montrer();
+  const TRect image = b->ImageRect();
+  EXPECT_EQ(image.Width(), 16);
+  EXPECT_EQ(image.Left, (60 - 16) / 2);
+  // On the caption, below the picture: OnClick alone.
+  DeplacerFlat(b, 30, 45);
+  essai_forms::Cliquer(b, 30, 45);
+  EXPECT_EQ(s.compteur.Nombre(), 1);
+  EXPECT_EQ(temoin.images, 0);
+  EXPECT_EQ(temoin.menus, 0);
+  // On the picture: the three.
+  const TPoint centre{(image.Left + image.Right) / 2, (image.Top + image.Bottom) / 2};
+  DeplacerFlat(b, centre.X, centre.Y);
+  EXPECT_TRUE(b->Etats().Contains(ebMouseOverImage));
+  essai_forms::PendantLeProchainMenu();
+  essai_forms::Cliquer(b, centre.X, centre.Y);
+  EXPECT_EQ(s.compteur.Nombre(), 2);
+  EXPECT_EQ(temoin.images, 1);
+  EXPECT_EQ(temoin.menus, 1);
+}
+
+TEST(NVFlatBoutonImage, ImageRefaiteALaNouvelleDensite) {
+  SceneFlat s;
+  auto* b = new TNVFlatBoutonImage(&s.fiche);
+  b->SetParent(s.panneau);
+  b->SetBounds(20, 10, 20, 20);
+  TBitmap pixels(16, 16, pf24bit);
+  TNVPngImage png;
+  png.Assign(pixels);
+  b->SetImage(&png);
+  s.Montrer();
+  ASSERT_EQ(b->ImageEtat(FBITI_Normal)->Width(), 16);
+  forms::Application()->SetMainForm(&s.fiche);
+  s.fiche.ScaleForPPI(144);
+  Pomper();
+  EXPECT_EQ(b->ImageEtat(FBITI_Normal)->Width(), 24);
+  EXPECT_EQ(b->Width(), 30);
+  forms::Application()->SetMainForm(nullptr);
+}
