@@ -411,6 +411,7 @@ TEST(NVFlatBoutonImage, ImageRessourceAbsenteEtImageDonnee) {
   const TNVPngImage* avant = normal;
   b.SetImageRessource(u"RessourceQuiNExistePas");
   EXPECT_EQ(b.ImageEtat(FBITI_Normal), avant) << "the same name: nothing rebuilt";
+
   // A picture given: one state, the resource name dropped.
   TBitmap bitmap(16, 12, pf32bit);
   TNVPngImage image;
@@ -423,6 +424,12 @@ TEST(NVFlatBoutonImage, ImageRessourceAbsenteEtImageDonnee) {
   EXPECT_EQ(b.ButtonStates(), bs1Etat);
   ASSERT_NE(b.ImageEtat(FBITI_Normal), nullptr);
   EXPECT_EQ(b.ImageEtat(FBITI_Normal)->Width(), 16);
+  // A new resource name: the pictures made again, cut as ButtonStates still
+  // says (one picture: the whole placeholder strip).
+  b.SetImageRessource(u"AutreRessourceAbsente");
+  EXPECT_EQ(b.NomRessource(), u"AutreRessourceAbsente");
+  ASSERT_NE(b.ImageEtat(FBITI_Normal), nullptr);
+  EXPECT_EQ(b.ImageEtat(FBITI_Normal)->Width(), 120);
 }
 
 // A click on the picture fires OnClick, OnImageClick and drops the menu

@@ -8,6 +8,7 @@
 
 #include "controls/labels/NVLabel.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "drawing/painting/NVDrawText.h"
 #include "platform/forms/ExtCtrls.h"
@@ -92,6 +93,14 @@ TEST(NVPanelTitre, CouleursDesNiveaux) {
   EXPECT_FALSE(bande.Font().Style().Contains(fsBold));
   bande.SetNiveauTitre(TT_SecondaireSkin);
   EXPECT_EQ(bande.Color(), TColor{0x00D7FF}) << "no skin data";
+  // Skin data attached: the light colour of its set.
+  TNVSkinData skin(nullptr);
+  skin.SetJeuxCouleurs(JeuCouleursStandard(jcBleuCanard));
+  bande.SetNVSkinData(&skin);
+  EXPECT_EQ(bande.Color(), static_cast<TColor>(skin.JeuxCouleurs.CouleurClaire));
+  bande.SetNiveauTitre(TT_Secondaire);
+  EXPECT_EQ(bande.Color(), CouleurFondControle());
+  bande.SetNVSkinData(nullptr);
 }
 
 TEST(NVPanelTitre, BoutonsStandardsDepuisLeBordDroit) {
