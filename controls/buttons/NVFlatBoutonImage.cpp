@@ -289,7 +289,7 @@ void TNVFlatBoutonImage::SetDownSilently(bool ADown) {
   SetDown(ADown);
 }
 
-void TNVFlatBoutonImage::SetEnabled(bool AValeur) { TControl::SetEnabled(AValeur); }
+void TNVFlatBoutonImage::SetEnabled(bool AValeur) { TCustomControl::SetEnabled(AValeur); }
 
 void TNVFlatBoutonImage::NotifierGroupe() {
   if (FGroupIndex == 0 || !Parent()) return;

@@ -196,6 +196,18 @@ void TNVCustomPanelTitre::DisposerMaintenant() {
   if (OnCtrlPosUpdated) OnCtrlPosUpdated(this);
 }
 
+void TNVCustomPanelTitre::Notification(TComponent* AComponent, TOperation AOperation) {
+  TNVCustomSkinPanel::Notification(AComponent, AOperation);
+  if (AOperation != TOperation::opRemove) return;
+  for (TListeCtrlRef* zone : {&FControlesGauche, &FControlesDroite, &FControlesCentre})
+    std::erase_if(*zone, [AComponent](const auto& r) { return r->FCtrl == AComponent; });
+  for (TNVBoutonTitre*& b : FBoutons)
+    if (b == AComponent) b = nullptr;
+  if (FGlyphe == AComponent) FGlyphe = nullptr;
+  if (FBoutonDeploiement == AComponent) FBoutonDeploiement = nullptr;
+  if (!(ComponentState() & csDestroying)) DemanderDisposition();
+}
+
 // ---- Standard buttons
 
 bool TNVCustomPanelTitre::Bouton(int ANumero) const { return BoutonStandard(ANumero) != nullptr; }
@@ -305,6 +317,7 @@ int TNVCustomPanelTitre::AjouterControle(TControl* ACtrl, int AZone, int ACtrlSp
   if (!dynamic_cast<TCustomEdit*>(ACtrl)) ACtrl->SetParentColor(true);
   if (auto* label = dynamic_cast<TCustomLabel*>(ACtrl)) label->SetTransparent(false);
   ACtrl->SetParent(this);
+  ACtrl->FreeNotification(this);
   ref->FDefaultWidth = ACtrl->Width();
   ref->FCtrl = ACtrl;
   ref->TitleSep = dynamic_cast<TTitleSep*>(ACtrl) != nullptr;

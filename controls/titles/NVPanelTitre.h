@@ -137,6 +137,8 @@ class TNVCustomPanelTitre : public TNVCustomSkinPanel {
  protected:
   void Paint() override;
   void BoundsChanged(bool ASizeChanged) override;
+  // A zone control, a standard button, the glyph or the expand button going away leaves the band.
+  void Notification(TComponent* AComponent, TOperation AOperation) override;
   virtual void Disposer();
 
  private:

@@ -202,6 +202,17 @@ TEST(NVPanelTitre, ZonesEspacementEtOrdreDeTabulation) {
   g1->SetVisible(false);
   Pomper();
   EXPECT_EQ(g2->Left(), 6);
+  // A control freed leaves its zone; the others are laid out without it.
+  delete g2;
+  Pomper();
+  EXPECT_EQ(s.bande->Zone(TNVPanelTitre::kZoneGauche).size(), 1u);
+  g1->SetVisible(true);
+  Pomper();
+  EXPECT_EQ(c1->Left(), 4 + 80 + 5);
+  delete s.bande->BoutonStandard(TNVPanelTitre::kBoutonAide);
+  Pomper();
+  EXPECT_EQ(s.bande->BoutonStandard(TNVPanelTitre::kBoutonAide), nullptr);
+  EXPECT_EQ(d1->Left() + d1->Width() + 3, s.bande->Width()) << "the right zone at the edge";
 }
 
 TEST(NVPanelTitre, SeparateursCachesAuxBoutsEtNomsUniques) {
