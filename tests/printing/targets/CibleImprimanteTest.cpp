@@ -179,12 +179,26 @@ TEST_F(CibleImprimante, LesOptionsVontAuTravailEtLesReglagesRedeviennentCeuxDAva
   EXPECT_EQ(Printer()->Orientation(), orientationAvant);
 }
 
+// The first page of a PDF rendered at 200 DPI: fine enough to see a
+// shift of a quarter of a percent of the sheet (five pixels of A4's height).
+QImage RenduFin(const std::vector<uint8_t>& pdf, const std::string& nom) {
+  const std::filesystem::path fichier = Racine() / (nom + ".pdf");
+  Ecrire(fichier, pdf);
+  const std::filesystem::path sortie = Racine() / (nom + "-fin");
+  int statut = -1;
+  Sortie(std::string(NV_PDFTOPPM) + " -r 200 -gray -f 1 -l 1 -png -singlefile '" + fichier.string() + "' '" +
+             sortie.string() + "' 2>&1",
+         &statut);
+  EXPECT_EQ(statut, 0);
+  return QImage(QString::fromStdString(sortie.string() + ".png"));
+}
+
 // The dark pixels' bounds of an image.
 QRect BornesSombres(const QImage& image) {
   int gauche = image.width(), haut = image.height(), droite = -1, bas = -1;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (qGray(image.pixel(x, y)) < 128) {
+      if (qGray(image.pixel(x, y)) < 160) {
         gauche = std::min(gauche, x);
         droite = std::max(droite, x);
         haut = std::min(haut, y);
@@ -211,8 +225,8 @@ TEST_F(CibleImprimante, UnePageDeLAutreOrientationEstTourneeExactementSurLaFeuil
       if (tour == 1) Printer()->SetOrientation(orientationPages == poLandscape ? poPortrait : poLandscape);
       const int numero = NombreTravaux() + 1;
       ASSERT_TRUE(rapport_->Lancer());
-      rendus[tour] = PageRendue(essai_impression::Lire(FichierTravail(numero, "pdf")),
-                                "rotation-" + std::to_string(orientationPages) + "-" + std::to_string(tour));
+      rendus[tour] = RenduFin(essai_impression::Lire(FichierTravail(numero, "pdf")),
+                              "rotation-" + std::to_string(orientationPages) + "-" + std::to_string(tour));
       ASSERT_FALSE(rendus[tour].isNull());
       TearDown();
     }
@@ -221,16 +235,16 @@ TEST_F(CibleImprimante, UnePageDeLAutreOrientationEstTourneeExactementSurLaFeuil
     EXPECT_EQ(tourne.width(), droit.height());
     EXPECT_EQ(tourne.height(), droit.width());
     const QRect a = BornesSombres(droit), b = BornesSombres(tourne);
-    ASSERT_GT(a.width(), 100);
+    ASSERT_GT(a.width(), 400);
     QRect attendu;
     if (orientationPages == poLandscape)  // turned by -90: (x, y) -> (y, W - x)
       attendu = QRect(QPoint(a.top(), droit.width() - 1 - a.right()), QPoint(a.bottom(), droit.width() - 1 - a.left()));
     else  // turned by 90: (x, y) -> (H - y, x)
       attendu = QRect(QPoint(droit.height() - 1 - a.bottom(), a.left()), QPoint(droit.height() - 1 - a.top(), a.right()));
-    EXPECT_NEAR(b.left(), attendu.left(), 2);
-    EXPECT_NEAR(b.right(), attendu.right(), 2);
-    EXPECT_NEAR(b.top(), attendu.top(), 2);
-    EXPECT_NEAR(b.bottom(), attendu.bottom(), 2);
+    EXPECT_NEAR(b.left(), attendu.left(), 1);
+    EXPECT_NEAR(b.right(), attendu.right(), 1);
+    EXPECT_NEAR(b.top(), attendu.top(), 1);
+    EXPECT_NEAR(b.bottom(), attendu.bottom(), 1);
   }
 }
 
