@@ -179,6 +179,37 @@ TEST_F(CibleImprimante, LesOptionsVontAuTravailEtLesReglagesRedeviennentCeuxDAva
   EXPECT_EQ(Printer()->Orientation(), orientationAvant);
 }
 
+TEST_F(CibleImprimante, LesReglagesDeLImprimanteReviennentDansLesOptions) {
+  // What the printer dialog changed: collation by the target's own call, copies and paper in the device mode.
+  TCibleRapportImprimante::SetCopiesTrieesImprimante(true);
+  HGLOBAL h = 0;
+  String device, driver, port;
+  Printer()->GetPrinter(device, driver, port, h);
+  auto* mode = static_cast<TDevMode*>(GlobalLock(h));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->dmCollate, DMCOLLATE_TRUE);
+  mode->dmCopies = 4;
+  mode->dmPaperSize = DMPAPER_A5;
+  GlobalUnlock(h);
+  TOptionsCibleImprimante& o = cible_->OptionsImprimante();
+  o.FFormatPapier = DMPAPER_A4;
+  bool formatModifie = false;
+  cible_->LireParametresPeripherique(formatModifie);
+  EXPECT_TRUE(formatModifie);
+  EXPECT_TRUE(o.FCopiesTriees);
+  EXPECT_EQ(o.FNbCopies, 4);
+  EXPECT_EQ(o.FFormatPapier, DMPAPER_A5);
+  EXPECT_EQ(o.FFormatPapierDisponible, (std::vector<String>{u"A4", u"A5"}));
+  EXPECT_EQ(cible_->CodesFormatPapier(), (std::vector<int16_t>{DMPAPER_A4, DMPAPER_A5}));
+  // The paper's size in tenths of a millimetre, and no converter left installed.
+  const bool paysage = Printer()->Orientation() == poLandscape;
+  EXPECT_EQ(rapport_->TaillePapier().cx, paysage ? 2100 : 1480);
+  EXPECT_EQ(rapport_->TaillePapier().cy, paysage ? 1480 : 2100);
+  EXPECT_EQ(ConvertisseurImpressionCourant(), nullptr);
+  cible_->LireParametresPeripherique(formatModifie);
+  EXPECT_FALSE(formatModifie);
+}
+
 // The first page of a PDF rendered at 200 DPI: fine enough to see a
 // shift of a quarter of a percent of the sheet (five pixels of A4's height).
 QImage RenduFin(const std::vector<uint8_t>& pdf, const std::string& nom) {
