@@ -145,7 +145,9 @@ TEST(CibleMailevaXml, LeCourrierPorteSesAttributsEtSesChampsDansLOrdre) {
     EXPECT_EQ(d.SelectionnerNoeud(u"Affranchissement").Texte(), u"2");
     EXPECT_EQ(d.SelectionnerNoeud(u"NPages").Texte(), u"3");
     EXPECT_FALSE(d.SelectionnerNoeud(u"Civ2").PremierEnfant());
-    if (avecPays) EXPECT_EQ(d.SelectionnerNoeud(u"Pays").Texte(), u"Réunion");
+    if (avecPays) {
+      EXPECT_EQ(d.SelectionnerNoeud(u"Pays").Texte(), u"Réunion");
+    }
     EXPECT_EQ(r.SelectionnerNoeud(u"PDF").Texte(), u"JVBERi0=");
   }
 }
