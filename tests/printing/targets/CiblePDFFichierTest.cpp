@@ -4,6 +4,10 @@
 // by name (and journalled) with the run answering false.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <fstream>
 #include <memory>
 
@@ -177,6 +181,35 @@ TEST_F(CiblePDFFichier, UnFichierImpossibleAEcrireEstNommeEtLeLancementEchoue) {
   ASSERT_EQ(journal->Lignes.size(), 1u);
   EXPECT_EQ(journal->Lignes[0].rfind(u"TRACE|Erreur lors de la génération PDF : ", 0), 0u);
   EXPECT_EQ(rapport_->NumeroDernierePage(), 0);
+}
+
+// The form library's save dialog when no chooser is set: the job's name
+// proposed in the last folder, the chosen path given back without ".pdf".
+TEST_F(CiblePDFFichier, LeDialogueDeLaBibliothequeProposeLeNomEtDonneLeChemin) {
+  FixerChoisisseurFichierImpression(nullptr);
+  cible_->OptionsPDF().FRepertoire = FromUtf8(dossier_.string());
+  Document(u"Relevé");
+  QString propose, dossierPropose;
+  int essais = 0;
+  QTimer minuterie;
+  QObject::connect(&minuterie, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr) {
+      if (++essais > 500) minuterie.stop();
+      return;
+    }
+    minuterie.stop();
+    if (QLineEdit* champ = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) propose = champ->text();
+    dossierPropose = d->directory().absolutePath();
+    d->selectFile(QStringLiteral("Choisi.pdf"));
+    QMetaObject::invokeMethod(d, "accept");
+  });
+  minuterie.start(20);
+  EXPECT_TRUE(rapport_->Lancer());
+  EXPECT_EQ(propose, QStringLiteral("Lettre"));
+  EXPECT_EQ(dossierPropose, QString::fromStdString(dossier_.string()));
+  EXPECT_EQ(PagesPdf(dossier_ / "Choisi.pdf"), 1);
+  EXPECT_EQ(cible_->OptionsPDF().FRepertoire, FromUtf8(dossier_.string()));
 }
 
 }  // namespace cible_pdf_fichier_essai
