@@ -199,9 +199,15 @@ TEST_F(CiblePDFFichier, LeDialogueDeLaBibliothequeProposeLeNomEtDonneLeChemin) {
       return;
     }
     minuterie.stop();
-    if (QLineEdit* champ = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) propose = champ->text();
     dossierPropose = d->directory().absolutePath();
-    d->selectFile(QStringLiteral("Choisi.pdf"));
+    QLineEdit* champ = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (champ == nullptr) {
+      ADD_FAILURE() << "pas de champ du nom";
+      d->reject();
+      return;
+    }
+    propose = champ->text();
+    champ->setText(QStringLiteral("Choisi"));
     QMetaObject::invokeMethod(d, "accept");
   });
   minuterie.start(20);
@@ -209,6 +215,8 @@ TEST_F(CiblePDFFichier, LeDialogueDeLaBibliothequeProposeLeNomEtDonneLeChemin) {
   EXPECT_EQ(propose, QStringLiteral("Lettre"));
   EXPECT_EQ(dossierPropose, QString::fromStdString(dossier_.string()));
   EXPECT_EQ(PagesPdf(dossier_ / "Choisi.pdf"), 1);
+  for (const auto& e : std::filesystem::directory_iterator(dossier_))
+    EXPECT_EQ(e.path().filename(), "Choisi.pdf");
   EXPECT_EQ(cible_->OptionsPDF().FRepertoire, FromUtf8(dossier_.string()));
 }
 
