@@ -210,6 +210,34 @@ TEST_F(CibleImprimante, LesReglagesDeLImprimanteReviennentDansLesOptions) {
   EXPECT_FALSE(formatModifie);
 }
 
+TEST(CibleImprimanteChangement, UneAutreImprimanteChoisieEntreTempsGardeSesReglages) {
+  ImprimanteDuProgramme imprimante("Bureau=9,11;Salle=9,8");
+  TRapport rapport;
+  auto* cible = new TCibleRapportImprimante(&rapport);
+  rapport.ListeCibles().AjouterCible(cible, impCibleImprimante);
+  rapport.SetCibleRapport(cible, impCibleImprimante);
+  cible->OptionsImprimante().FNbCopies = 2;
+  new TImprimableTableau(&rapport, Tableau(1, 2));
+  rapport.GenererPages();
+  EXPECT_TRUE(cible->AvecSauvegarde());
+  // The user chooses the other printer and sets its copies meanwhile.
+  Printer()->SetPrinterIndex(1);
+  Printer()->SetCopies(5);
+  HGLOBAL h = 0;
+  String device, driver, port;
+  Printer()->GetPrinter(device, driver, port, h);
+  TDevMode avant{};
+  std::memcpy(&avant, GlobalLock(h), sizeof avant);
+  GlobalUnlock(h);
+  rapport.LibererPages();
+  EXPECT_FALSE(cible->AvecSauvegarde());
+  EXPECT_EQ(Printer()->Copies(), 5);
+  TDevMode apres{};
+  std::memcpy(&apres, GlobalLock(h), sizeof apres);
+  GlobalUnlock(h);
+  EXPECT_EQ(std::memcmp(&avant, &apres, sizeof avant), 0);
+}
+
 // The first page of a PDF rendered at 200 DPI: fine enough to see a
 // shift of a quarter of a percent of the sheet (five pixels of A4's height).
 QImage RenduFin(const std::vector<uint8_t>& pdf, const std::string& nom) {
