@@ -20,15 +20,32 @@ using namespace essai_cibles;
 
 namespace cible_imprimante_essai {
 
+// A printer target made the report's current one.
+TCibleRapportImprimante* CibleImprimanteDe(TRapport& rapport) {
+  auto* cible = new TCibleRapportImprimante(&rapport);
+  rapport.ListeCibles().AjouterCible(cible, impCibleImprimante);
+  rapport.SetCibleRapport(cible, impCibleImprimante);
+  return cible;
+}
+
+// A copy of the current printer's device mode.
+TDevMode ModeImprimante() {
+  HGLOBAL h = 0;
+  String device, driver, port;
+  Printer()->GetPrinter(device, driver, port, h);
+  TDevMode mode{};
+  std::memcpy(&mode, GlobalLock(h), sizeof mode);
+  GlobalUnlock(h);
+  return mode;
+}
+
 // A report on the virtual printer given (A4 first unless told), its target the printer's.
 class CibleImprimante : public ::testing::Test {
  protected:
   explicit CibleImprimante(const char* imprimantes = "Bureau=9,11") : imprimante_(imprimantes) {}
   void SetUp() override {
     rapport_ = std::make_unique<TRapport>();
-    cible_ = new TCibleRapportImprimante(rapport_.get());
-    rapport_->ListeCibles().AjouterCible(cible_, impCibleImprimante);
-    rapport_->SetCibleRapport(cible_, impCibleImprimante);
+    cible_ = CibleImprimanteDe(*rapport_);
     rapport_->Options().FAvecDate = false;
     rapport_->Options().FNomDuJob = u"Relevé";
   }
@@ -131,8 +148,7 @@ TEST(CibleImprimanteFormats, UnPapierAbsentDevientA4OuLePremierDeLImprimante) {
     SCOPED_TRACE(k.imprimante);
     ImprimanteDuProgramme imprimante(k.imprimante);
     TRapport rapport;
-    auto* cible = new TCibleRapportImprimante(&rapport);
-    rapport.ListeCibles().AjouterCible(cible, impCibleImprimante);
+    TCibleRapportImprimante* cible = CibleImprimanteDe(rapport);
     std::vector<int16_t> codes;
     TCibleRapportImprimante::RemplirFormatsPapier(cible->OptionsImprimante().FFormatPapierDisponible,
                                                   cible->CodesFormatPapier());
@@ -146,12 +162,7 @@ TEST(CibleImprimanteFormats, UnPapierAbsentDevientA4OuLePremierDeLImprimante) {
 }
 
 TEST_F(CibleImprimante, LesOptionsVontAuTravailEtLesReglagesRedeviennentCeuxDAvant) {
-  HGLOBAL h = 0;
-  String device, driver, port;
-  Printer()->GetPrinter(device, driver, port, h);
-  TDevMode avant{};
-  std::memcpy(&avant, GlobalLock(h), sizeof avant);
-  GlobalUnlock(h);
+  const TDevMode avant = ModeImprimante();
   const TPrinterOrientation orientationAvant = Printer()->Orientation();
 
   TOptionsCibleImprimante& o = cible_->OptionsImprimante();
@@ -172,9 +183,7 @@ TEST_F(CibleImprimante, LesOptionsVontAuTravailEtLesReglagesRedeviennentCeuxDAva
     EXPECT_EQ(f.toObject()[QStringLiteral("papier")].toInt(), DMPAPER_A5);
   }
   EXPECT_FALSE(cible_->AvecSauvegarde());
-  TDevMode apres{};
-  std::memcpy(&apres, GlobalLock(h), sizeof apres);
-  GlobalUnlock(h);
+  const TDevMode apres = ModeImprimante();
   EXPECT_EQ(std::memcmp(&avant, &apres, sizeof avant), 0);
   EXPECT_EQ(Printer()->Orientation(), orientationAvant);
 }
@@ -213,9 +222,7 @@ TEST_F(CibleImprimante, LesReglagesDeLImprimanteReviennentDansLesOptions) {
 TEST(CibleImprimanteChangement, UneAutreImprimanteChoisieEntreTempsGardeSesReglages) {
   ImprimanteDuProgramme imprimante("Bureau=9,11;Salle=9,8");
   TRapport rapport;
-  auto* cible = new TCibleRapportImprimante(&rapport);
-  rapport.ListeCibles().AjouterCible(cible, impCibleImprimante);
-  rapport.SetCibleRapport(cible, impCibleImprimante);
+  TCibleRapportImprimante* cible = CibleImprimanteDe(rapport);
   cible->OptionsImprimante().FNbCopies = 2;
   new TImprimableTableau(&rapport, Tableau(1, 2));
   rapport.GenererPages();
@@ -223,18 +230,11 @@ TEST(CibleImprimanteChangement, UneAutreImprimanteChoisieEntreTempsGardeSesRegla
   // The user chooses the other printer and sets its copies meanwhile.
   Printer()->SetPrinterIndex(1);
   Printer()->SetCopies(5);
-  HGLOBAL h = 0;
-  String device, driver, port;
-  Printer()->GetPrinter(device, driver, port, h);
-  TDevMode avant{};
-  std::memcpy(&avant, GlobalLock(h), sizeof avant);
-  GlobalUnlock(h);
+  const TDevMode avant = ModeImprimante();
   rapport.LibererPages();
   EXPECT_FALSE(cible->AvecSauvegarde());
   EXPECT_EQ(Printer()->Copies(), 5);
-  TDevMode apres{};
-  std::memcpy(&apres, GlobalLock(h), sizeof apres);
-  GlobalUnlock(h);
+  const TDevMode apres = ModeImprimante();
   EXPECT_EQ(std::memcmp(&avant, &apres, sizeof avant), 0);
 }
 
@@ -310,9 +310,7 @@ TEST_F(CibleImprimante, UnePageDeLAutreOrientationEstTourneeExactementSurLaFeuil
 TEST(CibleImprimanteSansImprimante, TaillesParDefautEtRienAImprimer) {
   ImprimanteDuProgramme imprimante("");
   TRapport rapport;
-  auto* cible = new TCibleRapportImprimante(&rapport);
-  rapport.ListeCibles().AjouterCible(cible, impCibleImprimante);
-  rapport.SetCibleRapport(cible, impCibleImprimante);
+  TCibleRapportImprimante* cible = CibleImprimanteDe(rapport);
   EXPECT_EQ(cible->GetTaillePagePixels().cx, 0);
   EXPECT_EQ(cible->GetTaillePagePixels().cy, 0);
   cible->NouvellePage(poPortrait);
