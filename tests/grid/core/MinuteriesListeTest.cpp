@@ -1,0 +1,128 @@
+// The grid's wheel and timers in a shown window: one row per notch, never
+// while the panel's vertical slider is disabled nor past the largest
+// top-left; the end of the type-ahead search after 1000 + 300 ms per typed
+// character (five at most); the marching rectangles drawn on the window.
+#include <gtest/gtest.h>
+
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/grid/ProprietaireEssai.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using essai_forms::Avancer;
+using essai_forms::Molette;
+using essai_forms::Pomper;
+using essai_grille::TProprietaireEssai;
+
+namespace {
+
+// A shown form holding a grid of 50 rows of 20 pixels (a 20-pixel title row), 400 x 200.
+struct FicheMinuteries {
+  TProprietaireEssai proprietaire{49};
+  forms::TForm* fiche = nullptr;
+  TNorvaneListe* grille = nullptr;
+  FicheMinuteries() {
+    fiche = new forms::TForm(nullptr);
+    fiche->SetBounds(100, 100, 420, 240);
+    grille = new TNorvaneListe(fiche, &proprietaire);
+    proprietaire.grille = grille;
+    grille->SetParent(fiche);
+    grille->SetDefaultRowHeight(20);
+    grille->SetHauteurTitre(20);
+    grille->SetBounds(0, 0, 400, 200);
+    grille->InitialiserLignes(49, 0, 0);
+    fiche->Show();
+    Pomper();
+  }
+  ~FicheMinuteries() { delete fiche; }
+};
+
+}  // namespace
+
+TEST(MinuteriesListe, UnCranDeMoletteUneLigne) {
+  FicheMinuteries f;
+  const int max = f.grille->MaxTopLeft().Y;
+  EXPECT_EQ(max, 42);
+  Molette(f.grille, 100, 100, -120);
+  EXPECT_EQ(f.grille->TopRow(), 2);
+  Molette(f.grille, 100, 100, -360);
+  EXPECT_EQ(f.grille->TopRow(), 5);
+  Molette(f.grille, 100, 100, 120);
+  EXPECT_EQ(f.grille->TopRow(), 4);
+  // Hidden rows count as rows: one notch, one row.
+  f.grille->SetRowHeights(5, 0);
+  Molette(f.grille, 100, 100, -120);
+  EXPECT_EQ(f.grille->TopRow(), 5);
+  // The panel's vertical slider disabled: the wheel never scrolls.
+  f.proprietaire.ascenseurActif = false;
+  Molette(f.grille, 100, 100, -120);
+  Molette(f.grille, 100, 100, 120);
+  EXPECT_EQ(f.grille->TopRow(), 5);
+  f.proprietaire.ascenseurActif = true;
+  // Never above the first scrolling row, never past the largest top-left.
+  f.grille->SetTopRow(1);
+  Molette(f.grille, 100, 100, 120);
+  EXPECT_EQ(f.grille->TopRow(), 1);
+  f.grille->SetTopRow(f.grille->MaxTopLeft().Y);
+  const int fin = f.grille->TopRow();
+  Molette(f.grille, 100, 100, -120);
+  EXPECT_EQ(f.grille->TopRow(), fin);
+}
+
+TEST(MinuteriesListe, ToutesLesLignesTiennentLaMoletteNeDescendPas) {
+  FicheMinuteries f;
+  f.grille->InitialiserLignes(3, 0, 0);
+  Molette(f.grille, 100, 50, -120);
+  EXPECT_EQ(f.grille->TopRow(), 1);
+}
+
+TEST(MinuteriesListe, FinDeLaRechercheSaisie) {
+  EXPECT_EQ(TNorvaneListe::PeriodeFinRechercheSaisie(1), 1300u);
+  EXPECT_EQ(TNorvaneListe::PeriodeFinRechercheSaisie(3), 1900u);
+  EXPECT_EQ(TNorvaneListe::PeriodeFinRechercheSaisie(5), 2500u);
+  EXPECT_EQ(TNorvaneListe::PeriodeFinRechercheSaisie(9), 2500u);
+  FicheMinuteries f;
+  struct Cas {
+    int tapes;
+    unsigned periode;
+  };
+  for (const Cas& cas : {Cas{3, 1900}, Cas{5, 2500}, Cas{8, 2500}}) {
+    f.grille->DemarrerFinRechercheSaisie(cas.tapes);
+    Avancer(cas.periode - 1);
+    EXPECT_EQ(f.grille->LongueurRechercheSaisie(), cas.tapes) << cas.tapes;
+    EXPECT_TRUE(f.grille->TimerActif(TNorvaneListe::kTimerRechercheSaisie));
+    Avancer(1);
+    EXPECT_EQ(f.grille->LongueurRechercheSaisie(), 0) << cas.tapes;
+    EXPECT_FALSE(f.grille->TimerActif(TNorvaneListe::kTimerRechercheSaisie));
+  }
+  // Each key starts the period again.
+  f.grille->DemarrerFinRechercheSaisie(3);
+  Avancer(1500);
+  f.grille->DemarrerFinRechercheSaisie(4);
+  Avancer(1500);
+  EXPECT_EQ(f.grille->LongueurRechercheSaisie(), 4);
+  Avancer(700);
+  EXPECT_EQ(f.grille->LongueurRechercheSaisie(), 0);
+}
+
+TEST(MinuteriesListe, RectanglesClignotants) {
+  FicheMinuteries f;
+  f.grille->DefinirRectanglesClignotants({forms::TRect{70, 30, 250, 90}});
+  EXPECT_TRUE(f.grille->TimerActif(TNorvaneListe::kTimerClignotement));
+  const int tiret = f.grille->LongueurTiret();
+  EXPECT_EQ(tiret, f.grille->TailleCaractere().cy / 2);
+  Avancer(120);
+  EXPECT_EQ(f.grille->PasClignotement(), 1);
+  // Dashes in green, gaps in white, along the top edge from the left.
+  const QImage image = forms::qt::Capture(f.grille);
+  EXPECT_EQ(image.pixelColor(70 + 1, 30).rgb() & 0xFFFFFF, 0x008000u);
+  EXPECT_EQ(image.pixelColor(70 + tiret + 1, 30).rgb() & 0xFFFFFF, 0xFFFFFFu);
+  // No step while the painting is suspended; the step wraps at twice the dash.
+  f.grille->SetPeintureSuspendue(true);
+  Avancer(120);
+  EXPECT_EQ(f.grille->PasClignotement(), 1);
+  f.grille->SetPeintureSuspendue(false);
+  for (int i = 0; i < 2 * tiret - 1; ++i) Avancer(120);
+  EXPECT_EQ(f.grille->PasClignotement(), 0);
+  f.grille->DefinirRectanglesClignotants({});
+  EXPECT_FALSE(f.grille->TimerActif(TNorvaneListe::kTimerClignotement));
+}
