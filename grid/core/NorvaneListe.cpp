@@ -54,7 +54,7 @@ void TNorvaneListe::AppliquerCouleursParDefaut() {
   FCouleurFondTitre = sombre ? jeu.CouleurSombre : fond;
   FCouleurTexteTitre = sombre ? clWhite : jeu.CouleurFoncee;
   FCouleurCadre = sombre ? jeu.CouleurClaire : jeu.CouleurFoncee;
-  FCouleurLigneCreation = sombre ? jeu.CouleurSombre : jeu.CouleurClaire;
+  FCouleurLigneCreation = CouleurGrisPale();
   FCouleurIconeCreation = jeu.CouleurFoncee;
 }
 

@@ -175,6 +175,12 @@ class TNorvaneListe : public forms::TCustomControl {
   void SetCanvasExport(forms::TCanvas* canvas) { FCanvasExport = canvas; }
   forms::TCanvas* CanvasExport() const { return FCanvasExport; }
   void PeindreGrille();
+  // The text of one cell, painted into a recording canvas (parser mode); the
+  // owner's cursor is given back however it ends. False without a recording canvas.
+  bool TexteCellule(const TListCoord& cellule, String& texte);
+  // The creation row's captions (long, and short when the long does not fit) and its first column.
+  void SetLibellesCreation(const String& long_, const String& court);
+  void SetPremiereColonneCreation(int colonne) { FPremiereColonneCreation = colonne; }
   forms::TBitmap& BitmapHorsEcran() { return *FBitmap; }
   bool PeintureEnCours() const { return FPeintureEnCours; }
   int ReentreesPeinture() const { return FReentreesPeinture; }
@@ -223,6 +229,8 @@ class TNorvaneListe : public forms::TCustomControl {
   void DrawCells(const TListDrawInfo& info, int col, int row, int startX, int startY, int stopX, int stopY,
                  forms::TColor couleur, TListOstraDrawState etatInclus);
   void PeindreLigneCreation(const TListDrawInfo& info);
+  // The left edge of the creation area in the creation row.
+  int BordGaucheCreation();
   void PeindreClignotement();
   void TimerSurvenu(UINT_PTR id);
   int PositionColonne(int n, const TListDrawInfo& info, bool visible);

@@ -8,10 +8,13 @@
 
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/painting/NVDrawShapes.h"
+#include "drawing/painting/NVSmoothGraphics.h"
+#include "grid/core/CanevasEnregistrement.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/graphics/Canvas.h"
+#include "platform/forms/graphics/Smooth.h"
 
 using namespace forms;
 
@@ -117,6 +120,10 @@ void TNorvaneListe::PeindreGrille() {
   c->Brush().Style = bsSolid;
   if (largeurGrille < w) c->FillRect(TRect{largeurGrille, 0, w, info.GridBoundaryY});
   if (info.GridBoundaryY < h) c->FillRect(TRect{0, info.GridBoundaryY, w, h});
+  if (FOstraOptions.Contains(AvecCreation) && FFixedRows > 0 && (FPremiereColonneCreation > 0 || FColonneSpeciale)) {
+    const int ligne = FFixedRows - 1, haut = PositionLigne(ligne, info, false);
+    c->FillRect(TRect{0, haut, BordGaucheCreation() - info.VertLineWidth, haut + GetRowHeights(ligne)});
+  }
 
   if (FColonneSpeciale && FColCount > 0) {
     const int x = GetColWidths(0) + FGridLineWidth - ((FParente && FParente->AvecCadre()) ? 1 : 0);
@@ -126,6 +133,7 @@ void TNorvaneListe::PeindreGrille() {
     c->LineTo(x, h);
   }
 
+  if (FOstraOptions.Contains(AvecCreation) && !FEditionEnCours) PeindreLigneCreation(info);
   c->Brush().Style = bsClear;
   c->Pen().Width = 1;
 
@@ -253,7 +261,7 @@ void TNorvaneListe::DrawCells(const TListDrawInfo& info, int col, int row, int s
                 fond = FCouleurSelectionCourante;
                 texte = CouleurTexteSelection();
               } else if (ligne == ligneCreation) {
-                fond = FCouleurLigneCreation;
+                fond = ou.Left < BordGaucheCreation() ? FCouleurFond : FCouleurLigneCreation;
               } else if (titre) {
                 fond = FCouleurFondTitre;
               }
@@ -344,4 +352,81 @@ void TNorvaneListe::PeindreClignotement() {
     bord(r.Right, r.Bottom, -1, 0, w);
     bord(r.Left, r.Bottom, 0, -1, h);
   }
+}
+
+void TNorvaneListe::SetLibellesCreation(const String& long_, const String& court) {
+  FLibelleCreationLong = long_;
+  FLibelleCreationCourt = court;
+  Invalidate();
+}
+
+int TNorvaneListe::BordGaucheCreation() {
+  if (FColonneSpeciale && FPremiereColonneCreation < 2) return GetColWidths(0) + FGridLineWidth;
+  int colonne = FPremiereColonneCreation;
+  if (colonne < 1 || colonne > FColCount - 1) return 0;
+  if (colonne >= FFixedCols && colonne < LeftCol()) colonne = LeftCol();
+  return CellRect(colonne, std::max(0, FFixedRows - 1), false).Left - FGridLineWidth;
+}
+
+void TNorvaneListe::PeindreLigneCreation(const TListDrawInfo& info) {
+  if (FLibelleCreationLong.empty() && FLibelleCreationCourt.empty()) return;
+  const int ligne = FFixedRows - 1;
+  if (ligne < 0) return;
+  const int haut = PositionLigne(ligne, info, false), hauteur = GetRowHeights(ligne);
+  const TRect zone{BordGaucheCreation(), haut, info.GridBoundaryX - 1, haut + hauteur};
+  if (zone.Height() <= 0 || zone.Width() <= 0) return;
+  TCanvas* c = GetCanvasCourant();
+  c->Brush().Style = bsSolid;
+  c->Brush().Color = FCouleurLigneCreation;
+  c->FillRect(zone);
+  if ((FColonneSpeciale && FPremiereColonneCreation > 1) || (!FColonneSpeciale && FPremiereColonneCreation > 0)) {
+    c->Pen().Color = FCouleurLigne;
+    c->Pen().Width = 1;
+    c->MoveTo(zone.Left, zone.Top);
+    c->LineTo(zone.Left, zone.Bottom);
+  }
+  AppliquerPolice();
+  c->Font().SetColor(CouleurTexte(true));
+  const int ecart = Echelle(4);
+  const int cote = std::max(0, hauteur - 2 * ecart);
+  if (cote > 0 && !FCanvasExport) {
+    TGraphicsLisse lisse(*c);
+    DrawCirclePlus(lisse, *c, FCouleurIconeCreation,
+                   TRect{zone.Left + ecart, zone.Top + ecart, zone.Left + ecart + cote, zone.Top + ecart + cote});
+  }
+  const int x = zone.Left + static_cast<int>(1.4 * hauteur);
+  const String& texte =
+      (FLibelleCreationCourt.empty() || c->TextWidth(FLibelleCreationLong) <= zone.Right - x) ? FLibelleCreationLong
+                                                                                                : FLibelleCreationCourt;
+  c->Brush().Style = bsClear;
+  c->TextOut(x, zone.Top + (hauteur - c->TextHeight(texte)) / 2, texte);
+}
+
+bool TNorvaneListe::TexteCellule(const TListCoord& cellule, String& texte) {
+  texte.clear();
+  const TFabriqueCanevasEnregistrement fabrique = FabriqueCanevasEnregistrement();
+  if (!fabrique) return false;
+  std::unique_ptr<ICanevasEnregistrement> enregistrement =
+      fabrique(*GetCanvasCourant(), Echelle(4), Echelle(2), TModeEnregistrement::meCSV);
+  if (!enregistrement) return false;
+  struct FinEnregistrement {
+    TNorvaneListe* grille;
+    ~FinEnregistrement() { grille->FCanvasExport = nullptr; }
+  } fin{this};
+  FCanvasExport = &enregistrement->Canevas();
+  TListDrawInfo info;
+  CalcDrawInfo(info);
+  if (FParente) FParente->SurSauverPointeurs();
+  try {
+    TRect r = CellRect(cellule.X, cellule.Y, false);
+    if (FParente) FParente->SurAccederAuPremier(cellule);
+    enregistrement->PreparerCellule(r);
+    DrawCell(info, cellule.X, cellule.Y, r, TListOstraDrawState{});
+  } catch (...) {
+    if (FParente) FParente->SurRestaurerPointeurs();
+    throw;
+  }
+  if (FParente) FParente->SurRestaurerPointeurs();
+  texte = enregistrement->TexteEnregistre();
+  return true;
 }
