@@ -8,8 +8,9 @@
 // - the anchor: a QTableView over a QAbstractTableModel of the same
 //   1,000,000 rows and 20 columns, same sizes and scroll position, rendered
 //   into an image of the same size (goal: ratio at most 1).
-// Each cell's text ("Ligne n, c") is made when the cell is painted, on both
-// sides. Each figure is the median of rounds alternating both sides.
+// Each cell's text ("Ligne n, c", n on seven digits so that every owner draws
+// as many glyphs) is made when the cell is painted, on both sides. Each
+// figure is the median of rounds alternating both sides.
 // Runs on Qt's offscreen platform:   taskset -c 1 ./build/bench/bench_GrilleBench
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -30,6 +31,11 @@ namespace {
 constexpr int kLargeur = 1920, kHauteur = 1080, kColonnes = 20, kLargeurColonne = 96, kHauteurLigne = 20;
 
 // The owner of the rows: its cursor follows the grid's row cursor, each cell's text made when painted.
+String Numero(int n) {
+  String s = IntToStr(n);
+  return s.size() < 7 ? String(7 - s.size(), u'0') + s : s;
+}
+
 class TProprietaireBench : public IListeParente {
  public:
   explicit TProprietaireBench(int lignes) : FLignes(lignes) {}
@@ -45,8 +51,8 @@ class TProprietaireBench : public IListeParente {
   void OnDrawCell(int32_t col, int32_t row, forms::TRect& rect, TListOstraDrawState) override {
     forms::TCanvas* c = Grille->GetCanvasCourant();
     const String texte = row < Grille->FixedRows() ? u"Colonne " + IntToStr(col)
-                         : col == 0               ? IntToStr(FCurseur)
-                                                  : u"Ligne " + IntToStr(FCurseur) + u", " + IntToStr(col);
+                         : col == 0               ? Numero(FCurseur)
+                                                  : u"Ligne " + Numero(FCurseur) + u", " + IntToStr(col);
     c->Brush().Style = forms::bsClear;
     c->TextOut(rect.Left + 4, rect.Top + 3, texte);
   }
@@ -77,11 +83,12 @@ class ModeleBench : public QAbstractTableModel {
   int columnCount(const QModelIndex& = {}) const override { return kColonnes; }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole) return {};
-    return QStringLiteral("Ligne %1, %2").arg(index.row() + 1).arg(index.column() + 1);
+    return QStringLiteral("Ligne %1, %2").arg(index.row() + 1, 7, 10, QLatin1Char('0')).arg(index.column() + 1);
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (role != Qt::DisplayRole) return {};
-    return o == Qt::Horizontal ? QStringLiteral("Colonne %1").arg(section + 1) : QVariant(section + 1);
+    return o == Qt::Horizontal ? QStringLiteral("Colonne %1").arg(section + 1)
+                               : QVariant(QStringLiteral("%1").arg(section + 1, 7, 10, QLatin1Char('0')));
   }
 };
 
