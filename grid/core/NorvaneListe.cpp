@@ -93,8 +93,10 @@ void TNorvaneListe::CalcFixedInfo(TListDrawInfo& info, int w) {
   info.FixedBoundaryX = 0;
   info.LastVisibleCol = 0;
   for (int c = 0; c < FFixedCols; ++c) {
+    const int x = info.FixedBoundaryX;
     info.FixedBoundaryX += GetColWidths(c) + info.VertLineWidth;
     if (info.FixedBoundaryX < w) ++info.LastVisibleCol;
+    if (IColonneAffichage* colonne = ColonneAffichage(c)) colonne->RectAffichage() = TRect{x, 0, x + GetColWidths(c), Height()};
   }
   info.FixedBoundaryY = 0;
   for (int r = 0; r < FFixedRows; ++r) {
@@ -113,8 +115,12 @@ void TNorvaneListe::CalcDrawInfoXY(TListDrawInfo& info, int w, int h) {
   info.GridBoundaryX = info.FixedBoundaryX;
   info.LastFullVisibleCol = LeftCol();
   info.FullVisBoundaryX = info.FullVisBoundaryY = 0;
+  // Display columns out of view keep no rectangle: nothing is drawn for them at an old place.
+  for (int c = FFixedCols; c < NombreColonnesAffichage(); ++c) FColonnesAffichage[static_cast<size_t>(c)]->RectAffichage() = TRect{};
   for (int c = LeftCol(); c < FColCount; ++c) {
     const int x = info.GridBoundaryX + GetColWidths(c) + info.VertLineWidth;
+    if (IColonneAffichage* colonne = ColonneAffichage(c))
+      colonne->RectAffichage() = TRect{info.GridBoundaryX, 0, info.GridBoundaryX + GetColWidths(c), Height()};
     if (x > info.RightAreaLeft) {
       if (info.RightAreaLeft - info.GridBoundaryX > info.HorzLineWidth) info.LastVisibleCol = c;
       info.GridBoundaryX = w;
@@ -346,6 +352,11 @@ void TNorvaneListe::ChangeSize(int newColCount, int newRowCount, bool /*reselect
     Invalidate();
     throw;
   }
+  Invalidate();
+}
+
+void TNorvaneListe::SetColonnesAffichage(std::vector<IColonneAffichage*> colonnes) {
+  FColonnesAffichage = std::move(colonnes);
   Invalidate();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/containers/GenericsEnsemble.h"
+#include "grid/core/ColonneAffichage.h"
 #include "grid/core/ListeParente.h"
 #include "grid/core/TypesListeNorvane.h"
 #include "platform/forms/core/WinControl.h"
@@ -133,6 +134,12 @@ class TNorvaneListe : public forms::TCustomControl {
   int HauteurTitreGroupe() const { return FHauteurTitreGroupe; }
   void SetHauteurTitreGroupe(int v) { FHauteurTitreGroupe = v; }
   std::vector<TGroupeColonne>& GroupesColonnes() { return FGroupes; }
+  // The display columns, in display order (not owned); column i of the grid is display column i.
+  void SetColonnesAffichage(std::vector<IColonneAffichage*> colonnes);
+  int NombreColonnesAffichage() const { return static_cast<int>(FColonnesAffichage.size()); }
+  IColonneAffichage* ColonneAffichage(int col) const {
+    return col >= 0 && col < NombreColonnesAffichage() ? FColonnesAffichage[static_cast<size_t>(col)] : nullptr;
+  }
   int MargeCellule() const { return FMargeCellule; }
 
   // ---- Font and zoom
@@ -257,6 +264,7 @@ class TNorvaneListe : public forms::TCustomControl {
   TListGridState FGridState = gsNormal;
   TypeEnsemble<uint32_t> FEnsembleSelection;
   std::vector<TGroupeColonne> FGroupes;
+  std::vector<IColonneAffichage*> FColonnesAffichage;
   int FMargeCellule = 5;
   int FHauteurTitre = 0;
   int FHauteurTitreGroupe = 0;

@@ -147,9 +147,20 @@ void TNorvaneListe::PeindreGrille() {
     int y = info.FixedBoundaryY - info.HorzLineWidth;
     if (creation) y -= GetRowHeights(FFixedRows - 1) + info.HorzLineWidth;
     c->Pen().Color = FCouleurCadre;
-    c->MoveTo(0, y);
-    c->LineTo(largeurGrille, y);
+    if (FColonnesAffichage.empty()) {
+      c->MoveTo(0, y);
+      c->LineTo(largeurGrille, y);
+    } else {
+      for (IColonneAffichage* ca : FColonnesAffichage) {
+        const TRect& ra = ca->RectAffichage();
+        if (!ca->DrawTitleLine() || ra.Right <= ra.Left) continue;
+        c->MoveTo(ra.Left - info.VertLineWidth, y);
+        c->LineTo(ra.Right + info.VertLineWidth, y);
+      }
+    }
   }
+  for (IColonneAffichage* ca : FColonnesAffichage)
+    if (ca->Highlighted()) DrawTranslucentRect(*c, 30, ca->RectAffichage(), clNone, FCouleurCadre);
   ApresPeinture();
   c->Brush().Color = FCouleurFond;
   c->Brush().Style = bsSolid;
@@ -171,6 +182,10 @@ void TNorvaneListe::DrawLines(const TListDrawInfo& info, bool vertOn, bool horzO
     do {
       c->MoveTo(x, startY);
       c->LineTo(x, stopY);
+      if (const IColonneAffichage* ca = ColonneAffichage(colonne); ca && ca->IsListBreaker()) {
+        c->MoveTo(x - 2 * FMargeCellule, startY);
+        c->LineTo(x - 2 * FMargeCellule, stopY);
+      }
       ++colonne;
       x += GetColWidths(colonne) + info.VertLineWidth;
     } while (x <= stopX);
@@ -185,8 +200,18 @@ void TNorvaneListe::DrawLines(const TListDrawInfo& info, bool vertOn, bool horzO
     do {
       // Hidden rows give the same line again: it is drawn once.
       if (y != derniere) {
-        c->MoveTo(startX, y);
-        c->LineTo(stopX, y);
+        if (FColonnesAffichage.empty()) {
+          c->MoveTo(startX, y);
+          c->LineTo(stopX, y);
+        } else {
+          for (int i = 0; i < NombreColonnesAffichage(); ++i) {
+            IColonneAffichage* ca = FColonnesAffichage[static_cast<size_t>(i)];
+            const TRect& ra = ca->RectAffichage();
+            if (ra.Left + 1 < startX || ra.Left + 1 > stopX || !ca->DrawLines() || (i == 0 && FColonneSpeciale)) continue;
+            c->MoveTo(ra.Left, y);
+            c->LineTo(ca->IsListBreaker() ? ra.Right - 2 * FMargeCellule : ra.Right, y);
+          }
+        }
         derniere = y;
       }
       ++r;
@@ -239,6 +264,23 @@ void TNorvaneListe::DrawCells(const TListDrawInfo& info, int col, int row, int s
         while (ou.Left < stopX) {
           const int suivante = colonne + 1;
           ou.Right = ou.Left + GetColWidths(colonne);
+          const IColonneAffichage* ca = ColonneAffichage(colonne);
+          int extraGauche = 0, extraDroite = 0, extraBas = 0;
+          if (ca) {
+            if (!ca->DrawLines()) extraBas = info.HorzLineWidth;
+            const TColonneBorders bords = ca->Borders();
+            const bool lignesVerticales =
+                FOptions.Contains(colonne < FFixedCols ? goFixedVertLine : goVertLine);
+            if (!(bords == TColonneBorders{cbLeft, cbRight}) && lignesVerticales) {
+              const IColonneAffichage* avant = ColonneAffichage(colonne - 1);
+              const IColonneAffichage* apres = ColonneAffichage(colonne + 1);
+              if (!(bords.Contains(cbLeft) && (colonne == 0 || (avant && avant->Borders().Contains(cbRight)))))
+                extraGauche = -info.VertLineWidth;
+              if (!(bords.Contains(cbRight) &&
+                    (colonne == FColCount - 1 || (apres && apres->Borders().Contains(cbLeft)))))
+                extraDroite = info.VertLineWidth;
+            }
+          }
           if (SeCroisentListe(ou, clip)) {
             TListOstraDrawState etat = etatInclus;
             if (!(ligne < FFixedRows - 1) && !FOstraOptions.Contains(SansSelection) && !FEditionEnCours &&
@@ -246,9 +288,14 @@ void TNorvaneListe::DrawCells(const TListDrawInfo& info, int col, int row, int s
               const int numero = ligne - FFixedRows + 1;
               if (numero > 0 && FEnsembleSelection.Contains(static_cast<uint32_t>(numero))) etat.Include(gdSelected);
             }
+            if (ca && !ca->GetEditable()) etat.Include(gdNotEditable);
             TColor fond = couleur;
             TColor texte = CouleurTexte(true);
             const TRect sauve = ou;
+            ou.Left += extraGauche;
+            ou.Right += extraDroite;
+            ou.Bottom += extraBas;
+            if (ca && ca->IsListBreaker()) ou.Right -= 2 * FMargeCellule;
             if (FColonneSpeciale && colonne == 0) {
               c->Font().SetColor(texte);
               c->Brush().Color = FCouleurFond;
