@@ -81,4 +81,14 @@ class TProprietaireEssai : public IListeParente {
   std::vector<std::string> journal;
 };
 
+// The message of the list operation's error an action raises, "(rien)" when it raises none.
+inline String MessageErreurListe(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EInvalidListOperation& e) {
+    return e.Message();
+  }
+  return u"(rien)";
+}
+
 }  // namespace essai_grille

@@ -32,14 +32,6 @@ struct GrilleDisposition {
   }
 };
 
-String MessageListe(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EInvalidListOperation& e) {
-    return e.Message();
-  }
-  return u"(rien)";
-}
 
 }  // namespace
 
@@ -135,9 +127,9 @@ TEST(DispositionListe, SansColonneDefilanteQuiTienne) {
 
 TEST(DimensionsListe, LargeursEtHauteursUneParUne) {
   GrilleDisposition g;
-  EXPECT_EQ(MessageListe([&] { g.grille->SetColWidths(g.grille->ColCount(), 50); }), u"Indice de grille hors limites");
-  EXPECT_EQ(MessageListe([&] { g.grille->SetColWidths(-1, 50); }), u"Indice de grille hors limites");
-  EXPECT_EQ(MessageListe([&] { g.grille->SetRowHeights(5, 50); }), u"Indice de grille hors limites");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { g.grille->SetColWidths(g.grille->ColCount(), 50); }), u"Indice de grille hors limites");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { g.grille->SetColWidths(-1, 50); }), u"Indice de grille hors limites");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { g.grille->SetRowHeights(5, 50); }), u"Indice de grille hors limites");
   EXPECT_TRUE(g.grille->ColWidthsArray().empty());
   EXPECT_TRUE(g.grille->RowHeightsArray().empty());
   EXPECT_EQ(g.grille->DefaultMinColWidth(), 5);

@@ -5,19 +5,7 @@
 
 #include "grid/core/TypesListeNorvane.h"
 #include "grid/core/TypesTransfertNorvane.h"
-
-namespace {
-
-String MessageDe(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EInvalidListOperation& e) {
-    return e.Message();
-  }
-  return u"(rien)";
-}
-
-}  // namespace
+#include "tests/grid/ProprietaireEssai.h"
 
 TEST(TypesListe, OptionsParDefautValent100F) {
   EXPECT_EQ(ValeurOptions(kOptionsListeParDefaut), 0x100F);
@@ -50,13 +38,13 @@ TEST(TypesListe, EtenduesHorsLimitesLeveLesTroisMessagesSansRienChanger) {
                          Cas{134217726, u"Grille trop grande pour l'opération"},
                          Cas{-1000, u"Trop de lignes ou colonnes supprimées"}}) {
     TEtendues a{2, 7, 8};
-    EXPECT_EQ(MessageDe([&] { FixerNombreEtendues(a, cas.nombre, 64); }), String(cas.message)) << cas.nombre;
+    EXPECT_EQ(essai_grille::MessageErreurListe([&] { FixerNombreEtendues(a, cas.nombre, 64); }), String(cas.message)) << cas.nombre;
     EXPECT_EQ(a, (TEtendues{2, 7, 8}));
   }
   TEtendues a{2, 7, 8};
-  EXPECT_EQ(MessageDe([&] { RedimensionnerEtendues(a, 3, 1, 0); }), u"Index de grille hors limites");
-  EXPECT_EQ(MessageDe([&] { RedimensionnerEtendues(a, -1, 1, 0); }), u"Index de grille hors limites");
-  EXPECT_EQ(MessageDe([&] { RedimensionnerEtendues(a, 2, -3, 0); }), u"Trop de lignes ou colonnes supprimées");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, 3, 1, 0); }), u"Index de grille hors limites");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, -1, 1, 0); }), u"Index de grille hors limites");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, 2, -3, 0); }), u"Trop de lignes ou colonnes supprimées");
   EXPECT_EQ(a, (TEtendues{2, 7, 8}));
 }
 
