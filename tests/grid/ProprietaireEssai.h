@@ -56,6 +56,9 @@ class TProprietaireEssai : public IListeParente {
     journal.push_back("avant-defilement " + std::to_string(a.Y) + ">" + std::to_string(n.Y));
   }
   void TopLeftChanged() override { journal.push_back("defilement"); }
+  void RowCountChanging() override { journal.push_back("lignes-avant"); }
+  void RowCountChanged() override { journal.push_back("lignes-apres"); }
+  void SourisQuitteGrille(const forms::TPoint&) override { journal.push_back("souris-sortie"); }
   bool AscenseurVerticalActif() const override { return ascenseurActif; }
   int32_t NombreTris() const override { return nombreTris; }
 

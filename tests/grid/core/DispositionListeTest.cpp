@@ -273,3 +273,31 @@ TEST(DefilementListe, AmenerUneCelluleEnVue) {
   EXPECT_EQ(g.grille->TopLeft(), (TListCoord{1, 1}));
   EXPECT_EQ(g.grille->Current(), (TListCoord{1, 1}));
 }
+
+TEST(DimensionsListe, ChangementDeTailleQuiEchoueRendLesNombres) {
+  GrilleDisposition g;
+  g.grille->SetRowHeights(2, 33);
+  g.proprietaire.journal.clear();
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { g.grille->SetRowCount(200000000); }),
+            u"Grille trop grande pour l'opération");
+  EXPECT_EQ(g.grille->RowCount(), 5);
+  EXPECT_EQ(g.grille->RowHeightsArray(), (TEtendues{5, 20, 20, 33, 20, 20}));
+  EXPECT_EQ(g.proprietaire.journal, (std::vector<std::string>{"lignes-avant"}));
+  g.grille->SetRowCount(7);
+  EXPECT_EQ(g.grille->RowHeightsArray(), (TEtendues{7, 20, 20, 33, 20, 20, 20, 20}));
+  EXPECT_EQ(g.proprietaire.journal.back(), "lignes-apres");
+}
+
+TEST(DimensionsListe, HauteurDUneLigneDeTexte) {
+  GrilleDisposition g;
+  g.grille->SetDefaultRowHeight(22);
+  g.grille->MesurerCaractere();
+  const int ligne = g.grille->TailleCaractere().cy;
+  const int marge = g.grille->Echelle(4);
+  // One line: at least the default height.
+  EXPECT_EQ(g.grille->HauteurLigneTexte(200, u"Dupont"), std::max(22, ligne + marge));
+  // Three lines: the text's height and two margins.
+  EXPECT_EQ(g.grille->HauteurLigneTexte(200, u"un\r\ndeux\r\ntrois"), 3 * ligne + 2 * marge);
+  EXPECT_EQ(g.grille->HauteurAvecMarges(10), 10 + marge);
+  EXPECT_EQ(g.grille->HauteurAvecMarges(2 * ligne), 2 * ligne + 2 * marge);
+}

@@ -4,6 +4,7 @@
 // character (five at most); the marching rectangles drawn on the window.
 #include <gtest/gtest.h>
 
+#include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/ProprietaireEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -125,4 +126,24 @@ TEST(MinuteriesListe, RectanglesClignotants) {
   EXPECT_EQ(f.grille->PasClignotement(), 0);
   f.grille->DefinirRectanglesClignotants({});
   EXPECT_FALSE(f.grille->TimerActif(TNorvaneListe::kTimerClignotement));
+}
+
+TEST(MinuteriesListe, FinDuSurvolHorsDeLaGrille) {
+  FicheMinuteries f;
+  const forms::TPoint dans = f.grille->ClientOrigin();
+  forms::SetCursorPos(dans.X + 50, dans.Y + 50);
+  f.grille->DefinirTimer(TNorvaneListe::kTimerSurvol, 150);
+  f.proprietaire.journal.clear();
+  // While the pointer is over the grid the hover goes on.
+  Avancer(150);
+  Avancer(150);
+  EXPECT_TRUE(f.proprietaire.journal.empty());
+  EXPECT_TRUE(f.grille->TimerActif(TNorvaneListe::kTimerSurvol));
+  // Out of the grid: the hover ends, the panel is told once.
+  forms::SetCursorPos(dans.X + 500, dans.Y + 50);
+  Avancer(150);
+  EXPECT_EQ(f.proprietaire.journal, (std::vector<std::string>{"souris-sortie"}));
+  EXPECT_FALSE(f.grille->TimerActif(TNorvaneListe::kTimerSurvol));
+  Avancer(300);
+  EXPECT_EQ(f.proprietaire.journal.size(), 1u);
 }

@@ -62,7 +62,7 @@ TEST(TexteCelluleListe, LuParUnCanevasEnregistreur) {
   DefinirFabriqueCanevasEnregistrement(nullptr);
   EXPECT_FALSE(g.grille->TexteCellule(TListCoord{2, 3}, texte));
   EXPECT_TRUE(texte.empty());
-  EXPECT_TRUE(g.proprietaire.journal.empty());
+  EXPECT_TRUE(g.proprietaire.Curseur().empty());
 
   DefinirFabriqueCanevasEnregistrement(&FabriqueTextesEssai);
   ASSERT_TRUE(g.grille->TexteCellule(TListCoord{2, 3}, texte));
