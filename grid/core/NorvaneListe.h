@@ -175,6 +175,10 @@ class TNorvaneListe : public forms::TCustomControl {
   static unsigned PeriodeFinRechercheSaisie(int longueurTapee);
   int LongueurRechercheSaisie() const { return FLongueurRechercheSaisie; }
   TListGridState GridState() const { return FGridState; }
+  // One step of the drag auto-scroll for the pointer at a client point: one
+  // column and/or one row towards it when it lies in the band around the
+  // scrolling area, clamped to the valid top-left positions.
+  void DefilerVersPoint(const forms::TPoint& point);
 
   // ---- Painting
   forms::TCanvas* GetCanvasCourant();
@@ -222,6 +226,9 @@ class TNorvaneListe : public forms::TCustomControl {
   void WndProc(forms::TMessage& message) override;
   bool DoMouseWheelDown(forms::TShiftState shift, forms::TPoint mousePos) override;
   bool DoMouseWheelUp(forms::TShiftState shift, forms::TPoint mousePos) override;
+  // Whether a drag of rows that may scroll is running (its action neither deletion nor none):
+  // the drag and drop of rows answers it.
+  virtual bool GlisserAvecDefilement() { return false; }
   // The end of the type-ahead search (its state belongs to the keyboard handling).
   virtual void ReinitialiserRechercheSaisie() { FLongueurRechercheSaisie = 0; }
   // One cell: without column objects the owner paints it.

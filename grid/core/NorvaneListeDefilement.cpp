@@ -108,7 +108,7 @@ void TNorvaneListe::TimerSurvenu(UINT_PTR id) {
       PeindreClignotement();
       break;
     case kTimerDefilementGlisser:
-      // The drag auto-scroll belongs to the drag and drop of rows, built with it.
+      if (GlisserAvecDefilement()) DefilerVersPoint(ScreenToClient(GetCursorPos()));
       break;
     case kTimerRechercheSaisie:
       ArreterTimer(kTimerRechercheSaisie);
@@ -147,4 +147,28 @@ bool TNorvaneListe::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
   if (TCustomControl::DoMouseWheelUp(shift, mousePos)) return true;
   if (FEditionEnCours) return false;
   return MoletteVerticale(false, shift);
+}
+
+void TNorvaneListe::DefilerVersPoint(const TPoint& p) {
+  TListDrawInfo info;
+  CalcDrawInfo(info);
+  const TRect interieur{info.FixedBoundaryX, info.FixedBoundaryY, info.GridBoundaryX, info.GridBoundaryY};
+  const int ppi = CurrentPPI();
+  const int bandeX = GetSystemMetrics(SM_CXVSCROLL, ppi), bandeY = GetSystemMetrics(SM_CYHSCROLL, ppi);
+  const TRect exterieur{-bandeX, -bandeY, info.GridBoundaryX + bandeX, info.GridBoundaryY + bandeY};
+  auto dans = [](const TRect& r, const TPoint& q) {
+    return q.X >= r.Left && q.X < r.Right && q.Y >= r.Top && q.Y < r.Bottom;
+  };
+  if (!dans(exterieur, p) || dans(interieur, p)) return;
+  const TListCoord max = CalcMaxTopLeft(TListCoord{FColCount - 1, FRowCount - 1}, info);
+  TListCoord n = FTopLeft;
+  if (info.LastVisibleCol != info.LastFullVisibleCol || LeftCol() != FFixedCols) {
+    if (p.X < interieur.Left) --n.X;
+    else if (p.X >= interieur.Right) ++n.X;
+  }
+  if (p.Y < interieur.Top) --n.Y;
+  else if (p.Y >= interieur.Bottom) ++n.Y;
+  n.X = std::clamp(n.X, FFixedCols, std::max(FFixedCols, max.X));
+  n.Y = std::clamp(n.Y, FFixedRows, std::max(FFixedRows, max.Y));
+  if (!(n == FTopLeft)) MoveTopLeft(n.X, n.Y);
 }

@@ -301,3 +301,34 @@ TEST(DimensionsListe, HauteurDUneLigneDeTexte) {
   EXPECT_EQ(g.grille->HauteurAvecMarges(10), 10 + marge);
   EXPECT_EQ(g.grille->HauteurAvecMarges(2 * ligne), 2 * ligne + 2 * marge);
 }
+
+TEST(DefilementListe, DefilementPendantUnGlisser) {
+  GrilleDisposition g(400, 106);
+  g.grille->SetRowCount(50);
+  g.grille->SetColCount(10);
+  g.grille->MoveTopLeft(3, 5);
+  struct Cas {
+    int x, y;
+    TListCoord attendu;
+  };
+  // From (3, 5) each time; the scrolling area is (65, 21)-(400, 106), the band around it a bar's thickness.
+  for (const Cas& cas : {Cas{200, 60, {3, 5}},     // inside the scrolling area: nothing
+                         Cas{200, 10, {3, 4}},     // over the titles: one row up
+                         Cas{200, 110, {3, 6}},    // just below: one row down
+                         Cas{405, 60, {4, 5}},     // right of it: one column further
+                         Cas{30, 60, {2, 5}},      // over the fixed column: one column back
+                         Cas{30, 10, {2, 4}},      // both at once
+                         Cas{200, 300, {3, 5}}}) {  // far outside: nothing
+    g.grille->MoveTopLeft(3, 5);
+    g.grille->DefilerVersPoint(forms::TPoint{cas.x, cas.y});
+    EXPECT_EQ(g.grille->TopLeft(), cas.attendu) << cas.x << "," << cas.y;
+  }
+  // Never beyond the valid positions.
+  g.grille->MoveTopLeft(1, 1);
+  g.grille->DefilerVersPoint(forms::TPoint{30, 10});
+  EXPECT_EQ(g.grille->TopLeft(), (TListCoord{1, 1}));
+  const TListCoord max = g.grille->MaxTopLeft();
+  g.grille->MoveTopLeft(max.X, max.Y);
+  g.grille->DefilerVersPoint(forms::TPoint{405, 110});
+  EXPECT_EQ(g.grille->TopLeft(), max);
+}
