@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/html/NVHTMLDocument.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/graphics/Bitmap.h"
@@ -521,6 +522,28 @@ int TNorvaneListe::HauteurLigneTexte(int largeur, const String& texte) {
   TRect r{0, 0, std::max(0, largeur - 2 * Echelle(4)), 0};
   canvas->DrawText(texte, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   return std::max(FDefaultRowHeight, HauteurAvecMarges(r.Height()));
+}
+
+bool TNorvaneListe::MesurerHtml(int largeur, const String& html, int& hauteur) {
+  if (!FDocumentHtmlCommun) FDocumentHtmlCommun = std::make_unique<THtmlDocument>();
+  THtmlDocument& document = *FDocumentHtmlCommun;
+  document.SetHTMLString(html);
+  document.PrepareDocument();
+  TypeDrawErrors erreurs;
+  const TRect utilise = document.Draw(GetCanvasCourant(), TRect{0, 0, std::max(0, largeur - 2 * Echelle(4)), 65535},
+                                      TypeDrawOptions{doCalcSize, doForceFontSize, doCompactMode}, erreurs);
+  hauteur = std::max(FDefaultRowHeight, HauteurAvecMarges(utilise.Height()));
+  if (!(erreurs == TypeDrawErrors{})) return false;
+  for (const THtmlContent* noeud : document.FlatChildNodes)
+    if (!noeud->FFullyVisible) return false;
+  return true;
+}
+
+int TNorvaneListe::HauteurLigneHtml(int largeur, const String& html) {
+  MesurerCaractere();
+  int hauteur = 0;
+  MesurerHtml(largeur, html, hauteur);
+  return hauteur;
 }
 
 // ---- Font and zoom

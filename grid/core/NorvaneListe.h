@@ -16,6 +16,7 @@
 #include "grid/core/TypesListeNorvane.h"
 #include "platform/forms/core/WinControl.h"
 
+class THtmlDocument;
 namespace forms {
 class TBitmap;
 class TCanvas;
@@ -112,6 +113,10 @@ class TNorvaneListe : public forms::TCustomControl {
   void InitialiserLignes(int nombre, int mode, int ligne);
   int HauteurAvecMarges(int hauteur);
   int HauteurLigneTexte(int largeur, const String& texte);
+  // The row height an HTML text needs at a width (at least DefaultRowHeight),
+  // and whether it is shown whole there.
+  bool MesurerHtml(int largeur, const String& html, int& hauteur);
+  int HauteurLigneHtml(int largeur, const String& html);
   // The zoom alone, and a 96 PPI size at the screen's density then zoomed.
   int EchelleZoom(int v) const;
   int Echelle(int v) const;
@@ -304,6 +309,8 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TColor FCouleurSelectionCourante = 0;
 
   std::unique_ptr<forms::TBitmap> FBitmap;
+  // The document the HTML measures lay out, made on first use.
+  std::unique_ptr<THtmlDocument> FDocumentHtmlCommun;
   forms::TCanvas* FCanvasExport = nullptr;
   forms::TCanvas* FCanvasPeinture = nullptr;
   bool FPeintureEnCours = false;

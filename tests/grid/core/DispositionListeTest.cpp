@@ -332,3 +332,23 @@ TEST(DefilementListe, DefilementPendantUnGlisser) {
   g.grille->DefilerVersPoint(forms::TPoint{405, 110});
   EXPECT_EQ(g.grille->TopLeft(), max);
 }
+
+TEST(DimensionsListe, HauteurDUneLigneHtml) {
+  GrilleDisposition g;
+  g.grille->SetDefaultRowHeight(22);
+  int hauteur = 0;
+  EXPECT_TRUE(g.grille->MesurerHtml(300, u"<b>Dupont</b> Jean", hauteur));
+  // One line with the document's margins and the text margin: at least the default, below two lines.
+  const int uneLigne = hauteur;
+  EXPECT_GE(uneLigne, 22);
+  EXPECT_LT(uneLigne, 2 * g.grille->TailleCaractere().cy + 2 * g.grille->Echelle(4));
+  EXPECT_EQ(g.grille->HauteurLigneHtml(300, u"<b>Dupont</b> Jean"), uneLigne);
+  const String long_ = u"Une remarque assez longue pour tenir sur plusieurs lignes quand la colonne est étroite, "
+                       u"et sur une seule quand elle est large.";
+  const int large = g.grille->HauteurLigneHtml(2000, long_);
+  const int etroite = g.grille->HauteurLigneHtml(120, long_);
+  EXPECT_EQ(large, uneLigne);
+  EXPECT_GT(etroite, 3 * g.grille->TailleCaractere().cy);
+  EXPECT_TRUE(g.grille->MesurerHtml(120, long_, hauteur));
+  EXPECT_EQ(hauteur, etroite);
+}
