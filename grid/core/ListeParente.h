@@ -39,6 +39,10 @@ class IListeParente {
   virtual void RowCountChanging() {}
   virtual void RowCountChanged() {}
   virtual void RowHeightsChanged() {}
+  // The rows or columns changed: the spreadsheet-and-statistics view refreshes; the in-list
+  // search runs again (relancer) or closes, keeping its rows only when asked.
+  virtual void RafraichirTableur() {}
+  virtual void RelancerOuFermerRecherche(bool /*relancer*/, bool /*garderLignes*/) {}
   // The mouse left the grid (hover end), with the cursor in the panel's coordinates.
   virtual void SourisQuitteGrille(const forms::TPoint& /*point*/) {}
 

@@ -59,6 +59,27 @@ void TNorvaneListe::AppliquerCouleursParDefaut() {
   FCouleurIconeCreation = jeu.CouleurFoncee;
 }
 
+void TNorvaneListe::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style |= WS_TABSTOP;
+  params.WindowClassStyle = CS_DBLCLKS;
+}
+
+namespace {
+void InvaliderEnfantsFenetres(TWinControl* parent) {
+  for (int i = 0; i < parent->ControlCount(); ++i)
+    if (auto* enfant = dynamic_cast<TWinControl*>(parent->Controls(i))) {
+      enfant->Invalidate();
+      InvaliderEnfantsFenetres(enfant);
+    }
+}
+}  // namespace
+
+void TNorvaneListe::Invalidate() {
+  TCustomControl::Invalidate();
+  InvaliderEnfantsFenetres(this);
+}
+
 // ---- Own virtual operations
 
 bool TNorvaneListe::SelectCell(int col, int row) { return FParente ? FParente->SelectCell(col, row) : true; }
@@ -333,6 +354,11 @@ void TNorvaneListe::RedimensionnerExtents(int anciennesColonnes, int anciennesLi
 void TNorvaneListe::ChangeSize(int newColCount, int newRowCount, bool /*reselectionner*/) {
   const int ancColonnes = FColCount, ancLignes = FRowCount;
   const bool lignesChangent = newRowCount != ancLignes;
+  if (FParente) {
+    FParente->RafraichirTableur();
+    // Without a data link (none yet) the search closes, keeping its rows when their count stays.
+    FParente->RelancerOuFermerRecherche(false, !lignesChangent);
+  }
   if (lignesChangent) RetourNiveauZoom1();
   FColCount = newColCount;
   FRowCount = newRowCount;

@@ -159,6 +159,8 @@ class TNorvaneListe : public forms::TCustomControl {
   void MesurerCaractere();
   forms::TSize TailleCaractere() const { return FTailleCaractere; }
   void ChangeScale(int m, int d, bool isDpiChange) override;
+  // Invalidates every windowed child too (drawn controls' windows, edits).
+  void Invalidate() override;
 
   // ---- Scrolling and timers
   const TListCoord& TopLeft() const { return FTopLeft; }
@@ -228,6 +230,8 @@ class TNorvaneListe : public forms::TCustomControl {
 
  protected:
   void Paint() override;
+  // A tab stop, double clicks as such.
+  void CreateParams(forms::TCreateParams& params) override;
   void WndProc(forms::TMessage& message) override;
   bool DoMouseWheelDown(forms::TShiftState shift, forms::TPoint mousePos) override;
   bool DoMouseWheelUp(forms::TShiftState shift, forms::TPoint mousePos) override;

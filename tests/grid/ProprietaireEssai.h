@@ -56,6 +56,9 @@ class TProprietaireEssai : public IListeParente {
     journal.push_back("avant-defilement " + std::to_string(a.Y) + ">" + std::to_string(n.Y));
   }
   void TopLeftChanged() override { journal.push_back("defilement"); }
+  void RelancerOuFermerRecherche(bool relancer, bool garder) override {
+    journal.push_back(std::string(relancer ? "relancer" : "fermer") + (garder ? " garder" : ""));
+  }
   void RowCountChanging() override { journal.push_back("lignes-avant"); }
   void RowCountChanged() override { journal.push_back("lignes-apres"); }
   void SourisQuitteGrille(const forms::TPoint&) override { journal.push_back("souris-sortie"); }

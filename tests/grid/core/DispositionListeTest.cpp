@@ -282,10 +282,14 @@ TEST(DimensionsListe, ChangementDeTailleQuiEchoueRendLesNombres) {
             u"Grille trop grande pour l'opération");
   EXPECT_EQ(g.grille->RowCount(), 5);
   EXPECT_EQ(g.grille->RowHeightsArray(), (TEtendues{5, 20, 20, 33, 20, 20}));
-  EXPECT_EQ(g.proprietaire.journal, (std::vector<std::string>{"lignes-avant"}));
+  EXPECT_EQ(g.proprietaire.journal, (std::vector<std::string>{"fermer", "lignes-avant"}));
   g.grille->SetRowCount(7);
   EXPECT_EQ(g.grille->RowHeightsArray(), (TEtendues{7, 20, 20, 33, 20, 20, 20, 20}));
   EXPECT_EQ(g.proprietaire.journal.back(), "lignes-apres");
+  // A change of the columns alone keeps the search's rows.
+  g.proprietaire.journal.clear();
+  g.grille->SetColCount(6);
+  EXPECT_EQ(g.proprietaire.journal, (std::vector<std::string>{"fermer garder"}));
 }
 
 TEST(DimensionsListe, HauteurDUneLigneDeTexte) {
