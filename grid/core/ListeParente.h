@@ -43,7 +43,7 @@ class IListeParente {
   // search runs again (relancer) or closes, keeping its rows only when asked.
   virtual void RafraichirTableur() {}
   virtual void RelancerOuFermerRecherche(bool /*relancer*/, bool /*garderLignes*/) {}
-  // The mouse left the grid (hover end), with the cursor in the panel's coordinates.
+  // The mouse left the grid (hover end), with the cursor's screen position.
   virtual void SourisQuitteGrille(const forms::TPoint& /*point*/) {}
 
   // ---- States of the panel
@@ -52,6 +52,8 @@ class IListeParente {
   // Whether the slider of the panel's vertical scroll bar is enabled.
   virtual bool AscenseurVerticalActif() const { return false; }
   virtual bool RechercheVisible() const { return false; }
+  // The text of the in-list search (read while it shows).
+  virtual String TexteRecherche() const { return String(); }
   virtual bool AvecCadre() const { return false; }
   // Part of a multi-list CSV export: the font zoom is off.
   virtual bool ExportCSVMultiListes() const { return false; }

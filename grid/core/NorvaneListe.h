@@ -215,6 +215,8 @@ class TNorvaneListe : public forms::TCustomControl {
   int PasClignotement() const { return FPasClignotement; }
   int LongueurTiret() const { return FLongueurTiret; }
   TypeEnsemble<uint32_t>& EnsembleSelection() { return FEnsembleSelection; }
+  // The words of the panel's in-list search, upper case and without diacritics, for the cell painters.
+  const std::vector<String>& MotsRecherche() const { return FMotsRecherche; }
 
   // ---- Colours
   forms::TColor CouleurFond() const { return FCouleurFond; }
@@ -322,6 +324,7 @@ class TNorvaneListe : public forms::TCustomControl {
   bool FPeintureSuspendue = false;
   uint8_t FAlternanceLigne = 3;
   std::vector<forms::TRect> FRectanglesClignotants;
+  std::vector<String> FMotsRecherche;
   int FPasClignotement = 0;
   int FLongueurTiret = 0;
   unsigned FTimersActifs = 0;

@@ -9,12 +9,14 @@
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/painting/NVDrawShapes.h"
 #include "drawing/painting/NVSmoothGraphics.h"
+#include "foundation/texts/Chaine.h"
 #include "grid/core/CanevasEnregistrement.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/graphics/Canvas.h"
 #include "platform/forms/graphics/Smooth.h"
+#include "platform/locale/Locale.h"
 
 using namespace forms;
 
@@ -76,6 +78,17 @@ void TNorvaneListe::PeindreGrille() {
   } fin{this};
 
   FCouleurSelectionCourante = (FEditionEnCours || Focused()) ? CouleurSelection() : CouleurSelectionInactiveListe();
+  FMotsRecherche.clear();
+  if (FParente && FParente->RechercheVisible()) {
+    const String texte = SupprimerAccents(UpperCaseLocale(FParente->TexteRecherche()));
+    size_t debut = 0;
+    while (debut <= texte.size()) {
+      size_t fin = texte.find(u' ', debut);
+      if (fin == String::npos) fin = texte.size();
+      if (fin > debut) FMotsRecherche.push_back(texte.substr(debut, fin - debut));
+      debut = fin + 1;
+    }
+  }
   FCanvasPeinture = nullptr;
   if (FParente) FParente->RafraichirLibellesBarres();
 

@@ -165,3 +165,20 @@ TEST(PeintureListe, LaFenetrePeintParLaGrille) {
   EXPECT_EQ(image.pixelColor(64, 50).rgb() & 0xFFFFFF, 0xD8D8D8u);
   delete fiche;
 }
+
+TEST(PeintureListe, MotsDeLaRechercheDuPanneau) {
+  struct AvecRecherche : TProprietaireEssai {
+    using TProprietaireEssai::TProprietaireEssai;
+    bool visible = true;
+    bool RechercheVisible() const override { return visible; }
+    String TexteRecherche() const override { return u"Éléphant  rose garçon"; }
+  } proprietaire(4);
+  TNorvaneListe grille(nullptr, &proprietaire);
+  proprietaire.grille = &grille;
+  grille.SetBounds(0, 0, 200, 100);
+  grille.PeindreGrille();
+  EXPECT_EQ(grille.MotsRecherche(), (std::vector<String>{u"ELEPHANT", u"ROSE", u"GARCON"}));
+  proprietaire.visible = false;
+  grille.PeindreGrille();
+  EXPECT_TRUE(grille.MotsRecherche().empty());
+}
