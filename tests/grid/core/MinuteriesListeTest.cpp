@@ -4,6 +4,10 @@
 // character (five at most); the marching rectangles drawn on the window.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QWheelEvent>
+#include <QWindow>
+
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/ProprietaireEssai.h"
@@ -37,7 +41,32 @@ struct FicheMinuteries {
   ~FicheMinuteries() { delete fiche; }
 };
 
+// One wheel notch with Ctrl held, delivered as the dispatcher receives wheel events.
+void MoletteAvecCtrl(TNorvaneListe* grille, int x, int y, int delta) {
+  QWindow* fenetre = forms::qt::WindowOf(grille);
+  ASSERT_NE(fenetre, nullptr);
+  const forms::TPoint ecran = grille->ClientToScreen({x, y});
+  const QPoint global(ecran.X, ecran.Y);
+  QWheelEvent e(QPointF(fenetre->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QGuiApplication::sendEvent(fenetre, &e);
+  Pomper();
+}
+
 }  // namespace
+
+TEST(MinuteriesListe, CtrlEtMoletteZoomeSansDefiler) {
+  FicheMinuteries f;
+  const int hauteur = f.grille->DefaultRowHeight();
+  MoletteAvecCtrl(f.grille, 100, 100, 120);
+  EXPECT_EQ(f.grille->NiveauZoom(), 2);
+  EXPECT_EQ(f.grille->TopRow(), 1);
+  EXPECT_GT(f.grille->DefaultRowHeight(), hauteur);
+  MoletteAvecCtrl(f.grille, 100, 100, -120);
+  EXPECT_EQ(f.grille->NiveauZoom(), 1);
+  EXPECT_EQ(f.grille->DefaultRowHeight(), hauteur);
+  EXPECT_EQ(f.grille->TopRow(), 1);
+}
 
 TEST(MinuteriesListe, UnCranDeMoletteUneLigne) {
   FicheMinuteries f;
