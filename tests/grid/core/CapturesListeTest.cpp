@@ -47,3 +47,58 @@ TEST(CapturesListe, GrilleAuxDeuxDensites) {
   forms::Application()->SetMainForm(nullptr);
   delete fiche;
 }
+
+namespace {
+
+struct TColonneCapture : IColonneAffichage {
+  forms::TRect rect;
+  bool separateur = false, surlignee = false;
+  TColonneBorders bords{cbLeft, cbRight};
+  forms::TRect& RectAffichage() override { return rect; }
+  bool DrawLines() const override { return true; }
+  bool DrawTitleLine() const override { return !separateur; }
+  TColonneBorders Borders() const override { return bords; }
+  bool IsListBreaker() const override { return separateur; }
+  bool GetEditable() const override { return true; }
+  bool Highlighted() const override { return surlignee; }
+};
+
+}  // namespace
+
+TEST(CapturesListe, LigneDeCreationEtColonnesAuxDeuxDensites) {
+  TProprietaireEssai proprietaire(12);
+  auto* fiche = new forms::TForm(nullptr);
+  fiche->SetBounds(100, 100, 440, 240);
+  auto* grille = new TNorvaneListe(fiche, &proprietaire);
+  proprietaire.grille = grille;
+  grille->SetParent(fiche);
+  TColonneCapture colonnes[5];
+  colonnes[2].separateur = true;
+  colonnes[3].bords = TColonneBorders{};
+  colonnes[4].surlignee = true;
+  grille->SetColonnesAffichage({&colonnes[0], &colonnes[1], &colonnes[2], &colonnes[3], &colonnes[4]});
+  grille->SetDefaultRowHeight(20);
+  grille->SetHauteurTitre(24);
+  grille->SetDefaultColWidth(90);
+  grille->SetFixedRows(2);
+  grille->SetOstraOptions(TOstraOptions{AvecMultiSelec, AvecCreation});
+  grille->SetLibellesCreation(u"Créer un nouvel utilisateur", u"Créer");
+  grille->SetPremiereColonneCreation(1);
+  grille->InitialiserLignes(12, 0, 0);
+  grille->SetColWidths(0, 36);
+  grille->SetBounds(8, 8, 410, 180);
+  fiche->Show();
+  Pomper();
+  EXPECT_EQ(grille->GetRowHeights(0), 24);
+  EXPECT_EQ(grille->GetRowHeights(1), 20);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(grille), "grille-creation-96"));
+
+  forms::Application()->SetMainForm(fiche);
+  fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_EQ(grille->GetRowHeights(0), 36);
+  EXPECT_EQ(grille->GetRowHeights(1), 30);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(grille), "grille-creation-144"));
+  forms::Application()->SetMainForm(nullptr);
+  delete fiche;
+}
