@@ -87,6 +87,20 @@ class TProprietaireEssai : public IListeParente {
   std::vector<std::string> journal;
 };
 
+// A display column whose answers the test sets.
+struct TColonneEssai : IColonneAffichage {
+  forms::TRect rect;
+  bool lignes = true, ligneTitre = true, separateur = false, editable = true, surlignee = false;
+  TColonneBorders bords{cbLeft, cbRight};
+  forms::TRect& RectAffichage() override { return rect; }
+  bool DrawLines() const override { return lignes; }
+  bool DrawTitleLine() const override { return ligneTitre; }
+  TColonneBorders Borders() const override { return bords; }
+  bool IsListBreaker() const override { return separateur; }
+  bool GetEditable() const override { return editable; }
+  bool Highlighted() const override { return surlignee; }
+};
+
 // The message of the list operation's error an action raises, "(rien)" when it raises none.
 inline String MessageErreurListe(const std::function<void()>& action) {
   try {

@@ -11,24 +11,12 @@
 #include "tests/grid/ProprietaireEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
+using essai_grille::TColonneEssai;
 using essai_grille::TProprietaireEssai;
 using forms::TColor;
 using forms::TRect;
 
 namespace {
-
-struct TColonneEssai : IColonneAffichage {
-  TRect rect;
-  bool lignes = true, ligneTitre = true, separateur = false, editable = true, surlignee = false;
-  TColonneBorders bords{cbLeft, cbRight};
-  TRect& RectAffichage() override { return rect; }
-  bool DrawLines() const override { return lignes; }
-  bool DrawTitleLine() const override { return ligneTitre; }
-  TColonneBorders Borders() const override { return bords; }
-  bool IsListBreaker() const override { return separateur; }
-  bool GetEditable() const override { return editable; }
-  bool Highlighted() const override { return surlignee; }
-};
 
 struct GrilleColonnes {
   TProprietaireEssai proprietaire{4};
