@@ -9,34 +9,17 @@
 #include <string>
 
 #include "platform/forms/qt/QtAccess.h"
-#include "tests/grid/ProprietaireEssai.h"
+#include "tests/grid/FicheGrilleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Pomper;
 using essai_grille::TColonneEssai;
-using essai_grille::TProprietaireEssai;
 
 namespace {
 
 // A form holding a grid of 90-pixel columns (the fixed one 36), 20-pixel rows and a 24-pixel title row.
-struct FicheCaptureGrille {
-  TProprietaireEssai proprietaire{12};
-  forms::TForm* fiche = nullptr;
-  TNorvaneListe* grille = nullptr;
-  FicheCaptureGrille() {
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 440, 240);
-    grille = new TNorvaneListe(fiche, &proprietaire);
-    proprietaire.grille = grille;
-    grille->SetParent(fiche);
-    grille->SetDefaultRowHeight(20);
-    grille->SetHauteurTitre(24);
-    grille->SetDefaultColWidth(90);
-  }
-  ~FicheCaptureGrille() {
-    forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-  }
+struct FicheCaptureGrille : essai_grille::FicheGrilleEssai {
+  FicheCaptureGrille() : FicheGrilleEssai(12, 24) { grille->SetDefaultColWidth(90); }
   // Shown at 96 PPI and captured, then at 144 PPI (checked by `a144`) and captured.
   void DeuxDensites(const std::string& nom, const std::function<void()>& a96, const std::function<void()>& a144) {
     grille->SetColWidths(0, 36);

@@ -10,7 +10,7 @@
 
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
-#include "tests/grid/ProprietaireEssai.h"
+#include "tests/grid/FicheGrilleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Avancer;
@@ -21,24 +21,13 @@ using essai_grille::TProprietaireEssai;
 namespace {
 
 // A shown form holding a grid of 50 rows of 20 pixels (a 20-pixel title row), 400 x 200.
-struct FicheMinuteries {
-  TProprietaireEssai proprietaire{49};
-  forms::TForm* fiche = nullptr;
-  TNorvaneListe* grille = nullptr;
-  FicheMinuteries() {
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 420, 240);
-    grille = new TNorvaneListe(fiche, &proprietaire);
-    proprietaire.grille = grille;
-    grille->SetParent(fiche);
-    grille->SetDefaultRowHeight(20);
-    grille->SetHauteurTitre(20);
+struct FicheMinuteries : essai_grille::FicheGrilleEssai {
+  FicheMinuteries() : FicheGrilleEssai(49, 20) {
     grille->SetBounds(0, 0, 400, 200);
     grille->InitialiserLignes(49, 0, 0);
     fiche->Show();
     Pomper();
   }
-  ~FicheMinuteries() { delete fiche; }
 };
 
 // One wheel notch with Ctrl held, delivered as the dispatcher receives wheel events.
