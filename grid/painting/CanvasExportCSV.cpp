@@ -26,6 +26,13 @@ TCanvasExportCSV::TCanvasExportCSV(forms::TCanvas& ACanvas, int ACellPadding, in
 
 TCanvasExportCSV::~TCanvasExportCSV() = default;
 
+std::unique_ptr<ICanevasEnregistrement> CreerCanvasExportCSV(forms::TCanvas& AModele, int ACellPadding,
+                                                             int APicPadding, TModeEnregistrement AMode) {
+  static_assert(static_cast<int>(TModeEnregistrement::meInfosCell) == static_cast<int>(meInfosCell));
+  return std::make_unique<TCanvasExportCSV>(AModele, ACellPadding, APicPadding,
+                                            static_cast<TModeExport>(static_cast<int>(AMode)));
+}
+
 void TCanvasExportCSV::ViderInfos() {
   FTextes.clear();
   FGraphic = nullptr;

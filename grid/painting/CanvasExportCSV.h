@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "grid/core/CanevasEnregistrement.h"
 #include "grid/painting/TypeInfosCell.h"
 #include "platform/forms/graphics/Canvas.h"
 #include "platform/forms/graphics/Font.h"
@@ -23,7 +24,7 @@
 // - meInfosCell: only the last picture.
 NV_ENUM(TModeExport, meCSV, meCalcSize, meCalcInfoCell, meInfosCell);
 
-class TCanvasExportCSV : public forms::TCanvas {
+class TCanvasExportCSV : public forms::TCanvas, public ICanevasEnregistrement {
  public:
   // `ACanvas`, the model, measures the texts (with this canvas's font as it
   // was at creation) and must outlive the recording canvas.
@@ -49,6 +50,11 @@ class TCanvasExportCSV : public forms::TCanvas {
   TModeExport ModeExport() const { return FModeExport; }
   int CellPadding() const { return FCellPadding; }
   int PicPadding() const { return FPicPadding; }
+
+  // What the grid reads a cell's text through.
+  forms::TCanvas& Canevas() override { return *this; }
+  void PreparerCellule(const forms::TRect& ARect) override { PrepareNextCellExportCSV(ARect); }
+  String TexteEnregistre() override { return GetTexte(); }
 
   forms::TSize TextExtent(StringView AText) override;
   void TextOut(int X, int Y, StringView Text) override;
@@ -80,3 +86,7 @@ class TCanvasExportCSV : public forms::TCanvas {
   int FCellPadding;
   int FPicPadding;
 };
+
+// The grid's maker of recording canvases (registered at start-up).
+std::unique_ptr<ICanevasEnregistrement> CreerCanvasExportCSV(forms::TCanvas& AModele, int ACellPadding,
+                                                             int APicPadding, TModeEnregistrement AMode);
