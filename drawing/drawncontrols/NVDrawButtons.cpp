@@ -20,6 +20,11 @@ EnumFBITypeImage ButtonImageState(bool enabled, bool pressed, bool checked, uint
   return hot ? FBITI_MouseOn : FBITI_Normal;
 }
 
+TColor CouleurFaceDessinee(const TCtrlColors& colors) {
+  if (!ModeSombreActif()) return clNone;
+  return colors.FClientColor != clNone ? colors.FClientColor : CouleurFondControle();
+}
+
 // ---- TDrawPictoClass
 
 int TDrawPictoClass::ScaleByFontHeightOf(int value) { return ScaleByFontHeight(value); }
@@ -152,7 +157,7 @@ void TDrawButton::Paint() {
   }
   FPictureRect = r2;
   if (glyph || FEllipsis) {
-    DrawSixStateBackground(*c, r, state, FFramed, clNone, clNone, clNone);
+    DrawSixStateBackground(*c, r, state, FFramed, CouleurFaceDessinee(FColors), clNone, clNone);
     if (FEllipsis) {
       DrawThreeDots(*c, r2, 2 * margin, CouleurTexte(FEnabled));
     } else {
@@ -238,9 +243,10 @@ void TDrawCBRB::Paint() {
   PrepareCanvas();
   TRect text = GetBoundsRect();
   text.Left += side + FCharSize.cy / 3;
-  // A hot repaint redraws the box only; the caption's place stays known for the hint.
+  // A hot paint over the host's buffer redraws the box only; the caption's
+  // place stays known for the hint.
   FCaptionRect = text;
-  if (IsHot()) return;
+  if (IsHot() && !FFondRepeint) return;
   if (!FEnabled) c->Font().SetColor(GetTextColor(false));
   c->Brush().Style = bsClear;
   DrawTextFitted(*c, text, FCaption, 0, {}, clNone);
@@ -495,6 +501,8 @@ void TDrawToggleSwitch::Paint() {
   const int h = GetActualHeight();
   const int w = GetActualWidth();
   const bool hot = IsHot();
+  // Texts are drawn when not hot, or when Repaint has just erased them.
+  const bool texts = !hot || FFondRepeint;
   TRect r = TRect::Bounds(FPosition.X, FPosition.Y, h, h);
   TCheckStates states;
   states.Checked = FChecked;
@@ -512,7 +520,7 @@ void TDrawToggleSwitch::Paint() {
     } else {
       tw = FSizeOff.cx;
     }
-    if (!hot) {
+    if (texts) {
       FTextRectOff = TRect{r.Left, r.Top, r.Left + std::min(room, tw), r.Bottom};
       c->Font().SetStyle(FChecked ? style - TFontStyles{fsBold} : style + TFontStyles{fsBold});
       if (!FEnabled) c->Font().SetColor(GetTextColor(false));
@@ -520,7 +528,7 @@ void TDrawToggleSwitch::Paint() {
       c->Font().SetStyle(style);
     }
     r.Left += tw + h / 3;
-  } else if (!hot) {
+  } else if (texts) {
     FTextRectOff = TRect{r.Left, r.Top, r.Left, r.Bottom};
   }
   r.Right = r.Left + 2 * h;
@@ -531,8 +539,8 @@ void TDrawToggleSwitch::Paint() {
     auto g = CreateSmoothGraphics(*c);
     DrawSmoothToggleSwitch(*g, *c, r, states, ScaleValue(1));
   }
-  if (FTextOn.empty() || hot) {
-    if (!hot) FTextRectOn = TRect{r.Right, r.Top, r.Right, r.Bottom};
+  if (FTextOn.empty() || !texts) {
+    if (texts) FTextRectOn = TRect{r.Right, r.Top, r.Right, r.Bottom};
     return;
   }
   FTextRectOn = TRect{r.Right + h / 3, r.Top, FPosition.X + w, r.Bottom};

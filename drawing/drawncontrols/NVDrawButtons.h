@@ -18,6 +18,11 @@
 // checked); otherwise hot shows MouseOn (DownMouseOn when checked).
 EnumFBITypeImage ButtonImageState(bool enabled, bool pressed, bool checked, uint8_t flags);
 
+// The face colour of drawn buttons in the normal and disabled states: the
+// default (a light grey) in the light theme; in the dark theme the
+// control's background, where the default face would carry white text.
+forms::TColor CouleurFaceDessinee(const TCtrlColors& colors);
+
 // A control that shows a PNG strip of six state images or an icon-font glyph.
 class TDrawPictoClass : public TDrawControl {
   NV_OBJET(TDrawPictoClass, TDrawControl);

@@ -443,8 +443,8 @@ void TDrawGroupButtons::Paint() {
       c->Font().SetColor(ContrastTextColor(c->Brush().Color));
       c->Rectangle(r);
     } else {
-      DrawSixStateBackground(*c, r, ButtonImageState(b.FEnabled, FMouseDown, false, hot ? kHot : 0), true, clNone,
-                             clNone, clNone);
+      DrawSixStateBackground(*c, r, ButtonImageState(b.FEnabled, FMouseDown, false, hot ? kHot : 0), true,
+                             CouleurFaceDessinee(FColors), clNone, clNone);
     }
     r = TRect{r.Left + gap, r.Top, r.Right - gap, r.Bottom};
     b.FDrawTextRect = r;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "application/settings/OptionsLibrairies.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/drawncontrols/NVDrawButtons.h"
 #include "drawing/glyphs/NVArdelFontCodes.h"
 #include "drawing/painting/NVDpiScaling.h"
@@ -483,4 +485,63 @@ TEST(DrawBoutons, LaZoneTransparenteNeRecoitQueLesClics) {
   z->SetOnClick(TNotifyEvent(&ev, &Evenements::Clic));
   z->Click(5, 5);
   EXPECT_EQ(ev.clics, 1);
+}
+
+TEST(DrawBoutons, UneCasePresseeGardeSaLegende) {
+  HoteBoutons h;
+  auto encre = [](TBitmap& b, const TRect& r) {
+    int n = 0;
+    for (int x = r.Left; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y)
+        if (b.Canvas().Pixel(x, y) != b.Canvas().Pixel(r.Right + 2, r.Top)) ++n;
+    return n;
+  };
+  TDrawCheckbox* cb = h.Creer<TDrawCheckbox>();
+  cb->SetCaption(u"Légende");
+  cb->SetBounds(0, 0, 0, 0);
+  cb->SetVisible(true);
+  // Under the mouse, then pressed: Repaint paints the background again on
+  // the window canvas, and the caption with it.
+  cb->MouseMove(0, 2, 2);
+  cb->MouseDown(8, 2, 2);
+  ASSERT_TRUE(cb->IsHot());
+  const TRect texte = cb->GetBoundsRect().Intersect(TRect{cb->GetActualHeight() + 1, 0, 200, 30});
+  EXPECT_GT(encre(h.fenetre, texte), 0);
+  // A hot paint alone (over the host's buffer) leaves the caption to the buffer.
+  h.fenetre.Canvas().Brush().Style = bsSolid;
+  h.fenetre.Canvas().Brush().Color = clWhite;
+  h.fenetre.Canvas().FillRect(TRect{0, 0, 400, 60});
+  cb->SetHot(true, cb->CharSize());
+  EXPECT_EQ(encre(h.fenetre, texte), 0);
+
+  TDrawToggleSwitch* sw = h.Creer<TDrawToggleSwitch>();
+  sw->SetTexts(u"Non", u"Oui");
+  sw->SetBounds(0, 30, 0, 0);
+  sw->SetVisible(true);
+  sw->MouseMove(0, 2, 32);
+  sw->MouseDown(8, 2, 32);
+  EXPECT_GT(encre(h.fenetre, sw->TextRectOff()), 0);
+  EXPECT_GT(encre(h.fenetre, sw->TextRectOn()), 0);
+}
+
+TEST(DrawBoutons, LaFaceNormaleSombreEstLeFondDuControle) {
+  const bool avant = OptionsLibrairies.GestionThemesVCL.ModeSombre;
+  OptionsLibrairies.GestionThemesVCL.ModeSombre = false;
+  EXPECT_EQ(CouleurFaceDessinee(TCtrlColors{}), clNone);  // the light default face
+  EXPECT_EQ(CouleurFaceDessinee(TCtrlColors::CreateMulti(clNone, 0x123456, clNone)), clNone);
+  OptionsLibrairies.GestionThemesVCL.ModeSombre = true;
+  EXPECT_EQ(CouleurFaceDessinee(TCtrlColors{}), CouleurFondControle());
+  EXPECT_EQ(CouleurFaceDessinee(TCtrlColors::CreateMulti(clNone, 0x123456, clNone)), 0x123456);
+  // Painted: the face of a normal button is its background, taken from the host's canvas.
+  HoteBoutons h;
+  h.tampon.Canvas().Brush().Color = 0x202020;
+  TDrawButton* b = h.Creer<TDrawButton>();
+  b->SetArdelFontCode(0xE001, 14, 0);
+  b->SetBounds(0, 0, 30, 22);
+  EXPECT_EQ(b->GetColors().FClientColor, 0x202020);
+  b->SetVisible(true);
+  b->SetHot(false, b->CharSize());
+  EXPECT_EQ(h.tampon.Canvas().Pixel(1, 1), 0x202020);
+  EXPECT_EQ(h.tampon.Canvas().Pixel(0, 0), CouleurBordure());
+  OptionsLibrairies.GestionThemesVCL.ModeSombre = avant;
 }
