@@ -11,29 +11,15 @@
 #include "drawing/painting/NVDpiScaling.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/drawing/drawncontrols/EssaiControlesDessines.h"
 
 using namespace forms;
 
 namespace {
 
 // The host of the tests: a back buffer and a window canvas; the controls are freed with it.
-struct HoteBoutons {
-  TBitmap tampon{400, 60};
-  TBitmap fenetre{400, 60};
-  TDrawControlList controles;
-
-  HoteBoutons() {
-    for (TBitmap* b : {&tampon, &fenetre}) {
-      b->Canvas().Brush().Color = clWhite;
-      b->Canvas().FillRect(TRect{0, 0, 400, 60});
-    }
-  }
-  template <class T>
-  T* Creer() {
-    T* c = CreerDrawControl<T>(nullptr, &tampon.Canvas(), &fenetre.Canvas(), false, 25);
-    controles.emplace_back(c);
-    return c;
-  }
+struct HoteBoutons : essai_dessines::HoteDessin {
+  HoteBoutons() : HoteDessin(400, 60) {}
 };
 
 // The events the tests watch.

@@ -7,28 +7,14 @@
 #include "drawing/painting/NVDpiScaling.h"
 #include "platform/core/Format.h"
 #include "platform/forms/graphics/Bitmap.h"
+#include "tests/drawing/drawncontrols/EssaiControlesDessines.h"
 
 using namespace forms;
 
 namespace {
 
-struct HoteZones {
-  TBitmap tampon{400, 40};
-  TBitmap fenetre{400, 40};
-  TDrawControlList controles;
-
-  HoteZones() {
-    for (TBitmap* b : {&tampon, &fenetre}) {
-      b->Canvas().Brush().Color = clWhite;
-      b->Canvas().FillRect(TRect{0, 0, 400, 40});
-    }
-  }
-  template <class T>
-  T* Creer() {
-    T* c = CreerDrawControl<T>(nullptr, &tampon.Canvas(), &fenetre.Canvas(), false, 25);
-    controles.emplace_back(c);
-    return c;
-  }
+struct HoteZones : essai_dessines::HoteDessin {
+  HoteZones() : HoteDessin(400, 40) {}
 };
 
 struct Selections {

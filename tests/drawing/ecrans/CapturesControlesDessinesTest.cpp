@@ -52,10 +52,10 @@ void PeindreDansLEtat(TDrawControl* c, TEtatCapture etat) {
 }
 
 // The controls of a plate; freed with it.
-struct Planche {
+struct PlancheControles {
   TBitmap b;
   TDrawControlList controles;
-  Planche() : b(EchC(kColonne * 6 + 8), EchC(kLigne * kLignes + 8), pf32bit) {
+  PlancheControles() : b(EchC(kColonne * 6 + 8), EchC(kLigne * kLignes + 8), pf32bit) {
     b.Canvas().Brush().Color = CouleurFondControle();
     b.Canvas().FillRect(TRect{0, 0, b.Width(), b.Height()});
   }
@@ -69,7 +69,7 @@ struct Planche {
 };
 
 QImage DessinerPlanche() {
-  Planche p;
+  PlancheControles p;
   const bool coche[6] = {false, false, false, false, true, true};
   for (int col = 0; col < 6; ++col) {
     const TEtatCapture etat = static_cast<TEtatCapture>(col);
