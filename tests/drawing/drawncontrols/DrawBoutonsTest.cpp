@@ -531,3 +531,34 @@ TEST(DrawBoutons, LaFaceNormaleSombreEstLeFondDuControle) {
   EXPECT_EQ(h.tampon.Canvas().Pixel(0, 0), CouleurBordure());
   OptionsLibrairies.GestionThemesVCL.ModeSombre = avant;
 }
+
+TEST(DrawBoutons, LaFaceSuitLEtat) {
+  HoteBoutons h;
+  TDrawButton* b = h.Creer<TDrawButton>();
+  b->SetArdelFontCode(0xE001, 14, 0);
+  b->SetBounds(0, 0, 30, 22);
+  b->SetVisible(true);
+  auto face = [&](TBitmap& bmp) { return bmp.Canvas().Pixel(1, 1); };
+  b->SetHot(false, b->CharSize());
+  EXPECT_EQ(face(h.tampon), GrisNeutres[0]);
+  b->SetHot(true, b->CharSize());  // hot: on the window canvas
+  EXPECT_EQ(face(h.fenetre), GrisNeutres[3]);
+  b->MouseDown(8, 3, 3);
+  EXPECT_EQ(face(h.fenetre), GrisNeutres[7]);  // Click, pressed: hot
+  b->MouseUp(8, 3, 3);
+  b->SetChecked(true);
+  b->SetHot(false, b->CharSize());
+  EXPECT_EQ(face(h.tampon), GrisNeutres[7]);  // Down
+  b->SetHot(true, b->CharSize());
+  EXPECT_EQ(face(h.fenetre), GrisNeutres[8]);  // DownMouseOn
+  b->SetEnabled(false);
+  b->SetHot(false, b->CharSize());
+  EXPECT_EQ(face(h.tampon), GrisNeutres[2]);
+  // Held pressed from outside: shown pressed.
+  b->SetEnabled(true);
+  b->SetChecked(false);
+  b->BeginPressLock();
+  EXPECT_EQ(face(h.fenetre), GrisNeutres[7]);
+  b->EndPressLock();
+  EXPECT_EQ(face(h.tampon), GrisNeutres[0]);
+}

@@ -2,6 +2,7 @@
 // grouped buttons (layout, checked states, refused clicks, hints).
 #include <gtest/gtest.h>
 
+#include "drawing/colours/NVCouleursHLS.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/drawncontrols/NVDrawZones.h"
 #include "drawing/painting/NVDpiScaling.h"
@@ -370,4 +371,131 @@ TEST(DrawGroupButtons, IndicationsEtCurseurs) {
   g->SetEnabled(false);
   EXPECT_EQ(g->GetHintAt(r0.Left + 1, 2), u"");
   EXPECT_EQ(g->GetCursorAt(r0.Left + 1, 2), crDefault);
+}
+
+TEST(DrawZones, LargeurFixeEtBoutonEnFinDeBarre) {
+  HoteZones h;
+  TDrawZoneRects* z = h.Creer<TDrawZoneRects>();
+  z->SetMode(TDrawZoneRects::kModeLargeurFixe);
+  for (int i = 0; i < 3; ++i) z->AddZone(1, 0xC0C0C0);
+  z->SetSampleText(u"000");
+  z->SetBounds(5, 0, 300, 0);
+  z->SetVisible(true);
+  z->SetHot(false, z->CharSize());
+  // The sample text's width, one pixel between zones.
+  const int w = h.tampon.Canvas().TextWidth(u"000");
+  EXPECT_EQ(z->ZoneWidth(), w);
+  EXPECT_EQ(z->Zones()[0].FRect.Left, 5);
+  EXPECT_EQ(z->Zones()[1].FRect.Left, 5 + w + 1);
+  EXPECT_EQ(z->Zones()[2].FRect.Right, 5 + 3 * w + 2);
+  z->SetWidth(0);
+  EXPECT_EQ(z->AutoWidth(), 3 * w);
+  // Without a sample: the width of "0".
+  z->SetSampleText(u"");
+  z->SetWidth(300);
+  z->SetHot(false, z->CharSize());
+  EXPECT_EQ(z->ZoneWidth(), z->CharSize().cx);
+
+  // Equal widths with a button: a square of the bar's height after the last zone.
+  TDrawZoneRects* e = h.Creer<TDrawZoneRects>();
+  e->SetMode(TDrawZoneRects::kModeLargeursEgales);
+  for (int i = 0; i < 4; ++i) e->AddZone(0, 0xC0C0C0);
+  TDrawButton* bouton = CreerDrawControl<TDrawButton>(nullptr, &h.tampon.Canvas(), &h.fenetre.Canvas(), false, 25);
+  bouton->SetHint(u"Ajouter");
+  Selections s;
+  int clics = 0;
+  struct Compteur {
+    int* n;
+    void Clic(TObject*) { ++*n; }
+  } compteur{&clics};
+  bouton->SetOnClick(TNotifyEvent(&compteur, &Compteur::Clic));
+  e->SetButton(bouton);
+  e->SetBounds(0, 0, 200, 0);
+  e->SetVisible(true);
+  e->SetHot(false, e->CharSize());
+  const int hauteur = e->GetActualHeight() - 2;
+  const int largeur = (200 - hauteur) / 4;
+  EXPECT_EQ(e->Zones()[3].FRect.Right, 4 * largeur);
+  EXPECT_EQ(bouton->GetBoundsRect(), (TRect{4 * largeur + 1, 1, 4 * largeur + 1 + hauteur, 1 + hauteur}));
+  EXPECT_TRUE(bouton->GetVisible());
+  const TPoint p{4 * largeur + 3, 4};
+  EXPECT_EQ(e->GetHintAt(p.X, p.Y), u"Ajouter");
+  // A press and a release over the button reach it.
+  e->MouseDown(8, p.X, p.Y);
+  EXPECT_TRUE(bouton->IsMouseDown());
+  e->Click(p.X, p.Y);
+  EXPECT_EQ(clics, 1);
+  EXPECT_FALSE(bouton->IsMouseDown());
+  // Hot, then left: painted back not hot.
+  e->SetSelectionMode(TDrawZoneRects::kSelectionUnique);
+  e->MouseMove(0, p.X, p.Y);
+  EXPECT_TRUE(bouton->IsHot());
+  e->MouseMove(0, 5, 4);
+  EXPECT_FALSE(bouton->IsHot());
+  EXPECT_TRUE(bouton->UsesCanvas(&h.tampon.Canvas()));
+}
+
+TEST(DrawZones, CouleursEnLargeursEgales) {
+  HoteZones h;
+  TDrawZoneRects* z = h.Creer<TDrawZoneRects>();
+  z->SetMode(TDrawZoneRects::kModeLargeursEgales);
+  z->SetColors2(0xE6A46E, 0xB57332, 0x00FFFF);
+  for (int i = 0; i < 4; ++i) z->AddZone(0, 0).FStates.Include(zsSelected);
+  z->Zones()[2].FStates.Exclude(zsSelected);
+  z->Zones()[3].FStates.Include(zsDisabled);
+  z->SetBounds(0, 0, 200, 0);
+  z->SetVisible(true);
+  z->SetHot(false, z->CharSize());
+  TCanvas& c = h.tampon.Canvas();
+  auto couleur = [&](int i) {
+    const TRect r = z->Zones()[i].FRect;
+    return c.Pixel(r.Left + 3, r.Top + 3);
+  };
+  // Even positions the first colour, odd the second, unselected ones dimmed, disabled the inactive colour.
+  EXPECT_EQ(couleur(0), 0xE6A46E);
+  EXPECT_EQ(couleur(1), 0xB57332);
+  EXPECT_EQ(couleur(2), ScaleLumSat(true, 0xE6A46E, 41, 83));
+  EXPECT_EQ(couleur(3), 0x00FFFF);
+  // One colour: unselected zones grey, selected ones their own colour or the first.
+  z->SetColors2(0x00C000, 0x00C000, 0x00FFFF);
+  z->Zones()[1].FColor = 0x0000C0;
+  z->SetHot(false, z->CharSize());
+  EXPECT_EQ(couleur(0), 0x00C000);
+  EXPECT_EQ(couleur(1), 0x0000C0);
+  EXPECT_EQ(couleur(2), GrisNeutres[7]);
+  // A holiday shows "F" in bold maroon.
+  z->Zones()[3].FStates.Exclude(zsDisabled);
+  z->Zones()[3].FStates.Include(zsFerie);
+  z->SetShowNumbers(true);
+  z->SetHot(false, z->CharSize());
+  const TRect r = z->Zones()[3].FRect;
+  int maroon = 0;
+  for (int x = r.Left + 1; x < r.Right - 1; ++x)
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      if (c.Pixel(x, y) == clMaroon) ++maroon;
+  EXPECT_GT(maroon, 3);
+}
+
+TEST(DrawGroupButtons, CouleursDesBoutonsCoches) {
+  HoteZones h;
+  TDrawGroupButtons* g = h.Creer<TDrawGroupButtons>();
+  g->AddButton(u"", clrRed).FChecked = true;
+  auto& compte = g->AddButton(u"", clrBlue);
+  compte.FChecked = true;
+  compte.FCompteurMulti = 2;
+  g->AddButton(u"", clrGreen);
+  g->SetSelectionMode(TDrawGroupButtons::kSelectionPlusieurs);
+  g->SetBounds(0, 0, 150, 0);
+  g->SetVisible(true);
+  g->SetHot(false, g->CharSize());
+  TCanvas& c = h.tampon.Canvas();
+  auto milieu = [&](int i) {
+    const TRect r = g->Buttons()[i].FRect;
+    return c.Pixel(r.Left + 4, r.Top + r.Height() / 2);
+  };
+  EXPECT_EQ(milieu(0), CouleursGroupButton[clrRed]);
+  EXPECT_EQ(milieu(1), PastelColor(CouleursGroupButton[clrBlue]));  // a counter: the lighter face
+  EXPECT_EQ(milieu(2), GrisNeutres[0]);                              // unchecked: the normal face
+  EXPECT_EQ(CouleursGroupButton[clrLightBlue], 0xFDCEB7);
+  EXPECT_EQ(CouleursGroupButton[clrGray], 0xBDBDBD);
 }
