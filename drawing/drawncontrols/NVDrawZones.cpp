@@ -451,7 +451,7 @@ void TDrawGroupButtons::Paint() {
     c->Brush().Style = bsClear;
     if (b.FCompteurMulti > 0) {
       const String counter = Format(u" x%d", b.FCompteurMulti);
-      const TRect drawn = DrawTextInRect(*c, r, counter, 1, c->Font().Style(), {}, clNone);
+      const TRect drawn = DrawTextFitted(*c, r, counter, 1, {}, clNone);
       TRect left = r;
       left.Right = std::max(left.Left, std::min(left.Right, drawn.Left));
       DrawTextFitted(*c, left, b.FCaption, 2, {}, clNone);

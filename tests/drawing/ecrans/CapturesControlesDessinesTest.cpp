@@ -85,7 +85,7 @@ QImage DessinerPlanche() {
     b1->SetChecked(coche[col]);
     PeindreDansLEtat(b1, etat);
 
-    // A glyph alone, the glyph left of the caption, and the three dots.
+    // A glyph alone, the three dots, and a picture.
     auto* b2 = p.Creer<TDrawButton>(ligne, col, EchC(22));
     b2->SetArdelFontCode(ArdelFontCode(u"C_icon_cog"), 14, 0);
     b2->SetWidth(EchC(22));
@@ -99,6 +99,11 @@ QImage DessinerPlanche() {
     b3->SetHeight(EchC(22));
     b3->SetChecked(coche[col]);
     PeindreDansLEtat(b3, etat);
+    auto* im = p.Creer<TDrawImage>(ligne - 1, col, 0);
+    im->SetArdelFontCode(ArdelFontCode(u"C_icon_star"), EchC(18), 0);
+    im->SetColors(TCtrlColors::CreateMulti(0x0084E1, clNone, clNone));
+    im->SetPosition({im->GetPosition().X + EchC(52), im->GetPosition().Y + EchC(2)});
+    PeindreDansLEtat(im, etat);
 
     auto* b4 = p.Creer<TDrawButton>(ligne++, col, largeur);
     b4->SetArdelFontCode(ArdelFontCode(u"C_icon_user"), 14, 0);
