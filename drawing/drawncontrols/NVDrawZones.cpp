@@ -356,7 +356,11 @@ TCursor TDrawZoneRects::GetCursorAt(int x, int y) {
 }
 
 void TDrawZoneRects::Click(int, int) {
-  if (FButton && FButton->PtInControl(FMouseDownPoint)) FButton->Click(FMouseDownPoint.X, FMouseDownPoint.Y);
+  const TPoint p = FMouseDownPoint;
+  if (FButton && FButton->PtInControl(p)) FButton->Click(p.X, p.Y);
+  // A click in place is a release too: the pressed zone is announced and
+  // the bar does not stay pressed.
+  if (FMouseDown) MouseUp(8, p.X, p.Y);
 }
 
 // ---- TDrawGroupButtons

@@ -499,3 +499,33 @@ TEST(DrawGroupButtons, CouleursDesBoutonsCoches) {
   EXPECT_EQ(CouleursGroupButton[clrLightBlue], 0xFDCEB7);
   EXPECT_EQ(CouleursGroupButton[clrGray], 0xBDBDBD);
 }
+
+TEST(DrawZones, UnClicSurPlaceAnnonceLaZoneEtRelache) {
+  HoteZones h;
+  TDrawZoneRects* z = h.Creer<TDrawZoneRects>();
+  z->SetMode(TDrawZoneRects::kModeLargeursEgales);
+  z->SetSelectionMode(TDrawZoneRects::kSelectionUnique);
+  for (int i = 0; i < 3; ++i) z->AddZone(0, 0xC0C0C0);
+  z->SetBounds(0, 0, 90, 0);
+  z->SetVisible(true);
+  z->SetHot(false, z->CharSize());
+  Selections s;
+  z->OnZoneClick = TDrawZoneRects::TZoneClickEvent(&s, &Selections::Clic);
+  const TRect r = z->Zones()[1].FRect;
+  z->MouseDown(8, r.Left + 2, r.Top + 2);
+  z->Click(r.Left + 2, r.Top + 2);
+  EXPECT_EQ(s.clics, (std::vector<int>{1}));
+  EXPECT_EQ(Choisies(z), (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(z->IsMouseDown());
+  EXPECT_EQ(z->PressedIndex(), -1);
+  // Without a press, a click announces nothing.
+  z->Click(r.Left + 2, r.Top + 2);
+  EXPECT_EQ(s.clics.size(), 1u);
+  // Disabled: nothing selected, nothing announced.
+  z->SetEnabled(false);
+  const TRect r2 = z->Zones()[2].FRect;
+  z->MouseDown(8, r2.Left + 2, r2.Top + 2);
+  z->Click(r2.Left + 2, r2.Top + 2);
+  EXPECT_EQ(s.clics.size(), 1u);
+  EXPECT_EQ(Choisies(z), (std::vector<bool>{false, true, false}));
+}
