@@ -529,3 +529,54 @@ TEST(DrawZones, UnClicSurPlaceAnnonceLaZoneEtRelache) {
   EXPECT_EQ(s.clics.size(), 1u);
   EXPECT_EQ(Choisies(z), (std::vector<bool>{false, true, false}));
 }
+
+TEST(DrawControlesTous, InvisiblesALaCreationEtMuetsSansPressionOuInactifs) {
+  HoteZones h;
+  struct Cas {
+    const char* nom;
+    TDrawControl* c;
+    bool clicSurPression;  // fires its click when enabled and pressed
+  };
+  auto* groupe = h.Creer<TDrawGroupButtons>();
+  groupe->AddButton(u"A", clrRed);
+  auto* zones = h.Creer<TDrawZoneRects>();
+  zones->AddZone(1, clRed);
+  auto* image = h.Creer<TDrawImage>();
+  image->SetArdelFontCode(0xE001, 16, 40);  // a picture has the height of its glyph
+  const Cas cas[] = {
+      {"bouton", h.Creer<TDrawButton>(), true},
+      {"image", image, true},
+      {"case", h.Creer<TDrawCheckbox>(), true},
+      {"radio", h.Creer<TDrawRadioButton>(), true},
+      {"combo", h.Creer<TDrawCombobox>(), false},
+      {"interrupteur", h.Creer<TDrawToggleSwitch>(), true},
+      {"zone", h.Creer<TTransparentZoneClick>(), true},
+      {"zones", zones, false},
+      {"groupe", groupe, false},
+  };
+  struct Compteur {
+    int n = 0;
+    void Clic(TObject*) { ++n; }
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    Compteur compteur;
+    k.c->SetOnClick(TNotifyEvent(&compteur, &Compteur::Clic));
+    k.c->SetBounds(0, 0, 40, 16);
+    EXPECT_FALSE(k.c->PtInControl({5, 5}));
+    k.c->SetVisible(true);
+    EXPECT_TRUE(k.c->PtInControl({5, 5}));
+    k.c->Click(5, 5);  // not pressed
+    EXPECT_EQ(compteur.n, 0);
+    k.c->SetEnabled(false);
+    k.c->MouseDown(8, 5, 5);
+    k.c->Click(5, 5);
+    EXPECT_EQ(compteur.n, 0);
+    EXPECT_FALSE(k.c->IsMouseDown());
+    k.c->SetEnabled(true);
+    k.c->MouseDown(8, 5, 5);
+    k.c->Click(5, 5);
+    EXPECT_EQ(compteur.n, k.clicSurPression ? 1 : 0);
+    EXPECT_FALSE(k.c->IsMouseDown());
+  }
+}
