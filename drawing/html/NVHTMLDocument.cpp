@@ -10,8 +10,8 @@ using namespace forms;
 THtmlDocument::THtmlDocument() {
   FDocument = this;
   FBlockType = hbDiv;
-  FColors[fcsFont] = clBlack;
   SetDrawFunc();
+  Reset();
 }
 
 THtmlDocument::~THtmlDocument() {

@@ -337,3 +337,106 @@ TEST(HtmlMiseEnPage, UneLigneAligneeVideNAjoutePasDeLigneALaPeinture) {
   EXPECT_EQ(dedans->FRects[0].Left, 240 - 3 - MesureMiseEnPage(u"Dedans").cx);
   EXPECT_EQ(apres->FRects[0].Left, 240 - 3 - MesureMiseEnPage(u"Apres").cx);
 }
+
+TEST(HtmlMiseEnPage, UnFiletAvecUneMargeGaucheVaDeLaMargeAuBordDroit) {
+  // <hr style="margin-left: 10px">, and with a width: from the margin, that wide.
+  struct Cas {
+    const char16_t* Style;
+    int Gauche, Droite;
+  };
+  const int largeur = 200, marge = 3;
+  for (const Cas& cas : {Cas{u"margin-left: 10px", marge + 10, largeur - marge},
+                         Cas{u"margin-left: 10px; width: 50px", marge + 10, marge + 60},
+                         Cas{u"margin-right: 20px; width: 50px", largeur - marge - 70, largeur - marge - 20},
+                         Cas{u"width: 50px", marge + (largeur - 2 * marge - 50) / 2,
+                             marge + (largeur - 2 * marge - 50) / 2 + 50}}) {
+    SCOPED_TRACE(ToUtf8(cas.Style));
+    auto surface = SurfaceBlanche(largeur, 60);
+    THtmlDocument doc;
+    Texte(&doc, u"Avant");
+    THtmlInLine* hr = EnLigne(&doc, hiHr, u" style=\"" + String(cas.Style) + u"\"");
+    EXPECT_TRUE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(hr->FRects.size(), 1u);
+    EXPECT_EQ(hr->FRects[0].Left, cas.Gauche);
+    EXPECT_EQ(hr->FRects[0].Right, cas.Droite);
+    // The rule's dark line is painted there and nowhere left of it.
+    const int y = (hr->FRects[0].Top + hr->FRects[0].Bottom) / 2;
+    const QImage image = ImageSurface(*surface);
+    EXPECT_NE(image.pixel(cas.Gauche + 1, y) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(image.pixel(cas.Droite - 2, y) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(image.pixel(cas.Gauche - 2, y) & 0xFFFFFF, 0xFFFFFFu);
+  }
+}
+
+TEST(HtmlMiseEnPage, UnMotCoupeSurLaDerniereLigneFinitParDesPointsDeSuspension) {
+  // One line fits in the room: the word that does not fit on it is cut, with
+  // an ellipsis (the document's default) or clipped (text-overflow: clip).
+  for (const bool points : {true, false}) {
+    SCOPED_TRACE(points ? "ellipsis" : "clip");
+    auto surface = SurfaceBlanche(120, 20);
+    THtmlDocument doc;
+    THtmlBlock* div = Bloc(&doc, hbDiv, points ? u"" : u" style=\"text-overflow: clip\"");
+    THtmlInLine* t = Texte(div, u"Court anticonstitutionnellement");
+    EXPECT_FALSE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(t->FRects.size(), 2u);
+    const TRect coupe = t->FRects[1];
+    EXPECT_EQ(coupe.Top, t->FRects[0].Top) << "the cut word stays on the line";
+    EXPECT_EQ(coupe.Right, 120 - 3);
+    // The same word drawn by the text engine in the same box, with or without the ellipsis.
+    auto attendu = SurfaceBlanche(120, 20);
+    TCanvas& c = attendu->Canvas();
+    c.Font().SetPixelsPerInch(96);
+    c.Font().SetName(u"Arial");
+    c.Font().SetSize(8);
+    c.Font().SetColor(surface->Canvas().Font().Color());
+    c.Brush().Style = bsClear;
+    TRect boite = coupe;
+    if (points) {
+      c.DrawText(u"anticonstitutionnellement", boite, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    } else {
+      c.TextRect(coupe, coupe.Left, coupe.Top, u"anticonstitutionnellement");
+    }
+    const QImage a = ImageSurface(*surface), b = ImageSurface(*attendu);
+    int differences = 0;
+    for (int y = coupe.Top; y < coupe.Bottom; ++y)
+      for (int x = coupe.Left; x < coupe.Right; ++x) differences += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_EQ(differences, 0);
+  }
+}
+
+TEST(HtmlMiseEnPage, UnTexteTourneSePlaceDansSaBoiteTournee) {
+  // <div style="transform: rotate(N)">Vertical</div>: the text in one piece,
+  // its box as wide as the turned text, the next text after it.
+  const TSize e = MesureMiseEnPage(u"Vertical");
+  struct Cas {
+    int Angle;
+    int Largeur, Hauteur;
+  };
+  for (const Cas& cas : {Cas{90, e.cy, e.cx}, Cas{270, e.cy, e.cx}, Cas{180, e.cx, e.cy}}) {
+    SCOPED_TRACE(cas.Angle);
+    auto surface = SurfaceBlanche(200, 120);
+    THtmlDocument doc;
+    THtmlBlock* div = Bloc(&doc, hbDiv, u" style=\"transform: rotate(" + IntToStr(cas.Angle) + u"deg)\"");
+    THtmlInLine* t = Texte(div, u"Vertical");
+    TypeDrawErrors erreurs;
+    const TRect mesure = doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 120}, TypeDrawOptions{doCalcSize}, erreurs);
+    ASSERT_EQ(t->FRects.size(), 1u);
+    const TRect mesuree = t->FRects[0];
+    EXPECT_TRUE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(t->FRects.size(), 1u);
+    const TRect boite = t->FRects[0];
+    EXPECT_EQ(boite, mesuree);
+    EXPECT_EQ(boite, TRect::Bounds(3, 3, cas.Largeur, cas.Hauteur));
+    EXPECT_GE(mesure.Bottom, boite.Bottom);
+    // Ink inside the box only.
+    const QImage image = ImageSurface(*surface);
+    int dedans = 0, dehors = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+        (boite.Contains(TPoint{x, y}) ? dedans : dehors)++;
+      }
+    EXPECT_GT(dedans, 20);
+    EXPECT_EQ(dehors, 0);
+  }
+}
