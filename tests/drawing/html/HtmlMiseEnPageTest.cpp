@@ -7,6 +7,7 @@
 #include <set>
 
 #include "drawing/html/NVHTMLDocument.h"
+#include "drawing/html/NVHTMLTableManager.h"
 #include "foundation/diagnostics/Debogage.h"
 #include "tests/drawing/html/ConstructionHtml.h"
 
@@ -439,4 +440,118 @@ TEST(HtmlMiseEnPage, UnTexteTourneSePlaceDansSaBoiteTournee) {
     EXPECT_GT(dedans, 20);
     EXPECT_EQ(dehors, 0);
   }
+}
+
+TEST(HtmlMiseEnPage, LeFondEstPeintParLeProprietaireQuandIlLeDemande) {
+  // The owner's callback gets the rectangle once it is filled, before the
+  // text; measuring does not call it; preparing unsets the document's background.
+  auto surface = SurfaceBlanche(200, 40);
+  THtmlDocument doc;
+  int appels = 0;
+  TRect recu;
+  doc.OnBackgroundReady = [&](THtmlDocument* emetteur, TCanvas* c, const TRect& r) {
+    EXPECT_EQ(emetteur, &doc);
+    ++appels;
+    recu = r;
+    c->Brush().Style = bsSolid;
+    c->Brush().Color = clYellow;
+    c->FillRect(r);
+  };
+  doc.FColors[fcsBkg] = clAqua;
+  doc.SetHTMLString(u"<b>Texte sur fond jaune</b>");
+  ASSERT_TRUE(doc.PrepareDocument());
+  EXPECT_EQ(doc.FColors[fcsBkg], clNone);
+  TypeDrawErrors erreurs;
+  doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 40}, TypeDrawOptions{doCalcSize}, erreurs);
+  EXPECT_EQ(appels, 0);
+  EXPECT_TRUE(Peindre(doc, *surface).Empty());
+  EXPECT_EQ(appels, 1);
+  EXPECT_EQ(recu, (TRect{0, 0, 200, 40}));
+  const QImage image = ImageSurface(*surface);
+  EXPECT_EQ(image.pixel(199, 39) & 0xFFFFFF, 0xFFFF00u) << "the callback's yellow";
+  int sombres = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) sombres += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(sombres, 20) << "the text over it";
+  // Without erasing, the callback is still called.
+  doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 40}, TypeDrawOptions{doDoNotEraseBkg}, erreurs);
+  EXPECT_EQ(appels, 2);
+}
+
+TEST(HtmlMiseEnPage, UnNoeudRepeintSeRedessineAuMemeEndroitSansMiseEnPage) {
+  // <div style="text-align: right">Un <span>lien</span> survolé</div><p>Suite</p>:
+  // the span's text painted again in red where the pass put it (the line's
+  // shift kept), nothing else moved.
+  auto surface = SurfaceBlanche(240, 80);
+  THtmlDocument doc;
+  THtmlBlock* div = Bloc(&doc, hbDiv, u" style=\"text-align: right\"");
+  Texte(div, u"Un ");
+  THtmlInLine* span = EnLigne(div, hiSpan);
+  THtmlInLine* lien = Texte(span, u"lien");
+  Texte(div, u" survolé");
+  THtmlInLine* suite = Texte(Bloc(&doc, hbP), u"Suite");
+  EXPECT_TRUE(Peindre(doc, *surface).Empty());
+  ASSERT_EQ(lien->FRects.size(), 1u);
+  const TRect place = lien->FRects[0];
+  const std::vector<TRect> avantSuite = suite->FRects;
+  const QImage avant = ImageSurface(*surface);
+  lien->FColors[fcsFont] = clRed;
+  doc.ReDrawNode(lien);
+  ASSERT_EQ(lien->FRects.size(), 1u);
+  EXPECT_EQ(lien->FRects[0], place);
+  EXPECT_EQ(suite->FRects, avantSuite);
+  const QImage apres = ImageSurface(*surface);
+  int rouges = 0, changesDehors = 0;
+  for (int y = 0; y < apres.height(); ++y)
+    for (int x = 0; x < apres.width(); ++x) {
+      const QRgb p = apres.pixel(x, y);
+      if (place.Contains(TPoint{x, y})) rouges += qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100;
+      else changesDehors += p != avant.pixel(x, y);
+    }
+  EXPECT_GT(rouges, 10);
+  EXPECT_EQ(changesDehors, 0);
+  // A node the pass did not place is left alone.
+  THtmlInLine* cache = Texte(Bloc(&doc, hbDiv, u" hidden"), u"Caché");
+  doc.ReDrawNode(cache);
+  EXPECT_EQ(ImageSurface(*surface), apres);
+}
+
+TEST(HtmlMiseEnPage, LesBorduresDeMiseAuPointSuiventLesRectanglesDeLaPasse) {
+  // A div, a table with a cell, a text: blocks outlined in aqua, cells in
+  // navy, the table by its layout; texts in lime; nothing when both are off.
+  auto surface = SurfaceBlanche(300, 120);
+  THtmlDocument doc;
+  THtmlBlock* div = Bloc(&doc, hbDiv);
+  THtmlInLine* texte = Texte(div, u"Bloc");
+  THtmlBlock* table = Bloc(&doc, hbTable);
+  THtmlBlock* td = Bloc(Bloc(table, hbTr), hbTd);
+  Texte(td, u"Cellule");
+  EXPECT_TRUE(Peindre(doc, *surface).Empty());
+  const QImage peinte = ImageSurface(*surface);
+  doc.ShowDebugBorders(&surface->Canvas(), false, false);
+  EXPECT_EQ(ImageSurface(*surface), peinte);
+  const auto couleur = [&](const QImage& i, TPoint p) { return TColor(i.pixel(p.X, p.Y) & 0xFFFFFF); };
+  const auto rgb = [](TColor c) { return TColor(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
+  doc.ShowDebugBorders(&surface->Canvas(), true, false);
+  QImage image = ImageSurface(*surface);
+  ASSERT_FALSE(div->FRects.empty());
+  EXPECT_EQ(couleur(image, TPoint{div->FRects[0].Left + 5, div->FRects[0].Top}), rgb(clAqua));
+  ASSERT_FALSE(td->FRects.empty());
+  EXPECT_EQ(couleur(image, TPoint{(td->FRects[0].Left + td->FRects[0].Right) / 2, td->FRects[0].Bottom - 1}),
+            rgb(clNavy));
+  ASSERT_TRUE(table->FTM);
+  const TColor attendue = table->FTM->Layout == TTableManager::tlCollapsed  ? clRed
+                          : table->FTM->Layout == TTableManager::tlExpanded ? clBlue
+                                                                            : clGreen;
+  // Its frame's bottom runs below the cells' (the measured rectangle dotted over it).
+  int pointsTable = 0;
+  for (int x = table->FRects[0].Left; x < table->FRects[0].Right; ++x)
+    for (int y = table->FRects[0].Bottom - 2; y < table->FRects[0].Bottom; ++y)
+      pointsTable += couleur(image, TPoint{x, y}) == rgb(attendue);
+  EXPECT_GT(pointsTable, 10);
+  ASSERT_FALSE(texte->FRects.empty());
+  EXPECT_NE(couleur(image, TPoint{texte->FRects[0].Left, texte->FRects[0].Bottom - 1}), rgb(clLime));
+  doc.ShowDebugBorders(&surface->Canvas(), false, true);
+  image = ImageSurface(*surface);
+  EXPECT_EQ(couleur(image, TPoint{texte->FRects[0].Left, texte->FRects[0].Bottom - 1}), rgb(clLime));
 }
