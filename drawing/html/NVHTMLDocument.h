@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "drawing/html/NVHTMLNoeuds.h"
 #include "foundation/texts/Chaine.h"
@@ -33,6 +34,9 @@ inline constexpr int kProfondeurMaxHtml = 200;
 
 using TOnDecodeClassProc = std::function<void(StringView AClassName, THtmlContent* AHC)>;
 class THtmlDocument;
+namespace forms {
+class TGraphicsLisse;
+}
 // Called once the rectangle is filled, before anything is painted on it.
 using TOnBackgroundReady =
     std::function<void(THtmlDocument* ASender, forms::TCanvas* ACanvas, const forms::TRect& ADrawingRect)>;
@@ -83,11 +87,20 @@ class THtmlDocument : public THtmlBlock {
   forms::TColor ThemeColour(forms::TColor couleur) const;
   int BorderCap() const;
 
-  // ---- Drawing primitives (canvas pen and brush)
+  // ---- Drawing primitives (canvas pen and brush), anti-aliased while the
+  // pass has its smooth graphics (painting on screen, not printing).
   bool IsDrawing() const { return !FDrawOptions.Contains(doCalcSize); }
   void Line(forms::TPoint a, forms::TPoint b);
   void Rectangle(const forms::TRect& r);
   void RoundRectangle(const forms::TRect& r, int rayon);
+  // AAlpha 0: opaque.
+  void Ellipse(const forms::TRect& r, uint8_t AAlpha = 0);
+  forms::TGraphicsLisse* Graphics() const { return FGraphics.get(); }
+  // Input colours, the theme's when colours follow it.
+  forms::TColor InputBackColor() const;
+  forms::TColor InputTextColor() const;
+  forms::TColor ChipsFrameColor() const;
+  forms::TColor ChipsBackColor() const;
 
   // ---- The layout pass
   virtual void SelectContent(THtmlContent* noeud);
@@ -247,6 +260,10 @@ class THtmlDocument : public THtmlBlock {
   // Lays the block out without painting, on copies of the pen, to record its
   // lines: through its draw routine, or for a table cell (laid out by the
   // table manager) through its children in its content rectangle.
+  // The smooth graphics of the pass's canvas, made by Draw and ReDrawNode for
+  // their painting and released at their end (the canvas is the caller's).
+  std::unique_ptr<forms::TGraphicsLisse> FGraphics;
+  void CreateDocGraphics();
   void MesurerLignesAlignees(THtmlBlock* bloc, const forms::TRect& ARect, forms::TPoint stylo, int maxX,
                              bool cellule = false);
   void DecalerDebutLigne(forms::TPoint& stylo, int decalage);

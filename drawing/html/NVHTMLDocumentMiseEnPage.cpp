@@ -10,6 +10,7 @@
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLTableManager.h"
 #include "drawing/painting/NVDpiScaling.h"
+#include "platform/forms/graphics/Smooth.h"
 #include "foundation/diagnostics/Debogage.h"
 
 using namespace forms;
@@ -123,10 +124,13 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     ACanvas->Font().SetPixelsPerInch(ppi);
   }
   FTextHeight = 0;
+  if (IsDrawing()) CreateDocGraphics();
+  else FGraphics.reset();
   // A document given its text is built on its first drawing.
   if (!DocumentReady() && !FHTMLString.empty()) PrepareDocument();
   EraseDocBackground(ARect);
   const auto finir = [&] {
+    FGraphics.reset();
     FDrawOptions = appelant;
     etat.Restaurer();
     LastDrawingTime =
@@ -273,17 +277,21 @@ void THtmlDocument::ReDrawNode(THtmlContent* AHC) {
   SelectContent(AHC);
   TPoint stylo = depart;
   int maxX = stylo.X;
+  CreateDocGraphics();
+  const auto finir = [&] {
+    FGraphics.reset();
+    FDrawOptions = options;
+    etat.Restaurer();
+  };
   try {
     DrawNode(AHC, AHC->FBckUpDrawingRect, stylo, maxX, true);
   } catch (const EMultiPageException&) {
     // A page end while painting one node again: what fitted stays painted.
   } catch (...) {
-    FDrawOptions = options;
-    etat.Restaurer();
+    finir();
     throw;
   }
-  FDrawOptions = options;
-  etat.Restaurer();
+  finir();
 }
 
 void THtmlDocument::ShowDebugBorders(TCanvas* ACanvas, bool ABlocks, bool AInlines) {

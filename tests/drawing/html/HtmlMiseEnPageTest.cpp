@@ -555,3 +555,44 @@ TEST(HtmlMiseEnPage, LesBorduresDeMiseAuPointSuiventLesRectanglesDeLaPasse) {
   image = ImageSurface(*surface);
   EXPECT_EQ(couleur(image, TPoint{texte->FRects[0].Left, texte->FRects[0].Bottom - 1}), rgb(clLime));
 }
+
+TEST(HtmlMiseEnPage, LesSaisiesSontLisseesSaufALImpression) {
+  // A toggle switch is painted only anti-aliased: printing leaves its box
+  // empty; a radio button is anti-aliased on screen (shades between its
+  // frame and the white), plain when printing.
+  struct Resultat {
+    int EncreBascule = 0;
+    std::set<QRgb> NuancesRadio;
+  };
+  const auto peindre = [](bool impression) {
+    auto surface = SurfaceBlanche(200, 40);
+    THtmlDocument doc;
+    doc.SetHTMLString(u"<input type=\"toggleswitch\" checked> <input type=\"radio\" checked>");
+    TypeDrawErrors erreurs;
+    doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 40},
+             impression ? TypeDrawOptions{doPrintMode} : TypeDrawOptions{}, erreurs);
+    EXPECT_TRUE(erreurs.Empty());
+    THtmlInLine* saisies[2] = {};
+    int k = 0;
+    for (THtmlContent* n : doc.FlatChildNodes)
+      if (TestInLineType(n, {hiInput}) && k < 2) saisies[k++] = static_cast<THtmlInLine*>(n);
+    Resultat r;
+    if (k < 2 || saisies[0]->FRects.empty() || saisies[1]->FRects.empty()) {
+      ADD_FAILURE() << "inputs not placed";
+      return r;
+    }
+    const QImage image = ImageSurface(*surface);
+    const TRect bascule = saisies[0]->FRects[0], radio = saisies[1]->FRects[0];
+    EXPECT_EQ(bascule.Width(), 2 * bascule.Height());
+    for (int y = bascule.Top; y < bascule.Bottom; ++y)
+      for (int x = bascule.Left; x < bascule.Right; ++x) r.EncreBascule += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    for (int y = radio.Top; y < radio.Bottom; ++y)
+      for (int x = radio.Left; x < radio.Right; ++x) r.NuancesRadio.insert(image.pixel(x, y) & 0xFFFFFF);
+    return r;
+  };
+  const Resultat ecran = peindre(false), papier = peindre(true);
+  EXPECT_GT(ecran.EncreBascule, 20);
+  EXPECT_EQ(papier.EncreBascule, 0);
+  EXPECT_GT(ecran.NuancesRadio.size(), papier.NuancesRadio.size());
+  EXPECT_GE(papier.NuancesRadio.size(), 2u);
+}
