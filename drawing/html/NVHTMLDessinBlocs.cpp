@@ -401,7 +401,8 @@ bool THtmlDocument::DrawTableNode(THtmlBlock* AHB, const TRect& ARect, TPoint& A
   if (!EnsureLineStart(ARect, ACurrentPos, AMaxXPos)) return false;
   AHB->ClearLines();
   const TRect contenu = AHB->ContentRect(ARect, ACurrentPos);
-  ACurrentPos.X = contenu.Left;
+  // The rows start below the table's top margin, border and padding, as painting places them.
+  ACurrentPos = contenu.TopLeft();
   if (!AHB->FTM) AHB->FTM = std::make_unique<TTableManager>(AHB);
   TTableManager& tm = *AHB->FTM;
   tm.Canvas = Canvas;
@@ -424,7 +425,9 @@ bool THtmlDocument::DrawTableNode(THtmlBlock* AHB, const TRect& ARect, TPoint& A
   AHB->FRects = {TRect{contenu.Left, contenu.Top, contenu.Left + tm.WidthFinal, ACurrentPos.Y}};
   AHB->FCalcRects = {TRect{contenu.Left, contenu.Top, contenu.Left + tm.WidthOrigine, ACurrentPos.Y}};
   const bool etendue = !IsDrawing() && tm.Layout == TTableManager::tlExpanded;
-  AMaxXPos = std::max(AMaxXPos, contenu.Left + (etendue ? tm.WidthOrigine : tm.WidthFinal));
+  // The table's own right margin, border and padding count too: painting in
+  // the measured width then gives the table the same room.
+  GrowMaxX(ARect, contenu, contenu.Left + (etendue ? tm.WidthOrigine : tm.WidthFinal), AMaxXPos);
   ACurrentPos.X = ARect.Left;
   ResetLine();
   return ok;

@@ -6,7 +6,10 @@
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/glyphs/NVArdelFontDessin.h"
 #include "drawing/html/NVHTMLDocument.h"
+#include "drawing/painting/NVDraw6Etats.h"
 #include "drawing/painting/NVDrawShapes.h"
+#include "drawing/painting/NVDrawText.h"
+#include "drawing/painting/NVSmoothGraphics.h"
 #include "platform/forms/graphics/Graphic.h"
 
 using namespace forms;
@@ -158,6 +161,59 @@ bool THtmlDocument::DrawArdelFontNode(THtmlInLine* AHI, const TRect& ARect, TPoi
   return true;
 }
 
+namespace {
+
+// The picture of an input: its image, else nothing (a glyph is drawn by code).
+TGraphic* ImageSaisieHtml(THtmlInLine* i) {
+  TGraphic* g = i->FPng ? i->FPng : i->FImage.get();
+  return g && !g->Empty() ? g : nullptr;
+}
+
+// The width the picture of an input takes in a box `hauteurInterieure` high:
+// an image fitted to that height (its own width when it cannot be), a glyph
+// in a box twice as wide as high.
+int LargeurImageSaisieHtml(THtmlInLine* i, int hauteurInterieure, int hauteurTexte) {
+  if (TGraphic* g = ImageSaisieHtml(i)) {
+    if (g->Height() <= 0 || hauteurInterieure <= 0) return g->Width();
+    return static_cast<int>(static_cast<int64_t>(g->Width()) * hauteurInterieure / g->Height());
+  }
+  if (i->FArdelCode != 0) {
+    const TypeInfoChar info = ArdelFontInfo(i, efsNormal);
+    return ArdelFontSize(i, info, std::max(hauteurTexte, hauteurInterieure)).cx;
+  }
+  return 0;
+}
+
+// The picture of an input in `zone`: an image fitted and centred, or its glyph.
+void DessinerImageSaisieHtml(TCanvas& c, THtmlInLine* i, const TRect& zone, bool inactif) {
+  if (zone.Width() <= 0 || zone.Height() <= 0) return;
+  if (TGraphic* g = ImageSaisieHtml(i)) {
+    const int h = std::min(zone.Height(), g->Height());
+    const int w = g->Height() > 0 ? static_cast<int>(static_cast<int64_t>(g->Width()) * h / g->Height()) : 0;
+    const TRect r = TRect::Bounds(zone.Left + (zone.Width() - w) / 2, zone.Top + (zone.Height() - h) / 2, w, h);
+    try {
+      if (w == g->Width() && h == g->Height()) c.Draw(r.Left, r.Top, g);
+      else c.StretchDraw(r, g);
+    } catch (const Exception&) {
+      // A picture that cannot be drawn leaves its place empty.
+    }
+  } else if (i->FArdelCode != 0) {
+    const TypeInfoChar info = ArdelFontInfo(i, inactif ? efsDisabled : efsNormal);
+    DrawArdelFontChar(c, zone, info, 1, 1, clNone);
+  }
+}
+
+// The state of a button's six-state background.
+EnumFBITypeImage EtatBoutonHtml(THtmlInLine* i) {
+  if (i->Disabled()) return FBITI_Disabled;
+  if (i->Down() && i->Over) return FBITI_DownMouseOn;
+  if (i->Down()) return FBITI_Down;
+  if (i->Over) return FBITI_MouseOn;
+  return FBITI_Normal;
+}
+
+}  // namespace
+
 bool THtmlDocument::DrawInputNode(THtmlInLine* AHI, const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
   if (AHI->FInputAttribute == iaHidden) return true;
   const int t = std::min(LineSpacingPx, RealDPISize(1));
@@ -165,19 +221,28 @@ bool THtmlDocument::DrawInputNode(THtmlInLine* AHI, const TRect& ARect, TPoint& 
   if (CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + CurrentLineHeight(), ARect)) return false;
   const int largeurZone = ARect.Width();
   const int decalage = AHI->MarginLeft(largeurZone) + (FFirstOfTheLine ? 0 : FComponentSpace);
+  const TypeInputAttribute genre = AHI->FInputAttribute;
   TSize s;
-  const bool coche = AHI->FInputAttribute == iaCheckbox || AHI->FInputAttribute == iaRadio;
-  if (coche) {
-    const int cote = RealDPISize(AHI->FInputAttribute == iaCheckbox ? 11 : 13);
+  const bool coche = genre == iaCheckbox || genre == iaRadio || genre == iaToggleSwitch;
+  const String valeur = coche ? String() : AHI->Value();
+  if (genre == iaToggleSwitch) {
+    s = TSize{2 * FDefaultCharHeight, FDefaultCharHeight};
+  } else if (coche) {
+    const int cote = RealDPISize(genre == iaCheckbox ? 11 : 13);
     s = TSize{cote, cote};
   } else {
     const TSize m = Canvas->TextExtent(u"M");
-    const String valeur = AHI->Value();
     s.cy = AHI->FHeight > 0 ? AHI->RealSize(AHI->FHeight) : m.cy + 2 * FInputPadding;
-    s.cx = AHI->FWidth > 0      ? AHI->RealSize(AHI->FWidth)
-           : AHI->FInputSize > 0 ? m.cx * AHI->FInputSize
-                                 : Canvas->TextWidth(valeur) + 2 * FComponentSpace;
-    s.cx = std::max(s.cx, AHI->FInputAttribute == iaText ? FMinInputWidth : FMinButtonWidth);
+    if (AHI->FWidth > 0) {
+      s.cx = AHI->RealSize(AHI->FWidth);
+    } else {
+      s.cx = AHI->FInputSize > 0 ? m.cx * AHI->FInputSize : Canvas->TextWidth(valeur);
+      // The picture beside the text, then the chip's round ends or the button's room.
+      const int image = LargeurImageSaisieHtml(AHI, s.cy - 2 * FInputPadding, FTextHeight);
+      if (image > 0) s.cx += image + (valeur.empty() ? 0 : FComponentSpace);
+      s.cx += genre == iaChips ? s.cy : 2 * FComponentSpace;
+    }
+    s.cx = std::max(s.cx, genre == iaText ? FMinInputWidth : FMinButtonWidth);
     s.cx = std::min(s.cx, largeurZone);
   }
   if (!RetourSiBesoinHtml(*this, decalage + s.cx, ARect, ACurrentPos, AMaxXPos)) {
@@ -199,33 +264,61 @@ bool THtmlDocument::DrawInputNode(THtmlInLine* AHI, const TRect& ARect, TPoint& 
     c.Pen().Color = inactif ? FrameColour() : GrisNeutres[7];
     c.Font().SetColor(inactif ? GreyTextColour() : AHI->ColorFont());
     c.Brush().Style = bsSolid;
-    if (AHI->FInputAttribute == iaRadio) {
-      c.Brush().Color = clWhite;
-      c.Ellipse(boite);
-      if (AHI->Checked()) {
-        c.Brush().Color = c.Font().Color();
-        const int d = boite.Width() / 3;
-        c.Ellipse(TRect{boite.Left + d, boite.Top + d, boite.Right - d, boite.Bottom - d});
-      }
-    } else if (AHI->FInputAttribute == iaCheckbox) {
-      c.Brush().Color = clWhite;
-      c.Rectangle(boite);
-      if (AHI->Checked()) {
-        c.Pen().Color = c.Font().Color();
-        const int d = boite.Width() / 4;
-        Line({boite.Left + d, boite.Top + boite.Height() / 2}, {boite.Left + boite.Width() / 2 - 1, boite.Bottom - d});
-        Line({boite.Left + boite.Width() / 2 - 1, boite.Bottom - d}, {boite.Right - d, boite.Top + d - 1});
-      }
-    } else {
-      const bool texte = AHI->FInputAttribute == iaText;
-      c.Brush().Color = AHI->FColors[fcsBkg] != clNone ? AHI->FColors[fcsBkg] : texte ? clWhite : GrisNeutres[2];
-      if (AHI->Over) c.Pen().Color = clHighlight;
+    TCheckStates etats;
+    etats.Checked = AHI->Checked();
+    etats.Enabled = !inactif;
+    etats.Focused = AHI->Over;
+    if (genre == iaRadio) {
+      if (FGraphics) DrawSmoothRadioButton(*FGraphics, c, boite, etats);
+      else DrawClassicRadioButton(c, boite.Left, boite.Top, boite.Width(), etats);
+    } else if (genre == iaCheckbox) {
+      if (FGraphics) DrawSmoothCheckBox(*FGraphics, c, boite, etats);
+      else DrawClassicCheckBox(c, boite.Left, boite.Top, boite.Width(), etats);
+    } else if (genre == iaToggleSwitch) {
+      // A toggle switch has no plain form: printed, it is left out.
+      if (FGraphics) DrawSmoothToggleSwitch(*FGraphics, c, boite, etats, 1);
+    } else if (genre == iaText) {
+      c.Brush().Color = AHI->FColors[fcsBkg] != clNone ? AHI->FColors[fcsBkg] : InputBackColor();
+      if (AHI->Over && !inactif) c.Pen().Color = clHighlight;
       c.Rectangle(boite);
       c.Brush().Style = bsClear;
+      if (!inactif) c.Font().SetColor(InputTextColor());
       TRect zoneTexte{boite.Left + FComponentSpace, boite.Top, boite.Right - FComponentSpace, boite.Bottom};
-      String valeur = AHI->Value();
-      c.TextRect(zoneTexte, valeur, texte ? TTextFormat{tfLeft, tfVerticalCenter, tfSingleLine, tfNoPrefix}
-                                          : TTextFormat{tfCenter, tfVerticalCenter, tfSingleLine, tfNoPrefix});
+      String texte = valeur;
+      c.TextRect(zoneTexte, texte, TTextFormat{tfLeft, tfVerticalCenter, tfSingleLine, tfNoPrefix, tfEndEllipsis});
+    } else {
+      const TRect interieur = boite.Inflate(-FComponentSpace, -FInputPadding);
+      TRect zoneTexte = interieur;
+      if (genre == iaChips) {
+        c.Brush().Color = AHI->FColors[fcsBkg] != clNone ? AHI->FColors[fcsBkg] : ChipsBackColor();
+        c.Pen().Color = ChipsFrameColor();
+        if (!AHI->Over) c.Pen().Style = psClear;
+        RoundRectangle(boite, boite.Height() / 2);
+        c.Pen().Style = psSolid;
+        zoneTexte = TRect{boite.Left + boite.Height() / 2, interieur.Top, boite.Right - boite.Height() / 2,
+                          interieur.Bottom};
+      } else {
+        const TColor fond = AHI->FColors[fcsBkg] != clNone ? AHI->FColors[fcsBkg] : GrisNeutres[2];
+        DrawSixStateBackground(c, boite, EtatBoutonHtml(AHI), genre != iaFlat || AHI->Over, fond, c.Font().Color(),
+                               c.Font().Color());
+      }
+      // The picture on the right side, or on the left when the text is aligned right.
+      const int image = LargeurImageSaisieHtml(AHI, interieur.Height(), FTextHeight);
+      if (image > 0) {
+        const bool aGauche = AHI->FHAlign == haRight;
+        TRect zoneImage = zoneTexte;
+        if (aGauche) {
+          zoneImage.Right = zoneImage.Left + image;
+          zoneTexte.Left = zoneImage.Right + FComponentSpace;
+        } else {
+          zoneImage.Left = zoneImage.Right - image;
+          zoneTexte.Right = zoneImage.Left - FComponentSpace;
+        }
+        DessinerImageSaisieHtml(c, AHI, zoneImage, inactif);
+      }
+      c.Brush().Style = bsClear;
+      if (!valeur.empty() && zoneTexte.Width() > 0)
+        DrawTextFitted(c, zoneTexte, valeur, 2, TTextDrawOptions{}, clNone);
     }
   }
   AHI->FRects = {boite, TRect{boite.Left + FComponentSpace, boite.Top + FInputPadding + t,
@@ -256,14 +349,25 @@ bool THtmlDocument::DrawSelectNode(THtmlInLine* AHI, const TRect& ARect, TPoint&
   if (IsDrawing()) {
     TCanvas& c = *Canvas;
     c.Brush().Style = bsSolid;
-    c.Brush().Color = clWhite;
+    c.Brush().Color = InputBackColor();
     c.Pen().Style = psSolid;
+    c.Pen().Width = 1;
     c.Pen().Color = AHI->Over ? clHighlight : GrisNeutres[7];
     c.Rectangle(boite);
+    if (AHI->Over) {
+      // Hovered, the button shows a light upper half over a darker lower one.
+      const int milieu = (partieBouton.Top + partieBouton.Bottom) / 2;
+      c.Brush().Color = GrisNeutres[0];
+      c.FillRect(TRect{partieBouton.Left, partieBouton.Top, partieBouton.Right, milieu});
+      c.Brush().Color = GrisNeutres[3];
+      c.FillRect(TRect{partieBouton.Left, milieu, partieBouton.Right, partieBouton.Bottom});
+      c.Brush().Style = bsClear;
+      c.Rectangle(partieBouton);
+    }
     c.Brush().Style = bsClear;
-    c.Font().SetColor(clBlack);
+    c.Font().SetColor(InputTextColor());
     TRect zone{boite.Left + FComponentSpace, boite.Top, partieBouton.Left, boite.Bottom};
-    c.TextRect(zone, texte, TTextFormat{tfLeft, tfVerticalCenter, tfSingleLine, tfNoPrefix});
+    c.TextRect(zone, texte, TTextFormat{tfLeft, tfVerticalCenter, tfSingleLine, tfNoPrefix, tfEndEllipsis});
     const int taille = std::max(2, FTextHeight / 3);
     DrawTriangle(c, partieBouton.Left + (bouton - taille) / 2, partieBouton.Top + (hauteur - taille) / 2, taille, 3,
                  GrisNeutres[8], GrisNeutres[8]);

@@ -4,14 +4,17 @@
 
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLTableManager.h"
+#include "drawing/painting/NVDpiScaling.h"
+#include "drawing/painting/NVSmoothGraphics.h"
+#include "platform/forms/graphics/Smooth.h"
 
 using namespace forms;
 
 THtmlDocument::THtmlDocument() {
   FDocument = this;
   FBlockType = hbDiv;
-  FColors[fcsFont] = clBlack;
   SetDrawFunc();
+  Reset();
 }
 
 THtmlDocument::~THtmlDocument() {
@@ -66,8 +69,17 @@ int THtmlDocument::BorderCap() const { return RealDPISize(std::max(1, LineSpacin
 
 // ---------------------------------------------------------------- Primitives
 
+void THtmlDocument::CreateDocGraphics() {
+  FGraphics.reset();
+  if (Canvas && !FDrawOptions.Contains(doPrintMode)) FGraphics = CreateSmoothGraphics(*Canvas);
+}
+
 void THtmlDocument::Line(TPoint a, TPoint b) {
   if (!Canvas) return;
+  if (FGraphics) {
+    SmoothLine(*FGraphics, *Canvas, a, b);
+    return;
+  }
   Canvas->MoveTo(a.X, a.Y);
   Canvas->LineTo(b.X, b.Y);
 }
@@ -77,7 +89,31 @@ void THtmlDocument::Rectangle(const TRect& r) {
 }
 
 void THtmlDocument::RoundRectangle(const TRect& r, int rayon) {
-  if (Canvas) Canvas->RoundRect(r.Left, r.Top, r.Right, r.Bottom, 2 * rayon, 2 * rayon);
+  if (!Canvas) return;
+  // Anti-aliased corners have one size, scaled to the screen, whatever the radius asked.
+  if (FGraphics) DrawRoundRectSmooth(*Canvas, r, 0, ScaleToScreenPPI(10));
+  else Canvas->RoundRect(r.Left, r.Top, r.Right, r.Bottom, 2 * rayon, 2 * rayon);
+}
+
+void THtmlDocument::Ellipse(const TRect& r, uint8_t AAlpha) {
+  if (!Canvas) return;
+  if (!FGraphics) {
+    Canvas->Ellipse(r);
+    return;
+  }
+  if (Canvas->Brush().Style != bsClear) SmoothFillEllipse(*FGraphics, *Canvas, r, AAlpha, kSolidHatch);
+  if (Canvas->Pen().Style != psClear) SmoothEllipse(*FGraphics, *Canvas, r);
+}
+
+TColor THtmlDocument::InputBackColor() const { return CouleursAuto ? CouleurFond() : clWhite; }
+TColor THtmlDocument::InputTextColor() const {
+  return CouleursAuto && ModeSombreActif() ? clWhite : clBlack;
+}
+TColor THtmlDocument::ChipsFrameColor() const {
+  return CouleursAuto && ModeSombreActif() ? TColor(0xC0C0C0) : TColor(0x808080);
+}
+TColor THtmlDocument::ChipsBackColor() const {
+  return CouleursAuto && ModeSombreActif() ? TColor(0x808080) : TColor(0xC0C0C0);
 }
 
 // ---------------------------------------------------------------- Layout pass

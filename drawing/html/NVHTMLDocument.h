@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "drawing/html/NVHTMLNoeuds.h"
 #include "foundation/texts/Chaine.h"
@@ -32,6 +33,13 @@ NV_ENUM(TypeLineSpacing, lsTiny, lsNormal, lsLarge, lsMemo);
 inline constexpr int kProfondeurMaxHtml = 200;
 
 using TOnDecodeClassProc = std::function<void(StringView AClassName, THtmlContent* AHC)>;
+class THtmlDocument;
+namespace forms {
+class TGraphicsLisse;
+}
+// Called once the rectangle is filled, before anything is painted on it.
+using TOnBackgroundReady =
+    std::function<void(THtmlDocument* ASender, forms::TCanvas* ACanvas, const forms::TRect& ADrawingRect)>;
 
 class THtmlDocument : public THtmlBlock {
  public:
@@ -50,6 +58,9 @@ class THtmlDocument : public THtmlBlock {
   std::vector<THtmlContent*> FlatChildNodes;
   TypeUrlType UrlType = utDefault;
   TOnDecodeClassProc OnDecodeClass;
+  // The owner paints the background itself: preparing the document unsets
+  // its background colour, and each painting pass calls it on the rectangle.
+  TOnBackgroundReady OnBackgroundReady;
   int LineSpacingPx = 6;
   int FLineSize = 0;
   int FIncreaseLineInputTop = 0, FIncreaseLineInputBottom = 0;
@@ -76,11 +87,20 @@ class THtmlDocument : public THtmlBlock {
   forms::TColor ThemeColour(forms::TColor couleur) const;
   int BorderCap() const;
 
-  // ---- Drawing primitives (canvas pen and brush)
+  // ---- Drawing primitives (canvas pen and brush), anti-aliased while the
+  // pass has its smooth graphics (painting on screen, not printing).
   bool IsDrawing() const { return !FDrawOptions.Contains(doCalcSize); }
   void Line(forms::TPoint a, forms::TPoint b);
   void Rectangle(const forms::TRect& r);
   void RoundRectangle(const forms::TRect& r, int rayon);
+  // AAlpha 0: opaque.
+  void Ellipse(const forms::TRect& r, uint8_t AAlpha = 0);
+  forms::TGraphicsLisse* Graphics() const { return FGraphics.get(); }
+  // Input colours, the theme's when colours follow it.
+  forms::TColor InputBackColor() const;
+  forms::TColor InputTextColor() const;
+  forms::TColor ChipsFrameColor() const;
+  forms::TColor ChipsBackColor() const;
 
   // ---- The layout pass
   virtual void SelectContent(THtmlContent* noeud);
@@ -138,8 +158,18 @@ class THtmlDocument : public THtmlBlock {
   void MarkNotFullyVisible(THtmlContent* noeud);
   int FontSizeOf(THtmlContent* noeud);
   bool DrawTextRun(THtmlInLine* AHI, const forms::TRect& ARect, forms::TPoint& ACurrentPos, int& AMaxXPos);
+  // A text turned by its angle (degrees, clockwise), placed in one piece.
+  bool DrawRotatedText(THtmlInLine* AHI, int angle, const forms::TRect& ARect, forms::TPoint& ACurrentPos,
+                       int& AMaxXPos);
   bool PlaceWord(THtmlInLine* AHI, StringView mot, const forms::TRect& ARect, forms::TPoint& ACurrentPos,
                  int& AMaxXPos, bool& ligneComplete);
+
+  // ---- After a painting pass (NVHTMLDocumentMiseEnPage.cpp)
+  // Paints one node again where the last painting pass put it (hover and
+  // pressed states), without laying the document out.
+  void ReDrawNode(THtmlContent* AHC);
+  // Outlines the rectangles of the last painting pass (the layout debugger).
+  void ShowDebugBorders(forms::TCanvas* ACanvas, bool ABlocks, bool AInlines);
 
   // ---- Boxes of blocks (NVHTMLDessinBlocs.cpp)
   void InitBlockRects(THtmlBlock* bloc, const forms::TRect& ARect, forms::TPoint stylo);
@@ -227,12 +257,25 @@ class THtmlDocument : public THtmlBlock {
   // The pen X where the current line of an aligned block starts once shifted
   // (INT_MIN: not shifted): nothing is on that line yet, as when measuring.
   int FDebutLigneDecalee = INT_MIN;
-  void MesurerLignesAlignees(THtmlBlock* bloc, const forms::TRect& ARect, forms::TPoint stylo, int maxX);
+  // Lays the block out without painting, on copies of the pen, to record its
+  // lines: through its draw routine, or for a table cell (laid out by the
+  // table manager) through its children in its content rectangle.
+  // The smooth graphics of the pass's canvas, made by Draw and ReDrawNode for
+  // their painting and released at their end (the canvas is the caller's).
+  std::unique_ptr<forms::TGraphicsLisse> FGraphics;
+  void CreateDocGraphics();
+  void MesurerLignesAlignees(THtmlBlock* bloc, const forms::TRect& ARect, forms::TPoint stylo, int maxX,
+                             bool cellule = false);
   void DecalerDebutLigne(forms::TPoint& stylo, int decalage);
 
  public:
   // Nothing placed yet on the current line: the pen is at the left edge, or
   // where an aligned line starts.
+  // Table cells: the last line of an aligned cell recorded once its
+  // children are measured; before painting, its recorded lines taken up
+  // again when measured at the same content width, else measured again.
+  void FinirLignesCellule(THtmlBlock* cellule, const forms::TRect& contenu, forms::TPoint stylo);
+  void PreparerLignesCellule(THtmlBlock* cellule, const forms::TRect& contenu, forms::TPoint stylo);
   bool AuDebutDeLigne(forms::TPoint stylo, int gauche) const {
     return stylo.X <= gauche || stylo.X == FDebutLigneDecalee;
   }

@@ -264,6 +264,12 @@ void THtmlDocument::Reset() {
   FDefaultFontSize = 8;
   FftStyles = forms::TFontStyles{};
   FHTMLString.clear();
+  // The system's text colour: the theme's text colour when colours follow it.
+  FColors[fcsFont] = forms::clWindowText;
+  LastDrawingTime = 0;
+  DocumentLoaded = false;
+  PagesHeights.clear();
+  PageIndex = 0;
   FlatChildNodes.clear();
   FChildNodes.clear();
   VCLEnabled = true;
@@ -294,6 +300,8 @@ bool THtmlDocument::PrepareDocument() {
   FChildNodes.clear();
   WordsSelected = false;
   if (FHTMLString.empty()) return false;
+  // Only the owner's callback paints the background.
+  if (OnBackgroundReady) FColors[fcsBkg] = forms::clNone;
   const auto debut = std::chrono::steady_clock::now();
   FDocument = this;
   FState = opened;

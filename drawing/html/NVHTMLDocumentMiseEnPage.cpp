@@ -4,10 +4,13 @@
 // places (rectangles recorded in the nodes) and, unless measuring, paints.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "drawing/glyphs/NVArdelFontCodes.h"
 #include "drawing/html/NVHTMLDocument.h"
+#include "drawing/html/NVHTMLTableManager.h"
 #include "drawing/painting/NVDpiScaling.h"
+#include "platform/forms/graphics/Smooth.h"
 #include "foundation/diagnostics/Debogage.h"
 
 using namespace forms;
@@ -76,6 +79,12 @@ bool EstSeparateurMotHtml(char16_t c) {
 bool EstNoWrapHtml(const THtmlContent* n) { return n->FWhiteSpace == whsNoWrap; }
 bool DebordementCacheHtml(const THtmlContent* n) { return n->FOverflowAttribute == oaHidden; }
 
+// A cut word ends with an ellipsis: text-overflow ellipsis, unless the text
+// does not wrap and its overflow is not hidden (then it is only clipped).
+bool EllipseHtml(const THtmlContent* n) {
+  return n->FTxtOverflowAttribute == toaEllipsis && (!EstNoWrapHtml(n) || DebordementCacheHtml(n));
+}
+
 // The vertical shift of sub and sup: the alignment a cell's vertical-align
 // hands down to its texts places the text in the cell, not on its line.
 TypeVAlignment DecalageVerticalHtml(const THtmlContent* n) {
@@ -115,8 +124,13 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     ACanvas->Font().SetPixelsPerInch(ppi);
   }
   FTextHeight = 0;
+  if (IsDrawing()) CreateDocGraphics();
+  else FGraphics.reset();
+  // A document given its text is built on its first drawing.
+  if (!DocumentReady() && !FHTMLString.empty()) PrepareDocument();
   EraseDocBackground(ARect);
   const auto finir = [&] {
+    FGraphics.reset();
     FDrawOptions = appelant;
     etat.Restaurer();
     LastDrawingTime =
@@ -214,14 +228,111 @@ void THtmlDocument::BeginLayout(TPoint& stylo) {
 }
 
 void THtmlDocument::EraseDocBackground(const TRect& ARect) {
-  if (!IsDrawing() || FDrawOptions.Contains(doDoNotEraseBkg)) return;
-  const bool brosseVide = Canvas->Brush().Style == bsClear;
-  const TColor fond = FColors[fcsBkg] == clNone || brosseVide ? (CouleursAuto ? BackgroundColour() : clWhite)
-                                                              : FColors[fcsBkg];
+  if (!IsDrawing()) return;
+  if (!FDrawOptions.Contains(doDoNotEraseBkg)) {
+    const bool brosseVide = Canvas->Brush().Style == bsClear;
+    const TColor fond = FColors[fcsBkg] == clNone || brosseVide ? (CouleursAuto ? BackgroundColour() : clWhite)
+                                                                : FColors[fcsBkg];
+    Canvas->Brush().Style = bsSolid;
+    Canvas->Brush().Color = fond;
+    Canvas->FillRect(ARect);
+  }
+  if (OnBackgroundReady) OnBackgroundReady(this, Canvas, ARect);
+  Canvas->Brush().Style = bsClear;
+}
+
+// ---------------------------------------------------------------- After a painting pass
+
+void THtmlDocument::ReDrawNode(THtmlContent* AHC) {
+  if (!AHC || !Canvas || !DocumentLoaded || AHC->FRects.empty()) return;
+  const TPoint depart = AHC->FBckUpTopLeftPos;
+  if (depart.X < FDestRect.Left || depart.X > FDestRect.Right || depart.Y < FDestRect.Top ||
+      depart.Y > FDestRect.Bottom)
+    return;
+  EtatCanvasHtml etat(Canvas);
+  const TypeDrawOptions options = FDrawOptions;
+  FDrawOptions.Exclude(doCalcSize);
+  FDrawOptions.Exclude(doMultiPages);
+  FLineSize = AHC->FBckUpLineSize;
+  FIncreaseLineInputTop = AHC->FBckUpIncreaseLineInputTop;
+  FIncreaseLineInputBottom = AHC->FBckUpIncreaseLineInputBottom;
+  FFirstOfTheLine = AHC->FBckUpFirstOfTheLine;
+  FTextHeight = 0;  // the node's font is set again
+  FIgnoreSpace = false;
+  FDebutLigneDecalee = INT_MIN;
+  // What was painted there goes under the background the node was painted on.
+  const TColor fond = AHC->FBckUpBrushColor != clNone ? AHC->FBckUpBrushColor
+                      : FColors[fcsBkg] != clNone      ? FColors[fcsBkg]
+                                                       : (CouleursAuto ? BackgroundColour() : clWhite);
+  if (auto* parent = AHC->FParent) SelectContent(parent);
+  SelectContent(AHC);
   Canvas->Brush().Style = bsSolid;
   Canvas->Brush().Color = fond;
-  Canvas->FillRect(ARect);
+  std::vector<TRect> zones = AHC->FRects;
+  if (TestInLineType(AHC, TypeHtmlsInLine{hiInput}) &&
+      static_cast<THtmlInLine*>(AHC)->FInputAttribute == iaRadio)
+    zones[0] = zones[0].Inflate(1, 1);
+  for (const TRect& r : zones) Canvas->FillRect(r);
   Canvas->Brush().Style = bsClear;
+  SelectContent(AHC);
+  TPoint stylo = depart;
+  int maxX = stylo.X;
+  CreateDocGraphics();
+  const auto finir = [&] {
+    FGraphics.reset();
+    FDrawOptions = options;
+    etat.Restaurer();
+  };
+  try {
+    DrawNode(AHC, AHC->FBckUpDrawingRect, stylo, maxX, true);
+  } catch (const EMultiPageException&) {
+    // A page end while painting one node again: what fitted stays painted.
+  } catch (...) {
+    finir();
+    throw;
+  }
+  finir();
+}
+
+void THtmlDocument::ShowDebugBorders(TCanvas* ACanvas, bool ABlocks, bool AInlines) {
+  if (!ACanvas || !DocumentLoaded || (!ABlocks && !AInlines)) return;
+  TPen& plume = ACanvas->Pen();
+  const TColor couleurAvant = plume.Color;
+  const int largeurAvant = plume.Width;
+  const TPenStyle styleAvant = plume.Style;
+  const TBrushStyle brosseAvant = ACanvas->Brush().Style;
+  ACanvas->Brush().Style = bsClear;
+  const auto cadre = [&](const TRect& r, TColor couleur, int largeur, TPenStyle style) {
+    if (r.IsEmpty()) return;
+    plume.Color = couleur;
+    plume.Width = largeur;
+    plume.Style = style;
+    ACanvas->Rectangle(r);
+  };
+  for (THtmlContent* n : FlatChildNodes) {
+    if (auto* b = dynamic_cast<THtmlBlock*>(n)) {
+      if (!ABlocks) continue;
+      TColor couleur = clAqua;
+      int largeur = 1;
+      if (b->FBlockType == hbTable) {
+        largeur = 2;
+        const auto disposition = b->FTM ? b->FTM->Layout : TTableManager::tlFixed;
+        couleur = disposition == TTableManager::tlCollapsed  ? clRed
+                  : disposition == TTableManager::tlExpanded ? clBlue
+                                                             : clGreen;
+      } else if (b->EstCellule()) {
+        couleur = clNavy;
+      }
+      for (const TRect& r : b->FRects) cadre(r, couleur, largeur, psSolid);
+      for (const TRect& r : b->FCalcRects) cadre(r, clLime, 1, psDot);
+    } else if (AInlines) {
+      for (const TRect& r : n->FRects) cadre(r, clLime, 1, psSolid);
+    }
+  }
+  plume.Color = couleurAvant;
+  plume.Width = largeurAvant;
+  plume.Style = styleAvant;
+  ACanvas->Brush().Style = brosseAvant;
 }
 
 // ---------------------------------------------------------------- Styles
@@ -332,6 +443,8 @@ bool THtmlDocument::DrawNode(THtmlContent* noeud, const TRect& rect, TPoint& sty
       }
     }
     if (CheckOverflow(stylo.Y, stylo.Y, rect)) return false;
+    // Painting again starts where the routine started, the line's shift included.
+    if (IsDrawing()) i->FBckUpTopLeftPos = stylo;
     const bool ok = i->FDrawFunc ? (this->*(i->FDrawFunc))(i, rect, stylo, maxX) : true;
     i->DrawFrame(stylo, maxX);
     SelectContent(i);
@@ -376,7 +489,8 @@ bool THtmlDocument::DrawNode(THtmlContent* noeud, const TRect& rect, TPoint& sty
   return ok;
 }
 
-void THtmlDocument::MesurerLignesAlignees(THtmlBlock* bloc, const TRect& ARect, TPoint stylo, int maxX) {
+void THtmlDocument::MesurerLignesAlignees(THtmlBlock* bloc, const TRect& ARect, TPoint stylo, int maxX,
+                                          bool cellule) {
   // The block is laid out once without painting, on copies of the pen, to
   // record the free room of its lines; what that run changes is given back.
   const TypeDrawOptions options = FDrawOptions;
@@ -407,7 +521,11 @@ void THtmlDocument::MesurerLignesAlignees(THtmlBlock* bloc, const TRect& ARect, 
   bloc->FBkpLinesRect = ARect;
   FCurrInline = nullptr;
   try {
-    (this->*(bloc->FDrawFunc))(bloc, ARect, stylo, maxX);
+    if (!cellule) {
+      (this->*(bloc->FDrawFunc))(bloc, ARect, stylo, maxX);
+    } else if (DrawChildren(bloc, ARect, stylo, maxX)) {
+      FinirLignesCellule(bloc, ARect, stylo);
+    }
   } catch (...) {
     retablir();
     throw;
@@ -418,6 +536,26 @@ void THtmlDocument::MesurerLignesAlignees(THtmlBlock* bloc, const TRect& ARect, 
   bloc->ResetLineModulos();
   bloc->FLinesIndex = 0;
   bloc->FOffsetNextInline = true;
+}
+
+void THtmlDocument::FinirLignesCellule(THtmlBlock* cellule, const TRect& contenu, TPoint stylo) {
+  // A cell has no closing line break of its own: its last line, when
+  // something is on it, is recorded as the block's last (never stretched).
+  if (!FCurrInline || FCurrInline->ParentBlock() != cellule || stylo.X <= contenu.Left) return;
+  cellule->FEndingBlock = true;
+  cellule->EndLine(FCurrInline, contenu, stylo);
+  cellule->FEndingBlock = false;
+}
+
+void THtmlDocument::PreparerLignesCellule(THtmlBlock* cellule, const TRect& contenu, TPoint stylo) {
+  if (cellule->FLinesInfo && contenu.Width() > 0 && cellule->FBkpLinesRect.Width() == contenu.Width()) {
+    cellule->ResetLineModulos();
+    cellule->FLinesIndex = 0;
+    cellule->FOffsetNextInline = true;
+  } else {
+    MesurerLignesAlignees(cellule, contenu, stylo, stylo.X, true);
+  }
+  cellule->FBkpLinesRect = contenu;
 }
 
 void THtmlDocument::DecalerDebutLigne(TPoint& stylo, int decalage) {
@@ -517,7 +655,68 @@ void THtmlDocument::DoPageBreak(int y) {
 
 bool THtmlDocument::DrawTextNode(THtmlInLine* AHI, const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
   if (!Canvas) return true;
-  return DrawTextRun(AHI, ARect, ACurrentPos, AMaxXPos);
+  const int angle = ((AHI->TextAngle() % 360) + 360) % 360;
+  if (angle == 0) return DrawTextRun(AHI, ARect, ACurrentPos, AMaxXPos);
+  return DrawRotatedText(AHI, angle, ARect, ACurrentPos, AMaxXPos);
+}
+
+bool THtmlDocument::DrawRotatedText(THtmlInLine* AHI, int angle, const TRect& ARect, TPoint& ACurrentPos,
+                                    int& AMaxXPos) {
+  // The whole text in one piece, turned clockwise by the angle about its
+  // origin; the box holds the turned text and the pen goes past it.
+  AHI->FRects.clear();
+  AHI->FCalcRects.clear();
+  AHI->FTextArray.clear();
+  const String& texte = AHI->FClearText;
+  const TSize e = Canvas->TextExtent(texte);
+  const double rad = angle * 3.14159265358979323846 / 180.0;
+  int w = static_cast<int>(std::lround(std::fabs(std::cos(rad)) * e.cx + e.cy));
+  int h = static_cast<int>(std::lround(std::fabs(std::sin(rad)) * e.cx + e.cy));
+  if (ARect.Left < ACurrentPos.X && ARect.Right < ACurrentPos.X + w && !NewLine(ARect, ACurrentPos, AMaxXPos))
+    return false;
+  const int x = ACurrentPos.X, y = ACurrentPos.Y;
+  TPoint origine{x, y};
+  if (angle < 45) {
+    origine.X = x + e.cy / 2;
+  } else if (angle == 45) {
+    origine.X = x + e.cy / 2;
+    w -= e.cy / 2;
+  } else if (angle < 90) {
+    origine.X = x + e.cy;
+  } else if (angle == 90) {
+    origine.X = x + e.cy;
+    h -= e.cy;
+  } else if (angle < 180) {
+    origine = TPoint{x + w, y + e.cy};
+  } else if (angle == 180) {
+    w -= e.cy;
+    origine = TPoint{x + w, y + e.cy};
+  } else if (angle < 270) {
+    origine = TPoint{x + w - e.cy, y + h};
+  } else if (angle == 270) {
+    h -= e.cy;
+    origine = TPoint{x + w - e.cy, y + h};
+  } else {
+    origine = TPoint{x, y + h - e.cy};
+  }
+  if (!texte.empty()) FTextHappened = true;
+  const TRect boite{x, y, x + w, y + h};
+  AHI->FRects = {boite};
+  if (!IsDrawing()) AHI->FCalcRects = {boite};
+  // The pen goes past the whole box, so that what follows does not overlap the turned text.
+  MovePen(ACurrentPos, boite.Right, AMaxXPos);
+  FLineSize = std::max(FLineSize, h);
+  if (IsDrawing()) {
+    TFont& police = Canvas->Font();
+    const int avant = police.Orientation();
+    police.SetOrientation(-10 * angle);
+    const TBrushStyle brosse = Canvas->Brush().Style;
+    Canvas->Brush().Style = bsClear;
+    Canvas->TextOut(origine.X, origine.Y, texte);
+    Canvas->Brush().Style = brosse;
+    police.SetOrientation(avant);
+  }
+  return true;
 }
 
 bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {
@@ -630,8 +829,15 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
     if (Canvas->Brush().Style != bsClear) Canvas->FillRect(TRect{r.Left, r.Top, std::min(r.Right, ARect.Right), r.Bottom});
     const TBrushStyle brosse = Canvas->Brush().Style;
     Canvas->Brush().Style = bsClear;
-    if (coupe) Canvas->TextRect(place, r.Left, r.Top, mot);
-    else Canvas->TextOut(r.Left, r.Top, mot);
+    if (coupe && EllipseHtml(AHI)) {
+      // The word cut at the end of the last line that fits shows that it goes on.
+      TRect boite = place;
+      Canvas->DrawText(mot, boite, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP | DT_END_ELLIPSIS);
+    } else if (coupe) {
+      Canvas->TextRect(place, r.Left, r.Top, mot);
+    } else {
+      Canvas->TextOut(r.Left, r.Top, mot);
+    }
     Canvas->Brush().Style = brosse;
     AHI->FRects.push_back(place);
     if (FDrawOptions.Contains(doViewerMode)) AHI->FTextArray.emplace_back(mot);

@@ -147,14 +147,17 @@ std::vector<THtmlContent*> THtmlDocument::SearchWords(const std::vector<String>&
     for (size_t k = FlatChildNodes.size(); k-- > 0;) {
       auto* courant = dynamic_cast<THtmlInLine*>(FlatChildNodes[k]);
       if (!courant || courant->FInLineType != hiText || courant->FClearText.empty()) continue;
-      String t = courant->FClearText;
-      TexteNormaliseHtml n = NormaliserRechercheHtml(t, sensibilites);
-      size_t p;
-      while ((p = n.N.find(mot)) != String::npos) {
+      // The text is normalised once; each occurrence then takes the
+      // characters after the previous one, in the text and in its normal form.
+      const String t = courant->FClearText;
+      const TexteNormaliseHtml n = NormaliserRechercheHtml(t, sensibilites);
+      THtmlContent* parent = courant->FParent;
+      auto& freres = parent->FChildNodes;
+      size_t place = PlaceEnfantHtml(parent, courant);
+      size_t base = 0, depart = 0, p;
+      while ((p = n.N.find(mot, depart)) != String::npos) {
         const size_t debut = n.Debut[p], fin = n.Fin[p + mot.size() - 1];
-        const String avant = t.substr(0, debut);
-        String reste = t.substr(fin);
-        THtmlContent* parent = courant->FParent;
+        const String avant = t.substr(base, debut - base);
         auto marque = NouveauNoeudRechercheHtml(this, parent, hiSpan);
         marque->FState = closed;
         marque->FColors[fcsBkg] = CouleurSelection();
@@ -167,23 +170,26 @@ std::vector<THtmlContent*> THtmlDocument::SearchWords(const std::vector<String>&
         FlatChildNodes.push_back(marqueBrut);
         FlatChildNodes.push_back(mark.get());
         marque->FChildNodes.push_back(std::move(mark));
-        auto& freres = parent->FChildNodes;
-        const size_t place = PlaceEnfantHtml(parent, courant);
         freres.insert(freres.begin() + static_cast<std::ptrdiff_t>(place + 1), std::move(marque));
         if (!avant.empty()) {
           courant->FClearText = avant;
           auto suite = NouveauNoeudRechercheHtml(this, parent, hiText);
-          suite->FClearText = reste;
+          suite->FClearText = t.substr(fin);
           courant = suite.get();
           FlatChildNodes.push_back(courant);
           freres.insert(freres.begin() + static_cast<std::ptrdiff_t>(place + 2), std::move(suite));
+          place += 2;
         } else {
-          courant->FClearText = reste;
+          courant->FClearText = t.substr(fin);
           // The node itself moves after its highlight.
           std::swap(freres[place], freres[place + 1]);
+          place += 1;
         }
-        t = std::move(reste);
-        n = NormaliserRechercheHtml(t, sensibilites);
+        // The rest starts after the source characters of the occurrence
+        // (a character that normalises to several, as "ß", is taken whole).
+        base = fin;
+        depart = p + mot.size();
+        while (depart < n.N.size() && n.Debut[depart] < base) ++depart;
       }
     }
   }

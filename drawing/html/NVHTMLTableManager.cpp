@@ -182,36 +182,36 @@ TSize TTableManager::MeasureCell(int largeur, int ligne, int colonne, bool noter
   const TSize fixe{b->RealSize(b->FWidth) + hpad, b->RealSize(b->FHeight) + vpad};
   doc->SelectContent(b);
   TSize resultat;
-  bool aligne = false, centre = false;
+  bool tailleFixe = false, centre = false;
   if (b->FWidth > 0 && b->FHeight > 0 && (b->ClipsOverflow() || fixe.cx <= largeur)) {
     resultat = fixe;
-    aligne = b->IsHAligned();
+    tailleFixe = true;
     centre = b->FVAlign == vaAlignCenter || b->FVAlign == vaAlignBottom;
-    if (noterLignes && aligne) largeur = fixe.cx;
   }
   if (b->FWidth > 0 && fixe.cx <= largeur) largeur = fixe.cx;
   const int haut = b->PaddingTop();
   const TRect contenu{b->PaddingLeft(largeur), haut, largeur - b->PaddingRight(largeur), haut + doc->FDestRect.Height()};
+  // The lines of an aligned cell are recorded at the widths the cells get
+  // (their painting reuses them when the content width is the same); the
+  // measure of natural widths records none, so that it never adds to them.
+  const bool lignes = noterLignes && b->IsHAligned();
+  if (b->IsHAligned()) {
+    b->StartLines();
+    if (lignes) b->FBkpLinesRect = contenu;
+  }
   if (contenu.IsEmpty()) {
     doc->ResetLine();
     return resultat;
   }
   TPoint stylo = contenu.TopLeft();
   int maxX = contenu.Left;
-  if (noterLignes && aligne) b->StartLines();
   doc->FCurrInline = nullptr;
   const bool ok = doc->DrawChildren(b, contenu, stylo, maxX);
   const int hauteurContenu =
       stylo.X == contenu.Left ? stylo.Y + b->PaddingBottom() : doc->CurrentLineHeight() + stylo.Y + b->PaddingBottom();
-  if (ok && noterLignes && doc->FCurrInline && doc->FCurrInline->IsHAligned()) {
-    b->EndLine(doc->FCurrInline, contenu, stylo);
-    if (centre) {
-      resultat.cy = std::min(resultat.cy, hauteurContenu);
-      doc->ResetLine();
-      return resultat;
-    }
-  }
-  if (aligne) {
+  if (lignes && ok) doc->FinirLignesCellule(b, contenu, stylo);
+  if (tailleFixe) {
+    if (centre && lignes) resultat.cy = std::min(resultat.cy, hauteurContenu);
     doc->ResetLine();
     return resultat;
   }
@@ -554,7 +554,9 @@ bool TTableManager::DrawTable(const TRect& place, TPoint& stylo) {
       TPoint depart = contenu.TopLeft();
       if (b->FVAlign == vaInherit || b->FVAlign == vaAlignCenter) depart.Y += (cs.FinalSize.cy - cs.OrigSize.cy) / 2;
       else if (b->FVAlign == vaAlignBottom) depart.Y = contenu.Bottom - cs.OrigSize.cy;
-      if (b->IsHAligned()) b->StartLines();
+      // An aligned cell starts each line at the offset its measure recorded,
+      // measured again here when it was measured at another width.
+      if (b->IsHAligned()) doc->PreparerLignesCellule(b, contenu, depart);
       int maxX = depart.X;
       doc->DrawChildren(b, contenu, depart, maxX);
       doc->ResetLine();

@@ -45,8 +45,15 @@ const char16_t* const CssProprieteNames[41] = {
     u"text-shadow",   u"transform",    u"overflow",       u"text-overflow", u"white-space"};
 
 int IndexNomHtml(StringView name, const char16_t* const* table, int count) {
+  // The first character first: most names differ there, and a full
+  // comparison measures the table's name each time.
+  if (name.empty()) {
+    for (int i = 0; i < count; ++i)
+      if (table[i][0] == 0) return i;
+    return -1;
+  }
   for (int i = 0; i < count; ++i)
-    if (name == table[i]) return i;
+    if (table[i][0] == name[0] && name == table[i]) return i;
   return -1;
 }
 

@@ -77,7 +77,39 @@ QImage PlanchePages() {
   return surface->Image().Image().convertToFormat(QImage::Format_RGB32);
 }
 
+// Each input kind in its states, a row per kind: normal, checked or
+// pressed, hovered, disabled. The class "survol" stands for the pointer over
+// it. An input's text is aligned right unless told: its picture goes left.
+void DocumentSaisies(THtmlDocument& doc) {
+  doc.OnDecodeClass = [](StringView classe, THtmlContent* n) {
+    if (classe == u"survol")
+      if (auto* i = dynamic_cast<THtmlInLine*>(n)) i->Over = true;
+  };
+  doc.SetHTMLString(
+      u"<div>Cases <input type=\"checkbox\"> <input type=\"checkbox\" checked> "
+      u"<input type=\"checkbox\" class=\"survol\"> <input type=\"checkbox\" checked disabled></div>"
+      u"<div>Radios <input type=\"radio\"> <input type=\"radio\" checked> "
+      u"<input type=\"radio\" class=\"survol\"> <input type=\"radio\" checked disabled></div>"
+      u"<div>Bascules <input type=\"toggleswitch\"> <input type=\"toggleswitch\" checked> "
+      u"<input type=\"toggleswitch\" class=\"survol\"> <input type=\"toggleswitch\" disabled></div>"
+      u"<div>Texte <input type=\"text\" value=\"Saisie\"> <input type=\"text\" value=\"Survol\" class=\"survol\"> "
+      u"<input type=\"text\" value=\"Inactif\" disabled></div>"
+      u"<div>Boutons <input type=\"button\" value=\"Normal\"> <input type=\"button\" value=\"Enfoncé\" down> "
+      u"<input type=\"button\" value=\"Survol\" class=\"survol\"> <input type=\"button\" value=\"Inactif\" disabled></div>"
+      u"<div>Images <input type=\"button\" value=\"Glyphe à gauche\" ardelcode=\"A\"> "
+      u"<input type=\"button\" value=\"à droite\" ardelcode=\"A\" style=\"text-align: left\"> "
+      u"<input type=\"flat\" value=\"Plat\"> <input type=\"flat\" value=\"Plat survolé\" class=\"survol\"></div>"
+      u"<div>Puces <input type=\"chips\" value=\"Étiquette\"> <input type=\"chips\" value=\"Survolée\" class=\"survol\"> "
+      u"<input type=\"chips\" value=\"Avec glyphe\" ardelcode=\"A\"></div>"
+      u"<div>Listes <select><option>Premier choix</option></select> "
+      u"<select class=\"survol\"><option>Survolée</option></select></div>");
+}
+
 }  // namespace
+
+TEST(CapturesHtml, SaisiesDansLeursEtatsA96Et144PPI) {
+  essai_captures::ComparerA96Et144PPI([] { return PlancheHtml(420, 170, DocumentSaisies); }, 420, "html-saisies");
+}
 
 TEST(CapturesHtml, ListesImbriqueesEtNumeroteesA96Et144PPI) {
   essai_captures::ComparerA96Et144PPI([] { return PlancheHtml(260, 400, DocumentListes); }, 260, "html-listes");

@@ -99,6 +99,11 @@ inline std::unique_ptr<forms::TBitmap> SurfaceBlanche(int largeur, int hauteur) 
   return b;
 }
 
+// The surface's pixels, 0xFFRRGGBB.
+inline QImage ImageSurface(forms::TBitmap& surface) {
+  return surface.Image().Image().convertToFormat(QImage::Format_RGB32);
+}
+
 // The document painted over the whole surface; answers the draw errors.
 inline TypeDrawErrors Peindre(THtmlDocument& doc, forms::TBitmap& surface) {
   TypeDrawErrors erreurs;

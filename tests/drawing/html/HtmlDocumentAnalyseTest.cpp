@@ -3,6 +3,8 @@
 // from the source, appending a second text, the nesting bound and the zoom.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,8 @@
 #include <sstream>
 
 #include "drawing/html/NVHTMLDocument.h"
+#include "platform/forms/Graphics.h"
+#include "platform/forms/qt/Raster.h"
 #include "tests/drawing/html/EssaiHtml.h"
 
 namespace {
@@ -209,4 +213,46 @@ TEST(HtmlDocumentAnalyse, SourceEnregistree) {
   EXPECT_EQ(lu.str(), "<p>\xC3\x89t\xC3\xA9</p>");  // without the comment the parse removed
   // A file that cannot be written raises the writer's error; nothing is left behind.
   EXPECT_THROW(doc.SaveToFile(FromUtf8(std::string(racine) + "/absent/source.html")), Exception);
+}
+
+TEST(HtmlDocumentAnalyse, UnDocumentNeufEstRemisAZeroEtEcritDansLaCouleurDeTexteDuSysteme) {
+  THtmlDocument doc;
+  EXPECT_EQ(doc.FColors[fcsFont], forms::clWindowText);
+  EXPECT_EQ(doc.FTxtOverflowAttribute, toaEllipsis);
+  EXPECT_EQ(doc.FWhiteSpace, whsNormal);
+  EXPECT_TRUE(doc.VCLEnabled);
+  EXPECT_EQ(doc.OverrideFontColor, 0);
+  // A new text returns to that state: the pages, colours and tree of before are gone.
+  doc.SetHTMLString(u"<b>avant</b>");
+  ASSERT_TRUE(doc.PrepareDocument());
+  doc.PagesHeights = {100, 100};
+  doc.PageIndex = 1;
+  doc.FColors[fcsFont] = forms::clRed;
+  doc.VCLEnabled = false;
+  doc.OverrideFontColor = forms::clBlue;
+  doc.SetHTMLString(u"<i>après</i>");
+  EXPECT_EQ(doc.FColors[fcsFont], forms::clWindowText);
+  EXPECT_TRUE(doc.PagesHeights.empty());
+  EXPECT_EQ(doc.PageIndex, 0);
+  EXPECT_FALSE(doc.DocumentReady());
+  EXPECT_TRUE(doc.VCLEnabled);
+  EXPECT_EQ(doc.OverrideFontColor, 0);
+  EXPECT_EQ(doc.HTMLString(), u"<i>après</i>");
+  // Its text is painted in the system's window text colour: the same pixels
+  // as with that colour given, other than with another one.
+  const auto peindre = [](forms::TColor couleur) {
+    forms::TBitmap surface(120, 30, forms::pf32bit);
+    surface.Canvas().Brush().Color = forms::clWhite;
+    surface.Canvas().FillRect(forms::TRect{0, 0, 120, 30});
+    THtmlDocument d;
+    d.SetHTMLString(u"<b>MMMM</b>");
+    if (couleur != forms::clNone) d.FColors[fcsFont] = couleur;
+    TypeDrawErrors erreurs;
+    d.Draw(&surface.Canvas(), forms::TRect{0, 0, 120, 30}, {}, erreurs);
+    return surface.Image().Image().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage systeme = peindre(forms::clNone);
+  EXPECT_EQ(systeme, peindre(forms::ColorToRGB(forms::clWindowText)));
+  EXPECT_NE(systeme, peindre(forms::ColorToRGB(forms::clWindowText) ^ 0x808080));
+  EXPECT_NE(systeme, peindre(forms::clWhite)) << "nothing painted";
 }

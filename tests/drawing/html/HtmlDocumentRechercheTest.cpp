@@ -96,6 +96,26 @@ TEST(HtmlDocumentRecherche, SurlignagesInseresDansLArbre) {
   EXPECT_EQ(essai_html::ArbreHtml(&doc), u"p('a un b UN c'),a('Straße')");
 }
 
+TEST(HtmlDocumentRecherche, LesOccurrencesDUnTexteSeSuiventSansReprendreUnCaractere) {
+  // "ß" stands for two letters: an "s" found in it takes it whole, and the
+  // next find starts after it, not on its second letter (finds listed last first).
+  struct Cas {
+    String Html, Mot;
+    std::vector<String> Trouves;
+    String Arbre;
+  };
+  for (const Cas& c : {Cas{u"<p>Straße s</p>", u"s", {u"s", u"ß", u"S"}, u"p(span('S'),'tra',span('ß'),'e ',span('s'),'')"},
+                       Cas{u"<p>aaaa</p>", u"aa", {u"aa", u"aa"}, u"p(span('aa'),span('aa'),'')"},
+                       Cas{u"<p>xaxax</p>", u"a", {u"a", u"a"}, u"p('x',span('a'),'x',span('a'),'x')"}}) {
+    SCOPED_TRACE(ToUtf8(c.Html));
+    THtmlDocument doc;
+    doc.SetHTMLString(c.Html);
+    const auto trouves = doc.SearchWords({c.Mot}, {});
+    EXPECT_EQ(TextesTrouvesHtml(trouves), c.Trouves);
+    EXPECT_EQ(essai_html::ArbreHtml(&doc), c.Arbre);
+  }
+}
+
 TEST(HtmlDocumentRecherche, TextesDesNoeudsEtDuDocument) {
   THtmlDocument doc;
   // Prepared on demand.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "drawing/html/NVHTMLDocument.h"
+#include "drawing/html/NVHTMLTableManager.h"
 #include "foundation/diagnostics/Debogage.h"
 #include "tests/drawing/html/ConstructionHtml.h"
 
@@ -336,4 +337,262 @@ TEST(HtmlMiseEnPage, UneLigneAligneeVideNAjoutePasDeLigneALaPeinture) {
   EXPECT_EQ(apres->FRects[0].Top, hautApres);
   EXPECT_EQ(dedans->FRects[0].Left, 240 - 3 - MesureMiseEnPage(u"Dedans").cx);
   EXPECT_EQ(apres->FRects[0].Left, 240 - 3 - MesureMiseEnPage(u"Apres").cx);
+}
+
+TEST(HtmlMiseEnPage, UnFiletAvecUneMargeGaucheVaDeLaMargeAuBordDroit) {
+  // <hr style="margin-left: 10px">, and with a width: from the margin, that wide.
+  struct Cas {
+    const char16_t* Style;
+    int Gauche, Droite;
+  };
+  const int largeur = 200, marge = 3;
+  for (const Cas& cas : {Cas{u"margin-left: 10px", marge + 10, largeur - marge},
+                         Cas{u"margin-left: 10px; width: 50px", marge + 10, marge + 60},
+                         Cas{u"margin-right: 20px; width: 50px", largeur - marge - 70, largeur - marge - 20},
+                         Cas{u"width: 50px", marge + (largeur - 2 * marge - 50) / 2,
+                             marge + (largeur - 2 * marge - 50) / 2 + 50}}) {
+    SCOPED_TRACE(ToUtf8(cas.Style));
+    auto surface = SurfaceBlanche(largeur, 60);
+    THtmlDocument doc;
+    Texte(&doc, u"Avant");
+    THtmlInLine* hr = EnLigne(&doc, hiHr, u" style=\"" + String(cas.Style) + u"\"");
+    EXPECT_TRUE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(hr->FRects.size(), 1u);
+    EXPECT_EQ(hr->FRects[0].Left, cas.Gauche);
+    EXPECT_EQ(hr->FRects[0].Right, cas.Droite);
+    // The rule's dark line is painted there and nowhere left of it.
+    const int y = (hr->FRects[0].Top + hr->FRects[0].Bottom) / 2;
+    const QImage image = ImageSurface(*surface);
+    EXPECT_NE(image.pixel(cas.Gauche + 1, y) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(image.pixel(cas.Droite - 2, y) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(image.pixel(cas.Gauche - 2, y) & 0xFFFFFF, 0xFFFFFFu);
+  }
+}
+
+TEST(HtmlMiseEnPage, UnMotCoupeSurLaDerniereLigneFinitParDesPointsDeSuspension) {
+  // One line fits in the room: the word that does not fit on it is cut, with
+  // an ellipsis (the document's default) or clipped (text-overflow: clip).
+  for (const bool points : {true, false}) {
+    SCOPED_TRACE(points ? "ellipsis" : "clip");
+    auto surface = SurfaceBlanche(120, 20);
+    THtmlDocument doc;
+    THtmlBlock* div = Bloc(&doc, hbDiv, points ? u"" : u" style=\"text-overflow: clip\"");
+    THtmlInLine* t = Texte(div, u"Court anticonstitutionnellement");
+    EXPECT_FALSE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(t->FRects.size(), 2u);
+    const TRect coupe = t->FRects[1];
+    EXPECT_EQ(coupe.Top, t->FRects[0].Top) << "the cut word stays on the line";
+    EXPECT_EQ(coupe.Right, 120 - 3);
+    // The same word drawn by the text engine in the same box, with or without the ellipsis.
+    auto attendu = SurfaceBlanche(120, 20);
+    TCanvas& c = attendu->Canvas();
+    c.Font().SetPixelsPerInch(96);
+    c.Font().SetName(u"Arial");
+    c.Font().SetSize(8);
+    c.Font().SetColor(surface->Canvas().Font().Color());
+    c.Brush().Style = bsClear;
+    TRect boite = coupe;
+    if (points) {
+      c.DrawText(u"anticonstitutionnellement", boite, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    } else {
+      c.TextRect(coupe, coupe.Left, coupe.Top, u"anticonstitutionnellement");
+    }
+    const QImage a = ImageSurface(*surface), b = ImageSurface(*attendu);
+    int differences = 0;
+    for (int y = coupe.Top; y < coupe.Bottom; ++y)
+      for (int x = coupe.Left; x < coupe.Right; ++x) differences += a.pixel(x, y) != b.pixel(x, y);
+    EXPECT_EQ(differences, 0);
+  }
+}
+
+TEST(HtmlMiseEnPage, UnTexteTourneSePlaceDansSaBoiteTournee) {
+  // <div style="transform: rotate(N)">Vertical</div>: the text in one piece,
+  // its box as wide as the turned text, the next text after it.
+  const TSize e = MesureMiseEnPage(u"Vertical");
+  struct Cas {
+    int Angle;
+    int Largeur, Hauteur;
+  };
+  for (const Cas& cas : {Cas{90, e.cy, e.cx}, Cas{270, e.cy, e.cx}, Cas{180, e.cx, e.cy}}) {
+    SCOPED_TRACE(cas.Angle);
+    auto surface = SurfaceBlanche(200, 120);
+    THtmlDocument doc;
+    THtmlBlock* div = Bloc(&doc, hbDiv, u" style=\"transform: rotate(" + IntToStr(cas.Angle) + u"deg)\"");
+    THtmlInLine* t = Texte(div, u"Vertical");
+    TypeDrawErrors erreurs;
+    const TRect mesure = doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 120}, TypeDrawOptions{doCalcSize}, erreurs);
+    ASSERT_EQ(t->FRects.size(), 1u);
+    const TRect mesuree = t->FRects[0];
+    EXPECT_TRUE(Peindre(doc, *surface).Empty());
+    ASSERT_EQ(t->FRects.size(), 1u);
+    const TRect boite = t->FRects[0];
+    EXPECT_EQ(boite, mesuree);
+    EXPECT_EQ(boite, TRect::Bounds(3, 3, cas.Largeur, cas.Hauteur));
+    EXPECT_GE(mesure.Bottom, boite.Bottom);
+    // Ink inside the box only.
+    const QImage image = ImageSurface(*surface);
+    int dedans = 0, dehors = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+        (boite.Contains(TPoint{x, y}) ? dedans : dehors)++;
+      }
+    EXPECT_GT(dedans, 20);
+    EXPECT_EQ(dehors, 0);
+  }
+}
+
+TEST(HtmlMiseEnPage, LeFondEstPeintParLeProprietaireQuandIlLeDemande) {
+  // The owner's callback gets the rectangle once it is filled, before the
+  // text; measuring does not call it; preparing unsets the document's background.
+  auto surface = SurfaceBlanche(200, 40);
+  THtmlDocument doc;
+  int appels = 0;
+  TRect recu;
+  doc.OnBackgroundReady = [&](THtmlDocument* emetteur, TCanvas* c, const TRect& r) {
+    EXPECT_EQ(emetteur, &doc);
+    ++appels;
+    recu = r;
+    c->Brush().Style = bsSolid;
+    c->Brush().Color = clYellow;
+    c->FillRect(r);
+  };
+  doc.FColors[fcsBkg] = clAqua;
+  doc.SetHTMLString(u"<b>Texte sur fond jaune</b>");
+  ASSERT_TRUE(doc.PrepareDocument());
+  EXPECT_EQ(doc.FColors[fcsBkg], clNone);
+  TypeDrawErrors erreurs;
+  doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 40}, TypeDrawOptions{doCalcSize}, erreurs);
+  EXPECT_EQ(appels, 0);
+  EXPECT_TRUE(Peindre(doc, *surface).Empty());
+  EXPECT_EQ(appels, 1);
+  EXPECT_EQ(recu, (TRect{0, 0, 200, 40}));
+  const QImage image = ImageSurface(*surface);
+  EXPECT_EQ(image.pixel(199, 39) & 0xFFFFFF, 0xFFFF00u) << "the callback's yellow";
+  int sombres = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) sombres += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(sombres, 20) << "the text over it";
+  // Without erasing, the callback is still called.
+  doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 40}, TypeDrawOptions{doDoNotEraseBkg}, erreurs);
+  EXPECT_EQ(appels, 2);
+}
+
+TEST(HtmlMiseEnPage, UnNoeudRepeintSeRedessineAuMemeEndroitSansMiseEnPage) {
+  // <div style="text-align: right">Un <span>lien</span> survolé</div><p>Suite</p>:
+  // the span's text painted again in red where the pass put it (the line's
+  // shift kept), nothing else moved.
+  auto surface = SurfaceBlanche(240, 80);
+  THtmlDocument doc;
+  THtmlBlock* div = Bloc(&doc, hbDiv, u" style=\"text-align: right\"");
+  Texte(div, u"Un ");
+  THtmlInLine* span = EnLigne(div, hiSpan);
+  THtmlInLine* lien = Texte(span, u"lien");
+  Texte(div, u" survolé");
+  THtmlInLine* suite = Texte(Bloc(&doc, hbP), u"Suite");
+  EXPECT_TRUE(Peindre(doc, *surface).Empty());
+  ASSERT_EQ(lien->FRects.size(), 1u);
+  const TRect place = lien->FRects[0];
+  const std::vector<TRect> avantSuite = suite->FRects;
+  const QImage avant = ImageSurface(*surface);
+  lien->FColors[fcsFont] = clRed;
+  doc.ReDrawNode(lien);
+  ASSERT_EQ(lien->FRects.size(), 1u);
+  EXPECT_EQ(lien->FRects[0], place);
+  EXPECT_EQ(suite->FRects, avantSuite);
+  const QImage apres = ImageSurface(*surface);
+  int rouges = 0, changesDehors = 0;
+  for (int y = 0; y < apres.height(); ++y)
+    for (int x = 0; x < apres.width(); ++x) {
+      const QRgb p = apres.pixel(x, y);
+      if (place.Contains(TPoint{x, y})) rouges += qRed(p) > 150 && qGreen(p) < 100 && qBlue(p) < 100;
+      else changesDehors += p != avant.pixel(x, y);
+    }
+  EXPECT_GT(rouges, 10);
+  EXPECT_EQ(changesDehors, 0);
+  // A node the pass did not place is left alone.
+  THtmlInLine* cache = Texte(Bloc(&doc, hbDiv, u" hidden"), u"Caché");
+  doc.ReDrawNode(cache);
+  EXPECT_EQ(ImageSurface(*surface), apres);
+}
+
+TEST(HtmlMiseEnPage, LesBorduresDeMiseAuPointSuiventLesRectanglesDeLaPasse) {
+  // A div, a table with a cell, a text: blocks outlined in aqua, cells in
+  // navy, the table by its layout; texts in lime; nothing when both are off.
+  auto surface = SurfaceBlanche(300, 120);
+  THtmlDocument doc;
+  THtmlBlock* div = Bloc(&doc, hbDiv);
+  THtmlInLine* texte = Texte(div, u"Bloc");
+  THtmlBlock* table = Bloc(&doc, hbTable);
+  THtmlBlock* td = Bloc(Bloc(table, hbTr), hbTd);
+  Texte(td, u"Cellule");
+  EXPECT_TRUE(Peindre(doc, *surface).Empty());
+  const QImage peinte = ImageSurface(*surface);
+  doc.ShowDebugBorders(&surface->Canvas(), false, false);
+  EXPECT_EQ(ImageSurface(*surface), peinte);
+  const auto couleur = [&](const QImage& i, TPoint p) { return TColor(i.pixel(p.X, p.Y) & 0xFFFFFF); };
+  const auto rgb = [](TColor c) { return TColor(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
+  doc.ShowDebugBorders(&surface->Canvas(), true, false);
+  QImage image = ImageSurface(*surface);
+  ASSERT_FALSE(div->FRects.empty());
+  EXPECT_EQ(couleur(image, TPoint{div->FRects[0].Left + 5, div->FRects[0].Top}), rgb(clAqua));
+  ASSERT_FALSE(td->FRects.empty());
+  EXPECT_EQ(couleur(image, TPoint{(td->FRects[0].Left + td->FRects[0].Right) / 2, td->FRects[0].Bottom - 1}),
+            rgb(clNavy));
+  ASSERT_TRUE(table->FTM);
+  const TColor attendue = table->FTM->Layout == TTableManager::tlCollapsed  ? clRed
+                          : table->FTM->Layout == TTableManager::tlExpanded ? clBlue
+                                                                            : clGreen;
+  // Its frame's bottom runs below the cells' (the measured rectangle dotted over it).
+  int pointsTable = 0;
+  for (int x = table->FRects[0].Left; x < table->FRects[0].Right; ++x)
+    for (int y = table->FRects[0].Bottom - 2; y < table->FRects[0].Bottom; ++y)
+      pointsTable += couleur(image, TPoint{x, y}) == rgb(attendue);
+  EXPECT_GT(pointsTable, 10);
+  ASSERT_FALSE(texte->FRects.empty());
+  EXPECT_NE(couleur(image, TPoint{texte->FRects[0].Left, texte->FRects[0].Bottom - 1}), rgb(clLime));
+  doc.ShowDebugBorders(&surface->Canvas(), false, true);
+  image = ImageSurface(*surface);
+  EXPECT_EQ(couleur(image, TPoint{texte->FRects[0].Left, texte->FRects[0].Bottom - 1}), rgb(clLime));
+}
+
+TEST(HtmlMiseEnPage, LesSaisiesSontLisseesSaufALImpression) {
+  // A toggle switch is painted only anti-aliased: printing leaves its box
+  // empty; a radio button is anti-aliased on screen (shades between its
+  // frame and the white), plain when printing.
+  struct Resultat {
+    int EncreBascule = 0;
+    std::set<QRgb> NuancesRadio;
+  };
+  const auto peindre = [](bool impression) {
+    auto surface = SurfaceBlanche(200, 40);
+    THtmlDocument doc;
+    doc.SetHTMLString(u"<input type=\"toggleswitch\" checked> <input type=\"radio\" checked>");
+    TypeDrawErrors erreurs;
+    doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 40},
+             impression ? TypeDrawOptions{doPrintMode} : TypeDrawOptions{}, erreurs);
+    EXPECT_TRUE(erreurs.Empty());
+    THtmlInLine* saisies[2] = {};
+    int k = 0;
+    for (THtmlContent* n : doc.FlatChildNodes)
+      if (TestInLineType(n, {hiInput}) && k < 2) saisies[k++] = static_cast<THtmlInLine*>(n);
+    Resultat r;
+    if (k < 2 || saisies[0]->FRects.empty() || saisies[1]->FRects.empty()) {
+      ADD_FAILURE() << "inputs not placed";
+      return r;
+    }
+    const QImage image = ImageSurface(*surface);
+    const TRect bascule = saisies[0]->FRects[0], radio = saisies[1]->FRects[0];
+    EXPECT_EQ(bascule.Width(), 2 * bascule.Height());
+    for (int y = bascule.Top; y < bascule.Bottom; ++y)
+      for (int x = bascule.Left; x < bascule.Right; ++x) r.EncreBascule += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    for (int y = radio.Top; y < radio.Bottom; ++y)
+      for (int x = radio.Left; x < radio.Right; ++x) r.NuancesRadio.insert(image.pixel(x, y) & 0xFFFFFF);
+    return r;
+  };
+  const Resultat ecran = peindre(false), papier = peindre(true);
+  EXPECT_GT(ecran.EncreBascule, 20);
+  EXPECT_EQ(papier.EncreBascule, 0);
+  EXPECT_GT(ecran.NuancesRadio.size(), papier.NuancesRadio.size());
+  EXPECT_GE(papier.NuancesRadio.size(), 2u);
 }

@@ -6,6 +6,7 @@
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLTableManager.h"
 #include "platform/forms/Graphics.h"
+#include "tests/drawing/html/ConstructionHtml.h"
 #include "tests/drawing/html/EssaiHtml.h"
 
 using namespace forms;
@@ -33,6 +34,15 @@ struct DocumentTableHtml {
     return tm.CalcLayout(place, stylo);
   }
 };
+// The extent of a text in the document's default font (Arial 8 at 96 PPI).
+int MesureMiseEnPageTable(StringView texte) {
+  TBitmap b(10, 10, pf32bit);
+  TFont& f = b.Canvas().Font();
+  f.SetPixelsPerInch(96);
+  f.SetName(u"Arial");
+  f.SetSize(8);
+  return b.Canvas().TextExtent(texte).cx;
+}
 }  // namespace
 
 TEST(HtmlTable, UnTableauSansLignesNeDessineRien) {
@@ -273,4 +283,92 @@ TEST(HtmlTable, UnTableauDessineParLeDocument) {
   const uint8_t* p = static_cast<const TBitmap&>(*d.Surface).ScanLine(contenuHaut.Top + 40) + 4 * (contenuHaut.Left + 1);
   EXPECT_EQ(RGB(p[2], p[1], p[0]), clYellow);
   EXPECT_EQ(table->DebugLine(false), u" Fixed");
+}
+
+TEST(HtmlTable, LeTexteDUneCelluleAligneeSePlaceSelonSonAlignement) {
+  // <table border="1"><tr><td>Une cellule assez longue pour la colonne</td>...</tr>
+  // <tr><td style="text-align: right">Droite</td><td style="text-align: center">Au centre</td>
+  //     <td style="text-align: right; width: 90px">Plusieurs mots sur des lignes</td></tr></table>
+  // The first row sets the columns' widths; the second row's texts, written
+  // directly in their cells, end at the cell's inner right edge or sit in its middle.
+  auto surface = SurfaceBlanche(600, 200);
+  THtmlDocument doc;
+  THtmlBlock* table = Bloc(&doc, hbTable, u" border=\"1\"");
+  THtmlBlock* tr = Bloc(table, hbTr);
+  Texte(Bloc(tr, hbTd), u"Une cellule assez longue");
+  Texte(Bloc(tr, hbTd), u"Une autre cellule longue");
+  Texte(Bloc(tr, hbTd), u"Courte");
+  tr = Bloc(table, hbTr);
+  THtmlBlock* droite = Bloc(tr, hbTd, u" style=\"text-align: right\"");
+  THtmlInLine* texteDroite = Texte(droite, u"Droite");
+  THtmlBlock* centre = Bloc(tr, hbTd, u" style=\"text-align: center\"");
+  THtmlInLine* texteCentre = Texte(centre, u"Au centre");
+  THtmlBlock* lignes = Bloc(tr, hbTd, u" style=\"text-align: right; width: 90px\"");
+  THtmlInLine* texteLignes = Texte(lignes, u"Plusieurs mots sur des lignes");
+  TypeDrawErrors erreurs;
+  const TRect place{0, 0, 600, 200};
+  // Measured first, then painted in the measured rectangle: the cells and the words' lines stay.
+  const TRect mesure = doc.Draw(&surface->Canvas(), place, TypeDrawOptions{doCalcSize}, erreurs);
+  ASSERT_TRUE(erreurs.Empty());
+  const std::vector<TRect> cellulesMesurees{droite->FRects[1], centre->FRects[1], lignes->FRects[1]};
+  // The measure places the cells' texts in the cells' own coordinates: their lines, from the first.
+  std::vector<int> hautsMesures;
+  for (const TRect& r : texteLignes->FRects) hautsMesures.push_back(r.Top - texteLignes->FRects[0].Top);
+  for (int passe = 0; passe < 2; ++passe) {
+    SCOPED_TRACE(passe == 0 ? "painted in the measured rectangle" : "painted again");
+    erreurs = {};
+    const TRect peint = doc.Draw(&surface->Canvas(), mesure, {}, erreurs);
+
+    ASSERT_TRUE(erreurs.Empty());
+    EXPECT_EQ(peint, mesure);
+    EXPECT_EQ(droite->FRects[1], cellulesMesurees[0]);
+    EXPECT_EQ(centre->FRects[1], cellulesMesurees[1]);
+    EXPECT_EQ(lignes->FRects[1], cellulesMesurees[2]);
+    const TRect cd = droite->FRects[1], cc = centre->FRects[1], cl = lignes->FRects[1];
+    ASSERT_EQ(texteDroite->FRects.size(), 1u);
+    EXPECT_GT(texteDroite->FRects[0].Left, cd.Left + 10);
+    EXPECT_EQ(texteDroite->FRects[0].Right, cd.Right);
+    ASSERT_EQ(texteCentre->FRects.size(), 2u);
+    const int gauche = texteCentre->FRects[0].Left - cc.Left, reste = cc.Right - texteCentre->FRects[1].Right;
+    EXPECT_GT(gauche, 5);
+    EXPECT_LE(std::abs(gauche - reste), 1) << gauche << " " << reste;
+    // Each line of the narrow cell ends at its right edge: the last word before a line change does.
+    ASSERT_EQ(texteLignes->FRects.size(), hautsMesures.size());
+    ASSERT_GE(texteLignes->FRects.size(), 3u);
+    int lignesVues = 0;
+    for (size_t k = 0; k < texteLignes->FRects.size(); ++k) {
+      EXPECT_EQ(texteLignes->FRects[k].Top - texteLignes->FRects[0].Top, hautsMesures[k]) << "word " << k;
+      const bool finDeLigne =
+          k + 1 == texteLignes->FRects.size() || texteLignes->FRects[k + 1].Top != texteLignes->FRects[k].Top;
+      if (!finDeLigne) continue;
+      ++lignesVues;
+      EXPECT_GE(texteLignes->FRects[k].Right, cl.Right - MesureMiseEnPageTable(u" ")) << "word " << k;
+      EXPECT_LE(texteLignes->FRects[k].Right, cl.Right) << "word " << k;
+    }
+    EXPECT_GE(lignesVues, 2);
+  }
+}
+
+TEST(HtmlTable, UneCelluleJustifieeEtireSesLignesSaufLaDerniere) {
+  // <table><tr><td style="text-align: justify; width: 110px">...</td></tr></table>
+  auto surface = SurfaceBlanche(300, 200);
+  THtmlDocument doc;
+  THtmlBlock* td = Bloc(Bloc(Bloc(&doc, hbTable), hbTr), hbTd, u" style=\"text-align: justify; width: 110px\"");
+  THtmlInLine* t = Texte(td, u"Des mots assez courts pour remplir trois lignes ici");
+  EXPECT_TRUE(Peindre(doc, *surface).Empty());
+  const TRect c = td->FRects[1];
+  ASSERT_GE(t->FRects.size(), 4u);
+  std::vector<std::pair<int, int>> lignes;  // first and last word of each line
+  for (size_t k = 0; k < t->FRects.size(); ++k) {
+    if (k == 0 || t->FRects[k].Top != t->FRects[k - 1].Top) lignes.emplace_back(int(k), int(k));
+    lignes.back().second = int(k);
+  }
+  ASSERT_GE(lignes.size(), 2u);
+  for (size_t l = 0; l < lignes.size(); ++l) {
+    SCOPED_TRACE(testing::Message() << "line " << l);
+    EXPECT_EQ(t->FRects[lignes[l].first].Left, c.Left);
+    const int fin = t->FRects[lignes[l].second].Right;
+    if (l + 1 < lignes.size() && lignes[l].second > lignes[l].first) EXPECT_EQ(fin, c.Right);
+    if (l + 1 == lignes.size()) EXPECT_LT(fin, c.Right - 5) << "the last line is not stretched";
+  }
 }
