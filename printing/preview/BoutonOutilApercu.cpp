@@ -43,6 +43,8 @@ void TBoutonOutilApercu::MouseLeft() {
 }
 
 void TBoutonOutilApercu::Draw() {
+  // The base sizes the buffer and gives it the font; the face is ours.
+  TNVCustomDrawingZone::Draw();
   TCanvas& c = DrawingCanvas();
   const TRect r{0, 0, DrawingWidth(), DrawingHeight()};
   c.Brush().Style = bsSolid;
@@ -57,11 +59,18 @@ void TBoutonOutilApercu::Draw() {
   const int taille = GlyphSize() != 0 ? GlyphSize() : std::min(r.Width(), r.Height());
   const TRect g = AlignRectInRect(taille, taille, r, 2, 2);
   TypeInfoChar glyphe = Glyph();
+  // Without a colour of its own the glyph takes the theme's text colour, greyed while disabled.
+  if (glyphe.FontColor == static_cast<TColor>(0x1FFFFFFF)) glyphe.FontColor = Enabled() ? CouleurTexte(true) : CouleurTexteSecondaire();
   if (!Enabled()) glyphe.PictoState = efsDisabled;
   DrawArdelFontChar(c, g, glyphe, 2, 2, clNone);
 }
 
 void TBoutonOutilApercu::SetEnabled(bool AValeur) {
   TNVArdelFontImage::SetEnabled(AValeur);
+  Invalidate();
+}
+
+void TBoutonOutilApercu::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVArdelFontImage::ChangeScale(M, D, AIsDpiChange);
   Invalidate();
 }

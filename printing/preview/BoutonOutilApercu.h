@@ -22,6 +22,8 @@ class TBoutonOutilApercu : public TNVArdelFontImage {
 
   void Draw() override;
   void SetEnabled(bool AValeur) override;
+  // The face drawn again at the new size.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
   void MouseEntered() override;
   void MouseLeft() override;
 

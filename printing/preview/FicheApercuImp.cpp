@@ -58,6 +58,24 @@ String NomOrientation(TPrinterOrientation AOrientation) {
 
 }  // namespace
 
+// The page's picture, painted from its bitmap where the paint asks.
+class TImageApercu : public TGraphicControl {
+  NV_OBJET(TImageApercu, TGraphicControl);
+
+ public:
+  using TGraphicControl::TGraphicControl;
+  TBitmap& Image() { return FImage; }
+
+ protected:
+  void Paint() override {
+    const TRect r = Canvas().ClipRect();
+    Canvas().CopyRect(r, FImage.Canvas(), r);
+  }
+
+ private:
+  TBitmap FImage;
+};
+
 TFicheApercuImp::TFicheApercuImp(TComponent* AOwner)
     : TNVSkinForm(AOwner, 1), FBitmapMiniature(std::make_unique<TBitmap>()) {
   SetCaption(LoadResString(SApercuAvantImpression));
@@ -82,9 +100,11 @@ TFicheApercuImp::TFicheApercuImp(TComponent* AOwner)
   EditPage->SetMaxLength(6);
   BoutonPageSuiv = new TBoutonOutilApercu(this, PaletteOutil, kIconePageSuiv, LoadResString(SPageSuivante));
   BoutonDernierePage = new TBoutonOutilApercu(this, PaletteOutil, kIconeDernierePage, LoadResString(SDernierePage));
-  auto* separateur = new TNVLineSep(this);
+  // The separator: a vertical line between the pages' and the zoom's tools.
+  auto* separateur = new TBevel(this);
   separateur->SetParent(PaletteOutil);
   separateur->SetName(u"SeparateurOutils");
+  separateur->SetShape(bsLeftLine);
   separateur->SetBounds(0, 0, 2, 22);
   BoutonZoomAjuste = new TBoutonOutilApercu(this, PaletteOutil, kIconeZoomAjuste, LoadResString(SAjuster));
   BoutonZoom100 = new TBoutonOutilApercu(this, PaletteOutil, kIconeZoom100, LoadResString(STailleReelle));
@@ -143,9 +163,8 @@ TFicheApercuImp::TFicheApercuImp(TComponent* AOwner)
   SBApercu->SetParent(this);
   SBApercu->SetAlign(alClient);
   SBApercu->SetColor(GrisNeutres[4]);
-  Image1 = new TImage(this);
+  Image1 = new TImageApercu(this);
   Image1->SetParent(SBApercu);
-  Image1->SetAutoSize(true);
   Image1->SetCursor(crSizeAll);
 
   BoutonZoomMoins->OnClick = TNotifyEvent(this, &TFicheApercuImp::ZoomMoins);
@@ -314,7 +333,7 @@ void TFicheApercuImp::AfficherPageApercu(int ANumeroPage, bool AReconstruireMini
   const TRect papier{FRectanglePage.Left - d.X, FRectanglePage.Top - d.Y, FRectanglePage.Right + d.X,
                      FRectanglePage.Bottom + d.Y};
   const int li = papier.Right + m, hi = papier.Bottom + m;
-  TBitmap& bmp = Image1->Picture().Bitmap();
+  TBitmap& bmp = Image1->Image();
   bmp.SetSize(li, hi);
   const int lb = SBApercu->ClientWidth(), hb = SBApercu->ClientHeight();
   const int haut = hi < hb ? (hb - hi) / 2 : std::min(Image1->Top(), 0);

@@ -22,6 +22,7 @@ class TLabel;
 class TScrollBox;
 }  // namespace forms
 class TBoutonOutilApercu;
+class TImageApercu;
 class TListeMiniaturesApercu;
 class TNVButton;
 class TNVSkinPanel;
@@ -103,7 +104,9 @@ class TFicheApercuImp : public TNVSkinForm {
   TNVButton* BoutonImprimer = nullptr;
   TNVButton* BoutonFermer = nullptr;
   forms::TScrollBox* SBApercu = nullptr;
-  forms::TImage* Image1 = nullptr;
+  // The rendered page (its picture kept between pages: a new picture of a
+  // page at 240 % costs tens of megabytes each time).
+  TImageApercu* Image1 = nullptr;
   TListeMiniaturesApercu* ListeMiniatures = nullptr;
   // The list's two information labels: the zoom, and "Page n sur m".
   forms::TLabel* LibelleZoom = nullptr;

@@ -90,3 +90,10 @@ void TListeMiniaturesApercu::Cliquee(int Y) {
   FZone->Invalidate();
   if (OnSelection) OnSelection(ligne);
 }
+
+void TListeMiniaturesApercu::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TScrollBox::ChangeScale(M, D, AIsDpiChange);
+  FLargeurColonne = MulDiv(FLargeurColonne, M, D);
+  FHauteurLigne = MulDiv(FHauteurLigne, M, D);
+  Redimensionner();
+}

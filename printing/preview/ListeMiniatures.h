@@ -36,6 +36,9 @@ class TListeMiniaturesApercu : public forms::TScrollBox {
   forms::TRect RectangleLigne(int ALigne) const;
   forms::TControl* Zone() const;
 
+  // The column and the rows follow the density.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
+
   TDessinCelluleMiniature OnDessinerCellule;
   TSelectionMiniature OnSelection;
 
