@@ -148,3 +148,9 @@ void TListeColonnesImprimees::Paint() {
   }
   if (OnApresDessin) OnApresDessin(c);
 }
+
+void TListeColonnesImprimees::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TCustomControl::ChangeScale(M, D, AIsDpiChange);
+  FHauteurLigne = MulDiv(FHauteurLigne, M, D);
+  Invalidate();
+}

@@ -57,6 +57,9 @@ class TListeColonnesImprimees : public forms::TCustomControl {
   void SetNombreTris(int AValeur);
   std::vector<String> LignesTexteLibre;
 
+  // The rows follow the density (the columns' widths come from the layout).
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
+
   TColonneRedimensionnee OnColonneRedimensionnee;
   TColonneDeplacee OnColonneDeplacee;
   TTriColonnesChange OnTrierColonnes;

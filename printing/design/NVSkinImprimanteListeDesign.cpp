@@ -4,6 +4,7 @@
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "drawing/images/NVPNGImage.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/forms/Forms.h"
 #include "printing/design/NVSkinListeParametrable.h"
 #include "printing/engine/UtilitaireGestionImprimante.h"
@@ -62,25 +63,28 @@ int HauteurContenu(TWinControl* AConteneur) {
   return bas;
 }
 
-// Re-stacks controls of one parent and one alignment in the given order from the parent's edge.
+// Re-stacks controls of one parent and one alignment in the given order from
+// the parent's edge (the parent's alignment held until all are placed).
 void OrdonnerControles(std::initializer_list<TControl*> AControles, TAlign AAlign) {
-  int position = AAlign == alBottom ? 100000 : (AAlign == alRight ? 100000 : -100000);
+  TWinControl* parent = nullptr;
+  for (TControl* c : AControles)
+    if (c != nullptr && c->Parent() != nullptr) parent = c->Parent();
+  if (parent == nullptr) return;
+  parent->DisableAlign();
+  // From the edge: top-aligned ones downwards, bottom-aligned ones upwards,
+  // right-aligned ones leftwards.
+  // Steps wider than any control, so that edges sort as the positions do.
+  constexpr int kPas = 10000;
+  int position = AAlign == alTop ? -100 * kPas : 100 * kPas;
   for (TControl* c : AControles) {
     if (c == nullptr || c->Align() != AAlign) continue;
-    switch (AAlign) {
-      case alTop:
-        c->SetTop(position++);
-        break;
-      case alBottom:
-        c->SetTop(position--);
-        break;
-      case alRight:
-        c->SetLeft(position--);
-        break;
-      default:
-        break;
-    }
+    if (AAlign == alRight)
+      c->SetLeft(position);
+    else
+      c->SetTop(position);
+    position += AAlign == alTop ? kPas : -kPas;
   }
+  parent->EnableAlign();
 }
 
 String Legende(const ResString& ATexte) { return u" " + LoadResString(ATexte) + u" "; }
@@ -262,8 +266,11 @@ TNVSkinImprimanteListeDesign::TNVSkinImprimanteListeDesign(TComponent* AOwner) :
   ImagePortrait = CreerDans<TImage>(this, GBOrientation, 100, 0, 20, 20);
   ImagePaysage = CreerDans<TImage>(this, GBOrientation, 100, 22, 20, 20);
   Portrait->SetChecked(true);
-  for (auto [image, nom] : {std::pair{ImagePortrait, u"ImpPortrait"}, std::pair{ImagePaysage, u"ImpPaysage"}})
-    if (TGraphic* g = GetCachedImage(nom)) image->Picture().SetGraphic(g);
+  // The orientation pictures come from the program's image cache, when it is there.
+  RefPtr<IGestionCacheImages> cache;
+  if (TSingletonDictionnaireExtensions::TryGet(cache))
+    for (auto [image, nom] : {std::pair{ImagePortrait, u"ImpPortrait"}, std::pair{ImagePaysage, u"ImpPaysage"}})
+      if (TGraphic* g = GetCachedImage(nom)) image->Picture().SetGraphic(g);
 
   GBTitrePage = CreerGroupe(this, TabMiseEnPage, alTop, 620, 104);
   GBTitrePage->SetTop(70);
@@ -278,18 +285,20 @@ TNVSkinImprimanteListeDesign::TNVSkinImprimanteListeDesign(TComponent* AOwner) :
   PanelTitrePage->SetAlign(alTop);
   ImpressionTitreDePage = CreerDans<TLabel>(this, PanelTitrePage, 8, 4, 90, 14);
   ChkTitre = CreerDans<TCheckBox>(this, PanelTitrePage, 100, 3, 17, 17);
-  ETitre = CreerDans<TEdit>(this, PanelTitrePage, 120, 1, 300, 21);
+  ETitre = CreerDans<TEdit>(this, PanelTitrePage, 120, 1, 280, 21);
   ETitre->SetMaxLength(250);
-  FLblChoixEnteteEtab = CreerDans<TLabel>(this, PanelTitrePage, 428, 4, 80, 14);
-  ChoixEnteteEtablissement = CreerListe(this, PanelTitrePage, 512, 1, 90);
+  FLblChoixEnteteEtab = CreerDans<TLabel>(this, PanelTitrePage, 408, 4, 108, 14);
+  ChoixEnteteEtablissement = CreerListe(this, PanelTitrePage, 518, 1, 90);
   PanelPiedDePage = CreerDans<TNVSkinPanel>(this, GBTitrePage, 2, 46, 610, 23);
   PanelPiedDePage->SetAlign(alTop);
   ImpressionPiedDePage = CreerDans<TLabel>(this, PanelPiedDePage, 8, 4, 90, 14);
   ChkPied = CreerDans<TCheckBox>(this, PanelPiedDePage, 100, 3, 17, 17);
-  EPied = CreerDans<TEdit>(this, PanelPiedDePage, 120, 1, 300, 21);
+  EPied = CreerDans<TEdit>(this, PanelPiedDePage, 120, 1, 280, 21);
   EPied->SetMaxLength(250);
-  FLblChoixPied = CreerDans<TLabel>(this, PanelPiedDePage, 428, 4, 80, 14);
-  ChoixPiedDePagePersonnalise = CreerListe(this, PanelPiedDePage, 512, 1, 90);
+  FLblChoixPied = CreerDans<TLabel>(this, PanelPiedDePage, 408, 4, 108, 14);
+  ChoixPiedDePagePersonnalise = CreerListe(this, PanelPiedDePage, 518, 1, 90);
+
+  OrdonnerControles({CadreMMP, GBTitrePage}, alTop);
 
   GBContenu = CreerGroupe(this, TabContenu, alTop, 620, 190);
   PanelSelection = CreerDans<TNVSkinPanel>(this, GBContenu, 2, 0, 610, 168);
@@ -376,7 +385,7 @@ void TNVSkinImprimanteListeDesign::Traduire() {
   RBExtraction->SetCaption(LoadResString(SExtraction));
   RBTout->SetCaption(LoadResString(STout));
   LabelTitreDetailRessources->SetCaption(LoadResString(SDetail));
-  if (auto* l = dynamic_cast<TLabel*>(PanelTypeSortie->FindComponent(u"LabelTypeSortie"))) l->SetCaption(AvecDeuxPoints(STypeDeSortie));
+  if (auto* l = dynamic_cast<TLabel*>(FindComponent(u"LabelTypeSortie"))) l->SetCaption(AvecDeuxPoints(STypeDeSortie));
   RBSortieImprimante->SetCaption(LoadResString(SSortieImprimante));
   RBSortieEmail->SetCaption(LoadResString(SSortieEmail));
   RBSortiePDF->SetCaption(LoadResString(SSortiePDF));
