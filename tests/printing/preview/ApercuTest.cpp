@@ -341,6 +341,61 @@ TEST_F(ApercuRapport, SortieInterditeEtSortieReussie) {
   EXPECT_EQ(f->ModalResult(), mrOk);
 }
 
+namespace {
+
+// Answers the page-range dialog from inside its modal loop (the idle pass):
+// pages 2 to 2, three copies, then its print or close button.
+struct ReponseDialoguePages {
+  bool imprimer = false;
+  bool vu = false;
+  int pages = 0, courante = 0;
+  void Repondre(TObject*, bool& ADone) {
+    // Never done: the modal loop turns again and sees the result (it would otherwise sleep).
+    ADone = false;
+    for (int i = 0; i < Screen()->FormCount(); ++i)
+      if (auto* d = dynamic_cast<TFicheApercuImpConfiguration*>(Screen()->Forms(i))) {
+        if (!d->Visible() || d->ModalResult() != mrNone || vu) continue;
+        vu = true;
+        pages = d->DocumentImprime().NombrePage;
+        courante = d->DocumentImprime().PageCourante;
+        d->DocumentImprime().PremierePage = 2;
+        d->DocumentImprime().DernierePage = 2;
+        d->DocumentImprime().NombreCopie = 3;
+        TNVButton* b = imprimer ? d->BoutonImprimer : d->BoutonFermer;
+        b->Click();
+      }
+  }
+};
+
+}  // namespace
+
+TEST_F(ApercuRapport, ReglagesDImpressionDepuisLApercu) {
+  TCibleEssai* cible = Generer(3);
+  TFicheApercuImp* f = Ouvrir();
+  CliquerBouton(f->BoutonPageSuiv);
+  ReponseDialoguePages reponse;
+  forms::Application()->SetOnIdle(::TApplication::TIdleEvent(&reponse, &ReponseDialoguePages::Repondre));
+  CliquerBouton(f->BoutonOutilImpression);
+  forms::Application()->SetOnIdle(::TApplication::TIdleEvent());
+  EXPECT_TRUE(reponse.vu);
+  EXPECT_EQ(reponse.pages, rapport_->NumeroDernierePage());
+  EXPECT_EQ(reponse.courante, 2);
+  EXPECT_EQ(f->PremierePageAImprimer(), 2);
+  EXPECT_EQ(f->DernierePageAImprimer(), 2);
+  // Closed without printing: the preview stays open, nothing output.
+  EXPECT_EQ(f->ModalResult(), mrNone);
+  EXPECT_EQ(cible->FExecutions, 0);
+  // Printed from the dialog: the output runs, then the preview closes with cancel.
+  ReponseDialoguePages imprimer;
+  imprimer.imprimer = true;
+  forms::Application()->SetOnIdle(::TApplication::TIdleEvent(&imprimer, &ReponseDialoguePages::Repondre));
+  CliquerBouton(f->BoutonOutilImpression);
+  forms::Application()->SetOnIdle(::TApplication::TIdleEvent());
+  EXPECT_TRUE(imprimer.vu);
+  EXPECT_EQ(cible->FExecutions, 1);
+  EXPECT_EQ(f->ModalResult(), mrCancel);
+}
+
 TEST_F(ApercuRapport, LeZoomEstGardeALaFermeture) {
   Generer(1);
   rapport_->Options().SetZoomApercu(poPortrait, 60);
