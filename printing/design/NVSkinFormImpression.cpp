@@ -23,6 +23,8 @@ void TNVSkinFormImpression::DimensionnerAuPanneau() {
   TNVSkinImprimanteListeDesign* panneau = PanneauDesign();
   if (panneau == nullptr) return;
   VertScrollBar().SetPosition(0);
+  // The groups fitted to their content first, now that the panel shows.
+  panneau->Disposer();
   int hauteur = panneau->Top() + panneau->HauteurIdeale();
   if (panneau->AlignWithMargins()) hauteur += panneau->Margins().Bottom();
   panneau->SetAlign(alClient);

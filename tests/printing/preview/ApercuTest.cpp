@@ -396,6 +396,28 @@ TEST_F(ApercuRapport, ReglagesDImpressionDepuisLApercu) {
   EXPECT_EQ(f->ModalResult(), mrCancel);
 }
 
+namespace {
+
+// A target whose run fails (answers false).
+class TCibleEnEchec : public TCibleEssai {
+ public:
+  using TCibleEssai::TCibleEssai;
+  bool Executer() override {
+    ++FExecutions;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(ApercuRapport, UneSortieEnEchecFermeAvecAnnulation) {
+  TCibleEnEchec* cible = Generer<TCibleEnEchec>(1);
+  TFicheApercuImp* f = Ouvrir();
+  CliquerBouton(f->BoutonImprimer);
+  EXPECT_EQ(cible->FExecutions, 1);
+  EXPECT_EQ(f->ModalResult(), mrCancel);
+}
+
 TEST_F(ApercuRapport, LeZoomEstGardeALaFermeture) {
   Generer(1);
   rapport_->Options().SetZoomApercu(poPortrait, 60);
