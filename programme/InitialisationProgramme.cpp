@@ -13,6 +13,7 @@
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/InitialisationFoundation.h"
 #include "foundation/objects/ObjetInterfacable.h"
+#include "grid/InitialisationGrid.h"
 #include "internet/InitialisationInternet.h"
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/WinApi.h"
@@ -50,6 +51,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   RecenserDelegationAuthentification();
   InitialiserDrawing();
   InitialiserControls();
+  InitialiserGrid();
   RecenserAdministration();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
@@ -58,6 +60,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
   FinaliserAdministration();
+  FinaliserGrid();
   FinaliserControls();
   FinaliserDrawing();
   FinaliserInternet();

@@ -77,6 +77,12 @@ void TDrawControl::SetVisible(bool value) {
 void TDrawControl::Repaint() {
   if (!GetVisible() || (OnCanPaint && !OnCanPaint(this))) return;
   PaintBackground();
+  // The background just painted erased what a hot paint would draw over.
+  FFondRepeint = true;
+  struct Clear {
+    bool& f;
+    ~Clear() { f = false; }
+  } clear{FFondRepeint};
   if (GetVisible()) SetHot(FMouseDown, FCharSize);
   if (OnAfterPaint) OnAfterPaint(this);
 }

@@ -164,6 +164,9 @@ class TDrawControl : public TAvecInterfaces<TObjetInterfacable, IActionCmd>, pub
   void* FData = nullptr;
   int FTag = 0;
   int FTag2 = 0;
+  // Set while Repaint paints: the background was painted again under the
+  // control, so a hot paint draws everything rather than its changing parts.
+  bool FFondRepeint = false;
 
  private:
   void MeasureCharSize();

@@ -4,15 +4,12 @@
 // the references of tests/fixtures/ecrans/.
 #include <gtest/gtest.h>
 
-#include "application/settings/OptionsLibrairies.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/forms/NVSkinForm.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/panels/NVSplitter.h"
-#include "drawing/skin/ImplGestionSkin.h"
-#include "foundation/objects/DictionnaireExtensions.h"
-#include "platform/forms/Themes.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/controls/ApparenceCapture.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -75,27 +72,6 @@ class TFicheCapture : public TNVSkinForm {
   TNVButton* bouton;
 };
 
-// The theme and the skin service of one look, for the test's time.
-struct Apparence {
-  TypeOptionsLibrairiesGestionThemesVCL avant = OptionsLibrairies.GestionThemesVCL;
-  RefPtr<TGestionSkin> service;
-  explicit Apparence(bool sombre) {
-    OptionsLibrairies.GestionThemesVCL.themeactif = true;
-    OptionsLibrairies.GestionThemesVCL.chargementdepuisfichier = false;
-    OptionsLibrairies.GestionThemesVCL.ModeSombre = sombre;
-    RecenserStylesNVStdCtrls();
-    service = New<TGestionSkin>(nullptr);
-    TSingletonDictionnaireExtensions::AjouterExtensions({IGestionSkin::IID}, static_cast<IGestionSkin*>(service.get()));
-  }
-  ~Apparence() {
-    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionSkin::IID);
-    service = nullptr;
-    RetirerStylesNVStdCtrls();
-    TStyleManager::Reset();
-    OptionsLibrairies.GestionThemesVCL = avant;
-  }
-};
-
 void CapturerLesDeuxDensites(const char* nom) {
   auto* fiche = new TFicheCapture(nullptr);
   fiche->Show();
@@ -121,11 +97,11 @@ void CapturerLesDeuxDensites(const char* nom) {
 }  // namespace
 
 TEST(CapturesFormes, FicheSkinneeClaire) {
-  Apparence claire(false);
+  essai_controls::ApparenceCapture claire(false);
   CapturerLesDeuxDensites("fiche-skinnee-claire");
 }
 
 TEST(CapturesFormes, FicheSkinneeSombre) {
-  Apparence sombre(true);
+  essai_controls::ApparenceCapture sombre(true);
   CapturerLesDeuxDensites("fiche-skinnee-sombre");
 }

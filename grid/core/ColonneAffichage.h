@@ -1,0 +1,25 @@
+// What the layout and the painting loop read of a display column: its
+// display rectangle (set by every layout), whether it draws its grid lines
+// and its title underline, the sides that keep their vertical line, whether
+// it is a list breaker (a second line inside its right edge), editable or
+// highlighted. The column model implements it; the grid keeps its display
+// columns in display order and does not own them.
+#pragma once
+
+#include "platform/core/TypeInfo.h"
+#include "platform/forms/core/Types.h"
+
+NV_ENUM(TColonneBorder, cbLeft, cbRight);
+NV_SET(TColonneBorders, TColonneBorder);
+
+class IColonneAffichage {
+ public:
+  virtual ~IColonneAffichage() = default;
+  virtual forms::TRect& RectAffichage() = 0;
+  virtual bool DrawLines() const = 0;
+  virtual bool DrawTitleLine() const = 0;
+  virtual TColonneBorders Borders() const = 0;
+  virtual bool IsListBreaker() const = 0;
+  virtual bool GetEditable() const = 0;
+  virtual bool Highlighted() const = 0;
+};

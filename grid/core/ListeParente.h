@@ -1,0 +1,60 @@
+// What the grid asks of the list panel that owns it: the row cursor, the
+// cells painted by the owner, the notifications of scrolling and of counts,
+// and the few states of the panel the grid reads. The panel implements it;
+// every answer has the default of an event without a handler (requests
+// True, row-cursor questions False, states off).
+#pragma once
+
+#include <cstdint>
+
+#include "grid/core/TypesListeNorvane.h"
+
+namespace forms {
+class TCanvas;
+}
+
+class IListeParente {
+ public:
+  virtual ~IListeParente() = default;
+
+  // ---- Row cursor: between the first and the last the owner's cursor belongs to the grid
+  virtual void SurSauverPointeurs() {}
+  // Positions the owner on data row Cell.Y - FixedRows + 1; whether a row is there.
+  virtual bool SurAccederAuPremier(const TListCoord& /*cellule*/) { return false; }
+  // Moves the owner to the next row (Cell.Y).
+  virtual bool SurAvancer(const TListCoord& /*cellule*/) { return false; }
+  virtual void SurRestaurerPointeurs() {}
+
+  // ---- Painting: a cell without column object, on the grid's current canvas
+  virtual void OnDrawCell(int32_t /*col*/, int32_t /*row*/, forms::TRect& /*rect*/, TListOstraDrawState /*state*/) {}
+  // The overlays of the spreadsheet-and-statistics mode, the fixed bottom rows and right columns.
+  virtual void PeindreSurcouchesTableur() {}
+  virtual void PeindreLignesFixesBas() {}
+  virtual void RafraichirLibellesBarres() {}
+
+  // ---- Notifications
+  virtual bool SelectCell(int32_t /*col*/, int32_t /*row*/) { return true; }
+  virtual void PreTopLeftChanged(const TListCoord& /*ancien*/, const TListCoord& /*nouveau*/) {}
+  virtual void TopLeftChanged() {}
+  virtual void RowCountChanging() {}
+  virtual void RowCountChanged() {}
+  virtual void RowHeightsChanged() {}
+  // The rows or columns changed: the spreadsheet-and-statistics view refreshes; the in-list
+  // search runs again (relancer) or closes, keeping its rows only when asked.
+  virtual void RafraichirTableur() {}
+  virtual void RelancerOuFermerRecherche(bool /*relancer*/, bool /*garderLignes*/) {}
+  // The mouse left the grid (hover end), with the cursor's screen position.
+  virtual void SourisQuitteGrille(const forms::TPoint& /*point*/) {}
+
+  // ---- States of the panel
+  virtual int32_t NombreTris() const { return 0; }
+  virtual bool HauteursTitreManuelles() const { return false; }
+  // Whether the slider of the panel's vertical scroll bar is enabled.
+  virtual bool AscenseurVerticalActif() const { return false; }
+  virtual bool RechercheVisible() const { return false; }
+  // The text of the in-list search (read while it shows).
+  virtual String TexteRecherche() const { return String(); }
+  virtual bool AvecCadre() const { return false; }
+  // Part of a multi-list CSV export: the font zoom is off.
+  virtual bool ExportCSVMultiListes() const { return false; }
+};

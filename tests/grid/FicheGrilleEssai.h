@@ -1,0 +1,32 @@
+// A form (not yet shown) holding a grid over a test owner of `lignes` rows,
+// with 20-pixel rows and the given title height; the tests of windows start
+// from it. Freed with the form, the main form given back first.
+#pragma once
+
+#include "platform/forms/Forms.h"
+#include "tests/grid/ProprietaireEssai.h"
+
+namespace essai_grille {
+
+struct FicheGrilleEssai {
+  TProprietaireEssai proprietaire;
+  forms::TForm* fiche = nullptr;
+  TNorvaneListe* grille = nullptr;
+  FicheGrilleEssai(int lignes, int hauteurTitre) : proprietaire(lignes) {
+    fiche = new forms::TForm(nullptr);
+    fiche->SetBounds(100, 100, 440, 240);
+    grille = new TNorvaneListe(fiche, &proprietaire);
+    proprietaire.grille = grille;
+    grille->SetParent(fiche);
+    grille->SetDefaultRowHeight(20);
+    grille->SetHauteurTitre(hauteurTitre);
+  }
+  ~FicheGrilleEssai() {
+    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
+    delete fiche;
+  }
+  FicheGrilleEssai(const FicheGrilleEssai&) = delete;
+  FicheGrilleEssai& operator=(const FicheGrilleEssai&) = delete;
+};
+
+}  // namespace essai_grille
