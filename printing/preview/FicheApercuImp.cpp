@@ -21,6 +21,7 @@
 #include "printing/engine/ExceptionsImpression.h"
 #include "printing/engine/Rapport.h"
 #include "printing/preview/BoutonOutilApercu.h"
+#include "printing/targets/CibleRapportMailEva.h"
 #include "printing/preview/CadreEnveloppe.h"
 #include "printing/preview/CalculsApercu.h"
 #include "printing/preview/FicheApercuImpConfiguration.h"
@@ -299,10 +300,15 @@ TPoint TFicheApercuImp::MargesNonImprimablesEcran() const {
 bool TFicheApercuImp::CadreEnveloppeAttendu(int ANumeroPage) {
   TCibleRapport* cible = FRapport->CibleRapport();
   if (cible == nullptr || !cible->AvecMargesMaileva()) return false;
+  // The postal target prints on both sides as its settings say; a target
+  // answering the frame's question has the last word (the frame may be suppressed).
+  bool sansCadre = false, rectoVerso = false;
+  if (auto* postale = dynamic_cast<TCibleRapportMailEva*>(cible)) rectoVerso = postale->FRectoVerso;
   RefPtr<ICadreEnveloppeCourrier> postal;
-  Supports(static_cast<IInterface*>(cible), postal);
-  const bool sansCadre = postal && postal->SansCadreEnveloppe();
-  const bool rectoVerso = postal && postal->ImpressionRectoVerso();
+  if (Supports(static_cast<IInterface*>(cible), postal)) {
+    sansCadre = postal->SansCadreEnveloppe();
+    rectoVerso = postal->ImpressionRectoVerso();
+  }
   TListeDocuments& docs = cible->Documents();
   for (int i = 0; i < docs.Count(); ++i) {
     TDocument* d = docs.GetValeur(i);

@@ -20,6 +20,7 @@
 #include "printing/preview/FicheApercuImp.h"
 #include "printing/preview/FicheApercuImpConfiguration.h"
 #include "printing/preview/ListeMiniatures.h"
+#include "printing/targets/CibleRapportMailEva.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/printing/EssaiRapport.h"
@@ -39,6 +40,21 @@ class TCiblePostaleApercu : public TAvecInterfaces<TCibleEssai, ICadreEnveloppeC
   bool FRectoVerso = false;
   bool SansCadreEnveloppe() override { return FSansCadre; }
   bool ImpressionRectoVerso() override { return FRectoVerso; }
+};
+
+// The system's postal target, its service's part left empty (the preview only reads its settings).
+class TCiblePostaleReelleApercu : public TCibleRapportMailEva {
+ public:
+  using TCibleRapportMailEva::TCibleRapportMailEva;
+  String GetIdentifiantPli(const TypePaire&, const TypeDestinataireMaileva&) override { return String(); }
+  void SignalerRefus(const String&, TypeRefusEnvoiVersMaileva) override {}
+  void EnvoyerCourriers(std::map<String, std::vector<uint8_t>>&) override {}
+  bool Envoyer() override { return false; }
+  uint32_t GetIdentifiantLettre(const TypePaire&) override { return 0; }
+  String GetNomLettre(const TypePaire&) override { return String(); }
+  void GetServiceEnvoi(RefPtr<IServiceEnvoiCourriers>& AService) override { AService = nullptr; }
+  void GetDestinatairesDejaEnvoyes(std::vector<TypeDestinataireImpressionCourrier>&) override {}
+  void TransmettreCourriers(IProgression*) override {}
 };
 
 // A report in portrait on an image target, with at least `pages` pages generated for
@@ -295,6 +311,20 @@ TEST_F(ApercuRapport, CadreEnveloppeSelonLeNombreDeFeuilles) {
   // For postal mail the page is not moved by the non-printable margins.
   f->AfficherPageApercu(1, false);
   EXPECT_EQ(f->RectanglePage().TopLeft(), TPoint(10, 10));
+}
+
+TEST_F(ApercuRapport, CadreEnveloppeDeLaCiblePostaleDuSysteme) {
+  auto* cible = Generer<TCiblePostaleReelleApercu>(10, impCibleMaileva);
+  cible->SetAvecMargesMaileva(true);
+  cible->Documents().Clear();
+  for (int p = 1; p <= 10; ++p) cible->Documents().AjouterPage(u"Lettre", p, poPortrait, true, {});
+  TFicheApercuImp* f = Ouvrir(impCibleMaileva);
+  f->AfficherPageApercu(1, false);
+  EXPECT_EQ(f->CadresEnveloppeDessines(), 0);
+  // Printed on both sides, the ten pages take five sheets.
+  cible->FRectoVerso = true;
+  f->AfficherPageApercu(1, false);
+  EXPECT_EQ(f->CadresEnveloppeDessines(), 1);
 }
 
 TEST_F(ApercuRapport, CaptionsSelonLaCible) {
