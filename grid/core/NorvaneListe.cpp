@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "platform/forms/core/WinApi.h"
@@ -41,6 +42,9 @@ TNorvaneListe::~TNorvaneListe() {
       if (TimerActif(id)) KillTimer(Handle(), id);
   FTimersActifs = 0;
   DestroyHandle();
+  std::vector<TDrawControl*> controles;
+  controles.swap(FDrawControls);
+  for (TDrawControl* controle : controles) controle->Free();
 }
 
 void TNorvaneListe::AppliquerCouleursParDefaut() {
@@ -430,6 +434,11 @@ void TNorvaneListe::SetColWidths(int col, int width) {
   if (col < 0 || col >= FColCount) throw EInvalidListOperation(SIndiceGrilleHorsLimites);
   if (FColWidths.empty()) FixerNombreEtendues(FColWidths, FColCount, FDefaultColWidth);
   FColWidths[col + 1] = std::max(width, FDefaultMinColWidth);
+  if (EnMiseAJour()) {
+    FMajEnAttente |= kMajLargeurs;
+    return;
+  }
+  AppliquerLargeursColonnes();
   Invalidate();
 }
 
@@ -438,6 +447,10 @@ void TNorvaneListe::SetRowHeights(int row, int height) {
   if (FRowHeights.empty()) FixerNombreEtendues(FRowHeights, FRowCount, FDefaultRowHeight);
   RetourNiveauZoom1();
   FRowHeights[row + 1] = height;
+  if (EnMiseAJour()) {
+    FMajEnAttente |= kMajHauteurs;
+    return;
+  }
   RowHeightsChanged();
   Invalidate();
 }
@@ -445,6 +458,11 @@ void TNorvaneListe::SetRowHeights(int row, int height) {
 void TNorvaneListe::SetDefaultColWidth(int value) {
   TEtendues().swap(FColWidths);
   FDefaultColWidth = std::max(value, FDefaultMinColWidth);
+  if (EnMiseAJour()) {
+    FMajEnAttente |= kMajLargeurs;
+    return;
+  }
+  AppliquerLargeursColonnes();
   Invalidate();
 }
 
@@ -452,6 +470,10 @@ void TNorvaneListe::SetDefaultRowHeight(int value) {
   TEtendues().swap(FRowHeights);
   if (!FZoomEnCours) RetourNiveauZoom1();
   FDefaultRowHeight = value;
+  if (EnMiseAJour()) {
+    FMajEnAttente |= kMajHauteurs;
+    return;
+  }
   RowHeightsChanged();
   Invalidate();
 }
