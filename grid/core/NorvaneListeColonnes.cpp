@@ -32,8 +32,9 @@ bool TNorvaneListe::SupprimerColonne(int32_t numero) {
   FColonnesAffichees.Remove(colonne);
   FColonnesOrdreCreation.Remove(colonne);
   for (int32_t i = 0; i < FColonnesOrdreCreation.Count(); ++i) FColonnesOrdreCreation[i]->Numero = i + 1;
-  ColonnesAffichageSuivent();
-  SetColCount(FColonnesAffichees.Count());
+  // The widths follow the shown columns too: the columns after the removed one move down a grid
+  // index and would otherwise show, and then keep, the widths of their left neighbours.
+  ActualiserColonnes();
   return true;
 }
 
