@@ -673,18 +673,32 @@ void TNorvaneListe::RetourNiveauZoom1() {
 
 void TNorvaneListe::ChangeScale(int m, int d, bool isDpiChange) {
   TCustomControl::ChangeScale(m, d, isDpiChange);
-  if (!FOptions.Contains(goRowSizing)) {
-    RetourNiveauZoom1();
-    for (int i = 1; i <= NombreEtendues(FRowHeights); ++i) FRowHeights[i] = MulDivListe(FRowHeights[i], m, d);
-    FDefaultRowHeight = MulDivListe(FDefaultRowHeight, m, d);
-    FHauteurTitre = MulDivListe(FHauteurTitre, m, d);
-    FHauteurTitreGroupe = MulDivListe(FHauteurTitreGroupe, m, d);
-    FMargeCellule = MulDivListe(FMargeCellule, m, d);
+  // One batch: the columns and the panel hear of the new sizes once; closed even when scaling fails.
+  BeginUpdate();
+  try {
+    if (!FOptions.Contains(goRowSizing)) {
+      RetourNiveauZoom1();
+      for (int i = 1; i <= NombreEtendues(FRowHeights); ++i) FRowHeights[i] = MulDivListe(FRowHeights[i], m, d);
+      FDefaultRowHeight = MulDivListe(FDefaultRowHeight, m, d);
+      FHauteurTitre = MulDivListe(FHauteurTitre, m, d);
+      FHauteurTitreGroupe = MulDivListe(FHauteurTitreGroupe, m, d);
+      FMargeCellule = MulDivListe(FMargeCellule, m, d);
+      FMajEnAttente |= kMajHauteurs;
+    }
+    if (FOptions.Contains(goColSizing)) {
+      // Widths the user may set are measured again at the new density, unless read from saved settings.
+      for (int i = 0; i < std::min(FColCount, FColonnesAffichees.Count()); ++i)
+        if (!FColonnesAffichees[i]->LargeurLuePersistance())
+          SetColWidths(i, FColonnesAffichees[i]->GetLargeurDefaultAuDPI());
+    } else {
+      for (int i = 1; i <= NombreEtendues(FColWidths); ++i) FColWidths[i] = MulDivListe(FColWidths[i], m, d);
+      FDefaultColWidth = MulDivListe(FDefaultColWidth, m, d);
+      FMajEnAttente |= kMajLargeurs;
+    }
+    MesurerCaractere();
+  } catch (...) {
+    EndUpdate();
+    throw;
   }
-  if (!FOptions.Contains(goColSizing)) {
-    for (int i = 1; i <= NombreEtendues(FColWidths); ++i) FColWidths[i] = MulDivListe(FColWidths[i], m, d);
-    FDefaultColWidth = MulDivListe(FDefaultColWidth, m, d);
-  }
-  MesurerCaractere();
-  Invalidate();
+  EndUpdate();
 }

@@ -292,6 +292,10 @@ class TNorvaneListe : public forms::TCustomControl {
   void MettreAJourGroupe(const TGroupeColonne& groupe);
   void ViderGroupes(bool garder);
   bool AvecGroupes() const { return !FGroupes.empty(); }
+  // The title rectangle of a column's group at display position `pos` (grid index + 1) in title row
+  // `row`, grown from the column's title cell; the group's ID, 0 when none. A title without group
+  // spans the title rows no group of its column occupies.
+  int32_t RectGroupe(StringView nomColonne, int32_t pos, forms::TRect& rect, int32_t row);
 
   // ---- Update batches: they nest; changes of widths, heights and structure made inside wait
   // for the close of the outermost batch, which applies them once (widths, heights, structure)

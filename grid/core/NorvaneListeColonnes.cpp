@@ -388,3 +388,48 @@ void TNorvaneListe::MettreAJourGroupe(const TGroupeColonne& groupe) {
 void TNorvaneListe::ViderGroupes(bool garder) {
   if (!garder) FGroupes.clear();
 }
+
+int32_t TNorvaneListe::RectGroupe(StringView nomColonne, int32_t pos, TRect& rect, int32_t row) {
+  if (FGroupes.empty()) return 0;
+  TListDrawInfo info;
+  CalcDrawInfo(info);
+  const int32_t w = info.VertLineWidth;
+  const int32_t n = std::min(FColCount, FColonnesAffichees.Count());
+  const String nom(nomColonne);
+  auto dansGroupe = [&](const TGroupeColonne& groupe, int32_t i) {
+    return groupe.NomsColonnes.Contains(FColonnesAffichees[i]->Nom);
+  };
+  for (TGroupeColonne& groupe : FGroupes) {
+    if (groupe.Row != row || !groupe.NomsColonnes.Contains(nom)) continue;
+    groupe.PeintureOk = false;
+    // Fixed columns extend among the fixed ones, the others among those scrolled into view.
+    for (int32_t i = pos - 2;; --i) {
+      const bool valide = i < FFixedCols ? i >= 0 : i >= LeftCol() && i < n;
+      if (!valide || !dansGroupe(groupe, i) || FColonnesAffichees[i]->IsListBreaker()) break;
+      rect.Left -= GetColWidths(i) + w;
+    }
+    const bool fixe = pos < FFixedCols;
+    for (int32_t i = pos;; ++i) {
+      const bool valide = fixe ? i >= 0 && i < FFixedCols : i >= LeftCol() && i < n;
+      if (!valide || !dansGroupe(groupe, i)) break;
+      if (FColonnesAffichees[i]->IsListBreaker()) {
+        rect.Right -= 2 * FMargeCellule;
+        break;
+      }
+      rect.Right += GetColWidths(i) + w;
+    }
+    groupe.Rect = rect;
+    return groupe.ID;
+  }
+  // No group of this row: the title spans the rows below the groups of its column.
+  const int32_t derniereTitre = FFixedRows - 1 - (FOstraOptions.Contains(AvecCreation) ? 1 : 0);
+  int32_t derniereAvecGroupe = -1;
+  for (int32_t r = 0; r <= derniereTitre; ++r)
+    for (const TGroupeColonne& groupe : FGroupes)
+      if (groupe.Row == r && groupe.NomsColonnes.Contains(nom)) derniereAvecGroupe = r;
+  if (derniereAvecGroupe < row) {
+    for (int32_t r = row - 1; r >= derniereAvecGroupe + 1; --r) rect.Top -= GetRowHeights(r) + w;
+    for (int32_t r = row + 1; r <= derniereTitre; ++r) rect.Bottom += GetRowHeights(r) + w;
+  }
+  return 0;
+}

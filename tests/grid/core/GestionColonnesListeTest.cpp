@@ -285,3 +285,55 @@ TEST(GestionColonnes, GroupesDeColonnes) {
   g.grille->ViderGroupes(false);
   EXPECT_FALSE(g.grille->AvecGroupes());
 }
+
+TEST(GestionColonnes, RectangleDeGroupe) {
+  GrilleAColonnes g;
+  for (const char16_t* nom : {u"A", u"B", u"C", u"D"}) g.Ajouter(nom, 50);
+  g.grille->SetFixedCols(0);
+  g.grille->SetFixedRows(3);
+  g.grille->SetRowCount(10);
+  g.grille->SetRowHeights(0, 18);
+  g.grille->SetRowHeights(1, 20);
+  g.grille->SetRowHeights(2, 22);
+  TRect r{0, 0, 50, 18};
+  // No group at all: nothing.
+  EXPECT_EQ(g.grille->RectGroupe(u"A", 1, r, 0), 0);
+  EXPECT_EQ(r, (TRect{0, 0, 50, 18}));
+
+  g.grille->AjouterColonneAuGroupe(u"A", 5, 0, u"Groupe");
+  g.grille->AjouterColonneAuGroupe(u"B", 5, 0, u"Groupe");
+  // Either title of the group spans both columns.
+  r = TRect{0, 0, 50, 18};
+  EXPECT_EQ(g.grille->RectGroupe(u"A", 1, r, 0), 5);
+  EXPECT_EQ(r, (TRect{0, 0, 101, 18}));
+  r = TRect{51, 0, 101, 18};
+  EXPECT_EQ(g.grille->RectGroupe(u"B", 2, r, 0), 5);
+  EXPECT_EQ(r, (TRect{0, 0, 101, 18}));
+  TGroupeColonne groupe;
+  ASSERT_TRUE(g.grille->GroupeParId(5, groupe, 0));
+  EXPECT_EQ(groupe.Rect, (TRect{0, 0, 101, 18}));
+  EXPECT_FALSE(groupe.PeintureOk);
+
+  // A title without group in the first row spans every title row down to the column titles.
+  r = TRect{102, 0, 152, 18};
+  EXPECT_EQ(g.grille->RectGroupe(u"C", 3, r, 0), 0);
+  EXPECT_EQ(r, (TRect{102, 0, 152, 18 + 21 + 23}));
+  // Below its group, the column's title rises no further than the row under the group.
+  r = TRect{0, 19, 50, 39};
+  EXPECT_EQ(g.grille->RectGroupe(u"A", 1, r, 1), 0);
+  EXPECT_EQ(r, (TRect{0, 19, 50, 39 + 23}));
+  r = TRect{102, 40, 152, 62};
+  EXPECT_EQ(g.grille->RectGroupe(u"C", 3, r, 2), 0);
+  EXPECT_EQ(r, (TRect{102, 40 - 21 - 19, 152, 62}));
+
+  // A list breaker inside the group stops the right extension and trims twice the cell margin.
+  g.grille->ColonneParNumero(2)->SetIsListBreaker(true);
+  r = TRect{0, 0, 50, 18};
+  EXPECT_EQ(g.grille->RectGroupe(u"A", 1, r, 0), 5);
+  EXPECT_EQ(r, (TRect{0, 0, 50 - 2 * g.grille->MargeCellule(), 18}));
+  // Nor does the title of a column after a breaker reach over it.
+  g.grille->AjouterColonneAuGroupe(u"C", 5, 0, u"Groupe");
+  r = TRect{102, 0, 152, 18};
+  g.grille->RectGroupe(u"C", 3, r, 0);
+  EXPECT_EQ(r, (TRect{102, 0, 152, 18}));
+}

@@ -187,3 +187,27 @@ TEST(MiseAJourListe, DrawControlSousUnPoint) {
   ASSERT_TRUE(premier->OnGetScale);
   EXPECT_DOUBLE_EQ(premier->OnGetScale(premier), 1.0);
 }
+
+TEST(MiseAJourListe, ChangementDeDensiteEnUnLot) {
+  GrilleAColonnes g;
+  g.Ajouter(u"A", 40);
+  TInfoColonne* b = g.Ajouter(u"B", 100);
+  g.proprietaire.journal.clear();
+  // Without column sizing the widths are scaled and the columns take them, told once.
+  g.grille->ChangeScale(144, 96, true);
+  EXPECT_EQ(g.grille->GetColWidths(0), 60);
+  EXPECT_EQ(b->Largeur, 150);
+  EXPECT_EQ(g.proprietaire.journal, (std::vector<std::string>{"taille 1", "taille 2", "largeurs", "hauteurs"}));
+  EXPECT_FALSE(g.grille->EnMiseAJour());
+
+  // With column sizing: measured again at the new density, unless read from saved settings.
+  TListOptions options = g.grille->Options();
+  options.Include(goColSizing);
+  g.grille->SetOptions(options);
+  g.grille->SetLargeurColonneParNumero(1, 33);
+  g.grille->ColonneParNumero(1)->SetLargeurLuePersistance();
+  g.grille->ChangeScale(192, 144, true);
+  EXPECT_EQ(g.grille->GetColWidths(0), 33);
+  EXPECT_EQ(b->Largeur, 200);
+  EXPECT_EQ(g.grille->GetColWidths(1), 200);
+}
