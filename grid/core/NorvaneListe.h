@@ -310,8 +310,18 @@ class TNorvaneListe : public forms::TCustomControl {
   static constexpr uint8_t kMajStructure = 4;
 
   // ---- Drawn controls hosted in the cells: the grid owns them.
-  // Takes the control, in registration order.
-  void EnregistrerDrawControl(TDrawControl* controle);
+  // Takes the control, in registration order, and binds its callbacks to the grid (whether it may draw
+  // itself, whether it may move, the window restored after it drew, the zoom as its scale, its font).
+  // An overlay control stays drawn over the cells between paintings.
+  void EnregistrerDrawControl(TDrawControl* controle, bool surcouche = false);
+  // The host kind of a control: the grid's own are drawn with the cells or over them.
+  TypeDrawCtrlKind GenreDrawControl(const TDrawControl* controle) const;
+  // The canvases and the owner a control of that kind is made with; false for the kinds the grid does
+  // not host itself (the panel's fixed rows and columns).
+  bool CanevasDrawControl(TypeDrawCtrlKind genre, forms::TCanvas*& canvas, forms::TCanvas*& canvasEcran,
+                          forms::TWinControl*& proprietaire, bool& surcouche);
+  // Every visible, enabled overlay control in the client area is hot when it holds the point, else not.
+  void RafraichirDrawControlsChauds(const forms::TPoint& point);
   const std::vector<TDrawControl*>& DrawControls() const { return FDrawControls; }
   // Places a control of a cell and shows it; answers its rectangle.
   forms::TRect PlacerDrawControl(TDrawControl* controle, const forms::TRect& cellule, forms::TTextAlign alignement,
@@ -425,8 +435,16 @@ class TNorvaneListe : public forms::TCustomControl {
   void AppliquerLargeursColonnes();
   void AppliquerMisesAJour();
   void ColonnesAffichageSuivent();
-  // The scale of the drawn controls: the zoom ratio.
+  // The callbacks of the drawn controls.
   double EchelleDrawControl(TObject* /*sender*/) { return FRatioHauteur; }
+  bool PeutDessinerDrawControl(TObject* sender);
+  bool DrawControlAffiche(TObject* sender);
+  void InvaliderDrawControl(TObject* sender);
+  void PreparerPoliceDrawControl(TObject* sender);
+  // The painting hides the controls drawn with the cells first (the cell painters show again those they
+  // place), and at its end repaints those shown, not hot.
+  void MasquerDrawControlsCellules();
+  void RepeindreDrawControlsCellules();
   TTableInfoColonneOrdreCreation FColonnesOrdreCreation;
   TTableInfoColonneOrdonnee FColonnesOrdonnees;
   TTableInfoColonneOrdonnee FColonnesAffichees;
@@ -436,4 +454,5 @@ class TNorvaneListe : public forms::TCustomControl {
   uint8_t FMajEnAttente = 0;
   bool FApplicationMisesAJour = false;
   std::vector<TDrawControl*> FDrawControls;
+  std::vector<TDrawControl*> FDrawControlsSurcouches;
 };

@@ -7,6 +7,7 @@
 // an open batch changes nothing.
 #include <algorithm>
 
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "grid/core/NorvaneListe.h"
@@ -63,10 +64,94 @@ void TNorvaneListe::AppliquerMisesAJour() {
 
 // ---- Drawn controls
 
-void TNorvaneListe::EnregistrerDrawControl(TDrawControl* controle) {
+void TNorvaneListe::EnregistrerDrawControl(TDrawControl* controle, bool surcouche) {
   if (!controle || std::find(FDrawControls.begin(), FDrawControls.end(), controle) != FDrawControls.end()) return;
+  controle->OnCanPaint = TDrawControl::TCanPaintEvent(this, &TNorvaneListe::PeutDessinerDrawControl);
+  controle->OnCanMove = TDrawControl::TCanPaintEvent(this, &TNorvaneListe::DrawControlAffiche);
+  controle->OnAfterPaint = TNotifyEvent(this, &TNorvaneListe::InvaliderDrawControl);
   controle->OnGetScale = TDrawControl::TGetScaleEvent(this, &TNorvaneListe::EchelleDrawControl);
+  controle->OnGetFont = TNotifyEvent(this, &TNorvaneListe::PreparerPoliceDrawControl);
   FDrawControls.push_back(controle);
+  if (surcouche) FDrawControlsSurcouches.push_back(controle);
+}
+
+TypeDrawCtrlKind TNorvaneListe::GenreDrawControl(const TDrawControl* controle) const {
+  if (controle && controle->Owner() == this &&
+      std::find(FDrawControlsSurcouches.begin(), FDrawControlsSurcouches.end(), controle) !=
+          FDrawControlsSurcouches.end())
+    return dckInnerCellsOverlay;
+  return dckInnerCells;
+}
+
+bool TNorvaneListe::CanevasDrawControl(TypeDrawCtrlKind genre, TCanvas*& canvas, TCanvas*& canvasEcran,
+                                       TWinControl*& proprietaire, bool& surcouche) {
+  if (genre != dckInnerCells && genre != dckInnerCellsOverlay) return false;
+  canvas = &FBitmap->Canvas();
+  canvasEcran = &Canvas();
+  proprietaire = this;
+  surcouche = genre == dckInnerCellsOverlay;
+  return true;
+}
+
+bool TNorvaneListe::PeutDessinerDrawControl(TObject* sender) {
+  const auto* controle = dynamic_cast<const TDrawControl*>(sender);
+  if (!controle || FCanvasExport) return false;
+  return controle->Owner() == this && !FPeintureEnCours && !FPeintureSuspendue;
+}
+
+bool TNorvaneListe::DrawControlAffiche(TObject* sender) {
+  const auto* controle = dynamic_cast<const TDrawControl*>(sender);
+  return controle && controle->Owner() == this;
+}
+
+void TNorvaneListe::InvaliderDrawControl(TObject* sender) {
+  const auto* controle = dynamic_cast<const TDrawControl*>(sender);
+  if (controle && controle->Owner() == this) RestaurerFenetre();
+}
+
+void TNorvaneListe::PreparerPoliceDrawControl(TObject* sender) {
+  auto* controle = dynamic_cast<TDrawControl*>(sender);
+  if (!controle) return;
+  TCanvas* canvasControle = controle->GetDrawCanvas();
+  if (!canvasControle) return;
+  // Above the bottom of the title rows (the creation row is not one) a control takes the titles' look.
+  int basTitres = 0;
+  TListDrawInfo info;
+  CalcFixedInfo(info, 0);
+  for (int r = 0; r < NombreLignesTitre(); ++r)
+    if (const int h = GetRowHeights(r); h > 0) basTitres += h + info.HorzLineWidth;
+  const bool titre = controle->Owner() == this && controle->GetBoundsRect().Top < basTitres;
+  if (titre)
+    AppliquerPoliceTitre();
+  else
+    AppliquerPolice();
+  const forms::TFont police = GetCanvasCourant()->Font();
+  canvasControle->Font() = police;
+  canvasControle->Font().SetColor(titre ? FCouleurTexteTitre : CouleurTexte(true));
+}
+
+void TNorvaneListe::MasquerDrawControlsCellules() {
+  for (auto it = FDrawControls.rbegin(); it != FDrawControls.rend(); ++it)
+    if (GenreDrawControl(*it) == dckInnerCells) (*it)->SetVisible(false);
+}
+
+void TNorvaneListe::RepeindreDrawControlsCellules() {
+  for (TDrawControl* controle : FDrawControls) {
+    if (GenreDrawControl(controle) != dckInnerCells || !controle->GetVisible()) continue;
+    if (!Enabled()) controle->SetEnabled(false);
+    controle->SetHot(false, FTailleCaractere);
+  }
+}
+
+void TNorvaneListe::RafraichirDrawControlsChauds(const TPoint& point) {
+  const TRect client{0, 0, Width(), Height()};
+  for (TDrawControl* controle : FDrawControls) {
+    if (GenreDrawControl(controle) != dckInnerCellsOverlay || !controle->GetVisible() || !controle->GetEnabled())
+      continue;
+    const TRect bornes = controle->GetBoundsRect();
+    if (!client.Contains(TPoint{bornes.Left, bornes.Top})) continue;
+    controle->SetHot(bornes.Contains(point), FTailleCaractere);
+  }
 }
 
 namespace {

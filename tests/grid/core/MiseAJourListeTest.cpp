@@ -6,7 +6,9 @@
 // the control found under a point.
 #include <gtest/gtest.h>
 
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/drawncontrols/NVDrawControls.h"
+#include "platform/forms/graphics/Bitmap.h"
 #include "tests/grid/ColonnesEssai.h"
 
 using essai_grille::GrilleAColonnes;
@@ -18,17 +20,27 @@ namespace {
 class ControleCelluleEssai : public TDrawControl {
  public:
   using TDrawControl::TDrawControl;
-  void Paint() override {}
+  void Paint() override {
+    ++peintures;
+    chaudALaPeinture = IsHot();
+  }
   int AutoWidth() override { return largeurAuto; }
   int largeurAuto = 0;
+  int peintures = 0;
+  bool chaudALaPeinture = false;
 };
 
-ControleCelluleEssai* NouveauControle(TNorvaneListe& grille, int largeur, int hauteur) {
-  auto* c = CreerDrawControl<ControleCelluleEssai>(&grille, &grille.BitmapHorsEcran().Canvas(),
-                                                   &grille.BitmapHorsEcran().Canvas(), false, 0);
+ControleCelluleEssai* NouveauControle(TNorvaneListe& grille, int largeur, int hauteur, bool surcouche = false) {
+  forms::TCanvas* canvas = nullptr;
+  forms::TCanvas* canvasEcran = nullptr;
+  forms::TWinControl* proprietaire = nullptr;
+  bool avecSurcouche = false;
+  EXPECT_TRUE(grille.CanevasDrawControl(surcouche ? dckInnerCellsOverlay : dckInnerCells, canvas, canvasEcran,
+                                        proprietaire, avecSurcouche));
+  auto* c = CreerDrawControl<ControleCelluleEssai>(proprietaire, canvas, canvasEcran, false, 0);
   c->SetWidth(largeur);
   c->SetHeight(hauteur);
-  grille.EnregistrerDrawControl(c);
+  grille.EnregistrerDrawControl(c, avecSurcouche);
   return c;
 }
 
@@ -210,4 +222,122 @@ TEST(MiseAJourListe, ChangementDeDensiteEnUnLot) {
   EXPECT_EQ(g.grille->GetColWidths(0), 33);
   EXPECT_EQ(b->Largeur, 200);
   EXPECT_EQ(g.grille->GetColWidths(1), 200);
+}
+
+TEST(MiseAJourListe, GenresEtCanevasDesDrawControls) {
+  GrilleAColonnes g;
+  forms::TCanvas* canvas = nullptr;
+  forms::TCanvas* canvasEcran = nullptr;
+  forms::TWinControl* proprietaire = nullptr;
+  bool surcouche = true;
+  ASSERT_TRUE(g.grille->CanevasDrawControl(dckInnerCells, canvas, canvasEcran, proprietaire, surcouche));
+  EXPECT_EQ(canvas, &g.grille->BitmapHorsEcran().Canvas());
+  EXPECT_EQ(canvasEcran, &g.grille->Canvas());
+  EXPECT_EQ(proprietaire, g.grille.get());
+  EXPECT_FALSE(surcouche);
+  ASSERT_TRUE(g.grille->CanevasDrawControl(dckInnerCellsOverlay, canvas, canvasEcran, proprietaire, surcouche));
+  EXPECT_TRUE(surcouche);
+  // The panel's fixed rows and columns are not the grid's to host.
+  EXPECT_FALSE(g.grille->CanevasDrawControl(dckFixedBottomCells, canvas, canvasEcran, proprietaire, surcouche));
+  EXPECT_FALSE(g.grille->CanevasDrawControl(dckFixedRightCells, canvas, canvasEcran, proprietaire, surcouche));
+
+  ControleCelluleEssai* cellule = NouveauControle(*g.grille, 20, 10);
+  ControleCelluleEssai* dessus = NouveauControle(*g.grille, 20, 10, true);
+  EXPECT_EQ(g.grille->GenreDrawControl(cellule), dckInnerCells);
+  EXPECT_EQ(g.grille->GenreDrawControl(dessus), dckInnerCellsOverlay);
+  // A control of another host.
+  forms::TBitmap ailleurs(10, 10);
+  auto* etranger =
+      CreerDrawControl<ControleCelluleEssai>(nullptr, &ailleurs.Canvas(), &ailleurs.Canvas(), false, 0);
+  EXPECT_EQ(g.grille->GenreDrawControl(etranger), dckInnerCells);
+  g.grille->EnregistrerDrawControl(etranger);
+  EXPECT_FALSE(etranger->OnCanPaint(etranger));
+  EXPECT_FALSE(etranger->OnCanMove(etranger));
+
+  // May draw itself: not while the grid exports, paints or holds its painting back.
+  EXPECT_TRUE(cellule->OnCanPaint(cellule));
+  EXPECT_TRUE(cellule->OnCanMove(cellule));
+  g.grille->SetPeintureSuspendue(true);
+  EXPECT_FALSE(cellule->OnCanPaint(cellule));
+  g.grille->SetPeintureSuspendue(false);
+  forms::TBitmap export_(10, 10);
+  g.grille->SetCanvasExport(&export_.Canvas());
+  EXPECT_FALSE(cellule->OnCanPaint(cellule));
+  g.grille->SetCanvasExport(nullptr);
+}
+
+TEST(MiseAJourListe, PeintureDesDrawControls) {
+  GrilleAColonnes g;
+  g.Ajouter(u"A", 80);
+  g.Ajouter(u"B", 80);
+  g.grille->SetFixedRows(1);
+  g.grille->InitialiserLignes(3, 0, 0);
+  ControleCelluleEssai* place = NouveauControle(*g.grille, 20, 10);
+  ControleCelluleEssai* perdu = NouveauControle(*g.grille, 20, 10);
+  ControleCelluleEssai* dessus = NouveauControle(*g.grille, 20, 10, true);
+  perdu->SetVisible(true);
+  dessus->SetVisible(true);
+  // The cell painting places one control, in the cell of column 1, row 2.
+  g.proprietaire.avantCellule = [&](int col, int row) {
+    if (col == 1 && row == 2)
+      g.grille->PlacerDrawControl(place, g.grille->CellRect(col, row, false), forms::taLeftJustify, false,
+                                  forms::taVerticalCenter);
+  };
+  place->SetHot(true, forms::TSize{});
+  g.grille->PeindreGrille();
+  // Placed again by its cell: shown and repainted, not hot; the one no cell placed stays hidden; the
+  // overlay stays.
+  EXPECT_TRUE(place->GetVisible());
+  EXPECT_GE(place->peintures, 1);
+  EXPECT_FALSE(place->chaudALaPeinture);
+  EXPECT_FALSE(perdu->GetVisible());
+  EXPECT_EQ(perdu->peintures, 0);
+  EXPECT_TRUE(dessus->GetVisible());
+  EXPECT_EQ(place->GetBoundsRect().Left, g.grille->CellRect(1, 2, false).Left);
+}
+
+TEST(MiseAJourListe, PoliceEtSurvolDesDrawControls) {
+  GrilleAColonnes g;
+  g.Ajouter(u"A", 80);
+  g.grille->SetFixedRows(2);
+  g.grille->SetHauteurTitre(20);
+  g.grille->InitialiserLignes(3, 0, 0);
+  TOstraOptions options = g.grille->OstraOptions();
+  options.Include(AvecCreation);
+  g.grille->SetOstraOptions(options);
+  // Row 0 is the title row (20 pixels and its line), row 1 the creation row.
+  ControleCelluleEssai* titre = NouveauControle(*g.grille, 20, 10);
+  ControleCelluleEssai* creation = NouveauControle(*g.grille, 20, 10);
+  titre->SetBounds(2, 5, 20, 10);
+  creation->SetBounds(2, 25, 20, 10);
+  // The font the grid gives (the control's own colours may then apply over it).
+  titre->OnGetFont(titre);
+  EXPECT_TRUE(titre->GetDrawCanvas()->Font().Style().Contains(forms::fsBold));
+  EXPECT_EQ(titre->GetDrawCanvas()->Font().Color(), g.grille->CouleurTexteTitre());
+  creation->OnGetFont(creation);
+  EXPECT_FALSE(creation->GetDrawCanvas()->Font().Style().Contains(forms::fsBold));
+  EXPECT_EQ(creation->GetDrawCanvas()->Font().Color(), CouleurTexte(true));
+
+  // Hot overlays follow the point; the cells' controls are left alone.
+  ControleCelluleEssai* a = NouveauControle(*g.grille, 20, 10, true);
+  ControleCelluleEssai* b = NouveauControle(*g.grille, 20, 10, true);
+  ControleCelluleEssai* horsClient = NouveauControle(*g.grille, 20, 10, true);
+  a->SetVisible(true);
+  b->SetVisible(true);
+  horsClient->SetVisible(true);
+  a->SetBounds(10, 50, 20, 10);
+  b->SetBounds(40, 50, 20, 10);
+  horsClient->SetBounds(-30, 50, 40, 10);
+  g.grille->RafraichirDrawControlsChauds(forms::TPoint{15, 55});
+  EXPECT_TRUE(a->IsHot());
+  EXPECT_FALSE(b->IsHot());
+  EXPECT_FALSE(horsClient->IsHot());
+  g.grille->RafraichirDrawControlsChauds(forms::TPoint{45, 55});
+  EXPECT_FALSE(a->IsHot());
+  EXPECT_TRUE(b->IsHot());
+  // A disabled overlay is not made hot.
+  a->SetEnabled(false);
+  g.grille->RafraichirDrawControlsChauds(forms::TPoint{15, 55});
+  EXPECT_FALSE(a->IsHot());
+  EXPECT_FALSE(b->IsHot());
 }
