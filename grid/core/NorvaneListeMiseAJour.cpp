@@ -11,6 +11,7 @@
 #include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "grid/core/NorvaneListe.h"
+#include "platform/forms/graphics/Bitmap.h"
 
 using namespace forms;
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ class TAbstractInfoColonneBase : public TObject, public IColonneAffichage {
   // A fixed column is no longer always visible.
   virtual void SetFixed(bool value);
   virtual int32_t GetLargeurDefaultAuDPI() { return 0; }
+  // Client-graphic columns take the objects they draw with from the map, by class.
+  virtual void RecupererObjets(std::map<const TClasse*, TObject*>& /*objets*/) {}
   virtual String HintCelluleTitre() { return FDefaultHintCelluleTitre; }
   virtual void DessinerCellule(int32_t /*col*/, int32_t /*row*/, const forms::TRect& /*rect*/,
                                TListOstraDrawState /*state*/) {}

@@ -49,23 +49,15 @@ struct GrilleAColonnes {
     grille->AjouterColonne(c);
     return c;
   }
-  // The names of the shown columns, in grid order.
-  std::string Affichees() const {
+  // The names of the columns of a table, in its order (one letter each in these suites).
+  static std::string Noms(const TTableInfoColonne& table) {
     std::string r;
-    for (int i = 0; i < grille->ColonnesAffichees().Count(); ++i) {
-      const String& n = grille->ColonnesAffichees()[i]->Nom;
-      r += std::string(n.begin(), n.end());
-    }
+    for (int i = 0; i < table.Count(); ++i) r += std::string(table[i]->Nom.begin(), table[i]->Nom.end());
     return r;
   }
-  std::string Ordonnees() const {
-    std::string r;
-    for (int i = 0; i < grille->ColonnesOrdonnees().Count(); ++i) {
-      const String& n = grille->ColonnesOrdonnees()[i]->Nom;
-      r += std::string(n.begin(), n.end());
-    }
-    return r;
-  }
+  // The shown columns, in grid order, and every column in display order.
+  std::string Affichees() const { return Noms(grille->ColonnesAffichees()); }
+  std::string Ordonnees() const { return Noms(grille->ColonnesOrdonnees()); }
 };
 
 }  // namespace essai_grille

@@ -8,6 +8,7 @@
 #include "tests/grid/ColonnesEssai.h"
 
 using essai_grille::GrilleAColonnes;
+using forms::TRect;
 
 TEST(GestionColonnes, NumerosEnOrdreDeCreation) {
   GrilleAColonnes g;
