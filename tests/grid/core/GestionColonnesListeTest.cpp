@@ -338,3 +338,15 @@ TEST(GestionColonnes, RectangleDeGroupe) {
   g.grille->RectGroupe(u"C", 3, r, 0);
   EXPECT_EQ(r, (TRect{102, 0, 152, 18}));
 }
+
+TEST(GestionColonnes, ReordonnerGardeLesColonnesAutorisees) {
+  GrilleAColonnes g;
+  for (const char16_t* nom : {u"A", u"B", u"C", u"D"}) g.Ajouter(nom);
+  g.grille->DefinirOrdreColonnes({4, 3, 2, 1}, {true, false, true, true});
+  EXPECT_EQ(g.Affichees(), "DBA");
+  // A column shown without authorisation leaves the shown columns when they are put in order again.
+  g.grille->ColonneParNumero(2)->Autorisee = false;
+  g.grille->ReordonnerColonnesAffichees();
+  EXPECT_EQ(g.Affichees(), "DA");
+  EXPECT_EQ(g.Ordonnees(), "DCBA");
+}

@@ -341,3 +341,28 @@ TEST(MiseAJourListe, PoliceEtSurvolDesDrawControls) {
   EXPECT_FALSE(a->IsHot());
   EXPECT_FALSE(b->IsHot());
 }
+
+TEST(MiseAJourListe, LotDUnAppelantAutourDUnLotInterne) {
+  GrilleAColonnes g;
+  g.Ajouter(u"A", 40);
+  g.Ajouter(u"B", 50);
+  g.grille->SetColWidths(0, 90);
+  g.grille->SetColWidths(1, 95);
+  g.grille->SetRowCount(4);
+  g.proprietaire.journal.clear();
+  g.grille->invalidations = 0;
+  g.grille->BeginUpdate();
+  // The default widths open and close a batch of their own: the caller's stays open.
+  g.grille->LargeursParDefaut();
+  EXPECT_TRUE(g.grille->EnMiseAJour());
+  EXPECT_EQ(g.grille->GetColWidths(0), 40);
+  EXPECT_EQ(g.grille->ColonneParNumero(1)->Largeur, 90);
+  g.grille->SetRowHeights(1, 33);
+  EXPECT_TRUE(g.proprietaire.journal.empty());
+  EXPECT_EQ(g.grille->invalidations, 0);
+  g.grille->EndUpdate();
+  EXPECT_EQ(g.proprietaire.journal, (std::vector<std::string>{"taille 1", "taille 2", "largeurs", "hauteurs"}));
+  EXPECT_EQ(g.grille->ColonneParNumero(1)->Largeur, 40);
+  EXPECT_EQ(g.grille->ColonneParNumero(2)->Largeur, 50);
+  EXPECT_EQ(g.grille->invalidations, 1);
+}
