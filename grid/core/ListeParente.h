@@ -43,6 +43,13 @@ class IListeParente {
   // search runs again (relancer) or closes, keeping its rows only when asked.
   virtual void RafraichirTableur() {}
   virtual void RelancerOuFermerRecherche(bool /*relancer*/, bool /*garderLignes*/) {}
+  // Columns: one column's width changed (the panel refreshes its bar first), the widths changed
+  // (the panel refreshes its layout, then raises OnColWidthsChanged), a column was dragged to
+  // another position (layout, then OnColumnMoved), a column was hidden (the sort keys follow).
+  virtual void SurTailleColonneChangee(int32_t /*numero*/) {}
+  virtual void LargeursColonnesChangees() {}
+  virtual void SurColonneDeplacee(int32_t /*de*/, int32_t /*vers*/) {}
+  virtual void RafraichirTris() {}
   // The mouse left the grid (hover end), with the cursor's screen position.
   virtual void SourisQuitteGrille(const forms::TPoint& /*point*/) {}
 

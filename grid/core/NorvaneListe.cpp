@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "platform/forms/core/WinApi.h"
@@ -41,6 +42,9 @@ TNorvaneListe::~TNorvaneListe() {
       if (TimerActif(id)) KillTimer(Handle(), id);
   FTimersActifs = 0;
   DestroyHandle();
+  std::vector<TDrawControl*> controles;
+  controles.swap(FDrawControls);
+  for (TDrawControl* controle : controles) controle->Free();
 }
 
 void TNorvaneListe::AppliquerCouleursParDefaut() {
@@ -430,6 +434,11 @@ void TNorvaneListe::SetColWidths(int col, int width) {
   if (col < 0 || col >= FColCount) throw EInvalidListOperation(SIndiceGrilleHorsLimites);
   if (FColWidths.empty()) FixerNombreEtendues(FColWidths, FColCount, FDefaultColWidth);
   FColWidths[col + 1] = std::max(width, FDefaultMinColWidth);
+  if (EnMiseAJour()) {
+    FMajEnAttente |= kMajLargeurs;
+    return;
+  }
+  AppliquerLargeursColonnes();
   Invalidate();
 }
 
@@ -438,6 +447,10 @@ void TNorvaneListe::SetRowHeights(int row, int height) {
   if (FRowHeights.empty()) FixerNombreEtendues(FRowHeights, FRowCount, FDefaultRowHeight);
   RetourNiveauZoom1();
   FRowHeights[row + 1] = height;
+  if (EnMiseAJour()) {
+    FMajEnAttente |= kMajHauteurs;
+    return;
+  }
   RowHeightsChanged();
   Invalidate();
 }
@@ -445,6 +458,11 @@ void TNorvaneListe::SetRowHeights(int row, int height) {
 void TNorvaneListe::SetDefaultColWidth(int value) {
   TEtendues().swap(FColWidths);
   FDefaultColWidth = std::max(value, FDefaultMinColWidth);
+  if (EnMiseAJour()) {
+    FMajEnAttente |= kMajLargeurs;
+    return;
+  }
+  AppliquerLargeursColonnes();
   Invalidate();
 }
 
@@ -452,6 +470,10 @@ void TNorvaneListe::SetDefaultRowHeight(int value) {
   TEtendues().swap(FRowHeights);
   if (!FZoomEnCours) RetourNiveauZoom1();
   FDefaultRowHeight = value;
+  if (EnMiseAJour()) {
+    FMajEnAttente |= kMajHauteurs;
+    return;
+  }
   RowHeightsChanged();
   Invalidate();
 }
@@ -651,18 +673,32 @@ void TNorvaneListe::RetourNiveauZoom1() {
 
 void TNorvaneListe::ChangeScale(int m, int d, bool isDpiChange) {
   TCustomControl::ChangeScale(m, d, isDpiChange);
-  if (!FOptions.Contains(goRowSizing)) {
-    RetourNiveauZoom1();
-    for (int i = 1; i <= NombreEtendues(FRowHeights); ++i) FRowHeights[i] = MulDivListe(FRowHeights[i], m, d);
-    FDefaultRowHeight = MulDivListe(FDefaultRowHeight, m, d);
-    FHauteurTitre = MulDivListe(FHauteurTitre, m, d);
-    FHauteurTitreGroupe = MulDivListe(FHauteurTitreGroupe, m, d);
-    FMargeCellule = MulDivListe(FMargeCellule, m, d);
+  // One batch: the columns and the panel hear of the new sizes once; closed even when scaling fails.
+  BeginUpdate();
+  try {
+    if (!FOptions.Contains(goRowSizing)) {
+      RetourNiveauZoom1();
+      for (int i = 1; i <= NombreEtendues(FRowHeights); ++i) FRowHeights[i] = MulDivListe(FRowHeights[i], m, d);
+      FDefaultRowHeight = MulDivListe(FDefaultRowHeight, m, d);
+      FHauteurTitre = MulDivListe(FHauteurTitre, m, d);
+      FHauteurTitreGroupe = MulDivListe(FHauteurTitreGroupe, m, d);
+      FMargeCellule = MulDivListe(FMargeCellule, m, d);
+      FMajEnAttente |= kMajHauteurs;
+    }
+    if (FOptions.Contains(goColSizing)) {
+      // Widths the user may set are measured again at the new density, unless read from saved settings.
+      for (int i = 0; i < std::min(FColCount, FColonnesAffichees.Count()); ++i)
+        if (!FColonnesAffichees[i]->LargeurLuePersistance())
+          SetColWidths(i, FColonnesAffichees[i]->GetLargeurDefaultAuDPI());
+    } else {
+      for (int i = 1; i <= NombreEtendues(FColWidths); ++i) FColWidths[i] = MulDivListe(FColWidths[i], m, d);
+      FDefaultColWidth = MulDivListe(FDefaultColWidth, m, d);
+      FMajEnAttente |= kMajLargeurs;
+    }
+    MesurerCaractere();
+  } catch (...) {
+    EndUpdate();
+    throw;
   }
-  if (!FOptions.Contains(goColSizing)) {
-    for (int i = 1; i <= NombreEtendues(FColWidths); ++i) FColWidths[i] = MulDivListe(FColWidths[i], m, d);
-    FDefaultColWidth = MulDivListe(FDefaultColWidth, m, d);
-  }
-  MesurerCaractere();
-  Invalidate();
+  EndUpdate();
 }

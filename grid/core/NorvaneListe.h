@@ -13,9 +13,13 @@
 #include "foundation/containers/GenericsEnsemble.h"
 #include "grid/core/ColonneAffichage.h"
 #include "grid/core/ListeParente.h"
+#include "grid/core/TypeInfoColonne.h"
 #include "grid/core/TypesListeNorvane.h"
+#include "platform/forms/controls/Panel.h"
 #include "platform/forms/core/WinControl.h"
+#include "platform/forms/graphics/Canvas.h"
 
+class TDrawControl;
 class THtmlDocument;
 namespace forms {
 class TBitmap;
@@ -230,6 +234,102 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TColor CouleurSelectionCourante() const { return FCouleurSelectionCourante; }
   void AppliquerCouleursParDefaut();
 
+  // ---- Columns: the creation-order table owns them; numbers are 1..Count in creation
+  // order; display positions ("Pos") count from 1, grid indexes ("col") from 0.
+  // Takes the column (a new column is shown); answers the new count of columns.
+  int32_t AjouterColonne(TAbstractInfoColonneBase* colonne);
+  bool SupprimerColonne(int32_t numero);
+  void SupprimerColonnes();
+  void ActualiserColonnes();
+  void ReordonnerColonnesAffichees();
+  void DeplacerColonne(int32_t numero, int32_t pos);
+  void DeplacerColonneParNom(StringView nom, int32_t pos);
+  void DefinirOrdreColonnes(const std::vector<int32_t>& numeros, const std::vector<bool>& visibles);
+  void ColonneDeplacee(int32_t de, int32_t vers);
+  bool EstColonneVisible(int32_t numero) const;
+  bool EstColonneVisibleParNom(StringView nom) const;
+  void SetColonneVisible(int32_t numero, bool visible);
+  void SetColonneVisibleParNom(StringView nom, bool visible);
+  TAbstractInfoColonneBase* GetColonne(int32_t col) const;
+  TAbstractInfoColonneBase* ColonneAffichee(int32_t pos) const;
+  TAbstractInfoColonneBase* ColonneOrdonnee(int32_t index) const;
+  TAbstractInfoColonneBase* ColonneParNumero(int32_t numero) const { return FColonnesOrdreCreation.GetByNumero(numero); }
+  TAbstractInfoColonneBase* ColonneAfficheeParNom(StringView nom) const { return FColonnesAffichees.GetByNom(nom); }
+  TAbstractInfoColonneBase* ColonneOrdonneeParNom(StringView nom) const { return FColonnesOrdonnees.GetByNom(nom); }
+  int32_t NumeroColonneAffichee(int32_t pos) const;
+  int32_t NumeroColonneOrdonnee(int32_t pos) const;
+  int32_t NumeroParNom(StringView nom) const;
+  int32_t PositionParNom(StringView nom) const;
+  int32_t PositionAfficheeParNumero(int32_t numero) const;
+  int32_t PositionOrdonneeParNumero(int32_t numero) const;
+  String NomColonneParNumero(int32_t numero) const;
+  String NomColonneAffichee(int32_t pos) const;
+  int32_t NombreColonnes() const { return FColonnesOrdreCreation.Count(); }
+  int32_t LargeurColonneParNumero(int32_t numero) const;
+  int32_t LargeurColonneParNom(StringView nom) const;
+  void SetLargeurColonneParNumero(int32_t numero, int32_t largeur);
+  void SetLargeurColonneParNom(StringView nom, int32_t largeur);
+  void SynchroniserLargeursColonnes();
+  void LargeursParDefaut();
+  int32_t LimiterLargeurColonne(int32_t col, int32_t largeur);
+  String NomColonneEnX(int32_t x);
+  int32_t XDeColonne(StringView nom);
+  int32_t LargeurColonneSpeciale() const;
+  const std::vector<int32_t>& ColonnesCreation() const { return FColonnesCreation; }
+  void SetColonneCreation(int32_t numero, int32_t pos);
+  // The creation row is being edited (the default step after an edit differs there).
+  bool EditionCreationEnCours() const { return FEditionCreationEnCours; }
+  void SetEditionCreationEnCours(bool v) { FEditionCreationEnCours = v; }
+  void CalculerOffsetSuivant(TypeToucheDeValidation toucheFinale, TListCoord& offset) const;
+  const TTableInfoColonneOrdreCreation& ColonnesOrdreCreation() const { return FColonnesOrdreCreation; }
+  const TTableInfoColonneOrdonnee& ColonnesOrdonnees() const { return FColonnesOrdonnees; }
+  const TTableInfoColonneOrdonnee& ColonnesAffichees() const { return FColonnesAffichees; }
+  // Column groups: titles spanning adjacent columns in one title row.
+  int32_t AjouterColonneAuGroupe(StringView nomColonne, int32_t id, int32_t row, StringView titre);
+  void DefinirGroupe(int32_t id, StringView titre, int32_t row);
+  bool GroupeParId(int32_t id, TGroupeColonne& groupe, int32_t row) const;
+  bool GroupeParNomColonne(StringView nomColonne, TGroupeColonne& groupe, int32_t row) const;
+  void MettreAJourGroupe(const TGroupeColonne& groupe);
+  void ViderGroupes(bool garder);
+  bool AvecGroupes() const { return !FGroupes.empty(); }
+  // The title rectangle of a column's group at display position `pos` (grid index + 1) in title row
+  // `row`, grown from the column's title cell; the group's ID, 0 when none. A title without group
+  // spans the title rows no group of its column occupies.
+  int32_t RectGroupe(StringView nomColonne, int32_t pos, forms::TRect& rect, int32_t row);
+
+  // ---- Update batches: they nest; changes of widths, heights and structure made inside wait
+  // for the close of the outermost batch, which applies them once (widths, heights, structure)
+  // and invalidates once.
+  // Whether this call opened the outermost batch.
+  bool BeginUpdate();
+  void EndUpdate();
+  bool EnMiseAJour() const { return FNiveauMiseAJour > 0; }
+  uint8_t MajEnAttente() const { return FMajEnAttente; }
+  static constexpr uint8_t kMajLargeurs = 1;
+  static constexpr uint8_t kMajHauteurs = 2;
+  static constexpr uint8_t kMajStructure = 4;
+
+  // ---- Drawn controls hosted in the cells: the grid owns them.
+  // Takes the control, in registration order, and binds its callbacks to the grid (whether it may draw
+  // itself, whether it may move, the window restored after it drew, the zoom as its scale, its font).
+  // An overlay control stays drawn over the cells between paintings.
+  void EnregistrerDrawControl(TDrawControl* controle, bool surcouche = false);
+  // The host kind of a control: the grid's own are drawn with the cells or over them.
+  TypeDrawCtrlKind GenreDrawControl(const TDrawControl* controle) const;
+  // The canvases and the owner a control of that kind is made with; false for the kinds the grid does
+  // not host itself (the panel's fixed rows and columns).
+  bool CanevasDrawControl(TypeDrawCtrlKind genre, forms::TCanvas*& canvas, forms::TCanvas*& canvasEcran,
+                          forms::TWinControl*& proprietaire, bool& surcouche);
+  // Every visible, enabled overlay control in the client area is hot when it holds the point, else not.
+  void RafraichirDrawControlsChauds(const forms::TPoint& point);
+  const std::vector<TDrawControl*>& DrawControls() const { return FDrawControls; }
+  // Places a control of a cell and shows it; answers its rectangle.
+  forms::TRect PlacerDrawControl(TDrawControl* controle, const forms::TRect& cellule, forms::TTextAlign alignement,
+                                 bool avecMarge, forms::TVerticalAlignment alignementVertical);
+  // The first registered control of the grid, visible and enabled (or inactive ones too when asked), holding
+  // the point.
+  TDrawControl* DrawControlEn(const forms::TPoint& point, bool inactifsAussi);
+
  protected:
   void Paint() override;
   // A tab stop, double clicks as such.
@@ -329,4 +429,30 @@ class TNorvaneListe : public forms::TCustomControl {
   int FLongueurTiret = 0;
   unsigned FTimersActifs = 0;
   int FLongueurRechercheSaisie = 0;
+
+  // Columns and batches.
+  void InvaliderHorsMiseAJour();
+  void AppliquerLargeursColonnes();
+  void AppliquerMisesAJour();
+  void ColonnesAffichageSuivent();
+  // The callbacks of the drawn controls.
+  double EchelleDrawControl(TObject* /*sender*/) { return FRatioHauteur; }
+  bool PeutDessinerDrawControl(TObject* sender);
+  bool DrawControlAffiche(TObject* sender);
+  void InvaliderDrawControl(TObject* sender);
+  void PreparerPoliceDrawControl(TObject* sender);
+  // The painting hides the controls drawn with the cells first (the cell painters show again those they
+  // place), and at its end repaints those shown, not hot.
+  void MasquerDrawControlsCellules();
+  void RepeindreDrawControlsCellules();
+  TTableInfoColonneOrdreCreation FColonnesOrdreCreation;
+  TTableInfoColonneOrdonnee FColonnesOrdonnees;
+  TTableInfoColonneOrdonnee FColonnesAffichees;
+  std::vector<int32_t> FColonnesCreation;
+  bool FEditionCreationEnCours = false;
+  int FNiveauMiseAJour = 0;
+  uint8_t FMajEnAttente = 0;
+  bool FApplicationMisesAJour = false;
+  std::vector<TDrawControl*> FDrawControls;
+  std::vector<TDrawControl*> FDrawControlsSurcouches;
 };

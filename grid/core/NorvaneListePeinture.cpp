@@ -89,6 +89,7 @@ void TNorvaneListe::PeindreGrille() {
       debut = fin + 1;
     }
   }
+  MasquerDrawControlsCellules();
   FCanvasPeinture = nullptr;
   if (FParente) FParente->RafraichirLibellesBarres();
 
@@ -148,6 +149,7 @@ void TNorvaneListe::PeindreGrille() {
 
   if (FOstraOptions.Contains(AvecCreation) && !FEditionEnCours) PeindreLigneCreation(info);
   c->Brush().Style = bsClear;
+  RepeindreDrawControlsCellules();
   c->Pen().Width = 1;
 
   const bool creation = FOstraOptions.Contains(AvecCreation);

@@ -1,0 +1,68 @@
+// The grid-bound column: the column model a screen subclasses. It measures
+// its default width on the grid's canvas at the grid's resolution, tells the
+// grid what each of its cells shows (a column that answers false paints its
+// cells itself), keeps its typical cell and the cells gathered for the
+// statistics, and leaves the grid's shown columns when made fixed.
+// TInfoColonne is the plain column of screens that need no behaviour.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "grid/core/TypeInfoColonne.h"
+#include "grid/painting/TypeInfosCell.h"
+
+class TAbstractInfoColonne : public TAbstractInfoColonneBase {
+  NV_OBJET(TAbstractInfoColonne, TAbstractInfoColonneBase);
+
+ public:
+  ~TAbstractInfoColonne() override = default;
+
+  // Creates the empty list of the statistics' cells.
+  void Initialiser() override;
+  // The grid's current canvas: its recording canvas while it records, else its paint canvas.
+  forms::TCanvas* GetCanvas() override;
+  // Made fixed, the column also leaves the grid's shown columns and may no longer be shown.
+  void SetFixed(bool value) override;
+  int32_t GetLargeurDefaultAuDPI() override;
+  bool LargeurChaineTypeCol(int32_t& largeur) override;
+  void LibererStatInfosCell() override { FStatInfosCell.reset(); }
+
+  // What the cell of the row of article number `numero` shows; false: the column paints it (DessinerCellule).
+  virtual bool GetInfosCell(uint32_t /*numero*/, TListOstraDrawState /*state*/, TypeInfosCell& /*infosCell*/) {
+    return false;
+  }
+
+  // The typical cell: when filled, its text gives the default width and the upper bound of a user-set width.
+  TypeInfosCell ChaineTypeCol;
+  TypeDrawCell FStatTypeCell = dwDefault;
+  std::vector<TypeInfosCell>* StatInfosCell() const { return FStatInfosCell.get(); }
+
+ protected:
+  TAbstractInfoColonne() = default;
+
+ private:
+  // The width of a text on the column's canvas at the grid's resolution, with the margins.
+  int32_t LargeurTexte(StringView texte, bool gras);
+  // The text the typical cell shows.
+  String TexteChaineTypeCol() const;
+
+  std::unique_ptr<std::vector<TypeInfosCell>> FStatInfosCell;
+};
+
+class TInfoColonne : public TAbstractInfoColonne {
+  NV_OBJET(TInfoColonne, TAbstractInfoColonne);
+
+ public:
+  // The four kinds of columns: a width at 96 PPI, a count of "0", a sample text, a name and a width.
+  static TInfoColonne* CreateTitreLargeur(StringView nom, StringView titreCourt, StringView titreLong,
+                                          int32_t largeur, StringView hint, bool toujoursVisible,
+                                          forms::TPicture* image = nullptr);
+  static TInfoColonne* CreateTitreNbChr(StringView nom, StringView titreCourt, StringView titreLong, StringView hint,
+                                        int32_t nombreDefaultChar, bool toujoursVisible,
+                                        forms::TPicture* image = nullptr);
+  static TInfoColonne* CreateTitreChaine(StringView nom, StringView titreCourt, StringView titreLong,
+                                         StringView chaineLargeurInitiale, StringView hint, bool toujoursVisible,
+                                         forms::TPicture* image = nullptr);
+  static TInfoColonne* CreateNom(StringView nom, int32_t largeur, StringView hint);
+};
