@@ -16,6 +16,7 @@
 #include "grid/core/TypesListeNorvane.h"
 #include "platform/forms/core/WinControl.h"
 
+class IPeintreCellules;
 class THtmlDocument;
 namespace forms {
 class TBitmap;
@@ -201,6 +202,7 @@ class TNorvaneListe : public forms::TCustomControl {
   void SetPremiereColonneCreation(int colonne) { FPremiereColonneCreation = colonne; }
   forms::TBitmap& BitmapHorsEcran() { return *FBitmap; }
   bool PeintureEnCours() const { return FPeintureEnCours; }
+  bool EditionEnCours() const { return FEditionEnCours; }
   int ReentreesPeinture() const { return FReentreesPeinture; }
   bool PeintureSuspendue() const { return FPeintureSuspendue; }
   void SetPeintureSuspendue(bool v) { FPeintureSuspendue = v; }
@@ -215,6 +217,10 @@ class TNorvaneListe : public forms::TCustomControl {
   int PasClignotement() const { return FPasClignotement; }
   int LongueurTiret() const { return FLongueurTiret; }
   TypeEnsemble<uint32_t>& EnsembleSelection() { return FEnsembleSelection; }
+  // The painter of the cells, made on first use by the registered maker (nil without one).
+  IPeintreCellules* PeintreCellules();
+  // The document the HTML cells and measures lay out, made on first use.
+  THtmlDocument& DocumentHtmlCommun();
   // The words of the panel's in-list search, upper case and without diacritics, for the cell painters.
   const std::vector<String>& MotsRecherche() const { return FMotsRecherche; }
 
@@ -317,6 +323,7 @@ class TNorvaneListe : public forms::TCustomControl {
   std::unique_ptr<forms::TBitmap> FBitmap;
   // The document the HTML measures lay out, made on first use.
   std::unique_ptr<THtmlDocument> FDocumentHtmlCommun;
+  std::unique_ptr<IPeintreCellules> FPeintreCellules;
   forms::TCanvas* FCanvasExport = nullptr;
   forms::TCanvas* FCanvasPeinture = nullptr;
   bool FPeintureEnCours = false;
