@@ -461,6 +461,8 @@ TRect TPeintreCellules::DrawStdHTML(const TRect& ARect, StringView AHtml, TListO
   THtmlDocument& doc = FGrille.DocumentHtmlCommun();
   doc.SetHTMLString(AHtml);
   doc.SetDefaultFont(c.Font().Name(), c.Font().Size(), c.Font().Style());
+  // The selection's text colour, else the document's own colours.
+  doc.OverrideFontColor = AState.Contains(gdSelected) ? CouleurTexteSelection() : TColor(0);
   doc.PrepareDocument();
   const int m = MargeTexte();
   TRect r{ARect.Left + m, ARect.Top, ARect.Right - m, ARect.Bottom};
@@ -470,14 +472,17 @@ TRect TPeintreCellules::DrawStdHTML(const TRect& ARect, StringView AHtml, TListO
       doc.Draw(&c, TRect{0, 0, r.Width(), 65535}, TypeDrawOptions{doCalcSize, doForceFontSize, doCompactMode}, erreurs);
   r.Top = ARect.Top + std::max(0, (ARect.Height() - taille.Height()) / 2);
   c.Font().SetColor(CouleurTexteEtat(AState, kNonDefinie));
-  return doc.Draw(&c, r, TypeDrawOptions{doForceFontSize, doCompactMode, doDoNotEraseBkg}, erreurs);
+  const TRect resultat = doc.Draw(&c, r, TypeDrawOptions{doForceFontSize, doCompactMode, doDoNotEraseBkg}, erreurs);
+  doc.OverrideFontColor = 0;
+  return resultat;
 }
 
 void TPeintreCellules::DrawStdCoche(const TRect& ARect, TypeCocheSelec ACoche, bool AFille) {
   if (ACoche == csPasDeCoche || EstEnExport()) return;
   TCheckStates etats;
-  etats.Checked = ACoche == csCocheVerteAvecCadre || ACoche == csCocheVerteInactiveAvecCadre;
   etats.Grayed = ACoche == csCocheGriseAvecCadre || ACoche == csCocheGriseInactiveAvecCadre;
+  // A grey check is a check drawn in grey.
+  etats.Checked = etats.Grayed || ACoche == csCocheVerteAvecCadre || ACoche == csCocheVerteInactiveAvecCadre;
   etats.Enabled = ACoche == csCocheVerteAvecCadre || ACoche == csCocheGriseAvecCadre || ACoche == csCocheVideAvecCadre;
   const int cote = TailleGlyphe(AFille ? rPetit : rNormal);
   const TRect place = AlignRectInRect(cote, cote, ARect, 2, 2);
