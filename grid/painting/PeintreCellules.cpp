@@ -10,10 +10,12 @@
 #include "drawing/painting/NVDrawShapes.h"
 #include "drawing/painting/NVDrawText.h"
 #include "drawing/painting/NVDrawTypes.h"
+#include "foundation/texts/Chaine.h"
 #include "grid/painting/CanvasExportCSV.h"
 #include "internet/mail/OutilsAdresseMail.h"
 #include "platform/core/Format.h"
 #include "platform/forms/core/Form.h"
+#include "platform/locale/Locale.h"
 
 using forms::TCanvas;
 using forms::TColor;
@@ -243,7 +245,7 @@ void TPeintreCellules::FillStdCell(const TRect& ARect, TListOstraDrawState AStat
   c.FillRect(ARect);
 }
 
-TRect TPeintreCellules::DrawCellText(const TRect& ARect, StringView ATexte, TListOstraDrawState /*AState*/,
+TRect TPeintreCellules::DrawCellText(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                      int AMargeGauche, TTextAlign AHAlign, TVerticalAlignment AVAlign,
                                      TFontStyles AStyle, int AOptions) {
   TCanvas& c = Canevas();
@@ -279,8 +281,57 @@ TRect TPeintreCellules::DrawCellText(const TRect& ARect, StringView ATexte, TLis
     r.Top = r.Top + (r.Height() - T) / 2;
   int options = AOptions;
   if (!multiLigne) options |= kTexteUneLigne;
+  // The words of the in-list search are highlighted on one-line texts of the grid's own bitmap.
+  const bool surlignage =
+      !FGrille.MotsRecherche().empty() && &c == &FGrille.BitmapHorsEcran().Canvas() && (options & kTexteUneLigne);
+  if (surlignage) {
+    TRect resultat;
+    if (SurlignerMotsRecherche(r, ATexte, AState, AHAlign, L, resultat)) return resultat;
+  }
   return DrawTextInBox(c, r.Left, r.Top, r.Width(), r.Height(), ATexte, AlignementTexte(AHAlign), AStyle,
                        OptionsTexte(options), forms::clNone);
+}
+
+bool TPeintreCellules::SurlignerMotsRecherche(const TRect& r, StringView ATexte, TListOstraDrawState AState,
+                                              TTextAlign AHAlign, int L, TRect& AResultat) {
+  const String normalise = SupprimerAccents(UpperCaseLocale(ATexte));
+  // A normalisation that changes the length would misplace the runs: no highlighting then.
+  if (normalise.size() != ATexte.size()) return false;
+  std::vector<std::pair<size_t, size_t>> plages;
+  for (const String& mot : FGrille.MotsRecherche()) {
+    if (mot.empty()) continue;
+    size_t depuis = 0, trouve;
+    while ((trouve = normalise.find(mot, depuis)) != String::npos) {
+      plages.emplace_back(trouve, trouve + mot.size());
+      depuis = trouve + mot.size();
+    }
+  }
+  if (plages.empty()) return false;
+  TCanvas& c = Canevas();
+  const int largeur = c.TextWidth(ATexte);
+  const int x0 = AHAlign == forms::taRightJustify ? r.Right - largeur
+                 : AHAlign == forms::taCenter     ? r.Left + (r.Width() - largeur) / 2
+                                                  : r.Left;
+  const TColor b = c.Brush().Style == forms::bsClear ? CouleurFondEtat(AState) : c.Brush().Color;
+  c.Brush().Style = forms::bsSolid;
+  int x = x0;
+  for (size_t i = 0; i < ATexte.size(); ++i) {
+    const int w = c.TextWidth(ATexte.substr(i, 1));
+    TRect boite{std::max(x, r.Left), r.Top, x + w, r.Top + L};
+    const bool fin = boite.Right >= r.Right;
+    if (fin) boite.Right = r.Right;
+    const bool dedans =
+        std::any_of(plages.begin(), plages.end(), [i](const auto& p) { return i >= p.first && i < p.second; });
+    c.Brush().Color = dedans ? TColor(0xE6D8AD) : b;
+    if (boite.Right > boite.Left) c.FillRect(boite);
+    if (fin) break;
+    x += w;
+  }
+  c.Brush().Style = forms::bsClear;
+  c.TextOut(x0, r.Top, ATexte);
+  c.Brush().Color = b;
+  AResultat = r;
+  return true;
 }
 
 TRect TPeintreCellules::DrawStdCell(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,

@@ -140,6 +140,9 @@ class TPeintreCellules : public IPeintreCellules {
   void DrawElements(const TElementInfos& AElements, forms::TTextAlign AMode, forms::TRect& R,
                     TListOstraDrawState S, int AGap, int ABox, int AMaxWidth, forms::TColor AFond);
   forms::TCanvas& Canevas() { return *FGrille.GetCanvasCourant(); }
+  // One line with the search words' occurrences on a light blue; false when none occurs.
+  bool SurlignerMotsRecherche(const forms::TRect& r, StringView ATexte, TListOstraDrawState AState,
+                              forms::TTextAlign AHAlign, int L, forms::TRect& AResultat);
   forms::TColor SelectionCourante() const;
 
   TNorvaneListe& FGrille;

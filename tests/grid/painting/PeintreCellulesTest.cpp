@@ -288,3 +288,109 @@ TEST(PeintreCellules, UneCelluleDeDonneesPeinteParSesInformations) {
   EXPECT_GT(proprietaire.cellulesPeintes, 0);
   FinaliserGrid();
 }
+
+TEST(PeintreCellules, MargesEtLignesDuTexteDUneCellule) {
+  GrillePeintre g;
+  TPeintreCellules& p = *g.peintre;
+  g.grille->AppliquerPolice();
+  forms::TCanvas& c = g.Canvas();
+  const int L = c.TextHeight(u"0"), h = p.MargeTexte() / 2;
+  // Only blanks: nothing drawn, the empty rectangle.
+  EXPECT_EQ(p.DrawCellText(TRect{0, 0, 100, 40}, u" \t ", {}, 4, forms::taLeftJustify, forms::taAlignTop, {}, 2),
+            TRect{});
+  // Exactly L + 2h high keeps the vertical margins; one pixel less centres the line.
+  const TRect haute = p.DrawCellText(TRect{0, 10, 100, 10 + L + 2 * h}, u"Texte", {}, 4, forms::taLeftJustify,
+                                     forms::taAlignTop, {}, 2);
+  EXPECT_EQ(haute.Top, 10 + h);
+  EXPECT_EQ(haute.Left, 4);
+  const TRect basse = p.DrawCellText(TRect{0, 10, 100, 10 + L + 2 * h - 1}, u"Texte", {}, 4, forms::taLeftJustify,
+                                     forms::taAlignTop, {}, 2);
+  EXPECT_EQ(basse.Top, 10 + (L + 2 * h - 1 - L) / 2);
+  // Right aligned: the margin on both sides.
+  const TRect droite = p.DrawCellText(TRect{0, 0, 100, 20}, u"X", {}, -1, forms::taRightJustify,
+                                      forms::taVerticalCenter, {}, 2);
+  EXPECT_EQ(droite.Right, 100);
+  const TRect droiteMarge = p.DrawCellText(TRect{0, 0, 100, 20}, u"X", {}, 4, forms::taRightJustify,
+                                           forms::taVerticalCenter, {}, 2);
+  EXPECT_EQ(droiteMarge.Right, 100 - p.MargeTexte());
+}
+
+namespace {
+struct ProprietaireRecherche : TProprietaireEssai {
+  using TProprietaireEssai::TProprietaireEssai;
+  bool RechercheVisible() const override { return true; }
+  String TexteRecherche() const override { return u"éte"; }
+};
+}  // namespace
+
+TEST(PeintreCellules, LesMotsRecherchesSontSurlignesSurUneLigne) {
+  ProprietaireRecherche proprietaire{2};
+  TNorvaneListe grille(nullptr, &proprietaire);
+  proprietaire.grille = &grille;
+  proprietaire.ecrireTextes = false;
+  grille.SetDefaultRowHeight(20);
+  grille.SetBounds(0, 0, 300, 80);
+  grille.PeindreGrille();
+  ASSERT_EQ(grille.MotsRecherche(), std::vector<String>{u"ETE"});
+  TPeintreCellules p(grille);
+  grille.AppliquerPolice();
+  forms::TCanvas& c = grille.BitmapHorsEcran().Canvas();
+  c.Brush().Style = forms::bsClear;
+  const String texte = u"Été complet, été";
+  const TRect cellule{0, 0, 260, 20};
+  p.DrawCellText(cellule, texte, {gdAlternate1}, 4, forms::taLeftJustify, forms::taVerticalCenter, {}, 3);
+  const int L = c.TextHeight(u"0");
+  const int haut = (20 - L) / 2;
+  auto x = [&](int i) { return 4 + c.TextWidth(StringView(texte).substr(0, static_cast<size_t>(i))); };
+  // Both occurrences on light blue (the box's first pixel column), the rest on the state's background.
+  EXPECT_EQ(c.Pixel(x(0), haut), 0xE6D8AD);
+  EXPECT_EQ(c.Pixel(x(13), haut), 0xE6D8AD);
+  EXPECT_EQ(c.Pixel(x(5), haut), 0xF8F8F8);
+  // An occurrence beyond the right edge is filled up to the edge only.
+  c.Brush().Color = forms::clWhite;
+  c.Brush().Style = forms::bsSolid;
+  c.FillRect(TRect{0, 0, 300, 20});
+  const TRect etroite{0, 0, x(15), 20};
+  p.DrawCellText(etroite, texte, {gdAlternate1}, 4, forms::taLeftJustify, forms::taVerticalCenter, {}, 3);
+  EXPECT_EQ(c.Pixel(etroite.Right - 5, haut), 0xE6D8AD);
+  EXPECT_EQ(c.Pixel(etroite.Right + 1, haut), forms::clWhite);
+}
+
+TEST(PeintreCellules, ElementsTexteEtBullesDUneCellule) {
+  GrillePeintre g;
+  TPeintreCellules& p = *g.peintre;
+  g.grille->AppliquerPolice();
+  const TRect cellule{10, 0, 210, 20};
+  const int gap = p.EcartElements(), box = p.RectGlyphe(cellule, rNormal).Width();
+  TypeInfosCell info = TypeInfosCell::CreateStd(u"Texte", forms::taLeftJustify, u"Bulle de cellule");
+  info.AddElementsToCell({TElementInfo{}, TElementInfo::CreatePng(u"Inconnue", u"Alerte", forms::taVerticalCenter)},
+                         forms::taLeftJustify);
+  p.DrawInfosCell(cellule, info, {}, false);
+  ASSERT_EQ(p.IndicesDessin().size(), 2u);
+  // The empty element reserves one glyph box; the picture's hint lies after it.
+  EXPECT_EQ(p.IndicesDessin()[0].FTexte, u"Alerte");
+  EXPECT_TRUE(p.IndicesDessin()[0].FPicto);
+  EXPECT_EQ(p.IndicesDessin()[0].FRect.Left, cellule.Left + gap + box + gap);
+  EXPECT_EQ(p.IndicesDessin()[1].FRect, cellule);
+  EXPECT_EQ(g.Canvas().Font().Name(), u"Arial");
+
+  // Centre elements only: no text, no cell hint, the font left as it was.
+  p.IndicesDessin().clear();
+  g.Canvas().Font().SetName(u"Courier New");
+  TypeInfosCell centre;
+  centre.AddElementsToCell({TElementInfo{}}, forms::taCenter);
+  p.DrawInfosCell(cellule, centre, {}, false);
+  EXPECT_TRUE(p.IndicesDessin().empty());
+  EXPECT_EQ(g.Canvas().Font().Name(), u"Courier New");
+
+  // A phone without indicative shows the number alone.
+  TCanvasExportCSV enregistreur(g.Canvas(), 4, 2, meCSV);
+  g.grille->SetCanvasExport(&enregistreur);
+  enregistreur.PrepareNextCellExportCSV(cellule);
+  TypeInfosCell tel = TypeInfosCell::CreateTel(u"", u"0102", ftNone);
+  p.DrawInfosCell(cellule, tel, {}, false);
+  EXPECT_EQ(enregistreur.GetTexte(), u"0102");
+  // While exporting no hint is recorded.
+  EXPECT_TRUE(p.IndicesDessin().empty());
+  g.grille->SetCanvasExport(nullptr);
+}
