@@ -66,6 +66,24 @@ struct ColonneInfos : TColonneEssai {
   }
 };
 
+// A grid with the registered painters over an owner of articles, whose own texts are off.
+struct GrilleArticles {
+  ProprietaireArticles proprietaire;
+  std::unique_ptr<TNorvaneListe> grille;
+  GrilleArticles(int lignes, int largeur, int hauteur) : proprietaire(lignes) {
+    InitialiserGrid();
+    grille = std::make_unique<TNorvaneListe>(nullptr, &proprietaire);
+    proprietaire.grille = grille.get();
+    proprietaire.ecrireTextes = false;
+    grille->SetDefaultRowHeight(20);
+    grille->SetBounds(0, 0, largeur, hauteur);
+  }
+  ~GrilleArticles() {
+    grille.reset();
+    FinaliserGrid();
+  }
+};
+
 }  // namespace
 
 TEST(PeintreCellules, FondsEtTextesSelonLEtatEnThemeClairEtSombre) {
@@ -224,13 +242,8 @@ TEST(PeintreCellules, UneAdresseMalFormeeEstEnRouge) {
 }
 
 TEST(PeintreCellules, LExportCSVReprendLeTexteDExportTelQuel) {
-  InitialiserGrid();
-  ProprietaireArticles proprietaire{6};
-  auto grille = std::make_unique<TNorvaneListe>(nullptr, &proprietaire);
-  proprietaire.grille = grille.get();
-  proprietaire.ecrireTextes = false;
-  grille->SetDefaultRowHeight(20);
-  grille->SetBounds(0, 0, 400, 200);
+  GrilleArticles g(6, 400, 200);
+  TNorvaneListe* grille = g.grille.get();
   ColonneInfos colonnes[3];
   colonnes[1].infos = [](uint32_t numero) {
     TypeInfosCell i = TypeInfosCell::CreateNombre(numero + 0.5, 2);
@@ -250,17 +263,11 @@ TEST(PeintreCellules, LExportCSVReprendLeTexteDExportTelQuel) {
   // The phone cell is HTML: its no-break space is exported as a space.
   EXPECT_EQ(texte, u"(33) 0102");
   EXPECT_EQ(colonnes[1].demandes, (std::vector<uint32_t>{102, 103}));
-  FinaliserGrid();
 }
 
 TEST(PeintreCellules, UneCelluleDeDonneesPeinteParSesInformations) {
-  InitialiserGrid();
-  ProprietaireArticles proprietaire{3};
-  auto grille = std::make_unique<TNorvaneListe>(nullptr, &proprietaire);
-  proprietaire.grille = grille.get();
-  proprietaire.ecrireTextes = false;
-  grille->SetDefaultRowHeight(20);
-  grille->SetBounds(0, 0, 300, 100);
+  GrilleArticles g(3, 300, 100);
+  TNorvaneListe* grille = g.grille.get();
   ColonneInfos colonnes[2];
   colonnes[0].infos = [](uint32_t numero) { return TypeInfosCell::CreateNombre(numero, 0); };
   colonnes[1].infos = [](uint32_t) {
@@ -285,8 +292,7 @@ TEST(PeintreCellules, UneCelluleDeDonneesPeinteParSesInformations) {
   EXPECT_FALSE(p->IndicesDessin().front().FPicto);
   EXPECT_EQ(p->IndicesDessin().front().FRect, r1);
   // The owner still hears of every cell.
-  EXPECT_GT(proprietaire.cellulesPeintes, 0);
-  FinaliserGrid();
+  EXPECT_GT(g.proprietaire.cellulesPeintes, 0);
 }
 
 TEST(PeintreCellules, MargesEtLignesDuTexteDUneCellule) {
