@@ -4,6 +4,7 @@
 
 #include "drawing/colours/NVCouleursHLS.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "drawing/images/NVPNGImage.h"

@@ -61,11 +61,15 @@ TEST(TypeInfosCell, UnTexteEstReluCommeCelluleTypeeAvecLaVirguleDecimale) {
       continue;
     }
     EXPECT_NEAR(info.Value(), c.valeur, 1e-12);
-    if (c.genre != dwDuree) EXPECT_EQ(info.Precision(), c.precision);
+    if (c.genre != dwDuree) {
+      EXPECT_EQ(info.Precision(), c.precision);
+    }
     EXPECT_EQ(info.Prefix(), c.prefixe);
     EXPECT_EQ(info.Suffix(), c.suffixe);
     // A value with its unit keeps the text it was read from.
-    if (c.genre == dwValTexte) EXPECT_EQ(info.ToString(iceDefault), c.texte);
+    if (c.genre == dwValTexte) {
+      EXPECT_EQ(info.ToString(iceDefault), c.texte);
+    }
   }
   EXPECT_EQ(TypeInfosCell::CreateFromText(u"2h30").ToString(iceDefault), u"02h30");
   EXPECT_EQ(TypeInfosCell::CreateFromText(u"12.5").ToString(iceDefault), u"12,5");

@@ -400,3 +400,67 @@ TEST(PeintreCellules, ElementsTexteEtBullesDUneCellule) {
   EXPECT_TRUE(p.IndicesDessin().empty());
   g.grille->SetCanvasExport(nullptr);
 }
+
+namespace {
+// A column whose title and cells fail as the test asks.
+struct ColonneEnEchec : ColonneInfos {
+  bool titreEchoue = false, infosEchouent = false;
+  std::vector<std::string> appels;
+  bool GetInfosCell(uint32_t numero, TListOstraDrawState& etat, TypeInfosCell& i) override {
+    if (infosEchouent) throw Exception(u"infos en échec");
+    return ColonneInfos::GetInfosCell(numero, etat, i);
+  }
+  void DessinerCelluleTitre(int32_t, int32_t, TRect&, TListOstraDrawState) override {
+    appels.push_back("titre");
+    if (titreEchoue) throw Exception(u"titre en échec");
+  }
+  void DessinerCelluleCreation(int32_t, int32_t, TRect&, TListOstraDrawState) override { appels.push_back("creation"); }
+};
+}  // namespace
+
+TEST(PeintreCellules, AiguillageDesTitresDeLaCreationEtDesEchecs) {
+  GrilleArticles g(3, 300, 100);
+  TNorvaneListe& grille = *g.grille;
+  ColonneEnEchec colonnes[2];
+  for (ColonneEnEchec& c : colonnes) c.infos = [](uint32_t) { return TypeInfosCell::CreateNombre(1, 0); };
+  grille.SetColonnesAffichage({&colonnes[0], &colonnes[1]});
+  grille.SetColCount(2);
+  grille.SetFixedRows(2);
+  grille.InitialiserLignes(3, 0, 0);
+  TPeintreCellules& p = *PeintreCellulesDe(grille);
+  forms::TCanvas& c = grille.BitmapHorsEcran().Canvas();
+  grille.BitmapHorsEcran().SetSize(300, 100);
+  TListDrawInfo info;
+  grille.CalcDrawInfo(info);
+  TypeInfosCell infos;
+  // Row FixedRows - 1 is a title without the creation option, the creation row with it.
+  TRect r{0, 0, 60, 20};
+  p.DrawCell(info, 1, 1, r, {}, infos);
+  grille.SetOstraOptions(TOstraOptions{AvecCreation});
+  p.DrawCell(info, 1, 1, r, {}, infos);
+  p.DrawCell(info, 1, 0, r, {}, infos);
+  EXPECT_EQ(colonnes[1].appels, (std::vector<std::string>{"titre", "creation", "titre"}));
+  // A failing title leaves the error cell.
+  colonnes[1].titreEchoue = true;
+  c.Brush().Color = forms::clWhite;
+  c.FillRect(TRect{0, 0, 300, 100});
+  p.DrawCell(info, 1, 0, r, {}, infos);
+  EXPECT_EQ(c.Pixel(r.Left, r.Top), CouleurRouge(false));
+  // A failing cell information fills the cell in pure red and goes on to the painting loop.
+  colonnes[1].infosEchouent = true;
+  TRect donnee{0, 40, 60, 60};
+  EXPECT_THROW(p.DrawCell(info, 1, 2, donnee, {}, infos), Exception);
+  EXPECT_EQ(c.Pixel(donnee.Left + 30, donnee.Top + 10), 0x0000FF);
+  // A column that is not displayed: only the owner hears of it.
+  const int avant = g.proprietaire.cellulesPeintes;
+  TRect dehors{0, 0, 10, 10};
+  p.DrawCell(info, 5, 2, dehors, {}, infos);
+  EXPECT_EQ(g.proprietaire.cellulesPeintes, avant + 1);
+  EXPECT_FALSE(infos.Initialized());
+  // The information painted is given back to the caller.
+  colonnes[1].infosEchouent = false;
+  p.DrawCell(info, 1, 2, donnee, {}, infos);
+  EXPECT_EQ(infos.DrawCell(), dwNombre);
+  EXPECT_EQ(infos.CellRect(), donnee);
+  EXPECT_EQ(infos.CellPos(), (forms::TPoint{1, 2}));
+}
