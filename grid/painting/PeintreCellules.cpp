@@ -236,6 +236,19 @@ void TPeintreCellules::AjouterZoneHint(StringView ATexte, const TRect& ARect, bo
   FIndicesDessin.push_back(TypeDrawHint::CreateHint(ATexte, ARect, APicto));
 }
 
+void TPeintreCellules::AjouterHintGlyphe(const TypeInfoChar& AGlyphe, const TRect& ARect) {
+  if (AGlyphe.Initialized()) AjouterZoneHint(AGlyphe.HintCommentaire, ARect, true);
+}
+
+void TPeintreCellules::AjouterHintForme(const TShapeInfos& AForme, const TRect& ARect) {
+  if (AForme.Initialized()) AjouterZoneHint(AForme.FHint, ARect, true);
+}
+
+bool TPeintreCellules::EstColonneAffichee(const TListDrawInfo& ADrawInfo, int ACol) const {
+  if (ACol >= FGrille.FixedCols() && ACol < FGrille.LeftCol()) return false;
+  return ACol <= ADrawInfo.LastVisibleCol;
+}
+
 // ---- Text cells
 
 void TPeintreCellules::FillStdCell(const TRect& ARect, TListOstraDrawState AState) {

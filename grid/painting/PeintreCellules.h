@@ -94,7 +94,12 @@ class TPeintreCellules : public IPeintreCellules {
 
   // ---- Hint areas
   void AjouterZoneHint(StringView ATexte, const forms::TRect& ARect, bool APicto);
+  // The glyph's comment, the shape's hint, as pictogram areas (nothing for an empty glyph or shape).
+  void AjouterHintGlyphe(const TypeInfoChar& AGlyphe, const forms::TRect& ARect);
+  void AjouterHintForme(const TShapeInfos& AForme, const forms::TRect& ARect);
   std::vector<TypeDrawHint>& IndicesDessin() { return FIndicesDessin; }
+  // Whether a column is painted: neither scrolled away nor beyond the last visible column.
+  bool EstColonneAffichee(const TListDrawInfo& ADrawInfo, int ACol) const;
 
   // ---- Text cells
   void FillStdCell(const forms::TRect& ARect, TListOstraDrawState AState);

@@ -464,3 +464,38 @@ TEST(PeintreCellules, AiguillageDesTitresDeLaCreationEtDesEchecs) {
   EXPECT_EQ(infos.CellRect(), donnee);
   EXPECT_EQ(infos.CellPos(), (forms::TPoint{1, 2}));
 }
+
+TEST(PeintreCellules, ZonesDeBullesDesGlyphesEtFormesEtColonnesAffichees) {
+  GrillePeintre g;
+  TPeintreCellules& p = *g.peintre;
+  const TRect r{1, 2, 3, 4};
+  TypeInfoChar glyphe = TypeInfoChar::CreateBasic(0xE001, 0, efsNormal, rNormal);
+  glyphe.HintCommentaire = u"Urgent";
+  p.AjouterHintGlyphe(glyphe, r);
+  p.AjouterHintGlyphe(TypeInfoChar::Empty(), r);
+  TShapeInfos forme;
+  forme.FHint = u"Sans forme";
+  p.AjouterHintForme(forme, r);
+  forme.FShape = csCircle;
+  forme.FHint = u"Rond";
+  p.AjouterHintForme(forme, r);
+  p.AjouterZoneHint(u"", r, false);
+  ASSERT_EQ(p.IndicesDessin().size(), 2u);
+  EXPECT_EQ(p.IndicesDessin()[0].FTexte, u"Urgent");
+  EXPECT_EQ(p.IndicesDessin()[1].FTexte, u"Rond");
+  EXPECT_TRUE(p.IndicesDessin()[1].FPicto);
+  p.DebutPeinture();
+  EXPECT_TRUE(p.IndicesDessin().empty());
+
+  // Columns 1 and 2 scrolled away behind the fixed column, column 6 beyond the last visible one.
+  TNorvaneListe& grille = *g.grille;
+  grille.SetColCount(8);
+  grille.SetDefaultColWidth(60);
+  grille.SetLeftCol(3);
+  TListDrawInfo info;
+  grille.CalcDrawInfo(info);
+  ASSERT_EQ(grille.LeftCol(), 3);
+  for (int col = 0; col < 8; ++col)
+    EXPECT_EQ(p.EstColonneAffichee(info, col), col == 0 || (col >= 3 && col <= info.LastVisibleCol)) << col;
+  EXPECT_LT(info.LastVisibleCol, 7);
+}
