@@ -291,7 +291,7 @@ void TypeInfosCell::SetSingleElementInfo(const TElementInfo& AElement) {
 }
 
 void TypeInfosCell::ConvertToParseur() {
-  FTexte = RemoveDiacritics(LowerCaseLocale(FTexte));
+  FTexte = SupprimerAccents(LowerCaseLocale(FTexte));
   OublierTextes();
 }
 
