@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "grid/core/TypeInfoColonne.h"
-#include "grid/painting/TypeInfosCell.h"
+#include "grid/core/TypeInfosCell.h"
 
 class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   NV_OBJET(TAbstractInfoColonne, TAbstractInfoColonneBase);
@@ -28,10 +28,6 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   bool LargeurChaineTypeCol(int32_t& largeur) override;
   void LibererStatInfosCell() override { FStatInfosCell.reset(); }
 
-  // What the cell of the row of article number `numero` shows; false: the column paints it (DessinerCellule).
-  virtual bool GetInfosCell(uint32_t /*numero*/, TListOstraDrawState /*state*/, TypeInfosCell& /*infosCell*/) {
-    return false;
-  }
 
   // The typical cell: when filled, its text gives the default width and the upper bound of a user-set width.
   TypeInfosCell ChaineTypeCol;

@@ -6,8 +6,13 @@
 // columns in display order and does not own them.
 #pragma once
 
+#include <cstdint>
+
+#include "grid/core/TypesListeNorvane.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/forms/core/Types.h"
+
+class TypeInfosCell;
 
 NV_ENUM(TColonneBorder, cbLeft, cbRight);
 NV_SET(TColonneBorders, TColonneBorder);
@@ -22,4 +27,17 @@ class IColonneAffichage {
   virtual bool IsListBreaker() const = 0;
   virtual bool GetEditable() const = 0;
   virtual bool Highlighted() const = 0;
+
+  // ---- What the cell painters ask (each a column without it paints nothing)
+  // The cell information of an article's cell (the state may gain flags);
+  // false: the column paints the cell itself with DessinerCellule.
+  virtual bool GetInfosCell(uint32_t /*numero*/, TListOstraDrawState& /*etat*/, TypeInfosCell& /*infos*/) {
+    return false;
+  }
+  virtual void DessinerCellule(int32_t /*col*/, int32_t /*row*/, forms::TRect& /*rect*/,
+                               TListOstraDrawState /*etat*/) {}
+  virtual void DessinerCelluleTitre(int32_t /*col*/, int32_t /*row*/, forms::TRect& /*rect*/,
+                                    TListOstraDrawState /*etat*/) {}
+  virtual void DessinerCelluleCreation(int32_t /*col*/, int32_t /*row*/, forms::TRect& /*rect*/,
+                                       TListOstraDrawState /*etat*/) {}
 };

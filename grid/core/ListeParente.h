@@ -24,6 +24,8 @@ class IListeParente {
   // Moves the owner to the next row (Cell.Y).
   virtual bool SurAvancer(const TListCoord& /*cellule*/) { return false; }
   virtual void SurRestaurerPointeurs() {}
+  // The article number shown on a grid row, when the owner has a data contract.
+  virtual bool NumeroArticleDeLigne(int32_t /*ligne*/, uint32_t& /*numero*/) { return false; }
 
   // ---- Painting: a cell without column object, on the grid's current canvas
   virtual void OnDrawCell(int32_t /*col*/, int32_t /*row*/, forms::TRect& /*rect*/, TListOstraDrawState /*state*/) {}

@@ -6,6 +6,7 @@
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/html/NVHTMLDocument.h"
+#include "grid/core/PeintreCellulesGrille.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/graphics/Bitmap.h"

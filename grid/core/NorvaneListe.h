@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/glyphs/NVArdelFontCombinaisons.h"
 #include "foundation/containers/GenericsEnsemble.h"
 #include "grid/core/ColonneAffichage.h"
 #include "grid/core/ListeParente.h"
@@ -19,6 +20,7 @@
 #include "platform/forms/core/WinControl.h"
 #include "platform/forms/graphics/Canvas.h"
 
+class IPeintreCellules;
 class TDrawControl;
 class THtmlDocument;
 namespace forms {
@@ -124,6 +126,13 @@ class TNorvaneListe : public forms::TCustomControl {
   // The zoom alone, and a 96 PPI size at the screen's density then zoomed.
   int EchelleZoom(int v) const;
   int Echelle(int v) const;
+  // The sizes of a cell's pictures and glyphs (the cell painters and the
+  // placing of drawn controls share them): the elements' row height, the
+  // picture side, a glyph's margin and side by ratio.
+  int HauteurLigneElements() const;
+  int TailleImage() const;
+  int MargeGlyphe(TypeArdelFontRatio ARatio) const;
+  int TailleGlyphe(TypeArdelFontRatio ARatio) const;
   int NombreLignesTitre() const;
 
   int ColCount() const { return FColCount; }
@@ -205,6 +214,7 @@ class TNorvaneListe : public forms::TCustomControl {
   void SetPremiereColonneCreation(int colonne) { FPremiereColonneCreation = colonne; }
   forms::TBitmap& BitmapHorsEcran() { return *FBitmap; }
   bool PeintureEnCours() const { return FPeintureEnCours; }
+  bool EditionEnCours() const { return FEditionEnCours; }
   int ReentreesPeinture() const { return FReentreesPeinture; }
   bool PeintureSuspendue() const { return FPeintureSuspendue; }
   void SetPeintureSuspendue(bool v) { FPeintureSuspendue = v; }
@@ -219,6 +229,10 @@ class TNorvaneListe : public forms::TCustomControl {
   int PasClignotement() const { return FPasClignotement; }
   int LongueurTiret() const { return FLongueurTiret; }
   TypeEnsemble<uint32_t>& EnsembleSelection() { return FEnsembleSelection; }
+  // The painter of the cells, made on first use by the registered maker (nil without one).
+  IPeintreCellules* PeintreCellules();
+  // The document the HTML cells and measures lay out, made on first use.
+  THtmlDocument& DocumentHtmlCommun();
   // The words of the panel's in-list search, upper case and without diacritics, for the cell painters.
   const std::vector<String>& MotsRecherche() const { return FMotsRecherche; }
 
@@ -417,6 +431,7 @@ class TNorvaneListe : public forms::TCustomControl {
   std::unique_ptr<forms::TBitmap> FBitmap;
   // The document the HTML measures lay out, made on first use.
   std::unique_ptr<THtmlDocument> FDocumentHtmlCommun;
+  std::unique_ptr<IPeintreCellules> FPeintreCellules;
   forms::TCanvas* FCanvasExport = nullptr;
   forms::TCanvas* FCanvasPeinture = nullptr;
   bool FPeintureEnCours = false;

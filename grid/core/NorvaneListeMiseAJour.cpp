@@ -155,28 +155,19 @@ void TNorvaneListe::RafraichirDrawControlsChauds(const TPoint& point) {
   }
 }
 
-namespace {
-
-// The side of a glyph of the smallest ratio: the picture size of a cell less a margin of 5 (at 96 PPI) on
-// each side.
-int TailleGlyphePetitPlacement(const TNorvaneListe& grille) {
-  const int tailleImage = grille.Echelle(std::min(22, grille.DefaultRowHeight()) - 2);
-  return tailleImage - 2 * ScaleByPPI(5, grille.CurrentPPI());
+int TNorvaneListe::HauteurLigneElements() const { return std::min(22, DefaultRowHeight()); }
+int TNorvaneListe::TailleImage() const { return Echelle(HauteurLigneElements() - 2); }
+int TNorvaneListe::MargeGlyphe(TypeArdelFontRatio ARatio) const {
+  static constexpr int kMarges[4] = {1, 3, 4, 5};
+  return kMarges[static_cast<int>(ARatio)] * CurrentPPI() / 96;
 }
-
-// The side of a glyph of the largest ratio (a margin of 1 at 96 PPI).
-int TailleGlypheGrandPlacement(const TNorvaneListe& grille) {
-  const int tailleImage = grille.Echelle(std::min(22, grille.DefaultRowHeight()) - 2);
-  return tailleImage - 2 * ScaleByPPI(1, grille.CurrentPPI());
-}
-
-}  // namespace
+int TNorvaneListe::TailleGlyphe(TypeArdelFontRatio ARatio) const { return TailleImage() - 2 * MargeGlyphe(ARatio); }
 
 TRect TNorvaneListe::PlacerDrawControl(TDrawControl* controle, const TRect& cellule, TTextAlign alignement,
                                        bool avecMarge, TVerticalAlignment alignementVertical) {
   const int margeTexte = Echelle(4);
   const int marge = avecMarge ? margeTexte : (controle->GetWithMargin() ? margeTexte / 2 : 0);
-  const int petit = TailleGlyphePetitPlacement(*this);
+  const int petit = TailleGlyphe(rPetit);
   if (controle->GetActualWidth() < petit) controle->SetWidth(petit);
   if (controle->GetActualHeight() < petit) controle->SetHeight(petit);
 
@@ -189,7 +180,7 @@ TRect TNorvaneListe::PlacerDrawControl(TDrawControl* controle, const TRect& cell
   else if (alignement == taCenter)
     x = cellule.Left + (cellule.Width() - largeur) / 2;
 
-  const int hauteur = std::min(TailleGlypheGrandPlacement(*this), controle->GetActualHeight());
+  const int hauteur = std::min(TailleGlyphe(rGrand), controle->GetActualHeight());
   const int margeV = controle->GetWithMargin() ? margeTexte / 2 : 0;
   int y = cellule.Top + margeV;
   if (alignementVertical == taAlignBottom)

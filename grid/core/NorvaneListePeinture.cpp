@@ -11,6 +11,8 @@
 #include "drawing/painting/NVSmoothGraphics.h"
 #include "foundation/texts/Chaine.h"
 #include "grid/core/CanevasEnregistrement.h"
+#include "grid/core/PeintreCellulesGrille.h"
+#include "drawing/html/NVHTMLDocument.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/graphics/Bitmap.h"
@@ -91,6 +93,7 @@ void TNorvaneListe::PeindreGrille() {
   }
   MasquerDrawControlsCellules();
   FCanvasPeinture = nullptr;
+  if (IPeintreCellules* peintre = PeintreCellules()) peintre->DebutPeinture();
   if (FParente) FParente->RafraichirLibellesBarres();
 
   TListDrawInfo info;
@@ -353,9 +356,24 @@ void TNorvaneListe::DrawCells(const TListDrawInfo& info, int col, int row, int s
   if (!premier && FParente) FParente->SurRestaurerPointeurs();
 }
 
-void TNorvaneListe::DrawCell(const TListDrawInfo& /*info*/, int col, int row, TRect& rect,
-                             TListOstraDrawState state) {
-  if (FParente) FParente->OnDrawCell(col, row, rect, state);
+void TNorvaneListe::DrawCell(const TListDrawInfo& info, int col, int row, TRect& rect, TListOstraDrawState state) {
+  if (IPeintreCellules* peintre = PeintreCellules()) {
+    TypeInfosCell infos;
+    peintre->DrawCell(info, col, row, rect, state, infos);
+  } else if (FParente) {
+    FParente->OnDrawCell(col, row, rect, state);
+  }
+}
+
+IPeintreCellules* TNorvaneListe::PeintreCellules() {
+  if (!FPeintreCellules)
+    if (const TFabriquePeintreCellules fabrique = FabriquePeintreCellules()) FPeintreCellules = fabrique(*this);
+  return FPeintreCellules.get();
+}
+
+THtmlDocument& TNorvaneListe::DocumentHtmlCommun() {
+  if (!FDocumentHtmlCommun) FDocumentHtmlCommun = std::make_unique<THtmlDocument>();
+  return *FDocumentHtmlCommun;
 }
 
 void TNorvaneListe::DefinirRectanglesClignotants(const std::vector<TRect>& rects) {

@@ -45,17 +45,11 @@ class TAbstractInfoColonneBase : public TObject, public IColonneAffichage {
   // Client-graphic columns take the objects they draw with from the map, by class.
   virtual void RecupererObjets(std::map<const TClasse*, TObject*>& /*objets*/) {}
   virtual String HintCelluleTitre() { return FDefaultHintCelluleTitre; }
-  virtual void DessinerCellule(int32_t /*col*/, int32_t /*row*/, const forms::TRect& /*rect*/,
-                               TListOstraDrawState /*state*/) {}
   // On the screen canvas while the mouse is over a cell; ARefresh left true asks for a repaint.
   virtual void DessinerCelluleOverlay(int32_t /*col*/, int32_t /*row*/, const forms::TRect& /*rect*/,
                                       forms::TCanvas* /*canvasOverlay*/, bool /*surLigneCreation*/, bool& refresh) {
     refresh = false;
   }
-  virtual void DessinerCelluleTitre(int32_t /*col*/, int32_t /*row*/, const forms::TRect& /*rect*/,
-                                    TListOstraDrawState /*state*/) {}
-  virtual void DessinerCelluleCreation(int32_t /*col*/, int32_t /*row*/, const forms::TRect& /*rect*/,
-                                       TListOstraDrawState /*state*/) {}
   virtual void AppliquerProcedureEdition(int32_t /*col*/, int32_t /*row*/, TypeToucheDeValidation& /*toucheFinale*/,
                                          bool& /*continuerEdition*/) {}
   virtual bool EditableAvecProcedureEdition() { return GetEditable(); }

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "grid/core/CanevasEnregistrement.h"
-#include "grid/painting/TypeInfosCell.h"
+#include "grid/core/TypeInfosCell.h"
 #include "platform/forms/graphics/Canvas.h"
 #include "platform/forms/graphics/Font.h"
 

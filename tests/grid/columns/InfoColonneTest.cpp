@@ -64,7 +64,8 @@ TEST(InfoColonne, ConstructionEtValeursParDefaut) {
   nom->DessinerCelluleOverlay(0, 0, forms::TRect{}, nullptr, false, refresh);
   EXPECT_FALSE(refresh);
   TypeInfosCell infos;
-  EXPECT_FALSE(nom->GetInfosCell(1, TListOstraDrawState{}, infos));
+  TListOstraDrawState etat{};
+  EXPECT_FALSE(nom->GetInfosCell(1, etat, infos));
   EXPECT_EQ(nom->GetActionEdition(1, 0), aeDblClick);
   nom->LibererStatInfosCell();
   EXPECT_EQ(nom->StatInfosCell(), nullptr);

@@ -1,0 +1,26 @@
+// What the grid asks of the painter of its cells: one cell painted from what
+// its column describes, the cell information painted left in `infos`. The
+// cell painters are built above this area and register their maker at
+// start-up; without a maker the grid's owner paints every cell.
+#pragma once
+
+#include <memory>
+
+#include "grid/core/TypeInfosCell.h"
+#include "grid/core/TypesListeNorvane.h"
+
+class TNorvaneListe;
+struct TListDrawInfo;
+
+class IPeintreCellules {
+ public:
+  virtual ~IPeintreCellules() = default;
+  // A paint begins: what the last one recorded (hint areas) is forgotten.
+  virtual void DebutPeinture() {}
+  virtual void DrawCell(const TListDrawInfo& info, int col, int row, forms::TRect& rect, TListOstraDrawState state,
+                        TypeInfosCell& infos) = 0;
+};
+
+using TFabriquePeintreCellules = std::unique_ptr<IPeintreCellules> (*)(TNorvaneListe& grille);
+void DefinirFabriquePeintreCellules(TFabriquePeintreCellules fabrique);
+TFabriquePeintreCellules FabriquePeintreCellules();
