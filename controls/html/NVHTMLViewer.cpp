@@ -1,0 +1,765 @@
+#include "controls/html/NVHTMLViewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "application/settings/OptionsLibrairies.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/html/NVHTMLUtils.h"
+#include "platform/core/Format.h"
+#include "platform/forms/controls/Clipboard.h"
+#include "platform/forms/core/WinApi.h"
+
+using namespace forms;
+
+namespace {
+enum : int {
+  kTimerTaille = 1,
+  kTimerFocusEditeur = 2,
+  kTimerZoom = 3,
+  kTimerAjout = 4,
+  kTimerSurvol = 5,
+  kTimerDefilement = 6,
+};
+constexpr unsigned kDelaisTimers[7] = {0, 50, 50, 500, 50, 200, 500};
+constexpr int kPasFleches = 10;
+
+bool TexteNonBlanc(StringView t) {
+  return std::any_of(t.begin(), t.end(), [](char16_t c) { return c > u' '; });
+}
+
+// The nearest of the node and its ancestors whose attribute is not empty.
+THtmlContent* PorteurAttribut(THtmlContent* n, String THtmlContent::*attribut) {
+  for (; n; n = n->FParent)
+    if (!(n->*attribut).empty()) return n;
+  return nullptr;
+}
+
+// The nodes under a point, for the hit-test events.
+struct NoeudsAuPoint {
+  std::vector<THtmlBlock*> blocs;
+  std::vector<THtmlInLine*> inlines;
+  NoeudsAuPoint(THtmlDocument& d, TPoint p) { d.GetContentsAt(p, blocs, inlines); }
+};
+}  // namespace
+
+void TrierListTxtInfo(TListTxtInfo& AListe) {
+  std::stable_sort(AListe.begin(), AListe.end(), [](const TRectTextInfo& a, const TRectTextInfo& b) {
+    if (a.FTxtRect.Top != b.FTxtRect.Top) return a.FTxtRect.Top < b.FTxtRect.Top;
+    return a.FTxtRect.Left < b.FTxtRect.Left;
+  });
+}
+
+// ---------------------------------------------------------------------------
+// TNVZoneDocumentHtml
+
+TNVZoneDocumentHtml::TNVZoneDocumentHtml(TComponent* AOwner) : TNVDrawingZone(AOwner) { SetUseBuffer(false); }
+
+void TNVZoneDocumentHtml::Draw() {
+  TCanvas& c = Canvas();
+  c.Brush().Style = bsSolid;
+  c.Brush().Color = Color();
+  c.Font() = Font();
+  c.FillRect(c.ClipRect());
+  if (OnCustomDraw) OnCustomDraw(this, c, DrawContexts);
+}
+
+void TNVZoneDocumentHtml::Dispatch(TMessage& m) {
+  if (m.Msg == CM_MOUSELEAVE)
+    if (auto* v = dynamic_cast<TNVCustomHTMLViewer*>(Parent())) {
+      v->ChangerCurseur(crDefault, {-1, -1});
+      if (v->FHotLink) {
+        v->FHotLink = nullptr;
+        Invalidate();
+      }
+    }
+  TNVDrawingZone::Dispatch(m);
+}
+
+// ---------------------------------------------------------------------------
+// TNVCustomHTMLViewer
+
+TNVCustomHTMLViewer::TNVCustomHTMLViewer(TComponent* AOwner)
+    : TScrollingWinControl(AOwner), FDocument(std::make_unique<THtmlDocument>()), FBuffer(1, 1, pf32bit) {
+  SetAutoScroll(false);
+  FZone = new TNVZoneDocumentHtml(this);
+  FZone->SetParent(this);
+  FZone->OnCustomDraw = TNVCustomDrawEvent(this, &TNVCustomHTMLViewer::DessinerZone);
+  FZone->OnMouseDown = TMouseEvent(this, &TNVCustomHTMLViewer::ZoneMouseDown);
+  FZone->OnMouseMove = TMouseMoveEvent(this, &TNVCustomHTMLViewer::ZoneMouseMove);
+  FZone->OnMouseUp = TMouseEvent(this, &TNVCustomHTMLViewer::ZoneMouseUp);
+  FZone->OnHintText = TNVHintTextEvent(this, &TNVCustomHTMLViewer::ZoneHint);
+  VertScrollBar().SetTracking(true);
+  HorzScrollBar().SetVisible(false);
+  SetShowHint(true);
+  InitDefaultFont(&Font());
+  InitDefaultFont(&FBuffer.Canvas().Font());
+  SetTabStop(false);
+  SetBounds(Left(), Top(), 185, 41);
+}
+
+TNVCustomHTMLViewer::~TNVCustomHTMLViewer() {
+  for (int id = 1; id <= 6; ++id) ArreterTimer(id);
+  FHotLink = nullptr;
+  FPressedInput = nullptr;
+  FLastNode = FOverNode = FOutNode = nullptr;
+}
+
+TypeDrawOptions TNVCustomHTMLViewer::DrawOptions(bool ACalcSize) const {
+  TypeDrawOptions o{doViewerMode};
+  if (ACalcSize) o.Include(doCalcSize);
+  if (!HTMLFontSize) o.Include(doForceFontSize);
+  if (CompactMode) o.Include(doCompactMode);
+  return o;
+}
+
+TCanvas& TNVCustomHTMLViewer::GetDrawCanvas() { return FZone->Canvas(); }
+
+bool TNVCustomHTMLViewer::SetHTML(StringView AText) {
+  FDocument->SetHTMLString(AText);
+  return DocumentChanged();
+}
+
+bool TNVCustomHTMLViewer::DocumentChanged() {
+  FHotLink = nullptr;
+  FPressedInput = nullptr;
+  FLastNode = FOverNode = FOutNode = nullptr;
+  Defiler(0);
+  FDocument->OnDecodeClass = OnDecodeClass;
+  const bool prepare = FDocument->PrepareDocument();
+  Reload();
+  if (OnDocumentLoaded) OnDocumentLoaded(this);
+  return prepare;
+}
+
+bool TNVCustomHTMLViewer::AppendHTML(StringView AText) {
+  if (!FDocument->AppendDocument(AText)) return false;
+  DemarrerTimer(kTimerAjout, kDelaisTimers[kTimerAjout]);
+  return true;
+}
+
+void TNVCustomHTMLViewer::Reload() {
+  FHotLink = nullptr;
+  FLastNode = FOverNode = FOutNode = nullptr;
+  FZone->SetColor(Color());
+  FZone->Font().SetColor(Font().Color());
+  FDocument->SetColorFont(Font().Color());
+  FDocument->SetColorBack(Color());
+  FDocument->SetDefaultFont(Font().Name(), Font().Size(), Font().Style());
+  Relayout(0);
+}
+
+void TNVCustomHTMLViewer::Relayout(int AScrollTo) {
+  EffacerSelection();
+  ArreterTimer(kTimerTaille);
+  FLaidOut = false;
+  int W = Width();
+  int H = ClientHeight();
+  const int S = FRemoveScroll ? 0 : GetSystemMetrics(SM_CXVSCROLL, CurrentPPI());
+  if (FDocument->DocumentReady()) {
+    TRect besoin;
+    TypeDrawErrors erreurs;
+    TCanvas& c = FBuffer.Canvas();
+    c.Font() = Font();
+    besoin = FDocument->Draw(&c, TRect{0, 0, (FLayoutWidth > 0 ? FLayoutWidth : W) - S, kHauteurMaxDocumentViewer},
+                             DrawOptions(true), erreurs);
+    if (FMaxHeight > 0) H = std::min(FMaxHeight, besoin.Bottom);
+    if (FLayoutWidth > 0) W = besoin.Right + S;
+    const int D = std::min(kHauteurMaxDocumentViewer, besoin.Bottom);
+    if (FAutoScroll && !FRemoveScroll && H < D) {
+      // The zone first at the top: the range moves it by the position.
+      const int avant = VertScrollBar().Position();
+      Defiler(0);
+      FZone->SetBounds(0, 0, W - S, D);
+      VertScrollBar().SetVisible(true);
+      VertScrollBar().SetRange(D);
+      Defiler(AScrollTo == 0 ? 0 : AScrollTo == 1 ? D : avant);
+    } else {
+      Defiler(0);
+      VertScrollBar().SetRange(0);
+      FZone->SetBounds(0, 0, std::max(0, W - S), H);
+    }
+    const TColor fond = FDocument->ColorBack();
+    SetColor(fond == clNone && Parent() ? Parent()->Color() : fond);
+    FZone->SetColor(Color());
+  } else {
+    if (Parent()) SetColor(Parent()->Color());
+    if (FMaxHeight > 0) H = std::min(H, FMaxHeight);
+    Defiler(0);
+    VertScrollBar().SetRange(0);
+    FZone->SetBounds(0, 0, W, H);
+  }
+  // The height H is the client's: the viewer adds its borders.
+  const int bords = Height() - ClientHeight();
+  switch (Align()) {
+    case alNone: TScrollingWinControl::SetBounds(Left(), Top(), W, H + bords); break;
+    case alTop:
+    case alBottom: TScrollingWinControl::SetBounds(Left(), Top(), Width(), H + bords); break;
+    case alLeft:
+    case alRight: TScrollingWinControl::SetBounds(Left(), Top(), W, Height()); break;
+    default: break;
+  }
+  ArreterTimer(kTimerTaille);
+  FLaidOut = true;
+  FZone->Invalidate();
+}
+
+void TNVCustomHTMLViewer::CalculerTailleDocument(TRect& ARect, int AWidth,
+                                                 const std::function<void(THtmlDocument*)>& ACallback) {
+  const int S = FRemoveScroll ? 0 : GetSystemMetrics(SM_CXVSCROLL, CurrentPPI());
+  TypeDrawErrors erreurs;
+  TCanvas& c = FBuffer.Canvas();
+  c.Font() = Font();
+  ARect = FDocument->Draw(&c, TRect{0, 0, AWidth - S, kHauteurMaxDocumentViewer}, DrawOptions(true), erreurs);
+  if (ACallback) ACallback(FDocument.get());
+  FZone->Invalidate();
+}
+
+void TNVCustomHTMLViewer::SetMarges(int AWidth, int AMaxHeight) {
+  FLayoutWidth = AWidth;
+  FMaxHeight = AMaxHeight;
+}
+
+void TNVCustomHTMLViewer::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const bool taille = AWidth != Width() || AHeight != Height();
+  TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  // A size change lays out again a little later, back at the top.
+  if (taille && FLaidOut) DemarrerTimer(kTimerTaille, kDelaisTimers[kTimerTaille]);
+}
+
+void TNVCustomHTMLViewer::Defiler(int APosition) {
+  const int avant = VertScrollBar().Position();
+  VertScrollBar().SetPosition(APosition);
+  if (VertScrollBar().Position() == avant) return;
+  if (OnScroll) OnScroll(this);
+  if (OnPostScroll) DemarrerTimer(kTimerDefilement, kDelaisTimers[kTimerDefilement]);
+}
+
+void TNVCustomHTMLViewer::DemarrerTimer(int AId, unsigned AMs) {
+  if (!HandleAllocated()) return;
+  SetTimer(Handle(), static_cast<UINT_PTR>(AId), AMs);
+  FTimers[AId] = true;
+}
+
+void TNVCustomHTMLViewer::ArreterTimer(int AId) {
+  if (FTimers[AId] && HandleAllocated()) KillTimer(Handle(), static_cast<UINT_PTR>(AId));
+  FTimers[AId] = false;
+}
+
+void TNVCustomHTMLViewer::Timer(int AId) {
+  switch (AId) {
+    case kTimerTaille:
+      ArreterTimer(AId);
+      if (FLaidOut) Relayout(0);
+      break;
+    case kTimerZoom:
+      ArreterTimer(AId);
+      FTexteZoom.clear();
+      if (FLaidOut)
+        Reload();
+      else
+        FZone->Invalidate();
+      if (OnPostZoom) OnPostZoom(this);
+      break;
+    case kTimerAjout:
+      ArreterTimer(AId);
+      Relayout(1);
+      break;
+    case kTimerSurvol: {
+      const TPoint p = ScreenToClient(GetCursorPos());
+      if (ClientRect().Contains(p)) break;
+      ArreterTimer(AId);
+      QuitterNoeuds({});
+      break;
+    }
+    case kTimerDefilement:
+      ArreterTimer(AId);
+      if (OnPostScroll) OnPostScroll(this);
+      break;
+    default: ArreterTimer(AId); break;
+  }
+}
+
+void TNVCustomHTMLViewer::Dispatch(TMessage& m) {
+  switch (m.Msg) {
+    case WM_TIMER:
+      if (m.WParam >= 1 && m.WParam <= 6) {
+        Timer(static_cast<int>(m.WParam));
+        return;
+      }
+      break;
+    case WM_ERASEBKGND: m.Result = 1; return;
+    case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; return;
+    case WM_VSCROLL: {
+      const int avant = VertScrollBar().Position();
+      TScrollingWinControl::Dispatch(m);
+      if (VertScrollBar().Position() != avant) {
+        if (OnScroll) OnScroll(this);
+        if (OnPostScroll) DemarrerTimer(kTimerDefilement, kDelaisTimers[kTimerDefilement]);
+      }
+      return;
+    }
+    case CM_SHOWINGCHANGED:
+      TScrollingWinControl::Dispatch(m);
+      if (Showing()) Relayout(0);
+      return;
+    case CM_ENABLEDCHANGED:
+      TScrollingWinControl::Dispatch(m);
+      FZone->Invalidate();
+      return;
+    case CM_COLORCHANGED:
+      TScrollingWinControl::Dispatch(m);
+      FZone->SetColor(Color());
+      FDocument->SetColorBack(Color());
+      return;
+    default: break;
+  }
+  TScrollingWinControl::Dispatch(m);
+}
+
+void TNVCustomHTMLViewer::FontChanged() {
+  TScrollingWinControl::FontChanged();
+  if (!FDocument) return;
+  FDocument->SetColorFont(Font().Color());
+  FDocument->SetDefaultFont(Font().Name(), Font().Size(), Font().Style());
+  FZone->Font() = Font();
+}
+
+void TNVCustomHTMLViewer::KeyDown(uint16_t& AKey, TShiftState AShift) {
+  TScrollingWinControl::KeyDown(AKey, AShift);
+  if (AKey == 0) return;
+  if (AShift.Contains(ssCtrl)) {
+    if (AKey == '0' || AKey == VK_NUMPAD0) {
+      FDocument->SetZoomFactor(1.0f);
+      Reload();
+    } else if (AKey == 'A' && SelectText) {
+      SelectAll();
+    } else if (AKey == 'C') {
+      CopySelection();
+    }
+  } else if (VerticalScrollBarShown()) {
+    const int pos = VertScrollBar().Position();
+    switch (AKey) {
+      case VK_PRIOR: Defiler(pos - ClientHeight()); break;
+      case VK_NEXT: Defiler(pos + ClientHeight()); break;
+      case VK_HOME: Defiler(0); break;
+      case VK_END: Defiler(VertScrollBar().Range()); break;
+      case VK_UP: Defiler(pos - kPasFleches); break;
+      case VK_DOWN: Defiler(pos + kPasFleches); break;
+      default: break;
+    }
+  }
+  // Every key stops here.
+  AKey = 0;
+}
+
+bool TNVCustomHTMLViewer::DoMouseWheel(TShiftState AShift, int AWheelDelta, TPoint AMousePos) {
+  if (AShift.Contains(ssCtrl)) {
+    Zoomer(AWheelDelta);
+    return true;
+  }
+  if (!VerticalScrollBarShown()) return TScrollingWinControl::DoMouseWheel(AShift, AWheelDelta, AMousePos);
+  Defiler(VertScrollBar().Position() + (AWheelDelta > 0 ? -1 : 1) * VertScrollBar().Increment());
+  return true;
+}
+
+void TNVCustomHTMLViewer::Zoomer(int ADelta) {
+  if (!OptionsLibrairies.debug) {
+    TCanvas& c = FBuffer.Canvas();
+    c.Font() = Font();
+    const TSize zero = c.TextExtent(u"0");
+    if (Width() < 50 * zero.cx || Height() < 10 * zero.cy) return;
+  }
+  float f = FDocument->ZoomFactor;
+  if (f <= 1.0f)
+    f = ADelta <= 0 ? f / 2 : f * 2;
+  else
+    f = ADelta <= 0 ? f - 1 : f + 1;
+  FDocument->SetZoomFactor(f);
+  const float z = FDocument->ZoomFactor;
+  const float entier = std::round(z);
+  FTexteZoom = std::fabs(z - entier) > 0.001f ? Format(u"X %.2f", {static_cast<double>(z)})
+                                              : Format(u"X %d", {static_cast<int>(entier)});
+  FZone->Invalidate();
+  ArreterTimer(kTimerZoom);
+  DemarrerTimer(kTimerZoom, kDelaisTimers[kTimerZoom]);
+}
+
+// ---- Painting
+
+void TNVCustomHTMLViewer::DessinerZone(TNVDrawingZone*, TCanvas& ACanvas, TDrawContexts) {
+  if (!FDocument->DocumentReady()) return;
+  FDocument->VCLEnabled = Enabled();
+  TypeDrawErrors erreurs;
+  FDocument->Draw(&ACanvas, FZone->ClientRect(), DrawOptions(false), erreurs);
+  DessinerSurcouches(ACanvas);
+}
+
+void TNVCustomHTMLViewer::DessinerSurcouches(TCanvas& ACanvas) {
+  // The selection, line by line, blended over.
+  if (!FSelection.empty()) {
+    std::vector<TRect> lignes;
+    for (const TRectTextInfo& i : FSelection) {
+      if (!lignes.empty() && lignes.back().Top == i.FTxtRect.Top)
+        lignes.back().Right = std::max(lignes.back().Right, i.FTxtRect.Right);
+      else
+        lignes.push_back(i.FTxtRect);
+    }
+    for (const TRect& l : lignes) {
+      const TRect r = l.Inflate(1, 1);
+      TBitmap calque(std::max(1, r.Width()), std::max(1, r.Height()), pf32bit);
+      calque.Canvas().Brush().Color = clHighlight;
+      calque.Canvas().FillRect(TRect{0, 0, r.Width(), r.Height()});
+      ACanvas.Draw(r.Left, r.Top, &calque, 48);
+    }
+  }
+  // The hot link of a roll-over document is underlined.
+  if (FHotLink) {
+    THtmlContent* lien = THtmlDocument::GetAHrefParent(FHotLink);
+    auto* lienEnLigne = dynamic_cast<THtmlInLine*>(lien);
+    if (lienEnLigne && lienEnLigne->UrlType() == utRollOver) {
+      const int e = std::max(1, FDocument->RealDPISize(1));
+      ACanvas.Pen().Width = e;
+      ACanvas.Pen().Color = lien->ColorFont();
+      ACanvas.Brush().Style = bsClear;
+      std::vector<THtmlContent*> pile{lien};
+      while (!pile.empty()) {
+        THtmlContent* n = pile.back();
+        pile.pop_back();
+        for (const TRect& r : n->FRects) {
+          ACanvas.MoveTo(r.Left, r.Bottom - e);
+          ACanvas.LineTo(r.Right, r.Bottom - e);
+        }
+        for (auto& enfant : n->FChildNodes) pile.push_back(enfant.get());
+      }
+    }
+  }
+  // The zoom factor while zooming, centred in the visible part.
+  if (!FTexteZoom.empty()) {
+    TFont avant = ACanvas.Font();
+    ACanvas.Font().SetSize(48);
+    ACanvas.Font().SetStyle({fsBold});
+    TSize t = ACanvas.TextExtent(FTexteZoom);
+    if (t.cx > ClientWidth()) {
+      ACanvas.Font().SetSize(12);
+      t = ACanvas.TextExtent(FTexteZoom);
+    }
+    const int haut = VertScrollBar().Position();
+    const int x = (FZone->Width() - t.cx) / 2, y = haut + (ClientHeight() - t.cy) / 2;
+    ACanvas.Brush().Style = bsClear;
+    ACanvas.Font().SetColor(TColor{0x444444});
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (dx || dy) ACanvas.TextOut(x + dx, y + dy, FTexteZoom);
+    ACanvas.Font().SetColor(clWhite);
+    ACanvas.TextOut(x, y, FTexteZoom);
+    ACanvas.Font() = avant;
+  }
+  if (OnAfterDraw) {
+    try {
+      OnAfterDraw(this);
+    } catch (...) {
+      // A failure of the owner's drawing does not stop the viewer's.
+    }
+  }
+}
+
+// ---- Selection
+
+void TNVCustomHTMLViewer::EffacerSelection() {
+  FAnchor = {};
+  FLastFragment = {};
+  if (FSelection.empty()) return;
+  FSelection.clear();
+  FZone->Invalidate();
+}
+
+TListTxtInfo TNVCustomHTMLViewer::SelectionRange(TPoint A, TPoint P) {
+  const TPoint S = A.Y <= P.Y ? A : P;
+  const TPoint E = A.Y <= P.Y ? P : A;
+  const TRect bande{0, S.Y, std::max(Width(), FZone->Width()), E.Y + 1};
+  TListTxtInfo r;
+  bool multi = false;
+  for (THtmlContent* n : FDocument->FlatChildNodes) {
+    auto* hi = dynamic_cast<THtmlInLine*>(n);
+    if (!hi || hi->InLineType() != hiText || hi->FTextAngle != 0) continue;
+    for (size_t k = 0; k < hi->FRects.size(); ++k) {
+      const TRect& f = hi->FRects[k];
+      const String texte = k < hi->FTextArray.size() ? hi->FTextArray[k] : hi->ClearText();
+      if (!TexteNonBlanc(texte) || f.Intersect(bande).IsEmpty()) continue;
+      const bool ligneDebut = S.Y >= f.Top && S.Y < f.Bottom;
+      const bool ligneFin = E.Y >= f.Top && E.Y < f.Bottom;
+      const bool apresDebut = ligneDebut && f.Right - 1 >= S.X;
+      const bool avantFin = ligneFin && f.Left <= E.X;
+      const bool entre = S.Y < f.Top && f.Bottom <= E.Y;
+      if (!multi && (entre || ligneDebut != ligneFin)) {
+        multi = true;
+        r.clear();
+      }
+      bool prendre;
+      if (!multi)
+        prendre = f.Right > std::min(S.X, E.X) && f.Left <= std::max(S.X, E.X);
+      else
+        prendre = apresDebut || avantFin || entre;
+      if (!prendre) continue;
+      if (std::none_of(r.begin(), r.end(), [&](const TRectTextInfo& i) { return i.FTxtRect == f; }))
+        r.push_back({texte, f});
+    }
+  }
+  TrierListTxtInfo(r);
+  return r;
+}
+
+void TNVCustomHTMLViewer::SelectAll() {
+  const TRect tout = FDocument->FRects.empty() ? FZone->ClientRect() : FDocument->FRects.front();
+  FSelection = SelectionRange(tout.TopLeft(), {tout.Right, tout.Bottom - 1});
+  FZone->Invalidate();
+}
+
+String TNVCustomHTMLViewer::GetSelectedText() const {
+  String r;
+  int hautPrecedent = 0;
+  bool premier = true;
+  for (const TRectTextInfo& i : FSelection) {
+    if (i.FTxtInfo.empty()) continue;
+    if (!premier && hautPrecedent > 0 && i.FTxtRect.Top != hautPrecedent) r += u"\r\n";
+    r += i.FTxtInfo;
+    hautPrecedent = i.FTxtRect.Top;
+    premier = false;
+  }
+  return r;
+}
+
+void TNVCustomHTMLViewer::CopySelection() {
+  if (FSelection.empty()) return;
+  Clipboard()->SetAsText(GetSelectedText());
+}
+
+// ---- Mouse
+
+bool TNVCustomHTMLViewer::DansToleranceClic(TPoint a, TPoint b) const {
+  return std::abs(a.X - b.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+         std::abs(a.Y - b.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+}
+
+void TNVCustomHTMLViewer::ChangerCurseur(TCursor ACurseur, TPoint APoint) {
+  if (NodeOnCustomCursor && APoint.X >= 0) {
+    NoeudsAuPoint n(*FDocument, APoint);
+    ACurseur = NodeOnCustomCursor(this, ACurseur, n.blocs, n.inlines);
+  }
+  FZone->SetCursor(ACurseur);
+}
+
+void TNVCustomHTMLViewer::ZoneMouseDown(TObject*, TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  if (CanFocus()) SetFocus();
+  FPressedInput = nullptr;
+  if (AButton == mbLeft) {
+    if (FAnchor != TPoint{}) FZone->Invalidate();
+    FAnchor = FDownPoint = {X, Y};
+    THtmlContent* n = nullptr;
+    if (FDocument->HitTest(X, Y, n) && TestInLineType(n, {hiInput})) {
+      auto* hi = static_cast<THtmlInLine*>(n);
+      const TypeInputAttribute t = hi->InputType();
+      if (!hi->Disabled() && (t == iaSubmit || t == iaButton || t == iaFlat)) {
+        FPressedInput = hi;
+        hi->SetDown(true);
+        FZone->Invalidate();
+      }
+    }
+  }
+  if (OnMouseDown) OnMouseDown(this, AButton, AShift, X, Y);
+  if (OnHitTestMouseDown) {
+    NoeudsAuPoint n(*FDocument, {X, Y});
+    OnHitTestMouseDown(this, AShift, n.blocs, n.inlines);
+  }
+}
+
+void TNVCustomHTMLViewer::QuitterNoeuds(TShiftState AShift) {
+  FLastNode = FOverNode = nullptr;
+  if (!FNodeEffects.Empty()) {
+    FNodeEffects = {};
+    FZone->Invalidate();
+  }
+  if (FOutNode && NodeOnMouseOut) NodeOnMouseOut(this, AShift, FOutNode->FOnMouseOut, FOutNode);
+  FOutNode = nullptr;
+  if (FHotLink) {
+    FHotLink = nullptr;
+    FZone->Invalidate();
+  }
+}
+
+void TNVCustomHTMLViewer::FiltrerNoeudSurvole(THtmlContent* N, TShiftState AShift) {
+  if (N && TestInLineType(N, {hiText}) && N->FParent) N = N->FParent;
+  if (N == FLastNode) return;
+  FLastNode = N;
+  THtmlContent* over = PorteurAttribut(N, &THtmlContent::FOnMouseOver);
+  if (over != FOverNode) {
+    FOverNode = over;
+    if (!FNodeEffects.Empty()) {
+      FNodeEffects = {};
+      FZone->Invalidate();
+    } else if (over && NodeOnMouseOver) {
+      FNodeEffects = {};
+      NodeOnMouseOver(this, AShift, over->FOnMouseOver, over, FNodeEffects);
+      if (!FNodeEffects.Empty()) DemarrerTimer(kTimerSurvol, kDelaisTimers[kTimerSurvol]);
+    }
+  }
+  THtmlContent* out = PorteurAttribut(N, &THtmlContent::FOnMouseOut);
+  if (FOutNode && FOutNode != out && NodeOnMouseOut) {
+    NodeOnMouseOut(this, AShift, FOutNode->FOnMouseOut, FOutNode);
+    DemarrerTimer(kTimerSurvol, kDelaisTimers[kTimerSurvol]);
+  }
+  FOutNode = out;
+}
+
+void TNVCustomHTMLViewer::ZoneMouseMove(TObject*, TShiftState AShift, int X, int Y) {
+  const TPoint p{X, Y};
+  auto fin = [&] {
+    if (OnHitTestMove) {
+      NoeudsAuPoint n(*FDocument, p);
+      OnHitTestMove(this, AShift, n.blocs, n.inlines);
+    }
+    if (OnMouseMove) OnMouseMove(this, AShift, X, Y);
+  };
+  if (AShift.Contains(ssLeft)) {
+    THtmlContent* n = nullptr;
+    if (FDocument->HitTest(X, Y, n) && TestInLineType(n, {hiText})) {
+      for (const TRect& f : n->FRects)
+        if (f.Contains(p)) {
+          if (f == FLastFragment) return fin();
+          FLastFragment = f;
+          break;
+        }
+    }
+    if (SelectText && FAnchor != TPoint{} && p != FAnchor) {
+      TListTxtInfo nouvelle = SelectionRange(FAnchor, p);
+      if (nouvelle != FSelection) {
+        FSelection = std::move(nouvelle);
+        FZone->Invalidate();
+      }
+    }
+    return fin();
+  }
+  FAnchor = {};
+  FLastFragment = {};
+  THtmlContent* N = nullptr;
+  if (!FDocument->HitTest(X, Y, N) || !N) {
+    QuitterNoeuds(AShift);
+    ChangerCurseur(crDefault, p);
+    return fin();
+  }
+  if (FHotLink && (N->URL().empty() || N != FHotLink)) {
+    FHotLink = nullptr;
+    FZone->Invalidate();
+  }
+  if (!N->URL().empty()) {
+    if (FHotLink != N) {
+      FHotLink = N;
+      FZone->Invalidate();
+    }
+    ChangerCurseur(CursorEdit, p);
+  } else if (!TestInLineType(N, {hiText})) {
+    bool modifiable = false;
+    if (FEditable && TestInLineType(N, {hiInput, hiSelect, hiTextArea})) {
+      auto* hi = static_cast<THtmlInLine*>(N);
+      modifiable = !hi->Disabled() && !hi->IsReadOnly();
+    }
+    ChangerCurseur(modifiable ? CursorEdit : crDefault, p);
+  } else {
+    ChangerCurseur(SelectText ? crIBeam : crDefault, p);
+  }
+  FiltrerNoeudSurvole(N, AShift);
+  fin();
+}
+
+void TNVCustomHTMLViewer::ZoneMouseUp(TObject*, TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  const TPoint p{X, Y};
+  if (FPressedInput) {
+    FPressedInput->SetDown(false);
+    FZone->Invalidate();
+  }
+  THtmlInLine* presse = FPressedInput;
+  FPressedInput = nullptr;
+  auto testClic = [&] {
+    if (OnHitTestClick && DansToleranceClic(p, FDownPoint)) {
+      NoeudsAuPoint n(*FDocument, p);
+      OnHitTestClick(this, AShift, n.blocs, n.inlines);
+    }
+  };
+  auto finNormale = [&] {
+    testClic();
+    if (OnMouseUp) OnMouseUp(this, AButton, AShift, X, Y);
+    if (OnHitTestMouseUp) {
+      NoeudsAuPoint n(*FDocument, p);
+      OnHitTestMouseUp(this, AShift, n.blocs, n.inlines);
+    }
+  };
+  if (AButton != mbLeft) return finNormale();
+  const bool clic = DansToleranceClic(p, FDownPoint);
+  bool glisse = FAnchor != TPoint{};
+  if (glisse && DansToleranceClic(FAnchor, p)) {
+    EffacerSelection();
+    glisse = false;
+  }
+  if (glisse || !clic) return testClic();
+  THtmlContent* N = nullptr;
+  FDocument->HitTest(X, Y, N);
+  if (N && TestInLineType(N, {hiInput, hiSelect, hiTextArea})) {
+    auto* hi = static_cast<THtmlInLine*>(N);
+    if (hi->Disabled() || !FEditable) return testClic();
+    if (TestInLineType(N, {hiInput})) {
+      const TypeInputAttribute t = hi->InputType();
+      if (t == iaSubmit || t == iaButton || t == iaFlat) {
+        FZone->Invalidate();
+        if (hi == presse && OnButtonClick) OnButtonClick(this, hi);
+        return testClic();
+      }
+      if (t == iaCheckbox || t == iaToggleSwitch || t == iaRadio) {
+        const bool nouvel = t == iaRadio ? true : !hi->Checked();
+        bool accepte = true;
+        if (OnCanCheck) OnCanCheck(this, hi, accepte, nouvel);
+        if (accepte) {
+          if (t == iaRadio)
+            // One group per name, across the whole document.
+            for (THtmlContent* autre : FDocument->FlatChildNodes)
+              if (auto* r = dynamic_cast<THtmlInLine*>(autre); r && r != hi && TestInLineType(r, {hiInput}) &&
+                                                                r->InputType() == iaRadio && r->Name() == hi->Name())
+                r->SetChecked(false);
+          hi->SetChecked(nouvel);
+          FZone->Invalidate();
+          if (OnInlineChanged) OnInlineChanged(this, hi);
+          return testClic();
+        }
+      } else {
+        // Fields, lists and text areas are not edited in place here.
+        return testClic();
+      }
+    } else {
+      return testClic();
+    }
+  }
+  if (N && !N->URL().empty()) {
+    bool executer = true;
+    THtmlContent* lien = THtmlDocument::GetAHrefParent(N);
+    if (OnBeforeBrowse) OnBeforeBrowse(this, lien ? lien : N, executer);
+    // Only through the program's link opener (http, https, mailto).
+    if (executer) THtmlDocument::OuvrirLienNoeud(N);
+    return testClic();
+  }
+  if (THtmlContent* c = PorteurAttribut(N, &THtmlContent::FOnClick); c && NodeOnMouseClick)
+    NodeOnMouseClick(this, AShift, c->FOnClick, c);
+  finNormale();
+}
+
+void TNVCustomHTMLViewer::ZoneHint(TObject*, int X, int Y, String& AHint) {
+  std::vector<THtmlContent*> noeuds;
+  for (auto it = FDocument->FlatChildNodes.rbegin(); it != FDocument->FlatChildNodes.rend(); ++it)
+    if ((*it)->ZoneRect().Contains({X, Y})) noeuds.push_back(*it);
+  for (THtmlContent* n : noeuds)
+    if (!n->Title().empty()) {
+      AHint = n->Title();
+      break;
+    }
+  if (OnHint) OnHint(this, noeuds, AHint);
+}
