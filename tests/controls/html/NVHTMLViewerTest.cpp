@@ -1,0 +1,281 @@
+// The HTML viewer: zoom steps with Ctrl and the wheel (and the size it asks
+// for), SetMarges sizing the viewer to the text and stopping at a height
+// with a scroll bar, a document taller than 65,535 pixels kept whole and
+// scrolled to its end, the scroll keys, radio inputs grouped by name and
+// check boxes of the document, links opened through the link opener only,
+// node click events and the selection of whole words; driven by synthetic
+// mouse, wheel and key input.
+#include <gtest/gtest.h>
+
+#include "application/settings/OptionsLibrairies.h"
+#include "controls/html/NVHTMLViewer.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/controls/Clipboard.h"
+#include "platform/forms/core/WinApi.h"
+#include "tests/controls/html/EssaiHtmlControles.h"
+
+using namespace forms;
+using essai_forms::Avancer;
+using essai_forms::Pomper;
+using essai_html_controles::MoletteAvecCtrl;
+using essai_html_controles::SurvolerEtCliquer;
+
+namespace {
+
+TPoint CentreRectViewer(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+struct SceneViewer {
+  TForm fiche{nullptr};
+  TNVHTMLViewer* viewer;
+  SceneViewer(int largeur = 500, int hauteur = 220) {
+    fiche.SetBounds(100, 100, 640, 480);
+    viewer = new TNVHTMLViewer(&fiche);
+    viewer->SetParent(&fiche);
+    viewer->SetBounds(10, 10, largeur, hauteur);
+    fiche.Show();
+    Pomper();
+  }
+  // The node whose id attribute is `id`.
+  THtmlInLine* Noeud(StringView id) {
+    for (THtmlContent* n : viewer->Document().FlatChildNodes)
+      if (n->FId == id) return dynamic_cast<THtmlInLine*>(n);
+    ADD_FAILURE() << "pas de noeud " << ToUtf8(id);
+    return nullptr;
+  }
+  // A click at the centre of the node's first fragment, on the drawing zone.
+  void CliquerNoeud(THtmlContent* n) {
+    ASSERT_NE(n, nullptr);
+    std::vector<TRect> rects = n->FRects;
+    for (auto& e : n->FChildNodes) rects.insert(rects.end(), e->FRects.begin(), e->FRects.end());
+    ASSERT_FALSE(rects.empty());
+    const TPoint c = CentreRectViewer(rects.front());
+    SurvolerEtCliquer(viewer->Zone(), c.X, c.Y);
+  }
+};
+
+String LignesViewer(int n) {
+  String s;
+  for (int i = 0; i < n; ++i) s += u"<p>Ligne numéro " + IntToStr(i + 1) + u" du document</p>";
+  return s;
+}
+
+struct EcouteurViewer {
+  int zooms = 0, changements = 0, clicsNoeud = 0, navigations = 0, boutons = 0;
+  bool accepter = true, executer = true;
+  String proc;
+  void Zoom(TNVCustomHTMLViewer*) { ++zooms; }
+  void Change(TNVCustomHTMLViewer*, THtmlInLine*) { ++changements; }
+  void Bouton(TNVCustomHTMLViewer*, THtmlInLine*) { ++boutons; }
+  void PeutCocher(TNVCustomHTMLViewer*, THtmlInLine*, bool& a, bool) { a = accepter; }
+  void ClicNoeud(TNVCustomHTMLViewer*, TShiftState, const String& p, THtmlContent*) {
+    ++clicsNoeud;
+    proc = p;
+  }
+  void AvantNavigation(TNVCustomHTMLViewer*, THtmlContent*, bool& e) {
+    ++navigations;
+    e = executer;
+  }
+};
+
+class ViewerLiens : public essai_html_controles::LiensOuvertsEssai {};
+
+}  // namespace
+
+TEST(HtmlViewerZoom, PasDuZoomALaMolette) {
+  SceneViewer s;
+  s.viewer->SetHTML(u"<p>Le texte à agrandir</p>");
+  EcouteurViewer e;
+  s.viewer->OnPostZoom = TNVHTMLViewerNotifyEvent(&e, &EcouteurViewer::Zoom);
+  auto pas = [&](int delta) {
+    MoletteAvecCtrl(s.viewer, 50, 50, delta);
+    return s.viewer->Document().ZoomFactor;
+  };
+  EXPECT_EQ(pas(120), 2.0f);
+  EXPECT_EQ(pas(120), 3.0f);
+  EXPECT_EQ(pas(120), 4.0f);
+  // The zoom ends 500 ms after the last step: one notification, the layout done again.
+  Avancer(500);
+  EXPECT_EQ(e.zooms, 1);
+  // Ctrl+0 comes back to 1.
+  s.viewer->SetFocus();
+  Pomper();
+  essai_forms::Touche(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(s.viewer->Document().ZoomFactor, 1.0f);
+  EXPECT_EQ(pas(-120), 0.5f);
+  EXPECT_EQ(pas(-120), 0.25f);
+  EXPECT_EQ(pas(-120), 0.25f);  // the smallest
+  EXPECT_EQ(pas(120), 0.5f);
+  EXPECT_EQ(pas(120), 1.0f);
+  EXPECT_EQ(pas(120), 2.0f);
+  EXPECT_EQ(pas(120), 3.0f);
+  EXPECT_EQ(pas(-120), 2.0f);
+  EXPECT_EQ(pas(-120), 1.0f);
+  EXPECT_EQ(pas(-120), 0.5f);
+}
+
+TEST(HtmlViewerZoom, UnPetitViewerNeZoomePasSaufEnDebug) {
+  SceneViewer s(120, 60);
+  s.viewer->SetHTML(u"<p>Petit</p>");
+  MoletteAvecCtrl(s.viewer, 10, 10, 120);
+  EXPECT_EQ(s.viewer->Document().ZoomFactor, 1.0f);
+  const bool avant = OptionsLibrairies.debug;
+  OptionsLibrairies.debug = true;
+  MoletteAvecCtrl(s.viewer, 10, 10, 120);
+  OptionsLibrairies.debug = avant;
+  EXPECT_EQ(s.viewer->Document().ZoomFactor, 2.0f);
+}
+
+TEST(HtmlViewerMarges, TailleDuTexteEtHauteurMaximale) {
+  SceneViewer s;
+  const int barre = GetSystemMetrics(SM_CXVSCROLL, s.viewer->CurrentPPI());
+  // A short text: as wide and as high as it needs.
+  s.viewer->SetMarges(300, 200);
+  s.viewer->SetHTML(u"<p>Court</p>");
+  TRect besoin;
+  s.viewer->CalculerTailleDocument(besoin, 300 + barre);
+  EXPECT_EQ(s.viewer->Width(), besoin.Right + barre);
+  EXPECT_EQ(s.viewer->Height(), besoin.Bottom);
+  EXPECT_LT(s.viewer->Height(), 200);
+  EXPECT_LT(s.viewer->Width(), 300);
+  EXPECT_FALSE(s.viewer->VerticalScrollBarShown());
+  // A long text: 200 high, and a scroll bar.
+  s.viewer->SetHTML(LignesViewer(40));
+  Pomper();
+  EXPECT_EQ(s.viewer->Height(), 200);
+  EXPECT_TRUE(s.viewer->VerticalScrollBarShown());
+  EXPECT_GT(s.viewer->Zone()->Height(), 200);
+  EXPECT_EQ(s.viewer->Zone()->Width(), s.viewer->Width() - barre);
+}
+
+TEST(HtmlViewerDefilement, DocumentTresHautEntierEtTouches) {
+  SceneViewer s;
+  // Far beyond 65,535 pixels: nothing is cut here.
+  s.viewer->SetHTML(LignesViewer(5000));
+  Pomper();
+  const int hauteur = s.viewer->Zone()->Height();
+  EXPECT_GT(hauteur, 65535);
+  EXPECT_EQ(s.viewer->VertScrollBar().Range(), hauteur);
+  EXPECT_TRUE(s.viewer->VerticalScrollBarShown());
+  s.viewer->SetFocus();
+  Pomper();
+  essai_forms::Touche(Qt::Key_End);
+  EXPECT_EQ(s.viewer->ScrollPosition(), hauteur - s.viewer->ClientHeight());
+  EXPECT_EQ(s.viewer->Zone()->Top(), -s.viewer->ScrollPosition());
+  // The last line is where the zone shows it.
+  int basTexte = 0;
+  for (THtmlContent* n : s.viewer->Document().FlatChildNodes)
+    if (TestInLineType(n, {hiText}))
+      for (const TRect& r : n->FRects) basTexte = std::max(basTexte, r.Bottom);
+  EXPECT_GT(basTexte, 65535);
+  EXPECT_LE(basTexte, hauteur);
+  essai_forms::Touche(Qt::Key_Home);
+  EXPECT_EQ(s.viewer->ScrollPosition(), 0);
+  essai_forms::Touche(Qt::Key_Down);
+  EXPECT_EQ(s.viewer->ScrollPosition(), 10);
+  essai_forms::Touche(Qt::Key_PageDown);
+  EXPECT_EQ(s.viewer->ScrollPosition(), 10 + s.viewer->ClientHeight());
+  essai_forms::Touche(Qt::Key_PageUp);
+  essai_forms::Touche(Qt::Key_Up);
+  EXPECT_EQ(s.viewer->ScrollPosition(), 0);
+}
+
+TEST(HtmlViewerSaisies, RadiosGroupesParNomEtCases) {
+  SceneViewer s;
+  s.viewer->SetHTML(
+      u"<p><input type=\"radio\" name=\"periode\" id=\"jour\" checked /> Jour "
+      u"<input type=\"radio\" name=\"periode\" id=\"semaine\" /> Semaine</p>"
+      u"<p><input type=\"radio\" name=\"sortie\" id=\"ecran\" checked /> Écran "
+      u"<input type=\"radio\" name=\"sortie\" id=\"papier\" /> Papier</p>"
+      u"<p><input type=\"checkbox\" id=\"case\" /> Détails</p>");
+  Pomper();
+  EcouteurViewer e;
+  s.viewer->OnInlineChanged = TNVHTMLViewerInlineEvent(&e, &EcouteurViewer::Change);
+  s.viewer->OnCanCheck = TNVHTMLViewerCanCheck(&e, &EcouteurViewer::PeutCocher);
+  s.CliquerNoeud(s.Noeud(u"semaine"));
+  EXPECT_TRUE(s.Noeud(u"semaine")->Checked());
+  EXPECT_FALSE(s.Noeud(u"jour")->Checked());
+  EXPECT_TRUE(s.Noeud(u"ecran")->Checked());
+  EXPECT_FALSE(s.Noeud(u"papier")->Checked());
+  EXPECT_EQ(e.changements, 1);
+  // A radio click always checks.
+  s.CliquerNoeud(s.Noeud(u"semaine"));
+  EXPECT_TRUE(s.Noeud(u"semaine")->Checked());
+  // A check box toggles.
+  s.CliquerNoeud(s.Noeud(u"case"));
+  EXPECT_TRUE(s.Noeud(u"case")->Checked());
+  s.CliquerNoeud(s.Noeud(u"case"));
+  EXPECT_FALSE(s.Noeud(u"case")->Checked());
+  // Refused: every state kept.
+  e.accepter = false;
+  s.CliquerNoeud(s.Noeud(u"papier"));
+  EXPECT_TRUE(s.Noeud(u"ecran")->Checked());
+  EXPECT_FALSE(s.Noeud(u"papier")->Checked());
+  // Not editable: nothing changes.
+  e.accepter = true;
+  s.viewer->SetEditable(false);
+  s.CliquerNoeud(s.Noeud(u"papier"));
+  EXPECT_FALSE(s.Noeud(u"papier")->Checked());
+}
+
+TEST(HtmlViewerSaisies, BoutonsEtClicsDeNoeuds) {
+  SceneViewer s;
+  s.viewer->SetHTML(
+      u"<p><input type=\"button\" id=\"btn\" value=\"Valider\" /></p>"
+      u"<p><span onclick=\"ouvrir:42\" id=\"zone\">Ouvrir la fiche</span></p>");
+  Pomper();
+  EcouteurViewer e;
+  s.viewer->OnButtonClick = TNVHTMLViewerInlineEvent(&e, &EcouteurViewer::Bouton);
+  s.viewer->NodeOnMouseClick = TNVHTMLViewerNodeMouseEvent(&e, &EcouteurViewer::ClicNoeud);
+  s.CliquerNoeud(s.Noeud(u"btn"));
+  EXPECT_EQ(e.boutons, 1);
+  EXPECT_FALSE(s.Noeud(u"btn")->Down());
+  s.CliquerNoeud(s.Noeud(u"zone"));
+  EXPECT_EQ(e.clicsNoeud, 1);
+  EXPECT_EQ(e.proc, u"ouvrir:42");
+}
+
+TEST_F(ViewerLiens, LiensParLOuvreurSeulement) {
+  SceneViewer s;
+  s.viewer->SetHTML(
+      u"<p><a href=\"https://exemple.fr/aide\" id=\"web\">aide en ligne</a></p>"
+      u"<p><a href=\"file:///etc/passwd\" id=\"fichier\">fichier</a></p>"
+      u"<p><a href=\"mailto:support@exemple.fr\" id=\"mail\">écrire</a></p>");
+  Pomper();
+  EcouteurViewer e;
+  s.viewer->OnBeforeBrowse = TNVHTMLViewerBeforeBrowse(&e, &EcouteurViewer::AvantNavigation);
+  s.CliquerNoeud(s.Noeud(u"web"));
+  EXPECT_NE(s.viewer->HotLink(), nullptr);
+  s.CliquerNoeud(s.Noeud(u"fichier"));
+  e.executer = false;
+  s.CliquerNoeud(s.Noeud(u"mail"));
+  EXPECT_EQ(e.navigations, 3);
+  // The file link is refused, the mail link was kept closed by OnBeforeBrowse.
+  EXPECT_EQ(OuvertsApresPause(1), std::vector<std::string>{"[https://exemple.fr/aide]"});
+}
+
+TEST(HtmlViewerSelection, MotsEntiersEtCopie) {
+  SceneViewer s;
+  s.viewer->SetHTML(u"<p>Premier paragraphe du texte</p><p>Second paragraphe ici</p>");
+  Pomper();
+  // From inside "paragraphe" (each word fragment keeps the blank after it) of the first line to inside "paragraphe" of the second.
+  std::vector<TRect> mots;
+  for (THtmlContent* n : s.viewer->Document().FlatChildNodes)
+    if (TestInLineType(n, {hiText})) mots.insert(mots.end(), n->FRects.begin(), n->FRects.end());
+  ASSERT_GE(mots.size(), 7u);
+  const TPoint a{mots[1].Left + 3, (mots[1].Top + mots[1].Bottom) / 2};
+  const TPoint b{mots[5].Left + 3, (mots[5].Top + mots[5].Bottom) / 2};
+  essai_forms::Glisser(s.viewer->Zone(), a.X, a.Y, b.X, b.Y);
+  EXPECT_EQ(s.viewer->GetSelectedText(), u"paragraphe du texte\r\nSecond paragraphe ");
+  // Upwards, the same.
+  essai_forms::Glisser(s.viewer->Zone(), b.X, b.Y, a.X, a.Y);
+  EXPECT_EQ(s.viewer->GetSelectedText(), u"paragraphe du texte\r\nSecond paragraphe ");
+  // A click without moving clears it.
+  essai_forms::Cliquer(s.viewer->Zone(), a.X, a.Y);
+  EXPECT_TRUE(s.viewer->Selection().empty());
+  // Ctrl+A, Ctrl+C.
+  s.viewer->SetFocus();
+  Pomper();
+  essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+  essai_forms::Touche(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard()->AsText(), u"Premier paragraphe du texte\r\nSecond paragraphe ici");
+}
