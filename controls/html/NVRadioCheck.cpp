@@ -200,8 +200,18 @@ void TLegendeHtmlRadioCheck::DrawHtmlRadioCheck(TCanvas& ACanvas, bool AAutoSize
   ACanvas.Brush().Style = bsSolid;
   ACanvas.Brush().Color = FDocument.ColorBack();
   ACanvas.FillRect(ACanvas.ClipRect());
+  FDocument.VCLEnabled = FDrawState.Enabled;
+  FDocument.Draw(&ACanvas, FCaptionRect, kOptionsDessinLegende, erreurs);
+  // The glyph is centred on the caption's first line (the document keeps a
+  // margin above its text); without text, on the height of a "0".
   const int hauteurTexte = ACanvas.TextHeight(u"0");
   FGlyphRect.Top = std::max(0, FCaptionRect.Top - (G - hauteurTexte) / 2);
+  for (THtmlContent* n : FDocument.FlatChildNodes)
+    if (TestInLineType(n, {hiText}) && !n->FRects.empty()) {
+      const TRect& ligne = n->FRects.front();
+      FGlyphRect.Top = std::max(0, ligne.Top + (ligne.Height() - G + 1) / 2);
+      break;
+    }
   FGlyphRect.Bottom = FGlyphRect.Top + G;
   {
     auto lisse = CreateSmoothGraphics(ACanvas);
@@ -210,8 +220,6 @@ void TLegendeHtmlRadioCheck::DrawHtmlRadioCheck(TCanvas& ACanvas, bool AAutoSize
     else
       DrawSmoothCheckBox(*lisse, ACanvas, FGlyphRect, FDrawState);
   }
-  FDocument.VCLEnabled = FDrawState.Enabled;
-  FDocument.Draw(&ACanvas, FCaptionRect, kOptionsDessinLegende, erreurs);
   if (FControl->Focused() && FCaptionRect.Width() > 0 && FCaptionRect.Height() > 0) {
     ACanvas.Font().SetColor(c->Font().Color());
     ACanvas.DrawFocusRect(FCaptionRect);
