@@ -69,6 +69,7 @@ void TNVZoneDocumentHtml::Dispatch(TMessage& m) {
   if (m.Msg == CM_MOUSELEAVE)
     if (auto* v = dynamic_cast<TNVCustomHTMLViewer*>(Parent())) {
       v->ChangerCurseur(crDefault, {-1, -1});
+      v->LacherSurvol();
       if (v->FHotLink) {
         v->FHotLink = nullptr;
         Invalidate();
@@ -96,6 +97,7 @@ TNVCustomHTMLViewer::TNVCustomHTMLViewer(TComponent* AOwner)
   InitDefaultFont(&Font());
   InitDefaultFont(&FBuffer.Canvas().Font());
   SetTabStop(false);
+  JeuCouleurDocument = JeuCouleursStandard(jcNeutre);
   SetBounds(Left(), Top(), 185, 41);
 }
 
@@ -103,6 +105,7 @@ TNVCustomHTMLViewer::~TNVCustomHTMLViewer() {
   for (int id = 1; id <= 6; ++id) ArreterTimer(id);
   FHotLink = nullptr;
   FPressedInput = nullptr;
+  FHoverNode = nullptr;
   FLastNode = FOverNode = FOutNode = nullptr;
 }
 
@@ -122,6 +125,7 @@ bool TNVCustomHTMLViewer::SetHTML(StringView AText) {
 }
 
 bool TNVCustomHTMLViewer::DocumentChanged() {
+  FHoverNode = nullptr;
   FHotLink = nullptr;
   FPressedInput = nullptr;
   FLastNode = FOverNode = FOutNode = nullptr;
@@ -140,6 +144,7 @@ bool TNVCustomHTMLViewer::AppendHTML(StringView AText) {
 }
 
 void TNVCustomHTMLViewer::Reload() {
+  LacherSurvol();
   FHotLink = nullptr;
   FLastNode = FOverNode = FOutNode = nullptr;
   FZone->SetColor(Color());
@@ -435,6 +440,26 @@ void TNVCustomHTMLViewer::DessinerSurcouches(TCanvas& ACanvas) {
       }
     }
   }
+  // The effects the owner asked for over the node under the mouse.
+  if (FOverNode && !FNodeEffects.Empty()) {
+    TRect r = FOverNode->ZoneRect();
+    const TColor couleur = FNodeEffects.Contains(noeSelectionSkin) ? TColor{JeuCouleurDocument.CouleurFoncee}
+                                                                  : TColor{clHighlight};
+    if (FNodeEffects.Contains(noeEncadre)) {
+      r = TRect{r.Left - 3, r.Top - 3, r.Right + 2, r.Bottom + 2};
+      ACanvas.Brush().Style = bsClear;
+      ACanvas.Pen().Width = 1;
+      ACanvas.Pen().Color = couleur;
+      ACanvas.Rectangle(r);
+    }
+    if ((FNodeEffects.Contains(noeSelection) || FNodeEffects.Contains(noeSelectionSkin)) && r.Width() > 0 &&
+        r.Height() > 0) {
+      TBitmap calque(r.Width(), r.Height(), pf32bit);
+      calque.Canvas().Brush().Color = couleur;
+      calque.Canvas().FillRect(TRect{0, 0, r.Width(), r.Height()});
+      ACanvas.Draw(r.Left, r.Top, &calque, 30);
+    }
+  }
   // The zoom factor while zooming, centred in the visible part.
   if (!FTexteZoom.empty()) {
     TFont avant = ACanvas.Font();
@@ -575,7 +600,15 @@ void TNVCustomHTMLViewer::ZoneMouseDown(TObject*, TMouseButton AButton, TShiftSt
   }
 }
 
+void TNVCustomHTMLViewer::LacherSurvol() {
+  if (!FHoverNode) return;
+  FHoverNode->Over = false;
+  FHoverNode = nullptr;
+  FZone->Invalidate();
+}
+
 void TNVCustomHTMLViewer::QuitterNoeuds(TShiftState AShift) {
+  LacherSurvol();
   FLastNode = FOverNode = nullptr;
   if (!FNodeEffects.Empty()) {
     FNodeEffects = {};
@@ -649,7 +682,12 @@ void TNVCustomHTMLViewer::ZoneMouseMove(TObject*, TShiftState AShift, int X, int
     ChangerCurseur(crDefault, p);
     return fin();
   }
-  if (FHotLink && (N->URL().empty() || N != FHotLink)) {
+  if (N == FHoverNode) {
+    DemarrerTimer(kTimerSurvol, kDelaisTimers[kTimerSurvol]);
+    return fin();
+  }
+  if (FHoverNode) LacherSurvol();
+  else if (FHotLink && (N->URL().empty() || N != FHotLink)) {
     FHotLink = nullptr;
     FZone->Invalidate();
   }
@@ -664,6 +702,13 @@ void TNVCustomHTMLViewer::ZoneMouseMove(TObject*, TShiftState AShift, int X, int
     if (FEditable && TestInLineType(N, {hiInput, hiSelect, hiTextArea})) {
       auto* hi = static_cast<THtmlInLine*>(N);
       modifiable = !hi->Disabled() && !hi->IsReadOnly();
+      if (modifiable && hi != FHoverNode) {
+        LacherSurvol();
+        FHoverNode = hi;
+        hi->Over = true;
+        FZone->Invalidate();
+        DemarrerTimer(kTimerSurvol, kDelaisTimers[kTimerSurvol]);
+      }
     }
     ChangerCurseur(modifiable ? CursorEdit : crDefault, p);
   } else {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controls/zones/NVDrawingZone.h"
+#include "drawing/colours/TypeJeuCouleur.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/core/ScrollingWinControl.h"
@@ -121,6 +122,10 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   TListTxtInfo SelectionRange(forms::TPoint A, forms::TPoint P);
 
   THtmlContent* HotLink() const { return FHotLink; }
+  THtmlInLine* HoverNode() const { return FHoverNode; }
+  TypeNodeOverEffect NodeEffects() const { return FNodeEffects; }
+  // The skin's colour set: its dark colour paints the noeSelectionSkin effect.
+  TJeuxCouleurs JeuCouleurDocument;
   THtmlInLine* PressedInput() const { return FPressedInput; }
   void EndInlineEdit() {}
 
@@ -161,6 +166,7 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   void Zoomer(int ADelta);
   void FiltrerNoeudSurvole(THtmlContent* ANoeud, forms::TShiftState AShift);
   void QuitterNoeuds(forms::TShiftState AShift);
+  void LacherSurvol();
   void EffacerSelection();
   bool DansToleranceClic(forms::TPoint a, forms::TPoint b) const;
 
@@ -179,6 +185,7 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   TListTxtInfo FSelection;
   THtmlContent* FHotLink = nullptr;
   THtmlInLine* FPressedInput = nullptr;
+  THtmlInLine* FHoverNode = nullptr;
   THtmlContent *FLastNode = nullptr, *FOverNode = nullptr, *FOutNode = nullptr;
   TypeNodeOverEffect FNodeEffects;
 };

@@ -279,3 +279,81 @@ TEST(HtmlViewerSelection, MotsEntiersEtCopie) {
   essai_forms::Touche(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard()->AsText(), u"Premier paragraphe du texte\r\nSecond paragraphe ici");
 }
+
+namespace {
+struct EcouteurSurvolViewer {
+  int survols = 0, sorties = 0, defilements = 0, defilementsFinis = 0;
+  TypeNodeOverEffect effets{noeSelection};
+  void Survol(TNVCustomHTMLViewer*, TShiftState, const String&, THtmlContent*, TypeNodeOverEffect& e) {
+    ++survols;
+    e = effets;
+  }
+  void Sortie(TNVCustomHTMLViewer*, TShiftState, const String&, THtmlContent*) { ++sorties; }
+  void Defilement(TObject*) { ++defilements; }
+  void DefilementFini(TNVCustomHTMLViewer*) { ++defilementsFinis; }
+};
+}  // namespace
+
+TEST(HtmlViewerSurvol, EffetsDeNoeudEffacesHorsDuViewer) {
+  SceneViewer s;
+  s.viewer->SetHTML(
+      u"<p><span id=\"carte\" onmouseover=\"montrer\" onmouseout=\"cacher\">Carte du serveur</span></p>"
+      u"<p>Autre texte</p><p><input type=\"checkbox\" id=\"case\" /> Case</p>");
+  Pomper();
+  EcouteurSurvolViewer e;
+  s.viewer->NodeOnMouseOver = TNVHTMLViewerNodeMouseOverEvent(&e, &EcouteurSurvolViewer::Survol);
+  s.viewer->NodeOnMouseOut = TNVHTMLViewerNodeMouseEvent(&e, &EcouteurSurvolViewer::Sortie);
+  const TRect r = s.Noeud(u"carte")->ZoneRect();
+  essai_html_controles::Survoler(s.viewer->Zone(), r.Left + 5, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(e.survols, 1);
+  EXPECT_TRUE(s.viewer->NodeEffects().Contains(noeSelection));
+  // Out of the viewer: within 200 ms the effects go and the mouse-out event fires.
+  essai_html_controles::Survoler(&s.fiche, 600, 400);
+  Avancer(200);
+  EXPECT_TRUE(s.viewer->NodeEffects().Empty());
+  EXPECT_EQ(e.sorties, 1);
+  // A changeable input under the mouse is the hover node, with its Over flag.
+  THtmlInLine* c = s.Noeud(u"case");
+  const TRect rc = c->FRects.front();
+  essai_html_controles::Survoler(s.viewer->Zone(), (rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2);
+  EXPECT_EQ(s.viewer->HoverNode(), c);
+  EXPECT_TRUE(c->Over);
+  EXPECT_EQ(s.viewer->Zone()->Cursor(), crHandPoint);
+  essai_html_controles::Survoler(s.viewer->Zone(), r.Left + 5, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(s.viewer->HoverNode(), nullptr);
+  EXPECT_FALSE(c->Over);
+}
+
+TEST(HtmlViewerDefilement, SansDefilementRedimensionnementEtAjout) {
+  SceneViewer s;
+  s.viewer->SetRemoveScroll(true);
+  s.viewer->SetHTML(LignesViewer(40));
+  Pomper();
+  // Never a scroll bar, the whole width for the document.
+  EXPECT_FALSE(s.viewer->VerticalScrollBarShown());
+  EXPECT_EQ(s.viewer->Zone()->Width(), s.viewer->Width());
+  s.viewer->SetRemoveScroll(false);
+  s.viewer->Reload();
+  EXPECT_TRUE(s.viewer->VerticalScrollBarShown());
+  EcouteurSurvolViewer e;
+  s.viewer->OnScroll = TNotifyEvent(&e, &EcouteurSurvolViewer::Defilement);
+  s.viewer->OnPostScroll = TNVHTMLViewerNotifyEvent(&e, &EcouteurSurvolViewer::DefilementFini);
+  essai_forms::Molette(s.viewer, 20, 20, -120);
+  essai_forms::Molette(s.viewer, 20, 20, -120);
+  EXPECT_EQ(s.viewer->ScrollPosition(), 2 * s.viewer->VertScrollBar().Increment());
+  EXPECT_EQ(e.defilements, 2);
+  EXPECT_EQ(e.defilementsFinis, 0);
+  Avancer(500);
+  EXPECT_EQ(e.defilementsFinis, 1);
+  // A size change lays out again 50 ms later, back at the top.
+  s.viewer->SetBounds(10, 10, 400, 180);
+  Avancer(50);
+  EXPECT_EQ(s.viewer->ScrollPosition(), 0);
+  EXPECT_EQ(s.viewer->Zone()->Width(), 400 - GetSystemMetrics(SM_CXVSCROLL, s.viewer->CurrentPPI()));
+  // Appended text: laid out again 50 ms later, scrolled to the bottom.
+  const int avant = s.viewer->Zone()->Height();
+  EXPECT_TRUE(s.viewer->AppendHTML(u"<p>Une ligne ajoutée</p><p>Et une autre</p>"));
+  Avancer(50);
+  EXPECT_GT(s.viewer->Zone()->Height(), avant);
+  EXPECT_EQ(s.viewer->ScrollPosition(), s.viewer->Zone()->Height() - s.viewer->ClientHeight());
+}
