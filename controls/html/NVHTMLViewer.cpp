@@ -9,6 +9,9 @@
 #include "drawing/html/NVHTMLUtils.h"
 #include "platform/core/Format.h"
 #include "platform/forms/controls/Clipboard.h"
+#include "platform/forms/controls/Edit.h"
+#include "platform/forms/controls/ListBox.h"
+#include "platform/forms/controls/RichEdit.h"
 #include "platform/forms/core/WinApi.h"
 
 using namespace forms;
@@ -158,6 +161,7 @@ void TNVCustomHTMLViewer::Reload() {
 void TNVCustomHTMLViewer::Relayout(int AScrollTo) {
   EffacerSelection();
   ArreterTimer(kTimerTaille);
+  EndInlineEdit();
   FLaidOut = false;
   int W = Width();
   int H = ClientHeight();
@@ -271,6 +275,13 @@ void TNVCustomHTMLViewer::Timer(int AId) {
       ArreterTimer(AId);
       Relayout(1);
       break;
+    case kTimerFocusEditeur:
+      if (!FEditor) {
+        ArreterTimer(AId);
+      } else if (!FEditor->Focused()) {
+        EndInlineEdit();
+      }
+      break;
     case kTimerSurvol: {
       const TPoint p = ScreenToClient(GetCursorPos());
       if (ClientRect().Contains(p)) break;
@@ -334,7 +345,9 @@ void TNVCustomHTMLViewer::FontChanged() {
 void TNVCustomHTMLViewer::KeyDown(uint16_t& AKey, TShiftState AShift) {
   TScrollingWinControl::KeyDown(AKey, AShift);
   if (AKey == 0) return;
-  if (AShift.Contains(ssCtrl)) {
+  if (AKey == VK_ESCAPE) {
+    EndInlineEdit();
+  } else if (AShift.Contains(ssCtrl)) {
     if (AKey == '0' || AKey == VK_NUMPAD0) {
       FDocument->SetZoomFactor(1.0f);
       Reload();
@@ -370,12 +383,15 @@ bool TNVCustomHTMLViewer::DoMouseWheel(TShiftState AShift, int AWheelDelta, TPoi
 }
 
 void TNVCustomHTMLViewer::Zoomer(int ADelta) {
+  // Not while an inline editor has the focus.
+  if (FEditor && FEditor->Visible() && FEditor->Focused()) return;
   if (!OptionsLibrairies.debug) {
     TCanvas& c = FBuffer.Canvas();
     c.Font() = Font();
     const TSize zero = c.TextExtent(u"0");
     if (Width() < 50 * zero.cx || Height() < 10 * zero.cy) return;
   }
+  EndInlineEdit();
   float f = FDocument->ZoomFactor;
   if (f <= 1.0f)
     f = ADelta <= 0 ? f / 2 : f * 2;
@@ -577,6 +593,7 @@ void TNVCustomHTMLViewer::ChangerCurseur(TCursor ACurseur, TPoint APoint) {
 }
 
 void TNVCustomHTMLViewer::ZoneMouseDown(TObject*, TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  EndInlineEdit();
   if (CanFocus()) SetFocus();
   FPressedInput = nullptr;
   if (AButton == mbLeft) {
@@ -647,6 +664,8 @@ void TNVCustomHTMLViewer::FiltrerNoeudSurvole(THtmlContent* N, TShiftState AShif
 }
 
 void TNVCustomHTMLViewer::ZoneMouseMove(TObject*, TShiftState AShift, int X, int Y) {
+  // While an editor shows, the mouse is its own.
+  if (FEditor && FEditor->Visible()) return;
   const TPoint p{X, Y};
   auto fin = [&] {
     if (OnHitTestMove) {
@@ -777,10 +796,11 @@ void TNVCustomHTMLViewer::ZoneMouseUp(TObject*, TMouseButton AButton, TShiftStat
           return testClic();
         }
       } else {
-        // Fields, lists and text areas are not edited in place here.
+        if (t != iaChips && t != iaHidden) OuvrirEditeur(hi);
         return testClic();
       }
     } else {
+      OuvrirEditeur(hi);
       return testClic();
     }
   }
@@ -807,4 +827,169 @@ void TNVCustomHTMLViewer::ZoneHint(TObject*, int X, int Y, String& AHint) {
       break;
     }
   if (OnHint) OnHint(this, noeuds, AHint);
+}
+
+// ---- Inline editors
+
+void TNVCustomHTMLViewer::PlacerEditeur(THtmlInLine* ANoeud, TWinControl* AEditeur, int AIndexRect) {
+  const auto& rects = ANoeud->FRects;
+  if (rects.empty()) return;
+  const TRect r = rects[std::min<size_t>(static_cast<size_t>(AIndexRect), rects.size() - 1)];
+  const int haut = VertScrollBar().Position();
+  if (AEditeur == FEditeurListe) {
+    const int unite = std::max(1, FDocument->RealDPISize(1));
+    const int n = FEditeurListe->Items().Count();
+    const int hauteur = FEditeurListe->ItemHeight() * (n + 1);
+    int largeur = FBuffer.Canvas().TextWidth(u"   ");
+    for (int i = 0; i < n; ++i) largeur = std::max(largeur, FBuffer.Canvas().TextWidth(FEditeurListe->Items()[i]));
+    largeur = std::min(std::max(largeur, r.Width()), ClientWidth() - 4 * unite);
+    const int gauche = std::min(r.Left, ClientWidth() - 2 * unite - largeur);
+    AEditeur->SetBounds(std::max(0, gauche), r.Bottom - haut, largeur, hauteur);
+  } else {
+    AEditeur->SetBounds(r.Left, r.Top - haut, r.Width(), r.Height());
+  }
+}
+
+void TNVCustomHTMLViewer::PreparerTexte(THtmlInLine* ANoeud, const String& ATexte, bool AMemo) {
+  TypePrepareEdit mode = peSelectEnd;
+  if (OnPrepareEdit) OnPrepareEdit(this, ANoeud, ATexte, mode);
+  if (AMemo) {
+    FEditeurMemo->SetText(mode == peEraseAll ? String() : ATexte);
+    if (mode == peSelectAll) {
+      FEditeurMemo->SetSelStart(0);
+      FEditeurMemo->SetSelLength(static_cast<int>(FEditeurMemo->Text().size()));
+    } else {
+      FEditeurMemo->SetSelStart(static_cast<int>(FEditeurMemo->Text().size()));
+    }
+    return;
+  }
+  FEditeurTexte->SetText(mode == peEraseAll ? String() : ATexte);
+  if (mode == peSelectAll)
+    FEditeurTexte->SelectAll();
+  else
+    FEditeurTexte->SetSelStart(static_cast<int>(FEditeurTexte->Text().size()));
+}
+
+void TNVCustomHTMLViewer::OuvrirEditeur(THtmlInLine* N) {
+  LacherSurvol();
+  FHoverNode = N;
+  N->Over = true;
+  TFont police = Font();
+  if (!N->FftName.empty()) police.SetName(N->FftName);
+  police.SetSize(static_cast<int>((N->FftSize > 0 ? N->FftSize : Font().Size()) * FDocument->ZoomFactor));
+  if (!N->FftStyles.Empty()) police.SetStyle(N->FftStyles);
+  if (TestInLineType(N, {hiInput})) {
+    if (!FEditeurTexte) {
+      FEditeurTexte = new TEdit(this);
+      FEditeurTexte->SetVisible(false);
+      FEditeurTexte->SetParent(this);
+      FEditeurTexte->SetBorderStyle(bsNone);
+      FEditeurTexte->SetAutoSelect(false);
+      FEditeurTexte->OnExit = TNotifyEvent(this, &TNVCustomHTMLViewer::EditeurSortie);
+      FEditeurTexte->OnKeyDown = TKeyEvent(this, &TNVCustomHTMLViewer::EditeurTouche);
+    }
+    FEditeurTexte->Font() = police;
+    FEditeurTexte->SetMaxLength(std::max(0, N->MaxLength()));
+    FEditeurTexte->SetReadOnly(N->IsReadOnly());
+    PreparerTexte(N, N->Value(), false);
+    FEditor = FEditeurTexte;
+    PlacerEditeur(N, FEditeurTexte, 1);
+  } else if (TestInLineType(N, {hiSelect})) {
+    if (!FEditeurListe) {
+      FEditeurListe = new TListBox(this);
+      FEditeurListe->SetVisible(false);
+      FEditeurListe->SetParent(this);
+      FEditeurListe->OnExit = TNotifyEvent(this, &TNVCustomHTMLViewer::EditeurSortie);
+      FEditeurListe->OnKeyDown = TKeyEvent(this, &TNVCustomHTMLViewer::EditeurTouche);
+      FEditeurListe->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::ListeClic);
+    }
+    FEditeurListe->Font() = police;
+    FBuffer.Canvas().Font() = police;
+    FEditeurListe->Items().Clear();
+    for (auto& e : N->FChildNodes)
+      if (TestInLineType(e.get(), {hiOption})) {
+        String texte = static_cast<THtmlInLine*>(e.get())->ClearText();
+        if (texte.empty()) texte = THtmlDocument::GetNodeText(e.get());
+        FEditeurListe->Items().Add(texte);
+      }
+    FEditor = FEditeurListe;
+    PlacerEditeur(N, FEditeurListe, 0);
+  } else {
+    if (!FEditeurMemo) {
+      FEditeurMemo = new TRichEdit(this);
+      FEditeurMemo->SetVisible(false);
+      FEditeurMemo->SetParent(this);
+      FEditeurMemo->SetScrollBars(ssVertical);
+      FEditeurMemo->SetWordWrap(true);
+      FEditeurMemo->OnExit = TNotifyEvent(this, &TNVCustomHTMLViewer::EditeurSortie);
+      FEditeurMemo->OnKeyDown = TKeyEvent(this, &TNVCustomHTMLViewer::EditeurTouche);
+    }
+    FEditeurMemo->Font() = police;
+    FEditeurMemo->SetReadOnly(N->IsReadOnly() || N->MaxLength() == 0);
+    FEditeurMemo->SetMaxLength(std::max(0, N->MaxLength()));
+    PreparerTexte(N, N->ClearText(), true);
+    FEditor = FEditeurMemo;
+    PlacerEditeur(N, FEditeurMemo, 0);
+  }
+  FEditedNode = N;
+  FEditor->SetVisible(true);
+  FEditor->BringToFront();
+  if (FEditor->CanFocus()) {
+    FEditor->SetFocus();
+    DemarrerTimer(kTimerFocusEditeur, kDelaisTimers[kTimerFocusEditeur]);
+  }
+}
+
+void TNVCustomHTMLViewer::EndInlineEdit() {
+  if (FFinEdition) return;
+  FFinEdition = true;
+  struct Fin {
+    bool& f;
+    ~Fin() { f = false; }
+  } fin{FFinEdition};
+  LacherSurvol();
+  bool recharger = false;
+  if (FEditor && FEditor->Visible()) {
+    ArreterTimer(kTimerFocusEditeur);
+    if (THtmlInLine* n = FEditedNode; n && FEditor != FEditeurListe) {
+      const String texte = FEditor->Text();
+      bool accepte = true;
+      if (OnCanEdit && texte != n->ClearText()) OnCanEdit(this, n, accepte, texte);
+      if (accepte) {
+        const TRect avant = n->ZoneRect();
+        if (FEditor == FEditeurTexte)
+          n->SetValue(texte);
+        else
+          n->SetClearText(texte);
+        FZone->Invalidate();
+        recharger = n->ZoneRect() != avant;
+        if (OnInlineChanged) OnInlineChanged(this, n);
+      }
+    }
+    FEditor->SetVisible(false);
+  }
+  FEditor = nullptr;
+  FEditedNode = nullptr;
+  if (recharger) Reload();
+}
+
+void TNVCustomHTMLViewer::EditeurSortie(TObject*) { EndInlineEdit(); }
+
+void TNVCustomHTMLViewer::EditeurTouche(TObject* ASender, uint16_t& AKey, TShiftState) {
+  if (AKey == VK_ESCAPE || (AKey == VK_RETURN && ASender == FEditeurTexte)) {
+    AKey = 0;
+    EndInlineEdit();
+    if (CanFocus()) SetFocus();
+  }
+}
+
+void TNVCustomHTMLViewer::ListeClic(TObject*) {
+  const int i = FEditeurListe->ItemIndex();
+  if (i < 0 || !FEditedNode) return;
+  LacherSurvol();
+  FEditedNode->SetClearText(FEditeurListe->Items()[i]);
+  FEditedNode = nullptr;
+  FEditeurListe->SetVisible(false);
+  FEditor = nullptr;
+  FZone->Invalidate();
 }

@@ -22,6 +22,12 @@
 #include "platform/forms/Graphics.h"
 #include "platform/forms/core/ScrollingWinControl.h"
 
+namespace forms {
+class TEdit;
+class TListBox;
+class TRichEdit;
+}  // namespace forms
+
 class TNVCustomHTMLViewer;
 
 NV_ENUM(TypePrepareEdit, peEraseAll, peSelectAll, peSelectEnd);
@@ -40,6 +46,10 @@ using TNVHTMLViewerNodeMouseEvent = TDelegate<void(TNVCustomHTMLViewer* ASender,
                                                    const String& AProcId, THtmlContent* AHtmlContent)>;
 using TNVHTMLViewerCanCheck =
     TDelegate<void(TNVCustomHTMLViewer* ASender, THtmlInLine* AHtmlInline, bool& AAccept, bool AChecked)>;
+using TNVHTMLViewerCanEdit =
+    TDelegate<void(TNVCustomHTMLViewer* ASender, THtmlInLine* AHtmlInline, bool& AAccept, const String& AText)>;
+using TNVHTMLViewerPrepareEdit = TDelegate<void(TNVCustomHTMLViewer* ASender, THtmlInLine* AHtmlInline,
+                                                const String& AText, TypePrepareEdit& APrepareEdit)>;
 using TNVHTMLViewerBeforeBrowse = TDelegate<void(TNVCustomHTMLViewer* ASender, THtmlContent* AHC, bool& AExecute)>;
 using TNVHTMLViewerOnHint =
     TDelegate<void(TNVCustomHTMLViewer* ASender, const std::vector<THtmlContent*>& AHCs, String& AHint)>;
@@ -106,7 +116,10 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   void SetRemoveScroll(bool AValue) { FRemoveScroll = AValue; }
   bool CompactMode = false;
   bool Editable() const { return FEditable; }
-  void SetEditable(bool AValue) { FEditable = AValue; }
+  void SetEditable(bool AValue) {
+    EndInlineEdit();
+    FEditable = AValue;
+  }
   bool SelectText = true;
   forms::TCursor CursorEdit = forms::crHandPoint;
   bool HTMLFontSize = true;
@@ -127,11 +140,17 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   // The skin's colour set: its dark colour paints the noeSelectionSkin effect.
   TJeuxCouleurs JeuCouleurDocument;
   THtmlInLine* PressedInput() const { return FPressedInput; }
-  void EndInlineEdit() {}
+  // Writes the editor's text back into the edited node (OnCanEdit deciding) and hides the editor.
+  void EndInlineEdit();
+  // The editor shown over an input, a select or a text area, or none.
+  forms::TWinControl* Editor() const { return FEditor; }
+  THtmlInLine* EditedNode() const { return FEditedNode; }
 
   // ---- Events
   TNVHTMLViewerInlineEvent OnButtonClick, OnInlineChanged;
   TNVHTMLViewerCanCheck OnCanCheck;
+  TNVHTMLViewerCanEdit OnCanEdit;
+  TNVHTMLViewerPrepareEdit OnPrepareEdit;
   TNVHTMLViewerBeforeBrowse OnBeforeBrowse;
   TNotifyEvent OnDocumentLoaded, OnScroll, OnAfterDraw;
   TNVHTMLViewerNotifyEvent OnPostScroll, OnPostZoom;
@@ -167,6 +186,12 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   void FiltrerNoeudSurvole(THtmlContent* ANoeud, forms::TShiftState AShift);
   void QuitterNoeuds(forms::TShiftState AShift);
   void LacherSurvol();
+  void OuvrirEditeur(THtmlInLine* ANoeud);
+  void PlacerEditeur(THtmlInLine* ANoeud, forms::TWinControl* AEditeur, int AIndexRect);
+  void PreparerTexte(THtmlInLine* ANoeud, const String& ATexte, bool AMemo);
+  void EditeurSortie(TObject* ASender);
+  void EditeurTouche(TObject* ASender, uint16_t& AKey, forms::TShiftState AShift);
+  void ListeClic(TObject* ASender);
   void EffacerSelection();
   bool DansToleranceClic(forms::TPoint a, forms::TPoint b) const;
 
@@ -186,6 +211,12 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   THtmlContent* FHotLink = nullptr;
   THtmlInLine* FPressedInput = nullptr;
   THtmlInLine* FHoverNode = nullptr;
+  forms::TEdit* FEditeurTexte = nullptr;
+  forms::TListBox* FEditeurListe = nullptr;
+  forms::TRichEdit* FEditeurMemo = nullptr;
+  forms::TWinControl* FEditor = nullptr;
+  THtmlInLine* FEditedNode = nullptr;
+  bool FFinEdition = false;
   THtmlContent *FLastNode = nullptr, *FOverNode = nullptr, *FOutNode = nullptr;
   TypeNodeOverEffect FNodeEffects;
 };

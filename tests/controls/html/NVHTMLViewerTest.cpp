@@ -11,6 +11,9 @@
 #include "controls/html/NVHTMLViewer.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/controls/Clipboard.h"
+#include "platform/forms/controls/Edit.h"
+#include "platform/forms/controls/ListBox.h"
+#include "platform/forms/controls/RichEdit.h"
 #include "platform/forms/core/WinApi.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
 
@@ -356,4 +359,85 @@ TEST(HtmlViewerDefilement, SansDefilementRedimensionnementEtAjout) {
   Avancer(50);
   EXPECT_GT(s.viewer->Zone()->Height(), avant);
   EXPECT_EQ(s.viewer->ScrollPosition(), s.viewer->Zone()->Height() - s.viewer->ClientHeight());
+}
+
+namespace {
+struct EcouteurEditionViewer {
+  int changements = 0, demandes = 0;
+  bool accepter = true;
+  TypePrepareEdit mode = peSelectEnd;
+  String propose;
+  void Change(TNVCustomHTMLViewer*, THtmlInLine*) { ++changements; }
+  void PeutEditer(TNVCustomHTMLViewer*, THtmlInLine*, bool& a, const String& t) {
+    ++demandes;
+    propose = t;
+    a = accepter;
+  }
+  void Prepare(TNVCustomHTMLViewer*, THtmlInLine*, const String&, TypePrepareEdit& m) { m = mode; }
+};
+}  // namespace
+
+TEST(HtmlViewerEdition, ChampTexteListeEtZoneDeTexte) {
+  SceneViewer s;
+  s.viewer->SetHTML(
+      u"<p>Nom : <input type=\"text\" id=\"nom\" value=\"Dupont\" /></p>"
+      u"<p>Pays : <select id=\"pays\"><option>France</option><option>Belgique</option></select></p>"
+      u"<p><textarea id=\"note\" maxlength=\"0\">Lecture seule</textarea></p>");
+  Pomper();
+  EcouteurEditionViewer e;
+  s.viewer->OnInlineChanged = TNVHTMLViewerInlineEvent(&e, &EcouteurEditionViewer::Change);
+  s.viewer->OnCanEdit = TNVHTMLViewerCanEdit(&e, &EcouteurEditionViewer::PeutEditer);
+  // A field: the editor over it, the caret at the end; Return writes the text back.
+  THtmlInLine* nom = s.Noeud(u"nom");
+  s.CliquerNoeud(nom);
+  auto* edit = dynamic_cast<TEdit*>(s.viewer->Editor());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(edit->Text(), u"Dupont");
+  essai_forms::Taper(u"-Martin");
+  essai_forms::Touche(Qt::Key_Return);
+  EXPECT_EQ(s.viewer->Editor(), nullptr);
+  EXPECT_FALSE(edit->Visible());
+  EXPECT_EQ(nom->Value(), u"Dupont-Martin");
+  EXPECT_EQ(e.demandes, 1);
+  EXPECT_EQ(e.propose, u"Dupont-Martin");
+  EXPECT_EQ(e.changements, 1);
+  // Refused by OnCanEdit: the node keeps its value; Escape ends too.
+  e.accepter = false;
+  s.CliquerNoeud(s.Noeud(u"nom"));
+  essai_forms::Taper(u"X");
+  essai_forms::Touche(Qt::Key_Escape);
+  EXPECT_EQ(s.Noeud(u"nom")->Value(), u"Dupont-Martin");
+  EXPECT_EQ(e.changements, 1);
+  // Prepared to be erased: an emptied field.
+  e.accepter = true;
+  e.mode = peEraseAll;
+  s.viewer->OnPrepareEdit = TNVHTMLViewerPrepareEdit(&e, &EcouteurEditionViewer::Prepare);
+  s.CliquerNoeud(s.Noeud(u"nom"));
+  EXPECT_EQ(s.viewer->Editor()->Text(), u"");
+  essai_forms::Touche(Qt::Key_Escape);
+  s.viewer->OnPrepareEdit = nullptr;
+  // A select: the list under it, an item clicked becomes its text.
+  THtmlInLine* pays = s.Noeud(u"pays");
+  s.CliquerNoeud(pays);
+  auto* liste = dynamic_cast<TListBox*>(s.viewer->Editor());
+  ASSERT_NE(liste, nullptr);
+  ASSERT_EQ(liste->Items().Count(), 2);
+  EXPECT_EQ(liste->Items()[1], u"Belgique");
+  EXPECT_EQ(liste->Top(), pays->FRects.front().Bottom - s.viewer->ScrollPosition());
+  essai_forms::Cliquer(liste, 10, liste->ItemHeight() + liste->ItemHeight() / 2);
+  EXPECT_EQ(s.Noeud(u"pays")->ClearText(), u"Belgique");
+  EXPECT_FALSE(liste->Visible());
+  // A text area whose MaxLength is 0 opens read-only.
+  s.CliquerNoeud(s.Noeud(u"note"));
+  auto* memo = dynamic_cast<TRichEdit*>(s.viewer->Editor());
+  ASSERT_NE(memo, nullptr);
+  EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_EQ(memo->Text(), u"Lecture seule");
+  // A click elsewhere ends the edit: the text is written back unchanged.
+  const int avant = e.changements;
+  essai_forms::Cliquer(s.viewer->Zone(), 300, 5);
+  EXPECT_EQ(s.viewer->Editor(), nullptr);
+  EXPECT_EQ(e.changements, avant + 1);
 }
