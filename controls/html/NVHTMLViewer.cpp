@@ -11,7 +11,10 @@
 #include "platform/forms/controls/Clipboard.h"
 #include "platform/forms/controls/Edit.h"
 #include "platform/forms/controls/ListBox.h"
+#include "platform/forms/controls/Menus.h"
+#include "foundation/diagnostics/Debogage.h"
 #include "platform/forms/controls/RichEdit.h"
+#include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/WinApi.h"
 
 using namespace forms;
@@ -101,6 +104,7 @@ TNVCustomHTMLViewer::TNVCustomHTMLViewer(TComponent* AOwner)
   InitDefaultFont(&FBuffer.Canvas().Font());
   SetTabStop(false);
   JeuCouleurDocument = JeuCouleursStandard(jcNeutre);
+  if (!(ComponentState() & csDesigning)) CreerMenu();
   SetBounds(Left(), Top(), 185, 41);
 }
 
@@ -128,6 +132,12 @@ bool TNVCustomHTMLViewer::SetHTML(StringView AText) {
 }
 
 bool TNVCustomHTMLViewer::DocumentChanged() {
+  FNoeudParents = nullptr;
+  if (FMenu) {
+    FMenu->Items()->Items(0)->SetChecked(false);
+    FMenu->Items()->Items(1)->SetChecked(false);
+  }
+  FContoursBlocs = FContoursInlines = false;
   FHoverNode = nullptr;
   FHotLink = nullptr;
   FPressedInput = nullptr;
@@ -306,6 +316,17 @@ void TNVCustomHTMLViewer::Dispatch(TMessage& m) {
       }
       break;
     case WM_ERASEBKGND: m.Result = 1; return;
+    case CM_HINTSHOW: {
+      TScrollingWinControl::Dispatch(m);
+      auto* info = reinterpret_cast<THintInfo*>(m.LParam);
+      if (!info) return;
+      // The title of the nodes under the pointer, in the document's coordinates.
+      String texte;
+      ZoneHint(FZone, info->CursorPos.X - FZone->Left(), info->CursorPos.Y - FZone->Top(), texte);
+      info->HintStr = texte;
+      if (!texte.empty()) info->ReshowTimeout = 300;
+      return;
+    }
     case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; return;
     case WM_VSCROLL: {
       const int avant = VertScrollBar().Position();
@@ -476,6 +497,7 @@ void TNVCustomHTMLViewer::DessinerSurcouches(TCanvas& ACanvas) {
       ACanvas.Draw(r.Left, r.Top, &calque, 30);
     }
   }
+  DessinerContours(ACanvas);
   // The zoom factor while zooming, centred in the visible part.
   if (!FTexteZoom.empty()) {
     TFont avant = ACanvas.Font();
@@ -560,13 +582,20 @@ void TNVCustomHTMLViewer::SelectAll() {
 
 String TNVCustomHTMLViewer::GetSelectedText() const {
   String r;
-  int hautPrecedent = 0;
+  int hautPrecedent = 0, droitePrecedente = 0;
   bool premier = true;
   for (const TRectTextInfo& i : FSelection) {
     if (i.FTxtInfo.empty()) continue;
-    if (!premier && hautPrecedent > 0 && i.FTxtRect.Top != hautPrecedent) r += u"\r\n";
+    if (!premier && hautPrecedent > 0 && i.FTxtRect.Top != hautPrecedent)
+      r += u"\r\n";
+    else if (!premier && i.FTxtRect.Left > droitePrecedente && !r.empty() && r.back() > u' ' &&
+             i.FTxtInfo.front() > u' ')
+      // Two nodes on one line (a word in bold, then the text after it): the
+      // blank between them belongs to no fragment.
+      r += u' ';
     r += i.FTxtInfo;
     hautPrecedent = i.FTxtRect.Top;
+    droitePrecedente = i.FTxtRect.Right;
     premier = false;
   }
   return r;
@@ -992,4 +1021,129 @@ void TNVCustomHTMLViewer::ListeClic(TObject*) {
   FEditeurListe->SetVisible(false);
   FEditor = nullptr;
   FZone->Invalidate();
+}
+
+// ---- Developer menu
+
+namespace {
+const char16_t* const kElementsMenuViewer[] = {
+    u"Afficher les contours des blocs", u"Afficher les contours des inlines", u"Afficher les parents",
+    u"Voir debugger", u"Voir le source", u"SaveToFile", u"Extraire le texte", u"Navigation automatique",
+    u"Recharger", u"-"};
+}  // namespace
+
+void TNVCustomHTMLViewer::CreerMenu() {
+  FMenu = new TPopupMenu(this);
+  int i = 0;
+  for (const char16_t* texte : kElementsMenuViewer) {
+    auto* item = new TMenuItem(FMenu);
+    item->SetCaption(texte);
+    switch (i) {
+      case 0:
+      case 1: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuContours); break;
+      case 2: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuParents); break;
+      case 8: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuRecharger); break;
+      case 9: break;
+      default: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuInactif); break;
+    }
+    FMenu->Items()->Add(item);
+    ++i;
+  }
+  auto* copier = new TMenuItem(FMenu);
+  copier->SetCaption(LoadResString(SCopierSelectionViewer));
+  copier->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuCopier);
+  FMenu->Items()->Add(copier);
+  FMenu->OnPopup = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuAvantOuverture);
+  SetPopupMenu(FMenu);
+  FZone->SetPopupMenu(FMenu);
+}
+
+void TNVCustomHTMLViewer::MenuAvantOuverture(TObject*) {
+  const bool debug = OptionsLibrairies.debug;
+  for (int i = 0; i <= 8; ++i) FMenu->Items()->Items(i)->SetVisible(debug);
+  // Without the debugger's factory there is no debugger to follow.
+  FMenu->Items()->Items(7)->SetEnabled(false);
+  TMenuItem* copier = FMenu->Items()->Items(10);
+  copier->SetVisible(SelectText);
+  copier->SetEnabled(!FSelection.empty());
+  if (OnBeforePopup) OnBeforePopup(this);
+}
+
+void TNVCustomHTMLViewer::MenuContours(TObject* ASender) {
+  auto* item = static_cast<TMenuItem*>(ASender);
+  item->SetChecked(!item->Checked());
+  FContoursBlocs = FMenu->Items()->Items(0)->Checked();
+  FContoursInlines = FMenu->Items()->Items(1)->Checked();
+  FZone->Invalidate();
+}
+
+void TNVCustomHTMLViewer::MenuParents(TObject*) {
+  const TPoint p = FZone->ScreenToClient(FMenu->PopupPoint());
+  THtmlContent* n = nullptr;
+  FNoeudParents = FDocument->HitTest(p.X, p.Y, n) ? n : nullptr;
+  FZone->Invalidate();
+}
+
+void TNVCustomHTMLViewer::MenuRecharger(TObject*) { Reload(); }
+
+void TNVCustomHTMLViewer::MenuCopier(TObject*) { CopySelection(); }
+
+// The debugger, the source window and the file opened in the shell come
+// from factories the application registers; without them these do nothing.
+void TNVCustomHTMLViewer::MenuInactif(TObject*) {}
+
+void TNVCustomHTMLViewer::DessinerContours(TCanvas& ACanvas) {
+  if (FContoursBlocs || FContoursInlines) {
+    ACanvas.Brush().Style = bsClear;
+    ACanvas.Pen().Width = 1;
+    for (THtmlContent* n : FDocument->FlatChildNodes) {
+      const bool bloc = dynamic_cast<THtmlBlock*>(n) != nullptr;
+      if (bloc ? !FContoursBlocs : !FContoursInlines) continue;
+      ACanvas.Pen().Color = bloc ? clRed : clLime;
+      for (const TRect& r : n->FRects) ACanvas.Rectangle(r);
+    }
+  }
+  if (FNoeudParents) {
+    // The node and its ancestors up to the document, each labelled with its depth.
+    std::vector<THtmlContent*> chaine;
+    for (THtmlContent* n = FNoeudParents; n && n != FDocument.get(); n = n->FParent) chaine.push_back(n);
+    ACanvas.Pen().Color = clMaroon;
+    ACanvas.Pen().Width = 1;
+    int profondeur = 1;
+    for (THtmlContent* n : chaine) {
+      const TRect r = n->ZoneRect();
+      ACanvas.Brush().Style = bsClear;
+      ACanvas.Rectangle(r);
+      const String texte =
+          n->FId.empty() ? Format(u"%d", {profondeur}) : Format(u"%d [%s]", {profondeur, n->FId});
+      const TSize t = ACanvas.TextExtent(texte);
+      TPoint at;
+      switch ((profondeur - 1) % 3) {
+        case 0: at = {r.Left, (r.Top + r.Bottom - t.cy) / 2}; break;
+        case 1: at = {(r.Left + r.Right - t.cx) / 2, r.Top}; break;
+        default: at = {r.Right - t.cx, (r.Top + r.Bottom - t.cy) / 2}; break;
+      }
+      ACanvas.Brush().Style = bsSolid;
+      ACanvas.Brush().Color = clMaroon;
+      ACanvas.Font().SetColor(clWhite);
+      ACanvas.TextOut(at.X, at.Y, texte);
+      ++profondeur;
+    }
+  }
+}
+
+TDbgCommandList* TNVCustomHTMLViewer::GetCommandesDebug() {
+  auto* liste = new TDbgCommandList;
+  if (!FMenu) return liste;
+  const TDbgCommand::TCmdProc executer(this, &TNVCustomHTMLViewer::ExecuterCommandeDebug);
+  for (int i = 0; i < FMenu->Items()->Count(); ++i) {
+    TMenuItem* item = FMenu->Items()->Items(i);
+    if (item->IsLine() || !item->OnClick) continue;
+    liste->AddCommand(item->Caption(), executer, i, nullptr);
+  }
+  return liste;
+}
+
+void TNVCustomHTMLViewer::ExecuterCommandeDebug(const TDbgCommand& ACommande) {
+  if (FMenu && ACommande.Tag >= 0 && ACommande.Tag < FMenu->Items()->Count()) FMenu->Items()->Items(ACommande.Tag)->Click();
 }

@@ -22,7 +22,13 @@
 #include "platform/forms/Graphics.h"
 #include "platform/forms/core/ScrollingWinControl.h"
 
+struct TDbgCommand;
+class TDbgCommandList;
+
+NV_RESOURCESTRING(SCopierSelectionViewer, u"Copier la sélection");
+
 namespace forms {
+class TPopupMenu;
 class TEdit;
 class TListBox;
 class TRichEdit;
@@ -146,6 +152,17 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   forms::TWinControl* Editor() const { return FEditor; }
   THtmlInLine* EditedNode() const { return FEditedNode; }
 
+  // ---- Developer menu (the popup menu): outlines of blocks and inlines,
+  // the frames of a node's parents, reload and copy; the debugger and the
+  // source window need their factories, which this library does not hold.
+  forms::TPopupMenu* DeveloperMenu() const { return FMenu; }
+  bool ContoursBlocs() const { return FContoursBlocs; }
+  bool ContoursInlines() const { return FContoursInlines; }
+  THtmlContent* NoeudParents() const { return FNoeudParents; }
+  // One command per item of the menu that has an action: executing it clicks the item (the caller frees the list).
+  TDbgCommandList* GetCommandesDebug();
+  TNotifyEvent OnBeforePopup;
+
   // ---- Events
   TNVHTMLViewerInlineEvent OnButtonClick, OnInlineChanged;
   TNVHTMLViewerCanCheck OnCanCheck;
@@ -192,6 +209,15 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   void EditeurSortie(TObject* ASender);
   void EditeurTouche(TObject* ASender, uint16_t& AKey, forms::TShiftState AShift);
   void ListeClic(TObject* ASender);
+  void CreerMenu();
+  void MenuAvantOuverture(TObject* ASender);
+  void MenuContours(TObject* ASender);
+  void MenuParents(TObject* ASender);
+  void MenuRecharger(TObject* ASender);
+  void MenuCopier(TObject* ASender);
+  void MenuInactif(TObject* ASender);
+  void ExecuterCommandeDebug(const TDbgCommand& ACommande);
+  void DessinerContours(forms::TCanvas& ACanvas);
   void EffacerSelection();
   bool DansToleranceClic(forms::TPoint a, forms::TPoint b) const;
 
@@ -217,6 +243,9 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   forms::TWinControl* FEditor = nullptr;
   THtmlInLine* FEditedNode = nullptr;
   bool FFinEdition = false;
+  forms::TPopupMenu* FMenu = nullptr;
+  bool FContoursBlocs = false, FContoursInlines = false;
+  THtmlContent* FNoeudParents = nullptr;
   THtmlContent *FLastNode = nullptr, *FOverNode = nullptr, *FOutNode = nullptr;
   TypeNodeOverEffect FNodeEffects;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLUtils.h"
@@ -86,6 +87,16 @@ void TLegendeHtmlRadioCheck::SetAutoSize(bool AValue) {
   if (AValue == FAutoSize) return;
   FAutoSize = AValue;
   if (AValue) UpdateLayout();
+}
+
+void TLegendeHtmlRadioCheck::SetTargetWidth(int AValue) {
+  FTargetSize.SetWidth(AValue);
+  UpdateLayout();
+}
+
+void TLegendeHtmlRadioCheck::SetTargetHeight(int AValue) {
+  FTargetSize.SetHeight(AValue);
+  UpdateLayout();
 }
 
 void TLegendeHtmlRadioCheck::RebuildCaptionDocument() {
@@ -322,6 +333,45 @@ TShiftState EtatBoutonsRelache(UINT msg, WPARAM wParam) {
   return s;
 }
 
+// The messages both controls handle alike. `herite` is the control's own
+// class's handling; `bouton` the button base's, used for a click that a
+// link of the caption takes (the control then does not toggle).
+void MessageRadioCheck(TButtonControl* c, TLegendeHtmlRadioCheck& legende, TMessage& m,
+                       const std::function<void(TMessage&)>& herite, const std::function<void(TMessage&)>& bouton) {
+  switch (m.Msg) {
+    case WM_LBUTTONUP: {
+      const TPoint p{XFromLParam(m.LParam), YFromLParam(m.LParam)};
+      if (c->Pressed() && c->ClientRect().Contains(p) &&
+          legende.HandleHitNodeRelease(EtatBoutonsRelache(m.Msg, m.WParam), p.X, p.Y)) {
+        bouton(m);
+        return;
+      }
+      break;
+    }
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      TComponentRef<TButtonControl> vivant(c);
+      herite(m);
+      if (vivant)
+        legende.HandleHitNodeRelease(EtatBoutonsRelache(m.Msg, m.WParam), XFromLParam(m.LParam),
+                                     YFromLParam(m.LParam));
+      return;
+    }
+    case CM_HINTSHOW:
+      herite(m);
+      TitreSousLePointeur(legende, m);
+      return;
+    case CM_ENABLEDCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      herite(m);
+      c->Invalidate();
+      return;
+    default: break;
+  }
+  herite(m);
+}
+
 void PreparerRadioCheck(TButtonControl* c) {
   InitDefaultFont(&c->Font());
   PrepareStyledControlDefaultSize(c, TStyleElements{seClient});
@@ -344,15 +394,9 @@ TNVCustomCheckBox::~TNVCustomCheckBox() { FLegende->Destroying = true; }
 
 void TNVCustomCheckBox::SetAutoSize(bool AValue) { FLegende->SetAutoSize(AValue); }
 
-void TNVCustomCheckBox::SetTargetWidth(int AValue) {
-  FLegende->TargetSize().SetWidth(AValue);
-  FLegende->UpdateLayout();
-}
+void TNVCustomCheckBox::SetTargetWidth(int AValue) { FLegende->SetTargetWidth(AValue); }
 
-void TNVCustomCheckBox::SetTargetHeight(int AValue) {
-  FLegende->TargetSize().SetHeight(AValue);
-  FLegende->UpdateLayout();
-}
+void TNVCustomCheckBox::SetTargetHeight(int AValue) { FLegende->SetTargetHeight(AValue); }
 
 void TNVCustomCheckBox::SetWordWrapCaption(bool AValue) {
   SetWordWrap(AValue);
@@ -412,39 +456,9 @@ void TNVCustomCheckBox::TextChanged() {
 }
 
 void TNVCustomCheckBox::Dispatch(TMessage& m) {
-  switch (m.Msg) {
-    case WM_LBUTTONUP: {
-      // The click: a link of the caption takes it, and then the box does not toggle.
-      const TPoint p{XFromLParam(m.LParam), YFromLParam(m.LParam)};
-      if (Pressed() && ClientRect().Contains(p) &&
-          FLegende->HandleHitNodeRelease(EtatBoutonsRelache(m.Msg, m.WParam), p.X, p.Y)) {
-        TButtonControl::Dispatch(m);
-        return;
-      }
-      break;
-    }
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-      TComponentRef<TNVCustomCheckBox> vivant(this);
-      TCustomCheckBox::Dispatch(m);
-      if (vivant)
-        FLegende->HandleHitNodeRelease(EtatBoutonsRelache(m.Msg, m.WParam), XFromLParam(m.LParam),
-                                       YFromLParam(m.LParam));
-      return;
-    }
-    case CM_HINTSHOW:
-      TCustomCheckBox::Dispatch(m);
-      TitreSousLePointeur(*FLegende, m);
-      return;
-    case CM_ENABLEDCHANGED:
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      TCustomCheckBox::Dispatch(m);
-      Invalidate();
-      return;
-    default: break;
-  }
-  TCustomCheckBox::Dispatch(m);
+  MessageRadioCheck(
+      this, *FLegende, m, [this](TMessage& x) { TCustomCheckBox::Dispatch(x); },
+      [this](TMessage& x) { TButtonControl::Dispatch(x); });
 }
 
 // ---------------------------------------------------------------------------
@@ -460,15 +474,9 @@ TNVRadioButton::~TNVRadioButton() { FLegende->Destroying = true; }
 
 void TNVRadioButton::SetAutoSize(bool AValue) { FLegende->SetAutoSize(AValue); }
 
-void TNVRadioButton::SetTargetWidth(int AValue) {
-  FLegende->TargetSize().SetWidth(AValue);
-  FLegende->UpdateLayout();
-}
+void TNVRadioButton::SetTargetWidth(int AValue) { FLegende->SetTargetWidth(AValue); }
 
-void TNVRadioButton::SetTargetHeight(int AValue) {
-  FLegende->TargetSize().SetHeight(AValue);
-  FLegende->UpdateLayout();
-}
+void TNVRadioButton::SetTargetHeight(int AValue) { FLegende->SetTargetHeight(AValue); }
 
 void TNVRadioButton::SetChecked(bool AValue) {
   if (AValue == FChecked) return;
@@ -538,40 +546,14 @@ void TNVRadioButton::TextChanged() {
 
 void TNVRadioButton::Dispatch(TMessage& m) {
   switch (m.Msg) {
-    case WM_LBUTTONUP: {
-      const TPoint p{XFromLParam(m.LParam), YFromLParam(m.LParam)};
-      if (Pressed() && ClientRect().Contains(p) &&
-          FLegende->HandleHitNodeRelease(EtatBoutonsRelache(m.Msg, m.WParam), p.X, p.Y)) {
-        TButtonControl::Dispatch(m);
-        return;
-      }
-      break;
-    }
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP: {
-      TComponentRef<TNVRadioButton> vivant(this);
-      TRadioButton::Dispatch(m);
-      if (vivant)
-        FLegende->HandleHitNodeRelease(EtatBoutonsRelache(m.Msg, m.WParam), XFromLParam(m.LParam),
-                                       YFromLParam(m.LParam));
-      return;
-    }
-    case CM_HINTSHOW:
-      TRadioButton::Dispatch(m);
-      TitreSousLePointeur(*FLegende, m);
-      return;
     case BM_GETCHECK: m.Result = FChecked ? static_cast<LRESULT>(BST_CHECKED) : 0; return;
     case CM_TABSTOPCHANGED:
       TRadioButton::Dispatch(m);
       SetChecked(TabStop());
       return;
-    case CM_ENABLEDCHANGED:
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      TRadioButton::Dispatch(m);
-      Invalidate();
-      return;
     default: break;
   }
-  TRadioButton::Dispatch(m);
+  MessageRadioCheck(
+      this, *FLegende, m, [this](TMessage& x) { TRadioButton::Dispatch(x); },
+      [this](TMessage& x) { TButtonControl::Dispatch(x); });
 }

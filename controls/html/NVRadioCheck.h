@@ -48,6 +48,9 @@ class TLegendeHtmlRadioCheck {
 
   void SetHTMLCaption(bool AValue);
   void SetAutoSize(bool AValue);
+  // Stored with the current density, then laid out again.
+  void SetTargetWidth(int AValue);
+  void SetTargetHeight(int AValue);
   void RebuildCaptionDocument();
   // Fresh glyph state and focus compared with the stored ones; true when something changed.
   bool UpdateDrawState();

@@ -10,7 +10,10 @@
 #include "application/settings/OptionsLibrairies.h"
 #include "controls/html/NVHTMLViewer.h"
 #include "platform/forms/Forms.h"
+#include "foundation/diagnostics/Debogage.h"
 #include "platform/forms/controls/Clipboard.h"
+#include "platform/forms/controls/Menus.h"
+#include "platform/forms/controls/HintWindow.h"
 #include "platform/forms/controls/Edit.h"
 #include "platform/forms/controls/ListBox.h"
 #include "platform/forms/controls/RichEdit.h"
@@ -440,4 +443,71 @@ TEST(HtmlViewerEdition, ChampTexteListeEtZoneDeTexte) {
   essai_forms::Cliquer(s.viewer->Zone(), 300, 5);
   EXPECT_EQ(s.viewer->Editor(), nullptr);
   EXPECT_EQ(e.changements, avant + 1);
+}
+
+TEST(HtmlViewerSurvol, BulleDuTitre) {
+  SceneViewer s;
+  s.viewer->SetHTML(u"<p>Sans titre</p><p><span title=\"Dernière connexion : hier\" id=\"info\">Connexion</span></p>");
+  Pomper();
+  const TRect r = s.Noeud(u"info")->ZoneRect();
+  forms::Application()->CancelHint();
+  essai_html_controles::Survoler(&s.fiche, 600, 400);
+  essai_html_controles::Survoler(s.viewer->Zone(), r.Left + 4, (r.Top + r.Bottom) / 2);
+  Avancer(600);
+  THintWindow* w = forms::Application()->HintWindow();
+  EXPECT_TRUE(w && w->Active());
+  EXPECT_EQ(w ? w->Caption() : String(), u"Dernière connexion : hier");
+  forms::Application()->CancelHint();
+}
+
+namespace {
+std::vector<std::u16string> TextesMenuViewer(const std::vector<essai_forms::ElementMenuOuvert>& v) {
+  std::vector<std::u16string> r;
+  for (const auto& e : v) r.push_back(e.texte + (e.actif || e.texte == u"-" ? u"" : u" (inactif)"));
+  return r;
+}
+}  // namespace
+
+TEST(HtmlViewerMenu, MenuDuDeveloppeurEtCommandes) {
+  SceneViewer s;
+  s.viewer->SetHTML(u"<p id=\"p\">Un <b>texte</b> à copier</p>");
+  Pomper();
+  const bool avant = OptionsLibrairies.debug;
+  // Without the debug option: only the copy, disabled while nothing is selected.
+  OptionsLibrairies.debug = false;
+  std::vector<essai_forms::ElementMenuOuvert> vus;
+  essai_forms::PendantLeProchainMenu([&] {
+    vus = essai_forms::MenuOuvert();
+    EndMenu();
+  });
+  essai_forms::Cliquer(s.viewer->Zone(), 20, 10, Qt::RightButton);
+  EXPECT_EQ(TextesMenuViewer(vus), (std::vector<std::u16string>{u"-", u"Copier la sélection (inactif)"}));
+  // Everything selected: the copy works from the menu.
+  s.viewer->SelectAll();
+  essai_forms::PendantLeProchainMenu([] { essai_forms::ChoisirDansLeMenuOuvert(u"Copier la s"); });
+  essai_forms::Cliquer(s.viewer->Zone(), 20, 10, Qt::RightButton);
+  EXPECT_EQ(Clipboard()->AsText(), u"Un texte à copier");
+  // With the debug option, the developer's items; a block outline ticked.
+  OptionsLibrairies.debug = true;
+  essai_forms::PendantLeProchainMenu([&] {
+    vus = essai_forms::MenuOuvert();
+    essai_forms::ChoisirDansLeMenuOuvert(u"Afficher les contours des blocs");
+  });
+  essai_forms::Cliquer(s.viewer->Zone(), 20, 10, Qt::RightButton);
+  OptionsLibrairies.debug = avant;
+  EXPECT_EQ(TextesMenuViewer(vus),
+            (std::vector<std::u16string>{u"Afficher les contours des blocs", u"Afficher les contours des inlines",
+                                         u"Afficher les parents", u"Voir debugger", u"Voir le source", u"SaveToFile",
+                                         u"Extraire le texte", u"Navigation automatique (inactif)", u"Recharger", u"-",
+                                         u"Copier la sélection"}));
+  EXPECT_TRUE(s.viewer->ContoursBlocs());
+  EXPECT_FALSE(s.viewer->ContoursInlines());
+  // The debug commands click the items.
+  std::unique_ptr<TDbgCommandList> commandes(s.viewer->GetCommandesDebug());
+  ASSERT_EQ(commandes->size(), 10u);
+  EXPECT_EQ((*commandes)[1].Name, u"Afficher les contours des inlines");
+  (*commandes)[1].Execute((*commandes)[1]);
+  EXPECT_TRUE(s.viewer->ContoursInlines());
+  EXPECT_EQ(commandes->back().Name, u"Copier la sélection");
+  EXPECT_EQ(commandes->back().Tag, 10);
 }

@@ -8,6 +8,7 @@
 
 #include "controls/html/NVRadioCheck.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/controls/HintWindow.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
 
 using namespace forms;
@@ -234,4 +235,43 @@ TEST(RadioCheckGroupes, LesGroupesSontDistincts) {
   EXPECT_TRUE(a1->Checked());
   EXPECT_FALSE(a2->Checked());
   EXPECT_TRUE(b2->Checked());
+}
+
+namespace {
+// The hint shown after the pause over a point of the control, empty when none shows.
+String BulleRadioCheck(TControl* c, TControl* ailleurs, int x, int y) {
+  forms::Application()->CancelHint();
+  Survoler(ailleurs, 2, 2);
+  Survoler(c, x, y);
+  essai_forms::Avancer(600);
+  THintWindow* w = forms::Application()->HintWindow();
+  const String texte = w && w->Active() ? w->Caption() : String();
+  forms::Application()->CancelHint();
+  return texte;
+}
+}  // namespace
+
+TEST(RadioCheckLegende, AlignementTailleCibleEtBulle) {
+  SceneRadioCheck s;
+  // The glyph on the right: the caption starts at 0.
+  TNVCheckBox* droite = s.Case(u"Glyphe à droite", false, 10);
+  droite->SetAlignment(taLeftJustify);
+  droite->Invalidate();
+  Pomper();
+  EXPECT_EQ(droite->GlyphRect().Right, droite->Width());
+  EXPECT_EQ(droite->GlyphRect().Left, droite->Width() - 11);
+  EXPECT_EQ(droite->CaptionRect().Left, 0);
+  // A target width with word wrap: the caption wraps within it and grows in height.
+  TNVCheckBox* large = s.Case(u"Un texte assez long pour tenir sur plusieurs lignes dans la largeur donnée", false, 40);
+  const int uneLigne = large->Height();
+  large->SetWordWrapCaption(true);
+  large->SetTargetWidth(150);
+  Pomper();
+  EXPECT_LE(large->Width(), 150);
+  EXPECT_GT(large->Height(), uneLigne);
+  // A title of the caption is the hint.
+  TNVCheckBox* titre = s.Case(u"Lire les <span title=\"Conditions générales d'utilisation\">CGU</span>", true, 120);
+  titre->SetShowHint(true);
+  const TPoint cgu = CentreNoeudLegende(titre->Document(), hiSpan);
+  EXPECT_EQ(BulleRadioCheck(titre, &s.fiche, cgu.X, cgu.Y), u"Conditions générales d'utilisation");
 }
