@@ -156,7 +156,14 @@ bool TNVCustomHTMLViewer::AppendHTML(StringView AText) {
   return true;
 }
 
+void TNVCustomHTMLViewer::SetFoundNodes(std::vector<THtmlContent*> ANoeuds) {
+  FFoundNodes = std::move(ANoeuds);
+  FFoundIndex = -1;
+}
+
 void TNVCustomHTMLViewer::Reload() {
+  FFoundNodes.clear();
+  FFoundIndex = -1;
   LacherSurvol();
   FHotLink = nullptr;
   FLastNode = FOverNode = FOutNode = nullptr;
@@ -385,6 +392,14 @@ void TNVCustomHTMLViewer::KeyDown(uint16_t& AKey, TShiftState AShift) {
       case VK_HOME: Defiler(0); break;
       case VK_END: Defiler(VertScrollBar().Range()); break;
       case VK_UP: Defiler(pos - kPasFleches); break;
+      case VK_F1 + 2:  // F3
+        // The next found node, round to the first, its first fragment at the top.
+        if (!FFoundNodes.empty()) {
+          FFoundIndex = (FFoundIndex + 1) % static_cast<int>(FFoundNodes.size());
+          THtmlContent* n = FFoundNodes[static_cast<size_t>(FFoundIndex)];
+          if (!n->FRects.empty()) Defiler(n->FRects.front().Top);
+        }
+        break;
       case VK_DOWN: Defiler(pos + kPasFleches); break;
       default: break;
     }

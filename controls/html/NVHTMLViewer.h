@@ -140,6 +140,10 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   // The selection from anchor A to point P (document coordinates), whole fragments.
   TListTxtInfo SelectionRange(forms::TPoint A, forms::TPoint P);
 
+  // The nodes F3 steps through (a search's results, SearchWords of the
+  // document), from the first; dropped on every reload.
+  void SetFoundNodes(std::vector<THtmlContent*> ANoeuds);
+  const std::vector<THtmlContent*>& FoundNodes() const { return FFoundNodes; }
   THtmlContent* HotLink() const { return FHotLink; }
   THtmlInLine* HoverNode() const { return FHoverNode; }
   TypeNodeOverEffect NodeEffects() const { return FNodeEffects; }
@@ -243,6 +247,8 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   forms::TWinControl* FEditor = nullptr;
   THtmlInLine* FEditedNode = nullptr;
   bool FFinEdition = false;
+  std::vector<THtmlContent*> FFoundNodes;
+  int FFoundIndex = -1;
   forms::TPopupMenu* FMenu = nullptr;
   bool FContoursBlocs = false, FContoursInlines = false;
   THtmlContent* FNoeudParents = nullptr;

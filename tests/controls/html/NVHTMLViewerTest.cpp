@@ -511,3 +511,25 @@ TEST(HtmlViewerMenu, MenuDuDeveloppeurEtCommandes) {
   EXPECT_EQ(commandes->back().Name, u"Copier la sélection");
   EXPECT_EQ(commandes->back().Tag, 10);
 }
+
+TEST(HtmlViewerDefilement, F3VersLesNoeudsTrouves) {
+  SceneViewer s;
+  s.viewer->SetHTML(LignesViewer(60) + u"<p>Le mot cherché</p>" + LignesViewer(60) + u"<p>Encore cherché</p>" +
+                    LignesViewer(60));
+  Pomper();
+  std::vector<THtmlContent*> trouves = s.viewer->Document().SearchWords({u"cherché"}, {});
+  ASSERT_EQ(trouves.size(), 2u);
+  s.viewer->Zone()->Repaint();
+  Pomper();
+  s.viewer->SetFoundNodes(trouves);
+  s.viewer->SetFocus();
+  Pomper();
+  essai_forms::Touche(Qt::Key_F3);
+  ASSERT_FALSE(trouves[0]->FRects.empty());
+  EXPECT_EQ(s.viewer->ScrollPosition(), trouves[0]->FRects.front().Top);
+  essai_forms::Touche(Qt::Key_F3);
+  EXPECT_EQ(s.viewer->ScrollPosition(), trouves[1]->FRects.front().Top);
+  // Round to the first.
+  essai_forms::Touche(Qt::Key_F3);
+  EXPECT_EQ(s.viewer->ScrollPosition(), trouves[0]->FRects.front().Top);
+}
