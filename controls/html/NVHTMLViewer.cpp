@@ -4,15 +4,21 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "application/information/I_InformationApplication.h"
 #include "application/settings/OptionsLibrairies.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLUtils.h"
+#include "foundation/diagnostics/Debogage.h"
+#include "foundation/objects/DictionnaireExtensions.h"
+#include "foundation/system/NVPath.h"
+#include "foundation/system/OuvertureShell.h"
+#include "foundation/texts/DateFormat.h"
+#include "foundation/texts/Horloges.h"
 #include "platform/core/Format.h"
 #include "platform/forms/controls/Clipboard.h"
 #include "platform/forms/controls/Edit.h"
 #include "platform/forms/controls/ListBox.h"
 #include "platform/forms/controls/Menus.h"
-#include "foundation/diagnostics/Debogage.h"
 #include "platform/forms/controls/RichEdit.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/WinApi.h"
@@ -495,8 +501,8 @@ void TNVCustomHTMLViewer::DessinerSurcouches(TCanvas& ACanvas) {
   // The effects the owner asked for over the node under the mouse.
   if (FOverNode && !FNodeEffects.Empty()) {
     TRect r = FOverNode->ZoneRect();
-    const TColor couleur = FNodeEffects.Contains(noeSelectionSkin) ? TColor{JeuCouleurDocument.CouleurFoncee}
-                                                                  : TColor{clHighlight};
+    const TColor couleur =
+        FNodeEffects.Contains(noeSelectionSkin) ? TColor{JeuCouleurDocument.CouleurFoncee} : TColor{clHighlight};
     if (FNodeEffects.Contains(noeEncadre)) {
       r = TRect{r.Left - 3, r.Top - 3, r.Right + 2, r.Bottom + 2};
       ACanvas.Brush().Style = bsClear;
@@ -749,7 +755,8 @@ void TNVCustomHTMLViewer::ZoneMouseMove(TObject*, TShiftState AShift, int X, int
     DemarrerTimer(kTimerSurvol, kDelaisTimers[kTimerSurvol]);
     return fin();
   }
-  if (FHoverNode) LacherSurvol();
+  if (FHoverNode)
+    LacherSurvol();
   else if (FHotLink && (N->URL().empty() || N != FHotLink)) {
     FHotLink = nullptr;
     FZone->Invalidate();
@@ -831,8 +838,8 @@ void TNVCustomHTMLViewer::ZoneMouseUp(TObject*, TMouseButton AButton, TShiftStat
           if (t == iaRadio)
             // One group per name, across the whole document.
             for (THtmlContent* autre : FDocument->FlatChildNodes)
-              if (auto* r = dynamic_cast<THtmlInLine*>(autre); r && r != hi && TestInLineType(r, {hiInput}) &&
-                                                                r->InputType() == iaRadio && r->Name() == hi->Name())
+              if (auto* r = dynamic_cast<THtmlInLine*>(autre);
+                  r && r != hi && TestInLineType(r, {hiInput}) && r->InputType() == iaRadio && r->Name() == hi->Name())
                 r->SetChecked(false);
           hi->SetChecked(nouvel);
           FZone->Invalidate();
@@ -1041,10 +1048,16 @@ void TNVCustomHTMLViewer::ListeClic(TObject*) {
 // ---- Developer menu
 
 namespace {
-const char16_t* const kElementsMenuViewer[] = {
-    u"Afficher les contours des blocs", u"Afficher les contours des inlines", u"Afficher les parents",
-    u"Voir debugger", u"Voir le source", u"SaveToFile", u"Extraire le texte", u"Navigation automatique",
-    u"Recharger", u"-"};
+const char16_t* const kElementsMenuViewer[] = {u"Afficher les contours des blocs",
+                                               u"Afficher les contours des inlines",
+                                               u"Afficher les parents",
+                                               u"Voir debugger",
+                                               u"Voir le source",
+                                               u"SaveToFile",
+                                               u"Extraire le texte",
+                                               u"Navigation automatique",
+                                               u"Recharger",
+                                               u"-"};
 }  // namespace
 
 void TNVCustomHTMLViewer::CreerMenu() {
@@ -1057,6 +1070,7 @@ void TNVCustomHTMLViewer::CreerMenu() {
       case 0:
       case 1: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuContours); break;
       case 2: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuParents); break;
+      case 5: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuEnregistrer); break;
       case 8: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuRecharger); break;
       case 9: break;
       default: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuInactif); break;
@@ -1101,6 +1115,27 @@ void TNVCustomHTMLViewer::MenuParents(TObject*) {
 
 void TNVCustomHTMLViewer::MenuRecharger(TObject*) { Reload(); }
 
+String TNVCustomHTMLViewer::EnregistrerDansTemporaire() {
+  String nom;
+  RefPtr<IInformationApplication> info;
+  if (TSingletonDictionnaireExtensions::TryGet(info) && info) nom = info->GetNomApplication();
+  const String date =
+      FormaterDateHeure(u"ddd dd mmm hh\"h\"nn ss", UtcMsEnDateTime(MaintenantUtcMs(), false), ParametresDate());
+  String dossier = RepertoireTemporaire();
+  if (!dossier.empty() && dossier.back() != u'/') dossier += u'/';
+  const String fichier = dossier + Format(u"Html %s - %s.html", {nom, date});
+  FDocument->SaveToFile(fichier);
+  return fichier;
+}
+
+void TNVCustomHTMLViewer::MenuEnregistrer(TObject*) {
+  try {
+    OuvrirDocument(EnregistrerDansTemporaire(), u"open");
+  } catch (const Exception&) {
+    // A developer's tool: a file that cannot be written is not reported.
+  }
+}
+
 void TNVCustomHTMLViewer::MenuCopier(TObject*) { CopySelection(); }
 
 // The debugger, the source window and the file opened in the shell come
@@ -1129,8 +1164,7 @@ void TNVCustomHTMLViewer::DessinerContours(TCanvas& ACanvas) {
       const TRect r = n->ZoneRect();
       ACanvas.Brush().Style = bsClear;
       ACanvas.Rectangle(r);
-      const String texte =
-          n->FId.empty() ? Format(u"%d", {profondeur}) : Format(u"%d [%s]", {profondeur, n->FId});
+      const String texte = n->FId.empty() ? Format(u"%d", {profondeur}) : Format(u"%d [%s]", {profondeur, n->FId});
       const TSize t = ACanvas.TextExtent(texte);
       TPoint at;
       switch ((profondeur - 1) % 3) {
@@ -1160,5 +1194,6 @@ TDbgCommandList* TNVCustomHTMLViewer::GetCommandesDebug() {
 }
 
 void TNVCustomHTMLViewer::ExecuterCommandeDebug(const TDbgCommand& ACommande) {
-  if (FMenu && ACommande.Tag >= 0 && ACommande.Tag < FMenu->Items()->Count()) FMenu->Items()->Items(ACommande.Tag)->Click();
+  if (FMenu && ACommande.Tag >= 0 && ACommande.Tag < FMenu->Items()->Count())
+    FMenu->Items()->Items(ACommande.Tag)->Click();
 }

@@ -59,9 +59,9 @@ using TNVHTMLViewerPrepareEdit = TDelegate<void(TNVCustomHTMLViewer* ASender, TH
 using TNVHTMLViewerBeforeBrowse = TDelegate<void(TNVCustomHTMLViewer* ASender, THtmlContent* AHC, bool& AExecute)>;
 using TNVHTMLViewerOnHint =
     TDelegate<void(TNVCustomHTMLViewer* ASender, const std::vector<THtmlContent*>& AHCs, String& AHint)>;
-using TNVHTMLViewerCustomCursor =
-    TDelegate<forms::TCursor(TNVCustomHTMLViewer* ASender, forms::TCursor ANewCursor,
-                             const std::vector<THtmlBlock*>& AHtmlBlocks, const std::vector<THtmlInLine*>& AHtmlInlines)>;
+using TNVHTMLViewerCustomCursor = TDelegate<forms::TCursor(TNVCustomHTMLViewer* ASender, forms::TCursor ANewCursor,
+                                                           const std::vector<THtmlBlock*>& AHtmlBlocks,
+                                                           const std::vector<THtmlInLine*>& AHtmlInlines)>;
 
 // One selected fragment: its text and its rectangle in the document.
 struct TRectTextInfo {
@@ -165,6 +165,8 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   THtmlContent* NoeudParents() const { return FNoeudParents; }
   // One command per item of the menu that has an action: executing it clicks the item (the caller frees the list).
   TDbgCommandList* GetCommandesDebug();
+  // "SaveToFile": the source as "Html <application> - <date>.html" in the temporary folder; answers the file.
+  String EnregistrerDansTemporaire();
   TNotifyEvent OnBeforePopup;
 
   // ---- Events
@@ -218,6 +220,7 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   void MenuContours(TObject* ASender);
   void MenuParents(TObject* ASender);
   void MenuRecharger(TObject* ASender);
+  void MenuEnregistrer(TObject* ASender);
   void MenuCopier(TObject* ASender);
   void MenuInactif(TObject* ASender);
   void ExecuterCommandeDebug(const TDbgCommand& ACommande);

@@ -17,8 +17,7 @@ namespace {
 // "CurseurClic": over a link or an input of the caption.
 constexpr TCursor kCurseurClicRadioCheck = 25;
 
-const TypeDrawOptions kOptionsMesureLegende{doCalcSize, doForceFontSize, doCompactMode, doViewerMode,
-                                            doDoNotEraseBkg};
+const TypeDrawOptions kOptionsMesureLegende{doCalcSize, doForceFontSize, doCompactMode, doViewerMode, doDoNotEraseBkg};
 const TypeDrawOptions kOptionsDessinLegende{doForceFontSize, doCompactMode, doViewerMode, doDoNotEraseBkg};
 
 // The click tolerance: the system's double-click distance, inclusive.
@@ -126,8 +125,8 @@ bool TLegendeHtmlRadioCheck::UpdateDrawState() {
 void TLegendeHtmlRadioCheck::UpdateLayout() {
   UpdateDrawState();
   if (Destroying || (FControl->ComponentState() & csDestroying)) return;
-  if (FBuffer.Width() < 1 || FBuffer.Height() < 1) FBuffer.SetSize(std::max(1, FControl->Width()), 
-                                                                   std::max(1, FControl->Height()));
+  if (FBuffer.Width() < 1 || FBuffer.Height() < 1)
+    FBuffer.SetSize(std::max(1, FControl->Width()), std::max(1, FControl->Height()));
   TTextAlign alignement = taRightJustify;
   if (auto* cb = dynamic_cast<TCustomCheckBox*>(FControl))
     alignement = cb->Alignment();
@@ -353,8 +352,7 @@ void MessageRadioCheck(TButtonControl* c, TLegendeHtmlRadioCheck& legende, TMess
       TComponentRef<TButtonControl> vivant(c);
       herite(m);
       if (vivant)
-        legende.HandleHitNodeRelease(EtatBoutonsRelache(m.Msg, m.WParam), XFromLParam(m.LParam),
-                                     YFromLParam(m.LParam));
+        legende.HandleHitNodeRelease(EtatBoutonsRelache(m.Msg, m.WParam), XFromLParam(m.LParam), YFromLParam(m.LParam));
       return;
     }
     case CM_HINTSHOW:

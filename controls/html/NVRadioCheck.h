@@ -16,9 +16,9 @@
 #include "platform/forms/controls/CheckBox.h"
 
 // The nodes under a point; the answer tells whether the event was handled.
-using THitNodeEvent = TDelegate<bool(TObject* ASender, forms::TShiftState AShiftState,
-                                     const std::vector<THtmlBlock*>& AHtmlBlocks,
-                                     const std::vector<THtmlInLine*>& AHtmlInlines)>;
+using THitNodeEvent =
+    TDelegate<bool(TObject* ASender, forms::TShiftState AShiftState, const std::vector<THtmlBlock*>& AHtmlBlocks,
+                   const std::vector<THtmlInLine*>& AHtmlInlines)>;
 // AExecute comes in true (open the link); ACheck comes in false (the click also toggles the control).
 using TOnBeforeBrowse = TDelegate<void(TObject* ASender, THtmlContent* AHC, bool& AExecute, bool& ACheck)>;
 

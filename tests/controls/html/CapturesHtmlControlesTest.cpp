@@ -95,7 +95,8 @@ void CapturerCasesEtVisionneuse(const char* nom) {
   fiche->ScaleForPPI(144);
   Pomper();
   essai_forms::Avancer(60);
-  EXPECT_EQ(fiche->vide->CaptionRect().Left, 16 + 7 - 3);  // the glyph and the gap scaled, less the 3 px before the text
+  EXPECT_EQ(fiche->vide->CaptionRect().Left,
+            16 + 7 - 3);  // the glyph and the gap scaled, less the 3 px before the text
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), std::string(nom) + "-144"));
   forms::Application()->SetMainForm(nullptr);
   delete fiche;

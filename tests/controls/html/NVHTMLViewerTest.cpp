@@ -9,13 +9,13 @@
 
 #include "application/settings/OptionsLibrairies.h"
 #include "controls/html/NVHTMLViewer.h"
-#include "platform/forms/Forms.h"
 #include "foundation/diagnostics/Debogage.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/controls/Clipboard.h"
-#include "platform/forms/controls/Menus.h"
-#include "platform/forms/controls/HintWindow.h"
 #include "platform/forms/controls/Edit.h"
+#include "platform/forms/controls/HintWindow.h"
 #include "platform/forms/controls/ListBox.h"
+#include "platform/forms/controls/Menus.h"
 #include "platform/forms/controls/RichEdit.h"
 #include "platform/forms/core/WinApi.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
@@ -263,7 +263,8 @@ TEST(HtmlViewerSelection, MotsEntiersEtCopie) {
   SceneViewer s;
   s.viewer->SetHTML(u"<p>Premier paragraphe du texte</p><p>Second paragraphe ici</p>");
   Pomper();
-  // From inside "paragraphe" (each word fragment keeps the blank after it) of the first line to inside "paragraphe" of the second.
+  // From inside "paragraphe" (each word fragment keeps the blank after it) of the first line to inside "paragraphe" of
+  // the second.
   std::vector<TRect> mots;
   for (THtmlContent* n : s.viewer->Document().FlatChildNodes)
     if (TestInLineType(n, {hiText})) mots.insert(mots.end(), n->FRects.begin(), n->FRects.end());
@@ -532,4 +533,35 @@ TEST(HtmlViewerDefilement, F3VersLesNoeudsTrouves) {
   // Round to the first.
   essai_forms::Touche(Qt::Key_F3);
   EXPECT_EQ(s.viewer->ScrollPosition(), trouves[0]->FRects.front().Top);
+}
+
+TEST_F(ViewerLiens, EnregistrerLeSourceEtLOuvrir) {
+  SceneViewer s;
+  s.viewer->SetHTML(u"<p>Source à garder</p>");
+  Pomper();
+  const auto temporaire = DossierEssai("temporaire-viewer");
+  const char* ancien = getenv("TMPDIR");
+  const std::string avant = ancien ? ancien : "";
+  setenv("TMPDIR", temporaire.c_str(), 1);
+  std::unique_ptr<TDbgCommandList> commandes(s.viewer->GetCommandesDebug());
+  auto it =
+      std::find_if(commandes->begin(), commandes->end(), [](const TDbgCommand& c) { return c.Name == u"SaveToFile"; });
+  ASSERT_NE(it, commandes->end());
+  it->Execute(*it);
+  if (ancien)
+    setenv("TMPDIR", avant.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  // One file, "Html <application> - <date>.html", holding the source; handed to the desktop's handler.
+  std::vector<std::filesystem::path> fichiers;
+  for (const auto& e : std::filesystem::directory_iterator(temporaire)) fichiers.push_back(e.path());
+  ASSERT_EQ(fichiers.size(), 1u);
+  const std::string nom = fichiers[0].filename().string();
+  EXPECT_EQ(nom.rfind("Html ", 0), 0u) << nom;
+  EXPECT_EQ(nom.substr(nom.size() - 5), ".html");
+  std::ifstream in(fichiers[0]);
+  std::stringstream contenu;
+  contenu << in.rdbuf();
+  EXPECT_EQ(contenu.str(), "<p>Source à garder</p>");
+  EXPECT_EQ(Ouverts(1), std::vector<std::string>{"[" + fichiers[0].string() + "]"});
 }

@@ -124,8 +124,7 @@ TEST(RadioCheckLegende, TailleAutomatique) {
 
 TEST_F(RadioCheckLiens, UnLienSOuvreSansCocher) {
   SceneRadioCheck s;
-  TNVCheckBox* c =
-      s.Case(u"J'accepte les <a href=\"https://exemple.fr/cgu\">conditions</a> du service", true, 20);
+  TNVCheckBox* c = s.Case(u"J'accepte les <a href=\"https://exemple.fr/cgu\">conditions</a> du service", true, 20);
   EcouteurRadioCheck e;
   c->OnClick = TNotifyEvent(&e, &EcouteurRadioCheck::Clic);
   const TPoint lien = CentreNoeudLegende(c->Document(), hiA);
