@@ -45,7 +45,7 @@ class TFicheCapturesHtml : public TNVSkinForm {
     inactive->SetCheckedSilently(true);
     inactive->SetEnabled(false);
     focalisee = caseACocher(u"&Mémoriser && continuer", false);
-    lien = caseACocher(u"J'accepte les <a href=\"https://exemple.fr/cgu\">conditions</a> <b>générales</b>", true);
+    lien = caseACocher(u"J'accepte les <a href=\"https://exemple.fr/cgu\">conditions</a>&nbsp;<b>générales</b>", true);
     droite = caseACocher(u"Glyphe à droite", false);
     droite->SetAlignment(taLeftJustify);
     droite->SetCheckedSilently(true);
