@@ -13,6 +13,7 @@
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "tests/drawing/html/EssaiHtml.h"
+#include "tests/support/LiensOuvertsEssai.h"
 
 using namespace forms;
 
@@ -223,55 +224,7 @@ TEST(HtmlDocumentRecherche, NoeudsSousUnPoint) {
 
 namespace {
 
-// A stand-in of xdg-open first in PATH: each run writes its arguments into a
-// file of its own.
-// Under the test process's own settings root.
-class HtmlLiensDocument : public testing::Test {
- protected:
-  static std::filesystem::path DossierEssaiLiens(const char* nom) {
-    const char* racine = getenv("NORVANE_ROOT");
-    const auto d = std::filesystem::path(racine ? racine : "/tmp") / nom;
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
-  }
-  void SetUp() override {
-    const auto bin = DossierEssaiLiens("faux-xdg-open");
-    sorties_ = DossierEssaiLiens("liens-ouverts");
-    const auto p = bin / "xdg-open";
-    std::ofstream(p) << "#!/bin/sh\n"
-                        "f=\"$NV_TEST_LIENS/$$\"\n"
-                        "{ for a in \"$@\"; do printf '[%s]' \"$a\"; done; } > \"$f.tmp\"\n"
-                        "mv \"$f.tmp\" \"$f\"\n";
-    std::filesystem::permissions(p, std::filesystem::perms::owner_all);
-    const char* path = getenv("PATH");
-    chemin_ = path ? path : "";
-    setenv("PATH", (bin.string() + ":" + chemin_).c_str(), 1);
-    setenv("NV_TEST_LIENS", sorties_.c_str(), 1);
-  }
-  void TearDown() override { setenv("PATH", chemin_.c_str(), 1); }
-
-  std::vector<std::string> Ouverts(size_t n) {
-    std::vector<std::string> r;
-    for (int k = 0; k < 600; ++k) {
-      r.clear();
-      for (const auto& e : std::filesystem::directory_iterator(sorties_)) {
-        if (e.path().extension() == ".tmp") continue;
-        std::ifstream in(e.path());
-        std::stringstream s;
-        s << in.rdbuf();
-        r.push_back(s.str());
-      }
-      if (r.size() >= n) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::sort(r.begin(), r.end());
-    return r;
-  }
-
-  std::filesystem::path sorties_;
-  std::string chemin_;
-};
+using HtmlLiensDocument = essai_support::LiensOuvertsEssai;
 
 }  // namespace
 
