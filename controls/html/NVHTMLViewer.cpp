@@ -1143,16 +1143,7 @@ void TNVCustomHTMLViewer::MenuCopier(TObject*) { CopySelection(); }
 void TNVCustomHTMLViewer::MenuInactif(TObject*) {}
 
 void TNVCustomHTMLViewer::DessinerContours(TCanvas& ACanvas) {
-  if (FContoursBlocs || FContoursInlines) {
-    ACanvas.Brush().Style = bsClear;
-    ACanvas.Pen().Width = 1;
-    for (THtmlContent* n : FDocument->FlatChildNodes) {
-      const bool bloc = dynamic_cast<THtmlBlock*>(n) != nullptr;
-      if (bloc ? !FContoursBlocs : !FContoursInlines) continue;
-      ACanvas.Pen().Color = bloc ? clRed : clLime;
-      for (const TRect& r : n->FRects) ACanvas.Rectangle(r);
-    }
-  }
+  FDocument->ShowDebugBorders(&ACanvas, FContoursBlocs, FContoursInlines);
   if (FNoeudParents) {
     // The node and its ancestors up to the document, each labelled with its depth.
     std::vector<THtmlContent*> chaine;
