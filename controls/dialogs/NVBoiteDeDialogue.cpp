@@ -72,6 +72,7 @@ TNVCustomBoiteDeDialogue::TNVCustomBoiteDeDialogue(TComponent* AOwner, TNVBDBout
   SetKeyPreview(true);
   OnKeyDown = TKeyEvent(this, &TNVCustomBoiteDeDialogue::ToucheEnfoncee);
   if (FControle) {
+    FControleARendre = FControle;
     FControle->SetAlign(alNone);
     FControle->SetParent(this);
     FLargeurContenu = FControle->Width();
@@ -100,8 +101,9 @@ TNVCustomBoiteDeDialogue::TNVCustomBoiteDeDialogue(TComponent* AOwner, TNVBDBout
 }
 
 TNVCustomBoiteDeDialogue::~TNVCustomBoiteDeDialogue() {
-  // The caller's control leaves before the dialog frees its children.
+  // The caller's control leaves before the dialog frees its children: it is the caller's.
   RestituerControle();
+  if (TControl* controle = FControleARendre.Get(); controle && controle->Parent() == this) controle->SetParent(nullptr);
   for (TNVButton*& bouton : FBoutonsCrees) {
     delete bouton;
     bouton = nullptr;
@@ -113,8 +115,10 @@ void TNVCustomBoiteDeDialogue::Construire() {
   SetTitre(FCaptionDemande);
   if (FBoutonsDemandes != 0)
     SetBoutons(FBoutonsDemandes);
-  else
+  else {
     FRangeeBoutons->SetVisible(false);
+    CalculerLargeurMinimum();
+  }
   CompleterCreation();
   DoCreate();
 }
