@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "application/services/TraitementDiffere.h"
 #include "controls/dialogs/NVBoiteDeDialogue.h"
@@ -36,6 +37,7 @@ class ServicesBoucle {
     forms::Application()->AddIdleHandler(::TApplication::TIdleEvent(this, &ServicesBoucle::SurIdle));
   }
   ~ServicesBoucle() {
+    if (acteur_) forms::DeallocateHWnd(acteur_);
     forms::Application()->RemoveIdleHandler(::TApplication::TIdleEvent(this, &ServicesBoucle::SurIdle));
     traitements->Vider();
     traitements = nullptr;
@@ -43,13 +45,18 @@ class ServicesBoucle {
   ServicesBoucle(const ServicesBoucle&) = delete;
   ServicesBoucle& operator=(const ServicesBoucle&) = delete;
 
-  // Runs the action on the dialog shown, from the next idle pass.
-  void PendantLeDialogue(std::function<void(TNVCustomBoiteDeDialogue*)> action) {
+  // Runs the action on the dialog shown, from the next idle pass (the next
+  // passes, while no dialog is up yet: the pending queue's service may come
+  // after the deferred treatments' in the pass that shows it).
+  void PendantLeDialogue(std::function<void(TNVCustomBoiteDeDialogue*)> action, int essais = 3) {
     traitements->AjouterCallback(
-        [action] {
+        [this, action, essais] {
           TNVCustomBoiteDeDialogue* d = DialogueAffiche();
           if (!d) {
-            ADD_FAILURE() << "aucun dialogue affiché";
+            if (essais > 0)
+              PendantLeDialogue(action, essais - 1);
+            else
+              ADD_FAILURE() << "aucun dialogue affiché";
             return;
           }
           const HWND fenetre = d->Handle();
@@ -58,6 +65,23 @@ class ServicesBoucle {
           PostMessage(fenetre, WM_NULL, 0, 0);
         },
         false);
+  }
+  // The same from a posted message: for a dialog opened inside a deferred
+  // treatment, where no other treatment starts.
+  void ParMessageAuDialogue(std::function<void(TNVCustomBoiteDeDialogue*)> action) {
+    if (!acteur_) acteur_ = forms::AllocateHWnd([this](forms::TMessage& m) {
+      if (m.Msg != WM_USER + 77 || actionsMessage_.empty()) return;
+      auto a = actionsMessage_.front();
+      actionsMessage_.erase(actionsMessage_.begin());
+      TNVCustomBoiteDeDialogue* d = DialogueAffiche();
+      if (!d) {
+        ADD_FAILURE() << "aucun dialogue affiché";
+        return;
+      }
+      a(d);
+    });
+    actionsMessage_.push_back(std::move(action));
+    PostMessage(acteur_, WM_USER + 77, 0, 0);
   }
   // Presses Escape in the dialog shown.
   void EchapperAuDialogue() {
@@ -73,6 +97,10 @@ class ServicesBoucle {
   void SurIdle(TObject*, bool& fini) { fini = TServicesApplication::Invoquer(dsiIdle) && fini; }
 
   RefPtr<TGestionTraitementDiffere> traitements;
+
+ private:
+  HWND acteur_ = 0;
+  std::vector<std::function<void(TNVCustomBoiteDeDialogue*)>> actionsMessage_;
 };
 
 }  // namespace essai_dialogues
