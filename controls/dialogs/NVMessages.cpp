@@ -120,11 +120,19 @@ void TNVCustomMessage::SurAppuiSouris(TObject*, TMouseButton AButton, TShiftStat
 
 void TNVCustomMessage::SetCouleurTitre(TColor ACouleur) {
   if (FBandeTitre) FBandeTitre->SetColor(ACouleur);
+  AccorderGlyphe();
   if (HandleAllocated()) Perform(WM_NCPAINT, 0, 0);
 }
 
 void TNVCustomMessage::SetGlyphe(const TypeInfoChar& AGlyphe) {
   if (FBandeTitre) FBandeTitre->SetGlyphe(AGlyphe);
+  AccorderGlyphe();
+}
+
+void TNVCustomMessage::AccorderGlyphe() {
+  // The glyph sits on the band: its background is the band's colour.
+  if (TNVArdelFontImage* glyphe = FBandeTitre ? FBandeTitre->GlypheControle() : nullptr)
+    glyphe->SetColor(FBandeTitre->Color());
 }
 
 void TNVCustomMessage::SurAffichage(TObject*) { FocaliserBoutonParDefaut(); }

@@ -93,6 +93,7 @@ class TNVCustomMessage : public TComposantAvecInterfaces<TNVCustomBoiteDeDialogu
   void SurAideBande(TObject* ASender);
   void SurAppuiSouris(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
   void DessinerCadre();
+  void AccorderGlyphe();
 
   bool FEmpilable = false;
   bool FLibererApresAffichage = false;
