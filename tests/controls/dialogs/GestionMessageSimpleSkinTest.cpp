@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "application/objects/MessageSimple.h"
+#include "controls/InitialisationControls.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessages.h"
@@ -258,4 +259,24 @@ TEST(GestionMessageSimpleSkin, AjusterLaLargeurSelonLeTexte) {
   TFont police;
   InitFontTaille9(&police);
   EXPECT_EQ(largeur, LargeurTexteSelonPolice(police, ligne) + 30);
+}
+
+TEST(GestionMessageSimpleSkin, LeDemarrageDesControlesInstalleLaGestionSkinnee) {
+  ServicesBoucle services;
+  InitialiserControls();
+  RefPtr<IPileGestionMessageSimple> pile;
+  ASSERT_TRUE(TryGetPileGestionMessageSimple(pile));
+  EXPECT_EQ(pile->GetNumero(), 0);
+  // The program's entry points reach the skinned boxes.
+  bool montre = false;
+  services.PendantLeDialogue([&](TNVCustomBoiteDeDialogue* d) {
+    montre = dynamic_cast<TNVConfirmation*>(d) != nullptr;
+    essai_forms::Cliquer(d->BoutonCree(NVBYes), 5, 5);
+  });
+  EXPECT_EQ(DemanderConfirmation(u"Continuer ?"), mrYes);
+  EXPECT_TRUE(montre);
+  FinaliserControls();
+  EXPECT_FALSE(TryGetPileGestionMessageSimple(pile)) << "retirée à la fin";
+  // Nothing shown any more: a question nobody saw is not a yes.
+  EXPECT_EQ(DemanderConfirmation(u"Continuer ?"), mrNo);
 }
