@@ -19,12 +19,13 @@
 
 namespace essai_dialogues {
 
-// The top-most visible dialog, or none.
+// The top-most visible dialog that is not closing, or none.
 inline TNVCustomBoiteDeDialogue* DialogueAffiche() {
   forms::TScreen* ecran = forms::Screen();
   TNVCustomBoiteDeDialogue* trouve = nullptr;
   for (int i = 0; i < ecran->FormCount(); ++i)
-    if (auto* d = dynamic_cast<TNVCustomBoiteDeDialogue*>(ecran->Forms(i)); d && d->Visible()) {
+    if (auto* d = dynamic_cast<TNVCustomBoiteDeDialogue*>(ecran->Forms(i));
+        d && d->Visible() && d->ModalResult() == forms::mrNone) {
       if (!trouve || d == ecran->ActiveForm()) trouve = d;
     }
   return trouve;
@@ -71,13 +72,18 @@ class ServicesBoucle {
   void ParMessageAuDialogue(std::function<void(TNVCustomBoiteDeDialogue*)> action) {
     if (!acteur_) acteur_ = forms::AllocateHWnd([this](forms::TMessage& m) {
       if (m.Msg != WM_USER + 77 || actionsMessage_.empty()) return;
-      auto a = actionsMessage_.front();
-      actionsMessage_.erase(actionsMessage_.begin());
       TNVCustomBoiteDeDialogue* d = DialogueAffiche();
       if (!d) {
-        ADD_FAILURE() << "aucun dialogue affiché";
+        // Between two dialogs: ask again once the next one shows.
+        if (++attentes_ < 50)
+          PostMessage(acteur_, WM_USER + 77, 0, 0);
+        else
+          ADD_FAILURE() << "aucun dialogue affiché";
         return;
       }
+      attentes_ = 0;
+      auto a = actionsMessage_.front();
+      actionsMessage_.erase(actionsMessage_.begin());
       a(d);
     });
     actionsMessage_.push_back(std::move(action));
@@ -100,6 +106,7 @@ class ServicesBoucle {
 
  private:
   HWND acteur_ = 0;
+  int attentes_ = 0;
   std::vector<std::function<void(TNVCustomBoiteDeDialogue*)>> actionsMessage_;
 };
 

@@ -280,3 +280,32 @@ TEST(GestionMessageSimpleSkin, LeDemarrageDesControlesInstalleLaGestionSkinnee) 
   // Nothing shown any more: a question nobody saw is not a yes.
   EXPECT_EQ(DemanderConfirmation(u"Continuer ?"), mrNo);
 }
+
+TEST(GestionMessageSimpleSkin, UneInformationEnFileAvecAttenteAttendLaFermetureDeLaBoiteAffichee) {
+  ServicesBoucle services;
+  GestionSkinneeInstallee gestion;
+  std::vector<String> fermes;
+  bool premiereCacheeAvant = false;
+  TNVCustomBoiteDeDialogue* premiere = nullptr;
+  services.PendantLeDialogue([&](TNVCustomBoiteDeDialogue* a) {
+    premiere = a;
+    // The user closes the first box while the second waits, then the second.
+    services.ParMessageAuDialogue([&](TNVCustomBoiteDeDialogue* d) {
+      fermes.push_back(TexteAffiche(d));
+      essai_forms::Touche(Qt::Key_Escape);
+      services.ParMessageAuDialogue([&](TNVCustomBoiteDeDialogue* seconde) {
+        premiereCacheeAvant = !premiere->Visible();
+        fermes.push_back(TexteAffiche(seconde));
+        essai_forms::Touche(Qt::Key_Escape);
+      });
+    });
+    EXPECT_EQ(AfficherMessageSimple(true, u"seconde", {}, kGenreInformation, kBoutonFermer, nullptr, false, true,
+                                    kFileOui, 0),
+              mrOk);
+  });
+  EXPECT_EQ(AfficherMessageSimple(true, u"premiere", {}, kGenreInformation, kBoutonFermer, nullptr, false, true,
+                                  kFileNon, 0),
+            mrOk);
+  EXPECT_EQ(fermes, (std::vector<String>{u"premiere", u"seconde"}));
+  EXPECT_TRUE(premiereCacheeAvant) << "la seconde ne s'ouvre qu'une fois la première fermée";
+}
