@@ -1,6 +1,7 @@
 #include "controls/InitialisationControls.h"
 
 #include "controls/buttons/NVStdCtrls.h"
+#include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/forms/NVForm.h"
 #include "platform/forms/core/ClassRegistry.h"
 
@@ -17,6 +18,7 @@ void InitialiserControls() {
   g_controlsInitialises = true;
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
+  InstallerGestionMessageSimpleSkin();
 }
 
 void FinaliserControls() {
@@ -24,4 +26,5 @@ void FinaliserControls() {
   g_controlsInitialises = false;
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
+  RetirerGestionMessageSimpleSkin();
 }

@@ -1,9 +1,11 @@
 // The skinned controls' start-up registration: the lookup of forms by name
 // given to the form library (a form resource that refers to a component of
 // another form finds that form through TrouverFicheGlobale), and the style
-// hooks of the skinned standard controls. The program's start-up sequence
+// hooks of the skinned standard controls, and the simple-message service's
+// stack of handlers with the skinned boxes' handler at its bottom (unless a
+// stack is registered already). The program's start-up sequence
 // (InitialisationProgramme.h) runs it after the drawing base's; running it
-// again changes nothing. FinaliserControls withdraws both.
+// again changes nothing. FinaliserControls withdraws them.
 #pragma once
 
 void InitialiserControls();
