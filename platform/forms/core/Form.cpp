@@ -466,9 +466,22 @@ int TCustomForm::ShowModal() {
     }
   } restore{this, app, disabledHandles, previous};
   Show();
+  // Work done while idle (a deferred treatment) may set the result: the idle
+  // step then does not sleep, so the loop sees it at once.
+  struct ResultatPose : IConditionFinDAttente {
+    TModalResult& resultat;
+    explicit ResultatPose(TModalResult& r) : resultat(r) {}
+    HRESULT QueryInterface(const GUID&, void** out) override {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    int32_t _AddRef() override { return 1; }
+    int32_t _Release() override { return 1; }
+    bool EstRemplie(bool, bool) override { return resultat != mrNone; }
+  } resultatPose{modalResult_};
   for (;;) {
     try {
-      app->HandleMessage(nullptr);
+      app->HandleMessage(&resultatPose);
     } catch (...) {
       app->HandleCurrentException();
     }

@@ -271,3 +271,35 @@ TEST(Boucle, UneExceptionDUnGestionnaireVaAHandleExceptionEtLaBouclePoursuit) {
   EXPECT_TRUE(suivant) << "le message suivant a été traité";
   EXPECT_TRUE(apresMenu);
 }
+
+TEST(Boucle, UnResultatPoseEnInactiviteFermeLaFicheModaleSansAttendre) {
+  forms::TApplication* app = forms::Application();
+  TForm fiche(nullptr);
+  fiche.SetBounds(10, 10, 200, 100);
+  // Work done while idle (as a deferred treatment is) answers the dialog.
+  struct Reponse {
+    TForm* fiche;
+    int passages = 0;
+    // Busy for a while (the loop does not sleep) so the shown window settles, then answers.
+    void OnIdle(TObject*, bool& done) {
+      if (++passages == 200) fiche->SetModalResult(mrOk);
+      done = passages >= 200;
+    }
+  } reponse{&fiche};
+  std::atomic<bool> secours{false}, poste{false};
+  const HWND h = AllocateHWnd([&](TMessage&) { secours = true; });
+  Pomper();
+  // If the loop slept after the result was set, only this message would wake it, after three seconds.
+  std::thread filet([h, &poste] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    poste = true;
+    PostMessage(h, WM_USER, 0, 0);
+  });
+  app->AddIdleHandler(::TApplication::TIdleEvent(&reponse, &Reponse::OnIdle));
+  EXPECT_EQ(fiche.ShowModal(), mrOk);
+  EXPECT_FALSE(poste) << "la boucle de la fiche modale a dormi après que son résultat a été posé";
+  app->RemoveIdleHandler(::TApplication::TIdleEvent(&reponse, &Reponse::OnIdle));
+  filet.join();
+  while (!secours) app->HandleMessage(nullptr);
+  DeallocateHWnd(h);
+}
