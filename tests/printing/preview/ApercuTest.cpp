@@ -259,6 +259,26 @@ TEST_F(ApercuRapport, BandeDOutilsDesBoutonsPlats) {
   EXPECT_GT(f->BoutonOutilImpression->Left(), f->BoutonImprimer->Left());
 }
 
+// Fitting from a large zoom (both scroll bars shown) gives the zoom that
+// fitting again gives: the bars of the former zoom do not count.
+TEST_F(ApercuRapport, AjusterDeuxFoisDonneLeMemeZoom) {
+  Generer(1);
+  TFicheApercuImp* f = Ouvrir();
+  for (TNVFlatBoutonImage* b : {f->BoutonZoomAjuste, f->BoutonZoomLargeur}) {
+    f->EditZoom->SetText(u"240");
+    Pomper();
+    ASSERT_TRUE(f->SBApercu->HorzScrollBar().IsScrollBarVisible());
+    ASSERT_TRUE(f->SBApercu->VertScrollBar().IsScrollBarVisible());
+    CliquerBouton(b);
+    const int premier = f->Zoom();
+    EXPECT_GT(premier, 20);
+    EXPECT_LT(premier, 100);
+    CliquerBouton(b);
+    EXPECT_EQ(f->Zoom(), premier);
+    EXPECT_TRUE(b->IsDown());
+  }
+}
+
 TEST_F(ApercuRapport, LaPageSuitLeZoom) {
   Generer(1);
   TFicheApercuImp* f = Ouvrir();
