@@ -58,12 +58,33 @@ class TCiblePostaleReelleApercu : public TCibleRapportMailEva {
   void TransmettreCourriers(IProgression*) override {}
 };
 
-// A report in portrait on an image target, with at least `pages` pages generated for
-// preview, through the virtual printer (pages recorded at its 600 DPI, of paper size).
-class ApercuRapport : public RapportSansImprimante {
+// The preview on a report without printer, freed before the report.
+class ApercuFiche : public RapportSansImprimante {
  protected:
   // The icon font before any tool button draws (the program loads it at start-up).
   void SetUp() override { essai_police::ChargerPoliceArdelFontEssai(); }
+  // The preview shown (not modally) on the report.
+  TFicheApercuImp* Ouvrir(TypeCibleRapport type = impCibleImprimante) {
+    fiche_ = std::make_unique<TFicheApercuImp>(nullptr);
+    fiche_->AffecterRapport(rapport_.get());
+    fiche_->AffecterTypeCible(type);
+    fiche_->Show();
+    Pomper();
+    return fiche_.get();
+  }
+  void TearDown() override {
+    fiche_.reset();
+    Pomper();
+    if (rapport_) rapport_->LibererApercu();
+    RapportSansImprimante::TearDown();
+  }
+  std::unique_ptr<TFicheApercuImp> fiche_;
+};
+
+// A report in portrait on an image target, with at least `pages` pages generated for
+// preview, through the virtual printer (pages recorded at its 600 DPI, of paper size).
+class ApercuRapport : public ApercuFiche {
+ protected:
   ImprimanteDuProgramme imprimanteVirtuelle_{"Essai=9"};
   template <class T = TCibleEssai>
   T* Generer(int pages, TypeCibleRapport type = impCibleImprimante) {
@@ -81,22 +102,6 @@ class ApercuRapport : public RapportSansImprimante {
     }
     return cible;
   }
-  // The preview shown (not modally) on the report.
-  TFicheApercuImp* Ouvrir(TypeCibleRapport type = impCibleImprimante) {
-    fiche_ = std::make_unique<TFicheApercuImp>(nullptr);
-    fiche_->AffecterRapport(rapport_.get());
-    fiche_->AffecterTypeCible(type);
-    fiche_->Show();
-    Pomper();
-    return fiche_.get();
-  }
-  void TearDown() override {
-    fiche_.reset();
-    Pomper();
-    if (rapport_) rapport_->LibererApercu();
-    RapportSansImprimante::TearDown();
-  }
-  std::unique_ptr<TFicheApercuImp> fiche_;
 };
 
 void CliquerBouton(TControl* bouton) { Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2); }
@@ -299,17 +304,7 @@ TEST_F(ApercuRapport, LaPageSuitLeZoom) {
 // page shown has the paper's size on a screen of 96 PPI (an A4 page 794 x
 // 1123 pixels; the target's own format, 1024 x 768 screen pixels, as many),
 // as with a printer.
-class ApercuSansImprimante : public RapportSansImprimante {
- protected:
-  void SetUp() override { essai_police::ChargerPoliceArdelFontEssai(); }
-  void TearDown() override {
-    fiche_.reset();
-    Pomper();
-    if (rapport_) rapport_->LibererApercu();
-    RapportSansImprimante::TearDown();
-  }
-  std::unique_ptr<TFicheApercuImp> fiche_;
-};
+using ApercuSansImprimante = ApercuFiche;
 
 TEST_F(ApercuSansImprimante, LaPageALaTailleDuPapier) {
   struct Cas {
@@ -326,11 +321,7 @@ TEST_F(ApercuSansImprimante, LaPageALaTailleDuPapier) {
     auto* tableau = new TImprimableTableau(rapport_.get(), Tableau(20, 3));
     rapport_->LancerApercu();
     ASSERT_GE(rapport_->NumeroDernierePage(), 1);
-    fiche_ = std::make_unique<TFicheApercuImp>(nullptr);
-    fiche_->AffecterRapport(rapport_.get());
-    fiche_->AffecterTypeCible(impCibleImprimante);
-    fiche_->Show();
-    Pomper();
+    Ouvrir();
     fiche_->EditZoom->SetText(u"100");
     Pomper();
     ASSERT_EQ(fiche_->Zoom(), 100);
