@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "application/objects/MessageSimple.h"
+#include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/forms/RegistrePositionFiches.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/panels/NVSplitter.h"
+#include "controls/titles/NVPanelTitre.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "foundation/objects/DictionnaireExtensions.h"
@@ -20,7 +22,6 @@
 #include "printing/engine/DessinImp.h"
 #include "printing/engine/ExceptionsImpression.h"
 #include "printing/engine/Rapport.h"
-#include "printing/preview/BoutonOutilApercu.h"
 #include "printing/targets/CibleRapportMailEva.h"
 #include "printing/preview/CadreEnveloppe.h"
 #include "printing/preview/CalculsApercu.h"
@@ -85,51 +86,62 @@ TFicheApercuImp::TFicheApercuImp(TComponent* AOwner)
   SetKeyPreview(true);
   SetResizeable(true);
 
-  PaletteOutil = new TNVSkinPanel(this);
+  // The tools in the band's left zone, 5 pixels apart (10 before the minus button).
+  PaletteOutil = new TNVPanelTitre(this);
+  PaletteOutil->SetName(u"PaletteOutil");
   PaletteOutil->SetParent(this);
-  PaletteOutil->SetBounds(0, 0, 800, 34);
   PaletteOutil->SetAlign(alTop);
-  BoutonPremierePage = new TBoutonOutilApercu(this, PaletteOutil, kIconePremierePage, LoadResString(SPremierePage));
-  BoutonPagePrec = new TBoutonOutilApercu(this, PaletteOutil, kIconePagePrec, LoadResString(SPagePrecedente));
+  PaletteOutil->SetNiveauTitre(TT_Principal);
+  auto outil = [this](TControl* AControle, int AEspace = 5) {
+    PaletteOutil->AjouterControle(AControle, TNVPanelTitre::kZoneGauche, AEspace);
+  };
+  BoutonPremierePage = CreerBoutonOutil(kIconePremierePage, LoadResString(SPremierePage));
+  outil(BoutonPremierePage);
+  BoutonPagePrec = CreerBoutonOutil(kIconePagePrec, LoadResString(SPagePrecedente));
+  outil(BoutonPagePrec);
   LblPage = new TLabel(this);
-  LblPage->SetParent(PaletteOutil);
   LblPage->SetCaption(LoadResString(SPageApercu));
+  outil(LblPage);
   EditPage = new TEdit(this);
-  EditPage->SetParent(PaletteOutil);
   EditPage->SetBounds(0, 0, 44, 21);
   EditPage->SetNumbersOnly(true);
   EditPage->SetMaxLength(6);
-  BoutonPageSuiv = new TBoutonOutilApercu(this, PaletteOutil, kIconePageSuiv, LoadResString(SPageSuivante));
-  BoutonDernierePage = new TBoutonOutilApercu(this, PaletteOutil, kIconeDernierePage, LoadResString(SDernierePage));
-  // The separator: a vertical line between the pages' and the zoom's tools.
-  auto* separateur = new TBevel(this);
-  separateur->SetParent(PaletteOutil);
-  separateur->SetName(u"SeparateurOutils");
-  separateur->SetShape(bsLeftLine);
-  separateur->SetBounds(0, 0, 2, 22);
-  BoutonZoomAjuste = new TBoutonOutilApercu(this, PaletteOutil, kIconeZoomAjuste, LoadResString(SAjuster));
-  BoutonZoom100 = new TBoutonOutilApercu(this, PaletteOutil, kIconeZoom100, LoadResString(STailleReelle));
-  BoutonZoomLargeur = new TBoutonOutilApercu(this, PaletteOutil, kIconeZoomLargeur, LoadResString(SAjusterLargeur));
-  for (TBoutonOutilApercu* b : {BoutonZoomAjuste, BoutonZoom100, BoutonZoomLargeur}) {
-    b->GroupIndex = 1;
-    b->AllowAllUp = true;
+  outil(EditPage);
+  BoutonPageSuiv = CreerBoutonOutil(kIconePageSuiv, LoadResString(SPageSuivante));
+  outil(BoutonPageSuiv);
+  BoutonDernierePage = CreerBoutonOutil(kIconeDernierePage, LoadResString(SDernierePage));
+  outil(BoutonDernierePage);
+  // The separator between the pages' and the zoom's tools.
+  PaletteOutil->AjouterSeparateur(TNVPanelTitre::kZoneGauche);
+  BoutonZoomAjuste = CreerBoutonOutil(kIconeZoomAjuste, LoadResString(SAjuster));
+  outil(BoutonZoomAjuste);
+  BoutonZoom100 = CreerBoutonOutil(kIconeZoom100, LoadResString(STailleReelle));
+  outil(BoutonZoom100);
+  BoutonZoomLargeur = CreerBoutonOutil(kIconeZoomLargeur, LoadResString(SAjusterLargeur));
+  outil(BoutonZoomLargeur);
+  for (TNVFlatBoutonImage* b : {BoutonZoomAjuste, BoutonZoom100, BoutonZoomLargeur}) {
+    b->SetGroupIndex(1);
+    b->SetAllowAllUp(true);
   }
-  BoutonZoomMoins = new TBoutonOutilApercu(this, PaletteOutil, kIconeZoomMoins, LoadResString(SZoomMoins));
+  BoutonZoomMoins = CreerBoutonOutil(kIconeZoomMoins, LoadResString(SZoomMoins));
+  outil(BoutonZoomMoins, 10);
   EditZoom = new TEdit(this);
-  EditZoom->SetParent(PaletteOutil);
   EditZoom->SetBounds(0, 0, 40, 21);
   EditZoom->SetNumbersOnly(true);
   EditZoom->SetMaxLength(3);
+  outil(EditZoom);
   LblZoomUnite = new TLabel(this);
-  LblZoomUnite->SetParent(PaletteOutil);
   LblZoomUnite->SetCaption(u"%");
-  BoutonZoomPlus = new TBoutonOutilApercu(this, PaletteOutil, kIconeZoomPlus, LoadResString(SZoomPlus));
+  outil(LblZoomUnite, 2);
+  BoutonZoomPlus = CreerBoutonOutil(kIconeZoomPlus, LoadResString(SZoomPlus));
+  outil(BoutonZoomPlus);
 
   PaletteBouton = new TNVSkinPanel(this);
   PaletteBouton->SetParent(this);
   PaletteBouton->SetBounds(0, 564, 800, 36);
   PaletteBouton->SetAlign(alBottom);
-  BoutonOutilImpression = new TBoutonOutilApercu(this, PaletteBouton, kIconeOutilImpression, LoadResString(SConfigurer));
+  BoutonOutilImpression = CreerBoutonOutil(kIconeOutilImpression, LoadResString(SConfigurer));
+  BoutonOutilImpression->SetParent(PaletteBouton);
   BoutonImprimer = new TNVButton(this);
   BoutonImprimer->SetParent(PaletteBouton);
   BoutonImprimer->SetCaption(LoadResString(SImprimer));
@@ -197,17 +209,17 @@ TFicheApercuImp::TFicheApercuImp(TComponent* AOwner)
 
 TFicheApercuImp::~TFicheApercuImp() = default;
 
+TNVFlatBoutonImage* TFicheApercuImp::CreerBoutonOutil(char16_t ACode, const String& AHint) {
+  auto* b = new TNVFlatBoutonImage(this);
+  b->SetArdelFontCode(ACode, clNone);
+  b->SetHint(AHint);
+  b->SetShowHint(true);
+  return b;
+}
+
 void TFicheApercuImp::DisposerOutils() {
-  // The tools from the left, 5 pixels apart (10 before the minus button), centred in the band.
+  // The band places its tools itself; the buttons at the bottom are ours.
   const int espace = MulDiv(5, CurrentPPI(), 96);
-  int x = espace;
-  for (int i = 0; i < PaletteOutil->ControlCount(); ++i) {
-    TControl* c = PaletteOutil->Controls(i);
-    if (!c->Visible()) continue;
-    if (c == BoutonZoomMoins) x += espace;
-    c->SetBounds(x, (PaletteOutil->ClientHeight() - c->Height()) / 2, c->Width(), c->Height());
-    x += c->Width() + espace;
-  }
   // From the right edge: the settings, the output, the close buttons.
   int droite = PaletteBouton->ClientWidth() - espace;
   for (TControl* c : std::array<TControl*, 3>{BoutonOutilImpression, BoutonImprimer, BoutonFermer}) {
@@ -408,12 +420,23 @@ void TFicheApercuImp::AfficherPageApercu(int ANumeroPage, bool AReconstruireMini
   Image1->SetCursor(defile ? crSizeAll : crDefault);
 }
 
+// The box's client size without the scroll bars the zoom shown now put
+// there: the fitted zoom decides its own bars (else fitting twice in a row
+// gives two zooms).
+TSize TFicheApercuImp::TailleLibreApercu() const {
+  int w = SBApercu->ClientWidth(), h = SBApercu->ClientHeight();
+  if (SBApercu->VertScrollBar().IsScrollBarVisible()) w += GetSystemMetrics(SM_CXVSCROLL, SBApercu->CurrentPPI());
+  if (SBApercu->HorzScrollBar().IsScrollBarVisible()) h += GetSystemMetrics(SM_CYHSCROLL, SBApercu->CurrentPPI());
+  return {w, h};
+}
+
 int TFicheApercuImp::CalculerZoomAjuste() {
   TMetafile* page = FRapport ? FRapport->GetPageApercu(std::max(1, FPageCourante)) : nullptr;
   if (page == nullptr) return FZoom;
   const TPoint ab = MargesNonImprimablesEcran();
   const TConvertisseurUnitesImp& conv = ConvertisseurApercu();
-  const int w = SBApercu->ClientWidth() - 2 * ab.X - 1, h = SBApercu->ClientHeight() - 2 * ab.Y - 1;
+  const TSize libre = TailleLibreApercu();
+  const int w = libre.cx - 2 * ab.X - 1, h = libre.cy - 2 * ab.Y - 1;
   return apercu::ZoomAjuste(conv.PixelsEcranXEnMillimetres(w), conv.PixelsEcranYEnMillimetres(h), page->MMWidth(),
                             page->MMHeight(), true);
 }
@@ -423,8 +446,16 @@ int TFicheApercuImp::CalculerZoomLargeur() {
   if (page == nullptr) return FZoom;
   const TPoint ab = MargesNonImprimablesEcran();
   const TConvertisseurUnitesImp& conv = ConvertisseurApercu();
-  const int w = SBApercu->ClientWidth() - 2 * ab.X - 1;
-  return apercu::ZoomAjuste(conv.PixelsEcranXEnMillimetres(w), 0, page->MMWidth(), page->MMHeight(), false);
+  const TSize libre = TailleLibreApercu();
+  auto zoomPour = [&](int ALargeur) {
+    return apercu::ZoomAjuste(conv.PixelsEcranXEnMillimetres(ALargeur - 2 * ab.X - 1), 0, page->MMWidth(),
+                              page->MMHeight(), false);
+  };
+  const int z = zoomPour(libre.cx);
+  // A page taller than the box at that zoom brings the vertical bar, which takes its width.
+  const int hauteurImage =
+      conv.MillimetresEnPixelsEcranY(page->MMHeight() / 10000.0 * z) + 2 * (ScaleToScreenPPI(10) + ab.Y);
+  return hauteurImage > libre.cy ? zoomPour(libre.cx - GetSystemMetrics(SM_CXVSCROLL, SBApercu->CurrentPPI())) : z;
 }
 
 void TFicheApercuImp::DessinerCadreMaileva(TCanvas& ACanvas) {
@@ -465,12 +496,12 @@ void TFicheApercuImp::ChangerZoom(int AZoom) {
 }
 
 void TFicheApercuImp::ZoomMoins(TObject*) {
-  for (TBoutonOutilApercu* b : {BoutonZoomAjuste, BoutonZoom100, BoutonZoomLargeur}) b->SetDown(false);
+  for (TNVFlatBoutonImage* b : {BoutonZoomAjuste, BoutonZoom100, BoutonZoomLargeur}) b->SetDown(false);
   ChangerZoom(apercu::ZoomApresMoins(FZoom));
 }
 
 void TFicheApercuImp::ZoomPlus(TObject*) {
-  for (TBoutonOutilApercu* b : {BoutonZoomAjuste, BoutonZoom100, BoutonZoomLargeur}) b->SetDown(false);
+  for (TNVFlatBoutonImage* b : {BoutonZoomAjuste, BoutonZoom100, BoutonZoomLargeur}) b->SetDown(false);
   ChangerZoom(apercu::ZoomApresPlus(FZoom));
 }
 
@@ -509,7 +540,7 @@ void TFicheApercuImp::EditZoomChange(TObject*) {
   if (FMiseAJourEdits) return;
   int v = 0;
   if (!EntierDe(EditZoom->Text(), v) || v < apercu::ZoomMinimum || v > apercu::ZoomMaximum) return;
-  for (TBoutonOutilApercu* b : {BoutonZoomAjuste, BoutonZoom100, BoutonZoomLargeur}) b->SetDown(false);
+  for (TNVFlatBoutonImage* b : {BoutonZoomAjuste, BoutonZoom100, BoutonZoomLargeur}) b->SetDown(false);
   FZoom = v;
   FMiseAJourEdits = true;
   AfficherPageApercu(FPageCourante, false);

@@ -21,10 +21,11 @@ class TImage;
 class TLabel;
 class TScrollBox;
 }  // namespace forms
-class TBoutonOutilApercu;
 class TImageApercu;
 class TListeMiniaturesApercu;
 class TNVButton;
+class TNVFlatBoutonImage;
+class TNVPanelTitre;
 class TNVSkinPanel;
 class TRapport;
 
@@ -85,22 +86,22 @@ class TFicheApercuImp : public TNVSkinForm {
   // How many envelope frames the last page shown got (0 or 1).
   int CadresEnveloppeDessines() const { return FCadresDessines; }
 
-  TNVSkinPanel* PaletteOutil = nullptr;
-  TBoutonOutilApercu* BoutonPremierePage = nullptr;
-  TBoutonOutilApercu* BoutonPagePrec = nullptr;
+  TNVPanelTitre* PaletteOutil = nullptr;
+  TNVFlatBoutonImage* BoutonPremierePage = nullptr;
+  TNVFlatBoutonImage* BoutonPagePrec = nullptr;
   forms::TLabel* LblPage = nullptr;
   forms::TEdit* EditPage = nullptr;
-  TBoutonOutilApercu* BoutonPageSuiv = nullptr;
-  TBoutonOutilApercu* BoutonDernierePage = nullptr;
-  TBoutonOutilApercu* BoutonZoomAjuste = nullptr;
-  TBoutonOutilApercu* BoutonZoom100 = nullptr;
-  TBoutonOutilApercu* BoutonZoomLargeur = nullptr;
-  TBoutonOutilApercu* BoutonZoomMoins = nullptr;
+  TNVFlatBoutonImage* BoutonPageSuiv = nullptr;
+  TNVFlatBoutonImage* BoutonDernierePage = nullptr;
+  TNVFlatBoutonImage* BoutonZoomAjuste = nullptr;
+  TNVFlatBoutonImage* BoutonZoom100 = nullptr;
+  TNVFlatBoutonImage* BoutonZoomLargeur = nullptr;
+  TNVFlatBoutonImage* BoutonZoomMoins = nullptr;
   forms::TEdit* EditZoom = nullptr;
   forms::TLabel* LblZoomUnite = nullptr;
-  TBoutonOutilApercu* BoutonZoomPlus = nullptr;
+  TNVFlatBoutonImage* BoutonZoomPlus = nullptr;
   TNVSkinPanel* PaletteBouton = nullptr;
-  TBoutonOutilApercu* BoutonOutilImpression = nullptr;
+  TNVFlatBoutonImage* BoutonOutilImpression = nullptr;
   TNVButton* BoutonImprimer = nullptr;
   TNVButton* BoutonFermer = nullptr;
   forms::TScrollBox* SBApercu = nullptr;
@@ -145,6 +146,9 @@ class TFicheApercuImp : public TNVSkinForm {
   void DessinerMiniature(forms::TCanvas& ACanvas, int ALigne, const forms::TRect& ACellule);
   void MiniatureChoisie(int ALigne);
   void ChangerZoom(int AZoom);
+  // A flat icon button of the tools, its hint shown.
+  TNVFlatBoutonImage* CreerBoutonOutil(char16_t ACode, const String& AHint);
+  forms::TSize TailleLibreApercu() const;
   void DisposerOutils();
   // The output; false when it failed (the form's result is then cancel).
   bool LancerSortie();

@@ -82,10 +82,15 @@ void TCibleRapportImage::CreerPage(std::unique_ptr<forms::TMetafile>& AMetafile,
     CreerPageImprimante(AMetafile, ACanvas);
     return;
   }
-  // The screen as reference, the page framed by its pixels at 600 DPI.
+  // The screen as reference at the resolution the page is drawn at (600 DPI):
+  // framed by its pixels at the screen's resolution, the page would measure
+  // 6.25 times the paper in millimetres (as a preview shows it).
   const forms::TSize t = GetTaillePagePixels();
+  const int resolution = TConvertisseurUnitesImp::ResolutionParDefaut;
+  AMetafile->SetMMWidth(forms::MulDiv(t.cx, 2540, resolution));
+  AMetafile->SetMMHeight(forms::MulDiv(t.cy, 2540, resolution));
+  ACanvas = std::make_unique<forms::TMetafileCanvas>(*AMetafile, 0, resolution);
   AMetafile->SetSize(t.cx, t.cy);
-  ACanvas = std::make_unique<forms::TMetafileCanvas>(*AMetafile, 0);
 }
 
 forms::TPrinterOrientation TCibleRapportImage::OrientationPage(int32_t ANumeroPage) {

@@ -456,7 +456,7 @@ QRect PointsBox(std::span<const TPoint> points) {
 
 }  // namespace
 
-TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC reference)
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC reference, int pixelsPerInch)
     : metafile_(metafile), recorder_(std::make_unique<Recorder>()) {
   int ppi = 96;
   std::optional<qt::PaintTarget::PageCaps> page;
@@ -466,6 +466,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, HDC reference)
   } else {
     ppi = ScreenPixelsPerInch();
   }
+  if (pixelsPerInch > 0) ppi = pixelsPerInch;
   metafile_.records_->Clear();
   metafile_.SetReference(ppi > 0 ? ppi : 96);
   if (metafile_.width_ <= 0 || metafile_.height_ <= 0) {

@@ -126,7 +126,11 @@ class TMetafileCanvas : public TCanvas {
   // Records into `metafile` (its commands replaced) against the reference
   // context (0: the screen's). A metafile without a size takes the
   // reference printer's page, or else the bounds of what was drawn.
-  TMetafileCanvas(TMetafile& metafile, HDC reference);
+  TMetafileCanvas(TMetafile& metafile, HDC reference) : TMetafileCanvas(metafile, reference, 0) {}
+  // The same at a resolution of its own (0: the reference's): a page framed
+  // in a printer's pixels while no printer is there keeps its size in
+  // millimetres.
+  TMetafileCanvas(TMetafile& metafile, HDC reference, int pixelsPerInch);
   ~TMetafileCanvas() override;
 
   bool IsMetafileCanvas() const override { return true; }

@@ -14,7 +14,8 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/Themes.h"
 #include "platform/forms/qt/QtAccess.h"
-#include "printing/preview/BoutonOutilApercu.h"
+#include "controls/buttons/NVFlatBoutonImage.h"
+#include "controls/titles/NVPanelTitre.h"
 #include "printing/preview/CadreEnveloppe.h"
 #include "printing/preview/CalculsApercu.h"
 #include "printing/preview/FicheApercuImp.h"
@@ -57,12 +58,33 @@ class TCiblePostaleReelleApercu : public TCibleRapportMailEva {
   void TransmettreCourriers(IProgression*) override {}
 };
 
-// A report in portrait on an image target, with at least `pages` pages generated for
-// preview, through the virtual printer (pages recorded at its 600 DPI, of paper size).
-class ApercuRapport : public RapportSansImprimante {
+// The preview on a report without printer, freed before the report.
+class ApercuFiche : public RapportSansImprimante {
  protected:
   // The icon font before any tool button draws (the program loads it at start-up).
   void SetUp() override { essai_police::ChargerPoliceArdelFontEssai(); }
+  // The preview shown (not modally) on the report.
+  TFicheApercuImp* Ouvrir(TypeCibleRapport type = impCibleImprimante) {
+    fiche_ = std::make_unique<TFicheApercuImp>(nullptr);
+    fiche_->AffecterRapport(rapport_.get());
+    fiche_->AffecterTypeCible(type);
+    fiche_->Show();
+    Pomper();
+    return fiche_.get();
+  }
+  void TearDown() override {
+    fiche_.reset();
+    Pomper();
+    if (rapport_) rapport_->LibererApercu();
+    RapportSansImprimante::TearDown();
+  }
+  std::unique_ptr<TFicheApercuImp> fiche_;
+};
+
+// A report in portrait on an image target, with at least `pages` pages generated for
+// preview, through the virtual printer (pages recorded at its 600 DPI, of paper size).
+class ApercuRapport : public ApercuFiche {
+ protected:
   ImprimanteDuProgramme imprimanteVirtuelle_{"Essai=9"};
   template <class T = TCibleEssai>
   T* Generer(int pages, TypeCibleRapport type = impCibleImprimante) {
@@ -80,22 +102,6 @@ class ApercuRapport : public RapportSansImprimante {
     }
     return cible;
   }
-  // The preview shown (not modally) on the report.
-  TFicheApercuImp* Ouvrir(TypeCibleRapport type = impCibleImprimante) {
-    fiche_ = std::make_unique<TFicheApercuImp>(nullptr);
-    fiche_->AffecterRapport(rapport_.get());
-    fiche_->AffecterTypeCible(type);
-    fiche_->Show();
-    Pomper();
-    return fiche_.get();
-  }
-  void TearDown() override {
-    fiche_.reset();
-    Pomper();
-    if (rapport_) rapport_->LibererApercu();
-    RapportSansImprimante::TearDown();
-  }
-  std::unique_ptr<TFicheApercuImp> fiche_;
 };
 
 void CliquerBouton(TControl* bouton) { Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2); }
@@ -181,20 +187,101 @@ TEST_F(ApercuRapport, ZoomMoinsEtPlusAuxBornes) {
   // 100 % only down, then minus puts it up.
   CliquerBouton(f->BoutonZoom100);
   EXPECT_EQ(f->Zoom(), 100);
-  EXPECT_TRUE(f->BoutonZoom100->Down());
+  EXPECT_TRUE(f->BoutonZoom100->IsDown());
   CliquerBouton(f->BoutonZoomAjuste);
-  EXPECT_TRUE(f->BoutonZoomAjuste->Down());
-  EXPECT_FALSE(f->BoutonZoom100->Down());
+  EXPECT_TRUE(f->BoutonZoomAjuste->IsDown());
+  EXPECT_FALSE(f->BoutonZoom100->IsDown());
   EXPECT_EQ(f->Zoom(), f->CalculerZoomAjuste());
   f->EditZoom->SetText(u"100");
   Pomper();
-  EXPECT_FALSE(f->BoutonZoomAjuste->Down());
+  EXPECT_FALSE(f->BoutonZoomAjuste->IsDown());
   CliquerBouton(f->BoutonZoomLargeur);
-  EXPECT_TRUE(f->BoutonZoomLargeur->Down());
+  EXPECT_TRUE(f->BoutonZoomLargeur->IsDown());
   EXPECT_EQ(f->Zoom(), f->CalculerZoomLargeur());
   CliquerBouton(f->BoutonZoomMoins);
-  EXPECT_FALSE(f->BoutonZoomLargeur->Down());
+  EXPECT_FALSE(f->BoutonZoomLargeur->IsDown());
   EXPECT_EQ(f->LibelleZoom->Caption(), IntToStr(f->Zoom()) + u"%");
+}
+
+// The tools are the band's: flat icon buttons with their glyphs and hints,
+// laid out from the left in order, 5 pixels apart and 10 before the minus
+// button, each centred in the band's height.
+TEST_F(ApercuRapport, BandeDOutilsDesBoutonsPlats) {
+  Generer(1);
+  TFicheApercuImp* f = Ouvrir();
+  f->PaletteOutil->DisposerMaintenant();
+  EXPECT_EQ(f->PaletteOutil->NiveauTitre(), TT_Principal);
+  EXPECT_EQ(f->PaletteOutil->Align(), alTop);
+  struct Outil {
+    TNVFlatBoutonImage* bouton;
+    char16_t code;
+    const char16_t* hint;
+  };
+  const Outil outils[] = {{f->BoutonZoomPlus, 61454, u"Zoom +"},
+                          {f->BoutonZoomMoins, 61456, u"Zoom -"},
+                          {f->BoutonZoomAjuste, 61618, u"Ajuster"},
+                          {f->BoutonZoomLargeur, 61566, u"Ajuster sur la largeur"},
+                          {f->BoutonZoom100, 59815, u"Taille réelle"},
+                          {f->BoutonPremierePage, 61536, u"Première page"},
+                          {f->BoutonPagePrec, 59817, u"Page précédente"},
+                          {f->BoutonPageSuiv, 59816, u"Page suivante"},
+                          {f->BoutonDernierePage, 61537, u"Dernière page"},
+                          {f->BoutonOutilImpression, 61613, u"Configurer"}};
+  for (const Outil& o : outils) {
+    EXPECT_EQ(o.bouton->GenreImage(), kFlatGlyphe) << static_cast<int>(o.code);
+    EXPECT_EQ(o.bouton->Glyphe().FCodeChar, o.code) << static_cast<int>(o.code);
+    EXPECT_EQ(o.bouton->Hint(), o.hint);
+    EXPECT_TRUE(o.bouton->ShowHint());
+  }
+  for (TNVFlatBoutonImage* b : {f->BoutonZoomAjuste, f->BoutonZoom100, f->BoutonZoomLargeur}) {
+    EXPECT_EQ(b->GroupIndex(), 1);
+    EXPECT_TRUE(b->AllowAllUp());
+  }
+  EXPECT_EQ(f->BoutonZoomPlus->GroupIndex(), 0);
+  // Order and spacing, separator included.
+  const TNVPanelTitre::TListeCtrlRef& zone = f->PaletteOutil->Zone(TNVPanelTitre::kZoneGauche);
+  const std::vector<TControl*> attendus{f->BoutonPremierePage, f->BoutonPagePrec, f->LblPage,       f->EditPage,
+                                        f->BoutonPageSuiv,     f->BoutonDernierePage, nullptr,       f->BoutonZoomAjuste,
+                                        f->BoutonZoom100,      f->BoutonZoomLargeur, f->BoutonZoomMoins, f->EditZoom,
+                                        f->LblZoomUnite,       f->BoutonZoomPlus};
+  ASSERT_EQ(zone.size(), attendus.size());
+  for (size_t i = 0; i < zone.size(); ++i) {
+    if (attendus[i] == nullptr) {
+      EXPECT_TRUE(zone[i]->TitleSep) << i;
+      continue;
+    }
+    EXPECT_EQ(zone[i]->FCtrl, attendus[i]) << i;
+    EXPECT_EQ(zone[i]->FCtrl->Parent(), f->PaletteOutil) << i;
+    if (i > 0) EXPECT_GT(zone[i]->FCtrl->Left(), zone[i - 1]->FCtrl->Left()) << i;
+    const int h = f->PaletteOutil->Height(), c = zone[i]->FCtrl->Height();
+    EXPECT_LE(c, h) << i;
+    EXPECT_NEAR(zone[i]->FCtrl->Top(), (h - c) / 2, 1) << i;
+  }
+  EXPECT_EQ(f->BoutonPagePrec->Left() - f->BoutonPremierePage->Left() - f->BoutonPremierePage->Width(), 5);
+  EXPECT_EQ(f->BoutonZoomMoins->Left() - f->BoutonZoomLargeur->Left() - f->BoutonZoomLargeur->Width(), 10);
+  // The settings button sits at the bottom, right of the output button.
+  EXPECT_EQ(f->BoutonOutilImpression->Parent(), f->PaletteBouton);
+  EXPECT_GT(f->BoutonOutilImpression->Left(), f->BoutonImprimer->Left());
+}
+
+// Fitting from a large zoom (both scroll bars shown) gives the zoom that
+// fitting again gives: the bars of the former zoom do not count.
+TEST_F(ApercuRapport, AjusterDeuxFoisDonneLeMemeZoom) {
+  Generer(1);
+  TFicheApercuImp* f = Ouvrir();
+  for (TNVFlatBoutonImage* b : {f->BoutonZoomAjuste, f->BoutonZoomLargeur}) {
+    f->EditZoom->SetText(u"240");
+    Pomper();
+    ASSERT_TRUE(f->SBApercu->HorzScrollBar().IsScrollBarVisible());
+    ASSERT_TRUE(f->SBApercu->VertScrollBar().IsScrollBarVisible());
+    CliquerBouton(b);
+    const int premier = f->Zoom();
+    EXPECT_GT(premier, 20);
+    EXPECT_LT(premier, 100);
+    CliquerBouton(b);
+    EXPECT_EQ(f->Zoom(), premier);
+    EXPECT_TRUE(b->IsDown());
+  }
 }
 
 TEST_F(ApercuRapport, LaPageSuitLeZoom) {
@@ -211,6 +298,44 @@ TEST_F(ApercuRapport, LaPageSuitLeZoom) {
   // A page of 100 % has the metafile's physical size at the screen's 96 PPI.
   const TMetafile* page = rapport_->GetPageApercu(1);
   EXPECT_NEAR(a.Width(), page->MMWidth() * 96 / 2540, 1);
+}
+
+// Without any printer the pages are the image target's own: at 100 % the
+// page shown has the paper's size on a screen of 96 PPI (an A4 page 794 x
+// 1123 pixels; the target's own format, 1024 x 768 screen pixels, as many),
+// as with a printer.
+using ApercuSansImprimante = ApercuFiche;
+
+TEST_F(ApercuSansImprimante, LaPageALaTailleDuPapier) {
+  struct Cas {
+    TypeFormatDocument format;
+    int largeur, hauteur;
+  };
+  const Cas cas[] = {{impA4, 794, 1123}, {impPersonnalise, 1024, 768}};
+  rapport_->Options().FOrientation = poPortrait;
+  auto* cible = Cible<TCibleEssai>(impCibleImprimante);
+  ASSERT_FALSE(cible->AvecImprimante());
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.largeur);
+    cible->OptionsImage().FRenduImage.FFormatDocument = c.format;
+    auto* tableau = new TImprimableTableau(rapport_.get(), Tableau(20, 3));
+    rapport_->LancerApercu();
+    ASSERT_GE(rapport_->NumeroDernierePage(), 1);
+    Ouvrir();
+    fiche_->EditZoom->SetText(u"100");
+    Pomper();
+    ASSERT_EQ(fiche_->Zoom(), 100);
+    const TRect page = fiche_->RectanglePage();
+    EXPECT_NEAR(page.Width(), c.largeur, 2);
+    EXPECT_NEAR(page.Height(), c.hauteur, 2);
+    // The fitted zoom of a page of the paper's size is a usable one, not the minimum.
+    EXPECT_GT(fiche_->CalculerZoomAjuste(), 20);
+    fiche_.reset();
+    Pomper();
+    rapport_->LibererApercu();
+    rapport_->LibererPages();
+    delete tableau;
+  }
 }
 
 TEST_F(ApercuRapport, UnePageDesactiveLaNavigation) {
@@ -643,7 +768,7 @@ TEST_F(ApercuRapport, CapturesDeLApercu) {
   Pomper();
   fiche_->AfficherPageApercu(1, true);
   Pomper();
-  EXPECT_EQ(fiche_->PaletteOutil->Height(), 51);
+  EXPECT_EQ(fiche_->PaletteOutil->Height(), 39);
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche_.get()), "apercu-impression-144"));
   forms::Application()->SetMainForm(nullptr);
 }

@@ -285,3 +285,36 @@ TEST_F(Metafile, EnDemiTonLaPageEstLissee) {
     EXPECT_EQ(GetStretchBltMode(apercu.Canvas().Handle()), lisse ? HALFTONE : BLACKONWHITE);
   }
 }
+
+// Against the screen at a resolution of its own (a page drawn in a printer's
+// pixels while no printer is there): the page keeps its millimetres, its
+// pixels and the recording canvas follow that resolution, and it is drawn at
+// its physical size.
+TEST_F(Metafile, ContreLEcranAUneResolutionDonneeLaPageGardeSesMillimetres) {
+  TMetafile page;
+  page.SetMMWidth(21000);
+  page.SetMMHeight(29700);
+  {
+    TMetafileCanvas c(page, 0, 600);
+    EXPECT_EQ(GetDeviceCaps(c.Handle(), LOGPIXELSY), 600);
+    EXPECT_EQ(c.Font().PixelsPerInch(), 600);
+    c.Brush().Color = clBlack;
+    // One inch square, an inch from the corner.
+    c.FillRect(TRect{600, 600, 1200, 1200});
+  }
+  EXPECT_EQ(page.PixelsPerInch(), 600);
+  EXPECT_EQ(page.MMWidth(), 21000);
+  EXPECT_EQ(page.MMHeight(), 29700);
+  EXPECT_EQ(page.Width(), MulDiv(21000, 600, 2540));
+  EXPECT_EQ(page.Height(), MulDiv(29700, 600, 2540));
+  std::unique_ptr<TBitmap> feuille = Feuille(page, 96);
+  EXPECT_EQ(feuille->Width(), MulDiv(21000, 96, 2540));
+  feuille->Canvas().Draw(0, 0, &page);
+  const QImage image = ImageDe(*feuille);
+  EXPECT_GT(Sombres(image, QRect(96, 96, 96, 96)), 96 * 96 * 9 / 10);
+  EXPECT_EQ(SombresHors(image, QRect(95, 95, 98, 98)), 0);
+  // 0 keeps the reference's resolution: the screen's.
+  TMetafile ecran;
+  { TMetafileCanvas c(ecran, 0, 0); }
+  EXPECT_EQ(ecran.PixelsPerInch(), 96);
+}
