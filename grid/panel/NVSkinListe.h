@@ -1,0 +1,220 @@
+// TNVCustomSkinListe: the skinned list panel every list of the console is made
+// of, and TNVSkinListe, its published face. The panel owns the grid (named
+// "Liste"), a vertical bar with the built-in buttons, a horizontal bar with
+// two counting labels and a free caption zone under the grid; it lays them
+// out, batches its changes, sets the row-height classes and answers the
+// grid's questions (IListeParente) through its events, whose defaults are
+// those of an event without a handler.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "controls/panels/NVSkinPanel.h"
+#include "grid/core/NorvaneListe.h"
+#include "platform/forms/controls/RichEdit.h"
+
+class TNVAscenseurHListe;
+class TNVAscenseurVListe;
+class TNVCustomSkinListe;
+class TNVLabel;
+
+// One label of the horizontal bar, seen by the owner of the panel.
+class TInfosLibelle {
+ public:
+  TInfosLibelle(TNVCustomSkinListe* AListe, TNVLabel* ALabel);
+
+  forms::TTextAlign Alignment() const;
+  void SetAlignment(forms::TTextAlign AValeur);
+  String Caption() const;
+  // Lays the horizontal bar out again.
+  void SetCaption(const String& AValeur);
+  bool Visible() const;
+  void SetVisible(bool AValeur);
+  // Whether the panel writes a count into the caption.
+  bool Automatique() const { return FAutomatique; }
+  void SetAutomatique(bool AValeur) { FAutomatique = AValeur; }
+  // Kept for the forms that set it; the layout ignores it.
+  bool Autosize() const { return FAutosize; }
+  void SetAutosize(bool AValeur);
+  String Hint() const;
+  void SetHint(const String& AValeur);
+  TNVLabel* Label() const { return FLabel; }
+
+ private:
+  TNVCustomSkinListe* FSkinListe;
+  TNVLabel* FLabel;
+  bool FAutomatique = true;
+  bool FAutosize = true;
+};
+
+// The free caption zone under the grid.
+class TInfosZoneLibre {
+ public:
+  explicit TInfosZoneLibre(TNVCustomSkinListe* AListe) : FSkinListe(AListe) {}
+
+  const String& Caption() const { return FCaption; }
+  // Stored trimmed; a change lays the panel out again when it is visible.
+  void SetCaption(const String& AValeur);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValeur);
+
+ private:
+  TNVCustomSkinListe* FSkinListe;
+  bool FVisible = false;
+  String FCaption;
+};
+
+using TFlechesEvent = TDelegate<void(TObject* sender, bool& basEnabled, bool& hautEnabled)>;
+using TNotifyEventTag = TDelegate<void(TObject* sender, intptr_t tag)>;
+
+class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
+  NV_OBJET(TNVCustomSkinListe, TNVCustomSkinPanel);
+
+ public:
+  // Bits of ChangementsEnAttente.
+  static constexpr uint8_t kAttenteRealigner = 1;
+  static constexpr uint8_t kAttenteVisibiliteBarres = 2;
+
+  explicit TNVCustomSkinListe(TComponent* AOwner);
+  ~TNVCustomSkinListe() override;
+
+  // ---- Own virtual operations
+  virtual void BoutonFlecheClick(int ATag);
+  // Asks SurUpdateEtatBoutonsFleches; whether it is assigned.
+  virtual bool DemanderEtatBoutonsFleches(bool& ABasEnabled, bool& AHautEnabled);
+  // The grid's factory: descendants may make another grid. Called once by the constructor.
+  virtual TNorvaneListe* CreerGrille();
+  virtual void NotifierDeploiement(bool ADeployer);
+  virtual void MettreAJourEtatBoutons() {}
+  virtual void ApresJeuCouleurs() {}
+  // Opens a batch of changes: false when one is already open (batches do not
+  // nest: the caller that got false must not close it).
+  virtual bool BeginUpdate();
+  // Closes the batch and applies what was asked meanwhile.
+  virtual void EndUpdate();
+
+  // ---- Parts
+  TNorvaneListe* Liste() const { return FListe; }
+  TNVAscenseurVListe* AscenseurV() const { return FAscenseurV; }
+  TNVAscenseurHListe* AscenseurH() const { return FAscenseurH; }
+  TInfosLibelle& LibelleExtraction() { return *FLibelleExtraction; }
+  TInfosLibelle& LibelleSelection() { return *FLibelleSelection; }
+  TInfosZoneLibre& ZoneLibre() { return *FZoneLibre; }
+
+  // ---- Layout
+  // Lays out the grid, the bars and the free zone (deferred while a batch is open).
+  void Realigner();
+  // Row-height class: 0 gives rows of 18 pixels, 1 of 22, any other class 26.
+  void DefinirHauteursLignes(int AClasse);
+  void DefinirZoneLibre(bool AVisible, const String& ACaption);
+  // The free zone's height for a width: 0 when it is hidden or has no caption.
+  int CalculerHauteurZoneLibre(int ALargeur);
+  int LargeurAscenseurV() const { return FLargeurAscenseurV; }
+  int HauteurAscenseurH() const { return FHauteurAscenseurH; }
+  int HauteurZoneLibre() const { return FHauteurZoneLibre; }
+  bool AscenseurVVisible() const;
+  bool AscenseurHVisible() const;
+  // The bars' visibility from what the panel asks of them (deferred while a batch is open).
+  void RecalculerVisibiliteBarres();
+  bool EnMiseAJour() const { return FEnMiseAJour; }
+  uint8_t ChangementsEnAttente() const { return FChangementsEnAttente; }
+  bool CellulesFixesARedessiner() const { return FCellulesFixesARedessiner; }
+  bool AvecCadre() const override { return FAvecCadre; }
+  void SetAvecCadre(bool AValeur) { FAvecCadre = AValeur; }
+  // Whether the list is being painted in the spreadsheet mode (row and column headers).
+  bool ModeTableur() const { return FModeTableur; }
+
+  // ---- Properties
+  forms::TScrollStyle ScrollBars() const;
+  void SetScrollBars(forms::TScrollStyle AValeur);
+  int NombreNiveaux() const { return FNombreNiveaux; }
+  // 0 to 9; another value, or the current one, is ignored.
+  void SetNombreNiveaux(int AValeur);
+  int NiveauCourant() const { return FNiveauCourant; }
+  // Accepted within 0..NombreNiveaux, 0 only with the no-grouping button.
+  void SetNiveauCourant(int AValeur);
+  bool AvecBoutonSansCumul() const { return FAvecBoutonSansCumul; }
+  void SetAvecBoutonSansCumul(bool AValeur) { FAvecBoutonSansCumul = AValeur; }
+  bool ShowHintTitre() const { return FShowHintTitre; }
+  void SetShowHintTitre(bool AValeur) { FShowHintTitre = AValeur; }
+  int NombreCumuls() const { return FNombreCumuls; }
+  int DefaultRowHeight() const { return FListe->DefaultRowHeight(); }
+  void SetDefaultRowHeight(int AValeur) { FListe->SetDefaultRowHeight(AValeur); }
+  int FixedCols() const { return FListe->FixedCols(); }
+  void SetFixedCols(int AValeur);
+  int FixedRows() const { return FListe->FixedRows(); }
+  void SetFixedRows(int AValeur);
+  int ColCount() const { return FListe->ColCount(); }
+  void SetColCount(int AValeur) { FListe->SetColCount(AValeur); }
+  int RowCount() const { return FListe->RowCount(); }
+  void SetRowCount(int AValeur) { FListe->SetRowCount(AValeur); }
+
+  // ---- Events: the row cursor. The grid's questions of the same names are
+  // the panel's (IListeParente): the events that answer them carry "Evt".
+  TNotifyListeEvent EvtSurSauverPointeurs;
+  TRequeteEvent EvtSurAccederAuPremier;
+  TRequeteEvent EvtSurAvancer;
+  TNotifyListeEvent EvtSurRestaurerPointeurs;
+  // ---- Events: notifications
+  TSelectCellEvent OnSelectCell;
+  TOstraDrawCellEvent EvtOnDrawCell;
+  TTopLeftEvent OnPreTopLeftChanged;
+  TNotifyListeEvent OnTopLeftChanged;
+  TNotifyListeEvent OnRowCountChanging;
+  TCountEvent OnRowCountChanged;
+  TNotifyListeEvent OnRowHeightsChanged;
+  TDeploiementEvent SurDeploiement;
+  TFlechesEvent SurUpdateEtatBoutonsFleches;
+  TNotifyEventTag OnBoutonFlecheClick;
+
+  // ---- IListeParente: the grid's questions, answered by the events
+  void SurSauverPointeurs() override;
+  bool SurAccederAuPremier(const TListCoord& ACellule) override;
+  bool SurAvancer(const TListCoord& ACellule) override;
+  void SurRestaurerPointeurs() override;
+  void OnDrawCell(int32_t ACol, int32_t ARow, forms::TRect& ARect, TListOstraDrawState AState) override;
+  bool SelectCell(int32_t ACol, int32_t ARow) override;
+  void PreTopLeftChanged(const TListCoord& AAncien, const TListCoord& ANouveau) override;
+  void TopLeftChanged() override;
+  void RowCountChanging() override;
+  void RowCountChanged() override;
+  void RowHeightsChanged() override;
+  bool AscenseurVerticalActif() const override;
+
+  void Invalidate() override;
+
+ protected:
+  void CreateWnd() override;
+  void Resize() override;
+
+ private:
+  TNorvaneListe* FListe = nullptr;
+  TNVAscenseurVListe* FAscenseurV = nullptr;
+  TNVAscenseurHListe* FAscenseurH = nullptr;
+  std::unique_ptr<TInfosLibelle> FLibelleExtraction;
+  std::unique_ptr<TInfosLibelle> FLibelleSelection;
+  std::unique_ptr<TInfosZoneLibre> FZoneLibre;
+  int FLargeurAscenseurV = 0;
+  int FHauteurAscenseurH = 0;
+  int FHauteurZoneLibre = 0;
+  bool FEnMiseAJour = true;
+  uint8_t FChangementsEnAttente = 0;
+  bool FAvecCadre = true;
+  bool FCellulesFixesARedessiner = false;
+  bool FModeTableur = false;
+  bool FShowHintTitre = false;
+  bool FAvecBoutonSansCumul = false;
+  int FNombreNiveaux = 0;
+  int FNiveauCourant = 0;
+  int FNombreCumuls = 0;
+  std::vector<int32_t> FPoidsColonnes;
+};
+
+// The published face that forms place and configure; no behaviour of its own.
+class TNVSkinListe : public TNVCustomSkinListe {
+  NV_OBJET(TNVSkinListe, TNVCustomSkinListe);
+
+ public:
+  explicit TNVSkinListe(TComponent* AOwner) : TNVCustomSkinListe(AOwner) {}
+};

@@ -1,0 +1,346 @@
+// The list panel: what it makes and how it sizes it (bars from the system's
+// scroll-bar metrics, the row-height classes, title heights), its free
+// caption zone, its batches of changes, its layout around the grid, the
+// scroll-bar style and grouping levels, and the grid's row cursor and
+// notifications answered through its events.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "grid/panel/NVAscenseursListe.h"
+#include "grid/panel/NVSkinListe.h"
+#include "platform/forms/Forms.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using forms::TRect;
+
+namespace {
+
+// A form (not shown) holding a panel of 400 x 300.
+struct FicheSkinListe {
+  forms::TForm* fiche = nullptr;
+  TNVSkinListe* liste = nullptr;
+  FicheSkinListe() {
+    fiche = new forms::TForm(nullptr);
+    fiche->SetBounds(100, 100, 500, 400);
+    liste = new TNVSkinListe(fiche);
+    liste->SetParent(fiche);
+    liste->SetBounds(0, 0, 400, 300);
+  }
+  ~FicheSkinListe() {
+    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
+    delete fiche;
+  }
+  FicheSkinListe(const FicheSkinListe&) = delete;
+  FicheSkinListe& operator=(const FicheSkinListe&) = delete;
+};
+
+// The owner of a panel in the tests: N data rows behind the row cursor, and a
+// journal of the events it received.
+struct GestionnaireSkinListe {
+  TNVSkinListe* liste = nullptr;
+  int lignes = 0;
+  int curseur = 0;
+  int cellules = 0;
+  bool refuserSelection = false;
+  bool flecheBas = false;
+  bool flecheHaut = true;
+  std::vector<std::string> journal;
+
+  void Sauver(TObject* s) {
+    EXPECT_EQ(s, liste);
+    journal.push_back("sauver");
+  }
+  bool Premier(TObject*, const TListCoord& c) {
+    journal.push_back("premier " + std::to_string(c.Y));
+    curseur = c.Y;
+    return curseur <= lignes;
+  }
+  bool Avancer(TObject*, const TListCoord& c) {
+    journal.push_back("avancer " + std::to_string(c.Y));
+    return ++curseur <= lignes;
+  }
+  void Restaurer(TObject*) { journal.push_back("restaurer"); }
+  void Cellule(TObject* s, int32_t, int32_t, TRect&, TListOstraDrawState) {
+    EXPECT_EQ(s, liste);
+    ++cellules;
+  }
+  void Selection(TObject*, int32_t, int32_t, bool& ok) { ok = !refuserSelection; }
+  void LignesAvant(TObject*) { journal.push_back("lignes-avant"); }
+  void LignesApres(TObject*) { journal.push_back("lignes-apres"); }
+  void AvantDefilement(TObject*, const TListCoord& a, const TListCoord& n) {
+    journal.push_back("avant-defilement " + std::to_string(a.Y) + ">" + std::to_string(n.Y));
+  }
+  void Defilement(TObject*) { journal.push_back("defilement"); }
+  void EtatFleches(TObject*, bool& bas, bool& haut) {
+    bas = flecheBas;
+    haut = flecheHaut;
+  }
+  void Fleche(TObject*, intptr_t tag) { journal.push_back("fleche " + std::to_string(tag)); }
+  void Deploiement(TObject*, bool d) { journal.push_back(d ? "deployer" : "reduire"); }
+};
+
+}  // namespace
+
+TEST(SkinListe, ConstructionDonneLesTaillesEtLesParties) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  // 17-pixel system scroll bars at 96 PPI: bars of 19.
+  EXPECT_EQ(l.LargeurAscenseurV(), 19);
+  EXPECT_EQ(l.HauteurAscenseurH(), 19);
+  ASSERT_NE(l.Liste(), nullptr);
+  EXPECT_EQ(l.Liste()->Name(), u"Liste");
+  EXPECT_EQ(l.Liste()->Parent(), &l);
+  EXPECT_EQ(l.Liste()->ListeParente(), static_cast<IListeParente*>(&l));
+  EXPECT_EQ(l.AscenseurV()->Name(), u"AscenseurV");
+  EXPECT_EQ(l.AscenseurH()->Name(), u"AscenseurH");
+  EXPECT_EQ(l.AscenseurV()->ScrollBar()->Name(), u"ScrollV");
+  EXPECT_EQ(l.AscenseurH()->ScrollBar()->Name(), u"ScrollH");
+  EXPECT_EQ(l.LibelleExtraction().Label(), l.AscenseurH()->LabelExtraction());
+  EXPECT_EQ(l.LibelleSelection().Label(), l.AscenseurH()->LabelSelection());
+  EXPECT_EQ(l.DefaultRowHeight(), 22);
+  EXPECT_EQ(l.Liste()->HauteurTitre(), 30);
+  EXPECT_EQ(l.Liste()->HauteurTitreGroupe(), 16);
+  EXPECT_EQ(l.ScrollBars(), forms::ssBoth);
+  EXPECT_TRUE(l.AscenseurVVisible());
+  EXPECT_TRUE(l.AscenseurHVisible());
+  EXPECT_FALSE(l.EnMiseAJour());
+  EXPECT_TRUE(l.AvecCadre());
+  EXPECT_FALSE(l.ShowHintTitre());
+  EXPECT_TRUE(l.ShowHint());
+  EXPECT_EQ(l.NiveauCourant(), 0);
+  EXPECT_EQ(l.NombreCumuls(), 0);
+  EXPECT_EQ(l.HauteurZoneLibre(), 0);
+  EXPECT_EQ(l.Liste()->NiveauZoom(), 1);
+  EXPECT_EQ(l.Liste()->CouleurLigneCreation(), ModeSombreActif() ? forms::clBlack : forms::TColor(0xFFFFFF));
+  EXPECT_TRUE(l.LibelleExtraction().Automatique());
+  EXPECT_TRUE(l.LibelleSelection().Automatique());
+  EXPECT_EQ(l.LibelleExtraction().Label()->Color(), forms::TColor(0xC5C5C5));
+  EXPECT_EQ(l.LibelleSelection().Label()->Color(), forms::TColor(0x808080));
+}
+
+TEST(SkinListe, ClassesDeHauteurDeLignes) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  struct Cas {
+    int classe;
+    int hauteur;
+  };
+  for (const Cas& c : {Cas{0, 18}, Cas{1, 22}, Cas{5, 26}, Cas{2, 26}, Cas{-1, 26}, Cas{0, 18}}) {
+    SCOPED_TRACE(c.classe);
+    l.Liste()->SetHauteurTitre(12);
+    l.DefinirHauteursLignes(c.classe);
+    EXPECT_EQ(l.DefaultRowHeight(), c.hauteur);
+    EXPECT_EQ(l.Liste()->HauteurTitre(), 30);
+    EXPECT_EQ(l.Liste()->HauteurTitreGroupe(), 16);
+    EXPECT_EQ(l.Font().Size(), TaillePoliceNiveau(NiveauPoliceListe()));
+    EXPECT_EQ(l.Liste()->Canvas().Font().Size(), TaillePoliceNiveau(NiveauPoliceListe()));
+  }
+}
+
+TEST(SkinListe, HauteurDeLaZoneLibre) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  const int hauteurGrille = l.Liste()->Height();
+  // One line at rows of 22: one and a half rows.
+  l.DefinirZoneLibre(true, u"  Aucun élément  ");
+  EXPECT_EQ(l.ZoneLibre().Caption(), u"Aucun élément");
+  EXPECT_EQ(l.HauteurZoneLibre(), 33);
+  EXPECT_EQ(l.CalculerHauteurZoneLibre(300), 33);
+  EXPECT_EQ(l.Liste()->Height(), hauteurGrille - 33);
+  // Rows of 26: Trunc(39).
+  l.DefinirHauteursLignes(2);
+  EXPECT_EQ(l.CalculerHauteurZoneLibre(300), 39);
+  l.DefinirHauteursLignes(1);
+  // A caption wrapped on many lines in a narrow width: 1.2 times its height wins.
+  const String longue = u"Une légende assez longue pour tenir sur plusieurs lignes dans une zone étroite";
+  l.DefinirZoneLibre(true, longue);
+  TRect r{0, 0, 60, 0};
+  l.Liste()->Canvas().DrawText(longue, r, forms::DT_CALCRECT | forms::DT_WORDBREAK | forms::DT_NOPREFIX);
+  ASSERT_GT(static_cast<int>(1.2 * r.Height()), 33);
+  EXPECT_EQ(l.CalculerHauteurZoneLibre(60), static_cast<int>(1.2 * r.Height()));
+  // Hidden, or without caption: no zone, the grid gets its height back.
+  l.DefinirZoneLibre(false, u"Aucun élément");
+  EXPECT_EQ(l.HauteurZoneLibre(), 0);
+  EXPECT_EQ(l.Liste()->Height(), hauteurGrille);
+  l.DefinirZoneLibre(true, u"   ");
+  EXPECT_EQ(l.ZoneLibre().Caption(), u"");
+  EXPECT_EQ(l.HauteurZoneLibre(), 0);
+  EXPECT_EQ(l.CalculerHauteurZoneLibre(300), 0);
+}
+
+TEST(SkinListe, LotsDeModificationsNeSImbriquentPas) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  const TRect avant = l.Liste()->BoundsRect();
+  ASSERT_TRUE(l.BeginUpdate());
+  EXPECT_TRUE(l.EnMiseAJour());
+  EXPECT_TRUE(l.Liste()->EnMiseAJour());
+  EXPECT_FALSE(l.BeginUpdate());
+  EXPECT_TRUE(l.EnMiseAJour());
+  // A layout asked during the batch waits for its end.
+  l.SetBounds(0, 0, 300, 200);
+  l.DefinirZoneLibre(true, u"Texte");
+  EXPECT_EQ(l.Liste()->BoundsRect(), avant);
+  EXPECT_EQ(l.ChangementsEnAttente() & TNVCustomSkinListe::kAttenteRealigner, TNVCustomSkinListe::kAttenteRealigner);
+  l.EndUpdate();
+  EXPECT_FALSE(l.EnMiseAJour());
+  EXPECT_FALSE(l.Liste()->EnMiseAJour());
+  EXPECT_EQ(l.ChangementsEnAttente(), 0);
+  EXPECT_EQ(l.HauteurZoneLibre(), 33);
+  EXPECT_EQ(l.Liste()->Height(), 200 - 1 - 19 - 33);
+  EXPECT_TRUE(l.CellulesFixesARedessiner());
+}
+
+TEST(SkinListe, DispositionAutourDeLaGrille) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  // Columns filling more than the panel: the grid takes all but the bars and the frame.
+  l.SetColCount(10);
+  l.Realigner();
+  EXPECT_TRUE(l.AscenseurH()->ScrollBar()->Enabled());
+  EXPECT_EQ(l.Liste()->BoundsRect(), (TRect{1, 1, 1 + 400 - 1 - 19, 1 + 300 - 1 - 19}));
+  EXPECT_EQ(l.AscenseurH()->Top(), 300 - 19);
+  EXPECT_EQ(l.AscenseurH()->Height(), 19);
+  EXPECT_EQ(l.AscenseurV()->Width(), 19);
+  EXPECT_EQ(l.AscenseurV()->Top(), 0);
+  EXPECT_EQ(l.AscenseurV()->Height(), l.Liste()->Height() + 2);
+  // Few narrow columns: the grid ends at its last column, the vertical bar right after it.
+  l.SetColCount(3);
+  for (int c = 0; c < 3; ++c) l.Liste()->SetColWidths(c, 50);
+  l.Realigner();
+  EXPECT_FALSE(l.AscenseurH()->ScrollBar()->Enabled());
+  const int ligne = l.Liste()->GridLineWidth();
+  EXPECT_EQ(l.Liste()->Width(), 3 * 50 + 2 * ligne);
+  EXPECT_EQ(l.AscenseurV()->Left(), l.Liste()->Left() + l.Liste()->Width());
+  // Without the vertical bar the grid keeps the panel's width.
+  l.SetScrollBars(forms::ssHorizontal);
+  EXPECT_FALSE(l.AscenseurVVisible());
+  EXPECT_EQ(l.Liste()->Width(), 400 - 1 - 1);
+  // Without the horizontal scroll bar nor labels the grid goes down to the frame.
+  l.SetScrollBars(forms::ssNone);
+  l.LibelleExtraction().SetVisible(false);
+  l.LibelleSelection().SetVisible(false);
+  EXPECT_FALSE(l.AscenseurHVisible());
+  EXPECT_EQ(l.Liste()->Height(), 300 - 1 - 1);
+}
+
+TEST(SkinListe, StyleDesBarres) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.LibelleExtraction().SetVisible(false);
+  l.LibelleSelection().SetVisible(false);
+  struct Cas {
+    forms::TScrollStyle style;
+    bool v;
+    bool h;
+  };
+  for (const Cas& c : {Cas{forms::ssNone, false, false}, Cas{forms::ssVertical, true, false},
+                       Cas{forms::ssHorizontal, false, true}, Cas{forms::ssBoth, true, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    l.SetScrollBars(c.style);
+    EXPECT_EQ(l.ScrollBars(), c.style);
+    EXPECT_EQ(l.AscenseurVVisible(), c.v);
+    EXPECT_EQ(l.AscenseurHVisible(), c.h);
+  }
+  // A visible label keeps the horizontal bar without its scroll bar.
+  l.SetScrollBars(forms::ssNone);
+  l.LibelleSelection().SetVisible(true);
+  EXPECT_TRUE(l.AscenseurHVisible());
+  EXPECT_FALSE(l.AscenseurH()->ScrollBar()->Visible());
+}
+
+TEST(SkinListe, NiveauxDeRegroupement) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetNombreNiveaux(10);
+  EXPECT_EQ(l.NombreNiveaux(), 0);
+  l.SetNombreNiveaux(-1);
+  EXPECT_EQ(l.NombreNiveaux(), 0);
+  l.SetNombreNiveaux(3);
+  EXPECT_EQ(l.NombreNiveaux(), 3);
+  EXPECT_EQ(l.NiveauCourant(), 1);
+  // 0 is refused without the no-grouping button, and beyond the levels.
+  l.SetNiveauCourant(0);
+  EXPECT_EQ(l.NiveauCourant(), 1);
+  l.SetNiveauCourant(4);
+  EXPECT_EQ(l.NiveauCourant(), 1);
+  l.SetNiveauCourant(3);
+  EXPECT_EQ(l.NiveauCourant(), 3);
+  l.SetAvecBoutonSansCumul(true);
+  l.SetNiveauCourant(0);
+  EXPECT_EQ(l.NiveauCourant(), 0);
+  // New levels remove the no-grouping button: level 1 then.
+  l.SetNombreNiveaux(9);
+  EXPECT_FALSE(l.AvecBoutonSansCumul());
+  EXPECT_EQ(l.NiveauCourant(), 1);
+}
+
+TEST(SkinListe, CurseurDeLignesParLesEvenements) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  // Without handlers: no row, cells selectable.
+  EXPECT_FALSE(l.SurAccederAuPremier(TListCoord{0, 1}));
+  EXPECT_FALSE(l.SurAvancer(TListCoord{0, 2}));
+  EXPECT_TRUE(l.SelectCell(1, 1));
+  l.SurSauverPointeurs();
+  l.SurRestaurerPointeurs();
+
+  GestionnaireSkinListe g;
+  g.liste = &l;
+  g.lignes = 3;
+  l.EvtSurSauverPointeurs = TNotifyListeEvent(&g, &GestionnaireSkinListe::Sauver);
+  l.EvtSurAccederAuPremier = TRequeteEvent(&g, &GestionnaireSkinListe::Premier);
+  l.EvtSurAvancer = TRequeteEvent(&g, &GestionnaireSkinListe::Avancer);
+  l.EvtSurRestaurerPointeurs = TNotifyListeEvent(&g, &GestionnaireSkinListe::Restaurer);
+  l.EvtOnDrawCell = TOstraDrawCellEvent(&g, &GestionnaireSkinListe::Cellule);
+  l.SetColCount(2);
+  l.SetRowCount(1 + g.lignes);
+  l.Liste()->PeindreGrille();
+  // One walk per pass (fixed column, then the others), each over the data rows.
+  const std::vector<std::string> passe = {"sauver", "premier 1", "avancer 2", "avancer 3", "restaurer"};
+  std::vector<std::string> attendu = passe;
+  attendu.insert(attendu.end(), passe.begin(), passe.end());
+  EXPECT_EQ(g.journal, attendu);
+  EXPECT_EQ(g.cellules, 2 * (1 + g.lignes));
+
+  // Notifications reach the owner's events.
+  l.OnSelectCell = TSelectCellEvent(&g, &GestionnaireSkinListe::Selection);
+  g.refuserSelection = true;
+  EXPECT_FALSE(l.SelectCell(1, 1));
+  g.refuserSelection = false;
+  EXPECT_TRUE(l.SelectCell(1, 1));
+  l.OnRowCountChanging = TNotifyListeEvent(&g, &GestionnaireSkinListe::LignesAvant);
+  l.OnRowCountChanged = TCountEvent(&g, &GestionnaireSkinListe::LignesApres);
+  l.OnPreTopLeftChanged = TTopLeftEvent(&g, &GestionnaireSkinListe::AvantDefilement);
+  l.OnTopLeftChanged = TNotifyListeEvent(&g, &GestionnaireSkinListe::Defilement);
+  g.journal.clear();
+  l.SetRowCount(50);
+  l.Liste()->SetTopRow(10);
+  const std::vector<std::string> notes = {"lignes-avant", "lignes-apres", "avant-defilement 1>10", "defilement"};
+  EXPECT_EQ(g.journal, notes);
+}
+
+TEST(SkinListe, BoutonsFlechesEtDeploiement) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  GestionnaireSkinListe g;
+  g.liste = &l;
+  bool bas = true;
+  bool haut = false;
+  EXPECT_FALSE(l.DemanderEtatBoutonsFleches(bas, haut));
+  l.SurUpdateEtatBoutonsFleches = TFlechesEvent(&g, &GestionnaireSkinListe::EtatFleches);
+  EXPECT_TRUE(l.DemanderEtatBoutonsFleches(bas, haut));
+  EXPECT_FALSE(bas);
+  EXPECT_TRUE(haut);
+  l.OnBoutonFlecheClick = TNotifyEventTag(&g, &GestionnaireSkinListe::Fleche);
+  l.BoutonFlecheClick(7);
+  l.SurDeploiement = TDeploiementEvent(&g, &GestionnaireSkinListe::Deploiement);
+  l.NotifierDeploiement(true);
+  l.NotifierDeploiement(false);
+  const std::vector<std::string> attendu = {"fleche 7", "deployer", "reduire"};
+  EXPECT_EQ(g.journal, attendu);
+}
