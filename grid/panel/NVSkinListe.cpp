@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <set>
+
+#include "drawing/colours/NVCouleursHLS.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/painting/NVDrawText.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "platform/forms/core/WinApi.h"
 
@@ -38,6 +42,18 @@ String TInfosLibelle::Hint() const { return FLabel->Hint(); }
 void TInfosLibelle::SetHint(const String& AValeur) {
   FLabel->SetHint(AValeur);
   FLabel->SetShowHint(true);
+}
+
+void TInfosLibelle::SetCustomColor(TColor AValeur) {
+  if (AValeur == FCustomColor) return;
+  FCustomColor = AValeur;
+  FSkinListe->AfficherInfos();
+}
+
+void TInfosLibelle::SetFontColor(TColor AValeur) {
+  if (AValeur == FCustomFontColor) return;
+  FCustomFontColor = AValeur;
+  FSkinListe->AfficherInfos();
 }
 
 // ---- TInfosZoneLibre
@@ -378,4 +394,231 @@ void TNVCustomSkinListe::RowHeightsChanged() {
 
 bool TNVCustomSkinListe::AscenseurVerticalActif() const {
   return AscenseurVVisible() && FAscenseurV->ScrollBar()->Visible() && FAscenseurV->ScrollBar()->Enabled();
+}
+
+// ---- Counting labels
+
+String TNVCustomSkinListe::TexteSelectionCellules(const std::vector<TListCoord>& ACellules) {
+  std::set<int32_t> lignes;
+  std::set<int32_t> colonnes;
+  for (const TListCoord& c : ACellules) {
+    lignes.insert(c.Y);
+    colonnes.insert(c.X);
+  }
+  if (lignes.size() < 2 || colonnes.size() < 2) return Format(u"%d", static_cast<int>(ACellules.size()));
+  return Format(u"%dx%d", static_cast<int>(lignes.size()), static_cast<int>(colonnes.size()));
+}
+
+void TNVCustomSkinListe::AfficherInfos() {
+  constexpr TColor nonDefinie = TInfosLibelle::kCouleurNonDefinie;
+  TInfosLibelle& extraction = *FLibelleExtraction;
+  TInfosLibelle& selection = *FLibelleSelection;
+  if (extraction.Visible()) {
+    if (extraction.Automatique())
+      extraction.Label()->SetCaption(Format(u"%d", std::max(0, FListe->RowCount() - FListe->FixedRows())));
+    const TColor fond = extraction.CustomColor() == nonDefinie ? FAscenseurH->Color() : extraction.CustomColor();
+    extraction.Label()->SetColor(fond);
+    extraction.Label()->Font().SetColor(extraction.FontColor() == nonDefinie ? ContrastTextColor(fond)
+                                                                              : extraction.FontColor());
+  }
+  const bool cellules = FListe->Options().Contains(goCellSelect);
+  const std::vector<TListCoord> selectionCellules = cellules ? CellulesSelectionnees() : std::vector<TListCoord>{};
+  const int nombre = cellules ? static_cast<int>(selectionCellules.size()) : FListe->EnsembleSelection().Count();
+  if (selection.Visible()) {
+    TColor fond = 0x808080;
+    TColor texte = clBlack;
+    if (selection.CustomColor() != nonDefinie) {
+      fond = selection.CustomColor();
+      texte = ContrastTextColor(fond);
+    } else if (nombre > 0) {
+      fond = FListe->CouleurSelectionCourante();
+      texte = CouleurTexteSelection();
+    }
+    selection.Label()->SetColor(fond);
+    selection.Label()->Font().SetColor(texte);
+  }
+  if (selection.Automatique())
+    selection.Label()->SetCaption(cellules ? TexteSelectionCellules(selectionCellules) : Format(u"%d", nombre));
+  FAscenseurH->PlacerControles();
+  if (SurAfficherInfos) SurAfficherInfos(this);
+}
+
+// ---- Ideal sizes
+
+int TNVCustomSkinListe::HauteurHorsLignes() const {
+  return (FModeTableur ? FListe->Top() : 1) + (FListe->RowCount() - 1) * FListe->GridLineWidth() +
+         (AscenseurHVisible() ? FHauteurAscenseurH : 1);
+}
+
+int TNVCustomSkinListe::HauteurMinimale() const {
+  const int m = (AscenseurVVisible() ? FAscenseurV->HauteurMinimale() : 0) +
+                (AscenseurHVisible() ? FHauteurAscenseurH : 0);
+  int somme = HauteurHorsLignes();
+  for (int r = 0; r < FListe->RowCount(); ++r) {
+    somme += FListe->GetRowHeights(r);
+    if (somme > m) return m;
+  }
+  return std::max(somme, m);  // no fixed bottom rows
+}
+
+int TNVCustomSkinListe::HauteurIdeale() const {
+  int somme = HauteurHorsLignes();
+  for (int r = 0; r < FListe->RowCount(); ++r) somme += FListe->GetRowHeights(r);
+  return std::max(somme, HauteurMinimale());
+}
+
+int TNVCustomSkinListe::HauteurPourLignes(int ANombre) const {
+  return (ANombre - 1) * FListe->GridLineWidth() + ANombre * FListe->DefaultRowHeight() + 1 +
+         (AscenseurHVisible() ? FHauteurAscenseurH : 1);
+}
+
+int TNVCustomSkinListe::LargeurHorsColonnes() const {
+  return (FModeTableur ? FListe->Left() : 1) + (FListe->ColCount() - 1) * FListe->GridLineWidth() +
+         (AscenseurVVisible() ? FAscenseurV->Width() : 1);
+}
+
+int TNVCustomSkinListe::LargeurIdeale() const {
+  int somme = LargeurHorsColonnes();
+  for (int c = 0; c < FListe->ColCount(); ++c) somme += FListe->GetColWidths(c);
+  return somme;
+}
+
+int TNVCustomSkinListe::LargeurNaturelleColonne(int ACol) {
+  int largeur = FListe->GetColWidths(ACol);
+  bool accepte = false;
+  if (OnCalcColWidth) OnCalcColWidth(FListe, ACol, largeur, accepte);
+  return accepte ? largeur : FListe->GetColWidths(ACol);
+}
+
+int TNVCustomSkinListe::LargeurIdealeContenu() {
+  int x = LargeurHorsColonnes();
+  FPoidsColonnes.assign(static_cast<size_t>(std::max(0, FListe->ColCount())), 0);
+  FListe->AppliquerPolice();
+  for (int c = 0; c < FListe->ColCount(); ++c) {
+    FPoidsColonnes[static_cast<size_t>(c)] = LargeurNaturelleColonne(c);
+    x += FPoidsColonnes[static_cast<size_t>(c)];
+  }
+  // Room for the horizontal scroll bar's two arrows after its left zone.
+  const int mini = 2 * GetSystemMetrics(SM_CXHTHUMB, CurrentPPI()) + FAscenseurH->ScrollBar()->Left() +
+                   FLargeurAscenseurV;
+  return std::max(x, mini);
+}
+
+void TNVCustomSkinListe::AjusterLargeursColonnes() {
+  const int n = FListe->ColCount();
+  if (n <= 0) return;
+  if (static_cast<int>(FPoidsColonnes.size()) != n) LargeurIdealeContenu();
+  std::vector<int64_t> p(FPoidsColonnes.begin(), FPoidsColonnes.end());
+  int64_t t = 0;
+  for (int64_t v : p) t += v;
+  if (t == 0) return;
+  int64_t a = Width() - LargeurHorsColonnes();
+  const bool ouvert = BeginUpdate();
+  int64_t u = 0;
+  auto part = [&](int i, int64_t total, int64_t disponible) {
+    return static_cast<int32_t>(p[static_cast<size_t>(i)] * disponible / total);
+  };
+  bool fixee = false;
+  for (int i = 0; i < n; ++i) {
+    const int32_t c = part(i, t, a);
+    const int32_t m = FListe->LimiterLargeurColonne(i, c);
+    if (m > c) {
+      FListe->SetColWidths(i, m);
+      p[static_cast<size_t>(i)] = -1;
+      u += m;
+      fixee = true;
+    }
+  }
+  if (!fixee) {
+    for (int i = 0; i < n; ++i) {
+      const int32_t m = FListe->LimiterLargeurColonne(i, part(i, t, a));
+      FListe->SetColWidths(i, m);
+      u += m;
+    }
+  } else {
+    a -= u;
+    t = 0;
+    for (int64_t v : p)
+      if (v > 0) t += v;
+    if (t > 0)
+      for (int i = 0; i < n; ++i) {
+        if (p[static_cast<size_t>(i)] <= 0) continue;
+        const int32_t m = FListe->LimiterLargeurColonne(i, part(i, t, a));
+        FListe->SetColWidths(i, m);
+        u += m;
+      }
+  }
+  // What the rounding left goes to the first columns that can take it.
+  int64_t reste = Width() - LargeurHorsColonnes() - u;
+  for (int i = 0; i < n && reste > 0; ++i) {
+    const int32_t demande = static_cast<int32_t>(FListe->GetColWidths(i) + reste);
+    const int32_t m = FListe->LimiterLargeurColonne(i, demande);
+    FListe->SetColWidths(i, m);
+    if (m >= demande) break;
+    reste = demande - m;
+  }
+  if (ouvert) EndUpdate();
+}
+
+int TNVCustomSkinListe::XNonDefile(int AX) {
+  TListDrawInfo info;
+  FListe->CalcDrawInfo(info);
+  if (AX < info.FixedBoundaryX) return AX;
+  // Left edges from the grid's left, every column before them and its line counted.
+  auto bord = [&](int col) {
+    int x = 0;
+    for (int c = 0; c < col; ++c) x += FListe->GetColWidths(c) + info.VertLineWidth;
+    return x;
+  };
+  return AX + bord(FListe->LeftCol()) - bord(FListe->FixedCols());
+}
+
+// ---- Painting
+
+void TNVCustomSkinListe::PeindreZoneLibre(int AY) {
+  if (FHauteurZoneLibre <= 0) return;
+  FListe->AppliquerPolice();
+  TCanvas& c = Canvas();
+  InitListFont(&c.Font());
+  c.Font().SetSize(FListe->GetCanvasCourant()->Font().Size());
+  c.Brush().Style = bsClear;
+  const int marge = FListe->MargeCellule();
+  const TRect zone{marge, AY, FListe->Width() - marge, AY + FHauteurZoneLibre};
+  TRect mesure{0, 0, std::max(0, zone.Width()), 0};
+  c.DrawText(FZoneLibre->Caption(), mesure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  const bool uneLigne = mesure.Height() <= c.TextHeight(u"0");
+  DrawTextFitted(c, zone, FZoneLibre->Caption(), uneLigne ? 2 : 0, TTextDrawOptions{}, clNone);
+  c.Pen().Color = FListe->CouleurLigne();
+  c.Pen().Width = 1;
+  c.MoveTo(0, FListe->BoundsRect().Bottom);
+  c.LineTo(FListe->BoundsRect().Right, FListe->BoundsRect().Bottom);
+}
+
+void TNVCustomSkinListe::Paint() {
+  TNVCustomSkinPanel::Paint();
+  FCellulesFixesARedessiner = false;
+  // No fixed bottom rows: the free zone starts under the grid.
+  PeindreZoneLibre(FListe->BoundsRect().Bottom);
+  if (!FAvecCadre) return;
+  TCanvas& c = Canvas();
+  const TColor ligne = FListe->CouleurLigne();
+  const int gauche = FListe->ColonneSpeciale() && FListe->ColCount() > 0
+                         ? FListe->GetColWidths(0) + FListe->GridLineWidth()
+                         : 0;
+  const int droite = AscenseurVVisible() ? FAscenseurV->BoundsRect().Right : FListe->BoundsRect().Right + 1;
+  const int bas = AscenseurHVisible() ? FAscenseurH->BoundsRect().Bottom : FListe->BoundsRect().Bottom + 1;
+  c.Brush().Style = bsClear;
+  c.Pen().Color = ligne;
+  c.Pen().Width = 1;
+  c.Rectangle(gauche, 0, droite, bas);
+  if (AscenseurVVisible() && AscenseurHVisible()) {
+    // The corner between the bars.
+    const TRect h = FAscenseurH->BoundsRect();
+    const TRect v = FAscenseurV->BoundsRect();
+    c.Brush().Style = bsSolid;
+    c.Brush().Color = FAscenseurH->Color();
+    c.Rectangle(h.Right - 1, h.Top, v.Left + 1, h.Bottom);
+    c.Brush().Color = FAscenseurV->Color();
+    c.Rectangle(v.Left, v.Bottom - 1, v.Right, h.Top + 1);
+  }
 }

@@ -38,14 +38,24 @@ class TInfosLibelle {
   bool Autosize() const { return FAutosize; }
   void SetAutosize(bool AValeur);
   String Hint() const;
+  // Also turns the label's hints on.
   void SetHint(const String& AValeur);
+  // Colours forced by the owner (kCouleurNonDefinie: none); a change refreshes the counts.
+  forms::TColor CustomColor() const { return FCustomColor; }
+  void SetCustomColor(forms::TColor AValeur);
+  forms::TColor FontColor() const { return FCustomFontColor; }
+  void SetFontColor(forms::TColor AValeur);
   TNVLabel* Label() const { return FLabel; }
+
+  static constexpr forms::TColor kCouleurNonDefinie = 0x1FFFFFFF;
 
  private:
   TNVCustomSkinListe* FSkinListe;
   TNVLabel* FLabel;
   bool FAutomatique = true;
   bool FAutosize = true;
+  forms::TColor FCustomColor = kCouleurNonDefinie;
+  forms::TColor FCustomFontColor = kCouleurNonDefinie;
 };
 
 // The free caption zone under the grid.
@@ -70,6 +80,8 @@ using TNotifyEventTag = TDelegate<void(TObject* sender, intptr_t tag)>;
 
 class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   NV_OBJET(TNVCustomSkinListe, TNVCustomSkinPanel);
+
+  void PeindreZoneLibre(int AY);
 
  public:
   // Bits of ChangementsEnAttente.
@@ -125,6 +137,29 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // Whether the list is being painted in the spreadsheet mode (row and column headers).
   bool ModeTableur() const { return FModeTableur; }
 
+  // ---- Counting labels
+  // The labels of the horizontal bar: the count of data rows, and of the
+  // selected rows (or cells), with their colours; then SurAfficherInfos.
+  void AfficherInfos();
+  // The caption of a selection of cells: their count, or "rows x columns"
+  // when they span at least two distinct rows and two distinct columns.
+  static String TexteSelectionCellules(const std::vector<TListCoord>& ACellules);
+
+  // ---- Ideal sizes (pixels)
+  int HauteurHorsLignes() const;
+  int HauteurMinimale() const;
+  int HauteurIdeale() const;
+  int HauteurPourLignes(int ANombre) const;
+  int LargeurHorsColonnes() const;
+  int LargeurIdeale() const;
+  // The width that shows every column at its natural width; fills PoidsColonnes.
+  int LargeurIdealeContenu();
+  // Shares the panel's width among the columns by their natural widths.
+  void AjusterLargeursColonnes();
+  const std::vector<int32_t>& PoidsColonnes() const { return FPoidsColonnes; }
+  // An x of the grid's client area as it would be with the grid scrolled fully left.
+  int XNonDefile(int AX);
+
   // ---- Properties
   forms::TScrollStyle ScrollBars() const;
   void SetScrollBars(forms::TScrollStyle AValeur);
@@ -167,6 +202,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TDeploiementEvent SurDeploiement;
   TFlechesEvent SurUpdateEtatBoutonsFleches;
   TNotifyEventTag OnBoutonFlecheClick;
+  TNotifyListeEvent SurAfficherInfos;
+  TOnCalcColWidth OnCalcColWidth;
 
   // ---- IListeParente: the grid's questions, answered by the events
   void SurSauverPointeurs() override;
@@ -187,6 +224,13 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
  protected:
   void CreateWnd() override;
   void Resize() override;
+  // The background, the free zone and the frame around the grid and the bars.
+  void Paint() override;
+  // The natural width of a column: the answer of OnCalcColWidth when it
+  // accepts, else the column's width.
+  virtual int LargeurNaturelleColonne(int ACol);
+  // The selected cells, in the cell-selection mode.
+  virtual std::vector<TListCoord> CellulesSelectionnees() const { return {}; }
 
  private:
   TNorvaneListe* FListe = nullptr;

@@ -344,3 +344,141 @@ TEST(SkinListe, BoutonsFlechesEtDeploiement) {
   const std::vector<std::string> attendu = {"fleche 7", "deployer", "reduire"};
   EXPECT_EQ(g.journal, attendu);
 }
+
+TEST(SkinListe, TexteDeLaSelectionDeCellules) {
+  struct Cas {
+    std::vector<TListCoord> cellules;
+    const char16_t* texte;
+  };
+  const std::vector<Cas> cas = {
+      {{}, u"0"},
+      {{{1, 1}}, u"1"},
+      // One row or one column: the count of cells.
+      {{{1, 1}, {2, 1}, {3, 1}}, u"3"},
+      {{{2, 1}, {2, 2}}, u"2"},
+      // 3 rows x 2 columns.
+      {{{1, 1}, {2, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}}, u"3x2"},
+      // Distinct rows and columns, not the cells' count.
+      {{{1, 1}, {4, 5}}, u"2x2"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(static_cast<int>(c.cellules.size()));
+    EXPECT_EQ(TNVCustomSkinListe::TexteSelectionCellules(c.cellules), String(c.texte));
+  }
+}
+
+TEST(SkinListe, LibellesDeComptage) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  int infos = 0;
+  struct Compteur {
+    int* n;
+    void Infos(TObject*) { ++*n; }
+  } compteur{&infos};
+  l.SurAfficherInfos = TNotifyListeEvent(&compteur, &Compteur::Infos);
+  l.SetRowCount(13);
+  l.AfficherInfos();
+  // 12 data rows, none selected: grey background, black text.
+  EXPECT_EQ(l.LibelleExtraction().Caption(), u"12");
+  EXPECT_EQ(l.LibelleSelection().Caption(), u"0");
+  EXPECT_EQ(l.LibelleSelection().Label()->Color(), forms::TColor(0x808080));
+  EXPECT_EQ(l.LibelleSelection().Label()->Font().Color(), forms::clBlack);
+  EXPECT_EQ(l.LibelleExtraction().Label()->Color(), l.AscenseurH()->Color());
+  EXPECT_EQ(infos, 1);
+  // Two selected rows: the selection colours.
+  l.Liste()->EnsembleSelection().Add(2);
+  l.Liste()->EnsembleSelection().Add(5);
+  l.AfficherInfos();
+  EXPECT_EQ(l.LibelleSelection().Caption(), u"2");
+  EXPECT_EQ(l.LibelleSelection().Label()->Color(), l.Liste()->CouleurSelectionCourante());
+  EXPECT_EQ(l.LibelleSelection().Label()->Font().Color(), CouleurTexteSelection());
+  // Forced colours; a caption the owner writes itself stays.
+  l.LibelleSelection().SetCustomColor(0x00FFFF);
+  EXPECT_EQ(l.LibelleSelection().Label()->Color(), forms::TColor(0x00FFFF));
+  l.LibelleExtraction().SetFontColor(0x0000FF);
+  EXPECT_EQ(l.LibelleExtraction().Label()->Font().Color(), forms::TColor(0x0000FF));
+  l.LibelleExtraction().SetAutomatique(false);
+  l.LibelleExtraction().SetCaption(u"Extraction");
+  l.AfficherInfos();
+  EXPECT_EQ(l.LibelleExtraction().Caption(), u"Extraction");
+  EXPECT_EQ(infos, 5);
+  // The labels sit at the left of the bar, the scroll bar after them.
+  const auto* barre = l.AscenseurH();
+  EXPECT_EQ(barre->LabelExtraction()->Left(), 1);
+  EXPECT_GT(barre->LabelExtraction()->Width(), 0);
+  EXPECT_EQ(barre->LabelSelection()->Left(), barre->LabelExtraction()->BoundsRect().Right + 1);
+  EXPECT_GE(barre->ScrollBar()->Left(), barre->LabelSelection()->BoundsRect().Right + 1);
+}
+
+TEST(SkinListe, TaillesIdeales) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetColCount(3);
+  l.SetRowCount(5);
+  for (int c = 0; c < 3; ++c) l.Liste()->SetColWidths(c, 40 + 10 * c);
+  // 1 + 4 lines + the horizontal bar; the rows: 22 each.
+  EXPECT_EQ(l.HauteurHorsLignes(), 1 + 4 + 19);
+  EXPECT_EQ(l.HauteurPourLignes(3), 2 + 3 * 22 + 1 + 19);
+  int lignes = 0;
+  for (int r = 0; r < 5; ++r) lignes += l.Liste()->GetRowHeights(r);
+  EXPECT_EQ(l.HauteurIdeale(), 1 + 4 + 19 + lignes);
+  EXPECT_EQ(l.LargeurHorsColonnes(), 1 + 2 + 19);
+  EXPECT_EQ(l.LargeurIdeale(), 1 + 2 + 19 + 40 + 50 + 60);
+  EXPECT_EQ(l.LargeurIdealeContenu(), 1 + 2 + 19 + 40 + 50 + 60);
+  EXPECT_EQ(l.PoidsColonnes(), (std::vector<int32_t>{40, 50, 60}));
+  // Without the horizontal bar: one pixel of frame.
+  l.SetScrollBars(forms::ssVertical);
+  l.LibelleExtraction().SetVisible(false);
+  l.LibelleSelection().SetVisible(false);
+  EXPECT_EQ(l.HauteurPourLignes(1), 22 + 1 + 1);
+  // A grid of few rows still asks the vertical bar's minimum.
+  l.SetRowCount(1);
+  l.Liste()->SetRowHeights(0, 2);
+  EXPECT_EQ(l.HauteurMinimale(), l.AscenseurV()->HauteurMinimale());
+  EXPECT_EQ(l.HauteurIdeale(), l.AscenseurV()->HauteurMinimale());
+}
+
+TEST(SkinListe, LargeursPartageesSelonLesPoids) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetColCount(3);
+  l.SetFixedCols(0);
+  for (int c = 0; c < 3; ++c) l.Liste()->SetColWidths(c, 50 * (c + 1));  // weights 1, 2, 3
+  l.AjusterLargeursColonnes();
+  const int disponible = l.Width() - l.LargeurHorsColonnes();
+  const int w0 = l.Liste()->GetColWidths(0);
+  const int w1 = l.Liste()->GetColWidths(1);
+  const int w2 = l.Liste()->GetColWidths(2);
+  // The whole width is shared, in the weights' proportions (the rounding to the first column).
+  EXPECT_EQ(w0 + w1 + w2, disponible);
+  EXPECT_EQ(w1, disponible * 2 / 6);
+  EXPECT_EQ(w2, disponible * 3 / 6);
+  EXPECT_FALSE(l.EnMiseAJour());
+  // A column whose share is below its minimum gets its minimum; the others share the rest.
+  const int mini = l.Liste()->LimiterLargeurColonne(0, 0);
+  ASSERT_GT(mini, 0);
+  l.SetBounds(0, 0, l.LargeurHorsColonnes() + 3 * mini, 300);
+  l.LargeurIdealeContenu();
+  l.AjusterLargeursColonnes();
+  EXPECT_GE(l.Liste()->GetColWidths(0), mini);
+  EXPECT_GE(l.Liste()->GetColWidths(1), mini);
+  EXPECT_GE(l.Liste()->GetColWidths(2), mini);
+}
+
+TEST(SkinListe, AbscisseNonDefilee) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetColCount(20);
+  for (int c = 0; c < 20; ++c) l.Liste()->SetColWidths(c, 60);
+  l.Realigner();
+  TListDrawInfo info;
+  l.Liste()->CalcDrawInfo(info);
+  // In the fixed column and without scrolling: x itself.
+  EXPECT_EQ(l.XNonDefile(10), 10);
+  EXPECT_EQ(l.XNonDefile(100), 100);
+  // Scrolled by three columns: three columns and their lines further.
+  l.Liste()->SetLeftCol(4);
+  ASSERT_EQ(l.Liste()->LeftCol(), 4);
+  EXPECT_EQ(l.XNonDefile(10), 10);
+  EXPECT_EQ(l.XNonDefile(100), 100 + 3 * (60 + info.VertLineWidth));
+}
