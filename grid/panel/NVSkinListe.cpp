@@ -330,6 +330,17 @@ void TNVCustomSkinListe::Invalidate() {
   FCellulesFixesARedessiner = true;
 }
 
+void TNVCustomSkinListe::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVCustomSkinPanel::ChangeScale(M, D, AIsDpiChange);
+  if (AIsDpiChange) {
+    FLargeurAscenseurV = GetSystemMetrics(SM_CXVSCROLL, CurrentPPI()) + 2;
+    FHauteurAscenseurH = GetSystemMetrics(SM_CYHSCROLL, CurrentPPI()) + 2;
+  }
+  FAscenseurV->PlacerControles();
+  FAscenseurH->PlacerControles();
+  Realigner();
+}
+
 void TNVCustomSkinListe::CreateWnd() {
   TNVCustomSkinPanel::CreateWnd();
   Realigner();

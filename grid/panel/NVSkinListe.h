@@ -218,8 +218,12 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void RowCountChanged() override;
   void RowHeightsChanged() override;
   bool AscenseurVerticalActif() const override;
+  // At the start of every painting of the whole grid (its selection colour set).
+  void RafraichirLibellesBarres() override { AfficherInfos(); }
 
   void Invalidate() override;
+  // The bars follow the system's scroll bars at the new density, then the panel is laid out again.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  protected:
   void CreateWnd() override;
