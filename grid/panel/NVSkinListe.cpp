@@ -7,6 +7,8 @@
 #include "drawing/colours/NVCouleursHLS.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/painting/NVDrawText.h"
+#include "controls/menus/MenuContextuel.h"
+#include "controls/menus/NVPopupMenu.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "platform/forms/core/WinApi.h"
 
@@ -114,6 +116,9 @@ TNVCustomSkinListe::~TNVCustomSkinListe() {
   // The grid goes first: it may still ask its panel while it is freed.
   delete FListe;
   FListe = nullptr;
+  FMenuContextuel = nullptr;
+  delete FPopupMenu;
+  FPopupMenu = nullptr;
   FLibelleExtraction.reset();
   FLibelleSelection.reset();
   FZoneLibre.reset();
@@ -632,4 +637,81 @@ void TNVCustomSkinListe::Paint() {
     c.Brush().Color = FAscenseurV->Color();
     c.Rectangle(v.Left, v.Bottom - 1, v.Right, h.Top + 1);
   }
+}
+
+// ---- Menus
+
+TNVPopupMenu* TNVCustomSkinListe::GetPopupMenuListe() {
+  if (!FPopupMenu) {
+    FPopupMenu = new TNVPopupMenu(this);
+    SetPopupMenu(FPopupMenu);
+  }
+  return FPopupMenu;
+}
+
+TMenuContextuel* TNVCustomSkinListe::GetMenuContextuel() {
+  if (!FMenuContextuel) FMenuContextuel = New<TMenuContextuel>(GetPopupMenuListe());
+  return FMenuContextuel.get();
+}
+
+// ---- Forwarded operations
+
+bool TNVCustomSkinListe::SupprimerColonne(StringView ANom) {
+  const int32_t numero = FListe->NumeroParNom(ANom);
+  return numero > 0 && FListe->SupprimerColonne(numero);
+}
+
+void TNVCustomSkinListe::SetColonneSpeciale(bool AValeur) {
+  FListe->SetColonneSpeciale(AValeur);
+  if (AValeur && FListe->FixedCols() < 1) FListe->SetFixedCols(1);
+  if (!FEnMiseAJour) Invalidate();
+}
+
+int TNVCustomSkinListe::LargeurRestantePourColonne(int32_t ANumero) const {
+  return Width() + FListe->LargeurColonneParNumero(ANumero) - LargeurIdeale();
+}
+
+int TNVCustomSkinListe::LargeurRestantePourColonneParNom(StringView ANom) const {
+  const int32_t numero = FListe->NumeroParNom(ANom);
+  return numero > 0 ? LargeurRestantePourColonne(numero) : 0;
+}
+
+uint32_t TNVCustomSkinListe::LigneSelectionnee(int AIndex) {
+  TypeEnsemble<uint32_t>& e = FListe->EnsembleSelection();
+  if (AIndex < 1 || AIndex > e.Count()) return 0;
+  int i = 0;
+  for (uint32_t ligne : e)
+    if (++i == AIndex) return ligne;
+  return 0;
+}
+
+void TNVCustomSkinListe::SetZoomAutorise(bool AValeur) {
+  FListe->SetZoomAutorise(AValeur);
+  RecalculerVisibiliteBarres();
+}
+
+void TNVCustomSkinListe::SetLibelleCreationLong(const String& AValeur) {
+  FLibelleCreationLong = AValeur;
+  FListe->SetLibellesCreation(FLibelleCreationLong, FLibelleCreationCourt);
+}
+
+void TNVCustomSkinListe::SetLibelleCreationCourt(const String& AValeur) {
+  FLibelleCreationCourt = AValeur;
+  FListe->SetLibellesCreation(FLibelleCreationLong, FLibelleCreationCourt);
+}
+
+// ---- Column notifications
+
+void TNVCustomSkinListe::SurTailleColonneChangee(int32_t ANumero) {
+  if (EvtSurTailleColonneChangee) EvtSurTailleColonneChangee(this, ANumero);
+}
+
+void TNVCustomSkinListe::LargeursColonnesChangees() {
+  if (OnColWidthsChanged) OnColWidthsChanged(this);
+  Realigner();
+}
+
+void TNVCustomSkinListe::SurColonneDeplacee(int32_t ADe, int32_t AVers) {
+  Realigner();
+  if (OnColumnMoved) OnColumnMoved(this, ADe, AVers);
 }

@@ -14,6 +14,8 @@
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/controls/RichEdit.h"
 
+class TMenuContextuel;
+class TNVPopupMenu;
 class TNVAscenseurHListe;
 class TNVAscenseurVListe;
 class TNVCustomSkinListe;
@@ -160,6 +162,51 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // An x of the grid's client area as it would be with the grid scrolled fully left.
   int XNonDefile(int AX);
 
+  // ---- Menus, made on first use: the popup menu becomes the panel's; the
+  // context-menu builder works over it.
+  TNVPopupMenu* GetPopupMenuListe();
+  TMenuContextuel* GetMenuContextuel();
+
+  // ---- Operations forwarded to the grid
+  int32_t AjouterColonne(TAbstractInfoColonneBase* AColonne) { return FListe->AjouterColonne(AColonne); }
+  // The column of that name; false when none has it.
+  bool SupprimerColonne(StringView ANom);
+  void SupprimerColonnes() { FListe->SupprimerColonnes(); }
+  void ActualiserColonnes() { FListe->ActualiserColonnes(); }
+  void SetRangColonne(int32_t ANumero, int32_t ARang) { FListe->DeplacerColonne(ANumero, ARang); }
+  TAbstractInfoColonneBase* GetInfoColonne(int32_t ANumero) const { return FListe->ColonneParNumero(ANumero); }
+  TAbstractInfoColonneBase* GetInfoColonneParNom(StringView ANom) const { return FListe->ColonneOrdonneeParNom(ANom); }
+  String NomColonneEnX(int32_t AX) { return FListe->NomColonneEnX(AX); }
+  int32_t XDeColonne(StringView ANom) { return FListe->XDeColonne(ANom); }
+  forms::TRect CellRect(int ACol, int ARow, bool AVisible) { return FListe->CellRect(ACol, ARow, AVisible); }
+  void CalcDrawInfo(TListDrawInfo& AInfo) { FListe->CalcDrawInfo(AInfo); }
+  TListCoord CalcCoordFromPoint(int AX, int AY, const TListDrawInfo& AInfo) {
+    return FListe->CalcCoordFromPoint(AX, AY, AInfo);
+  }
+  TListCoord MouseCoord(int AX, int AY) { return FListe->MouseCoord(AX, AY); }
+  // With the special column the grid keeps at least one fixed column; repainted outside a batch.
+  void SetColonneSpeciale(bool AValeur);
+  bool GetColonneSpeciale() const { return FListe->ColonneSpeciale(); }
+  void SetCouleurLigneCreation(forms::TColor AValeur) { FListe->SetCouleurLigneCreation(AValeur); }
+  int GetColWidths(int AIndex) const { return FListe->GetColWidths(AIndex); }
+  void SetColWidths(int AIndex, int ALargeur) { FListe->SetColWidths(AIndex, ALargeur); }
+  int GetRowHeights(int AIndex) const { return FListe->GetRowHeights(AIndex); }
+  void SetRowHeights(int AIndex, int AHauteur) { FListe->SetRowHeights(AIndex, AHauteur); }
+  int GetRow() const { return FListe->TopRow(); }
+  void SetRow(int ARow) { FListe->SetTopRow(ARow); }
+  int GetCol() const { return FListe->LeftCol(); }
+  void SetCol(int ACol) { FListe->SetLeftCol(ACol); }
+  // The panel's width plus the column's, less the ideal width: what the column may take.
+  int LargeurRestantePourColonne(int32_t ANumero) const;
+  // The same by name; 0 when no column has that name.
+  int LargeurRestantePourColonneParNom(StringView ANom) const;
+  // The I-th (from 1) selected data row, 0 outside 1 to the count.
+  uint32_t LigneSelectionnee(int AIndex);
+  TypeEnsemble<uint32_t> GetEnsembleSelection() { return FListe->EnsembleSelection(); }
+  forms::TCanvas* GetCanvasCourant() { return FListe->GetCanvasCourant(); }
+  // The grid's font zoom, then the horizontal bar's visibility.
+  void SetZoomAutorise(bool AValeur);
+
   // ---- Properties
   forms::TScrollStyle ScrollBars() const;
   void SetScrollBars(forms::TScrollStyle AValeur);
@@ -184,9 +231,24 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void SetColCount(int AValeur) { FListe->SetColCount(AValeur); }
   int RowCount() const { return FListe->RowCount(); }
   void SetRowCount(int AValeur) { FListe->SetRowCount(AValeur); }
+  int DefaultColWidth() const { return FListe->DefaultColWidth(); }
+  void SetDefaultColWidth(int AValeur) { FListe->SetDefaultColWidth(AValeur); }
+  int DefaultMinColWidth() const { return FListe->DefaultMinColWidth(); }
+  void SetDefaultMinColWidth(int AValeur) { FListe->SetDefaultMinColWidth(AValeur); }
+  int ListLineWidth() const { return FListe->GridLineWidth(); }
+  void SetListLineWidth(int AValeur) { FListe->SetGridLineWidth(AValeur); }
+  const TListOptions& Options() const { return FListe->Options(); }
+  void SetOptions(const TListOptions& AValeur) { FListe->SetOptions(AValeur); }
+  const TOstraOptions& OstraOptions() const { return FListe->OstraOptions(); }
+  void SetOstraOptions(const TOstraOptions& AValeur) { FListe->SetOstraOptions(AValeur); }
+  // The creation row's long and short texts.
+  const String& LibelleCreationLong() const { return FLibelleCreationLong; }
+  void SetLibelleCreationLong(const String& AValeur);
+  const String& LibelleCreationCourt() const { return FLibelleCreationCourt; }
+  void SetLibelleCreationCourt(const String& AValeur);
 
-  // ---- Events: the row cursor. The grid's questions of the same names are
-  // the panel's (IListeParente): the events that answer them carry "Evt".
+  // ---- Events. Those named as a question of the grid the panel answers
+  // itself (IListeParente) carry "Evt": the row cursor first.
   TNotifyListeEvent EvtSurSauverPointeurs;
   TRequeteEvent EvtSurAccederAuPremier;
   TRequeteEvent EvtSurAvancer;
@@ -204,6 +266,9 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TNotifyEventTag OnBoutonFlecheClick;
   TNotifyListeEvent SurAfficherInfos;
   TOnCalcColWidth OnCalcColWidth;
+  TNotifyListeEvent OnColWidthsChanged;
+  TSizeEvent EvtSurTailleColonneChangee;
+  TMovedEvent OnColumnMoved;
 
   // ---- IListeParente: the grid's questions, answered by the events
   void SurSauverPointeurs() override;
@@ -220,6 +285,9 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool AscenseurVerticalActif() const override;
   // At the start of every painting of the whole grid (its selection colour set).
   void RafraichirLibellesBarres() override { AfficherInfos(); }
+  void SurTailleColonneChangee(int32_t ANumero) override;
+  void LargeursColonnesChangees() override;
+  void SurColonneDeplacee(int32_t ADe, int32_t AVers) override;
 
   void Invalidate() override;
   // The bars follow the system's scroll bars at the new density, then the panel is laid out again.
@@ -257,6 +325,10 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   int FNiveauCourant = 0;
   int FNombreCumuls = 0;
   std::vector<int32_t> FPoidsColonnes;
+  String FLibelleCreationLong;
+  String FLibelleCreationCourt;
+  TNVPopupMenu* FPopupMenu = nullptr;
+  RefPtr<TMenuContextuel> FMenuContextuel;
 };
 
 // The published face that forms place and configure; no behaviour of its own.

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/menus/MenuContextuel.h"
+#include "controls/menus/NVPopupMenu.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "grid/columns/InfoColonne.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
@@ -481,4 +484,91 @@ TEST(SkinListe, AbscisseNonDefilee) {
   ASSERT_EQ(l.Liste()->LeftCol(), 4);
   EXPECT_EQ(l.XNonDefile(10), 10);
   EXPECT_EQ(l.XNonDefile(100), 100 + 3 * (60 + info.VertLineWidth));
+}
+
+namespace {
+
+// Journals the column notifications the panel passes on.
+struct JournalColonnesListe {
+  std::vector<std::string> journal;
+  void Largeurs(TObject*) { journal.push_back("largeurs"); }
+  void Taille(TObject*, int32_t n) { journal.push_back("taille " + std::to_string(n)); }
+  void Deplacee(TObject*, int32_t de, int32_t vers) {
+    journal.push_back("deplacee " + std::to_string(de) + ">" + std::to_string(vers));
+  }
+};
+
+}  // namespace
+
+TEST(SkinListe, ColonnesParLePanneau) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  JournalColonnesListe j;
+  l.OnColWidthsChanged = TNotifyListeEvent(&j, &JournalColonnesListe::Largeurs);
+  l.EvtSurTailleColonneChangee = TSizeEvent(&j, &JournalColonnesListe::Taille);
+  l.OnColumnMoved = TMovedEvent(&j, &JournalColonnesListe::Deplacee);
+  for (const char16_t* nom : {u"A", u"B", u"C"})
+    l.AjouterColonne(TInfoColonne::CreateTitreLargeur(nom, nom, u"", 60, u"", false));
+  EXPECT_EQ(l.Liste()->NombreColonnes(), 3);
+  ASSERT_NE(l.GetInfoColonneParNom(u"B"), nullptr);
+  EXPECT_EQ(l.GetInfoColonneParNom(u"B")->Nom, u"B");
+  EXPECT_EQ(l.GetInfoColonne(3)->Nom, u"C");
+  // What the column may take: the panel's width plus its own, less the ideal width.
+  EXPECT_EQ(l.LargeurRestantePourColonneParNom(u"B"),
+            l.Width() + l.Liste()->LargeurColonneParNom(u"B") - l.LargeurIdeale());
+  EXPECT_EQ(l.LargeurRestantePourColonneParNom(u"Z"), 0);
+  // The grid's notifications reach the owner through the panel.
+  j.journal.clear();
+  l.Liste()->SetLargeurColonneParNom(u"A", 80);
+  l.Liste()->DeplacerColonneParNom(u"C", 1);
+  EXPECT_FALSE(j.journal.empty());
+  bool largeurs = false;
+  for (const std::string& e : j.journal) largeurs = largeurs || e == "largeurs";
+  EXPECT_TRUE(largeurs);
+  l.Liste()->ColonneDeplacee(2, 3);
+  EXPECT_EQ(j.journal.back(), "deplacee 2>3");
+  // Removing by name.
+  EXPECT_TRUE(l.SupprimerColonne(u"B"));
+  EXPECT_FALSE(l.SupprimerColonne(u"B"));
+  EXPECT_EQ(l.Liste()->NombreColonnes(), 2);
+  // The special column keeps a fixed column.
+  l.SetFixedCols(0);
+  l.SetColonneSpeciale(true);
+  EXPECT_TRUE(l.GetColonneSpeciale());
+  EXPECT_EQ(l.FixedCols(), 1);
+}
+
+TEST(SkinListe, SelectionMenusEtCreation) {
+  FicheSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetRowCount(20);
+  l.Liste()->EnsembleSelection().Add(7);
+  l.Liste()->EnsembleSelection().Add(3);
+  // In the order of the set, from 1; 0 outside.
+  EXPECT_EQ(l.LigneSelectionnee(1), 3u);
+  EXPECT_EQ(l.LigneSelectionnee(2), 7u);
+  EXPECT_EQ(l.LigneSelectionnee(0), 0u);
+  EXPECT_EQ(l.LigneSelectionnee(3), 0u);
+  EXPECT_EQ(l.GetEnsembleSelection().Count(), 2);
+  // The popup menu is made once and becomes the panel's; the builder works over it.
+  EXPECT_EQ(l.PopupMenu(), nullptr);
+  TNVPopupMenu* menu = l.GetPopupMenuListe();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(l.GetPopupMenuListe(), menu);
+  EXPECT_EQ(l.PopupMenu(), menu);
+  TMenuContextuel* contexte = l.GetMenuContextuel();
+  ASSERT_NE(contexte, nullptr);
+  EXPECT_EQ(l.GetMenuContextuel(), contexte);
+  EXPECT_EQ(contexte->Menu(), menu);
+  // The creation row's texts reach the grid's; the font zoom can be turned off.
+  l.SetLibelleCreationLong(u"Créer un élément");
+  l.SetLibelleCreationCourt(u"Créer");
+  EXPECT_EQ(l.LibelleCreationLong(), u"Créer un élément");
+  EXPECT_EQ(l.LibelleCreationCourt(), u"Créer");
+  l.SetZoomAutorise(false);
+  EXPECT_FALSE(l.Liste()->ZoomAutorise());
+  // Scrolling by the panel.
+  l.SetRow(5);
+  EXPECT_EQ(l.GetRow(), 5);
+  EXPECT_EQ(l.Liste()->TopRow(), 5);
 }
