@@ -19,7 +19,7 @@ using essai_forms::Pomper;
 namespace {
 
 // The owner of the captured panel: N rows, each cell's text painted.
-struct ProprietaireCapture {
+struct ProprietaireCaptureSkinListe {
   TNVSkinListe* liste = nullptr;
   int lignes = 0;
   int curseur = 0;
@@ -49,12 +49,12 @@ TEST(CapturesSkinListe, PanneauAuxDeuxDensites) {
   fiche->SetBounds(100, 100, 460, 300);
   auto* liste = new TNVSkinListe(fiche);
   liste->SetParent(fiche);
-  ProprietaireCapture p;
+  ProprietaireCaptureSkinListe p;
   p.liste = liste;
   p.lignes = 20;
-  liste->EvtSurAccederAuPremier = TRequeteEvent(&p, &ProprietaireCapture::Premier);
-  liste->EvtSurAvancer = TRequeteEvent(&p, &ProprietaireCapture::Avancer);
-  liste->EvtOnDrawCell = TOstraDrawCellEvent(&p, &ProprietaireCapture::Cellule);
+  liste->EvtSurAccederAuPremier = TRequeteEvent(&p, &ProprietaireCaptureSkinListe::Premier);
+  liste->EvtSurAvancer = TRequeteEvent(&p, &ProprietaireCaptureSkinListe::Avancer);
+  liste->EvtOnDrawCell = TOstraDrawCellEvent(&p, &ProprietaireCaptureSkinListe::Cellule);
   ASSERT_TRUE(liste->BeginUpdate());
   liste->SetColCount(4);
   liste->SetRowCount(1 + p.lignes);
