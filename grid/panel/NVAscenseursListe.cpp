@@ -14,6 +14,158 @@ TNVAscenseurListe::TNVAscenseurListe(TComponent* AOwner, TNVCustomSkinListe* ASk
   FScrollBar->SetParent(this);
   // A change while the grid edits a cell in place would move the grid under the editor.
   FScrollBar->OnBeforeChange = TOnBeforeChange(this, &TNVAscenseurListe::AvantChangement);
+  FScrollBar->OnScroll = TScrollEvent(this, &TNVAscenseurListe::SurDefilement);
+}
+
+void TNVAscenseurListe::SurDefilement(TObject* /*ASender*/, TScrollCode ACode, int& APosition) {
+  Defiler(ACode, APosition);
+}
+
+void TNVAscenseurListe::Defiler(TScrollCode ACode, int& APosition) {
+  const int premier = CalculerDefilement(Axe(), ACode, APosition);
+  if (premier >= 0) SetPremierVisible(premier);
+}
+
+void TNVAscenseurListe::SetPlage(int AMax, int APageSize) {
+  FScrollBar->SetEnabled(AMax > APageSize);
+  FScrollBar->SetParamsPage(0, AMax, FScrollBar->Position(), APageSize);
+}
+
+void TNVAscenseurListe::MettreAJourPlage() {
+  const int maximum = std::max(1, Axe().EtendueTotale());
+  SetPlage(maximum, std::max(1, std::min(maximum, EtendueVisible())));
+}
+
+void TNVAscenseurListe::MettreAJourPosition() {}
+
+void TNVAscenseurListe::PlacerPosition(int APosition) {
+  const int dernier = FScrollBar->PageSize() > 0 ? FScrollBar->Max() - FScrollBar->PageSize() + 1 : FScrollBar->Max();
+  FScrollBar->SetPosition(std::max(FScrollBar->Min(), std::min(APosition, dernier)));
+}
+
+// ---- Scroll mapping
+
+int TAxeDefilement::Pas(int i) const {
+  const int t = i >= 0 && i < N ? Taille(i) : 0;
+  return t != 0 ? t + L : 0;
+}
+
+int TAxeDefilement::EtendueTotale() const {
+  int total = 0;
+  int vus = 0;
+  for (int i = F; i < N; ++i) {
+    const int t = Taille(i);
+    if (t <= 0) continue;
+    total += t + (vus > 0 ? L : 0);
+    ++vus;
+  }
+  return total;
+}
+
+int CalculerDefilement(const TAxeDefilement& a, TScrollCode ACode, int& APosition) {
+  auto taille = [&](int i) { return i >= 0 && i < a.N ? a.Taille(i) : 0; };
+  int fixe = 0;
+  for (int i = 0; i < a.F; ++i) fixe += a.Pas(i);
+  int avant = 0;
+  for (int i = a.F; i < a.T; ++i) avant += a.Pas(i);
+  const int page = a.E - fixe;
+  auto auDebut = [&] {
+    APosition = 0;
+    return a.F;
+  };
+  auto aLaFin = [&] {
+    APosition = a.Maximum - a.PageSize + a.L;
+    int reste = page;
+    for (int i = a.N - 1; i >= a.F; --i) {
+      reste -= a.Pas(i);
+      if (reste < 0) return i + 1;
+    }
+    return -1;
+  };
+  switch (ACode) {
+    case scLineUp:
+      if (a.T > a.F)
+        for (int j = a.T - 1; j >= a.F; --j)
+          if (taille(j) != 0) {
+            APosition = avant - taille(j) - a.L;
+            return j;
+          }
+      return auDebut();
+    case scLineDown: {
+      if (a.T >= a.N) return -1;
+      int t = a.T;
+      if (taille(t) == 0)
+        for (int j = t + 1; j < a.N; ++j)
+          if (taille(j) != 0) {
+            t = j;
+            break;
+          }
+      int somme = fixe;
+      for (int i = t; i < a.N; ++i) {
+        somme += a.Pas(i);
+        if (somme > a.E) {
+          APosition = avant + taille(t) + a.L;
+          return t + 1;
+        }
+      }
+      return aLaFin();
+    }
+    case scPageUp: {
+      if (avant <= page) return auDebut();
+      int somme = 0;
+      for (int d = a.T - 1; d >= a.F; --d) {
+        somme += a.Pas(d);
+        if (somme > page) {
+          APosition = avant - somme + taille(d) + a.L;
+          if (APosition > 0) return d + 1;
+          return auDebut();
+        }
+      }
+      return auDebut();
+    }
+    case scPageDown: {
+      int somme = 0;
+      for (int c = a.T; c < a.N; ++c) {
+        somme += a.Pas(c);
+        if (somme > page) {
+          if (avant + somme < a.EtendueTotale() - a.E) {
+            APosition = avant + somme;
+            return std::max(a.F + 1, c);
+          }
+          return aLaFin();
+        }
+      }
+      return aLaFin();
+    }
+    case scPosition:
+    case scTrack: {
+      int cumul = 0;
+      int c = -1;
+      for (int i = a.F; i < a.N; ++i) {
+        if (cumul + a.Pas(i) > APosition) {
+          c = i;
+          break;
+        }
+        cumul += a.Pas(i);
+      }
+      if (c < 0) return -1;
+      if (APosition < a.Maximum - a.PageSize + 1) {
+        if (c == a.F) return auDebut();
+        int reste = 0;
+        for (int i = c; i < a.N; ++i) reste += a.Pas(i);
+        if (reste > page) {
+          APosition = cumul;
+          return c;
+        }
+        return aLaFin();
+      }
+      return aLaFin();
+    }
+    case scTop: return auDebut();
+    case scBottom: return aLaFin();
+    case scEndScroll: return -1;
+  }
+  return -1;
 }
 
 void TNVAscenseurListe::AvantChangement(TObject* /*ASender*/, bool& AAccept) {
@@ -56,22 +208,63 @@ TNVAscenseurHListe::TNVAscenseurHListe(TComponent* AOwner, TNVCustomSkinListe* A
 }
 
 void TNVAscenseurHListe::PlacerControles() {
-  // The labels, each as wide as its caption and a margin, from the left; the
-  // scroll bar after them, never left of GaucheMinScrollBar.
   const int h = std::max(0, Height() - 2);
   int x = 1;
-  for (TNVLabel* l : {FLabelExtraction, FLabelSelection}) {
-    if (!l->Visible() || l->Caption().empty()) {
-      l->SetBounds(x, 1, 0, h);
-      continue;
-    }
+  // The selection's count first, then the extraction's, each as wide as its caption.
+  for (TNVLabel* l : {FLabelSelection, FLabelExtraction}) {
+    if (!l->Visible()) continue;
     l->Canvas().Font() = l->Font();
-    const int w = l->Canvas().TextWidth(l->Caption()) + 8;
+    const int w = l->Canvas().TextWidth(l->Caption()) + 10;
     l->SetBounds(x, 1, w, h);
-    x += w + 1;
+    x += w;
   }
-  const int gauche = std::max(x, GaucheMinScrollBar);
-  FScrollBar->SetBounds(gauche, 1, std::max(0, Width() - gauche - 1), h);
+  // The scroll bar keeps room for its arrows and thumb; the labels are then partly covered.
+  if (FScrollBar->Visible()) {
+    const int besoin = (FScrollBar->Enabled() ? 4 : 3) * h;
+    if (Width() - x < besoin) x = Width() - besoin;
+    x = std::max(x, GaucheMinScrollBar);
+    FScrollBar->SetBounds(x, 1, std::max(0, Width() - x - (EspaceDroit ? 1 : 0)), h);
+  }
+}
+
+TAxeDefilement TNVAscenseurHListe::Axe() const {
+  TNorvaneListe* g = FSkinListe->Liste();
+  TListDrawInfo info;
+  g->CalcDrawInfo(info);
+  TAxeDefilement a;
+  a.F = g->FixedCols();
+  a.T = g->LeftCol();
+  a.N = g->ColCount();
+  a.E = g->Width();
+  a.L = info.VertLineWidth;
+  a.Taille = [g](int i) { return g->GetColWidths(i); };
+  a.Maximum = FScrollBar->Max();
+  a.PageSize = FScrollBar->PageSize();
+  return a;
+}
+
+int TNVAscenseurHListe::EtendueVisible() const {
+  TNorvaneListe* g = FSkinListe->Liste();
+  const int w = FSkinListe->Width() - 1 -
+                (FSkinListe->AscenseurVVisible() ? FSkinListe->LargeurAscenseurV() : 1) -
+                (FSkinListe->ModeTableur() ? g->Left() : 0);
+  TListDrawInfo info;
+  g->CalcDrawInfoXY(info, w, g->Height());
+  return std::max(0, w - info.FixedBoundaryX);
+}
+
+void TNVAscenseurHListe::SetPremierVisible(int I) {
+  TNorvaneListe* g = FSkinListe->Liste();
+  if (I >= g->FixedCols() && I <= g->ColCount() - 1) g->SetLeftCol(I);
+}
+
+void TNVAscenseurHListe::MettreAJourPosition() {
+  TNorvaneListe* g = FSkinListe->Liste();
+  if (g->ColCount() == 1) return;
+  const TAxeDefilement a = Axe();
+  int avant = 0;
+  for (int i = a.F; i < a.T; ++i) avant += a.Pas(i);
+  PlacerPosition(avant);
 }
 
 // ---- Vertical bar
@@ -83,10 +276,49 @@ TNVAscenseurVListe::TNVAscenseurVListe(TComponent* AOwner, TNVCustomSkinListe* A
 }
 
 void TNVAscenseurVListe::PlacerControles() {
-  // No built-in button is stacked yet: the scroll bar takes the whole bar.
-  FHauteurBoutons = 0;
-  FScrollBar->SetBounds(1, FHauteurBoutons + 1, std::max(0, Width() - 2),
-                        std::max(0, Height() - FHauteurBoutons - 2));
+  // No built-in button is stacked yet: the scroll bar takes the rest of the bar.
+  FHauteurBoutons = 1;
+  const int cote = std::max(0, Width() - 2);
+  if (FScrollBar->Visible())
+    FScrollBar->SetBounds(1, FHauteurBoutons, cote, std::max(0, Height() - FHauteurBoutons - 1));
 }
 
 int TNVAscenseurVListe::HauteurMinimale() const { return 2 * FScrollBar->Width() + FHauteurBoutons; }
+
+TAxeDefilement TNVAscenseurVListe::Axe() const {
+  TNorvaneListe* g = FSkinListe->Liste();
+  TListDrawInfo info;
+  g->CalcDrawInfo(info);
+  TAxeDefilement a;
+  a.F = g->FixedRows();
+  a.T = g->TopRow();
+  a.N = g->RowCount();
+  a.E = g->Height();
+  a.L = info.HorzLineWidth;
+  a.Taille = [g](int i) { return g->GetRowHeights(i); };
+  a.Maximum = FScrollBar->Max();
+  a.PageSize = FScrollBar->PageSize();
+  return a;
+}
+
+int TNVAscenseurVListe::EtendueVisible() const {
+  TNorvaneListe* g = FSkinListe->Liste();
+  const int h = FSkinListe->Height() - 1 -
+                (FSkinListe->AscenseurHVisible() ? FSkinListe->HauteurAscenseurH() : 1) -
+                FSkinListe->HauteurZoneLibre();
+  TListDrawInfo info;
+  g->CalcDrawInfoXY(info, g->Width(), h);
+  return std::max(0, h - info.FixedBoundaryY);
+}
+
+void TNVAscenseurVListe::SetPremierVisible(int I) {
+  TNorvaneListe* g = FSkinListe->Liste();
+  if (I >= g->FixedRows() && I <= g->RowCount() - 1) g->SetTopRow(I);
+}
+
+void TNVAscenseurVListe::MettreAJourPosition() {
+  const TAxeDefilement a = Axe();
+  int avant = 0;
+  for (int i = a.F; i < a.T; ++i) avant += a.Pas(i);
+  PlacerPosition(avant);
+}

@@ -4,12 +4,37 @@
 // grid has no scroll bars of its own; the bars stand for them.
 #pragma once
 
+#include <functional>
+
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/panels/NVSkinPanel.h"
 
 class TNVCustomSkinListe;
 class TNorvaneListe;
+
+// One axis of the grid as a scroll bar sees it: the fixed items F, the first
+// visible T, the count N, the grid's extent E and line width L, each item's
+// size (0: hidden, it takes no room), and the scroll bar's maximum and page.
+// Positions are pixels from the first scrolling item.
+struct TAxeDefilement {
+  int F = 0;
+  int T = 0;
+  int N = 0;
+  int E = 0;
+  int L = 0;
+  std::function<int(int)> Taille;
+  int Maximum = 0;
+  int PageSize = 0;
+
+  int Pas(int i) const;
+  // Every scrolling item and the lines between those of non-zero size.
+  int EtendueTotale() const;
+};
+
+// Maps a scroll gesture to the grid: sets APosition and answers the item that
+// becomes the first visible, -1 when none changes.
+int CalculerDefilement(const TAxeDefilement& AAxe, forms::TScrollCode ACode, int& APosition);
 
 class TNVAscenseurListe : public TNVCustomSkinPanel {
   NV_OBJET(TNVAscenseurListe, TNVCustomSkinPanel);
@@ -20,6 +45,20 @@ class TNVAscenseurListe : public TNVCustomSkinPanel {
   // ---- Own virtual operations
   // Places the scroll bar (and the bar's other children) in the client area.
   virtual void PlacerControles() = 0;
+  // A gesture of the scroll bar: the position it goes to and the grid's first visible item.
+  virtual void Defiler(forms::TScrollCode ACode, int& APosition);
+  // The axis of the grid this bar scrolls.
+  virtual TAxeDefilement Axe() const = 0;
+  // The extent of the grid this bar's scrolling items may show.
+  virtual int EtendueVisible() const = 0;
+  virtual void SetPremierVisible(int I) = 0;
+  // The scroll range from the grid's extents (the scroll bar disabled when all is shown).
+  virtual void MettreAJourPlage();
+  // The scroll bar's position from the grid's first visible item.
+  virtual void MettreAJourPosition();
+
+  // Enabled exactly when AMax > APageSize; the position kept.
+  void SetPlage(int AMax, int APageSize);
 
   TNVScrollBar* ScrollBar() const { return FScrollBar; }
   TNVCustomSkinListe* SkinListe() const { return FSkinListe; }
@@ -35,6 +74,9 @@ class TNVAscenseurListe : public TNVCustomSkinPanel {
 
   // A change while the grid edits a cell in place would move the grid under the editor.
   void AvantChangement(TObject* ASender, bool& AAccept);
+  void SurDefilement(TObject* ASender, forms::TScrollCode ACode, int& APosition);
+  // The scroll bar's position, within its range.
+  void PlacerPosition(int APosition);
 
   TNVCustomSkinListe* FSkinListe;
   TNVScrollBar* FScrollBar;
@@ -48,6 +90,10 @@ class TNVAscenseurHListe : public TNVAscenseurListe {
   TNVAscenseurHListe(TComponent* AOwner, TNVCustomSkinListe* ASkinListe);
 
   void PlacerControles() override;
+  TAxeDefilement Axe() const override;
+  int EtendueVisible() const override;
+  void SetPremierVisible(int I) override;
+  void MettreAJourPosition() override;
 
   TNVLabel* LabelExtraction() const { return FLabelExtraction; }
   TNVLabel* LabelSelection() const { return FLabelSelection; }
@@ -55,6 +101,8 @@ class TNVAscenseurHListe : public TNVAscenseurListe {
   int GaucheMinScrollBar = 0;
   // Whether the bar hugs the grid (told by the panel's layout).
   bool Colle = true;
+  // Leave one pixel free at the right of the scroll bar.
+  bool EspaceDroit = false;
 
  private:
   TNVLabel* FLabelExtraction;
@@ -68,6 +116,10 @@ class TNVAscenseurVListe : public TNVAscenseurListe {
   TNVAscenseurVListe(TComponent* AOwner, TNVCustomSkinListe* ASkinListe);
 
   void PlacerControles() override;
+  TAxeDefilement Axe() const override;
+  int EtendueVisible() const override;
+  void SetPremierVisible(int I) override;
+  void MettreAJourPosition() override;
 
   // After PlacerControles, the height taken by the stacked buttons (where the scroll bar starts).
   int HauteurBoutons() const { return FHauteurBoutons; }

@@ -209,6 +209,11 @@ void TNVCustomSkinListe::SetFixedCols(int AValeur) {
   Realigner();
 }
 
+void TNVCustomSkinListe::SetColCount(int AValeur) {
+  FListe->SetColCount(AValeur);
+  FAscenseurH->MettreAJourPlage();
+}
+
 void TNVCustomSkinListe::SetFixedRows(int AValeur) {
   FListe->SetFixedRows(AValeur);
   MettreAJourEtatBoutons();
@@ -281,9 +286,6 @@ void TNVCustomSkinListe::Realigner() {
 
   TListDrawInfo info;
   FListe->CalcDrawInfoXY(info, gw, gh);
-  // The horizontal scroll bar is enabled while some column lies out of view.
-  FAscenseurH->ScrollBar()->SetEnabled(FListe->LeftCol() > FListe->FixedCols() ||
-                                       info.LastFullVisibleCol < FListe->ColCount() - 1);
   // The bars hug the grid unless there is something to scroll horizontally.
   const bool colle = !(bh == 0 && hVisible && FAscenseurH->ScrollBar()->Enabled());
 
@@ -325,7 +327,13 @@ void TNVCustomSkinListe::Realigner() {
   else
     FListe->SetBounds(1, 1, gw, gh);
   FCellulesFixesARedessiner = true;
+  MettreAJourPlagesVisibles();
   Invalidate();
+}
+
+void TNVCustomSkinListe::MettreAJourPlagesVisibles() {
+  if (AscenseurVVisible()) FAscenseurV->MettreAJourPlage();
+  if (AscenseurHVisible()) FAscenseurH->MettreAJourPlage();
 }
 
 void TNVCustomSkinListe::Invalidate() {
@@ -353,6 +361,7 @@ void TNVCustomSkinListe::CreateWnd() {
 
 void TNVCustomSkinListe::Resize() {
   TNVCustomSkinPanel::Resize();
+  if (FListe && FAscenseurV && FAscenseurH) MettreAJourPlagesVisibles();
   Realigner();
 }
 
@@ -390,6 +399,8 @@ void TNVCustomSkinListe::PreTopLeftChanged(const TListCoord& AAncien, const TLis
 
 void TNVCustomSkinListe::TopLeftChanged() {
   Realigner();
+  FAscenseurV->MettreAJourPosition();
+  FAscenseurH->MettreAJourPosition();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -399,12 +410,15 @@ void TNVCustomSkinListe::RowCountChanging() {
 
 void TNVCustomSkinListe::RowCountChanged() {
   MettreAJourEtatBoutons();
+  FAscenseurV->MettreAJourPlage();
+  FAscenseurV->MettreAJourPosition();
   FPoidsColonnes.clear();
   if (OnRowCountChanged) OnRowCountChanged(this);
 }
 
 void TNVCustomSkinListe::RowHeightsChanged() {
   Realigner();
+  FAscenseurV->MettreAJourPlage();
   if (OnRowHeightsChanged) OnRowHeightsChanged(this);
 }
 
@@ -703,10 +717,12 @@ void TNVCustomSkinListe::SetLibelleCreationCourt(const String& AValeur) {
 // ---- Column notifications
 
 void TNVCustomSkinListe::SurTailleColonneChangee(int32_t ANumero) {
+  FAscenseurH->MettreAJourPlage();
   if (EvtSurTailleColonneChangee) EvtSurTailleColonneChangee(this, ANumero);
 }
 
 void TNVCustomSkinListe::LargeursColonnesChangees() {
+  FAscenseurH->MettreAJourPlage();
   if (OnColWidthsChanged) OnColWidthsChanged(this);
   Realigner();
 }

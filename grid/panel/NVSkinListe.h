@@ -131,6 +131,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool AscenseurHVisible() const;
   // The bars' visibility from what the panel asks of them (deferred while a batch is open).
   void RecalculerVisibiliteBarres();
+  // Each visible bar's scroll range.
+  void MettreAJourPlagesVisibles();
   bool EnMiseAJour() const { return FEnMiseAJour; }
   uint8_t ChangementsEnAttente() const { return FChangementsEnAttente; }
   bool CellulesFixesARedessiner() const { return FCellulesFixesARedessiner; }
@@ -228,7 +230,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   int FixedRows() const { return FListe->FixedRows(); }
   void SetFixedRows(int AValeur);
   int ColCount() const { return FListe->ColCount(); }
-  void SetColCount(int AValeur) { FListe->SetColCount(AValeur); }
+  // Then the horizontal bar's range.
+  void SetColCount(int AValeur);
   int RowCount() const { return FListe->RowCount(); }
   void SetRowCount(int AValeur) { FListe->SetRowCount(AValeur); }
   int DefaultColWidth() const { return FListe->DefaultColWidth(); }

@@ -405,12 +405,16 @@ TEST(SkinListe, LibellesDeComptage) {
   l.AfficherInfos();
   EXPECT_EQ(l.LibelleExtraction().Caption(), u"Extraction");
   EXPECT_EQ(infos, 5);
-  // The labels sit at the left of the bar, the scroll bar after them.
+  // The labels sit at the left of the bar, the selection's first, each its caption's width and 10;
+  // the scroll bar after them.
   const auto* barre = l.AscenseurH();
-  EXPECT_EQ(barre->LabelExtraction()->Left(), 1);
-  EXPECT_GT(barre->LabelExtraction()->Width(), 0);
-  EXPECT_EQ(barre->LabelSelection()->Left(), barre->LabelExtraction()->BoundsRect().Right + 1);
-  EXPECT_GE(barre->ScrollBar()->Left(), barre->LabelSelection()->BoundsRect().Right + 1);
+  EXPECT_EQ(barre->LabelSelection()->Left(), 1);
+  EXPECT_EQ(barre->LabelSelection()->Width(),
+            barre->LabelSelection()->Canvas().TextWidth(barre->LabelSelection()->Caption()) + 10);
+  EXPECT_EQ(barre->LabelExtraction()->Left(), barre->LabelSelection()->BoundsRect().Right);
+  EXPECT_EQ(barre->ScrollBar()->Left(), barre->LabelExtraction()->BoundsRect().Right);
+  EXPECT_EQ(barre->ScrollBar()->BoundsRect().Right, barre->Width());
+  EXPECT_EQ(barre->ScrollBar()->Height(), barre->Height() - 2);
 }
 
 TEST(SkinListe, TaillesIdeales) {
