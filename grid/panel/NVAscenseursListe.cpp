@@ -4,6 +4,28 @@
 
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
+
+NV_RESOURCESTRING(SHintRecherche, u"Rechercher dans les lignes affichées");
+NV_RESOURCESTRING(SHintCle, u"Personnaliser les colonnes de la liste");
+NV_RESOURCESTRING(SHintDeploiement, u"Tout réduire / Tout déployer");
+NV_RESOURCESTRING(SHintVisuTableAff, u"[DEBUG] Visualiser le contenu de la table d'affichage");
+NV_RESOURCESTRING(SHintFamillesHaut, u"Ordonner par rubrique de famille");
+NV_RESOURCESTRING(SHintFamillesBas, u"Présenter en liste simple");
+NV_RESOURCESTRING(SHintExport, u"Copier dans le presse-papier (format CSV)");
+NV_RESOURCESTRING(SHintImport, u"Importer la liste (format CSV)");
+NV_RESOURCESTRING(SHintFlecheHaut, u"Intervertir cet élément avec le précédent");
+NV_RESOURCESTRING(SHintFlecheBas, u"Intervertir cet élément avec le suivant");
+NV_RESOURCESTRING(SHintNiveau1, u"Réduire / Déployer le 1er niveau");
+NV_RESOURCESTRING(SHintNiveau2, u"Réduire / Déployer le 2ème niveau");
+NV_RESOURCESTRING(SHintNiveau3, u"Réduire / Déployer le 3ème niveau");
+NV_RESOURCESTRING(SHintNiveau4, u"Réduire / Déployer le 4ème niveau");
+NV_RESOURCESTRING(SHintNiveau5, u"Réduire / Déployer le 5ème niveau");
+NV_RESOURCESTRING(SHintNiveau6, u"Réduire / Déployer le 6ème niveau");
+NV_RESOURCESTRING(SHintNiveau7, u"Réduire / Déployer le 7ème niveau");
+NV_RESOURCESTRING(SHintNiveau8, u"Réduire / Déployer le 8ème niveau");
+NV_RESOURCESTRING(SHintNiveau9, u"Réduire / Déployer le 9ème niveau");
+NV_RESOURCESTRING(SHintNiveau10, u"Réduire / Déployer le 10ème niveau");
 
 using namespace forms;
 
@@ -276,11 +298,24 @@ TNVAscenseurVListe::TNVAscenseurVListe(TComponent* AOwner, TNVCustomSkinListe* A
 }
 
 void TNVAscenseurVListe::PlacerControles() {
-  // No built-in button is stacked yet: the scroll bar takes the rest of the bar.
   FHauteurBoutons = 1;
   const int cote = std::max(0, Width() - 2);
-  if (FScrollBar->Visible())
+  int ordre = 0;
+  auto placer = [&](TNVSkinListeBoutonImage* b) {
+    if (!b || !b->Visible()) return;
+    b->SetBounds(1, FHauteurBoutons, cote, cote);
+    b->SetTabOrder(ordre++);
+    FHauteurBoutons += cote + 1;
+  };
+  for (TypeBoutonInterne k : {bRecherche, bCle, bCrayon, bPlus, bPoubelle, bDeploiement, bStat, bCumulEnListe})
+    placer(BoutonInterne(k));
+  // The no-grouping button first, then level 1, level 2...
+  for (int i = kNombreBoutonsNiveaux - 1; i >= 0; --i) placer(FBoutonsNiveaux[static_cast<size_t>(i)]);
+  for (TypeBoutonInterne k : {bExport, bImport, bFlecheHaut, bFlecheBas, bVisuTableAff}) placer(BoutonInterne(k));
+  if (FScrollBar->Visible()) {
     FScrollBar->SetBounds(1, FHauteurBoutons, cote, std::max(0, Height() - FHauteurBoutons - 1));
+    FScrollBar->SetTabOrder(ordre);
+  }
 }
 
 int TNVAscenseurVListe::HauteurMinimale() const { return 2 * FScrollBar->Width() + FHauteurBoutons; }
@@ -321,4 +356,162 @@ void TNVAscenseurVListe::MettreAJourPosition() {
   int avant = 0;
   for (int i = a.F; i < a.T; ++i) avant += a.Pas(i);
   PlacerPosition(avant);
+}
+
+// ---- Built-in buttons
+
+String HintNiveau(int ANiveau) {
+  switch (ANiveau) {
+    case 1: return LoadResString(SHintNiveau1);
+    case 2: return LoadResString(SHintNiveau2);
+    case 3: return LoadResString(SHintNiveau3);
+    case 4: return LoadResString(SHintNiveau4);
+    case 5: return LoadResString(SHintNiveau5);
+    case 6: return LoadResString(SHintNiveau6);
+    case 7: return LoadResString(SHintNiveau7);
+    case 8: return LoadResString(SHintNiveau8);
+    case 9: return LoadResString(SHintNiveau9);
+    case 10: return LoadResString(SHintNiveau10);
+    default: return String();
+  }
+}
+
+namespace {
+
+struct DefinitionBoutonInterne {
+  const char16_t* nom;
+  TypeCodeChar glyphe;
+  TypeCodeChar glypheBas;
+};
+
+// In the order of TypeBoutonInterne.
+constexpr DefinitionBoutonInterne kBoutonsInternes[kNombreBoutonsInternes] = {
+    {u"bRecherche", 0xF002, 0},    {u"bCle", 0xF0AD, 0},       {u"bCrayon", 0xF040, 0},
+    {u"bPlus", 0xF067, 0},         {u"bPoubelle", 0xF014, 0},  {u"bDeploiement", 0xE95D, 0xE96C},
+    {u"bVisuTableAff", 0xF188, 0}, {u"bStat", 0xEA0F, 0},      {u"bCumulEnListe", 0xE961, 0xF03A},
+    {u"bExport", 0xE946, 0},       {u"bImport", 0xE908, 0},    {u"bFlecheHaut", 0xF077, 0},
+    {u"bFlecheBas", 0xF078, 0},
+};
+
+}  // namespace
+
+TNVSkinListeBoutonImage* TNVAscenseurVListe::CreerBouton(StringView ANom, TypeCodeChar AGlyphe,
+                                                         TypeCodeChar AGlypheBas, bool ARendreFocus) {
+  auto* b = new TNVSkinListeBoutonImage(FSkinListe, ARendreFocus);
+  b->SetArdelFontCodes(AGlyphe, AGlypheBas, clNone, clNone);
+  b->SetName(ANom);
+  b->SetParent(this);
+  b->SetShowHint(true);
+  b->SetTabStop(false);
+  b->SetVisible(false);
+  b->SetDrawButtonFace(false);
+  return b;
+}
+
+TNVSkinListeBoutonImage* TNVAscenseurVListe::GetBoutonInterne(TypeBoutonInterne AKind) {
+  const auto k = static_cast<size_t>(AKind);
+  if (FBoutonsInternes[k]) return FBoutonsInternes[k];
+  const DefinitionBoutonInterne& d = kBoutonsInternes[k];
+  // The search box takes the focus itself.
+  TNVSkinListeBoutonImage* b = CreerBouton(String(u"_") + d.nom, d.glyphe, d.glypheBas, AKind != bRecherche);
+  FBoutonsInternes[k] = b;
+  if (AKind == bDeploiement || AKind == bStat || AKind == bCumulEnListe) {
+    b->SetAllowAllUp(true);
+    b->SetGroupIndex(static_cast<int>(AKind));
+  }
+  switch (AKind) {
+    case bRecherche: b->SetHint(LoadResString(SHintRecherche)); break;
+    case bCle: b->SetHint(LoadResString(SHintCle)); break;
+    case bDeploiement:
+      b->SetHint(LoadResString(SHintDeploiement));
+      b->SetArdelFontRatio(rMoyen);
+      break;
+    case bVisuTableAff:
+      b->SetArdelFontCodes(d.glyphe, 0, TColor(0x0000FF), clNone);
+      b->SetHint(LoadResString(SHintVisuTableAff));
+      break;
+    case bCumulEnListe:
+      b->SetHint(LoadResString(SHintFamillesHaut));
+      b->HintDown = LoadResString(SHintFamillesBas);
+      break;
+    case bExport: b->SetHint(LoadResString(SHintExport)); break;
+    case bImport: b->SetHint(LoadResString(SHintImport)); break;
+    case bFlecheHaut:
+      b->SetTag(-1);
+      b->SetHint(LoadResString(SHintFlecheHaut));
+      break;
+    case bFlecheBas:
+      b->SetTag(1);
+      b->SetHint(LoadResString(SHintFlecheBas));
+      break;
+    default: break;
+  }
+  b->OnClick = TNotifyEvent(this, &TNVAscenseurVListe::BoutonInterneClick);
+  return b;
+}
+
+bool TNVAscenseurVListe::BoutonInterneVisible(TypeBoutonInterne AKind) const {
+  const TNVSkinListeBoutonImage* b = BoutonInterne(AKind);
+  return b && b->Visible();
+}
+
+void TNVAscenseurVListe::BoutonInterneClick(TObject* ASender) {
+  for (int k = 0; k < kNombreBoutonsInternes; ++k)
+    if (FBoutonsInternes[static_cast<size_t>(k)] == ASender) {
+      FSkinListe->BoutonInterneClick(static_cast<TypeBoutonInterne>(k));
+      return;
+    }
+}
+
+void TNVAscenseurVListe::LibererBoutonNiveau(int ASlot) {
+  delete FBoutonsNiveaux[static_cast<size_t>(ASlot)];
+  FBoutonsNiveaux[static_cast<size_t>(ASlot)] = nullptr;
+}
+
+void TNVAscenseurVListe::CreerBoutonsNiveaux() {
+  for (int i = 0; i < kNombreBoutonsNiveaux; ++i) LibererBoutonNiveau(i);
+  const int n = FSkinListe->NombreNiveaux();
+  for (int i = 0; i < n; ++i) {
+    const int k = n - i;
+    TNVSkinListeBoutonImage* b = CreerBouton(Format(u"%dCumul", k), 0, 0, true);
+    b->SetArdelFontInfo(TypeInfoChar::CreateBaseString(String(1, char16_t(0xE95D)) + Format(u"%d", k), clNone,
+                                                       efsNormal));
+    b->SetTag(i);
+    b->SetHint(HintNiveau(k));
+    b->OnClick = TNotifyEvent(this, &TNVAscenseurVListe::BoutonNiveauClick);
+    b->SetVisible(true);
+    FBoutonsNiveaux[static_cast<size_t>(i)] = b;
+  }
+}
+
+void TNVAscenseurVListe::SetAvecBoutonSansCumul(bool AValeur) {
+  if (AValeur && FSkinListe->NombreNiveaux() < 1) return;
+  if (TNVSkinListeBoutonImage* b = FBoutonsNiveaux[kBoutonSansCumul])
+    b->SetVisible(AValeur);
+  else if (AValeur) {
+    b = CreerBouton(u"SansCumul", u'0', 0, true);
+    b->SetTag(kBoutonSansCumul);
+    b->OnClick = TNotifyEvent(this, &TNVAscenseurVListe::BoutonNiveauClick);
+    b->SetVisible(true);
+    FBoutonsNiveaux[kBoutonSansCumul] = b;
+  }
+  FSkinListe->RecalculerVisibiliteBarres();
+}
+
+bool TNVAscenseurVListe::AvecBoutonSansCumul() const {
+  const TNVSkinListeBoutonImage* b = FBoutonsNiveaux[kBoutonSansCumul];
+  return b && b->Visible();
+}
+
+void TNVAscenseurVListe::BoutonNiveauClick(TObject* ASender) {
+  if (auto* b = dynamic_cast<TNVSkinListeBoutonImage*>(ASender)) FSkinListe->BoutonNiveauClick(static_cast<int>(b->Tag()));
+}
+
+bool TNVAscenseurVListe::ControleVisible() const {
+  if (FScrollBar->Visible()) return true;
+  for (const auto* b : FBoutonsInternes)
+    if (b && b->Visible()) return true;
+  for (const auto* b : FBoutonsNiveaux)
+    if (b && b->Visible()) return true;
+  return false;
 }

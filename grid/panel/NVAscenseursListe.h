@@ -4,14 +4,28 @@
 // grid has no scroll bars of its own; the bars stand for them.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "drawing/glyphs/NVArdelFontCodes.h"
 
 class TNVCustomSkinListe;
+class TNVSkinListeBoutonImage;
 class TNorvaneListe;
+
+// The built-in buttons of the vertical bar.
+NV_ENUM(TypeBoutonInterne, bRecherche, bCle, bCrayon, bPlus, bPoubelle, bDeploiement, bVisuTableAff, bStat,
+        bCumulEnListe, bExport, bImport, bFlecheHaut, bFlecheBas);
+inline constexpr int kNombreBoutonsInternes = 13;
+inline constexpr int kNombreBoutonsNiveaux = 10;
+// The slot of the no-grouping button among the level buttons.
+inline constexpr int kBoutonSansCumul = 9;
+
+// The hint of the level button of level k: "Réduire / Déployer le 1er niveau"... (empty outside 1 to 10).
+String HintNiveau(int ANiveau);
 
 // One axis of the grid as a scroll bar sees it: the fixed items F, the first
 // visible T, the count N, the grid's extent E and line width L, each item's
@@ -121,11 +135,36 @@ class TNVAscenseurVListe : public TNVAscenseurListe {
   void SetPremierVisible(int I) override;
   void MettreAJourPosition() override;
 
+  // The built-in button of a kind, made hidden on first use.
+  TNVSkinListeBoutonImage* GetBoutonInterne(TypeBoutonInterne AKind);
+  // The built-in button of a kind when it was made, else nil.
+  TNVSkinListeBoutonImage* BoutonInterne(TypeBoutonInterne AKind) const {
+    return FBoutonsInternes[static_cast<size_t>(AKind)];
+  }
+  // Whether the button of that kind exists and is visible.
+  bool BoutonInterneVisible(TypeBoutonInterne AKind) const;
+  // The level buttons are made again for the panel's NombreNiveaux (the no-grouping button freed with them).
+  void CreerBoutonsNiveaux();
+  // The button of a level slot (slot i holds level NombreNiveaux - i; slot 9 the no-grouping button).
+  TNVSkinListeBoutonImage* BoutonNiveau(int ASlot) const { return FBoutonsNiveaux[static_cast<size_t>(ASlot)]; }
+  void SetAvecBoutonSansCumul(bool AValeur);
+  bool AvecBoutonSansCumul() const;
+  // Whether any child shows.
+  bool ControleVisible() const;
+
   // After PlacerControles, the height taken by the stacked buttons (where the scroll bar starts).
   int HauteurBoutons() const { return FHauteurBoutons; }
   // The smallest height that shows the buttons and a usable scroll bar.
   int HauteurMinimale() const;
 
  private:
+  TNVSkinListeBoutonImage* CreerBouton(StringView ANom, TypeCodeChar AGlyphe, TypeCodeChar AGlypheBas,
+                                       bool ARendreFocus);
+  void BoutonInterneClick(TObject* ASender);
+  void BoutonNiveauClick(TObject* ASender);
+  void LibererBoutonNiveau(int ASlot);
+
   int FHauteurBoutons = 0;
+  std::array<TNVSkinListeBoutonImage*, kNombreBoutonsInternes> FBoutonsInternes{};
+  std::array<TNVSkinListeBoutonImage*, kNombreBoutonsNiveaux> FBoutonsNiveaux{};
 };

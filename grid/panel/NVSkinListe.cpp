@@ -10,6 +10,7 @@
 #include "controls/menus/MenuContextuel.h"
 #include "controls/menus/NVPopupMenu.h"
 #include "grid/panel/NVAscenseursListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/core/WinApi.h"
 
 using namespace forms;
@@ -102,6 +103,7 @@ TNVCustomSkinListe::TNVCustomSkinListe(TComponent* AOwner) : TNVCustomSkinPanel(
   FNombreCumuls = 0;
   SetColor(CouleurFondControle());
   SetShowHint(true);
+  SetAvecBouton(bExport, true);
   FListe->SetCouleurLigneCreation(ModeSombreActif() ? clBlack : TColor(0xFFFFFF));
   // The panel takes the grid's size, its own position unchanged.
   SetBounds(Left(), Top(), FListe->Width(), FListe->Height());
@@ -179,10 +181,10 @@ void TNVCustomSkinListe::RecalculerVisibiliteBarres() {
     FChangementsEnAttente |= kAttenteVisibiliteBarres;
     return;
   }
-  // The vertical bar shows while its scroll bar is asked for; the horizontal
-  // bar while its scroll bar or one of its labels is.
-  FAscenseurV->SetVisible(FAscenseurV->ScrollBarDemandee());
+  // A bar shows while one of its controls does: the vertical bar's scroll bar
+  // or a button, the horizontal bar's scroll bar or a label.
   FAscenseurV->ScrollBar()->SetVisible(FAscenseurV->ScrollBarDemandee());
+  FAscenseurV->SetVisible(FAscenseurV->ControleVisible());
   FAscenseurH->ScrollBar()->SetVisible(FAscenseurH->ScrollBarDemandee());
   FAscenseurH->SetVisible(FAscenseurH->ScrollBarDemandee() || FLibelleExtraction->Visible() ||
                           FLibelleSelection->Visible());
@@ -223,14 +225,14 @@ void TNVCustomSkinListe::SetNombreNiveaux(int AValeur) {
   if (AValeur < 0 || AValeur > 9 || AValeur == FNombreNiveaux) return;
   FNombreNiveaux = AValeur;
   // Rebuilding the level buttons removes the no-grouping button.
-  FAvecBoutonSansCumul = false;
+  FAscenseurV->CreerBoutonsNiveaux();
   RecalculerVisibiliteBarres();
   SetNiveauCourant(std::min(1, AValeur));
 }
 
 void TNVCustomSkinListe::SetNiveauCourant(int AValeur) {
   if (AValeur < 0 || AValeur > FNombreNiveaux) return;
-  if (AValeur == 0 && !FAvecBoutonSansCumul) return;
+  if (AValeur == 0 && !AvecBoutonSansCumul()) return;
   if (AValeur == FNiveauCourant) return;
   FNiveauCourant = AValeur;
 }
@@ -730,4 +732,71 @@ void TNVCustomSkinListe::LargeursColonnesChangees() {
 void TNVCustomSkinListe::SurColonneDeplacee(int32_t ADe, int32_t AVers) {
   Realigner();
   if (OnColumnMoved) OnColumnMoved(this, ADe, AVers);
+}
+
+// ---- Buttons of the bars
+
+bool TNVCustomSkinListe::AvecBoutonSansCumul() const { return FAscenseurV->AvecBoutonSansCumul(); }
+
+void TNVCustomSkinListe::SetAvecBoutonSansCumul(bool AValeur) { FAscenseurV->SetAvecBoutonSansCumul(AValeur); }
+
+bool TNVCustomSkinListe::AvecBouton(TypeBoutonInterne AKind) const { return FAscenseurV->BoutonInterneVisible(AKind); }
+
+void TNVCustomSkinListe::SetAvecBouton(TypeBoutonInterne AKind, bool AValeur) {
+  if (AKind == bFlecheHaut || AKind == bFlecheBas) {
+    FAscenseurV->GetBoutonInterne(bFlecheBas)->SetVisible(AValeur);
+    FAscenseurV->GetBoutonInterne(bFlecheHaut)->SetVisible(AValeur);
+  } else {
+    FAscenseurV->GetBoutonInterne(AKind)->SetVisible(AValeur);
+  }
+  RecalculerVisibiliteBarres();
+}
+
+void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
+  auto lever = [this](const TNotifyListeEvent& e) {
+    if (e) e(this);
+  };
+  switch (AKind) {
+    case bCle: lever(OnBoutonCleClick); break;
+    case bCrayon: lever(OnBoutonCrayonClick); break;
+    case bPlus: lever(OnBoutonPlusClick); break;
+    case bPoubelle: lever(OnBoutonPoubelleClick); break;
+    case bDeploiement: lever(OnBoutonDeploiementClick); break;
+    case bStat: lever(OnBoutonStatClick); break;
+    case bCumulEnListe: lever(OnBoutonFamillesClick); break;
+    case bExport: lever(OnBoutonCSVClick); break;
+    case bImport: lever(OnBoutonImportClick); break;
+    case bFlecheHaut:
+    case bFlecheBas: BoutonFlecheClick(static_cast<int>(FAscenseurV->BoutonInterne(AKind)->Tag())); break;
+    default: break;
+  }
+}
+
+void TNVCustomSkinListe::BoutonNiveauClick(int ATag) {
+  SetNiveauCourant(ATag == kBoutonSansCumul ? 0 : FNombreNiveaux - ATag);
+  if (OnBoutonNiveauClick) OnBoutonNiveauClick(this);
+}
+
+void TNVCustomSkinListe::MettreAJourEtatBoutons() {
+  const int donnees = FListe->RowCount() - FListe->FixedRows();
+  const bool avecLignes = donnees > 0;
+  bool haut = false;
+  bool bas = false;
+  if (AvecBouton(bFlecheHaut)) {
+    if (!DemanderEtatBoutonsFleches(bas, haut)) {
+      TypeEnsemble<uint32_t>& selection = FListe->EnsembleSelection();
+      if (selection.Count() == 1) {
+        uint32_t ligne = 0;
+        for (uint32_t l : selection) ligne = l;
+        const int numero = static_cast<int>(ligne);
+        // Above the first data row (the creation row counts as one) there is nothing to swap with.
+        const int rang = FListe->OstraOptions().Contains(AvecCreation) ? numero + 1 : numero;
+        haut = avecLignes && rang > std::max(1, FListe->FixedRows());
+        bas = numero < donnees;
+      }
+    }
+  }
+  if (TNVSkinListeBoutonImage* b = FAscenseurV->BoutonInterne(bFlecheHaut)) b->SetEnabled(haut && !FModeTableur);
+  if (TNVSkinListeBoutonImage* b = FAscenseurV->BoutonInterne(bFlecheBas)) b->SetEnabled(bas && !FModeTableur);
+  if (AvecBouton(bRecherche)) FAscenseurV->BoutonInterne(bRecherche)->SetEnabled(avecLignes);
 }

@@ -12,12 +12,11 @@
 
 #include "controls/panels/NVSkinPanel.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/panel/NVAscenseursListe.h"
 #include "platform/forms/controls/RichEdit.h"
 
 class TMenuContextuel;
 class TNVPopupMenu;
-class TNVAscenseurHListe;
-class TNVAscenseurVListe;
 class TNVCustomSkinListe;
 class TNVLabel;
 
@@ -100,7 +99,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // The grid's factory: descendants may make another grid. Called once by the constructor.
   virtual TNorvaneListe* CreerGrille();
   virtual void NotifierDeploiement(bool ADeployer);
-  virtual void MettreAJourEtatBoutons() {}
+  // Enables the bars' buttons from the data: the arrows, the search.
+  virtual void MettreAJourEtatBoutons();
   virtual void ApresJeuCouleurs() {}
   // Opens a batch of changes: false when one is already open (batches do not
   // nest: the caller that got false must not close it).
@@ -218,8 +218,17 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   int NiveauCourant() const { return FNiveauCourant; }
   // Accepted within 0..NombreNiveaux, 0 only with the no-grouping button.
   void SetNiveauCourant(int AValeur);
-  bool AvecBoutonSansCumul() const { return FAvecBoutonSansCumul; }
-  void SetAvecBoutonSansCumul(bool AValeur) { FAvecBoutonSansCumul = AValeur; }
+  // The no-grouping button (set after NombreNiveaux, which removes it).
+  bool AvecBoutonSansCumul() const;
+  void SetAvecBoutonSansCumul(bool AValeur);
+  // The built-in buttons by kind (AvecBoutonRecherche, AvecBoutonCle...): whether the button
+  // exists and is visible; setting makes it if needed and shows or hides it. The arrows go together.
+  bool AvecBouton(TypeBoutonInterne AKind) const;
+  void SetAvecBouton(TypeBoutonInterne AKind, bool AValeur);
+  TNVSkinListeBoutonImage* GetBoutonInterne(TypeBoutonInterne AKind) { return FAscenseurV->GetBoutonInterne(AKind); }
+  // A built-in button or a level button was clicked.
+  void BoutonInterneClick(TypeBoutonInterne AKind);
+  void BoutonNiveauClick(int ATag);
   bool ShowHintTitre() const { return FShowHintTitre; }
   void SetShowHintTitre(bool AValeur) { FShowHintTitre = AValeur; }
   int NombreCumuls() const { return FNombreCumuls; }
@@ -268,6 +277,16 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TFlechesEvent SurUpdateEtatBoutonsFleches;
   TNotifyEventTag OnBoutonFlecheClick;
   TNotifyListeEvent SurAfficherInfos;
+  TNotifyListeEvent OnBoutonCleClick;
+  TNotifyListeEvent OnBoutonCrayonClick;
+  TNotifyListeEvent OnBoutonPoubelleClick;
+  TNotifyListeEvent OnBoutonPlusClick;
+  TNotifyListeEvent OnBoutonCSVClick;
+  TNotifyListeEvent OnBoutonImportClick;
+  TNotifyListeEvent OnBoutonDeploiementClick;
+  TNotifyListeEvent OnBoutonStatClick;
+  TNotifyListeEvent OnBoutonNiveauClick;
+  TNotifyListeEvent OnBoutonFamillesClick;
   TOnCalcColWidth OnCalcColWidth;
   TNotifyListeEvent OnColWidthsChanged;
   TSizeEvent EvtSurTailleColonneChangee;
@@ -323,7 +342,6 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool FCellulesFixesARedessiner = false;
   bool FModeTableur = false;
   bool FShowHintTitre = false;
-  bool FAvecBoutonSansCumul = false;
   int FNombreNiveaux = 0;
   int FNiveauCourant = 0;
   int FNombreCumuls = 0;

@@ -12,6 +12,7 @@
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Pomper;
@@ -45,6 +46,7 @@ struct ProprietaireCaptureSkinListe {
 }  // namespace
 
 TEST(CapturesSkinListe, PanneauAuxDeuxDensites) {
+  essai_police::ChargerPoliceArdelFontEssai();
   auto* fiche = new forms::TForm(nullptr);
   fiche->SetBounds(100, 100, 460, 300);
   auto* liste = new TNVSkinListe(fiche);
@@ -84,6 +86,43 @@ TEST(CapturesSkinListe, PanneauAuxDeuxDensites) {
   EXPECT_EQ(liste->Width(), 630);
   EXPECT_EQ(liste->AscenseurH()->Top(), liste->Height() - 28);
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(liste), "liste-panneau-144"));
+  forms::Application()->SetMainForm(nullptr);
+  delete fiche;
+}
+
+TEST(CapturesSkinListe, BoutonsDeLaBarreAuxDeuxDensites) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  auto* fiche = new forms::TForm(nullptr);
+  fiche->SetBounds(100, 100, 300, 460);
+  auto* liste = new TNVSkinListe(fiche);
+  liste->SetParent(fiche);
+  ASSERT_TRUE(liste->BeginUpdate());
+  liste->SetColCount(2);
+  liste->SetRowCount(31);
+  liste->SetBounds(8, 8, 240, 420);
+  for (TypeBoutonInterne k : {bRecherche, bCle, bCrayon, bPlus, bPoubelle, bDeploiement, bStat, bCumulEnListe,
+                              bExport, bImport, bFlecheHaut})
+    liste->SetAvecBouton(k, true);
+  // The table viewer's button has no property: shown as the developer option shows it.
+  liste->GetBoutonInterne(bVisuTableAff)->SetVisible(true);
+  liste->SetNombreNiveaux(3);
+  liste->SetAvecBoutonSansCumul(true);
+  liste->Liste()->EnsembleSelection().Add(4);
+  liste->EndUpdate();
+  fiche->Show();
+  essai_forms::Pomper();
+  TNVAscenseurVListe* barre = liste->AscenseurV();
+  // 13 built-in buttons and 4 level buttons of 17, each and a line, above the scroll bar.
+  EXPECT_EQ(barre->HauteurBoutons(), 1 + 17 * 18);
+  EXPECT_TRUE(barre->ScrollBar()->Visible());
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(liste), "liste-boutons-96"));
+
+  forms::Application()->SetMainForm(fiche);
+  fiche->ScaleForPPI(144);
+  essai_forms::Pomper();
+  EXPECT_EQ(barre->Width(), 28);
+  EXPECT_EQ(barre->HauteurBoutons(), 1 + 17 * 27);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(liste), "liste-boutons-144"));
   forms::Application()->SetMainForm(nullptr);
   delete fiche;
 }

@@ -219,7 +219,8 @@ TEST(SkinListe, DispositionAutourDeLaGrille) {
   const int ligne = l.Liste()->GridLineWidth();
   EXPECT_EQ(l.Liste()->Width(), 3 * 50 + 2 * ligne);
   EXPECT_EQ(l.AscenseurV()->Left(), l.Liste()->Left() + l.Liste()->Width());
-  // Without the vertical bar the grid keeps the panel's width.
+  // Without the vertical bar (no scroll bar, no button) the grid keeps the panel's width.
+  l.SetAvecBouton(bExport, false);
   l.SetScrollBars(forms::ssHorizontal);
   EXPECT_FALSE(l.AscenseurVVisible());
   EXPECT_EQ(l.Liste()->Width(), 400 - 1 - 1);
@@ -236,6 +237,10 @@ TEST(SkinListe, StyleDesBarres) {
   TNVSkinListe& l = *f.liste;
   l.LibelleExtraction().SetVisible(false);
   l.LibelleSelection().SetVisible(false);
+  // The export button alone keeps the vertical bar.
+  l.SetScrollBars(forms::ssNone);
+  EXPECT_TRUE(l.AscenseurVVisible());
+  l.SetAvecBouton(bExport, false);
   struct Cas {
     forms::TScrollStyle style;
     bool v;
