@@ -11,6 +11,7 @@
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/Forms.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 namespace {
@@ -20,6 +21,8 @@ struct FicheBoutonsSkinListe {
   forms::TForm* fiche = nullptr;
   TNVSkinListe* liste = nullptr;
   FicheBoutonsSkinListe() {
+    // The buttons' icon font, before any button draws (a glyph drawn without it stays so in the process).
+    essai_police::ChargerPoliceArdelFontEssai();
     fiche = new forms::TForm(nullptr);
     fiche->SetBounds(100, 100, 500, 400);
     liste = new TNVSkinListe(fiche);

@@ -10,6 +10,7 @@
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using forms::TScrollCode;
@@ -88,6 +89,7 @@ TEST(DefilementSkinListe, EtendueTotaleSansLesCachees) {
 }
 
 TEST(DefilementSkinListe, BarreVerticaleDuPanneau) {
+  essai_police::ChargerPoliceArdelFontEssai();
   auto* fiche = new forms::TForm(nullptr);
   fiche->SetBounds(100, 100, 500, 400);
   auto* liste = new TNVSkinListe(fiche);

@@ -16,6 +16,7 @@
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using forms::TRect;
@@ -27,6 +28,8 @@ struct FicheSkinListe {
   forms::TForm* fiche = nullptr;
   TNVSkinListe* liste = nullptr;
   FicheSkinListe() {
+    // The buttons' icon font, before any button draws (a glyph drawn without it stays so in the process).
+    essai_police::ChargerPoliceArdelFontEssai();
     fiche = new forms::TForm(nullptr);
     fiche->SetBounds(100, 100, 500, 400);
     liste = new TNVSkinListe(fiche);
