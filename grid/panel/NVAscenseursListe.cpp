@@ -72,6 +72,12 @@ int TAxeDefilement::Pas(int i) const {
   return t != 0 ? t + L : 0;
 }
 
+int TAxeDefilement::Avant() const {
+  int avant = 0;
+  for (int i = F; i < T; ++i) avant += Pas(i);
+  return avant;
+}
+
 int TAxeDefilement::EtendueTotale() const {
   int total = 0;
   int vus = 0;
@@ -88,8 +94,7 @@ int CalculerDefilement(const TAxeDefilement& a, TScrollCode ACode, int& APositio
   auto taille = [&](int i) { return i >= 0 && i < a.N ? a.Taille(i) : 0; };
   int fixe = 0;
   for (int i = 0; i < a.F; ++i) fixe += a.Pas(i);
-  int avant = 0;
-  for (int i = a.F; i < a.T; ++i) avant += a.Pas(i);
+  const int avant = a.Avant();
   const int page = a.E - fixe;
   auto auDebut = [&] {
     APosition = 0;
@@ -283,10 +288,7 @@ void TNVAscenseurHListe::SetPremierVisible(int I) {
 void TNVAscenseurHListe::MettreAJourPosition() {
   TNorvaneListe* g = FSkinListe->Liste();
   if (g->ColCount() == 1) return;
-  const TAxeDefilement a = Axe();
-  int avant = 0;
-  for (int i = a.F; i < a.T; ++i) avant += a.Pas(i);
-  PlacerPosition(avant);
+  PlacerPosition(Axe().Avant());
 }
 
 // ---- Vertical bar
@@ -351,12 +353,7 @@ void TNVAscenseurVListe::SetPremierVisible(int I) {
   if (I >= g->FixedRows() && I <= g->RowCount() - 1) g->SetTopRow(I);
 }
 
-void TNVAscenseurVListe::MettreAJourPosition() {
-  const TAxeDefilement a = Axe();
-  int avant = 0;
-  for (int i = a.F; i < a.T; ++i) avant += a.Pas(i);
-  PlacerPosition(avant);
-}
+void TNVAscenseurVListe::MettreAJourPosition() { PlacerPosition(Axe().Avant()); }
 
 // ---- Built-in buttons
 

@@ -42,6 +42,8 @@ struct TAxeDefilement {
   int PageSize = 0;
 
   int Pas(int i) const;
+  // The extent of the scrolling items before T: the scroll bar's position.
+  int Avant() const;
   // Every scrolling item and the lines between those of non-zero size.
   int EtendueTotale() const;
 };

@@ -9,6 +9,7 @@
 
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"
