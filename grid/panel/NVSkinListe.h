@@ -1,0 +1,361 @@
+// TNVCustomSkinListe: the skinned list panel every list of the console is made
+// of, and TNVSkinListe, its published face. The panel owns the grid (named
+// "Liste"), a vertical bar with the built-in buttons, a horizontal bar with
+// two counting labels and a free caption zone under the grid; it lays them
+// out, batches its changes, sets the row-height classes and answers the
+// grid's questions (IListeParente) through its events, whose defaults are
+// those of an event without a handler.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "controls/panels/NVSkinPanel.h"
+#include "grid/core/NorvaneListe.h"
+#include "grid/panel/NVAscenseursListe.h"
+#include "platform/forms/controls/RichEdit.h"
+
+class TMenuContextuel;
+class TNVPopupMenu;
+class TNVCustomSkinListe;
+class TNVLabel;
+
+// One label of the horizontal bar, seen by the owner of the panel.
+class TInfosLibelle {
+ public:
+  TInfosLibelle(TNVCustomSkinListe* AListe, TNVLabel* ALabel);
+
+  forms::TTextAlign Alignment() const;
+  void SetAlignment(forms::TTextAlign AValeur);
+  String Caption() const;
+  // Lays the horizontal bar out again.
+  void SetCaption(const String& AValeur);
+  bool Visible() const;
+  void SetVisible(bool AValeur);
+  // Whether the panel writes a count into the caption.
+  bool Automatique() const { return FAutomatique; }
+  void SetAutomatique(bool AValeur) { FAutomatique = AValeur; }
+  // Kept for the forms that set it; the layout ignores it.
+  bool Autosize() const { return FAutosize; }
+  void SetAutosize(bool AValeur);
+  String Hint() const;
+  // Also turns the label's hints on.
+  void SetHint(const String& AValeur);
+  // Colours forced by the owner (kCouleurNonDefinie: none); a change refreshes the counts.
+  forms::TColor CustomColor() const { return FCustomColor; }
+  void SetCustomColor(forms::TColor AValeur);
+  forms::TColor FontColor() const { return FCustomFontColor; }
+  void SetFontColor(forms::TColor AValeur);
+  TNVLabel* Label() const { return FLabel; }
+
+  static constexpr forms::TColor kCouleurNonDefinie = 0x1FFFFFFF;
+
+ private:
+  TNVCustomSkinListe* FSkinListe;
+  TNVLabel* FLabel;
+  bool FAutomatique = true;
+  bool FAutosize = true;
+  forms::TColor FCustomColor = kCouleurNonDefinie;
+  forms::TColor FCustomFontColor = kCouleurNonDefinie;
+};
+
+// The free caption zone under the grid.
+class TInfosZoneLibre {
+ public:
+  explicit TInfosZoneLibre(TNVCustomSkinListe* AListe) : FSkinListe(AListe) {}
+
+  const String& Caption() const { return FCaption; }
+  // Stored trimmed; a change lays the panel out again when it is visible.
+  void SetCaption(const String& AValeur);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool AValeur);
+
+ private:
+  TNVCustomSkinListe* FSkinListe;
+  bool FVisible = false;
+  String FCaption;
+};
+
+using TFlechesEvent = TDelegate<void(TObject* sender, bool& basEnabled, bool& hautEnabled)>;
+using TNotifyEventTag = TDelegate<void(TObject* sender, intptr_t tag)>;
+
+class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
+  NV_OBJET(TNVCustomSkinListe, TNVCustomSkinPanel);
+
+  void PeindreZoneLibre(int AY);
+
+ public:
+  // Bits of ChangementsEnAttente.
+  static constexpr uint8_t kAttenteRealigner = 1;
+  static constexpr uint8_t kAttenteVisibiliteBarres = 2;
+
+  explicit TNVCustomSkinListe(TComponent* AOwner);
+  ~TNVCustomSkinListe() override;
+
+  // ---- Own virtual operations
+  virtual void BoutonFlecheClick(int ATag);
+  // Asks SurUpdateEtatBoutonsFleches; whether it is assigned.
+  virtual bool DemanderEtatBoutonsFleches(bool& ABasEnabled, bool& AHautEnabled);
+  // The grid's factory: descendants may make another grid. Called once by the constructor.
+  virtual TNorvaneListe* CreerGrille();
+  virtual void NotifierDeploiement(bool ADeployer);
+  // Enables the bars' buttons from the data: the arrows, the search.
+  virtual void MettreAJourEtatBoutons();
+  virtual void ApresJeuCouleurs() {}
+  // Opens a batch of changes: false when one is already open (batches do not
+  // nest: the caller that got false must not close it).
+  virtual bool BeginUpdate();
+  // Closes the batch and applies what was asked meanwhile.
+  virtual void EndUpdate();
+
+  // ---- Parts
+  TNorvaneListe* Liste() const { return FListe; }
+  TNVAscenseurVListe* AscenseurV() const { return FAscenseurV; }
+  TNVAscenseurHListe* AscenseurH() const { return FAscenseurH; }
+  TInfosLibelle& LibelleExtraction() { return *FLibelleExtraction; }
+  TInfosLibelle& LibelleSelection() { return *FLibelleSelection; }
+  TInfosZoneLibre& ZoneLibre() { return *FZoneLibre; }
+
+  // ---- Layout
+  // Lays out the grid, the bars and the free zone (deferred while a batch is open).
+  void Realigner();
+  // Row-height class: 0 gives rows of 18 pixels, 1 of 22, any other class 26.
+  void DefinirHauteursLignes(int AClasse);
+  void DefinirZoneLibre(bool AVisible, const String& ACaption);
+  // The free zone's height for a width: 0 when it is hidden or has no caption.
+  int CalculerHauteurZoneLibre(int ALargeur);
+  int LargeurAscenseurV() const { return FLargeurAscenseurV; }
+  int HauteurAscenseurH() const { return FHauteurAscenseurH; }
+  int HauteurZoneLibre() const { return FHauteurZoneLibre; }
+  bool AscenseurVVisible() const;
+  bool AscenseurHVisible() const;
+  // The bars' visibility from what the panel asks of them (deferred while a batch is open).
+  void RecalculerVisibiliteBarres();
+  // Each visible bar's scroll range.
+  void MettreAJourPlagesVisibles();
+  bool EnMiseAJour() const { return FEnMiseAJour; }
+  uint8_t ChangementsEnAttente() const { return FChangementsEnAttente; }
+  bool CellulesFixesARedessiner() const { return FCellulesFixesARedessiner; }
+  bool AvecCadre() const override { return FAvecCadre; }
+  void SetAvecCadre(bool AValeur) { FAvecCadre = AValeur; }
+  // Whether the list is being painted in the spreadsheet mode (row and column headers).
+  bool ModeTableur() const { return FModeTableur; }
+
+  // ---- Counting labels
+  // The labels of the horizontal bar: the count of data rows, and of the
+  // selected rows (or cells), with their colours; then SurAfficherInfos.
+  void AfficherInfos();
+  // The caption of a selection of cells: their count, or "rows x columns"
+  // when they span at least two distinct rows and two distinct columns.
+  static String TexteSelectionCellules(const std::vector<TListCoord>& ACellules);
+
+  // ---- Ideal sizes (pixels)
+  int HauteurHorsLignes() const;
+  int HauteurMinimale() const;
+  int HauteurIdeale() const;
+  int HauteurPourLignes(int ANombre) const;
+  int LargeurHorsColonnes() const;
+  int LargeurIdeale() const;
+  // The width that shows every column at its natural width; fills PoidsColonnes.
+  int LargeurIdealeContenu();
+  // Shares the panel's width among the columns by their natural widths.
+  void AjusterLargeursColonnes();
+  const std::vector<int32_t>& PoidsColonnes() const { return FPoidsColonnes; }
+  // An x of the grid's client area as it would be with the grid scrolled fully left.
+  int XNonDefile(int AX);
+
+  // ---- Menus, made on first use: the popup menu becomes the panel's; the
+  // context-menu builder works over it.
+  TNVPopupMenu* GetPopupMenuListe();
+  TMenuContextuel* GetMenuContextuel();
+
+  // ---- Operations forwarded to the grid
+  int32_t AjouterColonne(TAbstractInfoColonneBase* AColonne) { return FListe->AjouterColonne(AColonne); }
+  // The column of that name; false when none has it.
+  bool SupprimerColonne(StringView ANom);
+  void SupprimerColonnes() { FListe->SupprimerColonnes(); }
+  void ActualiserColonnes() { FListe->ActualiserColonnes(); }
+  void SetRangColonne(int32_t ANumero, int32_t ARang) { FListe->DeplacerColonne(ANumero, ARang); }
+  TAbstractInfoColonneBase* GetInfoColonne(int32_t ANumero) const { return FListe->ColonneParNumero(ANumero); }
+  TAbstractInfoColonneBase* GetInfoColonneParNom(StringView ANom) const { return FListe->ColonneOrdonneeParNom(ANom); }
+  String NomColonneEnX(int32_t AX) { return FListe->NomColonneEnX(AX); }
+  int32_t XDeColonne(StringView ANom) { return FListe->XDeColonne(ANom); }
+  forms::TRect CellRect(int ACol, int ARow, bool AVisible) { return FListe->CellRect(ACol, ARow, AVisible); }
+  void CalcDrawInfo(TListDrawInfo& AInfo) { FListe->CalcDrawInfo(AInfo); }
+  TListCoord CalcCoordFromPoint(int AX, int AY, const TListDrawInfo& AInfo) {
+    return FListe->CalcCoordFromPoint(AX, AY, AInfo);
+  }
+  TListCoord MouseCoord(int AX, int AY) { return FListe->MouseCoord(AX, AY); }
+  // With the special column the grid keeps at least one fixed column; repainted outside a batch.
+  void SetColonneSpeciale(bool AValeur);
+  bool GetColonneSpeciale() const { return FListe->ColonneSpeciale(); }
+  void SetCouleurLigneCreation(forms::TColor AValeur) { FListe->SetCouleurLigneCreation(AValeur); }
+  int GetColWidths(int AIndex) const { return FListe->GetColWidths(AIndex); }
+  void SetColWidths(int AIndex, int ALargeur) { FListe->SetColWidths(AIndex, ALargeur); }
+  int GetRowHeights(int AIndex) const { return FListe->GetRowHeights(AIndex); }
+  void SetRowHeights(int AIndex, int AHauteur) { FListe->SetRowHeights(AIndex, AHauteur); }
+  int GetRow() const { return FListe->TopRow(); }
+  void SetRow(int ARow) { FListe->SetTopRow(ARow); }
+  int GetCol() const { return FListe->LeftCol(); }
+  void SetCol(int ACol) { FListe->SetLeftCol(ACol); }
+  // The panel's width plus the column's, less the ideal width: what the column may take.
+  int LargeurRestantePourColonne(int32_t ANumero) const;
+  // The same by name; 0 when no column has that name.
+  int LargeurRestantePourColonneParNom(StringView ANom) const;
+  // The I-th (from 1) selected data row, 0 outside 1 to the count.
+  uint32_t LigneSelectionnee(int AIndex);
+  TypeEnsemble<uint32_t> GetEnsembleSelection() { return FListe->EnsembleSelection(); }
+  forms::TCanvas* GetCanvasCourant() { return FListe->GetCanvasCourant(); }
+  // The grid's font zoom, then the horizontal bar's visibility.
+  void SetZoomAutorise(bool AValeur);
+
+  // ---- Properties
+  forms::TScrollStyle ScrollBars() const;
+  void SetScrollBars(forms::TScrollStyle AValeur);
+  int NombreNiveaux() const { return FNombreNiveaux; }
+  // 0 to 9; another value, or the current one, is ignored.
+  void SetNombreNiveaux(int AValeur);
+  int NiveauCourant() const { return FNiveauCourant; }
+  // Accepted within 0..NombreNiveaux, 0 only with the no-grouping button.
+  void SetNiveauCourant(int AValeur);
+  // The no-grouping button (set after NombreNiveaux, which removes it).
+  bool AvecBoutonSansCumul() const;
+  void SetAvecBoutonSansCumul(bool AValeur);
+  // The built-in buttons by kind (AvecBoutonRecherche, AvecBoutonCle...): whether the button
+  // exists and is visible; setting makes it if needed and shows or hides it. The arrows go together.
+  bool AvecBouton(TypeBoutonInterne AKind) const;
+  void SetAvecBouton(TypeBoutonInterne AKind, bool AValeur);
+  TNVSkinListeBoutonImage* GetBoutonInterne(TypeBoutonInterne AKind) { return FAscenseurV->GetBoutonInterne(AKind); }
+  // A built-in button or a level button was clicked.
+  void BoutonInterneClick(TypeBoutonInterne AKind);
+  void BoutonNiveauClick(int ATag);
+  bool ShowHintTitre() const { return FShowHintTitre; }
+  void SetShowHintTitre(bool AValeur) { FShowHintTitre = AValeur; }
+  int NombreCumuls() const { return FNombreCumuls; }
+  int DefaultRowHeight() const { return FListe->DefaultRowHeight(); }
+  void SetDefaultRowHeight(int AValeur) { FListe->SetDefaultRowHeight(AValeur); }
+  int FixedCols() const { return FListe->FixedCols(); }
+  void SetFixedCols(int AValeur);
+  int FixedRows() const { return FListe->FixedRows(); }
+  void SetFixedRows(int AValeur);
+  int ColCount() const { return FListe->ColCount(); }
+  // Then the horizontal bar's range.
+  void SetColCount(int AValeur);
+  int RowCount() const { return FListe->RowCount(); }
+  void SetRowCount(int AValeur) { FListe->SetRowCount(AValeur); }
+  int DefaultColWidth() const { return FListe->DefaultColWidth(); }
+  void SetDefaultColWidth(int AValeur) { FListe->SetDefaultColWidth(AValeur); }
+  int DefaultMinColWidth() const { return FListe->DefaultMinColWidth(); }
+  void SetDefaultMinColWidth(int AValeur) { FListe->SetDefaultMinColWidth(AValeur); }
+  int ListLineWidth() const { return FListe->GridLineWidth(); }
+  void SetListLineWidth(int AValeur) { FListe->SetGridLineWidth(AValeur); }
+  const TListOptions& Options() const { return FListe->Options(); }
+  void SetOptions(const TListOptions& AValeur) { FListe->SetOptions(AValeur); }
+  const TOstraOptions& OstraOptions() const { return FListe->OstraOptions(); }
+  void SetOstraOptions(const TOstraOptions& AValeur) { FListe->SetOstraOptions(AValeur); }
+  // The creation row's long and short texts.
+  const String& LibelleCreationLong() const { return FLibelleCreationLong; }
+  void SetLibelleCreationLong(const String& AValeur);
+  const String& LibelleCreationCourt() const { return FLibelleCreationCourt; }
+  void SetLibelleCreationCourt(const String& AValeur);
+
+  // ---- Events. Those named as a question of the grid the panel answers
+  // itself (IListeParente) carry "Evt": the row cursor first.
+  TNotifyListeEvent EvtSurSauverPointeurs;
+  TRequeteEvent EvtSurAccederAuPremier;
+  TRequeteEvent EvtSurAvancer;
+  TNotifyListeEvent EvtSurRestaurerPointeurs;
+  // ---- Events: notifications
+  TSelectCellEvent OnSelectCell;
+  TOstraDrawCellEvent EvtOnDrawCell;
+  TTopLeftEvent OnPreTopLeftChanged;
+  TNotifyListeEvent OnTopLeftChanged;
+  TNotifyListeEvent OnRowCountChanging;
+  TCountEvent OnRowCountChanged;
+  TNotifyListeEvent OnRowHeightsChanged;
+  TDeploiementEvent SurDeploiement;
+  TFlechesEvent SurUpdateEtatBoutonsFleches;
+  TNotifyEventTag OnBoutonFlecheClick;
+  TNotifyListeEvent SurAfficherInfos;
+  TNotifyListeEvent OnBoutonCleClick;
+  TNotifyListeEvent OnBoutonCrayonClick;
+  TNotifyListeEvent OnBoutonPoubelleClick;
+  TNotifyListeEvent OnBoutonPlusClick;
+  TNotifyListeEvent OnBoutonCSVClick;
+  TNotifyListeEvent OnBoutonImportClick;
+  TNotifyListeEvent OnBoutonDeploiementClick;
+  TNotifyListeEvent OnBoutonStatClick;
+  TNotifyListeEvent OnBoutonNiveauClick;
+  TNotifyListeEvent OnBoutonFamillesClick;
+  TOnCalcColWidth OnCalcColWidth;
+  TNotifyListeEvent OnColWidthsChanged;
+  TSizeEvent EvtSurTailleColonneChangee;
+  TMovedEvent OnColumnMoved;
+
+  // ---- IListeParente: the grid's questions, answered by the events
+  void SurSauverPointeurs() override;
+  bool SurAccederAuPremier(const TListCoord& ACellule) override;
+  bool SurAvancer(const TListCoord& ACellule) override;
+  void SurRestaurerPointeurs() override;
+  void OnDrawCell(int32_t ACol, int32_t ARow, forms::TRect& ARect, TListOstraDrawState AState) override;
+  bool SelectCell(int32_t ACol, int32_t ARow) override;
+  void PreTopLeftChanged(const TListCoord& AAncien, const TListCoord& ANouveau) override;
+  void TopLeftChanged() override;
+  void RowCountChanging() override;
+  void RowCountChanged() override;
+  void RowHeightsChanged() override;
+  bool AscenseurVerticalActif() const override;
+  // At the start of every painting of the whole grid (its selection colour set).
+  void RafraichirLibellesBarres() override { AfficherInfos(); }
+  void SurTailleColonneChangee(int32_t ANumero) override;
+  void LargeursColonnesChangees() override;
+  void SurColonneDeplacee(int32_t ADe, int32_t AVers) override;
+
+  void Invalidate() override;
+  // The bars follow the system's scroll bars at the new density, then the panel is laid out again.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
+
+ protected:
+  void CreateWnd() override;
+  void Resize() override;
+  // The background, the free zone and the frame around the grid and the bars.
+  void Paint() override;
+  // The natural width of a column: the answer of OnCalcColWidth when it
+  // accepts, else the column's width.
+  virtual int LargeurNaturelleColonne(int ACol);
+  // The selected cells, in the cell-selection mode.
+  virtual std::vector<TListCoord> CellulesSelectionnees() const { return {}; }
+
+ private:
+  TNorvaneListe* FListe = nullptr;
+  TNVAscenseurVListe* FAscenseurV = nullptr;
+  TNVAscenseurHListe* FAscenseurH = nullptr;
+  std::unique_ptr<TInfosLibelle> FLibelleExtraction;
+  std::unique_ptr<TInfosLibelle> FLibelleSelection;
+  std::unique_ptr<TInfosZoneLibre> FZoneLibre;
+  int FLargeurAscenseurV = 0;
+  int FHauteurAscenseurH = 0;
+  int FHauteurZoneLibre = 0;
+  bool FEnMiseAJour = true;
+  uint8_t FChangementsEnAttente = 0;
+  bool FAvecCadre = true;
+  bool FCellulesFixesARedessiner = false;
+  bool FModeTableur = false;
+  bool FShowHintTitre = false;
+  int FNombreNiveaux = 0;
+  int FNiveauCourant = 0;
+  int FNombreCumuls = 0;
+  std::vector<int32_t> FPoidsColonnes;
+  String FLibelleCreationLong;
+  String FLibelleCreationCourt;
+  TNVPopupMenu* FPopupMenu = nullptr;
+  RefPtr<TMenuContextuel> FMenuContextuel;
+};
+
+// The published face that forms place and configure; no behaviour of its own.
+class TNVSkinListe : public TNVCustomSkinListe {
+  NV_OBJET(TNVSkinListe, TNVCustomSkinListe);
+
+ public:
+  explicit TNVSkinListe(TComponent* AOwner) : TNVCustomSkinListe(AOwner) {}
+};
