@@ -12,32 +12,17 @@
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/Forms.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 namespace {
 
-// A shown form holding a panel of 400 x 300 with 10 data rows.
-struct FicheBoutonsSkinListe {
-  forms::TForm* fiche = nullptr;
-  TNVSkinListe* liste = nullptr;
+// A panel with 3 columns and 10 data rows.
+struct FicheBoutonsSkinListe : essai_skin_liste::FicheSkinListe {
   FicheBoutonsSkinListe() {
-    // The buttons' icon font, before any button draws (a glyph drawn without it stays so in the process).
-    essai_police::ChargerPoliceArdelFontEssai();
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 500, 400);
-    liste = new TNVSkinListe(fiche);
-    liste->SetParent(fiche);
-    liste->SetBounds(0, 0, 400, 300);
     liste->SetColCount(3);
     liste->SetRowCount(11);
   }
-  ~FicheBoutonsSkinListe() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-  }
-  FicheBoutonsSkinListe(const FicheBoutonsSkinListe&) = delete;
-  FicheBoutonsSkinListe& operator=(const FicheBoutonsSkinListe&) = delete;
-  TNVAscenseurVListe* Barre() const { return liste->AscenseurV(); }
 };
 
 // The owner's journal of the buttons' events.

@@ -17,32 +17,14 @@
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using forms::TRect;
 
 namespace {
 
-// A form (not shown) holding a panel of 400 x 300.
-struct FicheSkinListe {
-  forms::TForm* fiche = nullptr;
-  TNVSkinListe* liste = nullptr;
-  FicheSkinListe() {
-    // The buttons' icon font, before any button draws (a glyph drawn without it stays so in the process).
-    essai_police::ChargerPoliceArdelFontEssai();
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 500, 400);
-    liste = new TNVSkinListe(fiche);
-    liste->SetParent(fiche);
-    liste->SetBounds(0, 0, 400, 300);
-  }
-  ~FicheSkinListe() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-  }
-  FicheSkinListe(const FicheSkinListe&) = delete;
-  FicheSkinListe& operator=(const FicheSkinListe&) = delete;
-};
+using essai_skin_liste::FicheSkinListe;
 
 // The owner of a panel in the tests: N data rows behind the row cursor, and a
 // journal of the events it received.
