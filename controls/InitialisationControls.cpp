@@ -2,6 +2,7 @@
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
+#include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/forms/NVForm.h"
 #include "platform/forms/core/ClassRegistry.h"
 
@@ -19,6 +20,7 @@ void InitialiserControls() {
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
   InstallerGestionMessageSimpleSkin();
+  InstallerFabriqueBoitesNCheckBox();
 }
 
 void FinaliserControls() {
@@ -27,4 +29,5 @@ void FinaliserControls() {
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
   RetirerGestionMessageSimpleSkin();
+  RetirerFabriqueBoitesNCheckBox();
 }

@@ -3,7 +3,8 @@
 // another form finds that form through TrouverFicheGlobale), and the style
 // hooks of the skinned standard controls, and the simple-message service's
 // stack of handlers with the skinned boxes' handler at its bottom (unless a
-// stack is registered already). The program's start-up sequence
+// stack is registered already), with the N-check-box boxes as those of the
+// messages without a control. The program's start-up sequence
 // (InitialisationProgramme.h) runs it after the drawing base's; running it
 // again changes nothing. FinaliserControls withdraws them.
 #pragma once

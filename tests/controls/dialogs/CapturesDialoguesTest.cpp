@@ -6,6 +6,7 @@
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/NVMessages.h"
+#include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -91,4 +92,30 @@ TEST(CapturesDialogues, FicheClaire) {
 TEST(CapturesDialogues, DialogueGeneralClair) {
   essai_controls::ApparenceCapture claire(false);
   CapturerBoite(GenreCapture::generale, "dialogue-general-clair");
+}
+
+TEST(CapturesDialogues, NCheckBoxClaire) {
+  essai_controls::ApparenceCapture claire(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  auto* boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVConfirmationNCheckBox>(nullptr,
+                                                                                  BoutonBD(NVBYes) | BoutonBD(NVBNo));
+  TNVCustomNCheckBox* ncheck = boite->NCheckBox();
+  ncheck->SetTitreMessage(u"Suppression de l'utilisateur");
+  ncheck->SetTexteMessage(u"L'utilisateur « Dupont Jean » sera supprimé du serveur.");
+  ncheck->SetTexteQuestion(u"Que faut-il supprimer avec lui ?");
+  ncheck->AjouterUneCheckBox(u"Ses appareils enregistrés", 0, u"appareils", -1, true, nullptr);
+  ncheck->AjouterUneCheckBox(u"Ses journaux", 1, u"journaux", -1, false, nullptr);
+  ncheck->SetTexteCheckBoxBas(u"Ne plus demander");
+  boite->SetLeft(100);
+  boite->SetTop(100);
+  boite->Show();
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(boite), "message-ncheckbox-claire-96"));
+  forms::Application()->SetMainForm(boite);
+  boite->ScaleForPPI(144);
+  boite->AjusterDisposition(true);
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(boite), "message-ncheckbox-claire-144"));
+  forms::Application()->SetMainForm(nullptr);
+  delete boite;
 }
