@@ -60,10 +60,7 @@ class ServicesBoucle {
               ADD_FAILURE() << "aucun dialogue affiché";
             return;
           }
-          const HWND fenetre = d->Handle();
           action(d);
-          // The idle pass that ran the action would sleep next: wake the loop so that it sees the dialog end.
-          PostMessage(fenetre, WM_NULL, 0, 0);
         },
         false);
   }
