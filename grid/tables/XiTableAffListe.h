@@ -1,0 +1,261 @@
+// The display table: an in-memory article table whose articles are the rows
+// of a list.
+//
+// Besides the articles it holds what the grid needs to show them: the
+// interfaceur through which the grid reads it, a hook that tells the grid of
+// every change, the record fields that play the display roles (parent,
+// expandable, expanded, visible, sort rank), the calculated fields that fill
+// the visibility and the rank of every article, and the display index: the
+// visible articles ordered by rank. Display row r (from 1) is the r-th
+// article of the display index.
+//
+// The grid hears of a change once the table's indexes, the display index
+// among them, have taken it in: a deleted article is no longer listed when
+// the grid asks for its rows.
+//
+// Ranks and visibilities follow only when they are recomputed
+// (`ActualiserAffichage`, the expand operations, or the owner's own calls).
+// Field names that match nothing leave their role undeclared; operations that
+// need an absent role answer False, 0 or nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "database/indexes/ChampsCalcules.h"
+#include "database/indexes/IndexComparaison.h"
+#include "database/indexes/Xi.h"
+#include "grid/core/InterfaceurListe.h"
+
+class TXiTableAffListe_;
+
+// Tells the table's interfaceur of every addition, replacement, deletion and
+// emptying; accepts every change and keeps nothing for transactions. What it
+// hears waits until the table's change is over (`Notifier`).
+class THookXiModification : public THookXi {
+  NV_CLASSE(THookXiModification, THookXi);
+
+ public:
+  THookXiModification(TCustomXi* ATable, RefPtr<IInterfaceurListe> AInterfaceur)
+      : THookXi(ATable), FInterfaceur(std::move(AInterfaceur)) {}
+
+  void ApresAjout(uint32_t numero) override;
+  void ApresModification(uint32_t numero) override;
+  void ApresSuppression(std::span<const uint32_t> numeros) override;
+  void SurVidage() override;
+  std::unique_ptr<TSauvegardeHookXi> InitTrans() override { return nullptr; }
+  void Rollback(TSauvegardeHookXi*) override {}
+  void Commit(TSauvegardeHookXi*) override {}
+
+  // Hands what was heard to the interfaceur's change notification, in order.
+  void Notifier();
+  void OublierInterfaceur() {
+    FInterfaceur = nullptr;
+    FEnAttente.clear();
+  }
+
+ private:
+  struct TypeNotification {
+    TypeGenreModificationXi Genre;
+    std::vector<uint32_t> Numeros;
+  };
+  RefPtr<IInterfaceurListe> FInterfaceur;
+  std::vector<TypeNotification> FEnAttente;
+};
+
+class TXiTableAffListe_ : public TCustomXi {
+  NV_CLASSE(TXiTableAffListe_, TCustomXi);
+
+ public:
+  explicit TXiTableAffListe_(const TypeDescriptionArticle& ADescription);
+  ~TXiTableAffListe_() override;
+
+  // ---- Changes: the engine's, then the grid is told
+  uint32_t Ajouter(const void* contenu) override;
+  bool Modifier(uint32_t numero, const void* contenu) override;
+  bool SupprimerNumeros(std::span<const uint32_t> numeros) override;
+  void Vider() override;
+
+  // ---- Virtual operations
+  virtual void SurColonnesAffichees(std::span<const String> ANomsColonnes);
+  // Visible when the record-level filter accepts it and, in hierarchical
+  // mode, its parent is both expanded and visible.
+  virtual bool CalculerVisibilite(uint32_t ANumero);
+  virtual bool CalculerVisibiliteArticle(uint32_t ANumero, const void* AArticle) = 0;
+  virtual int32_t ComparerPourTri(const void* AArticle1, const void* AArticle2) = 0;
+  virtual bool EstDeployable(uint32_t ANumero, const void* AArticle);
+  // Called after an expand or collapse.
+  virtual void SurDeploiementArticle(uint32_t ANumero, const void* AArticle, bool ADeployer);
+  virtual bool GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos);
+  virtual bool DeployerArticle(uint32_t ANumero, bool ADeployer, bool& ASelectionImposee,
+                               std::vector<uint32_t>& ALignesASelectionner);
+  virtual bool ToutDeployer(bool ADeployer, bool& ASelectionImposee, std::vector<uint32_t>& ALignesASelectionner);
+  virtual std::vector<uint32_t> GetListeFils(uint32_t ANumeroPere, bool AFilsDirects, bool ATrier);
+  virtual bool AFils(uint32_t ANumero);
+  virtual uint32_t GetNumeroParent(uint32_t ANumeroArticle);
+  virtual bool GetArborescent();
+  // Sets the mode, recomputes the visibilities, then the ranks.
+  virtual void ActualiserAffichage(bool AArborescent);
+  virtual bool EstToutDeploye();
+  virtual std::vector<uint32_t> GetSelectionApresDeploiement(bool& ASelectionImposee);
+
+  // ---- Display
+  // Declares the display fields by name and builds the display index.
+  void DefinirChampsAffichage(const String& AChampParente, const String& AChampDeployable,
+                              const String& AChampDeploiement, const String& AChampValeurTri,
+                              const String& AChampVisibilite);
+  IInterfaceurListe* Interfaceur() const { return FInterfaceur.get(); }
+  RefPtr<IInterfaceurListe> GetInterfaceur() const { return FInterfaceur; }
+  TIndexComparaison_* GetOrdreCourant() const { return FInterfaceur ? FInterfaceur->GetOrdreCourant() : nullptr; }
+  void SetOrdreCourant(TIndexComparaison_* AOrdre) { FInterfaceur->SetOrdreCourant(AOrdre); }
+  int32_t NombreLignes() const;
+  // 0 without index or outside 1 .. NombreLignes.
+  uint32_t NumeroALaLigne(int32_t ALigne) const;
+  // 0 without index or when the article is not displayed.
+  int32_t LigneDuNumero(uint32_t ANumero) const;
+  // Direction of sort key 1 or 2.
+  int32_t GetSensTri(int32_t ACle) const;
+  IChampTri* GetComparateurTri();
+  IMajChampBool* GetFiltreVisibilite();
+  bool DeployerArticles(std::span<const uint32_t> ANumeros, bool ADeployer, bool& ASelectionImposee,
+                        std::vector<uint32_t>& ALignesASelectionner);
+  TIndexComparaison_* GetIndexParent();
+
+  // ---- Key operations: no table declares key fields
+  bool AvecCles() { return !FChampsCles.empty(); }
+  uint32_t LigneDeCle(uint32_t) { return 0; }
+  std::vector<int32_t> LignesDeCle(std::span<const uint32_t>) { return {}; }
+  uint32_t LigneDeCles(std::span<const uint32_t>) { return 0; }
+  std::vector<int32_t> LignesDeCles(std::span<const std::vector<uint32_t>>) { return {}; }
+  uint32_t CleDeLigne(uint32_t) { return 0; }
+  std::vector<uint32_t> ClesDeLignes(std::span<const uint32_t>) { return {}; }
+  std::vector<uint32_t> ClesCompletesDeLigne(uint32_t) { return {}; }
+  std::vector<std::vector<uint32_t>> ClesCompletesDeLignes(std::span<const uint32_t>) { return {}; }
+
+  const TInfoChamp* ChampParent() const { return FChampParent; }
+  const TInfoChamp* ChampDeployable() const { return FChampDeployable; }
+  const TInfoChamp* ChampDeploiement() const { return FChampDeploiement; }
+  const TInfoChamp* ChampVisible() const { return FChampVisible; }
+  const TInfoChamp* ChampTri() const { return FChampTri; }
+
+ protected:
+  // The grid unbinds, the hook goes, then the engine table.
+  void AvantDestruction() override;
+  // The common step of expanding: true when the article's expanded field changed.
+  bool ChangerDeploiementArticle(uint32_t ANumero, bool ADeployer);
+  // Recomputes the ranks (hierarchical order when asked and possible).
+  void MettreAJourTri(bool AArborescent);
+
+  RefPtr<IInterfaceurListe> FInterfaceur;
+  THookXiModification* FHookModification = nullptr;
+  RefPtr<IMajChampBool> FCalculVisibilite;
+  RefPtr<IChampTri> FCalculTri;
+  RefPtr<IChampTri> FCalculTriParente;
+  const TInfoChamp* FChampParent = nullptr;
+  const TInfoChamp* FChampDeployable = nullptr;
+  const TInfoChamp* FChampDeploiement = nullptr;
+  const TInfoChamp* FChampVisible = nullptr;
+  const TInfoChamp* FChampTri = nullptr;
+  std::vector<const TInfoChamp*> FChampsCles;
+  TIndexComparaison_* FIndexParent = nullptr;
+  TIndexComparaison_* FIndexCles = nullptr;
+  bool FAvecTableAff = false;
+
+ private:
+  void NotifierGrille() {
+    if (FHookModification) FHookModification->Notifier();
+  }
+  void AjouterDescendants(uint32_t ANumero, std::vector<uint32_t>& AListe, int32_t AProfondeur);
+};
+
+// A descriptor of `ANom` of exactly that type (nil for an empty name, an
+// unknown field or another type).
+const TInfoChamp* ChampAffichage(TCustomXi& ATable, const String& ANom, const TTypeInfo* AType);
+
+// The display table of a row record type T.
+template <class T>
+class TXiTableAffListe : public TXiTableAffListe_ {
+  NV_CLASSE(TXiTableAffListe, TXiTableAffListe_);
+
+ public:
+  using TComparaison = int32_t (*)(const T& a, const T& b);
+
+  TXiTableAffListe() : TXiTableAffListe_(TArticle<T>::DecrireContenu()) {}
+
+  // ---- Typed virtual operations
+  // The record cleared of what it holds.
+  virtual T LigneVierge(T& ALigne) {
+    ALigne = T();
+    return ALigne;
+  }
+  virtual RefPtr<IChampTri> CreerChampTri(const String& ANomChamp, std::function<int32_t(const T&, const T&)> AComparer) {
+    return TChampTri::Creer(this, ChampDeType(*this, ANomChamp, TypeInfo<int32_t>()), Adapter(std::move(AComparer)));
+  }
+  virtual RefPtr<IChampTri> CreerChampTriAvecParente(const String& ANomChamp, const String& ANomChampParent,
+                                                     std::function<int32_t(const T&, const T&)> AComparer) {
+    return TChampTriAvecParente::Creer(this, ChampDeType(*this, ANomChamp, TypeInfo<int32_t>()),
+                                       ChampDeType(*this, ANomChampParent, TypeInfo<uint32_t>()),
+                                       Adapter(std::move(AComparer)));
+  }
+  virtual int32_t ComparerLignes(const T&, const T&) { return 0; }
+  virtual bool EstDeployableLigne(uint32_t ANumero, const T& ALigne) {
+    return TXiTableAffListe_::EstDeployable(ANumero, &ALigne);
+  }
+  virtual void SurDeploiementLigne(uint32_t, const T&, bool) {}
+  virtual bool EstVisibleLigne(uint32_t, const T&) { return true; }
+
+  // ---- Routing of the untyped operations
+  bool CalculerVisibiliteArticle(uint32_t ANumero, const void* AArticle) override {
+    return EstVisibleLigne(ANumero, *static_cast<const T*>(AArticle));
+  }
+  int32_t ComparerPourTri(const void* AArticle1, const void* AArticle2) override {
+    return ComparerLignes(*static_cast<const T*>(AArticle1), *static_cast<const T*>(AArticle2));
+  }
+  bool EstDeployable(uint32_t ANumero, const void* AArticle) override {
+    return EstDeployableLigne(ANumero, *static_cast<const T*>(AArticle));
+  }
+  void SurDeploiementArticle(uint32_t ANumero, const void* AArticle, bool ADeployer) override {
+    SurDeploiementLigne(ANumero, *static_cast<const T*>(AArticle), ADeployer);
+  }
+
+  // ---- Typed operations
+  bool TryGetArticle(uint32_t ANumero, const T*& AArticle) const {
+    AArticle = static_cast<const T*>(ContenuSiExiste(ANumero));
+    return AArticle != nullptr;
+  }
+  // Mode of the engine's lookup (1 raises for a missing number).
+  const T* GetArticle(uint32_t ANumero, int32_t AMode) const {
+    TArticleXi_* a = TCustomXi::GetArticle(ANumero, AMode);
+    return a ? static_cast<const T*>(ContenuArticle(a)) : nullptr;
+  }
+  // The article, or the empty record; whether it is live.
+  bool LireLigne(uint32_t ANumero, T& ALigne) const { return TCustomXi::Lire(ANumero, &ALigne); }
+  // Raises EExceptionArticleInexistant ("Article inexistant") for a missing number.
+  void LireLigneOuErreur(uint32_t ANumero, T& ALigne) const { ALigne = *GetArticle(ANumero, 1); }
+  uint32_t AjouterLigne(const T& ALigne) { return Ajouter(&ALigne); }
+  bool ModifierLigne(uint32_t ANumero, const T& ALigne) { return Modifier(ANumero, &ALigne); }
+  // A new index (owned by the table) on the named fields, indexing only the
+  // articles whose Boolean field `AChampFiltre` is True when it is given.
+  TIndexComparaison_* CreerIndex(bool AUnique, std::initializer_list<String> AChamps,
+                                 const String& AChampFiltre = String()) {
+    std::unique_ptr<TFiltreChampBool> filtre;
+    TProcModeIndex_ mode = ProcModeIndexSurChamp(*this, AChampFiltre, AUnique, filtre);
+    return NewObject<TIndexComparaison_>(this, TComparateurChamps::CreerDepuisChamps(AChamps, GetInfosChamps()), mode,
+                                         std::move(filtre));
+  }
+  RefPtr<IMajChampBool> CreerCalculChampBoolAvecParente(const String& ANomChamp, const String& ANomChampParent,
+                                                        std::function<bool(uint32_t)> ACalcul) {
+    return TCalculChampBoolAvecParente::Creer(this, ChampDeType(*this, ANomChamp, TypeInfo<bool>()),
+                                              ChampDeType(*this, ANomChampParent, TypeInfo<uint32_t>()),
+                                              [c = std::move(ACalcul)](uint32_t n, const void*) { return c(n); });
+  }
+
+ private:
+  static TComparaisonContenus Adapter(std::function<int32_t(const T&, const T&)> c) {
+    return [c = std::move(c)](const void* a, const void* b) {
+      return c(*static_cast<const T*>(a), *static_cast<const T*>(b));
+    };
+  }
+};

@@ -1,0 +1,279 @@
+// The display table over a real article table: the notifications the grid
+// receives (after the display index took the change in), the unbinding at
+// destruction, visibility under collapsed parents, the flat and hierarchical
+// orders, expanding, children and the rows of the display index.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid/tables/XiTableAffListe.h"
+
+namespace {
+
+struct TypeLigneAff {
+  NV_FIELDS(TypeLigneAff, (Parent, uint32_t), (Deployable, bool), (Deploye, bool), (Visible, bool), (Rang, int32_t),
+            (Valeur, int32_t))
+};
+
+class TTableAffEssai : public TXiTableAffListe<TypeLigneAff> {
+  NV_CLASSE(TTableAffEssai, TXiTableAffListe<TypeLigneAff>);
+
+ public:
+  std::vector<std::string> deploiements;
+  int32_t ComparerLignes(const TypeLigneAff& a, const TypeLigneAff& b) override {
+    return a.Valeur < b.Valeur ? -1 : a.Valeur > b.Valeur ? 1 : 0;
+  }
+  void SurDeploiementLigne(uint32_t n, const TypeLigneAff&, bool deployer) override {
+    deploiements.push_back(std::to_string(n) + (deployer ? "+" : "-"));
+  }
+};
+
+TTableAffEssai* NouvelleTableAff(bool avecParent = true, const String& visible = u"Visible") {
+  TTableAffEssai* t = NewObject<TTableAffEssai>();
+  t->DefinirChampsAffichage(avecParent ? u"Parent" : u"", u"Deployable", u"Deploye", u"Rang", visible);
+  return t;
+}
+
+uint32_t AjouterAff(TTableAffEssai* t, uint32_t parent, int32_t valeur, bool deployable = false) {
+  TypeLigneAff l{};
+  l.Parent = parent;
+  l.Valeur = valeur;
+  l.Deployable = deployable;
+  l.Deploye = true;
+  return t->AjouterLigne(l);
+}
+
+std::vector<uint32_t> Lignes(TTableAffEssai* t) {
+  std::vector<uint32_t> r;
+  for (int32_t i = 1; i <= t->NombreLignes(); ++i) r.push_back(t->NumeroALaLigne(i));
+  return r;
+}
+
+// The grid's part: bound through the contract, unbinding itself when told.
+class TGrilleAff {
+ public:
+  RefPtr<IInterfaceurListe> interfaceur;
+  TTableAffEssai* table = nullptr;
+  std::vector<std::string> notifications;
+  std::vector<std::string> fautes;
+
+  void Lier(TTableAffEssai* t) {
+    table = t;
+    interfaceur = t->GetInterfaceur();
+    LierInterfaceur(*interfaceur, {{this, &TGrilleAff::SurModification}, {this, &TGrilleAff::SurDestruction}, {}, {}});
+  }
+  void SurModification(std::span<const uint32_t> numeros, TypeGenreModificationXi genre) {
+    std::string texte = std::to_string(static_cast<int>(genre)) + ":";
+    for (uint32_t n : numeros) texte += " " + std::to_string(n);
+    notifications.push_back(texte);
+    // The grid reads its rows at once: every listed article must be live.
+    for (int32_t r = 1; r <= NombreLignesInterfaceur(interfaceur.get()); ++r) {
+      const uint32_t n = NumeroALaLigneInterfaceur(interfaceur.get(), r);
+      try {
+        table->GetArticle(n, 1);
+      } catch (const EExceptionArticleInexistant&) {
+        fautes.push_back(texte + " ligne " + std::to_string(r));
+      }
+    }
+    if (genre == gmxAjout && LigneDuNumeroInterfaceur(interfaceur.get(), numeros[0]) == 0)
+      fautes.push_back(texte + " absent");
+  }
+  void SurDestruction(TCustomXi*) {
+    DelierInterfaceur(*interfaceur);
+    interfaceur = nullptr;
+    table = nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(XiTableAffListe, AjoutRemplacementSuppressionEtVidageNotifientApresLIndex) {
+  // No visible field: every article is a row as soon as it is added.
+  TTableAffEssai* t = NouvelleTableAff(false, u"");
+  TGrilleAff grille;
+  grille.Lier(t);
+  const uint32_t a = AjouterAff(t, 0, 1);
+  const uint32_t b = AjouterAff(t, 0, 2);
+  const uint32_t c = AjouterAff(t, 0, 3);
+  const uint32_t d = AjouterAff(t, 0, 4);
+  grille.notifications.clear();
+  const uint32_t e = AjouterAff(t, 0, 5);
+  TypeLigneAff l = *t->GetArticle(a, 1);
+  l.Valeur = 10;
+  ASSERT_TRUE(t->ModifierLigne(a, l));
+  const uint32_t trois[] = {b, c, d};
+  ASSERT_TRUE(t->SupprimerNumeros(trois));
+  EXPECT_EQ(t->NombreLignes(), 2);
+  t->Vider();
+  EXPECT_EQ(grille.notifications,
+            (std::vector<std::string>{"0: " + std::to_string(e), "1: " + std::to_string(a),
+                                      "2: " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d),
+                                      "3:"}));
+  EXPECT_TRUE(grille.fautes.empty()) << grille.fautes.front();
+  EXPECT_EQ(t->NombreLignes(), 0);
+  t->Free();
+}
+
+TEST(XiTableAffListe, DetruireLaTableDelieLaGrille) {
+  TTableAffEssai* t = NouvelleTableAff();
+  TGrilleAff grille;
+  grille.Lier(t);
+  RefPtr<IInterfaceurListe> garde = grille.interfaceur;  // outlives the table
+  ASSERT_TRUE(garde->GetSurColonnesAffichees());
+  t->Free();
+  EXPECT_FALSE(grille.interfaceur);
+  EXPECT_FALSE(garde->GetSurModification());
+  EXPECT_FALSE(garde->GetSurDestruction());
+  EXPECT_FALSE(garde->GetSurColonnesAffichees());
+  grille.notifications.clear();
+  EXPECT_TRUE(grille.notifications.empty());
+}
+
+TEST(XiTableAffListe, ReplierUnParentCacheSesDescendants) {
+  TTableAffEssai* t = NouvelleTableAff();
+  const uint32_t p = AjouterAff(t, 0, 1, true);
+  const uint32_t f = AjouterAff(t, p, 2, true);
+  const uint32_t pf = AjouterAff(t, f, 3);
+  const uint32_t autre = AjouterAff(t, 0, 4);
+  t->ActualiserAffichage(true);
+  EXPECT_EQ(Lignes(t), (std::vector<uint32_t>{p, f, pf, autre}));
+  bool imposee = false;
+  std::vector<uint32_t> sel;
+  EXPECT_TRUE(t->Interfaceur()->DeployerArticle(p, false, imposee, sel));
+  EXPECT_EQ(Lignes(t), (std::vector<uint32_t>{p, autre}));
+  EXPECT_FALSE(t->GetArticle(pf, 1)->Visible);
+  // Expanding shows the children whose own ancestors are expanded.
+  EXPECT_TRUE(t->DeployerArticle(f, false, imposee, sel));
+  EXPECT_TRUE(t->DeployerArticle(p, true, imposee, sel));
+  EXPECT_EQ(Lignes(t), (std::vector<uint32_t>{p, f, autre}));
+  EXPECT_EQ(t->deploiements, (std::vector<std::string>{std::to_string(p) + "-", std::to_string(f) + "-",
+                                                       std::to_string(p) + "+"}));
+  t->Free();
+}
+
+TEST(XiTableAffListe, OrdrePlatEtArborescent) {
+  TTableAffEssai* t = NouvelleTableAff();
+  const uint32_t a = AjouterAff(t, 0, 5);
+  const uint32_t b = AjouterAff(t, 0, 1);
+  const uint32_t fa = AjouterAff(t, a, 0);
+  const uint32_t egal1 = AjouterAff(t, 0, 3);
+  const uint32_t egal2 = AjouterAff(t, 0, 3);
+  const uint32_t fb = AjouterAff(t, b, 9);
+  t->ActualiserAffichage(true);
+  // Depth first: each parent right before its descendants; equal rows by number.
+  EXPECT_EQ(Lignes(t), (std::vector<uint32_t>{b, fb, egal1, egal2, a, fa}));
+  t->ActualiserAffichage(false);
+  EXPECT_EQ(Lignes(t), (std::vector<uint32_t>{fa, b, egal1, egal2, a, fb}));
+  EXPECT_FALSE(t->GetArborescent());
+  // Equal rows keep increasing numbers whatever order they were added in.
+  TypeLigneAff l = *t->GetArticle(egal1, 1);
+  t->ModifierLigne(egal1, l);
+  t->ActualiserAffichage(false);
+  EXPECT_LT(t->LigneDuNumero(egal1), t->LigneDuNumero(egal2));
+  t->Free();
+}
+
+TEST(XiTableAffListe, TableVideEtLignesHorsLimites) {
+  TTableAffEssai* t = NouvelleTableAff();
+  EXPECT_FALSE(t->EstToutDeploye());
+  EXPECT_EQ(t->NumeroALaLigne(0), 0u);
+  EXPECT_EQ(t->NumeroALaLigne(1), 0u);
+  const uint32_t a = AjouterAff(t, 0, 1, true);
+  AjouterAff(t, 0, 2);
+  t->ActualiserAffichage(true);
+  EXPECT_TRUE(t->EstToutDeploye());
+  EXPECT_EQ(t->NumeroALaLigne(0), 0u);
+  EXPECT_EQ(t->NumeroALaLigne(t->NombreLignes() + 1), 0u);
+  EXPECT_EQ(t->NumeroALaLigne(-1), 0u);
+  EXPECT_EQ(t->NumeroALaLigne(1), a);
+  EXPECT_EQ(t->LigneDuNumero(999), 0);
+  bool imposee = false;
+  std::vector<uint32_t> sel;
+  EXPECT_TRUE(t->DeployerArticle(a, false, imposee, sel));
+  EXPECT_FALSE(t->EstToutDeploye());
+  EXPECT_TRUE(t->ToutDeployer(true, imposee, sel));
+  EXPECT_TRUE(t->EstToutDeploye());
+  // A table without display index has no rows.
+  TTableAffEssai* sansIndex = NewObject<TTableAffEssai>();
+  AjouterAff(sansIndex, 0, 1);
+  EXPECT_EQ(sansIndex->NombreLignes(), 0);
+  EXPECT_EQ(sansIndex->NumeroALaLigne(1), 0u);
+  EXPECT_FALSE(sansIndex->EstToutDeploye());
+  sansIndex->Free();
+  t->Free();
+}
+
+TEST(XiTableAffListe, DeployerUneLigneNonDeployableRepondFauxMaisPrevient) {
+  TTableAffEssai* t = NouvelleTableAff();
+  const uint32_t fixe = AjouterAff(t, 0, 1, false);
+  const uint32_t ouvrable = AjouterAff(t, 0, 2, true);
+  t->ActualiserAffichage(true);
+  bool imposee = false;
+  std::vector<uint32_t> sel;
+  EXPECT_FALSE(t->DeployerArticle(fixe, false, imposee, sel));
+  EXPECT_EQ(t->deploiements, (std::vector<std::string>{std::to_string(fixe) + "-"}));
+  EXPECT_FALSE(t->DeployerArticle(999, false, imposee, sel));
+  EXPECT_EQ(t->deploiements.size(), 1u);
+  // Several at once: only the changed ones are told.
+  t->deploiements.clear();
+  const uint32_t deux[] = {fixe, ouvrable};
+  EXPECT_TRUE(t->DeployerArticles(deux, false, imposee, sel));
+  EXPECT_EQ(t->deploiements, (std::vector<std::string>{std::to_string(ouvrable) + "-"}));
+  EXPECT_FALSE(t->DeployerArticles(deux, false, imposee, sel));
+  t->Free();
+}
+
+TEST(XiTableAffListe, FilsEtParents) {
+  TTableAffEssai* t = NouvelleTableAff();
+  const uint32_t p = AjouterAff(t, 0, 1, true);
+  const uint32_t f1 = AjouterAff(t, p, 5, true);
+  const uint32_t f2 = AjouterAff(t, p, 2);
+  const uint32_t pf = AjouterAff(t, f1, 1);
+  t->ActualiserAffichage(true);
+  EXPECT_EQ(t->GetListeFils(p, true, false), (std::vector<uint32_t>{f1, f2}));
+  EXPECT_EQ(t->GetListeFils(p, false, false), (std::vector<uint32_t>{f1, pf, f2}));
+  EXPECT_EQ(t->GetListeFils(p, false, true), (std::vector<uint32_t>{f2, f1, pf}));
+  EXPECT_TRUE(t->GetListeFils(f2, false, false).empty());
+  EXPECT_TRUE(t->AFils(p));
+  EXPECT_FALSE(t->AFils(f2));
+  EXPECT_EQ(t->GetNumeroParent(pf), f1);
+  EXPECT_EQ(t->GetNumeroParent(999), 0u);
+  bool imposee = false;
+  std::vector<uint32_t> sel;
+  t->DeployerArticle(f1, false, imposee, sel);
+  EXPECT_EQ(t->GetListeFils(p, false, true), (std::vector<uint32_t>{f2, f1}));
+  // Through the contract.
+  EXPECT_EQ(t->Interfaceur()->GetListeFils(p, true, false), (std::vector<uint32_t>{f1, f2}));
+  EXPECT_TRUE(t->Interfaceur()->AFils(p));
+  EXPECT_FALSE(t->Interfaceur()->AvecCles());
+  t->Free();
+}
+
+TEST(XiTableAffListe, ChampVisibleDeMauvaisTypeAfficheTout) {
+  TTableAffEssai* t = NouvelleTableAff(true, u"Valeur");
+  const uint32_t p = AjouterAff(t, 0, 1, true);
+  AjouterAff(t, p, 2);
+  TypeLigneAff l = *t->GetArticle(p, 1);
+  l.Deploye = false;
+  t->ModifierLigne(p, l);
+  t->ActualiserAffichage(true);
+  EXPECT_EQ(t->NombreLignes(), 2);
+  EXPECT_EQ(t->GetFiltreVisibilite(), nullptr);
+  t->Free();
+}
+
+TEST(XiTableAffListe, LireLigneOuErreurSignaleArticleInexistant) {
+  TTableAffEssai* t = NouvelleTableAff();
+  TypeLigneAff l{};
+  EXPECT_FALSE(t->LireLigne(3, l));
+  const TypeLigneAff* pl = nullptr;
+  EXPECT_FALSE(t->TryGetArticle(3, pl));
+  try {
+    t->LireLigneOuErreur(3, l);
+    ADD_FAILURE();
+  } catch (const EExceptionArticleInexistant& e) {
+    EXPECT_NE(e.Message().find(u"Article inexistant"), String::npos);
+  }
+  t->Free();
+}
