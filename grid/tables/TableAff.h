@@ -63,29 +63,11 @@ class TXiTableAffListeSelec_ : public TXiTableAffListe_ {
   TTableAff_* FTableAff = nullptr;  // not owned
 };
 
+// The article table of a typed display table of row type T.
 template <class T>
-class TXiTableAffListeSelec : public TXiTableAffListeSelec_ {
-  NV_CLASSE(TXiTableAffListeSelec, TXiTableAffListeSelec_);
-
- public:
-  TXiTableAffListeSelec() : TXiTableAffListeSelec_(TArticle<T>::DecrireContenu()) {}
-
-  virtual T LigneVierge(T& ALigne) {
-    ALigne = T();
-    return ALigne;
-  }
-  bool TryGetArticle(uint32_t ANumero, const T*& AArticle) const {
-    AArticle = static_cast<const T*>(ContenuSiExiste(ANumero));
-    return AArticle != nullptr;
-  }
-  const T* GetArticle(uint32_t ANumero, int32_t AMode) const {
-    TArticleXi_* a = TCustomXi::GetArticle(ANumero, AMode);
-    return a ? static_cast<const T*>(ContenuArticle(a)) : nullptr;
-  }
-  bool LireLigne(uint32_t ANumero, T& ALigne) const { return TCustomXi::Lire(ANumero, &ALigne); }
-  void LireLigneOuErreur(uint32_t ANumero, T& ALigne) const { ALigne = *GetArticle(ANumero, 1); }
-  uint32_t AjouterLigne(const T& ALigne) { return Ajouter(&ALigne); }
-  bool ModifierLigne(uint32_t ANumero, const T& ALigne) { return Modifier(ANumero, &ALigne); }
+class TXiTableAffListeSelec : public TLignesTypees<T, TXiTableAffListeSelec_> {
+  using TBaseLignes = TLignesTypees<T, TXiTableAffListeSelec_>;
+  NV_CLASSE(TXiTableAffListeSelec, TBaseLignes);
 };
 
 // The untyped half of a typed display table.

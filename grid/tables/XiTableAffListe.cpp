@@ -42,30 +42,40 @@ class TTamponAff {
 // ---------------------------------------------------------------------------
 // Change hook
 
+bool THookXiModification::Ecoute() const { return FInterfaceur && FInterfaceur->GetSurModification(); }
+
+void THookXiModification::Noter(TypeGenreModificationXi genre, std::span<const uint32_t> numeros) {
+  FEnAttente.push_back({genre, static_cast<uint32_t>(FNumeros.size()), static_cast<uint32_t>(numeros.size())});
+  FNumeros.insert(FNumeros.end(), numeros.begin(), numeros.end());
+}
+
 void THookXiModification::ApresAjout(uint32_t numero) {
-  if (FInterfaceur) FEnAttente.push_back({gmxAjout, {numero}});
+  if (Ecoute()) Noter(gmxAjout, std::span<const uint32_t>(&numero, 1));
 }
 
 void THookXiModification::ApresModification(uint32_t numero) {
-  if (FInterfaceur) FEnAttente.push_back({gmxModification, {numero}});
+  if (Ecoute()) Noter(gmxModification, std::span<const uint32_t>(&numero, 1));
 }
 
 void THookXiModification::ApresSuppression(std::span<const uint32_t> numeros) {
-  if (FInterfaceur) FEnAttente.push_back({gmxSuppression, {numeros.begin(), numeros.end()}});
+  if (Ecoute()) Noter(gmxSuppression, numeros);
 }
 
 void THookXiModification::SurVidage() {
-  if (FInterfaceur) FEnAttente.push_back({gmxVidage, {}});
+  if (Ecoute()) Noter(gmxVidage, {});
 }
 
 void THookXiModification::Notifier() {
   if (FEnAttente.empty()) return;
   // A handler may change the table again: what it causes is told after.
   std::vector<TypeNotification> aNotifier;
+  std::vector<uint32_t> numeros;
   aNotifier.swap(FEnAttente);
+  numeros.swap(FNumeros);
   for (const TypeNotification& n : aNotifier) {
     if (!FInterfaceur) return;
-    if (TProcModificationXi proc = FInterfaceur->GetSurModification()) proc(n.Numeros, n.Genre);
+    if (TProcModificationXi proc = FInterfaceur->GetSurModification())
+      proc(std::span<const uint32_t>(numeros.data() + n.Debut, n.Nombre), n.Genre);
   }
 }
 

@@ -54,15 +54,21 @@ class THookXiModification : public THookXi {
   void OublierInterfaceur() {
     FInterfaceur = nullptr;
     FEnAttente.clear();
+    FNumeros.clear();
   }
 
  private:
+  // Only what a bound grid will hear is kept.
+  bool Ecoute() const;
+  void Noter(TypeGenreModificationXi genre, std::span<const uint32_t> numeros);
+
   struct TypeNotification {
     TypeGenreModificationXi Genre;
-    std::vector<uint32_t> Numeros;
+    uint32_t Debut, Nombre;  // in FNumeros
   };
   RefPtr<IInterfaceurListe> FInterfaceur;
   std::vector<TypeNotification> FEnAttente;
+  std::vector<uint32_t> FNumeros;
 };
 
 class TXiTableAffListe_ : public TCustomXi {
@@ -174,17 +180,15 @@ class TXiTableAffListe_ : public TCustomXi {
 // unknown field or another type).
 const TInfoChamp* ChampAffichage(TCustomXi& ATable, const String& ANom, const TTypeInfo* AType);
 
-// The display table of a row record type T.
-template <class T>
-class TXiTableAffListe : public TXiTableAffListe_ {
-  NV_CLASSE(TXiTableAffListe, TXiTableAffListe_);
+// The typed operations on the rows of a display table of record type T,
+// shared by the display tables over T.
+template <class T, class TBase>
+class TLignesTypees : public TBase {
+  NV_CLASSE(TLignesTypees, TBase);
 
  public:
-  using TComparaison = int32_t (*)(const T& a, const T& b);
+  TLignesTypees() : TBase(TArticle<T>::DecrireContenu()) {}
 
-  TXiTableAffListe() : TXiTableAffListe_(TArticle<T>::DecrireContenu()) {}
-
-  // ---- Typed virtual operations
   // The record cleared of what it holds.
   virtual T LigneVierge(T& ALigne) {
     ALigne = T();
@@ -199,6 +203,48 @@ class TXiTableAffListe : public TXiTableAffListe_ {
                                        ChampDeType(*this, ANomChampParent, TypeInfo<uint32_t>()),
                                        Adapter(std::move(AComparer)));
   }
+
+  bool TryGetArticle(uint32_t ANumero, const T*& AArticle) const {
+    AArticle = static_cast<const T*>(this->ContenuSiExiste(ANumero));
+    return AArticle != nullptr;
+  }
+  // Mode of the engine's lookup (1 raises for a missing number).
+  const T* GetArticle(uint32_t ANumero, int32_t AMode) const {
+    TArticleXi_* a = TCustomXi::GetArticle(ANumero, AMode);
+    return a ? static_cast<const T*>(this->ContenuArticle(a)) : nullptr;
+  }
+  // The article, or the empty record; whether it is live.
+  bool LireLigne(uint32_t ANumero, T& ALigne) const { return TCustomXi::Lire(ANumero, &ALigne); }
+  // Raises EExceptionArticleInexistant ("Article inexistant") for a missing number.
+  void LireLigneOuErreur(uint32_t ANumero, T& ALigne) const { ALigne = *GetArticle(ANumero, 1); }
+  uint32_t AjouterLigne(const T& ALigne) { return this->Ajouter(&ALigne); }
+  bool ModifierLigne(uint32_t ANumero, const T& ALigne) { return this->Modifier(ANumero, &ALigne); }
+  // A new index (owned by the table) on the named fields, indexing only the
+  // articles whose Boolean field `AChampFiltre` is True when it is given.
+  TIndexComparaison_* CreerIndex(bool AUnique, std::initializer_list<String> AChamps,
+                                 const String& AChampFiltre = String()) {
+    std::unique_ptr<TFiltreChampBool> filtre;
+    TProcModeIndex_ mode = ProcModeIndexSurChamp(*this, AChampFiltre, AUnique, filtre);
+    return NewObject<TIndexComparaison_>(this, TComparateurChamps::CreerDepuisChamps(AChamps, this->GetInfosChamps()),
+                                         mode, std::move(filtre));
+  }
+
+ private:
+  static TComparaisonContenus Adapter(std::function<int32_t(const T&, const T&)> c) {
+    return [c = std::move(c)](const void* a, const void* b) {
+      return c(*static_cast<const T*>(a), *static_cast<const T*>(b));
+    };
+  }
+};
+
+// The display table of a row record type T.
+template <class T>
+class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
+  using TBaseLignes = TLignesTypees<T, TXiTableAffListe_>;
+  NV_CLASSE(TXiTableAffListe, TBaseLignes);
+
+ public:
+  // ---- Typed virtual operations
   virtual int32_t ComparerLignes(const T&, const T&) { return 0; }
   virtual bool EstDeployableLigne(uint32_t ANumero, const T& ALigne) {
     return TXiTableAffListe_::EstDeployable(ANumero, &ALigne);
@@ -220,42 +266,10 @@ class TXiTableAffListe : public TXiTableAffListe_ {
     SurDeploiementLigne(ANumero, *static_cast<const T*>(AArticle), ADeployer);
   }
 
-  // ---- Typed operations
-  bool TryGetArticle(uint32_t ANumero, const T*& AArticle) const {
-    AArticle = static_cast<const T*>(ContenuSiExiste(ANumero));
-    return AArticle != nullptr;
-  }
-  // Mode of the engine's lookup (1 raises for a missing number).
-  const T* GetArticle(uint32_t ANumero, int32_t AMode) const {
-    TArticleXi_* a = TCustomXi::GetArticle(ANumero, AMode);
-    return a ? static_cast<const T*>(ContenuArticle(a)) : nullptr;
-  }
-  // The article, or the empty record; whether it is live.
-  bool LireLigne(uint32_t ANumero, T& ALigne) const { return TCustomXi::Lire(ANumero, &ALigne); }
-  // Raises EExceptionArticleInexistant ("Article inexistant") for a missing number.
-  void LireLigneOuErreur(uint32_t ANumero, T& ALigne) const { ALigne = *GetArticle(ANumero, 1); }
-  uint32_t AjouterLigne(const T& ALigne) { return Ajouter(&ALigne); }
-  bool ModifierLigne(uint32_t ANumero, const T& ALigne) { return Modifier(ANumero, &ALigne); }
-  // A new index (owned by the table) on the named fields, indexing only the
-  // articles whose Boolean field `AChampFiltre` is True when it is given.
-  TIndexComparaison_* CreerIndex(bool AUnique, std::initializer_list<String> AChamps,
-                                 const String& AChampFiltre = String()) {
-    std::unique_ptr<TFiltreChampBool> filtre;
-    TProcModeIndex_ mode = ProcModeIndexSurChamp(*this, AChampFiltre, AUnique, filtre);
-    return NewObject<TIndexComparaison_>(this, TComparateurChamps::CreerDepuisChamps(AChamps, GetInfosChamps()), mode,
-                                         std::move(filtre));
-  }
   RefPtr<IMajChampBool> CreerCalculChampBoolAvecParente(const String& ANomChamp, const String& ANomChampParent,
                                                         std::function<bool(uint32_t)> ACalcul) {
     return TCalculChampBoolAvecParente::Creer(this, ChampDeType(*this, ANomChamp, TypeInfo<bool>()),
                                               ChampDeType(*this, ANomChampParent, TypeInfo<uint32_t>()),
                                               [c = std::move(ACalcul)](uint32_t n, const void*) { return c(n); });
-  }
-
- private:
-  static TComparaisonContenus Adapter(std::function<int32_t(const T&, const T&)> c) {
-    return [c = std::move(c)](const void* a, const void* b) {
-      return c(*static_cast<const T*>(a), *static_cast<const T*>(b));
-    };
   }
 };

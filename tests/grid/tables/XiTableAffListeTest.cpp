@@ -277,3 +277,35 @@ TEST(XiTableAffListe, LireLigneOuErreurSignaleArticleInexistant) {
   }
   t->Free();
 }
+
+namespace {
+// Changes the table from inside its notification.
+class TGrilleQuiModifie {
+ public:
+  TTableAffEssai* table = nullptr;
+  std::vector<std::string> notifications;
+  void SurModification(std::span<const uint32_t> numeros, TypeGenreModificationXi genre) {
+    notifications.push_back(std::to_string(static_cast<int>(genre)) + ": " + std::to_string(numeros[0]));
+    if (genre == gmxAjout) {
+      TypeLigneAff l = *table->GetArticle(numeros[0], 1);
+      l.Valeur = 99;
+      table->ModifierLigne(numeros[0], l);
+    }
+  }
+};
+}  // namespace
+
+TEST(XiTableAffListe, UnChangementFaitPendantUneNotificationEstAnnonceEnsuite) {
+  TTableAffEssai* t = NouvelleTableAff(false, u"");
+  // Nothing is kept for a grid that is not bound.
+  AjouterAff(t, 0, 1);
+  TGrilleQuiModifie grille;
+  grille.table = t;
+  RefPtr<IInterfaceurListe> i = t->GetInterfaceur();
+  LierInterfaceur(*i, {{&grille, &TGrilleQuiModifie::SurModification}, {}, {}, {}});
+  const uint32_t n = AjouterAff(t, 0, 2);
+  EXPECT_EQ(grille.notifications, (std::vector<std::string>{"0: " + std::to_string(n), "1: " + std::to_string(n)}));
+  EXPECT_EQ(t->GetArticle(n, 1)->Valeur, 99);
+  DelierInterfaceur(*i);
+  t->Free();
+}

@@ -1,0 +1,197 @@
+// Display tables of 1 000 000 articles sorted on two keys:
+// - the sort of the whole display table against std::stable_sort of the same
+//   keys (goal: ratio <= 1,5);
+// - the sort again after one article changed (goal: <= 1 ms);
+// - a whole bind-sort-scroll cycle (display fields and index, binding of the
+//   contract, sort, one screen of 40 rows read at the middle) against SQLite
+//   in memory: index on the same two keys, ORDER BY ... LIMIT one screen
+//   (goal: ratio <= 1).
+// Each measure is taken several times, ours and the anchor's alternately,
+// the median kept; only the operation is timed, never the filling.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "bench/RapportRatios.h"
+#include "grid/tables/XiTableAffListe.h"
+
+namespace {
+
+constexpr int32_t kArticles = 1000000;
+constexpr int32_t kEcran = 40;
+
+struct TypeLigneBenchAff {
+  NV_FIELDS(TypeLigneBenchAff, (Rang, int32_t), (Cle1, int32_t), (Cle2, int32_t))
+};
+
+class TTableBenchAff : public TXiTableAffListe<TypeLigneBenchAff> {
+  NV_CLASSE(TTableBenchAff, TXiTableAffListe<TypeLigneBenchAff>);
+
+ public:
+  int32_t ComparerLignes(const TypeLigneBenchAff& a, const TypeLigneBenchAff& b) override {
+    if (a.Cle1 != b.Cle1) return a.Cle1 < b.Cle1 ? -1 : 1;
+    return a.Cle2 < b.Cle2 ? -1 : a.Cle2 > b.Cle2 ? 1 : 0;
+  }
+};
+
+struct TCles {
+  int32_t Cle1, Cle2;
+  uint32_t Numero;
+};
+
+std::vector<TCles> Donnees() {
+  std::mt19937 alea(42);
+  std::uniform_int_distribution<int32_t> c1(0, 999), c2(0, 1 << 30);
+  std::vector<TCles> d(kArticles);
+  for (int32_t i = 0; i < kArticles; ++i) d[i] = {c1(alea), c2(alea), static_cast<uint32_t>(i + 1)};
+  return d;
+}
+
+TTableBenchAff* Remplir(const std::vector<TCles>& d) {
+  TTableBenchAff* t = NewObject<TTableBenchAff>();
+  for (const TCles& c : d) t->AjouterLigne(TypeLigneBenchAff{0, c.Cle1, c.Cle2});
+  return t;
+}
+
+class TGrilleBenchAff {
+ public:
+  int64_t changements = 0;
+  void SurModification(std::span<const uint32_t> numeros, TypeGenreModificationXi) {
+    changements += static_cast<int64_t>(numeros.size());
+  }
+  void SurDestruction(TCustomXi*) {}
+};
+
+using Horloge = std::chrono::steady_clock;
+double Ms(Horloge::time_point debut) {
+  return std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+}
+
+void Imprimer(const char* quoi, const char* libelle, const char* ancre, std::vector<double> propre,
+              std::vector<double> a, const char* objectif) {
+  const double p = nvbench::Mediane(std::move(propre)), m = nvbench::Mediane(std::move(a));
+  std::printf("%s : %.3f ms, %s %.3f ms, ratio %.2f (objectif %s)\n", quoi, p, ancre, m, p / m, objectif);
+  nvbench::ImprimerRatio(libelle, p, m, "ms");
+}
+
+void Sqlite(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+}
+
+sqlite3* BaseSqlite(const std::vector<TCles>& d) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK) std::abort();
+  Sqlite(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, cle1 INTEGER, cle2 INTEGER)");
+  Sqlite(db, "BEGIN");
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO t(id, cle1, cle2) VALUES(?, ?, ?)", -1, &s, nullptr);
+  for (const TCles& c : d) {
+    sqlite3_bind_int64(s, 1, c.Numero);
+    sqlite3_bind_int(s, 2, c.Cle1);
+    sqlite3_bind_int(s, 3, c.Cle2);
+    if (sqlite3_step(s) != SQLITE_DONE) std::abort();
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(s);
+  Sqlite(db, "COMMIT");
+  return db;
+}
+
+}  // namespace
+
+int main() {
+  nvbench::Placer();
+  const std::vector<TCles> donnees = Donnees();
+  const int tours = nvbench::Blocs(3);
+  int64_t controle = 0;
+
+  // 1. The whole sort.
+  std::vector<double> propre, ancre;
+  for (int tour = 0; tour < tours; ++tour) {
+    TTableBenchAff* t = Remplir(donnees);
+    t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+    auto debut = Horloge::now();
+    t->ActualiserAffichage(false);
+    propre.push_back(Ms(debut));
+    controle += t->NumeroALaLigne(1);
+    t->Free();
+    std::vector<TCles> cles = donnees;
+    debut = Horloge::now();
+    std::stable_sort(cles.begin(), cles.end(), [](const TCles& a, const TCles& b) {
+      return a.Cle1 != b.Cle1 ? a.Cle1 < b.Cle1 : a.Cle2 < b.Cle2;
+    });
+    ancre.push_back(Ms(debut));
+    controle += cles.front().Numero;
+  }
+  Imprimer("tri d'une table d'affichage de 1 000 000 articles sur deux clés", "tables d'affichage : tri, 1 000 000",
+           "std::stable_sort", propre, ancre, "ratio <= 1,5");
+
+  // 2. One article changes, the table sorts again.
+  {
+    TTableBenchAff* t = Remplir(donnees);
+    t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+    t->ActualiserAffichage(false);
+    std::mt19937 alea(7);
+    std::uniform_int_distribution<uint32_t> numero(1, kArticles);
+    std::uniform_int_distribution<int32_t> c1(0, 999);
+    std::vector<double> durees;
+    for (int i = 0; i < 5 * tours; ++i) {
+      const uint32_t n = numero(alea);
+      TypeLigneBenchAff l = *t->GetArticle(n, 1);
+      l.Cle1 = c1(alea);
+      auto debut = Horloge::now();
+      t->ModifierLigne(n, l);
+      t->ActualiserAffichage(false);
+      durees.push_back(Ms(debut));
+    }
+    controle += t->NumeroALaLigne(kArticles / 2);
+    t->Free();
+    Imprimer("nouveau tri après le changement d'un article sur 1 000 000", "tables d'affichage : un changement",
+             "objectif 1 ms", durees, std::vector<double>{1.0}, "<= 1 ms");
+  }
+
+  // 3. Bind, sort, read one screen at the middle.
+  propre.clear();
+  ancre.clear();
+  for (int tour = 0; tour < tours; ++tour) {
+    TTableBenchAff* t = Remplir(donnees);
+    TGrilleBenchAff grille;
+    auto debut = Horloge::now();
+    t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+    RefPtr<IInterfaceurListe> interfaceur = t->GetInterfaceur();
+    LierInterfaceur(*interfaceur, {{&grille, &TGrilleBenchAff::SurModification},
+                                   {&grille, &TGrilleBenchAff::SurDestruction},
+                                   {},
+                                   {}});
+    t->ActualiserAffichage(false);
+    for (int32_t r = kArticles / 2; r < kArticles / 2 + kEcran; ++r) {
+      const TypeLigneBenchAff* l = t->GetArticle(NumeroALaLigneInterfaceur(interfaceur.get(), r), 1);
+      controle += l->Cle1 + l->Cle2;
+    }
+    propre.push_back(Ms(debut));
+    DelierInterfaceur(*interfaceur);
+    interfaceur = nullptr;
+    t->Free();
+
+    sqlite3* db = BaseSqlite(donnees);
+    debut = Horloge::now();
+    Sqlite(db, "CREATE INDEX t_cles ON t(cle1, cle2)");
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, cle1, cle2 FROM t ORDER BY cle1, cle2 LIMIT ? OFFSET ?", -1, &s, nullptr);
+    sqlite3_bind_int(s, 1, kEcran);
+    sqlite3_bind_int(s, 2, kArticles / 2 - 1);
+    while (sqlite3_step(s) == SQLITE_ROW) controle += sqlite3_column_int(s, 1) + sqlite3_column_int(s, 2);
+    sqlite3_finalize(s);
+    ancre.push_back(Ms(debut));
+    sqlite3_close(db);
+  }
+  Imprimer("liaison, tri et un écran d'une table d'affichage de 1 000 000 articles",
+           "tables d'affichage : liaison, tri, écran", "SQLite (index, ORDER BY + LIMIT)", propre, ancre,
+           "ratio <= 1");
+  std::printf("(contrôle %lld)\n", static_cast<long long>(controle));
+  return 0;
+}
