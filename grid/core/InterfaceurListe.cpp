@@ -5,6 +5,12 @@
 
 TInterfaceurListe::TInterfaceurListe(TCustomXi* AXi) : TAvecInterfaces(true), FXi(AXi) {}
 
+void TInterfaceurListe::DetacherTable() {
+  FMethodes = {};
+  FXi = nullptr;
+  FOrdreCourant = nullptr;
+}
+
 bool TInterfaceurListe::GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos) {
   return FMethodes.GetInfosCumul ? FMethodes.GetInfosCumul(ANumero, AInfos) : false;
 }

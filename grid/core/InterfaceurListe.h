@@ -224,6 +224,9 @@ class TInterfaceurListe : public TAvecInterfaces<TObjetInterfacable, IGetCustomX
   // Binds `GetInfosCumul` alone (an interfaceur over a plain article table).
   void SetGetInfosCumul(TDelegate<bool(uint32_t, TypeInfoCumul&)> AMethode) { FMethodes.GetInfosCumul = AMethode; }
   const TMethodesInterfaceur& Methodes() const { return FMethodes; }
+  // The table is going: no operation reaches it any more (unbound answers,
+  // no table, no display index).
+  void DetacherTable();
 
   // ---- IGetCustomXi
   TCustomXi* GetCustomXi() override { return FXi; }

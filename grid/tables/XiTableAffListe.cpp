@@ -127,7 +127,11 @@ void TXiTableAffListe_::AvantDestruction() {
     FHookModification->Free();
     FHookModification = nullptr;
   }
-  if (FInterfaceur) FInterfaceur->SetSurColonnesAffichees({});
+  if (FInterfaceur) {
+    FInterfaceur->SetSurColonnesAffichees({});
+    // Whoever still holds the interfaceur must not reach a freed table.
+    static_cast<TInterfaceurListe*>(FInterfaceur.get())->DetacherTable();
+  }
   // The calculated fields keep a content comparer on this table.
   FCalculVisibilite = nullptr;
   FCalculTri = nullptr;

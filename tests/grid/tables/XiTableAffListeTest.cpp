@@ -121,13 +121,21 @@ TEST(XiTableAffListe, DetruireLaTableDelieLaGrille) {
   grille.Lier(t);
   RefPtr<IInterfaceurListe> garde = grille.interfaceur;  // outlives the table
   ASSERT_TRUE(garde->GetSurColonnesAffichees());
+  const uint32_t n = AjouterAff(t, 0, 1);
+  t->ActualiserAffichage(true);
+  ASSERT_TRUE(garde->ArticleExiste(n));
+  ASSERT_EQ(NombreLignesInterfaceur(garde.get()), 1);
   t->Free();
   EXPECT_FALSE(grille.interfaceur);
   EXPECT_FALSE(garde->GetSurModification());
   EXPECT_FALSE(garde->GetSurDestruction());
   EXPECT_FALSE(garde->GetSurColonnesAffichees());
-  grille.notifications.clear();
-  EXPECT_TRUE(grille.notifications.empty());
+  // What still holds the interfaceur no longer reaches the freed table.
+  EXPECT_FALSE(garde->ArticleExiste(n));
+  EXPECT_FALSE(garde->EstToutDeploye());
+  EXPECT_TRUE(garde->GetListeFils(0, true, true).empty());
+  EXPECT_EQ(NombreLignesInterfaceur(garde.get()), 0);
+  EXPECT_EQ(garde->GetOrdreCourant(), nullptr);
 }
 
 TEST(XiTableAffListe, ReplierUnParentCacheSesDescendants) {
