@@ -23,10 +23,9 @@
 #include <span>
 #include <vector>
 
+#include "drawing/html/NVHTMLDocument.h"
 #include "grid/tables/XiTableAffListe.h"
 #include "platform/forms/graphics/Font.h"
-
-class THtmlDocument;
 
 NV_ENUM(TypeNodeCheck, ncNone, ncRadio, ncCheck, ncToggle);
 NV_ENUM(TypeChildCheckCtrl, ccDisableCascade, ccCheckedLink);
