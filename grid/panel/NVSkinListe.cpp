@@ -86,6 +86,9 @@ TNVCustomSkinListe::TNVCustomSkinListe(TComponent* AOwner) : TNVCustomSkinPanel(
   FListe = CreerGrille();
   FListe->SetName(u"Liste");
   FListe->SetParent(this);
+  FListe->OnMouseDown = forms::TMouseEvent(this, &TNVCustomSkinListe::SourisEnfonceeGrille);
+  FListe->OnMouseMove = forms::TMouseMoveEvent(this, &TNVCustomSkinListe::SourisDeplaceeGrille);
+  FListe->OnMouseUp = forms::TMouseEvent(this, &TNVCustomSkinListe::SourisRelacheeGrille);
   FListe->AppliquerCouleursParDefaut();
   ApresJeuCouleurs();
 
@@ -387,6 +390,8 @@ void TNVCustomSkinListe::SurRestaurerPointeurs() {
 
 void TNVCustomSkinListe::OnDrawCell(int32_t ACol, int32_t ARow, TRect& ARect, TListOstraDrawState AState) {
   if (EvtOnDrawCell) EvtOnDrawCell(this, ACol, ARow, ARect, AState);
+  // The sort arrows over the title, whoever painted it.
+  PeindreIndicateursTri(ACol, ARow, ARect);
 }
 
 bool TNVCustomSkinListe::SelectCell(int32_t ACol, int32_t ARow) {
