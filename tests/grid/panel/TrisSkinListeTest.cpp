@@ -5,11 +5,14 @@
 // articles across a sort.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/menus/NVPopupMenu.h"
+#include "database/indexes/Xi.h"
+#include "grid/core/InterfaceurListe.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
 #include "grid/panel/NVSkinListe.h"
@@ -60,6 +63,68 @@ struct JournalTris {
     journal.push_back("autoriser " + ToUtf8(nom) + (x == 0 && y == 0 ? " 0,0" : " clic"));
     for (const String& r : refusees)
       if (r == nom) accepte = false;
+  }
+};
+
+struct TypeLigneTriEssai {
+  NV_FIELDS(TypeLigneTriEssai, (Valeur, int32_t))
+};
+
+// A data side over a table of values: its display index is the ascending or the descending
+// one by key 1's direction; `avantTri` runs when a new direction arrives, before the re-ordering.
+class TInterfaceurTriEssai : public TInterfaceurListe {
+  NV_CLASSE(TInterfaceurTriEssai, TInterfaceurListe);
+
+ public:
+  TInterfaceurTriEssai(TXi<TypeLigneTriEssai>* AXi) : TInterfaceurListe(AXi) {
+    FCroissant = AXi->CreerIndex(
+        [](const TypeLigneTriEssai& a, const TypeLigneTriEssai& b) { return a.Valeur < b.Valeur ? -1 : a.Valeur > b.Valeur; },
+        false);
+    FDecroissant = AXi->CreerIndex(
+        [](const TypeLigneTriEssai& a, const TypeLigneTriEssai& b) { return a.Valeur > b.Valeur ? -1 : a.Valeur < b.Valeur; },
+        false);
+    SetOrdreCourant(FCroissant);
+  }
+  std::function<void()> avantTri;
+  void SetSensTri(const TypeSensTri& ASens) override {
+    TInterfaceurListe::SetSensTri(ASens);
+    if (avantTri) avantTri();
+    SetOrdreCourant(ASens[1] == 1 ? FCroissant : FDecroissant);
+  }
+
+ private:
+  TIndexComparaison<TypeLigneTriEssai>* FCroissant;
+  TIndexComparaison<TypeLigneTriEssai>* FDecroissant;
+};
+
+// A shown panel bound to a table of the given values, one data row each.
+struct FicheTrisDonnees : FicheTrisSkinListe {
+  TXi<TypeLigneTriEssai>* xi = nullptr;
+  RefPtr<TInterfaceurTriEssai> interfaceur;
+  std::vector<uint32_t> numeros;
+  explicit FicheTrisDonnees(std::initializer_list<int32_t> valeurs) {
+    xi = NewObject<TXi<TypeLigneTriEssai>>();
+    for (int32_t v : valeurs) numeros.push_back(xi->Ajouter(TypeLigneTriEssai{v}));
+    interfaceur = New<TInterfaceurTriEssai>(xi);
+    liste->SetRowCount(1 + static_cast<int>(valeurs.size()));
+    liste->SetInterfaceur(interfaceur.get());
+  }
+  ~FicheTrisDonnees() {
+    liste->SetInterfaceur(nullptr);
+    interfaceur = nullptr;
+    xi->Free();
+  }
+  // The articles of the data rows in display order, and their heights.
+  std::vector<uint32_t> Articles() {
+    std::vector<uint32_t> a;
+    for (int32_t l = 1; l <= NombreLignesInterfaceur(interfaceur.get()); ++l)
+      a.push_back(NumeroALaLigneInterfaceur(interfaceur.get(), l));
+    return a;
+  }
+  std::vector<int> Hauteurs() {
+    std::vector<int> h;
+    for (int r = liste->FixedRows(); r < liste->RowCount(); ++r) h.push_back(liste->GetRowHeights(r));
+    return h;
   }
 };
 
@@ -195,4 +260,109 @@ TEST(TrisSkinListe, DeuxClesSansInterfaceurLeMenuOffreChaqueCleCroissante) {
   ASSERT_NE(l.MenuTri()->Images(), nullptr);
   EXPECT_EQ(l.MenuTri()->Images()->Count(), 2);
   EXPECT_EQ(l.MenuTri()->Items()->Items(1)->ImageIndex(), 1);
+}
+
+TEST(TrisSkinListe, UneCleAvecInterfaceurDeuxClicsCroissantPuisDecroissant) {
+  FicheTrisDonnees f({30, 10, 20});
+  TNVSkinListe& l = *f.liste;
+  JournalTris j;
+  j.liste = &l;
+  l.SetNombreTris(1);
+  l.SurTrierColonnes = TTrisChangesEvent(&j, &JournalTris::Changes);
+  const uint32_t a30 = f.numeros[0], a10 = f.numeros[1], a20 = f.numeros[2];
+  ASSERT_EQ(f.Articles(), (std::vector<uint32_t>{a10, a20, a30}));
+  // Rows of different heights: 10 -> 30 px, 20 -> 40 px, 30 -> 22 px.
+  l.SetRowHeights(1, 30);
+  l.SetRowHeights(2, 40);
+  f.Montrer();
+  f.CliquerTitre(u"B");
+  EXPECT_EQ(l.GetNomColonneTri(1), u"B");
+  EXPECT_EQ(f.interfaceur->GetSensTri(), TypeSensTri(1, 1));
+  EXPECT_EQ(l.SensTriAffiche(1), 1);
+  f.CliquerTitre(u"B");
+  EXPECT_EQ(l.GetCurseurTri(1)->SensTri(), -1);
+  EXPECT_EQ(f.interfaceur->GetSensTri(), TypeSensTri(-1, 1));
+  EXPECT_EQ(l.SensTriAffiche(1), -1);
+  // The data side re-ordered its rows; each row kept its height with its article.
+  EXPECT_EQ(f.Articles(), (std::vector<uint32_t>{a30, a20, a10}));
+  EXPECT_EQ(f.Hauteurs(), (std::vector<int>{22, 40, 30}));
+  f.CliquerTitre(u"B");
+  EXPECT_EQ(f.interfaceur->GetSensTri(), TypeSensTri(1, 1));
+  EXPECT_EQ(f.Hauteurs(), (std::vector<int>{30, 40, 22}));
+  // Another column: ascending at once.
+  f.CliquerTitre(u"B");
+  f.CliquerTitre(u"D");
+  EXPECT_EQ(l.GetNomColonneTri(1), u"D");
+  EXPECT_EQ(f.interfaceur->GetSensTri(), TypeSensTri(1, 1));
+  const std::vector<std::string> attendu(5, "tris 1");
+  EXPECT_EQ(j.journal, attendu);
+}
+
+TEST(TrisSkinListe, DeuxClesLeMenuEchangeLesColonnesEtSignaleLesDeux) {
+  FicheTrisDonnees f({1, 2, 3});
+  TNVSkinListe& l = *f.liste;
+  JournalTris j;
+  j.liste = &l;
+  l.SetNombreTris(2);
+  l.SetNomColonneTri(1, u"A");
+  l.SetNomColonneTri(2, u"C");
+  l.SurTrierColonnes = TTrisChangesEvent(&j, &JournalTris::Changes);
+  f.Montrer();
+  std::vector<essai_forms::ElementMenuOuvert> vus;
+  auto choisir = [&](const std::u16string& entree) {
+    essai_forms::PendantLeProchainMenu([&vus, entree] {
+      vus = essai_forms::MenuOuvert();
+      essai_forms::ChoisirDansLeMenuOuvert(entree);
+    });
+  };
+  // "Tri 1 croissant" on key 2's column: the keys exchange their columns, both reported.
+  choisir(u"Tri 1 croissant");
+  f.CliquerTitre(u"C");
+  ASSERT_EQ(vus.size(), 4u);
+  const std::u16string textes[] = {u"Tri 1 croissant", u"Tri 1 décroissant", u"Tri 2 croissant",
+                                   u"Tri 2 décroissant"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(vus[i].texte, textes[i]);
+  EXPECT_EQ(l.GetNomColonneTri(1), u"C");
+  EXPECT_EQ(l.GetNomColonneTri(2), u"A");
+  EXPECT_TRUE(l.GetCurseurTri(2)->InversionPopup());
+  std::vector<std::string> attendu = {"tris 1 2"};
+  EXPECT_EQ(j.journal, attendu);
+  // Key 2 descending on a free column: key 2 alone; the exchange mark is cleared by the click.
+  choisir(u"Tri 2 décroissant");
+  f.CliquerTitre(u"E");
+  EXPECT_EQ(l.GetNomColonneTri(2), u"E");
+  EXPECT_FALSE(l.GetCurseurTri(2)->InversionPopup());
+  EXPECT_EQ(f.interfaceur->GetSensTri(), TypeSensTri(1, -1));
+  attendu.push_back("tris 2");
+  EXPECT_EQ(j.journal, attendu);
+  // The same choice again changes nothing and reports nothing.
+  choisir(u"Tri 2 décroissant");
+  f.CliquerTitre(u"E");
+  EXPECT_EQ(j.journal, attendu);
+}
+
+TEST(TrisSkinListe, ApresUnTriUnArticleNouveauPrendLaHauteurParDefautLesCachesLeRestent) {
+  FicheTrisDonnees f({10, 20, 30, 40});
+  TNVSkinListe& l = *f.liste;
+  l.SetNombreTris(1);
+  const uint32_t a10 = f.numeros[0], a20 = f.numeros[1], a30 = f.numeros[2], a40 = f.numeros[3];
+  // 10 -> 30 px, 20 hidden (a collapsed group or the search), 30 -> 40 px, 40 -> 50 px.
+  l.SetRowHeights(1, 30);
+  l.SetRowHeights(2, 0);
+  l.SetRowHeights(3, 40);
+  l.SetRowHeights(4, 50);
+  l.SetNomColonneTri(1, u"B");
+  // While the data side re-orders, an article arrives and another goes.
+  uint32_t a25 = 0;
+  f.interfaceur->avantTri = [&] {
+    a25 = f.xi->Ajouter(TypeLigneTriEssai{25});
+    f.xi->Supprimer(a40);
+  };
+  f.Montrer();
+  f.CliquerTitre(u"B");
+  ASSERT_NE(a25, 0u);
+  EXPECT_NE(a25, a40);
+  EXPECT_EQ(f.Articles(), (std::vector<uint32_t>{a30, a25, a20, a10}));
+  // The new article's row shows at the default height; the hidden one stays hidden.
+  EXPECT_EQ(f.Hauteurs(), (std::vector<int>{40, l.DefaultRowHeight(), 0, 30}));
 }
