@@ -190,7 +190,7 @@ void TNVCustomSkinListe::RecalculerVisibiliteBarres() {
   FAscenseurV->SetVisible(FAscenseurV->ControleVisible());
   FAscenseurH->ScrollBar()->SetVisible(FAscenseurH->ScrollBarDemandee());
   FAscenseurH->SetVisible(FAscenseurH->ScrollBarDemandee() || FLibelleExtraction->Visible() ||
-                          FLibelleSelection->Visible());
+                          FLibelleSelection->Visible() || FAscenseurH->BoutonAjouteVisible());
   Realigner();
 }
 
@@ -775,6 +775,11 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
     case bFlecheBas: BoutonFlecheClick(static_cast<int>(FAscenseurV->BoutonInterne(AKind)->Tag())); break;
     default: break;
   }
+}
+
+TNVSkinListeBoutonImage* TNVCustomSkinListe::AjouterBoutonAscenseur(bool AVertical, int AIndex) {
+  TNVAscenseurListe* barre = AVertical ? static_cast<TNVAscenseurListe*>(FAscenseurV) : FAscenseurH;
+  return barre->AjouterBouton(AIndex);
 }
 
 void TNVCustomSkinListe::BoutonNiveauClick(int ATag) {

@@ -245,6 +245,12 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool AvecBouton(TypeBoutonInterne AKind) const;
   void SetAvecBouton(TypeBoutonInterne AKind, bool AValeur);
   TNVSkinListeBoutonImage* GetBoutonInterne(TypeBoutonInterne AKind) { return FAscenseurV->GetBoutonInterne(AKind); }
+  // A button of the owner on the vertical or the horizontal bar, at AIndex among the bar's added
+  // buttons (at the end for an index below 0 or beyond the count).
+  TNVSkinListeBoutonImage* AjouterBoutonAscenseur(bool AVertical, int AIndex);
+  // While the in-list search shows, the buttons that act on rows are disabled, then restored.
+  void DesactiverBoutons() { FAscenseurV->DesactiverBoutons(); }
+  void RestaurerBoutons() { FAscenseurV->RestaurerBoutons(); }
   // A built-in button or a level button was clicked.
   void BoutonInterneClick(TypeBoutonInterne AKind);
   void BoutonNiveauClick(int ATag);

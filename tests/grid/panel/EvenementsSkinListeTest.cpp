@@ -1,0 +1,172 @@
+// The list panel's buttons added by its owner on both bars, the saving and
+// restoring of the buttons' states around the in-list search, the light
+// grey gap before the horizontal scroll bar, and the grid's mouse events
+// raised by the panel with the panel as sender.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid/panel/NVAscenseursListe.h"
+#include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/grid/panel/FicheSkinListeEssai.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+namespace {
+
+struct FicheEvenementsSkinListe : essai_skin_liste::FicheSkinListe {
+  FicheEvenementsSkinListe() {
+    liste->SetColCount(3);
+    liste->SetRowCount(11);
+  }
+  void Montrer() {
+    fiche->Show();
+    essai_forms::Pomper();
+  }
+};
+
+struct JournalSourisSkinListe {
+  TNVSkinListe* liste = nullptr;
+  std::vector<std::string> journal;
+  void Avant(TObject* s, forms::TMouseButton, forms::TShiftState, int x, int y) {
+    EXPECT_EQ(s, liste);
+    journal.push_back("avant " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Enfonce(TObject* s, forms::TMouseButton, forms::TShiftState, int x, int y) {
+    EXPECT_EQ(s, liste);
+    journal.push_back("enfonce " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Relache(TObject* s, forms::TMouseButton, forms::TShiftState, int x, int y) {
+    EXPECT_EQ(s, liste);
+    journal.push_back("relache " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Bouton(TObject*) { journal.push_back("ajoute"); }
+  int mouvements = 0;
+  void Mouvement(TObject* s, forms::TShiftState, int, int) {
+    EXPECT_EQ(s, liste);
+    ++mouvements;
+  }
+};
+
+}  // namespace
+
+TEST(EvenementsSkinListe, BoutonsAjoutesSurLesDeuxBarres) {
+  FicheEvenementsSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetAvecBouton(bCle, true);
+  l.SetAvecBouton(bFlecheHaut, true);
+  TNVSkinListeBoutonImage* b1 = l.AjouterBoutonAscenseur(true, -1);
+  TNVSkinListeBoutonImage* b0 = l.AjouterBoutonAscenseur(true, 0);
+  TNVSkinListeBoutonImage* b9 = l.AjouterBoutonAscenseur(true, 9);
+  // At the index asked, at the end for an index out of range.
+  const std::vector<TNVSkinListeBoutonImage*> attendus = {b0, b1, b9};
+  EXPECT_EQ(l.AscenseurV()->Boutons(), attendus);
+  EXPECT_EQ(b1->Parent(), l.AscenseurV());
+  EXPECT_FALSE(b1->TabStop());
+  for (TNVSkinListeBoutonImage* b : attendus) b->SetVisible(true);
+  l.AscenseurV()->PlacerControles();
+  // Stacked after the level slots, before the export and arrow buttons.
+  const int cote = l.AscenseurV()->Width() - 2;
+  TNVSkinListeBoutonImage* cle = l.GetBoutonInterne(bCle);
+  TNVSkinListeBoutonImage* exporter = l.GetBoutonInterne(bExport);
+  EXPECT_EQ(b0->Top(), cle->Top() + cote + 1);
+  EXPECT_EQ(b1->Top(), b0->Top() + cote + 1);
+  EXPECT_EQ(b9->Top(), b1->Top() + cote + 1);
+  EXPECT_EQ(exporter->Top(), b9->Top() + cote + 1);
+
+  // On the horizontal bar: squares of the bar's height after the labels, the scroll bar after them.
+  TNVSkinListeBoutonImage* h = l.AjouterBoutonAscenseur(false, -1);
+  EXPECT_EQ(h->Parent(), l.AscenseurH());
+  h->SetVisible(true);
+  JournalSourisSkinListe j;
+  h->OnClick = TNotifyEvent(&j, &JournalSourisSkinListe::Bouton);
+  f.Montrer();
+  l.AscenseurH()->PlacerControles();
+  const int hauteur = l.AscenseurH()->Height() - 2;
+  EXPECT_EQ(h->Width(), hauteur);
+  EXPECT_EQ(h->Top(), 1);
+  EXPECT_GE(h->Left(), l.AscenseurH()->LabelExtraction()->Left() + l.AscenseurH()->LabelExtraction()->Width());
+  EXPECT_GE(l.AscenseurH()->ScrollBar()->Left(), h->Left() + h->Width() + 1);
+  essai_forms::Cliquer(h, hauteur / 2, hauteur / 2);
+  EXPECT_EQ(j.journal, std::vector<std::string>{"ajoute"});
+}
+
+TEST(EvenementsSkinListe, DesactiverPuisRestaurerLesBoutons) {
+  FicheEvenementsSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  for (TypeBoutonInterne k : {bRecherche, bCle, bCrayon, bPlus, bFlecheHaut}) l.SetAvecBouton(k, true);
+  l.SetNombreNiveaux(2);
+  TNVSkinListeBoutonImage* ajoute = l.AjouterBoutonAscenseur(true, -1);
+  l.GetBoutonInterne(bCle)->SetEnabled(false);
+  l.GetBoutonInterne(bPlus)->IncludeState(ebDown);
+  TNVSkinListeBoutonImage* niveau = l.AscenseurV()->BoutonNiveau(0);
+  ASSERT_NE(niveau, nullptr);
+  l.DesactiverBoutons();
+  EXPECT_TRUE(l.AscenseurV()->BoutonsSauvegardes());
+  for (TypeBoutonInterne k : {bRecherche, bCle, bPlus, bFlecheHaut, bFlecheBas})
+    EXPECT_FALSE(l.GetBoutonInterne(k)->Enabled()) << static_cast<int>(k);
+  EXPECT_FALSE(ajoute->Enabled());
+  EXPECT_FALSE(niveau->Enabled());
+  // The pencil and the export act on no rows: untouched.
+  EXPECT_TRUE(l.GetBoutonInterne(bCrayon)->Enabled());
+  EXPECT_TRUE(l.GetBoutonInterne(bExport)->Enabled());
+  // Restoring gives back each saved state, enabled and down.
+  l.GetBoutonInterne(bPlus)->ExcludeState(ebDown);
+  l.RestaurerBoutons();
+  EXPECT_FALSE(l.AscenseurV()->BoutonsSauvegardes());
+  EXPECT_TRUE(l.GetBoutonInterne(bRecherche)->Enabled());
+  EXPECT_FALSE(l.GetBoutonInterne(bCle)->Enabled());
+  EXPECT_TRUE(l.GetBoutonInterne(bPlus)->Enabled());
+  EXPECT_TRUE(l.GetBoutonInterne(bPlus)->IsDown());
+  EXPECT_TRUE(ajoute->Enabled());
+  EXPECT_TRUE(niveau->Enabled());
+  // Without a save, restoring does nothing.
+  l.GetBoutonInterne(bRecherche)->SetEnabled(false);
+  l.RestaurerBoutons();
+  EXPECT_FALSE(l.GetBoutonInterne(bRecherche)->Enabled());
+}
+
+TEST(EvenementsSkinListe, IntervalleGrisAvantLaBarreHorizontale) {
+  FicheEvenementsSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetColCount(12);
+  f.Montrer();
+  TNVAscenseurHListe* barre = l.AscenseurH();
+  ASSERT_TRUE(barre->ScrollBar()->Visible());
+  barre->GaucheMinScrollBar = 120;
+  barre->PlacerControles();
+  barre->Repaint();
+  essai_forms::Pomper();
+  const QImage image = forms::qt::Capture(barre).convertToFormat(QImage::Format_RGB32);
+  TNVLabel* label = barre->LabelExtraction();
+  const int droite = label->Left() + label->Width();
+  ASSERT_GT(barre->ScrollBar()->Left(), droite + 2);
+  const int y = barre->Height() / 2;
+  // Between the last label and the scroll bar: light grey $E2E2E2.
+  EXPECT_EQ(image.pixel(droite + 1, y) & 0xFFFFFF, 0xE2E2E2u);
+  EXPECT_EQ(image.pixel(barre->ScrollBar()->Left() - 1, y) & 0xFFFFFF, 0xE2E2E2u);
+}
+
+TEST(EvenementsSkinListe, SourisDeLaGrilleAuNomDuPanneau) {
+  FicheEvenementsSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  JournalSourisSkinListe j;
+  j.liste = &l;
+  l.OnBeforeMouseDown = forms::TMouseEvent(&j, &JournalSourisSkinListe::Avant);
+  l.OnMouseDown = forms::TMouseEvent(&j, &JournalSourisSkinListe::Enfonce);
+  l.OnMouseUp = forms::TMouseEvent(&j, &JournalSourisSkinListe::Relache);
+  f.Montrer();
+  essai_forms::Cliquer(l.Liste(), 30, 50);
+  // In the grid's client coordinates, the same point for the three.
+  ASSERT_EQ(j.journal.size(), 3u);
+  const std::string point = j.journal[0].substr(j.journal[0].find(' '));
+  const std::vector<std::string> attendu = {"avant" + point, "enfonce" + point, "relache" + point};
+  EXPECT_EQ(j.journal, attendu);
+  // Moves of the grid's mouse reach the panel's OnMouseMove.
+  l.OnMouseMove = forms::TMouseMoveEvent(&j, &JournalSourisSkinListe::Mouvement);
+  essai_forms::Glisser(l.Liste(), 40, 60, 80, 60);
+  EXPECT_GT(j.mouvements, 0);
+}
