@@ -1,7 +1,6 @@
 #include "grid/panel/NVSkinListe.h"
 
 #include <algorithm>
-
 #include <set>
 
 #include "drawing/colours/NVCouleursHLS.h"
@@ -9,6 +8,7 @@
 #include "drawing/painting/NVDrawText.h"
 #include "controls/menus/MenuContextuel.h"
 #include "controls/menus/NVPopupMenu.h"
+#include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/core/WinApi.h"
@@ -648,6 +648,16 @@ void TNVCustomSkinListe::Paint() {
   c.Pen().Color = ligne;
   c.Pen().Width = 1;
   c.Rectangle(gauche, 0, droite, bas);
+  // A gap in the top line over each list breaker: its columns read as separate lists.
+  c.Pen().Color = FListe->CouleurFond();
+  for (int col = 0; col < FListe->NombreColonnesAffichage(); ++col) {
+    IColonneAffichage* a = FListe->ColonneAffichage(col);
+    if (!a || !a->IsListBreaker()) continue;
+    const int bord = a->RectAffichage().Right + FListe->GridLineWidth();
+    c.MoveTo(bord - 2 * FListe->MargeCellule(), 0);
+    c.LineTo(bord, 0);
+  }
+  c.Pen().Color = ligne;
   if (AscenseurVVisible() && AscenseurHVisible()) {
     // The corner between the bars.
     const TRect h = FAscenseurH->BoundsRect();
@@ -775,6 +785,16 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
     case bFlecheBas: BoutonFlecheClick(static_cast<int>(FAscenseurV->BoutonInterne(AKind)->Tag())); break;
     default: break;
   }
+}
+
+void TNVCustomSkinListe::AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu) {
+  if (TPeintreCellules* peintre = PeintreCellulesDe(*FListe)) peintre->AppliquerJeuCouleurs(AJeu);
+  ApresJeuCouleurs();
+}
+
+void TNVCustomSkinListe::AppliquerCouleursSkin() {
+  if (TNVSkinData* skin = GetNVSkinData()) AppliquerJeuCouleurs(skin->JeuxCouleurs);
+  FListe->Invalidate();
 }
 
 TNVSkinListeBoutonImage* TNVCustomSkinListe::AjouterBoutonAscenseur(bool AVertical, int AIndex) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/panels/NVSkinPanel.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/CurseurTri.h"
@@ -159,6 +160,12 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void SetAvecCadre(bool AValeur) { FAvecCadre = AValeur; }
   // Whether the list is being painted in the spreadsheet mode (row and column headers).
   bool ModeTableur() const { return FModeTableur; }
+
+  // ---- Colours
+  // The grid's cells take the colour set (through its cell painter), then ApresJeuCouleurs.
+  void AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu);
+  // The colour set of the panel's skin data, then the grid repaints.
+  void AppliquerCouleursSkin();
 
   // ---- Counting labels
   // The labels of the horizontal bar: the count of data rows, and of the

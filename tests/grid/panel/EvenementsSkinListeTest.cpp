@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "grid/InitialisationGrid.h"
+#include "grid/columns/InfoColonne.h"
+#include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
@@ -169,4 +173,70 @@ TEST(EvenementsSkinListe, SourisDeLaGrilleAuNomDuPanneau) {
   l.OnMouseMove = forms::TMouseMoveEvent(&j, &JournalSourisSkinListe::Mouvement);
   essai_forms::Glisser(l.Liste(), 40, 60, 80, 60);
   EXPECT_GT(j.mouvements, 0);
+}
+
+namespace {
+
+// A panel that notes its colour hook.
+class TSkinListeCouleursEssai : public TNVSkinListe {
+ public:
+  using TNVSkinListe::TNVSkinListe;
+  int apres = 0;
+  void ApresJeuCouleurs() override { ++apres; }
+};
+
+}  // namespace
+
+TEST(EvenementsSkinListe, JeuDeCouleursDuPanneauEtDeSaPeau) {
+  InitialiserGrid();
+  {
+    auto* fiche = new forms::TForm(nullptr);
+    auto* l = new TSkinListeCouleursEssai(fiche);
+    l->SetParent(fiche);
+    TPeintreCellules* peintre = PeintreCellulesDe(*l->Liste());
+    ASSERT_NE(peintre, nullptr);
+    const TJeuxCouleurs bleu = JeuCouleursSupplementaire(jsBleu);
+    ASSERT_NE(peintre->JeuCouleurs(), bleu);
+    const int avant = l->apres;
+    l->AppliquerJeuCouleurs(bleu);
+    EXPECT_EQ(peintre->JeuCouleurs(), bleu);
+    EXPECT_EQ(l->apres, avant + 1);
+    // The skin's set.
+    auto* skin = new TNVSkinData(fiche);
+    const TJeuxCouleurs vert = JeuCouleursSupplementaire(jsVert);
+    skin->SetJeuxCouleurs(vert);
+    l->SetNVSkinData(skin);
+    l->AppliquerCouleursSkin();
+    EXPECT_EQ(peintre->JeuCouleurs(), vert);
+    EXPECT_EQ(l->apres, avant + 2);
+    delete fiche;
+  }
+  FinaliserGrid();
+}
+
+TEST(EvenementsSkinListe, LeCadreSOuvreAuDessusDesSeparateursDeListes) {
+  FicheEvenementsSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetFixedCols(0);
+  for (const char16_t* nom : {u"A", u"B", u"C"})
+    l.AjouterColonne(TInfoColonne::CreateTitreLargeur(nom, nom, u"", 80, u"", false));
+  l.GetInfoColonneParNom(u"A")->SetIsListBreaker(true);
+  f.Montrer();
+  l.Repaint();
+  essai_forms::Pomper();
+  const QImage image = forms::qt::Capture(&l).convertToFormat(QImage::Format_RGB32);
+  IColonneAffichage* a = l.Liste()->ColonneAffichage(0);
+  ASSERT_TRUE(a->IsListBreaker());
+  const int bord = a->RectAffichage().Right + l.Liste()->GridLineWidth();
+  const unsigned fond = static_cast<unsigned>(forms::ColorToRGB(l.Liste()->CouleurFond())) & 0xFFFFFF;
+  const unsigned ligne = static_cast<unsigned>(forms::ColorToRGB(l.Liste()->CouleurLigne())) & 0xFFFFFF;
+  auto rgb = [&](int x) {
+    const QRgb p = image.pixel(x, 0);
+    return static_cast<unsigned>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+  };
+  // The gap over the breaker's right edge, the line elsewhere.
+  EXPECT_EQ(rgb(bord - 2), fond);
+  EXPECT_EQ(rgb(bord - 2 * l.Liste()->MargeCellule()), fond);
+  EXPECT_EQ(rgb(bord - 2 * l.Liste()->MargeCellule() - 3), ligne);
+  EXPECT_EQ(rgb(bord + 40), ligne);
 }
