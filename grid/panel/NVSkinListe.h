@@ -82,6 +82,11 @@ class TInfosZoneLibre {
 
 using TFlechesEvent = TDelegate<void(TObject* sender, bool& basEnabled, bool& hautEnabled)>;
 using TNotifyEventTag = TDelegate<void(TObject* sender, intptr_t tag)>;
+// The grid's own continuation after an in-place edit ended with a key: the next cell's offset.
+using TOstraContinuerEditionProc = TDelegate<void(TObject* sender, const TListCoord& cellule,
+                                                 TypeToucheDeValidation toucheFinale, TListCoord& offsetSuivant)>;
+using TOstraTerminerEditionProc = TDelegate<void(TObject* sender)>;
+using TOstraTerminerCreationProc = TDelegate<bool(TObject* sender)>;
 // Whether a drag of rows may start; the owner may give its own drag object.
 using TDragCreateEvent =
     TDelegate<bool(TObject* sender, const TListCoord& origin, TDragControlNorvane*& customDragCtrl)>;
@@ -291,6 +296,36 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   const String& LibelleCreationCourt() const { return FLibelleCreationCourt; }
   void SetLibelleCreationCourt(const String& AValeur);
 
+  // ---- The grid's requests and notifications, answered by the owner's events (a request
+  // without handler answers true)
+  bool RequeteSelection(const TListCoord& ACellule);
+  void RequeteSelectionBloc();
+  // False without asking while the in-list search shows.
+  bool RequeteCreation(const TListCoord& ACellule);
+  bool RequeteModification(const TListCoord& ACellule);
+  bool RequeteSuppression(const TListCoord& ACellule);
+  bool RequeteDeplacement(const TListCoord& ACellule);
+  // The creation row was validated: the owner's answer, false without handler.
+  bool NotifierCreation();
+  void NotifierModification();
+  // The next cell after an edit ended with a key: the owner's, else the grid's own continuation.
+  void ContinuerEdition(const TListCoord& ACellule, TypeToucheDeValidation AToucheFinale, TListCoord& AOffsetSuivant);
+  // Then the buttons' states.
+  void TerminerEdition();
+  bool TerminerCreation();
+  // Allowed by the options (goColMoving; in the spreadsheet mode both positions above 0); then
+  // the owner's answer when it has a handler.
+  bool AutoriserDeplacementColonne(int32_t ACol, int32_t APosColDest);
+  void AutoriserChangerTailleColonne(int32_t ACol, bool& AAccept);
+  // The selection changed: the grid paints at once, the counts' event, SurSelection and the
+  // buttons' states.
+  void NotifierSelection();
+  // Rows were deleted: SurSuppression, then the buttons' states.
+  void NotifierSuppression();
+  void NotifierRowMoved(int32_t ADe, int32_t AVers);
+  // The hint of a title cell, empty without handler.
+  String HintTitre(int32_t ACol, int32_t ARow);
+
   // ---- Sort keys: the panel keeps each key's column and direction, hands the directions to the
   // data side (the interfaceur re-orders its rows) and tells its owner which keys changed.
   int32_t NombreTris() const override { return FNombreTris; }
@@ -366,6 +401,26 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TTriAutoriseEvent SurAutoriserTri;
   TTrisChangesEvent SurTrierColonnes;
   TNotifyListeEvent SurSuppression;
+  TNotifyListeEvent SurSelection;
+  TRequeteEvent SurRequeteSelection;
+  TNotifyListeEvent SurRequeteSelectionBloc;
+  TRequeteEvent SurRequeteCreation;
+  TRequeteEvent SurRequeteModification;
+  TRequeteEvent SurRequeteSuppression;
+  TRequeteEvent SurRequeteDeplacement;
+  TCreationEvent SurCreation;
+  TNotifyListeEvent SurModification;
+  TOstraContinuerEditionProc SurContinuerEdition;
+  TOstraTerminerEditionProc SurTerminerEdition;
+  TOstraTerminerCreationProc SurTerminerCreation;
+  TAutoriserMoveEvent SurAutoriserDeplacementColonne;
+  TAutoriserSizeEvent SurAutoriserChangerTailleColonne;
+  TParseurEvent SurParseur;
+  TChaineEvent OnHintTitre;
+  TSurAccederHintEvent SurAccederHint;
+  TSurForcerHintEvent SurForcerHint;
+  TProcBoutonClick OnBoutonCumulClick;
+  TFuncBoutonHint OnBoutonCumulHint;
   TMovedEvent OnRowMoved;
   forms::TMouseEvent OnBeforeMouseDown;
   TDragCreateEvent OnDragCreate;

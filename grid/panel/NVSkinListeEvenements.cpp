@@ -56,3 +56,90 @@ void TNVCustomSkinListe::SourisRelacheeGrille(TObject*, TMouseButton AButton, TS
   const String nom = NomColonneEnX(XNonDefile(X));
   if (!nom.empty()) CliquerTitreTri(nom, X, Y);
 }
+
+// ---- Requests and notifications
+
+bool TNVCustomSkinListe::RequeteSelection(const TListCoord& ACellule) {
+  return SurRequeteSelection ? SurRequeteSelection(this, ACellule) : true;
+}
+
+void TNVCustomSkinListe::RequeteSelectionBloc() {
+  if (!FModeTableur && SurRequeteSelectionBloc) SurRequeteSelectionBloc(this);
+}
+
+bool TNVCustomSkinListe::RequeteCreation(const TListCoord& ACellule) {
+  // No creation under the search's filter: the new row could not be shown.
+  if (RechercheVisible()) return false;
+  return SurRequeteCreation ? SurRequeteCreation(this, ACellule) : true;
+}
+
+bool TNVCustomSkinListe::RequeteModification(const TListCoord& ACellule) {
+  return SurRequeteModification ? SurRequeteModification(this, ACellule) : true;
+}
+
+bool TNVCustomSkinListe::RequeteSuppression(const TListCoord& ACellule) {
+  return SurRequeteSuppression ? SurRequeteSuppression(this, ACellule) : true;
+}
+
+bool TNVCustomSkinListe::RequeteDeplacement(const TListCoord& ACellule) {
+  return SurRequeteDeplacement ? SurRequeteDeplacement(this, ACellule) : true;
+}
+
+bool TNVCustomSkinListe::NotifierCreation() { return SurCreation ? SurCreation(this) : false; }
+
+void TNVCustomSkinListe::NotifierModification() {
+  if (SurModification) SurModification(this);
+}
+
+void TNVCustomSkinListe::ContinuerEdition(const TListCoord& ACellule, TypeToucheDeValidation AToucheFinale,
+                                          TListCoord& AOffsetSuivant) {
+  if (SurContinuerEdition)
+    SurContinuerEdition(FListe, ACellule, AToucheFinale, AOffsetSuivant);
+  else
+    FListe->CalculerOffsetSuivant(AToucheFinale, AOffsetSuivant);
+}
+
+void TNVCustomSkinListe::TerminerEdition() {
+  if (SurTerminerEdition) SurTerminerEdition(FListe);
+  MettreAJourEtatBoutons();
+}
+
+bool TNVCustomSkinListe::TerminerCreation() {
+  const bool resultat = SurTerminerCreation ? SurTerminerCreation(FListe) : true;
+  MettreAJourEtatBoutons();
+  return resultat;
+}
+
+bool TNVCustomSkinListe::AutoriserDeplacementColonne(int32_t ACol, int32_t APosColDest) {
+  const bool permis = FListe->Options().Contains(goColMoving) && (!FModeTableur || (ACol > 0 && APosColDest > 0));
+  if (permis && SurAutoriserDeplacementColonne) return SurAutoriserDeplacementColonne(this, ACol, APosColDest);
+  return permis;
+}
+
+void TNVCustomSkinListe::AutoriserChangerTailleColonne(int32_t ACol, bool& AAccept) {
+  if (SurAutoriserChangerTailleColonne) SurAutoriserChangerTailleColonne(this, ACol, AAccept);
+}
+
+void TNVCustomSkinListe::NotifierSelection() {
+  // The new selection shows at once, before the owner's handlers run.
+  FListe->Repaint();
+  if (SurAfficherInfos) SurAfficherInfos(this);
+  if (!FModeTableur) {
+    if (SurSelection) SurSelection(this);
+    FListe->Invalidate();
+  }
+  MettreAJourEtatBoutons();
+}
+
+void TNVCustomSkinListe::NotifierSuppression() {
+  if (SurSuppression) SurSuppression(this);
+  MettreAJourEtatBoutons();
+}
+
+void TNVCustomSkinListe::NotifierRowMoved(int32_t ADe, int32_t AVers) {
+  if (OnRowMoved) OnRowMoved(this, ADe, AVers);
+}
+
+String TNVCustomSkinListe::HintTitre(int32_t ACol, int32_t ARow) {
+  return OnHintTitre ? OnHintTitre(this, ACol, ARow) : String();
+}

@@ -240,3 +240,123 @@ TEST(EvenementsSkinListe, LeCadreSOuvreAuDessusDesSeparateursDeListes) {
   EXPECT_EQ(rgb(bord - 2 * l.Liste()->MargeCellule() - 3), ligne);
   EXPECT_EQ(rgb(bord + 40), ligne);
 }
+
+namespace {
+
+// The owner's answers to the grid's requests and its journal of notifications.
+struct ProprietaireRequetesSkinListe {
+  TNVSkinListe* liste = nullptr;
+  bool reponse = false;
+  std::vector<std::string> journal;
+  bool Requete(TObject* s, const TListCoord& c) {
+    EXPECT_EQ(s, liste);
+    journal.push_back("requete " + std::to_string(c.X) + "," + std::to_string(c.Y));
+    return reponse;
+  }
+  bool Creation(TObject*) { return true; }
+  void Infos(TObject*) { journal.push_back("infos"); }
+  void Selection(TObject*) { journal.push_back("selection"); }
+  void Suppression(TObject*) { journal.push_back("suppression"); }
+  bool Deplacement(TObject*, int32_t col, int32_t dest) {
+    journal.push_back("deplacement " + std::to_string(col) + ">" + std::to_string(dest));
+    return reponse;
+  }
+  void Continuer(TObject* s, const TListCoord&, TypeToucheDeValidation, TListCoord& offset) {
+    EXPECT_EQ(s, liste->Liste());
+    offset = TListCoord{7, 7};
+  }
+};
+
+}  // namespace
+
+TEST(EvenementsSkinListe, RequetesSansGestionnaireAccepteesSinonLeProprietaireDecide) {
+  FicheEvenementsSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  using Requete = bool (TNVCustomSkinListe::*)(const TListCoord&);
+  struct Cas {
+    Requete requete;
+    TRequeteEvent TNVCustomSkinListe::*evenement;
+  };
+  const Cas cas[] = {
+      {&TNVCustomSkinListe::RequeteSelection, &TNVCustomSkinListe::SurRequeteSelection},
+      {&TNVCustomSkinListe::RequeteCreation, &TNVCustomSkinListe::SurRequeteCreation},
+      {&TNVCustomSkinListe::RequeteModification, &TNVCustomSkinListe::SurRequeteModification},
+      {&TNVCustomSkinListe::RequeteSuppression, &TNVCustomSkinListe::SurRequeteSuppression},
+      {&TNVCustomSkinListe::RequeteDeplacement, &TNVCustomSkinListe::SurRequeteDeplacement},
+  };
+  const TListCoord cellule{2, 3};
+  for (const Cas& c : cas) {
+    EXPECT_TRUE((l.*c.requete)(cellule));
+    ProprietaireRequetesSkinListe p;
+    p.liste = &l;
+    l.*c.evenement = TRequeteEvent(&p, &ProprietaireRequetesSkinListe::Requete);
+    EXPECT_FALSE((l.*c.requete)(cellule));
+    p.reponse = true;
+    EXPECT_TRUE((l.*c.requete)(cellule));
+    EXPECT_EQ(p.journal, (std::vector<std::string>{"requete 2,3", "requete 2,3"}));
+    l.*c.evenement = nullptr;
+  }
+  // The creation row validated: false without handler.
+  EXPECT_FALSE(l.NotifierCreation());
+  ProprietaireRequetesSkinListe p;
+  p.liste = &l;
+  l.SurCreation = TCreationEvent(&p, &ProprietaireRequetesSkinListe::Creation);
+  EXPECT_TRUE(l.NotifierCreation());
+  EXPECT_TRUE(l.TerminerCreation());
+  // The next cell after an edit: the grid's own continuation, or the owner's.
+  TListCoord propre{0, 0}, grille{0, 0};
+  l.Liste()->CalculerOffsetSuivant(tvRetour, grille);
+  l.ContinuerEdition(TListCoord{1, 1}, tvRetour, propre);
+  EXPECT_EQ(propre, grille);
+  l.SurContinuerEdition = TOstraContinuerEditionProc(&p, &ProprietaireRequetesSkinListe::Continuer);
+  l.ContinuerEdition(TListCoord{1, 1}, tvRetour, propre);
+  EXPECT_EQ(propre, (TListCoord{7, 7}));
+}
+
+TEST(EvenementsSkinListe, DeplacementDeColonnePermisParLesOptionsPuisLeProprietaire) {
+  FicheEvenementsSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  ProprietaireRequetesSkinListe p;
+  p.liste = &l;
+  TListOptions options = l.Options();
+  options.Exclude(goColMoving);
+  l.SetOptions(options);
+  l.SurAutoriserDeplacementColonne = TAutoriserMoveEvent(&p, &ProprietaireRequetesSkinListe::Deplacement);
+  p.reponse = true;
+  // Not allowed by the options: the owner is not asked.
+  EXPECT_FALSE(l.AutoriserDeplacementColonne(1, 2));
+  EXPECT_TRUE(p.journal.empty());
+  options.Include(goColMoving);
+  l.SetOptions(options);
+  EXPECT_TRUE(l.AutoriserDeplacementColonne(1, 2));
+  p.reponse = false;
+  EXPECT_FALSE(l.AutoriserDeplacementColonne(2, 1));
+  EXPECT_EQ(p.journal, (std::vector<std::string>{"deplacement 1>2", "deplacement 2>1"}));
+  // Allowed and no handler: allowed.
+  l.SurAutoriserDeplacementColonne = nullptr;
+  EXPECT_TRUE(l.AutoriserDeplacementColonne(0, 2));
+  // The size request keeps the grid's answer without handler.
+  bool accepte = true;
+  l.AutoriserChangerTailleColonne(1, accepte);
+  EXPECT_TRUE(accepte);
+}
+
+TEST(EvenementsSkinListe, SelectionEtSuppressionNotifieesApresLesComptes) {
+  FicheEvenementsSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  ProprietaireRequetesSkinListe p;
+  p.liste = &l;
+  l.SurAfficherInfos = TNotifyListeEvent(&p, &ProprietaireRequetesSkinListe::Infos);
+  l.SurSelection = TNotifyListeEvent(&p, &ProprietaireRequetesSkinListe::Selection);
+  l.SurSuppression = TNotifyListeEvent(&p, &ProprietaireRequetesSkinListe::Suppression);
+  f.Montrer();
+  p.journal.clear();
+  l.NotifierSelection();
+  l.NotifierSuppression();
+  // The grid painted at once raises the counts too (at the start of its painting).
+  ASSERT_GE(p.journal.size(), 3u);
+  EXPECT_EQ(p.journal[p.journal.size() - 3], "infos");
+  EXPECT_EQ(p.journal[p.journal.size() - 2], "selection");
+  EXPECT_EQ(p.journal.back(), "suppression");
+  EXPECT_EQ(l.HintTitre(1, 0), u"");
+}
