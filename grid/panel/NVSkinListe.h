@@ -447,6 +447,9 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void LargeursColonnesChangees() override;
   void SurColonneDeplacee(int32_t ADe, int32_t AVers) override;
 
+  // The skinned panel's report, then the sort keys and the items of the popup menu.
+  TypeDicoDebug* GetInfosDebug() override;
+
   void Invalidate() override;
   // The bars follow the system's scroll bars at the new density, then the panel is laid out again.
   void ChangeScale(int M, int D, bool AIsDpiChange) override;

@@ -237,6 +237,18 @@ void TNVCustomSkinListe::AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, i
   FListe->Invalidate();
 }
 
+TypeDicoDebug* TNVCustomSkinListe::GetInfosDebug() {
+  TypeDicoDebug* dico = TNVCustomSkinPanel::GetInfosDebug();
+  dico->AppendOrSetValueDbg(dgInfos, Format(u"NombreTris: %d", {FNombreTris}));
+  for (int k = 1; k <= 2; ++k)
+    if (FCurseursTri[k - 1]) dico->AppendOrSetValueDbg(dgInfos, Format(u"- Tri%d : %s", {k, GetNomColonneTri(k)}));
+  TNVPopupMenu* menu = dynamic_cast<TNVPopupMenu*>(PopupMenu());
+  if (!menu) menu = GetPopupMenuListe();
+  if (menu->OnInitBeforePopup) menu->OnInitBeforePopup(menu);
+  dico->AppendOrSetValueDbg(dgInfosMenu, HtmlDesItems(menu));
+  return dico;
+}
+
 void TNVCustomSkinListe::PeindreIndicateursTri(int32_t ACol, int32_t ARow, const TRect& ARect) {
   if (FNombreTris <= 0 || ARow != LigneTitreTri()) return;
   const TAbstractInfoColonneBase* colonne = FListe->GetColonne(ACol);

@@ -188,7 +188,7 @@ TEST(TrisSkinListe, UneCleQuittantSaColonneCacheeVaALaPlusProcheAcceptee) {
   EXPECT_EQ(l.GetCurseurTri(1)->SensTri(), 1);
   const std::vector<std::string> attendu = {"autoriser B 0,0", "autoriser A 0,0", "tris 1"};
   EXPECT_EQ(j.journal, attendu);
-  // Hiding A: nothing left of it is usable, the right side is tried (B refused, C hidden, D taken).
+  // Hiding A: nothing left of it is usable, the right side is tried (B refused, C hidden): D.
   j.journal.clear();
   l.Liste()->SetColonneVisibleParNom(u"A", false);
   EXPECT_EQ(l.GetNomColonneTri(1), u"D");
@@ -365,4 +365,20 @@ TEST(TrisSkinListe, ApresUnTriUnArticleNouveauPrendLaHauteurParDefautLesCachesLe
   EXPECT_EQ(f.Articles(), (std::vector<uint32_t>{a30, a25, a20, a10}));
   // The new article's row shows at the default height; the hidden one stays hidden.
   EXPECT_EQ(f.Hauteurs(), (std::vector<int>{40, l.DefaultRowHeight(), 0, 30}));
+}
+
+TEST(TrisSkinListe, LeRapportDuDeveloppeurNommeLesCles) {
+  FicheTrisSkinListe f;
+  TNVSkinListe& l = *f.liste;
+  l.SetNombreTris(2);
+  l.SetNomColonneTri(1, u"C");
+  std::unique_ptr<TypeDicoDebug> dico(l.GetInfosDebug());
+  ASSERT_NE(dico, nullptr);
+  const String infos = (*dico)[dgInfos];
+  EXPECT_NE(infos.find(u"NombreTris: 2"), String::npos) << ToUtf8(infos);
+  EXPECT_NE(infos.find(u"- Tri1 : C"), String::npos);
+  EXPECT_NE(infos.find(u"- Tri2 : "), String::npos);
+  // The panel's popup menu, made for the report.
+  EXPECT_NE(l.GetPopupMenuListe(), nullptr);
+  EXPECT_EQ(dico->count(dgInfosMenu), 1u);
 }
