@@ -267,6 +267,8 @@ TEST(PeintreTitres, LesFlechesDesDeuxClesCentreesAuBasDuTitre) {
     EXPECT_EQ(apex.Width(), 1);
     EXPECT_EQ(apex.Left, t.Left + k.taille / 2 + 1);
     EXPECT_EQ(g.Boite(TRect{cellule.Left, yBase, cellule.Right, yBase + 1}, k.cadre).Width(), k.taille + 2);
-    if (k.taille > 3) EXPECT_GT(g.Boite(cellule, k.fond).Width(), 0);
+    if (k.taille > 3) {
+      EXPECT_GT(g.Boite(cellule, k.fond).Width(), 0);
+    }
   }
 }
