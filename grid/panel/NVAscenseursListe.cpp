@@ -195,6 +195,26 @@ int CalculerDefilement(const TAxeDefilement& a, TScrollCode ACode, int& APositio
   return -1;
 }
 
+TNVSkinListeBoutonImage* TNVAscenseurListe::AjouterBouton(int AIndex) {
+  auto* b = new TNVSkinListeBoutonImage(FSkinListe, false);
+  b->SetParent(this);
+  b->SetShowHint(true);
+  b->SetTabStop(false);
+  b->SetDrawButtonFace(false);
+  if (AIndex < 0 || AIndex > static_cast<int>(FBoutons.size()))
+    FBoutons.push_back(b);
+  else
+    FBoutons.insert(FBoutons.begin() + AIndex, b);
+  PlacerControles();
+  return b;
+}
+
+bool TNVAscenseurListe::BoutonAjouteVisible() const {
+  for (const TNVSkinListeBoutonImage* b : FBoutons)
+    if (b->Visible()) return true;
+  return false;
+}
+
 void TNVAscenseurListe::AvantChangement(TObject* /*ASender*/, bool& AAccept) {
   AAccept = !(FSkinListe && FSkinListe->Liste() && FSkinListe->Liste()->EditionEnCours());
 }
@@ -245,12 +265,37 @@ void TNVAscenseurHListe::PlacerControles() {
     l->SetBounds(x, 1, w, h);
     x += w;
   }
-  // The scroll bar keeps room for its arrows and thumb; the labels are then partly covered.
+  // The added buttons and the scroll bar (room for its arrows and thumb) come next; the
+  // labels are then partly covered.
+  int besoin = 0;
+  for (const TNVSkinListeBoutonImage* b : FBoutons)
+    if (b->Visible()) besoin += h + 1;
+  if (FScrollBar->Visible()) besoin += (FScrollBar->Enabled() ? 4 : 3) * h;
+  if (Width() - x < besoin) x = Width() - besoin;
+  for (TNVSkinListeBoutonImage* b : FBoutons) {
+    if (!b->Visible()) continue;
+    b->SetBounds(x, 1, h, h);
+    x += h + 1;
+  }
   if (FScrollBar->Visible()) {
-    const int besoin = (FScrollBar->Enabled() ? 4 : 3) * h;
-    if (Width() - x < besoin) x = Width() - besoin;
     x = std::max(x, GaucheMinScrollBar);
     FScrollBar->SetBounds(x, 1, std::max(0, Width() - x - (EspaceDroit ? 1 : 0)), h);
+  }
+}
+
+void TNVAscenseurHListe::Paint() {
+  TNVAscenseurListe::Paint();
+  if (!FScrollBar->Visible()) return;
+  // The room between the last control and the scroll bar, in a light grey rather than the border colour.
+  int droite = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    forms::TControl* c = Controls(i);
+    if (c != FScrollBar && c->Visible()) droite = std::max(droite, c->Left() + c->Width());
+  }
+  if (FScrollBar->Left() > droite) {
+    Canvas().Brush().Color = GrisNeutres[3];
+    Canvas().Brush().Style = bsSolid;
+    Canvas().FillRect(TRect{droite, 1, FScrollBar->Left(), Height() - 1});
   }
 }
 
@@ -313,6 +358,7 @@ void TNVAscenseurVListe::PlacerControles() {
     placer(BoutonInterne(k));
   // The no-grouping button first, then level 1, level 2...
   for (int i = kNombreBoutonsNiveaux - 1; i >= 0; --i) placer(FBoutonsNiveaux[static_cast<size_t>(i)]);
+  for (TNVSkinListeBoutonImage* b : FBoutons) placer(b);
   for (TypeBoutonInterne k : {bExport, bImport, bFlecheHaut, bFlecheBas, bVisuTableAff}) placer(BoutonInterne(k));
   if (FScrollBar->Visible()) {
     FScrollBar->SetBounds(1, FHauteurBoutons, cote, std::max(0, Height() - FHauteurBoutons - 1));
@@ -510,5 +556,32 @@ bool TNVAscenseurVListe::ControleVisible() const {
     if (b && b->Visible()) return true;
   for (const auto* b : FBoutonsNiveaux)
     if (b && b->Visible()) return true;
-  return false;
+  return BoutonAjouteVisible();
+}
+
+void TNVAscenseurVListe::DesactiverBoutons() {
+  if (!FSauvegarde) FSauvegarde.emplace();
+  auto sauver = [this](TNVSkinListeBoutonImage* b) {
+    if (!b) return;
+    FSauvegarde->push_back(TBackupBouton{b, b->Enabled(), b->IsDown()});
+    b->SetEnabled(false);
+  };
+  for (TypeBoutonInterne k : {bRecherche, bCle, bPlus, bDeploiement, bStat, bCumulEnListe, bFlecheHaut, bFlecheBas})
+    sauver(BoutonInterne(k));
+  for (TNVSkinListeBoutonImage* b : FBoutons) sauver(b);
+  for (TNVSkinListeBoutonImage* b : FBoutonsNiveaux) sauver(b);
+}
+
+void TNVAscenseurVListe::RestaurerBoutons() {
+  if (!FSauvegarde) return;
+  for (const TBackupBouton& s : *FSauvegarde) {
+    s.Bouton->SetEnabled(s.Enabled);
+    // The saved state exactly, without a group's exchange: the whole group is restored.
+    if (s.Down)
+      s.Bouton->IncludeState(ebDown);
+    else
+      s.Bouton->ExcludeState(ebDown);
+    s.Bouton->Invalidate();
+  }
+  FSauvegarde.reset();
 }

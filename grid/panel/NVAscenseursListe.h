@@ -6,6 +6,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/labels/NVLabel.h"
@@ -76,6 +78,14 @@ class TNVAscenseurListe : public TNVCustomSkinPanel {
   // Enabled exactly when AMax > APageSize; the position kept.
   void SetPlage(int AMax, int APageSize);
 
+  // A button of the panel's owner, at AIndex among the bar's added buttons (at the end for an
+  // index below 0 or beyond the count); the bar is laid out again. The owner sets its glyph,
+  // hint, visibility and click.
+  TNVSkinListeBoutonImage* AjouterBouton(int AIndex);
+  const std::vector<TNVSkinListeBoutonImage*>& Boutons() const { return FBoutons; }
+  // Whether one of the added buttons shows.
+  bool BoutonAjouteVisible() const;
+
   TNVScrollBar* ScrollBar() const { return FScrollBar; }
   TNVCustomSkinListe* SkinListe() const { return FSkinListe; }
   // Whether the panel asked for the scroll bar (the panel's ScrollBars).
@@ -97,6 +107,8 @@ class TNVAscenseurListe : public TNVCustomSkinPanel {
   TNVCustomSkinListe* FSkinListe;
   TNVScrollBar* FScrollBar;
   bool FScrollBarDemandee = true;
+  // The buttons added by the panel's owner, in their order (owned by the panel, as components).
+  std::vector<TNVSkinListeBoutonImage*> FBoutons;
 };
 
 class TNVAscenseurHListe : public TNVAscenseurListe {
@@ -110,6 +122,9 @@ class TNVAscenseurHListe : public TNVAscenseurListe {
   int EtendueVisible() const override;
   void SetPremierVisible(int I) override;
   void MettreAJourPosition() override;
+
+  // The gap between the last control and the scroll bar in light grey.
+  void Paint() override;
 
   TNVLabel* LabelExtraction() const { return FLabelExtraction; }
   TNVLabel* LabelSelection() const { return FLabelSelection; }
@@ -158,6 +173,11 @@ class TNVAscenseurVListe : public TNVAscenseurListe {
   int HauteurBoutons() const { return FHauteurBoutons; }
   // The smallest height that shows the buttons and a usable scroll bar.
   int HauteurMinimale() const;
+  // While the in-list search shows: the buttons that act on the rows (and the added and level
+  // buttons) are disabled, their states saved; RestaurerBoutons gives them back in that order.
+  void DesactiverBoutons();
+  void RestaurerBoutons();
+  bool BoutonsSauvegardes() const { return FSauvegarde.has_value(); }
 
  private:
   TNVSkinListeBoutonImage* CreerBouton(StringView ANom, TypeCodeChar AGlyphe, TypeCodeChar AGlypheBas,
@@ -166,6 +186,12 @@ class TNVAscenseurVListe : public TNVAscenseurListe {
   void BoutonNiveauClick(TObject* ASender);
   void LibererBoutonNiveau(int ASlot);
 
+  struct TBackupBouton {
+    TNVSkinListeBoutonImage* Bouton;
+    bool Enabled;
+    bool Down;
+  };
+  std::optional<std::vector<TBackupBouton>> FSauvegarde;
   int FHauteurBoutons = 0;
   std::array<TNVSkinListeBoutonImage*, kNombreBoutonsInternes> FBoutonsInternes{};
   std::array<TNVSkinListeBoutonImage*, kNombreBoutonsNiveaux> FBoutonsNiveaux{};

@@ -1,7 +1,6 @@
 #include "grid/panel/NVSkinListe.h"
 
 #include <algorithm>
-
 #include <set>
 
 #include "drawing/colours/NVCouleursHLS.h"
@@ -9,6 +8,7 @@
 #include "drawing/painting/NVDrawText.h"
 #include "controls/menus/MenuContextuel.h"
 #include "controls/menus/NVPopupMenu.h"
+#include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/core/WinApi.h"
@@ -86,6 +86,9 @@ TNVCustomSkinListe::TNVCustomSkinListe(TComponent* AOwner) : TNVCustomSkinPanel(
   FListe = CreerGrille();
   FListe->SetName(u"Liste");
   FListe->SetParent(this);
+  FListe->OnMouseDown = forms::TMouseEvent(this, &TNVCustomSkinListe::SourisEnfonceeGrille);
+  FListe->OnMouseMove = forms::TMouseMoveEvent(this, &TNVCustomSkinListe::SourisDeplaceeGrille);
+  FListe->OnMouseUp = forms::TMouseEvent(this, &TNVCustomSkinListe::SourisRelacheeGrille);
   FListe->AppliquerCouleursParDefaut();
   ApresJeuCouleurs();
 
@@ -187,7 +190,7 @@ void TNVCustomSkinListe::RecalculerVisibiliteBarres() {
   FAscenseurV->SetVisible(FAscenseurV->ControleVisible());
   FAscenseurH->ScrollBar()->SetVisible(FAscenseurH->ScrollBarDemandee());
   FAscenseurH->SetVisible(FAscenseurH->ScrollBarDemandee() || FLibelleExtraction->Visible() ||
-                          FLibelleSelection->Visible());
+                          FLibelleSelection->Visible() || FAscenseurH->BoutonAjouteVisible());
   Realigner();
 }
 
@@ -387,6 +390,8 @@ void TNVCustomSkinListe::SurRestaurerPointeurs() {
 
 void TNVCustomSkinListe::OnDrawCell(int32_t ACol, int32_t ARow, TRect& ARect, TListOstraDrawState AState) {
   if (EvtOnDrawCell) EvtOnDrawCell(this, ACol, ARow, ARect, AState);
+  // The sort arrows over the title, whoever painted it.
+  PeindreIndicateursTri(ACol, ARow, ARect);
 }
 
 bool TNVCustomSkinListe::SelectCell(int32_t ACol, int32_t ARow) {
@@ -643,6 +648,16 @@ void TNVCustomSkinListe::Paint() {
   c.Pen().Color = ligne;
   c.Pen().Width = 1;
   c.Rectangle(gauche, 0, droite, bas);
+  // A gap in the top line over each list breaker: its columns read as separate lists.
+  c.Pen().Color = FListe->CouleurFond();
+  for (int col = 0; col < FListe->NombreColonnesAffichage(); ++col) {
+    IColonneAffichage* a = FListe->ColonneAffichage(col);
+    if (!a || !a->IsListBreaker()) continue;
+    const int bord = a->RectAffichage().Right + FListe->GridLineWidth();
+    c.MoveTo(bord - 2 * FListe->MargeCellule(), 0);
+    c.LineTo(bord, 0);
+  }
+  c.Pen().Color = ligne;
   if (AscenseurVVisible() && AscenseurHVisible()) {
     // The corner between the bars.
     const TRect h = FAscenseurH->BoundsRect();
@@ -770,6 +785,21 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
     case bFlecheBas: BoutonFlecheClick(static_cast<int>(FAscenseurV->BoutonInterne(AKind)->Tag())); break;
     default: break;
   }
+}
+
+void TNVCustomSkinListe::AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu) {
+  if (TPeintreCellules* peintre = PeintreCellulesDe(*FListe)) peintre->AppliquerJeuCouleurs(AJeu);
+  ApresJeuCouleurs();
+}
+
+void TNVCustomSkinListe::AppliquerCouleursSkin() {
+  if (TNVSkinData* skin = GetNVSkinData()) AppliquerJeuCouleurs(skin->JeuxCouleurs);
+  FListe->Invalidate();
+}
+
+TNVSkinListeBoutonImage* TNVCustomSkinListe::AjouterBoutonAscenseur(bool AVertical, int AIndex) {
+  TNVAscenseurListe* barre = AVertical ? static_cast<TNVAscenseurListe*>(FAscenseurV) : FAscenseurH;
+  return barre->AjouterBouton(AIndex);
 }
 
 void TNVCustomSkinListe::BoutonNiveauClick(int ATag) {

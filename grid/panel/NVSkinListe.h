@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "controls/panels/NVSkinPanel.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "grid/core/InterfaceurListe.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/panel/CurseurTri.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "platform/forms/controls/RichEdit.h"
 
 class TMenuContextuel;
+class TMenuItem;
 class TNVPopupMenu;
 class TNVCustomSkinListe;
 class TNVLabel;
@@ -78,6 +82,14 @@ class TInfosZoneLibre {
 
 using TFlechesEvent = TDelegate<void(TObject* sender, bool& basEnabled, bool& hautEnabled)>;
 using TNotifyEventTag = TDelegate<void(TObject* sender, intptr_t tag)>;
+// The grid's own continuation after an in-place edit ended with a key: the next cell's offset.
+using TOstraContinuerEditionProc = TDelegate<void(TObject* sender, const TListCoord& cellule,
+                                                 TypeToucheDeValidation toucheFinale, TListCoord& offsetSuivant)>;
+using TOstraTerminerEditionProc = TDelegate<void(TObject* sender)>;
+using TOstraTerminerCreationProc = TDelegate<bool(TObject* sender)>;
+// Whether a drag of rows may start; the owner may give its own drag object.
+using TDragCreateEvent =
+    TDelegate<bool(TObject* sender, const TListCoord& origin, TDragControlNorvane*& customDragCtrl)>;
 
 class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   NV_OBJET(TNVCustomSkinListe, TNVCustomSkinPanel);
@@ -102,6 +114,19 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // Enables the bars' buttons from the data: the arrows, the search.
   virtual void MettreAJourEtatBoutons();
   virtual void ApresJeuCouleurs() {}
+  // The grid's mouse, raised with the panel as sender: OnBeforeMouseDown, OnMouseDown,
+  // OnMouseMove, OnMouseUp.
+  virtual void AvantMouseDown(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  virtual void NotifierMouseDown(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  virtual void NotifierMouseMove(forms::TShiftState AShift, int X, int Y);
+  virtual void NotifierMouseUp(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  // Whether a drag of rows may start from AOrigin (OnDragCreate; true without it).
+  virtual bool AutoriserCreationDrag(const TListCoord& AOrigin, TDragControlNorvane*& ACustomDragCtrl);
+  virtual void NotifierDragInfos(TDragControlNorvane* ADragInfos, int32_t AState, const TListCoord& AOrigin,
+                                 const TListCoord& ADestination);
+  // OnDropInfos; the buttons' states follow when it is assigned.
+  virtual void NotifierDropInfos(TDragControlNorvane* ADragInfos, TDropTargetInfo ATargetInfo,
+                                 const TListCoord& AOrigin, const TListCoord& ADestination);
   // Opens a batch of changes: false when one is already open (batches do not
   // nest: the caller that got false must not close it).
   virtual bool BeginUpdate();
@@ -140,6 +165,12 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void SetAvecCadre(bool AValeur) { FAvecCadre = AValeur; }
   // Whether the list is being painted in the spreadsheet mode (row and column headers).
   bool ModeTableur() const { return FModeTableur; }
+
+  // ---- Colours
+  // The grid's cells take the colour set (through its cell painter), then ApresJeuCouleurs.
+  void AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu);
+  // The colour set of the panel's skin data, then the grid repaints.
+  void AppliquerCouleursSkin();
 
   // ---- Counting labels
   // The labels of the horizontal bar: the count of data rows, and of the
@@ -226,6 +257,12 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool AvecBouton(TypeBoutonInterne AKind) const;
   void SetAvecBouton(TypeBoutonInterne AKind, bool AValeur);
   TNVSkinListeBoutonImage* GetBoutonInterne(TypeBoutonInterne AKind) { return FAscenseurV->GetBoutonInterne(AKind); }
+  // A button of the owner on the vertical or the horizontal bar, at AIndex among the bar's added
+  // buttons (at the end for an index below 0 or beyond the count).
+  TNVSkinListeBoutonImage* AjouterBoutonAscenseur(bool AVertical, int AIndex);
+  // While the in-list search shows, the buttons that act on rows are disabled, then restored.
+  void DesactiverBoutons() { FAscenseurV->DesactiverBoutons(); }
+  void RestaurerBoutons() { FAscenseurV->RestaurerBoutons(); }
   // A built-in button or a level button was clicked.
   void BoutonInterneClick(TypeBoutonInterne AKind);
   void BoutonNiveauClick(int ATag);
@@ -259,6 +296,76 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   const String& LibelleCreationCourt() const { return FLibelleCreationCourt; }
   void SetLibelleCreationCourt(const String& AValeur);
 
+  // ---- The grid's requests and notifications, answered by the owner's events (a request
+  // without handler answers true)
+  bool RequeteSelection(const TListCoord& ACellule);
+  void RequeteSelectionBloc();
+  // False without asking while the in-list search shows.
+  bool RequeteCreation(const TListCoord& ACellule);
+  bool RequeteModification(const TListCoord& ACellule);
+  bool RequeteSuppression(const TListCoord& ACellule);
+  bool RequeteDeplacement(const TListCoord& ACellule);
+  // The creation row was validated: the owner's answer, false without handler.
+  bool NotifierCreation();
+  void NotifierModification();
+  // The next cell after an edit ended with a key: the owner's, else the grid's own continuation.
+  void ContinuerEdition(const TListCoord& ACellule, TypeToucheDeValidation AToucheFinale, TListCoord& AOffsetSuivant);
+  // Then the buttons' states.
+  void TerminerEdition();
+  bool TerminerCreation();
+  // Allowed by the options (goColMoving; in the spreadsheet mode both positions above 0); then
+  // the owner's answer when it has a handler.
+  bool AutoriserDeplacementColonne(int32_t ACol, int32_t APosColDest);
+  void AutoriserChangerTailleColonne(int32_t ACol, bool& AAccept);
+  // The selection changed: the grid paints at once, the counts' event, SurSelection and the
+  // buttons' states.
+  void NotifierSelection();
+  // Rows were deleted: SurSuppression, then the buttons' states.
+  void NotifierSuppression();
+  void NotifierRowMoved(int32_t ADe, int32_t AVers);
+  // The hint of a title cell, empty without handler.
+  String HintTitre(int32_t ACol, int32_t ARow);
+
+  // ---- Sort keys: the panel keeps each key's column and direction, hands the directions to the
+  // data side (the interfaceur re-orders its rows) and tells its owner which keys changed.
+  int32_t NombreTris() const override { return FNombreTris; }
+  // Clamped to 0..2; a new count makes the missing keys; the sort popup is rebuilt in every case.
+  void SetNombreTris(int AValeur);
+  // Key 1 or 2, made on first need; nil for another number.
+  TCurseurTri* GetCurseurTri(int AIdxTri);
+  // Makes key 1 or 2 and rebuilds the sort popup; other numbers are ignored.
+  void ActiverTri(int AIdxTri);
+  String GetNomColonneTri(int AIdxTri) const;
+  void SetNomColonneTri(int AIdxTri, StringView ANom);
+  // Gives the key its column and direction; with keys, the data side re-orders its rows (each
+  // row keeping its height with its article), the owner is told, the titles repaint.
+  void AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, int8_t ASens);
+  // Each key asks for its own column again: a key whose column is no longer usable moves.
+  void ValiderTris();
+  // The popup of a list with two keys: key 1 or 2, ascending or descending (ascending only
+  // without data side).
+  void ConstruireMenuTri();
+  void ChoisirTri(TObject* AEntree);
+  // A click on the title of column ANom at (X, Y) of the grid: one key sorts on it (a second click
+  // reverses it when a data side sorts); with two keys the sort popup opens there.
+  void CliquerTitreTri(StringView ANom, int X, int Y);
+  // Whether key AIdxTri may sort on column ANumero: not the other key's, and shown.
+  bool ColonneUtilisableTri(int AIdxTri, int32_t ANumero) const;
+  int32_t ColonneDeTri() const { return FColonneDeTri; }
+  TNVPopupMenu* MenuTri() const { return FMenuTri; }
+  // The direction of a key as the titles show it: the data side's, ascending without one.
+  int8_t SensTriAffiche(int AIdxTri) const;
+  // The grid row whose titles carry the sort arrows: the last title row, above the creation row.
+  int LigneTitreTri() const;
+  // A column was hidden: the keys follow.
+  void RafraichirTris() override { ValiderTris(); }
+
+  // ---- Data side
+  // Binds the list to its data (nil unbinds): with one, the table viewer's button shows exactly
+  // when the developers' structure spy is on; the sort popup is rebuilt.
+  void SetInterfaceur(IInterfaceurListe* AInterfaceur);
+  IInterfaceurListe* GetInterfaceur() const { return FInterfaceur.get(); }
+
   // ---- Events. Those named as a question of the grid the panel answers
   // itself (IListeParente) carry "Evt": the row cursor first.
   TNotifyListeEvent EvtSurSauverPointeurs;
@@ -291,6 +398,35 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TNotifyListeEvent OnColWidthsChanged;
   TSizeEvent EvtSurTailleColonneChangee;
   TMovedEvent OnColumnMoved;
+  TTriAutoriseEvent SurAutoriserTri;
+  TTrisChangesEvent SurTrierColonnes;
+  TNotifyListeEvent SurSuppression;
+  TNotifyListeEvent SurSelection;
+  TRequeteEvent SurRequeteSelection;
+  TNotifyListeEvent SurRequeteSelectionBloc;
+  TRequeteEvent SurRequeteCreation;
+  TRequeteEvent SurRequeteModification;
+  TRequeteEvent SurRequeteSuppression;
+  TRequeteEvent SurRequeteDeplacement;
+  TCreationEvent SurCreation;
+  TNotifyListeEvent SurModification;
+  TOstraContinuerEditionProc SurContinuerEdition;
+  TOstraTerminerEditionProc SurTerminerEdition;
+  TOstraTerminerCreationProc SurTerminerCreation;
+  TAutoriserMoveEvent SurAutoriserDeplacementColonne;
+  TAutoriserSizeEvent SurAutoriserChangerTailleColonne;
+  TParseurEvent SurParseur;
+  TChaineEvent OnHintTitre;
+  TSurAccederHintEvent SurAccederHint;
+  TSurForcerHintEvent SurForcerHint;
+  TProcBoutonClick OnBoutonCumulClick;
+  TFuncBoutonHint OnBoutonCumulHint;
+  TMovedEvent OnRowMoved;
+  forms::TMouseEvent OnBeforeMouseDown;
+  TDragCreateEvent OnDragCreate;
+  TDragInfosEvent OnDragInfos;
+  TDropInfosEvent OnDropInfos;
+  TChaineEvent OnDragTitle;
 
   // ---- IListeParente: the grid's questions, answered by the events
   void SurSauverPointeurs() override;
@@ -310,6 +446,9 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void SurTailleColonneChangee(int32_t ANumero) override;
   void LargeursColonnesChangees() override;
   void SurColonneDeplacee(int32_t ADe, int32_t AVers) override;
+
+  // The skinned panel's report, then the sort keys and the items of the popup menu.
+  TypeDicoDebug* GetInfosDebug() override;
 
   void Invalidate() override;
   // The bars follow the system's scroll bars at the new density, then the panel is laid out again.
@@ -350,6 +489,19 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   String FLibelleCreationCourt;
   TNVPopupMenu* FPopupMenu = nullptr;
   RefPtr<TMenuContextuel> FMenuContextuel;
+  int FNombreTris = 0;
+  int32_t FColonneDeTri = 0;
+  std::unique_ptr<TCurseurTri> FCurseursTri[2];
+  TNVPopupMenu* FMenuTri = nullptr;
+  RefPtr<IInterfaceurListe> FInterfaceur;
+  // The grid's mouse events reach the panel's; a left click on a title sorts.
+  void SourisEnfonceeGrille(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  void SourisDeplaceeGrille(TObject* ASender, forms::TShiftState AShift, int X, int Y);
+  void SourisRelacheeGrille(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  // The arrows of the sort keys in a title cell of the last title row.
+  void PeindreIndicateursTri(int32_t ACol, int32_t ARow, const forms::TRect& ARect);
+  // The articles of the data rows in display order (empty without data side).
+  std::vector<uint32_t> ArticlesAffiches() const;
 };
 
 // The published face that forms place and configure; no behaviour of its own.

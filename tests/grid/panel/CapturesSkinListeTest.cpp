@@ -7,11 +7,16 @@
 
 #include <string>
 
+#include "grid/InitialisationGrid.h"
+#include "grid/columns/InfoColonne.h"
+#include "grid/painting/PeintreCellules.h"
+#include "grid/painting/PeintreTitres.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -44,7 +49,79 @@ struct ProprietaireCaptureSkinListe {
   }
 };
 
+// The owner of a list with column objects: it paints the titles with the title painters, as
+// screens do (a long title that gives way to its short one, a title with a picture), and the rows.
+struct ProprietaireTitresSkinListe : ProprietaireCaptureSkinListe {
+  forms::TBitmap* image = nullptr;
+  void Titre(TObject* s, int32_t col, int32_t row, forms::TRect& rect, TListOstraDrawState etat) {
+    if (row >= liste->FixedRows()) {
+      Cellule(s, col, row, rect, etat);
+      return;
+    }
+    TPeintreTitres titres(*PeintreCellulesDe(*liste->Liste()));
+    switch (col) {
+      case 0:
+        titres.DrawTitle(rect, u"Numéro de la commande", u"N°");
+        break;
+      case 1:
+        titres.DrawTitle(rect, u"Client", u"Cl.");
+        break;
+      case 2:
+        titres.DrawPicTitle(rect, image, ptpLeftPicCenterTxt, u"Montant", u"Mt");
+        break;
+      default:
+        titres.DrawTitleExt(rect, u"Cadre", 0x2020C0, forms::taLeftJustify, forms::taVerticalCenter);
+        break;
+    }
+  }
+};
+
 }  // namespace
+
+TEST(CapturesSkinListe, TitresEtFlechesDeTriAuxDeuxDensites) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  InitialiserGrid();
+  auto* fiche = new forms::TForm(nullptr);
+  fiche->SetBounds(100, 100, 460, 300);
+  auto* liste = new TNVSkinListe(fiche);
+  liste->SetParent(fiche);
+  forms::TBitmap image;
+  image.SetSize(12, 12);
+  image.Canvas().Brush().Color = 0xC08020;
+  image.Canvas().FillRect(forms::TRect{0, 0, 12, 12});
+  ProprietaireTitresSkinListe p;
+  p.liste = liste;
+  p.lignes = 12;
+  p.image = &image;
+  ProprietaireCaptureSkinListe& base = p;
+  liste->EvtSurAccederAuPremier = TRequeteEvent(&base, &ProprietaireCaptureSkinListe::Premier);
+  liste->EvtSurAvancer = TRequeteEvent(&base, &ProprietaireCaptureSkinListe::Avancer);
+  liste->EvtOnDrawCell = TOstraDrawCellEvent(&p, &ProprietaireTitresSkinListe::Titre);
+  ASSERT_TRUE(liste->BeginUpdate());
+  liste->SetFixedCols(0);
+  for (const char16_t* nom : {u"Numero", u"Client", u"Montant", u"Cadre"})
+    liste->AjouterColonne(TInfoColonne::CreateTitreLargeur(nom, nom, u"", 90, u"", false));
+  liste->Liste()->SetColWidths(0, 60);
+  liste->SetRowCount(1 + p.lignes);
+  liste->SetBounds(8, 8, 420, 240);
+  liste->SetNombreTris(2);
+  liste->SetNomColonneTri(1, u"Client");
+  liste->SetNomColonneTri(2, u"Montant");
+  liste->EndUpdate();
+  fiche->Show();
+  Pomper();
+  EXPECT_EQ(liste->GetNomColonneTri(1), u"Client");
+  EXPECT_EQ(liste->GetNomColonneTri(2), u"Montant");
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(liste), "liste-titres-96"));
+
+  forms::Application()->SetMainForm(fiche);
+  fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(liste), "liste-titres-144"));
+  forms::Application()->SetMainForm(nullptr);
+  delete fiche;
+  FinaliserGrid();
+}
 
 TEST(CapturesSkinListe, PanneauAuxDeuxDensites) {
   essai_police::ChargerPoliceArdelFontEssai();
