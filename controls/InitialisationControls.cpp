@@ -5,6 +5,7 @@
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVComCtrls.h"
+#include "controls/edits/NVNumericEdit.h"
 #include "controls/forms/NVForm.h"
 #include "platform/forms/core/ClassRegistry.h"
 
@@ -22,6 +23,7 @@ void InitialiserControls() {
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
   RecenserStylesNVComCtrls();
+  RecenserStylesNVNumericEdit();
   TSingletonGestionSaisies::Initialiser();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
@@ -33,6 +35,7 @@ void FinaliserControls() {
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
   RetirerStylesNVComCtrls();
+  RetirerStylesNVNumericEdit();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
 }

@@ -60,6 +60,7 @@ TEST(NVComCtrls, HauteurStandardAChaqueDensite) {
   EXPECT_EQ(m->Height(), 20);
   e->SetBounds(10, 10, 100, 57);
   EXPECT_EQ(e->Height(), 20);
+  const int hauteurPolice = e->Font().Height();
   EXPECT_TRUE(e->Font().Style().Contains(fsBold));
   EXPECT_EQ(e->Font().Name(), u"Arial");
   forms::Application()->SetMainForm(f.fiche);
@@ -67,6 +68,8 @@ TEST(NVComCtrls, HauteurStandardAChaqueDensite) {
   Pomper();
   EXPECT_EQ(e->Height(), 30);
   EXPECT_EQ(m->Height(), 30);
+  // The font follows the density.
+  EXPECT_EQ(e->Font().Height(), MulDiv(hauteurPolice, 144, 96));
   forms::Application()->SetMainForm(nullptr);
 }
 
