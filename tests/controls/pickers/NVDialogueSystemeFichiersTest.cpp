@@ -22,6 +22,7 @@
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "tests/support/LiensOuvertsEssai.h"
 
 using namespace forms;
 using essai_forms::Pomper;
@@ -299,4 +300,13 @@ TEST(NVDialogueFichiers, SupprimerFichierExistant) {
 TEST(NVDialogueFichiers, OuvertureExplorateurSignaleUnEchecParUneException) {
   const fs::path dossier = DossierNeuf("explorateur");
   EXPECT_THROW(TNVDialogueFichiers::OuvertureExplorateur(Texte(dossier / "absent")), Exception);
+}
+
+// The folder handed to the desktop's opener (a stand-in first in PATH).
+class OuvertureExplorateurEssai : public essai_support::LiensOuvertsEssai {};
+
+TEST_F(OuvertureExplorateurEssai, LeDossierEstConfieAuGestionnaireDuBureau) {
+  const fs::path dossier = DossierNeuf("a explorer");
+  TNVDialogueFichiers::OuvertureExplorateur(Texte(dossier));
+  EXPECT_EQ(Ouverts(1), (std::vector<std::string>{"[" + dossier.string() + "]"}));
 }
