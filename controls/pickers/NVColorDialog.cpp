@@ -1,6 +1,7 @@
 #include "controls/pickers/NVColorDialog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/edits/NVNumericEdit.h"

@@ -13,6 +13,7 @@
 
 #include "controls/charts/NVPieGraph.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/WinApi.h"
 #include "platform/forms/controls/HintWindow.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/qt/QtAccess.h"

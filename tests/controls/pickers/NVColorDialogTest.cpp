@@ -5,6 +5,7 @@
 // screenshots at 96 and 144 PPI.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "controls/buttons/NVStdCtrls.h"
