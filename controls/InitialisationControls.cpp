@@ -3,6 +3,9 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
+#include "controls/edits/I_Saisies.h"
+#include "controls/edits/NVComCtrls.h"
+#include "controls/edits/NVNumericEdit.h"
 #include "controls/forms/NVForm.h"
 #include "platform/forms/core/ClassRegistry.h"
 
@@ -19,6 +22,9 @@ void InitialiserControls() {
   g_controlsInitialises = true;
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
+  RecenserStylesNVComCtrls();
+  RecenserStylesNVNumericEdit();
+  TSingletonGestionSaisies::Initialiser();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
 }
@@ -28,6 +34,8 @@ void FinaliserControls() {
   g_controlsInitialises = false;
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
+  RetirerStylesNVComCtrls();
+  RetirerStylesNVNumericEdit();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
 }
