@@ -387,9 +387,24 @@ void TNVCustomEdit::SetReadOnly(bool AValue) {
 
 void TNVCustomEdit::SetTexteIndicatif(StringView AValue) {
   FTexteIndicatif = String(AValue);
-  // The wrapped edit writes it while the field is empty.
+  // The wrapped edit writes it while the field is empty, in grey italics.
   SetTextHint(AValue);
+  AppliquerPoliceIndicative();
   if (HandleAllocated()) Invalidate();
+}
+
+void TNVCustomEdit::AppliquerPoliceIndicative() {
+  if (FTexteIndicatif.empty()) return;
+  TFont police;
+  InitFont(&police, TFontStyles{fsItalic}, 8, CouleurTexteSecondaire());
+  // At the field's density, as its own font.
+  police.SetHeight(Font().Height());
+  SetTextHintFont(&police);
+}
+
+void TNVCustomEdit::FontChanged() {
+  TCustomEdit::FontChanged();
+  AppliquerPoliceIndicative();
 }
 
 void TNVCustomEdit::AfficherCommeLibelle() {

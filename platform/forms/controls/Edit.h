@@ -19,6 +19,8 @@
 //   (French items, enabled as the state allows).
 #pragma once
 
+#include <memory>
+
 #include "platform/forms/core/WinControl.h"
 
 class QLineEdit;
@@ -58,6 +60,9 @@ class TCustomEdit : public TWinControl {
   void SetHideSelection(bool v) { hideSelection_ = v; }
   const String& TextHint() const { return textHint_; }
   void SetTextHint(StringView v);
+  // The font (and its colour) of the text hint, which the edit takes while
+  // it is empty; none: the edit's own font and the system's grey.
+  void SetTextHintFont(const TFont* font);
   bool Modified() const { return modified_; }
   void SetModified(bool v) { modified_ = v; }
   void SetAutoSize(bool v) override;
@@ -108,6 +113,8 @@ class TCustomEdit : public TWinControl {
  private:
   void TextEdited();
   void UpdateWidgetLook();
+  // The hint's font while empty, the edit's otherwise.
+  void UpdateHintLook();
   void PaintFrame();
 
   QLineEdit* lineEdit_ = nullptr;
@@ -121,6 +128,8 @@ class TCustomEdit : public TWinControl {
   bool autoSelect_ = true;
   bool hideSelection_ = true;
   String textHint_;
+  std::unique_ptr<TFont> textHintFont_;
+  bool hintLook_ = false;
   bool modified_ = false;
   bool syncing_ = false;
   bool settingText_ = false;

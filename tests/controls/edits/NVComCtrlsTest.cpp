@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <vector>
 
 #include "controls/edits/NVComCtrls.h"
@@ -225,7 +226,7 @@ TEST(NVComCtrls, CaptureDesSaisies) {
   essai_police::ChargerPoliceArdelFontEssai();
   RecenserStylesNVComCtrls();
   auto* fiche = new TForm(nullptr);
-  fiche->SetBounds(100, 100, 260, 120);
+  fiche->SetBounds(100, 100, 260, 146);
   fiche->SetColor(clWhite);
   auto ajouter = [&](TWinControl* c, int y) {
     c->SetParent(fiche);
@@ -246,6 +247,9 @@ TEST(NVComCtrls, CaptureDesSaisies) {
   ajouter(masque, 88);
   masque->SetEditMask(u"00/00/0000;1;_");
   masque->SetText(u"15/12/2026");
+  auto* indicatif = new TNVEdit(fiche);
+  ajouter(indicatif, 114);
+  indicatif->SetTexteIndicatif(u"Rechercher un serveur");
   fiche->Show();
   Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "saisies-96"));
@@ -309,4 +313,14 @@ TEST(NVComCtrls, LeTexteIndicatifSAfficheQuandLeChampEstVide) {
   e->SetTexteIndicatif(u"Rechercher");
   EXPECT_EQ(e->TexteIndicatif(), u"Rechercher");
   EXPECT_EQ(e->TextHint(), u"Rechercher");
+  // Grey italics while empty; the field's bold font once something is typed.
+  ASSERT_NE(e->LineEdit(), nullptr);
+  EXPECT_TRUE(e->LineEdit()->font().italic());
+  EXPECT_FALSE(e->LineEdit()->font().bold());
+  f.Focaliser(e);
+  essai_forms::Taper(u"a");
+  EXPECT_FALSE(e->LineEdit()->font().italic());
+  EXPECT_TRUE(e->LineEdit()->font().bold());
+  essai_forms::Touche(Qt::Key_Backspace);
+  EXPECT_TRUE(e->LineEdit()->font().italic());
 }
