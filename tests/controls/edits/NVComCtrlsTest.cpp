@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 #include <vector>
 
 #include "controls/edits/NVComCtrls.h"
@@ -323,4 +325,35 @@ TEST(NVComCtrls, LeTexteIndicatifSAfficheQuandLeChampEstVide) {
   EXPECT_TRUE(e->LineEdit()->font().bold());
   essai_forms::Touche(Qt::Key_Backspace);
   EXPECT_TRUE(e->LineEdit()->font().italic());
+}
+
+TEST(NVComCtrls, LOeilMontreLeMotDePasseTantQuIlEstTenu) {
+  FicheSaisies f;
+  auto* p = f.Ajouter<TNVEditPassword>(10, 10, 150);
+  f.Focaliser(p);
+  essai_forms::Taper(u"secret");
+  const TRect oeil = p->ButtonRect();
+  ASSERT_FALSE(oeil.IsEmpty());
+  QWindow* fenetre = qt::WindowOf(f.fiche);
+  const TPoint centre = f.fiche->ScreenToClient(p->ClientToScreen(
+      TPoint{oeil.Left + oeil.Width() / 2 - p->NonClientMargins().Left, oeil.Top + oeil.Height() / 2}));
+  const TPoint origineFenetre = f.fiche->ClientToScreen(TPoint{0, 0});
+  const QPoint dansFenetre = fenetre->mapFromGlobal(QPoint(origineFenetre.X + centre.X, origineFenetre.Y + centre.Y));
+  QTest::mousePress(fenetre, Qt::LeftButton, Qt::NoModifier, dansFenetre);
+  Pomper();
+  EXPECT_EQ(p->PasswordChar(), 0);
+  EXPECT_EQ(p->SelStart(), 6);
+  // Held still: still shown.
+  essai_forms::Avancer(100);
+  essai_forms::Avancer(100);
+  EXPECT_EQ(p->PasswordChar(), 0);
+  // The cursor goes away: hidden again at the next tick.
+  QTest::mouseMove(fenetre, dansFenetre + QPoint(0, 60));
+  Pomper();
+  essai_forms::Avancer(100);
+  EXPECT_EQ(p->PasswordChar(), u'*');
+  QTest::mouseRelease(fenetre, Qt::LeftButton, Qt::NoModifier, dansFenetre + QPoint(0, 60));
+  Pomper();
+  EXPECT_EQ(p->PasswordChar(), u'*');
+  EXPECT_EQ(p->Text(), u"secret");
 }

@@ -421,3 +421,12 @@ TEST(NVNumericEdit, LUniteReserveUneBandeEtLaTailleAutoLaCompte) {
   EXPECT_FALSE(f.champ->HasInfo());
   EXPECT_LT(f.champ->Width(), avecUnite);
 }
+
+TEST(NVNumericEdit, UnMinimumSeulNeBornePasLeHaut) {
+  FicheNumerique f(vtHours);
+  f.champ->SetMinValue(1);
+  f.champ->SetValue(12.30);
+  EXPECT_DOUBLE_EQ(f.champ->Value(), 12.30);
+  f.champ->SetValue(0.30);
+  EXPECT_DOUBLE_EQ(f.champ->Value(), 1);
+}
