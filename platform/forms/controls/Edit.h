@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "platform/forms/core/WinControl.h"
+#include "platform/forms/graphics/Canvas.h"
 
 class QLineEdit;
 

@@ -12,6 +12,7 @@
 #include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVEditEntier.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/WinApi.h"
 #include "tests/controls/edits/JournalSaisies.h"
 #include "tests/platform/forms/support/FormsTest.h"

@@ -5,6 +5,7 @@
 // width in digits of the bounds, and screenshots at 96 and 144 PPI.
 #include <gtest/gtest.h>
 
+#include <QWindow>
 #include <cmath>
 
 #include "controls/edits/NVNumericEdit.h"
