@@ -357,3 +357,25 @@ TEST(NVComCtrls, LOeilMontreLeMotDePasseTantQuIlEstTenu) {
   EXPECT_EQ(p->PasswordChar(), u'*');
   EXPECT_EQ(p->Text(), u"secret");
 }
+
+TEST(NVComCtrls, EntreeDansUnMasqueNotifieLaSortie) {
+  FicheSaisies f;
+  auto* m = f.Ajouter<TNVEditMask>(10, 10);
+  essai_saisies::Journal j;
+  m->OnExit = TNotifyEvent(&j, &essai_saisies::Journal::Sortie);
+  m->OnModalResult = TModalResultProc(&j, &essai_saisies::Journal::ModalResult);
+  f.Focaliser(m);
+  essai_forms::Touche(Qt::Key_Return);
+  EXPECT_EQ(j.evenements, (std::vector<std::string>{"modal-ok", "sortie"}));
+  // A masked edit makes no key checks of its own.
+  m->SetReadOnly(true);
+  essai_forms::Taper(u"1");
+  EXPECT_FALSE(m->InfoTipShown());
+  // Its tip stands 20 pixels right of its edge.
+  m->ShowInfoTip(u"  Explication  ");
+  ASSERT_TRUE(m->InfoTipShown());
+  EXPECT_EQ(m->InfoTipText(), u"Explication");
+  EXPECT_EQ(m->InfoTip()->Left(), m->ClientOrigin().X + m->Width() + 20);
+  m->ShowInfoTip(u" ");
+  EXPECT_FALSE(m->InfoTipShown());
+}

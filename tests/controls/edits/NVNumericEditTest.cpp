@@ -431,3 +431,45 @@ TEST(NVNumericEdit, UnMinimumSeulNeBornePasLeHaut) {
   f.champ->SetValue(0.30);
   EXPECT_DOUBLE_EQ(f.champ->Value(), 1);
 }
+
+TEST(NVNumericEdit, RetourArriereSurLeSeparateur) {
+  FicheNumerique f(vtHours);
+  f.Vider();
+  f.Taper(u"1,3");
+  EXPECT_EQ(f.champ->Text(), u"1:3");
+  f.champ->SetSelStart(3);
+  f.Touche(Qt::Key_Backspace);
+  // What remains would end with the separator: it goes too.
+  EXPECT_EQ(f.champ->Text(), u"1");
+  EXPECT_EQ(f.champ->SelStart(), 1);
+}
+
+namespace {
+
+// Notes the keys the inner edit passes to its spin edit.
+class TSpinEditNotant : public TNVSpinEdit {
+ public:
+  using TNVSpinEdit::TNVSpinEdit;
+  std::vector<uint16_t> touches;
+  void EditKeyDown(uint16_t AKey) override { touches.push_back(AKey); }
+};
+
+}  // namespace
+
+TEST(NVSpinEdit, LeFocusVaALaSaisieEtLesTouchesDeSortieAuSpin) {
+  SeparateursFrancais separateurs;
+  auto* fiche = new TForm(nullptr);
+  fiche->SetBounds(100, 100, 300, 120);
+  auto* spin = new TSpinEditNotant(fiche);
+  spin->SetParent(fiche);
+  spin->SetBounds(10, 10, 100, 20);
+  fiche->Show();
+  Pomper();
+  spin->SetFocus();
+  Pomper();
+  EXPECT_TRUE(spin->Edit()->Focused());
+  essai_forms::Touche(Qt::Key_Escape);
+  essai_forms::Touche(Qt::Key_Return);
+  EXPECT_EQ(spin->touches, (std::vector<uint16_t>{VK_ESCAPE, VK_RETURN}));
+  delete fiche;
+}
