@@ -25,14 +25,6 @@ namespace {
 constexpr UINT_PTR kMinuterieSaisie = 1;
 constexpr int kDureeMaxAction = 5000;
 
-// Trimmed of spaces and control characters at both ends.
-String SansBlancsAuxBouts(StringView s) {
-  size_t a = 0, b = s.size();
-  while (a < b && s[a] <= u' ') ++a;
-  while (b > a && s[b - 1] <= u' ') --b;
-  return String(s.substr(a, b - a));
-}
-
 bool ToucheModificatriceEnfoncee() {
   return GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
 }
@@ -200,7 +192,7 @@ void TNVMecaniqueSaisie::ReleaseButton() {
 
 void TNVMecaniqueSaisie::ShowInfoTip(StringView AText) {
   if (!FEdit->Focused()) return;
-  const String texte = SansBlancsAuxBouts(AText);
+  const String texte = Trim(AText);
   if (texte.empty()) {
     if (FTipShown || (FTip && FTip->Active())) CloseInfoTip();
     return;
@@ -387,9 +379,24 @@ void TNVCustomEdit::SetReadOnly(bool AValue) {
 
 void TNVCustomEdit::SetTexteIndicatif(StringView AValue) {
   FTexteIndicatif = String(AValue);
-  // The wrapped edit writes it while the field is empty.
+  // The wrapped edit writes it while the field is empty, in grey italics.
   SetTextHint(AValue);
+  AppliquerPoliceIndicative();
   if (HandleAllocated()) Invalidate();
+}
+
+void TNVCustomEdit::AppliquerPoliceIndicative() {
+  if (FTexteIndicatif.empty()) return;
+  TFont police;
+  InitFont(&police, TFontStyles{fsItalic}, 8, CouleurTexteSecondaire());
+  // At the field's density, as its own font.
+  police.SetHeight(Font().Height());
+  SetTextHintFont(&police);
+}
+
+void TNVCustomEdit::FontChanged() {
+  TCustomEdit::FontChanged();
+  AppliquerPoliceIndicative();
 }
 
 void TNVCustomEdit::AfficherCommeLibelle() {

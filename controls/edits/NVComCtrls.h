@@ -150,12 +150,15 @@ class TNVCustomEdit : public forms::TCustomEdit, protected TNVMecaniqueSaisie::T
   void KeyPress(char16_t& AKey) override;
   void KeyUp(uint16_t& AKey, forms::TShiftState AShift) override;
   void ChangeScale(int M, int D, bool AIsDpiChange) override;
+  void FontChanged() override;
   void RappelBoutonEnfonce() override { DoButtonDown(); }
   void RappelBoutonRelache() override { DoButtonUp(); }
   bool RappelBoutonVisible() override { return ButtonVisible(); }
   TNVMecaniqueSaisie& Mecanique() { return FMecanique; }
 
  private:
+  void AppliquerPoliceIndicative();
+
   TNVMecaniqueSaisie FMecanique;
   String FTexteIndicatif;
   bool FLookLibelle = false;

@@ -183,7 +183,10 @@ void TNVNumericEdit::SetValueInterne(double AValue, bool AAfficher) {
 double TNVNumericEdit::Value() const {
   if (std::isnan(FValue)) return (FValueType == vtHours || FValueType == vtTime) ? 0 : FMinValue;
   if (!AvecBornes()) return FValue;
-  return std::clamp(FValue, std::min(FMinValue, FMaxValue), FMaxValue < FMinValue ? FMinValue : FMaxValue);
+  // A maximum of 0 is no maximum, as for the setter (a lone minimum).
+  if (FValue < FMinValue) return FMinValue;
+  if (FMaxValue != 0 && FValue > FMaxValue) return FMaxValue;
+  return FValue;
 }
 
 void TNVNumericEdit::SetValue(double AValue) { SetValueInterne(AValue, true); }
@@ -606,10 +609,12 @@ double TNVNumericEdit::PasCourant() const {
 
 void TNVNumericEdit::AppliquerCible(double ACible) {
   double cible = ACible;
-  if (AvecBornes())
-    cible = std::clamp(cible, FMinValue, std::max(FMinValue, FMaxValue));
-  else
+  if (AvecBornes()) {
+    cible = std::max(cible, FMinValue);
+    if (FMaxValue != 0) cible = std::min(cible, FMaxValue);
+  } else {
     cible = std::clamp(cible, -kBorneAbsolue, kBorneAbsolue);
+  }
   const double courante = Value();
   if (cible > courante && OnValueUp) OnValueUp(this);
   if (cible < courante && OnValueDown) OnValueDown(this);

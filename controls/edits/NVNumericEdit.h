@@ -220,9 +220,10 @@ class TNVSpinEdit : public forms::TCustomControl {
   void RelaisValueUp(TObject* ASender);
   void RelaisValueDown(TObject* ASender);
 
-  TNVSpinNumericEdit* FEdit;
-  TFlatHelper* FUp;
-  TFlatHelper* FDown;
+  // None until the constructor made them (the preparation sizes the control first).
+  TNVSpinNumericEdit* FEdit = nullptr;
+  TFlatHelper* FUp = nullptr;
+  TFlatHelper* FDown = nullptr;
 };
 
 void RecenserStylesNVNumericEdit();

@@ -109,8 +109,10 @@ void TCustomEdit::AlignInnerWidgets() {
 
 void TCustomEdit::UpdateWidgetLook() {
   if (!lineEdit_) return;
-  lineEdit_->setFont(qt::MapFont(Font()));
+  hintLook_ = textHintFont_ && !textHint_.empty() && lineEdit_->text().isEmpty();
+  lineEdit_->setFont(qt::MapFont(hintLook_ ? *textHintFont_ : Font()));
   QPalette p = lineEdit_->palette();
+  if (textHintFont_) p.setColor(QPalette::PlaceholderText, qt::MapColor(textHintFont_->Color()));
   const TColor base = StylePaints(this, seClient) ? clWindow : Color();
   const TColor text = StylePaints(this, seFont) ? clWindowText : Font().Color();
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
@@ -217,6 +219,7 @@ void TCustomEdit::TextEdited() {
       text = cased;
     }
     StoreText(text);
+    UpdateHintLook();
     if (!settingText_) modified_ = true;
     Perform(CM_TEXTCHANGED);
     syncing_ = false;
@@ -278,6 +281,25 @@ void TCustomEdit::SetBorderStyle(TFormBorderStyle v) {
 void TCustomEdit::SetTextHint(StringView v) {
   textHint_ = String(v);
   if (lineEdit_) lineEdit_->setPlaceholderText(qt::QStr(v));
+}
+
+void TCustomEdit::SetTextHintFont(const TFont* font) {
+  if (font) {
+    textHintFont_ = std::make_unique<TFont>();
+    *textHintFont_ = *font;
+  } else {
+    textHintFont_.reset();
+  }
+  hintLook_ = false;
+  UpdateWidgetLook();
+}
+
+void TCustomEdit::UpdateHintLook() {
+  if (!lineEdit_) return;
+  const bool hint = textHintFont_ && !textHint_.empty() && lineEdit_->text().isEmpty();
+  if (hint == hintLook_) return;
+  hintLook_ = hint;
+  lineEdit_->setFont(qt::MapFont(hint ? *textHintFont_ : Font()));
 }
 
 // ---- Selection

@@ -19,7 +19,10 @@
 //   (French items, enabled as the state allows).
 #pragma once
 
+#include <memory>
+
 #include "platform/forms/core/WinControl.h"
+#include "platform/forms/graphics/Canvas.h"
 
 class QLineEdit;
 
@@ -58,6 +61,9 @@ class TCustomEdit : public TWinControl {
   void SetHideSelection(bool v) { hideSelection_ = v; }
   const String& TextHint() const { return textHint_; }
   void SetTextHint(StringView v);
+  // The font (and its colour) of the text hint, which the edit takes while
+  // it is empty; none: the edit's own font and the system's grey.
+  void SetTextHintFont(const TFont* font);
   bool Modified() const { return modified_; }
   void SetModified(bool v) { modified_ = v; }
   void SetAutoSize(bool v) override;
@@ -108,6 +114,8 @@ class TCustomEdit : public TWinControl {
  private:
   void TextEdited();
   void UpdateWidgetLook();
+  // The hint's font while empty, the edit's otherwise.
+  void UpdateHintLook();
   void PaintFrame();
 
   QLineEdit* lineEdit_ = nullptr;
@@ -121,6 +129,8 @@ class TCustomEdit : public TWinControl {
   bool autoSelect_ = true;
   bool hideSelection_ = true;
   String textHint_;
+  std::unique_ptr<TFont> textHintFont_;
+  bool hintLook_ = false;
   bool modified_ = false;
   bool syncing_ = false;
   bool settingText_ = false;

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 #include <vector>
 
 #include "controls/edits/NVComCtrls.h"
 #include "controls/hints/NVInfoTypeWindow.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/painting/NVDrawText.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
@@ -224,7 +228,7 @@ TEST(NVComCtrls, CaptureDesSaisies) {
   essai_police::ChargerPoliceArdelFontEssai();
   RecenserStylesNVComCtrls();
   auto* fiche = new TForm(nullptr);
-  fiche->SetBounds(100, 100, 260, 120);
+  fiche->SetBounds(100, 100, 260, 146);
   fiche->SetColor(clWhite);
   auto ajouter = [&](TWinControl* c, int y) {
     c->SetParent(fiche);
@@ -245,6 +249,9 @@ TEST(NVComCtrls, CaptureDesSaisies) {
   ajouter(masque, 88);
   masque->SetEditMask(u"00/00/0000;1;_");
   masque->SetText(u"15/12/2026");
+  auto* indicatif = new TNVEdit(fiche);
+  ajouter(indicatif, 114);
+  indicatif->SetTexteIndicatif(u"Rechercher un serveur");
   fiche->Show();
   Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "saisies-96"));
@@ -256,4 +263,119 @@ TEST(NVComCtrls, CaptureDesSaisies) {
   forms::Application()->SetMainForm(nullptr);
   delete fiche;
   RetirerStylesNVComCtrls();
+}
+
+TEST(NVComCtrls, UnTripleClicSelectionneToutLeTexte) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10, 200);
+  e->SetText(u"trois mots ici");
+  f.Focaliser(e);
+  essai_forms::DoubleCliquer(e, 10, 8);
+  EXPECT_LT(e->SelLength(), 14);
+  essai_forms::Cliquer(e, 10, 8);
+  EXPECT_EQ(e->SelStart(), 0);
+  EXPECT_EQ(e->SelLength(), 14);
+}
+
+TEST(NVComCtrls, LAspectLibelleUneSeuleFois) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  e->AfficherCommeLibelle();
+  EXPECT_TRUE(e->ReadOnly());
+  EXPECT_EQ(e->BorderStyle(), bsNone);
+  EXPECT_EQ(e->Color(), CouleurFondPanneau());
+  EXPECT_FALSE(e->StyleElements().Contains(seClient));
+  EXPECT_EQ(e->Top(), 13);
+  e->AfficherCommeLibelle();
+  EXPECT_EQ(e->Top(), 13);
+}
+
+TEST(NVComCtrls, SansBordureLaBulleSuitLeTexte) {
+  FicheSaisies f;
+  auto* bordure = f.Ajouter<TNVEdit>(10, 10, 200);
+  auto* sans = f.Ajouter<TNVEdit>(10, 50, 200);
+  sans->SetBorderStyle(bsNone);
+  for (TNVEdit* e : {bordure, sans}) {
+    e->SetText(u"abc");
+    e->SetReadOnly(true);
+    f.Focaliser(e);
+    essai_forms::Taper(u"x");
+    f.RendreLeClavier();
+    ASSERT_TRUE(e->InfoTipShown());
+  }
+  // With a border: past the right edge; without: right after the text.
+  const TSize texte = TextExtentAtPPI(&sans->Font(), u"abc", 96);
+  EXPECT_GE(bordure->InfoTip()->Left(), bordure->ClientOrigin().X + bordure->Width());
+  EXPECT_EQ(sans->InfoTip()->Left(), sans->ClientOrigin().X + texte.cx + texte.cy);
+}
+
+TEST(NVComCtrls, LeTexteIndicatifSAfficheQuandLeChampEstVide) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  e->SetTexteIndicatif(u"Rechercher");
+  EXPECT_EQ(e->TexteIndicatif(), u"Rechercher");
+  EXPECT_EQ(e->TextHint(), u"Rechercher");
+  // Grey italics while empty; the field's bold font once something is typed.
+  ASSERT_NE(e->LineEdit(), nullptr);
+  EXPECT_TRUE(e->LineEdit()->font().italic());
+  EXPECT_FALSE(e->LineEdit()->font().bold());
+  f.Focaliser(e);
+  essai_forms::Taper(u"a");
+  EXPECT_FALSE(e->LineEdit()->font().italic());
+  EXPECT_TRUE(e->LineEdit()->font().bold());
+  essai_forms::Touche(Qt::Key_Backspace);
+  EXPECT_TRUE(e->LineEdit()->font().italic());
+}
+
+TEST(NVComCtrls, LOeilMontreLeMotDePasseTantQuIlEstTenu) {
+  FicheSaisies f;
+  auto* p = f.Ajouter<TNVEditPassword>(10, 10, 150);
+  f.Focaliser(p);
+  essai_forms::Taper(u"secret");
+  const TRect oeil = p->ButtonRect();
+  ASSERT_FALSE(oeil.IsEmpty());
+  QWindow* fenetre = qt::WindowOf(f.fiche);
+  const TPoint centre = f.fiche->ScreenToClient(p->ClientToScreen(
+      TPoint{oeil.Left + oeil.Width() / 2 - p->NonClientMargins().Left, oeil.Top + oeil.Height() / 2}));
+  const TPoint origineFenetre = f.fiche->ClientToScreen(TPoint{0, 0});
+  const QPoint dansFenetre = fenetre->mapFromGlobal(QPoint(origineFenetre.X + centre.X, origineFenetre.Y + centre.Y));
+  QTest::mousePress(fenetre, Qt::LeftButton, Qt::NoModifier, dansFenetre);
+  Pomper();
+  EXPECT_EQ(p->PasswordChar(), 0);
+  EXPECT_EQ(p->SelStart(), 6);
+  // Held still: still shown.
+  essai_forms::Avancer(100);
+  essai_forms::Avancer(100);
+  EXPECT_EQ(p->PasswordChar(), 0);
+  // The cursor goes away: hidden again at the next tick.
+  QTest::mouseMove(fenetre, dansFenetre + QPoint(0, 60));
+  Pomper();
+  essai_forms::Avancer(100);
+  EXPECT_EQ(p->PasswordChar(), u'*');
+  QTest::mouseRelease(fenetre, Qt::LeftButton, Qt::NoModifier, dansFenetre + QPoint(0, 60));
+  Pomper();
+  EXPECT_EQ(p->PasswordChar(), u'*');
+  EXPECT_EQ(p->Text(), u"secret");
+}
+
+TEST(NVComCtrls, EntreeDansUnMasqueNotifieLaSortie) {
+  FicheSaisies f;
+  auto* m = f.Ajouter<TNVEditMask>(10, 10);
+  essai_saisies::Journal j;
+  m->OnExit = TNotifyEvent(&j, &essai_saisies::Journal::Sortie);
+  m->OnModalResult = TModalResultProc(&j, &essai_saisies::Journal::ModalResult);
+  f.Focaliser(m);
+  essai_forms::Touche(Qt::Key_Return);
+  EXPECT_EQ(j.evenements, (std::vector<std::string>{"modal-ok", "sortie"}));
+  // A masked edit makes no key checks of its own.
+  m->SetReadOnly(true);
+  essai_forms::Taper(u"1");
+  EXPECT_FALSE(m->InfoTipShown());
+  // Its tip stands 20 pixels right of its edge.
+  m->ShowInfoTip(u"  Explication  ");
+  ASSERT_TRUE(m->InfoTipShown());
+  EXPECT_EQ(m->InfoTipText(), u"Explication");
+  EXPECT_EQ(m->InfoTip()->Left(), m->ClientOrigin().X + m->Width() + 20);
+  m->ShowInfoTip(u" ");
+  EXPECT_FALSE(m->InfoTipShown());
 }

@@ -5,9 +5,14 @@
 // swallows that click. All typed, pasted and clicked through the form library.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTest>
+
 #include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVEditEntier.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/WinApi.h"
 #include "tests/controls/edits/JournalSaisies.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -245,4 +250,27 @@ TEST(GestionSaisies, UnClicSousUneFenetreModaleNeTerminePasLaSaisie) {
   EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), esValidationParClickAilleurs);
   TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(nullptr);
   delete autre;
+}
+
+TEST(GestionSaisies, UnClicDansLaListeDeroulanteDUnComboPasse) {
+  FicheEntier f;
+  auto* combo = new TComboBox(f.fiche);
+  combo->SetParent(f.fiche);
+  combo->SetBounds(150, 10, 100, 24);
+  combo->Items().Add(u"un");
+  combo->Items().Add(u"deux");
+  combo->Items().Add(u"trois");
+  Pomper();
+  // The in-place combo editor is the combo itself.
+  TEditeurEssai editeur(combo);
+  TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(&editeur);
+  combo->SetDroppedDown(true);
+  Pomper();
+  ASSERT_TRUE(combo->DroppedDown());
+  QAbstractItemView* vue = combo->ComboBox()->view();
+  const QRect deuxieme = vue->visualRect(vue->model()->index(1, 0));
+  QTest::mouseClick(vue->viewport(), Qt::LeftButton, Qt::NoModifier, deuxieme.center());
+  Pomper();
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), esInit);
 }

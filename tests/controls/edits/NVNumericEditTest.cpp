@@ -5,10 +5,12 @@
 // width in digits of the bounds, and screenshots at 96 and 144 PPI.
 #include <gtest/gtest.h>
 
+#include <QWindow>
 #include <cmath>
 
 #include "controls/edits/NVNumericEdit.h"
 #include "controls/hints/NVInfoTypeWindow.h"
+#include "drawing/painting/NVDrawText.h"
 #include "foundation/texts/DateFormat.h"
 #include "platform/core/Format.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -332,4 +334,142 @@ TEST(NVNumericEdit, CaptureDesSaisiesNumeriques) {
   delete fiche;
   RetirerStylesNVNumericEdit();
   RetirerStylesNVComCtrls();
+}
+
+TEST(NVNumericEdit, LesErreursPassentParOnInputErrors) {
+  FicheNumerique f;
+  f.champ->SetMinValue(0);
+  f.champ->SetMaxValue(100);
+  struct Relais {
+    std::vector<uint8_t> ensembles;
+    void Erreurs(TNVNumericEdit*, TNVNumericEdit::TInputErrors e, String& texte) {
+      ensembles.push_back(e.Bits);
+      texte = u"Autre texte";
+    }
+  } relais;
+  f.champ->OnInputErrors = TNVNumericEdit::TInputErrorsProc(&relais, &Relais::Erreurs);
+  f.Vider();
+  f.Taper(u"x");
+  ASSERT_EQ(relais.ensembles.size(), 1u);
+  EXPECT_EQ(relais.ensembles[0], 1u << TNVNumericEdit::ieBadChar);
+  EXPECT_EQ(f.Bulle(), u"Autre texte");
+}
+
+TEST(NVNumericEdit, SansEvenementPasDeOnChange) {
+  FicheNumerique f;
+  essai_saisies::Journal j;
+  f.champ->OnChange = TNotifyEvent(&j, &essai_saisies::Journal::Changement);
+  f.champ->SetValueSansEvenement(12);
+  EXPECT_EQ(f.champ->Text(), u"12");
+  EXPECT_EQ(j.Nombre("changement"), 0);
+  EXPECT_TRUE(f.champ->OnChange);
+  f.Taper(u"3");
+  EXPECT_EQ(j.Nombre("changement"), 1);
+}
+
+TEST(NVNumericEdit, LesHeuresEtMinutesSeReglent) {
+  FicheNumerique f(vtHours);
+  f.champ->SetHours(3);
+  f.champ->SetMinutes(75);
+  EXPECT_EQ(f.champ->Text(), u"3:59");
+  EXPECT_EQ(f.champ->Minutes(), 59);
+  f.champ->SetMinutes(5);
+  EXPECT_EQ(f.champ->Text(), u"3:05");
+  // Home and End select the first and the last character.
+  f.champ->SetSelStart(2);
+  f.Touche(Qt::Key_End);
+  EXPECT_EQ(f.champ->SelStart(), 3);
+  EXPECT_EQ(f.champ->SelLength(), 1);
+  f.Touche(Qt::Key_Home);
+  EXPECT_EQ(f.champ->SelStart(), 0);
+  EXPECT_EQ(f.champ->SelLength(), 1);
+  // Left and Right select the character after the caret.
+  f.Touche(Qt::Key_Right);
+  EXPECT_EQ(f.champ->SelStart(), 1);
+  EXPECT_EQ(f.champ->SelLength(), 1);
+  // The kinds without hours have none.
+  f.champ->SetValueType(vtInteger);
+  EXPECT_EQ(f.champ->Hours(), 0);
+}
+
+TEST(NVNumericEdit, LaMoletteFaitUnPas) {
+  FicheNumerique f;
+  f.champ->SetValue(5);
+  essai_forms::Molette(f.champ, 10, 10, 120);
+  EXPECT_DOUBLE_EQ(f.champ->Value(), 6);
+  essai_forms::Molette(f.champ, 10, 10, -120);
+  essai_forms::Molette(f.champ, 10, 10, -120);
+  EXPECT_DOUBLE_EQ(f.champ->Value(), 4);
+  f.champ->SetSupportUpDownWheel(false);
+  essai_forms::Molette(f.champ, 10, 10, 120);
+  EXPECT_DOUBLE_EQ(f.champ->Value(), 4);
+}
+
+TEST(NVNumericEdit, LUniteReserveUneBandeEtLaTailleAutoLaCompte) {
+  FicheNumerique f;
+  const int client = f.champ->ClientWidth();
+  f.champ->SetUnitText(u"km");
+  EXPECT_TRUE(f.champ->HasInfo());
+  EXPECT_LT(f.champ->ClientWidth(), client);
+  EXPECT_EQ(f.champ->Alignment(), taRightJustify);
+  f.champ->SetMinValue(0);
+  f.champ->SetMaxValue(100);
+  f.champ->SetAutosize(true);
+  const int avecUnite = f.champ->Width();
+  const TSize attendu = TextExtentAtPPI(&f.champ->Font(), u" 999  km ", 96);
+  EXPECT_EQ(avecUnite, attendu.cx + 4);
+  f.champ->SetUnitText(u"");
+  EXPECT_FALSE(f.champ->HasInfo());
+  EXPECT_LT(f.champ->Width(), avecUnite);
+}
+
+TEST(NVNumericEdit, UnMinimumSeulNeBornePasLeHaut) {
+  FicheNumerique f(vtHours);
+  f.champ->SetMinValue(1);
+  f.champ->SetValue(12.30);
+  EXPECT_DOUBLE_EQ(f.champ->Value(), 12.30);
+  f.champ->SetValue(0.30);
+  EXPECT_DOUBLE_EQ(f.champ->Value(), 1);
+}
+
+TEST(NVNumericEdit, RetourArriereSurLeSeparateur) {
+  FicheNumerique f(vtHours);
+  f.Vider();
+  f.Taper(u"1,3");
+  EXPECT_EQ(f.champ->Text(), u"1:3");
+  f.champ->SetSelStart(3);
+  f.Touche(Qt::Key_Backspace);
+  // What remains would end with the separator: it goes too.
+  EXPECT_EQ(f.champ->Text(), u"1");
+  EXPECT_EQ(f.champ->SelStart(), 1);
+}
+
+namespace {
+
+// Notes the keys the inner edit passes to its spin edit.
+class TSpinEditNotant : public TNVSpinEdit {
+ public:
+  using TNVSpinEdit::TNVSpinEdit;
+  std::vector<uint16_t> touches;
+  void EditKeyDown(uint16_t AKey) override { touches.push_back(AKey); }
+};
+
+}  // namespace
+
+TEST(NVSpinEdit, LeFocusVaALaSaisieEtLesTouchesDeSortieAuSpin) {
+  SeparateursFrancais separateurs;
+  auto* fiche = new TForm(nullptr);
+  fiche->SetBounds(100, 100, 300, 120);
+  auto* spin = new TSpinEditNotant(fiche);
+  spin->SetParent(fiche);
+  spin->SetBounds(10, 10, 100, 20);
+  fiche->Show();
+  Pomper();
+  spin->SetFocus();
+  Pomper();
+  EXPECT_TRUE(spin->Edit()->Focused());
+  essai_forms::Touche(Qt::Key_Escape);
+  essai_forms::Touche(Qt::Key_Return);
+  EXPECT_EQ(spin->touches, (std::vector<uint16_t>{VK_ESCAPE, VK_RETURN}));
+  delete fiche;
 }
