@@ -1,7 +1,9 @@
 #include "controls/search/NVSmartSearchMoteur.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 #include "foundation/texts/Chaine.h"
 #include "platform/locale/Locale.h"
@@ -119,6 +121,7 @@ int TMoteurSmartSearch::AddItem(StringView AString, TObject* AObject) {
 void TMoteurSmartSearch::InvaliderNormalises() {
   FItemsNormalises.clear();
   FTextes.clear();
+  FObjets.clear();
   FRangsTexte.clear();
 }
 
@@ -134,8 +137,10 @@ void TMoteurSmartSearch::ReconstruireNormalises() {
   FTextes.clear();
   FItemsNormalises.reserve(static_cast<size_t>(n));
   FTextes.reserve(static_cast<size_t>(n));
+  FObjets.assign(static_cast<size_t>(n), nullptr);
   for (int i = 0; i < n; ++i) {
     FTextes.push_back(FItems.Get(i));
+    FObjets[static_cast<size_t>(i)] = FItems.GetObject(i);
     FItemsNormalises.push_back(NormaliserSmartSearch(FTextes.back()));
   }
   // The default order of results among equal levels, worked out once per set
@@ -184,7 +189,9 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
     apparies[i] = 1;
   }
 
-  // Second pass: the words one by one.
+  // Second pass: the words one by one. Results share equal masks (the lists
+  // are copied on write), so that most results allocate none.
+  std::map<std::vector<int32_t>, TypeListe<int32_t>> masquesPartages;
   std::vector<TypeListe<int32_t>> masques;
   if (static_cast<int>(trouvailles.size()) < AMaxResults && ADepth != sdExactContains && !mots.empty()) {
     std::vector<int32_t> masque;
@@ -237,26 +244,36 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
       if (niveau == 0) continue;
       trouvailles.push_back({static_cast<int32_t>(std::max<int64_t>(niveau, INT32_MIN)), static_cast<uint32_t>(i), mtLow, 0,
                              0, static_cast<int32_t>(masques.size())});
-      masques.emplace_back(masque);
+      auto it = masquesPartages.find(masque);
+      if (it == masquesPartages.end()) it = masquesPartages.emplace(masque, TypeListe<int32_t>(masque)).first;
+      masques.push_back(it->second);
     }
   }
 
   // In order, then made into results.
-  std::vector<uint8_t> ligne;
+  std::map<std::tuple<size_t, int32_t, int32_t>, TypeListe<int32_t>> masquesPhrase;
+  std::vector<int32_t> tampon;
   auto infoDe = [&](const TTrouvailleSmartSearch& t) {
     TResultInfo info;
-    info.FObject = FItems.GetObject(static_cast<int>(t.Indice));
+    info.FObject = FObjets[t.Indice];
     info.FString = FTextes[t.Indice];
     info.FMatchLevel = t.Niveau;
     info.FMatchType = t.Type;
     if (t.Masque >= 0) {
-      info.FWordMask = std::move(masques[static_cast<size_t>(t.Masque)]);
+      info.FWordMask = masques[static_cast<size_t>(t.Masque)];
     } else {
+      // Whole text (start -1) or phrase: known by the length, the start and the phrase's length.
       const size_t longueur = normalises[t.Indice].size();
-      std::vector<int32_t> masque(longueur, t.Debut < 0 ? 1 : 0);
-      if (t.Debut >= 0)
-        std::fill(masque.begin() + t.Debut, masque.begin() + std::min<size_t>(longueur, static_cast<size_t>(t.Debut + t.Longueur)), 1);
-      info.FWordMask = TypeListe<int32_t>(masque);
+      const auto cle = std::make_tuple(longueur, t.Debut, t.Longueur);
+      auto it = masquesPhrase.find(cle);
+      if (it == masquesPhrase.end()) {
+        tampon.assign(longueur, t.Debut < 0 ? 1 : 0);
+        if (t.Debut >= 0)
+          std::fill(tampon.begin() + t.Debut,
+                    tampon.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(longueur, static_cast<size_t>(t.Debut + t.Longueur))), 1);
+        it = masquesPhrase.emplace(cle, TypeListe<int32_t>(tampon)).first;
+      }
+      info.FWordMask = it->second;
     }
     return info;
   };

@@ -115,7 +115,8 @@ class TMoteurSmartSearch {
 
   TStringList FItems;
   std::vector<String> FItemsNormalises;
-  std::vector<String> FTextes;           // the candidates' own texts, read once per rebuild
+  std::vector<String> FTextes;           // the candidates' own texts and objects, read once per rebuild
+  std::vector<TObject*> FObjets;
   std::vector<uint32_t> FRangsTexte;     // rank of each candidate by ComparerTexteAscii
   TSearchResults FResults;
   String FSearchText;
