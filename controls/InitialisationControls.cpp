@@ -4,6 +4,8 @@
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/forms/NVForm.h"
+#include "controls/lists/NVComCtrls.h"
+#include "controls/lists/NVListBox.h"
 #include "platform/forms/core/ClassRegistry.h"
 
 namespace {
@@ -19,6 +21,8 @@ void InitialiserControls() {
   g_controlsInitialises = true;
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
+  RecenserStylesNVListBox();
+  RecenserStylesNVComCtrls();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
 }
@@ -28,6 +32,8 @@ void FinaliserControls() {
   g_controlsInitialises = false;
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
+  RetirerStylesNVListBox();
+  RetirerStylesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
 }
