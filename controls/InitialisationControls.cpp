@@ -3,6 +3,8 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
+#include "controls/edits/I_Saisies.h"
+#include "controls/edits/NVComCtrls.h"
 #include "controls/forms/NVForm.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/lists/NVListBox.h"
@@ -22,7 +24,9 @@ void InitialiserControls() {
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
   RecenserStylesNVListBox();
+  RecenserStylesNVComCtrlsListes();
   RecenserStylesNVComCtrls();
+  TSingletonGestionSaisies::Initialiser();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
 }
@@ -33,6 +37,7 @@ void FinaliserControls() {
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
   RetirerStylesNVListBox();
+  RetirerStylesNVComCtrlsListes();
   RetirerStylesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();

@@ -346,7 +346,7 @@ namespace {
 int g_stylesNVComCtrls = 0;
 }
 
-void RecenserStylesNVComCtrls() {
+void RecenserStylesNVComCtrlsListes() {
   if (g_stylesNVComCtrls++ > 0) return;
   TStyleManager::RegisterStyleHook(ClasseDe<TNVComboBox>(), StyleHookClass<TNVComboBoxStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVPageControl>(), StyleHookClass<TTabControlStyleHook>());
@@ -354,7 +354,7 @@ void RecenserStylesNVComCtrls() {
   TStyleManager::RegisterStyleHook(ClasseDe<TNVToolBar>(), StyleHookClass<TToolBarStyleHook>());
 }
 
-void RetirerStylesNVComCtrls() {
+void RetirerStylesNVComCtrlsListes() {
   if (g_stylesNVComCtrls == 0 || --g_stylesNVComCtrls > 0) return;
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVComboBox>(), StyleHookClass<TNVComboBoxStyleHook>());
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVPageControl>(), StyleHookClass<TTabControlStyleHook>());
