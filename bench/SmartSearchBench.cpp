@@ -173,6 +173,9 @@ int main(int argc, char** argv) {
     rapport.Comparer("Recherche intelligente, 100 000 noms, frappes de \"" + nom + "\"", "BM_SmartSearch_Propre" + suffixe,
                      "BM_SmartSearch_Ancre" + suffixe);
   }
+  // The names normalised once on both sides before anything is timed.
+  SmartSearch(u"xx");
+  NomsPlies();
   benchmark::RunSpecifiedBenchmarks(&rapport);
   ImprimerFrappesLesPlusLentes();
   benchmark::Shutdown();
