@@ -8,6 +8,7 @@
 #include "controls/forms/NVForm.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/lists/NVListBox.h"
+#include "controls/search/NVSmartSearch.h"
 #include "platform/forms/core/ClassRegistry.h"
 
 namespace {
@@ -27,6 +28,7 @@ void InitialiserControls() {
   RecenserStylesNVComCtrlsListes();
   RecenserStylesNVComCtrls();
   TSingletonGestionSaisies::Initialiser();
+  RecenserStylesNVSmartSearch();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
 }
@@ -38,6 +40,7 @@ void FinaliserControls() {
   RetirerStylesNVStdCtrls();
   RetirerStylesNVListBox();
   RetirerStylesNVComCtrlsListes();
+  RetirerStylesNVSmartSearch();
   RetirerStylesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
