@@ -110,7 +110,6 @@ void TNVCustomComboBox::PaintWindow(TCanvas& ACanvas) {
   const int fleche = GetSystemMetrics(SM_CXVSCROLL, CurrentPPI());
   const TRect element{r.Left + 2, r.Top + 2, r.Right - fleche - 2, r.Bottom - 2};
   InitFont(&ACanvas.Font(), TFontStyles{fsItalic}, 8, CouleurTexteSecondaire());
-  ACanvas.Font().SetHeight(MulDiv(ACanvas.Font().Height(), CurrentPPI(), 96));
   ACanvas.Brush().Style = bsSolid;
   ACanvas.Brush().Color = Color();
   ACanvas.FillRect(element);
@@ -302,14 +301,17 @@ void TNVToolBar::DessinerBouton(TToolButton* ABouton, TCanvas& ACanvas, bool ACh
   const TRect r{0, 0, ABouton->Width(), ABouton->Height()};
   TColor texte;
   TColor fond;
+  // Black on the light background; the dark theme's main text colour on
+  // its dark one, where black would not show.
+  const TColor noir = ModeSombreActif() ? CouleurTexte(true) : clBlack;
   if (AChaud && !AEnfonce) {
-    texte = clBlack;
+    texte = noir;
     fond = FJeuCouleurs.CouleurFoncee;
   } else if (AEnfonce) {
     texte = FJeuCouleurs.CouleurClaire;
     fond = FJeuCouleurs.CouleurFoncee;
   } else {
-    texte = ABouton->Enabled() ? clBlack : static_cast<TColor>(FJeuCouleurs.CouleurMoyen);
+    texte = ABouton->Enabled() ? noir : static_cast<TColor>(FJeuCouleurs.CouleurMoyen);
     fond = FCouleurFond;
   }
   ACanvas.Brush().Style = bsSolid;
