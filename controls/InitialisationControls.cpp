@@ -3,6 +3,8 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
+#include "controls/edits/I_Saisies.h"
+#include "controls/edits/NVComCtrls.h"
 #include "controls/forms/NVForm.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/lists/NVListBox.h"
@@ -21,8 +23,10 @@ void InitialiserControls() {
   g_controlsInitialises = true;
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
-  RecenserStylesNVListBox();
   RecenserStylesNVComCtrls();
+  TSingletonGestionSaisies::Initialiser();
+  RecenserStylesNVListBox();
+  RecenserStylesListesNVComCtrls();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
 }
@@ -32,8 +36,9 @@ void FinaliserControls() {
   g_controlsInitialises = false;
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
-  RetirerStylesNVListBox();
   RetirerStylesNVComCtrls();
+  RetirerStylesNVListBox();
+  RetirerStylesListesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
 }

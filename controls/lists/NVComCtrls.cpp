@@ -345,19 +345,19 @@ void TNVToolButton::Dispatch(TMessage& AMessage) {
 // ---------------------------------------------------------------------------
 
 namespace {
-int g_stylesNVComCtrls = 0;
+int g_stylesListesNVComCtrls = 0;
 }
 
-void RecenserStylesNVComCtrls() {
-  if (g_stylesNVComCtrls++ > 0) return;
+void RecenserStylesListesNVComCtrls() {
+  if (g_stylesListesNVComCtrls++ > 0) return;
   TStyleManager::RegisterStyleHook(ClasseDe<TNVComboBox>(), StyleHookClass<TNVComboBoxStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVPageControl>(), StyleHookClass<TTabControlStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVScrollBox>(), StyleHookClass<TScrollBoxStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVToolBar>(), StyleHookClass<TToolBarStyleHook>());
 }
 
-void RetirerStylesNVComCtrls() {
-  if (g_stylesNVComCtrls == 0 || --g_stylesNVComCtrls > 0) return;
+void RetirerStylesListesNVComCtrls() {
+  if (g_stylesListesNVComCtrls == 0 || --g_stylesListesNVComCtrls > 0) return;
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVComboBox>(), StyleHookClass<TNVComboBoxStyleHook>());
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVPageControl>(), StyleHookClass<TTabControlStyleHook>());
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVScrollBox>(), StyleHookClass<TScrollBoxStyleHook>());

@@ -164,5 +164,5 @@ class TNVToolButton : public forms::TToolButton {
 
 // The style hooks of the combo box, page control, scroll box and tool bar
 // (reference counted).
-void RecenserStylesNVComCtrls();
-void RetirerStylesNVComCtrls();
+void RecenserStylesListesNVComCtrls();
+void RetirerStylesListesNVComCtrls();

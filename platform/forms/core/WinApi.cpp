@@ -158,9 +158,60 @@ int16_t GetKeyState(int vk) { return qt::KeyIsDown(vk) ? static_cast<int16_t>(0x
 
 UINT GetDoubleClickTime() { return 500; }
 
+namespace {
+uint64_t g_beeps = 0;
+}
+
 bool MessageBeep(UINT) {
+  ++g_beeps;
   QApplication::beep();
   return true;
+}
+
+uint64_t MessageBeepCount() { return g_beeps; }
+
+namespace {
+struct MouseHook {
+  HHOOK id;
+  HOOKPROC proc;
+};
+// Oldest first; main thread only.
+std::vector<MouseHook>& MouseHooks() {
+  static auto* hooks = new std::vector<MouseHook>;
+  return *hooks;
+}
+HHOOK g_nextHookId = 0;
+}  // namespace
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc) {
+  if (idHook != WH_MOUSE || !proc) return 0;
+  MouseHooks().push_back({++g_nextHookId, proc});
+  return g_nextHookId;
+}
+
+bool UnhookWindowsHookEx(HHOOK hook) {
+  auto& hooks = MouseHooks();
+  for (auto it = hooks.begin(); it != hooks.end(); ++it)
+    if (it->id == hook) {
+      hooks.erase(it);
+      return true;
+    }
+  return false;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  // The hook just older than `hook` (a hook removed meanwhile: none).
+  const auto& hooks = MouseHooks();
+  for (size_t i = hooks.size(); i-- > 0;)
+    if (hooks[i].id == hook) return i > 0 ? hooks[i - 1].proc(code, wParam, lParam) : 0;
+  return 0;
+}
+
+bool RunMouseHooks(UINT msg, HWND hwnd, TPoint screen, UINT hitTest) {
+  const auto& hooks = MouseHooks();
+  if (hooks.empty()) return false;
+  MOUSEHOOKSTRUCT info{screen, hwnd, hitTest, 0};
+  return hooks.back().proc(HC_ACTION, msg, reinterpret_cast<LPARAM>(&info)) != 0;
 }
 
 bool GetScrollInfo(HWND hwnd, int bar, TScrollInfo* info) {

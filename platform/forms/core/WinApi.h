@@ -60,7 +60,31 @@ void ReleaseCapture();
 int16_t GetKeyState(int vk);
 // The window system's beep (the type is ignored).
 bool MessageBeep(UINT type);
+// How many beeps the process gave (the tests check a refused key by it).
+uint64_t MessageBeepCount();
 UINT GetDoubleClickTime();
+
+// ---- Hooks: WH_MOUSE only, a hook of the main thread that sees every press
+// and double click (client and non-client) before its window, and may
+// swallow it by answering non-zero. The hook procedure gets the message in
+// wParam and a MOUSEHOOKSTRUCT* in lParam; CallNextHookEx runs the older ones.
+inline constexpr int WH_MOUSE = 7;
+inline constexpr int HC_ACTION = 0;
+using HHOOK = uintptr_t;
+struct MOUSEHOOKSTRUCT {
+  TPoint pt;
+  HWND hwnd = 0;
+  UINT wHitTestCode = 0;
+  uintptr_t dwExtraInfo = 0;
+};
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+// 0 for another kind of hook or no procedure.
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc);
+bool UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// The input pipeline's call: the newest mouse hook for that message; true
+// when the message must not be delivered.
+bool RunMouseHooks(UINT msg, HWND hwnd, TPoint screen, UINT hitTest);
 
 // ---- Cursors (handles of a table of the layer; see TScreen::Cursors)
 inline constexpr int IDC_ARROW = 32512;

@@ -13,6 +13,7 @@
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Screen.h"
+#include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/InputState.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -306,11 +307,26 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
   const bool move = e->type() == QEvent::MouseMove;
   if (!move)
     if (TApplication* app = Application()) app->CancelHint();
-  if (InputBlocked(t.control) && !move) return true;
   // Client coordinates of the windowed control.
   const QPoint inWindow = t.window->mapFromGlobal(global.toPoint());
   const TRect nc = t.control->NonClientMargins();
   TPoint pos{inWindow.x() - nc.Left, inWindow.y() - nc.Top};
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+    // The mouse hooks see presses first, and may swallow them.
+    const bool inClient = t.wrapped || t.control->ClientRect().Contains(pos);
+    const bool dbl = e->type() == QEvent::MouseButtonDblClick;
+    UINT hooked = 0;
+    if (e->button() == Qt::LeftButton)
+      hooked = !inClient ? (dbl ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN) : (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
+    else if (e->button() == Qt::RightButton)
+      hooked = !inClient ? (dbl ? WM_NCRBUTTONDBLCLK : WM_NCRBUTTONDOWN) : (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN);
+    else if (e->button() == Qt::MiddleButton)
+      hooked = !inClient ? (dbl ? WM_NCMBUTTONDBLCLK : WM_NCMBUTTONDOWN) : (dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN);
+    if (hooked && t.control->HandleAllocated() &&
+        RunMouseHooks(hooked, t.control->Handle(), g_cursor, inClient ? HTCLIENT : HTBORDER))
+      return true;
+  }
+  if (InputBlocked(t.control) && !move) return true;
   if (!t.wrapped && !t.control->ClientRect().Contains(pos)) {
     // Outside the client area, unless a control of this window holds the mouse.
     TControl* capture = CaptureControl();

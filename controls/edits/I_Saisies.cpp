@@ -1,0 +1,107 @@
+#include "controls/edits/I_Saisies.h"
+
+#include "platform/forms/core/Form.h"
+#include "platform/forms/core/Handles.h"
+
+using namespace forms;
+
+namespace {
+
+TEtatSaisie g_etatSaisie = esInit;
+RefPtr<IControleDynamiqueSaisie> g_controleSaisie;
+TypeGestionSaisieEnCours g_gestionSaisie;
+TypeFonctionTestEnSaisie g_testEnSaisie;
+
+bool TestEnSaisieParDefaut() { return g_controleSaisie && g_controleSaisie->EstVisible(); }
+
+bool MessageSourisSurveille(WPARAM AMessage) {
+  switch (AMessage) {
+    case WM_NCLBUTTONDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+
+LRESULT CrochetSourisSaisie(int ACode, WPARAM AMessage, LPARAM AInfo) {
+  const HHOOK crochet = g_gestionSaisie.Hook;
+  if (ACode != HC_ACTION || !MessageSourisSurveille(AMessage) || !AInfo)
+    return CallNextHookEx(crochet, ACode, AMessage, AInfo);
+  const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(AInfo);
+  if (!IsWindowVisible(info->hwnd) || !IsWindowEnabled(info->hwnd))
+    return CallNextHookEx(crochet, ACode, AMessage, AInfo);
+  const HWND editeur = g_controleSaisie ? g_controleSaisie->GetHandle() : 0;
+  if (!TSingletonGestionSaisies::FenetreAppartientAuControle(info->hwnd, editeur)) {
+    // A click outside the open editor only ends the edit.
+    if (TSingletonGestionSaisies::EstEnSaisie()) g_etatSaisie = esValidationParClickAilleurs;
+    return 1;
+  }
+  return CallNextHookEx(crochet, ACode, AMessage, AInfo);
+}
+
+}  // namespace
+
+void TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(IControleDynamiqueSaisie* AControle) {
+  if (AControle) {
+    g_controleSaisie = RefPtr<IControleDynamiqueSaisie>(AControle);
+    g_etatSaisie = esInit;
+    if (g_gestionSaisie.Hook) UnhookWindowsHookEx(g_gestionSaisie.Hook);
+    g_gestionSaisie.Hook = SetWindowsHookEx(WH_MOUSE, &CrochetSourisSaisie);
+    g_gestionSaisie.ControleDynamiqueSaisie = g_controleSaisie;
+  } else {
+    if (g_gestionSaisie.Hook) UnhookWindowsHookEx(g_gestionSaisie.Hook);
+    g_gestionSaisie = TypeGestionSaisieEnCours{};
+    g_controleSaisie = nullptr;
+  }
+}
+
+void TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie AEtat) { g_etatSaisie = AEtat; }
+
+TEtatSaisie TSingletonGestionSaisies::EtatSaisie() { return g_etatSaisie; }
+
+bool TSingletonGestionSaisies::EstEnSaisie() { return g_testEnSaisie ? g_testEnSaisie() : TestEnSaisieParDefaut(); }
+
+bool TSingletonGestionSaisies::SortirSiEnSaisie(bool AAbandonner) {
+  if (!EstEnSaisie()) return false;
+  g_etatSaisie = AAbandonner ? esAnnulation : esValidationParSortirSiEnSaisie;
+  return true;
+}
+
+IControleDynamiqueSaisie* TSingletonGestionSaisies::ControleDynamiqueSaisie() { return g_controleSaisie.get(); }
+
+const TypeGestionSaisieEnCours& TSingletonGestionSaisies::GestionSaisieEnCours() { return g_gestionSaisie; }
+
+void TSingletonGestionSaisies::SetFonctionTestEnSaisie(TypeFonctionTestEnSaisie AFonction) {
+  g_testEnSaisie = std::move(AFonction);
+}
+
+bool TSingletonGestionSaisies::FenetreAppartientAuControle(HWND AFenetreCliquee, HWND AFenetreControle) {
+  if (AFenetreCliquee == AFenetreControle) return true;
+  if (TWinControl* editeur = FindControl(AFenetreControle)) {
+    // A modal window above the editor's form: the click is the modal window's.
+    TCustomForm* fiche = editeur->GetParentForm();
+    if (fiche && fiche->HandleAllocated() && !IsWindowEnabled(fiche->Handle())) return true;
+  }
+  TWinControl* clique = FindControl(AFenetreCliquee);
+  // Windows of the form library only reach the hook; any other (a drop-down
+  // list the window system makes) is never handed to it.
+  if (!clique) return false;
+  for (TWinControl* c = clique; c; c = c->Parent())
+    if (c->HandleAllocated() && c->Handle() == AFenetreControle) return true;
+  return false;
+}
+
+void TSingletonGestionSaisies::Finaliser() {
+  AffecterControleDynamiqueSaisie(nullptr);
+  g_testEnSaisie = nullptr;
+}
+
+void TSingletonGestionSaisies::Initialiser() {
+  TClasseFinalisable::Recenser<TSingletonGestionSaisies>(cfFinalisationPrecoce);
+}

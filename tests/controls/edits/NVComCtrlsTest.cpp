@@ -1,0 +1,256 @@
+// The skinned edits: the standard height at each density, the read-only
+// background, the tips a refused key or a cut paste shows (typed and pasted
+// through the form library), Enter through OnModalResult, the info button
+// (its strip, press and release), the password eye, the masked edit's
+// validation event, and screenshots at 96 and 144 PPI.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <vector>
+
+#include "controls/edits/NVComCtrls.h"
+#include "controls/hints/NVInfoTypeWindow.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "platform/forms/Clipbrd.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/controls/edits/JournalSaisies.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using namespace forms;
+using essai_forms::Pomper;
+
+namespace {
+
+struct FicheSaisies {
+  TForm* fiche = new TForm(nullptr);
+  FicheSaisies() {
+    fiche->SetBounds(100, 100, 320, 160);
+    fiche->Show();
+    Pomper();
+  }
+  ~FicheSaisies() { delete fiche; }
+  template <class T>
+  T* Ajouter(int x, int y, int largeur = 120) {
+    auto* s = new T(fiche);
+    s->SetParent(fiche);
+    s->SetBounds(x, y, largeur, 40);
+    return s;
+  }
+  // Qt's offscreen platform activates every window it shows, the tip's
+  // too (a real window system leaves it inactive): the keys come back to the form.
+  void RendreLeClavier() {
+    qt::WindowOf(fiche)->requestActivate();
+    Pomper();
+  }
+  void Focaliser(TWinControl* c) {
+    fiche->SetActiveControl(c);
+    Pomper();
+  }
+};
+
+}  // namespace
+
+TEST(NVComCtrls, HauteurStandardAChaqueDensite) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  auto* m = f.Ajouter<TNVEditMask>(10, 40);
+  EXPECT_EQ(e->Height(), 20);
+  EXPECT_EQ(m->Height(), 20);
+  e->SetBounds(10, 10, 100, 57);
+  EXPECT_EQ(e->Height(), 20);
+  EXPECT_TRUE(e->Font().Style().Contains(fsBold));
+  EXPECT_EQ(e->Font().Name(), u"Arial");
+  forms::Application()->SetMainForm(f.fiche);
+  f.fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_EQ(e->Height(), 30);
+  EXPECT_EQ(m->Height(), 30);
+  forms::Application()->SetMainForm(nullptr);
+}
+
+TEST(NVComCtrls, LectureSeuleChangeLeFondAussitot) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  EXPECT_EQ(e->Color(), CouleurFondSaisie(false));
+  e->SetReadOnly(true);
+  EXPECT_EQ(e->Color(), CouleurFondSaisie(true));
+  EXPECT_NE(CouleurFondSaisie(true), CouleurFondSaisie(false));
+  e->SetReadOnly(false);
+  EXPECT_EQ(e->Color(), CouleurFondSaisie(false));
+}
+
+TEST(NVComCtrls, UnChampEnLectureSeuleExpliqueLaToucheRefusee) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  e->SetText(u"fixe");
+  e->SetReadOnly(true);
+  f.Focaliser(e);
+  // Keys that move or leave show nothing.
+  essai_forms::Touche(Qt::Key_Escape);
+  EXPECT_FALSE(e->InfoTipShown());
+  essai_forms::Touche(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(e->InfoTipShown());
+  essai_forms::Taper(u"a");
+  EXPECT_EQ(e->Text(), u"fixe");
+  ASSERT_TRUE(e->InfoTipShown());
+  EXPECT_EQ(e->InfoTipText(), u"Ce champ ne peut pas être modifié");
+  // Under the field's right end, at its top.
+  const TRect tip = e->InfoTip()->BoundsRect();
+  EXPECT_GE(tip.Left, e->ClientOrigin().X + e->Width());
+  // It closes by itself after five seconds.
+  // The timer counts its ticks of 100 ms.
+  for (int i = 0; i < 48; ++i) essai_forms::Avancer(100);
+  EXPECT_TRUE(e->InfoTipShown());
+  for (int i = 0; i < 4; ++i) essai_forms::Avancer(100);
+  EXPECT_FALSE(e->InfoTipShown());
+  EXPECT_FALSE(e->InfoTip()->Active());
+}
+
+TEST(NVComCtrls, UnCollageCoupeParLaLongueurMaximaleLeDit) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  e->SetMaxLength(10);
+  e->SetText(u"abcdefgh");
+  f.Focaliser(e);
+  e->SetSelStart(8);
+  Clipboard()->SetAsText(u"12345");
+  essai_forms::Touche(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(e->Text(), u"abcdefgh12");
+  ASSERT_TRUE(e->InfoTipShown());
+  EXPECT_EQ(e->InfoTipText(), u"Le nombre de caractères étant limité, seuls les 10 premiers ont été pris en compte");
+  // A paste that fits says nothing and hides the tip.
+  e->SelectAll();
+  EXPECT_EQ(e->SelLength(), 10);
+  EXPECT_TRUE(e->Focused());
+  f.RendreLeClavier();
+  Clipboard()->SetAsText(u"123");
+  essai_forms::Touche(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(e->Text(), u"123");
+  EXPECT_FALSE(e->InfoTipShown());
+}
+
+TEST(NVComCtrls, EntreePasseParOnModalResult) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  auto* defaut = new TButton(f.fiche);
+  defaut->SetParent(f.fiche);
+  defaut->SetBounds(10, 60, 80, 24);
+  defaut->SetDefault(true);
+  essai_saisies::Journal j;
+  defaut->OnClick = TNotifyEvent(&j, &essai_saisies::Journal::Clic);
+  e->OnExit = TNotifyEvent(&j, &essai_saisies::Journal::Sortie);
+  e->OnModalResult = TModalResultProc(&j, &essai_saisies::Journal::ModalResult);
+  j.reponseModale = mrNone;
+  f.Focaliser(e);
+  // mrNone: the default button does not act.
+  essai_forms::Touche(Qt::Key_Return);
+  EXPECT_EQ(j.evenements, (std::vector<std::string>{"modal-ok"}));
+  EXPECT_EQ(j.emetteurs[0], e);
+  // mrOk: OnExit, then the default button.
+  j.reponseModale = mrOk;
+  essai_forms::Touche(Qt::Key_Return);
+  EXPECT_EQ(j.evenements, (std::vector<std::string>{"modal-ok", "modal-ok", "sortie", "clic"}));
+}
+
+TEST(NVComCtrls, LeBoutonInfoPrendSaBandeEtSAppuie) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  const int largeurClient = e->ClientWidth();
+  EXPECT_FALSE(e->HasInfo());
+  e->SetInfoText(String(1, u'\uF05A'), clNone);
+  EXPECT_TRUE(e->HasInfo());
+  EXPECT_LT(e->ClientWidth(), largeurClient);
+  const TRect bouton = e->ButtonRect();
+  EXPECT_EQ(bouton.Right, e->Width() - 2);
+  EXPECT_EQ(bouton.Left, e->ClientWidth() + 2);
+  essai_saisies::Journal j;
+  e->OnButtonDown = TNotifyEvent(&j, &essai_saisies::Journal::BoutonBas);
+  e->OnButtonUp = TNotifyEvent(&j, &essai_saisies::Journal::BoutonHaut);
+  // The press on the strip, then its release.
+  essai_forms::Cliquer(e, e->Width() - 5, e->Height() / 2 - 2);
+  Pomper();
+  EXPECT_EQ(j.evenements, (std::vector<std::string>{"bas", "haut"}));
+  EXPECT_TRUE(e->Focused());
+  e->ClearInfo();
+  EXPECT_FALSE(e->HasInfo());
+  EXPECT_EQ(e->ClientWidth(), largeurClient);
+}
+
+TEST(NVComCtrls, LOeilDuMotDePasseNApparaitQuAvecTexteEtFocus) {
+  FicheSaisies f;
+  auto* p = f.Ajouter<TNVEditPassword>(10, 10);
+  auto* autre = f.Ajouter<TNVEdit>(10, 50);
+  EXPECT_EQ(p->PasswordChar(), u'*');
+  EXPECT_TRUE(p->HasInfo());
+  EXPECT_FALSE(p->ButtonVisible());
+  f.Focaliser(p);
+  EXPECT_FALSE(p->ButtonVisible());
+  essai_forms::Taper(u"secret");
+  EXPECT_TRUE(p->ButtonVisible());
+  p->DoButtonDown();
+  EXPECT_EQ(p->PasswordChar(), 0);
+  EXPECT_EQ(p->SelStart(), 6);
+  p->DoButtonUp();
+  EXPECT_EQ(p->PasswordChar(), u'*');
+  f.Focaliser(autre);
+  EXPECT_FALSE(p->ButtonVisible());
+  // Mode 1: the cross clears the text.
+  f.Focaliser(p);
+  p->SetModeBouton(1);
+  p->DoButtonUp();
+  EXPECT_EQ(p->Text(), u"");
+}
+
+TEST(NVComCtrls, LaValidationDuMasqueSuitOnValidation) {
+  FicheSaisies f;
+  auto* m = f.Ajouter<TNVEditMask>(10, 10);
+  m->SetEditMask(u"00/00;1;_");
+  essai_saisies::Journal j;
+  m->OnValidation = TValidationProc(&j, &essai_saisies::Journal::Validation);
+  EXPECT_THROW(m->ValidateEdit(), EDBEditError);
+  j.validationTraitee = true;
+  EXPECT_NO_THROW(m->ValidateEdit());
+  // The handler starts from "not handled" each time.
+  EXPECT_EQ(j.evenements, (std::vector<std::string>{"validation", "validation"}));
+}
+
+TEST(NVComCtrls, CaptureDesSaisies) {
+  essai_controls::ApparenceCapture apparence(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  RecenserStylesNVComCtrls();
+  auto* fiche = new TForm(nullptr);
+  fiche->SetBounds(100, 100, 260, 120);
+  fiche->SetColor(clWhite);
+  auto ajouter = [&](TWinControl* c, int y) {
+    c->SetParent(fiche);
+    c->SetBounds(10, y, 200, 20);
+  };
+  auto* simple = new TNVEdit(fiche);
+  ajouter(simple, 10);
+  simple->SetText(u"Texte saisi");
+  auto* lecture = new TNVEdit(fiche);
+  ajouter(lecture, 36);
+  lecture->SetText(u"Lecture seule");
+  lecture->SetReadOnly(true);
+  auto* info = new TNVEdit(fiche);
+  ajouter(info, 62);
+  info->SetText(u"Avec bouton");
+  info->SetInfoText(String(1, u'\uF05A'), clNone);
+  auto* masque = new TNVEditMask(fiche);
+  ajouter(masque, 88);
+  masque->SetEditMask(u"00/00/0000;1;_");
+  masque->SetText(u"15/12/2026");
+  fiche->Show();
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "saisies-96"));
+  forms::Application()->SetMainForm(fiche);
+  fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_EQ(simple->Height(), 30);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "saisies-144"));
+  forms::Application()->SetMainForm(nullptr);
+  delete fiche;
+  RetirerStylesNVComCtrls();
+}
