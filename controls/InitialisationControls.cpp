@@ -24,10 +24,10 @@ void InitialiserControls() {
   g_controlsInitialises = true;
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
-  RecenserStylesNVListBox();
-  RecenserStylesNVComCtrlsListes();
   RecenserStylesNVComCtrls();
   TSingletonGestionSaisies::Initialiser();
+  RecenserStylesNVListBox();
+  RecenserStylesListesNVComCtrls();
   RecenserStylesNVSmartSearch();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
@@ -38,10 +38,10 @@ void FinaliserControls() {
   g_controlsInitialises = false;
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
-  RetirerStylesNVListBox();
-  RetirerStylesNVComCtrlsListes();
   RetirerStylesNVSmartSearch();
   RetirerStylesNVComCtrls();
+  RetirerStylesNVListBox();
+  RetirerStylesListesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
 }

@@ -110,7 +110,6 @@ void TNVCustomComboBox::PaintWindow(TCanvas& ACanvas) {
   const int fleche = GetSystemMetrics(SM_CXVSCROLL, CurrentPPI());
   const TRect element{r.Left + 2, r.Top + 2, r.Right - fleche - 2, r.Bottom - 2};
   InitFont(&ACanvas.Font(), TFontStyles{fsItalic}, 8, CouleurTexteSecondaire());
-  ACanvas.Font().SetHeight(MulDiv(ACanvas.Font().Height(), CurrentPPI(), 96));
   ACanvas.Brush().Style = bsSolid;
   ACanvas.Brush().Color = Color();
   ACanvas.FillRect(element);
@@ -302,14 +301,17 @@ void TNVToolBar::DessinerBouton(TToolButton* ABouton, TCanvas& ACanvas, bool ACh
   const TRect r{0, 0, ABouton->Width(), ABouton->Height()};
   TColor texte;
   TColor fond;
+  // Black on the light background; the dark theme's main text colour on
+  // its dark one, where black would not show.
+  const TColor noir = ModeSombreActif() ? CouleurTexte(true) : clBlack;
   if (AChaud && !AEnfonce) {
-    texte = clBlack;
+    texte = noir;
     fond = FJeuCouleurs.CouleurFoncee;
   } else if (AEnfonce) {
     texte = FJeuCouleurs.CouleurClaire;
     fond = FJeuCouleurs.CouleurFoncee;
   } else {
-    texte = ABouton->Enabled() ? clBlack : static_cast<TColor>(FJeuCouleurs.CouleurMoyen);
+    texte = ABouton->Enabled() ? noir : static_cast<TColor>(FJeuCouleurs.CouleurMoyen);
     fond = FCouleurFond;
   }
   ACanvas.Brush().Style = bsSolid;
@@ -343,19 +345,19 @@ void TNVToolButton::Dispatch(TMessage& AMessage) {
 // ---------------------------------------------------------------------------
 
 namespace {
-int g_stylesNVComCtrls = 0;
+int g_stylesListesNVComCtrls = 0;
 }
 
-void RecenserStylesNVComCtrlsListes() {
-  if (g_stylesNVComCtrls++ > 0) return;
+void RecenserStylesListesNVComCtrls() {
+  if (g_stylesListesNVComCtrls++ > 0) return;
   TStyleManager::RegisterStyleHook(ClasseDe<TNVComboBox>(), StyleHookClass<TNVComboBoxStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVPageControl>(), StyleHookClass<TTabControlStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVScrollBox>(), StyleHookClass<TScrollBoxStyleHook>());
   TStyleManager::RegisterStyleHook(ClasseDe<TNVToolBar>(), StyleHookClass<TToolBarStyleHook>());
 }
 
-void RetirerStylesNVComCtrlsListes() {
-  if (g_stylesNVComCtrls == 0 || --g_stylesNVComCtrls > 0) return;
+void RetirerStylesListesNVComCtrls() {
+  if (g_stylesListesNVComCtrls == 0 || --g_stylesListesNVComCtrls > 0) return;
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVComboBox>(), StyleHookClass<TNVComboBoxStyleHook>());
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVPageControl>(), StyleHookClass<TTabControlStyleHook>());
   TStyleManager::UnRegisterStyleHook(ClasseDe<TNVScrollBox>(), StyleHookClass<TScrollBoxStyleHook>());

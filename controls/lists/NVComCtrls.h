@@ -164,5 +164,5 @@ class TNVToolButton : public forms::TToolButton {
 
 // The style hooks of the combo box, page control, scroll box and tool bar
 // (reference counted).
-void RecenserStylesNVComCtrlsListes();
-void RetirerStylesNVComCtrlsListes();
+void RecenserStylesListesNVComCtrls();
+void RetirerStylesListesNVComCtrls();

@@ -20,6 +20,16 @@ TNVListBox::TNVListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   SetColor(CouleurFondSaisie(false));
 }
 
+void TNVListBox::FontChanged() {
+  TCustomListBox::FontChanged();
+  if (Style() == lbStandard || Style() == lbVirtual) SetItemHeight(0);
+}
+
+void TNVListBox::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TCustomListBox::ChangeScale(M, D, AIsDpiChange);
+  if (Style() == lbStandard || Style() == lbVirtual) SetItemHeight(0);
+}
+
 // ---------------------------------------------------------------------------
 // TAutoCloseListBox
 
@@ -118,6 +128,8 @@ void TAutoCloseListBox::Deroulement(TPoint APos, TStrings* AItems, int ARefWidth
   FFenetre->SetBounds(FBoundsRect.Left, FBoundsRect.Top, FBoundsRect.Width(), FBoundsRect.Height());
   FElementSurvole = -1;
   FFenetre->Show();
+  // Shown, the window took its monitor's density: it keeps its host's.
+  if (FFenetre->CurrentPPI() != ppi) FFenetre->ScaleForPPI(ppi);
   FFenetre->SetBounds(FBoundsRect.Left, FBoundsRect.Top, FBoundsRect.Width(), FBoundsRect.Height());
   SetItemIndex(AItemIndex);
   FPremiereLigneMemorisee = TopIndex();

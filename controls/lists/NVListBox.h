@@ -18,6 +18,11 @@ class TNVListBox : public forms::TCustomListBox {
   // Bold default font, the background of an editable field; the theme
   // paints the border only.
   explicit TNVListBox(TComponent* AOwner);
+
+ protected:
+  // The rows of a list without owner drawing follow its font (a density change).
+  void FontChanged() override;
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 };
 
 // Posted to the drop-down list by its focus loss: it closes once the focus

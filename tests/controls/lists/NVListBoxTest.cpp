@@ -217,3 +217,26 @@ TEST(NVListBox, DesactiverLApplicationFermeLaListe) {
   EXPECT_FALSE(f.lien.DroppedDown());
   EXPECT_EQ(f.acceptations, 0);
 }
+
+TEST(NVListBox, LesLignesSuiventLaDensite) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(0, 0, 300, 200);
+  auto* liste = new TNVListBox(&fiche);
+  liste->SetParent(&fiche);
+  liste->SetBounds(10, 10, 150, 120);
+  for (const char16_t* j : {u"Lundi", u"Mardi", u"Mercredi"}) liste->Items().Add(j);
+  fiche.Show();
+  Pomper();
+  const int h96 = liste->ItemRect(1).Height();
+  EXPECT_EQ(h96, liste->ItemHeight());
+  forms::Application()->SetMainForm(&fiche);
+  fiche.ScaleForPPI(144);
+  Pomper();
+  TCanvas m;
+  m.Font() = liste->Font();
+  EXPECT_EQ(liste->ItemHeight(), m.TextHeight(u"Ag"));
+  EXPECT_EQ(liste->ItemRect(1).Height(), liste->ItemHeight());
+  EXPECT_EQ(liste->ItemRect(1).Top, liste->ItemHeight());
+  EXPECT_GT(liste->ItemHeight(), h96);
+  forms::Application()->SetMainForm(nullptr);
+}
