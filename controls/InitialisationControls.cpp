@@ -5,6 +5,7 @@
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVComCtrls.h"
+#include "controls/edits/NVNumericEdit.h"
 #include "controls/forms/NVForm.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/lists/NVListBox.h"
@@ -25,6 +26,7 @@ void InitialiserControls() {
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
   RecenserStylesNVComCtrls();
+  RecenserStylesNVNumericEdit();
   TSingletonGestionSaisies::Initialiser();
   RecenserStylesNVListBox();
   RecenserStylesListesNVComCtrls();
@@ -40,6 +42,7 @@ void FinaliserControls() {
   RetirerStylesNVStdCtrls();
   RetirerStylesNVSmartSearch();
   RetirerStylesNVComCtrls();
+  RetirerStylesNVNumericEdit();
   RetirerStylesNVListBox();
   RetirerStylesListesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
