@@ -15,6 +15,7 @@
 
 #include "controls/lists/NVListBox.h"
 #include "controls/search/NVSmartSearch.h"
+#include "controls/search/NVSmartSearchDisposition.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
@@ -258,4 +259,73 @@ TEST(NVSmartSearch, CaptureDeLaListeOuverte) {
     forms::Application()->SetMainForm(nullptr);
   }
   RetirerStylesNVSmartSearch();
+}
+
+TEST(NVSmartSearch, ClicSurUneLigneChoisitEtPerteDuFocusFermeSansChoisir) {
+  FicheRecherche f;
+  auto* autre = new TNVEdit(f.fiche);
+  autre->SetParent(f.fiche);
+  autre->SetBounds(20, 180, 100, 20);
+  essai_forms::Taper(u"martin");
+  f.RendreLeClavier();
+  ASSERT_TRUE(f.Ouverte());
+  // A click on the third row, in the drop-down's list.
+  TNVListBox* liste = f.edit->Liste()->ListBox();
+  const TRect ligne = liste->ItemRect(2);
+  essai_forms::Cliquer(liste, ligne.Left + 10, ligne.Top + ligne.Height() / 2);
+  f.RendreLeClavier();
+  EXPECT_FALSE(f.Ouverte());
+  EXPECT_EQ(f.edit->Text(), u"Élodie Martin");
+  EXPECT_EQ(f.edit->SelectedObject(), &f.objets[0]);
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"choix:?lodie Martin"}));
+  EXPECT_FALSE(f.edit->Liste()->SourisEnfoncee());
+  // Typed again, then the focus goes to another field: closed, nothing chosen.
+  f.journal.clear();
+  f.edit->SelectAll();
+  essai_forms::Taper(u"dupont");
+  f.RendreLeClavier();
+  ASSERT_TRUE(f.Ouverte());
+  f.fiche->SetActiveControl(autre);
+  Pomper();
+  EXPECT_FALSE(f.Ouverte());
+  EXPECT_TRUE(f.journal.empty());
+  EXPECT_EQ(f.edit->Text(), u"dupont");
+}
+
+TEST(NVSmartSearch, AuPlusMaxResultsLignesEtPagesDansLaListe) {
+  FicheRecherche f({});
+  std::vector<String> noms;
+  for (int i = 0; i < 20; ++i) {
+    noms.push_back(u"Martin " + IntToStr(100 + i));
+    f.edit->AddItem(noms.back(), nullptr);
+  }
+  essai_forms::Taper(u"mart");
+  f.RendreLeClavier();
+  ASSERT_TRUE(f.Ouverte());
+  // All 20 found; 8 rows shown, in the order of the texts.
+  EXPECT_EQ(f.resultatsRecus, 20);
+  ASSERT_EQ(f.Lignes().size(), 8u);
+  EXPECT_EQ(f.Lignes().front(), "Martin 100");
+  EXPECT_EQ(f.Lignes().back(), "Martin 107");
+  EXPECT_EQ(f.edit->Liste()->Fenetre()->Height(), 8 * 16 + 2);
+  essai_forms::Touche(Qt::Key_PageDown);
+  EXPECT_EQ(f.Ligne(), 7);
+  essai_forms::Touche(Qt::Key_Up);
+  EXPECT_EQ(f.Ligne(), 6);
+  essai_forms::Touche(Qt::Key_PageUp);
+  EXPECT_EQ(f.Ligne(), 0);
+  EXPECT_TRUE(f.Ouverte());
+}
+
+TEST(NVSmartSearch, ProfondeurPersonnaliseeMontreChaqueCandidat) {
+  FicheRecherche f;
+  f.edit->SearchDepth = sdCustom;
+  essai_forms::Taper(u"j");
+  f.RendreLeClavier();
+  // Every candidate, whatever the text (even under the minimum length).
+  ASSERT_TRUE(f.Ouverte());
+  EXPECT_EQ(f.Lignes().size(), 5u);
+  EXPECT_EQ(f.edit->Liste()->SearchText(), u"j");
+  // The rows' highlights come from the search's words.
+  EXPECT_EQ(CaracteresSurlignes(u"Jean Dupont", nullptr, f.edit->Liste()->SearchText())[0], true);
 }
