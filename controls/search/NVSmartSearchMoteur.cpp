@@ -20,6 +20,7 @@ struct TTrouvailleSmartSearch {
   int32_t Debut;   // first pass: the phrase's start (0-based), -1 for the whole text
   int32_t Longueur;
   int32_t Masque;  // second pass: index of its mask in the side table, else -1
+  uint32_t Rang;   // the text's rank among the candidates (the default order among equal levels)
 };
 
 }  // namespace
@@ -175,7 +176,7 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   for (size_t i = 0; i < n; ++i) {
     const String& N = normalises[i];
     if (N.size() == cle.size() && N == cle) {
-      trouvailles.push_back({FTextes[i] == cle ? 100 : 99, static_cast<uint32_t>(i), mtPerfect, -1, 0, -1});
+      trouvailles.push_back({FTextes[i] == cle ? 100 : 99, static_cast<uint32_t>(i), mtPerfect, -1, 0, -1, FRangsTexte[i]});
       apparies[i] = 1;
       continue;
     }
@@ -185,7 +186,7 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
     const int32_t niveau = 50 - static_cast<int32_t>(p + 1);
     if (niveau <= 0) continue;
     trouvailles.push_back({niveau, static_cast<uint32_t>(i), mtMediumPos, static_cast<int32_t>(p),
-                           static_cast<int32_t>(phrase.size()), -1});
+                           static_cast<int32_t>(phrase.size()), -1, FRangsTexte[i]});
     apparies[i] = 1;
   }
 
@@ -243,7 +244,7 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
       const int64_t niveau = desordre ? -50 - somme : -somme;
       if (niveau == 0) continue;
       trouvailles.push_back({static_cast<int32_t>(std::max<int64_t>(niveau, INT32_MIN)), static_cast<uint32_t>(i), mtLow, 0,
-                             0, static_cast<int32_t>(masques.size())});
+                             0, static_cast<int32_t>(masques.size()), FRangsTexte[i]});
       auto it = masquesPartages.find(masque);
       if (it == masquesPartages.end()) it = masquesPartages.emplace(masque, TypeListe<int32_t>(masque)).first;
       masques.push_back(it->second);
@@ -279,10 +280,9 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   };
   FResults.Reserve(trouvailles.size());
   if (FResults.ComparateurParDefaut()) {
-    std::sort(trouvailles.begin(), trouvailles.end(), [this](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) {
-      if (a.Niveau != b.Niveau) return a.Niveau > b.Niveau;
-      if (FRangsTexte[a.Indice] != FRangsTexte[b.Indice]) return FRangsTexte[a.Indice] < FRangsTexte[b.Indice];
-      return a.Indice < b.Indice;
+    // Ranks are distinct: level and rank decide alone.
+    std::sort(trouvailles.begin(), trouvailles.end(), [](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) {
+      return a.Niveau != b.Niveau ? a.Niveau > b.Niveau : a.Rang < b.Rang;
     });
     for (const TTrouvailleSmartSearch& t : trouvailles) FResults.Add(infoDe(t));
   } else {
