@@ -7,6 +7,9 @@
 #include "controls/edits/NVComCtrls.h"
 #include "controls/edits/NVNumericEdit.h"
 #include "controls/forms/NVForm.h"
+#include "controls/lists/NVComCtrls.h"
+#include "controls/lists/NVListBox.h"
+#include "controls/search/NVSmartSearch.h"
 #include "platform/forms/core/ClassRegistry.h"
 
 namespace {
@@ -25,6 +28,9 @@ void InitialiserControls() {
   RecenserStylesNVComCtrls();
   RecenserStylesNVNumericEdit();
   TSingletonGestionSaisies::Initialiser();
+  RecenserStylesNVListBox();
+  RecenserStylesListesNVComCtrls();
+  RecenserStylesNVSmartSearch();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
 }
@@ -34,8 +40,11 @@ void FinaliserControls() {
   g_controlsInitialises = false;
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
+  RetirerStylesNVSmartSearch();
   RetirerStylesNVComCtrls();
   RetirerStylesNVNumericEdit();
+  RetirerStylesNVListBox();
+  RetirerStylesListesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
 }

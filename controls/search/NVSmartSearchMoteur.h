@@ -1,0 +1,123 @@
+// The matching engine of the smart search edit: the candidates (strings with
+// an object each), their normalised form (upper case of the user's locale,
+// accents removed), and the ranked search over them. Matching ignores case
+// and accents and accepts the searched words in any order:
+// - the whole normalised candidate equal to the key: mtPerfect, level 100
+//   (99 when the candidate's own text differs from the key);
+// - the words, joined by single blanks, found as one phrase at position p
+//   (from 1): mtMediumPos, level 50 - p (a phrase at 50 or further is left to
+//   the second pass);
+// - otherwise, with a depth other than sdExactContains and fewer results than
+//   the maximum so far: every word placed in turn (in order from the previous
+//   one, else, with sdPosIndependant, at any occurrence still free): mtLow,
+//   level -S (S the sum of the words' positions), -50 - S out of order.
+// Each result carries a word mask: one entry per character of the normalised
+// candidate, 1 where a searched word matched. No window here: the drop-down
+// of the search edit draws what this finds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/containers/GenericsListe.h"
+#include "platform/core/Strings.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/loop/StringList.h"
+
+NV_ENUM(TMatchType, mtPerfect, mtMediumPos, mtLow);
+
+// How far matching goes (the search edit's SearchDepth).
+NV_ENUM(TypeSearchDepth, sdExactContains, sdPosDependant, sdPosIndependant, sdCustom);
+
+struct TResultInfo {
+  TObject* FObject = nullptr;  // the candidate's object, not owned
+  String FString;              // the candidate's own text
+  int32_t FMatchLevel = 0;     // higher ranks first
+  TMatchType FMatchType = mtLow;
+  TypeListe<int32_t> FWordMask;  // per character of the normalised candidate
+};
+
+// The ranked results: a list of TResultInfo sorted by the comparer given at
+// creation (negative: the first ranks before the second).
+class TSearchResults {
+ public:
+  using TComparateur = std::function<int(const TResultInfo& A, const TResultInfo& B)>;
+
+  // Without a comparer: the default one.
+  explicit TSearchResults(TComparateur AComparateur = {});
+
+  // Level descending, then the text ascending, ASCII letters compared without case.
+  static int ComparerParDefaut(const TResultInfo& A, const TResultInfo& B);
+  bool ComparateurParDefaut() const { return FParDefaut; }
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TResultInfo& operator[](int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+  const TResultInfo& Items(int AIndex) const { return (*this)[AIndex]; }
+  void Add(TResultInfo AInfo) { FItems.push_back(std::move(AInfo)); }
+  void Clear() { FItems.clear(); }
+  void Reserve(size_t ANombre) { FItems.reserve(ANombre); }
+  // Sorts by the comparer (equal items keep their order).
+  void Sort();
+
+  std::vector<TResultInfo>::const_iterator begin() const { return FItems.begin(); }
+  std::vector<TResultInfo>::const_iterator end() const { return FItems.end(); }
+
+ private:
+  TComparateur FComparateur;
+  bool FParDefaut = true;
+  std::vector<TResultInfo> FItems;
+};
+
+// ASCII-only case-insensitive comparison, as the class library's CompareText:
+// <0, 0 or >0.
+int ComparerTexteAscii(StringView A, StringView B);
+
+// The search text cut into words: blanks and control characters separate
+// them (several count as one), a word between double quotes keeps its blanks
+// ("" inside stands for one quote).
+std::vector<String> DecouperMotsRecherche(StringView ATexte);
+
+// A text as the engine compares it: upper case of the user's locale, accents removed.
+String NormaliserSmartSearch(StringView ATexte);
+
+class TMoteurSmartSearch {
+ public:
+  TMoteurSmartSearch();
+
+  // The candidates. Every change through these empties the normalised cache;
+  // changes made straight on Items() must be followed by InvaliderNormalises.
+  TStringList& Items();
+  void BeginUpdate();
+  void EndUpdate();
+  void Clear();
+  int AddItem(StringView AString, TObject* AObject);
+  void InvaliderNormalises();
+
+  // The search of a text (already trimmed by the caller or not): fills
+  // Results() and answers whether a search ran (false: the text is empty or
+  // shorter than AMinLength after trimming, and the results are left as they
+  // were). AMaxResults bounds nothing but decides whether the second pass runs.
+  bool Rechercher(StringView ATexte, TypeSearchDepth ADepth, int AMaxResults, int AMinLength);
+
+  const TSearchResults& Results() const { return FResults; }
+  TSearchResults& Results() { return FResults; }
+  // The trimmed text last searched.
+  const String& SearchText() const { return FSearchText; }
+  void SetSearchText(StringView ATexte) { FSearchText = String(ATexte); }
+  // The normalised candidates (rebuilt here when stale).
+  const std::vector<String>& ItemsNormalises();
+  bool NormalisesValides() const { return !FItemsNormalises.empty() || FItems.Count() == 0; }
+
+ private:
+  void ReconstruireNormalises();
+
+  TStringList FItems;
+  std::vector<String> FItemsNormalises;
+  std::vector<String> FTextes;           // the candidates' own texts and objects, read once per rebuild
+  std::vector<TObject*> FObjets;
+  std::vector<uint32_t> FRangsTexte;     // rank of each candidate by ComparerTexteAscii
+  TSearchResults FResults;
+  String FSearchText;
+};

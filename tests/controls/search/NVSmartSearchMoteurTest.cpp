@@ -1,0 +1,288 @@
+// The smart search's matching engine: the levels and kinds of the whole-text,
+// phrase and word matches, the word masks, the depths, words used twice, the
+// phrase past position 50, the order of results (by level, then by text
+// without ASCII case) with the default comparer's shortcut checked against
+// a given comparer, the cutting of the search into words, the cache of
+// normalised candidates.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "controls/search/NVSmartSearchMoteur.h"
+
+namespace {
+
+struct TLigneAttendue {
+  const char16_t* Texte;
+  int32_t Niveau;
+  TMatchType Type;
+};
+
+std::vector<int32_t> MasqueDe(const TResultInfo& r) {
+  std::vector<int32_t> v;
+  for (int i = 0; i < r.FWordMask.Count(); ++i) v.push_back(r.FWordMask[i]);
+  return v;
+}
+
+// "1" for each 1 of the mask, "." for each 0.
+std::string MasqueEnTexte(const TResultInfo& r) {
+  std::string s;
+  for (int32_t v : MasqueDe(r)) s += v ? '1' : '.';
+  return s;
+}
+
+void VerifierResultats(const TSearchResults& r, std::initializer_list<TLigneAttendue> attendu) {
+  ASSERT_EQ(r.Count(), static_cast<int>(attendu.size()));
+  int i = 0;
+  for (const TLigneAttendue& l : attendu) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r[i].FString, String(l.Texte));
+    EXPECT_EQ(r[i].FMatchLevel, l.Niveau);
+    EXPECT_EQ(r[i].FMatchType, l.Type);
+    ++i;
+  }
+}
+
+void Remplir(TMoteurSmartSearch& m, std::initializer_list<const char16_t*> textes) {
+  m.BeginUpdate();
+  m.Clear();
+  for (const char16_t* t : textes) m.AddItem(t, nullptr);
+  m.EndUpdate();
+}
+
+}  // namespace
+
+TEST(SmartSearchMoteur, MartinRangeLeTexteEntierPuisLesPhrasesParPosition) {
+  TMoteurSmartSearch m;
+  Remplir(m, {u"Élodie Martin", u"MARTIN", u"Martine"});
+  ASSERT_TRUE(m.Rechercher(u"martin", sdPosIndependant, 8, 2));
+  VerifierResultats(m.Results(), {{u"MARTIN", 100, mtPerfect}, {u"Martine", 49, mtMediumPos}, {u"Élodie Martin", 42, mtMediumPos}});
+  EXPECT_EQ(MasqueEnTexte(m.Results()[0]), "111111");
+  EXPECT_EQ(MasqueEnTexte(m.Results()[1]), "111111.");
+  EXPECT_EQ(MasqueEnTexte(m.Results()[2]), ".......111111");
+  EXPECT_EQ(m.SearchText(), u"martin");
+}
+
+TEST(SmartSearchMoteur, TexteEntierAuNiveau99QuandLeTexteDuCandidatDiffereDeLaCle) {
+  TMoteurSmartSearch m;
+  Remplir(m, {u"Martin", u"Mártin", u"MARTIN"});
+  ASSERT_TRUE(m.Rechercher(u"  MÄRTIN  ", sdPosIndependant, 8, 2));
+  // Equal levels: the texts in ASCII order without case ("Ma" before "Má").
+  VerifierResultats(m.Results(), {{u"MARTIN", 100, mtPerfect}, {u"Martin", 99, mtPerfect}, {u"Mártin", 99, mtPerfect}});
+  EXPECT_EQ(m.SearchText(), u"MÄRTIN");
+}
+
+TEST(SmartSearchMoteur, MotsDansLeDesordreSeulementAvecPosIndependant) {
+  struct {
+    TypeSearchDepth Profondeur;
+    int Nombre;
+  } cas[] = {{sdPosIndependant, 1}, {sdPosDependant, 0}, {sdExactContains, 0}};
+  for (auto& c : cas) {
+    SCOPED_TRACE(static_cast<int>(c.Profondeur));
+    TMoteurSmartSearch m;
+    Remplir(m, {u"DUPONT Jean", u"Jeanne Durand"});
+    ASSERT_TRUE(m.Rechercher(u"jean dupont", c.Profondeur, 8, 2));
+    ASSERT_EQ(m.Results().Count(), c.Nombre);
+    if (c.Nombre == 1) {
+      // JEAN at 8, then DUPONT not found after it: taken at 1, out of order: -50 - 9.
+      VerifierResultats(m.Results(), {{u"DUPONT Jean", -59, mtLow}});
+      EXPECT_EQ(MasqueEnTexte(m.Results()[0]), "111111.1111");
+    }
+  }
+}
+
+TEST(SmartSearchMoteur, MotsDansLOrdreAuNiveauMoinsLaSommeDesPositions) {
+  TMoteurSmartSearch m;
+  Remplir(m, {u"Jean-Pierre DUPONT", u"JEAN DUPONT", u"Jean Marc Dupont", u"Dupont", u"M. Jean Dupont"});
+  for (TypeSearchDepth d : {sdPosDependant, sdPosIndependant}) {
+    SCOPED_TRACE(static_cast<int>(d));
+    ASSERT_TRUE(m.Rechercher(u"jean dupont", d, 8, 2));
+    // JEAN DUPONT: the whole text. M. Jean Dupont: the phrase at 4. Jean Marc
+    // Dupont: the words at 1 + 11. Jean-Pierre DUPONT: 1 + 13.
+    VerifierResultats(m.Results(), {{u"JEAN DUPONT", 100, mtPerfect},
+                                    {u"M. Jean Dupont", 46, mtMediumPos},
+                                    {u"Jean Marc Dupont", -12, mtLow},
+                                    {u"Jean-Pierre DUPONT", -14, mtLow}});
+    EXPECT_EQ(MasqueEnTexte(m.Results()[1]), "...11111111111");
+    EXPECT_EQ(MasqueEnTexte(m.Results()[2]), "1111......111111");
+  }
+  // A word right after the previous one, without the blank, is not "in order".
+  Remplir(m, {u"JEANDUPONT"});
+  ASSERT_TRUE(m.Rechercher(u"jean dupont", sdPosDependant, 8, 2));
+  EXPECT_EQ(m.Results().Count(), 0);
+  ASSERT_TRUE(m.Rechercher(u"jean dupont", sdPosIndependant, 8, 2));
+  VerifierResultats(m.Results(), {{u"JEANDUPONT", -56, mtLow}});
+}
+
+TEST(SmartSearchMoteur, UnMotCherchéDeuxFoisVeutDeuxOccurrences) {
+  TMoteurSmartSearch m;
+  Remplir(m, {u"Martin Dupont", u"Martin Dupont Martin", u"Dupont"});
+  ASSERT_TRUE(m.Rechercher(u"martin martin", sdPosIndependant, 8, 2));
+  VerifierResultats(m.Results(), {{u"Martin Dupont Martin", -16, mtLow}});
+  ASSERT_TRUE(m.Rechercher(u"dupont martin martin", sdPosIndependant, 8, 2));
+  // DUPONT at 8, MARTIN at 15 in order, the second MARTIN only at 1 (out of order).
+  VerifierResultats(m.Results(), {{u"Martin Dupont Martin", -74, mtLow}});
+  EXPECT_EQ(MasqueEnTexte(m.Results()[0]), "111111.111111.111111");
+  ASSERT_TRUE(m.Rechercher(u"dupont martin martin", sdPosDependant, 8, 2));
+  EXPECT_EQ(m.Results().Count(), 0);
+}
+
+TEST(SmartSearchMoteur, PhraseAPartirDeLaPosition50LaisseeALaSecondePasse) {
+  TMoteurSmartSearch m;
+  const String a48(48, u'a');
+  Remplir(m, {(a48 + u"Martin").c_str()});
+  m.AddItem(a48 + u"xMartin", nullptr);
+  m.AddItem(a48 + u"xx jean Martin", nullptr);
+  ASSERT_TRUE(m.Rechercher(u"martin", sdPosIndependant, 8, 2));
+  VerifierResultats(m.Results(), {{(a48 + u"Martin").c_str(), 1, mtMediumPos},
+                                  {(a48 + u"xMartin").c_str(), -50, mtLow},
+                                  {(a48 + u"xx jean Martin").c_str(), -57, mtLow}});
+  // The phrase past 50 in the first pass, its words in order in the second.
+  ASSERT_TRUE(m.Rechercher(u"jean martin", sdPosDependant, 8, 2));
+  VerifierResultats(m.Results(), {{(a48 + u"xx jean Martin").c_str(), -(52 + 57), mtLow}});
+}
+
+TEST(SmartSearchMoteur, SecondePasseSeulementSousLeMaximumDeResultats) {
+  TMoteurSmartSearch m;
+  Remplir(m, {u"Jean Dupont", u"Dupont Jean", u"Jean Dupontel"});
+  ASSERT_TRUE(m.Rechercher(u"jean dupont", sdPosIndependant, 2, 2));
+  VerifierResultats(m.Results(), {{u"Jean Dupont", 99, mtPerfect}, {u"Jean Dupontel", 49, mtMediumPos}});
+  ASSERT_TRUE(m.Rechercher(u"jean dupont", sdPosIndependant, 3, 2));
+  EXPECT_EQ(m.Results().Count(), 3);
+  EXPECT_EQ(m.Results()[2].FString, u"Dupont Jean");
+}
+
+TEST(SmartSearchMoteur, TexteTropCourtOuVideNeCherchePasEtGardeLesResultats) {
+  TMoteurSmartSearch m;
+  Remplir(m, {u"Martin", u"Ma"});
+  ASSERT_TRUE(m.Rechercher(u"mar", sdPosIndependant, 8, 2));
+  ASSERT_EQ(m.Results().Count(), 1);
+  for (const char16_t* t : {u"", u"   ", u" m ", u"\tm"}) {
+    SCOPED_TRACE(String(t).size());
+    EXPECT_FALSE(m.Rechercher(t, sdPosIndependant, 8, 2));
+    EXPECT_EQ(m.Results().Count(), 1);
+    EXPECT_EQ(m.SearchText(), u"mar");
+  }
+  EXPECT_FALSE(m.Rechercher(u"mar", sdPosIndependant, 8, 4));
+  ASSERT_TRUE(m.Rechercher(u"m", sdPosIndependant, 8, 1));
+  EXPECT_EQ(m.Results().Count(), 2);
+}
+
+TEST(SmartSearchMoteur, ObjetsPortesEtCandidatsAjoutesVus) {
+  TMoteurSmartSearch m;
+  TObject a, b;
+  m.AddItem(u"Hélène Durand", &a);
+  ASSERT_TRUE(m.Rechercher(u"helene", sdPosIndependant, 8, 2));
+  ASSERT_EQ(m.Results().Count(), 1);
+  EXPECT_EQ(m.Results()[0].FObject, &a);
+  // A candidate added after a search is seen by the next one.
+  EXPECT_EQ(m.AddItem(u"Hélène Aubry", &b), 1);
+  ASSERT_TRUE(m.Rechercher(u"HÉLÈNE", sdPosIndependant, 8, 2));
+  ASSERT_EQ(m.Results().Count(), 2);
+  EXPECT_EQ(m.Results()[0].FObject, &b);
+  EXPECT_EQ(m.Results()[1].FObject, &a);
+  // Changed straight in the list: the normalised cache is emptied by the access.
+  m.Items().Put(0, u"Zoé Durand");
+  ASSERT_TRUE(m.Rechercher(u"zoe", sdPosIndependant, 8, 2));
+  ASSERT_EQ(m.Results().Count(), 1);
+  EXPECT_EQ(m.Results()[0].FString, u"Zoé Durand");
+  EXPECT_EQ(m.ItemsNormalises()[0], u"ZOE DURAND");
+  m.Clear();
+  ASSERT_TRUE(m.Rechercher(u"zoe", sdPosIndependant, 8, 2));
+  EXPECT_EQ(m.Results().Count(), 0);
+}
+
+TEST(SmartSearchMoteur, DecoupageDesMots) {
+  struct {
+    const char16_t* Texte;
+    std::vector<String> Mots;
+  } cas[] = {
+      {u"JEAN DUPONT", {u"JEAN", u"DUPONT"}},
+      {u"  JEAN   \t DUPONT  ", {u"JEAN", u"DUPONT"}},
+      {u"\"JEAN DUPONT\" MARC", {u"JEAN DUPONT", u"MARC"}},
+      {u"\"A \"\"B\"\"\"", {u"A \"B\""}},
+      {u"\"NON FERME", {u"NON FERME"}},
+      {u"", {}},
+      {u"   ", {}},
+  };
+  for (auto& c : cas) {
+    SCOPED_TRACE(std::string(c.Texte, c.Texte + String(c.Texte).size()).size());
+    EXPECT_EQ(DecouperMotsRecherche(c.Texte), c.Mots);
+  }
+}
+
+TEST(SmartSearchMoteur, PhraseEntreGuillemetsEtBlancsMultiples) {
+  TMoteurSmartSearch m;
+  Remplir(m, {u"Jean Dupont", u"Dupont Jean"});
+  // Several blanks in the search: the phrase is the words joined by one blank,
+  // its mask the characters it matched (never past the candidate's end).
+  ASSERT_TRUE(m.Rechercher(u"jean    dupont", sdPosIndependant, 8, 2));
+  ASSERT_GE(m.Results().Count(), 1);
+  EXPECT_EQ(m.Results()[0].FString, u"Jean Dupont");
+  EXPECT_EQ(m.Results()[0].FMatchLevel, 49);
+  EXPECT_EQ(MasqueEnTexte(m.Results()[0]), "11111111111");
+  // A quoted word keeps its blank: "DUPONT JEAN" is one word, not found in Jean Dupont.
+  ASSERT_TRUE(m.Rechercher(u"\"dupont jean\"", sdPosIndependant, 8, 2));
+  VerifierResultats(m.Results(), {{u"Dupont Jean", 49, mtMediumPos}});
+}
+
+TEST(SmartSearchMoteur, OrdreParDefautIdentiqueAuComparateurDonne) {
+  // Random names from few syllables: many equal levels and texts that differ
+  // only by case, so that the order among equals counts.
+  const char16_t* syllabes[] = {u"ma", u"MA", u"rt", u"in", u"é", u"e", u"lo", u"Di", u" ", u"du", u"po", u"nt"};
+  std::mt19937 alea(54);
+  TMoteurSmartSearch rapide;
+  TMoteurSmartSearch lent;
+  lent.Results() = TSearchResults(&TSearchResults::ComparerParDefaut);
+  ASSERT_TRUE(rapide.Results().ComparateurParDefaut());
+  ASSERT_FALSE(lent.Results().ComparateurParDefaut());
+  for (int i = 0; i < 3000; ++i) {
+    String s;
+    const int n = 2 + static_cast<int>(alea() % 6);
+    for (int k = 0; k < n; ++k) s += syllabes[alea() % std::size(syllabes)];
+    rapide.AddItem(s, nullptr);
+    lent.AddItem(s, nullptr);
+  }
+  for (const char16_t* recherche : {u"ma", u"mart", u"ma in", u"in ma", u"du ma", u"e e", u"lo di ma"}) {
+    for (TypeSearchDepth d : {sdExactContains, sdPosDependant, sdPosIndependant}) {
+      SCOPED_TRACE(String(recherche).size() * 10 + static_cast<size_t>(d));
+      ASSERT_TRUE(rapide.Rechercher(recherche, d, 10000, 2));
+      ASSERT_TRUE(lent.Rechercher(recherche, d, 10000, 2));
+      ASSERT_EQ(rapide.Results().Count(), lent.Results().Count());
+      for (int i = 0; i < rapide.Results().Count(); ++i) {
+        const TResultInfo &a = rapide.Results()[i], &b = lent.Results()[i];
+        ASSERT_EQ(a.FMatchLevel, b.FMatchLevel) << i;
+        ASSERT_EQ(ComparerTexteAscii(a.FString, b.FString), 0) << i;
+        ASSERT_EQ(MasqueDe(a), MasqueDe(b)) << i;
+        if (i > 0) {
+          const TResultInfo& p = rapide.Results()[i - 1];
+          ASSERT_TRUE(p.FMatchLevel > a.FMatchLevel ||
+                      (p.FMatchLevel == a.FMatchLevel && ComparerTexteAscii(p.FString, a.FString) <= 0))
+              << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(SmartSearchMoteur, ComparateurDonneDecideDeLOrdre) {
+  TMoteurSmartSearch m;
+  m.Results() = TSearchResults([](const TResultInfo& a, const TResultInfo& b) {
+    return a.FMatchLevel != b.FMatchLevel ? (a.FMatchLevel < b.FMatchLevel ? -1 : 1) : 0;
+  });
+  Remplir(m, {u"Élodie Martin", u"MARTIN", u"Martine"});
+  ASSERT_TRUE(m.Rechercher(u"martin", sdPosIndependant, 8, 2));
+  VerifierResultats(m.Results(), {{u"Élodie Martin", 42, mtMediumPos}, {u"Martine", 49, mtMediumPos}, {u"MARTIN", 100, mtPerfect}});
+}
+
+TEST(SmartSearchMoteur, ComparaisonAsciiSansCasse) {
+  struct {
+    const char16_t *A, *B;
+    int Signe;
+  } cas[] = {{u"abc", u"ABC", 0}, {u"abc", u"abd", -1}, {u"ab", u"abc", -1}, {u"b", u"A", 1},
+             {u"é", u"É", 1}, {u"Ma", u"Má", -1}, {u"", u"", 0}, {u"_", u"a", 1}, {u"[", u"z", 1}};
+  for (auto& c : cas) {
+    const int r = ComparerTexteAscii(c.A, c.B);
+    EXPECT_EQ((r > 0) - (r < 0), c.Signe) << static_cast<int>(String(c.A).size());
+  }
+}
