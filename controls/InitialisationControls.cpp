@@ -4,6 +4,8 @@
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/forms/NVForm.h"
+#include "controls/spelling/I_SpellRichEditDialog.h"
+#include "controls/spelling/NVSpellCheckingUtils.h"
 #include "platform/forms/core/ClassRegistry.h"
 
 namespace {
@@ -21,6 +23,7 @@ void InitialiserControls() {
   RecenserStylesNVStdCtrls();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
+  SonderCorrecteur();
 }
 
 void FinaliserControls() {
@@ -30,4 +33,5 @@ void FinaliserControls() {
   RetirerStylesNVStdCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
+  LibererSpellRichEditDialog();
 }
