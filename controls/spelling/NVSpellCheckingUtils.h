@@ -21,6 +21,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
+#include "controls/spelling/FichierDictionnaire.h"
 #include "platform/forms/controls/SpellChecker.h"
 
 NV_RESOURCESTRING(SSpellChargementEchoue, u"Le chargement du correcteur pour la langue « %s » a échoué.");
@@ -33,14 +34,6 @@ NV_RESOURCESTRING(SSpellParametresLangues,
 NV_RESOURCESTRING(SSpellDictionnaireIllisible, u"Le dictionnaire personnalisé « %s » ne peut pas être lu : %s");
 
 inline constexpr char16_t kParametresLanguesSysteme[] = u"ms-settings:regionlanguage-adddisplaylanguage";
-
-// How a word list's file was written.
-enum TypeEncodageDic : uint8_t { edUtf8, edUtf8Bom, edUtf16LE, edUtf16BE, edAnsi };
-
-// The lines of a word list's bytes (CR LF, CR or LF ends; no last empty line).
-std::vector<String> LireLignesDictionnaire(std::string_view AOctets, TypeEncodageDic& AEncodage);
-// The bytes of lines in that encoding (CR LF after each line).
-std::string EcrireLignesDictionnaire(const std::vector<String>& ALignes, TypeEncodageDic AEncodage);
 
 // One installed language with its custom dictionary file.
 class TFileDicObj {
