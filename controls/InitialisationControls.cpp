@@ -4,6 +4,8 @@
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/forms/NVForm.h"
+#include "controls/lists/NVComCtrls.h"
+#include "controls/lists/NVListBox.h"
 #include "controls/spelling/I_SpellRichEditDialog.h"
 #include "controls/spelling/NVSpellCheckingUtils.h"
 #include "platform/forms/core/ClassRegistry.h"
@@ -21,6 +23,8 @@ void InitialiserControls() {
   g_controlsInitialises = true;
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
+  RecenserStylesNVListBox();
+  RecenserStylesNVComCtrls();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
   SonderCorrecteur();
@@ -31,6 +35,8 @@ void FinaliserControls() {
   g_controlsInitialises = false;
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
+  RetirerStylesNVListBox();
+  RetirerStylesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
   LibererSpellRichEditDialog();
