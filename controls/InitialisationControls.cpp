@@ -6,6 +6,7 @@
 #include "controls/forms/NVForm.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/lists/NVListBox.h"
+#include "controls/richedit/FicheCP_SpellRichEdit.h"
 #include "controls/spelling/I_SpellRichEditDialog.h"
 #include "controls/spelling/NVSpellCheckingUtils.h"
 #include "platform/forms/core/ClassRegistry.h"
@@ -28,6 +29,7 @@ void InitialiserControls() {
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
   SonderCorrecteur();
+  InstallerFabriqueDialogueOrthographe();
 }
 
 void FinaliserControls() {

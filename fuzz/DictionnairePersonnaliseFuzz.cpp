@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
-#include "controls/spelling/NVSpellCheckingUtils.h"
+#include "controls/spelling/FichierDictionnaire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TypeEncodageDic encodage = edUtf8;
