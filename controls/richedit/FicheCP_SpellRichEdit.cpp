@@ -74,16 +74,19 @@ TFormSpellRichEdit::TFormSpellRichEdit(TComponent* AOwner) : TNVSkinForm(AOwner,
   ListboxSuggestions->OnClick = TNotifyEvent(this, &TFormSpellRichEdit::SurBoutonClic);
   BtnAdd = new TNVButton(this);
   BtnAdd->SetParent(PanelAlRight);
+  BtnAdd->SetAutoSize(false);
   BtnAdd->SetBounds(8, 164, 214, 25);
   BtnAdd->SetShowHint(true);
   BtnAdd->OnClick = TNotifyEvent(this, &TFormSpellRichEdit::SurBoutonClic);
   BtnIgnoreAll = new TNVButton(this);
   BtnIgnoreAll->SetParent(PanelAlRight);
+  BtnIgnoreAll->SetAutoSize(false);
   BtnIgnoreAll->SetCaption(LoadResString(SSpellDlgIgnorer));
   BtnIgnoreAll->SetBounds(8, 193, 214, 25);
   BtnIgnoreAll->OnClick = TNotifyEvent(this, &TFormSpellRichEdit::SurBoutonClic);
   BtnAppliquerCorrection = new TNVButton(this);
   BtnAppliquerCorrection->SetParent(PanelAlRight);
+  BtnAppliquerCorrection->SetAutoSize(false);
   BtnAppliquerCorrection->SetCaption(LoadResString(SSpellDlgAppliquer));
   BtnAppliquerCorrection->SetBounds(8, 222, 214, 25);
   BtnAppliquerCorrection->OnClick = TNotifyEvent(this, &TFormSpellRichEdit::SurBoutonClic);
@@ -143,6 +146,11 @@ void TFormSpellRichEdit::DoShow() {
   TNVSkinForm::DoShow();
 }
 
+void TFormSpellRichEdit::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinForm::ChangeScale(M, D, AIsDpiChange);
+  AjusterHauteurLignes();
+}
+
 void TFormSpellRichEdit::Activate() {
   TNVSkinForm::Activate();
   if (HandleAllocated()) PostMessage(Handle(), WM_NV_SPELL_ACTIVATION, 0, 0);
@@ -177,7 +185,16 @@ void TFormSpellRichEdit::Next() {
   if (ListboxSuggestions->CanFocus() && Visible()) ListboxSuggestions->SetFocus();
 }
 
+void TFormSpellRichEdit::AjusterHauteurLignes() {
+  // Rows as high as the text and its margins, at the list's current resolution.
+  TCanvas& c = ListboxSuggestions->Canvas();
+  c.Font().Assign(ListboxSuggestions->Font());
+  c.Font().SetStyle(TFontStyles{fsBold, fsItalic});
+  ListboxSuggestions->SetItemHeight(c.TextHeight(u"Ag") + 6);
+}
+
 void TFormSpellRichEdit::RemplirSuggestions(const std::vector<String>& ASuggestions) {
+  AjusterHauteurLignes();
   ListboxSuggestions->Items().Clear();
   FLigneSuppression = -1;
   for (const String& s : ASuggestions) ListboxSuggestions->Items().Add(s);

@@ -78,6 +78,7 @@ class TFormSpellRichEdit : public TNVSkinForm {
  protected:
   void Activate() override;
   void DoShow() override;
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   void SurBoutonClic(TObject* ASender);
@@ -89,6 +90,7 @@ class TFormSpellRichEdit : public TNVSkinForm {
   void SurToucheEditeur(TObject* ASender, uint16_t& AKey, forms::TShiftState AShift);
   void SuggestionsDeLaSelection();
   void RemplirSuggestions(const std::vector<String>& ASuggestions);
+  void AjusterHauteurLignes();
   void MettreAJourBoutonAjouter();
   void Terminer();
 

@@ -609,6 +609,13 @@ void TNVSpellRichEdit::FontChanged() {
   ReleaseDC(0, dc);
 }
 
+void TNVSpellRichEdit::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TCustomRichEdit::ChangeScale(M, D, AIsDpiChange);
+  // The line and band heights follow the scaled font, and the frame the bands.
+  FontChanged();
+  RecalculerCadre();
+}
+
 // ---- Bands and height
 
 int TNVSpellRichEdit::BottomBandHeight() const {

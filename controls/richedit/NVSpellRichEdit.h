@@ -146,6 +146,7 @@ class TNVSpellRichEdit : public forms::TCustomRichEdit {
   void Change() override;
   void MaxTextReached() override;
   void FontChanged() override;
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   class TOleCallback;

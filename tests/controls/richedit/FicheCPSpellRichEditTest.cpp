@@ -13,6 +13,9 @@
 #include "controls/richedit/FicheCP_SpellRichEdit.h"
 #include "controls/richedit/NVSpellRichEdit.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -150,4 +153,63 @@ TEST(FicheCPSpellRichEdit, IgnorerToutEtEchangerLeTexte) {
   String corrige;
   ASSERT_TRUE(s.Executer(u"zorglub est là", corrige, false));
   EXPECT_EQ(corrige, u"zorglub et zorglub");
+}
+
+namespace {
+
+void LanguesFrancaisesCapture() {
+  ULONG n = 0;
+  const std::u16string fr(u"fr-FR\0\0", 7);
+  SetThreadPreferredUILanguages(MUI_LANGUAGE_NAME, fr.c_str(), &n);
+  CurrentSpellLanguage().clear();
+}
+
+}  // namespace
+
+TEST(CapturesCorrecteur, EditeurSouligne) {
+  essai_controls::ApparenceCapture claire(false);
+  LanguesFrancaisesCapture();
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 330, 140);
+  auto* edit = new TNVSpellRichEdit(&fiche);
+  edit->SetParent(&fiche);
+  edit->SetBounds(10, 10, 300, 100);
+  edit->SetMaxLength(60);
+  fiche.Show();
+  Pomper();
+  edit->SetText(u"Le le chat dort dans la maisson.\r\nUne deuxième ligne.");
+  edit->SetSelStart(0);
+  ASSERT_TRUE(edit->CheckSpelling());
+  ASSERT_EQ(edit->Underlines().size(), 2u);
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(&fiche), "correcteur-editeur-96"));
+  forms::Application()->SetMainForm(&fiche);
+  fiche.ScaleForPPI(144);
+  Pomper();
+  ASSERT_TRUE(edit->CheckSpelling());
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(&fiche), "correcteur-editeur-144"));
+  forms::Application()->SetMainForm(nullptr);
+}
+
+TEST(CapturesCorrecteur, DialogueMotDouble) {
+  essai_controls::ApparenceCapture claire(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  LanguesFrancaisesCapture();
+  TForm principale(nullptr);
+  auto* f = new TFormSpellRichEdit(&principale);
+  f->SetLeft(100);
+  f->SetTop(100);
+  f->DefinirTexte(u"Le le chat dort dans la maisson.");
+  f->Show();
+  Pomper();
+  f->Next();
+  Pomper();
+  ASSERT_EQ(f->Etat(), 3);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(f), "correcteur-dialogue-96"));
+  forms::Application()->SetMainForm(f);
+  f->ScaleForPPI(144);
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(f), "correcteur-dialogue-144"));
+  forms::Application()->SetMainForm(nullptr);
 }
