@@ -56,6 +56,12 @@ TFormSpellRichEdit::TFormSpellRichEdit(TComponent* AOwner) : TNVSkinForm(AOwner,
   BtnFermer->SetAnchors(TAnchors{akRight, akTop});
   BtnFermer->OnClick = TNotifyEvent(this, &TFormSpellRichEdit::SurBoutonClic);
 
+  BtnDicos = new TNVButton(this);
+  BtnDicos->SetParent(PanelButtons);
+  BtnDicos->SetCaption(LoadResString(SSpellDlgDicos));
+  BtnDicos->SetBounds(8, 8, 180, 25);
+  BtnDicos->OnClick = TNotifyEvent(this, &TFormSpellRichEdit::SurBoutonClic);
+
   PanelAlRight = new TNVSkinPanel(this);
   PanelAlRight->SetParent(this);
   PanelAlRight->SetAlign(alRight);
@@ -108,7 +114,10 @@ TFormSpellRichEdit::TFormSpellRichEdit(TComponent* AOwner) : TNVSkinForm(AOwner,
   RichEditCorrecteurSaisie->OnKeyUp = TKeyEvent(this, &TFormSpellRichEdit::SurToucheEditeur);
 
   // Without a checker there is nothing to suggest, add or ignore.
-  if (!CorrecteurDisponible()) PanelAlRight->SetVisible(false);
+  if (!CorrecteurDisponible()) {
+    PanelAlRight->SetVisible(false);
+    BtnDicos->SetVisible(false);
+  }
   MettreAJourBoutonAjouter();
   ShowState(0);
 }
@@ -282,6 +291,8 @@ void TFormSpellRichEdit::SurBoutonClic(TObject* ASender) {
     Fermer();
   else if (ASender == BtnAdd)
     AjouterAuDictionnaire();
+  else if (ASender == BtnDicos)
+    RichEditCorrecteurSaisie->ShowDictionaryEditor();
   else if (ASender == BtnIgnoreAll)
     IgnorerTout();
   else if (ASender == BtnAppliquerCorrection)

@@ -4,8 +4,8 @@
 // dictionary or ignores it everywhere. The program reaches it through the
 // process's factory (TInstanciateurRichEditDialog).
 //
-// The system's language settings have no counterpart here, and the custom
-// word lists are edited elsewhere: the dialog shows no button for them.
+// The system's language settings have no counterpart here: the dialog shows
+// no button for them.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 
 NV_RESOURCESTRING(SSpellDlgCaption, u"Correcteur orthographique");
 NV_RESOURCESTRING(SSpellDlgFermer, u"Fermer");
+NV_RESOURCESTRING(SSpellDlgDicos, u"Dictionnaires personnalisés");
 NV_RESOURCESTRING(SSpellDlgNonTrouve, u"Le texte ci-dessous contient potentiellement des erreurs");
 NV_RESOURCESTRING(SSpellDlgSuggestions, u"Double cliquer pour appliquer la correction");
 NV_RESOURCESTRING(SSpellDlgAjouter, u"Ajouter au dictionnaire (%s)");
@@ -105,6 +106,7 @@ class TFormSpellRichEdit : public TNVSkinForm {
   TNVButton* BtnIgnoreAll;
   TNVButton* BtnAppliquerCorrection;
   TNVButton* BtnFermer;
+  TNVButton* BtnDicos;
   RefPtr<ISpellRichEditDialog> FDialogue;
   forms::TRect FAncre{};
   uint8_t FHorz = 0, FVert = 0;

@@ -8,6 +8,7 @@
 
 #include "application/objects/MessageSimple.h"
 #include "controls/hints/NVHint.h"
+#include "controls/spelling/FicheEditCustomDicts.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Format.h"
@@ -137,7 +138,8 @@ void TNVSpellRichEdit::InitialiserCorrecteur() {
   if (!Parent() || !HandleAllocated() || FEtat.Fabrique || (ComponentState() & csDestroying) ||
       !CorrecteurDisponible())
     return;
-  if (FMenuParametres) FMenuParametres->Items()->Clear();
+  // The settings live in the context menu's "Paramètres des dictionnaires": the band shows no button for them.
+  FItemParametres->Clear();
   FItemDictionnaireActif = nullptr;
   try {
     FEtat.Fabrique = CreerFabriqueCorrecteur();
@@ -145,11 +147,11 @@ void TNVSpellRichEdit::InitialiserCorrecteur() {
     FEtat.Fabrique = nullptr;
   }
   if (!FEtat.Fabrique) return;
-  auto* dicos = new ::TMenuItem(FMenuParametres);
+  auto* dicos = new ::TMenuItem(FMenu);
   dicos->SetCaption(LoadResString(SRichEditDicosPersonnalises));
-  dicos->SetEnabled(false);  // the word lists are edited in the dictionary editor, not built here
-  dicos->SetVisible(false);
-  FMenuParametres->Items()->Add(dicos);
+  dicos->OnClick = TNotifyEvent(this, &TNVSpellRichEdit::SurMenuClic);
+  FItemDicosPersonnalises = dicos;
+  FItemParametres->Add(dicos);
   String html;
   const String courante = UpperCase(CurrentSpellLanguage());
   for (size_t i = 0; i < FDictionnaires.size() && !FEtat.Correcteur; ++i) {
@@ -175,11 +177,11 @@ void TNVSpellRichEdit::InitialiserCorrecteur() {
   for (size_t i = 0; i < FDictionnaires.size(); ++i) {
     const TFileDicObj& d = *FDictionnaires[i];
     if (!FItemDictionnaireActif) {
-      FItemDictionnaireActif = new ::TMenuItem(FMenuParametres);
+      FItemDictionnaireActif = new ::TMenuItem(FMenu);
       FItemDictionnaireActif->SetCaption(LoadResString(SRichEditDictionnaireActif));
-      FMenuParametres->Items()->Insert(0, FItemDictionnaireActif);
+      FItemParametres->Insert(0, FItemDictionnaireActif);
     }
-    auto* item = new ::TMenuItem(FMenuParametres);
+    auto* item = new ::TMenuItem(FMenu);
     item->SetCaption(d.Default ? d.UIName + u" " + LoadResString(SRichEditParDefaut) : d.UIName);
     item->SetRadioItem(true);
     item->SetTag(static_cast<intptr_t>(i));
@@ -440,6 +442,22 @@ bool TNVSpellRichEdit::ShowAdvancedChecker() {
   }
   OnEndEdit = fin;
   return resultat;
+}
+
+void TNVSpellRichEdit::ShowDictionaryEditor() {
+  {
+    std::unique_ptr<TFormEditCustomDicts> fiche(new TFormEditCustomDicts(nullptr));
+    fiche->ShowModal();
+  }
+  // The lists may have changed: the active language's checker is made again from them.
+  if (FEtat.Fabrique && FEtat.Correcteur) {
+    TFileDicObj actif;
+    actif.DictLangName = FEtat.Correcteur->LanguageTag();
+    actif.UIName = FEtat.NomDictionnaireActif;
+    String html;
+    SelectDictionary(FEtat, actif, html);
+  }
+  CheckSpelling();
 }
 
 // ---- Count and limit
@@ -765,7 +783,6 @@ void TNVSpellRichEdit::FinEdition(bool AAvecKillFocus) {
 
 void TNVSpellRichEdit::ConstruireMenu() {
   FMenu = new TNVPopupMenu(this);
-  FMenuParametres = new TNVPopupMenu(this);
   auto element = [&](const ResString& ALegende) {
     auto* item = new ::TMenuItem(FMenu);
     item->SetCaption(LoadResString(ALegende));
@@ -816,11 +833,7 @@ bool TNVSpellRichEdit::MotAuCurseur(int& ADebut, int& AFin, String& AMot) {
 
 void TNVSpellRichEdit::PrepareContextMenu(TPoint AClient) {
   HideTip();
-  if (FItemParametres) {
-    // The settings move into the context menu while the band shows no button for them.
-    FItemParametres->Clear();
-    FItemParametres->SetVisible(false);
-  }
+  FItemParametres->SetVisible(FSpellCheckingNorvane && FItemParametres->Count() > 0);
   const bool vide = SelLength() == 0;
   FItemAnnuler->SetEnabled(CanUndo());
   FItemCouper->SetEnabled(!vide && !ReadOnly());
@@ -911,6 +924,8 @@ void TNVSpellRichEdit::SurMenuClic(TObject* ASender) {
     SelectAll();
   } else if (ASender == FItemCorrecteurAvance) {
     ShowAdvancedChecker();
+  } else if (ASender == FItemDicosPersonnalises) {
+    ShowDictionaryEditor();
   }
 }
 

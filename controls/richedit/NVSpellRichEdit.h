@@ -85,6 +85,8 @@ class TNVSpellRichEdit : public forms::TCustomRichEdit {
   uint8_t ModifiedState() const { return FEtatModif; }
   bool IsBeyondSoftLimit() const;
   bool ShowAdvancedChecker();
+  // The custom dictionaries' editor, modal; then the check again.
+  void ShowDictionaryEditor();
 
   // ---- Count and limit
   const TCountCharInfo& CountInfo() const { return FCount; }
@@ -131,6 +133,7 @@ class TNVSpellRichEdit : public forms::TCustomRichEdit {
   // with {-1, -1}) as it opens: enabling, the word under it, its entries.
   void PrepareContextMenu(forms::TPoint AClient);
   TNVPopupMenu* ContextMenu() const { return FMenu; }
+  ::TMenuItem* SettingsItem() const { return FItemParametres; }
   const String& MenuWord() const { return FMotMenu; }
 
   TOnCountCharProc OnCountChar;
@@ -207,7 +210,6 @@ class TNVSpellRichEdit : public forms::TCustomRichEdit {
   bool FMinuteries[3] = {false, false, false};
   // Menus.
   TNVPopupMenu* FMenu = nullptr;
-  TNVPopupMenu* FMenuParametres = nullptr;
   ::TMenuItem* FItemAjouter = nullptr;
   ::TMenuItem* FItemEffacerDouble = nullptr;
   ::TMenuItem* FItemParametres = nullptr;
@@ -220,6 +222,7 @@ class TNVSpellRichEdit : public forms::TCustomRichEdit {
   ::TMenuItem* FItemCorrecteurAvance = nullptr;
   ::TMenuItem* FLigneCorrecteurAvance = nullptr;
   ::TMenuItem* FItemDictionnaireActif = nullptr;
+  ::TMenuItem* FItemDicosPersonnalises = nullptr;
   std::vector<::TMenuItem*> FItemsSuggestions;
   String FMotMenu;
   int FDebutMot = -1;

@@ -237,6 +237,14 @@ TEST(NVSpellRichEdit, LeMenuContextuelDuMot) {
   ASSERT_NE(ligne, vus.end());
   EXPECT_EQ(*(ligne + 1), u"-");
   EXPECT_NE(std::find(ligne + 2, vus.end(), u"maison"), vus.end());
+  // The dictionaries' settings: the active language checked, the custom dictionaries' editor.
+  ::TMenuItem* parametres = f.edit->SettingsItem();
+  EXPECT_TRUE(parametres->Visible());
+  EXPECT_EQ(parametres->Caption(), u"Paramètres des dictionnaires");
+  EXPECT_EQ(Visibles(parametres), (std::vector<String>{u"Dictionnaire actif", u"Dictionnaires personnalisés"}));
+  ASSERT_EQ(parametres->Items(0)->Count(), 1);
+  EXPECT_EQ(parametres->Items(0)->Items(0)->Caption(), u"Français (par défaut)");
+  EXPECT_TRUE(parametres->Items(0)->Items(0)->Checked());
   // Choosing a suggestion replaces the word.
   ::TMenuItem* items = f.edit->ContextMenu()->Items();
   for (int i = 0; i < items->Count(); ++i)

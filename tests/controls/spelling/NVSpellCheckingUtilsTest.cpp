@@ -3,7 +3,10 @@
 // suggestions, words added into "spelling/<tag>/default.dic" and accepted by
 // the next checker (a restart), ignored words, the list of installed
 // languages (names shown twice, the default first, folders the program does
-// not know), and the word-list files (header line, encodings kept).
+// not know), and the word-list files (header line, encodings kept). The
+// custom dictionaries' editor: the default language first, the words without
+// the "#LID" header, adding (trimmed, not twice in another case), modifying
+// and deleting with the buttons' enabling, OK writing the header back first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +15,13 @@
 #include <sstream>
 
 #include "application/information/LanguesUISysteme.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/lists/NVComCtrls.h"
+#include "controls/lists/NVListBox.h"
+#include "controls/spelling/FicheEditCustomDicts.h"
 #include "controls/spelling/I_SpellRichEditDialog.h"
+#include "platform/forms/Forms.h"
+#include "tests/platform/forms/support/FormsTest.h"
 #include "controls/spelling/NVSpellCheckingUtils.h"
 
 namespace {
@@ -211,4 +220,100 @@ TEST(CorrecteurOrthographe, LesEncodagesDesFichiersSontGardes) {
   String chemin;
   EXPECT_FALSE(EnsureDictionaryFile(u"../fr-FR", chemin));
   EXPECT_FALSE(EnsureDictionaryFile(u"", chemin));
+}
+
+namespace {
+
+namespace fs_editeur = std::filesystem;
+
+std::string ContenuDicEditeur(const String& chemin) {
+  std::ifstream f(fs_editeur::path(ToUtf8(chemin)), std::ios::binary);
+  std::ostringstream o;
+  o << f.rdbuf();
+  return o.str();
+}
+
+void PreparerDicEditeur(const char16_t* tag, const std::string& octets) {
+  String chemin;
+  ASSERT_TRUE(EnsureDictionaryFile(tag, chemin));
+  std::ofstream f(fs_editeur::path(ToUtf8(chemin)), std::ios::binary);
+  f << octets;
+}
+
+std::vector<String> MotsListe(TNVListBox* lb) {
+  std::vector<String> r;
+  for (int i = 0; i < lb->Items().Count(); ++i) r.push_back(lb->Items().Strings(i));
+  return r;
+}
+
+}  // namespace
+
+TEST(FicheEditCustomDicts, AjouterModifierSupprimerPuisValider) {
+  using essai_forms::Pomper;
+  ULONG n = 0;
+  const std::u16string fr(u"fr-FR\0\0", 7);
+  SetThreadPreferredUILanguages(MUI_LANGUAGE_NAME, fr.c_str(), &n);
+  PreparerDicEditeur(u"en-US", "color\r\n");
+  PreparerDicEditeur(u"fr-FR", "#LID 1036\r\nnorvanais\r\nkrabouille\r\n");
+  std::vector<String> reponses;
+  std::vector<String> titres;
+  DefinirDemandeMot([&](const String& titre, const String& invite, String& valeur) {
+    EXPECT_EQ(invite, u"Mot");
+    titres.push_back(titre + u" [" + valeur + u"]");
+    if (reponses.empty()) return false;
+    valeur = reponses.front();
+    reponses.erase(reponses.begin());
+    return true;
+  });
+  auto* f = new TFormEditCustomDicts(nullptr);
+  f->Show();
+  Pomper();
+  ASSERT_EQ(f->CBDictNames->Items().Count(), 2);
+  EXPECT_EQ(f->CBDictNames->Items().Strings(0), u"Français (par défaut)");
+  EXPECT_EQ(f->CBDictNames->ItemIndex(), 0);
+  EXPECT_EQ(MotsListe(f->LBWords), (std::vector<String>{u"norvanais", u"krabouille"}));
+  EXPECT_TRUE(f->BtnAdd->Enabled());
+  EXPECT_FALSE(f->BtnMod->Enabled());
+  EXPECT_FALSE(f->BtnDel->Enabled());
+  // Added trimmed and selected alone; the same word in another case changes nothing.
+  reponses = {u"  zigouigoui  "};
+  f->Ajouter();
+  reponses = {u"NORVANAIS"};
+  f->Ajouter();
+  EXPECT_EQ(MotsListe(f->LBWords), (std::vector<String>{u"norvanais", u"krabouille", u"zigouigoui"}));
+  EXPECT_TRUE(f->LBWords->Selected(2));
+  EXPECT_TRUE(f->BtnMod->Enabled());
+  EXPECT_TRUE(f->BtnDel->Enabled());
+  // Modify the one selected word.
+  reponses = {u"zigouigouis"};
+  f->Modifier();
+  EXPECT_EQ(MotsListe(f->LBWords), (std::vector<String>{u"norvanais", u"krabouille", u"zigouigouis"}));
+  // Two selected: no modifying; deleting both selects what took the lowest place.
+  f->LBWords->SetSelected(0, true);
+  f->LBWords->SetSelected(1, false);
+  f->MettreAJourEtats();
+  EXPECT_FALSE(f->BtnMod->Enabled());
+  f->Supprimer();
+  EXPECT_EQ(MotsListe(f->LBWords), (std::vector<String>{u"krabouille"}));
+  EXPECT_TRUE(f->LBWords->Selected(0));
+  EXPECT_EQ(titres, (std::vector<String>{u"Ajouter un mot dans le dictionnaire personnalisé []",
+                                         u"Ajouter un mot dans le dictionnaire personnalisé []",
+                                         u"Modifier le mot du dictionnaire personnalisé [zigouigoui]"}));
+  // Nothing written before OK; OK writes the modified list, its header first, and leaves the other alone.
+  EXPECT_EQ(ContenuDicEditeur(SpellingFolder() + u"fr-FR/default.dic"), "#LID 1036\r\nnorvanais\r\nkrabouille\r\n");
+  f->Valider();
+  EXPECT_EQ(ContenuDicEditeur(SpellingFolder() + u"fr-FR/default.dic"), "#LID 1036\r\nkrabouille\r\n");
+  EXPECT_EQ(ContenuDicEditeur(SpellingFolder() + u"en-US/default.dic"), "color\r\n");
+  delete f;
+  // A list without header gets an empty first line, as the system's editor writes it.
+  auto* g = new TFormEditCustomDicts(nullptr);
+  g->CBDictNames->SetItemIndex(1);
+  g->CBDictNames->OnChange(g->CBDictNames);
+  EXPECT_EQ(MotsListe(g->LBWords), (std::vector<String>{u"color"}));
+  reponses = {u"colour"};
+  g->Ajouter();
+  g->Valider();
+  EXPECT_EQ(ContenuDicEditeur(SpellingFolder() + u"en-US/default.dic"), "\r\ncolor\r\ncolour\r\n");
+  delete g;
+  DefinirDemandeMot(nullptr);
 }
