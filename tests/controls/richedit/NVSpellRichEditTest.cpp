@@ -3,7 +3,10 @@
 // a doubled word and of a misspelling, the count and its colour, the
 // context menu's word, entries and suggestions, a word added to the custom
 // dictionary, the end of edit and the automatic height. The French
-// dictionary of the system is the checker's.
+// dictionary of the system is the checker's. The HTML source memo: a tag
+// completed from the suggestions, suggestions only inside a tag, the
+// indentation keys, pretty-printing, unknown tag names underlined, and the
+// source literal with its quotes doubled.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 #include <sstream>
 
 #include "application/information/LanguesUISysteme.h"
+#include "controls/richedit/NVHTMLMemoDebug.h"
 #include "controls/richedit/NVSpellRichEdit.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
@@ -341,4 +345,91 @@ TEST(NVSpellRichEdit, HauteurAutomatique) {
   f.edit->SetAutoSize(true);
   f.edit->UpdateAutoHeight();
   EXPECT_EQ(f.edit->Height(), 4 + 4 * ligne + bande);
+}
+
+namespace {
+
+struct FicheMemo {
+  TForm fiche{nullptr};
+  TNVHTMLMemoDebug* memo;
+  FicheMemo() {
+    fiche.SetBounds(80, 80, 460, 300);
+    memo = new TNVHTMLMemoDebug(&fiche);
+    memo->SetParent(&fiche);
+    memo->SetBounds(8, 8, 420, 240);
+    fiche.Show();
+    Pomper();
+    memo->SetFocus();
+    Pomper();
+  }
+};
+
+}  // namespace
+
+TEST(NVHTMLMemoDebug, UneBaliseCompleteeDepuisLesSuggestions) {
+  FicheMemo f;
+  Taper(u"<p>texte</p>");
+  Touche(Qt::Key_Return);
+  Taper(u"<di");
+  ASSERT_TRUE(f.memo->SuggestionsVisibles());
+  TSuggestListBox* liste = f.memo->Suggestions();
+  // The renderer's names that start with the word, in its tables' order: the block tags first.
+  ASSERT_GE(liste->Items().Count(), 1);
+  EXPECT_EQ(liste->Items().Strings(0), u"div");
+  for (int i = 0; i < liste->Items().Count(); ++i) EXPECT_EQ(liste->Items().Strings(i).rfind(u"di", 0), 0u);
+  EXPECT_EQ(liste->ItemIndex(), 0);
+  Touche(Qt::Key_Return);
+  EXPECT_FALSE(f.memo->SuggestionsVisibles());
+  EXPECT_EQ(f.memo->Text(), u"<p>texte</p>\r\n<div></div>");
+  EXPECT_EQ(f.memo->SelStart(), 13 + 4);
+  EXPECT_EQ(f.memo->SelLength(), 0);
+  // Outside a tag (after a ">"): nothing offered; inside a tag with text after it: the word alone.
+  Touche(Qt::Key_End);
+  Taper(u"di");
+  EXPECT_FALSE(f.memo->SuggestionsVisibles());
+  f.memo->SetText(u"<ta border=1>");
+  f.memo->SetSelStart(3);
+  Taper(u"b");
+  ASSERT_TRUE(f.memo->SuggestionsVisibles());
+  EXPECT_EQ(f.memo->Suggestions()->Items().Strings(0), u"table");
+  Touche(Qt::Key_Return);
+  EXPECT_EQ(f.memo->Text(), u"<table border=1>");
+  EXPECT_EQ(f.memo->SelStart(), 6);
+  // Escape hides the list.
+  f.memo->SetText(u"");
+  Taper(u"<s");
+  ASSERT_TRUE(f.memo->SuggestionsVisibles());
+  Touche(Qt::Key_Escape);
+  EXPECT_FALSE(f.memo->SuggestionsVisibles());
+}
+
+TEST(NVHTMLMemoDebug, RetraitsEtMiseEnForme) {
+  FicheMemo f;
+  // Return keeps the previous line's indentation; Backspace goes back to it.
+  f.memo->SetText(u"  <div>");
+  f.memo->SetSelStart(7);
+  Touche(Qt::Key_Return);
+  EXPECT_EQ(f.memo->Text(), u"  <div>\r\n  ");
+  Taper(u"    ");
+  EXPECT_EQ(f.memo->CaretPos(), (TPoint{6, 1}));
+  Touche(Qt::Key_Backspace);
+  EXPECT_EQ(f.memo->Text(), u"  <div>\r\n  ");
+  // Home goes to the indentation first.
+  Taper(u"x");
+  Touche(Qt::Key_Home);
+  EXPECT_EQ(f.memo->CaretPos(), (TPoint{2, 1}));
+  EXPECT_EQ(MettreEnFormeHtml(u"<div>\t<p>un   texte</p><br/><b>gras</b></div>"),
+            u"<div>\r\n  <p>\r\n    un texte\r\n  </p>\r\n  <br/>\r\n  <b>\r\n    gras\r\n  </b>\r\n</div>");
+  // Tag names the renderer does not know: wavy, red.
+  f.memo->SetText(u"<div><blink>x</blink></DIV>");
+  f.memo->PrettyPrint();
+  EXPECT_EQ(f.memo->Text(), u"<div>\r\n  <blink>\r\n    x\r\n  </blink>\r\n</DIV>");
+  EXPECT_EQ(f.memo->Underlines(), (std::vector<TRichEditUnderline>{{9, 5, CFU_UNDERLINEWAVE, 6},
+                                                                   {26, 5, CFU_UNDERLINEWAVE, 6}}));
+}
+
+TEST(NVHTMLMemoDebug, LeLitteralDoubleLesApostrophes) {
+  EXPECT_EQ(LitteralSource(u"<div>\r\n  <p>l'été</p>\r\n</div>"),
+            u"  '<div>'\r\n+ '<p>l''été</p>'\r\n+ '</div>';");
+  EXPECT_EQ(LitteralSource(u"un"), u"  'un';");
 }
