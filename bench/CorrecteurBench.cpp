@@ -5,6 +5,7 @@
 #include <hunspell.hxx>
 
 #include <QString>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -78,6 +79,19 @@ int main() {
   };
   ancre();
   std::printf("erreurs : nous %zu, Hunspell %zu\n", erreursPropres, erreursAncre);
+
+  {
+    // Where the time goes: the checker's walk alone, against the whole check.
+    const String plat = FromUtf8(texte);
+    const auto t0 = std::chrono::steady_clock::now();
+    const size_t n = edit->SpellChecker()->ComprehensiveCheck(plat).size();
+    const auto t1 = std::chrono::steady_clock::now();
+    edit->CheckSpelling();
+    const auto t2 = std::chrono::steady_clock::now();
+    std::printf("détail : vérification seule %.1f ms (%zu erreurs), vérification et soulignement %.1f ms\n",
+                std::chrono::duration<double, std::milli>(t1 - t0).count(), n,
+                std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
 
   const int blocs = nvbench::Blocs(6);
   const nvbench::TMesureAlternee m = nvbench::Alterner(blocs, 1, [&] { edit->CheckSpelling(); }, 0, ancre, 0);
