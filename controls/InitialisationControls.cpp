@@ -10,6 +10,9 @@
 #include "controls/lists/NVComCtrls.h"
 #include "controls/lists/NVListBox.h"
 #include "controls/search/NVSmartSearch.h"
+#include "controls/richedit/FicheCP_SpellRichEdit.h"
+#include "controls/spelling/I_SpellRichEditDialog.h"
+#include "controls/spelling/NVSpellCheckingUtils.h"
 #include "platform/forms/core/ClassRegistry.h"
 
 namespace {
@@ -33,6 +36,8 @@ void InitialiserControls() {
   RecenserStylesNVSmartSearch();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
+  SonderCorrecteur();
+  InstallerFabriqueDialogueOrthographe();
 }
 
 void FinaliserControls() {
@@ -47,4 +52,5 @@ void FinaliserControls() {
   RetirerStylesListesNVComCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
+  LibererSpellRichEditDialog();
 }
