@@ -10,6 +10,10 @@
 // loop (a long treatment that handles no message), the row stands still where
 // it was and moves on from there once the loop runs again.
 //
+// StartAuto: the animation follows the control's visibility; it starts when
+// the control shows or paints shown, and stops when it hides or at the first
+// tick after its form hid.
+//
 // Stopped (the timer off, nothing drawn but the frame) and running; Demarrer
 // and Arreter are counted as the system counts them, so they alternate.
 #pragma once
