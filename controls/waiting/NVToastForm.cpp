@@ -25,6 +25,9 @@ TNVToastForm::TNVToastForm(TControl* AControl)
     : TComposantAvecInterfaces(ProprietaireToast(AControl)),
       FAncre(AControl ? AControl : static_cast<TControl*>(dynamic_cast<TCustomForm*>(Owner()))) {
   if (FAncre) FAncre->FreeNotification(this);
+  // The designed height is kept.
+  Constraints().SetMinHeight(0);
+  Constraints().SetMinWidth(0);
   SetSansBordure(true);
   SetBorderWidth(0);
   SetClientWidth(240);
@@ -36,10 +39,7 @@ TNVToastForm::TNVToastForm(TControl* AControl)
   ArdelFontImage->SetAlign(alLeft);
   ArdelFontImage->SetAlignWithMargins(true);
   ArdelFontImage->Margins().SetBounds(0, 8, 5, 8);
-  // The designed height is kept; the frame is the form's own; the styles
-  // engine draws none of it.
-  Constraints().SetMinHeight(0);
-  Constraints().SetMinWidth(0);
+  // The frame is the form's own; the styles engine draws none of it.
   SetEncadree(true);
   SetStyleElements(TStyleElements{});
 }
@@ -74,6 +74,11 @@ void TNVToastForm::Afficher(uint8_t AGenre, const String& ATexte, bool ABasDroit
   }
   PlacerAuPoint(p);
   Invalidate();
+}
+
+void TNVToastForm::CreateParams(TCreateParams& AParams) {
+  TComposantAvecInterfaces::CreateParams(AParams);
+  AParams.WndParent = 0;
 }
 
 void TNVToastForm::Click() {

@@ -261,3 +261,19 @@ TEST_F(MerePatienceTest, LeDesactivateurRendLActivation) {
   EXPECT_TRUE(IsWindowEnabled(autre->Handle()));
   EXPECT_EQ(Screen()->ActiveForm(), principale);
 }
+
+// A wait form freed with the form that owns it (after that form's window):
+// the windows it disabled come back.
+TEST_F(MerePatienceTest, UneFicheLibereeAvecSonProprietaire) {
+  auto* dialogue = new TForm(principale);
+  dialogue->SetBounds(200, 200, 200, 100);
+  dialogue->Show();
+  Pomper();
+  auto* f = new TNVMerePatience(dialogue, nullptr, nullptr, kIdPatience, u"Analyse", {NVPOInfinie});
+  f->Afficher();
+  Pomper();
+  EXPECT_FALSE(IsWindowEnabled(principale->Handle()));
+  delete dialogue;
+  Pomper();
+  EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
+}
