@@ -137,3 +137,23 @@ TEST_F(FicheTest, FermerPopupsEtSortirSaisieQuitteLaSaisie) {
   EXPECT_EQ(sorties, 2);
   DefinirSortieSaisie(nullptr);
 }
+
+// Only windows of ours are listed and closed: every window the enumeration
+// yields belongs to a control of this program, and each entry of the list is
+// one of them.
+TEST_F(FicheTest, SeulesNosFenetresSontListees) {
+  auto* seconde = new TForm(nullptr);
+  seconde->SetBounds(400, 300, 200, 100);
+  seconde->Show();
+  Pomper();
+  const std::vector<HWND> nos = EnumThreadWindows();
+  for (HWND h : nos) EXPECT_NE(FindControl(h), nullptr) << "une fenêtre qui n'est pas à nous";
+  const std::vector<TypeInfosFenetre> liste = ListerFenetresApplication(nullptr);
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_NE(std::find(nos.begin(), nos.end(), liste[0].Handle), nos.end());
+  EXPECT_EQ(liste[0].CustomForm, seconde);
+  EXPECT_TRUE(FermerFenetresSecondaires(nullptr));
+  Pomper();
+  EXPECT_FALSE(seconde->Visible());
+  delete seconde;
+}
