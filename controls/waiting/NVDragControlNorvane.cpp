@@ -23,6 +23,7 @@ TypeInfoChar GlypheDrag(TypeCodeChar ACode, TColor ACouleur) {
   TypeInfoChar info;
   info.FCodeChar = ACode;
   info.FontColor = ACouleur;
+  info.BkgColor = clNone;  // no fill behind the glyph
   info.PictoState = efsNormal;
   info.FRatio = rNormal;
   return info;
@@ -42,10 +43,7 @@ TDragControlNorvane::TDragControlNorvane(TControl* AControl, TDragAction ADefaul
   ShowDragImage();
 }
 
-TDragControlNorvane::~TDragControlNorvane() {
-  delete FOpaqueDragImgList;
-  FOpaqueDragImgList = nullptr;
-}
+TDragControlNorvane::~TDragControlNorvane() { delete FOpaqueDragImgList.Get(); }
 
 bool TDragControlNorvane::OnOrigin() const { return DragTarget() && DragTarget() == Control(); }
 
@@ -212,6 +210,10 @@ void TDragControlNorvane::DessinerBoite(TCanvas& ACanvas, const TRect& ARect, co
   const int m = ScaleToScreenPPI(5);
   TRect zone(ARect.Left + m, ARect.Top + m, ARect.Right - m, ARect.Bottom - m);
   if (AGlyphe) {
+    TypeInfoChar glyphe = *AGlyphe;
+    // No stated colour: the default colour of pictures.
+    if (glyphe.FontColor == clNone) glyphe.FontColor = CouleurPicto(true);
+    AGlyphe = &glyphe;
     TRect colonne(zone.Left, zone.Top, zone.Left + AHauteurTexte, zone.Bottom);
     if (zone.Height() <= 2 * AHauteurTexte) {
       DrawArdelFontChar(ACanvas, colonne, *AGlyphe, 2, 2, clWhite);
@@ -293,8 +295,10 @@ void TDragControlNorvane::RecreateImgDrag(TControl* ASender, TDragState) {
     ci.Rectangle(boiteAction);
     DessinerBoite(ci, boiteAction, FTexteAction, false, hauteurTexte, glyphe ? &FIcone : nullptr);
   }
-  FOpaqueDragImgList->Clear();
-  FOpaqueDragImgList->SetSize(largeur, hauteur);
-  FOpaqueDragImgList->AddMasked(FImage, kCouleurTransparenteDrag);
-  FOpaqueDragImgList->SetDragImage(0, -m, -m);
+  TDragImageList* liste = FOpaqueDragImgList.Get();
+  if (!liste) return;
+  liste->Clear();
+  liste->SetSize(largeur, hauteur);
+  liste->AddMasked(FImage, kCouleurTransparenteDrag);
+  liste->SetDragImage(0, -m, -m);
 }

@@ -68,7 +68,7 @@ class TDragControlNorvane : public forms::TDragControlObjectEx {
   // An image list holding one invisible picture.
   static forms::TDragImageList* CreateEmptyDragImageList(forms::TComponent* AOwner);
 
-  forms::TDragImageList* GetDragImages() override { return FOpaqueDragImgList; }
+  forms::TDragImageList* GetDragImages() override { return FOpaqueDragImgList.Get(); }
   forms::TCursor GetDragCursor(bool AAccepted, int X, int Y) override;
 
   bool AcceptDrag() const { return FAcceptDrag; }
@@ -100,7 +100,8 @@ class TDragControlNorvane : public forms::TDragControlObjectEx {
                      int AHauteurTexte, const TypeInfoChar* AGlyphe);
 
   std::unique_ptr<THtmlDocument> FHtmlDoc;
-  forms::TDragImageList* FOpaqueDragImgList;
+  // Owned by the dragged control, which may go first.
+  forms::TComponentRef<forms::TDragImageList> FOpaqueDragImgList;
   TDragAction FDefaultAction;
   TDragAction FDragAction = dlaAucun;
   bool FAcceptDrag = false;

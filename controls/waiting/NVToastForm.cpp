@@ -54,6 +54,7 @@ void TNVToastForm::Afficher(uint8_t AGenre, const String& ATexte, bool ABasDroit
   const TypeGenreToast& genre = kGenres[AGenre];
   SetShowCaption(ATexte);
   ArdelFontImage->SetCodeChar(genre.Glyphe, clWhite);
+  ArdelFontImage->SetColor(genre.Fond);
   SetColor(genre.Fond);
   Show();
   if (!FAncre) {

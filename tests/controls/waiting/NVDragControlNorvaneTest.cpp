@@ -151,3 +151,16 @@ TEST(DragControlNorvane, ImageVideInvisible) {
   EXPECT_EQ(vide->Count(), 1);
   EXPECT_EQ(vide->GetHotSpot(), TPoint(0, -1));
 }
+
+// The picture's image list belongs to the dragged control: a control freed
+// before the drag object takes it along, and the object does not free it again.
+TEST(DragControlNorvane, LeControleLiberePremierEmporteLaListeDImages) {
+  auto* f = new FicheDrag;
+  TDragControlNorvane drag(f->source, dlaAucun);
+  ASSERT_NE(drag.GetDragImages(), nullptr);
+  delete f;
+  EXPECT_EQ(drag.GetDragImages(), nullptr);
+  drag.Title = u"Orphelin";
+  drag.RecreateImgDrag(nullptr, dsDragLeave);
+  EXPECT_GT(drag.Image().Width(), 0);
+}
