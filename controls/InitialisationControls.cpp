@@ -4,6 +4,7 @@
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/forms/NVForm.h"
+#include "controls/waiting/NVToastForm.h"
 #include "platform/forms/core/ClassRegistry.h"
 
 namespace {
@@ -30,4 +31,5 @@ void FinaliserControls() {
   RetirerStylesNVStdCtrls();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
+  InstanciateurToast = nullptr;
 }
