@@ -13,6 +13,7 @@
 #include "controls/richedit/FicheCP_SpellRichEdit.h"
 #include "controls/spelling/I_SpellRichEditDialog.h"
 #include "controls/spelling/NVSpellCheckingUtils.h"
+#include "controls/waiting/NVToastForm.h"
 #include "platform/forms/core/ClassRegistry.h"
 
 namespace {
@@ -53,4 +54,5 @@ void FinaliserControls() {
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
   LibererSpellRichEditDialog();
+  InstanciateurToast = nullptr;
 }

@@ -1,0 +1,378 @@
+// The remote-call waiter with real calls: this test program, started again
+// in the servant's role, serves a slow service over a named pipe; the test
+// calls it from the main thread waiting in the application loop (as the
+// console does), with the waiter as the calls' maximum wait. A thread moves
+// the queue's clock with real time, so that the loop's timers (the gauge's,
+// the wait's) tick as they would.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "application/services/AttenteApplicationVcl.h"
+#include "application/services/ServiceAttenteMaxInterlocuteur.h"
+#include "communication/InitialisationCommunication.h"
+#include "communication/channels/PointDAttacheTubesNommes.h"
+#include "communication/interlocutors/ConnecteurServiceCommunication.h"
+#include "communication/interlocutors/InterlocuteurServiceCommunication.h"
+#include "communication/interlocutors/InvocateurInterlocuteur.h"
+#include "communication/remote/ProxyServiceInvocable.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/labels/NVLabel.h"
+#include "controls/waiting/NVFichePatience.h"
+#include "controls/waiting/NVGaugeInfinie.h"
+#include "controls/waiting/PatienceInterlocuteur.h"
+#include "foundation/system/ServicesApplication.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/WinApi.h"
+#include "platform/loop/MessageQueue.h"
+#include "serialisation/Serialisation.h"
+#include "serialisation/calls/InfoServiceInvocableAuto.h"
+#include "tests/communication/AttenteServicesEssai.h"
+#include "tests/controls/waiting/ServiceLentEssai.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+extern char** environ;
+
+using namespace forms;
+
+namespace {
+
+const TBytes kCleCanalLent = {7, 1, 8, 2, 8, 1, 8, 2, 8, 4, 5, 9, 0, 4, 5, 2};
+const char kRoleServantLent[] = "NV_ESSAI_SERVANT_LENT";
+const char kRacineServantLent[] = "NV_ESSAI_SERVANT_LENT_RACINE";
+const char kTubeServantLent[] = "NV_ESSAI_SERVANT_LENT_TUBE";
+
+class TServiceLent : public TAvecInterfaces<TServiceInvocable, IServiceLentEssai> {
+ public:
+  explicit TServiceLent(TListeProxiesServicesInvocables* liste) : TAvecInterfaces(liste) {}
+  int32_t Patienter(int32_t ADureeMs) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ADureeMs));
+    return ADureeMs;
+  }
+
+ protected:
+  void DefinirProxies() override {
+    RefPtr<TInfoServiceInvocableAuto> info =
+        TInfoServiceInvocableAuto::Create(*TInterfaceDistante<IServiceLentEssai>::TypeInterface());
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(RefPtr<IInfoServiceInvocable>(info.get())));
+  }
+};
+
+void RecenserServantLent() {
+  static bool fait = false;
+  if (fait) return;
+  fait = true;
+  RecenserSerialisation();
+  RecenserCommunication();
+  RecenserInterfaceDistante<IServiceLentEssai>();
+  RecenserPlanificateurVerificationsAttente();
+}
+
+// One end of the pipe: its connector and interlocutor.
+struct TCoteTubeLent {
+  RefPtr<IAttente> Attente;
+  RefPtr<TConnecteurServiceCommunication> Connecteur;
+  RefPtr<TInterlocuteurServiceCommunication> Interlocuteur;
+
+  TCoteTubeLent(bool serveur, const String& tube, RefPtr<IAttente> attente,
+                RefPtr<IGestionAttenteMaxInterlocuteur> gestion)
+      : Attente(std::move(attente)) {
+    RefPtr<IPointDAttacheCanauxCommunication> point;
+    if (serveur)
+      point = RefPtr<IPointDAttacheCanauxCommunication>(NewObject<TPointDAttacheServeurTubesNommes>(
+          tube, ModeOuvertureTubesSignalement, 0, 255, 65536, 65536, 50, u""));
+    else
+      point = RefPtr<IPointDAttacheCanauxCommunication>(
+          NewObject<TPointDAttacheClientTubeNomme>(tube, AccesClientTubes, 0));
+    RefPtr<TFabriqueInvocateursInterlocuteurs> fabrique =
+        New<TFabriqueInvocateursInterlocuteurs>(32, Attente, std::move(gestion));
+    Connecteur = New<TConnecteurServiceCommunication>(point, Attente,
+                                                      RefPtr<IFabriqueInvocateursInterlocuteurs>(fabrique.get()), 14);
+    Interlocuteur = New<TInterlocuteurServiceCommunication>(
+        serveur ? 1024 : 1, RefPtr<IConnecteurServiceCommunication>(Connecteur.get()), nullptr, false);
+  }
+  ~TCoteTubeLent() {
+    if (Interlocuteur) Interlocuteur->Activer(false);
+    if (Connecteur) Connecteur->Connecter(false);
+  }
+  RefPtr<IInterlocuteur> Image() const {
+    TypeInterlocuteurs cibles = Interlocuteur->GetCiblesConnectees();
+    return cibles.size() == 1 ? cibles[0] : nullptr;
+  }
+};
+
+// The servant's role: serves until its client has come and gone (or its
+// parent kills it).
+int ServirLentement(int signal, const String& tube) {
+  RecenserServantLent();
+  RefPtr<nvtest::TAttenteServicesEssai> attente(new nvtest::TAttenteServicesEssai);
+  TCoteTubeLent cote(true, tube, RefPtr<IAttente>(attente.get()), nullptr);
+  RefPtr<TServiceLent> service = New<TServiceLent>(cote.Interlocuteur->GetListeProxies());
+  cote.Interlocuteur->Connecter(true);
+  const char pret = 'p';
+  if (::write(signal, &pret, 1) != 1) return 2;
+  ::close(signal);
+  bool vu = false;
+  nvtest::AttendreServices(
+      attente.get(),
+      [&] {
+        RefPtr<IInterlocuteur> image = cote.Image();
+        if (image && !vu) {
+          TInterlocuteurServiceCommunication::AffecterChiffrementCanal(image.get(), kCleCanalLent);
+          vu = true;
+        }
+        return vu && !image;
+      },
+      60000);
+  return vu ? 0 : 3;
+}
+
+TEST(PatienceInterlocuteurServant, RoleDuProcessusEnfant) {
+  const char* fd = std::getenv(kRoleServantLent);
+  if (!fd) return;  // this run is not the servant's
+  if (const char* racine = std::getenv(kRacineServantLent)) ::setenv("NORVANE_ROOT", racine, 1);
+  ::_exit(ServirLentement(std::atoi(fd), FromUtf8(std::getenv(kTubeServantLent))));
+}
+
+// The servant process, started at construction, killed at the end.
+class TServantLent {
+ public:
+  TServantLent() {
+    static int compteur = 0;
+    Tube = u"\\\\.\\pipe\\Norvane\\Test\\ServantLent" + IntToStr(::getpid()) + u"-" + IntToStr(++compteur);
+    int tube[2];
+    if (::pipe(tube) != 0) return;
+    const std::string role = std::string(kRoleServantLent) + "=" + std::to_string(tube[1]);
+    const std::string racine = std::string(kRacineServantLent) + "=" + std::getenv("NORVANE_ROOT");
+    const std::string nom = std::string(kTubeServantLent) + "=" + ToUtf8(Tube);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    for (const std::string* v : {&role, &racine, &nom}) env.push_back(const_cast<char*>(v->c_str()));
+    env.push_back(nullptr);
+    std::string filtre = "--gtest_filter=PatienceInterlocuteurServant.RoleDuProcessusEnfant";
+    char* argv[] = {const_cast<char*>("/proc/self/exe"), filtre.data(), nullptr};
+    if (::posix_spawn(&FPid, "/proc/self/exe", nullptr, nullptr, argv, env.data()) != 0) FPid = -1;
+    ::close(tube[1]);
+    char pret = 0;
+    Pret = FPid > 0 && ::read(tube[0], &pret, 1) == 1;
+    ::close(tube[0]);
+  }
+  ~TServantLent() {
+    if (FPid > 0) {
+      ::kill(FPid, SIGKILL);
+      ::waitpid(FPid, nullptr, 0);
+    }
+  }
+  String Tube;
+  bool Pret = false;
+
+ private:
+  pid_t FPid = -1;
+};
+
+// What the main loop shows while a call waits.
+struct TObservationsAppel {
+  int Passages = 0;
+  int PassagesFenetresActives = 0;  // the main form's window enabled during the call
+  int PassagesAvecFiche = 0;        // a wait form visible
+};
+
+TNVMerePatience* FichePatienceVisible() {
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (auto* f = dynamic_cast<TNVMerePatience*>(Screen()->Forms(i)); f && f->Visible()) return f;
+  return nullptr;
+}
+
+int NombreFichesPatience() {
+  int n = 0;
+  for (int i = 0; i < Screen()->FormCount(); ++i)
+    if (dynamic_cast<TNVMerePatience*>(Screen()->Forms(i))) ++n;
+  return n;
+}
+
+class PatienceInterlocuteurTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecenserServantLent();
+    principale = new TForm(nullptr);
+    principale->SetBounds(200, 200, 600, 400);
+    principale->SetCaption(u"Console");
+    forms::Application()->SetMainForm(principale);
+    principale->Show();
+    seconde = new TForm(nullptr);
+    seconde->SetBounds(300, 300, 300, 200);
+    seconde->Show();
+    essai_forms::Pomper();
+    forms::Application()->AddIdleHandler(::TApplication::TIdleEvent(this, &PatienceInterlocuteurTest::SurIdle));
+    horloge = std::thread([this] {
+      while (!arret) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        MainThreadMessageQueue().AdvanceClock(10);
+      }
+    });
+  }
+  void TearDown() override {
+    arret = true;
+    horloge.join();
+    forms::Application()->RemoveIdleHandler(::TApplication::TIdleEvent(this, &PatienceInterlocuteurTest::SurIdle));
+    forms::Application()->SetMainForm(nullptr);
+    delete seconde;
+    delete principale;
+  }
+
+  // The program's idle handler: the idle services run (the waiter's check
+  // among them), then what the test looks at.
+  void SurIdle(TObject*, bool& fait) {
+    fait = TServicesApplication::Invoquer(dsiIdle) && fait;
+    if (pendantAppel) pendantAppel();
+  }
+
+  // A client of the servant with the waiter as its maximum wait, its first
+  // call made (the servant sets the channel key when it sees us).
+  std::unique_ptr<TCoteTubeLent> Connecter(const TServantLent& servant, TPatienceInterlocuteur* patience,
+                                           RefPtr<IServiceLentEssai>& distant) {
+    auto client = std::make_unique<TCoteTubeLent>(false, servant.Tube, RefPtr<IAttente>(new TAttenteApplicationVcl),
+                                                  RefPtr<IGestionAttenteMaxInterlocuteur>(patience));
+    client->Interlocuteur->Connecter(true);
+    nvtest::TConditionFonctionEssai condition([&] { return client->Image() != nullptr; }, 15000);
+    client->Attente->Attendre(&condition, 50);
+    RefPtr<IInterlocuteur> image = client->Image();
+    if (!image) return client;
+    TInterlocuteurServiceCommunication::AffecterChiffrementCanal(image.get(), kCleCanalLent);
+    image->PreparerProxies(nullptr);
+    distant = image->GetListeProxies()->GetService<IServiceLentEssai>();
+    for (int essai = 0; distant; ++essai) {
+      try {
+        distant->Patienter(0);
+        break;
+      } catch (const Exception&) {
+        if (essai > 50) distant = nullptr;
+        nvtest::TConditionFonctionEssai pause([] { return false; }, 20);
+        client->Attente->Attendre(&pause, 10);
+      }
+    }
+    return client;
+  }
+
+  TForm* principale = nullptr;
+  TForm* seconde = nullptr;
+  std::function<void()> pendantAppel;
+  std::atomic<bool> arret{false};
+  std::thread horloge;
+};
+
+// A call answered within three seconds: no wait form, yet the other windows
+// take no input during the call; all is back afterwards.
+TEST_F(PatienceInterlocuteurTest, UnAppelCourtNAfficheRienMaisDesactiveLesFenetres) {
+  TServantLent servant;
+  ASSERT_TRUE(servant.Pret);
+  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
+  RefPtr<IServiceLentEssai> distant;
+  auto client = Connecter(servant, patience.get(), distant);
+  ASSERT_TRUE(distant);
+  ASSERT_TRUE(IsWindowEnabled(principale->Handle()));
+
+  TObservationsAppel vu;
+  pendantAppel = [&] {
+    if (patience->NombreEchanges() == 0) return;
+    ++vu.Passages;
+    if (IsWindowEnabled(principale->Handle()) || IsWindowEnabled(seconde->Handle())) ++vu.PassagesFenetresActives;
+    if (FichePatienceVisible()) ++vu.PassagesAvecFiche;
+  };
+  const auto debut = std::chrono::steady_clock::now();
+  EXPECT_EQ(distant->Patienter(1500), 1500);
+  const auto duree = std::chrono::steady_clock::now() - debut;
+  pendantAppel = nullptr;
+  EXPECT_GE(duree, std::chrono::milliseconds(1500));
+  EXPECT_GT(vu.Passages, 0) << "la boucle n'a pas tourné pendant l'appel";
+  EXPECT_EQ(vu.PassagesFenetresActives, 0);
+  EXPECT_EQ(vu.PassagesAvecFiche, 0);
+  EXPECT_EQ(NombreFichesPatience(), 0);
+  EXPECT_EQ(patience->Progression(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(seconde->Handle()));
+  EXPECT_EQ(Screen()->Cursor(), crDefault);
+}
+
+// A ten-second call: the wait form shows after about three seconds, with the
+// endless gauge moving, the default title and "&Interrompre"; pressing it
+// makes the call fail with the user's interruption.
+TEST_F(PatienceInterlocuteurTest, UnAppelLongAfficheLaFicheApresTroisSecondesEtSInterrompt) {
+  TServantLent servant;
+  ASSERT_TRUE(servant.Pret);
+  RefPtr<TPatienceInterlocuteur> patience = New<TPatienceInterlocuteur>(true);
+  RefPtr<IServiceLentEssai> distant;
+  auto client = Connecter(servant, patience.get(), distant);
+  ASSERT_TRUE(distant);
+
+  std::chrono::steady_clock::time_point debut, affichage;
+  bool clic = false, fenetresActivesAvant = false;
+  int positionGauge = 0, positionPlusTard = 0;
+  String titre, bouton;
+  bool jaugeVisible = false, barreVisible = true, boutonVisible = false, ficheActive = false;
+  pendantAppel = [&] {
+    if (patience->NombreEchanges() == 0 || clic) return;
+    TNVMerePatience* fiche = FichePatienceVisible();
+    if (!fiche) {
+      if (IsWindowEnabled(principale->Handle())) fenetresActivesAvant = true;
+      return;
+    }
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (affichage == std::chrono::steady_clock::time_point{}) {
+      affichage = maintenant;
+      positionGauge = fiche->FJaugeInfinie->Position();
+      titre = fiche->FLabelTitre->Caption();
+      bouton = fiche->FBoutonInterrompre->Caption();
+      jaugeVisible = fiche->FJaugeInfinie->Visible() && fiche->FJaugeInfinie->EnMarche();
+      barreVisible = fiche->FProgressBar->Visible();
+      boutonVisible = fiche->FBoutonInterrompre->Visible();
+      ficheActive = IsWindowEnabled(fiche->Handle());
+      return;
+    }
+    // Half a second on screen, then the press.
+    if (maintenant - affichage < std::chrono::milliseconds(500)) return;
+    positionPlusTard = fiche->FJaugeInfinie->Position();
+    clic = true;
+    essai_forms::Cliquer(fiche->FBoutonInterrompre, 10, 10);
+  };
+  debut = std::chrono::steady_clock::now();
+  String message;
+  try {
+    distant->Patienter(10000);
+    ADD_FAILURE() << "l'appel n'a pas été interrompu";
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  const auto fin = std::chrono::steady_clock::now();
+  pendantAppel = nullptr;
+  EXPECT_EQ(message, u"Appel interrompu sur demande de l'utilisateur");
+  ASSERT_NE(affichage, std::chrono::steady_clock::time_point{}) << "aucune fiche d'attente affichée";
+  EXPECT_GE(affichage - debut, std::chrono::milliseconds(3000));
+  EXPECT_LT(affichage - debut, std::chrono::milliseconds(4500));
+  EXPECT_LT(fin - debut, std::chrono::milliseconds(7000)) << "l'interruption a attendu la réponse";
+  EXPECT_FALSE(fenetresActivesAvant);
+  EXPECT_EQ(titre, u"Traitement en cours...");
+  EXPECT_EQ(bouton, u"&Interrompre");
+  EXPECT_TRUE(jaugeVisible);
+  EXPECT_FALSE(barreVisible);
+  EXPECT_TRUE(boutonVisible);
+  EXPECT_TRUE(ficheActive);
+  EXPECT_NE(positionPlusTard, positionGauge) << "la jauge n'a pas bougé";
+  // Everything comes back once the call has ended.
+  EXPECT_EQ(NombreFichesPatience(), 0);
+  EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(seconde->Handle()));
+  EXPECT_EQ(Screen()->Cursor(), crDefault);
+}
+
+}  // namespace
