@@ -5,6 +5,7 @@
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVComCtrls.h"
+#include "controls/edits/NVNumericEdit.h"
 #include "controls/forms/NVForm.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/lists/NVListBox.h"
@@ -24,6 +25,7 @@ void InitialiserControls() {
   forms::RegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RecenserStylesNVStdCtrls();
   RecenserStylesNVComCtrls();
+  RecenserStylesNVNumericEdit();
   TSingletonGestionSaisies::Initialiser();
   RecenserStylesNVListBox();
   RecenserStylesListesNVComCtrls();
@@ -37,6 +39,7 @@ void FinaliserControls() {
   forms::UnRegisterFindGlobalComponentProc(&TrouverComposantFicheGlobale);
   RetirerStylesNVStdCtrls();
   RetirerStylesNVComCtrls();
+  RetirerStylesNVNumericEdit();
   RetirerStylesNVListBox();
   RetirerStylesListesNVComCtrls();
   RetirerGestionMessageSimpleSkin();

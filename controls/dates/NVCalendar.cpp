@@ -59,19 +59,7 @@ TDateTime DateMaxCalendrierParDefaut() { return DateDepuisAMJ(2099, 12, 28); }
 // ---------------------------------------------------------------------------
 // TSpinEditCalendar
 
-TSpinEditCalendar::TSpinEditCalendar(TComponent* AOwner) : TNVEdit(AOwner) {}
-
-int TSpinEditCalendar::Value() const {
-  int v = 0;
-  String t = Text();
-  t.erase(std::remove(t.begin(), t.end(), u' '), t.end());
-  return LireEntierCalendrier(t, v) ? v : 0;
-}
-
-void TSpinEditCalendar::SetValue(int AValeur) {
-  if (MaxValue > MinValue) AValeur = std::clamp(AValeur, MinValue, MaxValue);
-  SetText(IntToStr(AValeur));
-}
+TSpinEditCalendar::TSpinEditCalendar(TComponent* AOwner) : TNVSpinEdit(AOwner) { SetValueType(vtInteger); }
 
 // ---------------------------------------------------------------------------
 // TNVCustomMonthCalendar
@@ -96,7 +84,7 @@ TNVCustomMonthCalendar::TNVCustomMonthCalendar(TComponent* AOwner) : TComposantA
   FYearEdit->SetParent(this);
   FYearEdit->SetTabOrder(1);
   FYearEdit->SetTabStop(true);
-  FYearEdit->MinValue = 0;
+  FYearEdit->SetMinValue(0);
   FYearEdit->OnChange = TNotifyEvent(this, &TNVCustomMonthCalendar::AnneeSaisie);
   FMonthList->FCalendar = this;
   FYearEdit->FCalendar = this;
@@ -131,7 +119,7 @@ void TNVCustomMonthCalendar::SetDateMin(TDateTime ADate) {
   if (ADate.Value == FDateMin.Value) return;
   FDateMin = ADate;
   if (FDateMin.Value != 0 && FDate.Value < FDateMin.Value) FDate = FDateMin;
-  FYearEdit->MinValue = AnneeDe(FDateMin);
+  FYearEdit->SetMinValue(AnneeDe(FDateMin));
   RefreshMonth();
 }
 
@@ -139,7 +127,7 @@ void TNVCustomMonthCalendar::SetDateMax(TDateTime ADate) {
   if (ADate.Value == FDateMax.Value) return;
   FDateMax = ADate;
   if (FDateMax.Value != 0 && FDate.Value > FDateMax.Value) FDate = FDateMax;
-  FYearEdit->MaxValue = AnneeDe(FDateMax);
+  FYearEdit->SetMaxValue(AnneeDe(FDateMax));
   RefreshMonth();
 }
 
@@ -147,8 +135,8 @@ void TNVCustomMonthCalendar::SetRange(TDateTime A, TDateTime B, TDateTime ADate)
   FDateMin = JourEntier(std::min(A.Value, B.Value));
   FDateMax = JourEntier(std::max(A.Value, B.Value));
   SetDate(std::clamp(ADate.Value, FDateMin.Value, FDateMax.Value));
-  FYearEdit->MinValue = AnneeDe(FDateMin);
-  FYearEdit->MaxValue = AnneeDe(FDateMax);
+  FYearEdit->SetMinValue(AnneeDe(FDateMin));
+  FYearEdit->SetMaxValue(AnneeDe(FDateMax));
   RefreshMonth();
 }
 
@@ -364,9 +352,9 @@ bool TNVCustomMonthCalendar::RebuildMonthList() {
 
 void TNVCustomMonthCalendar::RefreshMonth() {
   FChangementAnnee = true;
-  FYearEdit->MinValue = FDateMin.Value != 0 ? AnneeDe(FDateMin) : 0;
-  FYearEdit->MaxValue = FDateMax.Value != 0 ? AnneeDe(FDateMax) : 0;
-  FYearEdit->SetValue(AnneeDe(FDate));
+  FYearEdit->SetMinValue(FDateMin.Value != 0 ? AnneeDe(FDateMin) : 0);
+  FYearEdit->SetMaxValue(FDateMax.Value != 0 ? AnneeDe(FDateMax) : 0);
+  FYearEdit->SetValueSansEvenement(AnneeDe(FDate));
   FChangementAnnee = false;
   if (!(ComponentState() & csDesigning)) {
     RebuildMonthList();
@@ -395,7 +383,7 @@ void TNVCustomMonthCalendar::MoisChoisi(TObject*) {
 
 void TNVCustomMonthCalendar::AnneeSaisie(TObject*) {
   if (FChangementAnnee) return;
-  const int annee = FYearEdit->Value();
+  const int annee = static_cast<int>(std::lround(FYearEdit->Value()));
   // A year still being typed, or out of the calendar's reach, changes nothing.
   if (annee < kAnneeCalendrierMin || annee > kAnneeCalendrierMax) return;
   const int ecart = annee - AnneeDe(FDate);

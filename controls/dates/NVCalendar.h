@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "controls/dates/I_PersonnalisationCalendrier.h"
-#include "controls/edits/NVComCtrls.h"
+#include "controls/edits/NVNumericEdit.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/zones/NVDrawingZone.h"
@@ -28,17 +28,12 @@ class TComboCalendar : public TNVComboBox {
   TNVCustomMonthCalendar* FCalendar = nullptr;
 };
 
-// The year field inside the calendar: a whole number between its bounds.
-class TSpinEditCalendar : public TNVEdit {
-  NV_OBJET(TSpinEditCalendar, TNVEdit);
+// The year field inside the calendar: whole numbers.
+class TSpinEditCalendar : public TNVSpinEdit {
+  NV_OBJET(TSpinEditCalendar, TNVSpinEdit);
 
  public:
   explicit TSpinEditCalendar(TComponent* AOwner);
-  // The number typed (0 when the text is none).
-  int Value() const;
-  void SetValue(int AValeur);
-  int MinValue = 0;
-  int MaxValue = 0;
   forms::TWinControl* FDateEdit = nullptr;
   TNVCustomMonthCalendar* FCalendar = nullptr;
 };

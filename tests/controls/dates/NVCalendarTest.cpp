@@ -11,6 +11,7 @@
 #include "foundation/texts/DateFormat.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -192,8 +193,8 @@ TEST(NVCalendar, UneAnneeHorsDePorteeNeChangeRien) {
   EXPECT_EQ(annee->Value(), 2024);
   // Typed through the keyboard into the year field.
   auto taper = [&](const char16_t* texte) {
-    annee->SetFocus();
-    annee->SelectAll();
+    annee->Edit()->SetFocus();
+    annee->Edit()->SelectAll();
     essai_forms::Taper(texte);
   };
   for (const char16_t* hors : {u"1760", u"1700", u"10000", u"0"}) {
@@ -264,6 +265,7 @@ TEST(NVCalendar, UnClicSurUnJourLeChoisit) {
 
 namespace {
 void CapturerCalendrier(const char* nom) {
+  essai_police::ChargerPoliceArdelFontEssai();
   TForm fiche(nullptr);
   fiche.SetBounds(100, 100, 360, 300);
   auto* c = new TNVMonthCalendar(&fiche);

@@ -11,6 +11,7 @@
 #include "controls/edits/NVComCtrls.h"
 #include "controls/hints/NVInfoTypeWindow.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/painting/NVDrawText.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
@@ -60,6 +61,7 @@ TEST(NVComCtrls, HauteurStandardAChaqueDensite) {
   EXPECT_EQ(m->Height(), 20);
   e->SetBounds(10, 10, 100, 57);
   EXPECT_EQ(e->Height(), 20);
+  const int hauteurPolice = e->Font().Height();
   EXPECT_TRUE(e->Font().Style().Contains(fsBold));
   EXPECT_EQ(e->Font().Name(), u"Arial");
   forms::Application()->SetMainForm(f.fiche);
@@ -67,6 +69,8 @@ TEST(NVComCtrls, HauteurStandardAChaqueDensite) {
   Pomper();
   EXPECT_EQ(e->Height(), 30);
   EXPECT_EQ(m->Height(), 30);
+  // The font follows the density.
+  EXPECT_EQ(e->Font().Height(), MulDiv(hauteurPolice, 144, 96));
   forms::Application()->SetMainForm(nullptr);
 }
 
@@ -253,4 +257,56 @@ TEST(NVComCtrls, CaptureDesSaisies) {
   forms::Application()->SetMainForm(nullptr);
   delete fiche;
   RetirerStylesNVComCtrls();
+}
+
+TEST(NVComCtrls, UnTripleClicSelectionneToutLeTexte) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10, 200);
+  e->SetText(u"trois mots ici");
+  f.Focaliser(e);
+  essai_forms::DoubleCliquer(e, 10, 8);
+  EXPECT_LT(e->SelLength(), 14);
+  essai_forms::Cliquer(e, 10, 8);
+  EXPECT_EQ(e->SelStart(), 0);
+  EXPECT_EQ(e->SelLength(), 14);
+}
+
+TEST(NVComCtrls, LAspectLibelleUneSeuleFois) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  e->AfficherCommeLibelle();
+  EXPECT_TRUE(e->ReadOnly());
+  EXPECT_EQ(e->BorderStyle(), bsNone);
+  EXPECT_EQ(e->Color(), CouleurFondPanneau());
+  EXPECT_FALSE(e->StyleElements().Contains(seClient));
+  EXPECT_EQ(e->Top(), 13);
+  e->AfficherCommeLibelle();
+  EXPECT_EQ(e->Top(), 13);
+}
+
+TEST(NVComCtrls, SansBordureLaBulleSuitLeTexte) {
+  FicheSaisies f;
+  auto* bordure = f.Ajouter<TNVEdit>(10, 10, 200);
+  auto* sans = f.Ajouter<TNVEdit>(10, 50, 200);
+  sans->SetBorderStyle(bsNone);
+  for (TNVEdit* e : {bordure, sans}) {
+    e->SetText(u"abc");
+    e->SetReadOnly(true);
+    f.Focaliser(e);
+    essai_forms::Taper(u"x");
+    f.RendreLeClavier();
+    ASSERT_TRUE(e->InfoTipShown());
+  }
+  // With a border: past the right edge; without: right after the text.
+  const TSize texte = TextExtentAtPPI(&sans->Font(), u"abc", 96);
+  EXPECT_GE(bordure->InfoTip()->Left(), bordure->ClientOrigin().X + bordure->Width());
+  EXPECT_EQ(sans->InfoTip()->Left(), sans->ClientOrigin().X + texte.cx + texte.cy);
+}
+
+TEST(NVComCtrls, LeTexteIndicatifSAfficheQuandLeChampEstVide) {
+  FicheSaisies f;
+  auto* e = f.Ajouter<TNVEdit>(10, 10);
+  e->SetTexteIndicatif(u"Rechercher");
+  EXPECT_EQ(e->TexteIndicatif(), u"Rechercher");
+  EXPECT_EQ(e->TextHint(), u"Rechercher");
 }
