@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "controls/dates/JoursCalendrier.h"
+#include "controls/dates/NVEditDateCalendar.h"
 #include "controls/zones/NVDrawingZone.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLDocument.h"
@@ -57,7 +59,34 @@ TDateTime DateMinCalendrierParDefaut() { return DateDepuisAMJ(1900, 12, 31); }
 TDateTime DateMaxCalendrierParDefaut() { return DateDepuisAMJ(2099, 12, 28); }
 
 // ---------------------------------------------------------------------------
+// TComboCalendar
+
+void TComboCalendar::Dispatch(TMessage& AMessage) {
+  auto* edit = dynamic_cast<TNVEditDateCalendar*>(FDateEdit);
+  if (AMessage.Msg == CN_KEYDOWN && edit && FCalendar) {
+    const auto touche = static_cast<uint16_t>(AMessage.WParam);
+    if (touche == VK_TAB) {
+      if (FCalendar->YearEdit()->Visible()) FCalendar->YearEdit()->Edit()->SetFocus();
+      AMessage.Result = 1;
+      return;
+    }
+    if (touche == VK_RETURN || touche == VK_ESCAPE) {
+      AMessage.Result = 1;
+      edit->CloseUp(touche == VK_RETURN);
+      return;
+    }
+  }
+  TNVComboBox::Dispatch(AMessage);
+}
+
+// ---------------------------------------------------------------------------
 // TSpinEditCalendar
+
+void* TSpinEditCalendar::operator new(size_t ATaille) {
+  void* memoire = ::operator new(ATaille);
+  std::memset(memoire, 0, ATaille);
+  return memoire;
+}
 
 TSpinEditCalendar::TSpinEditCalendar(TComponent* AOwner) : TNVSpinEdit(AOwner) { SetValueType(vtInteger); }
 

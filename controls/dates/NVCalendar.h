@@ -26,6 +26,9 @@ class TComboCalendar : public TNVComboBox {
   using TNVComboBox::TNVComboBox;
   forms::TWinControl* FDateEdit = nullptr;
   TNVCustomMonthCalendar* FCalendar = nullptr;
+  // Inside a date field's calendar: Tab goes to the year field, Enter and
+  // Escape close the calendar (Enter taking its date).
+  void Dispatch(forms::TMessage& AMessage) override;
 };
 
 // The year field inside the calendar: whole numbers.
@@ -34,6 +37,10 @@ class TSpinEditCalendar : public TNVSpinEdit {
 
  public:
   explicit TSpinEditCalendar(TComponent* AOwner);
+  // Zeroed storage: the spin edit lays out its parts from its first
+  // SetBounds, before it has made them (its part pointers are read unset).
+  static void* operator new(size_t ATaille);
+  static void operator delete(void* AMemoire) { ::operator delete(AMemoire); }
   forms::TWinControl* FDateEdit = nullptr;
   TNVCustomMonthCalendar* FCalendar = nullptr;
 };
