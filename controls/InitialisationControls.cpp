@@ -3,6 +3,7 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
+#include "controls/dates/NVEditDateCalendar.h"
 #include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVComCtrls.h"
 #include "controls/edits/NVNumericEdit.h"
@@ -29,6 +30,7 @@ void InitialiserControls() {
   TSingletonGestionSaisies::Initialiser();
   RecenserStylesNVListBox();
   RecenserStylesListesNVComCtrls();
+  RecenserStylesNVCalendar();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
 }
@@ -42,6 +44,7 @@ void FinaliserControls() {
   RetirerStylesNVNumericEdit();
   RetirerStylesNVListBox();
   RetirerStylesListesNVComCtrls();
+  RetirerStylesNVCalendar();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
 }

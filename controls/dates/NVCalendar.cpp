@@ -90,6 +90,11 @@ void* TSpinEditCalendar::operator new(size_t ATaille) {
 
 TSpinEditCalendar::TSpinEditCalendar(TComponent* AOwner) : TNVSpinEdit(AOwner) { SetValueType(vtInteger); }
 
+void TSpinEditCalendar::EditKeyDown(uint16_t AKey) {
+  auto* edit = dynamic_cast<TNVEditDateCalendar*>(FDateEdit);
+  if (edit && (AKey == VK_RETURN || AKey == VK_ESCAPE)) edit->CloseUp(AKey == VK_RETURN);
+}
+
 // ---------------------------------------------------------------------------
 // TNVCustomMonthCalendar
 

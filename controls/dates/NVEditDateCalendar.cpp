@@ -8,6 +8,7 @@
 #include "drawing/forms/UtilitairesFiches.h"
 #include "foundation/texts/DateFormat.h"
 #include "platform/core/Format.h"
+#include "platform/forms/Themes.h"
 #include "platform/forms/WinApi.h"
 
 using namespace forms;
@@ -427,4 +428,18 @@ void TNVEditDateCalendar::Dispatch(TMessage& AMessage) {
     return;
   }
   TComposantAvecInterfaces::Dispatch(AMessage);
+}
+
+namespace {
+int g_stylesNVCalendar = 0;
+}
+
+void RecenserStylesNVCalendar() {
+  if (g_stylesNVCalendar++ > 0) return;
+  TStyleManager::RegisterStyleHook(ClasseDe<TNVEditDateCalendar>(), StyleHookClass<TNVEditStyleHook>());
+}
+
+void RetirerStylesNVCalendar() {
+  if (g_stylesNVCalendar == 0 || --g_stylesNVCalendar > 0) return;
+  TStyleManager::UnRegisterStyleHook(ClasseDe<TNVEditDateCalendar>(), StyleHookClass<TNVEditStyleHook>());
 }

@@ -130,3 +130,7 @@ class TNVEditDateCalendar : public forms::TComposantAvecInterfaces<TNVCustomMask
 // The date field's defaults: 31 December 1900 and 31 December 2100.
 TDateTime DateMinSaisieParDefaut();
 TDateTime DateMaxSaisieParDefaut();
+
+// The skinned edit's style hook for the date field (reference counted).
+void RecenserStylesNVCalendar();
+void RetirerStylesNVCalendar();

@@ -4,10 +4,14 @@
 // list in both modes, clicks on days, the locale's names, and screenshots.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWindow>
+
 #include "controls/dates/JoursCalendrier.h"
 #include "controls/dates/NVCalendar.h"
 #include "controls/zones/NVDrawingZone.h"
 #include "drawing/html/NVHTMLUtils.h"
+#include "foundation/objects/ObjetInterfacable.h"
 #include "foundation/texts/DateFormat.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
@@ -291,4 +295,78 @@ void CapturerCalendrier(const char* nom) {
 TEST(NVCalendar, Captures) {
   essai_controls::ApparenceCapture claire(false);
   CapturerCalendrier("calendrier-clair");
+}
+
+namespace {
+// Marks the 12th of the shown month and asks for framed days.
+class PersonnalisationEssai : public TAvecInterfaces<TObjetInterfacable, IPersonnalisationCalendrier> {
+ public:
+  PersonnalisationEssai() : TAvecInterfaces(true) {}
+  int initialisations = 0;
+  TDateTime debut, fin;
+  TypeStyleDateMarquees defaut;
+  void Initialiser(IGestionCalendrier* AGestion) override {
+    ++initialisations;
+    AGestion->AjouterJourInterdit(Sat);
+  }
+  void MarquerDates(TDateTime ADebut, TDateTime AFin, TDatesMarquees& ADates,
+                    const TypeStyleDateMarquees& AStyleDefaut) override {
+    debut = ADebut;
+    fin = AFin;
+    defaut = AStyleDefaut;
+    TypeStyleDateMarquees s = AStyleDefaut;
+    s.FontStyles = TFontStyles{fsBold};
+    s.FontCouleur = 0x0000FF;
+    s.LargeurBordure = 2;
+    ADates[DateDepuisAMJ(2024, 4, 12)] = s;
+  }
+  void LireOptions(double& ARatioLargeur, bool& ABordureTousJours, bool&) override {
+    ARatioLargeur = 1.25;
+    ABordureTousJours = true;
+  }
+};
+}  // namespace
+
+TEST(NVCalendar, UnePersonnalisationMarqueDesJours) {
+  TNVMonthCalendar calendrier(nullptr);
+  auto perso = New<PersonnalisationEssai>();
+  calendrier.SetPersonnalisationCalendrier(perso.get());
+  EXPECT_EQ(perso->initialisations, 1);
+  EXPECT_EQ(calendrier.FRatioLargeur, 1.25);
+  EXPECT_TRUE(calendrier.FBordureTousJours);
+  EXPECT_TRUE(calendrier.JoursInterdits().Contains(Sat));
+  calendrier.SetDate(DateDepuisAMJ(2024, 4, 10));
+  // The 42 days of the grid, and the default style.
+  EXPECT_EQ(perso->debut.Value, DateDepuisAMJ(2024, 4, 1));
+  EXPECT_EQ(perso->fin.Value, DateDepuisAMJ(2024, 4, 1) + 41);
+  EXPECT_EQ(perso->defaut.FontCouleur, static_cast<TColor>(0x776E6B));
+  EXPECT_EQ(perso->defaut.CouleurBordure, static_cast<TColor>(0xC5C5C5));
+  EXPECT_EQ(perso->defaut.LargeurBordure, 1);
+  const String html = calendrier.BuildMonthHtml();
+  const size_t p = html.find(Format(u"<td id=\"%d\" border=\"2\"", {DateDepuisAMJ(2024, 4, 12)}));
+  ASSERT_NE(p, String::npos);
+  const String td = html.substr(p, html.find(u"</td>", p) - p);
+  EXPECT_NE(td.find(FontStyleToCss(TFontStyles{fsBold})), String::npos) << ToUtf8(td);
+}
+
+TEST(NVCalendar, LeSurvolEncadreLeJourSousLaSouris) {
+  FicheCalendrier f;
+  TNVMonthCalendar* c = f.calendrier;
+  c->SetTodayDefault(false);
+  c->SetDate(DateDepuisAMJ(2024, 4, 10));
+  f.Montrer();
+  const TRect r = c->RectangleDuJour(DateDepuisAMJ(2024, 4, 17));
+  ASSERT_FALSE(r.IsEmpty());
+  // The pointer moved over the cell, no button down.
+  QWindow* fenetre = qt::WindowOf(&f.fiche);
+  for (int dx : {-30, 0}) {
+    const TPoint ecran = c->Zone()->ClientToScreen({r.Left + r.Width() / 2 + dx, r.Top + r.Height() / 2});
+    QTest::mouseMove(fenetre, fenetre->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+    Pomper();
+  }
+  EXPECT_EQ(f.clics, 0);
+  const QImage image = qt::Capture(c);
+  const TColor cadre = ColorToRGB(clHighlight);
+  const QRgb attendu = qRgb(GetRValue(cadre), GetGValue(cadre), GetBValue(cadre));
+  EXPECT_EQ(image.pixel(c->Zone()->Left() + r.Left, c->Zone()->Top() + r.Top + r.Height() / 2), attendu);
 }

@@ -286,3 +286,30 @@ TEST(NVEditDateCalendar, Captures) {
     forms::Application()->SetMainForm(nullptr);
   }
 }
+
+TEST(NVEditDateCalendar, EntreeDansLAnneeChoisitLeMoisEtLAnnee) {
+  FicheDate f;
+  f.date->SetDate(DateDepuisAMJ(2024, 4, 15));
+  f.OuvrirCalendrier();
+  ASSERT_TRUE(f.date->Deroule());
+  TNVPopupMonthCalendar* c = f.date->Popup();
+  // Tab from the month list to the year field.
+  essai_forms::Touche(Qt::Key_Tab);
+  EXPECT_TRUE(c->YearEdit()->Edit()->Focused());
+  // The last digit typed over (the numeric field brings a partial year below
+  // its minimum up to it while typing).
+  c->YearEdit()->Edit()->SetSelStart(3);
+  c->YearEdit()->Edit()->SetSelLength(1);
+  essai_forms::Taper(u"6");
+  EXPECT_EQ(c->Date().Value, DateDepuisAMJ(2026, 4, 15));
+  // Enter in the year field closes the calendar and takes its date.
+  essai_forms::Touche(Qt::Key_Return);
+  EXPECT_FALSE(f.date->Deroule());
+  EXPECT_EQ(f.date->Date().Value, DateDepuisAMJ(2026, 4, 15));
+}
+
+TEST(NVEditDateCalendar, LeStyleDuChampEstRecense) {
+  RecenserStylesNVCalendar();
+  EXPECT_NE(TStyleManager::StyleHookFor(ClasseDe<TNVEditDateCalendar>()), nullptr);
+  RetirerStylesNVCalendar();
+}
