@@ -71,3 +71,13 @@ TDateTime AjouterMois(TDateTime ADate, int AMois) {
 }
 
 TDateTime Maintenant() { return UtcMsEnDateTime(MaintenantUtcMs(), false); }
+
+bool AjouterJourEntier(TypeEnsemble<double>& AJours, TDateTime ADate) {
+  return AJours.Add(static_cast<double>(JourEntier(ADate)));
+}
+
+bool AjouterJoursEntiersEntre(TypeEnsemble<double>& AJours, TDateTime ADebut, TDateTime AFin) {
+  bool resultat = false;
+  for (int j = JourEntier(ADebut); j <= AFin.Value; ++j) resultat = AjouterJourEntier(AJours, j);
+  return resultat;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/containers/GenericsEnsemble.h"
 #include "platform/core/DateTime.h"
 
 // The day without its time of day (toward minus infinity).
@@ -22,3 +23,10 @@ int JourDeLaSemaine(TDateTime ADate);
 TDateTime AjouterMois(TDateTime ADate, int AMois);
 // The local date and time now.
 TDateTime Maintenant();
+
+// The forbidden days of a calendar or a date field, as whole day numbers:
+// true when the day was not there yet.
+bool AjouterJourEntier(TypeEnsemble<double>& AJours, TDateTime ADate);
+// Every day from the whole day of ADebut to AFin; the result of the last
+// addition (false when there was none).
+bool AjouterJoursEntiersEntre(TypeEnsemble<double>& AJours, TDateTime ADebut, TDateTime AFin);

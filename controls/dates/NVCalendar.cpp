@@ -205,14 +205,10 @@ void TNVCustomMonthCalendar::SetPersonnalisationCalendrier(IPersonnalisationCale
 
 // ---- Forbidden days
 
-bool TNVCustomMonthCalendar::AjouterDateInterdite(TDateTime ADate) {
-  return FDatesInterdites.Add(static_cast<double>(JourEntier(ADate)));
-}
+bool TNVCustomMonthCalendar::AjouterDateInterdite(TDateTime ADate) { return AjouterJourEntier(FDatesInterdites, ADate); }
 
 bool TNVCustomMonthCalendar::AjouterDatesInterditesEntre(TDateTime ADebut, TDateTime AFin) {
-  bool resultat = false;
-  for (int j = JourEntier(ADebut); j <= AFin.Value; ++j) resultat = AjouterDateInterdite(j);
-  return resultat;
+  return AjouterJoursEntiersEntre(FDatesInterdites, ADebut, AFin);
 }
 
 void TNVCustomMonthCalendar::AjouterDatesInterdites(const std::vector<TDateTime>& ADates) {

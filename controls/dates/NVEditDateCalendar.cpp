@@ -308,14 +308,10 @@ void TNVEditDateCalendar::Validation(TObject*, bool& AHandled) {
 
 // ---- IGestionCalendrier
 
-bool TNVEditDateCalendar::AjouterDateInterdite(TDateTime ADate) {
-  return FDatesInterdites.Add(static_cast<double>(JourEntier(ADate)));
-}
+bool TNVEditDateCalendar::AjouterDateInterdite(TDateTime ADate) { return AjouterJourEntier(FDatesInterdites, ADate); }
 
 bool TNVEditDateCalendar::AjouterDatesInterditesEntre(TDateTime ADebut, TDateTime AFin) {
-  bool resultat = false;
-  for (int j = JourEntier(ADebut); j <= AFin.Value; ++j) resultat = AjouterDateInterdite(j);
-  return resultat;
+  return AjouterJoursEntiersEntre(FDatesInterdites, ADebut, AFin);
 }
 
 void TNVEditDateCalendar::AjouterDatesInterdites(const std::vector<TDateTime>& ADates) {
