@@ -11,6 +11,7 @@
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "drawing/painting/NVDpiScaling.h"
+#include "drawing/painting/NVDrawText.h"
 #include "foundation/texts/DateFormat.h"
 #include "platform/core/Format.h"
 
