@@ -83,12 +83,6 @@ void TComboCalendar::Dispatch(TMessage& AMessage) {
 // ---------------------------------------------------------------------------
 // TSpinEditCalendar
 
-void* TSpinEditCalendar::operator new(size_t ATaille) {
-  void* memoire = ::operator new(ATaille);
-  std::memset(memoire, 0, ATaille);
-  return memoire;
-}
-
 TSpinEditCalendar::TSpinEditCalendar(TComponent* AOwner) : TNVSpinEdit(AOwner) { SetValueType(vtInteger); }
 
 void TSpinEditCalendar::EditKeyDown(uint16_t AKey) {

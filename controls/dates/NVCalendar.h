@@ -37,10 +37,6 @@ class TSpinEditCalendar : public TNVSpinEdit {
 
  public:
   explicit TSpinEditCalendar(TComponent* AOwner);
-  // Zeroed storage: the spin edit lays out its parts from its first
-  // SetBounds, before it has made them (its part pointers are read unset).
-  static void* operator new(size_t ATaille);
-  static void operator delete(void* AMemoire) { ::operator delete(AMemoire); }
   // Inside a date field's calendar: Enter and Escape close the calendar
   // (Enter taking its date); Tab goes back to the month list by the tab order.
   void EditKeyDown(uint16_t AKey) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/edits/I_Saisies.h"
 #include "drawing/forms/I_NVForm.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
@@ -122,7 +123,9 @@ bool FermerFenetresSecondaires(TCustomForm* AFicheAGarder) {
 
 bool FermerPopupsEtSortirSaisie(TCustomForm* AFicheAGarder) {
   const bool fermees = FermerFenetresSecondaires(AFicheAGarder);
-  const bool sortie = GSortieSaisie && GSortieSaisie();
+  // The in-place editing state leaves its edit, validating it; tests may
+  // put their own exit in its place.
+  const bool sortie = GSortieSaisie ? GSortieSaisie() : TSingletonGestionSaisies::SortirSiEnSaisie(false);
   return fermees || sortie;
 }
 

@@ -44,7 +44,7 @@ bool FermerPopupsEtSortirSaisie(forms::TCustomForm* AFicheAGarder);
 // A modal form gets mrCancel; another is closed without its confirmation.
 void FermerFiche(forms::TCustomForm* AFiche);
 
-// The in-place editing state registers how to leave the edit in progress
-// (true when it left one); without it there is none to leave.
+// Replaces how the edit in progress is left (true when one was left);
+// nullptr gives back the in-place editing state's own exit.
 using TypeSortirSiEnSaisie = bool (*)();
 void DefinirSortieSaisie(TypeSortirSiEnSaisie ASortie);

@@ -2,6 +2,7 @@
 // this program's windows, forms first; modal forms end with mrCancel;
 // skinned forms close without their confirmation; the kept form and the
 // main form stay.
+#include "controls/edits/I_Saisies.h"
 #include "controls/waiting/Fiche.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,20 @@ TEST_F(FicheTest, FermerPopupsEtSortirSaisieQuitteLaSaisie) {
   EXPECT_FALSE(FermerPopupsEtSortirSaisie(nullptr));
   EXPECT_EQ(sorties, 2);
   DefinirSortieSaisie(nullptr);
+}
+
+// Without a replacement, the in-place editing state's own exit is asked: an
+// edit under way is left validated, and nothing is left once none is.
+TEST_F(FicheTest, FermerPopupsEtSortirSaisieDemandeALEtatDeSaisie) {
+  bool enSaisie = true;
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie([&] { return enSaisie; });
+  TSingletonGestionSaisies::SetEtatSaisie(esInit);
+  EXPECT_TRUE(FermerPopupsEtSortirSaisie(nullptr));
+  EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), esValidationParSortirSiEnSaisie);
+  enSaisie = false;
+  EXPECT_FALSE(FermerPopupsEtSortirSaisie(nullptr));
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+  TSingletonGestionSaisies::SetEtatSaisie(esInit);
 }
 
 // Only windows of ours are listed and closed: every window the enumeration
