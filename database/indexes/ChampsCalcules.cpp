@@ -68,12 +68,8 @@ void TChampTri::MettreAJour() {
 
   // The contents and their ranks, read once in the order last computed (the
   // reads that follow go by the table's memory no more).
-  struct TEntreeTri {
-    const void* Contenu;
-    uint32_t Numero;
-    int32_t Rang;
-  };
-  std::vector<TEntreeTri> entrees(FOrdre.size());
+  std::vector<TEntreeTri>& entrees = FEntrees;
+  entrees.resize(FOrdre.size());
   for (size_t i = 0; i < FOrdre.size(); ++i) {
     const void* contenu = FTable->ContenuNumero(FOrdre[i]);
     entrees[i] = {contenu, FOrdre[i], LireEntier(contenu, FChampRang)};
@@ -102,8 +98,11 @@ void TChampTri::MettreAJour() {
   // Only the ranks that change are written: the others would be written
   // with the value they hold.
   TTamponTemporaireXi tampon(FTable);
+  constexpr size_t kAvance = 16;  // the articles lie scattered: those to come are asked for ahead
   for (size_t i = 0; i < entrees.size(); ++i) {
     const int32_t rang = static_cast<int32_t>(i) + 1;
+    if (i + kAvance < entrees.size() && entrees[i + kAvance].Rang != rang + static_cast<int32_t>(kAvance))
+      __builtin_prefetch(entrees[i + kAvance].Contenu);
     if (entrees[i].Rang == rang) continue;
     FTable->CopierContenu(FTable->ContenuNumero(entrees[i].Numero), tampon.Get());
     EcrireEntier(tampon.Get(), FChampRang, rang);

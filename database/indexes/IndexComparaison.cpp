@@ -446,15 +446,17 @@ bool TIndexComparaison_::AccepteModification(uint32_t numero, const void* actuel
   FModeNouveau = modeNouveau;
   FPlanVide = true;
   FPlanPerime = false;
+  // A stale list learns nothing from a non-unique change: not even the keys are compared.
+  if (FPerime && modeNouveau != modeUnique && modeActuel != modeUnique) {
+    FPlanPerime = true;
+    return true;
+  }
   if (modeNouveau == modeActuel && (modeActuel == modeNonIndexe || FComparateur(actuel, nouveau, 0) == 0)) return true;
-  if (modeNouveau != modeUnique && modeActuel != modeUnique) {
-    if (!FPerime && modeActuel == modeNonUnique && FEnAttente.Count() >= 64 &&
-        static_cast<int64_t>(FEnAttente.Count()) * 64 >= FListe.Count())
-      FPerime = true;
-    if (FPerime) {
-      FPlanPerime = true;
-      return true;
-    }
+  if (modeNouveau != modeUnique && modeActuel == modeNonUnique && FEnAttente.Count() >= 64 &&
+      static_cast<int64_t>(FEnAttente.Count()) * 64 >= FListe.Count()) {
+    FPerime = true;
+    FPlanPerime = true;
+    return true;
   }
   if (modeNouveau == modeUnique || FPerime) PlacerEnAttente();
   FRetrait = rtAucun;
