@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -21,7 +22,12 @@
 
 namespace {
 
-constexpr int32_t kArticles = 1000000;
+// NV_TABLES_ARTICLES gives another size (a profile on a smaller table).
+const int32_t kArticles = [] {
+  const char* v = std::getenv("NV_TABLES_ARTICLES");
+  const int32_t n = v ? std::atoi(v) : 0;
+  return n >= 1000 ? n : 1000000;
+}();
 constexpr int32_t kEcran = 40;
 
 struct TypeLigneBenchAff {
@@ -116,8 +122,9 @@ int main() {
     t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
     auto debut = Horloge::now();
     t->ActualiserAffichage(false);
-    propre.push_back(Ms(debut));
+    // The sort is over once the rows can be read.
     controle += t->NumeroALaLigne(1);
+    propre.push_back(Ms(debut));
     t->Free();
     std::vector<TCles> cles = donnees;
     debut = Horloge::now();
@@ -130,7 +137,12 @@ int main() {
   Imprimer("tri d'une table d'affichage de 1 000 000 articles sur deux clés", "tables d'affichage : tri, 1 000 000",
            "std::stable_sort", propre, ancre, "ratio <= 1,5");
 
-  // 2. One article changes, the table sorts again.
+  // 2. One article changes, the table sorts again. The ranks are dense (1, 2,
+  // 3 ...): an article that moves by k rows shifts the ranks of the k rows
+  // between its two places, so the figure depends on how far it goes. Three
+  // figures: a random new key (a third of the table on average), a move by
+  // one row (two ranks written), a move from the first row to the last
+  // (every rank written).
   {
     TTableBenchAff* t = Remplir(donnees);
     t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
@@ -138,20 +150,57 @@ int main() {
     std::mt19937 alea(7);
     std::uniform_int_distribution<uint32_t> numero(1, kArticles);
     std::uniform_int_distribution<int32_t> c1(0, 999);
-    std::vector<double> durees;
+    std::uniform_int_distribution<int32_t> ligne(1, kArticles - 2);
+    std::vector<double> auHasard, uneLigne, bout;
+    int32_t fin = 0;
     for (int i = 0; i < 5 * tours; ++i) {
-      const uint32_t n = numero(alea);
-      TypeLigneBenchAff l = *t->GetArticle(n, 1);
-      l.Cle1 = c1(alea);
-      auto debut = Horloge::now();
-      t->ModifierLigne(n, l);
-      t->ActualiserAffichage(false);
-      durees.push_back(Ms(debut));
+      {
+        const uint32_t n = numero(alea);
+        TypeLigneBenchAff l = *t->GetArticle(n, 1);
+        l.Cle1 = c1(alea);
+        auto debut = Horloge::now();
+        t->ModifierLigne(n, l);
+        t->ActualiserAffichage(false);
+        controle += t->LigneDuNumero(n);  // over once the rows can be read
+        auHasard.push_back(Ms(debut));
+      }
+      {
+        // Just after the next row: keys are drawn from 2^30 values, the row
+        // after that lies further on.
+        const int32_t r = ligne(alea);
+        const uint32_t n = t->NumeroALaLigne(r);
+        const TypeLigneBenchAff* suivante = t->GetArticle(t->NumeroALaLigne(r + 1), 1);
+        TypeLigneBenchAff l = *t->GetArticle(n, 1);
+        l.Cle1 = suivante->Cle1;
+        l.Cle2 = suivante->Cle2 + 1;
+        auto debut = Horloge::now();
+        t->ModifierLigne(n, l);
+        t->ActualiserAffichage(false);
+        if (t->LigneDuNumero(n) != r + 1) std::abort();
+        uneLigne.push_back(Ms(debut));
+      }
+      {
+        const uint32_t n = t->NumeroALaLigne(1);
+        TypeLigneBenchAff l = *t->GetArticle(n, 1);
+        l.Cle1 = 1000;
+        l.Cle2 = ++fin;
+        auto debut = Horloge::now();
+        t->ModifierLigne(n, l);
+        t->ActualiserAffichage(false);
+        if (t->LigneDuNumero(n) != kArticles) std::abort();
+        bout.push_back(Ms(debut));
+      }
     }
     controle += t->NumeroALaLigne(kArticles / 2);
     t->Free();
-    Imprimer("nouveau tri après le changement d'un article sur 1 000 000", "tables d'affichage : un changement",
-             "objectif 1 ms", durees, std::vector<double>{1.0}, "<= 1 ms");
+    Imprimer("nouveau tri après le changement d'un article sur 1 000 000 (clé au hasard)",
+             "tables d'affichage : un changement", "objectif 1 ms", auHasard, std::vector<double>{1.0}, "<= 1 ms");
+    Imprimer("nouveau tri après le changement d'un article sur 1 000 000 (d'une ligne)",
+             "tables d'affichage : un changement d'une ligne", "objectif 1 ms", uneLigne, std::vector<double>{1.0},
+             "<= 1 ms");
+    Imprimer("nouveau tri après le changement d'un article sur 1 000 000 (de la première à la dernière ligne)",
+             "tables d'affichage : un changement d'un bout à l'autre", "objectif 1 ms", bout,
+             std::vector<double>{1.0}, "<= 1 ms");
   }
 
   // 3. Bind, sort, read one screen at the middle.

@@ -5,6 +5,7 @@
 
 #include "application/settings/OptionsLibrairies.h"
 #include "database/indexes/IndexComparaison.h"
+#include "foundation/containers/MergeSort.h"
 #include "serialisation/types/InfosChamps.h"
 
 EExceptionCycleParente::EExceptionCycleParente(const TCustomXi* table)
@@ -27,10 +28,6 @@ uint32_t LireCardinal(const void* contenu, const TInfoChamp* champ) {
 }
 bool LireBooleen(const void* contenu, const TInfoChamp* champ) {
   return static_cast<const unsigned char*>(contenu)[champ->Offset()] != 0;
-}
-
-int32_t ComparerSelonChampTri(const void* contexte, const void* a, const void* b, int32_t) {
-  return (*static_cast<const std::function<int32_t(const void*, const void*)>*>(contexte))(a, b);
 }
 
 // A temporary content of the table, given back even on an exception.
@@ -69,28 +66,47 @@ void TChampTri::MettreAJour() {
   for (size_t i = 0; valable && i < FOrdre.size(); ++i) valable = FTable->Existe(FOrdre[i]);
   if (!valable) FOrdre = FTable->GetNumeros();
 
+  // The contents and their ranks, read once in the order last computed (the
+  // reads that follow go by the table's memory no more).
+  std::vector<TEntreeTri>& entrees = FEntrees;
+  entrees.resize(FOrdre.size());
+  for (size_t i = 0; i < FOrdre.size(); ++i) {
+    const void* contenu = FTable->ContenuNumero(FOrdre[i]);
+    entrees[i] = {contenu, FOrdre[i], LireEntier(contenu, FChampRang)};
+  }
   bool enOrdre = true;
-  for (size_t i = 0; enOrdre && i + 1 < FOrdre.size(); ++i) {
-    const void* a = FTable->ContenuNumero(FOrdre[i]);
-    const void* b = FTable->ContenuNumero(FOrdre[i + 1]);
-    if (LireEntier(b, FChampRang) <= LireEntier(a, FChampRang)) {
+  for (size_t i = 0; enOrdre && i + 1 < entrees.size(); ++i) {
+    const TEntreeTri& a = entrees[i];
+    const TEntreeTri& b = entrees[i + 1];
+    if (b.Rang <= a.Rang) {
       enOrdre = false;
       break;
     }
-    const int32_t c = Comparer(a, b);
-    enOrdre = c < 0 || (c == 0 && FOrdre[i] < FOrdre[i + 1]);
+    const int32_t c = Comparer(a.Contenu, b.Contenu);
+    enOrdre = c < 0 || (c == 0 && a.Numero < b.Numero);
   }
   if (enOrdre) return;
 
-  const std::function<int32_t(const void*, const void*)> comparer = [this](const void* a, const void* b) {
-    return Comparer(a, b);
-  };
-  FOrdre = TrierNumerosXi(*FTable, FOrdre, {}, TComparateurContenu_{&ComparerSelonChampTri, &comparer}, false);
+  // One sort, starting from the order last computed: after a few changes
+  // the runs are long and the sort merges them in close to linear time.
+  // Ties go by number, as the ranks require.
+  TMergeSort<TEntreeTri>::Sort(std::span<TEntreeTri>(entrees), [this](const TEntreeTri& a, const TEntreeTri& b) {
+    if (const int32_t c = Comparer(a.Contenu, b.Contenu)) return c;
+    return a.Numero < b.Numero ? -1 : (a.Numero > b.Numero ? 1 : 0);
+  });
+  for (size_t i = 0; i < entrees.size(); ++i) FOrdre[i] = entrees[i].Numero;
+  // Only the ranks that change are written: the others would be written
+  // with the value they hold.
   TTamponTemporaireXi tampon(FTable);
-  for (size_t i = 0; i < FOrdre.size(); ++i) {
-    FTable->CopierContenu(FTable->ContenuNumero(FOrdre[i]), tampon.Get());
-    EcrireEntier(tampon.Get(), FChampRang, static_cast<int32_t>(i) + 1);
-    FTable->Modifier(FOrdre[i], tampon.Get());
+  constexpr size_t kAvance = 16;  // the articles lie scattered: those to come are asked for ahead
+  for (size_t i = 0; i < entrees.size(); ++i) {
+    const int32_t rang = static_cast<int32_t>(i) + 1;
+    if (i + kAvance < entrees.size() && entrees[i + kAvance].Rang != rang + static_cast<int32_t>(kAvance))
+      __builtin_prefetch(entrees[i + kAvance].Contenu);
+    if (entrees[i].Rang == rang) continue;
+    FTable->CopierContenu(FTable->ContenuNumero(entrees[i].Numero), tampon.Get());
+    EcrireEntier(tampon.Get(), FChampRang, rang);
+    FTable->Modifier(entrees[i].Numero, tampon.Get());
   }
 }
 

@@ -72,6 +72,16 @@ class TChampTri : public TAvecInterfaces<TObjetInterfacable, IChampTri> {
   const TInfoChamp* FChampRang;
   TComparaisonContenus FComparateur;
   std::vector<uint32_t> FOrdre;  // the order last computed
+
+ private:
+  struct TEntreeTri {
+    const void* Contenu;
+    uint32_t Numero;
+    int32_t Rang;
+  };
+  // Kept between updates: a table of a million rows would otherwise take
+  // its 16 MB afresh at each update, page after page.
+  std::vector<TEntreeTri> FEntrees;
 };
 
 class TChampTriAvecParente : public TChampTri {

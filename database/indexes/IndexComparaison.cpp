@@ -249,6 +249,7 @@ void TIndexComparaison_::NoterAbrege(uint32_t numero, const void* contenu) {
 void TIndexComparaison_::ApresRestauration(uint32_t numero, const void* contenu) { NoterAbrege(numero, contenu); }
 
 void TIndexComparaison_::Remplir() {
+  if (FAvecAbreges) FAbreges.resize(std::max(FAbreges.size(), static_cast<size_t>(FTable->Etendue())));
   std::vector<uint32_t> numeros;
   numeros.reserve(static_cast<size_t>(FTable->GetNombre()));
   for (uint32_t n : FTable->Numeros()) {
@@ -292,7 +293,71 @@ void TIndexComparaison_::InsererParRecherche(uint32_t numero) {
   if (!ref.found) FListe.InsererALaReference(numero, ref);
 }
 
+void TIndexComparaison_::Reconstruire() {
+  FPerime = false;
+  const std::vector<uint32_t> anciens = FListe.GetItems();
+  const uint32_t decalage = FTable->Decalage();
+  std::vector<uint8_t> vus(static_cast<size_t>(FTable->Etendue()) + 1, 0);
+  auto indexe = [this](uint32_t n) { return FSansFiltre || Mode(Contenu(n)) != modeNonIndexe; };
+  std::vector<uint32_t> numeros;
+  numeros.reserve(static_cast<size_t>(FTable->GetNombre()));
+  // The former order first, then the articles the list did not hold.
+  for (uint32_t n : anciens)
+    if (FTable->Existe(n) && !vus[n - decalage] && indexe(n)) {
+      vus[n - decalage] = 1;
+      numeros.push_back(n);
+    }
+  for (uint32_t n : FTable->Numeros())
+    if (!vus[n - decalage] && indexe(n)) numeros.push_back(n);
+  FEnAttente.Clear();
+  if (FAbregesExacts) {
+    // The whole key is the abbreviation: plain records (key, mode, number),
+    // read once, sorted as ComparerNumeros orders them without going back to
+    // the articles.
+    struct TPaire {
+      uint64_t Abrege;
+      uint32_t Numero;
+      uint8_t Mode;
+    };
+    std::vector<TPaire> paires(numeros.size());
+    for (size_t i = 0; i < numeros.size(); ++i)
+      paires[i] = {Abrege(numeros[i]), numeros[i],
+                   static_cast<uint8_t>(FSansFiltre ? modeNonIndexe : Mode(Contenu(numeros[i])))};
+    TMergeSort<TPaire>::Sort(std::span<TPaire>(paires), [](const TPaire& a, const TPaire& b) {
+      if (a.Abrege != b.Abrege) return a.Abrege < b.Abrege ? -1 : 1;
+      if (a.Mode != b.Mode) return a.Mode < b.Mode ? -1 : 1;
+      return a.Numero < b.Numero ? -1 : (a.Numero > b.Numero ? 1 : 0);
+    });
+    for (size_t i = 0; i < numeros.size(); ++i) numeros[i] = paires[i].Numero;
+  } else {
+    TMergeSort<uint32_t>::Sort(std::span<uint32_t>(numeros),
+                               [this](uint32_t a, uint32_t b) { return ComparerNumeros(a, b); });
+  }
+  size_t debut = 0;
+  while (debut < anciens.size() && debut < numeros.size() && anciens[debut] == numeros[debut]) ++debut;
+  size_t fin = 0;
+  while (fin < anciens.size() - debut && fin < numeros.size() - debut &&
+         anciens[anciens.size() - 1 - fin] == numeros[numeros.size() - 1 - fin])
+    ++fin;
+  const size_t retires = anciens.size() - debut - fin;
+  const size_t ajoutes = numeros.size() - debut - fin;
+  if (retires + ajoutes == 0) return;
+  if ((retires + ajoutes) * 8 < anciens.size()) {
+    for (size_t i = 0; i < retires; ++i) FListe.SupprimerAuRang(static_cast<int32_t>(debut) + 1);
+    for (size_t i = 0; i < ajoutes; ++i)
+      FListe.InsererAuRang(static_cast<int32_t>(debut + i) + 1, numeros[debut + i]);
+    return;
+  }
+  FListe.Clear();
+  for (uint32_t n : numeros) FListe.InsererALaReference(n, FListe.FindNThElementNodeRef(FListe.Count() + 1));
+}
+
 void TIndexComparaison_::PlacerEnAttente() {
+  if (FPerime) {
+    Reconstruire();
+    VerifierSiDemande();
+    return;
+  }
   const int32_t nb = FEnAttente.Count();
   if (nb == 0) return;
   const bool verifier = OptionsLibrairies.xi.verifindexes;
@@ -357,7 +422,8 @@ void TIndexComparaison_::ApresAjout(uint32_t numero) {
       InsererParRecherche(numero);
     FNumeroInsertion = 0;
     VerifierSiDemande();
-  } else if (mode == modeNonUnique) {
+  } else if (mode == modeNonUnique && !FPerime) {
+    // A stale list takes it in when it is built again.
     FEnAttente.Add(numero);
   }
 }
@@ -379,8 +445,20 @@ bool TIndexComparaison_::AccepteModification(uint32_t numero, const void* actuel
   FNumeroPlan = numero;
   FModeNouveau = modeNouveau;
   FPlanVide = true;
+  FPlanPerime = false;
+  // A stale list learns nothing from a non-unique change: not even the keys are compared.
+  if (FPerime && modeNouveau != modeUnique && modeActuel != modeUnique) {
+    FPlanPerime = true;
+    return true;
+  }
   if (modeNouveau == modeActuel && (modeActuel == modeNonIndexe || FComparateur(actuel, nouveau, 0) == 0)) return true;
-  if (modeNouveau == modeUnique) PlacerEnAttente();
+  if (modeNouveau != modeUnique && modeActuel == modeNonUnique && FEnAttente.Count() >= 64 &&
+      static_cast<int64_t>(FEnAttente.Count()) * 64 >= FListe.Count()) {
+    FPerime = true;
+    FPlanPerime = true;
+    return true;
+  }
+  if (modeNouveau == modeUnique || FPerime) PlacerEnAttente();
   FRetrait = rtAucun;
   FEtaitHorsListe = modeActuel == modeNonIndexe;
   if (modeActuel == modeNonUnique && FEnAttente.Contains(numero)) {
@@ -409,6 +487,19 @@ bool TIndexComparaison_::AccepteModification(uint32_t numero, const void* actuel
 void TIndexComparaison_::ApresModification(uint32_t numero) {
   // Nothing below compares the article with its former abbreviation.
   NoterAbrege(numero);
+  if (numero == FNumeroPlan && FPlanPerime) {
+    FPlanPerime = false;
+    FNumeroPlan = 0;
+    // The list was built again in between (a transaction level opened): the
+    // article is placed as any other change.
+    if (!FPerime) {
+      if (!FEnAttente.Remove(numero))
+        if (const int32_t rang = RangParParcours(numero)) FListe.SupprimerAuRang(rang);
+      if (Mode(Contenu(numero)) == modeNonUnique) FEnAttente.Add(numero);
+      VerifierSiDemande();
+    }
+    return;
+  }
   if (numero != FNumeroPlan || FPlanVide) {
     FNumeroPlan = 0;
     return;
@@ -445,6 +536,8 @@ void TIndexComparaison_::ApresModification(uint32_t numero) {
 }
 
 void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> numeros) {
+  // A stale list leaves the deleted articles out when it is built again.
+  if (FPerime) return;
   if (numeros.size() >= 64 && static_cast<int64_t>(numeros.size()) * 16 >= FListe.Count() + FEnAttente.Count()) {
     RetirerEnMasse(numeros);
     return;
@@ -482,11 +575,13 @@ void TIndexComparaison_::RetirerEnMasse(std::span<const uint32_t> numeros) {
 }
 
 void TIndexComparaison_::SurVidage() {
+  FPerime = false;
   FListe.Clear();
   FEnAttente.Clear();
 }
 
 std::unique_ptr<TSauvegardeHookXi> TIndexComparaison_::InitTrans() {
+  if (FPerime) PlacerEnAttente();
   FListe.InitTrans();
   FEnAttente.InitTrans();
   return nullptr;
@@ -500,6 +595,8 @@ void TIndexComparaison_::Commit(TSauvegardeHookXi*) {
 void TIndexComparaison_::Rollback(TSauvegardeHookXi*) {
   FEnAttente.Rollback();
   FListe.Rollback();
+  // The level opened on a list that was not stale.
+  FPerime = false;
 }
 
 bool TIndexComparaison_::RendreCleUnique(void* contenu) {

@@ -14,6 +14,15 @@
 // set first. Both sets follow the table's transactions through their own
 // journals; the index keeps no backup of its own.
 //
+// Many non-unique articles changing their keys between two reads (a whole
+// column of ranks written again) would each be searched and taken out of the
+// list: past a share of the index the list is left as it is ("stale") and the
+// changes cost nothing until the next read, which sorts the indexed articles
+// again starting from the list's former order (long runs: a merge in close
+// to linear time) and rewrites only the stretch between the common
+// beginning and the common end. A transaction level never opens on a stale
+// list, so that a rollback finds the list of its start.
+//
 // With the library option "xi.verifindexes" the order is verified after the
 // changes that could break it; a fault raises a plain exception ("Erreur de
 // tri !" ...).
@@ -197,6 +206,8 @@ class TIndexComparaison_ : public TIndexXi {
   struct TRecherche;
 
   void Remplir();
+  // The stale list built again from the articles (see above).
+  void Reconstruire();
   void RetirerEnMasse(std::span<const uint32_t> numeros);
   // The leaf reference where the sought article is or would be (as the
   // nodes' own search answers it).
@@ -236,6 +247,9 @@ class TIndexComparaison_ : public TIndexXi {
   int32_t FRangInsertion = 0;
   int32_t FCompteurPlan = -1;
   bool FEtaitHorsListe = false;
+  // The list is stale; the plan of the change under way was made on it.
+  bool FPerime = false;
+  bool FPlanPerime = false;
 
   // Cache of rank queries.
   uint32_t FCacheNumero = 0;

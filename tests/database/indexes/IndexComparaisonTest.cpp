@@ -362,6 +362,90 @@ TEST_F(IndexAvecVerification, RandomBatchesInLargeTablesKeepEveryIndexInOrder) {
   ChangementsAuHasard(4242, 4, 150, 5000, 200);
 }
 
+// Bursts of changes with no read between them leave a non-unique list
+// stale; what happens meanwhile (additions, deletions, articles leaving and
+// entering the filter, a level opening in the middle of a burst, rollbacks,
+// an emptying) must come out as the order worked out from scratch, with
+// each rollback giving back the order of its level's start. Some bursts
+// shift a run of values by one (the order kept), others redraw them.
+void RafalesAuHasard(uint32_t graine, int tours, int etapes, int taille) {
+  std::mt19937 alea(graine);
+  for (int tour = 0; tour < tours; ++tour) {
+    auto* t = NewObject<TFiches>();
+    auto* parValeur = t->CreerIndex(&ParValeur, false);
+    std::unique_ptr<TFiltreChampBool> filtre;
+    TProcModeIndex_ proc = ProcModeIndexSurChamp(*t, u"Actif", false, filtre);
+    auto* actifs = NewObject<TIndexComparaison_>(
+        t, TComparateurChamps::CreerDepuisChamps({String(u"Valeur")}, t->GetInfosChamps()), proc, std::move(filtre));
+    auto* parNom = t->CreerIndex(&ParNom, true);
+    for (int i = 0; i < taille; ++i)
+      t->Ajouter(Fiche(u"n" + IntToStr(i), static_cast<int32_t>(alea() % 50), alea() % 3 != 0));
+    std::vector<std::vector<std::vector<uint32_t>>> instantanes;
+    auto ordres = [&] {
+      return std::vector<std::vector<uint32_t>>{parValeur->GetNumeros(), actifs->GetNumeros(), parNom->GetNumeros()};
+    };
+    int suffixe = taille;
+    for (int etape = 0; etape < etapes; ++etape) {
+      const int choix = static_cast<int>(alea() % 100);
+      const std::vector<uint32_t> vivants = t->GetNumeros();
+      if (choix < 60 && !vivants.empty()) {
+        // The burst: a shift of a run of values, or values drawn again.
+        const bool decalage = alea() % 2 == 0;
+        const size_t debut = alea() % vivants.size();
+        const size_t fin = std::min(vivants.size(), debut + 100 + alea() % vivants.size());
+        const bool niveauAuMilieu = alea() % 4 == 0;
+        for (size_t i = debut; i < fin; ++i) {
+          // The level opens on a stale list, between a change's question and its end.
+          if (niveauAuMilieu && i == (debut + fin) / 2) t->InitTrans();
+          if (!t->Existe(vivants[i])) continue;
+          TypeFicheEssai f = t->GetArticle(vivants[i]);
+          if (decalage) ++f.Valeur;
+          else f.Valeur = static_cast<int32_t>(alea() % 50);
+          if (alea() % 10 == 0) f.Actif = !f.Actif;
+          t->Modifier(vivants[i], f);
+          if (alea() % 50 == 0) t->Ajouter(Fiche(u"m" + IntToStr(++suffixe), static_cast<int32_t>(alea() % 50), true));
+          if (alea() % 50 == 0) t->Supprimer(vivants[alea() % vivants.size()]);
+        }
+        // Rolled back at once: the orders must be those of the articles as
+        // they were in the middle of the burst (checked below from scratch).
+        if (niveauAuMilieu) t->Rollback();
+      } else if (choix < 70) {
+        for (int i = 0; i < 20; ++i)
+          t->Ajouter(Fiche(u"m" + IntToStr(++suffixe), static_cast<int32_t>(alea() % 50), alea() % 2 == 0));
+      } else if (choix < 75 && !vivants.empty()) {
+        std::vector<uint32_t> lot;
+        for (int i = 0; i < 80; ++i) lot.push_back(vivants[alea() % vivants.size()]);
+        t->SupprimerNumeros(lot);
+      } else if (choix < 77) {
+        t->Vider();
+      } else if (choix < 87) {
+        t->InitTrans();
+        instantanes.push_back(ordres());
+      } else if (choix < 92 && !instantanes.empty()) {
+        t->Commit();
+        instantanes.pop_back();
+      } else if (!instantanes.empty()) {
+        t->Rollback();
+        ASSERT_EQ(ordres(), instantanes.back()) << "tour " << tour << " étape " << etape;
+        instantanes.pop_back();
+      }
+      ASSERT_EQ(parValeur->GetNumeros(), OrdreAttendu(*t, &ParValeur)) << "tour " << tour << " étape " << etape;
+      ASSERT_EQ(actifs->GetNumeros(), OrdreAttendu(*t, &ParValeur, &EstActif)) << "tour " << tour << " étape " << etape;
+      ASSERT_EQ(parNom->GetNumeros(), OrdreAttendu(*t, &ParNom)) << "tour " << tour << " étape " << etape;
+    }
+    while (!instantanes.empty()) {
+      t->Rollback();
+      ASSERT_EQ(ordres(), instantanes.back());
+      instantanes.pop_back();
+    }
+    t->Free();
+  }
+}
+
+TEST_F(IndexAvecVerification, BurstsOfChangesWithoutAReadKeepEveryIndexInOrderThroughLevels) {
+  RafalesAuHasard(77, 6, 60, 3000);
+}
+
 }  // namespace
 
 namespace {

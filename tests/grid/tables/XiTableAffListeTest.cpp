@@ -4,6 +4,9 @@
 // orders, expanding, children and the rows of the display index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -317,3 +320,131 @@ TEST(XiTableAffListe, UnChangementFaitPendantUneNotificationEstAnnonceEnsuite) {
   DelierInterfaceur(*i);
   t->Free();
 }
+
+// ---------------------------------------------------------------------------
+// Ranks on a randomized table: whatever path the sort takes (a whole sort, a
+// few changes, nothing to do), the rows and the ranks are those worked out
+// from scratch: by the comparer, equal rows by increasing number, ranks 1,
+// 2, 3 ... dense, depth first in the hierarchical order.
+
+namespace {
+
+class TTableRangsHasard : public TXiTableAffListe<TypeLigneAff> {
+  NV_CLASSE(TTableRangsHasard, TXiTableAffListe<TypeLigneAff>);
+
+ public:
+  int32_t sens = 1;  // the comparer changes with no article changing
+  int32_t ComparerLignes(const TypeLigneAff& a, const TypeLigneAff& b) override {
+    return sens * (a.Valeur < b.Valeur ? -1 : a.Valeur > b.Valeur ? 1 : 0);
+  }
+  bool EstVisibleLigne(uint32_t, const TypeLigneAff& l) override { return l.Valeur % 7 != 3; }
+};
+
+// The flat order, or the depth-first one (parents always have a smaller
+// number: no cycle; a parent that is not live makes a top row).
+std::vector<uint32_t> OrdreRangsAttendu(TTableRangsHasard* t, bool arborescent) {
+  auto avant = [t](uint32_t a, uint32_t b) {
+    const int32_t c = t->ComparerLignes(*t->GetArticle(a, 1), *t->GetArticle(b, 1));
+    return c != 0 ? c < 0 : a < b;
+  };
+  std::vector<uint32_t> numeros = t->GetNumeros();
+  std::stable_sort(numeros.begin(), numeros.end(), avant);
+  if (!arborescent) return numeros;
+  auto parent = [t](uint32_t n) {
+    const uint32_t p = t->GetArticle(n, 1)->Parent;
+    return p != 0 && p != n && t->Existe(p) ? p : 0;
+  };
+  std::vector<uint32_t> ordre;
+  std::function<void(uint32_t)> descendre = [&](uint32_t pere) {
+    for (uint32_t n : numeros)
+      if (parent(n) == pere) {
+        ordre.push_back(n);
+        descendre(n);
+      }
+  };
+  descendre(0);
+  return ordre;
+}
+
+std::vector<uint32_t> LignesRangs(TXiTableAffListe_* t) {
+  std::vector<uint32_t> r;
+  for (int32_t i = 1; i <= t->NombreLignes(); ++i) r.push_back(t->NumeroALaLigne(i));
+  return r;
+}
+
+void VerifierRangsHasard(TTableRangsHasard* t, bool arborescent, const std::string& ou) {
+  const std::vector<uint32_t> attendu = OrdreRangsAttendu(t, arborescent);
+  std::vector<uint32_t> lignesAttendues;
+  for (size_t i = 0; i < attendu.size(); ++i) {
+    const TypeLigneAff* l = t->GetArticle(attendu[i], 1);
+    ASSERT_EQ(l->Rang, static_cast<int32_t>(i) + 1) << ou;
+    if (l->Visible) lignesAttendues.push_back(attendu[i]);
+  }
+  ASSERT_EQ(LignesRangs(t), lignesAttendues) << ou;
+}
+
+void RangsAuHasard(uint32_t graine, bool arborescent, int taille, int etapes) {
+  std::mt19937 alea(graine);
+  auto* t = NewObject<TTableRangsHasard>();
+  t->DefinirChampsAffichage(arborescent ? u"Parent" : u"", u"", u"", u"Rang", u"Visible");
+  auto nouvelle = [&](uint32_t numeroMax) {
+    TypeLigneAff l{};
+    l.Valeur = static_cast<int32_t>(alea() % 40);  // many equal keys
+    l.Parent = arborescent && numeroMax > 0 && alea() % 3 != 0 ? 1 + alea() % numeroMax : 0;
+    return l;
+  };
+  for (int i = 0; i < taille; ++i) t->AjouterLigne(nouvelle(static_cast<uint32_t>(i)));
+  t->ActualiserAffichage(arborescent);
+  VerifierRangsHasard(t, arborescent, "départ");
+  int niveaux = 0;
+  for (int etape = 0; etape < etapes; ++etape) {
+    const std::string ou = "étape " + std::to_string(etape);
+    const int choix = static_cast<int>(alea() % 100);
+    const std::vector<uint32_t> vivants = t->GetNumeros();
+    if (choix < 40) {
+      // One change, or a few.
+      const int nombre = choix < 25 ? 1 : 1 + static_cast<int>(alea() % 30);
+      for (int i = 0; i < nombre && !vivants.empty(); ++i) {
+        const uint32_t n = vivants[alea() % vivants.size()];
+        TypeLigneAff l = *t->GetArticle(n, 1);
+        const TypeLigneAff autre = nouvelle(n - 1);
+        l.Valeur = autre.Valeur;
+        if (arborescent && alea() % 4 == 0) l.Parent = autre.Parent;
+        t->ModifierLigne(n, l);
+      }
+    } else if (choix < 50) {
+      for (int i = 0; i < 10; ++i) t->AjouterLigne(nouvelle(static_cast<uint32_t>(t->Etendue())));
+    } else if (choix < 55 && !arborescent && !vivants.empty()) {
+      std::vector<uint32_t> lot;
+      for (int i = 0; i < 15; ++i) lot.push_back(vivants[alea() % vivants.size()]);
+      t->SupprimerNumeros(lot);
+    } else if (choix < 65) {
+      t->sens = -t->sens;  // descending keys, then ascending again
+    } else if (choix < 75) {
+      t->InitTrans();
+      ++niveaux;
+    } else if (choix < 80 && niveaux > 0) {
+      t->Commit();
+      --niveaux;
+    } else if (choix < 90 && niveaux > 0) {
+      // The ranks come back with the articles; the rows follow the ranks.
+      t->Rollback();
+      --niveaux;
+    }
+    t->ActualiserAffichage(arborescent);
+    VerifierRangsHasard(t, arborescent, ou);
+    // Sorting again with nothing changed writes nothing.
+    const std::vector<uint32_t> avant = LignesRangs(t);
+    t->ActualiserAffichage(arborescent);
+    ASSERT_EQ(LignesRangs(t), avant) << ou;
+  }
+  while (niveaux-- > 0) t->Rollback();
+  t->ActualiserAffichage(arborescent);
+  VerifierRangsHasard(t, arborescent, "fin");
+  t->Free();
+}
+
+TEST(XiTableAffListe, RangsDensesEtLignesSurUneTableAuHasardPlate) { RangsAuHasard(11, false, 3000, 80); }
+TEST(XiTableAffListe, RangsDensesEtLignesSurUneTableAuHasardArborescente) { RangsAuHasard(12, true, 400, 60); }
+
+}  // namespace
