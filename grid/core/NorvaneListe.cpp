@@ -37,6 +37,7 @@ TNorvaneListe::TNorvaneListe(TComponent* owner, IListeParente* parente)
 
 TNorvaneListe::~TNorvaneListe() {
   FDestruction = true;
+  DetacherSelection();
   Destroying();
   if (HandleAllocated())
     for (UINT_PTR id = kTimerSurvol; id <= kTimerToastCopie; ++id)
