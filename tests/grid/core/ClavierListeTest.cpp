@@ -434,3 +434,30 @@ TEST(ClavierListe, SelectionParClesMemoriseeEtRestauree) {
   g.SetInterfaceur(nullptr);
   EXPECT_FALSE(interfaceur->GetSelectionManager());
 }
+
+TEST(ClavierListe, TableVideeEtRempliePuisChangeSizeReselectionne) {
+  FicheClavier f(4);
+  TNorvaneListe& g = *f.grille;
+  g.SetOstraOptions(TOstraOptions{AvecMultiSelec});
+  TDonneesClesEssai donnees;
+  donnees.ordre = {21, 22, 23, 24};
+  RefPtr<TInterfaceurListe> interfaceur = New<TInterfaceurListe>(nullptr);
+  TMethodesInterfaceur m;
+  m.AvecCles = {&donnees, &TDonneesClesEssai::AvecCles};
+  m.ClesCompletesDeLigne = {&donnees, &TDonneesClesEssai::ClesCompletesDeLigne};
+  m.LigneDeCles = {&donnees, &TDonneesClesEssai::LigneDeCles};
+  interfaceur->LierMethodes(m);
+  g.SetInterfaceur(interfaceur.get());
+  g.SelectionnerLignes(std::vector<int32_t>{2, 4});
+  // Emptied by the data side: the selection is remembered first.
+  g.MemoriserSelection();
+  donnees.ordre.clear();
+  g.ChangeSize(g.ColCount(), g.FixedRows(), false);
+  EXPECT_TRUE(g.SelectionMemorisee());
+  // Refilled: the rows that still exist are selected again, wherever they are.
+  donnees.ordre = {30, 24, 31, 21, 32, 33};
+  g.ChangeSize(g.ColCount(), g.FixedRows() + 6, true);
+  EXPECT_EQ(f.Selection(), std::vector<uint32_t>{2});
+  EXPECT_FALSE(g.SelectionMemorisee());
+  g.SetInterfaceur(nullptr);
+}
