@@ -78,6 +78,10 @@ class IListeParente {
                                    int32_t& /*colonne*/) {
     return -1;
   }
+  // While a type-ahead text is set and a search ran, each presentation of the grid's bitmap ends
+  // with the search box drawn on the window canvas over the rows searched.
+  virtual void PeindreRechercheSaisie(forms::TCanvas& /*canvas*/, const String& /*texte*/, int32_t /*premiere*/,
+                                      int32_t /*derniere*/, int32_t /*mode*/) {}
   // ==== end of selection and keyboard ====
 
   // ---- States of the panel

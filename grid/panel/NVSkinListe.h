@@ -387,6 +387,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   std::vector<std::vector<uint32_t>> ClesCompletesSelectionnees();
   void MemoriserSelectionParCles();
   void RestaurerSelectionParCles();
+  // The article of a grid row through the data side's display order.
+  bool NumeroArticleDeLigne(int32_t ALigne, uint32_t& ANumero) override;
   // The grid's questions on selection and keys.
   TypeCellSelectKind GenreSelectionCellule(int32_t ACol, int32_t ARow) override;
   void ToucheGrille(uint16_t& AKey, forms::TShiftState AShift) override;
@@ -394,6 +396,9 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // The owner's search first (SurParseur, unless the libraries force the built-in one), then the
   // built-in matcher over the column of sort key 1 when the libraries allow it.
   int32_t RechercherSaisie(const String& ATexte, int32_t ALigneDepart, int32_t& AMode, int32_t& AColonne) override;
+  // The search box over the rows searched, with the typed text in a label beside the selected row.
+  void PeindreRechercheSaisie(forms::TCanvas& ACanvas, const String& ATexte, int32_t APremiere, int32_t ADerniere,
+                              int32_t AMode) override;
   // Whether the built-in type-ahead search may run in this list.
   bool ParseurAutomatiqueAutorise() const { return FParseurAutomatiqueAutorise; }
   void SetParseurAutomatiqueAutorise(bool AValeur) { FParseurAutomatiqueAutorise = AValeur; }

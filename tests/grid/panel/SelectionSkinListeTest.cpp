@@ -12,9 +12,11 @@
 #include "application/settings/OptionsLibrairies.h"
 #include "database/indexes/Xi.h"
 #include "grid/columns/InfoColonne.h"
+#include "grid/InitialisationGrid.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -260,4 +262,35 @@ TEST(SelectionSkinListe, RechercheIntegreeSurLaColonneDuTri) {
   l.SetParseurAutomatiqueAutorise(false);
   essai_forms::Taper(u"ma");
   EXPECT_EQ(f.Selection(), std::vector<uint32_t>{2});
+}
+
+TEST(SelectionSkinListe, CadreDeRechercheSaisieAuxDeuxDensites) {
+  OptionsParseurEssai options(true, false);
+  InitialiserGrid();
+  {
+    FicheSelectionDonnees f({1, 2, 3, 4, 5, 6}, {u"Bernard", u"Dupont", u"Durand", u"Dutour", u"Martin", u"Petit"});
+    TNVSkinListe& l = *f.liste;
+    l.SetNombreTris(1);
+    l.SetNomColonneTri(1, u"N");
+    l.Liste()->SelectionnerLignes(std::vector<int32_t>{1});
+    essai_forms::Pomper();
+    // A start: the green label half a row below the row found.
+    essai_forms::Taper(u"dur");
+    ASSERT_EQ(f.Selection(), std::vector<uint32_t>{3});
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(&l), "liste-recherche-saisie-96"));
+    // The nearest text: the red label a whole row below.
+    essai_forms::Touche(Qt::Key_Escape);
+    essai_forms::Taper(u"dz");
+    ASSERT_EQ(l.ResultatRechercheSaisie().Methode, apOrd);
+    forms::Application()->SetMainForm(f.fiche);
+    f.fiche->ScaleForPPI(144);
+    essai_forms::Pomper();
+    l.Liste()->Invalidate();
+    essai_forms::Pomper();
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(&l), "liste-recherche-saisie-144"));
+    // The timer's end takes the box away.
+    essai_forms::Avancer(3000);
+    EXPECT_EQ(l.Liste()->TexteRecherche(), u"");
+  }
+  FinaliserGrid();
 }
