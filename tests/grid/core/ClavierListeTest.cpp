@@ -10,7 +10,7 @@
 
 #include "grid/core/InterfaceurListe.h"
 #include "platform/forms/core/Messages.h"
-#include "tests/grid/ProprietaireEssai.h"
+#include "tests/grid/FicheGrilleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Avancer;
@@ -56,18 +56,8 @@ class TProprietaireClavier : public essai_grille::TProprietaireEssai {
 
 // A shown, focused grid of `lignes` data rows of 20 pixels under one title row, 400 x 200, with
 // `colonnes` columns (one fixed) of 90 pixels.
-struct FicheClavier {
-  TProprietaireClavier proprietaire;
-  forms::TForm* fiche = nullptr;
-  TNorvaneListe* grille = nullptr;
-  explicit FicheClavier(int lignes, int colonnes = 3) : proprietaire(lignes) {
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 440, 240);
-    grille = new TNorvaneListe(fiche, &proprietaire);
-    proprietaire.grille = grille;
-    grille->SetParent(fiche);
-    grille->SetDefaultRowHeight(20);
-    grille->SetHauteurTitre(20);
+struct FicheClavier : essai_grille::FicheGrilleEssaiDe<TProprietaireClavier> {
+  explicit FicheClavier(int lignes, int colonnes = 3) : FicheGrilleEssaiDe(lignes, 20) {
     grille->SetBounds(0, 0, 400, 200);
     grille->SetColCount(colonnes);
     grille->SetDefaultColWidth(90);
@@ -77,12 +67,6 @@ struct FicheClavier {
     grille->SetFocus();
     Pomper();
   }
-  ~FicheClavier() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-  }
-  FicheClavier(const FicheClavier&) = delete;
-  FicheClavier& operator=(const FicheClavier&) = delete;
 
   std::vector<uint32_t> Selection() const { return grille->EnsembleSelection().Items(); }
   // The cursor on a data row, selected alone.
@@ -460,4 +444,59 @@ TEST(ClavierListe, TableVideeEtRempliePuisChangeSizeReselectionne) {
   EXPECT_EQ(f.Selection(), std::vector<uint32_t>{2});
   EXPECT_FALSE(g.SelectionMemorisee());
   g.SetInterfaceur(nullptr);
+}
+
+TEST(ClavierListe, ModeCelluleFlechesPlagesEtColonnes) {
+  FicheClavier f(10, 5);
+  TNorvaneListe& g = *f.grille;
+  g.SetOptions(TListOptions{goCellSelect});
+  g.SetOstraOptions(TOstraOptions{AvecMultiSelec});
+  g.SelectionnerCellule(TListCoord{2, 3});
+  ASSERT_EQ(g.CellsSelection(), (TNorvaneListe::TGridCellsSelection{{TListCoord{2, 3}}}));
+  EXPECT_TRUE(f.Selection().empty());
+  // Right and Left move the cursor by one column, never onto the fixed column.
+  Touche(Qt::Key_Right);
+  EXPECT_EQ(g.Current(), (TListCoord{3, 3}));
+  EXPECT_TRUE(g.CellsSelection().Contains(TListCoord{3, 3}));
+  Touche(Qt::Key_Left);
+  Touche(Qt::Key_Left);
+  Touche(Qt::Key_Left);
+  EXPECT_EQ(g.Current(), (TListCoord{1, 3}));
+  // Home and End go to the first and the last columns.
+  Touche(Qt::Key_End);
+  EXPECT_EQ(g.Current().X, 4);
+  Touche(Qt::Key_Home);
+  EXPECT_EQ(g.Current().X, 1);
+  // Shift extends a rectangle from the first selected cell, its corner first, row by row.
+  Touche(Qt::Key_Right, Qt::ShiftModifier);
+  Touche(Qt::Key_Down, Qt::ShiftModifier);
+  const TNorvaneListe::TGridCellsSelection attendu{{TListCoord{1, 3}, TListCoord{2, 3}, TListCoord{1, 4}, TListCoord{2, 4}}};
+  EXPECT_EQ(g.CellsSelection(), attendu);
+  EXPECT_TRUE(g.CellsSelection().ContainsY(4));
+  EXPECT_FALSE(g.CellsSelection().ContainsY(5));
+  // Walked from AFrom towards ATo: from the lower-right corner, the lower row first, right to left.
+  g.SelectionnerPlageCellules(TListCoord{3, 6}, TListCoord{2, 5});
+  const TNorvaneListe::TGridCellsSelection inverse{{TListCoord{3, 6}, TListCoord{2, 6}, TListCoord{3, 5}, TListCoord{2, 5}}};
+  EXPECT_EQ(g.CellsSelection(), inverse);
+  // A coordinate of -1 changes nothing; refused cells stay out.
+  g.SelectionnerPlageCellules(TListCoord{-1, 2}, TListCoord{2, 5});
+  EXPECT_EQ(g.CellsSelection(), inverse);
+  f.proprietaire.refusees = {5};
+  g.SelectionnerPlageCellules(TListCoord{3, 6}, TListCoord{2, 5});
+  EXPECT_EQ(g.CellsSelection().size(), 2u);
+  // Ctrl + click toggles a cell with multi-selection; without it, Ctrl empties the cells.
+  f.proprietaire.refusees.clear();
+  g.SelectionnerAuClic(TListCoord{4, 8}, forms::TShiftState{forms::ssCtrl});
+  EXPECT_TRUE(g.CellsSelection().Contains(TListCoord{4, 8}));
+  g.SelectionnerAuClic(TListCoord{4, 8}, forms::TShiftState{forms::ssCtrl});
+  EXPECT_FALSE(g.CellsSelection().Contains(TListCoord{4, 8}));
+  g.SetOstraOptions(TOstraOptions{});
+  g.SelectionnerAuClic(TListCoord{4, 8}, forms::TShiftState{forms::ssCtrl});
+  EXPECT_TRUE(g.CellsSelection().empty());
+  g.SelectionnerAuClic(TListCoord{4, 8}, {});
+  EXPECT_EQ(g.CellsSelection(), (TNorvaneListe::TGridCellsSelection{{TListCoord{4, 8}}}));
+  // Select-all in cell mode takes what the owner lets a click select.
+  g.SetOstraOptions(TOstraOptions{AvecMultiSelec});
+  g.ToutSelectionner();
+  EXPECT_EQ(g.CellsSelection().size(), static_cast<size_t>(10 * 5));
 }

@@ -294,3 +294,76 @@ TEST(SelectionSkinListe, CadreDeRechercheSaisieAuxDeuxDensites) {
   }
   FinaliserGrid();
 }
+
+namespace {
+
+// A tree over the panel's rows: the first article is the parent of the second and the third; the
+// fourth is a grouping row that expands and collapses.
+struct ArbreSelectionEssai {
+  uint32_t pere = 0, fils1 = 0, fils2 = 0, groupe = 0;
+  bool groupeDeploye = true;
+  bool groupeSelectionnable = true;
+  std::vector<std::string> journal;
+  bool GetInfosCumul(uint32_t numero, TypeInfoCumul& infos) {
+    if (numero != groupe) return false;
+    infos = TypeInfoCumul::CreateLevel(groupeDeploye, 1, 2, dcLigne);
+    infos.OptionsCumul = groupeSelectionnable ? TypeOptionsCumul{ocSelectionnable, ocDeployable}
+                                              : TypeOptionsCumul{ocDeployable};
+    return true;
+  }
+  bool DeployerArticle(uint32_t numero, bool deployer, bool& imposee, std::vector<uint32_t>&) {
+    journal.push_back((deployer ? "deployer " : "replier ") + std::to_string(numero == groupe));
+    groupeDeploye = deployer;
+    imposee = false;
+    return true;
+  }
+  std::vector<uint32_t> GetListeFils(uint32_t numero, bool, bool) {
+    return numero == pere ? std::vector<uint32_t>{fils1, fils2} : std::vector<uint32_t>{};
+  }
+  uint32_t GetNumeroParent(uint32_t numero) { return numero == fils1 || numero == fils2 ? pere : 0; }
+};
+
+}  // namespace
+
+TEST(SelectionSkinListe, GaucheEtDroiteDansUnArbre) {
+  FicheSelectionDonnees f({1, 2, 3, 4, 5});
+  TNVSkinListe& l = *f.liste;
+  ArbreSelectionEssai arbre;
+  arbre.pere = f.numeros[0];
+  arbre.fils1 = f.numeros[1];
+  arbre.fils2 = f.numeros[2];
+  arbre.groupe = f.numeros[3];
+  TMethodesInterfaceur m;
+  m.GetInfosCumul = {&arbre, &ArbreSelectionEssai::GetInfosCumul};
+  m.DeployerArticle = {&arbre, &ArbreSelectionEssai::DeployerArticle};
+  m.GetListeFils = {&arbre, &ArbreSelectionEssai::GetListeFils};
+  m.GetNumeroParent = {&arbre, &ArbreSelectionEssai::GetNumeroParent};
+  f.interfaceur->LierMethodes(m);
+  TNorvaneListe* g = l.Liste();
+  // Left on a child: its parent's row.
+  g->SelectionnerLignes(std::vector<int32_t>{3});
+  essai_forms::Touche(Qt::Key_Left);
+  EXPECT_EQ(f.Selection(), std::vector<uint32_t>{1});
+  // Right on a parent: its first child's row.
+  essai_forms::Touche(Qt::Key_Right);
+  EXPECT_EQ(f.Selection(), std::vector<uint32_t>{2});
+  // On an expanded grouping row Left collapses it and the cursor stays; Right expands it again.
+  g->SelectionnerLignes(std::vector<int32_t>{4});
+  essai_forms::Touche(Qt::Key_Left);
+  EXPECT_EQ(f.Selection(), std::vector<uint32_t>{4});
+  essai_forms::Touche(Qt::Key_Right);
+  EXPECT_EQ(arbre.journal, (std::vector<std::string>{"replier 1", "deployer 1"}));
+  EXPECT_EQ(f.Selection(), std::vector<uint32_t>{4});
+  // A row without parent nor children stays where it is.
+  g->SelectionnerLignes(std::vector<int32_t>{5});
+  essai_forms::Touche(Qt::Key_Left);
+  essai_forms::Touche(Qt::Key_Right);
+  EXPECT_EQ(f.Selection(), std::vector<uint32_t>{5});
+  // A grouping row without ocSelectionnable cannot be selected, whatever the owner says.
+  EXPECT_TRUE(g->EstSelectionnable(TListCoord{0, 4}, true));
+  arbre.groupeSelectionnable = false;
+  EXPECT_FALSE(g->EstSelectionnable(TListCoord{0, 4}, true));
+  essai_forms::Touche(Qt::Key_Up);
+  EXPECT_EQ(f.Selection(), std::vector<uint32_t>{3});
+  f.interfaceur->LierMethodes(TMethodesInterfaceur{});
+}
