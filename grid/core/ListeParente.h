@@ -55,6 +55,35 @@ class IListeParente {
   // The mouse left the grid (hover end), with the cursor's screen position.
   virtual void SourisQuitteGrille(const forms::TPoint& /*point*/) {}
 
+  // ==== Selection and keyboard ====
+  // The panel's spreadsheet-and-statistics mode (selection by positive row height alone).
+  virtual bool ModeTableur() const { return false; }
+  // Whether the owner lets a cell be selected; a block selection was made (not in the spreadsheet mode).
+  virtual bool RequeteSelection(const TListCoord& /*cellule*/) { return true; }
+  virtual void RequeteSelectionBloc() {}
+  // The selection changed: repaint and the counts' labels, then the owner's events.
+  virtual void NotifierSelection() {}
+  // What a click on a cell selects (select-all in cell mode asks it for every cell).
+  virtual TypeCellSelectKind GenreSelectionCellule(int32_t /*col*/, int32_t /*row*/) { return ctkCell; }
+  virtual bool RequeteSuppression(const TListCoord& /*cellule*/) { return true; }
+  virtual void NotifierSuppression() {}
+  // The panel's own key handling and its OnKeyDown, after the grid's inherited handling.
+  virtual void ToucheGrille(uint16_t& /*key*/, forms::TShiftState /*shift*/) {}
+  // The type-ahead search was answered by a new row: the panel's Click.
+  virtual void ClicGrille() {}
+  // The type-ahead search over the panel's data: the grid row found (-1 none) for the text typed,
+  // from the grid row the search starts at; `mode` 2 when the owner's search answered, 1 for the
+  // built-in matcher (0: no search); `colonne` the grid column searched (-1 none).
+  virtual int32_t RechercherSaisie(const String& /*texte*/, int32_t /*ligneDepart*/, int32_t& /*mode*/,
+                                   int32_t& /*colonne*/) {
+    return -1;
+  }
+  // While a type-ahead text is set and a search ran, each presentation of the grid's bitmap ends
+  // with the search box drawn on the window canvas over the rows searched.
+  virtual void PeindreRechercheSaisie(forms::TCanvas& /*canvas*/, const String& /*texte*/, int32_t /*premiere*/,
+                                      int32_t /*derniere*/, int32_t /*mode*/) {}
+  // ==== end of selection and keyboard ====
+
   // ---- States of the panel
   virtual int32_t NombreTris() const { return 0; }
   virtual bool HauteursTitreManuelles() const { return false; }

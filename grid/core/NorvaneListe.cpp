@@ -37,6 +37,7 @@ TNorvaneListe::TNorvaneListe(TComponent* owner, IListeParente* parente)
 
 TNorvaneListe::~TNorvaneListe() {
   FDestruction = true;
+  DetacherSelection();
   Destroying();
   if (HandleAllocated())
     for (UINT_PTR id = kTimerSurvol; id <= kTimerToastCopie; ++id)
@@ -356,7 +357,7 @@ void TNorvaneListe::RedimensionnerExtents(int anciennesColonnes, int anciennesLi
   if (!FRowHeights.empty()) FixerNombreEtendues(FRowHeights, FRowCount, FDefaultRowHeight);
 }
 
-void TNorvaneListe::ChangeSize(int newColCount, int newRowCount, bool /*reselectionner*/) {
+void TNorvaneListe::ChangeSize(int newColCount, int newRowCount, bool reselectionner) {
   const int ancColonnes = FColCount, ancLignes = FRowCount;
   const bool lignesChangent = newRowCount != ancLignes;
   if (FParente) {
@@ -374,6 +375,8 @@ void TNorvaneListe::ChangeSize(int newColCount, int newRowCount, bool /*reselect
     RedimensionnerExtents(ancColonnes, ancLignes);
     Invalidate();
     if (lignesChangent) RowCountChanged();
+    // The rows remembered before the data side changed them are selected again.
+    if (reselectionner) RestaurerSelection();
   } catch (...) {
     FColCount = ancColonnes;
     FRowCount = ancLignes;

@@ -8,11 +8,14 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "drawing/glyphs/NVArdelFontCombinaisons.h"
 #include "foundation/containers/GenericsEnsemble.h"
 #include "grid/core/ColonneAffichage.h"
+#include "grid/core/InterfaceurListe.h"
 #include "grid/core/ListeParente.h"
 #include "grid/core/TypeInfoColonne.h"
 #include "grid/core/TypesListeNorvane.h"
@@ -344,6 +347,62 @@ class TNorvaneListe : public forms::TCustomControl {
   // the point.
   TDrawControl* DrawControlEn(const forms::TPoint& point, bool inactifsAussi);
 
+  // ==== Selection and keyboard ====
+  // Row mode: the set of selected data rows (from 1). Cell mode (goCellSelect): the selected
+  // cells, in the order they were added, never twice.
+  class TGridCellsSelection : public std::vector<TListCoord> {
+   public:
+    bool Contains(const TListCoord& cellule) const;
+    bool ContainsY(int32_t ligne) const;
+  };
+  const TGridCellsSelection& CellsSelection() const { return FCellsSelection; }
+  // The start of the last Shift range (a data row), 0 for none.
+  uint32_t AnchorRow() const { return FAnchorRow; }
+  // The data side: the grid registers its selection manager there.
+  void SetInterfaceur(IInterfaceurListe* interfaceur);
+  IInterfaceurListe* Interfaceur() const { return FInterfaceur.get(); }
+  // The selection by article keys, answered by this grid (held by the grid).
+  RefPtr<ISelectionManager> GestionnaireSelection();
+  // Whether a cell may be selected (with VerifierColonnesFixes, a fixed column only with
+  // AvecSelectionFixedCol); the twin without the panel's request decides the hover highlight.
+  bool EstSelectionnable(const TListCoord& cellule, bool verifierColonnesFixes);
+  bool EstSurlignable(const TListCoord& cellule, bool verifierColonnesFixes);
+  void DefinirSelection(const TypeEnsemble<uint32_t>& lignes);
+  bool SelectionnerLigne(int32_t n);
+  bool DeselectionnerLigne(int32_t n);
+  void SelectionnerLignes(std::span<const int32_t> lignes);
+  void ViderSelection();
+  void ToutSelectionner();
+  int32_t NombreLignesSelectionnees() const { return FEnsembleSelection.Count(); }
+  // The i-th (from 1) selected data row, 0 out of range.
+  uint32_t LigneSelectionnee(int32_t i) const;
+  void RendreSelectionVisible();
+  void SelectionnerPlageLignes(const TListCoord& cellule);
+  void SelectionnerCellule(TListCoord cellule);
+  void SelectionnerLigneUnique(const TListCoord& cellule);
+  void SelectionnerPlageCellules(const TListCoord& de, const TListCoord& vers);
+  void SelectionnerColonne(int32_t col, bool selectionner);
+  void SelectionnerColonneUnique(int32_t col);
+  void SelectionnerPlageColonnes(int32_t de, int32_t vers);
+  void ViderSelectionColonnes();
+  // The rules of a left click; false when the cell takes no click.
+  bool SelectionnerAuClic(const TListCoord& cellule, forms::TShiftState shift);
+  // Around a change of the rows: by keys when the data side has some, else by articles.
+  void MemoriserSelection();
+  void RestaurerSelection();
+  bool SelectionMemorisee() const { return FSelectionMemorisee; }
+  // The article shown on a grid row (only in a tree with ArborescentSeulement).
+  bool ArticleDeLigne(int32_t ligne, uint32_t& numero, bool arborescentSeulement);
+  // The Delete key and the panel's delete button.
+  void DemanderSuppression();
+  // Whether a key reaches the grid's own handling.
+  virtual bool AutoriserTouche(uint16_t /*key*/, forms::TShiftState /*shift*/) { return true; }
+  // The type-ahead search: the text typed so far and the row it found (-1 none).
+  const String& TexteRecherche() const { return FTexteRecherche; }
+  int32_t ModeRecherche() const { return FModeRecherche; }
+  int32_t LigneResultatRecherche() const { return FLigneResultatRecherche; }
+  // ==== end of selection and keyboard ====
+
  protected:
   void Paint() override;
   // A tab stop, double clicks as such.
@@ -354,8 +413,12 @@ class TNorvaneListe : public forms::TCustomControl {
   // Whether a drag of rows that may scroll is running (its action neither deletion nor none):
   // the drag and drop of rows answers it.
   virtual bool GlisserAvecDefilement() { return false; }
+  // ==== Selection and keyboard ====
+  void KeyDown(uint16_t& key, forms::TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  // ==== end of selection and keyboard ====
   // The end of the type-ahead search (its state belongs to the keyboard handling).
-  virtual void ReinitialiserRechercheSaisie() { FLongueurRechercheSaisie = 0; }
+  virtual void ReinitialiserRechercheSaisie();
   // One cell: without column objects the owner paints it.
   virtual void DrawCell(const TListDrawInfo& info, int col, int row, forms::TRect& rect, TListOstraDrawState state);
   // The bitmap shown on the window.
@@ -470,4 +533,27 @@ class TNorvaneListe : public forms::TCustomControl {
   bool FApplicationMisesAJour = false;
   std::vector<TDrawControl*> FDrawControls;
   std::vector<TDrawControl*> FDrawControlsSurcouches;
+  // ==== Selection and keyboard ====
+  TGridCellsSelection FCellsSelection;
+  uint32_t FAnchorRow = 0;
+  RefPtr<IInterfaceurListe> FInterfaceur;
+  RefPtr<ISelectionManager> FGestionnaireSelection;
+  std::vector<std::vector<uint32_t>> FClesSelection;
+  // Grid row to a position in FClesSelection, or to an article number without keys.
+  std::unordered_map<int32_t, uint32_t> FCorrespondanceLignes;
+  bool FSelectionMemorisee = false;
+  bool FSelectionParArticles = false;
+  String FTexteRecherche;
+  int32_t FModeRecherche = 0;
+  int32_t FLigneResultatRecherche = -1;
+  bool SelectionnableSansRequete(const TListCoord& cellule, bool verifierColonnesFixes, bool& decide);
+  int32_t LigneSelectionnableSuivante(int32_t ligne);
+  int32_t LigneSelectionnablePrecedente(int32_t ligne);
+  void RafraichirSelection();
+  bool ToucheGauche(TListCoord& n);
+  bool ToucheDroite(TListCoord& n);
+  void RechercherSaisie();
+  // The data side no longer reaches this grid's selection.
+  void DetacherSelection();
+  // ==== end of selection and keyboard ====
 };

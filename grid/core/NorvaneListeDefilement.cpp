@@ -59,8 +59,13 @@ void TNorvaneListe::Initialize() {
 }
 
 void TNorvaneListe::MoveCurrent(int col, int row, bool moveAnchor) {
+  if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount || !SelectCell(col, row)) return;
   FCurrent = TListCoord{col, row};
-  if (moveAnchor) FAnchor = FCurrent;
+  if (moveAnchor || !FOptions.Contains(goRangeSelect)) {
+    FAnchor = FCurrent;
+    // In row mode the anchor spans the whole row.
+    if (!FOptions.Contains(goCellSelect)) FAnchor.X = FColCount - 1;
+  }
 }
 
 bool TNorvaneListe::TimerActif(UINT_PTR id) const { return id < 32 && (FTimersActifs & (1u << id)) != 0; }
@@ -88,6 +93,11 @@ void TNorvaneListe::DemarrerFinRechercheSaisie(int longueurTapee) {
 void TNorvaneListe::WndProc(TMessage& message) {
   if (message.Msg == WM_TIMER) {
     TimerSurvenu(static_cast<UINT_PTR>(message.WParam));
+    return;
+  }
+  // The arrows move the cursor and the characters feed the type-ahead search, not the dialog keys.
+  if (message.Msg == WM_GETDLGCODE) {
+    message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FOptions.Contains(goTabs) ? DLGC_WANTTAB : 0);
     return;
   }
   TCustomControl::WndProc(message);

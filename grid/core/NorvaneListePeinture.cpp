@@ -45,6 +45,8 @@ void TNorvaneListe::RestaurerFenetre() {
   if (w <= 0 || h <= 0) return;
   const TRect r{0, 0, w, h};
   Canvas().CopyRect(r, FBitmap->Canvas(), r);
+  if (FParente && !FTexteRecherche.empty() && FModeRecherche != 0)
+    FParente->PeindreRechercheSaisie(Canvas(), FTexteRecherche, FFixedRows, FRowCount - 1, FModeRecherche);
 }
 
 void TNorvaneListe::Paint() {

@@ -14,6 +14,7 @@
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/input/ParseurListe.h"
 #include "grid/panel/CurseurTri.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "platform/forms/controls/RichEdit.h"
@@ -164,7 +165,7 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool AvecCadre() const override { return FAvecCadre; }
   void SetAvecCadre(bool AValeur) { FAvecCadre = AValeur; }
   // Whether the list is being painted in the spreadsheet mode (row and column headers).
-  bool ModeTableur() const { return FModeTableur; }
+  bool ModeTableur() const override { return FModeTableur; }
 
   // ---- Colours
   // The grid's cells take the colour set (through its cell painter), then ApresJeuCouleurs.
@@ -298,12 +299,12 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
 
   // ---- The grid's requests and notifications, answered by the owner's events (a request
   // without handler answers true)
-  bool RequeteSelection(const TListCoord& ACellule);
-  void RequeteSelectionBloc();
+  bool RequeteSelection(const TListCoord& ACellule) override;
+  void RequeteSelectionBloc() override;
   // False without asking while the in-list search shows.
   bool RequeteCreation(const TListCoord& ACellule);
   bool RequeteModification(const TListCoord& ACellule);
-  bool RequeteSuppression(const TListCoord& ACellule);
+  bool RequeteSuppression(const TListCoord& ACellule) override;
   bool RequeteDeplacement(const TListCoord& ACellule);
   // The creation row was validated: the owner's answer, false without handler.
   bool NotifierCreation();
@@ -319,9 +320,9 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void AutoriserChangerTailleColonne(int32_t ACol, bool& AAccept);
   // The selection changed: the grid paints at once, the counts' event, SurSelection and the
   // buttons' states.
-  void NotifierSelection();
+  void NotifierSelection() override;
   // Rows were deleted: SurSuppression, then the buttons' states.
-  void NotifierSuppression();
+  void NotifierSuppression() override;
   void NotifierRowMoved(int32_t ADe, int32_t AVers);
   // The hint of a title cell, empty without handler.
   String HintTitre(int32_t ACol, int32_t ARow);
@@ -365,6 +366,47 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // when the developers' structure spy is on; the sort popup is rebuilt.
   void SetInterfaceur(IInterfaceurListe* AInterfaceur);
   IInterfaceurListe* GetInterfaceur() const { return FInterfaceur.get(); }
+
+  // ==== Selection and keyboard ====
+  // The grid's selection under the panel's name.
+  void RestaurerSelection() { FListe->RestaurerSelection(); }
+  void MemoriserSelection() { FListe->MemoriserSelection(); }
+  void RendreSelectionVisible() { FListe->RendreSelectionVisible(); }
+  void ViderSelection() { FListe->ViderSelection(); }
+  void ToutSelectionner() { FListe->ToutSelectionner(); }
+  void DemanderSuppression() { FListe->DemanderSuppression(); }
+  // The selection by article keys (ISelectionManager), answered by the grid.
+  RefPtr<ISelectionManager> GestionnaireSelection() { return FListe->GestionnaireSelection(); }
+  void SelectionnerParCle(uint32_t AValeur);
+  void SelectionnerLignesDeCle(std::span<const uint32_t> ACle);
+  void SelectionnerParCles(std::span<const uint32_t> ACle);
+  void SelectionnerLignesDeCles(std::span<const std::vector<uint32_t>> ACles);
+  uint32_t CleSelectionnee();
+  std::vector<uint32_t> ClesSelectionnees();
+  std::vector<uint32_t> ClesCompletesSelectionnee();
+  std::vector<std::vector<uint32_t>> ClesCompletesSelectionnees();
+  void MemoriserSelectionParCles();
+  void RestaurerSelectionParCles();
+  // The article of a grid row through the data side's display order.
+  bool NumeroArticleDeLigne(int32_t ALigne, uint32_t& ANumero) override;
+  // The grid's questions on selection and keys.
+  TypeCellSelectKind GenreSelectionCellule(int32_t ACol, int32_t ARow) override;
+  void ToucheGrille(uint16_t& AKey, forms::TShiftState AShift) override;
+  void ClicGrille() override { Click(); }
+  // The owner's search first (SurParseur, unless the libraries force the built-in one), then the
+  // built-in matcher over the column of sort key 1 when the libraries allow it.
+  int32_t RechercherSaisie(const String& ATexte, int32_t ALigneDepart, int32_t& AMode, int32_t& AColonne) override;
+  // The search box over the rows searched, with the typed text in a label beside the selected row.
+  void PeindreRechercheSaisie(forms::TCanvas& ACanvas, const String& ATexte, int32_t APremiere, int32_t ADerniere,
+                              int32_t AMode) override;
+  // Whether the built-in type-ahead search may run in this list.
+  bool ParseurAutomatiqueAutorise() const { return FParseurAutomatiqueAutorise; }
+  void SetParseurAutomatiqueAutorise(bool AValeur) { FParseurAutomatiqueAutorise = AValeur; }
+  // How the built-in matcher answered the last typed text.
+  const TMatchParse& ResultatRechercheSaisie() const { return FResultatRechercheSaisie; }
+  // What a cell click selects in cell mode (select-all asks it too); ctkCell without handler.
+  TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeCellSelectKind& genre)> OnSelectKind;
+  // ==== end of selection and keyboard ====
 
   // ---- Events. Those named as a question of the grid the panel answers
   // itself (IListeParente) carry "Evt": the row cursor first.
@@ -494,6 +536,10 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   std::unique_ptr<TCurseurTri> FCurseursTri[2];
   TNVPopupMenu* FMenuTri = nullptr;
   RefPtr<IInterfaceurListe> FInterfaceur;
+  // ==== Selection and keyboard ====
+  bool FParseurAutomatiqueAutorise = true;
+  TMatchParse FResultatRechercheSaisie;
+  // ==== end of selection and keyboard ====
   // The grid's mouse events reach the panel's; a left click on a title sorts.
   void SourisEnfonceeGrille(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
   void SourisDeplaceeGrille(TObject* ASender, forms::TShiftState AShift, int X, int Y);

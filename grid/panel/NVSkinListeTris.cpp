@@ -180,6 +180,7 @@ void TNVCustomSkinListe::CliquerTitreTri(StringView ANom, int X, int Y) {
 void TNVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   if (AInterfaceur) SetAvecBouton(bVisuTableAff, OptionsDebogage().EspionStructureNorvane);
   FInterfaceur = AInterfaceur;
+  FListe->SetInterfaceur(AInterfaceur);
   ConstruireMenuTri();
 }
 
@@ -207,6 +208,8 @@ void TNVCustomSkinListe::AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, i
   if (garderHauteurs)
     for (size_t i = 0; i < lignes; ++i)
       hauteurs[articles[i]] = FListe->GetRowHeights(static_cast<int>(i) + fixes);
+  // The selection follows its articles through the re-ordering.
+  FListe->MemoriserSelection();
   IInterfaceurListe* interfaceur = GetInterfaceur();
   if (interfaceur) {
     TypeSensTri sens = interfaceur->GetSensTri();
@@ -234,6 +237,8 @@ void TNVCustomSkinListe::AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, i
       if (lot) EndUpdate();
     }
   }
+  FListe->RestaurerSelection();
+  FListe->RendreSelectionVisible();
   FListe->Invalidate();
 }
 

@@ -8,11 +8,13 @@
 
 namespace essai_grille {
 
-struct FicheGrilleEssai {
-  TProprietaireEssai proprietaire;
+// The owner may be a test owner of its own, derived from TProprietaireEssai.
+template <class TProprietaire = TProprietaireEssai>
+struct FicheGrilleEssaiDe {
+  TProprietaire proprietaire;
   forms::TForm* fiche = nullptr;
   TNorvaneListe* grille = nullptr;
-  FicheGrilleEssai(int lignes, int hauteurTitre) : proprietaire(lignes) {
+  FicheGrilleEssaiDe(int lignes, int hauteurTitre) : proprietaire(lignes) {
     fiche = new forms::TForm(nullptr);
     fiche->SetBounds(100, 100, 440, 240);
     grille = new TNorvaneListe(fiche, &proprietaire);
@@ -21,12 +23,16 @@ struct FicheGrilleEssai {
     grille->SetDefaultRowHeight(20);
     grille->SetHauteurTitre(hauteurTitre);
   }
-  ~FicheGrilleEssai() {
+  ~FicheGrilleEssaiDe() {
     if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
     delete fiche;
   }
-  FicheGrilleEssai(const FicheGrilleEssai&) = delete;
-  FicheGrilleEssai& operator=(const FicheGrilleEssai&) = delete;
+  FicheGrilleEssaiDe(const FicheGrilleEssaiDe&) = delete;
+  FicheGrilleEssaiDe& operator=(const FicheGrilleEssaiDe&) = delete;
+};
+
+struct FicheGrilleEssai : FicheGrilleEssaiDe<> {
+  using FicheGrilleEssaiDe::FicheGrilleEssaiDe;
 };
 
 }  // namespace essai_grille
