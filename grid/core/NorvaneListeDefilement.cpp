@@ -90,6 +90,7 @@ void TNorvaneListe::WndProc(TMessage& message) {
     TimerSurvenu(static_cast<UINT_PTR>(message.WParam));
     return;
   }
+  if (MessageSouris(message)) return;
   TCustomControl::WndProc(message);
 }
 
