@@ -213,25 +213,23 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
       else if (FOstraOptions.Contains(AvecSuppression))
         FActionsEnCours = kActionSuppression;
     } else {
-      if (cellule.X < FFixedCols && cellule.Y >= FFixedRows && FOptions.Contains(goRowMoving)) {
-        FGridState = gsRowMoving;
-        FMoveOrigin = FMovePos = cellule.Y;
+      // The band moved: the cell's row across the grid, or its column down the grid, with its line.
+      auto demarrer = [&](TListGridState etat, int origine) {
+        FGridState = etat;
+        FMoveOrigin = FMovePos = origine;
         Update();
         FBandeDeplacee = CellRect(cellule.X, cellule.Y, true);
-        FBandeDeplacee.Left = 0;
-        FBandeDeplacee.Right = Width();
-        FBandeDeplacee.Bottom += info.HorzLineWidth;
-      }
+        if (etat == gsRowMoving) {
+          FBandeDeplacee = TRect{0, FBandeDeplacee.Top, Width(), FBandeDeplacee.Bottom + info.HorzLineWidth};
+        } else {
+          FBandeDeplacee = TRect{FBandeDeplacee.Left, 0, FBandeDeplacee.Right + info.VertLineWidth, Height()};
+        }
+      };
+      if (cellule.X < FFixedCols && cellule.Y >= FFixedRows && FOptions.Contains(goRowMoving))
+        demarrer(gsRowMoving, cellule.Y);
       if (cellule.Y < FFixedRows && cellule.X >= FFixedCols && FOptions.Contains(goColMoving) &&
-          (!FParente || FParente->AutoriserDeplacementColonne(cellule.X, cellule.X))) {
-        FGridState = gsColMoving;
-        FMoveOrigin = FMovePos = cellule.X;
-        Update();
-        FBandeDeplacee = CellRect(cellule.X, cellule.Y, true);
-        FBandeDeplacee.Top = 0;
-        FBandeDeplacee.Bottom = Height();
-        FBandeDeplacee.Right += info.VertLineWidth;
-      }
+          (!FParente || FParente->AutoriserDeplacementColonne(cellule.X, cellule.X)))
+        demarrer(gsColMoving, cellule.X);
     }
   }
   if (CanFocus()) SetFocus();
