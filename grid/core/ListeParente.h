@@ -85,6 +85,11 @@ class IListeParente {
   virtual void NotifierRowMoved(int32_t /*de*/, int32_t /*vers*/) {}
   // The hint of a title or data cell at the hint's cursor position.
   virtual void RemplirHintCellule(forms::THintInfo& /*hintInfo*/) {}
+  // The hover highlight: what a click on the cell would select (OnSelectKind), and the rectangle
+  // highlighted at a stage (OnSelectCustomRect; emptied: none).
+  virtual void TypeSelectionSurvol(int32_t /*col*/, int32_t /*row*/, TypeCellSelectKind& /*genre*/) {}
+  virtual void RectSelectionSurvol(int32_t /*col*/, int32_t /*row*/, TypeCellSelectKind /*genre*/,
+                                   TypeSelectRectDrawing /*etape*/, forms::TRect& /*rect*/) {}
   // The spreadsheet-and-statistics mode: the mouse selects cells only.
   virtual bool ModeTableurActif() const { return false; }
   // ==== The grid's mouse, links, drag and drop and hints (end) ====

@@ -383,6 +383,27 @@ class TNorvaneListe : public forms::TCustomControl {
   const TListCoord& CelluleDepot() const { return FCelluleDepot; }
   TListGridState EtatCurseur() const { return FEtatCurseur; }
 
+  // ---- Hover feedback, drawn on the window over the image of the last painting
+  // Bits of EtatSurvol.
+  static constexpr uint8_t kSurvolControle = 1;
+  static constexpr uint8_t kSurvolColonne = 2;
+  static constexpr uint8_t kSurvolSelection = 4;
+  static constexpr uint8_t kSurvolCadreCtrl = 8;
+  static constexpr uint8_t kSurvolTitre = 16;
+  static constexpr uint8_t kSurvolBoutonCumul = 32;
+  uint8_t EtatSurvol() const { return FEtatSurvol; }
+  const TListCoord& CelluleSurvol() const { return FCelluleSurvol; }
+  bool Overlay() const { return FOverlay; }
+  // Something is drawn over the image: timer 1 erases it once the pointer left the grid.
+  void MarquerOverlay();
+  void EffacerOverlays();
+  void ReinitialiserSurvol();
+  // The Ctrl frame on the hovered cell; the one under the pointer (Ctrl went down): whether one shows.
+  void CadreCelluleCtrl();
+  bool CadrerCelluleSousPointeur();
+  void RemplirSurvol(const forms::TRect& rect);
+  forms::TRect RectColonneGauche(int row);
+
  protected:
   void MouseDown(forms::TMouseButton button, forms::TShiftState shift, int x, int y) override;
   void MouseMove(forms::TShiftState shift, int x, int y) override;
@@ -410,6 +431,8 @@ class TNorvaneListe : public forms::TCustomControl {
   void SignalerDepot(TDragControlNorvane* drag, TDropTargetInfo genre);
   void AfficherHint(forms::TMessage& message);
   bool CurseurDansGrille() const;
+  void SurvolerCellule(forms::TShiftState shift, int x, int y);
+  forms::TColor CouleurSurvol();
 
   forms::TPoint FPointEnfoncement{-1, -1};
   TListCoord FDerniereCelluleGlissee{-1, -1};
@@ -431,6 +454,9 @@ class TNorvaneListe : public forms::TCustomControl {
   TListCoord FCelluleDepot{-1, -1};
   bool FDebutGlisser = false;
   bool FSortieGlisser = false;
+  uint8_t FEtatSurvol = 0;
+  TListCoord FCelluleSurvol{-1, -1};
+  bool FOverlay = false;
   // ==== Mouse, links, drag and drop and hints (end) ====
 
  protected:

@@ -287,6 +287,7 @@ void TNorvaneListe::MouseMove(TShiftState shift, int x, int y) {
       SetCursor(crDefault);
   }
   if (FParente) FParente->NotifierMouseMove(shift, x, y);
+  SurvolerCellule(shift, x, y);
 }
 
 // ---- Feedback, drawn on the window; the next presentation of the bitmap erases it
@@ -403,6 +404,7 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
     FIgnorerMouseUp = false;
     FGridState = gsNormal;
     FPointEnfoncement = TPoint{-1, -1};
+    FCelluleSurvol = TListCoord{-1, -1};
   };
   try {
     if (corps() && !FIgnorerMouseUp && FParente) FParente->NotifierMouseUp(button, shift, x, y);
@@ -469,6 +471,18 @@ bool TNorvaneListe::MessageSouris(TMessage& message) {
       FSortieGlisser = false;
       return true;
     }
+    case WM_KEYDOWN:
+      // Ctrl frames the cell under the pointer; the keys go on to the keyboard's handling.
+      if (message.WParam == VK_CONTROL) CadrerCelluleSousPointeur();
+      return false;
+    case WM_KEYUP:
+      // Any key released takes the Ctrl frame away.
+      if (FEtatSurvol & kSurvolCadreCtrl) {
+        FEtatSurvol &= static_cast<uint8_t>(~kSurvolCadreCtrl);
+        FOverlay = false;
+        RestaurerFenetre();
+      }
+      return false;
     case WM_GETDLGCODE:
       message.Result = DLGC_WANTARROWS;
       return true;

@@ -91,6 +91,11 @@ using TOstraTerminerCreationProc = TDelegate<bool(TObject* sender)>;
 using TDragCreateEvent =
     TDelegate<bool(TObject* sender, const TListCoord& origin, TDragControlNorvane*& customDragCtrl)>;
 
+// The hover highlight: what a click on a cell would select, and the rectangle highlighted at a stage.
+using TSelectKindEvent = TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeCellSelectKind& kind)>;
+using TSelectCustomRectEvent = TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeCellSelectKind kind,
+                                              TypeSelectRectDrawing stage, forms::TRect& rect)>;
+
 class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   NV_OBJET(TNVCustomSkinListe, TNVCustomSkinPanel);
 
@@ -126,6 +131,11 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   String TitreGlisser(const TListCoord& AOrigine) override;
   void RemplirHintCellule(forms::THintInfo& AHintInfo) override;
   bool ModeTableurActif() const override { return FModeTableur; }
+  void TypeSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind& AGenre) override;
+  void RectSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind AGenre, TypeSelectRectDrawing AEtape,
+                           forms::TRect& ARect) override;
+  TSelectKindEvent OnSelectKind;
+  TSelectCustomRectEvent OnSelectCustomRect;
   // Whether a drag of rows may start from AOrigin (OnDragCreate; true without it).
   bool AutoriserCreationDrag(const TListCoord& AOrigin, TDragControlNorvane*& ACustomDragCtrl) override;
   void NotifierDragInfos(TDragControlNorvane* ADragInfos, int32_t AState, const TListCoord& AOrigin,

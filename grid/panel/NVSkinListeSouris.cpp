@@ -2,7 +2,7 @@
 // owner, a click on a title handed to the sort keys, the title of a drag of
 // rows, and the hint of a title or data cell: a data cell's text shows only
 // when it does not fit its cell; a contact cell shows its link and how to
-// follow it.
+// follow it. The owner may choose what the hover highlight covers.
 #include "drawing/html/NVHTMLUtils.h"
 #include "grid/core/TypeInfosCell.h"
 #include "grid/panel/NVSkinListe.h"
@@ -37,6 +37,15 @@ String HintLienSouris(StringView lien, forms::TColor couleur, bool souligne) {
 }  // namespace
 
 void TNVCustomSkinListe::NotifierDblClick() { DblClick(); }
+
+void TNVCustomSkinListe::TypeSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind& AGenre) {
+  if (OnSelectKind) OnSelectKind(this, ACol, ARow, AGenre);
+}
+
+void TNVCustomSkinListe::RectSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind AGenre,
+                                             TypeSelectRectDrawing AEtape, TRect& ARect) {
+  if (OnSelectCustomRect) OnSelectCustomRect(this, ACol, ARow, AGenre, AEtape, ARect);
+}
 
 void TNVCustomSkinListe::CliquerTitre(int X, int Y) {
   const String nom = NomColonneEnX(XNonDefile(X));
