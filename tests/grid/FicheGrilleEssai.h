@@ -8,11 +8,13 @@
 
 namespace essai_grille {
 
-struct FicheGrilleEssai {
-  TProprietaireEssai proprietaire;
+// The same with an owner of the test's own class (constructed with the count of rows).
+template <class TProprio>
+struct FicheGrilleAvec {
+  TProprio proprietaire;
   forms::TForm* fiche = nullptr;
   TNorvaneListe* grille = nullptr;
-  FicheGrilleEssai(int lignes, int hauteurTitre) : proprietaire(lignes) {
+  FicheGrilleAvec(int lignes, int hauteurTitre) : proprietaire(lignes) {
     fiche = new forms::TForm(nullptr);
     fiche->SetBounds(100, 100, 440, 240);
     grille = new TNorvaneListe(fiche, &proprietaire);
@@ -21,12 +23,16 @@ struct FicheGrilleEssai {
     grille->SetDefaultRowHeight(20);
     grille->SetHauteurTitre(hauteurTitre);
   }
-  ~FicheGrilleEssai() {
+  ~FicheGrilleAvec() {
     if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
     delete fiche;
   }
-  FicheGrilleEssai(const FicheGrilleEssai&) = delete;
-  FicheGrilleEssai& operator=(const FicheGrilleEssai&) = delete;
+  FicheGrilleAvec(const FicheGrilleAvec&) = delete;
+  FicheGrilleAvec& operator=(const FicheGrilleAvec&) = delete;
+};
+
+struct FicheGrilleEssai : FicheGrilleAvec<TProprietaireEssai> {
+  using FicheGrilleAvec::FicheGrilleAvec;
 };
 
 }  // namespace essai_grille

@@ -43,20 +43,11 @@ struct TCibleGlisser {
 };
 
 // A grid of 400 x 200 with deletion by dragging, on a form of 600 x 320; a panel beside it takes drops.
-struct FicheGlisserListe {
-  TProprietaireGlisser proprietaire{8};
-  forms::TForm* fiche = nullptr;
-  TNorvaneListe* grille = nullptr;
+struct FicheGlisserListe : essai_grille::FicheGrilleAvec<TProprietaireGlisser> {
   forms::TPanel* voisin = nullptr;
   TCibleGlisser cible;
-  FicheGlisserListe() {
-    fiche = new forms::TForm(nullptr);
+  FicheGlisserListe() : FicheGrilleAvec(8, 20) {
     fiche->SetBounds(100, 100, 600, 320);
-    grille = new TNorvaneListe(fiche, &proprietaire);
-    proprietaire.grille = grille;
-    grille->SetParent(fiche);
-    grille->SetDefaultRowHeight(20);
-    grille->SetHauteurTitre(20);
     grille->SetBounds(0, 0, 400, 200);
     grille->InitialiserLignes(8, 0, 0);
     TOstraOptions o = grille->OstraOptions();
@@ -70,12 +61,6 @@ struct FicheGlisserListe {
     fiche->Show();
     Pomper();
   }
-  ~FicheGlisserListe() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-  }
-  FicheGlisserListe(const FicheGlisserListe&) = delete;
-  FicheGlisserListe& operator=(const FicheGlisserListe&) = delete;
 
   QWindow* Fenetre() { return forms::qt::WindowOf(grille); }
   // A point of the form's client area in the window's coordinates.

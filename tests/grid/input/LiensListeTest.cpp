@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
 #include "grid/core/TypeInfosCell.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -54,22 +55,16 @@ class LiensListe : public essai_support::LiensOuvertsEssai {
  protected:
   void SetUp() override {
     LiensOuvertsEssai::SetUp();
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 440, 240);
-    grille = new TNorvaneListe(fiche, &proprietaire);
-    proprietaire.grille = grille;
-    grille->SetParent(fiche);
-    grille->SetDefaultRowHeight(20);
-    grille->SetHauteurTitre(20);
+    f = std::make_unique<essai_grille::FicheGrilleAvec<TProprietaireLiens>>(8, 20);
+    grille = f->grille;
     grille->SetBounds(0, 0, 400, 200);
     grille->InitialiserLignes(8, 0, 0);
     grille->SetColonnesAffichage({&colonne0, &colonne1});
-    fiche->Show();
+    f->fiche->Show();
     Pomper();
   }
   void TearDown() override {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
+    f.reset();
     LiensOuvertsEssai::TearDown();
   }
   // A left click in column 1 of a data row, with or without Ctrl.
@@ -82,10 +77,9 @@ class LiensListe : public essai_support::LiensOuvertsEssai {
                       w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
     Pomper();
   }
-  TProprietaireLiens proprietaire{8};
   essai_grille::TColonneEssai colonne0;
   TColonneLiens colonne1;
-  forms::TForm* fiche = nullptr;
+  std::unique_ptr<essai_grille::FicheGrilleAvec<TProprietaireLiens>> f;
   TNorvaneListe* grille = nullptr;
 };
 

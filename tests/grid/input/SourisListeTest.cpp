@@ -37,18 +37,9 @@ class TProprietaireSouris : public essai_grille::TProprietaireEssai {
 
 // A shown form holding a grid of 7 columns of 64 pixels and 10 data rows of 20 pixels (lines of 1),
 // a 20-pixel title row, 560 x 260.
-struct FicheSourisListe {
-  TProprietaireSouris proprietaire{10};
-  forms::TForm* fiche = nullptr;
-  TNorvaneListe* grille = nullptr;
-  explicit FicheSourisListe(TListOption option) {
-    fiche = new forms::TForm(nullptr);
+struct FicheSourisListe : essai_grille::FicheGrilleAvec<TProprietaireSouris> {
+  explicit FicheSourisListe(TListOption option) : FicheGrilleAvec(10, 20) {
     fiche->SetBounds(100, 100, 600, 340);
-    grille = new TNorvaneListe(fiche, &proprietaire);
-    proprietaire.grille = grille;
-    grille->SetParent(fiche);
-    grille->SetDefaultRowHeight(20);
-    grille->SetHauteurTitre(20);
     grille->SetBounds(0, 0, 560, 260);
     grille->SetColCount(7);
     grille->InitialiserLignes(10, 0, 0);
@@ -58,12 +49,6 @@ struct FicheSourisListe {
     fiche->Show();
     Pomper();
   }
-  ~FicheSourisListe() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-  }
-  FicheSourisListe(const FicheSourisListe&) = delete;
-  FicheSourisListe& operator=(const FicheSourisListe&) = delete;
   // The middle of a cell.
   forms::TPoint Milieu(int col, int row) {
     const forms::TRect r = grille->CellRect(col, row, true);

@@ -34,6 +34,8 @@ struct FicheSurvolListe : essai_skin_liste::FicheSkinListe {
     essai_forms::Pomper();
   }
   TNorvaneListe* Grille() { return liste->Liste(); }
+  // Cell selection, the owner's rectangles noted (and emptied when asked).
+  void SurvolCellules(struct RectsSurvol& rects);
   QWindow* Fenetre() { return forms::qt::WindowOf(Grille()); }
   forms::TPoint Milieu(int col, int row) {
     const forms::TRect r = Grille()->CellRect(col, row, true);
@@ -66,17 +68,21 @@ struct RectsSurvol {
   }
 };
 
+void FicheSurvolListe::SurvolCellules(RectsSurvol& rects) {
+  TListOptions o = Grille()->Options();
+  o.Include(goCellSelect);
+  Grille()->SetOptions(o);
+  liste->OnSelectCustomRect = TSelectCustomRectEvent(&rects, &RectsSurvol::Rect);
+}
+
 }  // namespace
 
 TEST(SurvolSkinListe, LaCelluleSurvoleeEtSaColonneGaucheSontSurlignees) {
   InitialiserGrid();
   {
     FicheSurvolListe f;
-    TListOptions o = f.Grille()->Options();
-    o.Include(goCellSelect);
-    f.Grille()->SetOptions(o);
     RectsSurvol rects;
-    f.liste->OnSelectCustomRect = TSelectCustomRectEvent(&rects, &RectsSurvol::Rect);
+    f.SurvolCellules(rects);
     // Without fixed columns the left column is the leftmost one shown.
     const int gauche = f.Grille()->LeftCol();
     f.Survoler(gauche + 2, 3);
@@ -95,12 +101,9 @@ TEST(SurvolSkinListe, UnRectangleVideNeSurligneRien) {
   InitialiserGrid();
   {
     FicheSurvolListe f;
-    TListOptions o = f.Grille()->Options();
-    o.Include(goCellSelect);
-    f.Grille()->SetOptions(o);
     RectsSurvol rects;
     rects.vider = true;
-    f.liste->OnSelectCustomRect = TSelectCustomRectEvent(&rects, &RectsSurvol::Rect);
+    f.SurvolCellules(rects);
     const int gauche = f.Grille()->LeftCol();
     f.Survoler(gauche + 2, 3);
     EXPECT_FALSE(f.Grille()->EtatSurvol() & TNorvaneListe::kSurvolSelection);
