@@ -9,8 +9,10 @@
 
 #include "grid/core/TypesListeNorvane.h"
 
+class TDragControlNorvane;
 namespace forms {
 class TCanvas;
+struct THintInfo;
 }
 
 class IListeParente {
@@ -83,6 +85,39 @@ class IListeParente {
   virtual void PeindreRechercheSaisie(forms::TCanvas& /*canvas*/, const String& /*texte*/, int32_t /*premiere*/,
                                       int32_t /*derniere*/, int32_t /*mode*/) {}
   // ==== end of selection and keyboard ====
+
+  // ==== The grid's mouse, links, drag and drop and hints (begin) ====
+  // The grid's mouse, raised by the panel with itself as sender.
+  virtual void AvantMouseDown(forms::TMouseButton /*b*/, forms::TShiftState /*s*/, int /*x*/, int /*y*/) {}
+  virtual void NotifierMouseDown(forms::TMouseButton /*b*/, forms::TShiftState /*s*/, int /*x*/, int /*y*/) {}
+  virtual void NotifierMouseMove(forms::TShiftState /*s*/, int /*x*/, int /*y*/) {}
+  virtual void NotifierMouseUp(forms::TMouseButton /*b*/, forms::TShiftState /*s*/, int /*x*/, int /*y*/) {}
+  virtual void NotifierDblClick() {}
+  // A left click in place on the title rows: the sort keys take it.
+  virtual void CliquerTitre(int /*x*/, int /*y*/) {}
+  // Requests (deletion above): may rows be moved by dragging from a cell, may a column move or be sized.
+  virtual bool RequeteDeplacement(const TListCoord& /*cellule*/) { return true; }
+  virtual bool AutoriserDeplacementColonne(int32_t /*col*/, int32_t /*posColDest*/) { return true; }
+  virtual void AutoriserChangerTailleColonne(int32_t /*col*/, bool& /*accepte*/) {}
+  // Drag and drop of rows: the title of a drag (empty: the cell's text), whether it may start
+  // (the owner may give its own drag object), what the target shows, a drop, a deletion.
+  virtual String TitreGlisser(const TListCoord& /*origine*/) { return String(); }
+  virtual bool AutoriserCreationDrag(const TListCoord& /*origine*/, TDragControlNorvane*& /*dragPerso*/) {
+    return true;
+  }
+  virtual void NotifierDragInfos(TDragControlNorvane* /*drag*/, int32_t /*etat*/, const TListCoord& /*origine*/,
+                                 const TListCoord& /*destination*/) {}
+  virtual void NotifierDropInfos(TDragControlNorvane* /*drag*/, TDropTargetInfo /*cible*/,
+                                 const TListCoord& /*origine*/, const TListCoord& /*destination*/) {}
+  virtual void NotifierRowMoved(int32_t /*de*/, int32_t /*vers*/) {}
+  // The hint of a title or data cell at the hint's cursor position.
+  virtual void RemplirHintCellule(forms::THintInfo& /*hintInfo*/) {}
+  // The hover highlight: what a click on the cell would select (OnSelectKind), and the rectangle
+  // highlighted at a stage (OnSelectCustomRect; emptied: none).
+  virtual void TypeSelectionSurvol(int32_t /*col*/, int32_t /*row*/, TypeCellSelectKind& /*genre*/) {}
+  virtual void RectSelectionSurvol(int32_t /*col*/, int32_t /*row*/, TypeCellSelectKind /*genre*/,
+                                   TypeSelectRectDrawing /*etape*/, forms::TRect& /*rect*/) {}
+  // ==== The grid's mouse, links, drag and drop and hints (end) ====
 
   // ---- States of the panel
   virtual int32_t NombreTris() const { return 0; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/glyphs/NVArdelFontCombinaisons.h"
+#include "grid/core/DragControlNorvane.h"
 #include "foundation/containers/GenericsEnsemble.h"
 #include "grid/core/ColonneAffichage.h"
 #include "grid/core/InterfaceurListe.h"
@@ -24,7 +25,9 @@
 #include "platform/forms/graphics/Canvas.h"
 
 class IPeintreCellules;
+class TDragControlNorvane;
 class TDrawControl;
+class TypeInfosCell;
 class THtmlDocument;
 namespace forms {
 class TBitmap;
@@ -402,6 +405,118 @@ class TNorvaneListe : public forms::TCustomControl {
   int32_t ModeRecherche() const { return FModeRecherche; }
   int32_t LigneResultatRecherche() const { return FLigneResultatRecherche; }
   // ==== end of selection and keyboard ====
+
+  // ==== Mouse, links, drag and drop and hints (begin) ====
+  // The grid's private messages: the optimal width of the column whose boundary was double-clicked,
+  // and the drag that left the grid as it started.
+  static constexpr UINT kMsgLargeurOptimale = 0x2400;
+  static constexpr UINT kMsgSortieGlisser = 0x2401;
+  // Bits of ActionsEnCours.
+  static constexpr uint8_t kActionCreation = 4;
+  static constexpr uint8_t kActionSuppression = 8;
+  static constexpr uint8_t kActionEdition = 16;
+  static constexpr uint8_t kActionGlisser = 64;
+
+  // A column or row boundary under a client point: the state becomes gsColSizing or gsRowSizing
+  // with the line, the boundary's position and its offset from the point; unchanged otherwise.
+  void CalcSizingState(int x, int y, TListGridState& state, int& line, int& pos, int& ofs, TListDrawInfo& info);
+  // After a row was moved by the mouse.
+  virtual void RowMoved(int fromIndex, int toIndex);
+  // The column takes the width of its widest text (titles included), at least DefaultMinColWidth.
+  void LargeurOptimaleColonne(int col, bool notifier);
+  // The cell information of a data cell from its display column; false without one.
+  bool InfosCellule(const TListCoord& cellule, TypeInfosCell& infos);
+  // The text of the hint zone recorded by the last paint under P (the cell painters record them).
+  virtual String TexteZoneHint(const forms::TPoint& /*p*/) { return String(); }
+  int SizingLine() const { return FSizingLine; }
+  int SizingPos() const { return FSizingPos; }
+  int MoveOrigin() const { return FMoveOrigin; }
+  int MovePos() const { return FMovePos; }
+  uint8_t ActionsEnCours() const { return FActionsEnCours; }
+  const forms::TPoint& PointEnfoncement() const { return FPointEnfoncement; }
+  bool IgnorerMouseUp() const { return FIgnorerMouseUp; }
+  bool DeplacementSuivi() const { return FDeplacementSuivi; }
+  bool RedimensionnementSuivi() const { return FRedimensionnementSuivi; }
+  TDragControlNorvane* DragObject() const { return FDragObject; }
+  const TListCoord& CelluleSourceGlisser() const { return FCelluleSourceGlisser; }
+  const TListCoord& CelluleDepot() const { return FCelluleDepot; }
+  TListGridState EtatCurseur() const { return FEtatCurseur; }
+
+  // ---- Hover feedback, drawn on the window over the image of the last painting
+  // Bits of EtatSurvol.
+  static constexpr uint8_t kSurvolControle = 1;
+  static constexpr uint8_t kSurvolColonne = 2;
+  static constexpr uint8_t kSurvolSelection = 4;
+  static constexpr uint8_t kSurvolCadreCtrl = 8;
+  static constexpr uint8_t kSurvolTitre = 16;
+  static constexpr uint8_t kSurvolBoutonCumul = 32;
+  uint8_t EtatSurvol() const { return FEtatSurvol; }
+  const TListCoord& CelluleSurvol() const { return FCelluleSurvol; }
+  bool Overlay() const { return FOverlay; }
+  // Something is drawn over the image: timer 1 erases it once the pointer left the grid.
+  void MarquerOverlay();
+  void EffacerOverlays();
+  void ReinitialiserSurvol();
+  // The Ctrl frame on the hovered cell; the one under the pointer (Ctrl went down): whether one shows.
+  void CadreCelluleCtrl();
+  bool CadrerCelluleSousPointeur();
+  void RemplirSurvol(const forms::TRect& rect);
+  forms::TRect RectColonneGauche(int row);
+
+ protected:
+  void MouseDown(forms::TMouseButton button, forms::TShiftState shift, int x, int y) override;
+  void MouseMove(forms::TShiftState shift, int x, int y) override;
+  void MouseUp(forms::TMouseButton button, forms::TShiftState shift, int x, int y) override;
+  void DoStartDrag(forms::TDragObject*& dragObject) override;
+  void DragOver(TObject* source, int x, int y, forms::TDragState state, bool& accept) override;
+  void DragDrop(TObject* source, int x, int y) override;
+  void DoEndDrag(TObject* target, int x, int y) override;
+  // The messages the mouse handling answers itself; true when handled.
+  bool MessageSouris(forms::TMessage& message);
+
+ private:
+  // The release is a click in place: the mouse moved less than the double-click tolerance.
+  bool ClicSurPlace(int x, int y) const;
+  bool BougeEnX(int x) const;
+  bool BougeEnY(int y) const;
+  // A left click on a cell (the selection's part of it): whether it was a data cell.
+  bool ClicSurCellule(const TListCoord& cellule, forms::TShiftState shift);
+  void DemarrerGlisser();
+  void OuvrirLienCellule(const TListCoord& cellule);
+  void DessinerRedimensionnement();
+  void DessinerDeplacement();
+  void AppliquerRedimensionnement(const TListDrawInfo& info);
+  void AppliquerDeplacement();
+  void SignalerDepot(TDragControlNorvane* drag, TDropTargetInfo genre);
+  void AfficherHint(forms::TMessage& message);
+  bool CurseurDansGrille() const;
+  void SurvolerCellule(forms::TShiftState shift, int x, int y);
+  forms::TColor CouleurSurvol();
+
+  forms::TPoint FPointEnfoncement{-1, -1};
+  TListCoord FDerniereCelluleGlissee{-1, -1};
+  forms::TRect FBandeDeplacee;
+  bool FDeplacementSuivi = false;
+  bool FRedimensionnementSuivi = false;
+  uint8_t FActionsEnCours = 0;
+  int FSizingLine = 0;
+  int FSizingPos = 0;
+  int FSizingOfs = 0;
+  int FMoveOrigin = 0;
+  int FMovePos = 0;
+  bool FIgnorerMouseUp = false;
+  TListGridState FEtatCurseur = gsNormal;
+  TDragControlNorvane* FDragObject = nullptr;
+  // The drag object the grid made, kept until the next drag (the drag manager ends with it).
+  std::unique_ptr<TDragControlNorvane> FDragPossede;
+  TListCoord FCelluleSourceGlisser{-1, -1};
+  TListCoord FCelluleDepot{-1, -1};
+  bool FDebutGlisser = false;
+  bool FSortieGlisser = false;
+  uint8_t FEtatSurvol = 0;
+  TListCoord FCelluleSurvol{-1, -1};
+  bool FOverlay = false;
+  // ==== Mouse, links, drag and drop and hints (end) ====
 
  protected:
   void Paint() override;

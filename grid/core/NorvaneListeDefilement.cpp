@@ -100,6 +100,7 @@ void TNorvaneListe::WndProc(TMessage& message) {
     message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FOptions.Contains(goTabs) ? DLGC_WANTTAB : 0);
     return;
   }
+  if (MessageSouris(message)) return;
   TCustomControl::WndProc(message);
 }
 

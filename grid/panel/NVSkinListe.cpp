@@ -86,9 +86,6 @@ TNVCustomSkinListe::TNVCustomSkinListe(TComponent* AOwner) : TNVCustomSkinPanel(
   FListe = CreerGrille();
   FListe->SetName(u"Liste");
   FListe->SetParent(this);
-  FListe->OnMouseDown = forms::TMouseEvent(this, &TNVCustomSkinListe::SourisEnfonceeGrille);
-  FListe->OnMouseMove = forms::TMouseMoveEvent(this, &TNVCustomSkinListe::SourisDeplaceeGrille);
-  FListe->OnMouseUp = forms::TMouseEvent(this, &TNVCustomSkinListe::SourisRelacheeGrille);
   FListe->AppliquerCouleursParDefaut();
   ApresJeuCouleurs();
 

@@ -92,6 +92,11 @@ using TOstraTerminerCreationProc = TDelegate<bool(TObject* sender)>;
 using TDragCreateEvent =
     TDelegate<bool(TObject* sender, const TListCoord& origin, TDragControlNorvane*& customDragCtrl)>;
 
+// The hover highlight: what a click on a cell would select, and the rectangle highlighted at a stage.
+using TSelectKindEvent = TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeCellSelectKind& kind)>;
+using TSelectCustomRectEvent = TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeCellSelectKind kind,
+                                              TypeSelectRectDrawing stage, forms::TRect& rect)>;
+
 class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   NV_OBJET(TNVCustomSkinListe, TNVCustomSkinPanel);
 
@@ -117,17 +122,27 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   virtual void ApresJeuCouleurs() {}
   // The grid's mouse, raised with the panel as sender: OnBeforeMouseDown, OnMouseDown,
   // OnMouseMove, OnMouseUp.
-  virtual void AvantMouseDown(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
-  virtual void NotifierMouseDown(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
-  virtual void NotifierMouseMove(forms::TShiftState AShift, int X, int Y);
-  virtual void NotifierMouseUp(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  void AvantMouseDown(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y) override;
+  void NotifierMouseDown(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y) override;
+  void NotifierMouseMove(forms::TShiftState AShift, int X, int Y) override;
+  void NotifierMouseUp(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y) override;
+  // ---- The grid's double click, title click, drag title and cell hints (NVSkinListeSouris.cpp)
+  void NotifierDblClick() override;
+  void CliquerTitre(int X, int Y) override;
+  String TitreGlisser(const TListCoord& AOrigine) override;
+  void RemplirHintCellule(forms::THintInfo& AHintInfo) override;
+  void TypeSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind& AGenre) override;
+  void RectSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind AGenre, TypeSelectRectDrawing AEtape,
+                           forms::TRect& ARect) override;
+  TSelectKindEvent OnSelectKind;
+  TSelectCustomRectEvent OnSelectCustomRect;
   // Whether a drag of rows may start from AOrigin (OnDragCreate; true without it).
-  virtual bool AutoriserCreationDrag(const TListCoord& AOrigin, TDragControlNorvane*& ACustomDragCtrl);
-  virtual void NotifierDragInfos(TDragControlNorvane* ADragInfos, int32_t AState, const TListCoord& AOrigin,
-                                 const TListCoord& ADestination);
+  bool AutoriserCreationDrag(const TListCoord& AOrigin, TDragControlNorvane*& ACustomDragCtrl) override;
+  void NotifierDragInfos(TDragControlNorvane* ADragInfos, int32_t AState, const TListCoord& AOrigin,
+                                 const TListCoord& ADestination) override;
   // OnDropInfos; the buttons' states follow when it is assigned.
-  virtual void NotifierDropInfos(TDragControlNorvane* ADragInfos, TDropTargetInfo ATargetInfo,
-                                 const TListCoord& AOrigin, const TListCoord& ADestination);
+  void NotifierDropInfos(TDragControlNorvane* ADragInfos, TDropTargetInfo ATargetInfo,
+                                 const TListCoord& AOrigin, const TListCoord& ADestination) override;
   // Opens a batch of changes: false when one is already open (batches do not
   // nest: the caller that got false must not close it).
   virtual bool BeginUpdate();
@@ -305,7 +320,7 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool RequeteCreation(const TListCoord& ACellule);
   bool RequeteModification(const TListCoord& ACellule);
   bool RequeteSuppression(const TListCoord& ACellule) override;
-  bool RequeteDeplacement(const TListCoord& ACellule);
+  bool RequeteDeplacement(const TListCoord& ACellule) override;
   // The creation row was validated: the owner's answer, false without handler.
   bool NotifierCreation();
   void NotifierModification();
@@ -316,14 +331,14 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool TerminerCreation();
   // Allowed by the options (goColMoving; in the spreadsheet mode both positions above 0); then
   // the owner's answer when it has a handler.
-  bool AutoriserDeplacementColonne(int32_t ACol, int32_t APosColDest);
-  void AutoriserChangerTailleColonne(int32_t ACol, bool& AAccept);
+  bool AutoriserDeplacementColonne(int32_t ACol, int32_t APosColDest) override;
+  void AutoriserChangerTailleColonne(int32_t ACol, bool& AAccept) override;
   // The selection changed: the grid paints at once, the counts' event, SurSelection and the
   // buttons' states.
   void NotifierSelection() override;
   // Rows were deleted: SurSuppression, then the buttons' states.
   void NotifierSuppression() override;
-  void NotifierRowMoved(int32_t ADe, int32_t AVers);
+  void NotifierRowMoved(int32_t ADe, int32_t AVers) override;
   // The hint of a title cell, empty without handler.
   String HintTitre(int32_t ACol, int32_t ARow);
 
@@ -540,10 +555,6 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool FParseurAutomatiqueAutorise = true;
   TMatchParse FResultatRechercheSaisie;
   // ==== end of selection and keyboard ====
-  // The grid's mouse events reach the panel's; a left click on a title sorts.
-  void SourisEnfonceeGrille(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
-  void SourisDeplaceeGrille(TObject* ASender, forms::TShiftState AShift, int X, int Y);
-  void SourisRelacheeGrille(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
   // The arrows of the sort keys in a title cell of the last title row.
   void PeindreIndicateursTri(int32_t ACol, int32_t ARow, const forms::TRect& ARect);
   // The articles of the data rows in display order (empty without data side).

@@ -1,5 +1,5 @@
 // The list panel's side of the grid's mouse and drag events: raised to the
-// owner with the panel as sender; a left click on a title runs the sort.
+// owner with the panel as sender.
 #include "grid/panel/NVSkinListe.h"
 
 using forms::TMouseButton;
@@ -35,26 +35,6 @@ void TNVCustomSkinListe::NotifierDropInfos(TDragControlNorvane* ADragInfos, TDro
   if (!OnDropInfos) return;
   OnDropInfos(this, ADragInfos, ATargetInfo, AOrigin, ADestination);
   MettreAJourEtatBoutons();
-}
-
-void TNVCustomSkinListe::SourisEnfonceeGrille(TObject*, TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  AvantMouseDown(AButton, AShift, X, Y);
-  NotifierMouseDown(AButton, AShift, X, Y);
-}
-
-void TNVCustomSkinListe::SourisDeplaceeGrille(TObject*, TShiftState AShift, int X, int Y) {
-  NotifierMouseMove(AShift, X, Y);
-}
-
-void TNVCustomSkinListe::SourisRelacheeGrille(TObject*, TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  NotifierMouseUp(AButton, AShift, X, Y);
-  // A left click on the title rows, neither sizing nor moving a column, sorts on the column there.
-  if (AButton != forms::mbLeft || FNombreTris <= 0 || FListe->GridState() != gsNormal) return;
-  TListDrawInfo info;
-  FListe->CalcDrawInfo(info);
-  if (Y >= info.FixedBoundaryY) return;
-  const String nom = NomColonneEnX(XNonDefile(X));
-  if (!nom.empty()) CliquerTitreTri(nom, X, Y);
 }
 
 // ---- Requests and notifications

@@ -35,4 +35,7 @@ struct FicheGrilleEssai : FicheGrilleEssaiDe<> {
   using FicheGrilleEssaiDe::FicheGrilleEssaiDe;
 };
 
+template <class TProprio>
+using FicheGrilleAvec = FicheGrilleEssaiDe<TProprio>;
+
 }  // namespace essai_grille

@@ -1,0 +1,519 @@
+// TNorvaneListe: the mouse. A press starts the sizing of a column or row on
+// its boundary, the move of a column or row from its title or fixed cell, or
+// selects the cell; moves draw the sizing and moving feedback and start the
+// drag of rows; the release applies the sizing or the move, opens the link of
+// a contact cell clicked with Ctrl and hands a title click to the sort keys.
+// A double click on a column boundary gives the column its optimal width.
+#include <algorithm>
+
+#include "foundation/system/OuvertureShell.h"
+#include "grid/core/NorvaneListe.h"
+#include "grid/core/TypeInfosCell.h"
+#include "platform/forms/core/FormsApplication.h"
+#include "platform/forms/core/Screen.h"
+#include "platform/forms/core/WinApi.h"
+
+using namespace forms;
+
+namespace {
+
+// An e-mail address as the address part of a "mailto:" link: every byte
+// outside the address characters is percent-encoded, so that a "?" or "&" held
+// by the data cannot add header fields (attachments, copies) to the message.
+String AdresseMailtoSouris(StringView adresse) {
+  static const char* const kHex = "0123456789ABCDEF";
+  const std::string utf8 = ToUtf8(adresse);
+  std::u16string r;
+  for (const unsigned char c : utf8) {
+    const bool garde = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' ||
+                       c == '.' || c == '-' || c == '_' || c == '~' || c == '+';
+    if (garde) {
+      r.push_back(static_cast<char16_t>(c));
+    } else {
+      r.push_back(u'%');
+      r.push_back(static_cast<char16_t>(kHex[c >> 4]));
+      r.push_back(static_cast<char16_t>(kHex[c & 15]));
+    }
+  }
+  return String(r);
+}
+
+bool EtatRedimensionnement(TListGridState e) { return e == gsRowSizing || e == gsColSizing; }
+bool EtatDeplacement(TListGridState e) { return e == gsRowMoving || e == gsColMoving; }
+
+// The move rule of an index when the entry F goes to T.
+int IndiceDeplace(int i, int de, int vers) {
+  if (i == de) return vers;
+  if (i >= std::min(de, vers) && i <= std::max(de, vers)) return vers < de ? i + 1 : i - 1;
+  return i;
+}
+
+}  // namespace
+
+// ---- Click tolerance
+
+bool TNorvaneListe::BougeEnX(int x) const {
+  return std::abs(x - FPointEnfoncement.X) >= GetSystemMetrics(SM_CXDOUBLECLK);
+}
+
+bool TNorvaneListe::BougeEnY(int y) const {
+  return std::abs(y - FPointEnfoncement.Y) >= GetSystemMetrics(SM_CYDOUBLECLK);
+}
+
+bool TNorvaneListe::ClicSurPlace(int x, int y) const {
+  return FPointEnfoncement.X >= 0 && FPointEnfoncement.Y >= 0 && !BougeEnX(x) && !BougeEnY(y);
+}
+
+bool TNorvaneListe::CurseurDansGrille() const {
+  const TPoint p = const_cast<TNorvaneListe*>(this)->ScreenToClient(GetCursorPos());
+  return p.X >= 0 && p.Y >= 0 && p.X < Width() && p.Y < Height();
+}
+
+// ---- Sizing hit test
+
+void TNorvaneListe::CalcSizingState(int x, int y, TListGridState& state, int& line, int& pos, int& ofs,
+                                    TListDrawInfo& info) {
+  if (!FOptions.Contains(goRowSizing) && !FOptions.Contains(goColSizing)) return;
+  info.GridExtentY = ClientHeight();
+  info.GridExtentX = ClientWidth();
+  // The title rows, the creation row excluded.
+  int basTitres = info.FixedBoundaryY;
+  if (FOstraOptions.Contains(AvecCreation) && FFixedRows > 0)
+    basTitres -= GetRowHeights(FFixedRows - 1) + info.HorzLineWidth;
+  if (x > 0 && x < info.RightAreaLeft && FOptions.Contains(goColSizing) && y < basTitres) {
+    int range = info.VertLineWidth, back = 0;
+    if (info.VertLineWidth < 10) {
+      range = 10;
+      back = (10 - info.VertLineWidth) / 2;
+    }
+    int debut = LeftCol(), fin = FColCount - 1, xx = info.FixedBoundaryX;
+    if (x <= info.FixedBoundaryX) {
+      debut = 0;
+      fin = LeftCol() - 1;
+      xx = 0;
+    }
+    for (int c = debut; c <= fin; ++c) {
+      const int bord = xx + GetColWidths(c);
+      bool touche = false;
+      int position = bord;
+      if (bord > info.RightAreaLeft) {
+        touche = info.RightAreaLeft - back <= x && x <= info.RightAreaLeft;
+        position = info.GridExtentX;
+      } else {
+        touche = bord - back <= x && x <= bord - back + range;
+      }
+      if (touche) {
+        bool permis = true;
+        if (FParente) FParente->AutoriserChangerTailleColonne(c, permis);
+        if (permis) {
+          state = gsColSizing;
+          line = c;
+          pos = position;
+          ofs = position - x;
+        }
+        return;
+      }
+      xx = bord + info.VertLineWidth;
+    }
+  } else if (y > info.FixedBoundaryY && FOptions.Contains(goRowSizing) && x < info.FixedBoundaryX) {
+    int range = info.HorzLineWidth, back = 0;
+    if (info.HorzLineWidth < 7) {
+      range = 7;
+      back = (7 - info.HorzLineWidth) / 2;
+    }
+    int yy = info.FixedBoundaryY;
+    for (int r = TopRow(); r < FRowCount; ++r) {
+      const int h = GetRowHeights(r);
+      yy += h;
+      if (yy > ClientHeight()) break;
+      if (yy - back <= y && y <= yy - back + range) {
+        state = gsRowSizing;
+        line = r;
+        pos = yy;
+        ofs = yy - y;
+        return;
+      }
+      if (h > 0) yy += info.HorzLineWidth;
+    }
+  }
+}
+
+// ---- Cells
+
+bool TNorvaneListe::InfosCellule(const TListCoord& cellule, TypeInfosCell& infos) {
+  IColonneAffichage* colonne = ColonneAffichage(cellule.X);
+  if (!colonne || !FParente || cellule.Y < FFixedRows || cellule.Y >= FRowCount) return false;
+  uint32_t numero = 0;
+  if (!FParente->NumeroArticleDeLigne(cellule.Y, numero)) return false;
+  TListOstraDrawState etat;
+  return colonne->GetInfosCell(numero, etat, infos);
+}
+
+bool TNorvaneListe::ClicSurCellule(const TListCoord& cellule, TShiftState shift) {
+  // The fixed area selects nothing; a data cell takes the selection's click rules.
+  if (cellule.X < 0) return false;
+  if (!SelectionnerAuClic(cellule, shift)) return false;
+  Invalidate();
+  return true;
+}
+
+void TNorvaneListe::OuvrirLienCellule(const TListCoord& cellule) {
+  TypeInfosCell infos;
+  if (!InfosCellule(cellule, infos) || infos.Texte().empty()) return;
+  if (infos.DrawCell() == dwMail) {
+    // Only through the link opener, which takes web and mail links alone.
+    OuvrirLienInternet(u"mailto:" + AdresseMailtoSouris(infos.Texte()));
+  } else if (infos.DrawCell() == dwLink) {
+    if (infos.LinkProc()) {
+      uint32_t numero = 0;
+      if (FParente) FParente->NumeroArticleDeLigne(cellule.Y, numero);
+      infos.LinkProc()(numero, infos.Texte());
+    } else {
+      OuvrirLienInternet(infos.Texte());
+    }
+  }
+}
+
+// ---- Mouse down
+
+void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // A search showing without text closes at the first click.
+  if (FParente && FParente->RechercheVisible() && FParente->TexteRecherche().empty()) {
+    FParente->RelancerOuFermerRecherche(false, false);
+    return;
+  }
+  if (FParente) FParente->AvantMouseDown(button, shift, x, y);
+  FDeplacementSuivi = false;
+  FRedimensionnementSuivi = false;
+  if (FEditionEnCours) {
+    if (CanFocus()) SetFocus();
+    return;
+  }
+  ReinitialiserRechercheSaisie();
+  FDerniereCelluleGlissee = TListCoord{-1, -1};
+  FPointEnfoncement = TPoint{x, y};
+  if (CanFocus()) SetFocus();
+  FActionsEnCours = 0;
+  if (button == mbLeft) {
+    TListDrawInfo info;
+    CalcDrawInfo(info);
+    TListGridState etat = gsNormal;
+    CalcSizingState(x, y, etat, FSizingLine, FSizingPos, FSizingOfs, info);
+    if (etat != gsNormal) {
+      FGridState = etat;
+      return;
+    }
+    const TListCoord cellule = CalcCoordFromPoint(x, y, info);
+    if (cellule.Y < 0 || y > info.GridBoundaryY) return;
+    if (ClicSurCellule(cellule, shift)) {
+      if (FOstraOptions.Contains(AvecDragDrop))
+        FActionsEnCours = kActionGlisser;
+      else if (FOstraOptions.Contains(AvecSuppression))
+        FActionsEnCours = kActionSuppression;
+    } else {
+      // The band moved: the cell's row across the grid, or its column down the grid, with its line.
+      auto demarrer = [&](TListGridState etat, int origine) {
+        FGridState = etat;
+        FMoveOrigin = FMovePos = origine;
+        Update();
+        FBandeDeplacee = CellRect(cellule.X, cellule.Y, true);
+        if (etat == gsRowMoving) {
+          FBandeDeplacee = TRect{0, FBandeDeplacee.Top, Width(), FBandeDeplacee.Bottom + info.HorzLineWidth};
+        } else {
+          FBandeDeplacee = TRect{FBandeDeplacee.Left, 0, FBandeDeplacee.Right + info.VertLineWidth, Height()};
+        }
+      };
+      if (cellule.X < FFixedCols && cellule.Y >= FFixedRows && FOptions.Contains(goRowMoving))
+        demarrer(gsRowMoving, cellule.Y);
+      if (cellule.Y < FFixedRows && cellule.X >= FFixedCols && FOptions.Contains(goColMoving) &&
+          (!FParente || FParente->AutoriserDeplacementColonne(cellule.X, cellule.X)))
+        demarrer(gsColMoving, cellule.X);
+    }
+  }
+  if (CanFocus()) SetFocus();
+  try {
+    if (FParente) FParente->NotifierMouseDown(button, shift, x, y);
+  } catch (...) {
+    // The owner's handling of a press never stops the grid's.
+  }
+}
+
+// ---- Mouse move
+
+void TNorvaneListe::MouseMove(TShiftState shift, int x, int y) {
+  if (CurrentDragObject()) return;
+  const bool gauche = shift.Contains(ssLeft);
+  if (EtatRedimensionnement(FGridState)) {
+    const bool ligne = FGridState == gsRowSizing;
+    if ((ligne ? BougeEnY(y) : BougeEnX(x)) || FRedimensionnementSuivi) {
+      FRedimensionnementSuivi = true;
+      FSizingPos = ligne ? y : x;
+      DessinerRedimensionnement();
+    }
+  } else if (EtatDeplacement(FGridState)) {
+    const bool ligne = FGridState == gsRowMoving;
+    const TListCoord cellule =
+        MouseCoord(std::clamp(x, 0, std::max(0, ClientWidth() - 1)), std::clamp(y, 0, std::max(0, ClientHeight() - 1)));
+    // Rows move by the row-moving option alone; the owner is asked for columns.
+    const bool permis = ligne || !FParente || FParente->AutoriserDeplacementColonne(FMoveOrigin, cellule.X);
+    const int cible = ligne ? cellule.Y : cellule.X;
+    if (permis && cible >= 0) {
+      const int t = ligne ? std::max(cible, FFixedRows) : std::max(cible, FFixedCols);
+      if (t == FMovePos) {
+        if (!FDeplacementSuivi && FPointEnfoncement.X >= 0 && (ligne ? BougeEnY(y) : BougeEnX(x))) {
+          FDeplacementSuivi = true;
+          DessinerDeplacement();
+        }
+      } else {
+        FDeplacementSuivi = true;
+        FMovePos = t;
+        DessinerDeplacement();
+      }
+    }
+  } else if (FGridState == gsNormal) {
+    if (gauche && FPointEnfoncement.X >= 0 && !ClicSurPlace(x, y) && !FOptions.Contains(goRangeSelect)) {
+      DemarrerGlisser();
+      if (CurrentDragObject()) return;
+    }
+    // Contact cells: the hand while Ctrl is held.
+    const TListCoord cellule = MouseCoord(x, y);
+    TypeInfosCell infos;
+    if (cellule.X >= 0 && cellule.Y >= FFixedRows && InfosCellule(cellule, infos) &&
+        (infos.DrawCell() == dwMail || infos.DrawCell() == dwLink))
+      SetCursor(shift.Contains(ssCtrl) ? crHandPoint : crDefault);
+    else if (Cursor() == crHandPoint)
+      SetCursor(crDefault);
+  }
+  if (FParente) FParente->NotifierMouseMove(shift, x, y);
+  SurvolerCellule(shift, x, y);
+}
+
+// ---- Feedback, drawn on the window; the next presentation of the bitmap erases it
+
+void TNorvaneListe::DessinerRedimensionnement() {
+  RestaurerFenetre();
+  TCanvas& c = Canvas();
+  TListDrawInfo info;
+  CalcDrawInfo(info);
+  c.Brush().Style = bsSolid;
+  c.Brush().Color = FCouleurCadre;
+  if (FGridState == gsRowSizing) {
+    const int epaisseur = std::max(1, static_cast<int>(2 * FRatioHauteur + 0.5));
+    c.FillRect(TRect{0, FSizingPos, info.GridBoundaryX, FSizingPos + epaisseur});
+  } else {
+    c.FillRect(TRect{FSizingPos - 1, 0, FSizingPos + 1, ClientHeight()});
+  }
+}
+
+void TNorvaneListe::DessinerDeplacement() {
+  RestaurerFenetre();
+  TCanvas& c = Canvas();
+  TRect cible = FBandeDeplacee;
+  if (FGridState == gsRowMoving) {
+    const TRect r = CellRect(0, FMovePos, true);
+    cible = TRect::Bounds(0, r.Top, FBandeDeplacee.Width(), FBandeDeplacee.Height());
+  } else {
+    const TRect r = CellRect(FMovePos, 0, true);
+    cible = TRect::Bounds(r.Left, 0, FBandeDeplacee.Width(), FBandeDeplacee.Height());
+  }
+  c.CopyRect(cible, FBitmap->Canvas(), FBandeDeplacee);
+  c.Brush().Style = bsSolid;
+  c.Brush().Color = FCouleurCadre;
+  c.FrameRect(cible);
+}
+
+// ---- Mouse up
+
+void TNorvaneListe::AppliquerRedimensionnement(const TListDrawInfo& info) {
+  if (FGridState == gsColSizing) {
+    int bord = 0;
+    if (FSizingLine < FFixedCols) {
+      for (int c = 0; c < FSizingLine; ++c) bord += GetColWidths(c) + info.VertLineWidth;
+    } else {
+      bord = info.FixedBoundaryX;
+      for (int c = LeftCol(); c < FSizingLine; ++c) bord += GetColWidths(c) + info.VertLineWidth;
+    }
+    const int largeur = FSizingPos - bord;
+    if (largeur > 1) SetColWidths(FSizingLine, largeur);
+  } else {
+    int haut = info.FixedBoundaryY;
+    for (int r = TopRow(); r < FSizingLine; ++r) {
+      const int h = GetRowHeights(r);
+      if (h > 0) haut += h + info.HorzLineWidth;
+    }
+    const int hauteur = FSizingPos - haut;
+    if (hauteur > 1) SetRowHeights(FSizingLine, hauteur);
+  }
+}
+
+void TNorvaneListe::AppliquerDeplacement() {
+  const int de = FMoveOrigin, vers = FMovePos;
+  if (FGridState == gsColMoving) {
+    DeplacerEtendue(FColWidths, de + 1, vers + 1);
+    MoveCurrent(IndiceDeplace(FCurrent.X, de, vers), FCurrent.Y, true);
+    ColonneDeplacee(de, vers);
+  } else {
+    if (NombreEtendues(FRowHeights) > 0) {
+      DeplacerEtendue(FRowHeights, de + 1, vers + 1);
+      RowHeightsChanged();
+    }
+    MoveCurrent(FCurrent.X, IndiceDeplace(FCurrent.Y, de, vers), true);
+    RowMoved(de, vers);
+  }
+  Repaint();
+}
+
+void TNorvaneListe::RowMoved(int fromIndex, int toIndex) {
+  Invalidate();
+  if (FParente) FParente->NotifierRowMoved(fromIndex, toIndex);
+}
+
+void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  bool titrePermis = !(EtatRedimensionnement(FGridState) || (EtatDeplacement(FGridState) && FDeplacementSuivi));
+  const bool clic = ClicSurPlace(x, y);
+  // Whether the release reaches the owner's OnMouseUp (the early exits do not).
+  auto corps = [&]() -> bool {
+    if (FParente && FParente->ModeTableur()) return false;
+    if (EtatRedimensionnement(FGridState)) {
+      TListDrawInfo info;
+      CalcDrawInfo(info);
+      // A sizing whose line was never drawn changes nothing.
+      if (FPointEnfoncement.X < 0 || !FRedimensionnementSuivi) return false;
+      AppliquerRedimensionnement(info);
+      return true;
+    }
+    if (EtatDeplacement(FGridState)) {
+      if (FMoveOrigin != FMovePos) AppliquerDeplacement();
+      return true;
+    }
+    if (FGridState == gsNormal) {
+      const TListCoord cellule = MouseCoord(x, y);
+      if (FDebutGlisser) return false;
+      if (Dragging()) {
+        EndDrag(true);
+        return false;
+      }
+      if (button == mbLeft && shift.Contains(ssCtrl) && cellule.X >= 0 && cellule.Y >= 0)
+        OuvrirLienCellule(cellule);
+    }
+    return true;
+  };
+  auto fin = [&]() {
+    FIgnorerMouseUp = false;
+    FGridState = gsNormal;
+    FPointEnfoncement = TPoint{-1, -1};
+    FCelluleSurvol = TListCoord{-1, -1};
+  };
+  try {
+    if (corps() && !FIgnorerMouseUp && FParente) FParente->NotifierMouseUp(button, shift, x, y);
+  } catch (...) {
+    fin();
+    throw;
+  }
+  fin();
+  // A click in place on the title rows sorts on the column there.
+  if (titrePermis && button == mbLeft && clic && FParente && FParente->NombreTris() > 0) {
+    TListDrawInfo info;
+    CalcDrawInfo(info);
+    int bas = info.FixedBoundaryY - info.HorzLineWidth;
+    if (FOstraOptions.Contains(AvecCreation) && FFixedRows > 0)
+      bas -= GetRowHeights(FFixedRows - 1) + info.HorzLineWidth;
+    if (y <= bas) FParente->CliquerTitre(x, y);
+  }
+}
+
+// ---- Optimal width
+
+void TNorvaneListe::LargeurOptimaleColonne(int col, bool notifier) {
+  if (col < 0 || col >= FColCount) return;
+  int largeur = 0;
+  TCanvas* c = GetCanvasCourant();
+  AppliquerPoliceTitre();
+  for (int r = 0; r < FRowCount; ++r) {
+    if (r == FFixedRows) AppliquerPolice();
+    String texte;
+    if (!TexteCellule(TListCoord{col, r}, texte)) return;
+    largeur = std::max(largeur, c->TextWidth(texte));
+  }
+  largeur = std::max(largeur + 2 * Echelle(4) + 2, FDefaultMinColWidth);
+  SetColWidths(col, largeur);
+  if (notifier) Invalidate();
+}
+
+// ---- Messages
+
+bool TNorvaneListe::MessageSouris(TMessage& message) {
+  switch (message.Msg) {
+    case WM_LBUTTONDBLCLK:
+      TCustomControl::WndProc(message);
+      // A double click on a column boundary: the column takes its optimal width, and the
+      // release that follows is not the owner's.
+      if (FGridState == gsColSizing) {
+        FIgnorerMouseUp = true;
+        PostMessage(Handle(), kMsgLargeurOptimale, message.WParam, message.LParam);
+      }
+      if (FParente) FParente->NotifierDblClick();
+      return true;
+    case kMsgLargeurOptimale:
+      LargeurOptimaleColonne(FSizingLine, true);
+      return true;
+    case kMsgSortieGlisser: {
+      FSortieGlisser = true;
+      bool accepte = false;
+      try {
+        if (FDragObject) DragOver(FDragObject, 0, 0, dsDragLeave, accepte);
+      } catch (...) {
+        FSortieGlisser = false;
+        throw;
+      }
+      FSortieGlisser = false;
+      return true;
+    }
+    case WM_KEYDOWN:
+      // Ctrl frames the cell under the pointer; the keys go on to the keyboard's handling.
+      if (message.WParam == VK_CONTROL) CadrerCelluleSousPointeur();
+      return false;
+    case WM_KEYUP:
+      // Any key released takes the Ctrl frame away.
+      if (FEtatSurvol & kSurvolCadreCtrl) {
+        FEtatSurvol &= static_cast<uint8_t>(~kSurvolCadreCtrl);
+        FOverlay = false;
+        RestaurerFenetre();
+      }
+      return false;
+    case WM_SETCURSOR: {
+      FEtatCurseur = FGridState;
+      if (LoWord(static_cast<uintptr_t>(message.LParam)) != HTCLIENT) return false;
+      if (FGridState == gsNormal) {
+        const TPoint p = ScreenToClient(GetCursorPos());
+        TListDrawInfo info;
+        CalcDrawInfo(info);
+        int l = 0, pos = 0, ofs = 0;
+        TListGridState etat = gsNormal;
+        CalcSizingState(p.X, p.Y, etat, l, pos, ofs, info);
+        FEtatCurseur = etat;
+      }
+      if (FEtatCurseur == gsRowSizing || FEtatCurseur == gsColSizing) {
+        ::SetCursor(Screen()->Cursors(FEtatCurseur == gsRowSizing ? crVSplit : crHSplit));
+        message.Result = 1;
+        return true;
+      }
+      return false;
+    }
+    case CM_HINTSHOW:
+      TCustomControl::WndProc(message);
+      AfficherHint(message);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TNorvaneListe::AfficherHint(TMessage& message) {
+  auto* hint = reinterpret_cast<THintInfo*>(message.LParam);
+  if (!hint || Dragging()) return;
+  hint->HintStr = TexteZoneHint(hint->CursorPos);
+  if (hint->HintStr.empty() && !EtatRedimensionnement(FGridState) && !EtatDeplacement(FGridState) && FParente)
+    FParente->RemplirHintCellule(*hint);
+  hint->ReshowTimeout = hint->HintStr.empty() ? 0 : 400;
+}

@@ -1,0 +1,143 @@
+// TNorvaneListe: the hover feedback. While the pointer moves without a
+// button, the grid shows what a click would select (the row, the column or
+// the cell, with the row's left-column cell), and while Ctrl is held a frame
+// around the cell under the pointer. The overlays are drawn on the window over
+// the image of the last painting and erased by copying that image back.
+#include "drawing/painting/NVDrawShapes.h"
+#include "grid/core/NorvaneListe.h"
+#include "platform/forms/core/WinApi.h"
+
+using namespace forms;
+
+TColor TNorvaneListe::CouleurSurvol() {
+  if (FOstraOptions.Contains(SansSelection)) return 0x776E6B;
+  return Focused() || FEditionEnCours ? ColorToRGB(clHighlight) : 0x776E6B;
+}
+
+void TNorvaneListe::MarquerOverlay() {
+  FOverlay = true;
+  DefinirTimer(kTimerSurvol, 150);
+}
+
+void TNorvaneListe::EffacerOverlays() {
+  if (!FOverlay) return;
+  FOverlay = false;
+  RestaurerFenetre();
+}
+
+void TNorvaneListe::ReinitialiserSurvol() {
+  FEtatSurvol = 0;
+  FCelluleSurvol = TListCoord{-1, -1};
+  ArreterTimer(kTimerSurvol);
+}
+
+void TNorvaneListe::RemplirSurvol(const TRect& rect) {
+  const TColor c = CouleurSurvol();
+  DrawTranslucentRect(Canvas(), 30, rect, clNone, c);
+}
+
+TRect TNorvaneListe::RectColonneGauche(int row) {
+  const int col = FFixedCols > 0 ? FFixedCols - 1 : LeftCol();
+  TRect r = CellRect(col, row, true);
+  r.Left = 0;
+  return r;
+}
+
+void TNorvaneListe::CadreCelluleCtrl() {
+  if (FCelluleSurvol.X <= 0 || FCelluleSurvol.Y < FFixedRows) return;
+  FOverlay = true;
+  EffacerOverlays();
+  TRect r = CellRect(FCelluleSurvol.X, FCelluleSurvol.Y, true);
+  TCanvas& c = Canvas();
+  c.Brush().Style = bsSolid;
+  c.Brush().Color = CouleurSurvol();
+  for (int i = 0; i < 2; ++i) {
+    c.FrameRect(r);
+    r = TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+  }
+  FEtatSurvol = kSurvolCadreCtrl;
+  MarquerOverlay();
+}
+
+bool TNorvaneListe::CadrerCelluleSousPointeur() {
+  if (FEtatSurvol & kSurvolCadreCtrl) return false;
+  const TPoint p = ScreenToClient(GetCursorPos());
+  const TListCoord cellule = MouseCoord(p.X, p.Y);
+  if (cellule.X < 0 || cellule.Y < 0) return false;
+  FCelluleSurvol = cellule;
+  CadreCelluleCtrl();
+  return (FEtatSurvol & kSurvolCadreCtrl) != 0;
+}
+
+void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
+  if (FEditionEnCours) return;
+  const bool redimensionne = FGridState == gsRowSizing || FGridState == gsColSizing;
+  const bool deplace = FGridState == gsRowMoving || FGridState == gsColMoving;
+  if (shift.Contains(ssLeft) || shift.Contains(ssRight) || shift.Contains(ssMiddle)) {
+    if (!redimensionne && !deplace) EffacerOverlays();
+    return;
+  }
+  TListDrawInfo info;
+  CalcDrawInfo(info);
+  {
+    TListGridState etat = gsNormal;
+    int l = 0, pos = 0, ofs = 0;
+    TListDrawInfo infoFrontiere = info;
+    CalcSizingState(x, y, etat, l, pos, ofs, infoFrontiere);
+    if (etat != gsNormal && !redimensionne) {
+      EffacerOverlays();
+      return;
+    }
+  }
+  const TListCoord cellule = CalcCoordFromPoint(x, y, info);
+  // Within the same cell nothing is redrawn.
+  if (cellule == FCelluleSurvol && !shift.Contains(ssCtrl) && FEtatSurvol != 0) return;
+  FCelluleSurvol = cellule;
+  if (shift.Contains(ssCtrl)) {
+    if (!redimensionne && !deplace) CadreCelluleCtrl();
+    return;
+  }
+  if (redimensionne || deplace) {
+    ReinitialiserSurvol();
+    return;
+  }
+  const uint8_t avant = FEtatSurvol;
+  uint8_t voulu = 0;
+  const int limiteTitres = FOstraOptions.Contains(AvecCreation) ? FFixedRows - 1 : FFixedRows;
+  if (cellule.X >= 0 && cellule.Y >= limiteTitres) {
+    TypeCellSelectKind genre = FOptions.Contains(goCellSelect) ? ctkCell : ctkRow;
+    if (FParente) FParente->TypeSelectionSurvol(cellule.X, cellule.Y, genre);
+    if (genre != ctkNoSelection) voulu |= kSurvolSelection;
+    if (voulu) {
+      EffacerOverlays();
+      if (cellule.Y >= FFixedRows) {
+        TRect r = CellRect(cellule.X, cellule.Y, true);
+        r.Right += info.VertLineWidth;
+        r.Bottom = std::min(r.Bottom + info.HorzLineWidth, info.GridExtentY);
+        TRect h = r;
+        if (genre == ctkRow)
+          h = TRect{0, r.Top, info.GridExtentX, r.Bottom};
+        else if (genre == ctkCol)
+          h = TRect{r.Left, 0, r.Right, info.GridExtentY};
+        if (FParente) FParente->RectSelectionSurvol(cellule.X, cellule.Y, genre, srdCellOverlay, h);
+        if (h.IsEmpty()) {
+          voulu &= static_cast<uint8_t>(~kSurvolSelection);
+        } else {
+          RemplirSurvol(h);
+          if (h.Left > 0 && genre != ctkCol) {
+            TRect g = RectColonneGauche(cellule.Y);
+            g.Top = h.Top;
+            g.Bottom = h.Bottom;
+            if (FParente) FParente->RectSelectionSurvol(cellule.X, cellule.Y, genre, srdLeftColOverlay, g);
+            if (!g.IsEmpty()) RemplirSurvol(g);
+          }
+        }
+      }
+    }
+  }
+  FEtatSurvol = voulu;
+  if (voulu)
+    MarquerOverlay();
+  else if (avant)
+    EffacerOverlays();
+}

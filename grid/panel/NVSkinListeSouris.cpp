@@ -1,0 +1,126 @@
+// The list panel's side of the grid's mouse: the double click raised to the
+// owner, a click on a title handed to the sort keys, the title of a drag of
+// rows, and the hint of a title or data cell: a data cell's text shows only
+// when it does not fit its cell; a contact cell shows its link and how to
+// follow it. The owner may choose what the hover highlight covers.
+#include "drawing/html/NVHTMLUtils.h"
+#include "grid/core/TypeInfosCell.h"
+#include "grid/panel/NVSkinListe.h"
+#include "platform/forms/core/FormsApplication.h"
+
+using forms::THintInfo;
+using forms::TRect;
+
+NV_RESOURCESTRING(SHintRedimensionnerColonne, u"Double-cliquer pour redimensionner automatiquement la colonne");
+NV_RESOURCESTRING(SHintLienCtrl, u"Maintenir la touche ctrl enfoncée, et cliquer pour naviguer");
+
+namespace {
+
+// A hint text as HTML: the text's own HTML, or the plain text converted, in the style asked.
+String HintHtmlSouris(StringView texte, bool html, bool gras) {
+  int largeur = 0;
+  String corps = html ? RetirerMarqueurHtml(texte, largeur, 0) : TextToHtml(texte);
+  if (gras) corps = u"<b>" + corps + u"</b>";
+  return AjouterMarqueurHtml(corps, largeur);
+}
+
+// A link and, below it, how to follow it.
+String HintLienSouris(StringView lien, forms::TColor couleur, bool souligne) {
+  int largeur = 0;
+  const String texte = EstTexteHtml(lien) ? RetirerMarqueurHtml(lien, largeur, 0) : String(lien);
+  String style = u"color:" + ColorToHtml(couleur);
+  if (souligne) style += u";text-decoration:underline";
+  return AjouterMarqueurHtml(u"<span style=\"" + style + u"\">" + TextToHtml(texte) + u"</span>", 0) +
+         u"<br /><span style=\"font-style:italic\">" + LoadResString(SHintLienCtrl) + u"</span>";
+}
+
+}  // namespace
+
+void TNVCustomSkinListe::NotifierDblClick() { DblClick(); }
+
+void TNVCustomSkinListe::TypeSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind& AGenre) {
+  if (OnSelectKind) OnSelectKind(this, ACol, ARow, AGenre);
+}
+
+void TNVCustomSkinListe::RectSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind AGenre,
+                                             TypeSelectRectDrawing AEtape, TRect& ARect) {
+  if (OnSelectCustomRect) OnSelectCustomRect(this, ACol, ARow, AGenre, AEtape, ARect);
+}
+
+void TNVCustomSkinListe::CliquerTitre(int X, int Y) {
+  const String nom = NomColonneEnX(XNonDefile(X));
+  if (!nom.empty()) CliquerTitreTri(nom, X, Y);
+}
+
+String TNVCustomSkinListe::TitreGlisser(const TListCoord& AOrigine) {
+  return OnDragTitle ? OnDragTitle(this, AOrigine.X, AOrigine.Y) : String();
+}
+
+void TNVCustomSkinListe::RemplirHintCellule(THintInfo& AHintInfo) {
+  AHintInfo.HintStr.clear();
+  const TListCoord cellule = FListe->MouseCoord(AHintInfo.CursorPos.X, AHintInfo.CursorPos.Y);
+  if (cellule.X < 0 || cellule.Y < 0) return;
+  const int fixes = FListe->FixedRows();
+  const int ligne = cellule.Y - fixes + 1;
+  FListe->AppliquerPolice();
+  const int limiteTitres = FListe->OstraOptions().Contains(AvecCreation) ? fixes - 1 : fixes;
+  if (fixes > 0 && cellule.Y < limiteTitres) {
+    if (FListe->Options().Contains(goColSizing) && FListe->EtatCurseur() == gsColSizing) {
+      AHintInfo.HintStr = HintHtmlSouris(LoadResString(SHintRedimensionnerColonne), false, false);
+    } else if (FShowHintTitre) {
+      String texte = HintTitre(cellule.X, cellule.Y);
+      if (texte.empty())
+        if (TAbstractInfoColonneBase* colonne = FListe->GetColonne(cellule.X)) texte = colonne->HintCelluleTitre();
+      if (!texte.empty()) AHintInfo.HintStr = HintHtmlSouris(texte, EstTexteHtml(texte), false);
+    }
+    return;
+  }
+  if (ligne <= 0) return;
+  TAbstractInfoColonneBase* colonne = FListe->GetColonne(cellule.X);
+  const String nom = colonne ? colonne->Nom : FListe->NomColonneAffichee(cellule.X + 1);
+  TListDrawInfo info;
+  FListe->CalcDrawInfo(info);
+  TRect rect = FListe->CellRect(cellule.X, cellule.Y, false);
+  rect.Right = std::min(rect.Right, info.GridExtentX);
+  const int marge = FListe->Echelle(4);
+  const int place = rect.Width() - marge;
+  int supplement = 0;
+  bool force = false;
+  String hint;
+  if (SurAccederHint) hint = SurAccederHint(this, cellule.X + 1, ligne, nom, supplement);
+  if (hint.empty()) {
+    TypeInfosCell infos;
+    if (FListe->InfosCellule(cellule, infos)) {
+      hint = infos.ToHint();
+      if (!hint.empty() && (infos.DrawCell() == dwMail || infos.DrawCell() == dwLink)) {
+        AHintInfo.HintStr = HintLienSouris(hint, infos.FontColor(), infos.FontStyle().Contains(forms::fsUnderline));
+        return;
+      }
+    }
+  }
+  if (SurForcerHint) force = SurForcerHint(this, ligne, nom);
+  forms::TCanvas& canevas = *FListe->GetCanvasCourant();
+  if (hint.empty()) {
+    FListe->TexteCellule(cellule, hint);
+    if (place < canevas.TextWidth(hint)) force = true;
+  }
+  if (Trim(hint).empty()) return;
+  if (EstTexteHtml(hint)) {
+    int largeurHtml = 0;
+    const String corps = RetirerMarqueurHtml(hint, largeurHtml, 0);
+    if (!force) {
+      int hauteur = 0;
+      if (largeurHtml > 0 && place < largeurHtml)
+        force = true;
+      else
+        force = !FListe->MesurerHtml(place, corps, hauteur) || rect.Height() < hauteur;
+    }
+    if (force) AHintInfo.HintStr = HintHtmlSouris(hint, true, false);
+    return;
+  }
+  if (!force) {
+    const int largeur = canevas.TextWidth(hint);
+    force = place < largeur + supplement;
+  }
+  if (force) AHintInfo.HintStr = HintHtmlSouris(hint, false, false);
+}
