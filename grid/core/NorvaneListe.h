@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "drawing/glyphs/NVArdelFontCombinaisons.h"
-#include "grid/core/DragControlNorvane.h"
+#include "controls/waiting/NVDragControlNorvane.h"
 #include "foundation/containers/GenericsEnsemble.h"
 #include "grid/core/ColonneAffichage.h"
 #include "grid/core/InterfaceurListe.h"
@@ -507,7 +507,7 @@ class TNorvaneListe : public forms::TCustomControl {
   bool FIgnorerMouseUp = false;
   TListGridState FEtatCurseur = gsNormal;
   TDragControlNorvane* FDragObject = nullptr;
-  // The drag object the grid made, kept until the next drag (the drag manager ends with it).
+  // The drag object the grid made, until the drag manager takes it (it frees it when the drag ends).
   std::unique_ptr<TDragControlNorvane> FDragPossede;
   TListCoord FCelluleSourceGlisser{-1, -1};
   TListCoord FCelluleDepot{-1, -1};

@@ -31,7 +31,7 @@ void TNorvaneListe::DemarrerGlisser() {
     else
       TexteCellule(source, titre);
   }
-  drag->Titre = titre;
+  drag->Title = titre;
   TDragControlNorvane* perso = nullptr;
   const bool permis = !FParente || FParente->AutoriserCreationDrag(source, perso);
   if (permis && !titre.empty()) {
@@ -56,6 +56,8 @@ void TNorvaneListe::DoStartDrag(TDragObject*& dragObject) {
   }
   TCustomControl::DoStartDrag(dragObject);
   dragObject = FDragObject;
+  // The drag manager frees the lists' drag objects when the drag ends.
+  if (FDragPossede.get() == FDragObject) static_cast<void>(FDragPossede.release());
   DefinirTimer(kTimerDefilementGlisser, 250);
   FDebutGlisser = false;
   if (!CurseurDansGrille()) PostMessage(Handle(), kMsgSortieGlisser, 0, 0);
@@ -102,7 +104,7 @@ void TNorvaneListe::DragOver(TObject* source, int x, int y, TDragState state, bo
   accept = drag->AcceptDrag();
   RestaurerFenetre();
   if (state != dsDragLeave) {
-    const TDragAction action = drag->DragAction();
+    const TDragAction action = drag->LookDragAction();
     if (action == dlaChangerPosition ||
         (drag->AcceptDrag() && (action == dlaDeplacement || action == dlaInsererDedans))) {
       if (drag->OverlayRect.IsEmpty()) {
@@ -128,7 +130,7 @@ void TNorvaneListe::DragOver(TObject* source, int x, int y, TDragState state, bo
 void TNorvaneListe::DragDrop(TObject* source, int x, int y) {
   TCustomControl::DragDrop(source, x, y);
   auto* drag = dynamic_cast<TDragControlNorvane*>(source);
-  if (drag && drag->Dropped && drag->AcceptDrag() && drag->DragAction() != dlaSuppression && drag->Control() != this)
+  if (drag && drag->Dropped && drag->AcceptDrag() && drag->LookDragAction() != dlaSuppression && drag->Control() != this)
     SignalerDepot(drag, dtiReceiveDrop);
 }
 
@@ -161,7 +163,7 @@ void TNorvaneListe::DoEndDrag(TObject* target, int x, int y) {
     return;
   }
   if (drag->Dropped && cible) {
-    if (cible == this && (drag->DragAction() == dlaChangerPosition || drag->DragAction() == dlaInsererDedans))
+    if (cible == this && (drag->LookDragAction() == dlaChangerPosition || drag->LookDragAction() == dlaInsererDedans))
       SignalerDepot(drag, dtiExchangePos);
     else if (cible != this)
       SignalerDepot(drag, dtiOuterDrop);

@@ -134,6 +134,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void TypeSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind& AGenre) override;
   void RectSelectionSurvol(int32_t ACol, int32_t ARow, TypeCellSelectKind AGenre, TypeSelectRectDrawing AEtape,
                            forms::TRect& ARect) override;
+  // What a click on a cell selects (the hover asks it, and select-all in cell mode); ctkCell
+  // without handler.
   TSelectKindEvent OnSelectKind;
   TSelectCustomRectEvent OnSelectCustomRect;
   // Whether a drag of rows may start from AOrigin (OnDragCreate; true without it).
@@ -419,8 +421,6 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void SetParseurAutomatiqueAutorise(bool AValeur) { FParseurAutomatiqueAutorise = AValeur; }
   // How the built-in matcher answered the last typed text.
   const TMatchParse& ResultatRechercheSaisie() const { return FResultatRechercheSaisie; }
-  // What a cell click selects in cell mode (select-all asks it too); ctkCell without handler.
-  TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeCellSelectKind& genre)> OnSelectKind;
   // ==== end of selection and keyboard ====
 
   // ---- Events. Those named as a question of the grid the panel answers

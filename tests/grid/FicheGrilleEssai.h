@@ -35,7 +35,4 @@ struct FicheGrilleEssai : FicheGrilleEssaiDe<> {
   using FicheGrilleEssaiDe::FicheGrilleEssaiDe;
 };
 
-template <class TProprio>
-using FicheGrilleAvec = FicheGrilleEssaiDe<TProprio>;
-
 }  // namespace essai_grille

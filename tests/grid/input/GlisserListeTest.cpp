@@ -43,10 +43,10 @@ struct TCibleGlisser {
 };
 
 // A grid of 400 x 200 with deletion by dragging, on a form of 600 x 320; a panel beside it takes drops.
-struct FicheGlisserListe : essai_grille::FicheGrilleAvec<TProprietaireGlisser> {
+struct FicheGlisserListe : essai_grille::FicheGrilleEssaiDe<TProprietaireGlisser> {
   forms::TPanel* voisin = nullptr;
   TCibleGlisser cible;
-  FicheGlisserListe() : FicheGrilleAvec(8, 20) {
+  FicheGlisserListe() : FicheGrilleEssaiDe(8, 20) {
     fiche->SetBounds(100, 100, 600, 320);
     grille->SetBounds(0, 0, 400, 200);
     grille->InitialiserLignes(8, 0, 0);
@@ -101,7 +101,7 @@ TEST(GlisserListe, RelacherHorsDeLaListeSupprime) {
   FicheGlisserListe f;
   ASSERT_TRUE(f.PresserEtAller(300, 260));
   ASSERT_NE(f.grille->DragObject(), nullptr);
-  EXPECT_EQ(f.grille->DragObject()->Titre, u"2 lignes");
+  EXPECT_EQ(f.grille->DragObject()->Title, u"2 lignes");
   EXPECT_EQ(f.grille->DragObject()->DefaultAction(), dlaSuppression);
   EXPECT_EQ(f.grille->CelluleSourceGlisser().Y, 2);
   f.Relacher(300, 260);

@@ -55,7 +55,7 @@ class LiensListe : public essai_support::LiensOuvertsEssai {
  protected:
   void SetUp() override {
     LiensOuvertsEssai::SetUp();
-    f = std::make_unique<essai_grille::FicheGrilleAvec<TProprietaireLiens>>(8, 20);
+    f = std::make_unique<essai_grille::FicheGrilleEssaiDe<TProprietaireLiens>>(8, 20);
     grille = f->grille;
     grille->SetBounds(0, 0, 400, 200);
     grille->InitialiserLignes(8, 0, 0);
@@ -79,7 +79,7 @@ class LiensListe : public essai_support::LiensOuvertsEssai {
   }
   essai_grille::TColonneEssai colonne0;
   TColonneLiens colonne1;
-  std::unique_ptr<essai_grille::FicheGrilleAvec<TProprietaireLiens>> f;
+  std::unique_ptr<essai_grille::FicheGrilleEssaiDe<TProprietaireLiens>> f;
   TNorvaneListe* grille = nullptr;
 };
 

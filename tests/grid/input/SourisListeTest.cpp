@@ -37,8 +37,8 @@ class TProprietaireSouris : public essai_grille::TProprietaireEssai {
 
 // A shown form holding a grid of 7 columns of 64 pixels and 10 data rows of 20 pixels (lines of 1),
 // a 20-pixel title row, 560 x 260.
-struct FicheSourisListe : essai_grille::FicheGrilleAvec<TProprietaireSouris> {
-  explicit FicheSourisListe(TListOption option) : FicheGrilleAvec(10, 20) {
+struct FicheSourisListe : essai_grille::FicheGrilleEssaiDe<TProprietaireSouris> {
+  explicit FicheSourisListe(TListOption option) : FicheGrilleEssaiDe(10, 20) {
     fiche->SetBounds(100, 100, 600, 340);
     grille->SetBounds(0, 0, 560, 260);
     grille->SetColCount(7);
@@ -75,7 +75,8 @@ TEST(SourisListe, DeplacerLaColonne2EnPosition5DeplaceLaColonneCourante) {
     const forms::TPoint de = f.Milieu(2, 0), vers = f.Milieu(5, 0);
     Glisser(f.grille, de.X, de.Y, vers.X, vers.Y, 6);
     EXPECT_EQ(f.grille->Current().X, c.attendue);
-    EXPECT_EQ(f.grille->Anchor().X, c.attendue);
+    // In row mode the anchor spans the whole row: the last column, which this move leaves in place.
+    EXPECT_EQ(f.grille->Anchor().X, f.grille->ColCount() - 1);
     EXPECT_EQ(f.grille->Current().Y, 3);
     // The width went along with the column.
     EXPECT_EQ(f.grille->GetColWidths(5), 90);
