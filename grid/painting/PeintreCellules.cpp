@@ -4,6 +4,7 @@
 
 #include "drawing/colours/NVCouleursHLS.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/drawncontrols/NVDrawButtons.h"
 #include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLUtils.h"
@@ -610,6 +611,8 @@ void TPeintreCellules::DrawElements(const TElementInfos& AElements, TTextAlign A
         break;
       case pkDrawCtrl:
         if (e.FDrawCtrl) {
+          // A control sized by its text measures itself again at the current font (its last placement fixed it).
+          if (!dynamic_cast<TDrawPictoClass*>(e.FDrawCtrl)) e.FDrawCtrl->SetWidth(0);
           int largeur = e.FDrawCtrl->GetActualWidth();
           largeur = std::min(largeur, AMaxWidth);
           const int hauteur = std::min(e.FDrawCtrl->GetActualHeight() > 0 ? e.FDrawCtrl->GetActualHeight() : R.Height(),

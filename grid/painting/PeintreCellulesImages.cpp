@@ -4,6 +4,7 @@
 
 #include "drawing/glyphs/NVArdelFontDessin.h"
 #include "drawing/images/NVPNGImage.h"
+#include "drawing/painting/NVDpiScaling.h"
 #include "drawing/painting/NVDrawBadges.h"
 #include "drawing/painting/NVDrawShapes.h"
 #include "drawing/painting/NVDrawTypes.h"
@@ -370,10 +371,20 @@ TRect TPeintreCellules::DrawStdCoche(const TRect& ARect, TypeCocheSelec ACoche, 
   }
   if (ACoche == csPasDeCoche) return TRect{};
   const TRect bande{ARect.Left, ARect.Top, ARect.Right, ARect.Top + TailleImage()};
-  if (TGraphic* image = ImageCoche(ACoche, AFille))
+  if (TGraphic* image = ImageCoche(ACoche, AFille)) {
+    // The picture at the grid's density (the cache keeps it at the screen's).
+    auto* png = dynamic_cast<TNVPngImage*>(image);
+    const int ppi = png && png->FUpscaled ? CurrentScreenPPI() : 96;
+    const int largeur = Echelle(image->Width() * 96 / ppi), hauteur = Echelle(image->Height() * 96 / ppi);
+    if (!EstEnExport() && (largeur != image->Width() || hauteur != image->Height())) {
+      const TRect boite = AlignRectInRect(largeur, hauteur, bande, 2, 2);
+      Canevas().StretchDraw(boite, image);
+      return boite;
+    }
     return DrawPicCell(bande, image, TListOstraDrawState{}, forms::taCenter, forms::taVerticalCenter, u"",
                        forms::taLeftJustify, TFontStyles{}, 0, forms::bsClear)
         .ZoneImage;
+  }
   // Without the pictures (a program carrying none), the drawing base's check box.
   if (EstEnExport()) return TRect{};
   TCheckStates etats;
