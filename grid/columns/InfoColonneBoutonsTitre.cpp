@@ -25,6 +25,15 @@ TCellButton* CreerBoutonTitre(TNorvaneListe* AGrille, const TypeInfoChar& AInfo,
       AGrille->DrawControlManager()->CreerBoutonInfoChar(String(), AInfo, String(AHint), AOnClick, 0, 0, dckInnerCells));
 }
 
+// A glyph button of the default size, made once; later declarations change its hint.
+void DeclarerBoutonGlypheTitre(TCellButton*& ABouton, TNorvaneListe* AGrille, TypeCodeChar ACode, const String& AHint,
+                               TNotifyEvent AOnClick) {
+  if (ABouton)
+    ABouton->SetHint(AHint);
+  else
+    ABouton = CreerBoutonTitre(AGrille, TypeInfoChar::CreateBasic(ACode, 0, efsNormal, rNormal), AHint, AOnClick);
+}
+
 }  // namespace
 
 void TAbstractInfoColonne::DeclarerBtnTitreAction(const TypeInfoChar& AInfo, StringView AHint, TNotifyEvent AOnClick,
@@ -37,24 +46,15 @@ void TAbstractInfoColonne::DeclarerBtnTitreAction(const TypeInfoChar& AInfo, Str
 }
 
 void TAbstractInfoColonne::DeclarerBtnTitreParametre(StringView AHint, TNotifyEvent AOnClick) {
-  const String hint = AHint.empty() ? LoadResString(SOuvrirParametresColonne) : String(AHint);
-  if (BtnTitleParametre) {
-    BtnTitleParametre->SetHint(hint);
-    return;
-  }
-  BtnTitleParametre = CreerBoutonTitre(
-      OstraStringList, TypeInfoChar::CreateBasic(kGlypheParametresTitre, 0, efsNormal, rNormal), hint, AOnClick);
+  DeclarerBoutonGlypheTitre(BtnTitleParametre, OstraStringList, kGlypheParametresTitre,
+                            AHint.empty() ? LoadResString(SOuvrirParametresColonne) : String(AHint), AOnClick);
 }
 
 void TAbstractInfoColonne::DeclarerBtnTitrePopup(TNVPopupMenu* APopupMenu, StringView AHint, TNotifyEvent AOnClick) {
-  const String hint = AHint.empty() ? LoadResString(SAfficherOptionsColonne) : String(AHint);
-  if (BtnTitlePopupMenu) {
-    BtnTitlePopupMenu->SetHint(hint);
-    return;
-  }
-  BtnTitlePopupMenu = CreerBoutonTitre(
-      OstraStringList, TypeInfoChar::CreateBasic(kGlyphePopupTitre, 0, efsNormal, rNormal), hint, AOnClick);
-  if (BtnTitlePopupMenu) BtnTitlePopupMenu->SetPopup(static_cast<TObject*>(APopupMenu));
+  const bool nouveau = !BtnTitlePopupMenu;
+  DeclarerBoutonGlypheTitre(BtnTitlePopupMenu, OstraStringList, kGlyphePopupTitre,
+                            AHint.empty() ? LoadResString(SAfficherOptionsColonne) : String(AHint), AOnClick);
+  if (nouveau && BtnTitlePopupMenu) BtnTitlePopupMenu->SetPopup(static_cast<TObject*>(APopupMenu));
 }
 
 TPicTextPosition TAbstractInfoColonne::PreparerBoutonsTitre(TRect& R, TPicTextPosition APosition) {

@@ -11,7 +11,7 @@
 #include "grid/painting/CanvasExportCSV.h"
 #include "grid/painting/PeintreCellules.h"
 #include "platform/forms/graphics/Bitmap.h"
-#include "tests/grid/ProprietaireEssai.h"
+#include "tests/grid/GrillePeintreEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_grille::TProprietaireEssai;
@@ -27,21 +27,13 @@ struct ProprietaireHtmlRecherche : TProprietaireEssai {
   String TexteRecherche() const override { return recherche; }
 };
 
-// A grid whose off-screen bitmap the HTML painters draw on.
-struct GrilleHtmlCellules {
+// A grid of 22-pixel rows whose off-screen bitmap the HTML painters draw on.
+// The owner first: a base made before the grid.
+struct ProprietaireHtmlCellules {
   ProprietaireHtmlRecherche proprietaire{4};
-  std::unique_ptr<TNorvaneListe> grille;
-  std::unique_ptr<TPeintreCellules> peintre;
-  GrilleHtmlCellules() {
-    InitialiserGrid();
-    grille = std::make_unique<TNorvaneListe>(nullptr, &proprietaire);
-    proprietaire.grille = grille.get();
-    grille->SetDefaultRowHeight(22);
-    grille->SetBounds(0, 0, 300, 120);
-    grille->BitmapHorsEcran().SetSize(300, 120);
-    peintre = std::make_unique<TPeintreCellules>(*grille);
-  }
-  forms::TCanvas& Canvas() { return grille->BitmapHorsEcran().Canvas(); }
+};
+struct GrilleHtmlCellules : ProprietaireHtmlCellules, essai_grille::GrilleAvecPeintre {
+  GrilleHtmlCellules() : GrilleAvecPeintre((InitialiserGrid(), proprietaire), 22) {}
   // How many pixels of the rectangle differ from the colour.
   int PixelsAutres(const TRect& r, forms::TColor couleur) {
     int n = 0;

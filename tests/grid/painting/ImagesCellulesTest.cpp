@@ -10,6 +10,7 @@
 #include "grid/painting/CanvasExportCSV.h"
 #include "grid/painting/PeintreCellules.h"
 #include "platform/forms/graphics/Bitmap.h"
+#include "tests/grid/GrillePeintreEssai.h"
 #include "tests/grid/ImagesCellulesEssai.h"
 #include "tests/grid/ProprietaireEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -19,20 +20,13 @@ using forms::TRect;
 
 namespace {
 
-// A grid whose off-screen bitmap the picture painters draw on.
-struct GrilleImagesCellules {
+// A grid of 22-pixel rows whose off-screen bitmap the picture painters draw on.
+// The owner first: a base made before the grid.
+struct ProprietaireImagesCellules {
   TProprietaireEssai proprietaire{4};
-  std::unique_ptr<TNorvaneListe> grille;
-  std::unique_ptr<TPeintreCellules> peintre;
-  GrilleImagesCellules() {
-    grille = std::make_unique<TNorvaneListe>(nullptr, &proprietaire);
-    proprietaire.grille = grille.get();
-    grille->SetDefaultRowHeight(22);
-    grille->SetBounds(0, 0, 300, 120);
-    grille->BitmapHorsEcran().SetSize(300, 120);
-    peintre = std::make_unique<TPeintreCellules>(*grille);
-  }
-  forms::TCanvas& Canvas() { return grille->BitmapHorsEcran().Canvas(); }
+};
+struct GrilleImagesCellules : ProprietaireImagesCellules, essai_grille::GrilleAvecPeintre {
+  GrilleImagesCellules() : GrilleAvecPeintre(proprietaire, 22) {}
 };
 
 std::unique_ptr<forms::TBitmap> ImageUnie(int largeur, int hauteur, forms::TColor couleur) {
