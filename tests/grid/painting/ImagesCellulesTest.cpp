@@ -225,3 +225,30 @@ TEST(ImagesCellules, LaCopieDUneCelluleGlypheDonneSaBulle) {
   EXPECT_EQ(mesure.GetTexte(), u"");
   g.grille->SetCanvasExport(nullptr);
 }
+
+TEST(ImagesCellules, ImagesSurFondGriseEtSurRegroupement) {
+  GrilleImagesCellules g;
+  forms::TCanvas& c = g.Canvas();
+  const auto image = ImageUnie(16, 16, 0x0000C0);
+  const TRect cellule{0, 0, 200, 22};
+  // Greyed: the shaded background under picture and text.
+  const TypeZonesImageTexte grise = g.peintre->DrawPicShadeCell(cellule, image.get(), forms::taLeftJustify,
+                                                                forms::taVerticalCenter, TListOstraDrawState{},
+                                                                u"Gris", forms::taLeftJustify, {}, -1);
+  EXPECT_EQ(grise.ZoneImage.Width(), 16);
+  EXPECT_EQ(c.Pixel(cellule.Right - 2, 1), g.peintre->CouleurFondGrise());
+  // Without a picture, only the text.
+  const TypeZonesImageTexte texte = g.peintre->DrawPicShadeCell(cellule, nullptr, forms::taLeftJustify,
+                                                                forms::taVerticalCenter, TListOstraDrawState{},
+                                                                u"Gris", forms::taLeftJustify, {}, -1);
+  EXPECT_EQ(texte.ZoneImage, TRect{});
+  EXPECT_GT(texte.ZoneTexte.Width(), 0);
+  // A grouping row: its level's background, the picture and the text over it.
+  const TRect cumul{0, 30, 200, 52};
+  const TypeZonesImageTexte z = g.peintre->DrawPicCumul(cumul, image.get(), forms::taLeftJustify,
+                                                        forms::taVerticalCenter, TListOstraDrawState{}, u"Total", 1, 2,
+                                                        forms::taLeftJustify);
+  EXPECT_EQ(z.ZoneImage.Width(), 16);
+  EXPECT_EQ(c.Pixel(cumul.Right - 2, cumul.Top + 1), g.peintre->CouleurFondCumul(TListOstraDrawState{}, 1, 2));
+  EXPECT_EQ(c.Pixel(z.ZoneImage.Left + 8, z.ZoneImage.Top + 8), 0x0000C0);
+}
