@@ -11,6 +11,10 @@
 
 #include "grid/core/TypeInfoColonne.h"
 #include "grid/core/TypeInfosCell.h"
+#include "platform/loop/Component.h"
+
+class TCellButton;
+class TNVPopupMenu;
 
 class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   NV_OBJET(TAbstractInfoColonne, TAbstractInfoColonneBase);
@@ -33,6 +37,23 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   TypeInfosCell ChaineTypeCol;
   TypeDrawCell FStatTypeCell = dwDefault;
   std::vector<TypeInfosCell>* StatInfosCell() const { return FStatInfosCell.get(); }
+
+  // ---- Title buttons (InfoColonneBoutonsTitre.cpp): at most one of each, made by the grid's factory and
+  // owned by the grid; declaring one that exists replaces only its hint.
+  void DeclarerBtnTitreAction(const TypeInfoChar& AInfo, StringView AHint, TNotifyEvent AOnClick, StringView ATexte);
+  void DeclarerBtnTitreParametre(StringView AHint, TNotifyEvent AOnClick);
+  void DeclarerBtnTitrePopup(TNVPopupMenu* APopupMenu, StringView AHint, TNotifyEvent AOnClick);
+  TCellButton* BtnTitleAction = nullptr;
+  TCellButton* BtnTitleParametre = nullptr;
+  TCellButton* BtnTitlePopupMenu = nullptr;
+  bool AvecBoutonsTitre() const { return BtnTitleAction || BtnTitleParametre || BtnTitlePopupMenu; }
+  // Before the title is drawn in R: the buttons take their squares at its edges (those that fit become
+  // visible) and R shrinks by them; answers the picture position the title is then drawn with.
+  TPicTextPosition PreparerBoutonsTitre(forms::TRect& R, TPicTextPosition APosition);
+  // After: the visible buttons move next to what was drawn (the left of its text and of its picture),
+  // never left of the title rectangle.
+  void PlacerBoutonsTitre(const forms::TRect& ATitre, int AGaucheTexte, int AGaucheImage);
+  // ---- End of title buttons.
 
  protected:
   TAbstractInfoColonne() = default;

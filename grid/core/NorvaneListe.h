@@ -28,6 +28,9 @@ class IPeintreCellules;
 class TDragControlNorvane;
 class TDrawControl;
 class TypeInfosCell;
+class TDrawButton;
+class TAbstractAutoCloseListBox;
+struct IDrawControlManager;
 class THtmlDocument;
 namespace forms {
 class TBitmap;
@@ -517,6 +520,36 @@ class TNorvaneListe : public forms::TCustomControl {
   TListCoord FCelluleSurvol{-1, -1};
   bool FOverlay = false;
   // ==== Mouse, links, drag and drop and hints (end) ====
+
+ public:
+  // ---- In-cell controls: the factory and its lookups (grid/core/NorvaneListeControles.cpp).
+  // The factory as an interface (every control made belongs to the grid); it makes nothing once the grid is gone.
+  RefPtr<IDrawControlManager> DrawControlManager();
+  // The owner and surfaces of the kinds the panel hosts (its fixed bottom rows and right columns),
+  // answered by the panel; without it, those kinds make nothing.
+  using TSurfacesDrawControl = TDelegate<bool(TypeDrawCtrlKind genre, forms::TCanvas*& canvas,
+                                              forms::TCanvas*& canvasEcran, forms::TWinControl*& proprietaire)>;
+  TSurfacesDrawControl OnSurfacesDrawControl;
+  // Owner, surfaces and overlay flag of a kind; false (nothing to make) for an unknown kind.
+  bool ResoudreGenreDrawControl(TypeDrawCtrlKind genre, forms::TCanvas*& canvas, forms::TCanvas*& canvasEcran,
+                                forms::TWinControl*& proprietaire, bool& surcouche);
+  void ViderDrawControls();
+  void SupprimerDrawControl(TDrawControl* controle);
+  // Every control of that class or a derived one, from the last.
+  void SupprimerDrawControlsDeClasse(const TClasse* classe);
+  // The first control of that class (or a derived one) named exactly so; nil when none.
+  TDrawControl* ChercherDrawControl(StringView nom, const TClasse* classe) const;
+  TDrawButton* ChercherBouton(StringView nom) const;
+  // The drop-down list shared by the combo boxes of the grid, made on the first one.
+  TAbstractAutoCloseListBox* ListeDeroulanteCombos();
+  // A radio button made by the factory changed: a checked one unchecks the others of its group.
+  void RadioDrawControlChange(TObject* sender);
+
+ private:
+  // Expires with the grid: the factory objects handed out hold it weakly.
+  std::shared_ptr<TNorvaneListe*> FJetonDrawControls = std::make_shared<TNorvaneListe*>(this);
+  std::shared_ptr<TAbstractAutoCloseListBox> FListeDeroulanteCombos;
+  // ---- End of in-cell controls.
 
  protected:
   void Paint() override;

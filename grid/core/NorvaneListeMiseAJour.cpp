@@ -121,7 +121,8 @@ void TNorvaneListe::PreparerPoliceDrawControl(TObject* sender) {
   CalcFixedInfo(info, 0);
   for (int r = 0; r < NombreLignesTitre(); ++r)
     if (const int h = GetRowHeights(r); h > 0) basTitres += h + info.HorzLineWidth;
-  const bool titre = controle->Owner() == this && controle->GetBoundsRect().Top < basTitres;
+  // Its top only: its bounds would measure an automatic width, which prepares the font again.
+  const bool titre = controle->Owner() == this && controle->GetPosition().Y < basTitres;
   if (titre)
     AppliquerPoliceTitre();
   else

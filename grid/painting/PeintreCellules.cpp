@@ -4,6 +4,7 @@
 
 #include "drawing/colours/NVCouleursHLS.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/drawncontrols/NVDrawButtons.h"
 #include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLUtils.h"
@@ -498,82 +499,7 @@ TRect TPeintreCellules::DrawEditableCumul(const TRect& ARect, StringView ATexte,
                           CouleurTexteEtat(AState, 0), AStyle);
 }
 
-// ---- Picture, check and HTML cells
-
-TRect TPeintreCellules::DrawStdHTML(const TRect& ARect, StringView AHtml, TListOstraDrawState AState,
-                                    bool AOnCumul) {
-  TRect utilise;
-  if (EstEnExport()) {
-    String texte;
-    try {
-      texte = HtmlToPlainText(AHtml);
-    } catch (const Exception&) {
-      texte = String(AHtml);
-    }
-    if (auto* e = dynamic_cast<TCanvasExportCSV*>(FGrille.CanvasExport()); e && e->ModeExport() == meCalcInfoCell)
-      e->AjouterHtml(AHtml);
-    AjouterTexteExport(ARect, utilise, MargeTexte(), texte, Canevas().Font().Style(), Canevas().Font().Color(),
-                       CouleurFondEtat(AState));
-    return utilise;
-  }
-  TCanvas& c = Canevas();
-  if (!AOnCumul) FillStdCell(ARect, AState);
-  THtmlDocument& doc = FGrille.DocumentHtmlCommun();
-  doc.SetHTMLString(AHtml);
-  doc.SetDefaultFont(c.Font().Name(), c.Font().Size(), c.Font().Style());
-  // The selection's text colour, else the document's own colours.
-  doc.OverrideFontColor = AState.Contains(gdSelected) ? CouleurTexteSelection() : TColor(0);
-  doc.PrepareDocument();
-  const int m = MargeTexte();
-  TRect r{ARect.Left + m, ARect.Top, ARect.Right - m, ARect.Bottom};
-  if (r.Width() <= 0) return TRect{};
-  TypeDrawErrors erreurs;
-  const TRect taille =
-      doc.Draw(&c, TRect{0, 0, r.Width(), 65535}, TypeDrawOptions{doCalcSize, doForceFontSize, doCompactMode}, erreurs);
-  r.Top = ARect.Top + std::max(0, (ARect.Height() - taille.Height()) / 2);
-  c.Font().SetColor(CouleurTexteEtat(AState, kNonDefinie));
-  const TRect resultat = doc.Draw(&c, r, TypeDrawOptions{doForceFontSize, doCompactMode, doDoNotEraseBkg}, erreurs);
-  doc.OverrideFontColor = 0;
-  return resultat;
-}
-
-void TPeintreCellules::DrawStdCoche(const TRect& ARect, TypeCocheSelec ACoche, bool AFille) {
-  if (ACoche == csPasDeCoche || EstEnExport()) return;
-  TCheckStates etats;
-  etats.Grayed = ACoche == csCocheGriseAvecCadre || ACoche == csCocheGriseInactiveAvecCadre;
-  // A grey check is a check drawn in grey.
-  etats.Checked = etats.Grayed || ACoche == csCocheVerteAvecCadre || ACoche == csCocheVerteInactiveAvecCadre;
-  etats.Enabled = ACoche == csCocheVerteAvecCadre || ACoche == csCocheGriseAvecCadre || ACoche == csCocheVideAvecCadre;
-  const int cote = TailleGlyphe(AFille ? rPetit : rNormal);
-  const TRect place = AlignRectInRect(cote, cote, ARect, 2, 2);
-  DrawClassicCheckBox(Canevas(), place.Left, place.Top, cote, etats);
-}
-
-TRect TPeintreCellules::DrawPicCell(const TRect& ARect, forms::TGraphic* AImage, TListOstraDrawState AState,
-                                    TTextAlign APicHAlign, TVerticalAlignment APicVAlign, StringView ATexte,
-                                    TTextAlign ATxtHAlign, TFontStyles AStyle, TColor ACouleur, bool AOnCumul,
-                                    TRect* ARectImage) {
-  TRect reste = ARect;
-  const int ecart = EcartElements();
-  const int cote = TailleImage();
-  TRect place{};
-  if (AImage && !EstEnExport()) {
-    const int h = APicHAlign == forms::taRightJustify ? 1 : APicHAlign == forms::taCenter ? 2 : 0;
-    const int v = APicVAlign == forms::taAlignTop ? 0 : APicVAlign == forms::taAlignBottom ? 1 : 2;
-    const TRect zone{ARect.Left + ecart, ARect.Top, ARect.Right - ecart, ARect.Bottom};
-    place = AlignRectInRect(std::min(cote, zone.Width()), std::min(cote, zone.Height()), zone, h, v);
-    if (!AOnCumul) FillStdCell(ARect, AState);
-    DrawGraphicInRect(Canevas(), place, AImage, 2, 2);
-    if (APicHAlign == forms::taLeftJustify)
-      reste.Left = place.Right;
-    else if (APicHAlign == forms::taRightJustify)
-      reste.Right = place.Left;
-  }
-  if (ARectImage) *ARectImage = place;
-  if (ATexte.empty()) return place;
-  return DrawStdCell(reste, ATexte, AState, ATxtHAlign, AStyle, ACouleur, AOnCumul ? forms::bsClear : forms::bsSolid,
-                     forms::taVerticalCenter, -1);
-}
+// ---- Picture, glyph, shape and check cells: PeintreCellulesImages.cpp; HTML cells: PeintreCellulesHtml.cpp.
 
 // ---- Dispatch
 
@@ -664,11 +590,29 @@ void TPeintreCellules::DrawElements(const TElementInfos& AElements, TTextAlign A
           image = nullptr;
         }
         U = AlignRectInRect(std::min(TailleImage(), R.Width()), std::min(TailleImage(), R.Height()), R, h, v);
-        if (image && !EstEnExport()) DrawGraphicInRect(Canevas(), U, image, 2, 2);
+        if (image && !EstEnExport())
+          DrawPicText(U, image, TypeInfoChar{}, TShapeInfos{}, forms::taCenter, e.FVAlign, S, u"",
+                      forms::taLeftJustify, TFontStyles{}, 0, forms::bsClear, false);
         break;
       }
+      case pkArdel:
+        U = AlignRectInRect(ABox, ABox, R, h, v);
+        DrawArdelFontType(U, e.FInfoChar, S, forms::taCenter, e.FVAlign, AFond);
+        break;
+      case pkShapeAF:
+        U = AlignRectInRect(ABox, ABox, R, h, v);
+        DrawShapeArdelFont(U, e.FInfoChar, e.FInfoShape.FShape, e.FInfoShape.FColors, e.FInfoShape.FSurface,
+                           e.FInfoShape.FPerimetre, forms::taCenter, e.FVAlign);
+        break;
+      case pkShapeTxt:
+        U = AlignRectInRect(ABox, ABox, R, h, v);
+        DrawShapeText(U, e.FInfoShape.FText, e.FInfoShape.FShape, e.FInfoShape.FColors, e.FInfoShape.FSurface,
+                      e.FInfoShape.FPerimetre, forms::taCenter, e.FVAlign);
+        break;
       case pkDrawCtrl:
         if (e.FDrawCtrl) {
+          // A control sized by its text measures itself again at the current font (its last placement fixed it).
+          if (!dynamic_cast<TDrawPictoClass*>(e.FDrawCtrl)) e.FDrawCtrl->SetWidth(0);
           int largeur = e.FDrawCtrl->GetActualWidth();
           largeur = std::min(largeur, AMaxWidth);
           const int hauteur = std::min(e.FDrawCtrl->GetActualHeight() > 0 ? e.FDrawCtrl->GetActualHeight() : R.Height(),
@@ -686,8 +630,6 @@ void TPeintreCellules::DrawElements(const TElementInfos& AElements, TTextAlign A
         U = AlignRectInRect(ABox, ABox, R, h, v);
         break;
     }
-    (void)S;
-    (void)AFond;
     if (e.FKind != pkEmpty && !e.FHint.empty()) AjouterZoneHint(e.FHint, U, true);
     if (AMode == forms::taLeftJustify)
       R.Left = R.Left + U.Width() + AGap;
@@ -773,19 +715,27 @@ void TPeintreCellules::DrawInfosCell(const TRect& ARect, TypeInfosCell& AInfos, 
       } catch (const Exception&) {
         image = nullptr;
       }
-      TRect rectImage;
-      DrawPicCell(R, image, S, AInfos.SinglePicHAlign(), AInfos.SingleElementInfo().FVAlign, AInfos.Texte(),
-                  AInfos.TxtHAlign(), style, AInfos.FontColor(), AOnCumul, &rectImage);
-      AjouterZoneHint(AInfos.SingleElementInfo().FHint, rectImage, true);
+      const TypeZonesImageTexte zones =
+          DrawPicCell(R, image, S, AInfos.SinglePicHAlign(), AInfos.SingleElementInfo().FVAlign, AInfos.Texte(),
+                      AInfos.TxtHAlign(), style, AInfos.FontColor(), brosse);
+      if (image) AjouterZoneHint(AInfos.SingleElementInfo().FHint, zones.ZoneImage, true);
       break;
     }
     case dwShapeTxt:
+      DrawShapeCell(R, AInfos.SingleElementInfo().FInfoShape, S, AInfos.SinglePicHAlign(),
+                    AInfos.SingleElementInfo().FVAlign, AInfos.Texte(), AInfos.TxtHAlign(), style, AInfos.FontColor(),
+                    brosse);
+      break;
     case dwArdelFont:
-      // The glyph and shape painters come with the picture cells; their text is shown meanwhile.
-      DrawStdCell(R, AInfos.Texte(), S, AInfos.TxtHAlign(), style, AInfos.FontColor(), brosse, AInfos.VAlign(), -1);
+      DrawArdelFontCell(R, AInfos.SingleElementInfo().FInfoChar, S, AInfos.SinglePicHAlign(),
+                        AInfos.SingleElementInfo().FVAlign, AInfos.Texte(), AInfos.TxtHAlign(), style,
+                        AInfos.FontColor(), brosse);
       break;
     case dwHtml:
-      DrawStdHTML(R, AInfos.HtmlDoc() ? AInfos.HtmlDoc()->HTMLString() : AInfos.Texte(), S, AOnCumul);
+      if (AInfos.HtmlDoc())
+        DrawStdHTMLCache(R, AInfos.HtmlDoc(), S, nullptr, AOnCumul);
+      else
+        DrawStdHTML(R, AInfos.Texte(), S, AOnCumul);
       break;
     case dwCoche:
       DrawStdCoche(R, AInfos.TypeCoche(), AInfos.CocheFille());

@@ -7,6 +7,7 @@
 // nothing) and answers the rectangle its text or picture occupies.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "drawing/colours/TypeJeuCouleur.h"
@@ -29,6 +30,19 @@ struct TypeDrawHint {
   }
 };
 
+// ---- Picture, glyph, shape, check and HTML cells.
+class THtmlContent;
+// What a picture-and-text painter drew: every field starts at zero.
+struct TypeZonesImageTexte {
+  forms::TRect ZoneTexte;
+  forms::TRect ZoneImage;
+  // The title text was wrapped on more than one line.
+  bool SurDeuxLignes = false;
+  // Text and picture did not fit side by side.
+  bool Etroit = false;
+};
+// ---- End of picture, glyph, shape, check and HTML cells.
+
 // The options of DrawCellText: one line, no ellipsis, halo.
 inline constexpr int kTexteUneLigne = 1;
 inline constexpr int kTexteSansEllipse = 2;
@@ -42,7 +56,10 @@ class TPeintreCellules : public IPeintreCellules {
   TNorvaneListe& Grille() { return FGrille; }
 
   // ---- Dispatch
-  void DebutPeinture() override { FIndicesDessin.clear(); }
+  void DebutPeinture() override {
+    FIndicesDessin.clear();
+    FDocumentsHtmlDessines.clear();
+  }
   void DrawCell(const TListDrawInfo& ADrawInfo, int ACol, int ARow, forms::TRect& ARect, TListOstraDrawState AState,
                 TypeInfosCell& AInfos) override;
   void DrawInfosCell(const forms::TRect& ARect, TypeInfosCell& AInfos, TListOstraDrawState AState, bool AOnCumul);
@@ -129,13 +146,83 @@ class TPeintreCellules : public IPeintreCellules {
   forms::TRect DrawEditableCumul(const forms::TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                  forms::TTextAlign AHAlign, int ALevel, int ACount, forms::TFontStyles AStyle);
 
-  // ---- Picture, check and HTML cells (their simple forms)
-  forms::TRect DrawStdHTML(const forms::TRect& ARect, StringView AHtml, TListOstraDrawState AState, bool AOnCumul);
-  void DrawStdCoche(const forms::TRect& ARect, TypeCocheSelec ACoche, bool AFille);
-  forms::TRect DrawPicCell(const forms::TRect& ARect, forms::TGraphic* AImage, TListOstraDrawState AState,
-                           forms::TTextAlign APicHAlign, forms::TVerticalAlignment APicVAlign, StringView ATexte,
-                           forms::TTextAlign ATxtHAlign, forms::TFontStyles AStyle, forms::TColor ACouleur,
-                           bool AOnCumul, forms::TRect* ARectImage = nullptr);
+  // ---- Picture, glyph, shape, check and HTML cells (PeintreCellulesImages.cpp, PeintreCellulesHtml.cpp).
+  // The layout of a picture, glyph or shape beside a text; only one of the three is given (the others empty).
+  TypeZonesImageTexte DrawPicText(const forms::TRect& ARect, forms::TGraphic* AImage, const TypeInfoChar& AGlyphe,
+                                  const TShapeInfos& AForme, forms::TTextAlign APicHAlign,
+                                  forms::TVerticalAlignment APicVAlign, TListOstraDrawState AState, StringView ATexte,
+                                  forms::TTextAlign ATxtHAlign, forms::TFontStyles AStyle, forms::TColor ACouleur,
+                                  forms::TBrushStyle ABrush, bool AAvecMarge);
+  TypeZonesImageTexte DrawPicCell(const forms::TRect& ARect, forms::TGraphic* AImage, TListOstraDrawState AState,
+                                  forms::TTextAlign APicHAlign, forms::TVerticalAlignment APicVAlign,
+                                  StringView ATexte, forms::TTextAlign ATxtHAlign, forms::TFontStyles AStyle,
+                                  forms::TColor ACouleur, forms::TBrushStyle ABrush);
+  TypeZonesImageTexte DrawArdelFontCell(const forms::TRect& ARect, const TypeInfoChar& AGlyphe,
+                                        TListOstraDrawState AState, forms::TTextAlign APicHAlign,
+                                        forms::TVerticalAlignment APicVAlign, StringView ATexte,
+                                        forms::TTextAlign ATxtHAlign, forms::TFontStyles AStyle,
+                                        forms::TColor ACouleur, forms::TBrushStyle ABrush);
+  TypeZonesImageTexte DrawShapeCell(const forms::TRect& ARect, const TShapeInfos& AForme, TListOstraDrawState AState,
+                                    forms::TTextAlign APicHAlign, forms::TVerticalAlignment APicVAlign,
+                                    StringView ATexte, forms::TTextAlign ATxtHAlign, forms::TFontStyles AStyle,
+                                    forms::TColor ACouleur, forms::TBrushStyle ABrush);
+  // AMarge -1: the default margin.
+  TypeZonesImageTexte DrawPicShadeCell(const forms::TRect& ARect, forms::TGraphic* AImage, forms::TTextAlign APicHAlign,
+                                       forms::TVerticalAlignment APicVAlign, TListOstraDrawState AState,
+                                       StringView ATexte, forms::TTextAlign ATxtHAlign, forms::TFontStyles AStyle,
+                                       int AMarge);
+  TypeZonesImageTexte DrawPicCumul(const forms::TRect& ARect, forms::TGraphic* AImage, forms::TTextAlign APicHAlign,
+                                   forms::TVerticalAlignment APicVAlign, TListOstraDrawState AState, StringView ATexte,
+                                   int ALevel, int ACount, forms::TTextAlign ATxtHAlign);
+  TypeZonesImageTexte DrawPicEditableCumul(const forms::TRect& ARect, forms::TGraphic* AImage,
+                                           forms::TTextAlign APicHAlign, forms::TVerticalAlignment APicVAlign,
+                                           TListOstraDrawState AState, StringView ATexte, int ALevel, int ACount,
+                                           forms::TTextAlign ATxtHAlign, forms::TFontStyles AStyle);
+  // One glyph in a rectangle; AFond kCouleurEtat: the state's background. Answers the glyph's rectangle.
+  static constexpr forms::TColor kCouleurEtat = 0x1FFFFFFF;
+  forms::TRect DrawArdelFontType(const forms::TRect& ARect, const TypeInfoChar& AGlyphe, TListOstraDrawState AState,
+                                 forms::TTextAlign AHAlign, forms::TVerticalAlignment AVAlign, forms::TColor AFond);
+  forms::TRect DrawShapeArdelFont(const forms::TRect& ARect, const TypeInfoChar& AGlyphe, TypeCharShape AForme,
+                                  const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre,
+                                  forms::TTextAlign AHAlign, forms::TVerticalAlignment AVAlign);
+  forms::TRect DrawShapeText(const forms::TRect& ARect, StringView ATexte, TypeCharShape AForme,
+                             const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre,
+                             forms::TTextAlign AHAlign, forms::TVerticalAlignment AVAlign);
+  // The check's image drawn centred in the top band of the cell; the image rectangle (empty: no check).
+  forms::TRect DrawStdCoche(const forms::TRect& ARect, TypeCocheSelec ACoche, bool AFille);
+  // The check picture of the image cache ("...Petit" for a child check); nil for no check or a missing picture.
+  static forms::TGraphic* ImageCoche(TypeCocheSelec ACoche, bool APetit);
+  static String NomImageCoche(TypeCocheSelec ACoche, bool APetit);
+  // An HTML text through the grid's shared document; AGarderFond: painted over a background already drawn.
+  forms::TRect DrawStdHTML(const forms::TRect& ARect, StringView AHtml, TListOstraDrawState AState, bool AGarderFond);
+  // A cell's own document, its layout kept between paints, with one part shown selected (ANoeud) or none.
+  forms::TRect DrawStdHTMLCache(const forms::TRect& ARect, THtmlDocument* ADoc, TListOstraDrawState AState,
+                                THtmlContent* ANoeud, bool AGarderFond);
+  enum TModeCelluleHtml { mhStandard, mhCache, mhTexte };
+  forms::TRect DrawHtmlCell(const forms::TRect& ARect, THtmlDocument& ADoc, TListOstraDrawState AState,
+                            THtmlContent* ANoeud, TModeCelluleHtml AMode, bool AGarderFond);
+  void SetHtmlCommun(StringView AHtml);
+  void PreparerDocumentHtml(THtmlDocument& ADoc);
+  // The cached documents laid out in the current paint (emptied when a paint starts), for hit tests.
+  const std::vector<THtmlDocument*>& DocumentsHtmlDessines() const { return FDocumentsHtmlDessines; }
+  // A document no longer drawn leaves the list and the painter forgets its state.
+  void OublierDocumentHtml(THtmlDocument* ADoc);
+
+ private:
+  // What the painter remembers of a cached document between paints.
+  struct TEtatDocumentHtml {
+    bool Selectionne = false;
+    THtmlContent* Noeud = nullptr;
+    bool FondSauve = false;
+    forms::TColor FondNoeud = forms::clNone;
+  };
+  // Whether the node still belongs to the document (its tree may have been rebuilt).
+  static bool NoeudDuDocument(THtmlDocument& ADoc, THtmlContent* ANoeud);
+  std::vector<THtmlDocument*> FDocumentsHtmlDessines;
+  std::map<THtmlDocument*, TEtatDocumentHtml> FEtatsHtml;
+
+ public:
+  // ---- End of picture, glyph, shape, check and HTML cells.
 
  private:
   void DrawTitleCell(int ACol, int ARow, const forms::TRect& ARect, TListOstraDrawState AState);

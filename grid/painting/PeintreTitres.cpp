@@ -76,16 +76,10 @@ TypeZonesImageTexte TPeintreTitres::DrawArdelFontTitle(const TRect& ARect, const
 }
 
 TRect TPeintreTitres::DrawStdCocheTitle(const TRect& ARect, TypeCocheSelec ACoche) {
-  if (FGrille.ColonneSpeciale() && ARect.Left < FGrille.GetColWidths(0) && !FPeintre.EstEnExport()) {
-    TCanvas& c = Canevas();
-    c.Brush().Style = forms::bsSolid;
-    c.Brush().Color = FPeintre.CouleurFondGrille();
-    c.FillRect(ARect);
-  }
+  // The cell painter fills the rows' check column and draws the check's picture.
+  const TRect image = FPeintre.DrawStdCoche(ARect, ACoche, false);
   if (ACoche == csPasDeCoche) return TRect{ARect.Left, ARect.Top, ARect.Left, ARect.Bottom};
-  FPeintre.DrawStdCoche(ARect, ACoche, false);
-  const int cote = FPeintre.TailleGlyphe(rNormal);
-  return AlignRectInRect(cote, cote, ARect, 2, 2);
+  return image;
 }
 
 TRect TPeintreTitres::DessinerImage(const TRect& ARect, forms::TGraphic* AImage, const TypeInfoChar& AGlyphe,

@@ -12,16 +12,6 @@
 #include "grid/painting/PeintreCellules.h"
 #include "platform/forms/graphics/Canvas.h"
 
-// What a picture-and-text painter drew: every field starts at zero.
-struct TypeZonesImageTexte {
-  forms::TRect ZoneTexte;
-  forms::TRect ZoneImage;
-  // The title text was wrapped on more than one line.
-  bool SurDeuxLignes = false;
-  // Text and picture did not fit side by side.
-  bool Etroit = false;
-};
-
 class TPeintreTitres {
  public:
   explicit TPeintreTitres(TPeintreCellules& APeintre) : FPeintre(APeintre), FGrille(APeintre.Grille()) {}

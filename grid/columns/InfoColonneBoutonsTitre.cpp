@@ -1,0 +1,117 @@
+// The three title buttons of a column (action, parameters, popup menu) and
+// their layout around the title's text and picture.
+#include <algorithm>
+
+#include "controls/menus/NVPopupMenu.h"
+#include "grid/columns/InfoColonne.h"
+#include "grid/core/ControlesCellules.h"
+#include "grid/core/NorvaneListe.h"
+#include "platform/core/ResString.h"
+
+using forms::TRect;
+
+NV_RESOURCESTRING(SOuvrirParametresColonne, u"Ouvrir les paramètres");
+NV_RESOURCESTRING(SAfficherOptionsColonne, u"Afficher les options");
+
+namespace {
+
+constexpr TypeCodeChar kGlypheParametresTitre = 0xF013;
+constexpr TypeCodeChar kGlyphePopupTitre = 0xF107;
+
+TCellButton* CreerBoutonTitre(TNorvaneListe* AGrille, const TypeInfoChar& AInfo, StringView AHint,
+                              TNotifyEvent AOnClick) {
+  if (!AGrille) return nullptr;
+  return dynamic_cast<TCellButton*>(
+      AGrille->DrawControlManager()->CreerBoutonInfoChar(String(), AInfo, String(AHint), AOnClick, 0, 0, dckInnerCells));
+}
+
+// A glyph button of the default size, made once; later declarations change its hint.
+void DeclarerBoutonGlypheTitre(TCellButton*& ABouton, TNorvaneListe* AGrille, TypeCodeChar ACode, const String& AHint,
+                               TNotifyEvent AOnClick) {
+  if (ABouton)
+    ABouton->SetHint(AHint);
+  else
+    ABouton = CreerBoutonTitre(AGrille, TypeInfoChar::CreateBasic(ACode, 0, efsNormal, rNormal), AHint, AOnClick);
+}
+
+}  // namespace
+
+void TAbstractInfoColonne::DeclarerBtnTitreAction(const TypeInfoChar& AInfo, StringView AHint, TNotifyEvent AOnClick,
+                                                  StringView ATexte) {
+  if (BtnTitleAction)
+    BtnTitleAction->SetHint(AHint);
+  else
+    BtnTitleAction = CreerBoutonTitre(OstraStringList, AInfo, AHint, AOnClick);
+  if (BtnTitleAction) BtnTitleAction->SetCaption(ATexte);
+}
+
+void TAbstractInfoColonne::DeclarerBtnTitreParametre(StringView AHint, TNotifyEvent AOnClick) {
+  DeclarerBoutonGlypheTitre(BtnTitleParametre, OstraStringList, kGlypheParametresTitre,
+                            AHint.empty() ? LoadResString(SOuvrirParametresColonne) : String(AHint), AOnClick);
+}
+
+void TAbstractInfoColonne::DeclarerBtnTitrePopup(TNVPopupMenu* APopupMenu, StringView AHint, TNotifyEvent AOnClick) {
+  const bool nouveau = !BtnTitlePopupMenu;
+  DeclarerBoutonGlypheTitre(BtnTitlePopupMenu, OstraStringList, kGlyphePopupTitre,
+                            AHint.empty() ? LoadResString(SAfficherOptionsColonne) : String(AHint), AOnClick);
+  if (nouveau && BtnTitlePopupMenu) BtnTitlePopupMenu->SetPopup(static_cast<TObject*>(APopupMenu));
+}
+
+TPicTextPosition TAbstractInfoColonne::PreparerBoutonsTitre(TRect& R, TPicTextPosition APosition) {
+  TNorvaneListe* grille = OstraStringList;
+  if (!grille || !AvecBoutonsTitre()) return APosition;
+  if (APosition == ptpLeftPicCenterTxt)
+    APosition = ptpCenterPicRightTxt;
+  else if (APosition == ptpRightPicCenterTxt)
+    APosition = ptpCenterPicLeftTxt;
+  const int cote = std::min(R.Height(), grille->TailleGlyphe(rNormal));
+  const int haut = R.Top + (R.Height() - cote) / 2;
+  for (TCellButton* b : {BtnTitleAction, BtnTitleParametre, BtnTitlePopupMenu})
+    if (b) b->SetVisible(false);
+  if (BtnTitleParametre) {
+    R.Right -= grille->Echelle(3);
+    const TRect carre{R.Right - cote, haut, R.Right, haut + cote};
+    if (carre.Width() < R.Width()) {
+      BtnTitleParametre->SetBoundsRect(carre);
+      BtnTitleParametre->SetVisible(true);
+      R.Right -= carre.Width();
+    }
+  }
+  for (TCellButton* b : {BtnTitlePopupMenu, BtnTitleAction}) {
+    if (!b) continue;
+    const int gauche = R.Left + (R.Width() - cote) / 2;
+    const TRect carre{gauche, haut, gauche + cote, haut + cote};
+    const int largeur = b == BtnTitlePopupMenu ? b->GetActualWidth() : carre.Width();
+    if (largeur < R.Width()) {
+      b->SetBoundsRect(carre);
+      b->SetVisible(true);
+      R.Left += carre.Width();
+    }
+  }
+  return APosition;
+}
+
+void TAbstractInfoColonne::PlacerBoutonsTitre(const TRect& ATitre, int AGaucheTexte, int AGaucheImage) {
+  TNorvaneListe* grille = OstraStringList;
+  if (!grille) return;
+  const int m = grille->Echelle(4);
+  const int plusAGauche = std::min(AGaucheTexte, AGaucheImage);
+  const bool popupVisible = BtnTitlePopupMenu && BtnTitlePopupMenu->GetVisible();
+  if (popupVisible) {
+    const TRect r = BtnTitlePopupMenu->GetBoundsRect();
+    const int gauche = std::max(ATitre.Left, plusAGauche - r.Width() - m);
+    BtnTitlePopupMenu->SetBoundsRect(TRect{gauche, r.Top, gauche + r.Width(), r.Bottom});
+  }
+  if (BtnTitleAction && BtnTitleAction->GetVisible()) {
+    const TRect r = BtnTitleAction->GetBoundsRect();
+    int depart = AGaucheTexte;
+    if (ATitre.Left < AGaucheTexte && ATitre.Left < AGaucheImage)
+      depart = plusAGauche;
+    else if (ATitre.Left >= AGaucheTexte)
+      depart = AGaucheImage;
+    int gauche = depart - r.Width() - m;
+    if (popupVisible) gauche -= BtnTitlePopupMenu->GetActualWidth() + m;
+    gauche = std::max(ATitre.Left, gauche);
+    BtnTitleAction->SetBoundsRect(TRect{gauche, r.Top, gauche + r.Width(), r.Bottom});
+  }
+}
