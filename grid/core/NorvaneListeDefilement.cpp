@@ -117,6 +117,7 @@ void TNorvaneListe::TimerSurvenu(UINT_PTR id) {
       break;
     case kTimerToastCopie:
       ArreterTimer(kTimerToastCopie);
+      MasquerToastListe();
       break;
     default:
       break;

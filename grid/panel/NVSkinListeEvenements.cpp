@@ -39,6 +39,8 @@ void TNVCustomSkinListe::NotifierDropInfos(TDragControlNorvane* ADragInfos, TDro
 
 void TNVCustomSkinListe::SourisEnfonceeGrille(TObject*, TMouseButton AButton, TShiftState AShift, int X, int Y) {
   AvantMouseDown(AButton, AShift, X, Y);
+  // Grouping rows: a double click on a band expands or collapses it.
+  FListe->SourisEnfonceeCumul(AButton, AShift, X, Y);
   NotifierMouseDown(AButton, AShift, X, Y);
 }
 
@@ -48,6 +50,8 @@ void TNVCustomSkinListe::SourisDeplaceeGrille(TObject*, TShiftState AShift, int 
 
 void TNVCustomSkinListe::SourisRelacheeGrille(TObject*, TMouseButton AButton, TShiftState AShift, int X, int Y) {
   NotifierMouseUp(AButton, AShift, X, Y);
+  // Grouping rows: a click on the triangle expands or collapses.
+  FListe->SourisRelacheeCumul(AButton, AShift, X, Y);
   // A left click on the title rows, neither sizing nor moving a column, sorts on the column there.
   if (AButton != forms::mbLeft || FNombreTris <= 0 || FListe->GridState() != gsNormal) return;
   TListDrawInfo info;
