@@ -75,7 +75,6 @@ TEST(CumulSkinListe, IndentationParColonnesAvecLaLargeurDesLignesVerticales) {
   e.Noeud(0, u"Groupe");
   e.Lier();
   TNorvaneListe& g = *e.liste->Liste();
-  g.SetFixedCols(0);
   // Vertical lines only: the horizontal line width is 0, the vertical one 3.
   g.SetOptions(TListOptions{goVertLine, goFixedVertLine});
   g.SetGridLineWidth(3);
@@ -101,6 +100,7 @@ TEST(CumulSkinListe, AfficherNiveauSurQuatreNiveaux) {
   e.niveauMax = 4;
   e.Colonne(u"Nom", u"Nom", 120);
   ArbreQuatreNiveaux arbre(e);
+  e.DeploiementParArticles();
   e.Lier();
   e.liste->SetNombreNiveaux(4);
   TNorvaneListe& g = *e.liste->Liste();
@@ -173,7 +173,7 @@ TEST(CumulSkinListe, FlecheDUnArticleSansFilsSelonSaGestion) {
     int verts = 0, rouges = 0, autres = 0;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 60; ++x) {
-        const forms::TColor p = b.Canvas().Pixels(x, y);
+        const forms::TColor p = b.Canvas().Pixel(x, y);
         if (p == 0x00FF00)
           ++verts;
         else if (p == 0x0000FF)
@@ -210,17 +210,26 @@ TEST(CumulSkinListe, DoubleClicDeploieUneBandeMaisPasUnCumulEditable) {
   const forms::TRect r = g.CellRect(1, g.FixedRows(), false);
   const int y = (r.Top + r.Bottom) / 2;
 
-  essai_forms::DoubleCliquer(&g, 200, y);
+  // Apart from each other: no double click spans two of them.
+  auto doubleClic = [&] {
+    essai_forms::Avancer(1000);
+    essai_forms::DoubleCliquer(&g, 200, y);
+  };
+  doubleClic();
   EXPECT_EQ(e.arbre->NombreLignes(), 1);
   EXPECT_EQ(g.RowCount(), g.FixedRows() + 1);
 
   editable = false;
-  essai_forms::DoubleCliquer(&g, 200, y);
+  doubleClic();
   EXPECT_EQ(e.arbre->NombreLignes(), 2);
   EXPECT_EQ(g.RowCount(), g.FixedRows() + 2);
 
   // A click on the triangle collapses it again.
   const TypeInfoCumul c = CumulDe(e, groupe);
+  essai_forms::Avancer(1000);
   essai_forms::Cliquer(&g, g.IndentationCumul(c, true) + 1, y);
+  EXPECT_EQ(e.arbre->NombreLignes(), 1);
+  editable = true;
+  doubleClic();
   EXPECT_EQ(e.arbre->NombreLignes(), 1);
 }

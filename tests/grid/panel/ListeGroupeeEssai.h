@@ -83,10 +83,36 @@ struct ListeGroupeeEssai {
   uint32_t Noeud(uint32_t pere, StringView caption) {
     return arbre->AjouterNoeud(pere, pnDernierFils, DefaultTreeNode(String(caption), nullptr));
   }
+  // The tree table expands one article at a time: several are expanded in turn.
+  void DeploiementParArticles() {
+    auto* interfaceur = static_cast<TInterfaceurListe*>(arbre->Interfaceur());
+    TMethodesInterfaceur m = interfaceur->Methodes();
+    m.DeployerArticles = TDelegate<bool(std::span<const uint32_t>, bool, bool&, std::vector<uint32_t>&)>(
+        this, &ListeGroupeeEssai::DeployerArticles);
+    interfaceur->LierMethodes(m);
+  }
+  bool DeployerArticles(std::span<const uint32_t> numeros, bool deployer, bool& imposee,
+                        std::vector<uint32_t>& lignes) {
+    imposee = false;
+    lignes.clear();
+    bool change = false;
+    for (uint32_t n : numeros) {
+      TypeTreeNode noeud;
+      if (!arbre->LireNoeud(n, noeud) || noeud.EstDeploye == deployer) continue;
+      if (deployer)
+        arbre->Deployer(n, false);
+      else
+        arbre->Replier(n, false);
+      change = true;
+    }
+    return change;
+  }
   // Binds the table and sizes the rows to it.
   void Lier() {
     liste->SetInterfaceur(arbre->Interfaceur());
     liste->Liste()->InitialiserLignes(arbre->NombreLignes(), 0, 0);
+    // Without fixed columns the first column is the first shown.
+    if (liste->FixedCols() == 0) liste->Liste()->SetLeftCol(0);
   }
   // The captions of the shown rows.
   std::vector<String> Lignes() const {
