@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "grid/core/CanevasEnregistrement.h"
+#include "grid/core/EnregistrementGrille.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/core/PeintreCellulesGrille.h"
@@ -31,22 +31,6 @@ bool CommeFormuleCopie(const String& cellule) {
   const char16_t c = cellule[0];
   return c == u'=' || c == u'+' || c == u'-' || c == u'@';
 }
-
-// The recording canvas of a walk: the grid paints into it until the walk ends, however it ends.
-struct EnregistrementCopie {
-  TNorvaneListe& grille;
-  std::unique_ptr<ICanevasEnregistrement> canevas;
-  EnregistrementCopie(TNorvaneListe& g, TModeEnregistrement mode) : grille(g) {
-    if (const TFabriqueCanevasEnregistrement fabrique = FabriqueCanevasEnregistrement())
-      canevas = fabrique(*g.GetCanvasCourant(), g.Echelle(4), g.Echelle(2), mode);
-    if (canevas) grille.SetCanvasExport(&canevas->Canevas());
-  }
-  ~EnregistrementCopie() {
-    if (canevas) grille.SetCanvasExport(nullptr);
-  }
-  EnregistrementCopie(const EnregistrementCopie&) = delete;
-  EnregistrementCopie& operator=(const EnregistrementCopie&) = delete;
-};
 
 }  // namespace
 
@@ -77,9 +61,9 @@ String TNorvaneListe::TexteCelluleDessinee(int ACol, int ARow) {
   ICanevasEnregistrement* enregistrement = nullptr;
   String texte;
   // The walk's canvas is the current export canvas; a cell read alone gets its own.
-  std::unique_ptr<EnregistrementCopie> propre;
+  std::unique_ptr<TEnregistrementGrille> propre;
   if (!FCanvasExport) {
-    propre = std::make_unique<EnregistrementCopie>(*this, TModeEnregistrement::meCSV);
+    propre = std::make_unique<TEnregistrementGrille>(*this, TModeEnregistrement::meCSV);
     enregistrement = propre->canevas.get();
   } else {
     enregistrement = FEnregistrementCourant;
@@ -137,7 +121,7 @@ std::vector<String> TNorvaneListe::ExporterCSV(char16_t ADelimiteur, int32_t ANi
   if (NombreColonnesAffichage() != FColCount) return lignes;
   bool selection = false;
   {
-  EnregistrementCopie enregistrement(*this, TModeEnregistrement::meCSV);
+  TEnregistrementGrille enregistrement(*this, TModeEnregistrement::meCSV);
   if (!enregistrement.canevas) return lignes;
   FEnregistrementCourant = enregistrement.canevas.get();
   struct FinCourant {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "grid/core/CanevasEnregistrement.h"
+#include "grid/core/EnregistrementGrille.h"
 #include "grid/core/NorvaneListe.h"
 
 using forms::TRect;
@@ -31,25 +31,6 @@ struct CurseurPasseColonne {
   }
 };
 
-// The grid paints into the recording canvas until the pass ends, however it ends.
-struct RecordingColonne {
-  TNorvaneListe& grille;
-  std::unique_ptr<ICanevasEnregistrement> canevas;
-  RecordingColonne(TNorvaneListe& g, TModeEnregistrement mode) : grille(g) {
-    if (const TFabriqueCanevasEnregistrement fabrique = FabriqueCanevasEnregistrement())
-      canevas = fabrique(*g.GetCanvasCourant(), g.Echelle(4), g.Echelle(2), mode);
-    if (canevas) {
-      canevas->Canevas().Font() = g.Font();
-      grille.SetCanvasExport(&canevas->Canevas());
-    }
-  }
-  ~RecordingColonne() {
-    if (canevas) grille.SetCanvasExport(nullptr);
-  }
-  RecordingColonne(const RecordingColonne&) = delete;
-  RecordingColonne& operator=(const RecordingColonne&) = delete;
-};
-
 }  // namespace
 
 int TNorvaneListe::LargeurOptimaleColonne(int ACol, bool AAppliquer) {
@@ -66,7 +47,7 @@ int TNorvaneListe::LargeurOptimaleColonne(int ACol, bool AAppliquer) {
     if (colonne->LargeurChaineTypeCol(echantillon)) largeur = echantillon;
   }
   if (largeur == 0) {
-    RecordingColonne enregistrement(*this, TModeEnregistrement::meCalcSize);
+    TEnregistrementGrille enregistrement(*this, TModeEnregistrement::meCalcSize, true);
     if (enregistrement.canevas) {
       TListDrawInfo info;
       CalcDrawInfoXY(info, 0x3FFFFFFF, 0x3FFFFFFF);
@@ -104,10 +85,10 @@ void TNorvaneListe::CollecterInfosColonne(int ACol, TypeInfoCellExport AMode) {
   FInfosCellColonne.clear();
   std::array<int, 18> nombres{};
   // The cells' painted texts are read back (the texts of the cells without information).
-  std::unique_ptr<RecordingColonne> propre;
+  std::unique_ptr<TEnregistrementGrille> propre;
   ICanevasEnregistrement* enregistrement = FEnregistrementCourant;
   if (!enregistrement) {
-    propre = std::make_unique<RecordingColonne>(*this, TModeEnregistrement::meCSV);
+    propre = std::make_unique<TEnregistrementGrille>(*this, TModeEnregistrement::meCSV, true);
     enregistrement = propre->canevas.get();
   }
   ICanevasEnregistrement* ancien = FEnregistrementCourant;

@@ -16,18 +16,23 @@
 
 namespace essai_groupes {
 
-// A column whose cells are texts chosen per article.
+// A column whose cells are cell informations chosen per article, or texts.
 class TColonneTexteEssai : public TAbstractInfoColonne {
  public:
   TColonneTexteEssai(StringView nom, StringView titre, int32_t largeur) {
     CreateTitreLargeur(nom, titre, u"", largeur, u"", false, nullptr);
   }
   bool GetInfosCell(uint32_t numero, TListOstraDrawState& /*etat*/, TypeInfosCell& infos) override {
+    if (const auto c = cellules.find(numero); c != cellules.end()) {
+      infos = c->second;
+      return true;
+    }
     const auto t = textes.find(numero);
     if (t == textes.end()) return false;
     infos = TypeInfosCell::CreateStd(t->second, forms::taLeftJustify, u"");
     return true;
   }
+  std::map<uint32_t, TypeInfosCell> cellules;
   std::map<uint32_t, String> textes;
 };
 

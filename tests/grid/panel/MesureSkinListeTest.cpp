@@ -11,20 +11,7 @@ using essai_groupes::ListeGroupeeEssai;
 
 namespace {
 
-// A column whose cells are cell informations chosen per article.
-class TColonneInfosEssai : public TAbstractInfoColonne {
- public:
-  TColonneInfosEssai(StringView nom, StringView titre, int32_t largeur) {
-    CreateTitreLargeur(nom, titre, u"", largeur, u"", false, nullptr);
-  }
-  bool GetInfosCell(uint32_t numero, TListOstraDrawState& /*etat*/, TypeInfosCell& infos) override {
-    const auto t = cellules.find(numero);
-    if (t == cellules.end()) return false;
-    infos = t->second;
-    return true;
-  }
-  std::map<uint32_t, TypeInfosCell> cellules;
-};
+using TColonneInfosEssai = essai_groupes::TColonneTexteEssai;
 
 struct ListeMesuree : ListeGroupeeEssai {
   TColonneInfosEssai* premiere = nullptr;
