@@ -273,6 +273,8 @@ void TNVCustomSkinListe::Realigner() {
     return;
   }
   if (!FListe || !FAscenseurV || !FAscenseurH) return;
+  // A copy's toast does not outlive a new layout.
+  FListe->MasquerToastListe();
   const int W = Width();
   const int H = Height();
   // The row and column headers of the spreadsheet mode.

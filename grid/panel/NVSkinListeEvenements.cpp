@@ -39,6 +39,8 @@ void TNVCustomSkinListe::NotifierDropInfos(TDragControlNorvane* ADragInfos, TDro
 
 void TNVCustomSkinListe::SourisEnfonceeGrille(TObject*, TMouseButton AButton, TShiftState AShift, int X, int Y) {
   AvantMouseDown(AButton, AShift, X, Y);
+  // A press closes a copy's toast at once.
+  FListe->MasquerToastListe();
   // Grouping rows: a double click on a band expands or collapses it.
   FListe->SourisEnfonceeCumul(AButton, AShift, X, Y);
   NotifierMouseDown(AButton, AShift, X, Y);

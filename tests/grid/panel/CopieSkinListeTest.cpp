@@ -130,6 +130,12 @@ TEST(CopieSkinListe, SelectionVideCopieToutEtSelectionDeLignes) {
   e.liste->CopierCSV(true);
   EXPECT_EQ(TexteCopie(), u"Nom\tValeur\r\nun\t1\r\ntrois\t3\r\n");
   EXPECT_EQ(MessageToast(*e.liste), u"La sélection a été copiée dans le presse-papiers");
+  // A press in the grid closes it at once.
+  essai_forms::Cliquer(e.liste->Liste(), 30, 50);
+  EXPECT_EQ(MessageToast(*e.liste), u"(aucun)");
+  EXPECT_FALSE(e.liste->Liste()->TimerActif(TNorvaneListe::kTimerToastCopie));
+  e.liste->CopierCSV(true);
+  EXPECT_EQ(MessageToast(*e.liste), u"La sélection a été copiée dans le presse-papiers");
   // The period of the toast ends it.
   essai_forms::Avancer(2600);
   EXPECT_EQ(MessageToast(*e.liste), u"(aucun)");
