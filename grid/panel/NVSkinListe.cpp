@@ -806,7 +806,10 @@ TNVSkinListeBoutonImage* TNVCustomSkinListe::AjouterBoutonAscenseur(bool AVertic
 
 void TNVCustomSkinListe::BoutonNiveauClick(int ATag) {
   SetNiveauCourant(ATag == kBoutonSansCumul ? 0 : FNombreNiveaux - ATag);
-  if (OnBoutonNiveauClick) OnBoutonNiveauClick(this);
+  if (OnBoutonNiveauClick)
+    OnBoutonNiveauClick(this);
+  else
+    FListe->AfficherNiveau(FNiveauCourant);
 }
 
 void TNVCustomSkinListe::MettreAJourEtatBoutons() {

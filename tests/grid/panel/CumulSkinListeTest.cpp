@@ -121,6 +121,14 @@ TEST(CumulSkinListe, AfficherNiveauSurQuatreNiveaux) {
   g.AfficherNiveau(3);
   EXPECT_EQ(e.Lignes(), (std::vector<String>{u"A", u"A1", u"A11", u"B", u"B1", u"B11"}));
 
+  // The level buttons show their level when the owner does not take their click (slot i holds level 4 - i).
+  e.liste->BoutonNiveauClick(2);
+  EXPECT_EQ(e.liste->NiveauCourant(), 2);
+  EXPECT_EQ(e.Lignes(), (std::vector<String>{u"A", u"A1", u"B", u"B1"}));
+  e.liste->BoutonNiveauClick(0);
+  EXPECT_EQ(e.Lignes(), (std::vector<String>{u"A", u"A1", u"A11", u"A111", u"B", u"B1", u"B11", u"B111"}));
+  g.AfficherNiveau(3);
+
   // One article: the contract expands it, the rows follow, the panel is told.
   int deploiements = 0;
   struct Compteur {
