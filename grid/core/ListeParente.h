@@ -90,5 +90,8 @@ class IListeParente {
   virtual void CalculerLargeurColonne(int32_t /*col*/, int32_t& /*largeur*/, bool& /*accepte*/) {}
   // The panel's width less what is not columns (-1: no panel).
   virtual int32_t LargeurDisponibleColonnes() const { return -1; }
+  // A cumul button was clicked (OnBoutonCumulClick); whether the panel has a handler for it.
+  virtual bool AvecClicBoutonCumul() const { return false; }
+  virtual void BoutonCumulClic(uint32_t /*numero*/, TypeBoutonCumul /*bouton*/, const forms::TRect& /*rect*/) {}
   // ==== End of grouping rows, copy and measuring
 };

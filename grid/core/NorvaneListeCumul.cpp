@@ -352,6 +352,19 @@ void TNorvaneListe::SourisRelacheeCumul(forms::TMouseButton AButton, forms::TShi
   TypeInfoCumul cumul;
   TypeInfosCell infos;
   if (!LireInfosCumul(cellule.X, cellule.Y, cumul, infos)) return;
-  if (cumul.FLevel < cumul.FLevelMax && EstSurFlecheCumul(cumul, X) && cumul.EstDeployable())
+  if (cumul.FLevel < cumul.FLevelMax && EstSurFlecheCumul(cumul, X) && cumul.EstDeployable()) {
     DeployerCumul(cumul, !cumul.FEstDeploye);
+    return;
+  }
+  TypeBoutonCumul bouton = bcPlus;
+  if (!FParente->AvecClicBoutonCumul() || BoutonCumulEn(cumul, X, bouton) < 0) return;
+  // A square of the text's height where the button stands, centred in the row.
+  if (FTailleCaractere.cy <= 0) MesurerCaractere();
+  const int h0 = FTailleCaractere.cy;
+  TRect r = CellRect(0, cellule.Y, false);
+  r.Left = GaucheBoutonCumul(cumul, bouton);
+  r.Top += (r.Height() - h0) / 2;
+  r.Right = r.Left + h0;
+  r.Bottom = r.Top + h0;
+  FParente->BoutonCumulClic(cumul.NumeroArticle, bouton, r);
 }

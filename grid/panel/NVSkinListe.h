@@ -484,6 +484,10 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool MasquerToast() override;
   void CalculerLargeurColonne(int32_t ACol, int32_t& ALargeur, bool& AAccepte) override;
   int32_t LargeurDisponibleColonnes() const override { return Width() - LargeurHorsColonnes(); }
+  bool AvecClicBoutonCumul() const override { return static_cast<bool>(OnBoutonCumulClick); }
+  void BoutonCumulClic(uint32_t ANumero, TypeBoutonCumul ABouton, const forms::TRect& ARect) override {
+    OnBoutonCumulClick(this, ANumero, ABouton, ARect);
+  }
   // ==== End of grouping rows, copy and measuring
 
  protected:

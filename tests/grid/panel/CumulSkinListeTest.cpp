@@ -241,3 +241,45 @@ TEST(CumulSkinListe, DoubleClicDeploieUneBandeMaisPasUnCumulEditable) {
   doubleClic();
   EXPECT_EQ(e.arbre->NombreLignes(), 1);
 }
+
+TEST(CumulSkinListe, ClicSurUnBoutonDeCumul) {
+  ListeGroupeeEssai e;
+  e.Colonne(u"Nom", u"Nom", 200);
+  const uint32_t groupe = e.Noeud(0, u"Groupe");
+  e.Noeud(groupe, u"Détail");
+  e.cumul = [](uint32_t, const TypeTreeNode& n) {
+    TypeInfoCumul c = TypeInfoCumul::CreateLevel(n.EstDeploye, n.Level, 2, dcLigne);
+    c.Texte = n.Caption;
+    c.BoutonsCumul = {bcPlus};
+    return c;
+  };
+  e.Lier();
+  e.fiche->Show();
+  essai_forms::Pomper();
+  struct Journal {
+    std::vector<uint32_t> numeros;
+    forms::TRect rect;
+    void Clic(TObject*, uint32_t numero, TypeBoutonCumul, const forms::TRect& r) {
+      numeros.push_back(numero);
+      rect = r;
+    }
+  } journal;
+  e.liste->OnBoutonCumulClick = TProcBoutonClick(&journal, &Journal::Clic);
+  TNorvaneListe& g = *e.liste->Liste();
+  const TypeInfoCumul c = CumulDe(e, groupe);
+  const forms::TRect ligne = g.CellRect(0, g.FixedRows(), false);
+  const int gauche = g.GaucheBoutonCumul(c, bcPlus);
+  EXPECT_EQ(gauche, g.GetDecalageCumul(c));
+  EXPECT_EQ(g.DroiteBoutonCumul(c, bcPlus), gauche + g.LargeurBoutonCumul());
+  EXPECT_EQ(g.FinBoutonsCumul(c), g.DroiteBoutonCumul(c, bcPlus));
+  TypeBoutonCumul b = bcPlus;
+  EXPECT_EQ(g.BoutonCumulEn(c, gauche, b), 0);
+  EXPECT_EQ(g.BoutonCumulEn(c, gauche + g.LargeurBoutonCumul(), b), 0);
+  EXPECT_EQ(g.BoutonCumulEn(c, gauche + g.LargeurBoutonCumul() + 1, b), -1);
+  essai_forms::Cliquer(&g, gauche + 2, (ligne.Top + ligne.Bottom) / 2);
+  ASSERT_EQ(journal.numeros, (std::vector<uint32_t>{groupe}));
+  EXPECT_EQ(journal.rect.Left, gauche);
+  EXPECT_EQ(journal.rect.Width(), g.TailleCaractere().cy);
+  // The button is no triangle: the row did not change.
+  EXPECT_EQ(e.arbre->NombreLignes(), 1);
+}
