@@ -27,6 +27,10 @@ class ICanevasEnregistrement {
   virtual void PreparerCellule(const forms::TRect& rect) = 0;
   // The texts recorded for the current cell.
   virtual String TexteEnregistre() = 0;
+  // ==== Copy and measuring: whether the current cell drew a picture, and the width its content needs.
+  virtual bool ImageEnregistree() { return false; }
+  virtual int LargeurEnregistree() { return 0; }
+  // ==== End of copy and measuring
 };
 
 // Makes a recording canvas on the model canvas (the grid's current one) with

@@ -12,7 +12,7 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/forms/core/Types.h"
 
-class TypeInfosCell;
+#include "grid/core/TypeInfosCell.h"
 
 NV_ENUM(TColonneBorder, cbLeft, cbRight);
 NV_SET(TColonneBorders, TColonneBorder);
@@ -40,4 +40,25 @@ class IColonneAffichage {
                                     TListOstraDrawState /*etat*/) {}
   virtual void DessinerCelluleCreation(int32_t /*col*/, int32_t /*row*/, forms::TRect& /*rect*/,
                                        TListOstraDrawState /*etat*/) {}
+  // ==== Grouping rows: where a column stands in a grouping row (the grid tells whether it has its
+  // special column), its last word on the row's information, and its own drawing of dcCustom rows.
+  virtual bool EstColonneTexteCumul(uint32_t /*numero*/, int32_t ACol, const TypeInfoCumul& ACumul,
+                                    bool AColonneSpeciale) {
+    const bool groupe = ACumul.FLevel > 0 && ACumul.FLevel < ACumul.FLevelMax;
+    return (ACumul.CustomColIndex == -1 && groupe && ACol == ACumul.FLevel - 1) ||
+           (AColonneSpeciale && groupe && ACol == ACumul.FLevel);
+  }
+  virtual bool EstDansIndentationCumul(uint32_t /*numero*/, int32_t ACol, const TypeInfoCumul& ACumul,
+                                       bool AColonneSpeciale) {
+    return (ACumul.CustomColIndex == -1 && ACumul.FLevel > 1 && ACol < ACumul.FLevel - 1) ||
+           (AColonneSpeciale && ACumul.FLevel > 1 && ACol <= ACumul.FLevel - 1) ||
+           (ACumul.CustomColIndex > 0 && ACol < ACumul.CustomColIndex);
+  }
+  virtual bool CompleterInfosCumul(uint32_t /*numero*/, TypeInfoCumul& /*cumul*/, TypeInfosCell& /*infos*/) {
+    return true;
+  }
+  virtual void DessinerCumulPersonnalise(uint32_t /*numero*/, const forms::TRect& /*cellule*/,
+                                         const forms::TRect& /*ligne*/, TListOstraDrawState /*etat*/,
+                                         const TypeInfoCumul& /*cumul*/) {}
+  // ==== End of grouping rows
 };

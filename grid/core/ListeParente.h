@@ -10,6 +10,8 @@
 #include "grid/core/TypesListeNorvane.h"
 
 class TDragControlNorvane;
+struct IInterfaceurListe;
+
 namespace forms {
 class TCanvas;
 struct THintInfo;
@@ -130,4 +132,30 @@ class IListeParente {
   virtual bool AvecCadre() const { return false; }
   // Part of a multi-list CSV export: the font zoom is off.
   virtual bool ExportCSVMultiListes() const { return false; }
+  // ==== Grouping rows, copy and measuring
+  // The data contract the panel is bound to (nil: none), and the panel's count of grouping levels.
+  virtual IInterfaceurListe* InterfaceurListe() const { return nullptr; }
+  virtual int32_t NombreNiveauxListe() const { return 0; }
+  // Rows were expanded or collapsed: the panel refreshes its built-in buttons, then, once the
+  // selection is back, raises SurDeploiement.
+  virtual void RafraichirBoutonsListe() {}
+  virtual void DeploiementTermine(bool /*deployer*/) {}
+  // OnIndexationLigne for a cell of a copied data row (data row from 0): the type and text by reference.
+  virtual void IndexationLigne(int32_t /*col*/, int32_t /*ligneDonnees*/, int32_t& /*typeIndexation*/,
+                               String& /*texte*/) {}
+  // SurAccederHint for a cell that paints only a picture (column and data row from 1).
+  virtual bool AccederHint(int32_t /*colonne*/, int32_t /*ligne*/, const String& /*nomCol*/, String& /*texte*/) {
+    return false;
+  }
+  // The panel's toast: shown at its bottom right; hidden, answering whether it showed.
+  virtual void AfficherToast(const String& /*message*/) {}
+  virtual bool MasquerToast() { return false; }
+  // OnCalcColWidth: the width (0 on input) and whether the handler accepts.
+  virtual void CalculerLargeurColonne(int32_t /*col*/, int32_t& /*largeur*/, bool& /*accepte*/) {}
+  // The panel's width less what is not columns (-1: no panel).
+  virtual int32_t LargeurDisponibleColonnes() const { return -1; }
+  // A cumul button was clicked (OnBoutonCumulClick); whether the panel has a handler for it.
+  virtual bool AvecClicBoutonCumul() const { return false; }
+  virtual void BoutonCumulClic(uint32_t /*numero*/, TypeBoutonCumul /*bouton*/, const forms::TRect& /*rect*/) {}
+  // ==== End of grouping rows, copy and measuring
 };

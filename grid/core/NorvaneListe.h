@@ -24,6 +24,7 @@
 #include "platform/forms/core/WinControl.h"
 #include "platform/forms/graphics/Canvas.h"
 
+class ICanevasEnregistrement;
 class IPeintreCellules;
 class TDragControlNorvane;
 class TDrawControl;
@@ -425,8 +426,6 @@ class TNorvaneListe : public forms::TCustomControl {
   void CalcSizingState(int x, int y, TListGridState& state, int& line, int& pos, int& ofs, TListDrawInfo& info);
   // After a row was moved by the mouse.
   virtual void RowMoved(int fromIndex, int toIndex);
-  // The column takes the width of its widest text (titles included), at least DefaultMinColWidth.
-  void LargeurOptimaleColonne(int col, bool notifier);
   // The cell information of a data cell from its display column; false without one.
   bool InfosCellule(const TListCoord& cellule, TypeInfosCell& infos);
   // The text of the hint zone recorded by the last paint under P (the cell painters record them).
@@ -550,6 +549,81 @@ class TNorvaneListe : public forms::TCustomControl {
   std::shared_ptr<TNorvaneListe*> FJetonDrawControls = std::make_shared<TNorvaneListe*>(this);
   std::shared_ptr<TAbstractAutoCloseListBox> FListeDeroulanteCombos;
   // ---- End of in-cell controls.
+
+ public:
+  // ==== Grouping rows, copy and measuring (NorvaneListeCumul.cpp, NorvaneListeCopie.cpp,
+  // NorvaneListeMesure.cpp)
+  // ---- Grouping rows: a row whose article the data contract describes with a TypeInfoCumul.
+  // Whether the cell belongs to a cumul row; both records are filled from the contract and the column.
+  bool LireInfosCumul(int ACol, int ARow, TypeInfoCumul& ACumul, TypeInfosCell& AInfos);
+  int IndentationCumul(const TypeInfoCumul& ACumul, bool AAvecMarge);
+  int GetDecalageCumul(const TypeInfoCumul& ACumul);
+  int TailleFlecheCumul(bool AMoinsUn);
+  // The triangle's hit area, both bounds included.
+  bool EstSurFlecheCumul(const TypeInfoCumul& ACumul, int X);
+  int LargeurBoutonCumul();
+  int GaucheBoutonCumul(const TypeInfoCumul& ACumul, TypeBoutonCumul ABouton);
+  int DroiteBoutonCumul(const TypeInfoCumul& ACumul, TypeBoutonCumul ABouton);
+  int FinBoutonsCumul(const TypeInfoCumul& ACumul);
+  // The position in BoutonsCumul of the button under X, -1 when none.
+  int BoutonCumulEn(const TypeInfoCumul& ACumul, int X, TypeBoutonCumul& ABouton);
+  // How a row's triangle shows: at all, expanded, active (it expands on a click).
+  struct TypeEtatFlecheCumul {
+    bool Visible = false;
+    bool Deployee = false;
+    bool Active = false;
+  };
+  TypeEtatFlecheCumul EtatFlecheCumul(const TypeInfoCumul& ACumul);
+  forms::TRect DessinerFlecheCumul(forms::TCanvas& ACanvas, uint32_t ANumero, const forms::TRect& ARect,
+                                   const TypeInfoCumul& ACumul, TListOstraDrawState AEtat, bool ASurvol);
+  void DessinerBoutonCumul(forms::TCanvas& ACanvas, const forms::TRect& ARect, const TypeInfoCumul& ACumul,
+                           TListOstraDrawState AEtat, TypeBoutonCumul ABouton, bool ASurvol);
+  forms::TRect DessinerBoutonsCumul(const forms::TRect& ARect, const TypeInfoCumul& ACumul,
+                                    TListOstraDrawState AEtat);
+  // True for a flat contract, else whether the article has children.
+  bool EstParent(uint32_t ANumero);
+  bool DeployerCumul(const TypeInfoCumul& ACumul, bool ADeployer);
+  void DeployerTout(bool ADeployer);
+  bool AfficherNiveau(int ANiveau);
+  // The cumul part of a press and a release of the mouse on the grid (client coordinates): whether
+  // the press is taken (nothing is to be selected).
+  bool SourisEnfonceeCumul(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  void SourisRelacheeCumul(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  // The triangle colours AppliquerJeuCouleurs sets (the same in both themes).
+  struct TypeCouleursFlecheCumul {
+    forms::TColor SurvolCadre = 0xFFFFFF, SurvolFond = 0, CadreSelection = 0xFFFFFF, DeployeeCadre = 0,
+                  DeployeeFond = 0, Cadre = 0, FondSelection = 0, Fond = 0xFFFFFF, GriseeCadre = 0,
+                  GriseeFond = 0;
+  };
+  TypeCouleursFlecheCumul& CouleursFlecheCumul() { return FCouleursFlecheCumul; }
+  // A grouping row restarts the alternation: the painting loop flips it before each row.
+  void SetAlternanceLigne(uint8_t AValeur) { FAlternanceLigne = AValeur; }
+
+  // ---- Copy: the rows as delimited lines (title lines, data rows, in this order).
+  std::vector<String> ExporterCSV(char16_t ADelimiteur, int32_t ANiveau, bool ASelectionSeule,
+                                  bool AVersPressePapiers);
+  // One line of cells joined by the delimiter, quoted where needed.
+  static String JoindreCellulesCSV(const std::vector<String>& ACellules, char16_t ADelimiteur);
+  String TexteCelluleDessinee(int ACol, int ARow);
+  String TexteHtmlRendu(const TypeInfosCell& AInfos);
+  void CopierTexteDansPressePapiers(const String& ATexte, const String& AMessage);
+  void AfficherToastListe(const String& AMessage);
+  void MasquerToastListe();
+  // The selected cells of the cell-selection mode, in the order of their selection.
+  std::vector<TListCoord>& CellulesSelectionnees() { return FCellsSelection; }
+
+  // ---- Measuring and collection of one column
+  int LargeurOptimaleColonne(int ACol, bool AAppliquer);
+  void CollecterInfosColonne(int ACol, TypeInfoCellExport AMode);
+  std::vector<TypeInfosCell>& InfosCellColonne() { return FInfosCellColonne; }
+  TypeDrawCell GenreDominant() const { return FGenreDominant; }
+  // After a sort the collected cells no longer follow their rows.
+  void ViderInfosCellColonne() {
+    FInfosCellColonne.clear();
+    FGenreDominant = dwDefault;
+  }
+  bool RequeteCelluleEnCours() const { return FRequeteCelluleEnCours; }
+  // ==== End of grouping rows, copy and measuring
 
  protected:
   void Paint() override;
@@ -704,4 +778,12 @@ class TNorvaneListe : public forms::TCustomControl {
   // The data side no longer reaches this grid's selection.
   void DetacherSelection();
   // ==== end of selection and keyboard ====
+  // ==== Grouping rows, copy and measuring
+  TypeCouleursFlecheCumul FCouleursFlecheCumul;
+  std::vector<TypeInfosCell> FInfosCellColonne;
+  TypeDrawCell FGenreDominant = dwDefault;
+  bool FRequeteCelluleEnCours = false;
+  // The recording of the walk running (nil outside one).
+  ICanevasEnregistrement* FEnregistrementCourant = nullptr;
+  // ==== End of grouping rows, copy and measuring
 };

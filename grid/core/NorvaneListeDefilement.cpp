@@ -128,6 +128,7 @@ void TNorvaneListe::TimerSurvenu(UINT_PTR id) {
       break;
     case kTimerToastCopie:
       ArreterTimer(kTimerToastCopie);
+      MasquerToastListe();
       break;
     default:
       break;
@@ -135,6 +136,8 @@ void TNorvaneListe::TimerSurvenu(UINT_PTR id) {
 }
 
 bool TNorvaneListe::MoletteVerticale(bool bas, TShiftState shift) {
+  // A wheel notch closes a copy's toast at once.
+  MasquerToastListe();
   if (shift.Contains(ssCtrl)) {
     ChangerTaillePolice(bas ? -1 : 1);
     return true;

@@ -183,6 +183,9 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
     return;
   }
   if (FParente) FParente->AvantMouseDown(button, shift, x, y);
+  // A press closes a copy's toast at once; a double click on a band expands or collapses it.
+  MasquerToastListe();
+  static_cast<void>(SourisEnfonceeCumul(button, shift, x, y));
   FDeplacementSuivi = false;
   FRedimensionnementSuivi = false;
   if (FEditionEnCours) {
@@ -411,6 +414,8 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
     throw;
   }
   fin();
+  // Grouping rows: a click on the triangle expands or collapses, one on a button raises its event.
+  if (clic) SourisRelacheeCumul(button, shift, x, y);
   // A click in place on the title rows sorts on the column there.
   if (titrePermis && button == mbLeft && clic && FParente && FParente->NombreTris() > 0) {
     TListDrawInfo info;
@@ -420,24 +425,6 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
       bas -= GetRowHeights(FFixedRows - 1) + info.HorzLineWidth;
     if (y <= bas) FParente->CliquerTitre(x, y);
   }
-}
-
-// ---- Optimal width
-
-void TNorvaneListe::LargeurOptimaleColonne(int col, bool notifier) {
-  if (col < 0 || col >= FColCount) return;
-  int largeur = 0;
-  TCanvas* c = GetCanvasCourant();
-  AppliquerPoliceTitre();
-  for (int r = 0; r < FRowCount; ++r) {
-    if (r == FFixedRows) AppliquerPolice();
-    String texte;
-    if (!TexteCellule(TListCoord{col, r}, texte)) return;
-    largeur = std::max(largeur, c->TextWidth(texte));
-  }
-  largeur = std::max(largeur + 2 * Echelle(4) + 2, FDefaultMinColWidth);
-  SetColWidths(col, largeur);
-  if (notifier) Invalidate();
 }
 
 // ---- Messages
@@ -455,7 +442,7 @@ bool TNorvaneListe::MessageSouris(TMessage& message) {
       if (FParente) FParente->NotifierDblClick();
       return true;
     case kMsgLargeurOptimale:
-      LargeurOptimaleColonne(FSizingLine, true);
+      static_cast<void>(LargeurOptimaleColonne(FSizingLine, true));
       return true;
     case kMsgSortieGlisser: {
       FSortieGlisser = true;

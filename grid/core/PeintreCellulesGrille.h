@@ -19,6 +19,9 @@ class IPeintreCellules {
   virtual void DebutPeinture() {}
   virtual void DrawCell(const TListDrawInfo& info, int col, int row, forms::TRect& rect, TListOstraDrawState state,
                         TypeInfosCell& infos) = 0;
+  // ==== Copy: one cell information painted in a rectangle (the rendered words of an HTML cell).
+  virtual void DessinerInfosCell(const forms::TRect& /*rect*/, TypeInfosCell& /*infos*/) {}
+  // ==== End of copy
 };
 
 using TFabriquePeintreCellules = std::unique_ptr<IPeintreCellules> (*)(TNorvaneListe& grille);

@@ -55,6 +55,10 @@ class TCanvasExportCSV : public forms::TCanvas, public ICanevasEnregistrement {
   forms::TCanvas& Canevas() override { return *this; }
   void PreparerCellule(const forms::TRect& ARect) override { PrepareNextCellExportCSV(ARect); }
   String TexteEnregistre() override { return GetTexte(); }
+  // ==== Copy and measuring
+  bool ImageEnregistree() override { return FGraphic != nullptr; }
+  int LargeurEnregistree() override { return GetWidth(); }
+  // ==== End of copy and measuring
 
   forms::TSize TextExtent(StringView AText) override;
   void TextOut(int X, int Y, StringView Text) override;

@@ -90,6 +90,7 @@ void TPeintreCellules::AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu) {
   const TColor clair[8] = {0xE2E2E2, 0xEDEDED, 0xE2E2E2, 0xEDEDED, 0xF8F8F8, 0xFFFFFF, 0xE2E2E2, 0xFFFFFF};
   const TColor fonce[8] = {0x4B4B4B, 0x776E6B, 0x4B4B4B, 0x776E6B, 0x9C9C9C, 0x000000, 0x4B4B4B, 0x000000};
   std::copy(std::begin(sombre ? fonce : clair), std::end(sombre ? fonce : clair), FCouleursFondEtat);
+  AppliquerCouleursCumul(AJeu);
 }
 
 TColor TPeintreCellules::SelectionCourante() const {
@@ -525,7 +526,11 @@ void TPeintreCellules::DrawCell(const TListDrawInfo& ADrawInfo, int ACol, int AR
         }
       } else {
         FGrille.AppliquerPolice();
-        DrawDataCell(ACol, ARow, R, AState, AInfos);
+        TypeInfoCumul cumul;
+        if (FGrille.LireInfosCumul(ACol, ARow, cumul, AInfos))
+          DrawCumulCell(ADrawInfo, cumul, AInfos, ACol, ARow, R, AState);
+        else
+          DrawDataCell(ACol, ARow, R, AState, AInfos);
       }
     }
     if (IListeParente* parente = FGrille.ListeParente()) parente->OnDrawCell(ACol, ARow, ARect, AState);

@@ -224,7 +224,23 @@ class TPeintreCellules : public IPeintreCellules {
  public:
   // ---- End of picture, glyph, shape, check and HTML cells.
 
+  // ==== Grouping rows (PeintreCellulesCumul.cpp): the cumul-row branch of DrawCell and its steps.
+  void DrawCumulCell(const TListDrawInfo& ADrawInfo, TypeInfoCumul& ACumul, TypeInfosCell& AInfos, int ACol,
+                     int ARow, const forms::TRect& ARect, TListOstraDrawState AState);
+  // The triangle's colours of the grid from the colour set (the same in both themes).
+  void AppliquerCouleursCumul(const TJeuxCouleurs& AJeu);
+  void DessinerInfosCell(const forms::TRect& ARect, TypeInfosCell& AInfos) override;
+  // ==== End of grouping rows
+
  private:
+  // ==== Grouping rows
+  void DrawCumulText(forms::TRect R, const TypeInfoCumul& ACumul, TypeInfosCell& AInfos,
+                     TListOstraDrawState AState);
+  bool DrawCumulIndent(forms::TRect& R, int ACol, TypeInfoCumul& ACumul, TypeInfosCell& AInfos,
+                       TListOstraDrawState AState);
+  int DrawCumulHead(const forms::TRect& R, const TypeInfoCumul& ACumul, const TypeInfosCell& AInfos,
+                    TListOstraDrawState AState);
+  // ==== End of grouping rows
   void DrawTitleCell(int ACol, int ARow, const forms::TRect& ARect, TListOstraDrawState AState);
   void DrawDataCell(int ACol, int ARow, const forms::TRect& ARect, TListOstraDrawState AState,
                     TypeInfosCell& AInfos);

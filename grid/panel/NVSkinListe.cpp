@@ -270,6 +270,8 @@ void TNVCustomSkinListe::Realigner() {
     return;
   }
   if (!FListe || !FAscenseurV || !FAscenseurH) return;
+  // A copy's toast does not outlive a new layout.
+  FListe->MasquerToastListe();
   const int W = Width();
   const int H = Height();
   // The row and column headers of the spreadsheet mode.
@@ -801,7 +803,10 @@ TNVSkinListeBoutonImage* TNVCustomSkinListe::AjouterBoutonAscenseur(bool AVertic
 
 void TNVCustomSkinListe::BoutonNiveauClick(int ATag) {
   SetNiveauCourant(ATag == kBoutonSansCumul ? 0 : FNombreNiveaux - ATag);
-  if (OnBoutonNiveauClick) OnBoutonNiveauClick(this);
+  if (OnBoutonNiveauClick)
+    OnBoutonNiveauClick(this);
+  else
+    FListe->AfficherNiveau(FNiveauCourant);
 }
 
 void TNVCustomSkinListe::MettreAJourEtatBoutons() {

@@ -12,6 +12,9 @@
 
 #include "controls/panels/NVSkinPanel.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/glyphs/NVArdelFontCombinaisons.h"
+// After the glyph types it uses.
+#include "controls/waiting/NVToastForm.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/input/ParseurListe.h"
@@ -96,6 +99,9 @@ using TDragCreateEvent =
 using TSelectKindEvent = TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeCellSelectKind& kind)>;
 using TSelectCustomRectEvent = TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeCellSelectKind kind,
                                               TypeSelectRectDrawing stage, forms::TRect& rect)>;
+// ==== Copy: what the owner's OnIndexationLigne does with its text.
+NV_ENUM(TypeIndexation, idxAjouter, idxRemplacerCellule, idxRemplacerLigne);
+// ==== End of copy
 
 class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   NV_OBJET(TNVCustomSkinListe, TNVCustomSkinPanel);
@@ -511,6 +517,35 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // The bars follow the system's scroll bars at the new density, then the panel is laid out again.
   void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
+  // ==== Grouping rows, copy and measuring (NVSkinListeCopie.cpp)
+  // OnIndexationLigne: asked for each cell of a copied data row (data row from 0).
+  using TIndexationLigneEvent =
+      TDelegate<void(TObject* sender, int32_t col, int32_t row, TypeIndexation& type, String& texte)>;
+  TIndexationLigneEvent OnIndexationLigne;
+  // The command of the export button and of its menu's levels: the whole list (-1) or one level's rows.
+  void CopierListeCSV(int32_t ANiveau);
+  // The command of the menu's selection entry and of the copy keys.
+  void CopierCSV(bool ASelectionSeule);
+  // The levels the export menu offers: those of the first column's collected cells, each once, in order.
+  std::vector<int32_t> NiveauxExport();
+  IToast* ToastListe() const { return FToastListe.get(); }
+  IInterfaceurListe* InterfaceurListe() const override { return FInterfaceur.get(); }
+  int32_t NombreNiveauxListe() const override { return FNombreNiveaux; }
+  bool NumeroArticleDeLigne(int32_t ALigne, uint32_t& ANumero) override;
+  void RafraichirBoutonsListe() override { MettreAJourEtatBoutons(); }
+  void DeploiementTermine(bool ADeployer) override { NotifierDeploiement(ADeployer); }
+  void IndexationLigne(int32_t ACol, int32_t ALigne, int32_t& AType, String& ATexte) override;
+  bool AccederHint(int32_t AColonne, int32_t ALigne, const String& ANomCol, String& ATexte) override;
+  void AfficherToast(const String& AMessage) override;
+  bool MasquerToast() override;
+  void CalculerLargeurColonne(int32_t ACol, int32_t& ALargeur, bool& AAccepte) override;
+  int32_t LargeurDisponibleColonnes() const override { return Width() - LargeurHorsColonnes(); }
+  bool AvecClicBoutonCumul() const override { return static_cast<bool>(OnBoutonCumulClick); }
+  void BoutonCumulClic(uint32_t ANumero, TypeBoutonCumul ABouton, const forms::TRect& ARect) override {
+    OnBoutonCumulClick(this, ANumero, ABouton, ARect);
+  }
+  // ==== End of grouping rows, copy and measuring
+
  protected:
   void CreateWnd() override;
   void Resize() override;
@@ -555,6 +590,9 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool FParseurAutomatiqueAutorise = true;
   TMatchParse FResultatRechercheSaisie;
   // ==== end of selection and keyboard ====
+  // ==== Copy: the toast of the copies, made on first use.
+  RefPtr<IToast> FToastListe;
+  // ==== End of copy
   // The arrows of the sort keys in a title cell of the last title row.
   void PeindreIndicateursTri(int32_t ACol, int32_t ARow, const forms::TRect& ARect);
   // The articles of the data rows in display order (empty without data side).

@@ -223,6 +223,8 @@ void TNVCustomSkinListe::AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, i
     SurTrierColonnes(this, changes);
   }
   FCellulesFixesARedessiner = true;
+  // The collected cells no longer follow their rows.
+  FListe->ViderInfosCellColonne();
   if (garderHauteurs) {
     articles = ArticlesAffiches();
     if (!articles.empty() && articles.size() == static_cast<size_t>(std::max(0, FListe->RowCount() - fixes))) {
