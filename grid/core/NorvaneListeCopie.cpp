@@ -172,10 +172,10 @@ std::vector<String> TNorvaneListe::ExporterCSV(char16_t ADelimiteur, int32_t ANi
   std::map<int, std::vector<int>> carte;
   if (ASelectionSeule) {
     if (FOptions.Contains(goCellSelect)) {
-      if (!FCellulesSelectionnees.empty()) {
+      if (!FCellsSelection.empty()) {
         colDebut = ligneDebut = 0x7FFFFFFF;
         colFin = ligneFin = -1;
-        for (const TListCoord& c : FCellulesSelectionnees) {
+        for (const TListCoord& c : FCellsSelection) {
           colDebut = std::min(colDebut, c.X);
           colFin = std::max(colFin, c.X);
           ligneDebut = std::min(ligneDebut, c.Y);

@@ -531,7 +531,6 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   IToast* ToastListe() const { return FToastListe.get(); }
   IInterfaceurListe* InterfaceurListe() const override { return FInterfaceur.get(); }
   int32_t NombreNiveauxListe() const override { return FNombreNiveaux; }
-  bool NumeroArticleDeLigne(int32_t ALigne, uint32_t& ANumero) override;
   void RafraichirBoutonsListe() override { MettreAJourEtatBoutons(); }
   void DeploiementTermine(bool ADeployer) override { NotifierDeploiement(ADeployer); }
   void IndexationLigne(int32_t ACol, int32_t ALigne, int32_t& AType, String& ATexte) override;

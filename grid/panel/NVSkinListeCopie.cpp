@@ -5,14 +5,6 @@
 
 #include "grid/panel/NVSkinListe.h"
 
-bool TNVCustomSkinListe::NumeroArticleDeLigne(int32_t ALigne, uint32_t& ANumero) {
-  ANumero = 0;
-  IInterfaceurListe* interfaceur = GetInterfaceur();
-  if (!interfaceur || !interfaceur->GetOrdreCourant()) return false;
-  ANumero = NumeroALaLigneInterfaceur(interfaceur, ALigne - FListe->FixedRows() + 1);
-  return ANumero != 0;
-}
-
 void TNVCustomSkinListe::IndexationLigne(int32_t ACol, int32_t ALigne, int32_t& AType, String& ATexte) {
   if (!OnIndexationLigne) return;
   TypeIndexation type = static_cast<TypeIndexation>(std::clamp(AType, 0, 2));

@@ -47,8 +47,9 @@ void TNVCustomSkinListe::MemoriserSelectionParCles() { GestionnaireSelection()->
 void TNVCustomSkinListe::RestaurerSelectionParCles() { GestionnaireSelection()->RestaurerSelectionParCles(); }
 
 bool TNVCustomSkinListe::NumeroArticleDeLigne(int32_t ALigne, uint32_t& ANumero) {
+  ANumero = 0;
   IInterfaceurListe* interfaceur = GetInterfaceur();
-  if (!interfaceur || ALigne < FListe->FixedRows()) return false;
+  if (!interfaceur || !interfaceur->GetOrdreCourant() || ALigne < FListe->FixedRows()) return false;
   ANumero = NumeroALaLigneInterfaceur(interfaceur, ALigne - FListe->FixedRows() + 1);
   return ANumero > 0;
 }
