@@ -57,6 +57,15 @@ struct FicheRiche {
     riche->Perform(EM_SETCHARFORMAT, portee, reinterpret_cast<LPARAM>(&f));
   }
   void Selectionner(int debut, int fin) { riche->Perform(EM_SETSEL, static_cast<WPARAM>(debut), fin); }
+  // What the wrapped edit draws over the word: a red wave.
+  bool VagueRougeSur(const QString& mot) const {
+    bool vague = false;
+    for (const auto& sel : riche->TextEdit()->extraSelections())
+      if (sel.cursor.selectedText() == mot)
+        vague = sel.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                sel.format.underlineColor() == QColor(Qt::red);
+    return vague;
+  }
 };
 
 }  // namespace
@@ -161,12 +170,7 @@ TEST(RicheEdition, SoulignementsHorsAnnulationEtModification) {
   EXPECT_EQ(f.riche->Text(), u"un mot faux ici");
   EXPECT_EQ(changements, 0) << "souligner ne change pas le texte";
   // What the wrapped edit draws: a red wave over "faux".
-  bool vague = false;
-  for (const auto& sel : f.riche->TextEdit()->extraSelections())
-    if (sel.cursor.selectedText() == QStringLiteral("faux"))
-      vague = sel.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
-              sel.format.underlineColor() == QColor(Qt::red);
-  EXPECT_TRUE(vague);
+  EXPECT_TRUE(f.VagueRougeSur(QStringLiteral("faux")));
 
   // The underlines follow the edits made before them.
   f.riche->SetSelStart(0);
@@ -238,12 +242,7 @@ TEST(RicheEdition, SoulignementsPosesDUnCoup) {
   EXPECT_EQ(selections, 0);
   // Drawn as EM_SETCHARFORMAT draws them, and they follow the edits made before them.
   f.riche->SetUnderlines({{32, 4, CFU_UNDERLINEWAVE, 6}});
-  bool vague = false;
-  for (const auto& sel : f.riche->TextEdit()->extraSelections())
-    if (sel.cursor.selectedText() == QStringLiteral("faux"))
-      vague = sel.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
-              sel.format.underlineColor() == QColor(Qt::red);
-  EXPECT_TRUE(vague);
+  EXPECT_TRUE(f.VagueRougeSur(QStringLiteral("faux")));
   f.riche->SetSelStart(0);
   Taper(u"X");
   EXPECT_EQ(f.riche->Underlines(), (Liste{{33, 4, CFU_UNDERLINEWAVE, 6}}));
