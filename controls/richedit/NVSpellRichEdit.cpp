@@ -289,21 +289,17 @@ bool TNVSpellRichEdit::CheckSpelling() {
       r.Word = LowerCaseLocale(StringView(plat).substr(r.Start, r.Length));
       FErreurs.push_back(std::move(r));
     }
-    TCharFormat2 f;
-    f.dwMask = CFM_UNDERLINETYPE | CFM_UNDERLINE;
-    f.dwEffects = 0;
-    Perform(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&f));
+    // All at once: one range after the other would go over the ones set for each.
+    std::vector<TRichEditUnderline> soulignes;
+    soulignes.reserve(FErreurs.size());
     for (const TSpellingErrorRec& r : FErreurs) {
       if (r.CorrectiveAction == 0) continue;
-      Perform(EM_SETSEL, r.Start, static_cast<LPARAM>(r.Start + r.Length));
-      TCharFormat2 s;
-      s.dwMask = CFM_UNDERLINETYPE | CFM_UNDERLINE;
-      s.dwEffects = CFE_UNDERLINE;
       // A doubled word dotted, the others wavy.
-      s.bUnderlineType = r.CorrectiveAction == 3 ? CFU_UNDERLINEDOTTED : CFU_UNDERLINEWAVE;
-      s.bUnderlineColor = r.CorrectiveAction == 3 ? 5 : 6;
-      Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&s));
+      const bool double_ = r.CorrectiveAction == 3;
+      soulignes.push_back({static_cast<int>(r.Start), static_cast<int>(r.Length),
+                           double_ ? CFU_UNDERLINEDOTTED : CFU_UNDERLINEWAVE, static_cast<uint8_t>(double_ ? 5 : 6)});
     }
+    SetUnderlines(std::move(soulignes));
   } catch (...) {
     SetSelStart(debut);
     SetSelLength(longueur);

@@ -278,11 +278,6 @@ bool TNVMerePatience::Interruption() {
   return FInterrompu;
 }
 
-void TNVMerePatience::CreateParams(TCreateParams& AParams) {
-  TComposantAvecInterfaces::CreateParams(AParams);
-  AParams.WndParent = 0;
-}
-
 void TNVMerePatience::DoShow() {
   TComposantAvecInterfaces::DoShow();
   CentrerSurPopupParent();

@@ -96,9 +96,6 @@ class TNVMerePatience : public forms::TComposantAvecInterfaces<TNVSkinForm, IPro
   TNVButton* FBoutonInterrompre;
 
  protected:
-  // A window of its own, not one the owner's window holds: an owning form
-  // frees the wait form after its own window has gone.
-  void CreateParams(forms::TCreateParams& AParams) override;
   void DoShow() override;
   void DoHide() override;
   void Paint() override;

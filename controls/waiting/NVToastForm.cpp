@@ -77,11 +77,6 @@ void TNVToastForm::Afficher(uint8_t AGenre, const String& ATexte, bool ABasDroit
   Invalidate();
 }
 
-void TNVToastForm::CreateParams(TCreateParams& AParams) {
-  TComposantAvecInterfaces::CreateParams(AParams);
-  AParams.WndParent = 0;
-}
-
 void TNVToastForm::Click() {
   TComposantAvecInterfaces::Click();
   Hide();

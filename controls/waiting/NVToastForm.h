@@ -54,9 +54,6 @@ class TNVToastForm : public forms::TComposantAvecInterfaces<TNVSkinForm, IToast>
   TNVArdelFontImage* ArdelFontImage;
 
  protected:
-  // A window of its own, not one the owner's window holds: the owning form
-  // frees the toast after its own window has gone.
-  void CreateParams(forms::TCreateParams& AParams) override;
   void Paint() override;
   void Click() override;
   void Notification(forms::TComponent* AComponent, forms::TOperation AOperation) override;

@@ -83,6 +83,7 @@ class TCustomComboBox : public TWinControl {
   String GetText() const override;
   void TextChanged() override;
   void FontChanged() override;
+  void FontScaled() override { UpdateWidgetLook(); }
   bool OwnerDraw() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
   bool Editable() const { return style_ == csDropDown || style_ == csSimple; }
 

@@ -148,6 +148,14 @@ void TCustomEdit::FontChanged() {
   AdjustHeight();
 }
 
+void TCustomEdit::ChangeScale(int m, int d, bool isDpiChange) {
+  if (textHintFont_ && m != d) {
+    textHintFont_->SetHeight(MulDiv(textHintFont_->Height(), m, d));
+    if (isDpiChange) textHintFont_->SetPixelsPerInch(MulDiv(textHintFont_->PixelsPerInch(), m, d));
+  }
+  TWinControl::ChangeScale(m, d, isDpiChange);
+}
+
 void TCustomEdit::SetAutoSize(bool v) {
   TWinControl::SetAutoSize(v);
   AdjustHeight();

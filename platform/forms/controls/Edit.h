@@ -91,6 +91,8 @@ class TCustomEdit : public TWinControl {
   TNotifyEvent OnChange;
 
   void Dispatch(TMessage& message) override;
+  // The text hint's font is scaled with the control's.
+  void ChangeScale(int m, int d, bool isDpiChange) override;
   // The wrapped line edit while the window exists (tests, the layer).
   QLineEdit* LineEdit() const { return lineEdit_; }
 
@@ -104,6 +106,7 @@ class TCustomEdit : public TWinControl {
   void DestroyInnerWidgets() override;
   void AlignInnerWidgets() override;
   void FontChanged() override;
+  void FontScaled() override { UpdateWidgetLook(); }
   void DoEnter() override;
   // The height for the font (AutoSize).
   void AdjustHeight();

@@ -67,6 +67,7 @@ class TCustomListBox : public TWinControl {
   void DestroyInnerWidgets() override;
   void AlignInnerWidgets() override;
   void FontChanged() override;
+  void FontScaled() override { UpdateWidgetLook(); }
   bool OwnerDraw() const { return style_ != lbStandard && style_ != lbVirtual; }
 
  private:

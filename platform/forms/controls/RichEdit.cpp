@@ -569,6 +569,28 @@ void TCustomRichEdit::SetCharFormat(WPARAM scope, const TCharFormat2& f) {
   edit_->setExtraSelections(kept);
 }
 
+void TCustomRichEdit::SetUnderlines(std::vector<TRichEditUnderline> underlines) {
+  HandleNeeded();
+  if (!edit_) return;
+  QTextDocument* doc = edit_->document();
+  const int last = doc->characterCount() - 1;  // the final paragraph mark is not text
+  std::stable_sort(underlines.begin(), underlines.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
+  QList<QTextEdit::ExtraSelection> all;
+  for (const QTextEdit::ExtraSelection& sel : edit_->extraSelections())
+    if (IsLink(sel)) all.append(sel);  // links first: the underlines draw over them
+  all.reserve(all.size() + static_cast<qsizetype>(underlines.size()));
+  int covered = 0;
+  for (const TRichEditUnderline& u : underlines) {
+    if (u.Type == CFU_UNDERLINENONE || u.Length <= 0) continue;
+    const int from = std::max({u.Start, covered, 0});
+    const int to = static_cast<int>(std::min<int64_t>(int64_t{u.Start} + u.Length, last));
+    if (to <= from) continue;
+    all.append(MakeUnderline(doc, from, to, u.Type & 0x0F, u.Color));
+    covered = to;
+  }
+  edit_->setExtraSelections(all);
+}
+
 std::vector<TRichEditLink> TCustomRichEdit::Links() const {
   std::vector<TRichEditLink> list;
   if (!edit_) return list;

@@ -239,6 +239,13 @@ class TCustomRichEdit : public TWinControl {
 
   // The underlines shown now, in text order.
   std::vector<TRichEditUnderline> Underlines() const;
+  // The underlines shown become these, at once (as EM_SETCHARFORMAT on the
+  // whole text without underline, then on each range, but neither moving
+  // the selection nor going over the ones already set for each): a checker
+  // underlining a long text's findings stays linear in their number. Ranges
+  // are cut to the text; one over an earlier one keeps only what follows it;
+  // CFU_UNDERLINENONE or empty ones are skipped. Links stay.
+  void SetUnderlines(std::vector<TRichEditUnderline> underlines);
   // The links shown now (EnableURLs), in text order.
   std::vector<TRichEditLink> Links() const;
 
@@ -269,6 +276,7 @@ class TCustomRichEdit : public TWinControl {
   void DestroyInnerWidgets() override;
   void AlignInnerWidgets() override;
   void FontChanged() override;
+  void FontScaled() override { UpdateWidgetLook(); }
 
  private:
   void TextEdited();

@@ -105,7 +105,7 @@ class HunspellChecker final : public Counted<ISpellChecker> {
 
   bool Check(StringView word) override {
     if (word.empty()) return true;
-    if (ignored_.contains(LowerCaseLocale(word))) return true;
+    if (Ignored(word)) return true;
     if (Spell(word)) return true;
     // The typographic apostrophe as the plain one, whichever the dictionary knows.
     String plain(word);
@@ -136,6 +136,20 @@ class HunspellChecker final : public Counted<ISpellChecker> {
     if (!word.empty()) ignored_.insert(LowerCaseLocale(word));
   }
 
+  // Whether the word is in the ignore list, whatever its case. Words are
+  // many and the list usually empty or short: the locale's case mapping is
+  // asked only of words it may map otherwise than plain ASCII (an ASCII "I"
+  // has a locale of its own in Turkish).
+  bool Ignored(StringView word) const {
+    if (ignored_.empty()) return false;
+    String lower(word);
+    for (char16_t& c : lower) {
+      if (c >= 0x80 || c == u'I') return ignored_.contains(LowerCaseLocale(word));
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+    }
+    return ignored_.contains(lower);
+  }
+
   std::vector<TSpellingError> ComprehensiveCheck(StringView text) override {
     std::vector<TSpellingError> errors;
     const QString q = QString::fromStdU16String(std::u16string(text));
@@ -160,7 +174,7 @@ class HunspellChecker final : public Counted<ISpellChecker> {
               if (!q.at(i).isSpace()) doubled = false;
             if (previousEnd == start) doubled = false;
           }
-          if (doubled && !ignored_.contains(LowerCaseLocale(w)))
+          if (doubled && !Ignored(w))
             errors.push_back({start, end - start, corDelete, String()});
           else if (!Check(w))
             errors.push_back({start, end - start, corGetSuggestions, String()});

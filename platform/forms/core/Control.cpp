@@ -708,6 +708,7 @@ void TControl::ChangeScale(int m, int d, bool isDpiChange) {
     font_.SetHeight(MulDiv(font_.Height(), m, d));
     if (isDpiChange) font_.SetPixelsPerInch(currentPPI_);
     font_.OnChange = TFont::TChangeEvent(this, &TControl::FontChangedEvent);
+    FontScaled();
   }
   UpdateBoundsFromLayout(l, t, w, h);
 }

@@ -388,6 +388,10 @@ class TControl : public TComponent {
   // The font of the parent reached this control (ParentFont).
   virtual void ParentFontChanged();
   virtual void FontChanged();
+  // The own font was scaled with the bounds (ChangeScale): nothing is to be
+  // measured again, but what draws with the font must take it (a wrapped
+  // widget keeps its own copy).
+  virtual void FontScaled() {}
   void SendCancelMode(TControl* sender);
   // The action changed (or was set): the control takes its properties.
   virtual void ActionChange(TBasicAction* sender, bool checkDefaults);

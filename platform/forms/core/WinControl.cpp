@@ -189,6 +189,9 @@ void TWinControl::DestroyHandle() {
   if (!handle_) return;
   for (TControl* c : controls_)
     if (auto* win = dynamic_cast<TWinControl*>(c)) win->DestroyHandle();
+  // The windows this one owns go first, through their controls: the window
+  // system would otherwise free them with ours, behind their controls' backs.
+  for (TWinControl* owned : qt::OwnedWindowControls(widget_)) owned->DestroyHandle();
   controlState_.Include(csDestroyingHandle);
   DestroyWnd();
   controlState_.Exclude(csDestroyingHandle);
@@ -200,8 +203,16 @@ void TWinControl::DestroyHandle() {
 void TWinControl::RecreateWnd() {
   if (!handle_) return;
   controlState_.Include(csRecreating);
+  // Owned windows lose theirs with ours; those showing come back on the new one.
+  std::vector<TWinControl*> shown;
+  for (TWinControl* owned : qt::OwnedWindowControls(widget_))
+    if (owned->Visible()) shown.push_back(owned);
   DestroyHandle();
   CreateHandle();
+  for (TWinControl* owned : shown) {
+    owned->CreateHandle();
+    qt::SetWidgetVisible(owned->widget_, true);
+  }
   controlState_.Exclude(csRecreating);
 }
 

@@ -3,6 +3,8 @@
 // WindowWidget.cpp.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Strings.h"
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/Types.h"
@@ -22,6 +24,9 @@ WindowWidget* CreateWindowWidget(TWinControl* control, const TCreateParams& para
 // Detaches the window from its control at once and deletes it later (the
 // window system may still be delivering an event to it).
 void DestroyWindowWidget(WindowWidget* widget);
+// The controls of the top-level windows `widget` owns (created with it as
+// their WndParent): the window system would free their windows with it.
+std::vector<TWinControl*> OwnedWindowControls(WindowWidget* widget);
 // Child windows: in the parent window's coordinates; top-level: on the screen.
 void SetWidgetGeometry(WindowWidget* widget, const TRect& r);
 // True while the layer itself places a window (its resize events are ours).

@@ -202,10 +202,22 @@ WindowWidget* CreateWindowWidget(TWinControl* control, const TCreateParams& para
   return w;
 }
 
+std::vector<TWinControl*> OwnedWindowControls(WindowWidget* widget) {
+  std::vector<TWinControl*> owned;
+  if (!widget) return owned;
+  for (QObject* child : widget->children())
+    if (auto* w = dynamic_cast<WindowWidget*>(child))
+      if (w->isWindow() && w->Control()) owned.push_back(w->Control());
+  return owned;
+}
+
 void DestroyWindowWidget(WindowWidget* widget) {
   if (!widget) return;
   widget->Detach();
   widget->hide();
+  // An owned window leaves its owner's, which may live on: collected with
+  // the other detached windows rather than kept until its owner goes.
+  if (widget->isWindow() && widget->parentWidget()) widget->setParent(nullptr);
   // Its child windows were detached before it; they go with it.
   if (QtLoopBackend::CallbackDepth() == 0 && QApplication::instance()) {
     delete widget;

@@ -115,10 +115,9 @@ TEST_F(FicheTest, LesFichesSecondairesFermentSansDemanderSaufCelleAGarder) {
   EXPECT_TRUE(garder->Visible());
   EXPECT_TRUE(principale->Visible());
   EXPECT_FALSE(FermerFenetresSecondaires(garder));
-  // Freed before their owner: a skinned form's window is held by its owner's.
-  delete a;
-  delete b;
   delete garder;
+  // Either order: a before its owner, b with it (after its owner's window).
+  delete a;
 }
 
 TEST_F(FicheTest, LesClassesAuxiliairesSontExclues) {

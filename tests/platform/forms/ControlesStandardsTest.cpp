@@ -6,7 +6,11 @@
 // check groups, a drop-down menu).
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <vector>
 
 #include "platform/forms/ComCtrls.h"
@@ -347,4 +351,59 @@ TEST(ControlesStandards, BarresDOutils) {
   Pomper();
   EXPECT_GT(boutons[3]->Top(), boutons[0]->Top());
   EXPECT_GE(barre->Height(), 2 * barre->ButtonHeight());
+}
+
+// A form put to another density scales the own fonts of its controls; the
+// wrapped widgets draw with the scaled font, not the one they were given.
+TEST(ControlesStandards, LesControlesEnveloppesPrennentLaPoliceMiseALEchelle) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(40, 40, 400, 300);
+  auto* edition = new TEdit(&fiche);
+  auto* combo = new TComboBox(&fiche);
+  auto* liste = new TListBox(&fiche);
+  auto* riche = new TRichEdit(&fiche);
+  auto* heritee = new TEdit(&fiche);
+  const std::vector<TWinControl*> controles{edition, combo, liste, riche, heritee};
+  int y = 4;
+  for (TWinControl* c : controles) {
+    c->SetParent(&fiche);
+    c->SetBounds(4, y, 150, 40);
+    y += 50;
+    if (c != heritee) {
+      c->SetParentFont(false);
+      c->Font().SetName(u"Arial");
+      c->Font().SetHeight(-11);
+    }
+  }
+  fiche.Font().SetHeight(-12);
+  fiche.Show();
+  essai_forms::Pomper();
+  fiche.ScaleForPPI(144);
+  essai_forms::Pomper();
+  const QWidget* enveloppes[] = {edition->LineEdit(), combo->ComboBox(), liste->ListWidget(), riche->TextEdit(),
+                                 heritee->LineEdit()};
+  for (size_t i = 0; i < controles.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(enveloppes[i], nullptr);
+    EXPECT_EQ(controles[i]->Font().Height(), i == 4 ? -18 : -17);
+    EXPECT_EQ(enveloppes[i]->font().pixelSize(), qt::MapFont(controles[i]->Font()).pixelSize());
+  }
+  // The text hint's font, shown while the edit is empty, is scaled with it.
+  auto* indicatif = new TEdit(&fiche);
+  indicatif->SetParent(&fiche);
+  indicatif->SetBounds(200, 4, 150, 40);
+  TFont police;
+  police.SetName(u"Arial");
+  police.SetHeight(-16);
+  police.SetStyle(TFontStyles{fsItalic});
+  indicatif->SetTextHint(u"Rechercher");
+  indicatif->SetTextHintFont(&police);
+  essai_forms::Pomper();
+  fiche.ScaleForPPI(96);
+  essai_forms::Pomper();
+  TFont attendue = police;
+  attendue.SetHeight(-11);  // -16 x 2/3 = -10.7
+  ASSERT_NE(indicatif->LineEdit(), nullptr);
+  EXPECT_TRUE(indicatif->LineEdit()->font().italic());
+  EXPECT_EQ(indicatif->LineEdit()->font().pixelSize(), qt::MapFont(attendue).pixelSize());
 }

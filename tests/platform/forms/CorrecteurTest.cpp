@@ -101,6 +101,28 @@ TEST(Correcteur, VerificationDUnTexte) {
   EXPECT_TRUE(fr->ComprehensiveCheck(u"  ,;  123 ").empty());
 }
 
+// Ignored words are found whatever their case, plain ASCII or not; the
+// capital I is the locale's to lower (a Turkish dotless i).
+TEST(Correcteur, MotsIgnoresQuelleQueSoitLaCasse) {
+  RefPtr<ISpellChecker> fr = CorrecteurFrancais();
+  fr->Ignore(u"Bidulix");
+  fr->Ignore(u"ÉCOLEX");
+  fr->Ignore(u"Zorglub");
+  struct Cas {
+    const char16_t* mot;
+    bool juste;
+  } cas[] = {{u"bidulix", true},  {u"BIDULIX", true},  {u"BiDuLiX", true},  {u"écolex", true},
+             {u"Écolex", true},   {u"ZORGLUB", true},  {u"zorglu", false},  {u"bidulixe", false},
+             {u"ecolex", false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(ToUtf8(c.mot));
+    EXPECT_EQ(fr->Check(c.mot), c.juste);
+  }
+  // Ignored doubled words are not reported either.
+  EXPECT_EQ(fr->ComprehensiveCheck(u"un BIDULIX bidulix zorglu"),
+            (std::vector<TSpellingError>{{19, 6, corGetSuggestions, u""}}));
+}
+
 TEST(Correcteur, MotMalOrthographieSouligneDansLEditeur) {
   TForm fiche(nullptr);
   fiche.SetBounds(80, 80, 420, 200);

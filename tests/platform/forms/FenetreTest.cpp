@@ -105,3 +105,75 @@ TEST(Fenetre, UneFicheMaximiseeOccupeLaZoneDeTravail) {
   EXPECT_EQ(fiche.BoundsRect().Width(), Screen()->WorkAreaRect().Width());
   EXPECT_EQ(fiche.Height(), Screen()->WorkAreaRect().Height());
 }
+
+// A form with a popup parent has its window owned by its owner's. Freeing
+// either first is safe: the owner's window takes the owned windows down
+// through their forms, never behind their backs.
+TEST(Fenetre, UneFichePossedeeSurvitASaFicheProprietaireDansTousLesOrdres) {
+  enum class Ordre { PossedeeDAbord, ProprietaireDAbord, PossedeeParLeComposant };
+  for (const Ordre ordre : {Ordre::PossedeeDAbord, Ordre::ProprietaireDAbord, Ordre::PossedeeParLeComposant}) {
+    SCOPED_TRACE(static_cast<int>(ordre));
+    auto* proprietaire = new TForm(nullptr);
+    proprietaire->SetBounds(20, 20, 300, 200);
+    proprietaire->Show();
+    Pomper();
+    TComponentRef<TForm> possedee(new TForm(ordre == Ordre::PossedeeParLeComposant ? proprietaire : nullptr));
+    possedee->SetPopupParent(proprietaire);
+    possedee->SetBorderStyle(bsNone);
+    possedee->SetBounds(60, 60, 120, 80);
+    auto* bouton = new TPanel(possedee.Get());
+    bouton->SetParent(possedee.Get());
+    possedee->Show();
+    Pomper();
+    ASSERT_TRUE(possedee->HandleAllocated());
+    EXPECT_EQ(qt::WidgetOf(possedee.Get())->parentWidget(), qt::WidgetOf(proprietaire)) << "fenêtre possédée";
+    switch (ordre) {
+      case Ordre::PossedeeDAbord:
+        delete possedee.Get();
+        Pomper();
+        EXPECT_TRUE(proprietaire->HandleAllocated());
+        delete proprietaire;
+        break;
+      case Ordre::ProprietaireDAbord:
+        delete proprietaire;
+        ASSERT_TRUE(possedee.Get());
+        EXPECT_FALSE(possedee->HandleAllocated());
+        EXPECT_FALSE(bouton->HandleAllocated());
+        EXPECT_EQ(possedee->PopupParent(), nullptr);
+        Pomper();
+        delete possedee.Get();
+        break;
+      case Ordre::PossedeeParLeComposant:
+        // The owner frees its window, then the components it owns.
+        delete proprietaire;
+        EXPECT_EQ(possedee.Get(), nullptr);
+        break;
+    }
+    Pomper();
+  }
+}
+
+// A new window for the owner (its border changes) takes the owned windows
+// down; the owned form still showing gets a window again, owned by the new one.
+TEST(Fenetre, UneFichePossedeeReprendUneFenetreQuandSaProprietaireEnChange) {
+  auto* proprietaire = new TForm(nullptr);
+  proprietaire->Show();
+  auto* possedee = new TForm(proprietaire);
+  possedee->SetPopupParent(proprietaire);
+  possedee->Show();
+  auto* cachee = new TForm(proprietaire);
+  cachee->SetPopupParent(proprietaire);
+  cachee->HandleNeeded();
+  Pomper();
+  proprietaire->SetBorderStyle(bsToolWindow);
+  Pomper();
+  ASSERT_TRUE(possedee->HandleAllocated());
+  EXPECT_TRUE(qt::WidgetOf(possedee)->isVisible());
+  EXPECT_EQ(qt::WidgetOf(possedee)->parentWidget(), qt::WidgetOf(proprietaire));
+  EXPECT_FALSE(cachee->HandleAllocated()) << "une fiche cachée attend d'être montrée";
+  cachee->Show();
+  Pomper();
+  EXPECT_EQ(qt::WidgetOf(cachee)->parentWidget(), qt::WidgetOf(proprietaire));
+  delete proprietaire;
+  Pomper();
+}

@@ -57,6 +57,15 @@ struct FicheRiche {
     riche->Perform(EM_SETCHARFORMAT, portee, reinterpret_cast<LPARAM>(&f));
   }
   void Selectionner(int debut, int fin) { riche->Perform(EM_SETSEL, static_cast<WPARAM>(debut), fin); }
+  // What the wrapped edit draws over the word: a red wave.
+  bool VagueRougeSur(const QString& mot) const {
+    bool vague = false;
+    for (const auto& sel : riche->TextEdit()->extraSelections())
+      if (sel.cursor.selectedText() == mot)
+        vague = sel.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                sel.format.underlineColor() == QColor(Qt::red);
+    return vague;
+  }
 };
 
 }  // namespace
@@ -161,12 +170,7 @@ TEST(RicheEdition, SoulignementsHorsAnnulationEtModification) {
   EXPECT_EQ(f.riche->Text(), u"un mot faux ici");
   EXPECT_EQ(changements, 0) << "souligner ne change pas le texte";
   // What the wrapped edit draws: a red wave over "faux".
-  bool vague = false;
-  for (const auto& sel : f.riche->TextEdit()->extraSelections())
-    if (sel.cursor.selectedText() == QStringLiteral("faux"))
-      vague = sel.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
-              sel.format.underlineColor() == QColor(Qt::red);
-  EXPECT_TRUE(vague);
+  EXPECT_TRUE(f.VagueRougeSur(QStringLiteral("faux")));
 
   // The underlines follow the edits made before them.
   f.riche->SetSelStart(0);
@@ -193,6 +197,55 @@ TEST(RicheEdition, SoulignementsHorsAnnulationEtModification) {
   EXPECT_FALSE(f.riche->CanUndo());
   EXPECT_FALSE(f.riche->Modified());
   EXPECT_EQ(f.riche->Perform(EM_GETMODIFY), 0);
+}
+
+// Underlines set all at once: the same as EM_SETCHARFORMAT on the whole text
+// then on each range, without touching the selection, the history or the links.
+TEST(RicheEdition, SoulignementsPosesDUnCoup) {
+  FicheRiche f;
+  f.riche->SetText(u"Voir www.norvane.fr puis un mot faux");  // 36 characters
+  f.riche->SetEnableURLs(true);
+  f.Selectionner(0, 4);
+  f.Souligner(SCF_SELECTION, true, CFU_UNDERLINEDOUBLE, 2);
+  f.Selectionner(3, 5);
+  int selections = 0;
+  struct Compte {
+    int* n;
+    void Sur(TObject*) { ++*n; }
+  } compte{&selections};
+  f.riche->OnSelectionChange = TNotifyEvent(&compte, &Compte::Sur);
+  using Liste = std::vector<TRichEditUnderline>;
+  struct Cas {
+    const char* nom;
+    Liste donnes;
+    Liste montres;
+  } cas[] = {
+      {"en désordre", {{32, 4, CFU_UNDERLINEWAVE, 6}, {25, 2, CFU_UNDERLINEDOTTED, 5}},
+       {{25, 2, CFU_UNDERLINEDOTTED, 5}, {32, 4, CFU_UNDERLINEWAVE, 6}}},
+      {"coupé au texte", {{30, 50, CFU_UNDERLINEWAVE, 6}, {40, 3, CFU_UNDERLINEWAVE, 6}}, {{30, 6, CFU_UNDERLINEWAVE, 6}}},
+      {"chevauchants", {{0, 6, CFU_UNDERLINE, 0}, {4, 4, CFU_UNDERLINEDASH, 3}, {5, 1, CFU_UNDERLINEWAVE, 6}},
+       {{0, 6, CFU_UNDERLINE, 0}, {6, 2, CFU_UNDERLINEDASH, 3}}},
+      {"vides ou sans soulignement", {{2, 0, CFU_UNDERLINEWAVE, 6}, {-3, 2, CFU_UNDERLINEWAVE, 6}, {9, 3, CFU_UNDERLINENONE, 6}},
+       {}},
+      {"avant le début", {{-2, 4, CFU_UNDERLINEWAVE, 6}}, {{0, 2, CFU_UNDERLINEWAVE, 6}}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    f.riche->SetUnderlines(c.donnes);
+    EXPECT_EQ(f.riche->Underlines(), c.montres) << "les précédents remplacés";
+    EXPECT_EQ(f.riche->Links().size(), 1u);
+    EXPECT_EQ(f.riche->SelStart(), 3);
+    EXPECT_EQ(f.riche->SelLength(), 2);
+    EXPECT_FALSE(f.riche->CanUndo());
+    EXPECT_FALSE(f.riche->Modified());
+  }
+  EXPECT_EQ(selections, 0);
+  // Drawn as EM_SETCHARFORMAT draws them, and they follow the edits made before them.
+  f.riche->SetUnderlines({{32, 4, CFU_UNDERLINEWAVE, 6}});
+  EXPECT_TRUE(f.VagueRougeSur(QStringLiteral("faux")));
+  f.riche->SetSelStart(0);
+  Taper(u"X");
+  EXPECT_EQ(f.riche->Underlines(), (Liste{{33, 4, CFU_UNDERLINEWAVE, 6}}));
 }
 
 TEST(RicheEdition, CollerDansLaPlaceRestante) {
