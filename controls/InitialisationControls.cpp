@@ -3,6 +3,7 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/ImplGestionMessageSimpleSkin.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
+#include "controls/dates/NVEditDateCalendar.h"
 #include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVComCtrls.h"
 #include "controls/edits/NVNumericEdit.h"
@@ -35,6 +36,7 @@ void InitialiserControls() {
   RecenserStylesNVListBox();
   RecenserStylesListesNVComCtrls();
   RecenserStylesNVSmartSearch();
+  RecenserStylesNVCalendar();
   InstallerGestionMessageSimpleSkin();
   InstallerFabriqueBoitesNCheckBox();
   SonderCorrecteur();
@@ -51,6 +53,7 @@ void FinaliserControls() {
   RetirerStylesNVNumericEdit();
   RetirerStylesNVListBox();
   RetirerStylesListesNVComCtrls();
+  RetirerStylesNVCalendar();
   RetirerGestionMessageSimpleSkin();
   RetirerFabriqueBoitesNCheckBox();
   LibererSpellRichEditDialog();

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "controls/hints/NVTransmetteurActivation.h"
-#include "controls/lists/ClientRectAtypique.h"
+#include "drawing/forms/I_ClientRectAtypique.h"
 #include "platform/forms/StdCtrls.h"
 
 class TNVCustomGroupBox
