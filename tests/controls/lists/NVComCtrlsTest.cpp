@@ -9,6 +9,7 @@
 
 #include "controls/lists/NVComCtrls.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
