@@ -15,7 +15,7 @@ TFicheMemo::TFicheMemo(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {
   Loaded();
   SetBorderStyle(bsSizeable);
   SetCaption(LoadResString(SMemoCaption));
-  SetClientWidth(440);
+  SetClientWidth(480);
   SetClientHeight(260);
   PanelBas = new TNVSkinPanel(this);
   PanelBas->SetParent(this);
@@ -69,6 +69,8 @@ TFicheMemo::TFicheMemo(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {
   MemoTexte->SetAlignWithMargins(true);
   MemoTexte->Margins().SetBounds(8, 2, 8, 0);
   MemoTexte->OnKeyDown = TKeyEvent(this, &TFicheMemo::SurToucheMemo);
+  // The form says itself how to break a line; the editor's count band would draw over that hint.
+  MemoTexte->SetShowCharCount(false);
 }
 
 void TFicheMemo::Preparer(StringView ACaption, StringView ALibelle, int AMaxLength, StringView ATexte,

@@ -41,7 +41,8 @@ TFicheTexteSkin::TFicheTexteSkin(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {
 
   PanelTexte = new TNVSkinPanel(this);
   PanelTexte->SetParent(this);
-  PanelTexte->SetAlign(alClient);
+  PanelTexte->SetAlign(alTop);
+  PanelTexte->SetHeight(40);
   LabelAffecter = new TNVLabel(this);
   LabelAffecter->SetParent(PanelTexte);
   LabelAffecter->SetAlign(alLeft);
@@ -64,6 +65,7 @@ void TFicheTexteSkin::Preparer(StringView ACaption, int AMaxLength, StringView A
   EditTexte->SetText(ATexte);
   EditTexte->SetEnabled(AEditable);
   BtnValider->SetEnabled(AEditable);
+  SetClientHeight(PanelTexte->Height() + PanelBoutons->Height());
 }
 
 void TFicheTexteSkin::AjusterLargeur(int AMaxLength) {
