@@ -358,7 +358,10 @@ TNVCustomEdit::~TNVCustomEdit() {
 
 void TNVCustomEdit::CreateWnd() {
   TCustomEdit::CreateWnd();
+  // The theme's text colour again, at the size already scaled to the field's density.
+  const int hauteur = Font().Height();
   InitBoldFont(&Font(), clWindowText);
+  Font().SetHeight(hauteur);
   SetBounds(Left(), Top(), Width(), Height());
 }
 
@@ -537,7 +540,10 @@ TNVCustomMaskEdit::~TNVCustomMaskEdit() {
 
 void TNVCustomMaskEdit::CreateWnd() {
   TCustomMaskEdit::CreateWnd();
+  // The theme's text colour again, at the size already scaled to the field's density.
+  const int hauteur = Font().Height();
   InitBoldFont(&Font(), clWindowText);
+  Font().SetHeight(hauteur);
   SetBounds(Left(), Top(), Width(), Height());
 }
 
