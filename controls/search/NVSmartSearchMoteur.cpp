@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
-#include <tuple>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "foundation/texts/Chaine.h"
 #include "platform/locale/Locale.h"
@@ -15,12 +16,11 @@ char16_t MajusculeAsciiSmartSearch(char16_t c) { return c >= u'a' && c <= u'z' ?
 // What the passes find for one candidate before the results are put in order.
 struct TTrouvailleSmartSearch {
   int32_t Niveau;
-  uint32_t Indice;
+  uint32_t Indice;  // the candidate's rank among the candidates (the default order among equal levels)
   TMatchType Type;
   int32_t Debut;   // first pass: the phrase's start (0-based), -1 for the whole text
   int32_t Longueur;
   int32_t Masque;  // second pass: index of its mask in the side table, else -1
-  uint32_t Rang;   // the text's rank among the candidates (the default order among equal levels)
 };
 
 }  // namespace
@@ -46,8 +46,18 @@ int TSearchResults::ComparerParDefaut(const TResultInfo& A, const TResultInfo& B
   return ComparerTexteAscii(A.FString, B.FString);
 }
 
+const TResultInfo& TSearchResults::operator[](int AIndex) const {
+  if (AIndex < 0 || static_cast<size_t>(AIndex) >= FNombre) throw std::out_of_range("TSearchResults: index hors limites");
+  return FItems[static_cast<size_t>(AIndex)];
+}
+
+TResultInfo& TSearchResults::Ajouter() {
+  if (FNombre == FItems.size()) FItems.emplace_back();
+  return FItems[FNombre++];
+}
+
 void TSearchResults::Sort() {
-  std::stable_sort(FItems.begin(), FItems.end(),
+  std::stable_sort(FItems.begin(), FItems.begin() + static_cast<std::ptrdiff_t>(FNombre),
                    [this](const TResultInfo& a, const TResultInfo& b) { return FComparateur(a, b) < 0; });
 }
 
@@ -123,7 +133,9 @@ void TMoteurSmartSearch::InvaliderNormalises() {
   FItemsNormalises.clear();
   FTextes.clear();
   FObjets.clear();
-  FRangsTexte.clear();
+  FOrdre.clear();
+  FDebuts.clear();
+  FTampon.clear();
 }
 
 const std::vector<String>& TMoteurSmartSearch::ItemsNormalises() {
@@ -145,13 +157,22 @@ void TMoteurSmartSearch::ReconstruireNormalises() {
     FItemsNormalises.push_back(NormaliserSmartSearch(FTextes.back()));
   }
   // The default order of results among equal levels, worked out once per set
-  // of candidates so that each search sorts integers rather than texts.
+  // of candidates so that each search finds them in that order.
   std::vector<uint32_t> ordre(static_cast<size_t>(n));
   std::iota(ordre.begin(), ordre.end(), 0u);
   std::stable_sort(ordre.begin(), ordre.end(),
                    [this](uint32_t a, uint32_t b) { return ComparerTexteAscii(FTextes[a], FTextes[b]) < 0; });
-  FRangsTexte.assign(static_cast<size_t>(n), 0);
-  for (size_t r = 0; r < ordre.size(); ++r) FRangsTexte[ordre[r]] = static_cast<uint32_t>(r);
+  size_t total = 0;
+  for (const String& N : FItemsNormalises) total += N.size();
+  FTampon.clear();
+  FTampon.reserve(total);
+  FDebuts.assign(1, 0);
+  FDebuts.reserve(ordre.size() + 1);
+  for (uint32_t i : ordre) {
+    FTampon += FItemsNormalises[i];
+    FDebuts.push_back(FTampon.size());
+  }
+  FOrdre = std::move(ordre);
 }
 
 bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, int AMaxResults, int AMinLength) {
@@ -161,6 +182,9 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   FResults.Clear();
   const std::vector<String>& normalises = ItemsNormalises();
   const size_t n = normalises.size();
+  const StringView tampon(FTampon);
+  // The normalised candidate of rank r.
+  auto candidat = [&](size_t r) { return tampon.substr(FDebuts[r], FDebuts[r + 1] - FDebuts[r]); };
 
   const String cle = NormaliserSmartSearch(FSearchText);
   const std::vector<String> mots = DecouperMotsRecherche(cle);
@@ -170,25 +194,54 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
     phrase += m;
   }
 
+  // Found in the order of the ranks (Indice is the rank until the end).
   std::vector<TTrouvailleSmartSearch> trouvailles;
   std::vector<uint8_t> apparies(n, 0);
-  // First pass: the whole text, then the phrase.
-  for (size_t i = 0; i < n; ++i) {
-    const String& N = normalises[i];
-    if (N.size() == cle.size() && N == cle) {
-      trouvailles.push_back({FTextes[i] == cle ? 100 : 99, static_cast<uint32_t>(i), mtPerfect, -1, 0, -1, FRangsTexte[i]});
-      apparies[i] = 1;
-      continue;
-    }
-    if (phrase.empty() || N.size() < phrase.size()) continue;
-    const size_t p = N.find(phrase);
-    if (p == String::npos) continue;
+  auto ajouterPhrase = [&](size_t r, size_t p) {
     const int32_t niveau = 50 - static_cast<int32_t>(p + 1);
-    if (niveau <= 0) continue;
-    trouvailles.push_back({niveau, static_cast<uint32_t>(i), mtMediumPos, static_cast<int32_t>(p),
-                           static_cast<int32_t>(phrase.size()), -1, FRangsTexte[i]});
-    apparies[i] = 1;
+    if (niveau <= 0) return;
+    trouvailles.push_back({niveau, static_cast<uint32_t>(r), mtMediumPos, static_cast<int32_t>(p),
+                           static_cast<int32_t>(phrase.size()), -1});
+    apparies[r] = 1;
+  };
+  auto ajouterEntier = [&](size_t r) {
+    const uint32_t i = FOrdre[r];
+    trouvailles.push_back({FTextes[i] == cle ? 100 : 99, static_cast<uint32_t>(r), mtPerfect, -1, 0, -1});
+    apparies[r] = 1;
+  };
+  // First pass: the whole text, then the phrase.
+  if (!phrase.empty() && phrase == cle) {
+    // The phrase is the key: one scan of all the candidates end to end; the
+    // first occurrence inside a candidate is its phrase, and a candidate
+    // holding nothing but the phrase equals the key.
+    size_t r = 0, depuis = 0;
+    const size_t lp = phrase.size();
+    while (r < n) {
+      const size_t p = tampon.find(phrase, depuis);
+      if (p == StringView::npos) break;
+      while (FDebuts[r + 1] <= p) ++r;  // the candidate where it starts
+      const size_t debut = FDebuts[r], fin = FDebuts[r + 1];
+      if (p + lp <= fin) {
+        if (p == debut && fin - debut == lp) ajouterEntier(r);
+        else ajouterPhrase(r, p - debut);
+      }
+      // Not inside (it runs over the next one): no later start in this one fits either.
+      depuis = fin;
+      ++r;
+    }
+  } else {
+    for (size_t r = 0; r < n; ++r) {
+      const StringView N = candidat(r);
+      if (N.size() == cle.size() && N == cle) {
+        ajouterEntier(r);
+        continue;
+      }
+      if (phrase.empty() || N.size() < phrase.size()) continue;
+      const size_t p = N.find(phrase);
+      if (p != StringView::npos) ajouterPhrase(r, p);
+    }
   }
+  const size_t premiers = trouvailles.size();
 
   // Second pass: the words one by one. Results share equal masks (the lists
   // are copied on write), so that most results allocate none.
@@ -196,9 +249,9 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   std::vector<TypeListe<int32_t>> masques;
   if (static_cast<int>(trouvailles.size()) < AMaxResults && ADepth != sdExactContains && !mots.empty()) {
     std::vector<int32_t> masque;
-    for (size_t i = 0; i < n; ++i) {
-      if (apparies[i]) continue;
-      const String& N = normalises[i];
+    for (size_t r = 0; r < n; ++r) {
+      if (apparies[r]) continue;
+      const StringView N = candidat(r);
       masque.assign(N.size(), 0);
       bool echec = false, desordre = false;
       int64_t somme = 0;
@@ -209,26 +262,26 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
           echec = true;
           break;
         }
-        size_t p = String::npos;
+        size_t p = StringView::npos;
         if (!desordre) {
           // From the previous word's end plus one (0-based: its start + its length + 1).
           const size_t depart = k == 0 ? 0 : precedent + longueurPrecedente + 1;
           if (depart < N.size()) p = N.find(mot, depart);
         }
-        if (p == String::npos) {
+        if (p == StringView::npos) {
           if (k == 0 || ADepth == sdPosDependant) {
             echec = true;
             break;
           }
           // Any occurrence whose characters no earlier word took.
-          for (size_t q = N.find(mot); q != String::npos; q = N.find(mot, q + 1)) {
+          for (size_t q = N.find(mot); q != StringView::npos; q = N.find(mot, q + 1)) {
             if (std::all_of(masque.begin() + static_cast<std::ptrdiff_t>(q),
                             masque.begin() + static_cast<std::ptrdiff_t>(q + mot.size()), [](int32_t v) { return v == 0; })) {
               p = q;
               break;
             }
           }
-          if (p == String::npos) {
+          if (p == StringView::npos) {
             echec = true;
             break;
           }
@@ -243,51 +296,65 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
       if (echec) continue;
       const int64_t niveau = desordre ? -50 - somme : -somme;
       if (niveau == 0) continue;
-      trouvailles.push_back({static_cast<int32_t>(std::max<int64_t>(niveau, INT32_MIN)), static_cast<uint32_t>(i), mtLow, 0,
-                             0, static_cast<int32_t>(masques.size()), FRangsTexte[i]});
+      trouvailles.push_back({static_cast<int32_t>(std::max<int64_t>(niveau, INT32_MIN)), static_cast<uint32_t>(r), mtLow, 0,
+                             0, static_cast<int32_t>(masques.size())});
       auto it = masquesPartages.find(masque);
       if (it == masquesPartages.end()) it = masquesPartages.emplace(masque, TypeListe<int32_t>(masque)).first;
       masques.push_back(it->second);
     }
   }
 
-  // In order, then made into results.
-  std::map<std::tuple<size_t, int32_t, int32_t>, TypeListe<int32_t>> masquesPhrase;
-  std::vector<int32_t> tampon;
-  auto infoDe = [&](const TTrouvailleSmartSearch& t) {
-    TResultInfo info;
-    info.FObject = FObjets[t.Indice];
-    info.FString = FTextes[t.Indice];
+  if (FResults.ComparateurParDefaut()) {
+    // Each pass found its candidates in rank order, so ordering by level alone
+    // (keeping that order among equal levels) gives the default order. The
+    // first pass's levels are 1 to 100: counted into their places.
+    std::vector<uint32_t> compte(102, 0);
+    for (size_t k = 0; k < premiers; ++k) ++compte[static_cast<size_t>(101 - trouvailles[k].Niveau)];
+    for (size_t v = 1; v < compte.size(); ++v) compte[v] += compte[v - 1];
+    std::vector<TTrouvailleSmartSearch> ranges(premiers);
+    for (size_t k = premiers; k-- > 0;) ranges[--compte[static_cast<size_t>(101 - trouvailles[k].Niveau)]] = trouvailles[k];
+    std::copy(ranges.begin(), ranges.end(), trouvailles.begin());
+    // The second pass's levels are all below 0.
+    std::stable_sort(trouvailles.begin() + static_cast<std::ptrdiff_t>(premiers), trouvailles.end(),
+                     [](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) { return a.Niveau > b.Niveau; });
+  } else {
+    // A given comparer sorts the results as found in the candidates' own order, pass by pass.
+    auto indice = [this](const TTrouvailleSmartSearch& t) { return FOrdre[t.Indice]; };
+    std::sort(trouvailles.begin(), trouvailles.begin() + static_cast<std::ptrdiff_t>(premiers),
+              [&](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) { return indice(a) < indice(b); });
+    std::sort(trouvailles.begin() + static_cast<std::ptrdiff_t>(premiers), trouvailles.end(),
+              [&](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) { return indice(a) < indice(b); });
+  }
+
+  // Made into results, in the slots of the previous ones. The whole text's
+  // and the phrase's masks are known by the candidate's length and the
+  // phrase's start (-1 for the whole text): one list for each, shared.
+  std::unordered_map<uint64_t, TypeListe<int32_t>> masquesPhrase;
+  std::vector<int32_t> tamponMasque;
+  FResults.Reserve(trouvailles.size());
+  for (const TTrouvailleSmartSearch& t : trouvailles) {
+    const uint32_t i = FOrdre[t.Indice];
+    TResultInfo& info = FResults.Ajouter();
+    info.FObject = FObjets[i];
+    info.FString.assign(FTextes[i]);
     info.FMatchLevel = t.Niveau;
     info.FMatchType = t.Type;
     if (t.Masque >= 0) {
       info.FWordMask = masques[static_cast<size_t>(t.Masque)];
-    } else {
-      // Whole text (start -1) or phrase: known by the length, the start and the phrase's length.
-      const size_t longueur = normalises[t.Indice].size();
-      const auto cle = std::make_tuple(longueur, t.Debut, t.Longueur);
-      auto it = masquesPhrase.find(cle);
-      if (it == masquesPhrase.end()) {
-        tampon.assign(longueur, t.Debut < 0 ? 1 : 0);
-        if (t.Debut >= 0)
-          std::fill(tampon.begin() + t.Debut,
-                    tampon.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(longueur, static_cast<size_t>(t.Debut + t.Longueur))), 1);
-        it = masquesPhrase.emplace(cle, TypeListe<int32_t>(tampon)).first;
-      }
-      info.FWordMask = it->second;
+      continue;
     }
-    return info;
-  };
-  FResults.Reserve(trouvailles.size());
-  if (FResults.ComparateurParDefaut()) {
-    // Ranks are distinct: level and rank decide alone.
-    std::sort(trouvailles.begin(), trouvailles.end(), [](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) {
-      return a.Niveau != b.Niveau ? a.Niveau > b.Niveau : a.Rang < b.Rang;
-    });
-    for (const TTrouvailleSmartSearch& t : trouvailles) FResults.Add(infoDe(t));
-  } else {
-    for (const TTrouvailleSmartSearch& t : trouvailles) FResults.Add(infoDe(t));
-    FResults.Sort();
+    const size_t longueur = FDebuts[t.Indice + 1] - FDebuts[t.Indice];
+    const uint64_t cleMasque = (static_cast<uint64_t>(longueur) << 32) | static_cast<uint32_t>(t.Debut + 1);
+    auto it = masquesPhrase.find(cleMasque);
+    if (it == masquesPhrase.end()) {
+      tamponMasque.assign(longueur, t.Debut < 0 ? 1 : 0);
+      if (t.Debut >= 0)
+        std::fill(tamponMasque.begin() + t.Debut,
+                  tamponMasque.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(longueur, static_cast<size_t>(t.Debut + t.Longueur))), 1);
+      it = masquesPhrase.emplace(cleMasque, TypeListe<int32_t>(tamponMasque)).first;
+    }
+    info.FWordMask = it->second;
   }
+  if (!FResults.ComparateurParDefaut()) FResults.Sort();
   return true;
 }

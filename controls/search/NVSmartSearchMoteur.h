@@ -52,22 +52,28 @@ class TSearchResults {
   static int ComparerParDefaut(const TResultInfo& A, const TResultInfo& B);
   bool ComparateurParDefaut() const { return FParDefaut; }
 
-  int Count() const { return static_cast<int>(FItems.size()); }
-  const TResultInfo& operator[](int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+  int Count() const { return static_cast<int>(FNombre); }
+  const TResultInfo& operator[](int AIndex) const;
   const TResultInfo& Items(int AIndex) const { return (*this)[AIndex]; }
-  void Add(TResultInfo AInfo) { FItems.push_back(std::move(AInfo)); }
-  void Clear() { FItems.clear(); }
+  void Add(TResultInfo AInfo) { Ajouter() = std::move(AInfo); }
+  // Empties the list; the items' storage stays for the next search, whose
+  // results then reuse it rather than allocating one text per result.
+  void Clear() { FNombre = 0; }
   void Reserve(size_t ANombre) { FItems.reserve(ANombre); }
+  // A new last item to fill in: a former item's slot (its texts and mask
+  // keep their storage) or a new empty one.
+  TResultInfo& Ajouter();
   // Sorts by the comparer (equal items keep their order).
   void Sort();
 
   std::vector<TResultInfo>::const_iterator begin() const { return FItems.begin(); }
-  std::vector<TResultInfo>::const_iterator end() const { return FItems.end(); }
+  std::vector<TResultInfo>::const_iterator end() const { return FItems.begin() + static_cast<std::ptrdiff_t>(FNombre); }
 
  private:
   TComparateur FComparateur;
   bool FParDefaut = true;
-  std::vector<TResultInfo> FItems;
+  std::vector<TResultInfo> FItems;  // the first FNombre are the results, the others spare slots
+  size_t FNombre = 0;
 };
 
 // ASCII-only case-insensitive comparison, as the class library's CompareText:
@@ -117,7 +123,14 @@ class TMoteurSmartSearch {
   std::vector<String> FItemsNormalises;
   std::vector<String> FTextes;           // the candidates' own texts and objects, read once per rebuild
   std::vector<TObject*> FObjets;
-  std::vector<uint32_t> FRangsTexte;     // rank of each candidate by ComparerTexteAscii
+  // The normalised candidates in the order of their ranks (by
+  // ComparerTexteAscii of their own texts), end to end in one
+  // text: the candidate of rank r is FTampon[FDebuts[r], FDebuts[r + 1]) and
+  // FOrdre[r] its index. The passes walk them in that order, so that what
+  // they find is already in the default order among equal levels.
+  std::vector<uint32_t> FOrdre;
+  std::vector<size_t> FDebuts;
+  String FTampon;
   TSearchResults FResults;
   String FSearchText;
 };

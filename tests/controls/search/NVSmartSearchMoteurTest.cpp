@@ -3,12 +3,17 @@
 // phrase past position 50, the order of results (by level, then by text
 // without ASCII case) with the default comparer's shortcut checked against
 // a given comparer, the cutting of the search into words, the cache of
-// normalised candidates.
+// normalised candidates, and the fast engine against a straightforward one
+// on random names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
+#include <stdexcept>
 
 #include "controls/search/NVSmartSearchMoteur.h"
+#include "foundation/texts/Chaine.h"
 
 namespace {
 
@@ -284,5 +289,175 @@ TEST(SmartSearchMoteur, ComparaisonAsciiSansCasse) {
   for (auto& c : cas) {
     const int r = ComparerTexteAscii(c.A, c.B);
     EXPECT_EQ((r > 0) - (r < 0), c.Signe) << static_cast<int>(String(c.A).size());
+  }
+}
+
+namespace {
+
+// The engine's results as worked out the straightforward way, candidate by
+// candidate in their own order, then sorted by the comparer: what the fast
+// engine (one scan over the candidates end to end, in the order of their
+// texts, levels counted into place, results in reused slots) must give.
+struct TResultatReference {
+  TObject* Objet;
+  String Texte;
+  int32_t Niveau;
+  TMatchType Type;
+  std::vector<int32_t> Masque;
+};
+
+std::vector<TResultatReference> RechercheDeReference(const std::vector<String>& textes, const std::vector<TObject*>& objets,
+                                                     StringView ATexte, TypeSearchDepth ADepth, int AMaxResults,
+                                                     const TSearchResults::TComparateur& comparer) {
+  const String cle = NormaliserSmartSearch(Trim(ATexte));
+  const std::vector<String> mots = DecouperMotsRecherche(cle);
+  String phrase;
+  for (const String& m : mots) phrase += (phrase.empty() ? u"" : u" ") + m;
+  std::vector<TResultatReference> r;
+  std::vector<bool> apparie(textes.size(), false);
+  for (size_t i = 0; i < textes.size(); ++i) {
+    const String N = NormaliserSmartSearch(textes[i]);
+    if (N == cle) {
+      r.push_back({objets[i], textes[i], textes[i] == cle ? 100 : 99, mtPerfect, std::vector<int32_t>(N.size(), 1)});
+      apparie[i] = true;
+      continue;
+    }
+    const size_t p = phrase.empty() ? String::npos : N.find(phrase);
+    if (p == String::npos || 50 - static_cast<int64_t>(p + 1) <= 0) continue;
+    std::vector<int32_t> masque(N.size(), 0);
+    std::fill(masque.begin() + static_cast<std::ptrdiff_t>(p), masque.begin() + static_cast<std::ptrdiff_t>(p + phrase.size()), 1);
+    r.push_back({objets[i], textes[i], 50 - static_cast<int32_t>(p + 1), mtMediumPos, masque});
+    apparie[i] = true;
+  }
+  if (static_cast<int>(r.size()) < AMaxResults && ADepth != sdExactContains && !mots.empty()) {
+    for (size_t i = 0; i < textes.size(); ++i) {
+      if (apparie[i]) continue;
+      const String N = NormaliserSmartSearch(textes[i]);
+      std::vector<int32_t> masque(N.size(), 0);
+      bool echec = false, desordre = false;
+      int64_t somme = 0;
+      size_t suivant = 0;  // where the next word is looked for while in order
+      for (size_t k = 0; k < mots.size() && !echec; ++k) {
+        const String& mot = mots[k];
+        if (mot.empty() || mot.size() > N.size()) {
+          echec = true;
+          break;
+        }
+        size_t p = !desordre && suivant < N.size() ? N.find(mot, suivant) : String::npos;
+        if (p == String::npos) {
+          if (k == 0 || ADepth == sdPosDependant) {
+            echec = true;
+            break;
+          }
+          for (size_t q = N.find(mot); q != String::npos && p == String::npos; q = N.find(mot, q + 1)) {
+            bool libre = true;
+            for (size_t c = q; c < q + mot.size(); ++c) libre = libre && masque[c] == 0;
+            if (libre) p = q;
+          }
+          if (p == String::npos) {
+            echec = true;
+            break;
+          }
+          desordre = true;
+        }
+        for (size_t c = p; c < p + mot.size(); ++c) masque[c] = 1;
+        somme += static_cast<int64_t>(p + 1);
+        suivant = p + mot.size() + 1;
+      }
+      if (echec) continue;
+      const int64_t niveau = desordre ? -50 - somme : -somme;
+      if (niveau != 0) r.push_back({objets[i], textes[i], static_cast<int32_t>(niveau), mtLow, masque});
+    }
+  }
+  std::stable_sort(r.begin(), r.end(), [&](const TResultatReference& a, const TResultatReference& b) {
+    TResultInfo ia, ib;
+    ia.FString = a.Texte;
+    ia.FMatchLevel = a.Niveau;
+    ib.FString = b.Texte;
+    ib.FMatchLevel = b.Niveau;
+    return comparer(ia, ib) < 0;
+  });
+  return r;
+}
+
+// For the traces: "?" for each character past ASCII.
+std::string AsciiDeReference(StringView s) {
+  std::string a;
+  for (char16_t c : s) a += c < 0x80 ? static_cast<char>(c) : '?';
+  return a;
+}
+
+}  // namespace
+
+TEST(SmartSearchMoteur, RechercheRapideIdentiqueALaRechercheDeReference) {
+  // Random names from syllables with accents, cases, blanks, hyphens and
+  // quotes, some repeated, some empty; searches from their pieces, in and out
+  // of order, quoted, doubled, with several blanks. Both comparers, all
+  // depths, a maximum that lets the second pass run or not; the same engines
+  // search again and again, so results reuse the slots of longer and shorter
+  // earlier ones.
+  const char16_t* syllabes[] = {u"ma", u"MA", u"Má", u"rt", u"in", u"é", u"e", u"lo", u"Di", u" ", u"  ", u"-",
+                                u"du", u"po", u"nt", u"Jean", u"\"", u"x", u"Ø", u"œ"};
+  std::mt19937 alea(5454);
+  std::vector<String> textes;
+  std::vector<std::unique_ptr<TObject>> proprietaires;
+  std::vector<TObject*> objets;
+  auto comparerInverse = [](const TResultInfo& a, const TResultInfo& b) {
+    return a.FMatchLevel != b.FMatchLevel ? (a.FMatchLevel < b.FMatchLevel ? -1 : 1) : 0;
+  };
+  TMoteurSmartSearch parDefaut, inverse;
+  inverse.Results() = TSearchResults(comparerInverse);
+  for (int i = 0; i < 4000; ++i) {
+    String s;
+    if (i > 0 && alea() % 10 == 0) {
+      s = textes[alea() % textes.size()];
+    } else {
+      const int n = static_cast<int>(alea() % 8);
+      for (int k = 0; k < n; ++k) s += syllabes[alea() % std::size(syllabes)];
+    }
+    textes.push_back(s);
+    proprietaires.push_back(std::make_unique<TObject>());
+    objets.push_back(proprietaires.back().get());
+    parDefaut.AddItem(s, objets.back());
+    inverse.AddItem(s, objets.back());
+  }
+  std::vector<String> recherches = {u"ma", u"MARTIN", u"ma in", u"in ma", u"ma ma", u"\"ma rt\"", u"ma  rt", u"jean du",
+                                    u"du jean", u"e e e", u"\"\"", u"x", u"Ø", u"oe", u"œ", u"ma-rt", u"lo \"di ma\""};
+  for (int k = 0; k < 60; ++k) {
+    // A piece of a candidate, or two pieces swapped.
+    const String& t = textes[alea() % textes.size()];
+    if (t.size() < 2) continue;
+    const size_t a = alea() % (t.size() - 1), l = 2 + alea() % (t.size() - a - 1);
+    String s = t.substr(a, l);
+    if (alea() % 3 == 0) s = t.substr(a + l / 2, l - l / 2) + u" " + t.substr(a, l / 2);
+    recherches.push_back(s);
+  }
+  for (const String& recherche : recherches) {
+    for (TypeSearchDepth d : {sdExactContains, sdPosDependant, sdPosIndependant}) {
+      for (int maximum : {8, 100000}) {
+        for (TMoteurSmartSearch* m : {&parDefaut, &inverse}) {
+          SCOPED_TRACE(::testing::Message() << "recherche " << recherche.size() << " caractères « " << AsciiDeReference(recherche) << " », profondeur "
+                                            << static_cast<int>(d) << ", maximum " << maximum << (m == &inverse ? ", inverse" : ""));
+          if (!m->Rechercher(recherche, d, maximum, 1)) {
+            ASSERT_TRUE(Trim(recherche).empty());
+            continue;
+          }
+          const std::vector<TResultatReference> attendu = RechercheDeReference(
+              textes, objets, recherche, d, maximum,
+              m == &inverse ? TSearchResults::TComparateur(comparerInverse) : TSearchResults::TComparateur(&TSearchResults::ComparerParDefaut));
+          const TSearchResults& r = m->Results();
+          ASSERT_EQ(r.Count(), static_cast<int>(attendu.size()));
+          ASSERT_EQ(static_cast<size_t>(std::distance(r.begin(), r.end())), attendu.size());
+          for (int i = 0; i < r.Count(); ++i) {
+            ASSERT_EQ(r[i].FObject, attendu[static_cast<size_t>(i)].Objet) << i;
+            ASSERT_EQ(r[i].FString, attendu[static_cast<size_t>(i)].Texte) << i;
+            ASSERT_EQ(r[i].FMatchLevel, attendu[static_cast<size_t>(i)].Niveau) << i;
+            ASSERT_EQ(r[i].FMatchType, attendu[static_cast<size_t>(i)].Type) << i;
+            ASSERT_EQ(MasqueDe(r[i]), attendu[static_cast<size_t>(i)].Masque) << i;
+          }
+          EXPECT_THROW(r[r.Count()], std::out_of_range);
+        }
+      }
+    }
   }
 }
