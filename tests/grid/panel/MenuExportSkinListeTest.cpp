@@ -40,6 +40,8 @@ struct ListeMenuExport : ListeGroupeeEssai {
   // Clicks the export button; `pendant` runs while its menu is open (which it closes or chooses in).
   void CliquerExport(std::function<void()> pendant) {
     TNVSkinListeBoutonImage* b = liste->GetBoutonInterne(bExport);
+    // The pointer comes from elsewhere, as a user's does (the button lights on entering).
+    essai_forms::Cliquer(fiche, 2, fiche->ClientHeight() - 2);
     essai_forms::PendantLeProchainMenu(std::move(pendant));
     essai_forms::Cliquer(b, b->Width() / 2, b->Height() / 2);
   }
@@ -163,6 +165,7 @@ TEST(MenuExportSkinListe, EntreesParNiveauPourLeDeveloppeur) {
 
   TNVSkinListeBoutonImage* bouton = e.liste->GetBoutonInterne(bExport);
   auto ouvrirEtFermer = [&] {
+    essai_forms::Cliquer(e.fiche, 2, e.fiche->ClientHeight() - 2);
     essai_forms::PendantLeProchainMenu([] { forms::EndMenu(); });
     essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
   };
