@@ -490,6 +490,8 @@ TNVSkinListeBoutonImage* TNVAscenseurVListe::GetBoutonInterne(TypeBoutonInterne 
     default: break;
   }
   b->OnClick = TNotifyEvent(this, &TNVAscenseurVListe::BoutonInterneClick);
+  // The export button opens its menu.
+  if (AKind == bExport) PreparerMenuExport();
   return b;
 }
 

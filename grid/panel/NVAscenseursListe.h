@@ -15,6 +15,8 @@
 #include "drawing/glyphs/NVArdelFontCodes.h"
 
 class TNVCustomSkinListe;
+class TMenuItem;
+class TNVPopupMenu;
 class TNVSkinListeBoutonImage;
 class TNorvaneListe;
 
@@ -179,7 +181,25 @@ class TNVAscenseurVListe : public TNVAscenseurListe {
   void RestaurerBoutons();
   bool BoutonsSauvegardes() const { return FSauvegarde.has_value(); }
 
+  // ---- The export button's menu
+  // The export button opens its menu (made once, its entries made again): the whole list, the
+  // selection, and for the developer the spreadsheet mode's entry.
+  void PreparerMenuExport();
+  // Just before the menu opens: the selection's entry enabled by the selection; for the developer,
+  // the whole list's entry gets one entry per level of rows (nothing when the owner copies himself).
+  void CompleterMenuExport(TObject* ASender);
+  TNVPopupMenu* MenuExport() const { return FMenuExport; }
+  TMenuItem* EntreeCopierListe() const { return FEntreeCopierListe; }
+  TMenuItem* EntreeCopierSelection() const { return FEntreeCopierSelection; }
+  TMenuItem* EntreeModeTableur() const { return FEntreeModeTableur; }
+
  private:
+  void CopierListeClick(TObject* ASender);
+  void CopierSelectionClick(TObject* ASender);
+  void CopierNiveauClick(TObject* ASender);
+  TMenuItem* NouvelleEntree(TMenuItem* AParent, StringView ACaption, intptr_t ATag,
+                                   void (TNVAscenseurVListe::*AClic)(TObject*));
+
   TNVSkinListeBoutonImage* CreerBouton(StringView ANom, TypeCodeChar AGlyphe, TypeCodeChar AGlypheBas,
                                        bool ARendreFocus);
   void BoutonInterneClick(TObject* ASender);
@@ -192,6 +212,10 @@ class TNVAscenseurVListe : public TNVAscenseurListe {
     bool Down;
   };
   std::optional<std::vector<TBackupBouton>> FSauvegarde;
+  TNVPopupMenu* FMenuExport = nullptr;
+  TMenuItem* FEntreeCopierListe = nullptr;
+  TMenuItem* FEntreeCopierSelection = nullptr;
+  TMenuItem* FEntreeModeTableur = nullptr;
   int FHauteurBoutons = 0;
   std::array<TNVSkinListeBoutonImage*, kNombreBoutonsInternes> FBoutonsInternes{};
   std::array<TNVSkinListeBoutonImage*, kNombreBoutonsNiveaux> FBoutonsNiveaux{};

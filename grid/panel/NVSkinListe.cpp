@@ -766,6 +766,11 @@ void TNVCustomSkinListe::SetAvecBouton(TypeBoutonInterne AKind, bool AValeur) {
   RecalculerVisibiliteBarres();
 }
 
+void TNVCustomSkinListe::ActiverExportCSV() {
+  SetAvecBouton(bExport, true);
+  FAscenseurV->PreparerMenuExport();
+}
+
 void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
   auto lever = [this](const TNotifyListeEvent& e) {
     if (e) e(this);
@@ -778,7 +783,6 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
     case bDeploiement: lever(OnBoutonDeploiementClick); break;
     case bStat: lever(OnBoutonStatClick); break;
     case bCumulEnListe: lever(OnBoutonFamillesClick); break;
-    case bExport: lever(OnBoutonCSVClick); break;
     case bImport: lever(OnBoutonImportClick); break;
     case bFlecheHaut:
     case bFlecheBas: BoutonFlecheClick(static_cast<int>(FAscenseurV->BoutonInterne(AKind)->Tag())); break;

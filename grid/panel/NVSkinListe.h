@@ -281,6 +281,25 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool AvecBouton(TypeBoutonInterne AKind) const;
   void SetAvecBouton(TypeBoutonInterne AKind, bool AValeur);
   TNVSkinListeBoutonImage* GetBoutonInterne(TypeBoutonInterne AKind) { return FAscenseurV->GetBoutonInterne(AKind); }
+  // ---- The grid's enabled state and cursors. The form library's Cursor and DragCursor are the
+  // panel's own (its bars); those of the grid carry "Liste". Enabled goes to the grid only: the
+  // panel's own window stays enabled, so its bars keep answering.
+  void SetEnabled(bool AValeur) override;
+  // The grid's Enabled; True while the panel has no window.
+  bool EnabledListe() const;
+  forms::TCursor CursorListe() const;
+  void SetCursorListe(forms::TCursor AValeur);
+  // Set on both the grid and the panel, read from the grid.
+  forms::TCursor DragCursorListe() const;
+  void SetDragCursorListe(forms::TCursor AValeur);
+  // The cursor over a cell that shows a hint.
+  forms::TCursor HintCursor() const { return FHintCursor; }
+  void SetHintCursor(forms::TCursor AValeur) { FHintCursor = AValeur; }
+  // The grid's cursor outside its special zones.
+  forms::TCursor NormalCursor() const { return FNormalCursor; }
+  void SetNormalCursor(forms::TCursor AValeur) { FNormalCursor = AValeur; }
+  // Shows the export button, its menu made again (the developer's entries follow the options now).
+  void ActiverExportCSV();
   // A button of the owner on the vertical or the horizontal bar, at AIndex among the bar's added
   // buttons (at the end for an index below 0 or beyond the count).
   TNVSkinListeBoutonImage* AjouterBoutonAscenseur(bool AVertical, int AIndex);
@@ -571,6 +590,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool FAvecCadre = true;
   bool FCellulesFixesARedessiner = false;
   bool FModeTableur = false;
+  forms::TCursor FHintCursor = forms::crDefault;
+  forms::TCursor FNormalCursor = forms::crDefault;
   bool FShowHintTitre = false;
   int FNombreNiveaux = 0;
   int FNiveauCourant = 0;

@@ -223,6 +223,9 @@ TEST(BoutonsSkinListe, ClicsVersLesEvenements) {
   essai_forms::Pomper();
   for (TypeBoutonInterne k : {bCle, bExport, bFlecheHaut, bFlecheBas}) {
     TNVSkinListeBoutonImage* b = f.Barre()->BoutonInterne(k);
+    // The export button opens its menu: the copy of the list is the owner's.
+    if (k == bExport)
+      essai_forms::PendantLeProchainMenu([] { essai_forms::ChoisirDansLeMenuOuvert(u"Copier dans le presse-papier"); });
     essai_forms::Cliquer(b, b->Width() / 2, b->Height() / 2);
   }
   const std::vector<std::string> attendu = {"cle", "csv", "fleche -1", "fleche 1"};

@@ -119,6 +119,28 @@ struct ListeGroupeeEssai {
     // Without fixed columns the first column is the first shown.
     if (liste->FixedCols() == 0) liste->Liste()->SetLeftCol(0);
   }
+  // Groups A and B of levels 1 with A1 and B1 of level 2 below, collapsed; every row a cumul row
+  // (the details at the deepest level); one column "Nom" of the captions; bound.
+  void DeuxGroupesEnDeuxNiveaux() {
+    niveauMax = 3;
+    cumul = [](uint32_t, const TypeTreeNode& n) {
+      TypeInfoCumul c = TypeInfoCumul::CreateLevel(n.EstDeploye, n.Level, 3, dcLigneCustom);
+      c.Texte = n.Caption;
+      return c;
+    };
+    auto* nom = Colonne(u"Nom", u"Nom", 150);
+    const uint32_t a = Noeud(0, u"A");
+    const uint32_t a1 = Noeud(a, u"A1");
+    const uint32_t b = Noeud(0, u"B");
+    const uint32_t b1 = Noeud(b, u"B1");
+    for (uint32_t n : {a, a1, b, b1}) {
+      TypeTreeNode noeud;
+      arbre->LireNoeud(n, noeud);
+      nom->textes[n] = noeud.Caption;
+      arbre->Deployer(n, false);
+    }
+    Lier();
+  }
   // The captions of the shown rows.
   std::vector<String> Lignes() const {
     std::vector<String> r;

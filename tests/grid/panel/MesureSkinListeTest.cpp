@@ -113,25 +113,7 @@ TEST(MesureSkinListe, GenreDominantEtNiveauxCollectes) {
 
 TEST(MesureSkinListe, CopieDesLignesDUnNiveau) {
   ListeGroupeeEssai e;
-  e.niveauMax = 3;
-  // Every row is a cumul row here, the details at the deepest level.
-  e.cumul = [](uint32_t, const TypeTreeNode& n) {
-    TypeInfoCumul c = TypeInfoCumul::CreateLevel(n.EstDeploye, n.Level, 3, dcLigneCustom);
-    c.Texte = n.Caption;
-    return c;
-  };
-  auto* nom = e.Colonne(u"Nom", u"Nom", 150);
-  const uint32_t a = e.Noeud(0, u"A");
-  const uint32_t a1 = e.Noeud(a, u"A1");
-  const uint32_t b = e.Noeud(0, u"B");
-  const uint32_t b1 = e.Noeud(b, u"B1");
-  for (uint32_t n : {a, a1, b, b1}) {
-    TypeTreeNode noeud;
-    e.arbre->LireNoeud(n, noeud);
-    nom->textes[n] = noeud.Caption;
-    e.arbre->Deployer(n, false);
-  }
-  e.Lier();
+  e.DeuxGroupesEnDeuxNiveaux();
   TNorvaneListe& g = *e.liste->Liste();
   g.CollecterInfosColonne(0, iceCsv);
   EXPECT_EQ(e.liste->NiveauxExport(), (std::vector<int32_t>{1, 2}));
