@@ -49,6 +49,7 @@ class TNVEditEntier : public forms::TCustomEdit {
   int FMin = 0;
   int FMax = 0;
   bool FNegatif = true;
+  // What the field shows instead of a number until one is typed ("XXX" unless the owner gives one).
   String FTexteSpecial = u"XXX";
   bool FVideAutorise = false;
   bool FMiseAJour = false;
