@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/core/Delegate.h"
 #include "platform/core/TypeInfo.h"
@@ -21,4 +22,5 @@ using TTriAcceptEvent = TDelegate<bool(TObject* sender, int32_t oldPos, int32_t 
 using TRequeteAutoriser = TDelegate<bool(TObject* sender)>;
 using TRequetePassage = TDelegate<bool(TObject* sender, uint32_t element, TypeRequete typeRequete)>;
 using TRequeteTransfert = TDelegate<bool(TObject* sender, uint32_t demandes, uint32_t accordes)>;
-using TPassageEvent = TDelegate<void(TObject* sender, const uint32_t listeElements)>;
+// listparts/transfer: the elements that just passed, in ascending order.
+using TPassageEvent = TDelegate<void(TObject* sender, std::span<const uint32_t> listeElements)>;
