@@ -566,7 +566,9 @@ void TNVSkinTransfert::DragInfosDestination(TObject*, TDragControlNorvane* ADrag
     ADrag->Hint = LoadResString(accepte ? SDragAjouterLignesGauche : SDragLignesNonAjoutables);
     return;
   }
-  if (AState == static_cast<int32_t>(dsDragLeave)) return;
+  // The grid asks again, its answer reset, at the leave that comes before a
+  // drop: the leave is answered as a move, or the drop would reorder nothing.
+  static_cast<void>(AState);
   ADrag->SetLookDragAction(dlaChangerPosition);
   const int fixes = FListeDestination->FixedRows();
   const int n = FDestination.Count();

@@ -86,6 +86,11 @@ struct ProprietaireTransfertEssai {
     for (uint32_t e : elements) s += " " + std::to_string(e);
     journal.push_back(s);
   }
+  // The drag title of a destination row: a drag starts only with one.
+  String TitreDestination(TObject*, int32_t, int32_t row) {
+    const TypeListe<uint32_t> d = t->GetDestination();
+    return row >= 0 && row < d.Count() ? NomElement(d[row]) : String();
+  }
   // Row 0 may not move at all; nothing may be dropped on row 4.
   bool AcceptMove(TObject*, int32_t de, int32_t vers) { return de != 0 && vers != 4; }
 
@@ -128,6 +133,8 @@ struct FicheTransfertEssai {
   ProprietaireTransfertEssai p;
   explicit FicheTransfertEssai(int largeur = 315) {
     essai_police::ChargerPoliceArdelFontEssai();
+    // The grid's painters, which the owner's cells use.
+    InitialiserGrid();
     fiche = new forms::TForm(nullptr);
     fiche->SetBounds(100, 100, 420, 260);
     t = new TNVSkinTransfert(fiche);
@@ -143,6 +150,9 @@ struct FicheTransfertEssai {
     t->SetOnListeChange(TNotifyEvent(&p, &ProprietaireTransfertEssai::ListeChange));
     t->SetSurPassageVersDestination(TPassageEvent(&p, &ProprietaireTransfertEssai::PassageDestination));
     t->SetSurPassageVersOrigine(TPassageEvent(&p, &ProprietaireTransfertEssai::PassageOrigine));
+    // One column on each side, as an owner gives them.
+    for (TypeListeSelection cote : {Origine, Destination})
+      t->AjouterColonne(cote, TInfoColonne::CreateTitreLargeur(u"Nom", u"Nom", u"", 100, u"", false));
     fiche->Show();
     t->Disposer();
     Pomper();
@@ -150,6 +160,7 @@ struct FicheTransfertEssai {
   ~FicheTransfertEssai() {
     if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
     delete fiche;
+    FinaliserGrid();
   }
   FicheTransfertEssai(const FicheTransfertEssai&) = delete;
   FicheTransfertEssai& operator=(const FicheTransfertEssai&) = delete;
@@ -355,11 +366,8 @@ TEST(NVSkinTransfert, RetirerGardeLesMemesElementsSelectionnes) {
 }
 
 TEST(NVSkinTransfert, CapturesAuxDeuxDensites) {
-  InitialiserGrid();
   {
     FicheTransfertEssai f(360);
-    for (TypeListeSelection cote : {Origine, Destination})
-      f.t->AjouterColonne(cote, TInfoColonne::CreateTitreLargeur(u"Nom", u"Nom", u"", 100, u"", false));
     f.Remplir({2, 4, 5, 6, 7, 8}, {0, 1, 3});
     f.t->ListeOrigine()->Liste()->DefinirSelection(TypeEnsemble<uint32_t>{2});
     Pomper();
@@ -370,5 +378,128 @@ TEST(NVSkinTransfert, CapturesAuxDeuxDensites) {
     Pomper();
     EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(f.t), "listparts/transfert-144"));
   }
-  FinaliserGrid();
+}
+
+TEST(NVSkinTransfert, UnTransfertRefuseNeDeplaceRienMaisLaFinAlieu) {
+  FicheTransfertEssai f;
+  f.Remplir({1, 2, 3}, {});
+  struct Refus {
+    int demandes = -1;
+    bool Refuser(TObject*, uint32_t d, uint32_t) {
+      demandes = static_cast<int>(d);
+      return false;
+    }
+  } refus;
+  f.t->SetSurRequeteTransfert(TRequeteTransfert(&refus, &Refus::Refuser));
+  f.t->ToutSelectionnerSurToutTransferer = true;
+  FicheTransfertEssai::Clic(f.t->BoutonToutVersDestination());
+  EXPECT_EQ(refus.demandes, 3);
+  EXPECT_EQ(f.p.journal, std::vector<std::string>{"change"});
+  EXPECT_EQ(ElementsDe(f.t->GetOrigine()), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_TRUE(f.t->GetDestination().IsEmpty());
+  // Only the select-all that comes first stays.
+  EXPECT_EQ(ElementsDe(f.t->ListeOrigine()->GetEnsembleSelection()), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST(NVSkinTransfert, AucunRameneToutEtSelectionneLesElementsRevenus) {
+  FicheTransfertEssai f;
+  f.Remplir({2}, {5, 1, 9});
+  ASSERT_TRUE(f.t->BoutonToutVersOrigine()->Enabled());
+  FicheTransfertEssai::Clic(f.t->BoutonToutVersOrigine());
+  EXPECT_EQ(f.p.journal, (std::vector<std::string>{"vers origine 1 5 9", "change"}));
+  EXPECT_EQ(ElementsDe(f.t->GetOrigine()), (std::vector<uint32_t>{1, 2, 5, 9}));
+  EXPECT_TRUE(f.t->GetDestination().IsEmpty());
+  EXPECT_EQ(ElementsDe(f.t->ListeOrigine()->GetEnsembleSelection()), (std::vector<uint32_t>{1, 3, 4}));
+  EXPECT_EQ(f.t->ListeOrigine()->RowCount(), 5);
+  EXPECT_FALSE(f.t->BoutonToutVersOrigine()->Enabled());
+}
+
+TEST(NVSkinTransfert, UnDoubleClicFaitPasserLaLigne) {
+  FicheTransfertEssai f;
+  f.Remplir({1, 2, 3}, {7});
+  TNVSkinListe* o = f.t->ListeOrigine();
+  const forms::TRect r = o->CellRect(0, 2, true);
+  essai_forms::DoubleCliquer(o->Liste(), r.Left + 10, (r.Top + r.Bottom) / 2);
+  Pomper();
+  EXPECT_EQ(ElementsDe(f.t->GetOrigine()), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(ElementsDe(f.t->GetDestination()), (std::vector<uint32_t>{7, 2}));
+  // And back from the destination.
+  TNVSkinListe* d = f.t->ListeDestination();
+  const forms::TRect rd = d->CellRect(0, 1, true);
+  essai_forms::DoubleCliquer(d->Liste(), rd.Left + 10, (rd.Top + rd.Bottom) / 2);
+  Pomper();
+  EXPECT_EQ(ElementsDe(f.t->GetOrigine()), (std::vector<uint32_t>{1, 3, 7}));
+  EXPECT_EQ(ElementsDe(f.t->GetDestination()), (std::vector<uint32_t>{2}));
+}
+
+TEST(NVSkinTransfert, InfobullesTitresDeGlisserEtGroupeDeTitres) {
+  FicheTransfertEssai f;
+  f.Remplir({4, 8}, {6});
+  f.t->DefinirHint(8, u"Le bureau de la personne");
+  f.t->DefinirHint(8, u"Autre texte");  // the first text stays
+  TNVSkinListe* o = f.t->ListeOrigine();
+  int32_t supplement = 0;
+  EXPECT_EQ(o->SurAccederHint(o, 1, 2, u"", supplement), u"Le bureau de la personne");
+  EXPECT_EQ(o->SurAccederHint(o, 1, 1, u"", supplement), u"");
+  EXPECT_EQ(o->SurAccederHint(o, 1, 9, u"", supplement), u"");  // beyond the side
+  EXPECT_TRUE(o->SurForcerHint(o, 1, u""));
+  f.t->ViderHints();
+  EXPECT_EQ(o->SurAccederHint(o, 1, 2, u"", supplement), u"");
+
+  // The drag title: the list as sender, the data row from 0.
+  struct Titres {
+    TObject* emetteur = nullptr;
+    String Titre(TObject* s, int32_t col, int32_t row) {
+      emetteur = s;
+      return Format(u"%d,%d", col, row);
+    }
+  } titres;
+  f.t->SetSurInfoDragOrigine(TChaineEvent(&titres, &Titres::Titre));
+  EXPECT_EQ(o->OnDragTitle(o, 0, 2), u"0,1");
+  EXPECT_EQ(titres.emetteur, o);
+  EXPECT_EQ(f.t->ListeDestination()->OnDragTitle(f.t->ListeDestination(), 0, 1), u"");
+
+  // One heading over the destination's columns, the first long title.
+  f.t->SupprimerColonnes();
+  f.t->AjouterColonne(Destination,
+                      TInfoColonne::CreateTitreLargeur(u"Code", u"Code", u"Colonnes affichées", 60, u"", false));
+  f.t->AjouterColonne(Destination, TInfoColonne::CreateTitreLargeur(u"Nom", u"Nom", u"Nom de la colonne", 60, u"", false));
+  f.t->AjouterColonne(Origine, TInfoColonne::CreateTitreLargeur(u"Nom", u"Nom", u"", 60, u"", false));
+  EXPECT_EQ(f.t->ListeDestination()->Liste()->NombreColonnes(), 2);
+  TObject pasUneColonne;
+  f.t->AjouterColonne(Origine, &pasUneColonne);  // ignored
+  EXPECT_EQ(o->Liste()->NombreColonnes(), 1);
+  f.t->GrouperTitresColonnes();
+  TGroupeColonne groupe;
+  ASSERT_TRUE(f.t->ListeDestination()->Liste()->GroupeParNomColonne(u"Nom", groupe, 0));
+  EXPECT_EQ(groupe.Titre, u"Colonnes affichées");
+  EXPECT_TRUE(groupe.NomsColonnes.Contains(u"Code"));
+  EXPECT_TRUE(groupe.NomsColonnes.Contains(u"Nom"));
+  EXPECT_FALSE(o->Liste()->AvecGroupes());  // one column: no group
+  // Vider: both sides and their columns go; the texts of tooltips stay.
+  f.t->DefinirHint(6, u"Texte");
+  f.t->Vider();
+  EXPECT_TRUE(f.t->GetOrigine().IsEmpty());
+  EXPECT_TRUE(f.t->GetDestination().IsEmpty());
+  EXPECT_EQ(f.t->ListeDestination()->Liste()->NombreColonnes(), 0);
+  f.t->AjouterDestination(6);
+  f.t->Actualiser();
+  EXPECT_EQ(f.t->ListeDestination()->SurAccederHint(f.t->ListeDestination(), 1, 1, u"", supplement), u"Texte");
+}
+
+TEST(NVSkinTransfert, GlisserUneLigneDeLaDestinationLaDeplace) {
+  FicheTransfertEssai f;
+  f.Remplir({}, {10, 20, 30, 40, 50});
+  f.t->SetOnMoveItem(TTriEvent(&f.p, &ProprietaireTransfertEssai::MoveItem));
+  f.t->SetSurInfoDragDestination(TChaineEvent(&f.p, &ProprietaireTransfertEssai::TitreDestination));
+  TNVSkinListe* d = f.t->ListeDestination();
+  const forms::TRect de = d->CellRect(0, 4, true), vers = d->CellRect(0, 2, true);
+  essai_forms::Cliquer(d->Liste(), de.Left + 10, (de.Top + de.Bottom) / 2);
+  ASSERT_EQ(ElementsDe(f.t->GetSelectionDestination()), (std::vector<uint32_t>{4}));
+  essai_forms::Glisser(d->Liste(), de.Left + 10, (de.Top + de.Bottom) / 2, vers.Left + 10, (vers.Top + vers.Bottom) / 2,
+                       8);
+  Pomper();
+  EXPECT_EQ(f.p.journal, (std::vector<std::string>{"move 40>20", "change"}));
+  EXPECT_EQ(ElementsDe(f.t->GetDestination()), (std::vector<uint32_t>{10, 40, 20, 30, 50}));
+  EXPECT_EQ(ElementsDe(f.t->GetSelectionDestination()), (std::vector<uint32_t>{2}));
 }
