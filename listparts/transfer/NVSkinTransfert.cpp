@@ -338,6 +338,10 @@ bool TNVSkinTransfert::PeutPasser(TypeListeSelection ASource, const std::vector<
   return false;
 }
 
+bool TNVSkinTransfert::RechercheDestinationAffichee() const {
+  return static_cast<const IListeParente*>(FListeDestination)->RechercheVisible();
+}
+
 void TNVSkinTransfert::MajEtatBoutons() {
   FBoutonSelectionVersDestination->SetEnabled(PeutPasser(Origine, LignesSelectionnees(Origine), SelecVersDest));
   FBoutonSelectionVersOrigine->SetEnabled(PeutPasser(Destination, LignesSelectionnees(Destination), SelecVersOrig));
@@ -390,21 +394,24 @@ void TNVSkinTransfert::Passer(const std::vector<uint32_t>& AElements, TypeListeS
   if (evenement) evenement(this, std::span<const uint32_t>(AElements));
 }
 
-void TNVSkinTransfert::TransfererSelectionVersDestination() {
-  const TClassement c = Classer(Origine, LignesSelectionnees(Origine), SelecVersDest);
+void TNVSkinTransfert::PasserVersDestination(const TClassement& AClassement, bool AViderSelectionDestination) {
   std::vector<uint32_t> deplaces;
-  if (AccepterTransfert(c)) {
-    deplaces = c.acceptes;
-    ViderSelectionListe(Destination);
+  if (AccepterTransfert(AClassement)) {
+    deplaces = AClassement.acceptes;
+    if (AViderSelectionDestination) ViderSelectionListe(Destination);
     Passer(deplaces, Destination, false);
     ViderSelectionListe(Origine);
-    SelectionnerElements(Origine, c.refuses);
+    SelectionnerElements(Origine, AClassement.refuses);
   }
   // The lists are counted before the moved rows are selected, so that they exist.
   Recompter();
   if (OnListeChange) OnListeChange(this);
   SelectionnerElements(Destination, deplaces);
   Actualiser();
+}
+
+void TNVSkinTransfert::TransfererSelectionVersDestination() {
+  PasserVersDestination(Classer(Origine, LignesSelectionnees(Origine), SelecVersDest), true);
 }
 
 void TNVSkinTransfert::TransfererSelectionVersOrigine() {
@@ -428,18 +435,7 @@ void TNVSkinTransfert::TransfererSelectionVersOrigine() {
 void TNVSkinTransfert::TransfererToutVersDestination() {
   if (FOrigine.IsEmpty()) return;
   if (ToutSelectionnerSurToutTransferer) ToutSelectionnerListe(Origine);
-  const TClassement c = Classer(Origine, LignesDonnees(Origine), ToutVersDest);
-  std::vector<uint32_t> deplaces;
-  if (AccepterTransfert(c)) {
-    deplaces = c.acceptes;
-    Passer(deplaces, Destination, false);
-    ViderSelectionListe(Origine);
-    SelectionnerElements(Origine, c.refuses);
-  }
-  Recompter();
-  if (OnListeChange) OnListeChange(this);
-  SelectionnerElements(Destination, deplaces);
-  Actualiser();
+  PasserVersDestination(Classer(Origine, LignesDonnees(Origine), ToutVersDest), false);
 }
 
 void TNVSkinTransfert::TransfererToutVersOrigine() {

@@ -135,8 +135,6 @@ class TNVSkinTransfert : public forms::TComposantAvecInterfaces<TNVSkinPanel, IT
  protected:
   // After a resize: the layout.
   void SurFinRedimensionnement() override;
-  // Whether the destination list's in-list search shows ("< Aucun" waits for it to close).
-  virtual bool RechercheDestinationAffichee() const { return false; }
 
  private:
   struct TClassement {
@@ -156,6 +154,10 @@ class TNVSkinTransfert : public forms::TComposantAvecInterfaces<TNVSkinPanel, IT
   TClassement Classer(TypeListeSelection ASource, const std::vector<uint32_t>& ALignes, TypeRequete ARequete);
   bool AccepterTransfert(const TClassement& AClassement);
   void Passer(const std::vector<uint32_t>& AElements, TypeListeSelection AVers, bool ASelectionnerEnOrigine);
+  // What ">>" and "Tous >" do once their candidates are classified.
+  void PasserVersDestination(const TClassement& AClassement, bool AViderSelectionDestination);
+  // Whether the destination list's in-list search shows ("< Aucun" waits for it to close).
+  bool RechercheDestinationAffichee() const;
   void SelectionnerElements(TypeListeSelection ACote, const std::vector<uint32_t>& AElements);
   void ViderSelectionListe(TypeListeSelection ACote);
   void ToutSelectionnerListe(TypeListeSelection ACote);
