@@ -553,7 +553,7 @@ void TNVSkinTransfert::DragInfosOrigine(TObject*, TDragControlNorvane* ADrag, in
   ADrag->SetLookDragAction(dlaAucun);
 }
 
-void TNVSkinTransfert::DragInfosDestination(TObject*, TDragControlNorvane* ADrag, int32_t AState,
+void TNVSkinTransfert::DragInfosDestination(TObject*, TDragControlNorvane* ADrag, int32_t /*AState*/,
                                             const TListCoord& AOrigine, const TListCoord& ADestination) {
   if (ADrag->Control() == FListeOrigine->Liste()) {
     const bool accepte = FBoutonSelectionVersDestination->Enabled();
@@ -564,7 +564,6 @@ void TNVSkinTransfert::DragInfosDestination(TObject*, TDragControlNorvane* ADrag
   }
   // The grid asks again, its answer reset, at the leave that comes before a
   // drop: the leave is answered as a move, or the drop would reorder nothing.
-  static_cast<void>(AState);
   ADrag->SetLookDragAction(dlaChangerPosition);
   const int fixes = FListeDestination->FixedRows();
   const int n = FDestination.Count();
