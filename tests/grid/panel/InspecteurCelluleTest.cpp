@@ -6,7 +6,7 @@
 #include "drawing/painting/NVDrawTypes.h"
 #include "platform/forms/core/Messages.h"
 #include "tests/grid/panel/EspionSkinListeEssai.h"
-#include "tests/grid/panel/ListeGroupeeEssai.h"
+#include "tests/grid/panel/ListePlateEssai.h"
 
 using essai_espion::ListeEspion;
 
@@ -76,21 +76,12 @@ TEST(InspecteurCellule, HintDeLaGrilleAvecEspion) {
 }
 
 TEST(InspecteurCellule, ListeLieeAUneTableAffichage) {
-  essai_groupes::ListeGroupeeEssai l;
-  l.niveauMax = 0;
-  auto* nom = l.Colonne(u"Nom", u"Nom", 150);
-  const uint32_t a = l.Noeud(0, u"Alpha <b>");
-  const uint32_t b = l.Noeud(0, u"Beta");
-  nom->textes[a] = u"Alpha <b>";
-  nom->textes[b] = u"Beta";
-  l.Lier();
-  l.fiche->Show();
-  essai_forms::Pomper();
+  essai_groupes::ListePlateEssai l({u"Alpha <b>", u"Beta"});
   TNorvaneListe& g = *l.liste->Liste();
-  const forms::TRect r = g.CellRect(0, g.FixedRows() + 1, false);
-  const String texte = g.InspecterCellule(u"", (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  const forms::TPoint pb = l.CentreLigne(2);
+  const String texte = g.InspecterCellule(u"", pb.X, pb.Y);
   EXPECT_NE(texte.find(TitreTableInspecteur(u"Interfaceur liste") +
-                       PaireTableInspecteur(u"Numero", Format(u"%d", {static_cast<int>(b)})) +
+                       PaireTableInspecteur(u"Numero", Format(u"%d", {static_cast<int>(l.articles[1])})) +
                        PaireTableInspecteur(u"GestionParente", u"True")),
             String::npos);
   EXPECT_NE(texte.find(TitreTableInspecteur(u"Info Cells") + PaireTableInspecteur(u"TypeInfoCell", u"dwTexte") +
@@ -99,8 +90,8 @@ TEST(InspecteurCellule, ListeLieeAUneTableAffichage) {
   EXPECT_NE(texte.find(PaireTableInspecteur(u"ExportCSV", u"Beta")), String::npos);
   EXPECT_EQ(texte.find(u"DessinerCellule"), String::npos);
   // A cell's text is data: escaped in the table.
-  const forms::TRect ra = g.CellRect(0, g.FixedRows(), false);
-  const String alpha = g.InspecterCellule(u"", (ra.Left + ra.Right) / 2, (ra.Top + ra.Bottom) / 2);
+  const forms::TPoint pa = l.CentreLigne(1);
+  const String alpha = g.InspecterCellule(u"", pa.X, pa.Y);
   EXPECT_NE(alpha.find(PaireTableInspecteur(u"ToString", u"Alpha &lt;b&gt;")), String::npos);
 }
 

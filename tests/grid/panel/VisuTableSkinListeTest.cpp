@@ -16,7 +16,7 @@
 #include "grid/panel/VisuTableAff.h"
 #include "platform/forms/core/Messages.h"
 #include "tests/grid/panel/EspionSkinListeEssai.h"
-#include "tests/grid/panel/ListeGroupeeEssai.h"
+#include "tests/grid/panel/ListePlateEssai.h"
 
 namespace {
 
@@ -55,19 +55,8 @@ class TInstanciateurVisuTableEssai : public TAvecInterfaces<TObjetInterfacable, 
 };
 
 // Three articles A, B, C in one flat list, bound.
-struct ListeVisuTable : essai_groupes::ListeGroupeeEssai {
-  std::vector<uint32_t> articles;
-  ListeVisuTable() {
-    niveauMax = 0;
-    auto* nom = Colonne(u"Nom", u"Nom", 150);
-    for (const char16_t* n : {u"A", u"B", u"C"}) {
-      articles.push_back(Noeud(0, n));
-      nom->textes[articles.back()] = n;
-    }
-    Lier();
-    fiche->Show();
-    essai_forms::Pomper();
-  }
+struct ListeVisuTable : essai_groupes::ListePlateEssai {
+  ListeVisuTable() : ListePlateEssai({u"A", u"B", u"C"}) {}
   void CliquerBoutonVisu() {
     TNVSkinListeBoutonImage* b = liste->GetBoutonInterne(bVisuTableAff);
     essai_forms::Cliquer(b, b->Width() / 2, b->Height() / 2);
@@ -164,29 +153,20 @@ TEST(VisuTableSkinListe, ListeParametrableEnregistreeDansLaGrille) {
 }
 
 TEST(VisuTableSkinListe, CurseurDesCellulesAvecHint) {
-  essai_groupes::ListeGroupeeEssai l;
-  l.niveauMax = 0;
-  auto* nom = l.Colonne(u"Nom", u"Nom", 150);
-  const uint32_t a = l.Noeud(0, u"A");
-  const uint32_t b = l.Noeud(0, u"B");
-  nom->cellules[a] = TypeInfosCell::CreateStd(u"A", forms::taLeftJustify, u"Le hint de A");
-  nom->textes[b] = u"B";
-  l.Lier();
+  essai_groupes::ListePlateEssai l({u"A", u"B"});
+  l.nom->cellules[l.articles[0]] = TypeInfosCell::CreateStd(u"A", forms::taLeftJustify, u"Le hint de A");
   l.liste->SetCursorListe(forms::crDefault);
   l.liste->SetHintCursor(forms::crHelp);
   l.liste->SetNormalCursor(forms::crArrow);
-  l.fiche->Show();
-  essai_forms::Pomper();
   TNorvaneListe* g = l.liste->Liste();
-  const forms::TRect ra = g->CellRect(0, g->FixedRows(), true);
-  const forms::TRect rb = g->CellRect(0, g->FixedRows() + 1, true);
-  SurvolerPointVisuTable(g, (ra.Left + ra.Right) / 2, (ra.Top + ra.Bottom) / 2);
+  const forms::TPoint a = l.CentreLigne(1), b = l.CentreLigne(2);
+  SurvolerPointVisuTable(g, a.X, a.Y);
   EXPECT_EQ(g->Cursor(), forms::crHelp);
-  SurvolerPointVisuTable(g, (rb.Left + rb.Right) / 2, (rb.Top + rb.Bottom) / 2);
+  SurvolerPointVisuTable(g, b.X, b.Y);
   EXPECT_EQ(g->Cursor(), forms::crArrow);
   // Without a hint cursor the grid's cursor is left alone.
   l.liste->SetHintCursor(forms::crDefault);
   l.liste->SetCursorListe(forms::crCross);
-  SurvolerPointVisuTable(g, (ra.Left + ra.Right) / 2, (ra.Top + ra.Bottom) / 2);
+  SurvolerPointVisuTable(g, a.X, a.Y);
   EXPECT_EQ(g->Cursor(), forms::crCross);
 }
