@@ -3,6 +3,7 @@
 // contract, the grouping information, the cell information and its export
 // text). The hints show it while the paint spy is on or the table viewer of
 // the panel is open.
+#include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "foundation/diagnostics/Debogage.h"
 #include "grid/core/InterfaceurListe.h"
