@@ -10,6 +10,7 @@
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "foundation/diagnostics/Debogage.h"
+#include "platform/forms/core/Screen.h"
 #include "tests/grid/panel/EspionSkinListeEssai.h"
 
 using essai_espion::ListeEspion;
@@ -214,4 +215,29 @@ TEST(EspionSkinListe, RapportDesColonnesEtDesGroupes) {
                           u"<td></td><td>"),
             String::npos);
   groupes.clear();
+}
+
+namespace {
+struct DessinQuiEchoueEspion {
+  void Cellule(TObject*, int32_t, int32_t, forms::TRect&, TListOstraDrawState) {
+    throw Exception(u"Peinture impossible");
+  }
+};
+}  // namespace
+
+TEST(EspionSkinListe, UnePeintureQuiEchoueRendCanevasCurseurEtLigne) {
+  ListeEspion l;
+  TNorvaneListe& g = l.Grille();
+  TNorvaneListe::SetEspionPeintures(true);
+  DessinQuiEchoueEspion echec;
+  l.liste->EvtOnDrawCell = TOstraDrawCellEvent(&echec, &DessinQuiEchoueEspion::Cellule);
+  forms::Screen()->SetCursor(forms::crCross);
+  l.proprietaire.curseur = 5;
+  EXPECT_THROW(g.PeindreCelluleEspion(TListCoord{0, 3}), Exception);
+  EXPECT_EQ(g.CanvasExport(), nullptr);
+  EXPECT_EQ(forms::Screen()->Cursor(), forms::crCross);
+  EXPECT_EQ(l.proprietaire.curseur, 5);
+  EXPECT_TRUE(l.proprietaire.pile.empty());
+  forms::Screen()->SetCursor(forms::crDefault);
+  l.liste->EvtOnDrawCell = TOstraDrawCellEvent();
 }
