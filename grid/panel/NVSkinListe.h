@@ -641,6 +641,7 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
  private:
   void VisuTableAffFermee(TObject* ASender, forms::TCloseAction& AAction);
   RefPtr<IFicheVisuTableAff> FVisuTableAff;
+  RefPtr<THandlerEventFicheVisuTableAff> FHandlerVisuTable;
   bool FOptionVisuTableAff = true;
   // ==== End of paint spy, table viewer and parametrable list
 };

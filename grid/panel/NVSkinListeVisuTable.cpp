@@ -33,12 +33,16 @@ void TNVCustomSkinListe::OuvrirVisuTableAff() {
   // At the panel's top right: beside the grid, or beside the vertical bar when it reaches further.
   const int x = std::max(FListe->Width(), FAscenseurV ? FAscenseurV->Left() + FAscenseurV->Width() : 0);
   const forms::TPoint position = ClientToScreen(forms::TPoint{x, 0});
-  RefPtr<IHandlerEventFicheVisuTableAff> handler = New<THandlerEventFicheVisuTableAff>(this);
+  RefPtr<THandlerEventFicheVisuTableAff> handler = New<THandlerEventFicheVisuTableAff>(this);
   RefPtr<IFicheVisuTableAff> fiche;
   instanciateur->Instancier(fiche, this, position, FInterfaceur.get(), handler.get(), GetNVSkinData(),
                             FOptionVisuTableAff);
-  if (!fiche) return;
+  if (!fiche) {
+    handler->Detacher();
+    return;
+  }
   FVisuTableAff = fiche;
+  FHandlerVisuTable = handler;
   if (forms::TCustomForm* f = FVisuTableAff->Fiche()) f->OnClose = forms::TCloseEvent(this, &TNVCustomSkinListe::VisuTableAffFermee);
 }
 
@@ -46,6 +50,8 @@ void TNVCustomSkinListe::FermerVisuTableAff() {
   if (!FVisuTableAff) return;
   const RefPtr<IFicheVisuTableAff> fiche = FVisuTableAff;
   FVisuTableAff = nullptr;
+  if (FHandlerVisuTable) FHandlerVisuTable->Detacher();
+  FHandlerVisuTable = nullptr;
   if (forms::TCustomForm* f = fiche->Fiche()) {
     f->OnClose = nullptr;
     f->Release();

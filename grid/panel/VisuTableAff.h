@@ -48,6 +48,8 @@ class THandlerEventFicheVisuTableAff : public TAvecInterfaces<TObjetInterfacable
  public:
   explicit THandlerEventFicheVisuTableAff(TNVCustomSkinListe* AListe) : TAvecInterfaces(true), FListe(AListe) {}
   bool SelectionnerArticle(uint32_t ANumero) override;
+  // The list is going: a viewer that still holds the handler gets False from then on.
+  void Detacher() { FListe = nullptr; }
 
  private:
   TNVCustomSkinListe* FListe;

@@ -137,8 +137,9 @@ TEST(VisuTableSkinListe, OuvertureSelectionEtFermeture) {
     EXPECT_EQ(fabrique->appels, 2);
     EXPECT_NE(l.liste->VisuTableAff(), nullptr);
   }
-  // The list went with the viewer open: it released it.
+  // The list went with the viewer open: it released it, and the viewer's requests find no list.
   EXPECT_EQ(fabrique->derniere->fiche->OnClose, forms::TCloseEvent());
+  EXPECT_FALSE(fabrique->handler->SelectionnerArticle(1));
   DefinirInstanciateurVisuTableAff(nullptr);
 }
 
