@@ -158,4 +158,14 @@ class IListeParente {
   virtual bool AvecClicBoutonCumul() const { return false; }
   virtual void BoutonCumulClic(uint32_t /*numero*/, TypeBoutonCumul /*bouton*/, const forms::TRect& /*rect*/) {}
   // ==== End of grouping rows, copy and measuring
+
+  // ==== Paint spy, debug report and cell inspector
+  // Whether the developer's table viewer of the panel is open (the hints then inspect their cell).
+  virtual bool VisuTableAffOuverte() const { return false; }
+  // The spy's search for the worst cell: the panel shows its export button and exports the list.
+  virtual void ExporterPourEspion() {}
+  // The grid's cursors over a cell that shows a hint (crDefault: the cursor stays) and outside the special zones.
+  virtual forms::TCursor CurseurHintListe() const { return forms::crDefault; }
+  virtual forms::TCursor CurseurNormalListe() const { return forms::crDefault; }
+  // ==== End of paint spy, debug report and cell inspector
 };

@@ -33,6 +33,13 @@ class TDrawButton;
 class TAbstractAutoCloseListBox;
 struct IDrawControlManager;
 class THtmlDocument;
+// ==== Paint spy, debug report and cell inspector (forward declarations)
+struct TCtrlColors;
+struct TDbgCommand;
+class TDbgCommandList;
+class TypeDicoDebug;
+class TNVSkinListeParametrable;
+// ==== End of paint spy, debug report and cell inspector (forward declarations)
 namespace forms {
 class TBitmap;
 class TCanvas;
@@ -624,6 +631,69 @@ class TNorvaneListe : public forms::TCustomControl {
   }
   bool RequeteCelluleEnCours() const { return FRequeteCelluleEnCours; }
   // ==== End of grouping rows, copy and measuring
+
+ public:
+  // ==== Paint spy, debug report and cell inspector (grid/core/NorvaneListeEspion.cpp)
+  // The spy is one switch for the whole process (every grid reads it); each grid keeps the
+  // painters of the cell being painted and the cell drawn by the most painters.
+  static bool EspionPeintures();
+  static void SetEspionPeintures(bool AActif);
+  // Every cell painter calls these on entry and exit; painters called from another are not listed.
+  void EspionDebutPeinture(StringView ANom);
+  void EspionFinPeinture();
+  // Reports a painter for its whole run: `const TNorvaneListe::TGardeEspion espion(grille, u"DrawStdCell");`.
+  class TGardeEspion {
+   public:
+    TGardeEspion(TNorvaneListe& AGrille, StringView ANom) : FGrille(AGrille) { FGrille.EspionDebutPeinture(ANom); }
+    ~TGardeEspion() { FGrille.EspionFinPeinture(); }
+    TGardeEspion(const TGardeEspion&) = delete;
+    TGardeEspion& operator=(const TGardeEspion&) = delete;
+
+   private:
+    TNorvaneListe& FGrille;
+  };
+  const std::vector<String>& PeintresCellule() const { return FPeintresCellule; }
+  int ProfondeurEspion() const { return FProfondeurEspion; }
+  int PireNombre() const { return FPireNombre; }
+  forms::TPoint PireCellule() const { return FPireCellule; }
+  // Before a cell, its painters are forgotten; after it, their count is drawn over it.
+  void DebutCelluleEspion();
+  void DessinerCompteEspion(forms::TCanvas& ACanvas, const forms::TRect& ARect, int ACol, int ARow);
+  // Paints a cell again into a canvas that keeps nothing, to learn its painters; the owner's
+  // row cursor is given back however it ends.
+  void PeindreCelluleEspion(const TListCoord& ACellule);
+  // The hint followed by the list of the painters of the cell at (X, Y), when there are any.
+  String AjouterPeintresHint(const String& AHint, int X, int Y);
+  // The developer tools' commands and report (the caller frees them).
+  TDbgCommandList* GetCommandesDebug();
+  TypeDicoDebug* GetInfosDebug();
+  void ClampInViewPireCellule();
+  // The hint followed by the table describing how the cell under (X, Y) was obtained.
+  String InspecterCellule(const String& AHint, int X, int Y);
+  // A hint text as an HTML block at the grid's font size (empty for a blank text); the raw
+  // form inserts a text that already holds HTML as it is, at a layout width.
+  String FormaterHintHtml(const String& ATexte, const TCtrlColors& ACouleurs, forms::TFontStyles AStyle);
+  String FormaterHintHtmlBrut(const String& ATexte, const TCtrlColors& ACouleurs, forms::TFontStyles AStyle,
+                              int ALargeur);
+  // The print layout list that hosts this list (not owned; nil: none).
+  void SetListeParametrable(TNVSkinListeParametrable* AListe) { FListeParametrable = AListe; }
+  TNVSkinListeParametrable* ListeParametrable() const { return FListeParametrable; }
+  // The mouse moved over (x, y): over a cell that shows a hint the panel's hint cursor, and its normal
+  // cursor again when the mouse leaves such a cell.
+  void CurseurSurvolHint(int x, int y);
+
+ private:
+  void ExecuterCommandeEspion(const TDbgCommand& ACommande);
+  String StyleHintHtml(const TCtrlColors& ACouleurs, forms::TFontStyles AStyle);
+  String TableColonnesDebug(const TTableInfoColonneOrdonnee& AColonnes, bool AAvecRect,
+                            const TTableInfoColonneOrdonnee* AExclues, int& ARang);
+  std::vector<String> FPeintresCellule;
+  int FProfondeurEspion = 0;
+  int FPireNombre = 0;
+  forms::TPoint FPireCellule{0, 0};
+  TNVSkinListeParametrable* FListeParametrable = nullptr;
+  bool FCurseurHintPose = false;
+  // ==== End of paint spy, debug report and cell inspector
 
  protected:
   void Paint() override;

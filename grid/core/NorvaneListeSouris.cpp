@@ -286,6 +286,7 @@ void TNorvaneListe::MouseMove(TShiftState shift, int x, int y) {
       SetCursor(shift.Contains(ssCtrl) ? crHandPoint : crDefault);
     else if (Cursor() == crHandPoint)
       SetCursor(crDefault);
+    CurseurSurvolHint(x, y);
   }
   if (FParente) FParente->NotifierMouseMove(shift, x, y);
   SurvolerCellule(shift, x, y);
@@ -502,5 +503,8 @@ void TNorvaneListe::AfficherHint(TMessage& message) {
   hint->HintStr = TexteZoneHint(hint->CursorPos);
   if (hint->HintStr.empty() && !EtatRedimensionnement(FGridState) && !EtatDeplacement(FGridState) && FParente)
     FParente->RemplirHintCellule(*hint);
+  if (EspionPeintures()) hint->HintStr = AjouterPeintresHint(hint->HintStr, hint->CursorPos.X, hint->CursorPos.Y);
+  if (EspionPeintures() || (FParente && FParente->VisuTableAffOuverte()))
+    hint->HintStr = InspecterCellule(hint->HintStr, hint->CursorPos.X, hint->CursorPos.Y);
   hint->ReshowTimeout = hint->HintStr.empty() ? 0 : 400;
 }

@@ -249,6 +249,7 @@ bool TPeintreCellules::EstColonneAffichee(const TListDrawInfo& ADrawInfo, int AC
 // ---- Text cells
 
 void TPeintreCellules::FillStdCell(const TRect& ARect, TListOstraDrawState AState) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"FillStdCell");
   TCanvas& c = Canevas();
   StyleBrosseSauve sauve(c);
   c.Brush().Style = forms::bsSolid;
@@ -259,6 +260,7 @@ void TPeintreCellules::FillStdCell(const TRect& ARect, TListOstraDrawState AStat
 TRect TPeintreCellules::DrawCellText(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                      int AMargeGauche, TTextAlign AHAlign, TVerticalAlignment AVAlign,
                                      TFontStyles AStyle, int AOptions) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawCellText");
   TCanvas& c = Canevas();
   c.Font().SetStyle(AStyle);
   if (TexteVideCellule(ATexte)) return TRect{};
@@ -348,6 +350,7 @@ bool TPeintreCellules::SurlignerMotsRecherche(const TRect& r, StringView ATexte,
 TRect TPeintreCellules::DrawStdCell(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                     TTextAlign AHAlign, TFontStyles AStyle, TColor ACouleur,
                                     forms::TBrushStyle ABrush, TVerticalAlignment AVAlign, int AMarge) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawStdCell");
   if (AState.Contains(gdFixed)) return DrawFixedCell(ARect, ATexte, AState, AHAlign, AStyle, ACouleur, ABrush);
   const int marge = AMarge == -1 ? MargeTexte() : Echelle(AMarge);
   TRect utilise;
@@ -368,6 +371,7 @@ TRect TPeintreCellules::DrawStdCell(const TRect& ARect, StringView ATexte, TList
 TRect TPeintreCellules::DrawFixedCell(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                       TTextAlign AHAlign, TFontStyles AStyle, TColor ACouleur,
                                       forms::TBrushStyle ABrush) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawFixedCell");
   const int marge = MargeTexte();
   TListOstraDrawState export_ = AState;
   export_.Exclude(gdSelected);
@@ -392,6 +396,7 @@ TRect TPeintreCellules::DrawFixedCell(const TRect& ARect, StringView ATexte, TLi
 TRect TPeintreCellules::DrawEditableCell(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                          TColor ACouleurBande, TTextAlign AHAlign, TColor ACouleur,
                                          TFontStyles AStyle) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawEditableCell");
   const int m = MargeTexte();
   TRect utilise;
   if (AjouterTexteExport(ARect, utilise, m, ATexte, AStyle, ACouleur, ACouleurBande)) return utilise;
@@ -415,6 +420,7 @@ TRect TPeintreCellules::DrawEditableCell(const TRect& ARect, StringView ATexte, 
 
 TRect TPeintreCellules::DrawShadeCell(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                       TTextAlign AHAlign, TFontStyles AStyle, int AMarge) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawShadeCell");
   const int marge = AMarge == -1 ? MargeTexte() : Echelle(AMarge);
   TCanvas& c = Canevas();
   TRect utilise;
@@ -431,6 +437,7 @@ TRect TPeintreCellules::DrawShadeCell(const TRect& ARect, StringView ATexte, TLi
 }
 
 void TPeintreCellules::DrawDeactivatedCell(const TRect& ARect) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawDeactivatedCell");
   if (EstEnExport()) return;
   TCanvas& c = Canevas();
   c.Brush().Style = forms::bsSolid;
@@ -448,6 +455,7 @@ void TPeintreCellules::DrawDeactivatedCell(const TRect& ARect) {
 TRect TPeintreCellules::DrawTotalCell(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                       TTextAlign AHAlign, TypeTotalStyle ATotalStyle, TFontStyles AStyle,
                                       TColor ACouleur) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawTotalCell");
   const int marge = MargeTexte();
   TColor fond = 0, texte = 0;
   CouleursTotal(AState, ATotalStyle, fond, texte);
@@ -465,6 +473,7 @@ TRect TPeintreCellules::DrawTotalCell(const TRect& ARect, StringView ATexte, TLi
 TRect TPeintreCellules::DrawEditableTotalCell(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                               TTextAlign AHAlign, TypeTotalStyle ATotalStyle, TFontStyles AStyle,
                                               TColor ACouleur) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawEditableTotalCell");
   TColor fond = 0, texte = 0;
   CouleursTotal(AState, ATotalStyle, fond, texte);
   const TColor couleur = ACouleur == kNonDefinie ? CouleurTexteEtat(AState, kNonDefinie) : ACouleur;
@@ -473,6 +482,7 @@ TRect TPeintreCellules::DrawEditableTotalCell(const TRect& ARect, StringView ATe
 
 TRect TPeintreCellules::DrawStdCumul(const TRect& ARect, StringView ATexte, TListOstraDrawState AState, int ALevel,
                                      int ACount, TTextAlign AHAlign, TFontStyles AStyle, TColor ACouleur) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawStdCumul");
   TListOstraDrawState sansSelection = AState;
   sansSelection.Exclude(gdSelected);
   TRect utilise;
@@ -496,6 +506,7 @@ TRect TPeintreCellules::DrawStdCumul(const TRect& ARect, StringView ATexte, TLis
 
 TRect TPeintreCellules::DrawEditableCumul(const TRect& ARect, StringView ATexte, TListOstraDrawState AState,
                                           TTextAlign AHAlign, int ALevel, int ACount, TFontStyles AStyle) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawEditableCumul");
   return DrawEditableCell(ARect, ATexte, AState, CouleurFondCumul(AState, ALevel, ACount), AHAlign,
                           CouleurTexteEtat(AState, 0), AStyle);
 }
@@ -508,6 +519,7 @@ void TPeintreCellules::DrawCell(const TListDrawInfo& ADrawInfo, int ACol, int AR
                                 TListOstraDrawState AState, TypeInfosCell& AInfos) {
   try {
     AInfos = TypeInfosCell();
+    FGrille.DebutCelluleEspion();
     if (IColonneAffichage* colonne = FGrille.ColonneAffichage(ACol)) {
       TRect R = ARect;
       if (ARow == FGrille.FixedRows() - 1 && FGrille.OstraOptions().Contains(AvecCreation)) {
@@ -534,6 +546,7 @@ void TPeintreCellules::DrawCell(const TListDrawInfo& ADrawInfo, int ACol, int AR
       }
     }
     if (IListeParente* parente = FGrille.ListeParente()) parente->OnDrawCell(ACol, ARow, ARect, AState);
+    FGrille.DessinerCompteEspion(Canevas(), ARect, ACol, ARow);
   } catch (const Exception&) {
     TCanvas& c = Canevas();
     c.Brush().Style = forms::bsSolid;
@@ -771,6 +784,7 @@ String TPeintreCellules::TexteCelluleErreur(TCanvas& ACanvas, int ALargeur) {
 }
 
 void TPeintreCellules::DrawErrorCell(const TRect& ARect) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawErrorCell");
   TCanvas& c = Canevas();
   const TColor rouge = CouleurRouge(false);
   const String texte = TexteCelluleErreur(c, ARect.Width());

@@ -56,6 +56,7 @@ void TPeintreCellules::SetHtmlCommun(StringView AHtml) {
 
 TRect TPeintreCellules::DrawStdHTML(const TRect& ARect, StringView AHtml, TListOstraDrawState AState,
                                     bool AGarderFond) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawStdHTML");
   if (AHtml.empty()) {
     if (!EstEnExport()) FillStdCell(ARect, AState);
     return ARect;
@@ -69,6 +70,7 @@ TRect TPeintreCellules::DrawStdHTML(const TRect& ARect, StringView AHtml, TListO
 
 TRect TPeintreCellules::DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADoc, TListOstraDrawState AState,
                                          THtmlContent* ANoeud, bool AGarderFond) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawStdHTMLCache");
   if (!ADoc || ADoc->HTMLString().empty()) {
     if (!EstEnExport()) FillStdCell(ARect, AState);
     return ARect;
@@ -82,6 +84,7 @@ TRect TPeintreCellules::DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADoc
 
 TRect TPeintreCellules::DrawHtmlCell(const TRect& ARect, THtmlDocument& ADoc, TListOstraDrawState AState,
                                      THtmlContent* ANoeud, TModeCelluleHtml AMode, bool AGarderFond) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawHtmlCell");
   if (ADoc.HTMLString().empty()) {
     if (!EstEnExport()) FillStdCell(ARect, AState);
     return TRect{};

@@ -43,6 +43,7 @@ TypeZonesImageTexte TPeintreCellules::DrawPicText(const TRect& ARect, TGraphic* 
                                                   TVerticalAlignment APicVAlign, TListOstraDrawState AState,
                                                   StringView ATexte, TTextAlign ATxtHAlign, TFontStyles AStyle,
                                                   TColor ACouleur, TBrushStyle ABrush, bool AAvecMarge) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawPicText");
   TypeZonesImageTexte z;
   const bool avecImage = AImage && !AImage->Empty();
   if (!avecImage && !AGlyphe.Initialized() && !AForme.Initialized()) {
@@ -195,6 +196,7 @@ TypeZonesImageTexte TPeintreCellules::DrawPicCell(const TRect& ARect, TGraphic* 
                                                   TTextAlign APicHAlign, TVerticalAlignment APicVAlign,
                                                   StringView ATexte, TTextAlign ATxtHAlign, TFontStyles AStyle,
                                                   TColor ACouleur, TBrushStyle ABrush) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawPicCell");
   return DrawPicText(ARect, AImage, TypeInfoChar{}, TShapeInfos{}, APicHAlign, APicVAlign, AState, ATexte, ATxtHAlign,
                      AStyle, ACouleur, ABrush, true);
 }
@@ -204,6 +206,7 @@ TypeZonesImageTexte TPeintreCellules::DrawArdelFontCell(const TRect& ARect, cons
                                                         TVerticalAlignment APicVAlign, StringView ATexte,
                                                         TTextAlign ATxtHAlign, TFontStyles AStyle, TColor ACouleur,
                                                         TBrushStyle ABrush) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawArdelFontCell");
   return DrawPicText(ARect, nullptr, AGlyphe, TShapeInfos{}, APicHAlign, APicVAlign, AState, ATexte, ATxtHAlign,
                      AStyle, ACouleur, ABrush, true);
 }
@@ -213,6 +216,7 @@ TypeZonesImageTexte TPeintreCellules::DrawShapeCell(const TRect& ARect, const TS
                                                     TVerticalAlignment APicVAlign, StringView ATexte,
                                                     TTextAlign ATxtHAlign, TFontStyles AStyle, TColor ACouleur,
                                                     TBrushStyle ABrush) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawShapeCell");
   return DrawPicText(ARect, nullptr, TypeInfoChar{}, AForme, APicHAlign, APicVAlign, AState, ATexte, ATxtHAlign,
                      AStyle, ACouleur, ABrush, true);
 }
@@ -221,6 +225,7 @@ TypeZonesImageTexte TPeintreCellules::DrawPicShadeCell(const TRect& ARect, TGrap
                                                        TVerticalAlignment APicVAlign, TListOstraDrawState AState,
                                                        StringView ATexte, TTextAlign ATxtHAlign, TFontStyles AStyle,
                                                        int AMarge) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawPicShadeCell");
   if (!AImage) {
     TypeZonesImageTexte z;
     z.ZoneTexte = DrawShadeCell(ARect, ATexte, AState, ATxtHAlign, AStyle, AMarge);
@@ -235,6 +240,7 @@ TypeZonesImageTexte TPeintreCellules::DrawPicShadeCell(const TRect& ARect, TGrap
 TypeZonesImageTexte TPeintreCellules::DrawPicCumul(const TRect& ARect, TGraphic* AImage, TTextAlign APicHAlign,
                                                    TVerticalAlignment APicVAlign, TListOstraDrawState AState,
                                                    StringView ATexte, int ALevel, int ACount, TTextAlign ATxtHAlign) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawPicCumul");
   const TFontStyles gras{forms::fsBold};
   DrawStdCumul(ARect, u"", AState, ALevel, ACount, forms::taLeftJustify, gras, CouleurTexteCumul(AState, ALevel, ACount));
   return DrawPicText(ARect, AImage, TypeInfoChar{}, TShapeInfos{}, APicHAlign, APicVAlign, AState, ATexte, ATxtHAlign,
@@ -245,6 +251,7 @@ TypeZonesImageTexte TPeintreCellules::DrawPicEditableCumul(const TRect& ARect, T
                                                            TTextAlign APicHAlign, TVerticalAlignment APicVAlign,
                                                            TListOstraDrawState AState, StringView ATexte, int ALevel,
                                                            int ACount, TTextAlign ATxtHAlign, TFontStyles AStyle) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawPicEditableCumul");
   DrawEditableCumul(ARect, u"", AState, ATxtHAlign, ALevel, ACount, AStyle);
   return DrawPicText(ARect, AImage, TypeInfoChar{}, TShapeInfos{}, APicHAlign, APicVAlign, AState, ATexte, ATxtHAlign,
                      TFontStyles{forms::fsBold}, 0, forms::bsClear, true);
@@ -254,6 +261,7 @@ TypeZonesImageTexte TPeintreCellules::DrawPicEditableCumul(const TRect& ARect, T
 
 TRect TPeintreCellules::DrawArdelFontType(const TRect& ARect, const TypeInfoChar& AGlyphe, TListOstraDrawState AState,
                                           TTextAlign AHAlign, TVerticalAlignment AVAlign, TColor AFond) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawArdelFontType");
   if (EstEnExport()) return TRect{ARect.Left, ARect.Top, ARect.Left, ARect.Bottom};
   TypeInfoChar copie = AGlyphe;
   const bool fondPropre = AGlyphe.BkgColor != forms::clNone;
@@ -304,6 +312,7 @@ TRect BoiteFormeElement(int ALargeur, int AHauteur, const TRect& ARect, TTextAli
 TRect TPeintreCellules::DrawShapeArdelFont(const TRect& ARect, const TypeInfoChar& AGlyphe, TypeCharShape AForme,
                                            const TCtrlColors& ACouleurs, TypeSurface ASurface,
                                            TypePerimetre APerimetre, TTextAlign AHAlign, TVerticalAlignment AVAlign) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawShapeArdelFont");
   if (EstEnExport()) return TRect{ARect.Left, ARect.Top, ARect.Left, ARect.Bottom};
   const int e = Echelle(1);
   const int cote = TailleImage() - 2 * e;
@@ -317,6 +326,7 @@ TRect TPeintreCellules::DrawShapeArdelFont(const TRect& ARect, const TypeInfoCha
 TRect TPeintreCellules::DrawShapeText(const TRect& ARect, StringView ATexte, TypeCharShape AForme,
                                       const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre,
                                       TTextAlign AHAlign, TVerticalAlignment AVAlign) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawShapeText");
   if (EstEnExport()) return TRect{ARect.Left, ARect.Top, ARect.Left, ARect.Bottom};
   TCanvas& c = Canevas();
   const int e = Echelle(1);
@@ -363,6 +373,7 @@ TGraphic* TPeintreCellules::ImageCoche(TypeCocheSelec ACoche, bool APetit) {
 }
 
 TRect TPeintreCellules::DrawStdCoche(const TRect& ARect, TypeCocheSelec ACoche, bool AFille) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawStdCoche");
   if (FGrille.ColonneSpeciale() && ARect.Left < FGrille.GetColWidths(0) && !EstEnExport()) {
     TCanvas& c = Canevas();
     c.Brush().Style = forms::bsSolid;

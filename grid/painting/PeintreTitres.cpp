@@ -15,6 +15,7 @@ using forms::TVerticalAlignment;
 
 TRect TPeintreTitres::DrawTitleExt(const TRect& ARect, StringView ATexte, TColor ACouleurCadre, TTextAlign AAlign,
                                    TVerticalAlignment AVAlign) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawTitleExt");
   FGrille.AppliquerPoliceTitre();
   const forms::TFontStyles gras{forms::fsBold};
   TRect utilise;
@@ -57,18 +58,21 @@ String TPeintreTitres::TitreChoisi(const TRect& ARect, StringView ALong, StringV
 }
 
 TRect TPeintreTitres::DrawTitle(const TRect& ARect, StringView ALong, StringView ACourt) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawTitle");
   const String titre = TitreChoisi(ARect, ALong, ACourt);
   return DrawTitleExt(ARect, titre, kSansCadre, forms::taCenter, forms::taVerticalCenter);
 }
 
 TypeZonesImageTexte TPeintreTitres::DrawPicTitle(const TRect& ARect, forms::TGraphic* AImage,
                                                  TPicTextPosition APosition, StringView ALong, StringView ACourt) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawPicTitle");
   return DrawPicTextTitle(ARect, AImage, TypeInfoChar{}, APosition, ALong, ACourt);
 }
 
 TypeZonesImageTexte TPeintreTitres::DrawArdelFontTitle(const TRect& ARect, const TypeInfoChar& AGlyphe,
                                                        TPicTextPosition APosition, StringView ALong,
                                                        StringView ACourt) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawArdelFontTitle");
   TypeInfoChar copie = AGlyphe;
   if (copie.SuperposClr == fcNone && !OverlayIsColoured(copie)) copie.SuperposClr = fcBaseColor;
   if (copie.FontColor == forms::clNone) copie.FontColor = FPeintre.GetCouleurTexteTitre();
@@ -76,6 +80,7 @@ TypeZonesImageTexte TPeintreTitres::DrawArdelFontTitle(const TRect& ARect, const
 }
 
 TRect TPeintreTitres::DrawStdCocheTitle(const TRect& ARect, TypeCocheSelec ACoche) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawStdCocheTitle");
   // The cell painter fills the rows' check column and draws the check's picture.
   const TRect image = FPeintre.DrawStdCoche(ARect, ACoche, false);
   if (ACoche == csPasDeCoche) return TRect{ARect.Left, ARect.Top, ARect.Left, ARect.Bottom};
@@ -94,6 +99,7 @@ TRect TPeintreTitres::DessinerImage(const TRect& ARect, forms::TGraphic* AImage,
 TypeZonesImageTexte TPeintreTitres::DrawPicTextTitle(const TRect& ARect, forms::TGraphic* AImage,
                                                      const TypeInfoChar& AGlyphe, TPicTextPosition APosition,
                                                      StringView ALong, StringView ACourt) {
+  const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawPicTextTitle");
   TypeZonesImageTexte zones;
   const int g = EcartImageTitre();
   TRect r = ARect;

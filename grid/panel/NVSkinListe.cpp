@@ -115,6 +115,7 @@ TNVCustomSkinListe::TNVCustomSkinListe(TComponent* AOwner) : TNVCustomSkinPanel(
 
 TNVCustomSkinListe::~TNVCustomSkinListe() {
   Destroying();
+  FermerVisuTableAff();
   // The grid goes first: it may still ask its panel while it is freed.
   delete FListe;
   FListe = nullptr;
@@ -784,6 +785,7 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
     case bStat: lever(OnBoutonStatClick); break;
     case bCumulEnListe: lever(OnBoutonFamillesClick); break;
     case bImport: lever(OnBoutonImportClick); break;
+    case bVisuTableAff: OuvrirVisuTableAff(); break;
     case bFlecheHaut:
     case bFlecheBas: BoutonFlecheClick(static_cast<int>(FAscenseurV->BoutonInterne(AKind)->Tag())); break;
     default: break;

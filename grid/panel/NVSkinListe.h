@@ -16,6 +16,7 @@
 // After the glyph types it uses.
 #include "controls/waiting/NVToastForm.h"
 #include "grid/core/InterfaceurListe.h"
+#include "grid/panel/VisuTableAff.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/input/ParseurListe.h"
 #include "grid/panel/CurseurTri.h"
@@ -529,7 +530,7 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void LargeursColonnesChangees() override;
   void SurColonneDeplacee(int32_t ADe, int32_t AVers) override;
 
-  // The skinned panel's report, then the sort keys and the items of the popup menu.
+  // The skinned panel's report with the grid's merged in, then the sort keys and the items of the popup menu.
   TypeDicoDebug* GetInfosDebug() override;
 
   void Invalidate() override;
@@ -617,6 +618,32 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void PeindreIndicateursTri(int32_t ACol, int32_t ARow, const forms::TRect& ARect);
   // The articles of the data rows in display order (empty without data side).
   std::vector<uint32_t> ArticlesAffiches() const;
+
+ public:
+  // ==== Paint spy, table viewer and parametrable list (NVSkinListeEspion.cpp, NVSkinListeVisuTable.cpp)
+  // The developer commands are the grid's.
+  TDbgCommandList* GetCommandesDebug() override;
+  void ExporterPourEspion() override;
+  bool VisuTableAffOuverte() const override { return FVisuTableAff != nullptr; }
+  forms::TCursor CurseurHintListe() const override { return FHintCursor; }
+  forms::TCursor CurseurNormalListe() const override { return FNormalCursor; }
+  // The developer's table viewer of the bound display table: opened (or brought to the front), closed.
+  void OuvrirVisuTableAff();
+  void FermerVisuTableAff();
+  IFicheVisuTableAff* VisuTableAff() const { return FVisuTableAff.get(); }
+  // The viewer asks for an article: its row alone is selected and shown; whether there is one.
+  bool SelectionnerArticleVisuTable(uint32_t ANumero);
+  // The selection changed: the open viewer is told the article of the first selected row.
+  void SignalerSelectionVisuTable();
+  // Records in the grid the print layout list that hosts this list.
+  void SetListeParametrable(TNVSkinListeParametrable* AListe);
+
+ private:
+  void VisuTableAffFermee(TObject* ASender, forms::TCloseAction& AAction);
+  RefPtr<IFicheVisuTableAff> FVisuTableAff;
+  RefPtr<THandlerEventFicheVisuTableAff> FHandlerVisuTable;
+  bool FOptionVisuTableAff = true;
+  // ==== End of paint spy, table viewer and parametrable list
 };
 
 // The published face that forms place and configure; no behaviour of its own.

@@ -104,6 +104,7 @@ void TNVCustomSkinListe::NotifierSelection() {
   // The new selection shows at once, before the owner's handlers run.
   FListe->Repaint();
   if (SurAfficherInfos) SurAfficherInfos(this);
+  SignalerSelectionVisuTable();
   if (!FModeTableur) {
     if (SurSelection) SurSelection(this);
     FListe->Invalidate();

@@ -246,6 +246,8 @@ void TNVCustomSkinListe::AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, i
 
 TypeDicoDebug* TNVCustomSkinListe::GetInfosDebug() {
   TypeDicoDebug* dico = TNVCustomSkinPanel::GetInfosDebug();
+  TypeDicoDebug* grille = FListe->GetInfosDebug();
+  dico->MergeAndFreeDico(grille);
   dico->AppendOrSetValueDbg(dgInfos, Format(u"NombreTris: %d", {FNombreTris}));
   for (int k = 1; k <= 2; ++k)
     if (FCurseursTri[k - 1]) dico->AppendOrSetValueDbg(dgInfos, Format(u"- Tri%d : %s", {k, GetNomColonneTri(k)}));
