@@ -158,4 +158,10 @@ class IListeParente {
   virtual bool AvecClicBoutonCumul() const { return false; }
   virtual void BoutonCumulClic(uint32_t /*numero*/, TypeBoutonCumul /*bouton*/, const forms::TRect& /*rect*/) {}
   // ==== End of grouping rows, copy and measuring
+  // ==== Column settings (begin): what the grid writes of its panel with the columns' settings
+  virtual int32_t NombreCumulsListe() const { return 0; }
+  virtual int32_t NiveauCourantListe() const { return 0; }
+  // The name of the column of sort key 1 or 2, empty when the key has none.
+  virtual String NomColonneTriListe(int32_t /*cle*/) const { return String(); }
+  // ==== Column settings (end)
 };
