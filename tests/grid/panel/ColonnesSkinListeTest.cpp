@@ -303,3 +303,65 @@ TEST(ColonnesSkinListe, SauverSelonLesDrapeaux) {
   EXPECT_EQ(m.liste->NombreNiveaux(), 4);
   EXPECT_EQ(m.liste->NiveauCourant(), 2);
 }
+
+TEST(ColonnesSkinListe, SauverAvecCoteDonneesEcritLeSens) {
+  ListeReglagesColonnes l;
+  RefPtr<TInterfaceurListe> interfaceur = New<TInterfaceurListe>(nullptr);
+  l.liste->SetInterfaceur(interfaceur.get());
+  l.liste->SetNombreTris(2);
+  l.liste->SetNomColonneTri(1, u"A");
+  l.liste->SetNomColonneTri(2, u"C");
+  interfaceur->SetSensTri(TypeSensTri(1, -1));
+  auto store = StoreEssai();
+  // A former key on D goes: no key sorts by it any more.
+  store->colonnes[u"D"] = {{"Tri", 2}, {"SensTri", 1}};
+  l.liste->SauverColonnes(store.get(), kColonnesTris);
+  EXPECT_EQ(store->Valeur(u"A", "Tri"), 1);
+  EXPECT_EQ(store->Valeur(u"A", "SensTri"), 1);
+  EXPECT_EQ(store->Valeur(u"C", "Tri"), 2);
+  EXPECT_EQ(store->Valeur(u"C", "SensTri"), -1);
+  EXPECT_EQ(store->Valeur(u"D", "Tri"), std::nullopt);
+  EXPECT_EQ(store->Valeur(u"B", "Tri"), std::nullopt);
+
+  // Read back by a list with a data side: the keys and their directions reach it.
+  ListeReglagesColonnes m;
+  RefPtr<TInterfaceurListe> autre = New<TInterfaceurListe>(nullptr);
+  m.liste->SetInterfaceur(autre.get());
+  EXPECT_TRUE(m.liste->ChargerColonnes(store.get(), kColonnesTris));
+  EXPECT_EQ(m.liste->NombreTris(), 2);
+  EXPECT_EQ(m.liste->GetNomColonneTri(1), u"A");
+  EXPECT_EQ(m.liste->GetNomColonneTri(2), u"C");
+  EXPECT_EQ(autre->GetSensTri(), TypeSensTri(1, -1));
+  m.liste->SetInterfaceur(nullptr);
+  l.liste->SetInterfaceur(nullptr);
+}
+
+namespace {
+
+// A store whose reading fails on a column, as a damaged store would.
+class TPersistanceColonnesEnPanne : public TPersistanceColonnesEssai {
+ public:
+  bool LireRang(const String& ANom, int32_t& ARang) override {
+    if (ANom == u"C") throw Exception(String(u"Réglages de colonnes illisibles"));
+    return TPersistanceColonnesEssai::LireRang(ANom, ARang);
+  }
+};
+
+}  // namespace
+
+TEST(ColonnesSkinListe, UneErreurDuStorePasseEtLaListeSeRetablit) {
+  ListeReglagesColonnes l;
+  l.Grille().SetTopRow(20);
+  auto store = New<TPersistanceColonnesEnPanne>();
+  store->colonnes[u"A"] = {{"Rang", 4}};
+  EXPECT_THROW(l.liste->ChargerColonnes(store.get(), kColonnesRang), Exception);
+  // The batch is closed, the grid back at its top-left, the order untouched.
+  EXPECT_FALSE(l.Grille().EnMiseAJour());
+  EXPECT_EQ(l.Grille().TopRow(), l.Grille().FixedRows());
+  EXPECT_EQ(l.Ordonnees(), "ABCD");
+  // The panel's batch is closed too: a new load works.
+  auto bon = StoreEssai();
+  bon->colonnes[u"B"] = {{"Rang", 0}};
+  EXPECT_TRUE(l.liste->ChargerColonnes(bon.get(), kColonnesRang));
+  EXPECT_EQ(l.Ordonnees(), "BACD");
+}
