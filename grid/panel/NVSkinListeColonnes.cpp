@@ -79,7 +79,7 @@ bool TNVCustomSkinListe::ChargerColonnes(IPersistanceColonnes* APersistance, uin
       bool visible = grille.EstColonneVisible(c->Numero);
       if (AFlags & kColonnesVisibilite) APersistance->LireVisible(c->Nom, visible);
       // A column that may not be shown does not come back by its stored visibility.
-    entrees.push_back({c->Numero, rang, visible && c->Autorisee});
+      entrees.push_back({c->Numero, rang, visible && c->Autorisee});
       if (APersistance->ColonneExiste(c->Nom)) connu = true;
     }
 

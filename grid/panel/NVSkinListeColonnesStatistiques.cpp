@@ -75,7 +75,8 @@ TAbstractInfoColonneBase* TGenStatsObjectListe::GetColonne(int32_t AIndex) {
 
 void TGenStatsObjectListe::GetNomsNiveaux(std::vector<String>& ANoms) {
   ANoms.clear();
-  for (int32_t i = 0; i < kNombreNomsNiveaux; ++i) ANoms.push_back(Format(LoadResString(SNomNiveauStatistiques), {i + 1}));
+  for (int32_t i = 0; i < kNombreNomsNiveaux; ++i)
+    ANoms.push_back(Format(LoadResString(SNomNiveauStatistiques), {i + 1}));
   TNVCustomSkinListe* panneau = Panneau();
   if (!panneau || !panneau->AscenseurV()) return;
   const int32_t niveaux = panneau->NombreNiveaux();
@@ -90,7 +91,8 @@ void TGenStatsObjectListe::GetNomsNiveaux(std::vector<String>& ANoms) {
 void TGenStatsObjectListe::MarquerColonnes(TAbstractInfoColonneBase* AColonne,
                                            TAbstractInfoColonneBase* AColonneSurlignee) {
   if (!FListe) return;
-  for (int32_t i = 0; i < FListe->ColonnesAffichees().Count(); ++i) FListe->ColonnesAffichees()[i]->SetHighlighted(false);
+  for (int32_t i = 0; i < FListe->ColonnesAffichees().Count(); ++i)
+    FListe->ColonnesAffichees()[i]->SetHighlighted(false);
   if (AColonneSurlignee) AColonneSurlignee->SetHighlighted(true);
   if (AColonne && !AColonne->Selected) {
     const int32_t col = FListe->ColonnesAffichees().IndexOf(AColonne);

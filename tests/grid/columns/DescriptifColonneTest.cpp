@@ -23,8 +23,7 @@ std::u16string NomsDescriptifs(const std::vector<TypeDescriptifColonne>& d) {
 }  // namespace
 
 TEST(DescriptifColonne, CreationEtSurcolonne) {
-  TypeDescriptifColonne d =
-      TypeDescriptifColonne::Create(u"Nom", u"Court", u"Long", u"Aide", true, true, false, 4, 7);
+  TypeDescriptifColonne d = TypeDescriptifColonne::Create(u"Nom", u"Court", u"Long", u"Aide", true, true, false, 4, 7);
   EXPECT_EQ(d.Nom, u"Nom");
   EXPECT_EQ(d.LibelleCourt, u"Court");
   EXPECT_EQ(d.LibelleLong, u"Long");

@@ -27,9 +27,8 @@ class TFicheChoixColonneEssai : public TAvecInterfaces<TObjetInterfacable, IFich
   TListeColonnesChoisies choisies;
   int32_t cumulsChoisis = 0;
 
-  void Initialiser(const std::vector<TypeDescriptifColonne>& ADescriptifs, int32_t ANbCumulables,
-                   const String& ATitre, bool AOption, int32_t ANombreCumuls, int32_t ADefinitionCumul,
-                   bool AAvecLibelleCourt) override {
+  void Initialiser(const std::vector<TypeDescriptifColonne>& ADescriptifs, int32_t ANbCumulables, const String& ATitre,
+                   bool AOption, int32_t ANombreCumuls, int32_t ADefinitionCumul, bool AAvecLibelleCourt) override {
     descriptifs = ADescriptifs;
     nbCumulables = ANbCumulables;
     titre = ATitre;
@@ -83,9 +82,9 @@ struct ListeChoixColonnes : essai_skin_liste::FicheSkinListe {
     liste->SetFixedRows(2);
     const char16_t* noms[] = {u"A", u"B", u"C", u"D"};
     for (int i = 0; i < 4; ++i)
-      liste->Liste()->AjouterColonne(
-          TInfoColonne::CreateTitreLargeur(noms[i], i == 1 ? u"" : noms[i], std::u16string(u" long ") + noms[i], 60,
-                                           std::u16string(u"aide ") + noms[i], false));
+      liste->Liste()->AjouterColonne(TInfoColonne::CreateTitreLargeur(noms[i], i == 1 ? u"" : noms[i],
+                                                                      std::u16string(u" long ") + noms[i], 60,
+                                                                      std::u16string(u"aide ") + noms[i], false));
     liste->Liste()->ColonneParNumero(2)->TitreCourt.clear();
     liste->SetFixedCols(1);
     liste->Liste()->SetColonneVisibleParNom(u"D", false);

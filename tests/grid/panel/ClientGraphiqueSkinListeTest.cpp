@@ -8,8 +8,7 @@
 namespace {
 
 // A screen's utility: answers per column name.
-class TUtilitaireColonneEssai
-    : public TAvecInterfaces<TObjetInterfacable, IUtilitaireAffichageColonneStr> {
+class TUtilitaireColonneEssai : public TAvecInterfaces<TObjetInterfacable, IUtilitaireAffichageColonneStr> {
  public:
   TUtilitaireColonneEssai() : TAvecInterfaces(true) {}
   String TitreLong(const String& n) override { return u"Long " + n; }
@@ -60,8 +59,9 @@ TEST(ClientGraphiqueSkinListe, CreateIOAvecUtilitaire) {
     const char16_t* court;
     bool editable, toujours;
   };
-  for (const Cas& c : {Cas{u"A", u"Court A", true, false}, Cas{u"Fige", u"Court Fige", false, false},
-                       Cas{u"Toujours", u"Court Toujours", true, true}, Cas{u"SansCourt", u"Long SansCourt", true, false}}) {
+  for (const Cas& c :
+       {Cas{u"A", u"Court A", true, false}, Cas{u"Fige", u"Court Fige", false, false},
+        Cas{u"Toujours", u"Court Toujours", true, true}, Cas{u"SansCourt", u"Long SansCourt", true, false}}) {
     auto* col = new TColonneClientEssai();
     col->CreateIO(c.nom, objets, interfaces);
     EXPECT_EQ(col->Nom, c.nom);

@@ -124,8 +124,8 @@ TEST(StatistiquesSkinListe, CadrerCellule) {
     forms::TColor couleur;
   };
   // Across the cell's left edge at mid-height: white ring inside, two rings of the frame colour, white outside.
-  for (const Cas& c : {Cas{30, 35, forms::clBlack}, Cas{29, 35, forms::clWhite}, Cas{28, 35, rouge},
-                       Cas{27, 35, rouge}, Cas{26, 35, forms::clWhite}, Cas{25, 35, forms::clBlack},
+  for (const Cas& c : {Cas{30, 35, forms::clBlack}, Cas{29, 35, forms::clWhite}, Cas{28, 35, rouge}, Cas{27, 35, rouge},
+                       Cas{26, 35, forms::clWhite}, Cas{25, 35, forms::clBlack},
                        // The row band from the left edge, the column band from the top.
                        Cas{5, 29, rouge}, Cas{5, 28, forms::clWhite}, Cas{5, 40, rouge}, Cas{5, 41, forms::clWhite},
                        Cas{5, 35, forms::clBlack}, Cas{29, 5, rouge}, Cas{28, 5, forms::clWhite}, Cas{50, 5, rouge},
