@@ -230,3 +230,30 @@ TEST(ChoixColonnesSkinListe, BoutonCle) {
   EXPECT_EQ(clics, 1);
   EXPECT_EQ(choix.instanciateur->instances, 1);
 }
+
+namespace {
+
+class TDecorateurChoixEssai : public TAvecInterfaces<TObjetInterfacable, IDecorateurChoixColonne> {
+ public:
+  TDecorateurChoixEssai() : TAvecInterfaces(true) {}
+  forms::TControl* GetControle() override { return nullptr; }
+  bool AvecNotification() override { return false; }
+  void NotifierChoix(const std::vector<String>&, int32_t) override {}
+};
+
+}  // namespace
+
+TEST(ChoixColonnesSkinListe, DecorateurPassePuisRetire) {
+  ListeChoixColonnes l;
+  ChoixEnregistre choix;
+  choix.Fiche().resultat = 1;
+  choix.Fiche().choisies = {{u"A", true}, {u"B", true}, {u"C", true}, {u"D", true}};
+  RefPtr<TDecorateurChoixEssai> decorateur = New<TDecorateurChoixEssai>();
+  int32_t cumuls = 0;
+  EXPECT_TRUE(l.liste->PersonnaliserColonnes({}, {}, {}, {}, cumuls, 0, decorateur.get(), false));
+  EXPECT_EQ(choix.Fiche().decorateur, decorateur.get());
+  EXPECT_EQ(choix.Fiche().retraits, 1);
+  // Without the default widths, no button for them.
+  EXPECT_FALSE(static_cast<bool>(choix.Fiche().largeursParDefaut));
+  EXPECT_EQ(l.Affichees(), "ABCD");
+}
