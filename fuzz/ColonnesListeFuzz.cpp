@@ -54,22 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   IPersistanceColonnes* p = pu->Persistance();
   std::vector<String> noms;
   Essayer([&] { noms = p->ListeColonnesParRang(); });
-  Essayer([&] { p->ColonnesVisibles(); });
+  Essayer([&] { p->ListeColonnesVisibles(); });
   for (int32_t n : {0, 1, 2, -1}) {
-    Essayer([&] { p->NomColonneDuTri(n); });
+    Essayer([&] { p->GetColonneDeTri(n); });
     int8_t sens = 0;
-    Essayer([&] { p->SensDuTri(n, sens); });
+    Essayer([&] { p->GetSensDeTri(n, sens); });
   }
   int32_t a = 0, b = 0;
-  Essayer([&] { p->LireNiveaux(a, b); });
-  Essayer([&] { p->LireCumul(a); });
+  Essayer([&] { p->GetNiveaux(a, b); });
+  Essayer([&] { p->GetCumul(a); });
   for (const String& nom : noms) {
-    for (int32_t dpi : {96, 144, 1, 0x7FFFFFFF}) Essayer([&] { p->LireLargeurPX(nom, a, dpi); });
+    for (int32_t dpi : {96, 144, 1, 0x7FFFFFFF}) Essayer([&] { p->GetTailleEnPX(nom, a, dpi); });
     bool v = false, s = false;
     int8_t sens = 0;
-    Essayer([&] { p->LireTri(nom, a, s, sens); });
-    Essayer([&] { p->LireVisible(nom, v); });
-    Essayer([&] { p->LireRang(nom, a); });
+    Essayer([&] { p->GetTri(nom, a, s, sens); });
+    Essayer([&] { p->GetVisible(nom, v); });
+    Essayer([&] { p->GetRang(nom, a); });
   }
 
   const TBytes premier = EcrireColonnes(*pu);

@@ -14,10 +14,9 @@ String JoindreDescriptifs(const String& AGauche, const String& ADroite) {
 
 }  // namespace
 
-TypeDescriptifColonne TypeDescriptifColonne::Create(StringView ANom, StringView ALibelleCourt,
-                                                    StringView ALibelleLong, StringView AHint, bool AVisible,
-                                                    bool AToujoursVisible, bool AFixe, int32_t ARang,
-                                                    int32_t AIndexSurcolonne) {
+TypeDescriptifColonne TypeDescriptifColonne::Create(StringView ANom, StringView ALibelleCourt, StringView ALibelleLong,
+                                                    StringView AHint, bool AVisible, bool AToujoursVisible, bool AFixe,
+                                                    int32_t ARang, int32_t AIndexSurcolonne) {
   TypeDescriptifColonne d;
   d.Nom = String(ANom);
   d.LibelleCourt = String(ALibelleCourt);
@@ -76,7 +75,7 @@ void TUtilitaireDescriptifColonne::Trier(std::vector<TypeDescriptifColonne>& ADe
 }
 
 int32_t TUtilitaireDescriptifColonne::IndexOfNomColonne(const std::vector<TypeDescriptifColonne>& ADescriptifs,
-                                                         StringView ANomColonne) {
+                                                        StringView ANomColonne) {
   for (size_t i = 0; i < ADescriptifs.size(); ++i)
     if (ADescriptifs[i].Nom == ANomColonne) return static_cast<int32_t>(i);
   return -1;

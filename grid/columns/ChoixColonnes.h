@@ -14,6 +14,9 @@
 #include "platform/core/Delegate.h"
 #include "platform/core/Interface.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TypeInfo.h"
+
+class TObject;
 
 namespace forms {
 class TControl;
@@ -46,8 +49,8 @@ struct TypeDescriptifColonne {
   static constexpr forms::TColor kCouleurNonDefinie = 0x1FFFFFFF;
 
   static TypeDescriptifColonne Create(StringView ANom, StringView ALibelleCourt, StringView ALibelleLong,
-                                      StringView AHint, bool AVisible, bool AToujoursVisible, bool AFixe,
-                                      int32_t ARang, int32_t AIndexSurcolonne);
+                                      StringView AHint, bool AVisible, bool AToujoursVisible, bool AFixe, int32_t ARang,
+                                      int32_t AIndexSurcolonne);
   // A super-column whose first sub-column is APremiereSouscolonne.
   static TypeDescriptifColonne CreateSurcol(StringView ALibelle, const TypeDescriptifColonne& APremiereSouscolonne);
   // Appends a copy of the sub-column; the hints join as "H1 / H2" even when one is empty.
@@ -103,3 +106,8 @@ struct IInstanciateurFicheChoixColonne : IInterface {
 
 // Set at start-up by the list companions; nil: no chooser.
 extern RefPtr<IInstanciateurFicheChoixColonne> GInstanciateurFicheChoixColonne;
+
+// What the list tells its owner around the chooser: the default widths were asked for (the owner
+// answers True when it applied them itself), the chooser is about to show, it was validated.
+NV_ENUM(TActionPersoColonne, pcParDefaut, pcAvantModale, pcApresModale);
+using TActionPersoColonneEvent = TDelegate<bool(TObject* ASender, TActionPersoColonne AAction)>;

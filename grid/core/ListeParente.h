@@ -168,4 +168,11 @@ class IListeParente {
   virtual forms::TCursor CurseurHintListe() const { return forms::crDefault; }
   virtual forms::TCursor CurseurNormalListe() const { return forms::crDefault; }
   // ==== End of paint spy, debug report and cell inspector
+
+  // ==== Column settings (begin): what the grid writes of its panel with the columns' settings
+  virtual int32_t NombreCumulsListe() const { return 0; }
+  virtual int32_t NiveauCourantListe() const { return 0; }
+  // The name of the column of sort key 1 or 2, empty when the key has none.
+  virtual String NomColonneTriListe(int32_t /*cle*/) const { return String(); }
+  // ==== Column settings (end)
 };

@@ -323,6 +323,13 @@ class TNorvaneListe : public forms::TCustomControl {
   void MettreAJourGroupe(const TGroupeColonne& groupe);
   void ViderGroupes(bool garder);
   bool AvecGroupes() const { return !FGroupes.empty(); }
+  // ==== Column settings (begin)
+  // Writes to the store the settings the flags ask for (the flags of grid/columns/DrapeauxColonnes.h):
+  // "DPIMemorise" always, then per column in the user's order, then the list's counts.
+  void SauverColonnes(struct IPersistanceColonnes* APersistance, uint8_t AFlags);
+  // The statistics source framed cells on the back buffer: it shows it on the window.
+  void MontrerTamponStatistiques() { RestaurerFenetre(); }
+  // ==== Column settings (end)
   // The title rectangle of a column's group at display position `pos` (grid index + 1) in title row
   // `row`, grown from the column's title cell; the group's ID, 0 when none. A title without group
   // spans the title rows no group of its column occupies.

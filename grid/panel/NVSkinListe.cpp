@@ -777,7 +777,7 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
     if (e) e(this);
   };
   switch (AKind) {
-    case bCle: lever(OnBoutonCleClick); break;
+    case bCle: BoutonCleClick(); break;
     case bCrayon: lever(OnBoutonCrayonClick); break;
     case bPlus: lever(OnBoutonPlusClick); break;
     case bPoubelle: lever(OnBoutonPoubelleClick); break;

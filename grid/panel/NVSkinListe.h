@@ -15,6 +15,7 @@
 #include "drawing/glyphs/NVArdelFontCombinaisons.h"
 // After the glyph types it uses.
 #include "controls/waiting/NVToastForm.h"
+#include "grid/columns/ChoixColonnes.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/panel/VisuTableAff.h"
 #include "grid/core/NorvaneListe.h"
@@ -399,6 +400,30 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TNVPopupMenu* MenuTri() const { return FMenuTri; }
   // The direction of a key as the titles show it: the data side's, ascending without one.
   int8_t SensTriAffiche(int AIdxTri) const;
+
+  // ==== Column settings and personalisation (begin)
+  // The flags are those of grid/columns/DrapeauxColonnes.h. The grid writes.
+  void SauverColonnes(struct IPersistanceColonnes* APersistance, uint8_t AFlags);
+  // Reads the settings the flags ask for, inside a batch; the grid goes back to its top-left
+  // position in every case. True when the store knows at least one column of the list.
+  bool ChargerColonnes(struct IPersistanceColonnes* APersistance, uint8_t AFlags);
+  // Runs the registered column chooser; True when the user validated (the columns then follow
+  // the chosen order and visibility, ANombreCumuls the chosen count). False without a chooser.
+  bool PersonnaliserColonnes(const std::vector<String>& AColonnesFixes, const std::vector<String>& AColonnesCachees,
+                             const std::vector<String>& AColonnesAvecPalette,
+                             const std::vector<String>& AColonnesCumulables, int32_t& ANombreCumuls,
+                             int32_t ADefinitionCumul, IDecorateurChoixColonne* ADecorateur,
+                             bool AAvecLargeursParDefaut);
+  // The key button: the owner's OnBoutonCleClick, else the chooser when one is registered.
+  void BoutonCleClick();
+  // The chooser's button of default widths.
+  void LargeursParDefautChoixColonnes();
+  void SetNombreCumuls(int AValeur) { FNombreCumuls = AValeur; }
+  int32_t NombreCumulsListe() const override { return FNombreCumuls; }
+  int32_t NiveauCourantListe() const override { return FNiveauCourant; }
+  String NomColonneTriListe(int32_t ACle) const override { return GetNomColonneTri(ACle); }
+  TActionPersoColonneEvent OnActionPersoColonne;
+  // ==== Column settings and personalisation (end)
   // The grid row whose titles carry the sort arrows: the last title row, above the creation row.
   int LigneTitreTri() const;
   // A column was hidden: the keys follow.

@@ -53,7 +53,7 @@ bool TImplPersistanceColonnes::ColonneExiste(const String& ANom) {
   return FProprietes->ProprieteExiste(NomGroupe(ANom));
 }
 
-int32_t TImplPersistanceColonnes::ConvertirLargeur(double AValeur, int32_t ADPI, int32_t ADPIMemorise) {
+int32_t TImplPersistanceColonnes::ConvertirTaille(double AValeur, int32_t ADPI, int32_t ADPIMemorise) {
   const double r = std::trunc(AValeur * ADPI / ADPIMemorise);
   // A width beyond the integer range (a crafted file) is held at its bound.
   if (!(r >= INT32_MIN)) return INT32_MIN;
@@ -61,17 +61,17 @@ int32_t TImplPersistanceColonnes::ConvertirLargeur(double AValeur, int32_t ADPI,
   return static_cast<int32_t>(r);
 }
 
-bool TImplPersistanceColonnes::LireLargeurPX(const String& ANom, int32_t& ALargeur, int32_t ADPI) {
+bool TImplPersistanceColonnes::GetTailleEnPX(const String& ANom, int32_t& ALargeur, int32_t ADPI) {
   ALargeur = 0;
   const String cle = Cle(ANom, u"TailleEnPX");
   if (!FProprietes->ProprieteExiste(cle) || !FProprietes->ProprieteExiste(u"DPIMemorise")) return false;
   const int32_t memorise = FProprietes->Get(u"DPIMemorise", int32_t{0});
   if (memorise <= 0 || ADPI <= 0) return false;
-  ALargeur = ConvertirLargeur(FProprietes->Get(cle, int32_t{0}), ADPI, memorise);
+  ALargeur = ConvertirTaille(FProprietes->Get(cle, int32_t{0}), ADPI, memorise);
   return true;
 }
 
-bool TImplPersistanceColonnes::LireLargeurMM(const String& ANom, int32_t& ALargeurMM) {
+bool TImplPersistanceColonnes::GetTailleEnMM(const String& ANom, int32_t& ALargeurMM) {
   ALargeurMM = 0;
   const String cle = Cle(ANom, u"TailleEnMM");
   if (!FProprietes->ProprieteExiste(cle)) return false;
@@ -90,28 +90,28 @@ bool LireSiPresentColonnes(TProprietes& AProps, const String& ACle, T& AValeur) 
 
 }  // namespace
 
-bool TImplPersistanceColonnes::LireDisponible(const String& ANom, bool& ADisponible) {
+bool TImplPersistanceColonnes::GetDisponible(const String& ANom, bool& ADisponible) {
   return LireSiPresentColonnes(*FProprietes, Cle(ANom, u"Disponible"), ADisponible);
 }
 
-bool TImplPersistanceColonnes::LireEditable(const String& ANom, bool& AEditable) {
+bool TImplPersistanceColonnes::GetEditable(const String& ANom, bool& AEditable) {
   return LireSiPresentColonnes(*FProprietes, Cle(ANom, u"Editable"), AEditable);
 }
 
-bool TImplPersistanceColonnes::LireRang(const String& ANom, int32_t& ARang) {
+bool TImplPersistanceColonnes::GetRang(const String& ANom, int32_t& ARang) {
   return LireSiPresentColonnes(*FProprietes, Cle(ANom, u"Rang"), ARang);
 }
 
-bool TImplPersistanceColonnes::LireVisible(const String& ANom, bool& AVisible) {
+bool TImplPersistanceColonnes::GetVisible(const String& ANom, bool& AVisible) {
   return LireSiPresentColonnes(*FProprietes, Cle(ANom, u"Visible"), AVisible);
 }
 
-bool TImplPersistanceColonnes::LireVisibleStrict(const String& ANom, bool& AVisible) {
+bool TImplPersistanceColonnes::GetVisibleMemorise(const String& ANom, bool& AVisible) {
   AVisible = false;
-  return LireVisible(ANom, AVisible);
+  return GetVisible(ANom, AVisible);
 }
 
-bool TImplPersistanceColonnes::LireTri(const String& ANom, int32_t& ANumeroTri, bool& AAvecSens, int8_t& ASens) {
+bool TImplPersistanceColonnes::GetTri(const String& ANom, int32_t& ANumeroTri, bool& AAvecSens, int8_t& ASens) {
   AAvecSens = false;
   const int32_t tri = FProprietes->Get(Cle(ANom, u"Tri"), int32_t{-1});
   if (tri == -1) return false;
@@ -122,49 +122,49 @@ bool TImplPersistanceColonnes::LireTri(const String& ANom, int32_t& ANumeroTri, 
   return true;
 }
 
-bool TImplPersistanceColonnes::LireCumul(int32_t& ACumul) {
+bool TImplPersistanceColonnes::GetCumul(int32_t& ACumul) {
   return LireSiPresentColonnes(*FProprietes, String(u"Cumul"), ACumul);
 }
 
-bool TImplPersistanceColonnes::LireNiveaux(int32_t& ANombreNiveaux, int32_t& ANiveauCourant) {
+bool TImplPersistanceColonnes::GetNiveaux(int32_t& ANombreNiveaux, int32_t& ANiveauCourant) {
   const bool existe = FProprietes->ProprieteExiste(u"NombreNiveaux") || FProprietes->ProprieteExiste(u"NiveauCourant");
   ANombreNiveaux = FProprietes->Get(u"NombreNiveaux", int32_t{0});
   ANiveauCourant = FProprietes->Get(u"NiveauCourant", int32_t{0});
   return existe;
 }
 
-void TImplPersistanceColonnes::EcrireRang(const String& ANom, int32_t ARang) {
+void TImplPersistanceColonnes::SetRang(const String& ANom, int32_t ARang) {
   FProprietes->Affecter(Cle(ANom, u"Rang"), ARang);
 }
 
-void TImplPersistanceColonnes::EcrireLargeurPX(const String& ANom, int32_t ALargeur) {
+void TImplPersistanceColonnes::SetTailleEnPX(const String& ANom, int32_t ALargeur) {
   FProprietes->Affecter(Cle(ANom, u"TailleEnPX"), ALargeur);
 }
 
-void TImplPersistanceColonnes::EcrireLargeurMM(const String& ANom, int32_t ALargeurMM) {
+void TImplPersistanceColonnes::SetTailleEnMM(const String& ANom, int32_t ALargeurMM) {
   FProprietes->Affecter(Cle(ANom, u"TailleEnMM"), ALargeurMM);
 }
 
-void TImplPersistanceColonnes::EcrireVisible(const String& ANom, bool AVisible) {
+void TImplPersistanceColonnes::SetVisible(const String& ANom, bool AVisible) {
   FProprietes->Affecter(Cle(ANom, u"Visible"), AVisible);
 }
 
-void TImplPersistanceColonnes::EcrireDisponible(const String& ANom, bool ADisponible) {
+void TImplPersistanceColonnes::SetDisponible(const String& ANom, bool ADisponible) {
   FProprietes->Affecter(Cle(ANom, u"Disponible"), ADisponible);
 }
 
-void TImplPersistanceColonnes::EcrireEditable(const String& ANom, bool AEditable) {
+void TImplPersistanceColonnes::SetEditable(const String& ANom, bool AEditable) {
   FProprietes->Affecter(Cle(ANom, u"Editable"), AEditable);
 }
 
-void TImplPersistanceColonnes::EcrireCumul(int32_t ACumul) { FProprietes->Affecter(u"Cumul", ACumul); }
+void TImplPersistanceColonnes::SetCumul(int32_t ACumul) { FProprietes->Affecter(u"Cumul", ACumul); }
 
-void TImplPersistanceColonnes::EcrireNiveaux(int32_t ANombreNiveaux, int32_t ANiveauCourant) {
+void TImplPersistanceColonnes::SetNiveaux(int32_t ANombreNiveaux, int32_t ANiveauCourant) {
   FProprietes->Affecter(u"NombreNiveaux", ANombreNiveaux);
   FProprietes->Affecter(u"NiveauCourant", ANiveauCourant);
 }
 
-void TImplPersistanceColonnes::EcrireTri(const String& ANom, bool AAvecTri, int32_t ANumeroTri, bool AAvecSens,
+void TImplPersistanceColonnes::SetTri(const String& ANom, bool AAvecTri, int32_t ANumeroTri, bool AAvecSens,
                                          int8_t ASens) {
   if (!AAvecTri) {
     FProprietes->Supprimer(Cle(ANom, u"Tri"), true);
@@ -199,12 +199,12 @@ std::vector<String> TImplPersistanceColonnes::ListeColonnesParRang() {
   return noms;
 }
 
-String TImplPersistanceColonnes::NomColonneDuTri(int32_t ANumeroTri) {
+String TImplPersistanceColonnes::GetColonneDeTri(int32_t ANumeroTri) {
   const String groupe = GroupeDuTri(ANumeroTri);
   return groupe.size() > kLongueurPrefixe ? groupe.substr(kLongueurPrefixe) : String();
 }
 
-bool TImplPersistanceColonnes::SensDuTri(int32_t ANumeroTri, int8_t& ASens) {
+bool TImplPersistanceColonnes::GetSensDeTri(int32_t ANumeroTri, int8_t& ASens) {
   ASens = 1;
   for (const String& groupe : NomsHautNiveau()) {
     if (FProprietes->Get(groupe + u".Tri", int32_t{0}) != ANumeroTri) continue;
@@ -214,16 +214,16 @@ bool TImplPersistanceColonnes::SensDuTri(int32_t ANumeroTri, int8_t& ASens) {
   return false;
 }
 
-void TImplPersistanceColonnes::SupprimerGroupesColonnes(const std::vector<String>& ANoms) {
+void TImplPersistanceColonnes::SupprimerColonnes(const std::vector<String>& ANoms) {
   for (const String& nom : ANoms) FProprietes->Supprimer(NomGroupe(nom), true);
 }
 
-void TImplPersistanceColonnes::SupprimerLargeurs(const String& ANom) {
+void TImplPersistanceColonnes::SupprimerTailles(const String& ANom) {
   FProprietes->Supprimer(Cle(ANom, u"TailleEnPX"), true);
   FProprietes->Supprimer(Cle(ANom, u"TailleEnMM"), true);
 }
 
-std::vector<String> TImplPersistanceColonnes::ColonnesVisibles() {
+std::vector<String> TImplPersistanceColonnes::ListeColonnesVisibles() {
   std::vector<String> noms;
   for (const String& groupe : NomsHautNiveau()) {
     const String cle = groupe + u".Visible";

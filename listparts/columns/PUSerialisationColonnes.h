@@ -35,32 +35,32 @@ class TImplPersistanceColonnes : public TAvecInterfaces<TObjetInterfacable, IPer
   bool EstVide() override { return FProprietes->NbProprietes() == 0; }
   void SetDPIMemorise(int32_t ADPI) override;
   bool ColonneExiste(const String& ANom) override;
-  bool LireLargeurPX(const String& ANom, int32_t& ALargeur, int32_t ADPI) override;
-  bool LireLargeurMM(const String& ANom, int32_t& ALargeurMM) override;
-  bool LireDisponible(const String& ANom, bool& ADisponible) override;
-  bool LireEditable(const String& ANom, bool& AEditable) override;
-  bool LireRang(const String& ANom, int32_t& ARang) override;
-  bool LireVisible(const String& ANom, bool& AVisible) override;
-  int32_t ConvertirLargeur(double AValeur, int32_t ADPI, int32_t ADPIMemorise) override;
-  bool LireTri(const String& ANom, int32_t& ANumeroTri, bool& AAvecSens, int8_t& ASens) override;
-  bool LireCumul(int32_t& ACumul) override;
-  bool LireNiveaux(int32_t& ANombreNiveaux, int32_t& ANiveauCourant) override;
-  void EcrireRang(const String& ANom, int32_t ARang) override;
-  void EcrireLargeurPX(const String& ANom, int32_t ALargeur) override;
-  void EcrireLargeurMM(const String& ANom, int32_t ALargeurMM) override;
-  void EcrireVisible(const String& ANom, bool AVisible) override;
-  void EcrireDisponible(const String& ANom, bool ADisponible) override;
-  void EcrireEditable(const String& ANom, bool AEditable) override;
-  void EcrireCumul(int32_t ACumul) override;
-  void EcrireNiveaux(int32_t ANombreNiveaux, int32_t ANiveauCourant) override;
-  void EcrireTri(const String& ANom, bool AAvecTri, int32_t ANumeroTri, bool AAvecSens, int8_t ASens) override;
+  bool GetTailleEnPX(const String& ANom, int32_t& ALargeur, int32_t ADPI) override;
+  bool GetTailleEnMM(const String& ANom, int32_t& ALargeurMM) override;
+  bool GetDisponible(const String& ANom, bool& ADisponible) override;
+  bool GetEditable(const String& ANom, bool& AEditable) override;
+  bool GetRang(const String& ANom, int32_t& ARang) override;
+  bool GetVisible(const String& ANom, bool& AVisible) override;
+  int32_t ConvertirTaille(double AValeur, int32_t ADPI, int32_t ADPIMemorise) override;
+  bool GetTri(const String& ANom, int32_t& ANumeroTri, bool& AAvecSens, int8_t& ASens) override;
+  bool GetCumul(int32_t& ACumul) override;
+  bool GetNiveaux(int32_t& ANombreNiveaux, int32_t& ANiveauCourant) override;
+  void SetRang(const String& ANom, int32_t ARang) override;
+  void SetTailleEnPX(const String& ANom, int32_t ALargeur) override;
+  void SetTailleEnMM(const String& ANom, int32_t ALargeurMM) override;
+  void SetVisible(const String& ANom, bool AVisible) override;
+  void SetDisponible(const String& ANom, bool ADisponible) override;
+  void SetEditable(const String& ANom, bool AEditable) override;
+  void SetCumul(int32_t ACumul) override;
+  void SetNiveaux(int32_t ANombreNiveaux, int32_t ANiveauCourant) override;
+  void SetTri(const String& ANom, bool AAvecTri, int32_t ANumeroTri, bool AAvecSens, int8_t ASens) override;
   std::vector<String> ListeColonnesParRang() override;
-  String NomColonneDuTri(int32_t ANumeroTri) override;
-  bool SensDuTri(int32_t ANumeroTri, int8_t& ASens) override;
-  bool LireVisibleStrict(const String& ANom, bool& AVisible) override;
-  void SupprimerGroupesColonnes(const std::vector<String>& ANoms) override;
-  void SupprimerLargeurs(const String& ANom) override;
-  std::vector<String> ColonnesVisibles() override;
+  String GetColonneDeTri(int32_t ANumeroTri) override;
+  bool GetSensDeTri(int32_t ANumeroTri, int8_t& ASens) override;
+  bool GetVisibleMemorise(const String& ANom, bool& AVisible) override;
+  void SupprimerColonnes(const std::vector<String>& ANoms) override;
+  void SupprimerTailles(const String& ANom) override;
+  std::vector<String> ListeColonnesVisibles() override;
 
  private:
   // The path of a key in a column's group.
