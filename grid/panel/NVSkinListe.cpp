@@ -115,6 +115,7 @@ TNVCustomSkinListe::TNVCustomSkinListe(TComponent* AOwner) : TNVCustomSkinPanel(
 
 TNVCustomSkinListe::~TNVCustomSkinListe() {
   Destroying();
+  FermerStatistiques(this);
   // The grid goes first: it may still ask its panel while it is freed.
   delete FListe;
   FListe = nullptr;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "controls/waiting/NVToastForm.h"
 #include "platform/core/Format.h"
 #include "platform/forms/controls/Clipboard.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -179,6 +180,21 @@ TEST(SaisieSkinListe, CtrlCDansLeModeTableurCopieLesCellulesSelectionnees) {
   EXPECT_NE(copie.find(u"\"Nom 3\"\t\"Valeur 3\""), String::npos) << ToUtf8(copie);
   EXPECT_EQ(copie.find(u"Nom 1"), String::npos) << ToUtf8(copie);
   EXPECT_EQ(copie.find(u"Nom 4"), String::npos) << ToUtf8(copie);
+  // The toast shows at the panel's bottom right, the headers around the grid changing nothing.
+  auto* toast = dynamic_cast<TNVToastForm*>(e.liste->ToastListe());
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(toast->Visible());
+  const forms::TPoint basDroite = e.liste->ClientToScreen({e.liste->Width(), e.liste->Height()});
+  const forms::TPoint hautGauche = e.liste->ClientToScreen({0, 0});
+  const forms::TRect r = toast->BoundsRect();
+  EXPECT_LE(r.Right, basDroite.X);
+  EXPECT_LE(r.Bottom, basDroite.Y);
+  EXPECT_GT(r.Left, hautGauche.X + e.liste->Width() / 2 - r.Width());
+  EXPECT_GT(r.Top, hautGauche.Y + e.liste->Height() / 2 - r.Height());
+  // Leaving the mode lays the panel out again: the toast goes.
+  e.liste->DesactiverModeTableur();
+  essai_forms::Pomper();
+  EXPECT_FALSE(toast->Visible());
 }
 
 TEST(SaisieSkinListe, TouchesDeZoomEtRefusDuZoom) {

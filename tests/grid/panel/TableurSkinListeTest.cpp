@@ -9,7 +9,9 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "foundation/diagnostics/Debogage.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
+#include "platform/forms/Menus.h"
 #include "platform/core/Format.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
@@ -302,4 +304,43 @@ TEST(TableurSkinListe, EntetesAuxDeuxDensites) {
   forms::TCanvas& c = *e.g()->GetCanvasCourant();
   EXPECT_EQ(e.g()->Left(), c.TextWidth(Format(u"  %d", {e.g()->RowCount()})));
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.liste), "liste-tableur-144"));
+}
+
+TEST(TableurSkinListe, UnNouveauCoteDonneesOuLaDestructionQuittentLeMode) {
+  ListeTableurEssai e(5);
+  e.Lier();
+  e.fiche->Show();
+  essai_forms::Pomper();
+  const TOstraOptions ostra = e.g()->OstraOptions();
+  e.liste->ActiverModeTableur();
+  ASSERT_TRUE(e.liste->ModeTableur());
+  e.liste->SetInterfaceur(e.arbre->Interfaceur());
+  EXPECT_FALSE(e.liste->ModeTableur());
+  EXPECT_EQ(e.g()->OstraOptions(), ostra);
+  EXPECT_FALSE(e.g()->Options().Contains(goCellSelect));
+  // The panel destroyed in the mode: nothing is left to restore, nothing breaks.
+  e.liste->ActiverModeTableur();
+  ASSERT_TRUE(e.liste->ModeTableur());
+  delete e.liste;
+  e.liste = nullptr;
+  essai_forms::Pomper();
+}
+
+TEST(TableurSkinListe, LEntreeDuMenuExportResteCacheeSansStatistiques) {
+  ListeTableurEssai e(3);
+  e.Lier();
+  const TOptionsDebogage avant = OptionsDebogage();
+  TOptionsDebogage o = avant;
+  o.EspionStructureNorvane = true;
+  DefinirOptionsDebogage(o);
+  e.liste->SetAvecBouton(bExport, true);
+  e.liste->AscenseurV()->PreparerMenuExport();
+  TMenuItem* entree = e.liste->AscenseurV()->EntreeModeTableur();
+  ASSERT_NE(entree, nullptr);
+  EXPECT_EQ(entree->Caption(), u"DEBUG - Activer le mode \"Tableur et statistiques\"");
+  // No statistics factory in this program: the mode is not offered, and its command opens nothing.
+  EXPECT_FALSE(entree->Visible());
+  entree->Click();
+  EXPECT_FALSE(e.liste->ModeTableur());
+  DefinirOptionsDebogage(avant);
 }
