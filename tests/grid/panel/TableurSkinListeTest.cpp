@@ -12,6 +12,7 @@
 #include "foundation/diagnostics/Debogage.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/Messages.h"
 #include "platform/core/Format.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
@@ -343,4 +344,48 @@ TEST(TableurSkinListe, LEntreeDuMenuExportResteCacheeSansStatistiques) {
   entree->Click();
   EXPECT_FALSE(e.liste->ModeTableur());
   DefinirOptionsDebogage(avant);
+}
+
+TEST(TableurSkinListe, GlisserSurLesEntetesEtendLaSelectionPuisDonneLesStatistiques) {
+  ListeTableurEssai e(10);
+  e.Lier();
+  e.fiche->Show();
+  essai_forms::Pomper();
+  e.liste->ActiverModeTableur();
+  essai_forms::Pomper();
+  const int32_t colonnes = e.g()->ColCount();
+  // Down the row headers from row 2 to row 5.
+  const forms::TPoint de = e.EnteteLigne(2);
+  const forms::TPoint vers = e.EnteteLigne(5);
+  essai_forms::Glisser(e.liste, de.X, de.Y, vers.X, vers.Y, 6);
+  std::vector<int32_t> attendues;
+  for (int32_t n = 2; n <= 5; ++n) attendues.push_back(e.Ligne(n));
+  EXPECT_EQ(e.LignesSelectionnees(), attendues);
+  EXPECT_TRUE(e.LignesCompletes());
+  // The release ends the selecting state and hands the cells over.
+  EXPECT_EQ(e.g()->GridState(), gsNormal);
+  EXPECT_EQ(static_cast<int32_t>(e.liste->CellulesStatistiques().size()), 4 * colonnes);
+
+  // Across the column headers: the columns from the first to the one reached.
+  const int32_t c0 = e.g()->FixedCols();
+  const forms::TPoint a = e.EnteteColonne(c0);
+  const forms::TPoint b = e.EnteteColonne(c0 + 1);
+  essai_forms::Glisser(e.liste, a.X, a.Y, b.X, b.Y, 4);
+  int32_t choisies = 0;
+  for (int32_t i = 0; i < e.g()->NombreColonnesAffichage(); ++i)
+    if (e.g()->ColonneAffichee(i + 1)->Selected) ++choisies;
+  EXPECT_EQ(choisies, 2);
+  EXPECT_EQ(e.g()->CellsSelection().size(), 20u);
+  EXPECT_EQ(e.liste->CellulesStatistiques().size(), 20u);
+
+  // Hovering a header without a button remembers the cell under the pointer; leaving forgets it.
+  QWindow* w = forms::qt::WindowOf(e.liste);
+  const forms::TPoint ecran = e.liste->ClientToScreen(e.EnteteLigne(3));
+  QTest::mouseMove(w, w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+  essai_forms::Pomper();
+  EXPECT_EQ(e.liste->CelluleFixeSurvolee(), (TListCoord{0, e.Ligne(3)}));
+  forms::TMessage quitte{forms::CM_MOUSELEAVE, 0, 0, 0};
+  e.liste->Dispatch(quitte);
+  EXPECT_EQ(e.liste->CelluleFixeSurvolee(), (TListCoord{-1, -1}));
+  EXPECT_EQ(e.liste->AncreTableur(), (TListCoord{-1, -1}));
 }
