@@ -4,6 +4,7 @@
 // shortcuts after a key's release (copy, select all, zoom, search), and the
 // target shown under files dragged from the system.
 #include <algorithm>
+#include <cctype>
 
 #include "drawing/forms/UtilitairesFiches.h"
 #include "drawing/painting/NVDrawShapes.h"

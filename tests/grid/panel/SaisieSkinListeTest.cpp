@@ -17,6 +17,8 @@
 #include "platform/core/Format.h"
 #include "platform/forms/controls/Clipboard.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -195,6 +197,70 @@ TEST(SaisieSkinListe, CtrlCDansLeModeTableurCopieLesCellulesSelectionnees) {
   e.liste->DesactiverModeTableur();
   essai_forms::Pomper();
   EXPECT_FALSE(toast->Visible());
+}
+
+namespace {
+
+// A panel whose in-list search is played by the test: it says whether the search shows and
+// records how it is asked to close.
+class TSkinListeRechercheJouee : public TNVSkinListe {
+ public:
+  using TNVSkinListe::TNVSkinListe;
+  bool visible = false;
+  std::vector<std::pair<bool, bool>> fermetures;
+  int ouvertures = 0;
+  bool RechercheVisible() const override { return visible; }
+  // The grid also tells a hidden search that the rows changed: only the calls while it shows count.
+  void RelancerOuFermerRecherche(bool relancer, bool garder) override {
+    if (!visible) return;
+    fermetures.emplace_back(relancer, garder);
+    visible = relancer;
+  }
+  void Ouvrir(TObject*) {
+    ++ouvertures;
+    visible = true;
+  }
+};
+
+}  // namespace
+
+TEST(SaisieSkinListe, EchapEtCtrlFPassentParLaRecherche) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  auto* fiche = new forms::TForm(nullptr);
+  fiche->SetBounds(100, 100, 460, 300);
+  auto* liste = new TSkinListeRechercheJouee(fiche);
+  liste->SetParent(fiche);
+  liste->SetBounds(8, 8, 420, 240);
+  liste->SetColCount(2);
+  liste->SetRowCount(6);
+  liste->SetAvecBouton(bRecherche, true);
+  liste->GetBoutonInterne(bRecherche)->OnClick = TNotifyEvent(liste, &TSkinListeRechercheJouee::Ouvrir);
+  fiche->Show();
+  essai_forms::Pomper();
+  liste->Liste()->SetFocus();
+  essai_forms::Pomper();
+  // Escape without the search: nothing to close.
+  essai_forms::Touche(Qt::Key_Escape);
+  EXPECT_TRUE(liste->fermetures.empty());
+  // F alone opens nothing; Ctrl+F opens through the button, once.
+  essai_forms::Touche(Qt::Key_F);
+  EXPECT_EQ(liste->ouvertures, 0);
+  liste->GetBoutonInterne(bRecherche)->SetEnabled(true);
+  essai_forms::Touche(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(liste->ouvertures, 1);
+  essai_forms::Touche(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(liste->ouvertures, 1);
+  // Escape while the search shows closes it without running it again.
+  liste->Liste()->SetFocus();
+  essai_forms::Pomper();
+  essai_forms::Touche(Qt::Key_Escape);
+  ASSERT_EQ(liste->fermetures.size(), 1u);
+  EXPECT_EQ(liste->fermetures[0], (std::pair<bool, bool>{false, false}));
+  // A hidden or disabled button opens nothing.
+  liste->GetBoutonInterne(bRecherche)->SetEnabled(false);
+  essai_forms::Touche(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(liste->ouvertures, 1);
+  delete fiche;
 }
 
 TEST(SaisieSkinListe, TouchesDeZoomEtRefusDuZoom) {

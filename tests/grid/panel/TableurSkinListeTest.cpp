@@ -37,6 +37,14 @@ struct ListeTableurEssai : ListeGroupeeEssai {
     }
   }
   TNorvaneListe* g() const { return liste->Liste(); }
+  // Bound, shown and in the spreadsheet mode.
+  void MontrerEnModeTableur() {
+    Lier();
+    fiche->Show();
+    essai_forms::Pomper();
+    liste->ActiverModeTableur();
+    essai_forms::Pomper();
+  }
   // The grid row of data row `n` (from 1).
   int32_t Ligne(int32_t n) const { return g()->FixedRows() + n - 1; }
   // A point of the row header of data row `n`, and of the column header of grid column `c`, in the panel.
@@ -179,11 +187,7 @@ TEST(TableurSkinListe, LeModePermetLaSelectionDeCellulesEtRendLesOptions) {
 
 TEST(TableurSkinListe, ClicsSurLesEntetesDeLignes) {
   ListeTableurEssai e(12);
-  e.Lier();
-  e.fiche->Show();
-  essai_forms::Pomper();
-  e.liste->ActiverModeTableur();
-  essai_forms::Pomper();
+  e.MontrerEnModeTableur();
   const int32_t colonnes = e.g()->ColCount();
 
   // A click on the header of row 3 selects its cells in every column.
@@ -229,11 +233,7 @@ TEST(TableurSkinListe, ClicsSurLesEntetesDeLignes) {
 
 TEST(TableurSkinListe, ClicsSurLesEntetesDeColonnes) {
   ListeTableurEssai e(6);
-  e.Lier();
-  e.fiche->Show();
-  essai_forms::Pomper();
-  e.liste->ActiverModeTableur();
-  essai_forms::Pomper();
+  e.MontrerEnModeTableur();
   auto selectionnees = [&] {
     std::vector<int32_t> r;
     for (int32_t i = 0; i < e.g()->NombreColonnesAffichage(); ++i)
@@ -282,11 +282,7 @@ TEST(TableurSkinListe, CtrlASelectionneToutesLesCellulesDansLeModeSeulement) {
 
 TEST(TableurSkinListe, EntetesAuxDeuxDensites) {
   ListeTableurEssai e(14);
-  e.Lier();
-  e.fiche->Show();
-  essai_forms::Pomper();
-  e.liste->ActiverModeTableur();
-  essai_forms::Pomper();
+  e.MontrerEnModeTableur();
   CliquerPanneau(e.liste, e.EnteteLigne(2));
   CliquerPanneau(e.liste, e.EnteteLigne(3), Qt::ShiftModifier);
   // The pointer leaves the panel: no hover overlay in the picture.
@@ -348,11 +344,7 @@ TEST(TableurSkinListe, LEntreeDuMenuExportResteCacheeSansStatistiques) {
 
 TEST(TableurSkinListe, GlisserSurLesEntetesEtendLaSelectionPuisDonneLesStatistiques) {
   ListeTableurEssai e(10);
-  e.Lier();
-  e.fiche->Show();
-  essai_forms::Pomper();
-  e.liste->ActiverModeTableur();
-  essai_forms::Pomper();
+  e.MontrerEnModeTableur();
   const int32_t colonnes = e.g()->ColCount();
   // Down the row headers from row 2 to row 5.
   const forms::TPoint de = e.EnteteLigne(2);
