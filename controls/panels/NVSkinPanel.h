@@ -39,8 +39,8 @@ class TNVCustomSkinPanel
 
   // ---- Own virtual operations
   // File drags: the copy cursor, then the event when assigned, else true.
-  // Nothing registers a panel as a drop target yet: these are the hooks a
-  // screen wires when it takes files.
+  // Files dragged from other programs reach them once the panel accepts
+  // files (SetAccepterFichiers), which a screen that takes files asks for.
   virtual bool SurFileDragEnter(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor);
   virtual bool SurFileDrop(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor);
   virtual bool SurFileDragOver(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor,

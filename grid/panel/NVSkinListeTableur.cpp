@@ -12,6 +12,7 @@
 #include "grid/core/TypeInfosCell.h"
 #include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/core/FormsApplication.h"

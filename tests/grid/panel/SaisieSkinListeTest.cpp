@@ -13,13 +13,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "controls/waiting/NVToastForm.h"
 #include "platform/core/Format.h"
 #include "platform/forms/controls/Clipboard.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
+// After the panel, which includes the glyph types the toast needs.
+#include "controls/waiting/NVToastForm.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_groupes::ListeGroupeeEssai;
