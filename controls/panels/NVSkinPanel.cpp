@@ -5,6 +5,7 @@
 #include "drawing/painting/NVDrawText.h"
 #include "platform/core/Format.h"
 #include "platform/forms/WinApi.h"
+#include "platform/forms/core/DepotFichiers.h"
 
 using namespace forms;
 
@@ -42,6 +43,30 @@ bool TNVCustomSkinPanel::SurFileDragOver(TShiftState AShift, TPoint AMousePos, T
 }
 
 bool TNVCustomSkinPanel::SurFileDragLeave() { return OnFileDragLeave ? OnFileDragLeave(this) : true; }
+
+void TNVCustomSkinPanel::SetAccepterFichiers(bool AValeur) {
+  if (!AValeur) {
+    forms::EnregistrerCibleDepotFichiers(this, nullptr);
+    return;
+  }
+  forms::EnregistrerCibleDepotFichiers(this, [this](const forms::TDepotFichiers& ADepot) {
+    TDragCursor curseur = dcCopy;
+    bool zone = true;
+    if (ADepot.Phase != forms::TPhaseDepotFichiers::Sortie) {
+      FUrlsGlissees = ADepot.Urls;
+      FFichiersGlisses = ADepot.Fichiers;
+    }
+    switch (ADepot.Phase) {
+      case forms::TPhaseDepotFichiers::Entree: return SurFileDragEnter(ADepot.Shift, ADepot.Pos, curseur);
+      case forms::TPhaseDepotFichiers::Survol: return SurFileDragOver(ADepot.Shift, ADepot.Pos, curseur, zone);
+      case forms::TPhaseDepotFichiers::Depot: return SurFileDrop(ADepot.Shift, ADepot.Pos, curseur);
+      case forms::TPhaseDepotFichiers::Sortie: return SurFileDragLeave();
+    }
+    return false;
+  });
+}
+
+bool TNVCustomSkinPanel::AccepterFichiers() const { return forms::EstCibleDepotFichiers(this); }
 
 void TNVCustomSkinPanel::SurSkinDataAttache(TNVSkinData* ASkinData) {
   if (OnPostInitSkinData) OnPostInitSkinData(ASkinData);

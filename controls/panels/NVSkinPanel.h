@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "controls/forms/AvecSkinnable.h"
 #include "controls/forms/NVShowCaption.h"
@@ -38,13 +39,19 @@ class TNVCustomSkinPanel
 
   // ---- Own virtual operations
   // File drags: the copy cursor, then the event when assigned, else true.
-  // Nothing registers a panel as a drop target yet: these are the hooks a
-  // screen wires when it takes files.
+  // Files dragged from other programs reach them once the panel accepts
+  // files (SetAccepterFichiers), which a screen that takes files asks for.
   virtual bool SurFileDragEnter(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor);
   virtual bool SurFileDrop(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor);
   virtual bool SurFileDragOver(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor,
                                bool& AAfficherZone);
   virtual bool SurFileDragLeave();
+  // Files dragged from other programs reach the four operations above while this is on; the
+  // drag's URLs and the local paths among them are kept from its last event.
+  void SetAccepterFichiers(bool AValeur);
+  bool AccepterFichiers() const;
+  const std::vector<String>& UrlsGlissees() const { return FUrlsGlissees; }
+  const std::vector<String>& FichiersGlisses() const { return FFichiersGlisses; }
   virtual void SurSkinDataAttache(TNVSkinData* ASkinData);
   TypeDicoDebug* GetInfosDebug() override;
   virtual TDbgCommandList* GetCommandesDebug();
@@ -90,6 +97,8 @@ class TNVCustomSkinPanel
  private:
   void ExecuterCommandeDebug(const TDbgCommand& ACommande);
   String FCaption;
+  std::vector<String> FUrlsGlissees;
+  std::vector<String> FFichiersGlisses;
   TypePCaptionFormat FCaptionFormat = pcfDefault;
   forms::TRect FZoneCaption{};
   std::unique_ptr<TNVTransmetteurActivation> FTransmetteur;

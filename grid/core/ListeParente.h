@@ -88,6 +88,13 @@ class IListeParente {
                                       int32_t /*derniere*/, int32_t /*mode*/) {}
   // ==== end of selection and keyboard ====
 
+  // ==== Spreadsheet mode and the panel's shortcuts (begin) ====
+  // After the grid's key-up handling: the list's Ctrl shortcuts.
+  virtual void TraiterRaccourci(uint16_t& /*key*/, forms::TShiftState /*shift*/) {}
+  // In the spreadsheet mode, the cells of the selection go to the statistics.
+  virtual void TransmettreStatistiques() {}
+  // ==== Spreadsheet mode and the panel's shortcuts (end) ====
+
   // ==== The grid's mouse, links, drag and drop and hints (begin) ====
   // The grid's mouse, raised by the panel with itself as sender.
   virtual void AvantMouseDown(forms::TMouseButton /*b*/, forms::TShiftState /*s*/, int /*x*/, int /*y*/) {}

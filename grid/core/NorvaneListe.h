@@ -423,6 +423,21 @@ class TNorvaneListe : public forms::TCustomControl {
   int32_t ModeRecherche() const { return FModeRecherche; }
   int32_t LigneResultatRecherche() const { return FLigneResultatRecherche; }
   // ==== end of selection and keyboard ====
+  // ==== Spreadsheet mode (begin) ====
+  // The headers of the spreadsheet mode drive the mouse state and the cell selection themselves.
+  void SetGridState(TListGridState etat) { FGridState = etat; }
+  // Replaces the cell selection as given (no cell twice), then repaints.
+  void DefinirCellsSelection(const std::vector<TListCoord>& cellules);
+  // In the spreadsheet mode a released key hands the selection to the statistics unless a selection
+  // is still being made; then the panel's shortcuts.
+  void KeyUp(uint16_t& key, forms::TShiftState shift) override;
+  // The panel around the grid draws its overlays over the last painting, and passes on the wheel
+  // turned over its own surface.
+  void RestaurerImage() { RestaurerFenetre(); }
+  bool MoletteParente(bool bas, forms::TShiftState shift, forms::TPoint point) {
+    return bas ? DoMouseWheelDown(shift, point) : DoMouseWheelUp(shift, point);
+  }
+  // ==== Spreadsheet mode (end) ====
 
   // ==== Mouse, links, drag and drop and hints (begin) ====
   // The grid's private messages: the optimal width of the column whose boundary was double-clicked,

@@ -303,10 +303,11 @@ void TNorvaneListe::DrawCells(const TListDrawInfo& info, int col, int row, int s
           }
           if (SeCroisentListe(ou, clip)) {
             TListOstraDrawState etat = etatInclus;
-            if (!(ligne < FFixedRows - 1) && !FOstraOptions.Contains(SansSelection) && !FEditionEnCours &&
-                !modeCellule) {
+            if (!(ligne < FFixedRows - 1) && !FOstraOptions.Contains(SansSelection) && !FEditionEnCours) {
               const int numero = ligne - FFixedRows + 1;
-              if (numero > 0 && FEnsembleSelection.Contains(static_cast<uint32_t>(numero))) etat.Include(gdSelected);
+              if (modeCellule ? FCellsSelection.Contains(TListCoord{colonne, ligne})
+                              : numero > 0 && FEnsembleSelection.Contains(static_cast<uint32_t>(numero)))
+                etat.Include(gdSelected);
             }
             if (ca && !ca->GetEditable()) etat.Include(gdNotEditable);
             TColor fond = couleur;

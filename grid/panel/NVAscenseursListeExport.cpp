@@ -49,9 +49,14 @@ void TNVAscenseurVListe::PreparerMenuExport() {
   FEntreeModeTableur = nullptr;
   if (OptionsDebogage().EspionStructureNorvane) {
     FEntreeModeTableur = NouvelleEntree(
-        racine, LoadResString(SMenuDebug) + LoadResString(SMenuActiverMode) + LoadResString(SMenuTableur), 0,
-        nullptr);
-    // The spreadsheet mode needs a statistics form, and no factory of one is registered.
+        racine,
+        LoadResString(SMenuDebug) +
+            LoadResString(FSkinListe->ModeTableur() ? SMenuQuitterMode : SMenuActiverMode) +
+            LoadResString(SMenuTableur),
+        0, nullptr);
+    FEntreeModeTableur->OnClick = TNotifyEvent(FSkinListe, &TNVCustomSkinListe::BasculerModeTableur);
+    // The spreadsheet mode needs a statistics form: offered only when a statistics factory is
+    // registered (merge: InstanciateurStatistiquesListe != nullptr).
     FEntreeModeTableur->SetVisible(false);
   }
 }

@@ -116,6 +116,7 @@ TNVCustomSkinListe::TNVCustomSkinListe(TComponent* AOwner) : TNVCustomSkinPanel(
 TNVCustomSkinListe::~TNVCustomSkinListe() {
   Destroying();
   FermerVisuTableAff();
+  FermerStatistiques(this);
   // The grid goes first: it may still ask its panel while it is freed.
   delete FListe;
   FListe = nullptr;
@@ -279,7 +280,9 @@ void TNVCustomSkinListe::Realigner() {
   int rw = 0;
   int ch = 0;
   if (FModeTableur) {
-    TCanvas& c = FListe->Canvas();
+    // Measured in the grid's font at its current density and zoom.
+    FListe->AppliquerPolice();
+    TCanvas& c = *FListe->GetCanvasCourant();
     rw = c.TextWidth(Format(u"  %d", FListe->RowCount()));
     ch = static_cast<int>(1.2 * FListe->TailleCaractere().cy);
   }
@@ -636,6 +639,7 @@ void TNVCustomSkinListe::Paint() {
   FCellulesFixesARedessiner = false;
   // No fixed bottom rows: the free zone starts under the grid.
   PeindreZoneLibre(FListe->BoundsRect().Bottom);
+  PeindreEntetesTableur();
   if (!FAvecCadre) return;
   TCanvas& c = Canvas();
   const TColor ligne = FListe->CouleurLigne();

@@ -669,6 +669,75 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   RefPtr<THandlerEventFicheVisuTableAff> FHandlerVisuTable;
   bool FOptionVisuTableAff = true;
   // ==== End of paint spy, table viewer and parametrable list
+  // ==== Spreadsheet mode and panel input (begin) (NVSkinListeTableur.cpp, NVSkinListeSaisie.cpp) ====
+ public:
+  // The mode is on exactly while the statistics form is open: the form opens with it and closes it.
+  void OuvrirStatistiques();
+  void FermerStatistiques(TObject* ASender);
+  // The developer entry of the export menu: opens or closes.
+  void BasculerModeTableur(TObject* ASender);
+  // The grid selects rectangles of cells, multi-selection and fixed columns included; its options
+  // come back unchanged when the mode ends.
+  void ActiverModeTableur();
+  void DesactiverModeTableur();
+  void EffacerStatsColonnes();
+  void ReinitialiserStatistiques();
+  // A selection is being made: the statistics wait.
+  void DebutSelectionTableur();
+  void TransmettreStatistiques() override;
+  // Size changes and Shift with a moving key (the grid's selecting state).
+  void RafraichirTableur() override;
+  // The row numbers left of the grid and the column letters above it, on the panel's canvas.
+  void PeindreEntetesTableur();
+  void PeindreSurcouchesTableur() override { PeindreEntetesTableur(); }
+  // The hover and the drag over the headers (panel coordinates); whether it was handled.
+  bool SurvolEntetesTableur(forms::TShiftState AShift, int X, int Y);
+  // A left press on the headers; whether it was one.
+  bool CliquerEntetesTableur(forms::TShiftState AShift, int X, int Y);
+  bool EstDansCoinTableur(int X, int Y);
+  // The labels: the data row number of a grid row, the letters of a grid column (fixed ones counted).
+  String LibelleLigneTableur(int32_t ARow) const;
+  static String LibelleColonneTableur(int32_t ACol);
+  // The name of a grid cell as the statistics show it ("B1": column 1, first data row).
+  static String NomCelluleListe(const TNorvaneListe& AListe, const TListCoord& APos);
+  // The nine names of the grouping levels: "Niveau 1" to "Niveau 9", replaced by the level buttons' hints.
+  std::vector<String> NomsNiveauxListe();
+  const TListCoord& AncreTableur() const { return FAncreTableur; }
+  const TListCoord& CelluleFixeSurvolee() const { return FCelluleFixeSurvolee; }
+  TListOptions OptionsAvantTableur() const { return FOptionsAvantTableur; }
+  TOstraOptions OstraOptionsAvantTableur() const { return FOstraOptionsAvantTableur; }
+  // The cells last handed to the statistics (purpose iceStat, in the selection's order).
+  const std::vector<TypeInfosCell>& CellulesStatistiques() const { return FCellulesStatistiques; }
+
+  // ---- Panel input: the grid's keys, the list's shortcuts, the file-drop target
+  void TraiterToucheEnfoncee(uint16_t& AKey, forms::TShiftState AShift);
+  void TraiterRaccourci(uint16_t& AKey, forms::TShiftState AShift) override;
+  const forms::TRect& RectCibleFichiers() const { return FRectCibleFichiers; }
+  bool SurFileDragEnter(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor) override;
+  bool SurFileDrop(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor) override;
+  bool SurFileDragOver(forms::TShiftState AShift, forms::TPoint AMousePos, TDragCursor& ACursor,
+                       bool& AAfficherZone) override;
+  bool SurFileDragLeave() override;
+  void Dispatch(forms::TMessage& AMessage) override;
+
+ protected:
+  void MouseDown(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y) override;
+  void MouseMove(forms::TShiftState AShift, int X, int Y) override;
+  void MouseUp(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y) override;
+  bool DoMouseWheelDown(forms::TShiftState AShift, forms::TPoint AMousePos) override;
+  bool DoMouseWheelUp(forms::TShiftState AShift, forms::TPoint AMousePos) override;
+
+ private:
+  // The target rectangle of files dragged over a point of the panel (empty: none).
+  forms::TRect CibleFichiersEn(forms::TPoint APoint);
+  void SelectionnerLigneTableur(int32_t ALigne, forms::TShiftState AShift);
+  TListOptions FOptionsAvantTableur;
+  TOstraOptions FOstraOptionsAvantTableur;
+  TListCoord FAncreTableur{-1, -1};
+  TListCoord FCelluleFixeSurvolee{-1, -1};
+  std::vector<TypeInfosCell> FCellulesStatistiques;
+  forms::TRect FRectCibleFichiers{};
+  // ==== Spreadsheet mode and panel input (end) ====
 };
 
 // The published face that forms place and configure; no behaviour of its own.

@@ -108,6 +108,8 @@ void TNVCustomSkinListe::NotifierSelection() {
   if (!FModeTableur) {
     if (SurSelection) SurSelection(this);
     FListe->Invalidate();
+  } else if (FListe->GridState() != gsSelecting) {
+    TransmettreStatistiques();
   }
   MettreAJourEtatBoutons();
 }

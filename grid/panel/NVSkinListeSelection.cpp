@@ -61,7 +61,7 @@ TypeCellSelectKind TNVCustomSkinListe::GenreSelectionCellule(int32_t ACol, int32
 }
 
 void TNVCustomSkinListe::ToucheGrille(uint16_t& AKey, forms::TShiftState AShift) {
-  if (OnKeyDown) OnKeyDown(this, AKey, AShift);
+  TraiterToucheEnfoncee(AKey, AShift);
 }
 
 int32_t TNVCustomSkinListe::RechercherSaisie(const String& ATexte, int32_t ALigneDepart, int32_t& AMode,

@@ -178,6 +178,8 @@ void TNVCustomSkinListe::CliquerTitreTri(StringView ANom, int X, int Y) {
 }
 
 void TNVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
+  // The statistics were of the old data.
+  FermerStatistiques(this);
   if (AInterfaceur) SetAvecBouton(bVisuTableAff, OptionsDebogage().EspionStructureNorvane);
   FInterfaceur = AInterfaceur;
   FListe->SetInterfaceur(AInterfaceur);

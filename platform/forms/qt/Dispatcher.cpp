@@ -15,6 +15,7 @@
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/Backend.h"
+#include "platform/forms/qt/DepotFichiersQt.h"
 #include "platform/forms/qt/InputState.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
@@ -548,6 +549,10 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Wheel: return HandleWheel(watched, static_cast<QWheelEvent*>(event));
       case QEvent::KeyPress:
       case QEvent::KeyRelease: return HandleKey(watched, static_cast<QKeyEvent*>(event));
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::DragLeave:
+      case QEvent::Drop: return HandleDepotFichiers(watched, event);
       case QEvent::ShortcutOverride: {
         // Our shortcuts are ours: Qt's never take a key from a wrapped widget.
         return false;

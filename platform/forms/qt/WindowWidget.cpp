@@ -13,6 +13,7 @@
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/qt/Backend.h"
+#include "platform/forms/qt/DepotFichiersQt.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/InputState.h"
 #include "platform/forms/qt/QtLoop.h"
@@ -35,6 +36,7 @@ WindowWidget::WindowWidget(TWinControl* control, QWidget* parent, Qt::WindowFlag
   setAttribute(Qt::WA_DeleteOnClose, false);
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);
+  setAcceptDrops(AccepteDepotFichiers(control));
 }
 
 WindowWidget::~WindowWidget() {

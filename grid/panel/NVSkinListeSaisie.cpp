@@ -1,0 +1,166 @@
+// The list panel's own input: the mouse over what surrounds the grid (the
+// headers of the spreadsheet mode), the wheel handed to the grid, the keys
+// the grid passes on (Escape for the in-list search) and the list's Ctrl
+// shortcuts after a key's release (copy, select all, zoom, search), and the
+// target shown under files dragged from the system.
+#include <algorithm>
+#include <cctype>
+
+#include "drawing/forms/UtilitairesFiches.h"
+#include "drawing/painting/NVDrawShapes.h"
+#include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
+#include "platform/forms/core/FormsApplication.h"
+#include "platform/forms/core/Messages.h"
+#include "platform/forms/core/WinApi.h"
+
+using namespace forms;
+
+// ---- Mouse
+
+void TNVCustomSkinListe::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  TNVCustomSkinPanel::MouseDown(AButton, AShift, X, Y);
+  FAncreTableur = TListCoord{-1, -1};
+  FCelluleFixeSurvolee = TListCoord{-1, -1};
+  if (FModeTableur && AShift.Contains(ssLeft)) CliquerEntetesTableur(AShift, X, Y);
+  if (FListe) TrySetFocus(FListe);
+}
+
+void TNVCustomSkinListe::MouseMove(TShiftState AShift, int X, int Y) {
+  TNVCustomSkinPanel::MouseMove(AShift, X, Y);
+  if (FModeTableur) SurvolEntetesTableur(AShift, X, Y);
+}
+
+void TNVCustomSkinListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  TNVCustomSkinPanel::MouseUp(AButton, AShift, X, Y);
+  if (AButton != mbLeft || !FListe) return;
+  if (FModeTableur && FListe->GridState() == gsSelecting) TransmettreStatistiques();
+  FListe->SetGridState(gsNormal);
+}
+
+bool TNVCustomSkinListe::DoMouseWheelDown(TShiftState AShift, TPoint AMousePos) {
+  return FListe ? FListe->MoletteParente(true, AShift, AMousePos) : false;
+}
+
+bool TNVCustomSkinListe::DoMouseWheelUp(TShiftState AShift, TPoint AMousePos) {
+  return FListe ? FListe->MoletteParente(false, AShift, AMousePos) : false;
+}
+
+void TNVCustomSkinListe::Dispatch(TMessage& AMessage) {
+  switch (AMessage.Msg) {
+    case CM_MOUSEENTER:
+      TNVCustomSkinPanel::Dispatch(AMessage);
+      FCelluleFixeSurvolee = TListCoord{-1, -1};
+      return;
+    case CM_MOUSELEAVE:
+      TNVCustomSkinPanel::Dispatch(AMessage);
+      if (FModeTableur) {
+        FCelluleFixeSurvolee = TListCoord{-1, -1};
+        FAncreTableur = TListCoord{-1, -1};
+      }
+      if (FListe && !IsDestroying()) {
+        FListe->Invalidate();
+        Invalidate();
+      }
+      return;
+    default:
+      TNVCustomSkinPanel::Dispatch(AMessage);
+  }
+}
+
+// ---- Keys
+
+void TNVCustomSkinListe::TraiterToucheEnfoncee(uint16_t& AKey, TShiftState AShift) {
+  if (OnKeyDown) OnKeyDown(this, AKey, AShift);
+  // Escape closes the in-list search; the search selects again the rows of its opening.
+  if (AKey == VK_ESCAPE && RechercheVisible()) RelancerOuFermerRecherche(false, false);
+}
+
+void TNVCustomSkinListe::TraiterRaccourci(uint16_t& AKey, TShiftState AShift) {
+  if (!AShift.Contains(ssCtrl) || !FListe) return;
+  const char16_t lettre = AKey < 0x80 ? static_cast<char16_t>(std::toupper(static_cast<int>(AKey))) : u'\0';
+  // The zoom keys do nothing while the grid refuses zooming.
+  const bool zoom = FListe->ZoomAutorise();
+  if (lettre == u'A') {
+    if (FModeTableur) FListe->ToutSelectionner();
+  } else if (lettre == u'C') {
+    if (!AShift.Contains(ssShift)) {
+      CopierCSV(true);
+    } else if (OnBoutonCSVClick) {
+      OnBoutonCSVClick(this);
+    } else {
+      CopierListeCSV(-1);
+    }
+  } else if (lettre == u'F') {
+    // The search opens through its button, as a click would.
+    TNVSkinListeBoutonImage* b = FAscenseurV->BoutonInterne(bRecherche);
+    if (b && b->Visible() && b->Enabled() && !RechercheVisible()) b->Click();
+  } else if (AKey == u'0' || AKey == VK_NUMPAD0) {
+    if (zoom) FListe->RetourNiveauZoom1();
+  } else if (AKey == VK_ADD) {
+    if (zoom) FListe->ChangerTaillePolice(1);
+  } else if (AKey == VK_SUBTRACT) {
+    if (zoom) FListe->ChangerTaillePolice(-1);
+  }
+}
+
+// ---- Files dragged from the system
+
+TRect TNVCustomSkinListe::CibleFichiersEn(TPoint APoint) {
+  if (!FListe) return TRect{};
+  const TPoint p = FListe->ScreenToClient(ClientToScreen(APoint));
+  const TListCoord cellule = FListe->MouseCoord(p.X, p.Y);
+  TRect r{};
+  if (cellule.X >= 0 && cellule.Y >= 0) {
+    const int fixes = FListe->FixedRows();
+    r = FListe->CellRect(cellule.X, cellule.Y, false);
+    if (FListe->OstraOptions().Contains(AvecCreation) && cellule.Y == fixes - 1) {
+      TListDrawInfo info;
+      FListe->CalcDrawInfo(info);
+      r.Left = 0;
+      r.Right = std::min(info.GridBoundaryX, FListe->Width());
+    } else if (cellule.Y < fixes - 1 || (cellule.Y < fixes && !FListe->OstraOptions().Contains(AvecCreation))) {
+      // The title rows take no files.
+      r = TRect{};
+    }
+  }
+  if (OnFileCustomDrag) OnFileCustomDrag(this, APoint, r);
+  return r;
+}
+
+bool TNVCustomSkinListe::SurFileDragEnter(TShiftState AShift, TPoint AMousePos, TDragCursor& ACursor) {
+  const bool r = TNVCustomSkinPanel::SurFileDragEnter(AShift, AMousePos, ACursor);
+  FRectCibleFichiers = TRect{};
+  return r;
+}
+
+bool TNVCustomSkinListe::SurFileDragOver(TShiftState AShift, TPoint AMousePos, TDragCursor& ACursor,
+                                         bool& AAfficherZone) {
+  const bool accepte = TNVCustomSkinPanel::SurFileDragOver(AShift, AMousePos, ACursor, AAfficherZone);
+  const TRect r = CibleFichiersEn(AMousePos);
+  if (!(r == FRectCibleFichiers)) {
+    if (FListe) {
+      FListe->Invalidate();
+      if (!r.IsEmpty() && FListe->HandleAllocated()) {
+        FListe->RestaurerImage();
+        DrawTranslucentRectPreset(FListe->Canvas(), r, accepte ? 1 : 0);
+      }
+    }
+    FRectCibleFichiers = r;
+  }
+  return accepte;
+}
+
+bool TNVCustomSkinListe::SurFileDrop(TShiftState AShift, TPoint AMousePos, TDragCursor& ACursor) {
+  const bool r = TNVCustomSkinPanel::SurFileDrop(AShift, AMousePos, ACursor);
+  FRectCibleFichiers = TRect{};
+  if (FListe) FListe->Invalidate();
+  return r;
+}
+
+bool TNVCustomSkinListe::SurFileDragLeave() {
+  const bool r = TNVCustomSkinPanel::SurFileDragLeave();
+  FRectCibleFichiers = TRect{};
+  if (FListe) FListe->Invalidate();
+  return r;
+}
