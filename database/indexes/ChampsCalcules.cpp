@@ -64,37 +64,6 @@ void TChampTri::DefinirCles(TComparateurChamps cles) {
 }
 
 namespace {
-// The value of a basic integer comparer's field as an unsigned number of the
-// same order; false for the other comparers.
-using TEncodageCleTri = uint64_t (*)(const void* valeur);
-template <class T>
-uint64_t EncoderCleTriNonSignee(const void* v) {
-  T x;
-  std::memcpy(&x, v, sizeof x);
-  return static_cast<uint64_t>(x);
-}
-template <class T>
-uint64_t EncoderCleTriSignee(const void* v) {
-  T x;
-  std::memcpy(&x, v, sizeof x);
-  return static_cast<uint64_t>(static_cast<int64_t>(x)) ^ (uint64_t{1} << 63);
-}
-TEncodageCleTri EncodageCleTri(const IComparateurNonType* comparateur) {
-  const auto* f = dynamic_cast<const TComparateurNonTypeFoncComparaison*>(comparateur);
-  if (!f) return nullptr;
-  using B = TBaseComparer;
-  const TypeFoncComparaisonNonType fonction = f->Fonction();
-  if (fonction == &B::ComparerCardinal) return &EncoderCleTriNonSignee<uint32_t>;
-  if (fonction == &B::ComparerInteger) return &EncoderCleTriSignee<int32_t>;
-  if (fonction == &B::ComparerInt64) return &EncoderCleTriSignee<int64_t>;
-  if (fonction == &B::ComparerWord || fonction == &B::ComparerChar) return &EncoderCleTriNonSignee<uint16_t>;
-  if (fonction == &B::ComparerSmallInt) return &EncoderCleTriSignee<int16_t>;
-  if (fonction == &B::ComparerByte || fonction == &B::ComparerBoolean || fonction == &B::ComparerAnsiChar)
-    return &EncoderCleTriNonSignee<uint8_t>;
-  if (fonction == &B::ComparerShortInt) return &EncoderCleTriSignee<int8_t>;
-  return nullptr;
-}
-
 // Up to three integer keys (descending ones complemented), then the number:
 // one record of plain values, compared without a call.
 struct TEntreeTriEntiere {
@@ -114,10 +83,10 @@ void TChampTri::TrierParCles() {
   std::vector<TEntreeTri>& entrees = FEntrees;
   const std::vector<TypeComparateur>& cles = FCles.Comparateurs();
   const size_t n = entrees.size();
-  std::vector<TEncodageCleTri> encodages;
-  for (const TypeComparateur& c : cles) encodages.push_back(EncodageCleTri(c.FComparateur.get()));
+  std::vector<TAbreviationValeur> encodages;
+  for (const TypeComparateur& c : cles) encodages.push_back(AbreviationDuComparateur(c.FComparateur.get()));
   const bool entiers =
-      cles.size() <= 3 && std::all_of(encodages.begin(), encodages.end(), [](TEncodageCleTri e) { return e; });
+      cles.size() <= 3 && std::all_of(encodages.begin(), encodages.end(), [](TAbreviationValeur e) { return e; });
   std::vector<TEntreeTri> triees(n);
   if (entiers) {
     std::vector<TEntreeTriEntiere> plates(n);
