@@ -52,7 +52,9 @@ void VerifierSuiviTri(TTableSuiviTri& t, const std::string& ou) {
   std::vector<uint32_t> lignesAttendues;
   for (size_t i = 0; i < attendu.size(); ++i) {
     const TypeLigneSuivi* l = xi->GetArticle(attendu[i], 1);
-    if (attendu.size() > 1) ASSERT_EQ(l->Rang, static_cast<int32_t>(i) + 1) << ou << ", article " << attendu[i];
+    if (attendu.size() > 1) {
+      ASSERT_EQ(l->Rang, static_cast<int32_t>(i) + 1) << ou << ", article " << attendu[i];
+    }
     if (l->Visible) lignesAttendues.push_back(attendu[i]);
   }
   std::vector<uint32_t> lignes;
