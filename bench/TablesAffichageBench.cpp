@@ -1,4 +1,7 @@
-// Display tables of 1 000 000 articles sorted on two keys:
+// Display tables of 100 000 and 1 000 000 articles sorted on two keys
+// (NV_TABLES_ARTICLES: one size only), each case twice: the table's own
+// comparer of rows (`ComparerLignes`) and the keys declared as fields
+// (`DefinirClesTri`, compared as plain copies):
 // - the sort of the whole display table against std::stable_sort of the same
 //   keys (goal: ratio <= 1,5);
 // - the sort again after one article changed (goal: <= 1 ms);
@@ -22,12 +25,14 @@
 
 namespace {
 
-// NV_TABLES_ARTICLES gives another size (a profile on a smaller table).
-const int32_t kArticles = [] {
+// NV_TABLES_ARTICLES gives one size (a profile on a smaller table).
+std::vector<int32_t> Tailles() {
   const char* v = std::getenv("NV_TABLES_ARTICLES");
   const int32_t n = v ? std::atoi(v) : 0;
-  return n >= 1000 ? n : 1000000;
-}();
+  if (n >= 1000) return {n};
+  return {100000, 1000000};
+}
+int32_t kArticles = 0;
 constexpr int32_t kEcran = 40;
 
 struct TypeLigneBenchAff {
@@ -63,6 +68,14 @@ TTableBenchAff* Remplir(const std::vector<TCles>& d) {
   return t;
 }
 
+// The display fields, and with `cles` the two keys declared as fields.
+void Afficher(TTableBenchAff* t, bool cles) {
+  t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+  if (cles) t->DefinirClesTri({u"Cle1", u"Cle2"});
+}
+
+const char* Variante(bool cles) { return cles ? "clés déclarées" : "ComparerLignes"; }
+
 class TGrilleBenchAff {
  public:
   int64_t changements = 0;
@@ -77,11 +90,15 @@ double Ms(Horloge::time_point debut) {
   return std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
 }
 
-void Imprimer(const char* quoi, const char* libelle, const char* ancre, std::vector<double> propre,
+// The case's text and label carry the size and the variant.
+void Imprimer(const char* quoi, const char* libelle, bool cles, const char* ancre, std::vector<double> propre,
               std::vector<double> a, const char* objectif) {
   const double p = nvbench::Mediane(std::move(propre)), m = nvbench::Mediane(std::move(a));
-  std::printf("%s : %.3f ms, %s %.3f ms, ratio %.2f (objectif %s)\n", quoi, p, ancre, m, p / m, objectif);
-  nvbench::ImprimerRatio(libelle, p, m, "ms");
+  std::printf("%s, %d articles, %s : %.3f ms, %s %.3f ms, ratio %.2f (objectif %s)\n", quoi, kArticles,
+              Variante(cles), p, ancre, m, p / m, objectif);
+  char etiquette[256];
+  std::snprintf(etiquette, sizeof etiquette, "%s, %d, %s", libelle, kArticles, Variante(cles));
+  nvbench::ImprimerRatio(etiquette, p, m, "ms");
 }
 
 void Sqlite(sqlite3* db, const char* sql) {
@@ -107,10 +124,7 @@ sqlite3* BaseSqlite(const std::vector<TCles>& d) {
   return db;
 }
 
-}  // namespace
-
-int main() {
-  nvbench::Placer();
+int64_t Mesurer(bool cles) {
   const std::vector<TCles> donnees = Donnees();
   const int tours = nvbench::Blocs(3);
   int64_t controle = 0;
@@ -119,7 +133,7 @@ int main() {
   std::vector<double> propre, ancre;
   for (int tour = 0; tour < tours; ++tour) {
     TTableBenchAff* t = Remplir(donnees);
-    t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+    Afficher(t, cles);
     auto debut = Horloge::now();
     t->ActualiserAffichage(false);
     // The sort is over once the rows can be read.
@@ -134,8 +148,8 @@ int main() {
     ancre.push_back(Ms(debut));
     controle += cles.front().Numero;
   }
-  Imprimer("tri d'une table d'affichage de 1 000 000 articles sur deux clés", "tables d'affichage : tri, 1 000 000",
-           "std::stable_sort", propre, ancre, "ratio <= 1,5");
+  Imprimer("tri d'une table d'affichage sur deux clés", "tables d'affichage : tri", cles, "std::stable_sort", propre,
+           ancre, "ratio <= 1,5");
 
   // 2. One article changes, the table sorts again. The ranks are dense (1, 2,
   // 3 ...): an article that moves by k rows shifts the ranks of the k rows
@@ -145,7 +159,7 @@ int main() {
   // (every rank written).
   {
     TTableBenchAff* t = Remplir(donnees);
-    t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+    Afficher(t, cles);
     t->ActualiserAffichage(false);
     std::mt19937 alea(7);
     std::uniform_int_distribution<uint32_t> numero(1, kArticles);
@@ -193,13 +207,13 @@ int main() {
     }
     controle += t->NumeroALaLigne(kArticles / 2);
     t->Free();
-    Imprimer("nouveau tri après le changement d'un article sur 1 000 000 (clé au hasard)",
-             "tables d'affichage : un changement", "objectif 1 ms", auHasard, std::vector<double>{1.0}, "<= 1 ms");
-    Imprimer("nouveau tri après le changement d'un article sur 1 000 000 (d'une ligne)",
-             "tables d'affichage : un changement d'une ligne", "objectif 1 ms", uneLigne, std::vector<double>{1.0},
-             "<= 1 ms");
-    Imprimer("nouveau tri après le changement d'un article sur 1 000 000 (de la première à la dernière ligne)",
-             "tables d'affichage : un changement d'un bout à l'autre", "objectif 1 ms", bout,
+    Imprimer("nouveau tri après le changement d'un article (clé au hasard)", "tables d'affichage : un changement",
+             cles, "objectif 1 ms", auHasard, std::vector<double>{1.0}, "<= 1 ms");
+    Imprimer("nouveau tri après le changement d'un article (d'une ligne)",
+             "tables d'affichage : un changement d'une ligne", cles, "objectif 1 ms", uneLigne,
+             std::vector<double>{1.0}, "<= 1 ms");
+    Imprimer("nouveau tri après le changement d'un article (de la première à la dernière ligne)",
+             "tables d'affichage : un changement d'un bout à l'autre", cles, "objectif 1 ms", bout,
              std::vector<double>{1.0}, "<= 1 ms");
   }
 
@@ -210,7 +224,7 @@ int main() {
     TTableBenchAff* t = Remplir(donnees);
     TGrilleBenchAff grille;
     auto debut = Horloge::now();
-    t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+    Afficher(t, cles);
     RefPtr<IInterfaceurListe> interfaceur = t->GetInterfaceur();
     LierInterfaceur(*interfaceur, {{&grille, &TGrilleBenchAff::SurModification},
                                    {&grille, &TGrilleBenchAff::SurDestruction},
@@ -238,9 +252,20 @@ int main() {
     ancre.push_back(Ms(debut));
     sqlite3_close(db);
   }
-  Imprimer("liaison, tri et un écran d'une table d'affichage de 1 000 000 articles",
-           "tables d'affichage : liaison, tri, écran", "SQLite (index, ORDER BY + LIMIT)", propre, ancre,
-           "ratio <= 1");
+  Imprimer("liaison, tri et un écran d'une table d'affichage", "tables d'affichage : liaison, tri, écran", cles,
+           "SQLite (index, ORDER BY + LIMIT)", propre, ancre, "ratio <= 1");
+  return controle;
+}
+
+}  // namespace
+
+int main() {
+  nvbench::Placer();
+  int64_t controle = 0;
+  for (const int32_t taille : Tailles()) {
+    kArticles = taille;
+    for (const bool cles : {false, true}) controle += Mesurer(cles);
+  }
   std::printf("(contrôle %lld)\n", static_cast<long long>(controle));
   return 0;
 }

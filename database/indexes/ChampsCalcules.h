@@ -19,12 +19,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "database/articles/CustomXi.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Interface.h"
+#include "serialisation/types/ComparateurChamps.h"
 
 class TInfoChamp;
 
@@ -62,6 +64,29 @@ class TChampTri : public TAvecInterfaces<TObjetInterfacable, IChampTri> {
 
   void MettreAJour() override;
 
+  // ---- Following the changes. An owner that tells of every change of the
+  // table's articles (and of its comparison) calls `SuivreChangements` once:
+  // from then on an update, once the ranks are dense, re-places only the
+  // articles it was told of, each found by binary search in the order last
+  // computed, and writes only the ranks of the rows between an article's two
+  // places. Without it every update compares all the articles.
+  void SuivreChangements();
+  // An article added, changed or deleted.
+  void NoterChangement(uint32_t numero);
+  void NoterChangements(std::span<const uint32_t> numeros);
+  // The comparison changed, or the articles did in a way no list of numbers
+  // tells (a rollback, an emptying): the next update compares them all.
+  void ToutRevoir();
+
+  // ---- Keys declared as fields. The order becomes the field comparer's
+  // (then the number) in place of the comparer given at creation, and a
+  // whole sort compares plain copies of the keys (integers as such, texts
+  // and other values by their field's own comparer), read once from the
+  // articles. An empty comparer goes back to the comparer given at creation.
+  // The comparison changes: the next update compares every article.
+  void DefinirCles(TComparateurChamps cles);
+  bool AvecCles() const { return FAvecCles; }
+
  protected:
   // The order the ranks follow.
   virtual int32_t Comparer(const void* a, const void* b);
@@ -82,6 +107,32 @@ class TChampTri : public TAvecInterfaces<TObjetInterfacable, IChampTri> {
   // Kept between updates: a table of a million rows would otherwise take
   // its 16 MB afresh at each update, page after page.
   std::vector<TEntreeTri> FEntrees;
+
+  // Every article compared, ranks written, the order and positions kept.
+  void ToutTrier();
+  // FEntrees put in the order of the declared keys.
+  void TrierParCles();
+  // The articles told of re-placed; false when the whole sort must run.
+  bool ReplacerChanges(std::vector<uint32_t>& changes);
+  void ReplacerUn(uint32_t numero);
+  void ReplacerPlusieurs(std::vector<uint32_t>& changes);
+  // Writes the rank of `numero` when its field holds another.
+  void EcrireRang(uint32_t numero, int32_t rang, void* tampon);
+  // Whether a sort field may follow changes (the tree order may not: one
+  // parent's change moves its descendants).
+  virtual bool Incremental() const { return true; }
+  int32_t& Position(uint32_t numero) { return FPositions[numero - FDecalagePositions]; }
+
+  TComparateurChamps FCles;
+  bool FAvecCles = false;
+  bool FSuivi = false;
+  bool FToutRevoir = true;
+  bool FEcriture = false;  // the rank being written is not a change
+  uint32_t FNumeroEcrit = 0;
+  std::vector<uint32_t> FChanges;
+  // The place of each article in FOrdre by number (-1 for none).
+  std::vector<int32_t> FPositions;
+  uint32_t FDecalagePositions = 0;
 };
 
 class TChampTriAvecParente : public TChampTri {
@@ -98,6 +149,7 @@ class TChampTriAvecParente : public TChampTri {
   // The tree order: ancestors first, siblings by the caller's comparer, then by number.
   int32_t Comparer(const void* a, const void* b) override;
   void Terminer() override;
+  bool Incremental() const override { return false; }
 
  private:
   uint32_t Parent(uint32_t numero) const;

@@ -84,6 +84,10 @@ uint64_t (*AbreviationDe(const IComparateurNonType* comparateur))(const void*) {
 }
 }  // namespace
 
+TAbreviationValeur AbreviationDuComparateur(const IComparateurNonType* comparateur) {
+  return AbreviationDe(comparateur);
+}
+
 TCleChamps::TCleChamps(TComparateurChamps comparateur) : FComparateur(std::move(comparateur)) {
   if (FComparateur.Comparateurs().empty()) return;
   const TypeComparateur& premier = FComparateur.Comparateurs().front();

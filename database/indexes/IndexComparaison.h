@@ -83,6 +83,12 @@ class TFiltreChampBool {
 TProcModeIndex_ ProcModeIndexSurChamp(TCustomXi& table, const String& nomChamp, bool unique,
                                       std::unique_ptr<TFiltreChampBool>& filtre);
 
+// The value of a basic integer comparer's field (Cardinal, Integer, Int64,
+// Word, SmallInt, Byte, ShortInt, Boolean, Char) as an unsigned number of
+// the same order; null for the other comparers.
+using TAbreviationValeur = uint64_t (*)(const void* valeur);
+TAbreviationValeur AbreviationDuComparateur(const IComparateurNonType* comparateur);
+
 // The key of an index built from a field comparer. When its first field is
 // an integer (Cardinal, Integer, Int64, Word, SmallInt, Byte, ShortInt,
 // Boolean, Char) compared by the basic comparer, its value is the

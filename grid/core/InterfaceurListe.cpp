@@ -5,8 +5,15 @@
 
 TInterfaceurListe::TInterfaceurListe(TCustomXi* AXi) : TAvecInterfaces(true), FXi(AXi) {}
 
+void TInterfaceurListe::SetSensTri(const TypeSensTri& ASens) {
+  if (ASens == FSensTri) return;
+  FSensTri = ASens;
+  ComparaisonChangee();
+}
+
 void TInterfaceurListe::DetacherTable() {
   FMethodes = {};
+  FSurComparaisonChangee = {};
   FXi = nullptr;
   FOrdreCourant = nullptr;
 }

@@ -59,6 +59,8 @@ using TProcModificationXi = TDelegate<void(std::span<const uint32_t> ANumeros, T
 using TProcDestructionTable = TDelegate<void(TCustomXi* ASender)>;
 // The names of the columns the grid displays, in display order.
 using TProcColonnesAffichees = TDelegate<void(std::span<const String> ANomsColonnes)>;
+// The owner of the rows changed their comparison (sort keys or directions).
+using TProcComparaisonChangee = TDelegate<void()>;
 
 // The article table behind an object.
 struct IGetCustomXi : IInterface {
@@ -188,6 +190,13 @@ struct IInterfaceurListe : IInterface {
   virtual std::vector<uint32_t> ClesDeLignes(std::span<const uint32_t> ALignes) = 0;
   virtual std::vector<uint32_t> ClesCompletesDeLigne(uint32_t ALigne) = 0;
   virtual std::vector<std::vector<uint32_t>> ClesCompletesDeLignes(std::span<const uint32_t> ALignes) = 0;
+
+  // ---- The comparison of the rows (display tables' speed)
+  // Whoever changes the sort keys or their directions says so: an update of
+  // the ranks then compares every article again, where otherwise it
+  // re-places only the articles that changed. `SetSensTri` says so itself
+  // when the directions change.
+  virtual void ComparaisonChangee() = 0;
 };
 
 // The seventeen operations a display table binds, in this order.
@@ -233,7 +242,7 @@ class TInterfaceurListe : public TAvecInterfaces<TObjetInterfacable, IGetCustomX
 
   // ---- IInterfaceurListe
   TypeSensTri GetSensTri() override { return FSensTri; }
-  void SetSensTri(const TypeSensTri& ASens) override { FSensTri = ASens; }
+  void SetSensTri(const TypeSensTri& ASens) override;
   bool GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos) override;
   bool DeployerArticle(uint32_t ANumero, bool ADeployer, bool& ASelectionImposee,
                        std::vector<uint32_t>& ALignesASelectionner) override;
@@ -269,6 +278,13 @@ class TInterfaceurListe : public TAvecInterfaces<TObjetInterfacable, IGetCustomX
   std::vector<uint32_t> ClesCompletesDeLigne(uint32_t ALigne) override;
   std::vector<std::vector<uint32_t>> ClesCompletesDeLignes(std::span<const uint32_t> ALignes) override;
 
+  // ---- The comparison of the rows (display tables' speed)
+  void ComparaisonChangee() override {
+    if (FSurComparaisonChangee) FSurComparaisonChangee();
+  }
+  // The display table's own handler.
+  void SetSurComparaisonChangee(TProcComparaisonChangee AProc) { FSurComparaisonChangee = AProc; }
+
  private:
   TMethodesInterfaceur FMethodes;
   TProcModificationXi FSurModification;
@@ -280,6 +296,7 @@ class TInterfaceurListe : public TAvecInterfaces<TObjetInterfacable, IGetCustomX
   RefPtr<ISelectionManager> FSelectionManager;
   TypeSensTri FSensTri;
   TProcColonnesAffichees FSurColonnesAffichees;
+  TProcComparaisonChangee FSurComparaisonChangee;
 };
 
 // ---- The grid's side of binding

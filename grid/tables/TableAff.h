@@ -46,6 +46,7 @@ class TXiTableAffListeSelec_ : public TXiTableAffListe_ {
   void SetTableAff(TTableAff_* ATableAff) {
     FTableAff = ATableAff;
     FAvecTableAff = ATableAff != nullptr;
+    ComparaisonChangee();  // the comparer is the typed table's
   }
   bool CalculerVisibiliteStd(uint32_t ANumero) { return TXiTableAffListe_::CalculerVisibilite(ANumero); }
   bool EstDeployableStd(uint32_t ANumero, const void* AArticle) {
@@ -257,6 +258,7 @@ class TTableAff : public TTableAff_ {
       CompleterColonne(c);
       FColonnesTri.push_back(c);
     }
+    FXiAff->ComparaisonChangee();
     if (AAvecMAJTri) MajTri();
   }
   void SetColonnesTri(std::initializer_list<int32_t> AColonnes, bool AAvecMAJTri) {

@@ -111,6 +111,7 @@ TXiTableAffListe_::TXiTableAffListe_(const TypeDescriptionArticle& ADescription)
   m.ClesCompletesDeLignes = {this, &TXiTableAffListe_::ClesCompletesDeLignes};
   interfaceur->LierMethodes(m);
   interfaceur->SetSurColonnesAffichees({this, &TXiTableAffListe_::SurColonnesAffichees});
+  interfaceur->SetSurComparaisonChangee({this, &TXiTableAffListe_::ComparaisonChangee});
   FInterfaceur = interfaceur;
   FHookModification = NewObject<THookXiModification>(this, FInterfaceur);
   AjouterHook(FHookModification);
@@ -127,8 +128,10 @@ void TXiTableAffListe_::AvantDestruction() {
     FHookModification->Free();
     FHookModification = nullptr;
   }
+  RetirerSuiviTri();
   if (FInterfaceur) {
     FInterfaceur->SetSurColonnesAffichees({});
+    static_cast<TInterfaceurListe*>(FInterfaceur.get())->SetSurComparaisonChangee({});
     // Whoever still holds the interfaceur must not reach a freed table.
     static_cast<TInterfaceurListe*>(FInterfaceur.get())->DetacherTable();
   }
@@ -301,7 +304,29 @@ bool TXiTableAffListe_::GetArborescent() { return FInterfaceur && FInterfaceur->
 
 void TXiTableAffListe_::MettreAJourTri(bool AArborescent) {
   IChampTri* tri = AArborescent && FCalculTriParente ? FCalculTriParente.get() : FCalculTri.get();
-  if (tri) tri->MettreAJour();
+  if (!tri) return;
+  // The other field wrote the ranks last: nothing of its order is known here.
+  if (tri != FDernierTri && FTriPlat) FTriPlat->ToutRevoir();
+  FDernierTri = tri;
+  tri->MettreAJour();
+}
+
+void TXiTableAffListe_::ComparaisonChangee() {
+  if (FTriPlat) FTriPlat->ToutRevoir();
+}
+
+void TXiTableAffListe_::DefinirClesTri(std::span<const String> AChamps) {
+  if (!FTriPlat) return;
+  FTriPlat->DefinirCles(AChamps.empty() ? TComparateurChamps()
+                                        : TComparateurChamps::CreerDepuisChamps(AChamps, GetInfosChamps()));
+}
+
+void TXiTableAffListe_::RetirerSuiviTri() {
+  if (!FHookSuiviTri) return;
+  RetirerHook(FHookSuiviTri);
+  FHookSuiviTri->Free();
+  FHookSuiviTri = nullptr;
+  FTriPlat = nullptr;
 }
 
 void TXiTableAffListe_::ActualiserAffichage(bool AArborescent) {
@@ -330,7 +355,16 @@ void TXiTableAffListe_::DefinirChampsAffichage(const String& AChampParente, cons
   // The ranks are written as Int32: another rank type gets no calculation.
   const bool rangEntier = FChampTri && FChampTri->GetTypeInfo() == TypeInfo<int32_t>();
   TComparaisonContenus comparer = [this](const void* a, const void* b) { return ComparerPourTri(a, b); };
-  FCalculTri = rangEntier ? TChampTri::Creer(this, FChampTri, comparer) : nullptr;
+  RetirerSuiviTri();
+  FDernierTri = nullptr;
+  FCalculTri = nullptr;
+  if (rangEntier) {
+    FTriPlat = NewObject<TChampTri>(this, FChampTri, comparer);
+    FCalculTri = RefPtr<IChampTri>(FTriPlat);
+    FTriPlat->SuivreChangements();
+    FHookSuiviTri = NewObject<THookXiSuiviTri>(this, FTriPlat);
+    AjouterHook(FHookSuiviTri);
+  }
   FCalculTriParente = rangEntier && FChampParent && !AChampParente.empty()
                           ? TChampTriAvecParente::Creer(this, FChampTri, FChampParent, comparer)
                           : nullptr;

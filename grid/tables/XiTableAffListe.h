@@ -71,6 +71,28 @@ class THookXiModification : public THookXi {
   std::vector<uint32_t> FNumeros;
 };
 
+// Tells the display table's flat sort field of every change of the
+// articles, so that an update re-places only those (see TChampTri); a
+// rollback or an emptying makes it compare all again.
+class THookXiSuiviTri : public THookXi {
+  NV_CLASSE(THookXiSuiviTri, THookXi);
+
+ public:
+  THookXiSuiviTri(TCustomXi* ATable, TChampTri* ATri) : THookXi(ATable), FTri(ATri) {}
+
+  void ApresAjout(uint32_t numero) override { FTri->NoterChangement(numero); }
+  void ApresModification(uint32_t numero) override { FTri->NoterChangement(numero); }
+  void ApresSuppression(std::span<const uint32_t> numeros) override { FTri->NoterChangements(numeros); }
+  void SurVidage() override { FTri->ToutRevoir(); }
+  void ApresRestauration(uint32_t, const void*) override { FTri->ToutRevoir(); }
+  std::unique_ptr<TSauvegardeHookXi> InitTrans() override { return nullptr; }
+  void Rollback(TSauvegardeHookXi*) override { FTri->ToutRevoir(); }
+  void Commit(TSauvegardeHookXi*) override {}
+
+ private:
+  TChampTri* FTri;  // owned by the table
+};
+
 class TXiTableAffListe_ : public TCustomXi {
   NV_CLASSE(TXiTableAffListe_, TCustomXi);
 
@@ -123,6 +145,21 @@ class TXiTableAffListe_ : public TCustomXi {
   int32_t LigneDuNumero(uint32_t ANumero) const;
   // Direction of sort key 1 or 2.
   int32_t GetSensTri(int32_t ACle) const;
+  // The owner changed the comparison (`ComparerPourTri`'s keys or
+  // directions): the next update compares every article. Without it an
+  // update re-places only the articles that changed. The interfaceur's
+  // `ComparaisonChangee` and `SetSensTri` come here.
+  void ComparaisonChangee();
+  // The flat order by these fields ("!" before a name: descending; see
+  // TComparateurChamps), then by number, in place of `ComparerPourTri`: a
+  // whole sort then compares plain copies of the keys. No name: back to
+  // `ComparerPourTri`. The tree order keeps `ComparerPourTri`. Declared
+  // after DefinirChampsAffichage (which makes a new sort field). Raises
+  // EExceptionErreurCreationIndex for an unknown field.
+  void DefinirClesTri(std::span<const String> AChamps);
+  void DefinirClesTri(std::initializer_list<String> AChamps) {
+    DefinirClesTri(std::span<const String>(AChamps.begin(), AChamps.size()));
+  }
   IChampTri* GetComparateurTri();
   IMajChampBool* GetFiltreVisibilite();
   bool DeployerArticles(std::span<const uint32_t> ANumeros, bool ADeployer, bool& ASelectionImposee,
@@ -159,6 +196,11 @@ class TXiTableAffListe_ : public TCustomXi {
   RefPtr<IMajChampBool> FCalculVisibilite;
   RefPtr<IChampTri> FCalculTri;
   RefPtr<IChampTri> FCalculTriParente;
+  // The flat sort field of FCalculTri, following changes through its hook.
+  TChampTri* FTriPlat = nullptr;
+  THookXiSuiviTri* FHookSuiviTri = nullptr;
+  // The sort field last updated (the two write the same ranks).
+  IChampTri* FDernierTri = nullptr;
   const TInfoChamp* FChampParent = nullptr;
   const TInfoChamp* FChampDeployable = nullptr;
   const TInfoChamp* FChampDeploiement = nullptr;
@@ -170,6 +212,7 @@ class TXiTableAffListe_ : public TCustomXi {
   bool FAvecTableAff = false;
 
  private:
+  void RetirerSuiviTri();
   void NotifierGrille() {
     if (FHookModification) FHookModification->Notifier();
   }

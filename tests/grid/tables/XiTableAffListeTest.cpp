@@ -420,6 +420,7 @@ void RangsAuHasard(uint32_t graine, bool arborescent, int taille, int etapes) {
       t->SupprimerNumeros(lot);
     } else if (choix < 65) {
       t->sens = -t->sens;  // descending keys, then ascending again
+      t->ComparaisonChangee();
     } else if (choix < 75) {
       t->InitTrans();
       ++niveaux;
