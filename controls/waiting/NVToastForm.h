@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "controls/forms/NVSkinForm.h"
+#include "drawing/glyphs/NVArdelFontCodes.h"
 #include "foundation/objects/ObjetInterfacable.h"
 
 class TNVArdelFontImage;
