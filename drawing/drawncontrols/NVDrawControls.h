@@ -49,6 +49,8 @@ class TDrawControl : public TAvecInterfaces<TObjetInterfacable, IActionCmd>, pub
   virtual void* GetData() { return FData; }
   virtual int GetTag2() { return FTag2; }
   virtual int GetActualWidth() { return FWidth != 0 ? FWidth : GetWidth(); }
+  // The width set in pixels, 0 when the control measures its own.
+  int ExplicitWidth() const { return FWidth; }
   virtual int GetActualHeight() { return FHeight; }
   virtual forms::TRect GetBoundsRect();
   virtual bool GetWithMargin() { return FWithMargin; }

@@ -18,6 +18,11 @@ THtmlDocument::THtmlDocument() {
 }
 
 THtmlDocument::~THtmlDocument() {
+  if (OnDestruction) {
+    const auto prevenir = std::move(OnDestruction);
+    OnDestruction = nullptr;
+    prevenir(this);
+  }
   // The children go before the flat list that points at them.
   FChildNodes.clear();
   FlatChildNodes.clear();

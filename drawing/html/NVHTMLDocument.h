@@ -61,6 +61,9 @@ class THtmlDocument : public THtmlBlock {
   // The owner paints the background itself: preparing the document unsets
   // its background colour, and each painting pass calls it on the rectangle.
   TOnBackgroundReady OnBackgroundReady;
+  // Called once as the document is destroyed: whoever keeps its address (a list painter's
+  // cached documents) forgets it.
+  std::function<void(THtmlDocument* ASender)> OnDestruction;
   int LineSpacingPx = 6;
   int FLineSize = 0;
   int FIncreaseLineInputTop = 0, FIncreaseLineInputBottom = 0;

@@ -53,6 +53,11 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   // After: the visible buttons move next to what was drawn (the left of its text and of its picture),
   // never left of the title rectangle.
   void PlacerBoutonsTitre(const forms::TRect& ATitre, int AGaucheTexte, int AGaucheImage);
+  // The column's own title in its title cell: the buttons laid out, then the long or short title with
+  // the column's picture or glyph, the buttons moved next to what was drawn. A title cell that a
+  // column group covers is left to the group.
+  void DessinerCelluleTitre(int32_t ACol, int32_t ARow, forms::TRect& ARect, TListOstraDrawState AState) override;
+  void DessinerTitrePropre(const forms::TRect& ARect);
   // ---- End of title buttons.
 
  protected:

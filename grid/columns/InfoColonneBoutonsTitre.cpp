@@ -6,7 +6,10 @@
 #include "grid/columns/InfoColonne.h"
 #include "grid/core/ControlesCellules.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/painting/PeintreCellules.h"
+#include "grid/painting/PeintreTitres.h"
 #include "platform/core/ResString.h"
+#include "platform/forms/graphics/Picture.h"
 
 using forms::TRect;
 
@@ -114,4 +117,39 @@ void TAbstractInfoColonne::PlacerBoutonsTitre(const TRect& ATitre, int AGaucheTe
     gauche = std::max(ATitre.Left, gauche);
     BtnTitleAction->SetBoundsRect(TRect{gauche, r.Top, gauche + r.Width(), r.Bottom});
   }
+}
+
+void TAbstractInfoColonne::DessinerCelluleTitre(int32_t /*ACol*/, int32_t ARow, TRect& ARect,
+                                                TListOstraDrawState /*AState*/) {
+  TNorvaneListe* grille = OstraStringList;
+  if (!grille) return;
+  if (grille->AvecGroupes()) {
+    TGroupeColonne groupe;
+    if (grille->GroupeParNomColonne(Nom, groupe, ARow)) return;
+  }
+  DessinerTitrePropre(ARect);
+}
+
+void TAbstractInfoColonne::DessinerTitrePropre(const TRect& ARect) {
+  TNorvaneListe* grille = OstraStringList;
+  TPeintreCellules* peintre = grille ? PeintreCellulesDe(*grille) : nullptr;
+  if (!peintre) return;
+  TPeintreTitres titres(*peintre);
+  // The whole cell's background first: the buttons stand on it.
+  titres.DrawTitleExt(ARect, StringView(), TPeintreTitres::kSansCadre, forms::taCenter, forms::taVerticalCenter);
+  TRect r = ARect;
+  const TPicTextPosition position = PreparerBoutonsTitre(r, TitrePicTxtPosition());
+  int gaucheTexte = 0, gaucheImage = 0;
+  if (Image() && Image()->Graphic()) {
+    const TypeZonesImageTexte z = titres.DrawPicTitle(r, Image()->Graphic(), position, TitreLong, TitreCourt);
+    gaucheTexte = z.ZoneTexte.Left;
+    gaucheImage = z.ZoneImage.Left;
+  } else if (ArdelFont().FCodeChar != 0) {
+    const TypeZonesImageTexte z = titres.DrawArdelFontTitle(r, ArdelFont(), position, TitreLong, TitreCourt);
+    gaucheTexte = z.ZoneTexte.Left;
+    gaucheImage = z.ZoneImage.Left;
+  } else {
+    gaucheTexte = gaucheImage = titres.DrawTitle(r, TitreLong, TitreCourt).Left;
+  }
+  PlacerBoutonsTitre(ARect, gaucheTexte, gaucheImage);
 }

@@ -100,6 +100,10 @@ TDrawControl* TGestionnaireDrawControlsListe::CreerComboBox(const String& AName,
   if (!combo) return nullptr;
   combo->SetOnChangeCellule(AOnChange);
   combo->SetListBox(Grille()->ListeDeroulanteCombos());
+  if (AKind == dckFixedBottomCells || AKind == dckFixedRightCells) {
+    combo->SetGenreHote(AKind);
+    combo->OnDropDown = TDrawCombobox::TDropDownEvent(Grille(), &TNorvaneListe::RectListeDeroulante);
+  }
   return combo;
 }
 

@@ -41,10 +41,14 @@ class TCellComboBox : public TAvecInterfaces<TDrawCombobox, IRejetterLookTitre> 
   using TAvecInterfaces<TDrawCombobox, IRejetterLookTitre>::TAvecInterfaces;
   // A change of choice notifies the sender only.
   void SetOnChangeCellule(TNotifyEvent AEvent);
+  // Where the combo is hosted (the panel's kinds open their list moved by their surface's origin).
+  TypeDrawCtrlKind GenreHote() const { return FGenreHote; }
+  void SetGenreHote(TypeDrawCtrlKind AGenre) { FGenreHote = AGenre; }
 
  private:
   void ChoixChange(TObject* ASender, int AIndex);
   TNotifyEvent FOnChangeCellule;
+  TypeDrawCtrlKind FGenreHote = dckInnerCells;
 };
 
 class TCellZoneClick : public TTransparentZoneClick {

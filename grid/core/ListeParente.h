@@ -164,6 +164,8 @@ class IListeParente {
   // A cumul button was clicked (OnBoutonCumulClick); whether the panel has a handler for it.
   virtual bool AvecClicBoutonCumul() const { return false; }
   virtual void BoutonCumulClic(uint32_t /*numero*/, TypeBoutonCumul /*bouton*/, const forms::TRect& /*rect*/) {}
+  // OnBoutonCumulHint: the hint of a cumul button; whether the panel has a handler.
+  virtual bool HintBoutonCumul(uint32_t /*numero*/, TypeBoutonCumul /*bouton*/, String& /*texte*/) { return false; }
   // ==== End of grouping rows, copy and measuring
 
   // ==== Paint spy, debug report and cell inspector

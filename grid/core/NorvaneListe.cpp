@@ -402,7 +402,9 @@ int TNorvaneListe::NombreLignesTitre() const {
 }
 
 int TNorvaneListe::EchelleZoom(int v) const { return ArrondiListe(v * FRatioHauteur); }
-int TNorvaneListe::Echelle(int v) const { return ArrondiListe(ScaleToScreenPPI(v) * FRatioHauteur); }
+// At the grid's own density: a list on a form of another screen than the main form's keeps its
+// margins, pictures and drawn controls in proportion to its rows.
+int TNorvaneListe::Echelle(int v) const { return ArrondiListe(ScaleByPPI(v, CurrentPPI()) * FRatioHauteur); }
 
 int TNorvaneListe::GetColWidths(int col) const {
   if (!FColWidths.empty() && col >= 0 && col < FColCount && col < FColWidths[0]) return FColWidths[col + 1];
@@ -677,6 +679,7 @@ void TNorvaneListe::RetourNiveauZoom1() {
 
 void TNorvaneListe::ChangeScale(int m, int d, bool isDpiChange) {
   TCustomControl::ChangeScale(m, d, isDpiChange);
+  MettreAEchelleDrawControls(m, d);
   // One batch: the columns and the panel hear of the new sizes once; closed even when scaling fails.
   BeginUpdate();
   try {

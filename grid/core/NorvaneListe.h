@@ -558,10 +558,18 @@ class TNorvaneListe : public forms::TCustomControl {
   using TSurfacesDrawControl = TDelegate<bool(TypeDrawCtrlKind genre, forms::TCanvas*& canvas,
                                               forms::TCanvas*& canvasEcran, forms::TWinControl*& proprietaire)>;
   TSurfacesDrawControl OnSurfacesDrawControl;
+  // The origin, in the panel, of the surface of a kind the panel hosts (answered by the panel).
+  using TOrigineSurfaceDrawControl = TDelegate<forms::TPoint(TypeDrawCtrlKind genre)>;
+  TOrigineSurfaceDrawControl OnOrigineSurfaceDrawControl;
+  // A combo cell of the panel's fixed bottom rows or right columns: its list opens under its cell,
+  // the position moved by the origin of its surface.
+  void RectListeDeroulante(TObject* ACombo, forms::TPoint& APosition);
   // Owner, surfaces and overlay flag of a kind; false (nothing to make) for an unknown kind.
   bool ResoudreGenreDrawControl(TypeDrawCtrlKind genre, forms::TCanvas*& canvas, forms::TCanvas*& canvasEcran,
                                 forms::TWinControl*& proprietaire, bool& surcouche);
   void ViderDrawControls();
+  // The grid's density changed by m / d: the sizes the controls were given follow it.
+  void MettreAEchelleDrawControls(int m, int d);
   void SupprimerDrawControl(TDrawControl* controle);
   // Every control of that class or a derived one, from the last.
   void SupprimerDrawControlsDeClasse(const TClasse* classe);
@@ -627,12 +635,25 @@ class TNorvaneListe : public forms::TCustomControl {
   TypeCouleursFlecheCumul& CouleursFlecheCumul() { return FCouleursFlecheCumul; }
   // A grouping row restarts the alternation: the painting loop flips it before each row.
   void SetAlternanceLigne(uint8_t AValeur) { FAlternanceLigne = AValeur; }
+  // The hover pass over a grouping row's triangle or cumul buttons (client coordinates): whether it
+  // took the pass (a zone lit, or the lit zone just left).
+  bool SurvolerCumul(const TListCoord& ACellule, int X);
+  // The lit triangle or cumul button, empty when none.
+  const forms::TRect& RectSurvolCumul() const { return FRectSurvol; }
+  // The hint of the cumul button under P (OnBoutonCumulHint): whether one answered.
+  bool HintBoutonCumul(const forms::TPoint& P, String& AHint);
+  // The hint of a grouping row above the deepest level: its text, the room the text has in the
+  // cell rectangle, and the bold face of grouping texts; false for any other row.
+  bool HintLigneCumul(const TListCoord& ACellule, const forms::TRect& ARect, String& AHint, int& APlace);
 
   // ---- Copy: the rows as delimited lines (title lines, data rows, in this order).
   std::vector<String> ExporterCSV(char16_t ADelimiteur, int32_t ANiveau, bool ASelectionSeule,
                                   bool AVersPressePapiers);
   // One line of cells joined by the delimiter, quoted where needed.
   static String JoindreCellulesCSV(const std::vector<String>& ACellules, char16_t ADelimiteur);
+  // The lines of the whole list as a copy to the clipboard makes them (formula-like cells kept
+  // texts), without copying them: a copy of several lists joins them.
+  std::vector<String> LignesCSVPressePapiers(char16_t ADelimiteur);
   String TexteCelluleDessinee(int ACol, int ARow);
   String TexteHtmlRendu(const TypeInfosCell& AInfos);
   void CopierTexteDansPressePapiers(const String& ATexte, const String& AMessage);
@@ -828,7 +849,7 @@ class TNorvaneListe : public forms::TCustomControl {
   void AppliquerMisesAJour();
   void ColonnesAffichageSuivent();
   // The callbacks of the drawn controls.
-  double EchelleDrawControl(TObject* /*sender*/) { return FRatioHauteur; }
+  double EchelleDrawControl(TObject* sender);
   bool PeutDessinerDrawControl(TObject* sender);
   bool DrawControlAffiche(TObject* sender);
   void InvaliderDrawControl(TObject* sender);
@@ -877,5 +898,7 @@ class TNorvaneListe : public forms::TCustomControl {
   bool FRequeteCelluleEnCours = false;
   // The recording of the walk running (nil outside one).
   ICanevasEnregistrement* FEnregistrementCourant = nullptr;
+  forms::TRect FRectSurvol{};
+  bool FLignesCSVSeules = false;
   // ==== End of grouping rows, copy and measuring
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "grid/core/ListeParente.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/WinApi.h"
@@ -47,7 +48,11 @@ bool TNorvaneListe::ToucheGauche(TListCoord& n) {
   bool imposee = false;
   std::vector<uint32_t> lignes;
   if (FInterfaceur->GetInfosCumul(numero, infos) && infos.EstDeployable() && infos.FEstDeploye) {
-    if (FInterfaceur->DeployerArticle(numero, false, imposee, lignes) && imposee)
+    infos.NumeroArticle = numero;
+    // Through the panel the rows, its buttons and the selection follow the collapse.
+    if (FParente && FParente->InterfaceurListe())
+      DeployerCumul(infos, false);
+    else if (FInterfaceur->DeployerArticle(numero, false, imposee, lignes) && imposee)
       SelectionnerLignes(std::vector<int32_t>(lignes.begin(), lignes.end()));
     return true;
   }
@@ -64,7 +69,10 @@ bool TNorvaneListe::ToucheDroite(TListCoord& n) {
   bool imposee = false;
   std::vector<uint32_t> lignes;
   if (FInterfaceur->GetInfosCumul(numero, infos) && infos.EstDeployable() && !infos.FEstDeploye) {
-    if (FInterfaceur->DeployerArticle(numero, true, imposee, lignes) && imposee)
+    infos.NumeroArticle = numero;
+    if (FParente && FParente->InterfaceurListe())
+      DeployerCumul(infos, true);
+    else if (FInterfaceur->DeployerArticle(numero, true, imposee, lignes) && imposee)
       SelectionnerLignes(std::vector<int32_t>(lignes.begin(), lignes.end()));
     return true;
   }

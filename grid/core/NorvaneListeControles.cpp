@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/lists/NVListBox.h"
+#include "drawing/painting/NVDpiScaling.h"
 #include "grid/core/ControlesCellules.h"
 #include "grid/core/NorvaneListe.h"
 
@@ -89,4 +90,33 @@ void TNorvaneListe::RadioDrawControlChange(TObject* sender) {
     }
   }
   Invalidate();
+}
+
+double TNorvaneListe::EchelleDrawControl(TObject* /*sender*/) {
+  // The controls scale their design sizes by the main form's font (ScaleByFontHeight): the grid
+  // replaces that factor by its own density, so that they keep to its cells, then applies its zoom.
+  constexpr int kReference = 14000;
+  const double police = static_cast<double>(ScaleByFontHeight(kReference)) / kReference;
+  const double densite = static_cast<double>(CurrentPPI()) / 96.0;
+  return police > 0 ? FRatioHauteur * densite / police : FRatioHauteur;
+}
+
+void TNorvaneListe::MettreAEchelleDrawControls(int m, int d) {
+  if (m == d || d == 0) return;
+  auto echelle = [&](int v) { return static_cast<int>((static_cast<int64_t>(v) * m + d / 2) / d); };
+  for (TDrawControl* controle : FDrawControls) {
+    // Only sizes given in pixels: the others are measured again at each use.
+    if (const int l = controle->ExplicitWidth(); l != 0) controle->SetWidth(echelle(l));
+    if (const int h = controle->GetActualHeight(); h != 0) controle->SetHeight(echelle(h));
+  }
+}
+
+void TNorvaneListe::RectListeDeroulante(TObject* ACombo, TPoint& APosition) {
+  const auto* combo = dynamic_cast<const TCellComboBox*>(ACombo);
+  if (!combo || !OnOrigineSurfaceDrawControl) return;
+  const TypeDrawCtrlKind genre = combo->GenreHote();
+  if (genre != dckFixedBottomCells && genre != dckFixedRightCells) return;
+  const TPoint origine = OnOrigineSurfaceDrawControl(genre);
+  APosition.X += origine.X;
+  APosition.Y += origine.Y;
 }

@@ -11,6 +11,7 @@
 #include "grid/core/PeintreCellulesGrille.h"
 #include "platform/core/ResString.h"
 #include "platform/forms/controls/Clipboard.h"
+#include "platform/forms/core/Screen.h"
 
 using forms::TRect;
 
@@ -121,6 +122,12 @@ std::vector<String> TNorvaneListe::ExporterCSV(char16_t ADelimiteur, int32_t ANi
   if (NombreColonnesAffichage() != FColCount) return lignes;
   bool selection = false;
   {
+  // The hourglass while the rows are walked, the cursor before it back whatever happens.
+  struct SablierCopie {
+    forms::TCursor avant = forms::Screen()->Cursor();
+    SablierCopie() { forms::Screen()->SetCursor(forms::crHourGlass); }
+    ~SablierCopie() { forms::Screen()->SetCursor(avant); }
+  } sablier;
   TEnregistrementGrille enregistrement(*this, TModeEnregistrement::meCSV);
   if (!enregistrement.canevas) return lignes;
   FEnregistrementCourant = enregistrement.canevas.get();
@@ -299,7 +306,7 @@ std::vector<String> TNorvaneListe::ExporterCSV(char16_t ADelimiteur, int32_t ANi
   }
   }
   // The recording canvas is gone and the owner's cursor is back.
-  if (!AVersPressePapiers) return lignes;
+  if (!AVersPressePapiers || FLignesCSVSeules) return lignes;
   String texte;
   for (const String& l : lignes) {
     texte += l;
@@ -312,4 +319,13 @@ std::vector<String> TNorvaneListe::ExporterCSV(char16_t ADelimiteur, int32_t ANi
     message = LoadResString(SListeCopiee);
   CopierTexteDansPressePapiers(texte, message);
   return {};
+}
+
+std::vector<String> TNorvaneListe::LignesCSVPressePapiers(char16_t ADelimiteur) {
+  struct Fin {
+    bool& drapeau;
+    ~Fin() { drapeau = false; }
+  } fin{FLignesCSVSeules};
+  FLignesCSVSeules = true;
+  return ExporterCSV(ADelimiteur, -1, false, true);
 }

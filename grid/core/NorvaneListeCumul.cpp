@@ -368,3 +368,86 @@ void TNorvaneListe::SourisRelacheeCumul(forms::TMouseButton AButton, forms::TShi
   r.Bottom = r.Top + h0;
   FParente->BoutonCumulClic(cumul.NumeroArticle, bouton, r);
 }
+
+// ---- Hover and hints on grouping rows
+
+namespace {
+
+// The program's click cursor ("CurseurClic", loaded at start-up).
+constexpr forms::TCursor kCurseurClicCumul = 25;
+
+}  // namespace
+
+bool TNorvaneListe::SurvolerCumul(const TListCoord& ACellule, int X) {
+  TypeInfoCumul cumul;
+  TypeInfosCell infos;
+  if (ACellule.X >= 0 && ACellule.Y >= FFixedRows && LireInfosCumul(ACellule.X, ACellule.Y, cumul, infos) &&
+      cumul.FLevel < cumul.FLevelMax) {
+    const TRect cellule = CellRect(ACellule.X, ACellule.Y, false);
+    TRect zone{};
+    bool fleche = false;
+    TypeBoutonCumul bouton = bcPlus;
+    if (EstSurFlecheCumul(cumul, X)) {
+      // Only a triangle a click would act on lights up.
+      if (cumul.EstDeployable() &&
+          (EstParent(cumul.NumeroArticle) || cumul.GestionFlecheSansFils == gfssACalculer)) {
+        zone = TRect{IndentationCumul(cumul, true), cellule.Top, GetDecalageCumul(cumul), cellule.Bottom};
+        fleche = true;
+      }
+    } else if (BoutonCumulEn(cumul, X, bouton) >= 0) {
+      zone = TRect{GaucheBoutonCumul(cumul, bouton), cellule.Top, DroiteBoutonCumul(cumul, bouton), cellule.Bottom};
+    }
+    if (!zone.IsEmpty()) {
+      if (zone != FRectSurvol) {
+        RestaurerFenetre();
+        FRectSurvol = zone;
+        if (fleche)
+          DessinerFlecheCumul(Canvas(), cumul.NumeroArticle, cellule, cumul, {}, true);
+        else
+          DessinerBoutonCumul(Canvas(), zone, cumul, {}, bouton, true);
+        SetCursor(kCurseurClicCumul);
+        FEtatSurvol |= kSurvolBoutonCumul;
+      }
+      return true;
+    }
+  }
+  if (!(FEtatSurvol & kSurvolBoutonCumul)) return false;
+  // The pointer has just left a lit zone.
+  ReinitialiserSurvol();
+  FRectSurvol = TRect{};
+  SetCursor(forms::crDefault);
+  RestaurerFenetre();
+  return true;
+}
+
+bool TNorvaneListe::HintBoutonCumul(const forms::TPoint& P, String& AHint) {
+  if (!FParente) return false;
+  const TListCoord cellule = MouseCoord(P.X, P.Y);
+  if (cellule.X < 0 || cellule.Y < FFixedRows) return false;
+  TypeInfoCumul cumul;
+  TypeInfosCell infos;
+  if (!LireInfosCumul(cellule.X, cellule.Y, cumul, infos) || cumul.FLevel == cumul.FLevelMax) return false;
+  TypeBoutonCumul bouton = bcPlus;
+  if (BoutonCumulEn(cumul, P.X, bouton) < 0) return false;
+  String texte;
+  if (!FParente->HintBoutonCumul(cumul.NumeroArticle, bouton, texte)) return false;
+  AHint = texte;
+  return true;
+}
+
+bool TNorvaneListe::HintLigneCumul(const TListCoord& ACellule, const TRect& ARect, String& AHint, int& APlace) {
+  TypeInfoCumul cumul;
+  TypeInfosCell infos;
+  if (!LireInfosCumul(ACellule.X, ACellule.Y, cumul, infos) || cumul.FLevel == cumul.FLevelMax) return false;
+  AHint = infos.Initialized() ? infos.ToHint() : cumul.Texte;
+  const int decalage = GetDecalageCumul(cumul);
+  if (cumul.DessinCumul == dcLigne || cumul.DessinCumul == dcTitre) {
+    // The band's text runs across the whole row.
+    TListDrawInfo info;
+    CalcDrawInfo(info);
+    APlace = info.GridExtentX - decalage - Echelle(4);
+  } else if (decalage >= ARect.Left && decalage <= ARect.Right) {
+    APlace = ARect.Right - decalage - Echelle(4);
+  }
+  return true;
+}

@@ -501,6 +501,8 @@ void TNorvaneListe::AfficherHint(TMessage& message) {
   auto* hint = reinterpret_cast<THintInfo*>(message.LParam);
   if (!hint || Dragging()) return;
   hint->HintStr = TexteZoneHint(hint->CursorPos);
+  // A cumul button's hint ends the query, its reshow delay left as the form library gave it.
+  if (hint->HintStr.empty() && HintBoutonCumul(hint->CursorPos, hint->HintStr)) return;
   if (hint->HintStr.empty() && !EtatRedimensionnement(FGridState) && !EtatDeplacement(FGridState) && FParente)
     FParente->RemplirHintCellule(*hint);
   if (EspionPeintures()) hint->HintStr = AjouterPeintresHint(hint->HintStr, hint->CursorPos.X, hint->CursorPos.Y);

@@ -90,6 +90,8 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
     }
   }
   const TListCoord cellule = CalcCoordFromPoint(x, y, info);
+  // The triangle and the cumul buttons of grouping rows light up on their own.
+  if (SurvolerCumul(cellule, x)) return;
   // Within the same cell nothing is redrawn.
   if (cellule == FCelluleSurvol && !shift.Contains(ssCtrl) && FEtatSurvol != 0) return;
   FCelluleSurvol = cellule;

@@ -7,6 +7,8 @@
 // nothing) and answers the rectangle its text or picture occupies.
 #pragma once
 
+#include <memory>
+
 #include <map>
 #include <vector>
 
@@ -220,6 +222,10 @@ class TPeintreCellules : public IPeintreCellules {
   static bool NoeudDuDocument(THtmlDocument& ADoc, THtmlContent* ANoeud);
   std::vector<THtmlDocument*> FDocumentsHtmlDessines;
   std::map<THtmlDocument*, TEtatDocumentHtml> FEtatsHtml;
+  // Expires with the painter: a document destroyed later tells no one.
+  std::shared_ptr<TPeintreCellules*> FJetonHtml = std::make_shared<TPeintreCellules*>(this);
+  // A cached document tells the painter when it is destroyed (the handler before it is still told).
+  void SurveillerDocumentHtml(THtmlDocument& ADoc);
 
  public:
   // ---- End of picture, glyph, shape, check and HTML cells.

@@ -40,6 +40,14 @@ void TPeintreCellules::OublierDocumentHtml(THtmlDocument* ADoc) {
   FEtatsHtml.erase(ADoc);
 }
 
+void TPeintreCellules::SurveillerDocumentHtml(THtmlDocument& ADoc) {
+  std::weak_ptr<TPeintreCellules*> jeton = FJetonHtml;
+  ADoc.OnDestruction = [jeton, precedent = std::move(ADoc.OnDestruction)](THtmlDocument* ADocument) {
+    if (const auto peintre = jeton.lock()) (*peintre)->OublierDocumentHtml(ADocument);
+    if (precedent) precedent(ADocument);
+  };
+}
+
 void TPeintreCellules::PreparerDocumentHtml(THtmlDocument& ADoc) {
   FGrille.AppliquerPolice();
   const forms::TFont& police = Canevas().Font();
@@ -93,6 +101,7 @@ TRect TPeintreCellules::DrawHtmlCell(const TRect& ARect, THtmlDocument& ADoc, TL
   TCanvas& c = Canevas();
   TListOstraDrawState s = AState;
   const bool sel = s.Contains(gdSelected);
+  if (&ADoc != &FGrille.DocumentHtmlCommun() && !FEtatsHtml.count(&ADoc)) SurveillerDocumentHtml(ADoc);
   TEtatDocumentHtml& etat = FEtatsHtml[&ADoc];
   // A node of a tree since rebuilt is forgotten, never touched.
   if (etat.Noeud && !NoeudDuDocument(ADoc, etat.Noeud)) etat = TEtatDocumentHtml{};

@@ -21,6 +21,7 @@
 #include "grid/core/NorvaneListe.h"
 #include "grid/input/ParseurListe.h"
 #include "grid/panel/CurseurTri.h"
+#include "grid/panel/ExportCSVMultiListes.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "platform/forms/controls/RichEdit.h"
 
@@ -571,6 +572,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void CopierListeCSV(int32_t ANiveau);
   // The command of the menu's selection entry and of the copy keys.
   void CopierCSV(bool ASelectionSeule);
+  // The text of GestionExportCSVMultiListes to the clipboard, when it is set.
+  bool CopierMultiListesCSV();
   // The levels the export menu offers: those of the first column's collected cells, each once, in order.
   std::vector<int32_t> NiveauxExport();
   IToast* ToastListe() const { return FToastListe.get(); }
@@ -587,6 +590,14 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool AvecClicBoutonCumul() const override { return static_cast<bool>(OnBoutonCumulClick); }
   void BoutonCumulClic(uint32_t ANumero, TypeBoutonCumul ABouton, const forms::TRect& ARect) override {
     OnBoutonCumulClick(this, ANumero, ABouton, ARect);
+  }
+  // Set: the copies of the whole list take its text instead (several lists copied as one).
+  RefPtr<IGestionExportCSVMultiListes> GestionExportCSVMultiListes;
+  bool ExportCSVMultiListes() const override { return static_cast<bool>(GestionExportCSVMultiListes); }
+  bool HintBoutonCumul(uint32_t ANumero, TypeBoutonCumul ABouton, String& ATexte) override {
+    if (!OnBoutonCumulHint) return false;
+    ATexte = OnBoutonCumulHint(ANumero, ABouton);
+    return true;
   }
   // ==== End of grouping rows, copy and measuring
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "grid/panel/NVSkinListe.h"
+#include "platform/core/ResString.h"
+
+NV_RESOURCESTRING(SListeMultiCopiee, u"La liste a été copiée dans le presse-papiers");
 
 void TNVCustomSkinListe::IndexationLigne(int32_t ACol, int32_t ALigne, int32_t& AType, String& ATexte) {
   if (!OnIndexationLigne) return;
@@ -40,12 +43,23 @@ void TNVCustomSkinListe::CalculerLargeurColonne(int32_t ACol, int32_t& ALargeur,
 
 void TNVCustomSkinListe::CopierListeCSV(int32_t ANiveau) {
   if (FListe->ColCount() == 0 || FListe->RowCount() == 0) return;
+  if (CopierMultiListesCSV()) return;
   FListe->ExporterCSV(u'\t', ANiveau, false, true);
 }
 
 void TNVCustomSkinListe::CopierCSV(bool ASelectionSeule) {
-  if (!AvecBouton(bExport)) return;
-  FListe->ExporterCSV(u'\t', -1, ASelectionSeule, true);
+  if (AvecBouton(bExport)) {
+    FListe->ExporterCSV(u'\t', -1, ASelectionSeule, true);
+    return;
+  }
+  CopierMultiListesCSV();
+}
+
+bool TNVCustomSkinListe::CopierMultiListesCSV() {
+  if (!GestionExportCSVMultiListes) return false;
+  FListe->CopierTexteDansPressePapiers(GestionExportCSVMultiListes->TexteExportCSV(u'\t'),
+                                       LoadResString(SListeMultiCopiee));
+  return true;
 }
 
 std::vector<int32_t> TNVCustomSkinListe::NiveauxExport() {

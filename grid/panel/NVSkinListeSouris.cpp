@@ -83,12 +83,17 @@ void TNVCustomSkinListe::RemplirHintCellule(THintInfo& AHintInfo) {
   TRect rect = FListe->CellRect(cellule.X, cellule.Y, false);
   rect.Right = std::min(rect.Right, info.GridExtentX);
   const int marge = FListe->Echelle(4);
-  const int place = rect.Width() - marge;
   int supplement = 0;
   bool force = false;
   String hint;
+  bool gras = false;
+  int place = rect.Width() - marge;
   if (SurAccederHint) hint = SurAccederHint(this, cellule.X + 1, ligne, nom, supplement);
-  if (hint.empty()) {
+  if (hint.empty() && FInterfaceur && FInterfaceur->GetOrdreCourant() &&
+      FListe->HintLigneCumul(cellule, rect, hint, place)) {
+    // A grouping row's text, drawn in bold from its start.
+    gras = true;
+  } else if (hint.empty()) {
     TypeInfosCell infos;
     if (FListe->InfosCellule(cellule, infos)) {
       hint = infos.ToHint();
@@ -115,12 +120,15 @@ void TNVCustomSkinListe::RemplirHintCellule(THintInfo& AHintInfo) {
       else
         force = !FListe->MesurerHtml(place, corps, hauteur) || rect.Height() < hauteur;
     }
-    if (force) AHintInfo.HintStr = HintHtmlSouris(hint, true, false);
+    if (force) AHintInfo.HintStr = HintHtmlSouris(hint, true, gras);
     return;
   }
   if (!force) {
+    const forms::TFontStyles style = canevas.Font().Style();
+    if (gras) canevas.Font().SetStyle(forms::TFontStyles{forms::fsBold});
     const int largeur = canevas.TextWidth(hint);
+    canevas.Font().SetStyle(style);
     force = place < largeur + supplement;
   }
-  if (force) AHintInfo.HintStr = HintHtmlSouris(hint, false, false);
+  if (force) AHintInfo.HintStr = HintHtmlSouris(hint, false, gras);
 }
