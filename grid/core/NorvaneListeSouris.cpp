@@ -212,9 +212,8 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
     return;
   }
   if (FParente) FParente->AvantMouseDown(button, shift, x, y);
-  // A press closes a copy's toast at once; a double click on a band expands or collapses it.
+  // A press closes a copy's toast at once.
   MasquerToastListe();
-  static_cast<void>(SourisEnfonceeCumul(button, shift, x, y));
   FDeplacementSuivi = false;
   FRedimensionnementSuivi = false;
   if (FEditionEnCours) {
@@ -242,6 +241,10 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
     const bool donnees = cellule.Y >= FFixedRows && cellule.X >= 0;
     // The special column edits its cell at the first click.
     if (FColonneSpeciale && cellule.X == 0 && donnees && EditerCellule(cellule)) return;
+    if (donnees && ClicLigneCumul(cellule, shift, x)) {
+      NotifierMouseDownSansErreur(button, shift, x, y);
+      return;
+    }
     const bool sansTouche = !shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
     if (FOstraOptions.Contains(AvecModification) && FEditionAuClic && sansTouche && donnees &&
         ActionEditionCorrespond(cellule, doubleClic)) {
@@ -289,11 +292,40 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
     }
   }
   if (CanFocus()) SetFocus();
+  NotifierMouseDownSansErreur(button, shift, x, y);
+}
+
+void TNorvaneListe::NotifierMouseDownSansErreur(TMouseButton button, TShiftState shift, int x, int y) {
   try {
     if (FParente) FParente->NotifierMouseDown(button, shift, x, y);
   } catch (...) {
     // The owner's handling of a press never stops the grid's.
   }
+}
+
+// A left press on a grouping row: its buttons act on the release, a double click beside the expand
+// button expands or collapses it, a click that edits edits only a row at its deepest level (not a
+// repeated cell) or one that allows it; a row that takes no selection, or a press on its expand
+// button, ends there too. Whether the press was the grouping row's.
+bool TNorvaneListe::ClicLigneCumul(const TListCoord& cellule, TShiftState shift, int x) {
+  TypeInfoCumul cumul;
+  TypeInfosCell infos;
+  if (!LireInfosCumul(cellule.X, cellule.Y, cumul, infos)) return false;
+  const bool groupe = cumul.FLevel < cumul.FLevelMax;
+  TypeBoutonCumul bouton = bcPlus;
+  if (groupe && BoutonCumulEn(cumul, x, bouton) >= 0) return true;
+  const bool surFleche = groupe && EstSurFlecheCumul(cumul, x);
+  const bool doubleClic = shift.Contains(ssDouble);
+  if (doubleClic && !surFleche && cumul.EstDeployable() && !cumul.OptionsCumul.Contains(ocEditable)) {
+    DeployerCumul(cumul, !cumul.FEstDeploye);
+    return true;
+  }
+  if (!surFleche && ActionEditionCorrespond(cellule, doubleClic)) {
+    if ((!groupe && cumul.FCelluleCumul != ccRepetition) || cumul.OptionsCumul.Contains(ocEditable))
+      EditerCellule(cellule);
+    return true;
+  }
+  return surFleche || !cumul.OptionsCumul.Contains(ocSelectionnable);
 }
 
 // ---- Mouse move

@@ -23,6 +23,7 @@
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
+#include "tests/grid/panel/ListeGroupeeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Pomper;
@@ -337,4 +338,70 @@ TEST(EditionSkinListe, LaLigneDeCreationParcourtLesColonnesDeCreation) {
   f.evenements.refuser = true;
   f.Clic(0, creation);
   EXPECT_EQ(f.a->ouvertures.size(), 2u);
+}
+
+TEST(EditionSkinListe, LesLignesDeGroupementGardentLeursClics) {
+  essai_groupes::ListeGroupeeEssai g;
+  auto* nom = g.Colonne(u"Nom", u"Nom", 150);
+  std::map<int32_t, String> valeurs;
+  auto* editee = new TColonneEditeurEssai(u"E", aeClick, &valeurs);
+  g.liste->AjouterColonne(editee);
+  g.liste->SetFixedCols(0);
+  const uint32_t a = g.Noeud(0, u"A");
+  const uint32_t b = g.Noeud(0, u"B");
+  for (const char16_t* fils : {u"A1", u"A2"}) nom->textes[g.Noeud(a, fils)] = fils;
+  nom->textes[g.Noeud(b, u"B1")] = u"B1";
+  nom->textes[a] = u"A";
+  nom->textes[b] = u"B";
+  TypeOptionsCumul options{ocDeployable};
+  g.cumul = [&](uint32_t, const TypeTreeNode& n) {
+    TypeInfoCumul c = TypeInfoCumul::CreateLevel(n.EstDeploye, n.Level, 2, dcLigne);
+    c.Texte = n.Caption;
+    c.OptionsCumul = options;
+    return c;
+  };
+  g.Lier();
+  g.liste->SetOstraOptions(TOstraOptions{AvecMultiSelec, AvecModification});
+  g.fiche->Show();
+  Pomper();
+  TNorvaneListe* grille = g.liste->Liste();
+  ASSERT_EQ(grille->RowCount() - grille->FixedRows(), 2);
+  auto milieu = [&](int col, int row) {
+    const forms::TRect r = grille->CellRect(col, row, true);
+    return forms::TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  };
+  auto clic = [&](int col, int row) {
+    const forms::TPoint p = milieu(col, row);
+    essai_forms::Cliquer(grille, p.X, p.Y);
+    Pomper();
+  };
+  const int ligneA = grille->FixedRows(), ligneB = grille->FixedRows() + 1;
+  editee->etapes.push_back([](forms::TEdit*) { essai_forms::Touche(Qt::Key_Escape); });
+
+  // A grouping row that takes no selection and is not editable: the click that edits does nothing.
+  clic(1, ligneA);
+  EXPECT_TRUE(editee->ouvertures.empty());
+  EXPECT_EQ(grille->NombreLignesSelectionnees(), 0);
+  // A plain click beside its expand button selects nothing either.
+  clic(0, ligneB);
+  EXPECT_EQ(grille->NombreLignesSelectionnees(), 0);
+  // A double click beside the expand button expands the row, a second collapses it.
+  const forms::TPoint surA = milieu(0, ligneA);
+  essai_forms::DoubleCliquer(grille, surA.X, surA.Y);
+  Pomper();
+  EXPECT_EQ(grille->RowCount() - grille->FixedRows(), 4);
+  essai_forms::DoubleCliquer(grille, surA.X, surA.Y);
+  Pomper();
+  EXPECT_EQ(grille->RowCount() - grille->FixedRows(), 2);
+
+  // Editable grouping rows are edited by the click that edits.
+  options = TypeOptionsCumul{ocDeployable, ocEditable};
+  clic(1, ligneA);
+  ASSERT_EQ(editee->ouvertures.size(), 1u);
+  EXPECT_EQ(editee->ouvertures[0], (TListCoord{1, ligneA}));
+  // Selectable ones take the selection's click.
+  options = TypeOptionsCumul{ocDeployable, ocSelectionnable};
+  clic(0, ligneB);
+  EXPECT_EQ(grille->NombreLignesSelectionnees(), 1);
+  EXPECT_EQ(grille->LigneSelectionnee(1), 2u);
 }
