@@ -244,6 +244,17 @@ TEST(EditionSkinListe, UnClicOuvreLEditeurSelonLaColonneEtLesOptions) {
 
 TEST(EditionSkinListe, EntreeValideLaValeurEtEchapAnnule) {
   FicheEdition f;
+  // While the editor is open, the painting frames its cell above and below in one colour.
+  forms::TColor dessus = 0, dessous = 0;
+  auto pixelsCadre = [&](forms::TColor& haut, forms::TColor& bas) {
+    TNorvaneListe* g = f.Grille();
+    const forms::TRect r = g->CellRect(0, 3, true);
+    g->Repaint();
+    Pomper();
+    haut = g->BitmapHorsEcran().Canvas().Pixel((r.Left + r.Right) / 2, r.Top - 1);
+    bas = g->BitmapHorsEcran().Canvas().Pixel((r.Left + r.Right) / 2, r.Bottom);
+  };
+  f.a->etapes.push_back([&](forms::TEdit*) { pixelsCadre(dessus, dessous); });
   f.a->etapes.push_back(SaisirEtValider(u"Durand"));
   // Enter moves down one row (the grid's own rule): that edit is cancelled.
   f.a->etapes.push_back([](forms::TEdit* e) {
@@ -262,6 +273,10 @@ TEST(EditionSkinListe, EntreeValideLaValeurEtEchapAnnule) {
   EXPECT_FALSE(f.Grille()->EditionEnCours());
   EXPECT_TRUE(f.Grille()->RectEdition().IsEmpty());
   EXPECT_EQ(f.Grille()->ActionsEnCours(), 0);
+  EXPECT_EQ(dessus, dessous);
+  forms::TColor apresDessus = 0, apresDessous = 0;
+  pixelsCadre(apresDessus, apresDessous);
+  EXPECT_NE(dessus, apresDessus);
   // The owner was asked once and told once of the end.
   EXPECT_EQ(f.evenements.journal, (std::vector<std::string>{"requete 0,3", "terminer"}));
 
