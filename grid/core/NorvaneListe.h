@@ -812,6 +812,10 @@ class TNorvaneListe : public forms::TCustomControl {
   // A click on an in-cell drawn control: its own click, then the owner's event.
   void DrawControlClick(TDrawControl* controle, int x, int y);
   TDrawControl* ControleCapture() const { return FControleCapture; }
+  // The drawn control lit under the pointer (none: nil).
+  TDrawControl* DrawControlSurvole() const { return FDrawControlSurvole; }
+  // Where the last hit test of the window was asked (screen).
+  const forms::TPoint& PointHitTest() const { return FPointHitTest; }
   // The context menu at a screen point ((-1, -1): the menu key) for the selection under it.
   void AfficherMenuContextuel(forms::TPoint point, forms::TPopupMenu* menu);
   // The width the pictures, glyphs, shapes and controls of a cell need beside its text (0: none).
@@ -833,5 +837,9 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TRect FRectEdition;
   forms::TRect FRectEditionEcran;
   TDrawControl* FControleCapture = nullptr;
+  TDrawControl* FDrawControlSurvole = nullptr;
+  forms::TPoint FPointHitTest;
+  bool DrawControlPresent(const TDrawControl* controle) const;
+  bool SurvolerDrawControl(int x, int y);
   // ==== Editing by click and the editing loops, drawn-control clicks, the context menu (end) ====
 };

@@ -291,6 +291,24 @@ bool TNorvaneListe::MessageEdition(TMessage& message) {
       message.Result = 1;
       return true;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The selection's colour follows the focus.
+      TCustomControl::WndProc(message);
+      Invalidate();
+      return true;
+    case WM_ERASEBKGND:
+      // The last painting covers the window: nothing is erased.
+      if (FBitmap->Width() > 0 && FBitmap->Height() > 0) {
+        RestaurerFenetre();
+        message.Result = 1;
+        return true;
+      }
+      return false;
+    case WM_NCHITTEST:
+      TCustomControl::WndProc(message);
+      FPointHitTest = TPoint{XFromLParam(message.LParam), YFromLParam(message.LParam)};
+      return true;
     case CM_MOUSEENTER:
       TCustomControl::WndProc(message);
       if (FParente) FParente->NotifierMouseEnter();
@@ -342,4 +360,41 @@ int TNorvaneListe::LargeurElementsCellule(const TypeInfosCell& infos) {
   for (const TElementInfos* liste : {&infos.LeftElementInfos(), &infos.CenterElementInfos(), &infos.RightElementInfos()})
     for (const TElementInfo& e : *liste) ajouter(e);
   return total > 0 ? total + nombre * Echelle(3) + Echelle(4) : 0;
+}
+
+// ---- Hover of drawn controls
+
+bool TNorvaneListe::DrawControlPresent(const TDrawControl* controle) const {
+  return controle && std::find(FDrawControls.begin(), FDrawControls.end(), controle) != FDrawControls.end();
+}
+
+// The active drawn control of a cell under the pointer lights up and takes the move; whether one did.
+bool TNorvaneListe::SurvolerDrawControl(int x, int y) {
+  if (!DrawControlPresent(FDrawControlSurvole)) FDrawControlSurvole = nullptr;
+  TDrawControl* controle = DrawControlEn(TPoint{x, y}, false);
+  if (controle && GenreDrawControl(controle) != dckInnerCells) controle = nullptr;
+  if (!controle) {
+    if (FDrawControlSurvole) {
+      TDrawControl* ancien = FDrawControlSurvole;
+      FDrawControlSurvole = nullptr;
+      ancien->MouseLeave();
+      ancien->SetHot(false, FTailleCaractere);
+      FOverlay = true;
+      EffacerOverlays();
+      SetCursor(crDefault);
+    }
+    return false;
+  }
+  if (controle != FDrawControlSurvole) {
+    if (FDrawControlSurvole) FDrawControlSurvole->MouseLeave();
+    EffacerOverlays();
+    FDrawControlSurvole = controle;
+    controle->MouseEnter();
+    controle->SetHot(true, FTailleCaractere);
+    MarquerOverlay();
+    FCelluleSurvol = TListCoord{-1, -1};
+  }
+  controle->MouseMove(0, x, y);
+  SetCursor(controle->GetCursorAt(x, y));
+  return true;
 }

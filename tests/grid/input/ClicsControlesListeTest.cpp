@@ -15,6 +15,7 @@
 #include "drawing/drawncontrols/NVDrawControls.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/ControlesCellules.h"
+#include "platform/forms/controls/Edit.h"
 #include "platform/forms/controls/Menus.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -328,4 +329,80 @@ TEST(ClicsControlesListe, LEntreeEtLaSortieDeLaSourisVontAuProprietaire) {
   for (const std::string& e : f.proprietaire.journal)
     if (e == "entree" || e == "sortie") vus.push_back(e);
   EXPECT_EQ(vus, (std::vector<std::string>{"entree", "sortie"}));
+}
+
+TEST(ClicsControlesListe, UnControleDeCelluleSAllumeSousLePointeurEtSEteintEnSortant) {
+  FicheClics f;
+  CompteurClicsControle compteur;
+  TDrawControl* zone = f.grille->DrawControlManager()->CreerZoneClic(
+      u"z", u"", IDrawControlManager::TNotifyDrawControl(&compteur, &CompteurClicsControle::Clic), dckInnerCells);
+  f.grille->PlacerDrawControl(zone, f.grille->CellRect(2, 3, true), forms::taLeftJustify, false,
+                              forms::taVerticalCenter);
+  const forms::TRect r = zone->GetBoundsRect();
+  QWindow* w = forms::qt::WindowOf(f.grille);
+  ASSERT_NE(w, nullptr);
+  auto bouger = [&](forms::TPoint client) {
+    const forms::TPoint ecran = f.grille->ClientToScreen(client);
+    QTest::mouseMove(w, w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+    Pomper();
+  };
+  bouger(f.Milieu(1, 1));
+  EXPECT_EQ(f.grille->DrawControlSurvole(), nullptr);
+  const forms::TPoint dessus{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  bouger(dessus);
+  EXPECT_EQ(f.grille->DrawControlSurvole(), zone);
+  EXPECT_TRUE(zone->IsHot());
+  EXPECT_EQ(f.grille->Cursor(), zone->GetCursorAt(dessus.X, dessus.Y));
+  EXPECT_TRUE(f.grille->Overlay());
+  // Off the control, in another cell: it goes out and the normal cursor is back.
+  bouger(f.Milieu(1, 5));
+  EXPECT_EQ(f.grille->DrawControlSurvole(), nullptr);
+  EXPECT_FALSE(zone->IsHot());
+  EXPECT_EQ(f.grille->Cursor(), forms::crDefault);
+  // A disabled control does not light up.
+  zone->SetEnabled(false);
+  bouger(dessus);
+  EXPECT_EQ(f.grille->DrawControlSurvole(), nullptr);
+}
+
+namespace {
+// Counts the invalidations of a grid.
+class TGrilleInvalidationsFocus : public TNorvaneListe {
+ public:
+  using TNorvaneListe::TNorvaneListe;
+  void Invalidate() override {
+    ++invalidations;
+    TNorvaneListe::Invalidate();
+  }
+  int invalidations = 0;
+};
+}  // namespace
+
+TEST(ClicsControlesListe, LaGrilleSeRepeintQuandElleGagneOuPerdLeFocus) {
+  InitialiserGrid();
+  essai_grille::TProprietaireEssai proprietaire(4);
+  auto* fiche = new forms::TForm(nullptr);
+  fiche->SetBounds(100, 100, 440, 300);
+  auto* grille = new TGrilleInvalidationsFocus(fiche, &proprietaire);
+  proprietaire.grille = grille;
+  grille->SetParent(fiche);
+  grille->SetBounds(0, 0, 300, 200);
+  grille->InitialiserLignes(4, 0, 0);
+  auto* autre = new forms::TEdit(fiche);
+  autre->SetParent(fiche);
+  autre->SetBounds(0, 220, 100, 24);
+  fiche->Show();
+  Pomper();
+  autre->SetFocus();
+  Pomper();
+  int avant = grille->invalidations;
+  grille->SetFocus();
+  Pomper();
+  EXPECT_GT(grille->invalidations, avant);
+  avant = grille->invalidations;
+  autre->SetFocus();
+  Pomper();
+  EXPECT_GT(grille->invalidations, avant);
+  if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
+  delete fiche;
 }

@@ -420,3 +420,31 @@ TEST(EditionSkinListe, LesLignesDeGroupementGardentLeursClics) {
   EXPECT_EQ(grille->NombreLignesSelectionnees(), 1);
   EXPECT_EQ(grille->LigneSelectionnee(1), 2u);
 }
+
+TEST(EditionSkinListe, LaLigneDeCreationSurvoleeSEclaire) {
+  FicheEdition f(true);
+  TNorvaneListe* g = f.Grille();
+  const int creation = g->FixedRows() - 1;
+  QWindow* w = forms::qt::WindowOf(g);
+  ASSERT_NE(w, nullptr);
+  auto bouger = [&](forms::TPoint client) {
+    const forms::TPoint ecran = g->ClientToScreen(client);
+    QTest::mouseMove(w, w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+    Pomper();
+  };
+  // Whether the window shows, at a cell's middle, something else than the last painting.
+  auto recouverte = [&](int col, int row) {
+    const forms::TPoint m = f.Milieu(col, row);
+    const QImage fenetre = forms::qt::Capture(g).convertToFormat(QImage::Format_RGB32);
+    const auto v = static_cast<uint32_t>(forms::ColorToRGB(g->BitmapHorsEcran().Canvas().Pixel(m.X, m.Y)));
+    const uint32_t attendu = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+    return (fenetre.pixel(m.X, m.Y) & 0xFFFFFF) != attendu;
+  };
+  bouger({2, 2});
+  bouger(f.Milieu(1, creation));
+  EXPECT_TRUE(g->EtatSurvol() & TNorvaneListe::kSurvolSelection);
+  EXPECT_TRUE(recouverte(1, creation));
+  // The title row above it shows nothing.
+  bouger(f.Milieu(1, 0));
+  EXPECT_FALSE(recouverte(1, creation));
+}
