@@ -5,7 +5,9 @@
 // the row under it unless it is selected; dragging with the range option
 // selects the rows passed over; with the drag of several rows a plain click
 // narrows the selection; the context menu opens for the selection with the
-// right button and with the menu key, never for what is not selected.
+// right button and with the menu key, never for what is not selected; a drawn
+// control lights up under the pointer; the grid repaints when the focus
+// changes; the pictures of a cell count in the room of its text's hint.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -14,11 +16,16 @@
 
 #include "drawing/drawncontrols/NVDrawControls.h"
 #include "grid/InitialisationGrid.h"
+#include "grid/columns/InfoColonne.h"
 #include "grid/core/ControlesCellules.h"
+#include "grid/core/TypeInfosCell.h"
+#include "grid/panel/NVSkinListe.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/controls/Edit.h"
 #include "platform/forms/controls/Menus.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/grid/FicheGrilleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -403,6 +410,87 @@ TEST(ClicsControlesListe, LaGrilleSeRepeintQuandElleGagneOuPerdLeFocus) {
   autre->SetFocus();
   Pomper();
   EXPECT_GT(grille->invalidations, avant);
+  if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
+  delete fiche;
+}
+
+// The hint of a data cell whose text fits alone but not beside the cell's glyph: the room the
+// cell's pictures take counts, and the hint shows the whole text.
+namespace {
+
+// Row n shows the article n.
+class TSkinListeElementsEssai : public TNVSkinListe {
+ public:
+  using TNVSkinListe::TNVSkinListe;
+  bool NumeroArticleDeLigne(int32_t ligne, uint32_t& numero) override {
+    if (ligne < Liste()->FixedRows()) return false;
+    numero = static_cast<uint32_t>(ligne - Liste()->FixedRows() + 1);
+    return true;
+  }
+};
+
+// Every cell shows one text; article 2's cell has a glyph before it.
+class TColonneElementsEssai : public TAbstractInfoColonne {
+ public:
+  TColonneElementsEssai() {
+    TAbstractInfoColonneBase::CreateTitreLargeur(u"E", u"E", u"", 110, u"", false, nullptr);
+  }
+  bool GetInfosCell(uint32_t numero, TListOstraDrawState&, TypeInfosCell& infos) override {
+    infos = TypeInfosCell::CreateStd(texte, forms::taLeftJustify, u"");
+    if (numero == 2) {
+      const TypeInfoChar glyphe = TypeInfoChar::CreateBasic(0xF013, 0, efsNormal, rNormal);
+      infos.AddElementsToCell({TElementInfo::CreateArdelFont(glyphe, forms::taVerticalCenter)}, forms::taLeftJustify);
+    }
+    return true;
+  }
+  String texte;
+};
+
+}  // namespace
+
+TEST(ClicsControlesListe, LesImagesDUneCelluleComptentDansLaPlaceDuTexte) {
+  InitialiserGrid();
+  essai_police::ChargerPoliceArdelFontEssai();
+  auto* fiche = new forms::TForm(nullptr);
+  fiche->SetBounds(100, 100, 500, 400);
+  auto* liste = new TSkinListeElementsEssai(fiche);
+  liste->SetParent(fiche);
+  liste->SetBounds(0, 0, 400, 300);
+  liste->SetFixedCols(0);
+  auto* colonne = new TColonneElementsEssai();
+  liste->AjouterColonne(colonne);
+  liste->SetRowCount(4);
+  fiche->Show();
+  essai_forms::Pomper();
+  TNorvaneListe* g = liste->Liste();
+  auto hint = [&](int row) {
+    const forms::TRect r = g->CellRect(0, row, true);
+    forms::THintInfo info;
+    info.HintControl = g;
+    info.CursorPos = {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    g->Perform(forms::CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    return info.HintStr;
+  };
+  // A text a little narrower than the cell's room.
+  g->AppliquerPolice();
+  const int place = g->CellRect(0, 1, false).Width() - g->Echelle(4);
+  String texte;
+  while (g->GetCanvasCourant()->TextWidth(texte + u"m") < place - 4) texte += u"m";
+  ASSERT_GT(g->GetCanvasCourant()->TextWidth(texte), place - 20);
+  colonne->texte = texte;
+  // Alone it fits: no hint; beside its glyph it does not: the whole text.
+  EXPECT_TRUE(hint(1).empty());
+  const String avecGlyphe = hint(2);
+  EXPECT_NE(avecGlyphe.find(texte), String::npos) << ToUtf8(avecGlyphe);
+  // The width counted: the glyph, a gap for each element (the cell's single element, empty here,
+  // counts as one) and the text's margin.
+  TypeInfosCell infos;
+  ASSERT_TRUE(g->InfosCellule(TListCoord{0, 2}, infos));
+  ASSERT_EQ(infos.LeftElementInfos().size(), 1u);
+  const TypeArdelFontRatio ratio = infos.LeftElementInfos()[0].FInfoChar.FRatio;
+  EXPECT_EQ(g->LargeurElementsCellule(infos), g->TailleGlyphe(ratio) + 2 * g->Echelle(3) + g->Echelle(4));
+  ASSERT_TRUE(g->InfosCellule(TListCoord{0, 1}, infos));
+  EXPECT_EQ(g->LargeurElementsCellule(infos), 0);
   if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
   delete fiche;
 }
