@@ -826,7 +826,7 @@ class TNorvaneListe : public forms::TCustomControl {
   bool EditerUneCellule(const TListCoord& cellule, TypeToucheDeValidation& touche, bool& continuer);
   bool ControleCellulesSouris(forms::TMouseButton button, forms::TShiftState shift, int x, int y);
   void SelectionnerAuGlisser(int x, int y);
-  bool ClicLigneCumul(const TListCoord& cellule, forms::TShiftState shift, int x);
+  bool ClicLigneCumul(const TListCoord& cellule, forms::TShiftState shift, int x, int y);
   void NotifierMouseDownSansErreur(forms::TMouseButton button, forms::TShiftState shift, int x, int y);
   bool MessageEdition(forms::TMessage& message);
   bool FEditionAuClic = true;

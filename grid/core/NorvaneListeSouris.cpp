@@ -241,7 +241,7 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
     const bool donnees = cellule.Y >= FFixedRows && cellule.X >= 0;
     // The special column edits its cell at the first click.
     if (FColonneSpeciale && cellule.X == 0 && donnees && EditerCellule(cellule)) return;
-    if (donnees && ClicLigneCumul(cellule, shift, x)) {
+    if (donnees && ClicLigneCumul(cellule, shift, x, y)) {
       NotifierMouseDownSansErreur(button, shift, x, y);
       return;
     }
@@ -304,28 +304,24 @@ void TNorvaneListe::NotifierMouseDownSansErreur(TMouseButton button, TShiftState
 }
 
 // A left press on a grouping row: its buttons act on the release, a double click beside the expand
-// button expands or collapses it, a click that edits edits only a row at its deepest level (not a
-// repeated cell) or one that allows it; a row that takes no selection, or a press on its expand
-// button, ends there too. Whether the press was the grouping row's.
-bool TNorvaneListe::ClicLigneCumul(const TListCoord& cellule, TShiftState shift, int x) {
+// button expands or collapses it (SourisEnfonceeCumul), a click that edits edits only a row at its
+// deepest level (not a repeated cell) or one that allows it; a row that takes no selection, or a
+// press on its expand button, ends there too. Whether the press was the grouping row's.
+bool TNorvaneListe::ClicLigneCumul(const TListCoord& cellule, TShiftState shift, int x, int y) {
   TypeInfoCumul cumul;
   TypeInfosCell infos;
   if (!LireInfosCumul(cellule.X, cellule.Y, cumul, infos)) return false;
   const bool groupe = cumul.FLevel < cumul.FLevelMax;
-  TypeBoutonCumul bouton = bcPlus;
-  if (groupe && BoutonCumulEn(cumul, x, bouton) >= 0) return true;
-  const bool surFleche = groupe && EstSurFlecheCumul(cumul, x);
   const bool doubleClic = shift.Contains(ssDouble);
-  if (doubleClic && !surFleche && cumul.EstDeployable() && !cumul.OptionsCumul.Contains(ocEditable)) {
-    DeployerCumul(cumul, !cumul.FEstDeploye);
-    return true;
-  }
-  if (!surFleche && ActionEditionCorrespond(cellule, doubleClic)) {
+  TypeBoutonCumul bouton = bcPlus;
+  const bool avantEdition = (groupe && (BoutonCumulEn(cumul, x, bouton) >= 0 || EstSurFlecheCumul(cumul, x))) ||
+                            (doubleClic && cumul.EstDeployable() && !cumul.OptionsCumul.Contains(ocEditable));
+  if (!avantEdition && ActionEditionCorrespond(cellule, doubleClic)) {
     if ((!groupe && cumul.FCelluleCumul != ccRepetition) || cumul.OptionsCumul.Contains(ocEditable))
       EditerCellule(cellule);
     return true;
   }
-  return surFleche || !cumul.OptionsCumul.Contains(ocSelectionnable);
+  return SourisEnfonceeCumul(mbLeft, shift, x, y);
 }
 
 // ---- Mouse move

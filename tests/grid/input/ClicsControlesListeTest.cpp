@@ -26,6 +26,8 @@
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/grid/ArticlesEssai.h"
+#include "tests/grid/ColonnesEssai.h"
 #include "tests/grid/FicheGrilleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -36,14 +38,9 @@ using essai_forms::Pomper;
 namespace {
 
 // Row n shows the article n * 10; the drawn controls' clicks are journalled.
-class TProprietaireClics : public essai_grille::TProprietaireEssai {
+class TProprietaireClics : public essai_grille::TProprietaireArticlesEssai {
  public:
-  using TProprietaireEssai::TProprietaireEssai;
-  bool NumeroArticleDeLigne(int32_t ligne, uint32_t& numero) override {
-    if (!grille || ligne < grille->FixedRows()) return false;
-    numero = static_cast<uint32_t>(ligne - grille->FixedRows() + 1) * 10;
-    return true;
-  }
+  using TProprietaireArticlesEssai::TProprietaireArticlesEssai;
   void NotifierDrawControlClick(TDrawControl* controle, uint32_t numero, int32_t col, TypeDrawCtrlKind genre) override {
     clicsControles.push_back({controle, numero, col, genre});
   }
@@ -91,6 +88,15 @@ struct FicheClics : essai_grille::FicheGrilleEssaiDe<TProprietaireClics> {
     for (int32_t i = 1; i <= grille->NombreLignesSelectionnees(); ++i) r.push_back(grille->LigneSelectionnee(i));
     return r;
   }
+  // A click zone with its hint over a cell, counting its clicks.
+  TDrawControl* Zone(CompteurClicsControle& compteur, int col, int row, const String& bulle = String()) {
+    TDrawControl* zone = grille->DrawControlManager()->CreerZoneClic(
+        u"z", bulle, IDrawControlManager::TNotifyDrawControl(&compteur, &CompteurClicsControle::Clic), dckInnerCells);
+    if (zone)
+      grille->PlacerDrawControl(zone, grille->CellRect(col, row, true), forms::taLeftJustify, false,
+                                forms::taVerticalCenter);
+    return zone;
+  }
   void Selectionner(std::initializer_list<int32_t> lignes) {
     TypeEnsemble<uint32_t> e;
     for (int32_t n : lignes) e.Add(static_cast<uint32_t>(n));
@@ -112,11 +118,8 @@ struct ContextePopupEssai {
 TEST(ClicsControlesListe, UnControleDeCelluleCliqueUneFoisEtPasRelacheAilleurs) {
   FicheClics f;
   CompteurClicsControle compteur;
-  TDrawControl* zone = f.grille->DrawControlManager()->CreerZoneClic(
-      u"z", u"Bulle de la zone", IDrawControlManager::TNotifyDrawControl(&compteur, &CompteurClicsControle::Clic), dckInnerCells);
+  TDrawControl* zone = f.Zone(compteur, 2, 3, u"Bulle de la zone");
   ASSERT_NE(zone, nullptr);
-  const forms::TRect cellule = f.grille->CellRect(2, 3, true);
-  f.grille->PlacerDrawControl(zone, cellule, forms::taLeftJustify, false, forms::taVerticalCenter);
   const forms::TRect r = zone->GetBoundsRect();
   ASSERT_GT(r.Width(), 4);
   const forms::TPoint milieu{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
@@ -154,10 +157,8 @@ TEST(ClicsControlesListe, UnControleDeCelluleCliqueUneFoisEtPasRelacheAilleurs) 
 TEST(ClicsControlesListe, LaBulleDUnControleDeCelluleEstLaSienne) {
   FicheClics f;
   CompteurClicsControle compteur;
-  TDrawControl* zone = f.grille->DrawControlManager()->CreerZoneClic(
-      u"z", u"Bulle de la zone", IDrawControlManager::TNotifyDrawControl(&compteur, &CompteurClicsControle::Clic), dckInnerCells);
-  f.grille->PlacerDrawControl(zone, f.grille->CellRect(1, 2, true), forms::taLeftJustify, false,
-                              forms::taVerticalCenter);
+  TDrawControl* zone = f.Zone(compteur, 1, 2, u"Bulle de la zone");
+  ASSERT_NE(zone, nullptr);
   const forms::TRect r = zone->GetBoundsRect();
   // Disabled controls give their hint too.
   for (bool actif : {true, false}) {
@@ -341,10 +342,8 @@ TEST(ClicsControlesListe, LEntreeEtLaSortieDeLaSourisVontAuProprietaire) {
 TEST(ClicsControlesListe, UnControleDeCelluleSAllumeSousLePointeurEtSEteintEnSortant) {
   FicheClics f;
   CompteurClicsControle compteur;
-  TDrawControl* zone = f.grille->DrawControlManager()->CreerZoneClic(
-      u"z", u"", IDrawControlManager::TNotifyDrawControl(&compteur, &CompteurClicsControle::Clic), dckInnerCells);
-  f.grille->PlacerDrawControl(zone, f.grille->CellRect(2, 3, true), forms::taLeftJustify, false,
-                              forms::taVerticalCenter);
+  TDrawControl* zone = f.Zone(compteur, 2, 3);
+  ASSERT_NE(zone, nullptr);
   const forms::TRect r = zone->GetBoundsRect();
   QWindow* w = forms::qt::WindowOf(f.grille);
   ASSERT_NE(w, nullptr);
@@ -372,25 +371,12 @@ TEST(ClicsControlesListe, UnControleDeCelluleSAllumeSousLePointeurEtSEteintEnSor
   EXPECT_EQ(f.grille->DrawControlSurvole(), nullptr);
 }
 
-namespace {
-// Counts the invalidations of a grid.
-class TGrilleInvalidationsFocus : public TNorvaneListe {
- public:
-  using TNorvaneListe::TNorvaneListe;
-  void Invalidate() override {
-    ++invalidations;
-    TNorvaneListe::Invalidate();
-  }
-  int invalidations = 0;
-};
-}  // namespace
-
 TEST(ClicsControlesListe, LaGrilleSeRepeintQuandElleGagneOuPerdLeFocus) {
   InitialiserGrid();
   essai_grille::TProprietaireEssai proprietaire(4);
   auto* fiche = new forms::TForm(nullptr);
   fiche->SetBounds(100, 100, 440, 300);
-  auto* grille = new TGrilleInvalidationsFocus(fiche, &proprietaire);
+  auto* grille = new essai_grille::TGrilleComptee(fiche, &proprietaire);
   proprietaire.grille = grille;
   grille->SetParent(fiche);
   grille->SetBounds(0, 0, 300, 200);
@@ -418,17 +404,6 @@ TEST(ClicsControlesListe, LaGrilleSeRepeintQuandElleGagneOuPerdLeFocus) {
 // cell's pictures take counts, and the hint shows the whole text.
 namespace {
 
-// Row n shows the article n.
-class TSkinListeElementsEssai : public TNVSkinListe {
- public:
-  using TNVSkinListe::TNVSkinListe;
-  bool NumeroArticleDeLigne(int32_t ligne, uint32_t& numero) override {
-    if (ligne < Liste()->FixedRows()) return false;
-    numero = static_cast<uint32_t>(ligne - Liste()->FixedRows() + 1);
-    return true;
-  }
-};
-
 // Every cell shows one text; article 2's cell has a glyph before it.
 class TColonneElementsEssai : public TAbstractInfoColonne {
  public:
@@ -453,7 +428,7 @@ TEST(ClicsControlesListe, LesImagesDUneCelluleComptentDansLaPlaceDuTexte) {
   essai_police::ChargerPoliceArdelFontEssai();
   auto* fiche = new forms::TForm(nullptr);
   fiche->SetBounds(100, 100, 500, 400);
-  auto* liste = new TSkinListeElementsEssai(fiche);
+  auto* liste = new essai_grille::TSkinListeArticlesEssai(fiche);
   liste->SetParent(fiche);
   liste->SetBounds(0, 0, 400, 300);
   liste->SetFixedCols(0);
