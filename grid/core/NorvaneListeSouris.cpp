@@ -330,6 +330,8 @@ void TNorvaneListe::MouseMove(TShiftState shift, int x, int y) {
   if (CurrentDragObject()) return;
   const bool gauche = shift.Contains(ssLeft);
   // The control that took the press follows the mouse alone.
+  // A control removed since the press is forgotten.
+  if (FControleCapture && !DrawControlPresent(FControleCapture)) FControleCapture = nullptr;
   if (gauche && FControleCapture) {
     int cx = x, cy = y;
     if (FControleCapture->HitTest(cx, cy)) {
@@ -502,7 +504,7 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
         if (controle == FControleCapture || !FControleCapture) DrawControlClick(controle, x, y);
         return false;
       }
-    } else if (FControleCapture && button == mbLeft) {
+    } else if (FControleCapture && DrawControlPresent(FControleCapture) && button == mbLeft) {
       FControleCapture->MouseUp(0, x, y);
       RestaurerFenetre();
       titrePermis = false;
