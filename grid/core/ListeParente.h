@@ -8,13 +8,16 @@
 #include <cstdint>
 
 #include "grid/core/TypesListeNorvane.h"
+#include "grid/core/TypeInfoColonne.h"
 
 class TDragControlNorvane;
+class TDrawControl;
 struct IInterfaceurListe;
 
 namespace forms {
 class TCanvas;
 struct THintInfo;
+class TPopupMenu;
 }
 
 class IListeParente {
@@ -184,4 +187,34 @@ class IListeParente {
   // The name of the column of sort key 1 or 2, empty when the key has none.
   virtual String NomColonneTriListe(int32_t /*cle*/) const { return String(); }
   // ==== Column settings (end)
+  // ==== Editing, drawn-control clicks and the context menu (begin) ====
+  // Whether a cell may be edited (SurRequeteModification) or the creation row's cell (SurRequeteCreation).
+  virtual bool RequeteModificationCellule(const TListCoord& /*cellule*/) { return true; }
+  virtual bool RequeteCreationCellule(const TListCoord& /*cellule*/) { return true; }
+  // An editing loop starts on a cell (SurModification).
+  virtual void DebutModificationCellule() {}
+  // The editor's rectangle of a cell, as the owner wants it (OnEditCustomRect).
+  virtual void RectEditionCellule(const TListCoord& /*cellule*/, forms::TRect& /*rect*/) {}
+  // After an edit ended with a key: the move to the next cell; false leaves it to the grid's own rule.
+  virtual bool ContinuerEditionCellule(const TListCoord& /*cellule*/, TypeToucheDeValidation /*touche*/,
+                                       TListCoord& /*delta*/) {
+    return false;
+  }
+  // An editing loop ended (SurTerminerEdition); a creation pass ended: whether another starts.
+  virtual void FinEditionCellule() {}
+  virtual bool FinPasseCreation() { return false; }
+  // After each edit: the panel repaints what it draws beside the grid (fixed bottom rows, right columns).
+  virtual void ApresEditionCellule() {}
+  // The panel's context menu is set aside while an editor is open (nil: give it back).
+  virtual forms::TPopupMenu* EcarterMenuContextuel() { return nullptr; }
+  virtual void RendreMenuContextuel(forms::TPopupMenu* /*menu*/) {}
+  // The panel's context menu, shown by the grid for the selection (nil: none).
+  virtual forms::TPopupMenu* MenuContextuelListe() { return nullptr; }
+  // A click on an in-cell drawn control (OnDrawControlClick) with the row's article and the display column.
+  virtual void NotifierDrawControlClick(TDrawControl* /*controle*/, uint32_t /*numero*/, int32_t /*col*/,
+                                        TypeDrawCtrlKind /*genre*/) {}
+  // The mouse entered or left the grid (OnMouseEnter, OnMouseLeave).
+  virtual void NotifierMouseEnter() {}
+  virtual void NotifierMouseLeave() {}
+  // ==== Editing, drawn-control clicks and the context menu (end) ====
 };

@@ -43,6 +43,7 @@ class TNVSkinListeParametrable;
 namespace forms {
 class TBitmap;
 class TCanvas;
+class TPopupMenu;
 }  // namespace forms
 
 // What the mouse is doing.
@@ -96,7 +97,7 @@ class TNorvaneListe : public forms::TCustomControl {
   virtual bool EditionPossible();
   virtual bool AutoriserAction() { return true; }
   virtual void RowHeightsChanged();
-  virtual void ApresPeinture() {}
+  virtual void ApresPeinture() { PeindreCadreEdition(); }
 
   // ---- Layout
   void CalcDrawInfo(TListDrawInfo& info);
@@ -901,4 +902,59 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TRect FRectSurvol{};
   bool FLignesCSVSeules = false;
   // ==== End of grouping rows, copy and measuring
+  // ==== Editing by click and the editing loops, drawn-control clicks, the context menu (begin) ====
+ public:
+  // A click (or double click, as the column says) on an editable cell opens its editor; a right
+  // click on an unselected row or cell selects it first.
+  bool EditionAuClic() const { return FEditionAuClic; }
+  void SetEditionAuClic(bool v) { FEditionAuClic = v; }
+  bool SelectionClicDroit() const { return FSelectionClicDroit; }
+  void SetSelectionClicDroit(bool v) { FSelectionClicDroit = v; }
+  // The cell editing loop: each pass opens the edit frame, runs the column's editing procedure
+  // (the in-place editor) and moves on as the owner says; whether the last edit ended with Enter.
+  bool EditerCellule(TListCoord cellule);
+  // The creation row's editing, from the creation column ACol.
+  void EditerCreation(int col);
+  void DebutEdition(const TListCoord& cellule);
+  void FinEdition();
+  const TListCoord& CelluleEditee() const { return FCelluleEditee; }
+  // The editor's rectangle in the grid and on the screen (empty when no editor is open).
+  const forms::TRect& RectEdition() const { return FRectEdition; }
+  const forms::TRect& RectEditionEcran() const { return FRectEditionEcran; }
+  bool EditionEnChaine() const { return FEditionEnChaine; }
+  // The accent frame around the open editor, at the end of every paint.
+  void PeindreCadreEdition();
+  // A click on an in-cell drawn control: its own click, then the owner's event.
+  void DrawControlClick(TDrawControl* controle, int x, int y);
+  TDrawControl* ControleCapture() const { return FControleCapture; }
+  // The drawn control lit under the pointer (none: nil).
+  TDrawControl* DrawControlSurvole() const { return FDrawControlSurvole; }
+  // Where the last hit test of the window was asked (screen).
+  const forms::TPoint& PointHitTest() const { return FPointHitTest; }
+  // The context menu at a screen point ((-1, -1): the menu key) for the selection under it.
+  void AfficherMenuContextuel(forms::TPoint point, forms::TPopupMenu* menu);
+  // The width the pictures, glyphs, shapes and controls of a cell need beside its text (0: none).
+  int LargeurElementsCellule(const TypeInfosCell& infos);
+
+ private:
+  bool ActionEditionCorrespond(const TListCoord& cellule, bool doubleClic);
+  bool EditerUneCellule(const TListCoord& cellule, TypeToucheDeValidation& touche, bool& continuer);
+  bool ControleCellulesSouris(forms::TMouseButton button, forms::TShiftState shift, int x, int y);
+  void SelectionnerAuGlisser(int x, int y);
+  bool ClicLigneCumul(const TListCoord& cellule, forms::TShiftState shift, int x, int y);
+  void NotifierMouseDownSansErreur(forms::TMouseButton button, forms::TShiftState shift, int x, int y);
+  bool MessageEdition(forms::TMessage& message);
+  bool FEditionAuClic = true;
+  bool FSelectionClicDroit = true;
+  bool FEditionEnChaine = false;
+  bool FDoubleClicEnCours = false;
+  TListCoord FCelluleEditee{-1, -1};
+  forms::TRect FRectEdition;
+  forms::TRect FRectEditionEcran;
+  TDrawControl* FControleCapture = nullptr;
+  TDrawControl* FDrawControlSurvole = nullptr;
+  forms::TPoint FPointHitTest;
+  bool DrawControlPresent(const TDrawControl* controle) const;
+  bool SurvolerDrawControl(int x, int y);
+  // ==== Editing by click and the editing loops, drawn-control clicks, the context menu (end) ====
 };

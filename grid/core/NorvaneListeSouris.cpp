@@ -6,6 +6,7 @@
 // A double click on a column boundary gives the column its optimal width.
 #include <algorithm>
 
+#include "drawing/drawncontrols/NVDrawControls.h"
 #include "foundation/system/OuvertureShell.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/core/TypeInfosCell.h"
@@ -174,18 +175,45 @@ void TNorvaneListe::OuvrirLienCellule(const TListCoord& cellule) {
   }
 }
 
+// A press on an in-cell control: it takes the press (and the mouse, when it wants it).
+bool TNorvaneListe::ControleCellulesSouris(TMouseButton button, TShiftState /*shift*/, int x, int y) {
+  if (EtatRedimensionnement(FGridState) || EtatDeplacement(FGridState) || (FParente && FParente->ModeTableur()))
+    return false;
+  TDrawControl* controle = DrawControlEn(TPoint{x, y}, false);
+  if (!controle) return false;
+  const TypeDrawCtrlKind genre = GenreDrawControl(controle);
+  if (genre != dckInnerCells && genre != dckInnerCellsOverlay) return false;
+  if (button == mbLeft) {
+    controle->MouseDown(0, x, y);
+    if (controle->WantsCapture()) FControleCapture = controle;
+  }
+  return true;
+}
+
 // ---- Mouse down
 
 void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  FControleCapture = nullptr;
+  // An in-cell control takes the press: only the bookkeeping follows.
+  if (ControleCellulesSouris(button, shift, x, y)) {
+    MasquerToastListe();
+    FDeplacementSuivi = false;
+    FRedimensionnementSuivi = false;
+    if (!FEditionEnCours) {
+      FDerniereCelluleGlissee = TListCoord{-1, -1};
+      FPointEnfoncement = TPoint{x, y};
+    }
+    if (CanFocus()) SetFocus();
+    return;
+  }
   // A search showing without text closes at the first click.
   if (FParente && FParente->RechercheVisible() && FParente->TexteRecherche().empty()) {
     FParente->RelancerOuFermerRecherche(false, false);
     return;
   }
   if (FParente) FParente->AvantMouseDown(button, shift, x, y);
-  // A press closes a copy's toast at once; a double click on a band expands or collapses it.
+  // A press closes a copy's toast at once.
   MasquerToastListe();
-  static_cast<void>(SourisEnfonceeCumul(button, shift, x, y));
   FDeplacementSuivi = false;
   FRedimensionnementSuivi = false;
   if (FEditionEnCours) {
@@ -208,7 +236,27 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
     }
     const TListCoord cellule = CalcCoordFromPoint(x, y, info);
     if (cellule.Y < 0 || y > info.GridBoundaryY) return;
-    if (ClicSurCellule(cellule, shift)) {
+    const bool doubleClic = shift.Contains(ssDouble);
+    const bool ligneCreation = FOstraOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
+    const bool donnees = cellule.Y >= FFixedRows && cellule.X >= 0;
+    // The special column edits its cell at the first click.
+    if (FColonneSpeciale && cellule.X == 0 && donnees && EditerCellule(cellule)) return;
+    if (donnees && ClicLigneCumul(cellule, shift, x, y)) {
+      NotifierMouseDownSansErreur(button, shift, x, y);
+      return;
+    }
+    const bool sansTouche = !shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+    if (FOstraOptions.Contains(AvecModification) && FEditionAuClic && sansTouche && donnees &&
+        ActionEditionCorrespond(cellule, doubleClic)) {
+      // Editing by click: the cell (or its row) is selected, then edited.
+      if (FOptions.Contains(goCellSelect))
+        SelectionnerCellule(cellule);
+      else if (!FEnsembleSelection.Contains(static_cast<uint32_t>(cellule.Y - FFixedRows + 1)))
+        SelectionnerLigneUnique(cellule);
+      EditerCellule(cellule);
+    } else if (ligneCreation && FEditionAuClic && cellule.X >= FPremiereColonneCreation) {
+      EditerCreation(cellule.X);
+    } else if (ClicSurCellule(cellule, shift)) {
       if (FOstraOptions.Contains(AvecDragDrop))
         FActionsEnCours = kActionGlisser;
       else if (FOstraOptions.Contains(AvecSuppression))
@@ -232,8 +280,22 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
           (!FParente || FParente->AutoriserDeplacementColonne(cellule.X, cellule.X)))
         demarrer(gsColMoving, cellule.X);
     }
+  } else if (button == mbRight && FSelectionClicDroit) {
+    // A right click on what is not selected selects it alone; a selection under it stays.
+    const TListCoord cellule = MouseCoord(x, y);
+    if (cellule.X >= 0 && cellule.Y >= FFixedRows) {
+      if (FOptions.Contains(goCellSelect)) {
+        if (!FCellsSelection.Contains(cellule)) SelectionnerCellule(cellule);
+      } else if (!FEnsembleSelection.Contains(static_cast<uint32_t>(cellule.Y - FFixedRows + 1))) {
+        SelectionnerLigneUnique(cellule);
+      }
+    }
   }
   if (CanFocus()) SetFocus();
+  NotifierMouseDownSansErreur(button, shift, x, y);
+}
+
+void TNorvaneListe::NotifierMouseDownSansErreur(TMouseButton button, TShiftState shift, int x, int y) {
   try {
     if (FParente) FParente->NotifierMouseDown(button, shift, x, y);
   } catch (...) {
@@ -241,11 +303,44 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
   }
 }
 
+// A left press on a grouping row: its buttons act on the release, a double click beside the expand
+// button expands or collapses it (SourisEnfonceeCumul), a click that edits edits only a row at its
+// deepest level (not a repeated cell) or one that allows it; a row that takes no selection, or a
+// press on its expand button, ends there too. Whether the press was the grouping row's.
+bool TNorvaneListe::ClicLigneCumul(const TListCoord& cellule, TShiftState shift, int x, int y) {
+  TypeInfoCumul cumul;
+  TypeInfosCell infos;
+  if (!LireInfosCumul(cellule.X, cellule.Y, cumul, infos)) return false;
+  const bool groupe = cumul.FLevel < cumul.FLevelMax;
+  const bool doubleClic = shift.Contains(ssDouble);
+  TypeBoutonCumul bouton = bcPlus;
+  const bool avantEdition = (groupe && (BoutonCumulEn(cumul, x, bouton) >= 0 || EstSurFlecheCumul(cumul, x))) ||
+                            (doubleClic && cumul.EstDeployable() && !cumul.OptionsCumul.Contains(ocEditable));
+  if (!avantEdition && ActionEditionCorrespond(cellule, doubleClic)) {
+    if ((!groupe && cumul.FCelluleCumul != ccRepetition) || cumul.OptionsCumul.Contains(ocEditable))
+      EditerCellule(cellule);
+    return true;
+  }
+  return SourisEnfonceeCumul(mbLeft, shift, x, y);
+}
+
 // ---- Mouse move
 
 void TNorvaneListe::MouseMove(TShiftState shift, int x, int y) {
   if (CurrentDragObject()) return;
   const bool gauche = shift.Contains(ssLeft);
+  // The control that took the press follows the mouse alone.
+  // A control removed since the press is forgotten.
+  if (FControleCapture && !DrawControlPresent(FControleCapture)) FControleCapture = nullptr;
+  if (gauche && FControleCapture) {
+    int cx = x, cy = y;
+    if (FControleCapture->HitTest(cx, cy)) {
+      FControleCapture->MouseMove(0, cx, cy);
+      DefinirTimer(kTimerSurvol, 100);
+    }
+    return;
+  }
+  if (gauche) SelectionnerAuGlisser(x, y);
   if (EtatRedimensionnement(FGridState)) {
     const bool ligne = FGridState == gsRowSizing;
     if ((ligne ? BougeEnY(y) : BougeEnX(x)) || FRedimensionnementSuivi) {
@@ -273,8 +368,8 @@ void TNorvaneListe::MouseMove(TShiftState shift, int x, int y) {
         DessinerDeplacement();
       }
     }
-  } else if (FGridState == gsNormal) {
-    if (gauche && FPointEnfoncement.X >= 0 && !ClicSurPlace(x, y) && !FOptions.Contains(goRangeSelect)) {
+  } else if (FGridState == gsNormal || FGridState == gsSelecting) {
+    if (FGridState == gsNormal && gauche && FPointEnfoncement.X >= 0 && !ClicSurPlace(x, y) && !FOptions.Contains(goRangeSelect)) {
       DemarrerGlisser();
       if (CurrentDragObject()) return;
     }
@@ -290,6 +385,29 @@ void TNorvaneListe::MouseMove(TShiftState shift, int x, int y) {
   }
   if (FParente) FParente->NotifierMouseMove(shift, x, y);
   SurvolerCellule(shift, x, y);
+}
+
+// Selecting by dragging over the rows or cells, from the press.
+void TNorvaneListe::SelectionnerAuGlisser(int x, int y) {
+  if (!FOptions.Contains(goRangeSelect) || FEditionEnCours || !FOstraOptions.Contains(AvecMultiSelec)) return;
+  if (FPointEnfoncement.X < 0 || ClicSurPlace(x, y)) return;
+  if (EtatRedimensionnement(FGridState) || EtatDeplacement(FGridState)) return;
+  const TListCoord cellule = MouseCoord(x, y);
+  if (cellule.Y < FFixedRows || cellule.X < 0) return;
+  if (FOptions.Contains(goCellSelect)) {
+    if (FDerniereCelluleGlissee.X >= 0 && !(FDerniereCelluleGlissee == cellule) && !FCellsSelection.empty()) {
+      SelectionnerPlageCellules(FCellsSelection.front(), cellule);
+      FGridState = gsSelecting;
+      if (FParente) FParente->RafraichirTableur();
+    }
+    FDerniereCelluleGlissee = cellule;
+  } else if (!FOstraOptions.Contains(AvecDragMulti) && !FOstraOptions.Contains(AvecDragDrop) &&
+             cellule.Y != FDerniereCelluleGlissee.Y) {
+    FDerniereCelluleGlissee = cellule;
+    if (!FEnsembleSelection.IsEmpty()) SelectionnerPlageLignes(cellule);
+    FGridState = gsSelecting;
+    if (FParente) FParente->RafraichirTableur();
+  }
 }
 
 // ---- Feedback, drawn on the window; the next presentation of the bitmap erases it
@@ -378,6 +496,21 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
   // Whether the release reaches the owner's OnMouseUp (the early exits do not).
   auto corps = [&]() -> bool {
     if (FParente && FParente->ModeTableur()) return false;
+    // In-cell controls: a click in place on one is its click; the control that took the press
+    // hears a release elsewhere.
+    if (clic) {
+      TDrawControl* controle = DrawControlEn(TPoint{x, y}, false);
+      if (controle && (GenreDrawControl(controle) == dckInnerCells || GenreDrawControl(controle) == dckInnerCellsOverlay)) {
+        titrePermis = false;
+        if (controle == FControleCapture || !FControleCapture) DrawControlClick(controle, x, y);
+        return false;
+      }
+    } else if (FControleCapture && DrawControlPresent(FControleCapture) && button == mbLeft) {
+      FControleCapture->MouseUp(0, x, y);
+      RestaurerFenetre();
+      titrePermis = false;
+      return false;
+    }
     if (EtatRedimensionnement(FGridState)) {
       TListDrawInfo info;
       CalcDrawInfo(info);
@@ -397,6 +530,17 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
         EndDrag(true);
         return false;
       }
+      // With the drag of several rows, a plain click narrows the selection to the clicked row or cell.
+      if (FOstraOptions.Contains(AvecMultiSelec) && FOstraOptions.Contains(AvecDragMulti) && !shift.Contains(ssShift) &&
+          !shift.Contains(ssCtrl) && !FOptions.Contains(goRangeSelect) && clic && cellule.X >= 0 && cellule.Y >= 0 &&
+          button == mbLeft) {
+        if (FOptions.Contains(goCellSelect)) {
+          if (!(FCellsSelection.size() == 1 && FCellsSelection.front() == cellule)) SelectionnerCellule(cellule);
+        } else if (!(FEnsembleSelection.Count() == 1 &&
+                     FEnsembleSelection[0] == static_cast<uint32_t>(cellule.Y - FFixedRows + 1))) {
+          SelectionnerLigneUnique(cellule);
+        }
+      }
       if (button == mbLeft && shift.Contains(ssCtrl) && cellule.X >= 0 && cellule.Y >= 0)
         OuvrirLienCellule(cellule);
     }
@@ -407,6 +551,10 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
     FGridState = gsNormal;
     FPointEnfoncement = TPoint{-1, -1};
     FCelluleSurvol = TListCoord{-1, -1};
+    // Every in-cell control leaves its pressed and hot state.
+    FControleCapture = nullptr;
+    for (TDrawControl* controle : FDrawControls)
+      if (controle->Owner() == this && (controle->IsMouseDown() || controle->IsHot())) controle->ResetMouse();
   };
   try {
     if (corps() && !FIgnorerMouseUp && FParente) FParente->NotifierMouseUp(button, shift, x, y);
@@ -431,6 +579,7 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
 // ---- Messages
 
 bool TNorvaneListe::MessageSouris(TMessage& message) {
+  if (MessageEdition(message)) return true;
   switch (message.Msg) {
     case WM_LBUTTONDBLCLK:
       TCustomControl::WndProc(message);
@@ -500,7 +649,11 @@ bool TNorvaneListe::MessageSouris(TMessage& message) {
 void TNorvaneListe::AfficherHint(TMessage& message) {
   auto* hint = reinterpret_cast<THintInfo*>(message.LParam);
   if (!hint || Dragging()) return;
-  hint->HintStr = TexteZoneHint(hint->CursorPos);
+  // A control in a cell (disabled ones too) gives its own hint first.
+  if (TDrawControl* controle = DrawControlEn(hint->CursorPos, true);
+      controle && (GenreDrawControl(controle) == dckInnerCells || GenreDrawControl(controle) == dckInnerCellsOverlay))
+    hint->HintStr = controle->GetHintAt(hint->CursorPos.X, hint->CursorPos.Y);
+  if (hint->HintStr.empty()) hint->HintStr = TexteZoneHint(hint->CursorPos);
   // A cumul button's hint ends the query, its reshow delay left as the form library gave it.
   if (hint->HintStr.empty() && HintBoutonCumul(hint->CursorPos, hint->HintStr)) return;
   if (hint->HintStr.empty() && !EtatRedimensionnement(FGridState) && !EtatDeplacement(FGridState) && FParente)

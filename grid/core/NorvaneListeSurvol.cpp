@@ -1,6 +1,7 @@
 // TNorvaneListe: the hover feedback. While the pointer moves without a
 // button, the grid shows what a click would select (the row, the column or
-// the cell, with the row's left-column cell), and while Ctrl is held a frame
+// the cell, with the row's left-column cell), the drawn control of a cell lit
+// under the pointer and the creation row's cell, and while Ctrl is held a frame
 // around the cell under the pointer. The overlays are drawn on the window over
 // the image of the last painting and erased by copying that image back.
 #include "drawing/painting/NVDrawShapes.h"
@@ -89,6 +90,7 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
       return;
     }
   }
+  if (SurvolerDrawControl(x, y)) return;
   const TListCoord cellule = CalcCoordFromPoint(x, y, info);
   // The triangle and the cumul buttons of grouping rows light up on their own.
   if (SurvolerCumul(cellule, x)) return;
@@ -112,12 +114,13 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
     if (genre != ctkNoSelection) voulu |= kSurvolSelection;
     if (voulu) {
       EffacerOverlays();
-      if (cellule.Y >= FFixedRows) {
+      const bool ligneCreation = FOstraOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
+      if (cellule.Y >= FFixedRows || ligneCreation) {
         TRect r = CellRect(cellule.X, cellule.Y, true);
         r.Right += info.VertLineWidth;
         r.Bottom = std::min(r.Bottom + info.HorzLineWidth, info.GridExtentY);
         TRect h = r;
-        if (genre == ctkRow)
+        if (genre == ctkRow || ligneCreation)
           h = TRect{0, r.Top, info.GridExtentX, r.Bottom};
         else if (genre == ctkCol)
           h = TRect{r.Left, 0, r.Right, info.GridExtentY};
@@ -133,6 +136,11 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
             if (FParente) FParente->RectSelectionSurvol(cellule.X, cellule.Y, genre, srdLeftColOverlay, g);
             if (!g.IsEmpty()) RemplirSurvol(g);
           }
+        }
+        // The creation row's cell invites to type.
+        if (ligneCreation && FOstraOptions.Contains(AvecModification)) {
+          DrawTranslucentRect(Canvas(), 30, r, clNone, FCouleurIconeCreation);
+          voulu |= kSurvolSelection;
         }
       }
     }

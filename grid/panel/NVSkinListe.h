@@ -154,6 +154,29 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // OnDropInfos; the buttons' states follow when it is assigned.
   void NotifierDropInfos(TDragControlNorvane* ADragInfos, TDropTargetInfo ATargetInfo,
                                  const TListCoord& AOrigin, const TListCoord& ADestination) override;
+  // ==== Editing, drawn-control clicks and the context menu of the grid (begin) ====
+  bool RequeteModificationCellule(const TListCoord& ACellule) override;
+  bool RequeteCreationCellule(const TListCoord& ACellule) override;
+  void DebutModificationCellule() override;
+  void RectEditionCellule(const TListCoord& ACellule, forms::TRect& ARect) override;
+  bool ContinuerEditionCellule(const TListCoord& ACellule, TypeToucheDeValidation ATouche,
+                               TListCoord& ADelta) override;
+  void FinEditionCellule() override;
+  bool FinPasseCreation() override;
+  forms::TPopupMenu* EcarterMenuContextuel() override;
+  void RendreMenuContextuel(forms::TPopupMenu* AMenu) override;
+  forms::TPopupMenu* MenuContextuelListe() override;
+  void NotifierDrawControlClick(TDrawControl* AControle, uint32_t ANumero, int32_t ACol,
+                                TypeDrawCtrlKind AGenre) override;
+  void NotifierMouseEnter() override;
+  void NotifierMouseLeave() override;
+  // The editor's rectangle of a cell, as the owner wants it.
+  TDelegate<void(TObject* sender, const TListCoord& cellule, forms::TRect& rect)> OnEditCustomRect;
+  // A click on a drawn control in a cell: the control, the row's article, the display column, its kind.
+  TDelegate<void(TObject* sender, TDrawControl* controle, uint32_t numero, int32_t col, TypeDrawCtrlKind genre)>
+      OnDrawControlClick;
+  // ==== Editing, drawn-control clicks and the context menu of the grid (end) ====
+
   // Opens a batch of changes: false when one is already open (batches do not
   // nest: the caller that got false must not close it).
   virtual bool BeginUpdate();

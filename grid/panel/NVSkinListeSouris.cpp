@@ -2,13 +2,16 @@
 // owner, a click on a title handed to the sort keys, the title of a drag of
 // rows, and the hint of a title or data cell: a data cell's text shows only
 // when it does not fit its cell; a contact cell shows its link and how to
-// follow it. The owner may choose what the hover highlight covers.
+// follow it. The owner may choose what the hover highlight covers. Also the
+// grid's editing requests and events, its controls' clicks and its context menu.
 #include "drawing/html/NVHTMLUtils.h"
 #include "grid/core/TypeInfosCell.h"
 #include "grid/panel/NVSkinListe.h"
+#include "platform/forms/controls/Menus.h"
 #include "platform/forms/core/FormsApplication.h"
 
 using forms::THintInfo;
+using forms::TPopupMenu;
 using forms::TRect;
 
 NV_RESOURCESTRING(SHintRedimensionnerColonne, u"Double-cliquer pour redimensionner automatiquement la colonne");
@@ -101,6 +104,8 @@ void TNVCustomSkinListe::RemplirHintCellule(THintInfo& AHintInfo) {
         AHintInfo.HintStr = HintLienSouris(hint, infos.FontColor(), infos.FontStyle().Contains(forms::fsUnderline));
         return;
       }
+      // The cell's pictures and controls take room beside the text.
+      if (!hint.empty()) supplement = FListe->LargeurElementsCellule(infos);
     }
   }
   if (SurForcerHint) force = SurForcerHint(this, ligne, nom);
@@ -131,4 +136,53 @@ void TNVCustomSkinListe::RemplirHintCellule(THintInfo& AHintInfo) {
     force = place < largeur + supplement;
   }
   if (force) AHintInfo.HintStr = HintHtmlSouris(hint, false, gras);
+}
+
+// ---- The grid's editing, its drawn controls' clicks and its context menu
+
+bool TNVCustomSkinListe::RequeteModificationCellule(const TListCoord& ACellule) {
+  return RequeteModification(ACellule);
+}
+
+bool TNVCustomSkinListe::RequeteCreationCellule(const TListCoord& ACellule) { return RequeteCreation(ACellule); }
+
+void TNVCustomSkinListe::DebutModificationCellule() { NotifierModification(); }
+
+void TNVCustomSkinListe::RectEditionCellule(const TListCoord& ACellule, TRect& ARect) {
+  if (OnEditCustomRect) OnEditCustomRect(this, ACellule, ARect);
+}
+
+bool TNVCustomSkinListe::ContinuerEditionCellule(const TListCoord& ACellule, TypeToucheDeValidation ATouche,
+                                                 TListCoord& ADelta) {
+  ContinuerEdition(ACellule, ATouche, ADelta);
+  return true;
+}
+
+void TNVCustomSkinListe::FinEditionCellule() { TerminerEdition(); }
+
+bool TNVCustomSkinListe::FinPasseCreation() { return TerminerCreation(); }
+
+TPopupMenu* TNVCustomSkinListe::EcarterMenuContextuel() {
+  TPopupMenu* menu = PopupMenu();
+  if (menu) SetPopupMenu(nullptr);
+  return menu;
+}
+
+void TNVCustomSkinListe::RendreMenuContextuel(TPopupMenu* AMenu) {
+  if (AMenu) SetPopupMenu(AMenu);
+}
+
+TPopupMenu* TNVCustomSkinListe::MenuContextuelListe() { return PopupMenu(); }
+
+void TNVCustomSkinListe::NotifierDrawControlClick(TDrawControl* AControle, uint32_t ANumero, int32_t ACol,
+                                                  TypeDrawCtrlKind AGenre) {
+  if (OnDrawControlClick) OnDrawControlClick(this, AControle, ANumero, ACol, AGenre);
+}
+
+void TNVCustomSkinListe::NotifierMouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TNVCustomSkinListe::NotifierMouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
 }

@@ -11,20 +11,13 @@
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
+#include "tests/grid/ArticlesEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 namespace {
 
 // Row n shows the article n.
-class TSkinListeHintsEssai : public TNVSkinListe {
- public:
-  using TNVSkinListe::TNVSkinListe;
-  bool NumeroArticleDeLigne(int32_t ligne, uint32_t& numero) override {
-    if (ligne < Liste()->FixedRows()) return false;
-    numero = static_cast<uint32_t>(ligne - Liste()->FixedRows() + 1);
-    return true;
-  }
-};
+using TSkinListeHintsEssai = essai_grille::TSkinListeArticlesEssai;
 
 // A column of mail addresses.
 class TColonneMailsEssai : public TAbstractInfoColonne {

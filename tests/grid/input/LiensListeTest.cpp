@@ -12,6 +12,7 @@
 
 #include "grid/core/TypeInfosCell.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/grid/ArticlesEssai.h"
 #include "tests/grid/FicheGrilleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/support/LiensOuvertsEssai.h"
@@ -21,15 +22,7 @@ using essai_forms::Pomper;
 namespace {
 
 // Row n shows the article n * 10.
-class TProprietaireLiens : public essai_grille::TProprietaireEssai {
- public:
-  using TProprietaireEssai::TProprietaireEssai;
-  bool NumeroArticleDeLigne(int32_t ligne, uint32_t& numero) override {
-    if (!grille || ligne < grille->FixedRows()) return false;
-    numero = static_cast<uint32_t>(ligne - grille->FixedRows() + 1) * 10;
-    return true;
-  }
-};
+using TProprietaireLiens = essai_grille::TProprietaireArticlesEssai;
 
 // Column 1's cells by article: mails, links with and without a procedure.
 struct TColonneLiens : essai_grille::TColonneEssai {
