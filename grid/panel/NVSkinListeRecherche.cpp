@@ -172,6 +172,8 @@ bool TNVCustomSkinListe::OuvrirRecherche() {
     FEditRecherche->AddItem(lignes[i++], ObjetDeLigneRecherche(r));
   }
   FEditRecherche->EndUpdate();
+  // The texts folded now, not at the first keystroke.
+  FEditRecherche->Liste()->Moteur().ItemsNormalises();
   FEditRecherche->OnSearchDone = TSearchDoneEvent(this, &TNVCustomSkinListe::SurRechercheFaite);
   return true;
 }
