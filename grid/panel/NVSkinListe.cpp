@@ -377,6 +377,7 @@ void TNVCustomSkinListe::ChangeScale(int M, int D, bool AIsDpiChange) {
   }
   for (const auto& ligne : FLignesBas)
     if (!ligne->FDefaultRowHeight) ligne->FRowHeight = MulDiv(ligne->FRowHeight, M, D);
+  FLargeurMaxRecherche = MulDiv(FLargeurMaxRecherche, M, D);
   FAscenseurV->PlacerControles();
   FAscenseurH->PlacerControles();
   Realigner();

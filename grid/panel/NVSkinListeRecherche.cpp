@@ -133,13 +133,15 @@ bool TNVCustomSkinListe::OuvrirRecherche() {
   TCanvas* canvas = FListe->GetCanvasCourant();
   FEditRecherche->Font().SetSize(canvas->Font().Size());
   FEditRecherche->MaxResults = FListe->RowCount();
-  const int hauteurEdit = FEditRecherche->Height();
+  // The edit as tall as a row of the list (its default height is a form's, for a larger font).
+  const int hauteurEdit = FListe->DefaultRowHeight() + 2;
+  FEditRecherche->SetHeight(hauteurEdit);
   const int bord = FEditRecherche->BorderWidth();
   const int largeur =
       canvas->TextWidth(LoadResString(STexteIndicatifRechercheListe)) + 2 * bord + 3 * hauteurEdit;
   FBoutonRelance->SetWidth(hauteurEdit);
   FPanneauRecherche->SetWidth(largeur);
-  FPanneauRecherche->SetHeight(hauteurEdit + 2);
+  FPanneauRecherche->SetHeight(hauteurEdit + FEditRecherche->Margins().Top() + FEditRecherche->Margins().Bottom());
   FLargeurMaxRecherche = largeur;
   PlacerRecherche();
 
