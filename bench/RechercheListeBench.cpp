@@ -205,8 +205,8 @@ int main() {
   std::printf("Objectif : chaque frappe en 50 ms au plus%s\n", depasse ? " : DÉPASSÉ" : " : tenu");
   std::fflush(stdout);
   liste->FermerRecherche(false);
-  delete fiche;
   liste->SetInterfaceur(nullptr);
+  delete fiche;
   table->Free();
   FinaliserGrid();
   return 0;
