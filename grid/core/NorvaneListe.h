@@ -185,6 +185,8 @@ class TNorvaneListe : public forms::TCustomControl {
   bool ZoomAutorise() const { return FZoomAutorise; }
   void SetZoomAutorise(bool v) { FZoomAutorise = v; }
   void RetourNiveauZoom1();
+  // ==== Fixed bottom rows of the panel: the height from which rows zoom by the width ratio.
+  int SeuilZoom() const { return FSeuilZoom; }
   void AppliquerPolice();
   void AppliquerPoliceTitre();
   void MesurerCaractere();

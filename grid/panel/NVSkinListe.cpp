@@ -12,6 +12,7 @@
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/core/WinApi.h"
+#include "platform/forms/graphics/Bitmap.h"
 
 using namespace forms;
 
@@ -87,6 +88,8 @@ TNVCustomSkinListe::TNVCustomSkinListe(TComponent* AOwner) : TNVCustomSkinPanel(
   FListe->SetName(u"Liste");
   FListe->SetParent(this);
   FListe->AppliquerCouleursParDefaut();
+  // The drawn controls of the fixed bottom rows and right columns live on the panel.
+  FListe->OnSurfacesDrawControl = TNorvaneListe::TSurfacesDrawControl(this, &TNVCustomSkinListe::SurfacesDrawControl);
   ApresJeuCouleurs();
 
   FAscenseurV = new TNVAscenseurVListe(this, this);
@@ -161,6 +164,7 @@ bool TNVCustomSkinListe::BeginUpdate() {
 void TNVCustomSkinListe::EndUpdate() {
   // A grid batch was opened only by a BeginUpdate that answered true.
   if (FListe->EnMiseAJour()) FListe->EndUpdate();
+  AppliquerHauteurParDefautLignesBas();
   FEnMiseAJour = false;
   if (FChangementsEnAttente & kAttenteVisibiliteBarres) {
     FChangementsEnAttente &= static_cast<uint8_t>(~kAttenteVisibiliteBarres);
@@ -289,7 +293,8 @@ void TNVCustomSkinListe::Realigner() {
   const bool vVisible = AscenseurVVisible();
   const bool hVisible = AscenseurHVisible();
   int gw = W - rw - 1 - (vVisible ? FLargeurAscenseurV : 1);
-  const int bh = 0;  // no fixed bottom rows
+  const int bh = HauteurLignesBas();
+  for (const auto& ligne : FLignesBas) ligne->Cells.resize(static_cast<size_t>(std::max(0, FListe->ColCount())));
   int gh = H - bh - ch - 1 - (hVisible ? FHauteurAscenseurH : 1);
 
   TListDrawInfo info;
@@ -316,8 +321,24 @@ void TNVCustomSkinListe::Realigner() {
   gh -= FHauteurZoneLibre;
   FListe->CalcDrawInfoXY(info, gw, gh);
 
-  const int vh = gh + 2;
-  const int ht = H - FHauteurAscenseurH;
+  int vh = gh + 2;
+  int ht = H - FHauteurAscenseurH;
+  if (bh > 0) {
+    // The bottom rows hug the last row: the rows above the top one come back while they fit.
+    int limite = info.GridBoundaryY;
+    for (int r = FListe->TopRow() - 1; r >= FListe->FixedRows(); --r) {
+      const int h = FListe->GetRowHeights(r);
+      if (h <= 0) continue;
+      if (limite + h + info.HorzLineWidth > gh) break;
+      limite += h + info.HorzLineWidth;
+    }
+    gh = std::min(gh, limite);
+    if (info.LastFullVisibleRow == FListe->RowCount() - 1) gh -= info.HorzLineWidth;
+    const int minimum = FAscenseurV->HauteurMinimale();
+    if (gh < FAscenseurV->HauteurBoutons()) gh = std::max(0, minimum - bh);
+    ht = ch + gh + bh + 1;
+    vh = std::max(minimum, gh + 2);
+  }
   const int vGauche = colle ? rw + gw + 1 : W - FAscenseurV->Width();
   FAscenseurV->SetBounds(vGauche, 0, FLargeurAscenseurV, vh);
   FAscenseurV->PlacerControles();
@@ -337,6 +358,7 @@ void TNVCustomSkinListe::Realigner() {
   FCellulesFixesARedessiner = true;
   MettreAJourPlagesVisibles();
   Invalidate();
+  PlacerRecherche();
 }
 
 void TNVCustomSkinListe::MettreAJourPlagesVisibles() {
@@ -357,6 +379,9 @@ void TNVCustomSkinListe::ChangeScale(int M, int D, bool AIsDpiChange) {
     FLargeurAscenseurV = GetSystemMetrics(SM_CXVSCROLL, CurrentPPI()) + 2;
     FHauteurAscenseurH = GetSystemMetrics(SM_CYHSCROLL, CurrentPPI()) + 2;
   }
+  for (const auto& ligne : FLignesBas)
+    if (!ligne->FDefaultRowHeight) ligne->FRowHeight = MulDiv(ligne->FRowHeight, M, D);
+  FLargeurMaxRecherche = MulDiv(FLargeurMaxRecherche, M, D);
   FAscenseurV->PlacerControles();
   FAscenseurH->PlacerControles();
   Realigner();
@@ -636,9 +661,15 @@ void TNVCustomSkinListe::PeindreZoneLibre(int AY) {
 
 void TNVCustomSkinListe::Paint() {
   TNVCustomSkinPanel::Paint();
+  if (FCellulesFixesARedessiner || (!FLignesBas.empty() && !FBitmapLignesBas)) PeindreLignesBas();
   FCellulesFixesARedessiner = false;
-  // No fixed bottom rows: the free zone starts under the grid.
-  PeindreZoneLibre(FListe->BoundsRect().Bottom);
+  int yZone = FListe->BoundsRect().Bottom;
+  if (!FLignesBas.empty() && FBitmapLignesBas) {
+    const TPoint o = OrigineLignesBas();
+    Canvas().Draw(o.X, o.Y, FBitmapLignesBas.get());
+    yZone = o.Y + FBitmapLignesBas->Height() + FHauteurAscenseurH;
+  }
+  PeindreZoneLibre(yZone);
   PeindreEntetesTableur();
   if (!FAvecCadre) return;
   TCanvas& c = Canvas();
@@ -790,6 +821,7 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
     case bCumulEnListe: lever(OnBoutonFamillesClick); break;
     case bImport: lever(OnBoutonImportClick); break;
     case bVisuTableAff: OuvrirVisuTableAff(); break;
+    case bRecherche: AfficherRecherche(); break;
     case bFlecheHaut:
     case bFlecheBas: BoutonFlecheClick(static_cast<int>(FAscenseurV->BoutonInterne(AKind)->Tag())); break;
     default: break;

@@ -30,6 +30,10 @@ class TMenuItem;
 class TNVPopupMenu;
 class TNVCustomSkinListe;
 class TNVLabel;
+// In-list search.
+class TNVFlatBoutonImage;
+class TNVSmartSearch;
+class TSearchResults;
 
 // One label of the horizontal bar, seen by the owner of the panel.
 class TInfosLibelle {
@@ -772,6 +776,115 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   std::vector<TypeInfosCell> FCellulesStatistiques;
   forms::TRect FRectCibleFichiers{};
   // ==== Spreadsheet mode and panel input (end) ====
+  // ==== In-list search and fixed bottom rows (NVSkinListeRecherche.cpp, NVSkinListeLignesBas.cpp)
+ public:
+  // The search edit of the panel (NVSkinListeRecherche.cpp).
+  class TListeSmartSearch;
+  // A data row's height when the search opened: by article when the data side gives one per row.
+  struct TypeRowHeight {
+    uint32_t Numero = 0;
+    int32_t Height = 0;
+  };
+  // Opens and shows the search: the bars' buttons disabled, the edit focused.
+  void AfficherRecherche();
+  // Prepares the search (the rows' texts, the saved heights and selection); false when there is
+  // nothing to search.
+  bool OuvrirRecherche();
+  // Closes the search and shows every row again; AReselectionner brings back the earlier selection.
+  void FermerRecherche(bool AReselectionner);
+  // The same text searched again over the rows as they are now.
+  void RelancerRecherche();
+  // The saved heights by position; with AAvecLigneCreation, the creation row's too.
+  void RestaurerHauteurs(bool AAvecLigneCreation);
+  // The edit's results: the rows that match, and the grouping rows above them, stay.
+  void AppliquerResultats(const String& ATexte, const TSearchResults& AResultats);
+  void PlacerRecherche();
+  bool RechercheAffichee() const;
+  // Enables the relaunch button while the search shows a text.
+  void ActiverRelance();
+  bool RechercheVisible() const override { return RechercheAffichee(); }
+  String TexteRecherche() const override;
+  void RelancerOuFermerRecherche(bool ARelancer, bool AGarderLignes) override;
+  TNVSkinPanel* PanneauRecherche() const { return FPanneauRecherche; }
+  TNVSmartSearch* EditRecherche() const;
+  TNVFlatBoutonImage* BoutonRelance() const { return FBoutonRelance; }
+  const std::vector<TypeRowHeight>& HauteursAvantRecherche() const { return FHauteursAvantRecherche; }
+  const std::vector<int32_t>& SelectionAvantRecherche() const { return FSelectionAvantRecherche; }
+
+  // One cell of a bottom row: its content and, on the cell after the merged ones, the title
+  // cell's content, in the panel's client coordinates after painting (empty: not shown).
+  struct TypeFixedCell {
+    forms::TRect Rect;
+    forms::TRect TitleRect;
+  };
+  // A fixed row under the grid (NVSkinListeLignesBas.cpp); one cell per grid column.
+  class TypeFixedBottomRow {
+   public:
+    explicit TypeFixedBottomRow(TNVCustomSkinListe* ASkinListe);
+    // The grid's default height while none was set, else its own; both at the zoom and density.
+    int RowHeight() const;
+    // Then the panel is laid out.
+    void SetRowHeight(int AValeur);
+    bool DefaultRowHeight() const { return FDefaultRowHeight; }
+    std::vector<TypeFixedCell> Cells;
+
+   private:
+    friend class TNVCustomSkinListe;
+    TNorvaneListe* FNorvaneListe;
+    TNVCustomSkinListe* FSkinListe;
+    int FRowHeight = 0;
+    bool FDefaultRowHeight = true;
+  };
+  // Rows appended or the last ones removed; then the export button, the cells and the layout.
+  void SetNombreLignesBas(int ANombre);
+  int NombreLignesBas() const { return static_cast<int>(FLignesBas.size()); }
+  TypeFixedBottomRow* LigneBas(int AIndex) const;
+  int NombreColonnesTitreBas() const { return FNombreColonnesTitreBas; }
+  // The leading columns merged into each bottom row's title cell; then the layout.
+  void SetNombreColonnesTitreBas(int ANombre);
+  int HauteurLignesBas() const;
+  // Every row gets exactly ColCount cells; then the layout.
+  void AjusterCellulesLignesBas();
+  // The rows of default height follow the grid's DefaultRowHeight.
+  void AppliquerHauteurParDefautLignesBas();
+  // Where the bottom rows' bitmap is drawn on the panel.
+  forms::TPoint OrigineLignesBas() const;
+  // The column of the bottom cell at APoint (panel coordinates) and its coordinate (column from the
+  // title cell, row); nil and (-1, -1) when none.
+  TAbstractInfoColonneBase* CelluleLigneBasEnPoint(const forms::TPoint& APoint, TListCoord& ACoord);
+  // Paints the bottom rows into their bitmap (the cells' rectangles with them).
+  void PeindreLignesBas();
+  // The bottom rows' bitmap (nil before the first painting).
+  forms::TBitmap* BitmapLignesBas() const { return FBitmapLignesBas.get(); }
+  // The mouse over the bottom rows: the column's cursor on entering a cell, double click, hint.
+  void SourisLignesBas(int X, int Y);
+  bool DoubleClicLignesBas(int X, int Y);
+  String HintLignesBas(int X, int Y);
+
+ private:
+  TNVSkinPanel* FPanneauRecherche = nullptr;
+  TNVFlatBoutonImage* FBoutonRelance = nullptr;
+  TListeSmartSearch* FEditRecherche = nullptr;
+  std::vector<TypeRowHeight> FHauteursAvantRecherche;
+  std::vector<int32_t> FSelectionAvantRecherche;
+  int FHauteurLigneCreationAvantRecherche = 0;
+  int FLargeurMaxRecherche = 0;
+  std::vector<std::unique_ptr<TypeFixedBottomRow>> FLignesBas;
+  int FNombreColonnesTitreBas = 0;
+  std::shared_ptr<forms::TBitmap> FBitmapLignesBas;
+  std::shared_ptr<forms::TBitmap> FBitmapColonnesDroite;
+  void CreerRecherche();
+  // After a sort: the saved heights follow their articles to the new display order.
+  void ReordonnerHauteursRecherche(const std::vector<uint32_t>& AArticles);
+  void SurRechercheFaite(TNVSmartSearch* ASender, StringView AText, const TSearchResults& AResultats);
+  void SurResultatChoisi(TObject* ASender);
+  void SurBoutonRecherche(TObject* ASender);
+  void SurTouchesRecherche(TObject* ASender, char16_t& AKey);
+  void SurPerteFocusRecherche(TObject* ASender);
+  void SurBoutonRelance(TObject* ASender);
+  bool SurfacesDrawControl(TypeDrawCtrlKind AGenre, forms::TCanvas*& ACanvas, forms::TCanvas*& ACanvasEcran,
+                           forms::TWinControl*& AProprietaire);
+  // ==== End of in-list search and fixed bottom rows
 };
 
 // The published face that forms place and configure; no behaviour of its own.

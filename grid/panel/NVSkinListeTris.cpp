@@ -205,7 +205,9 @@ void TNVCustomSkinListe::AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, i
   const auto lignes = static_cast<size_t>(std::max(0, FListe->RowCount() - fixes));
   // Each row's height follows its article through the re-ordering, hidden rows (0) included.
   std::vector<uint32_t> articles = ArticlesAffiches();
-  const bool garderHauteurs = !articles.empty() && articles.size() == lignes;
+  // While the search shows, its saved heights must follow the articles too.
+  const bool garderHauteurs = !articles.empty() && articles.size() == lignes &&
+                              (!RechercheAffichee() || HauteursAvantRecherche().size() == lignes);
   std::unordered_map<uint32_t, int> hauteurs;
   if (garderHauteurs)
     for (size_t i = 0; i < lignes; ++i)
@@ -238,8 +240,13 @@ void TNVCustomSkinListe::AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, i
         FListe->SetRowHeights(static_cast<int>(i) + fixes, h != hauteurs.end() ? h->second : DefaultRowHeight());
       }
       FListe->EndUpdate();
+      ReordonnerHauteursRecherche(articles);
       if (lot) EndUpdate();
+    } else {
+      RelancerRecherche();
     }
+  } else {
+    RelancerRecherche();
   }
   FListe->RestaurerSelection();
   FListe->RendreSelectionVisible();
