@@ -100,6 +100,30 @@ std::vector<String> DecouperMotsRecherche(StringView ATexte) {
 
 String NormaliserSmartSearch(StringView ATexte) { return SupprimerAccents(UpperCaseLocale(ATexte)); }
 
+TPliageSmartSearch::TPliageSmartSearch() {
+  for (size_t c = 0; c < KCaracteres; ++c) {
+    const char16_t caractere = static_cast<char16_t>(c);
+    const String pli = NormaliserSmartSearch(StringView(&caractere, 1));
+    TPli& p = FPlis[c];
+    p.Longueur = 0;
+    if (pli.empty() || pli.size() > std::size(p.Texte) ||
+        !std::all_of(pli.begin(), pli.end(), [](char16_t x) { return x < 0x80; }))
+      continue;
+    p.Longueur = static_cast<uint8_t>(pli.size());
+    std::copy(pli.begin(), pli.end(), p.Texte);
+  }
+}
+
+String TPliageSmartSearch::Plier(StringView ATexte) const {
+  String r;
+  r.reserve(ATexte.size());
+  for (char16_t c : ATexte) {
+    if (c >= KCaracteres || FPlis[c].Longueur == 0) return NormaliserSmartSearch(ATexte);
+    r.append(FPlis[c].Texte, FPlis[c].Longueur);
+  }
+  return r;
+}
+
 // ---- Engine ------------------------------------------------------------------------
 
 TMoteurSmartSearch::TMoteurSmartSearch() = default;
@@ -151,17 +175,55 @@ void TMoteurSmartSearch::ReconstruireNormalises() {
   FItemsNormalises.reserve(static_cast<size_t>(n));
   FTextes.reserve(static_cast<size_t>(n));
   FObjets.assign(static_cast<size_t>(n), nullptr);
+  const TPliageSmartSearch pliage;
   for (int i = 0; i < n; ++i) {
     FTextes.push_back(FItems.Get(i));
     FObjets[static_cast<size_t>(i)] = FItems.GetObject(i);
-    FItemsNormalises.push_back(NormaliserSmartSearch(FTextes.back()));
+    FItemsNormalises.push_back(pliage.Plier(FTextes.back()));
   }
   // The default order of results among equal levels, worked out once per set
   // of candidates so that each search finds them in that order.
+  // ComparerTexteAscii is the order of the texts with ASCII letters in upper
+  // case, character by character, a text before the longer ones it begins:
+  // the texts so changed are sorted, end to end in one buffer, by a key of
+  // their first sixteen characters first, then the rest; equal texts keep
+  // their order by index (as a stable sort would).
   std::vector<uint32_t> ordre(static_cast<size_t>(n));
-  std::iota(ordre.begin(), ordre.end(), 0u);
-  std::stable_sort(ordre.begin(), ordre.end(),
-                   [this](uint32_t a, uint32_t b) { return ComparerTexteAscii(FTextes[a], FTextes[b]) < 0; });
+  {
+    size_t totalTextes = 0;
+    for (const String& t : FTextes) totalTextes += t.size();
+    std::u16string majuscules;
+    majuscules.reserve(totalTextes);
+    std::vector<size_t> debutsMajuscules(static_cast<size_t>(n) + 1, 0);
+    struct TCleTri {
+      uint64_t Cle[4];  // the first sixteen characters, 0 past the end
+      uint32_t Indice;
+    };
+    std::vector<TCleTri> cles(static_cast<size_t>(n));
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+      const String& t = FTextes[i];
+      TCleTri& cle = cles[i];
+      cle = {{0, 0, 0, 0}, static_cast<uint32_t>(i)};
+      for (size_t c = 0; c < t.size(); ++c) {
+        const char16_t m = MajusculeAsciiSmartSearch(t[c]);
+        majuscules += m;
+        if (c < 16) cle.Cle[c / 4] |= static_cast<uint64_t>(m) << (16 * (3 - c % 4));
+      }
+      debutsMajuscules[i + 1] = majuscules.size();
+    }
+    const std::u16string_view tout(majuscules);
+    auto texteMajuscule = [&](uint32_t i) {
+      return tout.substr(debutsMajuscules[i], debutsMajuscules[i + 1] - debutsMajuscules[i]);
+    };
+    std::sort(cles.begin(), cles.end(), [&](const TCleTri& a, const TCleTri& b) {
+      for (int k = 0; k < 4; ++k)
+        if (a.Cle[k] != b.Cle[k]) return a.Cle[k] < b.Cle[k];
+      // Equal keys: the whole texts (a missing character counts as 0 in the key, yet before every character).
+      const int c = texteMajuscule(a.Indice).compare(texteMajuscule(b.Indice));
+      return c != 0 ? c < 0 : a.Indice < b.Indice;
+    });
+    for (size_t r = 0; r < cles.size(); ++r) ordre[r] = cles[r].Indice;
+  }
   size_t total = 0;
   for (const String& N : FItemsNormalises) total += N.size();
   FTampon.clear();
@@ -248,9 +310,25 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   std::map<std::vector<int32_t>, TypeListe<int32_t>> masquesPartages;
   std::vector<TypeListe<int32_t>> masques;
   if (static_cast<int>(trouvailles.size()) < AMaxResults && ADepth != sdExactContains && !mots.empty()) {
+    // A candidate without the first word fails at once: only those holding
+    // it are tried, found in one scan of the candidates end to end (an
+    // occurrence running over the next candidate counts for neither).
+    std::vector<uint32_t> essayes;
+    const String& premier = mots.front();
+    if (!premier.empty()) {
+      size_t r = 0, depuis = 0;
+      while (r < n) {
+        const size_t p = tampon.find(premier, depuis);
+        if (p == StringView::npos) break;
+        while (FDebuts[r + 1] <= p) ++r;
+        const size_t fin = FDebuts[r + 1];
+        if (p + premier.size() <= fin && !apparies[r]) essayes.push_back(static_cast<uint32_t>(r));
+        depuis = fin;
+        ++r;
+      }
+    }
     std::vector<int32_t> masque;
-    for (size_t r = 0; r < n; ++r) {
-      if (apparies[r]) continue;
+    for (const uint32_t r : essayes) {
       const StringView N = candidat(r);
       masque.assign(N.size(), 0);
       bool echec = false, desordre = false;
@@ -298,6 +376,7 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
       if (niveau == 0) continue;
       trouvailles.push_back({static_cast<int32_t>(std::max<int64_t>(niveau, INT32_MIN)), static_cast<uint32_t>(r), mtLow, 0,
                              0, static_cast<int32_t>(masques.size())});
+      if (FObjetsSeuls) continue;
       auto it = masquesPartages.find(masque);
       if (it == masquesPartages.end()) it = masquesPartages.emplace(masque, TypeListe<int32_t>(masque)).first;
       masques.push_back(it->second);
@@ -336,9 +415,14 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
     const uint32_t i = FOrdre[t.Indice];
     TResultInfo& info = FResults.Ajouter();
     info.FObject = FObjets[i];
-    info.FString.assign(FTextes[i]);
     info.FMatchLevel = t.Niveau;
     info.FMatchType = t.Type;
+    if (FObjetsSeuls) {
+      info.FString.clear();
+      if (info.FWordMask.Count() != 0) info.FWordMask = TypeListe<int32_t>();
+      continue;
+    }
+    info.FString.assign(FTextes[i]);
     if (t.Masque >= 0) {
       info.FWordMask = masques[static_cast<size_t>(t.Masque)];
       continue;

@@ -88,6 +88,26 @@ std::vector<String> DecouperMotsRecherche(StringView ATexte);
 // A text as the engine compares it: upper case of the user's locale, accents removed.
 String NormaliserSmartSearch(StringView ATexte);
 
+// NormaliserSmartSearch for many texts at once (the candidates): a text made
+// only of the first Latin characters folds one character at a time, through
+// a table worked out once with NormaliserSmartSearch itself in the current
+// locale (only characters that fold alone into plain ASCII are taken: such
+// texts fold the same whole or piecewise); any other text goes through
+// NormaliserSmartSearch.
+class TPliageSmartSearch {
+ public:
+  TPliageSmartSearch();
+  String Plier(StringView ATexte) const;
+
+ private:
+  static constexpr size_t KCaracteres = 0x250;
+  struct TPli {
+    uint8_t Longueur;  // 0: not in the table
+    char16_t Texte[3];
+  };
+  TPli FPlis[KCaracteres];
+};
+
 class TMoteurSmartSearch {
  public:
   TMoteurSmartSearch();
@@ -106,6 +126,12 @@ class TMoteurSmartSearch {
   // shorter than AMinLength after trimming, and the results are left as they
   // were). AMaxResults bounds nothing but decides whether the second pass runs.
   bool Rechercher(StringView ATexte, TypeSearchDepth ADepth, int AMaxResults, int AMinLength);
+
+  // Results with their object, level and kind only, no text nor word mask:
+  // for a caller that wants to know which candidates match, not to show them
+  // (a given comparer then sees empty texts).
+  void SetObjetsSeuls(bool AObjetsSeuls) { FObjetsSeuls = AObjetsSeuls; }
+  bool ObjetsSeuls() const { return FObjetsSeuls; }
 
   const TSearchResults& Results() const { return FResults; }
   TSearchResults& Results() { return FResults; }
@@ -133,4 +159,5 @@ class TMoteurSmartSearch {
   String FTampon;
   TSearchResults FResults;
   String FSearchText;
+  bool FObjetsSeuls = false;
 };

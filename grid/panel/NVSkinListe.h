@@ -869,6 +869,11 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   std::vector<int32_t> FSelectionAvantRecherche;
   int FHauteurLigneCreationAvantRecherche = 0;
   int FLargeurMaxRecherche = 0;
+  // In-list search speed: per data row, the row of its nearest shown
+  // grouping row (-1: none), taken when the search opens; empty when the
+  // rows could not be matched to articles (the ancestors are then asked of
+  // the data at each search).
+  std::vector<int32_t> FParentsRecherche;
   std::vector<std::unique_ptr<TypeFixedBottomRow>> FLignesBas;
   int FNombreColonnesTitreBas = 0;
   std::shared_ptr<forms::TBitmap> FBitmapLignesBas;

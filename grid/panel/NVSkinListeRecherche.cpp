@@ -95,6 +95,8 @@ void TNVCustomSkinListe::CreerRecherche() {
   FEditRecherche->OnButtonUp = TNotifyEvent(this, &TNVCustomSkinListe::SurBoutonRecherche);
   FEditRecherche->OnKeyPress = TKeyPressEvent(this, &TNVCustomSkinListe::SurTouchesRecherche);
   FEditRecherche->OnKillFocus = TNotifyEvent(this, &TNVCustomSkinListe::SurPerteFocusRecherche);
+  // The rows to show are all the search wants: no text nor mask copied per result.
+  FEditRecherche->Liste()->Moteur().SetObjetsSeuls(true);
 }
 
 TNVSmartSearch* TNVCustomSkinListe::EditRecherche() const { return FEditRecherche; }
@@ -154,6 +156,24 @@ bool TNVCustomSkinListe::OuvrirRecherche() {
     FHauteursAvantRecherche.push_back(
         {parArticle ? articles[static_cast<size_t>(r - fixes)] : static_cast<uint32_t>(r), FListe->GetRowHeights(r)});
 
+  // The grouping rows above each row, asked of the data once rather than at each keystroke.
+  FParentsRecherche.clear();
+  if (parArticle && interfaceur) {
+    FParentsRecherche.assign(articles.size(), -1);
+    for (size_t i = 0; i < articles.size(); ++i) {
+      uint32_t numero = articles[i];
+      while (numero != 0 && (numero = interfaceur->GetNumeroParent(numero)) != 0) {
+        const int32_t l = LigneDuNumeroInterfaceur(interfaceur, numero);
+        if (l <= 0) continue;
+        const int32_t ancetre = l + fixes - 1;
+        if (ancetre >= fixes && ancetre < lignesGrille) {
+          FParentsRecherche[i] = ancetre;
+          break;
+        }
+      }
+    }
+  }
+
   FSelectionAvantRecherche.clear();
   for (uint32_t l : FListe->EnsembleSelection()) FSelectionAvantRecherche.push_back(static_cast<int32_t>(l));
 
@@ -194,16 +214,24 @@ void TNVCustomSkinListe::AppliquerResultats(const String& ATexte, const TSearchR
     FListe->ViderSelection();
     NotifierSelection();
   }
-  RestaurerHauteurs(false);
-  if (!Trim(ATexte).empty()) {
-    const int fixes = FListe->FixedRows();
-    const int lignes = FListe->RowCount();
-    std::vector<bool> cachees(static_cast<size_t>(std::max(0, lignes)), true);
+  const int fixes = FListe->FixedRows();
+  const int lignes = FListe->RowCount();
+  const bool filtre = !Trim(ATexte).empty();
+  std::vector<uint8_t> cachees;
+  if (filtre) {
+    cachees.assign(static_cast<size_t>(std::max(0, lignes)), 1);
     IInterfaceurListe* interfaceur = GetInterfaceur();
     for (const TResultInfo& r : AResultats) {
       const int32_t ligne = LigneDeObjetRecherche(r.FObject);
-      if (ligne < 0 || ligne >= lignes) continue;
-      cachees[static_cast<size_t>(ligne)] = false;
+      if (ligne < 0 || ligne >= lignes || !cachees[static_cast<size_t>(ligne)]) continue;
+      cachees[static_cast<size_t>(ligne)] = 0;
+      if (ligne >= fixes && static_cast<size_t>(ligne - fixes) < FParentsRecherche.size()) {
+        // The grouping rows above a match stay with it; their own ancestors are kept already.
+        for (int32_t a = FParentsRecherche[static_cast<size_t>(ligne - fixes)]; a >= 0 && a < lignes && cachees[static_cast<size_t>(a)];
+             a = static_cast<size_t>(a - fixes) < FParentsRecherche.size() ? FParentsRecherche[static_cast<size_t>(a - fixes)] : -1)
+          cachees[static_cast<size_t>(a)] = 0;
+        continue;
+      }
       if (!interfaceur) continue;
       // The grouping rows above a match stay with it.
       uint32_t numero = NumeroALaLigneInterfaceur(interfaceur, ligne - fixes + 1);
@@ -214,12 +242,20 @@ void TNVCustomSkinListe::AppliquerResultats(const String& ATexte, const TSearchR
         if (ancetre >= 0 && ancetre < lignes) {
           // Its own ancestors are kept already.
           if (!cachees[static_cast<size_t>(ancetre)]) break;
-          cachees[static_cast<size_t>(ancetre)] = false;
+          cachees[static_cast<size_t>(ancetre)] = 0;
         }
       }
     }
-    for (int r = fixes; r < lignes; ++r)
-      if (cachees[static_cast<size_t>(r)] && FListe->GetRowHeights(r) != 0) FListe->SetRowHeights(r, 0);
+  }
+  // In one walk: each data row back at its height from before the search, or
+  // hidden; only the rows whose height differs are set.
+  const size_t sauvees = std::min(FHauteursAvantRecherche.size(), static_cast<size_t>(std::max(0, lignes - fixes)));
+  for (int r = fixes; r < lignes; ++r) {
+    const size_t i = static_cast<size_t>(r - fixes);
+    const int hauteur = FListe->GetRowHeights(r);
+    int voulue = i < sauvees ? FHauteursAvantRecherche[i].Height : hauteur;
+    if (filtre && cachees[static_cast<size_t>(r)]) voulue = 0;
+    if (hauteur != voulue) FListe->SetRowHeights(r, voulue);
   }
   if (lot) EndUpdate();
 }

@@ -3,8 +3,9 @@
 // phrase past position 50, the order of results (by level, then by text
 // without ASCII case) with the default comparer's shortcut checked against
 // a given comparer, the cutting of the search into words, the cache of
-// normalised candidates, and the fast engine against a straightforward one
-// on random names.
+// normalised candidates, the fast engine against a straightforward one
+// on random names, the folding of the candidates by table against the
+// complete one, and the results of objects only against full ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "controls/search/NVSmartSearchMoteur.h"
 #include "foundation/texts/Chaine.h"
+#include "platform/locale/Locale.h"
 
 namespace {
 
@@ -458,6 +460,82 @@ TEST(SmartSearchMoteur, RechercheRapideIdentiqueALaRechercheDeReference) {
           EXPECT_THROW(r[r.Count()], std::out_of_range);
         }
       }
+    }
+  }
+}
+
+TEST(SmartSearchMoteur, PliageParTableIdentiqueAuPliageComplet) {
+  // Random texts from the table's characters (control ones, blanks, French
+  // letters, the sharp s, ligatures, the first Latin extensions), some with a
+  // character past the table (combining accents, Greek, Turkish i, CJK) that
+  // sends the whole text through the complete folding; in several locales,
+  // the Turkish one among them.
+  std::mt19937 alea(6363);
+  const String localeAvant = CurrentLocale();
+  const char16_t horsTable[] = {u'\u0301', u'\u0308', u'\u0327', u'\u03A3', u'\u03C2', u'\u0130', u'\u0131',
+                                u'\u1E9E', u'\u4E2D', u'\uFB01', u'\u2126', u'\u0250', u'\u02BC'};
+  for (const char16_t* langue : {u"fr-FR", u"tr-TR", u"lt-LT", u"en-US"}) {
+    SCOPED_TRACE(AsciiDeReference(langue));
+    SetCurrentLocale(langue);
+    const TPliageSmartSearch pliage;
+    for (char16_t c = 0; c < 0x260; ++c) {
+      const String s(1, c);
+      ASSERT_EQ(pliage.Plier(s), NormaliserSmartSearch(s)) << static_cast<int>(c);
+    }
+    for (int k = 0; k < 20000; ++k) {
+      String s;
+      const int n = static_cast<int>(alea() % 24);
+      for (int i = 0; i < n; ++i) {
+        const uint32_t tirage = alea() % 100;
+        if (tirage < 60) s += static_cast<char16_t>(0x20 + alea() % 0x60);
+        else if (tirage < 90) s += static_cast<char16_t>(0xC0 + alea() % 0x40);
+        else if (tirage < 97) s += static_cast<char16_t>(alea() % 0x250);
+        else s += horsTable[alea() % std::size(horsTable)];
+      }
+      ASSERT_EQ(pliage.Plier(s), NormaliserSmartSearch(s)) << AsciiDeReference(s);
+    }
+  }
+  SetCurrentLocale(localeAvant);
+}
+
+TEST(SmartSearchMoteur, ObjetsSeulsMemesCandidatsMemeOrdreSansTextesNiMasques) {
+  // Random candidates and searches: an engine asked for the objects only finds
+  // the same candidates, levels and kinds in the same order as a full one,
+  // with neither text nor mask, even in slots a full search filled before.
+  const char16_t* syllabes[] = {u"ma", u"Ré", u"to", u" ", u"in", u"é", u"lo", u"x"};
+  std::mt19937 alea(7070);
+  TMoteurSmartSearch complet, objets;
+  std::vector<std::unique_ptr<TObject>> proprietaires;
+  for (int i = 0; i < 3000; ++i) {
+    String s;
+    const int n = static_cast<int>(alea() % 7);
+    for (int k = 0; k < n; ++k) s += syllabes[alea() % std::size(syllabes)];
+    proprietaires.push_back(std::make_unique<TObject>());
+    complet.AddItem(s, proprietaires.back().get());
+    objets.AddItem(s, proprietaires.back().get());
+  }
+  for (int k = 0; k < 80; ++k) {
+    String recherche;
+    const int n = 1 + static_cast<int>(alea() % 3);
+    for (int j = 0; j < n; ++j) recherche += syllabes[alea() % std::size(syllabes)];
+    const TypeSearchDepth d = static_cast<TypeSearchDepth>(alea() % 3);
+    // Every other search, the objects' engine fills its slots in full first.
+    objets.SetObjetsSeuls(k % 2 == 0);
+    objets.Rechercher(recherche, d, 100000, 1);
+    objets.SetObjetsSeuls(true);
+    SCOPED_TRACE(AsciiDeReference(recherche));
+    const bool a = complet.Rechercher(recherche, d, 100000, 1);
+    ASSERT_EQ(objets.Rechercher(recherche, d, 100000, 1), a);
+    if (!a) continue;
+    const TSearchResults& rc = complet.Results();
+    const TSearchResults& ro = objets.Results();
+    ASSERT_EQ(ro.Count(), rc.Count());
+    for (int i = 0; i < rc.Count(); ++i) {
+      ASSERT_EQ(ro[i].FObject, rc[i].FObject) << i;
+      ASSERT_EQ(ro[i].FMatchLevel, rc[i].FMatchLevel) << i;
+      ASSERT_EQ(ro[i].FMatchType, rc[i].FMatchType) << i;
+      ASSERT_TRUE(ro[i].FString.empty()) << i;
+      ASSERT_EQ(ro[i].FWordMask.Count(), 0) << i;
     }
   }
 }

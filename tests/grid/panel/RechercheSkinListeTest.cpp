@@ -4,6 +4,8 @@
 // match stay, and closing puts back every height and the earlier selection.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "controls/search/NVSmartSearch.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
@@ -269,4 +271,79 @@ TEST(RechercheSkinListe, UnChangementDuNombreDeLignesLaFerme) {
   EXPECT_FALSE(e.liste->RechercheAffichee());
   EXPECT_EQ(e.Hauteurs(), (std::vector<int>(6, 22)));
   EXPECT_FALSE(e.liste->EnMiseAJour());
+}
+
+TEST(RechercheSkinListe, ArbreAleatoireMontreLesTrouvesEtLeursAncetres) {
+  // A random tree of three levels with random captions; for random searches,
+  // the rows shown are those found by the edit's engine and every grouping
+  // row above one of them, asked of the data row by row, and no other.
+  std::mt19937 alea(6311);
+  const char16_t* syllabes[] = {u"po", u"mme", u"Poi", u"re", u"lé", u"gu", u"me", u"s", u" "};
+  ListeGroupeeEssai e;
+  e.niveauMax = 3;
+  auto* nom = e.Colonne(u"Nom", u"Nom", 160);
+  std::vector<uint32_t> noeuds;
+  auto nomAleatoire = [&] {
+    String s;
+    const int n = 1 + static_cast<int>(alea() % 4);
+    for (int k = 0; k < n; ++k) s += syllabes[alea() % std::size(syllabes)];
+    return s;
+  };
+  for (int i = 0; i < 90; ++i) {
+    uint32_t pere = 0;
+    if (!noeuds.empty() && alea() % 4 != 0) {
+      pere = noeuds[alea() % noeuds.size()];
+      TypeTreeNode n;
+      ASSERT_TRUE(e.arbre->LireNoeud(pere, n));
+      if (n.Level >= 2) pere = 0;
+    }
+    const uint32_t a = e.Noeud(pere, nomAleatoire());
+    TypeTreeNode n;
+    ASSERT_TRUE(e.arbre->LireNoeud(a, n));
+    nom->textes[a] = n.Caption;
+    noeuds.push_back(a);
+  }
+  e.Lier();
+  e.liste->SetAvecBouton(bRecherche, true);
+  e.fiche->Show();
+  Pomper();
+  TNVSkinListeBoutonImage* b = e.liste->GetBoutonInterne(bRecherche);
+  essai_forms::Cliquer(b, b->Width() / 2, b->Height() / 2);
+  Pomper();
+  ASSERT_TRUE(e.liste->RechercheAffichee());
+  TNVSmartSearch* edit = e.liste->EditRecherche();
+  IInterfaceurListe* interfaceur = e.arbre->Interfaceur();
+  const int fixes = e.liste->FixedRows();
+  const int lignes = e.liste->RowCount();
+  int montreesEnTout = 0;
+  for (int k = 0; k < 40; ++k) {
+    const String texte = nomAleatoire();
+    SCOPED_TRACE(k);
+    edit->SetTextSilently(texte);
+    forms::TMessage m{WM_NV_SS_RECHERCHE, 0, 0, 0};
+    edit->Dispatch(m);
+    Pomper();
+    std::vector<bool> attendues(static_cast<size_t>(lignes), Trim(texte).empty());
+    for (const TResultInfo& r : edit->Liste()->Moteur().Results()) {
+      const int32_t ligne = static_cast<int32_t>(reinterpret_cast<intptr_t>(r.FObject) - 1);
+      ASSERT_GE(ligne, fixes);
+      ASSERT_LT(ligne, lignes);
+      attendues[static_cast<size_t>(ligne)] = true;
+      for (uint32_t numero = NumeroALaLigneInterfaceur(interfaceur, ligne - fixes + 1);
+           numero != 0 && (numero = interfaceur->GetNumeroParent(numero)) != 0;) {
+        const int32_t l = LigneDuNumeroInterfaceur(interfaceur, numero);
+        if (l > 0) attendues[static_cast<size_t>(l + fixes - 1)] = true;
+      }
+    }
+    for (int r = fixes; r < lignes; ++r) {
+      EXPECT_EQ(e.liste->GetRowHeights(r) > 0, attendues[static_cast<size_t>(r)]) << "ligne " << r;
+      montreesEnTout += attendues[static_cast<size_t>(r)] ? 1 : 0;
+    }
+  }
+  // The searches found something, and hid something.
+  EXPECT_GT(montreesEnTout, 0);
+  EXPECT_LT(montreesEnTout, 40 * (lignes - fixes));
+  essai_forms::Touche(Qt::Key_Escape);
+  Pomper();
+  for (int r = fixes; r < lignes; ++r) EXPECT_GT(e.liste->GetRowHeights(r), 0) << r;
 }
