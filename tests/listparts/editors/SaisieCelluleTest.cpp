@@ -65,6 +65,7 @@ TEST(EditeurCellule, LeDoubleClicOuvreLEditeurSurLaCelluleEtRetourDonneLaValeur)
   forms::TRect place, cellule;
   forms::TWinControl* parent = nullptr;
   String montre;
+  int taille = 0;
   acteur.Puis([&] {
     forms::TCustomEdit* e = EditeurOuvert();
     ASSERT_NE(e, nullptr);
@@ -72,6 +73,7 @@ TEST(EditeurCellule, LeDoubleClicOuvreLEditeurSurLaCelluleEtRetourDonneLaValeur)
     place = e->BoundsRect();
     cellule = f.Grille()->CellRect(0, 3, true);
     montre = e->Text();
+    taille = e->Font().Size();
     essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
     essai_forms::Taper(u"Durand");
     essai_forms::Touche(Qt::Key_Return);
@@ -84,6 +86,7 @@ TEST(EditeurCellule, LeDoubleClicOuvreLEditeurSurLaCelluleEtRetourDonneLaValeur)
   EXPECT_TRUE(acteur.Fini());
   EXPECT_EQ(parent, f.Grille());
   EXPECT_EQ(montre, u"nom3");
+  EXPECT_EQ(taille, f.Grille()->Font().Size()) << "l'éditeur prend la taille de police de la grille";
   EXPECT_FALSE(place.IsEmpty());
   EXPECT_TRUE(place.Left >= cellule.Left && place.Right <= cellule.Right && place.Top >= cellule.Top &&
               place.Bottom <= cellule.Bottom)

@@ -346,3 +346,18 @@ TEST(EditeurEntier, LeTexteIndefiniLaisseTelQuelAnnule) {
   EXPECT_EQ(montre, u"XXX");
   EXPECT_EQ(valeur, 12);
 }
+
+TEST(EditeurTexte, LaBoucleLocaleServLesTraitementsDifferes) {
+  FicheEditeurs f;
+  ActeurEditeur acteur;
+  // Only a deferred treatment run by the editor's own loop ends this edit.
+  acteur.Puis([&] {
+    essai_forms::Taper(u"différé");
+    forms::Application()->Queue([] { essai_forms::Touche(Qt::Key_Return); });
+  });
+  String texte;
+  TypeToucheDeValidation touche = tvAucune;
+  EXPECT_TRUE(SaisirTexteSurControle(f.panneau, 40, true, false, nullptr, touche, texte));
+  EXPECT_EQ(texte, u"différé");
+  EXPECT_EQ(touche, tvRetour);
+}
