@@ -68,15 +68,9 @@ bool TChampsSaisieDuree::CanResize(int&, int&) { return true; }
 bool TChampsSaisieDuree::CanAutoSize(int&, int&) { return true; }
 
 void TChampsSaisieDuree::Dispatch(TMessage& AMessage) {
-  if (AMessage.Msg == CM_WANTSPECIALKEY) {
-    switch (AMessage.WParam) {
-      case VK_TAB:
-      case VK_RETURN:
-      case VK_ESCAPE:
-      case VK_LEFT:
-      case VK_RIGHT: AMessage.Result = 1; return;
-      default: break;
-    }
+  if (AMessage.Msg == CM_WANTSPECIALKEY && ToucheSpecialeEditeur(AMessage.WParam)) {
+    AMessage.Result = 1;
+    return;
   }
   TNVEdit::Dispatch(AMessage);
   if (AMessage.Msg == CM_FONTCHANGED) AppliquerPoliceGrille(this);
@@ -173,13 +167,7 @@ bool SaisirDureeSurRect(TWinControl* AParent, const TRect& ARect, double ADureeM
       continue;
     }
     editeur->AfficherErreurSaisie(erreur);
-    if (editeur->Focused()) {
-      editeur->SetText(initial);
-      TSingletonGestionSaisies::SetEtatSaisie(esInit);
-      editeur->SelectAll();
-    } else {
-      TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
-    }
+    ReprendreApresErreur(editeur, initial);
   }
   editeur->SetVisible(false);
   cadre.RendreGestionExceptions();

@@ -129,9 +129,7 @@ void PreparerEditeurSaisie(TCustomEdit* AEdit, TComponent*) {
   TSingletonGestionSaisies::SetEtatSaisie(esInit);
 }
 
-namespace {
-
-bool TouchesSpecialesTexte(WPARAM ATouche) {
+bool ToucheSpecialeEditeur(WPARAM ATouche) {
   switch (ATouche) {
     case VK_TAB:
     case VK_RETURN:
@@ -141,6 +139,18 @@ bool TouchesSpecialesTexte(WPARAM ATouche) {
     default: return false;
   }
 }
+
+void ReprendreApresErreur(TCustomEdit* AEdit, const String& AInitial) {
+  if (AEdit->Focused()) {
+    AEdit->SetText(AInitial);
+    TSingletonGestionSaisies::SetEtatSaisie(esInit);
+    AEdit->SelectAll();
+  } else {
+    TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
+  }
+}
+
+namespace {
 
 void SurExceptionSaisie(TObject*, const Exception& e) {
   TSingletonGestionSaisies::SetEtatSaisie(esError);
@@ -163,7 +173,7 @@ bool TChampsSaisieSimple::CanResize(int&, int&) { return true; }
 bool TChampsSaisieSimple::CanAutoSize(int&, int&) { return true; }
 
 void TChampsSaisieSimple::Dispatch(TMessage& AMessage) {
-  if (AMessage.Msg == CM_WANTSPECIALKEY && TouchesSpecialesTexte(AMessage.WParam)) {
+  if (AMessage.Msg == CM_WANTSPECIALKEY && ToucheSpecialeEditeur(AMessage.WParam)) {
     AMessage.Result = 1;
     return;
   }
@@ -413,29 +423,26 @@ bool SaisirEntierSurRectEtendu(TWinControl* AParent, const TRect& ARect, bool AA
     } else {
       AfficherSaisieIncorrecte(AMessageErreur.empty() ? Format(SNombreHorsLimites, AMin, AMax)
                                                       : String(AMessageErreur));
-      if (editeur->Focused()) {
-        editeur->SetText(initial);
-        TSingletonGestionSaisies::SetEtatSaisie(esInit);
-        editeur->SelectAll();
-      } else {
-        TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
-      }
+      ReprendreApresErreur(editeur, initial);
     }
   }
+  // Read before hiding: the integer field writes its value back when it loses the focus.
+  const bool videFinal = editeur->EstVide();
+  const int32_t valeurFinale = editeur->Valeur();
   editeur->SetVisible(false);
   cadre.RendreGestionExceptions();
   AToucheFinale = editeur->ToucheValidation;
   TEtatSaisie etat = TSingletonGestionSaisies::EtatSaisie();
   if (etat == esValidationParClickAilleurs || etat == esValidationParSortirSiEnSaisie) {
-    if (ANonVide && editeur->EstVide())
+    if (ANonVide && videFinal)
       etat = esAnnulation;
-    else if (AAnnulerSiInchange && editeur->Valeur() == AValeur)
+    else if (AAnnulerSiInchange && valeurFinale == AValeur)
       etat = esAnnulation;
   }
   TSingletonGestionSaisies::SetEtatSaisie(etat);
   if (etat == esAnnulation || etat == esError) return false;
-  AValeur = editeur->Valeur();
-  AVide = editeur->EstVide();
+  AValeur = valeurFinale;
+  AVide = videFinal;
   return true;
 }
 

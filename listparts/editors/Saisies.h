@@ -49,6 +49,12 @@ void SurSortieSaisie();
 // The editors' common construction: invisible, borderless, the list font
 // (the grid's size when the owner is a grid), the edit state reset.
 void PreparerEditeurSaisie(forms::TCustomEdit* AEdit, forms::TComponent* AOwner);
+// The keys the text and duration editors keep from the form: Tab, Return,
+// Escape, Left and Right arrows.
+bool ToucheSpecialeEditeur(WPARAM ATouche);
+// After a wrong value's message: back to the initial text, all selected, the
+// edit going on while the editor still has the focus; else cancelled.
+void ReprendreApresErreur(forms::TCustomEdit* AEdit, const String& AInitial);
 // The grid's font size given to the editor, style regular, colour kept.
 void AppliquerPoliceGrille(forms::TCustomEdit* AEdit);
 

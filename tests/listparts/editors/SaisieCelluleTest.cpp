@@ -114,3 +114,56 @@ TEST(EditeurCellule, EnCreationLaFlecheDroiteValideUnTexteInchange) {
   EXPECT_EQ(texte, u"inchangé");
   EXPECT_EQ(touche, tvRetour);
 }
+
+TEST(EditeurCellule, LEntierSurUneCelluleRendSaValeurOuLeVide) {
+  struct Cas {
+    const char16_t* tape;
+    bool videAuDepart;  // the empty text shown first, as allowed
+    bool resultat;
+    int32_t valeur;
+    bool vide;
+  };
+  const Cas cas[] = {{u"42", false, true, 42, false}, {u"", true, true, 0, true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(ToUtf8(c.tape));
+    FicheCellules f;
+    ActeurEditeur acteur;
+    forms::TCustomEdit* editeur = nullptr;
+    String montre = u"?";
+    acteur.Puis([&] {
+      editeur = EditeurOuvert();
+      montre = editeur->Text();
+      if (*c.tape) essai_forms::Taper(c.tape);
+      essai_forms::Touche(Qt::Key_Return);
+    });
+    int32_t valeur = 7;
+    bool vide = c.videAuDepart;
+    TypeToucheDeValidation touche = tvAucune;
+    EXPECT_EQ(SaisirEntierSurCellule(f.Grille(), 0, 3, false, 0, 100, true, false, nullptr, touche, valeur, vide, true,
+                                     false, u""),
+              c.resultat);
+    ASSERT_NE(editeur, nullptr);
+    EXPECT_EQ(montre, c.videAuDepart ? u"" : u"7");
+    EXPECT_EQ(valeur, c.valeur);
+    EXPECT_EQ(vide, c.vide);
+    EXPECT_EQ(touche, tvRetour);
+  }
+}
+
+TEST(EditeurCellule, LePortSurUneCelluleEnCreationValideParTabulation) {
+  FicheCellules f;
+  ActeurEditeur acteur;
+  acteur.Puis([&] {
+    essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+    essai_forms::Taper(u"8443");
+    essai_forms::Touche(Qt::Key_Tab);
+  });
+  f.Grille()->SetEditionCreationEnCours(true);
+  uint16_t port = 0;
+  TypeToucheDeValidation touche = tvAucune;
+  const bool r = SaisirPortTCPSurCellule(port, f.Grille(), 0, 2, touche, true, false, true, false, {});
+  f.Grille()->SetEditionCreationEnCours(false);
+  EXPECT_TRUE(r);
+  EXPECT_EQ(port, 8443);
+  EXPECT_EQ(touche, tvRetour) << "la ligne en création rapporte Retour pour la tabulation";
+}
