@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+// What ends in-place editing of a cell (TypeToucheDeValidation): the editing state's, shared with the editors.
+#include "controls/edits/I_Saisies.h"
 #include "drawing/glyphs/NVArdelFontCombinaisons.h"
 #include "grid/core/ColonneAffichage.h"
 #include "grid/core/TypesListeNorvane.h"
@@ -24,9 +26,6 @@ class TCanvas;
 class TPicture;
 }  // namespace forms
 
-// What ends in-place editing of a cell.
-NV_ENUM(TypeToucheDeValidation, tvAucune, tvRetour, tvTabulationAvant, tvTabulationArriere, tvFlecheHaut,
-        tvFlecheBas, tvDebut, tvFin, tvPageHaut, tvPageBas, tvFlecheGauche, tvFlecheDroite);
 
 class TAbstractInfoColonneBase : public TObject, public IColonneAffichage {
   NV_OBJET(TAbstractInfoColonneBase, TObject);
