@@ -420,11 +420,13 @@ TEST(FusionSkinListe, LeTexteDUneFusionEstCoupeASonRectangle) {
       u"Un texte bien trop long pour deux colonnes qui déborderait sur les suivantes", forms::taLeftJustify, u"");
   longue.ColSpan = 2;
   e.colonnes[1]->cellules[e.articles[1]] = longue;
+  // The covered column and the next one hold no text of their own.
+  e.colonnes[2]->textes[e.articles[1]] = u"";
   e.colonnes[3]->textes[e.articles[1]] = u"";
   g->Invalidate();
   essai_forms::Pomper();
   const QImage image = forms::qt::Capture(g);
-  // Column 2 holds the text; column 3 (emptied) stays blank.
+  // Column 2 shows the span's text; column 3 stays blank.
   auto fonces = [&](int col) {
     const forms::TRect r = g->CellRect(col, ligne, true);
     int n = 0;
