@@ -904,6 +904,31 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TRect FRectSurvol{};
   bool FLignesCSVSeules = false;
   // ==== End of grouping rows, copy and measuring
+  // ==== Merged cells: a cell spanning several columns (grid/core/NorvaneListeFusion.cpp) (begin) ====
+ public:
+  // A span of columns of one row: its first and last columns, the count the cell asked for, whether
+  // the last column or the end of the fixed columns cut it, and its rectangle (not clipped to the view).
+  struct TypeFusionCellule {
+    int Premiere = 0;
+    int Derniere = 0;
+    int Nombre = 1;
+    bool Coupee = false;
+    forms::TRect Rect{};
+  };
+  // The number of columns a cell asks to cover (0 or 1: none).
+  int NombreColonnesFusion(const TListCoord& ACellule);
+  // The span covering a cell; none without a data contract or while painting into a recording canvas.
+  // With ADepuisDebutZone the spans are searched from the first column of the cell's area.
+  bool ChercherFusion(const TListCoord& ACellule, TypeFusionCellule& ASpan, bool ADepuisDebutZone);
+  // The first cell of the span covering a cell, else the cell itself.
+  TListCoord CelluleMaitre(const TListCoord& ACellule);
+  // A cell's rectangle, the whole span's when the cell lies in one (kept within the view when visible).
+  forms::TRect RectCelluleFusion(int ACol, int ARow, bool AVisible);
+
+ private:
+  // The search itself, also for the passes that record cells yet measure spanned cells.
+  bool ChercherFusionColonnes(const TListCoord& ACellule, TypeFusionCellule& ASpan, bool ADepuisDebutZone);
+  // ==== Merged cells (end) ====
   // ==== Editing by click and the editing loops, drawn-control clicks, the context menu (begin) ====
  public:
   // A click (or double click, as the column says) on an editable cell opens its editor; a right

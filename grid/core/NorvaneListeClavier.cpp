@@ -164,18 +164,22 @@ void TNorvaneListe::KeyDown(uint16_t& key, TShiftState shift) {
         else
           n.Y = FFixedRows;
         break;
-      // The grid merges no cells: one column per step.
+      // A merged cell is one step: the next cell lies past its span on either side.
       case VK_LEFT:
-        if (modeCellule)
+        if (TypeFusionCellule span; modeCellule) {
+          if (ChercherFusion(n, span, true)) n.X = span.Premiere;
           n.X = std::clamp(n.X - 1, FFixedCols, std::max(FFixedCols, FColCount - 1));
-        else
+        } else {
           ToucheGauche(n);
+        }
         break;
       case VK_RIGHT:
-        if (modeCellule)
+        if (TypeFusionCellule span; modeCellule) {
+          if (ChercherFusion(n, span, true)) n.X = span.Derniere;
           n.X = std::clamp(n.X + 1, FFixedCols, std::max(FFixedCols, FColCount - 1));
-        else
+        } else {
           ToucheDroite(n);
+        }
         break;
       case VK_UP:
         if (n.Y > FFixedRows) n.Y = LigneSelectionnablePrecedente(n.Y);

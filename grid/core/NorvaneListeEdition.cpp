@@ -23,7 +23,7 @@ using namespace forms;
 void TNorvaneListe::DebutEdition(const TListCoord& cellule) {
   FEditionEnCours = true;
   FCelluleEditee = cellule;
-  FRectEdition = CellRect(cellule.X, cellule.Y, true);
+  FRectEdition = RectCelluleFusion(cellule.X, cellule.Y, true);
   if (FParente) FParente->RectEditionCellule(cellule, FRectEdition);
   const TPoint origine = ClientToScreen(TPoint{0, 0});
   FRectEditionEcran = FRectEdition.Offset(origine.X, origine.Y);
@@ -95,6 +95,7 @@ bool TNorvaneListe::EditerUneCellule(const TListCoord& cellule, TypeToucheDeVali
 }
 
 bool TNorvaneListe::EditerCellule(TListCoord cellule) {
+  cellule = CelluleMaitre(cellule);
   if (!FOstraOptions.Contains(AvecModification)) return false;
   if (FParente && !FParente->RequeteModificationCellule(cellule)) return false;
   if (FInterfaceur && FInterfaceur->AvecCles()) MemoriserSelection();

@@ -55,6 +55,11 @@ int TNorvaneListe::LargeurOptimaleColonne(int ACol, bool AAppliquer) {
       for (int r = 0; r < FRowCount; ++r) {
         curseur.Ligne(r, FFixedRows);
         TRect rect{0, 0, GetColWidths(ACol), GetRowHeights(r)};
+        // Merged cells: measured over their span by their first column, passed over by the others.
+        if (TypeFusionCellule span; ChercherFusionColonnes(TListCoord{ACol, r}, span, true)) {
+          if (span.Premiere != ACol) continue;
+          rect.Right = span.Rect.Width();
+        }
         enregistrement.canevas->PreparerCellule(rect);
         DrawCell(info, ACol, r, rect, TListOstraDrawState{});
         largeur = std::max(largeur, enregistrement.canevas->LargeurEnregistree());

@@ -282,7 +282,7 @@ void TNorvaneListe::DrawCells(const TListDrawInfo& info, int col, int row, int s
         ou.Left = startX;
         ou.Bottom = ou.Top + hauteur;
         while (ou.Left < stopX) {
-          const int suivante = colonne + 1;
+          int suivante = colonne + 1;
           ou.Right = ou.Left + GetColWidths(colonne);
           const IColonneAffichage* ca = ColonneAffichage(colonne);
           int extraGauche = 0, extraDroite = 0, extraBas = 0;
@@ -300,6 +300,13 @@ void TNorvaneListe::DrawCells(const TListDrawInfo& info, int col, int row, int s
                     (colonne == FColCount - 1 || (apres && apres->Borders().Contains(cbLeft)))))
                 extraDroite = info.VertLineWidth;
             }
+          }
+          // A merged cell is painted once over its columns, by its first column; a span that starts
+          // left of the view is looked up from the start of the area.
+          if (TypeFusionCellule span; ChercherFusion(TListCoord{colonne, ligne}, span, colonne == LeftCol())) {
+            colonne = span.Premiere;
+            suivante = span.Derniere + 1;
+            ou.Right = span.Rect.Right;
           }
           if (SeCroisentListe(ou, clip)) {
             TListOstraDrawState etat = etatInclus;
@@ -489,6 +496,10 @@ bool TNorvaneListe::TexteCellule(const TListCoord& cellule, String& texte) {
   texte.clear();
   const TFabriqueCanevasEnregistrement fabrique = FabriqueCanevasEnregistrement();
   if (!fabrique) return false;
+  // The covered cells of a span read the text of its first cell; spans are looked up on the
+  // screen's terms, before the recording canvas is installed.
+  TypeFusionCellule span;
+  const bool fusion = ChercherFusion(cellule, span, true);
   std::unique_ptr<ICanevasEnregistrement> enregistrement =
       fabrique(*GetCanvasCourant(), Echelle(4), Echelle(2), TModeEnregistrement::meCSV);
   if (!enregistrement) return false;
@@ -502,9 +513,10 @@ bool TNorvaneListe::TexteCellule(const TListCoord& cellule, String& texte) {
   if (FParente) FParente->SurSauverPointeurs();
   try {
     TRect r = CellRect(cellule.X, cellule.Y, false);
+    const int colonne = fusion ? span.Premiere : cellule.X;
     if (FParente) FParente->SurAccederAuPremier(cellule);
     enregistrement->PreparerCellule(r);
-    DrawCell(info, cellule.X, cellule.Y, r, TListOstraDrawState{});
+    DrawCell(info, colonne, cellule.Y, r, TListOstraDrawState{});
   } catch (...) {
     if (FParente) FParente->SurRestaurerPointeurs();
     throw;

@@ -248,6 +248,7 @@ void TNorvaneListe::SelectionnerLigneUnique(const TListCoord& cellule) {
 // ---- Cells and columns
 
 void TNorvaneListe::SelectionnerCellule(TListCoord cellule) {
+  cellule = CelluleMaitre(cellule);
   FEnsembleSelection.Clear();
   EffacerSelectionColonnesListe(FColonnesAffichees);
   const int32_t premiereColonne = FOstraOptions.Contains(AvecSelectionFixedCol) ? 0 : FFixedCols;
@@ -315,7 +316,9 @@ void TNorvaneListe::ViderSelectionColonnes() {
 
 // ---- Clicks
 
-bool TNorvaneListe::SelectionnerAuClic(const TListCoord& cellule, TShiftState shift) {
+bool TNorvaneListe::SelectionnerAuClic(const TListCoord& celluleCliquee, TShiftState shift) {
+  // A click on a merged cell selects its first cell.
+  const TListCoord cellule = FOptions.Contains(goCellSelect) ? CelluleMaitre(celluleCliquee) : celluleCliquee;
   if ((cellule.X < FFixedCols && !FOstraOptions.Contains(AvecSelectionFixedCol)) || cellule.Y < FFixedRows ||
       cellule.Y >= FRowCount || cellule.X >= FColCount)
     return false;

@@ -39,7 +39,7 @@ void TNorvaneListe::RemplirSurvol(const TRect& rect) {
 
 TRect TNorvaneListe::RectColonneGauche(int row) {
   const int col = FFixedCols > 0 ? FFixedCols - 1 : LeftCol();
-  TRect r = CellRect(col, row, true);
+  TRect r = RectCelluleFusion(col, row, true);
   r.Left = 0;
   return r;
 }
@@ -91,7 +91,7 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
     }
   }
   if (SurvolerDrawControl(x, y)) return;
-  const TListCoord cellule = CalcCoordFromPoint(x, y, info);
+  const TListCoord cellule = CelluleMaitre(CalcCoordFromPoint(x, y, info));
   // The triangle and the cumul buttons of grouping rows light up on their own.
   if (SurvolerCumul(cellule, x)) return;
   // Within the same cell nothing is redrawn.
@@ -116,7 +116,7 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
       EffacerOverlays();
       const bool ligneCreation = FOstraOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
       if (cellule.Y >= FFixedRows || ligneCreation) {
-        TRect r = CellRect(cellule.X, cellule.Y, true);
+        TRect r = RectCelluleFusion(cellule.X, cellule.Y, true);
         r.Right += info.VertLineWidth;
         r.Bottom = std::min(r.Bottom + info.HorzLineWidth, info.GridExtentY);
         TRect h = r;

@@ -125,8 +125,11 @@ void TPeintreCellules::DrawCumulCell(const TListDrawInfo& ADrawInfo, TypeInfoCum
         }
         return;
       }
-      // One band for the whole row, painted with its last visible cell.
-      if (ACol != ADrawInfo.LastVisibleCol) return;
+      // One band for the whole row, painted with its last visible cell (the first cell of the span
+      // covering it, when it is merged).
+      if (ACol != ADrawInfo.LastVisibleCol &&
+          ACol != FGrille.CelluleMaitre(TListCoord{ADrawInfo.LastVisibleCol, ARow}).X)
+        return;
       fond(B);
       B.Left = DrawCumulHead(B, ACumul, AInfos, S);
       DrawCumulText(B, ACumul, AInfos, S);

@@ -61,7 +61,7 @@ String TNVCustomSkinListe::TitreGlisser(const TListCoord& AOrigine) {
 
 void TNVCustomSkinListe::RemplirHintCellule(THintInfo& AHintInfo) {
   AHintInfo.HintStr.clear();
-  const TListCoord cellule = FListe->MouseCoord(AHintInfo.CursorPos.X, AHintInfo.CursorPos.Y);
+  TListCoord cellule = FListe->MouseCoord(AHintInfo.CursorPos.X, AHintInfo.CursorPos.Y);
   if (cellule.X < 0 || cellule.Y < 0) return;
   const int fixes = FListe->FixedRows();
   const int ligne = cellule.Y - fixes + 1;
@@ -84,6 +84,12 @@ void TNVCustomSkinListe::RemplirHintCellule(THintInfo& AHintInfo) {
   TListDrawInfo info;
   FListe->CalcDrawInfo(info);
   TRect rect = FListe->CellRect(cellule.X, cellule.Y, false);
+  // A merged cell's hint is its first cell's, over the whole span.
+  if (TNorvaneListe::TypeFusionCellule span; FListe->ChercherFusion(cellule, span, true)) {
+    cellule.X = span.Premiere;
+    rect.Left = span.Rect.Left;
+    rect.Right = span.Rect.Right;
+  }
   rect.Right = std::min(rect.Right, info.GridExtentX);
   const int marge = FListe->Echelle(4);
   int supplement = 0;
