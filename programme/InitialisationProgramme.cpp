@@ -15,6 +15,7 @@
 #include "foundation/objects/ObjetInterfacable.h"
 #include "grid/InitialisationGrid.h"
 #include "internet/InitialisationInternet.h"
+#include "listparts/InitialisationListparts.h"
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/WinApi.h"
 #include "serialisation/Serialisation.h"
@@ -52,6 +53,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   InitialiserDrawing();
   InitialiserControls();
   InitialiserGrid();
+  InitialiserListparts();
   RecenserAdministration();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
@@ -60,6 +62,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
   FinaliserAdministration();
+  FinaliserListparts();
   FinaliserGrid();
   FinaliserControls();
   FinaliserDrawing();

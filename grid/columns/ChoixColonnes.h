@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "drawing/glyphs/NVArdelFontCombinaisons.h"
+#include "grid/core/TypesTransfertNorvane.h"
 #include "platform/core/Delegate.h"
 #include "platform/core/Interface.h"
 #include "platform/core/Strings.h"
@@ -78,29 +80,55 @@ struct IDecorateurChoixColonne : IInterface {
 // The columns in the chosen order with their visibility.
 using TListeColonnesChoisies = std::vector<std::pair<String, bool>>;
 
-// The chooser form; it lives as long as references to it exist. Only what the list uses is
-// declared here.
+// The descriptors of the chooser's columns by name.
+using TDescriptifsParNom = std::map<String, TypeDescriptifColonne>;
+// The super-columns' descriptors by their number.
+using TSurcolonnes = std::map<int32_t, TypeDescriptifColonne>;
+
+// The chooser form; it lives as long as references to it exist.
 struct IFicheCPChoixColonne : IInterface {
   NV_IID("{E1944340-5C6C-441F-BC61-A5F82ED3A27F}", IInterface);
-  // Fills the displayed and hidden lists; ADefinitionCumul 0 hides the cumul definition, else it
-  // shows it with ANombreCumuls (at least 1) selected.
+  // Fills the displayed and hidden lists with the descriptors in the list's order. AAvecZeroCumul: 0
+  // levels may be chosen; ANombreCumulsMax 0 hides the cumul definition and forces 0 levels;
+  // ANbCumulables (1 to 8) bounds the levels offered; AAvecLibelleCourt: the short titles get a column.
   virtual void Initialiser(const std::vector<TypeDescriptifColonne>& ADescriptifs, int32_t ANbCumulables,
-                           const String& ATitre, bool AOption, int32_t ANombreCumuls, int32_t ADefinitionCumul,
+                           const String& ATitre, bool AAvecZeroCumul, int32_t ANombreCumuls, int32_t ANombreCumulsMax,
                            bool AAvecLibelleCourt) = 0;
   // Shows the button of default widths, bound to AAction.
   virtual void SetActionLargeursParDefaut(TDelegate<void()> AAction) = 0;
   // Nil leaves the form undecorated.
   virtual void SetDecorateur(IDecorateurChoixColonne* ADecorateur) = 0;
   virtual void RetirerDecorateur() = 0;
+  // ---- list companions: the chooser's whole interface
+  // Back to an empty choice, ready for another filling.
+  virtual void Vider() = 0;
+  // The grouping columns come from the descriptors' Cumulee flags instead of the first shown columns.
+  virtual void SetModeCumulees(bool AValeur) = 0;
+  virtual void SetAvecSurcolonnes(bool AValeur) = 0;
+  virtual void SetSurcolonnes(const TSurcolonnes& ASurcolonnes, bool AAvecSurcolonnes) = 0;
+  // Every column in display order with whether it is shown (hidden ones included).
   virtual TListeColonnesChoisies GetColonnes() = 0;
+  // The shown columns' names, in the shown list's order.
+  virtual std::vector<String> GetColonnesAffichees() = 0;
+  // A copy of each descriptor with its new rank, visibility and grouping flag (super-columns give
+  // their sub-columns).
+  virtual std::vector<TypeDescriptifColonne> GetDescriptifs() = 0;
   virtual int32_t GetNombreCumuls() = 0;
+  virtual int32_t GetNombreCumulsMax() = 0;
+  virtual bool GetToutesFixes() = 0;
+  // The column shown at data row ARow (from 1) of a side; empty past its rows.
+  virtual String GetNomColonne(TypeListeSelection AZone, int32_t ARow) = 0;
+  // The grouping columns, in level order.
+  virtual const std::vector<String>& GetColonnesCumulees() = 0;
+  virtual const TDescriptifsParNom& GetDescriptifsParNom() = 0;
   // The modal result (1: validated).
   virtual int32_t ShowModal() = 0;
+  virtual bool GetModeCumulees() = 0;
 };
 
 struct IInstanciateurFicheChoixColonne : IInterface {
   NV_IID("{B606F973-F13D-4F22-A976-3F7368FEA518}", IInterface);
-  // The chooser form owned by AOwner.
+  // The chooser form owned by AOwner; it frees itself with its last reference.
   virtual RefPtr<IFicheCPChoixColonne> Instancier(forms::TCustomForm* AOwner) = 0;
 };
 

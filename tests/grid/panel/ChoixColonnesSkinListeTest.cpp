@@ -43,6 +43,21 @@ class TFicheChoixColonneEssai : public TAvecInterfaces<TObjetInterfacable, IFich
   TListeColonnesChoisies GetColonnes() override { return choisies; }
   int32_t GetNombreCumuls() override { return cumulsChoisis; }
   int32_t ShowModal() override { return resultat; }
+  // What the list panel does not call.
+  void Vider() override {}
+  void SetModeCumulees(bool) override {}
+  void SetAvecSurcolonnes(bool) override {}
+  void SetSurcolonnes(const TSurcolonnes&, bool) override {}
+  std::vector<String> GetColonnesAffichees() override { return {}; }
+  std::vector<TypeDescriptifColonne> GetDescriptifs() override { return descriptifs; }
+  int32_t GetNombreCumulsMax() override { return definitionCumul; }
+  bool GetToutesFixes() override { return false; }
+  String GetNomColonne(TypeListeSelection, int32_t) override { return {}; }
+  const std::vector<String>& GetColonnesCumulees() override { return cumulees; }
+  const TDescriptifsParNom& GetDescriptifsParNom() override { return parNom; }
+  bool GetModeCumulees() override { return false; }
+  std::vector<String> cumulees;
+  TDescriptifsParNom parNom;
 };
 
 class TInstanciateurChoixEssai : public TAvecInterfaces<TObjetInterfacable, IInstanciateurFicheChoixColonne> {
