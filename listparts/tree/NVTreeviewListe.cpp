@@ -243,6 +243,11 @@ TNVTreeviewListe::TNVTreeviewListe(TComponent* AOwner) : TNVCustomSkinListe(AOwn
   SetScrollBars(forms::ssVertical);
   FTableNoeuds = NewObject<TTableAffTreeList>();
   FTableNoeuds->SurActualisation = [this] { MajLignes(); };
+  FTableNoeuds->SurAccepterDeploiement = TProcAcceptNodeEvent(this, &TNVTreeviewListe::TableDeploiement);
+  FTableNoeuds->SurAccepterRepliement = TProcAcceptNodeEvent(this, &TNVTreeviewListe::TableRepliement);
+  FTableNoeuds->SurAccepterRepliementAuto = TProcAcceptNodeEvent(this, &TNVTreeviewListe::TableRepliement);
+  FTableNoeuds->SurSuppression = TProcDeletingEvent(this, &TNVTreeviewListe::TableSuppression);
+  FTableNoeuds->SurCocheNoeud = TProcCheckNodeEvent(this, &TNVTreeviewListe::TableCoche);
   g.SurEtapePeinture = TEtapePeintureEvent(this, &TNVTreeviewListe::EtapePeinture);
   FColonne = TInfoColonneTreeList::CreateColTreeList(this);
   AjouterColonne(FColonne);
@@ -267,6 +272,27 @@ TNVTreeviewListe::~TNVTreeviewListe() {
     FTableNoeuds->Free();
     FTableNoeuds = nullptr;
   }
+}
+
+void TNVTreeviewListe::TableDeploiement(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode,
+                                        bool& AAccept) {
+  if (OnNodeExpanding) OnNodeExpanding(ASender, ANumero, ANode, AAccept);
+}
+
+void TNVTreeviewListe::TableRepliement(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode,
+                                       bool& AAccept) {
+  if (OnNodeCollapsing) OnNodeCollapsing(ASender, ANumero, ANode, AAccept);
+}
+
+void TNVTreeviewListe::TableSuppression(TTableAffTreeList* ASender, std::span<const uint32_t> ANumeros,
+                                        bool& AAccept) {
+  AAccept = true;
+  if (OnNodeDeleting) OnNodeDeleting(ASender, ANumeros, AAccept);
+}
+
+void TNVTreeviewListe::TableCoche(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode,
+                                  TypeCheckContext AContext) {
+  if (OnNodeChecked) OnNodeChecked(ASender, ANumero, ANode, AContext);
 }
 
 bool TNVTreeviewListe::InfosCumulNoeud(uint32_t ANumero, TypeInfoCumul& AInfos) {
@@ -760,6 +786,34 @@ void TNVTreeviewListe::ToucheGrille(uint16_t& AKey, forms::TShiftState AShift) {
   } else if (AKey == kToucheF2) {
     if (ActiverEdition()) EditerNoeudSelectionne();
   }
+}
+
+// ---- Moves among siblings
+
+void TNVTreeviewListe::BoutonFlecheClick(int ATag) {
+  const std::vector<uint32_t> s = GetNoeudsSelectionnes();
+  if (s.size() == 1 && (ATag == 1 || ATag == -1)) {
+    const TypeNodeInfo origine = InfosNoeud(s.front());
+    bool accepte = true;
+    const uint32_t voisin = ATag == 1 ? NoeudSuivant(origine.Numero) : NoeudPrecedent(origine.Numero);
+    if (OnNodeUpDown && voisin != 0) OnNodeUpDown(this, origine, InfosNoeud(voisin), accepte);
+    if (accepte && FTableNoeuds->MonterDescendre(origine.Numero, ATag)) {
+      const int32_t ligne = LigneDeNoeud(origine.Numero);
+      SelectionnerLignesSeules(std::span<const int32_t>(&ligne, ligne > 0 ? 1 : 0));
+    }
+  }
+  TNVCustomSkinListe::BoutonFlecheClick(ATag);
+}
+
+bool TNVTreeviewListe::DemanderEtatBoutonsFleches(bool& ABasEnabled, bool& AHautEnabled) {
+  const std::vector<uint32_t> s = GetNoeudsSelectionnes();
+  ABasEnabled = AHautEnabled = false;
+  if (OnNodeAcceptUpDown) {
+    OnNodeAcceptUpDown(FTableNoeuds, s, ABasEnabled, AHautEnabled);
+  } else if (s.size() == 1) {
+    FTableNoeuds->EtatFleches(s.front(), ABasEnabled, AHautEnabled);
+  }
+  return true;
 }
 
 // ---- Drag and drop

@@ -172,7 +172,13 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   TProcAcceptNodeEvent OnNodeChanging;
   TProcAcceptNodeEvent OnNodeChecking;
   TProcCheckNodeEvent OnNodeChecked;
+  // Before a node expands or collapses (also before a node that lost its last child is set
+  // collapsed), before nodes are deleted (every node, descendants included, ascending).
+  TProcAcceptNodeEvent OnNodeExpanding;
+  TProcAcceptNodeEvent OnNodeCollapsing;
+  TProcDeletingEvent OnNodeDeleting;
   TTVUpDownEvent OnNodeUpDown;
+  TProcEtatFlecheEvent OnNodeAcceptUpDown;
   TTVNodeCountEvent OnNodeCountInfos;
   TTVDropInfosEvent OnDropInfos;
   TTVDragInfosEvent OnDragInfos;
@@ -191,10 +197,18 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   void NotifierDropInfos(TDragControlNorvane* ADragInfos, TDropTargetInfo ATargetInfo, const TListCoord& AOrigin,
                          const TListCoord& ADestination) override;
   void ToucheGrille(uint16_t& AKey, forms::TShiftState AShift) override;
+  // The arrow buttons move the one selected node among its siblings (tag -1 up, +1 down).
+  void BoutonFlecheClick(int ATag) override;
+  bool DemanderEtatBoutonsFleches(bool& ABasEnabled, bool& AHautEnabled) override;
 
  private:
   friend class TInfoColonneTreeList;
   void NotifierChangementNoeud();
+  // The table's questions, passed on to the list's events.
+  void TableDeploiement(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode, bool& AAccept);
+  void TableRepliement(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode, bool& AAccept);
+  void TableSuppression(TTableAffTreeList* ASender, std::span<const uint32_t> ANumeros, bool& AAccept);
+  void TableCoche(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode, TypeCheckContext AContext);
   // The table's grouping info completed by the column: the grid's selection asks it too.
   bool InfosCumulNoeud(uint32_t ANumero, TypeInfoCumul& AInfos);
   void SurSelectionListe(TObject* ASender);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QtTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,60 @@ TEST(NVTreeviewListe, ModifierNoeudGardeLeMemeDocumentEtLibereLAncien) {
   e.arbre->ModifierNoeud(999, noeud);
   e.arbre->ModifierNoeud(0, noeud);
   EXPECT_EQ(e.arbre->NombreNoeuds(), 9);
+}
+
+TEST(NVTreeviewListe, LesFlechesDeplacentLeNoeudParmiSesFreresEtLesEvenementsDeLaTable) {
+  ArbreEssai e;
+  e.arbre->DeployerNoeud(e.documents, false);
+  e.Montrer();
+  struct Journal {
+    std::vector<std::pair<uint32_t, uint32_t>> echanges;
+    bool refuserRepli = false;
+    std::vector<uint32_t> supprimes;
+    void Echange(TObject*, const TypeNodeInfo& a, const TypeNodeInfo& b, bool&) { echanges.emplace_back(a.Numero, b.Numero); }
+    void Repli(TTableAffTreeList*, uint32_t, const TypeTreeNode&, bool& accepte) { accepte = !refuserRepli; }
+    void Suppression(TTableAffTreeList*, std::span<const uint32_t> numeros, bool&) {
+      supprimes.assign(numeros.begin(), numeros.end());
+    }
+  } journal;
+  e.arbre->OnNodeUpDown = TTVUpDownEvent(&journal, &Journal::Echange);
+  e.arbre->OnNodeCollapsing = TProcAcceptNodeEvent(&journal, &Journal::Repli);
+  e.arbre->OnNodeDeleting = TProcDeletingEvent(&journal, &Journal::Suppression);
+  e.arbre->SelectionnerSeul(e.factures);
+  bool bas = false, haut = true;
+  EXPECT_TRUE(e.arbre->DemanderEtatBoutonsFleches(bas, haut));
+  EXPECT_TRUE(bas);
+  EXPECT_FALSE(haut);
+  e.arbre->BoutonFlecheClick(1);
+  EXPECT_EQ(journal.echanges, (std::vector<std::pair<uint32_t, uint32_t>>{{e.factures, e.contrats}}));
+  EXPECT_EQ(e.arbre->GetFils(e.documents), (std::vector<uint32_t>{e.contrats, e.factures}));
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Contrats", u"Factures", u"Images"}));
+  EXPECT_EQ(e.Selection(), (std::vector<uint32_t>{e.factures}));
+  EXPECT_TRUE(e.arbre->DemanderEtatBoutonsFleches(bas, haut));
+  EXPECT_FALSE(bas);
+  EXPECT_TRUE(haut);
+  // The last one cannot go further down: nothing asked, nothing moved.
+  e.arbre->BoutonFlecheClick(1);
+  EXPECT_EQ(journal.echanges.size(), 1u);
+  EXPECT_EQ(e.arbre->GetFils(e.documents), (std::vector<uint32_t>{e.contrats, e.factures}));
+
+  // A refused collapse keeps the rows; a click on the triangle then changes nothing.
+  journal.refuserRepli = true;
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  EXPECT_EQ(e.Lignes().size(), 4u);
+  journal.refuserRepli = false;
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  EXPECT_EQ(e.Lignes().size(), 2u);
+
+  // Deleting asks for every node, descendants included.
+  const uint32_t aSupprimer[] = {e.factures};
+  e.arbre->SupprimerNoeuds(aSupprimer);
+  std::vector<uint32_t> attendus{e.factures, e.janvier, e.fevrier};
+  std::sort(attendus.begin(), attendus.end());
+  EXPECT_EQ(journal.supprimes, attendus);
+  EXPECT_EQ(e.arbre->NombreNoeuds(), 5);
 }
 
 TEST(NVTreeviewListe, CapturesDUnArbreATroisNiveaux) {
