@@ -397,10 +397,15 @@ void TNVTreeviewListe::SupprimerNoeuds(std::span<const uint32_t> ANumeros) {
 uint32_t TNVTreeviewListe::PremierNoeud() const { return FTableNoeuds->PremierNoeud(); }
 
 std::vector<uint32_t> TNVTreeviewListe::GetNumerosNoeuds() const {
+  return ParcourirSousArbres(FTableNoeuds->GetRacine().NumerosFils, 0);
+}
+
+std::vector<uint32_t> TNVTreeviewListe::ParcourirSousArbres(const std::vector<uint32_t>& ARacines,
+                                                            uint32_t AExclu) const {
+  // Depth first, each node before its children; a node met twice is walked once.
   std::vector<uint32_t> r;
-  const std::vector<uint32_t> racines = FTableNoeuds->GetRacine().NumerosFils;
-  std::vector<uint32_t> pile(racines.rbegin(), racines.rend());
-  std::set<uint32_t> vus;
+  std::vector<uint32_t> pile(ARacines.rbegin(), ARacines.rend());
+  std::set<uint32_t> vus{AExclu};
   while (!pile.empty()) {
     const uint32_t n = pile.back();
     pile.pop_back();
@@ -432,20 +437,9 @@ uint32_t TNVTreeviewListe::NoeudDeData(const TObject* AData) const {
 }
 
 std::vector<uint32_t> TNVTreeviewListe::NoeudsDescendants(uint32_t ANumero) const {
-  std::vector<uint32_t> r;
   TypeTreeNode n;
-  if (!LireNoeud(ANumero, n)) return r;
-  std::vector<uint32_t> pile(n.NumerosFils.rbegin(), n.NumerosFils.rend());
-  std::set<uint32_t> vus{ANumero};
-  while (!pile.empty()) {
-    const uint32_t f = pile.back();
-    pile.pop_back();
-    TypeTreeNode noeud;
-    if (!vus.insert(f).second || !FTableNoeuds->LireNoeud(f, noeud)) continue;
-    r.push_back(f);
-    pile.insert(pile.end(), noeud.NumerosFils.rbegin(), noeud.NumerosFils.rend());
-  }
-  return r;
+  if (!LireNoeud(ANumero, n)) return {};
+  return ParcourirSousArbres(n.NumerosFils, ANumero);
 }
 
 bool TNVTreeviewListe::EstAncetre(uint32_t ANumero, uint32_t AAncetre) const {

@@ -204,6 +204,8 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
  private:
   friend class TInfoColonneTreeList;
   void NotifierChangementNoeud();
+  // The nodes below these roots (the roots included) in the tree's order, without AExclu (0: none).
+  std::vector<uint32_t> ParcourirSousArbres(const std::vector<uint32_t>& ARacines, uint32_t AExclu) const;
   // The table's questions, passed on to the list's events.
   void TableDeploiement(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode, bool& AAccept);
   void TableRepliement(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode, bool& AAccept);

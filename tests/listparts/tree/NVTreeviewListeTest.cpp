@@ -130,6 +130,16 @@ void GlisserDansLaGrille(TNorvaneListe& g, int x0, int y0, int x1, int y1) {
   Pomper();
 }
 
+// With drag and drop on and Documents expanded, drags one node's caption onto another's.
+void GlisserUnNoeud(ArbreEssai& e, JournalNoeuds& journal, uint32_t de, uint32_t vers) {
+  e.arbre->SetActiverDragDrop(true);
+  e.arbre->DeployerNoeud(e.documents, true);
+  e.Montrer();
+  e.arbre->OnDropInfos = TTVDropInfosEvent(&journal, &JournalNoeuds::Depot);
+  e.arbre->OnDragInfos = TTVDragInfosEvent(&journal, &JournalNoeuds::Glisse);
+  GlisserDansLaGrille(e.Grille(), e.XLibelle(de), e.Milieu(de), e.XLibelle(vers), e.Milieu(vers));
+}
+
 }  // namespace
 
 TEST(NVTreeviewListe, LeTriangleDUnNoeudLeDeploieEtLeReplie) {
@@ -272,15 +282,9 @@ TEST(NVTreeviewListe, LecturesDUnArbreATroisNiveaux) {
 
 TEST(NVTreeviewListe, GlisserUnNoeudSurUnAutreRapporteOrigineEtDestination) {
   ArbreEssai e;
-  e.arbre->SetActiverDragDrop(true);
-  e.arbre->DeployerNoeud(e.documents, true);
-  e.Montrer();
   JournalNoeuds journal;
-  e.arbre->OnDropInfos = TTVDropInfosEvent(&journal, &JournalNoeuds::Depot);
-  e.arbre->OnDragInfos = TTVDragInfosEvent(&journal, &JournalNoeuds::Glisse);
   // Contrats (row 5) dragged down onto Images (row 6): placed after it, at the top level.
-  GlisserDansLaGrille(e.Grille(), e.XLibelle(e.contrats), e.Milieu(e.contrats), e.XLibelle(e.images),
-                      e.Milieu(e.images));
+  GlisserUnNoeud(e, journal, e.contrats, e.images);
   ASSERT_EQ(journal.depots.size(), 1u);
   EXPECT_EQ(journal.depots[0], std::make_pair(e.contrats, e.images));
   EXPECT_EQ(journal.genres[0], dkBottom);
@@ -291,14 +295,8 @@ TEST(NVTreeviewListe, GlisserUnNoeudSurUnAutreRapporteOrigineEtDestination) {
 
 TEST(NVTreeviewListe, GlisserUnNoeudSurSonDescendantEstRefuse) {
   ArbreEssai e;
-  e.arbre->SetActiverDragDrop(true);
-  e.arbre->DeployerNoeud(e.documents, true);
-  e.Montrer();
   JournalNoeuds journal;
-  e.arbre->OnDropInfos = TTVDropInfosEvent(&journal, &JournalNoeuds::Depot);
-  e.arbre->OnDragInfos = TTVDragInfosEvent(&journal, &JournalNoeuds::Glisse);
-  GlisserDansLaGrille(e.Grille(), e.XLibelle(e.documents), e.Milieu(e.documents), e.XLibelle(e.fevrier),
-                      e.Milieu(e.fevrier));
+  GlisserUnNoeud(e, journal, e.documents, e.fevrier);
   ASSERT_FALSE(journal.indices.empty());
   EXPECT_EQ(journal.indices.back(), u"Cette action n'est pas possible");
   EXPECT_FALSE(journal.acceptes.back());
