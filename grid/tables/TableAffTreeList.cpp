@@ -48,6 +48,11 @@ TTableAffTreeList::TTableAffTreeList() {
   FRacine = DefaultTreeNode(String(), nullptr);
   FRacine.Visible = true;
   FRacine.EstDeploye = true;
+  // The generic expansion of several articles works on a parent field the tree does not have.
+  auto* interfaceur = static_cast<TInterfaceurListe*>(Interfaceur());
+  TMethodesInterfaceur m = interfaceur->Methodes();
+  m.DeployerArticles = {this, &TTableAffTreeList::DeployerNoeuds};
+  interfaceur->LierMethodes(m);
 }
 
 TTableAffTreeList::~TTableAffTreeList() = default;
@@ -74,6 +79,19 @@ bool TTableAffTreeList::DeployerArticle(uint32_t ANumero, bool ADeployer, bool& 
   ASelectionImposee = false;
   ALignesASelectionner.clear();
   return ChangerDeploiement(ANumero, ADeployer);
+}
+
+bool TTableAffTreeList::DeployerNoeuds(std::span<const uint32_t> ANumeros, bool ADeployer,
+                                       bool& ASelectionImposee, std::vector<uint32_t>& ALignesASelectionner) {
+  ASelectionImposee = false;
+  ALignesASelectionner.clear();
+  bool unChange = false;
+  for (uint32_t n : ANumeros) {
+    const TypeTreeNode* node = nullptr;
+    if (!TryGetArticle(n, node) || node->EstDeploye == ADeployer) continue;
+    if (ChangerDeploiement(n, ADeployer)) unChange = true;
+  }
+  return unChange;
 }
 
 bool TTableAffTreeList::ToutDeployer(bool ADeployer, bool& ASelectionImposee,

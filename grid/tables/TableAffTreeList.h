@@ -86,6 +86,10 @@ class TTableAffTreeList : public TXiTableAffListe<TypeTreeNode> {
                        std::vector<uint32_t>& ALignesASelectionner) override;
   bool ToutDeployer(bool ADeployer, bool& ASelectionImposee, std::vector<uint32_t>& ALignesASelectionner) override;
   bool EstToutDeploye() override;
+  // Several nodes at once (the grid's "show level n"): each expands or collapses under the
+  // tree's own rules; true when one of them changed.
+  bool DeployerNoeuds(std::span<const uint32_t> ANumeros, bool ADeployer, bool& ASelectionImposee,
+                      std::vector<uint32_t>& ALignesASelectionner);
   // A copy of the children (the top-level nodes for 0); a node announcing
   // children that are not loaded answers the single number 0.
   std::vector<uint32_t> GetListeFils(uint32_t ANumeroPere, bool AFilsDirects, bool ATrier) override;

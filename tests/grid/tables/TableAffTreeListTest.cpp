@@ -100,7 +100,11 @@ TEST(TableAffTreeList, NumerotationProfondeurDAbordNiveauxEtRepliement) {
   EXPECT_EQ(a.t->NombreLignes(), 4);
   // A node without children cannot change.
   EXPECT_FALSE(a.t->Interfaceur()->DeployerArticle(premier, false, imposee, sel));
+  // Several at once: each node by the tree's rules (the childless one does not change).
   const uint32_t deux[] = {second, premier};
+  EXPECT_TRUE(a.t->Interfaceur()->DeployerArticles(deux, false, imposee, sel));
+  EXPECT_FALSE(a.Noeud(second).EstDeploye);
+  EXPECT_EQ(a.t->NombreLignes(), 3);
   EXPECT_FALSE(a.t->Interfaceur()->DeployerArticles(deux, false, imposee, sel));
   EXPECT_EQ(a.t->Interfaceur()->GetListeFils(0, true, true), (std::vector<uint32_t>{premier, second, troisieme}));
   EXPECT_EQ(a.t->Interfaceur()->GetNumeroParent(fils), second);

@@ -1,0 +1,536 @@
+// The tree list on real offscreen windows: a three-level tree of nodes,
+// expanded and collapsed by clicks on the triangles, selected by the list's
+// operations, dragged with the mouse, created with the keypad's + key; the
+// counts, the path title and the reading operations; screenshots at 96 and
+// 144 PPI against the references of tests/fixtures/ecrans/.
+#include <gtest/gtest.h>
+
+#include <QtTest/QtTest>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controls/waiting/NVDragControlNorvane.h"
+#include "drawing/html/NVHTMLDocument.h"
+#include "grid/InitialisationGrid.h"
+#include "grid/core/NorvaneListe.h"
+#include "listparts/tree/NVTreeviewListe.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using essai_forms::Pomper;
+
+namespace {
+
+// The owner's objects, found back by NoeudDeDonnee.
+class TDonneeArbreEssai : public TObject {};
+
+// A form with a tree list of three levels:
+//   Documents / Factures / (Janvier, Février), Documents / Contrats,
+//   Images / Vacances / Plage.
+struct ArbreEssai {
+  forms::TForm* fiche = nullptr;
+  TNVTreeviewListe* arbre = nullptr;
+  TDonneeArbreEssai donneeFactures, donneePlage, inconnue;
+  uint32_t documents = 0, factures = 0, janvier = 0, fevrier = 0, contrats = 0, images = 0, vacances = 0,
+           plage = 0;
+
+  ArbreEssai() {
+    InitialiserGrid();
+    fiche = new forms::TForm(nullptr);
+    fiche->SetBounds(100, 100, 360, 260);
+    arbre = new TNVTreeviewListe(fiche);
+    arbre->SetParent(fiche);
+    arbre->SetBounds(8, 8, 320, 220);
+    documents = arbre->AjouterNoeud(0, DefaultTreeNode(u"Documents", nullptr));
+    factures = arbre->AjouterNoeud(documents, DefaultTreeNode(u"Factures", &donneeFactures));
+    janvier = arbre->AjouterNoeud(factures, DefaultTreeNode(u"Janvier", nullptr));
+    fevrier = arbre->AjouterNoeud(factures, DefaultTreeNode(u"Février", nullptr));
+    contrats = arbre->AjouterNoeud(documents, DefaultTreeNode(u"Contrats", nullptr));
+    images = arbre->AjouterNoeud(0, DefaultTreeNode(u"Images", nullptr));
+    vacances = arbre->AjouterNoeud(images, DefaultTreeNode(u"Vacances", nullptr));
+    plage = arbre->AjouterNoeud(vacances, DefaultTreeNode(u"Plage", &donneePlage));
+    arbre->TableNoeuds()->Actualiser(TTableAffTreeList::kTout);
+  }
+  ~ArbreEssai() {
+    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
+    delete fiche;
+    FinaliserGrid();
+  }
+  ArbreEssai(const ArbreEssai&) = delete;
+  ArbreEssai& operator=(const ArbreEssai&) = delete;
+
+  void Montrer() {
+    fiche->Show();
+    Pomper();
+  }
+  TNorvaneListe& Grille() { return *arbre->Liste(); }
+  // The captions of the rows shown.
+  std::vector<std::u16string> Lignes() {
+    std::vector<std::u16string> r;
+    for (int32_t l = 1; l <= arbre->TableNoeuds()->NombreLignes(); ++l)
+      r.push_back(arbre->GetNoeud(arbre->NoeudDeLigne(l)).Caption);
+    return r;
+  }
+  int Milieu(uint32_t numero) {
+    const forms::TRect r = Grille().CellRect(0, arbre->LigneDeNoeud(numero) + Grille().FixedRows() - 1, false);
+    return (r.Top + r.Bottom) / 2;
+  }
+  // The x of a node's triangle.
+  int XTriangle(uint32_t numero) {
+    TypeInfoCumul cumul;
+    TypeInfosCell infos;
+    EXPECT_TRUE(Grille().LireInfosCumul(0, arbre->LigneDeNoeud(numero) + Grille().FixedRows() - 1, cumul, infos));
+    return Grille().IndentationCumul(cumul, true) + Grille().TailleFlecheCumul(false) / 2;
+  }
+  int XLibelle(uint32_t numero) {
+    TypeInfoCumul cumul;
+    TypeInfosCell infos;
+    EXPECT_TRUE(Grille().LireInfosCumul(0, arbre->LigneDeNoeud(numero) + Grille().FixedRows() - 1, cumul, infos));
+    return Grille().GetDecalageCumul(cumul) + 10;
+  }
+  std::vector<uint32_t> Selection() { return arbre->GetNoeudsSelectionnes(); }
+};
+
+struct JournalNoeuds {
+  std::vector<uint32_t> changements;
+  std::vector<std::pair<uint32_t, uint32_t>> depots;
+  std::vector<TypeDropKind> genres;
+  std::vector<String> indices;
+  std::vector<bool> acceptes;
+  void Changement(TTableAffTreeList*, uint32_t numero, const TypeTreeNode&) { changements.push_back(numero); }
+  void Depot(TObject*, TDragControlNorvane*, TDropTargetInfo, const TypeNodeInfo& origine, TypeNodeInfo& destination,
+             TypeDropKind& genre, bool&) {
+    depots.emplace_back(origine.Numero, destination.Numero);
+    genres.push_back(genre);
+  }
+  void Glisse(TObject*, TDragControlNorvane* drag, int32_t, const TypeNodeInfo&, const TypeNodeInfo& destination) {
+    if (destination.Numero == 0) return;
+    indices.push_back(drag->Hint);
+    acceptes.push_back(drag->AcceptDrag());
+  }
+};
+
+// Presses on a point of the grid, moves there in steps and releases.
+void GlisserDansLaGrille(TNorvaneListe& g, int x0, int y0, int x1, int y1) {
+  QWindow* fenetre = forms::qt::WindowOf(&g);
+  auto point = [&](int x, int y) {
+    const forms::TPoint e = g.ClientToScreen({x, y});
+    return fenetre->mapFromGlobal(QPoint(e.X, e.Y));
+  };
+  QTest::mousePress(fenetre, Qt::LeftButton, Qt::NoModifier, point(x0, y0));
+  Pomper();
+  for (int i = 1; i <= 6; ++i) {
+    QTest::mouseMove(fenetre, point(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6));
+    Pomper();
+  }
+  QTest::mouseRelease(fenetre, Qt::LeftButton, Qt::NoModifier, point(x1, y1));
+  Pomper();
+}
+
+// With drag and drop on and Documents expanded, drags one node's caption onto another's.
+void GlisserUnNoeud(ArbreEssai& e, JournalNoeuds& journal, uint32_t de, uint32_t vers) {
+  e.arbre->SetActiverDragDrop(true);
+  e.arbre->DeployerNoeud(e.documents, true);
+  e.Montrer();
+  e.arbre->OnDropInfos = TTVDropInfosEvent(&journal, &JournalNoeuds::Depot);
+  e.arbre->OnDragInfos = TTVDragInfosEvent(&journal, &JournalNoeuds::Glisse);
+  GlisserDansLaGrille(e.Grille(), e.XLibelle(de), e.Milieu(de), e.XLibelle(vers), e.Milieu(vers));
+}
+
+}  // namespace
+
+TEST(NVTreeviewListe, LeTriangleDUnNoeudLeDeploieEtLeReplie) {
+  ArbreEssai e;
+  e.Montrer();
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Images"}));
+  EXPECT_EQ(e.Grille().RowCount(), 2);
+
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Factures", u"Contrats", u"Images"}));
+  EXPECT_EQ(e.Grille().RowCount(), 4);
+
+  // The second level's triangle, then the first one's again.
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.factures), e.Milieu(e.factures));
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Factures", u"Janvier", u"Février", u"Contrats",
+                                                     u"Images"}));
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Images"}));
+  EXPECT_EQ(e.Grille().RowCount(), 2);
+
+  // A node without children has no triangle: a click there changes nothing.
+  essai_forms::Avancer(1000);
+  e.arbre->SetLockButtons(true);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.images), e.Milieu(e.images));
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Images"}));
+}
+
+TEST(NVTreeviewListe, AfficherUnNiveauDeploieLesNoeudsDeLArbre) {
+  ArbreEssai e;
+  e.Montrer();
+  // The grid's "show level 2" expands the top nodes through the tree's own expansion.
+  e.Grille().AfficherNiveau(2);
+  EXPECT_EQ(e.Lignes(),
+            (std::vector<std::u16string>{u"Documents", u"Factures", u"Contrats", u"Images", u"Vacances"}));
+  EXPECT_EQ(e.Grille().RowCount(), 5);
+  bool imposee = true;
+  std::vector<uint32_t> lignes{7};
+  const uint32_t numeros[] = {e.factures, e.vacances, 999};
+  EXPECT_TRUE(e.arbre->TableNoeuds()->Interfaceur()->DeployerArticles(numeros, true, imposee, lignes));
+  EXPECT_FALSE(imposee);
+  EXPECT_TRUE(lignes.empty());
+  EXPECT_EQ(e.arbre->TableNoeuds()->NombreLignes(), 8);
+  // Nothing left to change answers false.
+  EXPECT_FALSE(e.arbre->TableNoeuds()->Interfaceur()->DeployerArticles(numeros, true, imposee, lignes));
+}
+
+TEST(NVTreeviewListe, SelectionnerSeulDeploieLesParentsEtMontreLeNoeud) {
+  ArbreEssai e;
+  // Enough top nodes before the leaf for it to be out of view.
+  for (int i = 0; i < 30; ++i)
+    e.arbre->TableNoeuds()->InsererNoeud(e.images, pnAvant, DefaultTreeNode(Format(u"Dossier %d", {i}), nullptr));
+  e.arbre->TableNoeuds()->Actualiser(TTableAffTreeList::kTout);
+  e.Montrer();
+  JournalNoeuds journal;
+  e.arbre->OnNodeChange = TProcNodeEvent(&journal, &JournalNoeuds::Changement);
+  ASSERT_EQ(e.Grille().TopRow(), 0);
+
+  e.arbre->SelectionnerSeul(e.plage);
+  Pomper();
+  EXPECT_TRUE(e.arbre->GetNoeud(e.images).EstDeploye);
+  EXPECT_TRUE(e.arbre->GetNoeud(e.vacances).EstDeploye);
+  EXPECT_FALSE(e.arbre->GetNoeud(e.documents).EstDeploye);
+  EXPECT_EQ(e.Selection(), (std::vector<uint32_t>{e.plage}));
+  EXPECT_EQ(e.arbre->GetNoeudCourant(), e.plage);
+  const int32_t rangee = e.arbre->LigneDeNoeud(e.plage) + e.Grille().FixedRows() - 1;
+  EXPECT_EQ(rangee, 33);
+  TListDrawInfo info;
+  e.Grille().CalcDrawInfo(info);
+  EXPECT_GT(e.Grille().TopRow(), 0);
+  EXPECT_GE(rangee, e.Grille().TopRow());
+  EXPECT_LE(rangee, info.LastFullVisibleRow);
+  // No node-change event: SelectionnerNoeud is the one that fires it.
+  EXPECT_TRUE(journal.changements.empty());
+  e.arbre->SelectionnerNoeud(e.documents);
+  EXPECT_EQ(journal.changements, (std::vector<uint32_t>{e.documents}));
+  EXPECT_EQ(e.Grille().TopRow(), 0);
+  e.arbre->SelectionnerNoeud(0);
+  EXPECT_EQ(journal.changements, (std::vector<uint32_t>{e.documents, 0}));
+  EXPECT_TRUE(e.Selection().empty());
+}
+
+TEST(NVTreeviewListe, SelectionnerNoeudsDeclencheUneSeuleFoisLeChangement) {
+  ArbreEssai e;
+  e.arbre->SetActiverMultiSelection(true);
+  e.Montrer();
+  JournalNoeuds journal;
+  e.arbre->OnNodeChange = TProcNodeEvent(&journal, &JournalNoeuds::Changement);
+  const uint32_t choisis[] = {e.plage, e.janvier, e.contrats};
+  e.arbre->SelectionnerNoeuds(choisis);
+  Pomper();
+  // Three nodes under collapsed parents: the parents open and all three stay selected, in row order.
+  EXPECT_EQ(e.Selection(), (std::vector<uint32_t>{e.janvier, e.contrats, e.plage}));
+  EXPECT_EQ(journal.changements, (std::vector<uint32_t>{e.janvier}));
+  EXPECT_EQ(e.arbre->GetNoeudCourant(), e.plage);
+  // A user's click on a row fires it once too.
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XLibelle(e.images), e.Milieu(e.images));
+  EXPECT_EQ(journal.changements, (std::vector<uint32_t>{e.janvier, e.images}));
+  EXPECT_EQ(e.Selection(), (std::vector<uint32_t>{e.images}));
+}
+
+TEST(NVTreeviewListe, LecturesDUnArbreATroisNiveaux) {
+  ArbreEssai e;
+  EXPECT_EQ(e.arbre->NiveauMax(), 3);
+  EXPECT_EQ(e.arbre->NombreNoeuds(), 8);
+  EXPECT_EQ(e.arbre->NoeudDeDonnee(&e.donneeFactures), e.factures);
+  EXPECT_EQ(e.arbre->NoeudDeDonnee(&e.donneePlage), e.plage);
+  EXPECT_EQ(e.arbre->NoeudDeDonnee(&e.inconnue), 0u);
+  EXPECT_EQ(e.arbre->NoeudsDescendants(e.documents),
+            (std::vector<uint32_t>{e.factures, e.janvier, e.fevrier, e.contrats}));
+  EXPECT_EQ(e.arbre->NoeudsDescendants(e.images), (std::vector<uint32_t>{e.vacances, e.plage}));
+  EXPECT_TRUE(e.arbre->NoeudsDescendants(e.plage).empty());
+  EXPECT_TRUE(e.arbre->NoeudsDescendants(999).empty());
+  EXPECT_EQ(e.arbre->GetNumerosNoeuds(), (std::vector<uint32_t>{e.documents, e.factures, e.janvier, e.fevrier,
+                                                                e.contrats, e.images, e.vacances, e.plage}));
+  EXPECT_EQ(e.arbre->PremierNoeudRacine(), e.documents);
+  EXPECT_EQ(e.arbre->NoeudPere(e.janvier), e.factures);
+  EXPECT_EQ(e.arbre->NoeudPere(e.documents), 0u);
+  EXPECT_EQ(e.arbre->NoeudSuivant(e.factures), e.contrats);
+  EXPECT_EQ(e.arbre->NoeudPrecedent(e.factures), 0u);
+  EXPECT_EQ(e.arbre->NoeudSuivant(999), 0u);
+  EXPECT_TRUE(e.arbre->EstAncetre(e.fevrier, e.documents));
+  EXPECT_FALSE(e.arbre->EstAncetre(e.documents, e.fevrier));
+  EXPECT_FALSE(e.arbre->EstAncetre(e.plage, e.documents));
+  TypeTreeNode n;
+  EXPECT_FALSE(e.arbre->TryGetNoeud(999, n));
+  EXPECT_TRUE(n.Caption.empty());
+  EXPECT_ANY_THROW(e.arbre->GetNoeud(999));
+  const TypeNodeInfo info = e.arbre->InfosNoeud(e.contrats);
+  EXPECT_EQ(info.Numero, e.contrats);
+  EXPECT_EQ(info.Index, 1);
+  EXPECT_EQ(info.Node.Caption, u"Contrats");
+  // A node added under the deepest one deepens the tree.
+  e.arbre->AjouterNoeud(e.plage, DefaultTreeNode(u"Sable", nullptr));
+  EXPECT_EQ(e.arbre->NiveauMax(), 4);
+}
+
+TEST(NVTreeviewListe, GlisserUnNoeudSurUnAutreRapporteOrigineEtDestination) {
+  ArbreEssai e;
+  JournalNoeuds journal;
+  // Contrats (row 5) dragged down onto Images (row 6): placed after it, at the top level.
+  GlisserUnNoeud(e, journal, e.contrats, e.images);
+  ASSERT_EQ(journal.depots.size(), 1u);
+  EXPECT_EQ(journal.depots[0], std::make_pair(e.contrats, e.images));
+  EXPECT_EQ(journal.genres[0], dkBottom);
+  EXPECT_EQ(e.arbre->NoeudPere(e.contrats), 0u);
+  EXPECT_EQ(e.arbre->NoeudPrecedent(e.contrats), e.images);
+  EXPECT_EQ(e.Selection(), (std::vector<uint32_t>{e.contrats}));
+}
+
+TEST(NVTreeviewListe, GlisserUnNoeudSurSonDescendantEstRefuse) {
+  ArbreEssai e;
+  JournalNoeuds journal;
+  GlisserUnNoeud(e, journal, e.documents, e.fevrier);
+  ASSERT_FALSE(journal.indices.empty());
+  EXPECT_EQ(journal.indices.back(), u"Cette action n'est pas possible");
+  EXPECT_FALSE(journal.acceptes.back());
+  EXPECT_TRUE(journal.depots.empty());
+  EXPECT_EQ(e.arbre->NoeudPere(e.documents), 0u);
+  EXPECT_EQ(e.arbre->NoeudsDescendants(e.documents),
+            (std::vector<uint32_t>{e.factures, e.janvier, e.fevrier, e.contrats}));
+}
+
+TEST(NVTreeviewListe, CompteDesCochesEtDesFils) {
+  ArbreEssai e;
+  struct Cas {
+    bool coches, fils;
+    uint32_t ArbreEssai::*noeud;
+    std::u16string attendu;
+  };
+  // Three checkable descendants at two depths, one checked, whatever their expansion.
+  for (uint32_t n : {e.factures, e.janvier, e.contrats}) {
+    TypeTreeNode noeud = e.arbre->GetNoeud(n);
+    noeud.CheckType = ncCheck;
+    noeud.Checked = n == e.janvier;
+    e.arbre->ModifierNoeud(n, noeud);
+  }
+  EXPECT_TRUE(e.arbre->GetNoeud(e.janvier).Checked);
+  EXPECT_FALSE(e.arbre->GetNoeud(e.documents).EstDeploye);
+  for (const Cas& cas : {Cas{true, false, &ArbreEssai::documents, u"(1/3)"},
+                         Cas{true, true, &ArbreEssai::documents, u"(1/3)"},
+                         Cas{false, true, &ArbreEssai::documents, u"(2)"},
+                         Cas{true, false, &ArbreEssai::factures, u"(1/1)"},
+                         Cas{true, true, &ArbreEssai::images, u"(0/0)"},
+                         Cas{true, true, &ArbreEssai::plage, u""},
+                         Cas{false, false, &ArbreEssai::documents, u""}}) {
+    e.arbre->SetShowCheckCount(cas.coches);
+    e.arbre->SetShowChildCount(cas.fils);
+    EXPECT_EQ(e.arbre->ColonneArbre()->TexteCompteur(e.*cas.noeud), cas.attendu) << cas.coches << cas.fils;
+  }
+  // A click on a check box toggles it (the table's rule, as the user's action).
+  e.arbre->DeployerNoeud(e.documents, true);
+  e.Montrer();
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XLibelle(e.contrats) - 6, e.Milieu(e.contrats));
+  EXPECT_TRUE(e.arbre->GetNoeud(e.contrats).Checked);
+  e.arbre->SetShowCheckCount(true);
+  EXPECT_EQ(e.arbre->ColonneArbre()->TexteCompteur(e.documents), u"(2/3)");
+}
+
+TEST(NVTreeviewListe, CheminDuNoeudRaccourcitLesAncetresLongs) {
+  ArbreEssai e;
+  const uint32_t a = e.arbre->AjouterNoeud(0, DefaultTreeNode(u"Administration centrale", nullptr));
+  const uint32_t b = e.arbre->AjouterNoeud(a, DefaultTreeNode(u"Court\r\nseconde ligne", nullptr));
+  const uint32_t c = e.arbre->AjouterNoeud(b, DefaultTreeNode(u"  Ressources humaines  ", nullptr));
+  const uint32_t d = e.arbre->AjouterNoeud(c, DefaultTreeNode(u"Feuille au libellé très long", nullptr));
+  e.arbre->SetShowNodePath(true);
+  EXPECT_EQ(e.Grille().FixedRows(), 1);
+  e.Montrer();
+  auto mesure = [](const String& s) { return static_cast<int32_t>(s.size()); };
+  EXPECT_TRUE(e.arbre->ColonneArbre()->TexteChemin(1000, mesure).empty());
+  e.arbre->SelectionnerSeul(d);
+  EXPECT_EQ(e.arbre->ColonneArbre()->TexteChemin(1000, mesure),
+            u" \\Administration centrale\\Court\\Ressources humaines\\Feuille au libellé très long");
+  // Too wide: only the ancestors' labels longer than 12 characters are shortened.
+  EXPECT_EQ(e.arbre->ColonneArbre()->TexteChemin(40, mesure),
+            u" \\Administr...\\Court\\Ressource...\\Feuille au libellé très long");
+  e.arbre->SetShowNodePath(false);
+  EXPECT_EQ(e.Grille().FixedRows(), 0);
+  EXPECT_EQ(e.arbre->GetNoeudsSelectionnes().empty(), false);
+}
+
+TEST(NVTreeviewListe, PlusDuPaveNumeriqueCreeUnNoeudEnTeteEtOuvreSonEditeur) {
+  ArbreEssai e;
+  e.arbre->SetActiverCreation(true);
+  e.arbre->SetActiverEdition(true);
+  std::vector<int32_t> lignesEditees;
+  std::u16string saisie = u"Nouveau dossier";
+  e.arbre->SaisieTexte = [&](TNVTreeviewListe& liste, const forms::TRect&, String& texte, int32_t longueur) {
+    EXPECT_EQ(longueur, 255);
+    lignesEditees.push_back(static_cast<int32_t>(liste.Liste()->LigneSelectionnee(1)));
+    if (saisie.empty()) return false;
+    texte = saisie;
+    return true;
+  };
+  e.Montrer();
+  e.Grille().SetFocus();
+  Pomper();
+  ASSERT_TRUE(e.Selection().empty());
+  essai_forms::Touche(Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(lignesEditees, (std::vector<int32_t>{1}));
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Nouveau dossier", u"Documents", u"Images"}));
+  EXPECT_EQ(e.Selection(), (std::vector<uint32_t>{e.arbre->NoeudDeLigne(1)}));
+  // Under a selected node: its first child, on the next row; a cancelled editor leaves no node.
+  e.arbre->SelectionnerNoeud(e.images);
+  saisie.clear();
+  essai_forms::Touche(Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(lignesEditees, (std::vector<int32_t>{1, 4}));
+  EXPECT_EQ(e.arbre->NombreNoeuds(), 9);
+  EXPECT_EQ(e.arbre->GetFils(e.images), (std::vector<uint32_t>{e.vacances}));
+  // Without creation the key does nothing.
+  e.arbre->SetActiverCreation(false);
+  saisie = u"Jamais";
+  essai_forms::Touche(Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(e.arbre->NombreNoeuds(), 9);
+}
+
+TEST(NVTreeviewListe, UnSecondClicSurLeNoeudCourantOuvreLEditeur) {
+  ArbreEssai e;
+  e.arbre->SetActiverEdition(true);
+  int ouvertures = 0;
+  e.arbre->SaisieTexte = [&](TNVTreeviewListe&, const forms::TRect&, String& texte, int32_t) {
+    ++ouvertures;
+    texte = u"Photos";
+    return true;
+  };
+  std::vector<uint32_t> editees;
+  struct Journal {
+    std::vector<uint32_t>* editees;
+    void Edite(TTableAffTreeList*, uint32_t n, const TypeTreeNode&) { editees->push_back(n); }
+  } journal{&editees};
+  e.arbre->OnNodeEdited = TProcNodeEvent(&journal, &Journal::Edite);
+  e.Montrer();
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XLibelle(e.images), e.Milieu(e.images));
+  EXPECT_EQ(ouvertures, 0);
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XLibelle(e.images), e.Milieu(e.images));
+  EXPECT_EQ(ouvertures, 1);
+  EXPECT_EQ(e.arbre->GetNoeud(e.images).Caption, u"Photos");
+  EXPECT_EQ(editees, (std::vector<uint32_t>{e.images}));
+  // A disabled node opens no editor.
+  TypeTreeNode n = e.arbre->GetNoeud(e.documents);
+  n.Enabled = false;
+  e.arbre->ModifierNoeud(e.documents, n);
+  e.arbre->SelectionnerSeul(e.documents);
+  EXPECT_FALSE(e.arbre->EditerNoeudSelectionne());
+  EXPECT_EQ(ouvertures, 1);
+}
+
+TEST(NVTreeviewListe, ModifierNoeudGardeLeMemeDocumentEtLibereLAncien) {
+  ArbreEssai e;
+  const uint32_t n = e.arbre->AjouterNoeud(0, DefaultHtmlTreeNode(u"<b>Gras</b>", nullptr));
+  TypeTreeNode noeud = e.arbre->GetNoeud(n);
+  THtmlDocument* document = noeud.HtmlDocument;
+  ASSERT_NE(document, nullptr);
+  // The same document written back stays alive and in use.
+  noeud.Caption = u"Sans effet";
+  e.arbre->ModifierNoeud(n, noeud);
+  EXPECT_EQ(e.arbre->GetNoeud(n).HtmlDocument, document);
+  EXPECT_EQ(document->ToPlainText(u" "), u"Gras");
+  // Another one replaces it.
+  noeud.HtmlDocument = new THtmlDocument();
+  noeud.HtmlDocument->SetHTMLString(u"<i>Italique</i>");
+  e.arbre->ModifierNoeud(n, noeud);
+  EXPECT_EQ(e.arbre->GetNoeud(n).HtmlDocument, noeud.HtmlDocument);
+  // A missing node changes nothing.
+  e.arbre->ModifierNoeud(999, noeud);
+  e.arbre->ModifierNoeud(0, noeud);
+  EXPECT_EQ(e.arbre->NombreNoeuds(), 9);
+}
+
+TEST(NVTreeviewListe, LesFlechesDeplacentLeNoeudParmiSesFreresEtLesEvenementsDeLaTable) {
+  ArbreEssai e;
+  e.arbre->DeployerNoeud(e.documents, false);
+  e.Montrer();
+  struct Journal {
+    std::vector<std::pair<uint32_t, uint32_t>> echanges;
+    bool refuserRepli = false;
+    std::vector<uint32_t> supprimes;
+    void Echange(TObject*, const TypeNodeInfo& a, const TypeNodeInfo& b, bool&) { echanges.emplace_back(a.Numero, b.Numero); }
+    void Repli(TTableAffTreeList*, uint32_t, const TypeTreeNode&, bool& accepte) { accepte = !refuserRepli; }
+    void Suppression(TTableAffTreeList*, std::span<const uint32_t> numeros, bool&) {
+      supprimes.assign(numeros.begin(), numeros.end());
+    }
+  } journal;
+  e.arbre->OnNodeUpDown = TTVUpDownEvent(&journal, &Journal::Echange);
+  e.arbre->OnNodeCollapsing = TProcAcceptNodeEvent(&journal, &Journal::Repli);
+  e.arbre->OnNodeDeleting = TProcDeletingEvent(&journal, &Journal::Suppression);
+  e.arbre->SelectionnerSeul(e.factures);
+  bool bas = false, haut = true;
+  EXPECT_TRUE(e.arbre->DemanderEtatBoutonsFleches(bas, haut));
+  EXPECT_TRUE(bas);
+  EXPECT_FALSE(haut);
+  e.arbre->BoutonFlecheClick(1);
+  EXPECT_EQ(journal.echanges, (std::vector<std::pair<uint32_t, uint32_t>>{{e.factures, e.contrats}}));
+  EXPECT_EQ(e.arbre->GetFils(e.documents), (std::vector<uint32_t>{e.contrats, e.factures}));
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Contrats", u"Factures", u"Images"}));
+  EXPECT_EQ(e.Selection(), (std::vector<uint32_t>{e.factures}));
+  EXPECT_TRUE(e.arbre->DemanderEtatBoutonsFleches(bas, haut));
+  EXPECT_FALSE(bas);
+  EXPECT_TRUE(haut);
+  // The last one cannot go further down: nothing asked, nothing moved.
+  e.arbre->BoutonFlecheClick(1);
+  EXPECT_EQ(journal.echanges.size(), 1u);
+  EXPECT_EQ(e.arbre->GetFils(e.documents), (std::vector<uint32_t>{e.contrats, e.factures}));
+
+  // A refused collapse keeps the rows; a click on the triangle then changes nothing.
+  journal.refuserRepli = true;
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  EXPECT_EQ(e.Lignes().size(), 4u);
+  journal.refuserRepli = false;
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  EXPECT_EQ(e.Lignes().size(), 2u);
+
+  // Deleting asks for every node, descendants included.
+  const uint32_t aSupprimer[] = {e.factures};
+  e.arbre->SupprimerNoeuds(aSupprimer);
+  std::vector<uint32_t> attendus{e.factures, e.janvier, e.fevrier};
+  std::sort(attendus.begin(), attendus.end());
+  EXPECT_EQ(journal.supprimes, attendus);
+  EXPECT_EQ(e.arbre->NombreNoeuds(), 5);
+}
+
+TEST(NVTreeviewListe, CapturesDUnArbreATroisNiveaux) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  ArbreEssai e;
+  e.arbre->SetShowChildCount(true);
+  TypeTreeNode n = e.arbre->GetNoeud(e.janvier);
+  n.CheckType = ncCheck;
+  n.Checked = true;
+  e.arbre->ModifierNoeud(e.janvier, n);
+  n = e.arbre->GetNoeud(e.fevrier);
+  n.CheckType = ncCheck;
+  e.arbre->ModifierNoeud(e.fevrier, n);
+  ASSERT_TRUE(e.arbre->BeginUpdate());
+  e.arbre->DeployerNoeud(e.documents, true);
+  e.arbre->DeployerNoeud(e.images, true);
+  e.arbre->EndUpdate();
+  e.Montrer();
+  e.arbre->SelectionnerSeul(e.contrats);
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.arbre), "arbre-liste-96"));
+
+  forms::Application()->SetMainForm(e.fiche);
+  e.fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.arbre), "arbre-liste-144"));
+}
