@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "controls/menus/NVPopupMenu.h"
 #include "controls/zones/NVDrawingZone.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
@@ -172,6 +173,23 @@ TEST(Toast, UnMenuOuvertEtFermePendantUnToastSeTermine) {
     essai_forms::PendantLeProchainMenu();
     const TPoint p = f.fiche->ClientToScreen(TPoint{50, 50});
     menu->Popup(p.X, p.Y);
+    Pomper();
+  }
+  // The skinned menu, its item showing the toast again from inside the
+  // menu's loop, as a copy does.
+  auto* menuSkin = new TNVPopupMenu(f.fiche);
+  auto* copier = new TMenuItem(menuSkin);
+  copier->SetCaption(u"Copier");
+  struct Copie {
+    TNVToastForm* toast;
+    void Clic(TObject*) { toast->Afficher(0, u"Copié", true); }
+  } copie{f.toast};
+  copier->OnClick = TNotifyEvent(&copie, &Copie::Clic);
+  menuSkin->Items()->Add(copier);
+  for (int i = 0; i < 2; ++i) {
+    essai_forms::PendantLeProchainMenu([] { essai_forms::ChoisirDansLeMenuOuvert(u"Copier"); });
+    const TPoint p = f.fiche->ClientToScreen(TPoint{60, 60});
+    menuSkin->Popup(p.X, p.Y);
     Pomper();
   }
   const auto duree = std::chrono::steady_clock::now() - debut;
