@@ -13,6 +13,8 @@ using namespace forms;
 namespace {
 
 constexpr int kLargeurInfobulle = 450;
+// The horizontal inner margin at 96 PPI.
+constexpr int kMargeHorizontale96 = 3;
 
 // A hint's HTML laid out and drawn by the HTML document, with the hint's
 // font as default font, the theme's plain background and the horizontal
@@ -93,11 +95,14 @@ TNVHintCommun::~TNVHintCommun() = default;
 TRect TNVHintCommun::CalcHintRect(int AMaxWidth, StringView AHint, void* /*AData*/) {
   TCustomForm* active = Screen()->ActiveForm();
   if (!active) return FRectHint = TRect{};
-  const int margeH = ScaleToScreenPPI(3), margeV = ScaleToScreenPPI(1);
+  const int margeH = ScaleToScreenPPI(kMargeHorizontale96), margeV = ScaleToScreenPPI(1);
   TCanvas& c = FBitmap.Canvas();
   c.Font().SetName(Screen()->HintFont().Name());
   InitFont(&c.Font(), TFontStyles{}, 8, CouleurTexte(true));
   c.Font().SetName(Screen()->HintFont().Name());
+  // The HTML engine scales the default font and spacing to the screen's
+  // density as it does the HTML's own sizes: it gets them as at 96 PPI.
+  const TFont police96 = c.Font();
   c.Font().SetHeight(MulDiv(c.Font().Height(), CurrentScreenPPI(), 96));
 
   String html;
@@ -108,7 +113,7 @@ TRect TNVHintCommun::CalcHintRect(int AMaxWidth, StringView AHint, void* /*AData
       FHtmlCourant = html;
       TMonitor* moniteur = active->Monitor();
       const int hauteur = (moniteur ? moniteur->WorkareaRect() : Screen()->WorkAreaRect()).Height();
-      FRectMesure = FMiseEnPage->Mesurer(html, largeur, hauteur, c.Font(), clWhite, margeH);
+      FRectMesure = FMiseEnPage->Mesurer(html, largeur, hauteur, police96, clWhite, kMargeHorizontale96);
     } else if (FBitmap.Width() == FRectHint.Width() && FBitmap.Height() == FRectHint.Height()) {
       return FRectHint;
     }

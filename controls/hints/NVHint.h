@@ -30,7 +30,8 @@ class IMiseEnPageInfobulleHtml {
   virtual ~IMiseEnPageInfobulleHtml() = default;
   // Lays AHtml out in ALargeur pixels (at most AHauteurMax high) with the
   // default font, background and spacing; answers the measured rectangle
-  // (top-left 0, 0).
+  // (top-left 0, 0). The font and the spacing are given as at 96 PPI: the
+  // engine scales them to the screen's density with the HTML's own sizes.
   virtual forms::TRect Mesurer(StringView AHtml, int ALargeur, int AHauteurMax, const forms::TFont& APolice,
                                forms::TColor AFond, int AEspacement) = 0;
   // Draws what was laid out last into ARect of the canvas.

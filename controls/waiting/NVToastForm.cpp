@@ -44,6 +44,11 @@ TNVToastForm::TNVToastForm(TControl* AControl)
   SetStyleElements(TStyleElements{});
 }
 
+void TNVToastForm::CreateParams(TCreateParams& AParams) {
+  TComposantAvecInterfaces::CreateParams(AParams);
+  AParams.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+}
+
 void TNVToastForm::Notification(TComponent* AComponent, TOperation AOperation) {
   TComposantAvecInterfaces::Notification(AComponent, AOperation);
   if (AOperation == TOperation::opRemove && AComponent == FAncre) FAncre = nullptr;

@@ -1,7 +1,8 @@
 // Toasts: a small coloured borderless window that a form shows over itself
 // to confirm or signal something without stopping the user: an icon-font
 // glyph at the left and one line of white bold text. No timer: it stays
-// until it is clicked or hidden; its owning form frees it with itself.
+// until it is clicked or hidden; its owning form frees it with itself. It
+// shows without activation and never takes the focus.
 //
 // The console installs the toast factory (`InstanciateurToast`) at start;
 // skinned forms obtain their toasts from it.
@@ -55,6 +56,9 @@ class TNVToastForm : public forms::TComposantAvecInterfaces<TNVSkinForm, IToast>
   TNVArdelFontImage* ArdelFontImage;
 
  protected:
+  // A tool window shown without activation: the keys stay with the control
+  // that has the focus.
+  void CreateParams(forms::TCreateParams& AParams) override;
   void Paint() override;
   void Click() override;
   void Notification(forms::TComponent* AComponent, forms::TOperation AOperation) override;

@@ -246,7 +246,14 @@ void TCustomForm::VisibleChanging() {
 
 void TCustomForm::Show() {
   SetVisible(true);
-  BringToFrontAndActivate();
+  if (ShowsWithoutActivation())
+    Screen()->BringToFront(this);
+  else
+    BringToFrontAndActivate();
+}
+
+bool TCustomForm::ShowsWithoutActivation() const {
+  return HandleAllocated() && (createdWith_.ExStyle & WS_EX_NOACTIVATE) != 0;
 }
 
 void TCustomForm::Hide() { SetVisible(false); }
@@ -322,7 +329,7 @@ void TCustomForm::SetVisibleState(bool v) {
       // The next visible form in the z-order becomes active.
       for (int i = 0; i < Screen()->FormCount(); ++i) {
         TCustomForm* f = Screen()->Forms(i);
-        if (f != this && f->Visible() && f->WindowEnabled()) {
+        if (f != this && f->Visible() && f->WindowEnabled() && !f->ShowsWithoutActivation()) {
           f->BringToFrontAndActivate();
           break;
         }

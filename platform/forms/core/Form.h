@@ -103,6 +103,10 @@ class TCustomForm : public TScrollingWinControl {
   bool Active() const { return active_; }
   // Brings the form to the front and makes it the active form.
   void BringToFrontAndActivate();
+  // Whether its window shows without taking the activation (created with
+  // WS_EX_NOACTIVATE: toasts, drop-downs): Show only brings it to the front,
+  // and it never becomes the active form by itself nor takes the focus.
+  bool ShowsWithoutActivation() const;
 
   // ---- Focus
   TWinControl* ActiveControl() const { return activeControl_; }

@@ -519,7 +519,15 @@ void HandleTopLevel(WindowWidget* w, QEvent* e) {
       break;
     }
     case QEvent::WindowActivate:
-      if (Screen()->ActiveForm() != form && form->Visible()) form->BringToFrontAndActivate();
+      if (form->ShowsWithoutActivation()) {
+        // A platform that activates every window it shows (offscreen): the
+        // activation, and the keys with it, go back to the active form.
+        TCustomForm* active = Screen()->ActiveForm();
+        if (active && active != form && active->Visible() && !active->ShowsWithoutActivation())
+          ActivateWidgetWindow(active->Widget());
+      } else if (Screen()->ActiveForm() != form && form->Visible()) {
+        form->BringToFrontAndActivate();
+      }
       break;
     case QEvent::ScreenChangeInternal: {
       const int ppi = WidgetScreenPPI(w);

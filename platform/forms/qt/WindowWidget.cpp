@@ -194,6 +194,8 @@ WindowWidget* CreateWindowWidget(TWinControl* control, const TCreateParams& para
   Qt::WindowFlags flags = Qt::Window;
   if (params.ExStyle & WS_EX_TOOLWINDOW) flags = Qt::Tool;
   if (params.ExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  // A window shown without activation never takes the focus either.
+  if (params.ExStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
   if (!(params.Style & WS_BORDER)) flags |= Qt::FramelessWindowHint;
   QWidget* transientParent = nullptr;
   if (params.WndParent)

@@ -4,6 +4,9 @@
 // control with the hint manager installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QTest>
 #include <QWindow>
 
@@ -251,4 +254,65 @@ TEST(NVHint, LeDocumentHtmlMetEnPageLesBullesHtml) {
   }
   EXPECT_GT(sombres, 20);
   EXPECT_EQ(image.Height(), troisLignes.Height());
+}
+
+namespace {
+
+// The box of the dark pixels of a hint's picture (its text).
+TRect EncreDeLImageBulle(const TBitmap& AImage) {
+  TRect r{AImage.Width(), AImage.Height(), -1, -1};
+  for (int y = 0; y < AImage.Height(); ++y) {
+    const uint8_t* ligne = AImage.ScanLine(y);
+    for (int x = 0; x < AImage.Width(); ++x)
+      if (ligne[4 * x] < 0x80 && ligne[4 * x + 1] < 0x80 && ligne[4 * x + 2] < 0x80) {
+        r.Left = std::min(r.Left, x);
+        r.Top = std::min(r.Top, y);
+        r.Right = std::max(r.Right, x + 1);
+        r.Bottom = std::max(r.Bottom, y + 1);
+      }
+  }
+  return r;
+}
+
+// The ink of an HTML hint laid out by the document, at the main form's density.
+TRect EncreBulleHtml(StringView AHint) {
+  TNVHintCommun bulle(nullptr);
+  bulle.CalcHintRect(1000, AHint, nullptr);
+  return EncreDeLImageBulle(bulle.Image());
+}
+
+}  // namespace
+
+// The document scales an HTML hint's text to the screen's density by itself:
+// at 144 PPI the text is one and a half times its size at 96, like plain text,
+// not scaled once more by the hint's own font.
+TEST(NVHint, UneBulleHtmlSuitLaDensiteUneSeuleFois) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 300, 200);
+  forms::Application()->SetMainForm(&fiche);
+  fiche.Show();
+  Pomper();
+  struct Cas {
+    const char16_t* hint;
+  };
+  const Cas cas[] = {
+      {u"<norvanehtml!>[300]<div>Dupont</div>"},
+      {u"<norvanehtml!>[300]<div>Dupont</div><div>Jean</div><div>Paris</div>"},
+      {u"<norvanehtml!>[300]<b>Liste des peintres</b>"},
+  };
+  std::vector<TRect> a96;
+  for (const Cas& c : cas) a96.push_back(EncreBulleHtml(c.hint));
+  fiche.ScaleForPPI(144);
+  Pomper();
+  for (size_t i = 0; i < std::size(cas); ++i) {
+    const TRect e96 = a96[i], e144 = EncreBulleHtml(cas[i].hint);
+    ASSERT_GT(e96.Width(), 0) << ToUtf8(cas[i].hint);
+    // Within two pixels, or 5 % on a long text: 8 points are 10.67 pixels at
+    // 96 PPI, drawn 11 high, against 16 at 144.
+    EXPECT_NEAR(e144.Width(), 1.5 * e96.Width(), std::max(2.5, 0.075 * e96.Width()))
+        << ToUtf8(cas[i].hint) << " : " << e96.Width();
+    EXPECT_NEAR(e144.Height(), 1.5 * e96.Height(), std::max(2.5, 0.075 * e96.Height()))
+        << ToUtf8(cas[i].hint) << " : " << e96.Height();
+  }
+  forms::Application()->SetMainForm(nullptr);
 }

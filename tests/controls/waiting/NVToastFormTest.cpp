@@ -1,11 +1,22 @@
 // Toasts: the factory, the four kinds, their placement over the anchor (in
-// the work area), a second showing and the click that hides them.
+// the work area), a second showing and the click that hides them; a toast
+// takes neither the activation nor the keys, and a pop-up menu opened and
+// closed while one shows ends.
 #include "controls/waiting/NVToastForm.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "controls/menus/NVPopupMenu.h"
 #include "controls/zones/NVDrawingZone.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -87,4 +98,106 @@ TEST(Toast, UnControleDonneSaFicheCommeProprietaire) {
   const TPoint coin = panneau->ClientToScreen(TPoint(0, 0));
   EXPECT_EQ(toast->Left(), coin.X + 100 - toast->Width() / 2);
   delete fiche;
+}
+
+namespace {
+
+// A form with an edit that has the focus, and a toast anchored on the form.
+struct FicheAvecToast {
+  TForm* fiche = new TForm(nullptr);
+  TEdit* saisie = new TEdit(fiche);
+  TNVToastForm* toast = nullptr;
+  FicheAvecToast() {
+    fiche->SetBounds(200, 150, 500, 350);
+    saisie->SetParent(fiche);
+    saisie->SetBounds(10, 10, 200, 24);
+    fiche->Show();
+    Pomper();
+    fiche->FocusControl(saisie);
+    Pomper();
+    toast = new TNVToastForm(fiche);
+  }
+  ~FicheAvecToast() { delete fiche; }
+};
+
+}  // namespace
+
+// A toast shows without activating its window: the form and the control that
+// had the focus keep it, and the next keys go to that control.
+TEST(Toast, LeToastNePrendNiLActivationNiLeClavier) {
+  FicheAvecToast f;
+  essai_forms::Taper(u"ab");
+  ASSERT_EQ(f.saisie->Text(), u"ab");
+  f.toast->Afficher(1, u"Copié", true);
+  Pomper();
+  ASSERT_TRUE(f.toast->EstVisible());
+  EXPECT_EQ(Screen()->ActiveForm(), f.fiche);
+  EXPECT_FALSE(f.toast->Active());
+  EXPECT_EQ(f.fiche->ActiveControl(), f.saisie);
+  EXPECT_TRUE(f.saisie->Focused());
+  essai_forms::Taper(u"cd");
+  EXPECT_EQ(f.saisie->Text(), u"abcd");
+  // Shown again and clicked away: the keys still go to the edit.
+  f.toast->Afficher(0, u"Enregistré", false);
+  Pomper();
+  essai_forms::Cliquer(f.toast, 100, 10);
+  EXPECT_FALSE(f.toast->EstVisible());
+  essai_forms::Taper(u"e");
+  EXPECT_EQ(f.saisie->Text(), u"abcde");
+  EXPECT_EQ(Screen()->ActiveForm(), f.fiche);
+}
+
+// Opening and closing a pop-up menu while a toast shows ends: the windows do
+// not hand the activation to each other without end.
+TEST(Toast, UnMenuOuvertEtFermePendantUnToastSeTermine) {
+  FicheAvecToast f;
+  auto* menu = new TPopupMenu(f.fiche);
+  for (const char16_t* texte : {u"Copier", u"Coller"}) {
+    auto* element = new TMenuItem(menu);
+    element->SetCaption(texte);
+    menu->Items()->Add(element);
+  }
+  f.toast->Afficher(1, u"Copié", true);
+  Pomper();
+  // Were it not to end, the watchdog ends the program with a message.
+  std::atomic<bool> fini{false};
+  std::thread garde([&fini] {
+    for (int i = 0; i < 100 && !fini; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!fini) {
+      std::fprintf(stderr, "le menu ouvert pendant un toast ne se termine pas\n");
+      std::_Exit(1);
+    }
+  });
+  const auto debut = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) {
+    essai_forms::PendantLeProchainMenu();
+    const TPoint p = f.fiche->ClientToScreen(TPoint{50, 50});
+    menu->Popup(p.X, p.Y);
+    Pomper();
+  }
+  // The skinned menu, its item showing the toast again from inside the
+  // menu's loop, as a copy does.
+  auto* menuSkin = new TNVPopupMenu(f.fiche);
+  auto* copier = new TMenuItem(menuSkin);
+  copier->SetCaption(u"Copier");
+  struct Copie {
+    TNVToastForm* toast;
+    void Clic(TObject*) { toast->Afficher(0, u"Copié", true); }
+  } copie{f.toast};
+  copier->OnClick = TNotifyEvent(&copie, &Copie::Clic);
+  menuSkin->Items()->Add(copier);
+  for (int i = 0; i < 2; ++i) {
+    essai_forms::PendantLeProchainMenu([] { essai_forms::ChoisirDansLeMenuOuvert(u"Copier"); });
+    const TPoint p = f.fiche->ClientToScreen(TPoint{60, 60});
+    menuSkin->Popup(p.X, p.Y);
+    Pomper();
+  }
+  const auto duree = std::chrono::steady_clock::now() - debut;
+  fini = true;
+  garde.join();
+  EXPECT_LT(duree, std::chrono::seconds(1));
+  EXPECT_TRUE(f.toast->EstVisible());
+  EXPECT_EQ(Screen()->ActiveForm(), f.fiche);
+  essai_forms::Taper(u"x");
+  EXPECT_EQ(f.saisie->Text(), u"x");
 }
