@@ -958,5 +958,16 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TPoint FPointHitTest;
   bool DrawControlPresent(const TDrawControl* controle) const;
   bool SurvolerDrawControl(int x, int y);
+  uint8_t SurvolerTitre(const TListCoord& cellule, int x, int y, const TListDrawInfo& info);
+ public:
+  // The sort arrow's size in a title (odd) and its top.
+  int TailleFlecheTri(const forms::TRect& rect, int& haut);
+  // A link as a hint: the link in its colour (underlined when asked), and below it how to follow it.
+  static String HintLienHtml(StringView lien, forms::TColor couleur, bool souligne);
+  // The hint of the HTML node under a point of the last paint's HTML cells: the nearest title up
+  // its parents, a link's address for a link; empty when none.
+  String HintNoeudHtml(const forms::TPoint& point);
+
+ private:
   // ==== Editing by click and the editing loops, drawn-control clicks, the context menu (end) ====
 };

@@ -1,8 +1,9 @@
 // TNorvaneListe: the hover feedback. While the pointer moves without a
 // button, the grid shows what a click would select (the row, the column or
 // the cell, with the row's left-column cell), the drawn control of a cell lit
-// under the pointer and the creation row's cell, and while Ctrl is held a frame
-// around the cell under the pointer. The overlays are drawn on the window over
+// under the pointer and the creation row's cell, the title a click would sort
+// with its arrow, and while Ctrl is held a frame around the cell under the
+// pointer. The overlays are drawn on the window over
 // the image of the last painting and erased by copying that image back.
 #include "drawing/painting/NVDrawShapes.h"
 #include "grid/core/NorvaneListe.h"
@@ -145,9 +146,53 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
       }
     }
   }
+  if (cellule.X >= 0 && cellule.Y >= 0 && cellule.Y < limiteTitres) voulu = SurvolerTitre(cellule, x, y, info);
   FEtatSurvol = voulu;
   if (voulu)
     MarquerOverlay();
   else if (avant)
     EffacerOverlays();
+}
+
+// ---- Titles
+
+int TNorvaneListe::TailleFlecheTri(const TRect& rect, int& haut) {
+  int taille = (GetCanvasCourant()->TextHeight(u"0") * 3 + 2) / 4;
+  if (taille % 2 == 0) ++taille;
+  haut = rect.Bottom - taille * 3 / 4 + 1;
+  return taille;
+}
+
+// The pointer over a title: the title a click would sort gets the hover fill and the arrow of the
+// direction it would sort in; a title that may be moved is framed. The bits of the hover drawn.
+uint8_t TNorvaneListe::SurvolerTitre(const TListCoord& cellule, int x, int y, const TListDrawInfo& info) {
+  const bool apercuVoulu = FParente && FParente->NombreTris() > 0 && !(FColonneSpeciale && cellule.X == 0);
+  const bool deplacable = FOptions.Contains(goColMoving) && cellule.X >= FFixedCols &&
+                          (!FParente || FParente->AutoriserDeplacementColonne(cellule.X, cellule.X));
+  if (!apercuVoulu && !deplacable) return 0;
+  EffacerOverlays();
+  int8_t sens = 1;
+  const bool apercu = apercuVoulu && FParente->ApercuTriTitre(x, y, cellule.X, sens);
+  int bas = info.FixedBoundaryY - info.HorzLineWidth;
+  if (FOstraOptions.Contains(AvecCreation) && FFixedRows > 0) bas -= GetRowHeights(FFixedRows - 1) + info.HorzLineWidth;
+  const TRect cellRect = CellRect(cellule.X, cellule.Y, true);
+  const TRect titre{cellRect.Left, 0, cellRect.Right, bas};
+  const TColor couleur = CouleurSurvol();
+  if (deplacable) {
+    DrawTranslucentRect(Canvas(), 30, titre, couleur, couleur);
+  } else if (!apercu) {
+    FCelluleSurvol = TListCoord{-1, -1};
+    return apercuVoulu ? kSurvolTitre : 0;
+  } else {
+    RemplirSurvol(titre);
+  }
+  if (apercu) {
+    AppliquerPoliceTitre();
+    int haut = 0;
+    const int taille = TailleFlecheTri(titre, haut);
+    DrawTriangle(Canvas(), titre.Left + (titre.Width() - taille) / 2, haut, taille, sens < 0 ? 3 : 2,
+                 couleur, couleur);
+  }
+  MarquerOverlay();
+  return apercuVoulu ? kSurvolTitre : static_cast<uint8_t>(0);
 }
