@@ -33,6 +33,7 @@ class TDrawButton;
 class TAbstractAutoCloseListBox;
 struct IDrawControlManager;
 class THtmlDocument;
+class THtmlContent;
 // ==== Paint spy, debug report and cell inspector (forward declarations)
 struct TCtrlColors;
 struct TDbgCommand;
@@ -967,6 +968,16 @@ class TNorvaneListe : public forms::TCustomControl {
   // The hint of the HTML node under a point of the last paint's HTML cells: the nearest title up
   // its parents, a link's address for a link; empty when none.
   String HintNoeudHtml(const forms::TPoint& point);
+  // The HTML link the pointer lights up, null when none (compared, never read after the paint).
+  const void* LienSurvole() const { return FLienSurvole; }
+
+ private:
+  const void* FLienSurvole = nullptr;
+  // The link of the last paint's HTML cells under a point and its zone, null when none.
+  THtmlContent* LienHtmlEn(int x, int y, forms::TRect& zone);
+  bool SurvolerLienHtml(int x, int y);
+
+ public:
 
  private:
   // ==== Editing by click and the editing loops, drawn-control clicks, the context menu (end) ====

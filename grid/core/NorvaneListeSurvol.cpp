@@ -6,7 +6,10 @@
 // pointer. The overlays are drawn on the window over
 // the image of the last painting and erased by copying that image back.
 #include "drawing/painting/NVDrawShapes.h"
+#include "drawing/html/NVHTMLDocument.h"
+#include "drawing/html/NVHTMLNoeuds.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/core/PeintreCellulesGrille.h"
 #include "platform/forms/core/WinApi.h"
 
 using namespace forms;
@@ -30,6 +33,7 @@ void TNorvaneListe::EffacerOverlays() {
 void TNorvaneListe::ReinitialiserSurvol() {
   FEtatSurvol = 0;
   FCelluleSurvol = TListCoord{-1, -1};
+  FLienSurvole = nullptr;
   ArreterTimer(kTimerSurvol);
 }
 
@@ -92,6 +96,7 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
     }
   }
   if (SurvolerDrawControl(x, y)) return;
+  if (SurvolerLienHtml(x, y)) return;
   const TListCoord cellule = CalcCoordFromPoint(x, y, info);
   // The triangle and the cumul buttons of grouping rows light up on their own.
   if (SurvolerCumul(cellule, x)) return;
@@ -195,4 +200,56 @@ uint8_t TNorvaneListe::SurvolerTitre(const TListCoord& cellule, int x, int y, co
   }
   MarquerOverlay();
   return apercuVoulu ? kSurvolTitre : static_cast<uint8_t>(0);
+}
+
+// ---- Links in HTML cells
+
+namespace {
+constexpr forms::TCursor kCurseurLienHtml = 25;
+
+void UnirRectsLien(const THtmlContent* noeud, TRect& zone) {
+  for (const TRect& r : noeud->FRects)
+    if (!r.IsEmpty()) zone = zone.IsEmpty() ? r : TRect{std::min(zone.Left, r.Left), std::min(zone.Top, r.Top),
+                                                        std::max(zone.Right, r.Right), std::max(zone.Bottom, r.Bottom)};
+  for (const auto& enfant : noeud->FChildNodes) UnirRectsLien(enfant.get(), zone);
+}
+}  // namespace
+
+THtmlContent* TNorvaneListe::LienHtmlEn(int x, int y, TRect& zone) {
+  zone = TRect{};
+  IPeintreCellules* peintre = PeintreCellules();
+  if (!peintre) return nullptr;
+  for (THtmlDocument* doc : peintre->DocumentsHtmlPeints()) {
+    THtmlContent* noeud = nullptr;
+    if (!doc->HitTest(x, y, noeud) || !noeud) continue;
+    THtmlContent* lien = THtmlDocument::GetAHrefParent(noeud);
+    if (!lien || lien->URL().empty()) return nullptr;
+    UnirRectsLien(lien, zone);
+    return zone.IsEmpty() ? nullptr : lien;
+  }
+  return nullptr;
+}
+
+// A link under the pointer is filled and framed in the hover colour, with the pointing cursor;
+// whether the pass ends here.
+bool TNorvaneListe::SurvolerLienHtml(int x, int y) {
+  TRect zone;
+  THtmlContent* lien = LienHtmlEn(x, y, zone);
+  if (!lien) {
+    if (!FLienSurvole) return false;
+    FLienSurvole = nullptr;
+    EffacerOverlays();
+    SetCursor(forms::crDefault);
+    return false;
+  }
+  if (lien != FLienSurvole) {
+    EffacerOverlays();
+    FLienSurvole = lien;
+    const TColor couleur = CouleurSurvol();
+    DrawTranslucentRect(Canvas(), 30, zone, couleur, couleur);
+    MarquerOverlay();
+    FCelluleSurvol = TListCoord{-1, -1};
+    SetCursor(kCurseurLienHtml);
+  }
+  return true;
 }

@@ -1,4 +1,5 @@
-// The hints of the HTML cells a grid painted: over a node with a title (its
+// The links of the HTML cells a grid painted light up under the pointer with
+// the pointing cursor. The hints of those cells: over a node with a title (its
 // own or a parent's) the title; over a link with a title its address and how
 // to follow it; over the rest of the cell the cell's usual hint. A drawn
 // control's hint shows as the grid's HTML hints do.
@@ -11,7 +12,9 @@
 #include "grid/InitialisationGrid.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/core/FormsApplication.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/ArticlesEssai.h"
+#include "tests/grid/SurvolEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -108,6 +111,35 @@ TEST(HintsHtmlListe, LeTitreDUnNoeudHtmlEtSonLien) {
     essai_forms::Pomper();
     const forms::TPoint p = f.Milieu(u"sans");
     EXPECT_EQ(f.HintEn(p).find(u"Le mot"), String::npos);
+  }
+  FinaliserGrid();
+}
+
+TEST(HintsHtmlListe, UnLienSurvoleSEclaireAvecLeCurseurQuiMontre) {
+  InitialiserGrid();
+  {
+    FicheHintsHtml f;
+    TNorvaneListe* g = f.liste->Liste();
+    // Whether the window shows something over the last paint at a point.
+    auto recouvert = [&](forms::TPoint p) {
+      const QImage fenetre = forms::qt::Capture(g).convertToFormat(QImage::Format_RGB32);
+      const auto v = static_cast<uint32_t>(forms::ColorToRGB(g->BitmapHorsEcran().Canvas().Pixel(p.X, p.Y)));
+      const uint32_t attendu = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+      return (fenetre.pixel(p.X, p.Y) & 0xFFFFFF) != attendu;
+    };
+    const forms::TPoint site = f.Milieu(u"site");
+    const forms::TPoint fin = f.Milieu(u"fin");
+    essai_survol::Survoler(g, fin.X, fin.Y);
+    EXPECT_EQ(g->LienSurvole(), nullptr);
+    EXPECT_EQ(g->Cursor(), forms::crDefault);
+    essai_survol::Survoler(g, site.X, site.Y);
+    EXPECT_NE(g->LienSurvole(), nullptr);
+    EXPECT_EQ(g->Cursor(), 25);
+    EXPECT_TRUE(recouvert({site.X, site.Y}));
+    // Off the link: the fill goes, the cursor comes back.
+    essai_survol::Survoler(g, fin.X, fin.Y);
+    EXPECT_EQ(g->LienSurvole(), nullptr);
+    EXPECT_EQ(g->Cursor(), forms::crDefault);
   }
   FinaliserGrid();
 }
