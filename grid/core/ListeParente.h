@@ -216,5 +216,8 @@ class IListeParente {
   // The mouse entered or left the grid (OnMouseEnter, OnMouseLeave).
   virtual void NotifierMouseEnter() {}
   virtual void NotifierMouseLeave() {}
+  // The pointer over a column's title: whether a click would sort on it (the owner may refuse), and the
+  // direction its arrow shows (1 up: no key or ascending, -1 down: descending).
+  virtual bool ApercuTriTitre(int /*x*/, int /*y*/, int32_t /*col*/, int8_t& /*sens*/) { return false; }
   // ==== Editing, drawn-control clicks and the context menu (end) ====
 };

@@ -33,6 +33,7 @@ class TDrawButton;
 class TAbstractAutoCloseListBox;
 struct IDrawControlManager;
 class THtmlDocument;
+class THtmlContent;
 // ==== Paint spy, debug report and cell inspector (forward declarations)
 struct TCtrlColors;
 struct TDbgCommand;
@@ -983,5 +984,26 @@ class TNorvaneListe : public forms::TCustomControl {
   forms::TPoint FPointHitTest;
   bool DrawControlPresent(const TDrawControl* controle) const;
   bool SurvolerDrawControl(int x, int y);
+  uint8_t SurvolerTitre(const TListCoord& cellule, int x, int y, const TListDrawInfo& info);
+ public:
+  // The sort arrow's size in a title (odd) and its top.
+  int TailleFlecheTri(const forms::TRect& rect, int& haut);
+  // A link as a hint: the link in its colour (underlined when asked), and below it how to follow it.
+  static String HintLienHtml(StringView lien, forms::TColor couleur, bool souligne);
+  // The hint of the HTML node under a point of the last paint's HTML cells: the nearest title up
+  // its parents, a link's address for a link; empty when none.
+  String HintNoeudHtml(const forms::TPoint& point);
+  // The HTML link the pointer lights up, null when none (compared, never read after the paint).
+  const void* LienSurvole() const { return FLienSurvole; }
+
+ private:
+  const void* FLienSurvole = nullptr;
+  // The link of the last paint's HTML cells under a point and its zone, null when none.
+  THtmlContent* LienHtmlEn(int x, int y, forms::TRect& zone);
+  bool SurvolerLienHtml(int x, int y);
+
+ public:
+
+ private:
   // ==== Editing by click and the editing loops, drawn-control clicks, the context menu (end) ====
 };

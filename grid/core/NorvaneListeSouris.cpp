@@ -7,14 +7,20 @@
 #include <algorithm>
 
 #include "drawing/drawncontrols/NVDrawControls.h"
+#include "drawing/html/NVHTMLDocument.h"
+#include "drawing/html/NVHTMLNoeuds.h"
+#include "drawing/html/NVHTMLUtils.h"
 #include "foundation/system/OuvertureShell.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/core/PeintreCellulesGrille.h"
 #include "grid/core/TypeInfosCell.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/core/WinApi.h"
 
 using namespace forms;
+
+NV_RESOURCESTRING(SHintLienCtrl, u"Maintenir la touche ctrl enfoncée, et cliquer pour naviguer");
 
 namespace {
 
@@ -649,10 +655,12 @@ bool TNorvaneListe::MessageSouris(TMessage& message) {
 void TNorvaneListe::AfficherHint(TMessage& message) {
   auto* hint = reinterpret_cast<THintInfo*>(message.LParam);
   if (!hint || Dragging()) return;
-  // A control in a cell (disabled ones too) gives its own hint first.
-  if (TDrawControl* controle = DrawControlEn(hint->CursorPos, true);
+  // The title of an HTML node comes first, then a control in a cell (disabled ones too).
+  hint->HintStr = HintNoeudHtml(hint->CursorPos);
+  if (TDrawControl* controle = hint->HintStr.empty() ? DrawControlEn(hint->CursorPos, true) : nullptr;
       controle && (GenreDrawControl(controle) == dckInnerCells || GenreDrawControl(controle) == dckInnerCellsOverlay))
-    hint->HintStr = controle->GetHintAt(hint->CursorPos.X, hint->CursorPos.Y);
+    hint->HintStr = FormaterHintHtml(controle->GetHintAt(hint->CursorPos.X, hint->CursorPos.Y), TCtrlColors{},
+                                     forms::TFontStyles{});
   if (hint->HintStr.empty()) hint->HintStr = TexteZoneHint(hint->CursorPos);
   // A cumul button's hint ends the query, its reshow delay left as the form library gave it.
   if (hint->HintStr.empty() && HintBoutonCumul(hint->CursorPos, hint->HintStr)) return;
@@ -662,4 +670,30 @@ void TNorvaneListe::AfficherHint(TMessage& message) {
   if (EspionPeintures() || (FParente && FParente->VisuTableAffOuverte()))
     hint->HintStr = InspecterCellule(hint->HintStr, hint->CursorPos.X, hint->CursorPos.Y);
   hint->ReshowTimeout = hint->HintStr.empty() ? 0 : 400;
+}
+
+String TNorvaneListe::HintLienHtml(StringView lien, TColor couleur, bool souligne) {
+  int largeur = 0;
+  const String texte = EstTexteHtml(lien) ? RetirerMarqueurHtml(lien, largeur, 0) : String(lien);
+  String style = u"color:" + ColorToHtml(couleur);
+  if (souligne) style += u";text-decoration:underline";
+  return AjouterMarqueurHtml(u"<span style=\"" + style + u"\">" + TextToHtml(texte) + u"</span>", 0) +
+         u"<br /><span style=\"font-style:italic\">" + LoadResString(SHintLienCtrl) + u"</span>";
+}
+
+String TNorvaneListe::HintNoeudHtml(const TPoint& point) {
+  IPeintreCellules* peintre = PeintreCellules();
+  if (!peintre) return String();
+  for (THtmlDocument* doc : peintre->DocumentsHtmlPeints()) {
+    THtmlContent* noeud = nullptr;
+    if (!doc->HitTest(point.X, point.Y, noeud) || !noeud) continue;
+    for (THtmlContent* n = noeud; n; n = n->Parent()) {
+      if (n->Title().empty()) continue;
+      if (TestInLineType(n, TypeHtmlsInLine{hiA}) && !n->URL().empty())
+        return HintLienHtml(n->URL(), static_cast<TColor>(0xD25214), true);
+      return n->Title();
+    }
+    return String();
+  }
+  return String();
 }

@@ -1,11 +1,15 @@
 // TNorvaneListe: the hover feedback. While the pointer moves without a
 // button, the grid shows what a click would select (the row, the column or
 // the cell, with the row's left-column cell), the drawn control of a cell lit
-// under the pointer and the creation row's cell, and while Ctrl is held a frame
-// around the cell under the pointer. The overlays are drawn on the window over
+// under the pointer and the creation row's cell, the title a click would sort
+// with its arrow, and while Ctrl is held a frame around the cell under the
+// pointer. The overlays are drawn on the window over
 // the image of the last painting and erased by copying that image back.
 #include "drawing/painting/NVDrawShapes.h"
+#include "drawing/html/NVHTMLDocument.h"
+#include "drawing/html/NVHTMLNoeuds.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/core/PeintreCellulesGrille.h"
 #include "platform/forms/core/WinApi.h"
 
 using namespace forms;
@@ -29,6 +33,7 @@ void TNorvaneListe::EffacerOverlays() {
 void TNorvaneListe::ReinitialiserSurvol() {
   FEtatSurvol = 0;
   FCelluleSurvol = TListCoord{-1, -1};
+  FLienSurvole = nullptr;
   ArreterTimer(kTimerSurvol);
 }
 
@@ -91,6 +96,7 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
     }
   }
   if (SurvolerDrawControl(x, y)) return;
+  if (SurvolerLienHtml(x, y)) return;
   const TListCoord cellule = CelluleMaitre(CalcCoordFromPoint(x, y, info));
   // The triangle and the cumul buttons of grouping rows light up on their own.
   if (SurvolerCumul(cellule, x)) return;
@@ -145,9 +151,105 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
       }
     }
   }
+  if (cellule.X >= 0 && cellule.Y >= 0 && cellule.Y < limiteTitres) voulu = SurvolerTitre(cellule, x, y, info);
   FEtatSurvol = voulu;
   if (voulu)
     MarquerOverlay();
   else if (avant)
     EffacerOverlays();
+}
+
+// ---- Titles
+
+int TNorvaneListe::TailleFlecheTri(const TRect& rect, int& haut) {
+  int taille = (GetCanvasCourant()->TextHeight(u"0") * 3 + 2) / 4;
+  if (taille % 2 == 0) ++taille;
+  haut = rect.Bottom - taille * 3 / 4 + 1;
+  return taille;
+}
+
+// The pointer over a title: the title a click would sort gets the hover fill and the arrow of the
+// direction it would sort in; a title that may be moved is framed. The bits of the hover drawn.
+uint8_t TNorvaneListe::SurvolerTitre(const TListCoord& cellule, int x, int y, const TListDrawInfo& info) {
+  const bool apercuVoulu = FParente && FParente->NombreTris() > 0 && !(FColonneSpeciale && cellule.X == 0);
+  const bool deplacable = FOptions.Contains(goColMoving) && cellule.X >= FFixedCols &&
+                          (!FParente || FParente->AutoriserDeplacementColonne(cellule.X, cellule.X));
+  if (!apercuVoulu && !deplacable) return 0;
+  EffacerOverlays();
+  int8_t sens = 1;
+  const bool apercu = apercuVoulu && FParente->ApercuTriTitre(x, y, cellule.X, sens);
+  int bas = info.FixedBoundaryY - info.HorzLineWidth;
+  if (FOstraOptions.Contains(AvecCreation) && FFixedRows > 0) bas -= GetRowHeights(FFixedRows - 1) + info.HorzLineWidth;
+  const TRect cellRect = CellRect(cellule.X, cellule.Y, true);
+  const TRect titre{cellRect.Left, 0, cellRect.Right, bas};
+  const TColor couleur = CouleurSurvol();
+  if (deplacable) {
+    DrawTranslucentRect(Canvas(), 30, titre, couleur, couleur);
+  } else if (!apercu) {
+    FCelluleSurvol = TListCoord{-1, -1};
+    return apercuVoulu ? kSurvolTitre : 0;
+  } else {
+    RemplirSurvol(titre);
+  }
+  if (apercu) {
+    AppliquerPoliceTitre();
+    int haut = 0;
+    const int taille = TailleFlecheTri(titre, haut);
+    DrawTriangle(Canvas(), titre.Left + (titre.Width() - taille) / 2, haut, taille, sens < 0 ? 3 : 2,
+                 couleur, couleur);
+  }
+  MarquerOverlay();
+  return apercuVoulu ? kSurvolTitre : static_cast<uint8_t>(0);
+}
+
+// ---- Links in HTML cells
+
+namespace {
+constexpr forms::TCursor kCurseurLienHtml = 25;
+
+void UnirRectsLien(const THtmlContent* noeud, TRect& zone) {
+  for (const TRect& r : noeud->FRects)
+    if (!r.IsEmpty()) zone = zone.IsEmpty() ? r : TRect{std::min(zone.Left, r.Left), std::min(zone.Top, r.Top),
+                                                        std::max(zone.Right, r.Right), std::max(zone.Bottom, r.Bottom)};
+  for (const auto& enfant : noeud->FChildNodes) UnirRectsLien(enfant.get(), zone);
+}
+}  // namespace
+
+THtmlContent* TNorvaneListe::LienHtmlEn(int x, int y, TRect& zone) {
+  zone = TRect{};
+  IPeintreCellules* peintre = PeintreCellules();
+  if (!peintre) return nullptr;
+  for (THtmlDocument* doc : peintre->DocumentsHtmlPeints()) {
+    THtmlContent* noeud = nullptr;
+    if (!doc->HitTest(x, y, noeud) || !noeud) continue;
+    THtmlContent* lien = THtmlDocument::GetAHrefParent(noeud);
+    if (!lien || lien->URL().empty()) return nullptr;
+    UnirRectsLien(lien, zone);
+    return zone.IsEmpty() ? nullptr : lien;
+  }
+  return nullptr;
+}
+
+// A link under the pointer is filled and framed in the hover colour, with the pointing cursor;
+// whether the pass ends here.
+bool TNorvaneListe::SurvolerLienHtml(int x, int y) {
+  TRect zone;
+  THtmlContent* lien = LienHtmlEn(x, y, zone);
+  if (!lien) {
+    if (!FLienSurvole) return false;
+    FLienSurvole = nullptr;
+    EffacerOverlays();
+    SetCursor(forms::crDefault);
+    return false;
+  }
+  if (lien != FLienSurvole) {
+    EffacerOverlays();
+    FLienSurvole = lien;
+    const TColor couleur = CouleurSurvol();
+    DrawTranslucentRect(Canvas(), 30, zone, couleur, couleur);
+    MarquerOverlay();
+    FCelluleSurvol = TListCoord{-1, -1};
+    SetCursor(kCurseurLienHtml);
+  }
+  return true;
 }

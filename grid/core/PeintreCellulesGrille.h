@@ -5,11 +5,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "grid/core/TypeInfosCell.h"
 #include "grid/core/TypesListeNorvane.h"
 
 class TNorvaneListe;
+class THtmlDocument;
 struct TListDrawInfo;
 
 class IPeintreCellules {
@@ -22,6 +24,9 @@ class IPeintreCellules {
   // ==== Copy: one cell information painted in a rectangle (the rendered words of an HTML cell).
   virtual void DessinerInfosCell(const forms::TRect& /*rect*/, TypeInfosCell& /*infos*/) {}
   // ==== End of copy
+  // ==== Mouse input: the documents of the HTML cells of the last paint, in the order painted.
+  virtual std::vector<THtmlDocument*> DocumentsHtmlPeints() const { return {}; }
+  // ==== End of mouse input
 };
 
 using TFabriquePeintreCellules = std::unique_ptr<IPeintreCellules> (*)(TNorvaneListe& grille);

@@ -207,6 +207,9 @@ class TPeintreCellules : public IPeintreCellules {
   void PreparerDocumentHtml(THtmlDocument& ADoc);
   // The cached documents laid out in the current paint (emptied when a paint starts), for hit tests.
   const std::vector<THtmlDocument*>& DocumentsHtmlDessines() const { return FDocumentsHtmlDessines; }
+  // ==== Mouse input: what the grid hit-tests for HTML titles and links.
+  std::vector<THtmlDocument*> DocumentsHtmlPeints() const override { return FDocumentsHtmlDessines; }
+  // ==== End of mouse input
   // A document no longer drawn leaves the list and the painter forgets its state.
   void OublierDocumentHtml(THtmlDocument* ADoc);
 

@@ -174,6 +174,7 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
                                 TypeDrawCtrlKind AGenre) override;
   void NotifierMouseEnter() override;
   void NotifierMouseLeave() override;
+  bool ApercuTriTitre(int X, int Y, int32_t ACol, int8_t& ASens) override;
   // The editor's rectangle of a cell, as the owner wants it.
   TDelegate<void(TObject* sender, const TListCoord& cellule, forms::TRect& rect)> OnEditCustomRect;
   // A click on a drawn control in a cell: the control, the row's article, the display column, its kind.
@@ -673,6 +674,10 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // ==== Selection and keyboard ====
   bool FParseurAutomatiqueAutorise = true;
   TMatchParse FResultatRechercheSaisie;
+  // The searched column's cells while a type-ahead search lasts, and their kind.
+  std::vector<TypeInfosCell> FCellulesRecherche;
+  TypeDrawCell FGenreCellulesRecherche = dwDefault;
+  bool PlageRechercheGroupee(int32_t ALigneDepart, int32_t AColonne, int32_t& APremiere, int32_t& ADerniere);
   // ==== end of selection and keyboard ====
   // ==== Copy: the toast of the copies, made on first use.
   RefPtr<IToast> FToastListe;

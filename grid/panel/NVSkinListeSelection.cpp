@@ -66,12 +66,14 @@ void TNVCustomSkinListe::ToucheGrille(uint16_t& AKey, forms::TShiftState AShift)
 
 int32_t TNVCustomSkinListe::RechercherSaisie(const String& ATexte, int32_t ALigneDepart, int32_t& AMode,
                                               int32_t& AColonne) {
-  (void)ALigneDepart;
   AMode = 0;
   AColonne = -1;
   FResultatRechercheSaisie = TMatchParse();
   const int32_t fixes = FListe->FixedRows();
   const int32_t lignes = FListe->RowCount();
+  // A search begins after the grid forgot the previous one: the column's cells are read again.
+  if (FListe->ModeRecherche() == 0 || FCellulesRecherche.size() != static_cast<size_t>(std::max(0, lignes)))
+    FCellulesRecherche.clear();
   if (!OptionsLibrairies.ForcerParseurListeAutomatique && SurParseur) {
     AMode = 2;
     const int32_t trouvee = SurParseur(this, ATexte);
@@ -83,36 +85,76 @@ int32_t TNVCustomSkinListe::RechercherSaisie(const String& ATexte, int32_t ALign
   const int32_t colonne = numero > 0 ? FListe->PositionAfficheeParNumero(numero) - 1 : -1;
   TAbstractInfoColonneBase* infoColonne = colonne >= 0 ? FListe->ColonneAffichee(colonne + 1) : nullptr;
   if (!infoColonne) return -1;
-  // The column's cells, one per grid row (the fixed rows stay empty at the front).
-  std::vector<TypeInfosCell> cellules(static_cast<size_t>(std::max(0, fixes)));
-  std::map<TypeDrawCell, int> frequences;
-  for (int32_t r = fixes; r < lignes; ++r) {
-    TypeInfosCell infos;
-    uint32_t article = 0;
-    TListOstraDrawState etat;
-    if (FListe->ArticleDeLigne(r, article, false)) infoColonne->GetInfosCell(article, etat, infos);
-    infos.ConvertToParseur();
-    ++frequences[infos.DrawCell()];
-    cellules.push_back(std::move(infos));
-  }
-  TypeDrawCell genre = dwDefault;
-  int meilleure = 0;
-  for (const auto& [g, n] : frequences)
-    if (n > meilleure) {
-      genre = g;
-      meilleure = n;
-    }
-  if (genre == dwDefault || genre == dwImage || genre == dwArdelFont || genre == dwCoche) return -1;
-  // A descending list is searched in ascending order, its fixed rows kept at the front.
+  int32_t premiere = fixes, derniere = lignes - 1;
+  if (!PlageRechercheGroupee(ALigneDepart, colonne, premiere, derniere)) return -1;
   IInterfaceurListe* interfaceur = GetInterfaceur();
   const bool descendant = interfaceur && interfaceur->GetSensTri()[1] == -1;
-  if (descendant) std::reverse(cellules.begin() + fixes, cellules.end());
+  if (FCellulesRecherche.empty()) {
+    // The column's cells, one per grid row (the fixed rows stay empty at the front).
+    FCellulesRecherche.assign(static_cast<size_t>(std::max(0, fixes)), TypeInfosCell());
+    std::map<TypeDrawCell, int> frequences;
+    for (int32_t r = fixes; r < lignes; ++r) {
+      TypeInfosCell infos;
+      uint32_t article = 0;
+      TListOstraDrawState etat;
+      if (FListe->ArticleDeLigne(r, article, false)) infoColonne->GetInfosCell(article, etat, infos);
+      infos.ConvertToParseur();
+      ++frequences[infos.DrawCell()];
+      FCellulesRecherche.push_back(std::move(infos));
+    }
+    FGenreCellulesRecherche = dwDefault;
+    int meilleure = 0;
+    for (const auto& [g, n] : frequences)
+      if (n > meilleure) {
+        FGenreCellulesRecherche = g;
+        meilleure = n;
+      }
+    // A descending list is searched in ascending order, its fixed rows kept at the front.
+    if (descendant) std::reverse(FCellulesRecherche.begin() + fixes, FCellulesRecherche.end());
+  }
+  const TypeDrawCell genre = FGenreCellulesRecherche;
+  if (genre == dwDefault || genre == dwImage || genre == dwArdelFont || genre == dwCoche) return -1;
+  // The range follows the rows into the reversed order.
+  auto position = [&](int32_t ligne) { return descendant ? lignes + fixes - ligne - 1 : ligne; };
+  int32_t debut = std::min(position(premiere), position(derniere));
+  int32_t fin = std::min(std::max(position(premiere), position(derniere)),
+                         static_cast<int32_t>(FCellulesRecherche.size()) - 1);
   AMode = 1;
   AColonne = colonne;
-  const TMatchParse resultat = RechercherLigneParseur(ATexte, cellules, fixes, lignes - 1, genre);
+  if (debut > fin) return -1;
+  const TMatchParse resultat = RechercherLigneParseur(ATexte, FCellulesRecherche, debut, fin, genre);
   FResultatRechercheSaisie = resultat;
   if (resultat.Index < 0) return -1;
-  return descendant ? lignes + fixes - resultat.Index - 1 : resultat.Index;
+  return position(resultat.Index);
+}
+
+// In a grouped list the search stays among the rows of one group: the children of a grouping row
+// the search starts on, else the rows beside the start row under its parent.
+bool TNVCustomSkinListe::PlageRechercheGroupee(int32_t ALigneDepart, int32_t AColonne, int32_t& APremiere,
+                                               int32_t& ADerniere) {
+  IInterfaceurListe* interfaceur = GetInterfaceur();
+  uint32_t article = 0;
+  if (!interfaceur || !FListe->ArticleDeLigne(ALigneDepart, article, false)) return true;
+  const int32_t fixes = FListe->FixedRows();
+  const int32_t lignes = FListe->RowCount();
+  TypeInfoCumul cumul;
+  if (interfaceur->GetInfosCumul(article, cumul) && cumul.FLevel < cumul.FLevelMax) {
+    int32_t suivante = ALigneDepart + 1;
+    while (suivante < lignes && !FListe->EstSelectionnable(TListCoord{AColonne, suivante}, true)) ++suivante;
+    if (suivante >= lignes) return false;
+    const auto fils = static_cast<int32_t>(interfaceur->GetListeFils(article, true, false).size());
+    APremiere = suivante;
+    ADerniere = std::min(lignes - 1, suivante + std::max(0, fils - 1));
+    return true;
+  }
+  const uint32_t parent = interfaceur->GetNumeroParent(article);
+  if (parent == 0) return true;
+  const int32_t rang = LigneDuNumeroInterfaceur(interfaceur, parent);
+  const auto fils = static_cast<int32_t>(interfaceur->GetListeFils(parent, true, false).size());
+  if (rang <= 0 || fils <= 0) return true;
+  APremiere = std::min(lignes - 1, rang + fixes);
+  ADerniere = std::min(lignes - 1, APremiere + fils - 1);
+  return true;
 }
 
 void TNVCustomSkinListe::PeindreRechercheSaisie(forms::TCanvas& ACanvas, const String& ATexte, int32_t APremiere,

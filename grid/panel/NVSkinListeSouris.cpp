@@ -15,7 +15,6 @@ using forms::TPopupMenu;
 using forms::TRect;
 
 NV_RESOURCESTRING(SHintRedimensionnerColonne, u"Double-cliquer pour redimensionner automatiquement la colonne");
-NV_RESOURCESTRING(SHintLienCtrl, u"Maintenir la touche ctrl enfoncée, et cliquer pour naviguer");
 
 namespace {
 
@@ -25,16 +24,6 @@ String HintHtmlSouris(StringView texte, bool html, bool gras) {
   String corps = html ? RetirerMarqueurHtml(texte, largeur, 0) : TextToHtml(texte);
   if (gras) corps = u"<b>" + corps + u"</b>";
   return AjouterMarqueurHtml(corps, largeur);
-}
-
-// A link and, below it, how to follow it.
-String HintLienSouris(StringView lien, forms::TColor couleur, bool souligne) {
-  int largeur = 0;
-  const String texte = EstTexteHtml(lien) ? RetirerMarqueurHtml(lien, largeur, 0) : String(lien);
-  String style = u"color:" + ColorToHtml(couleur);
-  if (souligne) style += u";text-decoration:underline";
-  return AjouterMarqueurHtml(u"<span style=\"" + style + u"\">" + TextToHtml(texte) + u"</span>", 0) +
-         u"<br /><span style=\"font-style:italic\">" + LoadResString(SHintLienCtrl) + u"</span>";
 }
 
 }  // namespace
@@ -107,7 +96,7 @@ void TNVCustomSkinListe::RemplirHintCellule(THintInfo& AHintInfo) {
     if (FListe->InfosCellule(cellule, infos)) {
       hint = infos.ToHint();
       if (!hint.empty() && (infos.DrawCell() == dwMail || infos.DrawCell() == dwLink)) {
-        AHintInfo.HintStr = HintLienSouris(hint, infos.FontColor(), infos.FontStyle().Contains(forms::fsUnderline));
+        AHintInfo.HintStr = TNorvaneListe::HintLienHtml(hint, infos.FontColor(), infos.FontStyle().Contains(forms::fsUnderline));
         return;
       }
       // The cell's pictures and controls take room beside the text.
@@ -191,4 +180,22 @@ void TNVCustomSkinListe::NotifierMouseEnter() {
 
 void TNVCustomSkinListe::NotifierMouseLeave() {
   if (OnMouseLeave) OnMouseLeave(this);
+}
+
+bool TNVCustomSkinListe::ApercuTriTitre(int X, int Y, int32_t ACol, int8_t& ASens) {
+  ASens = 1;
+  TAbstractInfoColonneBase* colonne = FListe->GetColonne(ACol);
+  const String nom = colonne ? colonne->Nom : FListe->NomColonneAffichee(ACol + 1);
+  if (SurAutoriserTri) {
+    bool accepte = true;
+    SurAutoriserTri(this, X, Y, nom, accepte);
+    if (!accepte) return false;
+  }
+  int cle = 0;
+  for (int i = 1; i <= FNombreTris && cle == 0; ++i)
+    if (!nom.empty() && GetNomColonneTri(i) == nom) cle = i;
+  // Without data side, a single key already on this column would not change.
+  if (!GetInterfaceur() && FNombreTris == 1 && cle == 1) return false;
+  if (cle > 0 && SensTriAffiche(cle) < 0) ASens = -1;
+  return true;
 }

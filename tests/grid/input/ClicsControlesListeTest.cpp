@@ -168,7 +168,9 @@ TEST(ClicsControlesListe, LaBulleDUnControleDeCelluleEstLaSienne) {
     hint.HintControl = f.grille;
     hint.CursorPos = {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     f.grille->Perform(forms::CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&hint));
-    EXPECT_EQ(hint.HintStr, u"Bulle de la zone");
+    // Shown as the grid's HTML hints are, in the grid's font size.
+    EXPECT_EQ(hint.HintStr, f.grille->FormaterHintHtml(u"Bulle de la zone", TCtrlColors{}, forms::TFontStyles{}));
+    EXPECT_NE(hint.HintStr.find(u"Bulle de la zone"), String::npos);
     EXPECT_EQ(hint.ReshowTimeout, 400);
   }
 }

@@ -10,6 +10,7 @@
 #include "grid/InitialisationGrid.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/core/FormsApplication.h"
+#include "tests/grid/SurvolEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/grid/ArticlesEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -124,18 +125,29 @@ TEST(HintsSourisSkinListe, UnClicSurUnTitreTrieUneSeuleFois) {
     TListOptions o = l.Liste()->Options();
     o.Include(goColMoving);
     l.Liste()->SetOptions(o);
+    // The hover over a title asks too (whether a click would sort): those questions are not counted.
     struct Compte {
       int n = 0;
-      void Autoriser(TObject*, int, int, const String&, bool&) { ++n; }
+      bool survol = false;
+      void Autoriser(TObject*, int, int, const String&, bool&) {
+        if (!survol) ++n;
+      }
     } compte;
     l.SurAutoriserTri = TTriAutoriseEvent(&compte, &Compte::Autoriser);
     TNorvaneListe* g = l.Liste();
+    auto survoler = [&](const forms::TRect& t) {
+      compte.survol = true;
+      essai_survol::Survoler(g, (t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2);
+      compte.survol = false;
+    };
     const forms::TRect r = g->CellRect(2, 0, true);
+    survoler(r);
     essai_forms::Cliquer(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     EXPECT_EQ(compte.n, 1);
     EXPECT_EQ(l.GetNomColonneTri(1), u"C");
     // A column dragged by its title moves and sorts nothing.
     const forms::TRect a = g->CellRect(0, 0, true);
+    survoler(a);
     essai_forms::Glisser(g, (a.Left + a.Right) / 2, (a.Top + a.Bottom) / 2, (r.Left + r.Right) / 2,
                          (r.Top + r.Bottom) / 2, 6);
     EXPECT_EQ(compte.n, 1);

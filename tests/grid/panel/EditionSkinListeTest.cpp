@@ -448,3 +448,58 @@ TEST(EditionSkinListe, LaLigneDeCreationSurvoleeSEclaire) {
   bouger(f.Milieu(1, 0));
   EXPECT_FALSE(recouverte(1, creation));
 }
+
+namespace {
+struct AutorisationTriEssai {
+  bool accepter = true;
+  std::vector<std::u16string> noms;
+  void Autoriser(TObject*, int, int, const String& nom, bool& accepte) {
+    noms.push_back(std::u16string(nom));
+    accepte = accepter;
+  }
+};
+}  // namespace
+
+TEST(EditionSkinListe, LeTitreSurvoleMontreLeTriQuUnClicFerait) {
+  FicheEdition f;
+  TNorvaneListe* g = f.Grille();
+  f.liste->SetNombreTris(1);
+  f.liste->SetNomColonneTri(1, u"A");
+  AutorisationTriEssai autorisation;
+  f.liste->SurAutoriserTri = TTriAutoriseEvent(&autorisation, &AutorisationTriEssai::Autoriser);
+  QWindow* w = forms::qt::WindowOf(g);
+  ASSERT_NE(w, nullptr);
+  auto survoler = [&](int col) {
+    for (const forms::TPoint client : {f.Milieu(col, 3), f.Milieu(col, 0)}) {
+      const forms::TPoint ecran = g->ClientToScreen(client);
+      QTest::mouseMove(w, w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+      Pomper();
+    }
+  };
+  auto recouverte = [&](int col) {
+    const forms::TPoint m = f.Milieu(col, 0);
+    const QImage fenetre = forms::qt::Capture(g).convertToFormat(QImage::Format_RGB32);
+    const auto v = static_cast<uint32_t>(forms::ColorToRGB(g->BitmapHorsEcran().Canvas().Pixel(m.X, m.Y - 3)));
+    const uint32_t attendu = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+    return (fenetre.pixel(m.X, m.Y - 3) & 0xFFFFFF) != attendu;
+  };
+  // B's title would sort: highlighted, the owner asked with the column's name.
+  survoler(1);
+  EXPECT_TRUE(g->EtatSurvol() & TNorvaneListe::kSurvolTitre);
+  EXPECT_TRUE(recouverte(1));
+  ASSERT_FALSE(autorisation.noms.empty());
+  EXPECT_EQ(autorisation.noms.back(), u"B");
+  // A's title is already the only key, without data side: a click would change nothing.
+  survoler(0);
+  EXPECT_FALSE(recouverte(0));
+  // The owner refusing: nothing shows.
+  autorisation.accepter = false;
+  survoler(1);
+  EXPECT_FALSE(recouverte(1));
+  // Without sort keys the titles show nothing.
+  autorisation.accepter = true;
+  f.liste->SetNombreTris(0);
+  survoler(1);
+  EXPECT_FALSE(g->EtatSurvol() & TNorvaneListe::kSurvolTitre);
+  EXPECT_FALSE(recouverte(1));
+}

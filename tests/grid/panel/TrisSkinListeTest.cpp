@@ -17,6 +17,7 @@
 #include "grid/columns/InfoColonne.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
+#include "tests/grid/SurvolEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -45,6 +46,17 @@ struct FicheTrisSkinListe : FicheSkinListe {
     const TRect r = g->CellRect(col, liste->LigneTitreTri(), true);
     essai_forms::Cliquer(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   }
+  // The pointer brought over the title first (the hover asks the owner whether a click would sort),
+  // `muet` set meanwhile, then the click at the same point: only the click's questions are heard.
+  void CliquerTitreApresSurvol(StringView nom, bool& muet) {
+    TNorvaneListe* g = liste->Liste();
+    const int32_t col = g->PositionAfficheeParNumero(g->NumeroParNom(nom)) - 1;
+    const TRect r = g->CellRect(col, liste->LigneTitreTri(), true);
+    muet = true;
+    essai_survol::Survoler(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    muet = false;
+    essai_forms::Cliquer(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
 };
 
 // What the owner heard of the sort keys.
@@ -52,6 +64,8 @@ struct JournalTris {
   TNVCustomSkinListe* liste = nullptr;
   std::vector<std::string> journal;
   std::vector<String> refusees;
+  // The hover's questions are answered but not written down.
+  bool muet = false;
   void Changes(TObject* s, TypeTrisChanges changes) {
     EXPECT_EQ(s, liste);
     std::string e = "tris";
@@ -60,7 +74,7 @@ struct JournalTris {
     journal.push_back(e);
   }
   void Autoriser(TObject*, int x, int y, const String& nom, bool& accepte) {
-    journal.push_back("autoriser " + ToUtf8(nom) + (x == 0 && y == 0 ? " 0,0" : " clic"));
+    if (!muet) journal.push_back("autoriser " + ToUtf8(nom) + (x == 0 && y == 0 ? " 0,0" : " clic"));
     for (const String& r : refusees)
       if (r == nom) accepte = false;
   }
@@ -208,19 +222,19 @@ TEST(TrisSkinListe, SansInterfaceurLeSecondClicSurLeTitreNeChangeRien) {
   l.SurTrierColonnes = TTrisChangesEvent(&j, &JournalTris::Changes);
   l.SurAutoriserTri = TTriAutoriseEvent(&j, &JournalTris::Autoriser);
   f.Montrer();
-  f.CliquerTitre(u"B");
+  f.CliquerTitreApresSurvol(u"B", j.muet);
   EXPECT_EQ(l.GetNomColonneTri(1), u"B");
   EXPECT_EQ(l.ColonneDeTri(), l.Liste()->NumeroParNom(u"B"));
-  f.CliquerTitre(u"B");
+  f.CliquerTitreApresSurvol(u"B", j.muet);
   EXPECT_EQ(l.GetCurseurTri(1)->SensTri(), 1);
-  f.CliquerTitre(u"D");
+  f.CliquerTitreApresSurvol(u"D", j.muet);
   EXPECT_EQ(l.GetNomColonneTri(1), u"D");
   const std::vector<std::string> attendu = {"autoriser B clic", "tris 1", "autoriser B clic", "autoriser D clic",
                                             "tris 1"};
   EXPECT_EQ(j.journal, attendu);
   // A refused column is not sorted; a click below the titles sorts nothing.
   j.refusees = {u"A"};
-  f.CliquerTitre(u"A");
+  f.CliquerTitreApresSurvol(u"A", j.muet);
   EXPECT_EQ(l.GetNomColonneTri(1), u"D");
   j.journal.clear();
   const TRect cellule = l.Liste()->CellRect(0, l.FixedRows() + 1, true);
@@ -228,7 +242,7 @@ TEST(TrisSkinListe, SansInterfaceurLeSecondClicSurLeTitreNeChangeRien) {
   EXPECT_TRUE(j.journal.empty());
   // Without keys a title click sorts nothing either.
   l.SetNombreTris(0);
-  f.CliquerTitre(u"B");
+  f.CliquerTitreApresSurvol(u"B", j.muet);
   EXPECT_TRUE(j.journal.empty());
 }
 
