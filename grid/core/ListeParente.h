@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "grid/core/TypesListeNorvane.h"
 #include "grid/core/TypeInfoColonne.h"
 
+class ICanevasEnregistrement;
 class TDragControlNorvane;
 class TDrawControl;
 struct IInterfaceurListe;
@@ -220,4 +222,12 @@ class IListeParente {
   // direction its arrow shows (1 up: no key or ascending, -1 down: descending).
   virtual bool ApercuTriTitre(int /*x*/, int /*y*/, int32_t /*col*/, int8_t& /*sens*/) { return false; }
   // ==== Editing, drawn-control clicks and the context menu (end) ====
+  // ==== Fixed bottom rows in the copy and the measuring (begin) ====
+  // Whether the panel shows fixed rows under the grid.
+  virtual bool AvecLignesBas() const { return false; }
+  // Appends one line per bottom row, TAB-delimited and never quoted, painted into `canevas`.
+  virtual void AjouterLignesBasCSV(ICanevasEnregistrement& /*canevas*/, std::vector<String>& /*lignes*/) {}
+  // The widest of a column's cells in the bottom rows, painted into `canevas`; 0 without bottom rows.
+  virtual int LargeurLignesBasColonne(ICanevasEnregistrement& /*canevas*/, int /*col*/) { return 0; }
+  // ==== Fixed bottom rows in the copy and the measuring (end) ====
 };

@@ -305,6 +305,11 @@ std::vector<String> TNorvaneListe::ExporterCSV(char16_t ADelimiteur, int32_t ANi
     lignes.push_back(JoindreCellulesCSV(ligne, ADelimiteur));
   }
   }
+  // The panel's bottom rows, in a recording canvas of their own.
+  if (FParente && FParente->AvecLignesBas()) {
+    TEnregistrementGrille bas(*this, TModeEnregistrement::meCSV);
+    if (bas.canevas) FParente->AjouterLignesBasCSV(*bas.canevas, lignes);
+  }
   // The recording canvas is gone and the owner's cursor is back.
   if (!AVersPressePapiers || FLignesCSVSeules) return lignes;
   String texte;

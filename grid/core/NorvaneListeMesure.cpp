@@ -64,6 +64,8 @@ int TNorvaneListe::LargeurOptimaleColonne(int ACol, bool AAppliquer) {
         DrawCell(info, ACol, r, rect, TListOstraDrawState{});
         largeur = std::max(largeur, enregistrement.canevas->LargeurEnregistree());
       }
+      // The column's cells of the panel's bottom rows count too.
+      if (FParente) largeur = std::max(largeur, FParente->LargeurLignesBasColonne(*enregistrement.canevas, ACol));
     }
     if (FParente && FParente->LargeurDisponibleColonnes() >= 0) disponible = FParente->LargeurDisponibleColonnes();
   }

@@ -501,7 +501,11 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
   const bool clic = ClicSurPlace(x, y);
   // Whether the release reaches the owner's OnMouseUp (the early exits do not).
   auto corps = [&]() -> bool {
-    if (FParente && FParente->ModeTableur()) return false;
+    if (FParente && FParente->ModeTableur()) {
+      // The end of a range drag: the statistics get the cells.
+      FParente->TransmettreStatistiques();
+      return false;
+    }
     // In-cell controls: a click in place on one is its click; the control that took the press
     // hears a release elsewhere.
     if (clic) {

@@ -2,6 +2,7 @@
 // and for the developer the copy of the rows of one level of grouping.
 #include "controls/menus/NVPopupMenu.h"
 #include "foundation/diagnostics/Debogage.h"
+#include "grid/columns/StatistiquesListe.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
@@ -55,9 +56,8 @@ void TNVAscenseurVListe::PreparerMenuExport() {
             LoadResString(SMenuTableur),
         0, nullptr);
     FEntreeModeTableur->OnClick = TNotifyEvent(FSkinListe, &TNVCustomSkinListe::BasculerModeTableur);
-    // The spreadsheet mode needs a statistics form: offered only when a statistics factory is
-    // registered (merge: InstanciateurStatistiquesListe != nullptr).
-    FEntreeModeTableur->SetVisible(false);
+    // The spreadsheet mode needs a statistics form: offered only when a statistics factory is registered.
+    FEntreeModeTableur->SetVisible(GInstanciateurStatistiquesListe != nullptr);
   }
 }
 

@@ -16,6 +16,7 @@
 // After the glyph types it uses.
 #include "controls/waiting/NVToastForm.h"
 #include "grid/columns/ChoixColonnes.h"
+#include "grid/columns/StatistiquesListe.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/panel/VisuTableAff.h"
 #include "grid/core/NorvaneListe.h"
@@ -780,6 +781,27 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TListCoord FCelluleFixeSurvolee{-1, -1};
   std::vector<TypeInfosCell> FCellulesStatistiques;
   forms::TRect FRectCibleFichiers{};
+  // ---- Statistics form and source of the spreadsheet mode (w2-panel)
+ public:
+  IFicheStats* FicheStats() const { return FFicheStats.get(); }
+  IDataSourceListe* SourceStats() const { return FSourceStats.get(); }
+
+ private:
+  void FicheStatsFermee(TObject* ASender, forms::TCloseAction& AAction);
+  RefPtr<IFicheStats> FFicheStats;
+  RefPtr<IDataSourceListe> FSourceStats;
+
+  // ---- The fixed bottom rows in the copy and the measuring (w2-panel, NVSkinListeCopie.cpp)
+ public:
+  bool AvecLignesBas() const override { return !FLignesBas.empty(); }
+  void AjouterLignesBasCSV(ICanevasEnregistrement& ACanevas, std::vector<String>& ALignes) override;
+  int LargeurLignesBasColonne(ICanevasEnregistrement& ACanevas, int ACol) override;
+
+ protected:
+  // The hint of the panel's own surface: the grid's hint zones, then the bottom cell under the mouse.
+  void HintSurfacePanneau(forms::TMessage& AMessage);
+
+ private:
   // ==== Spreadsheet mode and panel input (end) ====
   // ==== In-list search and fixed bottom rows (NVSkinListeRecherche.cpp, NVSkinListeLignesBas.cpp)
  public:

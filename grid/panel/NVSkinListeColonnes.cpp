@@ -175,6 +175,8 @@ bool TNVCustomSkinListe::ChargerColonnes(IPersistanceColonnes* APersistance, uin
 }
 
 void TNVCustomSkinListe::BoutonCleClick() {
+  // The columns are about to change: the statistics over them end first.
+  FermerStatistiques(this);
   if (OnBoutonCleClick) {
     OnBoutonCleClick(this);
     return;

@@ -10,8 +10,6 @@ namespace {
 
 NV_RESOURCESTRING(SNomNiveauStatistiques, u"Niveau %d");
 
-constexpr int32_t kNombreNomsNiveaux = 9;
-
 forms::TRect GrandirRect(const forms::TRect& R, int d) {
   return forms::TRect{R.Left - d, R.Top - d, R.Right + d, R.Bottom + d};
 }
@@ -55,18 +53,10 @@ void TGenStatsObjectListe::GetColonnes(std::vector<TAbstractInfoColonneBase*>& A
   }
 }
 
-String TGenStatsObjectListe::LettresColonne(int32_t ACol) {
-  if (ACol < 0) return String();
-  String lettres;
-  // Bijective base 26: 0 "A", 25 "Z", 26 "AA".
-  for (int64_t n = static_cast<int64_t>(ACol) + 1; n > 0; n = (n - 1) / 26)
-    lettres.insert(lettres.begin(), static_cast<char16_t>(u'A' + (n - 1) % 26));
-  return lettres;
-}
-
 String TGenStatsObjectListe::NomCellule(const forms::TPoint& APos) {
-  const int32_t fixes = FListe ? FListe->FixedRows() : 0;
-  return LettresColonne(APos.X) + Format(u"%d", {APos.Y - fixes + 1});
+  // The names the panel's headers show.
+  if (!FListe) return String();
+  return TNVCustomSkinListe::NomCelluleListe(*FListe, TListCoord{APos.X, APos.Y});
 }
 
 TAbstractInfoColonneBase* TGenStatsObjectListe::GetColonne(int32_t AIndex) {
@@ -74,18 +64,13 @@ TAbstractInfoColonneBase* TGenStatsObjectListe::GetColonne(int32_t AIndex) {
 }
 
 void TGenStatsObjectListe::GetNomsNiveaux(std::vector<String>& ANoms) {
-  ANoms.clear();
-  for (int32_t i = 0; i < kNombreNomsNiveaux; ++i)
-    ANoms.push_back(Format(LoadResString(SNomNiveauStatistiques), {i + 1}));
-  TNVCustomSkinListe* panneau = Panneau();
-  if (!panneau || !panneau->AscenseurV()) return;
-  const int32_t niveaux = panneau->NombreNiveaux();
-  for (int slot = 0; slot < kNombreBoutonsNiveaux; ++slot) {
-    TNVSkinListeBoutonImage* bouton = panneau->AscenseurV()->BoutonNiveau(slot);
-    if (!bouton) continue;
-    const int32_t index = niveaux - static_cast<int32_t>(bouton->Tag()) - 1;
-    if (index >= 0 && index < kNombreNomsNiveaux) ANoms[static_cast<size_t>(index)] = bouton->Hint();
+  if (TNVCustomSkinListe* panneau = Panneau(); panneau && panneau->AscenseurV()) {
+    ANoms = panneau->NomsNiveauxListe();
+    return;
   }
+  // A grid without its panel has no level buttons: the default names.
+  ANoms.clear();
+  for (int32_t i = 0; i < 9; ++i) ANoms.push_back(Format(LoadResString(SNomNiveauStatistiques), {i + 1}));
 }
 
 void TGenStatsObjectListe::MarquerColonnes(TAbstractInfoColonneBase* AColonne,

@@ -26,8 +26,6 @@ class TGenStatsObjectListe : public TGenStatsObject {
   void MarquerColonnes(TAbstractInfoColonneBase* AColonne, TAbstractInfoColonneBase* AColonneSurlignee) override;
   void MontrerCellules(const std::vector<forms::TPoint>& ACellules) override;
 
-  // The letters of a grid column: "A" to "Z", then "AA", "AB"...
-  static String LettresColonne(int32_t ACol);
   // Outlines a cell, its column from the top of the grid and its row from its left edge.
   static void CadrerCellule(forms::TCanvas& ACanvas, const forms::TRect& ARect, forms::TColor ACouleurCadre);
 

@@ -3,6 +3,7 @@
 // commands and the toast that confirms a copy.
 #include <algorithm>
 
+#include "grid/core/CanevasEnregistrement.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/core/ResString.h"
 
@@ -72,4 +73,79 @@ std::vector<int32_t> TNVCustomSkinListe::NiveauxExport() {
       niveaux.push_back(infos[r].Level);
   std::sort(niveaux.begin(), niveaux.end());
   return niveaux;
+}
+
+// ---- The fixed bottom rows in the copy and the measuring
+
+namespace {
+
+// A cell not painted on screen (scrolled away) keeps no rectangle: the column's width and the row's
+// height stand in, so that what it writes is still read.
+forms::TRect RectCopieLigneBas(const forms::TRect& ARect, int ALargeur, int AHauteur) {
+  if (ARect.Right > ARect.Left && ARect.Bottom > ARect.Top) return ARect;
+  return forms::TRect{0, 0, std::max(1, ALargeur), std::max(1, AHauteur)};
+}
+
+}  // namespace
+
+void TNVCustomSkinListe::AjouterLignesBasCSV(ICanevasEnregistrement& ACanevas, std::vector<String>& ALignes) {
+  const int titre = FNombreColonnesTitreBas;
+  const int colonnes = FListe->ColCount();
+  for (size_t i = 0; i < FLignesBas.size(); ++i) {
+    const TypeFixedBottomRow& rang = *FLignesBas[i];
+    const int hauteur = rang.RowHeight();
+    const auto ligneBas = static_cast<int32_t>(i);
+    String ligne;
+    bool titreEcrit = false;
+    bool premiere = true;
+    auto peindre = [&](TAbstractInfoColonneBase* colonne, int c, int32_t col, bool enTitre) {
+      const TypeFixedCell cellule = c < static_cast<int>(rang.Cells.size()) ? rang.Cells[static_cast<size_t>(c)]
+                                                                            : TypeFixedCell{};
+      const forms::TRect r = RectCopieLigneBas(enTitre ? cellule.TitleRect : cellule.Rect, FListe->GetColWidths(c), hauteur);
+      ACanevas.PreparerCellule(r);
+      if (enTitre)
+        colonne->DessinerFixedBottomRowTitre(col, ligneBas, r, TListOstraDrawState{});
+      else
+        colonne->DessinerFixedBottomRow(col, ligneBas, r, TListOstraDrawState{});
+      return ACanevas.TexteEnregistre();
+    };
+    for (int c = 0; c < colonnes; ++c) {
+      TAbstractInfoColonneBase* colonne = FListe->GetColonne(c);
+      if (!colonne) continue;
+      if (c >= titre) {
+        if (premiere && titre >= 1) {
+          ligne += peindre(colonne, c, c - titre, true);
+          titreEcrit = true;
+        }
+        premiere = false;
+        const String texte = peindre(colonne, c, c - titre, false);
+        // The first cell starts the line when no title was written before it.
+        if (c == titre && !titreEcrit)
+          ligne += texte;
+        else
+          ligne += u'\t' + texte;
+      } else if (c < titre - 1) {
+        ligne += u'\t';
+      }
+      // A title over every column: the last column writes it.
+      if (titre >= colonnes && c == colonnes - 1) ligne += u'\t' + peindre(colonne, c, c, true);
+    }
+    ALignes.push_back(std::move(ligne));
+  }
+}
+
+int TNVCustomSkinListe::LargeurLignesBasColonne(ICanevasEnregistrement& ACanevas, int ACol) {
+  TAbstractInfoColonneBase* colonne = FListe ? FListe->GetColonne(ACol) : nullptr;
+  if (!colonne || FLignesBas.empty()) return 0;
+  int largeur = 0;
+  for (size_t i = 0; i < FLignesBas.size(); ++i) {
+    const TypeFixedBottomRow& rang = *FLignesBas[i];
+    const TypeFixedCell cellule =
+        ACol < static_cast<int>(rang.Cells.size()) ? rang.Cells[static_cast<size_t>(ACol)] : TypeFixedCell{};
+    const forms::TRect r = RectCopieLigneBas(cellule.Rect, FListe->GetColWidths(ACol), rang.RowHeight());
+    ACanevas.PreparerCellule(r);
+    colonne->DessinerFixedBottomRow(ACol - FNombreColonnesTitreBas, static_cast<int32_t>(i), r, TListOstraDrawState{});
+    largeur = std::max(largeur, ACanevas.LargeurEnregistree());
+  }
+  return largeur;
 }

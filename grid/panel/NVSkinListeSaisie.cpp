@@ -8,6 +8,7 @@
 
 #include "drawing/forms/UtilitairesFiches.h"
 #include "drawing/painting/NVDrawShapes.h"
+#include "drawing/painting/NVDrawTypes.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/core/FormsApplication.h"
@@ -22,13 +23,17 @@ void TNVCustomSkinListe::MouseDown(TMouseButton AButton, TShiftState AShift, int
   TNVCustomSkinPanel::MouseDown(AButton, AShift, X, Y);
   FAncreTableur = TListCoord{-1, -1};
   FCelluleFixeSurvolee = TListCoord{-1, -1};
-  if (FModeTableur && AShift.Contains(ssLeft)) CliquerEntetesTableur(AShift, X, Y);
+  const bool entete = FModeTableur && AShift.Contains(ssLeft) && CliquerEntetesTableur(AShift, X, Y);
+  // A double click on a bottom cell is its column's.
+  if (!entete && AShift.Contains(ssDouble) && FListe) DoubleClicLignesBas(X, Y);
   if (FListe) TrySetFocus(FListe);
 }
 
 void TNVCustomSkinListe::MouseMove(TShiftState AShift, int X, int Y) {
   TNVCustomSkinPanel::MouseMove(AShift, X, Y);
-  if (FModeTableur) SurvolEntetesTableur(AShift, X, Y);
+  if (FModeTableur && SurvolEntetesTableur(AShift, X, Y)) return;
+  // Over the bottom rows: the cursor their column gives.
+  if (FListe && !IsDestroying()) SourisLignesBas(X, Y);
 }
 
 void TNVCustomSkinListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
@@ -54,18 +59,42 @@ void TNVCustomSkinListe::Dispatch(TMessage& AMessage) {
       return;
     case CM_MOUSELEAVE:
       TNVCustomSkinPanel::Dispatch(AMessage);
-      if (FModeTableur) {
-        FCelluleFixeSurvolee = TListCoord{-1, -1};
-        FAncreTableur = TListCoord{-1, -1};
-      }
+      // The cell under the mouse is forgotten, a bottom cell's as a header's.
+      FCelluleFixeSurvolee = TListCoord{-1, -1};
+      if (FModeTableur) FAncreTableur = TListCoord{-1, -1};
       if (FListe && !IsDestroying()) {
         FListe->Invalidate();
         Invalidate();
       }
       return;
+    case CM_HINTSHOW:
+      TNVCustomSkinPanel::Dispatch(AMessage);
+      HintSurfacePanneau(AMessage);
+      return;
+    case WM_CONTEXTMENU:
+      // The grid shows the menu for the point, or for the selection when the point is not a valid one.
+      if (PopupMenu() && AMessage.Result <= 0 && FListe) {
+        FListe->AfficherMenuContextuel(TPoint{XFromLParam(AMessage.LParam), YFromLParam(AMessage.LParam)}, PopupMenu());
+        AMessage.Result = 1;
+        return;
+      }
+      TNVCustomSkinPanel::Dispatch(AMessage);
+      return;
     default:
       TNVCustomSkinPanel::Dispatch(AMessage);
   }
+}
+
+void TNVCustomSkinListe::HintSurfacePanneau(TMessage& AMessage) {
+  auto* hint = reinterpret_cast<THintInfo*>(AMessage.LParam);
+  if (!hint || !FListe || IsDestroying()) return;
+  // The grid's hint zones first (in its own coordinates), then the bottom cell under the mouse.
+  if (hint->HintStr.empty()) hint->HintStr = FListe->TexteZoneHint(FListe->ScreenToClient(ClientToScreen(hint->CursorPos)));
+  if (hint->HintStr.empty()) {
+    const String texte = HintLignesBas(hint->CursorPos.X, hint->CursorPos.Y);
+    if (!texte.empty()) hint->HintStr = FListe->FormaterHintHtml(texte, TCtrlColors{}, TFontStyles{});
+  }
+  hint->ReshowTimeout = hint->HintStr.empty() ? 0 : 400;
 }
 
 // ---- Keys

@@ -14,6 +14,7 @@
 #include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
+#include "grid/panel/NVSkinListeColonnesStatistiques.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/core/FormsApplication.h"
@@ -21,8 +22,9 @@
 using namespace forms;
 
 NV_RESOURCESTRING(SNiveauStatistiques, u"Niveau %d");
-NV_RESOURCESTRING(SEntreeActiverTableur, u"DEBUG - Activer le mode \"Tableur et statistiques\"");
-NV_RESOURCESTRING(SEntreeQuitterTableur, u"DEBUG - Quitter le mode \"Tableur et statistiques\"");
+// Once the mode was entered or left, the entry's caption loses the developer prefix.
+NV_RESOURCESTRING(SEntreeActiverTableur, u"Activer le mode \"Tableur et statistiques\"");
+NV_RESOURCESTRING(SEntreeQuitterTableur, u"Quitter le mode \"Tableur et statistiques\"");
 
 namespace {
 
@@ -86,30 +88,49 @@ void TNVCustomSkinListe::BasculerModeTableur(TObject* ASender) {
 }
 
 void TNVCustomSkinListe::OuvrirStatistiques() {
-  // Statistics form (merge): when FicheStats is nil and InstanciateurStatistiquesListe is set:
-  // ActiverModeTableur; the entry's caption below; Instancier(fiche, this, SourceStats); the form
-  // placed at ClientToScreen({Width(), 0}) and shown modeless; its close notification bound to
-  // FermerStatistiques. Without a factory the mode is not offered (the entry stays hidden).
-  if (FModeTableur) return;
-  const bool fabrique = false;  // Statistics factory (merge): InstanciateurStatistiquesListe != nullptr.
-  if (!fabrique) return;
+  // Without a statistics factory the mode is not offered (the menu entry stays hidden).
+  if (FFicheStats || IsDestroying() || !GInstanciateurStatistiquesListe) return;
   ActiverModeTableur();
+  if (!FModeTableur) return;
   if (TMenuItem* e = FAscenseurV->EntreeModeTableur()) e->SetCaption(LoadResString(SEntreeQuitterTableur));
+  RefPtr<IFicheStats> fiche = GInstanciateurStatistiquesListe->Instancier(this, FSourceStats.get());
+  forms::TCustomForm* f = fiche ? fiche->GetFiche() : nullptr;
+  if (!f) {
+    // No form came: the mode is on only with its form.
+    FermerStatistiques(this);
+    return;
+  }
+  FFicheStats = fiche;
+  // Beside the list: its top-left corner at the panel's top-right corner.
+  const forms::TPoint coin = ClientToScreen(forms::TPoint{Width(), 0});
+  f->SetBounds(coin.X, coin.Y, f->Width(), f->Height());
+  f->OnClose = forms::TCloseEvent(this, &TNVCustomSkinListe::FicheStatsFermee);
+  f->Show();
 }
 
+void TNVCustomSkinListe::FicheStatsFermee(TObject* ASender, forms::TCloseAction&) { FermerStatistiques(ASender); }
+
 void TNVCustomSkinListe::FermerStatistiques(TObject* /*ASender*/) {
-  // Statistics form (merge): only with an open form: its close notification cleared, the form
-  // released, FicheStats := nil; then the entry's caption and DesactiverModeTableur.
+  if (FFicheStats) {
+    // Cleared first: the form may be closing itself, and is freed once its pending messages are handled.
+    const RefPtr<IFicheStats> fiche = FFicheStats;
+    FFicheStats = nullptr;
+    if (forms::TCustomForm* f = fiche->GetFiche()) {
+      f->OnClose = nullptr;
+      f->Release();
+    }
+  }
   // Without a form the mode can only have been entered directly: it is left all the same, so that
   // the callers that must end it (the column settings, a new data side) do.
   if (!FModeTableur) return;
-  if (TMenuItem* e = FAscenseurV->EntreeModeTableur()) e->SetCaption(LoadResString(SEntreeActiverTableur));
+  if (FAscenseurV)
+    if (TMenuItem* e = FAscenseurV->EntreeModeTableur()) e->SetCaption(LoadResString(SEntreeActiverTableur));
   DesactiverModeTableur();
 }
 
 void TNVCustomSkinListe::ActiverModeTableur() {
   if (FModeTableur || !FListe) return;
-  // Statistics source (merge): SourceStats := a TGenStatsObjectListe over the grid.
+  FSourceStats = New<TGenStatsObjectListe>(FListe);
   FModeTableur = true;
   FListe->BeginUpdate();
   FOptionsAvantTableur = FListe->Options();
@@ -131,10 +152,9 @@ void TNVCustomSkinListe::ActiverModeTableur() {
 }
 
 void TNVCustomSkinListe::DesactiverModeTableur() {
-  // Statistics form (merge): nothing while the form is open.
-  if (!FModeTableur) return;
+  if (!FModeTableur || FFicheStats) return;
   FModeTableur = false;
-  // Statistics source (merge): SourceStats released.
+  FSourceStats = nullptr;
   FCellulesStatistiques.clear();
   EffacerStatsColonnes();
   if (IsDestroying() || !FListe) return;
@@ -162,13 +182,14 @@ void TNVCustomSkinListe::EffacerStatsColonnes() {
 void TNVCustomSkinListe::ReinitialiserStatistiques() {
   EffacerStatsColonnes();
   if (!FModeTableur) return;
-  // Statistics form and source (merge): FicheStats->Reinitialiser() when open; SourceStats->Vider().
+  if (FFicheStats) FFicheStats->Reinitialiser();
+  if (FSourceStats) FSourceStats->Vider();
   FCellulesStatistiques.clear();
 }
 
 void TNVCustomSkinListe::DebutSelectionTableur() {
   ReinitialiserStatistiques();
-  // Statistics form (merge): in the mode, FicheStats->SignalerSelection() when open.
+  if (FModeTableur && FFicheStats) FFicheStats->SignalerSelection();
 }
 
 void TNVCustomSkinListe::RafraichirTableur() {
@@ -189,8 +210,8 @@ void TNVCustomSkinListe::TransmettreStatistiques() {
     cellules.push_back(std::move(infos));
   }
   FCellulesStatistiques = std::move(cellules);
-  // Statistics source and form (merge): SourceStats->SetCellules(-1, FCellulesStatistiques);
-  // FicheStats->Actualiser() when open.
+  if (FSourceStats) FSourceStats->SetCellules(-1, FCellulesStatistiques);
+  if (FFicheStats) FFicheStats->Actualiser();
 }
 
 // ---- Headers

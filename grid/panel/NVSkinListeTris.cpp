@@ -257,6 +257,8 @@ TypeDicoDebug* TNVCustomSkinListe::GetInfosDebug() {
   TypeDicoDebug* dico = TNVCustomSkinPanel::GetInfosDebug();
   TypeDicoDebug* grille = FListe->GetInfosDebug();
   dico->MergeAndFreeDico(grille);
+  if (!FLignesBas.empty())
+    dico->AppendOrSetValueDbg(dgInfos, Format(u"<div>%d FixedBottomRows</div>", {static_cast<int>(FLignesBas.size())}));
   dico->AppendOrSetValueDbg(dgInfos, Format(u"NombreTris: %d", {FNombreTris}));
   for (int k = 1; k <= 2; ++k)
     if (FCurseursTri[k - 1]) dico->AppendOrSetValueDbg(dgInfos, Format(u"- Tri%d : %s", {k, GetNomColonneTri(k)}));

@@ -7,6 +7,7 @@
 #include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
 #include "grid/core/InterfaceurListe.h"
+#include "controls/search/NVSmartSearch.h"
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/core/Format.h"
