@@ -48,7 +48,7 @@ bool EstDureeIndefinie(double ADuree) { return std::bit_cast<uint64_t>(ADuree) =
 
 TChampsSaisieDuree::TChampsSaisieDuree(TWinControl* AParent, const TRect& ARect, double ADureeMin, double ADureeMax,
                                        double ADureeSequence, TypeOptionsSaisieDuree AOptions)
-    : TComposantAvecInterfaces(AParent) {
+    : TEditeurTexteEnPlace(AParent) {
   PreparerEditeurSaisie(this, AParent);
   SetTabStop(false);
   EstHeure = AOptions.Contient(SD_TraitementHeure);
@@ -60,21 +60,8 @@ TChampsSaisieDuree::TChampsSaisieDuree(TWinControl* AParent, const TRect& ARect,
   SetBounds(ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
 }
 
-void TChampsSaisieDuree::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
-}
-
-bool TChampsSaisieDuree::CanResize(int&, int&) { return true; }
-bool TChampsSaisieDuree::CanAutoSize(int&, int&) { return true; }
-
 void TChampsSaisieDuree::Dispatch(TMessage& AMessage) {
-  if (AMessage.Msg == CM_WANTSPECIALKEY && ToucheSpecialeEditeur(AMessage.WParam)) {
-    AMessage.Result = 1;
-    return;
-  }
-  TNVEdit::Dispatch(AMessage);
-  if (AMessage.Msg == CM_FONTCHANGED) AppliquerPoliceGrille(this);
-  // Any loss of the keyboard focus, also to another window, validates.
+  TEditeurTexteEnPlace::Dispatch(AMessage);
   if (AMessage.Msg == WM_KILLFOCUS) SurSortieSaisie();
 }
 

@@ -16,7 +16,7 @@
 double DureeIndefinie();
 bool EstDureeIndefinie(double ADuree);
 
-class TChampsSaisieDuree : public forms::TComposantAvecInterfaces<TNVEdit, IControleDynamiqueSaisie> {
+class TChampsSaisieDuree : public TEditeurTexteEnPlace<TNVEdit> {
   NV_OBJET(TChampsSaisieDuree, TNVEdit);
 
  public:
@@ -37,13 +37,7 @@ class TChampsSaisieDuree : public forms::TComposantAvecInterfaces<TNVEdit, ICont
   // The bounds as the range message writes them.
   String TexteBorne(double ABorne) const;
 
-  bool EstVisible() override { return Visible(); }
-  HWND GetHandle() override { return Handle(); }
-  bool EstVide() override { return Text().empty(); }
-
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  bool CanResize(int& ANewWidth, int& ANewHeight) override;
-  bool CanAutoSize(int& ANewWidth, int& ANewHeight) override;
+  // Any loss of the keyboard focus, also to another window, validates.
   void Dispatch(forms::TMessage& AMessage) override;
 
  protected:

@@ -161,24 +161,8 @@ void SurExceptionSaisie(TObject*, const Exception& e) {
 
 // ---- The text editor
 
-TChampsSaisieSimple::TChampsSaisieSimple(TComponent* AOwner) : TComposantAvecInterfaces(AOwner) {
+TChampsSaisieSimple::TChampsSaisieSimple(TComponent* AOwner) : TEditeurTexteEnPlace(AOwner) {
   PreparerEditeurSaisie(this, AOwner);
-}
-
-void TChampsSaisieSimple::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
-}
-
-bool TChampsSaisieSimple::CanResize(int&, int&) { return true; }
-bool TChampsSaisieSimple::CanAutoSize(int&, int&) { return true; }
-
-void TChampsSaisieSimple::Dispatch(TMessage& AMessage) {
-  if (AMessage.Msg == CM_WANTSPECIALKEY && ToucheSpecialeEditeur(AMessage.WParam)) {
-    AMessage.Result = 1;
-    return;
-  }
-  TNVEdit::Dispatch(AMessage);
-  if (AMessage.Msg == CM_FONTCHANGED) AppliquerPoliceGrille(this);
 }
 
 void TChampsSaisieSimple::FiltrerTexte() {

@@ -58,7 +58,34 @@ void ReprendreApresErreur(forms::TCustomEdit* AEdit, const String& AInitial);
 // The grid's font size given to the editor, style regular, colour kept.
 void AppliquerPoliceGrille(forms::TCustomEdit* AEdit);
 
-class TChampsSaisieSimple : public forms::TComposantAvecInterfaces<TNVEdit, IControleDynamiqueSaisie> {
+// What the text and duration editors share over their edit: any size (the
+// skinned edit's height from its font does not apply here), the special keys
+// kept from the form, the grid's font.
+template <class TEdit>
+class TEditeurTexteEnPlace : public forms::TComposantAvecInterfaces<TEdit, IControleDynamiqueSaisie> {
+  using Base = forms::TComposantAvecInterfaces<TEdit, IControleDynamiqueSaisie>;
+
+ public:
+  using Base::Base;
+  bool EstVisible() override { return this->Visible(); }
+  HWND GetHandle() override { return this->Handle(); }
+  bool EstVide() override { return this->Text().empty(); }
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    forms::TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+  bool CanResize(int&, int&) override { return true; }
+  bool CanAutoSize(int&, int&) override { return true; }
+  void Dispatch(forms::TMessage& AMessage) override {
+    if (AMessage.Msg == forms::CM_WANTSPECIALKEY && ToucheSpecialeEditeur(AMessage.WParam)) {
+      AMessage.Result = 1;
+      return;
+    }
+    TEdit::Dispatch(AMessage);
+    if (AMessage.Msg == forms::CM_FONTCHANGED) AppliquerPoliceGrille(this);
+  }
+};
+
+class TChampsSaisieSimple : public TEditeurTexteEnPlace<TNVEdit> {
   NV_OBJET(TChampsSaisieSimple, TNVEdit);
 
  public:
@@ -72,16 +99,6 @@ class TChampsSaisieSimple : public forms::TComposantAvecInterfaces<TNVEdit, ICon
   // The text through the filter, from the last character to the first; the
   // caret stays where it was when the text changes.
   void FiltrerTexte();
-
-  bool EstVisible() override { return Visible(); }
-  HWND GetHandle() override { return Handle(); }
-  bool EstVide() override { return Text().empty(); }
-
-  // Any size: the skinned edit's height from its font does not apply here.
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  bool CanResize(int& ANewWidth, int& ANewHeight) override;
-  bool CanAutoSize(int& ANewWidth, int& ANewHeight) override;
-  void Dispatch(forms::TMessage& AMessage) override;
 
  protected:
   void Change() override;
