@@ -7,6 +7,7 @@
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "grid/painting/PeintreCellules.h"
 #include "grid/painting/PeintreTitres.h"
+#include "listparts/editors/Saisies.h"
 #include "platform/core/Format.h"
 #include "platform/forms/core/WinApi.h"
 
@@ -241,6 +242,12 @@ TNVTreeviewListe::TNVTreeviewListe(TComponent* AOwner) : TNVCustomSkinListe(AOwn
   if (g.RatioHauteur() != 1.0) hauteur = static_cast<int>(std::lround(hauteur * g.RatioHauteur()));
   g.SetDefaultRowHeight(g.Echelle(hauteur));
   SetScrollBars(forms::ssVertical);
+  // Captions are edited with the list companions' text editor over the cell.
+  SaisieTexte = [](TNVTreeviewListe& AListe, const forms::TRect& ARect, String& ATexte, int32_t ALongueurMax) {
+    TypeToucheDeValidation touche = tvAucune;
+    return SaisirTexteSurRect(AListe.Liste(), ARect, ALongueurMax, true, false, ValidationParRetour, touche, ATexte,
+                              nullptr, true);
+  };
   FTableNoeuds = NewObject<TTableAffTreeList>();
   FTableNoeuds->SurActualisation = [this] { MajLignes(); };
   FTableNoeuds->SurAccepterDeploiement = TProcAcceptNodeEvent(this, &TNVTreeviewListe::TableDeploiement);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/edits/I_Saisies.h"
 #include "controls/waiting/NVDragControlNorvane.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "grid/InitialisationGrid.h"
@@ -431,6 +432,28 @@ TEST(NVTreeviewListe, UnSecondClicSurLeNoeudCourantOuvreLEditeur) {
   e.arbre->SelectionnerSeul(e.documents);
   EXPECT_FALSE(e.arbre->EditerNoeudSelectionne());
   EXPECT_EQ(ouvertures, 1);
+}
+
+TEST(NVTreeviewListe, LeLibelleSEditeAvecLEditeurDeTexteDesListes) {
+  ArbreEssai e;
+  e.arbre->SetActiverEdition(true);
+  e.Montrer();
+  bool ouvert = false;
+  // Typed while the editor's own loop runs.
+  QTimer::singleShot(300, [&] {
+    ouvert = TSingletonGestionSaisies::ControleDynamiqueSaisie() != nullptr;
+    essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+    essai_forms::Taper(u"Photos");
+    essai_forms::Touche(Qt::Key_Return);
+  });
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XLibelle(e.images), e.Milieu(e.images));
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XLibelle(e.images), e.Milieu(e.images));
+  essai_forms::Pomper();
+  EXPECT_TRUE(ouvert);
+  EXPECT_EQ(e.arbre->GetNoeud(e.images).Caption, u"Photos");
+  EXPECT_EQ(TSingletonGestionSaisies::ControleDynamiqueSaisie(), nullptr);
 }
 
 TEST(NVTreeviewListe, ModifierNoeudGardeLeMemeDocumentEtLibereLAncien) {
