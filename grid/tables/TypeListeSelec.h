@@ -17,6 +17,7 @@ namespace forms {
 class TPopupMenu;
 }
 class TObject;
+class TListeSelec;  // selection lists: the list frame (selection/list/ListeSelec.h)
 
 NV_ENUM(TypeEtatValidation, cValidationDebut, cValidationEnAttente, cValidationAbort, cValidationOk);
 NV_ENUM(TypeModeEditionSelec, cEditSelecCellule, cEditSelecLigne, cEditSelecNouveau);
@@ -82,9 +83,39 @@ struct TypeOptionsAffichageCumul {
 // Implemented by the selection-list frame; its operations are the selection lists'.
 struct IListeSelec : IInterface {
   NV_IID("{B3956FC4-6E94-41CB-AEAC-12AEC2F420EA}", IInterface);
+  // selection lists: what an owner or a content asks of a list (content rows from 0).
+  // The rows checked now, ascending.
+  virtual std::vector<int32_t> GetLignesCocheesCourantes() = 0;
+  // Makes exactly these rows checked.
+  virtual void SetLignesCochees(const std::vector<int32_t>& ALignes) = 0;
+  // The selected rows of a list with a selection cursor, else the checked rows.
+  virtual std::vector<int32_t> GetLignesSelectionnees() = 0;
+  virtual bool ExisteLigneCochee() = 0;
+  // The rows selectable in the column under the cursor, among those the search leaves visible.
+  virtual std::vector<int32_t> GetLignesSelectionnables() = 0;
+  virtual std::vector<int32_t> GetLignesCocheesParUtilisateur() = 0;
+  virtual std::vector<int32_t> GetLignesDecocheesParUtilisateur() = 0;
+  virtual std::vector<TypeCoordListeSelec> GetCellulesSelectionnees() = 0;
+  // Selects these rows; only in a list with a selection cursor.
+  virtual void SetLignesSelectionnees(const std::vector<int32_t>& ALignes) = 0;
+  // Whether the selection may be validated.
+  virtual bool EstValidable() = 0;
+  virtual TListeSelec* GetListeSelec() = 0;
 };
 
 // Implemented by the owner of a selection list; its operations are the selection lists'.
 struct IContainerListeSelec : IInterface {
   NV_IID("{2A5C2E56-5A7A-4A8D-9EF5-3946E80FCB84}", IInterface);
+  // selection lists: what a list tells its owner.
+  // The checks or the selection changed.
+  virtual void SurChangementSelection(IListeSelec* AListe) = 0;
+  // The outcome of a validation.
+  virtual void SurEtatValidation(IListeSelec* AListe, TypeEtatValidation AEtat) = 0;
+  // The content changed through the list: 0 creation through the creation row
+  // (row -1), 1 row edit (that row), 2 deletion and 3 move (row INT32_MIN).
+  virtual void SurModificationListe(IListeSelec* AListe, int32_t AGenre, int32_t ARang) = 0;
+  // An edit, a creation or a drag-move begins (True) or ends (False).
+  virtual void SurEditionEnCours(IListeSelec* AListe, bool AEnCours) = 0;
+  // The list asks to be given this size.
+  virtual void SurDimensionnement(IListeSelec* AListe, int32_t ALargeur, int32_t AHauteur) = 0;
 };
