@@ -63,13 +63,13 @@ size_t TrouverSmartSearch(StringView ATexte, StringView AMotif, size_t ADepuis) 
 // The candidates' indices in the order of ComparerTexteAscii over their own
 // texts (ASCII letters in upper case, character by character, a text before
 // the longer ones it begins), equal texts by index as a stable sort leaves
-// them. Sorted by a key of sixteen characters (0 past the end) with where
+// them. Sorted by a key of eight characters (0 past the end) with where
 // the text ends within it; each run of equal keys whose texts go on is
-// sorted again by the next sixteen, and so on.
+// sorted again by the next eight, and so on.
 std::vector<uint32_t> OrdreTextesSmartSearch(const std::vector<String>& ATextes) {
-  constexpr size_t KFenetre = 16;
+  constexpr size_t KFenetre = 8;
   struct TCleTri {
-    uint64_t Cle[4];
+    uint64_t Cle[2];
     uint32_t Fin;  // where the text ends within the window, KFenetre + 1 when it goes on
     uint32_t Indice;
   };
@@ -89,7 +89,7 @@ std::vector<uint32_t> OrdreTextesSmartSearch(const std::vector<String>& ATextes)
       const uint32_t i = ordre[t.Debut + k];
       const String& texte = ATextes[i];
       TCleTri& c = cles[k];
-      c = {{0, 0, 0, 0}, 0, i};
+      c = {{0, 0}, 0, i};
       const size_t fin = std::min(texte.size(), t.Profondeur + KFenetre);
       for (size_t j = t.Profondeur; j < fin; ++j) {
         const size_t x = j - t.Profondeur;
@@ -99,15 +99,15 @@ std::vector<uint32_t> OrdreTextesSmartSearch(const std::vector<String>& ATextes)
                                                       : static_cast<uint32_t>(texte.size() - t.Profondeur);
     }
     std::sort(cles.begin(), cles.end(), [](const TCleTri& a, const TCleTri& b) {
-      for (int k = 0; k < 4; ++k)
-        if (a.Cle[k] != b.Cle[k]) return a.Cle[k] < b.Cle[k];
+      if (a.Cle[0] != b.Cle[0]) return a.Cle[0] < b.Cle[0];
+      if (a.Cle[1] != b.Cle[1]) return a.Cle[1] < b.Cle[1];
       if (a.Fin != b.Fin) return a.Fin < b.Fin;
       return a.Indice < b.Indice;
     });
     for (size_t k = 0; k < cles.size(); ++k) ordre[t.Debut + k] = cles[k].Indice;
     for (size_t a = 0; a < cles.size();) {
       size_t b = a + 1;
-      while (b < cles.size() && cles[b].Fin == cles[a].Fin && std::equal(cles[a].Cle, cles[a].Cle + 4, cles[b].Cle)) ++b;
+      while (b < cles.size() && cles[b].Fin == cles[a].Fin && cles[b].Cle[0] == cles[a].Cle[0] && cles[b].Cle[1] == cles[a].Cle[1]) ++b;
       if (b - a > 1 && cles[a].Fin == KFenetre + 1) aTrier.push_back({t.Debut + a, t.Debut + b, t.Profondeur + KFenetre});
       a = b;
     }
@@ -313,30 +313,27 @@ void TMoteurSmartSearch::ReconstruireNormalises() {
       FObjets[i] = FItems.GetObject(static_cast<int>(i));
     }
   }
-  // Folded end to end in the candidates' order, then copied in the order of
-  // their ranks (worked out once per set of candidates so that each search
-  // finds them in the default order among equal levels).
+  // Folded end to end in the order of their ranks (worked out once per set
+  // of candidates so that each search finds them in the default order among
+  // equal levels), straight into the searched buffer.
+  std::vector<uint32_t> ordre = OrdreTextesSmartSearch(FTextes);
   size_t totalTextes = 0;
   for (const String& t : FTextes) totalTextes += t.size();
-  String plies;
-  plies.reserve(totalTextes + totalTextes / 8);
-  std::vector<size_t> debutsPlies(n + 1, 0);
-  {
-    const TPliageSmartSearch pliage;
-    for (size_t i = 0; i < n; ++i) {
-      pliage.PlierDans(FTextes[i], plies);
-      debutsPlies[i + 1] = plies.size();
-    }
-  }
-  std::vector<uint32_t> ordre = OrdreTextesSmartSearch(FTextes);
   FTampon.clear();
-  FTampon.reserve(plies.size());
+  FTampon.reserve(totalTextes + totalTextes / 16);
   FDebuts.assign(1, 0);
   FDebuts.reserve(n + 1);
-  for (uint32_t i : ordre) {
-    FTampon.append(plies, debutsPlies[i], debutsPlies[i + 1] - debutsPlies[i]);
-    FDebuts.push_back(FTampon.size());
+  {
+    const TPliageSmartSearch pliage;
+    for (uint32_t i : ordre) {
+      pliage.PlierDans(FTextes[i], FTampon);
+      FDebuts.push_back(FTampon.size());
+    }
   }
+  // A search's working lists at their largest from now on: none grows (and moves) while a search runs.
+  FApparies.assign(n, 0);
+  FTrouvailles.reserve(n);
+  FResults.Reserve(n);
   FOrdre = std::move(ordre);
 }
 
