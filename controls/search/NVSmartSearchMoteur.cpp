@@ -17,6 +17,8 @@ namespace {
 
 char16_t MajusculeAsciiSmartSearch(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
+}  // namespace
+
 // Where AMotif starts in ATexte from ADepuis on (npos: nowhere), as
 // StringView::find: the candidates end to end are long, so their first
 // characters are compared eight at a time, then the rest.
@@ -114,8 +116,6 @@ std::vector<uint32_t> OrdreTextesSmartSearch(const std::vector<String>& ATextes)
   }
   return ordre;
 }
-
-}  // namespace
 
 // ---- Results -----------------------------------------------------------------------
 

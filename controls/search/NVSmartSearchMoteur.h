@@ -80,6 +80,14 @@ class TSearchResults {
 // <0, 0 or >0.
 int ComparerTexteAscii(StringView A, StringView B);
 
+// Where AMotif starts in ATexte from ADepuis on, as StringView::find (npos:
+// nowhere), its first characters compared several at a time (long texts).
+size_t TrouverSmartSearch(StringView ATexte, StringView AMotif, size_t ADepuis);
+
+// Indices of ATextes in the order of ComparerTexteAscii, equal texts by
+// index (as a stable sort would leave them).
+std::vector<uint32_t> OrdreTextesSmartSearch(const std::vector<String>& ATextes);
+
 // The search text cut into words: blanks and control characters separate
 // them (several count as one), a word between double quotes keeps its blanks
 // ("" inside stands for one quote).

@@ -634,3 +634,61 @@ TEST(SmartSearchMoteur, CandidatsDonnesEnBlocCommeAjoutesUnAUn) {
   EXPECT_EQ(enBloc.Results().Count(), 0);
   EXPECT_EQ(enBloc.Items().Count(), 0);
 }
+
+TEST(SmartSearchMoteur, TrouverCommeLaRechercheDeLaBibliotheque) {
+  // Random texts from a small alphabet (so that first characters repeat and
+  // near misses abound), some characters past 0x8000 and 0; random patterns,
+  // pieces of the text or drawn alone, from every start: the same position
+  // as StringView::find, the text's last blocks and too long patterns included.
+  const char16_t alphabet[] = {u'A', u'B', u'C', u' ', u'\u00C9', u'\u8000', u'\uFFFF', u'\0'};
+  std::mt19937 alea(6365);
+  for (int k = 0; k < 3000; ++k) {
+    String texte;
+    const int n = static_cast<int>(alea() % 70);
+    for (int i = 0; i < n; ++i) texte += alphabet[alea() % (k % 2 ? 3 : std::size(alphabet))];
+    String motif;
+    if (n > 0 && alea() % 2) {
+      const size_t debut = alea() % static_cast<size_t>(n);
+      motif = texte.substr(debut, 1 + alea() % 6);
+      if (alea() % 3 == 0) motif.back() = alphabet[alea() % std::size(alphabet)];
+    } else {
+      const int m = static_cast<int>(alea() % 5);
+      for (int i = 0; i < m; ++i) motif += alphabet[alea() % std::size(alphabet)];
+    }
+    const StringView t(texte), m(motif);
+    for (size_t depuis = 0; depuis <= texte.size() + 1; ++depuis)
+      ASSERT_EQ(TrouverSmartSearch(t, m, depuis), t.find(m, depuis))
+          << "texte " << AsciiDeReference(texte) << ", motif " << AsciiDeReference(motif) << ", depuis " << depuis;
+  }
+}
+
+TEST(SmartSearchMoteur, OrdreDesTextesCommeUnTriStableParComparaisonAscii) {
+  // Random texts sharing long beginnings (past several windows of the sort's
+  // key), with case differences, characters 0 and past 0xFF, texts that begin
+  // others, and repeats: the order is a stable sort by ComparerTexteAscii.
+  const char16_t* morceaux[] = {u"jean dupont ", u"JEAN DUPONT ", u"Jean", u"a", u"A", u"\u0000", u"\u00E9", u"\u8000", u"z", u"12345678"};
+  std::mt19937 alea(6366);
+  for (int tour = 0; tour < 20; ++tour) {
+    std::vector<String> textes;
+    const int n = 1 + static_cast<int>(alea() % 600);
+    for (int i = 0; i < n; ++i) {
+      if (i > 0 && alea() % 6 == 0) {
+        String t = textes[alea() % textes.size()];
+        if (alea() % 2 && !t.empty()) t.pop_back();
+        textes.push_back(t);
+        continue;
+      }
+      String t;
+      const int m = static_cast<int>(alea() % 7);
+      for (int k = 0; k < m; ++k) t += morceaux[alea() % std::size(morceaux)];
+      if (alea() % 2) t += String(1, static_cast<char16_t>(alea() % 0x180));
+      textes.push_back(t);
+    }
+    std::vector<uint32_t> attendu(textes.size());
+    for (size_t i = 0; i < attendu.size(); ++i) attendu[i] = static_cast<uint32_t>(i);
+    std::stable_sort(attendu.begin(), attendu.end(),
+                     [&](uint32_t a, uint32_t b) { return ComparerTexteAscii(textes[a], textes[b]) < 0; });
+    ASSERT_EQ(OrdreTextesSmartSearch(textes), attendu) << "tour " << tour;
+  }
+  EXPECT_TRUE(OrdreTextesSmartSearch({}).empty());
+}
