@@ -509,17 +509,20 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
     }
   }
 
+  // The findings' positions in the order of the results (the second pass's are sorted in place).
+  std::vector<uint32_t>& ordreTrouvailles = FOrdreTrouvailles;
+  ordreTrouvailles.resize(trouvailles.size());
+  std::iota(ordreTrouvailles.begin(), ordreTrouvailles.end(), 0u);
   if (FResults.ComparateurParDefaut()) {
     // Each pass found its candidates in rank order, so ordering by level alone
     // (keeping that order among equal levels) gives the default order. The
     // first pass's levels are 1 to 100: counted into their places.
+    // Only their positions in the findings are put in order.
     std::vector<uint32_t> compte(102, 0);
     for (size_t k = 0; k < premiers; ++k) ++compte[static_cast<size_t>(101 - trouvailles[k].Niveau)];
     for (size_t v = 1; v < compte.size(); ++v) compte[v] += compte[v - 1];
-    std::vector<TTrouvaille>& ranges = FRanges;
-    ranges.resize(premiers);
-    for (size_t k = premiers; k-- > 0;) ranges[--compte[static_cast<size_t>(101 - trouvailles[k].Niveau)]] = trouvailles[k];
-    std::copy(ranges.begin(), ranges.end(), trouvailles.begin());
+    for (size_t k = premiers; k-- > 0;)
+      ordreTrouvailles[--compte[static_cast<size_t>(101 - trouvailles[k].Niveau)]] = static_cast<uint32_t>(k);
     // The second pass's levels are all below 0.
     std::stable_sort(trouvailles.begin() + static_cast<std::ptrdiff_t>(premiers), trouvailles.end(),
                      [](const TTrouvaille& a, const TTrouvaille& b) { return a.Niveau > b.Niveau; });
@@ -538,7 +541,8 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   std::unordered_map<uint64_t, TypeListe<int32_t>> masquesPhrase;
   std::vector<int32_t> tamponMasque;
   FResults.Reserve(trouvailles.size());
-  for (const TTrouvaille& t : trouvailles) {
+  for (const uint32_t k : ordreTrouvailles) {
+    const TTrouvaille& t = trouvailles[k];
     const uint32_t i = FOrdre[t.Indice];
     TResultInfo& info = FResults.Ajouter();
     info.FObject = FObjets[i];

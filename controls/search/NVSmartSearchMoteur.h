@@ -189,7 +189,8 @@ class TMoteurSmartSearch {
   std::vector<size_t> FDebuts;
   String FTampon;
   // A search's working lists, kept from one search to the next (no fresh memory at each keystroke).
-  std::vector<TTrouvaille> FTrouvailles, FRanges;
+  std::vector<TTrouvaille> FTrouvailles;
+  std::vector<uint32_t> FOrdreTrouvailles;
   std::vector<uint8_t> FApparies;
   std::vector<uint32_t> FEssayes;
   TSearchResults FResults;
