@@ -9,7 +9,8 @@
 //   folded the same way and looked for as a substring of every text, the
 //   matching row numbers collected.
 // Each keystroke's figure is the median of a few typings of the whole word;
-// the goal is 50 ms per keystroke. Ends with the ratio lines of
+// the goal is 50 ms per keystroke. The very first keystroke after the
+// opening is printed on its own as well. Ends with the ratio lines of
 // bench/RapportRatios.h for the slowest keystroke of each word.
 // Runs on Qt's offscreen platform:   ./build/bench/bench_RechercheListeBench
 #include <chrono>
@@ -166,6 +167,8 @@ int main() {
 
   const int tours = nvbench::Blocs(5);
   bool depasse = false;
+  // The first keystroke after the opening, alone: the search's working memory is new then.
+  double premiereFrappe = -1;
   for (const char16_t* mot : KMotsRecherche) {
     const String s(mot);
     std::vector<std::vector<double>> mesuresPropre(s.size()), mesuresAncre(s.size());
@@ -179,6 +182,7 @@ int main() {
         const auto b = Horloge::now();
         ancre(frappe);
         const auto c = Horloge::now();
+        if (premiereFrappe < 0) premiereFrappe = Millisecondes(a, b);
         mesuresPropre[n - 1].push_back(Millisecondes(a, b));
         mesuresAncre[n - 1].push_back(Millisecondes(b, c));
         if (tour == 0) {
@@ -202,6 +206,7 @@ int main() {
     nvbench::ImprimerRatio("Recherche dans la liste, 1 000 000 lignes, frappe la plus lente de \"" + Ascii(s) + "\"",
                            pire, pireAncre, "ms");
   }
+  std::printf("Première frappe après l'ouverture (une mesure, hors médianes) : %.2f ms\n", premiereFrappe);
   std::printf("Objectif : chaque frappe en 50 ms au plus%s\n", depasse ? " : DÉPASSÉ" : " : tenu");
   std::fflush(stdout);
   liste->FermerRecherche(false);

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/texts/Chaine.h"
 #include "platform/locale/Locale.h"
 
@@ -13,17 +17,105 @@ namespace {
 
 char16_t MajusculeAsciiSmartSearch(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
-// What the passes find for one candidate before the results are put in order.
-struct TTrouvailleSmartSearch {
-  int32_t Niveau;
-  uint32_t Indice;  // the candidate's rank among the candidates (the default order among equal levels)
-  TMatchType Type;
-  int32_t Debut;   // first pass: the phrase's start (0-based), -1 for the whole text
-  int32_t Longueur;
-  int32_t Masque;  // second pass: index of its mask in the side table, else -1
-};
-
 }  // namespace
+
+// Where AMotif starts in ATexte from ADepuis on (npos: nowhere), as
+// StringView::find: the candidates end to end are long, so their first
+// characters are compared eight at a time, then the rest.
+size_t TrouverSmartSearch(StringView ATexte, StringView AMotif, size_t ADepuis) {
+  const size_t n = ATexte.size(), m = AMotif.size();
+  if (m == 0) return ADepuis <= n ? ADepuis : StringView::npos;
+  if (m > n || ADepuis > n - m) return StringView::npos;
+  const char16_t* d = ATexte.data();
+  const char16_t* motif = AMotif.data();
+  const size_t dernier = n - m;  // the last possible start
+  size_t i = ADepuis;
+#if defined(__SSE2__)
+  if (m >= 2) {
+    // The first two characters at once; each block's loads end before the
+    // text's end (i + 8 <= dernier + 1 <= n - 1).
+    const __m128i p0 = _mm_set1_epi16(static_cast<short>(motif[0]));
+    const __m128i p1 = _mm_set1_epi16(static_cast<short>(motif[1]));
+    for (; i + 8 <= dernier + 1; i += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 1));
+      unsigned masque =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, p0), _mm_cmpeq_epi16(b, p1))));
+      while (masque != 0) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctz(masque));
+        const size_t k = i + bit / 2;
+        if (std::char_traits<char16_t>::compare(d + k + 2, motif + 2, m - 2) == 0) return k;
+        masque &= ~(3u << bit);
+      }
+    }
+  } else {
+    const __m128i p0 = _mm_set1_epi16(static_cast<short>(motif[0]));
+    for (; i + 8 <= dernier + 1; i += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const unsigned masque = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(a, p0)));
+      if (masque != 0) return i + static_cast<size_t>(__builtin_ctz(masque)) / 2;
+    }
+  }
+#endif
+  for (; i <= dernier; ++i)
+    if (d[i] == motif[0] && std::char_traits<char16_t>::compare(d + i + 1, motif + 1, m - 1) == 0) return i;
+  return StringView::npos;
+}
+
+// The candidates' indices in the order of ComparerTexteAscii over their own
+// texts (ASCII letters in upper case, character by character, a text before
+// the longer ones it begins), equal texts by index as a stable sort leaves
+// them. Sorted by a key of eight characters (0 past the end) with where
+// the text ends within it; each run of equal keys whose texts go on is
+// sorted again by the next eight, and so on.
+std::vector<uint32_t> OrdreTextesSmartSearch(const std::vector<String>& ATextes) {
+  constexpr size_t KFenetre = 8;
+  struct TCleTri {
+    uint64_t Cle[2];
+    uint32_t Fin;  // where the text ends within the window, KFenetre + 1 when it goes on
+    uint32_t Indice;
+  };
+  struct TTranche {
+    size_t Debut, Fin, Profondeur;
+  };
+  const size_t n = ATextes.size();
+  std::vector<uint32_t> ordre(n);
+  std::iota(ordre.begin(), ordre.end(), 0u);
+  std::vector<TCleTri> cles;
+  std::vector<TTranche> aTrier{{0, n, 0}};
+  while (!aTrier.empty()) {
+    const TTranche t = aTrier.back();
+    aTrier.pop_back();
+    cles.resize(t.Fin - t.Debut);
+    for (size_t k = 0; k < cles.size(); ++k) {
+      const uint32_t i = ordre[t.Debut + k];
+      const String& texte = ATextes[i];
+      TCleTri& c = cles[k];
+      c = {{0, 0}, 0, i};
+      const size_t fin = std::min(texte.size(), t.Profondeur + KFenetre);
+      for (size_t j = t.Profondeur; j < fin; ++j) {
+        const size_t x = j - t.Profondeur;
+        c.Cle[x / 4] |= static_cast<uint64_t>(MajusculeAsciiSmartSearch(texte[j])) << (16 * (3 - x % 4));
+      }
+      c.Fin = texte.size() > t.Profondeur + KFenetre ? static_cast<uint32_t>(KFenetre + 1)
+                                                      : static_cast<uint32_t>(texte.size() - t.Profondeur);
+    }
+    std::sort(cles.begin(), cles.end(), [](const TCleTri& a, const TCleTri& b) {
+      if (a.Cle[0] != b.Cle[0]) return a.Cle[0] < b.Cle[0];
+      if (a.Cle[1] != b.Cle[1]) return a.Cle[1] < b.Cle[1];
+      if (a.Fin != b.Fin) return a.Fin < b.Fin;
+      return a.Indice < b.Indice;
+    });
+    for (size_t k = 0; k < cles.size(); ++k) ordre[t.Debut + k] = cles[k].Indice;
+    for (size_t a = 0; a < cles.size();) {
+      size_t b = a + 1;
+      while (b < cles.size() && cles[b].Fin == cles[a].Fin && cles[b].Cle[0] == cles[a].Cle[0] && cles[b].Cle[1] == cles[a].Cle[1]) ++b;
+      if (b - a > 1 && cles[a].Fin == KFenetre + 1) aTrier.push_back({t.Debut + a, t.Debut + b, t.Profondeur + KFenetre});
+      a = b;
+    }
+  }
+  return ordre;
+}
 
 // ---- Results -----------------------------------------------------------------------
 
@@ -117,11 +209,20 @@ TPliageSmartSearch::TPliageSmartSearch() {
 String TPliageSmartSearch::Plier(StringView ATexte) const {
   String r;
   r.reserve(ATexte.size());
-  for (char16_t c : ATexte) {
-    if (c >= KCaracteres || FPlis[c].Longueur == 0) return NormaliserSmartSearch(ATexte);
-    r.append(FPlis[c].Texte, FPlis[c].Longueur);
-  }
+  PlierDans(ATexte, r);
   return r;
+}
+
+void TPliageSmartSearch::PlierDans(StringView ATexte, String& ADestination) const {
+  const size_t avant = ADestination.size();
+  for (char16_t c : ATexte) {
+    if (c >= KCaracteres || FPlis[c].Longueur == 0) {
+      ADestination.resize(avant);
+      ADestination += NormaliserSmartSearch(ATexte);
+      return;
+    }
+    ADestination.append(FPlis[c].Texte, FPlis[c].Longueur);
+  }
 }
 
 // ---- Engine ------------------------------------------------------------------------
@@ -129,31 +230,38 @@ String TPliageSmartSearch::Plier(StringView ATexte) const {
 TMoteurSmartSearch::TMoteurSmartSearch() = default;
 
 TStringList& TMoteurSmartSearch::Items() {
+  RemplirItems();
   InvaliderNormalises();
   return FItems;
 }
 
 void TMoteurSmartSearch::BeginUpdate() {
+  RemplirItems();
   InvaliderNormalises();
   FItems.BeginUpdate();
 }
 
 void TMoteurSmartSearch::EndUpdate() {
+  RemplirItems();
   InvaliderNormalises();
   FItems.EndUpdate();
 }
 
 void TMoteurSmartSearch::Clear() {
+  FItemsEnAttente = false;
   InvaliderNormalises();
   FItems.Clear();
 }
 
 int TMoteurSmartSearch::AddItem(StringView AString, TObject* AObject) {
+  RemplirItems();
   InvaliderNormalises();
   return FItems.AddObject(AString, AObject);
 }
 
 void TMoteurSmartSearch::InvaliderNormalises() {
+  // Without FItems filled, FTextes and FObjets are the candidates themselves.
+  if (FItemsEnAttente) RemplirItems();
   FItemsNormalises.clear();
   FTextes.clear();
   FObjets.clear();
@@ -162,78 +270,70 @@ void TMoteurSmartSearch::InvaliderNormalises() {
   FTampon.clear();
 }
 
+void TMoteurSmartSearch::RemplirItems() {
+  if (!FItemsEnAttente) return;
+  FItemsEnAttente = false;
+  FItems.BeginUpdate();
+  FItems.Clear();
+  for (size_t i = 0; i < FTextes.size(); ++i) FItems.AddObject(FTextes[i], i < FObjets.size() ? FObjets[i] : nullptr);
+  FItems.EndUpdate();
+}
+
+void TMoteurSmartSearch::DefinirCandidats(std::vector<String> ATextes, std::vector<TObject*> AObjets) {
+  FItemsEnAttente = false;
+  InvaliderNormalises();
+  FItems.Clear();
+  AObjets.resize(ATextes.size(), nullptr);
+  FTextes = std::move(ATextes);
+  FObjets = std::move(AObjets);
+  FItemsEnAttente = true;
+  ReconstruireNormalises();
+}
+
 const std::vector<String>& TMoteurSmartSearch::ItemsNormalises() {
-  if (FItemsNormalises.empty() || static_cast<int>(FItemsNormalises.size()) != FItems.Count())
-    ReconstruireNormalises();
+  if (!NormalisesValides()) ReconstruireNormalises();
+  const size_t n = static_cast<size_t>(NombreCandidats());
+  if (FItemsNormalises.size() != n) {
+    FItemsNormalises.assign(n, String());
+    for (size_t r = 0; r < n; ++r) FItemsNormalises[FOrdre[r]].assign(FTampon, FDebuts[r], FDebuts[r + 1] - FDebuts[r]);
+  }
   return FItemsNormalises;
 }
 
 void TMoteurSmartSearch::ReconstruireNormalises() {
-  const int n = FItems.Count();
+  const size_t n = static_cast<size_t>(NombreCandidats());
   FItemsNormalises.clear();
-  FTextes.clear();
-  FItemsNormalises.reserve(static_cast<size_t>(n));
-  FTextes.reserve(static_cast<size_t>(n));
-  FObjets.assign(static_cast<size_t>(n), nullptr);
-  const TPliageSmartSearch pliage;
-  for (int i = 0; i < n; ++i) {
-    FTextes.push_back(FItems.Get(i));
-    FObjets[static_cast<size_t>(i)] = FItems.GetObject(i);
-    FItemsNormalises.push_back(pliage.Plier(FTextes.back()));
-  }
-  // The default order of results among equal levels, worked out once per set
-  // of candidates so that each search finds them in that order.
-  // ComparerTexteAscii is the order of the texts with ASCII letters in upper
-  // case, character by character, a text before the longer ones it begins:
-  // the texts so changed are sorted, end to end in one buffer, by a key of
-  // their first sixteen characters first, then the rest; equal texts keep
-  // their order by index (as a stable sort would).
-  std::vector<uint32_t> ordre(static_cast<size_t>(n));
-  {
-    size_t totalTextes = 0;
-    for (const String& t : FTextes) totalTextes += t.size();
-    std::u16string majuscules;
-    majuscules.reserve(totalTextes);
-    std::vector<size_t> debutsMajuscules(static_cast<size_t>(n) + 1, 0);
-    struct TCleTri {
-      uint64_t Cle[4];  // the first sixteen characters, 0 past the end
-      uint32_t Indice;
-    };
-    std::vector<TCleTri> cles(static_cast<size_t>(n));
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-      const String& t = FTextes[i];
-      TCleTri& cle = cles[i];
-      cle = {{0, 0, 0, 0}, static_cast<uint32_t>(i)};
-      for (size_t c = 0; c < t.size(); ++c) {
-        const char16_t m = MajusculeAsciiSmartSearch(t[c]);
-        majuscules += m;
-        if (c < 16) cle.Cle[c / 4] |= static_cast<uint64_t>(m) << (16 * (3 - c % 4));
-      }
-      debutsMajuscules[i + 1] = majuscules.size();
+  if (!FItemsEnAttente) {
+    // The texts and objects read from the list once.
+    FTextes.clear();
+    FTextes.reserve(n);
+    FObjets.assign(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+      FTextes.push_back(FItems.Get(static_cast<int>(i)));
+      FObjets[i] = FItems.GetObject(static_cast<int>(i));
     }
-    const std::u16string_view tout(majuscules);
-    auto texteMajuscule = [&](uint32_t i) {
-      return tout.substr(debutsMajuscules[i], debutsMajuscules[i + 1] - debutsMajuscules[i]);
-    };
-    std::sort(cles.begin(), cles.end(), [&](const TCleTri& a, const TCleTri& b) {
-      for (int k = 0; k < 4; ++k)
-        if (a.Cle[k] != b.Cle[k]) return a.Cle[k] < b.Cle[k];
-      // Equal keys: the whole texts (a missing character counts as 0 in the key, yet before every character).
-      const int c = texteMajuscule(a.Indice).compare(texteMajuscule(b.Indice));
-      return c != 0 ? c < 0 : a.Indice < b.Indice;
-    });
-    for (size_t r = 0; r < cles.size(); ++r) ordre[r] = cles[r].Indice;
   }
-  size_t total = 0;
-  for (const String& N : FItemsNormalises) total += N.size();
+  // Folded end to end in the order of their ranks (worked out once per set
+  // of candidates so that each search finds them in the default order among
+  // equal levels), straight into the searched buffer.
+  std::vector<uint32_t> ordre = OrdreTextesSmartSearch(FTextes);
+  size_t totalTextes = 0;
+  for (const String& t : FTextes) totalTextes += t.size();
   FTampon.clear();
-  FTampon.reserve(total);
+  FTampon.reserve(totalTextes + totalTextes / 16);
   FDebuts.assign(1, 0);
-  FDebuts.reserve(ordre.size() + 1);
-  for (uint32_t i : ordre) {
-    FTampon += FItemsNormalises[i];
-    FDebuts.push_back(FTampon.size());
+  FDebuts.reserve(n + 1);
+  {
+    const TPliageSmartSearch pliage;
+    for (uint32_t i : ordre) {
+      pliage.PlierDans(FTextes[i], FTampon);
+      FDebuts.push_back(FTampon.size());
+    }
   }
+  // A search's working lists at their largest from now on: none grows (and moves) while a search runs.
+  FApparies.assign(n, 0);
+  FTrouvailles.reserve(n);
+  FResults.Reserve(n);
   FOrdre = std::move(ordre);
 }
 
@@ -242,9 +342,17 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   if (texte.empty() || static_cast<int>(texte.size()) < AMinLength) return false;
   FSearchText = texte;
   FResults.Clear();
-  const std::vector<String>& normalises = ItemsNormalises();
-  const size_t n = normalises.size();
+  if (!NormalisesValides()) ReconstruireNormalises();
+  const size_t n = static_cast<size_t>(NombreCandidats());
   const StringView tampon(FTampon);
+  // The candidate of rank r or after it where the position p of the buffer
+  // falls: a few steps, else a binary search (matches may be far apart).
+  auto candidatDe = [&](size_t r, size_t p) {
+    for (int pas = 0; pas < 8; ++pas, ++r)
+      if (FDebuts[r + 1] > p) return r;
+    return static_cast<size_t>(std::upper_bound(FDebuts.begin() + static_cast<std::ptrdiff_t>(r + 1), FDebuts.end(), p) -
+                               FDebuts.begin()) - 1;
+  };
   // The normalised candidate of rank r.
   auto candidat = [&](size_t r) { return tampon.substr(FDebuts[r], FDebuts[r + 1] - FDebuts[r]); };
 
@@ -257,8 +365,10 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   }
 
   // Found in the order of the ranks (Indice is the rank until the end).
-  std::vector<TTrouvailleSmartSearch> trouvailles;
-  std::vector<uint8_t> apparies(n, 0);
+  std::vector<TTrouvaille>& trouvailles = FTrouvailles;
+  trouvailles.clear();
+  std::vector<uint8_t>& apparies = FApparies;
+  apparies.assign(n, 0);
   auto ajouterPhrase = [&](size_t r, size_t p) {
     const int32_t niveau = 50 - static_cast<int32_t>(p + 1);
     if (niveau <= 0) return;
@@ -271,26 +381,43 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
     trouvailles.push_back({FTextes[i] == cle ? 100 : 99, static_cast<uint32_t>(r), mtPerfect, -1, 0, -1});
     apparies[r] = 1;
   };
+  // The second pass's candidates, when the first pass's scan found them already.
+  std::vector<uint32_t>& essayes = FEssayes;
+  essayes.clear();
+  bool essayesTrouves = false;
+  const bool secondePassePossible = ADepth != sdExactContains && !mots.empty();
   // First pass: the whole text, then the phrase.
-  if (!phrase.empty() && phrase == cle) {
-    // The phrase is the key: one scan of all the candidates end to end; the
-    // first occurrence inside a candidate is its phrase, and a candidate
-    // holding nothing but the phrase equals the key.
+  if (!phrase.empty() && phrase == cle && !mots.front().empty()) {
+    // The phrase is the key, and it begins with the first word: one scan of
+    // all the candidates end to end for the first word serves both passes
+    // (an occurrence running over the next candidate counts for neither). A
+    // candidate holding it and nothing but the phrase equals the key; else
+    // its phrase is looked for from there; a candidate it leaves unmatched
+    // is one for the second pass, which fails at once without the first word.
+    const String& premier = mots.front();
+    const size_t lm = premier.size(), lp = phrase.size();
+    const bool unMot = mots.size() == 1;
     size_t r = 0, depuis = 0;
-    const size_t lp = phrase.size();
     while (r < n) {
-      const size_t p = tampon.find(phrase, depuis);
+      const size_t p = TrouverSmartSearch(tampon, premier, depuis);
       if (p == StringView::npos) break;
-      while (FDebuts[r + 1] <= p) ++r;  // the candidate where it starts
+      r = candidatDe(r, p);  // the candidate where it starts
       const size_t debut = FDebuts[r], fin = FDebuts[r + 1];
-      if (p + lp <= fin) {
-        if (p == debut && fin - debut == lp) ajouterEntier(r);
-        else ajouterPhrase(r, p - debut);
+      if (p + lm <= fin) {
+        const StringView N = tampon.substr(debut, fin - debut);
+        if (N.size() == lp && N == phrase) {
+          ajouterEntier(r);
+        } else {
+          const size_t q = unMot ? p - debut : N.find(phrase, p - debut);
+          if (q != StringView::npos) ajouterPhrase(r, q);
+        }
+        if (!apparies[r] && secondePassePossible) essayes.push_back(static_cast<uint32_t>(r));
       }
       // Not inside (it runs over the next one): no later start in this one fits either.
       depuis = fin;
       ++r;
     }
+    essayesTrouves = true;
   } else {
     for (size_t r = 0; r < n; ++r) {
       const StringView N = candidat(r);
@@ -313,14 +440,13 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
     // A candidate without the first word fails at once: only those holding
     // it are tried, found in one scan of the candidates end to end (an
     // occurrence running over the next candidate counts for neither).
-    std::vector<uint32_t> essayes;
     const String& premier = mots.front();
-    if (!premier.empty()) {
+    if (!essayesTrouves && !premier.empty()) {
       size_t r = 0, depuis = 0;
       while (r < n) {
-        const size_t p = tampon.find(premier, depuis);
+        const size_t p = TrouverSmartSearch(tampon, premier, depuis);
         if (p == StringView::npos) break;
-        while (FDebuts[r + 1] <= p) ++r;
+        r = candidatDe(r, p);
         const size_t fin = FDebuts[r + 1];
         if (p + premier.size() <= fin && !apparies[r]) essayes.push_back(static_cast<uint32_t>(r));
         depuis = fin;
@@ -383,26 +509,30 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
     }
   }
 
+  // The findings' positions in the order of the results (the second pass's are sorted in place).
+  std::vector<uint32_t>& ordreTrouvailles = FOrdreTrouvailles;
+  ordreTrouvailles.resize(trouvailles.size());
+  std::iota(ordreTrouvailles.begin(), ordreTrouvailles.end(), 0u);
   if (FResults.ComparateurParDefaut()) {
     // Each pass found its candidates in rank order, so ordering by level alone
     // (keeping that order among equal levels) gives the default order. The
     // first pass's levels are 1 to 100: counted into their places.
+    // Only their positions in the findings are put in order.
     std::vector<uint32_t> compte(102, 0);
     for (size_t k = 0; k < premiers; ++k) ++compte[static_cast<size_t>(101 - trouvailles[k].Niveau)];
     for (size_t v = 1; v < compte.size(); ++v) compte[v] += compte[v - 1];
-    std::vector<TTrouvailleSmartSearch> ranges(premiers);
-    for (size_t k = premiers; k-- > 0;) ranges[--compte[static_cast<size_t>(101 - trouvailles[k].Niveau)]] = trouvailles[k];
-    std::copy(ranges.begin(), ranges.end(), trouvailles.begin());
+    for (size_t k = premiers; k-- > 0;)
+      ordreTrouvailles[--compte[static_cast<size_t>(101 - trouvailles[k].Niveau)]] = static_cast<uint32_t>(k);
     // The second pass's levels are all below 0.
     std::stable_sort(trouvailles.begin() + static_cast<std::ptrdiff_t>(premiers), trouvailles.end(),
-                     [](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) { return a.Niveau > b.Niveau; });
+                     [](const TTrouvaille& a, const TTrouvaille& b) { return a.Niveau > b.Niveau; });
   } else {
     // A given comparer sorts the results as found in the candidates' own order, pass by pass.
-    auto indice = [this](const TTrouvailleSmartSearch& t) { return FOrdre[t.Indice]; };
+    auto indice = [this](const TTrouvaille& t) { return FOrdre[t.Indice]; };
     std::sort(trouvailles.begin(), trouvailles.begin() + static_cast<std::ptrdiff_t>(premiers),
-              [&](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) { return indice(a) < indice(b); });
+              [&](const TTrouvaille& a, const TTrouvaille& b) { return indice(a) < indice(b); });
     std::sort(trouvailles.begin() + static_cast<std::ptrdiff_t>(premiers), trouvailles.end(),
-              [&](const TTrouvailleSmartSearch& a, const TTrouvailleSmartSearch& b) { return indice(a) < indice(b); });
+              [&](const TTrouvaille& a, const TTrouvaille& b) { return indice(a) < indice(b); });
   }
 
   // Made into results, in the slots of the previous ones. The whole text's
@@ -411,7 +541,8 @@ bool TMoteurSmartSearch::Rechercher(StringView ATexte, TypeSearchDepth ADepth, i
   std::unordered_map<uint64_t, TypeListe<int32_t>> masquesPhrase;
   std::vector<int32_t> tamponMasque;
   FResults.Reserve(trouvailles.size());
-  for (const TTrouvailleSmartSearch& t : trouvailles) {
+  for (const uint32_t k : ordreTrouvailles) {
+    const TTrouvaille& t = trouvailles[k];
     const uint32_t i = FOrdre[t.Indice];
     TResultInfo& info = FResults.Ajouter();
     info.FObject = FObjets[i];

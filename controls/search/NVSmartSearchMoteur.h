@@ -80,6 +80,14 @@ class TSearchResults {
 // <0, 0 or >0.
 int ComparerTexteAscii(StringView A, StringView B);
 
+// Where AMotif starts in ATexte from ADepuis on, as StringView::find (npos:
+// nowhere), its first characters compared several at a time (long texts).
+size_t TrouverSmartSearch(StringView ATexte, StringView AMotif, size_t ADepuis);
+
+// Indices of ATextes in the order of ComparerTexteAscii, equal texts by
+// index (as a stable sort would leave them).
+std::vector<uint32_t> OrdreTextesSmartSearch(const std::vector<String>& ATextes);
+
 // The search text cut into words: blanks and control characters separate
 // them (several count as one), a word between double quotes keeps its blanks
 // ("" inside stands for one quote).
@@ -98,6 +106,8 @@ class TPliageSmartSearch {
  public:
   TPliageSmartSearch();
   String Plier(StringView ATexte) const;
+  // The folded text appended to ADestination.
+  void PlierDans(StringView ATexte, String& ADestination) const;
 
  private:
   static constexpr size_t KCaracteres = 0x250;
@@ -120,6 +130,11 @@ class TMoteurSmartSearch {
   void Clear();
   int AddItem(StringView AString, TObject* AObject);
   void InvaliderNormalises();
+  // All the candidates at once, their texts moved in rather than copied, and
+  // normalised at once (a caller with many rows in hand): Items() gives them
+  // as a list only when asked. AObjets holds one object per text.
+  void DefinirCandidats(std::vector<String> ATextes, std::vector<TObject*> AObjets);
+  int NombreCandidats() const { return FItemsEnAttente ? static_cast<int>(FTextes.size()) : FItems.Count(); }
 
   // The search of a text (already trimmed by the caller or not): fills
   // Results() and answers whether a search ran (false: the text is empty or
@@ -138,14 +153,30 @@ class TMoteurSmartSearch {
   // The trimmed text last searched.
   const String& SearchText() const { return FSearchText; }
   void SetSearchText(StringView ATexte) { FSearchText = String(ATexte); }
-  // The normalised candidates (rebuilt here when stale).
+  // The normalised candidates (rebuilt here when stale; as a list, made only when asked).
   const std::vector<String>& ItemsNormalises();
-  bool NormalisesValides() const { return !FItemsNormalises.empty() || FItems.Count() == 0; }
+  bool NormalisesValides() const {
+    return NombreCandidats() == 0 || FDebuts.size() == static_cast<size_t>(NombreCandidats()) + 1;
+  }
 
  private:
   void ReconstruireNormalises();
+  // The candidates given by DefinirCandidats copied into FItems, before anything reads or changes it.
+  void RemplirItems();
+
+  // What the passes find for one candidate before the results are put in order.
+  struct TTrouvaille {
+    int32_t Niveau;
+    uint32_t Indice;  // the candidate's rank among the candidates (the default order among equal levels)
+    TMatchType Type;
+    int32_t Debut;  // first pass: the phrase's start (0-based), -1 for the whole text
+    int32_t Longueur;
+    int32_t Masque;  // second pass: index of its mask in the side table, else -1
+  };
 
   TStringList FItems;
+  // The candidates are FTextes and FObjets, not yet in FItems (DefinirCandidats).
+  bool FItemsEnAttente = false;
   std::vector<String> FItemsNormalises;
   std::vector<String> FTextes;           // the candidates' own texts and objects, read once per rebuild
   std::vector<TObject*> FObjets;
@@ -157,6 +188,11 @@ class TMoteurSmartSearch {
   std::vector<uint32_t> FOrdre;
   std::vector<size_t> FDebuts;
   String FTampon;
+  // A search's working lists, kept from one search to the next (no fresh memory at each keystroke).
+  std::vector<TTrouvaille> FTrouvailles;
+  std::vector<uint32_t> FOrdreTrouvailles;
+  std::vector<uint8_t> FApparies;
+  std::vector<uint32_t> FEssayes;
   TSearchResults FResults;
   String FSearchText;
   bool FObjetsSeuls = false;

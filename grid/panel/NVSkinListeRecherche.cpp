@@ -53,6 +53,9 @@ class TNVCustomSkinListe::TListeSmartSearch : public TNVSmartSearch {
     if (OnSearchDone) OnSearchDone(this, texte, moteur.Results());
   }
 
+  // The rows to hide, worked out at each search: kept from one to the next (no fresh memory at each keystroke).
+  std::vector<uint8_t> FCachees;
+
   void Dispatch(TMessage& AMessage) override {
     if (AMessage.Msg == WM_NV_SS_RECHERCHE) {
       Chercher();
@@ -125,7 +128,7 @@ bool TNVCustomSkinListe::OuvrirRecherche() {
   IInterfaceurListe* interfaceur = GetInterfaceur();
   if (interfaceur && interfaceur->GetArborescent()) FListe->DeployerTout(true);
 
-  const std::vector<String> lignes = FListe->ExporterCSV(u' ', -1, false, false);
+  std::vector<String> lignes = FListe->ExporterCSV(u' ', -1, false, false);
   // The copy walk writes the title rows but the creation row, then one line per shown data row.
   const bool avecCreation = fixes > 0 && FListe->OstraOptions().Contains(AvecCreation);
   const size_t premiere = static_cast<size_t>(std::max(0, fixes - (avecCreation ? 1 : 0)));
@@ -184,18 +187,21 @@ bool TNVCustomSkinListe::OuvrirRecherche() {
   }
 
   // One candidate per shown data row, in the order of the walk (rows hidden already are not written).
+  // The lines are moved into the engine, which folds them now rather than at the first keystroke.
   FEditRecherche->OnSearchDone = nullptr;
-  FEditRecherche->BeginUpdate();
-  FEditRecherche->Clear();
   FEditRecherche->SetTextSilently(u"");
+  std::vector<String> textes;
+  std::vector<TObject*> objets;
+  textes.reserve(lignes.size() - premiere);
+  objets.reserve(lignes.size() - premiere);
   size_t i = premiere;
   for (int r = fixes; r < lignesGrille && i < lignes.size(); ++r) {
     if (FListe->GetRowHeights(r) == 0) continue;
-    FEditRecherche->AddItem(lignes[i++], ObjetDeLigneRecherche(r));
+    textes.push_back(std::move(lignes[i++]));
+    objets.push_back(ObjetDeLigneRecherche(r));
   }
-  FEditRecherche->EndUpdate();
-  // The texts folded now, not at the first keystroke.
-  FEditRecherche->Liste()->Moteur().ItemsNormalises();
+  lignes = std::vector<String>();
+  FEditRecherche->Liste()->Moteur().DefinirCandidats(std::move(textes), std::move(objets));
   FEditRecherche->OnSearchDone = TSearchDoneEvent(this, &TNVCustomSkinListe::SurRechercheFaite);
   return true;
 }
@@ -217,7 +223,8 @@ void TNVCustomSkinListe::AppliquerResultats(const String& ATexte, const TSearchR
   const int fixes = FListe->FixedRows();
   const int lignes = FListe->RowCount();
   const bool filtre = !Trim(ATexte).empty();
-  std::vector<uint8_t> cachees;
+  std::vector<uint8_t> locales;
+  std::vector<uint8_t>& cachees = FEditRecherche ? FEditRecherche->FCachees : locales;
   if (filtre) {
     cachees.assign(static_cast<size_t>(std::max(0, lignes)), 1);
     IInterfaceurListe* interfaceur = GetInterfaceur();

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "controls/menus/NVPopupMenu.h"
+#include "database/indexes/IndexComparaison.h"
 #include "drawing/painting/NVDrawShapes.h"
 #include "foundation/diagnostics/Debogage.h"
 #include "grid/painting/PeintreCellules.h"
@@ -190,10 +191,9 @@ std::vector<uint32_t> TNVCustomSkinListe::ArticlesAffiches() const {
   std::vector<uint32_t> articles;
   IInterfaceurListe* interfaceur = GetInterfaceur();
   if (!interfaceur) return articles;
-  const int32_t n = NombreLignesInterfaceur(interfaceur);
-  articles.reserve(static_cast<size_t>(std::max(0, n)));
-  for (int32_t ligne = 1; ligne <= n; ++ligne) articles.push_back(NumeroALaLigneInterfaceur(interfaceur, ligne));
-  return articles;
+  // The display order's numbers in one walk, not one lookup by rank per row.
+  TIndexComparaison_* ordre = interfaceur->GetOrdreCourant();
+  return ordre ? ordre->GetNumeros() : articles;
 }
 
 void TNVCustomSkinListe::AppliquerTri(TCurseurTri* ACurseur, int32_t AColonne, int8_t ASens) {

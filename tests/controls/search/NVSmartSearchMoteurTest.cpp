@@ -539,3 +539,156 @@ TEST(SmartSearchMoteur, ObjetsSeulsMemesCandidatsMemeOrdreSansTextesNiMasques) {
     }
   }
 }
+
+namespace {
+
+// The full results of two engines side by side.
+void VerifierMemesResultats(const TSearchResults& attendu, const TSearchResults& obtenu) {
+  ASSERT_EQ(obtenu.Count(), attendu.Count());
+  for (int i = 0; i < attendu.Count(); ++i) {
+    ASSERT_EQ(obtenu[i].FObject, attendu[i].FObject) << i;
+    ASSERT_EQ(obtenu[i].FString, attendu[i].FString) << i;
+    ASSERT_EQ(obtenu[i].FMatchLevel, attendu[i].FMatchLevel) << i;
+    ASSERT_EQ(obtenu[i].FMatchType, attendu[i].FMatchType) << i;
+    ASSERT_EQ(MasqueDe(obtenu[i]), MasqueDe(attendu[i])) << i;
+  }
+}
+
+}  // namespace
+
+TEST(SmartSearchMoteur, CandidatsDonnesEnBlocCommeAjoutesUnAUn) {
+  // Random candidates given in one block (moved in) and the same added one by
+  // one: every search finds the same results in the same order; the list of
+  // candidates read back holds the block's texts and objects; a candidate
+  // added after the block, a clear and a new block all count as on the other
+  // engine.
+  const char16_t* syllabes[] = {u"ma", u"Ré", u"to", u" ", u"  ", u"in", u"é", u"lo", u"x", u"\"", u"Du", u"pont", u"œ"};
+  std::mt19937 alea(6364);
+  auto tirerTexte = [&] {
+    String s;
+    const int n = static_cast<int>(alea() % 8);
+    for (int k = 0; k < n; ++k) s += syllabes[alea() % std::size(syllabes)];
+    return s;
+  };
+  std::vector<std::unique_ptr<TObject>> proprietaires;
+  auto tirerBloc = [&](std::vector<String>& textes, std::vector<TObject*>& objets, int nombre) {
+    textes.clear();
+    objets.clear();
+    for (int i = 0; i < nombre; ++i) {
+      textes.push_back(i > 0 && alea() % 8 == 0 ? textes[alea() % textes.size()] : tirerTexte());
+      proprietaires.push_back(std::make_unique<TObject>());
+      objets.push_back(proprietaires.back().get());
+    }
+  };
+  auto tirerRecherche = [&] {
+    String r;
+    const int n = 1 + static_cast<int>(alea() % 4);
+    for (int j = 0; j < n; ++j) r += syllabes[alea() % std::size(syllabes)];
+    return r;
+  };
+  TMoteurSmartSearch unAUn, enBloc;
+  auto comparer = [&](int recherches) {
+    for (int k = 0; k < recherches; ++k) {
+      const String recherche = tirerRecherche();
+      const TypeSearchDepth d = static_cast<TypeSearchDepth>(alea() % 3);
+      const int maximum = alea() % 2 ? 5 : 100000;
+      SCOPED_TRACE(::testing::Message() << "« " << AsciiDeReference(recherche) << " », profondeur " << static_cast<int>(d)
+                                        << ", maximum " << maximum);
+      const bool a = unAUn.Rechercher(recherche, d, maximum, 1);
+      ASSERT_EQ(enBloc.Rechercher(recherche, d, maximum, 1), a);
+      if (a) VerifierMemesResultats(unAUn.Results(), enBloc.Results());
+    }
+  };
+  std::vector<String> textes;
+  std::vector<TObject*> objets;
+  for (int tour = 0; tour < 3; ++tour) {
+    SCOPED_TRACE(tour);
+    tirerBloc(textes, objets, 2500 + 500 * tour);
+    unAUn.BeginUpdate();
+    unAUn.Clear();
+    for (size_t i = 0; i < textes.size(); ++i) unAUn.AddItem(textes[i], objets[i]);
+    unAUn.EndUpdate();
+    // The block engine held other candidates (added or given) before.
+    if (tour == 1) enBloc.AddItem(u"avant", nullptr);
+    enBloc.DefinirCandidats(textes, objets);
+    ASSERT_EQ(enBloc.NombreCandidats(), static_cast<int>(textes.size()));
+    ASSERT_TRUE(enBloc.NormalisesValides());
+    comparer(60);
+    if (tour == 2) continue;
+    // Read back as a list, then one more candidate on both.
+    const TStringList& liste = enBloc.Items();
+    ASSERT_EQ(liste.Count(), static_cast<int>(textes.size()));
+    for (int i = 0; i < liste.Count(); ++i) {
+      ASSERT_EQ(liste.Get(i), textes[static_cast<size_t>(i)]) << i;
+      ASSERT_EQ(liste.GetObject(i), objets[static_cast<size_t>(i)]) << i;
+    }
+    const String ajoute = tirerTexte() + u" Dupont";
+    unAUn.AddItem(ajoute, nullptr);
+    enBloc.AddItem(ajoute, nullptr);
+    comparer(30);
+  }
+  // Cleared: nothing left to find.
+  enBloc.Clear();
+  EXPECT_EQ(enBloc.NombreCandidats(), 0);
+  ASSERT_TRUE(enBloc.Rechercher(u"ma", sdPosIndependant, 100, 1));
+  EXPECT_EQ(enBloc.Results().Count(), 0);
+  EXPECT_EQ(enBloc.Items().Count(), 0);
+}
+
+TEST(SmartSearchMoteur, TrouverCommeLaRechercheDeLaBibliotheque) {
+  // Random texts from a small alphabet (so that first characters repeat and
+  // near misses abound), some characters past 0x8000 and 0; random patterns,
+  // pieces of the text or drawn alone, from every start: the same position
+  // as StringView::find, the text's last blocks and too long patterns included.
+  const char16_t alphabet[] = {u'A', u'B', u'C', u' ', u'\u00C9', u'\u8000', u'\uFFFF', u'\0'};
+  std::mt19937 alea(6365);
+  for (int k = 0; k < 3000; ++k) {
+    String texte;
+    const int n = static_cast<int>(alea() % 70);
+    for (int i = 0; i < n; ++i) texte += alphabet[alea() % (k % 2 ? 3 : std::size(alphabet))];
+    String motif;
+    if (n > 0 && alea() % 2) {
+      const size_t debut = alea() % static_cast<size_t>(n);
+      motif = texte.substr(debut, 1 + alea() % 6);
+      if (alea() % 3 == 0) motif.back() = alphabet[alea() % std::size(alphabet)];
+    } else {
+      const int m = static_cast<int>(alea() % 5);
+      for (int i = 0; i < m; ++i) motif += alphabet[alea() % std::size(alphabet)];
+    }
+    const StringView t(texte), m(motif);
+    for (size_t depuis = 0; depuis <= texte.size() + 1; ++depuis)
+      ASSERT_EQ(TrouverSmartSearch(t, m, depuis), t.find(m, depuis))
+          << "texte " << AsciiDeReference(texte) << ", motif " << AsciiDeReference(motif) << ", depuis " << depuis;
+  }
+}
+
+TEST(SmartSearchMoteur, OrdreDesTextesCommeUnTriStableParComparaisonAscii) {
+  // Random texts sharing long beginnings (past several windows of the sort's
+  // key), with case differences, characters 0 and past 0xFF, texts that begin
+  // others, and repeats: the order is a stable sort by ComparerTexteAscii.
+  const char16_t* morceaux[] = {u"jean dupont ", u"JEAN DUPONT ", u"Jean", u"a", u"A", u"\u0000", u"\u00E9", u"\u8000", u"z", u"12345678"};
+  std::mt19937 alea(6366);
+  for (int tour = 0; tour < 20; ++tour) {
+    std::vector<String> textes;
+    const int n = 1 + static_cast<int>(alea() % 600);
+    for (int i = 0; i < n; ++i) {
+      if (i > 0 && alea() % 6 == 0) {
+        String t = textes[alea() % textes.size()];
+        if (alea() % 2 && !t.empty()) t.pop_back();
+        textes.push_back(t);
+        continue;
+      }
+      String t;
+      const int m = static_cast<int>(alea() % 7);
+      for (int k = 0; k < m; ++k) t += morceaux[alea() % std::size(morceaux)];
+      if (alea() % 2) t += String(1, static_cast<char16_t>(alea() % 0x180));
+      textes.push_back(t);
+    }
+    std::vector<uint32_t> attendu(textes.size());
+    for (size_t i = 0; i < attendu.size(); ++i) attendu[i] = static_cast<uint32_t>(i);
+    std::stable_sort(attendu.begin(), attendu.end(),
+                     [&](uint32_t a, uint32_t b) { return ComparerTexteAscii(textes[a], textes[b]) < 0; });
+    ASSERT_EQ(OrdreTextesSmartSearch(textes), attendu) << "tour " << tour;
+  }
+  EXPECT_TRUE(OrdreTextesSmartSearch({}).empty());
+}
