@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "controls/labels/NVLabel.h"
+#include "controls/lists/NVComCtrls.h"
+#include "controls/panels/NVSkinPanel.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
@@ -377,4 +380,141 @@ TEST(ListeSelec, CapturesDUneListeRemplie) {
   e.fiche->ScaleForPPI(144);
   Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.liste), "liste-selec-144"));
+}
+
+TEST(ListeSelec, LesOptionsReglentLaGrilleALaMiseEnPlace) {
+  struct Cas {
+    TypeOptionsListeSelec options;
+    TOstraOptions ostra;
+    int lignesFixes;
+    bool lignesVerticales;
+  };
+  const std::vector<Cas> cas{
+      {TypeOptionsListeSelec{}, TOstraOptions{}, 1, true},
+      {TypeOptionsListeSelec{cSelecAvecMultiSelection, cSelecSansSeparateurColonne}, TOstraOptions{AvecMultiSelec}, 1,
+       false},
+      {TypeOptionsListeSelec{cSelecAvecLigneNouveau}, TOstraOptions{AvecCreation}, 2, true},
+      {TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecSupprAvecInfoFantome, cSelecDropAvecInfoFantome},
+       TOstraOptions{AvecModification, AvecSuppression, AvecDragDrop}, 1, true},
+      // With check boxes a double click does not give the grid its editing.
+      {TypeOptionsListeSelec{cSelecAvecCheck, cSelecEditableDoubleClic, cSelecAvecMultiSelection},
+       TOstraOptions{AvecMultiSelec}, 1, true},
+  };
+  for (const Cas& c : cas) {
+    ListeSelecEssai e;
+    e.liste->DefinirLignesTitre({0});
+    e.liste->DefinirColonnes({0, 1}, {10, -50});
+    ASSERT_TRUE(e.liste->Initialiser(&e.contenu, c.options));
+    EXPECT_EQ(e.Grille().OstraOptions(), c.ostra);
+    EXPECT_EQ(e.Grille().FixedRows(), c.lignesFixes);
+    EXPECT_EQ(e.Grille().RowCount(), c.lignesFixes + e.contenu.lignes);
+    EXPECT_EQ(e.Grille().Options().Contains(goVertLine), c.lignesVerticales);
+    EXPECT_EQ(e.Grille().Options().Contains(goFixedVertLine), c.lignesVerticales);
+    EXPECT_EQ(e.liste->ListeChoix()->AvecBouton(bRecherche), true);
+  }
+}
+
+TEST(ListeSelec, LaLigneDeCreationEtLesLignesDeTitreSeDistinguent) {
+  ListeSelecEssai e;
+  e.liste->LibelleCreationLong = u"Ajouter une adresse de test";
+  e.liste->DefinirLignesTitre({0, 2});
+  e.liste->DefinirColonnes({0}, {10});
+  ASSERT_TRUE(e.liste->Initialiser(&e.contenu, TypeOptionsListeSelec{cSelecAvecLigneNouveau}));
+  EXPECT_EQ(e.Grille().FixedRows(), 3);
+  EXPECT_TRUE(e.liste->EstLigneCreation(-1));
+  EXPECT_FALSE(e.liste->EstLigneTitre(-1));
+  EXPECT_TRUE(e.liste->EstLigneTitre(-2));
+  EXPECT_FALSE(e.liste->EstLigneTitre(0));
+  EXPECT_EQ(e.liste->LigneContenuVersLigneListe(0), 3);
+  EXPECT_EQ(e.liste->ListeChoix()->LibelleCreationLong(), u"Ajouter une adresse de test");
+  // A title row of size 2 is two default rows high; a size 0 keeps the default.
+  EXPECT_EQ(e.Grille().GetRowHeights(1), 2 * e.Grille().DefaultRowHeight());
+  EXPECT_EQ(e.Grille().GetRowHeights(0), e.Grille().DefaultRowHeight());
+
+  ListeSelecEssai sans;
+  sans.liste->DefinirColonnes({0}, {10});
+  ASSERT_TRUE(sans.liste->Initialiser(&sans.contenu, TypeOptionsListeSelec{}));
+  EXPECT_FALSE(sans.liste->EstLigneCreation(-1));
+  EXPECT_TRUE(sans.liste->EstLigneTitre(-1));
+}
+
+TEST(ListeSelec, LaBarreDeRegroupementAppelleLeContenuEtLeProprietaire) {
+  struct ContenuRegroupe : TContenuEssaiListeSelec {
+    std::vector<std::string> journal;
+    void AvantChangementRegroupement(TListeSelec* /*AListe*/) override { journal.push_back("avant"); }
+    void ApresChangementRegroupement(TListeSelec* /*AListe*/) override { journal.push_back("apres"); }
+  };
+  ListeSelecEssai e;
+  ContenuRegroupe contenu;
+  e.Montrer();
+  e.liste->DefinirColonnes({0}, {10});
+  ASSERT_TRUE(e.liste->Initialiser(&contenu, TypeOptionsListeSelec{}));
+  EXPECT_FALSE(e.liste->PanelTri()->Visible());
+  int32_t choisi = -1;
+  e.liste->SetRegroupements({u"Aucun", u"Famille", u"Serveur"}, 2, 1, [&](TListeSelec* liste, int32_t index) {
+    EXPECT_EQ(liste, e.liste);
+    choisi = index;
+    contenu.journal.push_back("choix");
+  });
+  EXPECT_EQ(e.liste->ComboBoxTri()->ItemIndex(), 1);
+  e.liste->Rafraichir();
+  EXPECT_TRUE(e.liste->PanelTri()->Visible());
+  // The combo stands right of the caption; the list is at least as wide as the combo's right edge.
+  EXPECT_GT(e.liste->ComboBoxTri()->Left(), e.liste->LabelPar()->Left() + e.liste->LabelPar()->Width());
+  EXPECT_GE(e.liste->GetLargeurIdeale(), e.liste->LargeurMin());
+  e.liste->ComboBoxTri()->SetItemIndex(2);
+  e.liste->ComboBoxTriChange(e.liste->ComboBoxTri());
+  EXPECT_EQ(choisi, 2);
+  EXPECT_EQ(contenu.journal, (std::vector<std::string>{"avant", "choix", "apres"}));
+  e.liste->SetLibelleRegroupement(u"Grouper selon :");
+  EXPECT_EQ(e.liste->LabelPar()->Caption(), u"Grouper selon :");
+}
+
+TEST(ListeSelec, LesImagesDesCochesSuiventLEtat) {
+  struct Cas {
+    TypeEtatCoche etat;
+    TypeCocheSelec active, inactive;
+  };
+  for (const Cas& c : std::vector<Cas>{
+           {cEtatDecoche, csCocheVideAvecCadre, csCocheVideInactiveAvecCadre},
+           {cEtatCoche, csCocheVerteAvecCadre, csCocheVerteInactiveAvecCadre},
+           {cEtatPseudoCoche, csCocheVerteAvecCadre, csCocheVerteInactiveAvecCadre},
+           {cEtatMixte, csCocheGriseAvecCadre, csCocheGriseInactiveAvecCadre},
+           {cEtatPseudoMixte, csCocheGriseAvecCadre, csCocheGriseInactiveAvecCadre},
+       }) {
+    EXPECT_EQ(TInfoColonneListeSelec::ImageCoche(c.etat, true), c.active) << static_cast<int>(c.etat);
+    EXPECT_EQ(TInfoColonneListeSelec::ImageCoche(c.etat, false), c.inactive) << static_cast<int>(c.etat);
+  }
+}
+
+TEST(ListeSelec, UneCleDeTriSurUneColonneQuiDisparaitPasseALaPremiereColonne) {
+  struct ContenuTrie : TContenuEssaiListeSelec {
+    std::vector<std::pair<int32_t, int32_t>> tris;
+    std::vector<bool> avecListe;
+    void Trier(TListeSelec* AListe, int32_t A1, int32_t A2) override {
+      tris.emplace_back(A1, A2);
+      avecListe.push_back(AListe != nullptr);
+    }
+  };
+  ListeSelecEssai e;
+  ContenuTrie contenu;
+  e.liste->DefinirColonnes({0, 1, 2}, {10, 10, 10});
+  e.liste->SetColonnesTri(2, 1);
+  EXPECT_EQ(e.liste->ColonneTri1(), 2);
+  EXPECT_EQ(e.liste->ColonneTri2(), 1);
+  EXPECT_EQ(e.liste->ListeChoix()->GetNomColonneTri(1), u"TListeSelec_2");
+  ASSERT_TRUE(e.liste->Initialiser(&contenu, TypeOptionsListeSelec{}));
+  // At binding the content sorts without a list, then at set-up with it.
+  ASSERT_GE(contenu.tris.size(), 2u);
+  EXPECT_FALSE(contenu.avecListe[0]);
+  EXPECT_TRUE(contenu.avecListe[1]);
+  EXPECT_EQ(contenu.tris[1], (std::pair<int32_t, int32_t>{2, 1}));
+  // Both keys' columns leave the display: the first key moves to the first column, the second to
+  // the second column rather than repeat it; the content sorts again and the list refills.
+  const int32_t remplissages = contenu.nombreRemplir;
+  e.liste->DefinirColonnes({0, 1, 2}, {10, 10, 10}, {1, 2});
+  EXPECT_EQ(e.liste->ColonneTri1(), 0);
+  EXPECT_EQ(e.liste->ColonneTri2(), 1);
+  EXPECT_EQ(contenu.tris.back(), (std::pair<int32_t, int32_t>{0, 1}));
+  EXPECT_EQ(contenu.nombreRemplir, remplissages + 1);
 }
