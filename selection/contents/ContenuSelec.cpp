@@ -217,17 +217,15 @@ forms::TGraphic* TContenuSelec::GetImageTotal(TListeSelec*, int32_t, int32_t, Ty
 }
 
 THtmlDocument* TContenuSelec::GetDocumentHtml(TListeSelec*, int32_t, int32_t) { return nullptr; }
-void TContenuSelec::DessinerCellule(TListeSelec*, int32_t, int32_t, const TypeOptionsAffichageCellule&,
-                                    forms::TCanvas*, const forms::TRect&) {}
-void TContenuSelec::DessinerTotal(TListeSelec*, int32_t, int32_t, const TypeOptionsAffichageCellule&,
-                                  forms::TCanvas*, const forms::TRect&) {}
-void TContenuSelec::DessinerOverlay(TListeSelec*, int32_t, int32_t, const forms::TRect&, forms::TCanvas*, bool,
-                                    bool) {}
+void TContenuSelec::DessinerCellule(TListeSelec*, int32_t, int32_t, const TypeOptionsAffichageCellule&, forms::TCanvas*,
+                                    const forms::TRect&) {}
+void TContenuSelec::DessinerTotal(TListeSelec*, int32_t, int32_t, const TypeOptionsAffichageCellule&, forms::TCanvas*,
+                                  const forms::TRect&) {}
+void TContenuSelec::DessinerOverlay(TListeSelec*, int32_t, int32_t, const forms::TRect&, forms::TCanvas*, bool, bool) {}
 String TContenuSelec::GetTitreColonne(TListeSelec*, int32_t, TypeLigneTitre) { return {}; }
 String TContenuSelec::GetLibelleCourtColonne(TListeSelec*, int32_t, TypeLigneTitre) { return {}; }
 
-forms::TGraphic* TContenuSelec::GetImageTitre(TListeSelec*, int32_t, TypeLigneTitre,
-                                              TypeOptionsAffichageImageTitre&) {
+forms::TGraphic* TContenuSelec::GetImageTitre(TListeSelec*, int32_t, TypeLigneTitre, TypeOptionsAffichageImageTitre&) {
   return nullptr;
 }
 

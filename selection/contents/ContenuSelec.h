@@ -78,8 +78,7 @@ class TContenuSelec : public TObjetInterfacable {
   // 5. Fills the rows: False = filled (the list takes the sets and the
   // count), True = not filled (the list takes neither).
   virtual bool Remplir(TListeSelec* AListe, std::vector<int32_t>& ACocheesUtilisateur,
-                       std::vector<int32_t>& ADecocheesUtilisateur, int32_t& ANbLignes,
-                       bool AConserverSelection) = 0;
+                       std::vector<int32_t>& ADecocheesUtilisateur, int32_t& ANbLignes, bool AConserverSelection) = 0;
   // 6. A grouping row: a click in its cells does not toggle its check.
   virtual bool EstLigneCumul(TListeSelec* AListe, int32_t ARang);
   // 7. The kind of selection of a cell under cell selection.
@@ -99,8 +98,8 @@ class TContenuSelec : public TObjetInterfacable {
   virtual bool NumeroEnLigne(uint32_t ANumero, int32_t& ARang);
   virtual bool LigneEnNumero(int32_t ARang, uint32_t& ANumero);
   // 15. After every check or selection change; True = the sets were changed.
-  virtual bool AjusterCoches(TListeSelec* AListe, bool AAjout, bool AParCoches, std::vector<int32_t>& ACocheesUtilisateur,
-                             std::vector<int32_t>& ADecocheesUtilisateur);
+  virtual bool AjusterCoches(TListeSelec* AListe, bool AAjout, bool AParCoches,
+                             std::vector<int32_t>& ACocheesUtilisateur, std::vector<int32_t>& ADecocheesUtilisateur);
   // 16. The rows that take a toggled row's new state together.
   virtual std::vector<int32_t> GetLignesLiees(int32_t ARang);
   // 17. At the end of every set-up.
@@ -131,7 +130,8 @@ class TContenuSelec : public TObjetInterfacable {
   // 28. The deployment button is pressed or released.
   virtual void SurBoutonDeploiement(TListeSelec* AListe, bool AEnfonce);
   // 29, 30. A button of a grouping row.
-  virtual void SurClicBoutonCumul(TListeSelec* AListe, int32_t ARang, TypeBoutonCumul ABouton, const forms::TRect& ARect);
+  virtual void SurClicBoutonCumul(TListeSelec* AListe, int32_t ARang, TypeBoutonCumul ABouton,
+                                  const forms::TRect& ARect);
   virtual String GetHintBoutonCumul(TListeSelec* AListe, int32_t ARang, TypeBoutonCumul ABouton);
   // 31. Mouse down in a title row (-1 the last, -2 the one above).
   virtual void SurClicTitre(TListeSelec* AListe, TypeLigneTitre ALigneTitre, int32_t AColonne,
@@ -216,8 +216,8 @@ class TContenuSelec : public TObjetInterfacable {
   virtual TypeInfoChar GetCaractereTitre(TListeSelec* AListe, int32_t AColonne, TypeLigneTitre ALigneTitre);
   virtual bool GetOptionsAffichageTitre(TListeSelec* AListe, TypeLigneTitre ALigneTitre, int32_t AColonne,
                                         TypeOptionsAffichageTitre& AOptions);
-  virtual void DessinerTitre(TListeSelec* AListe, TypeLigneTitre ALigneTitre, int32_t AColonne,
-                             forms::TCanvas* ACanvas, const forms::TRect& ARect);
+  virtual void DessinerTitre(TListeSelec* AListe, TypeLigneTitre ALigneTitre, int32_t AColonne, forms::TCanvas* ACanvas,
+                             const forms::TRect& ARect);
   // 72. True forbids editing the cell; column -1 asks for the whole row.
   virtual bool EstCelluleVerrouillee(TListeSelec* AListe, int32_t AColonne, int32_t ARang);
   // 73. Read by the default `EstCocheModifiable` only.

@@ -18,8 +18,8 @@ inline constexpr TypeEtatsCoche cEtatsCocheCoches{cEtatCoche, cEtatMixte, cEtatP
 // The options that give a check list a selection cursor as well (editing,
 // deleting, moving and read-only lists act on selected rows).
 inline constexpr TypeOptionsListeSelec cOptionsSelecAvecCurseur{
-    cSelecEditableDoubleClic, cSelecEditableCrayon,        cSelecSupprPoubelle, cSelecSupprAvecInfoFantome,
-    cSelecSupprSansInfoFantome, cSelecLectureSeule, cSelecAvecBoutonsFleches};
+    cSelecEditableDoubleClic,   cSelecEditableCrayon, cSelecSupprPoubelle,     cSelecSupprAvecInfoFantome,
+    cSelecSupprSansInfoFantome, cSelecLectureSeule,   cSelecAvecBoutonsFleches};
 
 // A check list none of whose options asks for a selection cursor: rows are
 // chosen by their check boxes only.

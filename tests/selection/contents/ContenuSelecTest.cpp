@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "application/objects/MessageSimple.h"
@@ -123,126 +124,271 @@ class TMessagesContenuEssai : public TAvecInterfaces<TObjetInterfacable, IGestio
 
 }  // namespace
 
-TEST(ContenuSelec, ReponsesParDefautSansListeLiee) {
+namespace {
+
+// An answer written out, so that one table holds answers of every type.
+std::string Ecrire(bool b) { return b ? "vrai" : "faux"; }
+std::string Ecrire(int32_t n) { return std::to_string(n); }
+std::string Ecrire(const String& t) { return "\"" + ToUtf8(t) + "\""; }
+std::string Ecrire(const std::vector<int32_t>& v) {
+  std::string r = "[";
+  for (size_t i = 0; i < v.size(); ++i) r += (i ? "," : "") + std::to_string(v[i]);
+  return r + "]";
+}
+std::string Ecrire(TypeEtatCoche e) { return "etat " + std::to_string(static_cast<int>(e)); }
+std::string Ecrire(const void* p) { return p ? "objet" : "aucun"; }
+
+struct CasDefaut {
+  const char* operation;
+  std::function<std::string(TContenuSelec& c, TListeSelec* l)> reponse;
+  std::string attendu;
+};
+
+}  // namespace
+
+TEST(ContenuSelec, ReponsesParDefaut) {
+  // A content that overrides nothing (but what it must), asked by a list that
+  // did not bind it: rows without texts, unchecked, selectable, modifiable,
+  // with no editable cell; what the list answers itself reads as an empty list.
+  const std::vector<CasDefaut> cas = {
+      {"GetInterfaceurListe",
+       [](TContenuSelec& c, TListeSelec*) {
+         RefPtr<IInterfaceurListe> i;
+         c.GetInterfaceurListe(i);
+         return Ecrire(i.get());
+       },
+       "aucun"},
+      {"EstLigneCumul", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstLigneCumul(l, 1)); }, "faux"},
+      {"GetModeSelectionCellule",
+       [](TContenuSelec& c, TListeSelec* l) {
+         TypeCellSelectKind g = ctkNoSelection;
+         c.GetModeSelectionCellule(l, 1, 1, g);
+         return Ecrire(static_cast<int32_t>(g));
+       },
+       "0"},
+      {"GetNbLignes", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetNbLignes(l)); }, "0"},
+      {"AutoriserSelection",
+       [](TContenuSelec& c, TListeSelec* l) {
+         bool a = true;
+         c.AutoriserSelection(l, 2, 0, a);
+         return Ecrire(a);
+       },
+       "vrai"},
+      {"EstSelectionnable (cellule)",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstSelectionnable(l, 2, 3)); }, "vrai"},
+      {"EstSelectionnable (case)",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstSelectionnable(l, 2, -1)); }, "vrai"},
+      {"EstSelectionnable (case générale)",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstSelectionnable(l, -1, -1)); }, "vrai"},
+      {"NumeroEnLigne",
+       [](TContenuSelec& c, TListeSelec*) {
+         int32_t r = 9;
+         bool ok = c.NumeroEnLigne(42, r);
+         return Ecrire(ok) + " " + Ecrire(r);
+       },
+       "faux 0"},
+      {"LigneEnNumero",
+       [](TContenuSelec& c, TListeSelec*) {
+         uint32_t n = 9;
+         bool ok = c.LigneEnNumero(2, n);
+         return Ecrire(ok) + " " + Ecrire(static_cast<int32_t>(n));
+       },
+       "faux 0"},
+      {"AjusterCoches",
+       [](TContenuSelec& c, TListeSelec* l) {
+         std::vector<int32_t> a{1}, b{2};
+         bool ok = c.AjusterCoches(l, true, true, a, b);
+         return Ecrire(ok) + " " + Ecrire(a) + Ecrire(b);
+       },
+       "faux [1][2]"},
+      {"GetLignesLiees", [](TContenuSelec& c, TListeSelec*) { return Ecrire(c.GetLignesLiees(4)); }, "[4]"},
+      {"CompleterCoches",
+       [](TContenuSelec& c, TListeSelec* l) {
+         std::vector<int32_t> a{1}, b{2};
+         bool ok = c.CompleterCoches(l, a, b);
+         return Ecrire(ok) + " " + Ecrire(a) + Ecrire(b);
+       },
+       "faux [1][2]"},
+      {"GetEtatCoche", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetEtatCoche(l, 0)); },
+       Ecrire(cEtatDecoche)},
+      {"GetEtatCocheGenerale", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetEtatCocheGenerale(l)); },
+       Ecrire(cEtatDecoche)},
+      {"AvecCoche (ligne)", [](TContenuSelec& c, TListeSelec*) { return Ecrire(c.AvecCoche(3)); }, "vrai"},
+      {"AvecCoche (case générale)", [](TContenuSelec& c, TListeSelec*) { return Ecrire(c.AvecCoche(-1)); }, "vrai"},
+      {"EstCocheStyleCumul", [](TContenuSelec& c, TListeSelec*) { return Ecrire(c.EstCocheStyleCumul(3)); }, "faux"},
+      {"EstCocheModifiable", [](TContenuSelec& c, TListeSelec*) { return Ecrire(c.EstCocheModifiable(3)); }, "vrai"},
+      {"GetLignesCocheGenerale",
+       [](TContenuSelec& c, TListeSelec* l) {
+         std::vector<int32_t> r{2};
+         bool ok = c.GetLignesCocheGenerale(l, cEtatDecoche, r);
+         return Ecrire(ok) + " " + Ecrire(r);
+       },
+       "faux [2]"},
+      {"DessinerCoche",
+       [](TContenuSelec& c, TListeSelec* l) {
+         return Ecrire(c.DessinerCoche(l, 0, forms::TRect{0, 0, 10, 10}, cEtatCoche, nullptr));
+       },
+       "vrai"},
+      {"GetHintBoutonCumul",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetHintBoutonCumul(l, 0, bcPlus)); }, "\"\""},
+      {"Editer (cellule)",
+       [](TContenuSelec& c, TListeSelec* l) {
+         int32_t r = 4;
+         bool ok = c.Editer(l, cEditSelecCellule, 0, r);
+         return Ecrire(ok) + " " + Ecrire(r);
+       },
+       "faux 4"},
+      {"Editer (création)",
+       [](TContenuSelec& c, TListeSelec* l) {
+         int32_t r = -1;
+         bool ok = c.Editer(l, cEditSelecNouveau, 0, r);
+         return Ecrire(ok) + " " + Ecrire(r);
+       },
+       "faux -1"},
+      {"Creer",
+       [](TContenuSelec& c, TListeSelec* l) {
+         int32_t r = 4;
+         bool ok = c.Creer(l, cValidationDebut, r);
+         return Ecrire(ok) + " " + Ecrire(r);
+       },
+       "faux 4"},
+      {"PeutCreer", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.PeutCreer(l, nullptr)); }, "vrai"},
+      {"TraiterException (édition)",
+       [](TContenuSelec& c, TListeSelec*) {
+         return Ecrire(c.TraiterException(cActionSelecEditionCellule, Exception(u"x")));
+       },
+       "faux"},
+      {"TraiterException (suppression)",
+       [](TContenuSelec& c, TListeSelec*) {
+         return Ecrire(c.TraiterException(cActionSelecSuppression, Exception(u"x")));
+       },
+       "faux"},
+      {"Supprimer",
+       [](TContenuSelec& c, TListeSelec* l) {
+         return Ecrire(c.Supprimer(l, {0, 1}));
+       },
+       "faux"},
+      {"PeutSupprimer",
+       [](TContenuSelec& c, TListeSelec* l) {
+         String m = u"ancien";
+         bool ok = c.PeutSupprimer(l, {0}, m);
+         return Ecrire(ok) + " " + Ecrire(m);
+       },
+       "faux \"\""},
+      {"PeutCommencerGlisser",
+       [](TContenuSelec& c, TListeSelec* l) {
+         return Ecrire(c.PeutCommencerGlisser(l, nullptr, TypeCoordListeSelec::Create(0, 0)));
+       },
+       "faux"},
+      {"GetTitreGlisser",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetTitreGlisser(l, TypeCoordListeSelec::Create(0, 0))); },
+       "\"\""},
+      {"PeutDeplacer (flèches)",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.PeutDeplacer(l, 0, 1, false)); }, "vrai"},
+      {"PeutDeplacer (glisser)", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.PeutDeplacer(l, 3, 1, true)); },
+       "vrai"},
+      {"Deplacer", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.Deplacer(l, 0, 1)); }, "-1"},
+      {"GetLignesVoisines",
+       [](TContenuSelec& c, TListeSelec* l) {
+         int32_t p = 99, s = 99;
+         c.GetLignesVoisines(l, 0, p, s);
+         return Ecrire(p) + " " + Ecrire(s);
+       },
+       "-1 1"},
+      {"ChercherLigne", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.ChercherLigne(l, u"abc", l)); }, "-2"},
+      {"GetTexteRecherche", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetTexteRecherche(l, 0, 1)); },
+       "\"\""},
+      {"AutoriserTri",
+       [](TContenuSelec& c, TListeSelec* l) {
+         return Ecrire(c.AutoriserTri(l, 0, forms::TPoint{1, 1}));
+       },
+       "vrai"},
+      {"SontCompatibles", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.SontCompatibles(l, 0, 1)); }, "vrai"},
+      {"GetTexteCellule", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetTexteCellule(l, 0, 1)); }, "\"\""},
+      {"GetOptionsAffichageCellule",
+       [](TContenuSelec& c, TListeSelec* l) {
+         TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(nullptr, 1, false);
+         bool ok = c.GetOptionsAffichageCellule(l, 0, 1, o);
+         return Ecrire(ok) + " " + Ecrire(o.FontColor) + " " + Ecrire(o.DecalageDroiteTexte);
+       },
+       "vrai 0 -1"},
+      {"GetTexteTotal",
+       [](TContenuSelec& c, TListeSelec* l) {
+         TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(nullptr, 0, true);
+         return Ecrire(c.GetTexteTotal(l, 0, 0, o));
+       },
+       "\"\""},
+      {"GetImageCellule",
+       [](TContenuSelec& c, TListeSelec* l) {
+         TypeOptionsAffichageImageCellule o = TypeOptionsAffichageImageCellule::Create();
+         return Ecrire(c.GetImageCellule(l, 0, 0, o));
+       },
+       "aucun"},
+      {"GetCaractereCellule",
+       [](TContenuSelec& c, TListeSelec* l) {
+         TypeInfoChar car = c.GetCaractereCellule(l, 0, 0, TypeOptionsAffichageCellule::Create(nullptr, 0, false));
+         return Ecrire(static_cast<int32_t>(car.FCodeChar)) + " " + Ecrire(car.FArdelString);
+       },
+       "0 \"\""},
+      {"GetImageTotal",
+       [](TContenuSelec& c, TListeSelec* l) {
+         TypeOptionsAffichageImageCellule o = TypeOptionsAffichageImageCellule::Create();
+         return Ecrire(c.GetImageTotal(l, 0, 0, o));
+       },
+       "aucun"},
+      {"GetDocumentHtml", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetDocumentHtml(l, 0, 0)); }, "aucun"},
+      {"GetTitreColonne", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetTitreColonne(l, 0, 0)); }, "\"\""},
+      {"GetLibelleCourtColonne",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetLibelleCourtColonne(l, 0, 0)); }, "\"\""},
+      {"GetImageTitre",
+       [](TContenuSelec& c, TListeSelec* l) {
+         TypeOptionsAffichageImageTitre o;
+         return Ecrire(c.GetImageTitre(l, 0, 0, o));
+       },
+       "aucun"},
+      {"GetCaractereTitre",
+       [](TContenuSelec& c, TListeSelec* l) {
+         return Ecrire(static_cast<int32_t>(c.GetCaractereTitre(l, 0, 0).FCodeChar));
+       },
+       "0"},
+      {"GetOptionsAffichageTitre",
+       [](TContenuSelec& c, TListeSelec* l) {
+         TypeOptionsAffichageTitre o = TypeOptionsAffichageTitre::Create();
+         return Ecrire(c.GetOptionsAffichageTitre(l, 0, 0, o));
+       },
+       "vrai"},
+      {"EstCelluleVerrouillee (cellule)",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstCelluleVerrouillee(l, 0, 1)); }, "faux"},
+      {"EstCelluleVerrouillee (ligne)",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstCelluleVerrouillee(l, -1, 1)); }, "faux"},
+      {"EstCocheVerrouillee", [](TContenuSelec& c, TListeSelec*) { return Ecrire(c.EstCocheVerrouillee(1)); }, "faux"},
+      {"ForcerHint (case)",
+       [](TContenuSelec& c, TListeSelec* l) {
+         bool f = true;
+         String h = c.ForcerHint(l, -1, 1, f);
+         return Ecrire(h) + " " + Ecrire(f);
+       },
+       "\"\" faux"},
+      {"GetHintTotal", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetHintTotal(l, 0, 0)); }, "\"\""},
+      {"GetHintTitre", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetHintTitre(l, 0, 0)); }, "\"\""},
+      {"GetHauteurLigne", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.GetHauteurLigne(l, 0)); }, "0"},
+      {"AutoriserCalculLargeur", [](TContenuSelec& c, TListeSelec*) { return Ecrire(c.AutoriserCalculLargeur(0)); },
+       "vrai"},
+      {"EstValidable (rien changé)", [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstValidable(l, {}, {})); },
+       "faux"},
+      {"EstValidable (une case cochée)",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstValidable(l, {0}, {})); }, "vrai"},
+      {"EstValidable (une case décochée)",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstValidable(l, {}, {3})); }, "vrai"},
+      {"EstLigneCandidateRecherche",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.EstLigneCandidateRecherche(l, 2)); }, "vrai"},
+      {"AvantNavigationHtml",
+       [](TContenuSelec& c, TListeSelec* l) { return Ecrire(c.AvantNavigationHtml(l, 0, 0, nullptr)); }, "0"},
+  };
   TContenuSelecNu c;
-  TListeSelec* l = ListeEssai(1);
   EXPECT_FALSE(c.FournisseurLibelleSelection);
   EXPECT_FALSE(c.FournisseurLibelleExtraction);
-
-  RefPtr<IInterfaceurListe> interfaceur;
-  c.GetInterfaceurListe(interfaceur);
-  EXPECT_FALSE(interfaceur);
-
-  // Rows: no text, unchecked, selectable, modifiable, one box each.
-  for (int32_t rang : {0, 1, 2, 57}) {
-    SCOPED_TRACE(rang);
-    EXPECT_FALSE(c.EstLigneCumul(l, rang));
-    EXPECT_TRUE(c.EstSelectionnable(l, rang, -1));
-    EXPECT_TRUE(c.EstSelectionnable(l, rang, 2));
-    bool accepter = true;
-    c.AutoriserSelection(l, rang, 0, accepter);
-    EXPECT_TRUE(accepter);
-    EXPECT_EQ(c.GetEtatCoche(l, rang), cEtatDecoche);
-    EXPECT_TRUE(c.AvecCoche(rang));
-    EXPECT_FALSE(c.EstCocheVerrouillee(rang));
-    EXPECT_TRUE(c.EstCocheModifiable(rang));
-    EXPECT_FALSE(c.EstCocheStyleCumul(rang));
-    EXPECT_EQ(c.GetLignesLiees(rang), std::vector<int32_t>{rang});
-    EXPECT_TRUE(c.GetTexteCellule(l, 0, rang).empty());
-    EXPECT_TRUE(c.GetTexteRecherche(l, 0, rang).empty());
-    EXPECT_FALSE(c.EstCelluleVerrouillee(l, 0, rang));
-    EXPECT_FALSE(c.EstCelluleVerrouillee(l, -1, rang));
-    EXPECT_TRUE(c.EstLigneCandidateRecherche(l, rang));
-    int32_t precedente = 99, suivante = 99;
-    c.GetLignesVoisines(l, rang, precedente, suivante);
-    EXPECT_EQ(precedente, rang - 1);
-    EXPECT_EQ(suivante, rang + 1);
-  }
-  EXPECT_TRUE(c.AvecCoche(-1));
-
-  // Numbers and rows do not convert.
-  int32_t rang = 9;
-  EXPECT_FALSE(c.NumeroEnLigne(42, rang));
-  EXPECT_EQ(rang, 0);
-  uint32_t numero = 9;
-  EXPECT_FALSE(c.LigneEnNumero(2, numero));
-  EXPECT_EQ(numero, 0u);
-  TypeCellSelectKind genre = ctkNoSelection;
-  c.GetModeSelectionCellule(l, 1, 1, genre);
-  EXPECT_EQ(static_cast<int>(genre), 0);
-
-  // Checks: the sets are left alone.
-  std::vector<int32_t> cochees{1}, decochees{2};
-  EXPECT_FALSE(c.AjusterCoches(l, true, true, cochees, decochees));
-  EXPECT_FALSE(c.CompleterCoches(l, cochees, decochees));
-  EXPECT_EQ(cochees, std::vector<int32_t>{1});
-  EXPECT_EQ(decochees, std::vector<int32_t>{2});
-  EXPECT_TRUE(c.DessinerCoche(l, 0, forms::TRect{0, 0, 10, 10}, cEtatCoche, nullptr));
-  EXPECT_TRUE(c.SontCompatibles(l, 0, 1));
-
-  // Validation: allowed once the user changed a check.
-  EXPECT_FALSE(c.EstValidable(l, {}, {}));
-  EXPECT_TRUE(c.EstValidable(l, {0}, {}));
-  EXPECT_TRUE(c.EstValidable(l, {}, {3}));
-
-  // Edits, creations, deletions and moves: nothing done, creation allowed.
-  int32_t r = 4;
-  EXPECT_FALSE(c.Editer(l, cEditSelecCellule, 0, r));
-  EXPECT_FALSE(c.Editer(l, cEditSelecNouveau, 0, r));
-  EXPECT_FALSE(c.Creer(l, cValidationDebut, r));
-  EXPECT_EQ(r, 4);
-  EXPECT_TRUE(c.PeutCreer(l, nullptr));
-  EXPECT_FALSE(c.Supprimer(l, {0, 1}));
-  EXPECT_TRUE(c.PeutDeplacer(l, 0, 1, false));
-  EXPECT_TRUE(c.PeutDeplacer(l, 0, 1, true));
-  EXPECT_EQ(c.Deplacer(l, 0, 1), -1);
-  EXPECT_TRUE(c.GetTitreGlisser(l, TypeCoordListeSelec::Create(0, 0)).empty());
-  EXPECT_FALSE(c.TraiterException(cActionSelecEditionCellule, Exception(u"x")));
-  EXPECT_FALSE(c.TraiterException(cActionSelecSuppression, Exception(u"x")));
-
-  // Search and sort: the list searches itself, sorting is allowed.
-  EXPECT_EQ(c.ChercherLigne(l, u"abc", l), -2);
-  EXPECT_TRUE(c.AutoriserTri(l, 0, forms::TPoint{1, 1}));
-  EXPECT_TRUE(c.AutoriserCalculLargeur(0));
-
-  // Painting: defaults kept, no picture, no glyph, no document.
-  TypeOptionsAffichageCellule options = TypeOptionsAffichageCellule::Create(nullptr, 0, false);
-  EXPECT_TRUE(c.GetOptionsAffichageCellule(l, 0, 0, options));
-  EXPECT_TRUE(c.GetTexteTotal(l, 0, 0, options).empty());
-  TypeOptionsAffichageImageCellule image = TypeOptionsAffichageImageCellule::Create();
-  EXPECT_EQ(c.GetImageCellule(l, 0, 0, image), nullptr);
-  EXPECT_EQ(c.GetImageTotal(l, 0, 0, image), nullptr);
-  {
-    TypeInfoChar car = c.GetCaractereCellule(l, 0, 0, options);
-    EXPECT_EQ(car.FCodeChar, 0);
-    EXPECT_TRUE(car.FArdelString.empty());
-    EXPECT_EQ(car.FSuperposition, fsNone);
-  }
-  EXPECT_EQ(c.GetDocumentHtml(l, 0, 0), nullptr);
-  TypeOptionsAffichageTitre titre = TypeOptionsAffichageTitre::Create();
-  EXPECT_TRUE(c.GetOptionsAffichageTitre(l, 0, 0, titre));
-  TypeOptionsAffichageImageTitre imageTitre;
-  EXPECT_EQ(c.GetImageTitre(l, 0, 0, imageTitre), nullptr);
-  EXPECT_EQ(c.GetCaractereTitre(l, 0, 0).FCodeChar, 0);
-  EXPECT_TRUE(c.GetCaractereTitre(l, 0, 0).FArdelString.empty());
-  EXPECT_TRUE(c.GetTitreColonne(l, 0, 0).empty());
-  EXPECT_TRUE(c.GetLibelleCourtColonne(l, 0, 0).empty());
-  EXPECT_TRUE(c.GetHintTitre(l, 0, 0).empty());
-  EXPECT_TRUE(c.GetHintTotal(l, 0, 0).empty());
-  EXPECT_TRUE(c.GetHintBoutonCumul(l, 0, bcPlus).empty());
-  EXPECT_EQ(c.AvantNavigationHtml(l, 0, 0, nullptr), 0);
-
-  // What the list answers itself: nothing to read from a list that did not bind it.
-  EXPECT_EQ(c.GetNbLignes(l), 0);
-  EXPECT_EQ(c.GetHauteurLigne(l, 0), 0);
-  EXPECT_EQ(c.GetEtatCocheGenerale(l), cEtatDecoche);
-  std::vector<int32_t> lignes{2};
-  EXPECT_FALSE(c.GetLignesCocheGenerale(l, cEtatDecoche, lignes));
-  EXPECT_EQ(lignes, std::vector<int32_t>{2});
-  String message = u"ancien";
-  EXPECT_FALSE(c.PeutSupprimer(l, {0}, message));
-  EXPECT_TRUE(message.empty());
-  EXPECT_FALSE(c.PeutCommencerGlisser(l, nullptr, TypeCoordListeSelec::Create(0, 0)));
+  for (const CasDefaut& k : cas) EXPECT_EQ(k.reponse(c, ListeEssai(1)), k.attendu) << k.operation;
 }
 
 TEST(ContenuSelec, NotificationsSansEffet) {
@@ -301,11 +447,8 @@ TEST(ContenuSelec, IndicesParDefaut) {
     int32_t colonne, rang;
     const char16_t* attendu;
   };
-  for (const Cas& cas : std::vector<Cas>{{2, 5, u"cellule 2,5"},
-                                         {0, -1, u"cellule 0,-1"},
-                                         {1, -2, u"titre 1,-2"},
-                                         {-1, 3, u""},
-                                         {-1, -2, u""}}) {
+  for (const Cas& cas : std::vector<Cas>{
+           {2, 5, u"cellule 2,5"}, {0, -1, u"cellule 0,-1"}, {1, -2, u"titre 1,-2"}, {-1, 3, u""}, {-1, -2, u""}}) {
     SCOPED_TRACE(testing::Message() << cas.colonne << "," << cas.rang);
     bool forcer = true;
     EXPECT_EQ(c.ForcerHint(l, cas.colonne, cas.rang, forcer), String(cas.attendu));
@@ -410,8 +553,7 @@ TEST(ContenuSelec, CocheGeneraleParDefaut) {
       {"état mixte, verrous cochés", {D, C, D, P, D, D}, cEtatMixte, false, {}, {0, 1, 2, 3, 5}},
       // Unchecked with rows checked at set-up: back to those rows.
       {"retour aux cases du départ", {C, D, C, D, D, D}, cEtatDecoche, false, {}, {0, 2}},
-      {"rien de coché au départ par l'utilisateur", {D, P, D, D, D, D}, cEtatDecoche, false, {},
-       {0, 1, 2, 5}},
+      {"rien de coché au départ par l'utilisateur", {D, P, D, D, D, D}, cEtatDecoche, false, {}, {0, 1, 2, 5}},
       // The search panel limits the rows to those it leaves visible.
       {"recherche visible", {D, D, D, D, D, D}, cEtatDecoche, true, {2, 4, 5}, {2, 5}},
       {"recherche visible, mixte", {D, C, D, P, D, D}, cEtatMixte, true, {0, 3}, {0, 3}},

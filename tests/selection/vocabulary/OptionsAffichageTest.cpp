@@ -99,7 +99,8 @@ TEST(OptionsAffichageCellule, TotalCumulEtHtml) {
   EXPECT_EQ(o.FontStyles, forms::TFontStyles{forms::fsBold});
   EXPECT_EQ(o.FontColor, cCouleurNonDefinie);
 
-  // A grouping cell: level kept when equal, rebuilt with level + 1 as maximum otherwise.
+  // A grouping cell: level kept when equal, rebuilt with level + 1 as maximum
+  // otherwise (the grid takes level 0 of a grouping with levels as level 1 of two).
   struct Cas {
     int32_t niveauAvant;
     bool deploye;
@@ -111,7 +112,7 @@ TEST(OptionsAffichageCellule, TotalCumulEtHtml) {
   for (const Cas& c : std::vector<Cas>{{2, true, 2, true, true, 2, 9, true},
                                        {2, true, 3, true, false, 3, 4, false},
                                        {1, false, 4, false, true, 4, 5, false},
-                                       {3, true, 0, true, true, 0, 1, true}}) {
+                                       {3, true, 0, true, true, 1, 2, true}}) {
     SCOPED_TRACE(testing::Message() << c.niveauAvant << "->" << c.niveau);
     TypeOptionsAffichageCellule g = TypeOptionsAffichageCellule::Create(nullptr, 5, true);
     g.InfosCumul.FLevel = c.niveauAvant;

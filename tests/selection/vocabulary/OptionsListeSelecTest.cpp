@@ -16,26 +16,41 @@ TEST(OptionsListeSelec, NormalisationDUneListeDeCoches) {
     bool curseur;
   };
   const std::vector<Cas> cas = {
-      {"cases seules avec multi-sélection", {cSelecAvecCheck, cSelecAvecMultiSelection},
-       {cSelecAvecCheck, cSelecSansColorierSelection}, false},
+      {"cases seules avec multi-sélection",
+       {cSelecAvecCheck, cSelecAvecMultiSelection},
+       {cSelecAvecCheck, cSelecSansColorierSelection},
+       false},
       {"cases seules", {cSelecAvecCheck}, {cSelecAvecCheck, cSelecSansColorierSelection}, false},
-      {"cases et crayon", {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecEditableCrayon},
-       {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecEditableCrayon}, true},
-      {"cases et double clic", {cSelecAvecCheck, cSelecEditableDoubleClic},
-       {cSelecAvecCheck, cSelecEditableDoubleClic}, true},
-      {"cases et poubelle", {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecSupprPoubelle},
-       {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecSupprPoubelle}, true},
-      {"cases et glisser hors de la liste", {cSelecAvecCheck, cSelecSupprAvecInfoFantome},
-       {cSelecAvecCheck, cSelecSupprAvecInfoFantome}, true},
-      {"cases et touche Suppr", {cSelecAvecCheck, cSelecSupprSansInfoFantome},
-       {cSelecAvecCheck, cSelecSupprSansInfoFantome}, true},
+      {"cases et crayon",
+       {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecEditableCrayon},
+       {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecEditableCrayon},
+       true},
+      {"cases et double clic",
+       {cSelecAvecCheck, cSelecEditableDoubleClic},
+       {cSelecAvecCheck, cSelecEditableDoubleClic},
+       true},
+      {"cases et poubelle",
+       {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecSupprPoubelle},
+       {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecSupprPoubelle},
+       true},
+      {"cases et glisser hors de la liste",
+       {cSelecAvecCheck, cSelecSupprAvecInfoFantome},
+       {cSelecAvecCheck, cSelecSupprAvecInfoFantome},
+       true},
+      {"cases et touche Suppr",
+       {cSelecAvecCheck, cSelecSupprSansInfoFantome},
+       {cSelecAvecCheck, cSelecSupprSansInfoFantome},
+       true},
       {"cases en lecture seule", {cSelecAvecCheck, cSelecLectureSeule}, {cSelecAvecCheck, cSelecLectureSeule}, true},
-      {"cases et flèches", {cSelecAvecCheck, cSelecAvecBoutonsFleches},
-       {cSelecAvecCheck, cSelecAvecBoutonsFleches}, true},
+      {"cases et flèches",
+       {cSelecAvecCheck, cSelecAvecBoutonsFleches},
+       {cSelecAvecCheck, cSelecAvecBoutonsFleches},
+       true},
       // Options that do not act on selected rows leave the list a pure check list.
       {"cases, glisser-déposer et édition pure",
        {cSelecAvecCheck, cSelecAvecMultiSelection, cSelecDropAvecInfoFantome, cSelecEditionPure},
-       {cSelecAvecCheck, cSelecDropAvecInfoFantome, cSelecEditionPure, cSelecSansColorierSelection}, false},
+       {cSelecAvecCheck, cSelecDropAvecInfoFantome, cSelecEditionPure, cSelecSansColorierSelection},
+       false},
       // Without check boxes the selection is the list's own: nothing changes.
       {"sans cases", {cSelecAvecMultiSelection}, {cSelecAvecMultiSelection}, true},
       {"aucune option", {}, {}, true},
@@ -97,16 +112,17 @@ TEST(OptionsListeSelec, OrdreDesCoordonnees) {
     C apres;
   };
   const std::vector<Cas> cas = {
-      {C::Create(256, 0), C::Create(1, 0)},  {C::Create(0, 5), C::Create(1, 0)},
-      {C::Create(1, 0), C::Create(1, 1)},    {C::Create(1, 1), C::Create(-1, 0)},
-      {C::Create(2, 7), C::Create(2, -1)},   {C::Create(0, -2), C::Create(0, 0x7FFFFFFF)},
+      {C::Create(256, 0), C::Create(1, 0)}, {C::Create(0, 5), C::Create(1, 0)},
+      {C::Create(1, 0), C::Create(1, 1)},   {C::Create(1, 1), C::Create(-1, 0)},
+      {C::Create(2, 7), C::Create(2, -1)},  {C::Create(0, -2), C::Create(0, 0x7FFFFFFF)},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(testing::Message() << "(" << c.avant.Colonne << "," << c.avant.Rang << ") < (" << c.apres.Colonne
                                     << "," << c.apres.Rang << ")");
     EXPECT_LT(ComparerCoordListeSelec(c.avant, c.apres), 0);
     EXPECT_GT(ComparerCoordListeSelec(c.apres, c.avant), 0);
-    EXPECT_EQ(TypeListeCoordListeSelec::Comparator()->Compare(c.avant, c.apres), ComparerCoordListeSelec(c.avant, c.apres));
+    EXPECT_EQ(TypeListeCoordListeSelec::Comparator()->Compare(c.avant, c.apres),
+              ComparerCoordListeSelec(c.avant, c.apres));
   }
   EXPECT_EQ(ComparerCoordListeSelec(C::Create(3, 4), C::Create(3, 4)), 0);
   EXPECT_EQ(C::Create(3, 4), (C{3, 4}));
@@ -121,8 +137,7 @@ TEST(OptionsListeSelec, OrdreDesCoordonnees) {
 
   // Sorting follows the same order, and lookups find every coordinate.
   std::vector<C> valeurs = {C::Create(1, 0), C::Create(0, 5), C::Create(256, 0), C::Create(-1, 2), C::Create(1, 1)};
-  std::sort(valeurs.begin(), valeurs.end(),
-            [](const C& a, const C& b) { return ComparerCoordListeSelec(a, b) < 0; });
+  std::sort(valeurs.begin(), valeurs.end(), [](const C& a, const C& b) { return ComparerCoordListeSelec(a, b) < 0; });
   const std::vector<C> attendu = {C::Create(0, 5), C::Create(256, 0), C::Create(1, 0), C::Create(1, 1),
                                   C::Create(-1, 2)};
   EXPECT_EQ(valeurs, attendu);
