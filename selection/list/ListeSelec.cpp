@@ -671,8 +671,7 @@ int32_t TListeSelec::GetHauteurIdeale() {
       h -= FListeChoix->GetRowHeights(r) + ligne;
   }
   if (!FHauteurMinImposee && !FHauteurMinCalculee) {
-    int32_t partieFixe = 0;
-    for (int32_t r = 0; r < FGrille->FixedRows(); ++r) partieFixe += FListeChoix->GetRowHeights(r) + ligne;
+    const int32_t partieFixe = HauteurPartieFixe();
     FHauteurMin = HauteurGroupe() + (FListeChoix->AscenseurHVisible() ? FListeChoix->HauteurAscenseurH() : 0) +
                   partieFixe + (FListeChoix->DefaultRowHeight() + ligne) * FNbLignesHauteurMin;
     FHauteurMinCalculee = true;
@@ -680,11 +679,15 @@ int32_t TListeSelec::GetHauteurIdeale() {
   return std::max(h, FHauteurMin);
 }
 
+int32_t TListeSelec::HauteurPartieFixe() const {
+  int32_t h = 0;
+  for (int32_t r = 0; r < FGrille->FixedRows(); ++r) h += FListeChoix->GetRowHeights(r) + LargeurLigne();
+  return h;
+}
+
 int32_t TListeSelec::CalculerNbLignesVisibles() {
   const int32_t ligne = LargeurLigne();
-  int32_t partieFixe = 0;
-  for (int32_t r = 0; r < FGrille->FixedRows(); ++r) partieFixe += FListeChoix->GetRowHeights(r) + ligne;
-  int32_t h = FListeChoix->Height() - partieFixe;
+  int32_t h = FListeChoix->Height() - HauteurPartieFixe();
   if (FListeChoix->AscenseurHVisible()) h -= FListeChoix->HauteurAscenseurH() + 1;
   const int32_t pas = std::max(1, FListeChoix->DefaultRowHeight() + ligne);
   const int32_t n = std::max(2, h / pas);

@@ -81,6 +81,8 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   // A screen's list: no limit of visible rows, no minimum width, the CSV export button, vertical bar only.
   static TListeSelec* CreateEcran(TComponent* AOwner, IContainerListeSelec* AContainer);
   ~TListeSelec() override;
+  // The parent window, not the interfaces' parent type.
+  using forms::TControl::Parent;
 
   // ---- Own virtual operations
   // The grid set up from the options after each successful binding.
@@ -282,6 +284,8 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   bool GroupeVisible() const;
   int32_t HauteurGroupe() const;
   int32_t LargeurLigne() const;
+  // The fixed rows' heights with their lines.
+  int32_t HauteurPartieFixe() const;
   int32_t EchelleEcran(int32_t AValeur) const;
   // The absolute current width of a content column scaled to the screen.
   int32_t LargeurEcranDefinie(int32_t AColonne) const;

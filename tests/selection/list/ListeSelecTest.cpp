@@ -518,3 +518,86 @@ TEST(ListeSelec, UneCleDeTriSurUneColonneQuiDisparaitPasseALaPremiereColonne) {
   EXPECT_EQ(contenu.tris.back(), (std::pair<int32_t, int32_t>{0, 1}));
   EXPECT_EQ(contenu.nombreRemplir, remplissages + 1);
 }
+
+TEST(ListeSelec, LeRedimensionnementRepartitLaLargeurSaufSansAjustementAutomatique) {
+  for (const bool sansAjustement : {false, true}) {
+    SCOPED_TRACE(sansAjustement ? "cSansAjusterLargeurAuto" : "ajustement");
+    ListeSelecEssai e;
+    e.liste->DefinirColonnes({0, 1}, {10, 10});
+    TypeOptionsListeSelec options;
+    if (sansAjustement) options.Include(cSansAjusterLargeurAuto);
+    ASSERT_TRUE(e.liste->Initialiser(&e.contenu, options));
+    e.Montrer();
+    const int avant0 = e.Grille().GetColWidths(0), avant1 = e.Grille().GetColWidths(1);
+    e.liste->SetBounds(e.liste->Left(), e.liste->Top(), e.liste->Width() + 100, e.liste->Height());
+    Pomper();
+    if (sansAjustement) {
+      EXPECT_EQ(e.Grille().GetColWidths(0), avant0);
+      EXPECT_EQ(e.Grille().GetColWidths(1), avant1);
+    } else {
+      EXPECT_EQ(e.Grille().GetColWidths(0) + e.Grille().GetColWidths(1), avant0 + avant1 + 100);
+    }
+  }
+}
+
+TEST(ListeSelec, LesConstructeursStandardEtEcran) {
+  InitialiserGrid();
+  forms::TForm fiche(nullptr);
+  TListeSelec* standard = TListeSelec::CreateStd(&fiche, nullptr);
+  EXPECT_EQ(standard->ListeChoix()->DefaultRowHeight(), 18);
+  EXPECT_EQ(standard->NbLignesVisiblesMax(), 25);
+  TListeSelec* ecran = TListeSelec::CreateEcran(&fiche, nullptr);
+  EXPECT_EQ(ecran->NbLignesVisiblesMax(), TListeSelec::kMaxInt);
+  EXPECT_EQ(ecran->Constraints().MinWidth(), 0);
+  EXPECT_TRUE(ecran->ListeChoix()->AvecBouton(bExport));
+  EXPECT_EQ(ecran->ListeChoix()->ScrollBars(), forms::ssVertical);
+  EXPECT_EQ(standard->ListeChoix()->ScrollBars(), forms::ssBoth);
+  FinaliserGrid();
+}
+
+TEST(ListeSelec, LeChoixDansUneEnumerationNaQuUneColonneALaLargeurDonnee) {
+  ListeSelecEssai e;
+  e.liste->InitialiserAvecEnum(&e.contenu, 4, 2,
+                               TypeOptionsListeSelec{cSelecAvecCheck, cSelecAvecMultiSelection, cSelecCentrer}, 200);
+  EXPECT_FALSE(e.liste->Options().Contains(cSelecAvecCheck));
+  EXPECT_FALSE(e.liste->Options().Contains(cSelecAvecMultiSelection));
+  EXPECT_TRUE(e.liste->Options().Contains(cSelecCentrer));
+  EXPECT_EQ(e.liste->NbLignes(), 4);
+  EXPECT_EQ(e.liste->GetLignesCocheesParUtilisateur(), std::vector<int32_t>{2});
+  EXPECT_EQ(e.liste->ColonnesDefinies(), std::vector<int32_t>{0});
+  EXPECT_EQ(e.liste->LargeurDefinie(0) + e.liste->GetLargeurHorsColonnes(), 200);
+  EXPECT_TRUE(e.liste->EstMisEnPlace());
+  EXPECT_EQ(e.contenu.nombreRemplir, 0) << "the enumeration is not filled";
+  // The checked row is the grid's selected row.
+  EXPECT_EQ(e.Grille().EnsembleSelection(), TypeEnsemble<uint32_t>{3});
+}
+
+TEST(ListeSelec, DetacherLeContenuLeRendSansLeLiberer) {
+  ListeSelecEssai e;
+  e.liste->DefinirColonnes({0}, {10});
+  ASSERT_TRUE(e.liste->Initialiser(&e.contenu, OptionsCoches()));
+  // Bound, the content's defaults read the list: its row count.
+  EXPECT_EQ(e.contenu.TContenuSelec::GetNbLignes(e.liste), 5);
+  EXPECT_EQ(e.liste->DetacherContenu(), &e.contenu);
+  EXPECT_EQ(e.liste->Contenu(), nullptr);
+  EXPECT_EQ(e.contenu.TContenuSelec::GetNbLignes(e.liste), 0);
+  EXPECT_EQ(e.liste->DetacherContenu(), nullptr);
+  EXPECT_FALSE(e.liste->Actualiser(true));
+}
+
+TEST(ListeSelec, PlacerDansUnPanneauEtHauteurMinimale) {
+  ListeSelecEssai e;
+  auto* panneau = new TNVSkinPanel(e.fiche);
+  panneau->SetParent(e.fiche);
+  panneau->SetBounds(0, 0, 400, 280);
+  panneau->SetAnchors(forms::TAnchors{forms::akLeft, forms::akTop, forms::akRight});
+  e.liste->PlacerDansPanel(panneau, 5, 7);
+  EXPECT_EQ(e.liste->Parent(), panneau);
+  EXPECT_EQ(e.liste->Left(), 5);
+  EXPECT_EQ(e.liste->Top(), 7);
+  EXPECT_EQ(e.liste->Anchors(), panneau->Anchors());
+  e.liste->SetBounds(5, 7, 200, 50);
+  e.liste->SetHauteurMin(120);
+  EXPECT_EQ(e.liste->Height(), 120);
+  EXPECT_EQ(e.liste->HauteurMin(), 120);
+}
