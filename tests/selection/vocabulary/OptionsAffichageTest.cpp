@@ -16,6 +16,21 @@ struct TCibleClicEssai : TObject {
   void Clic(TObject*) { ++clics; }
 };
 
+// The standard look of a cell, but for its font colour and right margin.
+void VerifierAspectStandard(const TypeOptionsAffichageCellule& o) {
+  EXPECT_EQ(o.FTypeCellule, caa_Standard);
+  EXPECT_FALSE(o.FAfficherEnHtml);
+  EXPECT_TRUE(o.FConserverFondCelluleHtml);
+  EXPECT_EQ(o.HAlign, forms::taLeftJustify);
+  EXPECT_EQ(o.VAlign, forms::taAlignTop);
+  EXPECT_TRUE(o.FontStyles.Empty());
+  EXPECT_EQ(o.Indentation, 0);
+  EXPECT_EQ(o.MargeGauche, 0);
+  EXPECT_EQ(o.BrushStyle, forms::bsSolid);
+  EXPECT_FALSE(o.FontColorMemeSurSelection);
+  EXPECT_EQ(o.DecalageDroiteTexte, -1);
+}
+
 }  // namespace
 
 TEST(OptionsAffichageCellule, CreationNormaleEtFixe) {
@@ -29,19 +44,8 @@ TEST(OptionsAffichageCellule, CreationNormaleEtFixe) {
     EXPECT_EQ(o.FFixedCell, fixe);
     EXPECT_EQ(o.FontColor, fixe ? cCouleurNonDefinie : 0);
     EXPECT_EQ(o.RowsViewAFusionner, (std::pair<int32_t, int32_t>{7, 7}));
-    // The standard look.
-    EXPECT_EQ(o.FTypeCellule, caa_Standard);
-    EXPECT_FALSE(o.FAfficherEnHtml);
-    EXPECT_TRUE(o.FConserverFondCelluleHtml);
-    EXPECT_EQ(o.HAlign, forms::taLeftJustify);
-    EXPECT_EQ(o.VAlign, forms::taAlignTop);
-    EXPECT_TRUE(o.FontStyles.Empty());
-    EXPECT_EQ(o.Indentation, 0);
-    EXPECT_EQ(o.MargeGauche, 0);
+    VerifierAspectStandard(o);
     EXPECT_EQ(o.MargeDroite, 0);
-    EXPECT_EQ(o.BrushStyle, forms::bsSolid);
-    EXPECT_FALSE(o.FontColorMemeSurSelection);
-    EXPECT_EQ(o.DecalageDroiteTexte, -1);
     // Everything else cleared.
     EXPECT_TRUE(o.FBoutonsCellule.empty());
     EXPECT_TRUE(o.ColsContenuAFusionner.empty());
@@ -74,18 +78,8 @@ TEST(OptionsAffichageCellule, InitStandardGardeLaMargeDroite) {
   o.EstEditable = true;
   o.InitStandard();
   EXPECT_EQ(o.MargeDroite, 9);
-  EXPECT_EQ(o.MargeGauche, 0);
-  EXPECT_EQ(o.FTypeCellule, caa_Standard);
-  EXPECT_FALSE(o.FAfficherEnHtml);
-  EXPECT_TRUE(o.FConserverFondCelluleHtml);
-  EXPECT_EQ(o.HAlign, forms::taLeftJustify);
-  EXPECT_EQ(o.VAlign, forms::taAlignTop);
-  EXPECT_TRUE(o.FontStyles.Empty());
-  EXPECT_EQ(o.Indentation, 0);
-  EXPECT_EQ(o.BrushStyle, forms::bsSolid);
+  VerifierAspectStandard(o);
   EXPECT_EQ(o.FontColor, 0);
-  EXPECT_FALSE(o.FontColorMemeSurSelection);
-  EXPECT_EQ(o.DecalageDroiteTexte, -1);
   // Not part of the standard look.
   EXPECT_TRUE(o.EstEditable);
 }
