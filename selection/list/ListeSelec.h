@@ -1,0 +1,376 @@
+// TListeSelec: the selection list, a skinned frame that wraps one skinned
+// list (ListeChoix) and a group-by bar (PanelTri with LabelPar and
+// ComboBoxTri). It holds no data: a content provider (TContenuSelec) is bound
+// by Initialiser and asked again at every refill for its rows, texts, check
+// states and titles. The list keeps its own column model (defined columns,
+// displayed columns, names, defined and current widths), builds one grid
+// column per displayed content column, and lays itself out from its options:
+// proportional columns share the width left by the fixed ones, the list asks
+// its owner to size it (SurDimensionnement) or sizes itself.
+//
+// Content rows are numbered from 0 (-1 the creation row, lower the title
+// rows); content columns are the numbers given to DefinirColonnes (-1 the
+// check column). The grid's own numbering never leaves the list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "controls/panels/NVFrame.h"
+#include "foundation/containers/GenericsEnsemble.h"
+#include "grid/columns/UtilitaireAffichageColonne.h"
+#include "grid/tables/TypeListeSelec.h"
+#include "selection/contents/ServicesListeSelec.h"
+#include "selection/list/InfoColonneListeSelec.h"
+
+class TContenuSelec;
+class TNVSkinListe;
+class TNVSkinPanel;
+class TNVLabel;
+class TNVComboBox;
+class TNorvaneListe;
+class TTimer;
+class TMenuContextuel;
+struct IPersistanceColonnes;
+struct IInterfaceurListe;
+namespace forms {
+class TPopupMenu;
+class TCanvas;
+}  // namespace forms
+
+class TListeSelec;
+
+// The group-by choice of the owner: the list and the chosen entry.
+using TProcRegroupementSelec = std::function<void(TListeSelec* AListe, int32_t AIndex)>;
+// A right click on a cell (content row and column).
+using TProcClicDroitSelec = std::function<void(TListeSelec* AListe, int32_t ALigne, int32_t AColonne)>;
+using TProcListeSelec = std::function<void(TListeSelec* AListe)>;
+// Fills the list's context menu: the menu, the list, the selected rows.
+using TPopupMenuProc =
+    std::function<void(forms::TPopupMenu* AMenu, TListeSelec* AListe, const std::vector<int32_t>& ALignes)>;
+// The mouse over the list: row, column, outside-a-data-cell flag, the cursor to show.
+using TypeFiltreSurvolCellule = std::function<void(TListeSelec* AListe, int32_t ALigne, int32_t AColonne,
+                                                   bool AHorsCellule, forms::TCursor& ACurseur)>;
+// The mouse left the list.
+using TypeFiltreQuitteListe = std::function<void(TListeSelec* AListe, TObject* ASender)>;
+using TProcBoutonFamillesSelec = std::function<void(TListeSelec* AListe, bool AEnfonce)>;
+using TProcColonnesCumuleesSelec = std::function<void(TListeSelec* AListe, const std::vector<int32_t>& AColonnes)>;
+// Gives a caption or a hint of the information labels.
+using TFournisseurTexteSelec = std::function<String()>;
+
+NV_RESOURCESTRING(SListeSelecRegrouperPar, u"Regrouper par :");
+NV_RESOURCESTRING(SListeSelecNouveau, u"Nouveau");
+
+class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, public IServicesListeSelec {
+  NV_OBJET(TListeSelec, TNVSkinFrame);
+
+ public:
+  // The widths of a fixed column and the minimum weight of a proportional one.
+  static constexpr int32_t kLargeurMinProportionnelle = 10;
+  static constexpr int32_t kLargeurColonneCoche = 18;
+  static constexpr int32_t kNbLignesVisiblesMaxDefaut = 25;
+  static constexpr int32_t kMaxInt = 2147483647;
+
+  // The frame and its state; one proportional column 0 over the list's width, no title row.
+  TListeSelec(TComponent* AOwner, IContainerListeSelec* AContainer);
+  // Rows of 18 pixels.
+  static TListeSelec* CreateStd(TComponent* AOwner, IContainerListeSelec* AContainer);
+  // A screen's list: no limit of visible rows, no minimum width, the CSV export button, vertical bar only.
+  static TListeSelec* CreateEcran(TComponent* AOwner, IContainerListeSelec* AContainer);
+  ~TListeSelec() override;
+  // The parent window, not the interfaces' parent type.
+  using forms::TControl::Parent;
+
+  // ---- Own virtual operations
+  // The grid set up from the options after each successful binding.
+  virtual void MettreEnPlace();
+  // The number of rows the owner sees as chosen.
+  virtual int32_t GetNbChoix();
+  // A title cell was painted: the content's after-paint hook.
+  virtual void DessinerTitre(TypeLigneTitre ALigneTitre, int32_t AColonne, forms::TCanvas* ACanvas,
+                             const forms::TRect& ARect);
+
+  // ---- Binding and filling
+  // Binds the content with these options, fills it and sets the list up; False when the content did not fill.
+  bool Initialiser(TContenuSelec* AContenu, const TypeOptionsListeSelec& AOptions);
+  // The binding of the standard choices: ACount rows, ALigneCochee checked (-1: none).
+  void InitialiserAvecEnum(TContenuSelec* AContenu, int32_t ACount, int32_t ALigneCochee,
+                           const TypeOptionsListeSelec& AOptions, int32_t ALargeur);
+  bool Actualiser(bool AConserverSelection);
+  // Refills with these rows added to the user's checked and unchecked rows.
+  bool ActualiserAvecSelection(bool AConserverSelection, const std::vector<int32_t>& ALignesCochees,
+                               const std::vector<int32_t>& ALignesDecochees);
+  bool ActualiserEnAjoutant(const std::vector<int32_t>& ALignesCochees, const std::vector<int32_t>& ALignesDecochees) {
+    return ActualiserAvecSelection(true, ALignesCochees, ALignesDecochees);
+  }
+  // Unbinds and answers the content (the list never frees it).
+  TContenuSelec* DetacherContenu();
+  TContenuSelec* Contenu() const { return FContenu; }
+
+  // ---- Options and limits
+  void SetOptions(const TypeOptionsListeSelec& AOptions);
+  const TypeOptionsListeSelec& Options() const { return FOptions; }
+  // Whether a check list also has a selection cursor.
+  bool AvecCurseurSelection() const;
+  void SetNbLignesVisiblesMax(int32_t ACount);
+  int32_t NbLignesVisiblesMax() const { return FNbLignesVisiblesMax; }
+  // Also grows the list to it.
+  void SetHauteurMin(int32_t AHauteur);
+  void SetHauteurMax(int32_t AHauteur);
+  void SetLargeurMax(int32_t ALargeur) { FLargeurMax = ALargeur; }
+  int32_t HauteurMin() const { return FHauteurMin; }
+  int32_t HauteurMax() const { return FHauteurMax; }
+  int32_t LargeurMin() const { return FLargeurMin; }
+  int32_t LargeurMax() const { return FLargeurMax; }
+  int32_t NbLignesHauteurMin() const { return FNbLignesHauteurMin; }
+
+  // ---- Columns
+  // The columns in definition order, their widths (above 0 a proportional weight, 0 or below a fixed
+  // width in pixels at 96 PPI), those not displayed, and their names (none: NomColonne).
+  void DefinirColonnes(const std::vector<int32_t>& AColonnes, const std::vector<int32_t>& ALargeurs,
+                       const std::vector<int32_t>& AColonnesNonAffichees = {},
+                       const std::vector<String>& ANoms = {});
+  // Sizes of the title rows, in default row heights (0: the default height).
+  void DefinirLignesTitre(const std::vector<double>& ATailles);
+  // Once set up: in pixels, the current width; otherwise a new defined width.
+  void SetLargeurColonne(int32_t AColonne, int32_t ALargeur, bool AEnPixels);
+  // The first and second sort keys (-1: none).
+  void SetColonnesTri(int32_t AColonne1, int32_t AColonne2);
+  int32_t ColonneTri1() const { return FColonneTri1; }
+  int32_t ColonneTri2() const { return FColonneTri2; }
+  // The grid column name of a content column.
+  String NomColonne(int32_t AColonne) const;
+  int32_t LargeurDefinie(int32_t AColonne) const;
+  int32_t LargeurCourante(int32_t AColonne) const;
+  const std::vector<int32_t>& ColonnesDefinies() const { return FColonnesDefinies; }
+  int32_t GetNbColonnes() const { return static_cast<int32_t>(FColonnesDefinies.size()); }
+  int32_t GetNbColonnesAffichees() const { return static_cast<int32_t>(FColonnesAffichees.size()); }
+  const std::vector<int32_t>& GetColonnesAffichees() const { return FColonnesAffichees; }
+  bool EstColonneAffichee(int32_t AColonne) const { return RangAffichage(AColonne) >= 0; }
+  // The content column of that grid column name, -1 when none.
+  int32_t ColonneDeNom(StringView ANom) const;
+  int32_t GetLargeurTexte(const String& ATexte);
+  forms::TRect GetRectLigne(int32_t ALigne);
+  forms::TRect GetRectCellule(int32_t ALigne, int32_t AColonne);
+  int32_t GetDecalageColonne(int32_t AColonne);
+  // The grid column object of a content column (-1: the check column), nil when none.
+  TInfoColonneListeSelec* ColonneListe(int32_t AColonne) const;
+
+  // ---- Mapping between the content and the grid
+  int32_t RangAffichage(int32_t AColonne) const;
+  int32_t ColonneContenuVersColonneListe(int32_t AColonne) const;
+  int32_t ColonneContenuDeColonneListe(int32_t AColonneListe) const;
+  int32_t LigneContenuVersLigneListe(int32_t ALigne) const;
+  TypeCoordListeSelec CoordListeVersCoordContenu(const TListCoord& ACoord) const;
+  bool AvecColonneCoche() const;
+  bool EstLigneCreation(int32_t ALigne) const;
+  bool EstLigneTitre(int32_t ALigne) const;
+  void RafraichirLigne(int32_t ALigne);
+
+  // ---- Layout
+  // Lays the list out again; AHauteurForcee above 0 forces the height.
+  void Rafraichir(int32_t AHauteurForcee = 0);
+  // Shares the width over the proportional columns; ANet: AWidth has no non-column part.
+  void AjusterLargeurs(int32_t ALargeur, bool ANet = false, int32_t ALargeurMin = 0);
+  int32_t GetLargeurHorsColonnes();
+  int32_t GetLargeurIdeale();
+  int32_t GetHauteurIdeale();
+  // The rows the grid's height shows (at least 2); becomes the limit and the minimum height's rows.
+  int32_t CalculerNbLignesVisibles();
+  int32_t NbLignes() const { return FNbLignes; }
+  bool EstMisEnPlace() const { return FMisEnPlace; }
+  bool MiseEnPageActive() const { return FMiseEnPageActive; }
+  void PlacerDansPanel(forms::TWinControl* APanel, int32_t ALeft, int32_t ATop);
+
+  // ---- Group-by bar
+  void SetRegroupements(const std::vector<String>& ATextes, int32_t ADernier, int32_t ASelection,
+                        TProcRegroupementSelec AProc);
+  void SetLibelleRegroupement(const String& ACaption);
+  void ComboBoxTriChange(TObject* ASender);
+
+  // ---- Column settings store (loaded and saved by the column chooser's part of the list)
+  void SetPersistanceColonnes(IPersistanceColonnes* APersistance, bool AAvecBoutonCle, const String& ACaptionBoutonCle,
+                              bool ADrapeauBoutonCle);
+  IPersistanceColonnes* PersistanceColonnes() const { return FPersistanceColonnes.get(); }
+  void SauverColonnes();
+  bool ChargerColonnes();
+
+  // ---- IListeSelec: what an owner or a content asks of the list (the check model's first form)
+  // The rows checked now, ascending: those the user checked, and (with check boxes) those the
+  // content checks that the user did not uncheck.
+  std::vector<int32_t> GetLignesCocheesCourantes() override;
+  // Exactly these rows checked: the user's sets rebuilt over the content's states, then the follow-up.
+  void SetLignesCochees(const std::vector<int32_t>& ALignes) override;
+  std::vector<int32_t> GetLignesSelectionnees() override;
+  bool ExisteLigneCochee() override;
+  std::vector<int32_t> GetLignesSelectionnables() override;
+  std::vector<int32_t> GetLignesCocheesParUtilisateur() override;
+  std::vector<int32_t> GetLignesDecocheesParUtilisateur() override;
+  std::vector<TypeCoordListeSelec> GetCellulesSelectionnees() override;
+  void SetLignesSelectionnees(const std::vector<int32_t>& ALignes) override;
+  bool EstValidable() override;
+  TListeSelec* GetListeSelec() override { return this; }
+
+  // ---- IServicesListeSelec: what the content's default answers read of the list
+  TypeOptionsListeSelec GetOptionsListe() override { return FOptions; }
+  int32_t GetNbLignesListe() override { return FNbLignes; }
+  int32_t GetHauteurLigneDefaut() override;
+  TypeEtatCoche CalculerEtatCocheGenerale() override;
+  std::vector<int32_t> GetLignesDEtatCocheInitial(TypeEtatsCoche AEtats) override;
+  std::vector<int32_t> GetLignesCochesEditables() override;
+  std::vector<int32_t> GetLignesCocheesNonEditables() override;
+  bool RechercheVisible() override;
+  bool LigneVisibleRecherche(int32_t ARang) override;
+  void AppliquerEtatCoche(int32_t ARang, TypeEtatCoche AEtat) override;
+  void ViderCellulesSelectionnees() override;
+
+  // ---- Checks, as the painting needs them (the check model completes them)
+  // The state shown for a row: the user's sets over the content's state; the general state below 0.
+  TypeEtatCoche GetEtatCocheCourant(int32_t ALigne);
+  // After the checks changed: the content adjusts the sets, the grid selection follows them in a list
+  // without check boxes, the owner is told, the list repaints; whether the content changed the sets.
+  bool AppliquerCoches(bool AAjout, bool AParCoches);
+  const TypeEnsemble<int32_t>& LignesCocheesParUtilisateur() const { return FLignesCocheesUtilisateur; }
+  const TypeEnsemble<int32_t>& LignesDecocheesParUtilisateur() const { return FLignesDecocheesUtilisateur; }
+  const std::map<int32_t, TypeEtatCoche>& CacheEtatsCoche() const { return FCacheEtatsCoche; }
+
+  // ---- Parts
+  TNVSkinListe* ListeChoix() const { return FListeChoix; }
+  TNorvaneListe* Grille() const { return FGrille; }
+  TNVSkinPanel* PanelTri() const { return FPanelTri; }
+  TNVLabel* LabelPar() const { return FLabelPar; }
+  TNVComboBox* ComboBoxTri() const { return FComboBoxTri; }
+  IContainerListeSelec* Container() const { return FContainer.get(); }
+
+  // The creation row's labels; owners may set them before binding.
+  String LibelleCreationCourt;
+  String LibelleCreationLong;
+
+  // ---- Callbacks
+  TProcClicDroitSelec SurClicDroit;
+  TProcListeSelec SurColonnesChangees;
+  TypeFiltreSurvolCellule FiltreSurvolCellule;
+  TypeFiltreQuitteListe FiltreQuitteListe;
+  TPopupMenuProc ProcPopupMenu;
+  TProcListeSelec ActionBoutonCle;
+  TProcBoutonFamillesSelec ActionBoutonFamilles;
+  TProcColonnesCumuleesSelec SurColonnesCumulees;
+  // Providers of the information labels: extraction caption and hint, selection caption, free zone.
+  TFournisseurTexteSelec FournisseurLibelleExtraction;
+  TFournisseurTexteSelec FournisseurHintExtraction;
+  TFournisseurTexteSelec FournisseurLibelleSelection;
+  TFournisseurTexteSelec FournisseurZoneLibre;
+
+ protected:
+  // Spreads the width again when the frame's size changes.
+  void Resize() override;
+  void SurShowingChanged() override;
+  // Fixed widths follow the new density; proportional ones are spread again.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
+
+ private:
+  void InitialiserPresentation();
+  void LierInterfaceur();
+  void ReconstruireColonnes();
+  void AjouterColonneCoche();
+  void AppliquerColonnesTri();
+  void ReinitialiserLibellesInfo();
+  int32_t GetColonneDebutTotaux() const;
+  void PlacerComboBoxTri();
+  void DimensionnerComboBoxTri();
+  bool GroupeVisible() const;
+  int32_t HauteurGroupe() const;
+  int32_t LargeurLigne() const;
+  // The fixed rows' heights with their lines.
+  int32_t HauteurPartieFixe() const;
+  int32_t EchelleEcran(int32_t AValeur) const;
+  // The absolute current width of a content column scaled to the screen.
+  int32_t LargeurEcranDefinie(int32_t AColonne) const;
+  void ViderSelectionGrille();
+  // Binds and unbinds the content, which reads its defaults through the list.
+  void LierContenu(TContenuSelec* AContenu);
+  void OnTimeoutScroll(TObject* ASender);
+
+  // ---- Frame parts
+  TNVSkinListe* FListeChoix = nullptr;
+  TNVSkinPanel* FPanelTri = nullptr;
+  TNVLabel* FLabelPar = nullptr;
+  TNVComboBox* FComboBoxTri = nullptr;
+
+  // ---- State, in the order the list keeps it
+  TContenuSelec* FContenu = nullptr;
+  bool FEnMiseEnPage = false;
+  TNorvaneListe* FGrille = nullptr;
+  RefPtr<IContainerListeSelec> FContainer;
+  int32_t FNbLignes = 0;
+  TypeEnsemble<int32_t> FLignesCocheesUtilisateur;
+  TypeEnsemble<int32_t> FLignesDecocheesUtilisateur;
+  std::vector<TypeCoordListeSelec> FCellulesSelectionnees;
+  int32_t FHauteurMin = 0;
+  int32_t FLargeurMin = 0;
+  int32_t FLargeurMax = kMaxInt;
+  int32_t FHauteurMax = kMaxInt;
+  // The owner gave the minimum height; else it is computed once.
+  bool FHauteurMinImposee = false;
+  bool FHauteurMinCalculee = false;
+  TypeOptionsListeSelec FOptions;
+  bool FMiseEnPageActive = false;
+  std::vector<int32_t> FColonnesEditables;
+  std::vector<int32_t> FColonnesLigneCreation;
+  std::vector<int32_t> FColonnesSimpleClic;
+  int32_t FColonneTri1 = -1;
+  int32_t FColonneTri2 = -1;
+  int32_t FNbLignesHauteurMin = 2;
+  int32_t FLargeurMinProportionnelle = kLargeurMinProportionnelle;
+  std::map<int32_t, TypeEtatCoche> FCacheEtatsCoche;
+  bool FMisEnPlace = false;
+  String FMessageSuppression;
+  RefPtr<IPersistanceColonnes> FPersistanceColonnes;
+  bool FDefilementEnCours = false;
+  TTimer* FTimerDefilement = nullptr;
+  std::vector<TObject*> FControlesCellulesDifferes;
+  TProcRegroupementSelec FProcRegroupement;
+  bool FAvecBoutonCle = false;
+  String FCaptionBoutonCle;
+  bool FDrapeauBoutonCle = false;
+  std::map<std::pair<int32_t, int32_t>, forms::TRect> FZonesClicTransparentes;
+  std::vector<RefPtr<IUtilitaireAffichageColonneMinimal>> FUtilitairesColonnesDynamiques;
+  std::map<int32_t, String> FNomsColonnes;
+  std::vector<double> FTaillesLignesTitre;
+  int32_t FNbLignesVisiblesMax = kNbLignesVisiblesMaxDefaut;
+  std::map<int32_t, int32_t> FLargeursDefinies;
+  std::map<int32_t, int32_t> FLargeursCourantes;
+  std::vector<int32_t> FColonnesDefinies;
+  std::vector<int32_t> FColonnesAffichees;
+  TypeEnsemble<int32_t> FColonnesCachees;
+  TypeEnsemble<int32_t> FColonnesTemporairementAffichees;
+  TypeEnsemble<int32_t> FColonnesToujoursVisibles;
+  TypeEnsemble<int32_t> FColonnesNonTriables;
+  int32_t FNbColonnesFixes = 0;
+  TypeEnsemble<int32_t> FColonnesDebutTotaux;
+  int32_t FNbLignesTotaux = 0;
+  std::vector<int32_t> FColonnesCumulables;
+  // The right edge of the group-by combo: the least width while the bar shows.
+  int32_t FBordDroitComboTri = 0;
+
+ protected:
+  // ---- State of the check model, the edits, the search and the group rows, kept by the list for the
+  // parts that drive them: the levels of the group tree, the type-ahead search (ordered, start row,
+  // column), the edit start tick, the first-check and double-click-validates flags, the cursor
+  // column and row, the range anchor, the deployment button and the creation row's state.
+  int32_t FNbNiveaux = 2;
+  bool FRechercheOrdonnee = true;
+  int32_t FLigneDebutRecherche = 0;
+  int32_t FColonneRecherche = -1;
+  uint64_t FTickDebutEdition = 0;
+  bool FPremiereCoche = false;
+  bool FDoubleClicValide = true;
+  int32_t FColonneCurseur = -1;
+  int32_t FLigneCurseur = -1;
+  int32_t FAncrePlage = -1;
+  bool FBoutonDeploiementEnfonce = false;
+  TypeEtatValidation FEtatLigneCreation = cValidationDebut;
+};
