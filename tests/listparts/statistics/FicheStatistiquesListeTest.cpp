@@ -288,3 +288,80 @@ TEST(FicheStatistiquesListe, DetaillerParNiveauDonneUneLigneParNiveau) {
   }
   FinaliserGrid();
 }
+
+TEST(FicheStatistiquesListe, LesCombosChoisissentLaColonneEtLesLibellesDuCamembert) {
+  ListeStatsEssai e(6);
+  TFormSkinListeStats* s = e.Stats();
+  ASSERT_NE(s, nullptr);
+  TPageGrapheStats* graphe = s->PageGraphe();
+  // Every column offered, "<Données sources>" first among the labels.
+  ASSERT_EQ(graphe->CBColonnes()->Items().Count(), 4);
+  EXPECT_EQ(graphe->CBCaptions()->Items()[0], u"<Données sources>");
+  EXPECT_EQ(graphe->CBCaptions()->Items()[3], u"Prix");
+  // "Prix" chosen: its cells (1, 2, 0, 1, 2, 0) make three groups, the column's title as caption.
+  graphe->CBColonnes()->SetItemIndex(2);
+  graphe->CBColonnesChange(nullptr);
+  EXPECT_EQ(graphe->PieGraph()->Caption(), u"Prix");
+  ASSERT_EQ(graphe->PieGraph()->Serie().Count(), 3);
+  EXPECT_EQ(graphe->PieGraph()->Serie().Items(0)->ValName, u"2");
+  EXPECT_EQ(graphe->PieGraph()->Serie().Items(0)->ValDouble, 4);
+  // Labels from "Nom": the slice "2" lists the names of rows 2 and 5.
+  graphe->CBCaptions()->SetItemIndex(1);
+  graphe->CBCaptionsChange(nullptr);
+  graphe->PieGraph()->SelectValue(graphe->PieGraph()->Serie().Items(0), true);
+  EXPECT_EQ(graphe->Valeurs(), (std::vector<std::pair<String, int32_t>>{{u"Ligne 2", 1}, {u"Ligne 5", 1}}));
+  EXPECT_TRUE(e.g()->GetColonne(e.Col(u"Nom"))->Highlighted());
+}
+
+namespace {
+
+// A source over no grid that notes the cells it is asked to show.
+class TSourceStatsEssai : public TGenStatsObjectListe {
+ public:
+  TSourceStatsEssai() : TGenStatsObjectListe(nullptr) {}
+  void MontrerCellules(const std::vector<forms::TPoint>& ACellules) override { montrees = ACellules; }
+  std::vector<forms::TPoint> montrees;
+};
+
+}  // namespace
+
+TEST(FicheStatistiquesListe, ChoisirLeMaxMontreLaCelluleQuiLeTient) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  InitialiserGrid();
+  {
+    auto* fiche = new forms::TForm(nullptr);
+    fiche->SetBounds(40, 40, 600, 400);
+    RefPtr<TSourceStatsEssai> source = New<TSourceStatsEssai>();
+    RefPtr<TStatistiquesCellules> stats = New<TStatistiquesCellules>();
+    source->AttacherCalcul(stats.get());
+    auto* page = new TPageFonctionsStats(fiche, source.get(), stats.get());
+    page->SetParent(fiche);
+    page->SetAlign(forms::alClient);
+    fiche->Show();
+    std::vector<TypeInfosCell> cellules;
+    const double valeurs[] = {5, 42, 17};
+    for (int i = 0; i < 3; ++i) {
+      TypeInfosCell c = TypeInfosCell::CreateNombre(valeurs[i], 0);
+      c.DefaultsProps(forms::TRect{}, forms::TPoint{2, 3 + i});
+      cellules.push_back(c);
+    }
+    source->SetCellules(-1, cellules);
+    page->Actualiser();
+    essai_forms::Pomper();
+    // A click on the Max row of the number column: the cell holding 42.
+    TNorvaneListe* g = page->ListeFunc()->Liste();
+    const forms::TRect r = g->CellRect(1, g->FixedRows() + 1, false);
+    essai_forms::Cliquer(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    essai_forms::Pomper();
+    EXPECT_EQ(source->montrees, (std::vector<forms::TPoint>{{2, 4}}));
+    // The Somme row points at no cell.
+    source->montrees.clear();
+    const forms::TRect s = g->CellRect(1, g->FixedRows() + 2, false);
+    essai_forms::Cliquer(g, (s.Left + s.Right) / 2, (s.Top + s.Bottom) / 2);
+    essai_forms::Pomper();
+    EXPECT_TRUE(source->montrees.empty());
+    source->AttacherCalcul(nullptr);
+    delete fiche;
+  }
+  FinaliserGrid();
+}
