@@ -15,6 +15,7 @@
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "controls/waiting/NVToastForm.h"
 #include "grid/panel/NVSkinListeColonnesStatistiques.h"
 #include "listparts/InitialisationListparts.h"
 #include "listparts/statistics/FicheStatistiquesListe.h"
@@ -364,4 +365,28 @@ TEST(FicheStatistiquesListe, ChoisirLeMaxMontreLaCelluleQuiLeTient) {
     delete fiche;
   }
   FinaliserGrid();
+}
+
+TEST(FicheStatistiquesListe, UneSelectionEnCoursMontreLeToastQueLeResultatCache) {
+  InstanciateurToast = RefPtr<IInstanciateurToast>(New<TInstanciateurToast>().get());
+  {
+    ListeStatsEssai e(5);
+    TFormSkinListeStats* s = e.Stats();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->Toast(), nullptr);
+    s->SignalerSelection();
+    essai_forms::Pomper();
+    EXPECT_TRUE(s->Toast()->EstVisible());
+    auto* toast = dynamic_cast<TNVToastForm*>(s->Toast());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->ShowCaption(), u"En cours de sélection");
+    const int32_t q = e.Col(u"Quantite");
+    e.GlisserCellules(q, 1, q, 2);
+    EXPECT_FALSE(s->Toast()->EstVisible());
+    // Back to the empty state: the title waits, the pie is empty.
+    s->Reinitialiser();
+    EXPECT_EQ(s->Titre(), u"Sélectionner des cellules");
+    EXPECT_EQ(s->PageGraphe()->PieGraph()->Serie().Count(), 0);
+  }
+  InstanciateurToast = nullptr;
 }
