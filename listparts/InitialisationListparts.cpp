@@ -1,15 +1,24 @@
 #include "listparts/InitialisationListparts.h"
 
 #include "listparts/columns/FicheCPChoixColonne.h"
+#include "listparts/statistics/FicheStatistiquesListe.h"
 
 namespace {
 
 // The factory this library registered, to withdraw only its own.
 IInstanciateurFicheChoixColonne* GInstanciateurEnregistre = nullptr;
+// statistics: the statistics factory this library registered.
+IInstanciateurStatistiquesListe* GInstanciateurStatsEnregistre = nullptr;
 
 }  // namespace
 
 void InitialiserListparts() {
+  // statistics: the window of the lists' spreadsheet-and-statistics mode.
+  if (!GInstanciateurStatistiquesListe) {
+    RefPtr<TInstanciateurStatistiquesListe> stats = New<TInstanciateurStatistiquesListe>();
+    GInstanciateurStatistiquesListe = RefPtr<IInstanciateurStatistiquesListe>(stats.get());
+    GInstanciateurStatsEnregistre = GInstanciateurStatistiquesListe.get();
+  }
   if (GInstanciateurFicheChoixColonne) return;
   RefPtr<TInstanciateurFicheCPColonne> instanciateur = New<TInstanciateurFicheCPColonne>();
   GInstanciateurFicheChoixColonne = RefPtr<IInstanciateurFicheChoixColonne>(instanciateur.get());
@@ -17,6 +26,10 @@ void InitialiserListparts() {
 }
 
 void FinaliserListparts() {
+  // statistics
+  if (GInstanciateurStatsEnregistre && GInstanciateurStatistiquesListe.get() == GInstanciateurStatsEnregistre)
+    GInstanciateurStatistiquesListe = nullptr;
+  GInstanciateurStatsEnregistre = nullptr;
   if (GInstanciateurEnregistre && GInstanciateurFicheChoixColonne.get() == GInstanciateurEnregistre)
     GInstanciateurFicheChoixColonne = nullptr;
   GInstanciateurEnregistre = nullptr;

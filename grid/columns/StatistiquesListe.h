@@ -45,6 +45,15 @@ struct IDataSourceListe : IInterface {
   virtual void Vider() = 0;
 };
 
+// listparts/statistics: the computation a statistics engine attaches to a source. The source
+// hands it the level (-1: every level) and the cells each time it is given cells, and asks it to
+// forget its cell positions when it is emptied.
+struct ICalculStatistiques : IInterface {
+  NV_IID("{6B0E2C58-3F0A-4D2B-9C41-7E5A1D8F2B63}", IInterface);
+  virtual void Calculer(int32_t ANiveau, const std::vector<TypeInfosCell>& ACellules) = 0;
+  virtual void Oublier() = 0;
+};
+
 // The base of statistics sources: keeps the cells it is given; the computations over them
 // belong to the statistics engine, which hooks CalculerGroupes.
 class TGenStatsObject : public TAvecInterfaces<TObjetInterfacable, IDataSourceListe> {
@@ -59,15 +68,24 @@ class TGenStatsObject : public TAvecInterfaces<TObjetInterfacable, IDataSourceLi
   int32_t Colonne() const { return FColonne; }
   const std::vector<TypeInfosCell>& Cellules() const { return FCellules; }
 
+  // listparts/statistics: the engine's computation (not owned; nil detaches it).
+  void AttacherCalcul(ICalculStatistiques* ACalcul) { FCalcul = ACalcul; }
+  ICalculStatistiques* Calcul() const { return FCalcul; }
+
  protected:
   // The grouped values are computed again from the cells kept.
-  virtual void CalculerGroupes() {}
+  virtual void CalculerGroupes() {
+    if (FCalcul) FCalcul->Calculer(FColonne, FCellules);
+  }
   // The grouped values are cleared.
-  virtual void ViderGroupes() {}
+  virtual void ViderGroupes() {
+    if (FCalcul) FCalcul->Oublier();
+  }
 
  private:
   int32_t FColonne = -1;
   std::vector<TypeInfosCell> FCellules;
+  ICalculStatistiques* FCalcul = nullptr;
 };
 
 // The statistics form; its operations in the order the list uses them.
@@ -81,6 +99,8 @@ struct IFicheStats : IInterface {
   virtual void SignalerSelection() = 0;
   // The form itself, whose close the list follows.
   virtual forms::TCustomForm* GetFiche() = 0;
+  // listparts/statistics: whether the form has something to show.
+  virtual bool AvecResultat() { return false; }
 };
 
 struct IInstanciateurStatistiquesListe : IInterface {

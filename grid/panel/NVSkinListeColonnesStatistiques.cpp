@@ -34,8 +34,12 @@ bool TGenStatsObjectListe::ChargerColonne(TAbstractInfoColonneBase* AColonne) {
   FListe->CollecterInfosColonne(col, iceStat);
   const std::vector<TypeInfosCell>& collectees = FListe->InfosCellColonne();
   // Only the data rows: the title rows hold no value.
-  for (size_t r = static_cast<size_t>(std::max(0, FListe->FixedRows())); r < collectees.size(); ++r)
+  for (size_t r = static_cast<size_t>(std::max(0, FListe->FixedRows())); r < collectees.size(); ++r) {
     cellules.push_back(collectees[r]);
+    // Each cell at its place: the statistics match a label cell to a value cell by its row.
+    const int32_t ligne = static_cast<int32_t>(r);
+    cellules.back().DefaultsProps(FListe->CellRect(col, ligne, false), forms::TPoint{col, ligne});
+  }
   colonne->FStatTypeCell = FListe->GenreDominant();
   return true;
 }

@@ -207,6 +207,8 @@ void TNVCustomSkinListe::TransmettreStatistiques() {
   for (const TListCoord& c : FListe->CellsSelection()) {
     TypeInfosCell infos;
     if (!FListe->InfosCellule(c, infos)) infos = TypeInfosCell();
+    // The statistics name the range and find the columns by the cells' places.
+    infos.DefaultsProps(FListe->CellRect(c.X, c.Y, false), TPoint{c.X, c.Y});
     cellules.push_back(std::move(infos));
   }
   FCellulesStatistiques = std::move(cellules);
