@@ -28,6 +28,7 @@
 #include "database/indexes/IndexComparaison.h"
 #include "database/indexes/Xi.h"
 #include "grid/core/InterfaceurListe.h"
+#include "grid/tables/TriAffichage.h"
 
 class TXiTableAffListe_;
 
@@ -71,26 +72,27 @@ class THookXiModification : public THookXi {
   std::vector<uint32_t> FNumeros;
 };
 
-// Tells the display table's flat sort field of every change of the
-// articles, so that an update re-places only those (see TChampTri); a
-// rollback or an emptying makes it compare all again.
+// Tells the display table's order of every change of the articles: it
+// follows additions, deletions and visibilities at once, and an update
+// re-places only the articles that changed (see TTriAffichage); a rollback
+// or a restoration makes it read the table again.
 class THookXiSuiviTri : public THookXi {
   NV_CLASSE(THookXiSuiviTri, THookXi);
 
  public:
-  THookXiSuiviTri(TCustomXi* ATable, TChampTri* ATri) : THookXi(ATable), FTri(ATri) {}
+  THookXiSuiviTri(TCustomXi* ATable, TTriAffichage* ATri) : THookXi(ATable), FTri(ATri) {}
 
-  void ApresAjout(uint32_t numero) override { FTri->NoterChangement(numero); }
-  void ApresModification(uint32_t numero) override { FTri->NoterChangement(numero); }
-  void ApresSuppression(std::span<const uint32_t> numeros) override { FTri->NoterChangements(numeros); }
-  void SurVidage() override { FTri->ToutRevoir(); }
-  void ApresRestauration(uint32_t, const void*) override { FTri->ToutRevoir(); }
+  void ApresAjout(uint32_t numero) override { FTri->NoterAjout(numero); }
+  void ApresModification(uint32_t numero) override { FTri->NoterModification(numero); }
+  void ApresSuppression(std::span<const uint32_t> numeros) override { FTri->NoterSuppressions(numeros); }
+  void SurVidage() override { FTri->NoterVidage(); }
+  void ApresRestauration(uint32_t, const void*) override { FTri->Desynchroniser(); }
   std::unique_ptr<TSauvegardeHookXi> InitTrans() override { return nullptr; }
-  void Rollback(TSauvegardeHookXi*) override { FTri->ToutRevoir(); }
+  void Rollback(TSauvegardeHookXi*) override { FTri->Desynchroniser(); }
   void Commit(TSauvegardeHookXi*) override {}
 
  private:
-  TChampTri* FTri;  // owned by the table
+  TTriAffichage* FTri;  // owned by the table
 };
 
 class TXiTableAffListe_ : public TCustomXi {
@@ -136,8 +138,14 @@ class TXiTableAffListe_ : public TCustomXi {
                               const String& AChampVisibilite);
   IInterfaceurListe* Interfaceur() const { return FInterfaceur.get(); }
   RefPtr<IInterfaceurListe> GetInterfaceur() const { return FInterfaceur; }
-  TIndexComparaison_* GetOrdreCourant() const { return FInterfaceur ? FInterfaceur->GetOrdreCourant() : nullptr; }
+  // The display order: the rows, visible articles in sort order.
+  IOrdreLignes* GetOrdreCourant() const { return FInterfaceur ? FInterfaceur->GetOrdreCourant() : nullptr; }
   void SetOrdreCourant(TIndexComparaison_* AOrdre) { FInterfaceur->SetOrdreCourant(AOrdre); }
+  // The article's sort rank (1 .. articles, hidden ones included) as of the
+  // last update: answered by the order for an Int32 rank field in the flat
+  // order (the field is not written), read from the field otherwise (the
+  // tree order writes it); 0 for a missing article or without rank field.
+  int32_t RangTri(uint32_t ANumero);
   int32_t NombreLignes() const;
   // 0 without index or outside 1 .. NombreLignes.
   uint32_t NumeroALaLigne(int32_t ALigne) const;
@@ -196,8 +204,9 @@ class TXiTableAffListe_ : public TCustomXi {
   RefPtr<IMajChampBool> FCalculVisibilite;
   RefPtr<IChampTri> FCalculTri;
   RefPtr<IChampTri> FCalculTriParente;
-  // The flat sort field of FCalculTri, following changes through its hook.
-  TChampTri* FTriPlat = nullptr;
+  // The flat order (FCalculTri), following changes through its hook; the
+  // display order of an Int32 rank field.
+  TTriAffichage* FTriPlat = nullptr;
   THookXiSuiviTri* FHookSuiviTri = nullptr;
   // The sort field last updated (the two write the same ranks).
   IChampTri* FDernierTri = nullptr;
