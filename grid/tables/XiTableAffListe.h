@@ -4,16 +4,18 @@
 // Besides the articles it holds what the grid needs to show them: the
 // interfaceur through which the grid reads it, a hook that tells the grid of
 // every change, the record fields that play the display roles (parent,
-// expandable, expanded, visible, sort rank), the calculated fields that fill
-// the visibility and the rank of every article, and the display index: the
-// visible articles ordered by rank. Display row r (from 1) is the r-th
-// article of the display index.
+// expandable, expanded, visible, sort rank), the calculated field that fills
+// the visibility of every article, and the display order (TTriAffichage):
+// the articles sorted in an order-statistic structure, the visible ones its
+// rows. Display row r (from 1) is the r-th visible article of the order. The
+// flat order keeps the ranks itself (`RangTri`) and writes no article; the
+// tree order writes its ranks into the rank field and the rows follow them.
 //
-// The grid hears of a change once the table's indexes, the display index
-// among them, have taken it in: a deleted article is no longer listed when
-// the grid asks for its rows.
+// The grid hears of a change once the table's indexes and the display order
+// have taken it in: a deleted article is no longer listed, an added one is
+// (last until the next sort), when the grid asks for its rows.
 //
-// Ranks and visibilities follow only when they are recomputed
+// The order and visibilities follow only when they are recomputed
 // (`ActualiserAffichage`, the expand operations, or the owner's own calls).
 // Field names that match nothing leave their role undeclared; operations that
 // need an absent role answer False, 0 or nothing.
