@@ -151,12 +151,11 @@ int64_t Mesurer(bool cles) {
   Imprimer("tri d'une table d'affichage sur deux clés", "tables d'affichage : tri", cles, "std::stable_sort", propre,
            ancre, "ratio <= 1,5");
 
-  // 2. One article changes, the table sorts again. The ranks are dense (1, 2,
-  // 3 ...): an article that moves by k rows shifts the ranks of the k rows
-  // between its two places, so the figure depends on how far it goes. Three
+  // 2. One article changes, the table sorts again. The order is kept in an
+  // order-statistic structure: the article is taken out and put back by
+  // binary search, whatever the distance, no other article written. Three
   // figures: a random new key (a third of the table on average), a move by
-  // one row (two ranks written), a move from the first row to the last
-  // (every rank written).
+  // one row, a move from the first row to the last.
   {
     TTableBenchAff* t = Remplir(donnees);
     Afficher(t, cles);

@@ -79,9 +79,8 @@ bool AvantEntiers(const TEntreeTriEntiere& a, const TEntreeTriEntiere& b) {
 }
 }  // namespace
 
-void TChampTri::TrierParCles() {
-  std::vector<TEntreeTri>& entrees = FEntrees;
-  const std::vector<TypeComparateur>& cles = FCles.Comparateurs();
+void TChampTri::TrierParCles(std::vector<TEntreeTri>& entrees, const TComparateurChamps& comparateur) {
+  const std::vector<TypeComparateur>& cles = comparateur.Comparateurs();
   const size_t n = entrees.size();
   std::vector<TAbreviationValeur> encodages;
   for (const TypeComparateur& c : cles) encodages.push_back(AbreviationDuComparateur(c.FComparateur.get()));
@@ -124,8 +123,8 @@ void TChampTri::TrierParCles() {
       if (!encodages[k] && !(cles[k].FField && cles[k].FField->GetTypeInfo() == TypeInfo<String>()) &&
           (!cles[k].FField || cles[k].FField->Size() > static_cast<int32_t>(sizeof(uint64_t)))) {
         // A value that is not plain: the articles' own order.
-        TMergeSort<TEntreeTri>::Sort(std::span<TEntreeTri>(entrees), [this](const TEntreeTri& a, const TEntreeTri& b) {
-          if (const int32_t c = Comparer(a.Contenu, b.Contenu)) return c;
+        TMergeSort<TEntreeTri>::Sort(std::span<TEntreeTri>(entrees), [&](const TEntreeTri& a, const TEntreeTri& b) {
+          if (const int32_t c = comparateur.ComparerArticles(a.Contenu, b.Contenu)) return c;
           return a.Numero < b.Numero ? -1 : (a.Numero > b.Numero ? 1 : 0);
         });
         return;
@@ -372,7 +371,7 @@ void TChampTri::ToutTrier() {
     // the runs are long and the sort merges them in close to linear time.
     // Ties go by number, as the ranks require.
     if (FAvecCles)
-      TrierParCles();
+      TrierParCles(entrees, FCles);
     else
       TMergeSort<TEntreeTri>::Sort(std::span<TEntreeTri>(entrees), [this](const TEntreeTri& a, const TEntreeTri& b) {
         if (const int32_t c = Comparer(a.Contenu, b.Contenu)) return c;

@@ -87,6 +87,16 @@ class TChampTri : public TAvecInterfaces<TObjetInterfacable, IChampTri> {
   void DefinirCles(TComparateurChamps cles);
   bool AvecCles() const { return FAvecCles; }
 
+  // An article of a whole sort: its content, number and rank as read.
+  struct TEntreeTri {
+    const void* Contenu;
+    uint32_t Numero;
+    int32_t Rang;
+  };
+  // Puts the entries in the order of the declared keys, then by number,
+  // comparing plain copies of the keys (see DefinirCles).
+  static void TrierParCles(std::vector<TEntreeTri>& entrees, const TComparateurChamps& cles);
+
  protected:
   // The order the ranks follow.
   virtual int32_t Comparer(const void* a, const void* b);
@@ -99,19 +109,12 @@ class TChampTri : public TAvecInterfaces<TObjetInterfacable, IChampTri> {
   std::vector<uint32_t> FOrdre;  // the order last computed
 
  private:
-  struct TEntreeTri {
-    const void* Contenu;
-    uint32_t Numero;
-    int32_t Rang;
-  };
   // Kept between updates: a table of a million rows would otherwise take
   // its 16 MB afresh at each update, page after page.
   std::vector<TEntreeTri> FEntrees;
 
   // Every article compared, ranks written, the order and positions kept.
   void ToutTrier();
-  // FEntrees put in the order of the declared keys.
-  void TrierParCles();
   // The articles told of re-placed; false when the whole sort must run.
   bool ReplacerChanges(std::vector<uint32_t>& changes);
   void ReplacerUn(uint32_t numero);

@@ -107,19 +107,27 @@ void DelierInterfaceur(IInterfaceurListe& AInterfaceur) {
   AInterfaceur.SetSurDestruction({});
 }
 
+int32_t TOrdreLignesIndex::GetNombre() { return FIndex ? FIndex->GetNombre() : 0; }
+
+uint32_t TOrdreLignesIndex::NumeroDeRang(int32_t ARang) {
+  return FIndex && ARang >= 1 && ARang <= FIndex->GetNombre() ? FIndex->NumeroDeRang(ARang) : 0;
+}
+
+int32_t TOrdreLignesIndex::RangDeNumero(uint32_t ANumero) { return FIndex ? FIndex->RangDeNumero(ANumero) : 0; }
+
 int32_t NombreLignesInterfaceur(IInterfaceurListe* AInterfaceur) {
-  TIndexComparaison_* ordre = AInterfaceur ? AInterfaceur->GetOrdreCourant() : nullptr;
+  IOrdreLignes* ordre = AInterfaceur ? AInterfaceur->GetOrdreCourant() : nullptr;
   return ordre ? ordre->GetNombre() : 0;
 }
 
 uint32_t NumeroALaLigneInterfaceur(IInterfaceurListe* AInterfaceur, int32_t ALigne) {
-  TIndexComparaison_* ordre = AInterfaceur ? AInterfaceur->GetOrdreCourant() : nullptr;
+  IOrdreLignes* ordre = AInterfaceur ? AInterfaceur->GetOrdreCourant() : nullptr;
   if (!ordre || ALigne < 1 || ALigne > ordre->GetNombre()) return 0;
   return ordre->NumeroDeRang(ALigne);
 }
 
 int32_t LigneDuNumeroInterfaceur(IInterfaceurListe* AInterfaceur, uint32_t ANumero) {
-  TIndexComparaison_* ordre = AInterfaceur ? AInterfaceur->GetOrdreCourant() : nullptr;
+  IOrdreLignes* ordre = AInterfaceur ? AInterfaceur->GetOrdreCourant() : nullptr;
   if (!ordre || ANumero == 0 || !AInterfaceur->ArticleExiste(ANumero)) return 0;
   return ordre->RangDeNumero(ANumero);
 }

@@ -140,6 +140,33 @@ struct IDrawControlManager : IInterface {
   virtual void SupprimerDrawControlsDeClasse(const TClasse* AClass) = 0;
 };
 
+// A display order: row r (from 1) is its r-th article. The display tables
+// keep theirs in an order-statistic structure; an owner over a plain
+// comparison index gives the index (`SetOrdreCourant`).
+struct IOrdreLignes {
+  virtual int32_t GetNombre() = 0;
+  // 0 outside 1 .. GetNombre().
+  virtual uint32_t NumeroDeRang(int32_t ARang) = 0;
+  // 0 when the article is not displayed.
+  virtual int32_t RangDeNumero(uint32_t ANumero) = 0;
+
+ protected:
+  ~IOrdreLignes() = default;
+};
+
+// The display order of a comparison index (its articles in its order).
+class TOrdreLignesIndex final : public IOrdreLignes {
+ public:
+  explicit TOrdreLignesIndex(TIndexComparaison_* AIndex = nullptr) : FIndex(AIndex) {}
+  TIndexComparaison_* Index() const { return FIndex; }
+  int32_t GetNombre() override;
+  uint32_t NumeroDeRang(int32_t ARang) override;
+  int32_t RangDeNumero(uint32_t ANumero) override;
+
+ private:
+  TIndexComparaison_* FIndex;
+};
+
 // The data contract (display rows from 1, 0 for none).
 struct IInterfaceurListe : IInterface {
   NV_IID("{8BD3F39C-2CE9-4328-ACB5-D2FEF0A30E02}", IInterface);
@@ -164,9 +191,12 @@ struct IInterfaceurListe : IInterface {
   virtual uint32_t GetNumeroParent(uint32_t ANumeroArticle) = 0;
   virtual bool AFils(uint32_t ANumero) = 0;
   virtual bool ArticleExiste(uint32_t ANumero) = 0;
-  // The display index: row r is its r-th article.
-  virtual TIndexComparaison_* GetOrdreCourant() = 0;
+  // The display order: row r is its r-th article (nil when there is none).
+  virtual IOrdreLignes* GetOrdreCourant() = 0;
+  // The order of a comparison index (not owned), or nil.
   virtual void SetOrdreCourant(TIndexComparaison_* AOrdre) = 0;
+  // An order kept by the table (not owned), or nil.
+  virtual void SetOrdreLignes(IOrdreLignes* AOrdre) = 0;
   virtual bool GetArborescent() = 0;
   // Only stores the flag.
   virtual void SetArborescent(bool AValeur) = 0;
@@ -254,8 +284,12 @@ class TInterfaceurListe : public TAvecInterfaces<TObjetInterfacable, IGetCustomX
   uint32_t GetNumeroParent(uint32_t ANumeroArticle) override;
   bool AFils(uint32_t ANumero) override;
   bool ArticleExiste(uint32_t ANumero) override;
-  TIndexComparaison_* GetOrdreCourant() override { return FOrdreCourant; }
-  void SetOrdreCourant(TIndexComparaison_* AOrdre) override { FOrdreCourant = AOrdre; }
+  IOrdreLignes* GetOrdreCourant() override { return FOrdreCourant; }
+  void SetOrdreCourant(TIndexComparaison_* AOrdre) override {
+    FOrdreIndex = TOrdreLignesIndex(AOrdre);
+    FOrdreCourant = AOrdre ? &FOrdreIndex : nullptr;
+  }
+  void SetOrdreLignes(IOrdreLignes* AOrdre) override { FOrdreCourant = AOrdre; }
   bool GetArborescent() override { return FArborescent; }
   void SetArborescent(bool AValeur) override { FArborescent = AValeur; }
   TProcModificationXi GetSurModification() override { return FSurModification; }
@@ -289,7 +323,8 @@ class TInterfaceurListe : public TAvecInterfaces<TObjetInterfacable, IGetCustomX
   TMethodesInterfaceur FMethodes;
   TProcModificationXi FSurModification;
   TProcDestructionTable FSurDestruction;
-  TIndexComparaison_* FOrdreCourant = nullptr;  // not owned
+  IOrdreLignes* FOrdreCourant = nullptr;  // not owned, or FOrdreIndex
+  TOrdreLignesIndex FOrdreIndex;
   bool FArborescent = false;
   TCustomXi* FXi;  // not owned
   RefPtr<IDrawControlManager> FDrawControlManager;

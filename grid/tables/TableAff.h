@@ -159,10 +159,6 @@ class TTableAff : public TTableAff_ {
     FXiAff->DefinirChampsAffichage(AChampParente, AChampDeployable, AChampDeploiement, AChampValeurTri,
                                    AChampVisibilite);
     FIndexTri = FXiAff->GetOrdreCourant();
-    if (FXiAff->ChampTri())
-      FIndexTriSansVisibilite = NewObject<TIndexComparaison_>(
-          FXiAff, TComparateurChamps::CreerDepuisChamps({FXiAff->ChampTri()->NomChamp()}, FXiAff->GetInfosChamps()),
-          ProcModeIndex(false));
     FXiAff->FVidee = false;
   }
   TTableAff(const TTableAff&) = delete;
@@ -176,8 +172,9 @@ class TTableAff : public TTableAff_ {
   TXiTableAffListeSelec<T>* XiAff() const { return FXiAff; }
   RefPtr<IInterfaceurListe> GetInterfaceurListe() const { return FXiAff ? FXiAff->GetInterfaceur() : nullptr; }
   TIndexComparaison_* GetIndexParent() const { return FXiAff->GetIndexParent(); }
-  TIndexComparaison_* IndexTri() const { return FIndexTri; }
-  TIndexComparaison_* IndexTriSansVisibilite() const { return FIndexTriSansVisibilite; }
+  // The display order (visible rows); the sort rank of any article, hidden
+  // ones included, is `XiAff()->RangTri`.
+  IOrdreLignes* IndexTri() const { return FIndexTri; }
 
   // ---- Typed virtual operations
   virtual void RemplirContenuRef(T& AContenu, uint32_t ANumeroArticleRef) {
@@ -318,8 +315,7 @@ class TTableAff : public TTableAff_ {
   }
 
   TXiTableAffListeSelec<T>* FXiAff;
-  TIndexComparaison_* FIndexTri = nullptr;
-  TIndexComparaison_* FIndexTriSansVisibilite = nullptr;
+  IOrdreLignes* FIndexTri = nullptr;
   TIndexComparaison_* FIndexRef = nullptr;
   TypeFiltre FProcEstSelectionnable;
 };

@@ -275,7 +275,7 @@ std::vector<uint32_t> TXiTableAffListe_::GetListeFils(uint32_t ANumeroPere, bool
   if (!FChampParent) return liste;
   AjouterDescendants(ANumeroPere, liste, AFilsDirects ? -1 : 0);
   if (ATrier) {
-    TIndexComparaison_* ordre = GetOrdreCourant();
+    IOrdreLignes* ordre = GetOrdreCourant();
     std::vector<std::pair<int32_t, uint32_t>> rangs;
     for (uint32_t n : liste)
       if (const int32_t r = ordre ? ordre->RangDeNumero(n) : 0; r > 0) rangs.emplace_back(r, n);
@@ -322,6 +322,7 @@ void TXiTableAffListe_::DefinirClesTri(std::span<const String> AChamps) {
 }
 
 void TXiTableAffListe_::RetirerSuiviTri() {
+  if (FInterfaceur && FTriPlat && FInterfaceur->GetOrdreCourant() == FTriPlat) FInterfaceur->SetOrdreLignes(nullptr);
   if (!FHookSuiviTri) return;
   RetirerHook(FHookSuiviTri);
   FHookSuiviTri->Free();
@@ -344,7 +345,11 @@ void TXiTableAffListe_::DefinirChampsAffichage(const String& AChampParente, cons
   FChampVisible = ChampAffichage(*this, AChampVisibilite, TypeInfo<bool>());
   FChampTri = ChampAffichage(*this, AChampValeurTri, nullptr);
   FInterfaceur->SetArborescent(!AChampParente.empty());
-  if (FChampTri) {
+  // The ranks are kept by the order for an Int32 rank field; another rank
+  // type is the owner's to write, and a comparison index on it the order.
+  const bool rangEntier = FChampTri && FChampTri->GetTypeInfo() == TypeInfo<int32_t>();
+  FInterfaceur->SetOrdreLignes(nullptr);
+  if (FChampTri && !rangEntier) {
     std::unique_ptr<TFiltreChampBool> filtre;
     TProcModeIndex_ mode =
         ProcModeIndexSurChamp(*this, FChampVisible ? FChampVisible->NomChamp() : String(), false, filtre);
@@ -352,22 +357,32 @@ void TXiTableAffListe_::DefinirChampsAffichage(const String& AChampParente, cons
         this, TComparateurChamps::CreerDepuisChamps({FChampTri->NomChamp()}, GetInfosChamps()), mode,
         std::move(filtre)));
   }
-  // The ranks are written as Int32: another rank type gets no calculation.
-  const bool rangEntier = FChampTri && FChampTri->GetTypeInfo() == TypeInfo<int32_t>();
   TComparaisonContenus comparer = [this](const void* a, const void* b) { return ComparerPourTri(a, b); };
   RetirerSuiviTri();
   FDernierTri = nullptr;
+  FCalculTriParente = nullptr;
   FCalculTri = nullptr;
   if (rangEntier) {
-    FTriPlat = NewObject<TChampTri>(this, FChampTri, comparer);
+    FTriPlat = NewObject<TTriAffichage>(this, FChampVisible, comparer);
     FCalculTri = RefPtr<IChampTri>(FTriPlat);
-    FTriPlat->SuivreChangements();
     FHookSuiviTri = NewObject<THookXiSuiviTri>(this, FTriPlat);
     AjouterHook(FHookSuiviTri);
+    FInterfaceur->SetOrdreLignes(FTriPlat);
+    // The tree order writes its ranks (depth first), then the rows follow them.
+    if (FChampParent && !AChampParente.empty())
+      FCalculTriParente = RefPtr<IChampTri>(NewObject<TTriAffichageArbre>(
+          TChampTriAvecParente::Creer(this, FChampTri, FChampParent, comparer), FTriPlat, FChampTri));
   }
-  FCalculTriParente = rangEntier && FChampParent && !AChampParente.empty()
-                          ? TChampTriAvecParente::Creer(this, FChampTri, FChampParent, comparer)
-                          : nullptr;
+}
+
+int32_t TXiTableAffListe_::RangTri(uint32_t ANumero) {
+  const void* a = ContenuSiExiste(ANumero);
+  if (!a || !FChampTri) return 0;
+  if (FTriPlat && !(GetArborescent() && FCalculTriParente)) return FTriPlat->RangTri(ANumero);
+  if (FChampTri->GetTypeInfo() != TypeInfo<int32_t>()) return 0;
+  int32_t r;
+  std::memcpy(&r, static_cast<const unsigned char*>(a) + FChampTri->Offset(), sizeof r);
+  return r;
 }
 
 int32_t TXiTableAffListe_::NombreLignes() const { return NombreLignesInterfaceur(FInterfaceur.get()); }

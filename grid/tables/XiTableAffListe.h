@@ -4,16 +4,18 @@
 // Besides the articles it holds what the grid needs to show them: the
 // interfaceur through which the grid reads it, a hook that tells the grid of
 // every change, the record fields that play the display roles (parent,
-// expandable, expanded, visible, sort rank), the calculated fields that fill
-// the visibility and the rank of every article, and the display index: the
-// visible articles ordered by rank. Display row r (from 1) is the r-th
-// article of the display index.
+// expandable, expanded, visible, sort rank), the calculated field that fills
+// the visibility of every article, and the display order (TTriAffichage):
+// the articles sorted in an order-statistic structure, the visible ones its
+// rows. Display row r (from 1) is the r-th visible article of the order. The
+// flat order keeps the ranks itself (`RangTri`) and writes no article; the
+// tree order writes its ranks into the rank field and the rows follow them.
 //
-// The grid hears of a change once the table's indexes, the display index
-// among them, have taken it in: a deleted article is no longer listed when
-// the grid asks for its rows.
+// The grid hears of a change once the table's indexes and the display order
+// have taken it in: a deleted article is no longer listed, an added one is
+// (last until the next sort), when the grid asks for its rows.
 //
-// Ranks and visibilities follow only when they are recomputed
+// The order and visibilities follow only when they are recomputed
 // (`ActualiserAffichage`, the expand operations, or the owner's own calls).
 // Field names that match nothing leave their role undeclared; operations that
 // need an absent role answer False, 0 or nothing.
@@ -28,6 +30,7 @@
 #include "database/indexes/IndexComparaison.h"
 #include "database/indexes/Xi.h"
 #include "grid/core/InterfaceurListe.h"
+#include "grid/tables/TriAffichage.h"
 
 class TXiTableAffListe_;
 
@@ -71,26 +74,27 @@ class THookXiModification : public THookXi {
   std::vector<uint32_t> FNumeros;
 };
 
-// Tells the display table's flat sort field of every change of the
-// articles, so that an update re-places only those (see TChampTri); a
-// rollback or an emptying makes it compare all again.
+// Tells the display table's order of every change of the articles: it
+// follows additions, deletions and visibilities at once, and an update
+// re-places only the articles that changed (see TTriAffichage); a rollback
+// or a restoration makes it read the table again.
 class THookXiSuiviTri : public THookXi {
   NV_CLASSE(THookXiSuiviTri, THookXi);
 
  public:
-  THookXiSuiviTri(TCustomXi* ATable, TChampTri* ATri) : THookXi(ATable), FTri(ATri) {}
+  THookXiSuiviTri(TCustomXi* ATable, TTriAffichage* ATri) : THookXi(ATable), FTri(ATri) {}
 
-  void ApresAjout(uint32_t numero) override { FTri->NoterChangement(numero); }
-  void ApresModification(uint32_t numero) override { FTri->NoterChangement(numero); }
-  void ApresSuppression(std::span<const uint32_t> numeros) override { FTri->NoterChangements(numeros); }
-  void SurVidage() override { FTri->ToutRevoir(); }
-  void ApresRestauration(uint32_t, const void*) override { FTri->ToutRevoir(); }
+  void ApresAjout(uint32_t numero) override { FTri->NoterAjout(numero); }
+  void ApresModification(uint32_t numero) override { FTri->NoterModification(numero); }
+  void ApresSuppression(std::span<const uint32_t> numeros) override { FTri->NoterSuppressions(numeros); }
+  void SurVidage() override { FTri->NoterVidage(); }
+  void ApresRestauration(uint32_t, const void*) override { FTri->Desynchroniser(); }
   std::unique_ptr<TSauvegardeHookXi> InitTrans() override { return nullptr; }
-  void Rollback(TSauvegardeHookXi*) override { FTri->ToutRevoir(); }
+  void Rollback(TSauvegardeHookXi*) override { FTri->Desynchroniser(); }
   void Commit(TSauvegardeHookXi*) override {}
 
  private:
-  TChampTri* FTri;  // owned by the table
+  TTriAffichage* FTri;  // owned by the table
 };
 
 class TXiTableAffListe_ : public TCustomXi {
@@ -136,8 +140,14 @@ class TXiTableAffListe_ : public TCustomXi {
                               const String& AChampVisibilite);
   IInterfaceurListe* Interfaceur() const { return FInterfaceur.get(); }
   RefPtr<IInterfaceurListe> GetInterfaceur() const { return FInterfaceur; }
-  TIndexComparaison_* GetOrdreCourant() const { return FInterfaceur ? FInterfaceur->GetOrdreCourant() : nullptr; }
+  // The display order: the rows, visible articles in sort order.
+  IOrdreLignes* GetOrdreCourant() const { return FInterfaceur ? FInterfaceur->GetOrdreCourant() : nullptr; }
   void SetOrdreCourant(TIndexComparaison_* AOrdre) { FInterfaceur->SetOrdreCourant(AOrdre); }
+  // The article's sort rank (1 .. articles, hidden ones included) as of the
+  // last update: answered by the order for an Int32 rank field in the flat
+  // order (the field is not written), read from the field otherwise (the
+  // tree order writes it); 0 for a missing article or without rank field.
+  int32_t RangTri(uint32_t ANumero);
   int32_t NombreLignes() const;
   // 0 without index or outside 1 .. NombreLignes.
   uint32_t NumeroALaLigne(int32_t ALigne) const;
@@ -196,8 +206,9 @@ class TXiTableAffListe_ : public TCustomXi {
   RefPtr<IMajChampBool> FCalculVisibilite;
   RefPtr<IChampTri> FCalculTri;
   RefPtr<IChampTri> FCalculTriParente;
-  // The flat sort field of FCalculTri, following changes through its hook.
-  TChampTri* FTriPlat = nullptr;
+  // The flat order (FCalculTri), following changes through its hook; the
+  // display order of an Int32 rank field.
+  TTriAffichage* FTriPlat = nullptr;
   THookXiSuiviTri* FHookSuiviTri = nullptr;
   // The sort field last updated (the two write the same ranks).
   IChampTri* FDernierTri = nullptr;

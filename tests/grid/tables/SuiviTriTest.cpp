@@ -2,8 +2,8 @@
 // changes (equal keys, descending keys, several changes at once, additions,
 // deletions, changes inside transactions undone by a rollback, the sort keys
 // and directions changed and said so, an owner writing a rank itself) the
-// ranks and rows are those of a whole sort; one article moved by one row
-// writes two ranks.
+// ranks and rows are those of a whole sort; moving one article writes no
+// other article, however far it moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +53,7 @@ void VerifierSuiviTri(TTableSuiviTri& t, const std::string& ou) {
   for (size_t i = 0; i < attendu.size(); ++i) {
     const TypeLigneSuivi* l = xi->GetArticle(attendu[i], 1);
     if (attendu.size() > 1) {
-      ASSERT_EQ(l->Rang, static_cast<int32_t>(i) + 1) << ou << ", article " << attendu[i];
+      ASSERT_EQ(xi->RangTri(attendu[i]), static_cast<int32_t>(i) + 1) << ou << ", article " << attendu[i];
     }
     if (l->Visible) lignesAttendues.push_back(attendu[i]);
   }
@@ -160,7 +160,7 @@ class THookCompteSuivi : public THookXi {
   void Commit(TSauvegardeHookXi*) override {}
 };
 
-TEST(SuiviTri, UnArticleDeplaceDUneLigneEcritDeuxRangs) {
+TEST(SuiviTri, UnArticleDeplaceNEcritAucunAutreArticle) {
   TTableSuiviTri t;
   auto* xi = t.XiAff();
   for (int32_t i = 0; i < 2000; ++i) xi->AjouterLigne(TypeLigneSuivi{0, true, i / 2, 5 * i, 0});
@@ -176,19 +176,21 @@ TEST(SuiviTri, UnArticleDeplaceDUneLigneEcritDeuxRangs) {
   l.Cle2 = suivante->Cle2 + 1;
   xi->ModifierLigne(n, l);
   t.MajTri();
-  // The change itself, then the two ranks that swap.
-  EXPECT_EQ(compte->modifications, 3);
+  // The change itself: the ranks are kept by the order, not written.
+  EXPECT_EQ(compte->modifications, 1);
+  EXPECT_EQ(xi->RangTri(n), 701);
   EXPECT_EQ(xi->LigneDuNumero(n), 701);
   VerifierSuiviTri(t, "une ligne");
-  // From the first row to the last: every rank between.
+  // From the first row to the last: still the change alone.
   compte->modifications = 0;
   const uint32_t premier = xi->NumeroALaLigne(1);
   l = *xi->GetArticle(premier, 1);
   l.Cle1 = 5000;
   xi->ModifierLigne(premier, l);
   t.MajTri();
-  EXPECT_EQ(compte->modifications, 1 + 2000);
+  EXPECT_EQ(compte->modifications, 1);
   EXPECT_EQ(xi->LigneDuNumero(premier), 2000);
+  EXPECT_EQ(xi->RangTri(premier), 2000);
   VerifierSuiviTri(t, "bout à bout");
   xi->RetirerHook(compte);
   compte->Free();
@@ -243,7 +245,7 @@ TEST(SuiviTri, ClesDeclareesCommeLeComparateurDesChamps) {
         return c != 0 ? c < 0 : a < b;
       });
       for (size_t i = 0; i < attendu.size(); ++i)
-        ASSERT_EQ(t->GetArticle(attendu[i], 1)->Rang, static_cast<int32_t>(i) + 1)
+        ASSERT_EQ(t->RangTri(attendu[i]), static_cast<int32_t>(i) + 1)
             << ToUtf8(comparateur.ToString()) << ", " << ou;
       for (size_t i = 0; i < attendu.size(); ++i)
         ASSERT_EQ(t->NumeroALaLigne(static_cast<int32_t>(i) + 1), attendu[i]) << ou;

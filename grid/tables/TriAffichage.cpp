@@ -1,0 +1,210 @@
+#include "grid/tables/TriAffichage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/containers/MergeSort.h"
+#include "serialisation/types/InfosChamps.h"
+
+TTriAffichage::TTriAffichage(TCustomXi* ATable, const TInfoChamp* AChampVisible, TComparaisonContenus AComparateur)
+    : TAvecInterfaces(true),
+      FTable(ATable),
+      FChampVisible(AChampVisible),
+      FComparateur(std::move(AComparateur)),
+      FOrdre(ATable->Decalage()) {}
+
+bool TTriAffichage::Visible(uint32_t ANumero) const {
+  if (!FChampVisible) return true;
+  return static_cast<const unsigned char*>(FTable->ContenuNumero(ANumero))[FChampVisible->Offset()] != 0;
+}
+
+int32_t TTriAffichage::Comparer(const void* a, const void* b) const {
+  return FAvecCles ? FCles.ComparerArticles(a, b) : FComparateur(a, b);
+}
+
+bool TTriAffichage::Avant(uint32_t a, uint32_t b) const {
+  const int32_t c = Comparer(FTable->ContenuNumero(a), FTable->ContenuNumero(b));
+  return c < 0 || (c == 0 && a < b);
+}
+
+// ---- Following the table
+
+void TTriAffichage::NoterAjout(uint32_t ANumero) {
+  if (FDesynchronise) return;
+  FOrdre.Ajouter(ANumero, Visible(ANumero));
+  Noter(ANumero);
+}
+
+void TTriAffichage::Noter(uint32_t ANumero) {
+  if (FToutRevoir) return;
+  FChanges.push_back(ANumero);
+  // Past a share of the table one sort of everything costs less.
+  if (FChanges.size() > std::max<size_t>(64, static_cast<size_t>(FOrdre.Nombre()) / 64)) ToutRevoir();
+}
+
+void TTriAffichage::NoterModification(uint32_t ANumero) {
+  if (FDesynchronise) return;
+  if (!FOrdre.Contient(ANumero)) {
+    Desynchroniser();
+    return;
+  }
+  FOrdre.SetCompte(ANumero, Visible(ANumero));
+  Noter(ANumero);
+}
+
+void TTriAffichage::NoterSuppressions(std::span<const uint32_t> ANumeros) {
+  if (FDesynchronise) return;
+  // Many at once: reading the table again costs less than removing each.
+  if (ANumeros.size() > 64 && ANumeros.size() > static_cast<size_t>(FOrdre.Nombre()) / 16) {
+    Desynchroniser();
+    return;
+  }
+  for (uint32_t n : ANumeros) FOrdre.Retirer(n);
+}
+
+void TTriAffichage::NoterVidage() {
+  FOrdre.Vider();
+  FChanges.clear();
+  FDesynchronise = false;
+  FToutRevoir = false;
+}
+
+void TTriAffichage::Desynchroniser() {
+  FDesynchronise = true;
+  ToutRevoir();
+}
+
+void TTriAffichage::ToutRevoir() {
+  FToutRevoir = true;
+  FChanges.clear();
+}
+
+void TTriAffichage::DefinirCles(TComparateurChamps ACles) {
+  FCles = std::move(ACles);
+  FAvecCles = !FCles.Comparateurs().empty();
+  ToutRevoir();
+}
+
+void TTriAffichage::Synchroniser() {
+  if (!FDesynchronise) return;
+  // The order known so far for the articles still live, then the others.
+  std::vector<uint32_t> numeros;
+  numeros.reserve(static_cast<size_t>(FTable->GetNombre()));
+  std::vector<uint8_t> vus(static_cast<size_t>(FTable->Etendue()) + 1, 0);
+  const uint32_t decalage = FTable->Decalage();
+  FOrdre.Parcourir([&](uint32_t n) {
+    if (FTable->Existe(n)) {
+      numeros.push_back(n);
+      vus[n - decalage] = 1;
+    }
+  });
+  for (uint32_t n : FTable->Numeros())
+    if (!vus[n - decalage]) numeros.push_back(n);
+  FOrdre.Construire(numeros, [this](uint32_t n) { return Visible(n); });
+  FDesynchronise = false;
+  ToutRevoir();
+}
+
+// ---- Updates
+
+void TTriAffichage::MettreAJour() {
+  // A fault half-way leaves the order unknown: everything is compared again.
+  struct TFin {
+    TTriAffichage* tri;
+    bool fait = false;
+    ~TFin() {
+      if (!fait) tri->Desynchroniser();
+    }
+  } fin{this};
+  Synchroniser();
+  std::vector<uint32_t> changes;
+  changes.swap(FChanges);
+  const bool tout = FToutRevoir;
+  FToutRevoir = false;
+  if (tout || !Replacer(changes)) ToutTrier();
+  fin.fait = true;
+}
+
+bool TTriAffichage::Replacer(std::vector<uint32_t>& AChanges) {
+  if (AChanges.empty()) return true;
+  std::sort(AChanges.begin(), AChanges.end());
+  AChanges.erase(std::unique(AChanges.begin(), AChanges.end()), AChanges.end());
+  // All out first: the rest stays in order, each then goes back by binary search.
+  std::vector<std::pair<uint32_t, bool>> vivants;
+  for (uint32_t n : AChanges) {
+    const bool visible = FOrdre.Compte(n);
+    if (FOrdre.Retirer(n) && FTable->Existe(n)) vivants.emplace_back(n, visible);
+  }
+  for (const auto& [n, visible] : vivants)
+    FOrdre.Inserer(FOrdre.PremierNonAvant([&, n = n](uint32_t autre) { return Avant(autre, n); }), n, visible);
+  return true;
+}
+
+void TTriAffichage::ToutTrier() {
+  if (FOrdre.Nombre() <= 1) return;
+  // The contents read once, in the order last computed.
+  std::vector<TChampTri::TEntreeTri>& entrees = FEntrees;
+  entrees.clear();
+  entrees.reserve(static_cast<size_t>(FOrdre.Nombre()));
+  FOrdre.Parcourir([&](uint32_t n) { entrees.push_back({FTable->ContenuNumero(n), n, 0}); });
+  bool enOrdre = true;
+  for (size_t i = 0; enOrdre && i + 1 < entrees.size(); ++i) {
+    const int32_t c = Comparer(entrees[i].Contenu, entrees[i + 1].Contenu);
+    enOrdre = c < 0 || (c == 0 && entrees[i].Numero < entrees[i + 1].Numero);
+  }
+  if (enOrdre) return;
+  // One sort, starting from the order last computed: after a few changes the
+  // runs are long and the merges close to linear. Ties go by number.
+  if (FAvecCles)
+    TChampTri::TrierParCles(entrees, FCles);
+  else
+    TMergeSort<TChampTri::TEntreeTri>::Sort(std::span<TChampTri::TEntreeTri>(entrees),
+                                            [this](const TChampTri::TEntreeTri& a, const TChampTri::TEntreeTri& b) {
+                                              if (const int32_t c = Comparer(a.Contenu, b.Contenu)) return c;
+                                              return a.Numero < b.Numero ? -1 : (a.Numero > b.Numero ? 1 : 0);
+                                            });
+  std::vector<uint32_t> numeros(entrees.size());
+  for (size_t i = 0; i < entrees.size(); ++i) numeros[i] = entrees[i].Numero;
+  FOrdre.Reordonner(numeros);
+}
+
+void TTriAffichage::SuivreRangs(const TInfoChamp* AChampRang) {
+  Synchroniser();
+  std::vector<std::pair<int32_t, uint32_t>> rangs;
+  rangs.reserve(static_cast<size_t>(FOrdre.Nombre()));
+  FOrdre.Parcourir([&](uint32_t n) {
+    int32_t r;
+    std::memcpy(&r, static_cast<const unsigned char*>(FTable->ContenuNumero(n)) + AChampRang->Offset(), sizeof r);
+    rangs.emplace_back(r, n);
+  });
+  if (!std::is_sorted(rangs.begin(), rangs.end())) {
+    std::sort(rangs.begin(), rangs.end());
+    std::vector<uint32_t> numeros(rangs.size());
+    for (size_t i = 0; i < rangs.size(); ++i) numeros[i] = rangs[i].second;
+    FOrdre.Reordonner(numeros);
+  }
+  // Nothing of the flat order is known any more.
+  ToutRevoir();
+}
+
+// ---- Questions
+
+int32_t TTriAffichage::RangTri(uint32_t ANumero) {
+  Synchroniser();
+  return FOrdre.Rang(ANumero);
+}
+
+int32_t TTriAffichage::GetNombre() {
+  Synchroniser();
+  return FOrdre.NombreComptes();
+}
+
+uint32_t TTriAffichage::NumeroDeRang(int32_t ARang) {
+  Synchroniser();
+  return FOrdre.NumeroDeRangCompte(ARang);
+}
+
+int32_t TTriAffichage::RangDeNumero(uint32_t ANumero) {
+  Synchroniser();
+  return FOrdre.RangCompte(ANumero);
+}
