@@ -877,35 +877,26 @@ void TNVTreeviewListe::SetVariableRowHeight(bool AValeur) {
 
 // ---- Properties
 
-void TNVTreeviewListe::SetActiverDragDrop(bool AValeur) {
+void TNVTreeviewListe::ChangerOption(TOstraOption AOption, bool AValeur) {
   TOstraOptions o = OstraOptions();
-  if (AValeur) o.Include(AvecDragDrop);
-  else o.Exclude(AvecDragDrop);
+  if (AValeur) o.Include(AOption);
+  else o.Exclude(AOption);
   SetOstraOptions(o);
 }
 
+void TNVTreeviewListe::SetActiverDragDrop(bool AValeur) { ChangerOption(AvecDragDrop, AValeur); }
+
 void TNVTreeviewListe::SetActiverEdition(bool AValeur) {
   SetAvecBouton(bCrayon, AValeur);
-  TOstraOptions o = OstraOptions();
-  if (AValeur) o.Include(AvecModification);
-  else o.Exclude(AvecModification);
-  SetOstraOptions(o);
+  ChangerOption(AvecModification, AValeur);
 }
 
 void TNVTreeviewListe::SetActiverSuppression(bool AValeur) {
   SetAvecBouton(bPoubelle, AValeur);
-  TOstraOptions o = OstraOptions();
-  if (AValeur) o.Include(AvecSuppression);
-  else o.Exclude(AvecSuppression);
-  SetOstraOptions(o);
+  ChangerOption(AvecSuppression, AValeur);
 }
 
-void TNVTreeviewListe::SetActiverMultiSelection(bool AValeur) {
-  TOstraOptions o = OstraOptions();
-  if (AValeur) o.Include(AvecMultiSelec);
-  else o.Exclude(AvecMultiSelec);
-  SetOstraOptions(o);
-}
+void TNVTreeviewListe::SetActiverMultiSelection(bool AValeur) { ChangerOption(AvecMultiSelec, AValeur); }
 
 void TNVTreeviewListe::SetShowChildCount(bool AValeur) {
   FShowChildCount = AValeur;

@@ -256,6 +256,7 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   void DessinerLignes();
   int32_t AbscisseNiveau(int32_t ANiveau);
   void AjusterColonne();
+  void ChangerOption(TOstraOption AOption, bool AValeur);
   // The grid's expansion of one row, noted so that the event after it names the node.
   bool DeployerArticleGrille(uint32_t ANumero, bool ADeployer, bool& AImposee, std::vector<uint32_t>& ALignes);
   // Every move of a drag over the grid: the pointer's row half may change the answer within a row.

@@ -43,6 +43,9 @@ struct ArbreEssai {
            plage = 0;
 
   ArbreEssai() {
+    // The bars' buttons draw icon-font glyphs: with the font from the first tree shown on, every
+    // screenshot sees them drawn, whatever ran before in the same process.
+    essai_police::ChargerPoliceArdelFontEssai();
     InitialiserGrid();
     fiche = new forms::TForm(nullptr);
     fiche->SetBounds(100, 100, 360, 260);
@@ -866,4 +869,38 @@ TEST(NVTreeviewListe, CapturesDesLibellesHtmlEtDesImages) {
   e.fiche->ScaleForPPI(144);
   Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.arbre), "arbre-liste-images-144"));
+}
+
+TEST(NVTreeviewListe, LaCelluleDuCompteVientDuProprietaireSaufAvecLesCoches) {
+  ArbreEssai e;
+  struct Comptes {
+    std::vector<uint32_t> demandes;
+    TypeInfosCell Compte(TObject*, uint32_t n, const TypeTreeNode&) {
+      demandes.push_back(n);
+      return TypeInfosCell::CreateStd(u"[7]", forms::taRightJustify, u"");
+    }
+  } comptes;
+  e.arbre->OnNodeCountInfos = TTVNodeCountEvent(&comptes, &Comptes::Compte);
+  e.Montrer();
+  // Without either count the event is never asked.
+  e.Grille().Repaint();
+  Pomper();
+  EXPECT_TRUE(comptes.demandes.empty());
+  // With the children's count it gives every painted node's cell, a leaf's too.
+  e.arbre->SetShowChildCount(true);
+  e.arbre->DeployerNoeud(e.images, false);
+  e.Grille().Repaint();
+  Pomper();
+  std::sort(comptes.demandes.begin(), comptes.demandes.end());
+  comptes.demandes.erase(std::unique(comptes.demandes.begin(), comptes.demandes.end()), comptes.demandes.end());
+  std::vector<uint32_t> attendus{e.documents, e.images, e.vacances};
+  std::sort(attendus.begin(), attendus.end());
+  EXPECT_EQ(comptes.demandes, attendus);
+  // The checks' count wins over it: the event is not asked any more.
+  e.arbre->SetShowCheckCount(true);
+  comptes.demandes.clear();
+  e.Grille().Repaint();
+  Pomper();
+  EXPECT_TRUE(comptes.demandes.empty());
+  EXPECT_EQ(e.arbre->ColonneArbre()->TexteCompteur(e.documents), u"(0/0)");
 }
