@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "grid/painting/PeintreCellules.h"
 #include "grid/painting/PeintreTitres.h"
+#include "grid/panel/NVAscenseursListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "listparts/editors/Saisies.h"
 #include "platform/core/Format.h"
 #include "platform/forms/core/WinApi.h"
@@ -123,38 +126,114 @@ void TInfoColonneTreeList::DessinerCumulPersonnalise(uint32_t ANumero, const for
   }
 
   // The left images reserve the same room on every node unless the spacing is variable.
+  TPeintreCellules& peintre = *PeintreCellulesDe(grille);
   const int carreImage = std::max(0, r.Height() - 2);
   const std::vector<int32_t>& gauche =
       n.EstDeploye && !n.LeftImageIndexExpanded.empty() ? n.LeftImageIndexExpanded : n.LeftImageIndex;
+  const int debutImages = r.Left;
+  const int finImages = DessinerImages(gauche, r, carreImage, m, AState);
   if (FTreeview->VariableIconSpacing()) {
-    if (!gauche.empty()) r.Left += static_cast<int>(gauche.size()) * (carreImage + m / 2) + m;
+    r.Left = gauche.empty() ? debutImages : finImages + m;
   } else if (FTreeview->TableNoeuds()->MaxImagesGauche() > 0) {
-    r.Left += (carreImage + m / 2) * FTreeview->TableNoeuds()->MaxImagesGauche() + m / 2;
+    r.Left = std::max(finImages, debutImages + (carreImage + m / 2) * FTreeview->TableNoeuds()->MaxImagesGauche() + m / 2);
   }
 
-  // The caption.
+  // The caption: its HTML document when it has one.
   c->Brush().Style = forms::bsClear;
-  c->Font().SetStyle(n.FontStyles);
-  c->Font().SetColor(n.FontColor != 0 ? static_cast<forms::TColor>(n.FontColor) : CouleurTexte(actif));
-  const String libelle = n.HtmlDocument ? n.HtmlDocument->ToPlainText(u" ") : n.Caption;
-  const int largeurLibelle = c->TextWidth(libelle);
-  c->TextRect(r, libelle, forms::taLeftJustify);
-  r.Left += largeurLibelle + m;
+  if (n.HtmlDocument) {
+    forms::TRect zone = r;
+    if (n.NombreLignes > 1) zone.Top -= m;
+    zone.Left -= m;
+    THtmlDocument& doc = *n.HtmlDocument;
+    const forms::TColor couleur =
+        n.FontColor != 0 ? static_cast<forms::TColor>(n.FontColor) : CouleurTexte(actif);
+    doc.OverrideFontColor = static_cast<forms::TColor>(n.FontColor);
+    doc.VCLEnabled = actif;
+    doc.DocMargin = 0;
+    doc.SetDefaultFont(c->Font().Name(), c->Font().Size(), n.FontStyles);
+    doc.SetColorFont(selectionne ? peintre.CouleurTexteEtat(AState, couleur) : couleur);
+    doc.SetLineSpacing(lsTiny);
+    TypeDrawErrors erreurs;
+    // Measured first, then drawn centred in the line, over the row's background.
+    const forms::TRect mesure = doc.Draw(c, forms::TRect{zone.Left, zone.Top, zone.Right, zone.Top + 65535},
+                                         TypeDrawOptions{doCalcSize, doForceFontSize, doCompactMode}, erreurs);
+    // A document taller than the line would not be drawn at all: it gets its height, centred on the line.
+    const int haut = zone.Top + (zone.Height() - mesure.Height()) / 2;
+    const forms::TRect utilise = doc.Draw(c, forms::TRect{zone.Left, haut, zone.Right, haut + mesure.Height()},
+                                          TypeDrawOptions{doForceFontSize, doCompactMode, doDoNotEraseBkg}, erreurs);
+    r.Left = std::max(r.Left, utilise.Right) + m;
+  } else {
+    c->Font().SetStyle(n.FontStyles);
+    c->Font().SetColor(n.FontColor != 0 ? static_cast<forms::TColor>(n.FontColor) : CouleurTexte(actif));
+    const int largeurLibelle = c->TextWidth(n.Caption);
+    c->TextRect(r, n.Caption, forms::taLeftJustify);
+    r.Left += largeurLibelle + m;
+  }
   c->Font().SetStyle({});
 
-  // The counts.
-  String compte;
-  if (FTreeview->ShowChildCount() && !FTreeview->ShowCheckCount() && FTreeview->OnNodeCountInfos) {
-    compte = FTreeview->OnNodeCountInfos(FTreeview, ANumero, n).ToString(iceDefault);
-  } else {
-    compte = TexteCompteur(ANumero);
+  // The right images.
+  if (!n.RightImageIndex.empty()) r.Left = DessinerImages(n.RightImageIndex, r, carreImage, m, AState) + m;
+
+  // The counts: drawn as a cell by the grid's cell painter.
+  TypeInfosCell compte;
+  bool avecCompte = false;
+  const bool avecFils = !n.NumerosFils.empty();
+  if (FTreeview->ShowCheckCount()) {
+    if (avecFils) {
+      compte = TypeInfosCell::CreateStd(TexteCompteur(ANumero), forms::taLeftJustify, u"");
+      compte.SetFontStyle(forms::TFontStyles{forms::fsBold, forms::fsItalic});
+      avecCompte = true;
+    }
+  } else if (FTreeview->ShowChildCount()) {
+    if (FTreeview->OnNodeCountInfos) {
+      compte = FTreeview->OnNodeCountInfos(FTreeview, ANumero, n);
+      avecCompte = true;
+    } else if (avecFils) {
+      compte = TypeInfosCell::CreateStd(TexteCompteur(ANumero), forms::taLeftJustify, u"");
+      compte.SetFontStyle(forms::TFontStyles{forms::fsBold, forms::fsItalic});
+      avecCompte = true;
+    }
   }
-  if (!compte.empty()) {
-    c->Font().SetStyle(forms::TFontStyles{forms::fsBold, forms::fsItalic});
-    c->Font().SetColor(selectionne || ModeSombreActif() ? CouleurTexteSecondaire() : forms::clGray);
-    c->TextRect(r, compte, forms::taLeftJustify);
-    c->Font().SetStyle({});
+  if (avecCompte) {
+    if (compte.FontColor() == 0)
+      compte.SetFontColor(selectionne || ModeSombreActif() ? CouleurTexteSecondaire() : forms::clGray);
+    forms::TRect zone = r;
+    // The painter keeps its text margin: the cell starts that much to the left, where the caption's gap is.
+    zone.Left -= peintre.MargeTexte();
+    if (compte.TxtHAlign() == forms::taRightJustify) zone.Right = ALineRect.Right - 3 * m + peintre.MargeTexte();
+    if (zone.Right > zone.Left) {
+      // Drawn as on a grouping row: over the row's background, never filling it.
+      c->Brush().Style = forms::bsClear;
+      c->Brush().Color = peintre.CouleurFondEtat(AState);
+      peintre.DrawInfosCell(zone, compte, AState, true);
+    }
   }
+}
+
+int TInfoColonneTreeList::DessinerImages(const std::vector<int32_t>& AIndex, const forms::TRect& ARect, int ACote,
+                                         int AMarge, TListOstraDrawState AState) {
+  // The glyphs first, then the icons, each in a square one pixel inside the line, m/2 apart.
+  TPeintreCellules& peintre = *PeintreCellulesDe(*FTreeview->Liste());
+  forms::TCanvas* c = GetCanvas();
+  int x = ARect.Left;
+  const int haut = ARect.Top + 1;
+  bool une = false;
+  for (int32_t i : AIndex) {
+    if (i < 0 || i >= static_cast<int32_t>(FTreeview->Glyphes().size())) continue;
+    if (une) x += AMarge / 2;
+    peintre.DrawArdelFontType(forms::TRect{x, haut, x + ACote, haut + ACote}, FTreeview->Glyphes()[i], AState,
+                              forms::taCenter, forms::taVerticalCenter, TPeintreCellules::kCouleurEtat);
+    x += ACote;
+    une = true;
+  }
+  for (int32_t i : AIndex) {
+    if (i < 0 || i >= static_cast<int32_t>(FTreeview->Icones().size()) || !FTreeview->Icones()[i]) continue;
+    if (une) x += AMarge / 2;
+    if (c) c->StretchDraw(forms::TRect{x, haut, x + ACote, haut + ACote}, FTreeview->Icones()[i].get());
+    x += ACote;
+    une = true;
+  }
+  return x;
 }
 
 String TInfoColonneTreeList::TexteCompteur(uint32_t ANumero) const {
@@ -262,8 +341,14 @@ TNVTreeviewListe::TNVTreeviewListe(TComponent* AOwner) : TNVCustomSkinListe(AOwn
   SurSelection = TNotifyListeEvent(this, &TNVTreeviewListe::SurSelectionListe);
   OnBoutonPlusClick = TNotifyListeEvent(this, &TNVTreeviewListe::SurBoutonPlus);
   OnBoutonCrayonClick = TNotifyListeEvent(this, &TNVTreeviewListe::SurBoutonCrayon);
-  static_cast<TInterfaceurListe*>(FTableNoeuds->Interfaceur())
-      ->SetGetInfosCumul(TDelegate<bool(uint32_t, TypeInfoCumul&)>(this, &TNVTreeviewListe::InfosCumulNoeud));
+  auto* interfaceur = static_cast<TInterfaceurListe*>(FTableNoeuds->Interfaceur());
+  interfaceur->SetGetInfosCumul(TDelegate<bool(uint32_t, TypeInfoCumul&)>(this, &TNVTreeviewListe::InfosCumulNoeud));
+  // The grid expands one row through this: the node is noted for the event that follows.
+  TMethodesInterfaceur methodes = interfaceur->Methodes();
+  FDeployerArticleTable = methodes.DeployerArticle;
+  methodes.DeployerArticle = {this, &TNVTreeviewListe::DeployerArticleGrille};
+  interfaceur->LierMethodes(methodes);
+  g.OnDragOver = forms::TDragOverEvent(this, &TNVTreeviewListe::SurvolGlisser);
   SetInterfaceur(FTableNoeuds->Interfaceur());
   LibelleExtraction().SetVisible(false);
   LibelleSelection().SetVisible(false);
@@ -273,7 +358,10 @@ TNVTreeviewListe::TNVTreeviewListe(TComponent* AOwner) : TNVCustomSkinListe(AOwn
 }
 
 TNVTreeviewListe::~TNVTreeviewListe() {
-  if (Liste()) Liste()->SurEtapePeinture = {};
+  if (Liste()) {
+    Liste()->SurEtapePeinture = {};
+    Liste()->OnDragOver = {};
+  }
   if (FTableNoeuds) {
     FTableNoeuds->SurActualisation = nullptr;
     FTableNoeuds->Free();
@@ -311,6 +399,91 @@ bool TNVTreeviewListe::InfosCumulNoeud(uint32_t ANumero, TypeInfoCumul& AInfos) 
 
 void TNVTreeviewListe::AjusterColonne() {
   Liste()->SetColWidths(0, std::max(0, Width() - LargeurHorsColonnes()));
+}
+
+void TNVTreeviewListe::SurFinRedimensionnement() {
+  TNVCustomSkinListe::SurFinRedimensionnement();
+  AjusterColonne();
+}
+
+void TNVTreeviewListe::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVCustomSkinListe::ChangeScale(M, D, AIsDpiChange);
+  if (!Liste() || !FTableNoeuds) return;
+  // In the grid's batch: the panel's own layout is the inherited scaling's business.
+  TNorvaneListe& g = *Liste();
+  g.BeginUpdate();
+  try {
+    AjusterColonne();
+    MajLignes();
+  } catch (...) {
+    g.EndUpdate();
+    throw;
+  }
+  g.EndUpdate();
+}
+
+bool TNVTreeviewListe::DeployerArticleGrille(uint32_t ANumero, bool ADeployer, bool& AImposee,
+                                             std::vector<uint32_t>& ALignes) {
+  FNoeudDeploiement = ANumero;
+  if (!FDeployerArticleTable) return false;
+  return FDeployerArticleTable(ANumero, ADeployer, AImposee, ALignes);
+}
+
+void TNVTreeviewListe::NotifierDeploiement(bool ADeployer) {
+  TNVCustomSkinListe::NotifierDeploiement(ADeployer);
+  const uint32_t numero = std::exchange(FNoeudDeploiement, 0);
+  TypeTreeNode n;
+  LireNoeud(numero, n);
+  const TProcNodeEvent& evenement = ADeployer ? OnNodeExpanded : OnNodeCollapsed;
+  if (evenement) evenement(FTableNoeuds, FTableNoeuds->Existe(numero) ? numero : 0, n);
+}
+
+void TNVTreeviewListe::MettreAJourEtatBoutons() {
+  TNVCustomSkinListe::MettreAJourEtatBoutons();
+  // Not before the table exists (the constructor's own layout).
+  if (!Liste() || !AscenseurV() || !FTableNoeuds) return;
+  TNorvaneListe& g = *Liste();
+  const bool selection = g.NombreLignesSelectionnees() > 0;
+  const bool lignes = FTableNoeuds->NombreLignes() > 0;
+  if (TNVSkinListeBoutonImage* b = AscenseurV()->BoutonInterne(bPoubelle); b && AvecBouton(bPoubelle)) {
+    bool permis = selection;
+    if (selection && SurRequeteSuppression)
+      permis = SurRequeteSuppression(
+          this, TListCoord{0, static_cast<int32_t>(g.LigneSelectionnee(1)) + g.FixedRows() - 1});
+    b->SetEnabled(permis);
+  }
+  for (TypeBoutonInterne genre : {bDeploiement, bExport})
+    if (TNVSkinListeBoutonImage* b = AscenseurV()->BoutonInterne(genre); b && AvecBouton(genre)) b->SetEnabled(lignes);
+  if (TNVSkinListeBoutonImage* b = AscenseurV()->BoutonInterne(bCrayon); b && AvecBouton(bCrayon))
+    b->SetEnabled(selection);
+}
+
+void TNVTreeviewListe::SetOnNodeAccederHint(TProcNodeStringEvent AEvenement) {
+  FOnNodeAccederHint = AEvenement;
+  if (FOnNodeAccederHint) SurAccederHint = TSurAccederHintEvent(this, &TNVTreeviewListe::AccederHintNoeud);
+}
+
+void TNVTreeviewListe::SetOnNodeForcerHint(TProcAcceptNodeEvent AEvenement) {
+  FOnNodeForcerHint = AEvenement;
+  if (FOnNodeForcerHint) SurForcerHint = TSurForcerHintEvent(this, &TNVTreeviewListe::ForcerHintNoeud);
+}
+
+String TNVTreeviewListe::AccederHintNoeud(TObject*, int32_t, int32_t ALigne, const String&, int32_t&) {
+  const uint32_t numero = NoeudDeLigne(ALigne);
+  TypeTreeNode n;
+  if (!LireNoeud(numero, n)) return String();
+  String texte = n.HtmlDocument ? n.HtmlDocument->ToPlainText(u" ") : n.Caption;
+  if (FOnNodeAccederHint) FOnNodeAccederHint(FTableNoeuds, numero, n, texte);
+  return texte;
+}
+
+bool TNVTreeviewListe::ForcerHintNoeud(TObject*, int32_t ALigne, const String&) {
+  const uint32_t numero = NoeudDeLigne(ALigne);
+  TypeTreeNode n;
+  if (!LireNoeud(numero, n)) return false;
+  bool force = false;
+  if (FOnNodeForcerHint) FOnNodeForcerHint(FTableNoeuds, numero, n, force);
+  return force;
 }
 
 int32_t TNVTreeviewListe::TailleCoche() const { return Liste()->DefaultRowHeight(); }
@@ -675,33 +848,55 @@ void TNVTreeviewListe::EndUpdate() {
 }
 
 void TNVTreeviewListe::MajLignes() {
-  Liste()->InitialiserLignes(FTableNoeuds->NombreLignes(), 0, 0);
-  Liste()->Invalidate();
+  TNorvaneListe& g = *Liste();
+  g.InitialiserLignes(FTableNoeuds->NombreLignes(), 0, 0);
+  if (FVariableRowHeight) {
+    g.BeginUpdate();
+    const int32_t fixes = g.FixedRows();
+    for (int32_t l = 1; l <= FTableNoeuds->NombreLignes() && fixes + l - 1 < g.RowCount(); ++l) {
+      TypeTreeNode n;
+      const int32_t lignesTexte = LireNoeud(NoeudDeLigne(l), n) ? std::max(1, n.NombreLignes) : 1;
+      g.SetRowHeights(fixes + l - 1, g.DefaultRowHeight() * lignesTexte);
+    }
+    g.EndUpdate();
+  }
+  g.Invalidate();
+  MettreAJourEtatBoutons();
+}
+
+void TNVTreeviewListe::SetVariableRowHeight(bool AValeur) {
+  TNorvaneListe& g = *Liste();
+  if (FVariableRowHeight && !AValeur) {
+    g.BeginUpdate();
+    for (int32_t r = g.FixedRows(); r < g.RowCount(); ++r) g.SetRowHeights(r, g.DefaultRowHeight());
+    g.EndUpdate();
+  }
+  FVariableRowHeight = AValeur;
+  MajLignes();
 }
 
 // ---- Properties
 
-void TNVTreeviewListe::SetActiverDragDrop(bool AValeur) {
+void TNVTreeviewListe::ChangerOption(TOstraOption AOption, bool AValeur) {
   TOstraOptions o = OstraOptions();
-  if (AValeur) o.Include(AvecDragDrop);
-  else o.Exclude(AvecDragDrop);
+  if (AValeur) o.Include(AOption);
+  else o.Exclude(AOption);
   SetOstraOptions(o);
 }
+
+void TNVTreeviewListe::SetActiverDragDrop(bool AValeur) { ChangerOption(AvecDragDrop, AValeur); }
 
 void TNVTreeviewListe::SetActiverEdition(bool AValeur) {
   SetAvecBouton(bCrayon, AValeur);
-  TOstraOptions o = OstraOptions();
-  if (AValeur) o.Include(AvecModification);
-  else o.Exclude(AvecModification);
-  SetOstraOptions(o);
+  ChangerOption(AvecModification, AValeur);
 }
 
-void TNVTreeviewListe::SetActiverMultiSelection(bool AValeur) {
-  TOstraOptions o = OstraOptions();
-  if (AValeur) o.Include(AvecMultiSelec);
-  else o.Exclude(AvecMultiSelec);
-  SetOstraOptions(o);
+void TNVTreeviewListe::SetActiverSuppression(bool AValeur) {
+  SetAvecBouton(bPoubelle, AValeur);
+  ChangerOption(AvecSuppression, AValeur);
 }
+
+void TNVTreeviewListe::SetActiverMultiSelection(bool AValeur) { ChangerOption(AvecMultiSelec, AValeur); }
 
 void TNVTreeviewListe::SetShowChildCount(bool AValeur) {
   FShowChildCount = AValeur;
@@ -837,8 +1032,11 @@ void TNVTreeviewListe::NotifierDragInfos(TDragControlNorvane* ADragInfos, int32_
   TypeNodeInfo a, b;
   const bool avecA = LireInfosNoeudDeRangee(AOrigin.Y, a);
   const bool avecB = LireInfosNoeudDeRangee(ADestination.Y, b);
+  const bool lesDeux = b.Node.ActionDrop == TypeActionDrop{adDropIn, adMovePos};
+  FReevaluerGlisser = false;
   if (!avecA || !avecB) {
     if (ADragInfos->Control() == Liste()) return;
+    FReevaluerGlisser = avecB && lesDeux;
     if (OnDragInfos) OnDragInfos(this, ADragInfos, AState, a, b);
     return;
   }
@@ -868,12 +1066,14 @@ void TNVTreeviewListe::NotifierDragInfos(TDragControlNorvane* ADragInfos, int32_
       refuser();
     } else if (b.Node.ActionDrop == TypeActionDrop{adDropIn}) {
       dedans();
-    } else if (b.Node.ActionDrop == TypeActionDrop{adDropIn, adMovePos}) {
+    } else if (lesDeux) {
+      FReevaluerGlisser = true;
       const forms::TRect rect = Liste()->CellRect(ADestination.X < 0 ? 0 : ADestination.X, ADestination.Y, false);
       ADragInfos->OverlayRect = rect;
       const int yMilieu = (rect.Top + rect.Bottom) / 2;
-      const forms::TPoint souris = Liste()->ScreenToClient(forms::GetCursorPos());
-      if ((versLeBas && souris.Y > yMilieu) || (!versLeBas && souris.Y < yMilieu))
+      // The pointer of the drag's last move over the grid (the cursor's place otherwise).
+      const int y = FYGlisserConnu ? FYGlisser : Liste()->ScreenToClient(forms::GetCursorPos()).Y;
+      if ((versLeBas && y > yMilieu) || (!versLeBas && y < yMilieu))
         repositionner();
       else
         dedans();
@@ -884,6 +1084,30 @@ void TNVTreeviewListe::NotifierDragInfos(TDragControlNorvane* ADragInfos, int32_
     }
   }
   if (OnDragInfos) OnDragInfos(this, ADragInfos, AState, a, b);
+}
+
+void TNVTreeviewListe::SurvolGlisser(TObject*, TObject* ASource, int X, int Y, forms::TDragState AState,
+                                     bool& AAccept) {
+  // The grid answers for itself once this returns; it asks the list again only when the pointer
+  // changes cell, so a move within a row whose answer depends on the half is asked here.
+  AAccept = false;
+  auto* drag = dynamic_cast<TDragControlNorvane*>(ASource);
+  if (!drag) return;
+  FYGlisser = Y;
+  FYGlisserConnu = AState != forms::dsDragLeave;
+  TNorvaneListe& g = *Liste();
+  if (!FReevaluerGlisser || AState != forms::dsDragMove || drag->DragTarget() != &g) return;
+  const TListCoord cellule = g.MouseCoord(X, Y);
+  const TListCoord depot = g.CelluleDepot();
+  if (cellule.Y < g.FixedRows() || cellule.Y != depot.Y || cellule.X != depot.X) return;
+  drag->SetLookDragAction(drag->OnOrigin() ? dlaAucun : drag->DefaultAction());
+  drag->OverlayRect = forms::TRect{};
+  drag->OverlayLine = dlpNone;
+  drag->SetAcceptDrag(false);
+  NotifierDragInfos(drag, static_cast<int32_t>(AState), g.CelluleSourceGlisser(),
+                    TListCoord{std::max(depot.X, g.FixedCols()), depot.Y});
+  drag->RecreateImgDrag(&g, AState);
+  g.Invalidate();
 }
 
 void TNVTreeviewListe::NotifierDropInfos(TDragControlNorvane* ADragInfos, TDropTargetInfo ATargetInfo,
@@ -907,6 +1131,8 @@ void TNVTreeviewListe::NotifierDropInfos(TDragControlNorvane* ADragInfos, TDropT
     bool accepte = true;
     OnDropInfos(this, ADragInfos, ATargetInfo, a, b, genre, accepte);
   }
+  FReevaluerGlisser = false;
+  FYGlisserConnu = false;
 }
 
 // ---- Tree lines

@@ -9,12 +9,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "drawing/glyphs/NVArdelFontCombinaisons.h"
 #include "grid/columns/InfoColonne.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/tables/TableAffTreeList.h"
+#include "platform/forms/graphics/Icon.h"
 
 class TNVTreeviewListe;
 
@@ -66,6 +69,9 @@ class TInfoColonneTreeList : public TAbstractInfoColonne {
   String TexteChemin(int32_t ALargeurMax, const std::function<int32_t(const String&)>& AMesure) const;
 
  private:
+  // Draws the glyphs then the icons of these indexes from ARect's left; the x after the last one.
+  int DessinerImages(const std::vector<int32_t>& AIndex, const forms::TRect& ARect, int ACote, int AMarge,
+                     TListOstraDrawState AState);
   TNVTreeviewListe* FTreeview;
 };
 
@@ -149,6 +155,8 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   void SetActiverEdition(bool AValeur);
   bool ActiverMultiSelection() const { return OstraOptions().Contains(AvecMultiSelec); }
   void SetActiverMultiSelection(bool AValeur);
+  bool ActiverSuppression() const { return OstraOptions().Contains(AvecSuppression); }
+  void SetActiverSuppression(bool AValeur);
   bool ShowChildCount() const { return FShowChildCount; }
   void SetShowChildCount(bool AValeur);
   bool ShowCheckCount() const { return FShowCheckCount; }
@@ -161,6 +169,16 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   void SetLockButtons(bool AValeur);
   bool VariableIconSpacing() const { return FVariableIconSpacing; }
   void SetVariableIconSpacing(bool AValeur);
+  // Each row as high as its node's NombreLignes default rows.
+  bool VariableRowHeight() const { return FVariableRowHeight; }
+  void SetVariableRowHeight(bool AValeur);
+
+  // ---- Images: an index of a node's image lists draws the glyph of that index when Glyphes has
+  // one, and the icon of that index when Icones has one. Both are filled by the owner.
+  std::vector<TypeInfoChar>& Glyphes() { return FGlyphes; }
+  const std::vector<TypeInfoChar>& Glyphes() const { return FGlyphes; }
+  std::vector<std::unique_ptr<forms::TIcon>>& Icones() { return FIcones; }
+  const std::vector<std::unique_ptr<forms::TIcon>>& Icones() const { return FIcones; }
 
   // The rows follow the table (run after each refresh of the table).
   void MajLignes();
@@ -175,6 +193,10 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   // Before a node expands or collapses (also before a node that lost its last child is set
   // collapsed), before nodes are deleted (every node, descendants included, ascending).
   TProcAcceptNodeEvent OnNodeExpanding;
+  // After the grid expanded or collapsed a node's row (its triangle, the keys); the node 0 with an
+  // empty record when the grid changed every row at once.
+  TProcNodeEvent OnNodeExpanded;
+  TProcNodeEvent OnNodeCollapsed;
   TProcAcceptNodeEvent OnNodeCollapsing;
   TProcDeletingEvent OnNodeDeleting;
   TTVUpDownEvent OnNodeUpDown;
@@ -183,6 +205,12 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   TTVDropInfosEvent OnDropInfos;
   TTVDragInfosEvent OnDragInfos;
   TTVDragCreateEvent OnDragCreate;
+  // A row's tooltip: the caption passed through OnNodeAccederHint; whether it is forced:
+  // OnNodeForcerHint (false to begin with). Setting either binds the list's hint questions.
+  const TProcNodeStringEvent& OnNodeAccederHint() const { return FOnNodeAccederHint; }
+  void SetOnNodeAccederHint(TProcNodeStringEvent AEvenement);
+  const TProcAcceptNodeEvent& OnNodeForcerHint() const { return FOnNodeForcerHint; }
+  void SetOnNodeForcerHint(TProcAcceptNodeEvent AEvenement);
   // The caption editor (entry point of the in-place text editor).
   TSaisieTexteNoeud SaisieTexte;
 
@@ -200,6 +228,13 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   // The arrow buttons move the one selected node among its siblings (tag -1 up, +1 down).
   void BoutonFlecheClick(int ATag) override;
   bool DemanderEtatBoutonsFleches(bool& ABasEnabled, bool& AHautEnabled) override;
+  // After the grid's expansion: OnNodeExpanded or OnNodeCollapsed.
+  void NotifierDeploiement(bool ADeployer) override;
+  // The bin, expand, export and pencil buttons follow the selection and the rows shown.
+  void MettreAJourEtatBoutons() override;
+  // The column fits the list's width again after a resize and after a change of scale.
+  void SurFinRedimensionnement() override;
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   friend class TInfoColonneTreeList;
@@ -221,6 +256,14 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   void DessinerLignes();
   int32_t AbscisseNiveau(int32_t ANiveau);
   void AjusterColonne();
+  void ChangerOption(TOstraOption AOption, bool AValeur);
+  // The grid's expansion of one row, noted so that the event after it names the node.
+  bool DeployerArticleGrille(uint32_t ANumero, bool ADeployer, bool& AImposee, std::vector<uint32_t>& ALignes);
+  // Every move of a drag over the grid: the pointer's row half may change the answer within a row.
+  void SurvolGlisser(TObject* ASender, TObject* ASource, int X, int Y, forms::TDragState AState, bool& AAccept);
+  String AccederHintNoeud(TObject* ASender, int32_t AColonne, int32_t ALigne, const String& ANomCol,
+                          int32_t& ALargeurSup);
+  bool ForcerHintNoeud(TObject* ASender, int32_t ALigne, const String& ANomCol);
   // Selects these data rows alone, without the selection event.
   void SelectionnerLignesSeules(std::span<const int32_t> ALignes);
 
@@ -235,6 +278,17 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   bool FShowNodePath = false;
   bool FLockButtons = false;
   bool FVariableIconSpacing = false;
+  bool FVariableRowHeight = false;
+  std::vector<TypeInfoChar> FGlyphes;
+  std::vector<std::unique_ptr<forms::TIcon>> FIcones;
+  TProcNodeStringEvent FOnNodeAccederHint;
+  TProcAcceptNodeEvent FOnNodeForcerHint;
+  TDelegate<bool(uint32_t, bool, bool&, std::vector<uint32_t>&)> FDeployerArticleTable;
+  uint32_t FNoeudDeploiement = 0;
+  // The drag's target answers by the half of the row under the pointer: asked again at every move.
+  bool FReevaluerGlisser = false;
+  bool FYGlisserConnu = false;
+  int FYGlisser = 0;
   // Selection changes made by the list itself raise OnNodeChange once, themselves.
   int32_t FSilenceSelection = 0;
 };

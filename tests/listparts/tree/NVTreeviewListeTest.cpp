@@ -7,6 +7,7 @@
 
 #include <QtTest/QtTest>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@
 #include "drawing/html/NVHTMLDocument.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
+#include "grid/panel/NVAscenseursListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "listparts/tree/NVTreeviewListe.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -39,6 +43,9 @@ struct ArbreEssai {
            plage = 0;
 
   ArbreEssai() {
+    // The bars' buttons draw icon-font glyphs: with the font from the first tree shown on, every
+    // screenshot sees them drawn, whatever ran before in the same process.
+    essai_police::ChargerPoliceArdelFontEssai();
     InitialiserGrid();
     fiche = new forms::TForm(nullptr);
     fiche->SetBounds(100, 100, 360, 260);
@@ -550,10 +557,350 @@ TEST(NVTreeviewListe, CapturesDUnArbreATroisNiveaux) {
   e.Montrer();
   e.arbre->SelectionnerSeul(e.contrats);
   Pomper();
+  essai_forms::Avancer(1000);
+  Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.arbre), "arbre-liste-96"));
 
   forms::Application()->SetMainForm(e.fiche);
   e.fiche->ScaleForPPI(144);
   Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.arbre), "arbre-liste-144"));
+}
+
+namespace {
+
+// The expansion events, in order: +n expanded, -n collapsed.
+struct JournalDeploiements {
+  std::vector<int64_t> evenements;
+  void Deploye(TTableAffTreeList*, uint32_t n, const TypeTreeNode&) { evenements.push_back(n); }
+  void Replie(TTableAffTreeList*, uint32_t n, const TypeTreeNode&) { evenements.push_back(-static_cast<int64_t>(n)); }
+};
+
+// What the drag feedback answered at each move over a node.
+struct JournalSurvol {
+  std::vector<std::pair<TDragAction, TDropLinePosition>> reponses;
+  std::vector<TypeDropKind> genres;
+  void Glisse(TObject*, TDragControlNorvane* drag, int32_t, const TypeNodeInfo&, const TypeNodeInfo& destination) {
+    if (destination.Numero != 0) reponses.emplace_back(drag->LookDragAction(), drag->OverlayLine);
+  }
+  void Depot(TObject*, TDragControlNorvane*, TDropTargetInfo, const TypeNodeInfo&, TypeNodeInfo&, TypeDropKind& genre,
+             bool&) {
+    genres.push_back(genre);
+  }
+};
+
+// Presses on a point, then moves through the points given and releases on the last one.
+void GlisserParLesPoints(TNorvaneListe& g, int x0, int y0, const std::vector<std::pair<int, int>>& points) {
+  QWindow* fenetre = forms::qt::WindowOf(&g);
+  auto point = [&](int x, int y) {
+    const forms::TPoint e = g.ClientToScreen({x, y});
+    return fenetre->mapFromGlobal(QPoint(e.X, e.Y));
+  };
+  QTest::mousePress(fenetre, Qt::LeftButton, Qt::NoModifier, point(x0, y0));
+  Pomper();
+  // Leaves the origin row in steps, so that the drag starts.
+  for (int i = 1; i <= 3; ++i) {
+    QTest::mouseMove(fenetre, point(x0, y0 - 4 * i));
+    Pomper();
+  }
+  for (const auto& [x, y] : points) {
+    QTest::mouseMove(fenetre, point(x, y));
+    Pomper();
+  }
+  QTest::mouseRelease(fenetre, Qt::LeftButton, Qt::NoModifier, point(points.back().first, points.back().second));
+  Pomper();
+}
+
+// Documents expanded; Factures takes drops inside and moves: Images (row 4) dragged up onto it.
+void PreparerSurvolFactures(ArbreEssai& e, JournalSurvol& journal) {
+  e.arbre->SetActiverDragDrop(true);
+  e.arbre->DeployerNoeud(e.documents, false);
+  TypeTreeNode n = e.arbre->GetNoeud(e.factures);
+  n.ActionDrop = TypeActionDrop{adDropIn, adMovePos};
+  e.arbre->ModifierNoeud(e.factures, n);
+  e.Montrer();
+  e.arbre->OnDragInfos = TTVDragInfosEvent(&journal, &JournalSurvol::Glisse);
+  e.arbre->OnDropInfos = TTVDropInfosEvent(&journal, &JournalSurvol::Depot);
+}
+
+}  // namespace
+
+TEST(NVTreeviewListe, LeTriangleAnnonceUneFoisChaqueDeploiementEtRepliement) {
+  ArbreEssai e;
+  JournalDeploiements journal;
+  e.arbre->OnNodeExpanded = TProcNodeEvent(&journal, &JournalDeploiements::Deploye);
+  e.arbre->OnNodeCollapsed = TProcNodeEvent(&journal, &JournalDeploiements::Replie);
+  e.Montrer();
+  const int64_t documents = e.documents, factures = e.factures;
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  EXPECT_EQ(journal.evenements, (std::vector<int64_t>{documents}));
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.factures), e.Milieu(e.factures));
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.factures), e.Milieu(e.factures));
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  EXPECT_EQ(journal.evenements, (std::vector<int64_t>{documents, factures, -factures, -documents}));
+  // A refused expansion changes no row and announces nothing; the list's own operations neither.
+  struct Refus {
+    void Refuser(TTableAffTreeList*, uint32_t, const TypeTreeNode&, bool& accepte) { accepte = false; }
+  } refus;
+  e.arbre->OnNodeExpanding = TProcAcceptNodeEvent(&refus, &Refus::Refuser);
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XTriangle(e.documents), e.Milieu(e.documents));
+  e.arbre->OnNodeExpanding = {};
+  e.arbre->DeployerNoeud(e.images, false);
+  EXPECT_EQ(journal.evenements.size(), 4u);
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Images", u"Vacances"}));
+}
+
+TEST(NVTreeviewListe, LaMoitieDeLaLigneSousLePointeurChoisitEntreDevantEtDedans) {
+  {
+    ArbreEssai e;
+    JournalSurvol journal;
+    PreparerSurvolFactures(e, journal);
+    ASSERT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Factures", u"Contrats", u"Images"}));
+    const forms::TRect r = e.Grille().CellRect(0, e.arbre->LigneDeNoeud(e.factures) - 1, false);
+    const int x = e.XLibelle(e.factures), haut = r.Top + r.Height() / 5, milieu = (r.Top + r.Bottom) / 2;
+    // Upper part, middle, upper part again, without leaving the row: each move answers again.
+    GlisserParLesPoints(e.Grille(), e.XLibelle(e.images), e.Milieu(e.images),
+                        {{x, haut}, {x, milieu}, {x + 4, milieu}, {x, haut + 1}});
+    using R = std::pair<TDragAction, TDropLinePosition>;
+    const std::vector<R> attendus{R{dlaChangerPosition, dlpTop}, R{dlaInsererDedans, dlpInside},
+                                  R{dlaChangerPosition, dlpTop}};
+    std::vector<R> vus;
+    for (const R& rep : journal.reponses)
+      if (vus.empty() || vus.back() != rep) vus.push_back(rep);
+    // The rows met on the way (Contrats) answer a plain reposition at the top before Factures is reached.
+    ASSERT_GE(vus.size(), 3u);
+    EXPECT_EQ(std::vector<R>(vus.end() - 3, vus.end()), attendus);
+    // Released over the upper part: Images goes before Factures, under Documents.
+    EXPECT_EQ(journal.genres, (std::vector<TypeDropKind>{dkUp}));
+    EXPECT_EQ(e.arbre->GetFils(e.documents), (std::vector<uint32_t>{e.images, e.factures, e.contrats}));
+  }
+  {
+    ArbreEssai e;
+    JournalSurvol journal;
+    PreparerSurvolFactures(e, journal);
+    const forms::TRect r = e.Grille().CellRect(0, e.arbre->LigneDeNoeud(e.factures) - 1, false);
+    const int x = e.XLibelle(e.factures);
+    // From the upper part to the middle, released there: inside Factures.
+    GlisserParLesPoints(e.Grille(), e.XLibelle(e.images), e.Milieu(e.images),
+                        {{x, r.Top + 2}, {x, (r.Top + r.Bottom) / 2}});
+    ASSERT_FALSE(journal.reponses.empty());
+    EXPECT_EQ(journal.reponses.back(), std::make_pair(dlaInsererDedans, dlpInside));
+    EXPECT_EQ(journal.genres, (std::vector<TypeDropKind>{dkInside}));
+    EXPECT_EQ(e.arbre->NoeudPere(e.images), e.factures);
+    EXPECT_EQ(e.arbre->GetFils(e.factures), (std::vector<uint32_t>{e.janvier, e.fevrier, e.images}));
+  }
+}
+
+TEST(NVTreeviewListe, LaSuppressionParLaListeSelectionneLeVoisin) {
+  ArbreEssai e;
+  e.arbre->SetActiverSuppression(true);
+  e.arbre->DeployerNoeud(e.documents, true);
+  e.Montrer();
+  JournalNoeuds journal;
+  e.arbre->OnNodeChange = TProcNodeEvent(&journal, &JournalNoeuds::Changement);
+  essai_forms::Avancer(1000);
+  essai_forms::Cliquer(&e.Grille(), e.XLibelle(e.factures), e.Milieu(e.factures));
+  ASSERT_EQ(e.Selection(), (std::vector<uint32_t>{e.factures}));
+  journal.changements.clear();
+  e.Grille().SetFocus();
+  Pomper();
+  essai_forms::Touche(Qt::Key_Delete);
+  // Factures goes with its children; Contrats, now on its row, is selected and announced once.
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Contrats", u"Images"}));
+  EXPECT_EQ(e.arbre->NombreNoeuds(), 5);
+  EXPECT_EQ(e.Selection(), (std::vector<uint32_t>{e.contrats}));
+  EXPECT_EQ(journal.changements, (std::vector<uint32_t>{e.contrats}));
+  // The last row deleted leaves nothing at its row: nothing selected, announced as 0.
+  e.arbre->SelectionnerNoeud(e.plage);
+  ASSERT_EQ(e.arbre->LigneDeNoeud(e.plage), 5);
+  journal.changements.clear();
+  essai_forms::Touche(Qt::Key_Delete);
+  EXPECT_EQ(e.arbre->NombreNoeuds(), 4);
+  EXPECT_TRUE(e.Selection().empty());
+  EXPECT_EQ(journal.changements, (std::vector<uint32_t>{0}));
+}
+
+TEST(NVTreeviewListe, BoutonsBullesTailleEtHauteursDeLignes) {
+  ArbreEssai e;
+  e.arbre->SetActiverSuppression(true);
+  e.arbre->SetActiverEdition(true);
+  e.arbre->SetAvecBouton(bExport, true);
+  e.Montrer();
+  TNVAscenseurVListe& barre = *e.arbre->AscenseurV();
+  auto etat = [&](TypeBoutonInterne b) { return barre.BoutonInterne(b) && barre.BoutonInterne(b)->Enabled(); };
+  e.arbre->MettreAJourEtatBoutons();
+  EXPECT_FALSE(etat(bPoubelle));
+  EXPECT_FALSE(etat(bCrayon));
+  EXPECT_TRUE(etat(bDeploiement));
+  EXPECT_TRUE(etat(bExport));
+  e.arbre->SelectionnerNoeud(e.images);
+  e.arbre->MettreAJourEtatBoutons();
+  EXPECT_TRUE(etat(bPoubelle));
+  EXPECT_TRUE(etat(bCrayon));
+  // The owner's question decides the bin for the first selected row.
+  std::vector<int32_t> demandes;
+  struct Requete {
+    std::vector<int32_t>* demandes;
+    bool Repondre(TObject*, const TListCoord& cellule) {
+      demandes->push_back(cellule.Y);
+      return false;
+    }
+  } requete{&demandes};
+  e.arbre->SurRequeteSuppression = TRequeteEvent(&requete, &Requete::Repondre);
+  e.arbre->MettreAJourEtatBoutons();
+  EXPECT_FALSE(etat(bPoubelle));
+  ASSERT_FALSE(demandes.empty());
+  EXPECT_EQ(demandes.back(), e.arbre->LigneDeNoeud(e.images) - 1);
+  e.arbre->Vider();
+  e.arbre->MettreAJourEtatBoutons();
+  EXPECT_FALSE(etat(bDeploiement));
+  EXPECT_FALSE(etat(bExport));
+}
+
+TEST(NVTreeviewListe, BullesDesNoeudsEtLargeurDeLaColonne) {
+  ArbreEssai e;
+  e.Montrer();
+  struct Bulles {
+    std::vector<uint32_t> demandes;
+    void Texte(TTableAffTreeList*, uint32_t n, const TypeTreeNode&, String& texte) {
+      demandes.push_back(n);
+      texte += u" (dossier)";
+    }
+    void Forcer(TTableAffTreeList*, uint32_t n, const TypeTreeNode&, bool& force) { force = n != 0; }
+  } bulles;
+  EXPECT_FALSE(e.arbre->SurAccederHint);
+  e.arbre->SetOnNodeAccederHint(TProcNodeStringEvent(&bulles, &Bulles::Texte));
+  e.arbre->SetOnNodeForcerHint(TProcAcceptNodeEvent(&bulles, &Bulles::Forcer));
+  ASSERT_TRUE(e.arbre->SurAccederHint);
+  ASSERT_TRUE(e.arbre->SurForcerHint);
+  int32_t sup = 0;
+  EXPECT_EQ(e.arbre->SurAccederHint(e.arbre, 1, e.arbre->LigneDeNoeud(e.images), u"0", sup), u"Images (dossier)");
+  EXPECT_EQ(bulles.demandes, (std::vector<uint32_t>{e.images}));
+  EXPECT_TRUE(e.arbre->SurForcerHint(e.arbre, e.arbre->LigneDeNoeud(e.images), u"0"));
+  // A row without a node: no text, nothing forced, the owner not asked.
+  EXPECT_EQ(e.arbre->SurAccederHint(e.arbre, 1, 40, u"0", sup), u"");
+  EXPECT_FALSE(e.arbre->SurForcerHint(e.arbre, 40, u"0"));
+  EXPECT_EQ(bulles.demandes.size(), 1u);
+
+  // The column fits the width after a resize and after a change of scale.
+  EXPECT_EQ(e.Grille().GetColWidths(0), e.arbre->Width() - e.arbre->LargeurHorsColonnes());
+  e.arbre->SetBounds(8, 8, 260, 220);
+  essai_forms::Avancer(600);
+  Pomper();
+  EXPECT_EQ(e.arbre->Width(), 260);
+  EXPECT_EQ(e.Grille().GetColWidths(0), 260 - e.arbre->LargeurHorsColonnes());
+  forms::Application()->SetMainForm(e.fiche);
+  e.fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_EQ(e.Grille().GetColWidths(0), e.arbre->Width() - e.arbre->LargeurHorsColonnes());
+}
+
+TEST(NVTreeviewListe, HauteursVariablesDesLignes) {
+  ArbreEssai e;
+  TypeTreeNode n = e.arbre->GetNoeud(e.images);
+  n.NombreLignes = 3;
+  e.arbre->ModifierNoeud(e.images, n);
+  e.Montrer();
+  const int defaut = e.Grille().DefaultRowHeight();
+  // Without the option every row has the default height.
+  EXPECT_EQ(e.Grille().GetRowHeights(1), defaut);
+  e.arbre->SetVariableRowHeight(true);
+  EXPECT_EQ(e.Grille().GetRowHeights(0), defaut);
+  EXPECT_EQ(e.Grille().GetRowHeights(1), 3 * defaut);
+  // The heights follow the rows as they change.
+  e.arbre->DeployerNoeud(e.documents, false);
+  EXPECT_EQ(e.Lignes(), (std::vector<std::u16string>{u"Documents", u"Factures", u"Contrats", u"Images"}));
+  EXPECT_EQ(e.Grille().GetRowHeights(1), defaut);
+  EXPECT_EQ(e.Grille().GetRowHeights(3), 3 * defaut);
+  e.arbre->SetVariableRowHeight(false);
+  for (int r = 0; r < e.Grille().RowCount(); ++r) EXPECT_EQ(e.Grille().GetRowHeights(r), defaut) << r;
+}
+
+TEST(NVTreeviewListe, CapturesDesLibellesHtmlEtDesImages) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  ArbreEssai e;
+  // Two glyphs and one icon (a red disc on a white square).
+  TypeInfoChar dossier;
+  dossier.FCodeChar = 0xF067;
+  dossier.FontColor = forms::TColor(0x00A06000);
+  dossier.BkgColor = forms::clNone;
+  TypeInfoChar echange;
+  echange.FCodeChar = C_icon_exchange;
+  echange.FontColor = forms::TColor(0x000080C0);
+  echange.BkgColor = forms::clNone;
+  e.arbre->Glyphes() = {dossier, echange};
+  forms::TBitmap image(32, 32);
+  image.Canvas().Brush().Color = forms::clWhite;
+  image.Canvas().FillRect(forms::TRect{0, 0, 32, 32});
+  image.Canvas().Brush().Color = forms::clRed;
+  image.Canvas().Pen().Color = forms::clRed;
+  image.Canvas().Ellipse(forms::TRect{4, 4, 28, 28});
+  auto icone = std::make_unique<forms::TIcon>();
+  icone->AddImage(image);
+  e.arbre->Icones().resize(3);
+  e.arbre->Icones()[2] = std::move(icone);
+  // Documents: one glyph on the left, the icon on the right; Factures: two glyphs and the icon on the left;
+  // Contrats: an HTML caption with a bold part.
+  TypeTreeNode n = e.arbre->GetNoeud(e.documents);
+  n.LeftImageIndex = {0};
+  n.RightImageIndex = {2};
+  e.arbre->ModifierNoeud(e.documents, n);
+  n = e.arbre->GetNoeud(e.factures);
+  n.LeftImageIndex = {0, 1, 2};
+  e.arbre->ModifierNoeud(e.factures, n);
+  n = e.arbre->GetNoeud(e.contrats);
+  n.HtmlDocument = new THtmlDocument();
+  n.HtmlDocument->SetHTMLString(u"Contrat <b>signé</b> en 2024");
+  e.arbre->ModifierNoeud(e.contrats, n);
+  ASSERT_TRUE(e.arbre->BeginUpdate());
+  e.arbre->DeployerNoeud(e.documents, true);
+  e.arbre->EndUpdate();
+  e.Montrer();
+  e.arbre->SelectionnerSeul(e.janvier);
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.arbre), "arbre-liste-images-96"));
+
+  forms::Application()->SetMainForm(e.fiche);
+  e.fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.arbre), "arbre-liste-images-144"));
+}
+
+TEST(NVTreeviewListe, LaCelluleDuCompteVientDuProprietaireSaufAvecLesCoches) {
+  ArbreEssai e;
+  struct Comptes {
+    std::vector<uint32_t> demandes;
+    TypeInfosCell Compte(TObject*, uint32_t n, const TypeTreeNode&) {
+      demandes.push_back(n);
+      return TypeInfosCell::CreateStd(u"[7]", forms::taRightJustify, u"");
+    }
+  } comptes;
+  e.arbre->OnNodeCountInfos = TTVNodeCountEvent(&comptes, &Comptes::Compte);
+  e.Montrer();
+  // Without either count the event is never asked.
+  e.Grille().Repaint();
+  Pomper();
+  EXPECT_TRUE(comptes.demandes.empty());
+  // With the children's count it gives every painted node's cell, a leaf's too.
+  e.arbre->SetShowChildCount(true);
+  e.arbre->DeployerNoeud(e.images, false);
+  e.Grille().Repaint();
+  Pomper();
+  std::sort(comptes.demandes.begin(), comptes.demandes.end());
+  comptes.demandes.erase(std::unique(comptes.demandes.begin(), comptes.demandes.end()), comptes.demandes.end());
+  std::vector<uint32_t> attendus{e.documents, e.images, e.vacances};
+  std::sort(attendus.begin(), attendus.end());
+  EXPECT_EQ(comptes.demandes, attendus);
+  // The checks' count wins over it: the event is not asked any more.
+  e.arbre->SetShowCheckCount(true);
+  comptes.demandes.clear();
+  e.Grille().Repaint();
+  Pomper();
+  EXPECT_TRUE(comptes.demandes.empty());
+  EXPECT_EQ(e.arbre->ColonneArbre()->TexteCompteur(e.documents), u"(0/0)");
 }
