@@ -1,5 +1,7 @@
 #include "grid/core/InterfaceurListe.h"
 
+#include <algorithm>
+
 #include "database/articles/CustomXi.h"
 #include "database/indexes/IndexComparaison.h"
 
@@ -114,6 +116,16 @@ uint32_t TOrdreLignesIndex::NumeroDeRang(int32_t ARang) {
 }
 
 int32_t TOrdreLignesIndex::RangDeNumero(uint32_t ANumero) { return FIndex ? FIndex->RangDeNumero(ANumero) : 0; }
+
+std::vector<uint32_t> TOrdreLignesIndex::GetNumeros() { return FIndex ? FIndex->GetNumeros() : std::vector<uint32_t>{}; }
+
+std::vector<uint32_t> IOrdreLignes::GetNumeros() {
+  const int32_t n = GetNombre();
+  std::vector<uint32_t> numeros;
+  numeros.reserve(static_cast<size_t>(std::max(0, n)));
+  for (int32_t r = 1; r <= n; ++r) numeros.push_back(NumeroDeRang(r));
+  return numeros;
+}
 
 int32_t NombreLignesInterfaceur(IInterfaceurListe* AInterfaceur) {
   IOrdreLignes* ordre = AInterfaceur ? AInterfaceur->GetOrdreCourant() : nullptr;

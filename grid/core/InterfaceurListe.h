@@ -149,6 +149,8 @@ struct IOrdreLignes {
   virtual uint32_t NumeroDeRang(int32_t ARang) = 0;
   // 0 when the article is not displayed.
   virtual int32_t RangDeNumero(uint32_t ANumero) = 0;
+  // The displayed articles in order, in one walk.
+  virtual std::vector<uint32_t> GetNumeros();
 
  protected:
   ~IOrdreLignes() = default;
@@ -162,6 +164,7 @@ class TOrdreLignesIndex final : public IOrdreLignes {
   int32_t GetNombre() override;
   uint32_t NumeroDeRang(int32_t ARang) override;
   int32_t RangDeNumero(uint32_t ANumero) override;
+  std::vector<uint32_t> GetNumeros() override;
 
  private:
   TIndexComparaison_* FIndex;

@@ -192,7 +192,7 @@ std::vector<uint32_t> TNVCustomSkinListe::ArticlesAffiches() const {
   IInterfaceurListe* interfaceur = GetInterfaceur();
   if (!interfaceur) return articles;
   // The display order's numbers in one walk, not one lookup by rank per row.
-  TIndexComparaison_* ordre = interfaceur->GetOrdreCourant();
+  IOrdreLignes* ordre = interfaceur->GetOrdreCourant();
   return ordre ? ordre->GetNumeros() : articles;
 }
 

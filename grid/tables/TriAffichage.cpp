@@ -208,3 +208,13 @@ int32_t TTriAffichage::RangDeNumero(uint32_t ANumero) {
   Synchroniser();
   return FOrdre.RangCompte(ANumero);
 }
+
+std::vector<uint32_t> TTriAffichage::GetNumeros() {
+  Synchroniser();
+  std::vector<uint32_t> numeros;
+  numeros.reserve(static_cast<size_t>(FOrdre.NombreComptes()));
+  FOrdre.Parcourir([&](uint32_t n) {
+    if (FOrdre.Compte(n)) numeros.push_back(n);
+  });
+  return numeros;
+}

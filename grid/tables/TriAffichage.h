@@ -65,6 +65,7 @@ class TTriAffichage : public TAvecInterfaces<TObjetInterfacable, IChampTri>, pub
   int32_t GetNombre() override;
   uint32_t NumeroDeRang(int32_t ARang) override;
   int32_t RangDeNumero(uint32_t ANumero) override;
+  std::vector<uint32_t> GetNumeros() override;
 
  private:
   bool Visible(uint32_t ANumero) const;
