@@ -16,7 +16,7 @@
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/qt/QtAccess.h"
-#include "tests/grid/ArticlesEssai.h"
+#include "tests/grid/FicheListeHtmlEssai.h"
 #include "tests/grid/SurvolEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -80,38 +80,17 @@ struct NoeudsEntendusHtml {
   }
 };
 
-struct FicheSaisiesHtml {
-  forms::TForm* fiche = nullptr;
-  essai_grille::TSkinListeArticlesEssai* liste = nullptr;
-  THtmlDocument document;
+struct FicheSaisiesHtml : essai_grille::FicheListeHtml {
   TColonneSaisiesHtmlEssai* colonne = nullptr;
   NoeudsEntendusHtml relaches, bouges;
 
   FicheSaisiesHtml() {
-    essai_police::ChargerPoliceArdelFontEssai();
     document.SetHTMLString(u"<input type=\"checkbox\" name=\"propre\"> une case à cocher");
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 500, 400);
-    liste = new essai_grille::TSkinListeArticlesEssai(fiche);
-    liste->SetParent(fiche);
-    liste->SetBounds(0, 0, 400, 300);
-    liste->SetFixedCols(0);
-    colonne = new TColonneSaisiesHtmlEssai(&document);
-    liste->AjouterColonne(colonne);
-    liste->SetRowCount(4);
     liste->OnHtmlNodeMouseUp = TNVSkinListe::TListeHitTestEvent(&relaches, &NoeudsEntendusHtml::Entendre);
     liste->OnHtmlNodeMouseMove = TNVSkinListe::TListeHitTestEvent(&bouges, &NoeudsEntendusHtml::Entendre);
-    fiche->Show();
-    essai_forms::Pomper();
-    liste->Liste()->Repaint();
-    essai_forms::Pomper();
+    colonne = new TColonneSaisiesHtmlEssai(&document);
+    Montrer(colonne);
   }
-  ~FicheSaisiesHtml() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-  }
-  FicheSaisiesHtml(const FicheSaisiesHtml&) = delete;
-  FicheSaisiesHtml& operator=(const FicheSaisiesHtml&) = delete;
 
   TNorvaneListe* Grille() const { return liste->Liste(); }
   // The input of a document and the middle of where the last paint put it.
