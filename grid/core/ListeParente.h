@@ -12,6 +12,8 @@
 #include "grid/core/TypeInfoColonne.h"
 
 class ICanevasEnregistrement;
+class THtmlBlock;  // HTML input elements and node events of cells
+class THtmlInLine;
 class TDragControlNorvane;
 class TDrawControl;
 struct IInterfaceurListe;
@@ -132,6 +134,13 @@ class IListeParente {
   virtual void RectSelectionSurvol(int32_t /*col*/, int32_t /*row*/, TypeCellSelectKind /*genre*/,
                                    TypeSelectRectDrawing /*etape*/, forms::TRect& /*rect*/) {}
   // ==== The grid's mouse, links, drag and drop and hints (end) ====
+  // ==== HTML input elements and node events of cells (begin) ====
+  // OnHtmlNodeMouseUp (ARelache) or OnHtmlNodeMouseMove, raised with the grid as sender: the
+  // blocks and inline nodes of a cell's HTML under the mouse, the cell and its column (nil outside).
+  virtual void NotifierNoeudsHtml(bool /*ARelache*/, int32_t /*col*/, int32_t /*row*/,
+                                  TAbstractInfoColonneBase* /*colonne*/, const std::vector<THtmlBlock*>& /*blocs*/,
+                                  const std::vector<THtmlInLine*>& /*inlines*/) {}
+  // ==== HTML input elements and node events of cells (end) ====
 
   // ---- States of the panel
   virtual int32_t NombreTris() const { return 0; }

@@ -34,6 +34,8 @@ class TAbstractAutoCloseListBox;
 struct IDrawControlManager;
 class THtmlDocument;
 class THtmlContent;
+class THtmlInLine;  // HTML input elements and node events of cells
+class TSaisiesHtml;
 // ==== Paint spy, debug report and cell inspector (forward declarations)
 struct TCtrlColors;
 struct TDbgCommand;
@@ -1006,4 +1008,29 @@ class TNorvaneListe : public forms::TCustomControl {
 
  private:
   // ==== Editing by click and the editing loops, drawn-control clicks, the context menu (end) ====
+  // ==== HTML input elements and node events of cells (begin) (grid/core/NorvaneListeSaisiesHtml.cpp) ====
+ public:
+  // The input element (kind input) of a painted HTML cell under a point: the first document with
+  // inline nodes there decides, its first input the answer.
+  bool ElementSaisieHtmlEn(int x, int y, THtmlInLine*& AElement);
+  // The nodes of a painted document under a point, when there are any, go to the panel's
+  // OnHtmlNodeMouseUp (ARelache) or OnHtmlNodeMouseMove with the cell; whether there were any.
+  bool TesterNoeudHtml(THtmlDocument* ADoc, int x, int y, bool ARelache);
+  // Whether the pointer is over a changeable input of an HTML cell (the grid shows the click cursor).
+  bool SaisieHtmlSurvolee() const { return FSaisieHtmlSurvolee; }
+
+ private:
+  // A press on an input of an HTML cell is left to its document (a button goes down); the
+  // release there acts on it (a check box toggles) before the node events.
+  std::shared_ptr<TSaisiesHtml> FSaisieHtmlPressee;
+  forms::TPoint FPointSaisieHtml{-1, -1};
+  bool FSaisieHtmlSurvolee = false;
+  bool DocumentHtmlPeint(const THtmlDocument* ADoc);
+  bool PresserSaisieHtml(forms::TMouseButton button, int x, int y);
+  void RelacherSaisieHtml(forms::TMouseButton button, int x, int y);
+  // The node events of a release (the first document with nodes there); whether one took it.
+  bool RelacherNoeudsHtml(int x, int y);
+  void BougerNoeudsHtml(int x, int y);
+  void SurvolerSaisieHtml(int x, int y);
+  // ==== HTML input elements and node events of cells (end) ====
 };

@@ -212,6 +212,8 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (CanFocus()) SetFocus();
     return;
   }
+  // A press on an input of an HTML cell is its document's.
+  if (PresserSaisieHtml(button, x, y)) return;
   // A search showing without text closes at the first click.
   if (FParente && FParente->RechercheVisible() && FParente->TexteRecherche().empty()) {
     FParente->RelancerOuFermerRecherche(false, false);
@@ -388,6 +390,7 @@ void TNorvaneListe::MouseMove(TShiftState shift, int x, int y) {
     else if (Cursor() == crHandPoint)
       SetCursor(crDefault);
     CurseurSurvolHint(x, y);
+    BougerNoeudsHtml(x, y);
   }
   if (FParente) FParente->NotifierMouseMove(shift, x, y);
   SurvolerCellule(shift, x, y);
@@ -499,6 +502,8 @@ void TNorvaneListe::RowMoved(int fromIndex, int toIndex) {
 void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   bool titrePermis = !(EtatRedimensionnement(FGridState) || (EtatDeplacement(FGridState) && FDeplacementSuivi));
   const bool clic = ClicSurPlace(x, y);
+  // An input pressed in an HTML cell acts first (a check box toggles), the node events after.
+  RelacherSaisieHtml(button, x, y);
   // Whether the release reaches the owner's OnMouseUp (the early exits do not).
   auto corps = [&]() -> bool {
     if (FParente && FParente->ModeTableur()) {
@@ -551,7 +556,10 @@ void TNorvaneListe::MouseUp(TMouseButton button, TShiftState shift, int x, int y
           SelectionnerLigneUnique(cellule);
         }
       }
-      if (button == mbLeft && shift.Contains(ssCtrl) && cellule.X >= 0 && cellule.Y >= 0)
+      // The HTML nodes under the release go to the owner (a link lit up is left to Ctrl);
+      // otherwise Ctrl follows a contact cell's link.
+      const bool noeuds = (button != mbLeft || !FLienSurvole) && RelacherNoeudsHtml(x, y);
+      if (!noeuds && button == mbLeft && shift.Contains(ssCtrl) && cellule.X >= 0 && cellule.Y >= 0)
         OuvrirLienCellule(cellule);
     }
     return true;

@@ -97,6 +97,7 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
   }
   if (SurvolerDrawControl(x, y)) return;
   if (SurvolerLienHtml(x, y)) return;
+  SurvolerSaisieHtml(x, y);
   const TListCoord cellule = CelluleMaitre(CalcCoordFromPoint(x, y, info));
   // The triangle and the cumul buttons of grouping rows light up on their own.
   if (SurvolerCumul(cellule, x)) return;

@@ -61,6 +61,7 @@ class TPeintreCellules : public IPeintreCellules {
   void DebutPeinture() override {
     FIndicesDessin.clear();
     FDocumentsHtmlDessines.clear();
+    FCellulesHtmlCommunes.clear();
   }
   void DrawCell(const TListDrawInfo& ADrawInfo, int ACol, int ARow, forms::TRect& ARect, TListOstraDrawState AState,
                 TypeInfosCell& AInfos) override;
@@ -207,8 +208,27 @@ class TPeintreCellules : public IPeintreCellules {
   void PreparerDocumentHtml(THtmlDocument& ADoc);
   // The cached documents laid out in the current paint (emptied when a paint starts), for hit tests.
   const std::vector<THtmlDocument*>& DocumentsHtmlDessines() const { return FDocumentsHtmlDessines; }
-  // ==== Mouse input: what the grid hit-tests for HTML titles and links.
-  std::vector<THtmlDocument*> DocumentsHtmlPeints() const override { return FDocumentsHtmlDessines; }
+  // ==== Mouse input: what the grid hit-tests for HTML titles, links, input elements and nodes
+  // (PeintreCellulesHtmlCommun.cpp): the cached documents laid out in the paint, then a document
+  // for each cell painted through the shared one (which each cell reloads), made on first demand
+  // with the nodes where that paint put them.
+  std::vector<THtmlDocument*> DocumentsHtmlPeints() const override;
+
+ private:
+  struct TCelluleHtmlCommune {
+    String Html;
+    std::vector<String> Mots;
+    bool Active = true;
+    // The document's rectangles, then those of each node of its flat list.
+    std::vector<std::vector<forms::TRect>> Rects;
+    std::shared_ptr<THtmlDocument> Document;
+    bool Echec = false;
+  };
+  mutable std::vector<TCelluleHtmlCommune> FCellulesHtmlCommunes;
+  // After the shared document painted a cell: what it takes to make that cell's document again.
+  void NoterCelluleHtmlCommune(const THtmlDocument& ADoc);
+
+ public:
   // ==== End of mouse input
   // A document no longer drawn leaves the list and the painter forgets its state.
   void OublierDocumentHtml(THtmlDocument* ADoc);

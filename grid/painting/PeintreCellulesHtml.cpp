@@ -212,5 +212,8 @@ TRect TPeintreCellules::DrawHtmlCell(const TRect& ARect, THtmlDocument& ADoc, TL
   if (r.Top + mesure.Height() > ARect.Bottom) r.Top = std::max(ARect.Top, ARect.Bottom - mesure.Height());
   TypeDrawOptions options{doForceFontSize, doCompactMode};
   if (AGarderFond) options.Include(doDoNotEraseBkg);
-  return ADoc.Draw(&c, r, options, erreurs);
+  const TRect peint = ADoc.Draw(&c, r, options, erreurs);
+  // The shared document is reloaded by the next cell: the hit tests get this one's own copy.
+  if (&ADoc == &FGrille.DocumentHtmlCommun()) NoterCelluleHtmlCommune(ADoc);
+  return peint;
 }

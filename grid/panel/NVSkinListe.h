@@ -182,6 +182,20 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TDelegate<void(TObject* sender, TDrawControl* controle, uint32_t numero, int32_t col, TypeDrawCtrlKind genre)>
       OnDrawControlClick;
   // ==== Editing, drawn-control clicks and the context menu of the grid (end) ====
+  // ==== HTML input elements and node events of cells (begin) ====
+  // The mouse released over (moving over) HTML nodes of a cell: sender the grid, the cell, its
+  // column (nil outside the columns), the blocks and inline nodes under the mouse.
+  using TListeHitTestEvent =
+      TDelegate<void(TObject* sender, int32_t col, int32_t row, TAbstractInfoColonneBase* colonne,
+                     const std::vector<THtmlBlock*>& blocs, const std::vector<THtmlInLine*>& inlines)>;
+  TListeHitTestEvent OnHtmlNodeMouseUp;
+  TListeHitTestEvent OnHtmlNodeMouseMove;
+  void NotifierNoeudsHtml(bool ARelache, int32_t ACol, int32_t ARow, TAbstractInfoColonneBase* AColonne,
+                          const std::vector<THtmlBlock*>& ABlocs, const std::vector<THtmlInLine*>& AInlines) override {
+    if (const TListeHitTestEvent& e = ARelache ? OnHtmlNodeMouseUp : OnHtmlNodeMouseMove; e)
+      e(FListe, ACol, ARow, AColonne, ABlocs, AInlines);
+  }
+  // ==== HTML input elements and node events of cells (end) ====
 
   // Opens a batch of changes: false when one is already open (batches do not
   // nest: the caller that got false must not close it).

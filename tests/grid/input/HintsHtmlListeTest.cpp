@@ -14,6 +14,7 @@
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/ArticlesEssai.h"
+#include "tests/grid/FicheListeHtmlEssai.h"
 #include "tests/grid/SurvolEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -36,34 +37,13 @@ class TColonneDocumentHintsEssai : public TAbstractInfoColonne {
   THtmlDocument* FDoc;
 };
 
-struct FicheHintsHtml {
-  forms::TForm* fiche = nullptr;
-  essai_grille::TSkinListeArticlesEssai* liste = nullptr;
-  THtmlDocument document;
+struct FicheHintsHtml : essai_grille::FicheListeHtml {
   FicheHintsHtml() {
-    essai_police::ChargerPoliceArdelFontEssai();
     document.SetHTMLString(
         u"<span title=\"Le mot expliqué\"><b>mot</b></span> puis "
         u"<a href=\"https://exemple.fr/page\" title=\"Le site\">site</a> et fin");
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 500, 400);
-    liste = new essai_grille::TSkinListeArticlesEssai(fiche);
-    liste->SetParent(fiche);
-    liste->SetBounds(0, 0, 400, 300);
-    liste->SetFixedCols(0);
-    liste->AjouterColonne(new TColonneDocumentHintsEssai(&document));
-    liste->SetRowCount(4);
-    fiche->Show();
-    essai_forms::Pomper();
-    liste->Liste()->Repaint();
-    essai_forms::Pomper();
+    Montrer(new TColonneDocumentHintsEssai(&document));
   }
-  ~FicheHintsHtml() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-  }
-  FicheHintsHtml(const FicheHintsHtml&) = delete;
-  FicheHintsHtml& operator=(const FicheHintsHtml&) = delete;
   String HintEn(forms::TPoint p) {
     forms::THintInfo info;
     info.HintControl = liste->Liste();
