@@ -74,6 +74,9 @@ class TPeintreCellules : public IPeintreCellules {
   void AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu);
   const TJeuxCouleurs& JeuCouleurs() const { return FJeuCouleurs; }
   forms::TColor CouleurFondEtat(TListOstraDrawState AState) const;
+  // The eight backgrounds CouleurFondEtat picks from (not editable, then editable:
+  // alternate 1, alternate 2, fixed, plain), set by each colour set.
+  forms::TColor (&CouleursFondEtat())[8] { return FCouleursFondEtat; }
   forms::TColor CouleurTexteEtat(TListOstraDrawState AState, forms::TColor ACouleur) const;
   forms::TColor CouleurSelectionListe();
   forms::TColor CouleurFondCumul(TListOstraDrawState AState, int ALevel, int ACount);

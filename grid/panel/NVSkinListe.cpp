@@ -830,7 +830,12 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
 
 void TNVCustomSkinListe::AppliquerJeuCouleurs(const TJeuxCouleurs& AJeu) {
   if (TPeintreCellules* peintre = PeintreCellulesDe(*FListe)) peintre->AppliquerJeuCouleurs(AJeu);
+  AjusterCouleursEtatsPeintre();
   ApresJeuCouleurs();
+}
+
+void TNVCustomSkinListe::AjusterCouleursEtatsPeintre() {
+  if (TPeintreCellules* peintre = PeintreCellulesDe(*FListe)) AjusterCouleursEtats(peintre->CouleursFondEtat());
 }
 
 void TNVCustomSkinListe::AppliquerCouleursSkin() {

@@ -134,6 +134,11 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // Enables the bars' buttons from the data: the arrows, the search.
   virtual void MettreAJourEtatBoutons();
   virtual void ApresJeuCouleurs() {}
+  // After each colour set, the eight backgrounds the cells take by draw state
+  // (see TPeintreCellules::CouleursFondEtat): descendants may change them.
+  virtual void AjusterCouleursEtats(forms::TColor (&ACouleurs)[8]) { (void)ACouleurs; }
+  // Runs AjusterCouleursEtats over the grid's cell painter.
+  void AjusterCouleursEtatsPeintre();
   // The grid's mouse, raised with the panel as sender: OnBeforeMouseDown, OnMouseDown,
   // OnMouseMove, OnMouseUp.
   void AvantMouseDown(forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y) override;

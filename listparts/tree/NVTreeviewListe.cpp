@@ -310,6 +310,8 @@ void TInfoColonneTreeList::AppliquerProcedureEdition(int32_t, int32_t ARow, Type
 // ---------------------------------------------------------------------------
 // The list
 
+void TNVTreeviewListe::AjusterCouleursEtats(forms::TColor (&ACouleurs)[8]) { std::fill(ACouleurs, ACouleurs + 8, ACouleurs[7]); }
+
 TNVTreeviewListe::TNVTreeviewListe(TComponent* AOwner) : TNVCustomSkinListe(AOwner) {
   TNorvaneListe& g = *Liste();
   g.SetOptions({});
@@ -335,6 +337,8 @@ TNVTreeviewListe::TNVTreeviewListe(TComponent* AOwner) : TNVCustomSkinListe(AOwn
   FTableNoeuds->SurSuppression = TProcDeletingEvent(this, &TNVTreeviewListe::TableSuppression);
   FTableNoeuds->SurCocheNoeud = TProcCheckNodeEvent(this, &TNVTreeviewListe::TableCoche);
   g.SurEtapePeinture = TEtapePeintureEvent(this, &TNVTreeviewListe::EtapePeinture);
+  // The panel's constructor applied the default colours before this override existed.
+  AjusterCouleursEtatsPeintre();
   FColonne = TInfoColonneTreeList::CreateColTreeList(this);
   AjouterColonne(FColonne);
   SurSuppression = TNotifyListeEvent(this, &TNVTreeviewListe::SurSuppressionListe);

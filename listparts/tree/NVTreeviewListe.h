@@ -235,6 +235,9 @@ class TNVTreeviewListe : public TNVCustomSkinListe {
   // The column fits the list's width again after a resize and after a change of scale.
   void SurFinRedimensionnement() override;
   void ChangeScale(int M, int D, bool AIsDpiChange) override;
+  // A tree shows no alternate, fixed or read-only shades: every state takes the
+  // table's last background (the theme's plain window colour).
+  void AjusterCouleursEtats(forms::TColor (&ACouleurs)[8]) override;
 
  private:
   friend class TInfoColonneTreeList;

@@ -13,10 +13,13 @@
 
 #include "controls/edits/I_Saisies.h"
 #include "controls/waiting/NVDragControlNorvane.h"
+#include "drawing/colours/TypeJeuCouleur.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVAscenseursListe.h"
+#include "grid/painting/PeintreCellules.h"
+#include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "listparts/tree/NVTreeviewListe.h"
 #include "platform/forms/Forms.h"
@@ -903,4 +906,32 @@ TEST(NVTreeviewListe, LaCelluleDuCompteVientDuProprietaireSaufAvecLesCoches) {
   Pomper();
   EXPECT_TRUE(comptes.demandes.empty());
   EXPECT_EQ(e.arbre->ColonneArbre()->TexteCompteur(e.documents), u"(0/0)");
+}
+
+// A tree has one background whatever the row's state, also after a new colour
+// set, while a plain list keeps its alternate and fixed shades.
+TEST(NVTreeviewListe, UnSeulFondQuelQueSoitLEtatDeLaLigne) {
+  ArbreEssai e;
+  auto* liste = new TNVSkinListe(e.fiche);
+  liste->SetParent(e.fiche);
+  const std::vector<TListOstraDrawState> etats = {
+      {}, {gdAlternate1}, {gdAlternate2}, {gdFixed}, {gdNotEditable}, {gdNotEditable, gdAlternate1},
+      {gdNotEditable, gdAlternate2}, {gdNotEditable, gdFixed}};
+  auto fonds = [&](TNVCustomSkinListe& APanel) {
+    std::vector<forms::TColor> couleurs;
+    TPeintreCellules* peintre = PeintreCellulesDe(*APanel.Liste());
+    for (const TListOstraDrawState& etat : etats) couleurs.push_back(peintre->CouleurFondEtat(etat));
+    return couleurs;
+  };
+  for (int passe = 0; passe < 2; ++passe) {
+    const std::vector<forms::TColor> arbre = fonds(*e.arbre);
+    const std::vector<forms::TColor> plate = fonds(*liste);
+    for (size_t i = 0; i < etats.size(); ++i) EXPECT_EQ(arbre[i], plate[0]) << passe << " " << i;
+    EXPECT_NE(plate[1], plate[0]);
+    EXPECT_NE(plate[3], plate[0]);
+    // The second pass after a colour set applied to both.
+    const TJeuxCouleurs jeu = JeuCouleursSupplementaire(jsBleu);
+    e.arbre->AppliquerJeuCouleurs(jeu);
+    liste->AppliquerJeuCouleurs(jeu);
+  }
 }
