@@ -7,6 +7,7 @@
 // its scrolling and timers, and its painting loop into an off-screen bitmap.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -1033,4 +1034,44 @@ class TNorvaneListe : public forms::TCustomControl {
   void BougerNoeudsHtml(int x, int y);
   void SurvolerSaisieHtml(int x, int y);
   // ==== HTML input elements and node events of cells (end) ====
+
+  // ==== Overlay controls, sizing and move feedback (grid/core/NorvaneListeSurcouches.cpp) ====
+ public:
+  // The overlay controls placed in the hovered cell by its column, drawn on the window only.
+  bool EstSurcouche(const TDrawControl* controle) const;
+  void MasquerSurcouches();
+  // A control the panel around the grid hosts in its fixed cells.
+  bool EstControlePanneau(const TDrawControl* controle) const;
+
+ private:
+  // The pointer moved within the hovered cell: the overlay control under it takes the move;
+  // whether the hover must be drawn again (a control to light up or to put out).
+  bool SurcouchesAReveiller(int x, int y);
+  // The column's own overlay for the hovered cell: whether it drew.
+  bool DessinerSurcoucheColonne(const TListCoord& cellule, bool ligneCreation);
+  bool SurcoucheVisible();
+  // The left edge of a column on the window (a fixed one, or one from LeftCol on).
+  int BordGaucheColonne(int col, const TListDrawInfo& info);
+
+ public:
+  // Told after the column sizing feedback is drawn: the canvas, the column, the area of its new width.
+  TDelegate<void(forms::TCanvas& ACanvas, int32_t ACol, const forms::TRect& AZone)> SurDessinRedimensionnement;
+
+  // ---- The HTML source button of the developers (grid/core/NorvaneListeSourceHtml.cpp)
+  // With the library option "debug", each painting ends with a "DebugHtml" button in the bottom right
+  // corner of each HTML document it painted; a click shows the document's source, editable.
+  void OnShowSourceButtonClick(TObject* ASender);
+  const std::vector<TDrawControl*>& BoutonsSourceHtml() const { return FBoutonsSourceHtml; }
+  // Shows a source modally in its bounds (given back) and hands the edited text to the callback;
+  // the HTML memo's source window by default.
+  using TAfficheurSourceHtml =
+      std::function<bool(StringView ATexte, forms::TRect& ARect, std::function<void(const String&)> AAppliquer)>;
+  static TAfficheurSourceHtml AfficheurSourceHtml;
+
+ private:
+  void RetirerBoutonsSourceHtml();
+  void PoserBoutonsSourceHtml();
+  std::vector<TDrawControl*> FBoutonsSourceHtml;
+  std::unordered_map<const TDrawControl*, THtmlDocument*> FDocumentsBoutonsSource;
+  // ==== Overlay controls, sizing and move feedback (end) ====
 };

@@ -111,6 +111,9 @@ void TNorvaneListe::TimerSurvenu(UINT_PTR id) {
       const TPoint o = ClientOrigin();
       if (p.X >= o.X && p.X < o.X + Width() && p.Y >= o.Y && p.Y < o.Y + Height()) return;
       ArreterTimer(kTimerSurvol);
+      // The pointer left: the overlay controls of the cell it left go with the other overlays.
+      MasquerSurcouches();
+      FEtatSurvol &= static_cast<uint8_t>(~kSurvolControle);
       RestaurerFenetre();
       if (FParente) FParente->SourisQuitteGrille(p);
       break;

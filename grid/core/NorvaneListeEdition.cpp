@@ -91,6 +91,8 @@ bool TNorvaneListe::EditerUneCellule(const TListCoord& cellule, TypeToucheDeVali
   if (FParente) FParente->RendreMenuContextuel(menu);
   Invalidate();
   FinEdition();
+  // Between two passes the loop still runs: only its end clears the chain.
+  FEditionEnChaine = true;
   return true;
 }
 

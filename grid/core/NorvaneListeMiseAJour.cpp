@@ -81,33 +81,47 @@ TypeDrawCtrlKind TNorvaneListe::GenreDrawControl(const TDrawControl* controle) c
       std::find(FDrawControlsSurcouches.begin(), FDrawControlsSurcouches.end(), controle) !=
           FDrawControlsSurcouches.end())
     return dckInnerCellsOverlay;
+  // The panel's: by the image its fixed cells are drawn on.
+  if (EstControlePanneau(controle) && OnSurfacesDrawControl)
+    for (const TypeDrawCtrlKind genre : {dckFixedBottomCells, dckFixedRightCells}) {
+      TCanvas* canvas = nullptr;
+      TCanvas* canvasEcran = nullptr;
+      TWinControl* proprietaire = nullptr;
+      if (OnSurfacesDrawControl(genre, canvas, canvasEcran, proprietaire) && controle->UsesCanvas(canvas)) return genre;
+    }
   return dckInnerCells;
 }
 
 bool TNorvaneListe::CanevasDrawControl(TypeDrawCtrlKind genre, TCanvas*& canvas, TCanvas*& canvasEcran,
                                        TWinControl*& proprietaire, bool& surcouche) {
   if (genre != dckInnerCells && genre != dckInnerCellsOverlay) return false;
-  canvas = &FBitmap->Canvas();
+  surcouche = genre == dckInnerCellsOverlay;
+  // An overlay is never drawn into the image of the painting: copying that image back takes it away.
+  canvas = surcouche ? &Canvas() : &FBitmap->Canvas();
   canvasEcran = &Canvas();
   proprietaire = this;
-  surcouche = genre == dckInnerCellsOverlay;
   return true;
 }
 
 bool TNorvaneListe::PeutDessinerDrawControl(TObject* sender) {
   const auto* controle = dynamic_cast<const TDrawControl*>(sender);
   if (!controle || FCanvasExport) return false;
+  // The panel's fixed cells draw their controls into their own image.
+  if (EstControlePanneau(controle)) return true;
   return controle->Owner() == this && !FPeintureEnCours && !FPeintureSuspendue;
 }
 
 bool TNorvaneListe::DrawControlAffiche(TObject* sender) {
   const auto* controle = dynamic_cast<const TDrawControl*>(sender);
-  return controle && controle->Owner() == this;
+  return controle && (controle->Owner() == this || EstControlePanneau(controle));
 }
 
 void TNorvaneListe::InvaliderDrawControl(TObject* sender) {
   const auto* controle = dynamic_cast<const TDrawControl*>(sender);
-  if (controle && controle->Owner() == this) RestaurerFenetre();
+  // An overlay drew itself on the window: restoring the image would take it away again.
+  if (controle && controle->Owner() == this && !EstSurcouche(controle)) RestaurerFenetre();
+  // The panel shows its fixed cells' image again.
+  if (EstControlePanneau(controle)) Parent()->Invalidate();
 }
 
 void TNorvaneListe::PreparerPoliceDrawControl(TObject* sender) {

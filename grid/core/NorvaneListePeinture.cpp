@@ -40,6 +40,7 @@ TCanvas* TNorvaneListe::GetCanvasCourant() {
 }
 
 void TNorvaneListe::RestaurerFenetre() {
+  FOverlay = false;
   if (!HandleAllocated()) return;
   const int w = std::min(Width(), FBitmap->Width()), h = std::min(Height(), FBitmap->Height());
   if (w <= 0 || h <= 0) return;
@@ -47,10 +48,13 @@ void TNorvaneListe::RestaurerFenetre() {
   Canvas().CopyRect(r, FBitmap->Canvas(), r);
   if (FParente && !FTexteRecherche.empty() && FModeRecherche != 0)
     FParente->PeindreRechercheSaisie(Canvas(), FTexteRecherche, FFixedRows, FRowCount - 1, FModeRecherche);
+  // The overlay controls lie over the restored image.
+  if (FEtatSurvol & kSurvolControle) RafraichirDrawControlsChauds(ScreenToClient(GetCursorPos()));
 }
 
 void TNorvaneListe::Paint() {
   ArreterTimer(kTimerSurvol);
+  RetirerBoutonsSourceHtml();
   bool continuer = true;
   if (SurEtapePeinture) SurEtapePeinture(this, 0, continuer);
   try {
@@ -66,6 +70,7 @@ void TNorvaneListe::Paint() {
     RestaurerFenetre();
     throw;
   }
+  PoserBoutonsSourceHtml();
   RestaurerFenetre();
 }
 

@@ -419,52 +419,11 @@ void TNorvaneListe::SelectionnerAuGlisser(int x, int y) {
   }
 }
 
-// ---- Feedback, drawn on the window; the next presentation of the bitmap erases it
-
-void TNorvaneListe::DessinerRedimensionnement() {
-  RestaurerFenetre();
-  TCanvas& c = Canvas();
-  TListDrawInfo info;
-  CalcDrawInfo(info);
-  c.Brush().Style = bsSolid;
-  c.Brush().Color = FCouleurCadre;
-  if (FGridState == gsRowSizing) {
-    const int epaisseur = std::max(1, static_cast<int>(2 * FRatioHauteur + 0.5));
-    c.FillRect(TRect{0, FSizingPos, info.GridBoundaryX, FSizingPos + epaisseur});
-  } else {
-    c.FillRect(TRect{FSizingPos - 1, 0, FSizingPos + 1, ClientHeight()});
-  }
-}
-
-void TNorvaneListe::DessinerDeplacement() {
-  RestaurerFenetre();
-  TCanvas& c = Canvas();
-  TRect cible = FBandeDeplacee;
-  if (FGridState == gsRowMoving) {
-    const TRect r = CellRect(0, FMovePos, true);
-    cible = TRect::Bounds(0, r.Top, FBandeDeplacee.Width(), FBandeDeplacee.Height());
-  } else {
-    const TRect r = CellRect(FMovePos, 0, true);
-    cible = TRect::Bounds(r.Left, 0, FBandeDeplacee.Width(), FBandeDeplacee.Height());
-  }
-  c.CopyRect(cible, FBitmap->Canvas(), FBandeDeplacee);
-  c.Brush().Style = bsSolid;
-  c.Brush().Color = FCouleurCadre;
-  c.FrameRect(cible);
-}
-
 // ---- Mouse up
 
 void TNorvaneListe::AppliquerRedimensionnement(const TListDrawInfo& info) {
   if (FGridState == gsColSizing) {
-    int bord = 0;
-    if (FSizingLine < FFixedCols) {
-      for (int c = 0; c < FSizingLine; ++c) bord += GetColWidths(c) + info.VertLineWidth;
-    } else {
-      bord = info.FixedBoundaryX;
-      for (int c = LeftCol(); c < FSizingLine; ++c) bord += GetColWidths(c) + info.VertLineWidth;
-    }
-    const int largeur = FSizingPos - bord;
+    const int largeur = FSizingPos - BordGaucheColonne(FSizingLine, info);
     if (largeur > 1) SetColWidths(FSizingLine, largeur);
   } else {
     int haut = info.FixedBoundaryY;

@@ -101,8 +101,9 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
   const TListCoord cellule = CelluleMaitre(CalcCoordFromPoint(x, y, info));
   // The triangle and the cumul buttons of grouping rows light up on their own.
   if (SurvolerCumul(cellule, x)) return;
-  // Within the same cell nothing is redrawn.
-  if (cellule == FCelluleSurvol && !shift.Contains(ssCtrl) && FEtatSurvol != 0) return;
+  // Within the same cell nothing is redrawn, unless an overlay control lights up or goes out.
+  if (cellule == FCelluleSurvol && !shift.Contains(ssCtrl) && FEtatSurvol != 0 && !SurcouchesAReveiller(x, y))
+    return;
   FCelluleSurvol = cellule;
   if (shift.Contains(ssCtrl)) {
     if (!redimensionne && !deplace) CadreCelluleCtrl();
@@ -115,14 +116,23 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
   const uint8_t avant = FEtatSurvol;
   uint8_t voulu = 0;
   const int limiteTitres = FOstraOptions.Contains(AvecCreation) ? FFixedRows - 1 : FFixedRows;
+  // The overlay controls follow the hovered cell: its column places those it wants there. Until
+  // then no restore of the window draws them.
+  MasquerSurcouches();
+  FEtatSurvol &= static_cast<uint8_t>(~kSurvolControle);
   if (cellule.X >= 0 && cellule.Y >= limiteTitres) {
+    const bool ligneCreation = FOstraOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
     TypeCellSelectKind genre = FOptions.Contains(goCellSelect) ? ctkCell : ctkRow;
     if (FParente) FParente->TypeSelectionSurvol(cellule.X, cellule.Y, genre);
     if (genre != ctkNoSelection) voulu |= kSurvolSelection;
+    if (DessinerSurcoucheColonne(cellule, ligneCreation)) voulu |= kSurvolColonne;
+    if (SurcoucheVisible()) voulu |= kSurvolControle;
     if (voulu) {
+      // The column may have drawn before: its drawing goes too.
+      FOverlay = true;
       EffacerOverlays();
-      const bool ligneCreation = FOstraOptions.Contains(AvecCreation) && cellule.Y == FFixedRows - 1;
-      if (cellule.Y >= FFixedRows || ligneCreation) {
+      if (voulu & kSurvolColonne) DessinerSurcoucheColonne(cellule, ligneCreation);
+      if ((voulu & kSurvolSelection) && (cellule.Y >= FFixedRows || ligneCreation)) {
         TRect r = RectCelluleFusion(cellule.X, cellule.Y, true);
         r.Right += info.VertLineWidth;
         r.Bottom = std::min(r.Bottom + info.HorzLineWidth, info.GridExtentY);
@@ -151,6 +161,7 @@ void TNorvaneListe::SurvolerCellule(TShiftState shift, int x, int y) {
         }
       }
     }
+    if (voulu & kSurvolControle) RafraichirDrawControlsChauds(TPoint{x, y});
   }
   if (cellule.X >= 0 && cellule.Y >= 0 && cellule.Y < limiteTitres) voulu = SurvolerTitre(cellule, x, y, info);
   FEtatSurvol = voulu;

@@ -790,6 +790,25 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool DoMouseWheelDown(forms::TShiftState AShift, forms::TPoint AMousePos) override;
   bool DoMouseWheelUp(forms::TShiftState AShift, forms::TPoint AMousePos) override;
 
+  // ==== Drawn controls in the fixed cells (grid/panel/NVSkinListeControlesFixes.cpp) ====
+ public:
+  // The drawn control placed in the fixed bottom rows or right columns under a point of the panel:
+  // visible ones, enabled ones only unless AInclureInactifs.
+  TDrawControl* ControleDessineEnPoint(int X, int Y, bool AInclureInactifs);
+  TDrawControl* ControleSurvole() const { return FControleSurvole; }
+
+ private:
+  TDrawControl* FControleSurvole = nullptr;
+  // Where the control's surface lies in the panel; its kind.
+  forms::TPoint OrigineControleFixe(const TDrawControl* AControle, TypeDrawCtrlKind* AGenre = nullptr) const;
+  bool PresseControleFixe(forms::TShiftState AShift, int X, int Y);
+  bool SurvolControleFixe(int X, int Y);
+  void RelacheControleFixe(int X, int Y);
+  bool HintControleFixe(forms::THintInfo& AHint);
+  // The fixed cells drawn again from their image, which puts out a lit control.
+  void RedessinerCellulesFixes();
+  // ==== Drawn controls in the fixed cells (end) ====
+
  private:
   // The target rectangle of files dragged over a point of the panel (empty: none).
   forms::TRect CibleFichiersEn(forms::TPoint APoint);

@@ -24,13 +24,16 @@ void TNVCustomSkinListe::MouseDown(TMouseButton AButton, TShiftState AShift, int
   FAncreTableur = TListCoord{-1, -1};
   FCelluleFixeSurvolee = TListCoord{-1, -1};
   const bool entete = FModeTableur && AShift.Contains(ssLeft) && CliquerEntetesTableur(AShift, X, Y);
+  // A drawn control of the fixed cells takes the press.
+  const bool controle = !entete && AButton == mbLeft && !FModeTableur && PresseControleFixe(AShift, X, Y);
   // A double click on a bottom cell is its column's.
-  if (!entete && AShift.Contains(ssDouble) && FListe) DoubleClicLignesBas(X, Y);
+  if (!entete && !controle && AShift.Contains(ssDouble) && FListe) DoubleClicLignesBas(X, Y);
   if (FListe) TrySetFocus(FListe);
 }
 
 void TNVCustomSkinListe::MouseMove(TShiftState AShift, int X, int Y) {
   TNVCustomSkinPanel::MouseMove(AShift, X, Y);
+  if (!FModeTableur && FListe && !IsDestroying() && SurvolControleFixe(X, Y)) return;
   if (FModeTableur && SurvolEntetesTableur(AShift, X, Y)) return;
   // Over the bottom rows: the cursor their column gives.
   if (FListe && !IsDestroying()) SourisLignesBas(X, Y);
@@ -41,6 +44,7 @@ void TNVCustomSkinListe::MouseUp(TMouseButton AButton, TShiftState AShift, int X
   if (AButton != mbLeft || !FListe) return;
   if (FModeTableur && FListe->GridState() == gsSelecting) TransmettreStatistiques();
   FListe->SetGridState(gsNormal);
+  if (!FModeTableur) RelacheControleFixe(X, Y);
 }
 
 bool TNVCustomSkinListe::DoMouseWheelDown(TShiftState AShift, TPoint AMousePos) {
@@ -62,6 +66,8 @@ void TNVCustomSkinListe::Dispatch(TMessage& AMessage) {
       // The cell under the mouse is forgotten, a bottom cell's as a header's.
       FCelluleFixeSurvolee = TListCoord{-1, -1};
       if (FModeTableur) FAncreTableur = TListCoord{-1, -1};
+      if (FControleSurvole) FControleSurvole->MouseLeave();
+      FControleSurvole = nullptr;
       if (FListe && !IsDestroying()) {
         FListe->Invalidate();
         Invalidate();
@@ -88,6 +94,11 @@ void TNVCustomSkinListe::Dispatch(TMessage& AMessage) {
 void TNVCustomSkinListe::HintSurfacePanneau(TMessage& AMessage) {
   auto* hint = reinterpret_cast<THintInfo*>(AMessage.LParam);
   if (!hint || !FListe || IsDestroying()) return;
+  // A drawn control of the fixed cells: its own hint, nothing more.
+  if (HintControleFixe(*hint)) {
+    hint->ReshowTimeout = hint->HintStr.empty() ? 0 : 400;
+    return;
+  }
   // The grid's hint zones first (in its own coordinates), then the bottom cell under the mouse.
   if (hint->HintStr.empty()) hint->HintStr = FListe->TexteZoneHint(FListe->ScreenToClient(ClientToScreen(hint->CursorPos)));
   if (hint->HintStr.empty()) {
