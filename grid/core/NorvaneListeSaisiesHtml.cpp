@@ -88,8 +88,9 @@ void TNorvaneListe::RelacherSaisieHtml(TMouseButton button, int x, int y) {
   FPointSaisieHtml = TPoint{-1, -1};
   // A document no longer painted since the press is never touched.
   if (!saisies || !DocumentHtmlPeint(&saisies->Document())) return;
-  const bool clic = button == forms::mbLeft && std::abs(x - presse.X) < GetSystemMetrics(SM_CXDOUBLECLK) &&
-                    std::abs(y - presse.Y) < GetSystemMetrics(SM_CYDOUBLECLK);
+  const bool clic = button == forms::mbLeft &&
+                    std::abs(x - presse.X) < forms::GetSystemMetrics(forms::SM_CXDOUBLECLK) &&
+                    std::abs(y - presse.Y) < forms::GetSystemMetrics(forms::SM_CYDOUBLECLK);
   THtmlInLine* saisie = nullptr;
   const bool enfoncee = saisies->SaisieEnfoncee() != nullptr;
   if (saisies->Relacher(x, y, clic, saisie) != csAucun || enfoncee) Invalidate();
