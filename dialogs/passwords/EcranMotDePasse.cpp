@@ -21,7 +21,7 @@ using namespace forms;
 namespace {
 
 constexpr int kLargeurLibelleEcranMDP = 170;
-constexpr int kLargeurSaisieEcranMDP = 220;
+constexpr int kLargeurSaisieEcranMDP = 290;
 
 // The clear text as the user typed it, blanks included, in its enciphered form.
 TypeMotDePasseChiffre MotDePasseTel(StringView ATexte) {

@@ -17,7 +17,7 @@ using namespace forms;
 
 namespace {
 
-constexpr int kLargeurSaisiePremierAdmin = 250;
+constexpr int kLargeurSaisiePremierAdmin = 300;
 
 }  // namespace
 
@@ -51,6 +51,7 @@ TFicheCreationNouvelUtilisateur::TFicheCreationNouvelUtilisateur(TComponent* AOw
   PanelMotDePasse->SetParent(this);
   PanelMotDePasse->SetAlign(alLeft);
   PanelMotDePasse->SetWidth(kLargeurSaisiePremierAdmin + 20);
+  PanelMotDePasse->SetName(u"PanelMotDePasse");
   LabelExplication = new TNVLabel(this);
   LabelExplication->SetParent(PanelMotDePasse);
   LabelExplication->SetAlign(alTop);

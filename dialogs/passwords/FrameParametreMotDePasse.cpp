@@ -104,15 +104,21 @@ TFrameParametreMotDePasse::TFrameParametreMotDePasse(TComponent* AOwner) : TNVSk
   LabelJours = LibelleGaucheMDP(this, PanelDureeVieMaximaleMdp);
   LabelJours->SetLeft(2000);
 
-  // The stacking order, from the top.
+  // The stacking order, from the top, placed once: the panel's width is fixed.
   TControl* ordre[] = {PanelNbCaracteres,        CBOptionCaractereNumerique,         CBOptionMelangerMinusculeMajuscule,
                        CBOptionCaractereLettre,  CBOptionCaractereSpecial,           PanelPolitiqueExpirationMotDePasse,
                        PanelDureeVieMaximaleMdp};
   int haut = 0;
   for (TControl* c : ordre) {
-    c->SetTop(haut);
-    haut += c->Height() + c->Margins().Top() + c->Margins().Bottom() + 1;
+    const int h = c->Height();
+    const int gauche = c->AlignWithMargins() ? c->Margins().Left() : 0;
+    const int droite = c->AlignWithMargins() ? c->Margins().Right() : 0;
+    if (c->AlignWithMargins()) haut += c->Margins().Top();
+    c->SetAlign(alNone);
+    c->SetBounds(gauche, haut, kLargeurFrameMDP - gauche - droite, h);
+    haut += h + (c->AlignWithMargins() ? c->Margins().Bottom() : 0);
   }
+  PanelComplexite->SetHeight(haut + 4);
 
   PanelLienImage = PanneauHautMDP(this, PanelConseil, 24);
   NVHTMLViewerConseil = new TNVHTMLViewer(this);
@@ -206,12 +212,7 @@ void TFrameParametreMotDePasse::Initialiser(TWinControl* AParent, IContexteMotsD
   NVHTMLViewerConseil->SetMarges(kLargeurFrameMDP - 16, 65535);
   NVHTMLViewerConseil->SetHTML(Format(u"<div style=\"color:red\">%s</div>", {conseil}));
 
-  int hauteur = 0;
-  for (int i = 0; i < PanelComplexite->ControlCount(); ++i) {
-    TControl* c = PanelComplexite->Controls(i);
-    hauteur = std::max(hauteur, c->Top() + c->Height() + c->Margins().Bottom());
-  }
-  PanelComplexite->SetHeight(hauteur + 4);
+  FImageConseil = image;
   MettreAJourConseil();
 }
 
@@ -231,6 +232,7 @@ int32_t TFrameParametreMotDePasse::TailleChoisie() const {
 void TFrameParametreMotDePasse::MettreAJourConseil() {
   const bool visible = !EstPolitiqueMotDePasseSuffisante(TailleChoisie(), FOptions);
   NVHTMLViewerConseil->SetVisible(visible);
+  if (FImageConseil) FImageConseil->SetVisible(visible);
   PanelConseil->SetHeight(PanelLienImage->Height() +
                           (visible ? NVHTMLViewerConseil->Height() + NVHTMLViewerConseil->Margins().Top() +
                                          NVHTMLViewerConseil->Margins().Bottom()

@@ -93,6 +93,7 @@ class TFrameParametreMotDePasse : public TNVSkinFrame {
   std::vector<int32_t> FTaillesPossibles;
   TypeOptionsGenerationMotDePasse FOptions;
   TLabelLienPolitiqueMdP* FLien = nullptr;
+  forms::TControl* FImageConseil = nullptr;
 
   TNVSkinPanel* PanelComplexite = nullptr;
   TNVSkinPanel* PanelNbCaracteres = nullptr;
