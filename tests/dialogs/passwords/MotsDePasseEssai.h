@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +20,13 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
 #include "tests/platform/forms/support/FormsTest.h"
+
+// The small input forms' actor, whose header names the form library's
+// functions without their namespace.
+namespace essai_saisies {
+using forms::PostMessage;
+}
+#include "tests/controls/input/SaisiesEssai.h"
 
 namespace essai_mdp {
 
@@ -181,50 +187,7 @@ class MessagesMDP {
   bool propre_ = false;
 };
 
-// The visible modal form that is not closing, or none.
-inline forms::TCustomForm* FicheModaleMDP() {
-  forms::TScreen* ecran = forms::Screen();
-  for (int i = 0; i < ecran->FormCount(); ++i) {
-    forms::TCustomForm* f = ecran->Forms(i);
-    if (f->Visible() && f->ModalResult() == forms::mrNone && f == ecran->ActiveForm()) return f;
-  }
-  return nullptr;
-}
-
-// Actions played on the modal form a call shows, from messages posted before
-// the call: they run inside the form's modal loop, once the form is up.
-class ActeurModalMDP {
- public:
-  ActeurModalMDP() {
-    acteur_ = forms::AllocateHWnd([this](forms::TMessage& m) {
-      if (m.Msg != WM_USER + 71 || actions_.empty()) return;
-      forms::TCustomForm* f = FicheModaleMDP();
-      if (!f) {
-        if (++attentes_ < 50)
-          forms::PostMessage(acteur_, WM_USER + 71, 0, 0);
-        else
-          ADD_FAILURE() << "aucune fiche modale affichée";
-        return;
-      }
-      attentes_ = 0;
-      auto a = actions_.front();
-      actions_.erase(actions_.begin());
-      a(f);
-    });
-  }
-  ~ActeurModalMDP() { forms::DeallocateHWnd(acteur_); }
-  ActeurModalMDP(const ActeurModalMDP&) = delete;
-  ActeurModalMDP& operator=(const ActeurModalMDP&) = delete;
-
-  void Pendant(std::function<void(forms::TCustomForm*)> action) {
-    actions_.push_back(std::move(action));
-    forms::PostMessage(acteur_, WM_USER + 71, 0, 0);
-  }
-
- private:
-  HWND acteur_ = 0;
-  int attentes_ = 0;
-  std::vector<std::function<void(forms::TCustomForm*)>> actions_;
-};
+// The actor that answers a modal form from inside its loop.
+using ActeurModalMDP = essai_saisies::ActeurModal;
 
 }  // namespace essai_mdp
