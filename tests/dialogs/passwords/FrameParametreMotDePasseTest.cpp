@@ -1,0 +1,167 @@
+// The password rules editor on a real offscreen window: what it shows of the
+// base's rules, the advice, and the changes it sends, driven by synthetic
+// clicks and keys.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "controls/edits/NVNumericEdit.h"
+#include "controls/html/NVRadioCheck.h"
+#include "controls/lists/NVComCtrls.h"
+#include "dialogs/passwords/FrameParametreMotDePasse.h"
+#include "platform/forms/Forms.h"
+#include "tests/dialogs/passwords/MotsDePasseEssai.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using namespace forms;
+using essai_forms::Pomper;
+
+namespace {
+
+TypeOptionsGenerationMotDePasse OptionsFrameMDP(std::initializer_list<TypeOptionGenerationMotDePasse> AOptions) {
+  TypeOptionsGenerationMotDePasse o;
+  for (auto v : AOptions) o.Include(v);
+  return o;
+}
+
+struct FicheReglesEssai {
+  RefPtr<essai_mdp::TContexteMDPEssai> contexte = New<essai_mdp::TContexteMDPEssai>();
+  RefPtr<IInformationApplication> informations = essai_mdp::InformationMDPEssai();
+  std::unique_ptr<TFicheParametresSecuriteMotDePasse> fiche;
+
+  TFrameParametreMotDePasse* Afficher() {
+    fiche = std::make_unique<TFicheParametresSecuriteMotDePasse>(nullptr);
+    fiche->AffecterContexte(contexte.get(), informations.get());
+    fiche->Show();
+    Pomper();
+    return fiche->Frame();
+  }
+};
+
+void CliquerCase(TNVCheckBox* ACase) {
+  essai_forms::Cliquer(ACase, 6, ACase->Height() / 2);
+  Pomper();
+}
+
+}  // namespace
+
+TEST(FrameParametreMotDePasse, ConseilSelonTailleEtOptions) {
+  struct Cas {
+    int32_t taille;
+    TypeOptionsGenerationMotDePasse options;
+    bool conseil;
+  };
+  const Cas cas[] = {
+      {10, OptionsFrameMDP({OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial}),
+       false},
+      {10, OptionsFrameMDP({OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre}), true},
+      {8,
+       OptionsFrameMDP({OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecAuMoinsUnCaractereSpecial,
+                        OGMDP_AvecMelangeMinusculeMajuscule, OGMDP_AvecControleIdentifiantDifferent}),
+       true},
+      // The identifier check counts among the three.
+      {12, OptionsFrameMDP({OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre,
+                            OGMDP_AvecControleIdentifiantDifferent}),
+       false},
+  };
+  for (const Cas& c : cas) {
+    FicheReglesEssai essai;
+    essai.contexte->Parametres->SetTailleMinMotDePasse(c.taille);
+    essai.contexte->Parametres->SetOptionsGenerationMotDePasse(c.options);
+    TFrameParametreMotDePasse* frame = essai.Afficher();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->ConseilVisible(), c.conseil) << c.taille;
+    EXPECT_EQ(frame->ComboTaille()->Items()[frame->ComboTaille()->ItemIndex()], Format(u"%d", {c.taille}));
+    EXPECT_EQ(essai.fiche->Caption(), u"Règles de sécurité des mots de passe");
+  }
+}
+
+TEST(FrameParametreMotDePasse, TailleHorsListeNeChoisitRien) {
+  FicheReglesEssai essai;
+  essai.contexte->Parametres->SetTailleMinMotDePasse(9);
+  TFrameParametreMotDePasse* frame = essai.Afficher();
+  EXPECT_EQ(frame->ComboTaille()->ItemIndex(), -1);
+  ASSERT_EQ(frame->ComboTaille()->Items().Count(), 7);
+  EXPECT_EQ(frame->ComboTaille()->Items()[0], u"8");
+  EXPECT_EQ(frame->ComboTaille()->Items()[6], u"20");
+  // No length chosen counts as too short: the advice shows.
+  EXPECT_TRUE(frame->ConseilVisible());
+}
+
+TEST(FrameParametreMotDePasse, LettreEtCassesMelangeesVontEnsemble) {
+  FicheReglesEssai essai;
+  // The defaults: letter, digit and mixed case.
+  TFrameParametreMotDePasse* frame = essai.Afficher();
+  ASSERT_TRUE(frame->CaseMajMin()->Checked());
+  CliquerCase(frame->CaseLettre());
+  EXPECT_FALSE(frame->CaseLettre()->Checked());
+  EXPECT_FALSE(frame->CaseMajMin()->Checked());
+  EXPECT_EQ(essai.contexte->Parametres->GetOptionsGenerationMotDePasse(),
+            OptionsFrameMDP({OGMDP_AvecAuMoinsUnChiffre}));
+  CliquerCase(frame->CaseMajMin());
+  EXPECT_TRUE(frame->CaseLettre()->Checked());
+  EXPECT_EQ(essai.contexte->Parametres->GetOptionsGenerationMotDePasse(),
+            OptionsFrameMDP({OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre,
+                             OGMDP_AvecMelangeMinusculeMajuscule}));
+  EXPECT_EQ(essai.contexte->ServiceParametres->Appels, (std::vector<std::string>{"options:2", "options:11"}));
+  // Length 10 with letter, digit, special: the advice goes.
+  CliquerCase(frame->CaseSpecial());
+  EXPECT_FALSE(frame->ConseilVisible());
+  CliquerCase(frame->CaseSpecial());
+  CliquerCase(frame->CaseMajMin());
+  EXPECT_TRUE(frame->ConseilVisible());
+}
+
+TEST(FrameParametreMotDePasse, TaillePolitiqueEtDureeEnvoyees) {
+  FicheReglesEssai essai;
+  TFrameParametreMotDePasse* frame = essai.Afficher();
+  EXPECT_FALSE(frame->SpinDuree()->Enabled());
+  frame->ComboTaille()->SetFocus();
+  essai_forms::Touche(Qt::Key_Down);
+  Pomper();
+  EXPECT_EQ(essai.contexte->Parametres->GetTailleMinMotDePasse(), 12);
+  frame->ComboPolitique()->SetFocus();
+  essai_forms::Touche(Qt::Key_Down);
+  Pomper();
+  EXPECT_EQ(essai.contexte->Parametres->GetPolitiqueChangementMotDePassePerime(), PCMMP_SignalerSeulement);
+  EXPECT_TRUE(frame->SpinDuree()->Enabled());
+  frame->SpinDuree()->Edit()->SetFocus();
+  Pomper();
+  essai_forms::Touche(Qt::Key_Up);
+  Pomper();
+  EXPECT_EQ(essai.fiche->ActiveControl(), frame->SpinDuree()->Edit());
+  EXPECT_EQ(frame->SpinDuree()->Value(), 331);
+  EXPECT_EQ(essai.contexte->Parametres->GetDureeMaximumMotDePasse(), 331);
+  frame->ComboPolitique()->SetFocus();
+  // The list dropped and the current policy chosen again: nothing is sent.
+  essai_forms::Touche(Qt::Key_Down, Qt::AltModifier);
+  Pomper();
+  essai_forms::Touche(Qt::Key_Return);
+  Pomper();
+  EXPECT_EQ(essai.contexte->ServiceParametres->Appels, (std::vector<std::string>{"taille:12", "politique:1", "duree:331"}));
+}
+
+TEST(FrameParametreMotDePasse, DroitsEtServiceAbsent) {
+  {
+    FicheReglesEssai essai;
+    essai.contexte->Droit = false;
+    TFrameParametreMotDePasse* frame = essai.Afficher();
+    EXPECT_TRUE(frame->Enabled());
+    EXPECT_FALSE(frame->ComboTaille()->Enabled());
+    EXPECT_FALSE(frame->CaseLettre()->Enabled());
+    EXPECT_FALSE(frame->SpinDuree()->Enabled());
+  }
+  {
+    FicheReglesEssai essai;
+    essai.contexte->AdminBase = false;
+    TFrameParametreMotDePasse* frame = essai.Afficher();
+    EXPECT_FALSE(frame->Enabled());
+    EXPECT_FALSE(frame->CaseLettre()->Enabled());
+  }
+  {
+    FicheReglesEssai essai;
+    essai.contexte->AvecService = false;
+    TFrameParametreMotDePasse* frame = essai.Afficher();
+    EXPECT_FALSE(frame->Enabled());
+  }
+}
