@@ -327,13 +327,14 @@ void TFicheCPChoixColonne::ConstruireTransfert() {
   for (TypeListeSelection cote : {Destination, Origine}) {
     const String titre = LoadResString(cote == Destination ? SColonnesAffichees : SColonnesCachees);
     if (FAvecTitresCourts) {
-      FTransfert->AjouterColonne(cote, TInfoColonneChoixColonne::CreateChxCol(this, cote, u"1", titre, 50));
+      // The side's title stands over the long titles: a title group over both columns would leave
+      // the title row to a group that no grid draws.
+      FTransfert->AjouterColonne(cote, TInfoColonneChoixColonne::CreateChxCol(this, cote, u"1", u"", 50));
       FTransfert->AjouterColonne(cote, TInfoColonneChoixColonne::CreateChxCol(this, cote, u"2", titre, 130));
     } else {
       FTransfert->AjouterColonne(cote, TInfoColonneChoixColonne::CreateChxCol(this, cote, u"2", titre, 180));
     }
   }
-  FTransfert->GrouperTitresColonnes();
   FControleTransfert->SetAlign(alClient);
   FControleTransfert->SetAlignWithMargins(true);
   FControleTransfert->Margins().SetBounds(8, 4, 8, 4);

@@ -368,6 +368,8 @@ TEST(FicheCPChoixColonne, CapturesAuxDeuxDensites) {
   colonnes.back().Cachee = true;
   e.Remplir(colonnes, 3, false, 2, 8, true);
   e.fiche->SetActionLargeursParDefaut({});
+  // The client width as designed, whatever width the window system gave the sizeable frame.
+  e.fiche->SetClientWidth(467);
   Pomper();
   // The form's three bands, each on its own (the sizeable frame's width is the window system's).
   auto photos = [&e](const std::string& densite) {
