@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drawing/glyphs/NVArdelFontCombinaisons.h"
+#include "grid/columns/UtilitaireAffichageColonne.h"
 #include "grid/core/TypesTransfertNorvane.h"
 #include "platform/core/Delegate.h"
 #include "platform/core/Interface.h"
@@ -130,6 +131,13 @@ struct IInstanciateurFicheChoixColonne : IInterface {
   NV_IID("{B606F973-F13D-4F22-A976-3F7368FEA518}", IInterface);
   // The chooser form owned by AOwner; it frees itself with its last reference.
   virtual RefPtr<IFicheCPChoixColonne> Instancier(forms::TCustomForm* AOwner) = 0;
+  // ---- list companions: the chooser with one row per dynamic column source (nil: none offered)
+  virtual RefPtr<IFicheCPChoixColonne> CreerDynamique(
+      forms::TCustomForm* AOwner, const std::vector<RefPtr<IUtilitaireAffichageColonneDynamique>>& AUtilitaires) {
+    static_cast<void>(AOwner);
+    static_cast<void>(AUtilitaires);
+    return nullptr;
+  }
 };
 
 // Set at start-up by the list companions; nil: no chooser.

@@ -327,13 +327,14 @@ void TFicheCPChoixColonne::ConstruireTransfert() {
   for (TypeListeSelection cote : {Destination, Origine}) {
     const String titre = LoadResString(cote == Destination ? SColonnesAffichees : SColonnesCachees);
     if (FAvecTitresCourts) {
-      FTransfert->AjouterColonne(cote, TInfoColonneChoixColonne::CreateChxCol(this, cote, u"1", titre, 50));
+      // The side's title stands over the long titles: a title group over both columns would leave
+      // the title row to a group that no grid draws.
+      FTransfert->AjouterColonne(cote, TInfoColonneChoixColonne::CreateChxCol(this, cote, u"1", u"", 50));
       FTransfert->AjouterColonne(cote, TInfoColonneChoixColonne::CreateChxCol(this, cote, u"2", titre, 130));
     } else {
       FTransfert->AjouterColonne(cote, TInfoColonneChoixColonne::CreateChxCol(this, cote, u"2", titre, 180));
     }
   }
-  FTransfert->GrouperTitresColonnes();
   FControleTransfert->SetAlign(alClient);
   FControleTransfert->SetAlignWithMargins(true);
   FControleTransfert->Margins().SetBounds(8, 4, 8, 4);
@@ -833,10 +834,119 @@ void TFicheCPChoixColonne::DoShow() {
 
 int TFicheCPChoixColonne::ShowModal() { return TNVSkinForm::ShowModal(); }
 
+// ---- The dynamic variant
+
+TFicheCPChoixColonneDynamique::TFicheCPChoixColonneDynamique(
+    TComponent* AOwner, std::vector<RefPtr<IUtilitaireAffichageColonneDynamique>> AUtilitaires)
+    : TFicheCPChoixColonne(AOwner), FUtilitaires(std::move(AUtilitaires)) {
+  for (const auto& u : FUtilitaires)
+    if (u) u->Initialiser();
+  FValeursInitiales.clear();
+  FPanneauDynamique = new TNVSkinPanel(this);
+  FPanneauDynamique->SetParent(this);
+  FPanneauDynamique->SetAlign(alTop);
+  FPanneauDynamique->SetAlignWithMargins(true);
+  FPanneauDynamique->Margins().SetBounds(8, 4, 8, 0);
+  FPanneauDynamique->SetTop(GB_DefinitionCumul->Top() + GB_DefinitionCumul->Height());
+  FPanneauDynamique->SetHeight(ConstruireLignesDynamiques());
+  // Cancelling gives every source its value back; the button's modal result still closes the form.
+  BtnAnnuler->OnClick = TNotifyEvent(this, &TFicheCPChoixColonneDynamique::BtnAnnulerClick);
+}
+
+TFicheCPChoixColonneDynamique::~TFicheCPChoixColonneDynamique() = default;
+
+int TFicheCPChoixColonneDynamique::ConstruireLignesDynamiques() {
+  int hauteur = 0;
+  FCombos.assign(FUtilitaires.size(), nullptr);
+  for (size_t i = 0; i < FUtilitaires.size(); ++i) {
+    IUtilitaireAffichageColonneDynamique* u = FUtilitaires[i].get();
+    FValeursInitiales.push_back(u ? u->GetValeur() : 0);
+    const String libelle = u ? u->GetLibelle() : String();
+    if (libelle.empty()) continue;
+    auto* ligne = new TNVSkinPanel(this);
+    ligne->SetAlign(alTop);
+    ligne->SetAlignWithMargins(true);
+    ligne->Margins().SetBounds(0, 5, 0, 0);
+    auto* label = new TNVLabel(this);
+    label->SetParent(ligne);
+    label->SetCaption(libelle);
+    label->SetLayout(tlCenter);
+    label->SetAlign(alLeft);
+    label->SetAlignWithMargins(true);
+    label->Margins().SetBounds(0, 0, 5, 0);
+    auto* combo = new TNVComboBox(this);
+    combo->SetParent(ligne);
+    combo->SetStyle(csDropDownList);
+    combo->SetAlign(alLeft);
+    combo->SetLeft(label->Left() + label->Width() + 10);
+    combo->SetTag(static_cast<intptr_t>(i));
+    const int32_t maxi = std::max<int32_t>(0, u->GetValeurMax());
+    for (int32_t v = 0; v <= maxi; ++v) combo->Items().Add(Format(u"%d", {v}));
+    combo->SelectItemByText(Format(u"%d", {u->GetValeur()}));
+    combo->OnChange = TNotifyEvent(this, &TFicheCPChoixColonneDynamique::SurChangementDynamique);
+    ligne->SetHeight(combo->Height());
+    ligne->SetTop(hauteur + 1);
+    ligne->SetParent(FPanneauDynamique);
+    FCombos[i] = combo;
+    hauteur += ligne->Height() + ligne->Margins().Top() + ligne->Margins().Bottom();
+  }
+  return hauteur;
+}
+
+void TFicheCPChoixColonneDynamique::SurChangementDynamique(TObject* ASender) {
+  auto* combo = dynamic_cast<TNVComboBox*>(ASender);
+  if (!combo || combo->Tag() < 0 || static_cast<size_t>(combo->Tag()) >= FUtilitaires.size()) return;
+  IUtilitaireAffichageColonneDynamique* source = FUtilitaires[static_cast<size_t>(combo->Tag())].get();
+  if (!source) return;
+  // A drop-down list: the selected item is the text's place among the items.
+  const int32_t v = combo->ItemIndex();
+  if (v < 0) return;
+  const int32_t ancienne = source->GetValeur();
+  std::vector<String> noms;
+  source->GetColonnesPourValeur(noms, v);
+  if (!FTransfert) return;
+  if (v > ancienne) {
+    for (const String& nom : noms) {
+      if (nom.empty()) continue;
+      if (!FDescriptifs.contains(nom)) {
+        FNomsTries.push_back(nom);
+        FOrdreAffichage.push_back(nom);
+      }
+      const uint32_t e = ElementDe(nom);
+      const bool visible = source->VisibleParDefaut(nom);
+      TypeDescriptifColonne d = TypeDescriptifColonne::Create(nom, source->TitreCourt(nom), source->TitreLong(nom),
+                                                              source->HintTitre(nom), visible, false, false,
+                                                              static_cast<int32_t>(e), 0);
+      FControleTransfert->DefinirHint(e, d.Hint.empty() ? d.LibelleLong : d.Hint);
+      FDescriptifs.insert_or_assign(nom, std::move(d));
+      if (visible)
+        FTransfert->AjouterDestination(e);
+      else
+        FTransfert->AjouterOrigine(e);
+    }
+  } else if (v < ancienne) {
+    for (const String& nom : noms)
+      if (const uint32_t e = ElementDe(nom); e != 0) FTransfert->Retirer(e);
+  }
+  FTransfert->Actualiser();
+}
+
+void TFicheCPChoixColonneDynamique::BtnAnnulerClick(TObject*) {
+  for (const auto& u : FUtilitaires)
+    if (u) u->Annuler();
+}
+
 // ---- The factory
 
 RefPtr<IFicheCPChoixColonne> TInstanciateurFicheCPColonne::Instancier(forms::TCustomForm* AOwner) {
   auto* fiche = new TFicheCPChoixColonne(AOwner);
+  RefPtr<TReferenceFicheCPChoixColonne> reference = New<TReferenceFicheCPChoixColonne>(fiche);
+  return RefPtr<IFicheCPChoixColonne>(reference.get());
+}
+
+RefPtr<IFicheCPChoixColonne> TInstanciateurFicheCPColonne::CreerDynamique(
+    forms::TCustomForm* AOwner, const std::vector<RefPtr<IUtilitaireAffichageColonneDynamique>>& AUtilitaires) {
+  auto* fiche = new TFicheCPChoixColonneDynamique(AOwner, AUtilitaires);
   RefPtr<TReferenceFicheCPChoixColonne> reference = New<TReferenceFicheCPChoixColonne>(fiche);
   return RefPtr<IFicheCPChoixColonne>(reference.get());
 }

@@ -139,6 +139,9 @@ class TFicheCPChoixColonne : public forms::TComposantAvecInterfaces<TNVSkinForm,
   bool PremierDestination(TObject* ASender, const TListCoord& ACellule);
   bool AvancerDestination(TObject* ASender, const TListCoord& ACellule);
 
+  // The dynamic variant edits the columns and their order.
+  friend class TFicheCPChoixColonneDynamique;
+
   // ---- Controls
   TNVGroupBox* GB_DefinitionCumul = nullptr;
   TNVGridPanel* PanelDefinitionCumuls = nullptr;
@@ -175,6 +178,34 @@ class TFicheCPChoixColonne : public forms::TComposantAvecInterfaces<TNVSkinForm,
   int32_t FCurseurDestination = 0;
 };
 
+// The chooser with, above the cumul definition, one row per dynamic column source: a caption and a
+// combo of the values 0 to the source's maximum. A change of value brings the source's columns in (shown
+// or hidden as the source says) or takes them out of both lists.
+class TFicheCPChoixColonneDynamique : public TFicheCPChoixColonne {
+  NV_OBJET(TFicheCPChoixColonneDynamique, TFicheCPChoixColonne);
+
+ public:
+  TFicheCPChoixColonneDynamique(TComponent* AOwner,
+                                std::vector<RefPtr<IUtilitaireAffichageColonneDynamique>> AUtilitaires);
+  ~TFicheCPChoixColonneDynamique() override;
+
+  // ---- Parts
+  TNVSkinPanel* PanneauDynamique() const { return FPanneauDynamique; }
+  // The combo of source I (nil when the source has no row).
+  TNVComboBox* ComboDynamique(size_t I) const { return I < FCombos.size() ? FCombos[I] : nullptr; }
+  const std::vector<int32_t>& ValeursInitiales() const { return FValeursInitiales; }
+
+ private:
+  int ConstruireLignesDynamiques();
+  void SurChangementDynamique(TObject* ASender);
+  void BtnAnnulerClick(TObject* ASender);
+
+  std::vector<RefPtr<IUtilitaireAffichageColonneDynamique>> FUtilitaires;
+  std::vector<int32_t> FValeursInitiales;
+  std::vector<TNVComboBox*> FCombos;
+  TNVSkinPanel* FPanneauDynamique = nullptr;
+};
+
 // The factory the program registers at start-up (InitialiserListparts): each form it makes frees
 // itself with the last reference to it, or goes with its owner when that is freed first.
 class TInstanciateurFicheCPColonne : public TAvecInterfaces<TObjetInterfacable, IInstanciateurFicheChoixColonne> {
@@ -183,4 +214,7 @@ class TInstanciateurFicheCPColonne : public TAvecInterfaces<TObjetInterfacable, 
  public:
   TInstanciateurFicheCPColonne() : TAvecInterfaces(true) {}
   RefPtr<IFicheCPChoixColonne> Instancier(forms::TCustomForm* AOwner) override;
+  RefPtr<IFicheCPChoixColonne> CreerDynamique(
+      forms::TCustomForm* AOwner,
+      const std::vector<RefPtr<IUtilitaireAffichageColonneDynamique>>& AUtilitaires) override;
 };

@@ -24,6 +24,7 @@
 #include "listparts/columns/FicheCPChoixColonne.h"
 #include "listparts/columns/InfoColChoixColonne.h"
 #include "listparts/transfer/NVSkinTransfert.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -367,6 +368,8 @@ TEST(FicheCPChoixColonne, CapturesAuxDeuxDensites) {
   colonnes.back().Cachee = true;
   e.Remplir(colonnes, 3, false, 2, 8, true);
   e.fiche->SetActionLargeursParDefaut({});
+  // The client width as designed, whatever width the window system gave the sizeable frame.
+  e.fiche->SetClientWidth(467);
   Pomper();
   // The form's three bands, each on its own (the sizeable frame's width is the window system's).
   auto photos = [&e](const std::string& densite) {
@@ -388,4 +391,169 @@ TEST(FicheCPChoixColonne, CapturesAuxDeuxDensites) {
   essai_forms::Avancer(200);
   photos("144");
   forms::Application()->SetMainForm(nullptr);
+}
+
+namespace {
+
+// A panel attached to the chooser that follows the choice.
+class TPanneauSuiviEssai : public TAvecInterfaces<TObjetInterfacable, IDecorateurChoixColonne> {
+  NV_CLASSE(TPanneauSuiviEssai, TObjetInterfacable);
+
+ public:
+  explicit TPanneauSuiviEssai(bool ANotification) : TAvecInterfaces(true), notification(ANotification) {
+    panneau = new forms::TPanel(nullptr);
+    panneau->SetAlign(forms::alBottom);
+    panneau->SetHeight(30);
+  }
+  ~TPanneauSuiviEssai() override { delete panneau; }
+  forms::TControl* GetControle() override { return panneau; }
+  bool AvecNotification() override { return notification; }
+  void NotifierChoix(const std::vector<String>& ANoms, int32_t ANombreCumuls) override {
+    choix.push_back(Noms(ANoms) + " /" + std::to_string(ANombreCumuls));
+  }
+  forms::TPanel* panneau = nullptr;
+  bool notification;
+  std::vector<std::string> choix;
+};
+
+}  // namespace
+
+TEST(FicheCPChoixColonne, UneColonneDeCumulNeSortQueSiLaSuivanteReprendLeNiveau) {
+  struct Cas {
+    const char* nom;
+    bool cSigma;     // C is cumulable
+    int ligne;       // the shown row hidden with "<<"
+    const char* affichees;
+  };
+  const Cas cas[] = {
+      // A groups with B; after B comes C without sigma: nothing refills the levels, A stays.
+      {"A groupe, C sans sigma", false, 1, "A B C"},
+      // C has a sigma and is not grouping: it takes A's level, A goes.
+      {"A groupe, C avec sigma", true, 1, "B C"},
+      // A column outside the levels always goes.
+      {"C hors des niveaux", false, 3, "A B"},
+  };
+  for (const Cas& c : cas) {
+    ChoixEssai e;
+    std::vector<TypeDescriptifColonne> colonnes = QuatreColonnes();
+    colonnes[2].Cumulable = c.cSigma;
+    e.Remplir(colonnes, 3, false, 2, 8);
+    ASSERT_EQ(Noms(e.fiche->GetColonnesCumulees()), "A B") << c.nom;
+    e.ClicLigne(Destination, c.ligne);
+    ChoixEssai::Clic(e.T().BoutonSelectionVersOrigine());
+    EXPECT_EQ(Noms(e.fiche->GetColonnesAffichees()), c.affichees) << c.nom;
+  }
+  // An always-visible column never goes to the hidden list.
+  ChoixEssai e;
+  std::vector<TypeDescriptifColonne> colonnes = QuatreColonnes();
+  colonnes[2].ToujoursVisible = true;
+  e.Remplir(colonnes, 3, true, 0, 8);
+  e.ClicLigne(Destination, 3);
+  ChoixEssai::Clic(e.T().BoutonSelectionVersOrigine());
+  EXPECT_EQ(Noms(e.fiche->GetColonnesAffichees()), "A B C");
+}
+
+TEST(FicheCPChoixColonne, LaRegleDesDeplacements) {
+  struct Cas {
+    const char* nom;
+    bool zero, fixeB, flags;
+    int ligne, de, vers;
+    bool accepte;
+  };
+  const Cas cas[] = {
+      // C without sigma over B, a grouping column, when 0 levels are refused: no.
+      {"C sur B, zero refuse", false, false, false, 3, 3, 2, false},
+      {"C sur B, zero permis", true, false, false, 3, 3, 2, true},
+      // A grouping column beyond the levels: only when a cumulable column comes after them.
+      {"A au rang 3, C sans sigma ensuite", false, false, false, 1, 1, 3, false},
+      {"B et A echanges", false, false, false, 1, 1, 2, true},
+      // A fixed column neither moves nor is passed over.
+      {"A sur B fixe", true, true, false, 1, 1, 2, false},
+      {"B fixe deplacee", true, true, false, 2, 2, 1, false},
+      // Past either end: no.
+      {"A avant le debut", true, false, false, 1, 1, 0, false},
+      // In the mode by flags any move is accepted.
+      {"drapeaux: A au rang 3", false, true, true, 1, 1, 3, true},
+  };
+  for (const Cas& c : cas) {
+    ChoixEssai e;
+    std::vector<TypeDescriptifColonne> colonnes = QuatreColonnes();
+    colonnes[1].Fixe = c.fixeB;
+    e.fiche->SetModeCumulees(c.flags);
+    e.Remplir(colonnes, 3, c.zero, 2, 8);
+    e.ClicLigne(Destination, c.ligne);
+    EXPECT_EQ(e.fiche->AccepterDeplacement(c.de, c.vers), c.accepte) << c.nom;
+  }
+}
+
+TEST(FicheCPChoixColonne, EnModeParDrapeauxLesColonnesDeCumulSontLesMarquees) {
+  ChoixEssai e;
+  std::vector<TypeDescriptifColonne> colonnes = QuatreColonnes();
+  // D shown and flagged: it groups first although B comes before it; then the next shown cumulable.
+  colonnes[3].Visible = true;
+  colonnes[3].Cumulee = true;
+  e.fiche->SetModeCumulees(true);
+  e.Remplir(colonnes, 3, true, 2, 8);
+  EXPECT_TRUE(e.fiche->GetModeCumulees());
+  EXPECT_EQ(Noms(e.fiche->GetColonnesCumulees()), "D A");
+  // Three levels need three shown cumulable columns anywhere in the order: A, B and D.
+  EXPECT_TRUE(e.fiche->PeutCumuler(3));
+  EXPECT_FALSE(e.fiche->PeutCumuler(4));
+}
+
+TEST(FicheCPChoixColonne, LesSouscolonnesSeChoisissentSousLeurSurcolonne) {
+  ChoixEssai e;
+  TypeDescriptifColonne a = Colonne(u"A", u"Agence", true, false);
+  TypeDescriptifColonne hT = Colonne(u"HT", u"Hors taxes", true, true);
+  hT.IndexSurcolonne = 1;
+  TypeDescriptifColonne ttc = Colonne(u"TTC", u"Toutes taxes", true, false);
+  ttc.IndexSurcolonne = 1;
+  TypeDescriptifColonne c = Colonne(u"C", u"Commentaire", true, false);
+  e.fiche->SetAvecSurcolonnes(true);
+  e.Remplir({a, hT, ttc, c}, 0, true, 0, 0);
+  // One row for the super-column, in place of its first sub-column.
+  EXPECT_EQ(Noms(e.fiche->GetColonnesAffichees()), "A Surcol_1 C");
+  const TDescriptifsParNom& d = e.fiche->GetDescriptifsParNom();
+  ASSERT_TRUE(d.contains(u"Surcol_1"));
+  EXPECT_EQ(d.at(u"Surcol_1").Souscolonnes.size(), 2u);
+  // Read back, the super-column gives its sub-columns, ranked one after the other.
+  std::vector<TypeDescriptifColonne> r = e.fiche->GetDescriptifs();
+  std::vector<String> noms;
+  for (const auto& x : r) noms.push_back(x.Nom + u":" + Format(u"%d", {x.Rang}) + (x.Visible ? u"+" : u"-"));
+  EXPECT_EQ(Noms(noms), "A:1+ HT:2+ TTC:3+ C:4+");
+  // Hidden, both sub-columns are hidden.
+  e.ClicLigne(Destination, 2);
+  ChoixEssai::Clic(e.T().BoutonSelectionVersOrigine());
+  r = e.fiche->GetDescriptifs();
+  noms.clear();
+  for (const auto& x : r) noms.push_back(x.Nom + (x.Visible ? u"+" : u"-"));
+  EXPECT_EQ(Noms(noms), "A+ HT- TTC- C+");
+}
+
+TEST(FicheCPChoixColonne, LePanneauAttacheSuitLeChoixEtSeDetache) {
+  ChoixEssai e;
+  RefPtr<TPanneauSuiviEssai> panneau = New<TPanneauSuiviEssai>(true);
+  e.fiche->SetDecorateur(panneau.get());
+  EXPECT_EQ(panneau->panneau->Parent(), e.fiche);
+  e.Remplir(QuatreColonnes(), 3, true, 0, 8);
+  ASSERT_FALSE(panneau->choix.empty());
+  EXPECT_EQ(panneau->choix.back(), "A B C /0");
+  // The panel stands between the lists and the footer.
+  EXPECT_LE(panneau->panneau->Top() + panneau->panneau->Height(), e.fiche->PiedDePage()->Top());
+  e.ClicLigne(Destination, 2);
+  ChoixEssai::Clic(e.T().BoutonSelectionVersOrigine());
+  EXPECT_EQ(panneau->choix.back(), "A C /0");
+  const size_t avant = panneau->choix.size();
+  e.fiche->RetirerDecorateur();
+  EXPECT_EQ(panneau->panneau->Parent(), nullptr);
+  e.ClicLigne(Destination, 2);
+  ChoixEssai::Clic(e.T().BoutonSelectionVersOrigine());
+  EXPECT_EQ(panneau->choix.size(), avant);
+  // A panel that does not follow the choice is only shown.
+  ChoixEssai f;
+  RefPtr<TPanneauSuiviEssai> muet = New<TPanneauSuiviEssai>(false);
+  f.fiche->SetDecorateur(muet.get());
+  f.Remplir(QuatreColonnes(), 3, true, 0, 8);
+  EXPECT_TRUE(muet->choix.empty());
+  f.fiche->RetirerDecorateur();
 }
