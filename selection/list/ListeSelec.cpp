@@ -1026,8 +1026,6 @@ void TListeSelec::LierContenu(TContenuSelec* AContenu) {
   if (FContenu) FContenu->AttacherListe(this, this);
 }
 
-void TListeSelec::ViderSelectionGrille() { FListeChoix->ViderSelection(); }
-
 void TListeSelec::OnTimeoutScroll(TObject* /*ASender*/) {
   FTimerDefilement->SetEnabled(false);
   FDefilementEnCours = false;

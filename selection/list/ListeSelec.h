@@ -388,6 +388,11 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   void ListeChoixMouseDown(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
   // The grid's double click in a list without check boxes.
   void ListeChoixDblClick(TObject* ASender);
+  // The grid asks before selecting a cell; then its selection changed (lists without pure checks).
+  bool ListeChoixRequeteSelection(TObject* ASender, const TListCoord& ACellule);
+  void ListeChoixSurSelection(TObject* ASender);
+  // The grid refreshes its information labels.
+  void ListeChoixSurAfficherInfos(TObject* ASender);
 
  private:
   void BrancherSourisCoches();
@@ -395,8 +400,13 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   // The Shift range from the anchor to that row; whether it applied.
   bool CocherPlage(int32_t ALigne);
   void ClicGeneral();
+  void SurSelectionGrille();
   // The grid cell of the last press, for the double click that follows it.
   TListCoord FCelluleDernierClic{-1, -1};
+  // The list itself sets the grid selection: the content is not asked and the sets do not follow.
+  bool FSelectionParPlage = false;
+  // Emptying the grid selection notifies again: the list does not answer itself.
+  bool FDansSurSelection = false;
   // ==== end of selection/list check model ====
 
  protected:

@@ -31,11 +31,27 @@ TypeEnsemble<int32_t> CochesEnEnsemble(const std::vector<int32_t>& ALignes) {
 
 bool ToucheEnfoncee(uint16_t ATouche) { return forms::GetKeyState(ATouche) < 0; }
 
+// Sets a flag for the time of a block, exceptions included.
+class TGardeDrapeauCoches {
+ public:
+  explicit TGardeDrapeauCoches(bool& ADrapeau) : FDrapeau(ADrapeau), FAvant(ADrapeau) { FDrapeau = true; }
+  ~TGardeDrapeauCoches() { FDrapeau = FAvant; }
+  TGardeDrapeauCoches(const TGardeDrapeauCoches&) = delete;
+  TGardeDrapeauCoches& operator=(const TGardeDrapeauCoches&) = delete;
+
+ private:
+  bool& FDrapeau;
+  bool FAvant;
+};
+
 }  // namespace
 
 void TListeSelec::BrancherSourisCoches() {
   FListeChoix->OnMouseDown = forms::TMouseEvent(this, &TListeSelec::ListeChoixMouseDown);
   FListeChoix->OnDblClick = TNotifyEvent(this, &TListeSelec::ListeChoixDblClick);
+  FListeChoix->SurRequeteSelection = TRequeteEvent(this, &TListeSelec::ListeChoixRequeteSelection);
+  FListeChoix->SurSelection = TNotifyListeEvent(this, &TListeSelec::ListeChoixSurSelection);
+  FListeChoix->SurAfficherInfos = TNotifyListeEvent(this, &TListeSelec::ListeChoixSurAfficherInfos);
 }
 
 // ---- Reading the checks
@@ -205,8 +221,10 @@ bool TListeSelec::AppliquerCoches(bool AAjout, bool AParCoches) {
   // Without check boxes the grid selects exactly the checked rows (unless cells are selected).
   if (!FOptions.Contains(cSelecAvecCheck) &&
       !(FListeChoix->Options().Contains(goCellSelect) && !FCellulesSelectionnees.empty())) {
+    const std::vector<int32_t> lignes = GetLignesCocheesCourantes();
+    TGardeDrapeauCoches garde(FSelectionParPlage);
     ViderSelectionGrille();
-    for (int32_t ligne : GetLignesCocheesCourantes()) FGrille->SelectionnerLigne(ligne + 1);
+    for (int32_t ligne : lignes) FGrille->SelectionnerLigne(ligne + 1);
   }
   if (FContainer && !FOptions.Contains(cSelecEditionPure)) FContainer->SurChangementSelection(this);
   FListeChoix->MettreAJourEtatBoutons();
@@ -223,9 +241,17 @@ void TListeSelec::RemplacerCoches(const std::vector<int32_t>& ACochees, const st
   AppliquerCoches(true, true);
 }
 
+void TListeSelec::ViderSelectionGrille() {
+  TGardeDrapeauCoches garde(FSelectionParPlage);
+  FListeChoix->ViderSelection();
+}
+
 void TListeSelec::SelectionnerPlage(const std::vector<int32_t>& ALignes) {
-  for (int32_t ligne : ALignes)
-    if (ligne >= 0 && ligne < FNbLignes) FGrille->SelectionnerLigne(ligne + 1);
+  {
+    TGardeDrapeauCoches garde(FSelectionParPlage);
+    for (int32_t ligne : ALignes)
+      if (ligne >= 0 && ligne < FNbLignes) FGrille->SelectionnerLigne(ligne + 1);
+  }
   FListeChoix->MettreAJourEtatBoutons();
   FListeChoix->Invalidate();
   if (FContainer) FContainer->SurChangementSelection(this);
@@ -409,4 +435,86 @@ void TListeSelec::ListeChoixDblClick(TObject* /*ASender*/) {
   if (!FDoubleClicValide || ToucheEnfoncee(forms::VK_SHIFT) || ToucheEnfoncee(forms::VK_CONTROL)) return;
   if (EstCelluleEditableDoubleClic(ligne, colonne)) return;
   if (EstValidable()) Valider(false);
+}
+
+// ---- The grid's selection and labels
+
+bool TListeSelec::ListeChoixRequeteSelection(TObject* /*ASender*/, const TListCoord& ACellule) {
+  if (FSelectionParPlage || !FContenu || FOptions.Contains(cSelecSansColorierSelection)) return true;
+  FLigneCurseur = ACellule.Y - FGrille->FixedRows();
+  FColonneCurseur = ACellule.X - (AvecColonneCoche() ? 1 : 0);
+  if (FColonneCurseur < 0 || FColonneCurseur >= GetNbColonnesAffichees()) return true;
+  const int32_t colonne = ColonneContenuDeColonneListe(ACellule.X);
+  bool accepter = FContenu->EstSelectionnable(this, FLigneCurseur, colonne);
+  // A Shift range of a multi-selection list is the grid's: its rows are not asked one by one.
+  const bool plage = ToucheEnfoncee(forms::VK_SHIFT) && FOptions.Contains(cSelecAvecMultiSelection) &&
+                     !FOptions.Contains(cSelecAvecCheck);
+  if (accepter && !plage) FContenu->AutoriserSelection(this, FLigneCurseur, colonne, accepter);
+  return accepter;
+}
+
+void TListeSelec::ListeChoixSurSelection(TObject* /*ASender*/) {
+  if (!FContenu || FDansSurSelection || FSelectionParPlage) return;
+  TGardeDrapeauCoches garde(FDansSurSelection);
+  SurSelectionGrille();
+}
+
+void TListeSelec::SurSelectionGrille() {
+  FContenu->SurSelection(this);
+  if (FOptions.Contains(cSelecSansColorierSelection)) {
+    if (!FGrille->EnsembleSelection().IsEmpty() || !FGrille->CellulesSelectionnees().empty()) ViderSelectionGrille();
+    return;
+  }
+  if (AvecCurseurSelection()) {
+    FListeChoix->MettreAJourEtatBoutons();
+    if (FContainer) FContainer->SurChangementSelection(this);
+    return;
+  }
+  const bool cellules = FListeChoix->Options().Contains(goCellSelect);
+  if (cellules) {
+    FCellulesSelectionnees.clear();
+    for (const TListCoord& c : FGrille->CellulesSelectionnees())
+      FCellulesSelectionnees.push_back(CoordListeVersCoordContenu(c));
+  }
+  const TypeEnsemble<int32_t> avant = FLignesCocheesUtilisateur;
+  FLignesCocheesUtilisateur.Clear();
+  FLignesDecocheesUtilisateur.Clear();
+  if (!(cellules && !FCellulesSelectionnees.empty())) {
+    const TypeEnsemble<uint32_t>& selection = FGrille->EnsembleSelection();
+    for (int32_t i = 0; i < selection.Count(); ++i) {
+      const int32_t numero = static_cast<int32_t>(selection[i]);
+      if (numero >= 1 && numero <= FNbLignes) FLignesCocheesUtilisateur.Add(numero - 1);
+    }
+  }
+  const bool ajout = FLignesCocheesUtilisateur.Count() == 1 ? !avant.Contains(FLignesCocheesUtilisateur[0])
+                                                            : FLignesCocheesUtilisateur.Count() >= avant.Count();
+  // The content may change the sets (a group row brings its rows): the list shows them again.
+  if (AppliquerCoches(ajout, false)) Actualiser(true);
+}
+
+void TListeSelec::ListeChoixSurAfficherInfos(TObject* /*ASender*/) {
+  TInfosLibelle& extraction = FListeChoix->LibelleExtraction();
+  TInfosLibelle& selection = FListeChoix->LibelleSelection();
+  if (extraction.Visible() && extraction.Automatique() && FContenu && FContenu->FournisseurLibelleExtraction) {
+    TFournisseurLibelleSelec fournisseur = FContenu->FournisseurLibelleExtraction;
+    FournisseurLibelleExtraction = [fournisseur]() { return fournisseur(); };
+    extraction.SetAutomatique(false);
+  }
+  if (selection.Visible() && selection.Automatique()) {
+    if (FContenu && FContenu->FournisseurLibelleSelection) {
+      TFournisseurLibelleSelec fournisseur = FContenu->FournisseurLibelleSelection;
+      FournisseurLibelleSelection = [fournisseur]() { return fournisseur(); };
+      selection.SetAutomatique(false);
+    } else if (FOptions.Contains(cSelecAvecCheck)) {
+      FournisseurLibelleSelection = [this]() { return GetLibelleSelectionAvecCheck(); };
+      selection.SetAutomatique(false);
+    }
+  }
+  if (FournisseurLibelleExtraction) extraction.SetCaption(FournisseurLibelleExtraction());
+  if (FournisseurHintExtraction) extraction.SetHint(FournisseurHintExtraction());
+  if (FournisseurZoneLibre) FListeChoix->ZoneLibre().SetCaption(FournisseurZoneLibre());
+  if (FournisseurLibelleSelection) selection.SetCaption(FournisseurLibelleSelection());
+  // Grey while nothing is checked; else the label's own selection colour.
+  if (FOptions.Contains(cSelecAvecCheck))
+    selection.SetFontColor(ExisteLigneCochee() ? TInfosLibelle::kCouleurNonDefinie : forms::clGray);
 }

@@ -522,3 +522,21 @@ TEST(ListeSelecCoches, UnDoubleClicSurUnPremierChoixValideSaufEnEditionPure) {
     if (c.choixVide && c.doubleClic) EXPECT_EQ(e.A(), Lignes{3}) << "le premier appui a coché la ligne";
   }
 }
+
+TEST(ListeSelecCoches, SansCasesLaSelectionDeLaGrilleFaitLeChoixEtLeDoubleClicLeValide) {
+  for (bool validable : {true, false}) {
+    SCOPED_TRACE(validable);
+    ListeCochesEssai e;
+    e.contenu.reponseEstValidable = validable;
+    e.Lier(TypeOptionsListeSelec{cSelecAvecMultiSelection});
+    const forms::TPoint p = e.Milieu(2, 0);
+    Cliquer(e.Grille(), p.X, p.Y);
+    EXPECT_EQ(e.A(), Lignes{2}) << "la ligne sélectionnée est choisie";
+    EXPECT_GE(e.proprietaire.changements, 1);
+    EXPECT_TRUE(e.proprietaire.etats.empty());
+    DoubleCliquer(e.Grille(), p.X, p.Y);
+    EXPECT_EQ(e.A(), Lignes{2});
+    EXPECT_EQ(e.proprietaire.etats, validable ? std::vector<TypeEtatValidation>{cValidationOk}
+                                              : std::vector<TypeEtatValidation>{});
+  }
+}
