@@ -90,6 +90,7 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AContainer)
 
   InitialiserPresentation();
   FListeChoix->SetScrollBars(forms::ssBoth);
+  BrancherSourisCoches();
 }
 
 TListeSelec* TListeSelec::CreateStd(TComponent* AOwner, IContainerListeSelec* AContainer) {
@@ -808,21 +809,6 @@ std::vector<int32_t> TListeSelec::GetLignesCocheesCourantes() {
   return lignes;
 }
 
-void TListeSelec::SetLignesCochees(const std::vector<int32_t>& ALignes) {
-  FLignesCocheesUtilisateur.Clear();
-  FLignesDecocheesUtilisateur.Clear();
-  const TypeEnsemble<int32_t> voulues{std::span<const int32_t>(ALignes)};
-  for (int32_t ligne = 0; ligne < FNbLignes; ++ligne) {
-    const bool cocheeContenu =
-        FOptions.Contains(cSelecAvecCheck) && FContenu && FContenu->GetEtatCoche(this, ligne) == cEtatCoche;
-    if (voulues.Contains(ligne) && !cocheeContenu) FLignesCocheesUtilisateur.Add(ligne);
-    if (!voulues.Contains(ligne) && cocheeContenu) FLignesDecocheesUtilisateur.Add(ligne);
-  }
-  // The owner hears of it even when nothing changed.
-  AppliquerCoches(true, true);
-  FListeChoix->Invalidate();
-}
-
 std::vector<int32_t> TListeSelec::GetLignesSelectionnees() {
   if (!AvecCurseurSelection()) return GetLignesCocheesCourantes();
   std::vector<int32_t> lignes;
@@ -866,14 +852,6 @@ void TListeSelec::SetLignesSelectionnees(const std::vector<int32_t>& ALignes) {
   ViderSelectionGrille();
   for (int32_t ligne : ALignes) FGrille->SelectionnerLigne(ligne + 1);
   FListeChoix->Invalidate();
-}
-
-bool TListeSelec::EstValidable() {
-  if (FOptions.Contains(cSelecLectureSeule)) return false;
-  if (FOptions.Contains(cSelecSelectionVideNonValidable) && !ExisteLigneCochee()) return false;
-  if (FOptions.Contains(cSelecToujoursValidable)) return true;
-  return FContenu && FContenu->EstValidable(this, EnVecteur(FLignesCocheesUtilisateur),
-                                            EnVecteur(FLignesDecocheesUtilisateur));
 }
 
 int32_t TListeSelec::GetHauteurLigneDefaut() { return FListeChoix->DefaultRowHeight(); }
@@ -937,27 +915,6 @@ void TListeSelec::ViderCellulesSelectionnees() {
   FCellulesSelectionnees.clear();
   FGrille->CellulesSelectionnees().clear();
   FListeChoix->Invalidate();
-}
-
-bool TListeSelec::AppliquerCoches(bool AAjout, bool AParCoches) {
-  if (!FContenu) return false;
-  std::vector<int32_t> cochees = EnVecteur(FLignesCocheesUtilisateur);
-  std::vector<int32_t> decochees = EnVecteur(FLignesDecocheesUtilisateur);
-  bool change = FContenu->AjusterCoches(this, AAjout, AParCoches, cochees, decochees);
-  change = FContenu->CompleterCoches(this, cochees, decochees) || change;
-  if (change) {
-    FLignesCocheesUtilisateur = TypeEnsemble<int32_t>(std::span<const int32_t>(cochees));
-    FLignesDecocheesUtilisateur = TypeEnsemble<int32_t>(std::span<const int32_t>(decochees));
-  }
-  // Without check boxes the grid selects exactly the checked rows (unless cells are selected).
-  if (!FOptions.Contains(cSelecAvecCheck) &&
-      !(FListeChoix->Options().Contains(goCellSelect) && !FCellulesSelectionnees.empty())) {
-    ViderSelectionGrille();
-    for (int32_t ligne : GetLignesCocheesCourantes()) FGrille->SelectionnerLigne(ligne + 1);
-  }
-  if (FContainer && !FOptions.Contains(cSelecEditionPure)) FContainer->SurChangementSelection(this);
-  FListeChoix->Invalidate();
-  return change;
 }
 
 // ---- Private
@@ -1068,8 +1025,6 @@ void TListeSelec::LierContenu(TContenuSelec* AContenu) {
   FContenu = AContenu;
   if (FContenu) FContenu->AttacherListe(this, this);
 }
-
-void TListeSelec::ViderSelectionGrille() { FListeChoix->ViderSelection(); }
 
 void TListeSelec::OnTimeoutScroll(TObject* /*ASender*/) {
   FTimerDefilement->SetEnabled(false);

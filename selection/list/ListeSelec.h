@@ -356,6 +356,59 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   // The right edge of the group-by combo: the least width while the bar shows.
   int32_t FBordDroitComboTri = 0;
 
+  // ==== selection/list: check model, clicks and validation (ListeSelecCoches.cpp) ====
+ public:
+  // Whether the row is checked now (the test of GetLignesCocheesCourantes for one row).
+  bool EstLigneCochee(int32_t ALigne);
+  // Toggles a row and the rows linked to it. Modes: 0 a user click (incompatible rows unchecked, then
+  // the follow-up for each linked row), 1 a toggle alone, 2 a toggle that unchecks incompatible rows.
+  void CocherLigne(int32_t ALigne, int32_t AMode);
+  // State 0 unchecked, 1 checked, 2 the content's own state again; refresh mode 2: no follow-up.
+  void SetEtatCoche(int32_t ALigne, int32_t AEtat, int32_t AModeRafraichissement, bool ADecocherIncompatibles);
+  // Unchecks, without follow-up, every checked row that the content finds incompatible with this one.
+  void DecocherIncompatibles(int32_t ALigne);
+  // The follow-up of a change: the content adjusts, the grid repaints or refills, the labels and buttons.
+  void ApresChangementCoche(bool ANouvellementCochee);
+  // Replaces the user's sets (the content renumbered its rows), then the follow-up.
+  void RemplacerCoches(const std::vector<int32_t>& ACochees, const std::vector<int32_t>& ADecochees);
+  // The number of rows checked in the wide sense, as decimal text.
+  String GetLibelleSelectionAvecCheck();
+  // Row families, ascending.
+  std::vector<int32_t> GetLignesAvecCoche();
+  std::vector<int32_t> GetLignesDEtatsCoches(TypeEtatsCoche AEtats);
+  // While the search panel shows, only the rows it leaves visible.
+  std::vector<int32_t> FiltrerLignesVisibles(const std::vector<int32_t>& ALignes);
+  void CocherLignesSelectionnables();
+  bool EstSelectionUnique() const;
+  // Asks the content to validate; the owner hears the outcome (not under pure editing). The flag is unused.
+  void Valider(bool AParametre = false);
+  // Selects the grid rows of these content rows and tells the owner.
+  void SelectionnerPlage(const std::vector<int32_t>& ALignes);
+  // The grid's mouse: check boxes, the general box, Shift ranges, the double click that validates.
+  void ListeChoixMouseDown(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  // The grid's double click in a list without check boxes.
+  void ListeChoixDblClick(TObject* ASender);
+  // The grid asks before selecting a cell; then its selection changed (lists without pure checks).
+  bool ListeChoixRequeteSelection(TObject* ASender, const TListCoord& ACellule);
+  void ListeChoixSurSelection(TObject* ASender);
+  // The grid refreshes its information labels.
+  void ListeChoixSurAfficherInfos(TObject* ASender);
+
+ private:
+  void BrancherSourisCoches();
+  bool EstCelluleEditableDoubleClic(int32_t ALigne, int32_t AColonne);
+  // The Shift range from the anchor to that row; whether it applied.
+  bool CocherPlage(int32_t ALigne);
+  void ClicGeneral();
+  void SurSelectionGrille();
+  // The grid cell of the last press, for the double click that follows it.
+  TListCoord FCelluleDernierClic{-1, -1};
+  // The list itself sets the grid selection: the content is not asked and the sets do not follow.
+  bool FSelectionParPlage = false;
+  // Emptying the grid selection notifies again: the list does not answer itself.
+  bool FDansSurSelection = false;
+  // ==== end of selection/list check model ====
+
  protected:
   // ---- State of the check model, the edits, the search and the group rows, kept by the list for the
   // parts that drive them: the levels of the group tree, the type-ahead search (ordered, start row,
