@@ -637,7 +637,11 @@ void TInfoColonneListeSelec::AppliquerProcedureEdition(int32_t /*ACol*/, int32_t
       const int32_t resultat = FListeSelec->EditerCellule(FColContenu, retournee);
       AContinuerEdition = resultat == 1 && retournee == memorisee + 1;
       if (retournee > memorisee + 1) {
-        FListeSelec->SetLignesSelectionnees({retournee});
+        // The list's chosen rows (selected, or checked in a list without a cursor) become that row.
+        if (FListeSelec->AvecCurseurSelection())
+          FListeSelec->SetLignesSelectionnees({retournee});
+        else
+          FListeSelec->SetLignesCochees({retournee});
         FListeSelec->SignalerSelection();
         FListeSelec->Actualiser(true);
       }

@@ -47,6 +47,9 @@ class TContenuEssaiColonneSelec : public TContenuSelec {
   std::function<TypeInfoChar(int32_t, int32_t)> glyphe;
   std::function<String(int32_t, int32_t)> texte;
   std::function<String(int32_t, int32_t)> total;
+  // The edits: each call takes the next answer (accepted, row returned) and records the row it got.
+  std::vector<std::pair<bool, int32_t>> reponsesEdition;
+  std::vector<std::pair<TypeModeEditionSelec, int32_t>> editions;
   int32_t apresPeinture = 0;
   int32_t doubleClicsTotal = 0;
 
@@ -80,6 +83,18 @@ class TContenuEssaiColonneSelec : public TContenuSelec {
     return total ? total(AColonne, ALigneTotal) : String();
   }
   void SurDoubleClicTotal(TListeSelec*, int32_t, int32_t) override { ++doubleClicsTotal; }
+  // Grouping rows are numbered by their row.
+  bool NumeroEnLigne(uint32_t ANumero, int32_t& ARang) override {
+    ARang = static_cast<int32_t>(ANumero);
+    return true;
+  }
+  bool Editer(TListeSelec*, TypeModeEditionSelec AMode, int32_t, int32_t& ARang) override {
+    editions.emplace_back(AMode, ARang);
+    if (editions.size() > reponsesEdition.size()) return false;
+    const auto [accepte, rang] = reponsesEdition[editions.size() - 1];
+    ARang = rang;
+    return accepte;
+  }
   String GetHintTotal(TListeSelec*, int32_t AColonne, int32_t ALigneTotal) override {
     return u"Total " + IntToStr(AColonne) + u"/" + IntToStr(ALigneTotal);
   }
@@ -401,4 +416,98 @@ TEST(InfoColonneListeSelec, CapturesDUneListeAvecImagesGlyphesBoutonsRegroupemen
   e.fiche->ScaleForPPI(144);
   Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.liste), "liste-selec-colonnes-144"));
+}
+
+TEST(InfoColonneListeSelec, LEditionEnPlaceContinueSurLaLigneSuivanteEtRepriseSurUneLigneAnterieure) {
+  struct Cas {
+    const char* nom;
+    std::vector<std::pair<bool, int32_t>> reponses;
+    std::vector<int32_t> lignesEditees;
+    bool continuer;
+  };
+  const std::vector<Cas> cas{
+      {"la ligne suivante", {{true, 2}}, {1}, true},
+      {"la meme ligne", {{true, 1}}, {1}, false},
+      {"refusee vers la suivante", {{false, 2}}, {1}, false},
+      {"une ligne avant puis la suivante", {{true, 0}, {true, 2}}, {1, 1}, true},
+      {"trois lignes plus loin puis la suivante", {{true, 4}, {true, 5}}, {1, 4}, true},
+  };
+  for (const Cas& c : cas) {
+    ColonneSelecEssai e;
+    e.contenu.lignes = 8;
+    e.contenu.reponsesEdition = c.reponses;
+    e.liste->DefinirColonnes({0}, {10});
+    ASSERT_TRUE(e.liste->Initialiser(&e.contenu, TypeOptionsListeSelec{cSelecEditableDoubleClic}));
+    TypeToucheDeValidation touche = tvFlecheHaut;
+    bool continuer = !c.continuer;
+    e.liste->ColonneListe(0)->AppliquerProcedureEdition(0, 1 + e.Grille().FixedRows(), touche, continuer);
+    std::vector<int32_t> lignes;
+    for (const auto& [mode, ligne] : e.contenu.editions) {
+      EXPECT_EQ(mode, cEditSelecCellule) << c.nom;
+      lignes.push_back(ligne);
+    }
+    EXPECT_EQ(lignes, c.lignesEditees) << c.nom;
+    EXPECT_EQ(continuer, c.continuer) << c.nom;
+    EXPECT_EQ(touche, c.continuer ? tvRetour : tvAucune) << c.nom;
+  }
+  // A row reached several rows further becomes the list's one selected row.
+  ColonneSelecEssai e;
+  e.contenu.lignes = 8;
+  e.contenu.reponsesEdition = {{true, 4}, {true, 4}};
+  e.liste->DefinirColonnes({0}, {10});
+  ASSERT_TRUE(e.liste->Initialiser(&e.contenu, TypeOptionsListeSelec{cSelecEditableDoubleClic}));
+  TypeToucheDeValidation touche = tvAucune;
+  bool continuer = false;
+  e.liste->ColonneListe(0)->AppliquerProcedureEdition(0, 1 + e.Grille().FixedRows(), touche, continuer);
+  EXPECT_EQ(e.liste->GetLignesSelectionnees(), std::vector<int32_t>{4});
+}
+
+TEST(InfoColonneListeSelec, LEditionDeLaLigneDeCreationContinueJusquALaDerniereColonne) {
+  struct Cas {
+    int32_t colonne;
+    bool iterer, accepte, continuer;
+  };
+  for (const Cas& c : std::vector<Cas>{{0, false, true, true},
+                                       {1, false, true, false},
+                                       {1, true, true, true},
+                                       {0, false, false, false}}) {
+    ColonneSelecEssai e;
+    e.contenu.reponsesEdition = {{c.accepte, -1}};
+    e.liste->DefinirColonnes({0, 1}, {10, 10});
+    TypeOptionsListeSelec options{cSelecAvecLigneNouveau, cSelecEditableDoubleClic};
+    if (c.iterer) options.Include(cSelecItererCreation);
+    ASSERT_TRUE(e.liste->Initialiser(&e.contenu, options));
+    e.liste->DefinirColonnesEditables({0, 1}, {0, 1});
+    TypeToucheDeValidation touche = tvAucune;
+    bool continuer = !c.continuer;
+    e.liste->ColonneListe(c.colonne)->AppliquerProcedureEdition(c.colonne, e.Grille().FixedRows() - 1, touche,
+                                                                continuer);
+    ASSERT_EQ(e.contenu.editions.size(), 1u);
+    EXPECT_EQ(e.contenu.editions[0].first, cEditSelecNouveau);
+    EXPECT_EQ(continuer, c.continuer) << c.colonne << " " << c.iterer << " " << c.accepte;
+  }
+}
+
+TEST(InfoColonneListeSelec, LaDescriptionDUneLigneDeRegroupementRepondToujoursVrai) {
+  for (bool avecCoche : {false, true}) {
+    ColonneSelecEssai e;
+    e.contenu.options = [](int32_t, int32_t, TypeOptionsAffichageCellule& AOptions) { AOptions.InitCumul(1, false); };
+    e.liste->DefinirColonnes({0, 1}, {10, 10});
+    ASSERT_TRUE(e.liste->Initialiser(&e.contenu, avecCoche ? TypeOptionsListeSelec{cSelecAvecCheck}
+                                                           : TypeOptionsListeSelec{}));
+    TypeInfoCumul cumul = TypeInfoCumul::CreateLevel(true, 1, 2, dcLigne);
+    TypeInfosCell infos;
+    EXPECT_TRUE(e.liste->ColonneListe(0)->CompleterInfosCumul(2, cumul, infos));
+    if (avecCoche) {
+      // The check column keeps its cell: the row's text is the column's own, from the first content column.
+      EXPECT_EQ(cumul.DessinCumul, dcLigneCustom);
+      EXPECT_EQ(cumul.CustomColIndex, 1);
+      TypeInfoCumul cumulCoche = TypeInfoCumul::CreateLevel(true, 1, 2, dcLigne);
+      EXPECT_TRUE(e.liste->ColonneListe(-1)->CompleterInfosCumul(2, cumulCoche, infos));
+      EXPECT_TRUE(cumulCoche.OptionsCumul.Contains(ocEditable));
+    } else {
+      EXPECT_EQ(cumul.DessinCumul, dcLigne);
+      EXPECT_EQ(cumul.Texte, u"L2 C0");
+    }
+  }
 }
