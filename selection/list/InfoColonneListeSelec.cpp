@@ -7,6 +7,7 @@
 #include "drawing/drawncontrols/NVDrawButtons.h"
 #include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/html/NVHTMLUtils.h"
+#include "grid/core/CanevasEnregistrement.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/painting/PeintreCellules.h"
@@ -554,6 +555,21 @@ void TInfoColonneListeSelec::DessinerCelluleLigneBas(int32_t AColonne, int32_t A
   TRect rect = ARect;
   int32_t colonne = AColonne;
   FListeSelec->AppliquerFusions(AOptions, ARow, rect, colonne, true);
+  // The panel paints its bottom rows through the grid's export canvas, where the painters write text
+  // only: a total cell gets its own background first, or its light text would sit on the panel's.
+  TNorvaneListe& grille = *OstraStringList;
+  TPeintreCellules& peintre = *PeintreCellulesDe(grille);
+  if (AOptions.FTypeCellule == caa_Total && !cellule.Image && peintre.EstEnExport() &&
+      !dynamic_cast<ICanevasEnregistrement*>(grille.GetCanvasCourant())) {
+    forms::TColor fond = 0, texte = 0;
+    peintre.CouleursTotal(AOptions.GetState(), AOptions.FTotalStyle, fond, texte);
+    forms::TCanvas& canevas = *grille.GetCanvasCourant();
+    const forms::TBrushStyle style = canevas.Brush().Style;
+    canevas.Brush().Style = forms::bsSolid;
+    canevas.Brush().Color = fond;
+    canevas.FillRect(rect);
+    canevas.Brush().Style = style;
+  }
   DessinerContenuCellule(cellule, rect, AOptions, colonne, ARow);
   contenu->DessinerTotal(FListeSelec, AColonne, ARow, AOptions, GetCanvas(), rect);
 }
