@@ -46,6 +46,11 @@ String TInfoColonneListeSelec::TexteHtml(StringView ATexteDonnee) {
   return texte;
 }
 
+TPeintreCellules* TInfoColonneListeSelec::PeintrePret() const {
+  if (!OstraStringList || !FListeSelec || !FListeSelec->Contenu()) return nullptr;
+  return PeintreCellulesDe(*OstraStringList);
+}
+
 int32_t TInfoColonneListeSelec::NombreLignesTitre() const {
   int32_t lignes = OstraStringList ? OstraStringList->FixedRows() : 0;
   if (FListeSelec->Options().Contains(cSelecAvecLigneNouveau)) --lignes;
@@ -482,14 +487,11 @@ void TInfoColonneListeSelec::DessinerCelluleOverlay(int32_t /*ACol*/, int32_t AR
 
 void TInfoColonneListeSelec::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect,
                                                   TListOstraDrawState AState) {
+  TPeintreCellules* peintre = PeintrePret();
+  if (!peintre) return;
   TNorvaneListe* grille = OstraStringList;
-  TContenuSelec* contenu = FListeSelec ? FListeSelec->Contenu() : nullptr;
-  TPeintreCellules* peintre = grille ? PeintreCellulesDe(*grille) : nullptr;
-  if (!peintre || !contenu) return;
-  if (FColContenu == -1) {
-    DessinerCaseCoche(ARow - grille->FixedRows(), ARect);
-    return;
-  }
+  TContenuSelec* contenu = FListeSelec->Contenu();
+  if (FColContenu == -1) return DessinerCaseCoche(ARow - grille->FixedRows(), ARect);
   const TypeLigneTitre titre = ARow - NombreLignesTitre();
   TypeOptionsAffichageTitre options = TypeOptionsAffichageTitre::Create();
   TypeOptionsAffichageImageTitre optionsImage;
@@ -532,14 +534,11 @@ void TInfoColonneListeSelec::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TR
 
 void TInfoColonneListeSelec::DessinerCelluleCreation(int32_t /*ACol*/, int32_t ARow, TRect& ARect,
                                                      TListOstraDrawState /*AState*/) {
+  TPeintreCellules* peintre = PeintrePret();
+  if (!peintre) return;
   TNorvaneListe* grille = OstraStringList;
-  TContenuSelec* contenu = FListeSelec ? FListeSelec->Contenu() : nullptr;
-  TPeintreCellules* peintre = grille ? PeintreCellulesDe(*grille) : nullptr;
-  if (!peintre || !contenu) return;
-  if (FColContenu == -1) {
-    DessinerCaseCoche(ARow - grille->FixedRows(), ARect);
-    return;
-  }
+  TContenuSelec* contenu = FListeSelec->Contenu();
+  if (FColContenu == -1) return DessinerCaseCoche(ARow - grille->FixedRows(), ARect);
   peintre->DrawStdCell(ARect, contenu->GetTexteCellule(FListeSelec, FColContenu, -1), TListOstraDrawState{},
                        forms::taLeftJustify, {}, forms::clBlack, forms::bsSolid, forms::taVerticalCenter, -1);
 }

@@ -21,6 +21,7 @@
 
 class TListeSelec;
 class THtmlDocument;
+class TPeintreCellules;
 namespace forms {
 class TGraphic;
 }
@@ -80,6 +81,8 @@ class TInfoColonneListeSelec : public TAbstractInfoColonne {
   // The content column and the options of a fixed bottom row's cell, then its painting.
   void DessinerCelluleLigneBas(int32_t AColonne, int32_t ARow, const forms::TRect& ARect,
                                TypeOptionsAffichageCellule& AOptions);
+  // The grid's painter when the column can paint (a grid, a bound content); nil otherwise.
+  TPeintreCellules* PeintrePret() const;
   // Title rows are numbered -N to -1 from the top, the creation row aside.
   int32_t NombreLignesTitre() const;
 
