@@ -33,6 +33,8 @@ class TNVLabel;
 class TNVComboBox;
 class TNorvaneListe;
 class TTimer;
+class TDrawControl;
+struct TypeOptionsAffichageCellule;
 class TMenuContextuel;
 struct IPersistanceColonnes;
 struct IInterfaceurListe;
@@ -237,6 +239,37 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   const TypeEnsemble<int32_t>& LignesDecocheesParUtilisateur() const { return FLignesDecocheesUtilisateur; }
   const std::map<int32_t, TypeEtatCoche>& CacheEtatsCoche() const { return FCacheEtatsCoche; }
 
+  // ==== Selection-list column: what the column asks of the list while it paints and edits
+  // (ListeSelecColonne.cpp)
+  // Whether the content column's cell of that row may be edited now (list enabled, not read-only, an
+  // edit option, the column editable, the content not locking the cell).
+  bool EstCelluleEditable(int32_t AColonne, int32_t ALigne);
+  // Applies the options' merges to the cell's rectangle and column; ALigneBas: a fixed bottom row (the
+  // merged rectangles start one pixel further right).
+  void AppliquerFusions(const TypeOptionsAffichageCellule& AOptions, int32_t ALigne, forms::TRect& ARect,
+                        int32_t& AColonne, bool ALigneBas);
+  // The rectangle of the title cells of those content columns between those title rows (-N to -1).
+  forms::TRect RectTitreFusionne(const std::vector<int32_t>& AColonnes, int32_t AHaut, int32_t ABas);
+  // The grid column where the fixed bottom rows' cells start (0 without bottom rows).
+  int32_t ColonneDebutLignesBas() const { return GetColonneDebutTotaux(); }
+  // ANombre fixed rows under the grid; their cells start at the first displayed column of AColonnesDebut.
+  void DefinirLignesBas(int32_t ANombre, const std::vector<int32_t>& AColonnesDebut);
+  // The invisible hint zone of a cell key, made by the grid on first demand and kept until the list goes.
+  TDrawControl* ZoneHint(int32_t ACle1, int32_t ACle2, const String& AHint);
+  // The edit of one cell by the content; answers 1 when accepted (ALigne: the row to go on with).
+  int32_t EditerCellule(int32_t AColonne, int32_t& ALigne);
+  // The edit of the creation row's cell; whether it was accepted.
+  bool EditerCelluleCreation(int32_t AColonne);
+  // The last column editable on the creation row (-1: none).
+  int32_t DerniereColonneLigneCreation() const;
+  // The owner told that the selection changed.
+  void SignalerSelection();
+  // With cSelecAdapterHauteurLignes, the row's height asked of the content again.
+  void AdapterHauteurLigne(int32_t ALigne);
+  // The editable columns and the creation row's columns; the grid column of each becomes editable.
+  void DefinirColonnesEditables(const std::vector<int32_t>& AEditables, const std::vector<int32_t>& ALigneCreation);
+  // ==== End of selection-list column
+
   // ---- Parts
   TNVSkinListe* ListeChoix() const { return FListeChoix; }
   TNorvaneListe* Grille() const { return FGrille; }
@@ -353,6 +386,9 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   TypeEnsemble<int32_t> FColonnesDebutTotaux;
   int32_t FNbLignesTotaux = 0;
   std::vector<int32_t> FColonnesCumulables;
+  // ==== Selection-list column: the hint zones by (column key, row key)
+  std::map<std::pair<int32_t, int32_t>, TDrawControl*> FZonesHint;
+  // ==== End of selection-list column
   // The right edge of the group-by combo: the least width while the bar shows.
   int32_t FBordDroitComboTri = 0;
 
