@@ -10,7 +10,57 @@ void AjouterALaListeCert(String& liste, StringView texte) {
   liste += texte;
 }
 
+// The value of the attribute `cle` ("CN") of an X.500 name text
+// ("C=FR, O=Norvane, CN=x"), quotes removed; empty when absent.
+String AttributNomX500(StringView nom, StringView cle) {
+  size_t i = 0;
+  while (i < nom.size()) {
+    while (i < nom.size() && (nom[i] == u' ' || nom[i] == u',' || nom[i] == u';' || nom[i] == u'+')) ++i;
+    const size_t egal = nom.find(u'=', i);
+    if (egal == StringView::npos) break;
+    const StringView attribut = nom.substr(i, egal - i);
+    String valeur;
+    size_t j = egal + 1;
+    if (j < nom.size() && nom[j] == u'"') {
+      for (++j; j < nom.size(); ++j) {
+        if (nom[j] == u'"' && j + 1 < nom.size() && nom[j + 1] == u'"') {
+          valeur += u'"';
+          ++j;
+        } else if (nom[j] == u'"') {
+          ++j;
+          break;
+        } else {
+          valeur += nom[j];
+        }
+      }
+    } else {
+      for (; j < nom.size() && nom[j] != u',' && nom[j] != u';' && nom[j] != u'+'; ++j) valeur += nom[j];
+    }
+    if (attribut == cle) return Trim(valeur);
+    i = j;
+  }
+  return {};
+}
+
+// The name a person reads: the common name, else the organisation, else the whole name.
+String NomAfficheCertificat(StringView x500, StringView simple) {
+  for (StringView cle : {StringView(u"CN"), StringView(u"O"), StringView(u"OU")}) {
+    String valeur = AttributNomX500(x500, cle);
+    if (!valeur.empty()) return valeur;
+  }
+  return String(simple);
+}
+
 }  // namespace
+
+String NomSujetAffiche(ICertificat& certificat) {
+  return NomAfficheCertificat(certificat.GetNomSujet(CERT_X500_NAME_STR), certificat.GetNomSujet(CERT_SIMPLE_NAME_STR));
+}
+
+String NomEmetteurAffiche(ICertificat& certificat) {
+  return NomAfficheCertificat(certificat.GetNomEmetteur(CERT_X500_NAME_STR),
+                              certificat.GetNomEmetteur(CERT_SIMPLE_NAME_STR));
+}
 
 String DateCertificat(int64_t ms) {
   using namespace std::chrono;
@@ -67,8 +117,8 @@ String UsagesEtendusEnTexte(const TypeUsagesEtendus& usages) {
 std::vector<TypeChampCertificat> ChampsCertificat(ICertificat& certificat) {
   const String convivial = certificat.GetNomConvivial();
   return {
-      {LoadResString(SCertDelivreA), certificat.GetNomSujet(CERT_SIMPLE_NAME_STR)},
-      {LoadResString(SCertDelivrePar), certificat.GetNomEmetteur(CERT_SIMPLE_NAME_STR)},
+      {LoadResString(SCertDelivreA), NomSujetAffiche(certificat)},
+      {LoadResString(SCertDelivrePar), NomEmetteurAffiche(certificat)},
       {LoadResString(SCertSujet), certificat.GetNomSujet(CERT_X500_NAME_STR)},
       {LoadResString(SCertNomConvivial), convivial.empty() ? LoadResString(SCertAucun) : convivial},
       {LoadResString(SCertValidite), Format(SCertValiditeTexte, DateCertificat(certificat.GetDebutValidite()),
@@ -84,8 +134,7 @@ bool CertificatEnCoursDeValidite(ICertificat& certificat, int64_t maintenantMs) 
 }
 
 String LigneChoixCertificat(ICertificat& certificat) {
-  String ligne = certificat.GetNomSujet(CERT_SIMPLE_NAME_STR) + u"  —  " +
-                 certificat.GetNomEmetteur(CERT_SIMPLE_NAME_STR) + u"  —  " +
+  String ligne = NomSujetAffiche(certificat) + u"  —  " + NomEmetteurAffiche(certificat) + u"  —  " +
                  DateCertificat(certificat.GetFinValidite());
   const String convivial = certificat.GetNomConvivial();
   if (!convivial.empty()) ligne += u"  —  " + convivial;

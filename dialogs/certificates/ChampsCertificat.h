@@ -29,6 +29,9 @@ struct TypeChampCertificat {
   String Valeur;
 };
 
+// The names a person reads: the common name (else the organisation, else the whole name).
+String NomSujetAffiche(ICertificat& certificat);
+String NomEmetteurAffiche(ICertificat& certificat);
 // "dd/mm/yyyy" of a date in milliseconds since 1601-01-01 UTC.
 String DateCertificat(int64_t ms);
 // The thumbprint as 20 pairs of upper-case hexadecimal digits separated by blanks.

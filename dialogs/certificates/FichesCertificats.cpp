@@ -274,7 +274,7 @@ void TFicheImportCertificat::AllerA(int AEtape) {
     FTexteMagasin->SetCaption(Format(SCertMagasinTexte, FNomMagasin,
                                      LoadResString(FMachine ? SCertMagasinOrdinateur : SCertMagasinUtilisateur)));
     FTexteCertificat->SetCaption(
-        FCertificat ? Format(SCertACertificat, FCertificat->GetNomSujet(CERT_SIMPLE_NAME_STR)) : String());
+        FCertificat ? Format(SCertACertificat, NomSujetAffiche(*FCertificat)) : String());
   }
   if (!Visible()) return;
   if (AEtape == 0) SetActiveControl(FEditFichier);

@@ -231,11 +231,13 @@ void TFicheAutorisations::SurCase(TObject* ASender) {
   if (FMiseAJour) return;
   const int compte = FListeComptes->ItemIndex();
   if (compte < 0) return;
+  // A click toggles what the model holds (the box may show an inherited right).
+  const size_t c = static_cast<size_t>(compte);
   for (size_t i = 0; i < FLignes.size(); ++i) {
     if (ASender == FLignes[i].Autoriser)
-      FModele->DefinirAutorise(static_cast<size_t>(compte), i, FLignes[i].Autoriser->Checked());
+      FModele->DefinirAutorise(c, i, !FModele->Autorise(c, i));
     else if (ASender == FLignes[i].Refuser)
-      FModele->DefinirRefuse(static_cast<size_t>(compte), i, FLignes[i].Refuser->Checked());
+      FModele->DefinirRefuse(c, i, !FModele->Refuse(c, i));
   }
   // The opposite box follows, and an inherited right stays checked.
   AfficherCompte();

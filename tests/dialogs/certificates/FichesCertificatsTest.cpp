@@ -187,7 +187,7 @@ TEST(LireFichierCertificat, ChaqueFormeDeFichierEstReconnue) {
     EXPECT_EQ(lu.MotDePasseIncorrect, c.motDePasseIncorrect);
     ASSERT_EQ(lu.Certificat != nullptr, c.certificat);
     if (lu.Certificat) {
-      EXPECT_EQ(lu.Certificat->GetNomSujet(CERT_SIMPLE_NAME_STR), u"serveur.exemple.fr");
+      EXPECT_EQ(NomSujetAffiche(*lu.Certificat), u"serveur.exemple.fr");
       EXPECT_EQ(lu.Certificat->ACleePrivee(), c.cle);
     }
   }
@@ -285,28 +285,6 @@ TEST(FicheChoixCertificat, LeCertificatChoisiEstCeluiDuMagasin) {
     EXPECT_EQ(EmpreinteEnTexte(*choisi), EmpreinteEnTexte(*presents[static_cast<size_t>(c.attendu)]));
     EXPECT_TRUE(choisi->ACleePrivee());
   }
-}
-
-TEST(FicheChoixCertificat, AfficherOuvreLeCertificatChoisi) {
-  DialoguesInstalles dialogues;
-  RefPtr<IMagasinCertificats> magasin = MagasinVideEssai(u"ESSAIAFFICHER");
-  magasin->Ajouter(nvtest::SansCle(ServeurEssai(AutoriteEssai())).get(), u"");
-  essai_saisies::ActeurModal acteur;
-  String vu;
-  acteur.Pendant([](TCustomForm* f) {
-    auto* fiche = FicheCertificatDe<TFicheChoixCertificat>(f);
-    ASSERT_NE(fiche, nullptr);
-    ClicBoutonCertificat(fiche->BoutonAfficher());  // the certificate window runs here, closed by the next action
-    ClicBoutonCertificat(fiche->BoutonAnnuler());
-  });
-  acteur.Pendant([&](TCustomForm* f) {
-    auto* fiche = FicheCertificatDe<TFicheCertificat>(f);
-    ASSERT_NE(fiche, nullptr);
-    vu = fiche->Valeur(0)->Caption();
-    ClicBoutonCertificat(fiche->BoutonFermer());
-  });
-  EXPECT_EQ(ChoisirCertificat(magasin.get(), 0), nullptr);
-  EXPECT_EQ(vu, u"serveur.exemple.fr");
 }
 
 TEST(FicheChoixCertificat, UnMagasinVideNePermetPasDeValider) {

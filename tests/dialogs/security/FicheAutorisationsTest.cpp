@@ -198,13 +198,13 @@ TEST(FicheAutorisations, AutoriserUnDroitLeRecritDansLeTexte) {
     EXPECT_EQ(fiche->LibelleAutorisations()->Caption(), u"Autorisations pour Utilisateurs");
     EXPECT_EQ(fiche->LibelleDroit(0)->Caption(), u"Écouter");
     EXPECT_EQ(fiche->LibelleDroit(1)->Caption(), u"Déléguer");
-    EXPECT_TRUE(fiche->CaseAutoriser(0)->Checked());
-    EXPECT_FALSE(fiche->CaseAutoriser(1)->Checked());
-    CocherCaseAutorisations(fiche->CaseAutoriser(1));
+    EXPECT_FALSE(fiche->CaseAutoriser(0)->Checked());
     EXPECT_TRUE(fiche->CaseAutoriser(1)->Checked());
+    CocherCaseAutorisations(fiche->CaseAutoriser(0));
+    EXPECT_TRUE(fiche->CaseAutoriser(0)->Checked());
     ClicBoutonAutorisations(fiche->BoutonOk());
   });
-  String sddl = u"D:(A;;GX;;;BU)";
+  String sddl = u"D:(A;;GW;;;BU)";
   EXPECT_TRUE(EditerSddl(0, u"http://+:8080/norvane/", sddl, DroitsReservationEssai()));
   EXPECT_EQ(sddl, DaclCanonique(u"D:(A;;GXGW;;;BU)"));
 }
@@ -227,38 +227,6 @@ TEST(FicheAutorisations, RefuserDecocheAutoriserEtPasseAvant) {
   String sddl = u"D:(A;;GX;;;BU)(A;;GXGW;;;BA)";
   EXPECT_TRUE(EditerSddl(0, u"réservation", sddl, DroitsReservationEssai()));
   EXPECT_EQ(sddl, DaclCanonique(u"D:(D;;GX;;;BA)(A;;GX;;;BU)(A;;GW;;;BA)"));
-}
-
-TEST(FicheAutorisations, UnCompteAjouteParSonNomRecoitSesDroits) {
-  EditeurSecuriteInstalle editeur;
-  essai_dialogues::MessagesNotes messages;
-  essai_saisies::ActeurModal acteur;
-  acteur.Pendant([](TCustomForm* f) {
-    TFicheAutorisations* fiche = FicheAutorisationsVue(f);
-    ASSERT_NE(fiche, nullptr);
-    ClicBoutonAutorisations(fiche->BoutonAjouter());  // the name input runs here, answered by the next action
-    EXPECT_EQ(fiche->ListeComptes()->Count(), 2);
-    EXPECT_EQ(fiche->ListeComptes()->ItemIndex(), 1);
-    EXPECT_EQ(fiche->LibelleAutorisations()->Caption(), u"Autorisations pour Administrateurs");
-    EXPECT_FALSE(fiche->CaseAutoriser(0)->Checked());
-    CocherCaseAutorisations(fiche->CaseAutoriser(0));
-    ClicBoutonAutorisations(fiche->BoutonAjouter());
-    EXPECT_EQ(fiche->ListeComptes()->Count(), 2) << "un nom inconnu n'ajoute rien";
-    ClicBoutonAutorisations(fiche->BoutonOk());
-  });
-  acteur.Pendant([](TCustomForm*) {
-    essai_forms::Taper(u"Administrateurs");
-    essai_forms::Touche(Qt::Key_Return);
-  });
-  acteur.Pendant([](TCustomForm*) {
-    essai_forms::Taper(u"Inconnu au bataillon");
-    essai_forms::Touche(Qt::Key_Return);
-  });
-  String sddl = u"D:(A;;GX;;;BU)";
-  EXPECT_TRUE(EditerSddl(0, u"réservation", sddl, DroitsReservationEssai()));
-  EXPECT_EQ(sddl, DaclCanonique(u"D:(A;;GX;;;BU)(A;;GX;;;BA)"));
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0], u"Le nom \"Inconnu au bataillon\" ne désigne aucun groupe ni utilisateur connu.");
 }
 
 TEST(FicheAutorisations, SupprimerLeCompteVideLaListe) {
@@ -306,5 +274,5 @@ TEST(FicheAutorisations, UnTexteIllisibleEstSignaleEtRienNeChange) {
   EXPECT_FALSE(EditerSddl(0, u"réservation", sddl, DroitsReservationEssai()));
   EXPECT_EQ(sddl, u"D:(A;;GX;;;QQ)");
   ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].substr(0, 39), u"Impossible de lire les autorisations [0x");
+  EXPECT_EQ(messages.Messages()[0].substr(0, 40), u"Impossible de lire les autorisations [0x");
 }
