@@ -101,11 +101,15 @@ TFicheAutorisations::TFicheAutorisations(TComponent* AOwner) : TNVSkinForm(AOwne
   FBtnOk->SetModalResult(mrOk);
   FBtnOk->SetDefault(true);
 
+  // The label in a panel of its own: windowed and graphic controls align apart.
+  auto* panelComptes = new TNVSkinPanel(this);
+  panelComptes->SetParent(this);
+  panelComptes->SetAlign(alTop);
+  panelComptes->SetHeight(30);
+  panelComptes->SetTop(0);
   FLibelleComptes = new TNVLabel(this);
-  FLibelleComptes->SetParent(this);
-  FLibelleComptes->SetAlign(alTop);
-  FLibelleComptes->SetAlignWithMargins(true);
-  FLibelleComptes->Margins().SetBounds(10, 10, 10, 2);
+  FLibelleComptes->SetParent(panelComptes);
+  FLibelleComptes->SetBounds(10, 10, 360, 18);
 
   FListeComptes = new TNVListBox(this);
   FListeComptes->SetParent(this);
@@ -187,7 +191,7 @@ void TFicheAutorisations::Preparer(StringView ANomObjet, TModeleAutorisations* A
   }
   // Room for every right above the note and the buttons.
   const int hauteurDroits = 8 + static_cast<int>(droits.size()) * kHauteurLigneDroit;
-  SetClientHeight(FListeComptes->Top() + FListeComptes->Height() + FPanelGestion->Height() + FPanelEntete->Height() +
+  SetClientHeight(10 + 18 + 2 + 4 + FListeComptes->Height() + FPanelGestion->Height() + FPanelEntete->Height() +
                   std::max(hauteurDroits, 56) + FLibelleNote->Height() + 8 + FPanelBoutons->Height());
   String note;
   if (FModele->SansListe())
