@@ -8,6 +8,9 @@
 #include "communication/InitialisationCommunication.h"
 #include "controls/InitialisationControls.h"
 #include "database/InitialisationDatabase.h"
+// dialogs (certificates, security): the certificate and permissions windows.
+#include "dialogs/certificates/FichesCertificats.h"
+#include "dialogs/security/FicheAutorisations.h"
 #include "database/basefiles/RapportVerificationFinLecture.h"
 #include "drawing/InitialisationDrawing.h"
 #include "foundation/objects/DictionnaireExtensions.h"
@@ -54,6 +57,9 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   InitialiserControls();
   InitialiserGrid();
   InitialiserListparts();
+  // dialogs (certificates, security): the windows the security layer's dialog functions run.
+  InstallerDialoguesCertificats();
+  InstallerEditeurSecurite();
   RecenserAdministration();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
@@ -62,6 +68,9 @@ void InitialiserProgramme(int argc, const char* const* argv) {
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
   FinaliserAdministration();
+  // dialogs (certificates, security).
+  RetirerEditeurSecurite();
+  RetirerDialoguesCertificats();
   FinaliserListparts();
   FinaliserGrid();
   FinaliserControls();
