@@ -104,20 +104,20 @@ TFicheAutorisations::TFicheAutorisations(TComponent* AOwner) : TNVSkinForm(AOwne
   // The label in a panel of its own: windowed and graphic controls align apart.
   auto* panelComptes = new TNVSkinPanel(this);
   panelComptes->SetParent(this);
-  panelComptes->SetAlign(alTop);
   panelComptes->SetHeight(30);
   panelComptes->SetTop(0);
+  panelComptes->SetAlign(alTop);
   FLibelleComptes = new TNVLabel(this);
   FLibelleComptes->SetParent(panelComptes);
   FLibelleComptes->SetBounds(10, 10, 360, 18);
 
   FListeComptes = new TNVListBox(this);
   FListeComptes->SetParent(this);
-  FListeComptes->SetAlign(alTop);
-  FListeComptes->SetAlignWithMargins(true);
-  FListeComptes->Margins().SetBounds(10, 4, 10, 0);
   FListeComptes->SetHeight(112);
   FListeComptes->SetTop(40);
+  FListeComptes->SetAlignWithMargins(true);
+  FListeComptes->Margins().SetBounds(10, 4, 10, 0);
+  FListeComptes->SetAlign(alTop);
   FListeComptes->OnClick = TNotifyEvent(this, &TFicheAutorisations::SurSelection);
 
   FPanelGestion = new TNVSkinPanel(this);
