@@ -8,10 +8,8 @@
 #include "communication/InitialisationCommunication.h"
 #include "controls/InitialisationControls.h"
 #include "database/InitialisationDatabase.h"
-// dialogs (certificates, security): the certificate and permissions windows.
-#include "dialogs/certificates/FichesCertificats.h"
-#include "dialogs/security/FicheAutorisations.h"
 #include "database/basefiles/RapportVerificationFinLecture.h"
+#include "dialogs/InitialisationDialogs.h"
 #include "drawing/InitialisationDrawing.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/InitialisationFoundation.h"
@@ -57,20 +55,16 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   InitialiserControls();
   InitialiserGrid();
   InitialiserListparts();
-  // dialogs (certificates, security): the windows the security layer's dialog functions run.
-  InstallerDialoguesCertificats();
-  InstallerEditeurSecurite();
   RecenserAdministration();
+  InitialiserDialogs();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
 }
 
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
+  FinaliserDialogs();
   FinaliserAdministration();
-  // dialogs (certificates, security).
-  RetirerEditeurSecurite();
-  RetirerDialoguesCertificats();
   FinaliserListparts();
   FinaliserGrid();
   FinaliserControls();

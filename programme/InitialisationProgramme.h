@@ -9,13 +9,18 @@
 //      RecenserSerialisation, RecenserCommunication, RecenserApplication,
 //      InitialiserInternet, RecenserUserbase, InitialiserDrawing (the icon
 //      font), InitialiserControls (the forms' lookup by name, the skinned
-//      controls' style hooks), InitialiserGrid (the grid's recording canvas) (the later subsystems add theirs here, in the order of building);
+//      controls' style hooks), InitialiserGrid (the grid's recording canvas), InitialiserListparts (the
+//      column chooser and statistics factories), RecenserAdministration,
+//      InitialiserDialogs (the certificate and permissions windows) (the later
+//      subsystems add theirs here, in the order of building);
 //   3. the product's option sets: their start values and their declaration
 //      for loading (InitialiserOptionsProduit), then the loading of each
 //      declared set's file (ChargerOptionsDeclarees).
 //
 // `FinaliserProgramme` is the last step of shut-down: the upper libraries
-// withdraw their registrations (FinaliserGrid, FinaliserControls, FinaliserDrawing, FinaliserInternet), then every class registered
+// withdraw their registrations, highest first (FinaliserDialogs,
+// FinaliserAdministration, FinaliserListparts, FinaliserGrid, FinaliserControls,
+// FinaliserDrawing, FinaliserInternet), then every class registered
 // for finalisation is finalised (early ones, the thread's, then the late
 // ones), and the lists are discarded.
 #pragma once
