@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -329,11 +328,9 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
           T Ligne;
           uint32_t Numero;
         };
-        std::vector<TLigneNumero> lignes(ANumeros.size());
-        for (size_t i = 0; i < ANumeros.size(); ++i) {
-          std::memcpy(static_cast<void*>(&lignes[i].Ligne), this->ContenuNumero(ANumeros[i]), sizeof(T));
-          lignes[i].Numero = ANumeros[i];
-        }
+        std::vector<TLigneNumero> lignes;
+        lignes.reserve(ANumeros.size());
+        for (uint32_t n : ANumeros) lignes.push_back({*static_cast<const T*>(this->ContenuNumero(n)), n});
         std::stable_sort(lignes.begin(), lignes.end(), [this](const TLigneNumero& a, const TLigneNumero& b) {
           const int32_t c = this->ComparerPourTri(&a.Ligne, &b.Ligne);
           return c < 0 || (c == 0 && a.Numero < b.Numero);
