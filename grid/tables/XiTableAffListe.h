@@ -315,11 +315,12 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
   bool CalculerVisibiliteArticle(uint32_t ANumero, const void* AArticle) override {
     return EstVisibleLigne(ANumero, *static_cast<const T*>(AArticle));
   }
-  int32_t ComparerPourTri(const void* AArticle1, const void* AArticle2) override {
+  // Final: the typed whole sort calls `ComparerLignes` itself.
+  int32_t ComparerPourTri(const void* AArticle1, const void* AArticle2) final {
     return ComparerLignes(*static_cast<const T*>(AArticle1), *static_cast<const T*>(AArticle2));
   }
   // Records of plain bytes are sorted as copies laid side by side, compared
-  // by `ComparerPourTri` called directly: the table's articles lie
+  // by `ComparerLignes` called directly: the table's articles lie
   // scattered, a sort reading them in place waits on memory.
   TTriNumeros TriNumerosTypes() override {
     if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 64) {
@@ -332,7 +333,7 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
         lignes.reserve(ANumeros.size());
         for (uint32_t n : ANumeros) lignes.push_back({*static_cast<const T*>(this->ContenuNumero(n)), n});
         std::stable_sort(lignes.begin(), lignes.end(), [this](const TLigneNumero& a, const TLigneNumero& b) {
-          const int32_t c = this->ComparerPourTri(&a.Ligne, &b.Ligne);
+          const int32_t c = this->ComparerLignes(a.Ligne, b.Ligne);
           return c < 0 || (c == 0 && a.Numero < b.Numero);
         });
         for (size_t i = 0; i < ANumeros.size(); ++i) ANumeros[i] = lignes[i].Numero;
