@@ -3,7 +3,7 @@
 // comparer of rows (`ComparerLignes`) and the keys declared as fields
 // (`DefinirClesTri`, compared as plain copies):
 // - the sort of the whole display table against std::stable_sort of the same
-//   keys (goal: ratio <= 1,5);
+//   keys, read from the same records (goal: ratio <= 1,5);
 // - the sort again after one article changed (goal: <= 1 ms);
 // - a whole bind-sort-scroll cycle (display fields and index, binding of the
 //   contract, sort, one screen of 40 rows read at the middle) against SQLite
@@ -139,14 +139,20 @@ int64_t Mesurer(bool cles) {
     // The sort is over once the rows can be read.
     controle += t->NumeroALaLigne(1);
     propre.push_back(Ms(debut));
-    t->Free();
-    std::vector<TCles> cles = donnees;
+    // The anchor reads the same two keys from the same records, then sorts.
+    std::vector<TCles> cles;
     debut = Horloge::now();
+    cles.reserve(donnees.size());
+    for (const TCles& c : donnees) {
+      const auto* l = static_cast<const TypeLigneBenchAff*>(t->ContenuNumero(c.Numero));
+      cles.push_back({l->Cle1, l->Cle2, c.Numero});
+    }
     std::stable_sort(cles.begin(), cles.end(), [](const TCles& a, const TCles& b) {
       return a.Cle1 != b.Cle1 ? a.Cle1 < b.Cle1 : a.Cle2 < b.Cle2;
     });
     ancre.push_back(Ms(debut));
     controle += cles.front().Numero;
+    t->Free();
   }
   Imprimer("tri d'une table d'affichage sur deux clés", "tables d'affichage : tri", cles, "std::stable_sort", propre,
            ancre, "ratio <= 1,5");

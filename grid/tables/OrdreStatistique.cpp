@@ -70,9 +70,34 @@ void TOrdreStatistique::Construire(std::span<const uint32_t> ANumeros, const std
 }
 
 void TOrdreStatistique::Reordonner(std::span<const uint32_t> ANumeros) {
-  std::vector<uint8_t> comptes;
-  comptes.swap(FComptes);
-  Construire(ANumeros, [&](uint32_t n) { return comptes[n - FDecalage - 1] != 0; });
+  // The same articles: their counts stay, the blocks are refilled where they
+  // lie (a million articles would otherwise take fresh memory at each sort).
+  if (static_cast<int64_t>(ANumeros.size()) != Nombre() ||
+      !std::all_of(ANumeros.begin(), ANumeros.end(), [this](uint32_t n) { return Contient(n); })) {
+    std::vector<uint8_t> comptes;
+    comptes.swap(FComptes);
+    Construire(ANumeros, [&](uint32_t n) { return n - FDecalage - 1 < comptes.size() && comptes[n - FDecalage - 1]; });
+    return;
+  }
+  FLibres.clear();
+  const size_t nombreBlocs = (ANumeros.size() + kRemplissage - 1) / kRemplissage;
+  FBlocs.resize(nombreBlocs);
+  FOrdreBlocs.resize(nombreBlocs);
+  FIndiceBloc.resize(nombreBlocs);
+  for (size_t b = 0; b < nombreBlocs; ++b) {
+    TBloc& bloc = FBlocs[b];
+    const size_t de = b * kRemplissage, a = std::min(ANumeros.size(), de + kRemplissage);
+    bloc.Numeros.assign(ANumeros.begin() + static_cast<ptrdiff_t>(de), ANumeros.begin() + static_cast<ptrdiff_t>(a));
+    bloc.Comptes = 0;
+    for (uint32_t n : bloc.Numeros) {
+      const size_t i = n - FDecalage - 1;
+      FBlocDe[i] = static_cast<uint32_t>(b) + 1;
+      bloc.Comptes += FComptes[i];
+    }
+    FOrdreBlocs[b] = static_cast<uint32_t>(b);
+    FIndiceBloc[b] = static_cast<int32_t>(b);
+  }
+  Totaliser(0);
 }
 
 void TOrdreStatistique::Totaliser(size_t ADepuis) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/indexes/IndexComparaison.h"
 #include "foundation/containers/MergeSort.h"
 #include "serialisation/types/InfosChamps.h"
 
@@ -142,6 +143,20 @@ bool TTriAffichage::Replacer(std::vector<uint32_t>& AChanges) {
 
 void TTriAffichage::ToutTrier() {
   if (FOrdre.Nombre() <= 1) return;
+  if (FAvecCles && TrierParClesEntieres()) return;
+  if (!FAvecCles && FTriNumeros) {
+    std::vector<uint32_t>& numeros = FNumeros;
+    numeros.clear();
+    numeros.reserve(static_cast<size_t>(FOrdre.Nombre()));
+    FOrdre.Parcourir([&](uint32_t n) { numeros.push_back(n); });
+    // The order last computed often holds: the first pair out of order ends the check.
+    bool enOrdre = true;
+    for (size_t i = 0; enOrdre && i + 1 < numeros.size(); ++i) enOrdre = Avant(numeros[i], numeros[i + 1]);
+    if (enOrdre) return;
+    FTriNumeros(std::span<uint32_t>(numeros));
+    FOrdre.Reordonner(numeros);
+    return;
+  }
   // The contents read once, in the order last computed.
   std::vector<TChampTri::TEntreeTri>& entrees = FEntrees;
   entrees.clear();
@@ -166,6 +181,102 @@ void TTriAffichage::ToutTrier() {
   std::vector<uint32_t> numeros(entrees.size());
   for (size_t i = 0; i < entrees.size(); ++i) numeros[i] = entrees[i].Numero;
   FOrdre.Reordonner(numeros);
+}
+
+namespace {
+// The smallest and largest abbreviations of an integer field of `taille`
+// bytes (1, 2 or 4; little-endian), signed or not.
+void BornesAbreviation(TAbreviationValeur abreger, int32_t taille, uint64_t& bas, uint64_t& haut) {
+  unsigned char zeros[8] = {}, uns[8];
+  std::memset(uns, 0xFF, sizeof uns);
+  if (abreger(uns) < abreger(zeros)) {
+    unsigned char min[8] = {}, max[8];
+    std::memset(max, 0xFF, sizeof max);
+    min[taille - 1] = 0x80;
+    max[taille - 1] = 0x7F;
+    bas = abreger(min);
+    haut = abreger(max);
+  } else {
+    bas = abreger(zeros);
+    haut = abreger(uns);
+  }
+}
+}  // namespace
+
+bool TTriAffichage::TrierParClesEntieres() {
+  const std::vector<TypeComparateur>& cles = FCles.Comparateurs();
+  const size_t m = cles.size();
+  if (m == 0 || m > 2) return false;
+  TAbreviationValeur abreger[2] = {nullptr, nullptr};
+  int32_t offsets[2] = {0, 0};
+  bool inverses[2] = {false, false};
+  // Fields of at most four bytes: each key packed as its distance from its
+  // smallest value, the first in the high half.
+  bool petites = true;
+  uint64_t bases[2] = {0, 0};
+  for (size_t k = 0; k < m; ++k) {
+    abreger[k] = AbreviationDuComparateur(cles[k].FComparateur.get());
+    if (!abreger[k]) return false;
+    offsets[k] = cles[k].FOffset;
+    inverses[k] = cles[k].FInverse;
+    const int32_t taille = cles[k].FField ? cles[k].FField->Size() : 8;
+    if (taille < 1 || taille > 4) {
+      petites = false;
+      continue;
+    }
+    uint64_t bas, haut;
+    BornesAbreviation(abreger[k], taille, bas, haut);
+    bases[k] = inverses[k] ? ~haut : bas;
+  }
+  const size_t n = static_cast<size_t>(FOrdre.Nombre());
+  std::vector<uint32_t>& numeros = FNumeros;
+  numeros.resize(n);
+  if (petites || m == 1) {
+    // One 64-bit value, then the number.
+    std::vector<TCleNumero>& entrees = FClesNumeros;
+    entrees.clear();
+    entrees.reserve(n);
+    FOrdre.Parcourir([&](uint32_t numero) {
+      const auto* contenu = static_cast<const unsigned char*>(FTable->ContenuNumero(numero));
+      uint64_t cle = 0;
+      for (size_t k = 0; k < m; ++k) {
+        uint64_t v = abreger[k](contenu + offsets[k]);
+        if (inverses[k]) v = ~v;
+        cle = (cle << 32) | (v - bases[k]);
+      }
+      entrees.push_back({cle, numero});
+    });
+    auto avant = [](const TCleNumero& a, const TCleNumero& b) {
+      return a.Cle != b.Cle ? a.Cle < b.Cle : a.Numero < b.Numero;
+    };
+    // The order last computed often holds already: one pass tells.
+    if (std::is_sorted(entrees.begin(), entrees.end(), avant)) return true;
+    std::sort(entrees.begin(), entrees.end(), avant);
+    for (size_t i = 0; i < n; ++i) numeros[i] = entrees[i].Numero;
+  } else {
+    std::vector<TDeuxCles>& entrees = FDeuxCles;
+    entrees.clear();
+    entrees.reserve(n);
+    FOrdre.Parcourir([&](uint32_t numero) {
+      const auto* contenu = static_cast<const unsigned char*>(FTable->ContenuNumero(numero));
+      TDeuxCles e{{0, 0}, numero};
+      for (size_t k = 0; k < m; ++k) {
+        const uint64_t v = abreger[k](contenu + offsets[k]);
+        e.Cles[k] = inverses[k] ? ~v : v;
+      }
+      entrees.push_back(e);
+    });
+    auto avant = [](const TDeuxCles& a, const TDeuxCles& b) {
+      if (a.Cles[0] != b.Cles[0]) return a.Cles[0] < b.Cles[0];
+      if (a.Cles[1] != b.Cles[1]) return a.Cles[1] < b.Cles[1];
+      return a.Numero < b.Numero;
+    };
+    if (std::is_sorted(entrees.begin(), entrees.end(), avant)) return true;
+    std::sort(entrees.begin(), entrees.end(), avant);
+    for (size_t i = 0; i < n; ++i) numeros[i] = entrees[i].Numero;
+  }
+  FOrdre.Reordonner(numeros);
+  return true;
 }
 
 void TTriAffichage::SuivreRangs(const TInfoChamp* AChampRang) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,6 +25,10 @@
 #include "grid/core/InterfaceurListe.h"
 #include "grid/tables/OrdreStatistique.h"
 #include "serialisation/types/ComparateurChamps.h"
+
+// Sorts articles of the table, given by number, in the comparer's order
+// then by number (a typed table's own whole sort, see DefinirTriNumeros).
+using TTriNumeros = std::function<void(std::span<uint32_t> ANumeros)>;
 
 class TTriAffichage : public TAvecInterfaces<TObjetInterfacable, IChampTri>, public IOrdreLignes {
   NV_CLASSE(TTriAffichage, TObjetInterfacable);
@@ -50,6 +55,9 @@ class TTriAffichage : public TAvecInterfaces<TObjetInterfacable, IChampTri>, pub
   // number, in place of the comparer; an empty comparer goes back to it.
   void DefinirCles(TComparateurChamps ACles);
   bool AvecCles() const { return FAvecCles; }
+  // The whole sort by the comparer goes through `ATri` (the same order, read
+  // faster by a table that knows its record type); empty: the comparer.
+  void DefinirTriNumeros(TTriNumeros ATri) { FTriNumeros = std::move(ATri); }
   // The order becomes that of an Int32 rank field written by another sort
   // (the tree order), ties by number.
   void SuivreRangs(const TInfoChamp* AChampRang);
@@ -77,6 +85,9 @@ class TTriAffichage : public TAvecInterfaces<TObjetInterfacable, IChampTri>, pub
   void ToutTrier();
   // False when the whole sort must run.
   bool Replacer(std::vector<uint32_t>& AChanges);
+  // The whole sort by at most two integer keys packed into one 64-bit
+  // value; false (nothing done) when the keys do not allow it.
+  bool TrierParClesEntieres();
 
   TCustomXi* FTable;
   const TInfoChamp* FChampVisible;
@@ -89,6 +100,18 @@ class TTriAffichage : public TAvecInterfaces<TObjetInterfacable, IChampTri>, pub
   bool FDesynchronise = true;
   // Kept between whole sorts: a million entries are not taken afresh each time.
   std::vector<TChampTri::TEntreeTri> FEntrees;
+  TTriNumeros FTriNumeros;
+  std::vector<uint32_t> FNumeros;
+  struct TCleNumero {
+    uint64_t Cle;
+    uint32_t Numero;
+  };
+  struct TDeuxCles {
+    uint64_t Cles[2];
+    uint32_t Numero;
+  };
+  std::vector<TCleNumero> FClesNumeros;
+  std::vector<TDeuxCles> FDeuxCles;
 };
 
 // The tree order of a display table: the tree's sort field writes its ranks,

@@ -364,6 +364,7 @@ void TXiTableAffListe_::DefinirChampsAffichage(const String& AChampParente, cons
   FCalculTri = nullptr;
   if (rangEntier) {
     FTriPlat = NewObject<TTriAffichage>(this, FChampVisible, comparer);
+    FTriPlat->DefinirTriNumeros(TriNumerosTypes());
     FCalculTri = RefPtr<IChampTri>(FTriPlat);
     FHookSuiviTri = NewObject<THookXiSuiviTri>(this, FTriPlat);
     AjouterHook(FHookSuiviTri);

@@ -21,9 +21,11 @@
 // need an absent role answer False, 0 or nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "database/indexes/ChampsCalcules.h"
@@ -118,6 +120,9 @@ class TXiTableAffListe_ : public TCustomXi {
   virtual bool CalculerVisibiliteArticle(uint32_t ANumero, const void* AArticle) = 0;
   virtual int32_t ComparerPourTri(const void* AArticle1, const void* AArticle2) = 0;
   virtual bool EstDeployable(uint32_t ANumero, const void* AArticle);
+  // A whole sort of the flat order by `ComparerPourTri` (then by number),
+  // faster than one through the comparer alone; none: the comparer alone.
+  virtual TTriNumeros TriNumerosTypes() { return {}; }
   // Called after an expand or collapse.
   virtual void SurDeploiementArticle(uint32_t ANumero, const void* AArticle, bool ADeployer);
   virtual bool GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos);
@@ -310,8 +315,32 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
   bool CalculerVisibiliteArticle(uint32_t ANumero, const void* AArticle) override {
     return EstVisibleLigne(ANumero, *static_cast<const T*>(AArticle));
   }
-  int32_t ComparerPourTri(const void* AArticle1, const void* AArticle2) override {
+  // Final: the typed whole sort calls `ComparerLignes` itself.
+  int32_t ComparerPourTri(const void* AArticle1, const void* AArticle2) final {
     return ComparerLignes(*static_cast<const T*>(AArticle1), *static_cast<const T*>(AArticle2));
+  }
+  // Records of plain bytes are sorted as copies laid side by side, compared
+  // by `ComparerLignes` called directly: the table's articles lie
+  // scattered, a sort reading them in place waits on memory.
+  TTriNumeros TriNumerosTypes() override {
+    if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 64) {
+      return [this](std::span<uint32_t> ANumeros) {
+        struct TLigneNumero {
+          T Ligne;
+          uint32_t Numero;
+        };
+        std::vector<TLigneNumero> lignes;
+        lignes.reserve(ANumeros.size());
+        for (uint32_t n : ANumeros) lignes.push_back({*static_cast<const T*>(this->ContenuNumero(n)), n});
+        std::stable_sort(lignes.begin(), lignes.end(), [this](const TLigneNumero& a, const TLigneNumero& b) {
+          const int32_t c = this->ComparerLignes(a.Ligne, b.Ligne);
+          return c < 0 || (c == 0 && a.Numero < b.Numero);
+        });
+        for (size_t i = 0; i < ANumeros.size(); ++i) ANumeros[i] = lignes[i].Numero;
+      };
+    } else {
+      return {};
+    }
   }
   bool EstDeployable(uint32_t ANumero, const void* AArticle) override {
     return EstDeployableLigne(ANumero, *static_cast<const T*>(AArticle));
