@@ -355,6 +355,7 @@ void TNorvaneListe::RedimensionnerExtents(int anciennesColonnes, int anciennesLi
   (void)anciennesLignes;
   if (!FColWidths.empty()) FixerNombreEtendues(FColWidths, FColCount, FDefaultColWidth);
   if (!FRowHeights.empty()) FixerNombreEtendues(FRowHeights, FRowCount, FDefaultRowHeight);
+  FSommeHauteurs.Invalider();
 }
 
 void TNorvaneListe::ChangeSize(int newColCount, int newRowCount, bool reselectionner) {
@@ -450,8 +451,12 @@ void TNorvaneListe::SetColWidths(int col, int width) {
 
 void TNorvaneListe::SetRowHeights(int row, int height) {
   if (row < 0 || row >= FRowCount) throw EInvalidListOperation(SIndiceGrilleHorsLimites);
-  if (FRowHeights.empty()) FixerNombreEtendues(FRowHeights, FRowCount, FDefaultRowHeight);
+  if (FRowHeights.empty()) {
+    FixerNombreEtendues(FRowHeights, FRowCount, FDefaultRowHeight);
+    FSommeHauteurs.Invalider();
+  }
   RetourNiveauZoom1();
+  FSommeHauteurs.Changer(FRowHeights[row + 1], height);
   FRowHeights[row + 1] = height;
   if (EnMiseAJour()) {
     FMajEnAttente |= kMajHauteurs;
@@ -474,6 +479,7 @@ void TNorvaneListe::SetDefaultColWidth(int value) {
 
 void TNorvaneListe::SetDefaultRowHeight(int value) {
   TEtendues().swap(FRowHeights);
+  FSommeHauteurs.Invalider();
   if (!FZoomEnCours) RetourNiveauZoom1();
   FDefaultRowHeight = value;
   if (EnMiseAJour()) {
@@ -651,6 +657,7 @@ void TNorvaneListe::ChangerTaillePolice(int delta) {
         const int s = FHauteursSauvees[i];
         FRowHeights[i + 1] = ArrondiListe(s * (s < FSeuilZoom ? FRatioHauteur : FRatioLargeur));
       }
+      FSommeHauteurs.Invalider();
       RowHeightsChanged();
       Invalidate();
     } else {
@@ -670,6 +677,7 @@ void TNorvaneListe::RetourNiveauZoom1() {
   if (FHauteursSauveesParLigne) {
     const int n = std::min<int>(NombreEtendues(FRowHeights), static_cast<int>(FHauteursSauvees.size()));
     for (int i = 0; i < n; ++i) FRowHeights[i + 1] = FHauteursSauvees[i];
+    FSommeHauteurs.Invalider();
     RowHeightsChanged();
     Invalidate();
   } else if (!FHauteursSauvees.empty()) {
@@ -686,6 +694,7 @@ void TNorvaneListe::ChangeScale(int m, int d, bool isDpiChange) {
     if (!FOptions.Contains(goRowSizing)) {
       RetourNiveauZoom1();
       for (int i = 1; i <= NombreEtendues(FRowHeights); ++i) FRowHeights[i] = MulDivListe(FRowHeights[i], m, d);
+      FSommeHauteurs.Invalider();
       FDefaultRowHeight = MulDivListe(FDefaultRowHeight, m, d);
       FHauteurTitre = MulDivListe(FHauteurTitre, m, d);
       FHauteurTitreGroupe = MulDivListe(FHauteurTitreGroupe, m, d);

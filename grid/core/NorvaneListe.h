@@ -1074,4 +1074,15 @@ class TNorvaneListe : public forms::TCustomControl {
   std::vector<TDrawControl*> FBoutonsSourceHtml;
   std::unordered_map<const TDrawControl*, THtmlDocument*> FDocumentsBoutonsSource;
   // ==== Overlay controls, sizing and move feedback (end) ====
+
+  // ==== Running total of the row heights (grid/core/NorvaneListeEtendue.cpp) ====
+ public:
+  // The extent of the scrolling rows: every row from FixedRows on of non-zero height, and a line of
+  // AEpaisseurLigne between two of them. O(fixed rows) after a change of heights by SetRowHeights.
+  int EtendueLignesDefilantes(int AEpaisseurLigne) const;
+
+ private:
+  // Changed with each SetRowHeights; invalidated by every other change of FRowHeights.
+  mutable TSommeEtendues FSommeHauteurs;
+  // ==== Running total of the row heights (end) ====
 };

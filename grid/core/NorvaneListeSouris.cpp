@@ -445,6 +445,7 @@ void TNorvaneListe::AppliquerDeplacement() {
   } else {
     if (NombreEtendues(FRowHeights) > 0) {
       DeplacerEtendue(FRowHeights, de + 1, vers + 1);
+      FSommeHauteurs.Invalider();
       RowHeightsChanged();
     }
     MoveCurrent(FCurrent.X, IndiceDeplace(FCurrent.Y, de, vers), true);

@@ -131,3 +131,29 @@ using TDropInfosEvent = TDelegate<void(TObject* sender, TDragControlNorvane* dra
                                        const TListCoord& destination)>;
 // The optional hook of the paint's steps 0, 1 and 2.
 using TEtapePeintureEvent = TDelegate<void(TObject* sender, int32_t etape, bool& continuer)>;
+
+// ==== Running total of an extent array (grid/core/SommeEtendues.cpp) ====
+// The running total of an extent array's shown entries (those above zero) and
+// their count: a grid of a million rows gives its scroll range after a change
+// of k heights in O(k), not in a walk of every row.
+struct TTotalEtendues {
+  int64_t Somme = 0;
+  int64_t Nombre = 0;
+};
+
+class TSommeEtendues {
+ public:
+  // After any change of the array other than through Changer: the next reading sums it anew.
+  void Invalider() { FValide = false; }
+  // One entry of the array went from AAncienne to ANouvelle.
+  void Changer(int32_t AAncienne, int32_t ANouvelle);
+  // The shown entries of items [ADebut, AFin): those of the array, and ADefaut for the items
+  // beyond its count (every item when the array is absent).
+  TTotalEtendues Total(const TEtendues& a, int32_t ADebut, int32_t AFin, int32_t ADefaut);
+
+ private:
+  bool FValide = false;
+  // Over every entry of the array.
+  TTotalEtendues FTout;
+};
+// ==== Running total of an extent array (end) ====

@@ -79,6 +79,7 @@ int TAxeDefilement::Avant() const {
 }
 
 int TAxeDefilement::EtendueTotale() const {
+  if (EtendueConnue) return EtendueConnue();
   int total = 0;
   int vus = 0;
   for (int i = F; i < N; ++i) {
@@ -379,6 +380,7 @@ TAxeDefilement TNVAscenseurVListe::Axe() const {
   a.E = g->Height();
   a.L = info.HorzLineWidth;
   a.Taille = [g](int i) { return g->GetRowHeights(i); };
+  a.EtendueConnue = [g, l = a.L] { return g->EtendueLignesDefilantes(l); };
   a.Maximum = FScrollBar->Max();
   a.PageSize = FScrollBar->PageSize();
   return a;

@@ -42,6 +42,8 @@ struct TAxeDefilement {
   int E = 0;
   int L = 0;
   std::function<int(int)> Taille;
+  // When set, answers EtendueTotale without a walk of the items (the grid's running total of its rows).
+  std::function<int()> EtendueConnue;
   int Maximum = 0;
   int PageSize = 0;
 
