@@ -331,9 +331,13 @@ void TMoteurSmartSearch::ReconstruireNormalises() {
     }
   }
   // A search's working lists at their largest from now on: none grows (and moves) while a search runs.
+  // Their memory is met here, at opening, rather than by the first keystroke.
   FApparies.assign(n, 0);
-  FTrouvailles.reserve(n);
-  FResults.Reserve(n);
+  FTrouvailles.resize(n);
+  FTrouvailles.clear();
+  FOrdreTrouvailles.resize(n);
+  FOrdreTrouvailles.clear();
+  FResults.PreparerEmplacements(n);
   FOrdre = std::move(ordre);
 }
 

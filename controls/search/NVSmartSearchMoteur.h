@@ -60,6 +60,11 @@ class TSearchResults {
   // results then reuse it rather than allocating one text per result.
   void Clear() { FNombre = 0; }
   void Reserve(size_t ANombre) { FItems.reserve(ANombre); }
+  // Reserves and builds ANombre spare slots at once, so that the first search
+  // to fill them neither builds them nor meets their memory for the first time.
+  void PreparerEmplacements(size_t ANombre) {
+    if (FItems.size() < ANombre) FItems.resize(ANombre);
+  }
   // A new last item to fill in: a former item's slot (its texts and mask
   // keep their storage) or a new empty one.
   TResultInfo& Ajouter();
