@@ -16,44 +16,15 @@
 #include "controls/richedit/NVSpellRichEdit.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/controls/CaptureFicheEssai.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
+using essai_controls::CapturerFiche;
 using essai_forms::Pomper;
 
 namespace {
-
-// No child of the form goes past its client area, at either density.
-void VerifierDansLaFiche(TWinControl* AParent, const TRect& AZone) {
-  for (int i = 0; i < AParent->ControlCount(); ++i) {
-    TControl* c = AParent->Controls(i);
-    if (!c->Visible()) continue;
-    EXPECT_GE(c->Left(), AZone.Left) << ToUtf8(c->ClassName());
-    EXPECT_GE(c->Top(), AZone.Top) << ToUtf8(c->ClassName());
-    EXPECT_LE(c->Left() + c->Width(), AZone.Right) << ToUtf8(c->ClassName());
-    EXPECT_LE(c->Top() + c->Height(), AZone.Bottom) << ToUtf8(c->ClassName());
-  }
-}
-
-// Shows the form at 96 PPI, compares it, then at 144 PPI (the dialog laid out again) and compares again.
-void CapturerFiche(TCustomForm* AFiche, const std::string& ANom) {
-  AFiche->SetPosition(poDesigned);
-  AFiche->SetLeft(100);
-  AFiche->SetTop(100);
-  AFiche->Show();
-  Pomper();
-  VerifierDansLaFiche(AFiche, AFiche->ClientRect());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(AFiche), ANom + "-96"));
-
-  forms::Application()->SetMainForm(AFiche);
-  AFiche->ScaleForPPI(144);
-  if (auto* boite = dynamic_cast<TNVCustomBoiteDeDialogue*>(AFiche)) boite->AjusterDisposition(false);
-  Pomper();
-  VerifierDansLaFiche(AFiche, AFiche->ClientRect());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(AFiche), ANom + "-144"));
-  forms::Application()->SetMainForm(nullptr);
-}
 
 }  // namespace
 

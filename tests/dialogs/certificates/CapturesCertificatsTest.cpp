@@ -24,44 +24,13 @@
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/communication/CertificatsDeTest.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/controls/CaptureFicheEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
 using essai_forms::Pomper;
 
 namespace {
-
-// No child of the form goes past its client area.
-void VerifierDansLaFicheCert(TWinControl* AParent, const TRect& AZone) {
-  for (int i = 0; i < AParent->ControlCount(); ++i) {
-    TControl* c = AParent->Controls(i);
-    if (!c->Visible()) continue;
-    EXPECT_GE(c->Left(), AZone.Left) << ToUtf8(c->ClassName());
-    EXPECT_GE(c->Top(), AZone.Top) << ToUtf8(c->ClassName());
-    EXPECT_LE(c->Left() + c->Width(), AZone.Right) << ToUtf8(c->ClassName());
-    EXPECT_LE(c->Top() + c->Height(), AZone.Bottom) << ToUtf8(c->ClassName());
-  }
-}
-
-void CapturerFicheCert(TCustomForm* AFiche, const std::string& ANom, const std::function<void()>& AAvant = {}) {
-  AFiche->SetPosition(poDesigned);
-  AFiche->SetLeft(100);
-  AFiche->SetTop(100);
-  AFiche->Show();
-  Pomper();
-  if (AAvant) {
-    AAvant();
-    Pomper();
-  }
-  VerifierDansLaFicheCert(AFiche, AFiche->ClientRect());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(AFiche), "dialogs/" + ANom + "-96"));
-  forms::Application()->SetMainForm(AFiche);
-  AFiche->ScaleForPPI(144);
-  Pomper();
-  VerifierDansLaFicheCert(AFiche, AFiche->ClientRect());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(AFiche), "dialogs/" + ANom + "-144"));
-  forms::Application()->SetMainForm(nullptr);
-}
 
 // 1 January 2026 and 1 January 2036, 00:00 UTC.
 constexpr time_t kDebutFixe = 1767225600;
@@ -107,7 +76,7 @@ TEST(CapturesCertificats, AfficherUnCertificat) {
   RefPtr<ICertificat> c = CertificatDepuisPkcs12(nvtest::Pkcs12(serveur, {}, "secret", nullptr, "Console Norvane"),
                                                  u"secret");
   auto fiche = std::make_unique<TFicheCertificat>(nullptr, c.get());
-  CapturerFicheCert(fiche.get(), "certificat");
+  essai_controls::CapturerFiche(fiche.get(), "dialogs/certificat");
 }
 
 TEST(CapturesCertificats, ChoisirUnCertificat) {
@@ -125,7 +94,7 @@ TEST(CapturesCertificats, ChoisirUnCertificat) {
         u"");
   auto fiche = std::make_unique<TFicheChoixCertificat>(nullptr, magasin.get());
   fiche->Liste()->SetItemIndex(1);
-  CapturerFicheCert(fiche.get(), "choix-certificat");
+  essai_controls::CapturerFiche(fiche.get(), "dialogs/choix-certificat");
 }
 
 TEST(CapturesCertificats, AssistantImportation) {
@@ -140,7 +109,7 @@ TEST(CapturesCertificats, AssistantImportation) {
     SCOPED_TRACE(etape);
     auto fiche = std::make_unique<TFicheImportCertificat>(nullptr, u"", u"MY", false);
     TFicheImportCertificat* f = fiche.get();
-    CapturerFicheCert(f, "import-certificat-" + std::to_string(etape), [&] {
+    essai_controls::CapturerFiche(f, "dialogs/import-certificat-" + std::to_string(etape), [&] {
       f->EditFichier()->SetText(etape == 0 ? u"/home/admin/certificats/console.pfx" : FromUtf8(chemin.string()));
       if (etape >= 1) essai_forms::Cliquer(f->BoutonSuivant(), 5, 5);
       if (etape >= 2) {
@@ -167,5 +136,5 @@ TEST(CapturesAutorisations, AutorisationsDUneReservation) {
   LocalFree(sd);
   auto fiche = std::make_unique<TFicheAutorisations>(nullptr);
   fiche->Preparer(u"http://+:443/norvane/", &modele);
-  CapturerFicheCert(fiche.get(), "autorisations");
+  essai_controls::CapturerFiche(fiche.get(), "dialogs/autorisations");
 }

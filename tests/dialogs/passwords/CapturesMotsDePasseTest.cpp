@@ -14,6 +14,7 @@
 #include "dialogs/passwords/ViewerContraintesMDP.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/controls/CaptureFicheEssai.h"
 #include "tests/dialogs/passwords/MotsDePasseEssai.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -22,36 +23,6 @@ using namespace forms;
 using essai_forms::Pomper;
 
 namespace {
-
-// No visible child of the form goes past its client area.
-void VerifierDansLaFicheMDP(TWinControl* AParent, const TRect& AZone) {
-  for (int i = 0; i < AParent->ControlCount(); ++i) {
-    TControl* c = AParent->Controls(i);
-    if (!c->Visible()) continue;
-    EXPECT_GE(c->Left(), AZone.Left) << ToUtf8(c->ClassName());
-    EXPECT_GE(c->Top(), AZone.Top) << ToUtf8(c->ClassName());
-    EXPECT_LE(c->Left() + c->Width(), AZone.Right) << ToUtf8(c->ClassName());
-    EXPECT_LE(c->Top() + c->Height(), AZone.Bottom) << ToUtf8(c->ClassName());
-  }
-}
-
-// Shows the form at 96 PPI, compares it, then at 144 PPI and compares again.
-void CapturerFicheMDP(TCustomForm* AFiche, const std::string& ANom) {
-  AFiche->SetPosition(poDesigned);
-  AFiche->SetLeft(100);
-  AFiche->SetTop(100);
-  AFiche->Show();
-  Pomper();
-  VerifierDansLaFicheMDP(AFiche, AFiche->ClientRect());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(AFiche), ANom + "-96"));
-  forms::Application()->SetMainForm(AFiche);
-  AFiche->ScaleForPPI(144);
-  if (auto* boite = dynamic_cast<TNVCustomBoiteDeDialogue*>(AFiche)) boite->AjusterDisposition(false);
-  Pomper();
-  VerifierDansLaFicheMDP(AFiche, AFiche->ClientRect());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(AFiche), ANom + "-144"));
-  forms::Application()->SetMainForm(nullptr);
-}
 
 TypeOptionsGenerationMotDePasse OptionsCapturesMDP() {
   TypeOptionsGenerationMotDePasse o;
@@ -72,14 +43,14 @@ TEST(CapturesMotsDePasse, ReglesAvecConseil) {
   RefPtr<IInformationApplication> infos = essai_mdp::InformationMDPEssai();
   auto fiche = std::make_unique<TFicheParametresSecuriteMotDePasse>(nullptr);
   fiche->AffecterContexte(contexte.get(), infos.get());
-  CapturerFicheMDP(fiche.get(), "mdp-regles");
+  essai_controls::CapturerFiche(fiche.get(), "mdp-regles");
 }
 
 TEST(CapturesMotsDePasse, Connexion) {
   essai_controls::ApparenceCapture claire(false);
   auto dlg = std::make_unique<TDlgVerificationMDP>(nullptr);
   dlg->ConfigurerSaisie(true, u"Le serveur SRV-PEDAGO demande vos codes d'administration.");
-  CapturerFicheMDP(dlg.get(), "mdp-connexion");
+  essai_controls::CapturerFiche(dlg.get(), "mdp-connexion");
 }
 
 TEST(CapturesMotsDePasse, PremierSuperAdministrateur) {
@@ -90,7 +61,7 @@ TEST(CapturesMotsDePasse, PremierSuperAdministrateur) {
   fiche->EditNom()->SetText(u"Durand");
   fiche->EditPrenom()->SetText(u"Paul");
   fiche->EditLogin()->SetText(u"pdurand");
-  CapturerFicheMDP(fiche.get(), "mdp-premier-superadmin");
+  essai_controls::CapturerFiche(fiche.get(), "mdp-premier-superadmin");
 }
 
 TEST(CapturesMotsDePasse, SaisirMotDePasseAvecCoches) {
@@ -99,7 +70,7 @@ TEST(CapturesMotsDePasse, SaisirMotDePasseAvecCoches) {
   auto fiche = std::make_unique<TFicheSaisirMotDePasse>(nullptr);
   fiche->Initialiser(OptionsCapturesMDP(), 10, 40, {u"Durand", u"pdurand"}, infos.get());
   fiche->Edit()->SetText(u"Soleil2024");
-  CapturerFicheMDP(fiche.get(), "mdp-saisir");
+  essai_controls::CapturerFiche(fiche.get(), "mdp-saisir");
 }
 
 TEST(CapturesMotsDePasse, EditionDeSonMotDePasse) {
@@ -108,5 +79,5 @@ TEST(CapturesMotsDePasse, EditionDeSonMotDePasse) {
   contexte->AjouterActeur(7, u"Martin", u"jmartin", u"Ancien-Mdp1");
   RefPtr<IInformationApplication> infos = essai_mdp::InformationMDPEssai();
   auto fiche = std::make_unique<TEcranMotDePasse>(nullptr, contexte.get(), infos.get());
-  CapturerFicheMDP(fiche.get(), "mdp-edition");
+  essai_controls::CapturerFiche(fiche.get(), "mdp-edition");
 }
