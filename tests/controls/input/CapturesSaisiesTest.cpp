@@ -24,10 +24,6 @@ using namespace forms;
 using essai_controls::CapturerFiche;
 using essai_forms::Pomper;
 
-namespace {
-
-}  // namespace
-
 TEST(CapturesSaisies, Texte) {
   essai_controls::ApparenceCapture claire(false);
   auto fiche = std::make_unique<TFicheTexteSkin>(nullptr);
