@@ -25,6 +25,7 @@
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/grid/ImagesCellulesEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "tests/selection/FicheListeSelecEssai.h"
 
 using essai_forms::Pomper;
 
@@ -112,40 +113,14 @@ class TContenuEssaiColonneSelec : public TContenuSelec {
 };
 
 // A form with one list on an offscreen window.
-struct ColonneSelecEssai {
-  forms::TForm* fiche = nullptr;
-  TListeSelec* liste = nullptr;
+struct ColonneSelecEssai : essai_selection::FicheListeSelecEssai {
   TContenuEssaiColonneSelec contenu;
 
-  ColonneSelecEssai() {
-    InitialiserGrid();
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 460, 300);
-    liste = new TListeSelec(fiche, nullptr);
-    liste->SetParent(fiche);
-    liste->SetBounds(8, 8, 420, 240);
+  ColonneSelecEssai() : FicheListeSelecEssai(nullptr, 460, 420) {
     // Without an owner the list would size itself to its content.
     liste->SetAlign(forms::alClient);
   }
-  ~ColonneSelecEssai() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-    FinaliserGrid();
-  }
-  ColonneSelecEssai(const ColonneSelecEssai&) = delete;
-  ColonneSelecEssai& operator=(const ColonneSelecEssai&) = delete;
-
-  void Montrer() {
-    fiche->Show();
-    Pomper();
-  }
-  TNorvaneListe& Grille() { return *liste->Grille(); }
-  // The text the grid records for a cell (grid coordinates).
-  std::u16string Texte(int col, int row) {
-    String texte;
-    Grille().TexteCellule(TListCoord{col, row}, texte);
-    return std::u16string(texte);
-  }
+  ~ColonneSelecEssai() { Detruire(); }
   // The last picture the column paints into a data cell (content column and row), recorded.
   forms::TGraphic* ImagePeinte(int32_t AColonne, int32_t ALigne) {
     TNorvaneListe& g = Grille();

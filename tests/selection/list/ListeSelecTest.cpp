@@ -22,6 +22,7 @@
 #include "selection/contents/ContenuSelec.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/selection/FicheListeSelecEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Pomper;
@@ -101,38 +102,11 @@ class TContainerEssaiListeSelec : public IContainerListeSelec {
 };
 
 // A form with one list, not shown until asked.
-struct ListeSelecEssai {
-  forms::TForm* fiche = nullptr;
-  TListeSelec* liste = nullptr;
+struct ListeSelecEssai : essai_selection::FicheListeSelecEssai {
   TContenuEssaiListeSelec contenu;
 
-  explicit ListeSelecEssai(IContainerListeSelec* AContainer = nullptr) {
-    InitialiserGrid();
-    fiche = new forms::TForm(nullptr);
-    fiche->SetBounds(100, 100, 420, 300);
-    liste = new TListeSelec(fiche, AContainer);
-    liste->SetParent(fiche);
-    liste->SetBounds(8, 8, 380, 240);
-  }
-  ~ListeSelecEssai() {
-    if (forms::Application()->MainForm() == fiche) forms::Application()->SetMainForm(nullptr);
-    delete fiche;
-    FinaliserGrid();
-  }
-  ListeSelecEssai(const ListeSelecEssai&) = delete;
-  ListeSelecEssai& operator=(const ListeSelecEssai&) = delete;
-
-  void Montrer() {
-    fiche->Show();
-    Pomper();
-  }
-  TNorvaneListe& Grille() { return *liste->Grille(); }
-  // The text the grid paints in a cell (grid coordinates).
-  std::u16string Texte(int col, int row) {
-    String texte;
-    Grille().TexteCellule(TListCoord{col, row}, texte);
-    return std::u16string(texte);
-  }
+  explicit ListeSelecEssai(IContainerListeSelec* AContainer = nullptr) : FicheListeSelecEssai(AContainer, 420, 380) {}
+  ~ListeSelecEssai() { Detruire(); }
 };
 
 TypeOptionsListeSelec OptionsCoches() { return TypeOptionsListeSelec{cSelecAvecCheck}; }
