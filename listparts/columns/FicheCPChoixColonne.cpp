@@ -16,6 +16,7 @@
 #include "drawing/html/NVHTMLUtils.h"
 #include "drawing/images/ImplGestionCacheImages.h"
 #include "drawing/images/NVPNGImage.h"
+#include "drawing/painting/NVDpiScaling.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "listparts/columns/InfoColChoixColonne.h"
 #include "grid/panel/NVSkinListe.h"
@@ -35,6 +36,14 @@ constexpr TypeCodeChar kGlypheAideChoixColonne = 0xF059;
 
 bool CacheImagesPresent() {
   return TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IGestionCacheImages::IID);
+}
+
+// The cumul explanation: the sum sign, then the text saying what it marks.
+String HtmlExplicationCumulsChoix() {
+  String sigma;
+  if (CacheImagesPresent()) sigma = ImageHtmlTag(u"Sigma", TRect{0, 0, 0, 0}, u"", u"");
+  return u"<div style=\"text-overflow:clip;\"> " + sigma + u" " + HtmlEncode(LoadResString(SExplicationCumuls)) +
+         u" </div>";
 }
 
 // The element order of the names in display order, for the destination's sort.
@@ -175,10 +184,7 @@ void TFicheCPChoixColonne::CreerControles() {
   HTMLViewerDefinitionCumuls->SetAlign(alClient);
   HTMLViewerDefinitionCumuls->SetHeight(20);
   PanelDefinitionCumuls->SetControlCell(HTMLViewerDefinitionCumuls, 0, 0, 2, 1);
-  String sigma;
-  if (CacheImagesPresent()) sigma = ImageHtmlTag(u"Sigma", TRect{0, 0, 0, 0}, u"", u"");
-  HTMLViewerDefinitionCumuls->SetHTML(u"<div style=\"text-overflow:clip;\"> " + sigma + u" " +
-                                      HtmlEncode(LoadResString(SExplicationCumuls)) + u" </div>");
+  HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix());
 
   LabelNombreCumuls = new TNVLabel(this);
   LabelNombreCumuls->SetParent(PanelDefinitionCumuls);
@@ -807,6 +813,14 @@ void TFicheCPChoixColonne::Disposer() {
   if (GB_DefinitionCumul->Visible()) {
     // The explanation as high as its text at the panel's width, then the row of the combo.
     const int largeur = std::max(1, GB_DefinitionCumul->ClientWidth() - 8);
+    // The document reads the viewer's points at the main form's monitor: the font, scaled with
+    // this form, is read at that density so that the explanation keeps the font's height in
+    // pixels (loading the text again takes the font).
+    TFont& police = HTMLViewerDefinitionCumuls->Font();
+    police.SetPixelsPerInch(CurrentScreenPPI());
+    if (HTMLViewerDefinitionCumuls->Document().FDefaultFontSize != police.Size()) {
+      HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix());
+    }
     PanelDefinitionCumuls->SetWidth(largeur);
     TRect document{};
     HTMLViewerDefinitionCumuls->CalculerTailleDocument(document, largeur);
