@@ -360,6 +360,7 @@ TPageGrapheStats::TPageGrapheStats(TComponent* AOwner, IDataSourceListe* ASource
   FValueList->AjouterColonne(new TColonneValeursStats(this, 0, LoadResString(SStatsLibelle), 200));
   FValueList->AjouterColonne(new TColonneValeursStats(this, 1, LoadResString(SStatsOccurence), 90));
   LierListeStats(FValueList, FArbreValeurs);
+  FValueList->OnResize = TNotifyEvent(this, &TPageGrapheStats::ValueListResize);
 
   FPanelLeft = new TNVSkinPanel(this);
   FPanelLeft->SetParent(this);
@@ -409,6 +410,11 @@ TPageGrapheStats::~TPageGrapheStats() {
     FValueList->SetInterfaceur(nullptr);
   }
   FArbreValeurs->Free();
+}
+
+void TPageGrapheStats::ValueListResize(TObject* /*ASender*/) {
+  const int compte = FValueList->Liste()->GetColWidths(1);
+  FValueList->SetColWidths(0, std::max(FValueList->Liste()->Echelle(60), FValueList->LargeurDisponibleColonnes() - compte - 1));
 }
 
 bool TPageGrapheStats::AvecResultat() const { return FPieGraph->Serie().Count() > 0; }

@@ -138,6 +138,8 @@ class TPageGrapheStats : public TNVSkinPanel {
 
   void CBColonnesChange(TObject* ASender);
   void CBCaptionsChange(TObject* ASender);
+  // The label column takes the room the count column leaves, so the count stays in view.
+  void ValueListResize(TObject* ASender);
   void PieGraphValueClick(TObject* ASender, TGraphValue* AValue, int X, int Y);
 
  private:
