@@ -6,6 +6,7 @@
 #include "application/settings/OptionsDynamiques.h"
 #include "application/settings/OptionsProduit.h"
 #include "communication/InitialisationCommunication.h"
+#include "console/InitialisationConsole.h"
 #include "controls/InitialisationControls.h"
 #include "database/InitialisationDatabase.h"
 #include "database/basefiles/RapportVerificationFinLecture.h"
@@ -57,12 +58,14 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   InitialiserListparts();
   RecenserAdministration();
   InitialiserDialogs();
+  InitialiserConsole();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
 }
 
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
+  FinaliserConsole();
   FinaliserDialogs();
   FinaliserAdministration();
   FinaliserListparts();

@@ -11,14 +11,15 @@
 //      font), InitialiserControls (the forms' lookup by name, the skinned
 //      controls' style hooks), InitialiserGrid (the grid's recording canvas), InitialiserListparts (the
 //      column chooser and statistics factories), RecenserAdministration,
-//      InitialiserDialogs (the certificate and permissions windows) (the later
+//      InitialiserDialogs (the certificate and permissions windows),
+//      InitialiserConsole (the console's own screens) (the later
 //      subsystems add theirs here, in the order of building);
 //   3. the product's option sets: their start values and their declaration
 //      for loading (InitialiserOptionsProduit), then the loading of each
 //      declared set's file (ChargerOptionsDeclarees).
 //
 // `FinaliserProgramme` is the last step of shut-down: the upper libraries
-// withdraw their registrations, highest first (FinaliserDialogs,
+// withdraw their registrations, highest first (FinaliserConsole, FinaliserDialogs,
 // FinaliserAdministration, FinaliserListparts, FinaliserGrid, FinaliserControls,
 // FinaliserDrawing, FinaliserInternet), then every class registered
 // for finalisation is finalised (early ones, the thread's, then the late

@@ -1,0 +1,5 @@
+#include "console/InitialisationConsole.h"
+
+void InitialiserConsole() {}
+
+void FinaliserConsole() {}
