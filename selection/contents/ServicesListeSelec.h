@@ -35,4 +35,23 @@ class IServicesListeSelec {
   virtual void AppliquerEtatCoche(int32_t ARang, TypeEtatCoche AEtat) = 0;
   // Empties the list of selected cells and the grid's cell selection.
   virtual void ViderCellulesSelectionnees() = 0;
+
+  // ==== selection/contents, contents over display tables: what they ask of the list that binds them
+  // (neutral answers here, for a list that does not give them)
+  // The list's SetEtatCoche: state 0 unchecked, 1 checked, 2 the content's own state again.
+  virtual void ChangerEtatCoche(int32_t /*ARang*/, int32_t /*AEtat*/, int32_t /*AModeRafraichissement*/,
+                                bool /*ADecocherIncompatibles*/) {}
+  // The follow-up of a change of the checks.
+  virtual void SuivreChangementCoche(bool /*ANouvellementCochee*/) {}
+  // Refills the list.
+  virtual bool RemplirDeNouveau(bool /*AConserverSelection*/) { return false; }
+  // Replaces the user's sets, then the follow-up.
+  virtual void RemplacerCochesUtilisateur(const std::vector<int32_t>& /*ACochees*/,
+                                          const std::vector<int32_t>& /*ADecochees*/) {}
+  // Makes exactly these rows checked.
+  virtual void FixerLignesCochees(const std::vector<int32_t>& /*ALignes*/) {}
+  virtual bool ListeMiseEnPlace() { return false; }
+  // Sort key 1 or 2 (-1: none).
+  virtual int32_t ColonneTriListe(int32_t /*ACle*/) { return -1; }
+  // ==== end of selection/contents, contents over display tables
 };

@@ -228,6 +228,16 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   bool LigneVisibleRecherche(int32_t ARang) override;
   void AppliquerEtatCoche(int32_t ARang, TypeEtatCoche AEtat) override;
   void ViderCellulesSelectionnees() override;
+  // ==== selection/contents, contents over display tables (ListeSelecServicesAff.cpp)
+  void ChangerEtatCoche(int32_t ARang, int32_t AEtat, int32_t AModeRafraichissement,
+                        bool ADecocherIncompatibles) override;
+  void SuivreChangementCoche(bool ANouvellementCochee) override;
+  bool RemplirDeNouveau(bool AConserverSelection) override;
+  void RemplacerCochesUtilisateur(const std::vector<int32_t>& ACochees, const std::vector<int32_t>& ADecochees) override;
+  void FixerLignesCochees(const std::vector<int32_t>& ALignes) override;
+  bool ListeMiseEnPlace() override;
+  int32_t ColonneTriListe(int32_t ACle) override;
+  // ==== end of selection/contents, contents over display tables
 
   // ---- Checks, as the painting needs them (the check model completes them)
   // The state shown for a row: the user's sets over the content's state; the general state below 0.
