@@ -3,7 +3,9 @@
 // completion of their columns.
 #include <gtest/gtest.h>
 
+#include "selection/contents/ContenusTablesAff.h"
 #include "selection/contents/TablesAffFamilles.h"
+#include "tests/selection/FicheListeSelecEssai.h"
 #include "tests/userbase/BaseUTIEssai.h"
 
 using namespace nvtest;
@@ -165,4 +167,115 @@ TEST_F(TablesAffFamillesTest, ReadingAMissingRowAnswersFalseOrRaises) {
   EXPECT_FALSE(table.XiAff()->LireLigne(42, ligne));
   EXPECT_TRUE(ligne.Nom.empty());
   EXPECT_THROW(table.XiAff()->LireLigneOuErreur(42, ligne), EExceptionArticleInexistant);
+}
+
+namespace {
+
+// The families list on a form, with its content.
+class ListeFamillesTest : public TablesAffFamillesTest {
+ protected:
+  void Lier() {
+    contenu = std::make_unique<TContenuFamillesBU>(familles);
+    fiche = std::make_unique<essai_selection::FicheListeSelecEssai>(nullptr, 420, 400);
+    fiche->liste->DefinirLignesTitre({0});
+    fiche->liste->DefinirColonnes({cColonneFamilleNom, cColonneFamilleGenres}, {-180, -180});
+    ASSERT_TRUE(fiche->liste->Initialiser(contenu.get(), TypeOptionsListeSelec{cSelecAvecCheck}));
+    fiche->Montrer();
+  }
+  void TearDown() override {
+    if (fiche) fiche->Detruire();
+    fiche.reset();
+    contenu.reset();
+  }
+  int32_t RangDeFamille(uint32_t famille) {
+    TTableAffFamillesBU& table = *contenu->Table();
+    for (int32_t r = 0; r < table.XiAff()->NombreLignes(); ++r)
+      if (table.LigneEnNumeroVrai(r) == famille) return r;
+    return -1;
+  }
+  std::unique_ptr<TContenuFamillesBU> contenu;
+  std::unique_ptr<essai_selection::FicheListeSelecEssai> fiche;
+};
+
+}  // namespace
+
+TEST_F(ListeFamillesTest, FamiliesSevenThreeAndFiveCheckedGiveThreeFiveSeven) {
+  for (int i = 1; i <= 7; ++i) {
+    const String nom = i == 7   ? String(u"A sept")
+                       : i == 3 ? String(u"B trois")
+                       : i == 5 ? String(u"C cinq")
+                                : u"Z" + IntToStr(i);
+    ASSERT_EQ(CreerFamilleAff(nom.c_str(), {GFBU_Utilisateur}), static_cast<uint32_t>(i));
+  }
+  Lier();
+  // Right after a fill nothing is checked and the list cannot be validated.
+  EXPECT_TRUE(contenu->GetNumerosRefSelectionnes().empty());
+  EXPECT_EQ(contenu->GetNumeroRefSelectionne(), 0u);
+  EXPECT_FALSE(fiche->liste->EstValidable());
+  EXPECT_EQ(contenu->GetTexteNbRefsVisibles(), u"7");
+  // Exactly one family checked: its number, whatever its row.
+  fiche->liste->CocherLigne(RangDeFamille(5), 0);
+  EXPECT_EQ(contenu->GetNumeroRefSelectionne(), 5u);
+  fiche->liste->CocherLigne(RangDeFamille(7), 0);
+  fiche->liste->CocherLigne(RangDeFamille(3), 0);
+  EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{3, 5, 7}));
+  EXPECT_EQ(contenu->GetNumeroRefSelectionne(), 7u);  // first in display order
+  EXPECT_EQ(contenu->GetTexteNbRefsCochees(), u"3");
+  EXPECT_TRUE(fiche->liste->EstValidable());
+  // Unchecked again by the user: left out.
+  fiche->liste->CocherLigne(RangDeFamille(5), 0);
+  EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{3, 7}));
+  // A fill that does not keep the selection forgets it.
+  fiche->liste->RemplirDeNouveau(false);
+  EXPECT_TRUE(contenu->GetNumerosRefSelectionnes().empty());
+  EXPECT_EQ(contenu->GetNumeroRefSelectionne(), 0u);
+}
+
+TEST_F(ListeFamillesTest, ACheckedFamilySurvivesAReloadThatRenumbersItsRow) {
+  const uint32_t a = CreerFamilleAff(u"Alpha", {GFBU_Utilisateur});
+  CreerFamilleAff(u"Bêta", {GFBU_Utilisateur});
+  const uint32_t c = CreerFamilleAff(u"Gamma", {GFBU_GroupeUtilisateurs});
+  Lier();
+  fiche->liste->CocherLigne(RangDeFamille(c), 0);
+  const uint32_t articleAvant = contenu->Table()->LigneEnNumero(RangDeFamille(c));
+  const uint32_t supprimees[] = {a};
+  familles->SupprimerArticles(supprimees);
+  fiche->liste->RemplirDeNouveau(true);
+  EXPECT_NE(contenu->Table()->LigneEnNumero(RangDeFamille(c)), articleAvant);
+  EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{c}));
+  EXPECT_EQ(fiche->liste->GetEtatCocheCourant(RangDeFamille(c)), cEtatCoche);
+  // The list shows the names and the kinds, completed from the user base.
+  EXPECT_EQ(fiche->Texte(fiche->liste->ColonneContenuVersColonneListe(cColonneFamilleGenres),
+                         fiche->liste->LigneContenuVersLigneListe(RangDeFamille(c))),
+            std::u16string(LibelleGenresFamilles({GFBU_GroupeUtilisateurs})));
+  EXPECT_EQ(contenu->GetTitreColonne(fiche->liste, cColonneFamilleNom, 0), u"Famille");
+}
+
+TEST_F(ListeFamillesTest, ANewFamilyIsCreatedInTheUserBaseThenListed) {
+  Lier();
+  TypeAffFamilleBU nouvelle = contenu->Table()->FContenuLigneEnCreation;
+  nouvelle.Nom = u"Équipes";
+  nouvelle.GenresFamilles = {GFBU_Utilisateur};
+  uint32_t numero = 0;
+  contenu->AjouterContenu(nouvelle, numero);
+  ASSERT_NE(numero, 0u);
+  TypeAffFamilleBU ligne;
+  ASSERT_TRUE(contenu->GetTableXi()->LireLigne(numero, ligne));
+  ASSERT_NE(ligne.NumeroFamille, 0u);
+  EXPECT_EQ(familles->GetArticle(ligne.NumeroFamille).Nom, u"Équipes");
+  // A rename goes to the user base.
+  ligne.Nom = u"Équipes B";
+  contenu->EnregistrerEditionCellule(numero, ligne, cColonneFamilleNom);
+  EXPECT_EQ(familles->GetArticle(ligne.NumeroFamille).Nom, u"Équipes B");
+  // Rubriques: none can be added while no family is chosen.
+  TContenuSousFamillesBU rubriques(sousFamilles);
+  TypeAffSousFamilleBU r;
+  r.Nom = u"Nord";
+  uint32_t n = 7;
+  rubriques.AjouterContenu(r, n);
+  EXPECT_EQ(n, 0u);
+  rubriques.SetFamille(ligne.NumeroFamille);
+  rubriques.AjouterContenu(r, n);
+  ASSERT_NE(n, 0u);
+  EXPECT_EQ(sousFamilles->ListerSousFamilles(ligne.NumeroFamille).size(), 1u);
 }
