@@ -292,7 +292,8 @@ TypeAffProfilMessagerie TAffichageProfilMessagerie::Ligne(int32_t ARow) {
 String TAffichageProfilMessagerie::TexteColonne(const TypeAffProfilMessagerie& ALigne, int32_t ACol) {
   switch (ACol) {
     case cColonneProfilNom: return ALigne.Profil.Nom;
-    case cColonneProfilServeur: return ALigne.Profil.ConfigSmtp.NomServeur.empty() ? String() : ALigne.Profil.ConfigSmtp.Adresse();
+    case cColonneProfilServeur:
+      return ALigne.Profil.ConfigSmtp.NomServeur.empty() ? String() : ALigne.Profil.ConfigSmtp.Adresse();
     case cColonneProfilAuthentification:
       return LoadResString(ALigne.Profil.ConfigSmtp.AvecAuthentification ? SProfilAvecAuthentification
                                                                           : SProfilSansAuthentification);

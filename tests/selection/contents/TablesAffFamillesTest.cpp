@@ -64,7 +64,10 @@ TEST_F(TablesAffFamillesTest, OneRowPerFamilyOrderedByNameWithoutCaseThenByNumbe
 TEST_F(TablesAffFamillesTest, ReferenceNumbersOfSeveralRowsComeAscendingAndOnce) {
   // Families 7, 3 and 5 of the user base shown first, in that order (by name).
   for (int i = 1; i <= 7; ++i) {
-    const String nom = i == 7 ? String(u"A sept") : i == 3 ? String(u"B trois") : i == 5 ? String(u"C cinq") : u"Z" + IntToStr(i);
+    const String nom = i == 7   ? String(u"A sept")
+                       : i == 3 ? String(u"B trois")
+                       : i == 5 ? String(u"C cinq")
+                                : u"Z" + IntToStr(i);
     ASSERT_EQ(CreerFamilleAff(nom.c_str(), {GFBU_Utilisateur}), static_cast<uint32_t>(i));
   }
   TTableAffFamillesBU table(familles);
