@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include "platform/forms/qt/QtAccess.h"
 #include "selection/contents/ContenusTablesAff.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/platform/forms/support/FormsTest.h"
 #include "tests/selection/FicheListeSelecEssai.h"
 #include "tests/userbase/BaseUTIEssai.h"
 
@@ -300,4 +303,26 @@ TEST_F(ListeUtilisateursTest, TheSearchProbeOfAFamilyColumnHoldsOnlyThatFamily) 
   EXPECT_EQ(parNom.Rubriques.Count(), 0);
   EXPECT_EQ(contenu->GetTitreColonne(fiche->liste, 26, TypeLigneTitre{}), u"Métiers");
   EXPECT_EQ(contenu->GetTitreColonne(fiche->liste, 27, TypeLigneTitre{}), u"");
+}
+
+TEST_F(ListeUtilisateursTest, CapturesDeLaListeGroupeeParRubriques) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  const uint32_t lieux = Famille(u"Lieux");
+  const uint32_t nord = Rubrique(lieux, u"Nord");
+  const uint32_t sud = Rubrique(lieux, u"Sud");
+  const uint32_t durand = CreerUtilisateur(utilisateurs, u"jdurand", u"Durand", u"Jeanne");
+  const uint32_t alba = CreerUtilisateur(utilisateurs, u"palba", u"Alba", u"Paul");
+  CreerUtilisateur(utilisateurs, u"mmartin", u"Martin", u"Marc");
+  Ranger(durand, lieux, nord);
+  Ranger(durand, lieux, sud);
+  Ranger(alba, lieux, sud);
+  Lier(lieux);
+  contenu->SetNumerosCoches(fiche->liste, contenu->Table()->NumerosArticlesDUtilisateurNumero(alba));
+  fiche->liste->Rafraichir();
+  essai_forms::Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(fiche->liste), "liste-utilisateurs-rubriques-96"));
+  forms::Application()->SetMainForm(fiche->fiche);
+  fiche->fiche->ScaleForPPI(144);
+  essai_forms::Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(fiche->liste), "liste-utilisateurs-rubriques-144"));
 }
