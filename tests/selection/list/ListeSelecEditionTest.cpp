@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/waiting/NVDragControlNorvane.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
@@ -672,4 +673,56 @@ TEST(ListeSelecEdition, LaPoubelleEtLeCrayonSuiventLaSelection) {
   Pomper();
   EXPECT_EQ(e.journal, (JournalEdition{"PeutSupprimer [3]", "Supprimer [3]", "ApresSuppression [3]",
                                        "SurModificationListe 2 min", "Remplir", "SurEditionEnCours 0"}));
+}
+
+TEST(ListeSelecEdition, UnDeplacementParGlisserEstEncadreDuDebutAuDepot) {
+  ListeEditionEssai e;
+  e.Lier(TypeOptionsListeSelec{cSelecDropAvecInfoFantome, cSelecAvecBoutonsFleches}, {}, {});
+  e.liste->SetLignesCochees({4});
+  e.liste->SetLignesSelectionnees({4});
+  e.journal.clear();
+  const int32_t fixes = e.Grille().FixedRows();
+  TDragControlNorvane* glisse = nullptr;
+  EXPECT_TRUE(e.liste->ListeChoixDragCreate(nullptr, TListCoord{0, 4 + fixes}, glisse));
+  EXPECT_EQ(e.journal, JournalEdition{"SurEditionEnCours 1"}) << "the bracket opens at the drag's start";
+  EXPECT_EQ(e.liste->ListeChoixDragTitle(nullptr, 0, 4 + fixes), u"Sélection");
+  e.journal.clear();
+  // A drop elsewhere than in the list moves nothing.
+  e.liste->ListeChoixOnDropInfos(nullptr, nullptr, dtiOuterDrop, TListCoord{0, 4 + fixes}, TListCoord{0, 1 + fixes});
+  EXPECT_TRUE(e.journal.empty());
+  e.liste->ListeChoixOnDropInfos(nullptr, nullptr, dtiExchangePos, TListCoord{0, 4 + fixes},
+                                 TListCoord{0, 3 + fixes});
+  EXPECT_EQ(e.journal, (JournalEdition{"Deplacer 4 3", "SurEditionEnCours 0", "Remplir", "SurModificationListe 3 min"}));
+  EXPECT_EQ(e.liste->GetLignesCocheesParUtilisateur(), LignesEdition{3});
+}
+
+TEST(ListeSelecEdition, LesRequetesDeLaGrilleSuiventLaLectureSeuleEtLeContenu) {
+  struct Cas {
+    TypeOptionsListeSelec options;
+    bool peutSupprimer;
+    bool creation, modification, suppression;
+  };
+  const std::vector<Cas> cas{
+      {TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecAvecLigneNouveau}, true, true, true, true},
+      {TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecAvecLigneNouveau}, false, true, true, false},
+      {TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecAvecLigneNouveau, cSelecLectureSeule}, true, false, false,
+       false},
+  };
+  for (const Cas& c : cas) {
+    ListeEditionEssai e;
+    e.Lier(c.options, {1}, {1});
+    e.contenu.peutSupprimer = c.peutSupprimer;
+    const int32_t fixes = e.Grille().FixedRows();
+    const int32_t grille1 = e.liste->ColonneContenuVersColonneListe(1);
+    EXPECT_EQ(e.liste->ListeChoixSurRequeteCreation(nullptr, TListCoord{grille1, fixes - 1}), c.creation);
+    EXPECT_EQ(e.liste->ListeChoixSurRequeteModification(nullptr, TListCoord{grille1, fixes + 1}), c.modification);
+    EXPECT_FALSE(e.liste->ListeChoixSurRequeteModification(
+        nullptr, TListCoord{e.liste->ColonneContenuVersColonneListe(2), fixes + 1}))
+        << "a column that is not editable";
+    EXPECT_EQ(e.liste->ListeChoixSurRequeteSuppression(nullptr, TListCoord{grille1, fixes + 1}), c.suppression);
+    if (!c.peutSupprimer) {
+      EXPECT_EQ(e.liste->MessageSuppression(), u"Ces villes ont des clients") << "kept for the drag's title";
+      EXPECT_EQ(e.liste->ListeChoixDragTitle(nullptr, grille1, fixes + 1), u"Ces villes ont des clients");
+    }
+  }
 }
