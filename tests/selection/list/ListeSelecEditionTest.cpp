@@ -443,7 +443,9 @@ TEST(ListeSelecEdition, LaSuppressionSuitLeContenuEtFinitToujoursLEdition) {
     e.contenu.supprimer = c.supprime;
     e.liste->SupprimerSelection();
     EXPECT_EQ(e.journal, c.attendu) << c.nom;
-    if (!c.peut) EXPECT_EQ(e.liste->MessageSuppression(), u"Ces villes ont des clients") << c.nom;
+    if (!c.peut) {
+      EXPECT_EQ(e.liste->MessageSuppression(), u"Ces villes ont des clients") << c.nom;
+    }
   }
   // Never in a read-only list.
   ListeEditionEssai e;
