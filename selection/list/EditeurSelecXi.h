@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "database/indexes/Xi.h"
+#include "database/articles/CustomXi.h"
 #include "grid/tables/TypeListeSelec.h"
 #include "selection/list/ListeSelec.h"
 #include "selection/vocabulary/OptionsAffichage.h"
@@ -26,8 +26,9 @@ template <class T>
 class IEditableSelecXi {
  public:
   virtual ~IEditableSelecXi() = default;
-  // The table whose records are edited.
-  virtual TXi<T>* GetTableXi() = 0;
+  // The table whose records are edited (a typed article table or a display table over T): read, and the
+  // defaults of a new record.
+  virtual TCustomXi* GetTableXi() = 0;
   // The article shown at a list row; False when none.
   virtual bool LigneEnNumero(int32_t ARang, uint32_t& ANumero) = 0;
   // Prepares a new row's record after the table's initialisation.
@@ -71,7 +72,7 @@ class TEditeurSelecXi {
     AContenu = T{};
     if (AModeEdit == cEditSelecCellule) {
       uint32_t numero = 0;
-      if (!FEditable->LigneEnNumero(ARow, numero) || !FEditable->GetTableXi()->Lire(numero, AContenu)) return 0;
+      if (!FEditable->LigneEnNumero(ARow, numero) || !FEditable->GetTableXi()->Lire(numero, &AContenu)) return 0;
       if (!FEditable->EditerContenu(ASender, AModeEdit, ACol, ARow, AContenu)) return 0;
       FEditable->EnregistrerEditionCellule(numero, AContenu, ACol);
       return numero;
@@ -96,7 +97,7 @@ class TEditeurSelecXi {
       case cValidationDebut:
         FNumeroArticleEnEdition = cNumeroArticleNouveauSelec;
         FContenuEdition = T{};
-        FEditable->GetTableXi()->InitialiserArticle(FContenuEdition);
+        FEditable->GetTableXi()->InitialiserContenu(&FContenuEdition);
         FEditable->InitialiserNouveauContenu(FContenuEdition);
         return 0;
       case cValidationAbort: FNumeroArticleEnEdition = 0; return 0;
@@ -120,7 +121,7 @@ class TEditeurSelecXi {
           return 0;
         }
         FNumeroArticleEnEdition = numero;
-        return FEditable->GetTableXi()->Lire(numero, FContenuEdition) ? numero : 0;
+        return FEditable->GetTableXi()->Lire(numero, &FContenuEdition) ? numero : 0;
       }
       case cValidationAbort: FNumeroArticleEnEdition = 0; return 0;
       case cValidationOk: {

@@ -86,7 +86,7 @@ class TContenuVillesEditeurEssai : public TContenuSelec, public IEditableSelecXi
   }
 
   // ---- What the editor asks
-  TXi<TypeVilleEditeurEssai>* GetTableXi() override { return table; }
+  TCustomXi* GetTableXi() override { return table; }
   bool LigneEnNumero(int32_t ARang, uint32_t& ANumero) override {
     if (ARang < 0 || ARang >= static_cast<int32_t>(numeros.size())) return false;
     ANumero = numeros[static_cast<size_t>(ARang)];
