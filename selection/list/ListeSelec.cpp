@@ -91,6 +91,7 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AContainer)
   InitialiserPresentation();
   FListeChoix->SetScrollBars(forms::ssBoth);
   BrancherSourisCoches();
+  BrancherEdition();
 }
 
 TListeSelec* TListeSelec::CreateStd(TComponent* AOwner, IContainerListeSelec* AContainer) {

@@ -455,6 +455,82 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   bool FDansSurSelection = false;
   // ==== end of selection/list check model ====
 
+  // ==== selection/list: editing, creation, deletion and moves (ListeSelecEdition.cpp) ====
+ public:
+  // The cell of an existing row edited by the content, bracketed for the owner; ALigne may come back
+  // as the row the content moved on to. False on the creation row, for a column that is not
+  // editable, or when the content refused. AQuitterEdition: the owner hears the end here.
+  bool EditerCellule(int32_t& ALigne, int32_t AColonne, const forms::TRect& ARect, bool AQuitterEdition);
+  // A click-started edit: the cell scrolled into view, then EditerCellule leaving the edit.
+  bool EditerCelluleAuClic(int32_t ALigne, int32_t AColonne);
+  // Scrolls the grid until the whole row of the cell shows; the cell's rectangle in the list's coordinates.
+  forms::TRect GetRectCelluleVisible(int32_t AColonne, int32_t ALigne);
+  // The rectangle given to the cell edit in progress (empty when none), for the content's editor.
+  const forms::TRect& RectCelluleEditee() const { return FRectCelluleEditee; }
+  // The whole-row edit of a row: the content's Creer protocol around EditerColonnesLigne.
+  bool CreerLigne(int32_t& ALigne);
+  // Edits these columns of the row in order; cValidationAbort when none was edited or one was refused.
+  TypeEtatValidation EditerColonnesLigne(TypeModeEditionSelec AMode, int32_t ALigne,
+                                         const std::vector<int32_t>& AColonnes);
+  // A cell of the creation row; whether the list goes on with the next one.
+  bool EditerLigneCreation(int32_t AColonne, const forms::TRect& ARect, bool AQuitterEdition);
+  TypeEtatValidation EtatLigneCreation() const { return FEtatLigneCreation; }
+  // Deletes the selected rows through the content (never in a read-only list).
+  void SupprimerSelection();
+  // The columns a single click edits in a check list.
+  void DefinirColonnesSimpleClic(const std::vector<int32_t>& AColonnes) { FColonnesSimpleClic = AColonnes; }
+  // The bar's pencil, bin and arrows (ADirection 0 or less: up).
+  void BoutonCrayonClick();
+  void BoutonPoubelleClick();
+  void BoutonFlecheClick(int32_t ADirection);
+  void EtatBoutonsFleches(bool& ABasActif, bool& AHautActif);
+  // The bin and the pencil follow the selection.
+  void MajBoutons();
+  // The deployment button: shown, its down state without event, its hint when given.
+  void SetBoutonDeploiement(bool AVisible, bool AEnfonce, const String& AHint = String());
+  void SetDeploiementEnfonce(bool AEnfonce);
+  bool DeploiementEnfonce() const { return FBoutonDeploiementEnfonce; }
+  // The families button: shown when an action is given.
+  void SetBoutonFamilles(bool AEnfonce, bool AActif, TProcBoutonFamillesSelec AAction);
+  void SetBoutonFamillesActif(bool AActif);
+  void SetAvecBoutonExportCSV(bool AVisible);
+  const String& MessageSuppression() const { return FMessageSuppression; }
+
+  // ---- The grid's events
+  void ListeChoixKeyDown(TObject* ASender, uint16_t& AKey, forms::TShiftState AShift);
+  bool ListeChoixSurRequeteCreation(TObject* ASender, const TListCoord& ACellule);
+  bool ListeChoixSurRequeteModification(TObject* ASender, const TListCoord& ACellule);
+  bool ListeChoixSurRequeteSuppression(TObject* ASender, const TListCoord& ACellule);
+  void ListeChoixSurSuppression(TObject* ASender);
+  void ListeChoixSurTerminerEdition(TObject* ASender);
+  bool ListeChoixDragCreate(TObject* ASender, const TListCoord& AOrigine, TDragControlNorvane*& ADrag);
+  void ListeChoixDragInfos(TObject* ASender, TDragControlNorvane* ADrag, int32_t AEtat, const TListCoord& AOrigine,
+                           const TListCoord& ADestination);
+  String ListeChoixDragTitle(TObject* ASender, int32_t ACol, int32_t ARow);
+  void ListeChoixOnDropInfos(TObject* ASender, TDragControlNorvane* ADrag, TDropTargetInfo ACible,
+                             const TListCoord& AOrigine, const TListCoord& ADestination);
+  void ListeChoixBoutonCumulClick(TObject* ASender, uint32_t ANumero, TypeBoutonCumul ABouton,
+                                  const forms::TRect& ARect);
+  String ListeChoixBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton);
+  void ListeChoixBoutonDeploiementClick(TObject* ASender);
+
+ private:
+  void BrancherEdition();
+  // Whether the grid runs an edit or a creation pass (the pencil and the creation row wait).
+  bool GrilleOccupee() const;
+  // The content row of the first selected grid row (-1: none).
+  int32_t PremiereLigneGrilleSelectionnee() const;
+  // Swaps the user's memberships of two rows after a move, then selects the grid row of the new row.
+  void EchangerAppartenances(int32_t AOrigine, int32_t ANouvelle);
+  void ListeChoixBoutonCrayon(TObject* ASender);
+  void ListeChoixBoutonPoubelle(TObject* ASender);
+  void ListeChoixBoutonFleche(TObject* ASender, intptr_t ATag);
+  void ListeChoixEtatBoutonsFleches(TObject* ASender, bool& ABasActif, bool& AHautActif);
+  void ListeChoixBoutonFamilles(TObject* ASender);
+  forms::TRect FRectCelluleEditee;
+  TProcBoutonFamillesSelec FActionFamilles;
+  // ==== end of selection/list editing ====
+
  protected:
   // ---- State of the check model, the edits, the search and the group rows, kept by the list for the
   // parts that drive them: the levels of the group tree, the type-ahead search (ordered, start row,

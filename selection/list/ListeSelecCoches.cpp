@@ -374,7 +374,9 @@ void TListeSelec::ListeChoixMouseDown(TObject* /*ASender*/, forms::TMouseButton 
   const bool editable = donnees && EstCelluleEditableDoubleClic(ligne, colonne);
   if (AShift.Contains(forms::ssDouble) && donnees) {
     // The second press of a double click: it validates the row just checked on an empty choice.
-    if (!editable && FTickDebutEdition != 0 && FPremiereCoche && FLignesCocheesUtilisateur.Count() == 1 &&
+    if (editable)
+      EditerCelluleAuClic(ligne, colonne);
+    else if (FTickDebutEdition != 0 && FPremiereCoche && FLignesCocheesUtilisateur.Count() == 1 &&
         FLignesDecocheesUtilisateur.IsEmpty() && maintenant - FTickDebutEdition <= forms::GetDoubleClickTime() &&
         EstValidable())
       Valider(false);
@@ -410,8 +412,10 @@ void TListeSelec::ListeChoixMouseDown(TObject* /*ASender*/, forms::TMouseButton 
       CocherLigne(ligne, 0);
     }
     if (colonne >= 0 &&
-        std::find(FColonnesSimpleClic.begin(), FColonnesSimpleClic.end(), colonne) != FColonnesSimpleClic.end())
+        std::find(FColonnesSimpleClic.begin(), FColonnesSimpleClic.end(), colonne) != FColonnesSimpleClic.end()) {
+      EditerCelluleAuClic(ligne, colonne);
       FTickDebutEdition = 0;
+    }
   } else if (donnees && avant == cEtatDecoche) {
     // A refused click whose content checked the row on its own still clears what conflicts with it.
     const TypeEtatCoche apres = GetEtatCocheCourant(ligne);
@@ -455,8 +459,12 @@ bool TListeSelec::ListeChoixRequeteSelection(TObject* /*ASender*/, const TListCo
 
 void TListeSelec::ListeChoixSurSelection(TObject* /*ASender*/) {
   if (!FContenu || FDansSurSelection || FSelectionParPlage) return;
-  TGardeDrapeauCoches garde(FDansSurSelection);
-  SurSelectionGrille();
+  {
+    TGardeDrapeauCoches garde(FDansSurSelection);
+    SurSelectionGrille();
+  }
+  // The bin and the pencil follow the new selection.
+  MajBoutons();
 }
 
 void TListeSelec::SurSelectionGrille() {

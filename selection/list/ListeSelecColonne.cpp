@@ -120,15 +120,17 @@ TDrawControl* TListeSelec::ZoneHint(int32_t ACle1, int32_t ACle2, const String& 
   return zone;
 }
 
+// The grid's edit loop ends the owner's bracket (ListeChoixSurTerminerEdition).
 int32_t TListeSelec::EditerCellule(int32_t AColonne, int32_t& ALigne) {
   if (!FContenu) return 0;
-  return FContenu->Editer(this, cEditSelecCellule, AColonne, ALigne) ? 1 : 0;
+  const TRect rect = GetRectCelluleVisible(AColonne, ALigne);
+  return EditerCellule(ALigne, AColonne, rect, false) ? 1 : 0;
 }
 
 bool TListeSelec::EditerCelluleCreation(int32_t AColonne) {
   if (!FContenu) return false;
-  int32_t ligne = -1;
-  return FContenu->Editer(this, cEditSelecNouveau, AColonne, ligne);
+  const TRect rect = GetRectCelluleVisible(AColonne, -1);
+  return EditerLigneCreation(AColonne, rect, false);
 }
 
 int32_t TListeSelec::DerniereColonneLigneCreation() const {

@@ -413,6 +413,7 @@ TEST(InfoColonneListeSelec, LEditionEnPlaceContinueSurLaLigneSuivanteEtRepriseSu
     e.contenu.reponsesEdition = c.reponses;
     e.liste->DefinirColonnes({0}, {10});
     ASSERT_TRUE(e.liste->Initialiser(&e.contenu, TypeOptionsListeSelec{cSelecEditableDoubleClic}));
+    e.liste->DefinirColonnesEditables({0}, {});
     TypeToucheDeValidation touche = tvFlecheHaut;
     bool continuer = !c.continuer;
     e.liste->ColonneListe(0)->AppliquerProcedureEdition(0, 1 + e.Grille().FixedRows(), touche, continuer);
@@ -431,6 +432,7 @@ TEST(InfoColonneListeSelec, LEditionEnPlaceContinueSurLaLigneSuivanteEtRepriseSu
   e.contenu.reponsesEdition = {{true, 4}, {true, 4}};
   e.liste->DefinirColonnes({0}, {10});
   ASSERT_TRUE(e.liste->Initialiser(&e.contenu, TypeOptionsListeSelec{cSelecEditableDoubleClic}));
+  e.liste->DefinirColonnesEditables({0}, {});
   TypeToucheDeValidation touche = tvAucune;
   bool continuer = false;
   e.liste->ColonneListe(0)->AppliquerProcedureEdition(0, 1 + e.Grille().FixedRows(), touche, continuer);
