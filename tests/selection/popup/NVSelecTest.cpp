@@ -37,6 +37,11 @@ class TContenuLignesPopupEssai : public TContenuSelec {
   std::vector<String> textes{u"Lyon", u"Marseille", u"Nantes", u"Rennes", u"Toulouse"};
   bool remplit = true;
   bool leverDansValider = false;
+  // Set when the content goes.
+  bool* detruit = nullptr;
+  ~TContenuLignesPopupEssai() override {
+    if (detruit) *detruit = true;
+  }
   int validations = 0;
   int remplissages = 0;
 
@@ -371,6 +376,43 @@ TEST(NVSelec, NonModaleSeFermeQuandUneAutreFichePrendLaMain) {
   EXPECT_EQ(f.Executer({cSelecResterSurPerteFocus}), kResultatSelecAnnule);
   EXPECT_TRUE(resteOuverte);
   delete autre;
+}
+
+TEST(NVSelec, AutodestructionRendZeroPuisLibereLaFicheEtLeContenu) {
+  InitialiserGrid();
+  {
+    bool contenuDetruit = false;
+    auto* contenu = new TContenuLignesPopupEssai;
+    contenu->detruit = &contenuDetruit;
+    forms::TComponentRef<TNVSelec> fiche(TNVSelec::CreateSurRect(u"Villes", forms::TRect{300, 200, 400, 220}));
+    // The call returns at once with the form shown.
+    EXPECT_EQ(fiche->Executer(contenu, TypeOptionsSelec{cSelecAutodetruire, cSelecDetruireContenu}, {}), 0);
+    ASSERT_TRUE(fiche.Get());
+    EXPECT_TRUE(fiche->Visible());
+    CliquerLigne(fiche.Get(), 1);
+    CliquerAuMilieu(fiche->BoutonValider());
+    Pomper();
+    // Validated and closed: the form and the content it was given are gone.
+    EXPECT_EQ(fiche.Get(), nullptr);
+    EXPECT_TRUE(contenuDetruit);
+    if (!contenuDetruit) delete contenu;
+  }
+  FinaliserGrid();
+}
+
+TEST(NVSelec, SansDestructionDuContenuLeContenuResteAuDemandeur) {
+  bool contenuDetruit = false;
+  {
+    PopupEssai e;
+    e.contenu.detruit = &contenuDetruit;
+    e.Creer(forms::TRect{300, 200, 400, 220});
+    e.joueur.Puis([](TNVSelec* f) { CliquerAuMilieu(f->BoutonFermer()); });
+    EXPECT_EQ(e.Executer(), kResultatSelecAnnule);
+    delete e.fiche;
+    e.fiche = nullptr;
+    EXPECT_FALSE(contenuDetruit);
+    e.contenu.detruit = nullptr;
+  }
 }
 
 TEST(NVSelec, CapturesAuxDeuxDensites) {
