@@ -7,6 +7,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Graphics.h"
 #include "selection/list/ListeSelec.h"
+#include "selection/popup/PlacementSelec.h"
 
 using namespace forms;
 

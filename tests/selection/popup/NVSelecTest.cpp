@@ -12,6 +12,7 @@
 #include "controls/panels/NVSkinPanel.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
+#include "platform/core/Format.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -155,8 +156,12 @@ TEST(NVSelec, ResultatsDesBoutonsEtDeLEchap) {
     EXPECT_EQ(e.contenu.validations, c.validations);
     EXPECT_EQ(validerVisible, c.validerVisible);
     EXPECT_EQ(std::u16string(libelleFermer), c.validerVisible ? u"Annuler" : u"Fermer");
-    if (c.geste == 0) EXPECT_TRUE(validerActif);
-    if (c.choisirLigne) EXPECT_EQ(e.fiche->ListeSelec()->GetLignesCocheesParUtilisateur(), std::vector<int32_t>{2});
+    if (c.geste == 0) {
+      EXPECT_TRUE(validerActif);
+    }
+    if (c.choisirLigne) {
+      EXPECT_EQ(e.fiche->ListeSelec()->GetLignesCocheesParUtilisateur(), std::vector<int32_t>{2});
+    }
     EXPECT_FALSE(e.fiche->Visible());
   }
 }
@@ -226,8 +231,52 @@ TEST(NVSelec, PlaceeAcoteDuControleDansLaZoneDeTravail) {
       EXPECT_EQ(vu.Right, zone.Right);
     else
       EXPECT_EQ(vu.Left, c.controle.Right + 5);
-    if (c.bas) EXPECT_EQ(vu.Bottom, zone.Bottom);
-    if (!c.droite && !c.bas) EXPECT_EQ(vu.Top, c.controle.Bottom + 5);
+    if (c.bas) {
+      EXPECT_EQ(vu.Bottom, zone.Bottom);
+    }
+    if (!c.droite && !c.bas) {
+      EXPECT_EQ(vu.Top, c.controle.Bottom + 5);
+    }
+  }
+}
+
+TEST(NVSelec, LongueListeRedimensionnableResteDansLaZoneDeTravail) {
+  struct Cas {
+    const char* nom;
+    TypeOptionsSelec options;
+    forms::TRect controle;
+  };
+  const Cas cas[] = {
+      {"fixe, en bas", {}, {300, 1000, 400, 1020}},
+      {"redimensionnable, en bas", {cSelecResizeable}, {300, 1000, 400, 1020}},
+      {"redimensionnable, coin", {cSelecResizeable}, {1850, 1000, 1900, 1020}},
+      {"redimensionnable, en haut", {cSelecResizeable}, {300, 10, 400, 30}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    PopupEssai e;
+    e.contenu.textes.clear();
+    for (int i = 0; i < 60; ++i) e.contenu.textes.push_back(Format(u"Commune %d", {i}));
+    e.Creer(c.controle);
+    forms::TRect vu{}, zone{}, liste{}, panneau{};
+    bool redimensionnable = false;
+    e.joueur.Puis([&](TNVSelec* f) {
+      vu = f->BoundsRect();
+      zone = f->ZoneDeTravailSelec();
+      liste = f->ListeSelec()->BoundsRect();
+      panneau = f->PanelPrincipal()->BoundsRect();
+      redimensionnable = f->Resizeable();
+      CliquerAuMilieu(f->BoutonFermer());
+    });
+    EXPECT_EQ(e.Executer(c.options), kResultatSelecAnnule);
+    EXPECT_EQ(redimensionnable, c.options.Contains(cSelecResizeable));
+    EXPECT_GE(vu.Top, zone.Top);
+    EXPECT_LE(vu.Bottom, zone.Bottom);
+    EXPECT_LE(vu.Right, zone.Right);
+    // At most the list's limit of visible rows: far less than the 60 rows.
+    EXPECT_LT(liste.Height(), 60 * 18);
+    EXPECT_GE(liste.Height(), 2 * 18);
+    EXPECT_LE(liste.Height(), panneau.Height());
   }
 }
 
@@ -290,7 +339,9 @@ TEST(NVSelec, BoutonPersonnaliseRecoitLaCelluleEtRemplitANouveau) {
     EXPECT_EQ(e.contenu.remplissages - remplissagesAvant, c.remplissagesEnPlus);
     if (c.attendu != kResultatSelecAbandon) {
       EXPECT_EQ(cochees, c.cocheesApres);
-      if (c.remplissagesEnPlus) EXPECT_EQ(e.fiche->ListeSelec()->NbLignes(), 6);
+      if (c.remplissagesEnPlus) {
+        EXPECT_EQ(e.fiche->ListeSelec()->NbLignes(), 6);
+      }
     }
   }
 }

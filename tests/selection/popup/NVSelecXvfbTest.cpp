@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/buttons/NVStdCtrls.h"
 #include "grid/InitialisationGrid.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/buttons/NVStdCtrls.h"
+#include "controls/panels/NVSkinPanel.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/Forms.h"
