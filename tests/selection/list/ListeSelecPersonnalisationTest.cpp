@@ -443,3 +443,29 @@ TEST(ListeSelecPersonnalisation, CapturesDesHauteursAjustees) {
   Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.liste), "liste-selec-hauteurs-144"));
 }
+
+TEST(ListeSelecPersonnalisation, UnClicSurUnTitreTrieLeContenuSaufSurUneColonneNonTriable) {
+  ListePersoEssai e;
+  MagasinColonnesPerso magasin;
+  e.liste->DefinirLignesTitre({0});
+  e.liste->DefinirColonnes({0, 1, 2}, {10, 10, 10});
+  e.liste->SetColonnesNonTriables({2});
+  e.liste->SetColonnesTri(0, -1);
+  e.liste->SetPersistanceColonnes(magasin.Persistance(), false, u"", false);
+  ASSERT_TRUE(e.liste->Initialiser(&e.contenu, TypeOptionsListeSelec{}));
+  e.Montrer();
+  e.contenu.tris.clear();
+  // The title of column 1: the content sorts on it and the key is kept in the store.
+  forms::TPoint p = e.Milieu(1, 0);
+  essai_forms::Cliquer(&e.Grille(), p.X, p.Y);
+  EXPECT_EQ(e.liste->ColonneTri1(), 1);
+  ASSERT_FALSE(e.contenu.tris.empty());
+  EXPECT_EQ(e.contenu.tris.back(), std::make_pair(1, -1));
+  EXPECT_EQ(magasin.Persistance()->GetColonneDeTri(1), e.liste->NomColonne(1));
+  // Column 2 may not be sorted on: the key stays.
+  const size_t avant = e.contenu.tris.size();
+  p = e.Milieu(2, 0);
+  essai_forms::Cliquer(&e.Grille(), p.X, p.Y);
+  EXPECT_EQ(e.liste->ColonneTri1(), 1);
+  EXPECT_EQ(e.contenu.tris.size(), avant);
+}
