@@ -473,6 +473,17 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   String NomColonneTriListe(int32_t ACle) const override { return GetNomColonneTri(ACle); }
   TActionPersoColonneEvent OnActionPersoColonne;
   // ==== Column settings and personalisation (end)
+  // ==== selection lists: the check column (begin)
+  // The first grid column holds the rows' check boxes: it neither moves, takes another column's
+  // place nor changes width by the mouse.
+  bool AvecColonneCoche() const { return FAvecColonneCoche; }
+  void SetAvecColonneCoche(bool AValeur) { FAvecColonneCoche = AValeur; }
+
+ private:
+  bool FAvecColonneCoche = false;
+
+ public:
+  // ==== selection lists: the check column (end)
   // The grid row whose titles carry the sort arrows: the last title row, above the creation row.
   int LigneTitreTri() const;
   // A column was hidden: the keys follow.

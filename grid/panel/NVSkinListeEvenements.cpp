@@ -91,12 +91,14 @@ bool TNVCustomSkinListe::TerminerCreation() {
 }
 
 bool TNVCustomSkinListe::AutoriserDeplacementColonne(int32_t ACol, int32_t APosColDest) {
-  const bool permis = FListe->Options().Contains(goColMoving) && (!FModeTableur || (ACol > 0 && APosColDest > 0));
+  const bool permis = FListe->Options().Contains(goColMoving) &&
+                      (!(FModeTableur || FAvecColonneCoche) || (ACol > 0 && APosColDest > 0));
   if (permis && SurAutoriserDeplacementColonne) return SurAutoriserDeplacementColonne(this, ACol, APosColDest);
   return permis;
 }
 
 void TNVCustomSkinListe::AutoriserChangerTailleColonne(int32_t ACol, bool& AAccept) {
+  if (FAvecColonneCoche && ACol == 0) AAccept = false;
   if (SurAutoriserChangerTailleColonne) SurAutoriserChangerTailleColonne(this, ACol, AAccept);
 }
 

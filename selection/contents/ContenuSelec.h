@@ -245,6 +245,18 @@ class TContenuSelec : public TObjetInterfacable {
   // 85. After the list scrolled, resized or changed row heights.
   virtual void ApresDefilement(TListeSelec* AListe);
 
+  // ==== selection/list: the placement of a cell's glyph
+  // The glyph of GetCaractereCellule is placed as the cell's picture would be; a content that wants it
+  // elsewhere (centred alone, left or right of the text, with its own hint) fills these options.
+  virtual void GetOptionsGlypheCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
+                                       TypeOptionsAffichageImageCellule& AOptions) {
+    static_cast<void>(AListe);
+    static_cast<void>(AColonne);
+    static_cast<void>(ARang);
+    static_cast<void>(AOptions);
+  }
+  // ==== end of selection/list glyph placement
+
  protected:
   // What the list that calls gives the defaults; null for a list that did not bind the content.
   IServicesListeSelec* ServicesListe(TListeSelec* AListe) const;

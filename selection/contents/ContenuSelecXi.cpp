@@ -4,7 +4,6 @@
 
 #include "grid/core/InterfaceurListe.h"
 #include "selection/contents/ServicesListeSelec.h"
-#include "selection/list/ListeSelec.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ void TContenuSelecXi::Reinitialiser(TListeSelec* AListe, const std::vector<uint3
   FNumerosAffiches.clear();
   FArticlesSelectionnes = TypeEnsemble<uint32_t>(std::span<const uint32_t>(AArticles));
   FLignesFixesSelectionnees = TypeEnsemble<int32_t>(std::span<const int32_t>(ALignesFixes));
-  if (AListe) AListe->Actualiser(false);
+  if (IServicesListeSelec* services = ServicesListe(AListe)) services->RemplirDeNouveau(false);
 }
 
 uint32_t TContenuSelecXi::ArticleDeLigne(int32_t ARang) const {
@@ -138,7 +137,9 @@ void TContenuSelecXi::GetInterfaceurListe(RefPtr<IInterfaceurListe>& AInterfaceu
 
 bool TContenuSelecXi::Valider(TListeSelec* AListe, const std::vector<int32_t>& ACocheesUtilisateur,
                               const std::vector<int32_t>& ADecocheesUtilisateur) {
-  if (AListe) Separer(AListe->GetLignesCocheesCourantes(), FArticlesSelectionnes, FLignesFixesSelectionnees);
+  IServicesListeSelec* services = ServicesListe(AListe);
+  if (IListeSelec* liste = services ? services->InterfaceListe() : nullptr)
+    Separer(liste->GetLignesCocheesCourantes(), FArticlesSelectionnes, FLignesFixesSelectionnees);
   Separer(ACocheesUtilisateur, FArticlesCoches, FLignesFixesCochees);
   Separer(ADecocheesUtilisateur, FArticlesDecoches, FLignesFixesDecochees);
   return true;
@@ -198,12 +199,14 @@ TypeEtatCoche TContenuSelecXi::GetEtatCoche(TListeSelec* /*AListe*/, int32_t ARa
 
 TypeEtatCoche TContenuSelecXi::GetEtatCocheGenerale(TListeSelec* AListe) {
   TypeEtatCoche etat = TContenuSelec::GetEtatCocheGenerale(AListe);
-  if (!AListe) return etat;
+  IServicesListeSelec* services = ServicesListe(AListe);
+  IListeSelec* liste = services ? services->InterfaceListe() : nullptr;
+  if (!liste) return etat;
   // Checked when exactly the article rows with a box are checked.
   std::vector<int32_t> avecCoche;
-  for (int32_t ligne = NbLignesFixes(); ligne < AListe->NbLignes(); ++ligne)
+  for (int32_t ligne = NbLignesFixes(); ligne < services->GetNbLignesListe(); ++ligne)
     if (AvecCoche(ligne)) avecCoche.push_back(ligne);
-  std::vector<int32_t> cochees = AListe->GetLignesCocheesCourantes();
+  std::vector<int32_t> cochees = liste->GetLignesCocheesCourantes();
   std::sort(cochees.begin(), cochees.end());
   if (!avecCoche.empty() && cochees == avecCoche) etat = cEtatCoche;
   return etat;
@@ -233,7 +236,8 @@ void TContenuSelecXi::ApresSuppression(TListeSelec* /*AListe*/, const std::vecto
 
 int32_t TContenuSelecXi::Deplacer(TListeSelec* AListe, int32_t AOrigine, int32_t ADestination) {
   if (const uint32_t numero = ArticleDeLigne(AOrigine)) DeplacerArticle(AListe, numero, AOrigine, ADestination);
-  if (AListe) AListe->SetLignesSelectionnees({ADestination});
+  IServicesListeSelec* services = ServicesListe(AListe);
+  if (IListeSelec* liste = services ? services->InterfaceListe() : nullptr) liste->SetLignesSelectionnees({ADestination});
   return -1;
 }
 

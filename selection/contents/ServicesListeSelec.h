@@ -54,4 +54,9 @@ class IServicesListeSelec {
   // Sort key 1 or 2 (-1: none).
   virtual int32_t ColonneTriListe(int32_t /*ACle*/) { return -1; }
   // ==== end of selection/contents, contents over display tables
+
+  // ==== selection/contents, the article-table content: the list's own interface (checked rows,
+  // selection) for a content that cannot name the list's class
+  virtual IListeSelec* InterfaceListe() { return nullptr; }
+  // ==== end of selection/contents, the article-table content
 };

@@ -64,7 +64,7 @@ void TInfoColonneListeSelec::LireContenuCellule(int32_t AColonne, int32_t ALigne
                                                 TypeContenuCellule& AContenu) {
   TContenuSelec* contenu = FListeSelec->Contenu();
   AContenu.Image = contenu->GetImageCellule(FListeSelec, AColonne, ALigne, AContenu.OptionsImage);
-  // The content fills one picture record: the glyph is placed as the picture would be.
+  // The glyph is placed as the picture would be unless the content places it itself.
   AContenu.OptionsGlyphe = AContenu.OptionsImage;
   if (!ADessiner && !AContenu.Image) return;
   const bool exportation = PeintreCellulesDe(*OstraStringList)->EstEnExport();
@@ -73,6 +73,8 @@ void TInfoColonneListeSelec::LireContenuCellule(int32_t AColonne, int32_t ALigne
   if (AOptions.FAfficherEnHtml && FListeSelec->Options().Contains(cSelecAvecDocumentHtml))
     AContenu.Document = contenu->GetDocumentHtml(FListeSelec, AColonne, ALigne);
   AContenu.Glyphe = contenu->GetCaractereCellule(FListeSelec, AColonne, ALigne, AOptions);
+  if (AContenu.Glyphe.Initialized())
+    contenu->GetOptionsGlypheCellule(FListeSelec, AColonne, ALigne, AContenu.OptionsGlyphe);
 }
 
 void TInfoColonneListeSelec::DessinerCellule(int32_t ACol, int32_t ARow, TRect& ARect, TListOstraDrawState AState) {
@@ -457,6 +459,8 @@ bool TInfoColonneListeSelec::CompleterInfosCumul(uint32_t ANumero, TypeInfoCumul
   if (options.FAfficherEnHtml && optionsListe.Contains(cSelecAvecDocumentHtml))
     cellule.Document = contenu->GetDocumentHtml(FListeSelec, FColContenu, ligne);
   cellule.Glyphe = contenu->GetCaractereCellule(FListeSelec, FColContenu, ligne, options);
+  if (cellule.Glyphe.Initialized())
+    contenu->GetOptionsGlypheCellule(FListeSelec, FColContenu, ligne, cellule.OptionsGlyphe);
   if (AInfosCumul.DessinCumul == dcLigneCustom || AInfosCumul.DessinCumul == dcCustom) return true;
   AInfosCumul.Texte = cellule.Texte;
   bool specialisee = true;

@@ -143,6 +143,9 @@ void TListeSelec::MettreEnPlace() {
   FListeChoix->SetNombreColonnesTitreBas(GetColonneDebutTotaux());
   // 4. Arrow buttons.
   FListeChoix->SetAvecBouton(bFlecheHaut, FOptions.Contains(cSelecAvecBoutonsFleches));
+  // 4, 5, 11. The grid's events: arrows, HTML cells, the check column, pencil, bin, key, sorting,
+  // search and hints.
+  BrancherEvenementsGrille();
   // 6. Search button.
   FListeChoix->SetAvecBouton(bRecherche, !FOptions.Contains(cSelecSansBoutonRecherche));
   // 7. The grid's editing and selection options.
@@ -186,6 +189,7 @@ void TListeSelec::MettreEnPlace() {
     if (FAvecBoutonCle) options.Include(goColMoving);
     options.Include(goColSizing);
     FListeChoix->SetOptions(options);
+    BrancherEvenementsColonnes();
   }
   // 15. The user's column settings; without them and without spreading, the defined widths.
   if (!ChargerColonnes() && FOptions.Contains(cSansAjusterLargeurAuto)) {
@@ -552,6 +556,9 @@ void TListeSelec::Rafraichir(int32_t AHauteurForcee) {
       FListeChoix->SetLibelleCreationCourt(LibelleCreationCourt);
     }
     FListeChoix->SetRowCount(FGrille->FixedRows() + FNbLignes);
+    // Rows as high as their texts.
+    if (FNbLignes > 0 && FOptions.Contains(cSelecAdapterHauteurLignes))
+      for (int32_t ligne = 0; ligne < FNbLignes; ++ligne) AdapterHauteurLigne(ligne, false, false);
     if (!FOptions.Contains(cSelecAvecCheck)) ViderSelectionGrille();
     // Title rows of their own size: that many default heights.
     for (size_t i = 0; i < FTaillesLignesTitre.size(); ++i) {
@@ -783,11 +790,7 @@ void TListeSelec::SetPersistanceColonnes(IPersistanceColonnes* APersistance, boo
   if (AAvecBoutonCle) FListeChoix->SetAvecBouton(bCle, true);
 }
 
-void TListeSelec::SauverColonnes() {
-  // Written by the column settings' part of the list; nothing to keep without a store.
-}
-
-bool TListeSelec::ChargerColonnes() { return false; }
+// SauverColonnes and ChargerColonnes: ListeSelecPersonnalisation.cpp.
 
 // ---- Checks
 

@@ -21,7 +21,10 @@
 
 #include "controls/panels/NVFrame.h"
 #include "foundation/containers/GenericsEnsemble.h"
+#include "grid/columns/ChoixColonnes.h"
 #include "grid/columns/UtilitaireAffichageColonne.h"
+#include "grid/core/TypesListeNorvane.h"
+#include "grid/panel/CurseurTri.h"
 #include "grid/tables/TypeListeSelec.h"
 #include "selection/contents/ServicesListeSelec.h"
 #include "selection/list/InfoColonneListeSelec.h"
@@ -34,6 +37,9 @@ class TNVComboBox;
 class TNorvaneListe;
 class TTimer;
 class TDrawControl;
+class THtmlBlock;
+class THtmlInLine;
+class TAbstractInfoColonneBase;
 struct TypeOptionsAffichageCellule;
 class TMenuContextuel;
 struct IPersistanceColonnes;
@@ -238,6 +244,7 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   bool ListeMiseEnPlace() override;
   int32_t ColonneTriListe(int32_t ACle) override;
   // ==== end of selection/contents, contents over display tables
+  IListeSelec* InterfaceListe() override { return this; }
 
   // ---- Checks, as the painting needs them (the check model completes them)
   // The state shown for a row: the user's sets over the content's state; the general state below 0.
@@ -380,7 +387,7 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   String FCaptionBoutonCle;
   bool FDrapeauBoutonCle = false;
   std::map<std::pair<int32_t, int32_t>, forms::TRect> FZonesClicTransparentes;
-  std::vector<RefPtr<IUtilitaireAffichageColonneMinimal>> FUtilitairesColonnesDynamiques;
+  std::vector<RefPtr<IUtilitaireAffichageColonneDynamique>> FUtilitairesColonnesDynamiques;
   std::map<int32_t, String> FNomsColonnes;
   std::vector<double> FTaillesLignesTitre;
   int32_t FNbLignesVisiblesMax = kNbLignesVisiblesMaxDefaut;
@@ -530,6 +537,94 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   forms::TRect FRectCelluleEditee;
   TProcBoutonFamillesSelec FActionFamilles;
   // ==== end of selection/list editing ====
+  // ==== selection/list: the set-up's grid events, HTML cells, the column chooser and settings, user
+  // column moves and sizes, sorting by the titles, type-ahead search, hints and row heights
+  // (ListeSelecHtml.cpp, ListeSelecPersonnalisation.cpp, ListeSelecRecherche.cpp) ====
+ public:
+  // -- Column model setters the owners use before binding
+  void SetColonnesToujoursVisibles(const std::vector<int32_t>& AColonnes);
+  void SetColonnesCachees(const std::vector<int32_t>& AColonnes);
+  void SetColonnesNonTriables(const std::vector<int32_t>& AColonnes);
+  void SetColonnesCumulables(const std::vector<int32_t>& AColonnes);
+  // Columns kept fixed at the left.
+  void SetNbColonnesFixes(int32_t ANombre) { FNbColonnesFixes = ANombre; }
+  // A source of columns the chooser offers; a name only it knows becomes a column of the list.
+  void AjouterUtilitaireColonnesDynamiques(IUtilitaireAffichageColonneDynamique* AUtilitaire);
+  const TypeEnsemble<int32_t>& ColonnesTemporairementAffichees() const { return FColonnesTemporairementAffichees; }
+  int32_t NbNiveaux() const { return FNbNiveaux; }
+
+  // -- Column chooser and settings
+  // The chooser of the key button; True when the user validated it.
+  bool ChoisirColonnes();
+  // Which column settings a save or a load covers (grid/columns/DrapeauxColonnes.h).
+  uint8_t GetFlagsPersistance();
+  // The defined and displayed columns again from the grid's column order.
+  void RelireOrdreColonnes(bool AAvecLargeurs);
+
+  // -- The grid's events (hooked by the set-up)
+  bool ListeChoixSurAutoriserDeplacementColonne(TObject* ASender, int32_t ADe, int32_t AVers);
+  void SurDeplacementColonne(TObject* ASender, int32_t ADe, int32_t AVers);
+  void ListeChoixAutoriserRedimensionnement(TObject* ASender, int32_t ACol, bool& AAccepter);
+  bool EstColonneRedimensionnable(int32_t AColonneListe);
+  // The grid's widths changed: at the end of a user's sizing, the columns follow.
+  void ListeChoixLargeursChangees(TObject* ASender);
+  void SurRedimensionnementColonne();
+  bool ListeChoixActionPersoColonne(TObject* ASender, TActionPersoColonne AAction);
+  void ListeChoixSurAutoriserTri(TObject* ASender, int AX, int AY, const String& ANomColonne, bool& AAccepter);
+  void SurChangementTri(TObject* ASender, TypeTrisChanges ATrisChanges);
+  int32_t ListeChoixSurParseur(TObject* ASender, const String& ATexte);
+  String ListeChoixHintTitre(TObject* ASender, int32_t ACol, int32_t ARow);
+  bool ListeChoixSurForcerHint(TObject* ASender, int32_t ALigne, const String& ANomColonne);
+  String ListeChoixSurAccederHint(TObject* ASender, int32_t ACol, int32_t ARow, const String& ANomColonne,
+                                  int32_t& ALargeurSup);
+  void ListeChoixCalcColWidth(TObject* ASender, int32_t ACol, int32_t& ALargeur, bool& AAccepter);
+  void ListeChoixSelectKind(TObject* ASender, int32_t ACol, int32_t ARow, TypeCellSelectKind& AGenre);
+  void ListeChoixRowHeightsChanged(TObject* ASender);
+
+  // -- HTML cells (cSelecAvecDocumentHtml)
+  // The mouse released over nodes of an HTML cell: the content's SurClicNoeudHtml.
+  void ListeChoixHtmlNodeMouseUp(TObject* ASender, int32_t ACol, int32_t ARow, TAbstractInfoColonneBase* AColonne,
+                                 const std::vector<THtmlBlock*>& ABlocs, const std::vector<THtmlInLine*>& AInlines);
+  // Ctrl and a click on a link of an HTML cell: the content's AvantNavigationHtml decides, then the link
+  // opens through the program's link opener (web and mail links only); whether a link was there.
+  bool ListeChoixHtmlBeforeBrowse(int X, int Y);
+  void ListeChoixMouseUp(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
+  // The message of the last link the opener refused (empty when it opened or was left to the content).
+  const String& MessageDernierLien() const { return FMessageDernierLien; }
+
+  // -- Search
+  // From AStart, the first row the filter accepts whose search text is not below ATexte (ordered) or
+  // begins with it; ordered with none, the last accepted row; else -1.
+  int32_t ChercherLigneParTexte(const String& ATexte, bool AOrdonnee, int32_t ADebut, int32_t AColonne,
+                                const std::function<bool(int32_t)>& AFiltre);
+  void SetRechercheOrdonnee(bool AValeur) { FRechercheOrdonnee = AValeur; }
+  void SetColonneRecherche(int32_t AColonne) { FColonneRecherche = AColonne; }
+
+  // -- Row heights (cSelecAdapterHauteurLignes)
+  // The row's height from the content's base height and its texts at the cells' widths.
+  void AdapterHauteurLigne(int32_t ALigne, bool ACacher, bool AEncadrer);
+  void AdapterHauteursLignes();
+  // The height a row's texts need, without changing it.
+  int32_t HauteurTexteLigne(int32_t ALigne);
+
+ private:
+  // The set-up's hooks: HTML events, the buttons, column moves and sizes, sorting, search, hints.
+  void BrancherEvenementsGrille();
+  void BrancherEvenementsColonnes();
+  void ClicBoutonCleGrille(TObject* ASender);
+  // The content column of a grid column name (-1 for "Check"), -2 when unknown.
+  int32_t ColonneDeNomConnue(const String& ANom) const;
+  // Re-establishes the sort keys on the grid after the columns changed; whether a key moved.
+  bool RetablirClesTri();
+  void AppliquerRedimensionnementColonne();
+  void AppliquerTotauxEtFixes(int32_t AColonneDebutTotaux);
+  std::vector<int32_t> ColonnesCumuleesAffichees() const;
+  static bool ContientColonneFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColonne);
+  String FMessageDernierLien;
+  // What the chooser is handed: whether 0 levels may be chosen, and the most levels offered.
+  bool FChoixAvecZeroCumul = true;
+  int32_t FChoixNombreCumulsMax = 0;
+  // ==== end of selection/list chooser, settings, search, hints and heights ====
 
  protected:
   // ---- State of the check model, the edits, the search and the group rows, kept by the list for the

@@ -141,8 +141,4 @@ void TListeSelec::SignalerSelection() {
   if (FContainer && !FOptions.Contains(cSelecEditionPure)) FContainer->SurChangementSelection(this);
 }
 
-void TListeSelec::AdapterHauteurLigne(int32_t ALigne) {
-  if (!FContenu || !FOptions.Contains(cSelecAdapterHauteurLignes) || ALigne < 0 || ALigne >= FNbLignes) return;
-  const int32_t hauteur = FContenu->GetHauteurLigne(this, ALigne);
-  if (hauteur > 0) FGrille->SetRowHeights(ALigne + FGrille->FixedRows(), hauteur);
-}
+void TListeSelec::AdapterHauteurLigne(int32_t ALigne) { AdapterHauteurLigne(ALigne, false, true); }

@@ -136,10 +136,10 @@ std::function<bool(int32_t, TypeVilleEditeurEssai&)> RefusVilleEssai() {
   return [](int32_t, TypeVilleEditeurEssai&) { return false; };
 }
 
-struct ListeVillesEssai : essai_selection::FicheListeSelecEssai {
+struct ListeVillesEditeurEssai : essai_selection::FicheListeSelecEssai {
   TContenuVillesEditeurEssai contenu;
 
-  explicit ListeVillesEssai(TypeOptionsListeSelec AOptions,
+  explicit ListeVillesEditeurEssai(TypeOptionsListeSelec AOptions,
                             TMethodeSaisieCustom<TypeVilleEditeurEssai> ASaisie = nullptr)
       : FicheListeSelecEssai(nullptr, 420, 380), contenu(std::move(ASaisie)) {
     liste->DefinirLignesTitre({0});
@@ -149,7 +149,7 @@ struct ListeVillesEssai : essai_selection::FicheListeSelecEssai {
     liste->DefinirColonnesEditables({0, 1}, {0, 1});
     Montrer();
   }
-  ~ListeVillesEssai() { Detruire(); }
+  ~ListeVillesEditeurEssai() { Detruire(); }
   // The text the grid shows for a content cell.
   std::u16string TexteVille(int32_t AColonne, int32_t ALigne) {
     return Texte(liste->ColonneContenuVersColonneListe(AColonne), liste->LigneContenuVersLigneListe(ALigne));
@@ -164,7 +164,7 @@ struct ListeVillesEssai : essai_selection::FicheListeSelecEssai {
 }  // namespace
 
 TEST(EditeurSelecXi, LeditionDUneCelluleEnregistreLeResultatSurSonArticle) {
-  ListeVillesEssai e(TypeOptionsListeSelec{cSelecEditableDoubleClic});
+  ListeVillesEditeurEssai e(TypeOptionsListeSelec{cSelecEditableDoubleClic});
   e.contenu.editions = {SaisieVilleEssai(u"Arras-Nord")};
   int32_t ligne = 1;
   EXPECT_TRUE(e.liste->EditerCellule(ligne, 0, forms::TRect{}, true));
@@ -185,7 +185,7 @@ TEST(EditeurSelecXi, LeditionDUneCelluleEnregistreLeResultatSurSonArticle) {
 
 TEST(EditeurSelecXi, PendantLeditionDUneLigneSeuleCetteLigneMontreLaCopie) {
   for (bool abandon : {false, true}) {
-    ListeVillesEssai e(TypeOptionsListeSelec{cSelecEditableCrayon});
+    ListeVillesEditeurEssai e(TypeOptionsListeSelec{cSelecEditableCrayon});
     std::u16string vuLigne, vuAutre;
     std::vector<std::string> dessinsPendant;
     e.contenu.pendantEdition = [&](int32_t AColonne, int32_t) {
@@ -218,7 +218,7 @@ TEST(EditeurSelecXi, PendantLeditionDUneLigneSeuleCetteLigneMontreLaCopie) {
 }
 
 TEST(EditeurSelecXi, LaLigneDeCreationMontreLaSaisieEtDevientUnArticleALaDerniereColonne) {
-  ListeVillesEssai e(TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecAvecLigneNouveau});
+  ListeVillesEditeurEssai e(TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecAvecLigneNouveau});
   String texte = u"x";
   EXPECT_TRUE(e.contenu.editeur.GetTexteStd(e.liste, 0, -1, texte));
   EXPECT_TRUE(texte.empty()) << "outside an entry the creation row is empty";
@@ -249,7 +249,7 @@ TEST(EditeurSelecXi, LaLigneDeCreationMontreLaSaisieEtDevientUnArticleALaDernier
 
 TEST(EditeurSelecXi, UneSaisiePersonnaliseeAjouteTousSesEnregistrementsDUnCoup) {
   forms::TRect rectRecu;
-  ListeVillesEssai e(TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecAvecLigneNouveau},
+  ListeVillesEditeurEssai e(TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecAvecLigneNouveau},
                      [&](TListeSelec*, const forms::TRect& ARect) {
                        rectRecu = ARect;
                        return std::vector<TypeVilleEditeurEssai>{{u"Calais", u"62100"}, {u"Boulogne", u"62200"}};
@@ -264,7 +264,7 @@ TEST(EditeurSelecXi, UneSaisiePersonnaliseeAjouteTousSesEnregistrementsDUnCoup) 
 }
 
 TEST(EditeurSelecXi, LesTextesSansLigneDeCreationEtLesStockagesQuiLevent) {
-  ListeVillesEssai e(TypeOptionsListeSelec{cSelecEditableCrayon});
+  ListeVillesEditeurEssai e(TypeOptionsListeSelec{cSelecEditableCrayon});
   EXPECT_FALSE(e.contenu.editeur.EstEditable(e.liste, 0, -1)) << "no creation row in this list";
   EXPECT_TRUE(e.contenu.editeur.EstEditable(e.liste, 1, 3));
   // A store that raises goes on to the caller and leaves the editor idle.
@@ -282,7 +282,7 @@ TEST(EditeurSelecXi, LesTextesSansLigneDeCreationEtLesStockagesQuiLevent) {
 }
 
 TEST(EditeurSelecXi, F2EditeLaLigneAvecLEditeurEnPlaceColonneApresColonne) {
-  ListeVillesEssai e(TypeOptionsListeSelec{cSelecEditableCrayon});
+  ListeVillesEditeurEssai e(TypeOptionsListeSelec{cSelecEditableCrayon});
   e.contenu.pendantEdition = nullptr;
   std::u16string vuPendant;
   // The content's edit runs the text editor over the cell of the working copy.
