@@ -166,6 +166,8 @@ class TFicheCPChoixColonne : public forms::TComposantAvecInterfaces<TNVSkinForm,
   bool FAvecTitresCourts = false;
   bool FLargeursParDefautDemandees = false;
   bool FAvecZeroCumul = true;
+  // The density the explanation's picture was made for.
+  int FPpiExplication = 0;
   bool FModeCumulees = false;
   bool FAvecSurcolonnes = false;
   TDelegate<void()> FOnChangement;

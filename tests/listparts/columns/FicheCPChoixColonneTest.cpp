@@ -13,6 +13,7 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/lists/NVGroupBox.h"
+#include "drawing/images/ImplGestionCacheImages.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
@@ -29,6 +30,7 @@
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Pomper;
@@ -361,6 +363,9 @@ TEST(FicheCPChoixColonne, LeBoutonCleDUneListeOuvreLeChoixEtAppliqueLOrdre) {
 }
 
 TEST(FicheCPChoixColonne, CapturesAuxDeuxDensites) {
+  // What the console registers for its screens: its resources and the image cache over them.
+  essai_listparts::RessourcesProgrammeEssai ressources;
+  const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
   ChoixEssai e;
   std::vector<TypeDescriptifColonne> colonnes = QuatreColonnes();
   colonnes[2].ToujoursVisible = true;
@@ -391,6 +396,7 @@ TEST(FicheCPChoixColonne, CapturesAuxDeuxDensites) {
   essai_forms::Avancer(200);
   photos("144");
   forms::Application()->SetMainForm(nullptr);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
 }
 
 namespace {
@@ -556,4 +562,20 @@ TEST(FicheCPChoixColonne, LePanneauAttacheSuitLeChoixEtSeDetache) {
   f.Remplir(QuatreColonnes(), 3, true, 0, 8);
   EXPECT_TRUE(muet->choix.empty());
   f.fiche->RetirerDecorateur();
+}
+
+TEST(FicheCPChoixColonne, LeTitreDuGlisserEncodeLeLibelleDansSonHtml) {
+  ChoixEssai e;
+  std::vector<TypeDescriptifColonne> colonnes = QuatreColonnes();
+  // A glyph makes the title HTML: the label, data, is encoded in it.
+  colonnes[0].LibelleLong = u"Prix < 10 & \"taxes\"";
+  colonnes[0].InfoArdelFont = TypeInfoChar::CreateBasic(0xF059, 0, efsNormal, rGrand);
+  // Without picture the title is the plain label, as it is.
+  colonnes[1].LibelleLong = u"Bureau <b>";
+  e.Remplir(colonnes, 3, false, 0, 8);
+  TNVSkinListe* d = e.T().ListeDestination();
+  const String html = d->OnDragTitle(d, 0, d->Liste()->FixedRows());
+  EXPECT_NE(html.find(u"Prix &lt; 10 &amp; &quot;taxes&quot;"), String::npos) << std::string(html.begin(), html.end());
+  EXPECT_EQ(html.find(u"Prix <"), String::npos);
+  EXPECT_EQ(d->OnDragTitle(d, 0, d->Liste()->FixedRows() + 1), u"Bureau <b>");
 }
