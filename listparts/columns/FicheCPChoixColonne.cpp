@@ -200,6 +200,7 @@ void TFicheCPChoixColonne::CreerControles() {
   PanelDefinitionCumuls->SetControlCell(HTMLViewerDefinitionCumuls, 0, 0, 2, 1);
   HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix(CurrentPPI()));
   FPpiExplication = CurrentPPI();
+  FPpiEcranExplication = CurrentScreenPPI();
 
   LabelNombreCumuls = new TNVLabel(this);
   LabelNombreCumuls->SetParent(PanelDefinitionCumuls);
@@ -834,9 +835,10 @@ void TFicheCPChoixColonne::Disposer() {
     TFont& police = HTMLViewerDefinitionCumuls->Font();
     police.SetPixelsPerInch(CurrentScreenPPI());
     if (HTMLViewerDefinitionCumuls->Document().FDefaultFontSize != police.Size() ||
-        FPpiExplication != CurrentPPI()) {
+        FPpiExplication != CurrentPPI() || FPpiEcranExplication != CurrentScreenPPI()) {
       HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix(CurrentPPI()));
       FPpiExplication = CurrentPPI();
+      FPpiEcranExplication = CurrentScreenPPI();
     }
     PanelDefinitionCumuls->SetWidth(largeur);
     TRect document{};
