@@ -370,6 +370,10 @@ void TNVCustomSkinListe::Invalidate() {
   if (IsDestroying()) return;
   TNVCustomSkinPanel::Invalidate();
   if (FListe) FListe->Invalidate();
+  // [statistics window] The bars too: placed again while the panel was hidden (a sheet not shown,
+  // a density change), they kept the picture of their former size.
+  if (FAscenseurV) FAscenseurV->Invalidate();
+  if (FAscenseurH) FAscenseurH->Invalidate();
   FCellulesFixesARedessiner = true;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/locale/Locale.h"
+#include "serialisation/documents/CodageBase64.h"
 
 using namespace forms;
 
@@ -34,14 +35,27 @@ constexpr int32_t kNombreCumulsMaxiChoix = 8;
 // The glyph of the help button (a question mark in a circle).
 constexpr TypeCodeChar kGlypheAideChoixColonne = 0xF059;
 
-bool CacheImagesPresent() {
-  return TSingletonDictionnaireExtensions::GetDictionnaireExtensions()->Connait(IGestionCacheImages::IID);
+// The sum sign at the chooser's own density: the document measures pictures at the main form's
+// (the image cache's pictures are scaled for it), so the picture is resampled from its resource
+// for this density and given its size in the document's pixels.
+String HtmlSigmaChoix(int APpi) {
+  try {
+    TNVPngImage image;
+    image.LoadFromResourceNameNoDPI(u"Sigma");
+    const int w = ScaleByPPI(image.Width(), APpi), h = ScaleByPPI(image.Height(), APpi);
+    ResampleBicubic(image, w, h);
+    const int ecran = std::max(1, CurrentScreenPPI());
+    return Format(u"<img style=\"width:%dpx;height:%dpx;\" src=\"data:image/png;base64,%s\"/>",
+                  {MulDiv(w, 96, ecran), MulDiv(h, 96, ecran), EncoderBase64(image.SaveToBytes())});
+  } catch (const Exception&) {
+    // Without the picture among the resources, the text alone.
+    return String();
+  }
 }
 
 // The cumul explanation: the sum sign, then the text saying what it marks.
-String HtmlExplicationCumulsChoix() {
-  String sigma;
-  if (CacheImagesPresent()) sigma = ImageHtmlTag(u"Sigma", TRect{0, 0, 0, 0}, u"", u"");
+String HtmlExplicationCumulsChoix(int APpi) {
+  const String sigma = HtmlSigmaChoix(APpi);
   return u"<div style=\"text-overflow:clip;\"> " + sigma + u" " + HtmlEncode(LoadResString(SExplicationCumuls)) +
          u" </div>";
 }
@@ -184,7 +198,9 @@ void TFicheCPChoixColonne::CreerControles() {
   HTMLViewerDefinitionCumuls->SetAlign(alClient);
   HTMLViewerDefinitionCumuls->SetHeight(20);
   PanelDefinitionCumuls->SetControlCell(HTMLViewerDefinitionCumuls, 0, 0, 2, 1);
-  HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix());
+  HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix(CurrentPPI()));
+  FPpiExplication = CurrentPPI();
+  FPpiEcranExplication = CurrentScreenPPI();
 
   LabelNombreCumuls = new TNVLabel(this);
   LabelNombreCumuls->SetParent(PanelDefinitionCumuls);
@@ -818,8 +834,11 @@ void TFicheCPChoixColonne::Disposer() {
     // pixels (loading the text again takes the font).
     TFont& police = HTMLViewerDefinitionCumuls->Font();
     police.SetPixelsPerInch(CurrentScreenPPI());
-    if (HTMLViewerDefinitionCumuls->Document().FDefaultFontSize != police.Size()) {
-      HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix());
+    if (HTMLViewerDefinitionCumuls->Document().FDefaultFontSize != police.Size() ||
+        FPpiExplication != CurrentPPI() || FPpiEcranExplication != CurrentScreenPPI()) {
+      HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix(CurrentPPI()));
+      FPpiExplication = CurrentPPI();
+      FPpiEcranExplication = CurrentScreenPPI();
     }
     PanelDefinitionCumuls->SetWidth(largeur);
     TRect document{};

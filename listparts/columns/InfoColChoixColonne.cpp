@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drawing/images/NVPNGImage.h"
+#include "drawing/painting/NVDpiScaling.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/painting/PeintreCellules.h"
@@ -32,13 +33,47 @@ TInfoColonneChoixColonne* TInfoColonneChoixColonne::CreateChxCol(IFicheCPChoixCo
 
 TInfoColonneChoixColonne::~TInfoColonneChoixColonne() = default;
 
+namespace {
+
+// The resource's picture at a density (the loader's substitute when it is missing).
+std::unique_ptr<TNVPngImage> PngChoixADensite(StringView ANom, int APpi) {
+  auto image = std::make_unique<TNVPngImage>();
+  try {
+    image->LoadFromResourceNameNoDPI(ANom);
+  } catch (const Exception&) {
+    return LoadPngFromResource(ANom);
+  }
+  ResampleBicubic(*image, ScaleByPPI(image->Width(), APpi), ScaleByPPI(image->Height(), APpi));
+  return image;
+}
+
+}  // namespace
+
+int TInfoColonneChoixColonne::PpiListe() const {
+  return OstraStringList ? OstraStringList->CurrentPPI() : CurrentScreenPPI();
+}
+
+forms::TGraphic* TInfoColonneChoixColonne::ImageDensite(forms::TGraphic* ACache, StringView ANom) {
+  const int ppi = PpiListe();
+  if (!ACache || ppi == CurrentScreenPPI()) return ACache;
+  auto it = FImagesDensite.find(ANom);
+  if (it == FImagesDensite.end() || it->second.first != ppi)
+    it = FImagesDensite.insert_or_assign(String(ANom), std::make_pair(ppi, PngChoixADensite(ANom, ppi))).first;
+  return it->second.second.get();
+}
+
 forms::TGraphic* TInfoColonneChoixColonne::ImageNiveau(int32_t ANiveau) {
   if (ANiveau < 1 || ANiveau > 10) return nullptr;
+  // The badges follow the list's density.
+  if (FPpiDeployer != PpiListe()) {
+    for (auto& b : FImageDeployer) b.reset();
+    FPpiDeployer = PpiListe();
+  }
   std::unique_ptr<TBitmap>& badge = FImageDeployer[ANiveau - 1];
   if (!badge) {
     const String nom = ANiveau == 10 ? String(u"CumulSans") : Format(u"DeployerPourListe%d", {ANiveau});
     // A missing picture comes back as the loader's substitute, cut like the badge.
-    std::unique_ptr<TNVPngImage> bande = LoadPngFromResource(nom);
+    std::unique_ptr<TNVPngImage> bande = PngChoixADensite(nom, FPpiDeployer);
     const int largeur = std::max(1, bande->Width() / 6);
     badge = std::make_unique<TBitmap>(largeur, std::max(1, bande->Height()), pf32bit);
     badge->SetTransparent(true);
@@ -105,10 +140,12 @@ void TInfoColonneChoixColonne::DessinerLibelleLong(TListOstraDrawState AState, i
                          : d.Cachee       ? kCouleurTitreCache
                                           : kCouleurTitreNormal;
   const bool avecSigma = FFicheCPChoixColonne->GetNombreCumulsMax() > 0;
-  TGraphic* sigma = avecSigma ? (niveau > 0 ? FImageSigma : FImageSigmaInactif) : nullptr;
+  TGraphic* sigma = avecSigma ? (niveau > 0 ? ImageDensite(FImageSigma, u"Sigma")
+                                            : ImageDensite(FImageSigmaInactif, u"SigmaInactif"))
+                              : nullptr;
   if (!d.Image && !d.InfoArdelFont.Initialized()) {
     if (d.AvecImgPaletteCouleur) {
-      DessinerImage(FImgCouleur, ARect, AState);
+      DessinerImage(ImageDensite(FImgCouleur, u"PaletteDesCouleurs"), ARect, AState);
     } else if (d.Couleur != TypeDescriptifColonne::kCouleurNonDefinie) {
       const int cote = OstraStringList->DefaultRowHeight();
       TRect carre{ARect.Left, ARect.Top + (ARect.Height() - cote) / 2, ARect.Left + cote,
@@ -129,7 +166,8 @@ void TInfoColonneChoixColonne::DessinerLibelleLong(TListOstraDrawState AState, i
                         couleur, bsClear);
   } else {
     if (avecSigma) {
-      const TGraphic* reference = FImageSigmaInactif ? FImageSigmaInactif : FImageSigma;
+      const TGraphic* reference = FImageSigmaInactif ? ImageDensite(FImageSigmaInactif, u"SigmaInactif")
+                                                     : ImageDensite(FImageSigma, u"Sigma");
       if (reference) texte.Left += reference->Width();
     }
     peintre.DrawStdCell(texte, d.LibelleLong, AState, taLeftJustify, {}, couleur, bsClear, taVerticalCenter, -1);

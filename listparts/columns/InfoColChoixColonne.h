@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 
 #include "grid/columns/ChoixColonnes.h"
@@ -42,6 +43,11 @@ class TInfoColonneChoixColonne : public TInfoColonne {
  private:
   TInfoColonneChoixColonne() = default;
   void DessinerImage(forms::TGraphic* AImage, forms::TRect& ARect, TListOstraDrawState AState);
+  // The density of the list that draws this column (the main form's before it has one).
+  int PpiListe() const;
+  // The cache's picture ANom, or, when the list is not at the main form's density (the cache's),
+  // the picture resampled from its resource for the list's.
+  forms::TGraphic* ImageDensite(forms::TGraphic* ACache, StringView ANom);
   void DessinerGlyphe(const TypeInfoChar& AGlyphe, forms::TRect& ARect, TListOstraDrawState AState);
   void DessinerCarreCouleur(const forms::TRect& ARect, forms::TColor ACouleur);
   void DessinerLibelleLong(TListOstraDrawState AState, int32_t ARow, forms::TRect& ARect, const String& ANom);
@@ -51,6 +57,9 @@ class TInfoColonneChoixColonne : public TInfoColonne {
   forms::TGraphic* FImageSigma = nullptr;
   forms::TGraphic* FImageSigmaInactif = nullptr;
   std::array<std::unique_ptr<forms::TBitmap>, 10> FImageDeployer;
+  int FPpiDeployer = 0;
+  // The pictures drawn at the list's density, by name: the density and the picture.
+  std::map<String, std::pair<int, std::unique_ptr<forms::TGraphic>>, std::less<>> FImagesDensite;
   // Not counted: the form owns the lists that own this column.
   IFicheCPChoixColonne* FFicheCPChoixColonne = nullptr;
 };

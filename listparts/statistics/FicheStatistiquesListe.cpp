@@ -138,7 +138,8 @@ TPageFonctionsStats::TPageFonctionsStats(TComponent* AOwner, IDataSourceListe* A
 
   FListeFunc = new TNVSkinListe(this);
   FListeFunc->SetParent(this);
-  FListeFunc->SetAlign(alClient);
+  // As high as its rows (at most ten): see AjusterHauteurListe.
+  FListeFunc->SetAlign(alTop);
   FListeFunc->SetOstraOptions(TOstraOptions{AvecMultiSelec, AvecSelectionFixedCol});
   TListOptions options = FListeFunc->Liste()->Options();
   options.Include(goCellSelect);
@@ -282,8 +283,31 @@ void TPageFonctionsStats::Actualiser() {
     LierListeStats(FListeFunc, FArbre);
     FListeFunc->SetFixedCols(1);
     FListeFunc->AjusterLargeursColonnes();
+    AjusterHauteurListe();
   }
   FListeFunc->Invalidate();
+}
+
+int TPageFonctionsStats::HauteurListeVoulue() const {
+  const TNorvaneListe* g = FListeFunc->Liste();
+  return std::min((g->DefaultRowHeight() + g->GridLineWidth()) * 10, FListeFunc->HauteurIdeale());
+}
+
+void TPageFonctionsStats::AjusterHauteurListe() {
+  if (!FListeFunc || !FListeFunc->Visible()) return;
+  const int disponible = ClientHeight() - (FPanelTitre->Visible() ? FPanelTitre->Height() : 0);
+  FListeFunc->SetHeight(std::max(0, std::min(HauteurListeVoulue(), disponible)));
+}
+
+void TPageFonctionsStats::Resize() {
+  TNVSkinPanel::Resize();
+  AjusterHauteurListe();
+}
+
+void TPageFonctionsStats::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinPanel::ChangeScale(M, D, AIsDpiChange);
+  // The rows have their new heights now.
+  AjusterHauteurListe();
 }
 
 void TPageFonctionsStats::ListeFuncSurSelection(TObject*) {
@@ -382,6 +406,7 @@ TPageGrapheStats::TPageGrapheStats(TComponent* AOwner, IDataSourceListe* ASource
   FPieGraph = new TNVPieGraph(this);
   FPieGraph->SetParent(FPanelLeft);
   FPieGraph->SetAlign(alClient);
+  FPieGraph->Font().SetName(u"Ardel-Font");
   FPieGraph->SetTitleFontSize(11);
   FPieGraph->OnValueClick = TValueClickEvent(this, &TPageGrapheStats::PieGraphValueClick);
 
@@ -629,6 +654,15 @@ void TFormSkinListeStats::SignalerSelection() {
 }
 
 bool TFormSkinListeStats::AvecResultat() { return FFonctions->AvecResultat() || FGraphe->AvecResultat(); }
+
+void TFormSkinListeStats::Dispatch(TMessage& AMessage) {
+  TNVSkinForm::Dispatch(AMessage);
+  if (AMessage.Msg != WM_SIZE || IsDestroying() || !FFonctions || !FGraphe) return;
+  const bool maximisee = WindowState() == wsMaximized;
+  if (maximisee == FMaximisee) return;
+  FMaximisee = maximisee;
+  Actualiser();
+}
 
 // ---- The factory
 

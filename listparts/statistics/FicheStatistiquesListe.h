@@ -98,8 +98,14 @@ class TPageFonctionsStats : public TNVSkinPanel {
   const TLigneAffichage* Ligne(uint32_t ANumero) const;
   // The list's selection on Min or Max rows selects, in the list, the cells that hold them.
   void ListeFuncSurSelection(TObject* ASender);
+  // The list's height: its rows as they are, at most ten rows of the default height, within the page.
+  int HauteurListeVoulue() const;
+
+  void Resize() override;
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
+  void AjusterHauteurListe();
   void CBSepColClick(TObject* ASender);
   bool InfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos);
   void Vider();
@@ -188,6 +194,9 @@ class TFormSkinListeStats : public forms::TComposantAvecInterfaces<TNVSkinForm, 
   forms::TCustomForm* GetFiche() override { return this; }
   bool AvecResultat() override;
 
+  // After the form's own handling of a maximise or a restore, the statistics are shown again.
+  void Dispatch(forms::TMessage& AMessage) override;
+
   TNVPanelTitre* PanelTitre() const { return FPanelTitre; }
   String Titre() const;
   TNVPageControl* PageCtrlStats() const { return FPageCtrlStats; }
@@ -209,6 +218,7 @@ class TFormSkinListeStats : public forms::TComposantAvecInterfaces<TNVSkinForm, 
   TPageFonctionsStats* FFonctions = nullptr;
   TPageGrapheStats* FGraphe = nullptr;
   RefPtr<IToast> FToast;
+  bool FMaximisee = false;
 };
 
 // The application's statistics factory, registered by the list companions at start-up.

@@ -12,7 +12,11 @@
 #include "application/objects/MessageSimple.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/lists/NVComCtrls.h"
+#include "controls/html/NVHTMLViewer.h"
 #include "controls/lists/NVGroupBox.h"
+#include "drawing/html/NVHTMLDocument.h"
+#include "drawing/painting/NVDpiScaling.h"
+#include "drawing/images/ImplGestionCacheImages.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
@@ -29,6 +33,7 @@
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Pomper;
@@ -361,6 +366,9 @@ TEST(FicheCPChoixColonne, LeBoutonCleDUneListeOuvreLeChoixEtAppliqueLOrdre) {
 }
 
 TEST(FicheCPChoixColonne, CapturesAuxDeuxDensites) {
+  // What the console registers for its screens: its resources and the image cache over them.
+  essai_listparts::RessourcesProgrammeEssai ressources;
+  const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
   ChoixEssai e;
   std::vector<TypeDescriptifColonne> colonnes = QuatreColonnes();
   colonnes[2].ToujoursVisible = true;
@@ -391,6 +399,7 @@ TEST(FicheCPChoixColonne, CapturesAuxDeuxDensites) {
   essai_forms::Avancer(200);
   photos("144");
   forms::Application()->SetMainForm(nullptr);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
 }
 
 namespace {
@@ -556,4 +565,69 @@ TEST(FicheCPChoixColonne, LePanneauAttacheSuitLeChoixEtSeDetache) {
   f.Remplir(QuatreColonnes(), 3, true, 0, 8);
   EXPECT_TRUE(muet->choix.empty());
   f.fiche->RetirerDecorateur();
+}
+
+TEST(FicheCPChoixColonne, LeTitreDuGlisserEncodeLeLibelleDansSonHtml) {
+  ChoixEssai e;
+  std::vector<TypeDescriptifColonne> colonnes = QuatreColonnes();
+  // A glyph makes the title HTML: the label, data, is encoded in it.
+  colonnes[0].LibelleLong = u"Prix < 10 & \"taxes\"";
+  colonnes[0].InfoArdelFont = TypeInfoChar::CreateBasic(0xF059, 0, efsNormal, rGrand);
+  // Without picture the title is the plain label, as it is.
+  colonnes[1].LibelleLong = u"Bureau <b>";
+  e.Remplir(colonnes, 3, false, 0, 8);
+  TNVSkinListe* d = e.T().ListeDestination();
+  const String html = d->OnDragTitle(d, 0, d->Liste()->FixedRows());
+  EXPECT_NE(html.find(u"Prix &lt; 10 &amp; &quot;taxes&quot;"), String::npos) << std::string(html.begin(), html.end());
+  EXPECT_EQ(html.find(u"Prix <"), String::npos);
+  EXPECT_EQ(d->OnDragTitle(d, 0, d->Liste()->FixedRows() + 1), u"Bureau <b>");
+}
+
+TEST(FicheCPChoixColonne, LeSigmaDeLExplicationEtLesBadgesSuiventLaDensiteDuChoix) {
+  essai_listparts::RessourcesProgrammeEssai ressources;
+  const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+  ChoixEssai e;
+  e.Remplir(QuatreColonnes(), 3, false, 2, 8);
+  forms::Application()->SetMainForm(e.principale);
+  // The rectangle the explanation's picture was drawn in.
+  auto sigma = [&e]() -> forms::TRect {
+    forms::qt::Capture(e.fiche->ExplicationCumuls());
+    for (THtmlContent* n : e.fiche->ExplicationCumuls()->Document().FlatChildNodes)
+      if (auto* i = dynamic_cast<THtmlInLine*>(n); i && (i->FImage || i->FPng) && !i->FRects.empty())
+        return i->FRects[0];
+    return {};
+  };
+  // A badge of the destination's long titles.
+  auto badge = [&e]() -> forms::TGraphic* {
+    const TTableInfoColonne& cols = e.T().ListeDestination()->Liste()->ColonnesAffichees();
+    for (int32_t i = 0; i < cols.Count(); ++i)
+      if (auto* c = dynamic_cast<TInfoColonneChoixColonne*>(cols[i])) return c->ImageNiveau(1);
+    return nullptr;
+  };
+  auto densite = [&e](forms::TWinControl* f, int ppi) {
+    f->ScaleForPPI(ppi);
+    essai_forms::Avancer(200);
+    e.fiche->Disposer();
+    e.fiche->Invalidate();
+    Pomper();
+  };
+  struct Cas {
+    forms::TWinControl* fiche;
+    int ppi;
+    int cote;  // of the sum sign and of a badge, in pixels
+  };
+  // Both at 96; the chooser alone at 144 (the main window stays at 96); both at 144.
+  for (const Cas& c : {Cas{nullptr, 96, 16}, Cas{e.fiche, 144, 24}, Cas{e.principale, 144, 24}}) {
+    SCOPED_TRACE(c.ppi);
+    if (c.fiche) densite(c.fiche, c.ppi);
+    const forms::TRect r = sigma();
+    EXPECT_EQ(r.Width(), c.cote);
+    EXPECT_EQ(r.Height(), c.cote);
+    forms::TGraphic* b = badge();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Width(), c.cote);
+    EXPECT_EQ(b->Height(), c.cote);
+  }
+  forms::Application()->SetMainForm(nullptr);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
 }

@@ -390,3 +390,95 @@ TEST(FicheStatistiquesListe, UneSelectionEnCoursMontreLeToastQueLeResultatCache)
   }
   InstanciateurToast = nullptr;
 }
+
+TEST(FicheStatistiquesListe, LaListeDesFonctionsMontreSesLignesJusquADix) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  InitialiserGrid();
+  {
+    auto* fiche = new forms::TForm(nullptr);
+    fiche->SetBounds(40, 40, 600, 500);
+    RefPtr<TGenStatsObjectListe> source = New<TGenStatsObjectListe>(nullptr);
+    RefPtr<TStatistiquesCellules> stats = New<TStatistiquesCellules>();
+    source->AttacherCalcul(stats.get());
+    auto* page = new TPageFonctionsStats(fiche, source.get(), stats.get());
+    page->SetParent(fiche);
+    page->SetAlign(forms::alClient);
+    fiche->Show();
+    std::vector<TypeInfosCell> cellules;
+    for (int i = 0; i < 6; ++i) {
+      TypeInfosCell c = TypeInfosCell::CreateNombre(10 * (i + 1), 0);
+      c.DefaultsProps(forms::TRect{}, forms::TPoint{1, i + 1});
+      c.Level = 1 + i % 3;
+      cellules.push_back(c);
+    }
+    source->SetCellules(-1, cellules);
+    TNVSkinListe* l = page->ListeFunc();
+    TNorvaneListe* g = l->Liste();
+    const int dixLignes = (g->DefaultRowHeight() + g->GridLineWidth()) * 10;
+    struct Cas {
+      bool parNiveau;
+      int lignes;  // title and data rows
+      bool dix;    // held to ten rows
+    };
+    for (const Cas& c : {Cas{false, 6, false}, Cas{true, 19, true}, Cas{false, 6, false}}) {
+      SCOPED_TRACE(c.parNiveau);
+      page->CBSepLvl()->SetChecked(c.parNiveau);
+      page->Actualiser();
+      essai_forms::Pomper();
+      ASSERT_EQ(g->RowCount(), c.lignes);
+      // The five function rows and the title: the list ends under its last row, the page below stays empty.
+      if (c.dix) {
+        EXPECT_EQ(l->Height(), dixLignes);
+        EXPECT_LT(l->Height(), l->HauteurIdeale());
+      } else {
+        EXPECT_EQ(l->Height(), l->HauteurIdeale());
+        EXPECT_LT(l->Height(), dixLignes);
+      }
+      EXPECT_LT(l->Top() + l->Height(), page->ClientHeight());
+    }
+    // A page lower than the list's rows: the list takes the page, under the band of levels.
+    page->CBSepLvl()->SetChecked(true);
+    page->Actualiser();
+    fiche->SetClientHeight(page->PanelTitre()->Height() + dixLignes / 2);
+    essai_forms::Pomper();
+    EXPECT_EQ(l->Top() + l->Height(), page->ClientHeight());
+    source->AttacherCalcul(nullptr);
+    delete fiche;
+  }
+  FinaliserGrid();
+}
+
+TEST(FicheStatistiquesListe, LeCamembertEcritDansLaPoliceDIcones) {
+  ListeStatsEssai e(3);
+  TFormSkinListeStats* s = e.Stats();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->PageGraphe()->PieGraph()->Font().Name(), u"Ardel-Font");
+  EXPECT_EQ(s->PageGraphe()->PieGraph()->TitleFontSize(), 11);
+}
+
+TEST(FicheStatistiquesListe, AgrandirOuRestaurerLaFicheRecalculeLesStatistiques) {
+  ListeStatsEssai e(6);
+  TFormSkinListeStats* s = e.Stats();
+  ASSERT_NE(s, nullptr);
+  const int32_t q = e.Col(u"Quantite");
+  e.GlisserCellules(q, 1, q, 3);
+  const String titre = s->Titre();
+  ASSERT_NE(titre, u"Sélectionner des cellules");
+  // Back to the empty state by hand: the next display is the window's own doing.
+  for (const forms::TWindowState etat : {forms::wsMaximized, forms::wsNormal}) {
+    SCOPED_TRACE(static_cast<int>(etat));
+    s->Reinitialiser();
+    ASSERT_EQ(s->Titre(), u"Sélectionner des cellules");
+    s->SetWindowState(etat);
+    essai_forms::Pomper();
+    essai_forms::Avancer(100);
+    EXPECT_EQ(s->WindowState(), etat);
+    EXPECT_EQ(s->Titre(), titre);
+    EXPECT_EQ(s->PageGraphe()->PieGraph()->Serie().Count(), 3);
+  }
+  // A plain resize is no maximise: nothing is recomputed.
+  s->Reinitialiser();
+  s->SetBounds(s->Left(), s->Top(), s->Width() + 40, s->Height() + 20);
+  essai_forms::Pomper();
+  EXPECT_EQ(s->Titre(), u"Sélectionner des cellules");
+}
