@@ -1,5 +1,6 @@
 #include "dialogs/http/SessionsClientsHttpAppGraphique.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "application/information/I_InformationApplication.h"
@@ -30,27 +31,6 @@ class TServiceVerificationChangementConfig : public TServiceNorvaneNonReentrant 
 
  private:
   RefPtr<IConfigClientsHttp> FSessions;
-};
-
-// The information box of an Internet access that does not work; a click on
-// its link closes it and asks for the configuration dialog.
-class TNVInformationProblemeInternet : public TNVInformation {
- public:
-  TNVInformationProblemeInternet(TComponent* AOwner, TNVHTMLViewer* AViewer)
-      : TNVInformation(AOwner, AViewer), FViewer(AViewer) {
-    AViewer->OnBeforeBrowse = TNVHTMLViewerBeforeBrowse(this, &TNVInformationProblemeInternet::SurLien);
-  }
-  bool DemandeConfiguration() const { return FDemandeConfiguration; }
-
- private:
-  void SurLien(TNVCustomHTMLViewer*, THtmlContent*, bool& AExecuter) {
-    AExecuter = false;
-    FDemandeConfiguration = true;
-    SetModalResult(mrOk);
-  }
-
-  TNVHTMLViewer* FViewer;
-  bool FDemandeConfiguration = false;
 };
 
 String NomApplicationHttp() {
@@ -100,6 +80,28 @@ bool TSessionsClientsHttpAppGraphique::DemanderInfoAuthProxy(StringView AProxy, 
   return true;
 }
 
+TNVInformationProblemeInternet::TNVInformationProblemeInternet(TComponent* AOwner, TNVHTMLViewer* AViewer)
+    : TNVInformation(AOwner, AViewer) {
+  AViewer->OnBeforeBrowse = TNVHTMLViewerBeforeBrowse(this, &TNVInformationProblemeInternet::SurLien);
+}
+
+void TNVInformationProblemeInternet::SurLien(TNVCustomHTMLViewer*, THtmlContent*, bool& AExecuter) {
+  AExecuter = false;
+  FDemandeConfiguration = true;
+  SetModalResult(mrOk);
+}
+
+TNVHTMLViewer* CreerVueProblemeInternet(StringView ANomApplication) {
+  auto* viewer = new TNVHTMLViewer(nullptr);
+  // Laid out at its final width from the start.
+  viewer->SetBounds(0, 0, 550, 400);
+  viewer->SetHTML(TexteProblemeInternet(ANomApplication));
+  TRect taille;
+  viewer->CalculerTailleDocument(taille, 550);
+  viewer->SetBounds(0, 0, 550, std::min(std::max(taille.Height(), 40), 400));
+  return viewer;
+}
+
 String TexteProblemeInternet(StringView ANomApplication) {
   const String nom(ANomApplication);
   auto item = [](const String& ATexte) { return u"<li style=\"margin-bottom: 10px\">" + ATexte + u"</li>"; };
@@ -129,13 +131,12 @@ bool VerifierAccesInternet(ISessionsClientsHttp* ASessions, IAttente* AAttente, 
         AfficherMessageSimple(true, Format(SHttpAccesInternetOk, nom), u"", kGenreInformationOK, 0, nullptr, true,
                               true, 0, 0);
     } else {
-      auto* viewer = new TNVHTMLViewer(nullptr);
-      viewer->SetHTML(TexteProblemeInternet(nom));
-      viewer->SetMarges(550, 400);
+      auto* viewer = CreerVueProblemeInternet(nom);
       auto* boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVInformationProblemeInternet>(parent, viewer);
       std::unique_ptr<TNVInformationProblemeInternet> garde(boite);
       std::unique_ptr<TNVHTMLViewer> gardeViewer(viewer);
       boite->RestituerControleALaFin(nullptr, alNone);
+      boite->SetTailleControle(viewer->Width(), viewer->Height());
       boite->SetEmpilable(false);
       boite->AjusterDisposition(false);
       boite->Afficher(true);

@@ -5,7 +5,12 @@
 
 #include <functional>
 
+#include "controls/dialogs/NVMessages.h"
 #include "internet/sessions/SessionsClientsHttp.h"
+
+class TNVHTMLViewer;
+class TNVCustomHTMLViewer;
+class THtmlContent;
 
 namespace forms {
 class TControl;
@@ -50,6 +55,26 @@ class TSessionsClientsHttpAppGraphique
 
 // The HTML text of the box that explains why the program does not reach the Internet.
 String TexteProblemeInternet(StringView ANomApplication);
+
+// The viewer of that text, 550 pixels wide and at most 400 high (taller text
+// scrolls); the caller frees it after the box.
+TNVHTMLViewer* CreerVueProblemeInternet(StringView ANomApplication);
+
+// The information box of an Internet access that does not work; a click on
+// any link of its viewer closes it (OK) and asks for the configuration
+// dialog, without following the link.
+class TNVInformationProblemeInternet : public TNVInformation {
+  NV_OBJET(TNVInformationProblemeInternet, TNVInformation);
+
+ public:
+  TNVInformationProblemeInternet(TComponent* AOwner, TNVHTMLViewer* AViewer);
+  bool DemandeConfiguration() const { return FDemandeConfiguration; }
+
+ private:
+  void SurLien(TNVCustomHTMLViewer* ASender, THtmlContent* AContenu, bool& AExecuter);
+
+  bool FDemandeConfiguration = false;
+};
 
 // Bits of `AProtocoles`.
 inline constexpr int32_t kAccesInternetHttp = 1;

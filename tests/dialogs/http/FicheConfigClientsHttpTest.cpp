@@ -8,6 +8,7 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/NVBoiteDeDialogue.h"
 #include "controls/edits/NVComCtrls.h"
+#include "controls/html/NVHTMLViewer.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVListBox.h"
@@ -256,4 +257,17 @@ TEST(CapturesConfigHttp, FicheConfigurationHttp) {
   RefPtr<IAttente> attente(new TAttenteBloquante);
   auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
   essai_controls::CapturerFiche(fiche.get(), "dialogs/configuration-http");
+}
+
+TEST(VerifierAccesInternet, LaBoiteMontreLeTexteSur550PixelsAuPlus400DeHaut) {
+  std::unique_ptr<TNVHTMLViewer> viewer(CreerVueProblemeInternet(u"Console Norvane"));
+  EXPECT_EQ(viewer->Width(), 550);
+  EXPECT_GT(viewer->Height(), 40);
+  EXPECT_LE(viewer->Height(), 400);
+  auto* boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVInformationProblemeInternet>(nullptr, viewer.get());
+  std::unique_ptr<TNVInformationProblemeInternet> garde(boite);
+  boite->RestituerControleALaFin(nullptr, alNone);
+  EXPECT_FALSE(boite->DemandeConfiguration());
+  garde.reset();
+  viewer.reset();
 }
