@@ -29,7 +29,9 @@ int32_t PremiereLigneEgale(const TypeTabChaines& ALignes, StringView ATexte) {
   return -1;
 }
 
-String JoindreHttp(const std::vector<String>& ATextes) {
+}  // namespace
+
+String JoindreTextesHttp(const std::vector<String>& ATextes) {
   String r;
   for (const String& t : ATextes) {
     if (!r.empty()) r += u", ";
@@ -37,8 +39,6 @@ String JoindreHttp(const std::vector<String>& ATextes) {
   }
   return r;
 }
-
-}  // namespace
 
 bool CtrlShiftSeulsEnfonces() {
   return ToucheEnfonceeHttp(forms::VK_CONTROL) && ToucheEnfonceeHttp(forms::VK_SHIFT) &&
@@ -387,7 +387,7 @@ String TextePropositionConfigHttp(const TypePropositionModifConfigClientsHttp& A
              u"</td><td>" + ouVide(AProposition.ProxyHttpNorvane, SHttpPasDeProxy) + u"</td></tr><tr><td>" +
              LoadResString(SHttpPourHttps) + u"</td><td>" + ouVide(AProposition.ProxyHttpsNorvane, SHttpPasDeProxy) +
              u"</td></tr><tr><td>" + Format(SHttpDeuxPoints, LoadResString(SHttpServeursAccesDirect)) + u"</td><td>" +
-             ouVide(JoindreHttp(AProposition.TabExceptionsProxiesNorvane), SHttpAucunServeur) + u"</td></tr></table>";
+             ouVide(JoindreTextesHttp(AProposition.TabExceptionsProxiesNorvane), SHttpAucunServeur) + u"</td></tr></table>";
     case gcpUrlConfig:
       return u"<b>" + LoadResString(SHttpUrlConfig) + u"</b><br/>" + AProposition.UrlConfigProxies;
     case gcpWpad:

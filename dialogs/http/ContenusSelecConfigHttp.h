@@ -27,6 +27,9 @@ NV_RESOURCESTRING(SHttpPourHttps, u"Pour les connexions HTTPS :");
 NV_RESOURCESTRING(SHttpDeuxPoints, u"%s :");
 NV_RESOURCESTRING(SHttpServeursAccesDirect, u"Serveurs en accès direct");
 
+// The texts joined with ", " (the way the dialog shows exception lists).
+String JoindreTextesHttp(const std::vector<String>& ATextes);
+
 // Ctrl and Shift held, and neither Alt nor another modifier.
 bool CtrlShiftSeulsEnfonces();
 

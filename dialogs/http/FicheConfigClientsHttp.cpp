@@ -25,15 +25,6 @@ constexpr UINT WM_NV_PROPOSER_CONFIG_HTTP = WM_USER + 100;
 constexpr int kLargeurLibelleHttp = 190;
 constexpr int kLigneGrilleHttp = 28;
 
-String JoindreExceptionsHttp(const TypeTabChaines& ATextes) {
-  String r;
-  for (const String& t : ATextes) {
-    if (!r.empty()) r += u", ";
-    r += t;
-  }
-  return r;
-}
-
 RefPtr<IAfficheurListesConfigHttp> AfficheurListesHttp() {
   RefPtr<IAfficheurListesConfigHttp> a;
   TSingletonDictionnaireExtensions::TryGet(a);
@@ -275,12 +266,12 @@ void TFicheConfigClientsHttp::SurChangementConfig() {
 
   edProxyHttpSysteme->SetText(FConfigHttp->GetProxyHttpSysteme());
   edProxyHttpsSysteme->SetText(FConfigHttp->GetProxyHttpsSysteme());
-  edTabExceptionsProxiesSysteme->SetText(JoindreExceptionsHttp(FConfigHttp->GetTabExceptionsProxiesSysteme()));
+  edTabExceptionsProxiesSysteme->SetText(JoindreTextesHttp(FConfigHttp->GetTabExceptionsProxiesSysteme()));
 
   const bool norvane = genre == gcpConfigNorvane;
   edProxyHttpNorvane->SetText(FConfigHttp->GetProxyHttpNorvane());
   edProxyHttpsNorvane->SetText(FConfigHttp->GetProxyHttpsNorvane());
-  edTabExceptionsProxiesNorvane->SetText(JoindreExceptionsHttp(FConfigHttp->GetTabExceptionsProxiesNorvane()));
+  edTabExceptionsProxiesNorvane->SetText(JoindreTextesHttp(FConfigHttp->GetTabExceptionsProxiesNorvane()));
   for (TNVButton* b : {btnProxyHttpNorvane, btnProxyHttpsNorvane, btnTabExceptionsProxiesNorvane})
     b->SetEnabled(norvane);
   for (TNVEdit* e : {edProxyHttpNorvane, edProxyHttpsNorvane, edTabExceptionsProxiesNorvane}) ColorerEdit(e, norvane);
