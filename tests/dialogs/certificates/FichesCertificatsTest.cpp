@@ -19,6 +19,7 @@
 #include "dialogs/certificates/FichesCertificats.h"
 #include "foundation/texts/Horloges.h"
 #include "tests/communication/CertificatsDeTest.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/dialogs/security/EssaiMessagesDialogues.h"
 
 using namespace forms;
@@ -285,6 +286,35 @@ TEST(FicheChoixCertificat, LeCertificatChoisiEstCeluiDuMagasin) {
     EXPECT_EQ(EmpreinteEnTexte(*choisi), EmpreinteEnTexte(*presents[static_cast<size_t>(c.attendu)]));
     EXPECT_TRUE(choisi->ACleePrivee());
   }
+}
+
+TEST(FicheChoixCertificat, AfficherOuvreLeCertificatChoisi) {
+  DialoguesInstalles dialogues;
+  RefPtr<IMagasinCertificats> magasin = MagasinVideEssai(u"ESSAIAFFICHER");
+  magasin->Ajouter(nvtest::SansCle(ServeurEssai(AutoriteEssai())).get(), u"");
+  // The certificate window runs inside the chooser's action: the nested actor
+  // plays the second action on it, not on the chooser.
+  essai_dialogues::ActeurModalImbrique acteur;
+  String vu;
+  bool choixFerme = false;
+  acteur.Pendant([&](TCustomForm* f) {
+    auto* fiche = FicheCertificatDe<TFicheChoixCertificat>(f);
+    ASSERT_NE(fiche, nullptr);
+    ClicBoutonCertificat(fiche->BoutonAfficher());  // the certificate window runs here, closed by the next action
+    EXPECT_EQ(vu, u"serveur.exemple.fr") << "the certificate window ran and closed inside the click";
+    EXPECT_EQ(fiche->ModalResult(), mrNone) << "the chooser stays open";
+    ClicBoutonCertificat(fiche->BoutonAnnuler());
+    choixFerme = true;
+  });
+  acteur.Pendant([&](TCustomForm* f) {
+    auto* fiche = FicheCertificatDe<TFicheCertificat>(f);
+    ASSERT_NE(fiche, nullptr);
+    vu = fiche->Valeur(0)->Caption();
+    ClicBoutonCertificat(fiche->BoutonFermer());
+  });
+  EXPECT_EQ(ChoisirCertificat(magasin.get(), 0), nullptr);
+  EXPECT_TRUE(choixFerme);
+  EXPECT_EQ(vu, u"serveur.exemple.fr");
 }
 
 TEST(FicheChoixCertificat, UnMagasinVideNePermetPasDeValider) {

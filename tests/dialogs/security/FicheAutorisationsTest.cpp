@@ -12,6 +12,7 @@
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVListBox.h"
 #include "dialogs/security/FicheAutorisations.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/dialogs/security/EssaiMessagesDialogues.h"
 
 using namespace forms;
@@ -227,6 +228,40 @@ TEST(FicheAutorisations, RefuserDecocheAutoriserEtPasseAvant) {
   String sddl = u"D:(A;;GX;;;BU)(A;;GXGW;;;BA)";
   EXPECT_TRUE(EditerSddl(0, u"réservation", sddl, DroitsReservationEssai()));
   EXPECT_EQ(sddl, DaclCanonique(u"D:(D;;GX;;;BA)(A;;GX;;;BU)(A;;GW;;;BA)"));
+}
+
+TEST(FicheAutorisations, UnCompteAjouteParSonNomRecoitSesDroits) {
+  EditeurSecuriteInstalle editeur;
+  essai_dialogues::MessagesNotes messages;
+  // The name input runs inside the permissions window's action: the nested
+  // actor plays the typing on the input, made the active window first.
+  essai_dialogues::ActeurModalImbrique acteur;
+  acteur.Pendant([](TCustomForm* f) {
+    TFicheAutorisations* fiche = FicheAutorisationsVue(f);
+    ASSERT_NE(fiche, nullptr);
+    ClicBoutonAutorisations(fiche->BoutonAjouter());  // the name input runs here, answered by the next action
+    EXPECT_EQ(fiche->ListeComptes()->Count(), 2);
+    EXPECT_EQ(fiche->ListeComptes()->ItemIndex(), 1);
+    EXPECT_EQ(fiche->LibelleAutorisations()->Caption(), u"Autorisations pour Administrateurs");
+    EXPECT_FALSE(fiche->CaseAutoriser(0)->Checked());
+    CocherCaseAutorisations(fiche->CaseAutoriser(0));
+    ClicBoutonAutorisations(fiche->BoutonAjouter());
+    EXPECT_EQ(fiche->ListeComptes()->Count(), 2) << "un nom inconnu n'ajoute rien";
+    ClicBoutonAutorisations(fiche->BoutonOk());
+  });
+  acteur.Pendant([](TCustomForm*) {
+    essai_forms::Taper(u"Administrateurs");
+    essai_forms::Touche(Qt::Key_Return);
+  });
+  acteur.Pendant([](TCustomForm*) {
+    essai_forms::Taper(u"Inconnu au bataillon");
+    essai_forms::Touche(Qt::Key_Return);
+  });
+  String sddl = u"D:(A;;GX;;;BU)";
+  EXPECT_TRUE(EditerSddl(0, u"réservation", sddl, DroitsReservationEssai()));
+  EXPECT_EQ(sddl, DaclCanonique(u"D:(A;;GX;;;BU)(A;;GX;;;BA)"));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0], u"Le nom \"Inconnu au bataillon\" ne désigne aucun groupe ni utilisateur connu.");
 }
 
 TEST(FicheAutorisations, SupprimerLeCompteVideLaListe) {

@@ -1,0 +1,273 @@
+// The "Configuration HTTP" dialog over a real configuration, its screenshots,
+// and the Internet-access check against a real local HTTP server and a real
+// proxy (tinyproxy) started on ports the test picks.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/dialogs/NVBoiteDeDialogue.h"
+#include "controls/edits/NVComCtrls.h"
+#include "controls/html/NVHTMLViewer.h"
+#include "controls/html/NVRadioCheck.h"
+#include "controls/labels/NVLabel.h"
+#include "controls/lists/NVListBox.h"
+#include "controls/panels/NVSkinPanel.h"
+#include "dialogs/http/ContenusSelecConfigHttp.h"
+#include "dialogs/http/FicheConfigClientsHttp.h"
+#include "dialogs/http/SessionsClientsHttpAppGraphique.h"
+#include "foundation/system/AttenteBloquante.h"
+#include "internet/configuration/Type_ConfigClientsHttp.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/controls/CaptureFicheEssai.h"
+#include "tests/dialogs/security/EssaiMessagesDialogues.h"
+#include "tests/internet/ServeursEssai.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using namespace forms;
+
+namespace {
+
+RefPtr<TSessionsClientsHttpAppGraphique> SessionsGraphiquesEssai(const std::string& nom) {
+  return New<TSessionsClientsHttpAppGraphique>(FromUtf8(nvtest::FreshFolder(nom).string()), u"Essai/1.0");
+}
+
+// The pop-up lists, noted instead of shown.
+class TListesHttpNotees : public TAvecInterfaces<TObjetInterfacable, IAfficheurListesConfigHttp> {
+ public:
+  TListesHttpNotees() : TAvecInterfaces(true) {}
+  void ChoisirProxy(TCustomForm*, IConfigClientsHttp*, IAttente*, bool AHttps) override {
+    Appels.push_back(AHttps ? "proxy https" : "proxy http");
+  }
+  void ChoisirExceptions(TCustomForm*, IConfigClientsHttp*) override { Appels.push_back("exceptions"); }
+  void ChoisirUrlConfig(TCustomForm*, IConfigClientsHttp*, IAttente*) override { Appels.push_back("url"); }
+  bool AfficherResultats(TCustomForm*, IConfigClientsHttp*, StringView ATitre,
+                         const TypeTabResultatsTestsConfigClientsHttp& AResultats, int32_t AOptions) override {
+    Appels.push_back("resultats " + ToUtf8(ATitre) + " " + std::to_string(AOptions));
+    Resultats = AResultats;
+    return ChercherMeilleure;
+  }
+  void AfficherPropositions(TCustomForm*, IConfigClientsHttp*,
+                            const TypeTabPropositionsModifConfigClientsHttp& APropositions) override {
+    Appels.push_back("propositions " + std::to_string(APropositions.size()));
+  }
+  std::vector<std::string> Appels;
+  TypeTabResultatsTestsConfigClientsHttp Resultats;
+  bool ChercherMeilleure = false;
+};
+
+struct ListesHttpNotees {
+  RefPtr<TListesHttpNotees> listes = New<TListesHttpNotees>();
+  ListesHttpNotees() {
+    TSingletonDictionnaireExtensions::AjouterExtensions({IAfficheurListesConfigHttp::IID},
+                                                        static_cast<IAfficheurListesConfigHttp*>(listes.get()));
+  }
+  ~ListesHttpNotees() { TSingletonDictionnaireExtensions::SupprimerExtension(IAfficheurListesConfigHttp::IID); }
+};
+
+void ClicHttp(TControl* c) { essai_forms::Cliquer(c, 5, 5); }
+
+}  // namespace
+
+TEST(FicheConfigClientsHttp, SansAuthentifiantLaPoubelleEstInactiveEtLeTexteAffiche) {
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-vide");
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  fiche->Show();
+  essai_forms::Pomper();
+  EXPECT_EQ(fiche->Caption(), u"Configuration HTTP");
+  EXPECT_EQ(fiche->ListeAuthentifiants()->Count(), 0);
+  EXPECT_FALSE(fiche->BoutonPoubelle()->Enabled());
+  EXPECT_TRUE(fiche->ZoneAucunAuthentifiant()->Visible());
+  EXPECT_EQ(fiche->LibelleAucunAuthentifiant()->Caption(), u"Aucun authentifiant n'est enregistré pour l'instant");
+
+  // Credentials stored for two proxies: rows in the configuration's order,
+  // and the trash deletes the selected one.
+  TypeInfoAuthHttp info;
+  info.Schema = 1;
+  info.Identifiant = TypeLoginChiffre::Create(u"jean");
+  info.MotDePasse = TypeMotDePasseChiffre::Create(u"s3cret");
+  sessions->ThreadConfigPartage()->SetInfoAuthProxy(u"p1.exemple.fr:3128", info);
+  sessions->ThreadConfigPartage()->SetInfoAuthProxy(u"p2.exemple.fr:3128", info);
+  fiche->SurChangementConfig();
+  ASSERT_EQ(fiche->ListeAuthentifiants()->Count(), 2);
+  EXPECT_TRUE(fiche->BoutonPoubelle()->Enabled());
+  EXPECT_FALSE(fiche->ZoneAucunAuthentifiant()->Visible());
+  const TypeTabChaines avant = sessions->GetTabProxiesAvecInfoAuth();
+  fiche->ListeAuthentifiants()->SetSelected(1, true);
+  ClicHttp(fiche->BoutonPoubelle());
+  EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), (TypeTabChaines{avant[0]}));
+  fiche->SurChangementConfig();
+  EXPECT_EQ(fiche->ListeAuthentifiants()->Count(), 1);
+  fiche->Close();
+}
+
+TEST(FicheConfigClientsHttp, LesModesSeChoisissentEtLesBoutonsSuivent) {
+  ListesHttpNotees listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-modes");
+  sessions->SetGenreConfigProxy(gcpConfigSysteme);  // false when it is already the mode
+  ASSERT_EQ(sessions->GetGenreConfigProxy(), gcpConfigSysteme);
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  fiche->Show();
+  essai_forms::Pomper();
+  EXPECT_TRUE(fiche->RadioSysteme()->Checked());
+  EXPECT_FALSE(fiche->BoutonProxyHttpNorvane()->Enabled());
+  EXPECT_EQ(fiche->EditProxyHttpNorvane()->Color(), fiche->CouleurLectureSeule());
+
+  // Another mode selected: the own mode's "..." and double-clicks do nothing.
+  fiche->BoutonProxyHttpNorvane()->Click();
+  fiche->EditProxyHttpNorvane()->OnDblClick(fiche->EditProxyHttpNorvane());
+  fiche->EditUrlConfig()->OnDblClick(fiche->EditUrlConfig());
+  EXPECT_TRUE(listes.listes->Appels.empty());
+
+  ClicHttp(fiche->RadioNorvane());
+  EXPECT_EQ(sessions->GetGenreConfigProxy(), gcpConfigNorvane);
+  EXPECT_TRUE(fiche->RadioNorvane()->Checked());
+  EXPECT_TRUE(fiche->BoutonProxyHttpNorvane()->Enabled());
+  EXPECT_EQ(fiche->EditProxyHttpNorvane()->Color(), fiche->CouleurActive());
+  EXPECT_EQ(fiche->EditProxyHttpNorvane()->Text(), u"");
+  EXPECT_EQ(fiche->EditProxyHttpNorvane()->TextHint(), u"(pas de serveur proxy)");
+  EXPECT_EQ(fiche->EditExceptionsNorvane()->TextHint(), u"(aucun serveur)");
+  EXPECT_EQ(fiche->EditUrlConfig()->TextHint(), u"(adresse à définir)");
+  ClicHttp(fiche->BoutonProxyHttpsNorvane());
+  fiche->EditExceptionsNorvane()->OnDblClick(fiche->EditExceptionsNorvane());
+  EXPECT_EQ(listes.listes->Appels, (std::vector<std::string>{"proxy https", "exceptions"}));
+
+  // An edit elsewhere reaches the dialog through the notification.
+  ASSERT_TRUE(sessions->SetProxyHttpNorvane(u"p.exemple.fr:3128"));
+  essai_forms::Pomper();
+  EXPECT_EQ(fiche->EditProxyHttpNorvane()->Text(), u"p.exemple.fr:3128");
+
+  ClicHttp(fiche->RadioWpad());
+  EXPECT_EQ(sessions->GetGenreConfigProxy(), gcpWpad);
+  EXPECT_FALSE(fiche->BoutonProxyHttpNorvane()->Enabled());
+  EXPECT_FALSE(fiche->BoutonUrlConfig()->Enabled());
+
+  // The TLS box follows the configuration.
+  const bool systeme = sessions->GetUtiliserVersionsTLSDuSysteme();
+  EXPECT_EQ(fiche->CaseAnciennesVersionsTLS()->Enabled(), !systeme);
+  if (!systeme) {
+    ClicHttp(fiche->CaseAnciennesVersionsTLS());
+    EXPECT_TRUE(sessions->GetAnciennesVersionsTLS());
+    EXPECT_TRUE(fiche->CaseAnciennesVersionsTLS()->Checked());
+  }
+  fiche->Close();
+}
+
+TEST(FicheConfigClientsHttp, LeTestMontreLesResultatsEtLaRechercheSansProposition) {
+  ListesHttpNotees listes;
+  essai_dialogues::MessagesNotes messages;
+  nvtest::ServeurHttpEssai serveur;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-test");
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  const String url = u"http://127.0.0.1:" + IntToStr(serveur.Port()) + u"/texte";
+  ASSERT_TRUE(sessions->AjouterUrlTest(url));
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  fiche->Show();
+  essai_forms::Pomper();
+  fiche->TesterConfiguration(false);
+  ASSERT_FALSE(listes.listes->Appels.empty());
+  TypeResultatTestConfigClientsHttp r;
+  ASSERT_TRUE(TrouverResultatTestDeUrl(listes.listes->Resultats, url, r));
+  EXPECT_EQ(r.Etat, etcSucces);
+  // The built-in address is out of reach here: a failure, hence the search button.
+  EXPECT_EQ(listes.listes->Appels[0], "resultats Test de la configuration courante 3");
+  fiche->Close();
+}
+
+TEST(VerifierAccesInternet, SansProtocoleExigeLAccesEstDonnePourBon) {
+  essai_dialogues::MessagesNotes messages;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("acces-aucun");
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  // Nothing listens there: every test fails.
+  ASSERT_TRUE(sessions->AjouterUrlTest(u"http://127.0.0.1:" + IntToStr(nvtest::PortLibre()) + u"/"));
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  int succes = 0;
+  EXPECT_TRUE(VerifierAccesInternet(sessions.get(), attente.get(), 0, kAccesInternetSignalerSucces, [&] { ++succes; }));
+  EXPECT_EQ(succes, 1);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].find(u"parvient à accéder à internet."), String::npos);
+}
+
+TEST(VerifierAccesInternet, UneErreurDuServeurAtteintParLeProxyCompteCommeAtteinte) {
+  essai_dialogues::MessagesNotes messages;
+  nvtest::ServeurHttpEssai serveur;
+  nvtest::ProxyEssai proxy;
+  ASSERT_GT(proxy.Port(), 0);
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("acces-proxy");
+  ASSERT_TRUE(sessions->SetProxyHttpNorvane(u"127.0.0.1:" + IntToStr(proxy.Port())));
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  const String url = u"http://127.0.0.1:" + IntToStr(serveur.Port()) + u"/statut/500";
+  ASSERT_TRUE(sessions->AjouterUrlTest(url));
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+
+  const TypeTabResultatsTestsConfigClientsHttp resultats = sessions->TesterConfig(attente.get());
+  TypeResultatTestConfigClientsHttp r;
+  ASSERT_TRUE(TrouverResultatTestDeUrl(resultats, url, r));
+  EXPECT_EQ(r.Etat, etcErreurServeur);
+  EXPECT_EQ(r.Proxy, u"127.0.0.1:" + IntToStr(proxy.Port()));
+  EXPECT_FALSE(serveur.Requetes().empty()) << "the request went through the proxy to the server";
+
+  int succes = 0;
+  EXPECT_TRUE(VerifierAccesInternet(sessions.get(), attente.get(), kAccesInternetHttp, 0, [&] { ++succes; }));
+  EXPECT_EQ(succes, 1);
+  EXPECT_TRUE(messages.Messages().empty()) << "option 0: nothing said on success";
+}
+
+TEST(VerifierAccesInternet, SansAccesLaBoiteExpliqueEtSaFermetureRepondNon) {
+  essai_dialogues::MessagesNotes messages;
+  ListesHttpNotees listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("acces-refuse");
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  ASSERT_TRUE(sessions->AjouterUrlTest(u"http://127.0.0.1:" + IntToStr(nvtest::PortLibre()) + u"/"));
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  essai_saisies::ActeurModal acteur;
+  bool vue = false;
+  acteur.Pendant([&](TCustomForm* f) {
+    auto* boite = dynamic_cast<TNVCustomBoiteDeDialogue*>(f);
+    ASSERT_NE(boite, nullptr) << ToUtf8(f->ClassName());
+    vue = true;
+    ASSERT_NE(boite->BoutonCree(NVBFermer), nullptr);
+    ClicHttp(boite->BoutonCree(NVBFermer));
+  });
+  int succes = 0;
+  EXPECT_FALSE(VerifierAccesInternet(sessions.get(), attente.get(), kAccesInternetHttp, 0, [&] { ++succes; }));
+  EXPECT_TRUE(vue);
+  EXPECT_EQ(succes, 0);
+  EXPECT_TRUE(listes.listes->Appels.empty()) << "no dialog opened";
+}
+
+TEST(VerifierAccesInternet, LeTexteDeLaBoiteNommeLeProgramme) {
+  const String html = TexteProblemeInternet(u"Console");
+  for (const char16_t* attendu :
+       {u"<b>Console ne parvient pas à accéder à internet.</b><br/>", u"<a href=\"ConfHtml\">",
+        u"Configuration > Configuration HTTP...", u"ne bloque pas le processus Console.",
+        u"autorise le processus Console à utiliser les ports http (80) et https (443)."})
+    EXPECT_NE(html.find(attendu), String::npos) << ToUtf8(attendu);
+}
+
+TEST(CapturesConfigHttp, FicheConfigurationHttp) {
+  essai_controls::ApparenceCapture claire(false);
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("captures-config");
+  ASSERT_TRUE(sessions->SetProxyHttpNorvane(u"proxy.lycee-exemple.fr:3128"));
+  ASSERT_TRUE(sessions->SetTabExceptionsProxiesNorvane({u"*.lycee-exemple.fr", u"intranet"}));
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  essai_controls::CapturerFiche(fiche.get(), "dialogs/configuration-http");
+}
+
+TEST(VerifierAccesInternet, LaBoiteMontreLeTexteSur550PixelsAuPlus400DeHaut) {
+  std::unique_ptr<TNVHTMLViewer> viewer(CreerVueProblemeInternet(u"Console Norvane"));
+  EXPECT_EQ(viewer->Width(), 550);
+  EXPECT_GT(viewer->Height(), 40);
+  EXPECT_LE(viewer->Height(), 400);
+  auto* boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVInformationProblemeInternet>(nullptr, viewer.get());
+  std::unique_ptr<TNVInformationProblemeInternet> garde(boite);
+  boite->RestituerControleALaFin(nullptr, alNone);
+  EXPECT_FALSE(boite->DemandeConfiguration());
+  garde.reset();
+  viewer.reset();
+}
