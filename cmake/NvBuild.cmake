@@ -20,6 +20,18 @@ if(NOT NV_FULL_DEBUG_INFO)
   string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
 endif()
 
+# The libraries' optimisation level. The test build (scripts/run-tests) asks
+# for -O1: it compiles the libraries with about a third less work than -O2
+# (a clean build a fifth less), and the suites run in the same time (they
+# wait on sockets, processes and timers, and start processes, far more than
+# they compute). Benchmarks and the console keep -O2 (the default).
+set(NV_OPTIMISATION "" CACHE STRING "Libraries' optimisation level (-O1, -O2...); empty: the build type's")
+if(NV_OPTIMISATION)
+  foreach(flags CMAKE_CXX_FLAGS_RELWITHDEBINFO CMAKE_C_FLAGS_RELWITHDEBINFO CMAKE_CXX_FLAGS_RELEASE CMAKE_C_FLAGS_RELEASE)
+    string(REGEX REPLACE "(^| )-O[0-3s]( |$)" "\\1${NV_OPTIMISATION}\\2" ${flags} "${${flags}}")
+  endforeach()
+endif()
+
 # The standard headers nearly every unit includes, compiled once per library.
 # Only third-party headers go there: CMake marks the precompiled header as a
 # system header, which would silence warnings in our own. The code still
