@@ -332,3 +332,23 @@ TEST(ContenuSelecAff, RechercheSurLaColonneDeTriEtLignesSansArticle) {
   f.Lier();
   EXPECT_EQ(f.contenu.ChercherLigne(f.liste, u"x", f.liste), cChercherLigneParLaListe);
 }
+
+TEST(ContenuSelecAff, SetNumerosCochesRendExactementCesArticlesCoches) {
+  ListeAffEssai e;
+  e.contenu.lignes = {LigneAff(u"A", 1, 3, true), LigneAff(u"B", 2, 2), LigneAff(u"C", 3, 1)};
+  e.Lier();
+  const std::vector<uint32_t>& n = e.contenu.numerosParIndice;
+  e.contenu.SetNumerosCoches(e.liste, {n[1], n[2]});
+  EXPECT_EQ(e.Cochees(), e.LignesDesIndices({1, 2}));
+  EXPECT_EQ(e.contenu.NumerosDecoches().Items(), (std::vector<uint32_t>{n[0]})) << "cochée d'elle-même, décochée";
+  EXPECT_EQ(e.contenu.GetNumerosRefSelectionnes(), (std::vector<uint32_t>{2, 3}));
+  // The first in the display order: C sorts first.
+  EXPECT_EQ(e.contenu.GetNumeroRefSelectionne(), 3u);
+  EXPECT_TRUE(e.liste->EstValidable());
+  // A fill that does not keep the selection leaves only the rows' own checks.
+  ASSERT_TRUE(e.liste->Actualiser(false));
+  EXPECT_EQ(e.contenu.GetNumerosRefSelectionnes(), (std::vector<uint32_t>{1}));
+  e.contenu.SetNumerosCoches(e.liste, {});
+  EXPECT_TRUE(e.Cochees().empty());
+  EXPECT_EQ(e.contenu.GetNumeroRefSelectionne(), 0u);
+}
