@@ -66,6 +66,13 @@ std::unique_ptr<TFicheLancementAuthNavigateur> FicheAttente(TClientHttp* AClient
                                                          ATraceur, u"<p>Autorisez l'envoi des courriers.</p>");
 }
 
+// The gateway on loopback and a client of it.
+struct PollingEssai {
+  essai_oauth::PasserelleEssai passerelle;
+  std::unique_ptr<TSessionClientsHttp> session = essai_oauth::SessionSansProxy();
+  TClientHttp client{session.get(), u"127.0.0.1", static_cast<uint16_t>(passerelle.Port())};
+};
+
 }  // namespace
 
 TEST(OutilsJetonsOAuth, Base64UrlEtDefiPkce) {
@@ -176,10 +183,10 @@ TEST(FicheLancementAuthNavigateur, ControlesEtCodeQRDeLAdresse) {
 }
 
 TEST(FicheLancementAuthNavigateur, Attend428EtPendingPuisFinitSurLaReponse) {
-  essai_oauth::PasserelleEssai passerelle;
-  ASSERT_GT(passerelle.Port(), 0);
-  auto session = essai_oauth::SessionSansProxy();
-  TClientHttp client(session.get(), u"127.0.0.1", static_cast<uint16_t>(passerelle.Port()));
+  PollingEssai essai;
+  ASSERT_GT(essai.passerelle.Port(), 0);
+  auto& passerelle = essai.passerelle;
+  auto& client = essai.client;
   RefPtr<IAttente> attente(new TAttenteBloquante);
   TCustomTraceur traceur(u"");
   auto fiche = FicheAttente(&client, attente.get(), u"/gw-ok/pull", 5000, &traceur);
@@ -222,10 +229,9 @@ TEST(FicheLancementAuthNavigateur, Attend428EtPendingPuisFinitSurLaReponse) {
 }
 
 TEST(FicheLancementAuthNavigateur, SlowDownContinueCinqSecondesPlusLentement) {
-  essai_oauth::PasserelleEssai passerelle;
-  ASSERT_GT(passerelle.Port(), 0);
-  auto session = essai_oauth::SessionSansProxy();
-  TClientHttp client(session.get(), u"127.0.0.1", static_cast<uint16_t>(passerelle.Port()));
+  PollingEssai essai;
+  ASSERT_GT(essai.passerelle.Port(), 0);
+  auto& client = essai.client;
   RefPtr<IAttente> attente(new TAttenteBloquante);
   auto fiche = FicheAttente(&client, attente.get(), u"/token", 1000, nullptr, u"Content-Type: application/x-www-form-urlencoded",
                             OctetsAttente("client_id=c&device_code=lent&grant_type=urn%3Aietf%3Aparams%3Aoauth%3Agrant-type%3Adevice_code"));
@@ -250,10 +256,9 @@ TEST(FicheLancementAuthNavigateur, SlowDownContinueCinqSecondesPlusLentement) {
 }
 
 TEST(FicheLancementAuthNavigateur, FermerPendantUneRequeteLInterrompt) {
-  essai_oauth::PasserelleEssai passerelle;
-  ASSERT_GT(passerelle.Port(), 0);
-  auto session = essai_oauth::SessionSansProxy();
-  TClientHttp client(session.get(), u"127.0.0.1", static_cast<uint16_t>(passerelle.Port()));
+  PollingEssai essai;
+  ASSERT_GT(essai.passerelle.Port(), 0);
+  auto& client = essai.client;
   // The wait of the main thread: messages handled while the request runs.
   RefPtr<IAttente> attente(new TAttenteApplicationVcl);
   auto fiche = FicheAttente(&client, attente.get(), u"/gw-lent/pull", 5000);
