@@ -8,6 +8,7 @@
 #include "internet/sessions/SessionsClientsHttp.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Guid.h"
 #include "platform/core/WinError.h"
 
 namespace {
@@ -120,4 +121,28 @@ TypeMessageAdminWindows ExecuterRequeteServeurHttp(TAdminConfigHttp& AAdmin,
   // Pages shown to a user who cannot change them: say so once.
   if (!AEstAdministrateur && !ARequete.Affichages.Empty()) differer(LoadResString(SIlFautEtreAdministrateurConsultation), 0);
   return message;
+}
+
+String CreerLiaisonsParDefaut(TAdminConfigHttp& AAdmin, ICertificat* ACertificat, uint16_t APortTcp, bool AIpV4,
+                              bool AIpV6) {
+  try {
+    ACertificat->DefinirDroitsCleePrivee(SddlClePriveeLiaison());
+  } catch (const Exception&) {
+  }
+  TypeLiaisonCertificat liaison;
+  ACertificat->GetEmpreinteSha1(liaison.Sha1Certificat.Valeur.data(), 20);
+  liaison.NomMagasin = u"MY";
+  liaison.AppId = StringToGUID(kAppIdLiaisonsCertificats);
+  int nombre = 0;
+  if (AIpV4) {
+    liaison.MasqueReseau = TypeLiaisonCertificat::Adresse(u"0.0.0.0", APortTcp);
+    AAdmin.CreerLiaisonCertificat(liaison);
+    ++nombre;
+  }
+  if (AIpV6) {
+    liaison.MasqueReseau = TypeLiaisonCertificat::Adresse(u"::", APortTcp);
+    AAdmin.CreerLiaisonCertificat(liaison);
+    ++nombre;
+  }
+  return LoadResString(nombre == 1 ? SLiaisonCreeeAvecSucces : SLiaisonsCreeesAvecSucces);
 }

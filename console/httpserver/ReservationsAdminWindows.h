@@ -27,6 +27,8 @@ NV_RESOURCESTRING(SPrefixeMaintenantReserve, u"Le préfixe d'URL %s est maintena
 NV_RESOURCESTRING(SDroitsDossierModifies, u"Les droits sur le dossier \"%0:s\" ont été modifiés avec succès");
 NV_RESOURCESTRING(SEchecDroitsDossier,
                   u"Échec de la modification des droits sur le dossier \"%0:s\" (0x%1:.8x) : %2:s");
+NV_RESOURCESTRING(SLiaisonCreeeAvecSucces, u"Liaison créée avec succès");
+NV_RESOURCESTRING(SLiaisonsCreeesAvecSucces, u"Liaisons créées avec succès");
 NV_RESOURCESTRING(SCreationDossierEchouee, u"Impossible de créer le dossier \"%0:s\" : %1:s");
 
 // The rights of a new reservation: the local users may listen.
@@ -70,3 +72,13 @@ TypeMessageAdminWindows ExecuterRequeteServeurHttp(TAdminConfigHttp& AAdmin,
                                                    const TypeParamConfigAdminWindows& ARequete,
                                                    bool AEstAdministrateur, ISessionsClientsHttp* ASessions,
                                                    String& ASelection, bool& AAfficherPagesHttp);
+
+// The application identifier of the product's certificate bindings.
+inline constexpr char16_t kAppIdLiaisonsCertificats[] = u"{23CB6E9A-ECD5-4ED5-A6BC-65F378452B07}";
+
+// Binds the certificate (taken from the machine's store "MY") to the port
+// for every address family asked, IPv4 first; its private key is given the
+// rights of SddlClePriveeLiaison (a refusal there is ignored). Answers the
+// message to show: one binding or several. Raises the store's refusal.
+String CreerLiaisonsParDefaut(TAdminConfigHttp& AAdmin, ICertificat* ACertificat, uint16_t APortTcp, bool AIpV4,
+                              bool AIpV6);

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "console/httpserver/ReservationsAdminWindows.h"
+#include "platform/core/Guid.h"
+#include "tests/communication/CertificatsDeTest.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -153,4 +157,32 @@ TEST(ReservationsAdminWindows, LaCleDUnCertificatLieNEstLisibleQueParLeGroupe) {
   const String sddl = SddlClePriveeLiaison();
   EXPECT_EQ(sddl, u"D:AI(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;S-1-22-2-" + UIntToStr(getegid()) + u")");
   EXPECT_EQ(sddl.find(u";;;BU)"), String::npos);
+}
+
+TEST(ReservationsAdminWindows, LesLiaisonsParDefautIpV4PuisIpV6) {
+  TAdminConfigHttp admin;
+  for (const auto& l : admin.ListerLiaisonsCertificats()) admin.SupprimerLiaisonCertificat(l);
+  const nvtest::CertificatDeTest c = nvtest::CreerCertificat(nvtest::OptionsCertificat{});
+  RefPtr<ICertificat> certificat = nvtest::AvecCle(c);
+  EXPECT_EQ(CreerLiaisonsParDefaut(admin, certificat.get(), 8443, true, true), u"Liaisons créées avec succès");
+  TypeTabLiaisonsCertificats liaisons = admin.ListerLiaisonsCertificats();
+  ASSERT_EQ(liaisons.size(), 2u);
+  std::vector<uint16_t> familles;
+  for (const TypeLiaisonCertificat& l : liaisons) {
+    familles.push_back(static_cast<uint16_t>(l.MasqueReseau[0] | l.MasqueReseau[1] << 8));
+    EXPECT_EQ(static_cast<uint16_t>(l.MasqueReseau[2] << 8 | l.MasqueReseau[3]), 8443);
+    EXPECT_EQ(l.NomMagasin, u"MY");
+    EXPECT_EQ(l.AppId, StringToGUID(u"{23CB6E9A-ECD5-4ED5-A6BC-65F378452B07}"));
+    uint8_t empreinte[20];
+    certificat->GetEmpreinteSha1(empreinte, 20);
+    EXPECT_TRUE(std::equal(empreinte, empreinte + 20, l.Sha1Certificat.Valeur.begin()));
+  }
+  std::sort(familles.begin(), familles.end());
+  EXPECT_EQ(familles, (std::vector<uint16_t>{2, 23}));
+  EXPECT_EQ(CreerLiaisonsParDefaut(admin, certificat.get(), 9443, false, true), u"Liaison créée avec succès");
+  EXPECT_EQ(admin.ListerLiaisonsCertificats().size(), 3u);
+  // The same binding again: the store's refusal goes on.
+  EXPECT_NE(nvtest::MessageLeve([&] { CreerLiaisonsParDefaut(admin, certificat.get(), 9443, false, true); }),
+            u"(rien)");
+  for (const auto& l : admin.ListerLiaisonsCertificats()) admin.SupprimerLiaisonCertificat(l);
 }
