@@ -2,31 +2,51 @@
 
 // ---- elevation, httpserver, services: the Windows administration
 #include "console/elevation/AdministrationWindows.h"
+#include "console/services/FichesConfigAdminWindows.h"
 #include "console/services/ServicesAdminWindows.h"
+#include "application/objects/MessageSimple.h"
+#include "platform/forms/Forms.h"
+#include <memory>
 #include "dialogs/application/ApplicationConfigAdminWindows.h"
-#include "foundation/system/InfosSysteme.h"
 #include "platform/core/Exception.h"
 
 namespace {
 
 // The request carried out in this process: by an administrator, or by a user
-// who declined the elevation (who then changes nothing).
-void ExecuterAdministrationWindowsIci(TComponent*, const TypeParamConfigAdminWindows& ARequete,
+// who declined the elevation (who then changes nothing). With pages, in the
+// skinned window, shown modally; without, only its actions and their message.
+void ExecuterAdministrationWindowsIci(TComponent* AParent, const TypeParamConfigAdminWindows& ARequete,
                                       ISessionsClientsHttp* ASessions, IAttente* AAttente) {
-  bool administrateur = false;
-  try {
-    administrateur = EstMembreAdministrateurs();
-  } catch (const Exception&) {
+  if (ARequete.Affichages.Empty() || !forms::Application()) {
+    ExecuterRequeteAdminWindowsSansFenetre(ARequete, UtilisateurAdministrateurWindows(), ASessions, AAttente);
+    return;
   }
-  ExecuterRequeteAdminWindowsSansFenetre(ARequete, administrateur, ASessions, AAttente);
+  std::unique_ptr<TFicheConfigAdminWindowsSkinnee> fiche;
+  try {
+    fiche = std::make_unique<TFicheConfigAdminWindowsSkinnee>(AParent);
+  } catch (const Exception& e) {
+    AfficherInformation(e.Message());
+    return;
+  }
+  if (fiche->Initialiser(ARequete, ASessions, AAttente)) fiche->ShowModal();
+  else forms::Application()->ProcessMessages();  // the queued message shows
 }
 
-// The elevated copy's mode: no window is made yet, the request is carried
-// out and its message shown.
+// The elevated copy's mode: the plain window, which ends the program when it
+// closes; a request without pages is carried out without it.
 bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, ISessionsClientsHttp* ASessions,
                                    IAttente* AAttente) {
-  ExecuterAdministrationWindowsIci(nullptr, ARequete, ASessions, AAttente);
-  return false;
+  if (ARequete.Affichages.Empty()) {
+    ExecuterRequeteAdminWindowsSansFenetre(ARequete, UtilisateurAdministrateurWindows(), ASessions, AAttente);
+    return false;
+  }
+  auto* fiche = new TFicheConfigAdminWindows(forms::Application());
+  if (!fiche->Initialiser(ARequete, ASessions, AAttente)) {
+    delete fiche;
+    return false;
+  }
+  fiche->Show();
+  return true;
 }
 
 }  // namespace

@@ -37,6 +37,19 @@ void DefinirElevationAdministrationWindows(const TypeElevationAdministrationWind
   gElevationAdmin = AElevation;
 }
 
+bool UtilisateurAdministrateurWindows() {
+  bool (*estAdministrateur)() = nullptr;
+  {
+    std::lock_guard<std::mutex> verrou(gMutexElevationAdmin);
+    estAdministrateur = gElevationAdmin.EstAdministrateur;
+  }
+  try {
+    return estAdministrateur ? estAdministrateur() : EstMembreAdministrateurs();
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 void LancerAdministrationWindows(TComponent* AParent, const TypeParamConfigAdminWindows& ARequete,
                                  ISessionsClientsHttp* ASessions, IAttente* AAttente) {
   TypeElevationAdministrationWindows elevation;

@@ -42,6 +42,9 @@ struct TypeElevationAdministrationWindows {
   String ProgrammeAElever;                // empty: the running program
 };
 void DefinirElevationAdministrationWindows(const TypeElevationAdministrationWindows& AElevation);
+// Whether the current user is an administrator, as the elevation sees it
+// (false when the question fails).
+bool UtilisateurAdministrateurWindows();
 
 // Runs a request (see above), waiting for the elevated copy through
 // `AAttente` when given (the windows stay painted), else blocking. Raises
