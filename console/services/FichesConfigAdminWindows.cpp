@@ -29,6 +29,7 @@ TFicheConfigAdminWindowsSkinnee::TFicheConfigAdminWindowsSkinnee(TComponent* AOw
   Constraints().SetMinHeight(400);
   CentrerSurFichePrincipale(this);
   SetKeyPreview(true);
+  SetAutoScroll(false);
   FFrame = new TFrameConfigAdminWindows(this);
   FFrame->SetParent(this);
   FFrame->SetAlign(alClient);
@@ -58,6 +59,7 @@ TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent* AOwner) : TForm(A
   Constraints().SetMinHeight(400);
   CentrerSurFichePrincipale(this);
   SetKeyPreview(true);
+  SetAutoScroll(false);
   FMessageArret = EnregistrerMessageInterProcessus(NomFichierExecutable(), OIP_ArretDemande);
   try {
     FEcouteur = std::make_unique<TEcouteurMessagesInterProcessus>();

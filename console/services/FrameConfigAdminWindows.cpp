@@ -228,6 +228,8 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner) : TNVSkin
   FAdmin = std::make_unique<TAdminConfigHttp>();
   if (!FAdmin->IpV4Actif() && !FAdmin->IpV6Actif()) throw Exception(SAucunProtocoleIp);
   SetBounds(0, 0, kLargeurFicheAdminWindowsSkinnee, kHauteurFicheAdminWindowsSkinnee);
+  // The window's minimum size keeps everything in view: no scroll bars.
+  SetAutoScroll(false);
 
   FPanelBas = new TNVSkinPanel(this);
   FPanelBas->SetParent(this);
@@ -464,8 +466,27 @@ void TFrameConfigAdminWindows::Resize() {
 void TFrameConfigAdminWindows::NVSkinFramePostResize() { AjusterColonnes(); }
 
 void TFrameConfigAdminWindows::AjusterColonnes() {
-  for (TNVSkinListe* l : {FListeReservations, FListeLiaisons, FListeServices})
-    if (l) l->AjusterLargeursColonnes();
+  // The columns share the list's width in fixed proportions, the last one
+  // taking what rounding leaves.
+  auto repartir = [](TNVSkinListe* AListe, std::initializer_list<int> AParts) {
+    if (!AListe) return;
+    TNorvaneListe* g = AListe->Liste();
+    if (g->ColCount() != static_cast<int>(AParts.size())) return;
+    const int disponible = std::max(0, AListe->Width() - AListe->LargeurHorsColonnes() - g->Echelle(2));
+    int total = 0;
+    for (int p : AParts) total += p;
+    int reste = disponible, i = 0;
+    for (int p : AParts) {
+      const int largeur = i + 1 == static_cast<int>(AParts.size()) ? reste : disponible * p / total;
+      g->SetColWidths(i, std::max(largeur, g->Echelle(20)));
+      reste -= largeur;
+      ++i;
+    }
+    g->SetLeftCol(0);
+  };
+  repartir(FListeReservations, {45, 55});
+  repartir(FListeLiaisons, {30, 15, 55});
+  repartir(FListeServices, {40, 15, 25, 20});
 }
 
 bool TFrameConfigAdminWindows::Initialiser(const TypeParamConfigAdminWindows& ARequete,
