@@ -1,5 +1,63 @@
 #include "console/InitialisationConsole.h"
 
-void InitialiserConsole() {}
+// ---- elevation, httpserver, services: the Windows administration
+#include "console/elevation/AdministrationWindows.h"
+#include "console/services/FichesConfigAdminWindows.h"
+#include "console/services/ServicesAdminWindows.h"
+#include "application/objects/MessageSimple.h"
+#include "platform/forms/Forms.h"
+#include <memory>
+#include "dialogs/application/ApplicationConfigAdminWindows.h"
+#include "platform/core/Exception.h"
 
-void FinaliserConsole() {}
+namespace {
+
+// The request carried out in this process: by an administrator, or by a user
+// who declined the elevation (who then changes nothing). With pages, in the
+// skinned window, shown modally; without, only its actions and their message.
+void ExecuterAdministrationWindowsIci(TComponent* AParent, const TypeParamConfigAdminWindows& ARequete,
+                                      ISessionsClientsHttp* ASessions, IAttente* AAttente) {
+  if (ARequete.Affichages.Empty() || !forms::Application()) {
+    ExecuterRequeteAdminWindowsSansFenetre(ARequete, UtilisateurAdministrateurWindows(), ASessions, AAttente);
+    return;
+  }
+  std::unique_ptr<TFicheConfigAdminWindowsSkinnee> fiche;
+  try {
+    fiche = std::make_unique<TFicheConfigAdminWindowsSkinnee>(AParent);
+  } catch (const Exception& e) {
+    AfficherInformation(e.Message());
+    return;
+  }
+  if (fiche->Initialiser(ARequete, ASessions, AAttente)) fiche->ShowModal();
+  else forms::Application()->ProcessMessages();  // the queued message shows
+}
+
+// The elevated copy's mode: the plain window, which ends the program when it
+// closes; a request without pages is carried out without it.
+bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, ISessionsClientsHttp* ASessions,
+                                   IAttente* AAttente) {
+  if (ARequete.Affichages.Empty()) {
+    ExecuterRequeteAdminWindowsSansFenetre(ARequete, UtilisateurAdministrateurWindows(), ASessions, AAttente);
+    return false;
+  }
+  auto* fiche = new TFicheConfigAdminWindows(forms::Application());
+  if (!fiche->Initialiser(ARequete, ASessions, AAttente)) {
+    delete fiche;
+    return false;
+  }
+  fiche->Show();
+  return true;
+}
+
+}  // namespace
+// ---- end of the Windows administration
+
+void InitialiserConsole() {
+  EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
+  EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
+}
+
+void FinaliserConsole() {
+  EnregistrerExecuteurAdministrationWindows(nullptr);  // Windows administration
+  EnregistrerAfficheurConfigAdminWindows(nullptr);     // Windows administration
+}

@@ -1,0 +1,112 @@
+#include "console/services/FichesConfigAdminWindows.h"
+
+#include "application/information/InfosVersionExecutable.h"
+#include "communication/channels/GestionMessagesWindowsInterProcessus.h"
+#include "communication/channels/MessagesInterProcessus.h"
+#include "console/services/FrameConfigAdminWindows.h"
+#include "drawing/skin/I_GestionSkin.h"
+#include "foundation/objects/DictionnaireExtensions.h"
+#include "platform/core/Exception.h"
+#include "platform/loop/Timer.h"
+
+using namespace forms;
+
+namespace {
+
+void CentrerSurFichePrincipale(TCustomForm* AFiche) {
+  TCustomForm* principale = forms::Application()->MainForm();
+  AFiche->SetPosition(principale && principale != AFiche ? poMainFormCenter : poScreenCenter);
+}
+
+}  // namespace
+
+TFicheConfigAdminWindowsSkinnee::TFicheConfigAdminWindowsSkinnee(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {
+  Loaded();
+  SetBorderStyle(bsSizeable);
+  SetClientWidth(kLargeurFicheAdminWindowsSkinnee);
+  SetClientHeight(kHauteurFicheAdminWindowsSkinnee);
+  Constraints().SetMinWidth(900);
+  Constraints().SetMinHeight(400);
+  CentrerSurFichePrincipale(this);
+  SetKeyPreview(true);
+  SetAutoScroll(false);
+  FFrame = new TFrameConfigAdminWindows(this);
+  FFrame->SetParent(this);
+  FFrame->SetAlign(alClient);
+  OnKeyDown = TKeyEvent(this, &TFicheConfigAdminWindowsSkinnee::SurToucheEnfoncee);
+  OnCloseQuery = TCloseQueryEvent(this, &TFicheConfigAdminWindowsSkinnee::SurDemandeFermeture);
+}
+
+bool TFicheConfigAdminWindowsSkinnee::Initialiser(const TypeParamConfigAdminWindows& ARequete,
+                                                  ISessionsClientsHttp* ASessions, IAttente* AAttente) {
+  SetCaption(ARequete.Titre);
+  return FFrame->Initialiser(ARequete, ASessions, AAttente);
+}
+
+void TFicheConfigAdminWindowsSkinnee::SurToucheEnfoncee(TObject*, uint16_t& AKey, TShiftState) {
+  FFrame->ToucheHote(AKey);
+}
+
+void TFicheConfigAdminWindowsSkinnee::SurDemandeFermeture(TObject*, bool& APeutFermer) {
+  FFrame->VerifierFermeture(APeutFermer);
+}
+
+TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsSizeable);
+  SetClientWidth(kLargeurFicheAdminWindows);
+  SetClientHeight(kHauteurFicheAdminWindows);
+  Constraints().SetMinWidth(900);
+  Constraints().SetMinHeight(400);
+  CentrerSurFichePrincipale(this);
+  SetKeyPreview(true);
+  SetAutoScroll(false);
+  FMessageArret = EnregistrerMessageInterProcessus(NomFichierExecutable(), OIP_ArretDemande);
+  try {
+    FEcouteur = std::make_unique<TEcouteurMessagesInterProcessus>();
+    FEcouteur->AutoriserMessage(FMessageArret);
+    FMinuterie = new TTimer(this);
+    FMinuterie->SetInterval(200);
+    FMinuterie->SetOnTimer(TNotifyEvent(this, &TFicheConfigAdminWindows::SurMinuterie));
+  } catch (const Exception&) {
+    // Without a listener the window only closes by itself.
+    FEcouteur.reset();
+  }
+  FFrame = new TFrameConfigAdminWindows(this);
+  FFrame->SetParent(this);
+  FFrame->SetAlign(alClient);
+  // The skin service's colours, as a skinned window would have them.
+  RefPtr<IGestionSkin> gestion;
+  if (TSingletonDictionnaireExtensions::TryGet(gestion)) FFrame->SetNVSkinData(gestion->GetSkinData(1));
+  OnKeyDown = TKeyEvent(this, &TFicheConfigAdminWindows::SurToucheEnfoncee);
+  OnCloseQuery = TCloseQueryEvent(this, &TFicheConfigAdminWindows::SurDemandeFermeture);
+  OnClose = TCloseEvent(this, &TFicheConfigAdminWindows::SurFermeture);
+}
+
+TFicheConfigAdminWindows::~TFicheConfigAdminWindows() = default;
+
+bool TFicheConfigAdminWindows::Initialiser(const TypeParamConfigAdminWindows& ARequete,
+                                           ISessionsClientsHttp* ASessions, IAttente* AAttente) {
+  SetCaption(ARequete.Titre);
+  return FFrame->Initialiser(ARequete, ASessions, AAttente);
+}
+
+bool TFicheConfigAdminWindows::LireDemandesArret() {
+  if (!FEcouteur) return false;
+  // The listener takes only what a process of this user sent.
+  TypeMessageInterProcessus m;
+  bool arret = false;
+  while (FEcouteur->Lire(m))
+    if (m.Message == FMessageArret && FMessageArret != 0) arret = true;
+  if (arret) forms::Application()->Terminate();
+  return arret;
+}
+
+void TFicheConfigAdminWindows::SurMinuterie(TObject*) { LireDemandesArret(); }
+
+void TFicheConfigAdminWindows::SurToucheEnfoncee(TObject*, uint16_t& AKey, TShiftState) { FFrame->ToucheHote(AKey); }
+
+void TFicheConfigAdminWindows::SurDemandeFermeture(TObject*, bool& APeutFermer) {
+  FFrame->VerifierFermeture(APeutFermer);
+}
+
+void TFicheConfigAdminWindows::SurFermeture(TObject*, TCloseAction&) { forms::Application()->Terminate(); }
