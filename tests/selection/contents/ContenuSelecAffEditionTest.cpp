@@ -150,7 +150,7 @@ TEST(ContenuSelecAffEdition, UneCelluleDeLaLigneDeCreationNEstJamaisPrisePourUnA
   EXPECT_TRUE(e.contenu.Editer(e.liste, cEditSelecNouveau, cColonneServeurNom, creation)) << "the cell stays accepted";
   EXPECT_EQ(e.contenu.Editeur().NumeroArticleEnEdition(), cNumeroArticleNouveauSelec);
   EXPECT_FALSE(e.Table().FNumerosSouhaitesVisibles.Contains(cNumeroArticleNouveauSelec));
-  EXPECT_TRUE(e.Table().FNumerosSouhaitesVisibles.IsEmpty());
+  EXPECT_TRUE(e.Table().FNumerosSouhaitesVisibles.IsEqual({alpha})) << "only the article edited before";
   EXPECT_TRUE(e.contenu.NumerosCoches().IsEqual({alpha})) << "the choice of a list without checks is left alone";
   EXPECT_EQ(e.contenu.GetTexteCellule(e.liste, cColonneServeurNom, -1), u"Delta") << "the creation row shows it";
   EXPECT_FALSE(e.Table().FEnEdition);
