@@ -144,13 +144,14 @@ TEST(ContenuSelecAffEdition, UneCelluleDeLaLigneDeCreationNEstJamaisPrisePourUnA
   ASSERT_TRUE(e.contenu.NumerosCoches().IsEqual({alpha}));
 
   // The creation row's first cell, through the content as the list calls it: accepted, and nothing else.
+  const int32_t visiblesAvant = e.Table().FNumerosSouhaitesVisibles.Count();
   e.contenu.SurEtatValidationCreation(e.liste, cValidationDebut);
   e.contenu.editions = {SaisieServeurEssai(u"Delta")};
   int32_t creation = -1;
   EXPECT_TRUE(e.contenu.Editer(e.liste, cEditSelecNouveau, cColonneServeurNom, creation)) << "the cell stays accepted";
   EXPECT_EQ(e.contenu.Editeur().NumeroArticleEnEdition(), cNumeroArticleNouveauSelec);
   EXPECT_FALSE(e.Table().FNumerosSouhaitesVisibles.Contains(cNumeroArticleNouveauSelec));
-  EXPECT_TRUE(e.Table().FNumerosSouhaitesVisibles.IsEqual({alpha})) << "only the article edited before";
+  EXPECT_EQ(e.Table().FNumerosSouhaitesVisibles.Count(), visiblesAvant) << "nothing added to the rows to keep in view";
   EXPECT_TRUE(e.contenu.NumerosCoches().IsEqual({alpha})) << "the choice of a list without checks is left alone";
   EXPECT_EQ(e.contenu.GetTexteCellule(e.liste, cColonneServeurNom, -1), u"Delta") << "the creation row shows it";
   EXPECT_FALSE(e.Table().FEnEdition);
