@@ -257,6 +257,11 @@ class TContenuSelec : public TObjetInterfacable {
   }
   // ==== end of selection/list glyph placement
 
+  // ==== selection/contents, the cell editor of editable contents: the services of a list that bound this
+  // content (none for another list), which the editor reaches the list through
+  IServicesListeSelec* ServicesListeLiee(TListeSelec* AListe) const { return ServicesListe(AListe); }
+  // ==== end of selection/contents cell editor
+
  protected:
   // What the list that calls gives the defaults; null for a list that did not bind the content.
   IServicesListeSelec* ServicesListe(TListeSelec* AListe) const;

@@ -37,6 +37,11 @@ int32_t TContenuSelecAff_::ColonneTri1(TListeSelec* AListe) const {
   return services ? services->ColonneTriListe(1) : -1;
 }
 
+int32_t TContenuSelecAff_::ColonneTri2(TListeSelec* AListe) const {
+  IServicesListeSelec* services = ServicesListe(AListe);
+  return services ? services->ColonneTriListe(2) : -1;
+}
+
 int32_t TContenuSelecAff_::NbLignesListe(TListeSelec* AListe) const {
   IServicesListeSelec* services = ServicesListe(AListe);
   return services ? services->GetNbLignesListe() : 0;
@@ -177,11 +182,6 @@ bool TContenuSelecAff_::EstSelectionnable(TListeSelec* AListe, int32_t ARang, in
   if (!ArticleExiste(n)) return true;
   return TContenuSelec::EstSelectionnable(AListe, ARang, AColonne) &&
          SelectionnableContenuArticle(AListe, n, AColonne);
-}
-
-bool TContenuSelecAff_::EstCelluleVerrouillee(TListeSelec*, int32_t, int32_t ARang) {
-  // No cell editor is attached to these contents yet: their rows are not edited in place.
-  return ARang >= 0;
 }
 
 bool TContenuSelecAff_::EstValidable(TListeSelec*, const std::vector<int32_t>&, const std::vector<int32_t>&) {

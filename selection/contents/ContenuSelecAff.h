@@ -25,6 +25,7 @@
 #include "foundation/containers/GenericsEnsemble.h"
 #include "grid/tables/TableAff.h"
 #include "selection/contents/ContenuSelec.h"
+#include "selection/contents/EditeurSelecXi.h"
 
 // The three actions of a check: uncheck, check, back to the initial state.
 inline constexpr int32_t cActionDecocher = 0;
@@ -79,7 +80,6 @@ class TContenuSelecAff_ : public TContenuSelec {
   void SurDecochageAutomatique(TListeSelec* AListe, int32_t ARang) override;
   void Deployer(TListeSelec* AListe, bool ADeploye) override;
   void Trier(TListeSelec* AListe, int32_t AColonneTri1, int32_t AColonneTri2) override;
-  bool EstCelluleVerrouillee(TListeSelec* AListe, int32_t AColonne, int32_t ARang) override;
   bool EstValidable(TListeSelec* AListe, const std::vector<int32_t>& ACocheesUtilisateur,
                     const std::vector<int32_t>& ADecocheesUtilisateur) override;
 
@@ -154,6 +154,7 @@ class TContenuSelecAff_ : public TContenuSelec {
  protected:
   TypeOptionsListeSelec OptionsListe(TListeSelec* AListe) const;
   int32_t ColonneTri1(TListeSelec* AListe) const;
+  int32_t ColonneTri2(TListeSelec* AListe) const;
   int32_t NbLignesListe(TListeSelec* AListe) const;
   bool AvecCheck(TListeSelec* AListe) const;
   // The selection of the list is its grid selection (lists without check boxes, or with a cursor).
@@ -182,17 +183,25 @@ class TContenuSelecAff_ : public TContenuSelec {
   bool FNonSelectionnablesValides = false;
 };
 
-// The content over a display table of row type T; owns the table.
+// The content over a display table of row type T; owns the table. It hands the edits of its rows (a
+// cell, a whole row, the creation row) to its cell editor, which reaches it as IEditableSelecXi<T>.
 template <class T>
-class TContenuSelecAff : public TContenuSelecAff_ {
+class TContenuSelecAff : public TContenuSelecAff_, public IEditableSelecXi<T> {
   NV_CLASSE(TContenuSelecAff, TContenuSelecAff_);
 
  public:
-  explicit TContenuSelecAff(TTableAff<T>* ATableAff) : TContenuSelecAff_(ATableAff), FTableAff(ATableAff) {}
+  // ASaisieCustom: new rows at once from the creation row, instead of cell by cell.
+  explicit TContenuSelecAff(TTableAff<T>* ATableAff, TMethodeSaisieCustom<T> ASaisieCustom = nullptr)
+      : TContenuSelecAff_(ATableAff), FTableAff(ATableAff), FEditeur(this, std::move(ASaisieCustom)) {}
   ~TContenuSelecAff() override { delete FTableAff; }
 
   TTableAff<T>* GetTableAff() const { return FTableAff; }
   TXiTableAffListeSelec<T>* GetTableXi() const { return FTableAff->XiAff(); }
+  TXiTableAffListeSelec<T>* GetTableXi() override { return FTableAff->XiAff(); }
+  TEditeurSelecXi<T>& Editeur() { return FEditeur; }
+  bool LigneEnNumero(int32_t ARang, uint32_t& ANumero) override {
+    return TContenuSelecAff_::LigneEnNumero(ARang, ANumero);
+  }
 
   // ---- Row-based operations that read a record
   bool DessinerCoche(TListeSelec* AListe, int32_t ARang, const forms::TRect& ARect, TypeEtatCoche AEtat,
@@ -231,8 +240,12 @@ class TContenuSelecAff : public TContenuSelecAff_ {
     }
     return TContenuSelecAff_::ForcerHint(AListe, AColonne, ARang, AForcer);
   }
-  String GetTexteCellule(TListeSelec*, int32_t AColonne, int32_t ARang) override {
-    if (AColonne == -1 || ARang < 0) return {};
+  // A row under edit (and the creation row) shows the editor's working copy.
+  String GetTexteCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang) override {
+    if (AColonne == -1) return {};
+    String texte;
+    if (FEditeur.GetTexteStd(AListe, AColonne, ARang, texte)) return texte;
+    if (ARang < 0) return {};
     const uint32_t n = ArticleDeLigne(ARang);
     if (n == 0) return {};
     const int32_t colonnes[] = {AColonne};
@@ -249,10 +262,78 @@ class TContenuSelecAff : public TContenuSelecAff_ {
   void DessinerCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
                        const TypeOptionsAffichageCellule& AOptions, forms::TCanvas* ACanvas,
                        const forms::TRect& ARect) override {
+    if (FEditeur.DessinerCellule(AListe, AColonne, ARang, AOptions, ACanvas, ARect)) return;
     const uint32_t n = ArticleDeLigne(ARang);
     const int32_t colonnes[] = {AColonne};
     const T contenu = n != 0 ? FTableAff->DoCompleter(n, colonnes) : T{};
     DessinerCelluleContenu(AListe, n, contenu, AColonne, ARang, AOptions, ACanvas, ARect);
+  }
+  // Rows that show an article, and the creation row of a list that has one, may be edited.
+  bool EstCelluleVerrouillee(TListeSelec* AListe, int32_t, int32_t ARang) override {
+    return !FEditeur.EstEditable(AListe, 0, ARang);
+  }
+
+  // ---- Editing, through the editor
+  bool Editer(TListeSelec* AListe, TypeModeEditionSelec AMode, int32_t AColonne, int32_t& ARang) override {
+    const int32_t rangAvant = ARang;
+    FTableAff->FEnEdition = true;
+    T contenu{};
+    uint32_t n = 0;
+    try {
+      n = FEditeur.OnEdit(AListe, AMode, AColonne, ARang, contenu);
+    } catch (...) {
+      FTableAff->FEnEdition = false;
+      throw;
+    }
+    // The new row's number is no article: its cell is accepted and nothing else changes (the numbers to
+    // keep in view and the checks stay as they are).
+    const bool nouveau = n == cNumeroArticleNouveauSelec;
+    // The order stays frozen while the edit moves on to another row.
+    if (n == 0 || nouveau || ARang == rangAvant || ARang >= GetNbLignes(AListe)) FTableAff->FEnEdition = false;
+    if (nouveau) return true;
+    if (n == 0) {
+      FTableAff->MajVisibilitesEtTri();
+      return false;
+    }
+    if (AMode == cEditSelecCellule) CompleterPourTriContenu(AListe, n, contenu);
+    ApresModificationContenu(n, contenu);
+    FTableAff->FNumerosSouhaitesVisibles.Add(n);
+    if (!AvecCheck(AListe)) {
+      const bool choisi = ArticleExiste(n) && EstSelectionnable(AListe, ARang, AColonne);
+      FNumerosCoches.Clear();
+      if (choisi) FNumerosCoches.Add(n);
+      SauverRefs();
+    }
+    OublierNonSelectionnables();
+    return true;
+  }
+  // The whole-row edit protocol: the row's record is stored at cValidationOk.
+  bool Creer(TListeSelec* AListe, TypeEtatValidation AEtat, int32_t& ARang) override {
+    const uint32_t n = FEditeur.OnMultiEdit(AListe, AEtat, ARang);
+    T contenu{};
+    if (AEtat == cValidationOk && Lire(n, contenu)) {
+      CompleterPourTriContenu(AListe, n, contenu);
+      FTableAff->FNumerosSouhaitesVisibles.Add(n);
+      ApresModificationContenu(n, contenu);
+      OublierNonSelectionnables();
+    }
+    return n != 0;
+  }
+  // Each state of the creation row; the new article becomes the choice of a list without check boxes.
+  void SurEtatValidationCreation(TListeSelec* AListe, TypeEtatValidation AEtat) override {
+    const uint32_t n = FEditeur.OnNouveau(AListe, AEtat);
+    if (AEtat != cValidationDebut) FTableAff->FContenuLigneEnCreation = T{};
+    T contenu{};
+    if (!Lire(n, contenu)) return;
+    CompleterPourTriContenu(AListe, n, contenu);
+    FTableAff->FNumerosSouhaitesVisibles.Add(n);
+    if (!AvecCheck(AListe)) {
+      FNumerosCoches.Clear();
+      if (!OptionsListe(AListe).Contains(cSelecItererCreation)) FNumerosCoches.Add(n);
+      SauverRefs();
+    }
+    ApresModificationContenu(n, contenu);
+    OublierNonSelectionnables();
   }
 
   void SurClicCellule(TListeSelec* AListe, int32_t ARang, int32_t AColonne, forms::TShiftState AShift,
@@ -310,8 +391,8 @@ class TContenuSelecAff : public TContenuSelecAff_ {
                                     forms::TCanvas*) {
     return FiltreSelectionnableArticle(ANumero);
   }
-  virtual void DessinerCelluleContenu(TListeSelec*, uint32_t, const T&, int32_t, int32_t,
-                                      const TypeOptionsAffichageCellule&, forms::TCanvas*, const forms::TRect&) {}
+  void DessinerCelluleContenu(TListeSelec*, uint32_t, const T&, int32_t, int32_t, const TypeOptionsAffichageCellule&,
+                              forms::TCanvas*, const forms::TRect&) override {}
   virtual bool EstCocheModifiableContenu(const T&) { return true; }
   virtual T GetContenuRecherche(TListeSelec*, const String&, int32_t) { return T{}; }
   // True: the record was changed and is written back.
@@ -322,18 +403,18 @@ class TContenuSelecAff : public TContenuSelecAff_ {
   virtual bool SurClicBoutonCumulContenu(TListeSelec*, uint32_t, T&, int32_t, TypeBoutonCumul, const forms::TRect&) {
     return false;
   }
-  virtual void InitialiserNouveauContenu(T&) {}
+  void InitialiserNouveauContenu(T&) override {}
   // The new article's number, 0 when nothing was added.
-  virtual void AjouterContenu(const T& AContenu, uint32_t& ANumero) { ANumero = GetTableXi()->AjouterLigne(AContenu); }
-  virtual void ModifierContenu(const T& AContenu, uint32_t ANumero) { GetTableXi()->ModifierLigne(ANumero, AContenu); }
-  virtual void EnregistrerEditionCellule(uint32_t, const T&, int32_t) {}
-  virtual bool EditerContenu(TListeSelec*, TypeModeEditionSelec, int32_t, int32_t&, T&) { return false; }
+  void AjouterContenu(const T& AContenu, uint32_t& ANumero) override { ANumero = GetTableXi()->AjouterLigne(AContenu); }
+  void ModifierContenu(const T& AContenu, uint32_t ANumero) override { GetTableXi()->ModifierLigne(ANumero, AContenu); }
+  void EnregistrerEditionCellule(uint32_t, const T&, int32_t) override {}
+  bool EditerContenu(TListeSelec*, TypeModeEditionSelec, int32_t, int32_t&, T&) override { return false; }
   virtual bool EstSelectionnableContenu(TListeSelec* AListe, uint32_t ANumero, const T&, int32_t AColonne) {
     return EstSelectionnableContenuStd(AListe, ANumero, AColonne);
   }
   virtual void ApresModificationContenu(uint32_t, const T&) {}
   virtual bool EstConcerneParCocheGenerale(const T&) { return true; }
-  String GetTexteChamp(uint32_t ANumero, const T& AContenu, int32_t AColonne) {
+  String GetTexteChamp(uint32_t ANumero, const T& AContenu, int32_t AColonne) override {
     return FTableAff->GetTexteChampStd(ANumero, AContenu, AColonne);
   }
 
@@ -388,6 +469,12 @@ class TContenuSelecAff : public TContenuSelecAff_ {
 
  protected:
   bool Lire(uint32_t ANumero, T& AContenu) const { return ANumero != 0 && GetTableXi()->LireLigne(ANumero, AContenu); }
+  // The record completed for the list's sort columns, written back when that changed it.
+  void CompleterPourTriContenu(TListeSelec* AListe, uint32_t ANumero, T& AContenu) {
+    if (FTableAff->CompleterPourTri(ColonneTri1(AListe), ColonneTri2(AListe), AContenu))
+      GetTableXi()->ModifierLigne(ANumero, AContenu);
+  }
 
   TTableAff<T>* FTableAff;
+  TEditeurSelecXi<T> FEditeur;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/tables/TypeListeSelec.h"
+#include "platform/forms/core/Types.h"
 
 class IServicesListeSelec {
  public:
@@ -59,4 +60,12 @@ class IServicesListeSelec {
   // selection) for a content that cannot name the list's class
   virtual IListeSelec* InterfaceListe() { return nullptr; }
   // ==== end of selection/contents, the article-table content
+
+  // ==== selection/contents, the cell editor and the editable contents: a custom input opens over the
+  // creation row's cell; a row created in a check list is checked
+  // The cell of that content column and row scrolled into view, its rectangle in list coordinates.
+  virtual forms::TRect RectCelluleVisible(int32_t /*AColonne*/, int32_t /*ARang*/) { return forms::TRect{}; }
+  // Refills keeping the selection, with these rows added to the user's checked rows (a row just created).
+  virtual bool RemplirEnAjoutant(const std::vector<int32_t>& /*ACochees*/) { return false; }
+  // ==== end of selection/contents, the cell editor
 };

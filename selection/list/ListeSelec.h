@@ -245,6 +245,13 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   int32_t ColonneTriListe(int32_t ACle) override;
   // ==== end of selection/contents, contents over display tables
   IListeSelec* InterfaceListe() override { return this; }
+  // ==== selection/contents, the cell editor and the editable contents: where a custom input opens, a
+  // created row checked
+  forms::TRect RectCelluleVisible(int32_t AColonne, int32_t ARang) override {
+    return GetRectCelluleVisible(AColonne, ARang);
+  }
+  bool RemplirEnAjoutant(const std::vector<int32_t>& ACochees) override { return ActualiserEnAjoutant(ACochees, {}); }
+  // ==== end of selection/contents, the cell editor
 
   // ---- Checks, as the painting needs them (the check model completes them)
   // The state shown for a row: the user's sets over the content's state; the general state below 0.

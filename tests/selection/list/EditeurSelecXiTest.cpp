@@ -16,7 +16,7 @@
 #include "listparts/editors/Saisies.h"
 #include "platform/forms/Forms.h"
 #include "selection/contents/ContenuSelec.h"
-#include "selection/list/EditeurSelecXi.h"
+#include "selection/contents/EditeurSelecXi.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"

@@ -9,7 +9,10 @@
 //
 // The content owns its editor and outlives it: the editor holds the content
 // by a plain pointer (a counted reference would keep the content alive
-// through its own member).
+// through its own member). It lives beside the contents, below the list: it
+// reaches the list only through the services the list hands the content that
+// binds it (a content that no list bound is edited as in a list without a
+// creation row).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +21,8 @@
 
 #include "database/articles/CustomXi.h"
 #include "grid/tables/TypeListeSelec.h"
-#include "selection/list/ListeSelec.h"
+#include "selection/contents/ContenuSelec.h"
+#include "selection/contents/ServicesListeSelec.h"
 #include "selection/vocabulary/OptionsAffichage.h"
 
 // What a content that edits rows of type T gives its editor.
@@ -78,12 +82,13 @@ class TEditeurSelecXi {
       return numero;
     }
     if (AModeEdit == cEditSelecNouveau && FSaisieCustom) {
-      const forms::TRect rect = ASender ? ASender->GetRectCelluleVisible(ACol, ARow) : forms::TRect{};
+      IServicesListeSelec* services = Services(ASender);
+      const forms::TRect rect = services ? services->RectCelluleVisible(ACol, ARow) : forms::TRect{};
       for (const T& contenu : FSaisieCustom(ASender, rect)) {
         uint32_t numero = 0;
         FEditable->AjouterContenu(contenu, numero);
       }
-      if (ASender) ASender->Actualiser(true);
+      if (services) services->RemplirDeNouveau(true);
       return 0;
     }
     if (!FEditable->EditerContenu(ASender, AModeEdit, ACol, ARow, FContenuEdition)) return 0;
@@ -151,7 +156,10 @@ class TEditeurSelecXi {
 
   // Whether a cell may be edited: a row that shows an article, or the creation row of a list that has one.
   bool EstEditable(TListeSelec* ASender, int32_t /*ACol*/, int32_t ARow) {
-    if (ARow == -1) return ASender && ASender->Options().Contains(cSelecAvecLigneNouveau);
+    if (ARow == -1) {
+      IServicesListeSelec* services = Services(ASender);
+      return services && services->GetOptionsListe().Contains(cSelecAvecLigneNouveau);
+    }
     uint32_t numero = 0;
     return FEditable->LigneEnNumero(ARow, numero);
   }
@@ -182,8 +190,16 @@ class TEditeurSelecXi {
     ~TRemiseAZero() { numero = 0; }
   };
 
-  static bool EstLigneCreation(TListeSelec* ASender, int32_t ARow) {
-    return ASender ? ASender->EstLigneCreation(ARow) : ARow == -1;
+  // The services the list gave the content when it bound it; none for a list that did not.
+  IServicesListeSelec* Services(TListeSelec* ASender) const {
+    const auto* contenu = dynamic_cast<const TContenuSelec*>(FEditable);
+    return contenu && ASender ? contenu->ServicesListeLiee(ASender) : nullptr;
+  }
+  // Row -1 of a list with a creation row (of any list, for a caller without one).
+  bool EstLigneCreation(TListeSelec* ASender, int32_t ARow) const {
+    if (ARow != -1) return false;
+    IServicesListeSelec* services = Services(ASender);
+    return !services || services->GetOptionsListe().Contains(cSelecAvecLigneNouveau);
   }
   // The row shows the article whose record is under a whole-row edit.
   bool EstArticleEnEdition(int32_t ARow, uint32_t& ANumero) {
