@@ -113,17 +113,37 @@ void SurSortieSaisie() {
     TSingletonGestionSaisies::SetEtatSaisie(esValidationParClickAilleurs);
 }
 
+TFont PoliceTexteCellule(TNorvaneListe* AListe) {
+  // As the grid paints a cell's text (TNorvaneListe::AppliquerPolice): the
+  // grid's face at the grid's own density, the list level's size plus the zoom.
+  TFont police(AListe->Font());
+  police.SetSize(TaillePoliceNiveau(NiveauPoliceListe()) + AListe->NiveauZoom() - 1);
+  police.SetStyle(TFontStyles());
+  return police;
+}
+
 void AppliquerPoliceGrille(TCustomEdit* AEdit) {
   auto* grille = dynamic_cast<TNorvaneListe*>(AEdit->Owner());
   if (!grille) return;
-  InitFont(&AEdit->Font(), TFontStyles(), grille->Font().Size(), AEdit->Font().Color());
+  // The height in pixels with the density it stands for: a point size alone
+  // would be read at the editor's density, not the grid's. Each setter only
+  // reports a real change, so the font-changed hook calling back here ends.
+  const TFont police = PoliceTexteCellule(grille);
+  TFont& f = AEdit->Font();
+  f.SetPixelsPerInch(police.PixelsPerInch());
+  f.SetName(police.Name());
+  f.SetHeight(police.Height());
+  f.SetStyle(police.Style());
 }
 
-void PreparerEditeurSaisie(TCustomEdit* AEdit, TComponent*) {
+void PreparerEditeurSaisie(TCustomEdit* AEdit, TComponent* AOwner) {
   AEdit->SetVisible(false);
   AEdit->SetBorderStyle(bsNone);
   AEdit->SetParentFont(false);
   InitDefaultFont(&AEdit->Font());
+  // Made after its owner took its density: the editor takes it too (its font,
+  // frame and later density changes then follow the owner's).
+  if (auto* proprietaire = dynamic_cast<TControl*>(AOwner)) AEdit->ScaleForPPI(proprietaire->CurrentPPI());
   AppliquerPoliceGrille(AEdit);
   AEdit->SetAutoSelect(false);
   TSingletonGestionSaisies::SetEtatSaisie(esInit);

@@ -46,8 +46,9 @@ bool TraiterToucheSaisie(forms::TCustomEdit* AEdit, bool AEstVide, TFonctionVali
                          forms::TShiftState AShift);
 // Leaving the editor while the edit runs validates it.
 void SurSortieSaisie();
-// The editors' common construction: invisible, borderless, the list font
-// (the grid's size when the owner is a grid), the edit state reset.
+// The editors' common construction: invisible, borderless, at the owner's
+// density, the list font (the grid's cell text when the owner is a grid), the
+// edit state reset.
 void PreparerEditeurSaisie(forms::TCustomEdit* AEdit, forms::TComponent* AOwner);
 // The keys the text and duration editors keep from the form: Tab, Return,
 // Escape, Left and Right arrows.
@@ -55,7 +56,11 @@ bool ToucheSpecialeEditeur(WPARAM ATouche);
 // After a wrong value's message: back to the initial text, all selected, the
 // edit going on while the editor still has the focus; else cancelled.
 void ReprendreApresErreur(forms::TCustomEdit* AEdit, const String& AInitial);
-// The grid's font size given to the editor, style regular, colour kept.
+// The font of a cell's text as the grid paints it (face, height and density
+// of the grid's font, the list level's size, the zoom), style regular.
+forms::TFont PoliceTexteCellule(TNorvaneListe* AListe);
+// When the editor's owner is a grid, the font of the grid's cell text given to
+// the editor (height and density both), colour kept.
 void AppliquerPoliceGrille(forms::TCustomEdit* AEdit);
 
 // What the text and duration editors share over their edit: any size (the
