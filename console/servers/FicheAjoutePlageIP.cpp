@@ -119,6 +119,7 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TNVSkinForm(AOwne
   pnlConfigMasque = new TNVSkinPanel(this);
   pnlConfigMasque->SetParent(this);
   pnlConfigMasque->SetBounds(0, 36, 520, 183);
+  pnlConfigMasque->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
   lblInformationsBloc = label(pnlConfigMasque, 12, 4);
   lblAdresseDebut = label(pnlConfigMasque, 24, 28);
   NVPanelEditIPDebut = champ(pnlConfigMasque, 24, 46, 270);
@@ -139,6 +140,7 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TNVSkinForm(AOwne
   pnlConfigPlage = new TNVSkinPanel(this);
   pnlConfigPlage->SetParent(this);
   pnlConfigPlage->SetBounds(0, 36, 520, 183);
+  pnlConfigPlage->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
   lblInformationsPlage = label(pnlConfigPlage, 12, 4);
   lblPlageDebut = label(pnlConfigPlage, 24, 28);
   NVPanelEditPlageDebut = champ(pnlConfigPlage, 24, 46, 230);
@@ -172,6 +174,8 @@ void TFicheAjoutePlageIP::NVSkinFormCreate(TObject*) {
   SetCaption(LoadResString(SPlageIpTitre));
   irdbtnConfigMasque->SetCaption(LoadResString(SPlageIpParBloc));
   irdbtnConfigPlage->SetCaption(LoadResString(SPlageIpParPlage));
+  // Placed once the first one has taken its caption's width.
+  irdbtnConfigPlage->SetLeft(irdbtnConfigMasque->Left() + irdbtnConfigMasque->Width() + 5);
   lblInformationsBloc->SetCaption(LoadResString(SPlageIpSaisirBloc));
   lblAdresseDebut->SetCaption(LoadResString(SPlageIpPremiereDuBloc));
   NVPanelEditIPDebut->SetHint(LoadResString(SPlageIpHintPremiereDuBloc));

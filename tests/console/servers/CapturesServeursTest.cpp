@@ -25,7 +25,9 @@ TEST(CapturesServeurs, PlageIpv4) {
   auto fiche = std::make_unique<TFicheAjoutePlageIP>(nullptr);
   fiche->InitialiserBlocIpv4(CreerBlocIpv4({10, 0, 0, 1}, 32));
   essai_controls::CapturerFiche(fiche.get(), "serveurs-plage-ip", [&] {
+    const TRect avant = fiche->BoundsRect();
     essai_forms::Cliquer(fiche->irdbtnConfigPlage, 5, 8);
+    EXPECT_EQ(fiche->BoundsRect(), avant);
   });
 }
 

@@ -57,10 +57,14 @@ struct FichePlageEssai {
 }  // namespace
 
 TEST(FicheAjoutePlageIP, ALOuvertureLeModeBlocAttendUneAdresse) {
+  {
+    // The designed client area, before the skin's frame takes its part.
+    TFicheAjoutePlageIP d(nullptr);
+    EXPECT_EQ(d.ClientWidth(), 520);
+    EXPECT_EQ(d.ClientHeight(), 255);
+  }
   FichePlageEssai f;
   EXPECT_EQ(f.fiche->Caption(), u"Saisie des adresses IP");
-  EXPECT_EQ(f.fiche->ClientWidth(), 520);
-  EXPECT_EQ(f.fiche->ClientHeight(), 255);
   EXPECT_TRUE(f.fiche->irdbtnConfigMasque->Checked());
   EXPECT_TRUE(f.fiche->pnlConfigMasque->Visible());
   EXPECT_FALSE(f.fiche->pnlConfigPlage->Visible());
@@ -154,13 +158,17 @@ TEST(FicheAjoutePlageIP, UneAdresseInvalideEstSignaleeEtNeChangeRien) {
 
 TEST(FicheAjoutePlageIP, LaPlageDe1A6EstListeeEnQuatreBlocs) {
   FichePlageEssai f;
+  const TRect cadre = f.fiche->BoundsRect();
   essai_forms::Cliquer(f.fiche->irdbtnConfigPlage, 5, 8);
   ASSERT_TRUE(f.fiche->irdbtnConfigPlage->Checked());
+  EXPECT_EQ(f.fiche->BoundsRect(), cadre) << "changer de mode garde la taille du dialogue";
+  EXPECT_EQ(f.fiche->pnlConfigPlage->BoundsRect(), f.fiche->pnlConfigMasque->BoundsRect());
   EXPECT_FALSE(f.fiche->pnlConfigMasque->Visible());
   EXPECT_TRUE(f.fiche->pnlConfigPlage->Visible());
   EXPECT_FALSE(f.fiche->NVPanelEditPlageFin->Enabled());
   EXPECT_FALSE(f.fiche->ilstbxMasquesAAjouter->Visible());
   f.Saisir(f.fiche->NVPanelEditPlageDebut, u"10.0.0.1");
+  EXPECT_EQ(f.fiche->BoundsRect(), cadre) << "la liste montrée garde la taille du dialogue";
   EXPECT_TRUE(f.fiche->NVPanelEditPlageFin->Enabled());
   EXPECT_EQ(f.fiche->NVPanelEditPlageFin->Caption(), u"10.0.0.1");
   f.Saisir(f.fiche->NVPanelEditPlageFin, u"10.0.0.6");
