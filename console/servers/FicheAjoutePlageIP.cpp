@@ -109,17 +109,21 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TNVSkinForm(AOwne
   btnAnnuler->SetLeft(0);
   btnAnnuler->SetCancel(true);
 
+  // The mode panels share the client area between the radio buttons and the buttons.
+  pnlModes = new TNVSkinPanel(this);
+  pnlModes->SetParent(this);
+  pnlModes->SetAlign(alTop);
+  pnlModes->SetHeight(36);
   irdbtnConfigMasque = new TNVRadioButton(this);
-  irdbtnConfigMasque->SetParent(this);
+  irdbtnConfigMasque->SetParent(pnlModes);
   irdbtnConfigMasque->SetBounds(12, 10, 90, 20);
   irdbtnConfigPlage = new TNVRadioButton(this);
-  irdbtnConfigPlage->SetParent(this);
+  irdbtnConfigPlage->SetParent(pnlModes);
   irdbtnConfigPlage->SetBounds(irdbtnConfigMasque->Left() + irdbtnConfigMasque->Width() + 5, 10, 90, 20);
 
   pnlConfigMasque = new TNVSkinPanel(this);
   pnlConfigMasque->SetParent(this);
-  pnlConfigMasque->SetBounds(0, 36, 520, 183);
-  pnlConfigMasque->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  pnlConfigMasque->SetAlign(alClient);
   lblInformationsBloc = label(pnlConfigMasque, 12, 4);
   lblAdresseDebut = label(pnlConfigMasque, 24, 28);
   NVPanelEditIPDebut = champ(pnlConfigMasque, 24, 46, 270);
@@ -139,8 +143,7 @@ TFicheAjoutePlageIP::TFicheAjoutePlageIP(TComponent* AOwner) : TNVSkinForm(AOwne
 
   pnlConfigPlage = new TNVSkinPanel(this);
   pnlConfigPlage->SetParent(this);
-  pnlConfigPlage->SetBounds(0, 36, 520, 183);
-  pnlConfigPlage->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  pnlConfigPlage->SetAlign(alClient);
   lblInformationsPlage = label(pnlConfigPlage, 12, 4);
   lblPlageDebut = label(pnlConfigPlage, 24, 28);
   NVPanelEditPlageDebut = champ(pnlConfigPlage, 24, 46, 230);

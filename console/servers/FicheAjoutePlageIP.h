@@ -69,6 +69,7 @@ class TFicheAjoutePlageIP : public TNVSkinForm {
   const TypePlageIpv4& PlageIpv4() const { return FPlageIpv4; }
   const TypePlageIpv6& PlageIpv6() const { return FPlageIpv6; }
 
+  TNVSkinPanel* pnlModes = nullptr;
   TNVRadioButton* irdbtnConfigMasque = nullptr;
   TNVRadioButton* irdbtnConfigPlage = nullptr;
   TNVSkinPanel* pnlConfigMasque = nullptr;
