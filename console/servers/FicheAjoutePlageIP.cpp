@@ -40,6 +40,16 @@ std::vector<String> PartiesElementMasque(const String& AElement) {
   return parties;
 }
 
+// The item's background painted and the font set, by its selected state.
+void PreparerCanevasMasque(TNVComboBox* ACombo, TCanvas& ACnvs, const TRect& ARect, TOwnerDrawState AState) {
+  ACnvs.Brush().Style = bsSolid;
+  ACnvs.Brush().Color = AState.Contains(odSelected) ? clHighlight : ACombo->Color();
+  ACnvs.FillRect(ARect);
+  ACnvs.Font() = ACombo->Font();
+  if (AState.Contains(odSelected)) ACnvs.Font().SetColor(clHighlightText);
+  ACnvs.Brush().Style = bsClear;
+}
+
 }  // namespace
 
 std::vector<String> ElementsMasquesIpv4() {
@@ -382,12 +392,7 @@ int TFicheAjoutePlageIP::icmbxMasqueCalcItemWidth(TWinControl*, TCanvas* ACnvs, 
 void TFicheAjoutePlageIP::icmbxMasqueComboBoxDrawItem(TWinControl*, TCanvas* ACnvs, int AIndex, int, int,
                                                       const TRect& ATxtRect, TOwnerDrawState AState) {
   if (AIndex < 0 || AIndex >= icmbxMasque->Items().Count()) return;
-  ACnvs->Brush().Style = bsSolid;
-  ACnvs->Brush().Color = AState.Contains(odSelected) ? clHighlight : icmbxMasque->Color();
-  ACnvs->FillRect(ATxtRect);
-  ACnvs->Font() = icmbxMasque->Font();
-  if (AState.Contains(odSelected)) ACnvs->Font().SetColor(clHighlightText);
-  ACnvs->Brush().Style = bsClear;
+  PreparerCanevasMasque(icmbxMasque, *ACnvs, ATxtRect, AState);
   const String element = icmbxMasque->Items()[AIndex];
   const int x = ATxtRect.Left + MulDiv(kMargeMasque, icmbxMasque->CurrentPPI(), 96);
   const int y = ATxtRect.Top + (ATxtRect.Height() - ACnvs->TextHeight(u"/")) / 2;
@@ -406,12 +411,7 @@ void TFicheAjoutePlageIP::icmbxMasqueComboBoxDrawItem(TWinControl*, TCanvas* ACn
 void TFicheAjoutePlageIP::icmbxMasqueClosedBoxDrawItem(TWinControl*, TCanvas* ACnvs, int AIndex, int, int,
                                                        const TRect& ATxtRect, TOwnerDrawState AState) {
   if (AIndex < 0 || AIndex >= icmbxMasque->Items().Count()) return;
-  ACnvs->Brush().Style = bsSolid;
-  ACnvs->Brush().Color = AState.Contains(odSelected) ? clHighlight : icmbxMasque->Color();
-  ACnvs->FillRect(ATxtRect);
-  ACnvs->Font() = icmbxMasque->Font();
-  if (AState.Contains(odSelected)) ACnvs->Font().SetColor(clHighlightText);
-  ACnvs->Brush().Style = bsClear;
+  PreparerCanevasMasque(icmbxMasque, *ACnvs, ATxtRect, AState);
   const String element = icmbxMasque->Items()[AIndex];
   const String texte = FFamilleBloc == fipIpv4 ? PartiesElementMasque(element)[0] : element;
   const int y = ATxtRect.Top + (ATxtRect.Height() - ACnvs->TextHeight(texte)) / 2;
