@@ -22,6 +22,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/listparts/ActionDansFicheEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 namespace {
@@ -80,38 +81,11 @@ std::string ItemsDyn(TNVComboBox* c) {
 }
 
 TFicheCPChoixColonneDynamique* ChoixDynamiqueAffiche() {
-  for (int i = 0; i < forms::Screen()->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TFicheCPChoixColonneDynamique*>(forms::Screen()->Forms(i)); f && f->Visible())
-      return f;
-  return nullptr;
+  return essai_listparts::FicheVisible<TFicheCPChoixColonneDynamique>();
 }
 
 // Runs an action inside the chooser's modal loop, once it shows.
-struct ActionDansChoixDynamique {
-  HWND fenetre = 0;
-  std::function<void(TFicheCPChoixColonneDynamique&)> action;
-  int essais = 0;
-  ActionDansChoixDynamique() {
-    fenetre = forms::AllocateHWnd([this](forms::TMessage& m) {
-      if (m.Msg != WM_USER + 65 || !action) return;
-      TFicheCPChoixColonneDynamique* f = ChoixDynamiqueAffiche();
-      if (!f && ++essais < 200) {
-        forms::PostMessage(fenetre, WM_USER + 65, 0, 0);
-        return;
-      }
-      auto a = std::move(action);
-      action = nullptr;
-      if (f) a(*f);
-    });
-  }
-  ~ActionDansChoixDynamique() { forms::DeallocateHWnd(fenetre); }
-  ActionDansChoixDynamique(const ActionDansChoixDynamique&) = delete;
-  ActionDansChoixDynamique& operator=(const ActionDansChoixDynamique&) = delete;
-  void Poster(std::function<void(TFicheCPChoixColonneDynamique&)> a) {
-    action = std::move(a);
-    forms::PostMessage(fenetre, WM_USER + 65, 0, 0);
-  }
-};
+using ActionDansChoixDynamique = essai_listparts::ActionDansFiche<TFicheCPChoixColonneDynamique>;
 
 // The owner of a list with dynamic columns: its key button opens the dynamic chooser and applies the
 // choice as a screen does (a name only the source knows becomes a 50-pixel column; a column the

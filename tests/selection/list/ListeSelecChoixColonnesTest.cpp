@@ -23,6 +23,7 @@
 #include "selection/list/ColonnesDynamiquesSelec.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/listparts/ActionDansFicheEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/selection/FicheListeSelecEssai.h"
 
@@ -81,39 +82,10 @@ class TSourceMontantsSelecEssai
   int32_t valeur = 0, initiale = 0;
 };
 
-TFicheCPChoixColonne* ChoixSelecAffiche() {
-  for (int i = 0; i < forms::Screen()->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TFicheCPChoixColonne*>(forms::Screen()->Forms(i)); f && f->Visible()) return f;
-  return nullptr;
-}
+TFicheCPChoixColonne* ChoixSelecAffiche() { return essai_listparts::FicheVisible<TFicheCPChoixColonne>(); }
 
 // Runs an action inside the chooser's modal loop, once it shows.
-struct ActionDansChoixSelec {
-  HWND fenetre = 0;
-  std::function<void(TFicheCPChoixColonne&)> action;
-  int essais = 0;
-  ActionDansChoixSelec() {
-    fenetre = forms::AllocateHWnd([this](forms::TMessage& m) {
-      if (m.Msg != WM_USER + 66 || !action) return;
-      TFicheCPChoixColonne* f = ChoixSelecAffiche();
-      if (!f && ++essais < 200) {
-        forms::PostMessage(fenetre, WM_USER + 66, 0, 0);
-        return;
-      }
-      auto a = std::move(action);
-      action = nullptr;
-      if (f) a(*f);
-    });
-  }
-  ~ActionDansChoixSelec() { forms::DeallocateHWnd(fenetre); }
-  ActionDansChoixSelec(const ActionDansChoixSelec&) = delete;
-  ActionDansChoixSelec& operator=(const ActionDansChoixSelec&) = delete;
-  void Poster(std::function<void(TFicheCPChoixColonne&)> a) {
-    action = std::move(a);
-    essais = 0;
-    forms::PostMessage(fenetre, WM_USER + 66, 0, 0);
-  }
-};
+using ActionDansChoixSelec = essai_listparts::ActionDansFiche<TFicheCPChoixColonne>;
 
 struct ListeChoixEssai : essai_selection::FicheListeSelecEssai {
   TContenuChoixEssai contenu;
