@@ -966,8 +966,9 @@ TEST(BinaryFormatter, DirectViewsFailWhereTheFormattersOperationsFailAndLeaveThe
       EXPECT_EQ(parVue.Position, attendu.Position);
     }
     // The cut bytes fail with the read error.
-    if (!entier.empty())
+    if (!entier.empty()) {
       EXPECT_EQ(LuSurVueDirecte(TBytes(entier.begin(), entier.end() - 1), 0, cas, true).Message, kLecture);
+    }
   }
 }
 

@@ -117,7 +117,9 @@ TEST(Geometrie, UnTraitFinGardeSonPointDeDepartDansLesHuitDirections) {
         const double exact = xMajeur ? de.Y + i * dy : de.X + i * dx;
         const int mineur = xMajeur ? y : x;
         EXPECT_LE(std::abs(mineur - exact), 0.5) << nom << " (" << x << "," << y << ")";
-        if (std::abs(mineur - exact) == 0.5) EXPECT_LT(mineur, exact) << nom << " (" << x << "," << y << ")";
+        if (std::abs(mineur - exact) == 0.5) {
+          EXPECT_LT(mineur, exact) << nom << " (" << x << "," << y << ")";
+        }
       }
     }
     // Drawn either way, the same pixels apart from the ends.
