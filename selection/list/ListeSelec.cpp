@@ -92,6 +92,7 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AContainer)
   FListeChoix->SetScrollBars(forms::ssBoth);
   BrancherSourisCoches();
   BrancherEdition();
+  BrancherSourisSurvol();
 }
 
 TListeSelec* TListeSelec::CreateStd(TComponent* AOwner, IContainerListeSelec* AContainer) {
@@ -212,7 +213,8 @@ void TListeSelec::MettreEnPlace() {
     if (TAbstractInfoColonneBase* premiere = FGrille->GetColonne(0))
       FGrille->SetColonneCreation(premiere->Numero, rang);
   }
-  // 18.
+  // 18. The bin and the pencil start from the selection there is.
+  MajBoutons();
   FMisEnPlace = true;
   FContenu->ApresMiseEnPlace(this);
 }
@@ -787,7 +789,7 @@ void TListeSelec::SetPersistanceColonnes(IPersistanceColonnes* APersistance, boo
   FAvecBoutonCle = AAvecBoutonCle;
   FCaptionBoutonCle = ACaptionBoutonCle;
   FDrapeauBoutonCle = ADrapeauBoutonCle;
-  if (AAvecBoutonCle) FListeChoix->SetAvecBouton(bCle, true);
+  if (AAvecBoutonCle) SetBoutonCle(TProcListeSelec(), ACaptionBoutonCle, ADrapeauBoutonCle);
 }
 
 // SauverColonnes and ChargerColonnes: ListeSelecPersonnalisation.cpp.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -632,6 +633,26 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   bool FChoixAvecZeroCumul = true;
   int32_t FChoixNombreCumulsMax = 0;
   // ==== end of selection/list chooser, settings, search, hints and heights ====
+  // ==== selection/list: the key button, the mouse over the list and the context menu (ListeSelecSouris.cpp) ====
+ public:
+  // Shows the key button: its action (none: the column chooser), its caption (the button's hint), the flag
+  // handed to the chooser.
+  void SetBoutonCle(TProcListeSelec AAction, const String& ACaption, bool ADrapeau);
+  const String& CaptionBoutonCle() const { return FCaptionBoutonCle; }
+  bool DrapeauBoutonCle() const { return FDrapeauBoutonCle; }
+  // The owner fills the grid's context menu (menu, list, selected rows) each time it opens.
+  void SetProcMenuContextuel(TPopupMenuProc AProc);
+  // The mouse over the grid: the hover filter with the content cell and the cursor it gives back.
+  void ListeChoixMouseMove(TObject* ASender, forms::TShiftState AShift, int X, int Y);
+  void ListeChoixMouseLeave(TObject* ASender);
+  // An object an owner keeps for the time of one press of the mouse: the list frees it when the button
+  // goes up (and when the list goes).
+  std::unique_ptr<TObject> ObjetSourisTransitoire;
+
+ private:
+  void BrancherSourisSurvol();
+  void ListeChoixAvantMenu(TObject* ASender);
+  // ==== end of selection/list key button, mouse and menu ====
 
  protected:
   // ---- State of the check model, the edits, the search and the group rows, kept by the list for the

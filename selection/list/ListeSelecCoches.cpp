@@ -182,6 +182,8 @@ void TListeSelec::ApresChangementCoche(bool ANouvellementCochee) {
     FListeChoix->Invalidate();
   // The selection label is read again at the next painting of the grid.
   FListeChoix->MettreAJourEtatBoutons();
+  // A check alone may change what the bin and the pencil act on (a pure check list's rows are its checks).
+  MajBoutons();
 }
 
 void TListeSelec::SetLignesCochees(const std::vector<int32_t>& ALignes) {

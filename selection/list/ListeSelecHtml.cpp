@@ -25,11 +25,11 @@ void TListeSelec::BrancherEvenementsGrille() {
   if (FOptions.Contains(cSelecAvecDocumentHtml)) {
     FListeChoix->OnHtmlNodeMouseUp =
         TNVCustomSkinListe::TListeHitTestEvent(this, &TListeSelec::ListeChoixHtmlNodeMouseUp);
-    FListeChoix->OnMouseUp = forms::TMouseEvent(this, &TListeSelec::ListeChoixMouseUp);
   } else {
     FListeChoix->OnHtmlNodeMouseUp = TNVCustomSkinListe::TListeHitTestEvent();
-    FListeChoix->OnMouseUp = forms::TMouseEvent();
   }
+  // The links of HTML cells, and the release of the object kept for one press.
+  FListeChoix->OnMouseUp = forms::TMouseEvent(this, &TListeSelec::ListeChoixMouseUp);
   // The check column stays first and keeps its width.
   FListeChoix->SetAvecColonneCoche(FOptions.Contains(cSelecAvecCheck));
   // Pencil, bin and key.
@@ -109,4 +109,5 @@ void TListeSelec::ListeChoixMouseUp(TObject* /*ASender*/, forms::TMouseButton AB
                                     int X, int Y) {
   if (AButton == forms::mbLeft && AShift.Contains(forms::ssCtrl) && FOptions.Contains(cSelecAvecDocumentHtml))
     ListeChoixHtmlBeforeBrowse(X, Y);
+  ObjetSourisTransitoire.reset();
 }
