@@ -130,7 +130,9 @@ TEST(NVHint, UneInfobulleHtmlMiseEnPageUneFoisASaLargeur) {
   // Without an active form the hint has no size.
   fiche.Hide();
   Pomper();
-  if (!Screen()->ActiveForm()) EXPECT_TRUE(bulle.CalcHintRect(1000, u"Un texte", nullptr).IsEmpty());
+  if (!Screen()->ActiveForm()) {
+    EXPECT_TRUE(bulle.CalcHintRect(1000, u"Un texte", nullptr).IsEmpty());
+  }
 }
 
 TEST(NVHint, PresDuCoinLaBulleOuvreAuDessusEtAGauche) {

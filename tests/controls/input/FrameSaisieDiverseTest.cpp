@@ -208,7 +208,9 @@ TEST(SaisirValeur, EnsembleSansNomsParSonTexte) {
     SCOPED_TRACE(ToUtf8(c.tape));
     essai_saisies::ActeurModal acteur;
     acteur.Pendant([&](TCustomForm* f) {
-      if (c.taille == 1) EXPECT_EQ(FrameDuDialogue(f)->EditTexte()->Text(), u"[0..7]");
+      if (c.taille == 1) {
+        EXPECT_EQ(FrameDuDialogue(f)->EditTexte()->Text(), u"[0..7]");
+      }
       RetaperTexte(c.tape);
       CliquerValider(f);
     });

@@ -55,7 +55,9 @@ TEST(GaugeInfinie, CinqCarresDeSeizePixelsSeparesDeDeux) {
     EXPECT_EQ(carres[i].Width(), 16) << i;
     EXPECT_EQ(carres[i].Height(), 16) << i;
     EXPECT_EQ(carres[i].Top, 2) << i;
-    if (i > 0) EXPECT_EQ(carres[i].Left - carres[i - 1].Right, 2) << i;
+    if (i > 0) {
+      EXPECT_EQ(carres[i].Left - carres[i - 1].Right, 2) << i;
+    }
   }
 }
 

@@ -183,7 +183,9 @@ TEST(ModeleAutorisations, LesComptesSeNommentEtSeRetrouvent) {
     SCOPED_TRACE(ToUtf8(c.tape));
     const String sid = SidDeNomCompte(c.tape);
     EXPECT_EQ(sid, c.sid);
-    if (!sid.empty()) EXPECT_EQ(NomCompte(sid), c.nom);
+    if (!sid.empty()) {
+      EXPECT_EQ(NomCompte(sid), c.nom);
+    }
   }
 }
 

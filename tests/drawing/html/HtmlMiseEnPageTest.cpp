@@ -148,7 +148,9 @@ TEST(HtmlMiseEnPage, LesListesImbriqueesSansStyleChangentDePuceAChaqueNiveau) {
     ASSERT_NE(it, doc.MarqueursListes.end()) << n;
     EXPECT_EQ(it->Puce, attendues[n]) << "depth " << n + 1;
     // Each level is indented by one "M" height plus the marker's room, past the bullet.
-    if (n > 0) EXPECT_EQ(items[n]->FRects[0].Left - items[n - 1]->FRects[0].Left, hM + 2 * b) << n;
+    if (n > 0) {
+      EXPECT_EQ(items[n]->FRects[0].Left - items[n - 1]->FRects[0].Left, hM + 2 * b) << n;
+    }
   }
   // A list-style-type given wins over the depth.
   THtmlDocument carre;
@@ -176,7 +178,9 @@ TEST(HtmlMiseEnPage, UneListeNumeroteeDeDouzeItemsReserveLaLargeurDeDouze) {
     EXPECT_EQ(m.Boite.Right, bordMarqueur) << k;
     EXPECT_EQ(m.Boite.Width(), MesureMiseEnPage(m.Texte).cx);
     EXPECT_EQ(static_cast<THtmlBlock*>(ol->FChildNodes[k].get())->FRects[0].Left, bordMarqueur + b);
-    if (k > 0) EXPECT_GT(m.Boite.Top, doc.MarqueursListes[k - 1].Boite.Top);
+    if (k > 0) {
+      EXPECT_GT(m.Boite.Top, doc.MarqueursListes[k - 1].Boite.Top);
+    }
   }
   // Letters and roman numerals.
   THtmlDocument lettres;

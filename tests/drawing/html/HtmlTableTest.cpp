@@ -368,7 +368,11 @@ TEST(HtmlTable, UneCelluleJustifieeEtireSesLignesSaufLaDerniere) {
     SCOPED_TRACE(testing::Message() << "line " << l);
     EXPECT_EQ(t->FRects[lignes[l].first].Left, c.Left);
     const int fin = t->FRects[lignes[l].second].Right;
-    if (l + 1 < lignes.size() && lignes[l].second > lignes[l].first) EXPECT_EQ(fin, c.Right);
-    if (l + 1 == lignes.size()) EXPECT_LT(fin, c.Right - 5) << "the last line is not stretched";
+    if (l + 1 < lignes.size() && lignes[l].second > lignes[l].first) {
+      EXPECT_EQ(fin, c.Right);
+    }
+    if (l + 1 == lignes.size()) {
+      EXPECT_LT(fin, c.Right - 5) << "the last line is not stretched";
+    }
   }
 }

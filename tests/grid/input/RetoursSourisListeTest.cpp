@@ -160,7 +160,9 @@ TEST(RetoursSourisListe, LaLigneDeplaceeSeMontreASaCible) {
       // The band's frame lies on its target's top edge; the target row itself is left uncovered
       // when the band goes below it.
       EXPECT_TRUE(e.Recouvert(x, cible.Top));
-      if (c.dessous) EXPECT_FALSE(e.Recouvert(x, f.Milieu(0, c.vers).Y));
+      if (c.dessous) {
+        EXPECT_FALSE(e.Recouvert(x, f.Milieu(0, c.vers).Y));
+      }
       // The text of the moved row shows there: the window's row is not the image's row.
       bool differe = false;
       for (int px = f.grille->CellRect(1, 0, true).Left; px < f.grille->CellRect(2, 0, true).Right; ++px)

@@ -191,7 +191,9 @@ TEST(CumulSkinListe, FlecheDUnArticleSansFilsSelonSaGestion) {
       }
     EXPECT_EQ(verts > 0, cas.visible && !cas.active) << static_cast<int>(cas.gestion);
     EXPECT_EQ(rouges > 0, cas.active) << static_cast<int>(cas.gestion);
-    if (!cas.visible) EXPECT_EQ(autres, 0);
+    if (!cas.visible) {
+      EXPECT_EQ(autres, 0);
+    }
   }
 }
 

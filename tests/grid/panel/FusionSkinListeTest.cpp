@@ -187,8 +187,9 @@ TEST(FusionSkinListe, UneFusionTropLongueEstCoupee) {
     EXPECT_EQ(span.Nombre, c.colSpan);
     EXPECT_TRUE(span.Coupee);
     // The column past the cut is a cell of its own.
-    if (c.derniere + 1 < g->ColCount())
+    if (c.derniere + 1 < g->ColCount()) {
       EXPECT_FALSE(g->ChercherFusion(TListCoord{c.derniere + 1, e.Ligne(2)}, span, true));
+    }
     // Painting the cut span stays within the grid.
     g->Repaint();
     essai_forms::Pomper();

@@ -118,7 +118,7 @@ TEST(MenuExportSkinListe, LeBoutonOuvreLeMenuDesCopies) {
 }
 
 TEST(MenuExportSkinListe, LeProprietaireCopieLuiMeme) {
-  ListeMenuExport e({{u"un", u"1"}});
+  ListeMenuExport e(std::vector<std::pair<String, String>>{{u"un", u"1"}});
   struct Journal {
     int copies = 0;
     void Csv(TObject*) { ++copies; }

@@ -379,7 +379,9 @@ void VerifierRangsHasard(TTableRangsHasard* t, bool arborescent, const std::stri
     const TypeLigneAff* l = t->GetArticle(attendu[i], 1);
     ASSERT_EQ(t->RangTri(attendu[i]), static_cast<int32_t>(i) + 1) << ou;
     // The tree order writes its ranks; the flat order keeps them.
-    if (arborescent) ASSERT_EQ(l->Rang, static_cast<int32_t>(i) + 1) << ou;
+    if (arborescent) {
+      ASSERT_EQ(l->Rang, static_cast<int32_t>(i) + 1) << ou;
+    }
     if (l->Visible) lignesAttendues.push_back(attendu[i]);
   }
   ASSERT_EQ(LignesRangs(t), lignesAttendues) << ou;

@@ -252,7 +252,9 @@ TEST_F(ApercuRapport, BandeDOutilsDesBoutonsPlats) {
     }
     EXPECT_EQ(zone[i]->FCtrl, attendus[i]) << i;
     EXPECT_EQ(zone[i]->FCtrl->Parent(), f->PaletteOutil) << i;
-    if (i > 0) EXPECT_GT(zone[i]->FCtrl->Left(), zone[i - 1]->FCtrl->Left()) << i;
+    if (i > 0) {
+      EXPECT_GT(zone[i]->FCtrl->Left(), zone[i - 1]->FCtrl->Left()) << i;
+    }
     const int h = f->PaletteOutil->Height(), c = zone[i]->FCtrl->Height();
     EXPECT_LE(c, h) << i;
     EXPECT_NEAR(zone[i]->FCtrl->Top(), (h - c) / 2, 1) << i;

@@ -409,8 +409,12 @@ TEST(ListeSelecCoches, ValiderDitAuProprietaireCeQuIlEnEst) {
       EXPECT_TRUE(messages.empty());
     }
     // A refill after a refusal takes the content's sets.
-    if (c.remplissages == 2 && !c.nonRempli) EXPECT_TRUE(e.A().empty());
-    if (c.nonRempli) EXPECT_EQ(e.A(), Lignes{1});
+    if (c.remplissages == 2 && !c.nonRempli) {
+      EXPECT_TRUE(e.A().empty());
+    }
+    if (c.nonRempli) {
+      EXPECT_EQ(e.A(), Lignes{1});
+    }
   }
   app->OnException = nullptr;
 }
@@ -519,7 +523,9 @@ TEST(ListeSelecCoches, UnDoubleClicSurUnPremierChoixValideSaufEnEditionPure) {
     }
     EXPECT_EQ(e.proprietaire.etats, c.entendus);
     EXPECT_EQ(e.contenu.validations, static_cast<int32_t>(c.entendus.size()));
-    if (c.choixVide && c.doubleClic) EXPECT_EQ(e.A(), Lignes{3}) << "le premier appui a coché la ligne";
+    if (c.choixVide && c.doubleClic) {
+      EXPECT_EQ(e.A(), Lignes{3}) << "le premier appui a coché la ligne";
+    }
   }
 }
 
