@@ -212,14 +212,16 @@ TEST_F(AdministrationWindowsLanceur, LIdentiteReelleChoisitLeChemin) {
     return "";
   });
   EXPECT_EQ(resultat, "");
-  if (getuid() == 0) {
-    TypeParamConfigAdminWindows r;
-    r.Titre = u"Root";
-    std::filesystem::remove(dossier / "arguments");
-    LancerAdministrationWindows(nullptr, r, nullptr);
-    EXPECT_EQ(ExecutionsEnProcessus::Requetes.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(dossier / "arguments"));
-  }
+  // This process takes the path its own identity gives: here when it is an
+  // administrator (root always is), through the elevation program otherwise.
+  EXPECT_TRUE(getuid() != 0 || EstMembreAdministrateurs());
+  const bool administrateur = EstMembreAdministrateurs();
+  TypeParamConfigAdminWindows r;
+  r.Titre = u"Ce processus";
+  std::filesystem::remove(dossier / "arguments");
+  LancerAdministrationWindows(nullptr, r, nullptr);
+  EXPECT_EQ(ExecutionsEnProcessus::Requetes.size(), administrateur ? 1u : 0u);
+  EXPECT_EQ(std::filesystem::exists(dossier / "arguments"), !administrateur);
 }
 
 TEST_F(AdministrationWindowsLanceur, UneInstallationSansExecutableEstRefuseeAvantToutLancement) {
