@@ -3,6 +3,8 @@
 #include "application/settings/OptionsLibrairies.h"
 #include "platform/locale/Locale.h"
 
+namespace affichage {
+
 // ---- TCollectionAffichage
 
 TCollectionAffichage::TCollectionAffichage(TObjetAffichage* AOwner) : FOwner(AOwner) {}
@@ -200,3 +202,5 @@ bool ActiverObjetAffichage(TObjetAffichage* AObjet, bool AAvecParents, bool APar
   }
   return true;
 }
+
+}  // namespace affichage

@@ -24,6 +24,10 @@ namespace forms {
 class TBitmap;
 }
 
+// In a namespace of their own: the managed entities' model below keeps a
+// simpler collection of tabs under the same global name.
+namespace affichage {
+
 NV_ENUM(TypeChangementUpdateCollectionAffichage, CUCA_Structure, CUCA_Libelles);
 NV_SET(TypeChangementsUpdateCollectionAffichage, TypeChangementUpdateCollectionAffichage);
 
@@ -195,3 +199,5 @@ class TSetupObjetAffichage {
 // AObjet last; one refusal and nothing changes (False). Then the old current
 // objects receive their leave and the new chain its activation.
 bool ActiverObjetAffichage(TObjetAffichage* AObjet, bool AAvecParents, bool AParUtilisateur);
+
+}  // namespace affichage

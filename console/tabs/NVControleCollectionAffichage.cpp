@@ -14,6 +14,8 @@
 
 using namespace forms;
 
+namespace affichage {
+
 NV_RESOURCESTRING(SOubliDescriptionOnglet, u"%s Oubli de la description !");
 
 namespace {
@@ -671,3 +673,5 @@ void TUTabTimer::SurTop(TObject*) {
     onglet->SortieSouris();
   }
 }
+
+}  // namespace affichage

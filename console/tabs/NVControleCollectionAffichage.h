@@ -15,6 +15,8 @@
 #include "platform/forms/controls/Panel.h"
 #include "platform/loop/Timer.h"
 
+namespace affichage {
+
 NV_ENUM(TOrientationGraphicTab, OGT_Horizontal, OGT_Vertical);
 NV_ENUM(TypeLookCollectionAffichage, lookMainForm, lookParam);
 
@@ -189,3 +191,5 @@ class TUTabTimer : public TTimer {
  private:
   void SurTop(TObject* ASender);
 };
+
+}  // namespace affichage

@@ -12,6 +12,8 @@
 #include "application/settings/OptionsLibrairies.h"
 #include "console/objects/ObjetAffichage.h"
 
+namespace affichage {
+
 namespace {
 
 // Everything the handlers saw, in order: "query:X", "activate:X:cible",
@@ -349,3 +351,5 @@ TEST(ObjetAffichage, GroupeDeTravailRepondSesCouleurs) {
   EXPECT_EQ(g->GetJeuxCouleurs(), g->JeuxCouleurs);
   g->Free();
 }
+
+}  // namespace affichage

@@ -17,6 +17,8 @@
 
 using namespace forms;
 
+namespace affichage {
+
 namespace {
 
 void CapturerBandeOnglets(bool ASombre, const std::string& ANom) {
@@ -74,3 +76,5 @@ void CapturerBandeOnglets(bool ASombre, const std::string& ANom) {
 TEST(CapturesBandeOnglets, Claire) { CapturerBandeOnglets(false, "bande-onglets-claire"); }
 
 TEST(CapturesBandeOnglets, Sombre) { CapturerBandeOnglets(true, "bande-onglets-sombre"); }
+
+}  // namespace affichage

@@ -20,6 +20,8 @@
 
 using namespace forms;
 
+namespace affichage {
+
 namespace {
 
 // A tab whose preferred lengths come from a table (by identifier and level),
@@ -445,3 +447,5 @@ TEST(NVControleCollectionAffichage, SurvolEnLookMainFormSansGroupeDeTravail) {
       EXPECT_EQ(couleur, QColor(0xC0, 0x00, 0x00));
   }
 }
+
+}  // namespace affichage
