@@ -183,6 +183,25 @@ TEST(NVControleCollectionAffichage, AlignementADroiteEtOrdreDesOnglets) {
   EXPECT_EQ(t.Onglet(u"A")->Left(), 100);
 }
 
+TEST(NVControleCollectionAffichage, OrientationVerticale) {
+  BandeEssai t(true);
+  t.bande->SetOrientation(OGT_Vertical);
+  t.bande->SetBounds(0, 0, 90, 190);
+  const char16_t* ids[] = {u"A", u"B", u"C", u"D", u"E"};
+  for (int i = 0; i < 5; ++i) GLargeursOngletsEssai[ids[i]] = {30 + 5 * i, 45};
+  t.bande->AffecterCollection(t.collection.get());
+  // Captions: 30 + 35 + 40 + 45 + 50 = 200, not below 190: short captions, 40 pixels at least.
+  EXPECT_EQ(t.bande->NiveauCompaction(), 1);
+  int y = 0;
+  for (int i = 0; i < 5; ++i) {
+    TGraphicTab* o = t.Onglet(ids[i]);
+    EXPECT_EQ(o->Top(), y) << i;
+    EXPECT_EQ(o->Height(), 45) << i;
+    EXPECT_EQ(o->Width(), 90) << i;
+    y += o->Height();
+  }
+}
+
 TEST(NVControleCollectionAffichage, LargeurDesLibellesMesuree) {
   BandeEssai t;
   t.pages[1]->Libelle = u"U";
