@@ -25,6 +25,8 @@ namespace {
 constexpr char kTableMessagesAdmin[] = "messages-enregistres";
 // The datagram of a broadcast is this size exactly (communication/channels).
 constexpr size_t kTailleMaxDatagrammeAdmin = 64;
+// 16384 numbers of names of a few hundred bytes at most.
+constexpr size_t kTailleMaxTableAdmin = 16u << 20;
 
 [[noreturn]] void EchecEcouteurAdmin(DWORD ACode) { throw EOSError(SysErrorMessage(ACode), ACode); }
 
@@ -120,11 +122,17 @@ TEcouteurArretAdminWindows::~TEcouteurArretAdminWindows() {
 uint32_t TEcouteurArretAdminWindows::Message() {
   if (FMessage != 0) return FMessage;
   // Another user's table is only read: its number is the line's rank.
-  const int fd = ::openat(FDossier, kTableMessagesAdmin, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // The user writes it: a plain file only (never a pipe that would hold this
+  // window), read up to the size a full table can have.
+  const int fd = ::openat(FDossier, kTableMessagesAdmin, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 0;
+  struct stat st {};
   std::string contenu;
-  char tampon[4096];
-  for (ssize_t lus; (lus = ::read(fd, tampon, sizeof tampon)) > 0;) contenu.append(tampon, static_cast<size_t>(lus));
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char tampon[4096];
+    for (ssize_t lus; contenu.size() < kTailleMaxTableAdmin && (lus = ::read(fd, tampon, sizeof tampon)) > 0;)
+      contenu.append(tampon, static_cast<size_t>(lus));
+  }
   ::close(fd);
   uint32_t numero = kPremierMessageEnregistre;
   for (size_t debut = 0; debut < contenu.size() && numero <= kDernierMessageEnregistre; ++numero) {

@@ -4,6 +4,7 @@
 // another login session or for another program.
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,4 +152,25 @@ TEST(EcouteurArretAdminWindows, LUtilisateurQuiADemandeLElevationArreteLaFenetre
   int statut = 0;
   ::waitpid(pid, &statut, 0);
   EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+}
+
+TEST(EcouteurArretAdminWindows, LaTableDeLUtilisateurNeRetientPasLaFenetre) {
+  // Elevated, the window only reads the asking user's table of names: a pipe
+  // put in its place neither blocks the window nor gives a number.
+  const uid_t demandeur = nvtest::UidSansPrivileges();
+  const auto dossier = nvtest::SettingsRoot() / "messages" / std::to_string(demandeur);
+  std::filesystem::create_directories(dossier);
+  if (demandeur != ::geteuid()) {
+    std::filesystem::remove(dossier / "messages-enregistres");
+    ASSERT_EQ(::mkfifo((dossier / "messages-enregistres").c_str(), 0600), 0);
+  }
+  nvtest::DonnerAUtilisateurSansPrivileges(dossier);
+  TEcouteurArretAdminWindows ecouteur(kProgrammeArretEssai, demandeur, SessionEssaiArret());
+  if (demandeur != ::geteuid()) {
+    EXPECT_EQ(ecouteur.Message(), 0u);
+    EXPECT_FALSE(ecouteur.AttendreArretDemande(100));
+  } else {
+    // Unprivileged already: the window is the user's own and registers the name.
+    EXPECT_NE(ecouteur.Message(), 0u);
+  }
 }

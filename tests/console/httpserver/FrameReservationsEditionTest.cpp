@@ -255,16 +255,10 @@ TEST(FrameReservationsEdition, LeCertificatDUneLiaisonMontreOuIntrouvable) {
   e.NonAdministrateur();
   DialoguesEnregistres d;
   const RefPtr<ICertificat> present = CertificatServeurDansMagasin("DNS:localhost");
-  TAdminConfigHttp admin;
-  TypeLiaisonCertificat l;
-  present->GetEmpreinteSha1(l.Sha1Certificat.Valeur.data(), 20);
-  l.NomMagasin = u"MY";
-  l.MasqueReseau = TypeLiaisonCertificat::Adresse(u"0.0.0.0", 8451);
-  admin.CreerLiaisonCertificat(l);
-  TypeLiaisonCertificat absente = l;
+  TypeLiaisonCertificat absente = e.Lier(present.get(), 8451);
   absente.Sha1Certificat.Valeur.fill(0xAB);
   absente.MasqueReseau = TypeLiaisonCertificat::Adresse(u"0.0.0.0", 8452);
-  admin.CreerLiaisonCertificat(absente);
+  TAdminConfigHttp().CreerLiaisonCertificat(absente);
 
   TypeParamConfigAdminWindows r;
   r.Affichages = {cawServeurHttp};

@@ -52,12 +52,7 @@ TEST(FrameServicesIndices, LeTexteGlisseDUneReservationEtDUneLiaison) {
   o.UsagesEtendus = "serverAuth";
   const RefPtr<ICertificat> certificat =
       OuvrirMagasinCertificats(u"MY", true)->Ajouter(nvtest::AvecCle(nvtest::CreerCertificat(o)).get(), u"");
-  TAdminConfigHttp admin;
-  TypeLiaisonCertificat l;
-  certificat->GetEmpreinteSha1(l.Sha1Certificat.Valeur.data(), 20);
-  l.NomMagasin = u"MY";
-  l.MasqueReseau = TypeLiaisonCertificat::Adresse(u"0.0.0.0", 8454);
-  admin.CreerLiaisonCertificat(l);
+  e.Lier(certificat.get(), 8454);
   TypeParamConfigAdminWindows r;
   r.Affichages = {cawServeurHttp};
   essai_admin_ecrans::FicheAdminEssai f;
