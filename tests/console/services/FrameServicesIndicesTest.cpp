@@ -5,6 +5,7 @@
 
 #include "console/services/FrameConfigAdminWindows.h"
 #include "grid/panel/NVSkinListe.h"
+#include "platform/forms/Forms.h"
 #include "tests/communication/CertificatsDeTest.h"
 #include "tests/console/ConsoleEssai.h"
 #include "tests/console/services/AdminWindowsEcransEssai.h"
@@ -42,6 +43,21 @@ TEST(FrameServicesIndices, LIndiceDUneCelluleDeServiceEstSonTexte) {
     EXPECT_EQ(texte, c.Attendu) << c.Ligne << " " << ToUtf8(c.Colonne);
   }
   EXPECT_TRUE(liste->ShowHint());
+
+  // As the form library asks it over a cell whose text does not fit: that text.
+  e.InstallerService(u"NvIndiceLong", u"Indice C, dont le nom est bien trop long pour tenir dans sa colonne de la liste",
+                     false);
+  f.frame->ActualiserServices();
+  essai_forms::Pomper();
+  ASSERT_EQ(f.frame->Services().size(), 3u);
+  TNorvaneListe* g = liste->Liste();
+  const forms::TRect cellule = g->CellRect(0, g->FixedRows() + 2, true);
+  forms::THintInfo info;
+  info.HintControl = g;
+  info.CursorPos = {(cellule.Left + cellule.Right) / 2, (cellule.Top + cellule.Bottom) / 2};
+  g->Perform(forms::CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_NE(ToUtf8(info.HintStr).find("bien trop long pour tenir dans sa colonne"), std::string::npos)
+      << ToUtf8(info.HintStr);
 }
 
 TEST(FrameServicesIndices, LeTexteGlisseDUneReservationEtDUneLiaison) {
