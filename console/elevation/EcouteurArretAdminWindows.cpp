@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -60,6 +61,18 @@ uid_t UtilisateurDemandeurAdminWindows() {
   return static_cast<uid_t>(v);
 }
 
+std::filesystem::path RacineReglagesDemandeurAdminWindows(uid_t AUtilisateur) {
+  const char* racine = std::getenv("NORVANE_ROOT");
+  if (AUtilisateur == ::geteuid() || (racine && *racine)) return SettingsRoot();
+  passwd entree{};
+  passwd* trouve = nullptr;
+  std::string tampon(16384, '\0');
+  if (::getpwuid_r(AUtilisateur, &entree, tampon.data(), tampon.size(), &trouve) != 0 || !trouve || !entree.pw_dir ||
+      entree.pw_dir[0] != '/')
+    return SettingsRoot();
+  return std::filesystem::path(entree.pw_dir) / ".local" / "share" / "norvane";
+}
+
 bool DemandeurArretAdmis(uid_t AUidEmetteur, int32_t APidEmetteur, uid_t AUtilisateur, DWORD ASession,
                          TLecteurSessionProcessus ALecteurSession) {
   if (AUidEmetteur != AUtilisateur && AUidEmetteur != ::geteuid()) return false;
@@ -75,7 +88,7 @@ TEcouteurArretAdminWindows::TEcouteurArretAdminWindows(StringView ACheminProgram
       FSession(ASession),
       FLecteurSession(ALecteurSession ? ALecteurSession : &LireSessionProcessus) {
   const bool pourMoi = AUtilisateur == ::geteuid();
-  const auto chemin = SettingsRoot() / "messages" / std::to_string(AUtilisateur);
+  const auto chemin = RacineReglagesDemandeurAdminWindows(AUtilisateur) / "messages" / std::to_string(AUtilisateur);
   auto echec = [this](DWORD ACode) {
     if (FSocket >= 0) ::close(FSocket);
     if (FDossier >= 0) ::close(FDossier);

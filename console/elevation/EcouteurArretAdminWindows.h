@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/core/Strings.h"
@@ -27,6 +28,11 @@ bool LireSessionProcessus(int32_t APid, DWORD& ASession);
 // who ran it (PKEXEC_UID), else this process's user.
 uid_t UtilisateurDemandeurAdminWindows();
 
+// The settings root of that user's processes: this process's own when it is
+// that user's or when one was given to it (NORVANE_ROOT); else, as pkexec
+// clears the environment, the default one under the user's home folder.
+std::filesystem::path RacineReglagesDemandeurAdminWindows(uid_t AUtilisateur);
+
 // Whether a sender may stop the window: the asking user or this process's
 // user, in the given session.
 bool DemandeurArretAdmis(uid_t AUidEmetteur, int32_t APidEmetteur, uid_t AUtilisateur, DWORD ASession,
@@ -34,8 +40,9 @@ bool DemandeurArretAdmis(uid_t AUidEmetteur, int32_t APidEmetteur, uid_t AUtilis
 
 class TEcouteurArretAdminWindows {
  public:
-  // Raises EOSError when the user's folder of listeners is missing or the
-  // socket cannot be made. `ALecteurSession` null: LireSessionProcessus.
+  // Listens in the folder of listeners of `AUtilisateur`, under
+  // RacineReglagesDemandeurAdminWindows. Raises EOSError when another user's
+  // folder is missing or not theirs, or the socket cannot be made. `ALecteurSession` null: LireSessionProcessus.
   TEcouteurArretAdminWindows(StringView ACheminProgramme, uid_t AUtilisateur, DWORD ASession,
                              TLecteurSessionProcessus ALecteurSession = nullptr);
   ~TEcouteurArretAdminWindows();

@@ -4,6 +4,7 @@
 // another login session or for another program.
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "communication/channels/GestionMessagesWindowsInterProcessus.h"
 #include "console/elevation/EcouteurArretAdminWindows.h"
 #include "foundation/system/InfosSysteme.h"
+#include "platform/system/SettingsRoot.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -173,4 +175,25 @@ TEST(EcouteurArretAdminWindows, LaTableDeLUtilisateurNeRetientPasLaFenetre) {
     // Unprivileged already: the window is the user's own and registers the name.
     EXPECT_NE(ecouteur.Message(), 0u);
   }
+}
+
+TEST(EcouteurArretAdminWindows, LaRacineDesReglagesDuDemandeur) {
+  // Another user than this process's (root's, when the tests run as a user).
+  const uid_t autre = ::geteuid() == 0 ? nvtest::UidSansPrivileges() : 0;
+  const passwd* entree = ::getpwuid(autre);
+  ASSERT_NE(entree, nullptr);
+  const std::filesystem::path attendue = std::filesystem::path(entree->pw_dir) / ".local" / "share" / "norvane";
+  // A settings root given to the process serves every user's listeners.
+  EXPECT_EQ(RacineReglagesDemandeurAdminWindows(autre), nvtest::SettingsRoot());
+  EXPECT_EQ(RacineReglagesDemandeurAdminWindows(::geteuid()), nvtest::SettingsRoot());
+  // Started through pkexec, none is given: the asking user's own, under their home.
+  const std::string racine = std::getenv("NORVANE_ROOT");
+  ::unsetenv("NORVANE_ROOT");
+  const std::filesystem::path obtenue = RacineReglagesDemandeurAdminWindows(autre);
+  const std::filesystem::path inconnu = RacineReglagesDemandeurAdminWindows(3999999);
+  const std::filesystem::path propre = SettingsRoot();
+  ::setenv("NORVANE_ROOT", racine.c_str(), 1);
+  EXPECT_EQ(obtenue, attendue);
+  // A user the system does not know: this process's own.
+  EXPECT_EQ(inconnu, propre);
 }
