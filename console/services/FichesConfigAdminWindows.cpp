@@ -1,8 +1,8 @@
 #include "console/services/FichesConfigAdminWindows.h"
 
 #include "application/information/InfosVersionExecutable.h"
-#include "communication/channels/GestionMessagesWindowsInterProcessus.h"
-#include "communication/channels/MessagesInterProcessus.h"
+#include "console/elevation/EcouteurArretAdminWindows.h"
+#include "foundation/system/InfosSysteme.h"
 #include "console/services/FrameConfigAdminWindows.h"
 #include "drawing/skin/I_GestionSkin.h"
 #include "foundation/objects/DictionnaireExtensions.h"
@@ -60,10 +60,11 @@ TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent* AOwner) : TForm(A
   CentrerSurFichePrincipale(this);
   SetKeyPreview(true);
   SetAutoScroll(false);
-  FMessageArret = EnregistrerMessageInterProcessus(NomFichierExecutable(), OIP_ArretDemande);
   try {
-    FEcouteur = std::make_unique<TEcouteurMessagesInterProcessus>();
-    FEcouteur->AutoriserMessage(FMessageArret);
+    // Elevated through pkexec, the window listens among the asking user's listeners.
+    FEcouteur = std::make_unique<TEcouteurArretAdminWindows>(NomFichierExecutable(), UtilisateurDemandeurAdminWindows(),
+                                                             SessionIdProcessusCourant());
+    FMessageArret = FEcouteur->Message();
     FMinuterie = new TTimer(this);
     FMinuterie->SetInterval(200);
     FMinuterie->SetOnTimer(TNotifyEvent(this, &TFicheConfigAdminWindows::SurMinuterie));
@@ -92,11 +93,7 @@ bool TFicheConfigAdminWindows::Initialiser(const TypeParamConfigAdminWindows& AR
 
 bool TFicheConfigAdminWindows::LireDemandesArret() {
   if (!FEcouteur) return false;
-  // The listener takes only what a process of this user sent.
-  TypeMessageInterProcessus m;
-  bool arret = false;
-  while (FEcouteur->Lire(m))
-    if (m.Message == FMessageArret && FMessageArret != 0) arret = true;
+  const bool arret = FEcouteur->LireArretDemande();
   if (arret) forms::Application()->Terminate();
   return arret;
 }

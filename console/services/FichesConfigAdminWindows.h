@@ -1,7 +1,8 @@
 // The two windows that host the Windows administration frame: the skinned one
 // of a request carried out in this process, and the plain one of the elevated
-// copy's mode, which ends the program when it closes or when another process
-// of the same user asks the program to stop.
+// copy's mode, which ends the program when it closes or when a process of the
+// user who asked for it (or of its own user), in the same login session, asks
+// the program to stop.
 #pragma once
 
 #include <memory>
@@ -12,7 +13,7 @@
 #include "platform/forms/Forms.h"
 
 class TFrameConfigAdminWindows;
-class TEcouteurMessagesInterProcessus;
+class TEcouteurArretAdminWindows;
 struct ISessionsClientsHttp;
 class TTimer;
 
@@ -42,7 +43,7 @@ class TFicheConfigAdminWindows : public forms::TForm {
   // The registered message that asks the program to stop.
   uint32_t MessageArretDemande() const { return FMessageArret; }
   // Reads the stop requests waiting (the timer does it every 200 ms); true
-  // when one came, from a process of the same user.
+  // when one came from an admitted process (see EcouteurArretAdminWindows.h).
   bool LireDemandesArret();
 
  private:
@@ -52,6 +53,6 @@ class TFicheConfigAdminWindows : public forms::TForm {
   void SurMinuterie(TObject* ASender);
   TFrameConfigAdminWindows* FFrame = nullptr;
   uint32_t FMessageArret = 0;
-  std::unique_ptr<TEcouteurMessagesInterProcessus> FEcouteur;
+  std::unique_ptr<TEcouteurArretAdminWindows> FEcouteur;
   TTimer* FMinuterie = nullptr;
 };

@@ -6,6 +6,10 @@
 #include "application/objects/MessageSimple.h"
 #include "communication/security/ContexteSecuriteTLS.h"
 #include "communication/security/DialoguesCertificat.h"
+#include "communication/security/EditeurSddl.h"
+#include "communication/security/Hachage.h"
+#include "communication/security/PlateformeSecurite.h"
+#include "console/httpserver/CertificatPourHote.h"
 #include "console/elevation/AdministrationWindows.h"
 #include "console/httpserver/ReservationsAdminWindows.h"
 #include "console/services/ServicesAdminWindows.h"
@@ -20,6 +24,7 @@
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeColonnesClientGraphique.h"
 #include "grid/painting/PeintreCellules.h"
+#include "listparts/editors/Saisies.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/forms/ActnList.h"
@@ -90,10 +95,36 @@ NV_RESOURCESTRING(SVoulezVousArreterLeService, u"Voulez-vous vraiment arrêter l
 NV_RESOURCESTRING(SVoulezVousArreterLesServices, u"Voulez-vous vraiment arrêter les services ?");
 NV_RESOURCESTRING(SVoulezVousSupprimerLeService, u"Voulez-vous vraiment supprimer le service %s ?");
 NV_RESOURCESTRING(SVoulezVousSupprimerLesServices, u"Voulez-vous vraiment supprimer les services ?");
+NV_RESOURCESTRING(SDroitEcouter, u"Écouter");
+NV_RESOURCESTRING(SDroitDeleguer, u"Déléguer");
+NV_RESOURCESTRING(SCertificatIntrouvableDansMagasin,
+                  u"Certificat %0:s introuvable dans le magasin de certificats %1:s de l'ordinateur local");
+
+// The text the creation line's editor starts with, and its length limit.
+constexpr char16_t kPrefixeNouvelleReservation[] = u"http://+:80/";
+constexpr int32_t kLongueurMaxPrefixeReservation = 10000;
 
 namespace {
 
 constexpr TColor kFondReservationFiltree = 0xC8F0C8;  // light green, blue-green-red order
+
+// The text of a service's cell in the column of that number.
+String TexteCelluleService(const TypeInfosServiceNT& AService, int ANumero) {
+  switch (ANumero) {
+    case 0: return AService.Titre;
+    case 1: return AService.Version.EnChaine();
+    case 2: return AService.LibelleEtat();
+    default: return AService.LibelleModeDemarrage();
+  }
+}
+
+int NumeroColonneService(StringView ANom) {
+  if (ANom == u"Titre") return 0;
+  if (ANom == u"Version") return 1;
+  if (ANom == u"Etat") return 2;
+  if (ANom == u"ModeDeDemarrage") return 3;
+  return -1;
+}
 
 // The frame's columns: each draws its cell from the frame's arrays.
 class TInfoColonneAdminWindows : public TNVInfoColonneClientGraphique {
@@ -149,7 +180,27 @@ class TInfoColonneReservation : public TInfoColonneAdminWindows {
   NV_OBJET(TInfoColonneReservation, TInfoColonneAdminWindows);
 
  public:
-  using TInfoColonneAdminWindows::TInfoColonneAdminWindows;
+  TInfoColonneReservation(TFrameConfigAdminWindows* AFrame, TNVSkinListe* AListe, int ANumero, StringView ANom,
+                          StringView ATitre)
+      : TInfoColonneAdminWindows(AFrame, AListe, ANumero, ANom, ATitre) {
+    SetEditable(AFrame->EstAdministrateur());
+  }
+  // The prefix is typed on the creation line only; the rights of any
+  // reservation go to the access editor. The list never goes on to another
+  // cell: each edit is a change of its own.
+  void AppliquerProcedureEdition(int32_t ACol, int32_t ARow, TypeToucheDeValidation& AToucheFinale,
+                                 bool& AContinuerEdition) override {
+    AContinuerEdition = false;
+    TNorvaneListe* grille = OstraStringList;
+    if (!grille || !FFrame->EstAdministrateur()) return;
+    const bool creation = grille->OstraOptions().Contains(AvecCreation) && ARow == grille->FixedRows() - 1;
+    if (FNumero == 0) {
+      if (creation) FFrame->SaisirNouvelleReservation(ACol, ARow, AToucheFinale);
+      return;
+    }
+    const int index = ARow - grille->FixedRows();
+    if (!creation && index >= 0) FFrame->ModifierDroitsReservation(static_cast<size_t>(index));
+  }
 
  protected:
   String Texte(size_t AIndex, TColor&, TColor& AFond) override {
@@ -164,7 +215,20 @@ class TInfoColonneLiaison : public TInfoColonneAdminWindows {
   NV_OBJET(TInfoColonneLiaison, TInfoColonneAdminWindows);
 
  public:
-  using TInfoColonneAdminWindows::TInfoColonneAdminWindows;
+  TInfoColonneLiaison(TFrameConfigAdminWindows* AFrame, TNVSkinListe* AListe, int ANumero, StringView ANom,
+                      StringView ATitre)
+      : TInfoColonneAdminWindows(AFrame, AListe, ANumero, ANom, ATitre) {
+    // Anybody may look at a binding's certificate.
+    SetEditable(ANumero == 2);
+  }
+  void AppliquerProcedureEdition(int32_t, int32_t ARow, TypeToucheDeValidation&,
+                                 bool& AContinuerEdition) override {
+    AContinuerEdition = false;
+    TNorvaneListe* grille = OstraStringList;
+    if (!grille || FNumero != 2) return;
+    const int index = ARow - grille->FixedRows();
+    if (index >= 0) FFrame->AfficherCertificatLiaison(static_cast<size_t>(index));
+  }
 
  protected:
   String Texte(size_t AIndex, TColor&, TColor&) override {
@@ -184,14 +248,8 @@ class TInfoColonneService : public TInfoColonneAdminWindows {
   String Texte(size_t AIndex, TColor& ATexte, TColor&) override {
     if (AIndex >= FFrame->Services().size()) return String();
     const TypeInfosServiceNT& s = FFrame->Services()[AIndex];
-    switch (FNumero) {
-      case 0: return s.Titre;
-      case 1: return s.Version.EnChaine();
-      case 2:
-        ATexte = static_cast<TColor>(CouleurEtatService(s.Etat, static_cast<int32_t>(ATexte)));
-        return s.LibelleEtat();
-      default: return s.LibelleModeDemarrage();
-    }
+    if (FNumero == 2) ATexte = static_cast<TColor>(CouleurEtatService(s.Etat, static_cast<int32_t>(ATexte)));
+    return TexteCelluleService(s, FNumero);
   }
 };
 
@@ -279,6 +337,8 @@ void TFrameConfigAdminWindows::CreerPageReservations() {
     FListeReservations->SetOstraOptions(TOstraOptions{});
   }
   FListeReservations->SurSuppression = TNotifyListeEvent(this, &TFrameConfigAdminWindows::ListeReservationsSurSuppression);
+  FListeReservations->OnDragTitle =
+      TChaineEvent(this, &TFrameConfigAdminWindows::ListeReservationsSurAccederInfoFantome);
 }
 
 void TFrameConfigAdminWindows::CreerPageLiaisons() {
@@ -352,6 +412,7 @@ void TFrameConfigAdminWindows::CreerPageLiaisons() {
   FListeLiaisons->SetOstraOptions(FEstAdministrateur ? TOstraOptions{AvecSuppression, AvecModification}
                                                      : TOstraOptions{AvecModification});
   FListeLiaisons->SurSuppression = TNotifyListeEvent(this, &TFrameConfigAdminWindows::ListeLiaisonsSurSuppression);
+  FListeLiaisons->OnDragTitle = TChaineEvent(this, &TFrameConfigAdminWindows::ListeLiaisonsSurAccederInfoFantome);
 
   // What the host allows, and who may change it.
   const bool sni = FAdmin->SupporteSni() && FEstAdministrateur;
@@ -425,6 +486,8 @@ void TFrameConfigAdminWindows::CreerPageServices() {
   FListeServices->SetShowHint(true);
   FListeServices->SetShowHintTitre(true);
   FListeServices->SurSelection = TNotifyListeEvent(this, &TFrameConfigAdminWindows::ListeServicesSurSelection);
+  FListeServices->SurAccederHint =
+      TSurAccederHintEvent(this, &TFrameConfigAdminWindows::ListeServicesSurAccederHint);
 
   FActionListServices = new TActionList(this);
   auto action = [&](StringView ALibelle, void (TFrameConfigAdminWindows::*AUpdate)(TObject*),
@@ -673,6 +736,7 @@ void TFrameConfigAdminWindows::BtnCreerLiaisonsClick(TObject*) {
     String message;
     try {
       if (FCbHote->Checked()) {
+        VerifierCertificatPourHote(certificat.get(), hote);
         TypeLiaisonCertificat liaison;
         certificat->GetEmpreinteSha1(liaison.Sha1Certificat.Valeur.data(), 20);
         liaison.NomMagasin = u"MY";
@@ -878,4 +942,88 @@ void TFrameConfigAdminWindows::ActionSupprimerServiceExecute(TObject*) {
   if (DemanderConfirmation(LoadResString(SVoulezVousSupprimerLesServices)) != kReponseOui) return;
   for (const TypeInfosServiceNT& s : copies)
     if (!ChangerEtatService(s, kEtatServiceSupprime)) break;
+}
+
+// ---- Editing in the lists
+
+void TFrameConfigAdminWindows::SaisirNouvelleReservation(int32_t ACol, int32_t ARow,
+                                                         TypeToucheDeValidation& AToucheFinale) {
+  if (!FEstAdministrateur) return;
+  String prefixe = kPrefixeNouvelleReservation;
+  if (!SaisirTexteSurCellule(FListeReservations->Liste(), ACol, ARow, kLongueurMaxPrefixeReservation, false, false,
+                             ValidationParRetour, AToucheFinale, prefixe) ||
+      AToucheFinale != tvRetour)
+    return;
+  prefixe = Trim(prefixe);
+  if (prefixe.empty()) return;
+  try {
+    FAdmin->CreerReservation(TypeReservationUrl::Depuis(prefixe, kSddlNouvelleReservation));
+  } catch (const Exception& e) {
+    Actualiser();
+    AfficherInformation(e.Message());
+    return;
+  }
+  Actualiser();
+  SelectionnerReservation(prefixe);
+  AfficherInformation(Format(SPrefixeMaintenantReserve, prefixe));
+}
+
+void TFrameConfigAdminWindows::ModifierDroitsReservation(size_t AIndex) {
+  if (!FEstAdministrateur || AIndex >= FReservations.size()) return;
+  const TypeReservationUrl reservation = FReservations[AIndex];
+  // The editor's two rights, as general rights; their names live as long as the editing.
+  static const GUID kSansTypeObjet{};
+  const String ecouter = LoadResString(SDroitEcouter);
+  const String deleguer = LoadResString(SDroitDeleguer);
+  const TypeDroitsEditablesSddl droits = {{&kSansTypeObjet, GENERIC_EXECUTE, ecouter.c_str(), SI_ACCESS_GENERAL},
+                                          {&kSansTypeObjet, GENERIC_WRITE, deleguer.c_str(), SI_ACCESS_GENERAL}};
+  String sddl = SddlPourEditeurReservation(reservation.Sddl);
+  try {
+    if (!EditerSddl(Handle(), reservation.PrefixeUrl, sddl, droits)) return;
+    RemplacerSddlReservation(*FAdmin, reservation, SddlDepuisEditeurReservation(sddl));
+  } catch (const Exception& e) {
+    Actualiser();
+    AfficherInformation(e.Message());
+    return;
+  }
+  Actualiser();
+  SelectionnerReservation(reservation.PrefixeUrl);
+}
+
+void TFrameConfigAdminWindows::AfficherCertificatLiaison(size_t AIndex) {
+  if (AIndex >= FLiaisons.size()) return;
+  const TypeLiaisonCertificat liaison = FLiaisons[AIndex];
+  try {
+    RefPtr<ICertificat> certificat = OuvrirCertificatLiaison(liaison);
+    if (certificat) {
+      AfficherCertificat(certificat.get(), Handle());
+      return;
+    }
+    AfficherInformation(Format(SCertificatIntrouvableDansMagasin, EmpreinteSHA1EnTexte(liaison.Sha1Certificat.Valeur),
+                               liaison.NomMagasin.empty() ? String(u"MY") : liaison.NomMagasin));
+  } catch (const Exception& e) {
+    AfficherInformation(e.Message());
+  }
+}
+
+// ---- Drag texts and hints
+
+String TFrameConfigAdminWindows::ListeReservationsSurAccederInfoFantome(TObject*, int32_t, int32_t ARow) {
+  const int index = ARow - FListeReservations->FixedRows();
+  if (index < 0 || static_cast<size_t>(index) >= FReservations.size()) return String();
+  return FReservations[static_cast<size_t>(index)].PrefixeUrl;
+}
+
+String TFrameConfigAdminWindows::ListeLiaisonsSurAccederInfoFantome(TObject*, int32_t, int32_t ARow) {
+  const int index = ARow - FListeLiaisons->FixedRows();
+  if (index < 0 || static_cast<size_t>(index) >= FLiaisons.size()) return String();
+  const TypeLiaisonCertificat& l = FLiaisons[static_cast<size_t>(index)];
+  return l.StrHote + u":" + l.StrPortTcp + u" \u2194 " + l.ObjetCertificat;
+}
+
+String TFrameConfigAdminWindows::ListeServicesSurAccederHint(TObject*, int32_t, int32_t ALigne,
+                                                             const String& ANomCol, int32_t&) {
+  const int numero = NumeroColonneService(ANomCol);
+  if (numero < 0 || ALigne < 1 || static_cast<size_t>(ALigne) > FServices.size()) return String();
+  return TexteCelluleService(FServices[static_cast<size_t>(ALigne - 1)], numero);
 }

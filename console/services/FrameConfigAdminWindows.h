@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/winservices/ServiceControlManager.h"
+#include "controls/edits/I_Saisies.h"
 #include "controls/panels/NVFrame.h"
 #include "foundation/system/I_Attente.h"
 #include "internet/httpserver/AdminConfigHttp.h"
@@ -114,6 +115,13 @@ class TFrameConfigAdminWindows : public TNVSkinFrame {
   void BtnFermerClick(TObject* ASender);
   void NVSkinFramePostResize();
   void ListeServicesSurSelection(TObject* ASender);
+  // The text dragged out of a row (to the trash): the prefix; the binding as
+  // host:port ↔ certificate.
+  String ListeReservationsSurAccederInfoFantome(TObject* ASender, int32_t ACol, int32_t ARow);
+  String ListeLiaisonsSurAccederInfoFantome(TObject* ASender, int32_t ACol, int32_t ARow);
+  // A service cell's hint: its text (`ALigne` counts the data rows from 1).
+  String ListeServicesSurAccederHint(TObject* ASender, int32_t AColonne, int32_t ALigne, const String& ANomCol,
+                                     int32_t& ALargeurSup);
   void BtnActualiserServicesClick(TObject* ASender);
   void GroupBoxInfoServiceResize(TObject* ASender);
   void ActionLancerServiceUpdate(TObject* ASender);
@@ -125,6 +133,14 @@ class TFrameConfigAdminWindows : public TNVSkinFrame {
   // Changes a service's state (0 delete, 1 stopped, 4 running), then reads
   // everything again.
   bool ChangerEtatService(const TypeInfosServiceNT& AService, uint32_t AEtat);
+
+  // The editing in the reservations' list: a prefix typed over the creation
+  // line's cell (validated by Enter) is reserved for the local users; the
+  // rights of a reservation are changed in the access editor.
+  void SaisirNouvelleReservation(int32_t ACol, int32_t ARow, TypeToucheDeValidation& AToucheFinale);
+  void ModifierDroitsReservation(size_t AIndex);
+  // The certificate of a binding in the certificate window, or why not.
+  void AfficherCertificatLiaison(size_t AIndex);
 
   void Resize() override;
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr DWORD kControleReprendreService = 3;  // SERVICE_CONTROL_CONTINUE
-
 bool EtatServiceEnAttente(uint32_t AEtat) { return AEtat == 2 || AEtat == 3 || AEtat == 5 || AEtat == 6; }
 
 void PatienterServiceAdmin(IAttente* AAttente, uint32_t ADelai) {
@@ -34,7 +32,7 @@ bool ReprendreServiceAdmin(StringView AIdentifiant, IAttente* AAttente, uint32_t
     throw CreerExceptionErreurWindowsRes(SErreurInterneServices, code, u"OpenService");
   }
   SERVICE_STATUS_PROCESS statut{};
-  const bool accepte = ControlService(service, kControleReprendreService, &statut);
+  const bool accepte = ControlService(service, SERVICE_CONTROL_CONTINUE, &statut);
   const DWORD code = GetLastError();
   if (accepte) {
     const int64_t echeance = static_cast<int64_t>(GetTickCount64()) + 10000;

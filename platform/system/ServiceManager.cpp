@@ -906,7 +906,48 @@ bool StartService(SC_HANDLE service) {
   });
 }
 
+// ---- console/services: resuming a paused service
+namespace {
+
+bool ReprendreServiceSuspendu(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) {
+  auto h = ServiceAvecDroit(service, SERVICE_PAUSE_CONTINUE);
+  if (!h) return false;
+  Base base;
+  ServiceRecord* s = nullptr;
+  if (!BaseEtService(base, *h, s)) return false;
+  UniqueFd etat = OuvrirEtat(base.C(), s->name);
+  if (etat.get() < 0 || !VerrouillerEnregistrement(etat.get(), true)) return false;
+  ServiceRunRecord r = EtatEffectif(base.C(), s->name, etat.get());
+  DWORD erreur = ERROR_SUCCESS;
+  if (r.status.dwCurrentState == SERVICE_STOPPED)
+    erreur = ERROR_SERVICE_NOT_ACTIVE;
+  else if (r.status.dwCurrentState != SERVICE_PAUSED)
+    erreur = ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+  else if (!(r.status.dwControlsAccepted & SERVICE_ACCEPT_PAUSE_CONTINUE))
+    erreur = ERROR_INVALID_SERVICE_CONTROL;
+  else if (r.status.dwProcessId == 0)
+    erreur = ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+  if (erreur == ERROR_SUCCESS) {
+    r.status.dwCurrentState = SERVICE_CONTINUE_PENDING;
+    r.status.dwCheckPoint = 0;
+    EcrireEnregistrementFd(etat.get(), r);
+    // Under the record lock, as for a stop: the process is still the service's.
+    ::kill(static_cast<pid_t>(r.status.dwProcessId), SIGCONT);
+  }
+  DeverrouillerEnregistrement(etat.get());
+  if (status) *status = r.status;
+  if (erreur != ERROR_SUCCESS) {
+    SetLastError(erreur);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+// ---- end of console/services
+
 bool ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS_PROCESS* status) {
+  if (control == SERVICE_CONTROL_CONTINUE) return ReprendreServiceSuspendu(service, status);  // console/services
   auto h = ServiceAvecDroit(service, SERVICE_STOP);
   if (!h) return false;
   if (control != SERVICE_CONTROL_STOP) {

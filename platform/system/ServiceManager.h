@@ -78,6 +78,15 @@ inline constexpr DWORD SERVICE_PAUSED = 7;
 
 inline constexpr DWORD SERVICE_CONTROL_STOP = 1;
 inline constexpr DWORD SERVICE_ACCEPT_STOP = 1;
+// ---- console/services: resuming a paused service
+// A service that reports SERVICE_ACCEPT_PAUSE_CONTINUE may be resumed
+// (SERVICE_CONTROL_CONTINUE, with the right SERVICE_PAUSE_CONTINUE): it is
+// marked continue-pending and its process gets SIGCONT, on which it reports
+// its state again (running) through its status handle.
+inline constexpr DWORD SERVICE_CONTROL_CONTINUE = 3;
+inline constexpr DWORD SERVICE_ACCEPT_PAUSE_CONTINUE = 2;
+inline constexpr DWORD SERVICE_PAUSE_CONTINUE = 0x0040;
+// ---- end of console/services
 inline constexpr DWORD SERVICE_STATE_ALL = 3;
 
 // Failure actions.
@@ -145,9 +154,10 @@ bool CloseServiceHandle(SC_HANDLE handle);
 // stopped (ERROR_SERVICE_MARKED_FOR_DELETE when asked again).
 bool DeleteService(SC_HANDLE service);
 bool StartService(SC_HANDLE service);
-// SERVICE_CONTROL_STOP only: ERROR_SERVICE_NOT_ACTIVE when stopped,
-// ERROR_SERVICE_CANNOT_ACCEPT_CTRL while starting or stopping,
-// ERROR_INVALID_SERVICE_CONTROL when the service does not accept it.
+// SERVICE_CONTROL_STOP and SERVICE_CONTROL_CONTINUE: ERROR_SERVICE_NOT_ACTIVE
+// when stopped, ERROR_SERVICE_CANNOT_ACCEPT_CTRL while starting or stopping
+// (or, for a resumption, unless paused), ERROR_INVALID_SERVICE_CONTROL when
+// the service does not accept it or for another control.
 bool ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS_PROCESS* status);
 bool QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status);
 bool QueryServiceConfig(SC_HANDLE service, ServiceConfig* config);

@@ -70,6 +70,16 @@ struct EcransAdminWindows {
     TAdminConfigHttp admin;
     admin.CreerReservation(TypeReservationUrl::Depuis(prefixe, sddl));
   }
+  // Binds the certificate of the machine's store "MY" to the IPv4 wildcard
+  // address and the port; the binding as stored.
+  static TypeLiaisonCertificat Lier(ICertificat* certificat, uint16_t port) {
+    TypeLiaisonCertificat l;
+    certificat->GetEmpreinteSha1(l.Sha1Certificat.Valeur.data(), 20);
+    l.NomMagasin = u"MY";
+    l.MasqueReseau = TypeLiaisonCertificat::Adresse(u"0.0.0.0", port);
+    TAdminConfigHttp().CreerLiaisonCertificat(l);
+    return l;
+  }
   // A script that runs two minutes, whatever its arguments.
   static String ProgrammeService() {
     const std::filesystem::path chemin = std::filesystem::path(std::getenv("NORVANE_ROOT")) / "service-essai-ecrans.sh";

@@ -3,6 +3,8 @@
 // program run again as the services.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <thread>
 
@@ -40,6 +42,34 @@ NV_MODE_ENFANT(ServiceAdminSuspendu) {
   statut.dwCurrentState = SERVICE_PAUSED;
   statut.dwControlsAccepted = SERVICE_ACCEPT_STOP;
   if (!h || !SetServiceStatus(h, statut)) return 2;
+  std::this_thread::sleep_for(std::chrono::seconds(120));
+  return 0;
+}
+
+namespace {
+
+volatile sig_atomic_t gServiceAdminReprisDemande = 0;
+
+}  // namespace
+
+// Paused, accepting to be resumed: SIGCONT is the manager's resumption, on
+// which it reports itself running.
+NV_MODE_ENFANT(ServiceAdminSuspenduRepris) {
+  struct sigaction action {};
+  action.sa_handler = [](int) { gServiceAdminReprisDemande = 1; };
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGCONT, &action, nullptr) != 0) return 5;
+  SERVICE_STATUS_HANDLE h = RegisterServiceStatusHandle(CurrentServiceName());
+  SERVICE_STATUS_PROCESS statut{};
+  statut.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+  statut.dwCurrentState = SERVICE_PAUSED;
+  statut.dwControlsAccepted = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_PAUSE_CONTINUE;
+  if (!h || !SetServiceStatus(h, statut)) return 2;
+  for (int i = 0; i < 12000 && !gServiceAdminReprisDemande; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!gServiceAdminReprisDemande) return 4;
+  statut.dwCurrentState = SERVICE_RUNNING;
+  if (!SetServiceStatus(h, statut)) return 3;
   std::this_thread::sleep_for(std::chrono::seconds(120));
   return 0;
 }
@@ -182,8 +212,8 @@ TEST(ServicesAdminWindows, UnServiceSuspenduEstReprisEtNonDemarre) {
   for (int i = 0; i < 500 && TServiceControlManager::EtatDuServiceNT(u"NvSuspendu") != SERVICE_PAUSED; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(TServiceControlManager::EtatDuServiceNT(u"NvSuspendu"), SERVICE_PAUSED);
-  // The resumption is asked of the service (this manager refuses it: a
-  // service here cannot take that control), never a second start.
+  // The resumption is asked of the service (which refuses it: it accepts
+  // only to be stopped), never a second start.
   EXPECT_FALSE(ChangerEtatServiceAdmin(InfosServiceEssai(u"NvSuspendu"), kEtatServiceDemarre, nullptr));
   ASSERT_EQ(messages.Textes().size(), 1u);
   EXPECT_NE(messages.Textes()[0].find(u"ControlService"), String::npos) << ToUtf8(messages.Textes()[0]);
@@ -263,4 +293,70 @@ TEST(ServicesAdminWindows, LaSuppressionGroupeeNeCompteQueCeQuiEstParti) {
   ASSERT_EQ(messages.Textes().size(), 2u);
   EXPECT_EQ(messages.Textes()[1], u"Veuillez renouveler l'opération plus tard.");
   ArreterServiceEssai(u"NvGroupeB");
+}
+
+namespace {
+
+// Starts an installed service and waits until it reports the state.
+void DemarrerServiceJusquA(StringView ident, DWORD etat) {
+  SC_HANDLE m = OpenSCManager(SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE s = OpenService(m, ident, SERVICE_ALL_ACCESS);
+  EXPECT_TRUE(StartService(s));
+  CloseServiceHandle(s);
+  CloseServiceHandle(m);
+  for (int i = 0; i < 500 && TServiceControlManager::EtatDuServiceNT(ident) != etat; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(TServiceControlManager::EtatDuServiceNT(ident), etat);
+}
+
+// The manager's answer to a resumption asked directly: 0 when accepted.
+DWORD ReprendreDirectement(StringView ident) {
+  SC_HANDLE m = OpenSCManager(SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE s = OpenService(m, ident, SERVICE_ALL_ACCESS);
+  SERVICE_STATUS_PROCESS statut{};
+  const bool ok = ControlService(s, SERVICE_CONTROL_CONTINUE, &statut);
+  const DWORD code = ok ? 0 : GetLastError();
+  CloseServiceHandle(s);
+  CloseServiceHandle(m);
+  return code;
+}
+
+}  // namespace
+
+TEST(ServicesAdminWindows, UnServiceSuspenduQuiAccepteLaRepriseEstRepris) {
+  essai_console::MessagesConsole messages;
+  InstallerServiceEssai(u"NvRepris", u"Repris", u"ServiceAdminSuspenduRepris");
+  DemarrerServiceJusquA(u"NvRepris", SERVICE_PAUSED);
+  EXPECT_TRUE(ChangerEtatServiceAdmin(InfosServiceEssai(u"NvRepris"), kEtatServiceDemarre, nullptr));
+  EXPECT_TRUE(messages.Textes().empty());
+  EXPECT_EQ(TServiceControlManager::EtatDuServiceNT(u"NvRepris"), SERVICE_RUNNING);
+  // What the manager answers a resumption that has no paused service.
+  EXPECT_EQ(ReprendreDirectement(u"NvRepris"), static_cast<DWORD>(ERROR_SERVICE_CANNOT_ACCEPT_CTRL));
+  ArreterServiceEssai(u"NvRepris");
+  for (int i = 0; i < 500 && TServiceControlManager::EtatDuServiceNT(u"NvRepris") != SERVICE_STOPPED; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReprendreDirectement(u"NvRepris"), static_cast<DWORD>(ERROR_SERVICE_NOT_ACTIVE));
+  // Paused, but accepting only to be stopped: refused as a control it does not take.
+  InstallerServiceEssai(u"NvSuspenduSeul", u"Suspendu seul", u"ServiceAdminSuspendu");
+  DemarrerServiceJusquA(u"NvSuspenduSeul", SERVICE_PAUSED);
+  EXPECT_EQ(ReprendreDirectement(u"NvSuspenduSeul"), static_cast<DWORD>(ERROR_INVALID_SERVICE_CONTROL));
+  EXPECT_EQ(TServiceControlManager::EtatDuServiceNT(u"NvSuspenduSeul"), SERVICE_PAUSED);
+  ArreterServiceEssai(u"NvSuspenduSeul");
+}
+
+TEST(ServicesAdminWindows, LaSuppressionDUnServiceQuiTourneEncoreEstUnEchecDit) {
+  essai_console::MessagesConsole messages;
+  InstallerServiceEssai(u"NvSuppressionSuspendu", u"Suppression suspendu", u"ServiceAdminSuspendu");
+  DemarrerServiceJusquA(u"NvSuppressionSuspendu", SERVICE_PAUSED);
+  // Paused, its process lives: only marked for deletion, which is no success.
+  EXPECT_FALSE(ChangerEtatServiceAdmin(InfosServiceEssai(u"NvSuppressionSuspendu"), kEtatServiceSupprime, nullptr));
+  EXPECT_EQ(messages.Textes(),
+            (std::vector<String>{u"L'opération sur le service Norvane - Suppression suspendu n'a pas pu être effectuée !"}));
+  ArreterServiceEssai(u"NvSuppressionSuspendu");
+  // Stopped: it goes, nothing said.
+  messages.notes->Notes.clear();
+  InstallerServiceEssai(u"NvSuppressionArrete", u"Suppression arrêté", u"ServiceAdminQuiTourne");
+  EXPECT_TRUE(ChangerEtatServiceAdmin(InfosServiceEssai(u"NvSuppressionArrete"), kEtatServiceSupprime, nullptr));
+  EXPECT_TRUE(messages.Textes().empty());
+  EXPECT_FALSE(TServiceControlManager::ServiceNTEstInstalle(u"NvSuppressionArrete"));
 }
