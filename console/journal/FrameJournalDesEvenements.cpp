@@ -33,6 +33,19 @@ constexpr StringView kCheminEvenements = u"/ROOT/EVENTS/EVENT";
 constexpr int kHauteurPanelBoutonsJournal = 34;
 constexpr TColor kSansCouleurGlyphe = static_cast<TColor>(0x1FFFFFFF);
 
+// The send glyph of the icon font, for a build whose resources lack the picture.
+constexpr TypeCodeChar kGlypheEnvoyer = 0xF1D9;
+
+bool RessourceImagePresente(StringView ANom) {
+  try {
+    TNVPngImage image;
+    image.LoadFromResourceNameNoDPI(ANom);
+    return image.Width() > 0;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 // The child element's text, empty when there is none.
 String TexteEnfant(TDomNoeud AParent, StringView ANom, bool ADernier) {
   TDomNoeud trouve;
@@ -351,7 +364,10 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TNV
   BtnAssistance = new TNVFlatBoutonImage(this);
   BtnAssistance->SetParent(PanelBoutons);
   BtnAssistance->SetBounds(6, 5, 24, 24);
-  BtnAssistance->SetImageRessource(u"EnvoyerJournalZir");
+  if (RessourceImagePresente(u"EnvoyerJournalZir"))
+    BtnAssistance->SetImageRessource(u"EnvoyerJournalZir");
+  else
+    BtnAssistance->SetArdelFontCode(kGlypheEnvoyer, kSansCouleurGlyphe);
   BtnAssistance->SetHint(LoadResString(SJournalEnvoyerAssistance));
   BtnAssistance->SetShowHint(true);
   BtnAssistance->OnClick = TNotifyEvent(this, &TFrameJournalDesEvenements::BtnAssistanceClick);
@@ -451,6 +467,7 @@ void TFrameJournalDesEvenements::Afficher() {
     BtnSuivant->SetEnabled(false);
   }
   ListeEvenements->DefinirZoneLibre(!FSource || !FAvecDocument, LoadResString(SJournalAucunEvenement));
+  ListeEvenements->Liste()->SetLeftCol(0);
   ListeEvenements->Liste()->Invalidate();
 }
 
@@ -533,6 +550,8 @@ void TFrameJournalDesEvenements::NVSkinFrameResize() {
   if (!PanelBoutons || !ListeEvenements) return;
   PanelNavigation->SetLeft((PanelBoutons->Width() - PanelNavigation->Width()) / 2);
   FElargissements->Elargir(ListeEvenements->Liste(), ListeEvenements->Width() - ListeEvenements->LargeurIdeale());
+  // Every column fits now: the list shows them from the first.
+  ListeEvenements->Liste()->SetLeftCol(0);
 }
 
 bool AfficherJournalEvenements(const String& ATitre, ISourceJournalEvenements* ASource,
