@@ -194,10 +194,15 @@ TEST(BandeEcranPrincipal, LesBarresDuCadreSeulementAvecUneBordure) {
     SCOPED_TRACE(bordure ? "avec bordure" : "sans bordure");
     BandeEssai b;
     if (!bordure) b.fiche->SetBorderStyle(bsNone);
+    // The bar on the form itself, below the band: the form's own surface
+    // around it shows what is drawn through the window's context (the
+    // band, a child window, would hide it where the frame has no width).
+    b.barre->SetParent(b.fiche.get());
+    b.barre->SetBounds(20, 40, 180, 24);
     AppliquerCouleursBarreOutils(b.barre, true);
-    b.bande->SetCouleurBande(clWhite);
     b.fiche->Show();
     Pomper();
+    (void)qt::Capture(b.fiche.get());  // the paints waiting done first
     // The window's own context, whole window: paint it white, then the bars.
     const HDC dc = GetWindowDC(b.fiche->Handle());
     ASSERT_TRUE(dc);
