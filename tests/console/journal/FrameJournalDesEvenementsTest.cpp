@@ -99,6 +99,19 @@ class TEvenementEtrangerJournalEssai : public TAvecInterfaces<TObjetInterfacable
   String TexteJournal() override { return u"objet étranger"; }
 };
 
+// 2026-03-05T14:07:09Z and some milliseconds, as UTC milliseconds.
+int64_t MsDu5Mars2026(uint16_t AMillisecondes) {
+  SYSTEMTIME t;
+  t.wYear = 2026;
+  t.wMonth = 3;
+  t.wDay = 5;
+  t.wHour = 14;
+  t.wMinute = 7;
+  t.wSecond = 9;
+  t.wMilliseconds = AMillisecondes;
+  return SystemTimeEnMs(t);
+}
+
 void RecenserJournalEssai() {
   static const bool fait = [] {
     RecenserSerialisation();
@@ -278,16 +291,8 @@ TEST(JournalEvenementsCellules, NiveauDateCategorieEtMessage) {
   // Information: the date in local time, the message on one line in its
   // cell and with its line break in its hint.
   EXPECT_EQ(f.frame->HintCellule(colNiveau, 3), u"Information");
-  SYSTEMTIME t;
-  t.wYear = 2026;
-  t.wMonth = 3;
-  t.wDay = 5;
-  t.wHour = 14;
-  t.wMinute = 7;
-  t.wSecond = 9;
-  t.wMilliseconds = 120;
   EXPECT_EQ(f.frame->TexteCellule(colDate, 3),
-            FormaterDateHeure(u"ddddd hh:nn:ss", UtcMsEnDateTime(SystemTimeEnMs(t), false), ParametresDate()));
+            FormaterDateHeure(u"ddddd hh:nn:ss", UtcMsEnDateTime(MsDu5Mars2026(120), false), ParametresDate()));
   EXPECT_EQ(f.Message(3), u"première ligne seconde ligne troisième");
   EXPECT_EQ(f.frame->HintCellule(colMessage, 3), u"première ligne\r\nseconde ligne\ntroisième");
   // Hints are forced on the level and message columns only.
@@ -322,14 +327,7 @@ TEST(JournalEvenementsCellules, LesDatesXsdEtLeursDecalages) {
       {u"2026-03-05T14:07:09.Z", false, 0},
       {u"", false, 0},
   };
-  SYSTEMTIME t;
-  t.wYear = 2026;
-  t.wMonth = 3;
-  t.wDay = 5;
-  t.wHour = 14;
-  t.wMinute = 7;
-  t.wSecond = 9;
-  const int64_t reference = SystemTimeEnMs(t);
+  const int64_t reference = MsDu5Mars2026(0);
   for (const Cas& c : cas) {
     SCOPED_TRACE(ToUtf8(String(c.texte)));
     int64_t ms = 0;
