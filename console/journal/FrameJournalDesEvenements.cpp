@@ -558,18 +558,14 @@ bool AfficherJournalEvenements(const String& ATitre, ISourceJournalEvenements* A
                                const std::vector<String>& ACategories, const std::vector<String>& ADescripteur,
                                IInformationApplication* AInformation, ISessionsClientsHttp* ASessions,
                                IAttente* AAttente) {
-  auto* frame = new TFrameJournalDesEvenements(nullptr);
+  // The dialog gives the frame back when it goes: the frame is freed after it.
+  auto frame = std::make_unique<TFrameJournalDesEvenements>(nullptr);
   frame->Initialiser(ASource, ACategories, ADescripteur, AInformation, ASessions, AAttente);
-  std::unique_ptr<TNVBoiteDeDialogueGenerale> boite;
-  try {
-    boite = std::make_unique<TNVBoiteDeDialogueGenerale>(FicheActiveAuPremierPlan(nullptr), TNVBDBoutons{}, ATitre,
-                                                         frame);
-  } catch (...) {
-    delete frame;
-    throw;
+  {
+    TNVBoiteDeDialogueGenerale boite(FicheActiveAuPremierPlan(nullptr), TNVBDBoutons{}, ATitre, frame.get());
+    frame->SetAlign(alClient);
+    boite.SetBorderStyle(bsSizeable);
+    boite.ShowModal();
   }
-  frame->SetAlign(alClient);
-  boite->SetBorderStyle(bsSizeable);
-  boite->ShowModal();
   return true;
 }
