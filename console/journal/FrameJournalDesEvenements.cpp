@@ -33,6 +33,8 @@ constexpr StringView kCheminEvenements = u"/ROOT/EVENTS/EVENT";
 constexpr int kHauteurPanelBoutonsJournal = 34;
 constexpr TColor kSansCouleurGlyphe = static_cast<TColor>(0x1FFFFFFF);
 
+TEnvoiJournalAssistance gEnvoiJournalAssistance = nullptr;
+
 // The send glyph of the icon font, for a build whose resources lack the picture.
 constexpr TypeCodeChar kGlypheEnvoyer = 0xF1D9;
 
@@ -185,6 +187,8 @@ class TPatienceJournal {
 };
 
 }  // namespace
+
+void EnregistrerEnvoiJournalAssistance(TEnvoiJournalAssistance AEnvoi) { gEnvoiJournalAssistance = AEnvoi; }
 
 // ---------------------------------------------------------------------------
 // Reading a page
@@ -371,6 +375,7 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TNV
   BtnAssistance->SetHint(LoadResString(SJournalEnvoyerAssistance));
   BtnAssistance->SetShowHint(true);
   BtnAssistance->OnClick = TNotifyEvent(this, &TFrameJournalDesEvenements::BtnAssistanceClick);
+  BtnAssistance->SetVisible(gEnvoiJournalAssistance != nullptr);
 
   BtnRafraichir = new TNVButton(this);
   BtnRafraichir->SetParent(PanelBoutons);
@@ -537,8 +542,7 @@ void TFrameJournalDesEvenements::BtnRafraichirClick(TObject*) {
 }
 
 void TFrameJournalDesEvenements::BtnAssistanceClick(TObject*) {
-  // The support request needs the support mail of a later subsystem: not
-  // offered until it exists.
+  if (gEnvoiJournalAssistance && FSource) gEnvoiJournalAssistance(FSource.get(), FInformation, FSessions, FAttente);
 }
 
 void TFrameJournalDesEvenements::Resize() {

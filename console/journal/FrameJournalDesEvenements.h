@@ -78,6 +78,14 @@ bool ClasseEvenementJournalAdmise(StringView ANomClasse);
 // XML Schema dateTime to UTC milliseconds since 1601; false when unreadable.
 bool LireDateXsd(StringView ATexte, int64_t& AUtcMs);
 
+// Sending a journal to the maker's support, which the support subsystem
+// (above this one) registers at start-up: a journal attachment over the
+// source, no base joined. Until one is registered the viewer offers no
+// support button.
+using TEnvoiJournalAssistance = void (*)(ISourceJournalEvenements* ASource, IInformationApplication* AInformation,
+                                         ISessionsClientsHttp* ASessions, IAttente* AAttente);
+void EnregistrerEnvoiJournalAssistance(TEnvoiJournalAssistance AEnvoi);
+
 class TFrameJournalDesEvenements : public TNVSkinFrame {
   NV_OBJET(TFrameJournalDesEvenements, TNVSkinFrame);
 

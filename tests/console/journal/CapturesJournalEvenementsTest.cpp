@@ -47,18 +47,23 @@ class TSourceCaptureJournal : public TAvecInterfaces<TObjetInterfacable, ISource
   TDomDocument GetDocumentExtractionJournal(const std::vector<String>&) override { return {}; }
 };
 
+void EnvoiAssistanceCapture(ISourceJournalEvenements*, IInformationApplication*, ISessionsClientsHttp*, IAttente*) {}
+
 void CapturerJournal(bool ASombre, const std::vector<String>& ACategories, const std::string& ANom) {
   setenv("TZ", "UTC", 1);
   tzset();
   essai_controls::ApparenceCapture apparence(ASombre);
   essai_police::ChargerPoliceArdelFontEssai();
   InitialiserGrid();
+  // The support button shows as it does once the support subsystem registered its sending.
+  EnregistrerEnvoiJournalAssistance(&EnvoiAssistanceCapture);
   auto source = New<TSourceCaptureJournal>();
   auto fiche = std::make_unique<TFicheModaleJournalEvenements>(nullptr);
   fiche->Preparer(source.get(), ACategories, {}, nullptr, nullptr, nullptr);
   fiche->SetClientHeight(300);
   essai_controls::CapturerFiche(fiche.get(), ANom);
   fiche.reset();
+  EnregistrerEnvoiJournalAssistance(nullptr);
   FinaliserGrid();
 }
 

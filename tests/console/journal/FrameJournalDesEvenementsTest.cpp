@@ -385,3 +385,31 @@ TEST(JournalEvenementsCellules, SeulesLesClassesDEvenementsDuJournalDeviennentDe
   EXPECT_FALSE(ClasseEvenementJournalAdmise(u"TEvenementEtrangerJournalEssai"));
   EXPECT_FALSE(ClasseEvenementJournalAdmise(u""));
 }
+
+namespace {
+ISourceJournalEvenements* gSourceEnvoyeeAssistance = nullptr;
+int gEnvoisAssistance = 0;
+void EnvoiAssistanceEssai(ISourceJournalEvenements* ASource, IInformationApplication*, ISessionsClientsHttp*,
+                          IAttente*) {
+  gSourceEnvoyeeAssistance = ASource;
+  ++gEnvoisAssistance;
+}
+}  // namespace
+
+TEST(JournalEvenementsPages, LeBoutonDAssistanceEnvoieLeJournalQuandUnEnvoiEstEnregistre) {
+  RecenserJournalEssai();
+  {
+    FicheJournalEssai sans;
+    EXPECT_FALSE(sans.frame->BtnAssistance->Visible()) << "pas d'envoi enregistré : pas de bouton";
+  }
+  EnregistrerEnvoiJournalAssistance(&EnvoiAssistanceEssai);
+  FicheJournalEssai f;
+  auto source = New<TSourceJournalEssai>(std::vector<JournalEssai>{{3}});
+  f.Initialiser(source.get());
+  ASSERT_TRUE(f.frame->BtnAssistance->Visible());
+  EXPECT_EQ(f.frame->BtnAssistance->Hint(), u"Envoyer le journal d'évènements à l'assistance d'Norvane");
+  f.Cliquer(f.frame->BtnAssistance);
+  EXPECT_EQ(gEnvoisAssistance, 1);
+  EXPECT_EQ(gSourceEnvoyeeAssistance, static_cast<ISourceJournalEvenements*>(source.get()));
+  EnregistrerEnvoiJournalAssistance(nullptr);
+}
