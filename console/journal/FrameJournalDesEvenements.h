@@ -29,7 +29,7 @@ struct IAttente;
 NV_RESOURCESTRING(SJournalRafraichir, u"Rafraîchir");
 NV_RESOURCESTRING(SJournalPrecedents, u"Précédents");
 NV_RESOURCESTRING(SJournalSuivants, u"Suivants");
-NV_RESOURCESTRING(SJournalEnvoyerAssistance, u"Envoyer le journal d'évènements à l'assistance d'Norvane");
+NV_RESOURCESTRING(SJournalEnvoyerAssistance, u"Envoyer le journal d'évènements à l'assistance de Norvane");
 NV_RESOURCESTRING(SJournalTitreDate, u"Date");
 NV_RESOURCESTRING(SJournalTitreNiveau, u"Niv.");
 NV_RESOURCESTRING(SJournalTitreCategorie, u"Catégorie");

@@ -407,7 +407,7 @@ TEST(JournalEvenementsPages, LeBoutonDAssistanceEnvoieLeJournalQuandUnEnvoiEstEn
   auto source = New<TSourceJournalEssai>(std::vector<JournalEssai>{{3}});
   f.Initialiser(source.get());
   ASSERT_TRUE(f.frame->BtnAssistance->Visible());
-  EXPECT_EQ(f.frame->BtnAssistance->Hint(), u"Envoyer le journal d'évènements à l'assistance d'Norvane");
+  EXPECT_EQ(f.frame->BtnAssistance->Hint(), u"Envoyer le journal d'évènements à l'assistance de Norvane");
   f.Cliquer(f.frame->BtnAssistance);
   EXPECT_EQ(gEnvoisAssistance, 1);
   EXPECT_EQ(gSourceEnvoyeeAssistance, static_cast<ISourceJournalEvenements*>(source.get()));
