@@ -73,6 +73,18 @@ std::filesystem::path RacineReglagesDemandeurAdminWindows(uid_t AUtilisateur) {
   return std::filesystem::path(entree.pw_dir) / ".local" / "share" / "norvane";
 }
 
+uint32_t NumeroDansTableMessagesAdmin(std::string_view AContenu, StringView ANomMessage) {
+  uint32_t numero = kPremierMessageEnregistre;
+  for (size_t debut = 0; debut < AContenu.size() && numero <= kDernierMessageEnregistre; ++numero) {
+    const size_t fin = AContenu.find('\n', debut);
+    // A line not ended yet is being written.
+    if (fin == std::string_view::npos) break;
+    if (FromUtf8(AContenu.substr(debut, fin - debut)) == ANomMessage) return numero;
+    debut = fin + 1;
+  }
+  return 0;
+}
+
 bool DemandeurArretAdmis(uid_t AUidEmetteur, int32_t APidEmetteur, uid_t AUtilisateur, DWORD ASession,
                          TLecteurSessionProcessus ALecteurSession) {
   if (AUidEmetteur != AUtilisateur && AUidEmetteur != ::geteuid()) return false;
@@ -147,15 +159,7 @@ uint32_t TEcouteurArretAdminWindows::Message() {
       contenu.append(tampon, static_cast<size_t>(lus));
   }
   ::close(fd);
-  uint32_t numero = kPremierMessageEnregistre;
-  for (size_t debut = 0; debut < contenu.size() && numero <= kDernierMessageEnregistre; ++numero) {
-    const size_t fin = contenu.find('\n', debut);
-    // A line not ended yet is being written.
-    if (fin == std::string::npos) break;
-    if (FromUtf8(std::string_view(contenu).substr(debut, fin - debut)) == FNomMessage) return FMessage = numero;
-    debut = fin + 1;
-  }
-  return 0;
+  return FMessage = NumeroDansTableMessagesAdmin(contenu, FNomMessage);
 }
 
 bool TEcouteurArretAdminWindows::LireArretDemande() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Strings.h"
 #include "platform/core/WinError.h"
@@ -32,6 +33,11 @@ uid_t UtilisateurDemandeurAdminWindows();
 // that user's or when one was given to it (NORVANE_ROOT); else, as pkexec
 // clears the environment, the default one under the user's home folder.
 std::filesystem::path RacineReglagesDemandeurAdminWindows(uid_t AUtilisateur);
+
+// The number of a named message in the text of another user's table of
+// registered messages (one name a line, numbered from the first one); 0 when
+// the name is not there yet (a line not ended is still being written).
+uint32_t NumeroDansTableMessagesAdmin(std::string_view AContenu, StringView ANomMessage);
 
 // Whether a sender may stop the window: the asking user or this process's
 // user, in the given session.
