@@ -96,14 +96,10 @@ void TListeSelec::ListeChoixOnBeforeScroll(TObject* /*ASender*/) {
   FTimerDefilement->SetEnabled(true);
 }
 
-void TListeSelec::ListeChoixPreTopLeftChanged(TObject* /*ASender*/, const TListCoord& /*AAncien*/,
+void TListeSelec::ListeChoixPreTopLeftChanged(TObject* ASender, const TListCoord& /*AAncien*/,
                                               const TListCoord& /*ANouveau*/) {
-  // Keys and the wheel move the grid without a gesture of the bars: the scroll starts here.
-  if (!FDefilementEnCours) {
-    ReplacerControlesParesseux();
-    FDefilementEnCours = true;
-    SignalerDefilement();
-  }
+  // Keys and the wheel move the grid without a gesture of the bars: the scroll starts here as well.
+  ListeChoixOnBeforeScroll(ASender);
   FTimerDefilement->SetInterval(kPeriodeApresDeplacementGrille);
   FTimerDefilement->SetEnabled(false);
   FTimerDefilement->SetEnabled(true);
