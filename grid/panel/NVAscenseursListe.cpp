@@ -40,7 +40,13 @@ TNVAscenseurListe::TNVAscenseurListe(TComponent* AOwner, TNVCustomSkinListe* ASk
 }
 
 void TNVAscenseurListe::SurDefilement(TObject* /*ASender*/, TScrollCode ACode, int& APosition) {
+  // ==== grid/panel bars' scroll events: the panel told before a move and at the end of the scroll
+  const bool fin = ACode == scEndScroll;
+  if (!fin && FSkinListe) FSkinListe->AvantDefilementBarre();
+  TComponentRef<TNVAscenseurListe> vivant(this);
   Defiler(ACode, APosition);
+  if (fin && vivant && FSkinListe) FSkinListe->FinDefilementBarre();
+  // ==== end of grid/panel bars' scroll events
 }
 
 void TNVAscenseurListe::Defiler(TScrollCode ACode, int& APosition) {

@@ -595,6 +595,16 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   TDragInfosEvent OnDragInfos;
   TDropInfosEvent OnDropInfos;
   TChaineEvent OnDragTitle;
+  // ==== grid/panel: the bars' scroll events, for what an owner keeps over the cells
+  // (NVSkinListeDefilementBarres.cpp)
+  // A gesture of one of the bars is about to move the grid (each line, page or thumb step).
+  TNotifyListeEvent OnBeforeScroll;
+  // The mouse button released on one of the bars' scroll bars: the scroll they ran is over (once per release).
+  TNotifyListeEvent OnScrollBarMouseUp;
+  // What the bars tell: a gesture before it moves the grid, then the end of their scroll.
+  void AvantDefilementBarre();
+  void FinDefilementBarre();
+  // ==== end of grid/panel bars' scroll events
 
   // ---- IListeParente: the grid's questions, answered by the events
   void SurSauverPointeurs() override;

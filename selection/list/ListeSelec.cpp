@@ -93,6 +93,7 @@ TListeSelec::TListeSelec(TComponent* AOwner, IContainerListeSelec* AContainer)
   BrancherSourisCoches();
   BrancherEdition();
   BrancherSourisSurvol();
+  BrancherControlesParesseux();
 }
 
 TListeSelec* TListeSelec::CreateStd(TComponent* AOwner, IContainerListeSelec* AContainer) {
@@ -113,7 +114,6 @@ TListeSelec* TListeSelec::CreateEcran(TComponent* AOwner, IContainerListeSelec* 
 TListeSelec::~TListeSelec() {
   Destroying();
   FCacheEtatsCoche.clear();
-  FControlesCellulesDifferes.clear();
   FZonesClicTransparentes.clear();
   // The grid must not ask a content that goes on living without the list.
   if (FListeChoix) FListeChoix->SetInterfaceur(nullptr);
@@ -289,7 +289,7 @@ bool TListeSelec::ActualiserAvecSelection(bool AConserverSelection, const std::v
   cochees.insert(cochees.end(), ALignesCochees.begin(), ALignesCochees.end());
   std::vector<int32_t> decochees = EnVecteur(FLignesDecocheesUtilisateur);
   decochees.insert(decochees.end(), ALignesDecochees.begin(), ALignesDecochees.end());
-  // The controls placed in cells follow their cells again after the fill.
+  ReplacerControlesParesseux();
   if (!AConserverSelection) {
     ViderSelectionGrille();
     FGrille->ViderSelectionColonnes();
@@ -717,9 +717,13 @@ void TListeSelec::PlacerDansPanel(forms::TWinControl* APanel, int32_t ALeft, int
 
 void TListeSelec::Resize() {
   TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>::Resize();
+  // Whatever else follows, the group-by combo keeps within the list's new width.
+  if (FListeChoix) DimensionnerComboBoxTri();
   if (FEnMiseEnPage || !FListeChoix || !Showing() || FOptions.Contains(cSansAjusterLargeurAuto)) return;
   AjusterLargeurs(Width());
   PlacerComboBoxTri();
+  // The columns took the new width after the grid's own resize: the controls over cells follow them.
+  ReplacerControlesParesseux();
 }
 
 void TListeSelec::SurShowingChanged() {
@@ -1032,7 +1036,3 @@ void TListeSelec::LierContenu(TContenuSelec* AContenu) {
   if (FContenu) FContenu->AttacherListe(this, this);
 }
 
-void TListeSelec::OnTimeoutScroll(TObject* /*ASender*/) {
-  FTimerDefilement->SetEnabled(false);
-  FDefilementEnCours = false;
-}

@@ -24,6 +24,7 @@
 #include "foundation/containers/GenericsEnsemble.h"
 #include "grid/columns/ChoixColonnes.h"
 #include "grid/columns/UtilitaireAffichageColonne.h"
+#include "grid/core/ControleParesseux.h"
 #include "grid/core/TypesListeNorvane.h"
 #include "grid/panel/CurseurTri.h"
 #include "grid/tables/TypeListeSelec.h"
@@ -389,7 +390,6 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   RefPtr<IPersistanceColonnes> FPersistanceColonnes;
   bool FDefilementEnCours = false;
   TTimer* FTimerDefilement = nullptr;
-  std::vector<TObject*> FControlesCellulesDifferes;
   TProcRegroupementSelec FProcRegroupement;
   bool FAvecBoutonCle = false;
   String FCaptionBoutonCle;
@@ -653,6 +653,46 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   void BrancherSourisSurvol();
   void ListeChoixAvantMenu(TObject* ASender);
   // ==== end of selection/list key button, mouse and menu ====
+  // ==== selection/list: lazy cell controls and the scrolling that moves them
+  // (ListeSelecControlesParesseux.cpp) ====
+ public:
+  // A control over a content cell (column -1: the check column): it takes the grid cell, then registers
+  // as a control sending kMsgInscrireControleParesseux does; whether the list kept it.
+  bool PlacerControleCellule(TControleParesseuxBase* AControle, int32_t AColonne, int32_t ALigne);
+  // The controls kept over cells, in the order they registered.
+  std::vector<TControleParesseuxBase*> ControlesParesseux() const;
+  bool DefilementEnCours() const { return FDefilementEnCours; }
+  // The period of the end-of-scroll timer, 0 while it is stopped.
+  uint32_t PeriodeFinDefilement() const;
+  // Every kept control that no longer holds its place is detached and dropped; then the content's
+  // ApresDefilement.
+  void ReplacerControlesParesseux();
+  // The grid's and the panel's events (hooked at creation).
+  void ListeChoixOnBeforeScroll(TObject* ASender);
+  void ListeChoixPreTopLeftChanged(TObject* ASender, const TListCoord& AAncien, const TListCoord& ANouveau);
+  void ListeChoixScrollBarMouseUp(TObject* ASender);
+  void ListeChoixResize(TObject* ASender);
+  void Dispatch(forms::TMessage& AMessage) override;
+
+ private:
+  void BrancherControlesParesseux();
+  // The scroll is over: controls re-placed, the timer stopped, the kept controls told.
+  void TerminerDefilement();
+  void SignalerDefilement();
+  std::vector<TComponentRef<TControleParesseuxBase>> FControlesParesseux;
+
+  // -- Merged cells' geometry (ListeSelecFusions.cpp)
+ public:
+  // The first and last grid columns of the merge holding that content column's cell: the whole row, or
+  // the run of consecutive grid columns of the listed columns that holds it; the cell's own grid column
+  // otherwise (-1, -1 when it is not displayed).
+  std::pair<int32_t, int32_t> GetZoneFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColonne) const;
+  // The sum of the absolute current widths of the content columns of that zone.
+  int32_t GetLargeurFusion(const TypeOptionsAffichageCellule& AOptions, int32_t AColonne) const;
+  // At the first row of merged rows, the sum of the content's base heights over the span, and in ASurplus
+  // what it adds to the row's own base height; elsewhere 0 and 0.
+  int32_t GetHauteurFusion(const TypeOptionsAffichageCellule& AOptions, int32_t ALigne, int32_t& ASurplus);
+  // ==== end of selection/list lazy cell controls ====
 
  protected:
   // ---- State of the check model, the edits, the search and the group rows, kept by the list for the

@@ -359,6 +359,8 @@ void TListeSelec::MajBoutons() {
     }
     if (TNVSkinListeBoutonImage* b = FListeChoix->GetBoutonInterne(bCrayon)) b->SetEnabled(actif);
   }
+  // The buttons took their room: the group-by combo keeps to what is left.
+  DimensionnerComboBoxTri();
 }
 
 void TListeSelec::SetBoutonDeploiement(bool AVisible, bool AEnfonce, const String& AHint) {

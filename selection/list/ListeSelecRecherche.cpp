@@ -85,14 +85,8 @@ String TListeSelec::ListeChoixSurAccederHint(TObject* /*ASender*/, int32_t ACol,
   int32_t largeur = c >= 0 ? FListeChoix->GetColWidths(c) : 0;
   TypeOptionsAffichageCellule options = TypeOptionsAffichageCellule::Create(FGrille, ligne, false);
   if (colonne >= 0 && FContenu->GetOptionsAffichageCellule(this, colonne, ligne, options)) {
-    if (options.FusionLigneEntiere) {
-      largeur = 0;
-      for (int32_t affichee : FColonnesAffichees) largeur += std::abs(LargeurCourante(affichee));
-    } else if (ContientColonneFusion(options, colonne)) {
-      largeur = 0;
-      for (int32_t fusionnee : options.ColsContenuAFusionner)
-        if (EstColonneAffichee(fusionnee)) largeur += std::abs(LargeurCourante(fusionnee));
-    }
+    if (options.FusionLigneEntiere || ContientColonneFusion(options, colonne))
+      largeur = GetLargeurFusion(options, colonne);
     if (options.FAfficherEnHtml) {
       const String html = AjouterMarqueurHtml(texte, 0);
       if (forcer) return html;
@@ -125,9 +119,7 @@ void TListeSelec::ListeChoixSelectKind(TObject* /*ASender*/, int32_t ACol, int32
     FContenu->GetModeSelectionCellule(this, ColonneContenuDeColonneListe(ACol), ligne, AGenre);
 }
 
-void TListeSelec::ListeChoixRowHeightsChanged(TObject* /*ASender*/) {
-  if (FContenu) FContenu->ApresDefilement(this);
-}
+void TListeSelec::ListeChoixRowHeightsChanged(TObject* /*ASender*/) { ReplacerControlesParesseux(); }
 
 // ---- Row heights
 
@@ -142,11 +134,8 @@ int32_t TListeSelec::HauteurTexteLigne(int32_t ALigne) {
     const auto [premiere, derniere] = options.RowsViewAFusionner;
     if (premiere != derniere && ALigne > premiere) continue;
     int32_t largeur = 0;
-    if (options.FusionLigneEntiere) {
-      for (int32_t affichee : FColonnesAffichees) largeur += std::abs(LargeurCourante(affichee));
-    } else if (ContientColonneFusion(options, colonne)) {
-      for (int32_t fusionnee : options.ColsContenuAFusionner)
-        if (EstColonneAffichee(fusionnee)) largeur += std::abs(LargeurCourante(fusionnee));
+    if (options.FusionLigneEntiere || ContientColonneFusion(options, colonne)) {
+      largeur = GetLargeurFusion(options, colonne);
     } else {
       const int32_t c = ColonneContenuVersColonneListe(colonne);
       largeur = c >= 0 ? FListeChoix->GetColWidths(c) : std::abs(LargeurCourante(colonne));
@@ -161,7 +150,10 @@ int32_t TListeSelec::HauteurTexteLigne(int32_t ALigne) {
     } else {
       h = FGrille->HauteurLigneTexte(largeur, texte);
     }
-    hauteur = std::max(hauteur, h);
+    // Rows merged down share the text: the first row takes only what the span's base heights leave over.
+    int32_t surplus = 0;
+    const int32_t fusion = GetHauteurFusion(options, ALigne, surplus);
+    hauteur = std::max(hauteur, std::max(h, fusion) - surplus);
   }
   return hauteur;
 }
