@@ -40,9 +40,17 @@ String NomApplicationHttp() {
 }
 
 TypeTabResultatsTestsConfigClientsHttp TesterAvecPatience(ISessionsClientsHttp* ASessions, IAttente* AAttente) {
+  return TesterAvecPatienceHttp(LoadResString(SHttpVerificationConnexion),
+                                [&] { return ASessions->TesterConfig(AAttente); });
+}
+
+}  // namespace
+
+TypeTabResultatsTestsConfigClientsHttp TesterAvecPatienceHttp(
+    const String& ATitre, const std::function<TypeTabResultatsTestsConfigClientsHttp()>& ATest) {
   RefPtr<IProgression> patience;
   try {
-    patience = CreerProgressionPatience(TNVPatienceOptions{NVPOInfinie}, LoadResString(SHttpVerificationConnexion));
+    patience = CreerProgressionPatience(TNVPatienceOptions{NVPOInfinie}, ATitre);
   } catch (const Exception&) {
     // no wait form here (a program without its factories): test all the same
   }
@@ -53,10 +61,8 @@ TypeTabResultatsTestsConfigClientsHttp TesterAvecPatience(ISessionsClientsHttp* 
       if (p) p->Masquer();
     }
   } masquer{patience};
-  return ASessions->TesterConfig(AAttente);
+  return ATest();
 }
-
-}  // namespace
 
 void TSessionsClientsHttpAppGraphique::AfficherConfiguration(TControl* AOwner, IAttente* AAttente, bool AProposer) {
   LancerRecherchesAutomatiques();

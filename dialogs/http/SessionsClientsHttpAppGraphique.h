@@ -76,6 +76,11 @@ class TNVInformationProblemeInternet : public TNVInformation {
   bool FDemandeConfiguration = false;
 };
 
+// A test of the configuration run with the endless wait form titled ATitre
+// shown (when the program has its wait forms).
+TypeTabResultatsTestsConfigClientsHttp TesterAvecPatienceHttp(
+    const String& ATitre, const std::function<TypeTabResultatsTestsConfigClientsHttp()>& ATest);
+
 // Bits of `AProtocoles`.
 inline constexpr int32_t kAccesInternetHttp = 1;
 inline constexpr int32_t kAccesInternetHttps = 2;
