@@ -91,6 +91,20 @@ TNVInformationProblemeInternet::TNVInformationProblemeInternet(TComponent* AOwne
   AViewer->OnBeforeBrowse = TNVHTMLViewerBeforeBrowse(this, &TNVInformationProblemeInternet::SurLien);
 }
 
+void TNVInformationProblemeInternet::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVInformation::ChangeScale(M, D, AIsDpiChange);
+  auto* viewer = dynamic_cast<TNVCustomHTMLViewer*>(Controle());
+  if (!viewer || M == D) return;
+  const int largeur = MulDiv(550, CurrentPPI(), 96);
+  viewer->SetBounds(viewer->Left(), viewer->Top(), largeur, viewer->Height());
+  TRect taille;
+  viewer->CalculerTailleDocument(taille, largeur);
+  const int hauteur = std::min(std::max(taille.Height(), MulDiv(40, CurrentPPI(), 96)), MulDiv(400, CurrentPPI(), 96));
+  viewer->SetBounds(viewer->Left(), viewer->Top(), largeur, hauteur);
+  viewer->Relayout(0);
+  SetTailleControle(viewer->Width(), viewer->Height());
+}
+
 void TNVInformationProblemeInternet::SurLien(TNVCustomHTMLViewer*, THtmlContent*, bool& AExecuter) {
   AExecuter = false;
   FDemandeConfiguration = true;
