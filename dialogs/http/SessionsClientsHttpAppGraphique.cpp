@@ -40,9 +40,17 @@ String NomApplicationHttp() {
 }
 
 TypeTabResultatsTestsConfigClientsHttp TesterAvecPatience(ISessionsClientsHttp* ASessions, IAttente* AAttente) {
+  return TesterAvecPatienceHttp(LoadResString(SHttpVerificationConnexion),
+                                [&] { return ASessions->TesterConfig(AAttente); });
+}
+
+}  // namespace
+
+TypeTabResultatsTestsConfigClientsHttp TesterAvecPatienceHttp(
+    const String& ATitre, const std::function<TypeTabResultatsTestsConfigClientsHttp()>& ATest) {
   RefPtr<IProgression> patience;
   try {
-    patience = CreerProgressionPatience(TNVPatienceOptions{NVPOInfinie}, LoadResString(SHttpVerificationConnexion));
+    patience = CreerProgressionPatience(TNVPatienceOptions{NVPOInfinie}, ATitre);
   } catch (const Exception&) {
     // no wait form here (a program without its factories): test all the same
   }
@@ -53,10 +61,8 @@ TypeTabResultatsTestsConfigClientsHttp TesterAvecPatience(ISessionsClientsHttp* 
       if (p) p->Masquer();
     }
   } masquer{patience};
-  return ASessions->TesterConfig(AAttente);
+  return ATest();
 }
-
-}  // namespace
 
 void TSessionsClientsHttpAppGraphique::AfficherConfiguration(TControl* AOwner, IAttente* AAttente, bool AProposer) {
   LancerRecherchesAutomatiques();
@@ -83,6 +89,20 @@ bool TSessionsClientsHttpAppGraphique::DemanderInfoAuthProxy(StringView AProxy, 
 TNVInformationProblemeInternet::TNVInformationProblemeInternet(TComponent* AOwner, TNVHTMLViewer* AViewer)
     : TNVInformation(AOwner, AViewer) {
   AViewer->OnBeforeBrowse = TNVHTMLViewerBeforeBrowse(this, &TNVInformationProblemeInternet::SurLien);
+}
+
+void TNVInformationProblemeInternet::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVInformation::ChangeScale(M, D, AIsDpiChange);
+  auto* viewer = dynamic_cast<TNVCustomHTMLViewer*>(Controle());
+  if (!viewer || M == D) return;
+  const int largeur = MulDiv(550, CurrentPPI(), 96);
+  viewer->SetBounds(viewer->Left(), viewer->Top(), largeur, viewer->Height());
+  TRect taille;
+  viewer->CalculerTailleDocument(taille, largeur);
+  const int hauteur = std::min(std::max(taille.Height(), MulDiv(40, CurrentPPI(), 96)), MulDiv(400, CurrentPPI(), 96));
+  viewer->SetBounds(viewer->Left(), viewer->Top(), largeur, hauteur);
+  viewer->Relayout(0);
+  SetTailleControle(viewer->Width(), viewer->Height());
 }
 
 void TNVInformationProblemeInternet::SurLien(TNVCustomHTMLViewer*, THtmlContent*, bool& AExecuter) {

@@ -70,11 +70,22 @@ class TNVInformationProblemeInternet : public TNVInformation {
   TNVInformationProblemeInternet(TComponent* AOwner, TNVHTMLViewer* AViewer);
   bool DemandeConfiguration() const { return FDemandeConfiguration; }
 
+ protected:
+  // A new density lays the text out again at once, at the viewer's scaled
+  // width, and the box takes the new size (its content size is not scaled by
+  // the box itself once given).
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
+
  private:
   void SurLien(TNVCustomHTMLViewer* ASender, THtmlContent* AContenu, bool& AExecuter);
 
   bool FDemandeConfiguration = false;
 };
+
+// A test of the configuration run with the endless wait form titled ATitre
+// shown (when the program has its wait forms).
+TypeTabResultatsTestsConfigClientsHttp TesterAvecPatienceHttp(
+    const String& ATitre, const std::function<TypeTabResultatsTestsConfigClientsHttp()>& ATest);
 
 // Bits of `AProtocoles`.
 inline constexpr int32_t kAccesInternetHttp = 1;
