@@ -19,6 +19,8 @@
 #include "controls/lists/NVGroupBox.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "dialogs/mail/FrameParametresMessagerie.h"
+#include "internet/mail/ServiceApp_ProfilsMessagerie.h"
+#include "platform/core/Exception.h"
 #include "foundation/system/AttenteBloquante.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
@@ -392,4 +394,92 @@ TEST(FrameParametresMessagerie, LaTraceDeLInterrogationEstPriveeEtMasqueLesSecre
   std::string contenu;
   std::getline(relu, contenu);
   EXPECT_EQ(contenu, "intact");
+}
+
+// ---------------------------------------------------------------------------
+// The profiles of the server
+
+namespace {
+
+class TProfilsMessagerieEssai : public TAvecInterfaces<TObjetInterfacable, IServiceProfilsMessagerie> {
+ public:
+  TProfilsMessagerieEssai() : TAvecInterfaces(true) {}
+  TArrayProfilMessagerie RecupererListe() override {
+    ++Lectures;
+    if (EnPanne) throw Exception(u"Service des profils indisponible");
+    return Profils;
+  }
+  void AjouterProfil(const TypeProfilMessagerie&) override { ++Ecritures; }
+  void ModifierProfil(const String&, const TypeProfilMessagerie&) override { ++Ecritures; }
+  void SupprimerProfil(const String&) override { ++Ecritures; }
+  TArrayProfilMessagerie Profils;
+  bool EnPanne = false;
+  int Lectures = 0, Ecritures = 0;
+};
+
+TypeProfilMessagerie ProfilEssai(StringView nom, StringView serveur, StringView motDePasse) {
+  TypeProfilMessagerie p;
+  p.Identifiant = u"id-" + String(nom);
+  p.Nom = String(nom);
+  p.ConfigSmtp = ParametresSmtpFrame(serveur, 465, 20000).ConfigSmtp;
+  p.ConfigSmtp.TLSImplicite = true;
+  p.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre::Create(motDePasse);
+  p.ConfigSmtp.ConfigOAuth.AvecJetons = true;
+  p.ConfigSmtp.ConfigOAuth.JetonAcces = TypeMotDePasseChiffre::Create(u"jeton-profil");
+  return p;
+}
+
+}  // namespace
+
+TEST(FicheConfigurationSmtp, UnProfilChoisiRemplaceToutLeServeurEtUnServiceEnPanneCacheLesProfils) {
+  RefPtr<TProfilsMessagerieEssai> service = New<TProfilsMessagerieEssai>();
+  service->Profils = {ProfilEssai(u"lycée", u"smtp.lycee.fr", u"mdp-lycee"),
+                      ProfilEssai(u"Académie", u"smtp.academie.fr", u"mdp-academie"),
+                      ProfilEssai(u"collège", u"smtp.college.fr", u"mdp-college")};
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  TypeParametresSmtp p = ParametresSmtpFrame(u"smtp.essai.fr", 587, 10000);
+  p.ConfigSmtp.MotDePasse = TypeMotDePasseChiffre::Create(u"mdp-poste");
+  {
+    auto fiche = std::make_unique<TFicheConfigurationSmtp>(nullptr, nullptr, nullptr, attente.get(), service.get(), p,
+                                                           true);
+    fiche->Show();
+    essai_forms::Pomper();
+    EXPECT_EQ(fiche->Caption(), u"Paramètres du serveur SMTP");
+    EXPECT_TRUE(fiche->pnlProfilsMessagerie->Visible());
+    EXPECT_EQ(service->Lectures, 1);
+    // Sorted by name, the way the user's language sorts.
+    ASSERT_EQ(fiche->Profils().size(), 3u);
+    EXPECT_EQ(fiche->Profils()[0].Nom, u"Académie");
+    EXPECT_EQ(fiche->Profils()[1].Nom, u"collège");
+    EXPECT_EQ(fiche->Profils()[2].Nom, u"lycée");
+
+    std::vector<essai_forms::ElementMenuOuvert> menu;
+    essai_forms::PendantLeProchainMenu([&] {
+      menu = essai_forms::MenuOuvert();
+      essai_forms::ChoisirDansLeMenuOuvert(u"collège");
+    });
+    CliquerSmtp(fiche->btnRecuperationProfils);
+    essai_forms::Pomper();
+    ASSERT_EQ(menu.size(), 3u);
+    TFrameParametresMessagerie* f = fiche->Frame();
+    EXPECT_EQ(f->EditSmtp->Text(), u"smtp.college.fr");
+    EXPECT_EQ(f->EditMotDePasseSMTP->Text(), u"mdp-college");
+    EXPECT_TRUE(f->rbTLSImplicite->Checked());
+    EXPECT_EQ(f->lbOAuth->Caption(), u"Il y a un jeton d'accès et un jeton d'actualisation OAuth.");
+    const TypeConfigSmtp c = fiche->GetConfigSmtp();
+    EXPECT_EQ(c.PortTcpServeur, 465);
+    EXPECT_EQ(c.ConfigOAuth.JetonAcces.GetValeur(), u"jeton-profil");
+    EXPECT_EQ(service->Ecritures, 0);
+    fiche->Close();
+  }
+  // A failing service: no profile panel, and the dialog still opens.
+  service->EnPanne = true;
+  auto fiche =
+      std::make_unique<TFicheConfigurationSmtp>(nullptr, nullptr, nullptr, attente.get(), service.get(), p, true);
+  fiche->Show();
+  essai_forms::Pomper();
+  EXPECT_FALSE(fiche->pnlProfilsMessagerie->Visible());
+  EXPECT_TRUE(fiche->Profils().empty());
+  EXPECT_EQ(fiche->Frame()->EditMotDePasseSMTP->Text(), u"mdp-poste");
+  fiche->Close();
 }
