@@ -405,6 +405,7 @@ void TFicheConfigOAuthSmtp::OperationJetons(bool AActualisation) {
   try {
     LireControles(c);
     if (c.ParametresIncomplets(AActualisation)) throw Exception(SOAuthIncomplete);
+    if (!FSessionHttp) throw Exception(SOAuthSansSessionHttp);
     TRecuperateurJetonsOAuth2ClientGraphique recuperateur(
         FAttente.get(), FSessionHttp, FScenario, FUrlPasserelle, c.PointTermAutorisation, c.PointTermPeripherique,
         c.PointTermJeton, c.IdClient, c.SecretClient, c.Etendue, FLoginHint, c.Pkce,

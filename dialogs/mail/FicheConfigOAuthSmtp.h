@@ -58,6 +58,7 @@ NV_RESOURCESTRING(SOAuthExplications,
 NV_RESOURCESTRING(SOAuthJetonsObtenus, u"Les jetons OAuth ont été obtenus avec succès.");
 NV_RESOURCESTRING(SOAuthJetonsActualises, u"Les jetons OAuth ont été actualisés avec succès.");
 NV_RESOURCESTRING(SOAuthSucces, u"Succès");
+NV_RESOURCESTRING(SOAuthSansSessionHttp, u"Les requêtes HTTP ne sont pas disponibles : les jetons OAuth ne peuvent pas être demandés.");
 NV_RESOURCESTRING(SOAuthAppNorvane, u"- Application prédéfinie enregistrée par Norvane -");
 NV_RESOURCESTRING(SOAuthAppMinistere,
                   u"- Application prédéfinie enregistrée par le vodezaruv or i'Zevudazov odozevadu -");

@@ -18,12 +18,17 @@
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVGroupBox.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "dialogs/mail/FicheConfigOAuthSmtp.h"
 #include "dialogs/mail/FrameParametresMessagerie.h"
 #include "internet/mail/ServiceApp_ProfilsMessagerie.h"
+#include "internet/sessions/SessionsClientsHttp.h"
 #include "platform/core/Exception.h"
 #include "foundation/system/AttenteBloquante.h"
+#include "foundation/texts/Horloges.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
+#include "tests/dialogs/mail/JetonsOAuthEssai.h"
 #include "tests/dialogs/security/EssaiMessagesDialogues.h"
 #include "tests/internet/CertificatsHttpEssai.h"
 #include "tests/internet/ServeursSmtpEssai.h"
@@ -50,9 +55,12 @@ TypeParametresSmtp ParametresSmtpFrame(StringView AServeur, uint16_t APort, int6
 // The dialog shown, not modal, over the settings given.
 struct DialogueSmtpEssai {
   RefPtr<IAttente> attente{new TAttenteBloquante};
+  RefPtr<TSessionsClientsHttp> sessions =
+      New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("sessions-http").string()), u"Essai/1.0");
   std::unique_ptr<TFicheConfigurationSmtp> fiche;
   explicit DialogueSmtpEssai(const TypeParametresSmtp& p, bool anciensTls = true) {
-    fiche = std::make_unique<TFicheConfigurationSmtp>(nullptr, nullptr, nullptr, attente.get(), nullptr, p, anciensTls);
+    fiche = std::make_unique<TFicheConfigurationSmtp>(nullptr, nullptr, sessions.get(), attente.get(), nullptr, p,
+                                                      anciensTls);
     fiche->Show();
     essai_forms::Pomper();
   }
@@ -482,4 +490,60 @@ TEST(FicheConfigurationSmtp, UnProfilChoisiRemplaceToutLeServeurEtUnServiceEnPan
   EXPECT_TRUE(fiche->Profils().empty());
   EXPECT_EQ(fiche->Frame()->EditMotDePasseSMTP->Text(), u"mdp-poste");
   fiche->Close();
+}
+
+// ---------------------------------------------------------------------------
+// The OAuth button
+
+TEST(FrameParametresMessagerie, LesJetonsDuDialogueOAuthNeSontPrisQuAvecValider) {
+  essai_oauth::PasserelleEssai passerelle;
+  essai_dialogues::MessagesNotes notes;
+  TypeParametresSmtp p = ParametresSmtpFrame(u"smtp.essai.fr", 587, 10000);
+  p.ConfigSmtp.AvecAuthentification = true;
+  p.ConfigSmtp.GenreAuthentification = gasOAuth;
+  TypeConfigOAuthSmtp& o = p.ConfigSmtp.ConfigOAuth;
+  o.Scenario = soaCodeGrant;
+  o.IdClient = TypeLoginChiffre::Create(u"client-essai");
+  o.PointTermAutorisation = passerelle.Url("/authorize");
+  o.PointTermJeton = passerelle.Url("/token");
+  o.Etendue = u"smtp";
+  o.AvecJetons = true;
+  o.JetonAcces = TypeMotDePasseChiffre::Create(u"ancien-acces");
+  o.JetonActualisation = TypeMotDePasseChiffre::Create(u"ancienne-actualisation");
+  o.ExpirationJetonAcces = TickCountMs() + 60000;
+  p.InitialiserValeursChiffrees();
+  DialogueSmtpEssai d(p);
+  TFrameParametresMessagerie* f = d.frame();
+  ASSERT_TRUE(f->pnOAuth->Enabled());
+
+  // Tokens refreshed in the OAuth dialog, then "Annuler": the frame keeps its own.
+  essai_dialogues::ActeurModalImbrique acteur;
+  String loginVu;
+  acteur.Pendant([&](TCustomForm* fiche) {
+    auto* oauth = dynamic_cast<TFicheConfigOAuthSmtp*>(fiche);
+    ASSERT_NE(oauth, nullptr);
+    loginVu = oauth->ParametresSmtp().ConfigSmtp.Identifiant.GetValeur();
+    CliquerSmtp(oauth->btnActualiserJetons);
+    CliquerSmtp(oauth->btnAnnuler);
+  });
+  CliquerSmtp(f->btnOAuth);
+  EXPECT_EQ(loginVu, u"jean@essai.fr");  // the login the frame showed
+  ASSERT_EQ(notes.Messages().size(), 1u);
+  EXPECT_EQ(notes.Messages()[0], u"Les jetons OAuth ont été actualisés avec succès.");
+  EXPECT_EQ(d.fiche->GetConfigSmtp().ConfigOAuth.JetonAcces.GetValeur(), u"ancien-acces");
+
+  // The same with "Valider": the frame takes the new tokens and what was typed.
+  acteur.Pendant([&](TCustomForm* fiche) {
+    auto* oauth = dynamic_cast<TFicheConfigOAuthSmtp*>(fiche);
+    ASSERT_NE(oauth, nullptr);
+    CliquerSmtp(oauth->btnActualiserJetons);
+    oauth->edEtendue->SetText(u"smtp offline_access");
+    CliquerSmtp(oauth->btnValider);
+  });
+  CliquerSmtp(f->btnOAuth);
+  const TypeConfigSmtp c = d.fiche->GetConfigSmtp();
+  EXPECT_EQ(c.ConfigOAuth.JetonAcces.GetValeur(), u"acces-nouveau");
+  EXPECT_EQ(c.ConfigOAuth.Etendue, u"smtp offline_access");
+  EXPECT_EQ(f->lbOAuth->Caption(), u"Il y a un jeton d'accès et un jeton d'actualisation OAuth.");
+  EXPECT_EQ(passerelle.RequetesVers("/token").size(), 2u);
 }
