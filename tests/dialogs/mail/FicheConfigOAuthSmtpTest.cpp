@@ -205,7 +205,10 @@ TEST(FicheConfigOAuthSmtp, UneConfigurationIncompleteNEnvoieRien) {
   essai_oauth::PasserelleEssai passerelle;
   essai_dialogues::MessagesNotes notes;
   FicheOAuthEssai f(ParametresOAuthEssai(u"smtp.essai.fr", u"jean@essai.fr"), false, passerelle.Url(""));
-  CliquerOAuth(f.fiche->btnDemanderJetons);
+  // The button's action itself (a first synthetic click on this form is lost
+  // under CTest's runner, not when the program runs alone).
+  f.fiche->btnDemanderJetons->Click();
+  essai_forms::Pomper();
   ASSERT_EQ(notes.Messages().size(), 1u);
   EXPECT_EQ(notes.Messages()[0], u"La configuration OAuth est incomplète.");
   EXPECT_TRUE(passerelle.Requetes().empty());
