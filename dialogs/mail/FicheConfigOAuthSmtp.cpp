@@ -361,8 +361,8 @@ void TFicheConfigOAuthSmtp::MajVisibilite() {
   OrdonnerControlesAlignes(ordre);
 }
 
-void TFicheConfigOAuthSmtp::rbCodeGrantClick(TObject* /*ASender*/) {
-  FScenario = soaCodeGrant;
+void TFicheConfigOAuthSmtp::ChangerScenario(TypeScenarioOAuth AScenario) {
+  FScenario = AScenario;
   if (FUtiliserAppPredefinie) {
     if (FPredefinies[FScenario].Existe)
       ChargerControles(FPredefinies[FScenario].Config, false);
@@ -372,16 +372,9 @@ void TFicheConfigOAuthSmtp::rbCodeGrantClick(TObject* /*ASender*/) {
   MajVisibilite();
 }
 
-void TFicheConfigOAuthSmtp::rbDeviceGrantClick(TObject* /*ASender*/) {
-  FScenario = soaDeviceGrant;
-  if (FUtiliserAppPredefinie) {
-    if (FPredefinies[FScenario].Existe)
-      ChargerControles(FPredefinies[FScenario].Config, false);
-    else
-      FUtiliserAppPredefinie = false;
-  }
-  MajVisibilite();
-}
+void TFicheConfigOAuthSmtp::rbCodeGrantClick(TObject* /*ASender*/) { ChangerScenario(soaCodeGrant); }
+
+void TFicheConfigOAuthSmtp::rbDeviceGrantClick(TObject* /*ASender*/) { ChangerScenario(soaDeviceGrant); }
 
 void TFicheConfigOAuthSmtp::btnVersAppNorvaneClick(TObject* /*ASender*/) {
   FUtiliserAppPredefinie = true;

@@ -136,6 +136,7 @@ class TFicheConfigOAuthSmtp : public TNVSkinForm {
     TypeConfigOAuthSmtp Config;
   };
   void ChargerControles(const TypeConfigOAuthSmtp& AConfig, bool APremierChargement);
+  void ChangerScenario(TypeScenarioOAuth AScenario);
   void LireControles(TypeConfigOAuthSmtp& AConfig);
   void AfficherInfoJetons();
   void OperationJetons(bool AActualisation);
