@@ -118,7 +118,7 @@ String MasquerSecretsTrace(StringView ATexte) {
   static const std::regex kJson(
       R"re(("(?:access_token|refresh_token|id_token|device_code|code|client_secret|code_verifier)"\s*:\s*")((?:[^"\\]|\\.)*)")re");
   static const std::regex kFormulaire(
-      R"re((^|[&?])(access_token|refresh_token|id_token|device_code|code|client_secret|code_verifier)=([^&\s]*))re");
+      R"re((^|[&?\s])(access_token|refresh_token|id_token|device_code|code|client_secret|code_verifier)=([^&\s]*))re");
   std::string t = ToUtf8(ATexte);
   t = std::regex_replace(t, kJson, "$1****\"");
   t = std::regex_replace(t, kFormulaire, "$1$2=****");

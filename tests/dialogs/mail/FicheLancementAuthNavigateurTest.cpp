@@ -109,6 +109,9 @@ TEST(OutilsJetonsOAuth, SecretsMasquesDansLesTraces) {
        u"grant_type=refresh_token&client_id=c&client_secret=****&refresh_token=****"},
       {u"{\"error\":\"authorization_pending\"}", u"{\"error\":\"authorization_pending\"}"},
       {u"{\"device_code\":\"dc\",\"user_code\":\"ABCD\"}", u"{\"device_code\":\"****\",\"user_code\":\"ABCD\"}"},
+      // An item after a blank or at the start of a line of a longer text.
+      {u"Echec : code=c-9 refusé", u"Echec : code=**** refusé"},
+      {u"POST /token\r\nrefresh_token=r-2&grant_type=refresh_token", u"POST /token\r\nrefresh_token=****&grant_type=refresh_token"},
       // A name that merely ends like a secret's stays.
       {u"postcode=75001&zipcode=1", u"postcode=75001&zipcode=1"},
   };
