@@ -64,7 +64,7 @@ class TInfoColonneOption : public TNVInfoColonneClientGraphique {
     TNorvaneListe* grille = OstraStringList;
     TCanvas* c = GetCanvas();
     if (!grille || !c) return;
-    TTableAffOptions& table = FFiche->Table();
+    TLignesEditeurOptions& table = FFiche->Table();
     const uint32_t numero = table.LigneListee(ARow - grille->FixedRows());
     AState.Include(gdNotEditable);
     auto* peintre = dynamic_cast<TPeintreCellules*>(grille->PeintreCellules());
@@ -75,7 +75,7 @@ class TInfoColonneOption : public TNVInfoColonneClientGraphique {
     c->Brush().Color = fond;
     c->FillRect(ARect);
     if (numero == 0) return;
-    const TypeOption& ligne = table.Ligne(numero);
+    const TypeLigneEditeurOptions& ligne = table.Ligne(numero);
     TRect r = ARect;
     r.Left += grille->Echelle(4);
     r.Right -= grille->Echelle(2);
@@ -294,7 +294,7 @@ void TNVFicheParametrageNorvane::ValiderSiNonModal(TOptionsWrapper* AOptions) {
 void TNVFicheParametrageNorvane::EditerCellule(int32_t AIndexListe, TypeColonneListe AColonne) {
   const uint32_t numero = FTable.LigneListee(AIndexListe);
   if (!FTable.EstOption(numero)) return;
-  TypeOption& ligne = FTable.Ligne(numero);
+  TypeLigneEditeurOptions& ligne = FTable.Ligne(numero);
   if (AColonne == colDefault) {
     FTable.RemettreParDefaut(numero);
   } else {

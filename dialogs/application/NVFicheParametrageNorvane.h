@@ -14,7 +14,7 @@
 
 #include "application/settings/OptionsDynamiques.h"
 #include "controls/forms/NVSkinForm.h"
-#include "dialogs/application/TableAffOptions.h"
+#include "dialogs/application/LignesEditeurOptions.h"
 #include "platform/core/ResString.h"
 
 class TNVSkinListe;
@@ -82,7 +82,7 @@ class TNVFicheParametrageNorvane : public forms::TComposantAvecInterfaces<TNVSki
   String TexteExtraction();
   String TexteSelection();
 
-  TTableAffOptions& Table() { return FTable; }
+  TLignesEditeurOptions& Table() { return FTable; }
   TNVSkinListe* ListeParam() const { return FListeParam; }
   TNVButton* BoutonFermer() const { return FBtnFermer; }
   TNVButton* BoutonAnnuler() const { return FBtnAnnuler; }
@@ -113,7 +113,7 @@ class TNVFicheParametrageNorvane : public forms::TComposantAvecInterfaces<TNVSki
   void MettreAJourListe();
   void MettreAJourColonnes();
 
-  TTableAffOptions FTable;
+  TLignesEditeurOptions FTable;
   std::vector<TOptionsWrapper*> FOptions;
   bool FNonModal = false;
   bool FSauvegardeDifferee = false;

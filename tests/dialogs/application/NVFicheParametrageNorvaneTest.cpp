@@ -42,21 +42,21 @@ struct JeuxEssai {
   }
 };
 
-std::vector<uint32_t> Groupes(TTableAffOptions& t) {
+std::vector<uint32_t> Groupes(TLignesEditeurOptions& t) {
   std::vector<uint32_t> g;
   for (uint32_t n : t.LignesListees())
     if (t.EstGroupe(n)) g.push_back(n);
   return g;
 }
 
-std::vector<String> NomsGroupes(TTableAffOptions& t) {
+std::vector<String> NomsGroupes(TLignesEditeurOptions& t) {
   std::vector<String> noms;
   for (uint32_t n : Groupes(t)) noms.push_back(t.Ligne(n).Info(colDesc));
   return noms;
 }
 
 // The row of an option of a set by its position.
-uint32_t LigneOption(TTableAffOptions& t, const TOptionsWrapper& w, int32_t AIdx) {
+uint32_t LigneOption(TLignesEditeurOptions& t, const TOptionsWrapper& w, int32_t AIdx) {
   for (uint32_t n = 1; n <= t.NombreLignes(); ++n)
     if (t.EstOption(n) && t.Ligne(n).FWrapper == &w && t.Ligne(n).FIdxWrapper == AIdx) return n;
   return 0;
@@ -71,9 +71,9 @@ int32_t IdxBooleen(const TOptionsWrapper& w) {
 
 }  // namespace
 
-TEST(TableAffOptions, GroupesParNomEtUnEnsembleSansOptionNeMontreQueSonGroupe) {
+TEST(LignesEditeurOptions, GroupesParNomEtUnEnsembleSansOptionNeMontreQueSonGroupe) {
   JeuxEssai j;
-  TTableAffOptions t;
+  TLignesEditeurOptions t;
   t.Remplir({&j.a, &j.vide, &j.b});
   const int32_t n = j.a.NbOptions();
   ASSERT_GT(n, 3);
@@ -101,9 +101,9 @@ TEST(TableAffOptions, GroupesParNomEtUnEnsembleSansOptionNeMontreQueSonGroupe) {
   EXPECT_FALSE(t.LigneImpaire(l[2]));
 }
 
-TEST(TableAffOptions, DefautSurUneOptionDejaParDefautNeChangeRien) {
+TEST(LignesEditeurOptions, DefautSurUneOptionDejaParDefautNeChangeRien) {
   JeuxEssai j;
-  TTableAffOptions t;
+  TLignesEditeurOptions t;
   t.Remplir({&j.a});
   const int32_t idx = IdxBooleen(j.a);
   ASSERT_GE(idx, 0);
@@ -124,9 +124,9 @@ TEST(TableAffOptions, DefautSurUneOptionDejaParDefautNeChangeRien) {
   EXPECT_FALSE(t.RemettreParDefaut(Groupes(t)[0]));
 }
 
-TEST(TableAffOptions, LeModePlatCacheLesGroupesEtLeRetourRendLEtatDeploye) {
+TEST(LignesEditeurOptions, LeModePlatCacheLesGroupesEtLeRetourRendLEtatDeploye) {
   JeuxEssai j;
-  TTableAffOptions t;
+  TLignesEditeurOptions t;
   t.Remplir({&j.a, &j.b});
   t.ChangerMode(false, true);
   EXPECT_FALSE(t.ModeArbre());
@@ -150,11 +150,11 @@ TEST(TableAffOptions, LeModePlatCacheLesGroupesEtLeRetourRendLEtatDeploye) {
   EXPECT_EQ(t.LignesListees().size(), static_cast<size_t>(2 + j.a.NbOptions()));
 }
 
-TEST(TableAffOptions, TriSurDefautDansChaqueGroupeLesGroupesRestentParNom) {
+TEST(LignesEditeurOptions, TriSurDefautDansChaqueGroupeLesGroupesRestentParNom) {
   JeuxEssai j;
   j.enregistrementA.NotreBool = !j.enregistrementA.NotreBool;
   j.enregistrementB.NotreInt = j.enregistrementB.NotreInt + 5;
-  TTableAffOptions t;
+  TLignesEditeurOptions t;
   t.Remplir({&j.a, &j.b});
   for (bool descendant : {false, true}) {
     SCOPED_TRACE(descendant ? "descendant" : "ascendant");
@@ -262,7 +262,7 @@ TEST(NVFicheParametrageNorvane, NonModalEcritEtSupprimeLeFichierEtValideChaqueCh
   const int32_t idx = IdxBooleen(*jeu);
   ASSERT_GE(idx, 0);
   const bool avant = enregistrement->NotreBool;
-  TTableAffOptions& t = fiche->Table();
+  TLignesEditeurOptions& t = fiche->Table();
   const auto& l = t.LignesListees();
   const auto ici = std::find(l.begin(), l.end(), LigneOption(t, *jeu, idx));
   ASSERT_NE(ici, l.end());

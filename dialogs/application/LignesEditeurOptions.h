@@ -1,4 +1,5 @@
-// The rows of the options editor: a top row holding every group, one group
+// The rows of the options editor as its window lists them (the columns are
+// those of the options' display table, selection/contents): a top row holding every group, one group
 // row per option set, one row per option of each set. Rows are numbered from
 // 1 in the order they were added (0: none). What the list shows is derived
 // from the rows: in tree mode the group rows, by name, each followed by its
@@ -13,13 +14,13 @@
 
 #include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"
+#include "selection/contents/InstancesTablesTypees.h"
 
 class TOptionsWrapper;
 
-NV_ENUM(TypeColonneListe, colId, colProp, colDesc, colType, colVal, colDefault);
 inline constexpr size_t kNombreColonnesOptions = 6;
 
-struct TypeOption {
+struct TypeLigneEditeurOptions {
   int32_t FChampTri = 0;
   bool FVisible = false;       // a group row is listed (tree mode); option rows always true
   bool FRootCumul = false;     // the top row
@@ -35,9 +36,9 @@ struct TypeOption {
   const String& Info(TypeColonneListe AColonne) const { return FInfos[static_cast<size_t>(AColonne)]; }
 };
 
-class TTableAffOptions {
+class TLignesEditeurOptions {
  public:
-  explicit TTableAffOptions(bool AModeArbre = true) : FModeArbre(AModeArbre) {}
+  explicit TLignesEditeurOptions(bool AModeArbre = true) : FModeArbre(AModeArbre) {}
 
   // The rows made again for the sets, in order: each set is first put back
   // to its defaults and given the values it holds (`Initialiser`).
@@ -45,8 +46,8 @@ class TTableAffOptions {
 
   uint32_t NombreLignes() const { return static_cast<uint32_t>(FLignes.size()); }
   // ANumero from 1; raises on a number out of range.
-  const TypeOption& Ligne(uint32_t ANumero) const;
-  TypeOption& Ligne(uint32_t ANumero);
+  const TypeLigneEditeurOptions& Ligne(uint32_t ANumero) const;
+  TypeLigneEditeurOptions& Ligne(uint32_t ANumero);
   uint32_t NumeroRacine() const { return FRacine; }
   bool EstGroupe(uint32_t ANumero) const;
   bool EstOption(uint32_t ANumero) const;
@@ -83,10 +84,10 @@ class TTableAffOptions {
   uint32_t Groupe(uint32_t ANumero) const;
 
  private:
-  uint32_t Ajouter(const TypeOption& ALigne);
+  uint32_t Ajouter(const TypeLigneEditeurOptions& ALigne);
   bool AvantOption(uint32_t A, uint32_t B) const;
 
-  std::vector<TypeOption> FLignes;
+  std::vector<TypeLigneEditeurOptions> FLignes;
   uint32_t FRacine = 0;
   bool FModeArbre = true;
   TypeColonneListe FColonneTri = colProp;

@@ -1,4 +1,4 @@
-#include "dialogs/application/TableAffOptions.h"
+#include "dialogs/application/LignesEditeurOptions.h"
 
 #include <algorithm>
 
@@ -12,46 +12,46 @@ NV_RESOURCESTRING(SLigneOptionsHorsLimites, u"Ligne d'options %d hors limites");
 
 }  // namespace
 
-const TypeOption& TTableAffOptions::Ligne(uint32_t ANumero) const {
+const TypeLigneEditeurOptions& TLignesEditeurOptions::Ligne(uint32_t ANumero) const {
   if (ANumero == 0 || ANumero > FLignes.size())
     throw Exception(Format(SLigneOptionsHorsLimites, static_cast<int64_t>(ANumero)));
   return FLignes[ANumero - 1];
 }
 
-TypeOption& TTableAffOptions::Ligne(uint32_t ANumero) {
-  return const_cast<TypeOption&>(static_cast<const TTableAffOptions*>(this)->Ligne(ANumero));
+TypeLigneEditeurOptions& TLignesEditeurOptions::Ligne(uint32_t ANumero) {
+  return const_cast<TypeLigneEditeurOptions&>(static_cast<const TLignesEditeurOptions*>(this)->Ligne(ANumero));
 }
 
-uint32_t TTableAffOptions::Ajouter(const TypeOption& ALigne) {
+uint32_t TLignesEditeurOptions::Ajouter(const TypeLigneEditeurOptions& ALigne) {
   FLignes.push_back(ALigne);
   FListeesAJour = false;
   return static_cast<uint32_t>(FLignes.size());
 }
 
-bool TTableAffOptions::EstGroupe(uint32_t ANumero) const {
+bool TLignesEditeurOptions::EstGroupe(uint32_t ANumero) const {
   if (ANumero == 0 || ANumero > FLignes.size()) return false;
-  const TypeOption& l = FLignes[ANumero - 1];
+  const TypeLigneEditeurOptions& l = FLignes[ANumero - 1];
   return !l.FRootCumul && l.FPereBackup == 0;
 }
 
-bool TTableAffOptions::EstOption(uint32_t ANumero) const {
+bool TLignesEditeurOptions::EstOption(uint32_t ANumero) const {
   if (ANumero == 0 || ANumero > FLignes.size()) return false;
   return FLignes[ANumero - 1].FPereBackup != 0;
 }
 
-int32_t TTableAffOptions::NombreOptions() const {
-  return static_cast<int32_t>(std::count_if(FLignes.begin(), FLignes.end(), [](const TypeOption& l) { return l.FPereBackup != 0; }));
+int32_t TLignesEditeurOptions::NombreOptions() const {
+  return static_cast<int32_t>(std::count_if(FLignes.begin(), FLignes.end(), [](const TypeLigneEditeurOptions& l) { return l.FPereBackup != 0; }));
 }
 
-uint32_t TTableAffOptions::Groupe(uint32_t ANumero) const {
+uint32_t TLignesEditeurOptions::Groupe(uint32_t ANumero) const {
   if (EstGroupe(ANumero)) return ANumero;
   return EstOption(ANumero) ? FLignes[ANumero - 1].FPereBackup : 0;
 }
 
-void TTableAffOptions::Remplir(const std::vector<TOptionsWrapper*>& AWrappers) {
+void TLignesEditeurOptions::Remplir(const std::vector<TOptionsWrapper*>& AWrappers) {
   FLignes.clear();
   FListeesAJour = false;
-  TypeOption racine;
+  TypeLigneEditeurOptions racine;
   racine.FRootCumul = true;
   racine.FEstDeploye = true;
   racine.FVisible = false;
@@ -59,14 +59,14 @@ void TTableAffOptions::Remplir(const std::vector<TOptionsWrapper*>& AWrappers) {
   for (TOptionsWrapper* w : AWrappers) {
     if (!w) continue;
     w->Initialiser();
-    TypeOption groupe;
+    TypeLigneEditeurOptions groupe;
     groupe.FVisible = FModeArbre;
     groupe.FEstDeploye = true;
     groupe.FWrapper = w;
     groupe.Info(colDesc) = w->NomOptions();
     const uint32_t numeroGroupe = Ajouter(groupe);
     for (int32_t i = 0; i < w->NbOptions(); ++i) {
-      TypeOption option;
+      TypeLigneEditeurOptions option;
       option.FPereBackup = numeroGroupe;
       option.FNumeroPere = FModeArbre ? numeroGroupe : FRacine;
       option.FIdxWrapper = i;
@@ -77,9 +77,9 @@ void TTableAffOptions::Remplir(const std::vector<TOptionsWrapper*>& AWrappers) {
   }
 }
 
-void TTableAffOptions::RafraichirLigne(uint32_t ANumero) {
+void TLignesEditeurOptions::RafraichirLigne(uint32_t ANumero) {
   if (!EstOption(ANumero)) return;
-  TypeOption& l = Ligne(ANumero);
+  TypeLigneEditeurOptions& l = Ligne(ANumero);
   l.Info(colId) = IntToStr(static_cast<int64_t>(l.FIdxWrapper) + 1);
   l.Info(colDesc) = l.FWrapper->StrDescription(l.FIdxWrapper);
   l.Info(colProp) = l.FWrapper->StrIdentifiant(l.FIdxWrapper);
@@ -89,18 +89,18 @@ void TTableAffOptions::RafraichirLigne(uint32_t ANumero) {
   FListeesAJour = false;
 }
 
-bool TTableAffOptions::RemettreParDefaut(uint32_t ANumero) {
+bool TLignesEditeurOptions::RemettreParDefaut(uint32_t ANumero) {
   if (!EstOption(ANumero)) return false;
-  TypeOption& l = Ligne(ANumero);
+  TypeLigneEditeurOptions& l = Ligne(ANumero);
   if (l.FDefault) return false;
   l.FWrapper->AffecterValeurParDefautAOptionNumero(l.FIdxWrapper);
   RafraichirLigne(ANumero);
   return true;
 }
 
-void TTableAffOptions::ChangerMode(bool AModeArbre, bool ADeploye) {
+void TLignesEditeurOptions::ChangerMode(bool AModeArbre, bool ADeploye) {
   FModeArbre = AModeArbre;
-  for (TypeOption& l : FLignes) {
+  for (TypeLigneEditeurOptions& l : FLignes) {
     if (l.FRootCumul) continue;
     if (l.FPereBackup == 0) {
       l.FVisible = AModeArbre;
@@ -112,33 +112,33 @@ void TTableAffOptions::ChangerMode(bool AModeArbre, bool ADeploye) {
   FListeesAJour = false;
 }
 
-void TTableAffOptions::SetTri(TypeColonneListe AColonne, bool ADescendant) {
+void TLignesEditeurOptions::SetTri(TypeColonneListe AColonne, bool ADescendant) {
   FColonneTri = AColonne;
   FDescendant = ADescendant;
   FListeesAJour = false;
 }
 
-void TTableAffOptions::Deployer(uint32_t AGroupe, bool ADeploye) {
+void TLignesEditeurOptions::Deployer(uint32_t AGroupe, bool ADeploye) {
   if (!EstGroupe(AGroupe)) return;
   Ligne(AGroupe).FEstDeploye = ADeploye;
   FListeesAJour = false;
 }
 
-void TTableAffOptions::DeployerTout(bool ADeploye) {
+void TLignesEditeurOptions::DeployerTout(bool ADeploye) {
   for (uint32_t n = 1; n <= NombreLignes(); ++n)
     if (EstGroupe(n)) Ligne(n).FEstDeploye = ADeploye;
   FListeesAJour = false;
 }
 
-bool TTableAffOptions::ToutDeploye() const {
+bool TLignesEditeurOptions::ToutDeploye() const {
   for (uint32_t n = 1; n <= NombreLignes(); ++n)
     if (EstGroupe(n) && !FLignes[n - 1].FEstDeploye) return false;
   return true;
 }
 
-bool TTableAffOptions::AvantOption(uint32_t A, uint32_t B) const {
-  const TypeOption& a = FLignes[A - 1];
-  const TypeOption& b = FLignes[B - 1];
+bool TLignesEditeurOptions::AvantOption(uint32_t A, uint32_t B) const {
+  const TypeLigneEditeurOptions& a = FLignes[A - 1];
+  const TypeLigneEditeurOptions& b = FLignes[B - 1];
   int c = 0;
   switch (FColonneTri) {
     case colId: c = a.FIdxWrapper < b.FIdxWrapper ? -1 : a.FIdxWrapper > b.FIdxWrapper ? 1 : 0; break;
@@ -154,7 +154,7 @@ bool TTableAffOptions::AvantOption(uint32_t A, uint32_t B) const {
   return c != 0 ? c < 0 : A < B;
 }
 
-const std::vector<uint32_t>& TTableAffOptions::LignesListees() {
+const std::vector<uint32_t>& TLignesEditeurOptions::LignesListees() {
   if (FListeesAJour) return FListees;
   FListees.clear();
   auto trierOptions = [this](std::vector<uint32_t>& AOptions) {
@@ -188,12 +188,12 @@ const std::vector<uint32_t>& TTableAffOptions::LignesListees() {
   return FListees;
 }
 
-uint32_t TTableAffOptions::LigneListee(int32_t AIndex) {
+uint32_t TLignesEditeurOptions::LigneListee(int32_t AIndex) {
   const auto& l = LignesListees();
   return AIndex >= 0 && static_cast<size_t>(AIndex) < l.size() ? l[static_cast<size_t>(AIndex)] : 0;
 }
 
-bool TTableAffOptions::LigneImpaire(uint32_t ANumero) {
+bool TLignesEditeurOptions::LigneImpaire(uint32_t ANumero) {
   const auto& l = LignesListees();
   const auto ici = std::find(l.begin(), l.end(), ANumero);
   if (ici == l.end() || !EstOption(ANumero)) return false;
