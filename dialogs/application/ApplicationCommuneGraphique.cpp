@@ -47,7 +47,7 @@ void VerifierDroitsDossierDonnees(StringView ADossier) {
   if (oui)
     if (const TLanceurAdministrationWindows lanceur = gLanceurAdministrationWindows.load())
       lanceur(RequeteAttributionDroits(ADossier));
-  if (!TFile::DroitReelDEcrireDansRepertoire(ADossier)) throw Exception(LoadResString(SDroitsInsuffisants));
+  if (!TFile::DroitReelDEcrireDansRepertoire(ADossier)) throw Exception(LoadResString(SDroitsInsuffisantsDossierDonnees));
 }
 
 TApplicationCommuneGraphique::~TApplicationCommuneGraphique() { RetirerServicesGraphiques(); }

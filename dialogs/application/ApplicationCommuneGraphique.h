@@ -21,7 +21,7 @@ NV_RESOURCESTRING(SDroitsEcritureDossierRequis,
 NV_RESOURCESTRING(SCorrigerDroitsDossierAdministrateur,
                   u"Voulez-vous corriger les droits sur ce dossier en tant qu'administrateur Windows ?");
 NV_RESOURCESTRING(STitreAttributionDroits, u"Attribution des droits");
-NV_RESOURCESTRING(SDroitsInsuffisants, u"Droits insuffisants");
+NV_RESOURCESTRING(SDroitsInsuffisantsDossierDonnees, u"Droits insuffisants");
 
 // What fixes the rights: the elevated Windows-administration request, which
 // the console registers (it lives above this library). Without one, nothing
