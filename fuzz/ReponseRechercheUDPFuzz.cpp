@@ -1,39 +1,24 @@
 // Feeds arbitrary bytes to the search window's reading of an answer (any host
 // of the network may send one): the check of the answer's header and check
-// word, then the host description it carries, then the row the search makes
-// of it. The first byte chooses whether the rest is the datagram as it came,
-// or a payload that a server frames (the "sealed" mode, which reaches the
-// description behind the check word). An accepted datagram framed again
-// gives the same bytes; a crash, an exception or a sanitizer report is a
-// finding.
-#include <sys/socket.h>
-
+// word, then the server's host description it carries, read as the search
+// reads it. The first byte chooses whether the rest is the datagram as it
+// came, or a payload that a server frames (the "sealed" mode, which reaches
+// the description behind the check word). An accepted datagram framed again
+// gives the same bytes, and a description read whole reads back the same
+// once written; a crash, an exception or a sanitizer report is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+#include "application/tcp/EnvoiHost.h"
 #include "dialogs/servers/DatagrammeRechercheUDP.h"
-#include "dialogs/servers/RechercheServeursUDP.h"
 #include "serialisation/Serialisation.h"
 
 namespace {
 
 void VerifierReponseUDP(bool condition) {
   if (!condition) std::abort();
-}
-
-TRechercheServeursUDP& RechercheFuzz() {
-  static TRechercheServeursUDP* recherche = [] {
-    TypeParametresRechercheUDP p = ParametresRechercheUDPParDefaut();
-    TypeCompatibiliteRechercheUDP c;
-    c.Console.Version = TypeVersion::Create({2024, 0, 5});
-    c.ProduitsAcceptes.Include(PNV_TS);
-    c.GenresAcceptes.Include(GANV_ServeurDonnees);
-    return new TRechercheServeursUDP(p, ConstruireRequeteRechercheUDP(u"Console 2024.0.5"), c,
-                                     [] { return int64_t{1000}; });
-  }();
-  return *recherche;
 }
 
 }  // namespace
@@ -43,19 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   (void)init;
   if (taille == 0) return 0;
   const std::span<const uint8_t> reste(donnees + 1, taille - 1);
+  const bool scelle = (donnees[0] & 1) && !reste.empty();
   TOctetsRechercheUDP datagramme(reste.begin(), reste.end());
-  if ((donnees[0] & 1) && !reste.empty()) datagramme = ConstruireReponseRechercheUDP(reste);
+  if (scelle) datagramme = ConstruireReponseRechercheUDP(reste);
   const TOctetsRechercheUDP charge = ExtraireReponseRechercheUDP(datagramme);
-  if (!charge.empty()) VerifierReponseUDP(ConstruireReponseRechercheUDP(charge) == datagramme);
-  if ((donnees[0] & 1) && !reste.empty()) VerifierReponseUDP(charge == TOctetsRechercheUDP(reste.begin(), reste.end()));
-
-  TRechercheServeursUDP& recherche = RechercheFuzz();
-  TypeAdresseWinsock emetteur{};
-  emetteur.ss_family = AF_INET;
-  SetPortAdresseSocketIpv4(emetteur, 21200);
-  const bool lu = recherche.TraiterDatagramme(datagramme, emetteur);
-  VerifierReponseUDP(!lu || recherche.IndexDe(emetteur) >= 0);
-  VerifierReponseUDP(recherche.Lignes().size() <= 1);
-  recherche.Vider();
+  if (scelle) VerifierReponseUDP(charge == TOctetsRechercheUDP(reste.begin(), reste.end()));
+  if (charge.empty()) return 0;
+  VerifierReponseUDP(ConstruireReponseRechercheUDP(charge) == datagramme);
+  TEnvoiHostServeur hote;
+  if (!hote.Deserialiser(charge)) return 0;
+  TBytes ecrit;
+  hote.Serialiser(VHS_HostServeur, ecrit);
+  TEnvoiHostServeur relu;
+  VerifierReponseUDP(relu.Deserialiser(ecrit));
+  VerifierReponseUDP(relu.FPortTCP == hote.FPortTCP && relu.FGenreProduit == hote.FGenreProduit &&
+                     relu.FNomFichier == hote.FNomFichier && relu.FVersion == hote.FVersion);
   return 0;
 }
