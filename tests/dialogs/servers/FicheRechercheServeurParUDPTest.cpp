@@ -1,0 +1,264 @@
+// The network search's window on a real offscreen window, with real UDP over
+// the loopback: test servers on ports of their own stand for the multicast
+// group and the broadcast address (the search's targets aimed at them), and
+// answer the requests as servers do. Time moves with the main loop's manual
+// clock (the search's timer and the rows' lifetime follow it).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "communication/network/ParametresReseau.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/edits/NVComCtrls.h"
+#include "dialogs/servers/FicheRechercheServeurParUDP.h"
+#include "grid/core/NorvaneListe.h"
+#include "platform/forms/Forms.h"
+#include "platform/loop/Timer.h"
+#include "selection/contents/ContenuSelec.h"
+#include "selection/list/ListeSelec.h"
+#include "tests/dialogs/servers/ServeurRechercheUDPEssai.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using essai_forms::Avancer;
+using essai_forms::Pomper;
+using essai_serveurs::PomperJusqua;
+using essai_serveurs::ServeurRechercheUDPEssai;
+
+namespace {
+
+// A search window shown (not modal) over the two targets.
+struct RechercheFenetreEssai {
+  essai_serveurs::GrilleEssaiServeurs grille;
+  RefPtr<IInformationApplication> info = essai_serveurs::InformationConsoleEssai();
+  std::unique_ptr<TFicheRechercheServeurParUDP> fiche;
+
+  explicit RechercheFenetreEssai(uint16_t port = 21200) {
+    TypeParametresRechercheUDP p = ParametresRechercheUDPParDefaut();
+    p.PortUDP = port;
+    fiche = std::make_unique<TFicheRechercheServeurParUDP>(nullptr, p, ParametresRechercheUDPParDefaut(), info.get(),
+                                                          essai_serveurs::ArgumentsRechercheEssai());
+    fiche->Show();
+    Pomper();
+    fiche->Demarrer();
+  }
+  ~RechercheFenetreEssai() {
+    fiche.reset();
+    Pomper();
+  }
+  size_t Lignes() { return fiche->Recherche().Lignes().size(); }
+  forms::TPoint Milieu(int32_t ligne, int32_t colonne) {
+    TListeSelec* l = fiche->Liste();
+    const forms::TRect r =
+        l->Grille()->CellRect(l->ColonneContenuVersColonneListe(colonne), l->LigneContenuVersLigneListe(ligne), true);
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  }
+  void CliquerLigne(int32_t ligne) {
+    const forms::TPoint p = Milieu(ligne, colNomPoste);
+    essai_forms::Cliquer(fiche->Liste()->Grille(), p.X, p.Y);
+  }
+};
+
+TypeVersion VersionConsoleEssai() { return TypeVersion::Create({2024, 0, 5}); }
+
+}  // namespace
+
+TEST(RechercheServeurParUDP, LaRequeteArriveAuGroupeAvecSesOctets) {
+  ServeurRechercheUDPEssai groupe;
+  ServeurRechercheUDPEssai diffusion;
+  essai_serveurs::CiblesRechercheEssai cibles(groupe.Adresse(), diffusion.Adresse());
+  RechercheFenetreEssai e;
+  ASSERT_TRUE(PomperJusqua([&] { return groupe.NombreRequetes() == 1; }));
+  const auto requete = groupe.Requetes().front();
+  const TOctetsRechercheUDP attendue = ConstruireRequeteRechercheUDP(
+      e.info->LibelleApplication(4, TypeOptionsLibelleApplication{olaAvecGenre}));
+  EXPECT_EQ(requete, attendue);
+  const std::vector<uint8_t> entete = {0x50, 0x4E, 0x6F, 0x72, 0x76, 0x61, 0x6E, 0x65};
+  EXPECT_EQ(std::vector<uint8_t>(requete.begin(), requete.begin() + 8), entete);
+  EXPECT_EQ(std::string(requete.begin() + 8, requete.begin() + 41), "Demande pr\xC3\xA9sence serveur depuis ");
+  EXPECT_EQ(diffusion.NombreRequetes(), 0u);
+  EXPECT_EQ(e.fiche->Caption(), u"Rechercher un serveur sur le réseau");
+  EXPECT_FALSE(e.fiche->BoutonChoisir()->Enabled());
+}
+
+TEST(RechercheServeurParUDP, AlternanceGroupeDiffusionJusquALaReponseAuGroupe) {
+  ServeurRechercheUDPEssai groupe;
+  ServeurRechercheUDPEssai diffusion;
+  essai_serveurs::CiblesRechercheEssai cibles(groupe.Adresse(), diffusion.Adresse());
+  RechercheFenetreEssai e;
+  auto compte = [&](size_t g, size_t d) {
+    return PomperJusqua([&] { return groupe.NombreRequetes() == g && diffusion.NombreRequetes() == d; });
+  };
+  ASSERT_TRUE(compte(1, 0));
+  // No answer: group, broadcast, group, broadcast... every 5000 ms.
+  Avancer(4999);
+  EXPECT_TRUE(compte(1, 0));
+  Avancer(1);
+  EXPECT_TRUE(compte(1, 1));
+  Avancer(5000);
+  EXPECT_TRUE(compte(2, 1));
+  Avancer(5000);
+  EXPECT_TRUE(compte(2, 2));
+  // An answer to a broadcast request keeps the alternation.
+  diffusion.Repondre(ServeurRechercheUDPEssai::Reponse(u"SRV-B", 21201, u"Base B.xbase", VersionConsoleEssai()));
+  Avancer(5000);
+  EXPECT_TRUE(compte(3, 2));
+  Avancer(5000);
+  EXPECT_TRUE(compte(3, 3));
+  ASSERT_TRUE(PomperJusqua([&] { return e.Lignes() == 1; }));
+  Avancer(5000);
+  EXPECT_TRUE(compte(4, 3));
+  Avancer(5000);
+  EXPECT_TRUE(compte(4, 4));
+  // The first answer to a group request stops the broadcasts for good.
+  groupe.Repondre(ServeurRechercheUDPEssai::Reponse(u"SRV-G", 21201, u"Base G.xbase", VersionConsoleEssai()));
+  Avancer(5000);
+  EXPECT_TRUE(compte(5, 4));
+  ASSERT_TRUE(PomperJusqua([&] { return e.Lignes() == 2; }));
+  groupe.Repondre({});
+  for (size_t i = 6; i <= 9; ++i) {
+    Avancer(5000);
+    EXPECT_TRUE(compte(i, 4)) << i;
+  }
+}
+
+TEST(RechercheServeurParUDP, UneLigneDisparaitAuPremierRafraichissementApres7000ms) {
+  ServeurRechercheUDPEssai groupe;
+  ServeurRechercheUDPEssai diffusion;
+  essai_serveurs::CiblesRechercheEssai cibles(groupe.Adresse(), diffusion.Adresse());
+  groupe.Repondre(ServeurRechercheUDPEssai::Reponse(u"SRV-A", 21201, u"Base A.xbase", VersionConsoleEssai()));
+  RechercheFenetreEssai e;
+  ASSERT_TRUE(PomperJusqua([&] { return e.Lignes() == 1; }));
+  groupe.Repondre({});
+  const int64_t reponse = e.fiche->Recherche().Maintenant();
+  EXPECT_EQ(e.fiche->Recherche().Lignes()[0].TickcountMax, reponse + 7000);
+  e.CliquerLigne(0);
+  EXPECT_TRUE(e.fiche->BoutonChoisir()->Enabled());
+  // A second answer from the same sender updates its row.
+  Avancer(5000);
+  ASSERT_TRUE(PomperJusqua([&] { return groupe.NombreRequetes() == 2; }));
+  EXPECT_EQ(e.Lignes(), 1u);
+  Avancer(2000);
+  e.fiche->Rafraichir();
+  EXPECT_EQ(e.Lignes(), 1u) << "7000 ms après la réponse : encore là";
+  EXPECT_TRUE(e.fiche->BoutonChoisir()->Enabled());
+  Avancer(1);
+  e.fiche->Rafraichir();
+  EXPECT_EQ(e.Lignes(), 0u);
+  EXPECT_EQ(e.fiche->Liste()->NbLignes(), 0);
+  EXPECT_TRUE(e.fiche->Liste()->GetLignesSelectionnees().empty());
+  EXPECT_FALSE(e.fiche->BoutonChoisir()->Enabled());
+}
+
+TEST(RechercheServeurParUDP, ServeurLocalEnTeteEtVersionIncompatibleEnRougeNonChoisissable) {
+  String locale;
+  for (const String& a : TextesAdressesIpv4Locales())
+    if (a != u"127.0.0.1") locale = a;
+  if (locale.empty()) GTEST_SKIP() << "aucune adresse de carte réseau hors bouclage";
+  ServeurRechercheUDPEssai local(ToUtf8(locale));
+  ServeurRechercheUDPEssai distant;  // 127.0.0.1: the loopback does not count as local
+  essai_serveurs::CiblesRechercheEssai cibles(local.Adresse(), distant.Adresse());
+  local.Repondre(ServeurRechercheUDPEssai::Reponse(u"SRV-LOCAL", 21201, u"Locale.xbase", VersionConsoleEssai()));
+  distant.Repondre(
+      ServeurRechercheUDPEssai::Reponse(u"SRV-ANCIEN", 21202, u"Ancienne.xbase", TypeVersion::Create({2024, 0, 3})));
+  RechercheFenetreEssai e;
+  ASSERT_TRUE(PomperJusqua([&] { return e.Lignes() == 1; }));
+  e.fiche->Recherche().Envoyer(kCibleDiffusionUDP);
+  ASSERT_TRUE(PomperJusqua([&] { return e.Lignes() == 2; }));
+  const auto& lignes = e.fiche->Recherche().Lignes();
+  // The local row first, although its address bytes come after 127.0.0.1.
+  EXPECT_TRUE(lignes[0].AdresseLocale);
+  EXPECT_EQ(lignes[0].Hote, u"SRV-LOCAL");
+  EXPECT_FALSE(lignes[1].AdresseLocale);
+  EXPECT_EQ(lignes[1].Hote, u"SRV-ANCIEN");
+  EXPECT_EQ(lignes[1].VersionCompatible, CA_VersionsIncompatibles);
+  TListeSelec* liste = e.fiche->Liste();
+  EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, colNomPoste, 1), u"SRV-ANCIEN : 21202");
+  EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, colNomBase, 0), u"Locale.xbase");
+  EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, colVersion, 1), u"2024.0.3");
+  TypeOptionsAffichageCellule rouge, normale;
+  liste->Contenu()->GetOptionsAffichageCellule(liste, colVersion, 1, rouge);
+  liste->Contenu()->GetOptionsAffichageCellule(liste, colVersion, 0, normale);
+  EXPECT_EQ(rouge.FontColor, forms::clRed);
+  EXPECT_NE(normale.FontColor, forms::clRed);
+  // The incompatible row cannot be chosen, by the button or by a double click.
+  e.CliquerLigne(1);
+  EXPECT_EQ(liste->GetLignesSelectionnees(), std::vector<int32_t>{1});
+  EXPECT_FALSE(e.fiche->BoutonChoisir()->Enabled());
+  const forms::TPoint p1 = e.Milieu(1, colNomPoste);
+  essai_forms::DoubleCliquer(liste->Grille(), p1.X, p1.Y);
+  EXPECT_EQ(e.fiche->ModalResult(), forms::mrNone);
+  e.CliquerLigne(0);
+  EXPECT_TRUE(e.fiche->BoutonChoisir()->Enabled());
+  TypeAffichageServeurUDP choisi;
+  ASSERT_TRUE(e.fiche->ServeurSelectionne(choisi));
+  EXPECT_EQ(choisi.Hote, u"SRV-LOCAL");
+  const forms::TPoint p0 = e.Milieu(0, colNomPoste);
+  essai_forms::DoubleCliquer(liste->Grille(), p0.X, p0.Y);
+  EXPECT_EQ(e.fiche->ModalResult(), forms::mrOk);
+}
+
+TEST(RechercheServeurParUDP, DatagrammesEtrangersIgnores) {
+  ServeurRechercheUDPEssai groupe;
+  ServeurRechercheUDPEssai diffusion;
+  essai_serveurs::CiblesRechercheEssai cibles(groupe.Adresse(), diffusion.Adresse());
+  RechercheFenetreEssai e;
+  ASSERT_TRUE(PomperJusqua([&] { return groupe.NombreRequetes() == 1; }));
+  // Answers that are not: too short, another header, a wrong check word, a payload that is not a description.
+  TOctetsRechercheUDP bonne =
+      ServeurRechercheUDPEssai::Reponse(u"SRV-A", 21201, u"Base.xbase", VersionConsoleEssai());
+  TOctetsRechercheUDP autreEntete = bonne;
+  autreEntete[1] = 'n';
+  TOctetsRechercheUDP motFaux = bonne;
+  motFaux[9] ^= 0x40;
+  const std::vector<uint8_t> pasXml = {'p', 'a', 's', ' ', 'X', 'M', 'L'};
+  const std::vector<TOctetsRechercheUDP> mauvais = {TOctetsRechercheUDP(bonne.begin(), bonne.begin() + 12),
+                                                    autreEntete, motFaux, ConstruireReponseRechercheUDP(pasXml)};
+  size_t reponses = 0;
+  for (const auto& m : mauvais) {
+    groupe.Repondre(m);
+    Avancer(5000);
+    Avancer(5000);
+    ++reponses;
+    ASSERT_TRUE(PomperJusqua([&] { return groupe.NombreReponses() == reponses; }));
+    Pomper();
+    EXPECT_EQ(e.Lignes(), 0u);
+  }
+  EXPECT_EQ(diffusion.NombreRequetes(), 4u);
+  // The last one passed the check (its description alone was unreadable): an
+  // answer to the group came, so the broadcasts stop.
+  groupe.Repondre({});
+  Avancer(5000);
+  Avancer(5000);
+  EXPECT_TRUE(PomperJusqua([&] { return groupe.NombreRequetes() == 7; }));
+  EXPECT_EQ(diffusion.NombreRequetes(), 4u);
+}
+
+TEST(RechercheServeurParUDP, ChangerLePortRelanceLaRecherche) {
+  ServeurRechercheUDPEssai groupe;
+  ServeurRechercheUDPEssai diffusion;
+  essai_serveurs::CiblesRechercheEssai cibles(groupe.Adresse(), diffusion.Adresse());
+  groupe.Repondre(ServeurRechercheUDPEssai::Reponse(u"SRV-A", 21201, u"Base.xbase", VersionConsoleEssai()));
+  RechercheFenetreEssai e;
+  ASSERT_TRUE(PomperJusqua([&] { return e.Lignes() == 1; }));
+  EXPECT_EQ(e.fiche->EditPort()->Text(), u"21200");
+  groupe.Repondre({});
+  // The same port again: nothing restarts.
+  e.fiche->EditPort()->SetFocus();
+  Pomper();
+  essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+  essai_forms::Taper(u" 21200 ");
+  e.fiche->BoutonFin()->SetFocus();
+  Pomper();
+  EXPECT_EQ(e.Lignes(), 1u);
+  EXPECT_EQ(groupe.NombreRequetes(), 1u);
+  // Another port: the list empties and a request goes to the group at once.
+  e.fiche->EditPort()->SetFocus();
+  Pomper();
+  essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+  essai_forms::Taper(u"21300");
+  e.fiche->BoutonFin()->SetFocus();
+  Pomper();
+  EXPECT_EQ(e.fiche->Parametres().PortUDP, 21300);
+  EXPECT_EQ(e.Lignes(), 0u);
+  EXPECT_TRUE(PomperJusqua([&] { return groupe.NombreRequetes() == 2; }));
+}
