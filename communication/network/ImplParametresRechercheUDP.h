@@ -7,8 +7,8 @@
 // falls back to the defaults and is rewritten. Changes are saved at once, and
 // only when they change something.
 //
-// Answer datagram (little-endian): 8 bytes of signature (the protocol
-// signature tagged `kMarqueDatagrammeRecherche`), 4 bytes of check value (the
+// Answer datagram (little-endian): 8 bytes of signature
+// (`kSignatureDatagrammeRecherche`), 4 bytes of check value (the
 // CRC-32 of the payload from $FFFFFFFF, exclusive-or
 // `kConstanteControleDatagramme`), then the payload (at least one byte). The
 // search request carries the same signature followed directly by its payload.
@@ -25,8 +25,16 @@
 
 using TBytes = std::vector<uint8_t>;
 
-inline constexpr uint8_t kMarqueDatagrammeRecherche = 0xD5;
-inline constexpr uint64_t kSignatureDatagrammeRecherche = SignatureProtocoleMarquee(kMarqueDatagrammeRecherche);
+// The discovery datagrams spell the product's name in mixed case after their
+// tag (50 4E 6F 72 76 61 6E 65), unlike the frames: the servers answering the
+// search rely on these exact bytes.
+inline constexpr uint8_t kMarqueDatagrammeRecherche = 0x50;
+inline constexpr uint64_t kSignatureDatagrammeRecherche = [] {
+  constexpr uint8_t lettres[8] = {kMarqueDatagrammeRecherche, 'N', 'o', 'r', 'v', 'a', 'n', 'e'};
+  uint64_t valeur = 0;
+  for (int i = 0; i < 8; ++i) valeur |= static_cast<uint64_t>(lettres[i]) << (8 * i);
+  return valeur;
+}();
 inline constexpr uint32_t kConstanteControleDatagramme = 0x6A09E667;
 inline constexpr size_t kTailleEnteteDatagramme = 12;
 

@@ -7,6 +7,8 @@
 // seven letters "Norvane") with the kind byte 0x50 in its first byte:
 // 50 4E 6F 72 76 61 6E 65.
 //
+// The checks are the communication layer's (ImplParametresRechercheUDP.h).
+//
 // Answer: the same 8 bytes, a 32-bit little-endian check word, then the
 // payload (the server's host description, XML). The check word is the CRC-32
 // of the payload from $FFFFFFFF, exclusive-or the product's fixed check
@@ -23,6 +25,7 @@
 #include <span>
 #include <vector>
 
+#include "communication/network/ImplParametresRechercheUDP.h"
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
 
@@ -30,10 +33,13 @@ using TOctetsRechercheUDP = std::vector<uint8_t>;
 
 NV_RESOURCESTRING(SDemandePresenceServeur, u"Demande présence serveur depuis %s");
 
-inline constexpr uint8_t kGenreDatagrammeRechercheUDP = 0x50;
+inline constexpr uint8_t kGenreDatagrammeRechercheUDP = kMarqueDatagrammeRecherche;
 inline constexpr std::array<uint8_t, 8> kEnteteRechercheUDP = {kGenreDatagrammeRechercheUDP, 'N', 'o', 'r', 'v',
                                                                'a',                          'n', 'e'};
-inline constexpr size_t kTailleEnteteReponseRechercheUDP = 12;
+static_assert(kEnteteRechercheUDP[0] == (kSignatureDatagrammeRecherche & 0xFF) &&
+              kEnteteRechercheUDP[1] == ((kSignatureDatagrammeRecherche >> 8) & 0xFF) &&
+              kEnteteRechercheUDP[7] == (kSignatureDatagrammeRecherche >> 56));
+inline constexpr size_t kTailleEnteteReponseRechercheUDP = kTailleEnteteDatagramme;
 
 // The request carrying the console's version label.
 TOctetsRechercheUDP ConstruireRequeteRechercheUDP(StringView ALibelleVersion);
