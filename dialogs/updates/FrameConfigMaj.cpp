@@ -23,7 +23,7 @@ using namespace forms;
 
 namespace {
 
-constexpr int kLargeurFrameConfigMaj = 460;
+constexpr int kLargeurFrameConfigMaj = 520;
 constexpr int kEcartHeureMaj = 5;
 
 TNVLabel* LibelleConfigMaj(TComponent* AOwner, TWinControl* AParent, int ATop) {
@@ -194,10 +194,8 @@ void TFrameConfigMaj::AfficherMeilleureVersion() {
   const TypeVersion meilleure = FClient->GetMeilleureVersion();
   RefPtr<IInformationApplication> information = FClient->GetInformationApplication();
   if (information && meilleure > information->GetVersion()) {
-    TypeOptionsLibelleApplication style;
-    style.Include(olaSansNom);
     FLabelMeilleureVersion->SetCaption(
-        Format(LoadResString(SMeilleureVersionSvcMaj), {information->LibelleApplicationVersion(meilleure, 4, style)}));
+        Format(LoadResString(SMeilleureVersionSvcMaj), {TypeVersion::Create(meilleure, 4).EnChaine()}));
   } else {
     FLabelMeilleureVersion->SetCaption(u"");
   }
@@ -329,6 +327,13 @@ int TFrameConfigMaj::HauteurContenu() const {
 }
 
 void TFrameConfigMaj::Redisposer() {
+  // Top-aligned controls stack by their top: given again in their order, far
+  // apart, whatever was shown or hidden since.
+  int top = 0;
+  for (TControl* c : std::initializer_list<TControl*>{FLabelConnecte, FHlAction, FLabelMeilleureVersion,
+                                                      FGbMajAutomatique, FPanelMajHeureFixe, FCbMajDesQuePossible,
+                                                      FCbMajDemarrage, FPanelBoutons})
+    c->SetTop(top += 2000);
   PlacerHeure();
   SetHeight(HauteurContenu());
 }
@@ -344,22 +349,27 @@ TAction_MiseAJour::TAction_MiseAJour(TComponent* AOwner) : TAction(AOwner) {
   SetCaption(LoadResString(SActionMiseAJour));
 }
 
-bool TAction_MiseAJour::Execute() {
-  RefPtr<IClientSvcMaj> client;
-  if (!TSingletonDictionnaireExtensions::TryGet(client)) return false;
+TNVCustomBoiteDeDialogue* CreerDialogueMiseAJour(IClientSvcMaj* AClient, TCustomForm* AOwner) {
   auto* frame = new TFrameConfigMaj(nullptr);
   TNVCustomBoiteDeDialogue* boite = nullptr;
   try {
     boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVBoiteDeDialogueGenerale>(
-        forms::Application()->MainForm(), BoutonBD(NVBFermer), LoadResString(STitreMiseAJour), frame);
+        AOwner, BoutonBD(NVBFermer), LoadResString(STitreMiseAJour), frame);
   } catch (...) {
     delete frame;
     throw;
   }
   std::unique_ptr<TNVCustomBoiteDeDialogue> garde(boite);
   boite->InsertComponent(frame);
-  frame->Initialiser(client.get());
+  frame->Initialiser(AClient);
   boite->AjusterDisposition(false);
+  return garde.release();
+}
+
+bool TAction_MiseAJour::Execute() {
+  RefPtr<IClientSvcMaj> client;
+  if (!TSingletonDictionnaireExtensions::TryGet(client)) return false;
+  std::unique_ptr<TNVCustomBoiteDeDialogue> boite(CreerDialogueMiseAJour(client.get(), forms::Application()->MainForm()));
   boite->ShowModal();
   return true;
 }

@@ -29,6 +29,7 @@ class TNVCheckBoxGroupBox;
 class TNVSkinPanel;
 class TNVPanelEdit;
 class TNVButton;
+class TNVCustomBoiteDeDialogue;
 
 NV_RESOURCESTRING(SServiceMajArrete, u"Le service de mise à jour est arrêté.");
 NV_RESOURCESTRING(SDemarrerServiceMaj, u"Démarrer le service de mise à jour");
@@ -142,6 +143,10 @@ class TFrameConfigMaj : public TNVSkinFrame {
   TNVButton* FBtnRechercherMaj;
   TNVButton* FBtnJournal;
 };
+
+// The dialog "Mise à jour" over `AOwner` with the frame bound to `AClient`,
+// laid out, not shown; its control is the frame.
+TNVCustomBoiteDeDialogue* CreerDialogueMiseAJour(IClientSvcMaj* AClient, forms::TCustomForm* AOwner);
 
 // "Mise à jour ...": the frame over the application's update client, in a
 // dialog over the main form.
