@@ -9,7 +9,14 @@
 #include <fstream>
 #include <thread>
 
+#include "application/update/ErreursSvcMaj.h"
+#include "controls/dialogs/NVBoiteDeDialogue.h"
 #include "controls/edits/I_Saisies.h"
+#include "controls/input/FrameAfficHtml.h"
+#include "controls/labels/NVLabel.h"
+#include "serialisation/objects/ExceptionSerialisable.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
+#include "tests/platform/forms/support/FormsTest.h"
 #include "dialogs/updates/ClientsSvcMajGraphiques.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -279,4 +286,34 @@ TEST(ClientSvcMajGraphique, LeProgrammeSousLaRacineEstLanceDansSonDossier) {
   std::string dossier;
   std::getline(lu, dossier);
   EXPECT_EQ(fs::path(dossier), fs::canonical(racine / "3.0" / "bin"));
+}
+
+TEST(ClientSvcMajGraphique, UnProxyALaPlaceDuFichierSeMontreDansLaBoiteHtml) {
+  essai_maj::MessagesMaj messages;
+  TClientGraphiqueEssai f;
+  essai_dialogues::ActeurModalImbrique acteur;
+  bool vu = false;
+  acteur.Pendant([&](forms::TCustomForm* fiche) {
+    vu = true;
+    EXPECT_EQ(fiche->Caption(), u"Mise à jour impossible");
+    auto* boite = dynamic_cast<TNVCustomBoiteDeDialogue*>(fiche);
+    ASSERT_NE(boite, nullptr);
+    auto* frame = dynamic_cast<TFrameAfficHtml*>(boite->Controle());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Explication()->Caption(),
+              u"Un proxy empêche la mise à jour automatique d'Norvane de fonctionner correctement.");
+    EXPECT_NE(frame->Message()->Caption().find(u"Le Type Mime n'est pas valide : text/html"), String::npos)
+        << ToUtf8(frame->Message()->Caption());
+    fiche->SetModalResult(forms::mrCancel);
+  });
+  // The error as the remote call raises it: a result carried by the exception.
+  RefPtr<TSvcMajErreurTypeMimeNonValide> mime =
+      New<TSvcMajErreurTypeMimeNonValide>(u"text/html", u"<p>Accès refusé par le proxy</p>");
+  RefPtr<IResultat> erreur(static_cast<IResultat*>(static_cast<IErreur*>(mime.get())));
+  f.Client->AfficherErreurMaj(std::make_exception_ptr(EResultat(erreur)));
+  EXPECT_TRUE(vu);
+  EXPECT_TRUE(messages.Textes().empty());
+  // Any other error is an information message.
+  f.Client->AfficherErreurMaj(std::make_exception_ptr(Exception(u"Le serveur de téléchargement ne répond pas.")));
+  EXPECT_EQ(messages.Textes(), std::vector<String>{u"Le serveur de téléchargement ne répond pas."});
 }

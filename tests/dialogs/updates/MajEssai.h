@@ -72,6 +72,7 @@ struct MessagesMaj {
 class TClientSvcMajGraphiqueEssai : public TClientSvcMajGraphique {
  public:
   using TClientSvcMajGraphique::TClientSvcMajGraphique;
+  using TClientSvcMajGraphique::AfficherErreurMaj;
   using TClientSvcMajGraphique::LancerProgramme;
   int Terminaisons = 0;
 
