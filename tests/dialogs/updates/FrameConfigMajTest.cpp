@@ -19,6 +19,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/dialogs/updates/MajEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -356,4 +357,39 @@ TEST(FrameConfigMaj, ServiceInjoignableOuArrete) {
     Pomper();
     EXPECT_EQ(enregistrees.actions->Services, std::vector<String>{u"MajNorvaneService"});
   }
+}
+
+TEST(FrameConfigMaj, LActionMontreLeDialogueSurLeClientDeLApplication) {
+  TServiceMajEssai service({"--derniere", "2.1.0.2"});
+  ASSERT_TRUE(service.Pret());
+  essai_maj::MessagesMaj messages;
+  TClientGraphiqueEssai client(ParamMaj({osmMajAutomatique, osmMajHeureFixe}, true, 450));
+  // The secondary client, published as the application publishes it.
+  RefPtr<TClientSvcMajGraphiqueSecondaire> secondaire = New<TClientSvcMajGraphiqueSecondaire>(
+      RefPtr<IClientBasNiveauSvcMaj>(static_cast<IClientBasNiveauSvcMaj*>(client.BasNiveau.get())));
+  TSingletonDictionnaireExtensions::AjouterExtensions({IClientSvcMaj::IID, IClientSvcMajSecondaire::IID},
+                                                      static_cast<IClientSvcMajSecondaire*>(secondaire.get()));
+  auto action = std::make_unique<TAction_MiseAJour>(nullptr);
+  EXPECT_EQ(action->Caption(), u"Mise à jour ...");
+  essai_dialogues::ActeurModalImbrique acteur;
+  bool vu = false;
+  acteur.Pendant([&](TCustomForm* fiche) {
+    vu = true;
+    EXPECT_EQ(fiche->Caption(), u"Mise à jour");
+    auto* boite = dynamic_cast<TNVCustomBoiteDeDialogue*>(fiche);
+    ASSERT_NE(boite, nullptr);
+    auto* f = dynamic_cast<TFrameConfigMaj*>(boite->Controle());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->EditHeure()->Caption(), u"07h30");
+    fiche->SetModalResult(mrCancel);
+  });
+  EXPECT_TRUE(action->Execute());
+  EXPECT_TRUE(vu);
+  // The secondary client's proposal of another major version says it is up to date.
+  RefPtr<IClientSvcMajSecondaire> interface;
+  ASSERT_TRUE(TSingletonDictionnaireExtensions::TryGet(interface));
+  EXPECT_FALSE(interface->MettreAJourVersion(TypeVersion::Create({3, 0, 0, 1}), true, false));
+  EXPECT_EQ(messages.Textes(), std::vector<String>{u"Vous disposez déjà de la dernière version."});
+  TSingletonDictionnaireExtensions::SupprimerExtension(IClientSvcMajSecondaire::IID);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IClientSvcMaj::IID);
 }
