@@ -32,7 +32,7 @@ class ActeurModal {
       forms::TCustomForm* f = FicheModaleAffichee();
       if (!f) {
         if (++attentes_ < 50)
-          PostMessage(acteur_, WM_USER + 78, 0, 0);
+          forms::PostMessage(acteur_, WM_USER + 78, 0, 0);
         else
           ADD_FAILURE() << "aucune fiche modale affichée";
         return;
@@ -50,7 +50,7 @@ class ActeurModal {
   // Runs the action on the modal form once it shows.
   void Pendant(std::function<void(forms::TCustomForm*)> action) {
     actions_.push_back(std::move(action));
-    PostMessage(acteur_, WM_USER + 78, 0, 0);
+    forms::PostMessage(acteur_, WM_USER + 78, 0, 0);
   }
 
  private:
