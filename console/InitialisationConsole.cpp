@@ -52,12 +52,18 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 }  // namespace
 // ---- end of the Windows administration
 
+// ---- journal: what the update settings frame asks of the console
+#include "console/journal/ActionsConfigMajConsole.h"
+// ---- end of journal
+
 void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
+  InstallerActionsConfigMajConsole();                                          // journal
 }
 
 void FinaliserConsole() {
   EnregistrerExecuteurAdministrationWindows(nullptr);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(nullptr);     // Windows administration
+  RetirerActionsConfigMajConsole();                    // journal
 }

@@ -6,10 +6,13 @@
 
 #include <memory>
 
+#include "console/InitialisationConsole.h"
 #include "console/journal/FicheModaleJournalEvenements.h"
 #include "console/journal/FrameJournalDesEvenements.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/labels/NVLabel.h"
+#include "dialogs/updates/FrameConfigMaj.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
@@ -76,4 +79,33 @@ TEST(FicheModaleJournalEvenements, AfficherJournalEvenementsOuvreUnDialogueAuTit
   EXPECT_TRUE(AfficherJournalEvenements(u"Journal d'essai", source.get(), {}, {}, nullptr, nullptr, nullptr));
   EXPECT_EQ(titre, u"Journal d'essai");
   EXPECT_EQ(lignes, 3);
+}
+
+// The update settings frame reaches the journal through what the console
+// registers at its start-up: the modal journal form over the given source
+// and categories, gone again once the console ends.
+TEST(FicheModaleJournalEvenements, LaConsoleOffreLeJournalAuCadreDesMisesAJour) {
+  InitialiserConsole();
+  RefPtr<IActionsFrameConfigMaj> actions;
+  ASSERT_TRUE(TSingletonDictionnaireExtensions::TryGet(actions));
+  essai_saisies::ActeurModal acteur;
+  auto source = New<TSourceModaleJournalEssai>();
+  int lignes = -1;
+  String titre;
+  acteur.Pendant([&](TCustomForm* f) {
+    titre = f->Caption();
+    if (auto* fiche = dynamic_cast<TFicheModaleJournalEvenements*>(f)) {
+      lignes = fiche->Frame->NombreLignes();
+      essai_forms::Cliquer(fiche->BtnFermer, 5, 5);
+    } else {
+      f->SetModalResult(mrCancel);
+    }
+  });
+  actions->AfficherJournal(source.get(), nullptr, {u"HIST"}, 0);
+  EXPECT_EQ(titre, u"Journal des événements");
+  EXPECT_EQ(lignes, 3);
+  EXPECT_EQ(source->Categories, (std::vector<String>{u"HIST"}));
+  actions = nullptr;
+  FinaliserConsole();
+  EXPECT_FALSE(TSingletonDictionnaireExtensions::TryGet(actions));
 }
