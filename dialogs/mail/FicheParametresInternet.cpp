@@ -21,6 +21,7 @@
 #include "controls/waiting/NVFichePatience.h"
 #include "dialogs/mail/UtilitaireAdresseEmail.h"
 #include "foundation/diagnostics/Traces.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/system/NVPath.h"
 #include "internet/oauth/ServiceNorvaneActualisationJetonsOAuthSmtp.h"
 #include "internet/sending/TestParametresSMTP.h"
@@ -503,7 +504,7 @@ void TFicheParametresInternet::BtnTesterSmtpClick(TObject*) {
   if (FConfigSmtp.GenreAuthentification == gasOAuth && FConfigSmtp.JetonsOAuthAMettreAJour()) {
     bool actualises = false;
     try {
-      actualises = ActualiserJetonsOAuthSynchrone(FSessions.get(), FAttente.get(), FConfigSmtp.ConfigOAuth);
+      actualises = FSessions && ActualiserJetonsOAuthSynchrone(FSessions.get(), FAttente.get(), FConfigSmtp.ConfigOAuth);
     } catch (const Exception&) {
       actualises = false;
     }
@@ -579,4 +580,23 @@ bool TAncienEditeurParametresEmails::Editer(TypeParametresSmtp& AParametres,
   if (fiche->ShowModal() != mrOk) return false;
   AParametres = fiche->GetParametresSmtp();
   return true;
+}
+
+RefPtr<IEditeurParametresEMails> CreerEditeurParametresEmailsConsole() {
+  RefPtr<ISessionsClientsHttp> sessions;
+  TSingletonDictionnaireExtensions::TryGet(sessions);
+  // The application's information and wait service as published, for the test mail.
+  RefPtr<IInformationApplication> information;
+  TSingletonDictionnaireExtensions::TryGet(information);
+  RefPtr<IAttente> attente;
+  TSingletonDictionnaireExtensions::TryGet(attente);
+  return RefPtr<IEditeurParametresEMails>(
+      New<TAncienEditeurParametresEmails>(sessions.get(), information.get(), nullptr, attente.get(), true, nullptr)
+          .get());
+}
+
+void InstallerEditeurParametresEmails() {
+  RefPtr<IStockageParametresInternet> stockage;
+  if (!TSingletonDictionnaireExtensions::TryGet(stockage) || !stockage) return;
+  if (!stockage->GetEditeurParametresEMails()) stockage->SetEditeurParametresEMails(CreerEditeurParametresEmailsConsole().get());
 }

@@ -209,3 +209,10 @@ class TAncienEditeurParametresEmails : public TAvecInterfaces<TObjetInterfacable
   bool FAnciennesVersionsTLS;
   RefPtr<IInterface> FServicesServeur;
 };
+
+// The console's editor: the HTTP sessions published in the extension
+// dictionary, no connected user, no server services, older TLS versions offered.
+RefPtr<IEditeurParametresEMails> CreerEditeurParametresEmailsConsole();
+// Gives the published mail settings' storage the console's editor, unless it
+// has one; nothing while no storage is published.
+void InstallerEditeurParametresEmails();
