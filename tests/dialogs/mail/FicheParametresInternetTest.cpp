@@ -26,43 +26,13 @@
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/dialogs/ActeurModalImbrique.h"
+#include "tests/dialogs/security/EssaiMessagesDialogues.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
 
 namespace {
-
-// The messages the form shows, noted in order.
-class TMessagesParamInternet : public TAvecInterfaces<TObjetInterfacable, IPileGestionMessageSimple> {
- public:
-  TMessagesParamInternet() : TAvecInterfaces(true) {}
-  int32_t MessageSimple(bool, const String& ATexte, const String&, uint8_t, uint16_t, TControl*, bool, bool, uint8_t,
-                        uint8_t) override {
-    Textes.push_back(ATexte);
-    return kReponseOui;
-  }
-  int32_t MessageAvecDelai(const String& ATexte, const String&, int32_t, uint8_t, uint16_t, bool, uint8_t,
-                           uint8_t) override {
-    Textes.push_back(ATexte);
-    return kReponseOui;
-  }
-  int32_t GetNumero() override { return 0; }
-  void Empiler(IGestionMessageSimple*) override {}
-  void Depiler() override {}
-  std::vector<String> Textes;
-};
-
-struct MessagesParamInternet {
-  RefPtr<TMessagesParamInternet> notes = New<TMessagesParamInternet>();
-  MessagesParamInternet() {
-    TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
-                                                        static_cast<IPileGestionMessageSimple*>(notes.get()));
-  }
-  ~MessagesParamInternet() { TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::IID); }
-  MessagesParamInternet(const MessagesParamInternet&) = delete;
-  MessagesParamInternet& operator=(const MessagesParamInternet&) = delete;
-};
 
 class TUtilisateurConnecteEssai : public TAvecInterfaces<TObjetInterfacable, IFournisseurUtilisateurConnecte> {
  public:
@@ -184,7 +154,7 @@ TEST(FicheParametresInternet, LesAdressesTapeesRougissentEnQuittantLeChamp) {
 }
 
 TEST(FicheParametresInternet, ValiderRefuseCeQuiManqueEtLesBlancs) {
-  MessagesParamInternet messages;
+  essai_dialogues::MessagesNotes messages;
   auto fiche = FicheEssai();
   fiche->ChargerParametres(ParametresEssai(true));
   Montrer(fiche.get());
@@ -201,23 +171,23 @@ TEST(FicheParametresInternet, ValiderRefuseCeQuiManqueEtLesBlancs) {
   for (const Etape& e : etapes) {
     Saisir(e.edit, e.texte);
     if (!e.message) continue;
-    messages.notes->Textes.clear();
+    messages.notes->Messages.clear();
     essai_forms::Cliquer(fiche->BtnValider, 10, 10);
-    EXPECT_EQ(messages.notes->Textes, std::vector<String>{e.message});
+    EXPECT_EQ(messages.notes->Messages, std::vector<String>{e.message});
     EXPECT_EQ(fiche->ModalResult(), mrNone);
     EXPECT_TRUE(e.edit->Focused()) << "le champ fautif reçoit le focus";
   }
   // A kept copy needs its address.
   Cocher(fiche->CBConserverUneCopie);
-  messages.notes->Textes.clear();
+  messages.notes->Messages.clear();
   essai_forms::Cliquer(fiche->BtnValider, 10, 10);
-  EXPECT_EQ(messages.notes->Textes,
+  EXPECT_EQ(messages.notes->Messages,
             std::vector<String>{u"Vous devez spécifier l'adresse électronique de destination des copies."});
   Saisir(fiche->EditAdresseDesCopies, u"archives@college.fr");
   Cocher(fiche->CBEnCopieCachee);  // off now
-  messages.notes->Textes.clear();
+  messages.notes->Messages.clear();
   essai_forms::Cliquer(fiche->BtnValider, 10, 10);
-  EXPECT_TRUE(messages.notes->Textes.empty());
+  EXPECT_TRUE(messages.notes->Messages.empty());
   EXPECT_EQ(fiche->ModalResult(), mrOk);
 
   const TypeParametresSmtp p = fiche->GetParametresSmtp();
@@ -351,7 +321,7 @@ TEST(FicheParametresInternet, LeModeDEnvoiSelonLeServiceDuServeur) {
 }
 
 TEST(FicheParametresInternet, LeResumeDuCompteSmtpEtLeTestIncomplet) {
-  MessagesParamInternet messages;
+  essai_dialogues::MessagesNotes messages;
   {
     auto fiche = FicheEssai();
     fiche->ChargerParametres(ParametresEssai(true));
@@ -368,16 +338,16 @@ TEST(FicheParametresInternet, LeResumeDuCompteSmtpEtLeTestIncomplet) {
   EXPECT_EQ(fiche->lblParamSMTPServeur->Font().Color(), kCouleurAdresseEmailMalFormee);
   EXPECT_FALSE(fiche->lblApercuParamSMTPServeur->Visible());
   essai_forms::Cliquer(fiche->BtnTesterSmtp, 10, 10);
-  EXPECT_EQ(messages.notes->Textes, std::vector<String>{u"Les paramètres d'envoi des e-mails sont incomplets."});
+  EXPECT_EQ(messages.notes->Messages, std::vector<String>{u"Les paramètres d'envoi des e-mails sont incomplets."});
   // The identity checked first.
-  messages.notes->Textes.clear();
+  messages.notes->Messages.clear();
   Saisir(fiche->EditName, u"");
   essai_forms::Cliquer(fiche->BtnTesterSmtp, 10, 10);
-  EXPECT_EQ(messages.notes->Textes, std::vector<String>{u"Vous devez spécifier le nom de l'expéditeur."});
+  EXPECT_EQ(messages.notes->Messages, std::vector<String>{u"Vous devez spécifier le nom de l'expéditeur."});
 }
 
 TEST(FicheParametresInternet, LEditeurRendLesParametresValides) {
-  MessagesParamInternet messages;
+  essai_dialogues::MessagesNotes messages;
   auto editeur = New<TAncienEditeurParametresEmails>(nullptr, nullptr, nullptr, nullptr, true, nullptr);
   RefPtr<IEditeurParametresEMails> interface(editeur.get());
   // Cancelled: the settings untouched.
@@ -406,7 +376,7 @@ TEST(FicheParametresInternet, LEditeurRendLesParametresValides) {
   });
   EXPECT_TRUE(interface->Editer(p, nullptr, kDrapeauEditeurMasquerCopieSauvegarde, nullptr, nullptr));
   EXPECT_EQ(p.ComptesExpediteur.InfoExpediteurs[0].NomEtAdresse.Nom, u"Vie scolaire");
-  EXPECT_TRUE(messages.notes->Textes.empty());
+  EXPECT_TRUE(messages.notes->Messages.empty());
 }
 
 TEST(CapturesMail, ParametresInternetDuPoste) {
