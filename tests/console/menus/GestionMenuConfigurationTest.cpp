@@ -23,6 +23,14 @@
 #include "platform/forms/graphics/ImageList.h"
 #include "tests/console/ConsoleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "database/InitialisationDatabase.h"
+#include "serialisation/Serialisation.h"
+#include "tests/userbase/GestionBaseEssai.h"
+#include "userbase/InitialisationUserbase.h"
+#include "userbase/base/UTIBaseXi.h"
+#include "userbase/rights/QuiUTI.h"
+#include "userbase/tables/TableUTI_Utilisateur.h"
+#include "userbase/types/Type_FonctionUtilisateur.h"
 #include "userbase/sessions/GestionSessionsUtilisateurs.h"
 #include "userbase/sessions/Qui.h"
 #include "userbase/sessions/SessionUtilisateur.h"
@@ -296,4 +304,41 @@ TEST(GestionMenuConfiguration, LesProfilsDEnvoiSeulementPourUnSuperAdministrateu
   f.module->Action_GestionProfilMessagerieExecute(f.module->Action_GestionProfilMessagerie);
   EXPECT_EQ(messages.Textes(), std::vector<String>{u"Cette action n'est pas réalisable pour le moment."});
   courante->SetSessionCourante(nullptr);
+}
+
+TEST(GestionMenuConfiguration, LeSuperAdministrateurDeLaBaseVoitLesProfils) {
+  RecenserSerialisation();
+  RecenserDatabase();
+  RecenserUserbase();
+  nvtest::TGestionBaseEssai base;
+  base->CreerBase();
+  auto nouvel = [&](const char16_t* ALogin, const TypeFonctionsUtilisateur& AFonctions) {
+    TypeUtilisateur u = base->GetBase()->Utilisateurs()->ArticleVide();
+    u.SecretAuthentification.Login = TypeLoginChiffre::Create(ALogin);
+    u.Nom = ALogin;
+    u.FonctionsUtilisateur = AFonctions;
+    const uint32_t numero = base->GetBase()->Utilisateurs()->CreerArticle(u);
+    return base->GetBase()->Utilisateurs()->GetArticle(numero).Ident;
+  };
+  const uint32_t super = nouvel(u"super", {FU_UtilisateurBase, FU_SuperAdministrateur});
+  const uint32_t simple = nouvel(u"simple", {FU_UtilisateurBase});
+  struct Cas {
+    uint32_t ident;
+    bool drapeau;
+    bool visible;
+  } cas[] = {{super, true, true}, {super, false, false}, {simple, true, false}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.ident);
+    RefPtr<IGestionSessionCourante> courante = CreerGestionSessionCourante();
+    courante->SetSessionCourante(New<TSessionUtilisateur>(
+        gsClientExecutable, NewGUID(), std::vector<RefPtr<IInterface>>{}, GUID{},
+        new TQuiUTI(RefPtr<IGestionBaseUtilisateurs>(base.Gestion.get()), c.ident), TypeInfosConnexionSession{},
+        TypeRemplisseursSession{}));
+    FenetreMenuConfiguration f;
+    f.Creer(nullptr, nullptr, false, {}, courante.get(), c.drapeau);
+    const std::vector<std::u16string> vus = f.Ouvrir();
+    ASSERT_FALSE(vus.empty());
+    EXPECT_EQ(vus.front() == u"Gérer les profils d'envoi d'e-mails", c.visible);
+    courante->SetSessionCourante(nullptr);
+  }
 }
