@@ -4,12 +4,16 @@
 // dialogs/http: the pop-up lists of the HTTP configuration dialog
 #include "dialogs/http/AfficheurListesConfigHttp.h"
 #include "dialogs/security/FicheAutorisations.h"
+// ---- mail: the workstation's mail settings editor
+#include "dialogs/mail/FicheParametresInternet.h"
+// ---- end of mail
 
 void InitialiserDialogs() {
   InstallerDialoguesCertificats();
   InstallerEditeurSecurite();
   // dialogs/http: the pop-up lists of the HTTP configuration dialog
   InstallerAfficheurListesConfigHttp();
+  InstallerEditeurParametresEmails();  // mail: the workstation's mail settings editor
 }
 
 void FinaliserDialogs() {
