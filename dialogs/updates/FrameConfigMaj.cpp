@@ -354,7 +354,7 @@ TNVCustomBoiteDeDialogue* CreerDialogueMiseAJour(IClientSvcMaj* AClient, TCustom
   TNVCustomBoiteDeDialogue* boite = nullptr;
   try {
     boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVBoiteDeDialogueGenerale>(
-        AOwner, BoutonBD(NVBFermer), LoadResString(STitreMiseAJour), frame);
+        AOwner, BoutonBD(NVBFermer), LoadResString(STitreDialogueMiseAJour), frame);
   } catch (...) {
     delete frame;
     throw;

@@ -47,7 +47,7 @@ NV_RESOURCESTRING(SMajChaqueConnexion, u"Mettre à jour à chaque connexion");
 NV_RESOURCESTRING(SRechercherMaj, u"Rechercher les mises à jour maintenant");
 NV_RESOURCESTRING(SVoirJournalMaj, u"Voir le journal du service de mise à jour");
 NV_RESOURCESTRING(SActionMiseAJour, u"Mise à jour ...");
-NV_RESOURCESTRING(STitreMiseAJour, u"Mise à jour");
+NV_RESOURCESTRING(STitreDialogueMiseAJour, u"Mise à jour");
 NV_RESOURCESTRING(SActionsConfigMajAbsentes,
                   u"Cette opération n'est pas disponible dans ce programme : l'administration des services et le "
                   u"journal n'y sont pas installés.");
