@@ -5,6 +5,7 @@
 #include "dialogs/http/AfficheurListesConfigHttp.h"
 #include "dialogs/security/FicheAutorisations.h"
 // ---- mail: the workstation's mail settings editor
+#include "dialogs/mail/EditeurConfigSmtpPoste.h"
 #include "dialogs/mail/FicheParametresInternet.h"
 // ---- end of mail
 
@@ -14,11 +15,13 @@ void InitialiserDialogs() {
   // dialogs/http: the pop-up lists of the HTTP configuration dialog
   InstallerAfficheurListesConfigHttp();
   InstallerEditeurParametresEmails();  // mail: the workstation's mail settings editor
+  InstallerEditeurConfigSmtpPoste();   // mail: its SMTP account dialog
 }
 
 void FinaliserDialogs() {
   // dialogs/http: the pop-up lists of the HTTP configuration dialog
   RetirerAfficheurListesConfigHttp();
+  RetirerEditeurConfigSmtpPoste();  // mail
   RetirerEditeurSecurite();
   RetirerDialoguesCertificats();
 }

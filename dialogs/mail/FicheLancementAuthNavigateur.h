@@ -40,7 +40,7 @@ NV_RESOURCESTRING(SAuthNavNavigateur, u"Faire la demande depuis mon navigateur")
 NV_RESOURCESTRING(SAuthNavAutreAppareil, u"Authentification depuis un autre appareil");
 NV_RESOURCESTRING(SAuthNavQRCode, u"... en flashant le code ci-dessous ...");
 NV_RESOURCESTRING(SAuthNavAdresse, u"... en recopiant l'adresse ci-dessous ...");
-NV_RESOURCESTRING(SAuthNavCopier, u"Copier dans le presse-paprier");
+NV_RESOURCESTRING(SAuthNavCopier, u"Copier dans le presse-papier");
 NV_RESOURCESTRING(SAuthNavErreurNavigateur, u"Impossible de lancer votre navigateur par défaut");
 
 // The icon-font glyph of the copy button.

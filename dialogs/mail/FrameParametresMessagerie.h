@@ -47,7 +47,7 @@ NV_RESOURCESTRING(SSmtpInterroger, u"Interroger le serveur SMTP");
 NV_RESOURCESTRING(SSmtpConfigClient, u"Configuration du client SMTP");
 NV_RESOURCESTRING(SSmtpDelai, u"Délai d'attente du serveur :");
 NV_RESOURCESTRING(SSmtpSecondes, u"%d secondes");
-NV_RESOURCESTRING(SSmtpChiffrer, u"Chiffrer la comminication avec TLS (SSL)");
+NV_RESOURCESTRING(SSmtpChiffrer, u"Chiffrer la communication avec TLS (SSL)");
 NV_RESOURCESTRING(SSmtpTLSExplicite, u"Communication chiffrée sur demande du serveur (commande STARTTLS)");
 NV_RESOURCESTRING(SSmtpTLSImplicite, u"Communication chiffrée dès la connexion");
 NV_RESOURCESTRING(SSmtpAnciensTLS, u"Autoriser les anciennes versions de TLS (moins sécurisées)");

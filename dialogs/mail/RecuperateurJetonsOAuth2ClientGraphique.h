@@ -63,6 +63,7 @@ class TRecuperateurJetonsOAuth2ClientGraphique {
   void ActualiserJetons(bool& ARecuperationOk, bool& AAvecJetons, TypeMotDePasseChiffre& AJetonAcces,
                         TypeMotDePasseChiffre& AJetonActualisation, int64_t& AExpirationJetonAcces);
 
+  TypeScenarioOAuth Scenario() const { return FScenario; }
   // Seen by the tests: the values of the last code grant.
   const String& DernierEtat() const { return FDernierEtat; }
   const String& DerniereAdresseAutorisation() const { return FDerniereAdresseAutorisation; }

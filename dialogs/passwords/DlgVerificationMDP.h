@@ -18,7 +18,7 @@ NV_RESOURCESTRING(SDlgMDPMotDePasse, u"Mot de passe");
 NV_RESOURCESTRING(SDlgMDPIdentifiant, u"Identifiant de connexion");
 NV_RESOURCESTRING(SDlgMDPValider, u"Valider");
 NV_RESOURCESTRING(SDlgMDPAnnuler, u"Annuler");
-NV_RESOURCESTRING(SDlgMDPIdentifiantObligatoire, u"La saisie de votre idenfiant est obligatoire");
+NV_RESOURCESTRING(SDlgMDPIdentifiantObligatoire, u"La saisie de votre identifiant est obligatoire");
 NV_RESOURCESTRING(SDlgMDPMotDePasseObligatoire, u"La saisie du mot de passe est obligatoire");
 
 class TDlgVerificationMDP : public TNVSkinForm {

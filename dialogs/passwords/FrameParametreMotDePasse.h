@@ -48,7 +48,7 @@ NV_RESOURCESTRING(SMDPServiceAbsent, u"Le service des règles de mots de passe d
 NV_RESOURCESTRING(SMDPReglesTitre, u"Règles de sécurité des mots de passe");
 NV_RESOURCESTRING(SMDPReglesFermer, u"Fermer");
 NV_RESOURCESTRING(SMDPReglesExplication,
-                  u"Régles appliquées à tous les utilisateurs du réseau quel que soit leur statut (administrateurs, "
+                  u"Règles appliquées à tous les utilisateurs du réseau quel que soit leur statut (administrateurs, "
                   u"enseignants, étudiants...)");
 
 // The length the advice recommends.

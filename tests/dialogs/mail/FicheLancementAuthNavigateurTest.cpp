@@ -158,7 +158,7 @@ TEST(FicheLancementAuthNavigateur, ControlesEtCodeQRDeLAdresse) {
   EXPECT_EQ(fiche->tmPull->Interval(), 5000u);
   EXPECT_TRUE(fiche->tmPull->Enabled());
   EXPECT_FALSE(fiche->LabelErreur->Visible());
-  EXPECT_EQ(fiche->btnCopierUrl->Hint(), u"Copier dans le presse-paprier");
+  EXPECT_EQ(fiche->btnCopierUrl->Hint(), u"Copier dans le presse-papier");
   EXPECT_EQ(fiche->btnAnnuler->ModalResult(), mrCancel);
   EXPECT_TRUE(fiche->imgFlashCode->Stretch());
   EXPECT_EQ(DecoderCodeQR(fiche->imgFlashCode->Picture().Bitmap(), 8), "https://passerelle.exemple/?code=G-1");

@@ -17,7 +17,9 @@
 #include "controls/labels/NVLabel.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "dialogs/InitialisationDialogs.h"
 #include "dialogs/mail/FicheParametresInternet.h"
+#include "dialogs/mail/FrameParametresMessagerie.h"
 #include "dialogs/mail/UtilitaireAdresseEmail.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/objects/ObjetInterfacable.h"
@@ -377,6 +379,45 @@ TEST(FicheParametresInternet, LEditeurRendLesParametresValides) {
   EXPECT_TRUE(interface->Editer(p, nullptr, kDrapeauEditeurMasquerCopieSauvegarde, nullptr, nullptr));
   EXPECT_EQ(p.ComptesExpediteur.InfoExpediteurs[0].NomEtAdresse.Nom, u"Vie scolaire");
   EXPECT_TRUE(messages.notes->Messages.empty());
+}
+
+// With the dialogs' start-up, the SMTP button opens the account dialog over
+// the form; the server validated there becomes the form's summary, and a
+// cancelled dialog leaves it as it was.
+TEST(FicheParametresInternet, LeBoutonSmtpOuvreLeDialogueDuCompte) {
+  essai_dialogues::MessagesNotes messages;
+  InitialiserDialogs();
+  auto fiche = FicheEssai();
+  fiche->ChargerParametres(ParametresEssai(false));
+  Montrer(fiche.get());
+  String titre;
+  {
+    essai_dialogues::ActeurModalImbrique acteur;
+    acteur.Pendant([&](TCustomForm* f) {
+      titre = f->Caption();
+      auto* smtp = dynamic_cast<TFicheConfigurationSmtp*>(f);
+      ASSERT_NE(smtp, nullptr);
+      Saisir(smtp->Frame()->EditSmtp, u"smtp.academie.fr");
+      essai_forms::Cliquer(smtp->btnValider, 10, 10);
+    });
+    essai_forms::Cliquer(fiche->BtnParamSMTPServeur, 5, 5);
+  }
+  EXPECT_EQ(titre, u"Paramètres du serveur SMTP");
+  EXPECT_EQ(fiche->lblParamSMTPServeur->Caption(), u"Les paramètres définis pour ce poste sont :");
+  EXPECT_TRUE(fiche->lblApercuParamSMTPServeur->Caption().starts_with(u"smtp.academie.fr:"));
+  {
+    essai_dialogues::ActeurModalImbrique acteur;
+    acteur.Pendant([](TCustomForm* f) {
+      auto* smtp = dynamic_cast<TFicheConfigurationSmtp*>(f);
+      ASSERT_NE(smtp, nullptr);
+      Saisir(smtp->Frame()->EditSmtp, u"autre.fr");
+      essai_forms::Cliquer(smtp->btnAnnuler, 10, 10);
+    });
+    essai_forms::Cliquer(fiche->BtnParamSMTPServeur, 5, 5);
+  }
+  EXPECT_TRUE(fiche->lblApercuParamSMTPServeur->Caption().starts_with(u"smtp.academie.fr:"));
+  fiche->Close();
+  FinaliserDialogs();
 }
 
 TEST(CapturesMail, ParametresInternetDuPoste) {

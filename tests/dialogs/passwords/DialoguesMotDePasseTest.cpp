@@ -91,8 +91,8 @@ TEST(DlgVerificationMDP, SaisiesObligatoiresEtLigneIdentifiantMasquee) {
     String login, mdp;
     EXPECT_FALSE(TDlgVerificationMDP::DemanderIdentification(u"", u"", u"", login, mdp));
     ASSERT_EQ(messages.Notes().size(), 3u);
-    EXPECT_EQ(messages.Notes()[0].Texte, u"La saisie de votre idenfiant est obligatoire");
-    EXPECT_EQ(messages.Notes()[1].Texte, u"La saisie de votre idenfiant est obligatoire");
+    EXPECT_EQ(messages.Notes()[0].Texte, u"La saisie de votre identifiant est obligatoire");
+    EXPECT_EQ(messages.Notes()[1].Texte, u"La saisie de votre identifiant est obligatoire");
     EXPECT_EQ(messages.Notes()[2].Texte, u"La saisie du mot de passe est obligatoire");
   }
   {
