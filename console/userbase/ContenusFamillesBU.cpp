@@ -28,8 +28,20 @@ String QuestionSuppressionSousFamillesBU(int32_t AUtilisees, int32_t ASelectionn
 }
 
 bool EstRefusServeurBU(const Exception& AException) {
-  return dynamic_cast<const EOperationImpossibleCS*>(&AException) != nullptr ||
-         dynamic_cast<const EResultatAnnulation*>(&AException) != nullptr;
+  if (dynamic_cast<const EOperationImpossibleCS*>(&AException) != nullptr ||
+      dynamic_cast<const EResultatAnnulation*>(&AException) != nullptr)
+    return true;
+  // The server's refusals are not serialisable themselves: they cross a
+  // remote call under their class name.
+  const auto* rendue = dynamic_cast<const EExceptionRendueSerialisable*>(&AException);
+  if (!rendue) return false;
+  static const char16_t* const kRefusServeur[] = {u"EOperationImpossibleCS", u"EExceptionCreationImpossible",
+                                                  u"EExceptionModificationImpossible",
+                                                  u"EExceptionReferencementInvalide",
+                                                  u"EExceptionReferencementArticleSurSuppression"};
+  for (const char16_t* nom : kRefusServeur)
+    if (rendue->NomClasseExceptionOrigine() == nom) return true;
+  return false;
 }
 
 namespace {

@@ -144,8 +144,9 @@ bool TContenuLieuBU<T>::Supprimer(TListeSelec*, const std::vector<int32_t>& ALig
       selection.push_back(numero);
   }
   std::vector<uint32_t> supprimables;
+  // An entry a user still points to is not deletable, whatever the table says of itself.
   for (uint32_t numero : selection)
-    if (FTable->SuppressionAutorisee(numero)) supprimables.push_back(numero);
+    if (FTable->SuppressionAutorisee(numero) && !FTable->EstReference(numero)) supprimables.push_back(numero);
   if (supprimables.empty()) {
     AfficherInformation(FormatNombre(*FTextes.TousUtilises, static_cast<int32_t>(ALignes.size())),
                         LoadResString(STitreSuppressionImpossibleBU));
