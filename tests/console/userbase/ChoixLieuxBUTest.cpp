@@ -52,6 +52,15 @@ void CliquerLieu(TNVSelec* APopup, int32_t ALigne, bool ACtrl = false) {
   essai_forms::Pomper();
 }
 
+// The client area of a form: its frame depends on the window manager's state.
+QImage CaptureClientLieuBU(forms::TCustomForm* AFiche) {
+  const QImage image = forms::qt::Capture(AFiche);
+  const forms::TPoint origine = AFiche->ClientToScreen({0, 0});
+  const int x = image.width() - AFiche->Width() + (origine.X - AFiche->Left());
+  const int y = image.height() - AFiche->Height() + (origine.Y - AFiche->Top());
+  return image.copy(x, y, AFiche->ClientWidth(), AFiche->ClientHeight());
+}
+
 struct LieuxEssai {
   BaseDistanteEssai d;
   LieuxEssai() { InitialiserGrid(); }
@@ -141,10 +150,10 @@ TEST(ChoixLieuxBU, CapturesDesPaysA96Et144) {
     f->SetLeft(40);
     f->SetTop(40);
     essai_forms::Pomper();
-    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(f), "choix-pays-bu-96"));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(CaptureClientLieuBU(f), "choix-pays-bu-96"));
     f->ScaleForPPI(144);
     essai_forms::Pomper();
-    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(f), "choix-pays-bu-144"));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(CaptureClientLieuBU(f), "choix-pays-bu-144"));
     essai_selection::CliquerAuMilieu(f->BoutonFermer());
   });
   joueur5.Demarrer();

@@ -43,6 +43,15 @@ void CliquerLignesFamilles(TListeSelec* AListe, const std::vector<int32_t>& ALig
   }
 }
 
+// The client area of a form: its frame depends on the window manager's state.
+QImage CaptureClientBU(forms::TCustomForm* AFiche) {
+  const QImage image = forms::qt::Capture(AFiche);
+  const forms::TPoint origine = AFiche->ClientToScreen({0, 0});
+  const int x = image.width() - AFiche->Width() + (origine.X - AFiche->Left());
+  const int y = image.height() - AFiche->Height() + (origine.Y - AFiche->Top());
+  return image.copy(x, y, AFiche->ClientWidth(), AFiche->ClientHeight());
+}
+
 struct EditeurFamillesEssai {
   BaseDistanteEssai d;
   uint32_t arts = 0, sciences = 0;
@@ -124,8 +133,8 @@ TEST(FicheEditionFamillesBU, CapturesA96Et144) {
   TFicheEditionFamillesBU& f = *e.fiche;
   CliquerLignesFamilles(f.ListeFamilles(), {0});
   ASSERT_TRUE(f.ListeSousFamilles()->Visible());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(&f), "edition-familles-bu-96"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(CaptureClientBU(&f), "edition-familles-bu-96"));
   f.ScaleForPPI(144);
   essai_forms::Pomper();
-  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(&f), "edition-familles-bu-144"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(CaptureClientBU(&f), "edition-familles-bu-144"));
 }
