@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTest>
+#include <QWindow>
+
 #include <algorithm>
 #include <vector>
 
@@ -18,10 +22,15 @@
 #include "console/userbase/AccesBaseUtilisateurs.h"
 #include "database/clientserver/XiClientServeur.h"
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "grid/core/NorvaneListe.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "selection/list/ListeSelec.h"
 #include "serialisation/Serialisation.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "tests/communication/EchangeSecretDeTest.h"
 #include "tests/communication/InterlocuteurBoucle.h"
+#include "tests/platform/forms/support/FormsTest.h"
 #include "userbase/InitialisationUserbase.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
@@ -367,5 +376,33 @@ struct BaseDistanteEssai {
     return base->Utilisateurs()->CreerArticle(u);
   }
 };
+
+// ---- Input and pictures
+
+// Clicks content rows of a shown list, the first alone, the others with Ctrl.
+inline void CliquerLignesBU(TListeSelec* AListe, const std::vector<int32_t>& ALignes) {
+  TNorvaneListe* grille = AListe->Grille();
+  QWindow* w = forms::qt::WindowOf(grille);
+  ASSERT_NE(w, nullptr);
+  bool premier = true;
+  for (int32_t ligne : ALignes) {
+    const forms::TRect r = grille->CellRect(AListe->ColonneContenuVersColonneListe(0),
+                                            AListe->LigneContenuVersLigneListe(ligne), true);
+    const forms::TPoint ecran = grille->ClientToScreen({r.Left + 12, (r.Top + r.Bottom) / 2});
+    QTest::mouseClick(w, Qt::LeftButton, premier ? Qt::NoModifier : Qt::ControlModifier,
+                      w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+    essai_forms::Pomper();
+    premier = false;
+  }
+}
+
+// The client area of a form: its frame depends on the window manager's state.
+inline QImage CaptureClientBU(forms::TCustomForm* AFiche) {
+  const QImage image = forms::qt::Capture(AFiche);
+  const forms::TPoint origine = AFiche->ClientToScreen({0, 0});
+  const int x = image.width() - AFiche->Width() + (origine.X - AFiche->Left());
+  const int y = image.height() - AFiche->Height() + (origine.Y - AFiche->Top());
+  return image.copy(x, y, AFiche->ClientWidth(), AFiche->ClientHeight());
+}
 
 }  // namespace essai_bu

@@ -40,25 +40,11 @@ int32_t RangLieu(TNVSelec* APopup, const String& ATexte, int32_t AColonne = 0) {
 }
 
 void CliquerLieu(TNVSelec* APopup, int32_t ALigne, bool ACtrl = false) {
-  TListeSelec* liste = APopup->ListeSelec();
-  TNorvaneListe* grille = liste->Grille();
-  QWindow* w = forms::qt::WindowOf(grille);
-  ASSERT_NE(w, nullptr);
-  const forms::TRect r =
-      grille->CellRect(liste->ColonneContenuVersColonneListe(0), liste->LigneContenuVersLigneListe(ALigne), true);
-  const forms::TPoint ecran = grille->ClientToScreen({r.Left + 12, (r.Top + r.Bottom) / 2});
-  QTest::mouseClick(w, Qt::LeftButton, ACtrl ? Qt::ControlModifier : Qt::NoModifier,
-                    w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
-  essai_forms::Pomper();
-}
-
-// The client area of a form: its frame depends on the window manager's state.
-QImage CaptureClientLieuBU(forms::TCustomForm* AFiche) {
-  const QImage image = forms::qt::Capture(AFiche);
-  const forms::TPoint origine = AFiche->ClientToScreen({0, 0});
-  const int x = image.width() - AFiche->Width() + (origine.X - AFiche->Left());
-  const int y = image.height() - AFiche->Height() + (origine.Y - AFiche->Top());
-  return image.copy(x, y, AFiche->ClientWidth(), AFiche->ClientHeight());
+  // With Ctrl: the rows already selected are clicked again first, then this one is added.
+  std::vector<int32_t> lignes;
+  if (ACtrl) lignes = APopup->ListeSelec()->GetLignesSelectionnees();
+  lignes.push_back(ALigne);
+  essai_bu::CliquerLignesBU(APopup->ListeSelec(), lignes);
 }
 
 struct LieuxEssai {
@@ -150,10 +136,10 @@ TEST(ChoixLieuxBU, CapturesDesPaysA96Et144) {
     f->SetLeft(40);
     f->SetTop(40);
     essai_forms::Pomper();
-    EXPECT_TRUE(essai_forms::ConformeALaReference(CaptureClientLieuBU(f), "choix-pays-bu-96"));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(f), "choix-pays-bu-96"));
     f->ScaleForPPI(144);
     essai_forms::Pomper();
-    EXPECT_TRUE(essai_forms::ConformeALaReference(CaptureClientLieuBU(f), "choix-pays-bu-144"));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(f), "choix-pays-bu-144"));
     essai_selection::CliquerAuMilieu(f->BoutonFermer());
   });
   joueur5.Demarrer();

@@ -47,19 +47,7 @@ struct ListeBUEssai {
   TListeSelec* Liste() { return fiche->liste; }
   // Clicks the rows (content rows), the first alone, the others with Ctrl.
   void Selectionner(const std::vector<int32_t>& ALignes) {
-    TNorvaneListe* grille = Liste()->Grille();
-    QWindow* w = forms::qt::WindowOf(grille);
-    ASSERT_NE(w, nullptr);
-    bool premier = true;
-    for (int32_t ligne : ALignes) {
-      const forms::TRect r = grille->CellRect(Liste()->ColonneContenuVersColonneListe(0),
-                                              Liste()->LigneContenuVersLigneListe(ligne), true);
-      const forms::TPoint ecran = grille->ClientToScreen({r.Left + 12, (r.Top + r.Bottom) / 2});
-      QTest::mouseClick(w, Qt::LeftButton, premier ? Qt::NoModifier : Qt::ControlModifier,
-                        w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
-      essai_forms::Pomper();
-      premier = false;
-    }
+    essai_bu::CliquerLignesBU(Liste(), ALignes);
     ASSERT_EQ(Liste()->GetLignesSelectionnees(), ALignes);
   }
   // The content row showing that text in column 0, -1 when none.

@@ -26,32 +26,6 @@ using essai_bu::BaseDistanteEssai;
 
 namespace {
 
-// Clicks content rows of a list, the first alone, the others with Ctrl.
-void CliquerLignesFamilles(TListeSelec* AListe, const std::vector<int32_t>& ALignes) {
-  TNorvaneListe* grille = AListe->Grille();
-  QWindow* w = forms::qt::WindowOf(grille);
-  ASSERT_NE(w, nullptr);
-  bool premier = true;
-  for (int32_t ligne : ALignes) {
-    const forms::TRect r = grille->CellRect(AListe->ColonneContenuVersColonneListe(0),
-                                            AListe->LigneContenuVersLigneListe(ligne), true);
-    const forms::TPoint ecran = grille->ClientToScreen({r.Left + 12, (r.Top + r.Bottom) / 2});
-    QTest::mouseClick(w, Qt::LeftButton, premier ? Qt::NoModifier : Qt::ControlModifier,
-                      w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
-    essai_forms::Pomper();
-    premier = false;
-  }
-}
-
-// The client area of a form: its frame depends on the window manager's state.
-QImage CaptureClientBU(forms::TCustomForm* AFiche) {
-  const QImage image = forms::qt::Capture(AFiche);
-  const forms::TPoint origine = AFiche->ClientToScreen({0, 0});
-  const int x = image.width() - AFiche->Width() + (origine.X - AFiche->Left());
-  const int y = image.height() - AFiche->Height() + (origine.Y - AFiche->Top());
-  return image.copy(x, y, AFiche->ClientWidth(), AFiche->ClientHeight());
-}
-
 struct EditeurFamillesEssai {
   BaseDistanteEssai d;
   uint32_t arts = 0, sciences = 0;
@@ -92,18 +66,18 @@ TEST(FicheEditionFamillesBU, LesRubriquesSuiventLaSeuleFamilleSelectionnee) {
   EXPECT_FALSE(f.ListeSousFamilles()->Visible());
   EXPECT_EQ(f.PanelListeSousFamilles->Caption(), u"Sélectionnez une seule famille pour voir ses rubriques.");
 
-  CliquerLignesFamilles(f.ListeFamilles(), {0});
+  essai_bu::CliquerLignesBU(f.ListeFamilles(), {0});
   ASSERT_TRUE(f.ListeSousFamilles()->Visible());
   EXPECT_TRUE(f.PanelListeSousFamilles->Caption().empty());
   ASSERT_EQ(f.ListeSousFamilles()->NbLignes(), 2);
   EXPECT_EQ(f.ContenuSousFamilles()->GetTexteCellule(f.ListeSousFamilles(), 0, 0), u"Musique");
   EXPECT_EQ(f.ContenuSousFamilles()->GetTexteCellule(f.ListeSousFamilles(), 0, 1), u"Peinture");
 
-  CliquerLignesFamilles(f.ListeFamilles(), {1});
+  essai_bu::CliquerLignesBU(f.ListeFamilles(), {1});
   ASSERT_EQ(f.ListeSousFamilles()->NbLignes(), 1);
   EXPECT_EQ(f.ContenuSousFamilles()->GetTexteCellule(f.ListeSousFamilles(), 0, 0), u"Physique");
 
-  CliquerLignesFamilles(f.ListeFamilles(), {0, 1});
+  essai_bu::CliquerLignesBU(f.ListeFamilles(), {0, 1});
   EXPECT_FALSE(f.ListeSousFamilles()->Visible());
   EXPECT_EQ(f.PanelListeSousFamilles->Caption(), u"Sélectionnez une seule famille pour voir ses rubriques.");
 }
@@ -131,10 +105,10 @@ TEST(FicheEditionFamillesBU, CapturesA96Et144) {
   essai_controls::ApparenceCapture apparence(false);
   EditeurFamillesEssai e;
   TFicheEditionFamillesBU& f = *e.fiche;
-  CliquerLignesFamilles(f.ListeFamilles(), {0});
+  essai_bu::CliquerLignesBU(f.ListeFamilles(), {0});
   ASSERT_TRUE(f.ListeSousFamilles()->Visible());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(CaptureClientBU(&f), "edition-familles-bu-96"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(&f), "edition-familles-bu-96"));
   f.ScaleForPPI(144);
   essai_forms::Pomper();
-  EXPECT_TRUE(essai_forms::ConformeALaReference(CaptureClientBU(&f), "edition-familles-bu-144"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(&f), "edition-familles-bu-144"));
 }
