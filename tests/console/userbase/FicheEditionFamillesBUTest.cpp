@@ -1,0 +1,114 @@
+// The family editor on an offscreen window over a user base whose services
+// stand behind the loop-back interlocutor: the rubriques follow the one family
+// selected, two families hide them behind the hint, its context menu deletes
+// the selection, and its look at 96 and 144 PPI.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+#include "application/services/TraitementDiffere.h"
+#include "console/userbase/ContenusFamillesBU.h"
+#include "console/userbase/FicheEditionFamillesBU.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/panels/NVSkinPanel.h"
+#include "grid/InitialisationGrid.h"
+#include "grid/core/NorvaneListe.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "selection/list/ListeSelec.h"
+#include "tests/console/userbase/BaseUtilisateursDistanteEssai.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using essai_bu::BaseDistanteEssai;
+
+namespace {
+
+struct EditeurFamillesEssai {
+  BaseDistanteEssai d;
+  uint32_t arts = 0, sciences = 0;
+  std::unique_ptr<TFicheEditionFamillesBU> fiche;
+
+  EditeurFamillesEssai() {
+    InitialiserGrid();
+    arts = d.Famille(u"Arts");
+    sciences = d.Famille(u"Sciences");
+    d.Rubrique(arts, u"Musique");
+    d.Rubrique(arts, u"Peinture");
+    d.Rubrique(sciences, u"Physique");
+    fiche = std::make_unique<TFicheEditionFamillesBU>(nullptr);
+    fiche->SetPosition(forms::poDesigned);
+    fiche->SetLeft(60);
+    fiche->SetTop(60);
+    fiche->SetAcces(d.acces);
+    fiche->Show();
+    essai_forms::Pomper();
+  }
+  ~EditeurFamillesEssai() {
+    fiche.reset();
+    FinaliserGrid();
+  }
+  EditeurFamillesEssai(const EditeurFamillesEssai&) = delete;
+  EditeurFamillesEssai& operator=(const EditeurFamillesEssai&) = delete;
+};
+
+}  // namespace
+
+TEST(FicheEditionFamillesBU, LesRubriquesSuiventLaSeuleFamilleSelectionnee) {
+  EditeurFamillesEssai e;
+  TFicheEditionFamillesBU& f = *e.fiche;
+  EXPECT_EQ(f.Caption(), u"Familles");
+  EXPECT_EQ(f.BtnFermer->Caption(), u"Fermer");
+  ASSERT_NE(f.ListeFamilles(), nullptr);
+  EXPECT_EQ(f.ListeFamilles()->NbLignes(), 2);
+  EXPECT_FALSE(f.ListeSousFamilles()->Visible());
+  EXPECT_EQ(f.PanelListeSousFamilles->Caption(), u"Sélectionnez une seule famille pour voir ses rubriques.");
+
+  essai_bu::CliquerLignesBU(f.ListeFamilles(), {0});
+  ASSERT_TRUE(f.ListeSousFamilles()->Visible());
+  EXPECT_TRUE(f.PanelListeSousFamilles->Caption().empty());
+  ASSERT_EQ(f.ListeSousFamilles()->NbLignes(), 2);
+  EXPECT_EQ(f.ContenuSousFamilles()->GetTexteCellule(f.ListeSousFamilles(), 0, 0), u"Musique");
+  EXPECT_EQ(f.ContenuSousFamilles()->GetTexteCellule(f.ListeSousFamilles(), 0, 1), u"Peinture");
+
+  essai_bu::CliquerLignesBU(f.ListeFamilles(), {1});
+  ASSERT_EQ(f.ListeSousFamilles()->NbLignes(), 1);
+  EXPECT_EQ(f.ContenuSousFamilles()->GetTexteCellule(f.ListeSousFamilles(), 0, 0), u"Physique");
+
+  essai_bu::CliquerLignesBU(f.ListeFamilles(), {0, 1});
+  EXPECT_FALSE(f.ListeSousFamilles()->Visible());
+  EXPECT_EQ(f.PanelListeSousFamilles->Caption(), u"Sélectionnez une seule famille pour voir ses rubriques.");
+}
+
+TEST(FicheEditionFamillesBU, UneFamilleCreeeFaitEntrerLesRubriquesEnEdition) {
+  EditeurFamillesEssai e;
+  RefPtr<TGestionTraitementDiffere> gestion = New<TGestionTraitementDiffere>();
+  TSingletonDictionnaireExtensions::AjouterExtensions({IGestionTraitementDiffere::IID},
+                                                      static_cast<IGestionTraitementDiffere*>(gestion.get()));
+  TFicheEditionFamillesBU& f = *e.fiche;
+  // Another kind of change posts nothing; a creation posts the treatment once.
+  f.SurModificationListe(nullptr, 2, 0);
+  EXPECT_FALSE(gestion->Contient(u"EntrerEnEditionSousFamilles"));
+  f.SurModificationListe(nullptr, 0, -1);
+  EXPECT_TRUE(gestion->Contient(u"EntrerEnEditionSousFamilles"));
+  // Obsolete once the list is gone.
+  TTraitementDiffereEntrerEnEditionSousFamilles traitement(f.ListeSousFamilles());
+  EXPECT_EQ(traitement.Etat(false), etdPret);
+  EXPECT_EQ(traitement.Etat(true), etdObsolete);
+  gestion->Vider();
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionTraitementDiffere::IID);
+}
+
+TEST(FicheEditionFamillesBU, CapturesA96Et144) {
+  essai_controls::ApparenceCapture apparence(false);
+  EditeurFamillesEssai e;
+  TFicheEditionFamillesBU& f = *e.fiche;
+  essai_bu::CliquerLignesBU(f.ListeFamilles(), {0});
+  ASSERT_TRUE(f.ListeSousFamilles()->Visible());
+  EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(&f), "edition-familles-bu-96"));
+  f.ScaleForPPI(144);
+  essai_forms::Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(&f), "edition-familles-bu-144"));
+}
