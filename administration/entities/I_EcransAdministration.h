@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "administration/lock/I_VerrouillageAdminAS.h"
+#include "application/objects/MessageSimple.h"  // kReponseOui, the answer of a box for "Yes"
 #include "communication/security/Type_LoginChiffre.h"
 #include "communication/security/Type_MotDePasseChiffre.h"
 #include "foundation/objects/ObjetInterfacable.h"
@@ -21,9 +22,6 @@ struct IInformationApplication;
 class TCollectionAffichage;
 class TEntiteAdministrable;
 class TOptionsWrapper;
-
-// The answer of a box for "Yes".
-inline constexpr int32_t kReponseOui = 6;
 
 struct IEcransAdministration : IInterface {
   NV_IID("{5D6C1A93-0E47-4B28-A3F5-8C27D9B4E061}", IInterface);
