@@ -264,6 +264,25 @@ TEST(FicheGestionProfilsMessagerie, UnNomDejaPrisEstRefuseSansRienChanger) {
   EXPECT_TRUE(d.service->Journal.empty());
 }
 
+TEST(FicheGestionProfilsMessagerie, DesNomsQuiNeDifferentQueParLaCasseSuiventLaTable) {
+  // What the table itself makes of the two names.
+  auto* table = NewObject<TAffichageProfilMessagerie>();
+  TypeAffProfilMessagerie l;
+  l.Profil.Nom = u"Atelier";
+  ASSERT_NE(table->Ajouter(l), 0u);
+  l.Profil.Nom = u"ATELIER";
+  const bool accepte = table->Ajouter(l) != 0;
+  table->Free();
+
+  essai_dialogues::MessagesNotes notes;
+  DialogueProfils d;
+  d.Creer(u"ATELIER");
+  EXPECT_EQ(d.Noms().size(), accepte ? 3u : 2u);
+  EXPECT_EQ(notes.Messages().size(), accepte ? 0u : 1u);
+  if (!accepte && !notes.Messages().empty())
+    EXPECT_EQ(notes.Messages()[0], u"Un profil d'envoi d'e-mails existe déjà avec ce nom");
+}
+
 TEST(FicheGestionProfilsMessagerie, UneEditionDuCadreMarqueLeProfilQuandOnEnChoisitUnAutre) {
   essai_dialogues::MessagesNotes notes;
   DialogueProfils d;
