@@ -56,14 +56,20 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 #include "console/journal/ActionsConfigMajConsole.h"
 // ---- end of journal
 
+// ---- menus: the Configuration menu's sending profiles
+#include "console/menus/EditeurProfilsMessagerieConsole.h"
+// ---- end of menus
+
 void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
   InstallerActionsConfigMajConsole();                                          // journal
+  InstallerEditeurProfilsMessagerieConsole();                                  // menus
 }
 
 void FinaliserConsole() {
   EnregistrerExecuteurAdministrationWindows(nullptr);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(nullptr);     // Windows administration
   RetirerActionsConfigMajConsole();                    // journal
+  RetirerEditeurProfilsMessagerieConsole();            // menus
 }
