@@ -52,12 +52,27 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 }  // namespace
 // ---- end of the Windows administration
 
+// ---- application: the data folder's rights fixed by the elevated request
+#include "dialogs/application/ApplicationCommuneGraphique.h"
+
+namespace {
+
+// At start-up, before any window: the elevated copy is waited for blocking.
+void LancerAttributionDroitsDossier(const TypeParamConfigAdminWindows& ARequete) {
+  LancerAdministrationWindows(nullptr, ARequete, nullptr);
+}
+
+}  // namespace
+// ---- end of the data folder's rights
+
 void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
+  EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
 }
 
 void FinaliserConsole() {
   EnregistrerExecuteurAdministrationWindows(nullptr);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(nullptr);     // Windows administration
+  EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
 }
