@@ -59,12 +59,25 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 // ---- menus: the Configuration menu's sending profiles
 #include "console/menus/EditeurProfilsMessagerieConsole.h"
 // ---- end of menus
+// ---- application: the data folder's rights fixed by the elevated request
+#include "dialogs/application/ApplicationCommuneGraphique.h"
+
+namespace {
+
+// At start-up, before any window: the elevated copy is waited for blocking.
+void LancerAttributionDroitsDossier(const TypeParamConfigAdminWindows& ARequete) {
+  LancerAdministrationWindows(nullptr, ARequete, nullptr);
+}
+
+}  // namespace
+// ---- end of the data folder's rights
 
 void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
   InstallerActionsConfigMajConsole();                                          // journal
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
+  EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
 }
 
 void FinaliserConsole() {
@@ -72,4 +85,5 @@ void FinaliserConsole() {
   EnregistrerAfficheurConfigAdminWindows(nullptr);     // Windows administration
   RetirerActionsConfigMajConsole();                    // journal
   RetirerEditeurProfilsMessagerieConsole();            // menus
+  EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
 }

@@ -8,6 +8,8 @@
 #include "dialogs/mail/EditeurConfigSmtpPoste.h"
 #include "dialogs/mail/FicheParametresInternet.h"
 // ---- end of mail
+// dialogs/application: the console's lock of the screens and its activity watch
+#include "dialogs/application/InstallationVerrouillageAdmin.h"
 
 void InitialiserDialogs() {
   InstallerDialoguesCertificats();
@@ -16,9 +18,13 @@ void InitialiserDialogs() {
   InstallerAfficheurListesConfigHttp();
   InstallerEditeurParametresEmails();  // mail: the workstation's mail settings editor
   InstallerEditeurConfigSmtpPoste();   // mail: its SMTP account dialog
+  // dialogs/application: the console's lock of the screens and its activity watch
+  InstallerVerrouillageAdmin();
 }
 
 void FinaliserDialogs() {
+  // dialogs/application: the console's lock of the screens and its activity watch
+  RetirerVerrouillageAdmin();
   // dialogs/http: the pop-up lists of the HTTP configuration dialog
   RetirerAfficheurListesConfigHttp();
   RetirerEditeurConfigSmtpPoste();  // mail

@@ -26,6 +26,8 @@ void EnregistrerLanceurAdministrationWindows(TLanceurAdministrationWindows ALanc
   gLanceurAdministrationWindows.store(ALanceur);
 }
 
+TLanceurAdministrationWindows LanceurAdministrationWindows() { return gLanceurAdministrationWindows.load(); }
+
 void DefinirQuestionDroitsDossier(TQuestionDroitsDossier AQuestion) { gQuestionDroitsDossier.store(AQuestion); }
 
 TypeParamConfigAdminWindows RequeteAttributionDroits(StringView ADossier) {

@@ -28,6 +28,8 @@ NV_RESOURCESTRING(SDroitsInsuffisantsDossierDonnees, u"Droits insuffisants");
 // is fixed.
 using TLanceurAdministrationWindows = void (*)(const TypeParamConfigAdminWindows& ARequete);
 void EnregistrerLanceurAdministrationWindows(TLanceurAdministrationWindows ALanceur);
+// The registered one (nullptr: none).
+TLanceurAdministrationWindows LanceurAdministrationWindows();
 
 // The Yes/No question to the user (none: the simple-message service's
 // confirmation); tests answer it.

@@ -107,6 +107,9 @@ void TControleurActiviteUtilisateur::Desactiver() {
 }
 
 void TControleurActiviteUtilisateur::Activer(IInterface* AInterface) {
+  // A watch made before the application (the console's lock, at start-up)
+  // hears the input from its first activation on.
+  if (!FFiltre && QCoreApplication::instance()) FFiltre = std::make_unique<TFiltre>();
   const int32_t delai = GetDelai();
   if (delai > 0) {
     FTimer->SetInterval(static_cast<UINT>(delai) * 1000u);

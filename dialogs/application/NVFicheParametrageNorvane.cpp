@@ -262,6 +262,9 @@ void TNVFicheParametrageNorvane::MettreAJourListe() {
   MettreAJourColonnes();
   FListeParam->LibelleSelection().SetCaption(TexteSelection());
   FListeParam->LibelleExtraction().SetCaption(TexteExtraction());
+  // When the columns are wider than the list the grid may open scrolled past
+  // the position column (its current cell starts on the second one).
+  FListeParam->Liste()->SetLeftCol(0);
   FListeParam->Liste()->Invalidate();
 }
 

@@ -13,27 +13,13 @@
 #include "console/elevation/AdministrationWindows.h"
 #include "dialogs/application/ValidationRequeteAdminWindows.h"
 #include "foundation/system/InfosSysteme.h"
+#include "tests/console/elevation/ElevationEssai.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// An elevation program that notes its arguments (one a line, NUL-ended) and
-// ends with the given code, as pkexec would after running the program.
-std::filesystem::path ProgrammeElevationEssai(const std::filesystem::path& dossier, int code) {
-  const std::filesystem::path script = dossier / "elever.sh";
-  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/arguments\"\n"
-                        << "exit " << code << "\n";
-  ::chmod(script.c_str(), 0755);
-  return script;
-}
-
-std::vector<std::string> ArgumentsNotes(const std::filesystem::path& dossier) {
-  std::ifstream f(dossier / "arguments", std::ios::binary);
-  std::vector<std::string> r;
-  std::string a;
-  while (std::getline(f, a, '\0')) r.push_back(a);
-  return r;
-}
+using essai_elevation::ArgumentsNotes;
+using essai_elevation::ProgrammeElevationEssai;
 
 struct ExecutionsEnProcessus {
   static inline std::vector<TypeParamConfigAdminWindows> Requetes;
