@@ -54,6 +54,8 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 
 // ---- journal: what the update settings frame asks of the console
 #include "console/journal/ActionsConfigMajConsole.h"
+#include "console/journal/JournalEnvoiCourriers.h"
+#include "dialogs/mail/FicheParametresInternet.h"
 // ---- end of journal
 
 // ---- menus: the Configuration menu's sending profiles
@@ -76,6 +78,7 @@ void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
   InstallerActionsConfigMajConsole();                                          // journal
+  EnregistrerAfficheurJournalEnvoiCourriers(&AfficherJournalEnvoiCourriers);   // journal
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
 }
@@ -84,6 +87,7 @@ void FinaliserConsole() {
   EnregistrerExecuteurAdministrationWindows(nullptr);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(nullptr);     // Windows administration
   RetirerActionsConfigMajConsole();                    // journal
+  EnregistrerAfficheurJournalEnvoiCourriers(nullptr);  // journal
   RetirerEditeurProfilsMessagerieConsole();            // menus
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
 }

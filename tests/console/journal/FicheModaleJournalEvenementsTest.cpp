@@ -8,6 +8,9 @@
 
 #include "console/InitialisationConsole.h"
 #include "console/journal/FicheModaleJournalEvenements.h"
+#include "console/journal/JournalEnvoiCourriers.h"
+#include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "platform/core/Exception.h"
 #include "console/journal/FrameJournalDesEvenements.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/labels/NVLabel.h"
@@ -108,4 +111,32 @@ TEST(FicheModaleJournalEvenements, LaConsoleOffreLeJournalAuCadreDesMisesAJour) 
   actions = nullptr;
   FinaliserConsole();
   EXPECT_FALSE(TSingletonDictionnaireExtensions::TryGet(actions));
+}
+
+// The workstation's mail settings reach the server's mail-sending journal
+// through the console: a dialog titled with the product, over a source that
+// answers no page while no server offers the service, and refuses
+// extractions.
+TEST(FicheModaleJournalEvenements, LeJournalDEnvoiDesCourriersSansServeur) {
+  RefPtr<IInformationApplication> information = CreerInformationApplicationConsole();
+  String titre;
+  int lignes = -1;
+  essai_saisies::ActeurModal acteur;
+  acteur.Pendant([&](TCustomForm* f) {
+    titre = f->Caption();
+    for (int i = 0; i < f->ControlCount(); ++i)
+      if (auto* frame = dynamic_cast<TFrameJournalDesEvenements*>(f->Controls(i))) lignes = frame->NombreLignes();
+    f->SetModalResult(mrCancel);
+  });
+  AfficherJournalEnvoiCourriers(information.get(), nullptr, nullptr);
+  EXPECT_EQ(titre, u"Journal d'envoi d'emails par le serveur " + information->GetNomProduit());
+  EXPECT_EQ(lignes, 0);
+  auto source = New<TSourceJournalEvenementEnvoiCourrier>();
+  EXPECT_FALSE(source->GetDocumentJournal({u"HIST"}, 0).Racine());
+  try {
+    source->GetDocumentExtractionJournal({u"x"});
+    ADD_FAILURE() << "an extraction must raise";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Extraction sur ce journal non implémentée");
+  }
 }
