@@ -276,9 +276,23 @@ TNVToolBar::TNVToolBar(TComponent* AOwner) : TToolBar(AOwner) {
   Font() = Screen()->MenuFont();
   FJeuCouleurs = JeuCouleursStandard(jcNeutre);
   FCouleurFond = CouleurFondControle();
+  FCouleurPoliceInitiale = Font().Color();
 }
 
-void TNVToolBar::SetCouleurFond(TColor AColor) { SetColor(AColor); }
+void TNVToolBar::SetCouleurFond(TColor AColor) {
+  // The buttons at rest are filled in the bar's colour.
+  FCouleurFond = AColor;
+  SetColor(AColor);
+  for (int k = 0; k < ButtonCount(); ++k) Buttons(k)->Invalidate();
+}
+
+TColor TNVToolBar::CouleurTexteBoutons() {
+  const TColor police = Font().Color();
+  if (police != FCouleurPoliceInitiale) return police;
+  // Black on the light background; the dark theme's main text colour on
+  // its dark one, where black would not show.
+  return ModeSombreActif() ? CouleurTexte(true) : clBlack;
+}
 
 void TNVToolBar::Paint() {
   // Nothing is erased: the bar is filled in its colour, the buttons draw themselves.
@@ -301,8 +315,6 @@ void TNVToolBar::DessinerBouton(TToolButton* ABouton, TCanvas& ACanvas, bool ACh
   const TRect r{0, 0, ABouton->Width(), ABouton->Height()};
   TColor texte;
   TColor fond;
-  // Black on the light background; the dark theme's main text colour on
-  // its dark one, where black would not show.
   const TColor noir = ModeSombreActif() ? CouleurTexte(true) : clBlack;
   if (AChaud && !AEnfonce) {
     texte = noir;
@@ -311,7 +323,7 @@ void TNVToolBar::DessinerBouton(TToolButton* ABouton, TCanvas& ACanvas, bool ACh
     texte = FJeuCouleurs.CouleurClaire;
     fond = FJeuCouleurs.CouleurFoncee;
   } else {
-    texte = ABouton->Enabled() ? noir : static_cast<TColor>(FJeuCouleurs.CouleurMoyen);
+    texte = ABouton->Enabled() ? CouleurTexteBoutons() : static_cast<TColor>(FJeuCouleurs.CouleurMoyen);
     fond = FCouleurFond;
   }
   ACanvas.Brush().Style = bsSolid;

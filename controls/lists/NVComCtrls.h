@@ -132,6 +132,9 @@ class TNVToolBar : public forms::TToolBar {
   const TJeuxCouleurs& JeuCouleurs() const { return FJeuCouleurs; }
   void SetJeuCouleurs(const TJeuxCouleurs& AJeu) { FJeuCouleurs = AJeu; }
   forms::TColor CouleurFondBoutons() const { return FCouleurFond; }
+  // The buttons' text at rest: the bar's font colour once a screen sets it,
+  // else black (the dark theme's main text colour in the dark theme).
+  forms::TColor CouleurTexteBoutons();
   // A button of the bar: its whole height, filled in the state's colour,
   // its caption centred on one line.
   void DessinerBouton(forms::TToolButton* ABouton, forms::TCanvas& ACanvas, bool AChaud, bool AEnfonce);
@@ -144,6 +147,7 @@ class TNVToolBar : public forms::TToolBar {
  private:
   TJeuxCouleurs FJeuCouleurs;
   forms::TColor FCouleurFond;
+  forms::TColor FCouleurPoliceInitiale;
 };
 
 // A tool button that a TNVToolBar draws.

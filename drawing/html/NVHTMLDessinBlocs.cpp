@@ -221,7 +221,10 @@ bool THtmlDocument::DrawListNode(THtmlBlock* AHB, const TRect& ARect, TPoint& AC
   bool ok = DrawChildren(AHB, contenu, ACurrentPos, maxLocal);
   GrowMaxX(ARect, contenu, maxLocal, AMaxXPos);
   // Items end their own lines; only content outside an item may leave one open.
-  if (ok && !AuDebutDeLigne(ACurrentPos, contenu.Left)) ok = NewLine(contenu, ACurrentPos, AMaxXPos);
+  if (ok && !AuDebutDeLigne(ACurrentPos, contenu.Left)) {
+    AHB->FEndingBlock = true;
+    ok = NewLine(contenu, ACurrentPos, AMaxXPos);
+  }
   ACurrentPos.X = ARect.Left;
   FinishBlockRects(AHB, ARect, contenu, ACurrentPos, !ok);
   if (fond) PaintBackgroundAndChildren(AHB, contenu, 0);
@@ -245,8 +248,11 @@ bool THtmlDocument::DrawListItemNode(THtmlBlock* AHB, const TRect& ARect, TPoint
   bool ok = DrawChildren(AHB, zone, ACurrentPos, AMaxXPos);
   const bool derniereEstListe =
       !AHB->FChildNodes.empty() && TestBlockType(AHB->FChildNodes.back().get(), TypeHtmlsBlock{hbUl, hbOl});
-  if (ok && (AHB->FChildNodes.empty() || (!derniereEstListe && !AuDebutDeLigne(ACurrentPos, zone.Left))))
+  if (ok && (AHB->FChildNodes.empty() || (!derniereEstListe && !AuDebutDeLigne(ACurrentPos, zone.Left)))) {
+    // The item's last line, never stretched.
+    AHB->FEndingBlock = true;
     ok = NewLine(zone, ACurrentPos, AMaxXPos);
+  }
   AHB->FRects[0].Bottom = ACurrentPos.Y;
   if (IsDrawing()) {
     TypeMarqueurListe marqueur;

@@ -135,6 +135,7 @@ void THtmlDocument::ResetLine() {
   FLineSize = 0;
   FIncreaseLineInputTop = FIncreaseLineInputBottom = 0;
   FFirstOfTheLine = true;
+  FMotSurLigne = FEspaceApresMot = false;
 }
 
 void THtmlDocument::MovePen(TPoint& stylo, int x, int& maxX) {

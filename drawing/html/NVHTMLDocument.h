@@ -135,6 +135,9 @@ class THtmlDocument : public THtmlBlock {
   int FDefaultCharHeight = 0, FComponentSpace = 0, FInputPadding = 0, FButtonSpace = 0;
   int FMinInputWidth = 0, FMinButtonWidth = 0;
   bool FIgnoreSpace = false, FTextHappened = false;
+  // Justification: whether a word is already on the line, and whether the
+  // last one ended with a space (the next word then follows a word gap).
+  bool FMotSurLigne = false, FEspaceApresMot = false;
   int FTextHeight = 0, FSpaceWidth = 0;
   THtmlBlock* FLastBlock = nullptr;
   // Lists: the depth, the marker room and the numbering of the current list.

@@ -462,7 +462,13 @@ bool THtmlDocument::DrawNode(THtmlContent* noeud, const TRect& rect, TPoint& sty
     // painting takes the next recorded line after this block.
     THtmlBlock* enAttente = BlocLignesAligneesHtml(FCurrInline);
     if (!IsDrawing()) {
-      if (enAttente) enAttente->EndLine(FCurrInline, enAttente->FBkpLinesRect, stylo);
+      if (enAttente) {
+        // A line a nested block ends is a last line too: never stretched.
+        const bool fin = enAttente->FEndingBlock;
+        enAttente->FEndingBlock = true;
+        enAttente->EndLine(FCurrInline, enAttente->FBkpLinesRect, stylo);
+        enAttente->FEndingBlock = fin;
+      }
       if (b->IsHAligned()) {
         b->StartLines();
         b->FBkpLinesRect = rect;
@@ -496,6 +502,7 @@ void THtmlDocument::MesurerLignesAlignees(THtmlBlock* bloc, const TRect& ARect, 
   const TypeDrawOptions options = FDrawOptions;
   const int ligne = FLineSize, haut = FIncreaseLineInputTop, bas = FIncreaseLineInputBottom;
   const bool premiere = FFirstOfTheLine, ignorer = FIgnoreSpace, texte = FTextHappened, deborde = FSizeOverflow;
+  const bool motSurLigne = FMotSurLigne, espaceApresMot = FEspaceApresMot;
   THtmlBlock* const dernier = FLastBlock;
   THtmlBlock* const liste = FCurrentUlOl;
   const int compteur = FListCounter, retrait = FLiIndent, placeGauche = FLiLeftSpace;
@@ -505,6 +512,8 @@ void THtmlDocument::MesurerLignesAlignees(THtmlBlock* bloc, const TRect& ARect, 
     FIncreaseLineInputTop = haut;
     FIncreaseLineInputBottom = bas;
     FFirstOfTheLine = premiere;
+    FMotSurLigne = motSurLigne;
+    FEspaceApresMot = espaceApresMot;
     FIgnoreSpace = ignorer;
     FTextHappened = texte;
     FSizeOverflow = deborde;
@@ -792,6 +801,27 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
     MarkNotFullyVisible(AHI);
     return true;
   }
+  // A justified line stretches its word gaps only: a break opportunity inside
+  // a word ("anti-virus", "exemple.fr") where the line does not break adds nothing.
+  const bool ecartMots = FMotSurLigne && (FEspaceApresMot || mot.front() == u' ');
+  FMotSurLigne = true;
+  FEspaceApresMot = mot.back() == u' ';
+  if (THtmlBlock* justifie = ecartMots ? BlocJustifieHtml(AHI) : nullptr) {
+    if (!IsDrawing()) {
+      ++justifie->FWordsCount;
+    } else if (justifie->FLinesInfo && justifie->FLinesIndex > 0 &&
+               justifie->FLinesIndex <= static_cast<int>(justifie->FLinesInfo->size())) {
+      // The line's free room shared before each word that follows a gap, one
+      // more pixel while the remainder lasts.
+      THtmlBlock::TypeLineInfo& l = (*justifie->FLinesInfo)[justifie->FLinesIndex - 1];
+      int extra = std::max(0, l.WordSpacingX);
+      if (l.TmpLineModulo > 0) {
+        ++extra;
+        --l.TmpLineModulo;
+      }
+      ACurrentPos.X += extra;
+    }
+  }
   if (ARect.Bottom < ACurrentPos.Y + h && CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + h, ARect)) return false;
   TRect r{ACurrentPos.X, ACurrentPos.Y, 0, ACurrentPos.Y + h};
   if (nowrap) r.Right = cache ? ARect.Right : FDestRect.Right;
@@ -856,20 +886,5 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
     return true;
   }
   MovePen(ACurrentPos, ACurrentPos.X + e.cx, AMaxXPos);
-  if (THtmlBlock* justifie = BlocJustifieHtml(AHI)) {
-    if (!IsDrawing()) {
-      ++justifie->FWordsCount;
-    } else if (justifie->FLinesInfo && justifie->FLinesIndex > 0 &&
-               justifie->FLinesIndex <= static_cast<int>(justifie->FLinesInfo->size())) {
-      // The line's free room shared after each word, one more pixel while the remainder lasts.
-      THtmlBlock::TypeLineInfo& l = (*justifie->FLinesInfo)[justifie->FLinesIndex - 1];
-      int extra = std::max(0, l.WordSpacingX);
-      if (l.TmpLineModulo > 0) {
-        ++extra;
-        --l.TmpLineModulo;
-      }
-      ACurrentPos.X += extra;
-    }
-  }
   return true;
 }

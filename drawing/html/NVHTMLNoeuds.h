@@ -288,7 +288,7 @@ class THtmlBlock : public THtmlContent {
   int FLinesIndex = 0;
   forms::TRect FBkpLinesRect;
   bool FOffsetNextInline = false;
-  int FWordsCount = 0;
+  int FWordsCount = 0;  // the word gaps of the line being measured
   bool FEndingBlock = false;
 
   int BorderWidth() override;

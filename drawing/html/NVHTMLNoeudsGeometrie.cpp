@@ -311,9 +311,11 @@ void THtmlBlock::EndLine(THtmlInLine* dernier, const TRect& ligne, TPoint stylo)
     case haRight: info.LineOffsetX = libre; break;
     case haCenter: info.LineOffsetX = libre / 2; break;
     case haJustify:
-      if (FWordsCount > 1 && !FEndingBlock && !TestInLineType(dernier, TypeHtmlsInLine{hiBr, hiHr})) {
-        info.WordSpacingX = libre / (FWordsCount - 1);
-        info.LineModulo = info.TmpLineModulo = libre % (FWordsCount - 1);
+      // The free room goes to the line's word gaps; a block's last line and
+      // a line a forced break ends keep their natural spacing.
+      if (FWordsCount > 0 && !FEndingBlock && !TestInLineType(dernier, TypeHtmlsInLine{hiBr, hiHr})) {
+        info.WordSpacingX = libre / FWordsCount;
+        info.LineModulo = info.TmpLineModulo = libre % FWordsCount;
       }
       break;
     default: break;

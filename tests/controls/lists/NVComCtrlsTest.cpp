@@ -240,3 +240,52 @@ TEST(NVComCtrls, LesBoutonsDeLaBarrePrennentLesCouleursDuJeu) {
   barre->DessinerBouton(bouton, bmp.Canvas(), false, true);
   EXPECT_EQ(bmp.Canvas().Pixel(1, 1), static_cast<TColor>(0x776E6B));
 }
+
+TEST(NVComCtrls, LesBoutonsAuReposPrennentLaCouleurEtLaPoliceDeLaBarre) {
+  // A screen that sets the bar's colour and its font colour sees both on the
+  // buttons at rest; a bar left as built keeps black text.
+  const struct {
+    const char* Nom;
+    TColor Fond;
+    TColor Police;  // clNone: the font left as built
+    TColor TexteAttendu;
+  } cas[] = {
+      {"grey bar, white text", static_cast<TColor>(0x00505050), clWhite, clWhite},
+      {"light bar, blue text", static_cast<TColor>(0x00F0E0D0), static_cast<TColor>(0x00A00000),
+       static_cast<TColor>(0x00A00000)},
+      {"font left as built", static_cast<TColor>(0x00F0E0D0), clNone, clBlack},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TForm fiche(nullptr);
+    fiche.SetBounds(0, 0, 400, 100);
+    auto* barre = new TNVToolBar(&fiche);
+    barre->SetParent(&fiche);
+    barre->SetShowCaptions(true);
+    auto* bouton = new TNVToolButton(&fiche);
+    bouton->SetParent(barre);
+    bouton->SetCaption(u"Fichier");
+    fiche.Show();
+    Pomper();
+    // Set after the bar is shown, as the main screen does when it activates.
+    barre->SetCouleurFond(c.Fond);
+    if (c.Police != clNone) barre->Font().SetColor(c.Police);
+    barre->Invalidate();
+    Pomper();
+    EXPECT_EQ(barre->CouleurFondBoutons(), c.Fond);
+    const QImage image = qt::Capture(&fiche);
+    const QRgb fond = qRgb(GetRValue(c.Fond), GetGValue(c.Fond), GetBValue(c.Fond));
+    const QRgb texte = qRgb(GetRValue(c.TexteAttendu), GetGValue(c.TexteAttendu), GetBValue(c.TexteAttendu));
+    const int x0 = barre->Left() + bouton->Left(), y0 = barre->Top() + bouton->Top();
+    EXPECT_EQ(image.pixel(x0 + 1, y0 + 1), fond) << "the button at rest is filled in the bar's colour";
+    int pixelsTexte = 0, pixelsNoirs = 0;
+    for (int y = y0; y < y0 + bouton->Height(); ++y)
+      for (int x = x0; x < x0 + bouton->Width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (p == texte) ++pixelsTexte;
+        if (p == qRgb(0, 0, 0) && texte != qRgb(0, 0, 0)) ++pixelsNoirs;
+      }
+    EXPECT_GT(pixelsTexte, 4) << "the caption in the text colour";
+    EXPECT_EQ(pixelsNoirs, 0) << "no black caption on the bar";
+  }
+}

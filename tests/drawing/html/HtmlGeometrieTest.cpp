@@ -116,7 +116,7 @@ TEST(HtmlGeometrie, LAlignementEtLaJustificationDesLignes) {
   td->FHAlign = haCenter;
   td->EndLine(nullptr, TRect{0, 0, 140, 20}, TPoint{100, 0});
   StyleHtml(td, u"text-align: justify");
-  td->FWordsCount = 5;
+  td->FWordsCount = 4;  // the gaps between five words
   td->EndLine(nullptr, TRect{0, 0, 142, 20}, TPoint{100, 0});
   EXPECT_EQ(td->FWordsCount, 0);
   THtmlInLine* br = td->AddInlineChild(hiBr);
