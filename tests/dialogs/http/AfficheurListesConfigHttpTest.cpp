@@ -106,6 +106,10 @@ void OuvrirDepuisPopupHttp(JoueurSelec& AJoueur, TNVButton* ABouton) {
   ABouton->Click();
 }
 
+// The results shown above a chooser closed by their button's key (see
+// OuvrirDepuisPopupHttp: a click would leave a stale activation queued).
+void FermerResultatsHttp(TNVSelec* AResultats) { AResultats->BoutonFermer()->Click(); }
+
 const TypeTabChaines& LignesHttp(TNVSelec* AFiche) {
   return dynamic_cast<TContenuSelecTextesHttp*>(AFiche->ListeSelec()->Contenu())->Lignes();
 }
@@ -383,7 +387,7 @@ TEST(ListesConfigHttp, LeTesteurDuProxyEssaieLeProxyChoisiEtLeChoixResteOuvert) 
     ASSERT_GE(ligneRefus, 0);
     EXPECT_NE(liste->Contenu()->GetTexteCellule(liste, 1, ligneRefus), u"Succès");
     EXPECT_EQ(TAfficheurListesConfigHttp::FichesOuvertes().size(), 2u);
-    CliquerAuMilieu(f->BoutonFermer());
+    FermerResultatsHttp(f);
   });
   // Back in the chooser, still open; then without a proxy.
   joueur.Puis([&](TNVSelec* f) {
@@ -401,11 +405,11 @@ TEST(ListesConfigHttp, LeTesteurDuProxyEssaieLeProxyChoisiEtLeChoixResteOuvert) 
     const int32_t ligne = LigneDeUrlHttp(f, url);
     ASSERT_GE(ligne, 0);
     EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 1, ligne), u"Succès");
-    CliquerAuMilieu(f->BoutonFermer());
+    FermerResultatsHttp(f);
   });
   joueur.Puis([&](TNVSelec* f) {
     EXPECT_EQ(f, choix);
-    CliquerAuMilieu(f->BoutonFermer());
+    FermerResultatsHttp(f);
   });
   joueur.Demarrer();
   CliquerAuMilieu(e.fiche->BoutonProxyHttpNorvane());
@@ -453,7 +457,7 @@ TEST(ListesConfigHttp, LeTesteurDAdresseDeConfigurationMontreLeProxyUtilise) {
     ASSERT_GE(ligne, 0);
     EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 1, ligne), u"Succès");
     EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 3, ligne), ProxyLocalHttp(proxy.Port()));
-    CliquerAuMilieu(f->BoutonFermer());
+    FermerResultatsHttp(f);
   });
   joueur.Puis([&](TNVSelec* f) {
     EXPECT_EQ(f->Caption(), u"Adresses de configuration automatique");
