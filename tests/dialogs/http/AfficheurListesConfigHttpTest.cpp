@@ -446,6 +446,10 @@ TEST(ListesConfigHttp, LeTesteurDAdresseDeConfigurationMontreLeProxyUtilise) {
     ASSERT_EQ(LignesHttp(f), (TypeTabChaines{pac}));
     CliquerCelluleHttp(f, 0, 0);
   });
+  joueur.Puis([&](TNVSelec* f) {
+    EXPECT_EQ(f->ListeSelec()->GetLignesSelectionnees(), (std::vector<int32_t>{0})) << "clicked: selected";
+    EXPECT_EQ(f->ListeSelec()->GetLignesCocheesParUtilisateur(), (std::vector<int32_t>{0})) << "clicked: chosen";
+  });
   joueur.Puis([&](TNVSelec* f) { OuvrirDepuisPopupHttp(joueur, f->BoutonCustom()); });
   joueur.Puis([&](TNVSelec* f) {
     ASSERT_NE(dynamic_cast<TNVSelecAvecMeilleureConfiguration*>(f), nullptr) << ToUtf8(f->ClassName());
@@ -462,6 +466,8 @@ TEST(ListesConfigHttp, LeTesteurDAdresseDeConfigurationMontreLeProxyUtilise) {
   joueur.Puis([&](TNVSelec* f) {
     EXPECT_EQ(f->Caption(), u"Adresses de configuration automatique");
     EXPECT_EQ(f->ModalResult(), mrNone) << "the chooser stays open";
+    EXPECT_EQ(f->ListeSelec()->GetLignesSelectionnees(), (std::vector<int32_t>{0})) << "the tested row stays selected";
+    EXPECT_EQ(f->ListeSelec()->GetLignesCocheesParUtilisateur(), (std::vector<int32_t>{0})) << "the tested row stays chosen";
     CliquerAuMilieu(f->BoutonValider());
   });
   joueur.Demarrer();
