@@ -60,6 +60,11 @@ TContenuSelecTextesHttp::TContenuSelecTextesHttp(IConfigClientsHttp* AConfig)
 
 bool TContenuSelecTextesHttp::LigneEditable(int32_t ARang) { return LigneValide(ARang); }
 
+IConfigClientsHttp* TContenuSelecTextesHttp::ConfigAJour() {
+  FConfig->VerifierChangementConfig(false);
+  return FConfig.get();
+}
+
 bool TContenuSelecTextesHttp::Editer(TListeSelec* AListe, TypeModeEditionSelec AMode, int32_t AColonne,
                                      int32_t& ARang) {
   if (AColonne != 0 || !AListe || !AListe->Grille()) return false;
@@ -120,9 +125,9 @@ bool TContenuSelecProxy::Valider(TListeSelec*, const std::vector<int32_t>& ACoch
   const int32_t rang = PremiereLigneChoisie(ACocheesUtilisateur);
   if (!LigneValide(rang)) return true;
   if (FHttps)
-    FConfig->SetProxyHttpsNorvane(FLignes[rang]);
+    ConfigAJour()->SetProxyHttpsNorvane(FLignes[rang]);
   else
-    FConfig->SetProxyHttpNorvane(FLignes[rang]);
+    ConfigAJour()->SetProxyHttpNorvane(FLignes[rang]);
   return true;
 }
 
@@ -146,7 +151,7 @@ bool TContenuSelecProxy::Supprimer(TListeSelec*, const std::vector<int32_t>& ALi
   for (int32_t l : ALignes)
     if (LigneEditable(l)) proxies.push_back(FLignes[l]);
   if (proxies.empty()) return false;
-  FConfig->SupprimerTabProxiesConnus(proxies);
+  ConfigAJour()->SupprimerTabProxiesConnus(proxies);
   return true;
 }
 
@@ -176,7 +181,7 @@ bool TContenuSelecException::Valider(TListeSelec*, const std::vector<int32_t>& A
   TypeTabChaines exceptions;
   for (int32_t l : ACocheesUtilisateur)
     if (LigneValide(l)) exceptions.push_back(FLignes[l]);
-  FConfig->SetTabExceptionsProxiesNorvane(exceptions);
+  ConfigAJour()->SetTabExceptionsProxiesNorvane(exceptions);
   FExceptionsCourantes = exceptions;
   return true;
 }
@@ -203,7 +208,7 @@ bool TContenuSelecException::Supprimer(TListeSelec*, const std::vector<int32_t>&
   for (int32_t l : ALignes)
     if (LigneValide(l) && FConfig->ExceptionProxiesConnueModifiable(FLignes[l])) exceptions.push_back(FLignes[l]);
   if (exceptions.empty()) return false;
-  FConfig->SupprimerTabExceptionsProxiesConnues(exceptions);
+  ConfigAJour()->SupprimerTabExceptionsProxiesConnues(exceptions);
   return true;
 }
 
@@ -227,7 +232,7 @@ bool TContenuSelecUrlConfig::Remplir(TListeSelec*, std::vector<int32_t>& ACochee
 bool TContenuSelecUrlConfig::Valider(TListeSelec*, const std::vector<int32_t>& ACocheesUtilisateur,
                                      const std::vector<int32_t>&) {
   const int32_t rang = PremiereLigneChoisie(ACocheesUtilisateur);
-  if (LigneValide(rang)) FConfig->SetUrlConfigProxies(FLignes[rang]);
+  if (LigneValide(rang)) ConfigAJour()->SetUrlConfigProxies(FLignes[rang]);
   return true;
 }
 
@@ -248,7 +253,7 @@ bool TContenuSelecUrlConfig::Supprimer(TListeSelec*, const std::vector<int32_t>&
   for (int32_t l : ALignes)
     if (LigneValide(l)) urls.push_back(FLignes[l]);
   if (urls.empty()) return false;
-  FConfig->SupprimerTabUrlConfigProxiesConnues(urls);
+  ConfigAJour()->SupprimerTabUrlConfigProxiesConnues(urls);
   return true;
 }
 
@@ -338,7 +343,7 @@ bool TContenuSelecResultat::Supprimer(TListeSelec*, const std::vector<int32_t>& 
   for (int32_t l : ALignes)
     if (LigneEditable(l)) urls.push_back(FLignes[l]);
   if (urls.empty()) return false;
-  FConfig->SupprimerTabUrlTest(urls);
+  ConfigAJour()->SupprimerTabUrlTest(urls);
   return true;
 }
 

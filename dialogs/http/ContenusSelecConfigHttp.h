@@ -62,6 +62,10 @@ class TContenuSelecTextesHttp : public TContenuSelec {
   // Made the current entry (proxy and address choosers).
   virtual void SurTexteApplique(StringView) {}
   bool LigneValide(int32_t ARang) const { return ARang >= 0 && ARang < static_cast<int32_t>(FLignes.size()); }
+  // The configuration brought up to date before a choice is applied: an edit
+  // made from a copy that a tester left out of date is dropped by the
+  // configuration's owner, and the user's choice would be lost.
+  IConfigClientsHttp* ConfigAJour();
 
   RefPtr<IConfigClientsHttp> FConfig;
   TypeTabChaines FLignes;

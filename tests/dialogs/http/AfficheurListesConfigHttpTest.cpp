@@ -64,13 +64,51 @@ struct FicheHttpEssai {
   FicheHttpEssai& operator=(const FicheHttpEssai&) = delete;
 };
 
-// Clicks the middle of a content cell (column -1: the check column).
-void CliquerCelluleHttp(TNVSelec* AFiche, int32_t AColonne, int32_t ALigne) {
+// The rectangle of a content cell (column -1: the check column), shown in
+// full. The chooser's list can come out a few pixels short of its rows (the
+// last row cut to a sliver): a click on such a row lands on no row, or on
+// the creation row, whose editor then waits for typing. The pop-up is
+// resizeable: the test makes it tall enough to show the row it clicks.
+TRect RectCelluleHttp(TNVSelec* AFiche, int32_t AColonne, int32_t ALigne) {
   TListeSelec* liste = AFiche->ListeSelec();
-  const TRect r = liste->Grille()->CellRect(liste->ColonneContenuVersColonneListe(AColonne),
-                                            liste->LigneContenuVersLigneListe(ALigne), true);
-  essai_forms::Cliquer(liste->Grille(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  TNorvaneListe* grille = liste->Grille();
+  const int32_t c = liste->ColonneContenuVersColonneListe(AColonne);
+  const int32_t l = liste->LigneContenuVersLigneListe(ALigne);
+  for (int essai = 0; essai < 5; ++essai) {
+    const TRect r = grille->CellRect(c, l, true);
+    if (r.Bottom - r.Top >= grille->GetRowHeights(l) && grille->MouseCoord((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2).Y == l)
+      return r;
+    AFiche->SetHeight(AFiche->Height() + grille->GetRowHeights(l));
+    essai_forms::Pomper();
+  }
+  ADD_FAILURE() << "ligne " << ALigne << " jamais montrée en entier";
+  return grille->CellRect(c, l, true);
 }
+
+void CliquerCelluleHttp(TNVSelec* AFiche, int32_t AColonne, int32_t ALigne) {
+  const TRect r = RectCelluleHttp(AFiche, AColonne, ALigne);
+  essai_forms::Cliquer(AFiche->ListeSelec()->Grille(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void DoubleCliquerCelluleHttp(TNVSelec* AFiche, int32_t AColonne, int32_t ALigne) {
+  const TRect r = RectCelluleHttp(AFiche, AColonne, ALigne);
+  essai_forms::DoubleCliquer(AFiche->ListeSelec()->Grille(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+// A button of the pop-up that opens a second pop-up: the player's next
+// message is posted first, so that the second pop-up's loop plays it. The
+// button is pressed as by its key, not by a mouse click: a click's press
+// leaves the chooser's activation queued behind the results' own, and on
+// the offscreen platform the form library answers each stale activation by
+// activating the other form again, without end.
+void OuvrirDepuisPopupHttp(JoueurSelec& AJoueur, TNVButton* ABouton) {
+  AJoueur.Demarrer();
+  ABouton->Click();
+}
+
+// The results shown above a chooser closed by their button's key (see
+// OuvrirDepuisPopupHttp: a click would leave a stale activation queued).
+void FermerResultatsHttp(TNVSelec* AResultats) { AResultats->BoutonFermer()->Click(); }
 
 const TypeTabChaines& LignesHttp(TNVSelec* AFiche) {
   return dynamic_cast<TContenuSelecTextesHttp*>(AFiche->ListeSelec()->Contenu())->Lignes();
@@ -83,6 +121,8 @@ int32_t LigneDeUrlHttp(TNVSelec* AFiche, const String& AUrl) {
     if (lignes[i] == AUrl) return static_cast<int32_t>(i);
   return -1;
 }
+
+String ProxyLocalHttp(int port) { return u"127.0.0.1:" + IntToStr(port); }
 
 }  // namespace
 
@@ -171,3 +211,269 @@ TEST(ListesConfigHttp, LesResultatsOffrentLaRechercheEtLesPropositionsSAppliquen
   EXPECT_TRUE(e.fiche->RadioSysteme()->Checked()) << "the dialog behind follows";
 }
 
+TEST(ListesConfigHttp, LeChoixDuProxyCommenceParPasDeProxyEtRemplitLaCase) {
+  ListesHttpReelles listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("listes-proxy");
+  ASSERT_TRUE(sessions->AjouterProxyConnu(u"p1.exemple.fr:3128"));
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  FicheHttpEssai e(sessions.get());
+  ASSERT_TRUE(e.fiche->BoutonProxyHttpNorvane()->Enabled());
+  ASSERT_EQ(e.fiche->EditProxyHttpNorvane()->Text(), u"");
+
+  JoueurSelec joueur(PopupHttpOuvert);
+  joueur.Puis([](TNVSelec* f) {
+    EXPECT_EQ(f->Caption(), u"Serveurs proxy");
+    TListeSelec* liste = f->ListeSelec();
+    ASSERT_EQ(LignesHttp(f), (TypeTabChaines{u"", u"p1.exemple.fr:3128"}));
+    EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 0, 0), u"(pas de serveur proxy)");
+    EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 0, 1), u"p1.exemple.fr:3128");
+    EXPECT_EQ(liste->GetLignesSelectionnees(), (std::vector<int32_t>{0})) << "no own proxy yet: the empty entry";
+    EXPECT_FALSE(liste->EstCelluleEditable(0, 0)) << "the empty entry is not editable";
+    EXPECT_TRUE(liste->EstCelluleEditable(0, 1));
+    String message;
+    EXPECT_FALSE(liste->Contenu()->PeutSupprimer(liste, {0}, message)) << "nor deletable";
+    EXPECT_TRUE(liste->Contenu()->PeutSupprimer(liste, {1}, message));
+    ASSERT_NE(f->BoutonCustom(), nullptr);
+    EXPECT_TRUE(f->BoutonCustom()->Visible());
+    EXPECT_EQ(f->BoutonCustom()->Caption(), u"Tester");
+    CliquerCelluleHttp(f, 0, 1);
+  });
+  joueur.Puis([](TNVSelec* f) {
+    EXPECT_EQ(f->ListeSelec()->GetLignesSelectionnees(), (std::vector<int32_t>{1}));
+    CliquerAuMilieu(f->BoutonValider());
+  });
+  joueur.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonProxyHttpNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(joueur.ActionsJouees(), 2);
+  EXPECT_EQ(sessions->GetProxyHttpNorvane(), u"p1.exemple.fr:3128");
+  EXPECT_EQ(e.fiche->EditProxyHttpNorvane()->Text(), u"p1.exemple.fr:3128") << "the chosen proxy fills the box";
+  EXPECT_EQ(e.fiche->EditProxyHttpsNorvane()->Text(), u"") << "the HTTP chooser leaves the HTTPS proxy";
+  EXPECT_TRUE(TAfficheurListesConfigHttp::FichesOuvertes().empty());
+
+  // From the HTTPS button: the current (empty) entry is selected; another
+  // row clicked, then cancelled: nothing changes.
+  JoueurSelec annule(PopupHttpOuvert);
+  annule.Puis([](TNVSelec* f) {
+    EXPECT_EQ(f->ListeSelec()->GetLignesSelectionnees(), (std::vector<int32_t>{0}));
+    CliquerCelluleHttp(f, 0, 1);
+  });
+  annule.Puis([](TNVSelec* f) { CliquerAuMilieu(f->BoutonFermer()); });
+  annule.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonProxyHttpsNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(annule.ActionsJouees(), 2);
+  EXPECT_EQ(sessions->GetProxyHttpsNorvane(), u"");
+  EXPECT_EQ(e.fiche->EditProxyHttpsNorvane()->Text(), u"");
+
+  // The HTTP chooser again: its current proxy selected. A double click on
+  // "(pas de serveur proxy)" opens no editor: it chooses the entry, which
+  // empties the box; the known proxy stays.
+  JoueurSelec vide(PopupHttpOuvert);
+  vide.Puis([](TNVSelec* f) {
+    EXPECT_EQ(f->ListeSelec()->GetLignesSelectionnees(), (std::vector<int32_t>{1}));
+    DoubleCliquerCelluleHttp(f, 0, 0);
+  });
+  vide.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonProxyHttpNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(vide.ActionsJouees(), 1) << "the double click closes the pop-up";
+  EXPECT_EQ(sessions->GetProxyHttpNorvane(), u"");
+  EXPECT_EQ(e.fiche->EditProxyHttpNorvane()->Text(), u"");
+  EXPECT_EQ(sessions->GetTabProxiesConnus(), (TypeTabChaines{u"p1.exemple.fr:3128"}));
+}
+
+TEST(ListesConfigHttp, LesExceptionsCocheesDeviennentCellesDuProgramme) {
+  ListesHttpReelles listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("listes-exceptions");
+  ASSERT_TRUE(sessions->AjouterExceptionProxiesConnue(u"serveur-local"));
+  ASSERT_TRUE(sessions->SetTabExceptionsProxiesNorvane({u"*.lycee-exemple.fr", u"intranet"}));
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  FicheHttpEssai e(sessions.get());
+  EXPECT_EQ(e.fiche->EditExceptionsNorvane()->Text(), u"*.lycee-exemple.fr, intranet");
+  // Every known exception is a row, the system's own among them (read-only).
+  const TypeTabChaines connues = sessions->GetTabExceptionsProxiesConnues();
+  ASSERT_GE(connues.size(), 3u);
+
+  JoueurSelec joueur(PopupHttpOuvert);
+  std::vector<int32_t> propres;
+  joueur.Puis([&](TNVSelec* f) {
+    EXPECT_EQ(f->Caption(), u"Serveurs en accès direct");
+    EXPECT_FALSE(f->BoutonCustom()->Visible()) << "no tester here";
+    TListeSelec* liste = f->ListeSelec();
+    ASSERT_EQ(LignesHttp(f), connues);
+    for (size_t i = 0; i < connues.size(); ++i) {
+      const bool propre = connues[i] == u"*.lycee-exemple.fr" || connues[i] == u"intranet";
+      if (propre) propres.push_back(static_cast<int32_t>(i));
+      EXPECT_EQ(liste->EstCelluleEditable(0, static_cast<int32_t>(i)),
+                sessions->ExceptionProxiesConnueModifiable(connues[i]))
+          << ToUtf8(connues[i]);
+    }
+    ASSERT_EQ(propres.size(), 2u);
+    EXPECT_EQ(liste->GetLignesCocheesCourantes(), propres) << "the own exceptions checked, and only they";
+  });
+  // Both unchecked in the check column, then validated with none.
+  joueur.Puis([&](TNVSelec* f) { CliquerCelluleHttp(f, -1, propres[0]); });
+  joueur.Puis([&](TNVSelec* f) { CliquerCelluleHttp(f, -1, propres[1]); });
+  joueur.Puis([](TNVSelec* f) {
+    EXPECT_TRUE(f->ListeSelec()->GetLignesCocheesCourantes().empty());
+    EXPECT_TRUE(f->BoutonValider()->Enabled()) << "validated even with no row checked";
+    CliquerAuMilieu(f->BoutonValider());
+  });
+  joueur.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonExceptionsNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(joueur.ActionsJouees(), 4);
+  EXPECT_TRUE(sessions->GetTabExceptionsProxiesNorvane().empty());
+  EXPECT_EQ(e.fiche->EditExceptionsNorvane()->Text(), u"");
+  EXPECT_EQ(sessions->GetTabExceptionsProxiesConnues(), connues) << "the known exceptions stay";
+
+  // Then one checked: it alone becomes the program's.
+  const int32_t ligneLocal = [&] {
+    for (size_t i = 0; i < connues.size(); ++i)
+      if (connues[i] == u"serveur-local") return static_cast<int32_t>(i);
+    return -1;
+  }();
+  ASSERT_GE(ligneLocal, 0);
+  JoueurSelec coche(PopupHttpOuvert);
+  coche.Puis([&](TNVSelec* f) {
+    EXPECT_TRUE(f->ListeSelec()->GetLignesCocheesCourantes().empty());
+    CliquerCelluleHttp(f, -1, ligneLocal);
+  });
+  coche.Puis([](TNVSelec* f) { CliquerAuMilieu(f->BoutonValider()); });
+  coche.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonExceptionsNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(sessions->GetTabExceptionsProxiesNorvane(), (TypeTabChaines{u"serveur-local"}));
+  EXPECT_EQ(e.fiche->EditExceptionsNorvane()->Text(), u"serveur-local");
+}
+
+TEST(ListesConfigHttp, LeTesteurDuProxyEssaieLeProxyChoisiEtLeChoixResteOuvert) {
+  ListesHttpReelles listes;
+  nvtest::ServeurHttpEssai serveur;
+  nvtest::ProxyEssai proxy;
+  ASSERT_GT(proxy.Port(), 0);
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("testeur-proxy");
+  const String url = u"http://127.0.0.1:" + IntToStr(serveur.Port()) + u"/statut/200";
+  const String refus = u"http://127.0.0.1:" + IntToStr(nvtest::PortLibre()) + u"/";
+  ASSERT_TRUE(sessions->AjouterUrlTest(url));
+  ASSERT_TRUE(sessions->AjouterUrlTest(refus));
+  ASSERT_TRUE(sessions->AjouterProxyConnu(ProxyLocalHttp(proxy.Port())));
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  FicheHttpEssai e(sessions.get());
+
+  JoueurSelec joueur(PopupHttpOuvert);
+  std::vector<std::string> vus;
+  TNVSelec* choix = nullptr;
+  const size_t avant = serveur.Requetes().size();
+  joueur.Puis([&](TNVSelec* f) {
+    choix = f;
+    vus.push_back("choix");
+    CliquerCelluleHttp(f, 0, 1);
+  });
+  // The proxy tried: its results above the chooser, three columns.
+  joueur.Puis([&](TNVSelec* f) { OuvrirDepuisPopupHttp(joueur, f->BoutonCustom()); });
+  joueur.Puis([&](TNVSelec* f) {
+    ASSERT_NE(dynamic_cast<TNVSelecAvecMeilleureConfiguration*>(f), nullptr) << ToUtf8(f->ClassName());
+    vus.push_back("resultats proxy");
+    EXPECT_EQ(f->Caption(), u"Test du serveur proxy " + ProxyLocalHttp(proxy.Port()));
+    TListeSelec* liste = f->ListeSelec();
+    EXPECT_EQ(liste->GetNbColonnesAffichees(), 3);
+    EXPECT_FALSE(f->BoutonCustom()->Visible()) << "no search offered";
+    const int32_t ligne = LigneDeUrlHttp(f, url);
+    ASSERT_GE(ligne, 0);
+    EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 1, ligne), u"Succès");
+    const int32_t ligneRefus = LigneDeUrlHttp(f, refus);
+    ASSERT_GE(ligneRefus, 0);
+    EXPECT_NE(liste->Contenu()->GetTexteCellule(liste, 1, ligneRefus), u"Succès");
+    EXPECT_EQ(TAfficheurListesConfigHttp::FichesOuvertes().size(), 2u);
+    FermerResultatsHttp(f);
+  });
+  // Back in the chooser, still open; then without a proxy.
+  joueur.Puis([&](TNVSelec* f) {
+    EXPECT_EQ(f, choix);
+    EXPECT_TRUE(f->Visible()) << "the chooser stays open";
+    EXPECT_EQ(f->ModalResult(), mrNone);
+    CliquerCelluleHttp(f, 0, 0);
+  });
+  joueur.Puis([&](TNVSelec* f) { OuvrirDepuisPopupHttp(joueur, f->BoutonCustom()); });
+  joueur.Puis([&](TNVSelec* f) {
+    ASSERT_NE(f, choix);
+    vus.push_back("resultats direct");
+    EXPECT_EQ(f->Caption(), u"Test sans passer par un serveur proxy");
+    TListeSelec* liste = f->ListeSelec();
+    const int32_t ligne = LigneDeUrlHttp(f, url);
+    ASSERT_GE(ligne, 0);
+    EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 1, ligne), u"Succès");
+    FermerResultatsHttp(f);
+  });
+  joueur.Puis([&](TNVSelec* f) {
+    EXPECT_EQ(f, choix);
+    FermerResultatsHttp(f);
+  });
+  joueur.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonProxyHttpNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(vus, (std::vector<std::string>{"choix", "resultats proxy", "resultats direct"}));
+  EXPECT_GE(serveur.Requetes().size(), avant + 2) << "one request through the proxy, one direct";
+  EXPECT_EQ(sessions->GetProxyHttpNorvane(), u"") << "testing chooses nothing";
+  EXPECT_TRUE(TAfficheurListesConfigHttp::FichesOuvertes().empty());
+}
+
+TEST(ListesConfigHttp, LeTesteurDAdresseDeConfigurationMontreLeProxyUtilise) {
+  ListesHttpReelles listes;
+  nvtest::ServeurHttpEssai serveur;
+  nvtest::ProxyEssai proxy;
+  ASSERT_GT(proxy.Port(), 0);
+  {
+    std::ofstream pac(serveur.DossierFichiers() / "proxy.pac");
+    pac << "function FindProxyForURL(u, h) { return 'PROXY " << ToUtf8(ProxyLocalHttp(proxy.Port())) << "'; }";
+  }
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("testeur-pac");
+  const String url = u"http://127.0.0.1:" + IntToStr(serveur.Port()) + u"/statut/200";
+  const String pac = u"http://127.0.0.1:" + IntToStr(serveur.Port()) + u"/fichiers/proxy.pac";
+  ASSERT_TRUE(sessions->AjouterUrlTest(url));
+  ASSERT_TRUE(sessions->AjouterUrlConfigProxiesConnue(pac));
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpUrlConfig));
+  FicheHttpEssai e(sessions.get());
+  ASSERT_TRUE(e.fiche->BoutonUrlConfig()->Enabled());
+
+  JoueurSelec joueur(PopupHttpOuvert);
+  std::vector<std::string> vus;
+  joueur.Puis([&](TNVSelec* f) {
+    vus.push_back("choix");
+    EXPECT_EQ(f->Caption(), u"Adresses de configuration automatique");
+    ASSERT_EQ(LignesHttp(f), (TypeTabChaines{pac}));
+    CliquerCelluleHttp(f, 0, 0);
+  });
+  joueur.Puis([&](TNVSelec* f) {
+    EXPECT_EQ(f->ListeSelec()->GetLignesSelectionnees(), (std::vector<int32_t>{0})) << "clicked: selected";
+    EXPECT_EQ(f->ListeSelec()->GetLignesCocheesParUtilisateur(), (std::vector<int32_t>{0})) << "clicked: chosen";
+  });
+  joueur.Puis([&](TNVSelec* f) { OuvrirDepuisPopupHttp(joueur, f->BoutonCustom()); });
+  joueur.Puis([&](TNVSelec* f) {
+    ASSERT_NE(dynamic_cast<TNVSelecAvecMeilleureConfiguration*>(f), nullptr) << ToUtf8(f->ClassName());
+    vus.push_back("resultats");
+    EXPECT_EQ(f->Caption(), u"Test de l'adresse de configuration automatique " + pac);
+    TListeSelec* liste = f->ListeSelec();
+    EXPECT_EQ(liste->GetNbColonnesAffichees(), 4) << "with the proxy column";
+    const int32_t ligne = LigneDeUrlHttp(f, url);
+    ASSERT_GE(ligne, 0);
+    EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 1, ligne), u"Succès");
+    EXPECT_EQ(liste->Contenu()->GetTexteCellule(liste, 3, ligne), ProxyLocalHttp(proxy.Port()));
+    FermerResultatsHttp(f);
+  });
+  joueur.Puis([&](TNVSelec* f) {
+    EXPECT_EQ(f->Caption(), u"Adresses de configuration automatique");
+    EXPECT_EQ(f->ModalResult(), mrNone) << "the chooser stays open";
+    EXPECT_EQ(f->ListeSelec()->GetLignesSelectionnees(), (std::vector<int32_t>{0})) << "the tested row stays selected";
+    EXPECT_EQ(f->ListeSelec()->GetLignesCocheesParUtilisateur(), (std::vector<int32_t>{0})) << "the tested row stays chosen";
+    CliquerAuMilieu(f->BoutonValider());
+  });
+  joueur.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonUrlConfig());
+  essai_forms::Pomper();
+  EXPECT_EQ(vus, (std::vector<std::string>{"choix", "resultats"}));
+  EXPECT_EQ(sessions->GetUrlConfigProxies(), pac);
+  EXPECT_EQ(e.fiche->EditUrlConfig()->Text(), pac) << "the chosen address fills the box";
+}

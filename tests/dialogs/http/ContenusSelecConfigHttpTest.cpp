@@ -2,12 +2,14 @@
 // configuration (its owner thread and its file in a fresh folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "dialogs/http/ContenusSelecConfigHttp.h"
+#include "internet/configuration/ThreadConfigClientsHttp.h"
 #include "internet/configuration/Type_ConfigClientsHttp.h"
 #include "tests/dialogs/security/EssaiMessagesDialogues.h"
 #include "tests/support/TestSupport.h"
@@ -231,4 +233,35 @@ TEST(ContenuSelecProposition, LesTextesDisentChaqueModeEtLaPremiereEstChoisie) {
   EXPECT_TRUE(contenu->Valider(nullptr, {1}, {}));
   EXPECT_EQ(config->GetGenreConfigProxy(), gcpUrlConfig);
   EXPECT_EQ(config->GetUrlConfigProxies(), u"http://wpad/proxy.pac");
+}
+
+// A tester changes the configuration through its owner thread, which leaves
+// the chooser's holder with an out-of-date copy: the owner drops an edit made
+// from such a copy, so a choice validated after a test was lost while the
+// chooser closed as if applied. Each chooser brings the copy up to date first.
+TEST(ContenuSelecUrlConfig, UnChoixFaitApresUnChangementVenuDAilleursEstApplique) {
+  RefPtr<TSessionsClientsHttp> config = ConfigHttpEssai("choix-apres-changement");
+  ASSERT_TRUE(config->AjouterUrlConfigProxiesConnue(u"http://wpad.exemple.fr/proxy.pac"));
+  ASSERT_TRUE(config->AjouterProxyConnu(u"p1.exemple.fr:3128"));
+  RefPtr<TContenuSelecUrlConfig> adresses = New<TContenuSelecUrlConfig>(config.get(), nullptr);
+  RefPtr<TContenuSelecProxy> proxies = New<TContenuSelecProxy>(config.get(), nullptr, false);
+  std::vector<int32_t> choisies;
+  ASSERT_EQ(RemplirContenuHttp(adresses.get(), choisies), 1);
+  ASSERT_EQ(RemplirContenuHttp(proxies.get(), choisies), 2);
+
+  // Another copy edits the configuration behind the holder's back.
+  auto ChangerAilleurs = [&](const char16_t* url) {
+    TypeConfigClientsHttp autre;
+    config->ThreadConfig()->VerifierChangementConfig(autre, false);
+    ASSERT_TRUE(config->ThreadConfig()->AjouterUrlTest(url, autre));
+  };
+  ChangerAilleurs(u"http://essai1.exemple.fr/");
+  EXPECT_TRUE(adresses->Valider(nullptr, {0}, {}));
+  EXPECT_EQ(config->GetUrlConfigProxies(), u"http://wpad.exemple.fr/proxy.pac");
+  ChangerAilleurs(u"http://essai2.exemple.fr/");
+  EXPECT_TRUE(proxies->Valider(nullptr, {1}, {}));
+  EXPECT_EQ(config->GetProxyHttpNorvane(), u"p1.exemple.fr:3128");
+  const TypeTabChaines tests = config->GetTabUrlTest();
+  for (const char16_t* url : {u"http://essai1.exemple.fr/", u"http://essai2.exemple.fr/"})
+    EXPECT_NE(std::find(tests.begin(), tests.end(), String(url)), tests.end()) << "the other edits stay";
 }
