@@ -172,28 +172,25 @@ TEST(EcranMotDePasseBaseUTI, UnChangementRefuseParLeControleurLaisseLaFicheOuver
   essai_forms::Pomper();
   TaperDansBaseUTI(ecran->EditAncien(), u"Ancien-Mdp1");
   ASSERT_EQ(ecran->EtatEdition(), 2);
-  // Against the base's rules (no special character): nothing leaves.
-  TaperDansBaseUTI(ecran->EditNouveau(), u"Nouveau1Mdp");
-  TaperDansBaseUTI(ecran->EditConfirmation(), u"Nouveau1Mdp");
-  CliquerDansBaseUTI(ecran->BoutonValider());
-  EXPECT_EQ(ecran->ModalResult(), mrNone);
-  EXPECT_TRUE(essai.Controleur.Appels("AffecterMotDePassePersonnalise").empty());
-  // Shorter than the base's minimum length.
-  ecran->EditNouveau()->SetText(u"");
-  TaperDansBaseUTI(ecran->EditNouveau(), u"Nv-Mdp1");
-  ecran->EditConfirmation()->SetText(u"");
-  TaperDansBaseUTI(ecran->EditConfirmation(), u"Nv-Mdp1");
-  CliquerDansBaseUTI(ecran->BoutonValider());
-  EXPECT_EQ(ecran->ModalResult(), mrNone);
-  EXPECT_TRUE(essai.Controleur.Appels("AffecterMotDePassePersonnalise").empty());
+  // The new password typed twice, then validated.
+  auto proposer = [&](const std::u16string& AMotDePasse) {
+    ecran->EditNouveau()->SetText(u"");
+    TaperDansBaseUTI(ecran->EditNouveau(), AMotDePasse);
+    ecran->EditConfirmation()->SetText(u"");
+    TaperDansBaseUTI(ecran->EditConfirmation(), AMotDePasse);
+    CliquerDansBaseUTI(ecran->BoutonValider());
+  };
+  // Against the base's rules (no special character; shorter than the
+  // minimum length): nothing leaves.
+  for (const char16_t* refuse : {u"Nouveau1Mdp", u"Nv-Mdp1"}) {
+    proposer(refuse);
+    EXPECT_EQ(ecran->ModalResult(), mrNone);
+    EXPECT_TRUE(essai.Controleur.Appels("AffecterMotDePassePersonnalise").empty());
+  }
 
   // Right by the rules, refused by the controller: the message, the form stays open.
-  ecran->EditNouveau()->SetText(u"");
-  TaperDansBaseUTI(ecran->EditNouveau(), u"Nouveau-Mdp2");
-  ecran->EditConfirmation()->SetText(u"");
-  TaperDansBaseUTI(ecran->EditConfirmation(), u"Nouveau-Mdp2");
   essai.Controleur.Etat.RefuserMotDePasse = true;
-  CliquerDansBaseUTI(ecran->BoutonValider());
+  proposer(u"Nouveau-Mdp2");
   EXPECT_EQ(ecran->ModalResult(), mrNone);
   EXPECT_TRUE(ecran->Visible());
   ASSERT_EQ(messages.Notes().size(), 1u);
