@@ -5,6 +5,7 @@
 #pragma once
 
 #include "administration/controller/I_MachineAEtatsClientControleurTS.h"
+#include "foundation/objects/ObjetInterfacable.h"
 #include "platform/loop/Component.h"
 
 class TDlgVerificationMDP;
