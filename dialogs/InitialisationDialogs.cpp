@@ -3,6 +3,8 @@
 #include "dialogs/certificates/FichesCertificats.h"
 // dialogs/http: the pop-up lists of the HTTP configuration dialog
 #include "dialogs/http/AfficheurListesConfigHttp.h"
+// dialogs/passwords: the controller client's login dialog
+#include "dialogs/passwords/EcransClientControleur.h"
 #include "dialogs/security/FicheAutorisations.h"
 // ---- mail: the workstation's mail settings editor
 #include "dialogs/mail/EditeurConfigSmtpPoste.h"
@@ -20,9 +22,13 @@ void InitialiserDialogs() {
   InstallerEditeurConfigSmtpPoste();   // mail: its SMTP account dialog
   // dialogs/application: the console's lock of the screens and its activity watch
   InstallerVerrouillageAdmin();
+  // dialogs/passwords: the controller client's login dialog
+  InstallerEcransClientControleur();
 }
 
 void FinaliserDialogs() {
+  // dialogs/passwords: the controller client's login dialog
+  RetirerEcransClientControleur();
   // dialogs/application: the console's lock of the screens and its activity watch
   RetirerVerrouillageAdmin();
   // dialogs/http: the pop-up lists of the HTTP configuration dialog

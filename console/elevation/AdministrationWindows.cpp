@@ -9,6 +9,8 @@
 #include "foundation/system/InfosSysteme.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/forms/core/Messages.h"
+#include "platform/forms/core/WinApi.h"
 #include "platform/system/SettingsRoot.h"
 
 namespace {
@@ -16,6 +18,11 @@ namespace {
 std::mutex gMutexElevationAdmin;
 TExecuteurAdministrationWindows gExecuteurAdmin = nullptr;
 TypeElevationAdministrationWindows gElevationAdmin;
+
+// The right Windows key (the form library names only the left one).
+constexpr uint16_t kToucheWindowsDroite = 0x5C;
+
+bool ToucheEnfoncee(int AToucheVirtuelle) { return (forms::GetKeyState(AToucheVirtuelle) & 0x8000) != 0; }
 
 // pkexec's answers when the user dismissed or failed the authentication.
 constexpr uint32_t kPkexecRefus = 126;
@@ -25,6 +32,14 @@ constexpr uint32_t kPkexecNonAutorise = 127;
 
 std::vector<String> ArgumentsAdministrationWindows(const TypeParamConfigAdminWindows& ARequete) {
   return {kMotCleConfigAdminWindows, static_cast<String>(ARequete)};
+}
+
+bool ShiftCtrlSeulsEnfonces() {
+  using namespace forms;
+  if (!ToucheEnfoncee(VK_SHIFT) || !ToucheEnfoncee(VK_CONTROL)) return false;
+  for (int autre : {VK_MENU, VK_LWIN, kToucheWindowsDroite, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+    if (ToucheEnfoncee(autre)) return false;
+  return true;
 }
 
 void EnregistrerExecuteurAdministrationWindows(TExecuteurAdministrationWindows AExecuteur) {
@@ -59,7 +74,8 @@ void LancerAdministrationWindows(TComponent* AParent, const TypeParamConfigAdmin
     elevation = gElevationAdmin;
     executeur = gExecuteurAdmin;
   }
-  const TypeParamConfigAdminWindows requete = ARequete;
+  TypeParamConfigAdminWindows requete = ARequete;
+  if (ShiftCtrlSeulsEnfonces()) requete.Affichages = {cawServeurHttp, cawServices};
   bool administrateur = false;
   try {
     administrateur = elevation.EstAdministrateur ? elevation.EstAdministrateur() : EstMembreAdministrateurs();

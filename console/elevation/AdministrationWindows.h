@@ -46,6 +46,10 @@ void DefinirElevationAdministrationWindows(const TypeElevationAdministrationWind
 // (false when the question fails).
 bool UtilisateurAdministrateurWindows();
 
+// Exactly Shift and Ctrl held, no other modifier nor mouse button: the
+// request then shows both pages, whatever it asked.
+bool ShiftCtrlSeulsEnfonces();
+
 // Runs a request (see above), waiting for the elevated copy through
 // `AAttente` when given (the windows stay painted), else blocking. Raises
 // nothing of its own.

@@ -14,6 +14,8 @@
 #include "dialogs/application/ValidationRequeteAdminWindows.h"
 #include "foundation/system/InfosSysteme.h"
 #include "tests/console/elevation/ElevationEssai.h"
+#include "platform/forms/core/Messages.h"
+#include "platform/forms/qt/InputState.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -65,7 +67,49 @@ bool MemesRequetes(const TypeParamConfigAdminWindows& a, const TypeParamConfigAd
   return static_cast<String>(a) == static_cast<String>(b);
 }
 
+// Keys and buttons held as the last input events left them, released at the end.
+class TouchesTenues {
+ public:
+  explicit TouchesTenues(std::vector<int> ATouches) : FTouches(std::move(ATouches)) {
+    for (int t : FTouches) forms::qt::SetKeyDown(t, true);
+  }
+  ~TouchesTenues() {
+    for (int t : FTouches) forms::qt::SetKeyDown(t, false);
+  }
+  TouchesTenues(const TouchesTenues&) = delete;
+  TouchesTenues& operator=(const TouchesTenues&) = delete;
+
+ private:
+  std::vector<int> FTouches;
+};
+
 }  // namespace
+
+TEST(AdministrationWindows, SeulsShiftEtCtrlTenusForcentLesDeuxPages) {
+  using namespace forms;
+  struct Cas {
+    const char* Nom;
+    std::vector<int> Touches;
+    bool Force;
+  };
+  const Cas cas[] = {
+      {"rien", {}, false},
+      {"Shift", {VK_SHIFT}, false},
+      {"Ctrl", {VK_CONTROL}, false},
+      {"Shift+Ctrl", {VK_SHIFT, VK_CONTROL}, true},
+      {"Shift+Ctrl+Alt", {VK_SHIFT, VK_CONTROL, VK_MENU}, false},
+      {"Shift+Ctrl+Windows gauche", {VK_SHIFT, VK_CONTROL, VK_LWIN}, false},
+      {"Shift+Ctrl+Windows droite", {VK_SHIFT, VK_CONTROL, 0x5C}, false},
+      {"Shift+Ctrl+bouton gauche", {VK_SHIFT, VK_CONTROL, VK_LBUTTON}, false},
+      {"Shift+Ctrl+bouton droit", {VK_SHIFT, VK_CONTROL, VK_RBUTTON}, false},
+      {"Shift+Ctrl+bouton du milieu", {VK_SHIFT, VK_CONTROL, VK_MBUTTON}, false},
+      {"Shift+Ctrl+lettre", {VK_SHIFT, VK_CONTROL, 'A'}, true},
+  };
+  for (const Cas& c : cas) {
+    TouchesTenues tenues(c.Touches);
+    EXPECT_EQ(ShiftCtrlSeulsEnfonces(), c.Force) << c.Nom;
+  }
+}
 
 TEST(AdministrationWindows, LaRequeteVoyageEnUnSeulArgumentApresLeMotCle) {
   TypeParamConfigAdminWindows vide;
@@ -176,6 +220,46 @@ TEST_F(AdministrationWindowsLanceur, UnAdministrateurLExecuteDansCeProcessusSans
   EXPECT_FALSE(std::filesystem::exists(dossier / "arguments"));
   ASSERT_EQ(ExecutionsEnProcessus::Requetes.size(), 1u);
   EXPECT_TRUE(MemesRequetes(ExecutionsEnProcessus::Requetes[0], r));
+}
+
+TEST_F(AdministrationWindowsLanceur, ShiftEtCtrlTenusAuLancementMontrentLesDeuxPages) {
+  TypeParamConfigAdminWindows r;
+  r.Titre = u"Services";
+  r.Affichages = {cawServices};
+  TypeParamConfigAdminWindows attendue = r;
+  attendue.Affichages = {cawServeurHttp, cawServices};
+
+  // In this process (an administrator).
+  const std::filesystem::path dossier = nvtest::FreshFolder("shift-ctrl");
+  Elever(ProgrammeElevationEssai(dossier, 0), &Toujours);
+  {
+    TouchesTenues tenues({forms::VK_SHIFT, forms::VK_CONTROL});
+    LancerAdministrationWindows(nullptr, r, nullptr);
+  }
+  ASSERT_EQ(ExecutionsEnProcessus::Requetes.size(), 1u);
+  EXPECT_TRUE(MemesRequetes(ExecutionsEnProcessus::Requetes[0], attendue));
+  // With Alt too, or with nothing held, the request stays as asked.
+  {
+    TouchesTenues tenues({forms::VK_SHIFT, forms::VK_CONTROL, forms::VK_MENU});
+    LancerAdministrationWindows(nullptr, r, nullptr);
+  }
+  LancerAdministrationWindows(nullptr, r, nullptr);
+  ASSERT_EQ(ExecutionsEnProcessus::Requetes.size(), 3u);
+  EXPECT_TRUE(MemesRequetes(ExecutionsEnProcessus::Requetes[1], r));
+  EXPECT_TRUE(MemesRequetes(ExecutionsEnProcessus::Requetes[2], r));
+
+  // Through the elevation: the elevated copy gets both pages in its argument.
+  ExecutionsEnProcessus::Requetes.clear();
+  Elever(ProgrammeElevationEssai(dossier, 0), &Jamais);
+  {
+    TouchesTenues tenues({forms::VK_SHIFT, forms::VK_CONTROL});
+    LancerAdministrationWindows(nullptr, r, nullptr);
+  }
+  const std::vector<std::string> a = ArgumentsNotes(dossier);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[2], ToUtf8(static_cast<String>(attendue)));
+  EXPECT_NE(a[2], ToUtf8(static_cast<String>(r)));
+  EXPECT_TRUE(ExecutionsEnProcessus::Requetes.empty());
 }
 
 // Without a seam on the identity: root runs it here; a process without

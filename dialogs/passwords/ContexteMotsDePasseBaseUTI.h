@@ -1,0 +1,42 @@
+// The password screens' context over the console's user base: its policy
+// object, the controller's services of the base (its policy service, the
+// user service that changes a password), its users table, and the acting
+// user and rights of the base's current session.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogs/passwords/ContexteMotsDePasse.h"
+
+class TBaseXiUTI;
+
+class TContexteMotsDePasseBaseUTI : public TAvecInterfaces<TObjetInterfacable, IContexteMotsDePasseUTI> {
+  NV_CLASSE(TContexteMotsDePasseBaseUTI, TObjetInterfacable);
+
+ public:
+  // `ANumeroServeurDonnees`: the data server the console works from (0: none).
+  explicit TContexteMotsDePasseBaseUTI(TBaseXiUTI* ABase, uint32_t ANumeroServeurDonnees = 0);
+
+  // The acting user as the console's login knows him, where the base's
+  // session has none (0 gives the session's back).
+  void SetNumeroActeur(uint32_t ANumero) { FNumeroActeur = ANumero; }
+
+  RefPtr<IParametresSaisieMotsDePasse> ParametresSaisieMotsDePasse() override;
+  RefPtr<IServiceParametresSaisieMotsDePasse> ServiceParametresSaisieMotsDePasse() override;
+  bool ServicesDistantsPrets() override;
+  bool DroitGestionSecurite() override;
+  bool ActeurAdminBasePotentiel() override;
+  uint32_t NumeroUtilisateurActeur() override;
+  bool LireUtilisateur(uint32_t ANumero, String& ANom, String& ALogin, TypeSecretAuthentification& ASecret) override;
+  uint32_t NumeroServeurDonneesEnCours() override { return FNumeroServeurDonnees; }
+  void AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur, const TypeMotDePasseChiffre& AMotDePasse,
+                                      uint32_t ANumeroServeurDonnees) override;
+  // The controller client tells the user itself when it is not connected:
+  // its state machine runs the console's login.
+  bool VerifierControleurActif() override { return true; }
+
+ private:
+  TBaseXiUTI* FBase;
+  uint32_t FNumeroServeurDonnees;
+  uint32_t FNumeroActeur = 0;
+};
