@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "communication/channels/GestionMessagesWindowsInterProcessus.h"
 #include "communication/channels/MessagesInterProcessus.h"
+#include "dialogs/application/MessagesSessionCourante.h"
 #include "platform/core/Exception.h"
 #include "platform/locale/Locale.h"
 #include "platform/system/SettingsRoot.h"
@@ -34,18 +34,10 @@ constexpr size_t kTailleMaxTableAdmin = 16u << 20;
 }  // namespace
 
 bool LireSessionProcessus(int32_t APid, DWORD& ASession) {
-  ASession = 0;
-  if (APid <= 0) return false;
-  struct stat st {};
-  const std::string dossier = "/proc/" + std::to_string(APid);
-  if (::stat(dossier.c_str(), &st) != 0) return false;
-  std::ifstream in(dossier + "/sessionid");
-  if (!in) return true;  // no audit sessions on this kernel: one shared session
-  unsigned long long v = 0;
-  if (!(in >> v)) return false;
-  // As the system information reads its own: "not set" is no session.
-  ASession = v >= 0xFFFFFFFFull ? 0 : static_cast<DWORD>(v);
-  return true;
+  uint32_t session = 0;
+  const bool lue = SessionDuProcessus(APid, session);
+  ASession = session;
+  return lue;
 }
 
 uid_t UtilisateurDemandeurAdminWindows() {
