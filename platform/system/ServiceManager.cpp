@@ -906,11 +906,16 @@ bool StartService(SC_HANDLE service) {
   });
 }
 
-// ---- console/services: resuming a paused service
 namespace {
 
-bool ReprendreServiceSuspendu(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) {
-  auto h = ServiceAvecDroit(service, SERVICE_PAUSE_CONTINUE);
+// A control under the service's record lock: `refus` answers why the state
+// refuses it (ERROR_SUCCESS: accepted); `appliquer` marks the record, which
+// is written back, and signals the process, still the service's under the
+// lock (the supervisor clears the identifier under it when the process ends).
+template <class Refus, class Appliquer>
+bool ControlerSousVerrou(SC_HANDLE service, DWORD droit, SERVICE_STATUS_PROCESS* status, Refus refus,
+                         Appliquer appliquer) {
+  auto h = ServiceAvecDroit(service, droit);
   if (!h) return false;
   Base base;
   ServiceRecord* s = nullptr;
@@ -918,21 +923,12 @@ bool ReprendreServiceSuspendu(SC_HANDLE service, SERVICE_STATUS_PROCESS* status)
   UniqueFd etat = OuvrirEtat(base.C(), s->name);
   if (etat.get() < 0 || !VerrouillerEnregistrement(etat.get(), true)) return false;
   ServiceRunRecord r = EtatEffectif(base.C(), s->name, etat.get());
-  DWORD erreur = ERROR_SUCCESS;
-  if (r.status.dwCurrentState == SERVICE_STOPPED)
-    erreur = ERROR_SERVICE_NOT_ACTIVE;
-  else if (r.status.dwCurrentState != SERVICE_PAUSED)
-    erreur = ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
-  else if (!(r.status.dwControlsAccepted & SERVICE_ACCEPT_PAUSE_CONTINUE))
-    erreur = ERROR_INVALID_SERVICE_CONTROL;
-  else if (r.status.dwProcessId == 0)
-    erreur = ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+  const DWORD erreur = refus(r.status);
   if (erreur == ERROR_SUCCESS) {
-    r.status.dwCurrentState = SERVICE_CONTINUE_PENDING;
     r.status.dwCheckPoint = 0;
+    appliquer(r);
     EcrireEnregistrementFd(etat.get(), r);
-    // Under the record lock, as for a stop: the process is still the service's.
-    ::kill(static_cast<pid_t>(r.status.dwProcessId), SIGCONT);
+    ::kill(static_cast<pid_t>(r.status.dwProcessId), r.status.dwCurrentState == SERVICE_STOP_PENDING ? SIGTERM : SIGCONT);
   }
   DeverrouillerEnregistrement(etat.get());
   if (status) *status = r.status;
@@ -943,48 +939,47 @@ bool ReprendreServiceSuspendu(SC_HANDLE service, SERVICE_STATUS_PROCESS* status)
   return true;
 }
 
-}  // namespace
+// ---- console/services: resuming a paused service
+bool ReprendreServiceSuspendu(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) {
+  return ControlerSousVerrou(
+      service, SERVICE_PAUSE_CONTINUE, status,
+      [](const SERVICE_STATUS_PROCESS& e) -> DWORD {
+        if (e.dwCurrentState == SERVICE_STOPPED) return ERROR_SERVICE_NOT_ACTIVE;
+        if (e.dwCurrentState != SERVICE_PAUSED) return ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+        if (!(e.dwControlsAccepted & SERVICE_ACCEPT_PAUSE_CONTINUE)) return ERROR_INVALID_SERVICE_CONTROL;
+        if (e.dwProcessId == 0) return ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+        return ERROR_SUCCESS;
+      },
+      [](ServiceRunRecord& r) { r.status.dwCurrentState = SERVICE_CONTINUE_PENDING; });
+}
 // ---- end of console/services
+
+}  // namespace
 
 bool ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS_PROCESS* status) {
   if (control == SERVICE_CONTROL_CONTINUE) return ReprendreServiceSuspendu(service, status);  // console/services
-  auto h = ServiceAvecDroit(service, SERVICE_STOP);
-  if (!h) return false;
   if (control != SERVICE_CONTROL_STOP) {
-    SetLastError(ERROR_INVALID_SERVICE_CONTROL);
+    // The right is checked first, as the system does.
+    if (ServiceAvecDroit(service, SERVICE_STOP)) SetLastError(ERROR_INVALID_SERVICE_CONTROL);
     return false;
   }
-  Base base;
-  ServiceRecord* s = nullptr;
-  if (!BaseEtService(base, *h, s)) return false;
-  UniqueFd etat = OuvrirEtat(base.C(), s->name);
-  if (etat.get() < 0 || !VerrouillerEnregistrement(etat.get(), true)) return false;
-  ServiceRunRecord r = EtatEffectif(base.C(), s->name, etat.get());
-  DWORD erreur = ERROR_SUCCESS;
-  switch (r.status.dwCurrentState) {
-    case SERVICE_STOPPED: erreur = ERROR_SERVICE_NOT_ACTIVE; break;
-    case SERVICE_START_PENDING:
-    case SERVICE_STOP_PENDING: erreur = ERROR_SERVICE_CANNOT_ACCEPT_CTRL; break;
-    default:
-      if (!(r.status.dwControlsAccepted & SERVICE_ACCEPT_STOP)) erreur = ERROR_INVALID_SERVICE_CONTROL;
-      else if (r.status.dwProcessId == 0) erreur = ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
-  }
-  if (erreur == ERROR_SUCCESS) {
-    r.status.dwCurrentState = SERVICE_STOP_PENDING;
-    r.status.dwCheckPoint = 0;
-    r.stopRequested = true;
-    EcrireEnregistrementFd(etat.get(), r);
-    // Under the record lock: the supervisor clears the identifier under it
-    // when the process has ended.
-    ::kill(static_cast<pid_t>(r.status.dwProcessId), SIGTERM);
-  }
-  DeverrouillerEnregistrement(etat.get());
-  if (status) *status = r.status;
-  if (erreur != ERROR_SUCCESS) {
-    SetLastError(erreur);
-    return false;
-  }
-  return true;
+  return ControlerSousVerrou(
+      service, SERVICE_STOP, status,
+      [](const SERVICE_STATUS_PROCESS& e) -> DWORD {
+        switch (e.dwCurrentState) {
+          case SERVICE_STOPPED: return ERROR_SERVICE_NOT_ACTIVE;
+          case SERVICE_START_PENDING:
+          case SERVICE_STOP_PENDING: return ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+          default:
+            if (!(e.dwControlsAccepted & SERVICE_ACCEPT_STOP)) return ERROR_INVALID_SERVICE_CONTROL;
+            if (e.dwProcessId == 0) return ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
+            return ERROR_SUCCESS;
+        }
+      },
+      [](ServiceRunRecord& r) {
+        r.status.dwCurrentState = SERVICE_STOP_PENDING;
+        r.stopRequested = true;
+      });
 }
 
 bool QueryServiceStatusEx(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) {
