@@ -174,33 +174,38 @@ TEcouteurMessagesInterProcessus::~TEcouteurMessagesInterProcessus() {
 bool TEcouteurMessagesInterProcessus::Lire(TypeMessageInterProcessus& message) {
   for (;;) {
     TypeDatagramme d{};
-    iovec morceau{&d, sizeof d};
-    alignas(cmsghdr) char controle[CMSG_SPACE(sizeof(ucred))];
-    msghdr entete{};
-    entete.msg_iov = &morceau;
-    entete.msg_iovlen = 1;
-    entete.msg_control = controle;
-    entete.msg_controllen = sizeof controle;
-    // MSG_TRUNC: the datagram's real length, so that a longer one is not
-    // taken for ours cut short.
-    const ssize_t lus = ::recvmsg(FSocket, &entete, MSG_DONTWAIT | MSG_TRUNC);
-    if (lus < 0) return false;
-    if (!DeMemeUtilisateur(entete)) continue;  // another user's: dropped
-    if (!LireDatagramme(&d, static_cast<size_t>(lus), message)) continue;  // not ours: dropped
+    TDatagrammeIdentifie recu;
+    if (!RecevoirDatagrammeIdentifie(FSocket, &d, sizeof d, recu)) return false;
+    if (!recu.Identifie || recu.UidEmetteur != ::geteuid()) continue;  // another user's: dropped
+    if (!LireDatagramme(&d, recu.Longueur, message)) continue;          // not ours: dropped
     return true;
   }
 }
 
-bool DeMemeUtilisateur(const msghdr& entete) {
-  if (entete.msg_flags & MSG_CTRUNC) return false;
-  for (const cmsghdr* c = CMSG_FIRSTHDR(&entete); c; c = CMSG_NXTHDR(const_cast<msghdr*>(&entete), const_cast<cmsghdr*>(c))) {
+bool RecevoirDatagrammeIdentifie(int socket, void* octets, size_t taille, TDatagrammeIdentifie& recu) {
+  recu = {};
+  iovec morceau{octets, taille};
+  alignas(cmsghdr) char controle[CMSG_SPACE(sizeof(ucred))];
+  msghdr entete{};
+  entete.msg_iov = &morceau;
+  entete.msg_iovlen = 1;
+  entete.msg_control = controle;
+  entete.msg_controllen = sizeof controle;
+  // MSG_TRUNC: the datagram's real length, so that a longer one is not
+  // taken for one of ours cut short.
+  const ssize_t lus = ::recvmsg(socket, &entete, MSG_DONTWAIT | MSG_TRUNC);
+  if (lus < 0) return false;
+  recu.Longueur = static_cast<size_t>(lus);
+  if (entete.msg_flags & MSG_CTRUNC) return true;
+  for (const cmsghdr* c = CMSG_FIRSTHDR(&entete); c; c = CMSG_NXTHDR(&entete, const_cast<cmsghdr*>(c)))
     if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len == CMSG_LEN(sizeof(ucred))) {
       ucred identite{};
       std::memcpy(&identite, CMSG_DATA(c), sizeof identite);
-      return identite.uid == ::geteuid();
+      recu.Identifie = true;
+      recu.UidEmetteur = identite.uid;
+      recu.PidEmetteur = identite.pid;
     }
-  }
-  return false;
+  return true;
 }
 
 bool LireDatagramme(const void* octets, size_t taille, TypeMessageInterProcessus& message) {

@@ -44,9 +44,18 @@ struct TypeMessageInterProcessus {
 // false, with the thread's last error set, when the folder cannot be reached.
 bool DiffuserMessageNomme(uint32_t message, uint64_t wParam, int64_t lParam, uint32_t drapeaux);
 
-struct msghdr;
-// Whether a received datagram's credentials are those of this process's user.
-bool DeMemeUtilisateur(const msghdr& entete);
+// One datagram waiting on a listener's socket, with the sender the kernel
+// names (never what the datagram says of itself).
+struct TDatagrammeIdentifie {
+  // The datagram's real length: larger than the buffer when it was cut.
+  size_t Longueur = 0;
+  // False when the kernel attached no credentials (or cut them).
+  bool Identifie = false;
+  uint32_t UidEmetteur = 0;
+  int32_t PidEmetteur = 0;
+};
+// False when none waits (the socket is read without blocking).
+bool RecevoirDatagrammeIdentifie(int socket, void* octets, size_t taille, TDatagrammeIdentifie& recu);
 // The message in a datagram's bytes; false for bytes that are not one of ours.
 bool LireDatagramme(const void* octets, size_t taille, TypeMessageInterProcessus& message);
 

@@ -158,26 +158,12 @@ bool TEcouteurArretAdminWindows::LireArretDemande() {
   bool arret = false;
   for (;;) {
     unsigned char octets[kTailleMaxDatagrammeAdmin];
-    iovec morceau{octets, sizeof octets};
-    alignas(cmsghdr) char controle[CMSG_SPACE(sizeof(ucred))];
-    msghdr entete{};
-    entete.msg_iov = &morceau;
-    entete.msg_iovlen = 1;
-    entete.msg_control = controle;
-    entete.msg_controllen = sizeof controle;
-    const ssize_t lus = ::recvmsg(FSocket, &entete, MSG_DONTWAIT | MSG_TRUNC);
-    if (lus < 0) return arret;
-    if (entete.msg_flags & (MSG_CTRUNC | MSG_TRUNC)) continue;
-    const ucred* identite = nullptr;
-    ucred copie{};
-    for (cmsghdr* c = CMSG_FIRSTHDR(&entete); c; c = CMSG_NXTHDR(&entete, c))
-      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len == CMSG_LEN(sizeof(ucred))) {
-        std::memcpy(&copie, CMSG_DATA(c), sizeof copie);
-        identite = &copie;
-      }
+    TDatagrammeIdentifie recu;
+    if (!RecevoirDatagrammeIdentifie(FSocket, octets, sizeof octets, recu)) return arret;
+    if (!recu.Identifie || recu.Longueur > sizeof octets) continue;
     TypeMessageInterProcessus m;
-    if (!identite || !LireDatagramme(octets, static_cast<size_t>(lus), m)) continue;
-    if (!DemandeurArretAdmis(identite->uid, identite->pid, FUtilisateur, FSession, FLecteurSession)) continue;
+    if (!LireDatagramme(octets, recu.Longueur, m)) continue;
+    if (!DemandeurArretAdmis(recu.UidEmetteur, recu.PidEmetteur, FUtilisateur, FSession, FLecteurSession)) continue;
     if (m.Message != 0 && m.Message == Message()) arret = true;
   }
 }

@@ -34,28 +34,16 @@ bool LireMessageDeLaSession(TEcouteurMessagesInterProcessus& AEcouteur, TypeMess
   for (;;) {
     // Larger than any of our datagrams: a longer one is seen whole and refused.
     alignas(8) unsigned char octets[128];
-    iovec morceau{octets, sizeof octets};
-    alignas(cmsghdr) char controle[CMSG_SPACE(sizeof(ucred))];
-    msghdr entete{};
-    entete.msg_iov = &morceau;
-    entete.msg_iovlen = 1;
-    entete.msg_control = controle;
-    entete.msg_controllen = sizeof controle;
-    const ssize_t lus = ::recvmsg(AEcouteur.Descripteur(), &entete, MSG_DONTWAIT | MSG_TRUNC);
-    if (lus < 0) return false;
-    if (!DeMemeUtilisateur(entete)) continue;  // another user's
-    int32_t emetteur = 0;
-    for (const cmsghdr* c = CMSG_FIRSTHDR(&entete); c; c = CMSG_NXTHDR(&entete, const_cast<cmsghdr*>(c)))
-      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len == CMSG_LEN(sizeof(ucred))) {
-        ucred identite{};
-        std::memcpy(&identite, CMSG_DATA(c), sizeof identite);
-        emetteur = identite.pid;
-      }
+    TDatagrammeIdentifie recu;
+    if (!RecevoirDatagrammeIdentifie(AEcouteur.Descripteur(), octets, sizeof octets, recu)) return false;
+    if (!recu.Identifie || recu.UidEmetteur != ::geteuid()) continue;  // another user's
+    const int32_t emetteur = recu.PidEmetteur;
+    const size_t lus = recu.Longueur;
     uint32_t sessionEmetteur = 0;
     // A sender already gone cannot be placed: not heard.
     if (!SessionDuProcessus(emetteur, sessionEmetteur) || sessionEmetteur != maSession) continue;
-    if (static_cast<size_t>(lus) > sizeof octets) continue;
-    if (!LireDatagramme(octets, static_cast<size_t>(lus), AMessage)) continue;
+    if (lus > sizeof octets) continue;
+    if (!LireDatagramme(octets, lus, AMessage)) continue;
     // The process the kernel names, whatever the datagram says.
     AMessage.ProcessusEmetteur = emetteur;
     return true;
