@@ -8,7 +8,11 @@
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "communication/network/AdresseIp.h"
+#include "controls/edits/I_Saisies.h"
 #include "foundation/system/OuvertureShell.h"
+#include "listparts/editors/SaisieDuree.h"
+#include "listparts/editors/Saisies.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
@@ -166,6 +170,14 @@ TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeur
   RBPCRToutesLesAdresses->OnClick = TNotifyEvent(this, &T::RadioBoutonAdresseServeurClick);
   RBPCRUniquementAdresse->OnClick = TNotifyEvent(this, &T::RadioBoutonAdresseServeurClick);
   CBPCRUniquementAdresse->OnChange = TNotifyEvent(this, &T::CBPCRUniquementAdresseChange);
+  Edit1CRAdresseIP->OnClick = TNotifyEvent(this, &T::EditAdresseIPClick);
+  Edit1CRPort->OnClick = TNotifyEvent(this, &T::EditPortEcouteClick);
+  EditPCRPortEcoute->OnClick = TNotifyEvent(this, &T::EditPortEcouteClick);
+  Edit1CRNom->OnClick = TNotifyEvent(this, &T::EditPCRNomClick);
+  EditPCRNom->OnClick = TNotifyEvent(this, &T::EditPCRNomClick);
+  Edit1CRPrefixe->OnClick = TNotifyEvent(this, &T::EditPCRPrefixeClick);
+  EditPCRPrefixe->OnClick = TNotifyEvent(this, &T::EditPCRPrefixeClick);
+  EditURLServeurExterne->OnClick = TNotifyEvent(this, &T::EditURLServeurExterneClick);
   Disposer();
 }
 
@@ -468,4 +480,107 @@ void TFrameParametresPublicationServeurSecondaire::btnNavigateurClick(TObject*) 
   if (!OuvrirLienInternet(EditURLServeurExterne->Caption() + GetSuffixeUrlNavigateur(), &message) &&
       !message.empty())
     AfficherInformation(message);
+}
+
+namespace {
+
+constexpr int32_t kLongueurChampPublication = 100;
+constexpr char16_t kCaracteresRacine[] = u"_-./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+String SansBlancs(StringView ATexte) {
+  String r;
+  for (char16_t c : ATexte)
+    if (c != u' ' && c != u'\t') r.push_back(c);
+  return r;
+}
+
+}  // namespace
+
+bool TFrameParametresPublicationServeurSecondaire::SaisirChamp(TNVPanelEdit* AChamp, String& ATexte,
+                                                               bool AFiltreRacine) {
+  TSingletonGestionSaisies::SortirSiEnSaisie(false);
+  TFiltreCaractere filtre;
+  if (AFiltreRacine)
+    filtre = [](char16_t& c) {
+      if (c != 8 && StringView(kCaracteresRacine).find(c) == StringView::npos) c = 0;
+    };
+  TypeToucheDeValidation touche = tvAucune;
+  const String avant = ATexte;
+  return SaisirTexteSurControle(AChamp, kLongueurChampPublication, true, false, nullptr, touche, ATexte, filtre) &&
+         ATexte != avant;
+}
+
+void TFrameParametresPublicationServeurSecondaire::EditPortEcouteClick(TObject* ASender) {
+  TSingletonGestionSaisies::SortirSiEnSaisie(false);
+  auto* champ = dynamic_cast<TNVPanelEdit*>(ASender);
+  if (!champ || FEtat == ES_EnService || !champ->Enabled()) return;
+  TypeServeurSecondaire s{};
+  if (!Lire(s)) return;
+  uint16_t port = s.ParametresPublication.PortTcpEcoute;
+  TypeToucheDeValidation touche = tvAucune;
+  if (!SaisirPortTCP(port, champ->Parent(), champ->BoundsRect(), touche, false, false, true, false, {})) return;
+  AppelPublication([&] { FAcces->GetServiceServeurSecondaire()->ModifierPortTcpEcouteDonnees(FNumero, port); },
+                   LoadResString(SPortEcouteNonModifie));
+  if (Lire(s)) champ->SetCaption(PortEnTexte(s.ParametresPublication.PortTcpEcoute));
+  ActualiserLibelles();
+}
+
+void TFrameParametresPublicationServeurSecondaire::EditPCRPrefixeClick(TObject* ASender) {
+  auto* champ = dynamic_cast<TNVPanelEdit*>(ASender);
+  if (!champ || FEtat == ES_EnService || !champ->Enabled()) return;
+  TypeServeurSecondaire s{};
+  if (!Lire(s)) return;
+  String racine = s.ParametresPublication.Racine;
+  if (!SaisirChamp(champ, racine, true) || FNumero == 0) return;
+  AppelPublication([&] { FAcces->GetServiceServeurSecondaire()->ModifierRacine(FNumero, racine); },
+                   LoadResString(SRacineNonModifiee));
+  if (Lire(s)) champ->SetCaption(s.ParametresPublication.Racine);
+  ActualiserLibelles();
+}
+
+void TFrameParametresPublicationServeurSecondaire::EditPCRNomClick(TObject* ASender) {
+  auto* champ = dynamic_cast<TNVPanelEdit*>(ASender);
+  if (!champ || FEtat != ES_Arrete || !champ->Enabled()) return;
+  TypeServeurSecondaire s{};
+  if (!Lire(s)) return;
+  String nom = s.ParametresPublication.NomMachineLocal;
+  if (!SaisirChamp(champ, nom, false)) return;
+  AppelPublication([&] { FAcces->GetServiceServeurSecondaire()->ModifierNomMachineLocaleDonnees(FNumero, nom); },
+                   LoadResString(SNomPosteNonModifie));
+  if (Lire(s)) champ->SetCaption(s.ParametresPublication.NomMachineLocal);
+}
+
+void TFrameParametresPublicationServeurSecondaire::EditURLServeurExterneClick(TObject*) {
+  if (FEtat == ES_EnService || !EditURLServeurExterne->Enabled()) return;
+  TypeServeurSecondaire s{};
+  if (!Lire(s)) return;
+  String url = EditURLServeurExterne->Caption();
+  if (!SaisirChamp(EditURLServeurExterne, url, false)) return;
+  const String saisie = Trim(url);
+  AppelPublication([&] { FAcces->GetServiceServeurSecondaire()->ModifierUrlPubliqueDonnees(FNumero, saisie); },
+                   LoadResString(SUrlPubliqueInvalide));
+  ActualiserLibelles();
+}
+
+void TFrameParametresPublicationServeurSecondaire::EditAdresseIPClick(TObject*) {
+  if (FEtat != ES_Arrete || !Edit1CRAdresseIP->Enabled()) return;
+  TypeServeurSecondaire s{};
+  if (!Lire(s)) return;
+  String texte = Edit1CRAdresseIP->Caption();
+  if (!SaisirChamp(Edit1CRAdresseIP, texte, false)) return;
+  const String adresse = SansBlancs(texte);
+  TypeIpv4 v4{};
+  TypeIpv6 v6{};
+  if (!adresse.empty() && !TexteEnAdresseIpv4(adresse, v4) && !TexteEnAdresseIpv6(adresse, v6)) {
+    AfficherInformation(LoadResString(SAdresseIPPublicationInvalide), LoadResString(SModificationImpossiblePublication));
+    return;
+  }
+  std::vector<String> adresses;
+  if (!adresse.empty()) adresses.push_back(adresse);
+  AppelPublication(
+      [&] { FAcces->GetServiceServeurSecondaire()->ModifierAdressesIpLocalesDonnees(FNumero, adresses); },
+      LoadResString(SAdressesLocalesNonModifiees));
+  Edit1CRAdresseIP->SetCaption(Lire(s) && !s.ParametresPublication.AdressesIPLocale.empty()
+                                   ? s.ParametresPublication.AdressesIPLocale.front()
+                                   : String());
 }

@@ -53,6 +53,13 @@ NV_RESOURCESTRING(SPublicationEnService, u"Cette publication est en service, ell
 NV_RESOURCESTRING(SModificationImpossiblePublication, u"Modification impossible !");
 NV_RESOURCESTRING(SAdresseEcouteNonModifiee, u"Impossible de modifier l'adresse d'écoute de la publication.");
 NV_RESOURCESTRING(SAdressesLocalesNonModifiees, u"Impossible de modifier l'adresse IP locale de la publication.");
+NV_RESOURCESTRING(SPortEcouteNonModifie, u"Impossible de modifier le port d'écoute TCP.");
+NV_RESOURCESTRING(SRacineNonModifiee, u"Impossible de modifier la racine.");
+NV_RESOURCESTRING(SNomPosteNonModifie, u"Impossible de modifier le nom du poste");
+NV_RESOURCESTRING(SUrlPubliqueInvalide,
+                  u"L'adresse saisie ne respecte pas la syntaxe d'une URL publique : elle doit impérativement "
+                  u"commencer par «http://» ou «https://».");
+NV_RESOURCESTRING(SAdresseIPPublicationInvalide, u"Cette adresse IP n'est pas valide !");
 NV_RESOURCESTRING(SConfirmerUneCarteReseau,
                   u"La publication n'écoutera plus que sur toutes les adresses et ne gardera que l'adresse IP "
                   u"locale %s. Voulez-vous continuer ?");
@@ -148,6 +155,13 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   void ChangerProtocole(bool AChiffre);
   void RadioBoutonAdresseServeurClick(TObject* ASender);
   void CBPCRUniquementAdresseChange(TObject* ASender);
+  void EditAdresseIPClick(TObject* ASender);
+  void EditPortEcouteClick(TObject* ASender);
+  void EditPCRNomClick(TObject* ASender);
+  void EditPCRPrefixeClick(TObject* ASender);
+  void EditURLServeurExterneClick(TObject* ASender);
+  // Runs the text editor over the field; true once validated with another text.
+  static bool SaisirChamp(TNVPanelEdit* AChamp, String& ATexte, bool AFiltreRacine);
 
   RefPtr<IAccesParametresPublication> FAcces;
   uint32_t FNumero = 0;

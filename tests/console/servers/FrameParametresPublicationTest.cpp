@@ -18,6 +18,7 @@
 #include "platform/forms/Forms.h"
 #include "serialisation/Serialisation.h"
 #include "tests/console/ConsoleEssai.h"
+#include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/userbase/BaseUTIEssai.h"
 #include "userbase/InitialisationUserbase.h"
@@ -26,6 +27,8 @@
 using namespace forms;
 using essai_forms::Cliquer;
 using essai_forms::Pomper;
+using essai_editeurs::ActeurEditeur;
+using essai_editeurs::EditeurOuvert;
 
 namespace {
 
@@ -341,6 +344,85 @@ TEST_F(FrameParametresPublication, EtatsEtConnexion) {
   EXPECT_EQ(Frame->LabelErreur->Caption(), u"Vous devez être connecté au contrôleur pour accéder à ces informations.");
   EXPECT_EQ(Frame->NumeroServeurSecondaire(), 0u);
   EXPECT_EQ(Frame->Height(), Frame->PanelErreur->Height());
+}
+
+TEST_F(FrameParametresPublication, LesChampsEnvoientCeQuiEstSaisiEtMontrentCeQuiEstStocke) {
+  const uint32_t n = Creer({u"192.168.1.10"}, 8080, false);
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  // The root takes only the characters of a URL path.
+  {
+    ActeurEditeur acteur;
+    acteur.Puis([&] {
+      essai_forms::Touche(Qt::Key_End);
+      essai_forms::Taper(u"/v2 é!_x");
+      essai_forms::Touche(Qt::Key_Return);
+    });
+    Clic(Frame->Edit1CRPrefixe);
+    EXPECT_TRUE(acteur.Fini());
+  }
+  EXPECT_EQ(Stockes(n).Racine, u"pub/v2_x");
+  EXPECT_EQ(Frame->Edit1CRPrefixe->Caption(), u"pub/v2_x");
+  EXPECT_EQ(Frame->BtnReserverUrl->Caption(), u" Réserver le préfixe d'URL http://+:8080/pub/v2_x/");
+  // The single local address: inner blanks removed; a wrong one refused with nothing sent.
+  struct Cas {
+    const char16_t* tape;
+    const char16_t* stockee;
+    const char16_t* message;
+  };
+  const Cas cas[] = {{u"10. 1.2 .3", u"10.1.2.3", nullptr},
+                     {u"10.1.2.300", u"10.1.2.3", u"Cette adresse IP n'est pas valide !"},
+                     {u"fe80::1", u"fe80::1", nullptr}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(&c - cas);
+    Messages.notes->Notes.clear();
+    ActeurEditeur acteur;
+    acteur.Puis([&] {
+      essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+      essai_forms::Taper(c.tape);
+      essai_forms::Touche(Qt::Key_Return);
+    });
+    Clic(Frame->Edit1CRAdresseIP);
+    EXPECT_TRUE(acteur.Fini());
+    EXPECT_EQ(Stockes(n).AdressesIPLocale, (std::vector<String>{c.stockee}));
+    EXPECT_EQ(Frame->Edit1CRAdresseIP->Caption(), c.stockee);
+    if (c.message) {
+      ASSERT_EQ(Messages.notes->Notes.size(), 1u);
+      EXPECT_EQ(Messages.notes->Notes[0].Texte, c.message);
+    } else {
+      EXPECT_TRUE(Messages.notes->Notes.empty());
+    }
+  }
+  // A public URL the controller refuses: its text, and the field shows what is stored.
+  Controleur->Refuse = u"UrlPublique";
+  {
+    ActeurEditeur acteur;
+    acteur.Puis([&] {
+      essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+      essai_forms::Taper(u"ftp://exemple.fr");
+      essai_forms::Touche(Qt::Key_Return);
+    });
+    Messages.notes->Notes.clear();
+    Clic(Frame->EditURLServeurExterne);
+    EXPECT_TRUE(acteur.Fini());
+  }
+  ASSERT_EQ(Messages.notes->Notes.size(), 1u);
+  EXPECT_EQ(Messages.notes->Notes[0].Texte,
+            u"L'adresse saisie ne respecte pas la syntaxe d'une URL publique : elle doit impérativement commencer "
+            u"par «http://» ou «https://».");
+  EXPECT_EQ(Frame->EditURLServeurExterne->Caption(), u"http://poste-cdi:8080/pub/v2_x/");
+}
+
+TEST_F(FrameParametresPublication, UnePublicationUtiliseeRefuseLAdresseEtLeNom) {
+  const uint32_t n = Creer({u"192.168.1.10"}, 8080, false);
+  Frame->Afficher(n, ES_Lance, false);
+  Pomper();
+  ASSERT_TRUE(Frame->Edit1CRNom->Enabled());
+  Clic(Frame->Edit1CRNom);
+  Clic(Frame->Edit1CRAdresseIP);
+  EXPECT_EQ(EditeurOuvert(), nullptr) << "aucun éditeur ouvert";
+  EXPECT_TRUE(Controleur->Appels.empty());
+  EXPECT_EQ(Frame->Edit1CRNom->Caption(), u"poste-cdi");
 }
 
 }  // namespace
