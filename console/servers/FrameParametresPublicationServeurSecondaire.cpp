@@ -9,6 +9,8 @@
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "communication/network/AdresseIp.h"
+#include "console/servers/ContenuAffAdresseIP.h"
+#include "selection/list/ListeSelec.h"
 #include "controls/edits/I_Saisies.h"
 #include "foundation/system/OuvertureShell.h"
 #include "listparts/editors/SaisieDuree.h"
@@ -89,6 +91,24 @@ void AppelPublicationSansMessage(F&& AAppel) {
 
 }  // namespace
 
+// What the address list tells the frame: only its changes matter.
+class TConteneurAdressesPublication : public TAvecInterfaces<TObjetInterfacable, IContainerListeSelec> {
+ public:
+  explicit TConteneurAdressesPublication(TFrameParametresPublicationServeurSecondaire* AFrame)
+      : TAvecInterfaces(true), FFrame(AFrame) {}
+  void Oublier() { FFrame = nullptr; }
+  void SurChangementSelection(IListeSelec*) override {}
+  void SurEtatValidation(IListeSelec*, TypeEtatValidation) override {}
+  void SurModificationListe(IListeSelec*, int32_t, int32_t) override {
+    if (FFrame) FFrame->SurModificationAdresses();
+  }
+  void SurEditionEnCours(IListeSelec*, bool) override {}
+  void SurDimensionnement(IListeSelec*, int32_t, int32_t) override {}
+
+ private:
+  TFrameParametresPublicationServeurSecondaire* FFrame;
+};
+
 TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeurSecondaire(
     TComponent* AOwner, IAccesParametresPublication* AAcces)
     : TNVSkinFrame(AOwner), FAcces(AAcces) {
@@ -129,6 +149,10 @@ TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeur
   RBPlusieursCartesReseau = RadioPublication(this, PanelPlusieursCartesReseau, 10, 4, u"", 1);
   RBPlusieursCartesReseau->SetWidth(500);
   LabelPlusieursCartesReseau = LibellePublication(this, PanelPlusieursCartesReseau, 10, 6, u"", true);
+  PanelPlusieursCartesReseau->SetHeight(290);
+  PanelPCRListe = new TNVSkinPanel(this);
+  PanelPCRListe->SetParent(PanelPlusieursCartesReseau);
+  PanelPCRListe->SetBounds(kColonneEdition, 178, 220, 104);
   LabelPCREcouterSur = LibellePublication(this, PanelPlusieursCartesReseau, 30, 30, LoadResString(SEcouterSur));
   RBPCRToutesLesAdresses =
       RadioPublication(this, PanelPlusieursCartesReseau, kColonneEdition, 28, LoadResString(SToutesLesAdresses), 3);
@@ -181,7 +205,32 @@ TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeur
   Disposer();
 }
 
-TFrameParametresPublicationServeurSecondaire::~TFrameParametresPublicationServeurSecondaire() = default;
+TFrameParametresPublicationServeurSecondaire::~TFrameParametresPublicationServeurSecondaire() {
+  if (FConteneur) FConteneur->Oublier();
+  if (ListeAdresses) ListeAdresses->DetacherContenu();
+  delete ContenuAdresses;
+}
+
+void TFrameParametresPublicationServeurSecondaire::ConfigurerListeAdresses() {
+  if (!ListeAdresses) return;
+  ListeAdresses->SetEnabled(!(RBUneCarteReseau->Visible() && RBUneCarteReseau->Checked()));
+  ContenuAdresses->NumeroServeurSecondaire = FNumero;
+  TypeOptionsListeSelec options;
+  if (FEtat == ES_Arrete && FModifiable)
+    options = {cSelecAvecLigneNouveau, cSelecEditableDoubleClic, cSelecSupprAvecInfoFantome};
+  else
+    options = {cSelecLectureSeule};
+  ListeAdresses->Initialiser(ContenuAdresses, options);
+  ListeAdresses->DefinirColonnesEditables({0}, {0});
+}
+
+void TFrameParametresPublicationServeurSecondaire::SurModificationAdresses() {
+  TypeServeurSecondaire s{};
+  if (!Lire(s)) return;
+  RemplirAdressesEcoute(s.ParametresPublication.AdresseIPEcoute);
+  RBPCRUniquementAdresse->SetEnabled(FModifiable && RBPlusieursCartesReseau->Checked() && FEtat != ES_EnService &&
+                                     s.ParametresPublication.AdressesIPLocale.size() > 1);
+}
 
 bool TFrameParametresPublicationServeurSecondaire::Lire(TypeServeurSecondaire& AServeur) {
   if (!FAcces || FNumero == 0) return false;
@@ -269,8 +318,19 @@ void TFrameParametresPublicationServeurSecondaire::Afficher(uint32_t ANumeroServ
   }
   RBPCRToutesLesAdresses->SetCheckedWithoutOnClick(p.AdresseIPEcoute.empty());
   RBPCRUniquementAdresse->SetCheckedWithoutOnClick(!p.AdresseIPEcoute.empty());
+  if (!ListeAdresses) {
+    ContenuAdresses = new TContenuAffAdresseIP(FAcces.get());
+    FConteneur = New<TConteneurAdressesPublication>(this);
+    ListeAdresses = TListeSelec::CreateStd(this, FConteneur.get());
+    ListeAdresses->SetParent(PanelPCRListe);
+    ListeAdresses->SetAlign(alClient);
+    ListeAdresses->DefinirColonnes({0}, {-200});
+    ListeAdresses->DefinirLignesTitre({0});
+    ListeAdresses->DefinirColonnesEditables({0}, {0});
+  }
   AppliquerEtatControles(s);
   RemplirAdressesEcoute(p.AdresseIPEcoute);
+  ConfigurerListeAdresses();
   if (FAvecOptionsLocales) ActualiserLibelles();
   Disposer();
 }
@@ -331,6 +391,12 @@ void TFrameParametresPublicationServeurSecondaire::ActualiserLibelles() {
 }
 
 void TFrameParametresPublicationServeurSecondaire::Disposer() {
+  // The top panel holds its title and its visible panels.
+  int interne = 30;
+  for (TControl* c : {static_cast<TControl*>(PanelPrefixeURL), static_cast<TControl*>(PanelUneCarteReseau),
+                      static_cast<TControl*>(PanelPlusieursCartesReseau)})
+    if (c->Visible()) interne += c->Height();
+  PanelReseauInterne->SetHeight(interne);
   int h = 0;
   for (TControl* c : {static_cast<TControl*>(PanelErreur), static_cast<TControl*>(PanelReseauInterne),
                       static_cast<TControl*>(PanelAccesExterieur)})
@@ -388,6 +454,7 @@ void TFrameParametresPublicationServeurSecondaire::RBUneCarteReseauClick(TObject
   Edit1CRNom->SetCaption(p.NomMachineLocal);
   Edit1CRPort->SetCaption(PortEnTexte(p.PortTcpEcoute));
   Edit1CRPrefixe->SetCaption(p.Racine);
+  if (ListeAdresses) ListeAdresses->SetEnabled(false);
   if (reecrit) {
     RefPtr<IServiceServeurSecondaire> service;
     const String premiere = p.AdressesIPLocale.front();
@@ -428,6 +495,7 @@ void TFrameParametresPublicationServeurSecondaire::RBPlusieursCartesReseauClick(
   RBPCRToutesLesAdresses->SetCheckedWithoutOnClick(p.AdresseIPEcoute.empty());
   RBPCRUniquementAdresse->SetCheckedWithoutOnClick(!p.AdresseIPEcoute.empty());
   CBPCRUniquementAdresse->SetEnabled(actif && RBPCRUniquementAdresse->Checked());
+  ConfigurerListeAdresses();
 }
 
 void TFrameParametresPublicationServeurSecondaire::RadioBoutonAdresseServeurClick(TObject*) {

@@ -25,6 +25,9 @@ class TNVPanelEdit;
 class TNVRadioButton;
 class TNVSkinPanel;
 class TNVComboBox;
+class TListeSelec;
+class TContenuAffAdresseIP;
+class TConteneurAdressesPublication;
 struct IServiceServeurSecondaire;
 
 NV_RESOURCESTRING(SConfigurationServeurHttp, u"Configuration du serveur HTTP");
@@ -118,6 +121,9 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   TNVSkinPanel* PanelPlusieursCartesReseau = nullptr;
   TNVRadioButton* RBPlusieursCartesReseau = nullptr;
   TNVLabel* LabelPlusieursCartesReseau = nullptr;
+  TNVSkinPanel* PanelPCRListe = nullptr;
+  TListeSelec* ListeAdresses = nullptr;  // created on the first display
+  TContenuAffAdresseIP* ContenuAdresses = nullptr;
   TNVLabel* LabelPCREcouterSur = nullptr;
   TNVRadioButton* RBPCRToutesLesAdresses = nullptr;
   TNVRadioButton* RBPCRUniquementAdresse = nullptr;
@@ -141,6 +147,10 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   String HintExplication;  // why fields are locked; empty when nothing is
 
  private:
+  friend class TConteneurAdressesPublication;
+  // The address list changed: the listening choices follow.
+  void SurModificationAdresses();
+  void ConfigurerListeAdresses();
   bool Lire(TypeServeurSecondaire& AServeur);
   void ActualiserLibelles();
   void RemplirAdressesEcoute(const String& AAdresse);
@@ -164,6 +174,7 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   static bool SaisirChamp(TNVPanelEdit* AChamp, String& ATexte, bool AFiltreRacine);
 
   RefPtr<IAccesParametresPublication> FAcces;
+  RefPtr<TConteneurAdressesPublication> FConteneur;
   uint32_t FNumero = 0;
   TypeEtatServeur FEtat = ES_Arrete;
   bool FAvecOptionsLocales = false;

@@ -8,7 +8,10 @@
 #include "communication/InitialisationCommunication.h"
 #include "communication/network/UtilitairesPorts.h"
 #include "console/elevation/AdministrationWindows.h"
+#include "console/servers/ContenuAffAdresseIP.h"
 #include "console/servers/FrameParametresPublicationServeurSecondaire.h"
+#include "grid/core/NorvaneListe.h"
+#include "selection/list/ListeSelec.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
@@ -118,7 +121,7 @@ class FrameParametresPublication : public ::testing::Test {
     Base = std::make_unique<nvtest::TBaseUTITenue>();
     Controleur = New<TControleurPublicationEssai>(Base->Base);
     Hote = std::make_unique<TForm>(nullptr);
-    Hote->SetBounds(0, 0, 600, 620);
+    Hote->SetBounds(0, 0, 600, 760);
     Frame = new TFrameParametresPublicationServeurSecondaire(Hote.get(), Controleur.get());
     Frame->SetParent(Hote.get());
     Hote->Show();
@@ -423,6 +426,76 @@ TEST_F(FrameParametresPublication, UnePublicationUtiliseeRefuseLAdresseEtLeNom) 
   EXPECT_EQ(EditeurOuvert(), nullptr) << "aucun éditeur ouvert";
   EXPECT_TRUE(Controleur->Appels.empty());
   EXPECT_EQ(Frame->Edit1CRNom->Caption(), u"poste-cdi");
+}
+
+TEST_F(FrameParametresPublication, LaListeDesAdressesRefuseLesDoublonsEtEnvoieLaListeTriee) {
+  const uint32_t n = Creer({u"10.0.0.1", u"10.0.0.5"}, 8080, false);
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  ASSERT_NE(Frame->ListeAdresses, nullptr);
+  ASSERT_TRUE(Frame->ListeAdresses->Enabled());
+  TContenuAffAdresseIP* c = Frame->ContenuAdresses;
+  EXPECT_EQ(c->Adresses(), (std::vector<String>{u"10.0.0.1", u"10.0.0.5"}));
+  EXPECT_EQ(c->GetTitreColonne(Frame->ListeAdresses, 0, {}), u"Adresse IP");
+  // A duplicate typed with blanks inside is still a duplicate.
+  struct Cas {
+    const char16_t* tape;
+    bool accepte;
+    const char16_t* message;
+    std::vector<String> stockees;
+  };
+  const Cas cas[] = {
+      {u"10. 0.0 .5", false, u"L'adresse IP est déjà dans la liste", {u"10.0.0.1", u"10.0.0.5"}},
+      {u"10.0.0.999", false, u"Cette adresse IP n'est pas valide !", {u"10.0.0.1", u"10.0.0.5"}},
+      {u" 10.0.0.3", true, nullptr, {u"10.0.0.1", u"10.0.0.3", u"10.0.0.5"}},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(&k - cas);
+    Messages.notes->Notes.clear();
+    EXPECT_EQ(c->AjouterAdresse(k.tape), k.accepte);
+    EXPECT_EQ(Stockes(n).AdressesIPLocale, k.stockees);
+    EXPECT_EQ(c->Adresses(), k.stockees);
+    if (k.message) {
+      ASSERT_EQ(Messages.notes->Notes.size(), 1u);
+      EXPECT_EQ(Messages.notes->Notes[0].Texte, k.message);
+    }
+  }
+  // Editing a row by a double click: the row replaced, the list sorted again,
+  // the listening choices re-filled.
+  Frame->ListeAdresses->Actualiser(true);
+  Pomper();
+  ActeurEditeur acteur;
+  acteur.Puis([] {
+    essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+    essai_forms::Taper(u"10.0.0.9");
+    essai_forms::Touche(Qt::Key_Return);
+  });
+  TNorvaneListe* grille = Frame->ListeAdresses->Grille();
+  const forms::TRect r = grille->CellRect(Frame->ListeAdresses->ColonneContenuVersColonneListe(0),
+                                          Frame->ListeAdresses->LigneContenuVersLigneListe(0), false);
+  essai_forms::DoubleCliquer(grille, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Pomper();
+  EXPECT_TRUE(acteur.Fini());
+  EXPECT_EQ(Stockes(n).AdressesIPLocale, (std::vector<String>{u"10.0.0.3", u"10.0.0.5", u"10.0.0.9"}));
+  EXPECT_EQ(Frame->CBPCRUniquementAdresse->Items().Count(), 3);
+  EXPECT_EQ(Frame->CBPCRUniquementAdresse->Items()[2], u"10.0.0.9");
+  // Deleting asks first, naming the addresses.
+  Messages.notes->Notes.clear();
+  Messages.notes->Reponse = kReponseNon;
+  EXPECT_FALSE(c->Supprimer(Frame->ListeAdresses, {0, 2}));
+  EXPECT_EQ(Stockes(n).AdressesIPLocale.size(), 3u);
+  ASSERT_EQ(Messages.notes->Notes.size(), 1u);
+  EXPECT_EQ(Messages.notes->Notes[0].Texte, u"Voulez-vous supprimer 10.0.0.3, 10.0.0.9 ?");
+  Messages.notes->Reponse = kReponseOui;
+  Controleur->Refuse = u"AdressesIpLocales";
+  EXPECT_FALSE(c->Supprimer(Frame->ListeAdresses, {0, 2}));
+  EXPECT_EQ(Messages.notes->Notes.back().Texte, u"Impossible de supprimer cette adresse IP");
+  Controleur->Refuse.clear();
+  EXPECT_TRUE(c->Supprimer(Frame->ListeAdresses, {0, 2}));
+  EXPECT_EQ(Stockes(n).AdressesIPLocale, (std::vector<String>{u"10.0.0.5"}));
+  // A used publication's list is read-only.
+  Frame->Afficher(n, ES_Lance, false);
+  EXPECT_TRUE(Frame->ListeAdresses->Options().Contains(cSelecLectureSeule));
 }
 
 }  // namespace
