@@ -88,9 +88,10 @@ bool TThreadConfigClientsHttp::Rafraichir(TypeConfigClientsHttp& AConfig) {
 template <class F>
 bool TThreadConfigClientsHttp::Modifier(TypeConfigClientsHttp& AConfig, F&& AEdition) {
   std::lock_guard verrou(FSectionCritique);
-  // An edit made from an out-of-date copy is not applied: the holder sees the
-  // current configuration instead.
-  if (Rafraichir(AConfig)) return true;
+  // An edit made from an out-of-date copy is not applied: it would undo what
+  // the holder has not seen. It answers false, and the holder's copy becomes
+  // the current configuration.
+  if (Rafraichir(AConfig)) return false;
   AEdition();
   const bool change = Rafraichir(AConfig);
   SignalerEvenement();

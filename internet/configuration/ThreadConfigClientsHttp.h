@@ -6,9 +6,12 @@
 // that changed the configuration.
 //
 // Holders keep copies (`Dupliquer`, no credentials). An edit takes the
-// caller's copy: when the copy is out of date the edit is refused and the
-// copy refreshed; otherwise the edit is applied and the copy refreshed. Every
-// edit answers whether the caller's copy changed.
+// caller's copy: when the copy is out of date the edit is refused, answers
+// false and the copy is refreshed (its Revision moves), so that the holder
+// sees the configuration it would have overwritten; otherwise the edit is
+// applied, the copy refreshed, and the edit answers whether it changed the
+// configuration. A holder whose user's edit must not be lost goes through
+// `ModifierDepuisCopieAJour`, which makes it again from the refreshed copy.
 //
 // Life: created suspended; the creator starts it and waits for its
 // initialisation (AttendreFinInitialisation raises the thread's start-up
@@ -25,6 +28,9 @@
 #include "platform/core/Interface.h"
 
 NV_RESOURCESTRING(SNomServeurAvecBarreOblique, u"Un nom de serveur ne doit pas contenir le caractère \"/\"");
+NV_RESOURCESTRING(SConfigHttpModifieeAilleurs,
+                  u"La configuration des accès HTTP a changé ailleurs pendant la modification, qui n'a pas été "
+                  u"appliquée : veuillez recommencer");
 
 struct IPersistanceParametresApplicatifPartages;
 
@@ -54,6 +60,21 @@ class TThreadConfigClientsHttp : public TNVThread {
   const String& NomDossierASurveiller() const { return FNomDossierASurveiller; }
 
   // ---- Copies and edits (see the header's comment)
+  static constexpr int kEssaisModification = 5;
+  // Makes AEdition (one of the edits below, on AConfig) until it is not
+  // refused for an out-of-date copy: each refusal has refreshed AConfig, and
+  // the edit is made again from it. Answers whether the edit changed the
+  // configuration (AConfig's Revision tells whether the copy changed at all);
+  // raises SConfigHttpModifieeAilleurs when others kept changing it.
+  template <class F>
+  static bool ModifierDepuisCopieAJour(TypeConfigClientsHttp& AConfig, F&& AEdition) {
+    for (int essai = 0; essai < kEssaisModification; ++essai) {
+      const int32_t revision = AConfig.Revision();
+      if (AEdition()) return true;
+      if (AConfig.Revision() == revision) return false;  // applied from a current copy, changing nothing
+    }
+    throw Exception(LoadResString(SConfigHttpModifieeAilleurs));
+  }
   bool VerifierChangementConfig(TypeConfigClientsHttp& AConfig, bool AVerifierConfigSysteme);
   bool SetAnciennesVersionsTLS(bool AAnciennesVersionsTLS, TypeConfigClientsHttp& AConfig);
   bool SetGenreConfigProxy(TypeGenreConfigProxyClientsHttp AGenre, TypeConfigClientsHttp& AConfig);

@@ -142,10 +142,20 @@ void TSessionsClientsHttp::AppliquerChangement() {
   for (const auto& a : abonnes) a->SurChangementConfig();
 }
 
+// The user's edit is made from an up-to-date copy (again after a refusal for
+// an out-of-date one); the sessions and subscribers follow whatever the copy
+// became, the edit's or another holder's change.
 template <class F>
 bool TSessionsClientsHttp::Editer(F&& AEdition) {
-  const bool change = AEdition();
-  if (change) AppliquerChangement();
+  const int32_t revision = FConfig.Revision();
+  bool change = false;
+  try {
+    change = TThreadConfigClientsHttp::ModifierDepuisCopieAJour(FConfig, AEdition);
+  } catch (...) {
+    if (FConfig.Revision() != revision) AppliquerChangement();
+    throw;
+  }
+  if (FConfig.Revision() != revision) AppliquerChangement();
   return change;
 }
 
@@ -347,9 +357,10 @@ bool TSessionsClientsHttp::BasicPermis(StringView AProxy, uint32_t ASchema) {
       FConfig.BasicEnClairAutorise(AProxy))
     return true;
   if (!DemanderAutorisationBasicEnClair(AProxy)) return false;
+  // The user's explicit choice: made again if the copy turns out out of date.
   TypeConfigClientsHttp copie = FConfig.Dupliquer();
-  FThreadConfig->VerifierChangementConfig(copie, false);
-  FThreadConfig->AutoriserBasicEnClair(AProxy, copie);
+  TThreadConfigClientsHttp::ModifierDepuisCopieAJour(
+      copie, [&] { return FThreadConfig->AutoriserBasicEnClair(AProxy, copie); });
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/dialogs/NVBoiteDeDialogue.h"
@@ -99,6 +100,50 @@ TEST(FicheConfigClientsHttp, SansAuthentifiantLaPoubelleEstInactiveEtLeTexteAffi
   EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), (TypeTabChaines{avant[0]}));
   fiche->SurChangementConfig();
   EXPECT_EQ(fiche->ListeAuthentifiants()->Count(), 1);
+  fiche->Close();
+}
+
+// The dialog's copy is out of date when another holder changed the
+// configuration from its own thread: the user's mode and TLS choices are
+// still applied, on top of that change, and the dialog shows both.
+TEST(FicheConfigClientsHttp, UnChoixFaitApresUnChangementVenuDAilleursEstApplique) {
+  ListesHttpNotees listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-choix-ailleurs");
+  sessions->SetGenreConfigProxy(gcpConfigSysteme);  // false when it is already the mode
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  fiche->Show();
+  essai_forms::Pomper();
+  TThreadConfigClientsHttp* thread = sessions->ThreadConfig();
+  auto ChangerAilleurs = [&](const char16_t* proxy) {
+    std::thread([&] {
+      TypeConfigClientsHttp autre;
+      thread->VerifierChangementConfig(autre, false);
+      EXPECT_TRUE(thread->SetProxyHttpNorvane(proxy, autre));
+    }).join();
+  };
+  auto Actuelle = [&] {
+    TypeConfigClientsHttp c;
+    thread->VerifierChangementConfig(c, false);
+    return c;
+  };
+
+  ChangerAilleurs(u"ailleurs1.exemple.fr:3128");
+  ClicHttp(fiche->RadioNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(Actuelle().GenreConfigProxy(), gcpConfigNorvane);
+  EXPECT_EQ(Actuelle().ProxyHttpNorvane(), u"ailleurs1.exemple.fr:3128");
+  EXPECT_TRUE(fiche->RadioNorvane()->Checked());
+  EXPECT_EQ(fiche->EditProxyHttpNorvane()->Text(), u"ailleurs1.exemple.fr:3128");
+
+  ChangerAilleurs(u"ailleurs2.exemple.fr:3128");
+  ASSERT_FALSE(fiche->CaseAnciennesVersionsTLS()->Checked());
+  ClicHttp(fiche->CaseAnciennesVersionsTLS());
+  essai_forms::Pomper();
+  EXPECT_TRUE(Actuelle().AnciennesVersionsTLS());
+  EXPECT_EQ(Actuelle().ProxyHttpNorvane(), u"ailleurs2.exemple.fr:3128");
+  EXPECT_TRUE(fiche->CaseAnciennesVersionsTLS()->Checked());
+  EXPECT_EQ(fiche->EditProxyHttpNorvane()->Text(), u"ailleurs2.exemple.fr:3128");
   fiche->Close();
 }
 

@@ -2,9 +2,14 @@
 // settings file and other processes' changes, the system check, treatments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "foundation/diagnostics/JournalEvenements.h"
 #include "tests/internet/ConfigEssai.h"
@@ -57,8 +62,8 @@ TEST(ThreadConfigClientsHttp, DeuxDetenteursEditentDepuisLaMemeCopie) {
   TypeConfigClientsHttp second = premier;
   EXPECT_TRUE(e.Thread->AjouterProxyConnu(u"premier.test:3128", premier));
   EXPECT_EQ(premier.TabProxiesConnus(), (TypeTabChaines{u"premier.test:3128"}));
-  // The second edits an out-of-date copy: refused, and it now sees the first's edit.
-  EXPECT_TRUE(e.Thread->AjouterProxyConnu(u"second.test:3128", second));
+  // The second edits an out-of-date copy: refused (it answers so), and it now sees the first's edit.
+  EXPECT_FALSE(e.Thread->AjouterProxyConnu(u"second.test:3128", second));
   EXPECT_EQ(second.TabProxiesConnus(), (TypeTabChaines{u"premier.test:3128"}));
   EXPECT_EQ(second.Revision(), premier.Revision());
   EXPECT_EQ(e.Copie().TabProxiesConnus(), (TypeTabChaines{u"premier.test:3128"}));
@@ -67,6 +72,110 @@ TEST(ThreadConfigClientsHttp, DeuxDetenteursEditentDepuisLaMemeCopie) {
   EXPECT_EQ(e.Copie().TabProxiesConnus().size(), 2u);
   // An edit that changes nothing leaves an up-to-date copy as it is.
   EXPECT_FALSE(e.Thread->AjouterProxyConnu(u"SECOND.test:3128", second));
+}
+
+// Two holders on their own threads: the second's edit from a copy taken
+// before the first's is refused and reported (false, copy refreshed), for
+// every kind of edit; made again from the refreshed copy, it is applied and
+// the first's edit is still there.
+TEST(ThreadConfigClientsHttp, EditionDepuisUneCopiePerimeeRefuseeEtSignaleeSurDeuxThreads) {
+  struct Cas {
+    const char* Nom;
+    std::function<bool(TThreadConfigClientsHttp&, TypeConfigClientsHttp&)> Edition;
+    std::function<bool(const TypeConfigClientsHttp&)> Appliquee;
+  };
+  const std::vector<Cas> cas = {
+      {"genre", [](auto& t, auto& c) { return t.SetGenreConfigProxy(gcpConfigNorvane, c); },
+       [](const auto& c) { return c.GenreConfigProxy() == gcpConfigNorvane; }},
+      {"proxy http", [](auto& t, auto& c) { return t.SetProxyHttpNorvane(u"second.test:3128", c); },
+       [](const auto& c) { return c.ProxyHttpNorvane() == u"second.test:3128"; }},
+      {"anciennes versions", [](auto& t, auto& c) { return t.SetAnciennesVersionsTLS(true, c); },
+       [](const auto& c) { return c.AnciennesVersionsTLS(); }},
+      {"url de test", [](auto& t, auto& c) { return t.AjouterUrlTest(u"https://second.test/", c); },
+       [](const auto& c) {
+         const TypeTabChaines u = c.TabUrlTest();
+         return std::find(u.begin(), u.end(), String(u"https://second.test/")) != u.end();
+       }},
+      {"exceptions", [](auto& t, auto& c) { return t.SetTabExceptionsProxiesNorvane({u"intranet"}, c); },
+       [](const auto& c) { return c.TabExceptionsProxiesNorvane() == TypeTabChaines{u"intranet"}; }},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.Nom);
+    ThreadConfigEssai e;
+    TypeConfigClientsHttp premier = e.Copie();
+    TypeConfigClientsHttp second = e.Copie();
+    std::thread([&] { EXPECT_TRUE(e.Thread->AjouterProxyConnu(u"premier.test:3128", premier)); }).join();
+    const int32_t avant = second.Revision();
+    bool reponse = true;
+    std::thread([&] { reponse = k.Edition(*e.Thread, second); }).join();
+    EXPECT_FALSE(reponse);
+    EXPECT_NE(second.Revision(), avant);
+    EXPECT_EQ(second.Revision(), e.Copie().Revision());
+    EXPECT_FALSE(k.Appliquee(e.Copie()));
+    EXPECT_EQ(second.TabProxiesConnus(), (TypeTabChaines{u"premier.test:3128"}));
+    // Made again from the refreshed copy: applied, the first's edit kept.
+    std::thread([&] { reponse = k.Edition(*e.Thread, second); }).join();
+    EXPECT_TRUE(reponse);
+    EXPECT_TRUE(k.Appliquee(e.Copie()));
+    EXPECT_TRUE(k.Appliquee(second));
+    const TypeTabChaines proxies = e.Copie().TabProxiesConnus();
+    EXPECT_NE(std::find(proxies.begin(), proxies.end(), String(u"premier.test:3128")), proxies.end());
+  }
+}
+
+// Holders on several threads each add their proxy from a copy that the
+// others keep making out of date: through ModifierDepuisCopieAJour none is
+// lost; an edit that others outrun every time is reported in French, not lost
+// silently.
+TEST(ThreadConfigClientsHttp, ModifierDepuisCopieAJourNePerdAucuneEdition) {
+  ThreadConfigEssai e;
+  constexpr int kThreads = 4, kParThread = 25;
+  std::vector<std::thread> threads;
+  std::atomic<int> changes{0};
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      TypeConfigClientsHttp copie = e.Copie();
+      for (int i = 0; i < kParThread; ++i) {
+        const String proxy = u"p" + IntToStr(t) + u"-" + IntToStr(i) + u".test:1";
+        try {
+          if (TThreadConfigClientsHttp::ModifierDepuisCopieAJour(
+                  copie, [&] { return e.Thread->AjouterProxyConnu(proxy, copie); }))
+            ++changes;
+        } catch (const Exception& x) {
+          ADD_FAILURE() << ToUtf8(x.Message());
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(changes.load(), kThreads * kParThread);
+  EXPECT_EQ(e.Copie().TabProxiesConnus().size(), size_t(kThreads * kParThread));
+
+  // An edit that changes nothing on a current copy answers false at once.
+  TypeConfigClientsHttp copie = e.Copie();
+  int appels = 0;
+  EXPECT_FALSE(TThreadConfigClientsHttp::ModifierDepuisCopieAJour(copie, [&] {
+    ++appels;
+    return e.Thread->AjouterProxyConnu(u"p0-0.test:1", copie);
+  }));
+  EXPECT_EQ(appels, 1);
+
+  // Another holder changes the configuration before every attempt: reported, and nothing of it applied.
+  TypeConfigClientsHttp autre = e.Copie();
+  appels = 0;
+  EXPECT_EQ(nvtest::MessageLeve([&] {
+              TThreadConfigClientsHttp::ModifierDepuisCopieAJour(copie, [&] {
+                std::thread([&] {
+                  e.Thread->AjouterUrlTest(u"https://autre" + IntToStr(appels) + u".test/", autre);
+                }).join();
+                ++appels;
+                return e.Thread->AjouterProxyConnu(u"perdu.test:1", copie);
+              });
+            }),
+            u"La configuration des accès HTTP a changé ailleurs pendant la modification, qui n'a pas été "
+            u"appliquée : veuillez recommencer");
+  EXPECT_EQ(appels, TThreadConfigClientsHttp::kEssaisModification);
+  const TypeTabChaines proxies = e.Copie().TabProxiesConnus();
+  EXPECT_EQ(std::find(proxies.begin(), proxies.end(), String(u"perdu.test:1")), proxies.end());
 }
 
 TEST(ThreadConfigClientsHttp, UnNomDeServeurAvecBarreObliqueEstRefuse) {

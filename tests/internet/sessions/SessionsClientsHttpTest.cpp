@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <thread>
 
 #include "application/information/ImplInformationApplication.h"
 #include "foundation/system/InfosSysteme.h"
@@ -102,6 +103,36 @@ TEST(SessionsClientsHttp, UserAgent) {
   if (sansGenre->GetCodeGenreApplication().empty()) {
     EXPECT_EQ(ConstruireUserAgent(sansGenre.get(), false).substr(0, 19), u"Pelion/1.2 (32bit; ");
   }
+}
+
+// Two holders on one owner thread, each edited from its own thread: the edit
+// of the one whose copy is out of date is not lost nor reported applied in
+// vain: made again from the refreshed copy, it lands with the other's, and
+// its sessions and subscribers follow both.
+TEST(SessionsClientsHttp, LEditionDUnDetenteurEnRetardEstFaiteSurLaConfigurationAJour) {
+  RefPtr<TSessionsClientsHttp> s = New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("deux-detenteurs").string()), u"Essai/1.0");
+  RefPtr<ISessionsClientsHttp> autre = s->CreerSessionsClientsHttp();
+  RefPtr<TAbonneEssai> abonne = New<TAbonneEssai>();
+  EXPECT_TRUE(s->AjouterAbonne(abonne.get()));
+  TSessionClientsHttp* session = s->GetSessionClientsHttp();
+  std::thread([&] { EXPECT_TRUE(autre->SetProxyHttpNorvane(u"autre.test:3128")); }).join();
+  bool reponse = false;
+  std::thread([&] { reponse = s->SetGenreConfigProxy(gcpConfigNorvane); }).join();
+  EXPECT_TRUE(reponse);
+  EXPECT_EQ(s->GetGenreConfigProxy(), gcpConfigNorvane);
+  EXPECT_EQ(s->GetProxyHttpNorvane(), u"autre.test:3128");
+  EXPECT_EQ(session->InfoCreation().InfoProxy.ServeurProxy, u"http=autre.test:3128");
+  EXPECT_EQ(abonne->Changements, 1);
+  autre->VerifierChangementConfig(false);
+  EXPECT_EQ(autre->GetGenreConfigProxy(), gcpConfigNorvane);
+  // Out of date again, with an edit that the other's change already made:
+  // nothing to apply, but the holder sees the change.
+  std::thread([&] { EXPECT_TRUE(autre->AjouterProxyConnu(u"connu.test:1")); }).join();
+  std::thread([&] { reponse = s->SetGenreConfigProxy(gcpConfigNorvane); }).join();
+  EXPECT_FALSE(reponse);
+  EXPECT_EQ(s->GetTabProxiesConnus(), (TypeTabChaines{u"autre.test:3128", u"connu.test:1"}));
+  EXPECT_EQ(abonne->Changements, 2);
+  EXPECT_TRUE(s->SupprimerAbonne(abonne.get()));
 }
 
 TEST(SessionsClientsHttp, SessionsCreeesUneFoisEtReconfigurees) {
