@@ -225,6 +225,7 @@ int32_t TNVSelec::Montrer() {
     return ShowModal();
   }
   Show();
+  RetablirHauteurListe();
   if (FOptions.Contains(cSelecAutodetruire)) return 0;
   // The caller's own wait: the application's messages one by one until a result.
   while (ModalResult() == mrNone) {
@@ -266,6 +267,7 @@ void TNVSelec::NVSkinFormArrondieShow(TObject* /*ASender*/) {
   OnResize = {};
   OnResize = TNotifyEvent(this, &TNVSelec::NVSkinFormResize);
   FBoutonValider->SetEnabled(EstValidable());
+  FHauteurListeRetablie = false;
   FPanelPrincipal->SetAlign(alClient);
   const TypeOptionsListeSelec& options = FListeSelec->Options();
   const bool seulementFermer =
@@ -305,7 +307,9 @@ void TNVSelec::Placer() {
   if (FRectControle.IsEmpty()) return;
   const TCanResizeEvent avant = OnCanResize;
   OnCanResize = {};
-  const TRect r = CalculerPlacementSelec(FRectControle, ZoneDeTravailSelec(), Width(), Height());
+  FRectControlePlace = FRectControle;
+  FZonePlace = ZoneDeTravailSelec();
+  const TRect r = CalculerPlacementSelec(FRectControle, FZonePlace, Width(), Height());
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
   FRectControle = TRect{};
   OnCanResize = avant;
@@ -358,6 +362,8 @@ void TNVSelec::NVSkinFormArrondieDeactivate(TObject* /*ASender*/) {
 }
 
 void TNVSelec::NVSkinFormActivate(TObject* /*ASender*/) {
+  // A modal pop-up is first activated once shown.
+  RetablirHauteurListe();
   if (FOptions.Contains(cSelecResizeable)) OnCanResize = TCanResizeEvent(this, &TNVSelec::SelecCanResize);
 }
 
@@ -458,8 +464,28 @@ void TNVSelec::SetTailleListe(int32_t AHauteurMin, int32_t ALargeur, int32_t AHa
 void TNVSelec::Redimensionner(bool APlacerAnnexe, bool AForcer) {
   if (APlacerAnnexe) PlacerControleAnnexe();
   const bool garder = AForcer || FOptions.Contains(cSelecSansAdapterHauteurListe);
-  SetTailleListe(FListeSelec->Height(), FLargeurListe,
-                 garder ? FListeSelec->Height() : FListeSelec->GetHauteurIdeale());
+  FHauteurListeDemandee = garder ? FListeSelec->Height() : FListeSelec->GetHauteurIdeale();
+  SetTailleListe(FListeSelec->Height(), FLargeurListe, FHauteurListeDemandee);
+}
+
+void TNVSelec::RetablirHauteurListe() {
+  // The window's frame is settled only once shown: the size the window system then gives the form
+  // may differ from the one measured before, and a list taller than its rows would show a sliver
+  // of the row past its limit. The measured height is put back, once per showing.
+  if (FHauteurListeRetablie || !Visible() || !FListeSelec || FHauteurListeDemandee <= 0) return;
+  FHauteurListeRetablie = true;
+  // Only a list cut at its limit of rows can show a partial row; one the user sizes is left alone.
+  if (Resizeable() || FListeSelec->NbLignes() <= FListeSelec->NbLignesVisiblesMax()) return;
+  const int32_t ecart = FListeSelec->Height() - FHauteurListeDemandee;
+  if (ecart <= 0) return;
+  const TCanResizeEvent avant = OnCanResize;
+  OnCanResize = {};
+  TRect r = TRect::Bounds(Left(), Top(), Width(), Height() - ecart);
+  // Placed again for its new size, next to the same control.
+  if (!FRectControlePlace.IsEmpty())
+    r = CalculerPlacementSelec(FRectControlePlace, FZonePlace, r.Width(), r.Height());
+  SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  OnCanResize = avant;
 }
 
 void TNVSelec::PlacerControleAnnexe() {

@@ -122,6 +122,7 @@ class TNVSelec : public forms::TComposantAvecInterfaces<TNVSkinForm, IContainerL
   bool AdapterAZoneDeTravail(int32_t AHauteurMinListe);
   void SetTailleListe(int32_t AHauteurMin, int32_t ALargeur, int32_t AHauteur);
   void Redimensionner(bool APlacerAnnexe, bool AForcer);
+  void RetablirHauteurListe();
   void PlacerControleAnnexe();
   forms::TMonitor* GetMoniteur();
   bool EstValidable();
@@ -158,6 +159,12 @@ class TNVSelec : public forms::TComposantAvecInterfaces<TNVSkinForm, IContainerL
   bool FInitialise = false;
   TypeActionCustom FActionCustom;
   bool FAdapteUneFois = false;
+  // The list's height the form was last sized for, and whether the shown form was checked against it.
+  int32_t FHauteurListeDemandee = 0;
+  // The control and the work area of the last placing, to place the form again for its new size.
+  forms::TRect FRectControlePlace{};
+  forms::TRect FZonePlace{};
+  bool FHauteurListeRetablie = false;
   // Closing already under way (a close from the hide event).
   bool FEnFermeture = false;
 };
