@@ -13,6 +13,7 @@
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVGroupBox.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "dialogs/mail/OutilsJetonsOAuth.h"
 #include "dialogs/mail/RecuperateurJetonsOAuth2ClientGraphique.h"
 #include "drawing/forms/UtilitairesFiches.h"
 #include "foundation/texts/DateFormat.h"
@@ -36,7 +37,9 @@ constexpr char16_t kHoteIdentiteMicrosoft[] = u"https://login.microsoftonline.co
 constexpr char16_t kEtendueSmtpOffice365[] = u"https://outlook.office.com/SMTP.Send offline_access";
 // The two e-mail domains of the Italian ministry in charge of schools.
 constexpr std::array<const char16_t*, 2> kDomainesMinistere = {u"@istruzione.it", u"@posta.istruzione.it"};
-String SecretClientMinistereEnClair() { return u"Qv7~hN2.kZp4-RtX9wLm_3sYb8cF6gJd"; }
+String SecretClientMinistereEnClair() {
+  return ValeurOAuthReglable(u"SecretClientMinistere", u"Qv7~hN2.kZp4-RtX9wLm_3sYb8cF6gJd");
+}
 
 constexpr int kLargeurFicheOAuth = 640;
 
@@ -104,8 +107,12 @@ TypeConfigOAuthSmtp ConfigPredefinieOAuth(TypeScenarioOAuth AScenario, StringVie
 
 }  // namespace
 
-String IdClientOAuthNorvane() { return u"8c6f2d0e-3b71-4f5a-9e42-1d7a0c95b6e3"; }
-String IdClientOAuthMinistere() { return u"f41b9a27-6cd3-48e0-b215-7e08d93c4a6f"; }
+String IdClientOAuthNorvane() {
+  return ValeurOAuthReglable(u"IdClientNorvane", u"8c6f2d0e-3b71-4f5a-9e42-1d7a0c95b6e3");
+}
+String IdClientOAuthMinistere() {
+  return ValeurOAuthReglable(u"IdClientMinistere", u"f41b9a27-6cd3-48e0-b215-7e08d93c4a6f");
+}
 
 TFicheConfigOAuthSmtp::TFicheConfigOAuthSmtp(TComponent* AOwner, IInformationApplication* AInformationApplication,
                                              TSessionClientsHttp* ASessionHttp, IAttente* AAttente,

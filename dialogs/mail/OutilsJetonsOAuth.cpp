@@ -9,6 +9,7 @@
 #include "communication/security/Chiffreur.h"
 #include "communication/security/Hachage.h"
 #include "platform/forms/graphics/Bitmap.h"
+#include "platform/system/Registry.h"
 
 String EncoderBase64Url(const uint8_t* AOctets, size_t ANombre) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -57,10 +58,16 @@ std::string TexteControlePasserelle() {
                                                   0x0a, 0x34, 0x4e, 0x15, 0x72, 0x2a, 0x67, 0x1c, 0x4c, 0x62};
   std::string r;
   for (size_t i = 0; i < kValeur.size(); ++i) r += static_cast<char>(kValeur[i] ^ kMasque[i]);
-  return r;
+  return ToUtf8(ValeurOAuthReglable(u"TextePasserelle", FromUtf8(r)));
 }
 
 }  // namespace
+
+String ValeurOAuthReglable(StringView ANom, StringView ADefaut) {
+  String lue;
+  if (RegReadString(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, ANom, lue) == ERROR_SUCCESS && !lue.empty()) return lue;
+  return String(ADefaut);
+}
 
 String CalculerControlePasserelle(StringView AAdresse, StringView AParamCallback) {
   const std::string texte = ToUtf8(AAdresse) + "|" + ToUtf8(AParamCallback) + TexteControlePasserelle();

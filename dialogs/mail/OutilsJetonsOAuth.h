@@ -23,6 +23,15 @@ String CalculerDefiPkce(StringView AVerificateur);
 // program's own 20-character text, as 64 upper-case hexadecimal digits.
 String CalculerControlePasserelle(StringView AAdresse, StringView AParamCallback);
 
+// The program's built-in OAuth values (the predefined applications'
+// identifiers and secret, the gateway's text) can be replaced by text values
+// under this key of HKEY_LOCAL_MACHINE, so that a deployment changes them
+// without a new program: "IdClientNorvane", "IdClientMinistere",
+// "SecretClientMinistere", "TextePasserelle".
+inline constexpr const char16_t* kCleRegistreOAuth = u"Software\\Norvane\\OAuth";
+// The value set under that key (REG_SZ, not empty), or ADefaut.
+String ValeurOAuthReglable(StringView ANom, StringView ADefaut);
+
 // The modules of a QR code, row by row (true: dark), with a quiet zone of
 // AMarge modules around; ACote is the side in modules. False when the text
 // cannot be encoded (empty, or too long).

@@ -12,8 +12,10 @@
 #include "controls/lists/NVGroupBox.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "dialogs/mail/FicheConfigOAuthSmtp.h"
+#include "dialogs/mail/OutilsJetonsOAuth.h"
 #include "foundation/system/AttenteBloquante.h"
 #include "foundation/texts/Horloges.h"
+#include "platform/system/Registry.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/dialogs/mail/JetonsOAuthEssai.h"
@@ -159,6 +161,44 @@ TEST(FicheConfigOAuthSmtp, Office365ProposeLesApplicationsPredefinies) {
     EXPECT_TRUE(o->gbAppPerso->Visible());
     EXPECT_FALSE(o->btnVersAppNorvane->Visible());
   }
+}
+
+// The built-in identifiers, secret and gateway text are settings: a text value
+// under the OAuth key replaces each; an empty one or another type does not.
+TEST(FicheConfigOAuthSmtp, LesValeursIntegreesSontDesReglages) {
+  const String idNorvane = IdClientOAuthNorvane();
+  const String idMinistere = IdClientOAuthMinistere();
+  const String controle = CalculerControlePasserelle(u"https://a/b", u"state=x");
+  const auto secretMinistere = [] {
+    FicheOAuthEssai f(ParametresOAuthEssai(u"smtp.office365.com", u"marie.rossi@istruzione.it"), true);
+    return f.fiche->GetConfigOAuth().SecretClient.GetValeur();
+  };
+  const String secret = secretMinistere();
+  EXPECT_FALSE(secret.empty());
+
+  ASSERT_EQ(RegWriteString(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"IdClientNorvane", u""), ERROR_SUCCESS);
+  ASSERT_EQ(RegWriteDword(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"IdClientMinistere", 7), ERROR_SUCCESS);
+  EXPECT_EQ(IdClientOAuthNorvane(), idNorvane);
+  EXPECT_EQ(IdClientOAuthMinistere(), idMinistere);
+
+  ASSERT_EQ(RegWriteString(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"IdClientNorvane", u"id-norvane-local"), ERROR_SUCCESS);
+  ASSERT_EQ(RegWriteString(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"IdClientMinistere", u"id-ministere-local"),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegWriteString(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"SecretClientMinistere", u"secret-local"),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegWriteString(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"TextePasserelle", u"texte-local"), ERROR_SUCCESS);
+  EXPECT_EQ(IdClientOAuthNorvane(), u"id-norvane-local");
+  EXPECT_EQ(IdClientOAuthMinistere(), u"id-ministere-local");
+  EXPECT_EQ(secretMinistere(), u"secret-local");
+  EXPECT_NE(CalculerControlePasserelle(u"https://a/b", u"state=x"), controle);
+
+  ASSERT_EQ(RegDeleteKeyValue(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"IdClientNorvane"), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyValue(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"IdClientMinistere"), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyValue(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"SecretClientMinistere"), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyValue(HKEY_LOCAL_MACHINE, kCleRegistreOAuth, u"TextePasserelle"), ERROR_SUCCESS);
+  EXPECT_EQ(IdClientOAuthNorvane(), idNorvane);
+  EXPECT_EQ(secretMinistere(), secret);
+  EXPECT_EQ(CalculerControlePasserelle(u"https://a/b", u"state=x"), controle);
 }
 
 TEST(FicheConfigOAuthSmtp, SansIdentifiantSmtpLeTestDEnvoiEstCache) {
