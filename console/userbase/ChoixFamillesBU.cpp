@@ -151,6 +151,8 @@ bool TContenuSelecCP_Familles::Valider(TListeSelec* AListe, const std::vector<in
 
 bool ChoisirFamilles(RefPtr<IAccesBaseUtilisateurs> AAcces, const TypeEnsemble<uint32_t>& AElements,
                      TypeGenreFamilleBU AGenre, uint32_t AFamille, bool AAvecFamilles) {
+  // A server whose base is not loaded is refused before any window opens.
+  AAcces->GetBase();
   auto contenu = std::make_unique<TContenuSelecCP_Familles>(std::move(AAcces), AElements, AGenre, AFamille,
                                                             AAvecFamilles);
   std::unique_ptr<TNVSelec> popup(TNVSelec::CreateSurRect(contenu->Titre(), forms::TRect{}));

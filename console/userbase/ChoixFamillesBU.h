@@ -66,5 +66,6 @@ class TContenuSelecCP_Familles : public TContenuSelecBalaise {
 };
 
 // Shows the pop-up for those elements of that kind; True when the user validated it.
+// Raises, showing nothing, when the server's user base is not available.
 bool ChoisirFamilles(RefPtr<IAccesBaseUtilisateurs> AAcces, const TypeEnsemble<uint32_t>& AElements,
                      TypeGenreFamilleBU AGenre, uint32_t AFamille, bool AAvecFamilles);

@@ -5,7 +5,8 @@
 // (all, some, none of the elements); what validating sends (a mixed rubrique
 // left alone, a kept relation never deleted and created again, a refused
 // creation not stopping the others); the creation row opening the family
-// editor; and its look at 96 and 144 PPI in both themes.
+// editor; nothing shown without a user base; and its look at 96 and 144 PPI
+// in both themes.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -320,6 +321,20 @@ TEST(ChoixFamillesBU, LaLigneNouveauOuvreLEditeurDesFamillesPuisReconstruitLaLis
   // The new rubrique shows, and the check the user made is kept.
   EXPECT_EQ(apres, (std::vector<std::u16string>{u"  Danse", u"  Musique [x]", u"  Peinture [x]"}));
   EXPECT_TRUE(e.d.journal.empty());
+}
+
+TEST(ChoixFamillesBU, SansBaseUtilisateursRienNeSOuvre) {
+  InitialiserGrid();
+  RefPtr<TAccesBaseUtilisateurs> acces =
+      New<TAccesBaseUtilisateurs>(nullptr, [](const GUID&) -> RefPtr<IInterface> { return nullptr; });
+  try {
+    ChoisirFamilles(acces, {1}, GFBU_Utilisateur, 0, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"La base utilisateurs du serveur n'est pas disponible.");
+  }
+  EXPECT_EQ(PopupFamillesOuvert(), nullptr);
+  FinaliserGrid();
 }
 
 namespace {
