@@ -174,6 +174,35 @@ class TServiceSousFamilleBUEssai : public TServiceBUEssai<IServiceSousFamilleBU>
   }
 };
 
+// The relations of users and groups to rubriques; creations may be refused.
+class TServiceRelationFamilleBUEssai : public TServiceBUEssai<IServiceRelationFamilleBU> {
+ public:
+  using TServiceBUEssai::TServiceBUEssai;
+  void Creer(TypeGenreFamilleBU AGenre, uint32_t AElement, uint32_t ARubrique, uint32_t& ANumeroCree) override {
+    Noter(u"Relation.Creer " + IntToStr(static_cast<int64_t>(AElement)) + u" " +
+          IntToStr(static_cast<int64_t>(ARubrique)));
+    if (RefuserCreations) throw EExceptionCreationImpossible(Base->RelationsFamilles());
+    TypeRelationFamilleBU r;
+    r.GenreElement = AGenre;
+    r.NumeroElement = AElement;
+    r.NumeroSousFamille = ARubrique;
+    r.NumeroFamille = Base->SousFamilles()->GetArticle(ARubrique).NumeroFamille;
+    ANumeroCree = Base->RelationsFamilles()->CreerArticle(r);
+  }
+  void Supprimer(uint32_t ANumero) override {
+    const TypeRelationFamilleBU r = Base->RelationsFamilles()->GetArticle(ANumero);
+    Noter(u"Relation.Supprimer " + IntToStr(static_cast<int64_t>(r.NumeroElement)) + u" " +
+          IntToStr(static_cast<int64_t>(r.NumeroSousFamille)));
+    Base->RelationsFamilles()->SupprimerArticles(std::vector<uint32_t>{ANumero});
+  }
+  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
+    Noter(u"Relation.SupprimerTableau " + NumerosBU(ANumeros));
+    Base->RelationsFamilles()->SupprimerArticles(ANumeros);
+    return nullptr;
+  }
+  bool RefuserCreations = false;
+};
+
 // Countries, regions and towns: a name already taken is refused as the server does.
 class TServicePaysBUEssai : public TServiceBUEssai<IServicePaysBU> {
  public:
@@ -265,6 +294,7 @@ struct BaseDistanteEssai {
   TListeProxiesServicesInvocables serveur, console;
   RefPtr<TServiceFamilleBUEssai> familles;
   RefPtr<TServiceSousFamilleBUEssai> rubriques;
+  RefPtr<TServiceRelationFamilleBUEssai> relations;
   RefPtr<TServicePaysBUEssai> pays;
   RefPtr<TServiceRegionBUEssai> regions;
   RefPtr<TServiceVilleBUEssai> villes;
@@ -287,6 +317,7 @@ struct BaseDistanteEssai {
 
     familles = New<TServiceFamilleBUEssai>(&serveur, base, &journal);
     rubriques = New<TServiceSousFamilleBUEssai>(&serveur, base, &journal);
+    relations = New<TServiceRelationFamilleBUEssai>(&serveur, base, &journal);
     pays = New<TServicePaysBUEssai>(&serveur, base, &journal);
     regions = New<TServiceRegionBUEssai>(&serveur, base, &journal, base->Regions(), u"Region");
     villes = New<TServiceVilleBUEssai>(&serveur, base, &journal, base->Villes(), u"Ville");
@@ -301,6 +332,7 @@ struct BaseDistanteEssai {
                                                       RefPtr<IAttente>(attente.get()), nullptr);
     AjouterProxyConsole(*TInterfaceDistante<IServiceFamilleBU>::TypeInterface());
     AjouterProxyConsole(*TInterfaceDistante<IServiceSousFamilleBU>::TypeInterface());
+    AjouterProxyConsole(*TInterfaceDistante<IServiceRelationFamilleBU>::TypeInterface());
     AjouterProxyConsole(*TInterfaceDistante<IServicePaysBU>::TypeInterface());
     AjouterProxyConsole(*TInterfaceDistante<IServiceRegionBU>::TypeInterface());
     AjouterProxyConsole(*TInterfaceDistante<IServiceVilleBU>::TypeInterface());
@@ -325,11 +357,12 @@ struct BaseDistanteEssai {
   }
 
   // ---- Articles made directly in the base (what the server held before)
-  uint32_t Famille(const String& ANom) {
+  uint32_t Famille(const String& ANom,
+                   TypeGenresFamillesBU AGenres = TypeGenresFamillesBU{GFBU_Utilisateur, GFBU_GroupeUtilisateurs}) {
     TypeFamilleBU f;
     f.GUID = NewGUID();
     f.Nom = ANom;
-    f.GenresFamilles = TypeGenresFamillesBU{GFBU_Utilisateur, GFBU_GroupeUtilisateurs};
+    f.GenresFamilles = AGenres;
     return base->Familles()->CreerArticle(f);
   }
   uint32_t Rubrique(uint32_t AFamille, const String& ANom) {
@@ -344,10 +377,10 @@ struct BaseDistanteEssai {
     g.Nom = ANom;
     return base->Groupes()->CreerArticle(g);
   }
-  // The group attached to the rubrique of its family.
-  uint32_t Relier(uint32_t AGroupe, uint32_t ARubrique) {
+  // The group (or, of that kind, the user) attached to the rubrique of its family.
+  uint32_t Relier(uint32_t AGroupe, uint32_t ARubrique, TypeGenreFamilleBU AGenre = GFBU_GroupeUtilisateurs) {
     TypeRelationFamilleBU r;
-    r.GenreElement = GFBU_GroupeUtilisateurs;
+    r.GenreElement = AGenre;
     r.NumeroElement = AGroupe;
     r.NumeroSousFamille = ARubrique;
     r.NumeroFamille = base->SousFamilles()->GetArticle(ARubrique).NumeroFamille;

@@ -1,11 +1,13 @@
 // The country, region and town pop-ups, shown modally on the offscreen
 // display and played with the mouse from inside their own loop: the row for
 // none answers 0, a cancel leaves the number, two rows cannot be validated,
-// and the countries' pop-up at 96 and 144 PPI.
+// and the countries' pop-up at 96 and 144 PPI in both themes.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <QWindow>
+
+#include <string>
 
 #include "console/userbase/ChoixLieuxBU.h"
 #include "controls/buttons/NVStdCtrls.h"
@@ -123,8 +125,10 @@ TEST(ChoixLieuxBU, DeuxLignesSelectionneesNePeuventPasEtreValidees) {
   EXPECT_FALSE(validableADeux);
 }
 
-TEST(ChoixLieuxBU, CapturesDesPaysA96Et144) {
-  essai_controls::ApparenceCapture apparence(false);
+namespace {
+
+void CapturerPays(bool ASombre, const std::string& ANom) {
+  essai_controls::ApparenceCapture apparence(ASombre);
   LieuxEssai e;
   const uint32_t belgique = e.d.Pays(u"BE", u"Belgique", u"belge");
   e.d.Pays(u"FR", u"France", u"française");
@@ -136,10 +140,10 @@ TEST(ChoixLieuxBU, CapturesDesPaysA96Et144) {
     f->SetLeft(40);
     f->SetTop(40);
     essai_forms::Pomper();
-    EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(f), "choix-pays-bu-96"));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(f), ANom + "-96"));
     f->ScaleForPPI(144);
     essai_forms::Pomper();
-    EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(f), "choix-pays-bu-144"));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(f), ANom + "-144"));
     essai_selection::CliquerAuMilieu(f->BoutonFermer());
   });
   joueur5.Demarrer();
@@ -148,3 +152,9 @@ TEST(ChoixLieuxBU, CapturesDesPaysA96Et144) {
   EXPECT_EQ(titre, u"Pays");
   EXPECT_EQ(numero, belgique);
 }
+
+}  // namespace
+
+TEST(ChoixLieuxBU, CapturesDesPaysA96Et144) { CapturerPays(false, "choix-pays-bu"); }
+
+TEST(ChoixLieuxBU, CapturesDesPaysSombresA96Et144) { CapturerPays(true, "choix-pays-bu-sombre"); }

@@ -1,12 +1,13 @@
 // The family editor on an offscreen window over a user base whose services
 // stand behind the loop-back interlocutor: the rubriques follow the one family
 // selected, two families hide them behind the hint, its context menu deletes
-// the selection, and its look at 96 and 144 PPI.
+// the selection, and its look at 96 and 144 PPI in both themes.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <QWindow>
 #include <memory>
+#include <string>
 
 #include "application/services/TraitementDiffere.h"
 #include "console/userbase/ContenusFamillesBU.h"
@@ -101,14 +102,22 @@ TEST(FicheEditionFamillesBU, UneFamilleCreeeFaitEntrerLesRubriquesEnEdition) {
   TSingletonDictionnaireExtensions::SupprimerExtension(IGestionTraitementDiffere::IID);
 }
 
-TEST(FicheEditionFamillesBU, CapturesA96Et144) {
-  essai_controls::ApparenceCapture apparence(false);
+namespace {
+
+void CapturerEditeur(bool ASombre, const std::string& ANom) {
+  essai_controls::ApparenceCapture apparence(ASombre);
   EditeurFamillesEssai e;
   TFicheEditionFamillesBU& f = *e.fiche;
   essai_bu::CliquerLignesBU(f.ListeFamilles(), {0});
   ASSERT_TRUE(f.ListeSousFamilles()->Visible());
-  EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(&f), "edition-familles-bu-96"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(&f), ANom + "-96"));
   f.ScaleForPPI(144);
   essai_forms::Pomper();
-  EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(&f), "edition-familles-bu-144"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(essai_bu::CaptureClientBU(&f), ANom + "-144"));
 }
+
+}  // namespace
+
+TEST(FicheEditionFamillesBU, CapturesA96Et144) { CapturerEditeur(false, "edition-familles-bu"); }
+
+TEST(FicheEditionFamillesBU, CapturesSombresA96Et144) { CapturerEditeur(true, "edition-familles-bu-sombre"); }
