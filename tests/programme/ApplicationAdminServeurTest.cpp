@@ -25,6 +25,7 @@
 #include "controls/input/ImplMonsieurFiche.h"
 #include "drawing/skin/I_GestionSkin.h"
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "foundation/objects/MetaInfo.h"
 #include "internet/mailsettings/I_StockageParametresInternet.h"
 #include "internet/sessions/SessionsClientsHttp.h"
 #include "platform/forms/Forms.h"
@@ -354,4 +355,48 @@ TEST_F(ApplicationAdminServeurTest, SansFabriqueUneFenetreSimpleTientLieuDeFenet
   EXPECT_EQ(legende, InformationConsole()->GetNomApplication());
   EXPECT_TRUE(principale);
   EXPECT_TRUE(racine);
+}
+
+TEST_F(ApplicationAdminServeurTest, LesClassesDesAppelsDistantsDeLaConsoleSontConnuesParLeurNom) {
+  // What the console's remote calls and its article tables carry, declared
+  // by the libraries' start-up registrations.
+  for (const char16_t* nom :
+       {u"TGestionDonneesAnnexesComposee", u"TGestionDonneesAnnexesPreferencesLinguistiques",
+        u"TGestionDonneesAnnexesJetonsLogin", u"TResultatEnvoiMailServeur", u"TResultatEnvoiCourrier",
+        u"TParametresDelegationWsFed", u"TParametresDelegationSaml", u"TParametresDelegationEduConnect",
+        u"TParametresDelegationCas", u"EExceptionDeconnexionClient", u"TDelegationCASAS",
+        u"TParametresASDelegationCAS", u"TDelegationEduConnectAS", u"TParametresASDelegationEduConnect",
+        u"TDelegationWsFedAS", u"TParametresASDelegationWsFed", u"TDelegationSamlAS", u"TParametresASDelegationSaml",
+        u"TChiffreurAESSerialisable", u"TSerialisateurArticle", u"TSerialisateurNumeroArticle",
+        u"TSerialisateurNumeroEtGenreArticle", u"TGestionDonneesAnnexesNetBase"})
+    EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(nom)) << ToUtf8(nom);
+}
+
+namespace {
+
+class TFabriqueEnEchec : public TFabriqueFormePrincipaleAdminServeur {
+ public:
+  forms::TCustomForm* Creer(const TypeDependancesFormePrincipaleAdminServeur&) override {
+    throw Exception(u"Fenêtre impossible");
+  }
+  void InitialiserPersonnalisation(forms::TCustomForm*, bool, const TypePersonnalisationAffichage&,
+                                   const TypePersonnalisationInstanciationServeursAdministres&,
+                                   const TypePersonnalisationInstanciateurServeurs&) override {}
+};
+
+}  // namespace
+
+TEST_F(ApplicationAdminServeurTest, UneFenetrePrincipaleImpossibleEstUnDemarrageEchoue) {
+  LigneDeCommande({});
+  TFabriqueEnEchec fabrique;
+  EnregistrerFabriqueFormePrincipaleAdminServeur(&fabrique);
+  std::unique_ptr<TConsoleEssai> console = Console();
+  testing::internal::CaptureStderr();
+  console->Execute();
+  const std::string erreurs = testing::internal::GetCapturedStderr();
+  EnregistrerFabriqueFormePrincipaleAdminServeur(nullptr);
+  EXPECT_EQ(console->CodeSortie(), 1);
+  EXPECT_NE(erreurs.find("Fenêtre impossible"), std::string::npos) << erreurs;
+  EXPECT_EQ(messages->Messages, std::vector<String>{u"Fenêtre impossible"});
+  for (const ServicePublie& s : ServicesRetiresDansLOrdre()) EXPECT_FALSE(Publie(s.guid)) << s.nom;
 }

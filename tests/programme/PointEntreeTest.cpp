@@ -235,53 +235,91 @@ TEST(PointEntree, LaFermetureDesProgrammesSoeursDonneSonCodeDeSortie) {
   EXPECT_EQ(execution.code, 1) << execution.erreurs;
 }
 
-TEST(PointEntree, UneSecondeConsoleSeRetireSansRienDireEtLaPremiereContinue) {
-  // The first console runs until it is stopped here.
-  int tube[2];
-  ASSERT_EQ(pipe2(tube, O_CLOEXEC), 0);
-  const pid_t premiere = fork();
-  if (premiere == 0) {
-    dup2(tube[1], 2);
-    EnvironnementEnfant();
-    execl(NV_NORVANE_CONSOLE, NV_NORVANE_CONSOLE, static_cast<char*>(nullptr));
-    _exit(127);
+// A console started in the background, stopped when the object goes.
+struct ConsoleEnFond {
+  pid_t pid = -1;
+  int tube = -1;
+  bool finie = false;
+
+  explicit ConsoleEnFond(const std::string& AProgramme) {
+    int t[2];
+    EXPECT_EQ(pipe2(t, O_CLOEXEC), 0);
+    pid = fork();
+    if (pid == 0) {
+      dup2(t[1], 2);
+      EnvironnementEnfant();
+      execl(AProgramme.c_str(), AProgramme.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(t[1]);
+    tube = t[0];
   }
-  close(tube[1]);
+  ~ConsoleEnFond() {
+    int statut = 0;
+    if (!finie) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &statut, 0);
+    }
+    close(tube);
+  }
+  ConsoleEnFond(const ConsoleEnFond&) = delete;
+  ConsoleEnFond& operator=(const ConsoleEnFond&) = delete;
+
   // Its instance is reserved as its loop starts: a lock file named with the
-  // suffix "LOCAL" in the settings root.
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  int statut = 0;
-  bool premiereFinie = false;
-  bool reservee = false;
-  while (!reservee && std::chrono::steady_clock::now() < fin) {
-    if (waitpid(premiere, &statut, WNOHANG) == premiere) {
-      premiereFinie = true;
-      break;
+  // suffix "LOCAL" in the settings root. False when it ended before.
+  bool AttendreReservation() {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    int statut = 0;
+    while (std::chrono::steady_clock::now() < fin) {
+      if (waitpid(pid, &statut, WNOHANG) == pid) {
+        finie = true;
+        return false;
+      }
+      std::error_code erreur;
+      for (auto it = fs::recursive_directory_iterator(nvtest::SettingsRoot(), erreur);
+           it != fs::recursive_directory_iterator(); it.increment(erreur)) {
+        if (erreur) break;
+        if (it->is_regular_file() && it->path().filename().string().find("LOCAL") != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::error_code erreur;
-    for (auto it = fs::recursive_directory_iterator(nvtest::SettingsRoot(), erreur);
-         it != fs::recursive_directory_iterator(); it.increment(erreur)) {
-      if (erreur) break;
-      if (it->is_regular_file() && it->path().filename().string().find("LOCAL") != std::string::npos) reservee = true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return false;
   }
-  EXPECT_TRUE(reservee);
-  Execution seconde;
-  if (!premiereFinie) seconde = Executer({}, std::chrono::seconds(60));
-  std::string erreursPremiere;
-  char tampon[4096];
-  fcntl(tube[0], F_SETFL, O_NONBLOCK);
-  ssize_t n;
-  while ((n = read(tube[0], tampon, sizeof tampon)) > 0) erreursPremiere.append(tampon, static_cast<size_t>(n));
-  ASSERT_FALSE(premiereFinie) << "la première console s'est arrêtée : " << erreursPremiere;
+  bool EnCours() {
+    int statut = 0;
+    if (finie) return false;
+    if (waitpid(pid, &statut, WNOHANG) == pid) finie = true;
+    return !finie;
+  }
+  std::string Erreurs() {
+    std::string texte;
+    char tampon[4096];
+    fcntl(tube, F_SETFL, O_NONBLOCK);
+    ssize_t n;
+    while ((n = read(tube, tampon, sizeof tampon)) > 0) texte.append(tampon, static_cast<size_t>(n));
+    return texte;
+  }
+};
+
+TEST(PointEntree, UneSecondeConsoleSeRetireSansRienDireEtLaPremiereContinue) {
+  ConsoleEnFond premiere(NV_NORVANE_CONSOLE);
+  ASSERT_TRUE(premiere.AttendreReservation()) << premiere.Erreurs();
+  const Execution seconde = Executer({}, std::chrono::seconds(60));
   EXPECT_EQ(seconde.code, 0) << seconde.erreurs;
   EXPECT_TRUE(seconde.erreurs.empty()) << seconde.erreurs;
   // The first one still runs.
-  EXPECT_EQ(waitpid(premiere, &statut, WNOHANG), 0);
-  kill(premiere, SIGKILL);
-  waitpid(premiere, &statut, 0);
-  close(tube[0]);
+  EXPECT_TRUE(premiere.EnCours()) << premiere.Erreurs();
+}
+
+TEST(PointEntree, LaRechercheDesProgrammesSoeursTrouveUneConsoleEnCours) {
+  const std::string programme = ProgrammeAPart();
+  ConsoleEnFond console(programme);
+  ASSERT_TRUE(console.AttendreReservation()) << console.Erreurs();
+  // Only searching, a sibling runs: 2; it is left running.
+  const Execution recherche =
+      Executer({"FERMETUREAPPSOEURS", "-RechercherUniquement"}, std::chrono::seconds(60), {}, programme);
+  EXPECT_EQ(recherche.code, 2) << recherche.erreurs;
+  EXPECT_TRUE(console.EnCours());
 }
 
 TEST(PointEntree, UnDemarrageEchoueLeDitSurLaSortieDErreur) {
