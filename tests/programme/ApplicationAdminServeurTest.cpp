@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "administration/discovery/I_ListeServeursAdministresADistance.h"
+#include "administration/discovery/ImplListeServeursAdministresADistance.h"
 #include "administration/publication/I_SuppressionServeursAdministres.h"
 #include "application/information/I_DossierSpecial.h"
+#include "application/information/ImplDossierSpecial.h"
 #include "application/information/ImplInformationApplication.h"
 #include "application/information/LigneDeCommande.h"
 #include "application/instances/I_GestionInstancesApplication.h"
 #include "application/objects/MessageSimple.h"
 #include "application/services/GestionRapportErreur.h"
 #include "application/services/TraitementDiffere.h"
+#include "application/settings/PersistanceParametresApplicatif.h"
 #include "application/update/ClientSvcMaj.h"
 #include "communication/network/ImplParametresRechercheUDP.h"
 #include "communication/network/UtilitairesWinsock.h"
@@ -399,4 +402,40 @@ TEST_F(ApplicationAdminServeurTest, UneFenetrePrincipaleImpossibleEstUnDemarrage
   EXPECT_NE(erreurs.find("Fenêtre impossible"), std::string::npos) << erreurs;
   EXPECT_EQ(messages->Messages, std::vector<String>{u"Fenêtre impossible"});
   for (const ServicePublie& s : ServicesRetiresDansLOrdre()) EXPECT_FALSE(Publie(s.guid)) << s.nom;
+}
+
+TEST_F(ApplicationAdminServeurTest, LaListeDesServeursDistantsActiveDonneLeModeADistanceEtUneInstanceDistante) {
+  LigneDeCommande({});
+  // Made first: it publishes the console's identity, which names its files.
+  std::unique_ptr<TConsoleEssai> console = Console();
+  // The list switched on in the console's settings file, as the installation
+  // of the remote administration leaves it.
+  {
+    RefPtr<TDossierSpecial> dossiers = New<TDossierSpecial>(InformationConsole().get());
+    RefPtr<TPersistanceParametresApplicatif> fichier = TPersistanceParametresApplicatif::CreateApplication(dossiers.get());
+    RefPtr<TListeServeursAdministresADistance> liste = New<TListeServeursAdministresADistance>(
+        RefPtr<IPersistanceParametresApplicatif>(static_cast<IPersistanceParametresApplicatif*>(fichier.get())),
+        nullptr, std::vector<uint16_t>{});
+    liste->SetActif(true);
+  }
+  String instance;
+  bool clientMaj = false;
+  bool racine = true;
+  console->ApresInitialisation = [&](TConsoleEssai& c) {
+    instance = c.GetExtension<IGestionInstancesApplication>()->GetNomInstance();
+    RefPtr<IClientSvcMaj> client;
+    clientMaj = c.TryGetExtension(client);
+  };
+  console->ApresCreationFenetre = [&](TConsoleEssai& c) {
+    racine = c.GetExtension<IGestionServeursAdministres>()->GetEntiteRacine() != nullptr;
+  };
+  console->Execute();
+  EXPECT_EQ(console->CodeSortie(), 0) << (messages->Messages.empty() ? "" : ToUtf8(messages->Messages[0]));
+  EXPECT_TRUE(console->ADistance());
+  EXPECT_FALSE(console->InfosAdministrationADistance().Active_MonoServeur);
+  EXPECT_TRUE(clientMaj);
+  // A console of the list and a local one may run side by side.
+  EXPECT_TRUE(instance.ends_with(u"DISTANT")) << ToUtf8(instance);
+  // The list's root entity comes with the main window's screens.
+  EXPECT_FALSE(racine);
 }
