@@ -89,7 +89,8 @@ forms::TCustomForm* CreerFormePrincipaleProvisoire(IInformationApplication* AInf
 
 }  // namespace
 
-TypeInfosAdministrationADistance LireInfosAdministrationADistance() {
+TypeInfosAdministrationADistance LireInfosAdministrationADistance(String& ARefus) {
+  ARefus.clear();
   TypeInfosAdministrationADistance infos;
   String adresse, port;
   if (!TLigneDeCommande::ParametrePresent(u"AdminDistance") || !TLigneDeCommande::ValeurParam(u"AdresseServeur", adresse) ||
@@ -106,7 +107,10 @@ TypeInfosAdministrationADistance LireInfosAdministrationADistance() {
     }
     valeur = valeur * 10 + static_cast<uint32_t>(c - u'0');
   }
-  if (!valide || valeur == 0 || valeur > 65535) throw Exception(Format(LoadResString(SPortServeurInvalide), {port}));
+  if (!valide || valeur == 0 || valeur > 65535) {
+    ARefus = Format(LoadResString(SPortServeurInvalide), {port});
+    return infos;
+  }
   infos.Active_MonoServeur = true;
   infos.AdresseServeur = adresse;
   infos.PortServeur = static_cast<uint16_t>(valeur);
@@ -131,6 +135,10 @@ TApplicationAdminServeur::~TApplicationAdminServeur() = default;
 
 void TApplicationAdminServeur::SignalerEchecDemarrage(StringView AMessage) {
   FCodeSortie = 1;
+  SignalerSortieErreur(AMessage);
+}
+
+void TApplicationAdminServeur::SignalerSortieErreur(StringView AMessage) {
   const std::string texte = ToUtf8(AMessage);
   std::fprintf(stderr, "%s: %s\n", ToUtf8(Nom()).c_str(), texte.empty() ? "échec du démarrage" : texte.c_str());
   std::fflush(stderr);
@@ -180,8 +188,14 @@ void TApplicationAdminServeur::Initialiser() {
       New<TListeServeursAdministresADistance>(fichierPropre, gestionTraitements, FPortInterdits);
   RefPtr<IListeServeursAdministresADistance> listeADistance(static_cast<IListeServeursAdministresADistance*>(liste.get()));
   AjouterExtension(IListeServeursAdministresADistance::IID, listeADistance.get());
-  // 10.
-  FInfosADistance = LireInfosAdministrationADistance();
+  // 10. A port that is not one is refused, and the console starts without
+  // that server.
+  String refus;
+  FInfosADistance = LireInfosAdministrationADistance(refus);
+  if (!refus.empty()) {
+    SignalerSortieErreur(refus);
+    AfficherInformation(refus);
+  }
   // 11.
   const bool listeActive = listeADistance->GetActif();
   FADistance = FInfosADistance.Active_MonoServeur || listeActive;

@@ -12,9 +12,10 @@
 // service: its look, its kind of managed servers and the UDP search
 // parameters of its controller.
 //
-// A start-up that fails (a failed check, a malformed command line, a main
-// window that cannot be made) is said on the standard error as well as in the
-// message box, and the process ends with `CodeSortie()` not 0.
+// A start-up that fails (a failed check, a main window that cannot be made)
+// is said on the standard error as well as in the message box, and the
+// process ends with `CodeSortie()` not 0. A command-line remote server whose
+// port is not one is refused the same way, but the console starts without it.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +40,9 @@ inline constexpr uint16_t kPortDefautServeursADistance = 8294;
 // The command line's one remote server: the switch "AdminDistance" with
 // "AdresseServeur" and "PortServeur" both given. Without "PortServeur" the
 // record stays inactive. A "PortServeur" that is not a port (a decimal number
-// from 1 to 65535) is refused: raises `SPortServeurInvalide`.
-TypeInfosAdministrationADistance LireInfosAdministrationADistance();
+// from 1 to 65535) is refused, never cut: the record stays inactive and
+// `ARefus` gets `SPortServeurInvalide` (else it is emptied).
+TypeInfosAdministrationADistance LireInfosAdministrationADistance(String& ARefus);
 
 // The base name of the managed servers' signalling pipes: product code, kind
 // code, two-letter country code and the version on four numbers.
@@ -80,6 +82,8 @@ class TApplicationAdminServeur : public TApplicationCommuneGraphique {
 
   // The failure said on the standard error, and the exit code set.
   void SignalerEchecDemarrage(StringView AMessage);
+  // Said on the standard error.
+  void SignalerSortieErreur(StringView AMessage);
 
  private:
   void CreerFormePrincipale();

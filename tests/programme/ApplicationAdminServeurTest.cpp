@@ -237,31 +237,34 @@ TEST_F(ApplicationAdminServeurTest, LePortDuServeurDistantEstLuOuRefuse) {
     LigneDeCommande(c.parametres);
     std::string ligne;
     for (const String& p : c.parametres) ligne += " " + ToUtf8(p);
-    TypeInfosAdministrationADistance infos;
-    const String message = nvtest::MessageLeve([&] { infos = LireInfosAdministrationADistance(); });
-    EXPECT_EQ(message != u"(rien)", c.refuse) << ligne << " : " << ToUtf8(message);
+    String refus = u"(ancien)";
+    const TypeInfosAdministrationADistance infos = LireInfosAdministrationADistance(refus);
+    EXPECT_EQ(!refus.empty(), c.refuse) << ligne << " : " << ToUtf8(refus);
+    if (c.refuse)
+      EXPECT_EQ(refus, u"La valeur \"" + c.parametres.back() +
+                           u"\" du paramètre PortServeur n'est pas un port TCP (un nombre de 1 à 65535).");
     EXPECT_EQ(infos.Active_MonoServeur, c.actif) << ligne;
     EXPECT_EQ(infos.PortServeur, c.port) << ligne;
   }
 }
 
-TEST_F(ApplicationAdminServeurTest, UnPortRefuseFaitEchouerLeDemarrageAvecSonMessage) {
+TEST_F(ApplicationAdminServeurTest, UnPortRefuseEstDitEtLaConsoleDemarreSansLeServeurDistant) {
   LigneDeCommande({u"-AdminDistance", u"-AdresseServeur", u"srv", u"-PortServeur", u"70000"});
   std::unique_ptr<TConsoleEssai> console = Console();
   bool fenetre = false;
-  console->ApresInitialisation = [&](TConsoleEssai&) { fenetre = true; };
+  console->ApresCreationFenetre = [&](TConsoleEssai& c) { fenetre = c.FormePrincipale() != nullptr; };
   testing::internal::CaptureStderr();
   console->Execute();
   const std::string erreurs = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(fenetre);
-  EXPECT_EQ(console->CodeSortie(), 1);
+  const String refus = u"La valeur \"70000\" du paramètre PortServeur n'est pas un port TCP (un nombre de 1 à 65535).";
+  // Never cut to 16 bits (4464): refused, said, and the console goes on locally.
+  EXPECT_EQ(messages->Messages, std::vector<String>{refus});
+  EXPECT_NE(erreurs.find(ToUtf8(refus)), std::string::npos) << erreurs;
+  EXPECT_TRUE(fenetre);
+  EXPECT_EQ(console->CodeSortie(), 0);
   EXPECT_FALSE(console->InfosAdministrationADistance().Active_MonoServeur);
-  ASSERT_EQ(messages->Messages.size(), 1u);
-  EXPECT_EQ(messages->Messages[0],
-            u"La valeur \"70000\" du paramètre PortServeur n'est pas un port TCP (un nombre de 1 à 65535).");
-  EXPECT_NE(erreurs.find(ToUtf8(messages->Messages[0])), std::string::npos) << erreurs;
-  // What was published before the failure is withdrawn.
-  for (const ServicePublie& s : ServicesRetiresDansLOrdre()) EXPECT_FALSE(Publie(s.guid)) << s.nom;
+  EXPECT_EQ(console->InfosAdministrationADistance().PortServeur, 0);
+  EXPECT_FALSE(console->ADistance());
 }
 
 namespace {

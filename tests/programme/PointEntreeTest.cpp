@@ -75,10 +75,13 @@ void EnvironnementEnfant() {
 
 // A copy of the program file of its own (a link, with the files beside it):
 // other tests' consoles are not its siblings.
-std::string ProgrammeAPart() {
+// Without `ADistribution`, the copy has no distribution file: an incomplete
+// installation.
+std::string ProgrammeAPart(bool ADistribution = true) {
   const fs::path dossier = nvtest::FreshFolder("programme");
   const fs::path source(NV_NORVANE_CONSOLE);
   for (const char* extension : {"", ".distrib", ".nvres"}) {
+    if (!ADistribution && std::string(extension) == ".distrib") continue;
     const fs::path de = source.string() + extension;
     const fs::path vers = dossier / (source.filename().string() + extension);
     std::error_code erreur;
@@ -323,12 +326,12 @@ TEST(PointEntree, LaRechercheDesProgrammesSoeursTrouveUneConsoleEnCours) {
 }
 
 TEST(PointEntree, UnDemarrageEchoueLeDitSurLaSortieDErreur) {
-  // A port that is not one: the start-up fails, said before the message box shows.
+  // No distribution file beside the program: the start-up check fails, said
+  // on the standard error before the message box shows (the box waits for
+  // a person: the program is stopped here).
   const Execution execution =
-      Executer({"-AdminDistance", "-AdresseServeur", "127.0.0.1", "-PortServeur", "70000"}, std::chrono::seconds(60),
-               "PortServeur");
-  EXPECT_NE(execution.erreurs.find("La valeur \"70000\" du paramètre PortServeur n'est pas un port TCP"),
-            std::string::npos)
+      Executer({}, std::chrono::seconds(60), "Installation incorrecte.", ProgrammeAPart(false));
+  EXPECT_NE(execution.erreurs.find("norvane-console: Installation incorrecte."), std::string::npos)
       << execution.erreurs;
 }
 
@@ -356,18 +359,34 @@ class TMessagesRecueillis : public TAvecInterfaces<TObjetInterfacable, IPileGest
 
 }  // namespace
 
+namespace {
+
+class TFabriqueImpossible : public TFabriqueFormePrincipaleAdminServeur {
+ public:
+  forms::TCustomForm* Creer(const TypeDependancesFormePrincipaleAdminServeur&) override {
+    throw Exception(u"La fenêtre principale ne peut être créée.");
+  }
+  void InitialiserPersonnalisation(forms::TCustomForm*, bool, const TypePersonnalisationAffichage&,
+                                   const TypePersonnalisationInstanciationServeursAdministres&,
+                                   const TypePersonnalisationInstanciateurServeurs&) override {}
+};
+
+}  // namespace
+
 TEST(PointEntree, UneConsoleQuiNePeutDemarrerFinitAvecUnCodeNonNulEtSonMessage) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   RefPtr<TMessagesRecueillis> messages = New<TMessagesRecueillis>();
   TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
                                                       static_cast<IPileGestionMessageSimple*>(messages.get()));
-  const char* const argv[] = {"/opt/norvane/norvane-console", "-AdminDistance", "-AdresseServeur", "127.0.0.1",
-                              "-PortServeur", "12a"};
+  TFabriqueImpossible fabrique;
+  EnregistrerFabriqueFormePrincipaleAdminServeur(&fabrique);
+  const char* const argv[] = {"/opt/norvane/norvane-console"};
   testing::internal::CaptureStderr();
-  const int code = ExecuterProgramme(6, argv);
+  const int code = ExecuterProgramme(1, argv);
   const std::string erreurs = testing::internal::GetCapturedStderr();
+  EnregistrerFabriqueFormePrincipaleAdminServeur(nullptr);
   EXPECT_EQ(code, 1);
-  const std::string attendu = "La valeur \"12a\" du paramètre PortServeur n'est pas un port TCP (un nombre de 1 à 65535).";
+  const std::string attendu = "La fenêtre principale ne peut être créée.";
   EXPECT_NE(erreurs.find(attendu), std::string::npos) << erreurs;
   ASSERT_FALSE(messages->Messages.empty());
   EXPECT_EQ(ToUtf8(messages->Messages.back()), attendu);
