@@ -43,8 +43,8 @@ constexpr int kLargeurChamp = 200;
 constexpr int kLargeurPort = 60;
 constexpr int kLargeurTailleLimite = 70;
 constexpr int kLargeurCombo = 180;
-constexpr int kLargeurListe = 220;
-constexpr int kHauteurListe = 104;
+constexpr int kLargeurListe = 240;
+constexpr int kHauteurListe = 150;
 constexpr int kTailleImage = 16;
 constexpr int kTailleBouclier = 16;
 
@@ -123,13 +123,12 @@ void ChargerImageExplication(TImage* AImage, int ATaille) {
   c.Pen().Color = bleu;
   c.Brush().Color = bleu;
   c.Ellipse(0, 0, ATaille, ATaille);
-  // The "i": a dot over a bar, in white.
+  // The "i": a dot over a bar, in white, drawn on a 16-unit grid.
+  auto k = [ATaille](int AUnites) { return (AUnites * ATaille + 8) / 16; };
   c.Pen().Color = clWhite;
   c.Brush().Color = clWhite;
-  const int u = std::max(1, ATaille / 8);
-  const int x = (ATaille - 2 * u) / 2;
-  c.FillRect(TRect(x, 3 * u, x + 2 * u, 5 * u));
-  c.FillRect(TRect(x, 6 * u, x + 2 * u, ATaille - 2 * u));
+  c.FillRect(TRect(k(7), k(3), k(9), k(5)));
+  c.FillRect(TRect(k(7), k(6), k(9), k(13)));
   marque.SetTransparentMode(tmFixed);
   marque.SetTransparentColor(clFuchsia);
   marque.SetTransparent(true);
@@ -601,21 +600,24 @@ void TFrameParametresPublicationServeurSecondaire::Disposer() {
     const int h = HauteurTexte(ALibelle->Font());
     ALibelle->SetBounds(AX, AY + (AHauteurLigne - h) / 2, LargeurTexte(ALibelle->Font(), ALibelle->Caption()), h);
   };
-  auto largeurCoche = [&](TControl* AControle, const TFont& APolice, StringView ATexte) {
-    (void)AControle;
-    return S(17) + LargeurTexte(APolice, ATexte) + S(6);
+  // Radio buttons and check boxes measure their own legend (auto size), at their left.
+  auto placerCoche = [&](TControl* ACoche, int AX, int AY, int AHauteurLigne) {
+    auto* radio = dynamic_cast<TNVRadioButton*>(ACoche);
+    auto* coche = dynamic_cast<TNVCheckBox*>(ACoche);
+    if (radio) radio->SetAutoSize(false);
+    if (coche) coche->SetAutoSize(false);
+    ACoche->SetLeft(AX);
+    if (radio) radio->SetAutoSize(true);
+    if (coche) coche->SetAutoSize(true);
+    ACoche->SetTop(AY + (AHauteurLigne - ACoche->Height()) / 2);
   };
-  const int hCoche = std::max(S(17), HauteurTexte(RB1CRHTTP->Font()) + S(2));
   auto placerRadio = [&](TNVRadioButton* ARadio, int AX, int AY, int AHauteurLigne) {
-    ARadio->SetAutoSize(false);
-    ARadio->SetBounds(AX, AY + (AHauteurLigne - hCoche) / 2, largeurCoche(ARadio, ARadio->Font(), ARadio->Caption()),
-                      hCoche);
+    placerCoche(ARadio, AX, AY, AHauteurLigne);
   };
   auto placerCase = [&](TNVCheckBox* ACase, int AX, int AY, int AHauteurLigne) {
-    ACase->SetAutoSize(false);
-    ACase->SetBounds(AX, AY + (AHauteurLigne - hCoche) / 2, largeurCoche(ACase, ACase->Font(), ACase->Caption()),
-                     hCoche);
+    placerCoche(ACase, AX, AY, AHauteurLigne);
   };
+  const int hCoche = std::max(S(17), HauteurTexte(RB1CRHTTP->Font()) + S(2));
 
   // The fields' column: 5 pixels after the widest label of both network panels.
   int colonne = 0;
