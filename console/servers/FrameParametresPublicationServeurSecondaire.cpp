@@ -375,6 +375,8 @@ TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeur
 }
 
 TFrameParametresPublicationServeurSecondaire::~TFrameParametresPublicationServeurSecondaire() {
+  // The controls go with the frame: no layout any more.
+  FEnDisposition = true;
   if (FConteneur) FConteneur->Oublier();
   if (ListeAdresses) ListeAdresses->DetacherContenu();
   delete ContenuAdresses;
@@ -586,7 +588,7 @@ void TFrameParametresPublicationServeurSecondaire::Resize() {
 void TFrameParametresPublicationServeurSecondaire::NVSkinFramePostInitSkinData(TObject*) { Disposer(); }
 
 void TFrameParametresPublicationServeurSecondaire::Disposer() {
-  if (FEnDisposition) return;
+  if (FEnDisposition || (ComponentState() & csDestroying)) return;
   FEnDisposition = true;
   const int ppi = CurrentPPI();
   auto S = [ppi](int AValeur) { return MulDiv(AValeur, ppi, 96); };
@@ -992,6 +994,7 @@ void TFrameParametresPublicationServeurSecondaire::EditAdresseIPClick(TObject*) 
 }
 
 void TFrameParametresPublicationServeurSecondaire::EditTailleLimiteClick(TObject*) {
+  TSingletonGestionSaisies::SortirSiEnSaisie(false);
   if (FEtat == ES_EnService || !EditTailleLimite->Enabled()) return;
   String texte = EditTailleLimite->Caption();
   // An empty text cancels the edit.
