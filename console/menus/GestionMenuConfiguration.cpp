@@ -36,6 +36,8 @@ TAction* NouvelleActionMenuConfig(TGestionMenuConfiguration* AModule, TActionLis
   return action;
 }
 
+}  // namespace
+
 // The shield drawn on black, black being the transparent colour: a blue and
 // yellow quartered shield with a dark outline.
 void DessinerBouclier(forms::TBitmap& ABitmap) {
@@ -57,8 +59,6 @@ void DessinerBouclier(forms::TBitmap& ABitmap) {
   c.FillRect(TRect(4, 8, 8, 11));
   c.FillRect(TRect(6, 11, 8, 13));
 }
-
-}  // namespace
 
 void EnregistrerEditeurProfilsMessagerie(TEditeurProfilsMessagerie AEditeur) { GEditeurProfilsMessagerie = AEditeur; }
 

@@ -66,6 +66,10 @@ using TEditeurProfilsMessagerie = void (*)(IInformationApplication* AInformation
                                            IAttente* AAttente, IInterlocuteur* AInterlocuteur);
 void EnregistrerEditeurProfilsMessagerie(TEditeurProfilsMessagerie AEditeur);
 
+// The elevation shield, 16 x 16 on black (black being its transparent
+// colour): what marks a command that asks for the administrator's rights.
+void DessinerBouclier(forms::TBitmap& ABitmap);
+
 class TGestionMenuConfiguration : public TComponent {
   NV_OBJET(TGestionMenuConfiguration, TComponent);
 

@@ -1,13 +1,19 @@
 #include "console/servers/FrameParametresPublicationServeurSecondaire.h"
 
+#include <algorithm>
+
 #include "application/objects/MessageSimple.h"
 #include "communication/network/UtilitairesPorts.h"
 #include "console/elevation/AdministrationWindows.h"
+#include "console/menus/GestionMenuConfiguration.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "drawing/images/NVPNGImage.h"
+#include "drawing/painting/NVDrawText.h"
+#include "platform/forms/controls/Image.h"
 #include "communication/network/AdresseIp.h"
 #include "console/servers/ContenuAffAdresseIP.h"
 #include "selection/list/ListeSelec.h"
@@ -18,6 +24,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Themes.h"
 #include "platform/forms/WinApi.h"
 #include "userbase/services/I_ServiceServeurSecondaire.h"
 
@@ -25,46 +32,107 @@ using namespace forms;
 
 namespace {
 
-constexpr int kLargeurPublication = 560;
-constexpr int kColonneEdition = 130;
+// Layout lengths at 96 pixels per inch.
+constexpr int kLargeurPublication = 600;
+constexpr int kMarge = 10;       // left margin of the titles
+constexpr int kRetrait = 30;     // left margin of the field labels
+constexpr int kEcartEdition = 5;  // between the widest label of a column and its fields
+constexpr int kEcartTaille = 3;  // between the size-limit check box and its field
+constexpr int kPasLigne = 26;    // from one field row to the next
+constexpr int kLargeurChamp = 200;
+constexpr int kLargeurPort = 60;
+constexpr int kLargeurTailleLimite = 70;
+constexpr int kLargeurCombo = 180;
+constexpr int kLargeurListe = 240;
+constexpr int kHauteurListe = 150;
+constexpr int kTailleImage = 16;
+constexpr int kTailleBouclier = 16;
 
-TNVSkinPanel* PanneauPublication(TComponent* AOwner, TWinControl* AParent, int ATop, int AHauteur) {
+TNVSkinPanel* PanneauPublication(TComponent* AOwner, TWinControl* AParent) {
   auto* p = new TNVSkinPanel(AOwner);
   p->SetParent(AParent);
-  p->SetAlign(alTop);
-  p->SetTop(ATop);
-  p->SetHeight(AHauteur);
   return p;
 }
 
-TNVLabel* LibellePublication(TComponent* AOwner, TWinControl* AParent, int ALeft, int ATop, StringView ATexte,
-                             bool AGras = false) {
+TNVLabel* LibellePublication(TComponent* AOwner, TWinControl* AParent, StringView ATexte, bool AGras = false) {
   auto* l = new TNVLabel(AOwner);
   l->SetParent(AParent);
   l->SetAutoSize(true);
-  l->SetLeft(ALeft);
-  l->SetTop(ATop);
   if (AGras) l->Font().SetStyle({fsBold});
   l->SetCaption(String(ATexte));
   return l;
 }
 
-TNVPanelEdit* EditionPublication(TComponent* AOwner, TWinControl* AParent, int ATop, int ALargeur = 200) {
+TNVPanelEdit* EditionPublication(TComponent* AOwner, TWinControl* AParent) {
   auto* e = new TNVPanelEdit(AOwner);
   e->SetParent(AParent);
-  e->SetBounds(kColonneEdition, ATop, ALargeur, 20);
   return e;
 }
 
-TNVRadioButton* RadioPublication(TComponent* AOwner, TWinControl* AParent, int ALeft, int ATop, StringView ATexte,
-                                 int AGroupe) {
+TNVRadioButton* RadioPublication(TComponent* AOwner, TWinControl* AParent, StringView ATexte, int AGroupe) {
   auto* r = new TNVRadioButton(AOwner);
   r->SetParent(AParent);
   r->SetAutoSize(true);
-  r->SetBounds(ALeft, ATop, 200, 20);
   r->SetGroupeIndex(AGroupe);
   r->SetCaption(String(ATexte));
   return r;
+}
+
+TNVCheckBox* CasePublication(TComponent* AOwner, TWinControl* AParent, StringView ATexte) {
+  auto* c = new TNVCheckBox(AOwner);
+  c->SetParent(AParent);
+  c->SetAutoSize(true);
+  c->SetCaption(String(ATexte));
+  return c;
+}
+
+// The text's width in the control's font, as it stands at the control's density.
+int LargeurTexte(const TFont& APolice, StringView ATexte) {
+  TCanvas& mesure = ScreenScratchBitmap().Canvas();
+  mesure.Font() = APolice;
+  TRect r{0, 0, 10000, 100};
+  mesure.DrawText(String(ATexte), r, DT_NOPREFIX | DT_SINGLELINE | DT_CALCRECT);
+  return r.Width();
+}
+
+int HauteurTexte(const TFont& APolice) {
+  TCanvas& mesure = ScreenScratchBitmap().Canvas();
+  mesure.Font() = APolice;
+  TRect r{0, 0, 10000, 100};
+  mesure.DrawText(u"Ag", r, DT_NOPREFIX | DT_SINGLELINE | DT_CALCRECT);
+  return r.Height();
+}
+
+// The information picture at that size: the cached image, else a drawn mark.
+void ChargerImageExplication(TImage* AImage, int ATaille) {
+  try {
+    if (TGraphic* image = GetCachedImage(u"EvenementInformation"); image && image->Width() > 0) {
+      AImage->Picture().SetGraphic(image);
+      return;
+    }
+  } catch (const Exception&) {
+    // Drawn below.
+  }
+  TBitmap marque;
+  marque.SetPixelFormat(pf24bit);
+  marque.SetSize(ATaille, ATaille);
+  TCanvas& c = marque.Canvas();
+  c.Brush().Color = clFuchsia;
+  c.FillRect(TRect(0, 0, ATaille, ATaille));
+  const TColor bleu = static_cast<TColor>(0xC07A1E);
+  c.Pen().Color = bleu;
+  c.Brush().Color = bleu;
+  c.Ellipse(0, 0, ATaille, ATaille);
+  // The "i": a dot over a bar, in white, drawn on a 16-unit grid.
+  auto k = [ATaille](int AUnites) { return (AUnites * ATaille + 8) / 16; };
+  c.Pen().Color = clWhite;
+  c.Brush().Color = clWhite;
+  c.FillRect(TRect(k(7), k(3), k(9), k(5)));
+  c.FillRect(TRect(k(7), k(6), k(9), k(13)));
+  marque.SetTransparentMode(tmFixed);
+  marque.SetTransparentColor(clFuchsia);
+  marque.SetTransparent(true);
+  AImage->Picture().SetGraphic(&marque);
 }
 
 // Shows the remote call's failure; true when it went through.
@@ -91,6 +159,65 @@ void AppelPublicationSansMessage(F&& AAppel) {
 
 }  // namespace
 
+// The reserve button: the elevation shield before its caption when the
+// reservation will need the administrator's rights.
+class TBoutonReserverUrl : public TNVButton {
+  NV_OBJET(TBoutonReserverUrl, TNVButton);
+
+ public:
+  explicit TBoutonReserverUrl(TComponent* AOwner) : TNVButton(AOwner) {
+    SetAutoSize(false);
+    DessinerBouclier(FBouclier);
+    FBouclier.SetTransparentMode(tmFixed);
+    FBouclier.SetTransparentColor(clBlack);
+    FBouclier.SetTransparent(true);
+  }
+  bool AvecBouclier = false;
+  // The width that shows the caption and the shield.
+  int LargeurIdeale() {
+    const int ppi = CurrentPPI();
+    int l = LargeurTexte(Font(), Caption()) + 2 * MulDiv(15, ppi, 96);
+    if (AvecBouclier) l += MulDiv(kTailleBouclier + 4, ppi, 96);
+    return l;
+  }
+
+ protected:
+  void Paint() override {
+    if (!AvecBouclier) {
+      TNVButton::Paint();
+      return;
+    }
+    TCanvas& c = Canvas();
+    const TRect r = ClientRect();
+    TButtonDrawState s;
+    s.Hot = Hot() && Enabled();
+    s.Pressed = Pressed();
+    s.Focused = Focused();
+    s.Default = Active();
+    s.Disabled = !Enabled();
+    const TColor face = StylePaints(this, seClient) || Color() == clBtnFace ? clDefault : Color();
+    ThemePainter().DrawButton(c, r, s, face);
+    // Shield and caption centred together.
+    const int ppi = CurrentPPI();
+    const int taille = MulDiv(kTailleBouclier, ppi, 96);
+    const int ecart = MulDiv(4, ppi, 96);
+    const int texte = LargeurTexte(Font(), Caption());
+    int x = r.Left + std::max(MulDiv(4, ppi, 96), (r.Width() - taille - ecart - texte) / 2);
+    int y = r.Top + (r.Height() - taille) / 2;
+    if (Pressed()) {
+      ++x;
+      ++y;
+    }
+    c.StretchDraw(TRect(x, y, x + taille, y + taille), &FBouclier);
+    TRect zone(x + taille + ecart, r.Top + 2 + (Pressed() ? 1 : 0), r.Right - 4, r.Bottom - 2 + (Pressed() ? 1 : 0));
+    DrawCaption(c, zone, DT_LEFT | DT_VCENTER | DT_SINGLELINE, CaptionColor());
+    if (s.Focused) ThemePainter().DrawFocusRect(c, r.Inflate(-3, -3));
+  }
+
+ private:
+  TBitmap FBouclier;
+};
+
 // What the address list tells the frame: only its changes matter.
 class TConteneurAdressesPublication : public TAvecInterfaces<TObjetInterfacable, IContainerListeSelec> {
  public:
@@ -109,80 +236,117 @@ class TConteneurAdressesPublication : public TAvecInterfaces<TObjetInterfacable,
   TFrameParametresPublicationServeurSecondaire* FFrame;
 };
 
+std::vector<uint16_t> PortsUtilisesSurLePoste(TXiServeurSecondaire* ATable, uint32_t ANumero) {
+  std::vector<uint16_t> ports;
+  if (!ATable || !ATable->Existe(ANumero)) return ports;
+  const String poste = LowerCase(Trim(ATable->GetArticle(ANumero).ParametresPublication.NomMachineLocal));
+  for (uint32_t n : ATable->GetNumeros()) {
+    const TypeParametresPublication& p = ATable->GetArticle(n).ParametresPublication;
+    // Another host, or one not named yet: nothing shared.
+    if (n != ANumero && (poste.empty() || LowerCase(Trim(p.NomMachineLocal)) != poste)) continue;
+    if (p.PortTcpAdmin != 0 && std::find(ports.begin(), ports.end(), p.PortTcpAdmin) == ports.end())
+      ports.push_back(p.PortTcpAdmin);
+  }
+  std::sort(ports.begin(), ports.end());
+  return ports;
+}
+
+void DecouperLibelleTailleLimite(StringView ATexte, String& AAvant, String& AApres) {
+  const size_t i = ATexte.find(u"$1");
+  if (i == StringView::npos) {
+    AAvant = Trim(ATexte);
+    AApres.clear();
+    return;
+  }
+  AAvant = Trim(ATexte.substr(0, i));
+  AApres = Trim(ATexte.substr(i + 2));
+}
+
 TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeurSecondaire(
     TComponent* AOwner, IAccesParametresPublication* AAcces)
     : TNVSkinFrame(AOwner), FAcces(AAcces) {
+  FEnDisposition = true;
   SetWidth(kLargeurPublication);
-  PanelErreur = PanneauPublication(this, this, 0, 40);
-  LabelErreur = LibellePublication(this, PanelErreur, 10, 12, LoadResString(SConnexionControleurRequise));
+  PanelErreur = PanneauPublication(this, this);
+  LabelErreur = LibellePublication(this, PanelErreur, LoadResString(SConnexionControleurRequise));
   PanelErreur->SetVisible(false);
 
-  PanelReseauInterne = PanneauPublication(this, this, 40, 420);
-  LabelTitreConfiguration =
-      LibellePublication(this, PanelReseauInterne, 10, 6, LoadResString(SConfigurationServeurHttp), true);
+  PanelReseauInterne = PanneauPublication(this, this);
+  LabelTitreConfiguration = LibellePublication(this, PanelReseauInterne, LoadResString(SConfigurationServeurHttp), true);
+  ImageExplication = new TImage(this);
+  ImageExplication->SetParent(PanelReseauInterne);
+  ImageExplication->SetStretch(true);
+  ImageExplication->SetProportional(true);
+  ImageExplication->SetCenter(true);
+  ImageExplication->SetTransparent(true);
+  ImageExplication->SetShowHint(true);
+  ImageExplication->SetVisible(false);
 
-  PanelPrefixeURL = PanneauPublication(this, PanelReseauInterne, 30, 64);
-  LabelTitrePrefixeURL = LibellePublication(this, PanelPrefixeURL, 10, 4, LoadResString(SReserverPrefixeUrlTitre), true);
-  BtnReserverUrl = new TNVButton(this);
-  BtnReserverUrl->SetParent(PanelPrefixeURL);
-  BtnReserverUrl->SetBounds(10, 28, 420, 26);
+  PanelPrefixeURL = PanneauPublication(this, PanelReseauInterne);
+  LabelTitrePrefixeURL = LibellePublication(this, PanelPrefixeURL, LoadResString(SReserverPrefixeUrlTitre), true);
+  auto* bouton = new TBoutonReserverUrl(this);
+  bouton->SetParent(PanelPrefixeURL);
+  // An administrator reserves without elevation: no shield.
+  bouton->AvecBouclier = !UtilisateurAdministrateurWindows();
+  BtnReserverUrl = bouton;
   BtnReserverUrl->OnClick = TNotifyEvent(this, &TFrameParametresPublicationServeurSecondaire::BtnReserverUrlClick);
 
-  PanelUneCarteReseau = PanneauPublication(this, PanelReseauInterne, 100, 150);
-  RBUneCarteReseau = RadioPublication(this, PanelUneCarteReseau, 10, 4, u"", 1);
-  RBUneCarteReseau->SetWidth(500);
-  LabelUneCarteReseau = LibellePublication(this, PanelUneCarteReseau, 10, 6, u"", true);
-  Label1CRAdresseIP = LibellePublication(this, PanelUneCarteReseau, 30, 30, LoadResString(SAdresseIPPublication));
-  Edit1CRAdresseIP = EditionPublication(this, PanelUneCarteReseau, 28);
-  Label1CRPort = LibellePublication(this, PanelUneCarteReseau, 30, 54, LoadResString(SPortEcoutePublication));
-  Edit1CRPort = EditionPublication(this, PanelUneCarteReseau, 52, 60);
-  Label1CRNom = LibellePublication(this, PanelUneCarteReseau, 30, 78, LoadResString(SNomPublication));
-  Edit1CRNom = EditionPublication(this, PanelUneCarteReseau, 76);
-  Label1CRPrefixe = LibellePublication(this, PanelUneCarteReseau, 30, 102, LoadResString(SRacinePublication));
-  Edit1CRPrefixe = EditionPublication(this, PanelUneCarteReseau, 100);
-  Label1CRChoixProtocole =
-      LibellePublication(this, PanelUneCarteReseau, 30, 126, LoadResString(SChoixProtocole));
-  RB1CRHTTP = RadioPublication(this, PanelUneCarteReseau, kColonneEdition, 124, u"HTTP", 2);
-  RB1CRHTTPS = RadioPublication(this, PanelUneCarteReseau, kColonneEdition + 80, 124, u"HTTPS", 2);
+  PanelUneCarteReseau = PanneauPublication(this, PanelReseauInterne);
+  RBUneCarteReseau = RadioPublication(this, PanelUneCarteReseau, u"", 1);
+  LabelUneCarteReseau = LibellePublication(this, PanelUneCarteReseau, u"", true);
+  Label1CRAdresseIP = LibellePublication(this, PanelUneCarteReseau, LoadResString(SAdresseIPPublication));
+  Edit1CRAdresseIP = EditionPublication(this, PanelUneCarteReseau);
+  Label1CRPort = LibellePublication(this, PanelUneCarteReseau, LoadResString(SPortEcoutePublication));
+  Edit1CRPort = EditionPublication(this, PanelUneCarteReseau);
+  Label1CRNom = LibellePublication(this, PanelUneCarteReseau, LoadResString(SNomPublication));
+  Edit1CRNom = EditionPublication(this, PanelUneCarteReseau);
+  Label1CRPrefixe = LibellePublication(this, PanelUneCarteReseau, LoadResString(SRacinePublication));
+  Edit1CRPrefixe = EditionPublication(this, PanelUneCarteReseau);
+  Label1CRChoixProtocole = LibellePublication(this, PanelUneCarteReseau, LoadResString(SChoixProtocole));
+  RB1CRHTTP = RadioPublication(this, PanelUneCarteReseau, u"HTTP", 2);
+  RB1CRHTTPS = RadioPublication(this, PanelUneCarteReseau, u"HTTPS", 2);
 
-  PanelPlusieursCartesReseau = PanneauPublication(this, PanelReseauInterne, 250, 170);
-  RBPlusieursCartesReseau = RadioPublication(this, PanelPlusieursCartesReseau, 10, 4, u"", 1);
-  RBPlusieursCartesReseau->SetWidth(500);
-  LabelPlusieursCartesReseau = LibellePublication(this, PanelPlusieursCartesReseau, 10, 6, u"", true);
-  PanelPlusieursCartesReseau->SetHeight(290);
-  PanelPCRListe = new TNVSkinPanel(this);
-  PanelPCRListe->SetParent(PanelPlusieursCartesReseau);
-  PanelPCRListe->SetBounds(kColonneEdition, 178, 220, 104);
-  LabelPCREcouterSur = LibellePublication(this, PanelPlusieursCartesReseau, 30, 30, LoadResString(SEcouterSur));
+  PanelPlusieursCartesReseau = PanneauPublication(this, PanelReseauInterne);
+  RBPlusieursCartesReseau = RadioPublication(this, PanelPlusieursCartesReseau, u"", 1);
+  LabelPlusieursCartesReseau = LibellePublication(this, PanelPlusieursCartesReseau, u"", true);
+  LabelPCREcouterSur = LibellePublication(this, PanelPlusieursCartesReseau, LoadResString(SEcouterSur));
   RBPCRToutesLesAdresses =
-      RadioPublication(this, PanelPlusieursCartesReseau, kColonneEdition, 28, LoadResString(SToutesLesAdresses), 3);
+      RadioPublication(this, PanelPlusieursCartesReseau, LoadResString(SToutesLesAdresses), 3);
   RBPCRUniquementAdresse =
-      RadioPublication(this, PanelPlusieursCartesReseau, kColonneEdition, 52, LoadResString(SUniquementAdresse), 3);
+      RadioPublication(this, PanelPlusieursCartesReseau, LoadResString(SUniquementAdresse), 3);
   CBPCRUniquementAdresse = new TNVComboBox(this);
   CBPCRUniquementAdresse->SetParent(PanelPlusieursCartesReseau);
-  CBPCRUniquementAdresse->SetBounds(kColonneEdition + 170, 50, 180, 23);
-  LabelPCRNom = LibellePublication(this, PanelPlusieursCartesReseau, 30, 80, LoadResString(SNomPublication));
-  EditPCRNom = EditionPublication(this, PanelPlusieursCartesReseau, 78);
-  LabelPCRPortEcoute =
-      LibellePublication(this, PanelPlusieursCartesReseau, 30, 104, LoadResString(SPortEcoutePublication));
-  EditPCRPortEcoute = EditionPublication(this, PanelPlusieursCartesReseau, 102, 60);
-  LabelPCRPrefixe = LibellePublication(this, PanelPlusieursCartesReseau, 30, 128, LoadResString(SRacinePublication));
-  EditPCRPrefixe = EditionPublication(this, PanelPlusieursCartesReseau, 126);
-  LabelPCRChoixProtocole =
-      LibellePublication(this, PanelPlusieursCartesReseau, 30, 150, LoadResString(SChoixProtocole));
-  RBPCRHTTP = RadioPublication(this, PanelPlusieursCartesReseau, kColonneEdition, 148, u"HTTP", 4);
-  RBPCRHTTPS = RadioPublication(this, PanelPlusieursCartesReseau, kColonneEdition + 80, 148, u"HTTPS", 4);
+  LabelPCRNom = LibellePublication(this, PanelPlusieursCartesReseau, LoadResString(SNomPublication));
+  EditPCRNom = EditionPublication(this, PanelPlusieursCartesReseau);
+  LabelPCRPortEcoute = LibellePublication(this, PanelPlusieursCartesReseau, LoadResString(SPortEcoutePublication));
+  EditPCRPortEcoute = EditionPublication(this, PanelPlusieursCartesReseau);
+  LabelPCRPrefixe = LibellePublication(this, PanelPlusieursCartesReseau, LoadResString(SRacinePublication));
+  EditPCRPrefixe = EditionPublication(this, PanelPlusieursCartesReseau);
+  LabelPCRChoixProtocole = LibellePublication(this, PanelPlusieursCartesReseau, LoadResString(SChoixProtocole));
+  RBPCRHTTP = RadioPublication(this, PanelPlusieursCartesReseau, u"HTTP", 4);
+  RBPCRHTTPS = RadioPublication(this, PanelPlusieursCartesReseau, u"HTTPS", 4);
+  PanelPCRListe = new TNVSkinPanel(this);
+  PanelPCRListe->SetParent(PanelPlusieursCartesReseau);
 
-  PanelAccesExterieur = PanneauPublication(this, this, 460, 70);
-  LabelURLPublique = LibellePublication(this, PanelAccesExterieur, 10, 4, u"");
-  LabelAdressePublique =
-      LibellePublication(this, PanelAccesExterieur, 30, 28, LoadResString(SAdressePublique), true);
-  EditURLServeurExterne = EditionPublication(this, PanelAccesExterieur, 26, 260);
+  PanelAccesExterieur = PanneauPublication(this, this);
+  LabelURLPublique = LibellePublication(this, PanelAccesExterieur, u"");
+  LabelAdressePublique = LibellePublication(this, PanelAccesExterieur, LoadResString(SAdressePublique), true);
+  EditURLServeurExterne = EditionPublication(this, PanelAccesExterieur);
   btnNavigateur = new TNVButton(this);
   btnNavigateur->SetParent(PanelAccesExterieur);
-  btnNavigateur->SetBounds(kColonneEdition + 270, 24, 160, 24);
+  btnNavigateur->SetAutoSize(false);
   btnNavigateur->SetCaption(LoadResString(SOuvrirNavigateur));
   btnNavigateur->OnClick = TNotifyEvent(this, &TFrameParametresPublicationServeurSecondaire::btnNavigateurClick);
+
+  PanelOptionsTraitementsSvcW = PanneauPublication(this, this);
+  LabelOptionsTraitements = LibellePublication(this, PanelOptionsTraitementsSvcW, LoadResString(SOptionsTraitement), true);
+  cbDiffererErreur401 = CasePublication(this, PanelOptionsTraitementsSvcW, LoadResString(SDiffererErreur401));
+  String avant, apres;
+  DecouperLibelleTailleLimite(LoadResString(STailleLimite), avant, apres);
+  cbAppliquerTailleLimite = CasePublication(this, PanelOptionsTraitementsSvcW, avant);
+  EditTailleLimite = EditionPublication(this, PanelOptionsTraitementsSvcW);
+  LabelTailleLimite = LibellePublication(this, PanelOptionsTraitementsSvcW, apres);
+  PanelOptionsTraitementsSvcW->SetVisible(false);
 
   using T = TFrameParametresPublicationServeurSecondaire;
   RBUneCarteReseau->OnClick = TNotifyEvent(this, &T::RBUneCarteReseauClick);
@@ -202,10 +366,17 @@ TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeur
   Edit1CRPrefixe->OnClick = TNotifyEvent(this, &T::EditPCRPrefixeClick);
   EditPCRPrefixe->OnClick = TNotifyEvent(this, &T::EditPCRPrefixeClick);
   EditURLServeurExterne->OnClick = TNotifyEvent(this, &T::EditURLServeurExterneClick);
+  EditTailleLimite->OnClick = TNotifyEvent(this, &T::EditTailleLimiteClick);
+  cbAppliquerTailleLimite->OnClick = TNotifyEvent(this, &T::cbAppliquerTailleLimiteClick);
+  cbDiffererErreur401->OnClick = TNotifyEvent(this, &T::cbDiffererErreur401Click);
+  OnPostInitSkinData = TNotifyEvent(this, &T::NVSkinFramePostInitSkinData);
+  FEnDisposition = false;
   Disposer();
 }
 
 TFrameParametresPublicationServeurSecondaire::~TFrameParametresPublicationServeurSecondaire() {
+  // The controls go with the frame: no layout any more.
+  FEnDisposition = true;
   if (FConteneur) FConteneur->Oublier();
   if (ListeAdresses) ListeAdresses->DetacherContenu();
   delete ContenuAdresses;
@@ -243,6 +414,7 @@ void TFrameParametresPublicationServeurSecondaire::Afficher(uint32_t ANumeroServ
   if (!FAcces || !FAcces->Connecte()) {
     PanelReseauInterne->SetVisible(false);
     PanelAccesExterieur->SetVisible(false);
+    PanelOptionsTraitementsSvcW->SetVisible(false);
     PanelErreur->SetVisible(true);
     FNumero = 0;
     FEtat = ES_Arrete;
@@ -261,9 +433,10 @@ void TFrameParametresPublicationServeurSecondaire::Afficher(uint32_t ANumeroServ
   const TypeParametresPublication& p = s.ParametresPublication;
   FModifiable = present && FAcces->PeutModifier(s.NumeroServeurDonnees);
 
-  HintExplication.clear();
-  if (FEtat != ES_Arrete && !FAvecOptionsLocales)
-    HintExplication = LoadResString(FEtat == ES_Lance ? SPublicationUtilisee : SPublicationEnService);
+  ImageExplication->SetVisible(FEtat != ES_Arrete && !FAvecOptionsLocales);
+  ImageExplication->SetHint(FEtat == ES_Arrete ? String()
+                                               : LoadResString(FEtat == ES_Lance ? SPublicationUtilisee
+                                                                                 : SPublicationEnService));
 
   PanelPrefixeURL->SetVisible(FAvecOptionsLocales);
   btnNavigateur->SetVisible(FAvecOptionsLocales);
@@ -289,6 +462,7 @@ void TFrameParametresPublicationServeurSecondaire::Afficher(uint32_t ANumeroServ
 
   const bool http = s.Genre == GSS_ServeurHttp;
   LabelTitreConfiguration->SetCaption(LoadResString(http ? SConfigurationServeurHttp : SConfigurationServiceWeb));
+  PanelOptionsTraitementsSvcW->SetVisible(!http && FAvecOptionsLocales);
   if (!http && FAvecOptionsLocales) ChargerOptionsTraitement();
 
   for (TNVRadioButton* r : {RB1CRHTTPS, RBPCRHTTPS}) r->SetCheckedWithoutOnClick(p.Chiffre);
@@ -358,6 +532,10 @@ void TFrameParametresPublicationServeurSecondaire::AppliquerEtatControles(const 
   RBUneCarteReseau->SetEnabled(m);
   RBPlusieursCartesReseau->SetEnabled(m);
   BtnReserverUrl->SetEnabled(m && pasEnService);
+  cbDiffererErreur401->SetEnabled(m && pasEnService);
+  cbAppliquerTailleLimite->SetEnabled(m && pasEnService);
+  // As the options left it (the limit applies or not), and modifiable.
+  EditTailleLimite->SetEnabled(EditTailleLimite->Enabled() && m);
   btnNavigateur->SetEnabled(FEtat == ES_EnService);
   LabelTitrePrefixeURL->SetVisible(pasEnService);
 }
@@ -388,20 +566,180 @@ void TFrameParametresPublicationServeurSecondaire::ActualiserLibelles() {
   } catch (const Exception&) {
     EditURLServeurExterne->SetCaption(u"");
   }
+  // The button's width follows its prefix.
+  Disposer();
 }
 
+bool TFrameParametresPublicationServeurSecondaire::AvecBouclier() const {
+  return static_cast<const TBoutonReserverUrl*>(BtnReserverUrl)->AvecBouclier;
+}
+
+void TFrameParametresPublicationServeurSecondaire::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinFrame::ChangeScale(M, D, AIsDpiChange);
+  Disposer();
+}
+
+void TFrameParametresPublicationServeurSecondaire::Resize() {
+  TNVSkinFrame::Resize();
+  // The height this frame gives itself brings it here too: only a new width lays out again.
+  if (Width() != FLargeurDisposee) Disposer();
+}
+
+void TFrameParametresPublicationServeurSecondaire::NVSkinFramePostInitSkinData(TObject*) { Disposer(); }
+
 void TFrameParametresPublicationServeurSecondaire::Disposer() {
-  // The top panel holds its title and its visible panels.
-  int interne = 30;
-  for (TControl* c : {static_cast<TControl*>(PanelPrefixeURL), static_cast<TControl*>(PanelUneCarteReseau),
-                      static_cast<TControl*>(PanelPlusieursCartesReseau)})
-    if (c->Visible()) interne += c->Height();
-  PanelReseauInterne->SetHeight(interne);
+  if (FEnDisposition || (ComponentState() & csDestroying)) return;
+  FEnDisposition = true;
+  const int ppi = CurrentPPI();
+  auto S = [ppi](int AValeur) { return MulDiv(AValeur, ppi, 96); };
+  const int largeur = ClientWidth();
+  FLargeurDisposee = Width();
+  const int hEdit = Edit1CRPort->Height();
+  const int pas = std::max(S(kPasLigne), hEdit + S(4));
+
+  // Labels and check controls sized by their texts, centred on a row of fields.
+  auto placerLibelle = [&](TNVLabel* ALibelle, int AX, int AY, int AHauteurLigne) {
+    const int h = HauteurTexte(ALibelle->Font());
+    ALibelle->SetBounds(AX, AY + (AHauteurLigne - h) / 2, LargeurTexte(ALibelle->Font(), ALibelle->Caption()), h);
+  };
+  // Radio buttons and check boxes measure their own legend (auto size), at their left.
+  auto placerCoche = [&](TControl* ACoche, int AX, int AY, int AHauteurLigne) {
+    auto* radio = dynamic_cast<TNVRadioButton*>(ACoche);
+    auto* coche = dynamic_cast<TNVCheckBox*>(ACoche);
+    if (radio) radio->SetAutoSize(false);
+    if (coche) coche->SetAutoSize(false);
+    ACoche->SetLeft(AX);
+    if (radio) radio->SetAutoSize(true);
+    if (coche) coche->SetAutoSize(true);
+    ACoche->SetTop(AY + (AHauteurLigne - ACoche->Height()) / 2);
+  };
+  auto placerRadio = [&](TNVRadioButton* ARadio, int AX, int AY, int AHauteurLigne) {
+    placerCoche(ARadio, AX, AY, AHauteurLigne);
+  };
+  auto placerCase = [&](TNVCheckBox* ACase, int AX, int AY, int AHauteurLigne) {
+    placerCoche(ACase, AX, AY, AHauteurLigne);
+  };
+  const int hCoche = std::max(S(17), HauteurTexte(RB1CRHTTP->Font()) + S(2));
+
+  // The fields' column: 5 pixels after the widest label of both network panels.
+  int colonne = 0;
+  for (TNVLabel* l : {Label1CRAdresseIP, Label1CRPort, Label1CRNom, Label1CRPrefixe, Label1CRChoixProtocole,
+                      LabelPCREcouterSur, LabelPCRNom, LabelPCRPortEcoute, LabelPCRPrefixe, LabelPCRChoixProtocole})
+    colonne = std::max(colonne, LargeurTexte(l->Font(), l->Caption()));
+  colonne += S(kRetrait) + S(kEcartEdition);
+
+  // The error panel.
+  placerLibelle(LabelErreur, S(kMarge), S(12), HauteurTexte(LabelErreur->Font()));
+  PanelErreur->SetBounds(0, 0, largeur, LabelErreur->Top() + LabelErreur->Height() + S(12));
+
+  // The top panel: title, then its visible panels.
+  const int hTitre = HauteurTexte(LabelTitreConfiguration->Font());
+  placerLibelle(LabelTitreConfiguration, S(kMarge), S(6), hTitre);
+  ChargerImageExplication(ImageExplication, S(kTailleImage));
+  ImageExplication->SetBounds(LabelTitreConfiguration->Left() + LabelTitreConfiguration->Width() + S(6),
+                              S(6) + (hTitre - S(kTailleImage)) / 2, S(kTailleImage), S(kTailleImage));
+  int yInterne = S(6) + hTitre + S(8);
+
+  {  // URL prefix
+    int y = S(2);
+    if (LabelTitrePrefixeURL->Visible()) {
+      placerLibelle(LabelTitrePrefixeURL, S(kMarge), y, HauteurTexte(LabelTitrePrefixeURL->Font()));
+      y += LabelTitrePrefixeURL->Height() + S(6);
+    }
+    auto* bouton = static_cast<TBoutonReserverUrl*>(BtnReserverUrl);
+    const int hBouton = std::max(S(26), HauteurTexte(bouton->Font()) + S(10));
+    bouton->SetBounds(S(kRetrait), y, std::min(bouton->LargeurIdeale(), std::max(S(100), largeur - S(kRetrait + kMarge))),
+                      hBouton);
+    PanelPrefixeURL->SetBounds(0, yInterne, largeur, y + hBouton + S(8));
+    if (PanelPrefixeURL->Visible()) yInterne += PanelPrefixeURL->Height();
+  }
+
+  auto premiereLigne = [&](TNVRadioButton* ARadio, TNVLabel* ALibelle) {
+    const int h = std::max(hCoche, HauteurTexte(ALibelle->Font()));
+    placerRadio(ARadio, S(kMarge), S(2), h);
+    placerLibelle(ALibelle, S(kMarge), S(2), h);
+    return S(2) + h + S(6);
+  };
+  auto ligneChamp = [&](TNVLabel* ALibelle, TNVPanelEdit* AChamp, int ALargeur, int AY) {
+    placerLibelle(ALibelle, S(kRetrait), AY, hEdit);
+    AChamp->SetBounds(colonne, AY, S(ALargeur), hEdit);
+  };
+  auto ligneProtocole = [&](TNVLabel* ALibelle, TNVRadioButton* AHttp, TNVRadioButton* AHttps, int AY) {
+    placerLibelle(ALibelle, S(kRetrait), AY, hEdit);
+    placerRadio(AHttp, colonne, AY, hEdit);
+    placerRadio(AHttps, AHttp->Left() + AHttp->Width() + S(20), AY, hEdit);
+  };
+
+  {  // One network card
+    int y = premiereLigne(RBUneCarteReseau, LabelUneCarteReseau);
+    ligneChamp(Label1CRAdresseIP, Edit1CRAdresseIP, kLargeurChamp, y);
+    ligneChamp(Label1CRPort, Edit1CRPort, kLargeurPort, y += pas);
+    ligneChamp(Label1CRNom, Edit1CRNom, kLargeurChamp, y += pas);
+    ligneChamp(Label1CRPrefixe, Edit1CRPrefixe, kLargeurChamp, y += pas);
+    ligneProtocole(Label1CRChoixProtocole, RB1CRHTTP, RB1CRHTTPS, y += pas);
+    PanelUneCarteReseau->SetBounds(0, yInterne, largeur, y + hEdit + S(10));
+    if (PanelUneCarteReseau->Visible()) yInterne += PanelUneCarteReseau->Height();
+  }
+
+  {  // Several network cards
+    int y = premiereLigne(RBPlusieursCartesReseau, LabelPlusieursCartesReseau);
+    placerLibelle(LabelPCREcouterSur, S(kRetrait), y, hEdit);
+    placerRadio(RBPCRToutesLesAdresses, colonne, y, hEdit);
+    const int hCombo = CBPCRUniquementAdresse->Height();
+    const int hLigneCombo = std::max(hEdit, hCombo);
+    y += pas;
+    placerRadio(RBPCRUniquementAdresse, colonne, y, hLigneCombo);
+    CBPCRUniquementAdresse->SetBounds(RBPCRUniquementAdresse->Left() + RBPCRUniquementAdresse->Width() + S(kEcartEdition),
+                                      y + (hLigneCombo - hCombo) / 2, S(kLargeurCombo), hCombo);
+    y += std::max(pas, hLigneCombo + S(4));
+    ligneChamp(LabelPCRNom, EditPCRNom, kLargeurChamp, y);
+    ligneChamp(LabelPCRPortEcoute, EditPCRPortEcoute, kLargeurPort, y += pas);
+    ligneChamp(LabelPCRPrefixe, EditPCRPrefixe, kLargeurChamp, y += pas);
+    ligneProtocole(LabelPCRChoixProtocole, RBPCRHTTP, RBPCRHTTPS, y += pas);
+    y += pas;
+    PanelPCRListe->SetBounds(colonne, y, S(kLargeurListe), S(kHauteurListe));
+    PanelPlusieursCartesReseau->SetBounds(0, yInterne, largeur, y + S(kHauteurListe) + S(10));
+    if (PanelPlusieursCartesReseau->Visible()) yInterne += PanelPlusieursCartesReseau->Height();
+  }
+  PanelReseauInterne->SetBounds(0, 0, largeur, yInterne);
+
+  {  // Public access
+    placerLibelle(LabelURLPublique, S(kMarge), S(4), HauteurTexte(LabelURLPublique->Font()));
+    const int y = LabelURLPublique->Top() + LabelURLPublique->Height() + S(6);
+    const int hBouton = std::max(S(24), HauteurTexte(btnNavigateur->Font()) + S(10));
+    const int hLigne = std::max(hEdit, hBouton);
+    placerLibelle(LabelAdressePublique, S(kRetrait), y, hLigne);
+    const int x = std::max(colonne, LabelAdressePublique->Left() + LabelAdressePublique->Width() + S(kEcartEdition));
+    const int lBouton = LargeurTexte(btnNavigateur->Font(), btnNavigateur->Caption()) + S(30);
+    const int reste = largeur - x - S(kMarge) - (btnNavigateur->Visible() ? lBouton + S(10) : 0);
+    const int lChamp = std::clamp(reste, S(80), S(320));
+    EditURLServeurExterne->SetBounds(x, y + (hLigne - hEdit) / 2, lChamp, hEdit);
+    btnNavigateur->SetBounds(x + lChamp + S(10), y + (hLigne - hBouton) / 2, lBouton, hBouton);
+    PanelAccesExterieur->SetBounds(0, 0, largeur, y + hLigne + S(10));
+  }
+
+  {  // Processing options
+    placerLibelle(LabelOptionsTraitements, S(kMarge), S(4), HauteurTexte(LabelOptionsTraitements->Font()));
+    int y = LabelOptionsTraitements->Top() + LabelOptionsTraitements->Height() + S(6);
+    placerCase(cbDiffererErreur401, S(kRetrait), y, hEdit);
+    y += pas;
+    placerCase(cbAppliquerTailleLimite, S(kRetrait), y, hEdit);
+    EditTailleLimite->SetBounds(cbAppliquerTailleLimite->Left() + cbAppliquerTailleLimite->Width() + S(kEcartTaille), y,
+                                S(kLargeurTailleLimite), hEdit);
+    placerLibelle(LabelTailleLimite, EditTailleLimite->Left() + EditTailleLimite->Width() + S(kEcartEdition), y, hEdit);
+    PanelOptionsTraitementsSvcW->SetBounds(0, 0, largeur, y + hEdit + S(10));
+  }
+
+  // The panels stacked in their order, the frame's height fitted to the visible ones.
   int h = 0;
   for (TControl* c : {static_cast<TControl*>(PanelErreur), static_cast<TControl*>(PanelReseauInterne),
-                      static_cast<TControl*>(PanelAccesExterieur)})
+                      static_cast<TControl*>(PanelAccesExterieur), static_cast<TControl*>(PanelOptionsTraitementsSvcW)}) {
+    c->SetTop(h);
     if (c->Visible()) h += c->Height();
+  }
   SetHeight(h);
+  FLargeurDisposee = Width();
+  FEnDisposition = false;
 }
 
 void TFrameParametresPublicationServeurSecondaire::ChangerProtocole(bool AChiffre) {
@@ -586,7 +924,9 @@ void TFrameParametresPublicationServeurSecondaire::EditPortEcouteClick(TObject* 
   if (!Lire(s)) return;
   uint16_t port = s.ParametresPublication.PortTcpEcoute;
   TypeToucheDeValidation touche = tvAucune;
-  if (!SaisirPortTCP(port, champ->Parent(), champ->BoundsRect(), touche, false, false, true, false, {})) return;
+  std::vector<uint16_t> utilises;
+  AppelPublicationSansMessage([&] { utilises = FAcces->PortsUtilises(FNumero); });
+  if (!SaisirPortTCP(port, champ->Parent(), champ->BoundsRect(), touche, false, false, true, false, utilises)) return;
   AppelPublication([&] { FAcces->GetServiceServeurSecondaire()->ModifierPortTcpEcouteDonnees(FNumero, port); },
                    LoadResString(SPortEcouteNonModifie));
   if (Lire(s)) champ->SetCaption(PortEnTexte(s.ParametresPublication.PortTcpEcoute));
@@ -652,3 +992,19 @@ void TFrameParametresPublicationServeurSecondaire::EditAdresseIPClick(TObject*) 
                                    ? s.ParametresPublication.AdressesIPLocale.front()
                                    : String());
 }
+
+void TFrameParametresPublicationServeurSecondaire::EditTailleLimiteClick(TObject*) {
+  TSingletonGestionSaisies::SortirSiEnSaisie(false);
+  if (FEtat == ES_EnService || !EditTailleLimite->Enabled()) return;
+  String texte = EditTailleLimite->Caption();
+  // An empty text cancels the edit.
+  if (!SaisirChamp(EditTailleLimite, texte, false) || texte.empty()) return;
+  EditTailleLimite->SetCaption(texte);
+  SurModificationTailleLimite();
+}
+
+void TFrameParametresPublicationServeurSecondaire::cbAppliquerTailleLimiteClick(TObject*) {
+  SurClicAppliquerTailleLimite();
+}
+
+void TFrameParametresPublicationServeurSecondaire::cbDiffererErreur401Click(TObject*) { SurClicDiffererErreur401(); }

@@ -9,6 +9,9 @@
 // user confirms it first and any failure is shown. The public URL comes from
 // the controller: it is opened only through the program's link opener (web
 // links only).
+//
+// The controls are laid out from their texts' widths at the frame's density,
+// again on each resize, density change and skin change.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +22,12 @@
 #include "platform/core/ResString.h"
 #include "userbase/tables/TableUTI_ServeurSecondaire.h"
 
+namespace forms {
+class TImage;
+}
+
 class TNVButton;
+class TNVCheckBox;
 class TNVLabel;
 class TNVPanelEdit;
 class TNVRadioButton;
@@ -63,6 +71,11 @@ NV_RESOURCESTRING(SUrlPubliqueInvalide,
                   u"L'adresse saisie ne respecte pas la syntaxe d'une URL publique : elle doit impérativement "
                   u"commencer par «http://» ou «https://».");
 NV_RESOURCESTRING(SAdresseIPPublicationInvalide, u"Cette adresse IP n'est pas valide !");
+NV_RESOURCESTRING(SOptionsTraitement, u"Options de traitement");
+NV_RESOURCESTRING(SDiffererErreur401,
+                  u"Attendre la fin d'un message avant de répondre que l'authentification est incorrecte");
+// Cut at "$1": the check box takes what comes before, the label what follows.
+NV_RESOURCESTRING(STailleLimite, u"Rejeter les messages de plus de $1 Ko");
 NV_RESOURCESTRING(SConfirmerUneCarteReseau,
                   u"La publication n'écoutera plus que sur toutes les adresses et ne gardera que l'adresse IP "
                   u"locale %s. Voulez-vous continuer ?");
@@ -79,7 +92,20 @@ struct IAccesParametresPublication : IInterface {
   virtual bool PeutModifier(uint32_t ANumeroServeurDonnees) = 0;
   // Raises when the controller offers no such service.
   virtual RefPtr<IServiceServeurSecondaire> GetServiceServeurSecondaire() = 0;
+  // The ports the publication may not listen on (see PortsUtilisesSurLePoste).
+  virtual std::vector<uint16_t> PortsUtilises(uint32_t ANumero) = 0;
 };
+
+// The ports already taken on the host of publication `ANumero`: the
+// administration ports of every publication of the same host machine (its
+// own included). Their administration listens on a plain socket, which no
+// HTTP publication can share; the HTTP publications of one host share their
+// ports through their URL prefixes, so their listening ports stay allowed.
+std::vector<uint16_t> PortsUtilisesSurLePoste(TXiServeurSecondaire* ATable, uint32_t ANumero);
+
+// The size-limit caption cut at "$1" (trimmed); all of it before when it
+// holds no "$1".
+void DecouperLibelleTailleLimite(StringView ATexte, String& AAvant, String& AApres);
 
 class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   NV_OBJET(TFrameParametresPublicationServeurSecondaire, TNVSkinFrame);
@@ -89,18 +115,30 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   ~TFrameParametresPublicationServeurSecondaire() override;
 
   // Shows one server (0: none) in the given state; `AAvecOptionsLocales`
-  // shows the URL-prefix panel and the browser button.
+  // shows the URL-prefix panel, the browser button and, for a web service,
+  // the processing options.
   void Afficher(uint32_t ANumeroServeurSecondaire, TypeEtatServeur AEtat, bool AAvecOptionsLocales);
   uint32_t NumeroServeurSecondaire() const { return FNumero; }
   TypeEtatServeur Etat() const { return FEtat; }
   bool Modifiable() const { return FModifiable; }
 
   // Hooks of the web-service publication frame; nothing here.
+  // Loads the processing options into their panel.
   virtual void ChargerOptionsTraitement() {}
+  // Appended to the public URL opened in the browser.
   virtual String GetSuffixeUrlNavigateur() { return {}; }
+  // EditTailleLimite took a new text.
+  virtual void SurModificationTailleLimite() {}
+  virtual void SurClicAppliquerTailleLimite() {}
+  virtual void SurClicDiffererErreur401() {}
+
+  // Lays the controls out at the frame's width and density; the frame's
+  // height follows its visible panels.
+  void Disposer();
 
   TNVSkinPanel* PanelReseauInterne = nullptr;
   TNVLabel* LabelTitreConfiguration = nullptr;
+  forms::TImage* ImageExplication = nullptr;  // its hint says why fields are locked
   TNVSkinPanel* PanelPrefixeURL = nullptr;
   TNVLabel* LabelTitrePrefixeURL = nullptr;
   TNVButton* BtnReserverUrl = nullptr;
@@ -142,9 +180,20 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   TNVLabel* LabelAdressePublique = nullptr;
   TNVPanelEdit* EditURLServeurExterne = nullptr;
   TNVButton* btnNavigateur = nullptr;
+  TNVSkinPanel* PanelOptionsTraitementsSvcW = nullptr;
+  TNVLabel* LabelOptionsTraitements = nullptr;
+  TNVCheckBox* cbDiffererErreur401 = nullptr;
+  TNVCheckBox* cbAppliquerTailleLimite = nullptr;
+  TNVPanelEdit* EditTailleLimite = nullptr;
+  TNVLabel* LabelTailleLimite = nullptr;
   TNVSkinPanel* PanelErreur = nullptr;
   TNVLabel* LabelErreur = nullptr;
-  String HintExplication;  // why fields are locked; empty when nothing is
+  // Whether BtnReserverUrl shows the elevation shield (the user is not an administrator).
+  bool AvecBouclier() const;
+
+ protected:
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
+  void Resize() override;
 
  private:
   friend class TConteneurAdressesPublication;
@@ -155,7 +204,7 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   void ActualiserLibelles();
   void RemplirAdressesEcoute(const String& AAdresse);
   void AppliquerEtatControles(const TypeServeurSecondaire& AServeur);
-  void Disposer();
+  void NVSkinFramePostInitSkinData(TObject* ASender);
   void BtnReserverUrlClick(TObject* ASender);
   void btnNavigateurClick(TObject* ASender);
   void RBUneCarteReseauClick(TObject* ASender);
@@ -170,6 +219,9 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   void EditPCRNomClick(TObject* ASender);
   void EditPCRPrefixeClick(TObject* ASender);
   void EditURLServeurExterneClick(TObject* ASender);
+  void EditTailleLimiteClick(TObject* ASender);
+  void cbAppliquerTailleLimiteClick(TObject* ASender);
+  void cbDiffererErreur401Click(TObject* ASender);
   // Runs the text editor over the field; true once validated with another text.
   static bool SaisirChamp(TNVPanelEdit* AChamp, String& ATexte, bool AFiltreRacine);
 
@@ -179,4 +231,6 @@ class TFrameParametresPublicationServeurSecondaire : public TNVSkinFrame {
   TypeEtatServeur FEtat = ES_Arrete;
   bool FAvecOptionsLocales = false;
   bool FModifiable = false;
+  bool FEnDisposition = false;
+  int FLargeurDisposee = -1;
 };

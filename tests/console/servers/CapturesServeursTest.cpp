@@ -1,15 +1,27 @@
-// Screenshots of the managed-server dialogs at 96 and 144 PPI, in the light
-// theme, compared with the references of tests/fixtures/ecrans/.
+// Screenshots of the managed-server dialogs and of the publication frame at
+// 96 and 144 PPI, in the light theme (the frame also in the dark one),
+// compared with the references of tests/fixtures/ecrans/.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "console/elevation/AdministrationWindows.h"
 #include "console/servers/FicheAjoutePlageIP.h"
+#include "console/servers/FrameParametresPublicationServeurSecondaire.h"
 #include "console/servers/FicheSaisieLibellesServeurAdministre.h"
+#include "communication/InitialisationCommunication.h"
+#include "controls/buttons/NVStdCtrls.h"
 #include "controls/html/NVRadioCheck.h"
+#include "grid/InitialisationGrid.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "serialisation/Serialisation.h"
+#include "tests/console/servers/ControleurPublicationEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "userbase/InitialisationUserbase.h"
 
 using namespace forms;
 
@@ -36,4 +48,103 @@ TEST(CapturesServeurs, LibellesServeur) {
   auto fiche = std::make_unique<TFicheSaisieLibellesServeurAdministre>(nullptr);
   fiche->SetLibelles(u"SRV-PEDAGO", u"Serveur du réseau pédagogique");
   essai_controls::CapturerFiche(fiche.get(), "serveurs-libelles");
+}
+
+namespace {
+
+bool ConsoleNonElevee() { return false; }
+
+// The web service's frame fills its options as the service holds them.
+class TFramePublicationCapture : public TFrameParametresPublicationServeurSecondaire {
+ public:
+  using TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeurSecondaire;
+  void ChargerOptionsTraitement() override {
+    EditTailleLimite->SetCaption(u"4096");
+    cbAppliquerTailleLimite->SetCheckedSilently(true);
+    cbDiffererErreur401->SetCheckedSilently(true);
+    EditTailleLimite->SetEnabled(true);
+  }
+};
+
+struct PublicationCapture {
+  TypeGenreServeurSecondaire genre;
+  std::vector<String> adresses;
+  String ecoute;
+  TypeEtatServeur etat;
+  bool locales;
+};
+
+// The frame on a form of its own size, laid out again at 144 PPI; the
+// console is not elevated (the reserve button carries the shield).
+void CapturerPublication(bool ASombre, const PublicationCapture& APublication, const std::string& ANom) {
+  RecenserSerialisation();
+  RecenserCommunication();
+  RecenserUserbase();
+  essai_controls::ApparenceCapture apparence(ASombre);
+  InitialiserGrid();
+  TypeElevationAdministrationWindows e;
+  e.EstAdministrateur = &ConsoleNonElevee;
+  DefinirElevationAdministrationWindows(e);
+  {
+    nvtest::TBaseUTITenue base;
+    auto controleur = New<essai_publication::TControleurPublicationEssai>(base.Base);
+    TypeServeurSecondaire s = base->Secondaires->ArticleVide();
+    s.GUID = GUIDToString(NewGUID());
+    s.NumeroServeurDonnees = nvtest::CreerServeurDonnees(base->Serveurs, u"SRV1");
+    s.Genre = APublication.genre;
+    s.NomPublie = APublication.genre == GSS_ServeurHttp ? u"SRV1 - NET" : u"SRV1 - SW";
+    s.ParametresPublication.AdressesIPLocale = APublication.adresses;
+    s.ParametresPublication.AdresseIPEcoute = APublication.ecoute;
+    s.ParametresPublication.PortTcpEcoute = 8443;
+    s.ParametresPublication.Chiffre = true;
+    s.ParametresPublication.Racine = APublication.genre == GSS_ServeurHttp ? u"ts" : u"tssw";
+    s.ParametresPublication.NomMachineLocal = u"poste-cdi";
+    const uint32_t n = base->Secondaires->CreerArticle(s);
+
+    auto fiche = std::make_unique<TForm>(nullptr);
+    fiche->SetPosition(poDesigned);
+    fiche->SetBounds(100, 100, 640, 400);
+    auto* frame = new TFramePublicationCapture(fiche.get(), controleur.get());
+    frame->SetParent(fiche.get());
+    frame->SetAlign(alTop);
+    frame->Afficher(n, APublication.etat, APublication.locales);
+    auto ajuster = [&] {
+      frame->Disposer();
+      fiche->SetClientHeight(frame->Height());
+      essai_forms::Pomper();
+    };
+    fiche->Show();
+    essai_forms::Pomper();
+    ajuster();
+    essai_controls::VerifierDansLaFiche(frame, frame->ClientRect());
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(fiche.get()), ANom + "-96"));
+    forms::Application()->SetMainForm(fiche.get());
+    fiche->ScaleForPPI(144);
+    essai_forms::Pomper();
+    ajuster();
+    essai_controls::VerifierDansLaFiche(frame, frame->ClientRect());
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(fiche.get()), ANom + "-144"));
+    forms::Application()->SetMainForm(nullptr);
+  }
+  DefinirElevationAdministrationWindows({});
+  FinaliserGrid();
+}
+
+const PublicationCapture kPlusieursCartes{
+    GSS_ServeurHttp, {u"192.168.1.10", u"192.168.1.11", u"10.0.0.5"}, u"192.168.1.11", ES_Arrete, true};
+
+}  // namespace
+
+TEST(CapturesServeurs, Publication) { CapturerPublication(false, kPlusieursCartes, "serveurs-publication"); }
+
+TEST(CapturesServeurs, PublicationSombre) { CapturerPublication(true, kPlusieursCartes, "serveurs-publication-sombre"); }
+
+TEST(CapturesServeurs, PublicationServiceWeb) {
+  CapturerPublication(false, {GSS_ServeurServiceWeb, {u"192.168.1.10"}, u"", ES_Arrete, true},
+                      "serveurs-publication-service-web");
+}
+
+TEST(CapturesServeurs, PublicationUtilisee) {
+  CapturerPublication(false, {GSS_ServeurHttp, {u"192.168.1.10"}, u"", ES_Lance, false},
+                      "serveurs-publication-utilisee");
 }

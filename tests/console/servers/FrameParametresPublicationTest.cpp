@@ -3,6 +3,7 @@
 // table the frame reads again after each change; clicks are synthetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "communication/InitialisationCommunication.h"
@@ -21,6 +22,7 @@
 #include "platform/forms/Forms.h"
 #include "serialisation/Serialisation.h"
 #include "tests/console/ConsoleEssai.h"
+#include "tests/console/servers/ControleurPublicationEssai.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/userbase/BaseUTIEssai.h"
@@ -35,75 +37,7 @@ using essai_editeurs::EditeurOuvert;
 
 namespace {
 
-// The controller as the frame sees it: the user base's secondary servers and
-// the service that changes them, every call noted; a call named in `Refuse`
-// fails as the controller's refusal would.
-class TControleurPublicationEssai
-    : public TAvecInterfaces<TObjetInterfacable, IServiceServeurSecondaire, IAccesParametresPublication> {
- public:
-  explicit TControleurPublicationEssai(nvtest::TBaseUTIEssai* ABase) : TAvecInterfaces(true), FBase(ABase) {}
-
-  bool Connecte() override { return EstConnecte; }
-  bool LireServeurSecondaire(uint32_t ANumero, TypeServeurSecondaire& AServeur) override {
-    if (!FBase->Secondaires->Existe(ANumero)) return false;
-    AServeur = FBase->Secondaires->GetArticle(ANumero);
-    return true;
-  }
-  bool PeutModifier(uint32_t) override { return Administrateur; }
-  RefPtr<IServiceServeurSecondaire> GetServiceServeurSecondaire() override {
-    return RefPtr<IServiceServeurSecondaire>(static_cast<IServiceServeurSecondaire*>(this));
-  }
-
-  void ModifierAdresseIpEcouteDonnees(uint32_t N, const String& A) override {
-    Changer(N, u"AdresseIpEcoute", [&](TypeParametresPublication& p) { p.AdresseIPEcoute = A; });
-  }
-  void ModifierPortTcpEcouteDonnees(uint32_t N, uint16_t A) override {
-    Changer(N, u"PortTcpEcoute", [&](TypeParametresPublication& p) { p.PortTcpEcoute = A; });
-  }
-  void ModifierChiffre(uint32_t N, bool A) override {
-    Changer(N, u"Chiffre", [&](TypeParametresPublication& p) { p.Chiffre = A; });
-  }
-  void ModifierRacine(uint32_t N, const String& A) override {
-    Changer(N, u"Racine", [&](TypeParametresPublication& p) { p.Racine = A; });
-  }
-  void ModifierAdressesIpLocalesDonnees(uint32_t N, const std::vector<String>& A) override {
-    Changer(N, u"AdressesIpLocales", [&](TypeParametresPublication& p) { p.AdressesIPLocale = A; });
-  }
-  void ModifierNomMachineLocaleDonnees(uint32_t N, const String& A) override {
-    Changer(N, u"NomMachineLocale", [&](TypeParametresPublication& p) { p.NomMachineLocal = A; });
-  }
-  void ModifierUrlPubliqueDonnees(uint32_t N, const String& A) override {
-    Changer(N, u"UrlPublique", [&](TypeParametresPublication& p) { p.AdressePublique = A; });
-  }
-  // Not what the frame calls.
-  void Creer(uint32_t, TypeGenreServeurSecondaire, const String&, const String&, uint32_t&) override { NonServi(); }
-  void CreerAvecGUID(uint32_t, const String&, TypeGenreServeurSecondaire, const String&, const String&,
-                     uint32_t&) override { NonServi(); }
-  void ModifierNomPublie(uint32_t, const String&) override { NonServi(); }
-  void ModifierAdresseIpEcouteAdminDonnees(uint32_t, const String&) override { NonServi(); }
-  void ModifierPortTcpEcouteAdminDonnees(uint32_t, uint16_t) override { NonServi(); }
-  void ModifierPortTcpPublicDonnees(uint32_t, uint16_t) override { NonServi(); }
-  void SupprimerAssociationPosteHote(uint32_t) override { NonServi(); }
-  void Supprimer(uint32_t) override { NonServi(); }
-  void SupprimerTableau(const std::vector<uint32_t>&) override { NonServi(); }
-
-  bool EstConnecte = true;
-  bool Administrateur = true;
-  String Refuse;
-  std::vector<String> Appels;
-
- private:
-  template <typename F>
-  void Changer(uint32_t N, const String& AAppel, F&& AChangement) {
-    Appels.push_back(AAppel);
-    if (AAppel == Refuse) throw Exception(u"refusé par le contrôleur");
-    TypeServeurSecondaire s = FBase->Secondaires->GetArticle(N);
-    AChangement(s.ParametresPublication);
-    if (!FBase->Secondaires->ModifierArticle(N, s)) throw Exception(u"article non modifié");
-  }
-  [[noreturn]] static void NonServi() { throw Exception(u"appel non servi par ce contrôleur d'essai"); }
-  nvtest::TBaseUTIEssai* FBase;
-};
+using essai_publication::TControleurPublicationEssai;
 
 std::vector<TypeParamConfigAdminWindows> gRequetesPublication;
 void NoterRequetePublication(TComponent*, const TypeParamConfigAdminWindows& ARequete, ISessionsClientsHttp*,
@@ -120,6 +54,11 @@ class FrameParametresPublication : public ::testing::Test {
     RecenserUserbase();
     Base = std::make_unique<nvtest::TBaseUTITenue>();
     Controleur = New<TControleurPublicationEssai>(Base->Base);
+    // The console run by an administrator: no shield (the frame reads it at creation).
+    TypeElevationAdministrationWindows e;
+    e.EstAdministrateur = &AdministrateurPublication;
+    DefinirElevationAdministrationWindows(e);
+    EnregistrerExecuteurAdministrationWindows(&NoterRequetePublication);
     Hote = std::make_unique<TForm>(nullptr);
     Hote->SetBounds(0, 0, 600, 760);
     Frame = new TFrameParametresPublicationServeurSecondaire(Hote.get(), Controleur.get());
@@ -127,10 +66,6 @@ class FrameParametresPublication : public ::testing::Test {
     Hote->Show();
     Pomper();
     gRequetesPublication.clear();
-    TypeElevationAdministrationWindows e;
-    e.EstAdministrateur = &AdministrateurPublication;
-    DefinirElevationAdministrationWindows(e);
-    EnregistrerExecuteurAdministrationWindows(&NoterRequetePublication);
   }
   void TearDown() override {
     EnregistrerExecuteurAdministrationWindows(nullptr);
@@ -322,7 +257,8 @@ TEST_F(FrameParametresPublication, EtatsEtConnexion) {
   EXPECT_TRUE(Frame->LabelUneCarteReseau->Visible());
   EXPECT_EQ(Frame->LabelUneCarteReseau->Caption(), u"Une seule carte réseau sur le poste abritant \"SRV1 - NET\"");
   EXPECT_EQ(Frame->LabelURLPublique->Caption(), u"URL publique de \"SRV1 - NET\"");
-  EXPECT_EQ(Frame->HintExplication,
+  EXPECT_TRUE(Frame->ImageExplication->Visible());
+  EXPECT_EQ(Frame->ImageExplication->Hint(),
             u"Cette publication est utilisée, l'adresse IP et le nom ne sont plus modifiables.");
   EXPECT_FALSE(Frame->PanelPrefixeURL->Visible());
   EXPECT_EQ(Frame->LabelTitreConfiguration->Caption(), u"Configuration du serveur HTTP");
@@ -330,10 +266,12 @@ TEST_F(FrameParametresPublication, EtatsEtConnexion) {
   Frame->Afficher(n, ES_EnService, false);
   EXPECT_FALSE(Frame->RB1CRHTTPS->Enabled());
   EXPECT_FALSE(Frame->BtnReserverUrl->Enabled());
-  EXPECT_EQ(Frame->HintExplication, u"Cette publication est en service, elle n'est plus modifiable.");
+  EXPECT_TRUE(Frame->ImageExplication->Visible());
+  EXPECT_EQ(Frame->ImageExplication->Hint(), u"Cette publication est en service, elle n'est plus modifiable.");
   // A user without the rights changes nothing.
   Controleur->Administrateur = false;
   Frame->Afficher(n, ES_Arrete, true);
+  EXPECT_FALSE(Frame->ImageExplication->Visible()) << "rien n'est verrouillé par l'état";
   EXPECT_FALSE(Frame->Modifiable());
   EXPECT_FALSE(Frame->RB1CRHTTPS->Enabled());
   EXPECT_FALSE(Frame->RBUneCarteReseau->Enabled());
@@ -496,6 +434,263 @@ TEST_F(FrameParametresPublication, LaListeDesAdressesRefuseLesDoublonsEtEnvoieLa
   // A used publication's list is read-only.
   Frame->Afficher(n, ES_Lance, false);
   EXPECT_TRUE(Frame->ListeAdresses->Options().Contains(cSelecLectureSeule));
+}
+
+// The web-service frame's hooks, noted.
+class TFramePublicationServiceWebEssai : public TFrameParametresPublicationServeurSecondaire {
+ public:
+  using TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeurSecondaire;
+  void ChargerOptionsTraitement() override {
+    Notes.push_back(u"Charger");
+    EditTailleLimite->SetCaption(u"1024");
+    cbAppliquerTailleLimite->SetCheckedSilently(Appliquer);
+    EditTailleLimite->SetEnabled(Appliquer);
+  }
+  void SurModificationTailleLimite() override { Notes.push_back(u"Taille " + EditTailleLimite->Caption()); }
+  void SurClicAppliquerTailleLimite() override {
+    Notes.push_back(cbAppliquerTailleLimite->Checked() ? u"Appliquer oui" : u"Appliquer non");
+  }
+  void SurClicDiffererErreur401() override {
+    Notes.push_back(cbDiffererErreur401->Checked() ? u"Differer oui" : u"Differer non");
+  }
+  std::vector<String> Notes;
+  bool Appliquer = true;
+};
+
+TEST(LibelleTailleLimite, SeCoupeAuMarqueur) {
+  struct Cas {
+    const char16_t* texte;
+    const char16_t* avant;
+    const char16_t* apres;
+  };
+  const Cas cas[] = {{u"Rejeter les messages de plus de $1 Ko", u"Rejeter les messages de plus de", u"Ko"},
+                     {u"$1 Ko", u"", u"Ko"},
+                     {u"Limite $1", u"Limite", u""},
+                     {u"Sans marqueur", u"Sans marqueur", u""}};
+  for (const Cas& c : cas) {
+    String avant, apres;
+    DecouperLibelleTailleLimite(c.texte, avant, apres);
+    EXPECT_EQ(avant, c.avant) << ToUtf8(c.texte);
+    EXPECT_EQ(apres, c.apres) << ToUtf8(c.texte);
+  }
+}
+
+TEST_F(FrameParametresPublication, LesOptionsDeTraitementSeulementPourUnServiceWebLocal) {
+  delete Frame;
+  auto* frame = new TFramePublicationServiceWebEssai(Hote.get(), Controleur.get());
+  Frame = frame;
+  frame->SetParent(Hote.get());
+  Pomper();
+  EXPECT_EQ(frame->LabelOptionsTraitements->Caption(), u"Options de traitement");
+  EXPECT_EQ(frame->cbDiffererErreur401->Caption(),
+            u"Attendre la fin d'un message avant de répondre que l'authentification est incorrecte");
+  EXPECT_EQ(frame->cbAppliquerTailleLimite->Caption(), u"Rejeter les messages de plus de");
+  EXPECT_EQ(frame->LabelTailleLimite->Caption(), u"Ko");
+  struct Cas {
+    TypeGenreServeurSecondaire genre;
+    bool locales;
+    bool options;
+    const char16_t* titre;
+  };
+  const Cas cas[] = {{GSS_ServeurHttp, true, false, u"Configuration du serveur HTTP"},
+                     {GSS_ServeurServiceWeb, false, false, u"Configuration du Service Web"},
+                     {GSS_ServeurServiceWeb, true, true, u"Configuration du Service Web"}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(&c - cas);
+    frame->Notes.clear();
+    const uint32_t n = Creer({u"192.168.1.10"}, 8080, false);
+    TypeServeurSecondaire s = (*Base)->Secondaires->GetArticle(n);
+    s.Genre = c.genre;
+    ASSERT_TRUE((*Base)->Secondaires->ModifierArticle(n, s));
+    frame->Afficher(n, ES_Arrete, c.locales);
+    Pomper();
+    EXPECT_EQ(frame->LabelTitreConfiguration->Caption(), c.titre);
+    EXPECT_EQ(frame->PanelOptionsTraitementsSvcW->Visible(), c.options);
+    EXPECT_EQ(frame->Notes, c.options ? std::vector<String>{u"Charger"} : std::vector<String>{});
+    // The frame's height takes the options panel only when it shows.
+    int h = 0;
+    for (TControl* p : {static_cast<TControl*>(frame->PanelReseauInterne), static_cast<TControl*>(frame->PanelAccesExterieur),
+                        static_cast<TControl*>(frame->PanelOptionsTraitementsSvcW)})
+      if (p->Visible()) h += p->Height();
+    EXPECT_EQ(frame->Height(), h);
+  }
+  // The size field stands 3 pixels after its check box, the unit after it.
+  EXPECT_EQ(frame->EditTailleLimite->Left(),
+            frame->cbAppliquerTailleLimite->Left() + frame->cbAppliquerTailleLimite->Width() + 3);
+  EXPECT_GT(frame->LabelTailleLimite->Left(), frame->EditTailleLimite->Left() + frame->EditTailleLimite->Width());
+  EXPECT_EQ(frame->EditTailleLimite->Caption(), u"1024");
+  ASSERT_TRUE(frame->EditTailleLimite->Enabled());
+
+  // The check boxes go to their hooks.
+  frame->Notes.clear();
+  Clic(frame->cbDiffererErreur401);
+  Clic(frame->cbAppliquerTailleLimite);
+  EXPECT_EQ(frame->Notes, (std::vector<String>{u"Differer oui", u"Appliquer non"}));
+
+  // A new size: the field takes the text, then the hook runs; an empty text cancels.
+  struct Saisie {
+    const char16_t* tape;
+    const char16_t* affiche;
+    std::vector<String> notes;
+  };
+  const Saisie saisies[] = {{u"2048", u"2048", {u"Taille 2048"}}, {u"", u"2048", {}}};
+  for (const Saisie& k : saisies) {
+    SCOPED_TRACE(ToUtf8(k.tape));
+    frame->Notes.clear();
+    ActeurEditeur acteur;
+    acteur.Puis([&] {
+      essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+      essai_forms::Touche(Qt::Key_Delete);
+      if (*k.tape) essai_forms::Taper(k.tape);
+      essai_forms::Touche(Qt::Key_Return);
+    });
+    Clic(frame->EditTailleLimite);
+    EXPECT_TRUE(acteur.Fini());
+    EXPECT_EQ(frame->EditTailleLimite->Caption(), k.affiche);
+    EXPECT_EQ(frame->Notes, k.notes);
+  }
+  EXPECT_TRUE(Controleur->Appels.empty()) << "les options ne passent pas par le contrôleur des publications";
+
+  // In service nothing changes; without rights the field stays shut whatever the options say.
+  const uint32_t n = frame->NumeroServeurSecondaire();
+  frame->Afficher(n, ES_EnService, true);
+  Pomper();
+  EXPECT_FALSE(frame->cbDiffererErreur401->Enabled());
+  EXPECT_FALSE(frame->cbAppliquerTailleLimite->Enabled());
+  frame->Notes.clear();
+  Clic(frame->EditTailleLimite);
+  EXPECT_EQ(EditeurOuvert(), nullptr);
+  EXPECT_TRUE(frame->Notes.empty());
+  Controleur->Administrateur = false;
+  frame->Afficher(n, ES_Arrete, true);
+  EXPECT_FALSE(frame->EditTailleLimite->Enabled());
+  EXPECT_FALSE(frame->cbAppliquerTailleLimite->Enabled());
+  // An unapplied limit leaves the field shut for an administrator too.
+  Controleur->Administrateur = true;
+  frame->Appliquer = false;
+  frame->Afficher(n, ES_Arrete, true);
+  EXPECT_TRUE(frame->cbAppliquerTailleLimite->Enabled());
+  EXPECT_FALSE(frame->EditTailleLimite->Enabled());
+}
+
+TEST_F(FrameParametresPublication, LePortRefuseLesPortsDAdministrationDuPoste) {
+  const uint32_t n = Creer({u"192.168.1.10"}, 8080, false);
+  const uint32_t voisine = Creer({u"192.168.1.11"}, 8080, false);
+  const uint32_t ailleurs = Creer({u"10.0.0.1"}, 8080, false);
+  auto admin = [&](uint32_t N, uint16_t APort, StringView APoste) {
+    TypeServeurSecondaire s = (*Base)->Secondaires->GetArticle(N);
+    s.ParametresPublication.PortTcpAdmin = APort;
+    s.ParametresPublication.NomMachineLocal = String(APoste);
+    ASSERT_TRUE((*Base)->Secondaires->ModifierArticle(N, s));
+  };
+  admin(n, 8091, u"poste-cdi");
+  admin(voisine, 8090, u"POSTE-CDI");  // the same host, written otherwise
+  admin(ailleurs, 8092, u"autre-poste");
+  EXPECT_EQ(PortsUtilisesSurLePoste(Base->Base->Secondaires, n), (std::vector<uint16_t>{8090, 8091}));
+  EXPECT_EQ(PortsUtilisesSurLePoste(Base->Base->Secondaires, ailleurs), (std::vector<uint16_t>{8092}));
+  EXPECT_TRUE(PortsUtilisesSurLePoste(Base->Base->Secondaires, 9999).empty());
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  struct Cas {
+    const char16_t* tape;
+    uint16_t stocke;
+    const char16_t* message;
+  };
+  // Another publication's listening port is shared through its prefix: allowed.
+  const Cas cas[] = {{u"8090", 8080, u"Le port 8090 n'est pas autorisé dans ce contexte"},
+                     {u"8091", 8080, u"Le port 8091 n'est pas autorisé dans ce contexte"},
+                     {u"8092", 8092, nullptr}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(ToUtf8(c.tape));
+    Messages.notes->Notes.clear();
+    Controleur->Appels.clear();
+    ActeurEditeur acteur;
+    acteur.Puis([&] {
+      essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+      essai_forms::Taper(c.tape);
+      essai_forms::Touche(Qt::Key_Return);
+    });
+    Clic(Frame->Edit1CRPort);
+    EXPECT_TRUE(acteur.Fini());
+    EXPECT_EQ(Stockes(n).PortTcpEcoute, c.stocke);
+    if (c.message) {
+      ASSERT_FALSE(Messages.notes->Notes.empty());
+      EXPECT_EQ(Messages.notes->Notes[0].Texte, c.message);
+      EXPECT_TRUE(Controleur->Appels.empty());
+    } else {
+      EXPECT_TRUE(Messages.notes->Notes.empty());
+      EXPECT_EQ(Frame->Edit1CRPort->Caption(), u"8092");
+    }
+  }
+}
+
+TEST_F(FrameParametresPublication, LaDispositionSuitLesTextesLaLargeurEtLaDensite) {
+  const uint32_t n = Creer({u"10.0.0.1", u"10.0.0.2"}, 8080, false);
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  auto verifier = [&](int AEcart) {
+    // Every field 5 pixels (at the density) after the widest label of the network panels.
+    int droite = 0;
+    for (TNVLabel* l : {Frame->Label1CRAdresseIP, Frame->Label1CRPort, Frame->Label1CRNom, Frame->Label1CRPrefixe,
+                        Frame->Label1CRChoixProtocole, Frame->LabelPCREcouterSur, Frame->LabelPCRNom,
+                        Frame->LabelPCRPortEcoute, Frame->LabelPCRPrefixe, Frame->LabelPCRChoixProtocole})
+      droite = std::max(droite, l->Left() + l->Width());
+    for (TControl* c : {static_cast<TControl*>(Frame->Edit1CRAdresseIP), static_cast<TControl*>(Frame->Edit1CRPort),
+                        static_cast<TControl*>(Frame->EditPCRNom), static_cast<TControl*>(Frame->EditPCRPrefixe),
+                        static_cast<TControl*>(Frame->RBPCRToutesLesAdresses), static_cast<TControl*>(Frame->RB1CRHTTP),
+                        static_cast<TControl*>(Frame->PanelPCRListe)})
+      EXPECT_EQ(c->Left(), droite + AEcart) << ToUtf8(c->ClassName());
+    // The panels follow one another; the frame ends with the last one shown.
+    EXPECT_EQ(Frame->PanelAccesExterieur->Top(), Frame->PanelReseauInterne->Top() + Frame->PanelReseauInterne->Height());
+    EXPECT_EQ(Frame->Height(), Frame->PanelAccesExterieur->Top() + Frame->PanelAccesExterieur->Height());
+    EXPECT_LE(Frame->btnNavigateur->Left() + Frame->btnNavigateur->Width(), Frame->ClientWidth());
+  };
+  verifier(5);
+  const int colonne96 = Frame->Edit1CRPort->Left();
+  const int hauteur96 = Frame->Height();
+  // A narrower frame: the public URL's field gives way to its button.
+  const int url = Frame->EditURLServeurExterne->Width();
+  Frame->SetWidth(Frame->Width() - 100);
+  Pomper();
+  EXPECT_LT(Frame->EditURLServeurExterne->Width(), url);
+  verifier(5);
+  // A longer label pushes the column.
+  Frame->LabelPCRChoixProtocole->SetCaption(u"Choix du protocole de publication :");
+  Frame->Disposer();
+  EXPECT_GT(Frame->Edit1CRPort->Left(), colonne96);
+  verifier(5);
+  Frame->LabelPCRChoixProtocole->SetCaption(u"Choix du protocole :");
+  Frame->Disposer();
+  // At 144 PPI everything is laid out again at that density.
+  Hote->ScaleForPPI(144);
+  Pomper();
+  verifier(MulDiv(5, 144, 96));
+  EXPECT_GT(Frame->Edit1CRPort->Left(), colonne96);
+  EXPECT_GT(Frame->Height(), hauteur96);
+}
+
+// The reserve button carries the shield when the console is not run by an administrator.
+bool NonAdministrateurPublication() { return false; }
+
+TEST_F(FrameParametresPublication, LeBouclierSurLeBoutonReserverSansDroitsAdministrateur) {
+  const uint32_t n = Creer({u"192.168.1.10"}, 8080, false);
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  EXPECT_FALSE(Frame->AvecBouclier());
+  const int sansBouclier = Frame->BtnReserverUrl->Width();
+  TypeElevationAdministrationWindows e;
+  e.EstAdministrateur = &NonAdministrateurPublication;
+  DefinirElevationAdministrationWindows(e);
+  delete Frame;
+  Frame = new TFrameParametresPublicationServeurSecondaire(Hote.get(), Controleur.get());
+  Frame->SetParent(Hote.get());
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  EXPECT_TRUE(Frame->AvecBouclier());
+  EXPECT_GT(Frame->BtnReserverUrl->Width(), sansBouclier);
+  // The click still goes to the reservation.
+  Clic(Frame->BtnReserverUrl);
+  EXPECT_EQ(gRequetesPublication.size(), 1u);
 }
 
 }  // namespace
