@@ -298,10 +298,13 @@ String TContenuSelecResultat::GetTexteCellule(TListeSelec*, int32_t AColonne, in
 }
 
 forms::TGraphic* TContenuSelecResultat::GetImageCellule(TListeSelec*, int32_t AColonne, int32_t ARang,
-                                                       TypeOptionsAffichageImageCellule&) {
+                                                       TypeOptionsAffichageImageCellule& AOptions) {
   if (AColonne != 1 || !LigneValide(ARang)) return nullptr;
   TypeResultatTestConfigClientsHttp r;
   if (!TrouverResultatTestDeUrl(FResultats, FLignes[ARang], r)) return nullptr;
+  // The picture first and the text after it: a text longer than the narrow
+  // column loses its end, not its beginning.
+  AOptions.HAlign = forms::taLeftJustify;
   static const char16_t* const kImages[] = {u"CocheCroixRouge", u"VerrouJaune", u"CocheGrise", u"CocheVerte"};
   try {
     return GetCachedImage(kImages[static_cast<size_t>(r.Etat)]);

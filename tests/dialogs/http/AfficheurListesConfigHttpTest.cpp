@@ -18,6 +18,7 @@
 #include "dialogs/http/ContenusSelecConfigHttp.h"
 #include "dialogs/http/FicheConfigClientsHttp.h"
 #include "dialogs/http/SessionsClientsHttpAppGraphique.h"
+#include "drawing/images/ImplGestionCacheImages.h"
 #include "foundation/system/AttenteBloquante.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
@@ -25,6 +26,7 @@
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/images/EssaiImages.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/internet/ServeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -136,6 +138,24 @@ struct PeintreGrilleHttp {
   PeintreGrilleHttp(const PeintreGrilleHttp&) = delete;
   PeintreGrilleHttp& operator=(const PeintreGrilleHttp&) = delete;
 };
+
+// The program's pictures of the four result states, from the source tree,
+// and the image cache the program publishes at start-up.
+std::vector<TypeRessource> ImagesEtatsHttp() {
+  std::vector<TypeRessource> ressources;
+  for (const char* nom : {"CocheCroixRouge", "VerrouJaune", "CocheGrise", "CocheVerte"}) {
+    std::ifstream f(std::string(NV_SOURCE_DIR) + "/resources/images/" + nom + ".png", std::ios::binary);
+    EXPECT_TRUE(f) << nom;
+    ressources.push_back(TypeRessource{u"RCDATA", FromUtf8(nom), 0,
+                                       std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {})});
+  }
+  return ressources;
+}
+
+void PublierCacheImagesHttp() {
+  // The extension dictionary refuses a second cache.
+  static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+}
 
 // The pop-up shown, compared at 96 PPI, then at 144 (references ANom-96 and
 // ANom-144): from inside its loop, as the player's action.
@@ -537,12 +557,14 @@ TEST(CapturesListesConfigHttp, ResultatsDeChaqueEtat) {
   essai_police::ChargerPoliceArdelFontEssai();
   PeintreGrilleHttp peintre;
   ListesHttpReelles listes;
+  essai_images::RessourcesEssai images(ImagesEtatsHttp());
+  PublierCacheImagesHttp();
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("captures-resultats");
   ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
   FicheHttpEssai e(sessions.get());
   RefPtr<IAfficheurListesConfigHttp> afficheur;
   ASSERT_TRUE(TSingletonDictionnaireExtensions::TryGet(afficheur) && afficheur);
-  // One result of each state; the built-in address keeps no result (empty cells).
+  // One result of each state, with its picture; the built-in addresses have no result (empty cells).
   const struct {
     const char16_t* url;
     TypeEtatTestConfigClientsHttp etat;
