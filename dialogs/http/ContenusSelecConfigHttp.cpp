@@ -11,6 +11,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/core/Messages.h"
 #include "platform/forms/core/WinApi.h"
+#include "selection/list/InfoColonneListeSelec.h"
 #include "selection/list/ListeSelec.h"
 #include "serialisation/documents/EcritureFichierSure.h"
 
@@ -297,10 +298,13 @@ String TContenuSelecResultat::GetTexteCellule(TListeSelec*, int32_t AColonne, in
 }
 
 forms::TGraphic* TContenuSelecResultat::GetImageCellule(TListeSelec*, int32_t AColonne, int32_t ARang,
-                                                       TypeOptionsAffichageImageCellule&) {
+                                                       TypeOptionsAffichageImageCellule& AOptions) {
   if (AColonne != 1 || !LigneValide(ARang)) return nullptr;
   TypeResultatTestConfigClientsHttp r;
   if (!TrouverResultatTestDeUrl(FResultats, FLignes[ARang], r)) return nullptr;
+  // The picture first and the text after it: a text longer than the narrow
+  // column loses its end, not its beginning.
+  AOptions.HAlign = forms::taLeftJustify;
   static const char16_t* const kImages[] = {u"CocheCroixRouge", u"VerrouJaune", u"CocheGrise", u"CocheVerte"};
   try {
     return GetCachedImage(kImages[static_cast<size_t>(r.Etat)]);
@@ -381,20 +385,24 @@ String TContenuSelecResultat::EcrireTracesAutoProxy(int32_t ARang) {
 // Proposals
 
 String TextePropositionConfigHttp(const TypePropositionModifConfigClientsHttp& AProposition) {
-  auto ouVide = [](const String& ATexte, const ResString& AVide) {
-    return ATexte.empty() ? LoadResString(AVide) : ATexte;
+  // The settings are data (typed by a user, or read from a proposal's
+  // source): escaped, so that a name such as "<b>x" shows as those characters.
+  auto donnee = [](const String& ATexte, const ResString& AVide) {
+    return ATexte.empty() ? LoadResString(AVide) : TInfoColonneListeSelec::TexteHtml(ATexte);
   };
   switch (AProposition.GenreConfigProxy) {
     case gcpConfigSysteme:
       return u"<b>" + LoadResString(SHttpConfigSysteme) + u"</b>";
     case gcpConfigNorvane:
       return u"<b>" + LoadResString(SHttpConfigNorvane) + u"</b><br/><table><tr><td>" + LoadResString(SHttpPourHttp) +
-             u"</td><td>" + ouVide(AProposition.ProxyHttpNorvane, SHttpPasDeProxy) + u"</td></tr><tr><td>" +
-             LoadResString(SHttpPourHttps) + u"</td><td>" + ouVide(AProposition.ProxyHttpsNorvane, SHttpPasDeProxy) +
+             u"</td><td>" + donnee(AProposition.ProxyHttpNorvane, SHttpPasDeProxy) + u"</td></tr><tr><td>" +
+             LoadResString(SHttpPourHttps) + u"</td><td>" + donnee(AProposition.ProxyHttpsNorvane, SHttpPasDeProxy) +
              u"</td></tr><tr><td>" + Format(SHttpDeuxPoints, LoadResString(SHttpServeursAccesDirect)) + u"</td><td>" +
-             ouVide(JoindreTextesHttp(AProposition.TabExceptionsProxiesNorvane), SHttpAucunServeur) + u"</td></tr></table>";
+             donnee(JoindreTextesHttp(AProposition.TabExceptionsProxiesNorvane), SHttpAucunServeur) +
+             u"</td></tr></table>";
     case gcpUrlConfig:
-      return u"<b>" + LoadResString(SHttpUrlConfig) + u"</b><br/>" + AProposition.UrlConfigProxies;
+      return u"<b>" + LoadResString(SHttpUrlConfig) + u"</b><br/>" +
+             TInfoColonneListeSelec::TexteHtml(AProposition.UrlConfigProxies);
     case gcpWpad:
       return u"<b>" + LoadResString(SHttpWpad) + u"</b>";
   }
@@ -429,3 +437,15 @@ String TContenuSelecProposition::GetTexteCellule(TListeSelec*, int32_t, int32_t 
 }
 
 bool TContenuSelecProposition::EstCelluleVerrouillee(TListeSelec*, int32_t, int32_t) { return true; }
+
+bool TContenuSelecProposition::GetOptionsAffichageCellule(TListeSelec*, int32_t, int32_t,
+                                                          TypeOptionsAffichageCellule& AOptions) {
+  AOptions.FAfficherEnHtml = true;
+  return true;
+}
+
+int32_t TContenuSelecProposition::GetHauteurLigne(TListeSelec* AListe, int32_t ARang) {
+  // Room for a proposal's heading and its three settings; a longer text
+  // makes its row taller still (the list fits its rows to their texts).
+  return 4 * TContenuSelec::GetHauteurLigne(AListe, ARang);
+}

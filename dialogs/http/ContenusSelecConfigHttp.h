@@ -213,6 +213,10 @@ class TContenuSelecProposition : public TContenuSelec {
                const std::vector<int32_t>& ADecocheesUtilisateur) override;
   String GetTexteCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang) override;
   bool EstCelluleVerrouillee(TListeSelec* AListe, int32_t AColonne, int32_t ARang) override;
+  // The cells are HTML; the rows four default rows high at least.
+  bool GetOptionsAffichageCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
+                                  TypeOptionsAffichageCellule& AOptions) override;
+  int32_t GetHauteurLigne(TListeSelec* AListe, int32_t ARang) override;
 
  private:
   RefPtr<IConfigClientsHttp> FConfig;
@@ -220,5 +224,5 @@ class TContenuSelecProposition : public TContenuSelec {
   std::vector<String> FTextes;
 };
 
-// The HTML text of a proposal.
+// The HTML text of a proposal (its settings escaped).
 String TextePropositionConfigHttp(const TypePropositionModifConfigClientsHttp& AProposition);

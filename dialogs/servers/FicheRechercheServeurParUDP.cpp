@@ -187,8 +187,11 @@ TFicheRechercheServeurParUDP::TFicheRechercheServeurParUDP(TComponent* AOwner,
   ListeServeursUDP->SetAlignWithMargins(true);
   ListeServeursUDP->Margins().SetBounds(8, 4, 8, 0);
   ListeServeursUDP->DefinirLignesTitre({0});
+  // "Poste" keeps its width (scaled to the density) through every resize of
+  // the list; the other columns share what is left in proportion to their
+  // widths, which they have at the window's opening size.
   ListeServeursUDP->DefinirColonnes(
-      {colNomPoste, colNomBase, colVersion}, {-kLargeurColPosteUDP, -kLargeurColNomBaseUDP, -kLargeurColVersionUDP},
+      {colNomPoste, colNomBase, colVersion}, {-kLargeurColPosteUDP, kLargeurColNomBaseUDP, kLargeurColVersionUDP},
       FArguments.AvecNomBase ? std::vector<int32_t>{} : std::vector<int32_t>{colNomBase},
       {u"NomPoste", u"NomBase", u"Version"});
 

@@ -8,6 +8,8 @@
   CumulSans                      the no-grouping mark, the same strip form
   PaletteDesCouleurs             the colour palette (16 px)
   CocheVerte, CocheCroixRouge    a rule met / not met (16 px)
+  CocheGrise                     a test passed with a warning: the tick in grey (16 px)
+  VerrouJaune                    a test stopped by a proxy that asks for a password: a yellow padlock (16 px)
   Cnil                           the privacy advice emblem (32 px)
 
 The loader scales pictures itself at high density, so one size is drawn.
@@ -140,6 +142,23 @@ def croix_rouge():
     return t
 
 
+def coche_grise():
+    t = Toile(TAILLE, TAILLE)
+    t.tracer([[(3.2, 8.4), (6.6, 11.8), (12.8, 4.4)]], 2.2, (0x8C, 0x8C, 0x8C))
+    return t
+
+
+def verrou_jaune():
+    # A shackle over a body with a keyhole; the dark outline keeps it visible on light rows.
+    t = Toile(TAILLE, TAILLE)
+    t.tracer([[(5, 8), (5, 5.5)] + _arc(8, 5.5, 3) + [(11, 8)]], 1.6, (0x6E, 0x5A, 0x10))
+    t.remplir(lambda x, y: 2.5 <= x <= 13.5 and 7.5 <= y <= 14.5, (0x6E, 0x5A, 0x10))
+    t.remplir(lambda x, y: 3.5 <= x <= 12.5 and 8.5 <= y <= 13.5, (0xF2, 0xC4, 0x1A))
+    t.remplir(lambda x, y: (x - 8) ** 2 + (y - 10.5) ** 2 <= 1.1 ** 2 or (7.5 <= x <= 8.5 and 10.5 <= y <= 12.5),
+              (0x6E, 0x5A, 0x10))
+    return t
+
+
 def embleme_vie_privee():
     # A shield with a padlock: the advice is about protecting personal data.
     t = Toile(32, 32)
@@ -177,6 +196,8 @@ def main():
         'PaletteDesCouleurs': palette(),
         'CocheVerte': coche_verte(),
         'CocheCroixRouge': croix_rouge(),
+        'CocheGrise': coche_grise(),
+        'VerrouJaune': verrou_jaune(),
         'Cnil': embleme_vie_privee(),
     }
     for n in range(1, 10):

@@ -18,10 +18,16 @@
 #include "dialogs/http/ContenusSelecConfigHttp.h"
 #include "dialogs/http/FicheConfigClientsHttp.h"
 #include "dialogs/http/SessionsClientsHttpAppGraphique.h"
+#include "drawing/images/ImplGestionCacheImages.h"
 #include "foundation/system/AttenteBloquante.h"
+#include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
 #include "internet/configuration/Type_ConfigClientsHttp.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "selection/list/ListeSelec.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/images/EssaiImages.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/internet/ServeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
@@ -123,6 +129,48 @@ int32_t LigneDeUrlHttp(TNVSelec* AFiche, const String& AUrl) {
 }
 
 String ProxyLocalHttp(int port) { return u"127.0.0.1:" + IntToStr(port); }
+
+// The grid's cell painter, as the program's start-up installs it: without
+// it the lists paint neither titles nor cells.
+struct PeintreGrilleHttp {
+  PeintreGrilleHttp() { InitialiserGrid(); }
+  ~PeintreGrilleHttp() { FinaliserGrid(); }
+  PeintreGrilleHttp(const PeintreGrilleHttp&) = delete;
+  PeintreGrilleHttp& operator=(const PeintreGrilleHttp&) = delete;
+};
+
+// The program's pictures of the four result states, from the source tree,
+// and the image cache the program publishes at start-up.
+std::vector<TypeRessource> ImagesEtatsHttp() {
+  std::vector<TypeRessource> ressources;
+  for (const char* nom : {"CocheCroixRouge", "VerrouJaune", "CocheGrise", "CocheVerte"}) {
+    std::ifstream f(std::string(NV_SOURCE_DIR) + "/resources/images/" + nom + ".png", std::ios::binary);
+    EXPECT_TRUE(f) << nom;
+    ressources.push_back(TypeRessource{u"RCDATA", FromUtf8(nom), 0,
+                                       std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {})});
+  }
+  return ressources;
+}
+
+void PublierCacheImagesHttp() {
+  // The extension dictionary refuses a second cache.
+  static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+}
+
+// The pop-up shown, compared at 96 PPI, then at 144 (references ANom-96 and
+// ANom-144): from inside its loop, as the player's action.
+void CapturerPopupHttp(TNVSelec* AFiche, const std::string& ANom) {
+  AFiche->SetLeft(40);
+  AFiche->SetTop(40);
+  essai_forms::Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(AFiche), ANom + "-96"));
+  AFiche->ScaleForPPI(144);
+  essai_forms::Avancer(200);
+  AFiche->Invalidate();
+  essai_forms::Pomper();
+  essai_forms::Avancer(200);
+  EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(AFiche), ANom + "-144"));
+}
 
 }  // namespace
 
@@ -476,4 +524,106 @@ TEST(ListesConfigHttp, LeTesteurDAdresseDeConfigurationMontreLeProxyUtilise) {
   EXPECT_EQ(vus, (std::vector<std::string>{"choix", "resultats"}));
   EXPECT_EQ(sessions->GetUrlConfigProxies(), pac);
   EXPECT_EQ(e.fiche->EditUrlConfig()->Text(), pac) << "the chosen address fills the box";
+}
+
+// ---- Screenshots of the pop-ups, light theme, 96 and 144 PPI
+
+TEST(CapturesListesConfigHttp, ChoixDuProxy) {
+  essai_controls::ApparenceCapture claire(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  PeintreGrilleHttp peintre;
+  ListesHttpReelles listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("captures-proxy");
+  ASSERT_TRUE(sessions->AjouterProxyConnu(u"proxy.lycee-exemple.fr:3128"));
+  ASSERT_TRUE(sessions->AjouterProxyConnu(u"10.20.0.1:8080"));
+  ASSERT_TRUE(sessions->SetProxyHttpNorvane(u"proxy.lycee-exemple.fr:3128"));
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  FicheHttpEssai e(sessions.get());
+  JoueurSelec joueur(PopupHttpOuvert);
+  joueur.Puis([](TNVSelec* f) {
+    EXPECT_EQ(f->Caption(), u"Serveurs proxy");
+    CapturerPopupHttp(f, "dialogs/http-choix-proxy");
+    CliquerAuMilieu(f->BoutonFermer());
+  });
+  joueur.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonProxyHttpNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(joueur.ActionsJouees(), 1);
+  EXPECT_EQ(sessions->GetProxyHttpNorvane(), u"proxy.lycee-exemple.fr:3128");
+}
+
+TEST(CapturesListesConfigHttp, ResultatsDeChaqueEtat) {
+  essai_controls::ApparenceCapture claire(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  PeintreGrilleHttp peintre;
+  ListesHttpReelles listes;
+  essai_images::RessourcesEssai images(ImagesEtatsHttp());
+  PublierCacheImagesHttp();
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("captures-resultats");
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  FicheHttpEssai e(sessions.get());
+  RefPtr<IAfficheurListesConfigHttp> afficheur;
+  ASSERT_TRUE(TSingletonDictionnaireExtensions::TryGet(afficheur) && afficheur);
+  // One result of each state, with its picture; the built-in addresses have no result (empty cells).
+  const struct {
+    const char16_t* url;
+    TypeEtatTestConfigClientsHttp etat;
+    const char16_t* detail;
+    const char16_t* proxy;
+  } cas[] = {{u"http://intranet.lycee-exemple.fr/", etcSucces, u"200 OK", u""},
+             {u"http://www.exemple.fr/", etcAuthProxyNecessaire, u"407 Proxy Authentication Required",
+              u"proxy.lycee-exemple.fr:3128"},
+             {u"https://cdi.lycee-exemple.fr/", etcErreurServeur, u"503 Service Unavailable",
+              u"proxy.lycee-exemple.fr:3128"},
+             {u"http://ancien.lycee-exemple.fr/", etcErreurComm, u"Le nom du serveur n'a pas pu être résolu.",
+              u""}};
+  TypeTabResultatsTestsConfigClientsHttp resultats;
+  for (const auto& c : cas) {
+    ASSERT_TRUE(sessions->AjouterUrlTest(c.url));
+    TypeResultatTestConfigClientsHttp r;
+    r.UrlTest = c.url;
+    r.Etat = c.etat;
+    r.InfoCompl = c.detail;
+    r.Proxy = c.proxy;
+    resultats.push_back(r);
+  }
+  JoueurSelec joueur(PopupHttpOuvert);
+  joueur.Puis([](TNVSelec* f) {
+    EXPECT_EQ(f->ListeSelec()->GetNbColonnesAffichees(), 4);
+    EXPECT_TRUE(f->BoutonCustom()->Visible());
+    CapturerPopupHttp(f, "dialogs/http-resultats");
+    CliquerAuMilieu(f->BoutonFermer());
+  });
+  joueur.Demarrer();
+  EXPECT_FALSE(afficheur->AfficherResultats(e.fiche.get(), sessions.get(), u"Test de la configuration courante",
+                                            resultats, 3));
+  EXPECT_EQ(joueur.ActionsJouees(), 1);
+}
+
+TEST(CapturesListesConfigHttp, Propositions) {
+  essai_controls::ApparenceCapture claire(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  PeintreGrilleHttp peintre;
+  ListesHttpReelles listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("captures-propositions");
+  FicheHttpEssai e(sessions.get());
+  RefPtr<IAfficheurListesConfigHttp> afficheur;
+  ASSERT_TRUE(TSingletonDictionnaireExtensions::TryGet(afficheur) && afficheur);
+  TypeTabPropositionsModifConfigClientsHttp propositions(3);
+  propositions[0].GenreConfigProxy = gcpConfigNorvane;
+  propositions[0].ProxyHttpNorvane = u"proxy.lycee-exemple.fr:3128";
+  propositions[0].TabExceptionsProxiesNorvane = {u"*.lycee-exemple.fr", u"intranet"};
+  propositions[1].GenreConfigProxy = gcpUrlConfig;
+  propositions[1].UrlConfigProxies = u"http://wpad.lycee-exemple.fr/proxy.pac";
+  propositions[2].GenreConfigProxy = gcpConfigSysteme;
+  JoueurSelec joueur(PopupHttpOuvert);
+  joueur.Puis([](TNVSelec* f) {
+    EXPECT_EQ(f->Caption(), u"Modifications suggérées");
+    CapturerPopupHttp(f, "dialogs/http-propositions");
+    CliquerAuMilieu(f->BoutonFermer());
+  });
+  joueur.Demarrer();
+  afficheur->AfficherPropositions(e.fiche.get(), sessions.get(), propositions);
+  EXPECT_EQ(joueur.ActionsJouees(), 1);
+  EXPECT_EQ(sessions->GetGenreConfigProxy(), gcpConfigSysteme) << "closed: nothing applied";
 }

@@ -235,6 +235,30 @@ TEST(ContenuSelecProposition, LesTextesDisentChaqueModeEtLaPremiereEstChoisie) {
   EXPECT_EQ(config->GetUrlConfigProxies(), u"http://wpad/proxy.pac");
 }
 
+// The proposals are shown as HTML: the settings they carry (names from the
+// system or a configuration script) show as typed, never as markup.
+TEST(ContenuSelecProposition, LesReglagesSontEchappesDansLeTexteHtml) {
+  RefPtr<TSessionsClientsHttp> config = ConfigHttpEssai("propositions-echappees");
+  TypeTabPropositionsModifConfigClientsHttp propositions(2);
+  propositions[0].GenreConfigProxy = gcpConfigNorvane;
+  propositions[0].ProxyHttpNorvane = u"<b>p</b>:3128";
+  propositions[0].ProxyHttpsNorvane = u"a&b:443";
+  propositions[0].TabExceptionsProxiesNorvane = {u"<img src=x>", u"l'intranet"};
+  propositions[1].GenreConfigProxy = gcpUrlConfig;
+  propositions[1].UrlConfigProxies = u"http://wpad/p.pac?a=1&b=<2>";
+  RefPtr<TContenuSelecProposition> contenu = New<TContenuSelecProposition>(config.get(), propositions);
+  EXPECT_EQ(contenu->Textes()[0],
+            u"<b>Utiliser des paramètres personnalisés</b><br/><table><tr><td>Pour les connexions HTTP :</td>"
+            u"<td>&lt;b&gt;p&lt;/b&gt;:3128</td></tr><tr><td>Pour les connexions HTTPS :</td><td>a&amp;b:443"
+            u"</td></tr><tr><td>Serveurs en accès direct :</td><td>&lt;img src=x&gt;, l&#39;intranet</td></tr>"
+            u"</table>");
+  EXPECT_EQ(contenu->Textes()[1], u"<b>Utiliser une adresse de configuration automatique (peut être lent)</b><br/>"
+                                  u"http://wpad/p.pac?a=1&amp;b=&lt;2&gt;");
+  TypeOptionsAffichageCellule options;
+  EXPECT_TRUE(contenu->GetOptionsAffichageCellule(nullptr, 0, 0, options));
+  EXPECT_TRUE(options.FAfficherEnHtml);
+}
+
 // A tester changes the configuration through its owner thread, which leaves
 // the chooser's holder with an out-of-date copy: the owner drops an edit made
 // from such a copy, so a choice validated after a test was lost while the

@@ -262,3 +262,60 @@ TEST(RechercheServeurParUDP, ChangerLePortRelanceLaRecherche) {
   EXPECT_EQ(e.Lignes(), 0u);
   EXPECT_TRUE(PomperJusqua([&] { return groupe.NombreRequetes() == 2; }));
 }
+
+// The window resized for real (its width set, the list following by its
+// alignment): "Poste" keeps its width, at 96 PPI and after a change to 144,
+// and the other columns take the rest of the list, in proportion to their
+// widths when the base-name column shows.
+TEST(RechercheServeurParUDP, LePosteGardeSaLargeurQuandLaFenetreChangeDeTaille) {
+  essai_serveurs::GrilleEssaiServeurs grille;
+  RefPtr<IInformationApplication> info = essai_serveurs::InformationConsoleEssai();
+  for (const bool avecNomBase : {false, true}) {
+    SCOPED_TRACE(avecNomBase);
+    auto fiche = std::make_unique<TFicheRechercheServeurParUDP>(nullptr, ParametresRechercheUDPParDefaut(),
+                                                               ParametresRechercheUDPParDefaut(), info.get(),
+                                                               essai_serveurs::ArgumentsRechercheEssai(avecNomBase));
+    fiche->Show();
+    Pomper();
+    TListeSelec* l = fiche->Liste();
+    auto largeur = [l](int32_t colonne) {
+      return l->Grille()->GetColWidths(l->ColonneContenuVersColonneListe(colonne));
+    };
+    auto verifier = [&](int32_t poste) {
+      EXPECT_EQ(largeur(colNomPoste), poste);
+      int32_t total = l->GetLargeurHorsColonnes();
+      for (const int32_t c : l->GetColonnesAffichees()) total += largeur(c);
+      EXPECT_NEAR(total, l->Width(), 2) << "the columns fill the list";
+      if (avecNomBase) EXPECT_NEAR(largeur(colNomBase) * 230.0 / largeur(colVersion), 390.0, 6.0);
+    };
+    // At the opening size the columns have their own widths.
+    verifier(162);
+    EXPECT_NEAR(largeur(colVersion), 230, 4);
+    if (avecNomBase) EXPECT_NEAR(largeur(colNomBase), 390, 4);
+    const int32_t version = largeur(colVersion);
+    const int32_t ouverture = fiche->Width();
+    fiche->SetWidth(ouverture + 200);
+    Pomper();
+    verifier(162);
+    EXPECT_GT(largeur(colVersion), version + (avecNomBase ? 60 : 190));
+    fiche->SetWidth(ouverture - 60);
+    Pomper();
+    verifier(162);
+    EXPECT_LT(largeur(colVersion), version);
+    fiche->SetWidth(ouverture);
+    Pomper();
+    verifier(162);
+    EXPECT_NEAR(largeur(colVersion), version, 1);
+    // At 144 PPI: 162 px at 96, then through a resize.
+    forms::Application()->SetMainForm(fiche.get());
+    fiche->ScaleForPPI(144);
+    Pomper();
+    verifier(243);
+    fiche->SetWidth(fiche->Width() + 150);
+    Pomper();
+    verifier(243);
+    forms::Application()->SetMainForm(nullptr);
+    fiche.reset();
+    Pomper();
+  }
+}
