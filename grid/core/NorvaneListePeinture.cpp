@@ -28,8 +28,10 @@ bool SeCroisentListe(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-// The inactive selection colour of the theme.
-TColor CouleurSelectionInactiveListe() { return ModeSombreActif() ? GrisNeutres[7] : GrisNeutres[3]; }
+// The inactive selection colour: the dark neutral grey in both themes, as the
+// cell painter's, so that the selection's white text stays legible (on the
+// light grey it was barely visible).
+TColor CouleurSelectionInactiveListe() { return GrisNeutres[7]; }
 
 }  // namespace
 
