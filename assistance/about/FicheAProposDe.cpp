@@ -235,7 +235,10 @@ void TFicheAProposDe::Remplir() {
 void TFicheAProposDe::RemplirContact() {
   const int g = ScaleToScreenPPI(kAProposEcart);
   for (TNVLabel* l : {LabelNoFax, LabelNoTelephone, FSociete}) l->Font().SetStyle(TFontStyles{fsBold});
-  for (TNVLabel* l : {LabelWebML, LabelWeb, LabelEMail}) l->SetLblStyle(lHyperText);
+  for (TNVLabel* l : {LabelWebML, LabelWeb, LabelEMail}) {
+    l->SetLblStyle(lHyperText);
+    l->Font().SetColor(CouleurLienLabel());
+  }
 
   Commentaires->SetCaption(LoadResString(FicheAProposDe_RS_AproposCommentaires));
   Commentaires->SetWidth(LargeurTexte(Commentaires));
@@ -332,6 +335,13 @@ void TFicheAProposDe::PreparerAffichage() {
 
 void TFicheAProposDe::AvantAffichage() {
   TNVSkinForm::AvantAffichage();
+  PreparerAffichage();
+}
+
+void TFicheAProposDe::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinForm::ChangeScale(M, D, AIsDpiChange);
+  if (!AIsDpiChange || !FInformationApplication) return;
+  FLargeurMinimale = MulDiv(FLargeurMinimale, M, D);
   PreparerAffichage();
 }
 

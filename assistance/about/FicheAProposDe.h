@@ -81,6 +81,8 @@ class TFicheAProposDe : public TNVSkinForm {
   // The layout, once the window is filled, before it shows.
   void AvantAffichage() override;
   void DoShow() override;
+  // A change of density lays the window out again at the new one.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   void Remplir();

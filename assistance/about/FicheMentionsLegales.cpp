@@ -238,11 +238,20 @@ void TFicheMentionsLegales::Disposer() {
 void TFicheMentionsLegales::AvantAffichage() {
   TNVSkinForm::AvantAffichage();
   if (!FPrepare) Preparer(0, u"");
+  AjusterTaille();
+}
+
+void TFicheMentionsLegales::AjusterTaille() {
   Disposer();
   SetClientWidth(FTailleContenu.cx + 20);
   SetClientHeight(FTailleContenu.cy + 5);
   BtnFermer->SetLeft(PanelFermer->Width() - BtnFermer->Width() - 10);
   SetResizeable(false);
+}
+
+void TFicheMentionsLegales::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinForm::ChangeScale(M, D, AIsDpiChange);
+  if (AIsDpiChange && FPrepare && Visible()) AjusterTaille();
 }
 
 void TFicheMentionsLegales::DoShow() {

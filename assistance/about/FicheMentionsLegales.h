@@ -76,10 +76,13 @@ class TFicheMentionsLegales : public TNVSkinForm {
   // Lays the window out before it shows (prepared with mode 0 when nobody did).
   void AvantAffichage() override;
   void DoShow() override;
+  // A change of density measures and places the rows again.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   TNVLabel* CloneLabel(TNVLabel* AModele, int ALigne, const String& AUrl);
   void Disposer();
+  void AjusterTaille();
   void LabelModeleClick(TObject* ASender);
   void LabelInfoModeleClick(TObject* ASender);
 

@@ -97,22 +97,30 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, IGestionSkin* AGestionSki
   }
 
   // 3. The icon-font glyphs.
+  // The sections keep their light grounds in the dark theme too: their
+  // glyphs take the titles' colour rather than the theme's text colour.
   BtnClose->SetArdelFontCode(0xE98A, clWhite);
-  ImgQuestions->SetCodeChar(0xF06A, clNone);
+  ImgQuestions->SetCodeChar(0xF06A, kCouleurTitresAssistance);
   TypeInfoChar reponses = TypeInfoChar::CreateFull(0xE979, fsQuestion, taAlignTop, fcNone, efsNormal);
-  reponses.FontColor = clNone;
+  reponses.FontColor = kCouleurTitresAssistance;
   ImgReponses->SetGlyph(reponses);
-  ImgServices->SetCodeChar(0xF2BD, clNone);
+  ImgServices->SetCodeChar(0xF2BD, kCouleurTitresAssistance);
 
   // 4. The colours.
   CouleurFixe(FlowQuestions, CouleurMoyen(FGestionSkin.get()));
   CouleurFixe(FlowReponses, clWhite);
   CouleurFixe(FlowService, kCouleurFondServices);
-  for (TNVSkinPanel* p : {PanelTitreQuestions, PanelTitreReponses, PanelTitreService}) p->SetParentColor(true);
+  CouleurFixe(PanelTitreQuestions, FlowQuestions->Color());
+  CouleurFixe(PanelTitreReponses, FlowReponses->Color());
+  CouleurFixe(PanelTitreService, FlowService->Color());
+  ImgQuestions->SetColor(FlowQuestions->Color());
+  ImgReponses->SetColor(FlowReponses->Color());
+  ImgServices->SetColor(FlowService->Color());
   TStyleElements e = StyleElements();
   e.Exclude(seClient);
   SetStyleElements(e);
   SetColor(kCouleurFicheAssistance);
+  DZHeader->SetColor(Color());
   BtnClose->SetFaceColor(Color());
   CouleurFixe(PanelFooter, kCouleurFicheAssistance);
 
@@ -156,6 +164,10 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, IGestionSkin* AGestionSki
   }
   CreerFooter();
 
+  AjusterHauteurs();
+}
+
+void TFicheAssistance::AjusterHauteurs() {
   // 8. Each section as high as its content, then the window as high as its own.
   for (auto [flow, titre] : {std::pair{FlowQuestions, LblQuestions}, std::pair{FlowReponses, LblReponses},
                              std::pair{FlowService, LblServices}}) {
@@ -167,6 +179,13 @@ TFicheAssistance::TFicheAssistance(TComponent* AOwner, IGestionSkin* AGestionSki
 
   // 9. The close button near the top-right corner.
   BtnClose->SetBounds(Width() - 2 * BtnClose->Width(), BtnClose->Height(), BtnClose->Width(), BtnClose->Height());
+  // The header drawn again now that the logo and the size are known.
+  DZHeader->Invalidate();
+}
+
+void TFicheAssistance::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinForm::ChangeScale(M, D, AIsDpiChange);
+  if (AIsDpiChange && BtnClose) AjusterHauteurs();
 }
 
 TFicheAssistance::~TFicheAssistance() {
@@ -180,12 +199,12 @@ TFicheAssistance::~TFicheAssistance() {
 
 void TFicheAssistance::CreerControles() {
   DZHeader = new TNVDrawingZone(this);
+  DZHeader->OnCustomDraw = TNVCustomDrawEvent(this, &TFicheAssistance::DZHeaderCustomDraw);
+  DZHeader->OnMouseDown = TMouseEvent(this, &TFicheAssistance::DZHeaderMouseDown);
   DZHeader->SetParent(this);
   DZHeader->SetTop(0);
   DZHeader->SetHeight(kHauteurEntete);
   DZHeader->SetAlign(alTop);
-  DZHeader->OnCustomDraw = TNVCustomDrawEvent(this, &TFicheAssistance::DZHeaderCustomDraw);
-  DZHeader->OnMouseDown = TMouseEvent(this, &TFicheAssistance::DZHeaderMouseDown);
 
   CreerSection(FlowQuestions, PanelTitreQuestions, ImgQuestions, LblQuestions, kHauteurEntete, kHauteurSectionTuiles);
   CreerSection(FlowReponses, PanelTitreReponses, ImgReponses, LblReponses, kHauteurEntete + kHauteurSectionTuiles,
@@ -230,6 +249,8 @@ void TFicheAssistance::CreerSection(TNVFlowPanel*& AFlow, TNVSkinPanel*& ATitre,
   AImage->SetAlign(alLeft);
   ALabel = new TNVLabel(this);
   ALabel->SetParent(ATitre);
+  ALabel->SetAlignWithMargins(true);
+  ALabel->Margins().SetBounds(6, 0, 0, 0);
   ALabel->SetAlign(alClient);
   ALabel->SetLayout(tlCenter);
   ALabel->SetAutoSize(false);

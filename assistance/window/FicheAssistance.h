@@ -90,6 +90,8 @@ class TFicheAssistance : public TNVSkinForm {
 
  protected:
   void Paint() override;
+  // A change of density fits the sections and the window to their content again.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   struct Section {
@@ -107,6 +109,7 @@ class TFicheAssistance : public TNVSkinForm {
                     int ATop, int AHauteur);
   TFlatBoutonAssistance* CreerTuile(const Section& ASection, TActionAssistance* AAction);
   void CreerFooter();
+  void AjusterHauteurs();
   void DZHeaderCustomDraw(TNVDrawingZone* ASender, forms::TCanvas& ACanvas, TDrawContexts AContexts);
   void DZHeaderMouseDown(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
   void BtnCloseClick(TObject* ASender);

@@ -30,6 +30,10 @@ void CapturerAssistance(bool ASombre, const std::string& ANom) {
   fournisseur->Reponses = 7;
   fournisseur->Services = 3;
   fournisseur->Footers = {false, true};
+  // The main window's colour set, as the console chooses it.
+  TJeuxCouleurs jeu;
+  ASSERT_TRUE(apparence.service->TrouverJeuCouleurs(u"Bleu", jeu));
+  apparence.service->SetJeuCouleursCourant(jeu);
   auto fiche = std::make_unique<TFicheAssistance>(nullptr, apparence.service.get(), fournisseur.get());
   essai_controls::CapturerFiche(fiche.get(), ANom);
 }

@@ -154,6 +154,9 @@ TEST(AProposDe, LinksOpenTheSiteTheMailAndTheCredits) {
   auto fiche = AProposDe(FRANCE);
   String produitMentions;
   size_t lignes = 0;
+  essai_forms::Cliquer(fiche->Web(), 2, 2);
+  essai_forms::Cliquer(fiche->EMail(), 2, 2);
+  // The credits open modally over the about box.
   acteur.Pendant([&](TCustomForm* f) {
     if (auto* m = dynamic_cast<TFicheMentionsLegales*>(f)) {
       lignes = m->Lignes().size();
@@ -161,8 +164,6 @@ TEST(AProposDe, LinksOpenTheSiteTheMailAndTheCredits) {
     }
     f->SetModalResult(mrOk);
   });
-  essai_forms::Cliquer(fiche->Web(), 2, 2);
-  essai_forms::Cliquer(fiche->EMail(), 2, 2);
   essai_forms::Cliquer(fiche->WebML(), 2, 2);
   EXPECT_EQ(ouvreur.Ouverts(2),
             (std::multiset<std::string>{ToUtf8(fiche->InfosNorvane().SiteWEB),

@@ -81,10 +81,11 @@ TEST(InfosNorvane, SupportAddressesFollowTheProduct) {
 }
 
 TEST(InfosNorvane, ACountryOutsideTheTableLeavesEveryFieldEmpty) {
-  for (IInformationApplication* info : {Application(static_cast<TypePaysDistribution>(10)).get(),
-                                        static_cast<IInformationApplication*>(nullptr)}) {
+  RefPtr<IInformationApplication> horsTable = Application(static_cast<TypePaysDistribution>(10));
+  RefPtr<IInformationApplication> italie = Application(ITALIE);
+  for (IInformationApplication* info : {horsTable.get(), static_cast<IInformationApplication*>(nullptr)}) {
     TypeInfosNorvane infos;
-    RemplirInfosNorvane(infos, Application(ITALIE).get());
+    RemplirInfosNorvane(infos, italie.get());
     RemplirInfosNorvane(infos, info);
     EXPECT_EQ(infos.Nom, u"");
     EXPECT_EQ(infos.Adresse1, u"");

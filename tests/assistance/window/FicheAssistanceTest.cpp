@@ -60,7 +60,7 @@ TEST(FicheAssistance, SevenAnswersGiveSevenTilesARowSixOrEightGiveSix) {
   EXPECT_EQ(TuilesParLigneReponses(6), 6);
   EXPECT_EQ(TuilesParLigneReponses(7), 7);
   EXPECT_EQ(TuilesParLigneReponses(8), 6);
-  EXPECT_EQ(LargeurTuileAssistance(837, 6, 8, 8), 122);
+  EXPECT_EQ(LargeurTuileAssistance(837, 6, 8, 8), 123);  // (837 - 6 x 16 - 1) div 6
   for (auto [reponses, parLigne] : {std::pair{6, 6}, std::pair{7, 7}, std::pair{8, 6}}) {
     SCOPED_TRACE(reponses);
     auto fournisseur = New<TFournisseurActionsEssai>();
