@@ -5,6 +5,7 @@
 #include "application/information/LigneDeCommande.h"
 #include "application/settings/OptionsDynamiques.h"
 #include "application/settings/OptionsProduit.h"
+#include "assistance/InitialisationAssistance.h"
 #include "communication/InitialisationCommunication.h"
 #include "console/InitialisationConsole.h"
 #include "controls/InitialisationControls.h"
@@ -59,12 +60,14 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   RecenserAdministration();
   InitialiserDialogs();
   InitialiserConsole();
+  InitialiserAssistance();
   InitialiserOptionsProduit();
   ChargerOptionsDeclarees();
 }
 
 void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
+  FinaliserAssistance();
   FinaliserConsole();
   FinaliserDialogs();
   FinaliserAdministration();

@@ -1,0 +1,31 @@
+#include "assistance/InitialisationAssistance.h"
+
+#include "assistance/about/FicheAProposDe.h"
+#include "assistance/window/FicheAssistance.h"
+#include "console/band/EcransAssistance.h"
+#include "drawing/skin/I_GestionSkin.h"
+
+namespace {
+
+TBoutonSansImageEcranPrincipaux* CreerBouton(TNVPanelTitre* APanelTitre, IGestionSkin* AGestionSkin) {
+  auto* bouton = new TBoutonAssistance(APanelTitre, AGestionSkin, nullptr);
+  bouton->SetVisible(false);
+  return bouton;
+}
+
+void AffecterFournisseur(TBoutonSansImageEcranPrincipaux* ABouton, IInterface* AFournisseur) {
+  auto* bouton = dynamic_cast<TBoutonAssistance*>(ABouton);
+  if (!bouton) return;
+  RefPtr<IFournisseurActionsAssistance> fournisseur;
+  if (AFournisseur) Supports(AFournisseur, fournisseur);
+  bouton->SetFournisseur(fournisseur.get());
+  bouton->SetVisible(fournisseur != nullptr);
+}
+
+}  // namespace
+
+void InitialiserAssistance() {
+  EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
+}
+
+void FinaliserAssistance() { EnregistrerEcransAssistance(nullptr, nullptr, nullptr); }

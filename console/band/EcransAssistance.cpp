@@ -1,0 +1,30 @@
+#include "console/band/EcransAssistance.h"
+
+namespace {
+
+TCreateurBoutonAssistance GCreateur = nullptr;
+TAffecteurFournisseurAssistance GAffecteur = nullptr;
+TAfficheurAProposDe GAfficheur = nullptr;
+
+}  // namespace
+
+void EnregistrerEcransAssistance(TCreateurBoutonAssistance ACreateur, TAffecteurFournisseurAssistance AAffecteur,
+                                 TAfficheurAProposDe AAfficheur) {
+  GCreateur = ACreateur;
+  GAffecteur = AAffecteur;
+  GAfficheur = AAfficheur;
+}
+
+TBoutonSansImageEcranPrincipaux* CreerBoutonAssistance(TNVPanelTitre* APanelTitre, IGestionSkin* AGestionSkin) {
+  return GCreateur ? GCreateur(APanelTitre, AGestionSkin) : nullptr;
+}
+
+void AffecterFournisseurAssistance(TBoutonSansImageEcranPrincipaux* ABouton, IInterface* AFournisseur) {
+  if (GAffecteur && ABouton) GAffecteur(ABouton, AFournisseur);
+}
+
+bool AfficherAProposDe(IInformationApplication* AInformationApplication) {
+  if (!GAfficheur) return false;
+  GAfficheur(AInformationApplication);
+  return true;
+}
