@@ -36,9 +36,11 @@ TAction* NouvelleActionMenuConfig(TGestionMenuConfiguration* AModule, TActionLis
   return action;
 }
 
+}  // namespace
+
 // The shield drawn on black, black being the transparent colour: a blue and
 // yellow quartered shield with a dark outline.
-void DessinerBouclier(forms::TBitmap& ABitmap) {
+void DessinerBouclierElevation(forms::TBitmap& ABitmap) {
   using namespace forms;
   ABitmap.SetPixelFormat(pf24bit);
   ABitmap.SetSize(16, 16);
@@ -57,8 +59,6 @@ void DessinerBouclier(forms::TBitmap& ABitmap) {
   c.FillRect(TRect(4, 8, 8, 11));
   c.FillRect(TRect(6, 11, 8, 13));
 }
-
-}  // namespace
 
 void EnregistrerEditeurProfilsMessagerie(TEditeurProfilsMessagerie AEditeur) { GEditeurProfilsMessagerie = AEditeur; }
 
@@ -156,7 +156,7 @@ void TGestionMenuConfiguration::PreparerBouclier() {
   auto* images = static_cast<forms::TImageList*>(ActionsMenuConfiguration->Images());
   forms::TBitmap bouclier;
   try {
-    DessinerBouclier(bouclier);
+    DessinerBouclierElevation(bouclier);
   } catch (const Exception&) {
     return;
   }

@@ -22,6 +22,9 @@ struct IDossierSpecial;
 struct IInformationApplication;
 struct IInterlocuteur;
 struct ISessionsClientsHttp;
+namespace forms {
+class TBitmap;
+}
 
 NV_RESOURCESTRING(SMenuConfigProfilsMessagerie, u"Gérer les profils d'envoi d'e-mails");
 NV_RESOURCESTRING(SMenuConfigClientsHttp, u"Configuration HTTP...");
@@ -65,6 +68,10 @@ struct IDiagnostiqueurReseau : IInterface {
 using TEditeurProfilsMessagerie = void (*)(IInformationApplication* AInformation, ISessionsClientsHttp* ASessions,
                                            IAttente* AAttente, IInterlocuteur* AInterlocuteur);
 void EnregistrerEditeurProfilsMessagerie(TEditeurProfilsMessagerie AEditeur);
+
+// The elevation shield of the menus and bars (16 x 16, on black, black
+// being its transparent colour).
+void DessinerBouclierElevation(forms::TBitmap& ABitmap);
 
 class TGestionMenuConfiguration : public TComponent {
   NV_OBJET(TGestionMenuConfiguration, TComponent);
