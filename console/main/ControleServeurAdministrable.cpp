@@ -410,7 +410,8 @@ void TBarreServeursAdministrables::InitialiserBarre(const TJeuxCouleurs& AJeuxCo
   DisposerTuiles();
 }
 
-TControleServeurAdministrable* TBarreServeursAdministrables::CreerTuileServeur(TGestionServeurAdministreSignale* AServeur) {
+TControleServeurAdministrable* TBarreServeursAdministrables::CreerTuileServeur(
+    TGestionServeurAdministreSignale* AServeur) {
   auto tuile = std::make_unique<TControleServeurAdministrable>(nullptr, this, AServeur, FOcculterModificationLibelles);
   TControleServeurAdministrable* t = tuile.get();
   t->SetVisible(false);

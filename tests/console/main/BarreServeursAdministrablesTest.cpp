@@ -118,11 +118,22 @@ TEST_F(BarreServeursEssai, FlechesDeDefilement) {
   essai_forms::Cliquer(haut, haut->Width() / 2, haut->Height() / 2);
   EXPECT_EQ(Barre->DecalageDefilement(), clics - 1);
 
-  // Room for all: the offset goes back to 0 and the arrows go.
-  Fiche->SetClientHeight(1000);
+  // Servers removed until the others fit: the offset goes back to 0 and the arrows go.
+  for (const char16_t* id : {u"SW5", u"SW4", u"SW3"}) Serveurs->SupprimerServeur(Entite(id), false);
   essai_forms::Pomper();
   EXPECT_EQ(Barre->DecalageDefilement(), 0);
   EXPECT_FALSE(haut->Visible());
+  EXPECT_FALSE(bas->Visible());
+  EXPECT_EQ(NomsAffiches(), (std::vector<String>{u"Serveur 0", u"Serveur 1", u"Serveur 2"}));
+  EXPECT_EQ(Barre->TuilesTriees()[0]->Top(), Barre->Height() / 5);
+
+  // A taller bar: the same.
+  EcrireFichierLocal(ServeursNumerotes(6));
+  Serveurs->Recharger(false);
+  essai_forms::Pomper();
+  ASSERT_TRUE(bas->Visible());
+  Fiche->SetClientHeight(1000);
+  essai_forms::Pomper();
   EXPECT_FALSE(bas->Visible());
   EXPECT_EQ(NomsAffiches().size(), 6u);
 }

@@ -107,7 +107,8 @@ class TEntiteBarreEssai : public nvtest::TEntiteEssai {
 
 class TFabriqueBarreEssai : public TAvecInterfaces<TObjetInterfacable, IInstanciateurGestionServeurAdministre> {
  public:
-  TFabriqueBarreEssai(RefPtr<IInformationApplication> AConsole, RefPtr<IVerrouillageAdministrationAuthentification> AVerrou,
+  TFabriqueBarreEssai(RefPtr<IInformationApplication> AConsole,
+                      RefPtr<IVerrouillageAdministrationAuthentification> AVerrou,
                       RefPtr<IGestionTraitementDiffere> ATraitements, RefPtr<IAttente> AAttente)
       : TAvecInterfaces(true),
         FConsole(std::move(AConsole)),
@@ -194,7 +195,8 @@ class BarreServeursEssai : public ::testing::Test {
     std::ofstream(dossier / "serveur") << "exe";
     Executable = FromUtf8((dossier / "serveur").string());
     Liste = New<TListeServeursAdministresADistance>(
-        RefPtr<IPersistanceParametresApplicatif>(static_cast<IPersistanceParametresApplicatif*>(PersistanceListe.get())),
+        RefPtr<IPersistanceParametresApplicatif>(
+            static_cast<IPersistanceParametresApplicatif*>(PersistanceListe.get())),
         RefPtr<IGestionTraitementDiffere>(Traitements.get()), std::vector<uint16_t>{21200, 21201});
     TPersistanceInfosServeursAdministres lecteur(Information, Dossiers.get(), u"SERVICEWEB");
     FichierLocal = lecteur.NomFichier();

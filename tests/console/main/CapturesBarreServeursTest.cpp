@@ -64,7 +64,9 @@ QImage FlecheBarre(bool AHaut) {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   for (int etat = 0; etat < 6; ++etat) {
-    const QColor couleur = etat == 1 ? QColor(150, 150, 150) : etat >= 2 ? QColor(255, 255, 255) : QColor(240, 240, 240);
+    const QColor couleur = etat == 1   ? QColor(150, 150, 150)
+                           : etat >= 2 ? QColor(255, 255, 255)
+                                       : QColor(240, 240, 240);
     QPainterPath triangle;
     const qreal x = etat * l;
     if (AHaut) {
