@@ -196,6 +196,13 @@ TEST_F(BarreServeursEssai, SelectionParLeJeuEtParAjout) {
   EXPECT_EQ(NomsAffiches(), (std::vector<String>{u"Aaa", u"Deux", u"Un"}));
   EXPECT_EQ(Abonne->Changements, (std::vector<String>{u"Un>Aaa"}));
 
+  // A server renamed moves to its new place.
+  EcrireFichierLocal({{u"SW1", u"Un"}, {u"SW2", u"Deux"}, {u"SW3", u"Zzz"}});
+  Serveurs->Recharger(false);
+  essai_forms::Pomper();
+  EXPECT_EQ(NomsAffiches(), (std::vector<String>{u"Deux", u"Un", u"Zzz"}));
+  EXPECT_EQ(trois->Top(), Barre->Tuile(u"SW1")->Top() + Barre->Tuile(u"SW1")->Height() + 5);
+
   // Its removal frees the tile; the first one by name is then selected.
   Abonne->Changements.clear();
   Serveurs->SupprimerServeur(Entite(u"SW3"), false);
@@ -204,6 +211,7 @@ TEST_F(BarreServeursEssai, SelectionParLeJeuEtParAjout) {
   EXPECT_EQ(NomsAffiches(), (std::vector<String>{u"Deux", u"Un"}));
   EXPECT_TRUE(Barre->Tuile(u"SW2")->Selectionne());
   EXPECT_EQ(Abonne->Changements, (std::vector<String>{u"->Deux"}));
+  EXPECT_EQ(Ecrans->Messages.size(), 0u) << "sans confirmation";
 }
 
 TEST_F(BarreServeursEssai, SurvolEnGrasJusquALaSortie) {
@@ -254,6 +262,12 @@ TEST_F(BarreServeursEssai, MenuDeLaTuile) {
       ASSERT_EQ(menu.size(), 2u);
       EXPECT_FALSE(menu[0].actif) << "le serveur ne répond pas : pas de libellés à modifier";
       EXPECT_TRUE(menu[1].actif) << "un serveur local éteint peut être supprimé";
+    } else {
+      // Chosen in the menu, the removal waits in the main loop's queue.
+      essai_forms::PendantLeProchainMenu([] { essai_forms::ChoisirDansLeMenuOuvert(u"Supprimer"); });
+      essai_forms::Cliquer(un, 4, 4, Qt::RightButton);
+      EXPECT_TRUE(Traitements->Contient(u"SupprimerServeur"));
+      EXPECT_TRUE(Serveurs->ContientServeur(u"SW1"));
     }
     Liberer();
   }
