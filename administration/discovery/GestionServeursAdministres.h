@@ -81,6 +81,9 @@ struct IGestionServeursAdministres : IInterface {
   // The entity's state (kEtatEteint when unknown).
   virtual uint8_t GetEtatServeur(StringView AIdentifiant) = 0;
   virtual TEntiteAdministrable* GetEntiteRacine() = 0;
+  // Tells every subscriber (and the lock's) that the active entity changed.
+  virtual void NotifierChangementServeurActif(TEntiteAdministrable* AAncienne, TEntiteAdministrable* ANouvelle,
+                                              bool ADeverrouiller) = 0;
 };
 
 // The texts of the add action and of its confirmations.
@@ -185,7 +188,7 @@ class TGestionServeursAdministres
 
   // Tells the subscribers (and the lock's) that the active entity changed.
   void NotifierChangementServeurActif(TEntiteAdministrable* AAncienne, TEntiteAdministrable* ANouvelle,
-                                      bool ADeverrouiller);
+                                      bool ADeverrouiller) override;
   // What the console lock reads.
   RefPtr<ISourceEntitesVerrouillage> SourceVerrouillage() const;
 

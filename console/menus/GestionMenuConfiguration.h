@@ -22,6 +22,9 @@ struct IDossierSpecial;
 struct IInformationApplication;
 struct IInterlocuteur;
 struct ISessionsClientsHttp;
+namespace forms {
+class TBitmap;
+}
 
 NV_RESOURCESTRING(SMenuConfigProfilsMessagerie, u"Gérer les profils d'envoi d'e-mails");
 NV_RESOURCESTRING(SMenuConfigClientsHttp, u"Configuration HTTP...");
