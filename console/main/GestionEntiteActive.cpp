@@ -138,13 +138,15 @@ void TGestionEntiteActive::ActualiserTitre() {
 void TGestionEntiteActive::ActualiserEtatEntite(TEntiteAdministrable* AEntite) {
   affichage::TNVControleCollectionAffichageAS* onglets = FOnglets.Get();
   if (!onglets || !AEntite) return;
+  const bool etaitActive = onglets->Enabled();
   onglets->SetEnabled(AEntite->EstAccessible());
   FFenetre->AfficherBoutonVerrou(AEntite->BoutonVerrouVisible());
   if (affichage::TCollectionAffichage* collection = onglets->Collection()) {
     if (!onglets->Enabled())
       ChangerAffichage(collection->ObjetAffichageCourant());
-    else if (!collection->ObjetAffichageCourant()) {
-      // The entity's current tab, or its first one that can be chosen.
+    else if (!collection->ObjetAffichageCourant() || !etaitActive) {
+      // The entity's current tab, or its first one that can be chosen; back
+      // from unreachable, the tab replaces the explanation.
       if (auto* affichages = AEntite->GetObjet<TAffichagesEntiteAS>()) affichages->SuivreCourant();
       onglets->AffecterCollection(collection);
     }

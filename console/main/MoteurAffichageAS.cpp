@@ -104,6 +104,7 @@ namespace {
 
 constexpr int kTaillePoliceOnglet = 10;
 constexpr int kCoinOnglet = 8;  // at 96 PPI
+constexpr TColor kTexteSurClair = 0x202020;
 
 // 1.1 times a measure, truncated.
 int UnVirguleUn(int AMesure) { return AMesure * 11 / 10; }
@@ -214,7 +215,11 @@ void TGraphicOngletAS::PreparerPolice() {
   f.Assign(Font());
   f.SetSize(kTaillePoliceOnglet);
   f.SetStyle({});
-  f.SetColor(EstCourant() ? TColor(0xFFFFFF) : CouleurTexte(true));
+  TColor couleur = EstCourant() ? TColor(0xFFFFFF) : CouleurTexte(true);
+  // The light colour of a hovered tab stays light in the dark theme, whose
+  // text colour is light too: the light theme's text reads there.
+  if (!EstCourant() && Survole() && ModeSombreActif()) couleur = kTexteSurClair;
+  f.SetColor(couleur);
 }
 
 void TGraphicOngletAS::DessinerTexte() {

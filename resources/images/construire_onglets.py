@@ -3,9 +3,10 @@
 
   construire_onglets.py DOSSIER
 
-Each picture is a strip of three 32 px states side by side: normal (slate),
-disabled (pale grey) and active (orange, readable on the strip's dark and
-light blues).
+Each picture is a strip of three 32 px states side by side: normal (a
+slate blue that reads on the light and the dark theme's backgrounds),
+disabled (grey) and active (orange, readable on the strip's dark and light
+blues).
 
   ConsoleParametresConnexion   two chain links: the connection to the controller
   ConsoleParametreConnexion    a globe: the publication on the web
@@ -28,7 +29,7 @@ from construire_marques import Toile  # noqa: E402
 
 TAILLE = 32
 # Normal, disabled, active.
-COULEURS = [(0x3C, 0x4A, 0x5C), (0xB8, 0xB8, 0xB8), (0xF5, 0x9A, 0x23)]
+COULEURS = [(0x5B, 0x72, 0x8E), (0x9A, 0x9A, 0x9A), (0xF5, 0x9A, 0x23)]
 TRAIT = 2.2
 
 

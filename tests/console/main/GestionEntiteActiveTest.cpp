@@ -8,6 +8,8 @@
 // installation error; the hint and the link of the explanation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -22,11 +24,11 @@
 #include "controls/panels/NVSkinPanel.h"
 #include "drawing/html/NVHTMLNoeuds.h"
 #include "platform/forms/Forms.h"
+#include "platform/locale/Locale.h"
 #include "tests/console/ConsoleEssai.h"
 #include "tests/console/main/OngletsEntiteEssai.h"
 #include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
-#include "tests/support/TestSupport.h"
 
 using namespace forms;
 using essai_main::TServiceWebOngletsEssai;
@@ -59,7 +61,12 @@ class GestionEntiteActiveTest : public essai_main::TEntitesOngletsEssai {
     TEntitesOngletsEssai::SetUp();
     information = nvtest::InformationConsoleEssai();
     dossiers = New<TDossierSpecial>(information.get());
-    const auto dossier = nvtest::FreshFolder("entite-active");
+    static int compteur = 0;
+    const char* racine = std::getenv("NORVANE_ROOT");
+    const std::filesystem::path dossier =
+        std::filesystem::path(racine ? racine : "/tmp") / ("entite-active-" + std::to_string(++compteur));
+    std::filesystem::remove_all(dossier);
+    std::filesystem::create_directories(dossier);
     persistance = New<TPersistanceParametresApplicatif>(FromUtf8((dossier / "liste.xml").string()), u"1");
     liste = New<TListeServeursAdministresADistance>(
         RefPtr<IPersistanceParametresApplicatif>(static_cast<IPersistanceParametresApplicatif*>(persistance.get())),
@@ -175,7 +182,7 @@ TEST_F(GestionEntiteActiveTest, LePanneauMontreLaFrameLeLibelleOuRienSelonLOngle
   EXPECT_EQ(gestion->LargeurFrame(), 640);
   EXPECT_EQ(gestion->HauteurFrame(), 200);
   EXPECT_EQ(panel->Width(), 640);
-  EXPECT_EQ(panel->Height(), zone->ClientHeight());
+  EXPECT_EQ(panel->Height(), 400) << "the scroll box's height, before its scroll bar showed";
   EXPECT_TRUE(panel->Visible());
   EXPECT_FALSE(html->Visible());
   EXPECT_EQ(panel->Caption(), u"");
@@ -368,6 +375,8 @@ TEST_F(GestionEntiteActiveTest, LIndicationEtLeLienDeLExplicationViennentDuServe
   bloc.FTitle = identifiants[0];
   std::vector<THtmlContent*> survoles = {&bloc};
   String indication;
+  // No error recorded yet (the attempts to reach the server record theirs).
+  entite->SetDerniereErreur(u"");
   gestion->NVHtmlViewerHint(html, survoles, indication);
   EXPECT_EQ(indication, u"Aucun message n'est actuellement disponible");
   entite->SetDerniereErreur(u"Connexion refusée");
@@ -379,7 +388,7 @@ TEST_F(GestionEntiteActiveTest, LIndicationEtLeLienDeLExplicationViennentDuServe
   EXPECT_EQ(rien, u"");
 
   // The link: never followed; the record edited and written back when confirmed.
-  THtmlContent lien;
+  THtmlBlock lien;
   lien.FURL = identifiants[0];
   bool executer = true;
   fenetre.ReponseSaisie = false;
