@@ -18,6 +18,7 @@
 #include "application/information/LigneDeCommande.h"
 #include "application/instances/I_GestionInstancesApplication.h"
 #include "application/objects/MessageSimple.h"
+#include "tests/programme/MessagesRecueillisEssai.h"
 #include "application/services/GestionRapportErreur.h"
 #include "application/services/TraitementDiffere.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
@@ -96,32 +97,13 @@ class TConsoleEssai : public TApplicationAdminServiceWebTS {
   }
 };
 
-// The messages of the program, gathered instead of shown.
-class TMessagesConsole : public TAvecInterfaces<TObjetInterfacable, IPileGestionMessageSimple> {
- public:
-  TMessagesConsole() : TAvecInterfaces(true) {}
-  int32_t MessageSimple(bool, const String& AMessage, const String&, uint8_t AGenre, uint16_t, forms::TControl*, bool,
-                        bool, uint8_t, uint8_t) override {
-    Messages.push_back(AMessage);
-    return ReponseMessageNonAffiche(AGenre);
-  }
-  int32_t MessageAvecDelai(const String& AMessage, const String&, int32_t, uint8_t AGenre, uint16_t, bool, uint8_t,
-                           uint8_t) override {
-    Messages.push_back(AMessage);
-    return ReponseMessageNonAffiche(AGenre);
-  }
-  int32_t GetNumero() override { return 98; }
-  void Empiler(IGestionMessageSimple*) override {}
-  void Depiler() override {}
-  std::vector<String> Messages;
-};
 
 class ApplicationAdminServeurTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The messages gathered from the start: nothing installs another stack.
-    messages = New<TMessagesConsole>();
+    messages = New<nvtest::TMessagesRecueillis>();
     TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
                                                         static_cast<IPileGestionMessageSimple*>(messages.get()));
     application = std::make_unique<forms::TApplication>();
@@ -145,7 +127,7 @@ class ApplicationAdminServeurTest : public testing::Test {
 
   static constexpr const char* kArgv[] = {"/opt/norvane/norvane-console"};
   std::unique_ptr<forms::TApplication> application;
-  RefPtr<TMessagesConsole> messages;
+  RefPtr<nvtest::TMessagesRecueillis> messages;
 };
 
 }  // namespace

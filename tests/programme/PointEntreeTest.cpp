@@ -22,6 +22,7 @@
 #include "application/information/LigneDeCommande.h"
 #include "application/objects/ApplicationFermetureApplicationSoeurs.h"
 #include "application/objects/MessageSimple.h"
+#include "tests/programme/MessagesRecueillisEssai.h"
 #include "dialogs/application/ApplicationConfigAdminWindows.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "programme/ApplicationAdminServeur.h"
@@ -337,30 +338,6 @@ TEST(PointEntree, UnDemarrageEchoueLeDitSurLaSortieDErreur) {
 
 namespace {
 
-// The messages of the program, gathered instead of shown.
-class TMessagesRecueillis : public TAvecInterfaces<TObjetInterfacable, IPileGestionMessageSimple> {
- public:
-  TMessagesRecueillis() : TAvecInterfaces(true) {}
-  int32_t MessageSimple(bool, const String& AMessage, const String&, uint8_t AGenre, uint16_t, forms::TControl*, bool,
-                        bool, uint8_t, uint8_t) override {
-    Messages.push_back(AMessage);
-    return ReponseMessageNonAffiche(AGenre);
-  }
-  int32_t MessageAvecDelai(const String& AMessage, const String&, int32_t, uint8_t AGenre, uint16_t, bool, uint8_t,
-                           uint8_t) override {
-    Messages.push_back(AMessage);
-    return ReponseMessageNonAffiche(AGenre);
-  }
-  int32_t GetNumero() override { return 99; }
-  void Empiler(IGestionMessageSimple*) override {}
-  void Depiler() override {}
-  std::vector<String> Messages;
-};
-
-}  // namespace
-
-namespace {
-
 class TFabriqueImpossible : public TFabriqueFormePrincipaleAdminServeur {
  public:
   forms::TCustomForm* Creer(const TypeDependancesFormePrincipaleAdminServeur&) override {
@@ -375,7 +352,7 @@ class TFabriqueImpossible : public TFabriqueFormePrincipaleAdminServeur {
 
 TEST(PointEntree, UneConsoleQuiNePeutDemarrerFinitAvecUnCodeNonNulEtSonMessage) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  RefPtr<TMessagesRecueillis> messages = New<TMessagesRecueillis>();
+  RefPtr<nvtest::TMessagesRecueillis> messages = New<nvtest::TMessagesRecueillis>();
   TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
                                                       static_cast<IPileGestionMessageSimple*>(messages.get()));
   TFabriqueImpossible fabrique;
