@@ -5,7 +5,6 @@
 #include "application/information/I_InformationApplication.h"
 #include "application/information/ImplInformationApplication.h"
 #include "application/objects/MessageSimple.h"
-#include "application/processes/LancementProcessus.h"
 #include "communication/security/Brouillage.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/edits/NVComCtrls.h"
@@ -16,6 +15,7 @@
 #include "dialogs/mail/OutilsJetonsOAuth.h"
 #include "dialogs/mail/RecuperateurJetonsOAuth2ClientGraphique.h"
 #include "drawing/forms/UtilitairesFiches.h"
+#include "foundation/system/OuvertureShell.h"
 #include "foundation/texts/DateFormat.h"
 #include "foundation/texts/Horloges.h"
 #include "internet/mail/ImplMethodeEnvoiEMailSmtpAsync.h"
@@ -397,7 +397,7 @@ void TFicheConfigOAuthSmtp::btnVersAppPersoClick(TObject* /*ASender*/) {
 void TFicheConfigOAuthSmtp::lbEnSavoirPlusClick(TObject* /*ASender*/) {
   const String url =
       UrlRedirectionSiteApplication(FInformationApplication.get(), u"configuration_oauth", u"fr", ClassName());
-  LancerProcessus(url, u"", u"", u"open", false, SW_SHOWNORMAL, false, this, nullptr);
+  OuvrirLienInternet(url);
 }
 
 void TFicheConfigOAuthSmtp::OperationJetons(bool AActualisation) {

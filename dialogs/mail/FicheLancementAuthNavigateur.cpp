@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "application/processes/LancementProcessus.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/edits/NVComCtrls.h"
@@ -14,6 +13,7 @@
 #include "controls/waiting/NVGaugeInfinie.h"
 #include "dialogs/mail/OutilsJetonsOAuth.h"
 #include "foundation/diagnostics/Traces.h"
+#include "foundation/system/OuvertureShell.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/controls/Clipboard.h"
@@ -294,7 +294,9 @@ void TFicheLancementAuthNavigateur::Tracer() {
 }
 
 void TFicheLancementAuthNavigateur::btnNavigateurClick(TObject*) {
-  if (LancerProcessus(FUrl, u"", u"", u"open", false, SW_SHOWNORMAL, false, this, nullptr)) return;
+  // A web address goes to the desktop's browser through the link opener (a
+  // process launch would look for a program of that name).
+  if (OuvrirLienInternet(FUrl)) return;
   LabelErreur->SetCaption(LoadResString(SAuthNavErreurNavigateur));
   LabelErreur->SetVisible(true);
   AjusterHauteur();

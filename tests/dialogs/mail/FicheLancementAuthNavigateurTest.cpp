@@ -27,6 +27,7 @@
 #include "tests/controls/input/SaisiesEssai.h"
 #include "tests/dialogs/mail/JetonsOAuthEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "tests/support/LiensOuvertsEssai.h"
 
 using namespace forms;
 using essai_forms::Avancer;
@@ -183,6 +184,34 @@ TEST(FicheLancementAuthNavigateur, ControlesEtCodeQRDeLAdresse) {
   fiche->Close();
   Pomper();
   EXPECT_FALSE(fiche->tmPull->Enabled());
+}
+
+// The browser button hands the address to the desktop's browser through the
+// link opener; when no handler can be started the dialog says so.
+class FicheLancementAuthNavigateurLien : public essai_support::LiensOuvertsEssai {};
+
+TEST_F(FicheLancementAuthNavigateurLien, LeBoutonOuvreLAdresseDansLeNavigateur) {
+  auto session = essai_oauth::SessionSansProxy();
+  TClientHttp client(session.get(), u"127.0.0.1", 9);
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  auto fiche = FicheAttente(&client, attente.get(), u"/gw-ok/pull", 5000);
+  fiche->Show();
+  Pomper();
+  essai_forms::Cliquer(fiche->btnNavigateur, fiche->btnNavigateur->Width() / 2, fiche->btnNavigateur->Height() / 2);
+  Pomper();
+  EXPECT_EQ(Ouverts(1), std::vector<std::string>{"[https://passerelle.exemple/?code=G-1]"});
+  EXPECT_FALSE(fiche->LabelErreur->Visible());
+
+  // No handler on the path: the error label shows, nothing is opened.
+  const std::string chemin = getenv("PATH");
+  setenv("PATH", DossierEssai("chemin-vide").c_str(), 1);
+  essai_forms::Cliquer(fiche->btnNavigateur, fiche->btnNavigateur->Width() / 2, fiche->btnNavigateur->Height() / 2);
+  Pomper();
+  setenv("PATH", chemin.c_str(), 1);
+  EXPECT_TRUE(fiche->LabelErreur->Visible());
+  EXPECT_EQ(OuvertsApresPause(1).size(), 1u);
+  fiche->Close();
+  Pomper();
 }
 
 TEST(FicheLancementAuthNavigateur, Attend428EtPendingPuisFinitSurLaReponse) {
