@@ -178,7 +178,10 @@ void TFormePrincipaleAdminServeur::CreerControles() {
   FOngletsAS->SetAlign(alClient);
   FScrollBoxContainer = new TScrollBox(this);
   FScrollBoxContainer->SetParent(FPanelPilotageServeur);
+  FScrollBoxContainer->SetAlignWithMargins(true);
+  FScrollBoxContainer->Margins().SetBounds(4, 4, 4, 4);
   FScrollBoxContainer->SetAlign(alClient);
+  FScrollBoxContainer->OnResize = TNotifyEvent(this, &TFormePrincipaleAdminServeur::ScrollBoxContainerResize);
   FSkinPanelArrondi = NouveauPanel(this, FScrollBoxContainer, alNone);
   FSkinPanelArrondi->SetBounds(0, 0, 200, 200);
   FNVHtmlViewer = new TNVCustomHTMLViewer(this);
@@ -350,8 +353,35 @@ void TFormePrincipaleAdminServeur::AfficherBoutonVerrou(bool AVisible) { FBtnVer
 void TFormePrincipaleAdminServeur::ActualiserAspectVerrou() {}
 
 void TFormePrincipaleAdminServeur::ArrangerBoutonsTitre() {
+  bool boutons = false;
+  for (int i = 0; i < FPanelBoutons->ControlCount(); ++i) boutons = boutons || FPanelBoutons->Controls(i)->Visible();
+  FPanelBoutons->SetVisible(boutons);
+  if (!boutons) return;
   FPanelBoutons->DisposerMaintenant();
   FPanelBoutons->SetWidth(std::max(1, FPanelBoutons->LargeurNecessaire(false)));
+}
+
+void TFormePrincipaleAdminServeur::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TComposantAvecInterfaces::ChangeScale(M, D, AIsDpiChange);
+  if (FMainToolBar) {
+    FMainToolBar->SetMenu(nullptr);
+    FMainToolBar->SetMenu(FMainMenu);
+  }
+}
+
+void TFormePrincipaleAdminServeur::ScrollBoxContainerResize(TObject*) {
+  // The outer size: scroll bars shown for the old size are not kept.
+  const int largeur = FScrollBoxContainer->Width();
+  const int hauteur = FScrollBoxContainer->Height();
+  if (FGestion && FGestion->FrameOnglet())
+    FSkinPanelArrondi->SetBounds(0, 0, std::max(largeur, FGestion->LargeurFrame()),
+                                 std::max(hauteur, FGestion->HauteurFrame()));
+  else
+    FSkinPanelArrondi->SetBounds(0, 0, largeur, hauteur);
+  if (FNVHtmlViewer->Visible())
+    FNVHtmlViewer->SetBounds((FSkinPanelArrondi->ClientWidth() - FNVHtmlViewer->Width()) / 2,
+                             (FSkinPanelArrondi->ClientHeight() - FNVHtmlViewer->Height()) / 2,
+                             FNVHtmlViewer->Width(), FNVHtmlViewer->Height());
 }
 
 void TFormePrincipaleAdminServeur::SetTitre(const String& ATitre) { SetCaption(ATitre); }

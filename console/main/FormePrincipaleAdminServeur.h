@@ -123,8 +123,14 @@ class TFormePrincipaleAdminServeur
   void AvantAffichage() override;
   // The idle refresh (at most every 500 ms).
   void Actualiser() override;
+  // The menu bar's buttons measured again at the new density.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
+  // While a tab frame is shown the content panel keeps at least the frame's
+  // designed size; otherwise it takes the scroll box's client size, the
+  // explanation staying centred.
+  void ScrollBoxContainerResize(forms::TObject* ASender);
   void CreerControles();
   void CreerMenu();
   void CmdQuitterClick(forms::TObject* ASender);
