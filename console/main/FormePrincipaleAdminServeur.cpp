@@ -448,8 +448,12 @@ class TFabriqueFormePrincipaleConsole : public TFabriqueFormePrincipaleAdminServ
   void InitialiserPersonnalisation(TCustomForm* AForme, bool ADistance, const TypePersonnalisationAffichage& AAffichage,
                                    const TypePersonnalisationInstanciationServeursAdministres& AServeurs,
                                    const TypePersonnalisationInstanciateurServeurs& ARacine) override {
-    if (auto* forme = dynamic_cast<TFormePrincipaleAdminServeur*>(AForme))
-      forme->InitialiserPersonnalisation(ADistance, AAffichage, AServeurs, ARacine);
+    auto* forme = dynamic_cast<TFormePrincipaleAdminServeur*>(AForme);
+    if (!forme) return;
+    forme->InitialiserPersonnalisation(ADistance, AAffichage, AServeurs, ARacine);
+    // The look is the last thing the application gives before its loop, and
+    // that loop does not show the main form itself.
+    if (!forme->Visible()) forme->Show();
   }
 };
 
@@ -460,7 +464,10 @@ TFabriqueFormePrincipaleConsole& FabriqueConsole() {
 
 }  // namespace
 
-void EnregistrerFormePrincipaleAdminServeur() { EnregistrerFabriqueFormePrincipaleAdminServeur(&FabriqueConsole()); }
+void EnregistrerFormePrincipaleAdminServeur() {
+  // A maker registered before (a product's own window) keeps its place.
+  if (!FabriqueFormePrincipaleAdminServeur()) EnregistrerFabriqueFormePrincipaleAdminServeur(&FabriqueConsole());
+}
 
 void RetirerFormePrincipaleAdminServeur() {
   if (FabriqueFormePrincipaleAdminServeur() == &FabriqueConsole()) EnregistrerFabriqueFormePrincipaleAdminServeur(nullptr);

@@ -190,6 +190,7 @@ class TFormePrincipaleAdminServeur
   TGestionEntiteActive* FGestion = nullptr;
 };
 
-// The console's maker of its main window, registered by InitialiserConsole.
+// The console's maker of its main window, registered by InitialiserConsole
+// unless another maker is registered already; withdrawn only when it is ours.
 void EnregistrerFormePrincipaleAdminServeur();
 void RetirerFormePrincipaleAdminServeur();

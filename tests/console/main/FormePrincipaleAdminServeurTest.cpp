@@ -197,6 +197,21 @@ TEST(FormePrincipaleAdminServeurMaker, InitialiserConsoleEnregistreLaFenetre) {
   EXPECT_NE(FabriqueFormePrincipaleAdminServeur(), nullptr);
   FinaliserConsole();
   EXPECT_EQ(FabriqueFormePrincipaleAdminServeur(), nullptr);
+
+  // Another maker registered first keeps its place, and stays after the end.
+  class TAutreFabrique : public TFabriqueFormePrincipaleAdminServeur {
+   public:
+    TCustomForm* Creer(const TypeDependancesFormePrincipaleAdminServeur&) override { return nullptr; }
+    void InitialiserPersonnalisation(TCustomForm*, bool, const TypePersonnalisationAffichage&,
+                                     const TypePersonnalisationInstanciationServeursAdministres&,
+                                     const TypePersonnalisationInstanciateurServeurs&) override {}
+  } autre;
+  EnregistrerFabriqueFormePrincipaleAdminServeur(&autre);
+  InitialiserConsole();
+  EXPECT_EQ(FabriqueFormePrincipaleAdminServeur(), &autre);
+  FinaliserConsole();
+  EXPECT_EQ(FabriqueFormePrincipaleAdminServeur(), &autre);
+  EnregistrerFabriqueFormePrincipaleAdminServeur(nullptr);
 }
 
 class CapturesFormePrincipale : public FormePrincipaleAdminServeurTest {
