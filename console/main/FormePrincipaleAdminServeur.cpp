@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "application/menus/MenuNorvane.h"
 #include "console/band/EcransAssistance.h"
+#include "controls/edits/I_Saisies.h"
+#include "platform/core/Exception.h"
 #include "console/band/TuningEcranPrincipaux2022.h"
 #include "console/main/GestionMenuConfigurationAdminServeur.h"
 #include "console/main/UtilitairesAffichageAdminServeur.h"
@@ -112,6 +115,15 @@ void TFormePrincipaleAdminServeur::CreerMenu() {
   FCmdConfiguration = new TMenuItem(this);
   FCmdConfiguration->SetCaption(LoadResString(UtilitairesAffichageAdminServeur_RS_MenuConfiguration));
   FMainMenu->Items()->Add(FCmdConfiguration);
+  // The internal-use menu, shown only where the machine allows it.
+  FMenuNorvane1 = new TMenuItem(this);
+  FMenuNorvane1->SetCaption(u"MenuNorvane");
+  FMainMenu->Items()->Add(FMenuNorvane1);
+  FCmdDeclencherException = new TMenuItem(this);
+  FCmdDeclencherException->SetCaption(u"Déclencher une exception");
+  FCmdDeclencherException->OnClick = TNotifyEvent(this, &TFormePrincipaleAdminServeur::CmdDeclencherExceptionClick);
+  FMenuNorvane1->Add(FCmdDeclencherException);
+  FMenuNorvane1->SetVisible(TMenuNorvane::Configurer(FMenuNorvane1, FInformationApplication.get(), {}));
   FFusion = new TFusionMenusAdminServeur(this, FMainMenu);
 }
 
@@ -397,6 +409,15 @@ bool TFormePrincipaleAdminServeur::SaisirServeurADistance(TypeServeurAdministreA
 // ---- Handlers
 
 void TFormePrincipaleAdminServeur::CmdQuitterClick(TObject*) { Close(); }
+
+void TFormePrincipaleAdminServeur::CmdDeclencherExceptionClick(TObject*) {
+  throw Exception(LoadResString(FichePrincipaleAdminServeur_RS_ExceptionTest));
+}
+
+bool TFormePrincipaleAdminServeur::CloseQuery() {
+  if (TSingletonGestionSaisies::SortirSiEnSaisie(false)) return false;
+  return TComposantAvecInterfaces::CloseQuery();
+}
 
 void TFormePrincipaleAdminServeur::ActionAjoutServeurUpdate() {
   const bool visible = FGestionServeurs && FGestionServeurs->AjoutServeurPossible();

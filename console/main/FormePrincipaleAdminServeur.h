@@ -44,6 +44,7 @@ NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_ProblemeInstallation,
                   u"avant de relancer l'installation.");
 NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_Ouvrir, u"Ouvrir ...");
 NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_Quitter, u"Quitter");
+NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_ExceptionTest, u"Exception de test du rapport d'erreur (MenuNorvane)");
 
 class TFormePrincipaleAdminServeur
     : public forms::TComposantAvecInterfaces<TNVFenetrePrincipaleCommune, IAbonneGestionServeursAdministres>,
@@ -108,6 +109,8 @@ class TFormePrincipaleAdminServeur
   forms::TMenuItem* CmdConfiguration() const { return FCmdConfiguration; }
   forms::TMenuItem* Ajouterunserveur() const { return FAjouterunserveur; }
   forms::TMenuItem* CmdQuitter() const { return FCmdQuitter; }
+  forms::TMenuItem* MenuNorvane1() const { return FMenuNorvane1; }
+  forms::TMenuItem* CmdDeclencherException() const { return FCmdDeclencherException; }
   affichage::TNVControleCollectionAffichageAS* OngletsAS() const { return FOngletsAS; }
   TBarreServeursAdministrables* Barre() const { return FBarre; }
   TGestionEntiteActive* GestionEntiteActive() const { return FGestion; }
@@ -123,6 +126,9 @@ class TFormePrincipaleAdminServeur
   void AvantAffichage() override;
   // The idle refresh (at most every 500 ms).
   void Actualiser() override;
+  // FormCloseQuery: an in-place edit in progress is validated and the window
+  // stays open this time.
+  bool CloseQuery() override;
   // The menu bar's buttons measured again at the new density.
   void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
@@ -134,6 +140,7 @@ class TFormePrincipaleAdminServeur
   void CreerControles();
   void CreerMenu();
   void CmdQuitterClick(forms::TObject* ASender);
+  void CmdDeclencherExceptionClick(forms::TObject* ASender);
   void ActionAjoutServeurExecute(forms::TObject* ASender);
   void ActionAjoutServeurUpdate();
   void PanelPilotageServeurPaint(forms::TObject* ASender);
@@ -186,6 +193,8 @@ class TFormePrincipaleAdminServeur
   forms::TMenuItem* FAjouterunserveur = nullptr;
   forms::TMenuItem* FCmdQuitter = nullptr;
   forms::TMenuItem* FCmdConfiguration = nullptr;
+  forms::TMenuItem* FMenuNorvane1 = nullptr;
+  forms::TMenuItem* FCmdDeclencherException = nullptr;
   TFusionMenusAdminServeur* FFusion = nullptr;
   TGestionEntiteActive* FGestion = nullptr;
 };

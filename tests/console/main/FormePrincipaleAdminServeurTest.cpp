@@ -16,6 +16,8 @@
 #include "console/InitialisationConsole.h"
 #include "console/main/AffichagesEntiteAS.h"
 #include "console/main/FormePrincipaleAdminServeur.h"
+#include "controls/edits/I_Saisies.h"
+#include "platform/core/Exception.h"
 #include "drawing/images/ImplGestionCacheImages.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/console/main/BarreServeursEssai.h"
@@ -189,6 +191,34 @@ TEST_F(FormePrincipaleAdminServeurTest, LeMenuFichierEtConfiguration) {
   EXPECT_EQ(items[0]->Caption(), u"Fichier");
   EXPECT_EQ(items[1]->Caption(), u"Configuration");
   EXPECT_EQ(Fenetre->CmdQuitter()->Caption(), u"Quitter");
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, FermerPendantUneSaisieLaValideEtGardeLaFenetre) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  bool enSaisie = true;
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie([&enSaisie] { return enSaisie; });
+  Fenetre->Close();
+  essai_forms::Pomper();
+  EXPECT_TRUE(Fenetre->Visible());
+  EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), esValidationParSortirSiEnSaisie);
+  enSaisie = false;
+  Fenetre->Close();
+  essai_forms::Pomper();
+  EXPECT_FALSE(Fenetre->Visible());
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, LExceptionDeTestDuMenuInterne) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  ASSERT_NE(Fenetre->CmdDeclencherException(), nullptr);
+  try {
+    Fenetre->CmdDeclencherException()->OnClick(Fenetre->CmdDeclencherException());
+    FAIL() << "pas d'exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Exception de test du rapport d'erreur (MenuNorvane)");
+  }
 }
 
 TEST(FormePrincipaleAdminServeurMaker, InitialiserConsoleEnregistreLaFenetre) {
