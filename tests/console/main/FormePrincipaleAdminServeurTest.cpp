@@ -182,6 +182,22 @@ TEST_F(FormePrincipaleAdminServeurTest, UnClicSurUneTuileRendSonServeurActifAvec
   EXPECT_EQ(Fenetre->Caption(), Entite(u"SW2")->GetLibelleVersion());
 }
 
+TEST_F(FormePrincipaleAdminServeurTest, LaSuppressionDuServeurActifLeRetireDeLaFenetre) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}, {u"SW3", u"Internat"}});
+  MontrerFenetre();
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW3"), 3, 3);
+  essai_forms::Pomper();
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW3"));
+  TGestionServeurAdministreSignale* supprime = Entite(u"SW3");
+  Serveurs->SupprimerServeur(supprime, false);
+  essai_forms::Pomper();
+  TEntiteAdministrable* active = Fenetre->GestionEntiteActive()->EntiteActive();
+  EXPECT_NE(active, nullptr) << "la barre choisit la première tuile";
+  EXPECT_EQ(active, Entite(u"SW2"));
+  EXPECT_EQ(Fenetre->OngletsAS()->Collection(), TAffichagesEntiteAS::CollectionDe(Entite(u"SW2")));
+  EXPECT_TRUE(Fenetre->PanelListeServeurs()->Visible()) << "deux serveurs restent";
+}
+
 TEST_F(FormePrincipaleAdminServeurTest, LeMenuFichierEtConfiguration) {
   CreerServeurs({{u"SW1", u"Pédagogie"}});
   MontrerFenetre();
