@@ -4,6 +4,7 @@
 #include "console/elevation/AdministrationWindows.h"
 #include "console/services/FichesConfigAdminWindows.h"
 #include "console/services/ServicesAdminWindows.h"
+#include "console/main/FormePrincipaleAdminServeur.h"
 #include "application/objects/MessageSimple.h"
 #include "platform/forms/Forms.h"
 #include <memory>
@@ -81,6 +82,7 @@ void InitialiserConsole() {
   EnregistrerAfficheurJournalEnvoiCourriers(&AfficherJournalEnvoiCourriers);   // journal
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
+  EnregistrerFormePrincipaleAdminServeur();                                    // main window
 }
 
 void FinaliserConsole() {
@@ -90,4 +92,5 @@ void FinaliserConsole() {
   EnregistrerAfficheurJournalEnvoiCourriers(nullptr);  // journal
   RetirerEditeurProfilsMessagerieConsole();            // menus
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
+  RetirerFormePrincipaleAdminServeur();                // main window
 }

@@ -1,0 +1,284 @@
+// The console's main window on a real set of local servers: the bar hidden
+// while there is one server and no root entity (the window narrower by its
+// width) and shown again with a second server; the installation message when
+// there is nothing to administer; one pending bar refresh however many are
+// asked; a click on a tile makes its server the active entity with its tabs;
+// the maker registered by the console's initialisation; screenshots at 96 and
+// 144 PPI.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <string>
+
+#include "console/InitialisationConsole.h"
+#include "console/main/AffichagesEntiteAS.h"
+#include "console/main/FormePrincipaleAdminServeur.h"
+#include "controls/edits/I_Saisies.h"
+#include "platform/core/Exception.h"
+#include "drawing/images/ImplGestionCacheImages.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/console/main/BarreServeursEssai.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/images/EssaiImages.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using namespace forms;
+
+namespace essai_barre {
+
+namespace {
+
+TypeRessource PngFenetre(StringView ANom, const QImage& AImage) {
+  return TypeRessource{u"RCDATA", String(ANom), 0, essai_images::Enregistrer(AImage, "PNG")};
+}
+
+QImage IconeFenetre(QColor ACouleur) {
+  QImage image(48, 48, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(ACouleur);
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(4, 4, 40, 40), 8, 8);
+  return image;
+}
+
+}  // namespace
+
+class FormePrincipaleAdminServeurTest : public BarreServeursEssai {
+ protected:
+  void TearDown() override {
+    Fenetre.reset();
+    BarreServeursEssai::TearDown();
+  }
+
+  // The window as the application object makes it, then its look.
+  TFormePrincipaleAdminServeur* MontrerFenetre(int32_t ALargeurMin = 0) {
+    TypeDependancesFormePrincipaleAdminServeur d;
+    d.GestionTraitementDiffere = Traitements;
+    d.GestionServeurs = Serveurs;
+    d.InformationApplication = Information;
+    d.Attente = Attente;
+    TFormePrincipaleAdminServeur::DefinirDependances(d);
+    Fenetre = std::make_unique<TFormePrincipaleAdminServeur>(nullptr);
+    TFormePrincipaleAdminServeur::DefinirDependances({});
+    TypePersonnalisationAffichage affichage;
+    affichage.Init();
+    affichage.JeuxCouleursAffichage = JeuxCouleurs();
+    affichage.CouleurFond = kCouleurFond;
+    affichage.MinWidth = ALargeurMin;
+    Fenetre->InitialiserPersonnalisation(false, affichage, {}, {});
+    Fenetre->SetPosition(poDesigned);
+    Fenetre->SetBounds(40, 40, 900, 560);
+    Fenetre->Show();
+    essai_forms::Pomper();
+    return Fenetre.get();
+  }
+
+  std::unique_ptr<TFormePrincipaleAdminServeur> Fenetre;
+};
+
+TEST_F(FormePrincipaleAdminServeurTest, UnSeulServeurSansRacineCacheLaBarreEtRetrecitLaFenetre) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  EXPECT_FALSE(Fenetre->PanelListeServeurs()->Visible());
+  const int largeurBarre = Fenetre->PanelListeServeurs()->Width();
+  const int largeurSansBarre = Fenetre->ClientWidth();
+  EXPECT_EQ(largeurSansBarre, 900 - largeurBarre) << "moins la largeur de la barre";
+  const int largeurZone = Fenetre->PanelServeurActif()->Width();
+
+  // A second server: the bar is back, the window wider by its width.
+  EcrireFichierLocal({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  Serveurs->Recharger(false);
+  essai_forms::Pomper();
+  EXPECT_TRUE(Fenetre->PanelListeServeurs()->Visible());
+  EXPECT_EQ(Fenetre->ClientWidth(), largeurSansBarre + largeurBarre);
+  EXPECT_EQ(Fenetre->PanelServeurActif()->Width(), largeurZone) << "la zone de l'entité garde sa taille";
+
+  // Back to one: hidden again.
+  Serveurs->SupprimerServeur(Entite(u"SW2"), false);
+  essai_forms::Pomper();
+  EXPECT_FALSE(Fenetre->PanelListeServeurs()->Visible());
+  EXPECT_EQ(Fenetre->ClientWidth(), largeurSansBarre);
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, AvecUneLargeurMinimaleLaFenetreGardeSaLargeur) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre(700);
+  const int largeur = Fenetre->ClientWidth();
+  EXPECT_FALSE(Fenetre->PanelListeServeurs()->Visible());
+  EcrireFichierLocal({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  Serveurs->Recharger(false);
+  essai_forms::Pomper();
+  EXPECT_TRUE(Fenetre->PanelListeServeurs()->Visible());
+  EXPECT_EQ(Fenetre->ClientWidth(), largeur);
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, UneRacineMontreLaBarreMemeAvecUnServeur) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}}, u"Serveurs administrés");
+  MontrerFenetre();
+  EXPECT_TRUE(Fenetre->PanelListeServeurs()->Visible());
+  EXPECT_EQ(Fenetre->ClientWidth(), 900);
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, RienAAdministrerAfficheLeProblemeDInstallation) {
+  CreerServeurs({});
+  MontrerFenetre();
+  EXPECT_FALSE(Fenetre->LabelErreur()->Visible());
+  Fenetre->ActualisationPeriodique();
+  EXPECT_TRUE(Fenetre->LabelErreur()->Visible());
+  const String attendu = Format(
+      u"Un problème est survenu lors de l'installation.\r\n Veuillez arrêter tous les services windows %s avant de "
+      u"relancer l'installation.",
+      {Information->GetNomProduit()});
+  EXPECT_EQ(Fenetre->LabelErreur()->Caption(), attendu);
+
+  // With a server the message goes.
+  EcrireFichierLocal({{u"SW1", u"Pédagogie"}});
+  Serveurs->Recharger(false);
+  essai_forms::Pomper();
+  Fenetre->ActualisationPeriodique();
+  EXPECT_FALSE(Fenetre->LabelErreur()->Visible());
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, UneSeuleActualisationDeLaBarreEnAttente) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}}, u"Serveurs administrés");
+  MontrerFenetre();
+  essai_forms::Pomper();
+  Traitements->Vider();
+  for (int i = 0; i < 15; ++i) {
+    Fenetre->GestionEntiteActive()->Actualiser(u"SW1");
+    Fenetre->GestionEntiteActive()->Actualiser(u"sw2");
+    Fenetre->ActualisationPeriodique();
+  }
+  int executes = 0;
+  while (Traitements->Contient(kIdTraitementDiffActualisationBarre) && executes < 40) {
+    Traitements->ExecuterProchain(true);
+    ++executes;
+  }
+  EXPECT_EQ(executes, 1);
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, UnClicSurUneTuileRendSonServeurActifAvecSesOnglets) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  MontrerFenetre();
+  TBarreServeursAdministrables* barre = Fenetre->Barre();
+  ASSERT_NE(barre->Tuile(u"SW1"), nullptr);
+  essai_forms::Cliquer(barre->Tuile(u"SW1"), 3, 3);
+  essai_forms::Pomper();
+  EXPECT_TRUE(barre->Tuile(u"SW1")->Selectionne());
+  EXPECT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW1"));
+  affichage::TCollectionAffichage* onglets = TAffichagesEntiteAS::CollectionDe(Entite(u"SW1"));
+  ASSERT_NE(onglets, nullptr);
+  EXPECT_EQ(Fenetre->OngletsAS()->Collection(), onglets);
+
+  essai_forms::Cliquer(barre->Tuile(u"SW2"), 3, 3);
+  essai_forms::Pomper();
+  EXPECT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW2"));
+  EXPECT_EQ(Fenetre->OngletsAS()->Collection(), TAffichagesEntiteAS::CollectionDe(Entite(u"SW2")));
+  EXPECT_EQ(Fenetre->Caption(), Entite(u"SW2")->GetLibelleVersion());
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, LaSuppressionDuServeurActifLeRetireDeLaFenetre) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}, {u"SW3", u"Internat"}});
+  MontrerFenetre();
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW3"), 3, 3);
+  essai_forms::Pomper();
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW3"));
+  TGestionServeurAdministreSignale* supprime = Entite(u"SW3");
+  Serveurs->SupprimerServeur(supprime, false);
+  essai_forms::Pomper();
+  TEntiteAdministrable* active = Fenetre->GestionEntiteActive()->EntiteActive();
+  EXPECT_NE(active, nullptr) << "la barre choisit la première tuile";
+  EXPECT_EQ(active, Entite(u"SW2"));
+  EXPECT_EQ(Fenetre->OngletsAS()->Collection(), TAffichagesEntiteAS::CollectionDe(Entite(u"SW2")));
+  EXPECT_TRUE(Fenetre->PanelListeServeurs()->Visible()) << "deux serveurs restent";
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, LeMenuFichierEtConfiguration) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  ASSERT_EQ(Fenetre->MainToolBar()->Menu(), Fenetre->MainMenu());
+  const auto items = Fenetre->MainMenu()->ShownItems();
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[0]->Caption(), u"Fichier");
+  EXPECT_EQ(items[1]->Caption(), u"Configuration");
+  EXPECT_EQ(Fenetre->CmdQuitter()->Caption(), u"Quitter");
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, FermerPendantUneSaisieLaValideEtGardeLaFenetre) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  bool enSaisie = true;
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie([&enSaisie] { return enSaisie; });
+  Fenetre->Close();
+  essai_forms::Pomper();
+  EXPECT_TRUE(Fenetre->Visible());
+  EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), esValidationParSortirSiEnSaisie);
+  enSaisie = false;
+  Fenetre->Close();
+  essai_forms::Pomper();
+  EXPECT_FALSE(Fenetre->Visible());
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+}
+
+TEST_F(FormePrincipaleAdminServeurTest, LExceptionDeTestDuMenuInterne) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  ASSERT_NE(Fenetre->CmdDeclencherException(), nullptr);
+  try {
+    Fenetre->CmdDeclencherException()->OnClick(Fenetre->CmdDeclencherException());
+    FAIL() << "pas d'exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Exception de test du rapport d'erreur (MenuNorvane)");
+  }
+}
+
+TEST(FormePrincipaleAdminServeurMaker, InitialiserConsoleEnregistreLaFenetre) {
+  EnregistrerFabriqueFormePrincipaleAdminServeur(nullptr);
+  InitialiserConsole();
+  EXPECT_NE(FabriqueFormePrincipaleAdminServeur(), nullptr);
+  FinaliserConsole();
+  EXPECT_EQ(FabriqueFormePrincipaleAdminServeur(), nullptr);
+
+  // Another maker registered first keeps its place, and stays after the end.
+  class TAutreFabrique : public TFabriqueFormePrincipaleAdminServeur {
+   public:
+    TCustomForm* Creer(const TypeDependancesFormePrincipaleAdminServeur&) override { return nullptr; }
+    void InitialiserPersonnalisation(TCustomForm*, bool, const TypePersonnalisationAffichage&,
+                                     const TypePersonnalisationInstanciationServeursAdministres&,
+                                     const TypePersonnalisationInstanciateurServeurs&) override {}
+  } autre;
+  EnregistrerFabriqueFormePrincipaleAdminServeur(&autre);
+  InitialiserConsole();
+  EXPECT_EQ(FabriqueFormePrincipaleAdminServeur(), &autre);
+  FinaliserConsole();
+  EXPECT_EQ(FabriqueFormePrincipaleAdminServeur(), &autre);
+  EnregistrerFabriqueFormePrincipaleAdminServeur(nullptr);
+}
+
+class CapturesFormePrincipale : public FormePrincipaleAdminServeurTest {
+ protected:
+  void Capturer(bool ASombre, const std::string& ANom) {
+    essai_controls::ApparenceCapture apparence(ASombre);
+    essai_images::RessourcesEssai ressources({PngFenetre(u"IconeServeurBarre", IconeFenetre(QColor(0, 120, 215)))});
+    static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+    CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+    MontrerFenetre();
+    essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);
+    essai_forms::Pomper();
+    EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Fenetre.get()), ANom + "-96"));
+    Fenetre->ScaleForPPI(144);
+    essai_forms::Pomper();
+    EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Fenetre.get()), ANom + "-144"));
+  }
+};
+
+TEST_F(CapturesFormePrincipale, Claire) { Capturer(false, "fenetre-principale-claire"); }
+
+TEST_F(CapturesFormePrincipale, Sombre) { Capturer(true, "fenetre-principale-sombre"); }
+
+}  // namespace essai_barre
