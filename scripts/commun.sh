@@ -29,3 +29,13 @@ configurer_build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
     -DNV_OPTIMISATION=-O1
 }
+
+# Configures build/ only when it is not yet a clang 16 build folder: the build
+# itself configures again when a CMakeLists.txt changed (14 s saved a start).
+configurer_build_si_besoin() {
+  if [ -f build/build.ninja ] && [ -f build/CMakeCache.txt ] &&
+    grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-16$' build/CMakeCache.txt; then
+    return 0
+  fi
+  configurer_build
+}
