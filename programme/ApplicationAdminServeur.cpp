@@ -339,6 +339,10 @@ void TApplicationAdminServeur::AvantBouclePrincipale() {
         New<TInstanciateurConvertisseurStandard>().get(), New<TInstanciateurProtectionEnvoi>().get());
     methodes->AjouterConstructeur(New<TConstructeurMethodeSmtpAsync>(attente.get()).get());
     stockage->SetGestionnaireMethodeEnvoi(methodes.get());
+    // The main loop that follows is the platform's, which does not show the
+    // form library's main form: it is shown here, once everything under it is
+    // in place.
+    if (FFormePrincipale && !FFormePrincipale->Visible()) FFormePrincipale->Show();
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {

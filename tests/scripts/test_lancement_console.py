@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The run command's pieces that run without building: scripts/serveur-present
+(whether a server of the product is on this machine) and the demonstration
+server as scripts/run-console starts it.
+
+    test_lancement_console.py SOURCE_FOLDER DEMONSTRATION_SERVER
+"""
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+if len(sys.argv) != 3:
+    sys.exit("usage: test_lancement_console.py SOURCE_FOLDER DEMONSTRATION_SERVER")
+SOURCES, SERVEUR = sys.argv[1], sys.argv[2]
+DETECTION = os.path.join(SOURCES, "scripts", "serveur-present")
+
+
+def port_libre():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Detection(unittest.TestCase):
+    def setUp(self):
+        self.racine = tempfile.TemporaryDirectory()
+        self.services = os.path.join(self.racine.name, "services")
+        os.mkdir(self.services)
+        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name, NORVANE_DOSSIERS_SERVICES=self.services)
+
+    def tearDown(self):
+        self.racine.cleanup()
+
+    def detecter(self, *ports):
+        return subprocess.run([DETECTION, *map(str, ports)], env=self.env, capture_output=True, text=True,
+                              timeout=30)
+
+    def test_un_serveur_qui_ecoute_est_trouve_un_port_libre_non(self):
+        with socket.socket() as ecoute:
+            ecoute.bind(("127.0.0.1", 0))
+            ecoute.listen()
+            port = ecoute.getsockname()[1]
+            # The first port free, the second held: every port is tried.
+            r = self.detecter(port_libre(), port)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn(f"port {port}", r.stdout)
+        r = self.detecter(port)
+        self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+        self.assertEqual(r.stdout, "")
+
+    def test_un_serveur_installe_comme_service_est_trouve(self):
+        port = port_libre()
+        for nom, attendu in [("autre.service", 1), ("norvane-serveur.service", 0),
+                             ("norvane-controleur-2026.service", 0)]:
+            with self.subTest(nom=nom):
+                chemin = os.path.join(self.services, nom)
+                with open(chemin, "w") as f:
+                    f.write("[Service]\n")
+                r = self.detecter(port)
+                self.assertEqual(r.returncode, attendu, r.stdout + r.stderr)
+                if attendu == 0:
+                    self.assertIn(chemin, r.stdout)
+                os.remove(chemin)
+
+    def test_un_port_errone_est_refuse(self):
+        for port in ["abc", "0", "65536", "-1", "123456", ""]:
+            with self.subTest(port=port):
+                r = self.detecter(port)
+                self.assertEqual(r.returncode, 2)
+                self.assertIn("n'est pas un port TCP", r.stderr)
+
+
+class ServeurDeDemonstration(unittest.TestCase):
+    """The demonstration server started as scripts/run-console starts it (on a
+    port the test picks): it listens, the detection sees it, it stops when its
+    standard input closes and the port is free again."""
+
+    def test_demarre_est_vu_puis_s_arrete(self):
+        with tempfile.TemporaryDirectory() as racine:
+            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            serveur = subprocess.Popen(
+                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--nom", "Serveur de démonstration",
+                 "--controleur", "--genre-tcp", "serveur", "--port-tcp", "0", "--compte-controleur",
+                 "demo:demonstration"],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
+            try:
+                annonce = serveur.stdout.readline().split()
+                self.assertEqual(annonce[:2], ["PRET", str(serveur.pid)], annonce)
+                port = int(annonce[4])
+                self.assertNotEqual(port, 0)
+                r = subprocess.run([DETECTION, str(port)], env=env, capture_output=True, text=True, timeout=30)
+                self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                serveur.stdin.close()
+                self.assertEqual(serveur.wait(timeout=10), 0)
+                r = subprocess.run([DETECTION, str(port)], env=env, capture_output=True, text=True, timeout=30)
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+            finally:
+                if serveur.poll() is None:
+                    serveur.kill()
+                    serveur.wait()
+                serveur.stdout.close()
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
