@@ -98,7 +98,9 @@ void TNVCustomDrawingZone::MouseLeft() {
 
 void TNVCustomDrawingZone::Paint() {
   if (FUseBuffer) {
-    if (!FBufferValid) Draw();
+    // A buffer of another size than the control (its bounds changed by a
+    // density change, which does not pass through SetBounds) is drawn again.
+    if (!FBufferValid || DrawingWidth() != Width() || DrawingHeight() != Height()) Draw();
     PaintBufferToCanvas();
   } else {
     Draw();
