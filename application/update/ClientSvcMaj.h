@@ -107,13 +107,14 @@ class TClientSvcMajNonGraphique : public TClientSvcMaj {
   bool Terminer();
 };
 
-class TClientSvcMajNonGraphiqueSecondaire : public TAvecInterfaces<TClientSvcMajNonGraphique, IClientSvcMajSecondaire> {
-  NV_CLASSE(TClientSvcMajNonGraphiqueSecondaire, TClientSvcMajNonGraphique);
-
+// The secondary client's interface over a client of either kind: the
+// operations of IClientSvcMajSecondaire forwarded to the client's own.
+template <class TClient>
+class TClientSvcMajSecondaireSur : public TAvecInterfaces<TClient, IClientSvcMajSecondaire> {
  public:
-  using TAvecInterfaces::TAvecInterfaces;
+  using TAvecInterfaces<TClient, IClientSvcMajSecondaire>::TAvecInterfaces;
   bool MettreAJourVersion(const TypeVersion& AVersion, bool ASeulementSiDisponible, bool AAutomatique) override {
-    return TClientSvcMajNonGraphique::MettreAJourVersion(AVersion, ASeulementSiDisponible, AAutomatique);
+    return TClient::MettreAJourVersion(AVersion, ASeulementSiDisponible, AAutomatique);
   }
   int32_t Reserve() override { return 0; }
   // IClientSvcMaj again, for IClientSvcMajSecondaire.
@@ -142,4 +143,11 @@ class TClientSvcMajNonGraphiqueSecondaire : public TAvecInterfaces<TClientSvcMaj
   void AjouterAbonne(IAbonneClientSvcMaj* AAbonne) override { TClientSvcMaj::AjouterAbonne(AAbonne); }
   void EnleverAbonne(IAbonneClientSvcMaj* AAbonne) override { TClientSvcMaj::EnleverAbonne(AAbonne); }
   RefPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() override { return TClientSvcMaj::GetClientBasNiveau(); }
+};
+
+class TClientSvcMajNonGraphiqueSecondaire : public TClientSvcMajSecondaireSur<TClientSvcMajNonGraphique> {
+  NV_CLASSE(TClientSvcMajNonGraphiqueSecondaire, TClientSvcMajNonGraphique);
+
+ public:
+  using TClientSvcMajSecondaireSur::TClientSvcMajSecondaireSur;
 };

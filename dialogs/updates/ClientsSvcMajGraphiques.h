@@ -112,39 +112,9 @@ class TClientSvcMajGraphique : public TClientSvcMaj {
   String FRacineInstallation;
 };
 
-class TClientSvcMajGraphiqueSecondaire : public TAvecInterfaces<TClientSvcMajGraphique, IClientSvcMajSecondaire> {
+class TClientSvcMajGraphiqueSecondaire : public TClientSvcMajSecondaireSur<TClientSvcMajGraphique> {
   NV_CLASSE(TClientSvcMajGraphiqueSecondaire, TClientSvcMajGraphique);
 
  public:
-  using TAvecInterfaces::TAvecInterfaces;
-  bool MettreAJourVersion(const TypeVersion& AVersion, bool ASeulementSiDisponible, bool AAutomatique) override {
-    return TClientSvcMajGraphique::MettreAJourVersion(AVersion, ASeulementSiDisponible, AAutomatique);
-  }
-  int32_t Reserve() override { return 0; }
-  // IClientSvcMaj again, for IClientSvcMajSecondaire.
-  TDomDocument GetDocumentJournal(const std::vector<String>& ACategories, int32_t AIndiceJournal) override {
-    return TClientSvcMaj::GetDocumentJournal(ACategories, AIndiceJournal);
-  }
-  TDomDocument GetDocumentExtractionJournal(const std::vector<String>& ADescripteur) override {
-    return TClientSvcMaj::GetDocumentExtractionJournal(ADescripteur);
-  }
-  bool GetPret() override { return TClientSvcMaj::GetPret(); }
-  bool ServiceTelechargementAccessible() override { return TClientSvcMaj::ServiceTelechargementAccessible(); }
-  TypeParamClientSvcMaj GetParam() override { return TClientSvcMaj::GetParam(); }
-  void SetParam(const TypeParamClientSvcMaj& AParam) override { TClientSvcMaj::SetParam(AParam); }
-  RefPtr<IInformationApplication> GetInformationApplication() override {
-    return TClientSvcMaj::GetInformationApplication();
-  }
-  TypeVersion GetMeilleureVersion() override { return TClientSvcMaj::GetMeilleureVersion(); }
-  void SetMeilleureVersion(const TypeVersion& AVersion) override { TClientSvcMaj::SetMeilleureVersion(AVersion); }
-  void Demarrer() override { TClientSvcMaj::Demarrer(); }
-  void AttendreConnexionServiceMaj() override { TClientSvcMaj::AttendreConnexionServiceMaj(); }
-  bool MettreAJour() override { return TClientSvcMaj::MettreAJour(); }
-  bool MajProgrammee(TypeProduitNorvane& AProduit, TypeGenreApplicationNorvane& AGenreApp, TypeVersion& AVersion,
-                     int32_t& ANbSecondesAvantMaj, TypeNatureDelaiAvantMaj& ANatureDelai) override {
-    return TClientSvcMaj::MajProgrammee(AProduit, AGenreApp, AVersion, ANbSecondesAvantMaj, ANatureDelai);
-  }
-  void AjouterAbonne(IAbonneClientSvcMaj* AAbonne) override { TClientSvcMaj::AjouterAbonne(AAbonne); }
-  void EnleverAbonne(IAbonneClientSvcMaj* AAbonne) override { TClientSvcMaj::EnleverAbonne(AAbonne); }
-  RefPtr<IClientBasNiveauSvcMaj> GetClientBasNiveau() override { return TClientSvcMaj::GetClientBasNiveau(); }
+  using TClientSvcMajSecondaireSur::TClientSvcMajSecondaireSur;
 };
