@@ -1,5 +1,7 @@
 #include "console/main/FormePrincipaleAdminServeur.h"
 
+#include "console/main/EcransAdministrationConsole.h"
+
 #include <algorithm>
 
 #include "application/menus/MenuNorvane.h"
@@ -74,6 +76,7 @@ TFormePrincipaleAdminServeur::TFormePrincipaleAdminServeur(TComponent* AOwner) :
   FInformationApplication = d.InformationApplication;
   FMonsieurFiche = d.MonsieurFiche;
   FPagesAdminWindows = {};
+  FPublicationEcrans = std::make_unique<TPublicationEcransConsole>();
 
   SetPosition(poScreenCenter);
   SetBounds(Left(), Top(), 1000, 680);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "administration/discovery/GestionServeursAdministres.h"
@@ -46,6 +47,7 @@ NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_Ouvrir, u"Ouvrir ...");
 NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_Quitter, u"Quitter");
 NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_ExceptionTest, u"Exception de test du rapport d'erreur (MenuNorvane)");
 
+class TPublicationEcransConsole;
 class TFormePrincipaleAdminServeur
     : public forms::TComposantAvecInterfaces<TNVFenetrePrincipaleCommune, IAbonneGestionServeursAdministres>,
       public IFenetreEntiteActive {
@@ -158,6 +160,8 @@ class TFormePrincipaleAdminServeur
 
   RefPtr<TServiceNorvaneActualisation> FActualisation;
   RefPtr<IActualisable> FActualisable;
+  // The console's screens, published while the window exists.
+  std::unique_ptr<TPublicationEcransConsole> FPublicationEcrans;
   TEntiteAdministrable* FRacineAbonnee = nullptr;  // whose demand actions the window follows
   TJeuxCouleurs FJeuxCouleurs{};
   forms::TColor FCouleurFond = forms::clWhite;
