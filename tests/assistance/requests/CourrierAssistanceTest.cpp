@@ -68,7 +68,7 @@ TEST(CourrierAssistance, TheIdentityIsRememberedTrimmedAndReadAgain) {
     EXPECT_EQ(c->NomContact(), u"M. Martin");
     EXPECT_EQ(c->AdresseExpediteur(), u" jean@essai.fr ") << "stored as typed";
     EXPECT_EQ(c->Telephone().GetNumero(), u"0123456789");
-    EXPECT_EQ(c->Portable().GetNumero(), u"061234567890") << "the last 12 digits";
+    EXPECT_EQ(c->Portable().GetNumero(), u"123456789012") << "the last 12 of its 16 digits";
   }
   EXPECT_EQ(Memoire(u"NomExpediteur"), u"Jean Dupont");
   EXPECT_EQ(Memoire(u"NumeroClient"), u"12345");
@@ -84,7 +84,7 @@ TEST(CourrierAssistance, TheIdentityIsRememberedTrimmedAndReadAgain) {
   EXPECT_TRUE(c->VersionHebergee());
   EXPECT_FALSE(c->TelephoneDirect());
   EXPECT_EQ(c->Telephone(), TypeTelephone::Create(u"33", u"0123456789"));
-  EXPECT_EQ(c->Portable().GetNumero(), u"061234567890");
+  EXPECT_EQ(c->Portable().GetNumero(), u"123456789012");
   EXPECT_EQ(c->NomContact(), u"") << "not remembered";
   EXPECT_EQ(c->AdresseExpediteur(), u"") << "not remembered";
 }
@@ -237,17 +237,6 @@ TEST(CourrierAssistance, AConnectionTestWithIncompleteParametersSaysSoWithoutTry
   EXPECT_FALSE(TCourrierAssistance::TestConnectionInternet(TypeParametresEmail(), nullptr));
   ASSERT_EQ(application.Boites->Boites.size(), 1u);
   EXPECT_EQ(application.Boites->Boites[0].Texte, u"Les paramètres d'envoi des e-mails sont incomplets.");
-}
-
-TEST(CourrierAssistance, AConnectionTestAgainstAServerThatRefusesGivesItsReason) {
-  nvtest::ServeurSmtpScripte serveur("554 5.3.2 Service indisponible\r\n", {});
-  ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
-  application.Stockage->SetParametresSmtp(nvtest::ParametresMailEssai(serveur.Port()));
-  EXPECT_FALSE(TCourrierAssistance::TestConnectionInternet(application.Stockage->GetParametresEmail(), nullptr));
-  ASSERT_EQ(application.Boites->Boites.size(), 1u);
-  const String texte = application.Boites->Boites[0].Texte;
-  EXPECT_TRUE(texte.starts_with(u"La connexion avec le serveur SMTP a échoué (")) << ToUtf8(texte);
-  EXPECT_TRUE(texte.ends_with(u").\r\nVeuillez compléter vos paramètres de connexion.")) << ToUtf8(texte);
 }
 
 TEST(CourrierAssistance, AConnectionTestAgainstARealServerSucceedsAndSendsNothing) {

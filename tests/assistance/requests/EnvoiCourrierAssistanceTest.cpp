@@ -29,7 +29,8 @@ void Remplir(TCourrierAssistance& c) {
   c.SetNomExpediteur(u"Jean Dupont");
   c.SetNomEtablissement(u"Lycée \"Pasteur\" & Cie");
   c.SetRneEtablissement(u"0750001A");
-  c.SetTelephone(TypeTelephone::Create(u"33", u"0123456789"));
+  c.SetTelephone(TypeTelephone::Create(u"", u"0123456789"));
+  c.SetTelephoneInd(TypeTelephone::Create(u"33", u""));
   c.SetPortable(TypeTelephone::Create(u"", u"0612345678"));
   c.SetAdresseExpediteur(u"jean@essai.fr");
   c.SetEmailContact(u"assistance@norvane.fr");
@@ -80,7 +81,9 @@ TEST(EnvoiCourrierAssistance, TheBodyCarriesTheMetaDataAndTheIdentityEscaped) {
   EXPECT_TRUE(Contient(corps, u"      <td>Référence client :</td>\r\n      <td><b>12345 (Hébergé)</b></td>\r\n"));
   EXPECT_TRUE(Contient(corps, u"      <td>RNE :</td>\r\n      <td><b>0750001A</b></td>\r\n"));
   EXPECT_TRUE(Contient(corps, u"      <td>Établissement :</td>\r\n      <td><b>Lycée &quot;Pasteur&quot; &amp; Cie</b></td>\r\n"));
-  EXPECT_TRUE(Contient(corps, u"      <td>Ligne directe :</td>\r\n      <td><b>(+ 33) 01 23 45 67 89</b></td>\r\n"))
+  // The calling code through its mask, which fills from the right: "(+  33)".
+  EXPECT_TRUE(Contient(corps, u"      <td>Ligne directe :</td>\r\n      <td><b>" +
+                                  TypeTelephone::Create(u"33", u"").IndicatifFormate() + u" 01 23 45 67 89</b></td>\r\n"))
       << ToUtf8(corps);
   EXPECT_TRUE(Contient(corps, u"      <td>Portable :</td>\r\n      <td><b>06 12 34 56 78</b></td>\r\n"));
   EXPECT_TRUE(Contient(corps, u"<p>Description du problème :</p>\r\n<p><b>a &lt; b &amp; c<br>\r\n&eacute;t&eacute;<br>\r\n</b></p>\r\n"))

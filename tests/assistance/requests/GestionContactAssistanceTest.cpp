@@ -19,7 +19,7 @@ std::string OctetsPiece(size_t n) {
 
 // A file of that content in a fresh folder.
 String FichierPiece(const std::string& nom, const std::string& contenu) {
-  const auto chemin = nvtest::FreshFolder("pieces") / nom;
+  const auto chemin = nvtest::FreshFolder("pieces-" + nom) / nom;
   std::ofstream(chemin, std::ios::binary) << contenu;
   return FromUtf8(chemin.string());
 }
