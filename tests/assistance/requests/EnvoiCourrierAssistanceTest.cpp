@@ -24,7 +24,7 @@ std::unique_ptr<TCourrierAssistance> CourrierUtile(ApplicationCourrierEssai& app
   return c;
 }
 
-void Remplir(TCourrierAssistance& c) {
+void RemplirCourrier(TCourrierAssistance& c) {
   c.SetNumeroClient(u"12345");
   c.SetNomExpediteur(u"Jean Dupont");
   c.SetNomEtablissement(u"Lycée \"Pasteur\" & Cie");
@@ -58,7 +58,7 @@ TEST(EnvoiCourrierAssistance, TheSubject) {
 TEST(EnvoiCourrierAssistance, TheBodyCarriesTheMetaDataAndTheIdentityEscaped) {
   ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
   auto c = CourrierUtile(application);
-  Remplir(*c);
+  RemplirCourrier(*c);
   c->SetObjetDemande(u"<script>");
   c->SetVersionHebergee(true);
   c->SetNomContact(u"M. Martin");
@@ -98,7 +98,7 @@ TEST(EnvoiCourrierAssistance, TheBodyCarriesTheMetaDataAndTheIdentityEscaped) {
 TEST(EnvoiCourrierAssistance, AnEmptyRneWritesNeitherItsMetaNorItsRowAndAStandardLineSaysSo) {
   ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
   auto c = CourrierUtile(application);
-  Remplir(*c);
+  RemplirCourrier(*c);
   c->SetRneEtablissement(u"  ");
   c->SetNomEtablissement(u"");
   c->SetTelephoneDirect(false);
@@ -153,7 +153,7 @@ TEST(EnvoiCourrierAssistance, ThroughSmtpTheMailArrivesWithItsHeadersAndAttachme
   RefPtr<PieceJointeEssai> capture = New<PieceJointeEssai>(u"capture.png", "PNG", false);
   auto c = CourrierUtile(application, SME_PermettreChoix, {journal, capture});
   ASSERT_EQ(c->GetMethodeEnvoi(), TCourrierAssistance::me_Smtp);
-  Remplir(*c);
+  RemplirCourrier(*c);
   c->SetObjetDemande(u"Impression");
   EXPECT_EQ(c->AdresseExpediteur(), u"jean@essai.fr");
   EXPECT_TRUE(c->EnvoyerMailAssistance());
@@ -184,7 +184,7 @@ TEST(EnvoiCourrierAssistance, ThroughTheWebServiceOneUploadAndOneMail) {
   RefPtr<PieceJointeEssai> echec = New<PieceJointeEssai>(u"echec.txt", "x");
   echec->EchecEcriture = true;
   auto c = CourrierUtile(application, SME_ForcerEnvoiHttp, {journal, indisponible, echec});
-  Remplir(*c);
+  RemplirCourrier(*c);
   EXPECT_TRUE(c->EnvoyerMailAssistance());
   const auto requetes = service.Requetes();
   ASSERT_EQ(requetes.size(), 2u);
@@ -211,7 +211,7 @@ TEST(EnvoiCourrierAssistance, ARefusalOfTheWebServiceIsShownAndAnswersNotSent) {
   service.Scenario(R"({"mail": {"Statut": 2}})");
   ApplicationCourrierEssai application(service.Url());
   auto c = CourrierUtile(application);
-  Remplir(*c);
+  RemplirCourrier(*c);
   EXPECT_FALSE(c->EnvoyerMailAssistance());
   ASSERT_EQ(application.Boites->Boites.size(), 1u);
   EXPECT_TRUE(Contient(application.Boites->Boites[0].Texte,
@@ -230,7 +230,7 @@ TEST(EnvoiCourrierAssistance, LaunchedTheRequestIsFilledByTheFormAndSent) {
     EXPECT_EQ(c.PiecesJointes().size(), 1u);
     EXPECT_EQ(c.StrategieMethodeEnvoi(), SME_ForcerEnvoiHttp);
     dossier = c.RepertoireTempAssistance();
-    Remplir(c);
+    RemplirCourrier(c);
     return c.VerificationConformiteInfos() == TECIAucun;
   });
   EXPECT_TRUE(TCourrierAssistanceUtile::Lancer(application.Information.get(), application.SessionsHttp(),
@@ -250,7 +250,7 @@ TEST(EnvoiCourrierAssistance, ACancelledFormSendsNothing) {
                                          int32_t&) {
     dossier = c.RepertoireTempAssistance();
     EXPECT_TRUE(fs::is_directory(ToUtf8(dossier)));
-    Remplir(c);
+    RemplirCourrier(c);
     return false;
   });
   EXPECT_FALSE(TCourrierAssistanceUtile::Lancer(application.Information.get(), application.SessionsHttp(),
@@ -262,4 +262,67 @@ TEST(EnvoiCourrierAssistance, ACancelledFormSendsNothing) {
   EXPECT_FALSE(TCourrierAssistanceUtile::Lancer(application.Information.get(), application.SessionsHttp(),
                                                 application.Attente.get(), nullptr, nullptr, {}, objSansBaseJointe));
   EXPECT_TRUE(service.Requetes().empty());
+}
+
+namespace {
+
+// A product's base as a caller would bring it: a file, its version and
+// institution, a copy made on demand.
+class BaseEssai : public TAvecInterfaces<TObjetInterfacable, IInfoBasePourEnvoiAssistance> {
+ public:
+  explicit BaseEssai(String nom) : TAvecInterfaces(true), Nom(std::move(nom)) {}
+  bool BaseDisponible() override { return true; }
+  String GetNomBase() override { return Nom; }
+  TypeVersion GetVersionBase() override { return TypeVersion::Create({2023, 0, 1, 0}); }
+  String GetNomEtablissement() override { return u"Lycée Pasteur"; }
+  String GetRneEtablissement() override { return u"0750001A"; }
+  String GetTypeDeVersion() override { return u""; }
+  String GetNumeroClient() override { return u"777"; }
+  bool GetVersionHebergee() override { return false; }
+  bool CopierBaseMemoire(int32_t, StringView, TBytes&) override { return false; }
+  bool CopierFichierBase(int32_t ANbJours, StringView ANomBase, StringView, bool AOption, TBytes& AContenu) override {
+    JoursDemandes = ANbJours;
+    EXPECT_TRUE(AOption);
+    EXPECT_EQ(ANomBase, Nom);
+    AContenu = {'P', 'K', 3, 4};
+    return true;
+  }
+  void GetParametresRecherche(String& AExtension, String& AEmplacement, String& AFiltre) override {
+    AExtension = u".base";
+    AEmplacement = u"/bases";
+    AFiltre = u"Bases|*.base";
+  }
+  String Nom;
+  int32_t JoursDemandes = 0;
+};
+
+}  // namespace
+
+TEST(EnvoiCourrierAssistance, ABaseCopyIsStagedUnderASafeNameAndSentWithItsVersion) {
+  ServeurAssistanceEssai service;
+  ApplicationCourrierEssai application(service.Url());
+  const fs::path fichier = nvtest::FreshFolder("base-client") / "Mon Lycée? 2024.base";
+  std::ofstream(fichier) << "base";
+  RefPtr<BaseEssai> base = New<BaseEssai>(FromUtf8(fichier.string()));
+  RecenserCalculateurStrategie(New<TCalculateurStrategieApplicativeMethodeEnvoiCAStatique>(SME_ForcerEnvoiHttp).get());
+  TCourrierAssistanceUtile c(application.Information.get(), application.SessionsHttp(), application.Attente.get(),
+                             base.get(), {});
+  c.Init();
+  EXPECT_EQ(c.NumeroClient(), u"777");
+  EXPECT_EQ(c.NomEtablissement(), u"Lycée Pasteur");
+  EXPECT_EQ(c.ExtensionBase(), u".base");
+  EXPECT_EQ(c.NomBase(), FromUtf8(fichier.string()));
+  EXPECT_TRUE(c.AvecVersionBase());
+  c.PreparerBaseJointe(false, 5);
+  EXPECT_EQ(base->JoursDemandes, 5);
+  const fs::path zip = fs::path(ToUtf8(c.RepertoireTempAssistance())) / "Mon_Lycee_2024.zip";
+  EXPECT_EQ(c.NomFichierZip(), FromUtf8(zip.string()));
+  EXPECT_EQ(fs::file_size(zip), 4u);
+  RemplirCourrier(c);
+  EXPECT_TRUE(Contient(c.CorpsHtml(), u"<td>Version de la base :</td>"));
+  EXPECT_TRUE(c.EnvoyerMailAssistance());
+  const auto requetes = service.Requetes();
+  ASSERT_EQ(requetes.size(), 2u);
+  EXPECT_EQ(requetes[0].Entete(u"X-Upload-Content-Name"), u"Mon_Lycee_2024.zip");
+  EXPECT_EQ(requetes[0].Longueur, 4);
 }
