@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "assistance/requests/GestionContactAssistance.h"
+#include "foundation/system/I_Progression.h"
 #include "tests/assistance/requests/CourrierAssistanceEssai.h"
 
 using namespace essai_requetes;
@@ -259,4 +260,53 @@ TEST(GestionContactAssistance, AFileThatCannotBeOpenedEndsTheSendingWithTheFailu
   EXPECT_TRUE(resultat->EstErreur());
   EXPECT_TRUE(resultat->GetMessage().starts_with(u"Votre demande n'a pas pu être envoyée.\r\n"));
   EXPECT_TRUE(essai.Service.Requetes().empty());
+}
+
+namespace {
+
+// The wait form of a sending, as the screens would show it.
+class ProgressionEnvoiEssai : public TAvecInterfaces<TObjetInterfacable, IProgression> {
+ public:
+  ProgressionEnvoiEssai() : TAvecInterfaces(true) {}
+  bool EstInterrompue() override { return false; }
+  void NettoyerInterruption() override {}
+  void SetTitre(const String& ATexte) override { Titre = ATexte; }
+  void SetTexteInfo(const String& ATexte) override { Infos.push_back(ATexte); }
+  int32_t GetValeur() override { return Valeurs.empty() ? 0 : Valeurs.back(); }
+  void SetValeur(int32_t AValeur) override { Valeurs.push_back(AValeur); }
+  int32_t GetValeurMin() override { return Min; }
+  void SetValeurMin(int32_t AValeur) override { Min = AValeur; }
+  int32_t GetValeurMax() override { return Max; }
+  void SetValeurMax(int32_t AValeur) override { Max = AValeur; }
+  void Avancer(int32_t) override {}
+  TNVPatienceOptions GetOptions() override { return Options; }
+  void SetOptions(TNVPatienceOptions AOptions) override { Options = AOptions; }
+  bool EstAffichee() override { return false; }
+  TRectEcran GetScreenRect() override { return {}; }
+  void Afficher() override {}
+  void Masquer() override {}
+  String Titre;
+  std::vector<String> Infos;
+  std::vector<int32_t> Valeurs;
+  int32_t Min = -1, Max = -1;
+  TNVPatienceOptions Options{NVPOInfinie, NVPOAvecInterruption};
+};
+
+}  // namespace
+
+TEST(GestionContactAssistance, TheWaitFormFollowsTheChunks) {
+  ClientEssai essai;
+  RefPtr<ProgressionEnvoiEssai> progression = New<ProgressionEnvoiEssai>();
+  essai.Client.SetProgression(progression.get());
+  TMailAssistance mail;
+  RemplirMail(mail);
+  mail.AjouterFichier(FichierPiece("gros.bin", OctetsPiece(262145)));
+  EXPECT_FALSE(essai.Envoyer(mail)->EstErreur());
+  EXPECT_EQ(progression->Titre, u"Envoi de votre demande en cours");
+  EXPECT_FALSE(progression->Options.Contient(NVPOInfinie));
+  EXPECT_TRUE(progression->Options.Contient(NVPOAvecInterruption));
+  EXPECT_EQ(progression->Min, 0);
+  EXPECT_EQ(progression->Max, 262145);
+  EXPECT_EQ(progression->Valeurs, (std::vector<int32_t>{0, 262144}));
+  EXPECT_EQ(progression->Infos, (std::vector<String>{u"gros.bin", u"gros.bin"}));
 }
