@@ -1,6 +1,8 @@
 #include "assistance/InitialisationAssistance.h"
 
 #include "assistance/about/FicheAProposDe.h"
+#include "assistance/requests/I_FicheCourrierAssistance.h"
+#include "assistance/requests/StrategieMethodeEnvoiCA.h"
 #include "assistance/window/FicheAssistance.h"
 #include "console/band/EcransAssistance.h"
 #include "drawing/skin/I_GestionSkin.h"
@@ -28,4 +30,8 @@ void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
 }
 
-void FinaliserAssistance() { EnregistrerEcransAssistance(nullptr, nullptr, nullptr); }
+void FinaliserAssistance() {
+  EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
+  EnregistrerFicheCourrierAssistance({});
+  RecenserCalculateurStrategie(nullptr);
+}

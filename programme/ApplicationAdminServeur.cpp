@@ -6,6 +6,7 @@
 #include "administration/controller/GestionServeurAdministreClientControleurServeurSecondaire.h"
 #include "administration/discovery/ImplListeServeursAdministresADistance.h"
 #include "administration/lock/ImplVerrouillageAdminAS.h"
+#include "assistance/requests/StrategieMethodeEnvoiCA.h"
 #include "application/information/I_DossierSpecial.h"
 #include "application/information/ImplInformationApplication.h"
 #include "application/information/LigneDeCommande.h"
@@ -152,8 +153,8 @@ void TApplicationAdminServeur::ErreurInitialisation(StringView AClasse, StringVi
 void TApplicationAdminServeur::Initialiser() {
   // 1.
   TApplicationCommuneGraphique::Initialiser();
-  // 2. The support mails' fixed sending strategy belongs to the assistance
-  // library, which installs it itself.
+  // 2. Support requests always leave through the support web service.
+  RecenserCalculateurStrategie(New<TCalculateurStrategieApplicativeMethodeEnvoiCAStatique>(SME_ForcerEnvoiHttp).get());
   // 3.
   RefPtr<IInformationApplication> information = GetExtension<IInformationApplication>();
   RefPtr<IDossierSpecial> dossiers = GetExtension<IDossierSpecial>();

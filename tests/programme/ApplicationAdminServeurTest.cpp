@@ -23,6 +23,7 @@
 #include "application/services/TraitementDiffere.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "application/update/ClientSvcMaj.h"
+#include "assistance/requests/StrategieMethodeEnvoiCA.h"
 #include "communication/network/ImplParametresRechercheUDP.h"
 #include "communication/network/UtilitairesWinsock.h"
 #include "controls/forms/RegistrePositionFiches.h"
@@ -423,4 +424,16 @@ TEST_F(ApplicationAdminServeurTest, LaListeDesServeursDistantsActiveDonneLeModeA
   EXPECT_TRUE(instance.ends_with(u"DISTANT")) << ToUtf8(instance);
   // The list's root entity comes with the main window's screens.
   EXPECT_FALSE(racine);
+}
+
+TEST_F(ApplicationAdminServeurTest, LesDemandesDAssistancePartentParLeServiceWeb) {
+  LigneDeCommande({});
+  std::unique_ptr<TConsoleEssai> console = Console();
+  RefPtr<ICalculateurStrategieApplicativeMethodeEnvoiCA> calculateur;
+  console->ApresInitialisation = [&](TConsoleEssai&) { calculateur = CalculateurStrategieRecense(); };
+  console->Execute();
+  EXPECT_EQ(console->CodeSortie(), 0);
+  ASSERT_TRUE(calculateur);
+  EXPECT_EQ(calculateur->GetStrategie(), SME_ForcerEnvoiHttp);
+  EXPECT_EQ(StrategieEffective(SME_Applicative), SME_ForcerEnvoiHttp);
 }
