@@ -1,5 +1,7 @@
 #include "assistance/requests/CourrierAssistance.h"
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -37,11 +39,15 @@ fs::path Chemin(StringView AChemin) { return fs::path(ToUtf8(AChemin)); }
 
 // The folder, emptied, created anew, reachable by its owner only: the
 // attachments staged there may hold private data.
-void CreerDossierPrive(const fs::path& ADossier) {
-  std::error_code ec;
-  fs::remove_all(ADossier, ec);
-  fs::create_directories(ADossier);
-  fs::permissions(ADossier, fs::perms::owner_all, fs::perm_options::replace);
+// A folder of its own under the temporary root (mkdtemp: a new name, mode
+// 0700): the temporary root is shared by every user and every running
+// console, so a fixed name could be another's folder or a planted link.
+fs::path CreerDossierPrive(const fs::path& AParent) {
+  fs::create_directories(AParent);
+  std::string modele = (AParent / "ZIR-XXXXXX").string();
+  if (!mkdtemp(modele.data()))
+    throw Exception(u"Impossible de créer le dossier temporaire de la demande d'assistance " + FromUtf8(modele));
+  return fs::path(modele);
 }
 
 String Ligne(StringView ATexte) { return String(ATexte) + kSeparateurLigne; }
@@ -113,8 +119,7 @@ TCourrierAssistance::TCourrierAssistance(IInformationApplication* AInformationAp
                                          TypeStrategieMethodeEnvoiCA AStrategieMethodeEnvoi)
     : FSessionsHttp(ASessionsHttp), FAttente(AAttente), FInformationApplication(AInformationApplication) {
   RefPtr<IDossierSpecial> dossiers = TSingletonDictionnaireExtensions::Get<IDossierSpecial>();
-  const fs::path dossier = Chemin(dossiers->Dossier(rdsTemporaire, NDS_AppliVersionnee, {}, u"")) / "ZIR";
-  CreerDossierPrive(dossier);
+  const fs::path dossier = CreerDossierPrive(Chemin(dossiers->Dossier(rdsTemporaire, NDS_AppliVersionnee, {}, u"")));
   FRepertoireTemp = FromUtf8(dossier.string());
   FClefRegistre = CleRegistreCourrierAssistance(AInformationApplication);
   TypeInfosNorvane infos;

@@ -211,25 +211,32 @@ TEST(CourrierAssistance, TheChecksComeInTheirOrder) {
   EXPECT_TRUE(TCourrierAssistance::VerificationExistenceBase(base));
 }
 
-TEST(CourrierAssistance, TheTemporaryFolderIsPrivateEmptiedAtCreationAndRemovedAfterwards) {
+TEST(CourrierAssistance, TheTemporaryFolderIsNewPrivateAndRemovedAfterwards) {
   ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
   fs::path dossier;
   {
     auto premier = CourrierMemoire(application);
     dossier = fs::path(ToUtf8(premier->RepertoireTempAssistance()));
-    EXPECT_EQ(dossier.filename(), "ZIR");
+    EXPECT_EQ(dossier.filename().string().rfind("ZIR-", 0), 0u) << dossier;
     std::ofstream(dossier / "reste.zip") << "ancien";
   }
   EXPECT_FALSE(fs::exists(dossier));
+  // Another's folder with that name (a planted one, or a console still
+  // running) is neither reused nor emptied; two requests at once get two.
   fs::create_directories(dossier);
   std::ofstream(dossier / "reste.zip") << "ancien";
-  fs::permissions(dossier, fs::perms::all);
   auto c = CourrierMemoire(application);
-  ASSERT_TRUE(fs::is_directory(dossier));
-  EXPECT_TRUE(fs::is_empty(dossier));
+  auto d = CourrierMemoire(application);
+  const fs::path nouveau(ToUtf8(c->RepertoireTempAssistance()));
+  EXPECT_NE(nouveau, dossier);
+  EXPECT_NE(nouveau, fs::path(ToUtf8(d->RepertoireTempAssistance())));
+  EXPECT_TRUE(fs::exists(dossier / "reste.zip"));
+  ASSERT_TRUE(fs::is_directory(nouveau));
+  EXPECT_TRUE(fs::is_empty(nouveau));
   struct stat s {};
-  ASSERT_EQ(stat(dossier.c_str(), &s), 0);
+  ASSERT_EQ(stat(nouveau.c_str(), &s), 0);
   EXPECT_EQ(s.st_mode & 0777, 0700u);
+  fs::remove_all(dossier);
 }
 
 TEST(CourrierAssistance, AConnectionTestWithIncompleteParametersSaysSoWithoutTrying) {
