@@ -21,6 +21,7 @@
 #include "application/update/ClientSvcMaj.h"
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
 #include "communication/network/ImplParametresRechercheUDP.h"
+#include "console/main/VerrouillageConsole.h"
 #include "controls/forms/RegistrePositionFiches.h"
 #include "controls/input/ImplMonsieurFiche.h"
 #include "dialogs/application/InstallationVerrouillageAdmin.h"
@@ -43,21 +44,6 @@
 #include "platform/forms/Forms.h"
 
 namespace {
-
-// The console lock as the managed entities call it, over the screens' lock.
-class TVerrouillageAdministrationAuthentificationConsole
-    : public TAvecInterfaces<TObjetInterfacable, IVerrouillageAdministrationAuthentification> {
-  NV_CLASSE(TVerrouillageAdministrationAuthentificationConsole, TObjetInterfacable);
-
- public:
-  explicit TVerrouillageAdministrationAuthentificationConsole(RefPtr<IVerrouillageAdministrationAuthentificationIU> AIU)
-      : TAvecInterfaces(true), FIU(std::move(AIU)) {}
-  void SetVerrouille(bool AVerrouille) override { FIU->SetVerrouille(AVerrouille); }
-  void AppliquerVerrouille(bool AVerrouille) override { FIU->AppliquerVerrouillage(AVerrouille); }
-
- private:
-  RefPtr<IVerrouillageAdministrationAuthentificationIU> FIU;
-};
 
 // The error reports of the console until the assistance's graphical manager
 // offers them: an ignored class is ignored, any other shows its message.
@@ -340,10 +326,7 @@ void TApplicationAdminServeur::AvantBouclePrincipale() {
         New<TInstanciateurConvertisseurStandard>().get(), New<TInstanciateurProtectionEnvoi>().get());
     methodes->AjouterConstructeur(New<TConstructeurMethodeSmtpAsync>(attente.get()).get());
     stockage->SetGestionnaireMethodeEnvoi(methodes.get());
-    // The main loop that follows is the platform's, which does not show the
-    // form library's main form: it is shown here, once everything under it is
-    // in place.
-    if (FFormePrincipale && !FFormePrincipale->Visible()) FFormePrincipale->Show();
+    // The main loop shows the main form as it starts, once all is in place.
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {

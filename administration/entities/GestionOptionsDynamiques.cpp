@@ -18,7 +18,7 @@ bool TGestionOptionsDynamiques::ChargerOptionsServeur() {
   const std::vector<TOptionsWrapper*> wrappers = Wrappers();
   LireFluxOptions(service->GetFluxXML(), wrappers);
   std::vector<String> aSauvegarder, aSupprimer;
-  if (!EcransAdministration()->EditerOptions(wrappers, LoadResString(STitreEditionOptionsDynamiques), aSauvegarder, aSupprimer))
+  if (!EcransAdministration()->EditerOptions(wrappers, LoadResString(STitreOptionsDynamiquesServeurAdministre), aSauvegarder, aSupprimer))
     return false;
   service->SetFluxXML(ConstruireFluxOptions(wrappers, false), aSauvegarder, aSupprimer);
   return true;

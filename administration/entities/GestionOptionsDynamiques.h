@@ -12,7 +12,7 @@
 
 class TGestionServeurAdministre;
 
-NV_RESOURCESTRING(STitreEditionOptionsDynamiques, u"Options dynamique du serveur");
+NV_RESOURCESTRING(STitreOptionsDynamiquesServeurAdministre, u"Options dynamique du serveur");
 
 class TGestionOptionsDynamiques {
  public:

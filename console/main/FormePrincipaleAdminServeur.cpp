@@ -3,8 +3,22 @@
 #include "console/main/EcransAdministrationConsole.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "administration/entities/GestionServeurAdministre.h"
+#include "application/information/ProduitsNorvane.h"
 #include "application/menus/MenuNorvane.h"
+#include "application/settings/OptionsAdminServeur.h"
+#include "application/settings/OptionsCommunProduits.h"
+#include "application/settings/OptionsLibrairies.h"
+#include "console/elevation/AdministrationWindows.h"
+#include "console/menus/GestionMenuConfiguration.h"
+#include "dialogs/application/NVFicheParametrageNorvane.h"
+#include "dialogs/servers/FicheSaisieConnexionClient.h"
+#include "foundation/objects/DictionnaireExtensions.h"
+#include "drawing/images/NVPNGImage.h"
+#include "platform/forms/graphics/Bitmap.h"
 #include "console/band/EcransAssistance.h"
 #include "controls/edits/I_Saisies.h"
 #include "platform/core/Exception.h"
@@ -87,6 +101,20 @@ TFormePrincipaleAdminServeur::TFormePrincipaleAdminServeur(TComponent* AOwner) :
 
   CreerMenu();
   CreerControles();
+  CreerImagesEtBoutons();
+  ChargerDrapeau();
+  PreparerBouclier();
+
+  // The lock: its change notifications, and the lock button given its
+  // glyphs, hints and delay menu (hidden until an entity shows it).
+  if (RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU()) {
+    FAbonnementVerrou = TEvenementNotificationChangementVerrouillageIU(
+        this, &TFormePrincipaleAdminServeur::SurChangementVerrouillage);
+    if (auto notification = verrou->GetNotificationChangement()) notification->Abonner(FAbonnementVerrou, false);
+    verrou->InitialiserBouton(FBtnVerrou);
+    FBtnVerrou->OnClick = TNotifyEvent(this, &TFormePrincipaleAdminServeur::BtnVerrouClick);
+    FBtnVerrou->SetVisible(false);
+  }
 
   FActualisation = New<TServiceNorvaneActualisation>(10);
   FActualisation->SetActif(true);
@@ -105,7 +133,7 @@ void TFormePrincipaleAdminServeur::CreerMenu() {
   FN3->SetCaption(u"-");
   FMenuFichier->Add(FN3);
   FAjouterunserveur = new TMenuItem(this);
-  FAjouterunserveur->SetCaption(u"Ajouter un serveur ...");
+  FAjouterunserveur->SetCaption(LoadResString(FichePrincipaleAdminServeur_RS_AjouterServeur));
   FAjouterunserveur->OnClick = TNotifyEvent(this, &TFormePrincipaleAdminServeur::ActionAjoutServeurExecute);
   FMenuFichier->Add(FAjouterunserveur);
   auto* n2 = new TMenuItem(this);
@@ -122,12 +150,98 @@ void TFormePrincipaleAdminServeur::CreerMenu() {
   FMenuNorvane1 = new TMenuItem(this);
   FMenuNorvane1->SetCaption(u"MenuNorvane");
   FMainMenu->Items()->Add(FMenuNorvane1);
-  FCmdDeclencherException = new TMenuItem(this);
-  FCmdDeclencherException->SetCaption(u"Déclencher une exception");
-  FCmdDeclencherException->OnClick = TNotifyEvent(this, &TFormePrincipaleAdminServeur::CmdDeclencherExceptionClick);
-  FMenuNorvane1->Add(FCmdDeclencherException);
+  auto ajouter = [this](StringView ACaption, void (TFormePrincipaleAdminServeur::*AClic)(TObject*)) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(ACaption);
+    if (AClic) item->OnClick = TNotifyEvent(this, AClic);
+    FMenuNorvane1->Add(item);
+    return item;
+  };
+  FCmdOptionsdebug = ajouter(LoadResString(FichePrincipaleAdminServeur_RS_OptionsDebug),
+                             &TFormePrincipaleAdminServeur::CmdOptionsdebugClick);
+  FCmdOptionsDebugServeur = ajouter(LoadResString(FichePrincipaleAdminServeur_RS_OptionsDebugServeur),
+                                    &TFormePrincipaleAdminServeur::CmdOptionsDebugServeurClick);
+  FExplorerOptionsdebugServeur = ajouter(LoadResString(FichePrincipaleAdminServeur_RS_ExplorerOptionsDebugServeur),
+                                         &TFormePrincipaleAdminServeur::ExplorerOptionsdebugServeurClick);
+  ajouter(u"-", nullptr);
+  FCmdDeclencherException = ajouter(LoadResString(FichePrincipaleAdminServeur_RS_DeclencherException),
+                                    &TFormePrincipaleAdminServeur::CmdDeclencherExceptionClick);
+  FCmdDeclencherExceptionServeur = ajouter(LoadResString(FichePrincipaleAdminServeur_RS_DeclencherExceptionServeur),
+                                           &TFormePrincipaleAdminServeur::CmdDeclenchementExceptionServeurExecute);
   FMenuNorvane1->SetVisible(TMenuNorvane::Configurer(FMenuNorvane1, FInformationApplication.get(), {}));
   FFusion = new TFusionMenusAdminServeur(this, FMainMenu);
+
+  // Restoring from the notification area.
+  FPopupMenuTrayIcon = new TPopupMenu(this);
+  FCmdOuvrir = new TMenuItem(this);
+  FCmdOuvrir->SetCaption(LoadResString(FichePrincipaleAdminServeur_RS_Ouvrir));
+  FCmdOuvrir->OnClick = TNotifyEvent(this, &TFormePrincipaleAdminServeur::TrayIconDblClick);
+  FPopupMenuTrayIcon->Items()->Add(FCmdOuvrir);
+  FTrayIcon = new TTrayIcon(this);
+  FTrayIcon->SetPopupMenu(FPopupMenuTrayIcon);
+  FTrayIcon->OnDblClick = TNotifyEvent(this, &TFormePrincipaleAdminServeur::TrayIconDblClick);
+}
+
+void TFormePrincipaleAdminServeur::CreerImagesEtBoutons() {
+  // The product's picture above the tabs (its height once loaded).
+  FImageProduit = new TImage(this);
+  FImageProduit->SetParent(FPanelBarreNavigation);
+  FImageProduit->SetAlign(alTop);
+  FImageProduit->SetCenter(true);
+  FImageProduit->SetHeight(0);
+
+  // The lock picture over the content panel, and the start button on it.
+  FImageVerrouillage = new TImage(this);
+  FImageVerrouillage->SetParent(FSkinPanelArrondi);
+  FImageVerrouillage->SetAlign(alClient);
+  FImageVerrouillage->SetStretch(true);
+  FImageVerrouillage->SetVisible(false);
+  FBoutonDemarrer = new TNVFlatBoutonImage(this);
+  FBoutonDemarrer->SetParent(FSkinPanelArrondi);
+  FBoutonDemarrer->SetVisible(false);
+  FBoutonDemarrer->OnClick = TNotifyEvent(this, &TFormePrincipaleAdminServeur::BoutonDemarrerClick);
+
+  // The distribution country's flag among the title buttons.
+  FImageDrapeau = new TImage(this);
+  FImageDrapeau->SetParent(FPanelBoutons);
+  FImageDrapeau->SetVisible(false);
+  FPanelBoutons->AjouterControle(FImageDrapeau, 1, 5);
+}
+
+void TFormePrincipaleAdminServeur::ChargerDrapeau() {
+  const TypePaysDistribution pays = FInformationApplication ? FInformationApplication->GetPaysDistribution() : FRANCE;
+  FImageDrapeau->SetVisible(false);
+  if (!FInformationApplication || !AfficherDrapeauPaysDistribution(pays)) return;
+  try {
+    TNVPngImage drapeau;
+    drapeau.LoadFromResourceName(ModuleRessourcesImages(), NomImageDrapeauPaysDistribution(pays));
+    FImageDrapeau->SetAutoSize(true);
+    FImageDrapeau->SetStretch(false);
+    FImageDrapeau->SetCenter(true);
+    FImageDrapeau->Picture().SetGraphic(&drapeau);
+    FImageDrapeau->SetVisible(true);
+  } catch (const Exception&) {
+    FImageDrapeau->SetVisible(false);
+  }
+}
+
+void TFormePrincipaleAdminServeur::PreparerBouclier() {
+  FIndexImageElevation = -1;
+  // Adding a server registers a service: it asks for the administrator's
+  // rights, which the shield announces when the console runs without them.
+  if (UtilisateurAdministrateurWindows()) return;
+  TBitmap bouclier;
+  try {
+    DessinerBouclier(bouclier);
+  } catch (const Exception&) {
+    return;
+  }
+  FImagesMenu = new TImageList(this);
+  FImagesMenu->SetWidth(bouclier.Width());
+  FImagesMenu->SetHeight(bouclier.Height());
+  FIndexImageElevation = FImagesMenu->AddMasked(bouclier, clBlack);
+  FMainMenu->SetImages(FImagesMenu);
+  FAjouterunserveur->SetImageIndex(FIndexImageElevation);
 }
 
 void TFormePrincipaleAdminServeur::CreerControles() {
@@ -221,6 +335,8 @@ TFormePrincipaleAdminServeur::~TFormePrincipaleAdminServeur() {
     FActualisation->ArreterEtLiberer();
     FActualisation = nullptr;
   }
+  if (RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU())
+    if (auto notification = verrou->GetNotificationChangement()) notification->Desabonner(FAbonnementVerrou);
   FVerrouillage = nullptr;
   if (FGestion && FGestion->EntiteActive()) FGestion->SurChangementServeurActif(FGestion->EntiteActive(), nullptr, false);
   if (FGestionServeurs)
@@ -229,6 +345,7 @@ TFormePrincipaleAdminServeur::~TFormePrincipaleAdminServeur() {
   if (FGestionServeurs && FBarre)
     FGestionServeurs->GetAbonnes().Desabonner(static_cast<IAbonneGestionServeursAdministres*>(FBarre));
   TServicesApplication::Enlever(static_cast<IServiceNorvane*>(this));
+  if (FMainMenu) FMainMenu->SetImages(nullptr);
 }
 
 String TFormePrincipaleAdminServeur::TitreApplication() const {
@@ -260,9 +377,62 @@ void TFormePrincipaleAdminServeur::InitialiserPersonnalisation(
     FPagesAdminWindows.Include(cawServices);
   }
   FGestion->PagesAdminWindows = FPagesAdminWindows;
+  FCmdOptionsDebugServeur->SetVisible(!ADistance);
+  FExplorerOptionsdebugServeur->SetVisible(!ADistance);
   FPanelPilotageServeur->SetColor(FCouleurFond);
   FPanelBarreNavigation->SetColor(FCouleurFond);
   FScrollBoxContainer->SetColor(FCouleurFond);
+
+  // The lock picture (a missing one leaves it empty).
+  try {
+    FImageVerrouillage->Picture().SetGraphic(nullptr);
+    if (!AAffichage.NomImageVerrouillage.empty()) {
+      TNVPngImage image;
+      image.LoadFromResourceName(ModuleRessourcesImages(), AAffichage.NomImageVerrouillage);
+      FImageVerrouillage->Picture().SetGraphic(&image);
+    }
+  } catch (const Exception&) {
+  }
+  FImageVerrouillage->SetStretch(AAffichage.StrechImageVerrouillage);
+  FImageVerrouillage->SetCenter(!AAffichage.StrechImageVerrouillage);
+
+  // The start button, 20 pixels from the right and bottom edges.
+  FIdentifiantFicheDemarrer.clear();
+  bool demarrer = false;
+  if (!AAffichage.NomImageBoutonDemarrer.empty() && !AAffichage.IdentifiantMFicheDemarrer.empty()) {
+    try {
+      TNVPngImage image;
+      image.LoadFromResourceName(ModuleRessourcesImages(), AAffichage.NomImageBoutonDemarrer);
+      FBoutonDemarrer->SetImage(&image);
+      // The button at its picture's size, with a small margin around it.
+      const int marge = MulDiv(4, CurrentPPI(), 96);
+      FBoutonDemarrer->SetBounds(0, 0, image.Width() + 2 * marge, image.Height() + 2 * marge);
+      demarrer = true;
+    } catch (const Exception&) {
+    }
+  }
+  if (demarrer) {
+    FIdentifiantFicheDemarrer = AAffichage.IdentifiantMFicheDemarrer;
+    FBoutonDemarrer->SetLeft(FSkinPanelArrondi->ClientWidth() - FBoutonDemarrer->Width() - 20);
+    FBoutonDemarrer->SetTop(FSkinPanelArrondi->ClientHeight() - FBoutonDemarrer->Height() - 20);
+    FBoutonDemarrer->SetAnchors(TAnchors{akRight, akBottom});
+  }
+  FBoutonDemarrer->SetVisible(demarrer && FImageVerrouillageAffichee);
+
+  // The product's picture, at its own height.
+  try {
+    FImageProduit->Picture().SetGraphic(nullptr);
+    FImageProduit->SetHeight(0);
+    if (!AAffichage.NomImageProduit.empty()) {
+      TNVPngImage image;
+      image.LoadFromResourceName(ModuleRessourcesImages(), AAffichage.NomImageProduit);
+      FImageProduit->Picture().SetGraphic(&image);
+      FImageProduit->SetHeight(FImageProduit->Picture().Height());
+    }
+  } catch (const Exception&) {
+    FImageProduit->SetHeight(0);
+  }
+
   if (FHauteurMin > 0) {
     SetHeight(FHauteurMin);
     Constraints().SetMinHeight(Height());
@@ -287,7 +457,8 @@ void TFormePrincipaleAdminServeur::AvantAffichage() {
 
 void TFormePrincipaleAdminServeur::MettreAJourVisibiliteBarre(int32_t AExclus) {
   bool visible = true;
-  if (FGestionServeurs && !FGestionServeurs->GetEntiteRacine()) {
+  if (OptionsAdminServeur.ForcerVisibiliteBarre) {
+  } else if (FGestionServeurs && !FGestionServeurs->GetEntiteRacine()) {
     const int32_t nombre = static_cast<int32_t>(FGestionServeurs->GetServeurs().size()) - AExclus;
     visible = nombre > 1;
   }
@@ -322,6 +493,7 @@ void TFormePrincipaleAdminServeur::ActualisationPeriodique() {
 
 void TFormePrincipaleAdminServeur::Actualiser() {
   ActionAjoutServeurUpdate();
+  CmdDeclenchementExceptionServeurUpdate();
   if (FGestion) FGestion->ActualisationInactivite();
 }
 
@@ -365,7 +537,9 @@ void TFormePrincipaleAdminServeur::SetIndicationBandeau(const String& AIndicatio
 
 void TFormePrincipaleAdminServeur::AfficherBoutonVerrou(bool AVisible) { FBtnVerrou->SetVisible(AVisible); }
 
-void TFormePrincipaleAdminServeur::ActualiserAspectVerrou() {}
+void TFormePrincipaleAdminServeur::ActualiserAspectVerrou() {
+  if (RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU()) verrou->ActualiserBouton(FBtnVerrou);
+}
 
 void TFormePrincipaleAdminServeur::ArrangerBoutonsTitre() {
   bool boutons = false;
@@ -407,7 +581,187 @@ void TFormePrincipaleAdminServeur::ActualiserTuile(const String& AIdentifiant) {
   if (FBarre) FBarre->ActualiserTuile(AIdentifiant);
 }
 
-bool TFormePrincipaleAdminServeur::SaisirServeurADistance(TypeServeurAdministreADistance&) { return false; }
+// ---- The console lock
+
+RefPtr<IVerrouillageAdministrationAuthentificationIU> TFormePrincipaleAdminServeur::VerrouIU() const {
+  return QueryRef<IVerrouillageAdministrationAuthentificationIU>(FVerrouillage.get());
+}
+
+bool TFormePrincipaleAdminServeur::EstVerrouille() const {
+  RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU();
+  return verrou && verrou->EstVerrouille();
+}
+
+void TFormePrincipaleAdminServeur::BtnVerrouClick(TObject*) {
+  RefPtr<IVerrouillageAdministrationAuthentificationIU> verrou = VerrouIU();
+  if (!verrou) return;
+  if (verrou->EstVerrouille()) {
+    // The entity clears its own flag before it tells the lock, which then
+    // sees no change and says nothing: the window follows by itself.
+    TEntiteAdministrable* entite = FGestion ? FGestion->EntiteActive() : nullptr;
+    if (entite && entite->Deverrouiller())
+      AppliquerVerrouillage();
+    else
+      ActualiserAspectVerrou();
+  } else {
+    verrou->SetVerrouille(true);
+  }
+}
+
+void TFormePrincipaleAdminServeur::SurChangementVerrouillage(bool) {
+  // An edit left open would write into a frame about to go: it is abandoned,
+  // and the rest waits for the main loop, out of the edit's own handlers.
+  if (TSingletonGestionSaisies::SortirSiEnSaisie(true) && FGestionTraitementDiffere) {
+    TComponentRef<TFormePrincipaleAdminServeur> fenetre(this);
+    FGestionTraitementDiffere->AjouterCallback(
+        [fenetre] {
+          if (auto* f = fenetre.Get()) f->AppliquerVerrouillage();
+        },
+        true);
+    return;
+  }
+  AppliquerVerrouillage();
+}
+
+void TFormePrincipaleAdminServeur::AppliquerVerrouillage() {
+  if (forms::TApplication* application = forms::Application(); application && application->Terminated()) return;
+  AfficherImageVerrouillage(!FBtnVerrou->Visible());
+  auto* collection = FOngletsAS->Collection();
+  if (EstVerrouille()) {
+    // The frame goes: the tab shows its caption under the lock picture.
+    if (FGestion->FrameOnglet()) FGestion->ChangerAffichage(collection ? collection->ObjetAffichageCourant() : nullptr);
+  } else if (collection) {
+    FGestion->ChangerAffichage(collection->ObjetAffichageCourant());
+  }
+  ActualiserAspectVerrou();
+}
+
+void TFormePrincipaleAdminServeur::AfficherImageVerrouillage(bool AForcerMasquage) {
+  const bool afficher = EstVerrouille() && !AForcerMasquage;
+  if (afficher == FImageVerrouillageAffichee) return;
+  FImageVerrouillageAffichee = afficher;
+  FImageVerrouillage->SetVisible(afficher);
+  FBoutonDemarrer->SetVisible(afficher && !FIdentifiantFicheDemarrer.empty());
+  FScrollBoxContainer->SetAlignWithMargins(!afficher);
+  if (afficher) {
+    FNVHtmlViewer->SetVisible(false);
+    FSkinPanelArrondi->SetAlign(alClient);
+    // Placed again once shown: the panel and the button have their sizes now.
+    if (FBoutonDemarrer->Visible()) {
+      FBoutonDemarrer->SetLeft(FSkinPanelArrondi->ClientWidth() - FBoutonDemarrer->Width() - 20);
+      FBoutonDemarrer->SetTop(FSkinPanelArrondi->ClientHeight() - FBoutonDemarrer->Height() - 20);
+    }
+    FBoutonDemarrer->BringToFront();
+  } else {
+    FSkinPanelArrondi->SetAlign(alNone);
+    FSkinPanelArrondi->SetBounds(0, 0, 200, 200);
+  }
+}
+
+void TFormePrincipaleAdminServeur::BoutonDemarrerClick(TObject*) {
+  if (FMonsieurFiche && !FIdentifiantFicheDemarrer.empty()) FMonsieurFiche->AfficherFiche(FIdentifiantFicheDemarrer);
+}
+
+// ---- The notification area
+
+void TFormePrincipaleAdminServeur::TrayIconDblClick(TObject*) {
+  FTrayIcon->SetVisible(false);
+  TNVFenetrePrincipaleCommune::Restaurer();
+  if (FHauteurMin > 0) {
+    Constraints().SetMinHeight(0);
+    SetHeight(FHauteurMin);
+    Constraints().SetMinHeight(Height());
+  }
+  if (FLargeurMin > 0) {
+    Constraints().SetMinWidth(0);
+    SetWidth(FLargeurMin);
+    Constraints().SetMinWidth(Width());
+  }
+  Show();
+  BringToFront();
+}
+
+void TFormePrincipaleAdminServeur::Restaurer() {
+  if (FTrayIcon && FTrayIcon->Visible())
+    TrayIconDblClick(FTrayIcon);
+  else
+    TNVFenetrePrincipaleCommune::Restaurer();
+}
+
+void TFormePrincipaleAdminServeur::Paint() {
+  TComposantAvecInterfaces::Paint();
+  if (!FPremierAffichage) return;
+  FPremierAffichage = false;
+  const char* signal = std::getenv("NV_SIGNAL_PREMIER_AFFICHAGE");
+  if (!signal || !*signal) return;
+  // Queued: it runs once the whole frame, the controls' included, is done.
+  if (forms::TApplication* application = forms::Application())
+    application->Queue([] {
+      std::fputs("premier-affichage\n", stdout);
+      std::fflush(stdout);
+    });
+}
+
+// ---- The internal-use menu
+
+void TFormePrincipaleAdminServeur::CmdOptionsdebugClick(TObject*) {
+  TNVFicheParametrageNorvane::AfficherOptions(
+      {new TOptionsWrapperAdminServeur(), new TOptionsWrapperCommunProduits(), new TOptionsWrapperLibrairies()},
+      LoadResString(STitreOptionsDynamiques), 1, false);
+}
+
+void TFormePrincipaleAdminServeur::CmdOptionsDebugServeurClick(TObject*) {
+  auto* serveur = dynamic_cast<TGestionServeurAdministre*>(FGestion ? FGestion->EntiteActive() : nullptr);
+  if (!serveur || !serveur->EstAccessible() || !serveur->Deverrouiller()) return;
+  std::unique_ptr<TGestionOptionsDynamiques> options = serveur->CreerGestionOptionsDynamiques();
+  if (options) options->ChargerOptionsServeur();
+}
+
+// The folder of the servers' option files is not known to the console yet.
+void TFormePrincipaleAdminServeur::ExplorerOptionsdebugServeurClick(TObject*) {}
+
+void TFormePrincipaleAdminServeur::CmdDeclenchementExceptionServeurUpdate() {
+  FCmdDeclencherExceptionServeur->SetEnabled(FGestion && FGestion->EntiteActive());
+}
+
+// The servers' administration interface offers no exception trigger yet:
+// the command stays without effect.
+void TFormePrincipaleAdminServeur::CmdDeclenchementExceptionServeurExecute(TObject*) {}
+
+// ---- Adding a remote server
+
+bool TFormePrincipaleAdminServeur::SaisirServeurADistance(TypeServeurAdministreADistance& AServeur) {
+  // The search by UDP starts from the console's settings and keeps what the
+  // user changed there.
+  TypeParametresRechercheUDP defauts = ParametresRechercheUDPParDefaut();
+  TypeParametresRechercheUDP parametres = defauts;
+  RefPtr<IParametresRechercheUDP> recherche;
+  if (TSingletonDictionnaireExtensions::TryGet(recherche) && recherche) {
+    defauts = recherche->GetParametresParDefaut();
+    parametres = recherche->GetParametres();
+  }
+  std::vector<uint16_t> interdits;
+  if (FListeServeursADistance) interdits = FListeServeursADistance->GetPortsInterdits();
+  TypeProduitsNorvane produits;
+  if (FInformationApplication) produits.Include(FInformationApplication->GetProduit());
+  TypeGenresApplicationNorvane genres;
+  genres.Include(GANV_ServiceWeb);
+  String hote = AServeur.AdresseServeur;
+  uint16_t port = AServeur.PortServeur;
+  String description = AServeur.Description;
+  TypeProduitNorvane produit{};
+  if (!ModifierConnexionServeur(FInformationApplication.get(), defauts, parametres, true, 4, produits, genres,
+                                interdits, hote, port, description, produit))
+    return false;
+  if (recherche) {
+    recherche->SetPortUDP(parametres.PortUDP);
+    recherche->SetAdresseGroupeMulticast(parametres.AdresseGroupeMulticast);
+  }
+  AServeur.AdresseServeur = hote;
+  AServeur.PortServeur = port;
+  AServeur.Description = description;
+  return true;
+}
 
 // ---- Handlers
 
@@ -475,9 +829,6 @@ class TFabriqueFormePrincipaleConsole : public TFabriqueFormePrincipaleAdminServ
     auto* forme = dynamic_cast<TFormePrincipaleAdminServeur*>(AForme);
     if (!forme) return;
     forme->InitialiserPersonnalisation(ADistance, AAffichage, AServeurs, ARacine);
-    // The look is the last thing the application gives before its loop, and
-    // that loop does not show the main form itself.
-    if (!forme->Visible()) forme->Show();
   }
 };
 

@@ -30,11 +30,14 @@
 #include "controls/panels/NVSkinPanel.h"
 #include "dialogs/application/NVFenetrePrincipaleCommune.h"
 #include "dialogs/application/PersonnalisationAdminServeur.h"
+#include "dialogs/application/VerrouillageAdmin.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/controls/Image.h"
 #include "platform/forms/controls/Menus.h"
 #include "platform/forms/controls/Panel.h"
 #include "platform/forms/controls/ToolBar.h"
+#include "platform/forms/controls/TrayIcon.h"
+#include "platform/forms/graphics/ImageList.h"
 
 class TNVPanelTitre;
 class TNVFlatBoutonImage;
@@ -46,6 +49,12 @@ NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_ProblemeInstallation,
 NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_Ouvrir, u"Ouvrir ...");
 NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_Quitter, u"Quitter");
 NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_ExceptionTest, u"Exception de test du rapport d'erreur (MenuNorvane)");
+NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_AjouterServeur, u"Ajouter un serveur ...");
+NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_OptionsDebug, u"Options debug AdminServeur");
+NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_OptionsDebugServeur, u"Options debug Serveur");
+NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_ExplorerOptionsDebugServeur, u"Explorer Options debug Serveur");
+NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_DeclencherException, u"Déclencher une exception");
+NV_RESOURCESTRING(FichePrincipaleAdminServeur_RS_DeclencherExceptionServeur, u"Déclencher une exception sur le service");
 
 class TPublicationEcransConsole;
 class TFormePrincipaleAdminServeur
@@ -74,6 +83,29 @@ class TFormePrincipaleAdminServeur
   void MettreAJourVisibiliteBarre(int32_t AExclus);
   // The periodic refresh (every 10 seconds).
   void ActualisationPeriodique();
+
+  // ---- The console lock
+  // Locked: the active entity, if any, is asked to unlock (its login);
+  // unlocked: the console locks.
+  void BtnVerrouClick(forms::TObject* ASender);
+  // Each lock change: an in-place edit in progress is abandoned and the rest
+  // runs from the main loop; otherwise at once.
+  void SurChangementVerrouillage(bool AVerrou);
+  // The lock picture follows the lock, the tab frame goes while locked and
+  // the current tab comes back once unlocked.
+  void AppliquerVerrouillage();
+  // The lock picture shows while the console is locked, unless forced hidden.
+  void AfficherImageVerrouillage(bool AForcerMasquage);
+  bool EstVerrouille() const;
+  // Restores the window from the notification area (also "Ouvrir ...").
+  void TrayIconDblClick(forms::TObject* ASender);
+  // The options editor over the console's own, the products' and the
+  // libraries' options.
+  void CmdOptionsdebugClick(forms::TObject* ASender);
+  // The active managed server's options, once it is reachable and unlocked.
+  void CmdOptionsDebugServeurClick(forms::TObject* ASender);
+  // The start button: the information sheet of its identifier.
+  void BoutonDemarrerClick(forms::TObject* ASender);
 
   // ---- IAbonneGestionServeursAdministres
   void SurAjoutServeur(TGestionServeurAdministreSignale* AEntite) override;
@@ -113,6 +145,19 @@ class TFormePrincipaleAdminServeur
   forms::TMenuItem* CmdQuitter() const { return FCmdQuitter; }
   forms::TMenuItem* MenuNorvane1() const { return FMenuNorvane1; }
   forms::TMenuItem* CmdDeclencherException() const { return FCmdDeclencherException; }
+  forms::TMenuItem* CmdOptionsdebug() const { return FCmdOptionsdebug; }
+  forms::TMenuItem* CmdOptionsDebugServeur() const { return FCmdOptionsDebugServeur; }
+  forms::TMenuItem* ExplorerOptionsdebugServeur() const { return FExplorerOptionsdebugServeur; }
+  forms::TMenuItem* CmdDeclencherExceptionServeur() const { return FCmdDeclencherExceptionServeur; }
+  forms::TImage* ImageVerrouillage() const { return FImageVerrouillage; }
+  TNVFlatBoutonImage* BoutonDemarrer() const { return FBoutonDemarrer; }
+  forms::TImage* ImageProduit() const { return FImageProduit; }
+  forms::TImage* ImageDrapeau() const { return FImageDrapeau; }
+  forms::TTrayIcon* TrayIcon() const { return FTrayIcon; }
+  forms::TPopupMenu* PopupMenuTrayIcon() const { return FPopupMenuTrayIcon; }
+  forms::TMenuItem* CmdOuvrir() const { return FCmdOuvrir; }
+  forms::TPanel* PanelBordure() const { return FPanelBordure; }
+  int32_t IndexImageElevation() const { return FIndexImageElevation; }
   affichage::TNVControleCollectionAffichageAS* OngletsAS() const { return FOngletsAS; }
   TBarreServeursAdministrables* Barre() const { return FBarre; }
   TGestionEntiteActive* GestionEntiteActive() const { return FGestion; }
@@ -133,6 +178,12 @@ class TFormePrincipaleAdminServeur
   bool CloseQuery() override;
   // The menu bar's buttons measured again at the new density.
   void ChangeScale(int M, int D, bool AIsDpiChange) override;
+  // From the notification area when the icon shows there.
+  void Restaurer() override;
+  // Under NV_SIGNAL_PREMIER_AFFICHAGE, "premier-affichage" goes to the
+  // standard output once the first frame is painted (the start-up measure
+  // of bench/).
+  void Paint() override;
 
  private:
   // While a tab frame is shown the content panel keeps at least the frame's
@@ -146,6 +197,13 @@ class TFormePrincipaleAdminServeur
   void ActionAjoutServeurExecute(forms::TObject* ASender);
   void ActionAjoutServeurUpdate();
   void PanelPilotageServeurPaint(forms::TObject* ASender);
+  void CmdDeclenchementExceptionServeurUpdate();
+  void CmdDeclenchementExceptionServeurExecute(forms::TObject* ASender);
+  void ExplorerOptionsdebugServeurClick(forms::TObject* ASender);
+  void CreerImagesEtBoutons();
+  void ChargerDrapeau();
+  void PreparerBouclier();
+  RefPtr<IVerrouillageAdministrationAuthentificationIU> VerrouIU() const;
 
   // The nine services.
   RefPtr<ISessionsClientsHttp> FSessionsClientsHttp;
@@ -173,6 +231,11 @@ class TFormePrincipaleAdminServeur
   int32_t FLargeurMin = 0;
   int32_t FHauteurMin = 0;
   bool FBarreInitialisee = false;
+  String FIdentifiantFicheDemarrer;
+  bool FImageVerrouillageAffichee = false;
+  int32_t FIndexImageElevation = -1;
+  bool FPremierAffichage = true;
+  TEvenementNotificationChangementVerrouillageIU FAbonnementVerrou;
 
   TNVSkinPanel* FPanelListeServeurs = nullptr;
   TNVSkinPanel* FPanelServeurActif = nullptr;
@@ -199,6 +262,18 @@ class TFormePrincipaleAdminServeur
   forms::TMenuItem* FCmdConfiguration = nullptr;
   forms::TMenuItem* FMenuNorvane1 = nullptr;
   forms::TMenuItem* FCmdDeclencherException = nullptr;
+  forms::TMenuItem* FCmdOptionsdebug = nullptr;
+  forms::TMenuItem* FCmdOptionsDebugServeur = nullptr;
+  forms::TMenuItem* FExplorerOptionsdebugServeur = nullptr;
+  forms::TMenuItem* FCmdDeclencherExceptionServeur = nullptr;
+  forms::TImage* FImageVerrouillage = nullptr;
+  TNVFlatBoutonImage* FBoutonDemarrer = nullptr;
+  forms::TImage* FImageProduit = nullptr;
+  forms::TImage* FImageDrapeau = nullptr;
+  forms::TTrayIcon* FTrayIcon = nullptr;
+  forms::TPopupMenu* FPopupMenuTrayIcon = nullptr;
+  forms::TMenuItem* FCmdOuvrir = nullptr;
+  forms::TImageList* FImagesMenu = nullptr;
   TFusionMenusAdminServeur* FFusion = nullptr;
   TGestionEntiteActive* FGestion = nullptr;
 };

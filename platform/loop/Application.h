@@ -50,7 +50,8 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   // ---- The loop (the main thread)
-  void Run(IConditionFinDAttente* condition);
+  // Virtual: the form library's application shows its main form first.
+  virtual void Run(IConditionFinDAttente* condition);
   void HandleMessage(IConditionFinDAttente* condition);
   // Does one unit of work, in this order, and answers whether it did any:
   // one posted message; else the window system's waiting events; else the

@@ -327,6 +327,8 @@ TEST_F(ApplicationAdminServeurTest, LaFenetrePrincipaleVientDeLaFabriqueEnregist
 }
 
 TEST_F(ApplicationAdminServeurTest, SansFabriqueUneFenetreSimpleTientLieuDeFenetrePrincipale) {
+  // The console's own maker, registered by the program's start-up, withdrawn.
+  EnregistrerFabriqueFormePrincipaleAdminServeur(nullptr);
   LigneDeCommande({});
   std::unique_ptr<TConsoleEssai> console = Console();
   String legende;
@@ -344,6 +346,28 @@ TEST_F(ApplicationAdminServeurTest, SansFabriqueUneFenetreSimpleTientLieuDeFenet
   EXPECT_EQ(legende, InformationConsole()->GetNomApplication());
   EXPECT_TRUE(principale);
   EXPECT_TRUE(racine);
+}
+
+// Notes whether the main window was shown, and by what point.
+struct TemoinAffichage {
+  void SurAffichage(TObject*) { ++affichages; }
+  int affichages = 0;
+};
+
+TEST_F(ApplicationAdminServeurTest, LaBouclePrincipaleMontreLaFenetrePrincipale) {
+  LigneDeCommande({});
+  std::unique_ptr<TConsoleEssai> console = Console();
+  TemoinAffichage temoin;
+  bool visibleAvantLaBoucle = true;
+  console->ApresCreationFenetre = [&](TConsoleEssai& c) {
+    ASSERT_NE(c.FormePrincipale(), nullptr);
+    visibleAvantLaBoucle = c.FormePrincipale()->Visible();
+    c.FormePrincipale()->OnShow = TNotifyEvent(&temoin, &TemoinAffichage::SurAffichage);
+  };
+  console->Execute();
+  EXPECT_EQ(console->CodeSortie(), 0);
+  EXPECT_FALSE(visibleAvantLaBoucle) << "montrée par la boucle, pas avant";
+  EXPECT_EQ(temoin.affichages, 1);
 }
 
 TEST_F(ApplicationAdminServeurTest, LesClassesDesAppelsDistantsDeLaConsoleSontConnuesParLeurNom) {

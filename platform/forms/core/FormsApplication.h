@@ -70,7 +70,7 @@ class TApplication : public ::TApplication, private TActionDispatch {
     if (!mainForm_) mainForm_ = form;
   }
   // Shows the main form, then runs the loop until the application ends.
-  void Run(IConditionFinDAttente* condition = nullptr);
+  void Run(IConditionFinDAttente* condition = nullptr) override;
   // Handles every message waiting now, never sleeping and never idling.
   void ProcessMessages();
   int ModalLevel() const { return modalLevel_; }

@@ -1,0 +1,229 @@
+// The console's start-up: from launching norvane-console to its first painted
+// main window, against a minimal Qt Widgets program showing one window of the
+// same size (bench/ancre/FenetreQtMinimale.cpp), both launched alike in the
+// same run, alternately; then the resident memory of the console left idle
+// with one server (the administration tests' server playing the controller
+// on this machine, as scripts/run-console starts it) beside the anchor's.
+//
+// Both programs say "premier-affichage" on their standard output once their
+// first frame is painted (the console under NV_SIGNAL_PREMIER_AFFICHAGE).
+// With DISPLAY set they show on that X server (Xvfb: xvfb-run -a); otherwise
+// on Qt's offscreen platform. Every run is printed, then the medians and the
+// RATIO lines (bench/RapportRatios.h).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/RapportRatios.h"
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+struct Programme {
+  const char* nom;
+  std::string chemin;
+};
+
+struct Lance {
+  pid_t pid = -1;
+  int sortie = -1;
+};
+
+std::filesystem::path g_racine;
+
+// Starts the program with its standard output on a pipe; its own folder of
+// settings under the run's root; the display of this process, or offscreen.
+Lance Lancer(const Programme& p, const std::string& dossier) {
+  int tube[2];
+  if (::pipe(tube) != 0) {
+    std::perror("pipe");
+    std::exit(2);
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(tube[1], 1);
+    ::close(tube[0]);
+    ::close(tube[1]);
+    if (!std::getenv("NV_BENCH_TRACES")) {
+      const int nul = ::open("/dev/null", O_WRONLY);
+      ::dup2(nul, 2);
+    }
+    std::filesystem::create_directories(dossier);
+    ::setenv("NORVANE_ROOT", dossier.c_str(), 1);
+    ::setenv("NV_SIGNAL_PREMIER_AFFICHAGE", "1", 1);
+    if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(p.chemin.c_str(), p.chemin.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  ::close(tube[1]);
+  return {pid, tube[0]};
+}
+
+// Reads the standard output until the line is seen; false after the delay.
+bool Attendre(const Lance& l, const char* ligne, int delaiMs) {
+  std::string lu;
+  const auto fin = Horloge::now() + std::chrono::milliseconds(delaiMs);
+  while (Horloge::now() < fin) {
+    pollfd p{l.sortie, POLLIN, 0};
+    const int reste = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(fin - Horloge::now()).count());
+    if (::poll(&p, 1, std::max(1, reste)) <= 0) continue;
+    char tampon[512];
+    const ssize_t n = ::read(l.sortie, tampon, sizeof tampon);
+    if (n <= 0) return false;
+    lu.append(tampon, static_cast<size_t>(n));
+    if (lu.find(ligne) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void Arreter(Lance& l) {
+  if (l.pid <= 0) return;
+  ::kill(l.pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    int statut = 0;
+    if (::waitpid(l.pid, &statut, WNOHANG) == l.pid) {
+      l.pid = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (l.pid > 0) {
+    ::kill(l.pid, SIGKILL);
+    ::waitpid(l.pid, nullptr, 0);
+    l.pid = -1;
+  }
+  ::close(l.sortie);
+}
+
+// The resident memory of a process, in MiB (VmRSS).
+double MemoireResidente(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string ligne;
+  while (std::getline(f, ligne))
+    if (ligne.rfind("VmRSS:", 0) == 0) return std::atof(ligne.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// One launch to the first painted window, in milliseconds (-1: none came).
+double Demarrage(const Programme& p, int numero) {
+  const std::string dossier = (g_racine / (std::string(p.nom) + "-" + std::to_string(numero))).string();
+  const auto debut = Horloge::now();
+  Lance l = Lancer(p, dossier);
+  const bool vu = Attendre(l, "premier-affichage", 60000);
+  const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+  Arreter(l);
+  return vu ? ms : -1;
+}
+
+double MemoireAuRepos(const Programme& p, int secondes) {
+  const std::string dossier = (g_racine / (std::string(p.nom) + "-memoire")).string();
+  Lance l = Lancer(p, dossier);
+  double mio = -1;
+  if (Attendre(l, "premier-affichage", 60000)) {
+    std::this_thread::sleep_for(std::chrono::seconds(secondes));
+    mio = MemoireResidente(l.pid);
+  }
+  Arreter(l);
+  return mio;
+}
+
+}  // namespace
+
+int main() {
+  nvbench::Placer();
+  ::signal(SIGPIPE, SIG_IGN);
+  char modele[] = "/tmp/nv-bench-demarrage-XXXXXX";
+  if (!::mkdtemp(modele)) return 2;
+  g_racine = modele;
+
+  const Programme console{"console", NV_NORVANE_CONSOLE};
+  const Programme ancre{"ancre", NV_ANCRE_FENETRE_QT};
+  const char* affichage = std::getenv("DISPLAY");
+  std::printf("Démarrage jusqu'à la première fenêtre peinte, affichage %s\n",
+              affichage ? affichage : "offscreen (pas de DISPLAY)");
+  std::fflush(stdout);
+
+  // One server for the console: the test server playing the controller on
+  // this machine, as the run command starts it; it serves until its
+  // standard input closes.
+  int entree[2];
+  if (::pipe(entree) != 0) return 2;
+  const std::string serveur = NV_SERVEUR_ESSAI_ADMINISTRATION;
+  Lance demo;
+  {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(entree[0], 0);
+      ::close(entree[1]);
+      if (!std::getenv("NV_BENCH_TRACES")) {
+        const int nul = ::open("/dev/null", O_WRONLY);
+        ::dup2(nul, 1);
+        ::dup2(nul, 2);
+      }
+      const std::string dossier = (g_racine / "serveur").string();
+      std::filesystem::create_directories(dossier);
+      ::setenv("NORVANE_ROOT", dossier.c_str(), 1);
+      ::execl(serveur.c_str(), serveur.c_str(), "--tube", "norvane-bench-demarrage", "--nom",
+              "Serveur de mesure", "--descriptif", "Serveur de la mesure du démarrage", "--controleur",
+              "--genre-tcp", "serveur", "--port-tcp", "21201", "--compte-controleur", "demo:demonstration",
+              static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    ::close(entree[0]);
+    demo.pid = pid;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
+  const int blocs = nvbench::Blocs(5);
+  std::vector<double> nous, eux;
+  for (int b = 0; b < blocs; ++b) {
+    // Alternately first, so that a change of the machine's load falls on both.
+    double n, a;
+    if (b % 2 == 0) {
+      n = Demarrage(console, b);
+      a = Demarrage(ancre, b);
+    } else {
+      a = Demarrage(ancre, b);
+      n = Demarrage(console, b);
+    }
+    std::printf("essai %d : console %.1f ms, ancre %.1f ms\n", b + 1, n, a);
+    std::fflush(stdout);
+    if (n > 0) nous.push_back(n);
+    if (a > 0) eux.push_back(a);
+  }
+  const double memNous = MemoireAuRepos(console, 3);
+  const double memEux = MemoireAuRepos(ancre, 3);
+  std::printf("mémoire résidente au repos : console (un serveur) %.1f Mio, ancre %.1f Mio\n", memNous, memEux);
+
+  ::close(entree[1]);
+  if (demo.pid > 0) {
+    demo.sortie = ::open("/dev/null", O_RDONLY);
+    Arreter(demo);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(g_racine, ec);
+
+  if (nous.empty() || eux.empty()) {
+    std::printf("aucune fenêtre peinte de %s\n", nous.empty() ? "la console" : "l'ancre");
+    return 1;
+  }
+  const double mn = nvbench::Mediane(nous), ma = nvbench::Mediane(eux);
+  std::printf("RATIO\tdémarrage jusqu'à la première fenêtre peinte\t%.1f\t%.1f\t%.2f\tms\n", mn, ma, mn / ma);
+  if (memNous > 0 && memEux > 0)
+    std::printf("RATIO\tmémoire résidente au repos (un serveur)\t%.1f\t%.1f\t%.2f\tMio\n", memNous, memEux,
+                memNous / memEux);
+  return 0;
+}

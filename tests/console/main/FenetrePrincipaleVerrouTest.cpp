@@ -1,0 +1,445 @@
+// The console's main window beside its lock and its title strip: the real
+// lock of the screens over the set's entities (its button, its picture over
+// the content, the start button on it, the frame going while locked and an
+// edit in progress putting the rest off to the main loop); the internal-use
+// menu; the distribution country's flag; the product's picture; the shield
+// on "Ajouter un serveur"; the icon in the notification area; the option that
+// forces the bar; the "Ajouter un serveur" dialog for a remote server;
+// screenshots of the locked window at 96 and 144 PPI.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "administration/lock/ImplVerrouillageAdminAS.h"
+#include "application/settings/OptionsAdminServeur.h"
+#include "console/elevation/AdministrationWindows.h"
+#include "console/main/FormePrincipaleAdminServeur.h"
+#include "console/main/VerrouillageConsole.h"
+#include "controls/buttons/NVFlatBoutonImage.h"
+#include "controls/edits/I_Saisies.h"
+#include "dialogs/servers/FicheSaisieConnexionClient.h"
+#include "drawing/images/ImplGestionCacheImages.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/console/main/BarreServeursEssai.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/drawing/images/EssaiImages.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using namespace forms;
+
+namespace essai_barre {
+
+namespace {
+
+TypeRessource Png(StringView ANom, const QImage& AImage) {
+  return TypeRessource{u"RCDATA", String(ANom), 0, essai_images::Enregistrer(AImage, "PNG")};
+}
+
+// One of the program's own pictures, as the build puts it in its resources.
+TypeRessource PngProgramme(StringView ANom) {
+  // This file is tests/console/main/ in the source tree.
+  const std::filesystem::path images = std::filesystem::path(__FILE__).parent_path() / "../../../resources/images";
+  QFile f(QString::fromStdString(images.string()) + QStringLiteral("/") + qt::QStr(ANom) + QStringLiteral(".png"));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+  const QByteArray octets = f.readAll();
+  return TypeRessource{u"RCDATA", String(ANom), 0, TOctets(octets.begin(), octets.end())};
+}
+
+// A plain picture of that size: a rounded block with a padlock's shape.
+QImage Image(int ALargeur, int AHauteur, QColor ACouleur) {
+  QImage image(ALargeur, AHauteur, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(ACouleur);
+  p.drawRoundedRect(QRectF(2, 2, ALargeur - 4, AHauteur - 4), 8, 8);
+  p.setBrush(Qt::white);
+  const double cx = ALargeur / 2.0, cy = AHauteur / 2.0, t = std::min(ALargeur, AHauteur) / 4.0;
+  p.drawRoundedRect(QRectF(cx - t, cy - t / 4, 2 * t, 1.4 * t), 3, 3);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, std::max(2.0, t / 4)));
+  p.drawArc(QRectF(cx - 0.65 * t, cy - 1.1 * t, 1.3 * t, 1.6 * t), 0, 180 * 16);
+  return image;
+}
+
+}  // namespace
+
+class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
+ protected:
+  void TearDown() override {
+    Fenetre.reset();
+    VerrouConsole = nullptr;
+    VerrouIU = nullptr;
+    VerrouAS = nullptr;
+    OptionsAdminServeur.ForcerVisibiliteBarre = false;
+    TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+    BarreServeursEssai::TearDown();
+  }
+
+  // The screens' lock over the set's entities, as the console makes it.
+  void CreerVerrou() {
+    VerrouAS = New<TVerrouillageAdminAS>(Serveurs->SourceVerrouillage().get());
+    VerrouIU = New<TVerrouillageAdminIU>(static_cast<IOperationsVerrouillageAdmin*>(VerrouAS.get()),
+                                         static_cast<IPersistanceParametresApplicatif*>(PersistanceListe.get()),
+                                         nullptr);
+    VerrouConsole = New<TVerrouillageAdministrationAuthentificationConsole>(
+        RefPtr<IVerrouillageAdministrationAuthentificationIU>(
+            static_cast<IVerrouillageAdministrationAuthentificationIU*>(VerrouIU.get())));
+  }
+
+  TFormePrincipaleAdminServeur* MontrerFenetre(const TypePersonnalisationAffichage* AAffichage = nullptr,
+                                               bool ADistance = false,
+                                               RefPtr<IInformationApplication> AInformation = nullptr) {
+    TypeDependancesFormePrincipaleAdminServeur d;
+    d.GestionTraitementDiffere = Traitements;
+    d.GestionServeurs = Serveurs;
+    d.InformationApplication = AInformation ? AInformation : Information;
+    d.Attente = Attente;
+    d.ListeServeursADistance = Liste;
+    if (VerrouConsole)
+      d.Verrouillage = RefPtr<IVerrouillageAdministrationAuthentification>(
+          static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
+    TFormePrincipaleAdminServeur::DefinirDependances(d);
+    Fenetre = std::make_unique<TFormePrincipaleAdminServeur>(nullptr);
+    TFormePrincipaleAdminServeur::DefinirDependances({});
+    TypePersonnalisationAffichage affichage;
+    if (AAffichage) {
+      affichage = *AAffichage;
+    } else {
+      affichage.Init();
+    }
+    affichage.JeuxCouleursAffichage = JeuxCouleurs();
+    affichage.CouleurFond = kCouleurFond;
+    Fenetre->InitialiserPersonnalisation(ADistance, affichage, {}, {});
+    Fenetre->SetPosition(poDesigned);
+    Fenetre->SetBounds(40, 40, 900, 560);
+    Fenetre->Show();
+    essai_forms::Pomper();
+    return Fenetre.get();
+  }
+
+  // Two servers, the first in service and made active by a click on its tile.
+  void ActiverPremierServeur() {
+    Entite(u"SW1")->ChangerEtat(kEtatEnService);
+    essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);
+    essai_forms::Pomper();
+    ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW1"));
+  }
+
+  static TypePersonnalisationAffichage AffichageVerrou() {
+    TypePersonnalisationAffichage affichage;
+    affichage.Init();
+    affichage.NomImageVerrouillage = u"AccueilTSServiceWeb";
+    affichage.StrechImageVerrouillage = false;
+    affichage.NomImageBoutonDemarrer = u"BoutonDemarrerEssai";
+    affichage.IdentifiantMFicheDemarrer = u"FICHE-DEMARRER";
+    return affichage;
+  }
+
+  static std::vector<TypeRessource> RessourcesVerrou() {
+    return {PngProgramme(u"AccueilTSServiceWeb"), PngProgramme(u"DiodeVerte"), PngProgramme(u"DiodeRouge"),
+            Png(u"BoutonDemarrerEssai", Image(48, 32, QColor(0x3a, 0x9a, 0x48))),
+            Png(u"IconeServeurBarre", Image(48, 48, QColor(0, 120, 215)))};
+  }
+
+  RefPtr<TVerrouillageAdminAS> VerrouAS;
+  RefPtr<TVerrouillageAdminIU> VerrouIU;
+  RefPtr<TVerrouillageAdministrationAuthentificationConsole> VerrouConsole;
+  std::unique_ptr<TFormePrincipaleAdminServeur> Fenetre;
+};
+
+TEST_F(FenetrePrincipaleVerrouTest, LeBoutonVerrouilleEtLImageCouvreLeContenu) {
+  essai_images::RessourcesEssai ressources(RessourcesVerrou());
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  CreerVerrou();
+  const TypePersonnalisationAffichage affichage = AffichageVerrou();
+  MontrerFenetre(&affichage);
+  ActiverPremierServeur();
+  TNVFlatBoutonImage* bouton = Fenetre->BtnVerrou();
+  ASSERT_TRUE(bouton->Visible()) << "le serveur actif montre le verrou";
+  EXPECT_TRUE(bouton->IsDown()) << "déverrouillé : bouton enfoncé";
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible());
+  EXPECT_FALSE(Fenetre->BoutonDemarrer()->Visible());
+
+  // A click locks the console: the picture covers the content, the start
+  // button on it, the frame gone.
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  essai_forms::Pomper();
+  EXPECT_TRUE(VerrouIU->EstVerrouille());
+  EXPECT_TRUE(Entite(u"SW1")->Verrouille());
+  EXPECT_TRUE(Fenetre->ImageVerrouillage()->Visible());
+  EXPECT_EQ(Fenetre->ImageVerrouillage()->Picture().Width(), 240) << "l'image de la personnalisation";
+  EXPECT_TRUE(Fenetre->BoutonDemarrer()->Visible());
+  EXPECT_EQ(Fenetre->SkinPanelArrondi()->Align(), alClient);
+  EXPECT_FALSE(Fenetre->NVHtmlViewer()->Visible());
+  EXPECT_EQ(Fenetre->GestionEntiteActive()->FrameOnglet(), nullptr);
+  EXPECT_FALSE(bouton->IsDown()) << "verrouillé : bouton relevé";
+  // The start button sits 20 pixels from the right and bottom edges.
+  const TRect panneau = Fenetre->SkinPanelArrondi()->ClientRect();
+  EXPECT_EQ(panneau.Right - Fenetre->BoutonDemarrer()->Left() - Fenetre->BoutonDemarrer()->Width(), 20);
+  EXPECT_EQ(panneau.Bottom - Fenetre->BoutonDemarrer()->Top() - Fenetre->BoutonDemarrer()->Height(), 20);
+
+  // A click while locked asks the active server to unlock: it lets the
+  // console in without a login here (it offers no authentication), and the
+  // window follows though the lock itself says nothing.
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  essai_forms::Pomper();
+  EXPECT_FALSE(VerrouIU->EstVerrouille());
+  EXPECT_FALSE(Entite(u"SW1")->Verrouille());
+  EXPECT_TRUE(bouton->IsDown());
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible());
+  EXPECT_FALSE(Fenetre->BoutonDemarrer()->Visible());
+  EXPECT_EQ(Fenetre->SkinPanelArrondi()->Align(), alNone);
+
+  // Locked and unlocked through the lock: the picture comes and goes.
+  VerrouIU->SetVerrouille(true);
+  essai_forms::Pomper();
+  EXPECT_TRUE(Fenetre->ImageVerrouillage()->Visible());
+  EXPECT_FALSE(bouton->IsDown());
+  VerrouIU->SetVerrouille(false);
+  essai_forms::Pomper();
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible());
+  EXPECT_TRUE(bouton->IsDown());
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, SansBoutonVerrouNiIdentifiantLImageSeuleOuRien) {
+  essai_images::RessourcesEssai ressources(RessourcesVerrou());
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  CreerVerrou();
+  TypePersonnalisationAffichage affichage = AffichageVerrou();
+  affichage.IdentifiantMFicheDemarrer.clear();
+  MontrerFenetre(&affichage);
+  ActiverPremierServeur();
+  VerrouIU->SetVerrouille(true);
+  essai_forms::Pomper();
+  EXPECT_TRUE(Fenetre->ImageVerrouillage()->Visible());
+  EXPECT_FALSE(Fenetre->BoutonDemarrer()->Visible()) << "pas de fiche : pas de bouton";
+  VerrouIU->SetVerrouille(false);
+  essai_forms::Pomper();
+
+  // An entity that shows no lock button (unreachable) leaves the picture
+  // forced hidden.
+  Fenetre->AfficherBoutonVerrou(false);
+  VerrouIU->SetVerrouille(true);
+  essai_forms::Pomper();
+  EXPECT_TRUE(VerrouIU->EstVerrouille());
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible());
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, UneSaisieEnCoursEstAbandonneeEtLaSuiteAttendLaBoucle) {
+  essai_images::RessourcesEssai ressources(RessourcesVerrou());
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  CreerVerrou();
+  const TypePersonnalisationAffichage affichage = AffichageVerrou();
+  MontrerFenetre(&affichage);
+  ActiverPremierServeur();
+  Traitements->Vider();
+  bool enSaisie = true;
+  TSingletonGestionSaisies::SetFonctionTestEnSaisie([&enSaisie] { return enSaisie; });
+  VerrouIU->SetVerrouille(true);
+  EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), esAnnulation);
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible()) << "pas pendant la saisie";
+  enSaisie = false;
+  int executes = 0;
+  while (Traitements->EnAttente() && executes < 20) {
+    Traitements->ExecuterProchain(true);
+    ++executes;
+  }
+  EXPECT_TRUE(Fenetre->ImageVerrouillage()->Visible());
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, LeMenuInterneEtSesCommandesDeServeur) {
+  CreerServeurs({});
+  MontrerFenetre();
+  TMenuItem* menu = Fenetre->MenuNorvane1();
+  EXPECT_EQ(menu->Caption(), u"MenuNorvane");
+  std::vector<String> libelles;
+  for (int i = 0; i < menu->Count(); ++i) libelles.push_back(menu->Items(i)->Caption());
+  EXPECT_EQ(libelles, (std::vector<String>{u"Options debug AdminServeur", u"Options debug Serveur",
+                                           u"Explorer Options debug Serveur", u"-", u"Déclencher une exception",
+                                           u"Déclencher une exception sur le service"}));
+  EXPECT_TRUE(Fenetre->CmdOptionsDebugServeur()->Visible());
+  EXPECT_TRUE(Fenetre->ExplorerOptionsdebugServeur()->Visible());
+
+  // The command on the service waits for an active entity (idle refresh).
+  auto* service = static_cast<IServiceNorvane*>(Fenetre.get());
+  service->Executer();
+  EXPECT_FALSE(Fenetre->CmdDeclencherExceptionServeur()->Enabled()) << "aucune entité active";
+  Fenetre.reset();
+  Liberer();
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  MontrerFenetre();
+  ActiverPremierServeur();
+  service = static_cast<IServiceNorvane*>(Fenetre.get());
+  service->Executer();
+  EXPECT_TRUE(Fenetre->CmdDeclencherExceptionServeur()->Enabled());
+  Fenetre.reset();
+
+  // Remote: no server options on this machine.
+  MontrerFenetre(nullptr, true);
+  EXPECT_FALSE(Fenetre->CmdOptionsDebugServeur()->Visible());
+  EXPECT_FALSE(Fenetre->ExplorerOptionsdebugServeur()->Visible());
+  EXPECT_TRUE(Fenetre->CmdOptionsdebug()->Visible());
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, LeDrapeauDuPaysDeDistribution) {
+  essai_images::RessourcesEssai ressources({Png(u"flagIT", Image(24, 16, QColor(0, 140, 69)))});
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  struct Cas {
+    TypePaysDistribution pays;
+    bool visible;
+  };
+  // France shows none; Italy its flag; Morocco has no picture here: hidden.
+  for (const Cas& c : {Cas{FRANCE, false}, Cas{ITALIE, true}, Cas{MAROC, false}}) {
+    MontrerFenetre(nullptr, false, nvtest::InformationConsoleEssai(kVersionConsoleBarre, c.pays));
+    EXPECT_EQ(Fenetre->ImageDrapeau()->Visible(), c.visible) << static_cast<int>(c.pays);
+    if (c.visible) {
+      EXPECT_EQ(Fenetre->ImageDrapeau()->Picture().Width(), 24);
+      EXPECT_EQ(Fenetre->ImageDrapeau()->Parent(), Fenetre->PanelBoutons());
+    }
+    Fenetre.reset();
+  }
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, LImageDuProduitPrendSaHauteur) {
+  essai_images::RessourcesEssai ressources({Png(u"ProduitEssai", Image(180, 44, QColor(0x8c, 0x6a, 0x4b)))});
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  TypePersonnalisationAffichage affichage;
+  affichage.Init();
+  affichage.NomImageProduit = u"ProduitEssai";
+  MontrerFenetre(&affichage);
+  EXPECT_EQ(Fenetre->ImageProduit()->Parent(), Fenetre->PanelBarreNavigation());
+  EXPECT_EQ(Fenetre->ImageProduit()->Height(), 44);
+  Fenetre.reset();
+  // A picture that is not there leaves no room.
+  affichage.NomImageProduit = u"Absente";
+  MontrerFenetre(&affichage);
+  EXPECT_EQ(Fenetre->ImageProduit()->Height(), 0);
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, LeBouclierSurAjouterUnServeurSansLesDroits) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  if (UtilisateurAdministrateurWindows()) {
+    EXPECT_EQ(Fenetre->IndexImageElevation(), -1);
+    EXPECT_EQ(Fenetre->Ajouterunserveur()->ImageIndex(), -1);
+  } else {
+    EXPECT_EQ(Fenetre->IndexImageElevation(), 0);
+    EXPECT_EQ(Fenetre->Ajouterunserveur()->ImageIndex(), 0);
+    ASSERT_NE(Fenetre->MainMenu()->Images(), nullptr);
+    EXPECT_EQ(Fenetre->MainMenu()->Images()->Count(), 1);
+  }
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, LIconeDeNotificationRameneLaFenetre) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  EXPECT_FALSE(Fenetre->TrayIcon()->Visible()) << "cachée par défaut";
+  ASSERT_EQ(Fenetre->TrayIcon()->PopupMenu(), Fenetre->PopupMenuTrayIcon());
+  ASSERT_EQ(Fenetre->PopupMenuTrayIcon()->Items()->Count(), 1);
+  EXPECT_EQ(Fenetre->CmdOuvrir()->Caption(), u"Ouvrir ...");
+
+  Fenetre->Hide();
+  Fenetre->TrayIcon()->SetVisible(true);
+  essai_forms::Pomper();
+  Fenetre->TrayIcon()->DblClick();
+  essai_forms::Pomper();
+  EXPECT_TRUE(Fenetre->Visible());
+  EXPECT_FALSE(Fenetre->TrayIcon()->Visible());
+
+  // "Ouvrir ..." does the same.
+  Fenetre->Hide();
+  Fenetre->TrayIcon()->SetVisible(true);
+  Fenetre->CmdOuvrir()->Click();
+  essai_forms::Pomper();
+  EXPECT_TRUE(Fenetre->Visible());
+  EXPECT_FALSE(Fenetre->TrayIcon()->Visible());
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, LOptionDeDebugForceLaBarre) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  OptionsAdminServeur.ForcerVisibiliteBarre = true;
+  MontrerFenetre();
+  EXPECT_TRUE(Fenetre->PanelListeServeurs()->Visible()) << "un seul serveur, barre forcée";
+}
+
+TEST_F(FenetrePrincipaleVerrouTest, AjouterUnServeurADistanceParSaBoite) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}});
+  MontrerFenetre();
+  TypeServeurAdministreADistance serveur;
+  serveur.AdresseServeur = u"srv-cdi";
+  serveur.PortServeur = 21210;
+  serveur.Description = u"Base du CDI";
+  {
+    essai_dialogues::ActeurModalImbrique acteur;
+    acteur.Pendant([&](TCustomForm* f) {
+      auto* d = dynamic_cast<TFicheSaisieConnexionClient*>(f);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->EditHote()->Text(), u"srv-cdi");
+      EXPECT_EQ(d->EditPortSaisi()->Text(), u"21210");
+      d->EditHote()->SetText(u"srv-internat");
+      d->EditDesignation()->SetText(u"Internat");
+      essai_forms::Pomper();
+      essai_forms::Cliquer(d->BoutonValider(), d->BoutonValider()->Width() / 2, d->BoutonValider()->Height() / 2);
+      essai_forms::Pomper();
+    });
+    EXPECT_TRUE(Fenetre->SaisirServeurADistance(serveur));
+  }
+  EXPECT_EQ(serveur.AdresseServeur, u"srv-internat");
+  EXPECT_EQ(serveur.PortServeur, 21210);
+  EXPECT_EQ(serveur.Description, u"Internat");
+
+  // A forbidden port of the list is refused by the box: cancelled, nothing changes.
+  {
+    essai_dialogues::ActeurModalImbrique acteur;
+    acteur.Pendant([&](TCustomForm* f) {
+      auto* d = dynamic_cast<TFicheSaisieConnexionClient*>(f);
+      ASSERT_NE(d, nullptr);
+      d->EditPortSaisi()->SetText(u"21201");
+      essai_forms::Pomper();
+      EXPECT_FALSE(d->BoutonValider()->Enabled());
+      f->SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(Fenetre->SaisirServeurADistance(serveur));
+  }
+  EXPECT_EQ(serveur.AdresseServeur, u"srv-internat");
+}
+
+class CapturesFenetreVerrouillee : public FenetrePrincipaleVerrouTest {
+ protected:
+  void Capturer(bool ASombre, const std::string& ANom) {
+    essai_controls::ApparenceCapture apparence(ASombre);
+    essai_images::RessourcesEssai ressources(RessourcesVerrou());
+    essai_police::ChargerPoliceArdelFontEssai();
+    static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+    CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+    CreerVerrou();
+    const TypePersonnalisationAffichage affichage = AffichageVerrou();
+    MontrerFenetre(&affichage);
+    ActiverPremierServeur();
+    VerrouIU->SetVerrouille(true);
+    essai_forms::Pomper();
+    ASSERT_TRUE(Fenetre->ImageVerrouillage()->Visible());
+    EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Fenetre.get()), ANom + "-96"));
+    Fenetre->ScaleForPPI(144);
+    essai_forms::Pomper();
+    EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Fenetre.get()), ANom + "-144"));
+  }
+};
+
+TEST_F(CapturesFenetreVerrouillee, Claire) { Capturer(false, "fenetre-principale-verrou-claire"); }
+
+TEST_F(CapturesFenetreVerrouillee, Sombre) { Capturer(true, "fenetre-principale-verrou-sombre"); }
+
+}  // namespace essai_barre
