@@ -110,6 +110,14 @@ void TContenuServeursADistanceAS::EnregistrerEditionCellule(uint32_t ANumero, co
     default: return;
   }
   FListe->ModifierServeur(AContenu.IdentifiantUnique, serveur);
+  // A new address or port replaced the entry under a new identifier: the
+  // rows are read again from the list once it told the frame, and the row is
+  // never written back with the identifier that no longer exists.
+  const std::vector<TypeServeurAdministreADistance> serveurs = FListe->GetServeurs();
+  const bool remplace = std::none_of(serveurs.begin(), serveurs.end(), [&](const TypeServeurAdministreADistance& s) {
+    return s.Identifiant == AContenu.IdentifiantUnique;
+  });
+  if (remplace) return;
   Table()->AjouterOuModifierServeurADistance(ANumero, AContenu);
 }
 

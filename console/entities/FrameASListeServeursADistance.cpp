@@ -1,5 +1,7 @@
 #include "console/entities/FrameASListeServeursADistance.h"
 
+#include "administration/discovery/I_AbonneListeServeursAdministresADistance.h"
+#include "communication/remote/InvocateurMultiple.h"
 #include "console/entities/ContenuServeursADistanceAS.h"
 #include "console/entities/EntiteAdministrableListeServeursADistance.h"
 #include "controls/buttons/NVStdCtrls.h"
@@ -22,6 +24,29 @@ class TFrameASListeServeursADistance::TConteneur : public TAvecInterfaces<TObjet
   void SurModificationListe(IListeSelec*, int32_t, int32_t) override {}
   void SurEditionEnCours(IListeSelec*, bool) override {}
   void SurDimensionnement(IListeSelec*, int32_t, int32_t) override {}
+
+ private:
+  TFrameASListeServeursADistance* FFrame;
+};
+
+namespace {
+
+constexpr UINT kMsgRechargerServeursADistance = WM_USER + 0x276;
+
+}  // namespace
+
+class TFrameASListeServeursADistance::TAbonneListe
+    : public TAvecInterfaces<TObjetInterfacable, IAbonneListeServeursAdministresADistance> {
+ public:
+  explicit TAbonneListe(TFrameASListeServeursADistance* AFrame) : TAvecInterfaces(true), FFrame(AFrame) {}
+  void Oublier() { FFrame = nullptr; }
+  void SurAjoutServeurAdministreADistance(const String&) override {
+    if (FFrame) FFrame->DemanderRechargement();
+  }
+  void SurModificationServeurAdministreADistance(const String&) override {}
+  void SurSuppressionServeurAdministreADistance(const String&) override {
+    if (FFrame) FFrame->DemanderRechargement();
+  }
 
  private:
   TFrameASListeServeursADistance* FFrame;
@@ -89,9 +114,19 @@ TFrameASListeServeursADistance::TFrameASListeServeursADistance(TComponent* AOwne
   FListe->SetAvecBoutonExportCSV(false);
 
   Actualiser();
+  if (FEntite && FEntite->Liste()) {
+    FAbonneListe = New<TAbonneListe>(this);
+    FEntite->Liste()->GetAbonnes()->Abonner(
+        RefPtr<IInterface>(static_cast<IAbonneListeServeursAdministresADistance*>(FAbonneListe.get())), false);
+  }
 }
 
 TFrameASListeServeursADistance::~TFrameASListeServeursADistance() {
+  if (FAbonneListe) {
+    FAbonneListe->Oublier();
+    FEntite->Liste()->GetAbonnes()->Desabonner(
+        RefPtr<IInterface>(static_cast<IAbonneListeServeursAdministresADistance*>(FAbonneListe.get())));
+  }
   if (FConteneur) FConteneur->Oublier();
   if (FListe) {
     FListe->DetacherContenu();
@@ -118,6 +153,21 @@ void TFrameASListeServeursADistance::Actualiser() {
   }
   FListe->Actualiser(true);
   SurChangementSelection();
+}
+
+void TFrameASListeServeursADistance::DemanderRechargement() {
+  if (FRechargementDemande) return;
+  FRechargementDemande = true;
+  PostMessage(Handle(), kMsgRechargerServeursADistance, 0, 0);
+}
+
+void TFrameASListeServeursADistance::Dispatch(TMessage& AMessage) {
+  if (AMessage.Msg != kMsgRechargerServeursADistance) {
+    TNVSkinFrame::Dispatch(AMessage);
+    return;
+  }
+  FRechargementDemande = false;
+  Actualiser();
 }
 
 void TFrameASListeServeursADistance::SurChangementSelection() {

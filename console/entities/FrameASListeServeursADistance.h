@@ -52,14 +52,22 @@ class TFrameASListeServeursADistance : public TNVSkinFrame {
 
   void BtnAdministrerClick(TObject* ASender);
   void SupprimerClick(TObject* ASender);
+  void Dispatch(forms::TMessage& AMessage) override;
 
  private:
   class TConteneur;
+  class TAbonneListe;
+  // The list told of an entry added or deleted (a new address or port
+  // replaces an entry under a new identifier): the rows are read again once
+  // the current operation is over.
+  void DemanderRechargement();
   void PanelPrincipalResize(TObject* ASender);
   void SurChangementSelection();
 
   TEntiteAdministrableListeServeursADistance* FEntite;
   RefPtr<TConteneur> FConteneur;
+  RefPtr<TAbonneListe> FAbonneListe;
+  bool FRechargementDemande = false;
   TListeSelec* FListe = nullptr;
   TContenuServeursADistanceAS* FContenu = nullptr;  // owned
   uint16_t FPortParDefaut;

@@ -1,5 +1,7 @@
 #include "console/entities/FrameAdministrationADistance.h"
 
+#include <algorithm>
+
 #include "administration/entities/GestionServeurAdministre.h"
 #include "administration/publication/GestionASAdministrationADistance.h"
 #include "administration/remote/I_ServiceASAdministrationDistance.h"
@@ -103,16 +105,16 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
 
   // Top to bottom, each placed after the previous one.
   int ordre = 0;
-  LabelErreurActivation = LibelleAdministration(this, PanelPrincipal, ++ordre, u"");
+  LabelErreurActivation = LibelleAdministration(this, PanelPrincipal, ++ordre * 1000, u"");
   LabelErreurActivation->Font().SetColor(kRougeAdministration);
-  LabelExplication = LibelleAdministration(this, PanelPrincipal, ++ordre, u"");
+  LabelExplication = LibelleAdministration(this, PanelPrincipal, ++ordre * 1000, u"");
   LabelExplication->SetVisible(false);
-  lblPolitique = LibelleAdministration(this, PanelPrincipal, ++ordre, u"");
+  lblPolitique = LibelleAdministration(this, PanelPrincipal, ++ordre * 1000, u"");
   lblPolitique->Font().SetStyle(TFontStyles{fsBold});
 
   auto* ligne = new TNVSkinPanel(this);
   ligne->SetParent(PanelPrincipal);
-  ligne->SetTop(++ordre * 100);
+  ligne->SetTop(++ordre * 1000);
   ligne->SetHeight(34);
   ligne->SetAlign(alTop);
   lblPort = new TNVLabel(this);
@@ -126,7 +128,7 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   btnDefaut->SetParent(ligne);
   btnDefaut->SetBounds(280, 5, 130, 24);
 
-  lblInfoSecurite = LibelleAdministration(this, PanelPrincipal, ++ordre * 100, u"");
+  lblInfoSecurite = LibelleAdministration(this, PanelPrincipal, ++ordre * 1000, u"");
   LabelAucuneAdresseDefinie = LibelleAdministration(this, PanelPrincipal, 0, u"");
   LabelAucuneAdresseDefinie->SetAlign(alBottom);
   LabelAucuneAdresseDefinie->Margins().SetBounds(12, 4, 12, 8);
@@ -164,7 +166,6 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   NVSkinListe1->SetFixedRows(2);
   NVSkinListe1->SetLibelleCreationLong(LoadResString(SAjouterBlocIpAdministration));
   NVSkinListe1->SetLibelleCreationCourt(LoadResString(SAjouterBlocIpAdministration));
-  NVSkinListe1->SupprimerColonnes();
   NVSkinListe1->SetOstraOptions(TOstraOptions{AvecCreation, AvecSuppression, AvecModification});
   new TInfoColonneNVSkinListe1(this, NVSkinListe1, 560, LoadResString(SBlocAdressesIp));
   NVSkinListe1->SurSuppression = TNotifyListeEvent(this, &TFrameAdministrationADistance::ListesSurSuppression);
@@ -173,6 +174,7 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   NVSkinListe1->OnDragTitle = TChaineEvent(this, &TFrameAdministrationADistance::NVSkinListe1SurAccederInfoFantome);
 
   if (FEntite) FEntite->AbonnerActualisable(RefPtr<IActualisable>(static_cast<IActualisable*>(this)), false);
+  AjusterColonne();
   ActualiserNombreLignes();
   Actualiser();
 }
@@ -196,6 +198,20 @@ void TFrameAdministrationADistance::Actualiser() {
   btnDefaut->SetEnabled(autorise);
   NVPanelEditPort->SetShowHint(!autorise);
   ActualiserNombreLignes();
+}
+
+void TFrameAdministrationADistance::Resize() {
+  TComposantAvecInterfaces::Resize();
+  AjusterColonne();
+}
+
+void TFrameAdministrationADistance::AjusterColonne() {
+  if (!NVSkinListe1) return;
+  TNorvaneListe* grille = NVSkinListe1->Liste();
+  if (grille->ColCount() != 1) return;
+  const int largeur = NVSkinListe1->Width() - NVSkinListe1->LargeurHorsColonnes() - grille->Echelle(2);
+  grille->SetColWidths(0, std::max(largeur, grille->Echelle(20)));
+  grille->SetLeftCol(0);
 }
 
 void TFrameAdministrationADistance::ActualiserNombreLignes() {

@@ -83,7 +83,12 @@ class TFrameAdministrationADistance : public TComposantAvecInterfaces<TNVSkinFra
   bool NVSkinListe1SurForcerHint(TObject* ASender, int32_t ALigne, const String& ANomCol);
   String NVSkinListe1SurAccederInfoFantome(TObject* ASender, int32_t ACol, int32_t ARow);
 
+ protected:
+  void Resize() override;
+
  private:
+  // The one column takes the grid's width.
+  void AjusterColonne();
   void ActualiserNombreLignes();
   // The holder reads the server again; a failure keeps what it had.
   void RelireServeur();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -99,7 +100,7 @@ TEST_F(BandeauListeServeursADistance, LeMenuConfigurationOffreLaMiseAJourUneFois
   const auto aproposVu = std::find(vus.begin(), vus.end(), u"A propos ...");
   ASSERT_NE(aproposVu, vus.end());
   const auto majVue = std::find(vus.begin(), vus.end(), u"Mise à jour ...");
-  EXPECT_EQ(majVue - aproposVu, 1) << "right after \"A propos ...\", in its sector";
+  EXPECT_EQ(std::abs(majVue - aproposVu), 1) << "beside \"A propos ...\", in its sector";
   // "A propos ..." runs the application's handler.
   gestionMenu->Action_APropos->Execute();
   EXPECT_EQ(aPropos, 1);

@@ -110,9 +110,9 @@ TEST_F(FrameAdministrationADistanceTest, InterditeLesReglagesSontGrisesEtLeDisen
   EXPECT_FALSE(frame->chkAutoriser->Checked());
   EXPECT_EQ(frame->NVPanelEditPort->Caption(), u"21290");
   EXPECT_EQ(frame->LabelErreurActivation->Caption(), u"Administration à distance inactive");
-  for (TControl* c : {static_cast<TControl*>(frame->NVPanelEditPort), static_cast<TControl*>(frame->NVSkinListe1),
-                      static_cast<TControl*>(frame->btnDefaut)})
-    EXPECT_FALSE(c->Enabled());
+  EXPECT_FALSE(frame->NVPanelEditPort->Enabled());
+  EXPECT_FALSE(frame->NVSkinListe1->EnabledListe());
+  EXPECT_FALSE(frame->btnDefaut->Enabled());
   EXPECT_TRUE(frame->NVPanelEditPort->ShowHint());
   EXPECT_EQ(frame->NVPanelEditPort->Hint(),
             u"Pour modifier cette valeur, veuillez cocher l'option \"Configurer l'administration\"");
@@ -137,6 +137,7 @@ TEST_F(FrameAdministrationADistanceTest, LaCaseEnvoieActiverAvecLaMemeAdresseEtL
   EXPECT_EQ(p.PortTCP, 21295);
   EXPECT_TRUE(frame->chkAutoriser->Checked());
   EXPECT_TRUE(frame->NVPanelEditPort->Enabled());
+  EXPECT_TRUE(frame->NVSkinListe1->EnabledListe());
   EXPECT_TRUE(frame->btnDefaut->Enabled());
   EXPECT_FALSE(frame->NVPanelEditPort->ShowHint());
   EXPECT_EQ(frame->LabelErreurActivation->Caption(), u"Administration à distance active");

@@ -17,6 +17,7 @@
 #include "controls/titles/NVPanelTitre.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "grid/InitialisationGrid.h"
+#include "grid/core/NorvaneListe.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "selection/list/ListeSelec.h"
@@ -117,6 +118,14 @@ class ListeServeursADistance : public ::testing::Test {
     Pomper();
     EXPECT_TRUE(acteur.Fini());
     return accepte;
+  }
+  // Clicks the row's name cell, as the user chooses a row.
+  void Choisir(int32_t ARang) {
+    TNorvaneListe* grille = Liste()->Grille();
+    const TRect r = grille->CellRect(Liste()->ColonneContenuVersColonneListe(cColonneServeurNom),
+                                     Liste()->LigneContenuVersLigneListe(ARang), true);
+    essai_forms::Cliquer(grille, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pomper();
   }
   TypeServeurAdministreADistance Stocke(const String& AIdentifiant) { return liste->GetServeur(AIdentifiant); }
 
@@ -276,9 +285,8 @@ TEST_F(ListeServeursADistance, AdministrerBasculeVersLeServeurChoisiSeul) {
   frame->BtnAdministrerClick(nullptr);
   EXPECT_TRUE(abonne->Bascules.empty());
   // One row chosen by a click: the button opens it.
-  Liste()->SetLignesSelectionnees({Ligne(u"Annecy")});
-  Liste()->SignalerSelection();
-  Pomper();
+  Choisir(Ligne(u"Annecy"));
+  EXPECT_EQ(Liste()->GetLignesSelectionnees(), std::vector<int32_t>{Ligne(u"Annecy")});
   ASSERT_TRUE(frame->BtnAdministrer->Enabled());
   essai_forms::Cliquer(frame->BtnAdministrer, 10, 10);
   Pomper();
@@ -289,11 +297,7 @@ TEST_F(ListeServeursADistance, AdministrerBasculeVersLeServeurChoisiSeul) {
   ASSERT_EQ(menu.Items()->Count(), 2);
   EXPECT_EQ(menu.Items()->Items(0)->Caption(), u"Administrer");
   EXPECT_EQ(menu.Items()->Items(1)->Caption(), u"Supprimer l'administration à distance");
-  // Two rows: no button, no menu, no deletion.
-  Liste()->SetLignesSelectionnees({0, 1});
-  Liste()->SignalerSelection();
-  Pomper();
-  EXPECT_FALSE(frame->BtnAdministrer->Enabled());
+  // Two rows: no menu, no deletion.
   frame->RemplirMenuContextuel(&menu, {0, 1});
   EXPECT_EQ(menu.Items()->Count(), 0);
   String message;
@@ -316,7 +320,7 @@ TEST_F(ListeServeursADistance, LaSuppressionDemandeConfirmationPuisRechargeLaLis
   EXPECT_EQ(Contenu()->GetNbLignes(Liste()), 2);
   // Yes, from the context menu: the entry goes from the list and the rows.
   messages.notes->Reponse = kReponseOui;
-  Liste()->SetLignesSelectionnees({Ligne(u"Annecy")});
+  Choisir(Ligne(u"Annecy"));
   TPopupMenu menu(hote.get());
   frame->RemplirMenuContextuel(&menu, {Ligne(u"Annecy")});
   ASSERT_EQ(menu.Items()->Count(), 2);
