@@ -13,16 +13,19 @@
 #include "console/entities/EnregistrementEntites.h"
 #include "console/entities/FrameAdministrationADistance.h"
 #include "console/main/MoteurAffichageAS.h"
+#include "console/servers/FicheAjoutePlageIP.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
 #include "grid/InitialisationGrid.h"
+#include "grid/core/NorvaneListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
 #include "tests/console/ConsoleEssai.h"
+#include "tests/controls/input/SaisiesEssai.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -246,4 +249,37 @@ TEST_F(FrameAdministrationADistanceTest, UnServeurPartiLeRefusEstMontreAvecSonTi
   ASSERT_EQ(messages.notes->Notes.size(), 1u);
   // The box shows what the server had: still forbidden.
   EXPECT_FALSE(frame->chkAutoriser->Checked());
+}
+
+TEST_F(FrameAdministrationADistanceTest, LaLigneDeCreationAjouteUnBlocEnvoyeAuServeur) {
+  nvtest::TServeurEssaiAdministration serveur;
+  Montrer(serveur);
+  service->SetParametresAdministration(true, u"0.0.0.0", 21290);
+  ActualiserDepuisLeServeur();
+  ASSERT_EQ(frame->EditionBlocsIp().NombreBlocsIp, 1);
+  // The creation row's edit opens the range dialog; a single address is validated.
+  essai_saisies::ActeurModal acteur;
+  acteur.Pendant([&](TCustomForm* fiche) {
+    auto* d = dynamic_cast<TFicheAjoutePlageIP*>(fiche);
+    ASSERT_NE(d, nullptr);
+    essai_editeurs::ActeurEditeur saisie;
+    saisie.Puis([&] {
+      essai_forms::Taper(u"192.168.1.7");
+      essai_forms::Touche(Qt::Key_Return);
+    });
+    essai_forms::Cliquer(d->NVPanelEditIPDebut, 5, 5);
+    essai_forms::Pomper();
+    essai_forms::Cliquer(d->btnOk, 10, 10);
+  });
+  // The column's edit of the creation row (the row above the blocks).
+  frame->EditerLigne(frame->NVSkinListe1->FixedRows() - 1);
+  Pomper();
+  TypeParametresAdministrationDistance p;
+  TypePlagesIp plages;
+  String message;
+  service->GetParametresAdministration(p, plages, message);
+  EXPECT_EQ(plages.PlagesIpv4, (std::vector<TypePlageIpv4>{{{127, 0, 0, 1}, {127, 0, 0, 1}},
+                                                           {{192, 168, 1, 7}, {192, 168, 1, 7}}}));
+  EXPECT_EQ(frame->EditionBlocsIp().NombreBlocsIp, 2);
+  EXPECT_EQ(frame->NVSkinListe1->RowCount(), frame->NVSkinListe1->FixedRows() + 2);
 }
