@@ -269,7 +269,7 @@ TEST_F(ListeServeursADistance, LesLignesSontTrieesParNomSansEgardALaCasse) {
   TypeAffServeurADistance a, b;
   a.Nom = u"Brest";
   b.Nom = u"brest";
-  EXPECT_EQ(Contenu()->Table()->ComparerPourTri(a, a), 0);
+  EXPECT_EQ(Contenu()->Table()->ComparerPourTri(a, b), 0) << "only the case differs";
   a.Nom = u"Annecy";
   EXPECT_LT(Contenu()->Table()->ComparerPourTri(a, b), 0);
 }
