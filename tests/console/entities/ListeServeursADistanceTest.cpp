@@ -348,3 +348,25 @@ TEST_F(ListeServeursADistance, UnNomDejaPrisEstSignaleEtLesAutresErreursRemonten
     EXPECT_EQ(e.Message(), u"Serveur administre à distance introuvable");
   }
 }
+
+TEST_F(ListeServeursADistance, LeMenuContextuelDUneLigneLaSupprimeApresConfirmation) {
+  Ajouter(u"Annecy", u"10.1.2.3", 8294);
+  const String brest = Ajouter(u"Brest", u"brest.exemple.fr", 8294);
+  Montrer();
+  Choisir(Ligne(u"Annecy"));
+  // A right click on the chosen row: its two entries; the deletion, confirmed, removes it.
+  TNorvaneListe* grille = Liste()->Grille();
+  const TRect r = grille->CellRect(Liste()->ColonneContenuVersColonneListe(cColonneServeurNom),
+                                   Liste()->LigneContenuVersLigneListe(Ligne(u"Annecy")), true);
+  std::vector<std::u16string> vus;
+  essai_forms::PendantLeProchainMenu([&] {
+    for (const essai_forms::ElementMenuOuvert& e : essai_forms::MenuOuvert()) vus.push_back(e.texte);
+    essai_forms::ChoisirDansLeMenuOuvert(u"Supprimer");
+  });
+  essai_forms::Cliquer(grille, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, Qt::RightButton);
+  Pomper();
+  EXPECT_EQ(vus, (std::vector<std::u16string>{u"Administrer", u"Supprimer l'administration à distance"}));
+  ASSERT_EQ(liste->GetServeurs().size(), 1u);
+  EXPECT_EQ(liste->GetServeurs()[0].Identifiant, brest);
+  EXPECT_EQ(Ligne(u"Annecy"), -1);
+}
