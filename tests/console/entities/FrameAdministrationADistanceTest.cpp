@@ -34,6 +34,17 @@ using essai_forms::Pomper;
 
 namespace {
 
+// The console's messages with their titles.
+class TMessagesTitresEssai : public essai_console::TMessagesConsoleNotes {
+ public:
+  int32_t MessageSimple(bool AModal, const String& AMessage, const String& ATitre, uint8_t AGenre, uint16_t AAide,
+                        TControl* AControle, bool A1, bool A2, uint8_t A3, uint8_t A4) override {
+    Titres.push_back(ATitre);
+    return TMessagesConsoleNotes::MessageSimple(AModal, AMessage, ATitre, AGenre, AAide, AControle, A1, A2, A3, A4);
+  }
+  std::vector<String> Titres;
+};
+
 class TServiceWebDistanceEssai : public TGestionServeurAdministreServiceWebTS {
  public:
   using TGestionServeurAdministreServiceWebTS::TGestionServeurAdministreServiceWebTS;
@@ -245,10 +256,21 @@ TEST_F(FrameAdministrationADistanceTest, UnServeurPartiLeRefusEstMontreAvecSonTi
   Montrer(serveur);
   serveur.Arreter();
   ASSERT_TRUE(Attendre([&] { return !entite->EstConnecte(); }));
+  // The console's messages noted with their titles for this test.
+  RefPtr<TMessagesTitresEssai> notes = New<TMessagesTitresEssai>();
+  RefPtr<TPileGestionMessageSimple> pile = New<TPileGestionMessageSimple>(notes.get());
+  TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::IID);
+  TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
+                                                      static_cast<IPileGestionMessageSimple*>(pile.get()));
   Clic(frame->chkAutoriser);
-  ASSERT_EQ(messages.notes->Notes.size(), 1u);
+  ASSERT_EQ(notes->Notes.size(), 1u);
+  EXPECT_FALSE(notes->Notes[0].Texte.empty());
+  EXPECT_EQ(notes->Titres, std::vector<String>{u"Impossible d'activer l'administration à distance"});
   // The box shows what the server had: still forbidden.
   EXPECT_FALSE(frame->chkAutoriser->Checked());
+  TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::IID);
+  TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
+                                                      static_cast<IPileGestionMessageSimple*>(messages.pile.get()));
 }
 
 TEST_F(FrameAdministrationADistanceTest, LaLigneDeCreationAjouteUnBlocEnvoyeAuServeur) {
