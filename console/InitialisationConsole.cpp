@@ -74,6 +74,7 @@ void LancerAttributionDroitsDossier(const TypeParamConfigAdminWindows& ARequete)
 
 }  // namespace
 // ---- end of the data folder's rights
+#include "console/entities/EnregistrementEntites.h"  // entities' frames
 
 void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
@@ -83,6 +84,7 @@ void InitialiserConsole() {
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
   EnregistrerFormePrincipaleAdminServeur();                                    // main window
+  EnregistrerFramesEntites();                                                  // entities' frames
 }
 
 void FinaliserConsole() {
@@ -93,4 +95,5 @@ void FinaliserConsole() {
   RetirerEditeurProfilsMessagerieConsole();            // menus
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
   RetirerFormePrincipaleAdminServeur();                // main window
+  RetirerFramesEntites();                              // entities' frames
 }

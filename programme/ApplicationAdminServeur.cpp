@@ -22,6 +22,9 @@
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
 #include "communication/network/ImplParametresRechercheUDP.h"
 #include "console/main/VerrouillageConsole.h"
+#include "console/band/EcransAssistance.h"
+#include "console/entities/EntiteAdministrableListeServeursADistance.h"
+#include "console/entities/FrameBandeauListeServeursADistance.h"
 #include "controls/forms/RegistrePositionFiches.h"
 #include "controls/input/ImplMonsieurFiche.h"
 #include "dialogs/application/InstallationVerrouillageAdmin.h"
@@ -425,9 +428,17 @@ void TApplicationAdminServiceWebTS::DefinirPersonnalisation(
 TypePersonnalisationInstanciateurServeurs TApplicationAdminServiceWebTS::CreerInstanciateurRacine(
     ISessionsClientsHttp*, IAttente* AAttente, bool ADistance) {
   TypePersonnalisationInstanciateurServeurs racine;
-  // The list of remote servers as root entity comes with the main window's
-  // screens; in that mode the set of servers stands alone.
-  if (ADistance) return racine;
+  // Remote mode: the list of remote servers is the root tile, with its own
+  // banner ("A propos ..." shows the console's about box).
+  if (ADistance) {
+    racine.EntiteInstanciateurServeurs = CreerEntiteListeServeursADistance();
+    RefPtr<IInformationApplication> information = GetExtension<IInformationApplication>();
+    racine.InstanciateurFrameBandeau = RefPtr<IInterface>(static_cast<IInstanciateurFrameAdminServeur*>(
+        New<TInstanciateurFrameBandeauListeServeursADistance>([information] { AfficherAProposDe(information.get()); },
+                                                              String())
+            .get()));
+    return racine;
+  }
   RefPtr<IListePersistanceParametresApplicatif> persistances = GetExtension<IListePersistanceParametresApplicatif>();
   RefPtr<IGestionServeursAdministres> serveurs = GetExtension<IGestionServeursAdministres>();
   racine.EntiteInstanciateurServeurs = NewObject<TGestionServeurAdministreClientControleurServeurSecondaire>(

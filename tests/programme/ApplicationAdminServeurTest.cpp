@@ -430,24 +430,28 @@ TEST_F(ApplicationAdminServeurTest, LaListeDesServeursDistantsActiveDonneLeModeA
   }
   String instance;
   bool clientMaj = false;
-  bool racine = true;
+  bool racine = false;
   console->ApresInitialisation = [&](TConsoleEssai& c) {
     instance = c.GetExtension<IGestionInstancesApplication>()->GetNomInstance();
     RefPtr<IClientSvcMaj> client;
     clientMaj = c.TryGetExtension(client);
   };
+  String nomRacine;
   console->ApresCreationFenetre = [&](TConsoleEssai& c) {
-    racine = c.GetExtension<IGestionServeursAdministres>()->GetEntiteRacine() != nullptr;
+    TEntiteAdministrable* entite = c.GetExtension<IGestionServeursAdministres>()->GetEntiteRacine();
+    racine = entite != nullptr;
+    if (entite) nomRacine = entite->Nom();
   };
   console->Execute();
   EXPECT_EQ(console->CodeSortie(), 0) << (messages->Messages.empty() ? "" : ToUtf8(messages->Messages[0]));
+  EXPECT_EQ(nomRacine, u"Gestion des serveurs distants");
   EXPECT_TRUE(console->ADistance());
   EXPECT_FALSE(console->InfosAdministrationADistance().Active_MonoServeur);
   EXPECT_TRUE(clientMaj);
   // A console of the list and a local one may run side by side.
   EXPECT_TRUE(instance.ends_with(u"DISTANT")) << ToUtf8(instance);
-  // The list's root entity comes with the main window's screens.
-  EXPECT_FALSE(racine);
+  // The list of remote servers is the root tile.
+  EXPECT_TRUE(racine);
 }
 
 TEST_F(ApplicationAdminServeurTest, LesDemandesDAssistancePartentParLeServiceWeb) {
