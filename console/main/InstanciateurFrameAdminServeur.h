@@ -16,6 +16,7 @@
 namespace forms {
 class TMainMenu;
 }
+class TComponent;
 class TEntiteAdministrable;
 class TGestionMenuConfiguration;
 class TNVSkinData;
@@ -28,7 +29,7 @@ struct IInstanciateurFrameAdminServeur : IInterface {
   // entries to merge; `AFournisseurAssistance`, the assistance provider (its
   // IFournisseurActionsAssistance, which the assistance side declares) or
   // none.
-  virtual TNVSkinFrame* CreerFrameBandeau(forms::TComponent* AOwner, forms::TMainMenu* AMainMenu,
+  virtual TNVSkinFrame* CreerFrameBandeau(TComponent* AOwner, forms::TMainMenu* AMainMenu,
                                           TEntiteAdministrable* AEntite, TNVSkinData* ASkinData,
                                           forms::TColor ACouleurFond, const String& AImageEnteteAssistance,
                                           TGestionMenuConfiguration* AMenuConfiguration,
