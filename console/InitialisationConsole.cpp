@@ -59,6 +59,10 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 #include "dialogs/mail/FicheParametresInternet.h"
 // ---- end of journal
 
+// ---- entities: connection parameters, update settings and journal tabs
+#include "console/entities/OngletsConnexionMajJournal.h"
+// ---- end of entities (connection, update, journal)
+
 // ---- menus: the Configuration menu's sending profiles
 #include "console/menus/EditeurProfilsMessagerieConsole.h"
 // ---- end of menus
@@ -83,6 +87,7 @@ void InitialiserConsole() {
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
   EnregistrerFormePrincipaleAdminServeur();                                    // main window
+  EnregistrerOngletsConnexionMajJournal();  // entities: connection, update, journal
 }
 
 void FinaliserConsole() {
@@ -93,4 +98,5 @@ void FinaliserConsole() {
   RetirerEditeurProfilsMessagerieConsole();            // menus
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
   RetirerFormePrincipaleAdminServeur();                // main window
+  RetirerOngletsConnexionMajJournal();  // entities: connection, update, journal
 }
