@@ -59,19 +59,25 @@ S EnsembleDuMasque(uint32_t AMasque, int ADernier) {
   return ensemble;
 }
 
-// A host-and-port block's natural size, its search button placed after its label.
+// A host-and-port block's natural size; the search, when it has one, on a
+// line of its own under the fields, its button after its label.
 void DisposerSousFrame(TFrame_ConnexionServeurAvecDecouverte* AFrame) {
-  int droite = AFrame->BoitePort()->Left() + AFrame->BoitePort()->Width();
+  TNVPanelEdit* port = AFrame->BoitePort();
+  int droite = port->Left() + port->Width();
+  int bas = port->Top() + port->Height();
   if (AFrame->BoutonRecherche()->Visible()) {
     TNVLabel* libelle = AFrame->LibelleRecherche();
-    libelle->SetLeft(droite + Echelle(AFrame, kEcartBouton));
-    libelle->SetTop(AFrame->BoitePort()->Top() + (AFrame->BoitePort()->Height() - libelle->Height()) / 2);
-    AFrame->BoutonRecherche()->SetLeft(libelle->Left() + libelle->Width() + Echelle(AFrame, kEcartBouton));
-    AFrame->BoutonRecherche()->SetTop(AFrame->BoitePort()->Top() +
-                                      (AFrame->BoitePort()->Height() - AFrame->BoutonRecherche()->Height()) / 2);
-    droite = AFrame->BoutonRecherche()->Left() + AFrame->BoutonRecherche()->Width();
+    TControl* bouton = AFrame->BoutonRecherche();
+    const int haut = bas + Echelle(AFrame, kEcartBloc);
+    const int ligne = std::max(libelle->Height(), bouton->Height());
+    libelle->SetLeft(AFrame->BoiteAdresse()->Left());
+    libelle->SetTop(haut + (ligne - libelle->Height()) / 2);
+    bouton->SetLeft(libelle->Left() + libelle->Width() + Echelle(AFrame, kEcartBouton));
+    bouton->SetTop(haut + (ligne - bouton->Height()) / 2);
+    droite = std::max(droite, bouton->Left() + bouton->Width());
+    bas = haut + ligne;
   }
-  AFrame->SetWidth(droite + Echelle(AFrame, 2));
+  AFrame->SetBounds(AFrame->Left(), AFrame->Top(), droite + Echelle(AFrame, 2), bas + Echelle(AFrame, 2));
 }
 
 }  // namespace

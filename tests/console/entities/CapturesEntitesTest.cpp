@@ -15,6 +15,7 @@
 #include "tests/console/entities/EntitesServeurEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ class CapturesEntites : public essai_entites::TClientControleurEssai {
  protected:
   // The frame of that tab on the form at 96 PPI, then at 144.
   void Capturer(TEntiteAdministrable* AEntite, StringView AOnglet, const std::string& ANom) {
+    // The icon font of the search and journal buttons.
+    essai_police::ChargerPoliceArdelFontEssai();
     RefPtr<IInstanciateurFrameAS> instanciateur = InstanciateurFrameASPour(AEntite, AOnglet);
     ASSERT_TRUE(instanciateur);
     Fiche->SetBounds(100, 100, 640, 360);
@@ -59,6 +62,7 @@ class CapturesEntites : public essai_entites::TClientControleurEssai {
     essai_controls::ApparenceCapture apparence(ASombre);
     auto entite = CreerClientControleur();
     ASSERT_TRUE(Attendre([&] { return entite->GestionConnexion()->GetEtatRecherche() == 0; }));
+    Actualiser(entite.get());
     entite->ActionConnexion()->Update();
     Capturer(entite.get(), u"PARAMETRESPUBLICATION", ANom);
     Fiche.reset();

@@ -157,11 +157,14 @@ TEST_F(FramesParametresConnexionControleur, ChoixEtLectureSeulePendantLaRecherch
   EXPECT_TRUE(Modifiable(frame->FrameControleur));
   EXPECT_FALSE(Modifiable(frame->FrameServeur));
 
-  // A controller's address on a port nobody listens on: the search runs, and
-  // nothing but the connect button can be used.
+  // A controller's address on a port nobody listens on, then "Se connecter":
+  // the search runs, and nothing but the connect button can be used.
   const uint16_t port = PortLibre();
   frame->FrameControleur->SurChangementPort(port);
   frame->FrameControleur->SurChangementAdresse(u"127.0.0.1");
+  EXPECT_EQ(gestion->GetEtatRecherche(), 0) << "a new address does not start the search by itself";
+  essai_forms::Cliquer(frame->BtnConnecter, frame->BtnConnecter->Width() / 2, frame->BtnConnecter->Height() / 2);
+  essai_forms::Pomper();
   ASSERT_TRUE(Attendre([&] { return gestion->GetEtatRecherche() == 1; }));
   frame->ActualiserAffichage();
   EXPECT_EQ(frame->FrameControleur->BoiteAdresse()->Caption(), u"127.0.0.1");
@@ -174,6 +177,7 @@ TEST_F(FramesParametresConnexionControleur, ChoixEtLectureSeulePendantLaRecherch
   EXPECT_TRUE(frame->JaugeRechercheControleur->Visible());
   entite->ActionConnexion()->Update();
   EXPECT_TRUE(frame->BtnConnecter->Enabled());
+  EXPECT_EQ(frame->BtnConnecter->Caption(), u"Interrompre");
 }
 
 }  // namespace
