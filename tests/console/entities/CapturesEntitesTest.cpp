@@ -49,7 +49,7 @@ class CapturesEntites : public essai_entites::TClientControleurEssai {
   }
   void CapturerConnecte(bool ASombre, StringView AOnglet, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
-    TServeurEssaiAdministration serveur;
+    TServeurEssaiAdministration serveur({"--config-maj"});
     ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
     auto entite = Entite(serveur.Tube());
     ASSERT_TRUE(Connecter(entite.get(), true));

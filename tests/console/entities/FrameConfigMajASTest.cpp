@@ -1,5 +1,6 @@
 // The update settings of a managed web-publication server, on a real form,
-// over an entity connected to the test server by its real pipe: the screen
+// over an entity connected to the test server (offering its update client)
+// by its real pipe: the screen
 // shows the server's settings, a change made in the screen reaches the
 // server (not the local update service), the journal is the server's, and
 // a server without the service makes the frame fail.
@@ -29,7 +30,7 @@ TypeParamClientSvcMaj ParamDuServeur(TGestionServeurAdministre* AEntite) {
 }
 
 TEST_F(FrameConfigMajAS, DecocherLaMiseAJourAutomatiqueEnvoieSetParamAuServeur) {
-  TServeurEssaiAdministration serveur;
+  TServeurEssaiAdministration serveur({"--config-maj"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = Entite(serveur.Tube());
   ASSERT_TRUE(Connecter(entite.get(), true)) << ToUtf8(entite->DerniereErreur());
@@ -62,7 +63,7 @@ TEST_F(FrameConfigMajAS, DecocherLaMiseAJourAutomatiqueEnvoieSetParamAuServeur) 
 }
 
 TEST_F(FrameConfigMajAS, LesOperationsSontCellesDuServeurOuRepondues) {
-  TServeurEssaiAdministration serveur;
+  TServeurEssaiAdministration serveur({"--config-maj"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = Entite(serveur.Tube());
   ASSERT_TRUE(Connecter(entite.get(), true));
@@ -89,7 +90,7 @@ TEST_F(FrameConfigMajAS, LesOperationsSontCellesDuServeurOuRepondues) {
 }
 
 TEST_F(FrameConfigMajAS, UnRefusDuServeurParvientALAppelant) {
-  TServeurEssaiAdministration serveur;
+  TServeurEssaiAdministration serveur({"--config-maj"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = Entite(serveur.Tube());
   ASSERT_TRUE(Connecter(entite.get(), false));
