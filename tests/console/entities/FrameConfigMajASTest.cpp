@@ -60,6 +60,11 @@ TEST_F(FrameConfigMajAS, DecocherLaMiseAJourAutomatiqueEnvoieSetParamAuServeur) 
   EXPECT_TRUE(ParamDuServeur(entite.get()).OptionsMaj.Contains(osmMajAutomatique));
   Actualiser(entite.get());
   EXPECT_TRUE(frame->GetParam().OptionsMaj.Contains(osmMajAutomatique));
+
+  // Gone with its tab: the entity's refresh no longer reaches it.
+  delete frame;
+  Actualiser(entite.get());
+  EXPECT_EQ(Fiche->ComponentCount(), 0);
 }
 
 TEST_F(FrameConfigMajAS, LesOperationsSontCellesDuServeurOuRepondues) {

@@ -39,7 +39,9 @@ TEST_F(FrameJournalAS, SOuvreSurHistOuSurToutAvecCtrlMaj) {
   EXPECT_EQ(frame->Categories(), std::vector<String>{u"HIST"});
   ASSERT_TRUE(frame->AvecDocument());
   EXPECT_EQ(Messages(frame), std::vector<String>{u"Serveur d'essai démarré"});
+  // Gone with its tab: the entity's refresh no longer reaches it.
   delete frame;
+  Actualiser(entite.get());
 
   // Shift and Ctrl held as the tab opens: every category, the newest first.
   TFrameJournalDesEvenementsAS* tout = nullptr;

@@ -104,6 +104,12 @@ TEST_F(FramesParametresConnexion, ServeurSecondairePortZeroVideEtValeursParDefau
   Rafraichir(entite.get(), frame);
   EXPECT_EQ(frame->FrameServeur->BoiteAdresse()->Caption(), u"");
   EXPECT_EQ(frame->FrameServeur->BoitePort()->Caption(), u"21200");
+
+  // Gone with its tab (its blocks and gauge with it): the entity's refresh
+  // no longer reaches it.
+  delete frame;
+  EXPECT_EQ(Fiche->ComponentCount(), 0);
+  Actualiser(entite.get());
 }
 
 // ---- The controller client
