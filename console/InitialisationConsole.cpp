@@ -59,6 +59,10 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 #include "dialogs/mail/FicheParametresInternet.h"
 // ---- end of journal
 
+// ---- entities: connection parameters, update settings and journal tabs
+#include "console/entities/OngletsConnexionMajJournal.h"
+// ---- end of entities (connection, update, journal)
+
 // ---- menus: the Configuration menu's sending profiles
 #include "console/menus/EditeurProfilsMessagerieConsole.h"
 // ---- end of menus
@@ -85,6 +89,7 @@ void InitialiserConsole() {
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
   EnregistrerFormePrincipaleAdminServeur();                                    // main window
   EnregistrerFramesEntites();                                                  // entities' frames
+  EnregistrerOngletsConnexionMajJournal();  // entities: connection, update, journal
 }
 
 void FinaliserConsole() {
@@ -96,4 +101,5 @@ void FinaliserConsole() {
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
   RetirerFormePrincipaleAdminServeur();                // main window
   RetirerFramesEntites();                              // entities' frames
+  RetirerOngletsConnexionMajJournal();  // entities: connection, update, journal
 }

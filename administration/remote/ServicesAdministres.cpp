@@ -8,6 +8,7 @@
 #include "administration/remote/I_ServiceASInfoServeur.h"
 #include "administration/remote/I_ServiceASPublicationServiceWeb.h"
 #include "administration/remote/I_ServiceAdministrationApplicatifServeur.h"
+#include "administration/remote/I_ServiceFournisseurJournalEvenements.h"
 #include "administration/remote/I_ServiceSecuriteServeurTCP.h"
 #include "application/settings/ServiceASOptionsDynamiquesServeur.h"
 #include "serialisation/calls/ConcentrateurDInterface.h"
@@ -22,6 +23,7 @@ void RecenserServicesAdministres() {
   RecenserInterfaceDistante<IAbonneClientSvcMaj>();
   RecenserInterfaceDistante<IServiceSecuriteServeurTCP>();
   RecenserInterfaceDistante<IServiceASAdministrationDistance>();
+  RecenserInterfaceDistante<IServiceFournisseurJournalEvenements>();
   // The dynamic options the console edits (idempotent: the application
   // library registers it too).
   RecenserServiceASOptionsDynamiquesServeur();
