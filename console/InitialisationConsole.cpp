@@ -75,6 +75,10 @@ void LancerAttributionDroitsDossier(const TypeParamConfigAdminWindows& ARequete)
 }  // namespace
 // ---- end of the data folder's rights
 
+// ---- entities: the managed entities' screens
+#include "console/entities/EcransServiceWebTS.h"
+// ---- end of entities
+
 void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
@@ -83,6 +87,7 @@ void InitialiserConsole() {
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
   EnregistrerFormePrincipaleAdminServeur();                                    // main window
+  EnregistrerEcransServiceWebTS();                                             // entities
 }
 
 void FinaliserConsole() {
@@ -93,4 +98,5 @@ void FinaliserConsole() {
   RetirerEditeurProfilsMessagerieConsole();            // menus
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
   RetirerFormePrincipaleAdminServeur();                // main window
+  RetirerEcransServiceWebTS();                         // entities
 }
