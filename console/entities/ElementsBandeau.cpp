@@ -10,6 +10,7 @@
 #include "drawing/painting/NVDrawText.h"
 #include "drawing/skin/I_GestionSkin.h"
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Graphics.h"
 #include "platform/forms/Themes.h"
 #include "platform/forms/WinApi.h"
@@ -131,6 +132,19 @@ void TDiodeBandeau::Paint() {
 
 // ---------------------------------------------------------------------------
 
+void TSeparateurBandeau::SetCouleur(TColor ACouleur) {
+  FCouleur = ACouleur;
+  Invalidate();
+}
+
+void TSeparateurBandeau::Paint() {
+  TCanvas& c = Canvas();
+  c.Brush().Color = FCouleur;
+  c.FillRect(ClientRect());
+}
+
+// ---------------------------------------------------------------------------
+
 // The entity's notifications and periodic refresh, forwarded while the frame lives.
 class TFrameBandeauEntite::TCompagnon
     : public TAvecInterfaces<TObjetInterfacable, IAbonneGestionServeurAdministre, IActualisable> {
@@ -153,13 +167,11 @@ TFrameBandeauEntite::TFrameBandeauEntite(TComponent* AOwner, TNVSkinData* ASkinD
     : TNVSkinFrame(AOwner, ASkinData) {
   SetColor(ACouleurFond);
   SetHeight(64);
-  PanelSeparation = new TNVSkinPanel(this);
+  PanelSeparation = new TSeparateurBandeau(this);
   PanelSeparation->SetParent(this);
-  PanelSeparation->SetBevelOuter(bvNone);
   PanelSeparation->SetAlign(alBottom);
   PanelSeparation->SetHeight(2);
-  PanelSeparation->SetParentBackground(false);
-  PanelSeparation->SetColor(CouleurFonceeCourante());
+  PanelSeparation->SetCouleur(CouleurFonceeCourante());
   PanelEtat = new TNVSkinPanel(this);
   PanelEtat->SetParent(this);
   PanelEtat->SetBevelOuter(bvNone);

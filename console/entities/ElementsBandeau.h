@@ -18,6 +18,7 @@ class TNVSkinPanel;
 namespace forms {
 class TMainMenu;
 class TBitmap;
+class TPanel;
 }
 
 class TBoutonActionBandeau : public TNVButton {
@@ -54,6 +55,22 @@ class TDiodeBandeau : public forms::TGraphicControl {
   String FNomImage;
 };
 
+// The banner's bottom line, in the colour set's dark colour.
+class TSeparateurBandeau : public forms::TGraphicControl {
+  NV_OBJET(TSeparateurBandeau, forms::TGraphicControl);
+
+ public:
+  explicit TSeparateurBandeau(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  forms::TColor Couleur() const { return FCouleur; }
+  void SetCouleur(forms::TColor ACouleur);
+
+ protected:
+  void Paint() override;
+
+ private:
+  forms::TColor FCouleur = forms::clBlack;
+};
+
 class TFrameBandeauEntite : public TNVSkinFrame {
   NV_OBJET(TFrameBandeauEntite, TNVSkinFrame);
 
@@ -77,7 +94,7 @@ class TFrameBandeauEntite : public TNVSkinFrame {
   void PanelEtatPostResize();
 
   TNVSkinPanel* PanelEtat = nullptr;
-  TNVSkinPanel* PanelSeparation = nullptr;
+  TSeparateurBandeau* PanelSeparation = nullptr;
 
  protected:
   void ChangeScale(int M, int D, bool AIsDpiChange) override;

@@ -37,6 +37,9 @@ TEST_F(FrameAS_PublicationServiceWeb, LaTailleLimiteNEnvoieQueDeUnA9999999) {
   TServeurEssaiAdministration serveur;
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = Entite(serveur.Tube());
+  // Displayed: the server's messages are shown as they come.
+  RefPtr<nvtest::TControleAffichageEssai> affichage = New<nvtest::TControleAffichageEssai>();
+  entite->SetControleAffichage(RefPtr<IControleAffichageEntite>(affichage.get()));
   Connecter(entite.get());
   auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
   TFrameTS_ParametresPublicationServiceWeb* frame = Frame(entite.get());
@@ -56,6 +59,7 @@ TEST_F(FrameAS_PublicationServiceWeb, LaTailleLimiteNEnvoieQueDeUnA9999999) {
   Patienter(200);
   EXPECT_TRUE(Ecrans->Messages.empty());
 
+  Ecrans->Messages.clear();
   for (const char16_t* acceptee : {u"1", u"9999999", u" 2048 "}) {
     Messages.notes->Notes.clear();
     frame->EditTailleLimite->SetCaption(acceptee);

@@ -11,6 +11,7 @@
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "console/entities/FrameBandeauClientControleurTS.h"
 #include "controls/labels/NVLabel.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "database/InitialisationDatabase.h"
 #include "foundation/system/NVPath.h"
@@ -56,7 +57,7 @@ class FrameBandeauClientControleurTS : public nvtest::TAdministrationEssai {
     Menus.clear();
     RefPtr<IInterface> fournisseur;
     TNVSkinFrame* frame = New<TInstanciateurFrameBandeauClientControleurTS>()->CreerFrameBandeau(
-        Hote.get(), nullptr, Entite.get(), nullptr, clWhite, u"", nullptr, Menus, fournisseur);
+        Hote.get(), nullptr, Entite.get(), nullptr, CouleurFondControle(), u"", nullptr, Menus, fournisseur);
     auto* bandeau = dynamic_cast<TFrameBandeauClientControleurTS*>(frame);
     if (!bandeau) return nullptr;
     bandeau->SetParent(Hote.get());

@@ -8,6 +8,7 @@
 
 #include "console/entities/FrameBandeauServiceWebTS.h"
 #include "controls/labels/NVLabel.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/console/entities/EntitesServiceWebEssai.h"
@@ -26,7 +27,7 @@ class FrameBandeauServiceWebTS : public essai_entites::TEcransServiceWebEssai {
     Menus.clear();
     RefPtr<IInterface> fournisseur;
     RefPtr<TInstanciateurFrameBandeauServiceWebTS> instanciateur = New<TInstanciateurFrameBandeauServiceWebTS>();
-    TNVSkinFrame* frame = instanciateur->CreerFrameBandeau(Hote.get(), nullptr, AEntite, nullptr, clWhite, u"", nullptr,
+    TNVSkinFrame* frame = instanciateur->CreerFrameBandeau(Hote.get(), nullptr, AEntite, nullptr, CouleurFondControle(), u"", nullptr,
                                                            Menus, fournisseur);
     auto* bandeau = dynamic_cast<TFrameBandeauServiceWebTS*>(frame);
     if (!bandeau) return nullptr;
@@ -35,6 +36,14 @@ class FrameBandeauServiceWebTS : public essai_entites::TEcransServiceWebEssai {
     Hote->Show();
     essai_forms::Pomper();
     return bandeau;
+  }
+  // The connection to the controller through the banner's button, with the credentials asked.
+  void ConnecterAuControleur(TServiceWebEcransEssai* AEntite, TFrameBandeauServiceWebTS* ABandeau) {
+    ASSERT_EQ(Etat(AEntite, false, false), kPublicationSansControleur);
+    ASSERT_EQ(ABandeau->BtnAction->Action(), AEntite->ActionConnexion());
+    Ecrans->Saisies = {{u"admin", u"admin"}};
+    ABandeau->BtnAction->Click();
+    AEntite->ServiceActualisation()->Actualiser(true);
   }
   static int MargeDroite(TFrameBandeauServiceWebTS* ABandeau, TControl* ABouton) {
     return ABandeau->PanelEtat->ClientWidth() - (ABouton->Left() + ABouton->Width());
@@ -99,11 +108,13 @@ TEST_F(FrameBandeauServiceWebTS, PublieeLaDiodeEstVerteEtLeBoutonArreteLaPublica
   EXPECT_EQ(bandeau->LabelEtatConnexionServeur->Caption(), u"Déconnecté du serveur");
   EXPECT_EQ(bandeau->LabelNomBase->Caption(), u"");
 
-  // Connected with its base: to publish.
-  ASSERT_EQ(Etat(entite.get(), true, true), kPublicationPrete);
+  // "Se connecter" on the banner's button: the service connects with its base, to publish.
+  ConnecterAuControleur(entite.get(), bandeau);
+  ASSERT_EQ(entite->GetEtatPublication(), kPublicationPrete);
   EXPECT_EQ(bandeau->BtnAction->Caption(), u"Publier la base");
   EXPECT_EQ(bandeau->ImageDiode->NomImage(), u"DiodeRouge24");
   EXPECT_EQ(bandeau->LabelEtatConnexionServeur->Caption(), u"À publier");
+  EXPECT_EQ(bandeau->LabelNomBase->Caption(), u"Base d'essai");
 
   // Published: the state change reaches the banner by itself.
   entite->ActionPublication()->Execute();
@@ -156,12 +167,15 @@ class CapturesBandeauServiceWeb : public FrameBandeauServiceWebTS {
     ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
     auto entite = Entite(serveur.Tube());
     Connecter(entite.get());
-    ASSERT_EQ(Etat(entite.get(), true, true), kPublicationPrete);
+    // The labels the set of servers gives a discovered service.
+    entite->MettreAJourLibelles(u"SW-CDI", u"");
+    TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
+    ASSERT_NE(bandeau, nullptr);
+    ConnecterAuControleur(entite.get(), bandeau);
+    ASSERT_EQ(entite->GetEtatPublication(), kPublicationPrete);
     entite->ActionPublication()->Execute();
     entite->ServiceActualisation()->Actualiser(true);
     ASSERT_EQ(entite->GetEtatPublication(), kPublicationPubliee);
-    TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
-    ASSERT_NE(bandeau, nullptr);
     Hote->SetClientWidth(760);
     Hote->SetClientHeight(bandeau->Height());
     essai_forms::Pomper();
