@@ -108,6 +108,14 @@ TEST_F(FrameBandeauServiceWebTS, PublieeLaDiodeEstVerteEtLeBoutonArreteLaPublica
   EXPECT_EQ(bandeau->LabelEtatConnexionServeur->Caption(), u"Déconnecté du serveur");
   EXPECT_EQ(bandeau->LabelNomBase->Caption(), u"");
 
+  // Connected without a base, and no user base in the console that knows the
+  // publication: the publish button, an empty second line.
+  ASSERT_EQ(Etat(entite.get(), true, false), kPublicationSansBase);
+  EXPECT_EQ(bandeau->BtnAction->Action(), entite->ActionPublication());
+  EXPECT_EQ(bandeau->LabelNomBase->Caption(), u"");
+  EXPECT_EQ(bandeau->LabelEtatConnexionServeur->Caption(), u"");
+  EXPECT_EQ(bandeau->ImageDiode->NomImage(), u"DiodeRouge24");
+
   // "Se connecter" on the banner's button: the service connects with its base, to publish.
   ConnecterAuControleur(entite.get(), bandeau);
   ASSERT_EQ(entite->GetEtatPublication(), kPublicationPrete);
