@@ -20,6 +20,7 @@
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/console/ConsoleEssai.h"
+#include "tests/console/entities/JeuCouleursConsoleEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -142,6 +143,7 @@ class CapturesBandeauClientControleur : public FrameBandeauClientControleurTS {
  protected:
   void Capturer(bool ASombre, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
+    essai_entites::AppliquerJeuCouleursConsole();
     TFrameBandeauClientControleurTS* bandeau = Bandeau();
     ASSERT_NE(bandeau, nullptr);
     Entite->ActionConnexion()->Update();

@@ -12,6 +12,7 @@
 #include "controls/panels/NVSkinPanel.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/console/entities/EntitesServiceWebEssai.h"
+#include "tests/console/entities/JeuCouleursConsoleEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -171,6 +172,7 @@ class CapturesBandeauServiceWeb : public FrameBandeauServiceWebTS {
  protected:
   void Capturer(bool ASombre, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
+    essai_entites::AppliquerJeuCouleursConsole();
     TServeurEssaiAdministration serveur({"--nom", "SW-CDI"});
     ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
     auto entite = Entite(serveur.Tube());

@@ -105,6 +105,12 @@ TEST_F(GestionASBaseUTITest, LeLoginChargeLaBaseDuServeurEtLeVerrouillageLaDecha
   EXPECT_TRUE(Traitements->EnAttente());
   Vider();
   EXPECT_FALSE(chargeur->BaseChargee());
+  // Locked, the server's announcement posts nothing.
+  ASSERT_TRUE(entite->Verrouille());
+  ASSERT_FALSE(entite->EstInaccessible());
+  Traitements->Vider();
+  chargeur->SurServeurBaseUtilisateursPret();
+  EXPECT_FALSE(Traitements->EnAttente());
 }
 
 TEST_F(GestionASBaseUTITest, SansPairDeLaBaseLaSessionEstCelleDeLAdministrateurAnonyme) {
