@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "administration/publication/GestionASPublicationServiceWeb.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
@@ -31,6 +33,11 @@ class TServiceWebEcransEssai : public TGestionServeurAdministreServiceWebTS {
 
 inline bool ConsoleNonAdministrateur() { return false; }
 
+// The test server that also gives the console its user base, in which it is
+// the web-service publication "SRV1 - SW" of the data server "SRV1".
+inline const std::vector<std::string> kServeurAvecPublication = {"--controleur", "--port-tcp", "0", "--genre-tcp",
+                                                                 "controleur", "--publication-dans-base"};
+
 class TEcransServiceWebEssai : public nvtest::TAdministrationEssai {
  protected:
   void SetUp() override {
@@ -50,9 +57,10 @@ class TEcransServiceWebEssai : public nvtest::TAdministrationEssai {
     FinaliserUserscreens();
     TAdministrationEssai::TearDown();
   }
-  nvtest::TEntitePossedee<TServiceWebEcransEssai> Entite(const String& ATube) {
+  // `AIdentifiant`: the server's GUID, as the set of servers gives it.
+  nvtest::TEntitePossedee<TServiceWebEcransEssai> Entite(const String& ATube, const String& AIdentifiant = u"") {
     return nvtest::TEntitePossedee<TServiceWebEcransEssai>(NewObject<TServiceWebEcransEssai>(
-        RefPtr<IInstanciateurPointDAttache>(New<TInstanciateurPointDAttacheTubeNomme>(ATube)), u"",
+        RefPtr<IInstanciateurPointDAttache>(New<TInstanciateurPointDAttacheTubeNomme>(ATube)), AIdentifiant,
         RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
         RefPtr<IGestionTraitementDiffere>(Traitements.get()), nvtest::InformationConsoleEssai(), nullptr,
         RefPtr<IAttente>(Attente.get()), nullptr));

@@ -10,9 +10,17 @@
 #include "console/entities/FrameAS_PublicationServiceWeb.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/html/NVRadioCheck.h"
+#include "controls/panels/NVSkinPanel.h"
+#include "platform/forms/controls/Image.h"
 #include "tests/console/entities/EntitesServiceWebEssai.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/console/entities/JeuCouleursConsoleEssai.h"
+#include "tests/controls/ApparenceCapture.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "userscreens/loading/GestionASBaseUTI.h"
+#include "userbase/base/UTIBaseXi.h"
+#include "userbase/management/I_GestionNetBaseUtilisateurs.h"
+#include "userbase/tables/TableUTI_ServeurSecondaire.h"
 
 using namespace forms;
 using nvtest::TServeurEssaiAdministration;
@@ -128,6 +136,59 @@ TEST_F(FrameAS_PublicationServiceWeb, LOngletDesParametresDeConnexionMontreCeCad
   RetirerEcransServiceWebTS();
   EXPECT_EQ(InstanciateurFrameASPour(entite.get(), u"PARAMETRESCONNEXION"), nullptr);
 }
+
+TEST_F(FrameAS_PublicationServiceWeb, AvecLaBaseLeCadreMontreLaPublicationDuService) {
+  TServeurEssaiAdministration serveur(essai_entites::kServeurAvecPublication);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = Entite(serveur.Tube(), serveur.Guid());
+  Connecter(entite.get());
+  ASSERT_TRUE(entite->GetObjet<TGestionASBaseUTI>()->BaseChargee());
+  EXPECT_EQ(entite->IdentifiantServeur(), serveur.Guid());
+  TBaseXiUTI* base = entite->GetObjet<TGestionASBaseUTI>()->GestionBase()->GetBase();
+  EXPECT_NE(base->ServeursSecondaires()->NumeroDeGUID(serveur.Guid()), 0u);
+  TFrameTS_ParametresPublicationServiceWeb* frame = Frame(entite.get());
+  // Found by the service's identifier; not published: in use, address and name locked.
+  EXPECT_NE(frame->NumeroServeurSecondaire(), 0u);
+  EXPECT_EQ(frame->Etat(), ES_Lance);
+  EXPECT_TRUE(frame->PanelOptionsTraitementsSvcW->Visible()) << "un service web local montre ses options";
+  EXPECT_EQ(frame->EditTailleLimite->Caption(), u"4194304");
+  EXPECT_EQ(frame->ImageExplication->Hint(), u"Cette publication est utilisée, l'adresse IP et le nom ne sont plus modifiables.");
+}
+
+// The tab of a local service whose publication the user base knows, at 96
+// then 144 PPI: the publication's settings and the service's own options.
+class CapturesPublicationServiceWeb : public FrameAS_PublicationServiceWeb {
+ protected:
+  void Capturer(bool ASombre, const std::string& ANom) {
+    essai_controls::ApparenceCapture apparence(ASombre);
+    essai_entites::AppliquerJeuCouleursConsole();
+    TServeurEssaiAdministration serveur(essai_entites::kServeurAvecPublication);
+    ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+    auto entite = Entite(serveur.Tube(), serveur.Guid());
+    Connecter(entite.get());
+    Hote->SetBounds(100, 100, 640, 400);
+    TFrameTS_ParametresPublicationServiceWeb* frame = Frame(entite.get());
+    frame->SetAlign(alTop);
+    ASSERT_NE(frame->NumeroServeurSecondaire(), 0u);
+    auto ajuster = [&] {
+      frame->Disposer();
+      Hote->SetClientHeight(frame->Height());
+      essai_forms::Pomper();
+    };
+    ajuster();
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(Hote.get()), ANom + "-96"));
+    forms::Application()->SetMainForm(Hote.get());
+    Hote->ScaleForPPI(144);
+    essai_forms::Pomper();
+    ajuster();
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(Hote.get()), ANom + "-144"));
+    forms::Application()->SetMainForm(nullptr);
+  }
+};
+
+TEST_F(CapturesPublicationServiceWeb, Claire) { Capturer(false, "publication-service-web-ts-claire"); }
+
+TEST_F(CapturesPublicationServiceWeb, Sombre) { Capturer(true, "publication-service-web-ts-sombre"); }
 
 TEST(LireEntierDecimal, SeulsLesChiffresDecimauxPassent) {
   EXPECT_EQ(LireEntierDecimal(u"42"), 42);

@@ -140,6 +140,17 @@ TEST_F(FrameBandeauServiceWebTS, PublieeLaDiodeEstVerteEtLeBoutonArreteLaPublica
   EXPECT_EQ(bandeau->ImageDiode->Left(), bandeau->LabelEtat->Left() + bandeau->LabelEtat->Width() + 10);
 }
 
+TEST_F(FrameBandeauServiceWebTS, SansBaseChargeeUnePublicationConnueDitQuiNEstPasEnService) {
+  TServeurEssaiAdministration serveur(essai_entites::kServeurAvecPublication);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = Entite(serveur.Tube(), serveur.Guid());
+  Connecter(entite.get());
+  TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
+  ASSERT_NE(bandeau, nullptr);
+  ASSERT_EQ(Etat(entite.get(), true, false), kPublicationSansBase);
+  EXPECT_EQ(bandeau->LabelNomBase->Caption(), u"SRV1 n'est pas en service");
+}
+
 TEST_F(FrameBandeauServiceWebTS, ElargirLaFenetreGardeLesBoutonsASixPixelsDuBord) {
   auto entite = Entite(u"\\\\.\\pipe\\Norvane\\Essai\\Absent");
   TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
