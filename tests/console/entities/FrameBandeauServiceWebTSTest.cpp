@@ -6,7 +6,9 @@
 // banner, light and dark, at 96 and 144 PPI.
 #include <gtest/gtest.h>
 
+#include "console/band/EcransAssistance.h"
 #include "console/entities/FrameBandeauServiceWebTS.h"
+#include "console/menus/GestionMenuConfiguration.h"
 #include "controls/labels/NVLabel.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "controls/panels/NVSkinPanel.h"
@@ -149,6 +151,30 @@ TEST_F(FrameBandeauServiceWebTS, SansBaseChargeeUnePublicationConnueDitQuiNEstPa
   ASSERT_NE(bandeau, nullptr);
   ASSERT_EQ(Etat(entite.get(), true, false), kPublicationSansBase);
   EXPECT_EQ(bandeau->LabelNomBase->Caption(), u"SRV1 n'est pas en service");
+}
+
+IInformationApplication* gAProposDe = nullptr;
+int gAProposAffiches = 0;
+void NoterAProposDe(IInformationApplication* AInformation) {
+  gAProposDe = AInformation;
+  ++gAProposAffiches;
+}
+
+TEST_F(FrameBandeauServiceWebTS, LAProposMontreLInformationDuService) {
+  auto entite = Entite(u"\\\\.\\pipe\\Norvane\\Essai\\Absent");
+  auto* menu = new TGestionMenuConfiguration(Hote.get());
+  std::vector<TypeInfosMenus> menus;
+  RefPtr<IInterface> fournisseur;
+  TNVSkinFrame* bandeau = New<TInstanciateurFrameBandeauServiceWebTS>()->CreerFrameBandeau(
+      Hote.get(), nullptr, entite.get(), nullptr, CouleurFondControle(), u"", menu, menus, fournisseur);
+  ASSERT_NE(bandeau, nullptr);
+  EXPECT_EQ(fournisseur, nullptr) << "les actions d'assistance viennent avec les écrans d'assistance";
+  EnregistrerEcransAssistance(nullptr, nullptr, &NoterAProposDe);
+  gAProposAffiches = 0;
+  menu->Action_APropos->Execute();
+  EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
+  EXPECT_EQ(gAProposAffiches, 1);
+  EXPECT_EQ(gAProposDe, entite->InformationApplication().get());
 }
 
 TEST_F(FrameBandeauServiceWebTS, ElargirLaFenetreGardeLesBoutonsASixPixelsDuBord) {
