@@ -80,6 +80,10 @@ void LancerAttributionDroitsDossier(const TypeParamConfigAdminWindows& ARequete)
 // ---- end of the data folder's rights
 #include "console/entities/EnregistrementEntites.h"  // entities' frames
 
+// ---- entities: the managed entities' screens
+#include "console/entities/EcransServiceWebTS.h"
+// ---- end of entities
+
 void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
@@ -90,6 +94,7 @@ void InitialiserConsole() {
   EnregistrerFormePrincipaleAdminServeur();                                    // main window
   EnregistrerFramesEntites();                                                  // entities' frames
   EnregistrerOngletsConnexionMajJournal();  // entities: connection, update, journal
+  EnregistrerEcransServiceWebTS();                                             // entities
 }
 
 void FinaliserConsole() {
@@ -102,4 +107,5 @@ void FinaliserConsole() {
   RetirerFormePrincipaleAdminServeur();                // main window
   RetirerFramesEntites();                              // entities' frames
   RetirerOngletsConnexionMajJournal();  // entities: connection, update, journal
+  RetirerEcransServiceWebTS();                         // entities
 }

@@ -5,6 +5,8 @@
 
 #include "administration/controller/GestionServeurAdministreClientControleurServeurSecondaire.h"
 #include "administration/discovery/ImplListeServeursAdministresADistance.h"
+#include "console/entities/FrameBandeauClientControleurTS.h"
+#include "console/entities/FrameBandeauServiceWebTS.h"
 #include "administration/lock/ImplVerrouillageAdminAS.h"
 #include "assistance/requests/StrategieMethodeEnvoiCA.h"
 #include "application/information/I_DossierSpecial.h"
@@ -419,8 +421,8 @@ void TApplicationAdminServiceWebTS::DefinirPersonnalisation(
           nullptr, RefPtr<IAttente>(AAttente), traitements, information,
           RefPtr<IGestionMiseAJourConsole>(secondaire ? QueryRef<IGestionMiseAJourConsole>(secondaire.get()) : nullptr))
           .get());
-  // The banners of the servers come with the main window.
-  AInstanciation.InstanciateurFrameBandeau = nullptr;
+  AInstanciation.InstanciateurFrameBandeau =
+      RefPtr<IInterface>(New<TInstanciateurFrameBandeauServiceWebTS>()->InterfaceDeBase());
   AInstanciation.NombreMaximumServeurs = 0;
   AInstanciation.SupporterAugmentationNombreMaximumServeurs = false;
 }
@@ -446,5 +448,7 @@ TypePersonnalisationInstanciateurServeurs TApplicationAdminServiceWebTS::CreerIn
       GetExtension<IVerrouillageAdministrationAuthentification>(), GetExtension<IGestionTraitementDiffere>(),
       GetExtension<IInformationApplication>(), GetExtension<IDossierSpecial>(), serveurs->GetCheminExecutableServeur(),
       RefPtr<IAttente>(AAttente), GANV_AdminServiceWeb, GANV_ServiceWeb);
+  racine.InstanciateurFrameBandeau =
+      RefPtr<IInterface>(New<TInstanciateurFrameBandeauClientControleurTS>()->InterfaceDeBase());
   return racine;
 }

@@ -24,6 +24,7 @@
 #include "serialisation/Serialisation.h"
 #include "userbase/InitialisationUserbase.h"
 #include "userbase/delegation/RecensementDelegationAuthentification.h"
+#include "userscreens/InitialisationUserscreens.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void InitialiserProgramme(int argc, const char* const* argv) {
   InitialiserListparts();
   RecenserAdministration();
   InitialiserDialogs();
+  InitialiserUserscreens();
   InitialiserConsole();
   InitialiserAssistance();
   InitialiserOptionsProduit();
@@ -69,6 +71,7 @@ void FinaliserProgramme() {
   // The upper libraries withdraw what they registered, highest first.
   FinaliserAssistance();
   FinaliserConsole();
+  FinaliserUserscreens();
   FinaliserDialogs();
   FinaliserAdministration();
   FinaliserListparts();

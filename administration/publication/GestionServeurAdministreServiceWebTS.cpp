@@ -15,6 +15,14 @@
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/core/Format.h"
 
+namespace {
+TFabriqueChargeurBaseUTIServiceWeb GFabriqueChargeurBaseUTI = nullptr;
+}  // namespace
+
+void EnregistrerFabriqueChargeurBaseUTIServiceWeb(TFabriqueChargeurBaseUTIServiceWeb AFabrique) {
+  GFabriqueChargeurBaseUTI = AFabrique;
+}
+
 TGestionServeurAdministreServiceWebTS::TGestionServeurAdministreServiceWebTS(
     RefPtr<IInstanciateurPointDAttache> AInstanciateur, String AIdentifiant,
     RefPtr<IVerrouillageAdministrationAuthentification> AVerrouillage,
@@ -38,6 +46,7 @@ void TGestionServeurAdministreServiceWebTS::ApresConstruction() {
   NewObject<TGestionASPublicationServiceWeb>(this);
   NewObject<TGestionASAdministrationADistance>(this);
   if (!EstLocal()) NewObject<TGestionASInfoServeur>(this);
+  if (GFabriqueChargeurBaseUTI) GFabriqueChargeurBaseUTI(this);
   FActionPublication = std::make_unique<TAction>(nullptr);
   FActionPublication->SetCaption(LoadResString(SPublierLaBase));
   FActionPublication->OnUpdate = TNotifyEvent(this, &TGestionServeurAdministreServiceWebTS::ActualiserActionPublication);

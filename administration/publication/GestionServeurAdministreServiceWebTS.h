@@ -142,6 +142,15 @@ class TConsultationEtatPublicationClientASServiceWebTS
   TGestionServeurAdministreServiceWebTS* FEntite;
 };
 
+// The local copy of the administered server's user base (its loader and its
+// deferred treatments) belongs to the user-base screens, a library above this
+// one: it registers here, at start-up, the maker the entity calls once in
+// ApresConstruction. The loader registers itself among the entity's
+// companions; with no maker registered the entity keeps no copy.
+using TFabriqueChargeurBaseUTIServiceWeb = void (*)(TGestionServeurAdministreServiceWebTS* AEntite);
+// Nil withdraws it.
+void EnregistrerFabriqueChargeurBaseUTIServiceWeb(TFabriqueChargeurBaseUTIServiceWeb AFabrique);
+
 // The factory of web-service entities, given what the application holds.
 struct IInstanciateurGestionServeurAdministre : IInterface {
   NV_IID("{0D58A3E6-94C1-4B7F-8E26-51F9A0C4D7B2}", IInterface);

@@ -1,0 +1,232 @@
+#include "console/entities/ElementsBandeau.h"
+
+#include <algorithm>
+
+#include "administration/entities/GestionServeurAdministre.h"
+#include "console/menus/GestionMenuConfiguration.h"
+#include "controls/labels/NVLabel.h"
+#include "controls/panels/NVSkinPanel.h"
+#include "drawing/images/NVPNGImage.h"
+#include "drawing/painting/NVDrawText.h"
+#include "drawing/skin/I_GestionSkin.h"
+#include "foundation/objects/DictionnaireExtensions.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Graphics.h"
+#include "platform/forms/Themes.h"
+#include "platform/forms/WinApi.h"
+
+using namespace forms;
+
+namespace {
+
+constexpr int kTailleBouclierBandeau = 16;
+constexpr int kMargeDroiteBandeau = 6;
+
+int LargeurTexteBandeau(const TFont& APolice, StringView ATexte) {
+  TCanvas& mesure = ScreenScratchBitmap().Canvas();
+  mesure.Font() = APolice;
+  TRect r{0, 0, 10000, 100};
+  mesure.DrawText(String(ATexte), r, DT_NOPREFIX | DT_SINGLELINE | DT_CALCRECT);
+  return r.Width();
+}
+
+// The program's colour set, dark colour: the separator line.
+TColor CouleurFonceeCourante() {
+  RefPtr<IGestionSkin> skin;
+  if (TSingletonDictionnaireExtensions::TryGet(skin) && skin)
+    return static_cast<TColor>(skin->GetJeuCouleursCourant().CouleurFoncee);
+  return static_cast<TColor>(0x000084E1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TBoutonActionBandeau::TBoutonActionBandeau(TComponent* AOwner) : TNVButton(AOwner) { SetAutoSize(false); }
+
+TBoutonActionBandeau::~TBoutonActionBandeau() = default;
+
+void TBoutonActionBandeau::SetAvecBouclier(bool AValeur) {
+  if (AValeur == FAvecBouclier) return;
+  FAvecBouclier = AValeur;
+  if (FAvecBouclier && !FBouclier) {
+    FBouclier = std::make_unique<TBitmap>();
+    DessinerBouclier(*FBouclier);
+    FBouclier->SetTransparentMode(tmFixed);
+    FBouclier->SetTransparentColor(clBlack);
+    FBouclier->SetTransparent(true);
+  }
+  Invalidate();
+}
+
+int TBoutonActionBandeau::LargeurIdeale() {
+  const int ppi = CurrentPPI();
+  int l = LargeurTexteBandeau(Font(), Caption()) + 2 * MulDiv(15, ppi, 96);
+  if (FAvecBouclier) l += MulDiv(kTailleBouclierBandeau + 4, ppi, 96);
+  return l;
+}
+
+void TBoutonActionBandeau::Paint() {
+  if (!FAvecBouclier || !FBouclier) {
+    TNVButton::Paint();
+    return;
+  }
+  TCanvas& c = Canvas();
+  const TRect r = ClientRect();
+  TButtonDrawState s;
+  s.Hot = Hot() && Enabled();
+  s.Pressed = Pressed();
+  s.Focused = Focused();
+  s.Default = Active();
+  s.Disabled = !Enabled();
+  const TColor face = StylePaints(this, seClient) || Color() == clBtnFace ? clDefault : Color();
+  ThemePainter().DrawButton(c, r, s, face);
+  // Shield and caption centred together.
+  const int ppi = CurrentPPI();
+  const int taille = MulDiv(kTailleBouclierBandeau, ppi, 96);
+  const int ecart = MulDiv(4, ppi, 96);
+  const int texte = LargeurTexteBandeau(Font(), Caption());
+  int x = r.Left + std::max(MulDiv(4, ppi, 96), (r.Width() - taille - ecart - texte) / 2);
+  int y = r.Top + (r.Height() - taille) / 2;
+  if (Pressed()) {
+    ++x;
+    ++y;
+  }
+  c.StretchDraw(TRect(x, y, x + taille, y + taille), FBouclier.get());
+  TRect zone(x + taille + ecart, r.Top + 2 + (Pressed() ? 1 : 0), r.Right - 4, r.Bottom - 2 + (Pressed() ? 1 : 0));
+  DrawCaption(c, zone, DT_LEFT | DT_VCENTER | DT_SINGLELINE, CaptionColor());
+  if (s.Focused) ThemePainter().DrawFocusRect(c, r.Inflate(-3, -3));
+}
+
+// ---------------------------------------------------------------------------
+
+TDiodeBandeau::TDiodeBandeau(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 24, 24); }
+
+void TDiodeBandeau::SetNomImage(StringView ANom) {
+  if (FNomImage == ANom) return;
+  FNomImage = String(ANom);
+  Invalidate();
+}
+
+void TDiodeBandeau::Paint() {
+  TCanvas& c = Canvas();
+  const TRect r = ClientRect();
+  const TGraphic* image = nullptr;
+  try {
+    if (!FNomImage.empty()) image = GetCachedImage(FNomImage);
+  } catch (const Exception&) {
+  }
+  if (image) {
+    c.StretchDraw(r, const_cast<TGraphic*>(image));
+    return;
+  }
+  // No such picture: a disc of the diode's colour.
+  TColor couleur = static_cast<TColor>(0x00A0A0A0);
+  if (FNomImage.find(u"Rouge") != String::npos) couleur = static_cast<TColor>(0x002020D0);
+  else if (FNomImage.find(u"Verte") != String::npos) couleur = static_cast<TColor>(0x0030B030);
+  const int marge = std::max(1, r.Width() / 8);
+  c.Brush().Color = couleur;
+  c.Pen().Color = static_cast<TColor>(0x00404040);
+  c.Ellipse(r.Left + marge, r.Top + marge, r.Right - marge, r.Bottom - marge);
+}
+
+// ---------------------------------------------------------------------------
+
+void TSeparateurBandeau::SetCouleur(TColor ACouleur) {
+  FCouleur = ACouleur;
+  Invalidate();
+}
+
+void TSeparateurBandeau::Paint() {
+  TCanvas& c = Canvas();
+  c.Brush().Color = FCouleur;
+  c.FillRect(ClientRect());
+}
+
+// ---------------------------------------------------------------------------
+
+// The entity's notifications and periodic refresh, forwarded while the frame lives.
+class TFrameBandeauEntite::TCompagnon
+    : public TAvecInterfaces<TObjetInterfacable, IAbonneGestionServeurAdministre, IActualisable> {
+ public:
+  explicit TCompagnon(TFrameBandeauEntite* AFrame) : TAvecInterfaces(true), FFrame(AFrame) {}
+  void SurSignalement(TGestionServeurAdministre*) override {
+    if (FFrame) FFrame->SurSignalement();
+  }
+  void SurChangementEtat(TGestionServeurAdministre*) override {
+    if (FFrame) FFrame->SurChangementEtat();
+  }
+  void SurModificationLibelles(TGestionServeurAdministre*) override {}
+  void Actualiser() override {
+    if (FFrame) FFrame->ActualiserAffichage();
+  }
+  TFrameBandeauEntite* FFrame;
+};
+
+TFrameBandeauEntite::TFrameBandeauEntite(TComponent* AOwner, TNVSkinData* ASkinData, TColor ACouleurFond)
+    : TNVSkinFrame(AOwner, ASkinData) {
+  SetColor(ACouleurFond);
+  SetHeight(64);
+  PanelSeparation = new TSeparateurBandeau(this);
+  PanelSeparation->SetParent(this);
+  PanelSeparation->SetAlign(alBottom);
+  PanelSeparation->SetHeight(2);
+  PanelSeparation->SetCouleur(CouleurFonceeCourante());
+  PanelEtat = new TNVSkinPanel(this);
+  PanelEtat->SetParent(this);
+  PanelEtat->SetBevelOuter(bvNone);
+  PanelEtat->SetAlign(alClient);
+  PanelEtat->SetColor(ACouleurFond);
+  PanelEtat->OnResize = TNotifyEvent(this, &TFrameBandeauEntite::PanelEtatResize);
+  FCompagnon = New<TCompagnon>(this);
+}
+
+TFrameBandeauEntite::~TFrameBandeauEntite() {
+  FCompagnon->FFrame = nullptr;
+  if (FEntite) {
+    FEntite->DesabonnerActualisable(static_cast<IActualisable*>(FCompagnon.get()), false);
+    FEntite->Abonnes().Desabonner(static_cast<IAbonneGestionServeurAdministre*>(FCompagnon.get()));
+  }
+}
+
+void TFrameBandeauEntite::Attacher(TGestionServeurAdministre* AEntite) {
+  FEntite = AEntite;
+  if (!FEntite) return;
+  FEntite->Abonnes().Abonner(static_cast<IAbonneGestionServeurAdministre*>(FCompagnon.get()));
+  FEntite->AbonnerActualisable(RefPtr<IActualisable>(static_cast<IActualisable*>(FCompagnon.get())), false);
+}
+
+int TFrameBandeauEntite::Echelle(int AValeur) const { return MulDiv(AValeur, CurrentPPI(), 96); }
+
+TNVLabel* TFrameBandeauEntite::NouveauLibelle(TComponent* AOwner, TWinControl* AParent, int ATaille) {
+  auto* libelle = new TNVLabel(AOwner);
+  libelle->SetParent(AParent);
+  libelle->SetAutoSize(true);
+  libelle->Font().SetSize(ATaille);
+  libelle->Font().SetStyle(TFontStyles{fsBold});
+  libelle->SetTransparent(true);
+  return libelle;
+}
+
+void TFrameBandeauEntite::PanelEtatResize(TObject*) { PanelEtatPostResize(); }
+
+void TFrameBandeauEntite::PanelEtatPostResize() {
+  std::vector<TBoutonActionBandeau*> boutons;
+  for (TBoutonActionBandeau* b : BoutonsDroite())
+    if (b && b->Visible()) boutons.push_back(b);
+  if (boutons.empty()) return;
+  const int hauteur = Echelle(24);
+  const int ecart = Echelle(4);
+  const int total = static_cast<int>(boutons.size()) * hauteur + (static_cast<int>(boutons.size()) - 1) * ecart;
+  int y = std::max(0, (PanelEtat->ClientHeight() - total) / 2);
+  for (TBoutonActionBandeau* b : boutons) {
+    const int largeur = std::max(Echelle(120), b->LargeurIdeale());
+    b->SetBounds(PanelEtat->ClientWidth() - largeur - kMargeDroiteBandeau, y, largeur, hauteur);
+    y += hauteur + ecart;
+  }
+}
+
+void TFrameBandeauEntite::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinFrame::ChangeScale(M, D, AIsDpiChange);
+  PanelEtatPostResize();
+}

@@ -1,0 +1,112 @@
+// What the banners of the managed entities share: a button bound to one of
+// the entity's actions, with the elevation shield before its caption when the
+// action will ask for the administrator's rights; the state diode, painted
+// from the picture of its name (a coloured disc when the program has no such
+// picture); and the banner frame itself, which follows its entity (its
+// state changes and its periodic refresh, through a companion: a frame is
+// not an interface object) and keeps its buttons 6 pixels from the right
+// edge of its status panel.
+#pragma once
+
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/panels/NVFrame.h"
+#include "platform/forms/core/WinControl.h"
+
+class TGestionServeurAdministre;
+class TNVLabel;
+class TNVSkinPanel;
+namespace forms {
+class TMainMenu;
+class TBitmap;
+class TPanel;
+}
+
+class TBoutonActionBandeau : public TNVButton {
+  NV_OBJET(TBoutonActionBandeau, TNVButton);
+
+ public:
+  explicit TBoutonActionBandeau(TComponent* AOwner);
+  ~TBoutonActionBandeau() override;
+  bool AvecBouclier() const { return FAvecBouclier; }
+  void SetAvecBouclier(bool AValeur);
+  // The width that shows the caption (and the shield).
+  int LargeurIdeale();
+
+ protected:
+  void Paint() override;
+
+ private:
+  bool FAvecBouclier = false;
+  std::unique_ptr<forms::TBitmap> FBouclier;
+};
+
+class TDiodeBandeau : public forms::TGraphicControl {
+  NV_OBJET(TDiodeBandeau, forms::TGraphicControl);
+
+ public:
+  explicit TDiodeBandeau(TComponent* AOwner);
+  const String& NomImage() const { return FNomImage; }
+  void SetNomImage(StringView ANom);
+
+ protected:
+  void Paint() override;
+
+ private:
+  String FNomImage;
+};
+
+// The banner's bottom line, in the colour set's dark colour.
+class TSeparateurBandeau : public forms::TGraphicControl {
+  NV_OBJET(TSeparateurBandeau, forms::TGraphicControl);
+
+ public:
+  explicit TSeparateurBandeau(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  forms::TColor Couleur() const { return FCouleur; }
+  void SetCouleur(forms::TColor ACouleur);
+
+ protected:
+  void Paint() override;
+
+ private:
+  forms::TColor FCouleur = forms::clBlack;
+};
+
+class TFrameBandeauEntite : public TNVSkinFrame {
+  NV_OBJET(TFrameBandeauEntite, TNVSkinFrame);
+
+ public:
+  TFrameBandeauEntite(TComponent* AOwner, TNVSkinData* ASkinData, forms::TColor ACouleurFond);
+  ~TFrameBandeauEntite() override;
+
+  // Subscribes to the entity's notifications and periodic refresh.
+  void Attacher(TGestionServeurAdministre* AEntite);
+  TGestionServeurAdministre* EntiteBandeau() const { return FEntite; }
+  forms::TMainMenu* MainMenu() const { return FMainMenu; }
+  void SetMainMenu(forms::TMainMenu* AMenu) { FMainMenu = AMenu; }
+
+  // The notifications of the entity and its periodic refresh.
+  virtual void SurSignalement() {}
+  virtual void SurChangementEtat() {}
+  virtual void ActualiserAffichage() {}
+
+  // The buttons at the right of the status panel, 6 pixels from its edge,
+  // one above the other.
+  void PanelEtatPostResize();
+
+  TNVSkinPanel* PanelEtat = nullptr;
+  TSeparateurBandeau* PanelSeparation = nullptr;
+
+ protected:
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
+  // The buttons placed by PanelEtatPostResize, top first.
+  virtual std::vector<TBoutonActionBandeau*> BoutonsDroite() { return {}; }
+  int Echelle(int AValeur) const;
+  static TNVLabel* NouveauLibelle(TComponent* AOwner, forms::TWinControl* AParent, int ATaille);
+
+ private:
+  class TCompagnon;
+  void PanelEtatResize(TObject*);
+  TGestionServeurAdministre* FEntite = nullptr;  // not owned
+  forms::TMainMenu* FMainMenu = nullptr;          // not owned
+  RefPtr<TCompagnon> FCompagnon;
+};

@@ -1,0 +1,15 @@
+#include "userscreens/InitialisationUserscreens.h"
+
+#include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+#include "userscreens/loading/GestionASBaseUTI.h"
+
+namespace {
+
+// The loader registers itself among the entity's companions, which own it.
+void CreerChargeurBaseUTI(TGestionServeurAdministreServiceWebTS* AEntite) { NewObject<TGestionASBaseUTI>(AEntite); }
+
+}  // namespace
+
+void InitialiserUserscreens() { EnregistrerFabriqueChargeurBaseUTIServiceWeb(&CreerChargeurBaseUTI); }
+
+void FinaliserUserscreens() { EnregistrerFabriqueChargeurBaseUTIServiceWeb(nullptr); }
