@@ -10,6 +10,7 @@
 #include "console/elevation/AdministrationWindows.h"
 #include "console/main/FusionMenusAdminServeur.h"
 #include "console/main/InstanciateurFrameAdminServeur.h"
+#include "foundation/objects/ObjetInterfacable.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
