@@ -83,9 +83,7 @@ class ServeurDeDemonstration(unittest.TestCase):
         with tempfile.TemporaryDirectory() as racine:
             env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
             serveur = subprocess.Popen(
-                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--nom", "Serveur de démonstration",
-                 "--controleur", "--genre-tcp", "serveur", "--port-tcp", "0", "--compte-controleur",
-                 "demo:demonstration"],
+                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0"],
                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
             try:
                 annonce = serveur.stdout.readline().split()
