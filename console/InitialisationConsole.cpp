@@ -5,6 +5,7 @@
 #include "console/services/FichesConfigAdminWindows.h"
 #include "console/services/ServicesAdminWindows.h"
 #include "console/main/FormePrincipaleAdminServeur.h"
+#include "console/main/EcransAdministrationConsole.h"
 #include "application/objects/MessageSimple.h"
 #include "platform/forms/Forms.h"
 #include <memory>
@@ -83,6 +84,7 @@ void InitialiserConsole() {
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
   EnregistrerFormePrincipaleAdminServeur();                                    // main window
+  InstallerEcransAdministrationConsole();                                      // the entities' screens
 }
 
 void FinaliserConsole() {
@@ -93,4 +95,5 @@ void FinaliserConsole() {
   RetirerEditeurProfilsMessagerieConsole();            // menus
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
   RetirerFormePrincipaleAdminServeur();                // main window
+  RetirerEcransAdministrationConsole();                // the entities' screens
 }

@@ -115,6 +115,12 @@ class TServiceAuthentificationDemo : public TAvecInterfaces<TServiceInvocable, I
     }
     AJetonObtenu = NewGUID();
     FEtat.Logues[FEtat.Interlocuteur->GetIdSourceRequeteEnCours()] = true;
+    if (const TypeUtilisateurDemonstration* u = sansSaisie ? nullptr : UtilisateurDe(TBytes(
+                                                                          ADonneesOpaquesLogin.begin(),
+                                                                          ADonneesOpaquesLogin.end() - 1)))
+      FEtat.Consigner(u"Connexion : " + u->Login.GetValeur());
+    else
+      FEtat.Consigner(u"Connexion sans saisie");
     return true;
   }
   TypeModeDeverrouillageSpecialHebergement GetModeDeverrouillageSpecialHebergement() override { return MDSH_Aucun; }

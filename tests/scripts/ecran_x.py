@@ -27,7 +27,8 @@ def attendre(condition, delai, message):
 class ServeurX:
     """Xvfb on the first free display it picks itself (-displayfd)."""
 
-    def __init__(self, largeur=1280, hauteur=800):
+    def __init__(self, largeur=1280, hauteur=1024):
+        self.largeur, self.hauteur = largeur, hauteur
         lecture, ecriture = os.pipe()
         self.processus = subprocess.Popen(
             ["Xvfb", "-displayfd", str(ecriture), "-screen", "0", f"{largeur}x{hauteur}x24", "-nolisten", "tcp",
