@@ -8,6 +8,7 @@
 
 #include "demonstration/state/EtatDemonstration.h"
 #include "fuzz/RacineFuzz.h"
+#include "platform/core/Exception.h"
 #include "serialisation/Serialisation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -498,6 +498,7 @@ void TEtatServeurDemonstration::AdministrationDistanceParDefaut() {
 
 TypeEtatPersistantDemonstration TEtatServeurDemonstration::Persistant() const {
   TypeEtatPersistantDemonstration etat;
+  etat.Guid = Options.Guid;
   etat.Nom = Options.Nom;
   etat.Descriptif = Options.Descriptif;
   etat.Utilisateurs = Options.Utilisateurs;
@@ -514,6 +515,7 @@ TypeEtatPersistantDemonstration TEtatServeurDemonstration::Persistant() const {
 }
 
 void TEtatServeurDemonstration::Appliquer(const TypeEtatPersistantDemonstration& AEtat) {
+  if (!AEtat.Guid.empty()) Options.Guid = AEtat.Guid;
   Options.Nom = AEtat.Nom;
   Options.Descriptif = AEtat.Descriptif;
   Options.Utilisateurs = AEtat.Utilisateurs;

@@ -7,7 +7,9 @@
 
 #include "foundation/texts/Flux.h"
 #include "foundation/texts/Hexa.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/core/Guid.h"
 #include "platform/system/SettingsRoot.h"
 #include "serialisation/documents/DomXml.h"
 #include "serialisation/documents/EcritureFichierSure.h"
@@ -100,10 +102,13 @@ String EcrireEtatDemonstration(const TypeEtatPersistantDemonstration& AEtat) {
   TDomDocument document;
   TDomNoeud racine = document.AjouterEnfant(document.CreerElement(kRacine));
   racine.SetAttribut(u"version", u"1");
+  Ajouter(racine, u"GUID", AEtat.Guid);
   Ajouter(racine, u"NOM", AEtat.Nom);
   Ajouter(racine, u"DESCRIPTIF", AEtat.Descriptif);
-  TDomNoeud utilisateurs = Ajouter(racine, u"UTILISATEURS");
-  utilisateurs.SetAttribut(u"premierSuperAdministrateur", EnTexte(AEtat.PremierSuperAdministrateur));
+  // No user is no list: the reader keeps its defaults then (a server always has somebody to let in).
+  TDomNoeud utilisateurs = AEtat.Utilisateurs.empty() ? TDomNoeud() : Ajouter(racine, u"UTILISATEURS");
+  if (utilisateurs)
+    utilisateurs.SetAttribut(u"premierSuperAdministrateur", EnTexte(AEtat.PremierSuperAdministrateur));
   for (const TypeUtilisateurDemonstration& u : AEtat.Utilisateurs) {
     TDomNoeud noeud = Ajouter(utilisateurs, u"UTILISATEUR");
     Ajouter(noeud, u"LOGIN", u.Login.GetValeur());
@@ -156,6 +161,12 @@ TypeEtatPersistantDemonstration LireEtatDemonstration(StringView AXml, const Typ
   if (!racine || racine.Nom() != kRacine) Refuser(u"ce n'est pas un état du serveur de démonstration");
   if (racine.Attribut(u"version") != u"1") Refuser(u"version d'état inconnue");
   TypeEtatPersistantDemonstration etat = ADefaut;
+  if (Present(racine, u"GUID")) {
+    GUID guid{};
+    const String texte = Texte(racine, u"GUID");
+    if (!texte.empty() && !TryStringToGUID(texte, guid)) Refuser(u"identifiant du serveur incorrect");
+    if (!texte.empty()) etat.Guid = texte;
+  }
   if (Present(racine, u"NOM")) etat.Nom = Texte(racine, u"NOM");
   if (Present(racine, u"DESCRIPTIF")) etat.Descriptif = Texte(racine, u"DESCRIPTIF");
   if (TDomNoeud utilisateurs = racine.SelectionnerNoeud(u"UTILISATEURS")) {

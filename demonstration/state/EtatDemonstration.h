@@ -56,6 +56,8 @@ struct TypeEntreeJournalDemonstration {
 };
 
 struct TypeEtatPersistantDemonstration {
+  // The server's identifier: the same from one run to the next.
+  String Guid;
   String Nom;
   String Descriptif;
   std::vector<TypeUtilisateurDemonstration> Utilisateurs;

@@ -22,6 +22,7 @@ namespace {
 
 TypeEtatPersistantDemonstration EtatComplet() {
   TypeEtatPersistantDemonstration etat;
+  etat.Guid = u"{0E1381F5-EE20-4CF3-AB4A-16B15114CE60}";
   etat.Nom = u"Serveur « démo » & <test>";
   etat.Descriptif = u"Deux\nlignes";
   etat.Utilisateurs = {UtilisateurDemonstration(u"demo", u"demonstration", C_IdentAdminServeurAnonyme),
@@ -55,6 +56,7 @@ std::string Lire(const fs::path& AFichier) {
 TEST(EtatDemonstration, LeTexteRelitChaqueValeurEtLesMotsDePasseRestentVerifiables) {
   const TypeEtatPersistantDemonstration etat = EtatComplet();
   const TypeEtatPersistantDemonstration relu = LireEtatDemonstration(EcrireEtatDemonstration(etat), {});
+  EXPECT_EQ(relu.Guid, etat.Guid);
   EXPECT_EQ(relu.Nom, etat.Nom);
   EXPECT_EQ(relu.Descriptif, etat.Descriptif);
   ASSERT_EQ(relu.Utilisateurs.size(), 2u);
@@ -102,6 +104,7 @@ TEST(EtatDemonstration, UnTexteQuiNEstPasUnEtatEstRefuseEnEntier) {
       {"tronqué", bon.substr(0, bon.size() / 2)},
       {"autre racine", "<ROOT/>"},
       {"autre version", remplacer("version=\"1\"", "version=\"2\"")},
+      {"identifiant du serveur", remplacer("{0E1381F5", "{0E1381G5")},
       {"port hors bornes", remplacer("<PORT>8080</PORT>", "<PORT>65536</PORT>")},
       {"port négatif", remplacer("<PORT>8080</PORT>", "<PORT>-1</PORT>")},
       {"booléen inconnu", remplacer("<PUBLIE>1</PUBLIE>", "<PUBLIE>oui</PUBLIE>")},
@@ -195,11 +198,13 @@ TEST(ServeurDemonstration, CeQuUneConsoleChangeSurvitAUnNouveauDemarrage) {
   const fs::path dossier = nvtest::FreshFolder("serveur");
   TypeOptionsServeurDemonstration options;
   options.Tube = FromUtf8("norvane-essai-demonstration-" + std::to_string(::getpid()));
+  String guid;
   {
     TServeurDemonstration serveur(options, 0);
     String avertissement;
     serveur.ConserverEtat(dossier, avertissement);
     EXPECT_TRUE(avertissement.empty());
+    guid = serveur.Etat().Options.Guid;
     RefPtr<IServiceASAdministrationDistance> distance =
         serveur.Liste()->GetService<IServiceASAdministrationDistance>();
     distance->SetParametresAdministration(true, u"127.0.0.1", 21333);
@@ -210,6 +215,8 @@ TEST(ServeurDemonstration, CeQuUneConsoleChangeSurvitAUnNouveauDemarrage) {
   TServeurDemonstration serveur(options, 0);
   String avertissement;
   serveur.ConserverEtat(dossier, avertissement);
+  // The same server: its identifier was kept.
+  EXPECT_EQ(serveur.Etat().Options.Guid, guid);
   TypeParametresAdministrationDistance parametres;
   TypePlagesIp plages;
   String message;
