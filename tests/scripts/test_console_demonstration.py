@@ -87,9 +87,10 @@ class ConsoleEtServeurDeDemonstration(unittest.TestCase):
         return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})"), etat["chemin"]
 
     def fenetre_principale(self):
-        """The console's main window once it shows; a login to the
-        controller asked first (the console's root) is cancelled, as a
-        person without a controller does."""
+        """The console's main window once it shows. The demonstration
+        server, the only local server, is made active as soon as it is found,
+        and its login may be asked before the window shows: it is cancelled
+        here, so that the window and the tile are seen first."""
         def trouvee():
             for fenetre in self.x.fenetres("--class", "norvane"):
                 if self.x.xdotool("getwindowname", fenetre) == "Identification":
@@ -138,7 +139,7 @@ class ConsoleEtServeurDeDemonstration(unittest.TestCase):
         self.assertLess(lignes_tuile[-1] - lignes_tuile[0], 120,
                         f"la tuile sélectionnée n'a pas la hauteur d'une tuile (capture : {capture_tuile})")
 
-        # The tile, clicked as a person would.
+        # The tile, clicked as a person would (already the active one, it stays so).
         centre_tuile = (gx + (droite_barre - gx) // 2, (lignes_tuile[0] + lignes_tuile[-1]) // 2)
         self.x.xdotool("mousemove", "--sync", str(centre_tuile[0]), str(centre_tuile[1]), "click", "1")
 
