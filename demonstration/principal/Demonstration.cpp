@@ -31,7 +31,7 @@ void SurSignalArret(int) { GArret = true; }
 
 constexpr const char* kUsage =
     "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
-    "[--genre-tcp serveur|controleur] [--sans-annonce]\n";
+    "[--sans-annonce]\n";
 
 struct TypeOptionsProgramme {
   bool Annoncer = true;
@@ -87,6 +87,12 @@ int main(int argc, char** argv) {
   tcp.Genre = GANV_ServeurDonnees;
   TypeOptionsProgramme programme;
   argc = RetirerOptionsTcpDemonstration(argc, argv, tcp);
+  // The controller's role (its accounts, its user base) is the test server's only.
+  if (tcp.Genre != GANV_ServeurDonnees) {
+    std::fprintf(stderr, "norvane-demo est un serveur de données : --genre-tcp controleur n'est pas proposé.\n%s",
+                 kUsage);
+    return 2;
+  }
   try {
     if (!LireOptions(argc, argv, options, programme)) {
       std::fputs(kUsage, stderr);
