@@ -3,6 +3,8 @@
 // root ("demonstration"), makes itself known to the consoles of the machine,
 // and writes one line when it listens:
 //   PRET <pid> <guid> <pipe>[ <port>]
+// With its TCP endpoint it also answers the consoles' search for servers on
+// the network (UDP port 21200, or --port-udp; group 239.192.0.48).
 // It serves until a console stops it, it receives SIGTERM or SIGINT, or its
 // standard input, when that is a pipe, closes (so a script that dies takes
 // it along).
@@ -12,14 +14,18 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "application/information/ImplDossierSpecial.h"
 #include "application/information/ImplInformationApplication.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
 #include "application/information/InfosVersionExecutable.h"
+#include "communication/network/ImplParametresRechercheUDP.h"
 #include "demonstration/announcement/AnnonceServeurLocal.h"
 #include "demonstration/server/ServeurDemonstration.h"
+#include "demonstration/server/ReponseRechercheUDPDemonstration.h"
 #include "demonstration/server/ServeurTcpDemonstration.h"
 #include "userbase/sessions/Qui.h"
 
@@ -31,10 +37,11 @@ void SurSignalArret(int) { GArret = true; }
 
 constexpr const char* kUsage =
     "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
-    "[--sans-annonce]\n";
+    "[--port-udp N] [--sans-annonce]\n";
 
 struct TypeOptionsProgramme {
   bool Annoncer = true;
+  uint16_t PortUdp = kPortUDPRechercheParDefaut;
 };
 
 bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeur, TypeOptionsProgramme& AProgramme) {
@@ -48,6 +55,14 @@ bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeu
     else if (option == "--nom") AServeur.Nom = valeur();
     else if (option == "--descriptif") AServeur.Descriptif = valeur();
     else if (option == "--sans-annonce") AProgramme.Annoncer = false;
+    else if (option == "--port-udp") {
+      const std::string texte = ToUtf8(valeur());
+      char* fin = nullptr;
+      const long port = std::strtol(texte.c_str(), &fin, 10);
+      if (texte.empty() || *fin != '\0' || port < 0 || port > 65535)
+        throw Exception(FromUtf8("Port UDP incorrect : " + texte));
+      AProgramme.PortUdp = static_cast<uint16_t>(port);
+    }
     else {
       std::fprintf(stderr, "option inconnue : %s\n", option.c_str());
       return false;
@@ -118,6 +133,29 @@ int main(int argc, char** argv) {
                                                                   options.Version, tcp, port);
     etat.Consigner(u"Serveur démarré");
 
+    // Found by the consoles' search once it can be reached over TCP; a port
+    // already taken (another server of the machine answers) is no failure.
+    std::unique_ptr<TReponseRechercheUDPDemonstration> recherche;
+    if (port) {
+      TEnvoiHostServeur description;
+      description.FGenreProduit = PNV_TS;
+      description.FGenreApplication = GANV_ServeurDonnees;
+      description.FVersion = options.Version;
+      description.FStrVersion = options.Version.EnChaine(u".");
+      description.FPaysDeDistribution = console->GetPaysDistribution();
+      description.FNomFichier = etat.Options.Nom;
+      char hote[256] = {};
+      ::gethostname(hote, sizeof hote - 1);
+      description.FHost = FromUtf8(hote);
+      description.FPortTCP = port;
+      try {
+        recherche = std::make_unique<TReponseRechercheUDPDemonstration>(programme.PortUdp,
+                                                                        kGroupeMulticastRechercheParDefaut, description);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+      }
+    }
+
     std::unique_ptr<TAnnonceServeurLocal> annonce;
     TypeInfosServeurAdministre entree;
     if (programme.Annoncer) {
@@ -143,7 +181,12 @@ int main(int argc, char** argv) {
                 ToUtf8(options.Tube).c_str(), port ? (" " + std::to_string(port)).c_str() : "");
     std::fflush(stdout);
 
-    serveur.Servir([] { return GArret.load(); }, EntreeEstUnTube());
+    serveur.Servir(
+        [&] {
+          if (recherche) recherche->Traiter();
+          return GArret.load();
+        },
+        EntreeEstUnTube());
     etat.Consigner(u"Serveur arrêté");
     // A stopped demonstration is no longer offered to the consoles.
     if (annonce) {

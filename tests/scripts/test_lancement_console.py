@@ -83,7 +83,7 @@ class ServeurDeDemonstration(unittest.TestCase):
         with tempfile.TemporaryDirectory() as racine:
             env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
             serveur = subprocess.Popen(
-                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0"],
+                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0", "--port-udp", "0"],
                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
             try:
                 annonce = serveur.stdout.readline().split()
