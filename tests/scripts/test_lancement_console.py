@@ -83,9 +83,7 @@ class ServeurDeDemonstration(unittest.TestCase):
         with tempfile.TemporaryDirectory() as racine:
             env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
             serveur = subprocess.Popen(
-                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--nom", "Serveur de démonstration",
-                 "--controleur", "--genre-tcp", "serveur", "--port-tcp", "0", "--compte-controleur",
-                 "demo:demonstration"],
+                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0", "--port-udp", "0"],
                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
             try:
                 annonce = serveur.stdout.readline().split()
@@ -104,6 +102,19 @@ class ServeurDeDemonstration(unittest.TestCase):
                     serveur.wait()
                 serveur.stdout.close()
 
+
+    def test_une_ligne_de_commande_erronee_est_refusee(self):
+        with tempfile.TemporaryDirectory() as racine:
+            env = dict(os.environ, NORVANE_ROOT=racine)
+            for arguments, texte in [(["--bidon"], "option inconnue"), (["--tube"], "Valeur manquante"),
+                                     (["--port-tcp", "70000"], "Port TCP incorrect"),
+                                     (["--genre-tcp", "controleur"], "serveur de données")]:
+                with self.subTest(arguments=arguments):
+                    r = subprocess.run([SERVEUR, *arguments], stdin=subprocess.DEVNULL, env=env,
+                                       capture_output=True, text=True, timeout=30)
+                    self.assertEqual(r.returncode, 2, r.stdout + r.stderr)
+                    self.assertIn(texte, r.stderr)
+                    self.assertNotIn("PRET", r.stdout)
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

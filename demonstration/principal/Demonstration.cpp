@@ -1,0 +1,204 @@
+// The program file "norvane-demo": the demonstration server a new user
+// operates from the console at once. It keeps its state under the settings
+// root ("demonstration"), makes itself known to the consoles of the machine,
+// and writes one line when it listens:
+//   PRET <pid> <guid> <pipe>[ <port>]
+// With its TCP endpoint it also answers the consoles' search for servers on
+// the network (UDP port 21200, or --port-udp; group 239.192.0.48).
+// It serves until a console stops it, it receives SIGTERM or SIGINT, or its
+// standard input, when that is a pipe, closes (so a script that dies takes
+// it along).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "application/information/ImplDossierSpecial.h"
+#include "application/information/ImplInformationApplication.h"
+#include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/information/InfosVersionExecutable.h"
+#include "communication/network/ImplParametresRechercheUDP.h"
+#include "demonstration/announcement/AnnonceServeurLocal.h"
+#include "demonstration/server/ServeurDemonstration.h"
+#include "demonstration/server/ReponseRechercheUDPDemonstration.h"
+#include "demonstration/server/ServeurTcpDemonstration.h"
+#include "userbase/sessions/Qui.h"
+
+namespace {
+
+std::atomic<bool> GArret{false};
+
+void SurSignalArret(int) { GArret = true; }
+
+constexpr const char* kUsage =
+    "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
+    "[--port-udp N] [--sans-annonce]\n";
+
+struct TypeOptionsProgramme {
+  bool Annoncer = true;
+  uint16_t PortUdp = kPortUDPRechercheParDefaut;
+};
+
+bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeur, TypeOptionsProgramme& AProgramme) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    auto valeur = [&]() -> String {
+      if (i + 1 >= argc) throw Exception(u"Valeur manquante après " + FromUtf8(option));
+      return FromUtf8(argv[++i]);
+    };
+    if (option == "--tube") AServeur.Tube = valeur();
+    else if (option == "--nom") AServeur.Nom = valeur();
+    else if (option == "--descriptif") AServeur.Descriptif = valeur();
+    else if (option == "--sans-annonce") AProgramme.Annoncer = false;
+    else if (option == "--port-udp") {
+      const std::string texte = ToUtf8(valeur());
+      char* fin = nullptr;
+      const long port = std::strtol(texte.c_str(), &fin, 10);
+      if (texte.empty() || *fin != '\0' || port < 0 || port > 65535)
+        throw Exception(FromUtf8("Port UDP incorrect : " + texte));
+      AProgramme.PortUdp = static_cast<uint16_t>(port);
+    }
+    else {
+      std::fprintf(stderr, "option inconnue : %s\n", option.c_str());
+      return false;
+    }
+  }
+  if (AServeur.Tube.empty()) throw Exception(u"Nom de tube vide");
+  return true;
+}
+
+// The demonstration account (the server's administrator) and a few users.
+std::vector<TypeUtilisateurDemonstration> UtilisateursParDefaut() {
+  return {UtilisateurDemonstration(u"demo", u"demonstration", C_IdentAdminServeurAnonyme),
+          UtilisateurDemonstration(u"claire.martin", u"demonstration", 2),
+          UtilisateurDemonstration(u"paul.durand", u"demonstration", 3),
+          UtilisateurDemonstration(u"lecteur", u"demonstration", 7)};
+}
+
+bool EntreeEstUnTube() {
+  struct stat etat {};
+  return ::fstat(STDIN_FILENO, &etat) == 0 && S_ISFIFO(etat.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  RecenserServeurDemonstration();
+  std::signal(SIGTERM, SurSignalArret);
+  std::signal(SIGINT, SurSignalArret);
+
+  TypeOptionsServeurDemonstration options;
+  options.Tube = u"norvane-demonstration";
+  options.Nom = u"Serveur de démonstration";
+  options.Descriptif = u"Le serveur fourni avec la console, pour la découvrir";
+  options.Utilisateurs = UtilisateursParDefaut();
+  TypeOptionsTcpDemonstration tcp;
+  tcp.Genre = GANV_ServeurDonnees;
+  TypeOptionsProgramme programme;
+  argc = RetirerOptionsTcpDemonstration(argc, argv, tcp);
+  // The controller's role (its accounts, its user base) is the test server's only.
+  if (tcp.Genre != GANV_ServeurDonnees) {
+    std::fprintf(stderr, "norvane-demo est un serveur de données : --genre-tcp controleur n'est pas proposé.\n%s",
+                 kUsage);
+    return 2;
+  }
+  try {
+    if (!LireOptions(argc, argv, options, programme)) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n%s", e.what(), kUsage);
+    return 2;
+  }
+
+  try {
+    // The console that must find the server: this build's, so the versions match.
+    RefPtr<IInformationApplication> console = CreerInformationApplicationConsole();
+    options.Version = console->GetVersion();
+    TServeurDemonstration serveur(options, FonctionsTcpDemonstration(tcp));
+    TEtatServeurDemonstration& etat = serveur.Etat();
+    String avertissement;
+    serveur.ConserverEtat(DossierEtatDemonstration(), avertissement);
+    if (!avertissement.empty()) std::fprintf(stderr, "%s\n", ToUtf8(avertissement).c_str());
+    serveur.Ouvrir();
+    uint16_t port = 0;
+    RefPtr<IInterface> pointTcp = DemarrerServeurTcpDemonstration(serveur.Interlocuteur(), serveur.Attente(),
+                                                                  options.Version, tcp, port);
+    etat.Consigner(u"Serveur démarré");
+
+    // Found by the consoles' search once it can be reached over TCP; a port
+    // already taken (another server of the machine answers) is no failure.
+    std::unique_ptr<TReponseRechercheUDPDemonstration> recherche;
+    if (port) {
+      TEnvoiHostServeur description;
+      description.FGenreProduit = PNV_TS;
+      description.FGenreApplication = GANV_ServeurDonnees;
+      description.FVersion = options.Version;
+      description.FStrVersion = options.Version.EnChaine(u".");
+      description.FPaysDeDistribution = console->GetPaysDistribution();
+      description.FNomFichier = etat.Options.Nom;
+      char hote[256] = {};
+      ::gethostname(hote, sizeof hote - 1);
+      description.FHost = FromUtf8(hote);
+      description.FPortTCP = port;
+      try {
+        recherche = std::make_unique<TReponseRechercheUDPDemonstration>(programme.PortUdp,
+                                                                        kGroupeMulticastRechercheParDefaut, description);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+      }
+    }
+
+    std::unique_ptr<TAnnonceServeurLocal> annonce;
+    TypeInfosServeurAdministre entree;
+    if (programme.Annoncer) {
+      RefPtr<IDossierSpecial> dossiers(New<TDossierSpecial>(console.get()).get());
+      annonce = std::make_unique<TAnnonceServeurLocal>(console, dossiers,
+                                                       CodeGenreApplication(static_cast<uint8_t>(GANV_ServiceWeb)));
+      entree.NomTubeNomme = NomCompletTube(options.Tube);
+      entree.Nom = etat.Options.Nom;
+      entree.Descriptif = etat.Options.Descriptif;
+      entree.IdentifiantServiceWindows = u"NorvaneDemonstration-" + options.Tube;
+      entree.CheminCompletExe = NomFichierExecutable();
+      entree.Version = console->GetVersion();
+      entree.Plateforme = PlateformeExecutable();
+      entree.PaysDistribution = console->GetPaysDistribution();
+      entree.GUID = etat.Options.Guid;
+      annonce->Inscrire(entree);
+      // A console already running reads the file again now; none: it reads it when it starts.
+      String raison;
+      annonce->Signaler(serveur.Attente(), 2000, raison);
+    }
+
+    std::printf("PRET %d %s %s%s\n", static_cast<int>(::getpid()), ToUtf8(etat.Options.Guid).c_str(),
+                ToUtf8(options.Tube).c_str(), port ? (" " + std::to_string(port)).c_str() : "");
+    std::fflush(stdout);
+
+    serveur.Servir(
+        [&] {
+          if (recherche) recherche->Traiter();
+          return GArret.load();
+        },
+        EntreeEstUnTube());
+    etat.Consigner(u"Serveur arrêté");
+    // A stopped demonstration is no longer offered to the consoles.
+    if (annonce) {
+      annonce->Retirer(entree.IdentifiantServiceWindows);
+      String raison;
+      annonce->Signaler(serveur.Attente(), 1000, raison);
+    }
+    pointTcp = nullptr;
+    serveur.Fermer();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The demonstration server's answer to the consoles' search for servers on
+// the network (the search dialog of "Ajouter un serveur"): it listens on a
+// UDP port (21200 by default) and in the search's multicast group
+// ("239.192.0.48" by default), and answers each search request with the
+// description of its TCP endpoint (product, kind, version, host, TCP port),
+// as the product's servers do. Anything else that arrives is ignored.
+// Main thread only; nothing blocks: requests are handled at each pass of
+// the server's loop.
+#pragma once
+
+#include <cstdint>
+
+#include "application/tcp/EnvoiHost.h"
+#include "platform/core/Strings.h"
+
+class TReponseRechercheUDPDemonstration {
+ public:
+  // Listens on 0.0.0.0:APort (0: a free port); joins `AGroupe` when the
+  // network lets it (a machine without a multicast route still answers the
+  // requests sent to its address). Raises with the system's reason when the
+  // port cannot be had.
+  TReponseRechercheUDPDemonstration(uint16_t APort, StringView AGroupe, TEnvoiHostServeur ADescription);
+  ~TReponseRechercheUDPDemonstration();
+  TReponseRechercheUDPDemonstration(const TReponseRechercheUDPDemonstration&) = delete;
+  TReponseRechercheUDPDemonstration& operator=(const TReponseRechercheUDPDemonstration&) = delete;
+
+  // Answers the requests that have arrived; how many were answered.
+  int Traiter();
+  uint16_t Port() const { return FPort; }
+
+ private:
+  int FSocket = -1;
+  uint16_t FPort = 0;
+  TBytes FReponse;
+};

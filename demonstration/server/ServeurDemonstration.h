@@ -1,0 +1,168 @@
+// The demonstration server: an administered web-publication service made of
+// the project's own libraries. It serves, over a named pipe (and, asked,
+// over the product's TCP protocol on the loopback), the interfaces a console
+// calls on such a server: its own login, the user management's password
+// rules and first super administrator, labels and stop, information,
+// security, remote administration, publication, the connection to its
+// controller and its dynamic options. Its state is in memory; with a store
+// it is read at start-up and written after every change a console makes,
+// each change also written to the operations journal.
+//
+// The program `norvane-demo` runs it as it is; the administration suites'
+// test server runs it with its control interface added on the same
+// interlocutor. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "administration/remote/Type_ParametresAdministrationDistance.h"
+#include "administration/remote/Types_ConnexionServeurSecondaire.h"
+#include "administration/remote/Types_PublicationServiceWeb.h"
+#include "administration/journal/AdminServeurJournalEvenement.h"
+#include "application/information/Version.h"
+#include "userbase/login/ServiceASAuthentification.h"
+#include "communication/interlocutors/ConnecteurServiceCommunication.h"
+#include "communication/interlocutors/InterlocuteurServiceCommunication.h"
+#include "communication/remote/ProxyServiceInvocable.h"
+#include "demonstration/state/EtatDemonstration.h"
+#include "foundation/system/I_Attente.h"
+#include "communication/remote/InvocateurMultipleCS.h"
+#include "internet/httpserver/Type_ParametresPublication.h"
+#include "serialisation/calls/InfoServiceInvocableAuto.h"
+
+// A description of a remote interface for a service of the server.
+template <class I>
+RefPtr<IInfoServiceInvocable> DescriptionServiceDemonstration() {
+  RefPtr<TInfoServiceInvocableAuto> info = TInfoServiceInvocableAuto::Create(*TInterfaceDistante<I>::TypeInterface());
+  return RefPtr<IInfoServiceInvocable>(info.get());
+}
+
+// Registers what the server's libraries declare (serialisable types, remote
+// interfaces); before anything else of the server. Idempotent.
+void RecenserServeurDemonstration();
+
+struct TypeOptionsServeurDemonstration {
+  String Tube;
+  String Guid;
+  String Nom = u"Serveur d'essai";
+  String Descriptif;
+  TypeVersion Version = TypeVersion::Create({2026, 0, 0, 0});
+  bool SansInfo = false;
+  // Offers its update client's settings (IServiceASConfigMaj).
+  bool ConfigMaj = false;
+  bool SansSaisie = false;
+  bool PremierSuperAdministrateur = false;
+  bool InterdireLogin = false;
+  String RefusLogin;
+  int32_t MessagesALaConnexion = 0;
+  bool PlanterALaConnexion = false;
+  // What it answers when a console asks whether its user base is ready.
+  TypeEtatBaseUtilisateurPrete BasePrete = EBUP_Prete;
+  std::vector<TypeUtilisateurDemonstration> Utilisateurs;
+};
+
+// Takes one switch of the server (README of the test server: "--tube",
+// "--guid", "--nom", "--descriptif", "--version", "--sans-info",
+// "--sans-saisie", "--premier-super-administrateur", "--interdire-login",
+// "--refuser-login", "--messages", "--planter-apres-connexion",
+// "--config-maj", "--base-prete prete|attente|non-connecte",
+// "--utilisateur LOGIN:MOTDEPASSE:IDENT"); false when it is not one. A bad
+// value raises its message. The first "--utilisateur" replaces the default
+// users (`AUtilisateursDonnes` remembers it).
+bool LireOptionServeurDemonstration(const std::string& AOption, const std::function<String()>& AValeur,
+                                    TypeOptionsServeurDemonstration& AOptions, bool& AUtilisateursDonnes);
+
+// The state the services share.
+struct TEtatServeurDemonstration {
+  TypeOptionsServeurDemonstration Options;
+  TInterlocuteurServiceCommunication* Interlocuteur = nullptr;
+  std::map<GUID, bool> Logues;  // consoles logged in, by interlocutor
+  int32_t RefusSansLogin = 0;
+  TBytes CleVerification;  // read once, at start-up
+  bool Fin = false;
+  TypeInfosEtatServiceWeb InfosEtat{};
+  TypeParametresPublication ParametresPublication{};
+  TypeParametresServiceWeb ParametresServiceWeb{};
+  TypeParametresConnexion ParametresConnexion{};
+  TypeInfosEtatInformationsConnexion EtatConnexion{};
+  TypeParametresAdministrationDistance AdministrationDistance{};
+  TypePlagesIp PlagesIp;
+  std::vector<TypeEntreeJournalDemonstration> Journal;
+  // Whether it sends its error reports (a console may change it).
+  bool EnvoiRapportsErreurs = true;
+  // The operations journal the consoles read (IServiceFournisseurJournalEvenements):
+  // a real journal, made when the server opens, in the kept state's folder
+  // or, without one, in a folder of this run under the data root. A kept
+  // state's operations are written there too.
+  RefPtr<TAdminServeurJournalEvenement> JournalServi;
+  // Where the state is kept between two runs; none: memory only.
+  std::unique_ptr<TStockageEtatDemonstration> Stockage;
+
+  // The fan-out of a notification to every connected console.
+  template <class I>
+  RefPtr<I> Diffuseur() {
+    return Interlocuteur->GetGestionnaireInvocateursCS()
+        ->GetInvocateurService(DescriptionServiceDemonstration<I>())
+        ->template Diffuseur<I>();
+  }
+  void EnvoyerMessage(const String& AMessage, const String& ATitre, bool AHtml);
+  // Raises ESANonAutorise (and counts it) when the console behind the
+  // request being served has not logged in.
+  void VerifierLogin();
+  // A console changed the state: the operation goes to the journal and the
+  // whole state to the store. A store that cannot be written does not undo
+  // the change; its message goes to the standard error.
+  void Consigner(const String& AOperation);
+  // The remote administration's settings back to their defaults.
+  void AdministrationDistanceParDefaut();
+
+  TypeEtatPersistantDemonstration Persistant() const;
+  void Appliquer(const TypeEtatPersistantDemonstration& AEtat);
+};
+
+class TServeurDemonstration {
+ public:
+  // Makes the interlocutor on the options' pipe and the services; nothing is
+  // listening yet. `AFonctionsSupplementaires`: the functions the
+  // interlocutor carries besides the server's own (0x100).
+  TServeurDemonstration(TypeOptionsServeurDemonstration AOptions, int32_t AFonctionsSupplementaires);
+  ~TServeurDemonstration();
+  TServeurDemonstration(const TServeurDemonstration&) = delete;
+  TServeurDemonstration& operator=(const TServeurDemonstration&) = delete;
+
+  // Reads the state kept in that folder (its defaults when none); from then
+  // on every change is written there. `AAvertissement`: a damaged file's message.
+  void ConserverEtat(const std::filesystem::path& ADossier, String& AAvertissement);
+
+  TEtatServeurDemonstration& Etat() { return FEtat; }
+  TInterlocuteurServiceCommunication* Interlocuteur() const { return FInterlocuteur.get(); }
+  TListeProxiesServicesInvocables* Liste() const;
+  RefPtr<IAttente> Attente() const { return FIAttente; }
+
+  // Declares the notifications and listens on the pipe; raises on failure.
+  void Ouvrir();
+  // Serves until a console stops it (StopperApplication), `AFin` says so or,
+  // with `AFinAvecEntree`, the standard input closes; `AFin` is asked at
+  // each pass.
+  void Servir(const std::function<bool()>& AFin = {}, bool AFinAvecEntree = true);
+  // Lets the last answers leave, then closes the pipe.
+  void Fermer();
+
+ private:
+  TEtatServeurDemonstration FEtat;
+  RefPtr<IAttente> FIAttente;
+  RefPtr<TConnecteurServiceCommunication> FConnecteur;
+  RefPtr<TInterlocuteurServiceCommunication> FInterlocuteur;
+  // The options outlive the service that serves them.
+  struct TOptionsDynamiques;
+  std::unique_ptr<TOptionsDynamiques> FOptionsDynamiques;
+  std::filesystem::path FDossierJournal;
+  std::vector<RefPtr<IInterface>> FServices;
+  RefPtr<IInterface> FAbonne;
+};
+

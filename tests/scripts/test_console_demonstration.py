@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""The console checked as a person would use it: on an X server of its own
+(Xvfb), the demonstration server and the console start; the main window
+shows the server's tile; a click on it (synthetic X input, xdotool) asks for
+the login; the demonstration account is typed; the server's tabs show.
+The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+
+    test_console_demonstration.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import os
+import select
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import Echec, ServeurX, attendre, ecrire_png, pixel  # noqa: E402
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_demonstration.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+
+def lire_ligne(flux, delai):
+    """One line of a child's output, or "" when none came in time."""
+    limite = time.monotonic() + delai
+    ligne = b""
+    while time.monotonic() < limite:
+        pret, _, _ = select.select([flux], [], [], 0.1)
+        if not pret:
+            continue
+        c = os.read(flux.fileno(), 1)
+        if not c or c == b"\n":
+            break
+        ligne += c
+    return ligne.decode("utf-8", "replace")
+
+
+def clair(couleur):
+    """White or nearly (the background of a selected tile, of the tab strip)."""
+    return min(couleur) >= 240
+
+
+class ConsoleEtServeurDeDemonstration(unittest.TestCase):
+    def setUp(self):
+        os.makedirs(SORTIES, exist_ok=True)
+        for ancien in os.listdir(SORTIES):
+            os.remove(os.path.join(SORTIES, ancien))
+        self.racine = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
+        self.processus = []
+        self.x = ServeurX()
+        self.addCleanup(self.x.arreter)
+        self.addCleanup(self.racine.cleanup)
+        self.addCleanup(self.arreter_processus)
+
+    def arreter_processus(self):
+        for p in reversed(self.processus):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+    def capture(self, nom):
+        """The screen now, kept as OUTPUT_FOLDER/<nom>.png; the picture and its path."""
+        image = self.x.capture()
+        chemin = os.path.join(SORTIES, nom + ".png")
+        ecrire_png(chemin, image)
+        return image, chemin
+
+    def capture_stable(self, nom, condition, delai, message):
+        """Screenshots until `condition(image)` holds on two in a row that are
+        the same (the window has finished painting); the last one is kept."""
+        etat = {"avant": None, "chemin": None}
+
+        def stable():
+            image, etat["chemin"] = self.capture(nom)
+            pareil = etat["avant"] is not None and etat["avant"][2] == image[2]
+            etat["avant"] = image
+            return image if pareil and condition(image) else None
+
+        return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})"), etat["chemin"]
+
+    def fenetre_principale(self):
+        """The console's main window once it shows. The demonstration
+        server, the only local server, is made active as soon as it is found,
+        and its login may be asked before the window shows: it is cancelled
+        here, so that the window and the tile are seen first."""
+        def trouvee():
+            for fenetre in self.x.fenetres("--class", "norvane"):
+                if self.x.xdotool("getwindowname", fenetre) == "Identification":
+                    self.x.xdotool("key", "--window", fenetre, "Escape")
+                    continue
+                geometrie = self.x.geometrie(fenetre)
+                if geometrie[2] > 600:
+                    return fenetre, geometrie
+            return None
+
+        return attendre(trouvee, 15, "la fenêtre principale de la console ne s'est pas affichée")
+
+    def test_la_tuile_du_serveur_puis_le_login_puis_ses_onglets(self):
+        debut = time.monotonic()
+        serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-essai-{os.getpid()}"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(serveur)
+        annonce = lire_ligne(serveur.stdout, 15)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+
+        journal_console = open(os.path.join(SORTIES, "console.log"), "wb")
+        self.addCleanup(journal_console.close)
+        console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal_console,
+                                   stderr=subprocess.STDOUT)
+        self.processus.append(console)
+        fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
+        # What of the window is on the screen.
+        largeur, hauteur = min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy)
+
+        # The server bar is the window's left strip, its background the
+        # colour at its foot; the selected tile is the light block in it:
+        # the demonstration server's, the only local server, made active
+        # when it was found.
+        def bande(image):
+            fond = pixel(image, gx + 2, gy + hauteur - 3)
+            droite = gx
+            while droite < gx + largeur // 2 and pixel(image, droite, gy + hauteur - 3) == fond:
+                droite += 1
+            lignes = [y for y in range(gy, gy + hauteur - 3) if clair(pixel(image, gx + 3, y))]
+            return (droite, lignes) if lignes and droite > gx + 40 else None
+
+        image, capture_tuile = self.capture_stable(
+            "1-fenetre-principale-tuile-du-serveur", bande, 15,
+            "la tuile du serveur de démonstration n'est pas sur la barre des serveurs")
+        droite_barre, lignes_tuile = bande(image)
+        self.assertLess(lignes_tuile[-1] - lignes_tuile[0], 120,
+                        f"la tuile sélectionnée n'a pas la hauteur d'une tuile (capture : {capture_tuile})")
+
+        # The tile, clicked as a person would (already the active one, it stays so).
+        centre_tuile = (gx + (droite_barre - gx) // 2, (lignes_tuile[0] + lignes_tuile[-1]) // 2)
+        self.x.xdotool("mousemove", "--sync", str(centre_tuile[0]), str(centre_tuile[1]), "click", "1")
+
+        # The server's tabs: a column of icons right of the bar; the last one
+        # ("Administration à distance") is opened, which asks for the login.
+        colonne = droite_barre + 27
+
+        def onglets(image):
+            groupes = []
+            for y in range(gy + 40, gy + hauteur - 3):
+                if all(clair(pixel(image, x, y)) for x in range(droite_barre + 14, droite_barre + 44, 2)):
+                    continue
+                # Rows of one icon (thin lines leave a few light rows in it) make one group.
+                if groupes and y - groupes[-1][1] <= 4:
+                    groupes[-1][1] = y
+                else:
+                    groupes.append([y, y])
+            groupes = [g for g in groupes if 8 <= g[1] - g[0] <= 60]
+            return groupes if len(groupes) >= 4 else None
+
+        image, capture_onglets = self.capture_stable(
+            "2-onglets-avant-login", onglets, 10, "les onglets du serveur ne sont pas affichés")
+        dernier = onglets(image)[-1]
+        y_onglet = (dernier[0] + dernier[1]) // 2
+        # A point of the tab above its icon: the tab's background, which the open tab colours.
+        temoin = (colonne + 60, dernier[0] - 3)
+        fond_avant = pixel(image, *temoin)
+        self.x.xdotool("mousemove", "--sync", str(colonne + 60), str(y_onglet), "click", "1")
+
+        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 10,
+                            lambda: "le login du serveur n'a pas été demandé (capture : "
+                                    f"{self.capture('3-echec-pas-de-login')[1]})")[0]
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.x.xdotool("type", "--delay", "15", "demo")
+        self.x.xdotool("key", "Tab")
+        self.x.xdotool("type", "--delay", "15", "demonstration")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 10,
+                 lambda: f"le login n'a pas abouti (capture : {self.capture('3-echec-login')[1]})")
+
+        # Logged in: the tab asked for is now the open one.
+        image, capture_login = self.capture_stable(
+            "3-onglets-du-serveur-apres-login", lambda image: pixel(image, *temoin) != fond_avant,
+            10, "l'onglet demandé ne s'est pas ouvert après le login")
+        # The server saw the demonstration account's login (its journal is kept in its folder).
+        etat = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
+        attendre(lambda: os.path.exists(etat) and "Connexion : demo" in open(etat, encoding="utf-8").read(), 5,
+                 f"le serveur n'a pas consigné le login du compte de démonstration (capture : {capture_login})")
+        self.assertLess(time.monotonic() - debut, 30)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
