@@ -13,6 +13,7 @@
 #include "controls/html/NVHTMLViewer.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
+#include "controls/lists/NVComCtrls.h"
 #include "controls/menus/NVPopupMenu.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
@@ -247,6 +248,22 @@ void TFicheEspionStructureF11::CreerControles() {
     *edits[i] = Nombre(this, droite, 8 + (i % 2) * 110, 140 + (i / 2) * 46);
     (*edits[i])->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::ChangerBornes);
   }
+  CBAlign = new TNVComboBox(this);
+  CBAlign->SetParent(droite);
+  CBAlign->SetBounds(8, 222, 150, 21);
+  CBAlign->SetStyle(csDropDownList);
+  for (const char16_t* a : {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient", u"alCustom"})
+    CBAlign->Items().Add(a);
+  CBAlign->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::CBAlignChange);
+  Libelle(this, droite, 8, 254, u" Informations affichées en surimpression pour le ctrl sélectionné");
+  CBCtrlInfos = new TNVComboBox(this);
+  CBCtrlInfos->SetParent(droite);
+  CBCtrlInfos->SetBounds(8, 274, 214, 21);
+  CBCtrlInfos->SetStyle(csDropDownList);
+  for (int i = 0; i < TWCtrlFrameRect::kNombreTypes; ++i)
+    CBCtrlInfos->Items().Add(TWCtrlFrameRect::Libelle(static_cast<TWCtrlFrameRect::TDrawingType>(i)));
+  CBCtrlInfos->SetItemIndex(FDrawingType);
+  CBCtrlInfos->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::CBCtrlInfosClick);
 
   // The bottom: names, units, the property log and the status line.
   TNVSkinPanel* bas = Panneau(this, this, alBottom, 300);
@@ -266,12 +283,33 @@ void TFicheEspionStructureF11::CreerControles() {
   BtnOpenClassUnit->SetBounds(296, 56, 110, 21);
   BtnOpenClassUnit->SetCaption(u"OPEN CLASS UNIT");
   BtnOpenClassUnit->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::OuvrirUnite);
+  BtnDropDownUses = new TNVButton(this);
+  BtnDropDownUses->SetParent(bas);
+  BtnDropDownUses->SetBounds(410, 32, 24, 21);
+  BtnDropDownUses->SetCaption(u"\u25BE");
+  BtnDropDownUses->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::MenuUsesClick);
+  PopupMenuUses = new TNVPopupMenu(this);
+  EdCaption = new TNVEdit(this);
+  EdCaption->SetParent(bas);
+  EdCaption->SetBounds(90, 130, 200, 21);
+  CBChangeString = new TNVComboBox(this);
+  CBChangeString->SetParent(bas);
+  CBChangeString->SetBounds(8, 130, 78, 21);
+  CBChangeString->SetStyle(csDropDownList);
+  for (const char16_t* e : {u"Caption", u"Hint", u"Name"}) CBChangeString->Items().Add(e);
+  CBChangeString->SetItemIndex(0);
+  CBChangeString->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::CBChangeStringChange);
+  BtnApplyString = new TNVButton(this);
+  BtnApplyString->SetParent(bas);
+  BtnApplyString->SetBounds(296, 130, 120, 21);
+  BtnApplyString->SetCaption(u"\u25B6 Appliquer Texte");
+  BtnApplyString->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::BtnApplyStringClick);
   LblInfos = new TNVLabel(this);
   LblInfos->SetParent(bas);
   LblInfos->SetAlign(alBottom);
   HVLog = new TNVHTMLViewer(this);
   HVLog->SetParent(bas);
-  HVLog->SetBounds(4, 132, 370, 140);
+  HVLog->SetBounds(4, 156, 370, 118);
   HVLog->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
   HVLog->Font().SetName(u"Courier New");
   HVLog->Font().SetStyle({});
@@ -668,6 +706,8 @@ void TFicheEspionStructureF11::RafraichirInfos() {
   EdTop->SetValueSansEvenement(c->Top());
   EdWidth->SetValueSansEvenement(c->Width());
   EdHeight->SetValueSansEvenement(c->Height());
+  CBAlign->SetItemIndex(static_cast<int>(c->Align()));
+  AfficherTexte(c);
   CBEnabled->SetCheckedSilently(c->Enabled());
   CBVisible->SetCheckedSilently(c->Visible());
   CBShowHint->SetCheckedSilently(c->ShowHint());
@@ -787,4 +827,99 @@ void TFicheEspionStructureF11::ExecuterCommandeDebug(TObject* ASender) {
     commande.Event();
   else if (commande.Execute)
     commande.Execute(commande);
+}
+
+// ---- Texts, alignment, drawing type and the import menu ------------------------
+
+void TFicheEspionStructureF11::AfficherTexte(TControl* AControle) {
+  switch (CBChangeString->ItemIndex()) {
+    case 1:
+      EdCaption->SetText(AControle->Hint());
+      EdCaption->SetTexteIndicatif(u"<pas de hint défini>");
+      break;
+    case 2:
+      EdCaption->SetText(AControle->Name());
+      EdCaption->SetTexteIndicatif(LoadResString(SInspecteurPasDeNom));
+      break;
+    default:
+      EdCaption->SetText(AControle->Caption());
+      EdCaption->SetTexteIndicatif(u"<pas de caption défini>");
+      break;
+  }
+}
+
+void TFicheEspionStructureF11::CBChangeStringChange(TObject*) {
+  TControl* c = nullptr;
+  if (ControleFocused(c)) AfficherTexte(c);
+}
+
+void TFicheEspionStructureF11::BtnApplyStringClick(TObject*) {
+  TControl* c = nullptr;
+  if (!ControleFocused(c)) return;
+  switch (CBChangeString->ItemIndex()) {
+    case 0: c->SetCaption(EdCaption->Text()); break;
+    case 1: c->SetHint(EdCaption->Text()); break;
+    // The form library's name rules apply: a refused name raises, the old one stays.
+    case 2: c->SetName(EdCaption->Text()); break;
+    default: break;
+  }
+}
+
+void TFicheEspionStructureF11::CBAlignChange(TObject*) {
+  if (FRemplissage || CBAlign->ItemIndex() < 0) return;
+  for (TControl* c : ControlesSelectionnes()) c->SetAlign(static_cast<TAlign>(CBAlign->ItemIndex()));
+  RafraichirInfos();
+}
+
+void TFicheEspionStructureF11::CBCtrlInfosClick(TObject*) {
+  if (CBCtrlInfos->ItemIndex() < 0) return;
+  FDrawingType = static_cast<TWCtrlFrameRect::TDrawingType>(CBCtrlInfos->ItemIndex());
+  FInstanciateur->FParams.DrawingType = FDrawingType;
+  RafraichirInfos();
+}
+
+void TFicheEspionStructureF11::RemplirMenuUses(const TSearchPathUses& ARecherche) {
+  PopupMenuUses->Items()->Clear();
+  const std::pair<const char16_t*, const std::vector<String>*> listes[] = {
+      {u"Uses Interface", &ARecherche.UsesInterfaces}, {u"Uses Implementation", &ARecherche.UsesImplementation}};
+  for (const auto& [titre, liste] : listes) {
+    if (liste->empty()) continue;
+    auto* sousMenu = new TMenuItem(this);
+    PopupMenuUses->Items()->Add(sousMenu);
+    TMenuItem* groupe = nullptr;
+    std::vector<std::pair<TMenuItem*, int>> groupes;
+    int total = 0;
+    for (const String& entree : *liste) {
+      if (entree.starts_with(u"//") || !groupe) {
+        groupe = new TMenuItem(this);
+        groupe->SetCaption(entree.starts_with(u"//") ? entree : String(u"// Pas de commentaires"));
+        sousMenu->Add(groupe);
+        groupes.push_back({groupe, 0});
+        if (entree.starts_with(u"//")) continue;
+      }
+      auto* item = new TMenuItem(this);
+      item->SetCaption(entree);
+      item->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::OuvrirCheminUses);
+      groupe->Add(item);
+      ++groupes.back().second;
+      ++total;
+    }
+    for (const auto& [g, n] : groupes) g->SetCaption(Format(u"%s (%d)", g->Caption(), n));
+    sousMenu->SetCaption(Format(u"%s (%d)", titre, total));
+  }
+}
+
+void TFicheEspionStructureF11::MenuUsesClick(TObject*) {
+  TSearchPathUses recherche;
+  if (!ResolveUnitPath(EdUnit->Text(), recherche, true)) {
+    AfficherMessage(recherche.ErrorNotFound, u"");
+    return;
+  }
+  RemplirMenuUses(recherche);
+  const TPoint p = BtnDropDownUses->ClientToScreen(TPoint{0, BtnDropDownUses->Height()});
+  PopupMenuUses->Popup(p.X, p.Y);
+}
+
+void TFicheEspionStructureF11::OuvrirCheminUses(TObject* ASender) {
+  if (auto* item = dynamic_cast<TMenuItem*>(ASender)) OuvrirDocument(item->Caption(), u"open");
 }

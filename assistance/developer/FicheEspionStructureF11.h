@@ -16,6 +16,7 @@
 
 #include "assistance/developer/CadreControle.h"
 #include "assistance/developer/InfosInspecteur.h"
+#include "assistance/developer/ResolveUnitPathDebug.h"
 #include "controls/forms/NVSkinForm.h"
 #include "grid/tables/TableAffTreeList.h"
 #include "listparts/tree/NVTreeviewListe.h"
@@ -28,6 +29,7 @@ class TNVLabel;
 class TNVSkinPanel;
 class TNVSpinEdit;
 class TNVButton;
+class TNVComboBox;
 class TNVPopupMenu;
 class TMenuItem;
 
@@ -150,8 +152,19 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   TNVCheckBox* CBEnabled = nullptr;
   TNVCheckBox* CBVisible = nullptr;
   TNVCheckBox* CBShowHint = nullptr;
+  TNVComboBox* CBCtrlInfos = nullptr;
+  TNVComboBox* CBAlign = nullptr;
+  TNVEdit* EdCaption = nullptr;
+  TNVComboBox* CBChangeString = nullptr;
+  TNVButton* BtnApplyString = nullptr;
+  TNVButton* BtnDropDownUses = nullptr;
   TNVPopupMenu* PopupMenu = nullptr;
+  TNVPopupMenu* PopupMenuUses = nullptr;
   TMenuItem* CmdDebug = nullptr;
+
+  // The import menu of a unit's search: "Uses Interface" and "Uses
+  // Implementation", each grouped under its comments.
+  void RemplirMenuUses(const TSearchPathUses& ARecherche);
 
   TWCtrlFrameRect::TDrawingType FDrawingType = TWCtrlFrameRect::dtControls;
   uint32_t FNoeudCurseur = 0, FNoeudFocused = 0, FNoeudMemorise = 0;
@@ -173,6 +186,13 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   void CaseDebugClick(TObject* ASender);
   void BoutonArbreClick(TObject* ASender);
   void OuvrirUnite(TObject* ASender);
+  void MenuUsesClick(TObject* ASender);
+  void OuvrirCheminUses(TObject* ASender);
+  void CBCtrlInfosClick(TObject* ASender);
+  void CBAlignChange(TObject* ASender);
+  void CBChangeStringChange(TObject* ASender);
+  void BtnApplyStringClick(TObject* ASender);
+  void AfficherTexte(forms::TControl* AControle);
   void NoeudChange(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode);
   void NoeudHint(TTableAffTreeList* ASender, uint32_t ANumero, const TypeTreeNode& ANode, String& AText);
   void DepotInfos(TObject* ASender, TDragControlNorvane* ADragInfos, TDropTargetInfo ATargetInfo,

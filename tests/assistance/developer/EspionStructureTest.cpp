@@ -17,6 +17,7 @@
 #include "controls/edits/NVNumericEdit.h"
 #include "controls/edits/NVComCtrls.h"
 #include "controls/html/NVRadioCheck.h"
+#include "controls/lists/NVComCtrls.h"
 #include "controls/menus/NVPopupMenu.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
@@ -469,6 +470,8 @@ TEST(EspionStructure, F11OuvreUnSeulInspecteurSurLeControleSousLaSourisEtGardeSe
     secondOuvert = TraiterRelachementF11(WM_KEYUP, VK_F11);
     auto* e = static_cast<TFicheEspionStructureF11*>(fiche);
     e->CliquerCaseDebug(e->FCasesDebug[dgInfosMenu], true);
+    e->CBCtrlInfos->SetItemIndex(TWCtrlFrameRect::dtMargins);
+    e->CBCtrlInfos->OnChange(e->CBCtrlInfos);
     essai_forms::Touche(Qt::Key_Escape);
   });
   EXPECT_TRUE(TraiterRelachementF11(WM_KEYUP, VK_F11));
@@ -478,6 +481,53 @@ TEST(EspionStructure, F11OuvreUnSeulInspecteurSurLeControleSousLaSourisEtGardeSe
   // The settings changed in that opening are found at the next.
   EXPECT_EQ(ParametresF11().CheckBoxDebugState, (std::array<bool, 5>{false, false, false, true, false}));
   EXPECT_FALSE(ParametresF11().ShowEfficiency);
+  EXPECT_EQ(ParametresF11().DrawingType, TWCtrlFrameRect::dtMargins);
+  {
+    TInstanciateurF11 suivant(ParametresF11());
+    TFicheEspionStructureF11 e(&suivant);
+    EXPECT_EQ(e.CBCtrlInfos->ItemIndex(), TWCtrlFrameRect::dtMargins);
+    EXPECT_TRUE(e.FCasesDebug[dgInfosMenu]->Checked());
+    EXPECT_FALSE(e.CBEfficiency->Checked());
+  }
   ParametresF11().Reset();
   DefinirOptionsDebogage(avant);
+}
+
+TEST(EspionStructure, LeMenuDesInclusionsGroupeSousLesCommentaires) {
+  FicheInspectee f;
+  Inspecteur i(f.etiquette, true);
+  TSearchPathUses r;
+  r.UsesInterfaces = {u"/a/X.cpp", u"// groupe", u"/b/Y.cpp", u"/c/Z.cpp"};
+  r.UsesImplementation = {u"// seul commentaire"};
+  i.Fiche()->RemplirMenuUses(r);
+  ::TMenuItem* racine = i.Fiche()->PopupMenuUses->Items();
+  ASSERT_EQ(racine->Count(), 2);
+  ::TMenuItem* interfaces = racine->Items(0);
+  EXPECT_EQ(interfaces->Caption(), u"Uses Interface (3)");
+  ASSERT_EQ(interfaces->Count(), 2);
+  EXPECT_EQ(interfaces->Items(0)->Caption(), u"// Pas de commentaires (1)");
+  EXPECT_EQ(interfaces->Items(0)->Items(0)->Caption(), u"/a/X.cpp");
+  EXPECT_EQ(interfaces->Items(1)->Caption(), u"// groupe (2)");
+  EXPECT_EQ(interfaces->Items(1)->Count(), 2);
+  EXPECT_EQ(racine->Items(1)->Caption(), u"Uses Implementation (0)");
+  // An empty list adds nothing.
+  r.UsesImplementation.clear();
+  i.Fiche()->RemplirMenuUses(r);
+  EXPECT_EQ(i.Fiche()->PopupMenuUses->Items()->Count(), 1);
+}
+
+TEST(EspionStructure, AppliquerTexteChangeLeControleFocaliseUnNomRefuseLaisseLAncien) {
+  FicheInspectee f;
+  Inspecteur i(f.etiquette, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  EXPECT_EQ(e->EdCaption->Text(), u"Etiquette");
+  e->EdCaption->SetText(u"Nouveau texte");
+  e->BtnApplyString->OnClick(e->BtnApplyString);
+  EXPECT_EQ(f.etiquette->Caption(), u"Nouveau texte");
+  e->CBChangeString->SetItemIndex(2);
+  e->CBChangeString->OnChange(e->CBChangeString);
+  EXPECT_EQ(e->EdCaption->Text(), u"Etiquette");
+  e->EdCaption->SetText(u"Desactive");
+  EXPECT_ANY_THROW(e->BtnApplyString->OnClick(e->BtnApplyString));
+  EXPECT_EQ(f.etiquette->Name(), u"Etiquette");
 }
