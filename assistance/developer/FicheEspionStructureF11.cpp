@@ -316,7 +316,7 @@ void TFicheEspionStructureF11::CreerControles() {
 
   // The top: the debug-information title bar and viewer.
   TNVSkinPanel* filtres = Panneau(this, this, alClient, 0);
-  PanelTitreInfosDebug = Panneau(this, filtres, alTop, 26);
+  PanelTitreInfosDebug = Panneau(this, filtres, alTop, 48);
   PanelTitreInfosDebug->SetColor(CouleurNeutreMoyenne());
   CBPictures = Case(this, PanelTitreInfosDebug, u"Images");
   CBEfficiency = Case(this, PanelTitreInfosDebug, u"Efficience");
@@ -328,11 +328,10 @@ void TFicheEspionStructureF11::CreerControles() {
     FCasesDebug[i]->SetCheckedSilently(params.CheckBoxDebugState[i]);
     cases[2 + i] = FCasesDebug[i];
   }
-  int x = 4;
-  for (TNVCheckBox* c : cases) {
-    c->SetBounds(x, 3, 104, 20);
-    c->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CaseDebugClick);
-    x += 108;
+  // Two rows of four: the bar is narrower than the seven boxes on one line.
+  for (size_t i = 0; i < cases.size(); ++i) {
+    cases[i]->SetBounds(4 + static_cast<int>(i % 4) * 96, 3 + static_cast<int>(i / 4) * 22, 92, 20);
+    cases[i]->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CaseDebugClick);
   }
   HTMLViewer = new TNVHTMLViewer(this);
   HTMLViewer->SetParent(filtres);

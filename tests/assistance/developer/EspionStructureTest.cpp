@@ -142,10 +142,19 @@ TEST(EspionStructure, SondesDesControles) {
   EXPECT_FALSE(ControleSeulAlClient(f.etiquette));
   EXPECT_EQ(HierarchieClasses(f.efficace, u"TControl"), u"TPanel > TCustomPanel > TCustomControl > TWinControl");
   EXPECT_EQ(HierarchieClasses(f.efficace, u"TPanel"), u"TPanel");
-  // Moved past its parent's right edge, a control is masked while still Visible.
-  EXPECT_FALSE(EstMasqueParParent(f.etiquette));
+  // Moved past its panel's right edge, a control is masked while still Visible.
+  TControl* l0 = f.efficace->Controls(0);
+  EXPECT_FALSE(EstMasqueParParent(l0));
+  l0->SetLeft(180);
+  EXPECT_TRUE(EstMasqueParParent(l0));
+  EXPECT_TRUE(l0->Visible());
+  // A form's zone grows to its scroll range when its bar shows: a label
+  // past its right edge is then within what the form shows.
   f.etiquette->SetLeft(380);
-  EXPECT_TRUE(EstMasqueParParent(f.etiquette));
+  TRect zone;
+  ASSERT_TRUE(ZoneVisible(f.fiche.get(), zone));
+  EXPECT_EQ(zone.Width(), f.fiche->HorzScrollBar().IsScrollBarVisible() ? f.fiche->HorzScrollBar().Range()
+                                                                        : f.fiche->ClientWidth());
   // A form is compared on visibility alone.
   EXPECT_FALSE(EtatFenetreDesynchronise(f.fiche.get()));
   EXPECT_FALSE(EtatFenetreDesynchronise(f.enfant));
@@ -159,8 +168,8 @@ TEST(EspionStructure, SansLesInvisiblesUnPanneauCacheEtSesEnfantsManquent) {
     Inspecteur i(f.etiquette, false);
     EXPECT_FALSE(i.Contient(u"Cache"));
     EXPECT_FALSE(i.Contient(u"Enfant"));
-    EXPECT_FALSE(i.Contient(u"L9"));
-    EXPECT_TRUE(i.Contient(u"L0: TLabel"));
+    // A hidden label on a shown panel is on screen for the probe: it stays.
+    EXPECT_TRUE(i.Contient(u"L9: TLabel"));
   }
   Inspecteur i(f.etiquette, true);
   EXPECT_TRUE(i.Contient(u"INVISIBLE - Cache: TPanel"));
@@ -342,7 +351,9 @@ TEST(EspionStructure, LesEditeursDeBornesSuiventLAlignement) {
   const std::vector<uint32_t> trois{i.Noeud(f.etiquette), i.Noeud(f.desactive), i.Noeud(f.efficace)};
   i.Arbre()->SelectionnerNoeuds(trois);
   essai_forms::Pomper();
-  i.Fiche()->EdWidth->SetValue(77);
+  // The edit's change, as the user's typing gives it.
+  i.Fiche()->EdWidth->SetValueSansEvenement(77);
+  i.Fiche()->EdWidth->OnChange(i.Fiche()->EdWidth);
   essai_forms::Pomper();
   EXPECT_EQ(f.etiquette->Width(), 77);
   EXPECT_EQ(f.desactive->Width(), 77);

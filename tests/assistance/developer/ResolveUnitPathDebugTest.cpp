@@ -137,16 +137,18 @@ TEST(ResolveUnitPathDebug, LesInclusionsDeLEnTeteEtDeLaSourceDonnentLesDeuxListe
   fs::remove(src / "Ecran.h");
   ASSERT_TRUE(ResolveUnitPathDepuis(U(a.executable), u"Ecran", r, true));
   EXPECT_TRUE(r.UsesInterfaces.empty());
-  EXPECT_EQ(r.UsesImplementation.size(), 1u);
+  EXPECT_EQ(r.UsesImplementation, implementation);
 }
 
 TEST(ResolveUnitPathDebug, LeProjetEcritParLeBuildMeneAuxSourcesDeCetArbre) {
   // The running test program has its project file beside it.
   TSearchPathUses r;
   ASSERT_TRUE(ResolveUnitPath(u"ResolveUnitPathDebug", r, true)) << ToUtf8(r.ErrorNotFound);
-  EXPECT_EQ(r.FilePath, FromUtf8(NV_SOURCE_DIR "/assistance/developer/ResolveUnitPathDebug.cpp"));
+  // The source tree: two levels above the test fixtures.
+  const fs::path source = fs::path(NV_FIXTURES_DIR).parent_path().parent_path();
+  EXPECT_EQ(r.FilePath, U(source / "assistance/developer/ResolveUnitPathDebug.cpp"));
   EXPECT_TRUE(fs::exists(ToUtf8(r.FilePath)));
-  const String lue = FromUtf8(NV_SOURCE_DIR "/application/information/InfosVersionExecutable.cpp");
+  const String lue = U(source / "application/information/InfosVersionExecutable.cpp");
   EXPECT_NE(std::find(r.UsesImplementation.begin(), r.UsesImplementation.end(), lue), r.UsesImplementation.end());
   EXPECT_FALSE(ResolveUnitPath(u"UniteQuiNExistePas", r, false));
   EXPECT_EQ(r.ErrorNotFound, u"Cette unité n'est pas référencée dans le dpr de cet exécutable");
