@@ -200,14 +200,16 @@ void TWCtrlFrameRect::DessinerControle(TControl* AControle, TDrawingType AType) 
       if (b.Left < 0 || b.Top < 0 || b.Right > client.Right || b.Bottom > client.Bottom) {
         const int t = static_cast<int>(1.5 * w);
         const TRect zone = client.Offset(dx - b.Left, dy - b.Top);
-        const int hauteur = std::min(client.Height(), o.Height());
-        const int largeur = std::min(client.Width(), o.Width());
+        // The triangles stand on the sides of the part of the parent's area
+        // the overlay covers, centred on it.
+        TRect vue = zone.Intersect(TRect{0, 0, o.Width(), o.Height()});
+        if (vue.IsEmpty()) vue = TRect{0, 0, o.Width(), o.Height()};
+        const int milieuY = (vue.Top + vue.Bottom - t) / 2, milieuX = (vue.Left + vue.Right - t) / 2;
         const TColor rouge = CouleurRouge(true);
-        if (b.Left < 0) DrawTriangle(c, zone.Left, zone.Top + (hauteur - t) / 2, t, 0, rouge, rouge);
-        if (b.Right > client.Right) DrawTriangle(c, zone.Right - t, zone.Top + (hauteur - t) / 2, t, 1, rouge, rouge);
-        if (b.Bottom > client.Bottom)
-          DrawTriangle(c, zone.Left + (largeur - t) / 2, zone.Bottom - t, t, 3, rouge, rouge);
-        if (b.Top < 0) DrawTriangle(c, zone.Left + (largeur - t) / 2, zone.Top, t, 2, rouge, rouge);
+        if (b.Left < 0) DrawTriangle(c, vue.Left, milieuY, t, 0, rouge, rouge);
+        if (b.Right > client.Right) DrawTriangle(c, vue.Right - t, milieuY, t, 1, rouge, rouge);
+        if (b.Bottom > client.Bottom) DrawTriangle(c, milieuX, vue.Bottom - t, t, 3, rouge, rouge);
+        if (b.Top < 0) DrawTriangle(c, milieuX, vue.Top, t, 2, rouge, rouge);
         CadrePlein(c, zone, rouge);
       }
     }

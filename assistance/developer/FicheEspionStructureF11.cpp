@@ -255,10 +255,14 @@ void TFicheEspionStructureF11::CreerControles() {
   for (const char16_t* a : {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient", u"alCustom"})
     CBAlign->Items().Add(a);
   CBAlign->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::CBAlignChange);
-  Libelle(this, droite, 8, 254, u" Informations affichées en surimpression pour le ctrl sélectionné");
+  TNVLabel* surimpression =
+      Libelle(this, droite, 8, 254, u" Informations affichées en surimpression pour le ctrl sélectionné");
+  surimpression->SetAutoSize(false);
+  surimpression->SetWordWrap(true);
+  surimpression->SetBounds(8, 254, 214, 32);
   CBCtrlInfos = new TNVComboBox(this);
   CBCtrlInfos->SetParent(droite);
-  CBCtrlInfos->SetBounds(8, 274, 214, 21);
+  CBCtrlInfos->SetBounds(8, 290, 214, 21);
   CBCtrlInfos->SetStyle(csDropDownList);
   for (int i = 0; i < TWCtrlFrameRect::kNombreTypes; ++i)
     CBCtrlInfos->Items().Add(TWCtrlFrameRect::Libelle(static_cast<TWCtrlFrameRect::TDrawingType>(i)));
@@ -280,13 +284,13 @@ void TFicheEspionStructureF11::CreerControles() {
   BtnOpenUnit->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::OuvrirUnite);
   BtnOpenClassUnit = new TNVButton(this);
   BtnOpenClassUnit->SetParent(bas);
-  BtnOpenClassUnit->SetBounds(296, 56, 110, 21);
+  BtnOpenClassUnit->SetBounds(296, 56, 130, 21);
   BtnOpenClassUnit->SetCaption(u"OPEN CLASS UNIT");
   BtnOpenClassUnit->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::OuvrirUnite);
-  BtnDropDownUses = new TNVButton(this);
+  BtnDropDownUses = new TNVFlatBoutonImage(this);
   BtnDropDownUses->SetParent(bas);
-  BtnDropDownUses->SetBounds(410, 32, 24, 21);
-  BtnDropDownUses->SetCaption(u"\u25BE");
+  BtnDropDownUses->SetBounds(410, 32, 21, 21);
+  BtnDropDownUses->SetArdelFontCode(0xF0D7, CouleurTexte(true));
   BtnDropDownUses->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::MenuUsesClick);
   PopupMenuUses = new TNVPopupMenu(this);
   EdCaption = new TNVEdit(this);
@@ -316,7 +320,7 @@ void TFicheEspionStructureF11::CreerControles() {
 
   // The top: the debug-information title bar and viewer.
   TNVSkinPanel* filtres = Panneau(this, this, alClient, 0);
-  PanelTitreInfosDebug = Panneau(this, filtres, alTop, 48);
+  PanelTitreInfosDebug = Panneau(this, filtres, alTop, 70);
   PanelTitreInfosDebug->SetColor(CouleurNeutreMoyenne());
   CBPictures = Case(this, PanelTitreInfosDebug, u"Images");
   CBEfficiency = Case(this, PanelTitreInfosDebug, u"Efficience");
@@ -328,9 +332,9 @@ void TFicheEspionStructureF11::CreerControles() {
     FCasesDebug[i]->SetCheckedSilently(params.CheckBoxDebugState[i]);
     cases[2 + i] = FCasesDebug[i];
   }
-  // Two rows of four: the bar is narrower than the seven boxes on one line.
+  // Three rows of three: the bar is narrower than the seven boxes on one line.
   for (size_t i = 0; i < cases.size(); ++i) {
-    cases[i]->SetBounds(4 + static_cast<int>(i % 4) * 96, 3 + static_cast<int>(i / 4) * 22, 92, 20);
+    cases[i]->SetBounds(4 + static_cast<int>(i % 3) * 126, 3 + static_cast<int>(i / 3) * 22, 122, 20);
     cases[i]->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CaseDebugClick);
   }
   HTMLViewer = new TNVHTMLViewer(this);
@@ -391,6 +395,7 @@ void TFicheEspionStructureF11::RafraichirArbre() {
   if (racine) AjouterNoeuds(racine, 0);
   Annoter();
   TVControls->EndUpdate();
+  TVControls->TableNoeuds()->Actualiser(TTableAffTreeList::kTout);
   FBoutonsArbre[3]->SetHint(Format(SEspionHintProfondeur, TVControls->NiveauMax()));
   uint64_t memoire = 0;
   try {

@@ -157,7 +157,7 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   TNVEdit* EdCaption = nullptr;
   TNVComboBox* CBChangeString = nullptr;
   TNVButton* BtnApplyString = nullptr;
-  TNVButton* BtnDropDownUses = nullptr;
+  TNVFlatBoutonImage* BtnDropDownUses = nullptr;
   TNVPopupMenu* PopupMenu = nullptr;
   TNVPopupMenu* PopupMenuUses = nullptr;
   TMenuItem* CmdDebug = nullptr;

@@ -7,6 +7,7 @@
 #include "assistance/developer/CadreControle.h"
 #include "assistance/developer/FicheEspionStructureF11.h"
 #include "controls/labels/NVLabel.h"
+#include "grid/InitialisationGrid.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
@@ -89,6 +90,7 @@ TEST(CapturesEspion, CadreDUnControleQuiDebordeDeSonParent) {
 TEST(CapturesEspion, Inspecteur) {
   essai_controls::ApparenceCapture apparence(false);
   essai_police::ChargerPoliceArdelFontEssai();
+  InitialiserGrid();
   FicheExemple f;
   TypeParametresF11 p;
   p.Reset();
@@ -100,4 +102,6 @@ TEST(CapturesEspion, Inspecteur) {
     // The process's memory changes from run to run.
     lanceur.FFiche->LblInfos->SetCaption(u" RAM: 100Mo - Handles: 0/0 - Handles GDI: 0/0 ");
   });
+  lanceur.FFiche.reset();
+  FinaliserGrid();
 }
