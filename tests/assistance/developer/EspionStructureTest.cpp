@@ -542,3 +542,94 @@ TEST(EspionStructure, AppliquerTexteChangeLeControleFocaliseUnNomRefuseLaisseLAn
   EXPECT_ANY_THROW(e->BtnApplyString->OnClick(e->BtnApplyString));
   EXPECT_EQ(f.etiquette->Name(), u"Etiquette");
 }
+
+namespace {
+
+// A panel that publishes its own debug information and commands.
+class TPanneauBavard : public TComposantAvecInterfaces<TPanel, IInfoDebug, ICommandesDebug> {
+  NV_OBJET(TPanneauBavard, TPanel);
+
+ public:
+  using TComposantAvecInterfaces::TComposantAvecInterfaces;
+  TypeDicoDebug* GetInfosDebug() override {
+    auto* d = new TypeDicoDebug();
+    (*d)[dgErreur] = u"<b>erreur publiée</b>";
+    (*d)[dgInfosColonnes] = u"colonnes publiées";
+    if (avecMenu) (*d)[dgInfosMenu] = u"menu publié";
+    return d;
+  }
+  TDbgCommandList* GetCommandesDebug() override {
+    auto* l = new TDbgCommandList();
+    l->AddCommand(u"Compter", TDbgCommand::TCmdProc(this, &TPanneauBavard::Compter), 7, nullptr);
+    l->AddCommand(u"Evenement", TDbgCommand::TCmdProc(this, &TPanneauBavard::Compter), 8, nullptr);
+    l->back().Event = TDelegate<void()>(this, &TPanneauBavard::Evenement);
+    return l;
+  }
+  void Compter(const TDbgCommand& ACommande) { executees.push_back(ACommande.Tag); }
+  void Evenement() { ++evenements; }
+  bool avecMenu = false;
+  std::vector<int32_t> executees;
+  int evenements = 0;
+};
+
+}  // namespace
+
+TEST(EspionStructure, CeQuUnControlePublieRemplitLesSectionsEtLesCommandes) {
+  FicheInspectee f;
+  auto* bavard = Creer<TPanneauBavard>(f.fiche.get(), f.fiche.get(), u"Bavard", TRect{8, 220, 100, 300});
+  auto* menu = new TNVPopupMenu(f.fiche.get());
+  auto* item = new TMenuItem(f.fiche.get());
+  item->SetCaption(u"Générique");
+  menu->Items()->Add(item);
+  bavard->SetPopupMenu(menu);
+  essai_forms::Pomper();
+  Inspecteur i(bavard, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  // Errors ticked, columns not: only the error section; without its own menu
+  // text, the generic menu section when "Menu" is ticked.
+  String html = e->HtmlInfosDebug();
+  EXPECT_NE(html.find(u"6px;\">Erreur</div><b>erreur publiée</b>"), String::npos) << ToUtf8(html);
+  EXPECT_EQ(html.find(u"colonnes publiées"), String::npos);
+  EXPECT_EQ(html.find(u"Générique"), String::npos);
+  e->FCasesDebug[dgInfosMenu]->SetCheckedSilently(true);
+  e->CliquerCaseDebug(e->FCasesDebug[dgInfosMenu], false);
+  html = e->HtmlInfosDebug();
+  EXPECT_NE(html.find(u"Générique"), String::npos) << ToUtf8(html);
+  // Its own menu text replaces the generic section.
+  bavard->avecMenu = true;
+  e->RefreshInfosDebug();
+  html = e->HtmlInfosDebug();
+  EXPECT_NE(html.find(u"6px;\">Menu</div>menu publié"), String::npos) << ToUtf8(html);
+  EXPECT_EQ(html.find(u"Générique"), String::npos);
+
+  // The commands fill "Commandes debug": without an event its Execute runs, with one the event.
+  ASSERT_EQ(e->CmdDebug->Count(), 2);
+  EXPECT_EQ(e->CmdDebug->Items(0)->Caption(), u"Compter");
+  e->CmdDebug->Items(0)->Click();
+  EXPECT_EQ(bavard->executees, (std::vector<int32_t>{7}));
+  e->CmdDebug->Items(1)->Click();
+  EXPECT_EQ(bavard->evenements, 1);
+  EXPECT_EQ(bavard->executees.size(), 1u);
+}
+
+TEST(EspionStructure, LeCadreDesControlesIdentiquesCouvreLaFiche) {
+  FicheInspectee f;
+  Inspecteur i(f.etiquette, true);
+  TWCtrlFrameRect cadre(nullptr);
+  cadre.FArbre = i.Arbre();
+  cadre.Show();
+  // Every label of the form: the overlay takes the form's window.
+  cadre.DessinerControle(f.etiquette, TWCtrlFrameRect::dtFindFormControls);
+  EXPECT_EQ(cadre.BoundsRect(), f.fiche->BoundsRect());
+  EXPECT_EQ(cadre.Bitmap()->Width(), f.fiche->Width());
+  // A form inspected on itself finds no match below it and frames the whole overlay.
+  cadre.DessinerControle(f.fiche.get(), TWCtrlFrameRect::dtFindTVControls);
+  EXPECT_EQ(cadre.BoundsRect(), f.fiche->BoundsRect());
+  // A zero-sized control still gets a one-pixel overlay.
+  f.etiquette->SetAutoSize(false);
+  f.etiquette->SetBounds(220, 170, 0, 0);
+  cadre.DessinerControle(f.etiquette, TWCtrlFrameRect::dtControl);
+  EXPECT_EQ(cadre.Width(), 1);
+  EXPECT_EQ(cadre.Height(), 1);
+  cadre.Hide();
+}
