@@ -1,5 +1,6 @@
 #include "assistance/developer/FicheEspionStructureF11.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -22,6 +23,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/controls/FileDialogs.h"
 #include "platform/forms/WinApi.h"
+#include "platform/forms/controls/Image.h"
+#include "platform/system/Threads.h"
 
 using namespace forms;
 
@@ -160,7 +163,7 @@ TFicheEspionStructureF11::TFicheEspionStructureF11(TInstanciateurF11* AInstancia
   Loaded();
   SetCaption(LoadResString(SEspionTitre));
   SetPosition(poScreenCenter);
-  SetClientWidth(1000);
+  SetClientWidth(1080);
   SetClientHeight(680);
   SetKeyPreview(true);
   CreerControles();
@@ -269,8 +272,44 @@ void TFicheEspionStructureF11::CreerControles() {
   CBCtrlInfos->SetItemIndex(FDrawingType);
   CBCtrlInfos->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::CBCtrlInfosClick);
 
+  Libelle(this, droite, 120, 6, u"Font");
+  EdFontSize = Nombre(this, droite, 120, 26);
+  EdFontSize->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::ChangerTaillePolice);
+  CBAlignWithMargins = Case(this, droite, u"AlignWithMargins");
+  CBAlignWithMargins->SetBounds(8, 320, 150, 20);
+  const char16_t* cotes[4] = {u"L", u"T", u"R", u"B"};
+  for (int i = 0; i < 4; ++i) {
+    Libelle(this, droite, 8 + i * 54, 342, cotes[i]);
+    EdMarges[i] = Nombre(this, droite, 8 + i * 54, 358);
+    EdMarges[i]->SetWidth(50);
+    EdMarges[i]->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::ChangerBornes);
+  }
+  Libelle(this, droite, 8, 384, u"Padding");
+  for (int i = 0; i < 4; ++i) {
+    EdPadding[i] = Nombre(this, droite, 8 + i * 54, 400);
+    EdPadding[i]->SetWidth(50);
+    EdPadding[i]->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::ChangerBornes);
+  }
+  Libelle(this, droite, 8, 430, u"StyleElements");
+  CBseBorder = Case(this, droite, u"seBorder");
+  CBseBorder->SetBounds(8, 448, 70, 20);
+  CBseClient = Case(this, droite, u"seClient");
+  CBseClient->SetBounds(80, 448, 70, 20);
+  CBseFont = Case(this, droite, u"seFont");
+  CBseFont->SetBounds(152, 448, 70, 20);
+  for (TNVCheckBox* c : {CBseBorder, CBseClient, CBseFont})
+    c->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CaseStylesClick);
+  CBAutosize = Case(this, droite, u"Autosize");
+  CBAutosize->SetBounds(8, 474, 100, 20);
+  CBDoubleBuffered = Case(this, droite, u"DoubleBuffered");
+  CBDoubleBuffered->SetBounds(110, 474, 120, 20);
+  for (TNVCheckBox* c : {CBAlignWithMargins, CBAutosize, CBDoubleBuffered})
+    c->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CaseDispositionClick);
+
   // The bottom: names, units, the property log and the status line.
-  TNVSkinPanel* bas = Panneau(this, this, alBottom, 300);
+  // The middle: the names and the log below the debug information.
+  TNVSkinPanel* milieu = Panneau(this, this, alClient, 0);
+  TNVSkinPanel* bas = Panneau(this, milieu, alBottom, 300);
   const char16_t* noms[5] = {u"Name", u"Unit ", u"Class Unit ", u"Owner", u"Class "};
   TNVEdit** champs[5] = {&EdName, &EdUnit, &EdClassUnit, &EdOwner, &EdClassName};
   for (int i = 0; i < 5; ++i) {
@@ -319,7 +358,7 @@ void TFicheEspionStructureF11::CreerControles() {
   HVLog->Font().SetStyle({});
 
   // The top: the debug-information title bar and viewer.
-  TNVSkinPanel* filtres = Panneau(this, this, alClient, 0);
+  TNVSkinPanel* filtres = Panneau(this, milieu, alClient, 0);
   PanelTitreInfosDebug = Panneau(this, filtres, alTop, 70);
   PanelTitreInfosDebug->SetColor(CouleurNeutreMoyenne());
   CBPictures = Case(this, PanelTitreInfosDebug, u"Images");
@@ -371,6 +410,10 @@ void TFicheEspionStructureF11::Dispatch(TMessage& AMessage) {
     if (FCtrlMemorise && FNoeudMemorise) TVControls->SelectionnerNoeud(FNoeudMemorise);
     if (TVControls->CanFocus()) TVControls->SetFocus();
     Screen()->SetCursor(crDefault);
+    return;
+  }
+  if (AMessage.Msg == WM_ESPION_STYLES) {
+    AppliquerStyles();
     return;
   }
   TNVSkinForm::Dispatch(AMessage);
@@ -715,8 +758,36 @@ void TFicheEspionStructureF11::RafraichirInfos() {
   CBEnabled->SetCheckedSilently(c->Enabled());
   CBVisible->SetCheckedSilently(c->Visible());
   CBShowHint->SetCheckedSilently(c->ShowHint());
-  if (c->IsWindowed() && c->AutoSize() && !dynamic_cast<TNVButton*>(c) && !dynamic_cast<TNVCheckBox*>(c))
-    FJournal.AjouterAnomalie(LoadResString(SInspecteurAutosizeWinControl));
+  EdFontSize->SetValueSansEvenement(c->Font().Size());
+  const bool fenetre = c->IsWindowed();
+  CBDoubleBuffered->SetEnabled(fenetre);
+  CBDoubleBuffered->SetCheckedSilently(fenetre && static_cast<TWinControl*>(c)->DoubleBuffered());
+  CBAlignWithMargins->SetEnabled(c->Align() != alNone);
+  CBAlignWithMargins->SetCheckedSilently(c->AlignWithMargins());
+  // Auto-size: the skinned label, pictures, buttons and boxes, and windowed controls.
+  const bool nommee = dynamic_cast<TNVLabel*>(c) || dynamic_cast<TImage*>(c) || dynamic_cast<TNVButton*>(c) ||
+                      dynamic_cast<TNVFlatBoutonImage*>(c) || dynamic_cast<TNVRadioButton*>(c) ||
+                      dynamic_cast<TNVCheckBox*>(c);
+  CBAutosize->SetEnabled(nommee || fenetre);
+  CBAutosize->SetCheckedSilently((nommee || fenetre) && c->AutoSize());
+  if (fenetre && !nommee && c->AutoSize()) FJournal.AjouterAnomalie(LoadResString(SInspecteurAutosizeWinControl));
+  TMargins& m = c->Margins();
+  const int marges[4] = {m.Left(), m.Top(), m.Right(), m.Bottom()};
+  for (int k = 0; k < 4; ++k) {
+    EdMarges[k]->SetEnabled(CBAlignWithMargins->Checked());
+    EdMarges[k]->SetValueSansEvenement(marges[k]);
+    EdPadding[k]->SetEnabled(fenetre);
+  }
+  if (fenetre) {
+    TMargins& p = static_cast<TWinControl*>(c)->Padding();
+    const int paddings[4] = {p.Left(), p.Top(), p.Right(), p.Bottom()};
+    for (int k = 0; k < 4; ++k) EdPadding[k]->SetValueSansEvenement(paddings[k]);
+  } else {
+    for (TNVSpinEdit* e : EdPadding) e->SetValueSansEvenement(0);
+  }
+  CBseBorder->SetCheckedSilently(c->StyleElements().Contains(seBorder));
+  CBseClient->SetCheckedSilently(c->StyleElements().Contains(seClient));
+  CBseFont->SetCheckedSilently(c->StyleElements().Contains(seFont));
 
   JournalPolice(c, FJournal);
   JournalDisposition(c, FJournal);
@@ -739,7 +810,12 @@ void TFicheEspionStructureF11::CaseEtatClick(TObject* ASender) {
 
 void TFicheEspionStructureF11::ChangerBornes(TObject* ASender) {
   if (FRemplissage) return;
+  const auto v = [](TNVSpinEdit* e) { return static_cast<int>(e->Value()); };
   for (TControl* c : ControlesSelectionnes()) {
+    c->Margins().SetBounds(v(EdMarges[0]), v(EdMarges[1]), v(EdMarges[2]), v(EdMarges[3]));
+    if (c->IsWindowed())
+      static_cast<TWinControl*>(c)->Padding().SetBounds(v(EdPadding[0]), v(EdPadding[1]), v(EdPadding[2]),
+                                                        v(EdPadding[3]));
     c->SetBounds(static_cast<int>(EdLeft->Value()), static_cast<int>(EdTop->Value()),
                  static_cast<int>(EdWidth->Value()), static_cast<int>(EdHeight->Value()));
     c->Invalidate();
@@ -926,4 +1002,55 @@ void TFicheEspionStructureF11::MenuUsesClick(TObject*) {
 
 void TFicheEspionStructureF11::OuvrirCheminUses(TObject* ASender) {
   if (auto* item = dynamic_cast<TMenuItem*>(ASender)) OuvrirDocument(item->Caption(), u"open");
+}
+
+// ---- Font size, margins, auto-size, double buffering, style elements ----------
+
+void TFicheEspionStructureF11::ChangerTaillePolice(TObject*) {
+  if (FRemplissage) return;
+  for (TControl* c : ControlesSelectionnes()) c->Font().SetSize(static_cast<int>(EdFontSize->Value()));
+  RafraichirInfos();
+}
+
+void TFicheEspionStructureF11::CaseDispositionClick(TObject* ASender) {
+  if (FRemplissage) return;
+  for (TControl* c : ControlesSelectionnes()) {
+    if (ASender == CBAlignWithMargins) c->SetAlignWithMargins(CBAlignWithMargins->Checked());
+    if (ASender == CBDoubleBuffered && c->IsWindowed())
+      static_cast<TWinControl*>(c)->SetDoubleBuffered(CBDoubleBuffered->Checked());
+    if (ASender == CBAutosize) {
+      const bool nommee = dynamic_cast<TNVLabel*>(c) || dynamic_cast<TImage*>(c) || dynamic_cast<TNVButton*>(c) ||
+                          dynamic_cast<TNVFlatBoutonImage*>(c) || dynamic_cast<TNVRadioButton*>(c) ||
+                          dynamic_cast<TNVCheckBox*>(c);
+      if (nommee || c->IsWindowed()) c->SetAutoSize(CBAutosize->Checked());
+    }
+  }
+  RafraichirInfos();
+}
+
+void TFicheEspionStructureF11::CaseStylesClick(TObject*) {
+  if (FRemplissage) return;
+  PostMessage(Handle(), WM_ESPION_STYLES, 0, 0);
+}
+
+void TFicheEspionStructureF11::AppliquerStyles() {
+  TStyleElements styles;
+  if (CBseFont->Checked()) styles.Include(seFont);
+  if (CBseClient->Checked()) styles.Include(seClient);
+  if (CBseBorder->Checked()) styles.Include(seBorder);
+  const std::vector<TControl*> controles = ControlesSelectionnes();
+  std::vector<TComponentRef<TControl>> gardes;
+  for (TControl* c : controles) {
+    c->SetStyleElements(styles);
+    gardes.emplace_back(c);
+  }
+  // A control may make its window again: let that settle before its node is focused anew.
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  while (std::chrono::steady_clock::now() < fin) {
+    if (forms::Application()) forms::Application()->ProcessMessages();
+    Sleep(1);
+  }
+  TVControls->SelectionnerNoeud(0);
+  for (const TComponentRef<TControl>& c : gardes)
+    if (c) TVControls->SelectionnerNoeud(TVControls->NoeudDeData(c.Get()));
 }

@@ -149,6 +149,15 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   TNVSpinEdit* EdTop = nullptr;
   TNVSpinEdit* EdWidth = nullptr;
   TNVSpinEdit* EdHeight = nullptr;
+  TNVSpinEdit* EdFontSize = nullptr;
+  TNVCheckBox* CBAlignWithMargins = nullptr;
+  std::array<TNVSpinEdit*, 4> EdMarges{};   // EdMgLeft, EdMgTop, EdMgRight, EdMgBottom
+  std::array<TNVSpinEdit*, 4> EdPadding{};  // EdPdLeft, EdPdTop, EdPdRight, EdPdBottom
+  TNVCheckBox* CBDoubleBuffered = nullptr;
+  TNVCheckBox* CBAutosize = nullptr;
+  TNVCheckBox* CBseBorder = nullptr;
+  TNVCheckBox* CBseClient = nullptr;
+  TNVCheckBox* CBseFont = nullptr;
   TNVCheckBox* CBEnabled = nullptr;
   TNVCheckBox* CBVisible = nullptr;
   TNVCheckBox* CBShowHint = nullptr;
@@ -182,6 +191,10 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   void Annoter();
   void AfficherMessage(StringView ATexte, StringView ATitre);
   void ChangerBornes(TObject* ASender);
+  void ChangerTaillePolice(TObject* ASender);
+  void CaseDispositionClick(TObject* ASender);
+  void CaseStylesClick(TObject* ASender);
+  void AppliquerStyles();
   void CaseEtatClick(TObject* ASender);
   void CaseDebugClick(TObject* ASender);
   void BoutonArbreClick(TObject* ASender);

@@ -633,3 +633,45 @@ TEST(EspionStructure, LeCadreDesControlesIdentiquesCouvreLaFiche) {
   EXPECT_EQ(cadre.Height(), 1);
   cadre.Hide();
 }
+
+TEST(EspionStructure, MargesPaddingEtAutosizeSuiventLeControle) {
+  FicheInspectee f;
+  f.efficace->SetAutoSize(true);
+  Inspecteur i(f.etiquette, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  // A label: no padding, no double buffering; margins only with AlignWithMargins.
+  EXPECT_FALSE(e->EdPadding[0]->Enabled());
+  EXPECT_FALSE(e->CBDoubleBuffered->Enabled());
+  EXPECT_FALSE(e->EdMarges[0]->Enabled());
+  EXPECT_FALSE(e->CBAlignWithMargins->Enabled());
+  // A windowed panel of no listed class with auto-size on: the anomaly.
+  i.Focaliser(f.efficace);
+  EXPECT_TRUE(e->EdPadding[0]->Enabled());
+  EXPECT_TRUE(e->CBAutosize->Checked());
+  EXPECT_TRUE(ContientLigne(e->Journal(), u"Autosize non recommandé sur un TWinControl", true));
+  // Aligned with margins: the margin edits apply to the selection.
+  i.Focaliser(f.remplissage);
+  EXPECT_TRUE(e->CBAlignWithMargins->Enabled());
+  e->CBAlignWithMargins->SetCheckedSilently(true);
+  e->CBAlignWithMargins->OnClick(e->CBAlignWithMargins);
+  EXPECT_TRUE(f.remplissage->AlignWithMargins());
+  EXPECT_TRUE(e->EdMarges[0]->Enabled());
+  e->EdMarges[0]->SetValueSansEvenement(9);
+  e->EdMarges[0]->OnChange(e->EdMarges[0]);
+  EXPECT_EQ(f.remplissage->Margins().Left(), 9);
+}
+
+TEST(EspionStructure, LesStylesChangentPuisLeNoeudRedevientLeFocus) {
+  FicheInspectee f;
+  Inspecteur i(f.efficace, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  e->CBseClient->SetCheckedSilently(false);
+  e->CBseClient->OnClick(e->CBseClient);
+  essai_forms::Pomper();
+  EXPECT_FALSE(f.efficace->StyleElements().Contains(seClient));
+  EXPECT_TRUE(f.efficace->StyleElements().Contains(seFont));
+  TControl* c = nullptr;
+  ASSERT_TRUE(e->ControleFocused(c));
+  EXPECT_EQ(c, f.efficace);
+  EXPECT_FALSE(e->CBseClient->Checked());
+}
