@@ -305,6 +305,20 @@ void TFicheEspionStructureF11::CreerControles() {
   CBDoubleBuffered->SetBounds(110, 474, 120, 20);
   for (TNVCheckBox* c : {CBAlignWithMargins, CBAutosize, CBDoubleBuffered})
     c->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CaseDispositionClick);
+  CBHScroll = Case(this, droite, u"HScroll");
+  CBHScroll->SetBounds(8, 496, 100, 20);
+  CBVScroll = Case(this, droite, u"VScroll");
+  CBVScroll->SetBounds(110, 496, 100, 20);
+  for (TNVCheckBox* c : {CBHScroll, CBVScroll}) c->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CBScrollClick);
+  // The colours: the text of each and a swatch.
+  Libelle(this, droite, 8, 524, u"Color");
+  EdColor = ChampLecture(this, droite, 50, 522, 130);
+  PColor = Panneau(this, droite, alNone, 0);
+  PColor->SetBounds(186, 522, 36, 21);
+  Libelle(this, droite, 8, 550, u"Font");
+  EdFtClr = ChampLecture(this, droite, 50, 548, 130);
+  PFtClr = Panneau(this, droite, alNone, 0);
+  PFtClr->SetBounds(186, 548, 36, 21);
 
   // The bottom: names, units, the property log and the status line.
   // The middle: the names and the log below the debug information.
@@ -785,6 +799,16 @@ void TFicheEspionStructureF11::RafraichirInfos() {
   } else {
     for (TNVSpinEdit* e : EdPadding) e->SetValueSansEvenement(0);
   }
+  // Scroll bars: a scrolling container shows whether its bars show.
+  auto* defilant = EstConteneurDefilant(c) ? dynamic_cast<TScrollingWinControl*>(c) : nullptr;
+  CBHScroll->SetEnabled(defilant != nullptr);
+  CBVScroll->SetEnabled(defilant != nullptr);
+  CBHScroll->SetCheckedSilently(defilant && defilant->HorzScrollBar().IsScrollBarVisible());
+  CBVScroll->SetCheckedSilently(defilant && defilant->VertScrollBar().IsScrollBarVisible());
+  EdColor->SetText(ColorToString(c->Color()));
+  PColor->SetColor(c->Color());
+  EdFtClr->SetText(ColorToString(c->Font().Color()));
+  PFtClr->SetColor(c->Font().Color());
   CBseBorder->SetCheckedSilently(c->StyleElements().Contains(seBorder));
   CBseClient->SetCheckedSilently(c->StyleElements().Contains(seClient));
   CBseFont->SetCheckedSilently(c->StyleElements().Contains(seFont));
@@ -1053,4 +1077,20 @@ void TFicheEspionStructureF11::AppliquerStyles() {
   TVControls->SelectionnerNoeud(0);
   for (const TComponentRef<TControl>& c : gardes)
     if (c) TVControls->SelectionnerNoeud(TVControls->NoeudDeData(c.Get()));
+}
+
+void TFicheEspionStructureF11::CBScrollClick(TObject*) {
+  if (FRemplissage) return;
+  for (TControl* c : ControlesSelectionnes()) {
+    auto* defilant = EstConteneurDefilant(c) ? dynamic_cast<TScrollingWinControl*>(c) : nullptr;
+    if (!defilant) continue;
+    // The ranges just past the client area, scaled to the inspector's resolution.
+    TControlScrollBar& h = defilant->HorzScrollBar();
+    h.SetRange(CBHScroll->Checked() ? defilant->ClientWidth() + MulDiv(2, CurrentPPI(), 96) : 0);
+    h.SetVisible(CBHScroll->Checked());
+    TControlScrollBar& v = defilant->VertScrollBar();
+    v.SetRange(CBVScroll->Checked() ? defilant->ClientHeight() + MulDiv(20, CurrentPPI(), 96) : 0);
+    v.SetVisible(CBVScroll->Checked());
+  }
+  RafraichirInfos();
 }

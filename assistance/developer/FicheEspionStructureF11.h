@@ -158,6 +158,12 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   TNVCheckBox* CBseBorder = nullptr;
   TNVCheckBox* CBseClient = nullptr;
   TNVCheckBox* CBseFont = nullptr;
+  TNVEdit* EdColor = nullptr;
+  TNVSkinPanel* PColor = nullptr;
+  TNVEdit* EdFtClr = nullptr;
+  TNVSkinPanel* PFtClr = nullptr;
+  TNVCheckBox* CBHScroll = nullptr;
+  TNVCheckBox* CBVScroll = nullptr;
   TNVCheckBox* CBEnabled = nullptr;
   TNVCheckBox* CBVisible = nullptr;
   TNVCheckBox* CBShowHint = nullptr;
@@ -194,6 +200,7 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   void ChangerTaillePolice(TObject* ASender);
   void CaseDispositionClick(TObject* ASender);
   void CaseStylesClick(TObject* ASender);
+  void CBScrollClick(TObject* ASender);
   void AppliquerStyles();
   void CaseEtatClick(TObject* ASender);
   void CaseDebugClick(TObject* ASender);

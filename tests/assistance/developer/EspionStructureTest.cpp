@@ -675,3 +675,23 @@ TEST(EspionStructure, LesStylesChangentPuisLeNoeudRedevientLeFocus) {
   EXPECT_EQ(c, f.efficace);
   EXPECT_FALSE(e->CBseClient->Checked());
 }
+
+TEST(EspionStructure, LesBarresDeDefilementDUnConteneurEtLesCouleurs) {
+  FicheInspectee f;
+  Inspecteur i(f.etiquette, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  // A label scrolls nothing.
+  EXPECT_FALSE(e->CBVScroll->Enabled());
+  EXPECT_EQ(e->EdColor->Text(), ColorToString(f.etiquette->Color()));
+  EXPECT_EQ(e->PFtClr->Color(), f.etiquette->Font().Color());
+  i.Focaliser(f.fiche.get());
+  ASSERT_TRUE(e->CBVScroll->Enabled());
+  e->CBVScroll->SetCheckedSilently(true);
+  e->CBVScroll->OnClick(e->CBVScroll);
+  EXPECT_TRUE(f.fiche->VertScrollBar().IsScrollBarVisible());
+  EXPECT_TRUE(e->CBVScroll->Checked());
+  e->CBVScroll->SetCheckedSilently(false);
+  e->CBVScroll->OnClick(e->CBVScroll);
+  EXPECT_FALSE(f.fiche->VertScrollBar().IsScrollBarVisible());
+  EXPECT_FALSE(e->CBVScroll->Checked());
+}
