@@ -1,9 +1,11 @@
 #include "assistance/InitialisationAssistance.h"
 
 #include "assistance/about/FicheAProposDe.h"
+#include "assistance/developer/FicheEspionStructureF11.h"
 #include "assistance/window/FicheAssistance.h"
 #include "console/band/EcransAssistance.h"
 #include "drawing/skin/I_GestionSkin.h"
+#include "platform/forms/core/KeyReleaseHook.h"
 
 namespace {
 
@@ -26,6 +28,11 @@ void AffecterFournisseur(TBoutonSansImageEcranPrincipaux* ABouton, IInterface* A
 
 void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
+  // The control inspector opens on F11 released, with the developer option on.
+  forms::SetKeyReleaseHook(&TraiterRelachementF11);
 }
 
-void FinaliserAssistance() { EnregistrerEcransAssistance(nullptr, nullptr, nullptr); }
+void FinaliserAssistance() {
+  EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
+  if (forms::KeyReleaseHook() == &TraiterRelachementF11) forms::SetKeyReleaseHook(nullptr);
+}

@@ -9,9 +9,11 @@
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
+#include "assistance/InitialisationAssistance.h"
 #include "assistance/developer/FicheEspionStructureF11.h"
 #include "assistance/developer/SondesControles.h"
 #include "controls/edits/NVNumericEdit.h"
@@ -23,6 +25,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/WinApi.h"
+#include "platform/forms/core/KeyReleaseHook.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/assistance/AssistanceEssai.h"
 #include "tests/controls/input/SaisiesEssai.h"
@@ -471,10 +474,21 @@ TEST(EspionStructure, F11OuvreUnSeulInspecteurSurLeControleSousLaSourisEtGardeSe
   const TPoint p = f.desactive->ClientToScreen(TPoint{5, 5});
   SetCursorPos(p.X, p.Y);
   ParametresF11().Reset();
+  // The real key, released over the window: the start-up's hook opens the inspector.
   essai_saisies::ActeurModal acteur;
   bool secondOuvert = true;
   TControl* sousLaSouris = nullptr;
-  acteur.Pendant([&](TCustomForm* fiche) {
+  InitialiserAssistance();
+  EXPECT_EQ(KeyReleaseHook(), &TraiterRelachementF11);
+  f.fiche->SetFocus();
+  essai_forms::Pomper();
+  // The test's own window may still be the active one when the actor first
+  // looks: it waits for the inspector.
+  std::function<void(TCustomForm*)> action = [&](TCustomForm* fiche) {
+    if (!dynamic_cast<TFicheEspionStructureF11*>(fiche)) {
+      acteur.Pendant(action);
+      return;
+    }
     TInstanciateurF11* en = InstanciateurF11EnCours();
     ASSERT_NE(en, nullptr);
     sousLaSouris = en->FCtrlCurseur;
@@ -484,8 +498,11 @@ TEST(EspionStructure, F11OuvreUnSeulInspecteurSurLeControleSousLaSourisEtGardeSe
     e->CBCtrlInfos->SetItemIndex(TWCtrlFrameRect::dtMargins);
     e->CBCtrlInfos->OnChange(e->CBCtrlInfos);
     essai_forms::Touche(Qt::Key_Escape);
-  });
-  EXPECT_TRUE(TraiterRelachementF11(WM_KEYUP, VK_F11));
+  };
+  acteur.Pendant(action);
+  essai_forms::Touche(Qt::Key_F11);
+  FinaliserAssistance();
+  EXPECT_EQ(KeyReleaseHook(), nullptr);
   EXPECT_FALSE(secondOuvert);
   EXPECT_EQ(sousLaSouris, f.desactive);
   EXPECT_EQ(InstanciateurF11EnCours(), nullptr);
