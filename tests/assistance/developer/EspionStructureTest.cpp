@@ -712,3 +712,21 @@ TEST(EspionStructure, LesBarresDeDefilementDUnConteneurEtLesCouleurs) {
   EXPECT_FALSE(f.fiche->VertScrollBar().IsScrollBarVisible());
   EXPECT_FALSE(e->CBVScroll->Checked());
 }
+
+TEST(EspionStructure, OuvrirLUniteOuvreSaSourceOuDitPourquoiPas) {
+  essai_assistance::OuvreurLiensEssai ouvreur;
+  FicheInspectee f;
+  Inspecteur i(f.etiquette, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  // A unit of this tree, listed in the test program's project file: its source opens.
+  e->EdClassUnit->SetText(u"ResolveUnitPathDebug");
+  e->BtnOpenClassUnit->OnClick(e->BtnOpenClassUnit);
+  const std::filesystem::path source =
+      std::filesystem::path(NV_FIXTURES_DIR).parent_path().parent_path() / "assistance/developer/ResolveUnitPathDebug.cpp";
+  EXPECT_EQ(ouvreur.Ouverts(1), (std::multiset<std::string>{source.string()}));
+  EXPECT_TRUE(i.messages.empty());
+  // A unit the project file does not list: the message, nothing opened.
+  e->EdUnit->SetText(u"UniteQuiNExistePas");
+  e->BtnOpenUnit->OnClick(e->BtnOpenUnit);
+  EXPECT_EQ(i.messages, (std::vector<String>{u"Cette unité n'est pas référencée dans le dpr de cet exécutable"}));
+}
