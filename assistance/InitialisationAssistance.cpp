@@ -3,9 +3,11 @@
 #include "assistance/about/FicheAProposDe.h"
 #include "assistance/requests/I_FicheCourrierAssistance.h"
 #include "assistance/requests/StrategieMethodeEnvoiCA.h"
+#include "assistance/developer/FicheEspionStructureF11.h"
 #include "assistance/window/FicheAssistance.h"
 #include "console/band/EcransAssistance.h"
 #include "drawing/skin/I_GestionSkin.h"
+#include "platform/forms/core/KeyReleaseHook.h"
 
 namespace {
 
@@ -28,10 +30,13 @@ void AffecterFournisseur(TBoutonSansImageEcranPrincipaux* ABouton, IInterface* A
 
 void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
+  // The control inspector opens on F11 released, with the developer option on.
+  forms::SetKeyReleaseHook(&TraiterRelachementF11);
 }
 
 void FinaliserAssistance() {
   EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
   EnregistrerFicheCourrierAssistance({});
   RecenserCalculateurStrategie(nullptr);
+  if (forms::KeyReleaseHook() == &TraiterRelachementF11) forms::SetKeyReleaseHook(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
+#include "platform/forms/core/KeyReleaseHook.h"
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/Backend.h"
@@ -447,6 +448,7 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
     if (vk) {
       TMessage up{(e->modifiers() & Qt::AltModifier) ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), data, 0};
       control->MainWndProc(up);
+      if (const TKeyReleaseHook hook = KeyReleaseHook(); hook && hook(up.Msg, static_cast<WPARAM>(vk))) return true;
       if (up.Result != 0 || up.WParam == 0) return true;
     }
     return !t.wrapped || isTab;
@@ -602,3 +604,17 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace forms::qt
+
+namespace forms {
+
+namespace {
+TKeyReleaseHook& CrochetRelachement() {
+  static TKeyReleaseHook hook = nullptr;
+  return hook;
+}
+}  // namespace
+
+void SetKeyReleaseHook(TKeyReleaseHook hook) { CrochetRelachement() = hook; }
+TKeyReleaseHook KeyReleaseHook() { return CrochetRelachement(); }
+
+}  // namespace forms
