@@ -1,6 +1,7 @@
 #include "assistance/InitialisationAssistance.h"
 
 #include "assistance/about/FicheAProposDe.h"
+#include "assistance/developer/VisualisateurTableAffXi.h"
 #include "assistance/window/FicheAssistance.h"
 #include "console/band/EcransAssistance.h"
 #include "drawing/skin/I_GestionSkin.h"
@@ -26,6 +27,11 @@ void AffecterFournisseur(TBoutonSansImageEcranPrincipaux* ABouton, IInterface* A
 
 void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
+  // The lists' table viewer; it opens only with the developer options on.
+  DefinirInstanciateurVisuTableAff(New<TInstanciateurVisualisateurTableAffXi>().get());
 }
 
-void FinaliserAssistance() { EnregistrerEcransAssistance(nullptr, nullptr, nullptr); }
+void FinaliserAssistance() {
+  DefinirInstanciateurVisuTableAff(nullptr);
+  EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
+}
