@@ -1,6 +1,7 @@
 #include "assistance/InitialisationAssistance.h"
 
 #include "assistance/about/FicheAProposDe.h"
+#include "assistance/developer/HtmlTVDebugger.h"
 #include "assistance/developer/VisualisateurTableAffXi.h"
 #include "assistance/window/FicheAssistance.h"
 #include "console/band/EcransAssistance.h"
@@ -29,9 +30,12 @@ void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
   // The lists' table viewer; it opens only with the developer options on.
   DefinirInstanciateurVisuTableAff(New<TInstanciateurVisualisateurTableAffXi>().get());
+  // The HTML layout debugger, for the viewers' developer menu.
+  DefinirInstanciateurTVDebugger(New<TInstanciateurTVDebugger>().get());
 }
 
 void FinaliserAssistance() {
+  DefinirInstanciateurTVDebugger(nullptr);
   DefinirInstanciateurVisuTableAff(nullptr);
   EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
 }
