@@ -17,8 +17,6 @@ using namespace forms;
 
 namespace {
 
-RefPtr<IInstanciateurTVDebugger> gInstanciateurTVDebugger;
-
 constexpr TypeCodeChar kGlypheMarquer = 0xE92E;
 // The font colour of a flagged node.
 constexpr TColor kRougeMarque = 0x0000FF;
@@ -33,12 +31,6 @@ String TexteRect(const TRect& r) {
 }
 
 }  // namespace
-
-void DefinirInstanciateurTVDebugger(IInstanciateurTVDebugger* AInstanciateur) {
-  gInstanciateurTVDebugger = AInstanciateur;
-}
-
-IInstanciateurTVDebugger* InstanciateurTVDebugger() { return gInstanciateurTVDebugger.get(); }
 
 bool DifferenceAMarquer(THtmlContent* AContenu) {
   const bool cellule = EstCellule(AContenu);

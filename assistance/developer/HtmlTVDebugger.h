@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/forms/NVSkinForm.h"
+#include "controls/html/I_HTMLDebug.h"
 #include "platform/core/Interface.h"
 
 class THtmlContent;
@@ -18,21 +19,6 @@ struct TypeTreeNode;
 namespace forms {
 class TRichEdit;
 }
-
-struct IHtmlTVDebugger : IInterface {
-  NV_IID("{6BFAF9DA-1192-424D-8B28-1A8D20311E52}", IInterface);
-  // Focuses the node of that element without running the node-change step.
-  virtual void SelectionnerContenu(THtmlContent* AContenu) = 0;
-  // Rebuilds the tree from the viewer's document.
-  virtual void Remplir() = 0;
-  virtual forms::TCustomForm* GetFiche() = 0;
-};
-
-struct IInstanciateurTVDebugger : IInterface {
-  NV_IID("{ED2BD2A0-EC5E-4477-9F08-759355C4A3E5}", IInterface);
-  // A new debugger of that HTML viewer.
-  virtual RefPtr<IHtmlTVDebugger> Instancier(forms::TControl* AControle) = 0;
-};
 
 // Whether an element is flagged: at a position where its computed and drawn
 // rectangles differ, only the position (same size) flags any element but a
@@ -84,8 +70,3 @@ class TInstanciateurTVDebugger : public TAvecInterfaces<TObjetInterfacable, IIns
   TInstanciateurTVDebugger() : TAvecInterfaces(true) {}
   RefPtr<IHtmlTVDebugger> Instancier(forms::TControl* AControle) override;
 };
-
-// The factory in use (none until set); any code tests it and does nothing
-// without one.
-void DefinirInstanciateurTVDebugger(IInstanciateurTVDebugger* AInstanciateur);
-IInstanciateurTVDebugger* InstanciateurTVDebugger();

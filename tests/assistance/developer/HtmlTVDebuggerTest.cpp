@@ -149,6 +149,40 @@ TEST(HtmlTVDebugger, TheFactoryMakesADebuggerOfAViewerOnly) {
   EXPECT_EQ(InstanciateurTVDebugger(), nullptr);
 }
 
+TEST(HtmlTVDebugger, TheViewersItemOpensAndClosesItThroughTheFactory) {
+  SceneDebugger s;
+  s.debugger.reset();
+  // Without a factory the item does nothing.
+  s.viewer->BasculerDebugger();
+  EXPECT_EQ(s.viewer->FicheDebugger(), nullptr);
+  DefinirInstanciateurTVDebugger(New<TInstanciateurTVDebugger>().get());
+  s.viewer->BasculerDebugger();
+  auto* d = dynamic_cast<TNVHtmlDebugger*>(s.viewer->FicheDebugger());
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->Visible());
+  EXPECT_EQ(d->Viewer(), s.viewer);
+  EXPECT_EQ(d->TVDebug()->NombreNoeuds(), static_cast<int32_t>(s.viewer->Document().FlatChildNodes.size()) + 1);
+  d->SetBounds(140, 120, 480, 420);
+  const int largeur = d->Width();
+  // Closed by the user: it frees itself and the next one opens where it was.
+  d->Close();
+  essai_forms::Pomper();
+  EXPECT_EQ(s.viewer->FicheDebugger(), nullptr);
+  s.viewer->BasculerDebugger();
+  ASSERT_NE(s.viewer->FicheDebugger(), nullptr);
+  EXPECT_EQ(s.viewer->FicheDebugger()->Left(), 140);
+  EXPECT_EQ(s.viewer->FicheDebugger()->Top(), 120);
+  EXPECT_EQ(s.viewer->FicheDebugger()->Width(), largeur);
+  // A new document closes it; so does the item.
+  s.viewer->SetHTML(u"<p>Autre</p>");
+  EXPECT_EQ(s.viewer->FicheDebugger(), nullptr);
+  s.viewer->BasculerDebugger();
+  ASSERT_NE(s.viewer->FicheDebugger(), nullptr);
+  s.viewer->BasculerDebugger();
+  EXPECT_EQ(s.viewer->FicheDebugger(), nullptr);
+  DefinirInstanciateurTVDebugger(nullptr);
+}
+
 namespace {
 
 void CapturerDebugger(bool ASombre, const std::string& ANom) {
