@@ -4,6 +4,8 @@
 #include "assistance/requests/I_FicheCourrierAssistance.h"
 #include "assistance/requests/StrategieMethodeEnvoiCA.h"
 #include "assistance/developer/FicheEspionStructureF11.h"
+#include "assistance/developer/HtmlTVDebugger.h"
+#include "assistance/developer/VisualisateurTableAffXi.h"
 #include "assistance/window/FicheAssistance.h"
 #include "console/band/EcransAssistance.h"
 #include "drawing/skin/I_GestionSkin.h"
@@ -32,9 +34,15 @@ void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
   // The control inspector opens on F11 released, with the developer option on.
   forms::SetKeyReleaseHook(&TraiterRelachementF11);
+  // The lists' table viewer; it opens only with the developer options on.
+  DefinirInstanciateurVisuTableAff(New<TInstanciateurVisualisateurTableAffXi>().get());
+  // The HTML layout debugger, for the viewers' developer menu.
+  DefinirInstanciateurTVDebugger(New<TInstanciateurTVDebugger>().get());
 }
 
 void FinaliserAssistance() {
+  DefinirInstanciateurTVDebugger(nullptr);
+  DefinirInstanciateurVisuTableAff(nullptr);
   EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
   EnregistrerFicheCourrierAssistance({});
   RecenserCalculateurStrategie(nullptr);

@@ -21,6 +21,7 @@
 #include "application/settings/I_PersistanceParametresApplicatifPartages.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "application/update/ClientSvcMaj.h"
+#include "assistance/developer/GestionRapportErreurAppGraphique.h"
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
 #include "communication/network/ImplParametresRechercheUDP.h"
 #include "console/main/VerrouillageConsole.h"
@@ -50,21 +51,6 @@
 
 namespace {
 
-// The error reports of the console until the assistance's graphical manager
-// offers them: an ignored class is ignored, any other shows its message.
-class TGestionRapportErreurConsole : public TGestionRapportErreur {
-  NV_CLASSE(TGestionRapportErreurConsole, TGestionRapportErreur);
-
- public:
-  explicit TGestionRapportErreurConsole(RefPtr<IInformationApplication> AInformation)
-      : TGestionRapportErreur(std::move(AInformation), {}, {}) {}
-  void SurException(TObject*, const Exception& AException) override {
-    if (ClasserException(AException) == ceIgnoree) return;
-    if (!AException.Message().empty()) AfficherInformation(AException.Message());
-  }
-
- protected:
-  void Signaler(const Exception&, TDateTime, StringView) override {}
 };
 
 // The main window until the console's own registers its maker: a plain
@@ -250,7 +236,9 @@ void TApplicationAdminServeur::Initialiser() {
   AjouterExtension(IVerrouillageAdministrationAuthentification::IID,
                    static_cast<IVerrouillageAdministrationAuthentification*>(verrou.get()));
   // 20.
-  RefPtr<TGestionRapportErreurConsole> rapports = New<TGestionRapportErreurConsole>(information);
+  RefPtr<TGestionRapportErreurAppGraphique> rapports =
+      New<TGestionRapportErreurAppGraphique>(information, GetExtension<ISessionsClientsHttp>(), TClassesExceptions{},
+                                             TClassesExceptions{});
   AjouterExtension(IGestionRapportErreur::IID, static_cast<IGestionRapportErreur*>(rapports.get()));
   // 21. The serialisable classes of the console's remote calls are declared
   // by their libraries' start-up registrations (InitialiserProgramme).

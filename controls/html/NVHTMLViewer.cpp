@@ -6,6 +6,7 @@
 
 #include "application/information/I_InformationApplication.h"
 #include "application/settings/OptionsLibrairies.h"
+#include "controls/html/I_HTMLDebug.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "foundation/diagnostics/Debogage.h"
@@ -115,6 +116,7 @@ TNVCustomHTMLViewer::TNVCustomHTMLViewer(TComponent* AOwner)
 }
 
 TNVCustomHTMLViewer::~TNVCustomHTMLViewer() {
+  FermerDebugger();
   for (int id = 1; id <= 6; ++id) ArreterTimer(id);
   FHotLink = nullptr;
   FPressedInput = nullptr;
@@ -138,6 +140,8 @@ bool TNVCustomHTMLViewer::SetHTML(StringView AText) {
 }
 
 bool TNVCustomHTMLViewer::DocumentChanged() {
+  // The debugger shows the elements of the former document.
+  FermerDebugger();
   FNoeudParents = nullptr;
   if (FMenu) {
     FMenu->Items()->Items(0)->SetChecked(false);
@@ -1070,6 +1074,7 @@ void TNVCustomHTMLViewer::CreerMenu() {
       case 0:
       case 1: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuContours); break;
       case 2: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuParents); break;
+      case 3: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuVoirDebugger); break;
       case 5: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuEnregistrer); break;
       case 8: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuRecharger); break;
       case 9: break;
@@ -1141,6 +1146,46 @@ void TNVCustomHTMLViewer::MenuCopier(TObject*) { CopySelection(); }
 // The debugger, the source window and the file opened in the shell come
 // from factories the application registers; without them these do nothing.
 void TNVCustomHTMLViewer::MenuInactif(TObject*) {}
+
+void TNVCustomHTMLViewer::MenuVoirDebugger(TObject*) { BasculerDebugger(); }
+
+TCustomForm* TNVCustomHTMLViewer::FicheDebugger() const { return dynamic_cast<TCustomForm*>(FFicheDebugger.Get()); }
+
+void TNVCustomHTMLViewer::BasculerDebugger() {
+  if (FicheDebugger()) {
+    FermerDebugger();
+    return;
+  }
+  IInstanciateurTVDebugger* instanciateur = InstanciateurTVDebugger();
+  if (!instanciateur || !FDocument->DocumentReady()) return;
+  RefPtr<IHtmlTVDebugger> debugger = instanciateur->Instancier(this);
+  TCustomForm* fiche = debugger ? debugger->GetFiche() : nullptr;
+  if (!fiche) return;
+  FFicheDebugger = fiche;
+  fiche->OnClose = TCloseEvent(this, &TNVCustomHTMLViewer::DebuggerFerme);
+  debugger->Remplir();
+  // Shown, then placed where the last one was left.
+  fiche->Show();
+  if (FBoundsDebugger.Width() > 0)
+    fiche->SetBounds(FBoundsDebugger.Left, FBoundsDebugger.Top, FBoundsDebugger.Width(), FBoundsDebugger.Height());
+}
+
+void TNVCustomHTMLViewer::DebuggerFerme(TObject*, TCloseAction& AAction) {
+  // The window frees itself; its bounds are kept for the next opening.
+  if (TCustomForm* fiche = FicheDebugger())
+    FBoundsDebugger = TRect{fiche->Left(), fiche->Top(), fiche->Left() + fiche->Width(), fiche->Top() + fiche->Height()};
+  FFicheDebugger = nullptr;
+  AAction = caFree;
+}
+
+void TNVCustomHTMLViewer::FermerDebugger() {
+  TCustomForm* fiche = FicheDebugger();
+  if (!fiche) return;
+  FBoundsDebugger = TRect{fiche->Left(), fiche->Top(), fiche->Left() + fiche->Width(), fiche->Top() + fiche->Height()};
+  FFicheDebugger = nullptr;
+  fiche->OnClose = nullptr;
+  delete fiche;
+}
 
 void TNVCustomHTMLViewer::DessinerContours(TCanvas& ACanvas) {
   FDocument->ShowDebugBorders(&ACanvas, FContoursBlocs, FContoursInlines);

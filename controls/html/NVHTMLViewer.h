@@ -20,6 +20,7 @@
 #include "drawing/colours/TypeJeuCouleur.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "platform/forms/Graphics.h"
+#include "platform/forms/core/Form.h"
 #include "platform/forms/core/ScrollingWinControl.h"
 
 struct TDbgCommand;
@@ -165,6 +166,11 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   THtmlContent* NoeudParents() const { return FNoeudParents; }
   // One command per item of the menu that has an action: executing it clicks the item (the caller frees the list).
   TDbgCommandList* GetCommandesDebug();
+  // The layout debugger while it is open (see I_HTMLDebug), else null. The
+  // "Voir debugger" item opens it (once the document is loaded, when a
+  // factory is stored) and closes it; a new document closes it.
+  forms::TCustomForm* FicheDebugger() const;
+  void BasculerDebugger();
   // "SaveToFile": the source as "Html <application> - <date>.html" in the temporary folder; answers the file.
   String EnregistrerDansTemporaire();
   TNotifyEvent OnBeforePopup;
@@ -223,12 +229,18 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   void MenuEnregistrer(TObject* ASender);
   void MenuCopier(TObject* ASender);
   void MenuInactif(TObject* ASender);
+  void MenuVoirDebugger(TObject* ASender);
+  void FermerDebugger();
+  void DebuggerFerme(TObject* ASender, forms::TCloseAction& AAction);
   void ExecuterCommandeDebug(const TDbgCommand& ACommande);
   void DessinerContours(forms::TCanvas& ACanvas);
   void EffacerSelection();
   bool DansToleranceClic(forms::TPoint a, forms::TPoint b) const;
 
   std::unique_ptr<THtmlDocument> FDocument;
+  // The debugger's window (owned by the top form) and its last bounds.
+  TComponentRef<TComponent> FFicheDebugger;
+  forms::TRect FBoundsDebugger{};
   TNVZoneDocumentHtml* FZone = nullptr;
   forms::TBitmap FBuffer;
   bool FLaidOut = false;

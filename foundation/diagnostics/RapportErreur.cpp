@@ -125,6 +125,127 @@ String DateXmlRapportErreur(TDateTime ADateLocale) {
                                            static_cast<int32_t>(minutes % 60));
 }
 
+namespace {
+
+// Written by hand rather than with regular expressions: a message may be long
+// and come from anywhere, and the scan stays linear whatever it holds.
+bool EstBlanc(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool EstMot(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+char16_t Minuscule(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// The length of the key word that starts at i (0 when none), compared
+// without letter case.
+size_t LongueurMot(const String& t, size_t i, std::u16string_view mot) {
+  if (t.size() - i < mot.size()) return 0;
+  for (size_t k = 0; k < mot.size(); ++k)
+    if (Minuscule(t[i + k]) != mot[k]) return 0;
+  return mot.size();
+}
+
+enum class TypeCle { Valeur, Entete, Porteur };
+struct TypeCleSecrete {
+  std::u16string_view Mot;
+  TypeCle Type;
+};
+// Longest first where one begins another.
+constexpr TypeCleSecrete kClesSecretes[] = {
+    {u"mots de passe", TypeCle::Valeur}, {u"mot de passe", TypeCle::Valeur}, {u"mot_de_passe", TypeCle::Valeur},
+    {u"mot-de-passe", TypeCle::Valeur},  {u"motdepasse", TypeCle::Valeur},   {u"passwords", TypeCle::Valeur},
+    {u"password", TypeCle::Valeur},      {u"passwd", TypeCle::Valeur},       {u"pwd", TypeCle::Valeur},
+    {u"mdp", TypeCle::Valeur},           {u"pass", TypeCle::Valeur},         {u"client_secret", TypeCle::Valeur},
+    {u"secret", TypeCle::Valeur},        {u"access_token", TypeCle::Valeur}, {u"refresh_token", TypeCle::Valeur},
+    {u"id_token", TypeCle::Valeur},      {u"token", TypeCle::Valeur},        {u"jetons", TypeCle::Valeur},
+    {u"jeton", TypeCle::Valeur},         {u"api_key", TypeCle::Valeur},      {u"api-key", TypeCle::Valeur},
+    {u"apikey", TypeCle::Valeur},        {u"code_verifier", TypeCle::Valeur},
+    {u"proxy-authorization", TypeCle::Entete}, {u"authorization", TypeCle::Entete},
+    {u"bearer", TypeCle::Porteur},
+};
+
+constexpr std::u16string_view kMasque = u"****";
+
+// The password of an address: scheme://user:password@host.
+String MasquerAdresses(const String& t) {
+  String r;
+  size_t i = 0;
+  for (size_t p = t.find(u"://"); p != String::npos; p = t.find(u"://", p + 3)) {
+    size_t u = p + 3;
+    while (u < t.size() && !EstBlanc(t[u]) && t[u] != u'/' && t[u] != u':' && t[u] != u'@') ++u;
+    if (u == p + 3 || u >= t.size() || t[u] != u':') continue;
+    // The password may hold "@": the host follows the last one.
+    size_t m = u + 1, arobase = String::npos;
+    for (; m < t.size() && !EstBlanc(t[m]) && t[m] != u'/'; ++m)
+      if (t[m] == u'@') arobase = m;
+    if (arobase == String::npos || arobase == u + 1) continue;
+    r.append(t, i, u + 1 - i);
+    r += kMasque;
+    i = arobase;
+    p = arobase;
+  }
+  r.append(t, i, String::npos);
+  return r;
+}
+
+}  // namespace
+
+String MasquerSecretsRapportErreur(StringView ATexte) {
+  const String t = MasquerAdresses(String(ATexte));
+  String r;
+  r.reserve(t.size());
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t fin = 0, debutValeur = 0;
+    if (i == 0 || !EstMot(t[i - 1])) {
+      for (const TypeCleSecrete& cle : kClesSecretes) {
+        const size_t l = LongueurMot(t, i, cle.Mot);
+        if (l == 0) continue;
+        size_t j = i + l;
+        if (cle.Type == TypeCle::Porteur) {
+          // "Bearer", blanks, the token.
+          if (j >= t.size() || !EstBlanc(t[j])) break;
+          while (j < t.size() && EstBlanc(t[j])) ++j;
+          debutValeur = j;
+          while (j < t.size() && (EstMot(t[j]) || std::u16string_view(u".~+/=-").find(t[j]) != String::npos)) ++j;
+          fin = j;
+          break;
+        }
+        // The key may be quoted (JSON), then ":" or "=" between blanks.
+        if (j < t.size() && (t[j] == u'"' || t[j] == u'\'')) ++j;
+        while (j < t.size() && (t[j] == u' ' || t[j] == u'\t')) ++j;
+        if (j >= t.size() || (t[j] != u':' && t[j] != u'=')) break;
+        ++j;
+        while (j < t.size() && (t[j] == u' ' || t[j] == u'\t')) ++j;
+        if (cle.Type == TypeCle::Entete) {
+          // The scheme and the credentials, to the end of the line.
+          debutValeur = j;
+          while (j < t.size() && t[j] != u'\r' && t[j] != u'\n' && t[j] != u'"' && t[j] != u'<' && t[j] != u'>') ++j;
+          fin = j;
+        } else if (j < t.size() && (t[j] == u'"' || t[j] == u'\'')) {
+          const char16_t guillemet = t[j];
+          debutValeur = j + 1;
+          const size_t ferme = t.find(guillemet, debutValeur);
+          fin = ferme == String::npos ? t.size() : ferme;
+        } else {
+          debutValeur = j;
+          while (j < t.size() && !EstBlanc(t[j]) && std::u16string_view(u"\"'&;,<>").find(t[j]) == String::npos) ++j;
+          fin = j;
+        }
+        break;
+      }
+    }
+    if (fin > debutValeur) {
+      r.append(t, i, debutValeur - i);
+      r += kMasque;
+      i = fin;
+    } else {
+      r += t[i];
+      ++i;
+    }
+  }
+  return r;
+}
+
 std::string XmlRapportErreur(const TypeDonneesRapportErreur& d) {
   TEcrivainXml x;
   x.Ouvrir("RapportErreur", {{"version", u"1.0"}});
@@ -144,14 +265,14 @@ std::string XmlRapportErreur(const TypeDonneesRapportErreur& d) {
   x.Element("Os", d.Os);
   x.Fermer();
   x.Element("ClassName", d.ClassName);
-  x.Element("CauseTechnique", d.CauseTechnique);
-  String commentaire = d.Commentaire;
+  x.Element("CauseTechnique", MasquerSecretsRapportErreur(d.CauseTechnique));
+  String commentaire = MasquerSecretsRapportErreur(d.Commentaire);
   for (char16_t& c : commentaire)
     if (c == u'<' || c == u'>' || c == u'\'') c = u' ';
   x.Element("Commentaire", commentaire);
   x.Element("FormatDecimal", String(1, d.FormatDecimal));
   x.Element("DateMachine", DateXmlRapportErreur(d.DateMachine));
-  x.Element("AffichageCourant", d.AffichageCourant);
+  x.Element("AffichageCourant", MasquerSecretsRapportErreur(d.AffichageCourant));
   x.Element("Debug", Booleen(d.Debug));
   x.Element("DisqueDistant", Booleen(d.DisqueDistant));
   x.Element("Admin", Booleen(d.Admin));

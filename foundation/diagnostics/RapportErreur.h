@@ -61,7 +61,13 @@ String TextePlateformeRapportErreur(uint8_t APlateforme);
 String CommentaireRapportErreur(int32_t ANbOccurrences, TDateTime APremiereOccurrence, StringView ACommentaire);
 // "yyyy-mm-ddThh:nn:ss.zzz" and the local offset from UTC ("+02:00", "Z").
 String DateXmlRapportErreur(TDateTime ADateLocale);
-// The document, UTF-8 with its XML declaration.
+// The text with the values of passwords, tokens and keys replaced by "****":
+// "mot de passe : x", password=x, "token": "x", Bearer x, an Authorization
+// header, the password of an address (scheme://user:x@host). A report leaves
+// the machine: the free texts it carries go through this first.
+String MasquerSecretsRapportErreur(StringView ATexte);
+// The document, UTF-8 with its XML declaration; the message, the comment and
+// the current display are masked (MasquerSecretsRapportErreur).
 std::string XmlRapportErreur(const TypeDonneesRapportErreur& ADonnees);
 
 // The request of a report, as the HTTP client runs it.

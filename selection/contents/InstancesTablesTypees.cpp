@@ -2,12 +2,15 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
 #include "foundation/containers/Comparaisons.h"
+#include "platform/core/Format.h"
 #include "platform/system/Ticks.h"
 #include "serialisation/types/ComparateurChamps.h"
 
@@ -15,8 +18,6 @@
 // Viewer
 
 namespace {
-
-bool EstGenreNumerique(TTypeKind AGenre) { return AGenre == tkInteger || AGenre == tkInt64 || AGenre == tkFloat; }
 
 // A number's text read as a value; False when it is not one.
 bool LireNombreDebug(const String& ATexte, double& AValeur) {
@@ -31,15 +32,56 @@ bool LireNombreDebug(const String& ATexte, double& AValeur) {
   return fin != nullptr && *fin == '\0';
 }
 
+// A date's text as its value, the null date (0) when it is none.
+double DateDebug(const String& ATexte) {
+  double v = 0;
+  return LireNombreDebug(ATexte, v) ? v : 0.0;
+}
+
+// An integer's text as its value, 0 when it is none.
+int64_t EntierDebug(const String& ATexte) {
+  std::string texte;
+  for (char16_t c : ATexte) {
+    if (c > 0x7F) return 0;
+    texte.push_back(static_cast<char>(c));
+  }
+  char* fin = nullptr;
+  const long long v = std::strtoll(texte.c_str(), &fin, 10);
+  return !texte.empty() && fin != nullptr && *fin == '\0' ? v : 0;
+}
+
+// The words of a column's description "Nom @8 : tkUString".
+std::vector<String> MotsDescription(const String& ADescription) {
+  std::vector<String> mots;
+  size_t debut = 0;
+  while (debut <= ADescription.size()) {
+    const size_t fin = std::min(ADescription.find(u' ', debut), ADescription.size());
+    mots.push_back(ADescription.substr(debut, fin - debut));
+    debut = fin + 1;
+  }
+  return mots;
+}
+
 }  // namespace
 
 TTableAffDebug::TTableAffDebug(TCustomXi& AInspectee) {
   std::vector<TInfoChamp*> champs;
   for (TInfoChamp* c : AInspectee.InfosChamps().GetListeChamps())
     if (c->TypeKind() != tkRecord) champs.push_back(c);
+  std::vector<String> descriptions{u"_Numero @0 : tkInteger"};
+  FGenresDates.push_back(gddAucun);
   for (TInfoChamp* c : champs) {
-    FNomsColonnes.push_back(c->NomChamp());
-    FGenresColonnes.push_back(c->TypeKind());
+    descriptions.push_back(c->ToString());
+    FGenresDates.push_back(c->GetTypeInfo() == TypeInfo<TDateTime>() ? gddDateHeure : gddAucun);
+  }
+  for (const String& d : descriptions) {
+    const std::vector<String> mots = MotsDescription(d);
+    const String nom = mots[0];
+    const String genre = mots.size() > 3 ? mots[3] : String();
+    FColonnesParNom.emplace(nom, static_cast<int32_t>(FNomsColonnes.size()));
+    FNomsColonnes.push_back(nom);
+    FGenresColonnes.push_back(genre);
+    FHintsColonnes.push_back(Format(u"%s est de type %s", nom, genre));
   }
   DefinirChampsAffichage(String(), String(), String(), u"FValeurTri", String());
   FIndexNumero = CreerIndex(false, {u"FNumeroDebug"});
@@ -47,10 +89,27 @@ TTableAffDebug::TTableAffDebug(TCustomXi& AInspectee) {
     const void* contenu = AInspectee.ContenuSiExiste(n);
     if (!contenu) continue;
     TypeAffDebug ligne;
-    ligne.FNumeroDebug = n;
-    for (TInfoChamp* c : champs) ligne.ValeurChamps.push_back(c->StrContenuChamp(contenu));
+    ligne.ValeurChamps.push_back(UIntToStr(n));
+    ligne.FNumeroDebug = static_cast<uint32_t>(EntierDebug(ligne.ValeurChamps[0]));
+    for (size_t i = 0; i < champs.size(); ++i) {
+      String texte = champs[i]->StrContenuChamp(contenu);
+      if (FGenresDates[i + 1] == gddDateHeure && DateDebug(texte) == 0.0) texte.clear();
+      ligne.ValeurChamps.push_back(std::move(texte));
+    }
     AjouterLigne(ligne);
   }
+}
+
+int32_t TTableAffDebug::ColonneDuNom(const String& ANom) const {
+  const auto p = FColonnesParNom.find(ANom);
+  return p == FColonnesParNom.end() ? -1 : p->second;
+}
+
+int32_t TTableAffDebug::LigneDuNumeroDebug(uint32_t ANumero) const {
+  TypeAffDebug sonde;
+  sonde.FNumeroDebug = ANumero;
+  const std::vector<uint32_t> trouves = FIndexNumero->GetNumeros(&sonde, 0);
+  return trouves.empty() ? 0 : LigneDuNumero(trouves[0]);
 }
 
 int32_t TTableAffDebug::ComparerColonne(const TypeAffDebug& ALigne1, const TypeAffDebug& ALigne2,
@@ -60,12 +119,25 @@ int32_t TTableAffDebug::ComparerColonne(const TypeAffDebug& ALigne1, const TypeA
   const String vide;
   const String& a = c < ALigne1.ValeurChamps.size() ? ALigne1.ValeurChamps[c] : vide;
   const String& b = c < ALigne2.ValeurChamps.size() ? ALigne2.ValeurChamps[c] : vide;
-  double va = 0, vb = 0;
-  if (c < FGenresColonnes.size() && EstGenreNumerique(FGenresColonnes[c]) && LireNombreDebug(a, va) &&
-      LireNombreDebug(b, vb))
-    return va < vb ? -1 : (va > vb ? 1 : 0);
-  const int r = a.compare(b);
-  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  int32_t ordre = 0;
+  if (c < FGenresDates.size() && FGenresDates[c] != gddAucun) {
+    ComparerReels(DateDebug(a), DateDebug(b), ordre);
+    return ordre;
+  }
+  const String genre = c < FGenresColonnes.size() ? FGenresColonnes[c] : String();
+  if (genre == u"tkInteger") {
+    ComparerEntiers(static_cast<int32_t>(EntierDebug(a)), static_cast<int32_t>(EntierDebug(b)), ordre);
+  } else if (genre == u"tkInt64") {
+    ComparerEntiers64(EntierDebug(a), EntierDebug(b), ordre);
+  } else if (genre == u"tkFloat") {
+    double x = 0, y = 0;
+    LireNombreDebug(a, x);
+    LireNombreDebug(b, y);
+    ComparerDoubles(x, y, ordre);
+  } else {
+    ComparerChaines(a, b, ordre);
+  }
+  return ordre;
 }
 
 int32_t TTableAffDebug::ComparerLignes(const TypeAffDebug& ALigne1, const TypeAffDebug& ALigne2) {
@@ -73,7 +145,7 @@ int32_t TTableAffDebug::ComparerLignes(const TypeAffDebug& ALigne1, const TypeAf
     const int32_t r = ComparerColonne(ALigne1, ALigne2, FColonneTri);
     if (r != 0) return r * GetSensTri(1);
   }
-  return ComparerColonne(ALigne1, ALigne2, 0);
+  return ALigne1.FNumeroDebug < ALigne2.FNumeroDebug ? -1 : (ALigne1.FNumeroDebug > ALigne2.FNumeroDebug ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------

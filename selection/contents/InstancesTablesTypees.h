@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "application/information/Type_ProduitNorvane.h"
@@ -30,28 +31,45 @@ struct TypeAffDebug {
     (ValeurChamps, std::vector<String>))
 };
 
+// How a column of the viewer holds dates: 0 none, 1 date, 2 time, 3 date and time.
+enum TypeGenreDateDebug : uint8_t { gddAucun, gddDate, gddHeure, gddDateHeure };
+
 class TTableAffDebug : public TXiTableAffListe<TypeAffDebug> {
   NV_CLASSE(TTableAffDebug, TXiTableAffListe<TypeAffDebug>);
 
  public:
-  // One column per field of the inspected table (records' own fields, not
-  // the records), one row per live article; the inspected table is read
-  // here only.
+  // Column 0 "_Numero" (the article number), then one column per field of
+  // the inspected table (records' own fields, not the records); one row per
+  // live article; the inspected table is read here only. A date-and-time
+  // field holding the null date shows empty.
   explicit TTableAffDebug(TCustomXi& AInspectee);
 
   const std::vector<String>& NomsColonnes() const { return FNomsColonnes; }
+  // "%s est de type %s" (name, kind), and the kind's name ("tkInteger"...).
+  const std::vector<String>& HintsColonnes() const { return FHintsColonnes; }
+  const std::vector<String>& GenresColonnes() const { return FGenresColonnes; }
+  const std::vector<TypeGenreDateDebug>& GenresDates() const { return FGenresDates; }
+  // The column of that name, -1 for none.
+  int32_t ColonneDuNom(const String& ANom) const;
   TIndexComparaison_* IndexNumero() const { return FIndexNumero; }
+  // The row of an article number in the display order (0: none).
+  int32_t LigneDuNumeroDebug(uint32_t ANumero) const;
   // The viewer's sort column (-1: none); the direction is sort key 1's.
   void SetColonneTri(int32_t ACol) { FColonneTri = ACol; }
+  int32_t ColonneTri() const { return FColonneTri; }
   // By the sort column in its direction when the two differ there, otherwise
-  // by column 0 ascending; numbers compare as values, texts ordinally.
+  // by the article number ascending. Numbers and dates compare as values,
+  // other texts by the user's collation, ignoring case.
   int32_t ComparerLignes(const TypeAffDebug& ALigne1, const TypeAffDebug& ALigne2) override;
 
  private:
   int32_t ComparerColonne(const TypeAffDebug& ALigne1, const TypeAffDebug& ALigne2, int32_t ACol) const;
 
   std::vector<String> FNomsColonnes;
-  std::vector<TTypeKind> FGenresColonnes;
+  std::vector<String> FHintsColonnes;
+  std::vector<String> FGenresColonnes;
+  std::vector<TypeGenreDateDebug> FGenresDates;
+  std::unordered_map<String, int32_t> FColonnesParNom;
   TIndexComparaison_* FIndexNumero = nullptr;
   int32_t FColonneTri = -1;
 };

@@ -20,6 +20,7 @@
 #include "application/objects/MessageSimple.h"
 #include "tests/programme/MessagesRecueillisEssai.h"
 #include "application/services/GestionRapportErreur.h"
+#include "assistance/developer/GestionRapportErreurAppGraphique.h"
 #include "application/services/TraitementDiffere.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "application/update/ClientSvcMaj.h"
@@ -140,6 +141,7 @@ TEST_F(ApplicationAdminServeurTest, ChaqueServiceEstPublieParSonInterfacePuisRet
   bool clientMaj = true;
   String cleFiches;
   TypeParametresRechercheUDP udp;
+  bool rapportsGraphiques = false;
   console->ApresInitialisation = [&](TConsoleEssai& c) {
     for (const ServicePublie& s : ServicesRetiresDansLOrdre()) {
       if (s.guid == IClientSvcMaj::IID || s.guid == IClientSvcMajSecondaire::IID) continue;
@@ -150,11 +152,16 @@ TEST_F(ApplicationAdminServeurTest, ChaqueServiceEstPublieParSonInterfacePuisRet
     clientMaj = c.TryGetExtension(client);
     cleFiches = CleRacineRegistreFiches();
     udp = c.GetExtension<IParametresRechercheUDP>()->GetParametres();
+    // The error reports are the graphical manager's, which offers to send them.
+    RefPtr<IGestionRapportErreur> rapports;
+    rapportsGraphiques =
+        c.TryGetExtension(rapports) && dynamic_cast<TGestionRapportErreurAppGraphique*>(rapports.get()) != nullptr;
   };
   console->Execute();
   EXPECT_EQ(console->CodeSortie(), 0) << (messages->Messages.empty() ? "" : ToUtf8(messages->Messages[0]));
   EXPECT_TRUE(absents.empty()) << ::testing::PrintToString(absents);
   EXPECT_FALSE(clientMaj);
+  EXPECT_TRUE(rapportsGraphiques);
   EXPECT_FALSE(console->ADistance());
   // The forms' placements under the product's key, its version on two numbers.
   EXPECT_EQ(cleFiches, u"Software\\Norvane\\TESSARO\\2024.0\\");

@@ -85,3 +85,35 @@ TEST(RapportErreur, EnvoiParLEnvoyeurEnregistre) {
   EXPECT_EQ(envoi.Requetes[0].DelaiConnexion, 60000u);
   EXPECT_EQ(envoi.Requetes[0].Corps, XmlRapportErreur(Donnees()));
 }
+
+// A report leaves the machine: the values of passwords, tokens and keys in
+// its free texts are masked, the rest of the text kept as it was.
+TEST(RapportErreur, SecretsMasques) {
+  struct Cas {
+    const char16_t* Texte;
+    const char16_t* Attendu;
+  };
+  for (const Cas& c : std::initializer_list<Cas>{
+           {u"Le mot de passe est incorrect", u"Le mot de passe est incorrect"},
+           {u"mot de passe : S3same ouvre", u"mot de passe : **** ouvre"},
+           {u"MotDePasse=x&Login=jean", u"MotDePasse=****&Login=jean"},
+           {u"PASSWORD='a b c' fin", u"PASSWORD='****' fin"},
+           {u"{\"refresh_token\": \"r-1\", \"token_type\": \"Bearer\"}",
+            u"{\"refresh_token\": \"****\", \"token_type\": \"Bearer\"}"},
+           {u"Authorization: Basic am9objpz\r\nHost: x", u"Authorization: ****\r\nHost: x"},
+           {u"envoyé avec Bearer eyJ0.eXAi-Og~", u"envoyé avec Bearer ****"},
+           {u"smtp://jean:p@ss:w0rd@mail.essai:25/", u"smtp://jean:****@mail.essai:25/"},
+           {u"http://jean@serveur/ et ftp://a:b@c/", u"http://jean@serveur/ et ftp://a:****@c/"},
+           {u"passage=libre, secretariat: ouvert, mdp=", u"passage=libre, secretariat: ouvert, mdp="},
+           {u"jeton=\"sans fin", u"jeton=\"****"},
+           {u"", u""},
+       })
+    EXPECT_EQ(MasquerSecretsRapportErreur(c.Texte), c.Attendu) << ToUtf8(c.Texte);
+  // The document masks the message, the comment and the current display.
+  TypeDonneesRapportErreur d = Donnees();
+  d.CauseTechnique = u"pwd=planté1";
+  d.Commentaire = u"api_key: planté2";
+  d.AffichageCourant = u"Fiche token=planté3";
+  const std::string xml = XmlRapportErreur(d);
+  for (const char* secret : {"planté1", "planté2", "planté3"}) EXPECT_EQ(xml.find(secret), std::string::npos) << xml;
+}

@@ -46,7 +46,12 @@ TEST(InstancesTablesTypees, TheViewerListsEveryArticleAndSortsNumbersAsValues) {
   inspectee->Ajouter(TypeArticleInspecte{u"Adam", 10});
   const uint32_t trois = inspectee->Ajouter(TypeArticleInspecte{u"Marc", 100});
   auto* table = NewObject<TTableAffDebug>(*inspectee);
-  EXPECT_EQ(table->NomsColonnes(), (std::vector<String>{u"Nom", u"Age"}));
+  // The article number first, then the fields, each with its kind.
+  EXPECT_EQ(table->NomsColonnes(), (std::vector<String>{u"_Numero", u"Nom", u"Age"}));
+  EXPECT_EQ(table->GenresColonnes(), (std::vector<String>{u"tkInteger", u"tkUString", u"tkInteger"}));
+  EXPECT_EQ(table->HintsColonnes()[1], u"Nom est de type tkUString");
+  EXPECT_EQ(table->ColonneDuNom(u"Age"), 2);
+  EXPECT_EQ(table->ColonneDuNom(u"Inconnu"), -1);
   ASSERT_EQ(table->GetNombre(), 3);
   TypeAffDebug sonde;
   sonde.FNumeroDebug = trois;
@@ -54,17 +59,26 @@ TEST(InstancesTablesTypees, TheViewerListsEveryArticleAndSortsNumbersAsValues) {
   ASSERT_EQ(trouves.size(), 1u);
   TypeAffDebug ligne;
   ASSERT_TRUE(table->LireLigne(trouves[0], ligne));
-  EXPECT_EQ(ligne.ValeurChamps, (std::vector<String>{u"Marc", u"100"}));
-  // Column 1 by value (9 < 10 < 100, where texts would give 10 < 100 < 9), then column 0 alone.
+  EXPECT_EQ(ligne.ValeurChamps, (std::vector<String>{IntToStr(trois), u"Marc", u"100"}));
+  // Column Age by value (9 < 10 < 100, where texts would give 10 < 100 < 9), then the number alone.
   TypeAffDebug a, b, c;
-  a.ValeurChamps = {u"Zoé", u"9"};
-  b.ValeurChamps = {u"Adam", u"10"};
-  c.ValeurChamps = {u"Marc", u"100"};
-  table->SetColonneTri(1);
+  a.FNumeroDebug = 1;
+  a.ValeurChamps = {u"1", u"Zoé", u"9"};
+  b.FNumeroDebug = 2;
+  b.ValeurChamps = {u"2", u"Adam", u"10"};
+  c.FNumeroDebug = 3;
+  c.ValeurChamps = {u"3", u"Marc", u"100"};
+  table->SetColonneTri(2);
   EXPECT_LT(table->ComparerLignes(a, b), 0);
   EXPECT_LT(table->ComparerLignes(b, c), 0);
-  table->SetColonneTri(-1);
+  // Names ignore letter case; equal ones fall back to the number.
+  table->SetColonneTri(1);
   EXPECT_GT(table->ComparerLignes(a, b), 0);
+  b.ValeurChamps[1] = u"zoÉ";
+  EXPECT_LT(table->ComparerLignes(a, b), 0);
+  EXPECT_GT(table->ComparerLignes(b, a), 0);
+  table->SetColonneTri(-1);
+  EXPECT_LT(table->ComparerLignes(a, b), 0);
   EXPECT_EQ(table->ComparerLignes(a, a), 0);
   // A missing number reads False and an empty row.
   ligne.FNumeroDebug = 7;
