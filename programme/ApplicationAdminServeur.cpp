@@ -51,8 +51,6 @@
 
 namespace {
 
-};
-
 // The main window until the console's own registers its maker: a plain
 // skinned window titled with the application's name.
 forms::TCustomForm* CreerFormePrincipaleProvisoire(IInformationApplication* AInformation) {
