@@ -5,6 +5,7 @@
 #include "console/services/FichesConfigAdminWindows.h"
 #include "console/services/ServicesAdminWindows.h"
 #include "console/main/FormePrincipaleAdminServeur.h"
+#include "console/main/EcransAdministrationConsole.h"
 #include "application/objects/MessageSimple.h"
 #include "platform/forms/Forms.h"
 #include <memory>
@@ -92,6 +93,7 @@ void InitialiserConsole() {
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
   EnregistrerFormePrincipaleAdminServeur();                                    // main window
+  InstallerEcransAdministrationConsole();                                      // the entities' screens
   EnregistrerFramesEntites();                                                  // entities' frames
   EnregistrerOngletsConnexionMajJournal();  // entities: connection, update, journal
   EnregistrerEcransServiceWebTS();                                             // entities
@@ -105,6 +107,7 @@ void FinaliserConsole() {
   RetirerEditeurProfilsMessagerieConsole();            // menus
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
   RetirerFormePrincipaleAdminServeur();                // main window
+  RetirerEcransAdministrationConsole();                // the entities' screens
   RetirerFramesEntites();                              // entities' frames
   RetirerOngletsConnexionMajJournal();  // entities: connection, update, journal
   RetirerEcransServiceWebTS();                         // entities

@@ -44,9 +44,14 @@ int32_t TEcransAdministrationConsole::AfficherMessageSimpleAvecDelai(const Strin
 
 bool TEcransAdministrationConsole::SaisirLogin(const String& ACaption, const TypeLoginChiffre& ALoginPropose,
                                                TypeLoginChiffre& ALogin, TypeMotDePasseChiffre& AMotDePasse) {
+  String propose;
+  try {
+    if (!ALoginPropose.FValeurChiffree.empty()) propose = ALoginPropose.GetValeur();
+  } catch (const Exception&) {
+    // An unreadable proposal is not offered.
+  }
   String login, motDePasse;
-  if (!TDlgVerificationMDP::DemanderIdentification(ACaption, {}, ALoginPropose.GetValeur(), login, motDePasse))
-    return false;
+  if (!TDlgVerificationMDP::DemanderIdentification(ACaption, {}, propose, login, motDePasse)) return false;
   ALogin = TypeLoginChiffre::Create(login);
   AMotDePasse = TypeMotDePasseChiffre::Create(motDePasse);
   // The clear copies go as soon as they are enciphered.
@@ -135,3 +140,16 @@ TPublicationEcransConsole::~TPublicationEcransConsole() {
       publiees.get() == static_cast<IEcransAdministration*>(FEcrans.get()))
     TSingletonDictionnaireExtensions::SupprimerExtension(IEcransAdministration::IID);
 }
+
+namespace {
+std::unique_ptr<TPublicationEcransConsole>& PublicationDemarrage() {
+  static std::unique_ptr<TPublicationEcransConsole> publication;
+  return publication;
+}
+}  // namespace
+
+void InstallerEcransAdministrationConsole() {
+  if (!PublicationDemarrage()) PublicationDemarrage() = std::make_unique<TPublicationEcransConsole>();
+}
+
+void RetirerEcransAdministrationConsole() { PublicationDemarrage().reset(); }

@@ -2,7 +2,8 @@
 // over the console's message boxes and dialogs (login, server labels, first
 // super administrator, options editor, wait form) and its Windows service
 // actions. The main window publishes it in the extension dictionary while it
-// exists, unless screens are already published (a test's scripted ones).
+// exists, unless screens are already published (the console's start-up's,
+// or a test's scripted ones).
 #pragma once
 
 #include <memory>
@@ -36,6 +37,12 @@ class TEcransAdministrationConsole : public TAvecInterfaces<TObjetInterfacable, 
   bool InstallerServiceWindows(const String& AIdentifiant, const String& ACheminExecutable) override;
   bool SupprimerServiceWindows(const String& AIdentifiant) override;
 };
+
+// The console's screens published from the console's start-up, before any
+// window (a managed server found at start-up may ask its login before the
+// main window shows), when none are published yet; withdrawn at its end.
+void InstallerEcransAdministrationConsole();
+void RetirerEcransAdministrationConsole();
 
 // Publishes the console's screens for as long as it lives, when none are
 // published yet; withdraws only what it published.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The console checked as a person would use it: on an X server of its own
 (Xvfb), the demonstration server and the console start; the main window
-shows the server's tile; a click on it (synthetic X input, xdotool) asks for
-the login; the demonstration account is typed; the server's tabs show.
+asks for the server's login as soon as it finds it; the demonstration
+account is typed (synthetic X input, xdotool); the main window shows the
+server's tile, which is clicked, and its tabs, one of which is opened.
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
     test_console_demonstration.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
@@ -87,14 +88,10 @@ class ConsoleEtServeurDeDemonstration(unittest.TestCase):
         return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})"), etat["chemin"]
 
     def fenetre_principale(self):
-        """The console's main window once it shows. The demonstration
-        server, the only local server, is made active as soon as it is found,
-        and its login may be asked before the window shows: it is cancelled
-        here, so that the window and the tile are seen first."""
+        """The console's main window once it shows."""
         def trouvee():
             for fenetre in self.x.fenetres("--class", "norvane"):
                 if self.x.xdotool("getwindowname", fenetre) == "Identification":
-                    self.x.xdotool("key", "--window", fenetre, "Escape")
                     continue
                 geometrie = self.x.geometrie(fenetre)
                 if geometrie[2] > 600:
@@ -103,7 +100,7 @@ class ConsoleEtServeurDeDemonstration(unittest.TestCase):
 
         return attendre(trouvee, 15, "la fenêtre principale de la console ne s'est pas affichée")
 
-    def test_la_tuile_du_serveur_puis_le_login_puis_ses_onglets(self):
+    def test_le_login_puis_la_tuile_du_serveur_puis_ses_onglets(self):
         debut = time.monotonic()
         serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-essai-{os.getpid()}"],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
@@ -116,14 +113,33 @@ class ConsoleEtServeurDeDemonstration(unittest.TestCase):
         console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal_console,
                                    stderr=subprocess.STDOUT)
         self.processus.append(console)
+
+        # The console finds the demonstration server (the only local server)
+        # and asks for its login at once: the demonstration account is typed.
+        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 15,
+                            lambda: "le login du serveur n'a pas été demandé (capture : "
+                                    f"{self.capture('1-echec-pas-de-login')[1]})")[0]
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.x.xdotool("type", "--delay", "15", "demo")
+        self.x.xdotool("key", "Tab")
+        self.x.xdotool("type", "--delay", "15", "demonstration")
+        self.capture("1-login-saisi")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 10,
+                 lambda: f"le login n'a pas abouti (capture : {self.capture('1-echec-login')[1]})")
+        # The server saw the demonstration account's login (its journal is kept in its folder).
+        etat = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
+        attendre(lambda: os.path.exists(etat) and "Connexion : demo" in open(etat, encoding="utf-8").read(), 10,
+                 lambda: "le serveur n'a pas consigné le login du compte de démonstration (capture : "
+                         f"{self.capture('1-echec-consignation')[1]})")
+
         fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
         # What of the window is on the screen.
         largeur, hauteur = min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy)
 
         # The server bar is the window's left strip, its background the
         # colour at its foot; the selected tile is the light block in it:
-        # the demonstration server's, the only local server, made active
-        # when it was found.
+        # the demonstration server's, made active when it was found.
         def bande(image):
             fond = pixel(image, gx + 2, gy + hauteur - 3)
             droite = gx
@@ -133,7 +149,7 @@ class ConsoleEtServeurDeDemonstration(unittest.TestCase):
             return (droite, lignes) if lignes and droite > gx + 40 else None
 
         image, capture_tuile = self.capture_stable(
-            "1-fenetre-principale-tuile-du-serveur", bande, 15,
+            "2-fenetre-principale-tuile-du-serveur", bande, 15,
             "la tuile du serveur de démonstration n'est pas sur la barre des serveurs")
         droite_barre, lignes_tuile = bande(image)
         self.assertLess(lignes_tuile[-1] - lignes_tuile[0], 120,
@@ -143,8 +159,7 @@ class ConsoleEtServeurDeDemonstration(unittest.TestCase):
         centre_tuile = (gx + (droite_barre - gx) // 2, (lignes_tuile[0] + lignes_tuile[-1]) // 2)
         self.x.xdotool("mousemove", "--sync", str(centre_tuile[0]), str(centre_tuile[1]), "click", "1")
 
-        # The server's tabs: a column of icons right of the bar; the last one
-        # ("Administration à distance") is opened, which asks for the login.
+        # The server's tabs: a column of icons right of the bar.
         colonne = droite_barre + 27
 
         def onglets(image):
@@ -161,33 +176,17 @@ class ConsoleEtServeurDeDemonstration(unittest.TestCase):
             return groupes if len(groupes) >= 4 else None
 
         image, capture_onglets = self.capture_stable(
-            "2-onglets-avant-login", onglets, 10, "les onglets du serveur ne sont pas affichés")
+            "3-onglets-du-serveur", onglets, 10, "les onglets du serveur ne sont pas affichés")
+        # The last tab ("Administration à distance") opened as a person would:
+        # the open tab's background colours a point of it above its icon.
         dernier = onglets(image)[-1]
         y_onglet = (dernier[0] + dernier[1]) // 2
-        # A point of the tab above its icon: the tab's background, which the open tab colours.
         temoin = (colonne + 60, dernier[0] - 3)
         fond_avant = pixel(image, *temoin)
         self.x.xdotool("mousemove", "--sync", str(colonne + 60), str(y_onglet), "click", "1")
-
-        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 10,
-                            lambda: "le login du serveur n'a pas été demandé (capture : "
-                                    f"{self.capture('3-echec-pas-de-login')[1]})")[0]
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.x.xdotool("type", "--delay", "15", "demo")
-        self.x.xdotool("key", "Tab")
-        self.x.xdotool("type", "--delay", "15", "demonstration")
-        self.x.xdotool("key", "Return")
-        attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 10,
-                 lambda: f"le login n'a pas abouti (capture : {self.capture('3-echec-login')[1]})")
-
-        # Logged in: the tab asked for is now the open one.
-        image, capture_login = self.capture_stable(
-            "3-onglets-du-serveur-apres-login", lambda image: pixel(image, *temoin) != fond_avant,
-            10, "l'onglet demandé ne s'est pas ouvert après le login")
-        # The server saw the demonstration account's login (its journal is kept in its folder).
-        etat = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
-        attendre(lambda: os.path.exists(etat) and "Connexion : demo" in open(etat, encoding="utf-8").read(), 5,
-                 f"le serveur n'a pas consigné le login du compte de démonstration (capture : {capture_login})")
+        self.capture_stable(
+            "4-onglet-administration-a-distance", lambda image: pixel(image, *temoin) != fond_avant,
+            10, "l'onglet demandé ne s'est pas ouvert")
         self.assertLess(time.monotonic() - debut, 30)
 
 
