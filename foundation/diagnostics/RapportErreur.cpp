@@ -165,17 +165,26 @@ constexpr TypeCleSecrete kClesSecretes[] = {
 
 constexpr std::u16string_view kMasque = u"****";
 
+// Where an address's user part ends: characters an address cannot hold
+// unencoded (blanks, controls, quotes, angle brackets) or its path, query
+// and fragment. Without the controls and quotes, the search for the last "@"
+// ran on into the text that follows, past what the other rules mask.
+bool FinPartieUtilisateur(char16_t c) {
+  return EstBlanc(c) || c < 0x20 || c == 0x7F || c == u'/' || c == u'?' || c == u'#' || c == u'"' || c == u'<' ||
+         c == u'>';
+}
+
 // The password of an address: scheme://user:password@host.
 String MasquerAdresses(const String& t) {
   String r;
   size_t i = 0;
   for (size_t p = t.find(u"://"); p != String::npos; p = t.find(u"://", p + 3)) {
     size_t u = p + 3;
-    while (u < t.size() && !EstBlanc(t[u]) && t[u] != u'/' && t[u] != u':' && t[u] != u'@') ++u;
+    while (u < t.size() && !FinPartieUtilisateur(t[u]) && t[u] != u':' && t[u] != u'@') ++u;
     if (u == p + 3 || u >= t.size() || t[u] != u':') continue;
     // The password may hold "@": the host follows the last one.
     size_t m = u + 1, arobase = String::npos;
-    for (; m < t.size() && !EstBlanc(t[m]) && t[m] != u'/'; ++m)
+    for (; m < t.size() && !FinPartieUtilisateur(t[m]); ++m)
       if (t[m] == u'@') arobase = m;
     if (arobase == String::npos || arobase == u + 1) continue;
     r.append(t, i, u + 1 - i);
@@ -189,7 +198,9 @@ String MasquerAdresses(const String& t) {
 
 }  // namespace
 
-String MasquerSecretsRapportErreur(StringView ATexte) {
+namespace {
+
+String MasquerUneFois(StringView ATexte) {
   const String t = MasquerAdresses(String(ATexte));
   String r;
   r.reserve(t.size());
@@ -242,6 +253,22 @@ String MasquerSecretsRapportErreur(StringView ATexte) {
       r += t[i];
       ++i;
     }
+  }
+  return r;
+}
+
+}  // namespace
+
+// A mask can end what looked like a secret's value before the text that
+// follows, which the next pass then reads as another secret: the passes go
+// on until the text no longer changes (a few at most), so that what leaves
+// holds nothing a further masking would still hide.
+String MasquerSecretsRapportErreur(StringView ATexte) {
+  String r = MasquerUneFois(ATexte);
+  for (int passe = 0; passe < 8; ++passe) {
+    String suivant = MasquerUneFois(r);
+    if (suivant == r) break;
+    r = std::move(suivant);
   }
   return r;
 }

@@ -104,6 +104,11 @@ TEST(RapportErreur, SecretsMasques) {
            {u"envoyé avec Bearer eyJ0.eXAi-Og~", u"envoyé avec Bearer ****"},
            {u"smtp://jean:p@ss:w0rd@mail.essai:25/", u"smtp://jean:****@mail.essai:25/"},
            {u"http://jean@serveur/ et ftp://a:b@c/", u"http://jean@serveur/ et ftp://a:****@c/"},
+           // The address ends at a quote or a control character: a later "@"
+           // of the text is not its host's.
+           {u"\"smtp://jean:p@mail\" Authorization: x\r\nau@revoir",
+            u"\"smtp://jean:****@mail\" Authorization: ****\r\nau@revoir"},
+           {u"smtp://jean:p@mail\u0007suite@autre", u"smtp://jean:****@mail\u0007suite@autre"},
            {u"passage=libre, secretariat: ouvert, mdp=", u"passage=libre, secretariat: ouvert, mdp="},
            {u"jeton=\"sans fin", u"jeton=\"****"},
            {u"", u""},
