@@ -8,7 +8,7 @@
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/interlocutors/InterlocuteurServiceCommunication.h"
-#include "demonstration/server/AttenteServeurDemonstration.h"
+#include "foundation/system/AttenteServicesSansBoucle.h"
 #include "foundation/system/NVPath.h"
 #include "platform/core/Format.h"
 #include "platform/system/NamedMutex.h"
@@ -124,7 +124,7 @@ bool TAnnonceServeurLocal::Signaler(const RefPtr<IAttente>& AAttente, int64_t AD
   try {
     interlocuteur->Connecter(true);
     RefPtr<IInterlocuteur> image;
-    if (!AttendreServicesDemonstration(
+    if (!AttendreServicesSansBoucle(
             AAttente.get(),
             [&] {
               TypeInterlocuteurs cibles = interlocuteur->GetCiblesConnectees();

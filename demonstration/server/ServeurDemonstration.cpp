@@ -43,7 +43,7 @@
 #include "communication/security/ClesParDefaut.h"
 #include "serialisation/Serialisation.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
-#include "demonstration/server/AttenteServeurDemonstration.h"
+#include "foundation/system/AttenteServicesSansBoucle.h"
 #include "userbase/InitialisationUserbase.h"
 #include "userbase/login/I_ServiceASAuthentification.h"
 #include "userbase/login/I_ServiceASGestionUtilisateurs.h"
@@ -655,7 +655,7 @@ TServeurDemonstration::TServeurDemonstration(TypeOptionsServeurDemonstration AOp
   FEtat.ParametresConnexion.PortTcp = 21200;
   FEtat.AdministrationDistanceParDefaut();
 
-  RefPtr<TAttenteServeurDemonstration> attente(new TAttenteServeurDemonstration);
+  RefPtr<TAttenteServicesSansBoucle> attente(new TAttenteServicesSansBoucle);
   FIAttente = RefPtr<IAttente>(attente.get());
   RefPtr<TFabriqueInvocateursInterlocuteurs> fabrique = New<TFabriqueInvocateursInterlocuteurs>(32, FIAttente, nullptr);
   RefPtr<IPointDAttacheCanauxCommunication> point(NewObject<TPointDAttacheServeurTubesNommes>(
@@ -719,7 +719,7 @@ void TServeurDemonstration::Ouvrir() {
 
 void TServeurDemonstration::Servir(const std::function<bool()>& AFin, bool AFinAvecEntree) {
   auto* abonne = static_cast<TAbonneServeurDemo*>(static_cast<IAbonneInterlocuteur*>(FAbonne.get()));
-  AttendreServicesDemonstration(
+  AttendreServicesSansBoucle(
       FIAttente.get(),
       [&] {
         while (abonne->MessagesEnAttente > 0) {
@@ -736,7 +736,7 @@ void TServeurDemonstration::Servir(const std::function<bool()>& AFin, bool AFinA
       },
       int64_t{1} << 40);
   // Lets the last answer leave before closing.
-  AttendreServicesDemonstration(FIAttente.get(), [] { return false; }, 200);
+  AttendreServicesSansBoucle(FIAttente.get(), [] { return false; }, 200);
 }
 
 void TServeurDemonstration::Fermer() {

@@ -10,7 +10,7 @@
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
 #include "application/information/InfosVersionExecutable.h"
 #include "demonstration/announcement/AnnonceServeurLocal.h"
-#include "demonstration/server/AttenteServeurDemonstration.h"
+#include "foundation/system/AttenteServicesSansBoucle.h"
 #include "demonstration/server/ServeurDemonstration.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST(AnnonceServeurLocal, LaConsoleLitLEntreeDuServeurPuisNeLaVoitPlusApresSonAr
 TEST(AnnonceServeurLocal, SansConsoleLAnnonceDitPourquoiElleNaPasEteEntendue) {
   Annonce a;
   TAnnonceServeurLocal annonce(a.console, a.dossiers, a.composant);
-  RefPtr<TAttenteServeurDemonstration> attente(new TAttenteServeurDemonstration);
+  RefPtr<TAttenteServicesSansBoucle> attente(new TAttenteServicesSansBoucle);
   String raison;
   EXPECT_FALSE(annonce.Signaler(RefPtr<IAttente>(attente.get()), 300, raison));
   EXPECT_FALSE(raison.empty());

@@ -1,13 +1,18 @@
-// The demonstration server's wait: it has no message loop of its own.
+// The main thread's wait for a program or a test that has no message loop
+// (the demonstration server, the suites without windows).
 //
-// TAttenteServeurDemonstration is an IAttente that does what the main loop
-// does while it waits: it asks the condition, runs one
-// TServicesApplication::Invoquer (dsiIdle) pass (and, once the main-loop
-// trigger is open, a dsiBouclePrincApp pass when the idle pass had nothing
-// left), asks the condition again as "before sleep", and sleeps until
-// Reveiller is called or a short poll interval passes. So the communication
-// services run while the server waits, and a wake-up lost in a race costs
-// one poll interval at most, never a hang.
+// TAttenteServicesSansBoucle is an IAttente that does what the main loop does
+// while it waits: it asks the condition, runs one TServicesApplication::Invoquer
+// (dsiIdle) pass (and, once the main-loop trigger is open, a dsiBouclePrincApp
+// pass when the idle pass had nothing left), asks the condition again as
+// "before sleep", and sleeps until Reveiller is called or a short poll
+// interval passes. So services registered with TServicesApplication (a
+// communication service's run step, for instance) run while it waits, and a
+// wake-up lost in a race costs one poll interval at most, never a hang.
+// The condition gets `terminaison` false: no application terminates here.
+//
+// Reveiller may be called from any thread (atomic count, mutex-guarded flag);
+// the object frees itself with its last reference.
 #pragma once
 
 #include <algorithm>
@@ -21,15 +26,16 @@
 #include "foundation/system/I_Attente.h"
 #include "foundation/system/ServicesApplication.h"
 
-class TAttenteServeurDemonstration : public IAttente {
+
+class TAttenteServicesSansBoucle : public IAttente {
  public:
   // The longest sleep between two passes when nobody wakes the wait.
   static constexpr int64_t IntervalleSondage = 20;
 
-  TAttenteServeurDemonstration() = default;
-  TAttenteServeurDemonstration(const TAttenteServeurDemonstration&) = delete;
-  TAttenteServeurDemonstration& operator=(const TAttenteServeurDemonstration&) = delete;
-  virtual ~TAttenteServeurDemonstration() = default;
+  TAttenteServicesSansBoucle() = default;
+  TAttenteServicesSansBoucle(const TAttenteServicesSansBoucle&) = delete;
+  TAttenteServicesSansBoucle& operator=(const TAttenteServicesSansBoucle&) = delete;
+  virtual ~TAttenteServicesSansBoucle() = default;
 
   HRESULT QueryInterface(const GUID& iid, void** out) override {
     if (InterfaceCast<IAttente>(this, iid, out)) return S_OK;
@@ -86,9 +92,9 @@ class TAttenteServeurDemonstration : public IAttente {
 
 // A condition made of a function, ended for good once the function or the
 // deadline says so.
-class TConditionFonctionDemonstration : public IConditionFinDAttente {
+class TConditionFonctionSansBoucle : public IConditionFinDAttente {
  public:
-  TConditionFonctionDemonstration(std::function<bool()> fin, int64_t delaiMax)
+  TConditionFonctionSansBoucle(std::function<bool()> fin, int64_t delaiMax)
       : FFin(std::move(fin)), FLimite(std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMax)) {}
   HRESULT QueryInterface(const GUID& iid, void** out) override {
     if (InterfaceCast<IConditionFinDAttente>(this, iid, out)) return S_OK;
@@ -110,9 +116,8 @@ class TConditionFonctionDemonstration : public IConditionFinDAttente {
 
 // Waits on `attente` (services running) until `fin()` holds or `delaiMax` ms
 // pass; answers `fin()`.
-inline bool AttendreServicesDemonstration(IAttente* attente, const std::function<bool()>& fin, int64_t delaiMax = 10000) {
-  TConditionFonctionDemonstration condition(fin, delaiMax);
+inline bool AttendreServicesSansBoucle(IAttente* attente, const std::function<bool()>& fin, int64_t delaiMax = 10000) {
+  TConditionFonctionSansBoucle condition(fin, delaiMax);
   attente->Attendre(&condition, 0);
   return fin();
 }
-
