@@ -1,6 +1,7 @@
 #include "assistance/InitialisationAssistance.h"
 
 #include "assistance/about/FicheAProposDe.h"
+#include "assistance/requests/ActionsAssistanceConsole.h"
 #include "assistance/requests/I_FicheCourrierAssistance.h"
 #include "assistance/requests/StrategieMethodeEnvoiCA.h"
 #include "assistance/developer/FicheEspionStructureF11.h"
@@ -28,10 +29,20 @@ void AffecterFournisseur(TBoutonSansImageEcranPrincipaux* ABouton, IInterface* A
   bouton->SetVisible(fournisseur != nullptr);
 }
 
+RefPtr<IInterface> CreerFournisseur(TEntiteAdministrable* AEntite, const String& ANomLogo,
+                                    TypeBandeauAssistance ABandeau) {
+  if (ABandeau == tbaListeServeursADistance)
+    return RefPtr<IInterface>(static_cast<IFournisseurActionsAssistance*>(
+        New<TFournisseurActionsAssistanceListeServeursADistance>(AEntite, ANomLogo).get()));
+  return RefPtr<IInterface>(static_cast<IFournisseurActionsAssistance*>(
+      New<TFournisseurActionsAssistanceAdminServeurTS>(AEntite, ANomLogo).get()));
+}
+
 }  // namespace
 
 void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
+  EnregistrerCreateurFournisseurAssistance(&CreerFournisseur);
   // The control inspector opens on F11 released, with the developer option on.
   forms::SetKeyReleaseHook(&TraiterRelachementF11);
   // The lists' table viewer; it opens only with the developer options on.
@@ -44,6 +55,7 @@ void FinaliserAssistance() {
   DefinirInstanciateurTVDebugger(nullptr);
   DefinirInstanciateurVisuTableAff(nullptr);
   EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
+  EnregistrerCreateurFournisseurAssistance(nullptr);
   EnregistrerFicheCourrierAssistance({});
   RecenserCalculateurStrategie(nullptr);
   if (forms::KeyReleaseHook() == &TraiterRelachementF11) forms::SetKeyReleaseHook(nullptr);
