@@ -3,12 +3,14 @@
 #include "assistance/about/FicheAProposDe.h"
 #include "assistance/requests/ActionsAssistanceConsole.h"
 #include "assistance/requests/I_FicheCourrierAssistance.h"
+#include "assistance/requests/PieceJointeJournalEvenement.h"
 #include "assistance/requests/StrategieMethodeEnvoiCA.h"
 #include "assistance/developer/FicheEspionStructureF11.h"
 #include "assistance/developer/HtmlTVDebugger.h"
 #include "assistance/developer/VisualisateurTableAffXi.h"
 #include "assistance/window/FicheAssistance.h"
 #include "console/band/EcransAssistance.h"
+#include "console/journal/FrameJournalDesEvenements.h"
 #include "drawing/skin/I_GestionSkin.h"
 #include "platform/forms/core/KeyReleaseHook.h"
 
@@ -43,6 +45,7 @@ RefPtr<IInterface> CreerFournisseur(TEntiteAdministrable* AEntite, const String&
 void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
   EnregistrerCreateurFournisseurAssistance(&CreerFournisseur);
+  EnregistrerEnvoiJournalAssistance(&EnvoyerJournalAssistance);
   // The control inspector opens on F11 released, with the developer option on.
   forms::SetKeyReleaseHook(&TraiterRelachementF11);
   // The lists' table viewer; it opens only with the developer options on.
@@ -56,6 +59,7 @@ void FinaliserAssistance() {
   DefinirInstanciateurVisuTableAff(nullptr);
   EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
   EnregistrerCreateurFournisseurAssistance(nullptr);
+  EnregistrerEnvoiJournalAssistance(nullptr);
   EnregistrerFicheCourrierAssistance({});
   RecenserCalculateurStrategie(nullptr);
   if (forms::KeyReleaseHook() == &TraiterRelachementF11) forms::SetKeyReleaseHook(nullptr);

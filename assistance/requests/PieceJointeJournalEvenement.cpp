@@ -1,5 +1,6 @@
 #include "assistance/requests/PieceJointeJournalEvenement.h"
 
+#include "assistance/requests/CourrierAssistance.h"
 #include "serialisation/documents/XMLUtils.h"
 
 bool TPieceJointeJournalEvenement::Ecrire(TStream& AFlux) {
@@ -12,4 +13,11 @@ bool TPieceJointeJournalEvenement::Ecrire(TStream& AFlux) {
   } catch (...) {
     return false;
   }
+}
+
+void EnvoyerJournalAssistance(ISourceJournalEvenements* ASource, IInformationApplication* AInformation,
+                              ISessionsClientsHttp* ASessions, IAttente* AAttente) {
+  RefPtr<IPieceJointeCourrierAssistance> journal(New<TPieceJointeJournalEvenement>(RefPtr<ISourceJournalEvenements>(ASource)));
+  TCourrierAssistanceUtile::Lancer(AInformation, ASessions, AAttente, nullptr, nullptr,
+                                   TypePiecesJointesCourrierAssistance{journal}, objSansBaseJointe);
 }

@@ -2,9 +2,12 @@
 // attachment of a support request.
 #pragma once
 
+#include "application/information/I_InformationApplication.h"
 #include "application/objects/I_SourceJournalEvenements.h"
 #include "assistance/requests/I_PieceJointeCourrierAssistance.h"
 #include "foundation/objects/ObjetInterfacable.h"
+#include "foundation/system/I_Attente.h"
+#include "internet/sessions/SessionsClientsHttp.h"
 #include "platform/core/ResString.h"
 
 NV_RESOURCESTRING(PieceJointeJournalEvenement_RS_LeJournalDEvenements, u"le journal d'évènements");
@@ -33,3 +36,8 @@ class TPieceJointeJournalEvenement : public TAvecInterfaces<TObjetInterfacable, 
   RefPtr<ISourceJournalEvenements> FSource;
   bool FAJoindre = true;
 };
+
+// The journal viewer's support button: a request with the journal as its only
+// attachment, no base joined.
+void EnvoyerJournalAssistance(ISourceJournalEvenements* ASource, IInformationApplication* AInformation,
+                              ISessionsClientsHttp* ASessions, IAttente* AAttente);

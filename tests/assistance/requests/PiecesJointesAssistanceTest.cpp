@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "assistance/requests/PieceJointeCaptureEcran.h"
+#include "assistance/requests/I_FicheCourrierAssistance.h"
 #include "assistance/requests/PieceJointeJournalEvenement.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/graphics/Bitmap.h"
+#include "tests/assistance/requests/CourrierAssistanceEssai.h"
 
 namespace {
 
@@ -115,4 +117,50 @@ TEST(PieceJointeCaptureEcran, WithoutAPictureOnTheClipboardNothingCanBeSent) {
   EXPECT_FALSE(reussi);
   forms::Clipboard()->Clear();
   EXPECT_FALSE(New<TPieceJointeCaptureEcran>()->EstDisponible());
+}
+
+// The journal viewer's support button sends the journal, checked; a source
+// that gives no page sends the request without it.
+TEST(PieceJointeJournalEvenement, TheViewersButtonSendsTheJournalWithTheRequest) {
+  essai_requetes::ServeurAssistanceEssai service;
+  essai_requetes::ApplicationCourrierEssai application(service.Url());
+  RefPtr<SourceJournalEssai> source = New<SourceJournalEssai>();
+  source->Xml = u"<journal><evenement>Démarrage</evenement></journal>";
+  int formulaires = 0;
+  EnregistrerFicheCourrierAssistance(
+      [&](TCourrierAssistanceUtile& c, TypeOptionBaseJointe option, IGestionnaireListeTokenZIR* jetons, int32_t&) {
+        ++formulaires;
+        EXPECT_EQ(option, objSansBaseJointe);
+        EXPECT_EQ(jetons, nullptr);
+        EXPECT_EQ(c.PiecesJointes().size(), 1u);
+        if (c.PiecesJointes().empty()) return false;
+        EXPECT_TRUE(c.PiecesJointes()[0]->GetAJoindre());
+        EXPECT_EQ(c.PiecesJointes()[0]->GetNomFichier(), u"JournalEvenements.xml");
+        c.SetNumeroClient(u"12345");
+        c.SetNomExpediteur(u"Jean Dupont");
+        c.SetNomEtablissement(u"Lycée Pasteur");
+        c.SetTelephone(TypeTelephone::Create(u"", u"0123456789"));
+        c.SetAdresseExpediteur(u"jean@essai.fr");
+        c.SetEmailContact(u"assistance@norvane.fr");
+        c.SetDescriptionTexte(u"Le journal");
+        return c.VerificationConformiteInfos() == TECIAucun;
+      });
+  EnvoyerJournalAssistance(source.get(), application.Information.get(), application.SessionsHttp(),
+                           application.Attente.get());
+  EXPECT_EQ(formulaires, 1);
+  std::vector<essai_requetes::RequeteRecue> requetes = service.Requetes();
+  ASSERT_EQ(requetes.size(), 2u) << "the journal, then the mail";
+  EXPECT_EQ(requetes[0].Methode, u"PUT");
+  EXPECT_EQ(requetes[0].Entete(u"X-Upload-Content-Name"), u"JournalEvenements.xml");
+  EXPECT_EQ(requetes[1].Methode, u"POST");
+
+  // Not connected any more: no page, the mail goes alone.
+  source->Echec = true;
+  EnvoyerJournalAssistance(source.get(), application.Information.get(), application.SessionsHttp(),
+                           application.Attente.get());
+  EXPECT_EQ(formulaires, 2);
+  requetes = service.Requetes();
+  ASSERT_EQ(requetes.size(), 3u);
+  EXPECT_EQ(requetes[2].Methode, u"POST");
+  EnregistrerFicheCourrierAssistance({});
 }
