@@ -5,6 +5,7 @@ namespace {
 TCreateurBoutonAssistance GCreateur = nullptr;
 TAffecteurFournisseurAssistance GAffecteur = nullptr;
 TAfficheurAProposDe GAfficheur = nullptr;
+TCreateurFournisseurAssistance GCreateurFournisseur = nullptr;
 
 }  // namespace
 
@@ -27,4 +28,13 @@ bool AfficherAProposDe(IInformationApplication* AInformationApplication) {
   if (!GAfficheur) return false;
   GAfficheur(AInformationApplication);
   return true;
+}
+
+void EnregistrerCreateurFournisseurAssistance(TCreateurFournisseurAssistance ACreateur) {
+  GCreateurFournisseur = ACreateur;
+}
+
+RefPtr<IInterface> CreerFournisseurAssistance(TEntiteAdministrable* AEntite, const String& ANomLogo,
+                                              TypeBandeauAssistance ABandeau) {
+  return GCreateurFournisseur ? GCreateurFournisseur(AEntite, ANomLogo, ABandeau) : RefPtr<IInterface>();
 }

@@ -5,7 +5,11 @@
 // after it withdraws them) no button is made and no about box shows.
 #pragma once
 
+#include "platform/core/Interface.h"
+#include "platform/core/Strings.h"
+
 struct IInterface;
+class TEntiteAdministrable;
 struct IGestionSkin;
 struct IInformationApplication;
 class TNVPanelTitre;
@@ -29,3 +33,15 @@ TBoutonSansImageEcranPrincipaux* CreerBoutonAssistance(TNVPanelTitre* APanelTitr
 void AffecterFournisseurAssistance(TBoutonSansImageEcranPrincipaux* ABouton, IInterface* AFournisseur);
 // False when nothing is registered.
 bool AfficherAProposDe(IInformationApplication* AInformationApplication);
+
+// The assistance provider of a tile's banner (an IFournisseurActionsAssistance):
+// the one of the list of remote servers, or the one of a managed server.
+// `ANomLogo`: the logo of the assistance window's header.
+enum TypeBandeauAssistance : uint8_t { tbaServeurAdministre, tbaListeServeursADistance };
+using TCreateurFournisseurAssistance = RefPtr<IInterface> (*)(TEntiteAdministrable* AEntite, const String& ANomLogo,
+                                                               TypeBandeauAssistance ABandeau);
+// Nil withdraws it.
+void EnregistrerCreateurFournisseurAssistance(TCreateurFournisseurAssistance ACreateur);
+// None when nothing is registered.
+RefPtr<IInterface> CreerFournisseurAssistance(TEntiteAdministrable* AEntite, const String& ANomLogo,
+                                              TypeBandeauAssistance ABandeau);

@@ -95,7 +95,7 @@ void TFrameBandeauClientControleurTS::AfficherAPropos(TObject*) {
 
 TNVSkinFrame* TInstanciateurFrameBandeauClientControleurTS::CreerFrameBandeau(
     TComponent* AOwner, TMainMenu* AMainMenu, TEntiteAdministrable* AEntite, TNVSkinData* ASkinData,
-    TColor ACouleurFond, const String&, TGestionMenuConfiguration* AMenuConfiguration,
+    TColor ACouleurFond, const String& AImageEnteteAssistance, TGestionMenuConfiguration* AMenuConfiguration,
     std::vector<TypeInfosMenus>& AInfosMenus, RefPtr<IInterface>& AFournisseurAssistance) {
   auto* entite = dynamic_cast<TGestionServeurAdministreClientControleur*>(AEntite);
   if (!entite) return nullptr;
@@ -118,7 +118,7 @@ TNVSkinFrame* TInstanciateurFrameBandeauClientControleurTS::CreerFrameBandeau(
       AMenuConfiguration->Action_AProposDeLaBase->OnExecute = nullptr;
     }
   }
-  // The assistance actions come with the assistance screens: none until then.
-  AFournisseurAssistance = nullptr;
+  // The assistance screens' provider for this tile (none before they register).
+  AFournisseurAssistance = CreerFournisseurAssistance(AEntite, AImageEnteteAssistance, tbaServeurAdministre);
   return bandeau;
 }

@@ -1,6 +1,7 @@
 #include "console/entities/FrameBandeauListeServeursADistance.h"
 
 #include "application/menus/StructureMenu.h"
+#include "console/band/EcransAssistance.h"
 #include "console/entities/EntiteAdministrableListeServeursADistance.h"
 #include "console/menus/GestionMenuConfiguration.h"
 #include "controls/labels/NVLabel.h"
@@ -49,7 +50,7 @@ TInstanciateurFrameBandeauListeServeursADistance::TInstanciateurFrameBandeauList
 
 TNVSkinFrame* TInstanciateurFrameBandeauListeServeursADistance::CreerFrameBandeau(
     TComponent* AOwner, TMainMenu* AMainMenu, TEntiteAdministrable* AEntite, TNVSkinData* ASkinData,
-    TColor ACouleurFond, const String&, TGestionMenuConfiguration* AMenuConfiguration,
+    TColor ACouleurFond, const String& AImageEnteteAssistance, TGestionMenuConfiguration* AMenuConfiguration,
     std::vector<TypeInfosMenus>& AInfosMenus, RefPtr<IInterface>& AFournisseurAssistance) {
   auto* bandeau = new TFrameBandeauListeServeursADistance(AOwner, ASkinData);
   bandeau->SetColor(ACouleurFond);
@@ -70,7 +71,7 @@ TNVSkinFrame* TInstanciateurFrameBandeauListeServeursADistance::CreerFrameBandea
       AMenuConfiguration->Action_APropos->OnExecute = TNotifyEvent(relais, &TRelaisAPropos::Executer);
     }
   }
-  // The assistance actions of this tile come with the assistance providers.
-  AFournisseurAssistance = nullptr;
+  // The assistance screens' provider for this tile (none before they register).
+  AFournisseurAssistance = CreerFournisseurAssistance(AEntite, AImageEnteteAssistance, tbaListeServeursADistance);
   return bandeau;
 }

@@ -164,7 +164,7 @@ void TFrameBandeauServiceWebTS::AfficherAPropos(TObject*) {
 
 TNVSkinFrame* TInstanciateurFrameBandeauServiceWebTS::CreerFrameBandeau(
     TComponent* AOwner, TMainMenu* AMainMenu, TEntiteAdministrable* AEntite, TNVSkinData* ASkinData,
-    TColor ACouleurFond, const String&, TGestionMenuConfiguration* AMenuConfiguration,
+    TColor ACouleurFond, const String& AImageEnteteAssistance, TGestionMenuConfiguration* AMenuConfiguration,
     std::vector<TypeInfosMenus>& AInfosMenus, RefPtr<IInterface>& AFournisseurAssistance) {
   auto* entite = dynamic_cast<TGestionServeurAdministreServiceWebTS*>(AEntite);
   if (!entite) return nullptr;
@@ -177,8 +177,7 @@ TNVSkinFrame* TInstanciateurFrameBandeauServiceWebTS::CreerFrameBandeau(
       {TypeOptionsFabricationMenus{OFM_Break}, TypeOptionsFabricationMenus{OFM_Elevation}}));
   if (AMenuConfiguration && AMenuConfiguration->Action_APropos)
     AMenuConfiguration->Action_APropos->OnExecute = TNotifyEvent(bandeau, &TFrameBandeauServiceWebTS::AfficherAPropos);
-  // The assistance actions of the administered servers come with the
-  // assistance screens: none until then.
-  AFournisseurAssistance = nullptr;
+  // The assistance screens' provider for this tile (none before they register).
+  AFournisseurAssistance = CreerFournisseurAssistance(AEntite, AImageEnteteAssistance, tbaServeurAdministre);
   return bandeau;
 }
