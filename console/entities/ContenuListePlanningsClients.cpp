@@ -177,10 +177,18 @@ String TContenuListePlanningsClients::NomImage(const TypeContenuLigne& ALigne) {
 forms::TGraphic* TContenuListePlanningsClients::GetImageCelluleContenu(TListeSelec*, uint32_t,
                                                                        const TypeContenuLigne& AContenu,
                                                                        int32_t AColonne, int32_t,
-                                                                       TypeOptionsAffichageImageCellule&) {
+                                                                       TypeOptionsAffichageImageCellule& AOptions) {
   if (AColonne != kColonneNomPlanning) return nullptr;
+  // The picture before the name, as a tree's icon.
+  AOptions.HAlign = forms::taLeftJustify;
   const String nom = NomImage(AContenu);
-  return nom.empty() ? nullptr : GetCachedImage(nom);
+  if (nom.empty()) return nullptr;
+  // An image the resources lack leaves the cell without one; the row stays readable.
+  try {
+    return GetCachedImage(nom);
+  } catch (const Exception&) {
+    return nullptr;
+  }
 }
 
 bool TContenuListePlanningsClients::GetOptionsAffichageCelluleContenu(TListeSelec*, uint32_t,
@@ -189,6 +197,8 @@ bool TContenuListePlanningsClients::GetOptionsAffichageCelluleContenu(TListeSele
                                                                       TypeOptionsAffichageCellule& AOptions) {
   if (AContenu.GenreLigne == kGenreLigneServeurDonneesPlanning) {
     AOptions.InitCumul(1, false);
+    // Each cell keeps its own text (name, administrators, location).
+    AOptions.FusionLigneEntiere = false;
     return true;
   }
   if (AContenu.GenreLigne == kGenreLignePublicationPlanning) {

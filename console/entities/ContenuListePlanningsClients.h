@@ -97,6 +97,11 @@ class TContenuListePlanningsClients : public TContenuSelecBalaise {
   TContenuListePlanningsClients(const TypeTablesListePlannings& ATables, RefPtr<IServiceServeurSecondaire> AService,
                                 TypeGenreApplicationNorvane AGenreConsole, TypeEnvironnementListePlannings AEnvironnement);
 
+  // The user base again (the controller client builds a new one at each connection).
+  void Rebrancher(const TypeTablesListePlannings& ATables, RefPtr<IServiceServeurSecondaire> AService) {
+    FTables = ATables;
+    FService = std::move(AService);
+  }
   // Keeps the acting user and the data-server filter (0: none) and refills, keeping the selection.
   void DefinirUtilisateur(TListeSelec* AListe, uint32_t AUtilisateur, uint32_t AFiltreServeurDonnees);
   // The reference of the last selected row of that kind, 0 when none.

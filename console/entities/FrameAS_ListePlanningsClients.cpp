@@ -194,10 +194,8 @@ TFrameAS_ListePlanningsClients::TFrameAS_ListePlanningsClients(TComponent* AOwne
         true);
   };
   environnement.PosterInstallation = [this](uint32_t ANumero) { PosterInstallation(ANumero); };
-  TBaseXiUTI* base = BaseDe(FDependances);
-  FContenu = new TContenuListePlanningsClients(TypeTablesListePlannings::De(base),
-                                               base ? ServiceServeurSecondaire(base) : RefPtr<IServiceServeurSecondaire>(),
-                                               FDependances.GenreConsole, std::move(environnement));
+  FContenu = new TContenuListePlanningsClients(TypeTablesListePlannings{}, nullptr, FDependances.GenreConsole,
+                                               std::move(environnement));
   FListe->Initialiser(FContenu, TypeOptionsListeSelec{cSelecEditableDoubleClic, cSelecSupprAvecInfoFantome});
   FListe->DefinirColonnesEditables(colonnes, {});
   if (FEntite) FEntite->AbonnerActualisable(RefPtr<IActualisable>(static_cast<IActualisable*>(this)), false);
@@ -229,6 +227,10 @@ void TFrameAS_ListePlanningsClients::Actualiser() {
     }
   }
   PanelTitreListe->SetCaption(LoadResString(STitreListePlanningsDe) + u" " + nom);
+  RefPtr<IInterface> service;
+  if (base) base->TryGetService(IServiceServeurSecondaire::IID, service);
+  FContenu->Rebrancher(TypeTablesListePlannings::De(base),
+                       RefPtr<IServiceServeurSecondaire>(static_cast<IServiceServeurSecondaire*>(service.get())));
   FListe->SetVisible(true);
   const uint32_t filtre = FEntite ? FEntite->GetNumeroServeurDonneesConnecte() : 0;
   FContenu->DefinirUtilisateur(FListe, utilisateur, filtre);
