@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "application/winservices/ServiceControlManager.h"
+#include "administration/controller/StockageParametresConnexionControleurOuServeur.h"
+#include "console/elevation/AdministrationWindows.h"
 #include "console/entities/ContenuListePlanningsClients.h"
 #include "console/entities/FrameAS_ListePlanningsClients.h"
 #include "controls/buttons/NVStdCtrls.h"
@@ -26,6 +28,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/list/ListeSelec.h"
+#include "tests/administration/EntiteEssai.h"
 #include "tests/console/userbase/BaseUtilisateursDistanteEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/drawing/images/EssaiImages.h"
@@ -252,6 +255,85 @@ TEST_F(FrameListePlannings, MenuSelonLEtatDuService) {
   // Nothing selected: an empty menu.
   frame->RemplirMenuContextuel(&menu, {});
   EXPECT_EQ(menu.Items()->Count(), 0);
+}
+
+// The requests of the Windows-administration mode, noted where it would run them in this process.
+struct RequetesAdministrationWindows {
+  static inline std::vector<TypeParamConfigAdminWindows> Requetes;
+  static void Noter(TComponent*, const TypeParamConfigAdminWindows& r, ISessionsClientsHttp*, IAttente*) {
+    Requetes.push_back(r);
+  }
+  static bool Administrateur() { return true; }
+};
+
+// The secondary servers' context files: each preparation noted.
+class TInitialisateurEssai : public TAvecInterfaces<TObjetInterfacable, IInitialisateurContexte> {
+ public:
+  TInitialisateurEssai() : TAvecInterfaces(true) {}
+  void InitialiserContexte(const String& AIdentifiant, bool AAvecParametresService, const String& ANom,
+                           const String& ADescription, const String& AAdresse, uint16_t APort) override {
+    Appels.push_back(AIdentifiant + u"|" + (AAvecParametresService ? u"1" : u"0") + u"|" + ANom + u"|" + ADescription +
+                     u"|" + AAdresse + u"|" + IntToStr(static_cast<int32_t>(APort)));
+  }
+  std::vector<String> Appels;
+};
+
+TEST_F(FrameListePlannings, LInstallationCreeOuDemarreSeulementCeQuiManque) {
+  RequetesAdministrationWindows::Requetes.clear();
+  EnregistrerExecuteurAdministrationWindows(&RequetesAdministrationWindows::Noter);
+  TypeElevationAdministrationWindows e;
+  e.EstAdministrateur = &RequetesAdministrationWindows::Administrateur;
+  DefinirElevationAdministrationWindows(e);
+  TypeServeurDonnees lycee = Base->ServeursDonnees()->GetArticle(Lycee);
+  lycee.ParametresPublication.AdressesIPLocale = {u"192.168.1.20", u"10.0.0.20"};
+  lycee.ParametresPublication.PortTcpEcoute = 8294;
+  lycee.ParametresPublication.AdressePublique = u"planning.lycee.fr";
+  lycee.ParametresPublication.PortTcpPublic = 443;
+  ASSERT_TRUE(Base->ServeursDonnees()->ModifierArticle(Lycee, lycee));
+  const uint32_t nouvelle = Publication(u"NOUVELLE");
+  const uint32_t arretee = Publication(u"ARRETEE");
+  InstallerService(arretee, false);
+  auto initialisateur = New<TInitialisateurEssai>();
+  TypeDependancesListePlannings d;
+  d.GestionBase = RefPtr<IGestionBaseUtilisateurs>(Gestion.get());
+  d.Initialisateur = RefPtr<IInitialisateurContexte>(initialisateur.get());
+  d.Fabrique = [](const String& AGUID) {
+    return RefPtr<IParametresServicesNT>(New<TParametresServiceNTStd>(nullptr, NomService(AGUID), AGUID, String(),
+                                                                      ProgrammeService(), String(),
+                                                                      std::vector<String>{}, TypeLoginChiffre{},
+                                                                      TypeMotDePasseChiffre{})
+                                             .get());
+  };
+  auto information = nvtest::InformationConsoleEssai();
+  struct Cas {
+    uint32_t publication;
+    bool adressePublique;
+    TypeGenreActionServiceWindows action;
+    const char16_t* contexte;  // none: the context is left alone
+  };
+  for (const Cas& c : {Cas{nouvelle, false, GASW_CreationDemarrage, u"|1|NOUVELLE||192.168.1.20|8294"},
+                       Cas{nouvelle, true, GASW_CreationDemarrage, u"|1|NOUVELLE||planning.lycee.fr|443"},
+                       Cas{arretee, false, GASW_Demarrage, nullptr}}) {
+    SCOPED_TRACE(c.publication);
+    RequetesAdministrationWindows::Requetes.clear();
+    initialisateur->Appels.clear();
+    d.AdressePublique = c.adressePublique;
+    New<TTraitementDiffereInstallerServiceServeurSecondaire>(d, information, nullptr, c.publication)->Executer();
+    const TypeServeurSecondaire p = Base->ServeursSecondaires()->GetArticle(c.publication);
+    ASSERT_EQ(RequetesAdministrationWindows::Requetes.size(), 1u);
+    const TypeParamConfigAdminWindows& r = RequetesAdministrationWindows::Requetes[0];
+    EXPECT_EQ(r.ServiceWindows.Action, c.action);
+    EXPECT_EQ(r.ServiceWindows.Identifiant, NomService(p.GUID));
+    EXPECT_EQ(r.ServiceWindows.NomApplication, information->GetNomApplication() + u" (" + p.NomPublie + u")");
+    if (c.contexte) EXPECT_EQ(initialisateur->Appels, std::vector<String>{p.GUID + c.contexte});
+    else EXPECT_TRUE(initialisateur->Appels.empty());
+  }
+  // A publication that no longer exists: nothing.
+  RequetesAdministrationWindows::Requetes.clear();
+  New<TTraitementDiffereInstallerServiceServeurSecondaire>(d, information, nullptr, 9999)->Executer();
+  EXPECT_TRUE(RequetesAdministrationWindows::Requetes.empty());
+  EnregistrerExecuteurAdministrationWindows(nullptr);
+  DefinirElevationAdministrationWindows({});
 }
 
 // A picture of the program's resources, as the console has it.
