@@ -4,10 +4,13 @@
 
 #include "administration/controller/GestionServeurAdministreClientControleurServeurSecondaire.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+#include "application/winservices/ImplParametresServiceNT.h"
+#include "console/entities/FrameAS_ListePlanningsClients.h"
 #include "console/entities/FrameConfigMajAS.h"
 #include "console/entities/FrameJournalDesEvenementsAS.h"
 #include "console/entities/FramesParametresConnexion.h"
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "userbase/management/ImplGestionBaseUtilisateurs.h"
 #include "internet/sessions/SessionsClientsHttp.h"
 
 namespace {
@@ -41,6 +44,26 @@ void EnregistrerOngletsConnexionMajJournal() {
             entite, RefPtr<IGestionConnexionPlanningControleurOuServeur>(entite->GestionConnexion()),
             kNumerosVersionRechercheControleur, kMasqueProduitsRechercheControleur, kMasqueGenresRechercheControleur)
                                                  .get());
+      }));
+  Enregistrements().push_back(EnregistrerInstanciateurFrameAS<TGestionServeurAdministreClientControleurServeurSecondaire>(
+      kOngletListePlannings, [](TEntiteAdministrable* AEntite) {
+        auto* entite = static_cast<TGestionServeurAdministreClientControleurServeurSecondaire*>(AEntite);
+        TypeDependancesListePlannings dependances;
+        dependances.GestionBase = RefPtr<IGestionBaseUtilisateurs>(
+            static_cast<IGestionNetBaseUtilisateurs*>(entite->GestionBaseUtilisateurs().get()));
+        dependances.Initialisateur = RefPtr<IInitialisateurContexte>(
+            static_cast<IInitialisateurContexte*>(entite->InitialisateurContexte().get()));
+        dependances.GenreConsole = entite->GenreConsole();
+        // A publication's Windows service is a local server of this console,
+        // named by the publication's GUID and run by the servers' executable.
+        const String executable = entite->CheminExecutableServeurs();
+        dependances.Fabrique = [executable](const String& AGUID) {
+          return RefPtr<IParametresServicesNT>(
+              New<TParametresServiceNTStd>(nullptr, AGUID, AGUID, String(), executable, String(), std::vector<String>{},
+                                           TypeLoginChiffre{}, TypeMotDePasseChiffre{})
+                  .get());
+        };
+        return RefPtr<IInstanciateurFrameAS>(New<TInstanciateurFrameListePlanningsClients>(entite, dependances).get());
       }));
   Enregistrements().push_back(EnregistrerInstanciateurFrameAS<TGestionServeurAdministreServiceWebTS>(
       u"MISEAJOUR", [](TEntiteAdministrable* AEntite) {

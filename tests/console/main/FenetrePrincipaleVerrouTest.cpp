@@ -25,6 +25,7 @@
 #include "console/main/VerrouillageConsole.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/edits/I_Saisies.h"
+#include "controls/titles/NVPanelTitre.h"
 #include "dialogs/servers/FicheSaisieConnexionClient.h"
 #include "drawing/images/ImplGestionCacheImages.h"
 #include "platform/forms/qt/QtAccess.h"

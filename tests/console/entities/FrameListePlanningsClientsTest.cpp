@@ -1,0 +1,372 @@
+// The controller client's tab of publications on a real offscreen window,
+// over a real user base whose session's acting user is a base administrator,
+// the publications' Windows services installed in the real service manager
+// (a script that sleeps): the title, the action button and its shield as the
+// selection changes (rows clicked), the context menu's items, and the
+// pictures at 96 and 144 PPI in both themes.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "application/winservices/ServiceControlManager.h"
+#include "administration/controller/StockageParametresConnexionControleurOuServeur.h"
+#include "console/elevation/AdministrationWindows.h"
+#include "console/entities/ContenuListePlanningsClients.h"
+#include "console/entities/FrameAS_ListePlanningsClients.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "drawing/images/ImplGestionCacheImages.h"
+#include "controls/titles/NVPanelTitre.h"
+#include "grid/InitialisationGrid.h"
+#include "grid/core/NorvaneListe.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "selection/list/ListeSelec.h"
+#include "tests/administration/EntiteEssai.h"
+#include "tests/console/userbase/BaseUtilisateursDistanteEssai.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/images/EssaiImages.h"
+#include "tests/platform/forms/support/FormsTest.h"
+#include "tests/userbase/BaseUTIEssai.h"
+#include "userbase/rights/QuiUTI.h"
+#include "userbase/sessions/GestionSessionsUtilisateurs.h"
+#include "userbase/sessions/SessionUtilisateur.h"
+#include "userbase/tables/TableUTI_AffectationUtilisateur.h"
+#include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
+#include "userbase/tables/TableUTI_ServeurDonnees.h"
+#include "userbase/tables/TableUTI_ServeurSecondaire.h"
+#include "userbase/tables/TableUTI_Utilisateur.h"
+#include "userbase/types/Type_FonctionUtilisateur.h"
+
+using namespace forms;
+using essai_forms::Pomper;
+
+namespace {
+
+constexpr const char16_t* kPrefixeServiceEssai = u"NVEssaiPub";
+
+class FrameListePlannings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecenserSerialisation();
+    RecenserUserbase();
+    InitialiserGrid();
+    Courante = CreerGestionSessionCourante();
+    Base = NewObject<TBaseXiUTI>(0, RefPtr<IAccesseurLectureSessionCourante>(Courante.get()), nullptr,
+                                 kGenreBaseUTIConsole, kOptionsBaseUTIConsole);
+    Echange = New<nvtest::TEchangeSecretDeTest>();
+    Secret = TGestionSecretChiffrementSymetrique::CreateNouveau(Echange.get(), SCC_CertificatConfigure);
+    Base->GetChiffreurBase()->SetGestionSecret(Secret.get());
+    Gestion = New<essai_bu::TGestionBUEssai>(Base);
+
+    Lycee = ServeurDonnees(u"LYCEE", u"srv-lycee");
+    const uint32_t admins = nvtest::CreerGroupe(Base->Groupes(), u"Administrateurs", GA_Admin);
+    Admin = Utilisateur(u"admin1");
+    TypeAffectationUtilisateur a = Base->Affectations()->ArticleVide();
+    a.NumeroUtilisateur = Base->Utilisateurs()->NumeroDIdent(Admin);
+    a.NumeroServeurDonnees = Lycee;
+    a.NumeroGroupeUtilisateurs = admins;
+    ASSERT_NE(Base->Affectations()->CreerArticle(a), 0u);
+    Qui = new TQuiUTI(RefPtr<IGestionBaseUtilisateurs>(Gestion.get()), Admin);
+    Courante->SetSessionCourante(New<TSessionUtilisateur>(gsClientExecutable, NewGUID(),
+                                                          std::vector<RefPtr<IInterface>>{}, GUID{}, Qui,
+                                                          TypeInfosConnexionSession{}, TypeRemplisseursSession{}));
+  }
+  void TearDown() override {
+    Hote.reset();
+    for (const String& s : Services) TServiceControlManager::DesinstallerServiceNT(s);
+    Courante->SetSessionCourante(nullptr);
+    Base->Free();
+    FinaliserGrid();
+  }
+
+  uint32_t ServeurDonnees(const String& ANom, const String& APoste) {
+    TypeServeurDonnees s = Base->ServeursDonnees()->ArticleVide();
+    s.GUID = GUIDToString(NewGUID());
+    s.NomSysteme = ANom;
+    s.Etat = ES_EnService;
+    s.ParametresPublication.NomMachineLocal = APoste;
+    return Base->ServeursDonnees()->CreerArticle(s);
+  }
+  uint32_t Utilisateur(const String& ALogin) {
+    TypeUtilisateur u = nvtest::NouvelUtilisateur(Base->Utilisateurs(), ALogin, ALogin);
+    u.FonctionsUtilisateur = {FU_UtilisateurBase};
+    const uint32_t n = Base->Utilisateurs()->CreerArticle(u);
+    return Base->Utilisateurs()->GetArticle(n).Ident;
+  }
+  uint32_t Publication(const String& ANom, TypeEtatServeur AEtat = ES_Arrete, const String& APoste = u"") {
+    TypeServeurSecondaire s = Base->ServeursSecondaires()->ArticleVide();
+    s.GUID = GUIDToString(NewGUID());
+    s.NumeroServeurDonnees = Lycee;
+    s.Genre = GSS_ServeurServiceWeb;
+    s.NomPublie = ANom;
+    s.Etat = AEtat;
+    s.ParametresPublication.NomMachineLocal = APoste;
+    return Base->ServeursSecondaires()->CreerArticle(s);
+  }
+  static String NomService(const String& AGUID) { return kPrefixeServiceEssai + AGUID; }
+  static String ProgrammeService() {
+    const std::filesystem::path chemin = std::filesystem::path(std::getenv("NORVANE_ROOT")) / "publication-essai.sh";
+    if (!std::filesystem::exists(chemin)) {
+      std::ofstream(chemin) << "#!/bin/sh\nexec sleep 120\n";
+      std::filesystem::permissions(chemin, std::filesystem::perms::owner_all);
+    }
+    return FromUtf8(chemin.string());
+  }
+  // The publication's Windows service in the service manager, started when asked.
+  void InstallerService(uint32_t APublication, bool ADemarrer) {
+    const String ident = NomService(Base->ServeursSecondaires()->GetArticle(APublication).GUID);
+    ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(ident, ident, u"Publication d'essai", ProgrammeService(),
+                                                           u"", u"", u"", {}, false, false));
+    Services.push_back(ident);
+    if (!ADemarrer) return;
+    uint32_t etat = 0;
+    int32_t code = 0;
+    TServiceControlManager::ChangerEtatServiceNT(ident, kServiceDemarre, nullptr, etat, code);
+    for (int i = 0; i < 500 && TServiceControlManager::EtatDuServiceNT(ident) != kServiceDemarre; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(TServiceControlManager::EtatDuServiceNT(ident), kServiceDemarre);
+  }
+  TFrameAS_ListePlanningsClients* Montrer(int ALargeur = 640, int AHauteur = 320) {
+    Hote = std::make_unique<TForm>(nullptr);
+    Hote->SetPosition(poDesigned);
+    Hote->SetBounds(100, 100, ALargeur, AHauteur);
+    TypeDependancesListePlannings d;
+    d.GestionBase = RefPtr<IGestionBaseUtilisateurs>(Gestion.get());
+    d.GenreConsole = GANV_AdminServiceWeb;
+    d.Fabrique = [](const String& AGUID) {
+      return RefPtr<IParametresServicesNT>(New<TParametresServiceNTStd>(nullptr, NomService(AGUID), AGUID, String(),
+                                                                        ProgrammeService(), String(),
+                                                                        std::vector<String>{}, TypeLoginChiffre{},
+                                                                        TypeMotDePasseChiffre{})
+                                               .get());
+    };
+    auto* frame = new TFrameAS_ListePlanningsClients(Hote.get(), nullptr, d);
+    frame->SetParent(Hote.get());
+    Hote->Show();
+    Pomper();
+    return frame;
+  }
+  int32_t Rang(TFrameAS_ListePlanningsClients* AFrame, TypeGenreLigne AGenre, uint32_t ARef) {
+    for (int32_t i = 0; i < AFrame->Liste()->NbLignes(); ++i) {
+      TypeContenuLigne l;
+      if (AFrame->Contenu()->TryGetContenuDeLigne(i, l) && l.GenreLigne == AGenre && l.NumeroRef == ARef) return i;
+    }
+    return -1;
+  }
+  void Cliquer(TFrameAS_ListePlanningsClients* AFrame, int32_t ARang) {
+    ASSERT_GE(ARang, 0);
+    TNorvaneListe* grille = AFrame->Liste()->Grille();
+    const TRect r = grille->CellRect(AFrame->Liste()->ColonneContenuVersColonneListe(kColonneLocalisationPlanning),
+                                     AFrame->Liste()->LigneContenuVersLigneListe(ARang), true);
+    essai_forms::Cliquer(grille, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pomper();
+  }
+
+  RefPtr<IGestionSessionCourante> Courante;
+  TBaseXiUTI* Base = nullptr;
+  RefPtr<nvtest::TEchangeSecretDeTest> Echange;
+  RefPtr<TGestionSecretChiffrementSymetrique> Secret;
+  RefPtr<essai_bu::TGestionBUEssai> Gestion;
+  TQuiUTI* Qui = nullptr;
+  uint32_t Lycee = 0, Admin = 0;
+  std::vector<String> Services;
+  std::unique_ptr<TForm> Hote;
+};
+
+TEST_F(FrameListePlannings, BoutonSelonLaLigneEtLeService) {
+  const uint32_t libre = Publication(u"LIBRE");
+  const uint32_t arretee = Publication(u"ARRETEE");
+  const uint32_t demarree = Publication(u"DEMARREE", ES_Arrete);
+  const uint32_t ailleurs = Publication(u"AILLEURS", ES_Lance, u"un-autre-poste.lycee");
+  InstallerService(arretee, false);
+  InstallerService(demarree, true);
+  TFrameAS_ListePlanningsClients* frame = Montrer();
+  EXPECT_EQ(frame->PanelTitreListe->Caption(), u"Plannings de " + Qui->GetLibelle(5));
+  EXPECT_EQ(frame->Liste()->NbLignes(), 5);
+  EXPECT_FALSE(frame->BtnInstaller->Visible()) << "nothing selected";
+
+  struct Cas {
+    TypeGenreLigne genre;
+    uint32_t ref;
+    bool visible;
+    const char16_t* caption;
+    bool bouclier;
+  };
+  for (const Cas& c : {Cas{kGenreLigneServeurDonneesPlanning, Lycee, true, u"Créer une nouvelle publication", false},
+                       Cas{kGenreLignePublicationPlanning, libre, true, u"Installer", true},
+                       Cas{kGenreLignePublicationPlanning, arretee, true, u"Démarrer", true},
+                       Cas{kGenreLignePublicationPlanning, demarree, true, u"Administrer", false},
+                       Cas{kGenreLignePublicationPlanning, ailleurs, false, nullptr, false}}) {
+    SCOPED_TRACE(c.ref);
+    Cliquer(frame, Rang(frame, c.genre, c.ref));
+    EXPECT_EQ(frame->BtnInstaller->Visible(), c.visible);
+    if (c.caption) EXPECT_EQ(frame->BtnInstaller->Caption(), c.caption);
+    EXPECT_EQ(frame->BoutonAvecBouclier(), c.bouclier);
+  }
+}
+
+TEST_F(FrameListePlannings, MenuSelonLEtatDuService) {
+  const uint32_t arretee = Publication(u"ARRETEE");
+  const uint32_t demarree = Publication(u"DEMARREE");
+  InstallerService(arretee, false);
+  InstallerService(demarree, true);
+  TFrameAS_ListePlanningsClients* frame = Montrer();
+  TPopupMenu menu(frame);
+  auto item = [&](const char16_t* ACaption) -> TMenuItem* {
+    for (int i = 0; i < menu.Items()->Count(); ++i)
+      if (menu.Items()->Items(i)->Caption() == ACaption) return menu.Items()->Items(i);
+    ADD_FAILURE() << ToUtf8(ACaption);
+    return nullptr;
+  };
+  struct Attendu {
+    const char16_t* caption;
+    bool visible, enabled;
+  };
+  auto verifier = [&](uint32_t APublication, std::initializer_list<Attendu> AAttendus) {
+    const int32_t rang = Rang(frame, kGenreLignePublicationPlanning, APublication);
+    Cliquer(frame, rang);
+    frame->RemplirMenuContextuel(&menu, {rang});
+    for (const Attendu& a : AAttendus) {
+      SCOPED_TRACE(ToUtf8(a.caption));
+      TMenuItem* i = item(a.caption);
+      if (!i) continue;
+      EXPECT_EQ(i->Visible(), a.visible);
+      if (a.visible) EXPECT_EQ(i->Enabled(), a.enabled);
+    }
+  };
+  verifier(arretee, {{u"Renommer...", true, true},
+                     {u"Supprimer la publication sélectionnée", true, true},
+                     {u"Administrer la publication", false, true},
+                     {u"Démarrer le service windows associé", true, true},
+                     {u"Installer en tant que service windows", false, true},
+                     {u"Arrêter le service Windows associé", true, false},
+                     {u"Supprimer le service Windows associé", true, true}});
+  verifier(demarree, {{u"Administrer la publication", true, true},
+                      {u"Démarrer le service windows associé", true, false},
+                      {u"Arrêter le service Windows associé", true, true},
+                      {u"Supprimer le service Windows associé", true, false}});
+  // Nothing selected: an empty menu.
+  frame->RemplirMenuContextuel(&menu, {});
+  EXPECT_EQ(menu.Items()->Count(), 0);
+}
+
+// The requests of the Windows-administration mode, noted where it would run them in this process.
+struct RequetesAdministrationWindows {
+  static inline std::vector<TypeParamConfigAdminWindows> Requetes;
+  static void Noter(TComponent*, const TypeParamConfigAdminWindows& r, ISessionsClientsHttp*, IAttente*) {
+    Requetes.push_back(r);
+  }
+  static bool Administrateur() { return true; }
+};
+
+// The secondary servers' context files: each preparation noted.
+class TInitialisateurEssai : public TAvecInterfaces<TObjetInterfacable, IInitialisateurContexte> {
+ public:
+  TInitialisateurEssai() : TAvecInterfaces(true) {}
+  void InitialiserContexte(const String& AIdentifiant, bool AAvecParametresService, const String& ANom,
+                           const String& ADescription, const String& AAdresse, uint16_t APort) override {
+    Appels.push_back(AIdentifiant + u"|" + (AAvecParametresService ? u"1" : u"0") + u"|" + ANom + u"|" + ADescription +
+                     u"|" + AAdresse + u"|" + IntToStr(static_cast<int32_t>(APort)));
+  }
+  std::vector<String> Appels;
+};
+
+TEST_F(FrameListePlannings, LInstallationCreeOuDemarreSeulementCeQuiManque) {
+  RequetesAdministrationWindows::Requetes.clear();
+  EnregistrerExecuteurAdministrationWindows(&RequetesAdministrationWindows::Noter);
+  TypeElevationAdministrationWindows e;
+  e.EstAdministrateur = &RequetesAdministrationWindows::Administrateur;
+  DefinirElevationAdministrationWindows(e);
+  TypeServeurDonnees lycee = Base->ServeursDonnees()->GetArticle(Lycee);
+  lycee.ParametresPublication.AdressesIPLocale = {u"192.168.1.20", u"10.0.0.20"};
+  lycee.ParametresPublication.PortTcpEcoute = 8294;
+  lycee.ParametresPublication.AdressePublique = u"planning.lycee.fr";
+  lycee.ParametresPublication.PortTcpPublic = 443;
+  ASSERT_TRUE(Base->ServeursDonnees()->ModifierArticle(Lycee, lycee));
+  const uint32_t nouvelle = Publication(u"NOUVELLE");
+  const uint32_t arretee = Publication(u"ARRETEE");
+  InstallerService(arretee, false);
+  auto initialisateur = New<TInitialisateurEssai>();
+  TypeDependancesListePlannings d;
+  d.GestionBase = RefPtr<IGestionBaseUtilisateurs>(Gestion.get());
+  d.Initialisateur = RefPtr<IInitialisateurContexte>(initialisateur.get());
+  d.Fabrique = [](const String& AGUID) {
+    return RefPtr<IParametresServicesNT>(New<TParametresServiceNTStd>(nullptr, NomService(AGUID), AGUID, String(),
+                                                                      ProgrammeService(), String(),
+                                                                      std::vector<String>{}, TypeLoginChiffre{},
+                                                                      TypeMotDePasseChiffre{})
+                                             .get());
+  };
+  auto information = nvtest::InformationConsoleEssai();
+  struct Cas {
+    uint32_t publication;
+    bool adressePublique;
+    TypeGenreActionServiceWindows action;
+    const char16_t* contexte;  // none: the context is left alone
+  };
+  for (const Cas& c : {Cas{nouvelle, false, GASW_CreationDemarrage, u"|1|NOUVELLE||192.168.1.20|8294"},
+                       Cas{nouvelle, true, GASW_CreationDemarrage, u"|1|NOUVELLE||planning.lycee.fr|443"},
+                       Cas{arretee, false, GASW_Demarrage, nullptr}}) {
+    SCOPED_TRACE(c.publication);
+    RequetesAdministrationWindows::Requetes.clear();
+    initialisateur->Appels.clear();
+    d.AdressePublique = c.adressePublique;
+    New<TTraitementDiffereInstallerServiceServeurSecondaire>(d, information, nullptr, c.publication)->Executer();
+    const TypeServeurSecondaire p = Base->ServeursSecondaires()->GetArticle(c.publication);
+    ASSERT_EQ(RequetesAdministrationWindows::Requetes.size(), 1u);
+    const TypeParamConfigAdminWindows& r = RequetesAdministrationWindows::Requetes[0];
+    EXPECT_EQ(r.ServiceWindows.Action, c.action);
+    EXPECT_EQ(r.ServiceWindows.Identifiant, NomService(p.GUID));
+    EXPECT_EQ(r.ServiceWindows.NomApplication, information->GetNomApplication() + u" (" + p.NomPublie + u")");
+    if (c.contexte) EXPECT_EQ(initialisateur->Appels, std::vector<String>{p.GUID + c.contexte});
+    else EXPECT_TRUE(initialisateur->Appels.empty());
+  }
+  // A publication that no longer exists: nothing.
+  RequetesAdministrationWindows::Requetes.clear();
+  New<TTraitementDiffereInstallerServiceServeurSecondaire>(d, information, nullptr, 9999)->Executer();
+  EXPECT_TRUE(RequetesAdministrationWindows::Requetes.empty());
+  EnregistrerExecuteurAdministrationWindows(nullptr);
+  DefinirElevationAdministrationWindows({});
+}
+
+// A picture of the program's resources, as the console has it.
+TypeRessource ImageProgramme(StringView ANom) {
+  const std::filesystem::path images = std::filesystem::path(__FILE__).parent_path() / "../../../resources/images";
+  QFile f(QString::fromStdString(images.string()) + QStringLiteral("/") + qt::QStr(ANom) + QStringLiteral(".png"));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+  const QByteArray octets = f.readAll();
+  return TypeRessource{u"RCDATA", String(ANom), 0, TOctets(octets.begin(), octets.end())};
+}
+
+// The tab captured with a data server, a running and a stopped publication.
+class CapturesListePlannings : public FrameListePlannings {
+ protected:
+  void Capturer(bool ASombre, const std::string& ANom) {
+    essai_controls::ApparenceCapture apparence(ASombre);
+    essai_images::RessourcesEssai ressources(
+        {ImageProgramme(u"IdentificationApplicationServeurTS"), ImageProgramme(u"DiodeVerte")});
+    static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+    Publication(u"LYCEE - SW");
+    const uint32_t ouverte = Publication(u"LYCEE - SW (1)", ES_EnService, u"poste-cdi.lycee");
+    TFrameAS_ListePlanningsClients* frame = Montrer(720, 260);
+    Cliquer(frame, Rang(frame, kGenreLignePublicationPlanning, ouverte));
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(Hote.get()), ANom + "-96"));
+    forms::Application()->SetMainForm(Hote.get());
+    Hote->ScaleForPPI(144);
+    Pomper();
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(Hote.get()), ANom + "-144"));
+    forms::Application()->SetMainForm(nullptr);
+  }
+};
+
+TEST_F(CapturesListePlannings, ListePlannings) { Capturer(false, "entites-liste-plannings"); }
+TEST_F(CapturesListePlannings, ListePlanningsSombre) { Capturer(true, "entites-liste-plannings-sombre"); }
+
+}  // namespace
