@@ -1,6 +1,7 @@
 #include "assistance/InitialisationAssistance.h"
 
 #include "assistance/about/FicheAProposDe.h"
+#include "assistance/requests/FicheCourrierAssistance.h"
 #include "assistance/requests/I_FicheCourrierAssistance.h"
 #include "assistance/requests/StrategieMethodeEnvoiCA.h"
 #include "assistance/developer/FicheEspionStructureF11.h"
@@ -32,6 +33,7 @@ void AffecterFournisseur(TBoutonSansImageEcranPrincipaux* ABouton, IInterface* A
 
 void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
+  EnregistrerFicheCourrierAssistance(&TFicheEnvoiCourrierAssistance::Afficher);
   // The control inspector opens on F11 released, with the developer option on.
   forms::SetKeyReleaseHook(&TraiterRelachementF11);
   // The lists' table viewer; it opens only with the developer options on.
