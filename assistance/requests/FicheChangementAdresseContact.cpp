@@ -62,6 +62,10 @@ void TFicheChangementAdresseContact::edtEmailContactExit(TObject*) {
 }
 
 void TFicheChangementAdresseContact::NVSkinFormCloseQuery(TObject*, bool& ACanClose) {
-  // A list of addresses is refused too: the request has one recipient.
-  ACanClose = TUtilitaireAdresseEmail::SetFontPourAdresseMail(edtEmailContact->Text(), edtEmailContact->Font(), true);
+  // A list of addresses is refused too: the request has one recipient. An
+  // empty field is no address either.
+  const String texte = edtEmailContact->Text();
+  ACanClose = TUtilitaireAdresseEmail::SetFontPourAdresseMail(texte, edtEmailContact->Font(), true) &&
+              !Trim(texte).empty();
+  if (!ACanClose) edtEmailContact->Font().SetColor(kCouleurAdresseEmailMalFormee);
 }

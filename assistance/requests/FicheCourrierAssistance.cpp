@@ -350,7 +350,9 @@ void TFicheEnvoiCourrierAssistance::EditNomContactExit(TObject*) { FCourrier->Se
 void TFicheEnvoiCourrierAssistance::EditObjetExit(TObject*) { FCourrier->SetObjetDemande(EditObjet->Text()); }
 
 void TFicheEnvoiCourrierAssistance::MemoDescriptionExit(TObject*) {
-  const String texte = MemoDescription->Text();
+  // The editor ends its last paragraph with a line break the user did not type.
+  String texte = MemoDescription->Text();
+  while (!texte.empty() && (texte.back() == u'\n' || texte.back() == u'\r')) texte.pop_back();
   FCourrier->SetDescriptionTexte(texte);
   if (FInfosAccesBase) FInfosAccesBase->SetDescription(texte);
 }
