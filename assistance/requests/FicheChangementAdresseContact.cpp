@@ -37,7 +37,7 @@ TFicheChangementAdresseContact::TFicheChangementAdresseContact(TComponent* AOwne
   btnCancel->SetModalResult(mrCancel);
   edtEmailContact = new TNVEdit(this);
   edtEmailContact->SetParent(this);
-  edtEmailContact->SetAlign(alClient);
+  edtEmailContact->SetAlign(alTop);
   edtEmailContact->SetAlignWithMargins(true);
   edtEmailContact->Margins().SetBounds(8, 8, 8, 8);
 
@@ -50,6 +50,9 @@ TFicheChangementAdresseContact::TFicheChangementAdresseContact(TComponent* AOwne
 }
 
 void TFicheChangementAdresseContact::DoShow() {
+  // The edit takes the theme's text colour when its window is made: made
+  // first, so that a badly formed address stays red.
+  edtEmailContact->HandleNeeded();
   TUtilitaireAdresseEmail::EditerDesAdresses(FAdresse, edtEmailContact);
   TNVSkinForm::DoShow();
 }

@@ -96,6 +96,7 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   PanelTelephone->SetLeft(kMarge);
   PanelTelephone->SetTop(33 + 3 * kHauteurLigne);
   LabelAsterisqueTel = NouvelAsterisque(this, PanelExpediteur, 556, 36 + 3 * kHauteurLigne);
+  PanelTelephone->OnResize = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::AjusterExpediteur);
 
   PanelDestinataire = NouveauPanel(this, this, alTop, 2 * kHauteurLigne + 4);
   LabelNomContact = NouveauLibelle(this, PanelDestinataire, kMarge, 6);
@@ -140,14 +141,22 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   BtnAnnuler->SetCancel(true);
 
   PanelDescription = NouveauPanel(this, this, alClient, 100);
-  LabelDescription = NouveauLibelle(this, PanelDescription, kMarge, 4);
-  LabelAsterisqueDescription = NouveauLibelle(this, PanelDescription, kMarge, 4);
+  // The title and its asterisk side by side, whatever the density.
+  TNVSkinPanel* titreDescription = NouveauPanel(this, PanelDescription, alTop, 22);
+  LabelDescription = NouveauLibelle(this, titreDescription, kMarge, 4);
+  LabelDescription->SetAlign(alLeft);
+  LabelDescription->SetAlignWithMargins(true);
+  LabelDescription->Margins().SetBounds(kMarge, 4, 0, 0);
+  LabelAsterisqueDescription = NouveauLibelle(this, titreDescription, 200, 4);
+  LabelAsterisqueDescription->SetAlign(alLeft);
+  LabelAsterisqueDescription->SetAlignWithMargins(true);
+  LabelAsterisqueDescription->Margins().SetBounds(2, 4, 0, 0);
   LabelAsterisqueDescription->SetCaption(u"*");
   MemoDescription = new TNVSpellRichEdit(this);
   MemoDescription->SetParent(PanelDescription);
   MemoDescription->SetAlign(alClient);
   MemoDescription->SetAlignWithMargins(true);
-  MemoDescription->Margins().SetBounds(kMarge, 24, kMarge, 4);
+  MemoDescription->Margins().SetBounds(kMarge, 2, kMarge, 4);
 
   SetCaption(LoadResString(FicheCourrierAssistance_RS_TitreFenetre));
   LabelDescription->SetCaption(LoadResString(FicheCourrierAssistance_RS_Description));
@@ -234,6 +243,10 @@ void TFicheEnvoiCourrierAssistance::Initialiser(TCourrierAssistanceUtile* AUtile
   }
   if (FInfosAccesBase) FInfosAccesBase->AccesEnTantQueMoiMeme();
   for (size_t i = liees; i < cases.size(); ++i) cases[i]->SetVisible(false);
+  if (liees == 1 && PanelPiecesJointes->Visible()) {
+    SetClientHeight(ClientHeight() - kHauteurLigne);
+    PanelPiecesJointes->SetHeight(PanelPiecesJointes->Height() - kHauteurLigne);
+  }
 }
 
 void TFicheEnvoiCourrierAssistance::Disposer() {
@@ -251,14 +264,20 @@ void TFicheEnvoiCourrierAssistance::Disposer() {
   const int gauchePieces = kMarge + LabelEnvoyerEnPieceJointe->Width() + kMarge;
   for (TNVCheckBox* c : {CBPieceJointe0, CBPieceJointe1})
     c->SetBounds(gauchePieces, c->Top(), droite - gauchePieces, c->Height());
-  LabelAsterisqueDescription->SetLeft(LabelDescription->Left() + LabelDescription->Width() + 2);
   PanelTelephone->Disposer();
-  const int hauteur = PanelTelephone->Top() + PanelTelephone->Height() + kMarge;
-  SetClientHeight(ClientHeight() + hauteur - PanelExpediteur->Height());
-  PanelExpediteur->SetHeight(hauteur);
+  AjusterExpediteur(nullptr);
   BtnAnnuler->SetLeft(ClientWidth() - kMarge - BtnAnnuler->Width());
   BtnValider->SetLeft(BtnAnnuler->Left() - kMarge - BtnValider->Width());
   BtnParametresAvances->SetLeft(BtnValider->Left() - kMarge - BtnParametresAvances->Width());
+}
+
+void TFicheEnvoiCourrierAssistance::AjusterExpediteur(TObject*) {
+  // The phone editor sizes itself when it paints: the sender's section and
+  // the window follow it.
+  const int hauteur = PanelTelephone->Top() + PanelTelephone->Height() + kMarge;
+  if (hauteur == PanelExpediteur->Height()) return;
+  SetClientHeight(ClientHeight() + hauteur - PanelExpediteur->Height());
+  PanelExpediteur->SetHeight(hauteur);
 }
 
 void TFicheEnvoiCourrierAssistance::DoShow() {
@@ -278,6 +297,10 @@ void TFicheEnvoiCourrierAssistance::DoShow() {
     PanelTelephone->IndicatifDuGenreChanged =
         TProcedureIndicatifDuGenreChanged(this, &TFicheEnvoiCourrierAssistance::IndicatifChange);
 
+    // The edits take the theme's text colour when their windows are made:
+    // made first, so that a badly formed address stays red.
+    EditEmail->HandleNeeded();
+    EditAdresseDestinataire->HandleNeeded();
     TUtilitaireAdresseEmail::EditerDesAdresses(FCourrier->AdresseExpediteur(), EditEmail);
     TUtilitaireAdresseEmail::EditerDesAdresses(FCourrier->EmailContact(), EditAdresseDestinataire);
 

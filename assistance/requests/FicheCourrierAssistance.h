@@ -128,6 +128,7 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
   // Shows or hides a section; the window grows or shrinks by its height.
   void MontrerPanel(TNVSkinPanel* APanel, bool AVisible);
   void Disposer();
+  void AjusterExpediteur(TObject* ASender);
 
   TCourrierAssistanceUtile* FCourrier = nullptr;
   TypeOptionBaseJointe FOptionBaseJointe = objSansBaseJointe;
