@@ -20,6 +20,7 @@
 #include "dialogs/mail/UtilitaireAdresseEmail.h"
 #include "foundation/system/ObjRegistre.h"
 #include "platform/forms/Forms.h"
+#include "tests/assistance/AssistanceEssai.h"
 #include "tests/assistance/requests/CourrierAssistanceEssai.h"
 #include "tests/controls/input/SaisiesEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -72,9 +73,9 @@ struct FormeEssai {
   }
   int Afficher(Etape etape) { return Afficher(std::vector<Etape>{std::move(etape)}); }
   // The form shown without its modal loop, for the steps that judge a close.
-  TFicheEnvoiCourrierAssistance* Montrer() {
+  TFicheEnvoiCourrierAssistance* Montrer(TypeOptionBaseJointe option = objSansBaseJointe) {
     fiche = std::make_unique<TFicheEnvoiCourrierAssistance>(nullptr);
-    fiche->Initialiser(courrier.get(), objSansBaseJointe, nullptr);
+    fiche->Initialiser(courrier.get(), option, nullptr);
     fiche->Show();
     essai_forms::Pomper();
     return fiche.get();
@@ -148,6 +149,43 @@ TEST(FicheCourrierAssistance, EnvoyerRefuseCeQuiManqueEtPlaceLeCurseur) {
     EXPECT_EQ(essai.Messages().size(), 1u);
     f->Hide();
   }
+}
+
+TEST(FicheCourrierAssistance, UneBaseAJoindreDoitExister) {
+  FormeEssai essai;
+  essai.courrier->SetAvecBase(false);
+  TFicheEnvoiCourrierAssistance* f = essai.Montrer(objBaseJointeAChoisir);
+  EXPECT_TRUE(f->PanelAccesZIR->Visible());
+  EXPECT_TRUE(f->CBAvecBase->Enabled());
+  EXPECT_FALSE(f->CBAvecBase->IsCheckedState());
+  EXPECT_FALSE(f->EditNomFichier->Enabled());
+  essai_forms::Cliquer(f->CBAvecBase, 6, f->CBAvecBase->Height() / 2);
+  EXPECT_TRUE(essai.courrier->AvecBase());
+  EXPECT_TRUE(f->EditNomFichier->Enabled());
+  // Ticked without a name.
+  EXPECT_FALSE(essai.Fermer(f->BtnValider));
+  ASSERT_EQ(essai.Messages().size(), 1u);
+  EXPECT_EQ(essai.Messages()[0], u"Envoi impossible !|Vous devez renseigner le nom de la base de données.");
+  EXPECT_EQ(f->ActiveControl(), f->EditNomFichier);
+  // A name that names nothing: said when the field is left, and again on "Envoyer".
+  const std::filesystem::path absente = essai_assistance::DossierNeuf("bases") / "absente.base";
+  essai_forms::Taper(FromUtf8(absente.string()));
+  f->EditObjet->SetFocus();
+  essai_forms::Pomper();
+  ASSERT_EQ(essai.Messages().size(), 2u);
+  EXPECT_EQ(essai.Messages()[1], u"Base de données inexistante !|Vérifier le nom et le chemin d'accès de la base.");
+  EXPECT_EQ(f->ActiveControl(), f->EditNomFichier);
+  // An existing base is taken.
+  const std::filesystem::path base = absente.parent_path() / "lycee.base";
+  std::ofstream(base) << "base";
+  Remplacer(f->EditNomFichier, FromUtf8(base.string()));
+  f->EditObjet->SetFocus();
+  essai_forms::Pomper();
+  EXPECT_EQ(essai.Messages().size(), 2u);
+  EXPECT_EQ(essai.courrier->NomBase(), FromUtf8(base.string()));
+  EXPECT_TRUE(essai.Fermer(f->BtnValider));
+  EXPECT_TRUE(essai.courrier->AvecBase());
+  f->Hide();
 }
 
 TEST(FicheCourrierAssistance, EnvoyerFermeAvecCeQuiAEteSaisi) {
