@@ -2,6 +2,7 @@
 
 #include "assistance/about/FicheAProposDe.h"
 #include "assistance/requests/ActionsAssistanceConsole.h"
+#include "assistance/requests/FicheCourrierAssistance.h"
 #include "assistance/requests/I_FicheCourrierAssistance.h"
 #include "assistance/requests/PieceJointeJournalEvenement.h"
 #include "assistance/requests/StrategieMethodeEnvoiCA.h"
@@ -46,6 +47,7 @@ void InitialiserAssistance() {
   EnregistrerEcransAssistance(&CreerBouton, &AffecterFournisseur, &TFicheAProposDeTS::Afficher);
   EnregistrerCreateurFournisseurAssistance(&CreerFournisseur);
   EnregistrerEnvoiJournalAssistance(&EnvoyerJournalAssistance);
+  EnregistrerFicheCourrierAssistance(&TFicheEnvoiCourrierAssistance::Afficher);
   // The control inspector opens on F11 released, with the developer option on.
   forms::SetKeyReleaseHook(&TraiterRelachementF11);
   // The lists' table viewer; it opens only with the developer options on.

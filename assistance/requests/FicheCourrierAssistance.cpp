@@ -1,0 +1,487 @@
+#include "assistance/requests/FicheCourrierAssistance.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "application/objects/MessageSimple.h"
+#include "assistance/requests/FicheChangementAdresseContact.h"
+#include "assistance/requests/FicheCourrierParamAvances.h"
+#include "controls/buttons/NVFlatBoutonImage.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/edits/I_Saisies.h"
+#include "controls/edits/NVComCtrls.h"
+#include "controls/edits/NVTelephones.h"
+#include "controls/html/NVRadioCheck.h"
+#include "controls/labels/NVLabel.h"
+#include "controls/panels/NVSkinPanel.h"
+#include "controls/richedit/NVSpellRichEdit.h"
+#include "dialogs/mail/UtilitaireAdresseEmail.h"
+#include "drawing/glyphs/NVArdelFontCombinaisons.h"
+#include "internet/mail/OutilsAdresseMail.h"
+#include "platform/core/Format.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/WinApi.h"
+
+using namespace forms;
+
+namespace {
+
+constexpr int kMarge = 8;
+constexpr int kHauteurLigne = 26;
+constexpr int kHauteurEdit = 21;
+constexpr TColor kRouge = clRed;
+
+TNVSkinPanel* NouveauPanel(TFicheEnvoiCourrierAssistance* AFiche, TWinControl* AParent, TAlign AAlign, int AHauteur) {
+  auto* p = new TNVSkinPanel(AFiche);
+  p->SetParent(AParent);
+  p->SetAlign(AAlign);
+  p->SetHeight(AHauteur);
+  // Stacked in creation order: each new top section goes below the others.
+  if (AAlign == alTop) p->SetTop(100000);
+  return p;
+}
+
+TNVLabel* NouveauLibelle(TFicheEnvoiCourrierAssistance* AFiche, TWinControl* AParent, int ALeft, int ATop) {
+  auto* l = new TNVLabel(AFiche);
+  l->SetParent(AParent);
+  l->SetAutoSize(true);
+  l->SetLeft(ALeft);
+  l->SetTop(ATop);
+  return l;
+}
+
+TNVLabel* NouvelAsterisque(TFicheEnvoiCourrierAssistance* AFiche, TWinControl* AParent, int ALeft, int ATop) {
+  TNVLabel* l = NouveauLibelle(AFiche, AParent, ALeft, ATop);
+  l->SetCaption(u"*");
+  return l;
+}
+
+TNVEdit* NouvelEdit(TFicheEnvoiCourrierAssistance* AFiche, TWinControl* AParent, int ATop) {
+  auto* e = new TNVEdit(AFiche);
+  e->SetParent(AParent);
+  e->SetBounds(150, ATop, 400, kHauteurEdit);
+  return e;
+}
+
+TNVCheckBox* NouvelleCase(TFicheEnvoiCourrierAssistance* AFiche, TWinControl* AParent, int ALeft, int ATop) {
+  auto* c = new TNVCheckBox(AFiche);
+  c->SetParent(AParent);
+  c->SetBounds(ALeft, ATop, 250, 17);
+  return c;
+}
+
+}  // namespace
+
+TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {
+  Loaded();
+  SetBorderStyle(bsDialog);
+  SetPosition(poMainFormCenter);
+  SetClientWidth(590);
+  SetClientHeight(637);
+
+  PanelExpediteur = NouveauPanel(this, this, alTop, 170);
+  LabelReference = NouveauLibelle(this, PanelExpediteur, kMarge, kMarge);
+  LabelReference->Font().SetStyle(TFontStyles{fsBold});
+  LabelNom = NouveauLibelle(this, PanelExpediteur, kMarge, 36);
+  LabelEmail = NouveauLibelle(this, PanelExpediteur, kMarge, 36 + kHauteurLigne);
+  LabelEtablissement = NouveauLibelle(this, PanelExpediteur, kMarge, 36 + 2 * kHauteurLigne);
+  EditNom = NouvelEdit(this, PanelExpediteur, 33);
+  EditEmail = NouvelEdit(this, PanelExpediteur, 33 + kHauteurLigne);
+  EditEtablissement = NouvelEdit(this, PanelExpediteur, 33 + 2 * kHauteurLigne);
+  LabelAsterisqueNom = NouvelAsterisque(this, PanelExpediteur, 556, 36);
+  LabelAsterisqueEmail = NouvelAsterisque(this, PanelExpediteur, 556, 36 + kHauteurLigne);
+  PanelTelephone = new TNVTelephonesEdit(this);
+  PanelTelephone->SetParent(PanelExpediteur);
+  PanelTelephone->SetLeft(kMarge);
+  PanelTelephone->SetTop(33 + 3 * kHauteurLigne);
+  LabelAsterisqueTel = NouvelAsterisque(this, PanelExpediteur, 556, 36 + 3 * kHauteurLigne);
+  PanelTelephone->OnResize = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::AjusterExpediteur);
+
+  PanelDestinataire = NouveauPanel(this, this, alTop, 2 * kHauteurLigne + 4);
+  LabelNomContact = NouveauLibelle(this, PanelDestinataire, kMarge, 6);
+  EditNomContact = NouvelEdit(this, PanelDestinataire, 3);
+  LabelAdresseDestinataire = NouveauLibelle(this, PanelDestinataire, kMarge, 6 + kHauteurLigne);
+  LabelAdresseDestinataire->Font().SetStyle(TFontStyles{fsBold});
+  EditAdresseDestinataire = NouvelEdit(this, PanelDestinataire, 3 + kHauteurLigne);
+  EditAdresseDestinataire->SetVisible(false);
+
+  PanelObjet = NouveauPanel(this, this, alTop, kHauteurLigne + 4);
+  LabelObjet = NouveauLibelle(this, PanelObjet, kMarge, 6);
+  EditObjet = NouvelEdit(this, PanelObjet, 3);
+
+  PanelAccesZIR = NouveauPanel(this, this, alTop, 2 * kHauteurLigne + 4);
+  PanelEnvoiBase = NouveauPanel(this, PanelAccesZIR, alTop, 2 * kHauteurLigne + 4);
+  LabelEnvoiBase = NouveauLibelle(this, PanelEnvoiBase, kMarge, 6);
+  CBAvecBase = NouvelleCase(this, PanelEnvoiBase, kMarge, 6 + kHauteurLigne);
+  CBAvecBase->SetWidth(140);
+  EditNomFichier = NouvelEdit(this, PanelEnvoiBase, 3 + kHauteurLigne);
+  EditNomFichier->SetMaxLength(200);
+
+  PanelPiecesJointes = NouveauPanel(this, this, alTop, 2 * kHauteurLigne + 4);
+  LabelEnvoyerEnPieceJointe = NouveauLibelle(this, PanelPiecesJointes, kMarge, 6);
+  CBPieceJointe0 = NouvelleCase(this, PanelPiecesJointes, 150, 6);
+  CBPieceJointe1 = NouvelleCase(this, PanelPiecesJointes, 150, 6 + kHauteurLigne);
+  CBPieceJointe0->SetWidth(400);
+  CBPieceJointe1->SetWidth(400);
+
+  PanelBas = NouveauPanel(this, this, alBottom, 40);
+  LabelObligatoire = NouveauLibelle(this, PanelBas, kMarge, 12);
+  BtnParametresAvances = new TNVFlatBoutonImage(this);
+  BtnParametresAvances->SetParent(PanelBas);
+  BtnParametresAvances->SetBounds(358, 8, 24, 24);
+  BtnValider = new TNVButton(this);
+  BtnValider->SetParent(PanelBas);
+  BtnValider->SetBounds(390, 7, 92, 26);
+  BtnValider->SetModalResult(mrOk);
+  BtnAnnuler = new TNVButton(this);
+  BtnAnnuler->SetParent(PanelBas);
+  BtnAnnuler->SetBounds(490, 7, 92, 26);
+  BtnAnnuler->SetModalResult(mrCancel);
+  BtnAnnuler->SetCancel(true);
+
+  PanelDescription = NouveauPanel(this, this, alClient, 100);
+  // The title and its asterisk side by side, whatever the density.
+  TNVSkinPanel* titreDescription = NouveauPanel(this, PanelDescription, alTop, 22);
+  LabelDescription = NouveauLibelle(this, titreDescription, kMarge, 4);
+  LabelDescription->SetAlign(alLeft);
+  LabelDescription->SetAlignWithMargins(true);
+  LabelDescription->Margins().SetBounds(kMarge, 4, 0, 0);
+  LabelAsterisqueDescription = NouveauLibelle(this, titreDescription, 200, 4);
+  LabelAsterisqueDescription->SetAlign(alLeft);
+  LabelAsterisqueDescription->SetAlignWithMargins(true);
+  LabelAsterisqueDescription->Margins().SetBounds(2, 4, 0, 0);
+  LabelAsterisqueDescription->SetCaption(u"*");
+  MemoDescription = new TNVSpellRichEdit(this);
+  MemoDescription->SetParent(PanelDescription);
+  MemoDescription->SetAlign(alClient);
+  MemoDescription->SetAlignWithMargins(true);
+  MemoDescription->Margins().SetBounds(kMarge, 2, kMarge, 4);
+
+  SetCaption(LoadResString(FicheCourrierAssistance_RS_TitreFenetre));
+  LabelDescription->SetCaption(LoadResString(FicheCourrierAssistance_RS_Description));
+  CBAvecBase->SetCaption(LoadResString(FicheCourrierAssistance_RS_JoindreFichier));
+  LabelObligatoire->SetCaption(LoadResString(FicheCourrierAssistance_RS_ChampsObligatoires));
+  LabelEnvoyerEnPieceJointe->SetCaption(LoadResString(FicheCourrierAssistance_RS_EnvoyerEnPieceJointe));
+  BtnAnnuler->SetCaption(LoadResString(FicheCourrierAssistance_RS_Annuler));
+  BtnValider->SetCaption(LoadResString(FicheCourrierAssistance_RS_Envoyer));
+  LabelEnvoiBase->SetCaption(LoadResString(FicheCourrierAssistance_RS_EnvoiBase) + u" (" +
+                             LoadResString(FicheCourrierAssistance_RS_EnvoiBaseDelai) + u")");
+  LabelNom->SetCaption(LoadResString(FicheCourrierAssistance_RS_Nom));
+  LabelEmail->SetCaption(LoadResString(FicheCourrierAssistance_RS_Email));
+  LabelEtablissement->SetCaption(LoadResString(FicheCourrierAssistance_RS_Etablissement));
+  LabelNomContact->SetCaption(LoadResString(FicheCourrierAssistance_RS_NomContact));
+  LabelObjet->SetCaption(LoadResString(FicheCourrierAssistance_RS_Objet));
+
+  EditNom->OnExit = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditNomExit);
+  EditEmail->OnExit = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditEmailExit);
+  EditEtablissement->OnExit = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditEtablissementExit);
+  EditNomContact->OnExit = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditNomContactExit);
+  EditObjet->OnExit = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditObjetExit);
+  MemoDescription->OnExit = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::MemoDescriptionExit);
+  CBPieceJointe0->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::CheckBoxPieceJointeClick);
+  CBPieceJointe1->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::CheckBoxPieceJointeClick);
+  CBAvecBase->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::CBAvecBaseClick);
+  EditNomFichier->OnExit = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditNomFichierExit);
+  LabelAdresseDestinataire->OnDblClick =
+      TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::LabelAdresseDestinataireDblClick);
+  BtnParametresAvances->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::BtnParametresAvancesClick);
+  OnCloseQuery = TCloseQueryEvent(this, &TFicheEnvoiCourrierAssistance::FormCloseQuery);
+}
+
+void TFicheEnvoiCourrierAssistance::MontrerPanel(TNVSkinPanel* APanel, bool AVisible) {
+  if (APanel->Visible() == AVisible) return;
+  const int delta = AVisible ? APanel->Height() : -APanel->Height();
+  APanel->SetVisible(AVisible);
+  if (APanel->Parent() == PanelAccesZIR) {
+    const bool zir = PanelEnvoiBase->Visible();
+    if (PanelAccesZIR->Visible() != zir) {
+      // The section holds only this panel: it shows or hides with it.
+      PanelAccesZIR->SetHeight(APanel->Height());
+      PanelAccesZIR->SetVisible(zir);
+      SetClientHeight(ClientHeight() + delta);
+      return;
+    }
+    PanelAccesZIR->SetHeight(PanelAccesZIR->Height() + delta);
+  }
+  SetClientHeight(ClientHeight() + delta);
+}
+
+void TFicheEnvoiCourrierAssistance::Initialiser(TCourrierAssistanceUtile* AUtile,
+                                                TypeOptionBaseJointe AOptionBaseJointe,
+                                                IGestionnaireListeTokenZIR* AGestionnaireListeToken) {
+  FCourrier = AUtile;
+  FGestionnaireListeToken = AGestionnaireListeToken;
+  BtnParametresAvances->SetVisible(FCourrier->StrategieMethodeEnvoi() == SME_PermettreChoix);
+
+  FOptionBaseJointe = AOptionBaseJointe;
+  MontrerPanel(PanelEnvoiBase, AOptionBaseJointe != objSansBaseJointe);
+  MontrerPanel(PanelPiecesJointes, !FCourrier->PiecesJointes().empty());
+  if (AOptionBaseJointe != objBaseJointeAChoisir) {
+    EditNomFichier->OnExit = {};
+    EditNomFichier->SetEnabled(false);
+  }
+
+  const std::array<TNVCheckBox*, 2> cases{CBPieceJointe0, CBPieceJointe1};
+  size_t liees = 0;
+  const auto& pieces = FCourrier->PiecesJointes();
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    IPieceJointeCourrierAssistance* piece = pieces[i].get();
+    if (!piece) continue;
+    if (!piece->EstFichier()) {
+      RefPtr<IPieceJointeInfosAccesBaseClient> infos;
+      if (Supports(piece, infos)) FInfosAccesBase = infos;
+      continue;
+    }
+    // Only two files are offered; the others keep their own choice.
+    if (liees >= cases.size()) continue;
+    TNVCheckBox* c = cases[liees++];
+    c->SetTag(static_cast<int>(i));
+    c->SetCaption(piece->GetLibelle());
+    c->SetEnabled(piece->EstDisponible());
+    c->SetCheckedSilently(piece->GetAJoindre());
+  }
+  if (FInfosAccesBase) FInfosAccesBase->AccesEnTantQueMoiMeme();
+  for (size_t i = liees; i < cases.size(); ++i) cases[i]->SetVisible(false);
+  if (liees == 1 && PanelPiecesJointes->Visible()) {
+    SetClientHeight(ClientHeight() - kHauteurLigne);
+    PanelPiecesJointes->SetHeight(PanelPiecesJointes->Height() - kHauteurLigne);
+  }
+}
+
+void TFicheEnvoiCourrierAssistance::Disposer() {
+  const int largeur = std::max({LabelNom->Width(), LabelEmail->Width(), LabelEtablissement->Width()});
+  const int gauche = kMarge + largeur + kMarge;
+  const int droite = ClientWidth() - 2 * kMarge - 8;
+  for (TNVEdit* e : {EditNom, EditEmail, EditEtablissement}) e->SetBounds(gauche, e->Top(), droite - gauche, e->Height());
+  const int gaucheContact = kMarge + LabelNomContact->Width() + kMarge;
+  EditNomContact->SetBounds(gaucheContact, EditNomContact->Top(), droite - gaucheContact, EditNomContact->Height());
+  const int gaucheObjet = kMarge + LabelObjet->Width() + kMarge;
+  EditObjet->SetBounds(gaucheObjet, EditObjet->Top(), droite - gaucheObjet, EditObjet->Height());
+  const int gaucheFichier = CBAvecBase->Left() + CBAvecBase->Width() + kMarge;
+  EditNomFichier->SetBounds(gaucheFichier, EditNomFichier->Top(), droite - gaucheFichier, EditNomFichier->Height());
+  for (TNVLabel* a : {LabelAsterisqueNom, LabelAsterisqueEmail, LabelAsterisqueTel}) a->SetLeft(droite + 4);
+  const int gauchePieces = kMarge + LabelEnvoyerEnPieceJointe->Width() + kMarge;
+  for (TNVCheckBox* c : {CBPieceJointe0, CBPieceJointe1})
+    c->SetBounds(gauchePieces, c->Top(), droite - gauchePieces, c->Height());
+  PanelTelephone->Disposer();
+  AjusterExpediteur(nullptr);
+  BtnAnnuler->SetLeft(ClientWidth() - kMarge - BtnAnnuler->Width());
+  BtnValider->SetLeft(BtnAnnuler->Left() - kMarge - BtnValider->Width());
+  BtnParametresAvances->SetLeft(BtnValider->Left() - kMarge - BtnParametresAvances->Width());
+}
+
+void TFicheEnvoiCourrierAssistance::AjusterExpediteur(TObject*) {
+  // The phone editor sizes itself when it paints: the sender's section and
+  // the window follow it.
+  const int hauteur = PanelTelephone->Top() + PanelTelephone->Height() + kMarge;
+  if (hauteur == PanelExpediteur->Height()) return;
+  SetClientHeight(ClientHeight() + hauteur - PanelExpediteur->Height());
+  PanelExpediteur->SetHeight(hauteur);
+}
+
+void TFicheEnvoiCourrierAssistance::DoShow() {
+  BtnParametresAvances->SetArdelFontInfo(TypeInfoChar::CreateBasic(0xF013, clNone, efsNormal, rNormal));
+  if (FCourrier) {
+    EditNom->SetText(FCourrier->NomExpediteur());
+    EditEtablissement->SetText(FCourrier->NomEtablissement());
+
+    PanelTelephone->SetGestionSMS(false);
+    PanelTelephone->SetGenreTelephones(TypeGenresTelephones{TGTFixe, TGTMobile});
+    PanelTelephone->SetNumeroDuGenre(TGTFixe, FCourrier->Telephone().GetNumero());
+    PanelTelephone->SetIndicatifDuGenre(TGTFixe, FCourrier->Telephone().GetIndicatif());
+    PanelTelephone->SetNumeroDuGenre(TGTMobile, FCourrier->Portable().GetNumero());
+    PanelTelephone->SetIndicatifDuGenre(TGTMobile, FCourrier->Portable().GetIndicatif());
+    PanelTelephone->NumeroDuGenreChanged =
+        TProcedureNumeroDuGenreChanged(this, &TFicheEnvoiCourrierAssistance::NumeroChange);
+    PanelTelephone->IndicatifDuGenreChanged =
+        TProcedureIndicatifDuGenreChanged(this, &TFicheEnvoiCourrierAssistance::IndicatifChange);
+
+    // The edits take the theme's text colour when their windows are made:
+    // made first, so that a badly formed address stays red.
+    EditEmail->HandleNeeded();
+    EditAdresseDestinataire->HandleNeeded();
+    TUtilitaireAdresseEmail::EditerDesAdresses(FCourrier->AdresseExpediteur(), EditEmail);
+    TUtilitaireAdresseEmail::EditerDesAdresses(FCourrier->EmailContact(), EditAdresseDestinataire);
+
+    LabelReference->SetCaption(Format(LoadResString(FicheCourrierAssistance_RS_Reference), {FCourrier->NumeroClient()}));
+    EditNomContact->SetText(FCourrier->NomContact());
+    LabelAdresseDestinataire->SetCaption(
+        Format(LoadResString(FicheCourrierAssistance_RS_Destinataire), {FCourrier->EmailContact()}));
+    EditObjet->SetText(FCourrier->ObjetDemande());
+
+    if (FCourrier->AvecBase() && !FInfosAccesBase && !FCourrier->NomBase().empty())
+      CBAvecBase->SetCheckedSilently(true);
+    MemoDescription->SetTextSilently(FCourrier->DescriptionTexte());
+
+    const bool enMemoire = FOptionBaseJointe == objBaseJointeEnMemoire;
+    if (enMemoire)
+      EditNomFichier->SetText(
+          FromUtf8(std::filesystem::path(ToUtf8(FCourrier->NomBase())).filename().string()));
+    else if (FOptionBaseJointe == objBaseJointeAChoisir)
+      EditNomFichier->SetText(FCourrier->NomBase());
+    else
+      EditNomFichier->SetText(u"");
+    CBAvecBase->SetEnabled(FOptionBaseJointe == objBaseJointeAChoisir ||
+                           TCourrierAssistance::VerificationExistenceBase(FCourrier->NomBase()) || enMemoire);
+    EditNomFichier->SetEnabled(FCourrier->AvecBase() && !FCourrier->EnvoiBaseMemoire() && CBAvecBase->Enabled() &&
+                               CBAvecBase->IsCheckedState());
+  }
+  for (TNVLabel* l : {LabelAsterisqueNom, LabelAsterisqueEmail, LabelAsterisqueTel, LabelAsterisqueDescription,
+                      LabelObligatoire})
+    l->Font().SetColor(kRouge);
+  Disposer();
+  TNVSkinForm::DoShow();
+}
+
+void TFicheEnvoiCourrierAssistance::NumeroChange(TypeGenreTelephone AGenre, StringView AValeur) {
+  if (!FCourrier) return;
+  TypeTelephone t = AGenre == TGTMobile ? FCourrier->Portable() : FCourrier->Telephone();
+  t.SetNumero(Trim(AValeur));
+  if (AGenre == TGTMobile)
+    FCourrier->SetPortable(t);
+  else if (AGenre == TGTFixe)
+    FCourrier->SetTelephone(t);
+}
+
+void TFicheEnvoiCourrierAssistance::IndicatifChange(TypeGenreTelephone AGenre, StringView AValeur) {
+  if (!FCourrier) return;
+  TypeTelephone t = AGenre == TGTMobile ? FCourrier->Portable() : FCourrier->Telephone();
+  t.SetIndicatif(Trim(AValeur));
+  if (AGenre == TGTMobile)
+    FCourrier->SetPortableInd(t);
+  else if (AGenre == TGTFixe)
+    FCourrier->SetTelephoneInd(t);
+}
+
+void TFicheEnvoiCourrierAssistance::EditNomExit(TObject*) {
+  FCourrier->SetNomExpediteur(EditNom->Text());
+  if (FInfosAccesBase) FInfosAccesBase->SetNomDemandeur(EditNom->Text());
+}
+
+void TFicheEnvoiCourrierAssistance::EditEmailExit(TObject*) {
+  TUtilitaireAdresseEmail::EditerDesAdresses(EditEmail->Text(), EditEmail);
+  FCourrier->SetAdresseExpediteur(EditEmail->Text());
+}
+
+void TFicheEnvoiCourrierAssistance::EditEtablissementExit(TObject*) {
+  FCourrier->SetNomEtablissement(EditEtablissement->Text());
+}
+
+void TFicheEnvoiCourrierAssistance::EditNomContactExit(TObject*) { FCourrier->SetNomContact(EditNomContact->Text()); }
+
+void TFicheEnvoiCourrierAssistance::EditObjetExit(TObject*) { FCourrier->SetObjetDemande(EditObjet->Text()); }
+
+void TFicheEnvoiCourrierAssistance::MemoDescriptionExit(TObject*) {
+  // The editor ends its last paragraph with a line break the user did not type.
+  String texte = MemoDescription->Text();
+  while (!texte.empty() && (texte.back() == u'\n' || texte.back() == u'\r')) texte.pop_back();
+  FCourrier->SetDescriptionTexte(texte);
+  if (FInfosAccesBase) FInfosAccesBase->SetDescription(texte);
+}
+
+void TFicheEnvoiCourrierAssistance::CheckBoxPieceJointeClick(TObject* ASender) {
+  auto* c = dynamic_cast<TNVCheckBox*>(ASender);
+  if (!c || !FCourrier) return;
+  const auto& pieces = FCourrier->PiecesJointes();
+  const size_t i = static_cast<size_t>(c->Tag());
+  if (i < pieces.size() && pieces[i]) pieces[i]->SetAJoindre(c->IsCheckedState());
+}
+
+void TFicheEnvoiCourrierAssistance::CBAvecBaseClick(TObject*) {
+  FCourrier->SetAvecBase(CBAvecBase->IsCheckedState());
+  EditNomFichier->SetEnabled(FCourrier->AvecBase() && !FCourrier->EnvoiBaseMemoire());
+}
+
+void TFicheEnvoiCourrierAssistance::EditNomFichierExit(TObject*) {
+  if (FOptionBaseJointe != objBaseJointeAChoisir || TSingletonGestionSaisies::SortirSiEnSaisie(false)) return;
+  const String nom = Trim(EditNomFichier->Text());
+  if (nom.empty() || TCourrierAssistance::VerificationExistenceBase(nom)) {
+    FCourrier->SetNomBase(nom);
+    if (!nom.empty()) FCourrier->ActualiserVersionBase();
+    return;
+  }
+  if (!BtnAnnuler->Focused())
+    AfficherMessageAvecTitre(LoadResString(FicheCourrierAssistance_RS_VerifierNomBase),
+                             LoadResString(FicheCourrierAssistance_RS_TitreBaseInexistante));
+  EditNomFichier->SetFocus();
+}
+
+void TFicheEnvoiCourrierAssistance::BtnParametresAvancesClick(TObject*) {
+  auto fiche = std::make_unique<TFicheCourrierParamAvances>(this);
+  fiche->Initialiser(FCourrier->GetMethodeEnvoi());
+  if (fiche->ShowModal() == mrOk) FCourrier->SetMethodeEnvoi(fiche->Methode());
+}
+
+void TFicheEnvoiCourrierAssistance::LabelAdresseDestinataireDblClick(TObject*) {
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  if (!shift || !ctrl) return;
+  auto fiche = std::make_unique<TFicheChangementAdresseContact>(this);
+  fiche->SetAdresse(FCourrier->EmailContact());
+  if (fiche->ShowModal() != mrOk) return;
+  FCourrier->SetEmailContact(fiche->Adresse());
+  LabelAdresseDestinataire->SetCaption(
+      Format(LoadResString(FicheCourrierAssistance_RS_Destinataire), {FCourrier->EmailContact()}));
+}
+
+TypeErreurConformiteInfos TFicheEnvoiCourrierAssistance::Verifier() {
+  // Without the access section, no attestation can be given: other persons
+  // asked for are left to the request's own checks.
+  return FCourrier->VerificationConformiteInfos();
+}
+
+void TFicheEnvoiCourrierAssistance::FormCloseQuery(TObject*, bool& ACanClose) {
+  ACanClose = true;
+  if (ModalResult() != mrOk || !FCourrier) return;
+  ACanClose = false;
+  if (!FCourrier->VerifierConnectionInternet()) return;
+  FCourrier->SetEmailContact(FCourrier->EmailContact());
+  FCourrier->SetAvecBase(PanelEnvoiBase->Visible() && CBAvecBase->Enabled() && CBAvecBase->IsCheckedState());
+  if (!FCourrier->PiecesJointes().empty()) {
+    for (TNVCheckBox* c : {CBPieceJointe0, CBPieceJointe1}) {
+      if (!c->Visible()) continue;
+      const size_t i = static_cast<size_t>(c->Tag());
+      if (i < FCourrier->PiecesJointes().size() && FCourrier->PiecesJointes()[i])
+        FCourrier->PiecesJointes()[i]->SetAJoindre(c->Enabled() && c->IsCheckedState());
+    }
+  }
+  const String titre = LoadResString(FicheCourrierAssistance_RS_EnvoiImpossible);
+  if (FCourrier->AvecBase() && !FCourrier->EnvoiBaseMemoire() &&
+      !TCourrierAssistance::VerificationExistenceBase(FCourrier->NomBase()) &&
+      FOptionBaseJointe == objBaseJointeAChoisir && PanelEnvoiBase->Visible()) {
+    AfficherMessageAvecTitre(LoadResString(FCourrier->NomBase().empty() ? FicheCourrierAssistance_RS_NomBaseVide
+                                                                          : FicheCourrierAssistance_RS_BaseInexistante),
+                             titre);
+    EditNomFichier->SetFocus();
+    return;
+  }
+  if (!TOutilsAdresseMail::SontCorrectementFormees(FCourrier->AdresseExpediteur())) {
+    AfficherMessageAvecTitre(LoadResString(FicheCourrierAssistance_RS_FormatEmailIncorrect), titre);
+    EditEmail->SetFocus();
+    return;
+  }
+  const TypeErreurConformiteInfos erreur = Verifier();
+  if (erreur == TECIAucun) {
+    ACanClose = true;
+    return;
+  }
+  AfficherMessageAvecTitre(LoadResString(FicheCourrierAssistance_RS_ChampObligatoireVide), titre);
+  switch (erreur) {
+    case TECIDescription: MemoDescription->SetFocus(); break;
+    case TECINomExpediteur: EditNom->SetFocus(); break;
+    case TECITelephone: PanelTelephone->SetFocus(); break;
+    case TECIEmail: EditEmail->SetFocus(); break;
+    default: break;
+  }
+}
+
+bool TFicheEnvoiCourrierAssistance::Afficher(TCourrierAssistanceUtile& ACourrier,
+                                             TypeOptionBaseJointe AOptionBaseJointe,
+                                             IGestionnaireListeTokenZIR* AGestionnaireListeToken, int32_t& ANbJours) {
+  auto fiche = std::make_unique<TFicheEnvoiCourrierAssistance>(nullptr);
+  fiche->Initialiser(&ACourrier, AOptionBaseJointe, AGestionnaireListeToken);
+  const bool envoye = fiche->ShowModal() == mrOk;
+  ANbJours = fiche->GetNbJours();
+  return envoye;
+}

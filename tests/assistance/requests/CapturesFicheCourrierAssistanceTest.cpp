@@ -1,0 +1,75 @@
+// Screenshots of the support request form (as the console opens it, with
+// the screen capture offered) and of its two small windows, at 96 and 144
+// PPI, in the light and the dark theme.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "assistance/requests/FicheChangementAdresseContact.h"
+#include "assistance/requests/FicheCourrierAssistance.h"
+#include "assistance/requests/FicheCourrierParamAvances.h"
+#include "tests/assistance/AssistanceEssai.h"
+#include "tests/assistance/requests/CourrierAssistanceEssai.h"
+#include "tests/controls/ApparenceCapture.h"
+#include "tests/controls/CaptureFicheEssai.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
+
+using namespace forms;
+using namespace essai_requetes;
+
+namespace {
+
+class CaptureEcranEssai : public PieceJointeEssai {
+ public:
+  CaptureEcranEssai() : PieceJointeEssai(u"capture.png", "PNG", false) {}
+  String GetLibelle() override { return u"la capture d'écran"; }
+};
+
+void CapturerFormulaire(bool ASombre, const std::string& ANom) {
+  essai_controls::ApparenceCapture apparence(ASombre);
+  essai_police::ChargerPoliceArdelFontEssai();
+  ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
+  RecenserCalculateurStrategie(New<TCalculateurStrategieApplicativeMethodeEnvoiCAStatique>(SME_PermettreChoix).get());
+  TCourrierAssistanceUtile courrier(application.Information.get(), application.SessionsHttp(),
+                                    application.Attente.get(), nullptr, {New<CaptureEcranEssai>()});
+  courrier.Init();
+  courrier.SetNumeroClient(u"12345");
+  courrier.SetNomExpediteur(u"Jean Dupont");
+  courrier.SetNomEtablissement(u"Lycée Pasteur");
+  courrier.SetTelephone(TypeTelephone::Create(u"33", u"0123456789"));
+  courrier.SetAdresseExpediteur(u"jean.dupont@lycee-pasteur.fr");
+  courrier.SetEmailContact(u"assistance@norvane.fr");
+  courrier.SetObjetDemande(u"Impression des bulletins");
+  courrier.SetDescriptionTexte(u"Les bulletins sortent vides depuis la mise à jour.");
+  auto fiche = std::make_unique<TFicheEnvoiCourrierAssistance>(nullptr);
+  fiche->Initialiser(&courrier, objSansBaseJointe, nullptr);
+  essai_controls::CapturerFiche(fiche.get(), ANom);
+}
+
+void CapturerParamAvances(bool ASombre, const std::string& ANom) {
+  essai_controls::ApparenceCapture apparence(ASombre);
+  auto fiche = std::make_unique<TFicheCourrierParamAvances>(nullptr);
+  fiche->Initialiser(TCourrierAssistance::me_Smtp);
+  essai_controls::CapturerFiche(fiche.get(), ANom);
+}
+
+void CapturerAdresseContact(bool ASombre, const std::string& ANom) {
+  essai_controls::ApparenceCapture apparence(ASombre);
+  auto fiche = std::make_unique<TFicheChangementAdresseContact>(nullptr);
+  // Not well formed: shown in red.
+  fiche->SetAdresse(u"assistance.norvane.fr");
+  essai_controls::CapturerFiche(fiche.get(), ANom);
+}
+
+}  // namespace
+
+TEST(CapturesCourrierAssistance, Formulaire) { CapturerFormulaire(false, "courrier-assistance"); }
+TEST(CapturesCourrierAssistance, FormulaireSombre) { CapturerFormulaire(true, "courrier-assistance-sombre"); }
+TEST(CapturesCourrierAssistance, ParametresAvances) { CapturerParamAvances(false, "courrier-parametres-avances"); }
+TEST(CapturesCourrierAssistance, ParametresAvancesSombre) {
+  CapturerParamAvances(true, "courrier-parametres-avances-sombre");
+}
+TEST(CapturesCourrierAssistance, AdresseContact) { CapturerAdresseContact(false, "courrier-adresse-contact"); }
+TEST(CapturesCourrierAssistance, AdresseContactSombre) {
+  CapturerAdresseContact(true, "courrier-adresse-contact-sombre");
+}

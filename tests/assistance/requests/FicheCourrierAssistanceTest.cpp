@@ -1,0 +1,364 @@
+// The support request form on a real offscreen window, played with synthetic
+// clicks and typing: what "Envoyer" refuses and where the focus goes, the
+// attachments offered, "Annuler", the recipient label; the sending-method
+// and recipient windows. The sending way is a real local SMTP server, so
+// the connection check the form runs first succeeds for real.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "assistance/requests/FicheChangementAdresseContact.h"
+#include "assistance/requests/FicheCourrierAssistance.h"
+#include "assistance/requests/FicheCourrierParamAvances.h"
+#include "controls/buttons/NVFlatBoutonImage.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/edits/NVComCtrls.h"
+#include "controls/html/NVRadioCheck.h"
+#include "controls/labels/NVLabel.h"
+#include "controls/panels/NVSkinPanel.h"
+#include "controls/richedit/NVSpellRichEdit.h"
+#include "dialogs/mail/UtilitaireAdresseEmail.h"
+#include "foundation/system/ObjRegistre.h"
+#include "platform/forms/Forms.h"
+#include "tests/assistance/AssistanceEssai.h"
+#include "tests/assistance/requests/CourrierAssistanceEssai.h"
+#include "tests/controls/input/SaisiesEssai.h"
+#include "tests/platform/forms/support/FormsTest.h"
+
+using namespace forms;
+using namespace essai_requetes;
+
+namespace {
+
+void Clic(TControl* c) { essai_forms::Cliquer(c, c->Width() / 2, c->Height() / 2); }
+
+// A request of the console sent by e-mail through a local SMTP server, with
+// the sender's identity complete and the attachments given.
+struct FormeEssai {
+  explicit FormeEssai(const TypePiecesJointesCourrierAssistance& pieces = {},
+                      TypeStrategieMethodeEnvoiCA strategie = SME_PermettreChoix)
+      : serveur({}), application(u"http://127.0.0.1:9/") {
+    application.Stockage->SetParametresSmtp(nvtest::ParametresMailEssai(serveur.Port()));
+    TRegistre().EcrireUserClef(CleMemoire(), u"MethodeEnvoiCourrier", u"me_Smtp");
+    RecenserCalculateurStrategie(New<TCalculateurStrategieApplicativeMethodeEnvoiCAStatique>(strategie).get());
+    courrier = std::make_unique<TCourrierAssistanceUtile>(application.Information.get(), application.SessionsHttp(),
+                                                          application.Attente.get(), nullptr, pieces);
+    courrier->Init();
+    courrier->SetNumeroClient(u"12345");
+    courrier->SetNomExpediteur(u"Jean Dupont");
+    courrier->SetNomEtablissement(u"Lycée Pasteur");
+    courrier->SetTelephone(TypeTelephone::Create(u"33", u"0123456789"));
+    courrier->SetAdresseExpediteur(u"jean@essai.fr");
+    courrier->SetEmailContact(u"assistance@norvane.fr");
+    courrier->SetDescriptionTexte(u"L'impression ne part plus.");
+  }
+  // The form shown modally; each step runs on it in turn once it is up (a
+  // step that closes it lets the window's own loop judge the close before
+  // the next step). Its result.
+  using Etape = std::function<void(TFicheEnvoiCourrierAssistance*)>;
+  int Afficher(std::vector<Etape> etapes, TypeOptionBaseJointe option = objSansBaseJointe) {
+    fiche = std::make_unique<TFicheEnvoiCourrierAssistance>(nullptr);
+    fiche->Initialiser(courrier.get(), option, nullptr);
+    for (size_t i = 0; i < etapes.size(); ++i) {
+      const bool derniere = i + 1 == etapes.size();
+      acteur.Pendant([etape = etapes[i], derniere](TCustomForm* f) {
+        auto* forme = dynamic_cast<TFicheEnvoiCourrierAssistance*>(f);
+        ASSERT_NE(forme, nullptr) << ToUtf8(f->ClassName());
+        etape(forme);
+        // Whatever the last step left, the window ends.
+        if (derniere && forme->ModalResult() == mrNone) forme->SetModalResult(mrCancel);
+      });
+    }
+    return fiche->ShowModal();
+  }
+  int Afficher(Etape etape) { return Afficher(std::vector<Etape>{std::move(etape)}); }
+  // The form shown without its modal loop, for the steps that judge a close.
+  TFicheEnvoiCourrierAssistance* Montrer(TypeOptionBaseJointe option = objSansBaseJointe) {
+    fiche = std::make_unique<TFicheEnvoiCourrierAssistance>(nullptr);
+    fiche->Initialiser(courrier.get(), option, nullptr);
+    fiche->Show();
+    essai_forms::Pomper();
+    return fiche.get();
+  }
+  // A click on the button, then the judgement the window's modal loop makes
+  // of that result: true when the window may close.
+  bool Fermer(TControl* bouton) {
+    Clic(bouton);
+    const bool peut = fiche->CloseQuery();
+    essai_forms::Pomper();
+    return peut;
+  }
+  std::vector<String> Messages() const {
+    std::vector<String> r;
+    for (const auto& b : application.Boites->Boites) r.push_back(b.Titre + u"|" + b.Texte);
+    return r;
+  }
+
+  nvtest::ServeurSmtpEssai serveur;
+  ApplicationCourrierEssai application;
+  std::unique_ptr<TCourrierAssistanceUtile> courrier;
+  std::unique_ptr<TFicheEnvoiCourrierAssistance> fiche;
+  essai_saisies::ActeurModal acteur;
+};
+
+// Types into a control after taking its whole text.
+void Remplacer(TWinControl* c, const std::u16string& texte) {
+  c->SetFocus();
+  essai_forms::Pomper();
+  essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+  essai_forms::Touche(Qt::Key_Delete);
+  if (!texte.empty()) essai_forms::Taper(texte);
+}
+
+}  // namespace
+
+TEST(FicheCourrierAssistance, EnvoyerRefuseCeQuiManqueEtPlaceLeCurseur) {
+  struct Cas {
+    const char* nom;
+    std::function<void(TFicheEnvoiCourrierAssistance*)> defaut;
+    const char16_t* message;
+    std::function<TWinControl*(TFicheEnvoiCourrierAssistance*)> focus;
+  };
+  const String vide = u"Envoi impossible !|Un des champs obligatoires n'est pas rempli.";
+  const String format = u"Envoi impossible !|Le format de votre adresse e-mail est incorrect.";
+  const std::vector<Cas> cas = {
+      {"description vide", [](auto* f) { Remplacer(f->MemoDescription, u""); }, vide.c_str(),
+       [](auto* f) -> TWinControl* { return f->MemoDescription; }},
+      {"nom vide", [](auto* f) { Remplacer(f->EditNom, u""); }, vide.c_str(),
+       [](auto* f) -> TWinControl* { return f->EditNom; }},
+      // The address is judged before the request's own checks: the empty
+      // description is not what is reported.
+      {"adresse sans @",
+       [](auto* f) {
+         Remplacer(f->MemoDescription, u"");
+         Remplacer(f->EditEmail, u"jean.essai.fr");
+       },
+       format.c_str(), [](auto* f) -> TWinControl* { return f->EditEmail; }},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    FormeEssai essai;
+    TFicheEnvoiCourrierAssistance* f = essai.Montrer();
+    c.defaut(f);
+    EXPECT_FALSE(essai.Fermer(f->BtnValider));
+    ASSERT_EQ(essai.Messages().size(), 1u);
+    EXPECT_EQ(essai.Messages()[0], c.message);
+    EXPECT_EQ(f->ActiveControl(), c.focus(f));
+    // "Annuler" closes whatever is missing.
+    EXPECT_TRUE(essai.Fermer(f->BtnAnnuler));
+    EXPECT_EQ(essai.Messages().size(), 1u);
+    f->Hide();
+  }
+}
+
+TEST(FicheCourrierAssistance, UneBaseAJoindreDoitExister) {
+  FormeEssai essai;
+  essai.courrier->SetAvecBase(false);
+  TFicheEnvoiCourrierAssistance* f = essai.Montrer(objBaseJointeAChoisir);
+  EXPECT_TRUE(f->PanelAccesZIR->Visible());
+  EXPECT_TRUE(f->CBAvecBase->Enabled());
+  EXPECT_FALSE(f->CBAvecBase->IsCheckedState());
+  EXPECT_FALSE(f->EditNomFichier->Enabled());
+  essai_forms::Cliquer(f->CBAvecBase, 6, f->CBAvecBase->Height() / 2);
+  EXPECT_TRUE(essai.courrier->AvecBase());
+  EXPECT_TRUE(f->EditNomFichier->Enabled());
+  // Ticked without a name.
+  EXPECT_FALSE(essai.Fermer(f->BtnValider));
+  ASSERT_EQ(essai.Messages().size(), 1u);
+  EXPECT_EQ(essai.Messages()[0], u"Envoi impossible !|Vous devez renseigner le nom de la base de données.");
+  EXPECT_EQ(f->ActiveControl(), f->EditNomFichier);
+  // A name that names nothing: said when the field is left, and again on "Envoyer".
+  const std::filesystem::path absente = essai_assistance::DossierNeuf("bases") / "absente.base";
+  essai_forms::Taper(FromUtf8(absente.string()));
+  f->EditObjet->SetFocus();
+  essai_forms::Pomper();
+  ASSERT_EQ(essai.Messages().size(), 2u);
+  EXPECT_EQ(essai.Messages()[1], u"Base de données inexistante !|Vérifier le nom et le chemin d'accès de la base.");
+  EXPECT_EQ(f->ActiveControl(), f->EditNomFichier);
+  // An existing base is taken.
+  const std::filesystem::path base = absente.parent_path() / "lycee.base";
+  std::ofstream(base) << "base";
+  Remplacer(f->EditNomFichier, FromUtf8(base.string()));
+  f->EditObjet->SetFocus();
+  essai_forms::Pomper();
+  EXPECT_EQ(essai.Messages().size(), 2u);
+  EXPECT_EQ(essai.courrier->NomBase(), FromUtf8(base.string()));
+  EXPECT_TRUE(essai.Fermer(f->BtnValider));
+  EXPECT_TRUE(essai.courrier->AvecBase());
+  f->Hide();
+}
+
+TEST(FicheCourrierAssistance, EnvoyerFermeAvecCeQuiAEteSaisi) {
+  FormeEssai essai;
+  essai.courrier->SetDescriptionTexte(u"");
+  const int resultat = essai.Afficher([&](TFicheEnvoiCourrierAssistance* f) {
+    EXPECT_EQ(f->EditNom->Text(), u"Jean Dupont");
+    EXPECT_EQ(f->LabelReference->Caption(), u"De référence client 12345");
+    EXPECT_EQ(f->LabelAdresseDestinataire->Caption(), u"A assistance@norvane.fr");
+    Remplacer(f->EditObjet, u"Impression");
+    Remplacer(f->EditNomContact, u"M. Martin");
+    Remplacer(f->MemoDescription, u"Le bulletin sort vide.");
+    Clic(f->BtnValider);
+  });
+  EXPECT_EQ(resultat, mrOk);
+  EXPECT_TRUE(essai.Messages().empty());
+  EXPECT_EQ(essai.courrier->ObjetDemande(), u"Impression");
+  EXPECT_EQ(essai.courrier->NomContact(), u"M. Martin");
+  EXPECT_EQ(essai.courrier->Description(), std::vector<String>{u"Le bulletin sort vide."});
+}
+
+TEST(FicheCourrierAssistance, AnnulerFermeSansAucuneVerification) {
+  FormeEssai essai;
+  essai.courrier->SetDescriptionTexte(u"");
+  essai.courrier->SetAdresseExpediteur(u"pas-une-adresse");
+  const int resultat = essai.Afficher([](TFicheEnvoiCourrierAssistance* f) { Clic(f->BtnAnnuler); });
+  EXPECT_EQ(resultat, mrCancel);
+  EXPECT_TRUE(essai.Messages().empty());
+}
+
+TEST(FicheCourrierAssistance, TroisFichiersSeulsLesDeuxPremiersSontProposes) {
+  RefPtr<PieceJointeEssai> journal = New<PieceJointeEssai>(u"journal.txt", "j", true);
+  RefPtr<PieceJointeEssai> capture = New<PieceJointeEssai>(u"capture.png", "c", false, false);
+  RefPtr<PieceJointeEssai> trace = New<PieceJointeEssai>(u"trace.log", "t", true);
+  FormeEssai essai({journal, capture, trace});
+  const int resultat = essai.Afficher([&](TFicheEnvoiCourrierAssistance* f) {
+    EXPECT_TRUE(f->PanelPiecesJointes->Visible());
+    EXPECT_TRUE(f->CBPieceJointe0->Visible());
+    EXPECT_TRUE(f->CBPieceJointe0->IsCheckedState());
+    EXPECT_TRUE(f->CBPieceJointe0->Enabled());
+    EXPECT_EQ(f->CBPieceJointe0->Caption(), u"le journal d'évènements");
+    // The screen capture without an image: offered, but it cannot be chosen.
+    EXPECT_TRUE(f->CBPieceJointe1->Visible());
+    EXPECT_FALSE(f->CBPieceJointe1->Enabled());
+    EXPECT_FALSE(f->CBPieceJointe1->IsCheckedState());
+    // Unticking the journal is written into its attachment at once.
+    essai_forms::Cliquer(f->CBPieceJointe0, 6, f->CBPieceJointe0->Height() / 2);
+    EXPECT_FALSE(journal->AJoindre);
+    Clic(f->BtnValider);
+  });
+  EXPECT_EQ(resultat, mrOk);
+  EXPECT_FALSE(journal->AJoindre);
+  EXPECT_FALSE(capture->AJoindre);
+  EXPECT_TRUE(trace->AJoindre) << "the third keeps its own choice";
+}
+
+TEST(FicheCourrierAssistance, SansPieceJointeLaSectionEstMasqueeEtLaFenetreRaccourcie) {
+  int hauteurAvec = 0, hauteurSans = 0, hauteurSection = 0;
+  {
+    FormeEssai avec({New<PieceJointeEssai>(u"journal.txt", "j")});
+    avec.Afficher([&](TFicheEnvoiCourrierAssistance* f) {
+      hauteurAvec = f->ClientHeight();
+      hauteurSection = f->PanelPiecesJointes->Height();
+      EXPECT_TRUE(f->PanelPiecesJointes->Visible());
+      EXPECT_FALSE(f->CBPieceJointe1->Visible()) << "an unbound box is hidden";
+    });
+  }
+  FormeEssai sans;
+  sans.Afficher([&](TFicheEnvoiCourrierAssistance* f) {
+    hauteurSans = f->ClientHeight();
+    EXPECT_FALSE(f->PanelPiecesJointes->Visible());
+    EXPECT_FALSE(f->PanelAccesZIR->Visible()) << "the console brings no base";
+    EXPECT_EQ(f->MemoDescription->Text(), u"L'impression ne part plus.");
+  });
+  EXPECT_EQ(hauteurAvec - hauteurSans, hauteurSection);
+}
+
+TEST(FicheCourrierAssistance, DoubleClicSurLeDestinataireSansShiftCtrlNeFaitRien) {
+  FormeEssai essai;
+  essai.Afficher([&](TFicheEnvoiCourrierAssistance* f) {
+    essai_forms::DoubleCliquer(f->LabelAdresseDestinataire, 4, 4);
+    EXPECT_EQ(Screen()->ActiveForm(), f) << "no other window opened";
+    EXPECT_EQ(f->LabelAdresseDestinataire->Caption(), u"A assistance@norvane.fr");
+  });
+  EXPECT_EQ(essai.courrier->EmailContact(), u"assistance@norvane.fr");
+}
+
+TEST(FicheCourrierAssistance, ParametresAvancesChangentLaMethodeDEnvoi) {
+  FormeEssai essai;
+  ASSERT_EQ(essai.courrier->GetMethodeEnvoi(), TCourrierAssistance::me_Smtp);
+  essai.Afficher([&](TFicheEnvoiCourrierAssistance* f) {
+    ASSERT_TRUE(f->BtnParametresAvances->Visible());
+    essai.acteur.Pendant([](TCustomForm* m) {
+      auto* p = dynamic_cast<TFicheCourrierParamAvances*>(m);
+      ASSERT_NE(p, nullptr) << ToUtf8(m->ClassName());
+      // Opened on the request's method.
+      EXPECT_TRUE(p->rbMethodeSmtp->Checked());
+      EXPECT_FALSE(p->rbMethodeHttp->Checked());
+      essai_forms::Cliquer(p->rbMethodeHttp, 6, p->rbMethodeHttp->Height() / 2);
+      Clic(p->btnValider);
+    });
+    Clic(f->BtnParametresAvances);
+  });
+  EXPECT_EQ(essai.courrier->GetMethodeEnvoi(), TCourrierAssistance::me_Http);
+  EXPECT_EQ(TRegistre().LireUserClef(CleMemoire(), u"MethodeEnvoiCourrier"), u"me_Http");
+}
+
+TEST(FicheCourrierAssistance, SansChoixDeMethodePasDeParametresAvances) {
+  FormeEssai essai({}, SME_ForcerEnvoiHttp);
+  essai.Afficher([](TFicheEnvoiCourrierAssistance* f) { EXPECT_FALSE(f->BtnParametresAvances->Visible()); });
+}
+
+TEST(FicheCourrierAssistance, LaFicheEnregistreeEstCelleDuFormulaire) {
+  FormeEssai essai;
+  EnregistrerFicheCourrierAssistance(&TFicheEnvoiCourrierAssistance::Afficher);
+  essai.acteur.Pendant([](TCustomForm* f) {
+    ASSERT_NE(dynamic_cast<TFicheEnvoiCourrierAssistance*>(f), nullptr);
+    EXPECT_EQ(f->Caption(), u"Poser une question au service d'assistance");
+    Clic(dynamic_cast<TFicheEnvoiCourrierAssistance*>(f)->BtnAnnuler);
+  });
+  int32_t jours = 0;
+  EXPECT_FALSE(FicheCourrierAssistanceEnregistree()(*essai.courrier, objSansBaseJointe, nullptr, jours));
+  EXPECT_EQ(jours, 7);
+}
+
+TEST(FicheCourrierParamAvances, OuverteSurSmtpValiderGardeSmtp) {
+  for (auto methode : {TCourrierAssistance::me_Smtp, TCourrierAssistance::me_Http}) {
+    auto p = std::make_unique<TFicheCourrierParamAvances>(nullptr);
+    EXPECT_EQ(p->Caption(), u"Paramètres avancés");
+    EXPECT_EQ(p->rbMethodeHttp->Caption(), u"Envoyer par service Web dédié");
+    EXPECT_EQ(p->rbMethodeSmtp->Caption(), u"Envoyer par e-mail (nécessite la saisie des paramètres SMTP)");
+    p->Initialiser(methode);
+    essai_saisies::ActeurModal acteur;
+    acteur.Pendant([&](TCustomForm*) {
+      EXPECT_EQ(p->rbMethodeSmtp->Checked(), methode == TCourrierAssistance::me_Smtp);
+      EXPECT_EQ(p->rbMethodeHttp->Checked(), methode == TCourrierAssistance::me_Http);
+      Clic(p->btnValider);
+    });
+    EXPECT_EQ(p->ShowModal(), mrOk);
+    EXPECT_EQ(p->Methode(), methode);
+  }
+}
+
+TEST(FicheChangementAdresseContact, SeFermeSeulementSurUneAdresseBienFormee) {
+  for (const char16_t* mauvaise : {u"", u"assistance.norvane.fr", u"a@norvane.fr;b@norvane.fr"}) {
+    SCOPED_TRACE(ToUtf8(mauvaise));
+    auto f = std::make_unique<TFicheChangementAdresseContact>(nullptr);
+    EXPECT_EQ(f->Caption(), u"E-mail du destinataire :");
+    f->SetAdresse(u"assistance@norvane.fr");
+    f->Show();
+    essai_forms::Pomper();
+    EXPECT_EQ(f->edtEmailContact->Text(), u"assistance@norvane.fr");
+    Remplacer(f->edtEmailContact, mauvaise);
+    EXPECT_EQ(f->Adresse(), mauvaise);
+    // Not by "Annuler", not by "Valider", not by the window's own close.
+    for (TControl* bouton : {static_cast<TControl*>(f->btnCancel), static_cast<TControl*>(f->btnOk)}) {
+      Clic(bouton);
+      EXPECT_FALSE(f->CloseQuery());
+      EXPECT_EQ(f->edtEmailContact->Font().Color(), kCouleurAdresseEmailMalFormee);
+    }
+    f->Close();
+    essai_forms::Pomper();
+    EXPECT_TRUE(f->Visible());
+    f->Hide();
+    // Shown modally, a well-formed address typed, "Valider" closes.
+    essai_saisies::ActeurModal acteur;
+    acteur.Pendant([&](TCustomForm*) {
+      Remplacer(f->edtEmailContact, u"support@norvane.fr");
+      Clic(f->btnOk);
+    });
+    f->SetAdresse(mauvaise);
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_EQ(f->Adresse(), u"support@norvane.fr");
+    EXPECT_EQ(f->edtEmailContact->Font().Color(), clWindowText);
+  }
+}
