@@ -89,8 +89,8 @@ int32_t TTableAffTokenZIR::ComparerLignes(const TypeTokenZIR& A, const TypeToken
 
 // ---------------------------------------------------------------------------
 
-TInfoColonneToken::TInfoColonneToken(TTableAffTokenZIR::TypeColonneListe AType, TTableAffTokenZIR* ATableAff, TFicheListeTokenZIR* AFiche)
-    : FType(AType), FTableAff(ATableAff), FFiche(AFiche) {
+TInfoColonneToken::TInfoColonneToken(TTableAffTokenZIR::TypeColonneListe AType, TTableAffTokenZIR* ATableAff, TFicheListeTokenZIR*)
+    : FType(AType), FTableAff(ATableAff) {
   CreateNomLargeur(TTableAffTokenZIR::NomTypeColonneListe(AType), 25, u"");
   TitreLong = TitreColonne(AType);
   NombreMaxChar = 125;

@@ -90,7 +90,6 @@ class TInfoColonneToken : public TInfoColonne {
  private:
   TTableAffTokenZIR::TypeColonneListe FType;
   TTableAffTokenZIR* FTableAff;
-  TFicheListeTokenZIR* FFiche;
 };
 
 class TFicheListeTokenZIR : public TNVSkinForm {
