@@ -127,7 +127,9 @@ void TPanelTelephoneEdition::AjusterLargeurs() {
   TCanvas mesure;
   mesure.Font() = Font();
   FChampIndicatif->SetWidth(mesure.TextWidth(u"_____") + ScaleByPPI(4, ppi));
-  FChampNumero->SetWidth(6 * mesure.TextWidth(u"\u2013\u2013 ") + ScaleByPPI(4, ppi));
+  // The frame and the inner margins of the edit besides the text: with only
+  // 4 px the last digit was cut at 144 PPI.
+  FChampNumero->SetWidth(6 * mesure.TextWidth(u"\u2013\u2013 ") + ScaleByPPI(10, ppi));
 }
 
 int TPanelTelephoneEdition::BordDroit() {
@@ -279,7 +281,8 @@ void TNVTelephonesEdit::Dimensionner() {
     if (!ligne->Visible()) continue;
     aucune = false;
     hauteur += ligne->Height() + ligne->Margins().Top() + ligne->Margins().Bottom();
-    largeur = std::max(largeur, ligne->BordDroit());
+    // The line stands at its left in the panel (its margin scales with the density).
+    largeur = std::max(largeur, ligne->Left() + ligne->BordDroit() + ScaleByPPI(1, CurrentPPI()));
   }
   if (aucune) largeur = FTitre->Width();
   switch (Align()) {

@@ -79,7 +79,8 @@ TEST(NVTelephones, LignesParGenreEtTailleAuxLignesVisibles) {
   EXPECT_LT(f.edit->Ligne(TGTFixe)->Top(), f.edit->Ligne(TGTMobile)->Top());
   EXPECT_LT(f.edit->Ligne(TGTMobile)->Top(), f.edit->Ligne(TGTBureau)->Top());
   const int largeur = f.edit->Width();
-  EXPECT_EQ(largeur, f.edit->Ligne(TGTFixe)->BordDroit());
+  // One pixel beyond the number field, whose right border would be cut at 144 PPI.
+  EXPECT_EQ(largeur, f.edit->Ligne(TGTFixe)->BordDroit() + 1);
   // The calling code left of the number, both after the glyph's strip.
   TPanelTelephoneEdition* l = f.edit->Ligne(TGTFixe);
   EXPECT_EQ(l->ChampIndicatif()->Left(), 20 + 3);
