@@ -1,7 +1,7 @@
 // Proxy auto-configuration: WPAD detection by DNS, the download and
 // evaluation of a PAC script, and the current user's proxy settings read from
 // the environment.
-#include <curl/curl.h>
+#include "platform/http/Curl.h"
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,25 +57,26 @@ size_t Ecrire(char* ADonnees, size_t ATaille, size_t ANombre, void* AScript) {
 // The script at the URL, fetched directly (a script never goes through the
 // proxy it is meant to choose).
 bool TelechargerScript(const std::string& AUrl, std::string& AScript) {
-  CURL* e = curl_easy_init();
+  if (!nv::curl::Fonctions()) return false;
+  CURL* e = nv::curl::curl_easy_init();
   if (!e) return false;
-  curl_easy_setopt(e, CURLOPT_URL, AUrl.c_str());
-  curl_easy_setopt(e, CURLOPT_PROXY, "");
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 30000L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "WinHttp-Autoproxy-Service/5.1");
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Ecrire);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &AScript);
+  nv::curl::curl_easy_setopt(e, CURLOPT_URL, AUrl.c_str());
+  nv::curl::curl_easy_setopt(e, CURLOPT_PROXY, "");
+  nv::curl::curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
+  nv::curl::curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  nv::curl::curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  nv::curl::curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  nv::curl::curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  nv::curl::curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+  nv::curl::curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 30000L);
+  nv::curl::curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  nv::curl::curl_easy_setopt(e, CURLOPT_USERAGENT, "WinHttp-Autoproxy-Service/5.1");
+  nv::curl::curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Ecrire);
+  nv::curl::curl_easy_setopt(e, CURLOPT_WRITEDATA, &AScript);
   long statut = 0;
-  const bool ok = curl_easy_perform(e) == CURLE_OK &&
-                  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &statut) == CURLE_OK && statut == 200;
-  curl_easy_cleanup(e);
+  const bool ok = nv::curl::curl_easy_perform(e) == CURLE_OK &&
+                  nv::curl::curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &statut) == CURLE_OK && statut == 200;
+  nv::curl::curl_easy_cleanup(e);
   return ok;
 }
 

@@ -12,7 +12,7 @@
 //   request's lock.
 #include "platform/http/WinHttp.h"
 
-#include <curl/curl.h>
+#include "platform/http/Curl.h"
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -385,7 +385,7 @@ class TMoteur {
       std::lock_guard v(FVerrou);
       FCommandes.push_back(std::move(commande));
     }
-    curl_multi_wakeup(FMulti);
+    nv::curl::curl_multi_wakeup(FMulti);
   }
 
   // Run on the worker: after any change of a request's state.
@@ -395,32 +395,31 @@ class TMoteur {
 
  private:
   TMoteur() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    FMulti = curl_multi_init();
+    FMulti = nv::curl::curl_multi_init();
     FThread = std::thread([this] { Boucle(); });
   }
   ~TMoteur() {
     FArret = true;
-    curl_multi_wakeup(FMulti);
+    nv::curl::curl_multi_wakeup(FMulti);
     if (FThread.joinable()) FThread.join();
     for (auto& [easy, r] : FActives) r->Nettoyer();
     FActives.clear();
-    curl_multi_cleanup(FMulti);
+    nv::curl::curl_multi_cleanup(FMulti);
   }
 
   void Boucle() {
     while (!FArret) {
       int actifs = 0;
-      curl_multi_poll(FMulti, nullptr, 0, 1000, nullptr);
+      nv::curl::curl_multi_poll(FMulti, nullptr, 0, 1000, nullptr);
       std::deque<std::function<void()>> commandes;
       {
         std::lock_guard v(FVerrou);
         commandes.swap(FCommandes);
       }
       for (auto& c : commandes) c();
-      curl_multi_perform(FMulti, &actifs);
+      nv::curl::curl_multi_perform(FMulti, &actifs);
       int restants = 0;
-      while (CURLMsg* m = curl_multi_info_read(FMulti, &restants)) {
+      while (CURLMsg* m = nv::curl::curl_multi_info_read(FMulti, &restants)) {
         if (m->msg != CURLMSG_DONE) continue;
         auto it = FActives.find(m->easy_handle);
         if (it == FActives.end()) continue;
@@ -431,7 +430,7 @@ class TMoteur {
           r->Resultat = m->data.result;
           if (r->Resultat != CURLE_OK) {
             long codeConnect = 0;
-            curl_easy_getinfo(r->Easy, CURLINFO_HTTP_CONNECTCODE, &codeConnect);
+            nv::curl::curl_easy_getinfo(r->Easy, CURLINFO_HTTP_CONNECTCODE, &codeConnect);
             // A proxy's refusal of the tunnel is the reply the caller sees.
             if (codeConnect == 407 && r->Reponse.Statut == 407) {
               r->Resultat = CURLE_OK;
@@ -452,11 +451,11 @@ class TMoteur {
 
   void Retirer(const std::shared_ptr<TRequete>& r) {
     if (!r->Easy) return;
-    curl_multi_remove_handle(FMulti, r->Easy);
+    nv::curl::curl_multi_remove_handle(FMulti, r->Easy);
     FActives.erase(r->Easy);
     FEnAttente.push_back(r);  // its end still has to be notified
     std::lock_guard v(r->Verrou);
-    curl_easy_cleanup(r->Easy);
+    nv::curl::curl_easy_cleanup(r->Easy);
     r->Easy = nullptr;
   }
 
@@ -472,15 +471,15 @@ class TMoteur {
 };
 
 void TRequete::Nettoyer() {
-  if (Entetes) curl_slist_free_all(Entetes);
+  if (Entetes) nv::curl::curl_slist_free_all(Entetes);
   Entetes = nullptr;
 }
 
 void TMoteur::Demarrer(const std::shared_ptr<TRequete>& r) {
   if (r->Easy) {
-    curl_multi_remove_handle(FMulti, r->Easy);
+    nv::curl::curl_multi_remove_handle(FMulti, r->Easy);
     FActives.erase(r->Easy);
-    curl_easy_cleanup(r->Easy);
+    nv::curl::curl_easy_cleanup(r->Easy);
     r->Easy = nullptr;
   }
   if (r->Fermee) return;
@@ -490,7 +489,7 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete>& r) {
     Avancer(r);
     return;
   }
-  CURL* e = curl_easy_init();
+  CURL* e = nv::curl::curl_easy_init();
   r->Easy = e;
   const TParametresTransfert& p = r->Parametres;
   String hote = r->Serveur;
@@ -499,47 +498,47 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete>& r) {
   if (chemin.front() != u'/' && chemin.front() != u'*') chemin = u"/" + chemin;
   const std::string url = std::string(r->Securisee ? "https://" : "http://") + EnUtf8PourUrl(hote) + ":" +
                           std::to_string(r->Port) + EnUtf8PourUrl(chemin);
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
+  nv::curl::curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  nv::curl::curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  nv::curl::curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  nv::curl::curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
+  nv::curl::curl_easy_setopt(e, CURLOPT_HTTP_VERSION,
                    r->Version == u"HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-  if (!p.Agent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, ToUtf8(p.Agent).c_str());
+  if (!p.Agent.empty()) nv::curl::curl_easy_setopt(e, CURLOPT_USERAGENT, ToUtf8(p.Agent).c_str());
 
   // Proxy: the request's own, the session's, or none (never the environment's).
   const String proxy = ProxyPour(p.Proxy, r->Serveur, r->Securisee);
   if (proxy.empty()) {
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
+    nv::curl::curl_easy_setopt(e, CURLOPT_PROXY, "");
   } else {
-    curl_easy_setopt(e, CURLOPT_PROXY, ("http://" + ToUtf8(proxy)).c_str());
+    nv::curl::curl_easy_setopt(e, CURLOPT_PROXY, ("http://" + ToUtf8(proxy)).c_str());
     if (!r->UtilisateurProxy.empty() && !(p.Desactivees & WINHTTP_DISABLE_AUTHENTICATION)) {
-      curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, r->UtilisateurProxy.c_str());
-      curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, r->MotDePasseProxy.c_str());
-      curl_easy_setopt(e, CURLOPT_PROXYAUTH, AuthCurl(r->SchemaProxy));
+      nv::curl::curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, r->UtilisateurProxy.c_str());
+      nv::curl::curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, r->MotDePasseProxy.c_str());
+      nv::curl::curl_easy_setopt(e, CURLOPT_PROXYAUTH, AuthCurl(r->SchemaProxy));
     }
   }
   r->Reponse.Tunnel = r->Securisee && !proxy.empty();
   if (!r->UtilisateurServeur.empty() && !(p.Desactivees & WINHTTP_DISABLE_AUTHENTICATION)) {
-    curl_easy_setopt(e, CURLOPT_USERNAME, r->UtilisateurServeur.c_str());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, r->MotDePasseServeur.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPAUTH, AuthCurl(r->SchemaServeur));
+    nv::curl::curl_easy_setopt(e, CURLOPT_USERNAME, r->UtilisateurServeur.c_str());
+    nv::curl::curl_easy_setopt(e, CURLOPT_PASSWORD, r->MotDePasseServeur.c_str());
+    nv::curl::curl_easy_setopt(e, CURLOPT_HTTPAUTH, AuthCurl(r->SchemaServeur));
   }
 
   // Redirects, never from HTTPS down to HTTP.
   if (!(p.Desactivees & WINHTTP_DISABLE_REDIRECTS)) {
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r->Securisee ? "https" : "http,https");
+    nv::curl::curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    nv::curl::curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    nv::curl::curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r->Securisee ? "https" : "http,https");
   }
-  if (!(p.Desactivees & WINHTTP_DISABLE_COOKIES)) curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
-  if (p.Desactivees & WINHTTP_DISABLE_KEEP_ALIVE) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  if (!(p.Desactivees & WINHTTP_DISABLE_COOKIES)) nv::curl::curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+  if (p.Desactivees & WINHTTP_DISABLE_KEEP_ALIVE) nv::curl::curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
 
   // TLS: peers verified unless a security flag lifts a check.
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, (p.DrapeauxSecurite & SECURITY_FLAG_IGNORE_UNKNOWN_CA) ? 0L : 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, (p.DrapeauxSecurite & SECURITY_FLAG_IGNORE_CERT_CN_INVALID) ? 0L : 2L);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, PreparerContexteTls);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, r.get());
+  nv::curl::curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, (p.DrapeauxSecurite & SECURITY_FLAG_IGNORE_UNKNOWN_CA) ? 0L : 1L);
+  nv::curl::curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, (p.DrapeauxSecurite & SECURITY_FLAG_IGNORE_CERT_CN_INVALID) ? 0L : 2L);
+  nv::curl::curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, PreparerContexteTls);
+  nv::curl::curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, r.get());
   if (p.Protocoles != 0) {
     long min = CURL_SSLVERSION_TLSv1_3, max = CURL_SSLVERSION_MAX_TLSv1_0;
     const std::pair<DWORD, std::pair<long, long>> versions[] = {
@@ -552,49 +551,49 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete>& r) {
         min = std::min(min, v2.first);
         max = std::max(max, v2.second);
       }
-    curl_easy_setopt(e, CURLOPT_SSLVERSION, min | max);
+    nv::curl::curl_easy_setopt(e, CURLOPT_SSLVERSION, min | max);
   }
 
   // Time-outs in milliseconds; 0 or less waits without bound.
   long connexion = 0;
   if (p.DelaiConnexion > 0) connexion += p.DelaiConnexion;
   if (p.DelaiResolution > 0 && connexion > 0) connexion += p.DelaiResolution;
-  if (connexion > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connexion);
+  if (connexion > 0) nv::curl::curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connexion);
   const int reception = std::max(p.DelaiEnvoi, p.DelaiReception);
   if (reception > 0) {
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>((reception + 999) / 1000));
+    nv::curl::curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    nv::curl::curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>((reception + 999) / 1000));
   }
 
   // Method and body.
   const std::string verbe = ToUtf8(r->Verbe.empty() ? String(u"GET") : r->Verbe);
   if (r->Total > 0 || verbe == "POST" || verbe == "PUT") {
-    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(r->Total));
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, SurLectureEnvoi);
-    curl_easy_setopt(e, CURLOPT_READDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, SurDeplacementEnvoi);
-    curl_easy_setopt(e, CURLOPT_SEEKDATA, r.get());
+    nv::curl::curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    nv::curl::curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(r->Total));
+    nv::curl::curl_easy_setopt(e, CURLOPT_READFUNCTION, SurLectureEnvoi);
+    nv::curl::curl_easy_setopt(e, CURLOPT_READDATA, r.get());
+    nv::curl::curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, SurDeplacementEnvoi);
+    nv::curl::curl_easy_setopt(e, CURLOPT_SEEKDATA, r.get());
   }
-  if (verbe == "HEAD") curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-  else if (verbe != "GET" || r->Total > 0) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verbe.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->Entetes);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, SurEntete);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, SurCorps);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+  if (verbe == "HEAD") nv::curl::curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  else if (verbe != "GET" || r->Total > 0) nv::curl::curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verbe.c_str());
+  nv::curl::curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->Entetes);
+  nv::curl::curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, SurEntete);
+  nv::curl::curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
+  nv::curl::curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, SurCorps);
+  nv::curl::curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
   r->ErreurCurl.assign(CURL_ERROR_SIZE, '\0');
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->ErreurCurl.data());
+  nv::curl::curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->ErreurCurl.data());
   v.unlock();
   FActives[e] = r;
-  curl_multi_add_handle(FMulti, e);
+  nv::curl::curl_multi_add_handle(FMulti, e);
 }
 
 void TMoteur::Fermer(const std::shared_ptr<TRequete>& r) {
   if (r->Easy) {
-    curl_multi_remove_handle(FMulti, r->Easy);
+    nv::curl::curl_multi_remove_handle(FMulti, r->Easy);
     FActives.erase(r->Easy);
-    curl_easy_cleanup(r->Easy);
+    nv::curl::curl_easy_cleanup(r->Easy);
     r->Easy = nullptr;
   }
   WINHTTP_STATUS_CALLBACK cb;
@@ -696,7 +695,7 @@ void TMoteur::Avancer(const std::shared_ptr<TRequete>& r) {
     if (reprendreReception) r->ReceptionPause = false;
   }
   if (reprendreEnvoi || reprendreReception) {
-    curl_easy_pause(r->Easy, (r->EnvoiPause ? CURLPAUSE_SEND : 0) | (r->ReceptionPause ? CURLPAUSE_RECV : 0));
+    nv::curl::curl_easy_pause(r->Easy, (r->EnvoiPause ? CURLPAUSE_SEND : 0) | (r->ReceptionPause ? CURLPAUSE_RECV : 0));
   }
   WINHTTP_STATUS_CALLBACK cb;
   DWORD drapeaux;
@@ -803,6 +802,11 @@ HINTERNET WinHttpOpen(StringView agent, DWORD accessType, StringView proxy, Stri
   }
   if (accessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && proxy.empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // Every transfer goes through a session: without libcurl there is none.
+  if (!nv::curl::Fonctions()) {
+    SetLastError(ERROR_WINHTTP_INTERNAL_ERROR);
     return nullptr;
   }
   auto s = std::make_shared<TSession>();
@@ -999,15 +1003,15 @@ bool WinHttpSendRequest(HINTERNET request, StringView headers, DWORD headersLeng
       size_t fin = texte.find(u"\r\n", debut);
       if (fin == StringView::npos) fin = texte.size();
       const StringView ligne = texte.substr(debut, fin - debut);
-      if (!Trim(ligne).empty()) r->Entetes = curl_slist_append(r->Entetes, ToUtf8(ligne).c_str());
+      if (!Trim(ligne).empty()) r->Entetes = nv::curl::curl_slist_append(r->Entetes, ToUtf8(ligne).c_str());
       debut = fin + 2;
     }
     if (r->SansCache) {
-      r->Entetes = curl_slist_append(r->Entetes, "Pragma: no-cache");
-      r->Entetes = curl_slist_append(r->Entetes, "Cache-Control: no-cache");
+      r->Entetes = nv::curl::curl_slist_append(r->Entetes, "Pragma: no-cache");
+      r->Entetes = nv::curl::curl_slist_append(r->Entetes, "Cache-Control: no-cache");
     }
-    r->Entetes = curl_slist_append(r->Entetes, "Expect:");
-    r->Entetes = curl_slist_append(r->Entetes, "Accept:");
+    r->Entetes = nv::curl::curl_slist_append(r->Entetes, "Expect:");
+    r->Entetes = nv::curl::curl_slist_append(r->Entetes, "Accept:");
     const auto* p = static_cast<const uint8_t*>(optional);
     r->Corps.assign(p, p + (optional ? optionalLength : 0));
     r->Optionnel = r->Corps.size();

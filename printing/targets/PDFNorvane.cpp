@@ -1,6 +1,6 @@
 #include "printing/targets/PDFNorvane.h"
 
-#include <qpdf/qpdf-c.h>
+#include "platform/forms/printing/Qpdf.h"
 
 #include <filesystem>
 #include <string>
@@ -55,30 +55,35 @@ void TPDFNorvane::AddPage(const forms::TMetafile& APage, double ALargeurPoints, 
 int TPDFNorvane::PageCount() const { return FDocument->PageCount(); }
 
 void TPDFNorvane::Proteger() {
-  qpdf_data q = qpdf_init();
-  qpdf_silence_errors(q);
-  qpdf_set_suppress_warnings(q, QPDF_TRUE);
+  if (!nv::qpdf::Fonctions()) throw EExceptionImpression(SProtectionPdfImpossible, FromUtf8(nv::qpdf::ErreurChargement()));
+  qpdf_data q = nv::qpdf::qpdf_init();
+  nv::qpdf::qpdf_silence_errors(q);
+  nv::qpdf::qpdf_set_suppress_warnings(q, QPDF_TRUE);
   std::string erreur;
   auto verifier = [&](QPDF_ERROR_CODE code) {
     if ((code & QPDF_ERRORS) != 0 && erreur.empty()) {
-      const qpdf_error e = qpdf_get_error(q);
-      erreur = e ? qpdf_get_error_full_text(q, e) : "qpdf";
+      const qpdf_error e = nv::qpdf::qpdf_get_error(q);
+      erreur = e ? nv::qpdf::qpdf_get_error_full_text(q, e) : "qpdf";
     }
     return erreur.empty();
   };
-  if (verifier(qpdf_read_memory(q, "document", reinterpret_cast<const char*>(FOctets.data()), FOctets.size(), "")) &&
-      verifier(qpdf_init_write_memory(q))) {
+  const char* octets = reinterpret_cast<const char*>(FOctets.data());
+  if (verifier(nv::qpdf::qpdf_read_memory(q, "document", octets, FOctets.size(), "")) &&
+      verifier(nv::qpdf::qpdf_init_write_memory(q))) {
     // Streams as they are (their hexadecimal encoding kept).
-    qpdf_set_decode_level(q, qpdf_dl_none);
-    qpdf_set_compress_streams(q, QPDF_FALSE);
+    nv::qpdf::qpdf_set_decode_level(q, qpdf_dl_none);
+    nv::qpdf::qpdf_set_compress_streams(q, QPDF_FALSE);
     const std::string utilisateur = ToUtf8(UserPassword);
     const std::string proprietaire = ToUtf8(FOwnerPassword);
-    qpdf_set_r6_encryption_parameters2(q, utilisateur.c_str(), proprietaire.c_str(), QPDF_TRUE, QPDF_FALSE,
-                                       QPDF_FALSE, QPDF_FALSE, QPDF_FALSE, QPDF_FALSE,
-                                       ImpressionAutorisee ? qpdf_r3p_full : qpdf_r3p_none, QPDF_TRUE);
-    if (verifier(qpdf_write(q))) FOctets.assign(qpdf_get_buffer(q), qpdf_get_buffer(q) + qpdf_get_buffer_length(q));
+    nv::qpdf::qpdf_set_r6_encryption_parameters2(q, utilisateur.c_str(), proprietaire.c_str(), QPDF_TRUE, QPDF_FALSE,
+                                                 QPDF_FALSE, QPDF_FALSE, QPDF_FALSE, QPDF_FALSE,
+                                                 ImpressionAutorisee ? qpdf_r3p_full : qpdf_r3p_none, QPDF_TRUE);
+    if (verifier(nv::qpdf::qpdf_write(q))) {
+      const unsigned char* tampon = nv::qpdf::qpdf_get_buffer(q);
+      FOctets.assign(tampon, tampon + nv::qpdf::qpdf_get_buffer_length(q));
+    }
   }
-  qpdf_cleanup(&q);
+  nv::qpdf::qpdf_cleanup(&q);
   if (!erreur.empty()) throw EExceptionImpression(SProtectionPdfImpossible, FromUtf8(erreur));
 }
 

@@ -4,7 +4,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <ctime>
-#include <qpdf/qpdf-c.h>
+#include "platform/forms/printing/Qpdf.h"
 #include <cstdlib>
 #include <random>
 
@@ -78,20 +78,24 @@ std::string HexOf(const unsigned char* data, size_t size) {
 // every compiler of the project), errors turned into EPdfError.
 class QpdfSession {
  public:
-  QpdfSession() : q_(qpdf_init()) {
-    qpdf_set_suppress_warnings(q_, QPDF_TRUE);
-    qpdf_silence_errors(q_);
+  QpdfSession() : q_(Ouvrir()) {
+    nv::qpdf::qpdf_set_suppress_warnings(q_, QPDF_TRUE);
+    nv::qpdf::qpdf_silence_errors(q_);
   }
-  ~QpdfSession() { qpdf_cleanup(&q_); }
+  ~QpdfSession() { nv::qpdf::qpdf_cleanup(&q_); }
   QpdfSession(const QpdfSession&) = delete;
   QpdfSession& operator=(const QpdfSession&) = delete;
 
   qpdf_data operator*() const { return q_; }
+  static qpdf_data Ouvrir() {
+    if (!nv::qpdf::Fonctions()) throw EPdfError(Format(SPdfLibraryError, FromUtf8(nv::qpdf::ErreurChargement())));
+    return nv::qpdf::qpdf_init();
+  }
   // Raises the library's error, if one is waiting.
   void Check() {
-    if (!qpdf_has_error(q_)) return;
-    const qpdf_error e = qpdf_get_error(q_);
-    throw EPdfError(Format(SPdfLibraryError, FromUtf8(qpdf_get_error_full_text(q_, e))));
+    if (!nv::qpdf::qpdf_has_error(q_)) return;
+    const qpdf_error e = nv::qpdf::qpdf_get_error(q_);
+    throw EPdfError(Format(SPdfLibraryError, FromUtf8(nv::qpdf::qpdf_get_error_full_text(q_, e))));
   }
 
  private:
@@ -101,47 +105,47 @@ class QpdfSession {
 // Every stream rewritten as hexadecimal text over its own filters.
 void HexEncodeStreams(QpdfSession& s) {
   qpdf_data q = *s;
-  const int size = qpdf_oh_get_int_value_as_int(q, qpdf_oh_get_key(q, qpdf_get_trailer(q), "/Size"));
+  const int size = nv::qpdf::qpdf_oh_get_int_value_as_int(q, nv::qpdf::qpdf_oh_get_key(q, nv::qpdf::qpdf_get_trailer(q), "/Size"));
   for (int id = 1; id < size; ++id) {
-    const qpdf_oh object = qpdf_get_object_by_id(q, id, 0);
-    if (!qpdf_oh_is_stream(q, object)) {
-      qpdf_oh_release(q, object);
+    const qpdf_oh object = nv::qpdf::qpdf_get_object_by_id(q, id, 0);
+    if (!nv::qpdf::qpdf_oh_is_stream(q, object)) {
+      nv::qpdf::qpdf_oh_release(q, object);
       continue;
     }
-    const qpdf_oh dict = qpdf_oh_get_dict(q, object);
-    if (qpdf_oh_is_name_and_equals(q, qpdf_oh_get_key(q, dict, "/Type"), "/XRef")) continue;
-    const qpdf_oh filter = qpdf_oh_get_key(q, dict, "/Filter");
-    const qpdf_oh parms = qpdf_oh_get_key(q, dict, "/DecodeParms");
-    const qpdf_oh filters = qpdf_oh_new_array(q);
-    const qpdf_oh decodeParms = qpdf_oh_new_array(q);
-    qpdf_oh_append_item(q, filters, qpdf_oh_new_name(q, "/ASCIIHexDecode"));
-    qpdf_oh_append_item(q, decodeParms, qpdf_oh_new_null(q));
+    const qpdf_oh dict = nv::qpdf::qpdf_oh_get_dict(q, object);
+    if (nv::qpdf::qpdf_oh_is_name_and_equals(q, nv::qpdf::qpdf_oh_get_key(q, dict, "/Type"), "/XRef")) continue;
+    const qpdf_oh filter = nv::qpdf::qpdf_oh_get_key(q, dict, "/Filter");
+    const qpdf_oh parms = nv::qpdf::qpdf_oh_get_key(q, dict, "/DecodeParms");
+    const qpdf_oh filters = nv::qpdf::qpdf_oh_new_array(q);
+    const qpdf_oh decodeParms = nv::qpdf::qpdf_oh_new_array(q);
+    nv::qpdf::qpdf_oh_append_item(q, filters, nv::qpdf::qpdf_oh_new_name(q, "/ASCIIHexDecode"));
+    nv::qpdf::qpdf_oh_append_item(q, decodeParms, nv::qpdf::qpdf_oh_new_null(q));
     bool anyParms = false;
-    if (qpdf_oh_is_name(q, filter)) {
-      qpdf_oh_append_item(q, filters, filter);
-      anyParms = qpdf_oh_is_dictionary(q, parms);
-      qpdf_oh_append_item(q, decodeParms, anyParms ? parms : qpdf_oh_new_null(q));
-    } else if (qpdf_oh_is_array(q, filter)) {
-      const int n = qpdf_oh_get_array_n_items(q, filter);
+    if (nv::qpdf::qpdf_oh_is_name(q, filter)) {
+      nv::qpdf::qpdf_oh_append_item(q, filters, filter);
+      anyParms = nv::qpdf::qpdf_oh_is_dictionary(q, parms);
+      nv::qpdf::qpdf_oh_append_item(q, decodeParms, anyParms ? parms : nv::qpdf::qpdf_oh_new_null(q));
+    } else if (nv::qpdf::qpdf_oh_is_array(q, filter)) {
+      const int n = nv::qpdf::qpdf_oh_get_array_n_items(q, filter);
       for (int i = 0; i < n; ++i) {
-        qpdf_oh_append_item(q, filters, qpdf_oh_get_array_item(q, filter, i));
-        const qpdf_oh p = qpdf_oh_is_array(q, parms) && i < qpdf_oh_get_array_n_items(q, parms)
-                              ? qpdf_oh_get_array_item(q, parms, i)
-                              : qpdf_oh_new_null(q);
-        anyParms = anyParms || !qpdf_oh_is_null(q, p);
-        qpdf_oh_append_item(q, decodeParms, p);
+        nv::qpdf::qpdf_oh_append_item(q, filters, nv::qpdf::qpdf_oh_get_array_item(q, filter, i));
+        const qpdf_oh p = nv::qpdf::qpdf_oh_is_array(q, parms) && i < nv::qpdf::qpdf_oh_get_array_n_items(q, parms)
+                              ? nv::qpdf::qpdf_oh_get_array_item(q, parms, i)
+                              : nv::qpdf::qpdf_oh_new_null(q);
+        anyParms = anyParms || !nv::qpdf::qpdf_oh_is_null(q, p);
+        nv::qpdf::qpdf_oh_append_item(q, decodeParms, p);
       }
     }
     unsigned char* raw = nullptr;
     size_t length = 0;
-    qpdf_oh_get_stream_data(q, object, qpdf_dl_none, nullptr, &raw, &length);
+    nv::qpdf::qpdf_oh_get_stream_data(q, object, qpdf_dl_none, nullptr, &raw, &length);
     s.Check();
     const std::string hex = HexOf(raw, length);
     std::free(raw);
-    qpdf_oh_replace_stream_data(q, object, reinterpret_cast<const unsigned char*>(hex.data()), hex.size(), filters,
-                                anyParms ? decodeParms : qpdf_oh_new_null(q));
+    nv::qpdf::qpdf_oh_replace_stream_data(q, object, reinterpret_cast<const unsigned char*>(hex.data()), hex.size(), filters,
+                                anyParms ? decodeParms : nv::qpdf::qpdf_oh_new_null(q));
     s.Check();
-    qpdf_oh_release_all(q);
+    nv::qpdf::qpdf_oh_release_all(q);
   }
 }
 
@@ -255,49 +259,49 @@ void TPdfDocument::EndDoc() {
   {
     QpdfSession s;
     qpdf_data q = *s;
-    qpdf_read_memory(q, "document", job->data.constData(), static_cast<unsigned long long>(job->data.size()), "");
+    nv::qpdf::qpdf_read_memory(q, "document", job->data.constData(), static_cast<unsigned long long>(job->data.size()), "");
     s.Check();
-    const qpdf_oh trailer = qpdf_get_trailer(q);
-    qpdf_oh info = qpdf_oh_get_key(q, trailer, "/Info");
-    if (!qpdf_oh_is_dictionary(q, info)) {
-      info = qpdf_make_indirect_object(q, qpdf_oh_new_dictionary(q));
-      qpdf_oh_replace_key(q, trailer, "/Info", info);
+    const qpdf_oh trailer = nv::qpdf::qpdf_get_trailer(q);
+    qpdf_oh info = nv::qpdf::qpdf_oh_get_key(q, trailer, "/Info");
+    if (!nv::qpdf::qpdf_oh_is_dictionary(q, info)) {
+      info = nv::qpdf::qpdf_make_indirect_object(q, nv::qpdf::qpdf_oh_new_dictionary(q));
+      nv::qpdf::qpdf_oh_replace_key(q, trailer, "/Info", info);
     }
     auto text = [&](const char* key, StringView value) {
-      qpdf_oh_replace_key(q, info, key, qpdf_oh_new_unicode_string(q, ToUtf8(value).c_str()));
+      nv::qpdf::qpdf_oh_replace_key(q, info, key, nv::qpdf::qpdf_oh_new_unicode_string(q, ToUtf8(value).c_str()));
     };
     text("/Producer", Producer);
     text("/Author", Author);
     if (!Title.empty()) text("/Title", Title);
     if (!Subject.empty()) text("/Subject", Subject);
     text("/Creator", u"Norvane");
-    qpdf_oh_replace_key(q, info, "/CreationDate", qpdf_oh_new_string(q, PdfDate(job->created).c_str()));
+    nv::qpdf::qpdf_oh_replace_key(q, info, "/CreationDate", nv::qpdf::qpdf_oh_new_string(q, PdfDate(job->created).c_str()));
     // The information dictionary is the document's description: the writer's
     // own XMP packet (its producer, a random document id) goes.
-    qpdf_oh_remove_key(q, qpdf_get_root(q), "/Metadata");
+    nv::qpdf::qpdf_oh_remove_key(q, nv::qpdf::qpdf_get_root(q), "/Metadata");
     s.Check();
     if (HexEncodeStreams) ::forms::HexEncodeStreams(s);
 
-    qpdf_init_write_memory(q);
+    nv::qpdf::qpdf_init_write_memory(q);
     s.Check();
     if (HexEncodeStreams) {
       // The streams stay as rewritten.
-      qpdf_set_compress_streams(q, QPDF_FALSE);
-      qpdf_set_decode_level(q, qpdf_dl_none);
+      nv::qpdf::qpdf_set_compress_streams(q, QPDF_FALSE);
+      nv::qpdf::qpdf_set_decode_level(q, qpdf_dl_none);
     }
     if (!SansProtection) {
       const std::string owner = ToUtf8(RandomOwnerPassword());
-      qpdf_set_r4_encryption_parameters_insecure(q, job->userPassword.c_str(), owner.c_str(),
+      nv::qpdf::qpdf_set_r4_encryption_parameters_insecure(q, job->userPassword.c_str(), owner.c_str(),
                                                  /*accessibility*/ QPDF_TRUE, /*extract*/ QPDF_FALSE,
                                                  /*assemble*/ QPDF_FALSE, /*annotate and forms*/ QPDF_FALSE,
                                                  /*form filling*/ QPDF_FALSE, /*modify other*/ QPDF_FALSE,
                                                  ImpressionAutorisee ? qpdf_r3p_full : qpdf_r3p_none,
                                                  /*encrypt metadata*/ QPDF_TRUE, /*AES*/ QPDF_TRUE);
     }
-    qpdf_write(q);
+    nv::qpdf::qpdf_write(q);
     s.Check();
-    const unsigned char* written = qpdf_get_buffer(q);
-    out.assign(written, written + qpdf_get_buffer_length(q));
+    const unsigned char* written = nv::qpdf::qpdf_get_buffer(q);
+    out.assign(written, written + nv::qpdf::qpdf_get_buffer_length(q));
   }
 
   if (inMemory_) {
