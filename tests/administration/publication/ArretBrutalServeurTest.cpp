@@ -3,9 +3,8 @@
 // confirmed is there when the server starts again on the same folder, and the
 // state file is never found damaged (the server would set it aside and start
 // from its defaults, with a warning on its error output).
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,9 +36,8 @@ using nvtest::TEntitePossedee;
 class TDemonstration {
  public:
   explicit TDemonstration(const std::string& ATube) {
-    FPid = nvtest::LancerAvecTubes({NV_NORVANE_DEMO, "--tube", ATube, "--sans-annonce", "--port-tcp", "0",
-                                    "--port-udp", "0"},
-                                   FSortie, FEntree);
+    FPid = nvtest::LancerAvecTubes(
+        {NV_NORVANE_DEMO, "--tube", ATube, "--sans-annonce", "--port-tcp", "0", "--port-udp", "0"}, FSortie, FEntree);
   }
   ~TDemonstration() {
     Tuer();
@@ -104,31 +102,32 @@ TEST_F(ArretBrutalServeur, UnReglageConfirmeSurvitACinquanteArretsBrutaux) {
     const std::string annonce = serveur.Annonce(15000);
     // A call cut by the kill raises, as the console's screens see it.
     try {
-    if (annonce.rfind("PRET ", 0) == 0 && !tue) {
-      Ecrans->Informations.clear();
-      Ecrans->Saisies = {{u"demo", u"demonstration"}};
-      TEntitePossedee<TGestionServeurAdministreServiceWebTS> entite = Entite(tube);
-      if (Attendre([&] { return entite->EstConnecte() || tue; }) && entite->EstConnecte() && entite->Deverrouiller()) {
-        auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
-        ASSERT_NE(publication, nullptr);
-        if (Attendre([&] { return publication->InfosValides() || tue; }) && publication->InfosValides()) {
-          // What the server kept from the rounds before: at least the last
-          // confirmed change, at most the one in flight when it was killed.
-          const int32_t lu = publication->ParametresServiceWeb().TailleLimite;
-          if (confirme != 0) {
-            EXPECT_TRUE(lu == confirme || lu == confirme + 1)
-                << "essai " << essai << " : relu " << lu << ", confirmé " << confirme;
+      if (annonce.rfind("PRET ", 0) == 0 && !tue) {
+        Ecrans->Informations.clear();
+        Ecrans->Saisies = {{u"demo", u"demonstration"}};
+        TEntitePossedee<TGestionServeurAdministreServiceWebTS> entite = Entite(tube);
+        if (Attendre([&] { return entite->EstConnecte() || tue; }) && entite->EstConnecte() &&
+            entite->Deverrouiller()) {
+          auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
+          ASSERT_NE(publication, nullptr);
+          if (Attendre([&] { return publication->InfosValides() || tue; }) && publication->InfosValides()) {
+            // What the server kept from the rounds before: at least the last
+            // confirmed change, at most the one in flight when it was killed.
+            const int32_t lu = publication->ParametresServiceWeb().TailleLimite;
+            if (confirme != 0) {
+              EXPECT_TRUE(lu == confirme || lu == confirme + 1)
+                  << "essai " << essai << " : relu " << lu << ", confirmé " << confirme;
+            }
+            confirme = lu;
+            while (!tue) {
+              publication->SetTailleLimite(confirme + 1);
+              if (publication->ParametresServiceWeb().TailleLimite != confirme + 1) break;
+              confirme += 1;
+            }
+            ++arretsPendantLesChangements;
           }
-          confirme = lu;
-          while (!tue) {
-            publication->SetTailleLimite(confirme + 1);
-            if (publication->ParametresServiceWeb().TailleLimite != confirme + 1) break;
-            confirme += 1;
-          }
-          ++arretsPendantLesChangements;
         }
       }
-    }
     } catch (const std::exception& e) {
       EXPECT_TRUE(tue) << "essai " << essai << " : " << e.what();
     }
