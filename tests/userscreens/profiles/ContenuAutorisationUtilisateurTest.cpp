@@ -375,3 +375,36 @@ TEST(ContenuAutorisationUtilisateur, IconesEtBullesDesLignesDeCours) {
             u"cours");
   EXPECT_EQ(bulle(creer, gauche - 30), u"Créer des cours");
 }
+
+TEST(ContenuAutorisationUtilisateur, UnProfilQueLaBaseNaPlusEstIgnore) {
+  TBaseProfilsEssai b;
+  TArbreDroitsEssai a(b);
+  const uint32_t p = b.Profil(u"Modifiant", GA_Modif, DroitsDe({55, 30}));
+  a.Montrer({p, 9999}, kPositionSalles);
+  EXPECT_EQ(a.Etat(TUAMSal_Sal_Creer), cEtatCoche);
+  a.Cocher(TUAMSal_Sal_Creer);
+  EXPECT_FALSE(b.A(p, 30));
+  EXPECT_EQ(b.Controleur.NbEcritures(), 1u);
+  // Alone, it leaves every row free and unchecked, and nothing is written.
+  a.Montrer({9999}, kPositionSalles);
+  EXPECT_EQ(a.Etat(TUAMSal_Sal_Modif), cEtatDecoche);
+  EXPECT_FALSE(Verrouille(a.ContenuLigne(TUAMSal_Sal_Modif)));
+  a.Cocher(TUAMSal_Sal_Modif);
+  EXPECT_EQ(b.Controleur.NbEcritures(), 1u);
+}
+
+TEST(ContenuAutorisationUtilisateur, LaCaseDUnTitreDonneOuRetireSesDroits) {
+  TBaseProfilsEssai b;
+  TArbreDroitsEssai a(b);
+  const uint32_t p = b.Profil(u"Modifiant", GA_Modif, DroitsDe({55, 20}));
+  a.Montrer({p}, kPositionPromotions);
+  EXPECT_EQ(a.Etat(TUAMPrm__Prm, true), cEtatMixte);
+  a.Cocher(TUAMPrm__Prm, true);
+  for (int32_t f : {20, 22, 106, 21}) EXPECT_TRUE(b.A(p, f)) << f;
+  // The other titles' rights are left alone.
+  EXPECT_FALSE(b.A(p, 23));
+  EXPECT_EQ(a.Etat(TUAMPrm__Prm, true), cEtatCoche);
+  a.Cocher(TUAMPrm__Prm, true);
+  for (int32_t f : {20, 22, 106, 21}) EXPECT_FALSE(b.A(p, f)) << f;
+  EXPECT_EQ(a.Etat(TUAMPrm__Prm, true), cEtatDecoche);
+}

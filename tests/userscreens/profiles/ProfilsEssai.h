@@ -175,9 +175,12 @@ struct TArbreDroitsEssai {
   void Montrer(const std::vector<uint32_t>& AProfils, int32_t APosition, bool ASuper = false) {
     Contenu->DefinirProfils(RefPtr<IGestionBaseUtilisateurs>(Base.Gestion.Gestion.get()),
                             RefPtr<IGestionDroitsFonctionnelsAdmin>(Base.Droits.get()), AProfils, ASuper);
-    const TypeGenreAutorisation genre = AProfils.empty() ? GA_Modif : Base.Base()->Groupes()->GetArticle(
-                                                                          *std::min_element(AProfils.begin(), AProfils.end()))
-                                                                          .Autorisations;
+    // The kind of the first profile, as the screen gives it (Modifiant for a profile the base no longer has).
+    TypeGenreAutorisation genre = GA_Modif;
+    if (!AProfils.empty()) {
+      const uint32_t premier = *std::min_element(AProfils.begin(), AProfils.end());
+      if (Base.Base()->Groupes()->Existe(premier)) genre = Base.Base()->Groupes()->GetArticle(premier).Autorisations;
+    }
     if (genre == GA_Admin)
       Contenu->DefinirCategorieAdministrateur(APosition);
     else if (genre == GA_Modif)
@@ -208,8 +211,10 @@ struct TArbreDroitsEssai {
     if (i >= 0) Contenu->TryGetContenuDeLigne(i, l);
     return l;
   }
+  // The state the row's box shows (a title's summary of its rights counts as the state).
   TypeEtatCoche Etat(uint32_t AOrdinal, bool ATitre = false) {
-    return Contenu->GetEtatCoche(Liste, Ligne(AOrdinal, ATitre));
+    const TypeEtatCoche e = Liste->GetEtatCocheCourant(Ligne(AOrdinal, ATitre));
+    return e == cEtatPseudoCoche ? cEtatCoche : e == cEtatPseudoMixte ? cEtatMixte : e;
   }
   forms::TRect Cellule(int32_t ALigne, int32_t AColonne) {
     return Grille().CellRect(Liste->ColonneContenuVersColonneListe(AColonne),
