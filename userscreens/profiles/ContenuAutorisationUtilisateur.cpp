@@ -428,9 +428,8 @@ String TContenuAutorisationUtilisateur::ForcerHintContenu(TListeSelec* AListe, u
       souris.X >= cellule.Right - FImageAccesWeb->Width() && souris.X < cellule.Right)
     hint = LoadResString(SHintDroitEspaceSecretariat);
   if (!titre && EstLigneCreerCours(ordinal) && FImageAttention && dansLaHauteur) {
-    TNorvaneListe* grille = AListe->Grille();
-    const int32_t gauche = cellule.Left + LargeurTexteEtSouligne(AListe, grille->GetCanvasCourant(), AContenu) +
-                           grille->GetDecalageCumul(TypeInfoCumul::CreateLevel(true, 1, 2, dcLigne));
+    // Where the icon is drawn: the list starts a right's text at the cell's left.
+    const int32_t gauche = cellule.Left + LargeurTexteEtSouligne(AListe, AListe->Grille()->GetCanvasCourant(), AContenu);
     if (souris.X >= gauche && souris.X < gauche + FImageAttention->Width()) hint = LoadResString(SHintDroitCreerCours);
   }
   if (titre && EstLigneSallesDansCours(ordinal) && FImageInfos && dansLaHauteur &&

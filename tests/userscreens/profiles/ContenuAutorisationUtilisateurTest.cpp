@@ -9,7 +9,11 @@
 // the controller, the icons and the hints.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include "platform/forms/Controls.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/grid/SurvolEssai.h"
 #include "tests/userscreens/profiles/ProfilsEssai.h"
 
@@ -368,8 +372,10 @@ TEST(ContenuAutorisationUtilisateur, IconesEtBullesDesLignesDeCours) {
   const int32_t creer = a.Ligne(TUAMCou_Cours_Creer);
   const forms::TRect rc = a.Cellule(creer, 0);
   forms::TCanvas* canvas = a.Grille().GetCanvasCourant();
-  const int gauche = rc.Left + canvas->TextWidth(u"Créer des cours_") +
-                     a.Grille().GetDecalageCumul(TypeInfoCumul::CreateLevel(true, 1, 2, dcLigne));
+  const int gauche = rc.Left + canvas->TextWidth(u"Créer des cours_");
+  // The icon is drawn there, and its hint is found there.
+  const QImage grille = forms::qt::Capture(&a.Grille());
+  EXPECT_EQ(grille.pixelColor(gauche + 8, (rc.Top + rc.Bottom) / 2), QColor(255, 192, 0));
   EXPECT_EQ(bulle(creer, gauche + 4),
             u"Pour créer les cours placés à partir de la grille, il faut les droits de créer et de modifier les "
             u"cours");
