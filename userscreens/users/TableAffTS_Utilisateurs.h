@@ -46,10 +46,6 @@ NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Toutes_les_familles, u"Toutes les f
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Nouveau, u"Nouveau");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Superadministrateur, u"Superadministrateur");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Administrateur_de_base, u"Administrateur de base");
-NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Hint_Desactive,
-                  u"Permet de désactiver un utilisateur et ainsi lui interdire de se connecter");
-NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Hint_Statut,
-                  u"Indique si l'utilisateur peut être superadministrateur ou Administrateur de base");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Statut_SuperAdmin,
                   u"Utilisateur qui a des droits sur le contrôleur notamment celui d'administrer les utilisateurs et "
                   u"toutes les bases de données dont il est administrateur.");
