@@ -708,6 +708,13 @@ TypeInfoChar TContenuAffUtilisateur::GetCaractereCelluleContenu(TListeSelec*, ui
   }
 }
 
+void TContenuAffUtilisateur::GetOptionsGlypheCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
+                                                     TypeOptionsAffichageImageCellule& AOptions) {
+  if (AColonne != ColUtilisateurMotDePasse) return;
+  AOptions.HAlign = forms::taRightJustify;
+  AOptions.Hint = GetCaractereCellule(AListe, AColonne, ARang, TypeOptionsAffichageCellule{}).HintCommentaire;
+}
+
 bool TContenuAffUtilisateur::GetOptionsAffichageCelluleContenu(TListeSelec* AListe, uint32_t ANumero,
                                                                const TypeAffUtilisateur& AContenu, int32_t AColonne,
                                                                int32_t ARang, TypeOptionsAffichageCellule& AOptions) {

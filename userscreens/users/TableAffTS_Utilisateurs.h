@@ -212,6 +212,10 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   TypeInfoChar GetCaractereCelluleContenu(TListeSelec* AListe, uint32_t ANumero, const TypeAffUtilisateur& AContenu,
                                           int32_t AColonne, int32_t ARang,
                                           const TypeOptionsAffichageCellule& AOptions) override;
+  // The two-factor glyph of the password column stands at the right of the
+  // mask, with its sentence as hint.
+  void GetOptionsGlypheCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
+                               TypeOptionsAffichageImageCellule& AOptions) override;
   bool GetOptionsAffichageCelluleContenu(TListeSelec* AListe, uint32_t ANumero, const TypeAffUtilisateur& AContenu,
                                          int32_t AColonne, int32_t ARang,
                                          TypeOptionsAffichageCellule& AOptions) override;
