@@ -509,6 +509,8 @@ void TContenuAffUtilisateur::DeployerSelection(TListeSelec* AListe) {
     avecParent = true;
     TypeAffUtilisateur section;
     if (!Lire(ligne.FChampParente, section)) continue;
+    // Expanded at once, not only remembered: the refresh that follows keeps the row.
+    section.FDeployee = true;
     GetTableXi()->ModifierLigne(ligne.FChampParente, section);
     Table()->RubriquesDeployees().Add(section.NumeroRubrique);
     break;

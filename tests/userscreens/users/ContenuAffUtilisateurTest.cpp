@@ -316,3 +316,26 @@ TEST_F(ContenuAffUtilisateurTest, CapturesDeLaListeParRubriquesA96Et144) {
   Liste()->Actualiser(true);
   Capturer(Liste(), fiche->fiche, "liste-utilisateurs-sections");
 }
+
+TEST_F(ContenuAffUtilisateurTest, LaSelectionDeployeeOuvreLaSectionDeSaPremiereLigne) {
+  const uint32_t matieres = b.Famille(u"Matières");
+  const uint32_t musique = b.Rubrique(matieres, u"Musique");
+  const uint32_t peinture = b.Rubrique(matieres, u"Peinture");
+  b.Ranger(admin, matieres, musique);
+  b.Ranger(admin, matieres, peinture);
+  Montrer(true, matieres);
+  // Every section starts folded: only the three section rows show.
+  EXPECT_EQ(Liste()->NbLignes(), 3);
+  const std::vector<uint32_t> lignes = contenu->Table()->NumerosArticlesDUtilisateurNumero(admin);
+  ASSERT_EQ(lignes.size(), 2u);
+  // One user chosen under two sections counts once.
+  contenu->SetNumerosCoches(Liste(), lignes);
+  EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), std::vector<uint32_t>{admin});
+  contenu->DeployerSelection(Liste());
+  // The first of them in the list's order: the section "Musique".
+  EXPECT_TRUE(contenu->Table()->RubriquesDeployees().Contains(musique));
+  EXPECT_FALSE(contenu->Table()->RubriquesDeployees().Contains(peinture));
+  // And the section shows open.
+  Liste()->Actualiser(true);
+  EXPECT_EQ(Liste()->NbLignes(), 4);
+}
