@@ -46,9 +46,10 @@ String IdentifiantClair(TXiIdSourceIdentifiant* AIdentifiants, uint32_t ANumeroU
 }  // namespace
 
 void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs, TXiIdSourceIdentifiant* AIdentifiants) {
-  TypeUtilisateur u;
-  if (!AUtilisateurs || !AUtilisateurs->TryGetArticle(AContenu.NumeroUtilisateur, u)) return;
-  AContenu.Utilisateur = u;
+  // Read straight into the row: a user record is costly to copy (its secrets are wiped on release).
+  if (!AUtilisateurs || !AUtilisateurs->Existe(AContenu.NumeroUtilisateur)) return;
+  AUtilisateurs->TryGetArticle(AContenu.NumeroUtilisateur, AContenu.Utilisateur);
+  const TypeUtilisateur& u = AContenu.Utilisateur;
   AContenu.EstDesactive = TXiUtilisateur::EstConnexionInterdite(u);
   AContenu.LoginUtilisateur = u.SecretAuthentification.Login.GetValeur();
   AContenu.EstSuperviseur = AUtilisateurs->EstUtilisateurSPR(AContenu.NumeroUtilisateur);
