@@ -339,3 +339,35 @@ TEST_F(ContenuAffUtilisateurTest, LaSelectionDeployeeOuvreLaSectionDeSaPremiereL
   Liste()->Actualiser(true);
   EXPECT_EQ(Liste()->NbLignes(), 4);
 }
+
+TEST_F(ContenuAffUtilisateurTest, LesBoutonsDesTitresSuiventCeQueLeProprietaireSaitOuvrir) {
+  const uint32_t sports = b.Famille(u"Sports");
+  Montrer();
+  contenu->Table()->NumeroFamilleColonne().Add(25, sports);
+  const auto boutons = [&](int32_t c, String* ACle = nullptr) {
+    TypeOptionsAffichageTitre o = TypeOptionsAffichageTitre::Create();
+    EXPECT_TRUE(contenu->GetOptionsAffichageTitre(Liste(), 0, c, o));
+    if (ACle) *ACle = o.FTitreColBtnCle;
+    return o.FBoutonsCellule.size();
+  };
+  // Without anything to open: only the families menu's button.
+  String cle;
+  EXPECT_EQ(boutons(ColUtilisateurFamille, &cle), 1u);
+  EXPECT_EQ(cle, u"Toutes les familles");
+  EXPECT_EQ(boutons(ColUtilisateurMotDePasse), 0u);
+  EXPECT_EQ(boutons(25), 0u);
+  int editions = 0, regles = 0;
+  contenu->ProcEditerFamilles = [&] { ++editions; };
+  contenu->ProcParametresSecuriteMotDePasse = [&] { ++regles; };
+  EXPECT_EQ(boutons(ColUtilisateurFamille), 2u);
+  EXPECT_EQ(boutons(ColUtilisateurMotDePasse), 1u);
+  EXPECT_EQ(boutons(25), 1u);
+  EXPECT_EQ(boutons(26), 0u);  // not a family column
+  EXPECT_EQ(boutons(ColUtilisateurNom), 0u);
+  // "Nouveau" in the families menu opens the editor, then refreshes.
+  contenu->RemplirMenuFamilles();
+  contenu->MenuFamilles()->Items()->Items(0)->Click();
+  EXPECT_EQ(editions, 1);
+  EXPECT_EQ(rafraichissements, 1);
+  EXPECT_EQ(regles, 0);
+}
