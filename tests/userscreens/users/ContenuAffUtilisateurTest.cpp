@@ -15,6 +15,8 @@
 #include "application/information/I_InformationApplication.h"
 #include "controls/menus/NVPopupMenu.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/images/ImplGestionCacheImages.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
@@ -370,4 +372,18 @@ TEST_F(ContenuAffUtilisateurTest, LesBoutonsDesTitresSuiventCeQueLeProprietaireS
   EXPECT_EQ(editions, 1);
   EXPECT_EQ(rafraichissements, 1);
   EXPECT_EQ(regles, 0);
+}
+
+TEST_F(ContenuAffUtilisateurTest, LImageDuMotDePassePersonnaliseQuiDoitChanger) {
+  RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+  b.Modifier(admin, [](TypeUtilisateur& u) { u.SecretAuthentification.StatutMDP_ = SMDP_ForcerModif; });
+  Montrer();
+  TypeOptionsAffichageImageCellule o = TypeOptionsAffichageImageCellule::Create();
+  EXPECT_NE(contenu->GetImageCellule(Liste(), ColUtilisateurMotDePasse, Rang(admin), o), nullptr);
+  EXPECT_EQ(contenu->GetImageCellule(Liste(), ColUtilisateurStatut, Rang(admin), o), nullptr);
+  // An initial password, or none, shows no image.
+  EXPECT_EQ(contenu->GetImageCellule(Liste(), ColUtilisateurMotDePasse, Rang(simple), o), nullptr);
+  EXPECT_EQ(contenu->GetImageCellule(Liste(), ColUtilisateurMotDePasse, Rang(super), o), nullptr);
+  TearDown();
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
 }
