@@ -244,7 +244,7 @@ TEST_F(TableAffUtilisateursTest, UneFamilleCouranteDisparueLaissePlaceALaPremier
   EXPECT_TRUE(parametres->Journal.empty());
 }
 
-TEST_F(TableAffUtilisateursTest, LesSectionsRepliéesLeRestentAuFilDesReconfigurations) {
+TEST_F(TableAffUtilisateursTest, LesSectionsRepliesRestentAuFilDesReconfigurations) {
   const uint32_t matieres = b.Famille(u"Matières");
   const uint32_t peinture = b.Rubrique(matieres, u"Peinture");
   const uint32_t ana = b.Utilisateur(u"ana", u"Alves");
