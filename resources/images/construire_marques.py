@@ -11,6 +11,7 @@
   CocheGrise                     a test passed with a warning: the tick in grey (16 px)
   VerrouJaune                    a test stopped by a proxy that asks for a password: a yellow padlock (16 px)
   Cnil                           the privacy advice emblem (32 px)
+  IconeMdpPersonnalise           a personal password still to be changed (users list): an orange clock (16 px)
 
 The loader scales pictures itself at high density, so one size is drawn.
 Pure Python (zlib); shapes are strokes (anti-aliased by distance) and fills
@@ -159,6 +160,14 @@ def verrou_jaune():
     return t
 
 
+def mdp_personnalise():
+    # A clock: the password the user chose is temporary, it must still change.
+    t = Toile(TAILLE, TAILLE)
+    t.tracer([_ellipse(8, 8, 5.6, 5.6)], 1.6, (0xD8, 0x6E, 0x0C))
+    t.tracer([[(8, 4.9), (8, 8.2), (10.6, 9.8)]], 1.5, (0xD8, 0x6E, 0x0C))
+    return t
+
+
 def embleme_vie_privee():
     # A shield with a padlock: the advice is about protecting personal data.
     t = Toile(32, 32)
@@ -199,6 +208,7 @@ def main():
         'CocheGrise': coche_grise(),
         'VerrouJaune': verrou_jaune(),
         'Cnil': embleme_vie_privee(),
+        'IconeMdpPersonnalise': mdp_personnalise(),
     }
     for n in range(1, 10):
         images[f'DeployerPourListe{n}'] = badge(n)
