@@ -23,10 +23,10 @@
 #include "application/information/I_InformationApplication.h"
 #include "selection/contents/ContenuSelecArbre.h"
 #include "userbase/management/DroitsFonctionnels.h"
+#include "userbase/management/GestionDroitsFonctionnelsAdmin.h"
+#include "userbase/management/I_GestionNetBaseUtilisateurs.h"
 #include "userscreens/profiles/CatalogueDroitsProfils.h"
 
-struct IGestionBaseUtilisateurs;
-struct IGestionDroitsFonctionnelsAdmin;
 namespace forms {
 class TGraphic;
 }
@@ -121,7 +121,7 @@ class TContenuAutorisationUtilisateur : public TContenuSelecBalaise {
  private:
   // The selected profiles the profiles table still holds, in order.
   std::vector<uint32_t> ProfilsExistants();
-  void AppliquerLigne(TListeSelec* AListe, uint32_t ANumero, bool AValeur);
+  void AppliquerLigne(uint32_t ANumero, bool AValeur);
   // Changes one right of one profile's flags, with the dependency rules.
   void AppliquerDroit(TypeDroitsFonctionnels& ADroits, uint32_t AOrdinal, bool AValeur);
   bool EstGenreApplicationMonoposte() const;
@@ -139,4 +139,6 @@ class TContenuAutorisationUtilisateur : public TContenuSelecBalaise {
   forms::TGraphic* FImageAttention = nullptr;
   forms::TGraphic* FImageAccesWeb = nullptr;
   bool FEstSuperAdministrateur = false;
+  // While the user's changes are written and the list refilled.
+  bool FApplicationEnCours = false;
 };
