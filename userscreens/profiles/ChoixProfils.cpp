@@ -17,11 +17,11 @@ namespace {
 // Shared by every category column: the screen sets it before sizing its list.
 TypeUtilisateurCategorie GCategorieAffichee = TUC_Modif;
 
-constexpr const char16_t* kCategoriesAdministrateurModifiant[] = {
+constexpr const char16_t* kLibellesCategoriesAdministrateurModifiant[] = {
     u"Groupes de travail", u"Administration", u"Import / Export", u"Matières", u"Enseignants / Personnels",
     u"Promotions / TD / Options", u"Étudiants / Parents", u"Salles", u"Cours et services", u"Autres données",
     u"Gestion horaire", u"Notation", u"Compétences", u"Assiduité", u"Communication"};
-constexpr const char16_t* kCategoriesConsultant[] = {
+constexpr const char16_t* kLibellesCategoriesConsultant[] = {
     u"Groupes de travail", u"Import / Export", u"Enseignants", u"Étudiants", u"Salles",
     u"Cours", u"Gestion horaire", u"Notation", u"Compétences", u"Communication"};
 
@@ -50,16 +50,16 @@ TypeUtilisateurCategorie TInfoColonneTSCategorieUtilisateur::GetCategorie() { re
 int32_t TInfoColonneTSCategorieUtilisateur::GetNbElement() {
   switch (GCategorieAffichee) {
     case TUC_Admin:
-    case TUC_Modif: return static_cast<int32_t>(std::size(kCategoriesAdministrateurModifiant));
-    case TUC_Consult: return static_cast<int32_t>(std::size(kCategoriesConsultant));
+    case TUC_Modif: return static_cast<int32_t>(std::size(kLibellesCategoriesAdministrateurModifiant));
+    case TUC_Consult: return static_cast<int32_t>(std::size(kLibellesCategoriesConsultant));
   }
   return 0;
 }
 
 String TInfoColonneTSCategorieUtilisateur::LibelleCategorie(int32_t ARang) {
   if (ARang < 0 || ARang >= GetNbElement()) return String();
-  return GCategorieAffichee == TUC_Consult ? String(kCategoriesConsultant[ARang])
-                                           : String(kCategoriesAdministrateurModifiant[ARang]);
+  return GCategorieAffichee == TUC_Consult ? String(kLibellesCategoriesConsultant[ARang])
+                                           : String(kLibellesCategoriesAdministrateurModifiant[ARang]);
 }
 
 void TInfoColonneTSCategorieUtilisateur::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect,

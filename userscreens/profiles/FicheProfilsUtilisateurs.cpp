@@ -172,6 +172,7 @@ void TFicheProfilsUtilisateurs::CreerControles() {
   CBDeconnexionAutomatique = new TNVCheckBox(this);
   CBDeconnexionAutomatique->SetParent(GBDeconnexionAutomatique);
   CBDeconnexionAutomatique->SetAllowGrayed(true);
+  CBDeconnexionAutomatique->SetParentFont(true);
   CBDeconnexionAutomatique->SetAlign(alLeft);
   EditDelaiDeconnexion = new TNVPanelEdit(this);
   EditDelaiDeconnexion->SetParent(GBDeconnexionAutomatique);
@@ -225,6 +226,7 @@ void TFicheProfilsUtilisateurs::FormCreate() {
 
   ListeProfilsUtilisateurs->SetOstraOptions(TOstraOptions{AvecMultiSelec, AvecCreation, AvecSuppression,
                                                          AvecModification});
+  ListeProfilsUtilisateurs->SetFixedCols(0);
   ListeProfilsUtilisateurs->SetFixedRows(2);
   ListeProfilsUtilisateurs->SetLibelleCreationCourt(LoadResString(SProfilNouveau));
   ListeProfilsUtilisateurs->SetLibelleCreationLong(LoadResString(SProfilCreer));
@@ -262,9 +264,10 @@ void TFicheProfilsUtilisateurs::FormCreate() {
     auto* colonne = new TInfoColonneListeProfilsUtilisateurs();
     colonne->CreateCol(this, ListeProfilsUtilisateurs, d.colonne, d.largeur, d.hint, LoadResString(d.titre));
   }
-  new TInfoColonneTSCategorieUtilisateur(ListeCategorie, kLargeurColonneCategorie);
   ListeCategorie->SetOstraOptions(TOstraOptions{});
+  ListeCategorie->SetFixedCols(0);
   ListeCategorie->SetFixedRows(1);
+  new TInfoColonneTSCategorieUtilisateur(ListeCategorie, kLargeurColonneCategorie);
 
   FContenu = new TContenuAutorisationUtilisateur(FInformationApplication, EstSuperAdministrateur());
   FContenu->DefinirImages(ImageDuCache(u"infos"), ImageDuCache(u"AttentionPetit"),
@@ -391,8 +394,12 @@ void TFicheProfilsUtilisateurs::DessinerCelluleProfil(int32_t AColonne, int32_t 
     peintre->DrawStdCell(ARect, profil.Nom, AState, taLeftJustify, {}, grille->Font().Color(), bsClear,
                          taVerticalCenter, -1);
   } else if (FImageCoche && profil.Autorisations == GenreDeColonne(AColonne)) {
+    // The 96-PPI picture at the list's density.
     TCanvas* canvas = grille->GetCanvasCourant();
-    canvas->Draw(ARect.Left + (ARect.Width() - FImageCoche->Width()) / 2, ARect.Top + 1, FImageCoche);
+    const int largeur = grille->Echelle(FImageCoche->Width());
+    const int hauteur = grille->Echelle(FImageCoche->Height());
+    const int gauche = ARect.Left + (ARect.Width() - largeur) / 2;
+    canvas->StretchDraw(TRect{gauche, ARect.Top + 1, gauche + largeur, ARect.Top + 1 + hauteur}, FImageCoche);
   }
 }
 

@@ -50,7 +50,7 @@ TEST(FicheProfilsUtilisateurs, ListeEnOrdreDesNomsAvecLeursGenres) {
   EXPECT_EQ(f.PanelTitreAutorisations->Caption(), u" Autorisations de profil de modification");
   EXPECT_EQ(f.ListeProfilsUtilisateurs->LibelleCreationCourt(), u"Nouveau");
   EXPECT_EQ(f.ListeProfilsUtilisateurs->LibelleCreationLong(), u"Créer un profil");
-  EXPECT_EQ(f.CBDeconnexionAutomatique->Caption(), u"Déconnecter les utilisateurs de ce profil en cas d'inactivité");
+  EXPECT_EQ(f.CBDeconnexionAutomatique->Caption(), u"Déconnecter les utilisateurs de ce profil en cas d'inactivité supérieure à");
   EXPECT_EQ(f.LabelFinDeconnexionAutomatique->Caption(), u" mn.");
   EXPECT_EQ(f.GBDeconnexionAutomatique->Caption(), u"Déconnexion automatique");
   // Two fixed rows (titles and creation), then the profiles by name.

@@ -173,6 +173,11 @@ class TServiceGroupesEssai : public TAvecInterfaces<TServiceInvocable, IServiceG
     std::string s = "SupprimerTableau";
     for (uint32_t n : AGroupes) s += " " + std::to_string(n);
     Noter(s);
+    // A profile goes with its users' assignments.
+    for (uint32_t n : AGroupes) {
+      const std::vector<uint32_t> affectations = Base->Affectations()->NumerosAffectationsDuGroupe(n);
+      if (!affectations.empty()) Base->Affectations()->SupprimerArticles(affectations);
+    }
     Base->Groupes()->SupprimerArticles(AGroupes);
     return nullptr;
   }
