@@ -6,6 +6,7 @@
 // administrator, and the screen's look at 96 and 144 PPI.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "controls/titles/NVPanelTitre.h"
 #include "platform/forms/Menus.h"
 #include "selection/list/ListeSelec.h"
+#include "selection/popup/NVSelec.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/userscreens/profiles/ProfilsEssai.h"
@@ -285,6 +287,85 @@ TEST(FicheProfilsUtilisateurs, MenuContextuel) {
   EXPECT_EQ(e.Grille()->NombreLignesSelectionnees(), 2);
 }
 
+// Chooses a row of the kind chooser once it shows ("Transformer en ..."), or cancels it (-1).
+void ChoisirDansLePopup(int32_t ALigne, const std::function<void()>& AGeste) {
+  struct Joueur {
+    HWND fenetre = 0;
+    int attentes = 0;
+    int etape = 0;
+  } j;
+  j.fenetre = forms::AllocateHWnd([&](forms::TMessage& m) {
+    if (m.Msg != WM_USER + 92) return;
+    TNVSelec* f = nullptr;
+    for (int i = 0; i < forms::Screen()->FormCount(); ++i)
+      if (auto* s = dynamic_cast<TNVSelec*>(forms::Screen()->Forms(i)); s && s->Visible()) f = s;
+    if (!f) {
+      if (++j.attentes < 50) forms::PostMessage(j.fenetre, WM_USER + 92, 0, 0);
+      return;
+    }
+    TListeSelec* liste = f->ListeSelec();
+    if (ALigne < 0) {
+      essai_forms::Cliquer(f->BoutonFermer(), f->BoutonFermer()->Width() / 2, f->BoutonFermer()->Height() / 2);
+      return;
+    }
+    if (j.etape++ == 0) {
+      const forms::TRect r = liste->Grille()->CellRect(liste->ColonneContenuVersColonneListe(0),
+                                                       liste->LigneContenuVersLigneListe(ALigne), true);
+      essai_forms::Cliquer(liste->Grille(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      forms::PostMessage(j.fenetre, WM_USER + 92, 0, 0);
+    } else {
+      essai_forms::Cliquer(f->BoutonValider(), f->BoutonValider()->Width() / 2, f->BoutonValider()->Height() / 2);
+    }
+  });
+  forms::PostMessage(j.fenetre, WM_USER + 92, 0, 0);
+  AGeste();
+  forms::DeallocateHWnd(j.fenetre);
+}
+
+TEST(FicheProfilsUtilisateurs, TransformerLaSelectionEnConsultant) {
+  EcranProfilsEssai e;
+  const uint32_t admin = e.Profil(u"Administration", GA_Admin);
+  const uint32_t vie = e.Profil(u"Vie scolaire", GA_Modif);
+  const uint32_t direction = e.Profil(u"Direction", GA_Modif);
+  e.Ouvrir();
+  e.Selectionner({vie, direction});
+  ChoisirDansLePopup(2, [&] { e.fiche->TransformerClick(nullptr); });
+  for (uint32_t p : {vie, direction}) {
+    EXPECT_EQ(e.Lire(p).Autorisations, GA_Consult);
+    EXPECT_EQ(e.Lire(p).Droits[GCM_Ostra], EnsembleDroitsEnOctets(DroitsFonctionnelsParDefaut(GA_Consult).Octets));
+  }
+  EXPECT_TRUE(e.messages->Notes.empty());
+  // The screen shows the Consultant categories of the selection again.
+  EXPECT_EQ(e.fiche->ListeCategorie->RowCount(), 1 + 10);
+
+  // A cancelled choice changes nothing.
+  const size_t appels = e.groupes->Journal.size();
+  ChoisirDansLePopup(-1, [&] { e.fiche->TransformerClick(nullptr); });
+  EXPECT_EQ(e.groupes->Journal.size(), appels);
+
+  // The only Administration profile alone: the message, no choice.
+  e.Selectionner({admin});
+  e.fiche->TransformerClick(nullptr);
+  ASSERT_EQ(e.messages->Notes.size(), 1u);
+  EXPECT_EQ(e.messages->Notes[0].Texte, u"Il doit toujours y avoir au moins un profil d'utilisation \"Administration\".");
+  EXPECT_EQ(e.messages->Notes[0].Titre, u"Modification impossible !");
+}
+
+TEST(FicheProfilsUtilisateurs, LesRefusDuControleurSontMontresApresLaTransformation) {
+  EcranProfilsEssai e;
+  e.Profil(u"Administration", GA_Admin);
+  const uint32_t vie = e.Profil(u"Vie scolaire", GA_Modif);
+  const uint32_t direction = e.Profil(u"Direction", GA_Modif);
+  e.groupes->Refuse = direction;
+  e.Ouvrir();
+  e.Selectionner({vie, direction});
+  ChoisirDansLePopup(2, [&] { e.fiche->TransformerClick(nullptr); });
+  EXPECT_EQ(e.Lire(vie).Autorisations, GA_Consult);
+  EXPECT_EQ(e.Lire(direction).Autorisations, GA_Modif);
+  ASSERT_EQ(e.messages->Notes.size(), 1u);
+  EXPECT_NE(e.messages->Notes[0].Texte.find(u"Droits insuffisants pour modifier ce profil."), String::npos);
+}
+
 void CapturerEcran(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
   EcranProfilsEssai e;
@@ -301,5 +382,7 @@ void CapturerEcran(bool ASombre, const std::string& ANom) {
 }
 
 TEST(FicheProfilsUtilisateurs, CapturesA96Et144) { CapturerEcran(false, "profils-utilisation"); }
+
+TEST(FicheProfilsUtilisateurs, CapturesSombresA96Et144) { CapturerEcran(true, "profils-utilisation-sombre"); }
 
 }  // namespace

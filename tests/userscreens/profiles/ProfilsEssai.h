@@ -137,6 +137,7 @@ class TServiceGroupesEssai : public TAvecInterfaces<TServiceInvocable, IServiceG
   }
   void ModifierAutorisation(uint32_t ANumero, TypeGenreAutorisation AAutorisation) override {
     Noter("ModifierAutorisation " + std::to_string(ANumero) + " " + std::to_string(static_cast<int>(AAutorisation)));
+    if (ANumero == Refuse) throw Exception(u"Droits insuffisants pour modifier ce profil.");
     TypeGroupeUtilisateurs g = Base->Groupes()->GetArticle(ANumero);
     g.Autorisations = AAutorisation;
     Base->Groupes()->ModifierArticle(ANumero, g);
@@ -184,6 +185,8 @@ class TServiceGroupesEssai : public TAvecInterfaces<TServiceInvocable, IServiceG
 
   TBaseXiUTI* Base;
   std::vector<std::string> Journal;
+  // The profile whose changes of kind the controller refuses (0: none).
+  uint32_t Refuse = 0;
 
  protected:
   void DefinirProxies() override { nvtest::DeclarerProxyService<IServiceGroupeUtilisateurs>(this); }
