@@ -88,9 +88,15 @@ TypeEtatCoche TContenuAutorisationUtilisateur::GetEtatCocheDrapeau(int32_t ADrap
   if (ADrapeau < 0 || ADrapeau >= kNombreDroitsFonctionnels) return cEtatDecoche;
   TypeEtatCoche etat = cEtatDecoche;
   bool premier = true;
-  for (uint32_t p : ProfilsExistants()) {
-    TypeDroitsFonctionnels droits{};
-    FDroits->GetDroitsGroupe(droits, p);
+  std::vector<TypeDroitsFonctionnels> lus;
+  if (!FInstantane) {
+    for (uint32_t p : ProfilsExistants()) {
+      TypeDroitsFonctionnels droits{};
+      FDroits->GetDroitsGroupe(droits, p);
+      lus.push_back(droits);
+    }
+  }
+  for (const TypeDroitsFonctionnels& droits : FInstantane ? *FInstantane : lus) {
     const bool accorde = droits[static_cast<size_t>(ADrapeau)];
     if (premier) {
       etat = accorde ? cEtatCoche : cEtatDecoche;
@@ -276,9 +282,19 @@ void TContenuAutorisationUtilisateur::AppliquerLigne(uint32_t ANumero, bool AVal
   // A locked row is never written, whatever reached it.
   if (!EstCocheModifiableContenu(ligne)) return;
   TTableAffBalaise* table = GetTableAffBalaise();
-  for (uint32_t p : ProfilsExistants()) {
-    TypeDroitsFonctionnels droits{};
-    FDroits->GetDroitsGroupe(droits, p);
+  // Every profile is changed against the states the user saw: the copy may
+  // take a profile's new rights before the next one is written.
+  const std::vector<uint32_t> profils = ProfilsExistants();
+  std::vector<TypeDroitsFonctionnels> avant(profils.size());
+  for (size_t i = 0; i < profils.size(); ++i) FDroits->GetDroitsGroupe(avant[i], profils[i]);
+  struct TGardeInstantane {
+    const std::vector<TypeDroitsFonctionnels>*& Instantane;
+    ~TGardeInstantane() { Instantane = nullptr; }
+  } garde{FInstantane};
+  FInstantane = &avant;
+  for (size_t i = 0; i < profils.size(); ++i) {
+    const uint32_t p = profils[i];
+    TypeDroitsFonctionnels droits = avant[i];
     AppliquerDroit(droits, ligne.NumeroRef, AValeur);
     if (ligne.Indentation == 1 && !AValeur) {
       // A right goes with its sub-rights.
@@ -346,6 +362,11 @@ bool TContenuAutorisationUtilisateur::GetOptionsAffichageCelluleContenu(TListeSe
     AOptions.InitCumul(1, false);
   else
     AOptions.Indentation = AContenu.GenreLigne == kGenreLigneSousDroit ? 2 : 1;
+  // The list indents no row of a tree drawn by rows: a sub-right is set off
+  // from its right by a margin of its own.
+  if (AContenu.GenreLigne == kGenreLigneSousDroit && AOptions.FListe) AOptions.MargeGauche = AOptions.FListe->Echelle(16);
+  // Rows with and without an icon keep their captions on one line.
+  AOptions.VAlign = forms::taVerticalCenter;
   if (GetCliquabiliteDroit(AContenu.NumeroRef).Contains(cNonSelectionnable))
     AOptions.FontColor = kCouleurDroitSansCoche;
   return true;
@@ -407,9 +428,8 @@ String TContenuAutorisationUtilisateur::ForcerHintContenu(TListeSelec* AListe, u
       souris.X >= cellule.Right - FImageAccesWeb->Width() && souris.X < cellule.Right)
     hint = LoadResString(SHintDroitEspaceSecretariat);
   if (!titre && EstLigneCreerCours(ordinal) && FImageAttention && dansLaHauteur) {
-    TNorvaneListe* grille = AListe->Grille();
-    const int32_t gauche = cellule.Left + LargeurTexteEtSouligne(AListe, grille->GetCanvasCourant(), AContenu) +
-                           grille->GetDecalageCumul(TypeInfoCumul::CreateLevel(true, 1, 2, dcLigne));
+    // Where the icon is drawn: the list starts a right's text at the cell's left.
+    const int32_t gauche = cellule.Left + LargeurTexteEtSouligne(AListe, AListe->Grille()->GetCanvasCourant(), AContenu);
     if (souris.X >= gauche && souris.X < gauche + FImageAttention->Width()) hint = LoadResString(SHintDroitCreerCours);
   }
   if (titre && EstLigneSallesDansCours(ordinal) && FImageInfos && dansLaHauteur &&

@@ -141,4 +141,6 @@ class TContenuAutorisationUtilisateur : public TContenuSelecBalaise {
   bool FEstSuperAdministrateur = false;
   // While the user's changes are written and the list refilled.
   bool FApplicationEnCours = false;
+  // While one row is applied: the selected profiles' flags before the change.
+  const std::vector<TypeDroitsFonctionnels>* FInstantane = nullptr;
 };

@@ -20,10 +20,10 @@
 #include "selection/popup/NVSelec.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/listparts/editors/EditeursEssai.h"
-#include "tests/userscreens/profiles/ProfilsEssai.h"
+#include "tests/userscreens/profiles/EcranProfilsEssai.h"
 #include "userscreens/profiles/ContenuAutorisationUtilisateur.h"
 
-using essai_profils::EcranProfilsEssai;
+using essai_ecran_profils::EcranProfilsEssai;
 
 namespace {
 

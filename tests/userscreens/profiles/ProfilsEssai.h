@@ -1,346 +1,245 @@
-// What the usage-profiles screen's tests share: a console's user base whose
-// controller user-group service runs in this process behind its real proxy
-// (each call crosses the remote invocation's frames) and writes the base as
-// the controller's commands would; a session whose acting user is, or is not,
-// a super-administrator; the messages shown, noted with their titles and
-// answered; the screen shown in a form offscreen.
+// What the usage-profiles tests share: a user base of the console with the
+// controller's group service served in this process through the real proxies
+// and frames (AppelDirectEssai.h), which writes a profile's rights into the
+// console's copy as the controller's modification command would (or refuses,
+// when told to); the functional-rights manager over that base; profiles and
+// assignments made in the copy; and the rights tree in a selection list on an
+// offscreen form, with pictures drawn for its three icons.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-#include <QWindow>
-
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "application/information/ImplInformationApplication.h"
-#include "application/objects/MessageSimple.h"
-#include "controls/panels/NVSkinPanel.h"
-#include "foundation/objects/DictionnaireExtensions.h"
+#include "database/InitialisationDatabase.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
-#include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
-#include "platform/forms/qt/QtAccess.h"
-#include "tests/listparts/RessourcesProgrammeEssai.h"
+#include "platform/forms/Graphics.h"
+#include "selection/list/ListeSelec.h"
+#include "serialisation/Serialisation.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
-#include "tests/userbase/AppelDirectEssai.h"
+#include "tests/userbase/ControleurUTIEssai.h"
+#include "tests/userbase/GestionBaseEssai.h"
 #include "userbase/InitialisationUserbase.h"
-#include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/DroitsFonctionnels.h"
 #include "userbase/management/GestionDroitsFonctionnelsAdmin.h"
-#include "userbase/management/I_GestionNetBaseUtilisateurs.h"
-#include "userbase/services/I_ServiceGroupeUtilisateurs.h"
-#include "userbase/sessions/GestionSessionsUtilisateurs.h"
-#include "userbase/sessions/NotifieurChangementSession.h"
-#include "userbase/sessions/Qui.h"
 #include "userbase/tables/TableUTI_AffectationUtilisateur.h"
 #include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
 #include "userbase/tables/TableUTI_ServeurDonnees.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
-#include "userscreens/profiles/FicheProfilsUtilisateurs.h"
+#include "userscreens/profiles/ContenuAutorisationUtilisateur.h"
 
 namespace essai_profils {
 
-// ---- The messages
-
-struct MessageProfils {
-  String Texte, Titre;
-};
-
-class TMessagesProfils : public TAvecInterfaces<TObjetInterfacable, IGestionMessageSimple> {
+// The controller's group service: a change of rights reaches the console's copy.
+class TServiceGroupesProfilsEssai : public nvtest::TServiceGroupeUtilisateursEssai {
  public:
-  TMessagesProfils() : TAvecInterfaces(true) {}
-  int32_t MessageSimple(bool, const String& m, const String& t, uint8_t, uint16_t, forms::TControl*, bool, bool,
-                        uint8_t, uint8_t) override {
-    Notes.push_back({m, t});
-    return Reponse;
-  }
-  int32_t MessageAvecDelai(const String& m, const String& t, int32_t, uint8_t, uint16_t, bool, uint8_t,
-                           uint8_t) override {
-    Notes.push_back({m, t});
-    return Reponse;
-  }
-  int32_t GetNumero() override { return 78; }
-  std::vector<MessageProfils> Notes;
-  int32_t Reponse = kReponseOui;
-};
-
-// ---- The acting user
-
-class TQuiProfilsEssai : public TQui {
-  NV_CLASSE(TQuiProfilsEssai, TQui);
-
- public:
-  explicit TQuiProfilsEssai(const bool* ASuper) : FSuper(ASuper) {}
-  uint32_t GetIdentUtilisateur() override { return 7; }
-  uint32_t GetNumeroUtilisateur() override { return 0; }
-  uint8_t GetGenreIndividu() override { return 0; }
-  void ViderCaches() override {}
-  String GetLibelle(uint8_t) override { return u"Administrateur"; }
-  TypeLoginChiffre GetLogin() override { return TypeLoginChiffre::Create(u"admin"); }
-  TypeMotDePasseChiffre GetEmpreinteMotDePasse() override { return TypeMotDePasseChiffre::Create(u""); }
-  bool EstSuperAdministrateur() override { return *FSuper; }
-
- private:
-  const bool* FSuper;
-};
-
-class TInstanciateurQuiProfilsEssai : public TAvecInterfaces<TObjetInterfacable, IInstanciateurQui> {
- public:
-  explicit TInstanciateurQuiProfilsEssai(const bool* ASuper) : TAvecInterfaces(true), FSuper(ASuper) {}
-  bool Concerne(TypeGenreSession, const GUID&, IContexteCreationSession*, uint8_t, uint32_t) override { return true; }
-  TQui* CreerQui(TypeGenreSession, const GUID&, IContexteCreationSession*, uint8_t, uint32_t) override {
-    return NewObject<TQuiProfilsEssai>(FSuper);
-  }
-
- private:
-  const bool* FSuper;
-};
-
-// ---- The controller's user-group service
-
-class TServiceGroupesEssai : public TAvecInterfaces<TServiceInvocable, IServiceGroupeUtilisateurs> {
- public:
-  TServiceGroupesEssai(TListeProxiesServicesInvocables* AListe, TBaseXiUTI* ABase)
-      : TAvecInterfaces(AListe), Base(ABase) {}
-
-  void Creer(TypeGenreAutorisation AAutorisation, const String& ANom,
-             const TypeConnexionAutoriseeGenreClientMetier& AConnexion, const TypeDroitsGenreClientMetier& ADroits,
-             uint32_t& ANumeroCree) override {
-    Noter("Creer " + ToUtf8(ANom));
-    TypeGroupeUtilisateurs g = Base->Groupes()->ArticleVide();
-    g.Nom = ANom;
-    g.Autorisations = AAutorisation;
-    g.ConnexionAutorisee = AConnexion;
-    g.Droits = ADroits;
-    ANumeroCree = Base->Groupes()->CreerArticle(g);
-  }
-  void CreerAvecOrigineCreation(TypeGenreAutorisation, TypeOrigineCreationGroupeUtilisateur, const String&,
-                                const TypeConnexionAutoriseeGenreClientMetier&, const TypeDroitsGenreClientMetier&,
-                                uint32_t& ANumeroCree) override {
-    ANumeroCree = 0;
-  }
-  RefPtr<IResultat> DupliquerTableau(const std::vector<uint32_t>& AGroupes, std::vector<uint32_t>& ADupliques,
-                                     TypeOptionOperationTableau) override {
-    Noter("DupliquerTableau");
-    ADupliques.clear();
-    for (uint32_t n : AGroupes) {
-      TypeGroupeUtilisateurs g = Base->Groupes()->GetArticle(n);
-      g.Ident = 0;
-      g.Nom = g.Nom + u" (copie)";
-      ADupliques.push_back(Base->Groupes()->CreerArticle(g));
-    }
-    return nullptr;
-  }
-  void ModifierAutorisation(uint32_t ANumero, TypeGenreAutorisation AAutorisation) override {
-    Noter("ModifierAutorisation " + std::to_string(ANumero) + " " + std::to_string(static_cast<int>(AAutorisation)));
-    if (ANumero == Refuse) throw Exception(u"Droits insuffisants pour modifier ce profil.");
-    TypeGroupeUtilisateurs g = Base->Groupes()->GetArticle(ANumero);
-    g.Autorisations = AAutorisation;
-    Base->Groupes()->ModifierArticle(ANumero, g);
-  }
-  void ModifierNom(uint32_t ANumero, const String& ANom) override {
-    Noter("ModifierNom " + std::to_string(ANumero) + " " + ToUtf8(ANom));
-    TypeGroupeUtilisateurs g = Base->Groupes()->GetArticle(ANumero);
-    g.Nom = ANom;
-    Base->Groupes()->ModifierArticle(ANumero, g);
-  }
+  using TServiceGroupeUtilisateursEssai::TServiceGroupeUtilisateursEssai;
   void ModifierDroits(uint32_t ANumero, TypeGenreClientMetier AGenre, const TBytes& ADroits) override {
-    Noter("ModifierDroits " + std::to_string(ANumero));
+    TServiceGroupeUtilisateursEssai::ModifierDroits(ANumero, AGenre, ADroits);
     TypeGroupeUtilisateurs g = Base->Groupes()->GetArticle(ANumero);
-    g.Droits[AGenre] = ADroits;
+    g.Droits[AGenre] = std::vector<uint8_t>(ADroits.begin(), ADroits.end());
     Base->Groupes()->ModifierArticle(ANumero, g);
   }
-  void ModifierDroitsTousGenresClientMetier(uint32_t ANumero, const TypeDroitsGenreClientMetier& ADroits) override {
-    Noter("ModifierDroitsTousGenresClientMetier " + std::to_string(ANumero));
-    TypeGroupeUtilisateurs g = Base->Groupes()->GetArticle(ANumero);
-    g.Droits = ADroits;
-    Base->Groupes()->ModifierArticle(ANumero, g);
-  }
-  void ModifierConnexionAutorisee(uint32_t, TypeGenreClientMetier, bool) override {}
-  void ModifierOptionsDeconnexionAutomatique(uint32_t ANumero, bool AActive, int32_t ADelai) override {
-    Noter("ModifierOptionsDeconnexionAutomatique " + std::to_string(ANumero) + " " + (AActive ? "1 " : "0 ") +
-          std::to_string(ADelai));
-    TypeGroupeUtilisateurs g = Base->Groupes()->GetArticle(ANumero);
-    g.DeconnexionAuto = AActive;
-    g.DelaiDeconnexion = static_cast<uint32_t>(ADelai);
-    Base->Groupes()->ModifierArticle(ANumero, g);
-  }
-  void Supprimer(uint32_t ANumero) override { SupprimerTableau({ANumero}, OOT_AnnulerSiErreur); }
-  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& AGroupes, TypeOptionOperationTableau) override {
-    std::string s = "SupprimerTableau";
-    for (uint32_t n : AGroupes) s += " " + std::to_string(n);
-    Noter(s);
-    // A profile goes with its users' assignments.
-    for (uint32_t n : AGroupes) {
-      const std::vector<uint32_t> affectations = Base->Affectations()->NumerosAffectationsDuGroupe(n);
-      if (!affectations.empty()) Base->Affectations()->SupprimerArticles(affectations);
-    }
-    Base->Groupes()->SupprimerArticles(AGroupes);
-    return nullptr;
-  }
-
-  TBaseXiUTI* Base;
-  std::vector<std::string> Journal;
-  // The profile whose changes of kind the controller refuses (0: none).
-  uint32_t Refuse = 0;
-
- protected:
-  void DefinirProxies() override { nvtest::DeclarerProxyService<IServiceGroupeUtilisateurs>(this); }
-
- private:
-  void Noter(const std::string& ATexte) { Journal.push_back(ATexte); }
 };
 
-class TFournisseurServicesProfilsEssai : public TAvecInterfaces<TObjetInterfacable, IFournisseurServicesBase> {
- public:
-  TFournisseurServicesProfilsEssai() : TAvecInterfaces(true) {}
-  TListeProxiesServicesInvocables* ListeProxiesDuService(const GUID& AGuid, int64_t) override {
-    return Clients.ProxyRecense(AGuid) ? &Clients : nullptr;
+struct TControleurProfilsEssai {
+  TControleurProfilsEssai()
+      : Invocateur(New<nvtest::TInvocateurDirectEssai>(&Serveur)),
+        Fournisseur(New<nvtest::TFournisseurServicesUTIEssai>()),
+        Groupes(New<TServiceGroupesProfilsEssai>(&Serveur, &Etat)) {
+    nvtest::ProxyDirect<IServiceGroupeUtilisateurs>(Fournisseur->Clients, Invocateur);
   }
-  TListeProxiesServicesInvocables Clients;
+  void Brancher(TBaseXiUTI* ABase) {
+    Etat.Base = ABase;
+    TSetupBaseXi::AffecterFournisseurServices(*ABase, RefPtr<IFournisseurServicesBase>(Fournisseur.get()), 0);
+  }
+  size_t NbEcritures() const {
+    size_t n = 0;
+    for (const std::string& s : Etat.Journal) n += s.rfind("ModifierDroits:", 0) == 0;
+    return n;
+  }
+
+  nvtest::TControleurUTIEssaiEtat Etat;
+  TListeProxiesServicesInvocables Serveur;
+  RefPtr<nvtest::TInvocateurDirectEssai> Invocateur;
+  RefPtr<nvtest::TFournisseurServicesUTIEssai> Fournisseur;
+  RefPtr<TServiceGroupesProfilsEssai> Groupes;
 };
 
-class TGestionBaseProfilsEssai : public TAvecInterfaces<TObjetInterfacable, IGestionBaseUtilisateurs> {
- public:
-  explicit TGestionBaseProfilsEssai(TBaseXiUTI* ABase) : TAvecInterfaces(true), Base(ABase) {}
-  RefPtr<IInformationApplication> GetInformationApplication() override { return nullptr; }
-  TBaseXiUTI* GetBase() override { return Base; }
-  bool EstCreeeSansEvenement() override { return false; }
-  bool GetOption() override { return false; }
-  TBaseXiUTI* Base;
-};
+inline TypeDroitsFonctionnels DroitsDe(std::initializer_list<int32_t> ADrapeaux) {
+  TypeDroitsFonctionnels d{};
+  for (int32_t f : ADrapeaux) d[static_cast<size_t>(f)] = true;
+  return d;
+}
 
-// ---- The whole
-
-struct EcranProfilsEssai {
-  essai_listparts::RessourcesProgrammeEssai ressources;
-  bool super = false;
-  RefPtr<IGestionSessionCourante> courante = CreerGestionSessionCourante();
-  RefPtr<TGestionSessionsUtilisateurs> sessions;
-  RefPtr<ISessionUtilisateur> session;
-  TBaseXiUTI* base = nullptr;
-  TListeProxiesServicesInvocables serveur;
-  RefPtr<nvtest::TInvocateurDirectEssai> invocateur = New<nvtest::TInvocateurDirectEssai>(&serveur);
-  RefPtr<TFournisseurServicesProfilsEssai> fournisseur = New<TFournisseurServicesProfilsEssai>();
-  RefPtr<TServiceGroupesEssai> groupes;
-  RefPtr<TGestionBaseProfilsEssai> acces;
-  RefPtr<TGestionDroitsFonctionnelsAdmin> droits;
-  RefPtr<TMessagesProfils> messages = New<TMessagesProfils>();
-  RefPtr<TPileGestionMessageSimple> pile = New<TPileGestionMessageSimple>(messages.get());
-  forms::TForm* hote = nullptr;
-  TFicheProfilsUtilisateurs* fiche = nullptr;
-
-  EcranProfilsEssai() {
-    InitialiserGrid();
+// The console's base, its controller and the rights manager over it.
+struct TBaseProfilsEssai {
+  TBaseProfilsEssai() {
+    RecenserSerialisation();
+    RecenserDatabase();
     RecenserUserbase();
-    sessions = New<TGestionSessionsUtilisateurs>(
-        New<TInformationApplication>(u"TESSARO", PNV_TS, GANV_AdminServiceWeb, TypeVersion::Create({2026, 0, 1, 4}),
-                                     win64, FRANCE, sedAucune),
-        courante, New<TNotifieurChangementSession>(), nullptr);
-    sessions->AjouterInstanciateurQui(New<TInstanciateurQuiProfilsEssai>(&super));
-    base = NewObject<TBaseXiUTI>(0, RefPtr<IAccesseurLectureSessionCourante>(courante.get()), nullptr,
-                                 kGenreBaseUTIConsole, kOptionsBaseUTIConsole);
-    session = sessions->CreerSessionApplicative();
-    groupes = New<TServiceGroupesEssai>(&serveur, base);
-    nvtest::ProxyDirect<IServiceGroupeUtilisateurs>(fournisseur->Clients, invocateur);
-    TSetupBaseXi::AffecterFournisseurServices(*base, RefPtr<IFournisseurServicesBase>(fournisseur.get()), 0);
-    acces = New<TGestionBaseProfilsEssai>(base);
-    droits = New<TGestionDroitsFonctionnelsAdmin>(RefPtr<IGestionBaseUtilisateurs>(acces.get()));
-    TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
-                                                        static_cast<IPileGestionMessageSimple*>(pile.get()));
+    Gestion->CreerBase();
+    Controleur.Brancher(Base());
+    Droits = New<TGestionDroitsFonctionnelsAdmin>(Gestion.Gestion);
+    TypeServeurDonnees s = Base()->ServeursDonnees()->ArticleVide();
+    s.GUID = GUIDToString(NewGUID());
+    s.NomSysteme = u"SRV1";
+    ServeurDonnees = Base()->ServeursDonnees()->CreerArticle(s);
   }
-  ~EcranProfilsEssai() {
-    delete hote;
-    TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::IID);
-    base->Free();
-    FinaliserGrid();
-  }
-  EcranProfilsEssai(const EcranProfilsEssai&) = delete;
-  EcranProfilsEssai& operator=(const EcranProfilsEssai&) = delete;
+  TBaseXiUTI* Base() { return Gestion->GetBase(); }
 
-  // A profile the controller held before the screen opened.
-  uint32_t Profil(const String& ANom, TypeGenreAutorisation AGenre, uint32_t ADelai = kDelaiDeconnexionParDefaut,
-                  bool AAuto = false) {
-    TypeGroupeUtilisateurs g = base->Groupes()->ArticleVide();
+  uint32_t Profil(const String& ANom, TypeGenreAutorisation AGenre, const TypeDroitsFonctionnels& ADroits) {
+    TypeGroupeUtilisateurs g = Base()->Groupes()->ArticleVide();
     g.Nom = ANom;
     g.Autorisations = AGenre;
-    g.DelaiDeconnexion = ADelai;
-    g.DeconnexionAuto = AAuto;
-    g.Droits[GCM_Ostra] = EnsembleDroitsEnOctets(DroitsFonctionnelsParDefaut(AGenre).Octets);
-    return base->Groupes()->CreerArticle(g);
+    g.Droits[GCM_Ostra] = EnsembleDroitsEnOctets(DroitsFonctionnelsEnEnsemble(ADroits).Octets);
+    return Base()->Groupes()->CreerArticle(g);
   }
-  // A user of the profile on a planning.
+  // A user assigned to the profile on the data server.
   void Affecter(uint32_t AProfil) {
-    TypeServeurDonnees s = base->ServeursDonnees()->ArticleVide();
-    s.GUID = GUIDToString(NewGUID());
-    s.NomSysteme = u"Planning " + IntToStr(AProfil);
-    const uint32_t serveurDonnees = base->ServeursDonnees()->CreerArticle(s);
-    TypeUtilisateur u = base->Utilisateurs()->ArticleVide();
-    u.SecretAuthentification.Login = TypeLoginChiffre::Create(u"u" + IntToStr(AProfil));
-    u.Nom = u"Utilisateur";
-    const uint32_t utilisateur = base->Utilisateurs()->CreerArticle(u);
-    TypeAffectationUtilisateur a = base->Affectations()->ArticleVide();
-    a.NumeroServeurDonnees = serveurDonnees;
-    a.NumeroGroupeUtilisateurs = AProfil;
+    TypeUtilisateur u = Base()->Utilisateurs()->ArticleVide();
+    u.SecretAuthentification.Login = TypeLoginChiffre::Create(u"affecte" + IntToStr(static_cast<int64_t>(AProfil)));
+    u.Nom = u"Affecté";
+    const uint32_t utilisateur = Base()->Utilisateurs()->CreerArticle(u);
+    TypeAffectationUtilisateur a = Base()->Affectations()->ArticleVide();
+    a.NumeroServeurDonnees = ServeurDonnees;
     a.NumeroUtilisateur = utilisateur;
-    base->Affectations()->CreerArticle(a);
+    a.NumeroGroupeUtilisateurs = AProfil;
+    Base()->Affectations()->CreerArticle(a);
   }
-  TypeGroupeUtilisateurs Lire(uint32_t AProfil) const { return base->Groupes()->GetArticle(AProfil); }
+  TypeDroitsFonctionnels Lire(uint32_t AProfil) {
+    TypeDroitsFonctionnels d{};
+    Droits->GetDroitsGroupe(d, AProfil);
+    return d;
+  }
+  bool A(uint32_t AProfil, int32_t ADrapeau) { return Lire(AProfil)[static_cast<size_t>(ADrapeau)]; }
 
-  // The screen in a form, offscreen.
-  void Ouvrir(int ALargeur = 900, int AHauteur = 520) {
-    hote = new forms::TForm(nullptr);
-    hote->SetPosition(forms::poDesigned);
-    hote->SetBounds(40, 40, ALargeur, AHauteur);
-    fiche = new TFicheProfilsUtilisateurs(hote, RefPtr<IGestionBaseUtilisateurs>(acces.get()),
-                                          RefPtr<IGestionDroitsFonctionnelsAdmin>(droits.get()),
-                                          New<TInformationApplication>(u"TESSARO", PNV_TS, GANV_AdminServiceWeb,
-                                                                       TypeVersion::Create({2026, 0, 1, 4}), win64,
-                                                                       FRANCE, sedAucune));
-    fiche->SetParent(hote);
-    fiche->SetAlign(forms::alClient);
-    hote->Show();
+  nvtest::TGestionBaseEssai Gestion;
+  TControleurProfilsEssai Controleur;
+  RefPtr<TGestionDroitsFonctionnelsAdmin> Droits;
+  uint32_t ServeurDonnees = 0;
+};
+
+// A square picture of one colour, standing for one of the tree's icons.
+inline std::unique_ptr<forms::TBitmap> ImageEssai(forms::TColor ACouleur, int ATaille = 16) {
+  auto b = std::make_unique<forms::TBitmap>();
+  b->SetPixelFormat(forms::pf24bit);
+  b->SetSize(ATaille, ATaille);
+  b->Canvas().Brush().Color = ACouleur;
+  b->Canvas().FillRect(forms::TRect{0, 0, ATaille, ATaille});
+  return b;
+}
+
+// The rights tree on a shown form.
+struct TArbreDroitsEssai {
+  TArbreDroitsEssai(TBaseProfilsEssai& ABase, TypePaysDistribution APays = FRANCE,
+                    TypeGenreApplicationNorvane AGenreApplication = GANV_AdminServiceWeb, bool ASuper = false)
+      : Base(ABase),
+        Infos(ImageEssai(0xC08040)),
+        Attention(ImageEssai(0x00C0FF)),
+        AccesWeb(ImageEssai(0x40A040)) {
+    InitialiserGrid();
+    essai_police::ChargerPoliceArdelFontEssai();
+    Contenu = new TContenuAutorisationUtilisateur(
+        New<TInformationApplication>(u"CONSOLE", PNV_TS, AGenreApplication, TypeVersion::Create({2026, 0, 1, 0}),
+                                     win64, APays, sedAucune),
+        ASuper);
+    Contenu->DefinirImages(Infos.get(), Attention.get(), AccesWeb.get());
+    Fiche = new forms::TForm(nullptr);
+    Fiche->SetBounds(100, 100, 560, 400);
+    Liste = new TListeSelec(Fiche, nullptr);
+    Liste->SetParent(Fiche);
+    Liste->SetAlign(forms::alClient);
+    Liste->DefinirLignesTitre({0});
+    Liste->DefinirColonnes({0}, {-500});
+    Fiche->Show();
     essai_forms::Pomper();
   }
+  ~TArbreDroitsEssai() {
+    if (forms::Application()->MainForm() == Fiche) forms::Application()->SetMainForm(nullptr);
+    delete Fiche;
+    delete Contenu;
+    FinaliserGrid();
+  }
+  TArbreDroitsEssai(const TArbreDroitsEssai&) = delete;
+  TArbreDroitsEssai& operator=(const TArbreDroitsEssai&) = delete;
 
-  TNorvaneListe* Grille() const { return fiche->ListeProfilsUtilisateurs->Liste(); }
-  int LigneCreation() const { return Grille()->FixedRows() - 1; }
-
-  // Clicks a cell of the profiles grid (Ctrl for the ones after the first, when asked).
-  void Cliquer(int ACol, int ARow, bool ACtrl = false, bool ADouble = false) {
-    TNorvaneListe* g = Grille();
-    const forms::TRect r = g->CellRect(ACol, ARow, true);
-    ASSERT_GT(r.Right, r.Left);
-    if (ADouble) {
-      essai_forms::DoubleCliquer(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-      return;
+  // The screen's set-up: the profiles, the kind of the first and the category position, then the fill.
+  void Montrer(const std::vector<uint32_t>& AProfils, int32_t APosition, bool ASuper = false) {
+    Contenu->DefinirProfils(RefPtr<IGestionBaseUtilisateurs>(Base.Gestion.Gestion.get()),
+                            RefPtr<IGestionDroitsFonctionnelsAdmin>(Base.Droits.get()), AProfils, ASuper);
+    // The kind of the first profile, as the screen gives it (Modifiant for a profile the base no longer has).
+    TypeGenreAutorisation genre = GA_Modif;
+    if (!AProfils.empty()) {
+      const uint32_t premier = *std::min_element(AProfils.begin(), AProfils.end());
+      if (Base.Base()->Groupes()->Existe(premier)) genre = Base.Base()->Groupes()->GetArticle(premier).Autorisations;
     }
-    QWindow* w = forms::qt::WindowOf(g);
-    ASSERT_NE(w, nullptr);
-    const forms::TPoint ecran = g->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-    QTest::mouseClick(w, Qt::LeftButton, ACtrl ? Qt::ControlModifier : Qt::NoModifier,
-                      w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+    if (genre == GA_Admin)
+      Contenu->DefinirCategorieAdministrateur(APosition);
+    else if (genre == GA_Modif)
+      Contenu->DefinirCategorieModifiant(APosition);
+    else
+      Contenu->DefinirCategorieConsultant(APosition);
+    if (!Lie) {
+      ASSERT_TRUE(Liste->Initialiser(Contenu, TypeOptionsListeSelec{cSelecAvecCheck}));
+      Lie = true;
+    } else {
+      Liste->Actualiser(false);
+    }
     essai_forms::Pomper();
   }
-  // Selects profiles by clicks on their rows, the first alone, the others with Ctrl.
-  void Selectionner(const std::vector<uint32_t>& AProfils) {
-    bool premier = true;
-    for (uint32_t p : AProfils) {
-      const int32_t ligne = fiche->LigneDeProfil(p);
-      ASSERT_GE(ligne, 0);
-      Cliquer(0, ligne, !premier);
-      premier = false;
+  TNorvaneListe& Grille() { return *Liste->Grille(); }
+  // The list row of the right or title of that ordinal; -1 when not shown.
+  int32_t Ligne(uint32_t AOrdinal, bool ATitre = false) {
+    for (int32_t i = 0; i < Liste->NbLignes(); ++i) {
+      TypeContenuLigne l{};
+      if (!Contenu->TryGetContenuDeLigne(i, l)) continue;
+      if (l.NumeroRef == AOrdinal && (l.GenreLigne == kGenreLigneTitreDroits) == ATitre) return i;
     }
+    return -1;
   }
-  std::vector<String> Messages() const {
-    std::vector<String> r;
-    for (const MessageProfils& m : messages->Notes) r.push_back(m.Texte);
+  TypeContenuLigne ContenuLigne(uint32_t AOrdinal, bool ATitre = false) {
+    TypeContenuLigne l{};
+    const int32_t i = Ligne(AOrdinal, ATitre);
+    if (i >= 0) Contenu->TryGetContenuDeLigne(i, l);
+    return l;
+  }
+  // The state the row's box shows (a title's summary of its rights counts as the state).
+  TypeEtatCoche Etat(uint32_t AOrdinal, bool ATitre = false) {
+    const TypeEtatCoche e = Liste->GetEtatCocheCourant(Ligne(AOrdinal, ATitre));
+    return e == cEtatPseudoCoche ? cEtatCoche : e == cEtatPseudoMixte ? cEtatMixte : e;
+  }
+  forms::TRect Cellule(int32_t ALigne, int32_t AColonne) {
+    return Grille().CellRect(Liste->ColonneContenuVersColonneListe(AColonne),
+                             Liste->LigneContenuVersLigneListe(ALigne), true);
+  }
+  // A click on the row's check box.
+  void Cocher(uint32_t AOrdinal, bool ATitre = false) {
+    const int32_t ligne = Ligne(AOrdinal, ATitre);
+    ASSERT_GE(ligne, 0) << AOrdinal;
+    const forms::TRect r = Cellule(ligne, -1);
+    essai_forms::Cliquer(&Grille(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  // The captions of the rows, in order.
+  std::vector<std::u16string> Libelles() {
+    std::vector<std::u16string> r;
+    for (int32_t i = 0; i < Liste->NbLignes(); ++i) r.emplace_back(Contenu->GetTexteCellule(Liste, 0, i));
     return r;
   }
+
+  TBaseProfilsEssai& Base;
+  std::unique_ptr<forms::TBitmap> Infos, Attention, AccesWeb;
+  TContenuAutorisationUtilisateur* Contenu = nullptr;
+  forms::TForm* Fiche = nullptr;
+  TListeSelec* Liste = nullptr;
+  bool Lie = false;
 };
 
 }  // namespace essai_profils
