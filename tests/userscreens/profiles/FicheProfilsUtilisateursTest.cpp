@@ -6,6 +6,7 @@
 // administrator, and the screen's look at 96 and 144 PPI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -364,6 +365,40 @@ TEST(FicheProfilsUtilisateurs, LesRefusDuControleurSontMontresApresLaTransformat
   EXPECT_EQ(e.Lire(direction).Autorisations, GA_Modif);
   ASSERT_EQ(e.messages->Notes.size(), 1u);
   EXPECT_NE(e.messages->Notes[0].Texte.find(u"Droits insuffisants pour modifier ce profil."), String::npos);
+}
+
+TEST(FicheProfilsUtilisateurs, DupliquerSelectionneLesCopies) {
+  EcranProfilsEssai e;
+  e.Profil(u"Administration", GA_Admin);
+  const uint32_t vie = e.Profil(u"Vie scolaire", GA_Modif);
+  const uint32_t direction = e.Profil(u"Direction", GA_Modif);
+  e.Ouvrir();
+  e.Selectionner({vie, direction});
+  // Answered No: nothing is asked of the controller, and nothing stays selected.
+  e.messages->Reponse = 7;
+  e.fiche->DupliquerClick(nullptr);
+  ASSERT_EQ(e.messages->Notes.size(), 1u);
+  EXPECT_EQ(e.messages->Notes[0].Texte, u"Confirmez-vous la duplication de la sélection ?");
+  EXPECT_TRUE(e.groupes->Journal.empty());
+  EXPECT_TRUE(e.fiche->ProfilsSelectionnes().IsEmpty());
+
+  e.Selectionner({vie, direction});
+  e.messages->Reponse = kReponseOui;
+  e.fiche->DupliquerClick(nullptr);
+  EXPECT_EQ(e.groupes->Journal, std::vector<std::string>{"DupliquerTableau"});
+  const uint32_t copieVie = e.base->Groupes()->ChercherParNom(u"Vie scolaire (copie)");
+  const uint32_t copieDirection = e.base->Groupes()->ChercherParNom(u"Direction (copie)");
+  ASSERT_NE(copieVie, 0u);
+  ASSERT_NE(copieDirection, 0u);
+  // The copies are the selection now, in the list's name order.
+  EXPECT_EQ(e.Grille()->RowCount(), 2 + 5);
+  std::vector<uint32_t> selection;
+  for (uint32_t p : e.fiche->ProfilsSelectionnes()) selection.push_back(p);
+  std::vector<uint32_t> attendu{copieVie, copieDirection};
+  std::sort(attendu.begin(), attendu.end());
+  EXPECT_EQ(selection, attendu);
+  EXPECT_EQ(e.fiche->PanelTitreAutorisations->Caption(),
+            u" Autorisations du profil - 2 profils d'utilisation sélectionnés - Type Modifiant");
 }
 
 void CapturerEcran(bool ASombre, const std::string& ANom) {
