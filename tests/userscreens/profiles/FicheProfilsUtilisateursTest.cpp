@@ -270,22 +270,39 @@ TEST(FicheProfilsUtilisateurs, ChangerDeGenreRemetLesDroitsParDefaut) {
                                       "ModifierDroitsTousGenresClientMetier " + std::to_string(vie)}));
 }
 
-TEST(FicheProfilsUtilisateurs, MenuContextuel) {
+TEST(FicheProfilsUtilisateurs, MenuContextuelParUnClicDroit) {
   EcranProfilsEssai e;
   e.Profil(u"Administration", GA_Admin);
-  e.Profil(u"Vie scolaire", GA_Modif);
+  const uint32_t vie = e.Profil(u"Vie scolaire", GA_Modif);
+  const uint32_t direction = e.Profil(u"Direction", GA_Modif);
   e.Ouvrir();
-  forms::TPopupMenu* menu = e.fiche->MenuProfils();
-  ASSERT_NE(menu, nullptr);
-  menu->OnPopup(menu);
+  e.Selectionner({vie, direction});
+  TNorvaneListe* g = e.Grille();
+  const forms::TRect r = g->CellRect(0, e.fiche->LigneDeProfil(vie), true);
   std::vector<std::u16string> items;
-  for (int i = 0; i < menu->Items()->Count(); ++i) items.push_back(menu->Items()->Items(i)->Caption());
+  essai_forms::PendantLeProchainMenu([&] {
+    for (const essai_forms::ElementMenuOuvert& m : essai_forms::MenuOuvert()) items.push_back(m.texte);
+    essai_forms::ChoisirDansLeMenuOuvert(u"Supprimer la s");
+  });
+  essai_forms::Cliquer(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, Qt::RightButton);
+  essai_forms::Pomper();
   EXPECT_EQ(items, (std::vector<std::u16string>{u"Tout sélectionner", u"Dupliquer", u"-", u"Transformer ...", u"-",
                                                 u"Supprimer la sélection"}));
-  e.fiche->ToutSelectionnerClick(nullptr);
-  // An Administration and a Modifiant profile: not of one kind.
+  ASSERT_EQ(e.messages->Notes.size(), 1u);
+  EXPECT_EQ(e.messages->Notes[0].Texte, u"Confirmez-vous cette suppression ?");
+  EXPECT_FALSE(e.base->Groupes()->Existe(vie));
+  EXPECT_FALSE(e.base->Groupes()->Existe(direction));
+  EXPECT_EQ(g->RowCount(), 2 + 1);
+
+  // "Tout sélectionner" on an Administration and a Modifiant profile: not of one kind.
+  e.Profil(u"Vie scolaire", GA_Modif);
+  e.fiche->Actualiser();
+  essai_forms::PendantLeProchainMenu([] { essai_forms::ChoisirDansLeMenuOuvert(u"Tout s"); });
+  const forms::TRect r2 = g->CellRect(0, 2, true);
+  essai_forms::Cliquer(g, (r2.Left + r2.Right) / 2, (r2.Top + r2.Bottom) / 2, Qt::RightButton);
+  essai_forms::Pomper();
+  EXPECT_EQ(g->NombreLignesSelectionnees(), 2);
   EXPECT_TRUE(e.fiche->ProfilsSelectionnes().IsEmpty());
-  EXPECT_EQ(e.Grille()->NombreLignesSelectionnees(), 2);
 }
 
 // Chooses a row of the kind chooser once it shows ("Transformer en ..."), or cancels it (-1).
