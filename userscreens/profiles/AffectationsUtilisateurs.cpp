@@ -9,6 +9,7 @@
 #include "database/persistence/ResultatsOperationsBase.h"
 #include "drawing/images/NVPNGImage.h"
 #include "foundation/containers/Comparaisons.h"
+#include "grid/core/NorvaneListe.h"
 #include "platform/forms/Forms.h"
 #include "selection/list/ListeSelec.h"
 #include "selection/popup/NVSelec.h"

@@ -85,10 +85,10 @@ bool TContenuSelecModeleUtilisateur::GetOptionsAffichageCelluleContenu(TListeSel
   if (AContenu.GenreLigne == kGenreLigneModele) {
     AOptions.InitCumul(1, false);
   } else if (AContenu.GenreLigne == kGenreLigneProfilModele) {
-    AOptions.InitCumul(2, false);
+    AOptions.InitCumul(1, false);
     AOptions.Indentation = 1;
-    // A profile is a plain heading under its model, without the section colours.
-    AOptions.FTypeCellule = caa_Standard;
+    // A profile is a heading under its model, without the section colours.
+    AOptions.InfosCumul.AvecCouleurs = false;
   } else if (AContenu.GenreLigne == kGenreLigneUtilisateurModele) {
     AOptions.Indentation = 2;
   }

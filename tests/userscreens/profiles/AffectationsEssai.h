@@ -102,6 +102,8 @@ class TServiceAffectationsEssai : public TAvecInterfaces<TServiceInvocable, ISer
     FEtat->Noter("SupprimerTableau:" + Nombres(ANumeros));
     FEtat->Verifier();
     RefPtr<TResultatOperationTableau> resultat = New<TResultatOperationTableau>();
+    // The failed rows travel as a count: this process's frames know no table to name them by.
+    resultat->SetToleranceArticlesInexistants(true);
     for (uint32_t n : ANumeros) {
       TXiAffectationUtilisateur* t = FEtat->Base->Affectations();
       if (!t->Existe(n) || FEtat->RetraitsRefuses.count(t->GetArticle(n).NumeroUtilisateur)) {

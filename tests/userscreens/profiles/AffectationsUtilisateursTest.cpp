@@ -9,7 +9,9 @@
 
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/input/SaisirTexte.h"
+#include "controls/edits/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "controls/titles/NVPanelTitre.h"
 #include "tests/controls/input/SaisiesEssai.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
 #include "tests/userscreens/profiles/AffectationsEssai.h"
@@ -130,7 +132,8 @@ TEST_F(AffectationsProfils, RetirerSaPropreLigneSeuleNeDemandeRien) {
   Montrer(Lycee);
   essai_profils::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Admin)});
   ASSERT_EQ(Fiche->ListeAffectations()->GetLignesSelectionnees().size(), 1u);
-  Fiche->RetirerDuProfil(nullptr);
+  // The list's delete key.
+  essai_forms::Touche(Qt::Key_Delete);
   Pomper();
   EXPECT_TRUE(b.Messages().empty());
   EXPECT_TRUE(b.Etat.Journal.empty());
@@ -317,9 +320,9 @@ TEST_F(AffectationsProfils, EnregistrerPuisAppliquerUnModele) {
   joueur.Demarrer();
   essai_selection::CliquerAuMilieu(Fiche->ibtnAppliquerModele);
   Pomper();
-  ASSERT_GE(lignes.size(), 3u);
-  EXPECT_EQ(lignes[0], u"Rentrée");
-  EXPECT_EQ(b.Etat.Journal.back(), "AppliquerUnModele:" + essai_profils::Nombres({Lycee, modele}));
+  // The models come folded: their profiles and users show when one is unfolded.
+  EXPECT_EQ(lignes, std::vector<String>{u"Rentrée"});
+  EXPECT_EQ(b.Etat.Journal.back(), "AppliquerUnModele:" + std::to_string(Lycee) + ":" + std::to_string(modele));
   EXPECT_EQ(b.Messages().back(),
             "Les affectations existantes seront remplacées par les affectations du modèle. Confirmez-vous cette "
             "modification ?");
@@ -327,3 +330,4 @@ TEST_F(AffectationsProfils, EnregistrerPuisAppliquerUnModele) {
 }
 
 }  // namespace
+
