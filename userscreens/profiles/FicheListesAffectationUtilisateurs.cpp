@@ -119,6 +119,10 @@ TFicheListesAffectationUtilisateurs::TFicheListesAffectationUtilisateurs(TCompon
   PanelListe->SetAlign(alClient);
 
   PanelPrincipal->OnPostResize = TNotifyEvent(this, &TFicheListesAffectationUtilisateurs::PanelPrincipalPostResize);
+  // The panels that tell what to do instead of a list show their captions.
+  PanelPrincipal->SetShowCaption(true);
+  PanelDroit->SetShowCaption(true);
+  PanelListe->SetShowCaption(true);
   FormCreate();
 }
 
@@ -151,9 +155,9 @@ void TFicheListesAffectationUtilisateurs::FormCreate() {
   TitreListeProfils->SetCaption(u" " + LoadResString(STitrePlanningsAffectation));
 
   ibtnAppliquerModele->SetCaption(LoadResString(SBoutonAppliquerModele));
-  ibtnAppliquerModele->SetBounds(0, 5, 230, 26);
+  ibtnAppliquerModele->SetBounds(0, 5, 215, 26);
   ibtnCreerModele->SetCaption(LoadResString(SBoutonCreerModele));
-  ibtnCreerModele->SetBounds(ibtnAppliquerModele->Left() + ibtnAppliquerModele->Width() + 6, 5, 260, 26);
+  ibtnCreerModele->SetBounds(ibtnAppliquerModele->Left() + ibtnAppliquerModele->Width() + 6, 5, 270, 26);
   const bool modeles = genre != GANV_Monoposte && genre != GANV_Client;
   ibtnCreerModele->SetVisible(modeles);
   ibtnAppliquerModele->SetVisible(modeles);
@@ -269,9 +273,12 @@ void TFicheListesAffectationUtilisateurs::SurChangementServeur() {
                                                           cSelecDropAvecInfoFantome});
     FListeAffectations->SetVisible(true);
     PanelDroit->SetCaption(String());
+    PanelListe->SetCaption(String());
     PanelPrincipalPostResize(nullptr);
   } else {
     PanelDroit->SetCaption(LoadResString(SSelectionnezUnPlanning));
+    // The list's panel covers the right side: it shows the text too.
+    PanelListe->SetCaption(LoadResString(SSelectionnezUnPlanning));
     FListeAffectations->SetVisible(false);
   }
 }
@@ -289,12 +296,20 @@ void TFicheListesAffectationUtilisateurs::Resize() {
   PanelPrincipalPostResize(nullptr);
 }
 
+void TFicheListesAffectationUtilisateurs::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinFrame::ChangeScale(M, D, AIsDpiChange);
+  PanelPrincipalPostResize(nullptr);
+}
+
 void TFicheListesAffectationUtilisateurs::PanelPrincipalPostResize(TObject*) {
   if (!PanelPrincipal || !PanelGauche || !PanelDroit) return;
-  PanelGauche->SetBounds(0, 0, kLargeurPanelGauche, PanelPrincipal->ClientHeight());
+  // The left panel keeps its width (set at 96 PPI, scaled with the frame); the gap follows the density.
+  const int32_t ppi = CurrentPPI() > 0 ? CurrentPPI() : 96;
+  const int32_t ecart = 10 * ppi / 96;
+  PanelGauche->SetBounds(0, 0, PanelGauche->Width(), PanelPrincipal->ClientHeight());
   if (PanelGauche->Visible())
-    PanelDroit->SetBounds(PanelGauche->Left() + PanelGauche->Width() + 10, PanelGauche->Top(),
-                          ClientWidth() - (PanelGauche->Width() + 10), PanelGauche->Height());
+    PanelDroit->SetBounds(PanelGauche->Left() + PanelGauche->Width() + ecart, PanelGauche->Top(),
+                          ClientWidth() - (PanelGauche->Width() + ecart), PanelGauche->Height());
   else
     PanelDroit->SetBounds(0, 0, ClientWidth(), PanelPrincipal->ClientHeight());
   if (FListeServeurs)

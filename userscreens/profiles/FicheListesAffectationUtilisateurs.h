@@ -103,6 +103,8 @@ class TFicheListesAffectationUtilisateurs
 
  protected:
   void Resize() override;
+  // The panels are placed again once the children have their new sizes.
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   void FormCreate();

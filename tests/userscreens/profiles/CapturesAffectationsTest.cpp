@@ -7,6 +7,7 @@
 
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/userscreens/profiles/AffectationsEssai.h"
 #include "userscreens/profiles/AffectationsUtilisateurs.h"
 #include "userscreens/profiles/FicheListesAffectationUtilisateurs.h"
@@ -19,6 +20,7 @@ class CapturesAffectations : public ::testing::Test {
  protected:
   void Capturer(bool ASombre, const std::vector<int32_t>& APlannings, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
+    essai_police::ChargerPoliceArdelFontEssai();
     const uint32_t administration = b.Groupe(u"Administration", GA_Admin);
     const uint32_t professeurs = b.Groupe(u"Professeurs");
     b.Groupe(u"Vie scolaire");
@@ -36,7 +38,7 @@ class CapturesAffectations : public ::testing::Test {
 
     Hote = std::make_unique<forms::TForm>(nullptr);
     Hote->SetPosition(forms::poDesigned);
-    Hote->SetBounds(60, 60, 720, 320);
+    Hote->SetBounds(60, 60, 820, 320);
     auto* fiche = new TFicheListesAffectationUtilisateurs(Hote.get(), RefPtr<IGestionBaseUtilisateurs>(b.Gestion.get()),
                                                           nullptr, 0);
     fiche->SetParent(Hote.get());
