@@ -47,11 +47,11 @@
 #include "userbase/tables/TableUTI_ServeurDonnees.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 
-namespace essai_profils {
+namespace essai_affectations {
 
-class TGestionBaseProfilsEssai : public TAvecInterfaces<TObjetInterfacable, IGestionBaseUtilisateurs> {
+class TGestionBaseAffectationsEssai : public TAvecInterfaces<TObjetInterfacable, IGestionBaseUtilisateurs> {
  public:
-  explicit TGestionBaseProfilsEssai(TBaseXiUTI* ABase) : TAvecInterfaces(true), Base(ABase) {}
+  explicit TGestionBaseAffectationsEssai(TBaseXiUTI* ABase) : TAvecInterfaces(true), Base(ABase) {}
   RefPtr<IInformationApplication> GetInformationApplication() override { return nullptr; }
   TBaseXiUTI* GetBase() override { return Base; }
   bool EstCreeeSansEvenement() override { return false; }
@@ -60,7 +60,7 @@ class TGestionBaseProfilsEssai : public TAvecInterfaces<TObjetInterfacable, IGes
 };
 
 // What the controller was asked and what it refuses.
-struct TEtatControleurProfils {
+struct TEtatControleurAffectations {
   TBaseXiUTI* Base = nullptr;
   std::vector<std::string> Journal;
   // The users whose assignment it fails to delete.
@@ -95,7 +95,7 @@ inline std::string Nombres(const std::vector<uint32_t>& ANombres) {
 
 class TServiceAffectationsEssai : public TAvecInterfaces<TServiceInvocable, IServiceAffectationUtilisateur> {
  public:
-  TServiceAffectationsEssai(TListeProxiesServicesInvocables* AListe, TEtatControleurProfils* AEtat)
+  TServiceAffectationsEssai(TListeProxiesServicesInvocables* AListe, TEtatControleurAffectations* AEtat)
       : TAvecInterfaces(AListe), FEtat(AEtat) {}
   void Supprimer(uint32_t N) override { SupprimerTableau({N}, OOT_AnnulerSiErreur); }
   RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
@@ -144,12 +144,12 @@ class TServiceAffectationsEssai : public TAvecInterfaces<TServiceInvocable, ISer
   void DefinirProxies() override { nvtest::DeclarerProxyService<IServiceAffectationUtilisateur>(this); }
 
  private:
-  TEtatControleurProfils* FEtat;
+  TEtatControleurAffectations* FEtat;
 };
 
 class TServiceModelesEssai : public TAvecInterfaces<TServiceInvocable, IServiceModeleServeurDonnees> {
  public:
-  TServiceModelesEssai(TListeProxiesServicesInvocables* AListe, TEtatControleurProfils* AEtat)
+  TServiceModelesEssai(TListeProxiesServicesInvocables* AListe, TEtatControleurAffectations* AEtat)
       : TAvecInterfaces(AListe), FEtat(AEtat) {}
   void Creer(const String& ANom, uint32_t& ANumero) override { ANumero = CreerModele(ANom); }
   void CreerDepuisServeurDonnees(uint32_t AServeur, uint32_t& ANumero) override {
@@ -192,14 +192,14 @@ class TServiceModelesEssai : public TAvecInterfaces<TServiceInvocable, IServiceM
     m.NomModeleServeurDonnees = ANom;
     return t->CreerArticle(m);
   }
-  TEtatControleurProfils* FEtat;
+  TEtatControleurAffectations* FEtat;
 };
 
 // The data-server service: applying a model replaces the server's assignments.
-class TServiceServeursProfilsEssai : public nvtest::TServiceServeurDonneesEssai {
+class TServiceServeursAffectationsEssai : public nvtest::TServiceServeurDonneesEssai {
  public:
-  TServiceServeursProfilsEssai(TListeProxiesServicesInvocables* AListe, nvtest::TControleurUTIEssaiEtat* AEtatBase,
-                               TEtatControleurProfils* AEtat)
+  TServiceServeursAffectationsEssai(TListeProxiesServicesInvocables* AListe, nvtest::TControleurUTIEssaiEtat* AEtatBase,
+                               TEtatControleurAffectations* AEtat)
       : TServiceServeurDonneesEssai(AListe, AEtatBase), FEtat(AEtat) {}
   void AppliquerUnModele(uint32_t AServeur, uint32_t AModele) override {
     FEtat->Noter("AppliquerUnModele:" + std::to_string(AServeur) + ":" + std::to_string(AModele));
@@ -218,13 +218,13 @@ class TServiceServeursProfilsEssai : public nvtest::TServiceServeurDonneesEssai 
   }
 
  private:
-  TEtatControleurProfils* FEtat;
+  TEtatControleurAffectations* FEtat;
 };
 
 // The base, its session and the controller.
-class BaseProfilsEssai {
+class BaseAffectationsEssai {
  public:
-  BaseProfilsEssai() {
+  BaseAffectationsEssai() {
     RecenserSerialisation();
     RecenserDatabase();
     RecenserExceptionsInterlocuteur();
@@ -236,7 +236,7 @@ class BaseProfilsEssai {
     Echange = New<nvtest::TEchangeSecretDeTest>();
     Secret = TGestionSecretChiffrementSymetrique::CreateNouveau(Echange.get(), SCC_CertificatConfigure);
     Base->GetChiffreurBase()->SetGestionSecret(Secret.get());
-    Gestion = New<TGestionBaseProfilsEssai>(Base);
+    Gestion = New<TGestionBaseAffectationsEssai>(Base);
     Etat.Base = Base;
     EtatBase.Base = Base;
 
@@ -244,19 +244,19 @@ class BaseProfilsEssai {
     Fournisseur = New<nvtest::TFournisseurServicesUTIEssai>();
     Affectations = New<TServiceAffectationsEssai>(&Serveur, &Etat);
     Modeles = New<TServiceModelesEssai>(&Serveur, &Etat);
-    Serveurs = New<TServiceServeursProfilsEssai>(&Serveur, &EtatBase, &Etat);
+    Serveurs = New<TServiceServeursAffectationsEssai>(&Serveur, &EtatBase, &Etat);
     nvtest::ProxyDirect<IServiceAffectationUtilisateur>(Fournisseur->Clients, Invocateur);
     nvtest::ProxyDirect<IServiceModeleServeurDonnees>(Fournisseur->Clients, Invocateur);
     nvtest::ProxyDirect<IServiceServeurDonnees>(Fournisseur->Clients, Invocateur);
     TSetupBaseXi::AffecterFournisseurServices(*Base, RefPtr<IFournisseurServicesBase>(Fournisseur.get()), 0);
   }
-  ~BaseProfilsEssai() {
+  ~BaseAffectationsEssai() {
     Courante->SetSessionCourante(nullptr);
     Base->Free();
     FinaliserGrid();
   }
-  BaseProfilsEssai(const BaseProfilsEssai&) = delete;
-  BaseProfilsEssai& operator=(const BaseProfilsEssai&) = delete;
+  BaseAffectationsEssai(const BaseAffectationsEssai&) = delete;
+  BaseAffectationsEssai& operator=(const BaseAffectationsEssai&) = delete;
 
   // ---- What the base held before
   uint32_t Groupe(const String& ANom, TypeGenreAutorisation AAutorisation = GA_Modif) {
@@ -291,15 +291,15 @@ class BaseProfilsEssai {
   TBaseXiUTI* Base = nullptr;
   RefPtr<nvtest::TEchangeSecretDeTest> Echange;
   RefPtr<TGestionSecretChiffrementSymetrique> Secret;
-  RefPtr<TGestionBaseProfilsEssai> Gestion;
-  TEtatControleurProfils Etat;
+  RefPtr<TGestionBaseAffectationsEssai> Gestion;
+  TEtatControleurAffectations Etat;
   nvtest::TControleurUTIEssaiEtat EtatBase;
   TListeProxiesServicesInvocables Serveur;
   RefPtr<nvtest::TInvocateurDirectEssai> Invocateur;
   RefPtr<nvtest::TFournisseurServicesUTIEssai> Fournisseur;
   RefPtr<TServiceAffectationsEssai> Affectations;
   RefPtr<TServiceModelesEssai> Modeles;
-  RefPtr<TServiceServeursProfilsEssai> Serveurs;
+  RefPtr<TServiceServeursAffectationsEssai> Serveurs;
   TQuiUTI* Qui = nullptr;
   RefPtr<TDroitGestionServeurAdministratifTS> Droit;
   std::unique_ptr<nvtest::TMessagesUTIPublies> Textes = std::make_unique<nvtest::TMessagesUTIPublies>();
@@ -322,4 +322,4 @@ inline void CliquerLignes(TListeSelec* AListe, const std::vector<int32_t>& ALign
   }
 }
 
-}  // namespace essai_profils
+}  // namespace essai_affectations

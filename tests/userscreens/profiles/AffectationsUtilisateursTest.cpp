@@ -23,7 +23,7 @@ using essai_forms::Pomper;
 
 namespace {
 
-TNVSelec* PopupOuvert() {
+TNVSelec* PopupAffectationsOuvert() {
   for (int i = 0; i < forms::Screen()->FormCount(); ++i)
     if (auto* popup = dynamic_cast<TNVSelec*>(forms::Screen()->Forms(i)); popup && popup->Visible()) return popup;
   return nullptr;
@@ -85,7 +85,7 @@ class AffectationsProfils : public ::testing::Test {
     return t;
   }
 
-  essai_profils::BaseProfilsEssai b;
+  essai_affectations::BaseAffectationsEssai b;
   uint32_t Administration = 0, Professeurs = 0, Vie = 0, Admin = 0, Libre = 0, Lycee = 0, College = 0;
   std::vector<uint32_t> Profs;
   std::unique_ptr<forms::TForm> Hote;
@@ -112,7 +112,7 @@ TEST_F(AffectationsProfils, DeuxEchecsSurCinqSontAnnonces) {
   Montrer(Lycee);
   std::vector<int32_t> lignes;
   for (uint32_t p : Profs) lignes.push_back(RangUtilisateur(p));
-  essai_profils::CliquerLignes(Fiche->ListeAffectations(), lignes);
+  essai_affectations::CliquerLignes(Fiche->ListeAffectations(), lignes);
   ASSERT_EQ(Fiche->ListeAffectations()->GetLignesSelectionnees().size(), 5u);
   Fiche->RetirerDuProfil(nullptr);
   Pomper();
@@ -130,7 +130,7 @@ TEST_F(AffectationsProfils, DeuxEchecsSurCinqSontAnnonces) {
 
 TEST_F(AffectationsProfils, RetirerSaPropreLigneSeuleNeDemandeRien) {
   Montrer(Lycee);
-  essai_profils::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Admin)});
+  essai_affectations::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Admin)});
   ASSERT_EQ(Fiche->ListeAffectations()->GetLignesSelectionnees().size(), 1u);
   // The list's delete key.
   essai_forms::Touche(Qt::Key_Delete);
@@ -143,7 +143,7 @@ TEST_F(AffectationsProfils, RetirerSaPropreLigneSeuleNeDemandeRien) {
 TEST_F(AffectationsProfils, UnRefusDuControleurDitLesDroitsInsuffisants) {
   b.Etat.ToutRefuser = true;
   Montrer(Lycee);
-  essai_profils::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Profs[0]), RangUtilisateur(Admin)});
+  essai_affectations::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Profs[0]), RangUtilisateur(Admin)});
   Fiche->RetirerDuProfil(nullptr);
   Pomper();
   EXPECT_EQ(b.Messages(), (std::vector<std::string>{"Confirmez-vous le retrait des utilisateurs de leur profil ?",
@@ -159,11 +159,11 @@ TEST_F(AffectationsProfils, GlisserUnUtilisateurSurUnAutreProfilLeDeplace) {
   Montrer(Lycee);
   TNorvaneListe* grille = Fiche->ListeAffectations()->Grille();
   const forms::TPoint de = Centre(RangUtilisateur(Profs[2]));
-  essai_profils::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Profs[2])});
+  essai_affectations::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Profs[2])});
   const forms::TPoint vers = Centre(RangProfil(Vie));
   essai_forms::Glisser(grille, de.X, de.Y, vers.X, vers.Y, 8);
   Pomper();
-  EXPECT_EQ(b.Etat.Journal, (std::vector<std::string>{"Affecter:" + essai_profils::Nombres({Lycee, Profs[2], Vie})}));
+  EXPECT_EQ(b.Etat.Journal, (std::vector<std::string>{"Affecter:" + essai_affectations::Nombres({Lycee, Profs[2], Vie})}));
   EXPECT_EQ(b.GroupeDe(Lycee, Profs[2]), Vie);
   EXPECT_TRUE(b.Messages().empty());
   // Refreshed from the base: the user now stands under its new profile.
@@ -187,7 +187,7 @@ TEST_F(AffectationsProfils, LeProfilAdministrationRefuseUnUtilisateurOrdinaire) 
     EXPECT_EQ(contenu->AccepteDepot(c.origine, c.cible), c.accepte);
   }
   // Dropped anyway (the menu's road), the refusal is told and nothing is sent.
-  essai_profils::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Profs[0])});
+  essai_affectations::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Profs[0])});
   contenu->DeplacerVersLigne(Fiche->ListeAffectations(), RangProfil(Administration));
   EXPECT_TRUE(b.Etat.Journal.empty());
   ASSERT_EQ(b.Messages().size(), 1u);
@@ -201,12 +201,12 @@ TEST_F(AffectationsProfils, CliquerUnProfilOuvreLesCandidatsEtAffecte) {
   Montrer(Lycee);
   std::vector<String> candidats;
   String titre;
-  essai_selection::JoueurSelec joueur(&PopupOuvert);
+  essai_selection::JoueurSelec joueur(&PopupAffectationsOuvert);
   joueur.Puis([&](TNVSelec* f) {
     titre = f->Caption();
     candidats = Textes(f->ListeSelec(), 0);
     // The free user is checked; validated.
-    essai_profils::CliquerLignes(f->ListeSelec(), {0}, 0);
+    essai_affectations::CliquerLignes(f->ListeSelec(), {0}, 0);
     essai_selection::CliquerAuMilieu(f->BoutonValider());
   });
   joueur.Demarrer();
@@ -243,7 +243,7 @@ TEST_F(AffectationsProfils, PlusieursPlanningsChoisisDemandentUnSeul) {
   EXPECT_EQ(Fiche->PanelDroit->Caption(), u"Sélectionnez un planning") << "none selected";
   EXPECT_FALSE(Fiche->ibtnAppliquerModele->Enabled());
 
-  essai_profils::CliquerLignes(gauche, {1});
+  essai_affectations::CliquerLignes(gauche, {1});
   EXPECT_TRUE(Fiche->ListeAffectations()->Visible());
   EXPECT_EQ(Fiche->ContenuAffectations()->ServeurDonnees(), Lycee);
   // The title follows at the next refresh.
@@ -253,7 +253,7 @@ TEST_F(AffectationsProfils, PlusieursPlanningsChoisisDemandentUnSeul) {
   EXPECT_TRUE(Fiche->ibtnAppliquerModele->Enabled());
   EXPECT_TRUE(Fiche->ibtnCreerModele->Enabled());
 
-  essai_profils::CliquerLignes(gauche, {1, 0});
+  essai_affectations::CliquerLignes(gauche, {1, 0});
   ASSERT_EQ(Fiche->ServeursConcernes().size(), 2u);
   EXPECT_EQ(Fiche->PanelDroit->Caption(), u"Sélectionnez un planning");
   EXPECT_FALSE(Fiche->ListeAffectations()->Visible());
@@ -310,11 +310,11 @@ TEST_F(AffectationsProfils, EnregistrerPuisAppliquerUnModele) {
   // The server changes; the model brings back what it copied.
   b.Affecter(Lycee, Profs[0], Vie);
   std::vector<String> lignes;
-  essai_selection::JoueurSelec joueur(&PopupOuvert);
+  essai_selection::JoueurSelec joueur(&PopupAffectationsOuvert);
   joueur.Puis([&](TNVSelec* f) {
     EXPECT_EQ(f->Caption(), u"Sélectionnez le modèle à appliquer");
     lignes = Textes(f->ListeSelec(), 0);
-    essai_profils::CliquerLignes(f->ListeSelec(), {0}, 0);
+    essai_affectations::CliquerLignes(f->ListeSelec(), {0}, 0);
     essai_selection::CliquerAuMilieu(f->BoutonValider());
   });
   joueur.Demarrer();

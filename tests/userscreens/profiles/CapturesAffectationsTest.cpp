@@ -44,14 +44,14 @@ class CapturesAffectations : public ::testing::Test {
     fiche->SetParent(Hote.get());
     Hote->Show();
     Pomper();
-    essai_profils::CliquerLignes(fiche->ListeServeurs(), APlannings);
+    essai_affectations::CliquerLignes(fiche->ListeServeurs(), APlannings);
     if (APlannings.size() == 1) {
       TListeSelec* liste = fiche->ListeAffectations();
       for (int32_t i = 0; i < liste->NbLignes(); ++i) {
         TypeContenuLigne l;
         if (fiche->ContenuAffectations()->TryGetContenuDeLigne(i, l) && l.NumeroRef == choisi &&
             l.GenreLigne == kGenreLigneUtilisateurAffectation)
-          essai_profils::CliquerLignes(liste, {i});
+          essai_affectations::CliquerLignes(liste, {i});
       }
     }
     Pomper();
@@ -64,7 +64,7 @@ class CapturesAffectations : public ::testing::Test {
     Hote.reset();
   }
 
-  essai_profils::BaseProfilsEssai b;
+  essai_affectations::BaseAffectationsEssai b;
   std::unique_ptr<forms::TForm> Hote;
 };
 
