@@ -23,8 +23,8 @@ using namespace forms;
 
 namespace {
 
-constexpr TColor kCouleurGlypheParDefaut = static_cast<TColor>(0x1FFFFFFF);
-constexpr int32_t kLargeurPanelGauche = 250;
+constexpr TColor kCouleurGlypheAffectations = static_cast<TColor>(0x1FFFFFFF);
+constexpr int32_t kLargeurPanelPlannings = 250;
 
 }  // namespace
 
@@ -87,7 +87,7 @@ TFicheListesAffectationUtilisateurs::TFicheListesAffectationUtilisateurs(TCompon
 
   PanelGauche = new TNVSkinPanel(this);
   PanelGauche->SetParent(PanelPrincipal);
-  PanelGauche->SetBounds(0, 0, kLargeurPanelGauche, 400);
+  PanelGauche->SetBounds(0, 0, kLargeurPanelPlannings, 400);
   TitreListeProfils = new TNVPanelTitre(this);
   TitreListeProfils->SetParent(PanelGauche);
   TitreListeProfils->SetHeight(28);
@@ -95,7 +95,7 @@ TFicheListesAffectationUtilisateurs::TFicheListesAffectationUtilisateurs(TCompon
 
   PanelDroit = new TNVSkinPanel(this);
   PanelDroit->SetParent(PanelPrincipal);
-  PanelDroit->SetBounds(kLargeurPanelGauche + 10, 0, 480, 400);
+  PanelDroit->SetBounds(kLargeurPanelPlannings + 10, 0, 480, 400);
   PanelTitreUtilisateurs = new TNVPanelTitre(this);
   PanelTitreUtilisateurs->SetParent(PanelDroit);
   PanelTitreUtilisateurs->SetHeight(28);
@@ -163,7 +163,7 @@ void TFicheListesAffectationUtilisateurs::FormCreate() {
   ibtnAppliquerModele->SetVisible(modeles);
   BtnMonsieurFiche->SetVisible(modeles);
   BtnMonsieurFiche->SetBounds(ibtnCreerModele->Left() + ibtnCreerModele->Width() + 6, 6, 24, 24);
-  BtnMonsieurFiche->SetArdelFontCode(kGlypheMonsieurFiche, kCouleurGlypheParDefaut);
+  BtnMonsieurFiche->SetArdelFontCode(kGlypheMonsieurFiche, kCouleurGlypheAffectations);
   RefPtr<IMonsieurFiche> aide;
   if (TryGetMonsieurFiche(aide) && aide) {
     BtnMonsieurFiche->SetHint(aide->GetTitreFiche(kAideModeleAffectation));
@@ -173,7 +173,7 @@ void TFicheListesAffectationUtilisateurs::FormCreate() {
   FListeServeurs = TListeSelec::CreateEcran(this, this);
   FListeServeurs->SetParent(PanelGauche);
   FListeServeurs->DefinirColonnes({1}, {200});
-  FListeServeurs->SetBounds(0, TitreListeProfils->Top() + TitreListeProfils->Height() + 5, kLargeurPanelGauche,
+  FListeServeurs->SetBounds(0, TitreListeProfils->Top() + TitreListeProfils->Height() + 5, kLargeurPanelPlannings,
                             300);
   FListeServeurs->DefinirLignesTitre({1.0});
   FListeServeurs->SetAvecBoutonExportCSV(false);

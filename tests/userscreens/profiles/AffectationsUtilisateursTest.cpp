@@ -12,6 +12,8 @@
 #include "controls/edits/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "tests/controls/input/SaisiesEssai.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
 #include "tests/userscreens/profiles/AffectationsEssai.h"
@@ -327,6 +329,82 @@ TEST_F(AffectationsProfils, EnregistrerPuisAppliquerUnModele) {
             "Les affectations existantes seront remplacées par les affectations du modèle. Confirmez-vous cette "
             "modification ?");
   EXPECT_EQ(b.GroupeDe(Lycee, Profs[0]), Professeurs);
+}
+
+TEST_F(AffectationsProfils, DecocherUnMembreDuProfilLeRetire) {
+  Montrer(Lycee);
+  std::vector<String> candidats;
+  std::vector<int32_t> coches;
+  essai_selection::JoueurSelec joueur(&PopupAffectationsOuvert);
+  joueur.Puis([&](TNVSelec* f) {
+    candidats = Textes(f->ListeSelec(), 0);
+    coches = f->ListeSelec()->GetLignesCocheesCourantes();
+    // alice (row 0) unchecked, zoe (the last row) checked.
+    essai_affectations::CliquerLignes(f->ListeSelec(), {0}, 0);
+    essai_affectations::CliquerLignes(f->ListeSelec(), {f->ListeSelec()->NbLignes() - 1}, 0);
+    essai_selection::CliquerAuMilieu(f->BoutonValider());
+  });
+  joueur.Demarrer();
+  Fiche->ContenuAffectations()->AffecterAuProfil(Fiche->ListeAffectations(), Professeurs);
+  Pomper();
+  // The profile's members come checked, with the users free on this server.
+  EXPECT_EQ(candidats,
+            (std::vector<String>{u"alice", u"bruno", u"chloe", u"denis", u"emma", u"zoe"}));
+  EXPECT_EQ(coches, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(b.Etat.Journal,
+            (std::vector<std::string>{"AffecterTableau:" + std::to_string(Libre) + ">" + std::to_string(Professeurs),
+                                      "RetirerTableau:" + std::to_string(Profs[0]) + "<" +
+                                          std::to_string(Professeurs)}));
+  EXPECT_EQ(b.GroupeDe(Lycee, Profs[0]), 0u);
+  EXPECT_EQ(b.GroupeDe(Lycee, Libre), Professeurs);
+}
+
+TEST_F(AffectationsProfils, SansDroitSurLePlanningRienNeChange) {
+  // A user of the base who administers no data server: the list shows, every change is refused.
+  b.Agir(Profs[0]);
+  Montrer(Lycee);
+  TContenuTS_AffectationsUtilisateurs* contenu = Fiche->ContenuAffectations();
+  EXPECT_FALSE(contenu->PeutAdministrer());
+  EXPECT_EQ(Fiche->ListeAffectations()->NbLignes(), 9);
+  essai_affectations::CliquerLignes(Fiche->ListeAffectations(), {RangUtilisateur(Profs[1])});
+  essai_forms::Touche(Qt::Key_Delete);
+  Pomper();
+  EXPECT_FALSE(contenu->AccepteDepot(RangUtilisateur(Profs[1]), RangProfil(Vie)));
+  contenu->DeplacerVersLigne(Fiche->ListeAffectations(), RangProfil(Vie));
+  contenu->AffecterAuProfil(Fiche->ListeAffectations(), Vie);
+  Pomper();
+  EXPECT_TRUE(b.Etat.Journal.empty());
+  EXPECT_TRUE(b.Messages().empty());
+  EXPECT_EQ(b.GroupeDe(Lycee, Profs[1]), Professeurs);
+}
+
+TEST_F(AffectationsProfils, UnModeleSeSupprimeDansLaFenetreDeChoix) {
+  uint32_t ancien = 0, autre = 0;
+  b.Modeles->Creer(u"Ancien", ancien);
+  b.Modeles->Creer(u"Autre", autre);
+  Montrer(Lycee);
+  std::vector<String> avant, apres;
+  essai_selection::JoueurSelec joueur(&PopupAffectationsOuvert);
+  joueur.Puis([&](TNVSelec* f) {
+    avant = Textes(f->ListeSelec(), 0);
+    essai_affectations::CliquerLignes(f->ListeSelec(), {0}, 0);
+    // The pop-up's bin.
+    TNVSkinListeBoutonImage* poubelle = f->ListeSelec()->ListeChoix()->GetBoutonInterne(bPoubelle);
+    ASSERT_NE(poubelle, nullptr);
+    essai_forms::Cliquer(poubelle, poubelle->Width() / 2, poubelle->Height() / 2);
+    Pomper();
+    apres = Textes(f->ListeSelec(), 0);
+    // Cancelled: nothing is applied.
+    essai_selection::CliquerAuMilieu(f->BoutonFermer());
+  });
+  joueur.Demarrer();
+  uint32_t modele = 99;
+  EXPECT_FALSE(ChoisirModeleAffectation(modele, b.Base));
+  EXPECT_EQ(modele, 99u);
+  EXPECT_EQ(avant, (std::vector<String>{u"Ancien", u"Autre"}));
+  EXPECT_EQ(apres, std::vector<String>{u"Autre"});
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{"Confirmez vous la suppression de ce modèle ?"});
+  EXPECT_EQ(b.Etat.Journal, std::vector<std::string>{"SupprimerModele:" + std::to_string(ancien)});
 }
 
 }  // namespace
