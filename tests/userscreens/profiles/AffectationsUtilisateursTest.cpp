@@ -407,5 +407,19 @@ TEST_F(AffectationsProfils, UnModeleSeSupprimeDansLaFenetreDeChoix) {
   EXPECT_EQ(b.Etat.Journal, std::vector<std::string>{"SupprimerModele:" + std::to_string(ancien)});
 }
 
+TEST_F(AffectationsProfils, PendantUneValidationLeRafraichissementAttend) {
+  Montrer(Lycee);
+  const int32_t avant = Fiche->ListeAffectations()->NbLignes();
+  b.Affecter(Lycee, Libre, Vie);
+  // A list of the page tells that it validates: the refresh that comes meanwhile does nothing.
+  Fiche->SurEtatValidation(Fiche->ListeAffectations(), cValidationDebut);
+  Fiche->Actualiser();
+  EXPECT_EQ(Fiche->ListeAffectations()->NbLignes(), avant);
+  Fiche->SurEtatValidation(Fiche->ListeAffectations(), cValidationOk);
+  Fiche->Actualiser();
+  EXPECT_EQ(Fiche->ListeAffectations()->NbLignes(), avant + 1);
+  EXPECT_GT(RangUtilisateur(Libre), RangProfil(Vie));
+}
+
 }  // namespace
 
