@@ -33,7 +33,6 @@ struct IInformationApplication;
 class TBaseXiUTI;
 class TXiUtilisateur;
 class TXiIdSourceIdentifiant;
-class TRequetesUtilisateur;
 class TRequetesVisuFamilleBU;
 class TNVPopupMenu;
 namespace forms {
@@ -86,7 +85,7 @@ inline constexpr int32_t cOrdreUtilisateur = 3;
 // A row refreshed from the base: the user record, the clear login, the
 // supervisor flag and the four external identifiers in clear.
 void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs,
-                    TXiIdSourceIdentifiant* AIdentifiants, TRequetesUtilisateur* ARequetes);
+                    TXiIdSourceIdentifiant* AIdentifiants);
 // The row made the section row of that sub-family ("Sans rubrique" for 0),
 // expanded when the sub-family is in the set.
 void InitLigneCumul(TypeAffUtilisateur& AContenu, TRequetesVisuFamilleBU* ARequetes,
@@ -183,6 +182,9 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   void SetEditionEnCours(bool AValeur) { FEditionEnCours = AValeur; }
   const TRafraichissement& Rafraichir() const { return FRafraichir; }
   TNVPopupMenu* MenuFamilles() const { return FMenuFamilles; }
+  // What the header buttons open; the owner gives them (none: no button).
+  std::function<void()> ProcEditerFamilles;
+  std::function<void()> ProcParametresSecuriteMotDePasse;
 
   // Whether the acting user may manage that row's user's password.
   bool PeutGererMotDePasse(const TypeAffUtilisateur& AContenu);
@@ -223,6 +225,12 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
  protected:
   // The acting user of the base's session is a super-administrator.
   bool EstSuperAdministrateurCourant();
+  // A family of the families menu (its tag), or "Nouveau" (tag 0).
+  void MenuFamilleClick(TObject* ASender);
+  // The header buttons.
+  void BoutonFamillesClick(TObject* ASender);
+  void BoutonEditerFamillesClick(TObject* ASender);
+  void BoutonParametresMotDePasseClick(TObject* ASender);
 
   RefPtr<IGestionBaseUtilisateurs> FGestionBaseUtilisateurs;
   RefPtr<IInformationApplication> FInformationApplication;
