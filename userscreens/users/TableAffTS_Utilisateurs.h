@@ -46,10 +46,6 @@ NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Toutes_les_familles, u"Toutes les f
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Nouveau, u"Nouveau");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Superadministrateur, u"Superadministrateur");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Administrateur_de_base, u"Administrateur de base");
-NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Hint_Desactive,
-                  u"Permet de désactiver un utilisateur et ainsi lui interdire de se connecter");
-NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Hint_Statut,
-                  u"Indique si l'utilisateur peut être superadministrateur ou Administrateur de base");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Statut_SuperAdmin,
                   u"Utilisateur qui a des droits sur le contrôleur notamment celui d'administrer les utilisateurs et "
                   u"toutes les bases de données dont il est administrateur.");
@@ -216,6 +212,10 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   TypeInfoChar GetCaractereCelluleContenu(TListeSelec* AListe, uint32_t ANumero, const TypeAffUtilisateur& AContenu,
                                           int32_t AColonne, int32_t ARang,
                                           const TypeOptionsAffichageCellule& AOptions) override;
+  // The two-factor glyph of the password column stands at the right of the
+  // mask, with its sentence as hint.
+  void GetOptionsGlypheCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
+                               TypeOptionsAffichageImageCellule& AOptions) override;
   bool GetOptionsAffichageCelluleContenu(TListeSelec* AListe, uint32_t ANumero, const TypeAffUtilisateur& AContenu,
                                          int32_t AColonne, int32_t ARang,
                                          TypeOptionsAffichageCellule& AOptions) override;
