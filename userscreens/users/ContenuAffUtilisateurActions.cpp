@@ -7,6 +7,8 @@
 #include "application/objects/MessageSimple.h"
 #include "communication/security/Type_ChaineChiffree.h"
 #include "controls/input/SaisirTexte.h"
+#include "dialogs/passwords/FicheSaisirMotDePasse.h"
+#include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "foundation/texts/Type_Telephone.h"
 #include "platform/core/Format.h"
 #include "selection/list/ListeSelec.h"
@@ -58,6 +60,7 @@ namespace actions_selection_utilisateurs {
 
 constexpr int32_t kLongueurCodePostal = 8;
 constexpr int32_t kLongueurIndicatifLot = 4;
+constexpr int32_t kLongueurMotDePasseSaisi = 32;
 
 enum TypeRefusSuppression { RS_Superviseur, RS_Connecte, RS_Affecte, RS_Droits, RS_Nombre };
 
@@ -348,6 +351,48 @@ bool TContenuAffUtilisateur::ReinitialiserMotDePasse(TListeSelec* AListe) {
     // The refreshed rows show what the controller did.
   }
   for (const TypeLigneUtilisateur& ligne : LignesSelectionnees(this, AListe)) {
+    if (std::find(numeros.begin(), numeros.end(), ligne.Contenu.NumeroUtilisateur) == numeros.end()) continue;
+    if (!RafraichirLigne(this, ligne.Article)) continue;
+    TypeAffUtilisateur contenu;
+    Table()->XiAff()->LireLigne(ligne.Article, contenu);
+    contenu.StrMotDePasseVisu.clear();
+    EcrireLigne(this, ligne.Article, contenu);
+  }
+  return false;
+}
+
+bool TContenuAffUtilisateur::SaisirMotDePasse(TListeSelec* AListe) {
+  TBaseXiUTI* base = Base(this);
+  if (!base) return false;
+  const bool acteurSuperviseur = base->Utilisateurs()->EstUtilisateurSPR(NumeroActeur(base));
+  const std::vector<uint32_t> numeros = NumerosSelectionnesModifiables(AListe, acteurSuperviseur);
+  // The password may hold neither the login nor the surname of a selected user.
+  std::vector<String> interdites;
+  const std::vector<TypeLigneUtilisateur> lignes = LignesSelectionnees(this, AListe);
+  for (const TypeLigneUtilisateur& ligne : lignes)
+    for (const String& texte : {ligne.Contenu.LoginUtilisateur, ligne.Contenu.Utilisateur.Nom})
+      if (!texte.empty() && std::find(interdites.begin(), interdites.end(), texte) == interdites.end())
+        interdites.push_back(texte);
+  TParametresSaisieMotsDePasse* politique = base->ParametresSaisieMotsDePasse();
+  auto* fiche = new TFicheSaisirMotDePasse(nullptr);
+  String motDePasse;
+  try {
+    fiche->Initialiser(politique->GetOptionsGenerationMotDePasse(), politique->GetTailleMinMotDePasse(),
+                       kLongueurMotDePasseSaisi, interdites, FInformationApplication.get());
+    if (fiche->ShowModal() == forms::mrOk) motDePasse = fiche->GetMotDePasse();
+  } catch (...) {
+    delete fiche;
+    throw;
+  }
+  delete fiche;
+  if (motDePasse.empty()) return false;
+  try {
+    Service(base)->AffecterMotDePasseInitialTableau(numeros, TypeMotDePasseChiffre::Create(motDePasse),
+                                                    FNumeroServeurDonneesModificateur);
+  } catch (const Exception&) {
+    // The refreshed rows show what the controller did.
+  }
+  for (const TypeLigneUtilisateur& ligne : lignes) {
     if (std::find(numeros.begin(), numeros.end(), ligne.Contenu.NumeroUtilisateur) == numeros.end()) continue;
     if (!RafraichirLigne(this, ligne.Article)) continue;
     TypeAffUtilisateur contenu;

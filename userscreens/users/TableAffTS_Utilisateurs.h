@@ -251,6 +251,8 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   bool EffacerIdentifiantsWsFed(TListeSelec* AListe);
   bool EffacerIdentifiantsSaml(TListeSelec* AListe);
   bool ReinitialiserMotDePasse(TListeSelec* AListe);
+  // One typed password, given to every selected user as an initial one.
+  bool SaisirMotDePasse(TListeSelec* AListe);
   bool PeutForcerChangementMotDePasse(TListeSelec* AListe);
   bool ForcerChangementMotDePasse(TListeSelec* AListe);
   // The selected users, each once in index order; the supervisor's only when asked for.

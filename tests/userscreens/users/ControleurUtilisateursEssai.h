@@ -47,6 +47,16 @@ class TServiceUtilisateursEssai : public nvtest::TServiceUtilisateurEssai {
   void AffecterMotDePasseInitial(uint32_t ANumero, const TypeMotDePasseChiffre&, uint32_t) override {
     Noter("AffecterMotDePasseInitial:" + std::to_string(ANumero));
   }
+  RefPtr<IResultat> AffecterMotDePasseInitialTableau(const std::vector<uint32_t>& ANumeros, const TypeMotDePasseChiffre&,
+                                                     uint32_t) override {
+    Noter("AffecterMotDePasseInitialTableau:" + Numeros(ANumeros));
+    return {};
+  }
+  RefPtr<IResultat> GenererAutomatiquementMotDePasseTableau(const std::vector<uint32_t>& ANumeros,
+                                                            uint32_t) override {
+    Noter("GenererAutomatiquementMotDePasseTableau:" + Numeros(ANumeros));
+    return {};
+  }
   void ModifierIdentifiantCAS(uint32_t ANumero, const String& AIdentifiant) override {
     Noter("ModifierIdentifiantCAS:" + std::to_string(ANumero) + ":" + ToUtf8(AIdentifiant));
     TypeIdSourceIdentifiant id = Base->IdSourcesIdentifiants()->ArticleVide();

@@ -12,10 +12,13 @@
 #include <string>
 
 #include "controls/input/SaisirTexte.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "dialogs/passwords/FicheSaisirMotDePasse.h"
 #include "grid/core/NorvaneListe.h"
 #include "listparts/editors/Saisies.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/input/SaisiesEssai.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/selection/FicheListeSelecEssai.h"
 #include "tests/userscreens/users/UtilisateursEssai.h"
@@ -308,6 +311,35 @@ TEST_F(ListeUtilisateursTest, LaissantLeMasqueLeMotDePasseResteLeMeme) {
             std::vector<std::string>{"AffecterMotDePasseInitial:" + std::to_string(Martin)});
 }
 
+TEST_F(ListeUtilisateursTest, LesMotsDePasseDeLaSelectionLaissentLeSuperviseurAuSuperviseur) {
+  const uint32_t admin = b.Utilisateur(u"aadmin", u"Arnaud", u"Alix",
+                                       {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
+  b.Connecter(admin);
+  Montrer();
+  Selectionner({Rang(u"SPR"), Rang(u"jmartin")});
+  // Drawn by the controller: the count asked about leaves the supervisor out.
+  Contenu->ReinitialiserMotDePasse(Liste());
+  AttendreMessage(u"Confirmez-vous la génération de nouveaux mots de passe pour les éléments sélectionnés (1)?\r\n"
+                  u"\r\nIl vous est possible de Publiposter les mots de passe.",
+                  u"");
+  EXPECT_EQ(Appels("GenererAutomatiquementMotDePasseTableau"),
+            std::vector<std::string>{"GenererAutomatiquementMotDePasseTableau:" + std::to_string(Martin)});
+
+  // Typed once for all, in the password form.
+  essai_saisies::ActeurModal acteur;
+  acteur.Pendant([](forms::TCustomForm* f) {
+    auto* fiche = dynamic_cast<TFicheSaisirMotDePasse*>(f);
+    ASSERT_NE(fiche, nullptr);
+    essai_forms::Taper(u"Commun-Mdp-2026");
+    essai_forms::Pomper();
+    essai_forms::Cliquer(fiche->BoutonValider(), 5, 5);
+  });
+  EXPECT_FALSE(Contenu->SaisirMotDePasse(Liste()));
+  essai_forms::Pomper();
+  EXPECT_EQ(Appels("AffecterMotDePasseInitialTableau"),
+            std::vector<std::string>{"AffecterMotDePasseInitialTableau:" + std::to_string(Martin)});
+}
+
 // ---- Bulk dialling code
 
 TEST_F(ListeUtilisateursTest, UnIndicatifPortableVideEstRemplaceParLIndicatifParDefaut) {
@@ -331,6 +363,36 @@ TEST_F(ListeUtilisateursTest, UnIndicatifPortableVideEstRemplaceParLIndicatifPar
   EXPECT_EQ(Appels("ModifierIndicatifTelephonePortable")[0],
             "ModifierIndicatifTelephonePortable:" + std::to_string(Martin) + ":" + ToUtf8(defaut));
   AttendreMessage(u"2 indicatifs absents ou incohérents ont été remplacés", u"");
+}
+
+// ---- Pictures
+
+TEST_F(ListeUtilisateursTest, CapturesDeLEditeurEnPlaceA96Et144) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  b.Connecter(Superviseur);
+  Montrer();
+  // The editor open over the surname of a row, a new text typed, at each resolution; cancelled.
+  auto capturer = [this](const std::string& ANom) {
+    essai_editeurs::ActeurEditeur acteur;
+    acteur.Puis([this, ANom] {
+      essai_forms::Touche(Qt::Key_End);
+      essai_forms::Taper(u"-Lefèvre");
+      essai_forms::Pomper();
+      EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(Fiche->fiche), ANom));
+      essai_forms::Touche(Qt::Key_Escape);
+    });
+    int32_t rang = Rang(u"pdurand");
+    EXPECT_FALSE(Liste()->EditerCellule(rang, ColUtilisateurNom, forms::TRect{}, true));
+    essai_forms::Pomper();
+    EXPECT_TRUE(acteur.Fini());
+  };
+  capturer("liste-utilisateurs-edition-96");
+  forms::Application()->SetMainForm(Fiche->fiche);
+  Fiche->fiche->ScaleForPPI(144);
+  essai_forms::Pomper();
+  capturer("liste-utilisateurs-edition-144");
+  forms::Application()->SetMainForm(nullptr);
+  EXPECT_TRUE(Controleur.Journal().empty());
 }
 
 }  // namespace
