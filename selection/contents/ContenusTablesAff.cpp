@@ -101,14 +101,14 @@ void TContenuServeursADistance::RemplirTable(TListeSelec*, bool) {
 // ---------------------------------------------------------------------------
 // Users
 
-TContenuAffUtilisateur::TContenuAffUtilisateur(TXiUtilisateur* AUtilisateurs, TXiFamilleBU* AFamilles,
+TContenuAffUtilisateurSelec::TContenuAffUtilisateurSelec(TXiUtilisateur* AUtilisateurs, TXiFamilleBU* AFamilles,
                                                TXiSousFamilleBU* ASousFamilles, TXiRelationFamilleBU* ARelations,
                                                int32_t AColonneTri)
     : TContenuSelecAff<TypeAffUtilisateur>(
-          new TTableAffUtilisateur(AUtilisateurs, AFamilles, ASousFamilles, ARelations, AColonneTri)),
+          new TTableAffUtilisateurSelec(AUtilisateurs, AFamilles, ASousFamilles, ARelations, AColonneTri)),
       FFamilles(AFamilles) {}
 
-String TContenuAffUtilisateur::GetTitreColonne(TListeSelec*, int32_t AColonne, TypeLigneTitre) {
+String TContenuAffUtilisateurSelec::GetTitreColonne(TListeSelec*, int32_t AColonne, TypeLigneTitre) {
   if (AColonne >= 0 && AColonne < cPremiereColonneFamilleUtilisateurs)
     return TitreColonneUtilisateurs(static_cast<TypeColonneUtilisateurs>(AColonne));
   // A per-family column is named after its family.
@@ -117,9 +117,9 @@ String TContenuAffUtilisateur::GetTitreColonne(TListeSelec*, int32_t AColonne, T
   return famille != 0 && FFamilles->TryGetArticle(famille, lue) ? lue.Nom : String();
 }
 
-void TContenuAffUtilisateur::RemplirTable(TListeSelec*, bool) { Table()->Configurer(FFamilleGroupement); }
+void TContenuAffUtilisateurSelec::RemplirTable(TListeSelec*, bool) { Table()->Configurer(FFamilleGroupement); }
 
-void TContenuAffUtilisateur::Rafraichir(TListeSelec* AListe) {
+void TContenuAffUtilisateurSelec::Rafraichir(TListeSelec* AListe) {
   const std::vector<uint32_t> utilisateurs = GetNumerosRefSelectionnes();
   if (IServicesListeSelec* services = ServicesListe(AListe)) services->RemplirDeNouveau(true);  // configures the table
   std::vector<uint32_t> articles;
@@ -128,7 +128,7 @@ void TContenuAffUtilisateur::Rafraichir(TListeSelec* AListe) {
   SetNumerosCoches(AListe, articles);
 }
 
-TypeAffUtilisateur TContenuAffUtilisateur::GetContenuRecherche(TListeSelec*, const String& ATexte, int32_t AColonne) {
+TypeAffUtilisateur TContenuAffUtilisateurSelec::GetContenuRecherche(TListeSelec*, const String& ATexte, int32_t AColonne) {
   TypeAffUtilisateur sonde;
   sonde.FNiveauAff = NA_Utilisateur;
   switch (AColonne) {

@@ -78,14 +78,14 @@ class TContenuServeursADistance : public TContenuSelecAff<TypeAffServeurADistanc
 };
 
 // The users of the user base, flat or grouped by the rubriques of a family.
-class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
-  NV_CLASSE(TContenuAffUtilisateur, TContenuSelecAff<TypeAffUtilisateur>);
+class TContenuAffUtilisateurSelec : public TContenuSelecAff<TypeAffUtilisateur> {
+  NV_CLASSE(TContenuAffUtilisateurSelec, TContenuSelecAff<TypeAffUtilisateur>);
 
  public:
-  TContenuAffUtilisateur(TXiUtilisateur* AUtilisateurs, TXiFamilleBU* AFamilles, TXiSousFamilleBU* ASousFamilles,
+  TContenuAffUtilisateurSelec(TXiUtilisateur* AUtilisateurs, TXiFamilleBU* AFamilles, TXiSousFamilleBU* ASousFamilles,
                          TXiRelationFamilleBU* ARelations, int32_t AColonneTri);
 
-  TTableAffUtilisateur* Table() const { return static_cast<TTableAffUtilisateur*>(FTableAff); }
+  TTableAffUtilisateurSelec* Table() const { return static_cast<TTableAffUtilisateurSelec*>(FTableAff); }
   // The grouping family of the next fill (0: flat).
   void SetFamilleGroupement(uint32_t ANumeroFamille) { FFamilleGroupement = ANumeroFamille; }
   // Refills the list with the grouping chosen, and checks every row of each

@@ -68,7 +68,7 @@ int32_t ComparerNumerosUtilisateurs(uint32_t a, uint32_t b) { return a < b ? -1 
 
 }  // namespace
 
-TTableAffUtilisateur::TTableAffUtilisateur(TXiUtilisateur* AUtilisateurs, TXiFamilleBU* AFamilles,
+TTableAffUtilisateurSelec::TTableAffUtilisateurSelec(TXiUtilisateur* AUtilisateurs, TXiFamilleBU* AFamilles,
                                            TXiSousFamilleBU* ASousFamilles, TXiRelationFamilleBU* ARelations,
                                            int32_t AColonneTri)
     : TTableAff<TypeAffUtilisateur>(u"FValeurTri", u"FVisible", u"FChampParente", String(), u"FDeployee",
@@ -83,20 +83,20 @@ TTableAffUtilisateur::TTableAffUtilisateur(TXiUtilisateur* AUtilisateurs, TXiFam
   FIndexParRubrique = FXiAff->CreerIndex(false, {u"FNiveauAff", u"NumeroRubrique"});
 }
 
-void TTableAffUtilisateur::DefinirColonnesFamilles(const std::vector<uint32_t>& AFamilles) {
+void TTableAffUtilisateurSelec::DefinirColonnesFamilles(const std::vector<uint32_t>& AFamilles) {
   FNumeroFamilleColonne.Clear();
   for (size_t k = 0; k < AFamilles.size(); ++k)
     FNumeroFamilleColonne.Add(static_cast<uint32_t>(cPremiereColonneFamilleUtilisateurs) + static_cast<uint32_t>(k),
                               AFamilles[k]);
 }
 
-uint32_t TTableAffUtilisateur::FamilleDeColonne(int32_t ACol) const {
+uint32_t TTableAffUtilisateurSelec::FamilleDeColonne(int32_t ACol) const {
   if (ACol == ColUtilisateurFamille) return FFamilleGroupement;
   if (ACol < cPremiereColonneFamilleUtilisateurs) return 0;
   return FNumeroFamilleColonne.GetItem(static_cast<uint32_t>(ACol));
 }
 
-TypeAffUtilisateur TTableAffUtilisateur::LigneDepuisBase(uint32_t ANumeroUtilisateur) {
+TypeAffUtilisateur TTableAffUtilisateurSelec::LigneDepuisBase(uint32_t ANumeroUtilisateur) {
   TypeAffUtilisateur ligne;
   FXiAff->LigneVierge(ligne);
   const TypeUtilisateur& u = FUtilisateurs->GetArticle(ANumeroUtilisateur);
@@ -111,7 +111,7 @@ TypeAffUtilisateur TTableAffUtilisateur::LigneDepuisBase(uint32_t ANumeroUtilisa
   return ligne;
 }
 
-void TTableAffUtilisateur::Configurer(uint32_t AFamilleGroupement) {
+void TTableAffUtilisateurSelec::Configurer(uint32_t AFamilleGroupement) {
   FFamilleGroupement = AFamilleGroupement;
   FXiAff->Vider();
   for (uint32_t u : FUtilisateurs->GetNumeros()) {
@@ -126,7 +126,7 @@ void TTableAffUtilisateur::Configurer(uint32_t AFamilleGroupement) {
   MajVisibilitesEtTri();
 }
 
-uint32_t TTableAffUtilisateur::AjouterArticleUtilisateurNumero(uint32_t ANumeroUtilisateur, uint32_t ANumeroRubrique) {
+uint32_t TTableAffUtilisateurSelec::AjouterArticleUtilisateurNumero(uint32_t ANumeroUtilisateur, uint32_t ANumeroRubrique) {
   uint32_t parent = 0;
   if (FFamilleGroupement != 0) {
     parent = NumeroArticleDeRubriqueNumero(ANumeroRubrique);
@@ -156,29 +156,29 @@ uint32_t TTableAffUtilisateur::AjouterArticleUtilisateurNumero(uint32_t ANumeroU
   return FXiAff->AjouterLigne(ligne);
 }
 
-std::vector<uint32_t> TTableAffUtilisateur::NumerosArticlesDUtilisateurNumero(uint32_t ANumeroUtilisateur) const {
+std::vector<uint32_t> TTableAffUtilisateurSelec::NumerosArticlesDUtilisateurNumero(uint32_t ANumeroUtilisateur) const {
   if (!FIndexRef || ANumeroUtilisateur == 0) return {};
   TypeAffUtilisateur cle;
   cle.NumeroUtilisateur = ANumeroUtilisateur;
   return FIndexRef->GetNumeros(&cle, 1);
 }
 
-uint32_t TTableAffUtilisateur::NumeroArticleDeRubriqueNumero(uint32_t ANumeroRubrique) const {
+uint32_t TTableAffUtilisateurSelec::NumeroArticleDeRubriqueNumero(uint32_t ANumeroRubrique) const {
   TypeAffUtilisateur cle;
   cle.FNiveauAff = NA_Rubrique;
   cle.NumeroRubrique = ANumeroRubrique;
   return FIndexParRubrique->Chercher(&cle, 0);
 }
 
-uint32_t TTableAffUtilisateur::GetNumeroArticleRef(const TypeAffUtilisateur& AContenu) {
+uint32_t TTableAffUtilisateurSelec::GetNumeroArticleRef(const TypeAffUtilisateur& AContenu) {
   return AContenu.FNiveauAff == NA_Utilisateur ? AContenu.NumeroUtilisateur : 0;
 }
 
-void TTableAffUtilisateur::RemplirContenuRef(TypeAffUtilisateur& AContenu, uint32_t ANumeroArticleRef) {
+void TTableAffUtilisateurSelec::RemplirContenuRef(TypeAffUtilisateur& AContenu, uint32_t ANumeroArticleRef) {
   AContenu.NumeroUtilisateur = ANumeroArticleRef;
 }
 
-String TTableAffUtilisateur::NomsRubriques(uint32_t ANumeroUtilisateur, uint32_t ANumeroFamille) {
+String TTableAffUtilisateurSelec::NomsRubriques(uint32_t ANumeroUtilisateur, uint32_t ANumeroFamille) {
   std::vector<String> noms;
   for (uint32_t r : FRelations->ListerSousFamillesElement(GFBU_Utilisateur, ANumeroUtilisateur, ANumeroFamille)) {
     TypeSousFamilleBU sousFamille;
@@ -193,7 +193,7 @@ String TTableAffUtilisateur::NomsRubriques(uint32_t ANumeroUtilisateur, uint32_t
   return texte;
 }
 
-bool TTableAffUtilisateur::Completer(TypeAffUtilisateur& AContenu, int32_t ACol) {
+bool TTableAffUtilisateurSelec::Completer(TypeAffUtilisateur& AContenu, int32_t ACol) {
   if (AContenu.FNiveauAff != NA_Utilisateur) return false;
   const uint32_t famille = FamilleDeColonne(ACol);
   if (famille == 0) return false;
@@ -203,7 +203,7 @@ bool TTableAffUtilisateur::Completer(TypeAffUtilisateur& AContenu, int32_t ACol)
   return true;
 }
 
-String TTableAffUtilisateur::GetTexteChampStd(uint32_t, const TypeAffUtilisateur& AContenu, int32_t ACol) {
+String TTableAffUtilisateurSelec::GetTexteChampStd(uint32_t, const TypeAffUtilisateur& AContenu, int32_t ACol) {
   if (AContenu.FNiveauAff != NA_Utilisateur)
     return ACol == ColUtilisateurIdentifiantConnexion ? AContenu.StrCumul : String();
   const TypeUtilisateur& u = AContenu.Utilisateur;
@@ -230,7 +230,7 @@ String TTableAffUtilisateur::GetTexteChampStd(uint32_t, const TypeAffUtilisateur
   }
 }
 
-int32_t TTableAffUtilisateur::ComparerArticles(const TypeAffUtilisateur& AContenu1,
+int32_t TTableAffUtilisateurSelec::ComparerArticles(const TypeAffUtilisateur& AContenu1,
                                                const TypeAffUtilisateur& AContenu2, int32_t ACol) {
   int32_t ordre = 0;
   if (AContenu1.FNiveauAff != AContenu2.FNiveauAff) return AContenu1.FNiveauAff == NA_Rubrique ? -1 : 1;
@@ -249,11 +249,11 @@ int32_t TTableAffUtilisateur::ComparerArticles(const TypeAffUtilisateur& AConten
   return ComparerNumerosUtilisateurs(AContenu1.NumeroUtilisateur, AContenu2.NumeroUtilisateur);
 }
 
-bool TTableAffUtilisateur::EstDeployable(uint32_t, const TypeAffUtilisateur& AContenu) {
+bool TTableAffUtilisateurSelec::EstDeployable(uint32_t, const TypeAffUtilisateur& AContenu) {
   return AContenu.FNiveauAff == NA_Rubrique;
 }
 
-void TTableAffUtilisateur::SurDeploiementArticle(uint32_t, const TypeAffUtilisateur& AContenu, bool ADeployer) {
+void TTableAffUtilisateurSelec::SurDeploiementArticle(uint32_t, const TypeAffUtilisateur& AContenu, bool ADeployer) {
   if (AContenu.FNiveauAff != NA_Rubrique) return;
   if (ADeployer)
     FRubriquesRepliees.Remove(AContenu.NumeroRubrique);

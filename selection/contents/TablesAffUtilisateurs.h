@@ -75,10 +75,10 @@ const TTypeInfo* NvTypeInfo(TypeAffUtilisateur*);
 // The first per-family column.
 inline constexpr int32_t cPremiereColonneFamilleUtilisateurs = 25;
 
-class TTableAffUtilisateur : public TTableAff<TypeAffUtilisateur> {
+class TTableAffUtilisateurSelec : public TTableAff<TypeAffUtilisateur> {
  public:
   // The base's tables are read, never written, and must outlive this table.
-  TTableAffUtilisateur(TXiUtilisateur* AUtilisateurs, TXiFamilleBU* AFamilles, TXiSousFamilleBU* ASousFamilles,
+  TTableAffUtilisateurSelec(TXiUtilisateur* AUtilisateurs, TXiFamilleBU* AFamilles, TXiSousFamilleBU* ASousFamilles,
                        TXiRelationFamilleBU* ARelations, int32_t AColonneTri);
 
   // Empties the rows and adds one user row per user and section, with one

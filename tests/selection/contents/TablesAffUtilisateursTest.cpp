@@ -43,11 +43,11 @@ class TablesAffUtilisateursTest : public ::testing::Test {
     r.NumeroSousFamille = rubrique;
     ASSERT_NE(base->Relations->CreerArticle(r), 0u);
   }
-  TTableAffUtilisateur* NouvelleTable() {
-    return new TTableAffUtilisateur(utilisateurs, base->Familles, base->SousFamilles, base->Relations,
+  TTableAffUtilisateurSelec* NouvelleTable() {
+    return new TTableAffUtilisateurSelec(utilisateurs, base->Familles, base->SousFamilles, base->Relations,
                                     ColUtilisateurNom);
   }
-  static TypeAffUtilisateur LireUtil(TTableAffUtilisateur& table, uint32_t n) {
+  static TypeAffUtilisateur LireUtil(TTableAffUtilisateurSelec& table, uint32_t n) {
     TypeAffUtilisateur ligne;
     table.XiAff()->LireLigne(n, ligne);
     return ligne;
@@ -59,7 +59,7 @@ class TablesAffUtilisateursTest : public ::testing::Test {
 TEST_F(TablesAffUtilisateursTest, FlatRowsOneperUserWithUserNumbersAsReferences) {
   const uint32_t durand = CreerUtilisateur(utilisateurs, u"jdurand", u"Durand", u"Jeanne");
   const uint32_t alba = CreerUtilisateur(utilisateurs, u"palba", u"Alba", u"Paul");
-  std::unique_ptr<TTableAffUtilisateur> table(NouvelleTable());
+  std::unique_ptr<TTableAffUtilisateurSelec> table(NouvelleTable());
   table->Configurer(0);
   ASSERT_EQ(table->XiAff()->NombreLignes(), 2);
   // Sorted by the name column.
@@ -85,7 +85,7 @@ TEST_F(TablesAffUtilisateursTest, GroupedRowsStandUnderTheSectionsOfTheirRubriqu
   Ranger(u1, lieux, nord);
   Ranger(u1, lieux, sud);
   Ranger(u2, lieux, sud);
-  std::unique_ptr<TTableAffUtilisateur> table(NouvelleTable());
+  std::unique_ptr<TTableAffUtilisateurSelec> table(NouvelleTable());
   table->Configurer(lieux);
   // Three sections (Nord, Sud, without rubrique) and four user rows.
   EXPECT_EQ(table->NombreArticles(), 7);
@@ -133,7 +133,7 @@ TEST_F(TablesAffUtilisateursTest, PerFamilyColumnsReadTheirFamilyInTheRowMap) {
   Ranger(u1, lieux, nord);
   Ranger(u1, metiers, chimiste);
   Ranger(u1, metiers, boulanger);
-  std::unique_ptr<TTableAffUtilisateur> table(NouvelleTable());
+  std::unique_ptr<TTableAffUtilisateurSelec> table(NouvelleTable());
   table->DefinirColonnesFamilles({lieux, metiers});
   table->Configurer(0);
   EXPECT_EQ(table->FamilleDeColonne(25), lieux);
@@ -156,7 +156,7 @@ TEST_F(TablesAffUtilisateursTest, PerFamilyColumnsReadTheirFamilyInTheRowMap) {
 TEST_F(TablesAffUtilisateursTest, ChangingTheMapOfACopiedRowLeavesTheStoredRowAlone) {
   const uint32_t lieux = Famille(u"Lieux");
   Ranger(CreerUtilisateur(utilisateurs, u"u1", u"Un"), lieux, Rubrique(lieux, u"Nord"));
-  std::unique_ptr<TTableAffUtilisateur> table(NouvelleTable());
+  std::unique_ptr<TTableAffUtilisateurSelec> table(NouvelleTable());
   table->DefinirColonnesFamilles({lieux});
   table->Configurer(0);
   const uint32_t n = table->LigneEnNumero(0);
@@ -181,7 +181,7 @@ TEST_F(TablesAffUtilisateursTest, ChangingTheMapOfACopiedRowLeavesTheStoredRowAl
 
 TEST_F(TablesAffUtilisateursTest, ThePasswordShownToAdministratorsAppearsInNoColumn) {
   const uint32_t u1 = CreerUtilisateur(utilisateurs, u"u1", u"Un");
-  std::unique_ptr<TTableAffUtilisateur> table(NouvelleTable());
+  std::unique_ptr<TTableAffUtilisateurSelec> table(NouvelleTable());
   table->Configurer(0);
   const uint32_t n = table->NumerosArticlesDUtilisateurNumero(u1).at(0);
   TypeAffUtilisateur ligne = LireUtil(*table, n);
@@ -200,7 +200,7 @@ TEST_F(TablesAffUtilisateursTest, ThePasswordShownToAdministratorsAppearsInNoCol
 
 TEST_F(TablesAffUtilisateursTest, ARowThatShowsNoArticleReadsEmptyAndWritesNothing) {
   CreerUtilisateur(utilisateurs, u"u1", u"Un");
-  std::unique_ptr<TTableAffUtilisateur> table(NouvelleTable());
+  std::unique_ptr<TTableAffUtilisateurSelec> table(NouvelleTable());
   table->Configurer(0);
   const TypeAffUtilisateur vide = table->GetContenuDeLigne(5, {});
   EXPECT_EQ(vide.FNiveauAff, NA_Rubrique);
@@ -216,7 +216,7 @@ namespace {
 class ListeUtilisateursTest : public TablesAffUtilisateursTest {
  protected:
   void Lier(uint32_t famille) {
-    contenu = std::make_unique<TContenuAffUtilisateur>(utilisateurs, base->Familles, base->SousFamilles,
+    contenu = std::make_unique<TContenuAffUtilisateurSelec>(utilisateurs, base->Familles, base->SousFamilles,
                                                        base->Relations, ColUtilisateurNom);
     contenu->SetFamilleGroupement(famille);
     fiche = std::make_unique<essai_selection::FicheListeSelecEssai>(nullptr, 500, 480);
@@ -233,7 +233,7 @@ class ListeUtilisateursTest : public TablesAffUtilisateursTest {
   // The list row of an article.
   int32_t Rang(uint32_t n) { return contenu->Table()->NumeroEnLigne(n); }
 
-  std::unique_ptr<TContenuAffUtilisateur> contenu;
+  std::unique_ptr<TContenuAffUtilisateurSelec> contenu;
   std::unique_ptr<essai_selection::FicheListeSelecEssai> fiche;
 };
 
