@@ -16,6 +16,11 @@
 #include "application/services/ServiceNorvaneActualisation.h"
 #include "controls/panels/NVFrame.h"
 #include "platform/core/ResString.h"
+#include "application/information/I_InformationApplication.h"
+#include "grid/columns/PersistanceColonnes.h"
+#include "userbase/management/GestionDroitsFonctionnelsAdmin.h"
+#include "userbase/management/I_GestionNetBaseUtilisateurs.h"
+#include "userscreens/users/I_GestionParamsAffListeUtilisateurs.h"
 
 struct IGestionBaseUtilisateurs;
 struct IGestionDroitsFonctionnelsAdmin;

@@ -129,7 +129,8 @@ TFrameEchangeMessage::TFrameEchangeMessage(TComponent* AOwner, const String& AOb
   BtnImprimer->SetVisible(!FTextes[gem_Impression].empty());
 
   HTMLViewerMessage->SetHTML(AHTMLAffiche);
-  AjusterHauteur();
+  // Measured once placed: a window made before the frame has a parent would
+  // stay a window of its own.
 }
 
 TFrameEchangeMessage::~TFrameEchangeMessage() = default;
@@ -153,6 +154,11 @@ void TFrameEchangeMessage::AjusterHauteur() {
   const std::array<TControl*, 4> ordre{HTMLViewerMessage, BtnMail, BtnImprimer, BtnSMS};
   OrdonnerControlesAlignes(ordre);
   SetHeight(CalculerTailleContenu(this, false).cy);
+}
+
+void TFrameEchangeMessage::SetParent(TWinControl* AParent) {
+  TNVSkinFrame::SetParent(AParent);
+  if (AParent) AjusterHauteur();
 }
 
 void TFrameEchangeMessage::ChangeScale(int M, int D, bool AIsDpiChange) {

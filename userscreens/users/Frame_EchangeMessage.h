@@ -10,6 +10,7 @@
 #pragma once
 
 #include "controls/panels/NVFrame.h"
+#include "drawing/glyphs/NVArdelFontCombinaisons.h"
 #include "platform/core/ResString.h"
 #include "userscreens/users/UtilitaireCP_EChangeMessage.h"
 
@@ -88,8 +89,9 @@ class TFrameEchangeMessage : public TNVSkinFrame {
   const TEchangeMessageStringArray& Textes() const { return FTextes; }
   TUtilitaireEchangeMessage* Utilitaire() const { return FUtilitaire.get(); }
   // Lays the text out for the frame's width and sizes the frame's height to
-  // its visible children.
+  // its visible children; done each time the frame is placed in a parent.
   void AjusterHauteur();
+  void SetParent(forms::TWinControl* AParent) override;
 
   void BtnMailClick(TObject* ASender);
   void BtnImprimerClick(TObject* ASender);

@@ -13,7 +13,9 @@
 #include <memory>
 
 #include "foundation/objects/ObjetInterfacable.h"
+#include "application/information/I_InformationApplication.h"
 #include "internet/mail/ParametresInternet.h"
+#include "internet/mailsettings/I_StockageParametresInternet.h"
 #include "platform/core/Interface.h"
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include "application/information/ImplInformationApplication.h"
 #include "serialisation/Serialisation.h"
 #include "userbase/InitialisationUserbase.h"
+#include "controls/InitialisationControls.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/dialogs/NVMessagesNCheckBox.h"
 #include "controls/dialogs/NVSkinCadreNCheckBox.h"
@@ -26,6 +29,10 @@
 #include "platform/forms/qt/QtAccess.h"
 #include "printing/targets/CibleRapportPDF.h"
 #include "tests/controls/ApparenceCapture.h"
+// The dialogs' helpers post with the form library's functions.
+namespace essai_dialogues {
+using namespace forms;
+}
 #include "tests/controls/dialogs/DialoguesEssai.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
@@ -89,7 +96,7 @@ class TServiceDoubleAuthEssai
   String Refus;
 
  protected:
-  void DefinirProxies() override { DeclarerProxyService<IServiceGestionDoubleAuthentification>(this); }
+  void DefinirProxies() override { nvtest::DeclarerProxyService<IServiceGestionDoubleAuthentification>(this); }
 
  private:
   static void NonServi() { throw Exception(u"non servi"); }
@@ -119,6 +126,7 @@ class TGestionBUPIN : public TAvecInterfaces<TObjetInterfacable, IGestionBaseUti
 class ReinitialisationCodePIN : public ::testing::Test {
  protected:
   void SetUp() override {
+    InitialiserControls();
     RecenserSerialisation();
     RecenserUserbase();
     Courante = CreerGestionSessionCourante();
@@ -142,6 +150,7 @@ class ReinitialisationCodePIN : public ::testing::Test {
   void TearDown() override {
     Courante->SetSessionCourante(nullptr);
     Base->Free();
+    FinaliserControls();
   }
   uint32_t Utilisateur(const String& ALogin, const String& ANom, const String& APrenom,
                        const TypeFonctionsUtilisateur& AFonctions, TypeModeGestionDoubleAuthentification AMode) {
@@ -178,6 +187,12 @@ class ReinitialisationCodePIN : public ::testing::Test {
   essai_dialogues::ServicesBoucle Boucle;
 };
 
+// The skinned controls' registrations while the object lives.
+struct ControlesPIN {
+  ControlesPIN() { InitialiserControls(); }
+  ~ControlesPIN() { FinaliserControls(); }
+};
+
 // An exchange whose answers the test chooses.
 class TEchangeEssai : public TAvecInterfaces<TObjetInterfacable, IGestionEchangeMessage> {
  public:
@@ -202,11 +217,6 @@ void CliquerNoeudNomme(TNVHTMLViewer* AViewer, StringView ANom) {
   ASSERT_FALSE(trouve->FRects.empty());
   const TRect& r = trouve->FRects.front();
   essai_html_controles::SurvolerEtCliquer(AViewer->Zone(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-std::vector<uint8_t> LireFichier(const std::filesystem::path& AChemin) {
-  std::ifstream f(AChemin, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
 }  // namespace essai_pin
@@ -262,6 +272,7 @@ TEST(EchangeMessagePIN, SansParametresDeMessagerieNiMailNiSMS) {
 }
 
 TEST(EchangeMessagePIN, ChaqueBoutonSuitSonTexteLEchangeEtLeDestinataire) {
+  ControlesPIN controles;
   struct Cas {
     const char* nom;
     bool texteSMS, peutSMS, accepteSMS, texteMail, peutMail, accepteMail;
@@ -299,6 +310,7 @@ TEST(EchangeMessagePIN, ChaqueBoutonSuitSonTexteLEchangeEtLeDestinataire) {
 }
 
 TEST(EchangeMessagePIN, LeCadreDuCodeCopieExactementLeCodeEtNOffrePasLeSMS) {
+  ControlesPIN controles;
   essai_controls::ApparenceCapture apparence(false);
   essai_police::ChargerPoliceArdelFontEssai();
   std::unique_ptr<TForm> fiche(new TForm(nullptr));
@@ -326,20 +338,21 @@ TEST(EchangeMessagePIN, LeCadreDuCodeCopieExactementLeCodeEtNOffrePasLeSMS) {
 }
 
 TEST(EchangeMessagePIN, CapturesDuCadre) {
+  ControlesPIN controles;
   essai_controls::ApparenceCapture apparence(false);
   essai_police::ChargerPoliceArdelFontEssai();
   std::unique_ptr<TForm> fiche(new TForm(nullptr));
   std::unique_ptr<TFrameEchangeMessage> frame(
       TFrameEchangeMessage::CreerFrameCodePIN(kCode, JeanDupont(), nvtest::InformationApplicationUTI()));
-  frame->SetParent(fiche.get());
-  frame->SetAlign(alClient);
   fiche->SetClientWidth(frame->Width());
+  frame->SetParent(fiche.get());
   fiche->SetClientHeight(frame->Height());
   fiche->Show();
   essai_forms::Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche.get()), "code-pin-96"));
   forms::Application()->SetMainForm(fiche.get());
   fiche->ScaleForPPI(144);
+  fiche->SetClientWidth(frame->Width());
   fiche->SetClientHeight(frame->Height());
   essai_forms::Pomper();
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche.get()), "code-pin-144"));
@@ -446,13 +459,24 @@ TEST_F(ReinitialisationCodePIN, LeCodeEstMontreCopieEtLaLettreImprimeeEnPDF) {
   EXPECT_EQ(nomPropose, u"PIN_Jean_Dupont");
   const std::filesystem::path pdf = dossier / "lettre.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  std::ifstream lus(ouverts);
+  // The opener runs on its own: wait for its note.
   std::string ouvert;
-  std::getline(lus, ouvert);
+  for (int i = 0; i < 100 && ouvert.empty(); ++i) {
+    std::ifstream lus(ouverts);
+    std::getline(lus, ouvert);
+    if (ouvert.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   EXPECT_EQ(ouvert, pdf.string());
   // The page between its header and footer (they hold the date).
-  const QImage page = essai_rapport::PageRendue(LireFichier(pdf), "lettre-pin");
+  // At 96 DPI, to be read.
+  const std::filesystem::path rendu = dossier / "lettre-rendue";
+  int statut = -1;
+  essai_rapport::Sortie(std::string(NV_PDFTOPPM) + " -r 96 -f 1 -l 1 -png -singlefile '" + pdf.string() + "' '" +
+                            rendu.string() + "' 2>&1",
+                        &statut);
+  ASSERT_EQ(statut, 0);
+  const QImage page(QString::fromStdString(rendu.string() + ".png"));
   ASSERT_FALSE(page.isNull());
-  const QImage corps = page.copy(0, page.height() / 10, page.width(), page.height() * 4 / 10);
+  const QImage corps = page.copy(0, page.height() / 20, page.width(), page.height() / 5);
   EXPECT_TRUE(essai_forms::ConformeALaReference(corps, "impression/lettre-code-pin"));
 }

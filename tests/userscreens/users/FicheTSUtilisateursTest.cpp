@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/InitialisationControls.h"
 #include "controls/edits/I_Saisies.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVComCtrls.h"
@@ -52,7 +53,12 @@ TPageEssai* Page(TControl* AControle) { return dynamic_cast<TPageEssai*>(AContro
 
 class OngletUtilisateurs : public ::testing::Test {
  protected:
-  void TearDown() override { TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr); }
+  void SetUp() override { InitialiserControls(); }
+  void TearDown() override {
+    TSingletonGestionSaisies::SetFonctionTestEnSaisie(nullptr);
+    forme_.reset();
+    FinaliserControls();
+  }
   std::unique_ptr<TFicheTSUtilisateurs> Fiche(RefPtr<IGestionBaseUtilisateurs> AGestion, uint8_t APages) {
     auto fiche = std::make_unique<TFicheTSUtilisateurs>(forme_.get(), std::move(AGestion), nullptr, nullptr, APages, 0,
                                                         nullptr, nullptr, nullptr);
@@ -88,7 +94,7 @@ TEST_F(OngletUtilisateurs, SeptPagesMontrentTroisFeuilles) {
   EXPECT_EQ(fiche->PageControlUtilisateurs->ActivePage(), fiche->TabSheetListe);
   ASSERT_NE(Page(fiche->FicheListe()), nullptr);
   EXPECT_EQ(Page(fiche->FicheListe())->Contexte.GestionBase, base_.Gestion.get());
-  EXPECT_EQ(Page(fiche->FicheListe())->Parent(), fiche->TabSheetListe);
+  EXPECT_EQ(fiche->FicheListe()->Parent(), fiche->TabSheetListe);
   EXPECT_GE(Page(fiche->FicheListe())->Actualisations, 1);
   EXPECT_EQ(Page(fiche->FicheProfils())->Actualisations, 0);
 
