@@ -13,7 +13,7 @@
 #include "userbase/tables/TableUTI_FamilleBU.h"
 #include "userbase/vocabulary/Type_ColonneUtilisateurs.h"
 
-namespace {
+namespace parametres_affichage_utilisateurs {
 
 constexpr const char16_t* kNoeudUtilisateurs = u"ParamsAffListeUtilisateurs";
 constexpr const char16_t* kNoeudSauvegardes = u"ParamsAffListeSauvergardes";
@@ -69,7 +69,8 @@ int32_t DPIDuNoeud(TDomNoeud ANoeud) {
   return valeur > 0 ? valeur : 0;
 }
 
-}  // namespace
+}  // namespace parametres_affichage_utilisateurs
+using namespace parametres_affichage_utilisateurs;
 
 // ---- The personalisations
 
@@ -124,6 +125,14 @@ TGestionASParametresAffichage::~TGestionASParametresAffichage() = default;
 
 TGestionASParametresAffichage* TGestionASParametresAffichage::De(TEntiteAdministrable* AEntite) {
   return AEntite ? AEntite->GetObjet<TGestionASParametresAffichage>() : nullptr;
+}
+
+TGestionASParametresAffichage* TGestionASParametresAffichage::Obtenir(
+    TEntiteAdministrable* AEntite, RefPtr<IGestionBaseUtilisateurs> AGestionBase,
+    RefPtr<IPersistanceParametresApplicatif> AParametres) {
+  if (!AEntite) return nullptr;
+  if (TGestionASParametresAffichage* existant = De(AEntite)) return existant;
+  return NewObject<TGestionASParametresAffichage>(AEntite, std::move(AGestionBase), std::move(AParametres));
 }
 
 int32_t TGestionASParametresAffichage::PPIEcran() const {

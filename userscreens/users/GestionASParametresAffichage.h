@@ -108,6 +108,11 @@ class TGestionASParametresAffichage : public TObjetInterfacable {
 
   // The entity's, or nil.
   static TGestionASParametresAffichage* De(TEntiteAdministrable* AEntite);
+  // The entity's, made with these on first use (the users frame of the root
+  // entity asks for it; the entity owns it).
+  static TGestionASParametresAffichage* Obtenir(TEntiteAdministrable* AEntite,
+                                                RefPtr<IGestionBaseUtilisateurs> AGestionBase,
+                                                RefPtr<IPersistanceParametresApplicatif> AParametres);
 
   // Reads the settings once; a reading that raised is tried again next time.
   void Charger();

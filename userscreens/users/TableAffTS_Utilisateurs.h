@@ -33,7 +33,6 @@ struct IInformationApplication;
 class TBaseXiUTI;
 class TXiUtilisateur;
 class TXiIdSourceIdentifiant;
-class TRequetesUtilisateur;
 class TRequetesVisuFamilleBU;
 class TNVPopupMenu;
 namespace forms {
@@ -47,10 +46,6 @@ NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Toutes_les_familles, u"Toutes les f
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Nouveau, u"Nouveau");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Superadministrateur, u"Superadministrateur");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Administrateur_de_base, u"Administrateur de base");
-NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Hint_Desactive,
-                  u"Permet de désactiver un utilisateur et ainsi lui interdire de se connecter");
-NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Hint_Statut,
-                  u"Indique si l'utilisateur peut être superadministrateur ou Administrateur de base");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_Statut_SuperAdmin,
                   u"Utilisateur qui a des droits sur le contrôleur notamment celui d'administrer les utilisateurs et "
                   u"toutes les bases de données dont il est administrateur.");
@@ -86,7 +81,7 @@ inline constexpr int32_t cOrdreUtilisateur = 3;
 // A row refreshed from the base: the user record, the clear login, the
 // supervisor flag and the four external identifiers in clear.
 void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs,
-                    TXiIdSourceIdentifiant* AIdentifiants, TRequetesUtilisateur* ARequetes);
+                    TXiIdSourceIdentifiant* AIdentifiants);
 // The row made the section row of that sub-family ("Sans rubrique" for 0),
 // expanded when the sub-family is in the set.
 void InitLigneCumul(TypeAffUtilisateur& AContenu, TRequetesVisuFamilleBU* ARequetes,
@@ -183,6 +178,9 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   void SetEditionEnCours(bool AValeur) { FEditionEnCours = AValeur; }
   const TRafraichissement& Rafraichir() const { return FRafraichir; }
   TNVPopupMenu* MenuFamilles() const { return FMenuFamilles; }
+  // What the header buttons open; the owner gives them (none: no button).
+  std::function<void()> ProcEditerFamilles;
+  std::function<void()> ProcParametresSecuriteMotDePasse;
 
   // Whether the acting user may manage that row's user's password.
   bool PeutGererMotDePasse(const TypeAffUtilisateur& AContenu);
@@ -214,15 +212,59 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   TypeInfoChar GetCaractereCelluleContenu(TListeSelec* AListe, uint32_t ANumero, const TypeAffUtilisateur& AContenu,
                                           int32_t AColonne, int32_t ARang,
                                           const TypeOptionsAffichageCellule& AOptions) override;
+  // The two-factor glyph of the password column stands at the right of the
+  // mask, with its sentence as hint.
+  void GetOptionsGlypheCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
+                               TypeOptionsAffichageImageCellule& AOptions) override;
   bool GetOptionsAffichageCelluleContenu(TListeSelec* AListe, uint32_t ANumero, const TypeAffUtilisateur& AContenu,
                                          int32_t AColonne, int32_t ARang,
                                          TypeOptionsAffichageCellule& AOptions) override;
   // The probe of a type-ahead search typed in a column.
   TypeAffUtilisateur GetContenuRecherche(TListeSelec* AListe, const String& ATexte, int32_t AColonne) override;
 
+  // ---- Creation and in-place editing (ContenuAffUtilisateurEdition.cpp)
+  // The creation row starts as a user row without a user.
+  void InitialiserNouveauContenu(TypeAffUtilisateur& AContenu) override;
+  // The dialogue of one cell, with every local check; True when the row changed.
+  bool EditerContenu(TListeSelec* AListe, TypeModeEditionSelec AMode, int32_t AColonne, int32_t& ARang,
+                     TypeAffUtilisateur& AContenu) override;
+  // A changed cell of an existing user: ValiderModification.
+  void EnregistrerEditionCellule(uint32_t ANumero, const TypeAffUtilisateur& AContenu, int32_t AColonne) override;
+  // The validated creation row: CreerArticle.
+  void AjouterContenu(const TypeAffUtilisateur& AContenu, uint32_t& ANumero) override;
+  // Sends the change of one column to the controller (one call); raises with
+  // the failure's text. The row is written back once the call succeeded.
+  void ValiderModification(uint32_t ANumero, TypeAffUtilisateur& AContenu, int32_t AColonne);
+  // Creates the user on the controller; the new row's article, 0 when none.
+  uint32_t CreerArticle(const TypeAffUtilisateur& AContenu);
+  // Shows the failure of an edit (0), a creation (2) or a deletion (3).
+  bool TraiterException(int32_t AGenreAction, const Exception& AException) override;
+
+  // ---- Deletion and actions on the selection (ContenuAffUtilisateurActions.cpp)
+  bool PeutSupprimer(TListeSelec* AListe, const std::vector<int32_t>& ALignes, String& AMessage) override;
+  // Deletes what may go, after the question; never the supervisor.
+  bool Supprimer(TListeSelec* AListe, const std::vector<int32_t>& ALignes) override;
+  void ModifierCodePostal(TListeSelec* AListe);
+  void ModifierIndicatifTelFixe(TListeSelec* AListe);
+  void ModifierIndicatifTelPortable(TListeSelec* AListe);
+  bool EffacerIdentifiantsCAS(TListeSelec* AListe);
+  bool EffacerIdentifiantsWsFed(TListeSelec* AListe);
+  bool EffacerIdentifiantsSaml(TListeSelec* AListe);
+  bool ReinitialiserMotDePasse(TListeSelec* AListe);
+  bool PeutForcerChangementMotDePasse(TListeSelec* AListe);
+  bool ForcerChangementMotDePasse(TListeSelec* AListe);
+  // The selected users, each once in index order; the supervisor's only when asked for.
+  std::vector<uint32_t> NumerosSelectionnesModifiables(TListeSelec* AListe, bool AAvecSuperviseur);
+
  protected:
   // The acting user of the base's session is a super-administrator.
   bool EstSuperAdministrateurCourant();
+  // A family of the families menu (its tag), or "Nouveau" (tag 0).
+  void MenuFamilleClick(TObject* ASender);
+  // The header buttons.
+  void BoutonFamillesClick(TObject* ASender);
+  void BoutonEditerFamillesClick(TObject* ASender);
+  void BoutonParametresMotDePasseClick(TObject* ASender);
 
   RefPtr<IGestionBaseUtilisateurs> FGestionBaseUtilisateurs;
   RefPtr<IInformationApplication> FInformationApplication;

@@ -56,7 +56,10 @@ class ParametresAffichageTest : public ::testing::Test {
     std::ifstream f{std::filesystem::path(Fichier)};
     std::stringstream s;
     s << f.rdbuf();
-    return s.str();
+    // The file is indented: the layout between the tags is left out.
+    std::string texte = s.str();
+    std::erase_if(texte, [](char c) { return c == '\r' || c == '\n' || c == '\t'; });
+    return texte;
   }
   static size_t Occurrences(const std::string& ATexte, const std::string& AMotif) {
     size_t n = 0;
@@ -107,7 +110,8 @@ TEST_F(ParametresAffichageTest, UneColonneSansRangNiVisibiliteEstAuRangZeroEtVis
   // Nor a width: the default width at the screen's resolution.
   EcrireFichier(
       "<ParamsAffListeUtilisateurs VERSION=\"1\"><DPI>96</DPI><ListeColonnes>"
-      "<ColUtilisateurPrenom/><ColUtilisateurEmail><Largeur>120</Largeur></ColUtilisateurEmail>"
+      "<ColUtilisateurIdentifiantConnexion/><ColUtilisateurPrenom/>"
+      "<ColUtilisateurEmail><Largeur>120</Largeur></ColUtilisateurEmail>"
       "</ListeColonnes></ParamsAffListeUtilisateurs>");
   auto lu = Parametres(144);
   lu->Charger();
@@ -125,7 +129,7 @@ TEST_F(ParametresAffichageTest, UneColonneSansRangNiVisibiliteEstAuRangZeroEtVis
   EXPECT_EQ(largeur, 180);
   // A column absent from the file is left alone.
   EXPECT_FALSE(colonnes->ColonneExiste(u"ColUtilisateurNom"));
-  // Without a sort column the login is the sort key.
+  // Without a sort column the login is the sort key (a column the file names).
   int32_t numero = 0;
   bool avecSens = true;
   int8_t sens = 0;
