@@ -11,6 +11,9 @@
 #include "userbase/sessions/Qui.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 #include "userscreens/users/Frame_EchangeMessage.h"
+#include "userscreens/users/OutilsEditionUtilisateurs.h"
+#include "userscreens/users/TableAffTS_Utilisateurs.h"
+#include "selection/list/ListeSelec.h"
 
 bool ReinitialiserCodePINUtilisateur(IGestionBaseUtilisateurs* AGestionBase,
                                      IInformationApplication* AInformationApplication, uint32_t ANumeroUtilisateur) {
@@ -19,7 +22,8 @@ bool ReinitialiserCodePINUtilisateur(IGestionBaseUtilisateurs* AGestionBase,
     return false;
   TBaseXiUTI* base = AGestionBase ? AGestionBase->GetBase() : nullptr;
   if (!base) return false;
-  TQui* qui = base->GetQui();
+  // Without a session nobody acts: no rights.
+  TQui* qui = base->GetSession() ? base->GetQui() : nullptr;
   if (!qui || !qui->EstSuperAdministrateur()) {
     AfficherMessage(LoadResString(SupAffUtilisateurs_RS_SeulSPRPeutReInitialiserCodePIN));
     return false;
@@ -57,4 +61,25 @@ bool ReinitialiserCodePINUtilisateur(IGestionBaseUtilisateurs* AGestionBase,
     AfficherMessage(FromUtf8(e.what()));
     return false;
   }
+}
+
+bool TContenuAffUtilisateur::GenererNouveauPIN(TListeSelec* AListe) {
+  if (!AListe) return false;
+  const std::vector<int32_t> rangs = AListe->GetLignesCocheesCourantes();
+  if (rangs.size() > 1) {
+    AfficherMessage(LoadResString(SupAffUtilisateurs_RS_PINMultiSelection));
+    return false;
+  }
+  if (rangs.empty()) return false;
+  uint32_t article = 0;
+  for (uint32_t a : Table()->LignesEnNumeros(rangs)) article = a;
+  TypeAffUtilisateur ligne;
+  if (!article || !Table()->XiAff()->LireLigne(article, ligne) || ligne.FNiveauAff != NA_Utilisateur ||
+      ligne.NumeroUtilisateur == 0)
+    return false;
+  if (!ReinitialiserCodePINUtilisateur(FGestionBaseUtilisateurs.get(), FInformationApplication.get(),
+                                       ligne.NumeroUtilisateur))
+    return false;
+  edition_utilisateurs::RafraichirLigne(this, article);
+  return true;
 }

@@ -16,6 +16,8 @@ NV_RESOURCESTRING(SupAffUtilisateurs_RS_SeulSPRPeutReInitialiserCodePIN,
 NV_RESOURCESTRING(SupAffUtilisateurs_RS_PasDeCodePIN,
                   u"La réinitialisation du code PIN est impossible car cet utilisateur n'a pas choisi la stratégie de "
                   u"saisie d'un code PIN.");
+NV_RESOURCESTRING(SupAffUtilisateurs_RS_PINMultiSelection,
+                  u"La génération d'un nouveau code PIN n'est pas disponible en multisélection.");
 NV_RESOURCESTRING(SupAffUtilisateurs_RS_ConfirmerNouveauCodePIN,
                   u"Confirmez-vous la génération d'un nouveau code PIN pour l'utilisateur sélectionné ?");
 
