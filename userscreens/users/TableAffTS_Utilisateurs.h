@@ -255,6 +255,8 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   bool SaisirMotDePasse(TListeSelec* AListe);
   bool PeutForcerChangementMotDePasse(TListeSelec* AListe);
   bool ForcerChangementMotDePasse(TListeSelec* AListe);
+  // A new PIN code for the one selected user (SupAffUtilisateurs.cpp).
+  bool GenererNouveauPIN(TListeSelec* AListe);
   // The selected users, each once in index order; the supervisor's only when asked for.
   std::vector<uint32_t> NumerosSelectionnesModifiables(TListeSelec* AListe, bool AAvecSuperviseur);
 
