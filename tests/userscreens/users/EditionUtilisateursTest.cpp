@@ -171,6 +171,17 @@ TEST_F(ListeUtilisateursTest, UnNouvelUtilisateurNaQueLaFonctionDeBaseEtUneCivil
   EXPECT_FALSE(Contenu->EditionEnCours());
 }
 
+TEST_F(ListeUtilisateursTest, UnRefusDuControleurALaCreationEstDitCommeUnDoublon) {
+  Controleur.Etat.Refuser = true;
+  Montrer();
+  const int32_t avant = Liste()->NbLignes();
+  Creer({u"lbernard", u"Bernard", u"Lucie"});
+  EXPECT_EQ(Appels("Creer").size(), 1u);
+  AttendreMessage(u"Il existe déjà un utilisateur avec ce nom et ce prénom.", u"Création impossible !");
+  EXPECT_EQ(Liste()->NbLignes(), avant);
+  EXPECT_FALSE(Contenu->EditionEnCours());
+}
+
 TEST_F(ListeUtilisateursTest, LeLoginDUnAutreEstRefuseQuelleQueSoitLaCasse) {
   Montrer();
   // On the creation row the title says creation.
@@ -338,6 +349,34 @@ TEST_F(ListeUtilisateursTest, LesMotsDePasseDeLaSelectionLaissentLeSuperviseurAu
   essai_forms::Pomper();
   EXPECT_EQ(Appels("AffecterMotDePasseInitialTableau"),
             std::vector<std::string>{"AffecterMotDePasseInitialTableau:" + std::to_string(Martin)});
+}
+
+TEST_F(ListeUtilisateursTest, ForcerLeChangementSansMotDePassePersonnaliseEstRefuse) {
+  b.Connecter(Superviseur);
+  Montrer();
+  Selectionner({Rang(u"jmartin"), Rang(u"pdurand")});
+  EXPECT_FALSE(Contenu->PeutForcerChangementMotDePasse(Liste()));
+  EXPECT_FALSE(Contenu->ForcerChangementMotDePasse(Liste()));
+  AttendreMessage(u"Vos droits sont insuffisants.", u"");
+  EXPECT_TRUE(Appels("ForcerChangementMotPasseTableau").empty());
+}
+
+TEST_F(ListeUtilisateursTest, LesIdentifiantsCASDeLaSelectionSontEffaces) {
+  b.Identifiant(Martin, SI_Cas, u"jeanne.martin");
+  Montrer();
+  Selectionner({Rang(u"jmartin"), Rang(u"pdurand")});
+  // Refused: nothing.
+  Messages.notes->Reponse = kReponseNon;
+  EXPECT_FALSE(Contenu->EffacerIdentifiantsCAS(Liste()));
+  AttendreMessage(u"Voulez-vous vraiment effacer les identifiants CAS de la sélection ?", u"");
+  EXPECT_TRUE(Controleur.Journal().empty());
+  Messages.notes->Reponse = kReponseOui;
+  EXPECT_TRUE(Contenu->EffacerIdentifiantsCAS(Liste()));
+  std::vector<uint32_t> numeros = {Martin, Durand};
+  std::sort(numeros.begin(), numeros.end());
+  EXPECT_EQ(Appels("EffacerIdentifiantCASTableau"),
+            std::vector<std::string>{"EffacerIdentifiantCASTableau:" + essai_utilisateurs::Numeros(numeros)});
+  EXPECT_TRUE(Contenu->GetTexteCellule(Liste(), ColUtilisateurIdentCAS, Rang(u"jmartin")).empty());
 }
 
 // ---- Bulk dialling code
