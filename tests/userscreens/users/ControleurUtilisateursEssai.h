@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/objects/MessageSimple.h"
+#include "communication/security/Type_ChaineChiffree.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "tests/userbase/ControleurUTIEssai.h"
 #include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
@@ -55,6 +56,12 @@ class TServiceUtilisateursEssai : public nvtest::TServiceUtilisateurEssai {
   RefPtr<IResultat> GenererAutomatiquementMotDePasseTableau(const std::vector<uint32_t>& ANumeros,
                                                             uint32_t) override {
     Noter("GenererAutomatiquementMotDePasseTableau:" + Numeros(ANumeros));
+    return {};
+  }
+  RefPtr<IResultat> ModifierTableauCodePostal(const std::vector<uint32_t>& ANumeros, const TypeChaineChiffree& ACode,
+                                              TypeOptionOperationTableau) override {
+    Noter("ModifierTableauCodePostal:" + Numeros(ANumeros) + ":" +
+          ToUtf8(DechiffrerChaine(ACode, Base->GetFournisseurChiffreurs().get())));
     return {};
   }
   void ModifierIdentifiantCAS(uint32_t ANumero, const String& AIdentifiant) override {

@@ -379,6 +379,26 @@ TEST_F(ListeUtilisateursTest, LesIdentifiantsCASDeLaSelectionSontEffaces) {
   EXPECT_TRUE(Contenu->GetTexteCellule(Liste(), ColUtilisateurIdentCAS, Rang(u"jmartin")).empty());
 }
 
+TEST_F(ListeUtilisateursTest, LeCodePostalDeLaSelectionLaisseLeSuperviseurHorsDePortee) {
+  // An ordinary acting user: the supervisor's row is not eligible and counts as a failure.
+  b.Connecter(Durand);
+  Montrer();
+  Selectionner({Rang(u"SPR"), Rang(u"jmartin")});
+  essai_saisies::ActeurModal acteur;
+  acteur.Pendant([](forms::TCustomForm* f) {
+    auto* fiche = dynamic_cast<TFicheTexteSkin*>(f);
+    ASSERT_NE(fiche, nullptr);
+    essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+    essai_forms::Taper(u"75001");
+    essai_forms::Cliquer(fiche->BoutonValider(), 5, 5);
+  });
+  Contenu->ModifierCodePostal(Liste());
+  essai_forms::Pomper();
+  EXPECT_EQ(Appels("ModifierTableauCodePostal"),
+            std::vector<std::string>{"ModifierTableauCodePostal:" + std::to_string(Martin) + ":75001"});
+  AttendreMessage(u"1/2 utilisateurs n'ont pas pu être modifiés", u"");
+}
+
 // ---- Bulk dialling code
 
 TEST_F(ListeUtilisateursTest, UnIndicatifPortableVideEstRemplaceParLIndicatifParDefaut) {
