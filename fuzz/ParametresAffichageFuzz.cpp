@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(fichier);
   std::filesystem::remove(RacineFuzz() / "console.corrompu.xcfg");
   std::filesystem::remove(RacineFuzz() / "console.corrompu.xcfg.txt");
-  std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(fichier, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (!Lire(fichier)) return 0;
   // Read and written once: what it wrote, it must read.
   if (!Lire(fichier)) std::abort();

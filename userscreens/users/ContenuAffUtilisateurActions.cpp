@@ -287,19 +287,21 @@ void ModifierIndicatif(TContenuAffUtilisateur* AContenu, TListeSelec* AListe, bo
 }
 
 // The external identifiers of one source erased for the selection.
-bool EffacerIdentifiants(TContenuAffUtilisateur* AContenu, TListeSelec* AListe, const ResString& AQuestion,
+// The supervisor's only for a super-administrator.
+bool EffacerIdentifiants(TContenuAffUtilisateur* AContenu, TListeSelec* AListe, bool ASuper, const ResString& AQuestion,
                          String TypeAffUtilisateur::*AChamp,
                          void (IServiceUtilisateur::*AEffacer)(const std::vector<uint32_t>&)) {
   if (DemanderConfirmation(LoadResString(AQuestion)) != kReponseOui) return false;
   TBaseXiUTI* base = Base(AContenu);
   if (!base) return true;
-  const std::vector<uint32_t> numeros = AContenu->NumerosSelectionnesModifiables(AListe, true);
+  const std::vector<uint32_t> numeros = AContenu->NumerosSelectionnesModifiables(AListe, ASuper);
   try {
     (Service(base).get()->*AEffacer)(numeros);
   } catch (const Exception&) {
     AfficherInformation(LoadResString(SActionUtiCertainsNonModifies), LoadResString(SActionUtiModificationPartielle));
   }
   for (const TypeLigneUtilisateur& ligne : LignesSelectionnees(AContenu, AListe)) {
+    if (std::find(numeros.begin(), numeros.end(), ligne.Contenu.NumeroUtilisateur) == numeros.end()) continue;
     if (!RafraichirLigne(AContenu, ligne.Article)) continue;
     TypeAffUtilisateur contenu;
     AContenu->Table()->XiAff()->LireLigne(ligne.Article, contenu);
@@ -321,17 +323,20 @@ void TContenuAffUtilisateur::ModifierIndicatifTelPortable(TListeSelec* AListe) {
 }
 
 bool TContenuAffUtilisateur::EffacerIdentifiantsCAS(TListeSelec* AListe) {
-  return EffacerIdentifiants(this, AListe, SActionUtiEffacerCAS, &TypeAffUtilisateur::IdentifiantCas,
+  return EffacerIdentifiants(this, AListe, EstSuperAdministrateurCourant(), SActionUtiEffacerCAS,
+                             &TypeAffUtilisateur::IdentifiantCas,
                              &IServiceUtilisateur::EffacerIdentifiantCASTableau);
 }
 
 bool TContenuAffUtilisateur::EffacerIdentifiantsWsFed(TListeSelec* AListe) {
-  return EffacerIdentifiants(this, AListe, SActionUtiEffacerWsFed, &TypeAffUtilisateur::IdentifiantWsFed,
+  return EffacerIdentifiants(this, AListe, EstSuperAdministrateurCourant(), SActionUtiEffacerWsFed,
+                             &TypeAffUtilisateur::IdentifiantWsFed,
                              &IServiceUtilisateur::EffacerIdentifiantADFSTableau);
 }
 
 bool TContenuAffUtilisateur::EffacerIdentifiantsSaml(TListeSelec* AListe) {
-  return EffacerIdentifiants(this, AListe, SActionUtiEffacerSaml, &TypeAffUtilisateur::IdentifiantSaml,
+  return EffacerIdentifiants(this, AListe, EstSuperAdministrateurCourant(), SActionUtiEffacerSaml,
+                             &TypeAffUtilisateur::IdentifiantSaml,
                              &IServiceUtilisateur::EffacerIdentifiantSAMLTableau);
 }
 

@@ -365,8 +365,9 @@ void TContenuAffUtilisateur::ValiderModification(uint32_t ANumero, TypeAffUtilis
           const String& identifiant = IdentifiantDeColonne(AContenu, AColonne);
           TXiIdSourceIdentifiant* identifiants = base->IdSourcesIdentifiants();
           const uint32_t detenteur =
-              identifiant.empty() ? 0
-                                  : identifiants->UtilisateurDeIdentifiant(source, TypeLoginChiffre::Create(identifiant));
+              identifiant.empty()
+                  ? 0
+                  : identifiants->UtilisateurDeIdentifiant(source, TypeLoginChiffre::Create(identifiant));
           if (detenteur != 0 && detenteur != numero) {
             echec = LoadResString(SEditionUtiIdentifiantAutreUtilisateur);
             reussi = false;

@@ -48,8 +48,8 @@ class TServiceUtilisateursEssai : public nvtest::TServiceUtilisateurEssai {
   void AffecterMotDePasseInitial(uint32_t ANumero, const TypeMotDePasseChiffre&, uint32_t) override {
     Noter("AffecterMotDePasseInitial:" + std::to_string(ANumero));
   }
-  RefPtr<IResultat> AffecterMotDePasseInitialTableau(const std::vector<uint32_t>& ANumeros, const TypeMotDePasseChiffre&,
-                                                     uint32_t) override {
+  RefPtr<IResultat> AffecterMotDePasseInitialTableau(const std::vector<uint32_t>& ANumeros,
+                                                     const TypeMotDePasseChiffre&, uint32_t) override {
     Noter("AffecterMotDePasseInitialTableau:" + Numeros(ANumeros));
     return {};
   }

@@ -363,8 +363,10 @@ TEST_F(ListeUtilisateursTest, ForcerLeChangementSansMotDePassePersonnaliseEstRef
 
 TEST_F(ListeUtilisateursTest, LesIdentifiantsCASDeLaSelectionSontEffaces) {
   b.Identifiant(Martin, SI_Cas, u"jeanne.martin");
+  b.Identifiant(Superviseur, SI_Cas, u"spr.cas");
   Montrer();
-  Selectionner({Rang(u"jmartin"), Rang(u"pdurand")});
+  // No acting super-administrator: the supervisor's identifier is not touched.
+  Selectionner({Rang(u"SPR"), Rang(u"jmartin"), Rang(u"pdurand")});
   // Refused: nothing.
   Messages.notes->Reponse = kReponseNon;
   EXPECT_FALSE(Contenu->EffacerIdentifiantsCAS(Liste()));
@@ -377,6 +379,7 @@ TEST_F(ListeUtilisateursTest, LesIdentifiantsCASDeLaSelectionSontEffaces) {
   EXPECT_EQ(Appels("EffacerIdentifiantCASTableau"),
             std::vector<std::string>{"EffacerIdentifiantCASTableau:" + essai_utilisateurs::Numeros(numeros)});
   EXPECT_TRUE(Contenu->GetTexteCellule(Liste(), ColUtilisateurIdentCAS, Rang(u"jmartin")).empty());
+  EXPECT_EQ(Contenu->GetTexteCellule(Liste(), ColUtilisateurIdentCAS, Rang(u"SPR")), u"spr.cas");
 }
 
 TEST_F(ListeUtilisateursTest, LeCodePostalDeLaSelectionLaisseLeSuperviseurHorsDePortee) {
