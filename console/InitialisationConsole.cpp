@@ -61,6 +61,7 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 // ---- end of journal
 
 // ---- entities: connection parameters, update settings and journal tabs
+#include "console/entities/InstanciateurFrameTSUtilisateurs.h"
 #include "console/entities/OngletsConnexionMajJournal.h"
 // ---- end of entities (connection, update, journal)
 
@@ -96,6 +97,7 @@ void InitialiserConsole() {
   InstallerEcransAdministrationConsole();                                      // the entities' screens
   EnregistrerFramesEntites();                                                  // entities' frames
   EnregistrerOngletsConnexionMajJournal();  // entities: connection, update, journal
+  EnregistrerOngletUtilisateurs();  // entities: the controller client's users tab
   EnregistrerEcransServiceWebTS();                                             // entities
 }
 
@@ -110,5 +112,6 @@ void FinaliserConsole() {
   RetirerEcransAdministrationConsole();                // the entities' screens
   RetirerFramesEntites();                              // entities' frames
   RetirerOngletsConnexionMajJournal();  // entities: connection, update, journal
+  RetirerOngletUtilisateurs();
   RetirerEcransServiceWebTS();                         // entities
 }

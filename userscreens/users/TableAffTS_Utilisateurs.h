@@ -222,6 +222,44 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   // The probe of a type-ahead search typed in a column.
   TypeAffUtilisateur GetContenuRecherche(TListeSelec* AListe, const String& ATexte, int32_t AColonne) override;
 
+  // ---- Creation and in-place editing (ContenuAffUtilisateurEdition.cpp)
+  // The creation row starts as a user row without a user.
+  void InitialiserNouveauContenu(TypeAffUtilisateur& AContenu) override;
+  // The dialogue of one cell, with every local check; True when the row changed.
+  bool EditerContenu(TListeSelec* AListe, TypeModeEditionSelec AMode, int32_t AColonne, int32_t& ARang,
+                     TypeAffUtilisateur& AContenu) override;
+  // A changed cell of an existing user: ValiderModification.
+  void EnregistrerEditionCellule(uint32_t ANumero, const TypeAffUtilisateur& AContenu, int32_t AColonne) override;
+  // The validated creation row: CreerArticle.
+  void AjouterContenu(const TypeAffUtilisateur& AContenu, uint32_t& ANumero) override;
+  // Sends the change of one column to the controller (one call); raises with
+  // the failure's text. The row is written back once the call succeeded.
+  void ValiderModification(uint32_t ANumero, TypeAffUtilisateur& AContenu, int32_t AColonne);
+  // Creates the user on the controller; the new row's article, 0 when none.
+  uint32_t CreerArticle(const TypeAffUtilisateur& AContenu);
+  // Shows the failure of an edit (0), a creation (2) or a deletion (3).
+  bool TraiterException(int32_t AGenreAction, const Exception& AException) override;
+
+  // ---- Deletion and actions on the selection (ContenuAffUtilisateurActions.cpp)
+  bool PeutSupprimer(TListeSelec* AListe, const std::vector<int32_t>& ALignes, String& AMessage) override;
+  // Deletes what may go, after the question; never the supervisor.
+  bool Supprimer(TListeSelec* AListe, const std::vector<int32_t>& ALignes) override;
+  void ModifierCodePostal(TListeSelec* AListe);
+  void ModifierIndicatifTelFixe(TListeSelec* AListe);
+  void ModifierIndicatifTelPortable(TListeSelec* AListe);
+  bool EffacerIdentifiantsCAS(TListeSelec* AListe);
+  bool EffacerIdentifiantsWsFed(TListeSelec* AListe);
+  bool EffacerIdentifiantsSaml(TListeSelec* AListe);
+  bool ReinitialiserMotDePasse(TListeSelec* AListe);
+  // One typed password, given to every selected user as an initial one.
+  bool SaisirMotDePasse(TListeSelec* AListe);
+  bool PeutForcerChangementMotDePasse(TListeSelec* AListe);
+  bool ForcerChangementMotDePasse(TListeSelec* AListe);
+  // A new PIN code for the one selected user (SupAffUtilisateurs.cpp).
+  bool GenererNouveauPIN(TListeSelec* AListe);
+  // The selected users, each once in index order; the supervisor's only when asked for.
+  std::vector<uint32_t> NumerosSelectionnesModifiables(TListeSelec* AListe, bool AAvecSuperviseur);
+
  protected:
   // The acting user of the base's session is a super-administrator.
   bool EstSuperAdministrateurCourant();
