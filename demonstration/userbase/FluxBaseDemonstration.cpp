@@ -143,12 +143,13 @@ class TServiceSecretDemonstration
 // The manager of the base being written, with the application's peer the
 // base is introduced to (as a console's copy is), freed at the end of the scope.
 struct TGestionBaseFlux {
-  TGestionBaseFlux(const String& ANomFichier)
+  TGestionBaseFlux(const String& ANomFichier, RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AEchange)
       : Invocateurs(geiAbandonner), Application(New<TInterlocuteur>(1024, nullptr, nullptr, false)) {
     RefPtr<IInformationApplication> information = New<TInformationApplication>(
         u"DEMONSTRATION", PNV_TS, GANV_AdminServiceWeb, TypeVersion::Create({2024, 0, 5, 0}), win64, FRANCE, sedAucune);
     RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTITSClient>(
-        nullptr, nullptr, nullptr, nullptr, nullptr, CreerEchangeSecretDemonstration(), kGenreBaseUTIConsole,
+        nullptr, nullptr, nullptr, nullptr, nullptr, AEchange ? AEchange : CreerEchangeSecretDemonstration(),
+        kGenreBaseUTIConsole,
         information, kOptionsBaseUTIConsole, RefPtr<IFournisseurInterlocuteur>(New<TFournisseurInterlocuteur>(Application)),
         1024);
     Gestion = New<TGestionBaseUtilisateurs>(information, RefPtr<IInstanciateurBase>(instanciateur.get()), &Invocateurs);
@@ -198,14 +199,15 @@ RefPtr<IInterface> CreerServiceSecretDemonstration(TListeProxiesServicesInvocabl
 }
 
 TBytes ConstruireFluxBaseDemonstration(const TypeBaseUtilisateursDemonstration& ABase,
-                                       TypeNumerotationBaseDemonstration* ANumerotation) {
+                                       TypeNumerotationBaseDemonstration* ANumerotation,
+                                       RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AEchange) {
   RecenserDatabase();
   // The product's base writes through a file: a private folder of this call.
   std::string modele = (std::filesystem::temp_directory_path() / "norvane-demo-base-XXXXXX").string();
   if (!::mkdtemp(modele.data())) throw Exception(u"Dossier temporaire impossible pour la base utilisateurs.");
   TDossierTravail dossier{modele};
   TypeNumerotationBaseDemonstration numeros;
-  TGestionBaseFlux gestion(CheminDepuisNatif((dossier.Chemin / "demonstration.profils").string()));
+  TGestionBaseFlux gestion(CheminDepuisNatif((dossier.Chemin / "demonstration.profils").string()), std::move(AEchange));
   gestion.Gestion->CreerBase();
   if (gestion.Gestion->OuvrirFichier(false, false, false) != ROF_Cree)
     throw Exception(u"La base utilisateurs du serveur de démonstration n'a pas pu être créée.");

@@ -38,5 +38,7 @@ struct TypeNumerotationBaseDemonstration {
 
 // The stream of the base (the console's `LireDepuisFlux` reads it). Raises
 // when the product's base refuses a record.
+// `AEchange`: the secret's side that enciphers it; none: this run's (CreerEchangeSecretDemonstration).
 TBytes ConstruireFluxBaseDemonstration(const TypeBaseUtilisateursDemonstration& ABase,
-                                       TypeNumerotationBaseDemonstration* ANumerotation = nullptr);
+                                       TypeNumerotationBaseDemonstration* ANumerotation = nullptr,
+                                       RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AEchange = nullptr);

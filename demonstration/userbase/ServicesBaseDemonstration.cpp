@@ -5,7 +5,9 @@
 #include <map>
 
 #include "communication/security/Chiffreur.h"
+#include "database/InitialisationDatabase.h"
 #include "platform/core/Format.h"
+#include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
 #include "userbase/services/I_ServiceAffectationUtilisateur.h"
 #include "userbase/services/I_ServiceGroupeUtilisateurs.h"
 #include "userbase/services/I_ServiceModeleServeurDonnees.h"
@@ -15,6 +17,7 @@
 #include "userbase/sessions/Qui.h"
 
 NV_RESOURCESTRING(SOperationNonProposeeDemonstration, u"Cette modification n'est pas proposée par le serveur de démonstration.");
+NV_RESOURCESTRING(SSeulSuperAdministrateurCodePIN, u"Seul un superadministrateur peut réinitialiser un code PIN");
 NV_RESOURCESTRING(SModificationsPartiellesDemonstration, u"%d élément(s) sur %d n'ont pas pu être modifiés : %s");
 
 using TNumeros = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -49,7 +52,7 @@ struct TServicesBaseDemonstration::TEtat {
     }
     if (acteur == 0) {
       ++Serveur.RefusSansLogin;
-      throw ESANonAutorise();
+      throw Exception(u"Authentification nécessaire.");
     }
     return acteur;
   }
@@ -166,7 +169,7 @@ struct TServicesBaseDemonstration::TEtat {
 
   const TBytes& FluxCourant() {
     if (!FluxAJour) {
-      Flux = ConstruireFluxBaseDemonstration(Base, &Numeros);
+      Flux = ConstruireFluxBaseDemonstration(Base, &Numeros, Options.Echange);
       FluxAJour = true;
     }
     return Flux;
@@ -230,7 +233,7 @@ class TServiceRecupBaseDemo : public TAvecInterfaces<TServiceInvocable, IService
   }
   TBytes RecupererFichierProfils(String& ANomFichier) override {
     F.VerifierLecture();
-    ANomFichier = u"demonstration.profils";
+    ANomFichier = F.Options.NomFichierProfils;
     return F.FluxCourant();
   }
 
@@ -774,6 +777,52 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
   TEtatBase& F;
 };
 
+// The PIN codes of the two-factor login: a new code, drawn by the server and
+// given once to the super administrator who asked (the demonstration keeps
+// no two-factor state); the rest is not offered.
+class TServiceDoubleAuthentificationDemo
+    : public TAvecInterfaces<TServiceInvocable, IServiceGestionDoubleAuthentification> {
+ public:
+  TServiceDoubleAuthentificationDemo(TListeProxiesServicesInvocables* AListe, TEtatBase& AEtat)
+      : TAvecInterfaces(AListe), F(AEtat) {}
+  void ReInitialiserCodePIN(uint32_t ANumero, bool, String& ANouveauCodePIN) override {
+    const uint32_t acteur = F.VerifierAdministrateur();
+    if (!F.EstSuper(acteur)) throw Exception(LoadResString(SSeulSuperAdministrateurCodePIN));
+    const TypeUtilisateurBaseDemonstration& u = F.Utilisateur(ANumero);
+    ANouveauCodePIN.clear();
+    for (uint8_t o : OctetsAleatoires(6)) ANouveauCodePIN += static_cast<char16_t>(u'0' + o % 10);
+    F.Serveur.Consigner(u"Code PIN réinitialisé : " + u.Login);
+  }
+  void ModifierMode(uint32_t, TypeModeGestionDoubleAuthentification) override { Refuser(); }
+  void AffecterCodePIN(uint32_t, const TypeChaineChiffreeSensible&) override { Refuser(); }
+  void CreerSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
+                                  const TypeChaineChiffree&, const TypeChaineChiffree&) override {
+    Refuser();
+  }
+  void RenommerSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
+                                     const TypeChaineChiffree&) override {
+    Refuser();
+  }
+  void ModifierSourceConnexionConnue(uint32_t, TypeGenreSourceConnexion, const TypeChaineChiffree&,
+                                     const TypeChaineChiffree&, const TypeChaineChiffree&) override {
+    Refuser();
+  }
+  void SupprimerSourceConnexionConnue(uint32_t) override { Refuser(); }
+
+ protected:
+  void DefinirProxies() override {
+    AjouterProxy(TProxyGeneriqueServiceInvocable::Create(
+        DescriptionServiceDemonstration<IServiceGestionDoubleAuthentification>()));
+  }
+
+ private:
+  [[noreturn]] void Refuser() {
+    F.VerifierAdministrateur();
+    NonPropose();
+  }
+  TEtatBase& F;
+};
+
 }  // namespace
 
 TypeBaseUtilisateursDemonstration BaseInitialeDemonstration(const TypeOptionsBaseDemonstration& AOptions) {
@@ -788,12 +837,16 @@ TServicesBaseDemonstration::TServicesBaseDemonstration(TEtatServeurDemonstration
                                                        TypeOptionsBaseDemonstration AOptions,
                                                        std::function<uint32_t()> AActeur)
     : FEtat(std::make_unique<TEtat>(AEtat, std::move(ABase), std::move(AOptions), std::move(AActeur))) {
+  // Before the services' descriptions are made: the base's callbacks (the end of a stream's making)
+  // are described as remote interfaces, not as objects sent by value.
+  RecenserDatabase();
   RecenserInterfaceDistante<IServiceRecupBaseUtilisateurs>();
   RecenserInterfaceDistante<IServiceUtilisateur>();
   RecenserInterfaceDistante<IServiceGroupeUtilisateurs>();
   RecenserInterfaceDistante<IServiceAffectationUtilisateur>();
   RecenserInterfaceDistante<IServiceModeleServeurDonnees>();
   RecenserInterfaceDistante<IServiceServeurSecondaire>();
+  RecenserInterfaceDistante<IServiceGestionDoubleAuthentification>();
   TListeProxiesServicesInvocables* liste = AEtat.Interlocuteur->GetListeProxies();
   auto garder = [&](auto service) { FEtat->Services.push_back(RefPtr<IInterface>(service->InterfaceDeBase())); };
   garder(New<TServiceRecupBaseDemo>(liste, *FEtat));
@@ -802,7 +855,8 @@ TServicesBaseDemonstration::TServicesBaseDemonstration(TEtatServeurDemonstration
   garder(New<TServiceAffectationDemo>(liste, *FEtat));
   garder(New<TServiceModeleDemo>(liste, *FEtat));
   garder(New<TServiceServeurSecondaireDemo>(liste, *FEtat));
-  FEtat->Services.push_back(CreerServiceSecretDemonstration(liste));
+  garder(New<TServiceDoubleAuthentificationDemo>(liste, *FEtat));
+  if (!FEtat->Options.Echange) FEtat->Services.push_back(CreerServiceSecretDemonstration(liste));
   // Made now: the numbers the consoles will send, and the login's idents, are known before the first call.
   FEtat->FluxCourant();
   FEtat->SynchroniserLogins();

@@ -37,6 +37,12 @@ struct TypeOptionsBaseDemonstration {
   // The users the server's own login lets in are the base's users with a
   // password (their ident: their number), in place of the command line's.
   bool LoginsDepuisBase = true;
+  // The secret's side the base is enciphered with; none: a secret of this
+  // run, whose service (`IServiceChiffrementAsymSecretChiffrementSymetrique`)
+  // is served with the others. With one, serving the secret is the caller's.
+  RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> Echange;
+  // The name `RecupererFichierProfils` gives the base.
+  String NomFichierProfils = u"demonstration.profils";
 };
 
 class TServicesBaseDemonstration {

@@ -16,6 +16,7 @@
 #include "communication/interlocutors/GestionChiffrementAsymSecretChiffrementSymetriqueClient.h"
 #include "communication/remote/InvocateurMultiple.h"
 #include "database/InitialisationDatabase.h"
+#include "database/journalling/GestionNotificationsCommandesModifications.h"
 #include "demonstration/userbase/BaseUtilisateursDemonstration.h"
 #include "foundation/texts/Flux.h"
 #include "tests/administration/EcransEssai.h"
@@ -25,6 +26,7 @@
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
 #include "userbase/management/ImplInstanciateurBaseUTITSClient.h"
 #include "userbase/persistence/NetBaseUTI.h"
+#include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
 #include "userbase/services/I_ServiceGroupeUtilisateurs.h"
 #include "userbase/services/I_ServiceRecupBaseUtilisateurs.h"
 #include "userbase/services/I_ServiceServeurSecondaire.h"
@@ -63,7 +65,9 @@ struct TCopieBase {
     Gestion->CreerBase();
     Gestion->GetNetBase()->VerrouillerModifications();
     RefPtr<IInterlocuteur> cible = New<TFournisseurInterlocuteur>(Pair)->GetInterlocuteur(0x2000);
-    TBytes octets = Service<IServiceRecupBaseUtilisateurs>()->RecupererBaseUtilisateurs(cible->GetIdentifiant(), nullptr);
+    // With the callback the console passes: the server calls it back once the stream is made.
+    TBytes octets = Service<IServiceRecupBaseUtilisateurs>()->RecupererBaseUtilisateurs(
+        cible->GetIdentifiant(), RefPtr<ICallbackFinFabricationFlux>(New<TCallbackFinFabricationFluxNetBase>(Pair).get()));
     TBytesStream flux(std::move(octets));
     Gestion->LireDepuisFlux(flux);
   }
@@ -166,6 +170,10 @@ TEST_F(BaseServieDemonstrationTest, UnChangementEstReluEtSurvitAUnNouveauDemarra
   EXPECT_EQ(copie.Article(copie.Utilisateur(u"lucas.petit")).Nom, u"Petit-Durand");
   EXPECT_EQ(copie.Utilisateur(u"sophie.bernard"), 0u);
   EXPECT_NE(copie.Utilisateur(u"anne.nouvelle"), 0u);
+  // A super administrator draws a new PIN code, given in clear once.
+  String code;
+  copie.Service<IServiceGestionDoubleAuthentification>()->ReInitialiserCodePIN(copie.Utilisateur(u"emma.robert"), true, code);
+  EXPECT_EQ(code.size(), 6u);
   // After the restart the numbers are the new stream's: a change by number reaches the right user.
   copie.Service<IServiceUtilisateur>()->ModifierPrenom(copie.Utilisateur(u"hugo.richard"), u"Victor");
   TCopieBase relue(entite.get());
@@ -218,6 +226,9 @@ TEST_F(BaseServieDemonstrationTest, UnEnseignantNePeutRienChangerEtLeSuperviseur
   const uint32_t marc = copie.Utilisateur(u"marc.laurent");
   EXPECT_EQ(Message([&] { copie.Service<IServiceUtilisateur>()->Supprimer(demo); }),
             u"Vos droits sont insuffisants pour supprimer un superadministrateur !");
+  String code;
+  EXPECT_EQ(Message([&] { copie.Service<IServiceGestionDoubleAuthentification>()->ReInitialiserCodePIN(marc, false, code); }),
+            u"Seul un superadministrateur peut réinitialiser un code PIN");
   EXPECT_EQ(Message([&] { copie.Service<IServiceUtilisateur>()->Supprimer(spr); }),
             u"Il est impossible de supprimer l'utilisateur Superviseur !");
   const String bulk = Message([&] { copie.Service<IServiceUtilisateur>()->SupprimerTableau({spr, marc}); });
