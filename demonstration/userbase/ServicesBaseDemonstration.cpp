@@ -47,7 +47,7 @@ struct TServicesBaseDemonstration::TEtat {
       auto it = Serveur.UtilisateursLogues.find(Serveur.Interlocuteur->GetIdSourceRequeteEnCours());
       // The ident the login answered: the user's number in the base the console received.
       if (it != Serveur.UtilisateursLogues.end())
-        acteur = it->second == C_IdentAdminServeurAnonyme ? kActeurAdministrateurServeurDemonstration
+        acteur = it->second == C_IdentAdminServeurAnonyme ? ActeurAdministrateurServeur()
                                                           : VersModele(Numeros.Utilisateurs, it->second);
     }
     if (acteur == 0) {
@@ -55,6 +55,14 @@ struct TServicesBaseDemonstration::TEtat {
       throw Exception(u"Authentification nécessaire.");
     }
     return acteur;
+  }
+  // The server's administrator: with logins from the base, the demonstration
+  // account (its rights are its record's); otherwise every right.
+  uint32_t ActeurAdministrateurServeur() const {
+    if (Options.LoginsDepuisBase)
+      if (const TypeUtilisateurBaseDemonstration* u = Base.UtilisateurParLogin(Options.LoginDemonstration))
+        return u->Numero;
+    return kActeurAdministrateurServeurDemonstration;
   }
   // Reading the base: any console logged in to the server, or an acting user.
   void VerifierLecture() {
@@ -161,7 +169,10 @@ struct TServicesBaseDemonstration::TEtat {
       l.Login = TypeLoginChiffre::Create(u.Login);
       l.Alea = u.Alea;
       l.Empreinte = u.Empreinte;
-      l.Ident = VersBase(Numeros.Utilisateurs, u.Numero);
+      // The demonstration account logs in as the server's administrator: the console opens that
+      // session (it has no session for a user of the base); its rights on the base are its record's.
+      l.Ident = SameText(u.Login, Options.LoginDemonstration) ? C_IdentAdminServeurAnonyme
+                                                              : VersBase(Numeros.Utilisateurs, u.Numero);
       logins.push_back(std::move(l));
     }
     if (!logins.empty()) Serveur.Options.Utilisateurs = std::move(logins);

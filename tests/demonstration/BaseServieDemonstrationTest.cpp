@@ -145,6 +145,9 @@ TEST_F(BaseServieDemonstrationTest, UnChangementEstReluEtSurvitAUnNouveauDemarra
     ASSERT_NE(lucas, 0u);
     ASSERT_NE(copie.Utilisateur(u"SPR"), 0u);
     EXPECT_EQ(copie.Article(lucas).Nom, u"Petit");
+    // The demonstration account logs in as the server's administrator; on the base it is its record.
+    EXPECT_EQ(Message([&] { copie.Service<IServiceUtilisateur>()->Supprimer(copie.Utilisateur(u"demo")); }),
+              u"Il est impossible de supprimer l'utilisateur connecté !");
     // A deletion leaves a gap in the numbers; the numbers after it still name the right users.
     copie.Service<IServiceUtilisateur>()->Supprimer(copie.Utilisateur(u"sophie.bernard"));
     copie.Service<IServiceUtilisateur>()->ModifierNom(lucas, u"Petit-Durand");
