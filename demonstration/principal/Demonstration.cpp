@@ -27,6 +27,7 @@
 #include "demonstration/server/ServeurDemonstration.h"
 #include "demonstration/server/ReponseRechercheUDPDemonstration.h"
 #include "demonstration/server/ServeurTcpDemonstration.h"
+#include "demonstration/userbase/ServicesBaseDemonstration.h"
 #include "userbase/sessions/Qui.h"
 
 namespace {
@@ -37,10 +38,13 @@ void SurSignalArret(int) { GArret = true; }
 
 constexpr const char* kUsage =
     "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
-    "[--port-udp N] [--sans-annonce]\n";
+    "[--port-udp N] [--sans-annonce] [--utilisateurs N] [--sans-base-utilisateurs]\n";
 
 struct TypeOptionsProgramme {
   bool Annoncer = true;
+  // Serves its user base (the consoles load it after their login).
+  bool BaseUtilisateurs = true;
+  uint32_t UtilisateursGeneres = 0;
   uint16_t PortUdp = kPortUDPRechercheParDefaut;
 };
 
@@ -55,6 +59,16 @@ bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeu
     else if (option == "--nom") AServeur.Nom = valeur();
     else if (option == "--descriptif") AServeur.Descriptif = valeur();
     else if (option == "--sans-annonce") AProgramme.Annoncer = false;
+    else if (option == "--sans-base-utilisateurs") AProgramme.BaseUtilisateurs = false;
+    else if (option == "--utilisateurs") {
+      const std::string texte = ToUtf8(valeur());
+      char* fin = nullptr;
+      const unsigned long nombre = std::strtoul(texte.c_str(), &fin, 10);
+      if (texte.empty() || texte[0] == '-' || *fin != '\0' || nombre > kMaxUtilisateursGeneres)
+        throw Exception(FromUtf8("Nombre d'utilisateurs incorrect (0 à " + std::to_string(kMaxUtilisateursGeneres) +
+                                 ") : " + texte));
+      AProgramme.UtilisateursGeneres = static_cast<uint32_t>(nombre);
+    }
     else if (option == "--port-udp") {
       const std::string texte = ToUtf8(valeur());
       char* fin = nullptr;
@@ -122,11 +136,25 @@ int main(int argc, char** argv) {
     // The console that must find the server: this build's, so the versions match.
     RefPtr<IInformationApplication> console = CreerInformationApplicationConsole();
     options.Version = console->GetVersion();
-    TServeurDemonstration serveur(options, FonctionsTcpDemonstration(tcp));
+    // With its user base it is also the peer that gives it (8) and the
+    // target of its modification commands (8192), as a controller is.
+    TServeurDemonstration serveur(options,
+                                  FonctionsTcpDemonstration(tcp) | (programme.BaseUtilisateurs ? (8 | 8192) : 0));
     TEtatServeurDemonstration& etat = serveur.Etat();
     String avertissement;
     serveur.ConserverEtat(DossierEtatDemonstration(), avertissement);
     if (!avertissement.empty()) std::fprintf(stderr, "%s\n", ToUtf8(avertissement).c_str());
+    std::unique_ptr<TServicesBaseDemonstration> base;
+    if (programme.BaseUtilisateurs) {
+      TypeOptionsBaseDemonstration optionsBase;
+      optionsBase.UtilisateursGeneres = programme.UtilisateursGeneres;
+      // The generated users are added by Conserver, to the base read or made.
+      TypeOptionsBaseDemonstration sansGeneres = optionsBase;
+      sansGeneres.UtilisateursGeneres = 0;
+      base = std::make_unique<TServicesBaseDemonstration>(etat, BaseInitialeDemonstration(sansGeneres), optionsBase);
+      base->Conserver(DossierEtatDemonstration(), avertissement);
+      if (!avertissement.empty()) std::fprintf(stderr, "%s\n", ToUtf8(avertissement).c_str());
+    }
     serveur.Ouvrir();
     uint16_t port = 0;
     RefPtr<IInterface> pointTcp = DemarrerServeurTcpDemonstration(serveur.Interlocuteur(), serveur.Attente(),
@@ -196,6 +224,7 @@ int main(int argc, char** argv) {
     }
     pointTcp = nullptr;
     serveur.Fermer();
+    base.reset();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

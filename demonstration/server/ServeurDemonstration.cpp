@@ -59,7 +59,14 @@
 
 namespace {
 
-// The opaque data of a login: 16 random bytes, then the user's index once identified.
+// The opaque data of a login: 16 random bytes, then the user's index once
+// identified (4 bytes: a base may let in more than 255 users), then 1 once
+// authenticated. Without typed credentials: the 16 bytes and 0.
+constexpr size_t kTailleIdentifie = 20;
+
+void AjouterIndice(TBytes& ADonnees, uint32_t AIndice) {
+  for (int i = 0; i < 4; ++i) ADonnees.push_back(static_cast<uint8_t>(AIndice >> (8 * i)));
+}
 class TServiceAuthentificationDemo : public TAvecInterfaces<TServiceInvocable, IServiceASAuthentification> {
  public:
   TServiceAuthentificationDemo(TListeProxiesServicesInvocables* liste, TEtatServeurDemonstration& etat)
@@ -83,14 +90,14 @@ class TServiceAuthentificationDemo : public TAvecInterfaces<TServiceInvocable, I
     for (size_t i = 0; i < FEtat.Options.Utilisateurs.size(); ++i) {
       const TypeUtilisateurDemonstration& u = FEtat.Options.Utilisateurs[i];
       if (EstReponseDefiIdentification(u.Login, ADonneesOpaquesLogin, AReponseDefiIdentification)) {
-        ADonneesOpaquesLogin.push_back(static_cast<uint8_t>(i));
+        AjouterIndice(ADonneesOpaquesLogin, static_cast<uint32_t>(i));
         TypeReponseIdentificationUtilisateur reponse;
         reponse.AleaPourEmpreinteMotDePasse = AleaEnHexa(u.Alea);
         return reponse;
       }
     }
     // An unknown login goes on with a made-up user, so that nothing tells it apart.
-    ADonneesOpaquesLogin.push_back(0xFF);
+    AjouterIndice(ADonneesOpaquesLogin, 0xFFFFFFFFu);
     TypeReponseIdentificationUtilisateur reponse;
     reponse.AleaPourEmpreinteMotDePasse = AleaEnHexa(TypeSecretAuthentification::NouvelAlea());
     return reponse;
@@ -108,7 +115,7 @@ class TServiceAuthentificationDemo : public TAvecInterfaces<TServiceInvocable, I
   }
   bool SeLoguer(const TBytes& ADonneesOpaquesLogin, TypeJetonLogin& AJetonObtenu, String& AMessageRefus) override {
     const bool sansSaisie = FEtat.Options.SansSaisie && ADonneesOpaquesLogin.size() == 17;
-    if (!sansSaisie && (ADonneesOpaquesLogin.size() != 18 || ADonneesOpaquesLogin.back() != 1 ||
+    if (!sansSaisie && (ADonneesOpaquesLogin.size() != kTailleIdentifie + 1 || ADonneesOpaquesLogin.back() != 1 ||
                         !UtilisateurDe(TBytes(ADonneesOpaquesLogin.begin(), ADonneesOpaquesLogin.end() - 1)))) {
       AMessageRefus = u"Identifiant ou mot de passe incorrect";
       return false;
@@ -118,13 +125,17 @@ class TServiceAuthentificationDemo : public TAvecInterfaces<TServiceInvocable, I
       return false;
     }
     AJetonObtenu = NewGUID();
-    FEtat.Logues[FEtat.Interlocuteur->GetIdSourceRequeteEnCours()] = true;
+    const GUID source = FEtat.Interlocuteur->GetIdSourceRequeteEnCours();
+    FEtat.Logues[source] = true;
     if (const TypeUtilisateurDemonstration* u = sansSaisie ? nullptr : UtilisateurDe(TBytes(
                                                                           ADonneesOpaquesLogin.begin(),
-                                                                          ADonneesOpaquesLogin.end() - 1)))
+                                                                          ADonneesOpaquesLogin.end() - 1))) {
+      FEtat.UtilisateursLogues[source] = u->Ident;
       FEtat.Consigner(u"Connexion : " + u->Login.GetValeur());
-    else
+    } else {
+      FEtat.UtilisateursLogues[source] = FEtat.Options.Utilisateurs.front().Ident;
       FEtat.Consigner(u"Connexion sans saisie");
+    }
     return true;
   }
   TypeModeDeverrouillageSpecialHebergement GetModeDeverrouillageSpecialHebergement() override { return MDSH_Aucun; }
@@ -143,8 +154,11 @@ class TServiceAuthentificationDemo : public TAvecInterfaces<TServiceInvocable, I
     return octets;
   }
   const TypeUtilisateurDemonstration* UtilisateurDe(const TBytes& ADonnees) const {
-    if (ADonnees.size() != 17 || ADonnees.back() >= FEtat.Options.Utilisateurs.size()) return nullptr;
-    return &FEtat.Options.Utilisateurs[ADonnees.back()];
+    if (ADonnees.size() != kTailleIdentifie) return nullptr;
+    uint32_t indice = 0;
+    for (int i = 0; i < 4; ++i) indice |= uint32_t{ADonnees[16 + i]} << (8 * i);
+    if (indice >= FEtat.Options.Utilisateurs.size()) return nullptr;
+    return &FEtat.Options.Utilisateurs[indice];
   }
   TEtatServeurDemonstration& FEtat;
 };
@@ -490,7 +504,10 @@ class TAbonneServeurDemo : public TAbonneInterlocuteurSansEffet {
   void SurDeconnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
     // Logins are kept by request source: the console's own interlocutor,
     // which its image here names as its target (its own identifier is local).
-    if (AInterlocuteur && AInterlocuteur->EstImage()) FEtat.Logues.erase(AInterlocuteur->GetIdCible());
+    if (AInterlocuteur && AInterlocuteur->EstImage()) {
+      FEtat.Logues.erase(AInterlocuteur->GetIdCible());
+      FEtat.UtilisateursLogues.erase(AInterlocuteur->GetIdCible());
+    }
   }
   int32_t MessagesEnAttente = 0;
 

@@ -82,6 +82,8 @@ struct TEtatServeurDemonstration {
   TypeOptionsServeurDemonstration Options;
   TInterlocuteurServiceCommunication* Interlocuteur = nullptr;
   std::map<GUID, bool> Logues;  // consoles logged in, by interlocutor
+  // The user each console logged in as (the ident its login answered), by interlocutor.
+  std::map<GUID, uint32_t> UtilisateursLogues;
   int32_t RefusSansLogin = 0;
   TBytes CleVerification;  // read once, at start-up
   bool Fin = false;

@@ -1,0 +1,44 @@
+// The user base as it travels to a console: the stream of a base file of
+// the product, its enciphered fields under a secret of this run, and the
+// service behind that secret that the console asks to read it.
+//
+// The secret's blocks are enciphered with a key drawn at random when the
+// server starts and never written anywhere: a stream is made again at each
+// run, so nothing outlives the process that can decipher it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "communication/remote/ProxyServiceInvocable.h"
+#include "communication/security/I_GestionChiffrementAsymSecretChiffrementSymetrique.h"
+#include "demonstration/userbase/BaseUtilisateursDemonstration.h"
+
+// The key of this run's secret blocks (drawn once per process).
+RefPtr<IChiffreur> CleSecretBaseDemonstration();
+
+// The secret's side in this process: the base being written asks it for a
+// new secret and its blocks.
+RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> CreerEchangeSecretDemonstration();
+
+// The served side: a console reading the base asks it to decipher the client
+// block. Registers itself in `AListe`.
+RefPtr<IInterface> CreerServiceSecretDemonstration(TListeProxiesServicesInvocables* AListe);
+
+// What the stream's base numbers the records: the number each record of the
+// model got in the base file, by table, in the order of the model's records.
+struct TypeNumerotationBaseDemonstration {
+  std::vector<std::pair<uint32_t, uint32_t>> Utilisateurs;  // model number, base number
+  std::vector<std::pair<uint32_t, uint32_t>> Groupes;
+  std::vector<std::pair<uint32_t, uint32_t>> ServeursDonnees;
+  std::vector<std::pair<uint32_t, uint32_t>> Publications;
+  std::vector<std::pair<uint32_t, uint32_t>> Affectations;
+  std::vector<std::pair<uint32_t, uint32_t>> Modeles;
+};
+
+// The stream of the base (the console's `LireDepuisFlux` reads it). Raises
+// when the product's base refuses a record.
+// `AEchange`: the secret's side that enciphers it; none: this run's (CreerEchangeSecretDemonstration).
+TBytes ConstruireFluxBaseDemonstration(const TypeBaseUtilisateursDemonstration& ABase,
+                                       TypeNumerotationBaseDemonstration* ANumerotation = nullptr,
+                                       RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AEchange = nullptr);

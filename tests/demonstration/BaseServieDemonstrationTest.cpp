@@ -1,0 +1,253 @@
+// The user base `norvane-demo` serves, over its real pipe: a console logs in
+// with the demonstration account, reads the base as the console's loading
+// does (the secret asked of the server, the commands' target named), calls
+// the controller's services on it and reads it back; the program is then
+// killed and started again on the same folder, and the change is still
+// there. A teacher's change is refused with the server's message, and the
+// supervisor survives a bulk deletion.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+#include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "communication/interlocutors/FournisseurInterlocuteur.h"
+#include "communication/interlocutors/GestionChiffrementAsymSecretChiffrementSymetriqueClient.h"
+#include "communication/remote/InvocateurMultiple.h"
+#include "database/InitialisationDatabase.h"
+#include "database/journalling/GestionNotificationsCommandesModifications.h"
+#include "demonstration/userbase/BaseUtilisateursDemonstration.h"
+#include "foundation/texts/Flux.h"
+#include "tests/administration/EcransEssai.h"
+#include "tests/administration/EntiteEssai.h"
+#include "tests/administration/ServeurEssai.h"
+#include "userbase/base/UTIBaseXi.h"
+#include "userbase/management/ImplGestionBaseUtilisateurs.h"
+#include "userbase/management/ImplInstanciateurBaseUTITSClient.h"
+#include "userbase/persistence/NetBaseUTI.h"
+#include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
+#include "userbase/services/I_ServiceGroupeUtilisateurs.h"
+#include "userbase/services/I_ServiceRecupBaseUtilisateurs.h"
+#include "userbase/services/I_ServiceServeurSecondaire.h"
+#include "userbase/services/I_ServiceUtilisateur.h"
+#include "userbase/tables/TableUTI_GroupeUtilisateurs.h"
+#include "userbase/tables/TableUTI_ServeurSecondaire.h"
+#include "userbase/tables/TableUTI_Utilisateur.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using nvtest::TEntitePossedee;
+using nvtest::TServeurEssaiAdministration;
+
+class TServiceWebDemo : public TGestionServeurAdministreServiceWebTS {
+ public:
+  using TGestionServeurAdministreServiceWebTS::TGestionServeurAdministreServiceWebTS;
+
+ protected:
+  uint32_t EtatServiceWindows() override { return 0; }
+};
+
+// The console's copy of the base, read as the console's loading reads it.
+struct TCopieBase {
+  explicit TCopieBase(TGestionServeurAdministre* AEntite) : Invocateurs(geiAbandonner) {
+    Pair = AEntite->GetInterlocuteur(8);
+    if (!Pair) throw Exception(u"Pas de pair de la base utilisateurs.");
+    RefPtr<IFournisseurInterlocuteur> fournisseur(New<TFournisseurInterlocuteur>(Pair));
+    RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> chiffrement(
+        New<TGestionChiffrementAsymSecretChiffrementSymetriqueClient>(fournisseur, 8));
+    RefPtr<IInformationApplication> information = AEntite->InformationConsole();
+    RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTITSClient>(
+        nullptr, nullptr, nullptr, nullptr, nullptr, chiffrement, 2, information, 2, fournisseur, 1024);
+    Gestion = New<TGestionBaseUtilisateurs>(information, RefPtr<IInstanciateurBase>(instanciateur.get()), &Invocateurs);
+    Gestion->CreerBase();
+    Gestion->GetNetBase()->VerrouillerModifications();
+    RefPtr<IInterlocuteur> cible = New<TFournisseurInterlocuteur>(Pair)->GetInterlocuteur(0x2000);
+    // With the callback the console passes: the server calls it back once the stream is made.
+    TBytes octets = Service<IServiceRecupBaseUtilisateurs>()->RecupererBaseUtilisateurs(
+        cible->GetIdentifiant(), RefPtr<ICallbackFinFabricationFlux>(New<TCallbackFinFabricationFluxNetBase>(Pair).get()));
+    TBytesStream flux(std::move(octets));
+    Gestion->LireDepuisFlux(flux);
+  }
+  ~TCopieBase() { Gestion->LibererBase(); }
+  TCopieBase(const TCopieBase&) = delete;
+  TCopieBase& operator=(const TCopieBase&) = delete;
+  template <class I>
+  RefPtr<I> Service() {
+    return Pair->GetListeProxies()->GetService<I>();
+  }
+  TBaseXiUTI* Base() const { return Gestion->GetBase(); }
+  uint32_t Utilisateur(const String& ALogin) const { return Base()->Utilisateurs()->ChercherParLoginTexte(ALogin); }
+  TypeUtilisateur Article(uint32_t ANumero) const {
+    TypeUtilisateur u{};
+    Base()->Utilisateurs()->TryGetArticle(ANumero, u);
+    return u;
+  }
+
+  TGestionnaireInvocateursMultiples Invocateurs;
+  RefPtr<IInterlocuteur> Pair;
+  RefPtr<TGestionBaseUtilisateurs> Gestion;
+};
+
+class BaseServieDemonstrationTest : public nvtest::TAdministrationEssai {
+ protected:
+  void SetUp() override {
+    TAdministrationEssai::SetUp();
+    RecenserDatabase();
+    // The program keeps its state under the settings root: a folder of this test, inherited.
+    Racine = nvtest::FreshFolder("racine-demo");
+    ::setenv("NORVANE_ROOT", Racine.c_str(), 1);
+  }
+  std::unique_ptr<TServeurEssaiAdministration> Demarrer(std::vector<std::string> AArguments = {}) {
+    AArguments.insert(AArguments.begin(), {"--sans-annonce", "--port-udp", "0"});
+    auto serveur = std::make_unique<TServeurEssaiAdministration>(AArguments);
+    return serveur;
+  }
+  TEntitePossedee<TServiceWebDemo> Entite(const String& ATube) {
+    return TEntitePossedee<TServiceWebDemo>(NewObject<TServiceWebDemo>(
+        RefPtr<IInstanciateurPointDAttache>(New<TInstanciateurPointDAttacheTubeNomme>(ATube)), u"",
+        RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+        RefPtr<IGestionTraitementDiffere>(Traitements.get()),
+        nvtest::InformationConsoleEssai(CreerInformationApplicationConsole()->GetVersion()), nullptr,
+        RefPtr<IAttente>(Attente.get()), nullptr));
+  }
+  // Connected and logged in as that user.
+  void Connecter(TEntitePossedee<TServiceWebDemo>& AEntite, const String& ALogin) {
+    ASSERT_TRUE(Attendre([&] { return AEntite->EstConnecte(); })) << ToUtf8(AEntite->DerniereErreur());
+    Ecrans->Saisies = {{ALogin, u"demonstration"}};
+    ASSERT_TRUE(AEntite->Deverrouiller());
+  }
+  fs::path Racine;
+};
+
+String Message(const std::function<void()>& AAppel) {
+  try {
+    AAppel();
+  } catch (const std::exception& e) {
+    return FromUtf8(e.what());
+  }
+  return u"(aucune erreur)";
+}
+
+}  // namespace
+
+TEST_F(BaseServieDemonstrationTest, UnChangementEstReluEtSurvitAUnNouveauDemarrage) {
+  {
+    auto serveur = Demarrer();
+    ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
+    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
+    Connecter(entite, u"demo");
+    TCopieBase copie(entite.get());
+    // The school, as made at first start.
+    const uint32_t lucas = copie.Utilisateur(u"lucas.petit");
+    ASSERT_NE(lucas, 0u);
+    ASSERT_NE(copie.Utilisateur(u"SPR"), 0u);
+    EXPECT_EQ(copie.Article(lucas).Nom, u"Petit");
+    // The demonstration account logs in as the server's administrator; on the base it is its record.
+    EXPECT_EQ(Message([&] { copie.Service<IServiceUtilisateur>()->Supprimer(copie.Utilisateur(u"demo")); }),
+              u"Il est impossible de supprimer l'utilisateur connecté !");
+    // A deletion leaves a gap in the numbers; the numbers after it still name the right users.
+    copie.Service<IServiceUtilisateur>()->Supprimer(copie.Utilisateur(u"sophie.bernard"));
+    copie.Service<IServiceUtilisateur>()->ModifierNom(lucas, u"Petit-Durand");
+    uint32_t cree = 0;
+    copie.Service<IServiceUtilisateur>()->Creer(u"Mme", u"Nouvelle", u"Anne", TypeLoginChiffre::Create(u"anne.nouvelle"),
+                                                TypeFonctionsUtilisateur{FU_UtilisateurBase, FU_Enseignant}, cree);
+    EXPECT_NE(cree, 0u);
+    uint32_t profil = 0;
+    copie.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Consult, u"Parents", {}, {}, profil);
+    // Read back by a fresh copy.
+    TCopieBase relue(entite.get());
+    EXPECT_EQ(relue.Article(relue.Utilisateur(u"lucas.petit")).Nom, u"Petit-Durand");
+    EXPECT_EQ(relue.Utilisateur(u"sophie.bernard"), 0u);
+    EXPECT_NE(relue.Utilisateur(u"anne.nouvelle"), 0u);
+    EXPECT_NE(relue.Base()->Groupes()->ChercherParNom(u"Parents"), 0u);
+  }
+  // Killed (the test server's stop), started again on the same folder.
+  auto serveur = Demarrer();
+  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
+  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
+  Connecter(entite, u"demo");
+  TCopieBase copie(entite.get());
+  EXPECT_EQ(copie.Article(copie.Utilisateur(u"lucas.petit")).Nom, u"Petit-Durand");
+  EXPECT_EQ(copie.Utilisateur(u"sophie.bernard"), 0u);
+  EXPECT_NE(copie.Utilisateur(u"anne.nouvelle"), 0u);
+  // A super administrator draws a new PIN code, given in clear once.
+  String code;
+  copie.Service<IServiceGestionDoubleAuthentification>()->ReInitialiserCodePIN(copie.Utilisateur(u"emma.robert"), true, code);
+  EXPECT_EQ(code.size(), 6u);
+  // After the restart the numbers are the new stream's: a change by number reaches the right user.
+  copie.Service<IServiceUtilisateur>()->ModifierPrenom(copie.Utilisateur(u"hugo.richard"), u"Victor");
+  TCopieBase relue(entite.get());
+  EXPECT_EQ(relue.Article(relue.Utilisateur(u"hugo.richard")).Prenom, u"Victor");
+  EXPECT_EQ(relue.Article(relue.Utilisateur(u"lucas.petit")).Prenom, u"Lucas");
+  // The publications of the data server, renamed.
+  uint32_t publication = 0;
+  for (uint32_t n : relue.Base()->ServeursSecondaires()->Numeros()) {
+    TypeServeurSecondaire p{};
+    if (relue.Base()->ServeursSecondaires()->TryGetArticle(n, p) && p.NomPublie == u"Lycée - Site public") publication = n;
+  }
+  ASSERT_NE(publication, 0u);
+  relue.Service<IServiceServeurSecondaire>()->ModifierNomPublie(publication, u"Lycée - Portail");
+  EXPECT_EQ(Message([&] { relue.Service<IServiceServeurSecondaire>()->ModifierNomPublie(publication, u"Lycée - Espace numérique"); }),
+            u"Une publication de ce nom existe déjà.");
+  // The file on disk holds the change, written whole.
+  const TypeBaseUtilisateursDemonstration surDisque = [&] {
+    String avertissement;
+    return TStockageBaseUtilisateursDemonstration(Racine / "demonstration").Charger({}, avertissement);
+  }();
+  bool portail = false;
+  for (const TypePublicationBaseDemonstration& p : surDisque.Publications) portail |= p.NomPublie == u"Lycée - Portail";
+  EXPECT_TRUE(portail);
+}
+
+TEST_F(BaseServieDemonstrationTest, UnEnseignantNePeutRienChangerEtLeSuperviseurResteToujours) {
+  auto serveur = Demarrer();
+  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
+  {
+    TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
+    Connecter(entite, u"lucas.petit");
+    TCopieBase copie(entite.get());
+    const uint32_t emma = copie.Utilisateur(u"emma.robert");
+    EXPECT_EQ(Message([&] { copie.Service<IServiceUtilisateur>()->ModifierNom(emma, u"X"); }),
+              u"Vos droits sont insuffisants pour effectuer cette modification.");
+    EXPECT_EQ(Message([&] { copie.Service<IServiceUtilisateur>()->Supprimer(emma); }),
+              u"Vos droits sont insuffisants pour effectuer cette modification.");
+    uint32_t profil = 0;
+    EXPECT_EQ(Message([&] { copie.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Admin, u"Moi", {}, {}, profil); }),
+              u"Vos droits sont insuffisants pour effectuer cette modification.");
+    TCopieBase relue(entite.get());
+    EXPECT_EQ(relue.Article(relue.Utilisateur(u"emma.robert")).Nom, u"Robert");
+  }
+  // An administrator through a profile cannot touch a super administrator; the supervisor goes by no path.
+  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
+  Connecter(entite, u"claire.martin");
+  TCopieBase copie(entite.get());
+  const uint32_t spr = copie.Utilisateur(u"SPR");
+  const uint32_t demo = copie.Utilisateur(u"demo");
+  const uint32_t marc = copie.Utilisateur(u"marc.laurent");
+  EXPECT_EQ(Message([&] { copie.Service<IServiceUtilisateur>()->Supprimer(demo); }),
+            u"Vos droits sont insuffisants pour supprimer un superadministrateur !");
+  String code;
+  EXPECT_EQ(Message([&] { copie.Service<IServiceGestionDoubleAuthentification>()->ReInitialiserCodePIN(marc, false, code); }),
+            u"Seul un superadministrateur peut réinitialiser un code PIN");
+  EXPECT_EQ(Message([&] { copie.Service<IServiceUtilisateur>()->Supprimer(spr); }),
+            u"Il est impossible de supprimer l'utilisateur Superviseur !");
+  const String bulk = Message([&] { copie.Service<IServiceUtilisateur>()->SupprimerTableau({spr, marc}); });
+  EXPECT_NE(bulk.find(u"Il est impossible de supprimer l'utilisateur Superviseur !"), String::npos) << ToUtf8(bulk);
+  TCopieBase relue(entite.get());
+  EXPECT_NE(relue.Utilisateur(u"SPR"), 0u);
+  EXPECT_NE(relue.Utilisateur(u"demo"), 0u);
+  EXPECT_EQ(relue.Utilisateur(u"marc.laurent"), 0u);
+}
+
+TEST_F(BaseServieDemonstrationTest, DixMilleUtilisateursGeneresSontServis) {
+  auto serveur = Demarrer({"--utilisateurs", "10000"});
+  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
+  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
+  Connecter(entite, u"demo");
+  TCopieBase copie(entite.get());
+  EXPECT_NE(copie.Utilisateur(u"utilisateur.10000"), 0u);
+  EXPECT_GE(copie.Base()->Utilisateurs()->GetNombre(), 10000);
+}

@@ -1,0 +1,214 @@
+// The demonstration server's user base as records: the school made at first
+// start, the generated users, the file's text read back whole or refused
+// whole, the file replaced atomically even when the writer is killed, and the
+// stream the consoles receive, read back by the console's own base.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "demonstration/server/ServeurDemonstration.h"
+#include "demonstration/userbase/BaseUtilisateursDemonstration.h"
+#include "demonstration/userbase/FluxBaseDemonstration.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t Compter(const TypeBaseUtilisateursDemonstration& ABase, bool (*APredicat)(const TypeUtilisateurBaseDemonstration&)) {
+  size_t n = 0;
+  for (const TypeUtilisateurBaseDemonstration& u : ABase.Utilisateurs) n += APredicat(u);
+  return n;
+}
+
+}  // namespace
+
+TEST(BaseUtilisateursDemonstration, LEcoleInitialeALeSuperviseurLeCompteDeDemonstrationEtChaqueGenreDeProfil) {
+  RecenserServeurDemonstration();
+  const TypeBaseUtilisateursDemonstration base = BaseEcoleDemonstration(u"demo", u"demonstration");
+  ASSERT_EQ(Compter(base, EstSuperviseurDemonstration), 1u);
+  const TypeUtilisateurBaseDemonstration* spr = base.UtilisateurParLogin(u"spr");
+  ASSERT_NE(spr, nullptr);
+  EXPECT_TRUE(EstSuperviseurDemonstration(*spr));
+  // The supervisor has no password until an administrator gives it one.
+  EXPECT_TRUE(spr->Empreinte.FValeurChiffree.empty());
+  const TypeUtilisateurBaseDemonstration* demo = base.UtilisateurParLogin(u"DEMO");
+  ASSERT_NE(demo, nullptr);
+  EXPECT_TRUE(EstSuperAdministrateurDemonstration(*demo));
+  EXPECT_TRUE(MotDePasseBaseDemonstration(*demo, TypeMotDePasseChiffre::Create(u"demonstration")));
+  EXPECT_FALSE(MotDePasseBaseDemonstration(*demo, TypeMotDePasseChiffre::Create(u"autre")));
+  // Administrators through their profile, teachers and staff without.
+  EXPECT_TRUE(EstAdministrateurDemonstration(base, base.UtilisateurParLogin(u"claire.martin")->Numero));
+  EXPECT_FALSE(EstAdministrateurDemonstration(base, base.UtilisateurParLogin(u"lucas.petit")->Numero));
+  EXPECT_FALSE(EstAdministrateurDemonstration(base, base.UtilisateurParLogin(u"julie.moreau")->Numero));
+  for (TypeGenreAutorisation genre : {GA_Admin, GA_Modif, GA_Consult}) {
+    bool present = false;
+    for (const TypeGroupeBaseDemonstration& g : base.Groupes) present |= g.Autorisation == genre;
+    EXPECT_TRUE(present) << static_cast<int>(genre);
+  }
+  ASSERT_EQ(base.ServeursDonnees.size(), 1u);
+  EXPECT_GE(base.Publications.size(), 2u);
+  EXPECT_FALSE(base.Modeles.empty());
+}
+
+TEST(BaseUtilisateursDemonstration, LesUtilisateursGeneresNeSontAjoutesQuUneFois) {
+  TypeBaseUtilisateursDemonstration base = BaseEcoleDemonstration(u"demo", u"demonstration");
+  const size_t ecole = base.Utilisateurs.size();
+  AjouterUtilisateursGeneres(base, 10000);
+  ASSERT_EQ(base.Utilisateurs.size(), ecole + 10000);
+  EXPECT_NE(base.UtilisateurParLogin(u"utilisateur.10000"), nullptr);
+  // Asked again after a restart: nothing twice; asked for more: only the new ones.
+  AjouterUtilisateursGeneres(base, 10000);
+  EXPECT_EQ(base.Utilisateurs.size(), ecole + 10000);
+  AjouterUtilisateursGeneres(base, 10002);
+  EXPECT_EQ(base.Utilisateurs.size(), ecole + 10002);
+  // Numbers stay increasing: the base is read back as it was written.
+  const TypeBaseUtilisateursDemonstration relue =
+      LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));
+  EXPECT_EQ(relue.Utilisateurs.size(), base.Utilisateurs.size());
+  EXPECT_EQ(relue.Affectations.size(), base.Affectations.size());
+}
+
+TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {
+  RecenserServeurDemonstration();
+  TypeBaseUtilisateursDemonstration base = BaseEcoleDemonstration(u"demo", u"demonstration");
+  base.Utilisateurs.back().Desactive = true;
+  base.Utilisateurs.back().Email = u"lecteur@lycee.example";
+  base.Utilisateurs.back().Civilite = u"Mme & <Co>";
+  const TypeBaseUtilisateursDemonstration relue =
+      LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));
+  ASSERT_EQ(relue.Utilisateurs.size(), base.Utilisateurs.size());
+  for (size_t i = 0; i < base.Utilisateurs.size(); ++i) {
+    const TypeUtilisateurBaseDemonstration& a = base.Utilisateurs[i];
+    const TypeUtilisateurBaseDemonstration& b = relue.Utilisateurs[i];
+    EXPECT_EQ(a.Numero, b.Numero);
+    EXPECT_EQ(a.Login, b.Login);
+    EXPECT_EQ(a.Nom, b.Nom);
+    EXPECT_EQ(a.Prenom, b.Prenom);
+    EXPECT_EQ(a.Civilite, b.Civilite);
+    EXPECT_EQ(a.Email, b.Email);
+    EXPECT_EQ(a.Desactive, b.Desactive);
+    EXPECT_TRUE(a.Fonctions == b.Fonctions);
+    EXPECT_EQ(a.Empreinte.GetHexa(), b.Empreinte.GetHexa());
+  }
+  EXPECT_TRUE(MotDePasseBaseDemonstration(*relue.UtilisateurParLogin(u"demo"), TypeMotDePasseChiffre::Create(u"demonstration")));
+  ASSERT_EQ(relue.Groupes.size(), base.Groupes.size());
+  EXPECT_EQ(relue.Groupes[0].Autorisation, base.Groupes[0].Autorisation);
+  ASSERT_EQ(relue.Publications.size(), base.Publications.size());
+  EXPECT_EQ(relue.Publications[1].Genre, base.Publications[1].Genre);
+  EXPECT_EQ(relue.Publications[1].NomPublie, base.Publications[1].NomPublie);
+  EXPECT_EQ(relue.Affectations.size(), base.Affectations.size());
+  EXPECT_EQ(relue.Modeles.size(), base.Modeles.size());
+  // No password is ever written in clear.
+  EXPECT_EQ(ToUtf8(EcrireBaseUtilisateursDemonstration(base)).find("demonstration\""), std::string::npos);
+}
+
+TEST(BaseUtilisateursDemonstration, UnTexteQuiNEstPasUneBaseCoherenteEstRefuseEnEntier) {
+  const String entete = u"<BASEUTILISATEURSDEMONSTRATION version=\"1\">";
+  const String fin = u"</BASEUTILISATEURSDEMONSTRATION>";
+  const String serveur = u"<SERVEURSDONNEES><SERVEURDONNEES numero=\"1\" guid=\"{11111111-2222-3333-4444-555555555555}\" nomSysteme=\"S\"/></SERVEURSDONNEES>";
+  const String utilisateur = u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\"/></UTILISATEURS>";
+  const String profil = u"<PROFILS><PROFIL numero=\"1\" nom=\"P\" autorisation=\"0\"/></PROFILS>";
+  const std::vector<std::pair<const char*, String>> cas = {
+      {"pas du XML", u"pas du XML"},
+      {"autre racine", u"<ETATDEMONSTRATION version=\"1\"/>"},
+      {"autre version", u"<BASEUTILISATEURSDEMONSTRATION version=\"2\"/>"},
+      {"numéro nul", entete + u"<UTILISATEURS><UTILISATEUR numero=\"0\" login=\"a\" fonctions=\"1\"/></UTILISATEURS>" + fin},
+      {"numéro non numérique", entete + u"<UTILISATEURS><UTILISATEUR numero=\"x\" login=\"a\" fonctions=\"1\"/></UTILISATEURS>" + fin},
+      {"numéro trop grand", entete + u"<UTILISATEURS><UTILISATEUR numero=\"4294967296\" login=\"a\" fonctions=\"1\"/></UTILISATEURS>" + fin},
+      {"numéros en double", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\"/><UTILISATEUR numero=\"1\" login=\"b\" fonctions=\"1\"/></UTILISATEURS>" + fin},
+      {"nom et prénom en double", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" nom=\"N\" fonctions=\"1\"/><UTILISATEUR numero=\"2\" login=\"b\" nom=\"n\" fonctions=\"1\"/></UTILISATEURS>" + fin},
+      {"profils de même nom", entete + u"<PROFILS><PROFIL numero=\"1\" nom=\"P\" autorisation=\"0\"/><PROFIL numero=\"2\" nom=\"p\" autorisation=\"1\"/></PROFILS>" + fin},
+      {"login en double", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\"/><UTILISATEUR numero=\"2\" login=\"A\" fonctions=\"1\"/></UTILISATEURS>" + fin},
+      {"sans login", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" fonctions=\"1\"/></UTILISATEURS>" + fin},
+      {"fonctions hors plage", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"256\"/></UTILISATEURS>" + fin},
+      {"hexadécimal incorrect", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" alea=\"zz\" empreinte=\"zz\"/></UTILISATEURS>" + fin},
+      {"booléen incorrect", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" desactive=\"oui\"/></UTILISATEURS>" + fin},
+      {"autorisation hors plage", entete + u"<PROFILS><PROFIL numero=\"1\" nom=\"P\" autorisation=\"4\"/></PROFILS>" + fin},
+      {"GUID incorrect", entete + u"<SERVEURSDONNEES><SERVEURDONNEES numero=\"1\" guid=\"x\" nomSysteme=\"S\"/></SERVEURSDONNEES>" + fin},
+      {"publication orpheline", entete + u"<PUBLICATIONS><PUBLICATION numero=\"1\" serveurDonnees=\"9\" guid=\"{11111111-2222-3333-4444-555555555555}\" genre=\"1\" nomPublie=\"P\"/></PUBLICATIONS>" + fin},
+      {"affectation orpheline", entete + serveur + utilisateur + profil + u"<AFFECTATIONS><AFFECTATION numero=\"1\" serveurDonnees=\"1\" utilisateur=\"2\" profil=\"1\"/></AFFECTATIONS>" + fin},
+  };
+  for (const auto& [nom, texte] : cas) EXPECT_THROW(LireBaseUtilisateursDemonstration(texte), Exception) << nom;
+  // The same pieces, consistent, are read.
+  const TypeBaseUtilisateursDemonstration base = LireBaseUtilisateursDemonstration(
+      entete + serveur + utilisateur + profil +
+      u"<AFFECTATIONS><AFFECTATION numero=\"1\" serveurDonnees=\"1\" utilisateur=\"1\" profil=\"1\"/></AFFECTATIONS>" + fin);
+  EXPECT_EQ(base.Affectations.size(), 1u);
+}
+
+TEST(StockageBaseUtilisateursDemonstration, UnFichierEndommageEstMisDeCoteEtLaBaseInitialeReprend) {
+  const fs::path dossier = nvtest::FreshFolder("base-endommagee");
+  TStockageBaseUtilisateursDemonstration stockage(dossier);
+  { std::ofstream(stockage.Fichier()) << "<BASEUTILISATEURSDEMONSTRATION version=\"1\"><UTILISATEURS><UTILISATEUR numero=\"0\""; }
+  const TypeBaseUtilisateursDemonstration defaut = BaseEcoleDemonstration(u"demo", u"demonstration");
+  String avertissement;
+  const TypeBaseUtilisateursDemonstration base = stockage.Charger(defaut, avertissement);
+  EXPECT_EQ(base.Utilisateurs.size(), defaut.Utilisateurs.size());
+  EXPECT_NE(avertissement.find(u"est endommagée"), String::npos) << ToUtf8(avertissement);
+  EXPECT_FALSE(fs::exists(stockage.Fichier()));
+  size_t aCote = 0;
+  for (const auto& e : fs::directory_iterator(dossier))
+    aCote += e.path().filename().string().find("base-utilisateurs.xml.endommage-") == 0;
+  EXPECT_EQ(aCote, 1u);
+  stockage.Enregistrer(base);
+  struct stat etat {};
+  ASSERT_EQ(::stat(stockage.Fichier().c_str(), &etat), 0);
+  // The fingerprints are in it: the server's account alone reads it.
+  EXPECT_EQ(etat.st_mode & 0777, 0600u);
+}
+
+// A writer killed at any moment leaves the previous base or the new one, whole.
+TEST(StockageBaseUtilisateursDemonstration, UnEcrivainTueNeLaissePasDeFichierAMoitieEcrit) {
+  const fs::path dossier = nvtest::FreshFolder("base-tuee");
+  TypeBaseUtilisateursDemonstration petite = BaseEcoleDemonstration(u"demo", u"demonstration");
+  TypeBaseUtilisateursDemonstration grande = petite;
+  AjouterUtilisateursGeneres(grande, 3000);
+  TStockageBaseUtilisateursDemonstration(dossier).Enregistrer(petite);
+  std::mt19937 alea(12345);
+  for (int essai = 0; essai < 8; ++essai) {
+    const pid_t fils = ::fork();
+    ASSERT_GE(fils, 0);
+    if (fils == 0) {
+      TStockageBaseUtilisateursDemonstration stockage(dossier);
+      for (int i = 0;; ++i) stockage.Enregistrer(i % 2 ? petite : grande);
+    }
+    ::usleep(20000 + alea() % 80000);
+    ::kill(fils, SIGKILL);
+    int statut = 0;
+    ::waitpid(fils, &statut, 0);
+    TStockageBaseUtilisateursDemonstration stockage(dossier);
+    String avertissement;
+    const TypeBaseUtilisateursDemonstration lue = stockage.Charger({}, avertissement);
+    EXPECT_TRUE(avertissement.empty()) << ToUtf8(avertissement);
+    EXPECT_TRUE(lue.Utilisateurs.size() == petite.Utilisateurs.size() ||
+                lue.Utilisateurs.size() == grande.Utilisateurs.size())
+        << lue.Utilisateurs.size();
+  }
+}
+
+// The stream the consoles read (BaseServieDemonstrationTest reads it as a console does), and
+// the base numbers of the records, which follow their order whatever gaps the records' numbers have.
+TEST(FluxBaseDemonstration, LaConsoleRelitLaBaseAvecLesNumerosQueLeServeurAttend) {
+  RecenserServeurDemonstration();
+  TypeBaseUtilisateursDemonstration base = BaseEcoleDemonstration(u"demo", u"demonstration");
+  // A record deleted: the numbers of the records have a gap.
+  const uint32_t supprime = base.Utilisateurs[4].Numero;
+  std::erase_if(base.Affectations, [&](const TypeAffectationBaseDemonstration& a) { return a.Utilisateur == supprime; });
+  base.Utilisateurs.erase(base.Utilisateurs.begin() + 4);
+  TypeNumerotationBaseDemonstration numeros;
+  const TBytes flux = ConstruireFluxBaseDemonstration(base, &numeros);
+  EXPECT_GT(flux.size(), 1000u);
+  ASSERT_EQ(numeros.Utilisateurs.size(), base.Utilisateurs.size());
+  // Base numbers follow the records' order, increasing.
+  for (size_t i = 1; i < numeros.Utilisateurs.size(); ++i)
+    EXPECT_LT(numeros.Utilisateurs[i - 1].second, numeros.Utilisateurs[i].second);
+}
