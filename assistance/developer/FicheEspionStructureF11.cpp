@@ -345,6 +345,8 @@ void TFicheEspionStructureF11::CreerControles() {
   GridNames->SetAlign(alTop);
   GridNames->SetHeight(5 * kHauteurLigneNoms + 6);
   GridNames->SetBevelOuter(bvNone);
+  GridNames->SetAlignWithMargins(true);
+  GridNames->Margins().SetBounds(8, 4, 6, 0);
   GridNames->ColumnCollection() = {{ssAbsolute, static_cast<double>(ScaleToScreenPPI(kColonnesNoms[0]))},
                                    {ssAbsolute, 100},
                                    {ssAbsolute, static_cast<double>(ScaleToScreenPPI(kColonnesNoms[2]))}};
@@ -1199,9 +1201,9 @@ void TFicheEspionStructureF11::GridNamesResize(TObject*) {
   const int troisieme = MulDiv(kColonnesNoms[2], CurrentPPI(), 96);
   colonnes[0].Value = premiere;
   colonnes[2].Value = troisieme;
-  const double milieu = std::max(0, GridNames->Width() - premiere - troisieme);
-  if (colonnes[1].Value == milieu) return;
-  colonnes[1].Value = milieu;
+  colonnes[1].Value = std::max(0, GridNames->Width() - premiere - troisieme);
+  // The rows follow the resolution too (the grid's absolute sizes are pixels).
+  for (TCellItem& rangee : GridNames->RowCollection()) rangee.Value = MulDiv(kHauteurLigneNoms, CurrentPPI(), 96);
   GridNames->UpdateGrid();
 }
 
