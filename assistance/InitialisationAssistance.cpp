@@ -54,10 +54,12 @@ void InitialiserAssistance() {
   DefinirInstanciateurVisuTableAff(New<TInstanciateurVisualisateurTableAffXi>().get());
   // The HTML layout debugger, for the viewers' developer menu.
   DefinirInstanciateurTVDebugger(New<TInstanciateurTVDebugger>().get());
+  DefinirInstanciateurMemoDebugger(New<TInstanciateurMemoDebugger>().get());
 }
 
 void FinaliserAssistance() {
   DefinirInstanciateurTVDebugger(nullptr);
+  DefinirInstanciateurMemoDebugger(nullptr);
   DefinirInstanciateurVisuTableAff(nullptr);
   EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
   EnregistrerCreateurFournisseurAssistance(nullptr);

@@ -16,7 +16,13 @@
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/menus/NVPopupMenu.h"
+#include "controls/panels/NVGridPanel.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "controls/pickers/NVColorDialog.h"
+#include "drawing/html/NVHTMLDocument.h"
+#include "drawing/html/NVHTMLNoeuds.h"
+#include "drawing/painting/NVDpiScaling.h"
+#include "grid/panel/NVSkinListe.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "foundation/system/InfosSysteme.h"
 #include "foundation/system/OuvertureShell.h"
@@ -32,6 +38,10 @@ namespace {
 
 // The settings' first debug boxes: bits 0, 1 and 4.
 constexpr uint8_t kEtatsDebugInitiaux = 19;
+
+// The names' grid at 96 pixels per inch: the label and button columns, a row.
+constexpr int kColonnesNoms[3] = {82, 0, 146};
+constexpr int kHauteurLigneNoms = 24;
 
 // Images of the tree's nodes, by position.
 constexpr int32_t kImageFiche = 0, kImageSeulAlClient = 1, kImageMasque = 2, kImageDelegue = 3;
@@ -319,46 +329,77 @@ void TFicheEspionStructureF11::CreerControles() {
   EdFtClr = ChampLecture(this, droite, 50, 548, 130);
   PFtClr = Panneau(this, droite, alNone, 0);
   PFtClr->SetBounds(186, 548, 36, 21);
+  // A double click on a colour's field or swatch opens the colour dialog.
+  for (TControl* c : std::initializer_list<TControl*>{EdColor, PColor})
+    c->OnDblClick = TNotifyEvent(this, &TFicheEspionStructureF11::BtnColorClick);
+  for (TControl* c : std::initializer_list<TControl*>{EdFtClr, PFtClr})
+    c->OnDblClick = TNotifyEvent(this, &TFicheEspionStructureF11::PFtClrDblClick);
+  NVColorDialog = new TNVColorDialog(this);
 
   // The bottom: names, units, the property log and the status line.
   // The middle: the names and the log below the debug information.
   TNVSkinPanel* milieu = Panneau(this, this, alClient, 0);
   TNVSkinPanel* bas = Panneau(this, milieu, alBottom, 300);
+  GridNames = new TNVGridPanel(this);
+  GridNames->SetParent(bas);
+  GridNames->SetAlign(alTop);
+  GridNames->SetHeight(5 * kHauteurLigneNoms + 6);
+  GridNames->SetBevelOuter(bvNone);
+  GridNames->SetAlignWithMargins(true);
+  GridNames->Margins().SetBounds(8, 4, 6, 0);
+  GridNames->ColumnCollection() = {{ssAbsolute, static_cast<double>(ScaleToScreenPPI(kColonnesNoms[0]))},
+                                   {ssAbsolute, 100},
+                                   {ssAbsolute, static_cast<double>(ScaleToScreenPPI(kColonnesNoms[2]))}};
+  GridNames->RowCollection().assign(5, TCellItem{ssAbsolute, static_cast<double>(ScaleToScreenPPI(kHauteurLigneNoms))});
+  GridNames->OnResize = TNotifyEvent(this, &TFicheEspionStructureF11::GridNamesResize);
   const char16_t* noms[5] = {u"Name", u"Unit ", u"Class Unit ", u"Owner", u"Class "};
   TNVEdit** champs[5] = {&EdName, &EdUnit, &EdClassUnit, &EdOwner, &EdClassName};
   for (int i = 0; i < 5; ++i) {
-    Libelle(this, bas, 8, 10 + i * 24, noms[i]);
-    *champs[i] = ChampLecture(this, bas, 90, 8 + i * 24, i == 1 || i == 2 ? 200 : 280);
+    TNVLabel* l = Libelle(this, GridNames, 0, 0, noms[i]);
+    l->SetAnchors(TAnchors{akLeft});
+    GridNames->SetControlCell(l, 0, i);
+    *champs[i] = ChampLecture(this, GridNames, 0, 0, 100);
+    (*champs[i])->SetAnchors(TAnchors{akLeft, akRight});
+    // The unit rows keep the third column for their buttons.
+    GridNames->SetControlCell(*champs[i], 1, i, i == 1 || i == 2 ? 1 : 2);
   }
+  PanelUnit = Panneau(this, GridNames, alNone, 0);
+  PanelUnit->SetBounds(0, 0, 150, 22);
+  PanelUnit->SetAnchors(TAnchors{akLeft, akRight});
+  GridNames->SetControlCell(PanelUnit, 2, 1);
   BtnOpenUnit = new TNVButton(this);
-  BtnOpenUnit->SetParent(bas);
-  BtnOpenUnit->SetBounds(296, 32, 110, 21);
+  BtnOpenUnit->SetParent(PanelUnit);
+  BtnOpenUnit->SetBounds(4, 0, 110, 21);
   BtnOpenUnit->SetCaption(u"OPEN UNIT");
   BtnOpenUnit->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::OuvrirUnite);
   BtnOpenClassUnit = new TNVButton(this);
-  BtnOpenClassUnit->SetParent(bas);
-  BtnOpenClassUnit->SetBounds(296, 56, 130, 21);
-  BtnOpenClassUnit->SetCaption(u"OPEN CLASS UNIT");
-  BtnOpenClassUnit->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::OuvrirUnite);
+  BtnOpenClassUnit->SetParent(GridNames);
+  BtnOpenClassUnit->SetBounds(0, 0, 136, 21);
+  BtnOpenClassUnit->SetAnchors(TAnchors{akRight});
+  GridNames->SetControlCell(BtnOpenClassUnit, 2, 2);
   BtnDropDownUses = new TNVFlatBoutonImage(this);
-  BtnDropDownUses->SetParent(bas);
-  BtnDropDownUses->SetBounds(410, 32, 21, 21);
+  BtnDropDownUses->SetParent(PanelUnit);
+  BtnDropDownUses->SetBounds(118, 0, 21, 21);
   BtnDropDownUses->SetArdelFontCode(0xF0D7, CouleurTexte(true));
   BtnDropDownUses->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::MenuUsesClick);
+  BtnOpenClassUnit->SetCaption(u"OPEN CLASS UNIT");
+  BtnOpenClassUnit->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::OuvrirUnite);
   PopupMenuUses = new TNVPopupMenu(this);
+  TNVSkinPanel* texte = Panneau(this, bas, alTop, 28);
+  texte->SetTop(GridNames->Top() + GridNames->Height());
   EdCaption = new TNVEdit(this);
-  EdCaption->SetParent(bas);
-  EdCaption->SetBounds(90, 130, 200, 21);
+  EdCaption->SetParent(texte);
+  EdCaption->SetBounds(90, 4, 200, 21);
   CBChangeString = new TNVComboBox(this);
-  CBChangeString->SetParent(bas);
-  CBChangeString->SetBounds(8, 130, 78, 21);
+  CBChangeString->SetParent(texte);
+  CBChangeString->SetBounds(8, 4, 78, 21);
   CBChangeString->SetStyle(csDropDownList);
   for (const char16_t* e : {u"Caption", u"Hint", u"Name"}) CBChangeString->Items().Add(e);
   CBChangeString->SetItemIndex(0);
   CBChangeString->OnChange = TNotifyEvent(this, &TFicheEspionStructureF11::CBChangeStringChange);
   BtnApplyString = new TNVButton(this);
-  BtnApplyString->SetParent(bas);
-  BtnApplyString->SetBounds(296, 130, 120, 21);
+  BtnApplyString->SetParent(texte);
+  BtnApplyString->SetBounds(296, 4, 120, 21);
   BtnApplyString->SetCaption(u"\u25B6 Appliquer Texte");
   BtnApplyString->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::BtnApplyStringClick);
   LblInfos = new TNVLabel(this);
@@ -366,15 +407,21 @@ void TFicheEspionStructureF11::CreerControles() {
   LblInfos->SetAlign(alBottom);
   HVLog = new TNVHTMLViewer(this);
   HVLog->SetParent(bas);
-  HVLog->SetBounds(4, 156, 370, 118);
-  HVLog->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  HVLog->SetAlign(alClient);
+  HVLog->SetAlignWithMargins(true);
+  HVLog->Margins().SetBounds(4, 2, 4, 2);
   HVLog->Font().SetName(u"Courier New");
   HVLog->Font().SetStyle({});
 
   // The top: the debug-information title bar and viewer.
-  TNVSkinPanel* filtres = Panneau(this, milieu, alClient, 0);
-  PanelTitreInfosDebug = Panneau(this, filtres, alTop, 70);
+  PanelFiltres = Panneau(this, milieu, alClient, 0);
+  PanelTitreInfosDebug = new TNVFlowPanel(this);
+  PanelTitreInfosDebug->SetParent(PanelFiltres);
+  PanelTitreInfosDebug->SetAlign(alTop);
+  PanelTitreInfosDebug->SetHeight(26);
+  PanelTitreInfosDebug->SetBevelOuter(bvNone);
   PanelTitreInfosDebug->SetColor(CouleurNeutreMoyenne());
+  PanelTitreInfosDebug->SetParentBackground(false);
   CBPictures = Case(this, PanelTitreInfosDebug, u"Images");
   CBEfficiency = Case(this, PanelTitreInfosDebug, u"Efficience");
   CBPictures->SetCheckedSilently(params.ShowPictures);
@@ -385,14 +432,20 @@ void TFicheEspionStructureF11::CreerControles() {
     FCasesDebug[i]->SetCheckedSilently(params.CheckBoxDebugState[i]);
     cases[2 + i] = FCasesDebug[i];
   }
-  // Three rows of three: the bar is narrower than the seven boxes on one line.
-  for (size_t i = 0; i < cases.size(); ++i) {
-    cases[i]->SetBounds(4 + static_cast<int>(i % 3) * 126, 3 + static_cast<int>(i / 3) * 22, 122, 20);
-    cases[i]->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CaseDebugClick);
+  // Each box as wide as its caption, one after the other, wrapping when the bar is too narrow.
+  for (TNVCheckBox* c : cases) {
+    c->SetAutoSize(true);
+    c->SetAlignWithMargins(true);
+    c->Margins().SetBounds(0, 3, 8, 3);
+    c->OnClick = TNotifyEvent(this, &TFicheEspionStructureF11::CaseDebugClick);
   }
   HTMLViewer = new TNVHTMLViewer(this);
-  HTMLViewer->SetParent(filtres);
+  HTMLViewer->SetParent(PanelFiltres);
   HTMLViewer->SetAlign(alClient);
+  HTMLViewer->OnAfterDraw = TNotifyEvent(this, &TFicheEspionStructureF11::HTMLViewerAfterDraw);
+  PanelFiltres->OnPostResize = TNotifyEvent(this, &TFicheEspionStructureF11::PanelFiltresPostResize);
+  PanelFiltresPostResize(PanelFiltres);
+  GridNamesResize(GridNames);
 }
 
 void TFicheEspionStructureF11::Preparer(TControl* ACtrlCurseur, TWinControl* ACtrlFocused, TWCtrlFrameRect* AOverlay) {
@@ -799,12 +852,20 @@ void TFicheEspionStructureF11::RafraichirInfos() {
   } else {
     for (TNVSpinEdit* e : EdPadding) e->SetValueSansEvenement(0);
   }
-  // Scroll bars: a scrolling container shows whether its bars show.
+  // Scroll bars: a scrolling container shows whether its bars show, a
+  // skinned list which bars it asks for.
   auto* defilant = EstConteneurDefilant(c) ? dynamic_cast<TScrollingWinControl*>(c) : nullptr;
-  CBHScroll->SetEnabled(defilant != nullptr);
-  CBVScroll->SetEnabled(defilant != nullptr);
-  CBHScroll->SetCheckedSilently(defilant && defilant->HorzScrollBar().IsScrollBarVisible());
-  CBVScroll->SetCheckedSilently(defilant && defilant->VertScrollBar().IsScrollBarVisible());
+  auto* liste = defilant ? nullptr : dynamic_cast<TNVCustomSkinListe*>(c);
+  CBHScroll->SetEnabled(defilant || liste);
+  CBVScroll->SetEnabled(defilant || liste);
+  if (liste) {
+    const TScrollStyle barres = liste->ScrollBars();
+    CBHScroll->SetCheckedSilently(barres == ssHorizontal || barres == ssBoth);
+    CBVScroll->SetCheckedSilently(barres == ssVertical || barres == ssBoth);
+  } else {
+    CBHScroll->SetCheckedSilently(defilant && defilant->HorzScrollBar().IsScrollBarVisible());
+    CBVScroll->SetCheckedSilently(defilant && defilant->VertScrollBar().IsScrollBarVisible());
+  }
   EdColor->SetText(ColorToString(c->Color()));
   PColor->SetColor(c->Color());
   EdFtClr->SetText(ColorToString(c->Font().Color()));
@@ -1082,15 +1143,113 @@ void TFicheEspionStructureF11::AppliquerStyles() {
 void TFicheEspionStructureF11::CBScrollClick(TObject*) {
   if (FRemplissage) return;
   for (TControl* c : ControlesSelectionnes()) {
-    auto* defilant = EstConteneurDefilant(c) ? dynamic_cast<TScrollingWinControl*>(c) : nullptr;
-    if (!defilant) continue;
-    // The ranges just past the client area, scaled to the inspector's resolution.
-    TControlScrollBar& h = defilant->HorzScrollBar();
-    h.SetRange(CBHScroll->Checked() ? defilant->ClientWidth() + MulDiv(2, CurrentPPI(), 96) : 0);
-    h.SetVisible(CBHScroll->Checked());
-    TControlScrollBar& v = defilant->VertScrollBar();
-    v.SetRange(CBVScroll->Checked() ? defilant->ClientHeight() + MulDiv(20, CurrentPPI(), 96) : 0);
-    v.SetVisible(CBVScroll->Checked());
+    if (auto* defilant = EstConteneurDefilant(c) ? dynamic_cast<TScrollingWinControl*>(c) : nullptr) {
+      // The ranges just past the client area, scaled to the inspector's resolution.
+      TControlScrollBar& h = defilant->HorzScrollBar();
+      h.SetRange(CBHScroll->Checked() ? defilant->ClientWidth() + MulDiv(2, CurrentPPI(), 96) : 0);
+      h.SetVisible(CBHScroll->Checked());
+      TControlScrollBar& v = defilant->VertScrollBar();
+      v.SetRange(CBVScroll->Checked() ? defilant->ClientHeight() + MulDiv(20, CurrentPPI(), 96) : 0);
+      v.SetVisible(CBVScroll->Checked());
+    } else if (auto* liste = dynamic_cast<TNVCustomSkinListe*>(c)) {
+      const bool h = CBHScroll->Checked(), v = CBVScroll->Checked();
+      liste->SetScrollBars(h && v ? ssBoth : h ? ssHorizontal : v ? ssVertical : ssNone);
+    }
   }
   RafraichirInfos();
+}
+
+// ---- Colours -------------------------------------------------------------------
+
+bool TFicheEspionStructureF11::ChoisirCouleur(TColor& ACouleur) {
+  NVColorDialog->SetColor(ACouleur);
+  if (!NVColorDialog->Execute()) return false;
+  ACouleur = NVColorDialog->Color();
+  return true;
+}
+
+void TFicheEspionStructureF11::BtnColorClick(TObject*) {
+  TControl* c = nullptr;
+  if (!ControleFocused(c)) return;
+  TColor couleur = c->Color();
+  if (!ChoisirCouleur(couleur)) return;
+  for (TControl* x : ControlesSelectionnes()) {
+    // A transparent label would not show its colour, nor a control painted by the theme.
+    if (auto* l = dynamic_cast<TCustomLabel*>(x)) l->SetTransparent(false);
+    TStyleElements styles = x->StyleElements();
+    styles.Exclude(seClient);
+    x->SetStyleElements(styles);
+    x->SetColor(couleur);
+  }
+  RafraichirInfos();
+}
+
+void TFicheEspionStructureF11::PFtClrDblClick(TObject*) {
+  TControl* c = nullptr;
+  if (!ControleFocused(c)) return;
+  TColor couleur = c->Font().Color();
+  if (!ChoisirCouleur(couleur)) return;
+  for (TControl* x : ControlesSelectionnes()) x->Font().SetColor(couleur);
+  RafraichirInfos();
+}
+
+// ---- Layout of the names' grid and of the debug title bar -------------------------
+
+void TFicheEspionStructureF11::GridNamesResize(TObject*) {
+  std::vector<TCellItem>& colonnes = GridNames->ColumnCollection();
+  const int premiere = MulDiv(kColonnesNoms[0], CurrentPPI(), 96);
+  const int troisieme = MulDiv(kColonnesNoms[2], CurrentPPI(), 96);
+  colonnes[0].Value = premiere;
+  colonnes[2].Value = troisieme;
+  colonnes[1].Value = std::max(0, GridNames->Width() - premiere - troisieme);
+  // The rows follow the resolution too (the grid's absolute sizes are pixels).
+  for (TCellItem& rangee : GridNames->RowCollection()) rangee.Value = MulDiv(kHauteurLigneNoms, CurrentPPI(), 96);
+  GridNames->UpdateGrid();
+}
+
+void TFicheEspionStructureF11::PanelFiltresPostResize(TObject*) {
+  if (FHauteurFiltres == 0) {
+    FHauteurFiltres = PanelTitreInfosDebug->Height();
+    FPPIFiltres = CurrentPPI();
+  }
+  int largeur = 0;
+  for (int i = 0; i < PanelTitreInfosDebug->ControlCount(); ++i) {
+    TControl* c = PanelTitreInfosDebug->Controls(i);
+    largeur += c->Width() + (c->AlignWithMargins() ? c->Margins().Left() + c->Margins().Right() : 0);
+  }
+  const int ligne = MulDiv(FHauteurFiltres, CurrentPPI(), FPPIFiltres);
+  // The bar spans the panel (aligned to its top), whose width is already the new one.
+  PanelTitreInfosDebug->SetHeight(PanelFiltres->ClientWidth() < largeur ? 2 * ligne : ligne);
+}
+
+// ---- Pictures the debug viewer had no room for ----------------------------------
+
+std::vector<TRect> TFicheEspionStructureF11::ZonesImagesNonDessinees() {
+  std::vector<TRect> zones;
+  THtmlDocument& document = HTMLViewer->Document();
+  if (!document.DocumentReady()) return zones;
+  std::vector<THtmlContent*> pile{&document};
+  while (!pile.empty()) {
+    THtmlContent* n = pile.back();
+    pile.pop_back();
+    if (TestInLineType(n, {hiImg}) && n->FRects.empty() && n->FParent) zones.push_back(n->FParent->ZoneRect());
+    for (auto it = n->FChildNodes.rbegin(); it != n->FChildNodes.rend(); ++it) pile.push_back(it->get());
+  }
+  return zones;
+}
+
+void TFicheEspionStructureF11::HTMLViewerAfterDraw(TObject*) {
+  const std::vector<TRect> zones = ZonesImagesNonDessinees();
+  if (zones.empty()) return;
+  TCanvas& canvas = HTMLViewer->GetDrawCanvas();
+  const String texte = LoadResString(SEspionAgrandirImage);
+  canvas.Brush().Style = bsClear;
+  canvas.Font().SetColor(CouleurRouge(true));
+  const TSize taille = canvas.TextExtent(texte);
+  for (TRect zone : zones) {
+    // A parent holding nothing else has no height of its own: the text still shows.
+    zone.Bottom = std::max(zone.Bottom, zone.Top + taille.cy);
+    zone.Right = std::max(zone.Right, zone.Left + taille.cx);
+    canvas.TextRect(zone, zone.Left, zone.Top, texte);
+  }
 }

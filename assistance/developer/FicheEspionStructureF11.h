@@ -22,7 +22,10 @@
 #include "listparts/tree/NVTreeviewListe.h"
 
 class TNVCheckBox;
+class TNVColorDialog;
 class TNVEdit;
+class TNVFlowPanel;
+class TNVGridPanel;
 class TNVFlatBoutonImage;
 class TNVHTMLViewer;
 class TNVLabel;
@@ -46,6 +49,7 @@ NV_RESOURCESTRING(SEspionAucunConseil, u"Aucun conseil disponible dans cet arbre
 NV_RESOURCESTRING(SEspionSuggestions, u"Suggestions");
 NV_RESOURCESTRING(SEspionModifierParent, u"Modifier le parent du contrôle ");
 NV_RESOURCESTRING(SEspionStatut, u" RAM: %.fMo - Handles: %d/%d - Handles GDI: %d/%d ");
+NV_RESOURCESTRING(SEspionAgrandirImage, u"Agrandir pour voir l'image");
 
 // The window's two private messages: rebuild the tree, apply the style elements.
 inline constexpr UINT WM_ESPION_RECONSTRUIRE = 9216;
@@ -123,8 +127,23 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   const TJournalProprietes& Journal() const { return FJournal; }
   String HtmlJournal() const { return FJournal.Html(); }
 
+  // The colour dialogs of the colour fields and swatches (a double click):
+  // the control's colour (labels made opaque, the client style element
+  // dropped), the font's colour; every selected control, then a refresh.
+  void BtnColorClick(TObject* ASender);
+  void PFtClrDblClick(TObject* ASender);
+  // The names' grid: its middle column takes what the first and third leave.
+  void GridNamesResize(TObject* ASender);
+
   // ---- The debug-information panel
   void RefreshInfosDebug();
+  // The title bar is one line high, or two when its boxes do not fit on one.
+  void PanelFiltresPostResize(TObject* ASender);
+  // After each painting of the debug viewer: where a picture found no room,
+  // "Agrandir pour voir l'image" in red inside its parent's zone.
+  void HTMLViewerAfterDraw(TObject* ASender);
+  // The zones (document coordinates) that text goes into.
+  std::vector<forms::TRect> ZonesImagesNonDessinees();
   String HtmlInfosDebug() const { return FHtmlInfosDebug; }
   // A click on one of the title bar's seven boxes; with Alt, it alone stays ticked.
   void CliquerCaseDebug(TNVCheckBox* ACase, bool AAlt);
@@ -134,7 +153,11 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   std::array<TNVCheckBox*, kNombreTypesDebug> FCasesDebug{};
   TNVCheckBox* CBPictures = nullptr;
   TNVCheckBox* CBEfficiency = nullptr;
-  TNVSkinPanel* PanelTitreInfosDebug = nullptr;
+  TNVFlowPanel* PanelTitreInfosDebug = nullptr;
+  TNVSkinPanel* PanelFiltres = nullptr;
+  TNVGridPanel* GridNames = nullptr;
+  TNVSkinPanel* PanelUnit = nullptr;
+  TNVColorDialog* NVColorDialog = nullptr;
   TNVHTMLViewer* HTMLViewer = nullptr;
   TNVHTMLViewer* HVLog = nullptr;
   TNVLabel* LblInfos = nullptr;
@@ -182,6 +205,8 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   void RemplirMenuUses(const TSearchPathUses& ARecherche);
 
   TWCtrlFrameRect::TDrawingType FDrawingType = TWCtrlFrameRect::dtControls;
+  // The title bar's first height (one line of boxes).
+  int FHauteurFiltres = 0, FPPIFiltres = 96;
   uint32_t FNoeudCurseur = 0, FNoeudFocused = 0, FNoeudMemorise = 0;
   // Where a message box's text goes instead of the screen (tests); none: shown.
   std::vector<String>* FMessagesAffiches = nullptr;
@@ -201,6 +226,7 @@ class TFicheEspionStructureF11 : public TNVSkinForm {
   void CaseDispositionClick(TObject* ASender);
   void CaseStylesClick(TObject* ASender);
   void CBScrollClick(TObject* ASender);
+  bool ChoisirCouleur(forms::TColor& ACouleur);
   void AppliquerStyles();
   void CaseEtatClick(TObject* ASender);
   void CaseDebugClick(TObject* ASender);

@@ -8,6 +8,7 @@
 #include "drawing/html/NVHTMLNoeuds.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
+#include "controls/richedit/NVHTMLMemoDebug.h"
 #include "listparts/tree/NVTreeviewListe.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
@@ -130,7 +131,27 @@ void TNVHtmlDebugger::TVDebugChange(TTableAffTreeList*, uint32_t, const TypeTree
     if (contenu->FCalcRects[i] != contenu->FRects[i])
       texte += u"\r\nCalc rect " + TexteRect(contenu->FCalcRects[i]) + u"\r\nDraw rect " + TexteRect(contenu->FRects[i]);
   FMemo->SetText(texte);
-  FViewer->Invalidate();
+  MontrerDansViewer(contenu);
+}
+
+void TNVHtmlDebugger::MontrerDansViewer(THtmlContent* AContenu) {
+  // Scrolled only when the element's top is out of sight, 20 pixels above it.
+  bool aPlacer = false;
+  int haut = 0;
+  if (!AContenu->FRects.empty()) {
+    aPlacer = true;
+    haut = AContenu->FRects.front().Top;
+  } else if (dynamic_cast<THtmlInLine*>(AContenu)) {
+    aPlacer = true;
+    haut = AContenu->ZoneRect().Top;
+  }
+  if (aPlacer) {
+    TControlScrollBar& barre = FViewer->VertScrollBar();
+    const int debut = barre.Position();
+    if (haut < debut || haut > debut + FViewer->ClientHeight()) barre.SetPosition(haut - 20);
+  }
+  // The viewer outlines it over the document: red a block, lime an inline.
+  FViewer->SetElementDebugger(AContenu);
 }
 
 void TNVHtmlDebugger::TVDebugNodeChecking(TTableAffTreeList*, uint32_t, const TypeTreeNode&, bool& AAccept) {
@@ -172,4 +193,9 @@ RefPtr<IHtmlTVDebugger> TInstanciateurTVDebugger::Instancier(TControl* AControle
   if (!proprietaire && forms::Application()) proprietaire = forms::Application()->MainForm();
   auto* fiche = new TNVHtmlDebugger(proprietaire, AControle);
   return RefPtr<IHtmlTVDebugger>(static_cast<IHtmlTVDebugger*>(fiche));
+}
+
+RefPtr<IHTMLMemoDebug> TInstanciateurMemoDebugger::Instancier(TComponent* AOwner) {
+  auto* memo = new TNVHTMLMemoDebug(AOwner);
+  return RefPtr<IHTMLMemoDebug>(static_cast<IHTMLMemoDebug*>(memo));
 }

@@ -53,6 +53,8 @@ class TNVHtmlDebugger : public TComposantAvecInterfaces<TNVSkinForm, IHtmlTVDebu
 
  private:
   void AjouterEnfants(uint32_t ANoeud, THtmlContent* AContenu);
+  // Scrolls the viewer to the element when it is out of sight, and has it outlined.
+  void MontrerDansViewer(THtmlContent* AContenu);
   void ClicMarquer(TObject* ASender);
   void TVDebugPostResize(TObject* ASender);
 
@@ -69,4 +71,14 @@ class TInstanciateurTVDebugger : public TAvecInterfaces<TObjetInterfacable, IIns
  public:
   TInstanciateurTVDebugger() : TAvecInterfaces(true) {}
   RefPtr<IHtmlTVDebugger> Instancier(forms::TControl* AControle) override;
+};
+
+// The source memo's factory the application stores at start-up: a new
+// TNVHTMLMemoDebug with the given owner.
+class TInstanciateurMemoDebugger : public TAvecInterfaces<TObjetInterfacable, IInstanciateurMemoDebugger> {
+  NV_CLASSE(TInstanciateurMemoDebugger, TObjetInterfacable);
+
+ public:
+  TInstanciateurMemoDebugger() : TAvecInterfaces(true) {}
+  RefPtr<IHTMLMemoDebug> Instancier(TComponent* AOwner) override;
 };

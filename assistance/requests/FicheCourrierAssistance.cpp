@@ -22,6 +22,7 @@
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
+#include "platform/forms/controls/FileDialogs.h"
 
 using namespace forms;
 
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kMarge = 8;
 constexpr int kHauteurLigne = 26;
+constexpr int kLargeurParcourir = 92;
 constexpr int kHauteurEdit = 21;
 constexpr TColor kRouge = clRed;
 
@@ -117,6 +119,11 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   CBAvecBase->SetWidth(140);
   EditNomFichier = NouvelEdit(this, PanelEnvoiBase, 3 + kHauteurLigne);
   EditNomFichier->SetMaxLength(200);
+  BtnParcourir = new TNVButton(this);
+  BtnParcourir->SetParent(PanelEnvoiBase);
+  BtnParcourir->SetBounds(0, 2 + kHauteurLigne, kLargeurParcourir, 24);
+  BtnParcourir->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::BtnParcourirClick);
+  OpenDialog = new TFileOpenDialog(this);
 
   PanelPiecesJointes = NouveauPanel(this, this, alTop, 2 * kHauteurLigne + 4);
   LabelEnvoyerEnPieceJointe = NouveauLibelle(this, PanelPiecesJointes, kMarge, 6);
@@ -161,6 +168,7 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   SetCaption(LoadResString(FicheCourrierAssistance_RS_TitreFenetre));
   LabelDescription->SetCaption(LoadResString(FicheCourrierAssistance_RS_Description));
   CBAvecBase->SetCaption(LoadResString(FicheCourrierAssistance_RS_JoindreFichier));
+  BtnParcourir->SetCaption(LoadResString(FicheCourrierAssistance_RS_Parcourir));
   LabelObligatoire->SetCaption(LoadResString(FicheCourrierAssistance_RS_ChampsObligatoires));
   LabelEnvoyerEnPieceJointe->SetCaption(LoadResString(FicheCourrierAssistance_RS_EnvoyerEnPieceJointe));
   BtnAnnuler->SetCaption(LoadResString(FicheCourrierAssistance_RS_Annuler));
@@ -220,6 +228,8 @@ void TFicheEnvoiCourrierAssistance::Initialiser(TCourrierAssistanceUtile* AUtile
   if (AOptionBaseJointe != objBaseJointeAChoisir) {
     EditNomFichier->OnExit = {};
     EditNomFichier->SetEnabled(false);
+    BtnParcourir->SetEnabled(false);
+    BtnParcourir->SetVisible(false);
   }
 
   const std::array<TNVCheckBox*, 2> cases{CBPieceJointe0, CBPieceJointe1};
@@ -259,7 +269,10 @@ void TFicheEnvoiCourrierAssistance::Disposer() {
   const int gaucheObjet = kMarge + LabelObjet->Width() + kMarge;
   EditObjet->SetBounds(gaucheObjet, EditObjet->Top(), droite - gaucheObjet, EditObjet->Height());
   const int gaucheFichier = CBAvecBase->Left() + CBAvecBase->Width() + kMarge;
-  EditNomFichier->SetBounds(gaucheFichier, EditNomFichier->Top(), droite - gaucheFichier, EditNomFichier->Height());
+  const int gaucheParcourir = droite - BtnParcourir->Width();
+  EditNomFichier->SetBounds(gaucheFichier, EditNomFichier->Top(), gaucheParcourir - kMarge - gaucheFichier,
+                            EditNomFichier->Height());
+  BtnParcourir->SetLeft(gaucheParcourir);
   for (TNVLabel* a : {LabelAsterisqueNom, LabelAsterisqueEmail, LabelAsterisqueTel}) a->SetLeft(droite + 4);
   const int gauchePieces = kMarge + LabelEnvoyerEnPieceJointe->Width() + kMarge;
   for (TNVCheckBox* c : {CBPieceJointe0, CBPieceJointe1})
@@ -326,6 +339,7 @@ void TFicheEnvoiCourrierAssistance::DoShow() {
                            TCourrierAssistance::VerificationExistenceBase(FCourrier->NomBase()) || enMemoire);
     EditNomFichier->SetEnabled(FCourrier->AvecBase() && !FCourrier->EnvoiBaseMemoire() && CBAvecBase->Enabled() &&
                                CBAvecBase->IsCheckedState());
+    BtnParcourir->SetEnabled(FCourrier->AvecBase() && CBAvecBase->Enabled() && CBAvecBase->IsCheckedState());
   }
   for (TNVLabel* l : {LabelAsterisqueNom, LabelAsterisqueEmail, LabelAsterisqueTel, LabelAsterisqueDescription,
                       LabelObligatoire})
@@ -391,6 +405,37 @@ void TFicheEnvoiCourrierAssistance::CheckBoxPieceJointeClick(TObject* ASender) {
 void TFicheEnvoiCourrierAssistance::CBAvecBaseClick(TObject*) {
   FCourrier->SetAvecBase(CBAvecBase->IsCheckedState());
   EditNomFichier->SetEnabled(FCourrier->AvecBase() && !FCourrier->EnvoiBaseMemoire());
+  BtnParcourir->SetEnabled(FCourrier->AvecBase());
+}
+
+void TFicheEnvoiCourrierAssistance::BtnParcourirClick(TObject*) {
+  // From the typed name's folder, proposing its file; else from the bases' default place.
+  const String nom = Trim(EditNomFichier->Text());
+  if (!nom.empty()) {
+    const std::filesystem::path chemin(ToUtf8(nom));
+    OpenDialog->SetDefaultFolder(FromUtf8(chemin.parent_path().string()));
+    OpenDialog->SetFileName(FromUtf8(chemin.filename().string()));
+  } else {
+    OpenDialog->SetDefaultFolder(FCourrier->EmplacementBaseParDefaut());
+    OpenDialog->SetFileName(u"");
+  }
+  // The filter is written as "name|masks|name|masks...".
+  OpenDialog->FileTypes().clear();
+  const String& filtre = FCourrier->FiltreRecherche();
+  std::vector<String> parts;
+  for (size_t debut = 0;;) {
+    const size_t barre = filtre.find(u'|', debut);
+    parts.push_back(filtre.substr(debut, barre == String::npos ? String::npos : barre - debut));
+    if (barre == String::npos) break;
+    debut = barre + 1;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); i += 2)
+    if (!parts[i + 1].empty()) OpenDialog->FileTypes().push_back({parts[i], parts[i + 1]});
+  if (!OpenDialog->Execute()) return;
+  FCourrier->SetNomBase(OpenDialog->FileName());
+  FCourrier->ActualiserVersionBase();
+  EditNomFichier->SetText(OpenDialog->FileName());
+  CBAvecBase->SetEnabled(TCourrierAssistance::VerificationExistenceBase(OpenDialog->FileName()));
 }
 
 void TFicheEnvoiCourrierAssistance::EditNomFichierExit(TObject*) {
@@ -401,7 +446,7 @@ void TFicheEnvoiCourrierAssistance::EditNomFichierExit(TObject*) {
     if (!nom.empty()) FCourrier->ActualiserVersionBase();
     return;
   }
-  if (!BtnAnnuler->Focused())
+  if (!BtnAnnuler->Focused() && !BtnParcourir->Focused())
     AfficherMessageAvecTitre(LoadResString(FicheCourrierAssistance_RS_VerifierNomBase),
                              LoadResString(FicheCourrierAssistance_RS_TitreBaseInexistante));
   EditNomFichier->SetFocus();

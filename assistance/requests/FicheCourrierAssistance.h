@@ -19,6 +19,9 @@ class TNVSkinPanel;
 class TNVSpellRichEdit;
 class TNVTelephonesEdit;
 class TNVFlatBoutonImage;
+namespace forms {
+class TFileOpenDialog;
+}
 
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_TitreFenetre, u"Poser une question au service d'assistance");
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_Description, u"Description du problème :");
@@ -94,6 +97,9 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
   TNVSkinPanel* PanelEnvoiBase = nullptr;
   TNVCheckBox* CBAvecBase = nullptr;
   TNVEdit* EditNomFichier = nullptr;
+  TNVButton* BtnParcourir = nullptr;
+  // The choice of the base file to join.
+  forms::TFileOpenDialog* OpenDialog = nullptr;
   TNVLabel* LabelEnvoiBase = nullptr;
   TNVSkinPanel* PanelPiecesJointes = nullptr;
   TNVLabel* LabelEnvoyerEnPieceJointe = nullptr;
@@ -121,6 +127,7 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
   void MemoDescriptionExit(TObject* ASender);
   void CheckBoxPieceJointeClick(TObject* ASender);
   void CBAvecBaseClick(TObject* ASender);
+  void BtnParcourirClick(TObject* ASender);
   void EditNomFichierExit(TObject* ASender);
   void NumeroChange(TypeGenreTelephone AGenre, StringView AValeur);
   void IndicatifChange(TypeGenreTelephone AGenre, StringView AValeur);

@@ -2,6 +2,7 @@
 
 namespace {
 RefPtr<IInstanciateurTVDebugger> gInstanciateurTVDebugger;
+RefPtr<IInstanciateurMemoDebugger> gInstanciateurMemoDebugger;
 }  // namespace
 
 void DefinirInstanciateurTVDebugger(IInstanciateurTVDebugger* AInstanciateur) {
@@ -9,3 +10,9 @@ void DefinirInstanciateurTVDebugger(IInstanciateurTVDebugger* AInstanciateur) {
 }
 
 IInstanciateurTVDebugger* InstanciateurTVDebugger() { return gInstanciateurTVDebugger.get(); }
+
+void DefinirInstanciateurMemoDebugger(IInstanciateurMemoDebugger* AInstanciateur) {
+  gInstanciateurMemoDebugger = AInstanciateur;
+}
+
+IInstanciateurMemoDebugger* InstanciateurMemoDebugger() { return gInstanciateurMemoDebugger.get(); }

@@ -523,6 +523,7 @@ void TNVCustomHTMLViewer::DessinerSurcouches(TCanvas& ACanvas) {
     }
   }
   DessinerContours(ACanvas);
+  if (FicheDebugger()) DessinerElementDebugger(ACanvas);
   // The zoom factor while zooming, centred in the visible part.
   if (!FTexteZoom.empty()) {
     TFont avant = ACanvas.Font();
@@ -721,6 +722,7 @@ void TNVCustomHTMLViewer::ZoneMouseMove(TObject*, TShiftState AShift, int X, int
   // While an editor shows, the mouse is its own.
   if (FEditor && FEditor->Visible()) return;
   const TPoint p{X, Y};
+  SuivreSourisDebugger(p);
   auto fin = [&] {
     if (OnHitTestMove) {
       NoeudsAuPoint n(*FDocument, p);
@@ -1075,7 +1077,10 @@ void TNVCustomHTMLViewer::CreerMenu() {
       case 1: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuContours); break;
       case 2: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuParents); break;
       case 3: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuVoirDebugger); break;
+      case 4: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuVoirSource); break;
       case 5: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuEnregistrer); break;
+      case 6: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuExtraireTexte); break;
+      case 7: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuNavigation); break;
       case 8: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuRecharger); break;
       case 9: break;
       default: item->OnClick = TNotifyEvent(this, &TNVCustomHTMLViewer::MenuInactif); break;
@@ -1095,8 +1100,9 @@ void TNVCustomHTMLViewer::CreerMenu() {
 void TNVCustomHTMLViewer::MenuAvantOuverture(TObject*) {
   const bool debug = OptionsLibrairies.debug;
   for (int i = 0; i <= 8; ++i) FMenu->Items()->Items(i)->SetVisible(debug);
-  // Without the debugger's factory there is no debugger to follow.
-  FMenu->Items()->Items(7)->SetEnabled(false);
+  // The debugger's item is ticked while it is open; only then can it follow the mouse.
+  FMenu->Items()->Items(3)->SetChecked(FicheDebugger() != nullptr);
+  FMenu->Items()->Items(7)->SetEnabled(FicheDebugger() != nullptr);
   TMenuItem* copier = FMenu->Items()->Items(10);
   copier->SetVisible(SelectText);
   copier->SetEnabled(!FSelection.empty());
@@ -1149,6 +1155,78 @@ void TNVCustomHTMLViewer::MenuInactif(TObject*) {}
 
 void TNVCustomHTMLViewer::MenuVoirDebugger(TObject*) { BasculerDebugger(); }
 
+void TNVCustomHTMLViewer::MenuNavigation(TObject* ASender) {
+  auto* item = static_cast<TMenuItem*>(ASender);
+  item->SetChecked(FicheDebugger() && !item->Checked());
+}
+
+bool TNVCustomHTMLViewer::NavigationAutomatique() const {
+  return FMenu && FicheDebugger() && FMenu->Items()->Items(7)->Checked();
+}
+
+void TNVCustomHTMLViewer::SuivreSourisDebugger(TPoint APoint) {
+  TCustomForm* fiche = FicheDebugger();
+  if (!fiche) return;
+  THtmlContent* n = nullptr;
+  if (!FDocument->HitTest(APoint.X, APoint.Y, n)) n = nullptr;
+  if (n == FSurvolDebugger) return;
+  FSurvolDebugger = n;
+  FZone->Invalidate();
+  RefPtr<IHtmlTVDebugger> debugger;
+  if (n && NavigationAutomatique() && Supports(fiche, debugger)) debugger->SelectionnerContenu(n);
+}
+
+void TNVCustomHTMLViewer::SetElementDebugger(THtmlContent* AElement) {
+  FElementDebugger = AElement;
+  FZone->Invalidate();
+}
+
+void TNVCustomHTMLViewer::DessinerElementDebugger(TCanvas& ACanvas) {
+  ACanvas.Brush().Style = bsClear;
+  if (FSurvolDebugger) {
+    ACanvas.Pen().Width = 1;
+    ACanvas.Pen().Color = clBlue;
+    ACanvas.Rectangle(FSurvolDebugger->ZoneRect());
+  }
+  if (!FElementDebugger) return;
+  ACanvas.Pen().Width = 2;
+  ACanvas.Pen().Color = dynamic_cast<THtmlInLine*>(FElementDebugger) ? clLime : clRed;
+  if (FElementDebugger->FRects.empty()) {
+    ACanvas.Rectangle(FElementDebugger->ZoneRect());
+  } else {
+    for (const TRect& r : FElementDebugger->FRects) ACanvas.Rectangle(r);
+  }
+  ACanvas.Pen().Width = 1;
+}
+
+void TNVCustomHTMLViewer::VoirSource() {
+  IInstanciateurMemoDebugger* instanciateur = InstanciateurMemoDebugger();
+  if (!instanciateur) return;
+  // The memo lives for the window's showing only.
+  TComponent proprietaire(nullptr);
+  RefPtr<IHTMLMemoDebug> memo = instanciateur->Instancier(&proprietaire);
+  if (!memo) return;
+  const String source = FDocument->HTMLString();
+  TComponentRef<TComponent> moi(this);
+  memo->ShowSource(source, FBoundsDebugger, [moi](const String& ATexte) {
+    if (auto* viewer = dynamic_cast<TNVCustomHTMLViewer*>(moi.Get())) viewer->SetHTML(ATexte);
+  });
+}
+
+void TNVCustomHTMLViewer::ExtraireTexte(TPoint APoint) {
+  IInstanciateurMemoDebugger* instanciateur = InstanciateurMemoDebugger();
+  THtmlContent* n = nullptr;
+  if (!instanciateur || !FDocument->HitTest(APoint.X, APoint.Y, n) || !n) return;
+  const String texte = THtmlDocument::GetNodeText(n);
+  TComponent proprietaire(nullptr);
+  RefPtr<IHTMLMemoDebug> memo = instanciateur->Instancier(&proprietaire);
+  if (memo) memo->ShowSource(texte, FBoundsDebugger, nullptr);
+}
+
+void TNVCustomHTMLViewer::MenuVoirSource(TObject*) { VoirSource(); }
+
+void TNVCustomHTMLViewer::MenuExtraireTexte(TObject*) { ExtraireTexte(FZone->ScreenToClient(FMenu->PopupPoint())); }
+
 TCustomForm* TNVCustomHTMLViewer::FicheDebugger() const { return dynamic_cast<TCustomForm*>(FFicheDebugger.Get()); }
 
 void TNVCustomHTMLViewer::BasculerDebugger() {
@@ -1175,6 +1253,9 @@ void TNVCustomHTMLViewer::DebuggerFerme(TObject*, TCloseAction& AAction) {
   if (TCustomForm* fiche = FicheDebugger())
     FBoundsDebugger = TRect{fiche->Left(), fiche->Top(), fiche->Left() + fiche->Width(), fiche->Top() + fiche->Height()};
   FFicheDebugger = nullptr;
+  FSurvolDebugger = FElementDebugger = nullptr;
+  if (FMenu) FMenu->Items()->Items(7)->SetChecked(false);
+  FZone->Invalidate();
   AAction = caFree;
 }
 
@@ -1183,6 +1264,8 @@ void TNVCustomHTMLViewer::FermerDebugger() {
   if (!fiche) return;
   FBoundsDebugger = TRect{fiche->Left(), fiche->Top(), fiche->Left() + fiche->Width(), fiche->Top() + fiche->Height()};
   FFicheDebugger = nullptr;
+  FSurvolDebugger = FElementDebugger = nullptr;
+  if (FMenu) FMenu->Items()->Items(7)->SetChecked(false);
   fiche->OnClose = nullptr;
   delete fiche;
 }

@@ -171,6 +171,19 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   // factory is stored) and closes it; a new document closes it.
   forms::TCustomForm* FicheDebugger() const;
   void BasculerDebugger();
+  // While the debugger is open: the element under the mouse (outlined), and
+  // "Navigation automatique", which makes the debugger follow it.
+  THtmlContent* ElementSurvoleDebugger() const { return FSurvolDebugger; }
+  bool NavigationAutomatique() const;
+  // The element the debugger selected, outlined in red (a block) or lime (an
+  // inline) over the document; none: nothing outlined.
+  void SetElementDebugger(THtmlContent* AElement);
+  THtmlContent* ElementDebugger() const { return FElementDebugger; }
+  // "Voir le source" (the document's source, applied back with SetHTML) and
+  // "Extraire le texte" (the text of the node at APoint, zone coordinates)
+  // in the source memo of the memo factory; nothing without one.
+  void VoirSource();
+  void ExtraireTexte(forms::TPoint APoint);
   // "SaveToFile": the source as "Html <application> - <date>.html" in the temporary folder; answers the file.
   String EnregistrerDansTemporaire();
   TNotifyEvent OnBeforePopup;
@@ -230,6 +243,11 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   void MenuCopier(TObject* ASender);
   void MenuInactif(TObject* ASender);
   void MenuVoirDebugger(TObject* ASender);
+  void MenuVoirSource(TObject* ASender);
+  void MenuExtraireTexte(TObject* ASender);
+  void MenuNavigation(TObject* ASender);
+  void SuivreSourisDebugger(forms::TPoint APoint);
+  void DessinerElementDebugger(forms::TCanvas& ACanvas);
   void FermerDebugger();
   void DebuggerFerme(TObject* ASender, forms::TCloseAction& AAction);
   void ExecuterCommandeDebug(const TDbgCommand& ACommande);
@@ -241,6 +259,8 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   // The debugger's window (owned by the top form) and its last bounds.
   TComponentRef<TComponent> FFicheDebugger;
   forms::TRect FBoundsDebugger{};
+  THtmlContent* FSurvolDebugger = nullptr;
+  THtmlContent* FElementDebugger = nullptr;
   TNVZoneDocumentHtml* FZone = nullptr;
   forms::TBitmap FBuffer;
   bool FLaidOut = false;

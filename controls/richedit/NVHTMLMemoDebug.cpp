@@ -69,7 +69,7 @@ void TSuggestListBox::Choisir() {
 
 // ---- The editor
 
-TNVHTMLMemoDebug::TNVHTMLMemoDebug(TComponent* AOwner) : TCustomRichEdit(AOwner) {
+TNVHTMLMemoDebug::TNVHTMLMemoDebug(TComponent* AOwner) : TComposantAvecInterfaces(AOwner) {
   Font().SetName(u"Courier New");
   Font().SetSize(9);
   SetScrollBars(ssBoth);
@@ -174,7 +174,7 @@ void TNVHTMLMemoDebug::PlacerListe() {
   TPoint haut{p.X, p.Y + ligne};
   if (haut.Y + hauteur > ClientHeight()) haut.Y = p.Y - ligne - hauteur + ligne;
   const TPoint ecran = ClientToScreen(haut);
-  TPoint dansParent = Parent() ? Parent()->ScreenToClient(ecran) : haut;
+  TPoint dansParent = TControl::Parent() ? TControl::Parent()->ScreenToClient(ecran) : haut;
   FListe->SetBounds(dansParent.X, dansParent.Y, largeur, hauteur);
 }
 
@@ -484,4 +484,8 @@ bool ShowSource(StringView AText, TRect& ARect, TApplyProc AApply) {
   const int resultat = fiche->ShowModal();
   ARect = fiche->BoundsRect();
   return resultat == mrOk;
+}
+
+bool TNVHTMLMemoDebug::ShowSource(StringView AText, TRect& ARect, TApplyProc AApply) {
+  return ::ShowSource(AText, ARect, std::move(AApply));
 }

@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "controls/forms/NVSkinForm.h"
+#include "controls/html/I_HTMLDebug.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/controls/RichEdit.h"
 
 NV_RESOURCESTRING(SMemoAppliquer, u"Apply");
 NV_RESOURCESTRING(SMemoLitteral, u"Source");
-
-using TApplyProc = std::function<void(const String& AText)>;
 
 class TNVHTMLMemoDebug;
 class TNVButton;
@@ -39,7 +38,7 @@ class TSuggestListBox : public forms::TCustomListBox {
   void DblClick() override;
 };
 
-class TNVHTMLMemoDebug : public forms::TCustomRichEdit {
+class TNVHTMLMemoDebug : public TComposantAvecInterfaces<forms::TCustomRichEdit, IHTMLMemoDebug> {
   NV_OBJET(TNVHTMLMemoDebug, forms::TCustomRichEdit);
 
  public:
@@ -49,7 +48,9 @@ class TNVHTMLMemoDebug : public forms::TCustomRichEdit {
   // The renderer's names, in the order of its tables.
   static const std::vector<String>& Vocabulaire();
   // Replaces the word at the caret by AWord (a tag being opened at the end of a line gets its closing tag).
-  void InsertSuggestion(StringView AWord);
+  void InsertSuggestion(StringView AWord) override;
+  // The source window (ShowSource below), as the viewer reaches it through its factory.
+  bool ShowSource(StringView AText, forms::TRect& ARect, TApplyProc AApply) override;
   // Lays the HTML out, one tag a line, indented, then underlines the unknown tag names.
   void PrettyPrint();
   // Underlines the tag names the renderer does not know (wavy, red).

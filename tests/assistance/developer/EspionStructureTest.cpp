@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "assistance/InitialisationAssistance.h"
@@ -21,6 +22,17 @@
 #include "controls/html/NVRadioCheck.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/menus/NVPopupMenu.h"
+#include "controls/panels/NVGridPanel.h"
+#include "controls/panels/NVSkinPanel.h"
+#include "controls/pickers/NVColorDialog.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/html/NVHTMLDocument.h"
+#include "controls/html/NVHTMLViewer.h"
+#include "grid/InitialisationGrid.h"
+#include "grid/panel/NVSkinListe.h"
+#include "platform/forms/Graphics.h"
+#include "serialisation/documents/CodageBase64.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/ExtCtrls.h"
@@ -729,4 +741,186 @@ TEST(EspionStructure, OuvrirLUniteOuvreSaSourceOuDitPourquoiPas) {
   e->EdUnit->SetText(u"UniteQuiNExistePas");
   e->BtnOpenUnit->OnClick(e->BtnOpenUnit);
   EXPECT_EQ(i.messages, (std::vector<String>{u"Cette unité n'est pas référencée dans le dpr de cet exécutable"}));
+}
+
+// ---- Colours, a skinned list's bars, the layout of the names and of the boxes ----
+
+TEST(EspionStructure, LesCouleursSeChoisissentDansLeDialogueDeCouleur) {
+  FicheInspectee f;
+  Inspecteur i(f.etiquette, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  f.etiquette->SetTransparent(true);
+  f.desactive->SetTransparent(true);
+  i.Focaliser(f.etiquette);
+  essai_dialogues::ActeurModalImbrique acteur;
+  TColor ancienne = 0;
+  const auto choisir = [&](std::optional<TColor> ACouleur) {
+    acteur.Pendant([&, ACouleur](TCustomForm* fiche) {
+      auto* d = dynamic_cast<TNVPickColorDialog*>(fiche);
+      ASSERT_NE(d, nullptr);
+      ancienne = d->AncienneCouleur();
+      if (ACouleur) {
+        d->SetNouvelleCouleur(*ACouleur);
+        essai_forms::Cliquer(d->BtnOK, 5, 5);
+      } else {
+        essai_forms::Cliquer(d->BtnCancel, 5, 5);
+      }
+    });
+  };
+  // The font colour's swatch: the dialog opens on the font colour.
+  const TColor police = f.etiquette->Font().Color();
+  choisir(0x336699);
+  essai_forms::DoubleCliquer(e->PFtClr, 5, 5);
+  essai_forms::Pomper();
+  EXPECT_EQ(ancienne, ColorToRGB(police));
+  EXPECT_EQ(f.etiquette->Font().Color(), 0x336699);
+  EXPECT_EQ(e->EdFtClr->Text(), ColorToString(0x336699));
+  // Cancelled from the colour's field: nothing changes.
+  const TColor fond = f.etiquette->Color();
+  choisir(std::nullopt);
+  essai_forms::DoubleCliquer(e->EdColor, 5, 5);
+  essai_forms::Pomper();
+  EXPECT_EQ(ancienne, ColorToRGB(fond));
+  EXPECT_EQ(f.etiquette->Color(), fond);
+  EXPECT_TRUE(f.etiquette->Transparent());
+  // Two labels selected: both opaque, without the client style element, in the colour.
+  const std::vector<uint32_t> deux{i.Noeud(f.desactive), i.Noeud(f.etiquette)};
+  i.Arbre()->SelectionnerNoeuds(deux);
+  essai_forms::Pomper();
+  choisir(0x00C000);
+  essai_forms::DoubleCliquer(e->PColor, 5, 5);
+  essai_forms::Pomper();
+  for (TLabel* l : {f.etiquette, f.desactive}) {
+    EXPECT_EQ(l->Color(), 0x00C000) << ToUtf8(l->Name());
+    EXPECT_FALSE(l->Transparent()) << ToUtf8(l->Name());
+    EXPECT_FALSE(l->StyleElements().Contains(seClient)) << ToUtf8(l->Name());
+    EXPECT_TRUE(l->StyleElements().Contains(seFont)) << ToUtf8(l->Name());
+  }
+  EXPECT_EQ(e->PColor->Color(), 0x00C000);
+}
+
+TEST(EspionStructure, LesBarresDUneListeHabilleeSuiventLesDeuxCases) {
+  InitialiserGrid();
+  {
+    FicheInspectee f;
+    auto* liste = new TNVSkinListe(f.fiche.get());
+    liste->SetName(u"Liste");
+    liste->SetParent(f.fiche.get());
+    liste->SetBounds(8, 220, 200, 90);
+    essai_forms::Pomper();
+    Inspecteur i(liste, true);
+    TFicheEspionStructureF11* e = i.Fiche();
+    i.Focaliser(liste);
+    ASSERT_TRUE(e->CBHScroll->Enabled());
+    ASSERT_TRUE(e->CBVScroll->Enabled());
+    EXPECT_TRUE(e->CBHScroll->Checked());
+    EXPECT_TRUE(e->CBVScroll->Checked());
+    const struct {
+      bool h, v;
+      TScrollStyle attendu;
+    } cas[] = {{false, true, ssVertical}, {false, false, ssNone}, {true, false, ssHorizontal}, {true, true, ssBoth}};
+    for (const auto& c : cas) {
+      e->CBHScroll->SetCheckedSilently(c.h);
+      e->CBVScroll->SetCheckedSilently(c.v);
+      e->CBVScroll->OnClick(e->CBVScroll);
+      EXPECT_EQ(liste->ScrollBars(), c.attendu) << c.h << c.v;
+      // The refresh reads the list's setting back.
+      EXPECT_EQ(e->CBHScroll->Checked(), c.h);
+      EXPECT_EQ(e->CBVScroll->Checked(), c.v);
+    }
+  }
+  FinaliserGrid();
+}
+
+TEST(EspionStructure, LaGrilleDesNomsEtLaBarreDesCasesSuiventLaLargeur) {
+  FicheInspectee f;
+  Inspecteur i(f.etiquette, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  essai_forms::Pomper();
+  // The middle column takes what the label and button columns leave.
+  const auto milieu = [&] { return e->GridNames->ColumnWidths().at(1); };
+  // Wide enough for the three columns.
+  e->SetClientWidth(e->ClientWidth() + 300);
+  essai_forms::Avancer(500);
+  EXPECT_EQ(milieu(), e->GridNames->Width() - 82 - 146);
+  const int avant = milieu(), nomAvant = e->EdName->Width();
+  e->SetClientWidth(e->ClientWidth() + 200);
+  essai_forms::Avancer(500);
+  EXPECT_EQ(milieu(), avant + 200);
+  EXPECT_EQ(e->EdName->Width(), nomAvant + 200);
+  EXPECT_GT(e->EdUnit->Width(), 0);
+  EXPECT_LE(e->EdUnit->Left() + e->EdUnit->Width(), e->PanelUnit->Left());
+
+  // The seven boxes: on two lines (twice the first height) while the bar is
+  // narrower than they are side by side, on one line otherwise.
+  const int ligne = e->FHauteurFiltres;
+  ASSERT_GT(ligne, 0);
+  int largeurCases = 0;
+  for (int k = 0; k < e->PanelTitreInfosDebug->ControlCount(); ++k) {
+    TControl* c = e->PanelTitreInfosDebug->Controls(k);
+    largeurCases += c->Width() + c->Margins().Left() + c->Margins().Right();
+  }
+  const auto surUneLigne = [&] {
+    for (int k = 1; k < e->PanelTitreInfosDebug->ControlCount(); ++k)
+      if (e->PanelTitreInfosDebug->Controls(k)->Top() != e->PanelTitreInfosDebug->Controls(0)->Top()) return false;
+    return true;
+  };
+  // The bar follows once the panel's resizing has settled.
+  e->SetClientWidth(e->ClientWidth() - e->PanelTitreInfosDebug->Width() + largeurCases - 40);
+  essai_forms::Avancer(500);
+  ASSERT_LT(e->PanelTitreInfosDebug->Width(), largeurCases);
+  EXPECT_EQ(e->PanelTitreInfosDebug->Height(), 2 * ligne);
+  EXPECT_FALSE(surUneLigne());
+  EXPECT_TRUE(e->CBPictures->Visible());
+  e->SetClientWidth(e->ClientWidth() + 80);
+  essai_forms::Avancer(500);
+  ASSERT_GE(e->PanelTitreInfosDebug->Width(), largeurCases);
+  EXPECT_EQ(e->PanelTitreInfosDebug->Height(), ligne);
+  EXPECT_TRUE(surUneLigne());
+}
+
+namespace {
+String ImagePng(int w, int h) {
+  TBitmap b(w, h, pfDevice);
+  b.Canvas().Brush().Color = clBlue;
+  b.Canvas().FillRect(TRect{0, 0, w, h});
+  TPngImage png;
+  png.Assign(b);
+  return u"data:image/png;base64," + EncoderBase64(png.SaveToBytes());
+}
+}  // namespace
+
+// The viewer's reddish pixels (the theme's red, antialiased text included).
+static int PixelsRouges(TNVHTMLViewer* v) {
+  const QImage image = qt::Capture(v).convertToFormat(QImage::Format_RGB32);
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > qGreen(p) + 50 && qRed(p) > qBlue(p) + 50) ++n;
+    }
+  return n;
+}
+
+TEST(EspionStructure, UneImageSansPlaceDitEnRougeDAgrandir) {
+  FicheInspectee f;
+  Inspecteur i(f.etiquette, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  TNVHTMLViewer* v = e->HTMLViewer;
+  // A picture that fits is drawn: nothing to say.
+  v->SetHTML(u"<p>Avant</p><div id=\"petite\"><img style=\"width: 20px; height: 10px\" src=\"" + ImagePng(2, 2) + u"\"></div>");
+  essai_forms::Pomper();
+  v->Zone()->Repaint();
+  essai_forms::Pomper();
+  EXPECT_TRUE(e->ZonesImagesNonDessinees().empty());
+  EXPECT_EQ(PixelsRouges(v), 0);
+  // One wider than the viewer finds no room: its parent's zone gets the text, in red.
+  v->SetHTML(u"<p>Avant</p><div id=\"grande\"><img style=\"width: 3000px; height: 30px\" src=\"" + ImagePng(2, 2) +
+             u"\"></div><p>Après</p>");
+  essai_forms::Pomper();
+  v->Zone()->Repaint();
+  essai_forms::Pomper();
+  const std::vector<TRect> zones = e->ZonesImagesNonDessinees();
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_GT(PixelsRouges(v), 20) << "le texte rouge";
 }

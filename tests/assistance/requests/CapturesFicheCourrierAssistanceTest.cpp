@@ -25,7 +25,7 @@ class CaptureEcranEssai : public PieceJointeEssai {
   String GetLibelle() override { return u"la capture d'écran"; }
 };
 
-void CapturerFormulaire(bool ASombre, const std::string& ANom) {
+void CapturerFormulaire(bool ASombre, const std::string& ANom, TypeOptionBaseJointe AOption = objSansBaseJointe) {
   essai_controls::ApparenceCapture apparence(ASombre);
   essai_police::ChargerPoliceArdelFontEssai();
   ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
@@ -42,7 +42,12 @@ void CapturerFormulaire(bool ASombre, const std::string& ANom) {
   courrier.SetObjetDemande(u"Impression des bulletins");
   courrier.SetDescriptionTexte(u"Les bulletins sortent vides depuis la mise à jour.");
   auto fiche = std::make_unique<TFicheEnvoiCourrierAssistance>(nullptr);
-  fiche->Initialiser(&courrier, objSansBaseJointe, nullptr);
+  // With a base to choose: the name typed so far, the box ticked.
+  if (AOption == objBaseJointeAChoisir) {
+    courrier.SetAvecBase(true);
+    courrier.SetNomBase(u"/srv/bases/lycee-pasteur.base");
+  }
+  fiche->Initialiser(&courrier, AOption, nullptr);
   essai_controls::CapturerFiche(fiche.get(), ANom);
 }
 
@@ -65,6 +70,9 @@ void CapturerAdresseContact(bool ASombre, const std::string& ANom) {
 
 TEST(CapturesCourrierAssistance, Formulaire) { CapturerFormulaire(false, "courrier-assistance"); }
 TEST(CapturesCourrierAssistance, FormulaireSombre) { CapturerFormulaire(true, "courrier-assistance-sombre"); }
+TEST(CapturesCourrierAssistance, FormulaireAvecBaseAChoisir) {
+  CapturerFormulaire(false, "courrier-assistance-base", objBaseJointeAChoisir);
+}
 TEST(CapturesCourrierAssistance, ParametresAvances) { CapturerParamAvances(false, "courrier-parametres-avances"); }
 TEST(CapturesCourrierAssistance, ParametresAvancesSombre) {
   CapturerParamAvances(true, "courrier-parametres-avances-sombre");

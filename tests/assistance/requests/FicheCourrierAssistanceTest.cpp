@@ -5,6 +5,12 @@
 // the connection check the form runs first succeeds for real.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "assistance/requests/FicheChangementAdresseContact.h"
@@ -20,6 +26,8 @@
 #include "dialogs/mail/UtilitaireAdresseEmail.h"
 #include "foundation/system/ObjRegistre.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/WinApi.h"
+#include "platform/forms/controls/FileDialogs.h"
 #include "tests/assistance/AssistanceEssai.h"
 #include "tests/assistance/requests/CourrierAssistanceEssai.h"
 #include "tests/controls/input/SaisiesEssai.h"
@@ -110,6 +118,52 @@ void Remplacer(TWinControl* c, const std::u16string& texte) {
   if (!texte.empty()) essai_forms::Taper(texte);
 }
 
+// Runs `action` on the next file dialog once it shows, from the main loop's
+// queue inside the dialog's own loop.
+class AttenteDialogueFichier : public QObject {
+ public:
+  explicit AttenteDialogueFichier(std::function<void(QFileDialog*)> action) : action_(std::move(action)) {
+    fenetre_ = AllocateHWnd([this](TMessage& m) {
+      if (m.Msg == WM_USER + 78 && vu_) action_(vu_);
+    });
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~AttenteDialogueFichier() override {
+    QApplication::instance()->removeEventFilter(this);
+    DeallocateHWnd(fenetre_);
+  }
+  bool Fait() const { return vu_ != nullptr; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show && !vu_ && qobject_cast<QFileDialog*>(watched)) {
+      vu_ = static_cast<QFileDialog*>(watched);
+      PostMessage(fenetre_, WM_USER + 78, 0, 0);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(QFileDialog*)> action_;
+  HWND fenetre_ = 0;
+  QFileDialog* vu_ = nullptr;
+};
+
+// Types a path into the dialog's name field and presses Enter.
+void ChoisirFichier(QFileDialog* d, const QString& chemin) {
+  auto* champ = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(champ, nullptr);
+  for (int essai = 0; essai < 300 && !champ->hasFocus(); ++essai) {
+    QApplication::setActiveWindow(d);
+    champ->setFocus();
+    if (!champ->hasFocus()) QTest::qWait(10);
+  }
+  champ->selectAll();
+  QTest::keyClick(champ, Qt::Key_Backspace);
+  QTest::keyClicks(champ, chemin);
+  QTest::keyClick(champ, Qt::Key_Return);
+}
+
 }  // namespace
 
 TEST(FicheCourrierAssistance, EnvoyerRefuseCeQuiManqueEtPlaceLeCurseur) {
@@ -185,6 +239,48 @@ TEST(FicheCourrierAssistance, UneBaseAJoindreDoitExister) {
   EXPECT_EQ(essai.courrier->NomBase(), FromUtf8(base.string()));
   EXPECT_TRUE(essai.Fermer(f->BtnValider));
   EXPECT_TRUE(essai.courrier->AvecBase());
+  f->Hide();
+}
+
+TEST(FicheCourrierAssistance, ParcourirChoisitLaBaseDepuisLeDossierDuNomTape) {
+  FormeEssai essai;
+  essai.courrier->SetAvecBase(false);
+  TFicheEnvoiCourrierAssistance* f = essai.Montrer(objBaseJointeAChoisir);
+  EXPECT_EQ(f->BtnParcourir->Caption(), u"Parcourir...");
+  EXPECT_TRUE(f->BtnParcourir->Visible());
+  EXPECT_FALSE(f->BtnParcourir->Enabled()) << "pas de base demandée";
+  essai_forms::Cliquer(f->CBAvecBase, 6, f->CBAvecBase->Height() / 2);
+  ASSERT_TRUE(f->BtnParcourir->Enabled());
+  const std::filesystem::path dossier = essai_assistance::DossierNeuf("parcourir");
+  const std::filesystem::path tapee = dossier / "lycee.base", choisie = dossier / "college.base";
+  std::ofstream(tapee) << "base";
+  std::ofstream(choisie) << "base";
+  Remplacer(f->EditNomFichier, FromUtf8(tapee.string()));
+  QString dossierVu, nomPropose;
+  AttenteDialogueFichier attente([&](QFileDialog* d) {
+    dossierVu = d->directory().absolutePath();
+    if (auto* champ = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nomPropose = champ->text();
+    ChoisirFichier(d, QString::fromStdString(choisie.string()));
+  });
+  Clic(f->BtnParcourir);
+  essai_forms::Pomper();
+  ASSERT_TRUE(attente.Fait());
+  // Opened in the typed name's folder, proposing its file.
+  EXPECT_EQ(dossierVu.toStdString(), dossier.string());
+  EXPECT_EQ(nomPropose.toStdString(), "lycee.base");
+  // The chosen base is the request's and shows in the field.
+  EXPECT_EQ(essai.courrier->NomBase(), FromUtf8(choisie.string()));
+  EXPECT_EQ(f->EditNomFichier->Text(), FromUtf8(choisie.string()));
+  EXPECT_TRUE(f->CBAvecBase->Enabled());
+  EXPECT_TRUE(essai.Messages().empty());
+  f->Hide();
+}
+
+TEST(FicheCourrierAssistance, SansBaseAChoisirPasDeParcourir) {
+  FormeEssai essai;
+  TFicheEnvoiCourrierAssistance* f = essai.Montrer(objBaseJointeEnMemoire);
+  EXPECT_FALSE(f->BtnParcourir->Visible());
+  EXPECT_FALSE(f->BtnParcourir->Enabled());
   f->Hide();
 }
 
