@@ -253,8 +253,8 @@ TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemons
   const uint32_t consultation = groupe(u"Consultation", GA_Consult);
 
   base.ServeursDonnees.push_back({1, GUIDToString(NewGUID()), u"SRV-LYCEE", u"Lycée de démonstration"});
-  base.Publications.push_back({1, 1, GUIDToString(NewGUID()), GSS_ServeurServiceWeb, u"Lycée - Espace numérique", u"ent"});
-  base.Publications.push_back({2, 1, GUIDToString(NewGUID()), GSS_ServeurHttp, u"Lycée - Site public", u"site"});
+  base.Publications.push_back({1, 1, GUIDToString(NewGUID()), GSS_ServeurServiceWeb, u"Lycée - Espace numérique", u"ent", u"", 0, u""});
+  base.Publications.push_back({2, 1, GUIDToString(NewGUID()), GSS_ServeurHttp, u"Lycée - Site public", u"site", u"", 0, u""});
 
   auto affecter = [&](uint32_t AUtilisateur, uint32_t AGroupe) {
     base.Affectations.push_back({base.NouveauNumeroAffectation(), 1, AUtilisateur, AGroupe});
@@ -349,6 +349,9 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     n.SetAttribut(u"genre", EnTexteBase(static_cast<uint64_t>(p.Genre)));
     n.SetAttribut(u"nomPublie", p.NomPublie);
     ChampBase(n, u"racine", p.Racine);
+    if (!p.AdresseIp.empty()) n.SetAttribut(u"adresseIp", p.AdresseIp);
+    if (p.Port != 0) n.SetAttribut(u"port", EnTexteBase(p.Port));
+    if (!p.NomMachine.empty()) n.SetAttribut(u"nomMachine", p.NomMachine);
   }
   TDomNoeud affectations = AjouterBase(racine, u"AFFECTATIONS");
   for (const TypeAffectationBaseDemonstration& a : ABase.Affectations) {
@@ -425,6 +428,13 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     p.Genre = static_cast<TypeGenreServeurSecondaire>(genre);
     p.NomPublie = n.Attribut(u"nomPublie");
     p.Racine = n.Attribut(u"racine");
+    p.AdresseIp = n.Attribut(u"adresseIp");
+    if (n.AAttribut(u"port")) {
+      const uint32_t port = NombreBase(n, u"port", 1);
+      if (port > 65535) RefuserBase(u"valeur incorrecte pour port");
+      p.Port = static_cast<uint16_t>(port);
+    }
+    p.NomMachine = n.Attribut(u"nomMachine");
     base.Publications.push_back(std::move(p));
   });
   LireTableBase(racine, u"AFFECTATIONS/AFFECTATION", [&](TDomNoeud n) {

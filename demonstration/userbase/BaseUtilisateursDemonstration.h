@@ -91,6 +91,10 @@ struct TypePublicationBaseDemonstration {
   TypeGenreServeurSecondaire Genre = GSS_ServeurServiceWeb;
   String NomPublie;
   String Racine;
+  // Where it listens; a port of 0 is its kind's usual one (80 or 443).
+  String AdresseIp;
+  uint16_t Port = 0;
+  String NomMachine;
 };
 
 struct TypeAffectationBaseDemonstration {

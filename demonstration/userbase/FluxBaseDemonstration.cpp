@@ -232,7 +232,9 @@ TBytes ConstruireFluxBaseDemonstration(const TypeBaseUtilisateursDemonstration& 
     article.Genre = p.Genre;
     article.NumeroServeurDonnees = numero(numeros.ServeursDonnees, p.ServeurDonnees);
     article.ParametresPublication.Racine = p.Racine;
-    article.ParametresPublication.PortTcpEcoute = p.Genre == GSS_ServeurHttp ? 80 : 443;
+    article.ParametresPublication.PortTcpEcoute = p.Port != 0 ? p.Port : (p.Genre == GSS_ServeurHttp ? 80 : 443);
+    if (!p.AdresseIp.empty()) article.ParametresPublication.AdressesIPLocale = {p.AdresseIp};
+    article.ParametresPublication.NomMachineLocal = p.NomMachine;
     article.ParametresPublication.Chiffre = p.Genre != GSS_ServeurHttp;
     numeros.Publications.emplace_back(p.Numero, base->ServeursSecondaires()->CreerArticle(article));
   }

@@ -727,7 +727,7 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
     GUID guid{};
     if (!TryStringToGUID(AGuid, guid)) throw Exception(u"Identifiant de publication incorrect.");
     VerifierNom(ANom, 0);
-    F.Base.Publications.push_back({F.Base.NouveauNumeroPublication(), serveur, AGuid, AGenre, ANom, ARacine});
+    F.Base.Publications.push_back({F.Base.NouveauNumeroPublication(), serveur, AGuid, AGenre, ANom, ARacine, u"", 0, u""});
     ANumeroCree = TEtatBase::VersBase(F.Numeros.Publications, F.Base.Publications.back().Numero);
     F.Changer(u"Publication créée : " + ANom);
   }
