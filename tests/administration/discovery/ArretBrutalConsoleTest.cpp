@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -50,7 +51,7 @@ struct TypeSortieEnfant {
   long Confirme = -1;
 };
 
-TypeSortieEnfant Suivre(int ASortie) {
+TypeSortieEnfant Suivre(int ASortie, std::atomic<bool>& ALu) {
   TypeSortieEnfant r;
   std::string ligne;
   char tampon[4096];
@@ -64,7 +65,10 @@ TypeSortieEnfant Suivre(int ASortie) {
         ligne += tampon[i];
         continue;
       }
-      if (ligne.rfind("LU ", 0) == 0 && r.Lu < 0) r.Lu = std::stol(ligne.substr(3));
+      if (ligne.rfind("LU ", 0) == 0 && r.Lu < 0) {
+        r.Lu = std::stol(ligne.substr(3));
+        ALu = true;
+      }
       if (ligne.rfind("CONFIRME ", 0) == 0) r.Confirme = std::stol(ligne.substr(9));
       ligne.clear();
     }
@@ -84,12 +88,20 @@ TEST(ArretBrutalConsole, UnServeurAjouteConfirmeSurvitACinquanteArretsBrutaux) {
     const pid_t pid =
         nvtest::LancerAvecTubes(nvtest::ArgumentsEnfant("ListeServeursSansFin", {fichier}), sortie, entree);
     ASSERT_GT(pid, 0);
-    const int delai = std::uniform_int_distribution<int>(0, 400)(alea);
+    // A few kills counted from the start (while the file is read), the others
+    // from the first read (while servers are added): a busy machine slows
+    // the start, not the additions.
+    const bool depuisLeDebut = essai % 5 == 0;
+    const int delai = std::uniform_int_distribution<int>(0, depuisLeDebut ? 100 : 300)(alea);
+    std::atomic<bool> lu{false};
     std::jthread tueur([&] {
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!depuisLeDebut && !lu && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(delai));
       ::kill(pid, SIGKILL);
     });
-    const TypeSortieEnfant s = Suivre(sortie);
+    const TypeSortieEnfant s = Suivre(sortie, lu);
     tueur.join();
     ::waitpid(pid, nullptr, 0);
     ::close(sortie);

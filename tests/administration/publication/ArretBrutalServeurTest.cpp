@@ -89,12 +89,18 @@ TEST_F(ArretBrutalServeur, UnReglageConfirmeSurvitACinquanteArretsBrutaux) {
   for (int essai = 0; essai < 50; ++essai) {
     TDemonstration serveur(tube);
     ASSERT_GT(serveur.Pid(), 0);
-    // Killed at a random moment from its start: loading its state, serving,
-    // or in the middle of writing a change.
-    const int delai = std::uniform_int_distribution<int>(0, essai < 10 ? 150 : 900)(alea);
-    std::atomic<bool> tue{false};
+    // Killed at a random moment: one round in five counted from its start
+    // (loading its state, serving), the others from the console's first
+    // change (writing changes): a busy machine slows the start and the login,
+    // not the changes.
+    const bool depuisLeDebut = essai % 5 == 0;
+    const int delai = std::uniform_int_distribution<int>(0, depuisLeDebut ? 150 : 400)(alea);
+    std::atomic<bool> tue{false}, changements{false};
     const pid_t pid = serveur.Pid();
     std::jthread tueur([&] {
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!depuisLeDebut && !changements && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(delai));
       ::kill(pid, SIGKILL);
       tue = true;
@@ -119,6 +125,7 @@ TEST_F(ArretBrutalServeur, UnReglageConfirmeSurvitACinquanteArretsBrutaux) {
                   << "essai " << essai << " : relu " << lu << ", confirmé " << confirme;
             }
             confirme = lu;
+            changements = true;
             while (!tue) {
               publication->SetTailleLimite(confirme + 1);
               if (publication->ParametresServiceWeb().TailleLimite != confirme + 1) break;
