@@ -2,6 +2,8 @@
 
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "userscreens/loading/GestionASBaseUTI.h"
+#include "userscreens/users/FicheListeUtilisateurs.h"
+#include "userscreens/users/FicheTSUtilisateurs.h"
 
 namespace {
 
@@ -10,6 +12,12 @@ void CreerChargeurBaseUTI(TGestionServeurAdministreServiceWebTS* AEntite) { NewO
 
 }  // namespace
 
-void InitialiserUserscreens() { EnregistrerFabriqueChargeurBaseUTIServiceWeb(&CreerChargeurBaseUTI); }
+void InitialiserUserscreens() {
+  EnregistrerFabriqueChargeurBaseUTIServiceWeb(&CreerChargeurBaseUTI);
+  EnregistrerPageListeUtilisateurs();  // users: the users tab's list page
+}
 
-void FinaliserUserscreens() { EnregistrerFabriqueChargeurBaseUTIServiceWeb(nullptr); }
+void FinaliserUserscreens() {
+  EnregistrerFabriqueChargeurBaseUTIServiceWeb(nullptr);
+  RetirerFabriquePageUtilisateurs(kPageListeUtilisateurs);
+}
