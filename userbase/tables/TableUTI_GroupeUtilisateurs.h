@@ -60,6 +60,8 @@ class TXiGroupeUtilisateurs_Base : public TXiCSType<TypeGroupeUtilisateurs> {
   // Whether group N has the authorisation `GA_Admin`; EExceptionArticleInexistant
   // when N is not a group.
   bool EstGroupeAdministration(uint32_t ANumero) const;
+  // The groups in name order (ranks from 1), as the screens list them.
+  TIndex* IndexNom() const { return FIndexNom; }
 
  protected:
   TIndex* FIndexNom = nullptr;
