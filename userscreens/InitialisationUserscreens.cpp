@@ -2,8 +2,7 @@
 
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "userscreens/loading/GestionASBaseUTI.h"
-#include "userscreens/users/FicheListeUtilisateurs.h"
-#include "userscreens/users/FicheTSUtilisateurs.h"
+#include "userscreens/users/PagesOngletUtilisateurs.h"
 
 namespace {
 
@@ -14,10 +13,10 @@ void CreerChargeurBaseUTI(TGestionServeurAdministreServiceWebTS* AEntite) { NewO
 
 void InitialiserUserscreens() {
   EnregistrerFabriqueChargeurBaseUTIServiceWeb(&CreerChargeurBaseUTI);
-  EnregistrerPageListeUtilisateurs();  // users: the users tab's list page
+  EnregistrerPagesOngletUtilisateurs();  // users: the users tab's pages
 }
 
 void FinaliserUserscreens() {
   EnregistrerFabriqueChargeurBaseUTIServiceWeb(nullptr);
-  RetirerFabriquePageUtilisateurs(kPageListeUtilisateurs);
+  RetirerPagesOngletUtilisateurs();
 }

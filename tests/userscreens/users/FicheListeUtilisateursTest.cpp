@@ -21,6 +21,9 @@
 #include "tests/userscreens/users/UtilisateursEssai.h"
 #include "userscreens/users/FicheListeUtilisateurs.h"
 #include "userscreens/users/FicheTSUtilisateurs.h"
+#include "userscreens/users/PagesOngletUtilisateurs.h"
+#include "userscreens/profiles/FicheListesAffectationUtilisateurs.h"
+#include "userscreens/profiles/FicheProfilsUtilisateurs.h"
 #include "userscreens/users/TableAffTS_Utilisateurs.h"
 
 using namespace forms;
@@ -32,7 +35,7 @@ class PageListeUtilisateurs : public ::testing::Test {
   void SetUp() override {
     InitialiserControls();
     InitialiserGrid();
-    EnregistrerPageListeUtilisateurs();
+    EnregistrerPagesOngletUtilisateurs();
     Super = b.Utilisateur(u"chef", u"Martin", u"Claire", {FU_UtilisateurBase, FU_SuperAdministrateur});
     b.Utilisateur(u"jdupont", u"Dupont", u"Jean");
     b.Utilisateur(u"pdurand", u"Durand", u"Paul");
@@ -43,7 +46,7 @@ class PageListeUtilisateurs : public ::testing::Test {
   }
   void TearDown() override {
     forme_.reset();
-    RetirerFabriquePageUtilisateurs(kPageListeUtilisateurs);
+    RetirerPagesOngletUtilisateurs();
     FinaliserGrid();
     FinaliserControls();
   }
@@ -122,7 +125,10 @@ TEST_F(PageListeUtilisateurs, LOngletEtSaListeA96Et144PPI) {
   onglet->SetParent(forme_.get());
   forme_->Show();
   essai_forms::Pomper();
+  // The three sheets hold the real pages.
   ASSERT_NE(dynamic_cast<TFicheListeUtilisateurs*>(onglet->FicheListe()), nullptr);
+  EXPECT_NE(dynamic_cast<TFicheProfilsUtilisateurs*>(onglet->FicheProfils()), nullptr);
+  EXPECT_NE(dynamic_cast<TFicheListesAffectationUtilisateurs*>(onglet->FicheAffectations()), nullptr);
   EXPECT_EQ(onglet->NombreFeuillesVisibles(), 3);
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(forme_.get()), "onglet-utilisateurs-96"));
   forms::Application()->SetMainForm(forme_.get());
