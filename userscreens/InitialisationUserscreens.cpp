@@ -2,6 +2,7 @@
 
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "userscreens/loading/GestionASBaseUTI.h"
+#include "userscreens/users/PagesOngletUtilisateurs.h"
 
 namespace {
 
@@ -10,6 +11,12 @@ void CreerChargeurBaseUTI(TGestionServeurAdministreServiceWebTS* AEntite) { NewO
 
 }  // namespace
 
-void InitialiserUserscreens() { EnregistrerFabriqueChargeurBaseUTIServiceWeb(&CreerChargeurBaseUTI); }
+void InitialiserUserscreens() {
+  EnregistrerFabriqueChargeurBaseUTIServiceWeb(&CreerChargeurBaseUTI);
+  EnregistrerPagesOngletUtilisateurs();  // users: the users tab's pages
+}
 
-void FinaliserUserscreens() { EnregistrerFabriqueChargeurBaseUTIServiceWeb(nullptr); }
+void FinaliserUserscreens() {
+  EnregistrerFabriqueChargeurBaseUTIServiceWeb(nullptr);
+  RetirerPagesOngletUtilisateurs();
+}

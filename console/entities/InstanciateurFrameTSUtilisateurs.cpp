@@ -29,8 +29,7 @@ TInstanciateurFrameTSUtilisateurs::~TInstanciateurFrameTSUtilisateurs() = defaul
 TNVSkinFrame* TInstanciateurFrameTSUtilisateurs::CreerFrame(forms::TComponent* AOwner) {
   if (!dynamic_cast<TGestionServeurAdministre*>(Entite())) throw EInvalidCast(u"Transtypage de classe incorrect");
   // The users list's display settings: one per entity, among its companions.
-  TGestionASParametresAffichage* parametres = TGestionASParametresAffichage::De(Entite());
-  if (!parametres) parametres = new TGestionASParametresAffichage(Entite(), FGestionBase, nullptr);
+  TGestionASParametresAffichage* parametres = TGestionASParametresAffichage::Obtenir(Entite(), FGestionBase, nullptr);
   return new TFrameASUtilisateursPlanning(AOwner, Entite(), FGestionBase, FDroitsFonctionnels, parametres, FPages,
                                           nullptr);
 }

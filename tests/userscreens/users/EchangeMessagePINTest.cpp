@@ -441,6 +441,8 @@ TEST_F(ReinitialisationCodePIN, LeCodeEstMontreCopieEtLaLettreImprimeeEnPDF) {
       ASSERT_NE(frame, nullptr);
       boiteVue = true;
       EXPECT_FALSE(frame->BtnSMS->Visible());
+      // The whole box: title band, the frame, the close button.
+      EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(b), "boite-code-pin-96"));
       Clipboard()->SetAsText(u"autre chose");
       CliquerNoeudNomme(frame->HTMLViewerMessage, kNomBoutonCopie);
       EXPECT_EQ(Clipboard()->AsText(), kCode);
