@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""The list of remote servers checked as a person would use it, on an X server
+of its own (Xvfb): the console switched to the list of remote servers
+(INSTALLATION_ADMINADISTANCE) shows the root tile and its list; a server is
+added by typing its name, the address 127.0.0.1 and the TCP port of the
+demonstration server (started with --port-tcp 0 and --sans-annonce, so that
+the console cannot know it as a local server) into the creation row; the
+entry is in the console's settings file and its tile joins the bar; back on
+the list, the row is chosen and "Administrer" opens its tile again.
+The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+
+Where it stops: the console's remote tile never connects to the
+demonstration server. The console's TCP client speaks the channels' framing
+(frames tagged A5 "NORVANE"), while the demonstration server's TCP endpoint
+speaks the network protocol of the controller (frames tagged 05 "NORVANE"):
+the server closes each connection after the console's first frame and the
+tile stays "Indisponible". The wrong password, the right one, the server's
+tabs behind the login and the lock and unlock of the console wait for a
+server that serves the channels over TCP.
+
+    test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import glob
+import os
+import select
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import ServeurX, attendre, ecrire_png, pixel  # noqa: E402
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+NOM_SERVEUR = "Lycee distant"
+
+# Places in the main window (from its top left corner) of the list of remote
+# servers: the name cell of the creation row and of the first server's row;
+# the middle of the name, address and port columns, and the row just below
+# the creation row, where the cell editor's border shows.
+CELLULE_CREATION = (445, 176)
+CELLULE_PREMIERE_LIGNE = (469, 198)
+COLONNES = {"nom": 468, "adresse": 650, "port": 756}
+BORD_EDITEUR = range(187, 192)
+# "Administrer", from the window's bottom right corner.
+BOUTON_ADMINISTRER = (-54, -25)
+
+
+def lire_ligne(flux, delai):
+    """One line of a child's output, or "" when none came in time."""
+    limite = time.monotonic() + delai
+    ligne = b""
+    while time.monotonic() < limite:
+        pret, _, _ = select.select([flux], [], [], 0.1)
+        if not pret:
+            continue
+        c = os.read(flux.fileno(), 1)
+        if not c or c == b"\n":
+            break
+        ligne += c
+    return ligne.decode("utf-8", "replace")
+
+
+def clair(couleur):
+    """White or nearly (the background of the selected tile)."""
+    return min(couleur) >= 240
+
+
+class ListeDesServeursADistance(unittest.TestCase):
+    def setUp(self):
+        os.makedirs(SORTIES, exist_ok=True)
+        for ancien in os.listdir(SORTIES):
+            os.remove(os.path.join(SORTIES, ancien))
+        self.racine = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
+        self.processus = []
+        self.x = ServeurX()
+        self.addCleanup(self.x.arreter)
+        self.addCleanup(self.racine.cleanup)
+        self.addCleanup(self.arreter_processus)
+
+    def arreter_processus(self):
+        for p in reversed(self.processus):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+            for flux in (p.stdin, p.stdout):
+                if flux:
+                    flux.close()
+
+    def capture(self, nom):
+        """The screen now, kept as OUTPUT_FOLDER/<nom>.png; the picture and its path."""
+        image = self.x.capture()
+        chemin = os.path.join(SORTIES, nom + ".png")
+        ecrire_png(chemin, image)
+        return image, chemin
+
+    def capture_stable(self, nom, condition, delai, message):
+        """Screenshots until `condition(image)` holds on two in a row that are
+        the same (the window has finished painting); the last one is kept."""
+        etat = {"avant": None, "chemin": None}
+
+        def stable():
+            image, etat["chemin"] = self.capture(nom)
+            pareil = etat["avant"] is not None and etat["avant"][2] == image[2]
+            etat["avant"] = image
+            return image if pareil and condition(image) else None
+
+        return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})")
+
+    def cliquer(self, x, y, fois=1):
+        self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
+
+    def fenetre_principale(self):
+        """The console's main window once it shows: its id and geometry."""
+        def trouvee():
+            for fenetre in self.x.fenetres("--class", "norvane"):
+                geometrie = self.x.geometrie(fenetre)
+                if geometrie[2] > 600:
+                    return fenetre, geometrie
+            return None
+
+        return attendre(trouvee, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                             f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+
+    def serveurs_du_fichier(self):
+        """The remote servers the console's settings file holds, as (name, address, port)."""
+        fichiers = glob.glob(os.path.join(self.racine.name, "**", "norvane-console.xcfg"), recursive=True)
+        if not fichiers:
+            return []
+        try:
+            with open(fichiers[0], encoding="utf-8-sig") as f:
+                racine = ET.fromstring(f.read())
+        except (ET.ParseError, OSError):
+            return []
+        return [(s.findtext("NOM"), s.findtext("NOMDOMAINE"), s.findtext("PORTTCP"))
+                for s in racine.iterfind("LISTESERVEURSADMINADISTANCE/SERVEURS/SERVEUR")]
+
+    def test_un_serveur_ajoute_par_son_adresse_et_son_port_puis_administre(self):
+        debut = time.monotonic()
+        serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-distante-{os.getpid()}",
+                                    "--port-tcp", "0", "--port-udp", "0", "--sans-annonce"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(serveur)
+        annonce = lire_ligne(serveur.stdout, 15)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        champs = annonce.split()
+        self.assertEqual(len(champs), 5, f"le serveur de démonstration n'écoute pas en TCP : {annonce!r}")
+        port = champs[4]
+
+        # The console is switched to the list of remote servers, as the
+        # installer does, then started.
+        installation = subprocess.run([CONSOLE, "INSTALLATION_ADMINADISTANCE"], env=self.x.env(self.env),
+                                      capture_output=True, timeout=60)
+        self.assertEqual(installation.returncode, 0, installation.stderr.decode("utf-8", "replace"))
+        journal_console = open(os.path.join(SORTIES, "console.log"), "wb")
+        self.addCleanup(journal_console.close)
+        console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal_console,
+                                   stderr=subprocess.STDOUT)
+        self.processus.append(console)
+
+        fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
+        largeur, hauteur = min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy)
+
+        # The selected tile is the light block of the bar (the window's left strip).
+        def tuile_selectionnee(image):
+            lignes = [y for y in range(gy, gy + hauteur - 3) if clair(pixel(image, gx + 3, y))]
+            return (lignes[0], lignes[-1]) if lignes else None
+
+        def ligne_sombre(image, y, de, a):
+            """Whether the row y of the window has dark pixels (text) between those x."""
+            return any(max(pixel(image, gx + x, gy + y)) < 110 for x in range(de, a))
+
+        # The root tile is the only one and is selected; the list shows its creation row.
+        image = self.capture_stable(
+            "1-liste-vide", lambda i: tuile_selectionnee(i) and ligne_sombre(i, CELLULE_CREATION[1], 380, 560),
+            15, "la liste des serveurs à distance ne s'est pas affichée")
+        tuile_racine = tuile_selectionnee(image)
+        self.assertLess(tuile_racine[1] - tuile_racine[0], 120,
+                        "la tuile sélectionnée n'a pas la hauteur d'une tuile")
+        self.assertFalse(ligne_sombre(image, CELLULE_PREMIERE_LIGNE[1], 360, 700), "la liste n'est pas vide")
+
+        # The creation row: a double click edits its name; Return goes on to
+        # the address, then to the port (8294 is offered, replaced).
+        def editeur_dans(colonne):
+            """Whether the cell editor (its dark brown border) is in that column of the creation row."""
+            def ouvert(image):
+                return any((c := pixel(image, gx + COLONNES[colonne], gy + y))[0] > 90 and c[2] < 60
+                           for y in BORD_EDITEUR)
+            return ouvert
+
+        def saisir(colonne, texte):
+            self.capture_stable(f"2-saisie-{colonne}", editeur_dans(colonne), 10,
+                                f"la colonne « {colonne} » de la ligne de création ne s'édite pas")
+            self.x.xdotool("key", "ctrl+a")
+            self.x.xdotool("type", "--delay", "15", texte)
+
+        self.x.xdotool("windowactivate", "--sync", fenetre)
+        self.cliquer(gx + CELLULE_CREATION[0], gy + CELLULE_CREATION[1], fois=2)
+        saisir("nom", NOM_SERVEUR)
+        self.x.xdotool("key", "Return")
+        # The first Return after the name selects the name rather than going
+        # on (the address's and the port's go on at once): a person presses it
+        # again.
+        try:
+            attendre(lambda: editeur_dans("adresse")(self.x.capture()), 2, "")
+        except AssertionError:
+            self.assertTrue(editeur_dans("nom")(self.capture("2-nom-valide")[0]),
+                            "la saisie du nom s'est fermée sans passer à l'adresse")
+            self.x.xdotool("key", "Return")
+        saisir("adresse", "127.0.0.1")
+        self.x.xdotool("key", "Return")
+        saisir("port", port)
+        self.capture("2-serveur-saisi")
+        self.x.xdotool("key", "Return")
+
+        # The entry is saved, and its tile joins the bar below the root's,
+        # made the active one.
+        attendre(lambda: self.serveurs_du_fichier() == [(NOM_SERVEUR, "127.0.0.1", port)], 10,
+                 lambda: f"le serveur ajouté n'est pas dans le fichier de la console : {self.serveurs_du_fichier()} "
+                         f"(capture : {self.capture('2-echec-fichier')[1]})")
+        self.capture_stable(
+            "3-tuile-du-serveur-ajoute", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
+            "la tuile du serveur ajouté n'est pas la tuile active")
+
+        # Back on the root tile, the list shows the server's row; chosen,
+        # "Administrer" makes its tile the active one again.
+        self.cliquer(gx + 70, (tuile_racine[0] + tuile_racine[1]) // 2)
+        self.capture_stable(
+            "4-liste-avec-le-serveur",
+            lambda i: (t := tuile_selectionnee(i)) and t[0] <= tuile_racine[0] + 2
+            and ligne_sombre(i, CELLULE_PREMIERE_LIGNE[1], 360, 700),
+            10, "la ligne du serveur ajouté n'est pas dans la liste")
+        self.cliquer(gx + CELLULE_PREMIERE_LIGNE[0], gy + CELLULE_PREMIERE_LIGNE[1])
+
+        def ligne_choisie(image):
+            r, v, b = pixel(image, gx + CELLULE_PREMIERE_LIGNE[0] + 250, gy + CELLULE_PREMIERE_LIGNE[1])
+            return b > r + 80
+
+        self.capture_stable("5-ligne-choisie", ligne_choisie, 10, "la ligne du serveur n'a pas été choisie")
+        self.cliquer(gx + largeur + BOUTON_ADMINISTRER[0], gy + hauteur + BOUTON_ADMINISTRER[1])
+        self.capture_stable(
+            "6-serveur-administre", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
+            "« Administrer » n'a pas rendu active la tuile du serveur")
+        self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
+        self.assertIsNone(console.poll(), "la console s'est arrêtée")
+        self.assertLess(time.monotonic() - debut, 60)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
