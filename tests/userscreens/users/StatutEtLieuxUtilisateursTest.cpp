@@ -24,6 +24,8 @@
 #include "tests/selection/popup/PopupSelecEssai.h"
 #include "tests/userscreens/users/ControleurUtilisateursEssai.h"
 #include "tests/userscreens/users/UtilisateursEssai.h"
+#include "userbase/services/I_ServiceRelationFamilleBU.h"
+#include "userbase/tables/TableUTI_RelationFamilleBU.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 #include "userscreens/users/ChoixAttributsUtilisateurs.h"
 #include "userscreens/users/TableAffTS_Utilisateurs.h"
@@ -34,7 +36,7 @@ using essai_selection::JoueurSelec;
 namespace essai_statut_lieux {
 
 const std::vector<int32_t> kColonnes = {ColUtilisateurIdentifiantConnexion, ColUtilisateurNom, ColUtilisateurStatut,
-                                        ColUtilisateurVille, ColUtilisateurPays};
+                                        ColUtilisateurFamille, ColUtilisateurVille, ColUtilisateurPays};
 const TypeOptionsListeSelec kOptions{cSelecAvecMultiSelection, cSelecEditableDoubleClic};
 
 const char16_t* const kSoiMeme =
@@ -89,6 +91,46 @@ struct Choix {
   }
   JoueurSelec joueur;
 };
+
+// The controller's relations of users to sub-families, as its command makes them; noted.
+class TServiceRelationsEssai : public TAvecInterfaces<TServiceInvocable, IServiceRelationFamilleBU> {
+ public:
+  TServiceRelationsEssai(TListeProxiesServicesInvocables* AListe, TBaseXiUTI* ABase)
+      : TAvecInterfaces(AListe), Base(ABase) {}
+  void Creer(TypeGenreFamilleBU AGenre, uint32_t AElement, uint32_t ARubrique, uint32_t& ANumeroCree) override {
+    Journal.push_back("Creer:" + std::to_string(AElement) + ":" + std::to_string(ARubrique));
+    TypeRelationFamilleBU r = Base->RelationsFamilles()->ArticleVide();
+    r.GenreElement = AGenre;
+    r.NumeroElement = AElement;
+    r.NumeroSousFamille = ARubrique;
+    r.NumeroFamille = Base->SousFamilles()->GetArticle(ARubrique).NumeroFamille;
+    ANumeroCree = Base->RelationsFamilles()->CreerArticle(r);
+  }
+  void Supprimer(uint32_t ANumero) override {
+    Journal.push_back("Supprimer:" + std::to_string(ANumero));
+    Base->RelationsFamilles()->SupprimerArticles(std::vector<uint32_t>{ANumero});
+  }
+  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
+    Journal.push_back("SupprimerTableau:" + essai_utilisateurs::Numeros(ANumeros));
+    Base->RelationsFamilles()->SupprimerArticles(ANumeros);
+    return {};
+  }
+  TBaseXiUTI* Base;
+  std::vector<std::string> Journal;
+
+ protected:
+  void DefinirProxies() override { nvtest::DeclarerProxyService<IServiceRelationFamilleBU>(this); }
+};
+
+// A click on the check box of the families pop-up's row.
+void CliquerCoche(TNVSelec* APopup, int32_t ARang) {
+  ASSERT_GE(ARang, 0);
+  TListeSelec* liste = APopup->ListeSelec();
+  TNorvaneListe* grille = liste->Grille();
+  const forms::TRect r = grille->CellRect(liste->ColonneContenuVersColonneListe(-1),
+                                          liste->LigneContenuVersLigneListe(ARang), true);
+  essai_forms::Cliquer(grille, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
 
 class StatutEtLieuxTest : public ::testing::Test {
  protected:
@@ -166,6 +208,23 @@ class StatutEtLieuxTest : public ::testing::Test {
     return b.Base()->Pays()->CreerArticle(p);
   }
   std::string N(uint32_t ANumero) const { return std::to_string(ANumero); }
+  // The controller serves the relations to sub-families too.
+  void ServirRelations() {
+    Relations = New<TServiceRelationsEssai>(&Controleur.Serveur, b.Base());
+    nvtest::ProxyDirect<IServiceRelationFamilleBU>(Controleur.Fournisseur->Clients, Controleur.Invocateur);
+  }
+  // The families pop-up played: those sub-families' boxes clicked, then validated.
+  struct Cocher {
+    explicit Cocher(const std::vector<String>& ARubriques) : joueur(&PopupOuvert) {
+      joueur.Puis([ARubriques](TNVSelec* f) {
+        for (const String& r : ARubriques) CliquerCoche(f, RangPopup(f, r));
+        CliquerAuMilieu(f->BoutonValider());
+      });
+      joueur.Demarrer();
+    }
+    JoueurSelec joueur;
+  };
+  RefPtr<TServiceRelationsEssai> Relations;
 
   essai_utilisateurs::BaseUtilisateursEssai b;
   essai_utilisateurs::TControleurUtilisateursEssai Controleur;
@@ -332,6 +391,53 @@ TEST_F(StatutEtLieuxTest, LePaysDUneSelectionLaisseLeSuperviseurAuxSuperadminist
   EXPECT_EQ(Textes(), std::vector<String>{u"1/2 utilisateurs n'ont pas pu être modifiés"});
   EXPECT_EQ(b.Base()->Utilisateurs()->GetArticle(Durand).NumeroPays, italie);
   EXPECT_EQ(b.Base()->Utilisateurs()->GetArticle(Superviseur).NumeroPays, 0u);
+}
+
+// ---- Families, through the console's pop-up
+
+TEST_F(StatutEtLieuxTest, LaFamilleDUneCelluleSeChoisitDansLaFenetreDeLaConsole) {
+  EnregistrerChoixAttributsUtilisateursBU();
+  ServirRelations();
+  const uint32_t matieres = b.Famille(u"Matières");
+  const uint32_t musique = b.Rubrique(matieres, u"Musique");
+  b.Rubrique(matieres, u"Physique");
+  b.Connecter(Admin);
+  Montrer();
+  EXPECT_EQ(Contenu->Table()->NumeroFamilleCourante(), matieres);
+  {
+    Cocher cocher({u"Musique"});
+    int32_t rang = Rang(u"jmartin");
+    EXPECT_TRUE(Liste()->EditerCellule(rang, ColUtilisateurFamille, forms::TRect{}, true));
+    essai_forms::Pomper();
+  }
+  EXPECT_EQ(Relations->Journal, std::vector<std::string>{"Creer:" + N(Martin) + ":" + N(musique)});
+  Liste()->Actualiser(true);
+  EXPECT_EQ(Contenu->GetTexteCellule(Liste(), ColUtilisateurFamille, Rang(u"jmartin")), u"Musique");
+  EXPECT_TRUE(Controleur.Journal().empty()) << "the memberships are the pop-up's business";
+  EXPECT_FALSE(Contenu->EditionEnCours());
+}
+
+TEST_F(StatutEtLieuxTest, LesFamillesDUneSelectionLaissentLeSuperviseurAuxSuperadministrateurs) {
+  EnregistrerChoixAttributsUtilisateursBU();
+  ServirRelations();
+  const uint32_t matieres = b.Famille(u"Matières");
+  const uint32_t physique = b.Rubrique(matieres, u"Physique");
+  b.Connecter(Martin);
+  Montrer();
+  Selectionner({u"SPR", u"jmartin", u"pdurand"});
+  {
+    Cocher cocher({u"Physique"});
+    Contenu->ModifierFamille(Liste(), matieres);
+  }
+  std::vector<std::string> attendu = {"Creer:" + N(Martin) + ":" + N(physique),
+                                      "Creer:" + N(Durand) + ":" + N(physique)};
+  std::vector<std::string> journal = Relations->Journal;
+  std::sort(journal.begin(), journal.end());
+  std::sort(attendu.begin(), attendu.end());
+  EXPECT_EQ(journal, attendu);
+  EXPECT_EQ(Textes(), std::vector<String>{u"1/3 utilisateurs n'ont pas pu être modifiés"});
+  EXPECT_EQ(Contenu->GetTexteCellule(Liste(), ColUtilisateurFamille, Rang(u"pdurand")), u"Physique");
+  EXPECT_EQ(Contenu->GetTexteCellule(Liste(), ColUtilisateurFamille, Rang(u"SPR")), u"");
 }
 
 }  // namespace essai_statut_lieux
