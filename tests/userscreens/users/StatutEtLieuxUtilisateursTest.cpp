@@ -440,4 +440,35 @@ TEST_F(StatutEtLieuxTest, LesFamillesDUneSelectionLaissentLeSuperviseurAuxSupera
   EXPECT_EQ(Contenu->GetTexteCellule(Liste(), ColUtilisateurFamille, Rang(u"SPR")), u"");
 }
 
+// ---- Pictures
+
+TEST_F(StatutEtLieuxTest, CapturesApresStatutVilleEtFamilleA96Et144) {
+  essai_police::ChargerPoliceArdelFontEssai();
+  EnregistrerChoixAttributsUtilisateursBU();
+  ServirRelations();
+  const uint32_t matieres = b.Famille(u"Matières");
+  b.Rubrique(matieres, u"Musique");
+  Ville(u"Lyon");
+  b.Connecter(Admin);
+  Montrer();
+  Editer(u"jmartin", ColUtilisateurStatut, u"Administrateur de base");
+  Editer(u"jmartin", ColUtilisateurVille, u"Lyon");
+  {
+    Cocher cocher({u"Musique"});
+    int32_t rang = Rang(u"jmartin");
+    Liste()->EditerCellule(rang, ColUtilisateurFamille, forms::TRect{}, true);
+    essai_forms::Pomper();
+  }
+  Liste()->Actualiser(true);
+  essai_forms::Pomper();
+  EXPECT_TRUE(
+      essai_forms::ConformeALaReference(forms::qt::Capture(Fiche->fiche), "liste-utilisateurs-statut-lieux-96"));
+  forms::Application()->SetMainForm(Fiche->fiche);
+  Fiche->fiche->ScaleForPPI(144);
+  essai_forms::Pomper();
+  EXPECT_TRUE(
+      essai_forms::ConformeALaReference(forms::qt::Capture(Fiche->fiche), "liste-utilisateurs-statut-lieux-144"));
+  forms::Application()->SetMainForm(nullptr);
+}
+
 }  // namespace essai_statut_lieux
