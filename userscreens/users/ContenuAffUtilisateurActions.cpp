@@ -340,8 +340,7 @@ void TContenuAffUtilisateur::ModifierFamille(TListeSelec* AListe, uint32_t ANume
     std::vector<uint32_t> articles;
     for (uint32_t numero : eligibles)
       for (uint32_t article : table->NumerosArticlesDUtilisateurNumero(numero)) articles.push_back(article);
-    const std::vector<int32_t> rangs = table->NumerosEnLignes(articles);
-    if (!rangs.empty()) AListe->SelectionnerPlage(rangs);
+    if (!articles.empty()) SetNumerosCoches(AListe, articles);
   }
 }
 

@@ -205,8 +205,7 @@ bool EditerFamilles(TContenuAffUtilisateur* AContenu, TListeSelec* AListe, TBase
       for (uint32_t article : table->NumerosArticlesDUtilisateurNumero(AContenuLigne.NumeroUtilisateur)) {
         TypeAffUtilisateur ligne;
         if (!table->XiAff()->LireLigne(article, ligne) || ligne.NumeroRubrique != rubrique) continue;
-        const int32_t rang = table->NumeroEnLigne(article);
-        if (rang >= 0) AListe->SelectionnerPlage({rang});
+        AContenu->SetNumerosCoches(AListe, {article});
         break;
       }
     }

@@ -152,11 +152,19 @@ class StatutEtLieuxTest : public ::testing::Test {
     EnregistrerChoixAttributsUtilisateurs({});
     FinaliserGrid();
   }
-  void Montrer() {
+  // Sectioned by that family when one is given; the frame's refresh rebuilds the table and the list.
+  void Montrer(uint32_t AFamilleCumul = 0) {
     auto* table = new TTableAffUtilisateur(b.Acces(), nullptr, ColUtilisateurNom);
-    table->Configurer(false, 0, 0);
-    Contenu = std::make_unique<TContenuAffUtilisateur>(table, b.Acces(), nvtest::InformationApplicationUTI(), 0,
-                                                       nullptr);
+    // "Sans rubrique" unfolded.
+    if (AFamilleCumul != 0) table->RubriquesDeployees().Add(0);
+    table->Configurer(AFamilleCumul != 0, AFamilleCumul, AFamilleCumul);
+    Contenu = std::make_unique<TContenuAffUtilisateur>(
+        table, b.Acces(), nvtest::InformationApplicationUTI(), 0, [this, table] {
+          ++Rafraichissements;
+          table->Configurer(table->AffichageParCumul(), table->NumeroFamilleCumul(), table->NumeroFamilleCourante());
+          table->MajVisibilitesEtTri();
+          Liste()->Actualiser(true);
+        });
     Fiche = std::make_unique<essai_selection::FicheListeSelecEssai>(nullptr, 760, 400);
     TListeSelec* liste = Fiche->liste;
     liste->DefinirLignesTitre({0});
@@ -225,6 +233,7 @@ class StatutEtLieuxTest : public ::testing::Test {
     JoueurSelec joueur;
   };
   RefPtr<TServiceRelationsEssai> Relations;
+  int32_t Rafraichissements = 0;
 
   essai_utilisateurs::BaseUtilisateursEssai b;
   essai_utilisateurs::TControleurUtilisateursEssai Controleur;
@@ -438,6 +447,37 @@ TEST_F(StatutEtLieuxTest, LesFamillesDUneSelectionLaissentLeSuperviseurAuxSupera
   EXPECT_EQ(Textes(), std::vector<String>{u"1/3 utilisateurs n'ont pas pu être modifiés"});
   EXPECT_EQ(Contenu->GetTexteCellule(Liste(), ColUtilisateurFamille, Rang(u"pdurand")), u"Physique");
   EXPECT_EQ(Contenu->GetTexteCellule(Liste(), ColUtilisateurFamille, Rang(u"SPR")), u"");
+}
+
+TEST_F(StatutEtLieuxTest, ParSectionsLaLigneVaDansSaNouvelleRubriqueDeployeeEtSelectionnee) {
+  EnregistrerChoixAttributsUtilisateursBU();
+  ServirRelations();
+  const uint32_t matieres = b.Famille(u"Matières");
+  const uint32_t musique = b.Rubrique(matieres, u"Musique");
+  b.Rubrique(matieres, u"Physique");
+  b.Connecter(Admin);
+  Montrer(matieres);
+  ASSERT_TRUE(Contenu->Table()->AffichageParCumul());
+  // Martin's row is under "Sans rubrique".
+  ASSERT_GE(Rang(u"jmartin"), 0);
+  {
+    Cocher cocher({u"Musique"});
+    int32_t rang = Rang(u"jmartin");
+    // Sectioned, the row moved: nothing left to write back.
+    EXPECT_FALSE(Liste()->EditerCellule(rang, ColUtilisateurFamille, forms::TRect{}, true));
+    essai_forms::Pomper();
+  }
+  EXPECT_EQ(Relations->Journal, std::vector<std::string>{"Creer:" + N(Martin) + ":" + N(musique)});
+  EXPECT_TRUE(Contenu->Table()->RubriquesDeployees().Contains(musique));
+  EXPECT_EQ(Rafraichissements, 1);
+  const std::vector<int32_t> selection = Liste()->GetLignesSelectionnees();
+  ASSERT_EQ(selection.size(), 1u);
+  const uint32_t article = Contenu->Table()->LigneEnNumero(selection[0]);
+  TypeAffUtilisateur ligne;
+  ASSERT_TRUE(Contenu->Table()->XiAff()->LireLigne(article, ligne));
+  EXPECT_EQ(ligne.NumeroUtilisateur, Martin);
+  EXPECT_EQ(ligne.NumeroRubrique, musique);
+  EXPECT_FALSE(Contenu->EditionEnCours());
 }
 
 // ---- Pictures
