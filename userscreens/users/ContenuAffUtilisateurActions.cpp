@@ -292,12 +292,15 @@ void ModifierLieu(TContenuAffUtilisateur* AContenu, TListeSelec* AListe, bool AS
 void RetirerEchecs(const RefPtr<IResultat>& AResultat, std::vector<uint32_t>& AUtilisateurs, int32_t& AEchecs) {
   RefPtr<IResultatOperationTableau> tableau = QueryRef<IResultatOperationTableau>(AResultat.get());
   if (!tableau) return;
+  int32_t nommes = 0;
   for (uint32_t numero : tableau->GetErreurs()) {
     auto it = std::find(AUtilisateurs.begin(), AUtilisateurs.end(), numero);
     if (it == AUtilisateurs.end()) continue;
     AUtilisateurs.erase(it);
-    ++AEchecs;
+    ++nommes;
   }
+  // Failures that came back as a count only still count.
+  AEchecs += std::max(nommes, tableau->NbErreurs());
 }
 
 }  // namespace actions_selection_utilisateurs

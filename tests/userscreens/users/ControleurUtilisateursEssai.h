@@ -7,11 +7,13 @@
 // answered as the test says. Header-only.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "application/objects/MessageSimple.h"
 #include "communication/security/Type_ChaineChiffree.h"
+#include "database/persistence/ResultatsOperationsBase.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "tests/userbase/ControleurUTIEssai.h"
 #include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
@@ -45,6 +47,7 @@ class TServiceUtilisateursEssai : public nvtest::TServiceUtilisateurEssai {
       Base->Utilisateurs()->ModifierArticle(n, u);
     }
   }
+  std::vector<uint32_t> EchecsStatut;
   void Lieu(uint32_t ANumero, uint32_t TypeUtilisateur::*AChamp, uint32_t AValeur) {
     TypeUtilisateur u = Base->Utilisateurs()->GetArticle(ANumero);
     u.*AChamp = AValeur;
@@ -76,8 +79,19 @@ class TServiceUtilisateursEssai : public nvtest::TServiceUtilisateurEssai {
   }
   RefPtr<IResultat> ModifierTableauAdminPotentiel(const std::vector<uint32_t>& ANumeros, bool AValeur) override {
     Noter("ModifierTableauAdminPotentiel:" + Numeros(ANumeros) + ":" + (AValeur ? "1" : "0"));
-    Fonction(ANumeros, FU_AdminBasePotentiel, AValeur);
-    return {};
+    // The users the test makes fail are reported as the controller reports them.
+    RefPtr<TResultatOperationTableau> resultat = New<TResultatOperationTableau>();
+    // This process's frames know no table to name the failed users by.
+    resultat->SetToleranceArticlesInexistants(true);
+    std::vector<uint32_t> acceptes;
+    for (uint32_t n : ANumeros) {
+      if (std::find(EchecsStatut.begin(), EchecsStatut.end(), n) != EchecsStatut.end())
+        resultat->AjouterErreur(n);
+      else
+        acceptes.push_back(n);
+    }
+    Fonction(acceptes, FU_AdminBasePotentiel, AValeur);
+    return RefPtr<IResultat>(static_cast<IResultatOperationTableau*>(resultat.get()));
   }
   RefPtr<IResultat> ModifierTableauSuperAdministrateur(const std::vector<uint32_t>& ANumeros, bool AValeur) override {
     Noter("ModifierTableauSuperAdministrateur:" + Numeros(ANumeros) + ":" + (AValeur ? "1" : "0"));

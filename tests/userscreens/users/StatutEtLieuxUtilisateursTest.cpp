@@ -349,6 +349,28 @@ TEST_F(StatutEtLieuxTest, LeStatutDUneSelection) {
 
 }
 
+TEST_F(StatutEtLieuxTest, LesRefusDuControleurSontComptes) {
+  Controleur.Utilisateurs->EchecsStatut = {Durand};
+  b.Connecter(Admin);
+  Montrer();
+  Selectionner({u"jmartin", u"pdurand"});
+  {
+    Choix choix(u"Administrateur de base");
+    EXPECT_TRUE(Contenu->ModifierStatut(Liste()));
+  }
+  // The frames of this process carry the failures as a count (no table names them):
+  // both users go on to the second call, the failure is counted.
+  const std::string deux = N(std::min(Martin, Durand)) + "," + N(std::max(Martin, Durand));
+  EXPECT_EQ(Appels("ModifierTableau"),
+            (std::vector<std::string>{"ModifierTableauAdminPotentiel:" + deux + ":1",
+                                      "ModifierTableauSuperAdministrateur:" + deux + ":0"}));
+  ASSERT_EQ(Textes().size(), 2u);
+  EXPECT_EQ(Textes()[1], u"1/2 utilisateurs n'ont pas pu être modifiés");
+  // The rows show what the controller kept.
+  EXPECT_TRUE(b.Base()->Utilisateurs()->EstAdminBasePotentiel(Martin));
+  EXPECT_FALSE(b.Base()->Utilisateurs()->EstAdminBasePotentiel(Durand));
+}
+
 // ---- Places, through the console's pop-ups
 
 TEST_F(StatutEtLieuxTest, SansLaConsoleLesLieuxNOuvrentRien) {
