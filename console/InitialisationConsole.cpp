@@ -1,4 +1,6 @@
 #include "console/InitialisationConsole.h"
+#include "console/userbase/ChoixAttributsUtilisateursBU.h"
+#include "userscreens/users/ChoixAttributsUtilisateurs.h"
 
 // ---- elevation, httpserver, services: the Windows administration
 #include "console/elevation/AdministrationWindows.h"
@@ -98,6 +100,7 @@ void InitialiserConsole() {
   EnregistrerFramesEntites();                                                  // entities' frames
   EnregistrerOngletsConnexionMajJournal();  // entities: connection, update, journal
   EnregistrerOngletUtilisateurs();  // entities: the controller client's users tab
+  EnregistrerChoixAttributsUtilisateursBU();  // users list: places and families pop-ups
   EnregistrerEcransServiceWebTS();                                             // entities
 }
 
@@ -113,5 +116,6 @@ void FinaliserConsole() {
   RetirerFramesEntites();                              // entities' frames
   RetirerOngletsConnexionMajJournal();  // entities: connection, update, journal
   RetirerOngletUtilisateurs();
+  EnregistrerChoixAttributsUtilisateurs({});  // users list: places and families pop-ups
   RetirerEcransServiceWebTS();                         // entities
 }

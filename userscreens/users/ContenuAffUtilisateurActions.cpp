@@ -7,6 +7,7 @@
 #include "application/objects/MessageSimple.h"
 #include "communication/security/Type_ChaineChiffree.h"
 #include "controls/input/SaisirTexte.h"
+#include "database/persistence/ResultatsOperationsBase.h"
 #include "dialogs/passwords/FicheSaisirMotDePasse.h"
 #include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "foundation/texts/Type_Telephone.h"
@@ -15,7 +16,10 @@
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/tables/TableUTI_AffectationUtilisateur.h"
+#include "userbase/tables/TableUTI_RelationFamilleBU.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
+#include "userscreens/profiles/ChoixProfils.h"
+#include "userscreens/users/ChoixAttributsUtilisateurs.h"
 #include "userscreens/users/OutilsEditionUtilisateurs.h"
 #include "userscreens/users/TableAffTS_Utilisateurs.h"
 
@@ -37,6 +41,8 @@ NV_RESOURCESTRING(SSuppressionUtiPartielle, u"Suppression partielle !");
 NV_RESOURCESTRING(SSuppressionUtiImpossible, u"Suppression impossible !");
 NV_RESOURCESTRING(TableAffTS_Utilisateurs_RS_ModificationUtilisateursImpossible_DD,
                   u"%d/%d utilisateurs n'ont pas pu être modifiés");
+NV_RESOURCESTRING(SActionUtiStatutImpossible, u"Impossible de modifier le statut des utilisateurs sélectionnés");
+NV_RESOURCESTRING(SActionUtiStatutQuestion, u"Voulez vous vraiment modifier le statut de la sélection ?");
 NV_RESOURCESTRING(SActionUtiAffecter, u"Affecter...");
 NV_RESOURCESTRING(SActionUtiCodePostal, u"Code postal");
 NV_RESOURCESTRING(SActionUtiIndicatifFixe, u"Indicatif de téléphone fixe");
@@ -230,6 +236,165 @@ void TContenuAffUtilisateur::ModifierCodePostal(TListeSelec* AListe) {
   }
   SignalerEchecs(echecs, static_cast<int32_t>(lignes.size()));
   if (AListe) AListe->Actualiser(true);
+}
+
+namespace actions_selection_utilisateurs {
+
+// The eligible users of a bulk edit (the supervisor only for a
+// super-administrator, the others counted as failures), each once.
+std::vector<uint32_t> UtilisateursEligibles(const std::vector<TypeLigneUtilisateur>& ALignes, bool ASuper,
+                                            int32_t& AEchecs, const TypeAffUtilisateur** ADerniere = nullptr) {
+  std::vector<uint32_t> eligibles;
+  for (const TypeLigneUtilisateur& ligne : ALignes) {
+    if (ligne.Contenu.EstSuperviseur && !ASuper) {
+      ++AEchecs;
+      continue;
+    }
+    if (std::find(eligibles.begin(), eligibles.end(), ligne.Contenu.NumeroUtilisateur) == eligibles.end())
+      eligibles.push_back(ligne.Contenu.NumeroUtilisateur);
+    if (ADerniere) *ADerniere = &ligne.Contenu;
+  }
+  return eligibles;
+}
+
+// One town, region or country for the selection, chosen in the console's pop-up.
+void ModifierLieu(TContenuAffUtilisateur* AContenu, TListeSelec* AListe, bool ASuper, TypeLieuUtilisateur ALieu) {
+  const TChoixAttributsUtilisateurs& choix = ChoixAttributsUtilisateurs();
+  TBaseXiUTI* base = Base(AContenu);
+  if (!base || !choix.ChoisirLieu) return;
+  const std::vector<TypeLigneUtilisateur> lignes = LignesSelectionnees(AContenu, AListe);
+  int32_t echecs = 0;
+  const TypeAffUtilisateur* derniere = nullptr;
+  const std::vector<uint32_t> eligibles = UtilisateursEligibles(lignes, ASuper, echecs, &derniere);
+  uint32_t numero = 0;
+  if (derniere) {
+    const TypeUtilisateur& u = derniere->Utilisateur;
+    numero = ALieu == LU_Ville ? u.NumeroVille : ALieu == LU_Region ? u.NumeroRegion : u.NumeroPays;
+  }
+  if (!choix.ChoisirLieu(AContenu->GestionBaseUtilisateurs().get(), ALieu, numero)) return;
+  if (!eligibles.empty()) {
+    try {
+      RefPtr<IServiceUtilisateur> service = Service(base);
+      switch (ALieu) {
+        case LU_Ville: service->ModifierTableauVille(eligibles, numero, OOT_ContinuerSiErreur); break;
+        case LU_Region: service->ModifierTableauRegion(eligibles, numero, OOT_ContinuerSiErreur); break;
+        case LU_Pays: service->ModifierTableauPays(eligibles, numero, OOT_ContinuerSiErreur); break;
+      }
+    } catch (const Exception&) {
+      // The refreshed rows show what the controller kept.
+    }
+  }
+  SignalerEchecs(echecs, static_cast<int32_t>(lignes.size()));
+  if (AListe) AListe->Actualiser(true);
+}
+
+// The users a status change reported as failed leave the set and count.
+void RetirerEchecs(const RefPtr<IResultat>& AResultat, std::vector<uint32_t>& AUtilisateurs, int32_t& AEchecs) {
+  RefPtr<IResultatOperationTableau> tableau = QueryRef<IResultatOperationTableau>(AResultat.get());
+  if (!tableau) return;
+  int32_t nommes = 0;
+  for (uint32_t numero : tableau->GetErreurs()) {
+    auto it = std::find(AUtilisateurs.begin(), AUtilisateurs.end(), numero);
+    if (it == AUtilisateurs.end()) continue;
+    AUtilisateurs.erase(it);
+    ++nommes;
+  }
+  // Failures that came back as a count only still count.
+  AEchecs += std::max(nommes, tableau->NbErreurs());
+}
+
+}  // namespace actions_selection_utilisateurs
+using namespace actions_selection_utilisateurs;
+
+void TContenuAffUtilisateur::ModifierVille(TListeSelec* AListe) {
+  ModifierLieu(this, AListe, EstSuperAdministrateurCourant(), LU_Ville);
+}
+
+void TContenuAffUtilisateur::ModifierRegion(TListeSelec* AListe) {
+  ModifierLieu(this, AListe, EstSuperAdministrateurCourant(), LU_Region);
+}
+
+void TContenuAffUtilisateur::ModifierPays(TListeSelec* AListe) {
+  ModifierLieu(this, AListe, EstSuperAdministrateurCourant(), LU_Pays);
+}
+
+void TContenuAffUtilisateur::ModifierFamille(TListeSelec* AListe, uint32_t ANumeroFamille) {
+  const TChoixAttributsUtilisateurs& choix = ChoixAttributsUtilisateurs();
+  TBaseXiUTI* base = Base(this);
+  if (!base || !choix.ChoisirFamilles) return;
+  const std::vector<TypeLigneUtilisateur> lignes = LignesSelectionnees(this, AListe);
+  int32_t echecs = 0;
+  const std::vector<uint32_t> eligibles = UtilisateursEligibles(lignes, EstSuperAdministrateurCourant(), echecs);
+  // The pop-up changes the memberships itself; its answer tells nothing more.
+  choix.ChoisirFamilles(FGestionBaseUtilisateurs.get(), eligibles, ANumeroFamille, ANumeroFamille == 0);
+  SignalerEchecs(echecs, static_cast<int32_t>(lignes.size()));
+  TTableAffUtilisateur* table = Table();
+  if (table->AffichageParCumul()) {
+    for (uint32_t numero : eligibles) {
+      std::vector<uint32_t> rubriques =
+          base->RelationsFamilles()->ListerSousFamillesElement(GFBU_Utilisateur, numero, table->NumeroFamilleCumul());
+      table->RubriquesDeployees().Add(rubriques.empty() ? 0 : *std::min_element(rubriques.begin(), rubriques.end()));
+    }
+  }
+  table->Configurer(table->AffichageParCumul(), table->NumeroFamilleCumul(), table->NumeroFamilleCourante());
+  table->MajVisibilitesEtTri();
+  if (AListe) AListe->Actualiser(true);
+  if (AListe && table->AffichageParCumul()) {
+    std::vector<uint32_t> articles;
+    for (uint32_t numero : eligibles)
+      for (uint32_t article : table->NumerosArticlesDUtilisateurNumero(numero)) articles.push_back(article);
+    if (!articles.empty()) SetNumerosCoches(AListe, articles);
+  }
+}
+
+bool TContenuAffUtilisateur::ModifierStatut(TListeSelec* AListe) {
+  if (!EstSuperAdministrateurCourant()) {
+    AfficherInformation(LoadResString(SEditionUtiStatutNonSuper));
+    return false;
+  }
+  TBaseXiUTI* base = Base(this);
+  if (!base) return false;
+  const std::vector<TypeLigneUtilisateur> lignes = LignesSelectionnees(this, AListe);
+  std::vector<uint32_t> utilisateurs;
+  for (const TypeLigneUtilisateur& ligne : lignes)
+    if (std::find(utilisateurs.begin(), utilisateurs.end(), ligne.Contenu.NumeroUtilisateur) == utilisateurs.end())
+      utilisateurs.push_back(ligne.Contenu.NumeroUtilisateur);
+  if (utilisateurs.empty()) {
+    AfficherInformation(LoadResString(SActionUtiStatutImpossible), LoadResString(SEditionUtiModificationImpossible));
+    return false;
+  }
+  const uint32_t acteur = NumeroActeur(base);
+  const bool avecActeur =
+      acteur != 0 && std::find(utilisateurs.begin(), utilisateurs.end(), acteur) != utilisateurs.end();
+  TypeFonctionUtilisateur statut = FU_UtilisateurBase;
+  if (!ChoisirStatutUtilisateur(statut)) return false;
+  const bool soiMeme = avecActeur && statut != FU_SuperAdministrateur;
+  if (DemanderConfirmation(LoadResString(soiMeme ? SEditionUtiStatutSoiMeme : SActionUtiStatutQuestion)) !=
+      kReponseOui)
+    return false;
+  int32_t echecs = 0;
+  // The supervisor stays a super-administrator whatever the selection gets.
+  if (statut != FU_SuperAdministrateur) {
+    for (const TypeLigneUtilisateur& ligne : lignes) {
+      auto it = std::find(utilisateurs.begin(), utilisateurs.end(), ligne.Contenu.NumeroUtilisateur);
+      if (!ligne.Contenu.EstSuperviseur || it == utilisateurs.end()) continue;
+      utilisateurs.erase(it);
+      ++echecs;
+    }
+  }
+  try {
+    RefPtr<IServiceUtilisateur> service = Service(base);
+    if (statut != FU_SuperAdministrateur)
+      RetirerEchecs(service->ModifierTableauAdminPotentiel(utilisateurs, statut != FU_UtilisateurBase), utilisateurs,
+                    echecs);
+    RetirerEchecs(service->ModifierTableauSuperAdministrateur(utilisateurs, statut == FU_SuperAdministrateur),
+                  utilisateurs, echecs);
+  } catch (const EErreurModificationImpossible&) {
+    // The controller refused the whole change; the refreshed rows show it.
+  }
+  SignalerEchecs(echecs, static_cast<int32_t>(lignes.size()));
+  for (const TypeLigneUtilisateur& ligne : lignes) RafraichirLigne(this, ligne.Article);
+  return true;
 }
 
 namespace actions_selection_utilisateurs {

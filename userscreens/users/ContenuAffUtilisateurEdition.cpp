@@ -21,6 +21,10 @@
 #include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
+#include "userbase/tables/TableUTI_FamilleBU.h"
+#include "userbase/tables/TableUTI_RelationFamilleBU.h"
+#include "userscreens/profiles/ChoixProfils.h"
+#include "userscreens/users/ChoixAttributsUtilisateurs.h"
 #include "userscreens/users/OutilsEditionUtilisateurs.h"
 #include "userscreens/users/TableAffTS_Utilisateurs.h"
 
@@ -34,6 +38,7 @@ NV_RESOURCESTRING(SEditionUtiLoginTropCourt, u"Le login doit avoir 2 caractères
 NV_RESOURCESTRING(SEditionUtiIdentifiantExistant, u"Identifiant déjà existant");
 NV_RESOURCESTRING(SEditionUtiEchecModification, u"L'utilisateur n'a pas pu être modifié.");
 NV_RESOURCESTRING(SEditionUtiNomPrenomExistant, u"Il existe déjà un utilisateur avec ce nom et ce prénom.");
+NV_RESOURCESTRING(SEditionUtiStatutSuperviseur, u"Le superviseur est toujours superadministrateur !");
 NV_RESOURCESTRING(SEditionUtiIdentifiantAutreUtilisateur, u"L'identifiant est déjà affecté à un autre utilisateur.");
 
 using namespace edition_utilisateurs;
@@ -94,6 +99,121 @@ TypeChaineChiffree& AdresseDeColonne(TypeUtilisateur& AUtilisateur, int32_t ACol
     case ColUtilisateurAdresse4: return AUtilisateur.Adresse4;
     default: return AUtilisateur.CodePostal;
   }
+}
+
+// The status a user's functions show.
+TypeFonctionUtilisateur StatutDe(const TypeUtilisateur& AUtilisateur) {
+  if (AUtilisateur.FonctionsUtilisateur.Contains(FU_SuperAdministrateur)) return FU_SuperAdministrateur;
+  if (AUtilisateur.FonctionsUtilisateur.Contains(FU_AdminBasePotentiel)) return FU_AdminBasePotentiel;
+  return FU_UtilisateurBase;
+}
+
+// The status cell: the chooser, the warning of a super-administrator who
+// demotes himself, then the functions that go with the status.
+bool EditerStatut(TBaseXiUTI* ABase, bool ASuper, TypeAffUtilisateur& AContenu) {
+  if (AContenu.EstSuperviseur) {
+    AfficherInformation(LoadResString(SEditionUtiStatutSuperviseur));
+    return false;
+  }
+  if (!ASuper) {
+    AfficherInformation(LoadResString(SEditionUtiStatutNonSuper));
+    return false;
+  }
+  TypeUtilisateur& u = AContenu.Utilisateur;
+  TypeFonctionUtilisateur statut = StatutDe(u);
+  // Cancelled, the status stays what it was and is sent as such.
+  ChoisirStatutUtilisateur(statut);
+  if (TXiUtilisateur::EstSuperAdministrateur(u) && AContenu.NumeroUtilisateur != 0 &&
+      NumeroActeur(ABase) == AContenu.NumeroUtilisateur && statut != FU_SuperAdministrateur &&
+      DemanderConfirmation(LoadResString(SEditionUtiStatutSoiMeme)) != kReponseOui)
+    return false;
+  switch (statut) {
+    case FU_AdminBasePotentiel:
+      u.FonctionsUtilisateur.Include(FU_AdminBasePotentiel);
+      u.FonctionsUtilisateur.Exclude(FU_SuperAdministrateur);
+      break;
+    case FU_SuperAdministrateur:
+      u.FonctionsUtilisateur.Include(FU_AdminBasePotentiel);
+      u.FonctionsUtilisateur.Include(FU_SuperAdministrateur);
+      break;
+    default:
+      u.FonctionsUtilisateur.Exclude(FU_AdminBasePotentiel);
+      u.FonctionsUtilisateur.Exclude(FU_SuperAdministrateur);
+      break;
+  }
+  // Recomputed on display.
+  AContenu.OrdreFctUtilisateur = 0;
+  return true;
+}
+
+// The town, region or country cell: the console's chooser on the current number.
+bool EditerLieu(TContenuAffUtilisateur* AContenu, int32_t AColonne, TypeUtilisateur& AUtilisateur) {
+  const TChoixAttributsUtilisateurs& choix = ChoixAttributsUtilisateurs();
+  if (!choix.ChoisirLieu) return false;
+  uint32_t& champ = AColonne == ColUtilisateurVille    ? AUtilisateur.NumeroVille
+                    : AColonne == ColUtilisateurRegion ? AUtilisateur.NumeroRegion
+                                                       : AUtilisateur.NumeroPays;
+  const TypeLieuUtilisateur lieu = AColonne == ColUtilisateurVille    ? LU_Ville
+                                   : AColonne == ColUtilisateurRegion ? LU_Region
+                                                                      : LU_Pays;
+  uint32_t numero = champ;
+  if (!choix.ChoisirLieu(AContenu->GestionBaseUtilisateurs().get(), lieu, numero) || numero == champ) return false;
+  champ = numero;
+  return true;
+}
+
+// The families of kind users, in the table's order.
+std::vector<uint32_t> FamillesUtilisateurs(TBaseXiUTI* ABase) {
+  return ABase->Familles()->ListerFamillesDuGenre(GFBU_Utilisateur);
+}
+
+// The section a user's row goes to in the sectioned display: its current one
+// while the user is still in it, else its first sub-family of the cumul
+// family, else none.
+uint32_t RubriqueAAfficher(TBaseXiUTI* ABase, TTableAffUtilisateur* ATable, uint32_t AUtilisateur,
+                           uint32_t ARubriqueCourante) {
+  const std::vector<uint32_t> rubriques =
+      ABase->RelationsFamilles()->ListerSousFamillesElement(GFBU_Utilisateur, AUtilisateur, ATable->NumeroFamilleCumul());
+  if (std::find(rubriques.begin(), rubriques.end(), ARubriqueCourante) != rubriques.end()) return ARubriqueCourante;
+  return rubriques.empty() ? 0 : *std::min_element(rubriques.begin(), rubriques.end());
+}
+
+// The families cell: the console's chooser for this one user; it changes the
+// memberships itself.
+bool EditerFamilles(TContenuAffUtilisateur* AContenu, TListeSelec* AListe, TBaseXiUTI* ABase, int32_t AColonne,
+                    int32_t& ARang, TypeAffUtilisateur& AContenuLigne) {
+  const TChoixAttributsUtilisateurs& choix = ChoixAttributsUtilisateurs();
+  if (!choix.ChoisirFamilles || AContenuLigne.NumeroUtilisateur == 0) return false;
+  TTableAffUtilisateur* table = AContenu->Table();
+  const uint32_t famille = table->FamilleDeColonne(AColonne);
+  const std::vector<uint32_t> avant = FamillesUtilisateurs(ABase);
+  bool modifie = false;
+  if (choix.ChoisirFamilles(AContenu->GestionBaseUtilisateurs().get(), {AContenuLigne.NumeroUtilisateur}, famille,
+                            true) &&
+      FamillesUtilisateurs(ABase) == avant && !table->AffichageParCumul()) {
+    ++ARang;
+    modifie = true;
+  }
+  AContenuLigne.Rubriques.Clear();
+  if (table->AffichageParCumul()) {
+    const uint32_t rubrique =
+        RubriqueAAfficher(ABase, table, AContenuLigne.NumeroUtilisateur, AContenuLigne.NumeroRubrique);
+    table->RubriquesDeployees().Add(rubrique);
+    table->FEnEdition = false;
+    if (AContenu->Rafraichir()) AContenu->Rafraichir()();
+    if (AListe) {
+      for (uint32_t article : table->NumerosArticlesDUtilisateurNumero(AContenuLigne.NumeroUtilisateur)) {
+        TypeAffUtilisateur ligne;
+        if (!table->XiAff()->LireLigne(article, ligne) || ligne.NumeroRubrique != rubrique) continue;
+        AContenu->SetNumerosCoches(AListe, {article});
+        break;
+      }
+    }
+  } else {
+    if (!modifie) table->FEnEdition = false;
+    if (AContenu->Rafraichir()) AContenu->Rafraichir()();
+  }
+  return modifie;
 }
 
 }  // namespace edition_cellules_utilisateurs
@@ -279,9 +399,18 @@ bool TContenuAffUtilisateur::EditerContenu(TListeSelec* AListe, TypeModeEditionS
       }
       break;
     }
+    case ColUtilisateurStatut: modifie = EditerStatut(base, super, AContenu); break;
+    case ColUtilisateurVille:
+    case ColUtilisateurRegion:
+    case ColUtilisateurPays:
+      if (superviseurProtege) break;
+      modifie = EditerLieu(this, AColonne, u);
+      break;
+    case ColUtilisateurFamille: modifie = EditerFamilles(this, AListe, base, AColonne, ARang, AContenu); break;
     default:
-      // The identifier LDAP is never edited; the status, the families and
-      // the places have their own choosers, which this list does not open.
+      // The family columns; the identifier LDAP is never edited.
+      if (AColonne >= cPremiereColonneFamilleUtilisateurs)
+        modifie = EditerFamilles(this, AListe, base, AColonne, ARang, AContenu);
       break;
   }
   return modifie;

@@ -16,6 +16,13 @@ struct TypeAffUtilisateur;
 NV_RESOURCESTRING(SEditionUtiDroitsInsuffisants, u"Vos droits sont insuffisants.");
 NV_RESOURCESTRING(SEditionUtiModificationImpossible, u"Modification impossible !");
 NV_RESOURCESTRING(SEditionUtiCreationImpossible, u"Création impossible !");
+NV_RESOURCESTRING(SEditionUtiStatutNonSuper,
+                  u"Seul un superadministrateur peut permettre à un utilisateur de devenir \"Administrateur de "
+                  u"planning\".");
+NV_RESOURCESTRING(SEditionUtiStatutSoiMeme,
+                  u"Attention, vous avez demandé de vous supprimer les droits de superadministrateur. Seul un autre "
+                  u"superadministrateur pourra vous restituer ces droits. Etes vous certain de vouloir modifier votre "
+                  u"statut ?");
 
 namespace edition_utilisateurs {
 

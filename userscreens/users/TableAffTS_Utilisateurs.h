@@ -245,6 +245,14 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   // Deletes what may go, after the question; never the supervisor.
   bool Supprimer(TListeSelec* AListe, const std::vector<int32_t>& ALignes) override;
   void ModifierCodePostal(TListeSelec* AListe);
+  // Through the console's choosers (ChoixAttributsUtilisateurs.h); nothing without them.
+  void ModifierVille(TListeSelec* AListe);
+  void ModifierRegion(TListeSelec* AListe);
+  void ModifierPays(TListeSelec* AListe);
+  // The families of kind users of the selection, opened on that family (0: all of them).
+  void ModifierFamille(TListeSelec* AListe, uint32_t ANumeroFamille);
+  // One status for the selection; True when the user confirmed it.
+  bool ModifierStatut(TListeSelec* AListe);
   void ModifierIndicatifTelFixe(TListeSelec* AListe);
   void ModifierIndicatifTelPortable(TListeSelec* AListe);
   bool EffacerIdentifiantsCAS(TListeSelec* AListe);

@@ -7,11 +7,13 @@
 // answered as the test says. Header-only.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "application/objects/MessageSimple.h"
 #include "communication/security/Type_ChaineChiffree.h"
+#include "database/persistence/ResultatsOperationsBase.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "tests/userbase/ControleurUTIEssai.h"
 #include "userbase/tables/TableUTI_IdSourceIdentifiant.h"
@@ -27,6 +29,30 @@ inline std::string Numeros(const std::vector<uint32_t>& ANumeros) {
 class TServiceUtilisateursEssai : public nvtest::TServiceUtilisateurEssai {
  public:
   using nvtest::TServiceUtilisateurEssai::TServiceUtilisateurEssai;
+
+  static std::string Fonctions(const TypeFonctionsUtilisateur& AFonctions) {
+    std::string fonctions;
+    for (int f = 0; f <= EnumRange<TypeFonctionUtilisateur>::Max; ++f)
+      if (AFonctions.Contains(static_cast<TypeFonctionUtilisateur>(f)))
+        fonctions += (fonctions.empty() ? "" : "+") + std::to_string(f);
+    return "{" + fonctions + "}";
+  }
+  void Fonction(const std::vector<uint32_t>& ANumeros, TypeFonctionUtilisateur AFonction, bool AValeur) {
+    for (uint32_t n : ANumeros) {
+      TypeUtilisateur u = Base->Utilisateurs()->GetArticle(n);
+      if (AValeur)
+        u.FonctionsUtilisateur.Include(AFonction);
+      else
+        u.FonctionsUtilisateur.Exclude(AFonction);
+      Base->Utilisateurs()->ModifierArticle(n, u);
+    }
+  }
+  std::vector<uint32_t> EchecsStatut;
+  void Lieu(uint32_t ANumero, uint32_t TypeUtilisateur::*AChamp, uint32_t AValeur) {
+    TypeUtilisateur u = Base->Utilisateurs()->GetArticle(ANumero);
+    u.*AChamp = AValeur;
+    Base->Utilisateurs()->ModifierArticle(ANumero, u);
+  }
 
   void Creer(const String& ACivilite, const String& ANom, const String& APrenom, const TypeLoginChiffre& ALogin,
              const TypeFonctionsUtilisateur& AFonctions, uint32_t& ANumeroCree) override {
@@ -44,6 +70,51 @@ class TServiceUtilisateursEssai : public nvtest::TServiceUtilisateurEssai {
     TypeUtilisateur u = Base->Utilisateurs()->GetArticle(ANumero);
     u.SecretAuthentification.Login = ALogin;
     Base->Utilisateurs()->ModifierArticle(ANumero, u);
+  }
+  void ModifierFonctions(uint32_t ANumero, const TypeFonctionsUtilisateur& AFonctions) override {
+    Noter("ModifierFonctions:" + std::to_string(ANumero) + ":" + Fonctions(AFonctions));
+    TypeUtilisateur u = Base->Utilisateurs()->GetArticle(ANumero);
+    u.FonctionsUtilisateur = AFonctions;
+    Base->Utilisateurs()->ModifierArticle(ANumero, u);
+  }
+  RefPtr<IResultat> ModifierTableauAdminPotentiel(const std::vector<uint32_t>& ANumeros, bool AValeur) override {
+    Noter("ModifierTableauAdminPotentiel:" + Numeros(ANumeros) + ":" + (AValeur ? "1" : "0"));
+    // The users the test makes fail are reported as the controller reports them.
+    RefPtr<TResultatOperationTableau> resultat = New<TResultatOperationTableau>();
+    // This process's frames know no table to name the failed users by.
+    resultat->SetToleranceArticlesInexistants(true);
+    std::vector<uint32_t> acceptes;
+    for (uint32_t n : ANumeros) {
+      if (std::find(EchecsStatut.begin(), EchecsStatut.end(), n) != EchecsStatut.end())
+        resultat->AjouterErreur(n);
+      else
+        acceptes.push_back(n);
+    }
+    Fonction(acceptes, FU_AdminBasePotentiel, AValeur);
+    return RefPtr<IResultat>(static_cast<IResultatOperationTableau*>(resultat.get()));
+  }
+  RefPtr<IResultat> ModifierTableauSuperAdministrateur(const std::vector<uint32_t>& ANumeros, bool AValeur) override {
+    Noter("ModifierTableauSuperAdministrateur:" + Numeros(ANumeros) + ":" + (AValeur ? "1" : "0"));
+    Fonction(ANumeros, FU_SuperAdministrateur, AValeur);
+    return {};
+  }
+  RefPtr<IResultat> ModifierTableauVille(const std::vector<uint32_t>& ANumeros, uint32_t AVille,
+                                         TypeOptionOperationTableau) override {
+    Noter("ModifierTableauVille:" + Numeros(ANumeros) + ":" + std::to_string(AVille));
+    for (uint32_t n : ANumeros) Lieu(n, &TypeUtilisateur::NumeroVille, AVille);
+    return {};
+  }
+  RefPtr<IResultat> ModifierTableauRegion(const std::vector<uint32_t>& ANumeros, uint32_t ARegion,
+                                          TypeOptionOperationTableau) override {
+    Noter("ModifierTableauRegion:" + Numeros(ANumeros) + ":" + std::to_string(ARegion));
+    for (uint32_t n : ANumeros) Lieu(n, &TypeUtilisateur::NumeroRegion, ARegion);
+    return {};
+  }
+  RefPtr<IResultat> ModifierTableauPays(const std::vector<uint32_t>& ANumeros, uint32_t APays,
+                                        TypeOptionOperationTableau) override {
+    Noter("ModifierTableauPays:" + Numeros(ANumeros) + ":" + std::to_string(APays));
+    for (uint32_t n : ANumeros) Lieu(n, &TypeUtilisateur::NumeroPays, APays);
+    return {};
   }
   void AffecterMotDePasseInitial(uint32_t ANumero, const TypeMotDePasseChiffre&, uint32_t) override {
     Noter("AffecterMotDePasseInitial:" + std::to_string(ANumero));

@@ -1,0 +1,6 @@
+// The console's places and families pop-ups, lent to the users list of the
+// user-base screens (which sits below the console).
+#pragma once
+
+// Registers them; called at start-up (and by tests that open them).
+void EnregistrerChoixAttributsUtilisateursBU();
