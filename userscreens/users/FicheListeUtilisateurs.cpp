@@ -21,6 +21,12 @@ namespace {
 enum TypeCommandeListeUtilisateurs : int32_t {
   clu_Aucune = 0,
   clu_CodePostal,
+  clu_ToutesFamilles,
+  clu_Ville,
+  clu_Region,
+  clu_Pays,
+  clu_Statut,
+  clu_SaisirMotDePasse,
   clu_IndicatifFixe,
   clu_IndicatifPortable,
   clu_ReinitialiserMotDePasse,
@@ -31,6 +37,9 @@ enum TypeCommandeListeUtilisateurs : int32_t {
   clu_EffacerSaml,
   clu_Supprimer,
 };
+
+// A family's item: its number above this tag (commands stay below it).
+constexpr intptr_t kTagFamille = 1000;
 
 bool EstColonneMasqueeAuDepart(int32_t AColonne) {
   return (AColonne >= ColUtilisateurIndicatifTelFixe && AColonne <= ColUtilisateurTelPortable) ||
@@ -145,7 +154,7 @@ void TFicheListeUtilisateurs::ActualiserListe() {
   FListe->Actualiser(true);
 }
 
-TMenuItem* TFicheListeUtilisateurs::AjouterItem(TMenuItem* AParent, const String& ACaption, int32_t ACommande) {
+TMenuItem* TFicheListeUtilisateurs::AjouterItem(TMenuItem* AParent, const String& ACaption, intptr_t ACommande) {
   auto* item = new TMenuItem(AParent->Owner());
   item->SetCaption(ACaption);
   item->SetTag(ACommande);
@@ -158,11 +167,28 @@ void TFicheListeUtilisateurs::SurMenuPopupListe(TPopupMenu* AMenu, TListeSelec*,
   if (!AMenu) return;
   AMenu->Items()->Clear();
   TMenuItem* modifier = AjouterItem(AMenu->Items(), LoadResString(SMenuUtiModifier), clu_Aucune);
+  TMenuItem* familles = AjouterItem(modifier, LoadResString(SMenuUtiFamilles), clu_Aucune);
+  AjouterItem(familles, LoadResString(SMenuUtiToutesFamilles), clu_ToutesFamilles);
+  TBaseXiUTI* base = FGestionBase ? FGestionBase->GetBase() : nullptr;
+  if (base && base->Familles()) {
+    for (uint32_t numero : FamillesUtilisateurs()) {
+      TypeFamilleBU famille{};
+      if (base->Familles()->TryGetArticle(numero, famille))
+        AjouterItem(familles, famille.Nom, kTagFamille + static_cast<intptr_t>(numero));
+    }
+  }
   AjouterItem(modifier, LoadResString(SMenuUtiCodePostal), clu_CodePostal);
+  AjouterItem(modifier, LoadResString(SMenuUtiVille), clu_Ville);
+  AjouterItem(modifier, LoadResString(SMenuUtiRegion), clu_Region);
+  AjouterItem(modifier, LoadResString(SMenuUtiPays), clu_Pays);
   TMenuItem* indicatif = AjouterItem(modifier, LoadResString(SMenuUtiIndicatif), clu_Aucune);
   AjouterItem(indicatif, LoadResString(SMenuUtiFixe), clu_IndicatifFixe);
   AjouterItem(indicatif, LoadResString(SMenuUtiPortable), clu_IndicatifPortable);
-  AjouterItem(modifier, LoadResString(SMenuUtiReinitialiserMdp) + u"...", clu_ReinitialiserMotDePasse);
+  AjouterItem(modifier, LoadResString(SMenuUtiStatut) + u"...", clu_Statut);
+  const bool motDePasse = MotDePasseEditableDansLaSelection();
+  AjouterItem(modifier, LoadResString(SMenuUtiReinitialiserMdp) + u"...", clu_ReinitialiserMotDePasse)
+      ->SetEnabled(motDePasse);
+  AjouterItem(modifier, LoadResString(SMenuUtiMotDePasse) + u"...", clu_SaisirMotDePasse)->SetEnabled(motDePasse);
   const bool monoposte = FInformationApplication && FInformationApplication->GetGenreApplication() == GANV_Monoposte;
   if (!monoposte) {
     AjouterItem(modifier, LoadResString(SMenuUtiForcerChangement), clu_ForcerChangement)
@@ -179,8 +205,23 @@ void TFicheListeUtilisateurs::MenuClick(TObject* ASender) {
   auto* item = dynamic_cast<TMenuItem*>(ASender);
   if (!item || !FContenu) return;
   bool rafraichir = false;
-  switch (static_cast<int32_t>(item->Tag())) {
+  const intptr_t tag = item->Tag();
+  if (tag > kTagFamille) {
+    FContenu->ModifierFamille(FListe, static_cast<uint32_t>(tag - kTagFamille));
+    ActualiserListe();
+    return;
+  }
+  switch (tag) {
+    case clu_ToutesFamilles:
+      FContenu->ModifierFamille(FListe, 0);
+      ActualiserListe();
+      return;
     case clu_CodePostal: FContenu->ModifierCodePostal(FListe); break;
+    case clu_Ville: FContenu->ModifierVille(FListe); break;
+    case clu_Region: FContenu->ModifierRegion(FListe); break;
+    case clu_Pays: FContenu->ModifierPays(FListe); break;
+    case clu_Statut: rafraichir = FContenu->ModifierStatut(FListe); break;
+    case clu_SaisirMotDePasse: rafraichir = FContenu->SaisirMotDePasse(FListe); break;
     case clu_IndicatifFixe: FContenu->ModifierIndicatifTelFixe(FListe); break;
     case clu_IndicatifPortable: FContenu->ModifierIndicatifTelPortable(FListe); break;
     case clu_ReinitialiserMotDePasse: rafraichir = FContenu->ReinitialiserMotDePasse(FListe); break;
@@ -193,6 +234,12 @@ void TFicheListeUtilisateurs::MenuClick(TObject* ASender) {
     default: break;
   }
   if (rafraichir) FListe->Actualiser(true);
+}
+
+bool TFicheListeUtilisateurs::MotDePasseEditableDansLaSelection() {
+  for (int32_t ligne : FListe->GetLignesSelectionnees())
+    if (FListe->EstCelluleEditable(ColUtilisateurMotDePasse, ligne)) return true;
+  return false;
 }
 
 void EnregistrerPageListeUtilisateurs() {

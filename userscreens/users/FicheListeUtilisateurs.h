@@ -34,7 +34,14 @@ NV_RESOURCESTRING(EcrListeUtilisateurs_RS_DuReseau, u"Utilisateurs TESSARO");
 NV_RESOURCESTRING(EcrListeUtilisateurs_RS_TitreOrdonneesPar, u"Utilisateurs TESSARO ordonnés par");
 NV_RESOURCESTRING(SListeUtiPersonnaliserColonnes, u"Personnaliser les colonnes de la liste");
 NV_RESOURCESTRING(SMenuUtiModifier, u"Modifier");
+NV_RESOURCESTRING(SMenuUtiFamilles, u"Familles");
+NV_RESOURCESTRING(SMenuUtiToutesFamilles, u"Toutes les familles...");
 NV_RESOURCESTRING(SMenuUtiCodePostal, u"Code postal");
+NV_RESOURCESTRING(SMenuUtiVille, u"Ville");
+NV_RESOURCESTRING(SMenuUtiRegion, u"Etat/Province/Région");
+NV_RESOURCESTRING(SMenuUtiPays, u"Pays");
+NV_RESOURCESTRING(SMenuUtiStatut, u"Statut de l'utilisateur");
+NV_RESOURCESTRING(SMenuUtiMotDePasse, u"Mot de passe");
 NV_RESOURCESTRING(SMenuUtiIndicatif, u"Indicatif téléphonique");
 NV_RESOURCESTRING(SMenuUtiFixe, u"Fixe...");
 NV_RESOURCESTRING(SMenuUtiPortable, u"Portable...");
@@ -79,7 +86,9 @@ class TFicheListeUtilisateurs : public forms::TComposantAvecInterfaces<TNVSkinFr
   void CreerListeUtilisateurs();
   void DefinirColonnesListe();
   std::vector<uint32_t> FamillesUtilisateurs() const;
-  TMenuItem* AjouterItem(TMenuItem* AParent, const String& ACaption, int32_t ACommande);
+  TMenuItem* AjouterItem(TMenuItem* AParent, const String& ACaption, intptr_t ACommande);
+  // Whether a selected row's password cell may be edited (the password items' enabling).
+  bool MotDePasseEditableDansLaSelection();
 
   RefPtr<IGestionBaseUtilisateurs> FGestionBase;
   RefPtr<IGestionParamsAffListeUtilisateurs> FParametres;

@@ -19,6 +19,8 @@
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/userscreens/users/UtilisateursEssai.h"
+#include "userbase/base/UTIBaseXi.h"
+#include "userbase/tables/TableUTI_FamilleBU.h"
 #include "userscreens/users/FicheListeUtilisateurs.h"
 #include "userscreens/users/FicheTSUtilisateurs.h"
 #include "userscreens/users/PagesOngletUtilisateurs.h"
@@ -101,6 +103,8 @@ TEST_F(PageListeUtilisateurs, LesColonnesEtLesLignesDesUtilisateurs) {
 }
 
 TEST_F(PageListeUtilisateurs, LeMenuDeLaSelection) {
+  b.Famille(u"Classes");
+  b.Famille(u"Ateliers");
   auto* page = new TFicheListeUtilisateurs(forme_.get(), Acces(), nullptr, 0, nullptr);
   page->SetParent(forme_.get());
   forme_->Show();
@@ -110,11 +114,25 @@ TEST_F(PageListeUtilisateurs, LeMenuDeLaSelection) {
   EXPECT_EQ(Legendes(menu->Items()), (std::vector<String>{u"Modifier", u"Supprimer la sélection"}));
   TMenuItem* modifier = menu->Items()->Items(0);
   EXPECT_EQ(Legendes(modifier),
-            (std::vector<String>{u"Code postal", u"Indicatif téléphonique", u"Réinitialiser le mot de passe...",
+            (std::vector<String>{u"Familles", u"Code postal", u"Ville", u"Etat/Province/Région", u"Pays",
+                                 u"Indicatif téléphonique", u"Statut de l'utilisateur...",
+                                 u"Réinitialiser le mot de passe...", u"Mot de passe...",
                                  u"Forcer le changement de mot de passe", u"Générer un nouveau code PIN",
                                  u"Effacer les identifiants CAS", u"Effacer les identifiants Ws-Federation",
                                  u"Effacer les identifiants SAML"}));
-  EXPECT_EQ(Legendes(modifier->Items(1)), (std::vector<String>{u"Fixe...", u"Portable..."}));
+  EXPECT_EQ(Legendes(modifier->Items(5)), (std::vector<String>{u"Fixe...", u"Portable..."}));
+  // "Toutes les familles..." then each family of kind users, in name order.
+  std::vector<String> familles{u"Toutes les familles..."};
+  for (uint32_t numero : page->Familles()) {
+    TypeFamilleBU famille{};
+    ASSERT_TRUE(Acces()->GetBase()->Familles()->TryGetArticle(numero, famille));
+    familles.push_back(famille.Nom);
+  }
+  EXPECT_GT(familles.size(), 1u);
+  EXPECT_EQ(Legendes(modifier->Items(0)), familles);
+  // Nothing selected: no password cell to edit, both password items disabled.
+  EXPECT_FALSE(modifier->Items(7)->Enabled());
+  EXPECT_FALSE(modifier->Items(8)->Enabled());
 }
 
 TEST_F(PageListeUtilisateurs, LOngletEtSaListeA96Et144PPI) {
