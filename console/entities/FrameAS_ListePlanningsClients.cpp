@@ -274,8 +274,7 @@ void TFrameAS_ListePlanningsClients::BtnInstallerClick(TObject*) {
 
 void TFrameAS_ListePlanningsClients::PosterInstallation(uint32_t APublication) {
   if (!FEntite || !FEntite->GestionTraitementDiffere()) return;
-  RefPtr<IInformationApplication> information =
-      FDependances.GestionBase ? FDependances.GestionBase->GetInformationApplication() : nullptr;
+  RefPtr<IInformationApplication> information = Information();
   FEntite->GestionTraitementDiffere()->Ajouter(
       RefPtr<ITraitementDiffere>(
           New<TTraitementDiffereInstallerServiceServeurSecondaire>(FDependances, information, FEntite, APublication)
@@ -286,6 +285,12 @@ void TFrameAS_ListePlanningsClients::PosterInstallation(uint32_t APublication) {
 void TFrameAS_ListePlanningsClients::InstallerSelection() {
   const uint32_t publication = FContenu->GetPublicationSelectionnee(FListe);
   if (publication != 0 && FContenu->ControlerLancement(publication)) PosterInstallation(publication);
+}
+
+RefPtr<IInformationApplication> TFrameAS_ListePlanningsClients::Information() const {
+  // The console's own, which names the services' titles; the user base's when there is no entity.
+  if (FEntite && FEntite->InformationConsole()) return FEntite->InformationConsole();
+  return FDependances.GestionBase ? FDependances.GestionBase->GetInformationApplication() : nullptr;
 }
 
 RefPtr<IParametresServicesNT> TFrameAS_ListePlanningsClients::ServiceDe(uint32_t APublication) {
@@ -300,8 +305,7 @@ void TFrameAS_ListePlanningsClients::ActionService(bool AArreter) {
   TypeServeurSecondaire publication;
   RefPtr<IParametresServicesNT> service;
   if (!LireService(FDependances, numero, publication, service)) return;
-  RefPtr<IInformationApplication> information =
-      FDependances.GestionBase ? FDependances.GestionBase->GetInformationApplication() : nullptr;
+  RefPtr<IInformationApplication> information = Information();
   const String titre = TitreServicePublication(information.get(), publication.NomPublie);
   if (AArreter) {
     ArreterServiceWindows(service.get(), titre, false, true);

@@ -119,6 +119,7 @@ class TFrameAS_ListePlanningsClients : public forms::TComposantAvecInterfaces<TN
   void SurChangementSelection();
   void PosterInstallation(uint32_t APublication);
   RefPtr<IParametresServicesNT> ServiceDe(uint32_t APublication);
+  RefPtr<IInformationApplication> Information() const;
   // Where the selected publication's service is changed (the elevated mode).
   void ActionService(bool AArreter);
 

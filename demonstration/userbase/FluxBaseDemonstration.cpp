@@ -218,6 +218,8 @@ TBytes ConstruireFluxBaseDemonstration(const TypeBaseUtilisateursDemonstration& 
     article.GUID = s.Guid;
     article.NomSysteme = s.NomSysteme;
     article.NomPublie = s.NomPublie;
+    // The demonstration's data servers are in service: the consoles list only those.
+    article.Etat = ES_EnService;
     numeros.ServeursDonnees.emplace_back(s.Numero, base->ServeursDonnees()->CreerArticle(article));
   }
   auto numero = [](const std::vector<std::pair<uint32_t, uint32_t>>& ATable, uint32_t AModele) -> uint32_t {

@@ -28,7 +28,16 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/list/ListeSelec.h"
+#include "administration/controller/GestionServeurAdministreClientControleurServeurSecondaire.h"
+#include "application/information/ImplDossierSpecial.h"
+#include "application/settings/OptionsCommunProduits.h"
+#include "application/settings/PersistanceParametresApplicatif.h"
+#include "controls/edits/NVComCtrls.h"
+#include "controls/input/EcrTexteSansEdition.h"
+#include "foundation/system/NVPath.h"
+#include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
+#include "tests/controls/input/SaisiesEssai.h"
 #include "tests/console/userbase/BaseUtilisateursDistanteEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/drawing/images/EssaiImages.h"
@@ -133,7 +142,8 @@ class FrameListePlannings : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(TServiceControlManager::EtatDuServiceNT(ident), kServiceDemarre);
   }
-  TFrameAS_ListePlanningsClients* Montrer(int ALargeur = 640, int AHauteur = 320) {
+  TFrameAS_ListePlanningsClients* Montrer(int ALargeur = 640, int AHauteur = 320,
+                                         TGestionServeurAdministreClientControleur* AEntite = nullptr) {
     Hote = std::make_unique<TForm>(nullptr);
     Hote->SetPosition(poDesigned);
     Hote->SetBounds(100, 100, ALargeur, AHauteur);
@@ -147,7 +157,7 @@ class FrameListePlannings : public ::testing::Test {
                                                                         TypeMotDePasseChiffre{})
                                                .get());
     };
-    auto* frame = new TFrameAS_ListePlanningsClients(Hote.get(), nullptr, d);
+    auto* frame = new TFrameAS_ListePlanningsClients(Hote.get(), AEntite, d);
     frame->SetParent(Hote.get());
     Hote->Show();
     Pomper();
@@ -334,6 +344,167 @@ TEST_F(FrameListePlannings, LInstallationCreeOuDemarreSeulementCeQuiManque) {
   EXPECT_TRUE(RequetesAdministrationWindows::Requetes.empty());
   EnregistrerExecuteurAdministrationWindows(nullptr);
   DefinirElevationAdministrationWindows({});
+}
+
+// The root entity the tab belongs to (its machine searching for a controller
+// that is not there): its deferred treatments and its subscribers.
+class FrameListePlanningsEntite : public FrameListePlannings {
+ protected:
+  // The administration suites' set-up (registrations, screens, lock, deferred treatments).
+  struct TAdministration : nvtest::TAdministrationEssai {
+    void TestBody() override {}
+    void Monter() { SetUp(); }
+    void Demonter() { TearDown(); }
+    using TAdministrationEssai::Attente;
+    using TAdministrationEssai::Traitements;
+    using TAdministrationEssai::Verrou;
+  };
+  // Every request of the entity's subscribers, as "BasculerVers X" / "Actualiser X".
+  class TAbonneDemandes : public TAvecInterfaces<TObjetInterfacable, IAbonneDemandeActionSurEntiteAdministrable> {
+   public:
+    TAbonneDemandes() : TAvecInterfaces(true) {}
+    void BasculerVers(const String& A) override { Demandes.push_back(u"BasculerVers " + A); }
+    void Actualiser(const String& A) override { Demandes.push_back(u"Actualiser " + A); }
+    std::vector<String> Demandes;
+  };
+
+  void SetUp() override {
+    Administration.Monter();
+    FrameListePlannings::SetUp();
+    Console = nvtest::InformationConsoleEssai();
+    Dossiers = New<TDossierSpecial>(Console.get());
+    Persistance = New<TPersistanceParametresApplicatif>(
+        TPath::Combine({Dossiers->GetDossierDonnees(), u"ListePlannings.xcfg"}), u"2026.0.0.0");
+    Entite.reset(NewObject<TGestionServeurAdministreClientControleurServeurSecondaire>(
+        RefPtr<IPersistanceParametresApplicatif>(Persistance.get()),
+        RefPtr<IVerrouillageAdministrationAuthentification>(Administration.Verrou.get()),
+        RefPtr<IGestionTraitementDiffere>(Administration.Traitements.get()), Console,
+        RefPtr<IDossierSpecial>(Dossiers.get()), u"/opt/norvane/ServiceWeb.exe",
+        RefPtr<IAttente>(Administration.Attente.get()), GANV_AdminServiceWeb, GANV_ServiceWeb));
+    Entite->AbonnesDemandeAction().Abonner(Abonne.get());
+    RequetesAdministrationWindows::Requetes.clear();
+    EnregistrerExecuteurAdministrationWindows(&RequetesAdministrationWindows::Noter);
+    TypeElevationAdministrationWindows e;
+    e.EstAdministrateur = &RequetesAdministrationWindows::Administrateur;
+    DefinirElevationAdministrationWindows(e);
+  }
+  void TearDown() override {
+    EnregistrerExecuteurAdministrationWindows(nullptr);
+    DefinirElevationAdministrationWindows({});
+    Hote.reset();
+    Administration.Traitements->Vider();
+    if (Entite) Entite->AbonnesDemandeAction().Desabonner(Abonne.get());
+    Entite.reset();
+    FrameListePlannings::TearDown();
+    Administration.Demonter();
+  }
+  TFrameAS_ListePlanningsClients* MontrerAvecEntite() { return Montrer(640, 320, Entite.get()); }
+  // Runs the deferred treatments queued so far.
+  void ExecuterTraitements() {
+    for (int i = 0; i < 50 && Administration.Traitements->EnAttente(); ++i)
+      Administration.Traitements->ExecuterProchain(true);
+  }
+
+  TAdministration Administration;
+  RefPtr<IInformationApplication> Console;
+  RefPtr<TDossierSpecial> Dossiers;
+  RefPtr<TPersistanceParametresApplicatif> Persistance;
+  nvtest::TEntitePossedee<TGestionServeurAdministreClientControleurServeurSecondaire> Entite;
+  RefPtr<TAbonneDemandes> Abonne = New<TAbonneDemandes>();
+};
+
+TEST_F(FrameListePlanningsEntite, LInstallationPasseParLesTraitementsDifferesPuisBascule) {
+  const uint32_t nouvelle = Publication(u"NOUVELLE");
+  TFrameAS_ListePlanningsClients* frame = MontrerAvecEntite();
+  Administration.Traitements->Vider();
+  Cliquer(frame, Rang(frame, kGenreLignePublicationPlanning, nouvelle));
+  ASSERT_EQ(frame->BtnInstaller->Caption(), u"Installer");
+  frame->BtnInstallerClick(nullptr);
+  // Posted, not run: nothing asked of the service manager yet.
+  EXPECT_TRUE(Administration.Traitements->Contient(u"InstallerServiceServeurSecondaire"));
+  EXPECT_TRUE(RequetesAdministrationWindows::Requetes.empty());
+  EXPECT_TRUE(Abonne->Demandes.empty());
+  ExecuterTraitements();
+  const String service = NomService(Base->ServeursSecondaires()->GetArticle(nouvelle).GUID);
+  ASSERT_EQ(RequetesAdministrationWindows::Requetes.size(), 1u);
+  EXPECT_EQ(RequetesAdministrationWindows::Requetes[0].ServiceWindows.Action, GASW_CreationDemarrage);
+  EXPECT_EQ(RequetesAdministrationWindows::Requetes[0].ServiceWindows.Identifiant, service);
+  EXPECT_EQ(RequetesAdministrationWindows::Requetes[0].ServiceWindows.NomApplication,
+            Console->GetNomApplication() + u" (NOUVELLE)");
+  // Then the console switches to the publication's service.
+  EXPECT_EQ(Abonne->Demandes, std::vector<String>{u"BasculerVers " + service});
+  EXPECT_FALSE(Administration.Traitements->Contient(u"InstallerServiceServeurSecondaire"));
+}
+
+TEST_F(FrameListePlanningsEntite, ArreterEtSupprimerLeServiceDepuisLeMenu) {
+  const uint32_t arretee = Publication(u"ARRETEE");
+  const uint32_t demarree = Publication(u"DEMARREE");
+  InstallerService(arretee, false);
+  InstallerService(demarree, true);
+  TFrameAS_ListePlanningsClients* frame = MontrerAvecEntite();
+  TPopupMenu menu(frame);
+  // Runs the menu item of that caption, as a click on it does.
+  auto cliquerMenu = [&](uint32_t APublication, const char16_t* ACaption) {
+    const int32_t rang = Rang(frame, kGenreLignePublicationPlanning, APublication);
+    Cliquer(frame, rang);
+    frame->RemplirMenuContextuel(&menu, {rang});
+    for (int i = 0; i < menu.Items()->Count(); ++i) {
+      TMenuItem* item = menu.Items()->Items(i);
+      if (item->Caption() != ACaption) continue;
+      EXPECT_TRUE(item->Visible() && item->Enabled()) << ToUtf8(ACaption);
+      item->Click();
+      return;
+    }
+    ADD_FAILURE() << ToUtf8(ACaption);
+  };
+
+  // Stopping the running service: the request, then a forced refresh of the entity posted.
+  Administration.Traitements->Vider();
+  cliquerMenu(demarree, u"Arrêter le service Windows associé");
+  ASSERT_EQ(RequetesAdministrationWindows::Requetes.size(), 1u);
+  EXPECT_EQ(RequetesAdministrationWindows::Requetes[0].ServiceWindows.Action, GASW_Arret);
+  EXPECT_EQ(RequetesAdministrationWindows::Requetes[0].ServiceWindows.Identifiant,
+            NomService(Base->ServeursSecondaires()->GetArticle(demarree).GUID));
+  EXPECT_EQ(RequetesAdministrationWindows::Requetes[0].ServiceWindows.NomApplication,
+            Console->GetNomApplication() + u" (DEMARREE)");
+  EXPECT_TRUE(Administration.Traitements->EnAttente()) << "the entity's refresh";
+  EXPECT_TRUE(Abonne->Demandes.empty());
+
+  // Removing the stopped one: the request, and the entity's subscribers refresh that service.
+  RequetesAdministrationWindows::Requetes.clear();
+  const String service = NomService(Base->ServeursSecondaires()->GetArticle(arretee).GUID);
+  cliquerMenu(arretee, u"Supprimer le service Windows associé");
+  ASSERT_EQ(RequetesAdministrationWindows::Requetes.size(), 1u);
+  EXPECT_EQ(RequetesAdministrationWindows::Requetes[0].ServiceWindows.Action, GASW_Suppression);
+  EXPECT_EQ(RequetesAdministrationWindows::Requetes[0].ServiceWindows.Identifiant, service);
+  EXPECT_EQ(Abonne->Demandes, std::vector<String>{u"Actualiser " + service});
+}
+
+TEST_F(FrameListePlanningsEntite, VoirLeGUIDDeLaPublicationOuDuServeur) {
+  const uint32_t publication = Publication(u"LIBRE");
+  TFrameAS_ListePlanningsClients* frame = MontrerAvecEntite();
+  const bool debug = OptionsCommunProduits.debug;
+  OptionsCommunProduits.debug = false;
+  struct Cas {
+    TypeGenreLigne genre;
+    uint32_t ref;
+    String guid;
+  };
+  for (const Cas& c : {Cas{kGenreLignePublicationPlanning, publication, Base->ServeursSecondaires()->GetArticle(publication).GUID},
+                       Cas{kGenreLigneServeurDonneesPlanning, Lycee, Base->ServeursDonnees()->GetArticle(Lycee).GUID}}) {
+    SCOPED_TRACE(ToUtf8(c.guid));
+    Cliquer(frame, Rang(frame, c.genre, c.ref));
+    String vu;
+    essai_saisies::ActeurModal acteur;
+    acteur.Pendant([&](TCustomForm* f) {
+      EXPECT_EQ(f->Caption(), u"GUID");
+      if (auto* fiche = dynamic_cast<TFicheTexteSansEdition*>(f)) vu = fiche->Edit()->Text();
+      essai_forms::Touche(Qt::Key_Escape);
+    });
+    frame->Commander(TypeCommandeListePlannings::VoirGUID);
+    EXPECT_EQ(vu, c.guid);
+  }
+  OptionsCommunProduits.debug = debug;
 }
 
 // A picture of the program's resources, as the console has it.
