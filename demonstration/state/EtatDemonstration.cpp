@@ -232,43 +232,56 @@ TypeEtatPersistantDemonstration TStockageEtatDemonstration::Charger(const TypeEt
   AAvertissement.clear();
   std::error_code erreur;
   if (!std::filesystem::exists(FFichier, erreur)) return ADefaut;
-  String faute;
   try {
-    const std::uintmax_t taille = std::filesystem::file_size(FFichier, erreur);
-    if (erreur) throw Exception(FromUtf8(erreur.message()));
-    if (taille > kTailleMaxFichier) throw Exception(u"fichier trop grand");
-    std::ifstream flux(FFichier, std::ios::binary);
-    std::ostringstream contenu;
-    contenu << flux.rdbuf();
-    if (!flux.good() && !flux.eof()) throw Exception(u"lecture impossible");
-    return LireEtatDemonstration(FromUtf8(contenu.str()), ADefaut);
+    return LireEtatDemonstration(LireFichierDemonstration(FFichier, kTailleMaxFichier), ADefaut);
   } catch (const std::exception& e) {
-    faute = FromUtf8(e.what());
+    AAvertissement =
+        MettreDeCoteFichierDemonstration(FFichier, LoadResString(SEtatDemonstrationIllisible), FromUtf8(e.what()));
   }
-  // Kept aside under a name of its own, so that the next write does not
-  // replace what somebody may want to look at.
-  std::filesystem::path aCote = FFichier;
-  aCote += ".endommage-" + ToUtf8(DateJournalDemonstration());
-  for (int n = 2; std::filesystem::exists(aCote, erreur); ++n) {
-    aCote = FFichier;
-    aCote += ".endommage-" + ToUtf8(DateJournalDemonstration()) + "-" + std::to_string(n);
-  }
-  std::filesystem::rename(FFichier, aCote, erreur);
-  AAvertissement = Format(SEtatDemonstrationIllisible, FromUtf8(FFichier.string()), faute, FromUtf8(aCote.string()));
-  if (erreur) AAvertissement += u" " + FromUtf8(erreur.message());
   return ADefaut;
 }
 
 void TStockageEtatDemonstration::Enregistrer(const TypeEtatPersistantDemonstration& AEtat) {
-  const String fichier = FromUtf8(FFichier.string());
-  if (EnsureFolder(FDossier) != ERROR_SUCCESS)
-    throw Exception(Format(SEtatDemonstrationNonEnregistre, fichier, String(u"dossier impossible à créer")));
-  const std::string texte = ToUtf8(EcrireEtatDemonstration(AEtat));
+  EnregistrerFichierDemonstration(FDossier, FFichier, ToUtf8(EcrireEtatDemonstration(AEtat)),
+                                  LoadResString(SEtatDemonstrationNonEnregistre));
+}
+
+String LireFichierDemonstration(const std::filesystem::path& AFichier, std::uintmax_t ATailleMax) {
+  std::error_code erreur;
+  const std::uintmax_t taille = std::filesystem::file_size(AFichier, erreur);
+  if (erreur) throw Exception(FromUtf8(erreur.message()));
+  if (taille > ATailleMax) throw Exception(u"fichier trop grand");
+  std::ifstream flux(AFichier, std::ios::binary);
+  std::ostringstream contenu;
+  contenu << flux.rdbuf();
+  if (!flux.good() && !flux.eof()) throw Exception(u"lecture impossible");
+  return FromUtf8(contenu.str());
+}
+
+String MettreDeCoteFichierDemonstration(const std::filesystem::path& AFichier, StringView AMessage,
+                                        const String& AFaute) {
+  std::error_code erreur;
+  std::filesystem::path aCote = AFichier;
+  aCote += ".endommage-" + ToUtf8(DateJournalDemonstration());
+  for (int n = 2; std::filesystem::exists(aCote, erreur); ++n) {
+    aCote = AFichier;
+    aCote += ".endommage-" + ToUtf8(DateJournalDemonstration()) + "-" + std::to_string(n);
+  }
+  std::filesystem::rename(AFichier, aCote, erreur);
+  String avertissement = Format(AMessage, FromUtf8(AFichier.string()), AFaute, FromUtf8(aCote.string()));
+  if (erreur) avertissement += u" " + FromUtf8(erreur.message());
+  return avertissement;
+}
+
+void EnregistrerFichierDemonstration(const std::filesystem::path& ADossier, const std::filesystem::path& AFichier,
+                                     const std::string& ATexte, StringView AMessageEchec) {
+  const String fichier = FromUtf8(AFichier.string());
+  if (EnsureFolder(ADossier) != ERROR_SUCCESS)
+    throw Exception(Format(AMessageEchec, fichier, String(u"dossier impossible à créer")));
   try {
-    // The users' fingerprints are in it: readable by the server's account only.
     EcrireFichierRemplacement(
-        fichier, [&](TStream& AFlux) { AFlux.WriteBuffer(texte.data(), static_cast<int64_t>(texte.size())); }, true);
+        fichier, [&](TStream& AFlux) { AFlux.WriteBuffer(ATexte.data(), static_cast<int64_t>(ATexte.size())); }, true);
   } catch (const std::exception& e) {
-    throw Exception(Format(SEtatDemonstrationNonEnregistre, fichier, FromUtf8(e.what())));
+    throw Exception(Format(AMessageEchec, fichier, FromUtf8(e.what())));
   }
 }

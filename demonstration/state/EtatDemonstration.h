@@ -82,6 +82,21 @@ TypeEtatPersistantDemonstration LireEtatDemonstration(StringView AXml, const Typ
 // The current moment as the journal writes it.
 String DateJournalDemonstration();
 
+// What the kept files (the state, the user base) share: read whole up to a
+// size, set aside when damaged, written whole.
+// The file's text; raises with the fault when it is too big or does not read.
+String LireFichierDemonstration(const std::filesystem::path& AFichier, std::uintmax_t ATailleMax);
+// Sets the damaged file aside under a name of its own (the next write does
+// not replace what somebody may want to look at); the warning is AMessage
+// formatted with the file, the fault and the new name.
+String MettreDeCoteFichierDemonstration(const std::filesystem::path& AFichier, StringView AMessage,
+                                        const String& AFaute);
+// Writes the text whole, readable by the server's account only (the users'
+// fingerprints are in it); raises AMessageEchec formatted with the file and
+// the cause.
+void EnregistrerFichierDemonstration(const std::filesystem::path& ADossier, const std::filesystem::path& AFichier,
+                                     const std::string& ATexte, StringView AMessageEchec);
+
 class TStockageEtatDemonstration {
  public:
   // `ADossier`: the server's folder (created with mode 0700 when missing).

@@ -500,42 +500,16 @@ TypeBaseUtilisateursDemonstration TStockageBaseUtilisateursDemonstration::Charge
   AAvertissement.clear();
   std::error_code erreur;
   if (!std::filesystem::exists(FFichier, erreur)) return ADefaut;
-  String faute;
   try {
-    const std::uintmax_t taille = std::filesystem::file_size(FFichier, erreur);
-    if (erreur) throw Exception(FromUtf8(erreur.message()));
-    if (taille > kTailleMaxFichierBase) throw Exception(u"fichier trop grand");
-    std::ifstream flux(FFichier, std::ios::binary);
-    std::ostringstream contenu;
-    contenu << flux.rdbuf();
-    if (!flux.good() && !flux.eof()) throw Exception(u"lecture impossible");
-    return LireBaseUtilisateursDemonstration(FromUtf8(contenu.str()));
+    return LireBaseUtilisateursDemonstration(LireFichierDemonstration(FFichier, kTailleMaxFichierBase));
   } catch (const std::exception& e) {
-    faute = FromUtf8(e.what());
+    AAvertissement =
+        MettreDeCoteFichierDemonstration(FFichier, LoadResString(SBaseDemonstrationIllisible), FromUtf8(e.what()));
   }
-  // Kept aside under a name of its own: the next write does not replace it.
-  std::filesystem::path aCote = FFichier;
-  aCote += ".endommage-" + ToUtf8(DateJournalDemonstration());
-  for (int n = 2; std::filesystem::exists(aCote, erreur); ++n) {
-    aCote = FFichier;
-    aCote += ".endommage-" + ToUtf8(DateJournalDemonstration()) + "-" + std::to_string(n);
-  }
-  std::filesystem::rename(FFichier, aCote, erreur);
-  AAvertissement =
-      Format(SBaseDemonstrationIllisible, FromUtf8(FFichier.string()), faute, FromUtf8(aCote.string()));
-  if (erreur) AAvertissement += u" " + FromUtf8(erreur.message());
   return ADefaut;
 }
 
 void TStockageBaseUtilisateursDemonstration::Enregistrer(const TypeBaseUtilisateursDemonstration& ABase) {
-  const String fichier = FromUtf8(FFichier.string());
-  if (EnsureFolder(FDossier) != ERROR_SUCCESS)
-    throw Exception(Format(SBaseDemonstrationNonEnregistree, fichier, String(u"dossier impossible à créer")));
-  const std::string texte = ToUtf8(EcrireBaseUtilisateursDemonstration(ABase));
-  try {
-    EcrireFichierRemplacement(
-        fichier, [&](TStream& AFlux) { AFlux.WriteBuffer(texte.data(), static_cast<int64_t>(texte.size())); }, true);
-  } catch (const std::exception& e) {
-    throw Exception(Format(SBaseDemonstrationNonEnregistree, fichier, FromUtf8(e.what())));
-  }
+  EnregistrerFichierDemonstration(FDossier, FFichier, ToUtf8(EcrireBaseUtilisateursDemonstration(ABase)),
+                                  LoadResString(SBaseDemonstrationNonEnregistree));
 }
