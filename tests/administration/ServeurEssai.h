@@ -27,10 +27,13 @@ namespace nvtest {
 class TServeurEssaiAdministration {
  public:
   // `AArguments`: switches after "--tube NAME" (see the server's README).
-  explicit TServeurEssaiAdministration(const std::vector<std::string>& AArguments = {}) {
+  // `AProgramme`: another server taking "--tube" and answering "PRET ..."
+  // (the demonstration server `norvane-demo`).
+  explicit TServeurEssaiAdministration(const std::vector<std::string>& AArguments = {},
+                                       const char* AProgramme = NV_SERVEUR_ESSAI_ADMINISTRATION) {
     static int compteur = 0;
     FTube = "\\\\.\\pipe\\Norvane\\Essai\\Administration" + std::to_string(::getpid()) + "-" + std::to_string(++compteur);
-    std::vector<std::string> args = {NV_SERVEUR_ESSAI_ADMINISTRATION, "--tube", FTube};
+    std::vector<std::string> args = {AProgramme, "--tube", FTube};
     args.insert(args.end(), AArguments.begin(), AArguments.end());
     FPid = LancerAvecTubes(args, FSortie, FEntree);
     if (FPid < 0) return;

@@ -19,6 +19,7 @@
 #include "database/journalling/GestionNotificationsCommandesModifications.h"
 #include "demonstration/userbase/BaseUtilisateursDemonstration.h"
 #include "foundation/texts/Flux.h"
+#include "tests/administration/CopieBaseServie.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
@@ -50,45 +51,18 @@ class TServiceWebDemo : public TGestionServeurAdministreServiceWebTS {
   uint32_t EtatServiceWindows() override { return 0; }
 };
 
-// The console's copy of the base, read as the console's loading reads it.
-struct TCopieBase {
-  explicit TCopieBase(TGestionServeurAdministre* AEntite) : Invocateurs(geiAbandonner) {
-    Pair = AEntite->GetInterlocuteur(8);
-    if (!Pair) throw Exception(u"Pas de pair de la base utilisateurs.");
-    RefPtr<IFournisseurInterlocuteur> fournisseur(New<TFournisseurInterlocuteur>(Pair));
-    RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> chiffrement(
-        New<TGestionChiffrementAsymSecretChiffrementSymetriqueClient>(fournisseur, 8));
-    RefPtr<IInformationApplication> information = AEntite->InformationConsole();
-    RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTITSClient>(
-        nullptr, nullptr, nullptr, nullptr, nullptr, chiffrement, 2, information, 2, fournisseur, 1024);
-    Gestion = New<TGestionBaseUtilisateurs>(information, RefPtr<IInstanciateurBase>(instanciateur.get()), &Invocateurs);
-    Gestion->CreerBase();
-    Gestion->GetNetBase()->VerrouillerModifications();
-    RefPtr<IInterlocuteur> cible = New<TFournisseurInterlocuteur>(Pair)->GetInterlocuteur(0x2000);
-    // With the callback the console passes: the server calls it back once the stream is made.
-    TBytes octets = Service<IServiceRecupBaseUtilisateurs>()->RecupererBaseUtilisateurs(
-        cible->GetIdentifiant(), RefPtr<ICallbackFinFabricationFlux>(New<TCallbackFinFabricationFluxNetBase>(Pair).get()));
-    TBytesStream flux(std::move(octets));
-    Gestion->LireDepuisFlux(flux);
-  }
-  ~TCopieBase() { Gestion->LibererBase(); }
-  TCopieBase(const TCopieBase&) = delete;
-  TCopieBase& operator=(const TCopieBase&) = delete;
+// The console's copy of the base, with the services it calls.
+struct TCopieBase : nvtest::TCopieBaseServie {
+  using TCopieBaseServie::TCopieBaseServie;
   template <class I>
   RefPtr<I> Service() {
     return Pair->GetListeProxies()->GetService<I>();
   }
-  TBaseXiUTI* Base() const { return Gestion->GetBase(); }
-  uint32_t Utilisateur(const String& ALogin) const { return Base()->Utilisateurs()->ChercherParLoginTexte(ALogin); }
   TypeUtilisateur Article(uint32_t ANumero) const {
     TypeUtilisateur u{};
     Base()->Utilisateurs()->TryGetArticle(ANumero, u);
     return u;
   }
-
-  TGestionnaireInvocateursMultiples Invocateurs;
-  RefPtr<IInterlocuteur> Pair;
-  RefPtr<TGestionBaseUtilisateurs> Gestion;
 };
 
 class BaseServieDemonstrationTest : public nvtest::TAdministrationEssai {

@@ -37,7 +37,9 @@
 #include "grid/core/NorvaneListe.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/administration/EcransEssai.h"
+#include "tests/administration/CopieBaseServie.h"
 #include "tests/administration/EntiteEssai.h"
+#include "tests/administration/ServeurEssai.h"
 #include "tests/controls/input/SaisiesEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/selection/FicheListeSelecEssai.h"
@@ -61,48 +63,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // `norvane-demo` as a child on a pipe named after this process; killed and
-// reaped when the object goes, and ended with this process (its standard
-// input is a pipe held here).
-class TDemoEnfantPlannings {
- public:
-  TDemoEnfantPlannings() {
-    static int compteur = 0;
-    FTube = "\\\\.\\pipe\\Norvane\\Essai\\Plannings" + std::to_string(::getpid()) + "-" + std::to_string(++compteur);
-    FPid = nvtest::LancerAvecTubes({NV_NORVANE_DEMO, "--tube", FTube, "--sans-annonce", "--port-udp", "0"}, FSortie,
-                                   FEntree);
-    if (FPid > 0) FLigne = LireLigne(15000);
-  }
-  ~TDemoEnfantPlannings() {
-    if (FEntree >= 0) ::close(FEntree);
-    if (FPid > 0) {
-      ::kill(FPid, SIGKILL);
-      ::waitpid(FPid, nullptr, 0);
-    }
-    if (FSortie >= 0) ::close(FSortie);
-  }
-  TDemoEnfantPlannings(const TDemoEnfantPlannings&) = delete;
-  TDemoEnfantPlannings& operator=(const TDemoEnfantPlannings&) = delete;
-  bool Pret() const { return FLigne.rfind("PRET ", 0) == 0; }
-  const std::string& Ligne() const { return FLigne; }
-  String Tube() const { return FromUtf8(FTube); }
-
- private:
-  std::string LireLigne(int ADelaiMs) {
-    std::string ligne;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ADelaiMs);
-    while (std::chrono::steady_clock::now() < limite) {
-      pollfd p{FSortie, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char c;
-      if (::read(FSortie, &c, 1) != 1) break;
-      if (c == '\n') break;
-      ligne += c;
-    }
-    return ligne;
-  }
-  std::string FTube, FLigne;
-  pid_t FPid = -1;
-  int FSortie = -1, FEntree = -1;
+// reaped when the object goes, and ended with this process.
+struct TDemoEnfantPlannings : nvtest::TServeurEssaiAdministration {
+  TDemoEnfantPlannings() : TServeurEssaiAdministration({"--sans-annonce", "--port-udp", "0"}, NV_NORVANE_DEMO) {}
+  const std::string& Ligne() const { return LigneAnnonce(); }
 };
 
 class TServiceWebPlanningsDemo : public TGestionServeurAdministreServiceWebTS {
@@ -113,36 +77,13 @@ class TServiceWebPlanningsDemo : public TGestionServeurAdministreServiceWebTS {
   uint32_t EtatServiceWindows() override { return 0; }
 };
 
-// The console's copy of the served base, read as its loading reads it.
-struct TCopieBasePlannings {
-  explicit TCopieBasePlannings(TGestionServeurAdministre* AEntite) : Invocateurs(geiAbandonner) {
-    Pair = AEntite->GetInterlocuteur(8);
-    if (!Pair) throw Exception(u"Pas de pair de la base utilisateurs.");
-    RefPtr<IFournisseurInterlocuteur> fournisseur(New<TFournisseurInterlocuteur>(Pair));
-    RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> chiffrement(
-        New<TGestionChiffrementAsymSecretChiffrementSymetriqueClient>(fournisseur, 8));
-    RefPtr<IInformationApplication> information = AEntite->InformationConsole();
-    RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTITSClient>(
-        nullptr, nullptr, nullptr, nullptr, nullptr, chiffrement, 2, information, 2, fournisseur, 1024);
-    Gestion = New<TGestionBaseUtilisateurs>(information, RefPtr<IInstanciateurBase>(instanciateur.get()), &Invocateurs);
-    Gestion->CreerBase();
-    Gestion->GetNetBase()->VerrouillerModifications();
-    RefPtr<IInterlocuteur> cible = New<TFournisseurInterlocuteur>(Pair)->GetInterlocuteur(0x2000);
-    TBytes octets = Service()->GetListeProxies()->GetService<IServiceRecupBaseUtilisateurs>()->RecupererBaseUtilisateurs(
-        cible->GetIdentifiant(),
-        RefPtr<ICallbackFinFabricationFlux>(New<TCallbackFinFabricationFluxNetBase>(Pair).get()));
-    TBytesStream flux(std::move(octets));
-    Gestion->LireDepuisFlux(flux);
-  }
-  ~TCopieBasePlannings() { Gestion->LibererBase(); }
-  TCopieBasePlannings(const TCopieBasePlannings&) = delete;
-  TCopieBasePlannings& operator=(const TCopieBasePlannings&) = delete;
+// The console's copy of the served base, with what these tests read of it.
+struct TCopieBasePlannings : nvtest::TCopieBaseServie {
+  using TCopieBaseServie::TCopieBaseServie;
   IInterlocuteur* Service() const { return Pair.get(); }
   RefPtr<IServiceServeurSecondaire> Publications() {
     return Pair->GetListeProxies()->GetService<IServiceServeurSecondaire>();
   }
-  TBaseXiUTI* Base() const { return Gestion->GetBase(); }
-  uint32_t Utilisateur(const String& ALogin) const { return Base()->Utilisateurs()->ChercherParLoginTexte(ALogin); }
   // The publication of that name, 0 when there is none.
   uint32_t Publication(const String& ANom) const {
     for (uint32_t n : Base()->ServeursSecondaires()->Numeros()) {
@@ -157,9 +98,6 @@ struct TCopieBasePlannings {
     return p;
   }
 
-  TGestionnaireInvocateursMultiples Invocateurs;
-  RefPtr<IInterlocuteur> Pair;
-  RefPtr<TGestionBaseUtilisateurs> Gestion;
 };
 
 struct MessagePlanningsDemo {
