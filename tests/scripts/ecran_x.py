@@ -2,9 +2,12 @@
 (Xvfb on a free display), screenshots of it as PNG files (xwd, converted
 here: no image library is needed), and waits that poll."""
 import os
+import select
 import struct
 import subprocess
+import tempfile
 import time
+import unittest
 import zlib
 
 
@@ -127,3 +130,77 @@ def ecrire_png(chemin, image):
 def pixel(image, x, y):
     ligne = image[2][y]
     return tuple(ligne[3 * x:3 * x + 3])
+
+
+def lire_ligne(flux, delai):
+    """One line of a child's output, or "" when none came in time."""
+    limite = time.monotonic() + delai
+    ligne = b""
+    while time.monotonic() < limite:
+        pret, _, _ = select.select([flux], [], [], 0.1)
+        if not pret:
+            continue
+        c = os.read(flux.fileno(), 1)
+        if not c or c == b"\n":
+            break
+        ligne += c
+    return ligne.decode("utf-8", "replace")
+
+
+def clair(couleur):
+    """White or nearly (the background of a selected tile, of the tab strip)."""
+    return min(couleur) >= 240
+
+
+class ScenarioSurEcranX(unittest.TestCase):
+    """A scenario on an X server of its own, with a fresh settings root;
+    its screenshots go to the class's SORTIES folder (emptied first), the
+    processes it starts (self.processus) are stopped at its end."""
+
+    SORTIES = None
+
+    def setUp(self):
+        os.makedirs(self.SORTIES, exist_ok=True)
+        for ancien in os.listdir(self.SORTIES):
+            os.remove(os.path.join(self.SORTIES, ancien))
+        self.racine = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
+        self.processus = []
+        self.x = ServeurX()
+        self.addCleanup(self.x.arreter)
+        self.addCleanup(self.racine.cleanup)
+        self.addCleanup(self.arreter_processus)
+
+    def arreter_processus(self):
+        for p in reversed(self.processus):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+            for flux in (p.stdin, p.stdout):
+                if flux:
+                    flux.close()
+
+    def capture(self, nom):
+        """The screen now, kept as SORTIES/<nom>.png; the picture and its path."""
+        image = self.x.capture()
+        chemin = os.path.join(self.SORTIES, nom + ".png")
+        ecrire_png(chemin, image)
+        return image, chemin
+
+    def capture_stable(self, nom, condition, delai, message):
+        """Screenshots until `condition(image)` holds on two in a row that are
+        the same (the window has finished painting); the last one is kept.
+        The picture and its path."""
+        etat = {"avant": None, "chemin": None}
+
+        def stable():
+            image, etat["chemin"] = self.capture(nom)
+            pareil = etat["avant"] is not None and etat["avant"][2] == image[2]
+            etat["avant"] = image
+            return image if pareil and condition(image) else None
+
+        return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})"), etat["chemin"]

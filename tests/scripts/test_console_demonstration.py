@@ -9,83 +9,21 @@ The screenshots are kept in OUTPUT_FOLDER (under the build folder).
     test_console_demonstration.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
 import os
-import select
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import Echec, ServeurX, attendre, ecrire_png, pixel  # noqa: E402
+from ecran_x import ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_demonstration.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 
-def lire_ligne(flux, delai):
-    """One line of a child's output, or "" when none came in time."""
-    limite = time.monotonic() + delai
-    ligne = b""
-    while time.monotonic() < limite:
-        pret, _, _ = select.select([flux], [], [], 0.1)
-        if not pret:
-            continue
-        c = os.read(flux.fileno(), 1)
-        if not c or c == b"\n":
-            break
-        ligne += c
-    return ligne.decode("utf-8", "replace")
-
-
-def clair(couleur):
-    """White or nearly (the background of a selected tile, of the tab strip)."""
-    return min(couleur) >= 240
-
-
-class ConsoleEtServeurDeDemonstration(unittest.TestCase):
-    def setUp(self):
-        os.makedirs(SORTIES, exist_ok=True)
-        for ancien in os.listdir(SORTIES):
-            os.remove(os.path.join(SORTIES, ancien))
-        self.racine = tempfile.TemporaryDirectory()
-        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
-        self.processus = []
-        self.x = ServeurX()
-        self.addCleanup(self.x.arreter)
-        self.addCleanup(self.racine.cleanup)
-        self.addCleanup(self.arreter_processus)
-
-    def arreter_processus(self):
-        for p in reversed(self.processus):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-
-    def capture(self, nom):
-        """The screen now, kept as OUTPUT_FOLDER/<nom>.png; the picture and its path."""
-        image = self.x.capture()
-        chemin = os.path.join(SORTIES, nom + ".png")
-        ecrire_png(chemin, image)
-        return image, chemin
-
-    def capture_stable(self, nom, condition, delai, message):
-        """Screenshots until `condition(image)` holds on two in a row that are
-        the same (the window has finished painting); the last one is kept."""
-        etat = {"avant": None, "chemin": None}
-
-        def stable():
-            image, etat["chemin"] = self.capture(nom)
-            pareil = etat["avant"] is not None and etat["avant"][2] == image[2]
-            etat["avant"] = image
-            return image if pareil and condition(image) else None
-
-        return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})"), etat["chemin"]
+class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
+    SORTIES = SORTIES
 
     def fenetre_principale(self):
         """The console's main window once it shows."""

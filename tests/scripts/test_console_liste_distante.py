@@ -22,16 +22,14 @@ server that serves the channels over TCP.
 """
 import glob
 import os
-import select
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ServeurX, attendre, ecrire_png, pixel  # noqa: E402
+from ecran_x import ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -51,71 +49,8 @@ BORD_EDITEUR = range(187, 192)
 BOUTON_ADMINISTRER = (-54, -25)
 
 
-def lire_ligne(flux, delai):
-    """One line of a child's output, or "" when none came in time."""
-    limite = time.monotonic() + delai
-    ligne = b""
-    while time.monotonic() < limite:
-        pret, _, _ = select.select([flux], [], [], 0.1)
-        if not pret:
-            continue
-        c = os.read(flux.fileno(), 1)
-        if not c or c == b"\n":
-            break
-        ligne += c
-    return ligne.decode("utf-8", "replace")
-
-
-def clair(couleur):
-    """White or nearly (the background of the selected tile)."""
-    return min(couleur) >= 240
-
-
-class ListeDesServeursADistance(unittest.TestCase):
-    def setUp(self):
-        os.makedirs(SORTIES, exist_ok=True)
-        for ancien in os.listdir(SORTIES):
-            os.remove(os.path.join(SORTIES, ancien))
-        self.racine = tempfile.TemporaryDirectory()
-        self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
-        self.processus = []
-        self.x = ServeurX()
-        self.addCleanup(self.x.arreter)
-        self.addCleanup(self.racine.cleanup)
-        self.addCleanup(self.arreter_processus)
-
-    def arreter_processus(self):
-        for p in reversed(self.processus):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-            for flux in (p.stdin, p.stdout):
-                if flux:
-                    flux.close()
-
-    def capture(self, nom):
-        """The screen now, kept as OUTPUT_FOLDER/<nom>.png; the picture and its path."""
-        image = self.x.capture()
-        chemin = os.path.join(SORTIES, nom + ".png")
-        ecrire_png(chemin, image)
-        return image, chemin
-
-    def capture_stable(self, nom, condition, delai, message):
-        """Screenshots until `condition(image)` holds on two in a row that are
-        the same (the window has finished painting); the last one is kept."""
-        etat = {"avant": None, "chemin": None}
-
-        def stable():
-            image, etat["chemin"] = self.capture(nom)
-            pareil = etat["avant"] is not None and etat["avant"][2] == image[2]
-            etat["avant"] = image
-            return image if pareil and condition(image) else None
-
-        return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})")
+class ListeDesServeursADistance(ScenarioSurEcranX):
+    SORTIES = SORTIES
 
     def cliquer(self, x, y, fois=1):
         self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
@@ -181,7 +116,7 @@ class ListeDesServeursADistance(unittest.TestCase):
             return any(max(pixel(image, gx + x, gy + y)) < 110 for x in range(de, a))
 
         # The root tile is the only one and is selected; the list shows its creation row.
-        image = self.capture_stable(
+        image, _ = self.capture_stable(
             "1-liste-vide", lambda i: tuile_selectionnee(i) and ligne_sombre(i, CELLULE_CREATION[1], 380, 560),
             15, "la liste des serveurs à distance ne s'est pas affichée")
         tuile_racine = tuile_selectionnee(image)
