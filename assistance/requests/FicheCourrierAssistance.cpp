@@ -40,6 +40,7 @@ constexpr int kLargeurParcourir = 92;
 constexpr int kHauteurEdit = 21;
 constexpr TColor kRouge = clRed;
 constexpr int kHauteurAutorisation = 32;
+constexpr TColor kFondRGPD = static_cast<TColor>(0x0088634C);
 constexpr int kHauteurListeUtilisateurs = 44;
 constexpr int kHauteurAutresPersonnes = 56 + kHauteurListeUtilisateurs;
 
@@ -171,11 +172,15 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   PanelRGPDFond->SetAlign(alClient);
   PanelRGPDFond->SetBevelOuter(bvNone);
   PanelRGPDFond->SetParentBackground(false);
-  PanelRGPDFond->SetColor(static_cast<TColor>(0x0088634C));
+  PanelRGPDFond->SetColor(kFondRGPD);
   LabelRGPD = new TNVLabel(this);
   LabelRGPD->SetParent(PanelRGPDFond);
   LabelRGPD->SetAutoSize(true);
   LabelRGPD->SetCaption(u"#RGPD");
+  LabelRGPD->SetTransparent(false);
+  LabelRGPD->SetColor(kFondRGPD);
+  LabelRGPD->SetAlignment(taCenter);
+  LabelRGPD->SetLayout(tlCenter);
   LabelRGPD->Font().SetSize(12);
   LabelRGPD->Font().SetStyle(TFontStyles{fsBold});
   LabelRGPD->Font().SetColor(clWhite);
@@ -203,11 +208,11 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   LabelEnvoiFichierCBC = NouveauLibelle(this, Panel1, kMarge + 22, 6);
   PanelAccesAutresPersonnes = NouveauPanel(this, PanelAccesReseau, alTop, kHauteurAutresPersonnes);
   CBAutoriserAccesAutresPersonnes = NouvelleCase(this, PanelAccesAutresPersonnes, kMarge, 5);
-  CBAutoriserAccesAutresPersonnes->SetWidth(220);
+  CBAutoriserAccesAutresPersonnes->SetWidth(182);
   BtnChoixUtilisateur = new TNVButton(this);
   BtnChoixUtilisateur->SetParent(PanelAccesAutresPersonnes);
-  BtnChoixUtilisateur->SetBounds(kMarge + 226, 2, 28, 22);
   BtnChoixUtilisateur->SetCaption(u"\u25BE");
+  BtnChoixUtilisateur->SetBounds(kMarge + 186, 2, 28, 22);
   BtnChoixUtilisateur->SetEnabled(false);
   BtnChoixUtilisateur->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::BtnChoixUtilisateurClick);
   PopUpChoixGenreUtilisateur = new TNVPopupMenu(this);
@@ -411,20 +416,7 @@ void TFicheEnvoiCourrierAssistance::Disposer() {
   const int gauchePieces = kMarge + LabelEnvoyerEnPieceJointe->Width() + kMarge;
   for (TNVCheckBox* c : {CBPieceJointe0, CBPieceJointe1})
     c->SetBounds(gauchePieces, c->Top(), droite - gauchePieces, c->Height());
-  // The delay's row: the sentence, the days, "jours", the badge, the sheet.
-  int x = LabelAutoriserAccesZIR->Left() + LabelAutoriserAccesZIR->Width() + 6;
-  EditNbJours->SetLeft(x);
-  x += EditNbJours->Width() + 6;
-  LabelNbJours->SetLeft(x);
-  x += LabelNbJours->Width() + 10;
-  PanelRGPD->SetBounds(x, EditNbJours->Top() + (EditNbJours->Height() - LabelRGPD->Height() - 2) / 2,
-                       LabelRGPD->Width() + 8, LabelRGPD->Height() + 2);
-  LabelRGPD->SetLeft(4);
-  LabelRGPD->SetTop(1);
-  x += PanelRGPD->Width() + 6;
-  MFicheChiffrement->SetLeft(x);
-  MFicheChiffrement->SetTop(EditNbJours->Top() + (EditNbJours->Height() - MFicheChiffrement->Height()) / 2);
-  LabelNbJours->SetTop(LabelAutoriserAccesZIR->Top());
+  DisposerAutorisation();
   ScrlBoxUtilisateurs->SetWidth(droite - ScrlBoxUtilisateurs->Left());
   BtnListeToken->SetLeft(droite - BtnListeToken->Width());
   Panel1->SetHeight(HauteurEnfantsPlaces(Panel1));
@@ -436,6 +428,34 @@ void TFicheEnvoiCourrierAssistance::Disposer() {
   BtnAnnuler->SetLeft(ClientWidth() - kMarge - BtnAnnuler->Width());
   BtnValider->SetLeft(BtnAnnuler->Left() - kMarge - BtnValider->Width());
   BtnParametresAvances->SetLeft(BtnValider->Left() - kMarge - BtnParametresAvances->Width());
+}
+
+void TFicheEnvoiCourrierAssistance::DisposerAutorisation() {
+  // The delay's row: the sentence, the days, "jours", the badge, the sheet.
+  const int ecart = 6 * CurrentPPI() / 96;
+  int x = LabelAutoriserAccesZIR->Left() + LabelAutoriserAccesZIR->Width() + ecart;
+  EditNbJours->SetLeft(x);
+  x += EditNbJours->Width() + ecart;
+  LabelNbJours->SetLeft(x);
+  x += LabelNbJours->Width() + 2 * ecart;
+  // The badge: as wide as its text, which is measured first.
+  LabelRGPD->SetAutoSize(true);
+  const int largeurRGPD = LabelRGPD->Width() + 8 * CurrentPPI() / 96;
+  const int hauteurRGPD = LabelRGPD->Height() + 2 * CurrentPPI() / 96;
+  LabelRGPD->SetAutoSize(false);
+  PanelRGPD->SetBounds(x, EditNbJours->Top() + (EditNbJours->Height() - hauteurRGPD) / 2, largeurRGPD, hauteurRGPD);
+  LabelRGPD->SetBounds(0, 0, largeurRGPD, hauteurRGPD);
+  x += PanelRGPD->Width() + ecart;
+  MFicheChiffrement->SetLeft(x);
+  MFicheChiffrement->SetTop(EditNbJours->Top() + (EditNbJours->Height() - MFicheChiffrement->Height()) / 2);
+  LabelNbJours->SetTop(LabelAutoriserAccesZIR->Top());
+}
+
+void TFicheEnvoiCourrierAssistance::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinForm::ChangeScale(M, D, AIsDpiChange);
+  // The sentence's new font does not grow exactly in proportion: the row
+  // that follows it is placed again.
+  if (EditNbJours) DisposerAutorisation();
 }
 
 void TFicheEnvoiCourrierAssistance::AjusterExpediteur(TObject*) {

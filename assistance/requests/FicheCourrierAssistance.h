@@ -159,6 +159,7 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
 
  protected:
   void DoShow() override;
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   void EditNomExit(TObject* ASender);
@@ -184,6 +185,8 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
   // Shows or hides a section; the window grows or shrinks by its height.
   void MontrerPanel(TNVSkinPanel* APanel, bool AVisible);
   void Disposer();
+  // The delay's row: the sentence, the days, "jours", the badge, the sheet.
+  void DisposerAutorisation();
   void AjusterExpediteur(TObject* ASender);
 
   TCourrierAssistanceUtile* FCourrier = nullptr;

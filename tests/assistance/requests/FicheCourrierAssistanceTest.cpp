@@ -703,3 +703,46 @@ TEST(FicheCourrierAssistance, ShiftCtrlDoubleClicChangeLeDestinataire) {
   EXPECT_EQ(f->LabelAdresseDestinataire->Caption(), u"A technicien@norvane.fr");
   f->Hide();
 }
+
+TEST(FicheCourrierAssistance, LaSectionBaseEtAccesGranditLaFenetreDeSesPanneauxVisibles) {
+  int hauteurConsole = 0;
+  {
+    FormeEssai console;
+    hauteurConsole = console.Montrer()->ClientHeight();
+    EXPECT_FALSE(console.fiche->PanelAccesZIR->Visible());
+    console.fiche->Hide();
+  }
+  struct Cas {
+    const char* nom;
+    TypeOptionBaseJointe option;
+    bool acces;
+  };
+  for (const Cas& c : {Cas{"copie à choisir", objBaseJointeAChoisir, false},
+                       Cas{"copie en mémoire", objBaseJointeEnMemoire, false},
+                       Cas{"accès seul", objSansBaseJointe, true},
+                       Cas{"copie et accès", objBaseJointeAChoisir, true}}) {
+    SCOPED_TRACE(c.nom);
+    TypePiecesJointesCourrierAssistance pieces;
+    if (c.acces) pieces.push_back(New<InfosAccesEssai>());
+    FormeEssai essai(pieces);
+    TFicheEnvoiCourrierAssistance* f = essai.Montrer(c.option);
+    const bool copie = c.option != objSansBaseJointe;
+    EXPECT_TRUE(f->PanelAccesZIR->Visible());
+    EXPECT_TRUE(f->PanelAutorisation->Visible()) << "the delay holds for both";
+    EXPECT_EQ(f->PanelEnvoiBase->Visible(), copie);
+    EXPECT_EQ(f->PanelAccesReseau->Visible(), c.acces);
+    const int attendue = f->PanelAutorisation->Height() + (copie ? f->PanelEnvoiBase->Height() : 0) +
+                         (c.acces ? f->PanelAccesReseau->Height() : 0);
+    EXPECT_EQ(f->PanelAccesZIR->Height(), attendue);
+    // The access is one of the request's attachments, so their section shows,
+    // though with no box; the window grew by the sections shown.
+    EXPECT_EQ(f->PanelPiecesJointes->Visible(), c.acces);
+    EXPECT_FALSE(f->CBPieceJointe0->Visible());
+    EXPECT_EQ(f->ClientHeight() - hauteurConsole,
+              attendue + (c.acces ? f->PanelPiecesJointes->Height() : 0));
+    // Every section keeps its own height: the description takes what remains.
+    EXPECT_EQ(f->PanelDescription->Top(),
+              f->PanelAccesZIR->Top() + attendue + (c.acces ? f->PanelPiecesJointes->Height() : 0));
+    f->Hide();
+  }
+}
