@@ -7,10 +7,16 @@
 #include "application/objects/MessageSimple.h"
 #include "assistance/requests/FicheChangementAdresseContact.h"
 #include "assistance/requests/FicheCourrierParamAvances.h"
+#include "assistance/requests/FicheListeTokenZIR.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/edits/I_Saisies.h"
 #include "controls/edits/NVComCtrls.h"
+#include "controls/edits/NVNumericEdit.h"
+#include "controls/input/ImplMonsieurFiche.h"
+#include "controls/lists/NVComCtrls.h"
+#include "controls/menus/NVPopupMenu.h"
+#include "controls/panels/NVGridPanel.h"
 #include "controls/edits/NVTelephones.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
@@ -33,6 +39,33 @@ constexpr int kHauteurLigne = 26;
 constexpr int kLargeurParcourir = 92;
 constexpr int kHauteurEdit = 21;
 constexpr TColor kRouge = clRed;
+constexpr int kHauteurAutorisation = 32;
+constexpr TColor kFondRGPD = static_cast<TColor>(0x0088634C);
+constexpr int kHauteurListeUtilisateurs = 44;
+constexpr int kHauteurAutresPersonnes = 56 + kHauteurListeUtilisateurs;
+
+// The height of a section's visible panels, with their vertical margins.
+int HauteurEnfants(TWinControl* APanel) {
+  int h = 0;
+  for (int i = 0; i < APanel->ControlCount(); ++i) {
+    TControl* c = APanel->Controls(i);
+    if (!c->Visible()) continue;
+    h += c->Height();
+    if (c->AlignWithMargins()) h += c->Margins().Top() + c->Margins().Bottom();
+  }
+  return h;
+}
+
+// The height of a panel whose controls are placed by hand: down to its
+// lowest visible control, with the same margin below.
+int HauteurEnfantsPlaces(TWinControl* APanel) {
+  int bas = 0;
+  for (int i = 0; i < APanel->ControlCount(); ++i) {
+    TControl* c = APanel->Controls(i);
+    if (c->Visible()) bas = std::max(bas, c->Top() + c->Height());
+  }
+  return bas + 4;
+}
 
 TNVSkinPanel* NouveauPanel(TFicheEnvoiCourrierAssistance* AFiche, TWinControl* AParent, TAlign AAlign, int AHauteur) {
   auto* p = new TNVSkinPanel(AFiche);
@@ -112,7 +145,50 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   LabelObjet = NouveauLibelle(this, PanelObjet, kMarge, 6);
   EditObjet = NouvelEdit(this, PanelObjet, 3);
 
-  PanelAccesZIR = NouveauPanel(this, this, alTop, 2 * kHauteurLigne + 4);
+  PanelAccesZIR = NouveauPanel(this, this, alTop, kHauteurAutorisation + 2 * kHauteurLigne + 4);
+  // The delay first: it holds for the copy and for the access below it.
+  PanelAutorisation = NouveauPanel(this, PanelAccesZIR, alTop, kHauteurAutorisation);
+  LabelAutoriserAccesZIR = NouveauLibelle(this, PanelAutorisation, kMarge, 9);
+  EditNbJours = new TNVSpinEdit(this);
+  EditNbJours->SetParent(PanelAutorisation);
+  EditNbJours->SetBounds(0, 5, 48, kHauteurEdit);
+  EditNbJours->SetMinValue(1);
+  EditNbJours->SetMaxValue(10);
+  EditNbJours->SetIncrement(1);
+  EditNbJours->Edit()->SetLargeIncrement(10);
+  EditNbJours->SetValueSansEvenement(7);
+  EditNbJours->OnChange = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditNbJoursChange);
+  // The edit announces only typed changes: its arrows' steps are taken from
+  // the buttons' events, its keys' and wheel's when the field is left.
+  EditNbJours->OnUpButtonClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditNbJoursChange);
+  EditNbJours->OnDownButtonClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditNbJoursChange);
+  EditNbJours->OnEditExit = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::EditNbJoursChange);
+  LabelNbJours = NouveauLibelle(this, PanelAutorisation, 0, 9);
+  PanelRGPD = new TNVSkinPanel(this);
+  PanelRGPD->SetParent(PanelAutorisation);
+  PanelRGPD->SetBounds(0, 5, 60, kHauteurEdit);
+  PanelRGPDFond = new forms::TPanel(this);
+  PanelRGPDFond->SetParent(PanelRGPD);
+  PanelRGPDFond->SetAlign(alClient);
+  PanelRGPDFond->SetBevelOuter(bvNone);
+  PanelRGPDFond->SetParentBackground(false);
+  PanelRGPDFond->SetColor(kFondRGPD);
+  LabelRGPD = new TNVLabel(this);
+  LabelRGPD->SetParent(PanelRGPDFond);
+  LabelRGPD->SetAutoSize(true);
+  LabelRGPD->SetCaption(u"#RGPD");
+  LabelRGPD->SetTransparent(false);
+  LabelRGPD->SetColor(kFondRGPD);
+  LabelRGPD->SetAlignment(taCenter);
+  LabelRGPD->SetLayout(tlCenter);
+  LabelRGPD->Font().SetSize(12);
+  LabelRGPD->Font().SetStyle(TFontStyles{fsBold});
+  LabelRGPD->Font().SetColor(clWhite);
+  MFicheChiffrement = new TNVFlatBoutonImage(this);
+  MFicheChiffrement->SetParent(PanelAutorisation);
+  MFicheChiffrement->SetBounds(0, 4, 24, 24);
+  MFicheChiffrement->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::MFicheChiffrementClick);
+
   PanelEnvoiBase = NouveauPanel(this, PanelAccesZIR, alTop, 2 * kHauteurLigne + 4);
   LabelEnvoiBase = NouveauLibelle(this, PanelEnvoiBase, kMarge, 6);
   CBAvecBase = NouvelleCase(this, PanelEnvoiBase, kMarge, 6 + kHauteurLigne);
@@ -124,6 +200,47 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   BtnParcourir->SetBounds(0, 2 + kHauteurLigne, kLargeurParcourir, 24);
   BtnParcourir->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::BtnParcourirClick);
   OpenDialog = new TFileOpenDialog(this);
+
+  PanelAccesReseau = NouveauPanel(this, PanelAccesZIR, alTop, kHauteurLigne + kHauteurAutresPersonnes);
+  Panel1 = NouveauPanel(this, PanelAccesReseau, alTop, kHauteurLigne);
+  CBAutoriserAccesEnTantQueMoiMeme = NouvelleCase(this, Panel1, kMarge, 5);
+  CBAutoriserAccesEnTantQueMoiMeme->SetWidth(18);
+  LabelEnvoiFichierCBC = NouveauLibelle(this, Panel1, kMarge + 22, 6);
+  PanelAccesAutresPersonnes = NouveauPanel(this, PanelAccesReseau, alTop, kHauteurAutresPersonnes);
+  CBAutoriserAccesAutresPersonnes = NouvelleCase(this, PanelAccesAutresPersonnes, kMarge, 5);
+  CBAutoriserAccesAutresPersonnes->SetWidth(182);
+  BtnChoixUtilisateur = new TNVButton(this);
+  BtnChoixUtilisateur->SetParent(PanelAccesAutresPersonnes);
+  BtnChoixUtilisateur->SetCaption(u"\u25BE");
+  BtnChoixUtilisateur->SetBounds(kMarge + 186, 2, 28, 22);
+  BtnChoixUtilisateur->SetEnabled(false);
+  BtnChoixUtilisateur->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::BtnChoixUtilisateurClick);
+  PopUpChoixGenreUtilisateur = new TNVPopupMenu(this);
+  ScrlBoxUtilisateurs = new TNVScrollBox(this);
+  ScrlBoxUtilisateurs->SetParent(PanelAccesAutresPersonnes);
+  ScrlBoxUtilisateurs->SetBounds(kMarge + 22, 28, 400, kHauteurListeUtilisateurs);
+  FlwPanelListeAccesAutresPersonnes = new TNVFlowPanel(this);
+  FlwPanelListeAccesAutresPersonnes->SetParent(ScrlBoxUtilisateurs);
+  FlwPanelListeAccesAutresPersonnes->SetAlign(alTop);
+  FlwPanelListeAccesAutresPersonnes->SetAutoSize(true);
+  CBAttestationAutorisationsTiers =
+      NouvelleCase(this, PanelAccesAutresPersonnes, kMarge + 22, 32 + kHauteurListeUtilisateurs);
+  CBAttestationAutorisationsTiers->SetWidth(310);
+  CBAttestationAutorisationsTiers->SetEnabled(false);
+  LabelAsterisqueAttestation =
+      NouveauLibelle(this, PanelAccesAutresPersonnes, kMarge + 336, 32 + kHauteurListeUtilisateurs);
+  BtnListeToken = NouveauLibelle(this, PanelAccesAutresPersonnes, 0, 33 + kHauteurListeUtilisateurs);
+  BtnListeToken->SetLblStyle(lHyperText);
+  BtnListeToken->SetCursor(crHandPoint);
+  BtnListeToken->SetVisible(false);
+  BtnListeToken->OnClick = TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::BtnListeTokenClick);
+  CBAutoriserAccesEnTantQueMoiMeme->OnClick =
+      TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::CBAutoriserAccesEnTantQueMoiMemeClick);
+  CBAutoriserAccesAutresPersonnes->OnClick =
+      TNotifyEvent(this, &TFicheEnvoiCourrierAssistance::CBAutoriserAccesAutresPersonnesClick);
+  // Shown only for a caller that brings an access request.
+  PanelAccesReseau->SetVisible(false);
+  PanelAccesZIR->SetHeight(kHauteurAutorisation + PanelEnvoiBase->Height());
 
   PanelPiecesJointes = NouveauPanel(this, this, alTop, 2 * kHauteurLigne + 4);
   LabelEnvoyerEnPieceJointe = NouveauLibelle(this, PanelPiecesJointes, kMarge, 6);
@@ -175,6 +292,13 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
   BtnValider->SetCaption(LoadResString(FicheCourrierAssistance_RS_Envoyer));
   LabelEnvoiBase->SetCaption(LoadResString(FicheCourrierAssistance_RS_EnvoiBase) + u" (" +
                              LoadResString(FicheCourrierAssistance_RS_EnvoiBaseDelai) + u")");
+  LabelAutoriserAccesZIR->SetCaption(LoadResString(FicheCourrierAssistance_RS_AutoriserConnexionZIRNorvane));
+  LabelNbJours->SetCaption(LoadResString(FicheCourrierAssistance_RS_Jours));
+  LabelEnvoiFichierCBC->SetCaption(LoadResString(FicheCourrierAssistance_RS_AccesTemporaire) + u" (" +
+                                   LoadResString(FicheCourrierAssistance_RS_AccesTemporaireDelai) + u")");
+  CBAutoriserAccesAutresPersonnes->SetCaption(LoadResString(FicheCourrierAssistance_RS_AutreUtilisateur));
+  CBAttestationAutorisationsTiers->SetCaption(LoadResString(FicheCourrierAssistance_RS_AttestationTiers));
+  BtnListeToken->SetCaption(LoadResString(FicheCourrierAssistance_RS_RevoquerAcces));
   LabelNom->SetCaption(LoadResString(FicheCourrierAssistance_RS_Nom));
   LabelEmail->SetCaption(LoadResString(FicheCourrierAssistance_RS_Email));
   LabelEtablissement->SetCaption(LoadResString(FicheCourrierAssistance_RS_Etablissement));
@@ -199,20 +323,24 @@ TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TComponent* AOwner)
 
 void TFicheEnvoiCourrierAssistance::MontrerPanel(TNVSkinPanel* APanel, bool AVisible) {
   if (APanel->Visible() == AVisible) return;
+  if (APanel->Parent() == PanelAccesZIR) {
+    APanel->SetVisible(AVisible);
+    AjusterAccesZIR();
+    return;
+  }
   const int delta = AVisible ? APanel->Height() : -APanel->Height();
   APanel->SetVisible(AVisible);
-  if (APanel->Parent() == PanelAccesZIR) {
-    const bool zir = PanelEnvoiBase->Visible();
-    if (PanelAccesZIR->Visible() != zir) {
-      // The section holds only this panel: it shows or hides with it.
-      PanelAccesZIR->SetHeight(APanel->Height());
-      PanelAccesZIR->SetVisible(zir);
-      SetClientHeight(ClientHeight() + delta);
-      return;
-    }
-    PanelAccesZIR->SetHeight(PanelAccesZIR->Height() + delta);
-  }
   SetClientHeight(ClientHeight() + delta);
+}
+
+void TFicheEnvoiCourrierAssistance::AjusterAccesZIR() {
+  // Shown when it holds the copy or the access; the delay alone says nothing.
+  const int avant = PanelAccesZIR->Visible() ? PanelAccesZIR->Height() : 0;
+  const bool visible = PanelEnvoiBase->Visible() || PanelAccesReseau->Visible();
+  const int apres = visible ? HauteurEnfants(PanelAccesZIR) : 0;
+  if (visible) PanelAccesZIR->SetHeight(apres);
+  PanelAccesZIR->SetVisible(visible);
+  SetClientHeight(ClientHeight() + apres - avant);
 }
 
 void TFicheEnvoiCourrierAssistance::Initialiser(TCourrierAssistanceUtile* AUtile,
@@ -220,11 +348,13 @@ void TFicheEnvoiCourrierAssistance::Initialiser(TCourrierAssistanceUtile* AUtile
                                                 IGestionnaireListeTokenZIR* AGestionnaireListeToken) {
   FCourrier = AUtile;
   FGestionnaireListeToken = AGestionnaireListeToken;
+  BtnListeToken->SetVisible(FGestionnaireListeToken && FGestionnaireListeToken->PermetRevocation());
   BtnParametresAvances->SetVisible(FCourrier->StrategieMethodeEnvoi() == SME_PermettreChoix);
 
   FOptionBaseJointe = AOptionBaseJointe;
   MontrerPanel(PanelEnvoiBase, AOptionBaseJointe != objSansBaseJointe);
   MontrerPanel(PanelPiecesJointes, !FCourrier->PiecesJointes().empty());
+  MontrerPanel(PanelAccesReseau, false);
   if (AOptionBaseJointe != objBaseJointeAChoisir) {
     EditNomFichier->OnExit = {};
     EditNomFichier->SetEnabled(false);
@@ -240,7 +370,16 @@ void TFicheEnvoiCourrierAssistance::Initialiser(TCourrierAssistanceUtile* AUtile
     if (!piece) continue;
     if (!piece->EstFichier()) {
       RefPtr<IPieceJointeInfosAccesBaseClient> infos;
-      if (Supports(piece, infos)) FInfosAccesBase = infos;
+      if (Supports(piece, infos)) {
+        FInfosAccesBase = infos;
+        MontrerPanel(PanelAccesReseau, true);
+        RefPtr<ISelecteurUtilisateur> selecteur;
+        if (Supports(piece, selecteur)) {
+          FSelecteurUtilisateur = selecteur;
+          selecteur->PreparerChoix(PopUpChoixGenreUtilisateur, FlwPanelListeAccesAutresPersonnes,
+                                   CBAutoriserAccesEnTantQueMoiMeme);
+        }
+      }
       continue;
     }
     // Only two files are offered; the others keep their own choice.
@@ -251,7 +390,7 @@ void TFicheEnvoiCourrierAssistance::Initialiser(TCourrierAssistanceUtile* AUtile
     c->SetEnabled(piece->EstDisponible());
     c->SetCheckedSilently(piece->GetAJoindre());
   }
-  if (FInfosAccesBase) FInfosAccesBase->AccesEnTantQueMoiMeme();
+  if (FInfosAccesBase) CBAutoriserAccesEnTantQueMoiMeme->SetChecked(true);
   for (size_t i = liees; i < cases.size(); ++i) cases[i]->SetVisible(false);
   if (liees == 1 && PanelPiecesJointes->Visible()) {
     SetClientHeight(ClientHeight() - kHauteurLigne);
@@ -277,11 +416,46 @@ void TFicheEnvoiCourrierAssistance::Disposer() {
   const int gauchePieces = kMarge + LabelEnvoyerEnPieceJointe->Width() + kMarge;
   for (TNVCheckBox* c : {CBPieceJointe0, CBPieceJointe1})
     c->SetBounds(gauchePieces, c->Top(), droite - gauchePieces, c->Height());
+  DisposerAutorisation();
+  ScrlBoxUtilisateurs->SetWidth(droite - ScrlBoxUtilisateurs->Left());
+  BtnListeToken->SetLeft(droite - BtnListeToken->Width());
+  Panel1->SetHeight(HauteurEnfantsPlaces(Panel1));
+  PanelAccesAutresPersonnes->SetHeight(HauteurEnfantsPlaces(PanelAccesAutresPersonnes));
+  PanelAccesReseau->SetHeight(HauteurEnfants(PanelAccesReseau));
+  if (PanelAccesZIR->Visible()) AjusterAccesZIR();
   PanelTelephone->Disposer();
   AjusterExpediteur(nullptr);
   BtnAnnuler->SetLeft(ClientWidth() - kMarge - BtnAnnuler->Width());
   BtnValider->SetLeft(BtnAnnuler->Left() - kMarge - BtnValider->Width());
   BtnParametresAvances->SetLeft(BtnValider->Left() - kMarge - BtnParametresAvances->Width());
+}
+
+void TFicheEnvoiCourrierAssistance::DisposerAutorisation() {
+  // The delay's row: the sentence, the days, "jours", the badge, the sheet.
+  const int ecart = 6 * CurrentPPI() / 96;
+  int x = LabelAutoriserAccesZIR->Left() + LabelAutoriserAccesZIR->Width() + ecart;
+  EditNbJours->SetLeft(x);
+  x += EditNbJours->Width() + ecart;
+  LabelNbJours->SetLeft(x);
+  x += LabelNbJours->Width() + 2 * ecart;
+  // The badge: as wide as its text, which is measured first.
+  LabelRGPD->SetAutoSize(true);
+  const int largeurRGPD = LabelRGPD->Width() + 8 * CurrentPPI() / 96;
+  const int hauteurRGPD = LabelRGPD->Height() + 2 * CurrentPPI() / 96;
+  LabelRGPD->SetAutoSize(false);
+  PanelRGPD->SetBounds(x, EditNbJours->Top() + (EditNbJours->Height() - hauteurRGPD) / 2, largeurRGPD, hauteurRGPD);
+  LabelRGPD->SetBounds(0, 0, largeurRGPD, hauteurRGPD);
+  x += PanelRGPD->Width() + ecart;
+  MFicheChiffrement->SetLeft(x);
+  MFicheChiffrement->SetTop(EditNbJours->Top() + (EditNbJours->Height() - MFicheChiffrement->Height()) / 2);
+  LabelNbJours->SetTop(LabelAutoriserAccesZIR->Top());
+}
+
+void TFicheEnvoiCourrierAssistance::ChangeScale(int M, int D, bool AIsDpiChange) {
+  TNVSkinForm::ChangeScale(M, D, AIsDpiChange);
+  // The sentence's new font does not grow exactly in proportion: the row
+  // that follows it is placed again.
+  if (EditNbJours) DisposerAutorisation();
 }
 
 void TFicheEnvoiCourrierAssistance::AjusterExpediteur(TObject*) {
@@ -344,6 +518,8 @@ void TFicheEnvoiCourrierAssistance::DoShow() {
   for (TNVLabel* l : {LabelAsterisqueNom, LabelAsterisqueEmail, LabelAsterisqueTel, LabelAsterisqueDescription,
                       LabelObligatoire})
     l->Font().SetColor(kRouge);
+  LabelAsterisqueAttestation->Font().SetColor(kRouge);
+  MFicheChiffrement->SetArdelFontInfo(TypeInfoChar::CreateBasic(0xF128, clNone, efsNormal, rNormal));
   Disposer();
   TNVSkinForm::DoShow();
 }
@@ -471,9 +647,57 @@ void TFicheEnvoiCourrierAssistance::LabelAdresseDestinataireDblClick(TObject*) {
 }
 
 TypeErreurConformiteInfos TFicheEnvoiCourrierAssistance::Verifier() {
-  // Without the access section, no attestation can be given: other persons
-  // asked for are left to the request's own checks.
-  return FCourrier->VerificationConformiteInfos();
+  const TypeErreurConformiteInfos erreur = FCourrier->VerificationConformiteInfos();
+  // Other persons' accesses need their authorisation attested.
+  if (erreur == TECIAucun && FInfosAccesBase && FInfosAccesBase->AutresPersonnesDemandees() &&
+      !CBAttestationAutorisationsTiers->IsCheckedState())
+    return TECIAutorisationsPersonnes;
+  return erreur;
+}
+
+int32_t TFicheEnvoiCourrierAssistance::GetNbJours() const { return static_cast<int32_t>(EditNbJours->Value()); }
+
+void TFicheEnvoiCourrierAssistance::EditNbJoursChange(TObject*) {
+  // Several events can tell the same step: each value is given once.
+  const int32_t jours = static_cast<int32_t>(EditNbJours->Value());
+  if (jours == FNbJoursDonnes) return;
+  FNbJoursDonnes = jours;
+  if (FInfosAccesBase) FInfosAccesBase->SetNbJours(jours);
+}
+
+void TFicheEnvoiCourrierAssistance::CBAutoriserAccesEnTantQueMoiMemeClick(TObject*) {
+  if (!FInfosAccesBase) return;
+  if (CBAutoriserAccesEnTantQueMoiMeme->IsCheckedState())
+    FInfosAccesBase->AccesEnTantQueMoiMeme();
+  else
+    FInfosAccesBase->SansAccesEnTantQueMoiMeme();
+}
+
+void TFicheEnvoiCourrierAssistance::CBAutoriserAccesAutresPersonnesClick(TObject*) {
+  const bool coche = CBAutoriserAccesAutresPersonnes->IsCheckedState();
+  BtnChoixUtilisateur->SetEnabled(coche);
+  CBAttestationAutorisationsTiers->SetEnabled(coche);
+  const bool attestation = CBAttestationAutorisationsTiers->Enabled();
+  LabelAsterisqueAttestation->SetCaption(attestation ? u"*" : u"");
+  if (!FInfosAccesBase) return;
+  if (attestation)
+    FInfosAccesBase->AccesAutresPersonnes();
+  else
+    FInfosAccesBase->SansAccesAutresPersonnes();
+}
+
+void TFicheEnvoiCourrierAssistance::BtnChoixUtilisateurClick(TObject*) {
+  const TPoint bas = BtnChoixUtilisateur->ClientToScreen(TPoint{0, BtnChoixUtilisateur->Height()});
+  PopUpChoixGenreUtilisateur->Popup(bas.X, bas.Y);
+}
+
+void TFicheEnvoiCourrierAssistance::BtnListeTokenClick(TObject*) {
+  if (FGestionnaireListeToken) AfficherListeTokenZIR(FGestionnaireListeToken);
+}
+
+void TFicheEnvoiCourrierAssistance::MFicheChiffrementClick(TObject*) {
+  RefPtr<IMonsieurFiche> fiches;
+  if (TryGetMonsieurFiche(fiches)) fiches->AfficherFiche(u"MFicheEnvoiBaseAssistance");
 }
 
 void TFicheEnvoiCourrierAssistance::FormCloseQuery(TObject*, bool& ACanClose) {
@@ -517,6 +741,7 @@ void TFicheEnvoiCourrierAssistance::FormCloseQuery(TObject*, bool& ACanClose) {
     case TECINomExpediteur: EditNom->SetFocus(); break;
     case TECITelephone: PanelTelephone->SetFocus(); break;
     case TECIEmail: EditEmail->SetFocus(); break;
+    case TECIAutorisationsPersonnes: CBAttestationAutorisationsTiers->SetFocus(); break;
     default: break;
   }
 }

@@ -19,8 +19,13 @@ class TNVSkinPanel;
 class TNVSpellRichEdit;
 class TNVTelephonesEdit;
 class TNVFlatBoutonImage;
+class TNVFlowPanel;
+class TNVPopupMenu;
+class TNVScrollBox;
+class TNVSpinEdit;
 namespace forms {
 class TFileOpenDialog;
+class TPanel;
 }
 
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_TitreFenetre, u"Poser une question au service d'assistance");
@@ -34,6 +39,16 @@ NV_RESOURCESTRING(FicheCourrierAssistance_RS_Annuler, u"Annuler");
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_Envoyer, u"Envoyer");
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_EnvoiBase, u"J'envoie une copie de ma base en pièce jointe");
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_EnvoiBaseDelai, u"Au delà du délai choisi, la base deviendra illisible");
+NV_RESOURCESTRING(FicheCourrierAssistance_RS_AutoriserConnexionZIRNorvane,
+                  u"Autoriser le service d'assistance d'Norvane à accéder à ma base pendant");
+NV_RESOURCESTRING(FicheCourrierAssistance_RS_Jours, u"jours");
+NV_RESOURCESTRING(FicheCourrierAssistance_RS_AccesTemporaire, u"Je donne un accès temporaire à la base en service");
+NV_RESOURCESTRING(FicheCourrierAssistance_RS_AccesTemporaireDelai,
+                  u"Au delà du délai choisi, l'accès ne fonctionnera plus");
+NV_RESOURCESTRING(FicheCourrierAssistance_RS_AutreUtilisateur, u"En tant qu'un autre utilisateur");
+NV_RESOURCESTRING(FicheCourrierAssistance_RS_AttestationTiers,
+                  u"J'atteste avoir eu l'autorisation des personnes citées");
+NV_RESOURCESTRING(FicheCourrierAssistance_RS_RevoquerAcces, u"Révoquer des accès temporaires");
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_Nom, u"Votre nom");
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_Email, u"Votre e-mail");
 NV_RESOURCESTRING(FicheCourrierAssistance_RS_Etablissement, u"Votre établissement");
@@ -61,8 +76,8 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
                    IGestionnaireListeTokenZIR* AGestionnaireListeToken);
   // The request's checks, with the authorisation of the other persons.
   TypeErreurConformiteInfos Verifier();
-  // The number of days a base copy stays readable.
-  int32_t GetNbJours() const { return FNbJours; }
+  // The number of days a base copy stays readable (or an access works).
+  int32_t GetNbJours() const;
 
   // The form that requests show: modal over the request, true when sent.
   static bool Afficher(TCourrierAssistanceUtile& ACourrier, TypeOptionBaseJointe AOptionBaseJointe,
@@ -72,6 +87,10 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
   // Ctrl held; nothing without both keys.
   void LabelAdresseDestinataireDblClick(TObject* ASender);
   void BtnParametresAvancesClick(TObject* ASender);
+  // The window of temporary accesses, over the main window, with the token manager.
+  void BtnListeTokenClick(TObject* ASender);
+  // The sheet on what is done with a base sent to the support service.
+  void MFicheChiffrementClick(TObject* ASender);
 
   TNVSkinPanel* PanelExpediteur = nullptr;
   TNVLabel* LabelReference = nullptr;
@@ -101,6 +120,29 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
   // The choice of the base file to join.
   forms::TFileOpenDialog* OpenDialog = nullptr;
   TNVLabel* LabelEnvoiBase = nullptr;
+  TNVSkinPanel* PanelAutorisation = nullptr;
+  TNVLabel* LabelAutoriserAccesZIR = nullptr;
+  TNVSpinEdit* EditNbJours = nullptr;
+  TNVLabel* LabelNbJours = nullptr;
+  // The "#RGPD" badge.
+  TNVSkinPanel* PanelRGPD = nullptr;
+  forms::TPanel* PanelRGPDFond = nullptr;
+  TNVLabel* LabelRGPD = nullptr;
+  TNVFlatBoutonImage* MFicheChiffrement = nullptr;
+  TNVSkinPanel* PanelAccesReseau = nullptr;
+  TNVSkinPanel* Panel1 = nullptr;
+  TNVCheckBox* CBAutoriserAccesEnTantQueMoiMeme = nullptr;
+  TNVLabel* LabelEnvoiFichierCBC = nullptr;
+  TNVSkinPanel* PanelAccesAutresPersonnes = nullptr;
+  TNVCheckBox* CBAutoriserAccesAutresPersonnes = nullptr;
+  // Opens the menu of the kinds of users to choose from.
+  TNVButton* BtnChoixUtilisateur = nullptr;
+  TNVPopupMenu* PopUpChoixGenreUtilisateur = nullptr;
+  TNVScrollBox* ScrlBoxUtilisateurs = nullptr;
+  TNVFlowPanel* FlwPanelListeAccesAutresPersonnes = nullptr;
+  TNVCheckBox* CBAttestationAutorisationsTiers = nullptr;
+  TNVLabel* LabelAsterisqueAttestation = nullptr;
+  TNVLabel* BtnListeToken = nullptr;
   TNVSkinPanel* PanelPiecesJointes = nullptr;
   TNVLabel* LabelEnvoyerEnPieceJointe = nullptr;
   TNVCheckBox* CBPieceJointe0 = nullptr;
@@ -117,6 +159,7 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
 
  protected:
   void DoShow() override;
+  void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
   void EditNomExit(TObject* ASender);
@@ -129,17 +172,28 @@ class TFicheEnvoiCourrierAssistance : public TNVSkinForm {
   void CBAvecBaseClick(TObject* ASender);
   void BtnParcourirClick(TObject* ASender);
   void EditNomFichierExit(TObject* ASender);
+  void EditNbJoursChange(TObject* ASender);
+  void CBAutoriserAccesEnTantQueMoiMemeClick(TObject* ASender);
+  void CBAutoriserAccesAutresPersonnesClick(TObject* ASender);
+  void BtnChoixUtilisateurClick(TObject* ASender);
+  // The base and access section: the height of its visible panels, the
+  // window following it.
+  void AjusterAccesZIR();
   void NumeroChange(TypeGenreTelephone AGenre, StringView AValeur);
   void IndicatifChange(TypeGenreTelephone AGenre, StringView AValeur);
   void FormCloseQuery(TObject* ASender, bool& ACanClose);
   // Shows or hides a section; the window grows or shrinks by its height.
   void MontrerPanel(TNVSkinPanel* APanel, bool AVisible);
   void Disposer();
+  // The delay's row: the sentence, the days, "jours", the badge, the sheet.
+  void DisposerAutorisation();
   void AjusterExpediteur(TObject* ASender);
 
   TCourrierAssistanceUtile* FCourrier = nullptr;
   TypeOptionBaseJointe FOptionBaseJointe = objSansBaseJointe;
   RefPtr<IPieceJointeInfosAccesBaseClient> FInfosAccesBase;
+  RefPtr<ISelecteurUtilisateur> FSelecteurUtilisateur;
   IGestionnaireListeTokenZIR* FGestionnaireListeToken = nullptr;
-  int32_t FNbJours = 7;
+  // The last number of days given to the access request (7 is proposed).
+  int32_t FNbJoursDonnes = 7;
 };

@@ -8,6 +8,7 @@
 #include "assistance/requests/FicheChangementAdresseContact.h"
 #include "assistance/requests/FicheCourrierAssistance.h"
 #include "assistance/requests/FicheCourrierParamAvances.h"
+#include "assistance/requests/FicheListeTokenZIR.h"
 #include "tests/assistance/AssistanceEssai.h"
 #include "tests/assistance/requests/CourrierAssistanceEssai.h"
 #include "tests/controls/ApparenceCapture.h"
@@ -19,19 +20,52 @@ using namespace essai_requetes;
 
 namespace {
 
+// A temporary-access request, as a caller that grants accesses brings it.
+class AccesTemporaireEssai : public TAvecInterfaces<TObjetInterfacable, IPieceJointeInfosAccesBaseClient> {
+ public:
+  AccesTemporaireEssai() : TAvecInterfaces(true) {}
+  bool GetAJoindre() override { return true; }
+  void SetAJoindre(bool) override {}
+  bool EstDisponible() override { return true; }
+  bool EstFichier() override { return false; }
+  String GetLibelle() override { return u""; }
+  String GetNomFichier() override { return u""; }
+  bool Ecrire(TStream&) override { return true; }
+  void SetNomDemandeur(StringView) override {}
+  void SetDescription(StringView) override {}
+  void SetNbJours(int32_t) override {}
+  void AccesEnTantQueMoiMeme() override {}
+  void SansAccesEnTantQueMoiMeme() override {}
+  void AccesAutresPersonnes() override {}
+  void SansAccesAutresPersonnes() override {}
+  bool AutresPersonnesDemandees() override { return false; }
+};
+
+class GestionnaireTokensCapture : public TAvecInterfaces<TObjetInterfacable, IGestionnaireListeTokenZIR> {
+ public:
+  GestionnaireTokensCapture() : TAvecInterfaces(true) {}
+  void Remplir(TTableAffTokenZIR*) override {}
+  void Appliquer(TTableAffTokenZIR*) override {}
+  bool PermetRevocation() override { return true; }
+};
+
 class CaptureEcranEssai : public PieceJointeEssai {
  public:
   CaptureEcranEssai() : PieceJointeEssai(u"capture.png", "PNG", false) {}
   String GetLibelle() override { return u"la capture d'écran"; }
 };
 
-void CapturerFormulaire(bool ASombre, const std::string& ANom, TypeOptionBaseJointe AOption = objSansBaseJointe) {
+void CapturerFormulaire(bool ASombre, const std::string& ANom, TypeOptionBaseJointe AOption = objSansBaseJointe,
+                        bool AAcces = false) {
   essai_controls::ApparenceCapture apparence(ASombre);
   essai_police::ChargerPoliceArdelFontEssai();
   ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
   RecenserCalculateurStrategie(New<TCalculateurStrategieApplicativeMethodeEnvoiCAStatique>(SME_PermettreChoix).get());
+  TypePiecesJointesCourrierAssistance pieces{New<CaptureEcranEssai>()};
+  if (AAcces) pieces.push_back(New<AccesTemporaireEssai>());
   TCourrierAssistanceUtile courrier(application.Information.get(), application.SessionsHttp(),
-                                    application.Attente.get(), nullptr, {New<CaptureEcranEssai>()});
+                                    application.Attente.get(), nullptr, pieces);
+  RefPtr<GestionnaireTokensCapture> gestionnaire = New<GestionnaireTokensCapture>();
   courrier.Init();
   courrier.SetNumeroClient(u"12345");
   courrier.SetNomExpediteur(u"Jean Dupont");
@@ -47,7 +81,7 @@ void CapturerFormulaire(bool ASombre, const std::string& ANom, TypeOptionBaseJoi
     courrier.SetAvecBase(true);
     courrier.SetNomBase(u"/srv/bases/lycee-pasteur.base");
   }
-  fiche->Initialiser(&courrier, AOption, nullptr);
+  fiche->Initialiser(&courrier, AOption, AAcces ? gestionnaire.get() : nullptr);
   essai_controls::CapturerFiche(fiche.get(), ANom);
 }
 
@@ -72,6 +106,9 @@ TEST(CapturesCourrierAssistance, Formulaire) { CapturerFormulaire(false, "courri
 TEST(CapturesCourrierAssistance, FormulaireSombre) { CapturerFormulaire(true, "courrier-assistance-sombre"); }
 TEST(CapturesCourrierAssistance, FormulaireAvecBaseAChoisir) {
   CapturerFormulaire(false, "courrier-assistance-base", objBaseJointeAChoisir);
+}
+TEST(CapturesCourrierAssistance, FormulaireAvecAccesTemporaire) {
+  CapturerFormulaire(false, "courrier-assistance-acces", objBaseJointeAChoisir, true);
 }
 TEST(CapturesCourrierAssistance, ParametresAvances) { CapturerParamAvances(false, "courrier-parametres-avances"); }
 TEST(CapturesCourrierAssistance, ParametresAvancesSombre) {

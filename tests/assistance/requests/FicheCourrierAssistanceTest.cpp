@@ -16,9 +16,15 @@
 #include "assistance/requests/FicheChangementAdresseContact.h"
 #include "assistance/requests/FicheCourrierAssistance.h"
 #include "assistance/requests/FicheCourrierParamAvances.h"
+#include "assistance/requests/FicheListeTokenZIR.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/edits/NVComCtrls.h"
+#include "controls/edits/NVNumericEdit.h"
+#include "controls/input/ImplMonsieurFiche.h"
+#include "controls/menus/NVPopupMenu.h"
+#include "controls/panels/NVGridPanel.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/panels/NVSkinPanel.h"
@@ -28,6 +34,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/controls/FileDialogs.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/assistance/AssistanceEssai.h"
 #include "tests/assistance/requests/CourrierAssistanceEssai.h"
 #include "tests/controls/input/SaisiesEssai.h"
@@ -81,9 +89,10 @@ struct FormeEssai {
   }
   int Afficher(Etape etape) { return Afficher(std::vector<Etape>{std::move(etape)}); }
   // The form shown without its modal loop, for the steps that judge a close.
-  TFicheEnvoiCourrierAssistance* Montrer(TypeOptionBaseJointe option = objSansBaseJointe) {
+  TFicheEnvoiCourrierAssistance* Montrer(TypeOptionBaseJointe option = objSansBaseJointe,
+                                         IGestionnaireListeTokenZIR* gestionnaire = nullptr) {
     fiche = std::make_unique<TFicheEnvoiCourrierAssistance>(nullptr);
-    fiche->Initialiser(courrier.get(), option, nullptr);
+    fiche->Initialiser(courrier.get(), option, gestionnaire);
     fiche->Show();
     essai_forms::Pomper();
     return fiche.get();
@@ -456,5 +465,284 @@ TEST(FicheChangementAdresseContact, SeFermeSeulementSurUneAdresseBienFormee) {
     EXPECT_EQ(f->ShowModal(), mrOk);
     EXPECT_EQ(f->Adresse(), u"support@norvane.fr");
     EXPECT_EQ(f->edtEmailContact->Font().Color(), clWindowText);
+  }
+}
+
+namespace {
+
+// A temporary-access request as a caller brings it, also choosing the other
+// users: what the form tells it, in order.
+class InfosAccesEssai
+    : public TAvecInterfaces<TObjetInterfacable, IPieceJointeInfosAccesBaseClient, ISelecteurUtilisateur> {
+ public:
+  InfosAccesEssai() : TAvecInterfaces(true) {}
+  bool GetAJoindre() override { return true; }
+  void SetAJoindre(bool) override {}
+  bool EstDisponible() override { return true; }
+  bool EstFichier() override { return false; }
+  String GetLibelle() override { return u"l'accès à la base"; }
+  String GetNomFichier() override { return u""; }
+  bool Ecrire(TStream&) override { return true; }
+  void SetNomDemandeur(StringView ANom) override { Appels.push_back("nom " + ToUtf8(ANom)); }
+  void SetDescription(StringView ADescription) override { Appels.push_back("description " + ToUtf8(ADescription)); }
+  void SetNbJours(int32_t ANbJours) override { Appels.push_back("jours " + std::to_string(ANbJours)); }
+  void AccesEnTantQueMoiMeme() override { Appels.push_back("moi"); }
+  void SansAccesEnTantQueMoiMeme() override { Appels.push_back("sans moi"); }
+  void AccesAutresPersonnes() override { Appels.push_back("autres"); }
+  void SansAccesAutresPersonnes() override { Appels.push_back("sans autres"); }
+  bool AutresPersonnesDemandees() override { return AutresDemandees; }
+  void PreparerChoix(TNVPopupMenu* AMenu, TNVFlowPanel* AListe, TNVCheckBox* AAcces) override {
+    Appels.push_back("choix");
+    Menu = AMenu;
+    Liste = AListe;
+    CaseMoi = AAcces;
+  }
+  std::vector<std::string> Appels;
+  bool AutresDemandees = false;
+  TNVPopupMenu* Menu = nullptr;
+  TNVFlowPanel* Liste = nullptr;
+  TNVCheckBox* CaseMoi = nullptr;
+};
+
+class GestionnaireTokensEssai : public TAvecInterfaces<TObjetInterfacable, IGestionnaireListeTokenZIR> {
+ public:
+  explicit GestionnaireTokensEssai(bool permet) : TAvecInterfaces(true), Permet(permet) {}
+  void Remplir(TTableAffTokenZIR*) override { ++Remplissages; }
+  void Appliquer(TTableAffTokenZIR*) override { ++Applications; }
+  bool PermetRevocation() override { return Permet; }
+  bool Permet;
+  int Remplissages = 0;
+  int Applications = 0;
+};
+
+class FichesEssai : public TAvecInterfaces<TObjetInterfacable, IMonsieurFiche> {
+ public:
+  FichesEssai() : TAvecInterfaces(true) {}
+  int32_t AfficherFiche(StringView AIdentifiant) override {
+    Montrees.push_back(ToUtf8(AIdentifiant));
+    return mrOk;
+  }
+  String GetTitreFiche(StringView) override { return u""; }
+  std::vector<std::string> Montrees;
+};
+
+void CocherCase(TNVCheckBox* c) { essai_forms::Cliquer(c, 6, c->Height() / 2); }
+
+}  // namespace
+
+TEST(FicheCourrierAssistance, UneDemandeDAccesMontreLaSectionEtLuiTransmetLesChoix) {
+  int hauteurSans = 0;
+  {
+    FormeEssai sans({New<PieceJointeEssai>(u"journal.txt", "j")});
+    hauteurSans = sans.Montrer()->ClientHeight();
+    sans.fiche->Hide();
+  }
+  RefPtr<InfosAccesEssai> acces = New<InfosAccesEssai>();
+  FormeEssai essai({New<PieceJointeEssai>(u"journal.txt", "j"), acces});
+  TFicheEnvoiCourrierAssistance* f = essai.Montrer();
+  // The delay and the access; no copy of the base, and the window grew by exactly the section.
+  EXPECT_TRUE(f->PanelAccesZIR->Visible());
+  EXPECT_TRUE(f->PanelAutorisation->Visible());
+  EXPECT_TRUE(f->PanelAccesReseau->Visible());
+  EXPECT_FALSE(f->PanelEnvoiBase->Visible());
+  EXPECT_EQ(f->PanelAccesZIR->Height(), f->PanelAutorisation->Height() + f->PanelAccesReseau->Height());
+  EXPECT_EQ(f->PanelAccesReseau->Height(), f->Panel1->Height() + f->PanelAccesAutresPersonnes->Height());
+  EXPECT_EQ(f->ClientHeight() - hauteurSans, f->PanelAccesZIR->Height());
+  EXPECT_TRUE(f->CBPieceJointe0->Visible()) << "the access takes no attachment box";
+  EXPECT_FALSE(f->CBPieceJointe1->Visible());
+  // The chooser got its controls, then access as oneself was ticked.
+  EXPECT_EQ(acces->Appels, (std::vector<std::string>{"choix", "moi"}));
+  EXPECT_EQ(acces->Menu, f->PopUpChoixGenreUtilisateur);
+  EXPECT_EQ(acces->Liste, f->FlwPanelListeAccesAutresPersonnes);
+  EXPECT_EQ(acces->CaseMoi, f->CBAutoriserAccesEnTantQueMoiMeme);
+  EXPECT_TRUE(f->CBAutoriserAccesEnTantQueMoiMeme->IsCheckedState());
+  EXPECT_EQ(f->LabelEnvoiFichierCBC->Caption(),
+            u"Je donne un accès temporaire à la base en service (Au delà du délai choisi, l'accès ne fonctionnera "
+            u"plus)");
+  EXPECT_EQ(f->LabelAutoriserAccesZIR->Caption(),
+            u"Autoriser le service d'assistance d'Norvane à accéder à ma base pendant");
+  EXPECT_EQ(f->LabelRGPD->Caption(), u"#RGPD");
+  EXPECT_EQ(f->GetNbJours(), 7);
+  acces->Appels.clear();
+
+  CocherCase(f->CBAutoriserAccesEnTantQueMoiMeme);
+  CocherCase(f->CBAutoriserAccesEnTantQueMoiMeme);
+  // Other users: the chooser and the attestation follow the box, with the attestation's asterisk.
+  EXPECT_FALSE(f->BtnChoixUtilisateur->Enabled());
+  EXPECT_FALSE(f->CBAttestationAutorisationsTiers->Enabled());
+  CocherCase(f->CBAutoriserAccesAutresPersonnes);
+  EXPECT_TRUE(f->BtnChoixUtilisateur->Enabled());
+  EXPECT_TRUE(f->CBAttestationAutorisationsTiers->Enabled());
+  EXPECT_EQ(f->LabelAsterisqueAttestation->Caption(), u"*");
+  CocherCase(f->CBAutoriserAccesAutresPersonnes);
+  EXPECT_FALSE(f->BtnChoixUtilisateur->Enabled());
+  EXPECT_FALSE(f->CBAttestationAutorisationsTiers->Enabled());
+  EXPECT_EQ(f->LabelAsterisqueAttestation->Caption(), u"");
+  // The days: one step up from the 7 proposed by the arrow button, one by
+  // the key (told when the field is left).
+  Clic(f->EditNbJours->UpButton());
+  EXPECT_EQ(f->GetNbJours(), 8);
+  f->EditNbJours->Edit()->SetFocus();
+  essai_forms::Pomper();
+  essai_forms::Touche(Qt::Key_Up);
+  EXPECT_EQ(f->GetNbJours(), 9);
+  // The name and the description also go to the access request.
+  Remplacer(f->EditNom, u"Marie Curie");
+  Remplacer(f->MemoDescription, u"Accès refusé.");
+  f->EditObjet->SetFocus();
+  essai_forms::Pomper();
+  // (The name first, as the first click leaves the name's field.)
+  EXPECT_EQ(acces->Appels, (std::vector<std::string>{"nom Jean Dupont", "sans moi", "moi", "autres", "sans autres",
+                                                     "jours 8", "jours 9",
+                                                     "nom Marie Curie", "description Accès refusé."}));
+  f->Hide();
+}
+
+TEST(FicheCourrierAssistance, LesAutresPersonnesDemandeesVeulentLAttestation) {
+  struct Cas {
+    const char* nom;
+    bool demandees;
+    bool attestee;
+    bool ferme;
+  };
+  for (const Cas& c : {Cas{"personne d'autre", false, false, true}, Cas{"sans attestation", true, false, false},
+                       Cas{"attestée", true, true, true}}) {
+    SCOPED_TRACE(c.nom);
+    RefPtr<InfosAccesEssai> acces = New<InfosAccesEssai>();
+    acces->AutresDemandees = c.demandees;
+    FormeEssai essai({acces});
+    TFicheEnvoiCourrierAssistance* f = essai.Montrer();
+    CocherCase(f->CBAutoriserAccesAutresPersonnes);
+    if (c.attestee) CocherCase(f->CBAttestationAutorisationsTiers);
+    EXPECT_EQ(essai.Fermer(f->BtnValider), c.ferme);
+    if (c.ferme) {
+      EXPECT_TRUE(essai.Messages().empty());
+    } else {
+      EXPECT_EQ(essai.Messages(),
+                std::vector<String>{u"Envoi impossible !|Un des champs obligatoires n'est pas rempli."});
+      EXPECT_TRUE(f->CBAttestationAutorisationsTiers->Focused());
+      EXPECT_EQ(f->Verifier(), TECIAutorisationsPersonnes);
+    }
+    f->Hide();
+  }
+}
+
+TEST(FicheCourrierAssistance, RevoquerSeulementAvecUnGestionnaireQuiLePermet) {
+  {
+    FormeEssai essai({New<InfosAccesEssai>()});
+    EXPECT_FALSE(essai.Montrer()->BtnListeToken->Visible()) << "no manager";
+    essai.fiche->Hide();
+  }
+  {
+    RefPtr<GestionnaireTokensEssai> refuse = New<GestionnaireTokensEssai>(false);
+    FormeEssai essai({New<InfosAccesEssai>()});
+    EXPECT_FALSE(essai.Montrer(objSansBaseJointe, refuse.get())->BtnListeToken->Visible());
+    essai.fiche->Hide();
+  }
+  RefPtr<GestionnaireTokensEssai> gestionnaire = New<GestionnaireTokensEssai>(true);
+  FormeEssai essai({New<InfosAccesEssai>()});
+  TFicheEnvoiCourrierAssistance* f = essai.Montrer(objSansBaseJointe, gestionnaire.get());
+  ASSERT_TRUE(f->BtnListeToken->Visible());
+  EXPECT_EQ(f->BtnListeToken->Caption(), u"Révoquer des accès temporaires");
+  // The accesses' window, filled by the manager; applied only on "&Valider".
+  essai_dialogues::ActeurModalImbrique acteur;
+  acteur.Pendant([](TCustomForm* m) {
+    auto* liste = dynamic_cast<TFicheListeTokenZIR*>(m);
+    ASSERT_NE(liste, nullptr) << ToUtf8(m->ClassName());
+    Clic(liste->BtnValider);
+  });
+  Clic(f->BtnListeToken);
+  EXPECT_EQ(gestionnaire->Remplissages, 1);
+  EXPECT_EQ(gestionnaire->Applications, 1);
+  acteur.Pendant([](TCustomForm* m) { m->SetModalResult(mrCancel); });
+  Clic(f->BtnListeToken);
+  EXPECT_EQ(gestionnaire->Remplissages, 2);
+  EXPECT_EQ(gestionnaire->Applications, 1) << "closed without validating";
+  f->Hide();
+}
+
+TEST(FicheCourrierAssistance, LaFicheDuChiffrementVientDuServiceDesFiches) {
+  FormeEssai essai({New<InfosAccesEssai>()});
+  TFicheEnvoiCourrierAssistance* f = essai.Montrer();
+  ASSERT_TRUE(f->MFicheChiffrement->Visible());
+  // Without the service, nothing.
+  Clic(f->MFicheChiffrement);
+  RefPtr<FichesEssai> fiches = New<FichesEssai>();
+  TSingletonDictionnaireExtensions::AjouterExtensions({IMonsieurFiche::IID}, static_cast<IMonsieurFiche*>(fiches.get()));
+  Clic(f->MFicheChiffrement);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IMonsieurFiche::IID);
+  EXPECT_EQ(fiches->Montrees, std::vector<std::string>{"MFicheEnvoiBaseAssistance"});
+  f->Hide();
+}
+
+TEST(FicheCourrierAssistance, ShiftCtrlDoubleClicChangeLeDestinataire) {
+  FormeEssai essai;
+  // Shown without its own loop: the only modal window is then the recipient's,
+  // which the nested actor plays (a request form running its own step under
+  // another actor would qualify too, and be played instead).
+  TFicheEnvoiCourrierAssistance* f = essai.Montrer();
+  essai_dialogues::ActeurModalImbrique acteur;
+  acteur.Pendant([](TCustomForm* m) {
+    auto* adresse = dynamic_cast<TFicheChangementAdresseContact*>(m);
+    ASSERT_NE(adresse, nullptr) << ToUtf8(m->ClassName());
+    EXPECT_EQ(adresse->edtEmailContact->Text(), u"assistance@norvane.fr");
+    Remplacer(adresse->edtEmailContact, u"technicien@norvane.fr");
+    Clic(adresse->btnOk);
+  });
+  QWindow* fenetre = qt::WindowOf(f);
+  ASSERT_NE(fenetre, nullptr);
+  QTest::keyPress(fenetre, Qt::Key_Shift);
+  QTest::keyPress(fenetre, Qt::Key_Control, Qt::ShiftModifier);
+  ASSERT_LT(GetKeyState(VK_SHIFT), 0);
+  ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+  essai_forms::DoubleCliquer(f->LabelAdresseDestinataire, 4, 4);
+  QTest::keyRelease(fenetre, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+  QTest::keyRelease(fenetre, Qt::Key_Shift, Qt::ShiftModifier);
+  essai_forms::Pomper();
+  EXPECT_EQ(essai.courrier->EmailContact(), u"technicien@norvane.fr");
+  EXPECT_EQ(f->LabelAdresseDestinataire->Caption(), u"A technicien@norvane.fr");
+  f->Hide();
+}
+
+TEST(FicheCourrierAssistance, LaSectionBaseEtAccesGranditLaFenetreDeSesPanneauxVisibles) {
+  int hauteurConsole = 0;
+  {
+    FormeEssai console;
+    hauteurConsole = console.Montrer()->ClientHeight();
+    EXPECT_FALSE(console.fiche->PanelAccesZIR->Visible());
+    console.fiche->Hide();
+  }
+  struct Cas {
+    const char* nom;
+    TypeOptionBaseJointe option;
+    bool acces;
+  };
+  for (const Cas& c : {Cas{"copie à choisir", objBaseJointeAChoisir, false},
+                       Cas{"copie en mémoire", objBaseJointeEnMemoire, false},
+                       Cas{"accès seul", objSansBaseJointe, true},
+                       Cas{"copie et accès", objBaseJointeAChoisir, true}}) {
+    SCOPED_TRACE(c.nom);
+    TypePiecesJointesCourrierAssistance pieces;
+    if (c.acces) pieces.push_back(New<InfosAccesEssai>());
+    FormeEssai essai(pieces);
+    TFicheEnvoiCourrierAssistance* f = essai.Montrer(c.option);
+    const bool copie = c.option != objSansBaseJointe;
+    EXPECT_TRUE(f->PanelAccesZIR->Visible());
+    EXPECT_TRUE(f->PanelAutorisation->Visible()) << "the delay holds for both";
+    EXPECT_EQ(f->PanelEnvoiBase->Visible(), copie);
+    EXPECT_EQ(f->PanelAccesReseau->Visible(), c.acces);
+    const int attendue = f->PanelAutorisation->Height() + (copie ? f->PanelEnvoiBase->Height() : 0) +
+                         (c.acces ? f->PanelAccesReseau->Height() : 0);
+    EXPECT_EQ(f->PanelAccesZIR->Height(), attendue);
+    // The access is one of the request's attachments, so their section shows,
+    // though with no box; the window grew by the sections shown.
+    EXPECT_EQ(f->PanelPiecesJointes->Visible(), c.acces);
+    EXPECT_FALSE(f->CBPieceJointe0->Visible());
+    EXPECT_EQ(f->ClientHeight() - hauteurConsole,
+              attendue + (c.acces ? f->PanelPiecesJointes->Height() : 0));
+    // Every section keeps its own height: the description takes what remains.
+    EXPECT_EQ(f->PanelDescription->Top(),
+              f->PanelAccesZIR->Top() + attendue + (c.acces ? f->PanelPiecesJointes->Height() : 0));
+    f->Hide();
   }
 }
