@@ -37,6 +37,7 @@
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
 #include "communication/interlocutors/SerialisateurParametreCallback.h"
 #include "communication/remote/DeclProxyNotification.h"
+#include "database/journalling/I_NotifieurCSCommandesModifications.h"
 #include "communication/remote/InvocateurMultipleCS.h"
 #include "communication/remote/ProxyServiceInvocable.h"
 #include "communication/security/Chiffreur.h"
@@ -489,6 +490,9 @@ class TDeclNotificationsServeurDemo : public TDeclProxyNotification {
     DeclarerProxyInterface(*TInterfaceDistante<INotificationCSConfirmationConnexionPosteDifferent>::TypeInterface());
     DeclarerProxyInterface(*TInterfaceDistante<IFabriqueProgressionAsync>::TypeInterface());
     DeclarerProxyInterface(*TInterfaceDistante<IAbonneClientSvcMaj>::TypeInterface());
+    // The modification commands of the user base, for the consoles' copies.
+    RecenserInterfaceDistante<INotifieurCSCommandesModifications>();
+    DeclarerProxyInterface(*TInterfaceDistante<INotifieurCSCommandesModifications>::TypeInterface());
   }
 };
 
