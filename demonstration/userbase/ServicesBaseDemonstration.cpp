@@ -917,6 +917,8 @@ void TServicesBaseDemonstration::Conserver(const std::filesystem::path& ADossier
   const size_t avant = base.Utilisateurs.size();
   AjouterUtilisateursGeneres(base, FEtat->Options.UtilisateursGeneres);
   FEtat->Base = std::move(base);
+  // Another base, before any console reads it: made again, numbered afresh.
+  FEtat->Servie.reset();
   FEtat->FluxAJour = false;
   try {
     FEtat->FluxCourant();
@@ -925,6 +927,7 @@ void TServicesBaseDemonstration::Conserver(const std::filesystem::path& ADossier
     AAvertissement = Format(SBaseDemonstrationIllisible, FromUtf8(FEtat->Stockage->Fichier().string()),
                             FromUtf8(e.what()), FromUtf8(FEtat->Stockage->Fichier().string()));
     FEtat->Base = BaseInitialeDemonstration(FEtat->Options);
+    FEtat->Servie.reset();
     FEtat->FluxAJour = false;
     FEtat->FluxCourant();
     FEtat->Stockage.reset();

@@ -270,6 +270,10 @@ TEST_F(BaseServieDemonstrationTest, DixMilleUtilisateursGeneresSontServis) {
   TCopieBase copie(entite.get());
   EXPECT_NE(copie.Utilisateur(u"utilisateur.10000"), 0u);
   EXPECT_GE(copie.Base()->Utilisateurs()->GetNombre(), 10000);
+  // A change among them reaches the copy without a new reading.
+  const uint32_t dernier = copie.Utilisateur(u"utilisateur.10000");
+  copie.Service<IServiceUtilisateur>()->ModifierNom(dernier, u"Dix-Mille");
+  EXPECT_TRUE(Attendre([&] { return copie.Article(dernier).Nom == u"Dix-Mille"; }, 10000));
 }
 
 // Two consoles hold a copy each: what one changes, the server's commands
