@@ -490,7 +490,16 @@ class TDeclNotificationsServeurDemo : public TDeclProxyNotification {
     DeclarerProxyInterface(*TInterfaceDistante<INotificationCSConfirmationConnexionPosteDifferent>::TypeInterface());
     DeclarerProxyInterface(*TInterfaceDistante<IFabriqueProgressionAsync>::TypeInterface());
     DeclarerProxyInterface(*TInterfaceDistante<IAbonneClientSvcMaj>::TypeInterface());
-    // The modification commands of the user base, for the consoles' copies.
+  }
+};
+
+// Where the user base is served: its modification commands, for the consoles' copies.
+class TDeclNotificationsBaseDemo : public TDeclProxyNotification {
+ public:
+  using TDeclProxyNotification::TDeclProxyNotification;
+
+ protected:
+  void DefinirProxies() override {
     RecenserInterfaceDistante<INotifieurCSCommandesModifications>();
     DeclarerProxyInterface(*TInterfaceDistante<INotifieurCSCommandesModifications>::TypeInterface());
   }
@@ -735,6 +744,11 @@ void TServeurDemonstration::Ouvrir() {
       FInterlocuteur->GetGestionnaireInvocateursCS(),
       CreerInvocateurNotificationInterlocuteur(RefPtr<IInterlocuteur>(static_cast<IInterlocuteur*>(FInterlocuteur.get())),
                                                1024));
+  if (FInterlocuteur->GetFonctions() & 8)
+    TDeclProxyNotification::Executer<TDeclNotificationsBaseDemo>(
+        FInterlocuteur->GetGestionnaireInvocateursCS(),
+        CreerInvocateurNotificationInterlocuteur(RefPtr<IInterlocuteur>(static_cast<IInterlocuteur*>(FInterlocuteur.get())),
+                                                 1024));
   FInterlocuteur->Connecter(true);
 }
 
