@@ -37,6 +37,7 @@
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
 #include "communication/interlocutors/SerialisateurParametreCallback.h"
 #include "communication/remote/DeclProxyNotification.h"
+#include "database/journalling/I_NotifieurCSCommandesModifications.h"
 #include "communication/remote/InvocateurMultipleCS.h"
 #include "communication/remote/ProxyServiceInvocable.h"
 #include "communication/security/Chiffreur.h"
@@ -492,6 +493,18 @@ class TDeclNotificationsServeurDemo : public TDeclProxyNotification {
   }
 };
 
+// Where the user base is served: its modification commands, for the consoles' copies.
+class TDeclNotificationsBaseDemo : public TDeclProxyNotification {
+ public:
+  using TDeclProxyNotification::TDeclProxyNotification;
+
+ protected:
+  void DefinirProxies() override {
+    RecenserInterfaceDistante<INotifieurCSCommandesModifications>();
+    DeclarerProxyInterface(*TInterfaceDistante<INotifieurCSCommandesModifications>::TypeInterface());
+  }
+};
+
 class TAbonneServeurDemo : public TAbonneInterlocuteurSansEffet {
  public:
   explicit TAbonneServeurDemo(TEtatServeurDemonstration& etat) : FEtat(etat) {}
@@ -731,6 +744,11 @@ void TServeurDemonstration::Ouvrir() {
       FInterlocuteur->GetGestionnaireInvocateursCS(),
       CreerInvocateurNotificationInterlocuteur(RefPtr<IInterlocuteur>(static_cast<IInterlocuteur*>(FInterlocuteur.get())),
                                                1024));
+  if (FInterlocuteur->GetFonctions() & 8)
+    TDeclProxyNotification::Executer<TDeclNotificationsBaseDemo>(
+        FInterlocuteur->GetGestionnaireInvocateursCS(),
+        CreerInvocateurNotificationInterlocuteur(RefPtr<IInterlocuteur>(static_cast<IInterlocuteur*>(FInterlocuteur.get())),
+                                                 1024));
   FInterlocuteur->Connecter(true);
 }
 

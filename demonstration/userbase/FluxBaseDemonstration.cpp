@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "application/information/ImplInformationApplication.h"
@@ -12,6 +13,9 @@
 #include "communication/security/Chiffreur.h"
 #include "communication/security/ChiffreurAESSerialisable.h"
 #include "database/InitialisationDatabase.h"
+#include "database/commands/CommandesArticles.h"
+#include "database/commands/LectureEcritureCommandesModifications.h"
+#include "database/persistence/NetXi.h"
 #include "foundation/system/NVPath.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "serialisation/formatters/FluxMemoire.h"
@@ -198,86 +202,219 @@ RefPtr<IInterface> CreerServiceSecretDemonstration(TListeProxiesServicesInvocabl
   return RefPtr<IInterface>(service->InterfaceDeBase());
 }
 
+namespace {
+
+using TNumerosTable = std::vector<std::pair<uint32_t, uint32_t>>;
+
+uint32_t NumeroBase(const TNumerosTable& ATable, uint32_t AModele) {
+  for (const auto& [m, b] : ATable)
+    if (m == AModele) return b;
+  return 0;
+}
+
+// The fields of the records, set on an article (a new one, or the one the base holds).
+void Remplir(TypeServeurDonnees& AArticle, const TypeServeurDonneesBaseDemonstration& S, const TypeNumerotationBaseDemonstration&) {
+  AArticle.GUID = S.Guid;
+  AArticle.NomSysteme = S.NomSysteme;
+  AArticle.NomPublie = S.NomPublie;
+  // The demonstration's data servers are in service: the consoles list only those.
+  AArticle.Etat = ES_EnService;
+}
+void Remplir(TypeServeurSecondaire& AArticle, const TypePublicationBaseDemonstration& P,
+             const TypeNumerotationBaseDemonstration& ANumeros) {
+  AArticle.GUID = P.Guid;
+  AArticle.NomPublie = P.NomPublie;
+  AArticle.Genre = P.Genre;
+  AArticle.NumeroServeurDonnees = NumeroBase(ANumeros.ServeursDonnees, P.ServeurDonnees);
+  AArticle.ParametresPublication.Racine = P.Racine;
+  AArticle.ParametresPublication.PortTcpEcoute = P.Port != 0 ? P.Port : (P.Genre == GSS_ServeurHttp ? 80 : 443);
+  AArticle.ParametresPublication.AdressesIPLocale.clear();
+  if (!P.AdresseIp.empty()) AArticle.ParametresPublication.AdressesIPLocale = {P.AdresseIp};
+  AArticle.ParametresPublication.NomMachineLocal = P.NomMachine;
+  AArticle.ParametresPublication.Chiffre = P.Genre != GSS_ServeurHttp;
+}
+void Remplir(TypeGroupeUtilisateurs& AArticle, const TypeGroupeBaseDemonstration& G, const TypeNumerotationBaseDemonstration&) {
+  AArticle.Nom = G.Nom;
+  AArticle.Autorisations = G.Autorisation;
+  AArticle.OrigineCreation = OCGU_Utilisateur;
+}
+void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& U, const TypeNumerotationBaseDemonstration&) {
+  AArticle.Civilite = U.Civilite;
+  AArticle.Nom = U.Nom;
+  AArticle.Prenom = U.Prenom;
+  AArticle.FonctionsUtilisateur = U.Fonctions;
+  AArticle.SecretAuthentification.Login = TypeLoginChiffre::Create(U.Login);
+  if (!U.Empreinte.FValeurChiffree.empty()) {
+    AArticle.SecretAuthentification.Alea_ = U.Alea;
+    AArticle.SecretAuthentification.EmpreinteNumerique_ = U.Empreinte;
+    AArticle.SecretAuthentification.StatutMDP_ = SMDP_Personnalise;
+  } else {
+    // An erased password: the secret as a new article has it.
+    const TypeUtilisateur vide{};
+    AArticle.SecretAuthentification.Alea_ = vide.SecretAuthentification.Alea_;
+    AArticle.SecretAuthentification.EmpreinteNumerique_ = vide.SecretAuthentification.EmpreinteNumerique_;
+    AArticle.SecretAuthentification.StatutMDP_ = vide.SecretAuthentification.StatutMDP_;
+  }
+  TXiUtilisateur::SetConnexionInterdite(AArticle, U.Desactive);
+}
+void Remplir(TypeAffectationUtilisateur& AArticle, const TypeAffectationBaseDemonstration& A,
+             const TypeNumerotationBaseDemonstration& ANumeros) {
+  AArticle.NumeroServeurDonnees = NumeroBase(ANumeros.ServeursDonnees, A.ServeurDonnees);
+  AArticle.NumeroUtilisateur = NumeroBase(ANumeros.Utilisateurs, A.Utilisateur);
+  AArticle.NumeroGroupeUtilisateurs = NumeroBase(ANumeros.Groupes, A.Groupe);
+}
+void Remplir(TypeModeleServeurDonnees& AArticle, const TypeModeleBaseDemonstration& M, const TypeNumerotationBaseDemonstration&) {
+  AArticle.NomModeleServeurDonnees = M.Nom;
+}
+
+}  // namespace
+
+struct TBaseServieDemonstration::TImpl {
+  TDossierTravail Dossier;
+  std::unique_ptr<TGestionBaseFlux> Gestion;
+  TypeNumerotationBaseDemonstration Numeros;
+  bool Ecrit = false;
+
+  TBaseXiUTI* Base() const { return Gestion->Gestion->GetBase(); }
+  TNetBase* NetBase() const { return Gestion->Gestion->GetNetBase(); }
+
+  // The commands of the change being made: for the file, and for the consoles.
+  std::vector<TypeCommandeSerialisee> Commandes;
+
+  // The bytes of one command, as the consoles play it and the file keeps it.
+  TBytes Serialiser(TCommandeModification* ACommande, bool AGarder = true) {
+    TLectureEcritureCommandesModifications* ecriture = NetBase()->LectureEcritureCommandes();
+    if (!ecriture) throw Exception(u"La base utilisateurs du serveur de démonstration n'écrit pas de commandes.");
+    TypeCommandeSerialisee commande = ecriture->SerialiserCommande(ACommande);
+    commande.Actions.Include(ACS_EcritureDansFichier);
+    commande.Actions.Include(ACS_DiffusionClient);
+    TBytes octets = commande.Flux;
+    if (AGarder) Commandes.push_back(std::move(commande));
+    return octets;
+  }
+  template <class TTable>
+  static TNetXi* Bloc(TTable* ATable) {
+    TNetXi* bloc = dynamic_cast<TNetXi*>(ATable->GetPersistance().get());
+    if (!bloc) throw Exception(u"Table sans persistance dans la base utilisateurs du serveur de démonstration.");
+    return bloc;
+  }
+
+  // Deletes the articles whose records are gone (one "SB" written before, while they are there).
+  template <class TTable, class TRecord>
+  void Supprimer(TTable* ATable, const std::vector<TRecord>& ARecords, TNumerosTable& ANumeros, TBytes& ACommandes) {
+    std::vector<uint32_t> numeros;
+    std::erase_if(ANumeros, [&](const std::pair<uint32_t, uint32_t>& p) {
+      const bool garde = std::any_of(ARecords.begin(), ARecords.end(), [&](const TRecord& r) { return r.Numero == p.first; });
+      if (!garde && ATable->IdentDeNumero(p.second) != 0) numeros.push_back(p.second);
+      return !garde;
+    });
+    if (numeros.empty()) return;
+    RefPtr<TCommandeSuppressionArticles> sb = New<TCommandeSuppressionArticles>(Bloc(ATable), numeros);
+    const TBytes octets = Serialiser(sb.get());
+    ATable->SupprimerArticles(numeros);
+    ACommandes.insert(ACommandes.end(), octets.begin(), octets.end());
+  }
+
+  // Creates or changes the articles of the records; only a change that alters the article is sent.
+  template <class TArticle, class TTable, class TRecord>
+  void Appliquer(TTable* ATable, const std::vector<TRecord>& ARecords, TNumerosTable& ANumeros, TBytes& ACommandes) {
+    for (const TRecord& r : ARecords) {
+      const uint32_t numero = NumeroBase(ANumeros, r.Numero);
+      TArticle article{};
+      if (numero != 0 && ATable->TryGetArticle(numero, article)) {
+        RefPtr<TCommandeModificationArticleElementaire> avant =
+            New<TCommandeModificationArticleElementaire>(Bloc(ATable), 1, numero);
+        const TBytes octetsAvant = Serialiser(avant.get(), false);
+        Remplir(article, r, Numeros);
+        ATable->ModifierArticle(numero, article);
+        RefPtr<TCommandeModificationArticleElementaire> apres =
+            New<TCommandeModificationArticleElementaire>(Bloc(ATable), 1, numero);
+        const TBytes octets = Serialiser(apres.get(), false);
+        if (octets != octetsAvant) {
+          Serialiser(apres.get());
+          ACommandes.insert(ACommandes.end(), octets.begin(), octets.end());
+        }
+        continue;
+      }
+      article = ATable->ArticleVide();
+      Remplir(article, r, Numeros);
+      const uint32_t cree = ATable->CreerArticle(article);
+      std::erase_if(ANumeros, [&](const std::pair<uint32_t, uint32_t>& p) { return p.first == r.Numero; });
+      ANumeros.emplace_back(r.Numero, cree);
+      std::sort(ANumeros.begin(), ANumeros.end(),
+                [](const std::pair<uint32_t, uint32_t>& a, const std::pair<uint32_t, uint32_t>& b) { return a.second < b.second; });
+      RefPtr<TCommandeModificationArticleElementaire> ma = New<TCommandeModificationArticleElementaire>(Bloc(ATable), 0, cree);
+      const TBytes octets = Serialiser(ma.get());
+      ACommandes.insert(ACommandes.end(), octets.begin(), octets.end());
+    }
+  }
+};
+
+TBaseServieDemonstration::TBaseServieDemonstration(const TypeBaseUtilisateursDemonstration& ABase,
+                                                   RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AEchange)
+    : F(std::make_unique<TImpl>()) {
+  RecenserDatabase();
+  // The product's base writes through a file: a private folder of this object.
+  std::string modele = (std::filesystem::temp_directory_path() / "norvane-demo-base-XXXXXX").string();
+  if (!::mkdtemp(modele.data())) throw Exception(u"Dossier temporaire impossible pour la base utilisateurs.");
+  F->Dossier.Chemin = modele;
+  F->Gestion = std::make_unique<TGestionBaseFlux>(CheminDepuisNatif((F->Dossier.Chemin / "demonstration.profils").string()),
+                                                  std::move(AEchange));
+  F->Gestion->Gestion->CreerBase();
+  if (F->Gestion->Gestion->OuvrirFichier(false, false, false) != ROF_Cree)
+    throw Exception(u"La base utilisateurs du serveur de démonstration n'a pas pu être créée.");
+  TBytes ignore;
+  Synchroniser(ABase, F->Numeros, ignore);
+  // Written once, whole; from then on the file takes the commands of each change.
+  if (!F->Gestion->Gestion->Enregistrer())
+    throw Exception(u"La base utilisateurs du serveur de démonstration n'a pas pu être écrite.");
+  F->Ecrit = true;
+}
+
+TBaseServieDemonstration::~TBaseServieDemonstration() {
+  // The base goes before its folder.
+  F->Gestion.reset();
+}
+
+const TypeNumerotationBaseDemonstration& TBaseServieDemonstration::Numerotation() const { return F->Numeros; }
+
+void TBaseServieDemonstration::Synchroniser(const TypeBaseUtilisateursDemonstration& ABase,
+                                            TypeNumerotationBaseDemonstration& ANumeros, TBytes& ACommandes) {
+  F->Numeros = ANumeros;
+  F->Commandes.clear();
+  TBaseXiUTI* base = F->Base();
+  TypeNumerotationBaseDemonstration& n = F->Numeros;
+  // What refers to an article goes before it; what an article refers to comes before it.
+  F->Supprimer(base->ModelesServeursDonnees(), ABase.Modeles, n.Modeles, ACommandes);
+  F->Supprimer(base->Affectations(), ABase.Affectations, n.Affectations, ACommandes);
+  F->Supprimer(base->Utilisateurs(), ABase.Utilisateurs, n.Utilisateurs, ACommandes);
+  F->Supprimer(base->Groupes(), ABase.Groupes, n.Groupes, ACommandes);
+  F->Supprimer(base->ServeursSecondaires(), ABase.Publications, n.Publications, ACommandes);
+  F->Supprimer(base->ServeursDonnees(), ABase.ServeursDonnees, n.ServeursDonnees, ACommandes);
+  F->Appliquer<TypeServeurDonnees>(base->ServeursDonnees(), ABase.ServeursDonnees, n.ServeursDonnees, ACommandes);
+  F->Appliquer<TypeServeurSecondaire>(base->ServeursSecondaires(), ABase.Publications, n.Publications, ACommandes);
+  F->Appliquer<TypeGroupeUtilisateurs>(base->Groupes(), ABase.Groupes, n.Groupes, ACommandes);
+  F->Appliquer<TypeUtilisateur>(base->Utilisateurs(), ABase.Utilisateurs, n.Utilisateurs, ACommandes);
+  F->Appliquer<TypeAffectationUtilisateur>(base->Affectations(), ABase.Affectations, n.Affectations, ACommandes);
+  F->Appliquer<TypeModeleServeurDonnees>(base->ModelesServeursDonnees(), ABase.Modeles, n.Modeles, ACommandes);
+  ANumeros = F->Numeros;
+  // The file keeps the base as first written and the commands since: a console
+  // that reads it numbers the articles as the copies the commands brought along.
+  if (!F->Commandes.empty() && F->Ecrit) F->NetBase()->GetFichierNetBase()->EcrireCommandes(F->Commandes);
+  F->Commandes.clear();
+}
+
+TBytes TBaseServieDemonstration::Flux() {
+  TFluxMemoire flux;
+  F->Gestion->Gestion->EcrireDansFlux(flux);
+  return flux.Octets();
+}
+
 TBytes ConstruireFluxBaseDemonstration(const TypeBaseUtilisateursDemonstration& ABase,
                                        TypeNumerotationBaseDemonstration* ANumerotation,
                                        RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AEchange) {
-  RecenserDatabase();
-  // The product's base writes through a file: a private folder of this call.
-  std::string modele = (std::filesystem::temp_directory_path() / "norvane-demo-base-XXXXXX").string();
-  if (!::mkdtemp(modele.data())) throw Exception(u"Dossier temporaire impossible pour la base utilisateurs.");
-  TDossierTravail dossier{modele};
-  TypeNumerotationBaseDemonstration numeros;
-  TGestionBaseFlux gestion(CheminDepuisNatif((dossier.Chemin / "demonstration.profils").string()), std::move(AEchange));
-  gestion.Gestion->CreerBase();
-  if (gestion.Gestion->OuvrirFichier(false, false, false) != ROF_Cree)
-    throw Exception(u"La base utilisateurs du serveur de démonstration n'a pas pu être créée.");
-  TBaseXiUTI* base = gestion.Gestion->GetBase();
-
-  for (const TypeServeurDonneesBaseDemonstration& s : ABase.ServeursDonnees) {
-    TypeServeurDonnees article = base->ServeursDonnees()->ArticleVide();
-    article.GUID = s.Guid;
-    article.NomSysteme = s.NomSysteme;
-    article.NomPublie = s.NomPublie;
-    // The demonstration's data servers are in service: the consoles list only those.
-    article.Etat = ES_EnService;
-    numeros.ServeursDonnees.emplace_back(s.Numero, base->ServeursDonnees()->CreerArticle(article));
-  }
-  auto numero = [](const std::vector<std::pair<uint32_t, uint32_t>>& ATable, uint32_t AModele) -> uint32_t {
-    for (const auto& [m, b] : ATable)
-      if (m == AModele) return b;
-    return 0;
-  };
-  for (const TypePublicationBaseDemonstration& p : ABase.Publications) {
-    TypeServeurSecondaire article = base->ServeursSecondaires()->ArticleVide();
-    article.GUID = p.Guid;
-    article.NomPublie = p.NomPublie;
-    article.Genre = p.Genre;
-    article.NumeroServeurDonnees = numero(numeros.ServeursDonnees, p.ServeurDonnees);
-    article.ParametresPublication.Racine = p.Racine;
-    article.ParametresPublication.PortTcpEcoute = p.Port != 0 ? p.Port : (p.Genre == GSS_ServeurHttp ? 80 : 443);
-    if (!p.AdresseIp.empty()) article.ParametresPublication.AdressesIPLocale = {p.AdresseIp};
-    article.ParametresPublication.NomMachineLocal = p.NomMachine;
-    article.ParametresPublication.Chiffre = p.Genre != GSS_ServeurHttp;
-    numeros.Publications.emplace_back(p.Numero, base->ServeursSecondaires()->CreerArticle(article));
-  }
-  for (const TypeGroupeBaseDemonstration& g : ABase.Groupes) {
-    TypeGroupeUtilisateurs article = base->Groupes()->ArticleVide();
-    article.Nom = g.Nom;
-    article.Autorisations = g.Autorisation;
-    article.OrigineCreation = OCGU_Utilisateur;
-    numeros.Groupes.emplace_back(g.Numero, base->Groupes()->CreerArticle(article));
-  }
-  for (const TypeUtilisateurBaseDemonstration& u : ABase.Utilisateurs) {
-    TypeUtilisateur article = base->Utilisateurs()->ArticleVide();
-    article.Civilite = u.Civilite;
-    article.Nom = u.Nom;
-    article.Prenom = u.Prenom;
-    article.FonctionsUtilisateur = u.Fonctions;
-    article.SecretAuthentification.Login = TypeLoginChiffre::Create(u.Login);
-    if (!u.Empreinte.FValeurChiffree.empty()) {
-      article.SecretAuthentification.Alea_ = u.Alea;
-      article.SecretAuthentification.EmpreinteNumerique_ = u.Empreinte;
-      article.SecretAuthentification.StatutMDP_ = SMDP_Personnalise;
-    }
-    if (u.Desactive) TXiUtilisateur::SetConnexionInterdite(article, true);
-    numeros.Utilisateurs.emplace_back(u.Numero, base->Utilisateurs()->CreerArticle(article));
-  }
-  for (const TypeAffectationBaseDemonstration& a : ABase.Affectations) {
-    TypeAffectationUtilisateur article = base->Affectations()->ArticleVide();
-    article.NumeroServeurDonnees = numero(numeros.ServeursDonnees, a.ServeurDonnees);
-    article.NumeroUtilisateur = numero(numeros.Utilisateurs, a.Utilisateur);
-    article.NumeroGroupeUtilisateurs = numero(numeros.Groupes, a.Groupe);
-    numeros.Affectations.emplace_back(a.Numero, base->Affectations()->CreerArticle(article));
-  }
-  for (const TypeModeleBaseDemonstration& m : ABase.Modeles) {
-    TypeModeleServeurDonnees article = base->ModelesServeursDonnees()->ArticleVide();
-    article.NomModeleServeurDonnees = m.Nom;
-    numeros.Modeles.emplace_back(m.Numero, base->ModelesServeursDonnees()->CreerArticle(article));
-  }
-  if (!gestion.Gestion->Enregistrer())
-    throw Exception(u"La base utilisateurs du serveur de démonstration n'a pas pu être écrite.");
-  TFluxMemoire flux;
-  gestion.Gestion->EcrireDansFlux(flux);
-  if (ANumerotation) *ANumerotation = std::move(numeros);
-  return flux.Octets();
+  TBaseServieDemonstration servie(ABase, std::move(AEchange));
+  TBytes flux = servie.Flux();
+  if (ANumerotation) *ANumerotation = servie.Numerotation();
+  return flux;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "communication/remote/ProxyServiceInvocable.h"
@@ -34,6 +35,34 @@ struct TypeNumerotationBaseDemonstration {
   std::vector<std::pair<uint32_t, uint32_t>> Publications;
   std::vector<std::pair<uint32_t, uint32_t>> Affectations;
   std::vector<std::pair<uint32_t, uint32_t>> Modeles;
+};
+
+// The product's base of the records, kept for the server's run: the stream
+// a console reads, and the modification commands that bring the consoles'
+// copies along after a change of the records.
+class TBaseServieDemonstration {
+ public:
+  // Raises when the product's base refuses a record.
+  TBaseServieDemonstration(const TypeBaseUtilisateursDemonstration& ABase,
+                           RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> AEchange = nullptr);
+  ~TBaseServieDemonstration();
+  TBaseServieDemonstration(const TBaseServieDemonstration&) = delete;
+  TBaseServieDemonstration& operator=(const TBaseServieDemonstration&) = delete;
+
+  // The stream of the base as it stands.
+  TBytes Flux();
+  const TypeNumerotationBaseDemonstration& Numerotation() const;
+  // Brings the base to `ABase`. `ANumeros`: the numbering the consoles know
+  // (a record numbered there but without article yet is created), updated.
+  // Appends to `ACommandes` the "CMD" blocks of the change: "SB" for the
+  // articles whose records went, "MA" for the created and the altered ones.
+  // A record left as it was sends nothing.
+  void Synchroniser(const TypeBaseUtilisateursDemonstration& ABase, TypeNumerotationBaseDemonstration& ANumeros,
+                    TBytes& ACommandes);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> F;
 };
 
 // The stream of the base (the console's `LireDepuisFlux` reads it). Raises

@@ -6,6 +6,7 @@
 
 #include "communication/security/Chiffreur.h"
 #include "database/InitialisationDatabase.h"
+#include "database/journalling/I_NotifieurCSCommandesModifications.h"
 #include "platform/core/Format.h"
 #include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
 #include "userbase/services/I_ServiceAffectationUtilisateur.h"
@@ -30,6 +31,9 @@ struct TServicesBaseDemonstration::TEtat {
   std::unique_ptr<TStockageBaseUtilisateursDemonstration> Stockage;
   TBytes Flux;
   bool FluxAJour = false;
+  // The product's base the stream is written from; after a change it is
+  // brought to the records and its commands go to the consoles' copies.
+  std::unique_ptr<TBaseServieDemonstration> Servie;
   TypeNumerotationBaseDemonstration Numeros;
   std::vector<RefPtr<IInterface>> Services;
 
@@ -148,6 +152,7 @@ struct TServicesBaseDemonstration::TEtat {
 
   void Changer(const String& AOperation) {
     FluxAJour = false;
+    Pousser();
     if (Stockage) {
       try {
         Stockage->Enregistrer(Base);
@@ -157,6 +162,30 @@ struct TServicesBaseDemonstration::TEtat {
     }
     SynchroniserLogins();
     Serveur.Consigner(AOperation);
+  }
+
+  // What a controller does after each change it accepts: its base takes
+  // the change, and the modification commands go to every console's copy
+  // (the requesting console's proxies named as their source).
+  void Pousser() {
+    if (!Servie) return;
+    TBytes commandes;
+    try {
+      Servie->Synchroniser(Base, Numeros, commandes);
+    } catch (const std::exception& e) {
+      // The copies cannot be brought along: the next reading makes the base again.
+      std::fprintf(stderr, "%s\n", e.what());
+      Servie.reset();
+      return;
+    }
+    if (commandes.empty()) return;
+    try {
+      Serveur.Diffuseur<INotifieurCSCommandesModifications>()->SurNotificationCommandes(
+          commandes, Serveur.Interlocuteur->GetIdSourceRequeteEnCours());
+    } catch (const std::exception& e) {
+      // A console that cannot be told reads the change at its next loading.
+      std::fprintf(stderr, "%s\n", e.what());
+    }
   }
 
   // The server's own login lets in the base's users that have a password.
@@ -179,8 +208,14 @@ struct TServicesBaseDemonstration::TEtat {
   }
 
   const TBytes& FluxCourant() {
+    if (!Servie) {
+      // Numbered afresh: no console holds a copy of an earlier base.
+      Servie = std::make_unique<TBaseServieDemonstration>(Base, Options.Echange);
+      Numeros = Servie->Numerotation();
+      FluxAJour = false;
+    }
     if (!FluxAJour) {
-      Flux = ConstruireFluxBaseDemonstration(Base, &Numeros, Options.Echange);
+      Flux = Servie->Flux();
       FluxAJour = true;
     }
     return Flux;
@@ -882,6 +917,8 @@ void TServicesBaseDemonstration::Conserver(const std::filesystem::path& ADossier
   const size_t avant = base.Utilisateurs.size();
   AjouterUtilisateursGeneres(base, FEtat->Options.UtilisateursGeneres);
   FEtat->Base = std::move(base);
+  // Another base, before any console reads it: made again, numbered afresh.
+  FEtat->Servie.reset();
   FEtat->FluxAJour = false;
   try {
     FEtat->FluxCourant();
@@ -890,6 +927,7 @@ void TServicesBaseDemonstration::Conserver(const std::filesystem::path& ADossier
     AAvertissement = Format(SBaseDemonstrationIllisible, FromUtf8(FEtat->Stockage->Fichier().string()),
                             FromUtf8(e.what()), FromUtf8(FEtat->Stockage->Fichier().string()));
     FEtat->Base = BaseInitialeDemonstration(FEtat->Options);
+    FEtat->Servie.reset();
     FEtat->FluxAJour = false;
     FEtat->FluxCourant();
     FEtat->Stockage.reset();

@@ -26,7 +26,11 @@
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
 #include "userbase/management/ImplInstanciateurBaseUTITSClient.h"
+#include "userbase/persistence/ImplInstanciateurBaseUTIClient.h"
 #include "userbase/persistence/NetBaseUTI.h"
+#include "userbase/services/I_ServiceAffectationUtilisateur.h"
+#include "userbase/tables/TableUTI_AffectationUtilisateur.h"
+#include "userbase/tables/TableUTI_ServeurDonnees.h"
 #include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
 #include "userbase/services/I_ServiceGroupeUtilisateurs.h"
 #include "userbase/services/I_ServiceRecupBaseUtilisateurs.h"
@@ -95,6 +99,13 @@ class BaseServieDemonstrationTest : public nvtest::TAdministrationEssai {
   }
   fs::path Racine;
 };
+
+template <class TTable>
+std::vector<uint32_t> Numeros(TTable* ATable) {
+  std::vector<uint32_t> numeros;
+  for (uint32_t n : ATable->Numeros()) numeros.push_back(n);
+  return numeros;
+}
 
 String Message(const std::function<void()>& AAppel) {
   try {
@@ -224,4 +235,87 @@ TEST_F(BaseServieDemonstrationTest, DixMilleUtilisateursGeneresSontServis) {
   TCopieBase copie(entite.get());
   EXPECT_NE(copie.Utilisateur(u"utilisateur.10000"), 0u);
   EXPECT_GE(copie.Base()->Utilisateurs()->GetNombre(), 10000);
+  // A change among them reaches the copy without a new reading.
+  const uint32_t dernier = copie.Utilisateur(u"utilisateur.10000");
+  copie.Service<IServiceUtilisateur>()->ModifierNom(dernier, u"Dix-Mille");
+  EXPECT_TRUE(Attendre([&] { return copie.Article(dernier).Nom == u"Dix-Mille"; }, 10000));
+}
+
+// Two consoles hold a copy each: what one changes, the server's commands
+// bring into both copies at once, without reading the base again.
+TEST_F(BaseServieDemonstrationTest, UnChangementEstPousseAuxCopiesDesDeuxConsoles) {
+  auto serveur = Demarrer();
+  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
+  TEntitePossedee<TServiceWebDemo> a = Entite(serveur->Tube());
+  Connecter(a, u"demo");
+  TEntitePossedee<TServiceWebDemo> b = Entite(serveur->Tube());
+  Connecter(b, u"claire.martin");
+  TCopieBase ca(a.get());
+  TCopieBase cb(b.get());
+  const uint32_t lucas = ca.Utilisateur(u"lucas.petit");
+  const uint32_t marc = ca.Utilisateur(u"marc.laurent");
+  ASSERT_NE(lucas, 0u);
+  ASSERT_EQ(cb.Utilisateur(u"lucas.petit"), lucas);
+  auto dansLesDeux = [&](const std::function<bool(TCopieBase&)>& AVu) {
+    return Attendre([&] { return AVu(ca) && AVu(cb); }, 10000);
+  };
+
+  // A rename through the first console.
+  ca.Service<IServiceUtilisateur>()->ModifierNom(lucas, u"Petit-Durand");
+  EXPECT_TRUE(dansLesDeux([&](TCopieBase& c) { return c.Article(lucas).Nom == u"Petit-Durand"; }));
+
+  // A user created through the second: the number it answers names it in both copies.
+  uint32_t anne = 0;
+  cb.Service<IServiceUtilisateur>()->Creer(u"Mme", u"Nouvelle", u"Anne", TypeLoginChiffre::Create(u"anne.nouvelle"),
+                                           TypeFonctionsUtilisateur{FU_UtilisateurBase, FU_Enseignant}, anne);
+  ASSERT_NE(anne, 0u);
+  EXPECT_TRUE(dansLesDeux([&](TCopieBase& c) { return c.Utilisateur(u"anne.nouvelle") == anne; }));
+  EXPECT_EQ(cb.Article(anne).Prenom, u"Anne");
+
+  // A profile, then an assignment to it (the profiles and assignments screens).
+  uint32_t parents = 0;
+  ca.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Consult, u"Parents", {}, {}, parents);
+  EXPECT_TRUE(dansLesDeux([&](TCopieBase& c) { return c.Base()->Groupes()->ChercherParNom(u"Parents") == parents; }));
+  const std::vector<uint32_t> serveurs = Numeros(ca.Base()->ServeursDonnees());
+  ASSERT_FALSE(serveurs.empty());
+  uint32_t affectation = 0;
+  cb.Service<IServiceAffectationUtilisateur>()->AffecterUtilisateurAuGroupe(serveurs.front(), anne, parents, affectation);
+  EXPECT_TRUE(dansLesDeux([&](TCopieBase& c) {
+    TypeAffectationUtilisateur x{};
+    return c.Base()->Affectations()->TryGetArticle(affectation, x) && x.NumeroUtilisateur == anne &&
+           x.NumeroGroupeUtilisateurs == parents;
+  }));
+
+  // A deletion through the second: gone from both, its assignments with it.
+  cb.Service<IServiceUtilisateur>()->Supprimer(marc);
+  EXPECT_TRUE(dansLesDeux([&](TCopieBase& c) {
+    if (c.Utilisateur(u"marc.laurent") != 0) return false;
+    for (uint32_t n : c.Base()->Affectations()->Numeros()) {
+      TypeAffectationUtilisateur x{};
+      if (c.Base()->Affectations()->TryGetArticle(n, x) && x.NumeroUtilisateur == marc) return false;
+    }
+    return true;
+  }));
+  // The numbers after the gap still name the same users in the copies and on the server.
+  ca.Service<IServiceUtilisateur>()->ModifierPrenom(anne, u"Anna");
+  EXPECT_TRUE(dansLesDeux([&](TCopieBase& c) { return c.Article(anne).Prenom == u"Anna"; }));
+
+  // A refused change moves nothing.
+  EXPECT_EQ(Message([&] { cb.Service<IServiceUtilisateur>()->Supprimer(cb.Utilisateur(u"demo")); }),
+            u"Vos droits sont insuffisants pour supprimer un superadministrateur !");
+  Patienter(300);
+  EXPECT_NE(ca.Utilisateur(u"demo"), 0u);
+  EXPECT_NE(cb.Utilisateur(u"demo"), 0u);
+
+  // The pushed copies are the base a new reading gives, number for number.
+  TCopieBase relue(a.get());
+  for (TCopieBase* c : {&ca, &cb}) {
+    EXPECT_EQ(Numeros(c->Base()->Utilisateurs()), Numeros(relue.Base()->Utilisateurs()));
+    EXPECT_EQ(Numeros(c->Base()->Groupes()), Numeros(relue.Base()->Groupes()));
+    EXPECT_EQ(Numeros(c->Base()->Affectations()), Numeros(relue.Base()->Affectations()));
+    for (uint32_t n : relue.Base()->Utilisateurs()->Numeros()) {
+      EXPECT_EQ(c->Article(n).Nom, relue.Article(n).Nom) << n;
+      EXPECT_EQ(c->Article(n).Prenom, relue.Article(n).Prenom) << n;
+    }
+  }
 }

@@ -9,6 +9,7 @@
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/clientlogin/EvenementsLogin.h"
 #include "userbase/login/I_ServiceLoginNorvane.h"
+#include "userbase/persistence/ImplInstanciateurBaseUTIClient.h"
 #include "userbase/persistence/NetBaseUTI.h"
 #include "userbase/secrets/ChiffreursDefiLogin.h"
 #include "userbase/secrets/Type_SecretAuthentification.h"
@@ -186,6 +187,8 @@ void TGestionnaireLoginClientNorvane::ChargerBaseUtilisateurs() {
   FGestionBaseUtilisateurs->GetNetBase()->VerrouillerModifications();
 
   RefPtr<IInterlocuteur> pair = FFournisseurInterlocuteur->GetInterlocuteur(kFonctionInterlocuteurLogin);
+  // The controller's commands for the copy reach it from now on (held back until it has arrived).
+  RelierNotificationsControleurBaseUTI(FGestionBaseUtilisateurs->GetBase(), pair);
   RefPtr<IServiceRecupBaseUtilisateurs> recuperation =
       pair->GetListeProxies()->GetService<IServiceRecupBaseUtilisateurs>();
   RefPtr<IInterlocuteur> cible =

@@ -1,8 +1,11 @@
 #include "userbase/persistence/ImplInstanciateurBaseUTIClient.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "communication/remote/InvocateurMultiple.h"
+#include "communication/remote/InvocateurMultipleCS.h"
 #include "database/journalling/GestionNotificationsCommandesModifications.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "userbase/base/UTIBaseXi.h"
@@ -43,6 +46,37 @@ class TTenueAbonneEtatsServeurs {
 
  private:
   RefPtr<TAbonneModificationEtatServeursUTI> FAbonne;
+};
+
+// What the base holds: the base's fan-outs subscribed to the controller's, unsubscribed when the base goes.
+class TRelaisNotificationsControleur {
+ public:
+  TRelaisNotificationsControleur() = default;
+  TRelaisNotificationsControleur(const TRelaisNotificationsControleur&) = delete;
+  TRelaisNotificationsControleur& operator=(const TRelaisNotificationsControleur&) = delete;
+  ~TRelaisNotificationsControleur() {
+    for (const auto& [invocateur, diffuseur] : FRelais) {
+      try {
+        invocateur->Desabonner(diffuseur);
+      } catch (...) {
+        // The base goes in any case.
+      }
+    }
+  }
+  template <class I>
+  void Relier(TBaseXi* ABase, const TFournisseurInvocateursNotifications& AInvocateurs) {
+    RecenserInterfaceDistante<I>();
+    RefPtr<IInfoServiceInvocable> description(TInfoServiceInvocableAuto::Create(*TInterfaceDistante<I>::TypeInterface()).get());
+    RefPtr<TObjInvocateurMultipleInterface> controleur = AInvocateurs(description);
+    if (!controleur) return;
+    RefPtr<I> diffuseur = ABase->Invocateurs()->GetInvocateurService(description)->template Diffuseur<I>();
+    RefPtr<IInterface> abonne(static_cast<IInterface*>(diffuseur.get()));
+    controleur->Abonner(abonne, false);
+    FRelais.emplace_back(std::move(controleur), std::move(abonne));
+  }
+
+ private:
+  std::vector<std::pair<RefPtr<TObjInvocateurMultipleInterface>, RefPtr<IInterface>>> FRelais;
 };
 
 // The user's GUID of a notification: exactly 16 bytes, the in-memory layout of a GUID.
@@ -123,6 +157,23 @@ bool TInstanciateurBaseUTIClient::GetInterlocuteurApplication(RefPtr<IInterlocut
                        ? FFournisseurInterlocuteur->ChercherInterlocuteur(static_cast<uint32_t>(FFonctionInterlocuteur))
                        : nullptr;
   return AInterlocuteur != nullptr;
+}
+
+void RelierNotificationsControleurBaseUTI(TBaseXi* ABase, const TFournisseurInvocateursNotifications& AInvocateurs) {
+  if (!ABase || !AInvocateurs) return;
+  auto relais = std::make_unique<TRelaisNotificationsControleur>();
+  relais->Relier<INotifieurCSCommandesModifications>(ABase, AInvocateurs);
+  relais->Relier<INotifieurCSModificationDonneesRAMUTI>(ABase, AInvocateurs);
+  if (ABase->Objet<TRelaisNotificationsControleur>()) ABase->DeEnregistrerObjet<TRelaisNotificationsControleur>(true);
+  ABase->EnregistrerObjet<TRelaisNotificationsControleur>(relais.release(), true);
+}
+
+void RelierNotificationsControleurBaseUTI(TBaseXi* ABase, RefPtr<IInterlocuteur> APair) {
+  if (!APair) return;
+  RelierNotificationsControleurBaseUTI(ABase, [APair](const RefPtr<IInfoServiceInvocable>& ADescription) {
+    TGestionnaireInvocateursMultiplesCS* gestionnaire = APair->GetGestionnaireInvocateursCS();
+    return gestionnaire ? gestionnaire->GetInvocateurService(ADescription) : nullptr;
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,18 @@ class TNetBaseUTI;
 NV_RESOURCESTRING(SLongueurUtiliseParIncorrecte,
                   u"Etat de serveur ignoré : l'identifiant de son utilisateur a %d octets au lieu de 16");
 
+// Relays to the base's fan-outs what the controller sends for it: the
+// modification commands (INotifieurCSCommandesModifications) and the
+// servers' states (INotifieurCSModificationDonneesRAMUTI), as the fan-outs
+// `AInvocateurs` gives (those the proxies of the console's peer of the
+// controller feed) deliver them. Undone when the base goes; a second call
+// for the base replaces the first.
+using TFournisseurInvocateursNotifications =
+    std::function<RefPtr<TObjInvocateurMultipleInterface>(const RefPtr<IInfoServiceInvocable>&)>;
+void RelierNotificationsControleurBaseUTI(TBaseXi* ABase, const TFournisseurInvocateursNotifications& AInvocateurs);
+// The same, from the peer's own fan-outs (a peer whose proxies feed no other's).
+void RelierNotificationsControleurBaseUTI(TBaseXi* ABase, RefPtr<IInterlocuteur> APair);
+
 using TProcAjoutObjetsSpecifiques = std::function<void(TBaseXiUTI*, TNetBaseUTI*)>;
 
 class TInstanciateurBaseUTIClient : public TInstanciateurBaseUTI {

@@ -15,6 +15,7 @@
 #include "userbase/management/GestionDroitsFonctionnelsAdmin.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
 #include "userbase/management/ImplInstanciateurBaseUTITSClient.h"
+#include "userbase/persistence/ImplInstanciateurBaseUTIClient.h"
 #include "userbase/persistence/NetBaseUTI.h"
 #include "userbase/services/I_ServiceRecupBaseUtilisateurs.h"
 
@@ -112,6 +113,17 @@ void TGestionASBaseUTI::SurReussiteLogin(const TypeLoginChiffre&, const TypeJeto
   if (BaseChargee()) FGestionNetBase->LibererBase();
   FGestionNetBase->CreerBase();
   FGestionNetBase->GetNetBase()->VerrouillerModifications();
+  // The controller's commands for the copy reach it from now on (held back until it has arrived).
+  // The administration's peer feeds the entity's fan-outs with its notifications.
+  auto* signale = dynamic_cast<TGestionServeurAdministreSignale*>(FEntite);
+  if (signale && (pair->GetFonctions() & TGestionServeurAdministreSignale::kFonctionAdministration))
+    RelierNotificationsControleurBaseUTI(
+        FGestionNetBase->GetBase(),
+        TFournisseurInvocateursNotifications([signale](const RefPtr<IInfoServiceInvocable>& ADescription) {
+          return signale->GetInvocateurNotifications(ADescription);
+        }));
+  else
+    RelierNotificationsControleurBaseUTI(FGestionNetBase->GetBase(), pair);
 
   RefPtr<IServiceRecupBaseUtilisateurs> recuperation =
       pair->GetListeProxies()->GetService<IServiceRecupBaseUtilisateurs>();
