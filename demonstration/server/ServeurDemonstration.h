@@ -84,6 +84,9 @@ struct TEtatServeurDemonstration {
   std::map<GUID, bool> Logues;  // consoles logged in, by interlocutor
   // The user each console logged in as (the ident its login answered), by interlocutor.
   std::map<GUID, uint32_t> UtilisateursLogues;
+  // While set, a notification goes only to the consoles logged in (the user
+  // base's modification commands carry its users' names and logins).
+  bool NotificationsAuxLoguesSeulement = false;
   int32_t RefusSansLogin = 0;
   TBytes CleVerification;  // read once, at start-up
   bool Fin = false;

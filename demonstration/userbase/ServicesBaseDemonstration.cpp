@@ -165,7 +165,7 @@ struct TServicesBaseDemonstration::TEtat {
   }
 
   // What a controller does after each change it accepts: its base takes
-  // the change, and the modification commands go to every console's copy
+  // the change, and the modification commands go to the copy of every console logged in
   // (the requesting console's proxies named as their source).
   void Pousser() {
     if (!Servie) return;
@@ -179,6 +179,12 @@ struct TServicesBaseDemonstration::TEtat {
       return;
     }
     if (commandes.empty()) return;
+    // Only to the consoles logged in: the commands carry the users' names and logins.
+    struct TAuxLogues {
+      bool& Drapeau;
+      explicit TAuxLogues(bool& ADrapeau) : Drapeau(ADrapeau) { Drapeau = true; }
+      ~TAuxLogues() { Drapeau = false; }
+    } auxLogues(Serveur.NotificationsAuxLoguesSeulement);
     try {
       Serveur.Diffuseur<INotifieurCSCommandesModifications>()->SurNotificationCommandes(
           commandes, Serveur.Interlocuteur->GetIdSourceRequeteEnCours());

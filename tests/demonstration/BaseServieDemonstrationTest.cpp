@@ -319,3 +319,51 @@ TEST_F(BaseServieDemonstrationTest, UnChangementEstPousseAuxCopiesDesDeuxConsole
     }
   }
 }
+
+namespace {
+
+// A console's end of the commands' notification: counts what it receives.
+class TRecepteurCommandesEssai : public TAvecInterfaces<TObjetInterfacable, INotifieurCSCommandesModifications> {
+ public:
+  TRecepteurCommandesEssai() : TAvecInterfaces(true) {}
+  void SurNotificationCommandes(const TBytes&, const GUID&) override { ++Recues; }
+  int Recues = 0;
+};
+
+// Subscribed as the console's loading subscribes its copy.
+RefPtr<TRecepteurCommandesEssai> EcouterCommandes(TGestionServeurAdministre* AEntite) {
+  RefPtr<TRecepteurCommandesEssai> recepteur = New<TRecepteurCommandesEssai>();
+  RefPtr<IInfoServiceInvocable> description(
+      TInfoServiceInvocableAuto::Create(*TInterfaceDistante<INotifieurCSCommandesModifications>::TypeInterface()).get());
+  auto* signale = dynamic_cast<TGestionServeurAdministreSignale*>(AEntite);
+  RefPtr<IInterlocuteur> pair = AEntite->GetInterlocuteur(8);
+  RefPtr<TObjInvocateurMultipleInterface> invocateur =
+      signale && pair && (pair->GetFonctions() & TGestionServeurAdministreSignale::kFonctionAdministration)
+          ? signale->GetInvocateurNotifications(description)
+          : pair->GetGestionnaireInvocateursCS()->GetInvocateurService(description);
+  invocateur->Abonner(RefPtr<IInterface>(static_cast<INotifieurCSCommandesModifications*>(recepteur.get())), false);
+  return recepteur;
+}
+
+}  // namespace
+
+// The commands carry the users' names and logins: a console connected but
+// not logged in receives none of them, a logged-in one receives each.
+TEST_F(BaseServieDemonstrationTest, LesCommandesNeVontQuAuxConsolesLoguees) {
+  auto serveur = Demarrer();
+  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
+  TEntitePossedee<TServiceWebDemo> loguee = Entite(serveur->Tube());
+  Connecter(loguee, u"demo");
+  TEntitePossedee<TServiceWebDemo> anonyme = Entite(serveur->Tube());
+  ASSERT_TRUE(Attendre([&] { return anonyme->EstConnecte(); })) << ToUtf8(anonyme->DerniereErreur());
+  RefPtr<TRecepteurCommandesEssai> chezLoguee = EcouterCommandes(loguee.get());
+  RefPtr<TRecepteurCommandesEssai> chezAnonyme = EcouterCommandes(anonyme.get());
+  TCopieBase copie(loguee.get());
+  const uint32_t lucas = copie.Utilisateur(u"lucas.petit");
+  ASSERT_NE(lucas, 0u);
+
+  copie.Service<IServiceUtilisateur>()->ModifierNom(lucas, u"Petit-Martin");
+  ASSERT_TRUE(Attendre([&] { return chezLoguee->Recues > 0; }, 10000));
+  Patienter(300);
+  EXPECT_EQ(chezAnonyme->Recues, 0);
+}
