@@ -19,6 +19,7 @@
 
 #include "administration/publication/GestionASPublicationServiceWeb.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+#include "database/InitialisationDatabase.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/support/TestSupport.h"
@@ -72,6 +73,12 @@ class TDemonstration {
 
 class ArretBrutalServeur : public nvtest::TAdministrationEssai {
  protected:
+  // The demonstration server also serves its user base: its consoles know
+  // the base's notifications (the console registers them at start).
+  void SetUp() override {
+    TAdministrationEssai::SetUp();
+    RecenserDatabase();
+  }
   TEntitePossedee<TGestionServeurAdministreServiceWebTS> Entite(const std::string& ATube) {
     return TEntitePossedee<TGestionServeurAdministreServiceWebTS>(NewObject<TGestionServeurAdministreServiceWebTS>(
         RefPtr<IInstanciateurPointDAttache>(New<TInstanciateurPointDAttacheTubeNomme>(FromUtf8(ATube))), u"",
