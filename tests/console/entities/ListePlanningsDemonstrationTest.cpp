@@ -263,13 +263,13 @@ TEST_F(ListePlanningsDemonstration, RenommerCreerSupprimerRelusDuServeur) {
   EXPECT_FALSE(propose.empty());
   EXPECT_TRUE(Messages->Messages.empty());
   // The launch reads the new publication from the console's copy, which the
-  // controller's modification commands keep up to date; the demonstration
-  // server sends none, so nothing is launched until the base is read again.
-  EXPECT_TRUE(Installations.empty());
+  // server's modification commands brought up to date before its answer.
+  EXPECT_EQ(Installations.size(), 1u);
   {
     TCopieBasePlannings relue(entite.get());
     const uint32_t creee = relue.Publication(propose);
     ASSERT_NE(creee, 0u) << ToUtf8(propose);
+    if (!Installations.empty()) EXPECT_EQ(Installations.front(), creee);
     const TypeServeurSecondaire p = relue.Article(creee);
     EXPECT_EQ(p.Genre, GSS_ServeurServiceWeb);
     EXPECT_EQ(p.ParametresPublication.Racine, u"tssw");
