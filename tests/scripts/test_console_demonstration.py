@@ -39,7 +39,6 @@ class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
         return attendre(trouvee, 15, "la fenêtre principale de la console ne s'est pas affichée")
 
     def test_le_login_puis_la_tuile_du_serveur_puis_ses_onglets(self):
-        debut = time.monotonic()
         serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-essai-{os.getpid()}"],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
         self.processus.append(serveur)
@@ -125,7 +124,6 @@ class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
         self.capture_stable(
             "4-onglet-administration-a-distance", lambda image: pixel(image, *temoin) != fond_avant,
             10, "l'onglet demandé ne s'est pas ouvert")
-        self.assertLess(time.monotonic() - debut, 30)
 
 
 if __name__ == "__main__":

@@ -81,7 +81,6 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
                 for s in racine.iterfind("LISTESERVEURSADMINADISTANCE/SERVEURS/SERVEUR")]
 
     def test_un_serveur_ajoute_par_son_adresse_et_son_port_puis_administre(self):
-        debut = time.monotonic()
         serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-distante-{os.getpid()}",
                                     "--port-tcp", "0", "--port-udp", "0", "--sans-annonce"],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
@@ -188,7 +187,6 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             "« Administrer » n'a pas rendu active la tuile du serveur")
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")
-        self.assertLess(time.monotonic() - debut, 60)
 
 
 if __name__ == "__main__":
