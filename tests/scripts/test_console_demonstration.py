@@ -11,7 +11,6 @@ The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

@@ -24,7 +24,6 @@ import glob
 import os
 import subprocess
 import sys
-import time
 import unittest
 import xml.etree.ElementTree as ET
 
