@@ -449,6 +449,16 @@ void TFicheEnvoiCourrierAssistance::DisposerAutorisation() {
   MFicheChiffrement->SetLeft(x);
   MFicheChiffrement->SetTop(EditNbJours->Top() + (EditNbJours->Height() - MFicheChiffrement->Height()) / 2);
   LabelNbJours->SetTop(LabelAutoriserAccesZIR->Top());
+  // The other-user box's caption grows more than the scale too: the box is
+  // as wide as its caption and the chooser follows it.
+  TCanvas& c = LabelAutoriserAccesZIR->Canvas();
+  const TFont police = c.Font();
+  c.Font() = CBAutoriserAccesAutresPersonnes->Font();
+  const int largeurCase = 22 * CurrentPPI() / 96 + c.TextWidth(CBAutoriserAccesAutresPersonnes->Caption());
+  c.Font() = police;
+  CBAutoriserAccesAutresPersonnes->SetWidth(largeurCase);
+  BtnChoixUtilisateur->SetBounds(CBAutoriserAccesAutresPersonnes->Left() + largeurCase + ecart, BtnChoixUtilisateur->Top(),
+                                 28 * CurrentPPI() / 96, BtnChoixUtilisateur->Height());
 }
 
 void TFicheEnvoiCourrierAssistance::ChangeScale(int M, int D, bool AIsDpiChange) {
