@@ -54,8 +54,8 @@ TypeServeurAdministreADistance LireEntree(TDomNoeud ANoeud) {
 
 RefPtr<TObjInvocateurMultipleInterface> CreerAbonnesListe() {
   RecenserInterfaceDistante<IAbonneListeServeursAdministresADistance>();
-  RefPtr<TInfoServiceInvocableAuto> info = TInfoServiceInvocableAuto::Create(
-      *TInterfaceDistante<IAbonneListeServeursAdministresADistance>::TypeInterface());
+  RefPtr<TInfoServiceInvocableAuto> info =
+      TInfoServiceInvocableAuto::Create(*TInterfaceDistante<IAbonneListeServeursAdministresADistance>::TypeInterface());
   return TInvocateurMultiple::CreerPourService(RefPtr<IInfoServiceInvocable>(info.get()), geiPoursuivre);
 }
 
@@ -87,8 +87,7 @@ void EcrireListeServeursADistance(TDomNoeud AElement, bool AActif,
     TXMLUtils::AjouterNoeudTexte(noeud, u"NOM", serveur.Nom);
     TXMLUtils::AjouterNoeudTexte(noeud, u"DESCRIPTION", serveur.Description);
     const int famille = serveur.AdresseIPRetenue.ss_family;
-    const int32_t stockee =
-        famille == AF_INET ? kFamilleStockeeIpv4 : famille == AF_INET6 ? kFamilleStockeeIpv6 : 0;
+    const int32_t stockee = famille == AF_INET ? kFamilleStockeeIpv4 : famille == AF_INET6 ? kFamilleStockeeIpv6 : 0;
     TXMLUtils::AjouterNoeudInt(noeud, u"FAMILLEADRESSERETENUE", stockee);
     TXMLUtils::AjouterNoeudTexte(noeud, u"ADRESSERETENUE",
                                  stockee ? AdresseSocketEnTexte(serveur.AdresseIPRetenue) : String());
@@ -116,10 +115,22 @@ void TListeServeursAdministresADistance::LireListe() {
   if (ecartes > 0) EcrireListe();
 }
 
-void TListeServeursAdministresADistance::EcrireListe() {
+bool TListeServeursAdministresADistance::EcrireListe() {
   TDomNoeud element = FPersistance->AjouterNoeud(kNoeudListeServeursAdminADistance, 1, true);
   EcrireListeServeursADistance(element, FActif, FServeurs);
-  FPersistance->EcrireFichier();
+  return FPersistance->EcrireFichier();
+}
+
+void TListeServeursAdministresADistance::EnregistrerOuAnnuler(std::vector<TypeServeurAdministreADistance> AAvant,
+                                                              bool AActifAvant) {
+  if (EcrireListe()) return;
+  // A change the file does not hold would be lost at the next start while the
+  // screen showed it done: it is undone and refused instead.
+  FServeurs = std::move(AAvant);
+  FActif = AActifAvant;
+  TDomNoeud element = FPersistance->AjouterNoeud(kNoeudListeServeursAdminADistance, 1, true);
+  EcrireListeServeursADistance(element, FActif, FServeurs);
+  throw Exception(SListeServeursADistanceNonEnregistree);
 }
 
 int32_t TListeServeursAdministresADistance::Indice(StringView AIdentifiant) const {
@@ -137,8 +148,9 @@ TypeServeurAdministreADistance TListeServeursAdministresADistance::GetServeur(St
 String TListeServeursAdministresADistance::AjouterServeur(const TypeServeurAdministreADistance& AServeur) {
   TypeServeurAdministreADistance serveur = AServeur;
   serveur.Identifiant = TNVFactoryGUID::CreateGUID();
+  std::vector<TypeServeurAdministreADistance> avant = FServeurs;
   FServeurs.push_back(serveur);
-  EcrireListe();
+  EnregistrerOuAnnuler(std::move(avant), FActif);
   FAbonnes->Diffuseur<IAbonneListeServeursAdministresADistance>()->SurAjoutServeurAdministreADistance(
       serveur.Identifiant);
   return serveur.Identifiant;
@@ -162,11 +174,12 @@ void TListeServeursAdministresADistance::ModifierServeur(StringView AIdentifiant
     }
     return;
   }
+  std::vector<TypeServeurAdministreADistance> avant = FServeurs;
   serveur.Nom = AServeur.Nom;
   serveur.AdresseServeur = AServeur.AdresseServeur;
   serveur.PortServeur = AServeur.PortServeur;
   serveur.Description = AServeur.Description;
-  EcrireListe();
+  EnregistrerOuAnnuler(std::move(avant), FActif);
   FAbonnes->Diffuseur<IAbonneListeServeursAdministresADistance>()->SurModificationServeurAdministreADistance(
       String(AIdentifiant));
 }
@@ -175,8 +188,9 @@ void TListeServeursAdministresADistance::SupprimerServeur(StringView AIdentifian
   const int32_t i = Indice(AIdentifiant);
   // Nothing is removed, written or told for an unknown identifier.
   if (i < 0) return;
+  std::vector<TypeServeurAdministreADistance> avant = FServeurs;
   FServeurs.erase(FServeurs.begin() + i);
-  EcrireListe();
+  EnregistrerOuAnnuler(std::move(avant), FActif);
   FAbonnes->Diffuseur<IAbonneListeServeursAdministresADistance>()->SurSuppressionServeurAdministreADistance(
       String(AIdentifiant));
 }
@@ -184,5 +198,5 @@ void TListeServeursAdministresADistance::SupprimerServeur(StringView AIdentifian
 void TListeServeursAdministresADistance::SetActif(bool AActif) {
   if (AActif == FActif) return;
   FActif = AActif;
-  EcrireListe();
+  EnregistrerOuAnnuler(FServeurs, !AActif);
 }

@@ -28,6 +28,8 @@
 #include "serialisation/documents/DomXml.h"
 
 NV_RESOURCESTRING(SServeurAdministreADistanceIntrouvable, u"Serveur administre à distance introuvable");
+NV_RESOURCESTRING(SListeServeursADistanceNonEnregistree,
+                  u"La liste des serveurs administrés à distance n'a pas pu être enregistrée.");
 
 inline constexpr const char16_t* kNoeudListeServeursAdminADistance = u"LISTESERVEURSADMINADISTANCE";
 
@@ -61,7 +63,11 @@ class TListeServeursAdministresADistance
 
  private:
   void LireListe();
-  void EcrireListe();
+  // Writes the list; false when the settings file could not be written.
+  bool EcrireListe();
+  // Writes the list after a change; when the file cannot be written the list
+  // goes back to `AAvant` (what the file still holds) and the change fails.
+  void EnregistrerOuAnnuler(std::vector<TypeServeurAdministreADistance> AAvant, bool AActifAvant);
   // The index of the entry, -1 when none.
   int32_t Indice(StringView AIdentifiant) const;
 

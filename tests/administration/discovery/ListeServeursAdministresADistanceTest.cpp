@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "administration/discovery/ApplicationInstallationAdminADistance.h"
 #include "administration/discovery/I_AbonneListeServeursAdministresADistance.h"
@@ -183,6 +184,51 @@ TEST_F(ListeServeursADistance, ChangementsNotifiesEtRemplacementDiffere) {
 
 // The mode "INSTALLATION_ADMINADISTANCE" leaves the list switched on in the
 // console's settings file and ends.
+// A settings file that cannot be written (here its name taken by a folder,
+// which stops root too) refuses the change, which the list undoes: nothing
+// is shown done that the next start would not find, nor written later
+// along with another change.
+TEST_F(ListeServeursADistance, UnFichierNonEnregistreAnnuleLeChangement) {
+  EcrireFichierListe("false", {EntreeListe("alpha.example", "8294", "Alpha")});
+  auto liste = Ouvrir();
+  auto abonne = New<TAbonneListeEssai>();
+  liste->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneListeServeursAdministresADistance*>(abonne.get())),
+                               false);
+  const String alpha = liste->GetServeurs()[0].Identifiant;
+  std::filesystem::remove(fichier);
+  std::filesystem::create_directories(fichier / "occupe");
+
+  const auto refuse = [&](const std::function<void()>& changement) {
+    try {
+      changement();
+      ADD_FAILURE() << "the change was accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"La liste des serveurs administrés à distance n'a pas pu être enregistrée.");
+    }
+    const auto serveurs = liste->GetServeurs();
+    ASSERT_EQ(serveurs.size(), 1u);
+    EXPECT_EQ(serveurs[0].Identifiant, alpha);
+    EXPECT_EQ(serveurs[0].Nom, u"Alpha");
+    EXPECT_FALSE(liste->GetActif());
+  };
+  TypeServeurAdministreADistance beta;
+  beta.AdresseServeur = u"beta.example";
+  beta.PortServeur = 8294;
+  beta.Nom = u"Beta";
+  refuse([&] { liste->AjouterServeur(beta); });
+  refuse([&] { liste->SupprimerServeur(alpha); });
+  TypeServeurAdministreADistance renomme = liste->GetServeur(alpha);
+  renomme.Nom = u"Alpha renomme";
+  refuse([&] { liste->ModifierServeur(alpha, renomme); });
+  refuse([&] { liste->SetActif(true); });
+  EXPECT_TRUE(abonne->journal.empty());
+
+  // Writable again: the next change writes only what the list holds.
+  std::filesystem::remove_all(fichier);
+  liste->AjouterServeur(beta);
+  EXPECT_EQ(EntreesSurDisque(), (std::vector<std::string>{"alpha.example:8294 Alpha", "beta.example:8294 Beta"}));
+}
+
 TEST_F(ListeServeursADistance, ModeInstallationActiveLaListeEtSeTermine) {
   essai::Boucle boucle;
   auto information = New<TInformationApplication>(u"TESSARO", PNV_TS, GANV_AdminServiceWeb,
