@@ -182,6 +182,10 @@ def clair(couleur):
     return min(couleur) >= 240
 
 
+# The main window's padlock, from its top right corner (96 PPI).
+CADENAS = (-16, 12)
+
+
 class ScenarioSurEcranX(unittest.TestCase):
     """A scenario on an X server of its own, with a fresh settings root;
     its screenshots go to the class's SORTIES folder (emptied first), the
@@ -276,13 +280,6 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.addCleanup(journal.close)
         self.processus.append(subprocess.Popen([console], env=self.x.env(self.env), stdout=journal,
                                                stderr=subprocess.STDOUT))
-        dialogue, _ = self.fenetre_nommee("Identification", 30, "0-echec-pas-de-login")
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.taper("demo")
-        self.x.xdotool("key", "Tab")
-        self.taper("demonstration")
-        self.x.xdotool("key", "Return")
-        self.sans_fenetre("Identification", 15, "0-echec-login")
 
         def principale():
             for fenetre in self.x.fenetres("--class", "norvane"):
@@ -292,6 +289,31 @@ class ScenarioSurEcranX(unittest.TestCase):
                 if largeur > 600:
                     return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
             return None
+
+        try:
+            dialogue, _ = self.fenetre_nommee("Identification", 20, "0-login-pas-demande")
+        except Echec:
+            # A busy machine: the console may make the server active before
+            # it answers, and no login is asked then. A person unlocks the
+            # console with its padlock, which asks it (a first click locks
+            # a console that was not).
+            _, (gx, gy, largeur, _) = attendre(principale, 15, lambda: "la fenêtre principale de la console ne "
+                                               f"s'est pas affichée (capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+            for _ in range(2):
+                if self.x.fenetres("--name", "^Identification$"):
+                    break
+                self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+                try:
+                    attendre(lambda: self.x.fenetres("--name", "^Identification$"), 10, "")
+                except Echec:
+                    pass
+            dialogue, _ = self.fenetre_nommee("Identification", 10, "0-echec-pas-de-login")
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.taper("demo")
+        self.x.xdotool("key", "Tab")
+        self.taper("demonstration")
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre("Identification", 15, "0-echec-login")
 
         return attendre(principale, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
                                                 f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")

@@ -27,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
@@ -253,10 +254,13 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
 
         # Kept enciphered: the password in clear in no file of the settings root.
         fichiers = attendre(self.identifiants_enregistres, 10, "aucun fichier ne garde les identifiants du proxy")
-        with open(fichiers[0], encoding="utf-8-sig", errors="replace") as f:
-            contenu = f.read()
-        self.assertIn(f'Proxy="{proxy}"', contenu)
-        self.assertIn(proxy, contenu)
+        self.assertEqual([os.path.basename(f) for f in fichiers], ["ConfigClientsHttp.xcfg"])
+        with open(fichiers[0], encoding="utf-8-sig") as f:
+            entrees = ET.fromstring(f.read()).findall(".//InfoAuthProxies/InfoAuthProxy")
+        self.assertEqual([e.get("Proxy") for e in entrees], [proxy])
+        for champ in ("Identifiant", "MotDePasse"):
+            self.assertRegex(entrees[0].findtext(champ) or "", r"^[0-9A-Fa-f]{16,}$",
+                             f"« {champ} » n'est pas gardé chiffré")
         for chemin in self.fichiers_de_la_racine():
             with open(chemin, "rb") as f:
                 octets = f.read()
