@@ -297,8 +297,9 @@ class ScenarioSurEcranX(unittest.TestCase):
             # it answers, and no login is asked then. A person unlocks the
             # console with its padlock, which asks it (a first click locks
             # a console that was not).
-            _, (gx, gy, largeur, _) = attendre(principale, 15, lambda: "la fenêtre principale de la console ne "
-                                               f"s'est pas affichée (capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+            _, (gx, gy, largeur, _) = attendre(
+                principale, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                        f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
             for _ in range(2):
                 if self.x.fenetres("--name", "^Identification$"):
                     break

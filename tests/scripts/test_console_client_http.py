@@ -18,7 +18,6 @@ The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
     test_console_client_http.py DEMONSTRATION_SERVER CONSOLE SOURCE_FOLDER OUTPUT_FOLDER
 """
-import glob
 import json
 import os
 import shutil
@@ -53,6 +52,12 @@ BOUTON_FERMER = (-47, -24)
 LIGNE_NOUVEAU = (70, 14)
 VALIDER_CHOIX = (77, -16)
 LIGNE_AJOUTER_ADRESSE = (90, 44)
+
+
+def peinte(geometrie):
+    """Whether a window shows painted in a screenshot (its corner is not the black of an unpainted one)."""
+    x, y, _, _ = geometrie
+    return lambda image: pixel(image, x + 2, y + 2) != (0, 0, 0)
 
 
 def port_libre():
@@ -157,6 +162,16 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         self.sans_fenetre("Demande d'authentification", 15, f"{etape}-echec-authentification")
         return True
 
+    def resultats_du_test(self, etape):
+        """Once "Tester la configuration" is pressed: the credentials typed
+        each time the console asks them, until the results show; their window's geometry."""
+        titre = "Test de la configuration courante"
+        while not self.x.fenetres("--name", "^" + titre + "$"):
+            attendre(lambda: self.authentification_demandee(etape) or self.x.fenetres("--name", "^" + titre + "$"), 90,
+                     lambda: f"les résultats du test ne se sont pas affichés "
+                             f"(capture : {self.capture(etape + '-echec-test')[1]})")
+        return self.fenetre_nommee(titre, 5, etape + "-echec")[1]
+
     def test_un_proxy_avec_identifiants_choisi_puis_teste(self):
         port_http, journal_http = self.demarrer_serveur_http()
         port_proxy, journal_proxy = self.demarrer_tinyproxy()
@@ -173,15 +188,15 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         self.capture("2-menu-configuration")
         self.x.xdotool("key", "Down")
         self.x.xdotool("key", "Return")
-        dialogue, geometrie = self.fenetre_nommee("Configuration HTTP", 20, "2-echec-pas-de-configuration-http")
+        _, geometrie = self.fenetre_nommee("Configuration HTTP", 20, "2-echec-pas-de-configuration-http")
         dx, dy, _, _ = geometrie
-        self.capture("3-configuration-http")
+        self.capture_stable("3-configuration-http", peinte(geometrie), 10, "la configuration HTTP ne s'est pas peinte")
 
         # The own settings, then the HTTP proxy's chooser: the proxy typed in its new row.
         self.clic_dans(geometrie, RADIO_PERSONNALISE)
         self.clic_dans(geometrie, BOUTON_PROXY_HTTP)
-        choix, geometrie_choix = self.fenetre_nommee("Serveurs proxy", 15, "4-echec-pas-de-choix-du-proxy")
-        self.capture("4-choix-du-proxy")
+        _, geometrie_choix = self.fenetre_nommee("Serveurs proxy", 15, "4-echec-pas-de-choix-du-proxy")
+        self.capture_stable("4-choix-du-proxy", peinte(geometrie_choix), 10, "le choix du proxy ne s'est pas peint")
         cx, cy, _, _ = geometrie_choix
         self.cliquer(cx + LIGNE_NOUVEAU[0], cy + LIGNE_NOUVEAU[1], fois=2)
         self.taper(proxy)
@@ -199,12 +214,9 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
 
         # The test: tinyproxy's 407 makes the console ask for credentials.
         self.clic_dans(geometrie, BOUTON_TESTER)
-        while not self.x.fenetres("--name", "^Test de la configuration courante$"):
-            attendre(lambda: self.authentification_demandee("6")
-                     or self.x.fenetres("--name", "^Test de la configuration courante$"), 90,
-                     lambda: f"les résultats du test ne se sont pas affichés (capture : {self.capture('6-echec-test')[1]})")
-        _, geometrie_resultats = self.fenetre_nommee("Test de la configuration courante", 5, "6-echec")
-        self.capture("6-resultats-du-premier-test")
+        geometrie_resultats = self.resultats_du_test("6")
+        self.capture_stable("6-resultats-du-premier-test", peinte(geometrie_resultats), 10,
+                            "les résultats du premier test ne se sont pas peints")
 
         # The local server's address added as a test address.
         rx, ry, _, _ = geometrie_resultats
@@ -219,12 +231,7 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         # The test again: the local server reached through the proxy.
         avant = len(self.requetes_recues(journal_http, "/statut/200"))
         self.clic_dans(geometrie, BOUTON_TESTER)
-        while not self.x.fenetres("--name", "^Test de la configuration courante$"):
-            attendre(lambda: self.authentification_demandee("8")
-                     or self.x.fenetres("--name", "^Test de la configuration courante$"), 90,
-                     lambda: f"les résultats du second test ne se sont pas affichés "
-                             f"(capture : {self.capture('8-echec-test')[1]})")
-        _, geometrie_resultats = self.fenetre_nommee("Test de la configuration courante", 5, "8-echec")
+        geometrie_resultats = self.resultats_du_test("8")
 
         # The local server's row says "Succès" with its green tick.
         def succes(image):
