@@ -97,7 +97,8 @@ class ServeurX:
         for ligne in arbre.splitlines():
             m = re.match(r"\s+(0x[0-9a-f]+) .*?\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+([+-]-?\d+)([+-]-?\d+)\s*$", ligne)
             if m and str(int(m.group(1), 16)) in visibles:
-                fenetres.append((m.group(1), int(m.group(4)), int(m.group(5))))
+                # A window partly off the screen reads "+-5".
+                fenetres.append((m.group(1), int(m.group(4).replace("+", "")), int(m.group(5).replace("+", ""))))
         # xwininfo lists the top-most first.
         for identifiant, x0, y0 in reversed(fenetres):
             xwd = subprocess.run(["xwd", "-id", identifiant, "-silent"], env=self.env(os.environ),
