@@ -2,6 +2,7 @@
 (Xvfb on a free display), screenshots of it as PNG files (xwd, converted
 here: no image library is needed), and waits that poll."""
 import os
+import re
 import select
 import struct
 import subprocess
@@ -82,6 +83,36 @@ class ServeurX:
                              timeout=10, check=True).stdout
         return lire_xwd(xwd)
 
+    def capture_composee(self):
+        """The whole screen as `capture`, with each visible top-level window
+        laid over it, bottom to top, from its own contents: the server keeps
+        some windows' pixels aside (the pop-up menus, the skinned dialogs),
+        and those come out black in a picture of the root alone."""
+        largeur, hauteur, lignes = self.capture()
+        lignes = [bytearray(ligne) for ligne in lignes]
+        visibles = set(self.xdotool("search", "--onlyvisible", "--name", ".*").split())
+        arbre = subprocess.run(["xwininfo", "-root", "-children"], env=self.env(os.environ), capture_output=True,
+                               text=True, timeout=10).stdout
+        fenetres = []
+        for ligne in arbre.splitlines():
+            m = re.match(r"\s+(0x[0-9a-f]+) .*?\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+([+-]-?\d+)([+-]-?\d+)\s*$", ligne)
+            if m and str(int(m.group(1), 16)) in visibles:
+                # A window partly off the screen reads "+-5".
+                fenetres.append((m.group(1), int(m.group(4).replace("+", "")), int(m.group(5).replace("+", ""))))
+        # xwininfo lists the top-most first.
+        for identifiant, x0, y0 in reversed(fenetres):
+            xwd = subprocess.run(["xwd", "-id", identifiant, "-silent"], env=self.env(os.environ),
+                                 capture_output=True, timeout=10).stdout
+            try:
+                l, h, contenu = lire_xwd(xwd)
+            except (Echec, struct.error):
+                continue  # gone meanwhile
+            for y in range(max(0, -y0), min(h, hauteur - y0)):
+                debut, fin = max(0, -x0), min(l, largeur - x0)
+                if fin > debut:
+                    lignes[y0 + y][3 * (x0 + debut):3 * (x0 + fin)] = contenu[y][3 * debut:3 * fin]
+        return largeur, hauteur, [bytes(ligne) for ligne in lignes]
+
 
 def lire_xwd(octets):
     """A ZPixmap XWD picture of 24 or 32 bits a pixel as (width, height, RGB rows)."""
@@ -152,12 +183,18 @@ def clair(couleur):
     return min(couleur) >= 240
 
 
+# The main window's padlock, from its top right corner (96 PPI).
+CADENAS = (-16, 12)
+
+
 class ScenarioSurEcranX(unittest.TestCase):
     """A scenario on an X server of its own, with a fresh settings root;
     its screenshots go to the class's SORTIES folder (emptied first), the
     processes it starts (self.processus) are stopped at its end."""
 
     SORTIES = None
+    # Screenshots made with `ServeurX.capture_composee` rather than of the root alone.
+    COMPOSER = False
 
     def setUp(self):
         os.makedirs(self.SORTIES, exist_ok=True)
@@ -186,7 +223,7 @@ class ScenarioSurEcranX(unittest.TestCase):
 
     def capture(self, nom):
         """The screen now, kept as SORTIES/<nom>.png; the picture and its path."""
-        image = self.x.capture()
+        image = self.x.capture_composee() if self.COMPOSER else self.x.capture()
         chemin = os.path.join(self.SORTIES, nom + ".png")
         ecrire_png(chemin, image)
         return image, chemin
@@ -204,3 +241,81 @@ class ScenarioSurEcranX(unittest.TestCase):
             return image if pareil and condition(image) else None
 
         return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})"), etat["chemin"]
+
+    # ---- What the scenarios over the demonstration server share.
+
+    def cliquer(self, x, y, fois=1):
+        """A click (or several) of the left button at that point of the screen."""
+        self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
+
+    def taper(self, texte):
+        """Text typed as a person types it, into the window with the focus."""
+        self.x.xdotool("type", "--delay", "15", texte)
+
+    def fenetre_nommee(self, nom, delai, echec):
+        """The visible window titled exactly `nom` once it shows: its id and
+        geometry (x, y, width, height); Echec with a screenshot `echec` else."""
+        def trouvee():
+            fenetres = self.x.fenetres("--name", "^" + nom + "$")
+            return (fenetres[-1], self.x.geometrie(fenetres[-1])) if fenetres else None
+
+        return attendre(trouvee, delai, lambda: f"la fenêtre « {nom} » ne s'est pas affichée "
+                                                f"(capture : {self.capture(echec)[1]})")
+
+    def sans_fenetre(self, nom, delai, echec):
+        """Waits until no visible window is titled `nom`."""
+        attendre(lambda: not self.x.fenetres("--name", "^" + nom + "$"), delai,
+                 lambda: f"la fenêtre « {nom} » ne s'est pas fermée (capture : {self.capture(echec)[1]})")
+
+    def console_sur_la_demonstration(self, serveur, console, tube):
+        """The demonstration server on the pipe `tube` and the console, logged
+        in with the demonstration account as a person types it when the
+        console asks; the main window's id and the part of it on the screen
+        (x, y, width, height)."""
+        demonstration = subprocess.Popen([serveur, "--tube", tube], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         env=self.env)
+        self.processus.append(demonstration)
+        annonce = lire_ligne(demonstration.stdout, 15)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal.close)
+        self.processus.append(subprocess.Popen([console], env=self.x.env(self.env), stdout=journal,
+                                               stderr=subprocess.STDOUT))
+
+        def principale():
+            for fenetre in self.x.fenetres("--class", "norvane"):
+                if self.x.xdotool("getwindowname", fenetre) == "Identification":
+                    continue
+                gx, gy, largeur, hauteur = self.x.geometrie(fenetre)
+                if largeur > 600:
+                    return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
+            return None
+
+        try:
+            dialogue, _ = self.fenetre_nommee("Identification", 20, "0-login-pas-demande")
+        except Echec:
+            # A busy machine: the console may make the server active before
+            # it answers, and no login is asked then. A person unlocks the
+            # console with its padlock, which asks it (a first click locks
+            # a console that was not).
+            _, (gx, gy, largeur, _) = attendre(
+                principale, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                        f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+            for _ in range(2):
+                if self.x.fenetres("--name", "^Identification$"):
+                    break
+                self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+                try:
+                    attendre(lambda: self.x.fenetres("--name", "^Identification$"), 10, "")
+                except Echec:
+                    pass
+            dialogue, _ = self.fenetre_nommee("Identification", 10, "0-echec-pas-de-login")
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.taper("demo")
+        self.x.xdotool("key", "Tab")
+        self.taper("demonstration")
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre("Identification", 15, "0-echec-login")
+
+        return attendre(principale, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                                f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
