@@ -6,6 +6,7 @@ import select
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 import zlib
@@ -82,6 +83,31 @@ class ServeurX:
                              timeout=10, check=True).stdout
         return lire_xwd(xwd)
 
+    def capture_fenetre(self, fenetre):
+        """One window's own picture: (width, height, RGB rows). Pop-up menus
+        are drawn in windows of their own with an alpha channel, which the
+        root window's picture shows black here (no compositor)."""
+        xwd = subprocess.run(["xwd", "-id", fenetre, "-silent"], env=self.env(os.environ), capture_output=True,
+                             timeout=10, check=True).stdout
+        return lire_xwd(xwd)
+
+    def capture_avec(self, fenetres):
+        """The whole screen with those windows' own pictures laid over it at
+        their places (see capture_fenetre)."""
+        largeur, hauteur, lignes = self.capture()
+        lignes = list(lignes)
+        for fenetre in fenetres:
+            gx, gy, _, _ = self.geometrie(fenetre)
+            fl, fh, flignes = self.capture_fenetre(fenetre)
+            for y in range(max(0, -gy), min(fh, hauteur - gy)):
+                debut, fin = max(0, -gx), min(fl, largeur - gx)
+                if fin <= debut:
+                    break
+                ligne = bytearray(lignes[gy + y])
+                ligne[3 * (gx + debut):3 * (gx + fin)] = flignes[y][3 * debut:3 * fin]
+                lignes[gy + y] = bytes(ligne)
+        return largeur, hauteur, lignes
+
 
 def lire_xwd(octets):
     """A ZPixmap XWD picture of 24 or 32 bits a pixel as (width, height, RGB rows)."""
@@ -147,6 +173,71 @@ def lire_ligne(flux, delai):
     return ligne.decode("utf-8", "replace")
 
 
+def rectangles(image, couleur, largeur_min=40, hauteur_min=8):
+    """The blocks of `couleur` at least that wide and high (the faces of
+    buttons, which their captions cut in the middle rows), as (left, top,
+    right, bottom), top to bottom then left to right."""
+    largeur, hauteur, lignes = image
+    motif = bytes(couleur)
+    blocs = {}
+    for y in range(hauteur):
+        ligne = lignes[y]
+        x = 0
+        while x < largeur:
+            if ligne[3 * x:3 * x + 3] != motif:
+                x += 1
+                continue
+            debut = x
+            while x < largeur and ligne[3 * x:3 * x + 3] == motif:
+                x += 1
+            if x - debut >= largeur_min:
+                blocs.setdefault((debut, x - 1), []).append(y)
+    resultat = []
+    for (gauche, droite), ys in blocs.items():
+        # Rows of one block lie close together; a caption leaves a gap.
+        groupe = [ys[0], ys[0]]
+        for y in ys[1:] + [None]:
+            if y is not None and y - groupe[1] <= 20:
+                groupe[1] = y
+                continue
+            if groupe[1] - groupe[0] + 1 >= hauteur_min:
+                resultat.append((gauche, groupe[0], droite, groupe[1]))
+            if y is not None:
+                groupe = [y, y]
+    return sorted(resultat, key=lambda r: (r[1], r[0]))
+
+
+class LignesDUnProcessus:
+    """The lines a child writes on its standard output, read by a thread of
+    their own as they come, kept in order."""
+
+    def __init__(self, flux):
+        self.lignes = []
+        self._verrou = threading.Lock()
+        self._fil = threading.Thread(target=self._lire, args=(flux,), daemon=True)
+        self._fil.start()
+
+    def _lire(self, flux):
+        try:
+            for brute in iter(flux.readline, b""):
+                with self._verrou:
+                    self.lignes.append(brute.decode("utf-8", "replace").rstrip("\n"))
+        except (OSError, ValueError):
+            pass  # the stream was closed at the scenario's end
+
+    def copie(self):
+        with self._verrou:
+            return list(self.lignes)
+
+    def commencant_par(self, debut):
+        return [ligne for ligne in self.copie() if ligne.startswith(debut)]
+
+    def attendre(self, debut, delai, message):
+        """The first line that starts with `debut` (waited for), or Echec."""
+        return attendre(lambda: (self.commencant_par(debut) or [None])[0], delai,
+                        lambda: f"{message() if callable(message) else message} (lignes : {self.copie()})")
+
+
 def clair(couleur):
     """White or nearly (the background of a selected tile, of the tab strip)."""
     return min(couleur) >= 240
@@ -187,6 +278,14 @@ class ScenarioSurEcranX(unittest.TestCase):
     def capture(self, nom):
         """The screen now, kept as SORTIES/<nom>.png; the picture and its path."""
         image = self.x.capture()
+        chemin = os.path.join(self.SORTIES, nom + ".png")
+        ecrire_png(chemin, image)
+        return image, chemin
+
+    def capture_avec(self, nom, fenetres):
+        """The screen now with those windows' own pictures over it (pop-up
+        menus: see ServeurX.capture_fenetre), kept as SORTIES/<nom>.png."""
+        image = self.x.capture_avec(fenetres)
         chemin = os.path.join(self.SORTIES, nom + ".png")
         ecrire_png(chemin, image)
         return image, chemin
