@@ -32,6 +32,8 @@ Two runs, each on a fresh settings root:
   version is already downloaded; the console asks whether to install it,
   then about its other copies, the service raises its installation error,
   and the console shows it; nothing more is asked, the console goes on.
+  The screen's "Voir le journal du service de mise à jour" then shows the
+  service's history page (GetJournal HIST), closed with Escape.
 
 The service's --echec-installation (InstallerVersionAEchoue) is not used: the
 console never asks it (only an automatic update does, which the console
@@ -40,7 +42,8 @@ does not run).
 The screenshots are kept in OUTPUT_FOLDER/<run> (under the build folder);
 dialogs and menus are windows of their own with an alpha channel that the
 screen's picture shows black here, so each picture lays their own pictures
-over the screen's.
+over the screen's (a dialog under another one still shows black: the
+update screen under the journal).
 
     test_console_mise_a_jour.py UPDATE_SERVICE CONSOLE OUTPUT_FOLDER
 """
@@ -62,6 +65,14 @@ VERSION = "2024.0.6.0"
 POLITIQUE = ('<?xml version="1.0" encoding="UTF-8"?>\n<ROOT VERSION="2024.0.5.0">'
              '<TypeParamClientSvcMajV1 MajAutomatique="-1" MajHeureFixe="0" MajDerniereVersion="-1" '
              'HeureMaj="0" MajDemarrage="-1"/></ROOT>\n')
+# The service's journal: its history page, a download and the failure.
+JOURNAL = ('<ROOT><EVENTS>'
+           '<EVENT><DATE>2026-03-05T08:12:40Z</DATE><STATUT>0</STATUT><CATEGORIE>HIST</CATEGORIE>'
+           f'<MESSAGE>TESSARO – Téléchargement de la version {VERSION} terminé.</MESSAGE></EVENT>'
+           '<EVENT><DATE>2026-03-05T08:13:02Z</DATE><STATUT>2</STATUT><CATEGORIE>HIST</CATEGORIE>'
+           '<MESSAGE>Au moins un processus en exécution empêche le lancement de l\'installation. '
+           'norvane-console</MESSAGE></EVENT>'
+           '</EVENTS></ROOT>')
 # "Configuration" in the menu bar, from the main window's top left corner.
 MENU_CONFIGURATION = (236, 10)
 # The rows of the remote list's creation row ("Administrer un nouveau
@@ -177,8 +188,16 @@ class MiseAJourDeLaConsole(ScenarioSurEcranX):
         """The buttons of a window's picture, as (left, top, right, bottom):
         the inner face a focused button shows inside its frame left out."""
         tous = [r for r in rectangles(image, FACE_BOUTON) if r[3] - r[1] >= 12]
-        return [r for r in tous if not any(a != r and a[0] <= r[0] and r[2] <= a[2] and a[1] <= r[1] and
-                                           r[3] <= a[3] for a in tous)]
+        boutons = [r for r in tous if not any(a != r and a[0] <= r[0] and r[2] <= a[2] and a[1] <= r[1] and
+                                              r[3] <= a[3] for a in tous)]
+        # In rows (a focused button's face starts a pixel lower), then left to right.
+        lignes = []
+        for b in sorted(boutons, key=lambda r: r[1]):
+            if lignes and b[1] - lignes[-1][0][1] <= 4:
+                lignes[-1].append(b)
+            else:
+                lignes.append([b])
+        return [b for ligne in lignes for b in sorted(ligne, key=lambda r: r[0])]
 
     def cliquer_bouton(self, fenetre, bouton):
         gx, gy, _, _ = self.x.geometrie(fenetre)
@@ -307,7 +326,7 @@ class MiseAJourDeLaConsole(ScenarioSurEcranX):
         self.assertEqual(len(self.lignes.commencant_par("APPEL InstallerVersion ")), 1)
 
     def test_installation_refusee(self):
-        self.demarrer_service("--disponible", "--erreur-installation", "norvane-console")
+        self.demarrer_service("--disponible", "--erreur-installation", "norvane-console", "--journal", JOURNAL)
         self.demarrer_console()
         ecran, image = self.ouvrir_l_ecran_de_mise_a_jour()
         self.rechercher(ecran, image)
@@ -337,8 +356,24 @@ class MiseAJourDeLaConsole(ScenarioSurEcranX):
         attendre(lambda: boite not in self.autres_fenetres(), 10, "la boîte de l'erreur est restée")
 
         # Nothing downloaded (it was), nothing more asked; the console goes on.
-        self.photo_stable("6-apres-l-erreur", ecran, lambda i: len(self.boutons(i)) >= 3,
-                          "l'écran de mise à jour n'est plus là")
+        image = self.photo_stable("6-apres-l-erreur", ecran, lambda i: len(self.boutons(i)) >= 3,
+                                  "l'écran de mise à jour n'est plus là")
+
+        # The service's journal, from the screen: its history page.
+        self.cliquer_bouton(ecran, self.boutons(image)[1])
+        self.lignes.attendre("APPEL GetJournal HIST ", 15, "le journal n'a pas été demandé au service")
+
+        def journal():
+            autres = [f for f in self.autres_fenetres() if f != ecran]
+            return autres[-1] if autres else None
+
+        fenetre = attendre(journal, 20, lambda: "le journal du service ne s'est pas ouvert (capture : "
+                                                f"{self.photo('7-echec-journal')[1]})")
+        # Its page of events (the download, then the failure), its buttons painted.
+        self.photo_stable("7-journal-du-service", fenetre, lambda i: len(self.boutons(i)) >= 2,
+                          "le journal du service ne s'est pas affiché")
+        self.x.xdotool("key", "--window", fenetre, "Escape")
+        attendre(lambda: fenetre not in self.autres_fenetres(), 10, "le journal est resté ouvert")
         self.assertEqual(self.lignes.commencant_par("APPEL TelechargerVersion"), [])
         self.assertEqual(self.lignes.commencant_par("ARRET"), [])
         self.assertEqual(self.lignes.commencant_par("ERREUR"), [])
