@@ -366,6 +366,12 @@ TNVCustomBoiteDeDialogue* CreerDialogueMiseAJour(IClientSvcMaj* AClient, TCustom
   return garde.release();
 }
 
+bool TAction_MiseAJour::Update() {
+  RefPtr<IClientSvcMaj> client;
+  SetEnabled(TSingletonDictionnaireExtensions::TryGet(client));
+  return true;
+}
+
 bool TAction_MiseAJour::Execute() {
   RefPtr<IClientSvcMaj> client;
   if (!TSingletonDictionnaireExtensions::TryGet(client)) return false;

@@ -156,4 +156,8 @@ class TAction_MiseAJour : public TAction {
  public:
   explicit TAction_MiseAJour(TComponent* AOwner);
   bool Execute() override;
+  // Handled here: enabled while the application has an update client (the
+  // form library's idle pass would otherwise disable an action without
+  // OnExecute).
+  bool Update() override;
 };

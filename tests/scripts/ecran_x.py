@@ -7,6 +7,7 @@ import select
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 import zlib
@@ -83,13 +84,18 @@ class ServeurX:
                              timeout=10, check=True).stdout
         return lire_xwd(xwd)
 
+    def capture_fenetre(self, fenetre):
+        """One window's own picture: (width, height, RGB rows). The server
+        keeps some windows' pixels aside (pop-up menus drawn with an alpha
+        channel, the skinned dialogs): with no compositor the root window's
+        picture shows them black."""
+        xwd = subprocess.run(["xwd", "-id", fenetre, "-silent"], env=self.env(os.environ), capture_output=True,
+                             timeout=10, check=True).stdout
+        return lire_xwd(xwd)
+
     def capture_composee(self):
         """The whole screen as `capture`, with each visible top-level window
-        laid over it, bottom to top, from its own contents: the server keeps
-        some windows' pixels aside (the pop-up menus, the skinned dialogs),
-        and those come out black in a picture of the root alone."""
-        largeur, hauteur, lignes = self.capture()
-        lignes = [bytearray(ligne) for ligne in lignes]
+        laid over it, bottom to top, from its own picture."""
         visibles = set(self.xdotool("search", "--onlyvisible", "--name", ".*").split())
         arbre = subprocess.run(["xwininfo", "-root", "-children"], env=self.env(os.environ), capture_output=True,
                                text=True, timeout=10).stdout
@@ -100,19 +106,28 @@ class ServeurX:
                 # A window partly off the screen reads "+-5".
                 fenetres.append((m.group(1), int(m.group(4).replace("+", "")), int(m.group(5).replace("+", ""))))
         # xwininfo lists the top-most first.
-        for identifiant, x0, y0 in reversed(fenetres):
-            xwd = subprocess.run(["xwd", "-id", identifiant, "-silent"], env=self.env(os.environ),
-                                 capture_output=True, timeout=10).stdout
+        return self._poser(reversed(fenetres))
+
+    def capture_avec(self, fenetres):
+        """The whole screen with those windows' own pictures laid over it at
+        their places."""
+        return self._poser((f, *self.geometrie(f)[:2]) for f in fenetres)
+
+    def _poser(self, fenetres):
+        """The screen with each (window, x, y) picture laid over it in turn;
+        a window gone meanwhile is left out."""
+        largeur, hauteur, lignes = self.capture()
+        lignes = [bytearray(ligne) for ligne in lignes]
+        for identifiant, x0, y0 in fenetres:
             try:
-                l, h, contenu = lire_xwd(xwd)
-            except (Echec, struct.error):
-                continue  # gone meanwhile
+                l, h, contenu = self.capture_fenetre(identifiant)
+            except (Echec, struct.error, subprocess.CalledProcessError):
+                continue
             for y in range(max(0, -y0), min(h, hauteur - y0)):
                 debut, fin = max(0, -x0), min(l, largeur - x0)
                 if fin > debut:
                     lignes[y0 + y][3 * (x0 + debut):3 * (x0 + fin)] = contenu[y][3 * debut:3 * fin]
         return largeur, hauteur, [bytes(ligne) for ligne in lignes]
-
 
 def lire_xwd(octets):
     """A ZPixmap XWD picture of 24 or 32 bits a pixel as (width, height, RGB rows)."""
@@ -178,6 +193,71 @@ def lire_ligne(flux, delai):
     return ligne.decode("utf-8", "replace")
 
 
+def rectangles(image, couleur, largeur_min=40, hauteur_min=8):
+    """The blocks of `couleur` at least that wide and high (the faces of
+    buttons, which their captions cut in the middle rows), as (left, top,
+    right, bottom), top to bottom then left to right."""
+    largeur, hauteur, lignes = image
+    motif = bytes(couleur)
+    blocs = {}
+    for y in range(hauteur):
+        ligne = lignes[y]
+        x = 0
+        while x < largeur:
+            if ligne[3 * x:3 * x + 3] != motif:
+                x += 1
+                continue
+            debut = x
+            while x < largeur and ligne[3 * x:3 * x + 3] == motif:
+                x += 1
+            if x - debut >= largeur_min:
+                blocs.setdefault((debut, x - 1), []).append(y)
+    resultat = []
+    for (gauche, droite), ys in blocs.items():
+        # Rows of one block lie close together; a caption leaves a gap.
+        groupe = [ys[0], ys[0]]
+        for y in ys[1:] + [None]:
+            if y is not None and y - groupe[1] <= 20:
+                groupe[1] = y
+                continue
+            if groupe[1] - groupe[0] + 1 >= hauteur_min:
+                resultat.append((gauche, groupe[0], droite, groupe[1]))
+            if y is not None:
+                groupe = [y, y]
+    return sorted(resultat, key=lambda r: (r[1], r[0]))
+
+
+class LignesDUnProcessus:
+    """The lines a child writes on its standard output, read by a thread of
+    their own as they come, kept in order."""
+
+    def __init__(self, flux):
+        self.lignes = []
+        self._verrou = threading.Lock()
+        self._fil = threading.Thread(target=self._lire, args=(flux,), daemon=True)
+        self._fil.start()
+
+    def _lire(self, flux):
+        try:
+            for brute in iter(flux.readline, b""):
+                with self._verrou:
+                    self.lignes.append(brute.decode("utf-8", "replace").rstrip("\n"))
+        except (OSError, ValueError):
+            pass  # the stream was closed at the scenario's end
+
+    def copie(self):
+        with self._verrou:
+            return list(self.lignes)
+
+    def commencant_par(self, debut):
+        return [ligne for ligne in self.copie() if ligne.startswith(debut)]
+
+    def attendre(self, debut, delai, message):
+        """The first line that starts with `debut` (waited for), or Echec."""
+        return attendre(lambda: (self.commencant_par(debut) or [None])[0], delai,
+                        lambda: f"{message() if callable(message) else message} (lignes : {self.copie()})")
+
+
 def clair(couleur):
     """White or nearly (the background of a selected tile, of the tab strip)."""
     return min(couleur) >= 240
@@ -224,6 +304,14 @@ class ScenarioSurEcranX(unittest.TestCase):
     def capture(self, nom):
         """The screen now, kept as SORTIES/<nom>.png; the picture and its path."""
         image = self.x.capture_composee() if self.COMPOSER else self.x.capture()
+        chemin = os.path.join(self.SORTIES, nom + ".png")
+        ecrire_png(chemin, image)
+        return image, chemin
+
+    def capture_avec(self, nom, fenetres):
+        """The screen now with those windows' own pictures over it (pop-up
+        menus: see ServeurX.capture_fenetre), kept as SORTIES/<nom>.png."""
+        image = self.x.capture_avec(fenetres)
         chemin = os.path.join(self.SORTIES, nom + ".png")
         ecrire_png(chemin, image)
         return image, chemin

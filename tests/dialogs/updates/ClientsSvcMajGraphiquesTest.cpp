@@ -98,6 +98,22 @@ TEST(ClientSvcMajGraphique, VersionPlusRecenteSelonLesReponses) {
   }
 }
 
+TEST(ClientSvcMajGraphique, LErreurDInstallationDuServiceSeMontreEtRienNeSuit) {
+  TServiceMajEssai service({"--derniere", "2.1.0.7", "--disponible", "--erreur-installation", "edt.exe"});
+  ASSERT_TRUE(service.Pret());
+  essai_maj::MessagesMaj messages;
+  TClientGraphiqueEssai f;
+  ASSERT_TRUE(f.Client->GetPret());
+  EXPECT_FALSE(f.Client->MettreAJourDerniereVersion(false));
+  EXPECT_EQ(messages.Textes(),
+            (std::vector<String>{kInstaller, PlusieursFoisMaj(f),
+                                 u"Au moins un processus en exécution empêche le lancement de l'installation. "
+                                 u"edt.exe"}));
+  EXPECT_EQ(messages.notes->Notes.back().Genre, kGenreInformation);
+  EXPECT_EQ(service.Compter("APPEL InstallerVersion 2.1.0.7"), 1);
+  EXPECT_EQ(service.Compter("APPEL TelechargerVersion"), 0);
+}
+
 TEST(ClientSvcMajGraphique, VerificationAutomatiqueSansMajAuDemarrageNiNeTelechargeNiNeDemande) {
   TServiceMajEssai service({"--derniere", "2.1.0.7"});
   ASSERT_TRUE(service.Pret());

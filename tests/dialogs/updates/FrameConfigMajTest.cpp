@@ -17,6 +17,7 @@
 #include "controls/panels/NVSkinPanel.h"
 #include "dialogs/updates/FrameConfigMaj.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/dialogs/ActeurModalImbrique.h"
@@ -392,4 +393,29 @@ TEST(FrameConfigMaj, LActionMontreLeDialogueSurLeClientDeLApplication) {
   EXPECT_EQ(messages.Textes(), std::vector<String>{u"Vous disposez déjà de la dernière version."});
   TSingletonDictionnaireExtensions::SupprimerExtension(IClientSvcMajSecondaire::IID);
   TSingletonDictionnaireExtensions::SupprimerExtension(IClientSvcMaj::IID);
+}
+
+TEST(FrameConfigMaj, LActionDuMenuResteActiveTantQuUnClientExiste) {
+  // The form library's idle pass updates the items of an open menu: nobody
+  // handles "Mise à jour ..." but the action itself, which has no OnExecute.
+  TServiceMajEssai service({"--derniere", "2.1.0.2"});
+  ASSERT_TRUE(service.Pret());
+  TClientGraphiqueEssai client;
+  auto action = std::make_unique<TAction_MiseAJour>(nullptr);
+  auto item = std::make_unique<TMenuItem>(nullptr);
+  item->SetAction(action.get());
+  struct Cas {
+    const char* Nom;
+    bool Client;
+  };
+  for (const Cas& c : {Cas{"avec le client de l'application", true}, Cas{"sans client", false}}) {
+    SCOPED_TRACE(c.Nom);
+    if (c.Client)
+      TSingletonDictionnaireExtensions::AjouterExtensions({IClientSvcMaj::IID},
+                                                          static_cast<IClientSvcMaj*>(client.Client.get()));
+    item->InitiateAction();
+    EXPECT_EQ(action->Enabled(), c.Client);
+    EXPECT_EQ(item->Enabled(), c.Client);
+    if (c.Client) TSingletonDictionnaireExtensions::SupprimerExtension(IClientSvcMaj::IID);
+  }
 }
