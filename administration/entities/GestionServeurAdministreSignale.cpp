@@ -1,17 +1,17 @@
 #include "administration/entities/GestionServeurAdministreSignale.h"
 
-#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "administration/entities/GestionASMessages.h"
-#include "application/update/I_AbonneClientSvcMaj.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceASInfoServeur.h"
 #include "application/information/ImplContexteExecution.h"
 #include "application/information/ImplDossierSpecial.h"
 #include "application/information/ImplInformationApplication.h"
+#include "application/update/I_AbonneClientSvcMaj.h"
 #include "application/winservices/ServiceControlManager.h"
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
-#include "communication/interlocutors/SerialisateurParametreCallback.h"
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
+#include "communication/interlocutors/SerialisateurParametreCallback.h"
 #include "communication/security/ClesParDefaut.h"
 #include "foundation/texts/Horloges.h"
 #include "platform/core/Format.h"
@@ -47,8 +47,9 @@ NV_RESOURCESTRING(SPaysCanada, u"Canada");
 NV_RESOURCESTRING(SPaysUsa, u"États-Unis");
 
 String NomPaysDistribution(TypePaysDistribution APays) {
-  static const ResString* const kNoms[] = {&SPaysFrance, &SPaysItalie, &SPaysBelgique, &SPaysSuisse, &SPaysPaysBas,
-                                           &SPaysAllemagne, &SPaysAngleterre, &SPaysMaroc, &SPaysCanada, &SPaysUsa};
+  static const ResString* const kNoms[] = {&SPaysFrance,  &SPaysItalie,    &SPaysBelgique,   &SPaysSuisse,
+                                           &SPaysPaysBas, &SPaysAllemagne, &SPaysAngleterre, &SPaysMaroc,
+                                           &SPaysCanada,  &SPaysUsa};
   const auto indice = static_cast<size_t>(APays);
   return indice < std::size(kNoms) ? LoadResString(*kNoms[indice]) : String();
 }
@@ -57,11 +58,9 @@ String NomPaysDistribution(TypePaysDistribution APays) {
 
 // The interlocutor's subscriber: counted by the interlocutor, it forwards to
 // the entity while the entity lives.
-class TGestionServeurAdministreSignale::TAbonneInterlocuteurClient
-    : public TAbonneInterlocuteurSansEffet {
+class TGestionServeurAdministreSignale::TAbonneInterlocuteurClient : public TAbonneInterlocuteurSansEffet {
  public:
-  explicit TAbonneInterlocuteurClient(TGestionServeurAdministreSignale* AEntite)
-      : FEntite(AEntite) {}
+  explicit TAbonneInterlocuteurClient(TGestionServeurAdministreSignale* AEntite) : FEntite(AEntite) {}
   void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
     if (FEntite && AInterlocuteur && AInterlocuteur->EstImage()) FEntite->SurConnexion(AInterlocuteur);
   }
@@ -153,8 +152,9 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
       ->Abonner(RefPtr<IInterface>(static_cast<IFabriqueProgressionAsync*>(FAbonneProgression.get())), false);
   FAbonneAdministration = New<TAbonneAdministrationApplicatifServeur>(this);
   GetInvocateurNotifications(DescriptionServiceSignale<INotifieurCSAdministrationApplicatifServeur>())
-      ->Abonner(RefPtr<IInterface>(static_cast<INotifieurCSAdministrationApplicatifServeur*>(FAbonneAdministration.get())),
-                false);
+      ->Abonner(
+          RefPtr<IInterface>(static_cast<INotifieurCSAdministrationApplicatifServeur*>(FAbonneAdministration.get())),
+          false);
 }
 
 TGestionServeurAdministreSignale::~TGestionServeurAdministreSignale() {
@@ -189,12 +189,15 @@ TGestionServeurAdministreSignale::~TGestionServeurAdministreSignale() {
 void TGestionServeurAdministreSignale::ApresConstruction() {
   TGestionServeurAdministre::ApresConstruction();
   FActionArret = std::make_unique<TAction>(nullptr);
-  FActionArret->SetCaption(Format(SArreterApplication, FInformationApplication ? FInformationApplication->GetNomApplication() : String()));
+  FActionArret->SetCaption(
+      Format(SArreterApplication, FInformationApplication ? FInformationApplication->GetNomApplication() : String()));
   FActionArret->OnUpdate = TNotifyEvent(this, &TGestionServeurAdministreSignale::ActualiserActionArret);
   FActionArret->OnExecute = TNotifyEvent(this, &TGestionServeurAdministreSignale::ExecuterActionArret);
   FActionServiceWindows = std::make_unique<TAction>(nullptr);
-  FActionServiceWindows->OnUpdate = TNotifyEvent(this, &TGestionServeurAdministreSignale::ActualiserActionServiceWindows);
-  FActionServiceWindows->OnExecute = TNotifyEvent(this, &TGestionServeurAdministreSignale::ExecuterActionServiceWindows);
+  FActionServiceWindows->OnUpdate =
+      TNotifyEvent(this, &TGestionServeurAdministreSignale::ActualiserActionServiceWindows);
+  FActionServiceWindows->OnExecute =
+      TNotifyEvent(this, &TGestionServeurAdministreSignale::ExecuterActionServiceWindows);
   NewObject<TGestionASMessagesServeur>(this);
   NewObject<TAfficheurMessagesServeurAS>(this);
   TenterReconnexion();
@@ -214,7 +217,9 @@ void TGestionServeurAdministreSignale::AjouterProgression(const GUID& AIdentifia
   if (AProgression) FProgressions[AIdentifiant] = std::move(AProgression);
 }
 
-void TGestionServeurAdministreSignale::RetirerProgression(const GUID& AIdentifiant) { FProgressions.erase(AIdentifiant); }
+void TGestionServeurAdministreSignale::RetirerProgression(const GUID& AIdentifiant) {
+  FProgressions.erase(AIdentifiant);
+}
 
 bool TGestionServeurAdministreSignale::TryGetProgression(const GUID& AIdentifiant,
                                                          RefPtr<IProgression>& AProgression) const {
@@ -325,7 +330,8 @@ void TGestionServeurAdministreSignale::SetVerrouille(bool AVerrouille) {
 }
 
 void TGestionServeurAdministreSignale::AffecterSecretCanal(const TBytes& ASecret) {
-  if (FInterlocuteurServeur) TInterlocuteurServiceCommunication::AffecterChiffrementCanal(FInterlocuteurServeur.get(), ASecret);
+  if (FInterlocuteurServeur)
+    TInterlocuteurServiceCommunication::AffecterChiffrementCanal(FInterlocuteurServeur.get(), ASecret);
 }
 
 void TGestionServeurAdministreSignale::VerifierPairAvantAuthentification() {
@@ -351,9 +357,9 @@ void TGestionServeurAdministreSignale::AffecterVersionServeur(const TypeVersion&
 
 String TGestionServeurAdministreSignale::MessageIncompatibilite(IInformationApplication* AServeur) {
   IInformationApplication* console = InformationConsole().get();
-  String message = Format(SApplicationsIncompatibles,
-                          console ? console->LibelleApplication(4, OptionsLibelle(2)) : String(),
-                          AServeur->LibelleApplication(4, OptionsLibelle(2)));
+  String message =
+      Format(SApplicationsIncompatibles, console ? console->LibelleApplication(4, OptionsLibelle(2)) : String(),
+             AServeur->LibelleApplication(4, OptionsLibelle(2)));
   if (console && console->GetPaysDistribution() != AServeur->GetPaysDistribution())
     message += u"\r\n" + Format(SPaysDistributionDifferents, NomPaysDistribution(console->GetPaysDistribution()),
                                 NomPaysDistribution(AServeur->GetPaysDistribution()));
@@ -390,9 +396,9 @@ bool TGestionServeurAdministreSignale::VerifierCompatibiliteVersions(IInformatio
   if (FGestionMiseAJour && FGestionMiseAJour->GetVersionEnregistree().Comparer(AServeur->GetVersion()) < 0) {
     FGestionMiseAJour->SetVersionEnregistree(AServeur->GetVersion());
     if (GestionTraitementDiffere())
-      GestionTraitementDiffere()->Ajouter(
-          RefPtr<ITraitementDiffere>(New<TTraitementDiffereMiseAJour>(AServeur->GetVersion(), FGestionMiseAJour, egales)),
-          true);
+      GestionTraitementDiffere()->Ajouter(RefPtr<ITraitementDiffere>(New<TTraitementDiffereMiseAJour>(
+                                              AServeur->GetVersion(), FGestionMiseAJour, egales)),
+                                          true);
   }
   return compatible;
 }
@@ -442,6 +448,10 @@ void TGestionServeurAdministreSignale::SurConnexion(const RefPtr<IInterlocuteur>
     SetActualisationActive(true);
     ForcerActualisation();
     NotifierChangementEtat();
+    if (FDeverrouillageAttendu && GestionTraitementDiffere()) {
+      FDeverrouillageAttendu = false;
+      GestionTraitementDiffere()->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(this), true);
+    }
   } else if (fonctions & kFonctionBaseUtilisateurs) {
     try {
       APair->SetContexteSerialisation(New<TContexteSerialisationMemorisationJeton>(MemorisationJeton()).get());
@@ -477,6 +487,14 @@ void TGestionServeurAdministreSignale::SurDeconnexion(const RefPtr<IInterlocuteu
 
 bool TGestionServeurAdministreSignale::Deverrouiller() {
   if (!FVerrouille) return true;
+  // Until the server is connected its services are unknown: it cannot say
+  // whether it needs a login, and unlocking then would open it without one.
+  // The login is asked once the connection is up.
+  if (!EstConnecte()) {
+    FDeverrouillageAttendu = true;
+    return false;
+  }
+  FDeverrouillageAttendu = false;
   RefPtr<IEcransAdministration> ecrans = EcransAdministration();
   TypeResultatAuthentificationAS resultat;
   TypeLoginChiffre login;

@@ -18,7 +18,6 @@
 #include <sys/socket.h>
 
 #include <cstdint>
-
 #include <map>
 
 #include "administration/entities/AbonneNotificationsProgression.h"
@@ -43,7 +42,8 @@ NV_RESOURCESTRING(SApplicationsIncompatibles,
                   u"%s ne peut pas administrer à distance %s.\r\nLes deux applications sont incompatibles.");
 NV_RESOURCESTRING(SPaysDistributionDifferents,
                   u"Les deux applications ne sont pas du même pays de distribution (%s - %s).");
-NV_RESOURCESTRING(SPairNonVerifie, u"Le serveur de cette connexion n'a pas été identifié : le mot de passe n'est pas envoyé.");
+NV_RESOURCESTRING(SPairNonVerifie,
+                  u"Le serveur de cette connexion n'a pas été identifié : le mot de passe n'est pas envoyé.");
 
 // The console's update store, as a remote server's version concerns it: the
 // version last recorded, and the request to update the console to a version.
@@ -184,6 +184,8 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
 
   RefPtr<IGestionMiseAJourConsole> FGestionMiseAJour;
   bool FIncompatible = false;
+  // An unlock was asked before the connection was up: asked again once it is.
+  bool FDeverrouillageAttendu = false;
   RefPtr<IContexteExecution> FContexteExecution;
   RefPtr<IDossierSpecial> FDossierSpecial;
   String FIdentifiantServeur;

@@ -210,6 +210,33 @@ TEST_F(ServeurAdministreSignaleTest, TroisMauvaisMotsDePasseMettentFinALaConnexi
   EXPECT_TRUE(entite->DroitAdministrationServeur());
 }
 
+// A server whose services are not known yet cannot say whether it needs a
+// login: the entity stays locked (it was opened without one) and the login
+// is asked once the connection is up, as a console that has just found a
+// server on a busy machine does.
+TEST_F(ServeurAdministreSignaleTest, AvantLaConnexionRienNEstDeverrouilleEtLeLoginSuitLaConnexion) {
+  // The server starts after the entity: its pipe is named beforehand.
+  const std::string tube = "\\\\.\\pipe\\Norvane\\Essai\\Tardif" + std::to_string(::getpid());
+  TEntitePossedee<TEntiteEssai> entite(NewObject<TEntiteEssai>(
+      New<TInstanciateurPointDAttacheTubeNomme>(FromUtf8(tube)), u"",
+      RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+      RefPtr<IGestionTraitementDiffere>(Traitements.get()), nvtest::InformationConsoleEssai(), MiseAJour, false,
+      u"IconeServiceWeb", u"IconeServiceWeb64", GANV_ServiceWeb, RefPtr<IAttente>(Attente.get())));
+  RefPtr<nvtest::TControleAffichageEssai> controle = New<nvtest::TControleAffichageEssai>();
+  entite->SetControleAffichage(RefPtr<IControleAffichageEntite>(controle.get()));
+  Ecrans->Saisies = {{u"admin", u"admin"}};
+  EXPECT_FALSE(entite->Deverrouiller());
+  EXPECT_TRUE(entite->Verrouille());
+  EXPECT_TRUE(Ecrans->LoginsProposes.empty());
+  EXPECT_FALSE(entite->DroitAdministrationServeur());
+
+  TServeurEssaiAdministration serveur({"--tube", tube});
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  ASSERT_TRUE(Attendre([&] { return !entite->Verrouille(); }));
+  EXPECT_EQ(Ecrans->LoginsProposes.size(), 1u);
+  EXPECT_TRUE(entite->DroitAdministrationServeur());
+}
+
 TEST_F(ServeurAdministreSignaleTest, LeRefusDuServeurCompteMaisPasLeDefiInterdit) {
   TServeurEssaiAdministration serveur({"--refuser-login", "Connexion refusée pour maintenance."});
   TEntitePossedee<TEntiteEssai> entite = Entite(serveur);

@@ -97,6 +97,12 @@ class TEntiteBarreEssai : public nvtest::TEntiteEssai {
     if (EtatForce < 0) return nvtest::TEntiteEssai::GetEtat();
     return static_cast<uint8_t>(EtatForce);
   }
+  // A state the test set stands for the connection that would give it: a
+  // server stopped or in service is connected.
+  bool EstConnecte() override {
+    if (EtatForce < 0) return nvtest::TEntiteEssai::EstConnecte();
+    return EtatForce >= kEtatArrete;
+  }
   // Sets the state and tells the subscribers, as the connection does.
   void ChangerEtat(int AEtat) {
     EtatForce = AEtat;
