@@ -82,6 +82,30 @@ class ServeurX:
                              timeout=10, check=True).stdout
         return lire_xwd(xwd)
 
+    def capture_fenetre(self, fenetre):
+        """One window's own content: (width, height, rows of RGB bytes). A menu
+        shows black on the screen's picture under Xvfb (its content is its
+        window's only), so a picture of it is taken from it."""
+        xwd = subprocess.run(["xwd", "-id", str(fenetre), "-silent"], env=self.env(os.environ), capture_output=True,
+                             timeout=10, check=True).stdout
+        return lire_xwd(xwd)
+
+
+def incruster(image, morceau, x, y):
+    """`image` with `morceau` pasted at (x, y), cut at the image's edges."""
+    largeur, hauteur, lignes = image
+    lignes = list(lignes)
+    for dy, ligne in enumerate(morceau[2]):
+        if not 0 <= y + dy < hauteur:
+            continue
+        debut, fin = max(x, 0), min(x + morceau[0], largeur)
+        if debut >= fin:
+            continue
+        cible = bytearray(lignes[y + dy])
+        cible[3 * debut:3 * fin] = ligne[3 * (debut - x):3 * (fin - x)]
+        lignes[y + dy] = bytes(cible)
+    return largeur, hauteur, lignes
+
 
 def lire_xwd(octets):
     """A ZPixmap XWD picture of 24 or 32 bits a pixel as (width, height, RGB rows)."""
@@ -187,6 +211,17 @@ class ScenarioSurEcranX(unittest.TestCase):
     def capture(self, nom):
         """The screen now, kept as SORTIES/<nom>.png; the picture and its path."""
         image = self.x.capture()
+        chemin = os.path.join(self.SORTIES, nom + ".png")
+        ecrire_png(chemin, image)
+        return image, chemin
+
+    def capture_avec_fenetres(self, nom, fenetres):
+        """The screen now with those windows' own content pasted where they
+        are (menus), kept as SORTIES/<nom>.png; the picture and its path."""
+        image = self.x.capture()
+        for fenetre in fenetres:
+            gx, gy, _, _ = self.x.geometrie(fenetre)
+            image = incruster(image, self.x.capture_fenetre(fenetre), gx, gy)
         chemin = os.path.join(self.SORTIES, nom + ".png")
         ecrire_png(chemin, image)
         return image, chemin

@@ -5,20 +5,37 @@ it on an X server of its own (Xvfb), with a fresh settings root:
 1. the demonstration server and the console start; the console finds the
    server and asks for its login, where the demonstration account is typed;
 2. the server's operations journal ("Journal des opérations") shows, one row
-   a journalled operation, what the server's journal file holds: its start
-   and the login ("Connexion : demo");
+   an event, what the server's journal file holds: its start and the login
+   ("Connexion : demo");
 3. the server's web service is connected to its controller ("Se connecter"
-   in the banner, the demonstration account typed again): its publication
-   settings may then be opened;
-4. "Paramètres de publication": the message size limit is clicked, a new
-   size typed and confirmed with Return; the server's kept state
-   (demonstration/etat-demonstration.xml) holds it and the journal shows one
-   more row;
+   in the banner, the demonstration account typed again, Return): the server
+   keeps it (demonstration/etat-demonstration.xml) and journals it;
+4. its publication settings ("Paramètres de publication") show the
+   service's processing options with the size limit the server keeps; the
+   journal then shows the connection too;
 5. the console is quit from its "Fichier" menu ("Quitter") and the server
    stopped by closing its standard input: both end without an error;
-6. both start again on the same settings root; after the login the
-   publication settings show the new size (the field painted as it was
-   after the change, not as before).
+6. both start again on the same settings root; after the login the service
+   is still connected to its controller, the publication settings open at
+   once and show the size limit as before (the field painted the same).
+
+Where it stops: the size limit, "Rejeter les messages de plus de" and the
+delayed 401 are shown read-only, so no publication setting is changed by
+hand. The console lets them be changed only when the acting user of its copy
+of the user base is a user of that base who is a super administrator or an
+administrator of the publication's data server. The demonstration account
+logs in as the server's anonymous administrator (ident 4294967294), whose
+session has no user of the base; a user of the base (claire.martin, an
+administrator through her profile) is refused at once by the console with
+"Aucun Qui trouvé pour cette session !": the web-service entity registers a
+session maker for the anonymous administrator only. Once a user of the base
+can log in to the web service, step 4 clicks the size field, types a new
+size and Return, checks etat-demonstration.xml (SERVICEWEB/TAILLELIMITE) and
+step 6 checks the new size on screen.
+
+Menus and dialogs over the main window show black on a picture of the whole
+screen under Xvfb (their content is their own window's): the screenshots
+paste their own picture where they are.
 
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
@@ -38,13 +55,14 @@ if len(sys.argv) != 4:
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 TAILLE_INITIALE = "4194304"
-NOUVELLE_TAILLE = "2048"
 
 # Places in the main window, from its top right corner: the banner's action
 # button ("Se connecter").
 BOUTON_BANNIERE = (-67, 71)
 # From its top left corner: the "Fichier" menu.
-MENU_FICHIER = (26, 10)
+MENU_FICHIER = (173, 9)
+# From its top left corner: the size limit's field of the publication settings.
+CHAMP_TAILLE = (614, 465)
 # The tabs, counted from the last ("Administration à distance"): their icons
 # make a column right of the server bar, under the column's own picture.
 ONGLET_PUBLICATION, ONGLET_JOURNAL = -4, -2
@@ -107,10 +125,18 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         etat = self.etat()
         return None if etat is None else etat.findtext("SERVICEWEB/TAILLELIMITE")
 
+    def connecte_garde(self):
+        etat = self.etat()
+        return etat is not None and etat.findtext("CONNEXION/CONNECTE") == "1"
+
     # ---- The screen
 
     def cliquer(self, x, y):
-        self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # "mousemove --sync" waits for a move: where the pointer already is, it would wait for ever.
+        ici = dict(l.split("=") for l in self.x.xdotool("getmouselocation", "--shell").splitlines() if "=" in l)
+        if (ici.get("X"), ici.get("Y")) != (str(x), str(y)):
+            self.x.xdotool("mousemove", "--sync", str(x), str(y))
+        self.x.xdotool("click", "1")
 
     def echec(self, nom):
         return lambda: f"capture : {self.capture(nom)[1]}"
@@ -123,7 +149,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         self.x.xdotool("type", "--delay", "15", "demo")
         self.x.xdotool("key", "Tab")
         self.x.xdotool("type", "--delay", "15", "demonstration")
-        self.capture(nom_capture)
+        self.capture_avec_fenetres(nom_capture, [dialogue])
         self.x.xdotool("key", "Return")
         attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 15,
                  lambda: f"le login n'a pas abouti ({self.echec(nom_capture + '-echec-fin')()})")
@@ -139,7 +165,8 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
                     return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
             return None
 
-        return attendre(trouvee, 20, "la fenêtre principale de la console ne s'est pas affichée")
+        return attendre(trouvee, 20, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                             f"({self.echec('0-echec-pas-de-fenetre')()})")
 
     def disposition(self, nom_capture):
         """The main window showing the server's tile and its tabs: the bar's
@@ -176,10 +203,22 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         return image
 
     def ouvrir_onglet(self, index, nom_capture, condition, delai, message):
-        """Clicks the tab (its caption) and waits until `condition(image)` holds on a stable screenshot."""
+        """Clicks the tab (its caption) until `condition(image)` holds on a
+        stable screenshot: a tab the server's state has not yet made active
+        takes no click, and a person clicks it again."""
         haut, bas = self.onglets[index]
-        self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
-        return self.capture_stable(nom_capture, condition, delai, message)
+        resultat = {}
+
+        def ouvert():
+            self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
+            try:
+                resultat["capture"] = self.capture_stable(nom_capture, condition, 3, message)
+            except AssertionError as e:
+                resultat["echec"] = str(e)
+                return None
+            return resultat["capture"]
+
+        return attendre(ouvert, delai, lambda: resultat.get("echec", message))
 
     def zone(self):
         """The tab's content: x from the right of the tab column to the window's right, y below the banner."""
@@ -200,9 +239,38 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
                     lignes.append([y, y])
         return [l for l in lignes if 8 <= l[1] - l[0] <= 30]
 
+    def champ_taille(self, image):
+        """The pixels of the size limit's field."""
+        gx, gy = self.g[0] + CHAMP_TAILLE[0], self.g[1] + CHAMP_TAILLE[1]
+        return [image[2][y][3 * (gx - 30):3 * (gx + 30)] for y in range(gy - 6, gy + 7)]
+
+    def taille_affichee(self, image):
+        """Whether the size limit's field shows a text (dark pixels)."""
+        return any(min(ligne[i:i + 3]) < 80 for ligne in self.champ_taille(image) for i in range(0, len(ligne), 3))
+
+    def quitter_console(self, console, nom_capture):
+        """"Quitter" in the "Fichier" menu; the console then ends without an error."""
+        fenetre, (gx, gy, _, _) = self.fenetre_principale()
+        avant = set(self.x.fenetres("--class", "norvane"))
+        self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
+        menu = attendre(lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant], 10,
+                        lambda: f"le menu « Fichier » ne s'est pas ouvert ({self.echec(nom_capture + '-echec')()})")[0]
+        mx, my, ml, mh = self.x.geometrie(menu)
+        # Its last item: a text on the menu's background (the window's own content, painted once it shows).
+        def dernier_article(image):
+            return any(min(image[2][mh - 12 + dy][3 * x:3 * x + 3]) < 110 for dy in range(5) for x in range(4, 80))
+        attendre(lambda: dernier_article(self.x.capture_fenetre(menu)), 10, "le menu « Fichier » ne s'affiche pas")
+        self.capture_avec_fenetres(nom_capture, [menu])
+        self.cliquer(mx + ml // 2, my + mh - 10)
+        try:
+            code = console.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail(f"« Quitter » n'a pas fermé la console ({self.echec(nom_capture + '-echec-quitter')()})")
+        self.assertEqual(code, 0, "la console ne s'est pas terminée sans erreur")
+
     # ---- The scenario
 
-    def test_le_journal_puis_un_reglage_de_publication_garde_apres_un_redemarrage(self):
+    def test_le_journal_puis_la_connexion_du_service_web_gardee_apres_un_redemarrage(self):
         serveur = self.demarrer_serveur()
         console = self.demarrer_console(1)
         # 1. Found at once, its login asked.
@@ -215,10 +283,62 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         attendre(lambda: "Connexion : demo" in self.evenements(), 10,
                  "le fichier du journal du serveur n'a pas l'entrée du login")
         evenements = self.evenements()
-        image, capture = self.ouvrir_onglet(
+        self.ouvrir_onglet(
             ONGLET_JOURNAL, "2-journal-des-operations", lambda i: len(self.lignes_du_journal(i)) == len(evenements),
             15, f"le journal n'affiche pas les {len(evenements)} événements de son fichier : {evenements}")
-        print(evenements, self.lignes_du_journal(image))
+
+        # 3. The web service connected to its controller: "Se connecter" in the
+        # banner, the demonstration account typed again. The server keeps it.
+        gx, gy, largeur, hauteur = self.g
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        self.saisir_identification("3-login-du-controleur")
+        attendre(lambda: "Connecté au contrôleur" in self.operations() and self.connecte_garde(), 10,
+                 lambda: f"le service web ne s'est pas connecté à son contrôleur ({self.echec('3-echec')()})")
+
+        # 4. Its publication settings: the service's processing options, the size limit among them.
+        image, _ = self.ouvrir_onglet(ONGLET_PUBLICATION, "4-parametres-de-publication", self.taille_affichee, 20,
+                                      "les paramètres de publication du service web ne sont pas affichés")
+        taille_avant = self.champ_taille(image)
+        self.assertEqual(self.taille_limite_gardee(), TAILLE_INITIALE)
+
+        # The journal shows the connection too.
+        evenements = self.evenements()
+        self.assertIn("Connecté au contrôleur", evenements)
+        self.ouvrir_onglet(
+            ONGLET_JOURNAL, "5-journal-apres-la-connexion",
+            lambda i: len(self.lignes_du_journal(i)) == len(evenements), 15,
+            f"le journal n'affiche pas les {len(evenements)} événements de son fichier : {evenements}")
+
+        # 5. Both stopped: the console from its "Fichier" menu ("Quitter", its
+        # last item), the server by closing its standard input.
+        self.quitter_console(console, "6-menu-fichier")
+        serveur.stdin.close()
+        self.assertEqual(serveur.wait(15), 0, "le serveur de démonstration ne s'est pas arrêté proprement")
+        self.assertEqual(self.operations()[-1], "Serveur arrêté")
+
+        # 6. Both started again on the same settings root: after the login the
+        # service is still connected to its controller, and its publication
+        # settings show what they showed before.
+        serveur = self.demarrer_serveur()
+        console = self.demarrer_console(2)
+        self.saisir_identification("7-login-apres-redemarrage")
+        attendre(lambda: self.operations().count("Connexion : demo") == 2, 10,
+                 lambda: f"le serveur n'a pas consigné le second login ({self.echec('7-echec-consignation')()})")
+        self.disposition("7-fenetre-principale")
+        image, _ = self.ouvrir_onglet(ONGLET_PUBLICATION, "8-parametres-de-publication-apres-redemarrage",
+                                      self.taille_affichee, 20,
+                                      "les paramètres de publication ne sont pas affichés après le redémarrage")
+        self.assertEqual(self.champ_taille(image), taille_avant,
+                         "la taille limite n'est pas affichée comme avant le redémarrage")
+        self.assertTrue(self.connecte_garde())
+        # The journal kept both runs' events.
+        evenements = self.evenements()
+        self.assertEqual(evenements.count("Connexion : demo"), 2, evenements)
+        self.ouvrir_onglet(
+            ONGLET_JOURNAL, "9-journal-apres-redemarrage",
+            lambda i: len(self.lignes_du_journal(i)) == len(evenements), 15,
+            f"le journal n'affiche pas les {len(evenements)} événements de son fichier : {evenements}")
+        self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")
 
 
