@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
     if (programme.BaseUtilisateurs) {
       TypeOptionsBaseDemonstration optionsBase;
       optionsBase.UtilisateursGeneres = programme.UtilisateursGeneres;
+      // Its identifier as kept: the same web-service publication from run to run.
+      optionsBase.GuidServiceWeb = etat.Options.Guid;
       // The generated users are added by Conserver, to the base read or made.
       TypeOptionsBaseDemonstration sansGeneres = optionsBase;
       sansGeneres.UtilisateursGeneres = 0;

@@ -269,6 +269,20 @@ TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemons
   return base;
 }
 
+bool LierServiceWebDemonstration(TypeBaseUtilisateursDemonstration& ABase, StringView AGuid) {
+  GUID serveur{};
+  if (!TryStringToGUID(AGuid, serveur)) return false;
+  TypePublicationBaseDemonstration* premiere = nullptr;
+  for (TypePublicationBaseDemonstration& p : ABase.Publications) {
+    GUID guid{};
+    if (TryStringToGUID(p.Guid, guid) && guid == serveur) return false;
+    if (!premiere && p.Genre == GSS_ServeurServiceWeb) premiere = &p;
+  }
+  if (!premiere) return false;
+  premiere->Guid = GUIDToString(serveur);
+  return true;
+}
+
 void AjouterUtilisateursGeneres(TypeBaseUtilisateursDemonstration& ABase, uint32_t ANombre) {
   std::set<String> logins;
   for (const TypeUtilisateurBaseDemonstration& u : ABase.Utilisateurs) logins.insert(MinusculesBase(u.Login));

@@ -155,6 +155,12 @@ bool MotDePasseBaseDemonstration(const TypeUtilisateurBaseDemonstration& AUtilis
 // same password, profiles of kind Administration, Modifiant and Consultant,
 // the data server "SRV-LYCEE" with its publications, assignments and a model.
 TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemonstration, StringView AMotDePasse);
+// The server is the web service of its school's web-service publication (the
+// console shows that publication's settings as the server's): when no
+// publication has the server's identifier `AGuid`, the first one of kind web
+// service takes it. Nothing when `AGuid` is empty or not a GUID, or when the
+// base has no such publication. True when the base changed.
+bool LierServiceWebDemonstration(TypeBaseUtilisateursDemonstration& ABase, StringView AGuid);
 // Adds `ANombre` generated users ("utilisateur.00001", ...; no password),
 // assigned one in ten to the teachers' profile. Logins already there are
 // skipped, so that asking again after a restart adds nothing twice.

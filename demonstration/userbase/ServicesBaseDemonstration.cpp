@@ -881,6 +881,7 @@ TypeBaseUtilisateursDemonstration BaseInitialeDemonstration(const TypeOptionsBas
   TypeBaseUtilisateursDemonstration base =
       BaseEcoleDemonstration(AOptions.LoginDemonstration, AOptions.MotDePasseDemonstration);
   AjouterUtilisateursGeneres(base, AOptions.UtilisateursGeneres);
+  LierServiceWebDemonstration(base, AOptions.GuidServiceWeb);
   return base;
 }
 
@@ -922,6 +923,8 @@ void TServicesBaseDemonstration::Conserver(const std::filesystem::path& ADossier
   TypeBaseUtilisateursDemonstration base = FEtat->Stockage->Charger(FEtat->Base, AAvertissement);
   const size_t avant = base.Utilisateurs.size();
   AjouterUtilisateursGeneres(base, FEtat->Options.UtilisateursGeneres);
+  // A base made before the server knew itself as its web service.
+  const bool lie = LierServiceWebDemonstration(base, FEtat->Options.GuidServiceWeb);
   FEtat->Base = std::move(base);
   // Another base, before any console reads it: made again, numbered afresh.
   FEtat->Servie.reset();
@@ -941,7 +944,7 @@ void TServicesBaseDemonstration::Conserver(const std::filesystem::path& ADossier
   FEtat->SynchroniserLogins();
   if (!FEtat->Stockage) return;
   // The school made at first start (or after a damaged file) is written at once.
-  if (!existe || !AAvertissement.empty() || FEtat->Base.Utilisateurs.size() != avant) {
+  if (!existe || !AAvertissement.empty() || FEtat->Base.Utilisateurs.size() != avant || lie) {
     try {
       FEtat->Stockage->Enregistrer(FEtat->Base);
     } catch (const std::exception& e) {

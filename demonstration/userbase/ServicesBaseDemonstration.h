@@ -41,6 +41,9 @@ struct TypeOptionsBaseDemonstration {
   // run, whose service (`IServiceChiffrementAsymSecretChiffrementSymetrique`)
   // is served with the others. With one, serving the secret is the caller's.
   RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique> Echange;
+  // The server's own identifier: its school's web-service publication is
+  // this server (LierServiceWebDemonstration); empty: none is.
+  String GuidServiceWeb;
   // The name `RecupererFichierProfils` gives the base.
   String NomFichierProfils = u"demonstration.profils";
 };

@@ -19,6 +19,7 @@
 #include "database/journalling/GestionNotificationsCommandesModifications.h"
 #include "demonstration/userbase/BaseUtilisateursDemonstration.h"
 #include "foundation/texts/Flux.h"
+#include "platform/core/Guid.h"
 #include "tests/administration/CopieBaseServie.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
@@ -97,7 +98,14 @@ class BaseServieDemonstrationTest : public nvtest::TAdministrationEssai {
     Ecrans->Saisies = {{ALogin, u"demonstration"}};
     ASSERT_TRUE(AEntite->Deverrouiller());
   }
+  // The name of the publication the copy knows by that identifier ("" when none).
+  static String NomPublicationDe(TCopieBase& ACopie, const String& AGuid) {
+    TypeServeurSecondaire p{};
+    const uint32_t numero = ACopie.Base()->ServeursSecondaires()->NumeroDeGUID(AGuid);
+    return numero && ACopie.Base()->ServeursSecondaires()->TryGetArticle(numero, p) ? p.NomPublie : String();
+  }
   fs::path Racine;
+  String Guid;
 };
 
 template <class TTable>
@@ -148,13 +156,27 @@ TEST_F(BaseServieDemonstrationTest, UnChangementEstReluEtSurvitAUnNouveauDemarra
     EXPECT_EQ(relue.Utilisateur(u"sophie.bernard"), 0u);
     EXPECT_NE(relue.Utilisateur(u"anne.nouvelle"), 0u);
     EXPECT_NE(relue.Base()->Groupes()->ChercherParNom(u"Parents"), 0u);
+    // The server is the school's web-service publication: the console finds its publication by its identifier.
+    EXPECT_EQ(NomPublicationDe(relue, serveur->Guid()), u"Lycée - Espace numérique");
+    Guid = serveur->Guid();
+  }
+  // A base written before the server knew itself as that publication: linked again at start.
+  {
+    TStockageBaseUtilisateursDemonstration stockage(Racine / "demonstration");
+    String avertissement;
+    TypeBaseUtilisateursDemonstration ancienne = stockage.Charger({}, avertissement);
+    for (TypePublicationBaseDemonstration& p : ancienne.Publications)
+      if (p.Genre == GSS_ServeurServiceWeb) p.Guid = GUIDToString(NewGUID());
+    stockage.Enregistrer(ancienne);
   }
   // Killed (the test server's stop), started again on the same folder.
   auto serveur = Demarrer();
   ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
+  EXPECT_EQ(serveur->Guid(), Guid);
   TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
   Connecter(entite, u"demo");
   TCopieBase copie(entite.get());
+  EXPECT_EQ(NomPublicationDe(copie, serveur->Guid()), u"Lycée - Espace numérique");
   EXPECT_EQ(copie.Article(copie.Utilisateur(u"lucas.petit")).Nom, u"Petit-Durand");
   EXPECT_EQ(copie.Utilisateur(u"sophie.bernard"), 0u);
   EXPECT_NE(copie.Utilisateur(u"anne.nouvelle"), 0u);

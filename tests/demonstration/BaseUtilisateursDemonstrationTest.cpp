@@ -17,6 +17,8 @@
 #include "demonstration/server/ServeurDemonstration.h"
 #include "demonstration/userbase/BaseUtilisateursDemonstration.h"
 #include "demonstration/userbase/FluxBaseDemonstration.h"
+#include "demonstration/userbase/ServicesBaseDemonstration.h"
+#include "platform/core/Guid.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +59,56 @@ TEST(BaseUtilisateursDemonstration, LEcoleInitialeALeSuperviseurLeCompteDeDemons
   ASSERT_EQ(base.ServeursDonnees.size(), 1u);
   EXPECT_GE(base.Publications.size(), 2u);
   EXPECT_FALSE(base.Modeles.empty());
+}
+
+TEST(BaseUtilisateursDemonstration, LeServeurEstLeServiceWebDeSaPremierePublicationDeCeGenre) {
+  const String serveur = u"{0A1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
+  auto publications = [](std::vector<TypeGenreServeurSecondaire> AGenres, String APremierGuid = {}) {
+    TypeBaseUtilisateursDemonstration base;
+    for (TypeGenreServeurSecondaire genre : AGenres) {
+      TypePublicationBaseDemonstration p;
+      p.Numero = static_cast<uint32_t>(base.Publications.size() + 1);
+      p.Genre = genre;
+      p.Guid = base.Publications.empty() && !APremierGuid.empty() ? APremierGuid : GUIDToString(NewGUID());
+      base.Publications.push_back(p);
+    }
+    return base;
+  };
+  struct Cas {
+    const char* Quoi;
+    TypeBaseUtilisateursDemonstration Base;
+    String Guid;
+    bool Change;
+    int Lie;  // the publication that has the server's identifier afterwards (-1: none)
+  };
+  Cas cas[] = {
+      {"la première publication de service web le prend", publications({GSS_ServeurHttp, GSS_ServeurServiceWeb,
+                                                                         GSS_ServeurServiceWeb}), serveur, true, 1},
+      {"déjà lié (en minuscules) : rien ne change",
+       publications({GSS_ServeurServiceWeb, GSS_ServeurServiceWeb}, u"{0a1b2c3d-4e5f-4071-8293-a4b5c6d7e8f9}"),
+       serveur, false, 0},
+      {"aucune publication de service web", publications({GSS_ServeurHttp}), serveur, false, -1},
+      {"aucun identifiant", publications({GSS_ServeurServiceWeb}), u"", false, -1},
+      {"un identifiant qui n'en est pas un", publications({GSS_ServeurServiceWeb}), u"pas un guid", false, -1},
+  };
+  for (Cas& c : cas) {
+    SCOPED_TRACE(c.Quoi);
+    const TypeBaseUtilisateursDemonstration avant = c.Base;
+    EXPECT_EQ(LierServiceWebDemonstration(c.Base, c.Guid), c.Change);
+    for (size_t i = 0; i < c.Base.Publications.size(); ++i) {
+      GUID attendu{}, lu{};
+      const bool lie = TryStringToGUID(serveur, attendu) && TryStringToGUID(c.Base.Publications[i].Guid, lu) &&
+                       lu == attendu;
+      EXPECT_EQ(lie, static_cast<int>(i) == c.Lie) << i;
+      if (static_cast<int>(i) != c.Lie || !c.Change) EXPECT_EQ(c.Base.Publications[i].Guid, avant.Publications[i].Guid);
+    }
+  }
+  // The school made at first start: its web-service publication is the server, its HTTP one is not.
+  TypeOptionsBaseDemonstration options;
+  options.GuidServiceWeb = serveur;
+  const TypeBaseUtilisateursDemonstration ecole = BaseInitialeDemonstration(options);
+  for (const TypePublicationBaseDemonstration& p : ecole.Publications)
+    EXPECT_EQ(p.Guid == serveur, p.NomPublie == u"Lycée - Espace numérique") << ToUtf8(p.NomPublie);
 }
 
 TEST(BaseUtilisateursDemonstration, LesUtilisateursGeneresNeSontAjoutesQuUneFois) {

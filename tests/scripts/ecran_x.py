@@ -89,7 +89,7 @@ class ServeurX:
         keeps some windows' pixels aside (pop-up menus drawn with an alpha
         channel, the skinned dialogs): with no compositor the root window's
         picture shows them black."""
-        xwd = subprocess.run(["xwd", "-id", fenetre, "-silent"], env=self.env(os.environ), capture_output=True,
+        xwd = subprocess.run(["xwd", "-id", str(fenetre), "-silent"], env=self.env(os.environ), capture_output=True,
                              timeout=10, check=True).stdout
         return lire_xwd(xwd)
 
@@ -116,18 +116,30 @@ class ServeurX:
     def _poser(self, fenetres):
         """The screen with each (window, x, y) picture laid over it in turn;
         a window gone meanwhile is left out."""
-        largeur, hauteur, lignes = self.capture()
-        lignes = [bytearray(ligne) for ligne in lignes]
+        image = self.capture()
         for identifiant, x0, y0 in fenetres:
             try:
-                l, h, contenu = self.capture_fenetre(identifiant)
+                image = incruster(image, self.capture_fenetre(identifiant), x0, y0)
             except (Echec, struct.error, subprocess.CalledProcessError):
                 continue
-            for y in range(max(0, -y0), min(h, hauteur - y0)):
-                debut, fin = max(0, -x0), min(l, largeur - x0)
-                if fin > debut:
-                    lignes[y0 + y][3 * (x0 + debut):3 * (x0 + fin)] = contenu[y][3 * debut:3 * fin]
-        return largeur, hauteur, [bytes(ligne) for ligne in lignes]
+        return image
+
+
+def incruster(image, morceau, x, y):
+    """`image` with `morceau` pasted at (x, y), cut at the image's edges."""
+    largeur, hauteur, lignes = image
+    lignes = list(lignes)
+    for dy, ligne in enumerate(morceau[2]):
+        if not 0 <= y + dy < hauteur:
+            continue
+        debut, fin = max(x, 0), min(x + morceau[0], largeur)
+        if debut >= fin:
+            continue
+        cible = bytearray(lignes[y + dy])
+        cible[3 * debut:3 * fin] = ligne[3 * (debut - x):3 * (fin - x)]
+        lignes[y + dy] = bytes(cible)
+    return largeur, hauteur, lignes
+
 
 def lire_xwd(octets):
     """A ZPixmap XWD picture of 24 or 32 bits a pixel as (width, height, RGB rows)."""

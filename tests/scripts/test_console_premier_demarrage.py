@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""A first start with the demonstration server, checked as a person would run
+it on an X server of its own (Xvfb), with a fresh settings root:
+
+1. the demonstration server and the console start; the console finds the
+   server and asks for its login, where the demonstration account is typed;
+2. the server's operations journal ("Journal des opérations") shows, one row
+   an event, what the server's journal file holds: its start and the login
+   ("Connexion : demo");
+3. the server's web service is connected to its controller ("Se connecter"
+   in the banner, the demonstration account typed again, Return): the server
+   keeps it (demonstration/etat-demonstration.xml) and journals it;
+4. its publication settings ("Paramètres de publication") show the
+   service's processing options with the size limit the server keeps; the
+   journal then shows the connection too;
+5. the console is quit from its "Fichier" menu ("Quitter") and the server
+   stopped by closing its standard input: both end without an error;
+6. both start again on the same settings root; after the login the service
+   is still connected to its controller, the publication settings open at
+   once and show the size limit as before (the field painted the same).
+
+Where it stops: the size limit, "Rejeter les messages de plus de" and the
+delayed 401 are shown read-only, so no publication setting is changed by
+hand. The console lets them be changed only when the acting user of its copy
+of the user base is a user of that base who is a super administrator or an
+administrator of the publication's data server. The demonstration account
+logs in as the server's anonymous administrator (ident 4294967294), whose
+session has no user of the base; a user of the base (claire.martin, an
+administrator through her profile) is refused at once by the console with
+"Aucun Qui trouvé pour cette session !": the web-service entity registers a
+session maker for the anonymous administrator only. Once a user of the base
+can log in to the web service, step 4 clicks the size field, types a new
+size and Return, checks etat-demonstration.xml (SERVICEWEB/TAILLELIMITE) and
+step 6 checks the new size on screen.
+
+Menus and dialogs over the main window show black on a picture of the whole
+screen under Xvfb (their content is their own window's): the screenshots
+paste their own picture where they are.
+
+The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+
+    test_console_premier_demarrage.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import os
+import subprocess
+import sys
+import unittest
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_premier_demarrage.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+TAILLE_INITIALE = "4194304"
+
+# Places in the main window, from its top right corner: the banner's action
+# button ("Se connecter").
+BOUTON_BANNIERE = (-67, 71)
+# From its top left corner: the "Fichier" menu.
+MENU_FICHIER = (173, 9)
+# From its top left corner: the size limit's field of the publication settings.
+CHAMP_TAILLE = (614, 465)
+# The tabs, counted from the last ("Administration à distance"): their icons
+# make a column right of the server bar, under the column's own picture.
+ONGLET_PUBLICATION, ONGLET_JOURNAL = -4, -2
+
+
+def rouge(c):
+    return c[0] > 200 and c[1] < 60 and c[2] < 60
+
+
+class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
+    SORTIES = SORTIES
+
+    def setUp(self):
+        super().setUp()
+        self.tube = f"norvane-demonstration-premier-{os.getpid()}"
+        self.dossier = os.path.join(self.racine.name, "demonstration")
+
+    # ---- The processes
+
+    def demarrer_serveur(self):
+        serveur = subprocess.Popen([SERVEUR, "--tube", self.tube, "--port-tcp", "0", "--port-udp", "0"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(serveur)
+        annonce = lire_ligne(serveur.stdout, 15)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        return serveur
+
+    def demarrer_console(self, tour):
+        journal = open(os.path.join(SORTIES, f"console-{tour}.log"), "wb")
+        self.addCleanup(journal.close)
+        console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal, stderr=subprocess.STDOUT)
+        self.processus.append(console)
+        return console
+
+    # ---- The server's files
+
+    def etat(self):
+        """The server's kept state (its XML root), or None while it is not readable."""
+        try:
+            with open(os.path.join(self.dossier, "etat-demonstration.xml"), encoding="utf-8") as f:
+                return ET.fromstring(f.read())
+        except (OSError, ET.ParseError):
+            return None
+
+    def operations(self):
+        """The operations the kept state journals, oldest first."""
+        etat = self.etat()
+        return [] if etat is None else [o.text for o in etat.iterfind("JOURNAL/OPERATION")]
+
+    def evenements(self):
+        """The messages of the server's journal file, oldest first."""
+        try:
+            with open(os.path.join(self.dossier, "Journaux", "JournalOperations.xml"), encoding="utf-8") as f:
+                racine = ET.fromstring(f.read())
+        except (OSError, ET.ParseError):
+            return []
+        return [e.findtext("MESSAGE") for e in racine.iterfind("EVENTS/EVENT")]
+
+    def taille_limite_gardee(self):
+        etat = self.etat()
+        return None if etat is None else etat.findtext("SERVICEWEB/TAILLELIMITE")
+
+    def connecte_garde(self):
+        etat = self.etat()
+        return etat is not None and etat.findtext("CONNEXION/CONNECTE") == "1"
+
+    # ---- The screen
+
+    def cliquer(self, x, y):
+        # "mousemove --sync" waits for a move: where the pointer already is, it would wait for ever.
+        ici = dict(l.split("=") for l in self.x.xdotool("getmouselocation", "--shell").splitlines() if "=" in l)
+        if (ici.get("X"), ici.get("Y")) != (str(x), str(y)):
+            self.x.xdotool("mousemove", "--sync", str(x), str(y))
+        self.x.xdotool("click", "1")
+
+    def echec(self, nom):
+        return lambda: f"capture : {self.capture(nom)[1]}"
+
+    def saisir_identification(self, nom_capture):
+        """The login dialog, once it shows, filled with the demonstration account and confirmed."""
+        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
+                            lambda: f"le login n'a pas été demandé ({self.echec(nom_capture + '-echec')()})")[0]
+        self.x.xdotool("windowfocus", "--sync", dialogue)
+        self.x.xdotool("type", "--delay", "15", "demo")
+        self.x.xdotool("key", "Tab")
+        self.x.xdotool("type", "--delay", "15", "demonstration")
+        self.capture_avec(nom_capture, [dialogue])
+        self.x.xdotool("key", "Return")
+        attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 15,
+                 lambda: f"le login n'a pas abouti ({self.echec(nom_capture + '-echec-fin')()})")
+
+    def fenetre_principale(self):
+        """The console's main window once it shows: (x, y, width, height) of what is on the screen."""
+        def trouvee():
+            for fenetre in self.x.fenetres("--class", "norvane"):
+                if self.x.xdotool("getwindowname", fenetre) == "Identification":
+                    continue
+                gx, gy, largeur, hauteur = self.x.geometrie(fenetre)
+                if largeur > 600:
+                    return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
+            return None
+
+        return attendre(trouvee, 20, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                             f"({self.echec('0-echec-pas-de-fenetre')()})")
+
+    def disposition(self, nom_capture):
+        """The main window showing the server's tile and its tabs: the bar's
+        right edge and the tabs' icons (their rows), from a stable screenshot."""
+        _, (gx, gy, largeur, hauteur) = self.fenetre_principale()
+
+        def barre(image):
+            fond = pixel(image, gx + 2, gy + hauteur - 3)
+            droite = gx
+            while droite < gx + largeur // 2 and pixel(image, droite, gy + hauteur - 3) == fond:
+                droite += 1
+            return droite if droite > gx + 40 else None
+
+        def onglets(image):
+            droite = barre(image)
+            if not droite:
+                return None
+            groupes = []
+            for y in range(gy + 40, gy + hauteur - 3):
+                if all(clair(pixel(image, x, y)) for x in range(droite + 14, droite + 44, 2)):
+                    continue
+                if groupes and y - groupes[-1][1] <= 4:
+                    groupes[-1][1] = y
+                else:
+                    groupes.append([y, y])
+            groupes = [g for g in groupes if 8 <= g[1] - g[0] <= 60]
+            return (droite, groupes) if len(groupes) >= 5 else None
+
+        image, _ = self.capture_stable(nom_capture, onglets, 20, "les onglets du serveur ne sont pas affichés")
+        droite, groupes = onglets(image)
+        self.g = (gx, gy, largeur, hauteur)
+        self.droite_barre = droite
+        self.onglets = groupes
+        return image
+
+    def ouvrir_onglet(self, index, nom_capture, condition, delai, message):
+        """Clicks the tab (its caption) until `condition(image)` holds on a
+        stable screenshot: a tab the server's state has not yet made active
+        takes no click, and a person clicks it again."""
+        haut, bas = self.onglets[index]
+        resultat = {}
+
+        def ouvert():
+            self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
+            try:
+                resultat["capture"] = self.capture_stable(nom_capture, condition, 3, message)
+            except AssertionError as e:
+                resultat["echec"] = str(e)
+                return None
+            return resultat["capture"]
+
+        return attendre(ouvert, delai, lambda: resultat.get("echec", message))
+
+    def zone(self):
+        """The tab's content: x from the right of the tab column to the window's right, y below the banner."""
+        gx, gy, largeur, hauteur = self.g
+        return self.droite_barre + 230, gx + largeur - 4, self.onglets[0][0], gy + hauteur - 4
+
+    def lignes_du_journal(self, image):
+        """The journal's rows: the runs of rows that hold the level column's red square."""
+        x0, x1, y0, y1 = self.zone()
+        lignes = []
+        for y in range(y0, y1):
+            ligne = image[2][y]
+            presente = any(rouge(ligne[3 * x:3 * x + 3]) for x in range(x0, min(x0 + 200, x1), 2))
+            if presente:
+                if lignes and y - lignes[-1][1] <= 1:
+                    lignes[-1][1] = y
+                else:
+                    lignes.append([y, y])
+        return [l for l in lignes if 8 <= l[1] - l[0] <= 30]
+
+    def champ_taille(self, image):
+        """The pixels of the size limit's field."""
+        gx, gy = self.g[0] + CHAMP_TAILLE[0], self.g[1] + CHAMP_TAILLE[1]
+        return [image[2][y][3 * (gx - 30):3 * (gx + 30)] for y in range(gy - 6, gy + 7)]
+
+    def taille_affichee(self, image):
+        """Whether the size limit's field shows a text (dark pixels)."""
+        return any(min(ligne[i:i + 3]) < 80 for ligne in self.champ_taille(image) for i in range(0, len(ligne), 3))
+
+    def quitter_console(self, console, nom_capture):
+        """"Quitter" in the "Fichier" menu; the console then ends without an error."""
+        fenetre, (gx, gy, _, _) = self.fenetre_principale()
+        avant = set(self.x.fenetres("--class", "norvane"))
+        self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
+        menu = attendre(lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant], 10,
+                        lambda: f"le menu « Fichier » ne s'est pas ouvert ({self.echec(nom_capture + '-echec')()})")[0]
+        mx, my, ml, mh = self.x.geometrie(menu)
+        # Its last item: a text on the menu's background (the window's own content, painted once it shows).
+        def dernier_article(image):
+            return any(min(image[2][mh - 12 + dy][3 * x:3 * x + 3]) < 110 for dy in range(5) for x in range(4, 80))
+        attendre(lambda: dernier_article(self.x.capture_fenetre(menu)), 10, "le menu « Fichier » ne s'affiche pas")
+        self.capture_avec(nom_capture, [menu])
+        self.cliquer(mx + ml // 2, my + mh - 10)
+        try:
+            code = console.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail(f"« Quitter » n'a pas fermé la console ({self.echec(nom_capture + '-echec-quitter')()})")
+        self.assertEqual(code, 0, "la console ne s'est pas terminée sans erreur")
+
+    # ---- The scenario
+
+    def test_le_journal_puis_la_connexion_du_service_web_gardee_apres_un_redemarrage(self):
+        serveur = self.demarrer_serveur()
+        console = self.demarrer_console(1)
+        # 1. Found at once, its login asked.
+        self.saisir_identification("1-login")
+        attendre(lambda: "Connexion : demo" in self.operations(), 10,
+                 lambda: f"le serveur n'a pas consigné le login ({self.echec('1-echec-consignation')()})")
+        self.disposition("1-fenetre-principale")
+
+        # 2. The journal shows what the server's journal file holds, newest first.
+        attendre(lambda: "Connexion : demo" in self.evenements(), 10,
+                 "le fichier du journal du serveur n'a pas l'entrée du login")
+        evenements = self.evenements()
+        self.ouvrir_onglet(
+            ONGLET_JOURNAL, "2-journal-des-operations", lambda i: len(self.lignes_du_journal(i)) == len(evenements),
+            15, f"le journal n'affiche pas les {len(evenements)} événements de son fichier : {evenements}")
+
+        # 3. The web service connected to its controller: "Se connecter" in the
+        # banner, the demonstration account typed again. The server keeps it.
+        gx, gy, largeur, hauteur = self.g
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        self.saisir_identification("3-login-du-controleur")
+        attendre(lambda: "Connecté au contrôleur" in self.operations() and self.connecte_garde(), 10,
+                 lambda: f"le service web ne s'est pas connecté à son contrôleur ({self.echec('3-echec')()})")
+
+        # 4. Its publication settings: the service's processing options, the size limit among them.
+        image, _ = self.ouvrir_onglet(ONGLET_PUBLICATION, "4-parametres-de-publication", self.taille_affichee, 20,
+                                      "les paramètres de publication du service web ne sont pas affichés")
+        taille_avant = self.champ_taille(image)
+        self.assertEqual(self.taille_limite_gardee(), TAILLE_INITIALE)
+
+        # The journal shows the connection too.
+        evenements = self.evenements()
+        self.assertIn("Connecté au contrôleur", evenements)
+        self.ouvrir_onglet(
+            ONGLET_JOURNAL, "5-journal-apres-la-connexion",
+            lambda i: len(self.lignes_du_journal(i)) == len(evenements), 15,
+            f"le journal n'affiche pas les {len(evenements)} événements de son fichier : {evenements}")
+
+        # 5. Both stopped: the console from its "Fichier" menu ("Quitter", its
+        # last item), the server by closing its standard input.
+        self.quitter_console(console, "6-menu-fichier")
+        serveur.stdin.close()
+        self.assertEqual(serveur.wait(15), 0, "le serveur de démonstration ne s'est pas arrêté proprement")
+        self.assertEqual(self.operations()[-1], "Serveur arrêté")
+
+        # 6. Both started again on the same settings root: after the login the
+        # service is still connected to its controller, and its publication
+        # settings show what they showed before.
+        serveur = self.demarrer_serveur()
+        console = self.demarrer_console(2)
+        self.saisir_identification("7-login-apres-redemarrage")
+        attendre(lambda: self.operations().count("Connexion : demo") == 2, 10,
+                 lambda: f"le serveur n'a pas consigné le second login ({self.echec('7-echec-consignation')()})")
+        self.disposition("7-fenetre-principale")
+        image, _ = self.ouvrir_onglet(ONGLET_PUBLICATION, "8-parametres-de-publication-apres-redemarrage",
+                                      self.taille_affichee, 20,
+                                      "les paramètres de publication ne sont pas affichés après le redémarrage")
+        self.assertEqual(self.champ_taille(image), taille_avant,
+                         "la taille limite n'est pas affichée comme avant le redémarrage")
+        self.assertTrue(self.connecte_garde())
+        # The journal kept both runs' events.
+        evenements = self.evenements()
+        self.assertEqual(evenements.count("Connexion : demo"), 2, evenements)
+        self.ouvrir_onglet(
+            ONGLET_JOURNAL, "9-journal-apres-redemarrage",
+            lambda i: len(self.lignes_du_journal(i)) == len(evenements), 15,
+            f"le journal n'affiche pas les {len(evenements)} événements de son fichier : {evenements}")
+        self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
+        self.assertIsNone(console.poll(), "la console s'est arrêtée")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
