@@ -165,6 +165,8 @@ class FicheListeCumul : public ::testing::Test {
     CliquerCumul();
     ASSERT_TRUE(Table()->AffichageParCumul());
   }
+  // The sectioned list with a user selected in two sections, in pictures at 96 then 144 PPI.
+  void Capturer(bool ASombre, const std::string& ANom);
   std::vector<String> Combo() {
     std::vector<String> r;
     for (int i = 0; i < page->CBOrdonnerRubriques->Items().Count(); ++i)
@@ -427,18 +429,22 @@ TEST(TraitementImportUtilisateurs, LeNumeroDeLaVersionChoisie) {
   EXPECT_EQ(combo->Items().Count(), 0);
 }
 
-TEST_F(FicheListeCumul, LaListeParRubriquesA96Et144PPI) {
-  essai_controls::ApparenceCapture apparence(false);
+void FicheListeCumul::Capturer(bool ASombre, const std::string& ANom) {
+  essai_controls::ApparenceCapture apparence(ASombre);
   essai_police::ChargerPoliceArdelFontEssai();
   Familles();
   Parametres->Cumul = Classes;
   OuvrirParRubriques();
   CliquerLigne(Rang(u"jdupont"), false);
   page->Actualiser();
-  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(forme_.get()), "liste-utilisateurs-cumul-96"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(forme_.get()), ANom + "-96"));
   forms::Application()->SetMainForm(forme_.get());
   forme_->ScaleForPPI(144);
   essai_forms::Pomper();
-  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(forme_.get()), "liste-utilisateurs-cumul-144"));
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(forme_.get()), ANom + "-144"));
   forms::Application()->SetMainForm(nullptr);
 }
+
+TEST_F(FicheListeCumul, LaListeParRubriquesA96Et144PPI) { Capturer(false, "liste-utilisateurs-cumul"); }
+
+TEST_F(FicheListeCumul, LaListeParRubriquesSombreA96Et144PPI) { Capturer(true, "liste-utilisateurs-cumul-sombre"); }
