@@ -86,7 +86,7 @@ TFicheListeUtilisateurs::TFicheListeUtilisateurs(TComponent* AOwner, RefPtr<IGes
   PanelListe = new TNVSkinPanel(this);
   PanelListe->SetParent(this);
   PanelListe->SetAlign(alClient);
-  FListe = TListeSelec::CreateEcran(this, nullptr);
+  FListe = TListeSelec::CreateEcran(this, this);
   FListe->SetParent(PanelListe);
   FListe->SetAlign(alClient);
   CreerListeUtilisateurs();

@@ -19,6 +19,7 @@
 #include "application/information/I_InformationApplication.h"
 #include "application/services/ServiceNorvaneActualisation.h"
 #include "controls/panels/NVFrame.h"
+#include "grid/tables/TypeListeSelec.h"
 #include "platform/core/ResString.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
 #include "userscreens/users/I_GestionParamsAffListeUtilisateurs.h"
@@ -74,7 +75,8 @@ inline constexpr int32_t kPremiereColonneFamille = 25;
 // Ctrl+V, the clipboard import's shortcut.
 inline constexpr uint16_t kRaccourciImportClipBoard = 16470;
 
-class TFicheListeUtilisateurs : public forms::TComposantAvecInterfaces<TNVSkinFrame, IActualisable> {
+class TFicheListeUtilisateurs
+    : public forms::TComposantAvecInterfaces<TNVSkinFrame, IContainerListeSelec, IActualisable> {
   NV_OBJET(TFicheListeUtilisateurs, TNVSkinFrame);
 
  public:
@@ -88,6 +90,12 @@ class TFicheListeUtilisateurs : public forms::TComposantAvecInterfaces<TNVSkinFr
 
   // Refills the list unless a cell is being edited; the recovery's controls follow its state.
   void Actualiser() override;
+  // ---- IContainerListeSelec: the list's notifications need nothing of the frame.
+  void SurChangementSelection(IListeSelec*) override {}
+  void SurEtatValidation(IListeSelec*, TypeEtatValidation) override {}
+  void SurModificationListe(IListeSelec*, int32_t, int32_t) override {}
+  void SurEditionEnCours(IListeSelec*, bool) override {}
+  void SurDimensionnement(IListeSelec*, int32_t, int32_t) override {}
   // Refills keeping the selected users selected (every row of each) and their sections expanded; the
   // family columns follow the families of kind users.
   void ActualiserListe();
