@@ -267,8 +267,13 @@ TEST_F(FicheListeCumul, ChangerDeFamilleRedecoupeEtGardeLaSelection) {
   ASSERT_EQ(Table()->NumeroFamilleCumul(), Ateliers);
   CliquerLigne(Rang(u"jdupont"), false);
   ASSERT_EQ(RangsDe(Dupont), (std::vector<std::pair<uint32_t, bool>>{{0, true}}));
-  page->CBOrdonnerRubriques->SetItemIndex(1);
-  page->CBOrdonnerRubriquesChange(page->CBOrdonnerRubriques);
+  // The user goes down to "Classes" in the combo, from the keyboard.
+  ASSERT_EQ(page->CBOrdonnerRubriques->ItemIndex(), 0);
+  page->CBOrdonnerRubriques->SetFocus();
+  essai_forms::Pomper();
+  QTest::keyClick(forms::qt::WindowOf(page->CBOrdonnerRubriques), Qt::Key_Down);
+  essai_forms::Pomper();
+  ASSERT_EQ(page->CBOrdonnerRubriques->ItemIndex(), 1);
   EXPECT_EQ(Parametres->Cumul, Classes);
   EXPECT_EQ(Table()->NumeroFamilleCumul(), Classes);
   // Dupont stands in 6A and 6B, both sections open, both rows selected.
