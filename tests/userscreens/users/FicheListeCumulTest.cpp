@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/userbase/ChoixAttributsUtilisateursBU.h"
 #include "controls/InitialisationControls.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/labels/NVLabel.h"
@@ -28,15 +29,21 @@
 #include "platform/forms/ActnList.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/core/Screen.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/database/NetBaseEssai.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "selection/popup/NVSelec.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
+#include "tests/userscreens/users/ControleurUtilisateursEssai.h"
 #include "tests/userscreens/users/UtilisateursEssai.h"
 #include "userbase/base/UTIBaseXi.h"
+#include "userbase/services/I_ServiceRelationFamilleBU.h"
+#include "userbase/tables/TableUTI_RelationFamilleBU.h"
+#include "userscreens/users/ChoixAttributsUtilisateurs.h"
 #include "userscreens/users/FicheListeUtilisateurs.h"
 #include "userscreens/users/GestionASParametresAffichage.h"
 #include "userscreens/users/ImportUtilisateurs.h"
@@ -182,6 +189,58 @@ class FicheListeCumul : public ::testing::Test {
   uint32_t Classes = 0, Ateliers = 0, R6A = 0, R6B = 0, Musique = 0;
 };
 
+// The controller's relations of users to sub-families, as its command makes them.
+class TServiceRelationsCumul : public TAvecInterfaces<TServiceInvocable, IServiceRelationFamilleBU> {
+ public:
+  TServiceRelationsCumul(TListeProxiesServicesInvocables* AListe, TBaseXiUTI* ABase)
+      : TAvecInterfaces(AListe), Base(ABase) {}
+  void Creer(TypeGenreFamilleBU AGenre, uint32_t AElement, uint32_t ARubrique, uint32_t& ANumeroCree) override {
+    TypeRelationFamilleBU r = Base->RelationsFamilles()->ArticleVide();
+    r.GenreElement = AGenre;
+    r.NumeroElement = AElement;
+    r.NumeroSousFamille = ARubrique;
+    r.NumeroFamille = Base->SousFamilles()->GetArticle(ARubrique).NumeroFamille;
+    ANumeroCree = Base->RelationsFamilles()->CreerArticle(r);
+    ++Creations;
+  }
+  void Supprimer(uint32_t ANumero) override {
+    Base->RelationsFamilles()->SupprimerArticles(std::vector<uint32_t>{ANumero});
+  }
+  RefPtr<IResultat> SupprimerTableau(const std::vector<uint32_t>& ANumeros, TypeOptionOperationTableau) override {
+    Base->RelationsFamilles()->SupprimerArticles(ANumeros);
+    return {};
+  }
+  TBaseXiUTI* Base;
+  int Creations = 0;
+
+ protected:
+  void DefinirProxies() override { nvtest::DeclarerProxyService<IServiceRelationFamilleBU>(this); }
+};
+
+// The list's families changed in the console's own families pop-up, reached through the controller.
+class FicheListeCumulConsole : public FicheListeCumul {
+ protected:
+  void SetUp() override {
+    FicheListeCumul::SetUp();
+    Controleur.Brancher(b.Base());
+    Relations = New<TServiceRelationsCumul>(&Controleur.Serveur, b.Base());
+    nvtest::ProxyDirect<IServiceRelationFamilleBU>(Controleur.Fournisseur->Clients, Controleur.Invocateur);
+    EnregistrerChoixAttributsUtilisateursBU();
+  }
+  void TearDown() override {
+    forme_.reset();
+    EnregistrerChoixAttributsUtilisateurs({});
+    FicheListeCumul::TearDown();
+  }
+  static TNVSelec* PopupOuvert() {
+    for (int i = 0; i < forms::Screen()->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TNVSelec*>(forms::Screen()->Forms(i)); f && f->Visible()) return f;
+    return nullptr;
+  }
+  essai_utilisateurs::TControleurUtilisateursEssai Controleur;
+  RefPtr<TServiceRelationsCumul> Relations;
+};
+
 }  // namespace essai_fiche_cumul
 
 using namespace essai_fiche_cumul;
@@ -309,6 +368,48 @@ TEST_F(FicheListeCumul, ApresUnChangementDeFamillesLaSelectionResteDansChaqueRub
   EXPECT_EQ(rangs, (std::vector<std::pair<uint32_t, bool>>{{R6A, true}, {R6B, true}}));
   EXPECT_EQ(Liste()->GetLignesSelectionnees().size(), 2u);
   EXPECT_EQ(page->Contenu()->GetNumerosRefSelectionnes(), std::vector<uint32_t>{Durand});
+}
+
+TEST_F(FicheListeCumulConsole, LaSelectionResteDansChaqueRubriqueApresLaFenetreDesFamilles) {
+  Familles();
+  Parametres->Cumul = Classes;
+  OuvrirParRubriques();
+  CliquerLigne(Rang(u"pdurand"), false);
+  ASSERT_EQ(RangsDe(Durand), (std::vector<std::pair<uint32_t, bool>>{{0, true}}));
+  std::unique_ptr<TPopupMenu> menu(new TPopupMenu(nullptr));
+  page->SurMenuPopupListe(menu.get(), Liste(), Liste()->GetLignesSelectionnees());
+  TMenuItem* familles = menu->Items()->Items(0)->Items(0);
+  TMenuItem* classes = nullptr;
+  for (int i = 0; i < familles->Count(); ++i)
+    if (familles->Items(i)->Caption() == u"Classes") classes = familles->Items(i);
+  ASSERT_NE(classes, nullptr);
+  {
+    // The pop-up: the boxes of 6A and 6B checked, then validated.
+    essai_selection::JoueurSelec joueur(&PopupOuvert);
+    joueur.Puis([](TNVSelec* f) {
+      TListeSelec* liste = f->ListeSelec();
+      for (const char16_t* rubrique : {u"6A", u"6B"}) {
+        int32_t rang = -1;
+        for (int32_t r = 0; r < liste->NbLignes() && rang < 0; ++r)
+          for (int32_t c = 0; c < 3; ++c)
+            if (liste->Contenu()->GetTexteCellule(liste, c, r) == rubrique) rang = r;
+        ASSERT_GE(rang, 0) << ToUtf8(rubrique);
+        TNorvaneListe* grille = liste->Grille();
+        const TRect r = grille->CellRect(liste->ColonneContenuVersColonneListe(-1),
+                                         liste->LigneContenuVersLigneListe(rang), true);
+        essai_forms::Cliquer(grille, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      }
+      essai_selection::CliquerAuMilieu(f->BoutonValider());
+    });
+    joueur.Demarrer();
+    classes->Click();
+    essai_forms::Pomper();
+  }
+  EXPECT_EQ(PopupOuvert(), nullptr);
+  EXPECT_EQ(Relations->Creations, 2);
+  EXPECT_EQ(RangsDe(Durand), (std::vector<std::pair<uint32_t, bool>>{{R6A, true}, {R6B, true}}));
+  EXPECT_EQ(page->Contenu()->GetNumerosRefSelectionnes(), std::vector<uint32_t>{Durand});
+  EXPECT_TRUE(BoutonCumul()->Enabled());
 }
 
 TEST_F(FicheListeCumul, UneActualisationPendantUneEditionNeRemplitPas) {
