@@ -95,37 +95,53 @@ TFicheListeUtilisateurs::TFicheListeUtilisateurs(TComponent* AOwner, RefPtr<IGes
 }
 
 void TFicheListeUtilisateurs::CreerPanneauBas() {
+  // The import buttons on the left; the recovery takes the rest, its caption wrapping when short of room.
   PanelBottom = new TNVSkinPanel(this);
   PanelBottom->SetParent(this);
   PanelBottom->SetAlign(alBottom);
-  PanelBottom->SetHeight(30);
+  PanelBottom->SetHeight(34);
+  auto placer = [](TControl* AControle, TAlign AAlign, int ALargeur) {
+    AControle->SetAlign(AAlign);
+    AControle->SetWidth(ALargeur);
+    AControle->SetAlignWithMargins(true);
+    AControle->Margins().SetBounds(3, 5, 3, 5);
+  };
   BtnImportAscii = new TNVButton(this);
   BtnImportAscii->SetParent(PanelBottom);
   BtnImportAscii->SetCaption(LoadResString(SListeUtiImportAscii));
-  BtnImportAscii->SetBounds(4, 4, 100, 22);
+  BtnImportAscii->SetAutoSize(false);
+  placer(BtnImportAscii, alLeft, 100);
   BtnImportAscii->OnClick = TNotifyEvent(this, &TFicheListeUtilisateurs::BtnImportAsciiClick);
   BtnImporter = new TNVButton(this);
   BtnImporter->SetParent(PanelBottom);
   BtnImporter->SetCaption(LoadResString(SListeUtiImportLDAP));
-  BtnImporter->SetBounds(110, 4, 100, 22);
+  BtnImporter->SetAutoSize(false);
+  placer(BtnImporter, alLeft, 100);
+  BtnImporter->SetLeft(BtnImportAscii->Left() + BtnImportAscii->Width() + 1);
   BtnImporter->OnClick = TNotifyEvent(this, &TFicheListeUtilisateurs::BtnImporterClick);
   PanelRecupererUtilisateurs = new TNVSkinPanel(this);
   PanelRecupererUtilisateurs->SetParent(PanelBottom);
-  PanelRecupererUtilisateurs->SetAlign(alRight);
-  PanelRecupererUtilisateurs->SetWidth(560);
-  LabelRecupererUtilisateurs = new TNVLabel(this);
-  LabelRecupererUtilisateurs->SetParent(PanelRecupererUtilisateurs);
-  LabelRecupererUtilisateurs->SetCaption(LoadResString(Chaines_TS_RS_RecupererUtilisateurs));
-  LabelRecupererUtilisateurs->SetBounds(4, 8, 360, 16);
-  CBVersions = new TNVComboBox(this);
-  CBVersions->SetParent(PanelRecupererUtilisateurs);
-  CBVersions->SetStyle(csDropDownList);
-  CBVersions->SetBounds(370, 4, 140, 22);
+  PanelRecupererUtilisateurs->SetAlign(alClient);
   BtnValider = new TNVButton(this);
   BtnValider->SetParent(PanelRecupererUtilisateurs);
   BtnValider->SetCaption(LoadResString(SListeUtiValider));
-  BtnValider->SetBounds(514, 4, 40, 22);
+  BtnValider->SetAutoSize(false);
+  placer(BtnValider, alRight, 40);
   BtnValider->OnClick = TNotifyEvent(this, &TFicheListeUtilisateurs::BtnValiderClick);
+  CBVersions = new TNVComboBox(this);
+  CBVersions->SetParent(PanelRecupererUtilisateurs);
+  CBVersions->SetStyle(csDropDownList);
+  placer(CBVersions, alRight, 140);
+  CBVersions->SetLeft(BtnValider->Left() - 141);
+  LabelRecupererUtilisateurs = new TNVLabel(this);
+  LabelRecupererUtilisateurs->SetParent(PanelRecupererUtilisateurs);
+  LabelRecupererUtilisateurs->SetAutoSize(false);
+  LabelRecupererUtilisateurs->SetWordWrap(true);
+  LabelRecupererUtilisateurs->SetAlignment(taRightJustify);
+  LabelRecupererUtilisateurs->SetLayout(tlCenter);
+  LabelRecupererUtilisateurs->SetCaption(LoadResString(Chaines_TS_RS_RecupererUtilisateurs));
+  placer(LabelRecupererUtilisateurs, alClient, 100);
+  LabelRecupererUtilisateurs->Margins().SetBounds(3, 0, 3, 0);
   // The recovery panel with a recovery object only; the import buttons with an import interface only.
   PanelRecupererUtilisateurs->SetVisible(FRecuperation != nullptr);
   if (FRecuperation) FRecuperation->RemplirVersions(CBVersions);

@@ -554,3 +554,17 @@ void FicheListeCumul::Capturer(bool ASombre, const std::string& ANom) {
 TEST_F(FicheListeCumul, LaListeParRubriquesA96Et144PPI) { Capturer(false, "liste-utilisateurs-cumul"); }
 
 TEST_F(FicheListeCumul, LaListeParRubriquesSombreA96Et144PPI) { Capturer(true, "liste-utilisateurs-cumul-sombre"); }
+
+TEST_F(FicheListeCumul, LesBoutonsDImportEtLaRecuperationA96Et144PPI) {
+  essai_controls::ApparenceCapture apparence(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  auto import = New<TImportEssai>();
+  TRecuperationEssai recuperation(nvtest::InformationApplicationEssai());
+  Ouvrir(true, nullptr, &recuperation, import.get());
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(forme_.get()), "liste-utilisateurs-import-96"));
+  forms::Application()->SetMainForm(forme_.get());
+  forme_->ScaleForPPI(144);
+  essai_forms::Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(forme_.get()), "liste-utilisateurs-import-144"));
+  forms::Application()->SetMainForm(nullptr);
+}
