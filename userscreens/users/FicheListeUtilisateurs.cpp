@@ -241,8 +241,8 @@ void TFicheListeUtilisateurs::RemplirComboFamilles() {
   if (!FContenu) return;
   TTableAffUtilisateur* table = FContenu->Table();
   TBaseXiUTI* base = table->Base();
-  // In the families' order, the kept list's: the combo's position is the family's there.
-  const std::vector<uint32_t> familles = FamillesUtilisateurs();
+  // The kept list (the families' order): the combo's position is the family's there.
+  const std::vector<uint32_t>& familles = FFamilles;
   for (uint32_t numero : familles) CBOrdonnerRubriques->Items().Add(base->VisuFamilles()->GetNomFamille(numero));
   const auto it = std::find(familles.begin(), familles.end(), table->NumeroFamilleCumul());
   if (table->NumeroFamilleCumul() != 0 && it != familles.end()) {

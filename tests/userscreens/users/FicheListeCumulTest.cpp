@@ -440,8 +440,13 @@ TEST_F(FicheListeCumul, UneFamilleAjouteeAjouteSaColonneEnGardantLaDisposition) 
   Liste()->ChargerColonnes();
   ASSERT_TRUE(Liste()->EstColonneAffichee(ColUtilisateurVille));
   ASSERT_TRUE(Liste()->EstColonneAffichee(kPremiereColonneFamille));
+  // The cursor in the town column.
+  TNorvaneListe* grille = Liste()->Grille();
+  const int ville = Liste()->ColonneContenuVersColonneListe(ColUtilisateurVille);
+  grille->MoveCurrent(ville, grille->Current().Y, false);
   const uint32_t ateliers = b.Famille(u"Ateliers");
   page->Actualiser();
+  EXPECT_EQ(grille->Current().X, ville);
   // Ateliers comes first in name order: its column is 25, Classes moves to 26; both by their keys.
   ASSERT_EQ(Liste()->GetNbColonnes(), 27);
   EXPECT_EQ(page->Familles().front(), ateliers);
