@@ -13,6 +13,8 @@
 #include "grid/core/NorvaneListe.h"
 #include "platform/core/Format.h"
 #include "platform/forms/ActnList.h"
+#include "platform/forms/core/Messages.h"
+#include "platform/forms/core/WinApi.h"
 #include "platform/forms/Menus.h"
 #include "selection/list/ListeSelec.h"
 #include "userbase/base/UTIBaseXi.h"
@@ -435,6 +437,19 @@ void TFicheListeUtilisateurs::ActionImportClipBoardUpdate(TObject*) {
   bool actif = BtnImportAscii->Visible() && !TSingletonGestionSaisies::EstEnSaisie();
   for (TControl* c = this; actif && c; c = c->Parent()) actif = c->Visible();
   ActionImportClipBoard->SetEnabled(actif);
+}
+
+void TFicheListeUtilisateurs::Dispatch(TMessage& AMessage) {
+  if (AMessage.Msg == CM_CHILDKEY && AMessage.WParam == 'V' && GetKeyState(VK_CONTROL) < 0 &&
+      GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
+    ActionImportClipBoardUpdate(ActionImportClipBoard);
+    if (ActionImportClipBoard->Enabled()) {
+      ActionImportClipBoard->Execute();
+      AMessage.Result = 1;
+      return;
+    }
+  }
+  TComposantAvecInterfaces::Dispatch(AMessage);
 }
 
 void TFicheListeUtilisateurs::BtnValiderClick(TObject*) {

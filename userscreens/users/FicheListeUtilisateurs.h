@@ -111,6 +111,9 @@ class TFicheListeUtilisateurs
   void BtnValiderClick(TObject* ASender);
   void ActionImportClipBoardExecute(TObject* ASender);
   void ActionImportClipBoardUpdate(TObject* ASender);
+  // Ctrl+V pressed in the frame runs the clipboard import when its action is enabled; otherwise the key
+  // goes on (a cell editor's paste).
+  void Dispatch(forms::TMessage& AMessage) override;
 
   TNVPanelTitre* PanelTitre = nullptr;
   TNVComboBox* CBOrdonnerRubriques = nullptr;

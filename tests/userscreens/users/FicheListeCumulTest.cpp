@@ -466,7 +466,11 @@ TEST_F(FicheListeCumul, SansCrochetsNiBoutonsNiRecuperationNiCtrlV) {
   EXPECT_FALSE(page->ActionImportClipBoard->Visible());
   page->ActionImportClipBoardUpdate(page->ActionImportClipBoard);
   EXPECT_FALSE(page->ActionImportClipBoard->Enabled());
-  // Nothing to call: the shortcut does nothing (and does not crash).
+  // Nothing to call: the shortcut does nothing (and does not crash), typed or run.
+  Liste()->Grille()->SetFocus();
+  essai_forms::Pomper();
+  QTest::keyClick(forms::qt::WindowOf(Liste()->Grille()), Qt::Key_V, Qt::ControlModifier);
+  essai_forms::Pomper();
   page->ActionImportClipBoardExecute(page->ActionImportClipBoard);
   page->BtnImportAsciiClick(page->BtnImportAscii);
 }
@@ -485,7 +489,12 @@ TEST_F(FicheListeCumul, LesCrochetsDImportEtDeRecuperation) {
   page->ActionImportClipBoardUpdate(page->ActionImportClipBoard);
   EXPECT_TRUE(page->ActionImportClipBoard->Enabled());
   page->ActionImportClipBoard->Execute();
-  EXPECT_EQ(import->Appels, (std::vector<std::string>{"LDAP", "Texte:0:0", "Texte:1:1"}));
+  // Ctrl+V typed in the list.
+  Liste()->Grille()->SetFocus();
+  essai_forms::Pomper();
+  QTest::keyClick(forms::qt::WindowOf(Liste()->Grille()), Qt::Key_V, Qt::ControlModifier);
+  essai_forms::Pomper();
+  EXPECT_EQ(import->Appels, (std::vector<std::string>{"LDAP", "Texte:0:0", "Texte:1:1", "Texte:1:1"}));
   // Hidden with its parents: Ctrl+V is off.
   page->SetVisible(false);
   page->ActionImportClipBoardUpdate(page->ActionImportClipBoard);
