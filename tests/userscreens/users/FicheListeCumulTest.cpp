@@ -306,6 +306,21 @@ TEST_F(FicheListeCumul, LeBoutonCumulMontreLesRubriquesLeTitreEtLaListeDesFamill
   EXPECT_EQ(Lignes().size(), 3u);
 }
 
+TEST_F(FicheListeCumul, LeCumulGardeLaSelectionEtOuvreSaRubrique) {
+  Familles();
+  Parametres->Cumul = Classes;
+  Ouvrir();
+  CliquerLigne(Rang(u"jdupont"), false);
+  ASSERT_EQ(RangsDe(Dupont), (std::vector<std::pair<uint32_t, bool>>{{0, true}}));
+  CliquerCumul();
+  // Dupont is one choice over his two rows; the section of the first opens and shows it.
+  EXPECT_TRUE(Table()->RubriquesDeployees().Contains(R6A));
+  EXPECT_EQ(page->Contenu()->GetNumerosRefSelectionnes(), std::vector<uint32_t>{Dupont});
+  const auto rangs = RangsDe(Dupont);
+  ASSERT_FALSE(rangs.empty());
+  EXPECT_EQ(rangs.front(), (std::pair<uint32_t, bool>{R6A, true}));
+}
+
 TEST_F(FicheListeCumul, SansParametresLeCumulVaALaTable) {
   Familles();
   Ouvrir(false);
