@@ -1,13 +1,25 @@
 #include "userscreens/users/FicheListeUtilisateurs.h"
 
+#include <algorithm>
+
 #include "application/information/ImplInformationApplication.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/edits/I_Saisies.h"
+#include "controls/labels/NVLabel.h"
+#include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "grid/columns/PersistanceColonnes.h"
+#include "grid/core/NorvaneListe.h"
 #include "platform/core/Format.h"
+#include "platform/forms/ActnList.h"
+#include "platform/forms/core/Messages.h"
+#include "platform/forms/core/WinApi.h"
 #include "platform/forms/Menus.h"
 #include "selection/list/ListeSelec.h"
 #include "userbase/base/UTIBaseXi.h"
+#include "userbase/queries/RequetesVisu_FamilleBU.h"
+#include "userbase/tables/TableUTI_RelationFamilleBU.h"
 #include "userbase/tables/TableUTI_FamilleBU.h"
 #include "userbase/vocabulary/Type_ColonneUtilisateurs.h"
 #include "userscreens/users/FicheTSUtilisateurs.h"
@@ -50,25 +62,107 @@ bool EstColonneMasqueeAuDepart(int32_t AColonne) {
 
 TFicheListeUtilisateurs::TFicheListeUtilisateurs(TComponent* AOwner, RefPtr<IGestionBaseUtilisateurs> AGestionBase,
                                                  RefPtr<IGestionParamsAffListeUtilisateurs> AParametres,
-                                                 uint32_t ANumeroServeurDonnees, IPersistanceColonnes* AColonnes)
+                                                 uint32_t ANumeroServeurDonnees, IPersistanceColonnes* AColonnes,
+                                                 TTraitementImportUtilisateurs* ARecuperation,
+                                                 IGestionImportUtilisateurs* AImport, void* AValeur)
     : TComposantAvecInterfaces(AOwner),
       FGestionBase(std::move(AGestionBase)),
       FParametres(std::move(AParametres)),
       FNumeroServeurDonnees(ANumeroServeurDonnees),
-      FColonnes(AColonnes) {
+      FColonnes(AColonnes),
+      FRecuperation(ARecuperation),
+      FImport(AImport),
+      FValeur(AValeur) {
   TryGetInformationApplication(FInformationApplication);
   SetBounds(0, 0, 760, 480);
   PanelTitre = new TNVPanelTitre(this);
   PanelTitre->SetParent(this);
   PanelTitre->SetAlign(alTop);
   PanelTitre->SetCaption(LoadResString(EcrListeUtilisateurs_RS_DuReseau));
+  PanelTitre->IdentifiantAide = u"MFicheUtilisateurs";
+  CBOrdonnerRubriques = new TNVComboBox(this);
+  CBOrdonnerRubriques->SetParent(PanelTitre);
+  CBOrdonnerRubriques->SetStyle(csDropDownList);
+  CBOrdonnerRubriques->SetVisible(false);
+  CBOrdonnerRubriques->OnChange = TNotifyEvent(this, &TFicheListeUtilisateurs::CBOrdonnerRubriquesChange);
+  CreerPanneauBas();
   PanelListe = new TNVSkinPanel(this);
   PanelListe->SetParent(this);
   PanelListe->SetAlign(alClient);
-  FListe = TListeSelec::CreateEcran(this, nullptr);
+  FListe = TListeSelec::CreateEcran(this, this);
   FListe->SetParent(PanelListe);
   FListe->SetAlign(alClient);
   CreerListeUtilisateurs();
+  PanelTitre->AjouterControle(CBOrdonnerRubriques, TNVCustomPanelTitre::kZoneGauche, 5);
+}
+
+void TFicheListeUtilisateurs::CreerPanneauBas() {
+  // The import buttons on the left; the recovery takes the rest, its caption wrapping when short of room.
+  PanelBottom = new TNVSkinPanel(this);
+  PanelBottom->SetParent(this);
+  PanelBottom->SetAlign(alBottom);
+  PanelBottom->SetHeight(34);
+  auto placer = [](TControl* AControle, TAlign AAlign, int ALargeur) {
+    AControle->SetAlign(AAlign);
+    AControle->SetWidth(ALargeur);
+    AControle->SetAlignWithMargins(true);
+    AControle->Margins().SetBounds(3, 5, 3, 5);
+  };
+  BtnImportAscii = new TNVButton(this);
+  BtnImportAscii->SetParent(PanelBottom);
+  BtnImportAscii->SetCaption(LoadResString(SListeUtiImportAscii));
+  BtnImportAscii->SetAutoSize(false);
+  placer(BtnImportAscii, alLeft, 100);
+  BtnImportAscii->OnClick = TNotifyEvent(this, &TFicheListeUtilisateurs::BtnImportAsciiClick);
+  BtnImporter = new TNVButton(this);
+  BtnImporter->SetParent(PanelBottom);
+  BtnImporter->SetCaption(LoadResString(SListeUtiImportLDAP));
+  BtnImporter->SetAutoSize(false);
+  placer(BtnImporter, alLeft, 100);
+  BtnImporter->SetLeft(BtnImportAscii->Left() + BtnImportAscii->Width() + 1);
+  BtnImporter->OnClick = TNotifyEvent(this, &TFicheListeUtilisateurs::BtnImporterClick);
+  PanelRecupererUtilisateurs = new TNVSkinPanel(this);
+  PanelRecupererUtilisateurs->SetParent(PanelBottom);
+  PanelRecupererUtilisateurs->SetAlign(alClient);
+  BtnValider = new TNVButton(this);
+  BtnValider->SetParent(PanelRecupererUtilisateurs);
+  BtnValider->SetCaption(LoadResString(SListeUtiValider));
+  BtnValider->SetAutoSize(false);
+  placer(BtnValider, alRight, 40);
+  BtnValider->OnClick = TNotifyEvent(this, &TFicheListeUtilisateurs::BtnValiderClick);
+  CBVersions = new TNVComboBox(this);
+  CBVersions->SetParent(PanelRecupererUtilisateurs);
+  CBVersions->SetStyle(csDropDownList);
+  placer(CBVersions, alRight, 140);
+  CBVersions->SetLeft(BtnValider->Left() - 141);
+  LabelRecupererUtilisateurs = new TNVLabel(this);
+  LabelRecupererUtilisateurs->SetParent(PanelRecupererUtilisateurs);
+  LabelRecupererUtilisateurs->SetAutoSize(false);
+  LabelRecupererUtilisateurs->SetWordWrap(true);
+  LabelRecupererUtilisateurs->SetAlignment(taRightJustify);
+  LabelRecupererUtilisateurs->SetLayout(tlCenter);
+  LabelRecupererUtilisateurs->SetCaption(LoadResString(Chaines_TS_RS_RecupererUtilisateurs));
+  placer(LabelRecupererUtilisateurs, alClient, 100);
+  LabelRecupererUtilisateurs->Margins().SetBounds(3, 0, 3, 0);
+  // The recovery panel with a recovery object only; the import buttons with an import interface only.
+  PanelRecupererUtilisateurs->SetVisible(FRecuperation != nullptr);
+  if (FRecuperation) FRecuperation->RemplirVersions(CBVersions);
+  if (FImport) {
+    BtnImporter->SetCaption(LoadResString(SListeUtiImportLDAP));
+    BtnImportAscii->SetCaption(LoadResString(SListeUtiImportTexte));
+  }
+  BtnImportAscii->SetVisible(FImport != nullptr);
+  BtnImporter->SetVisible(FImport != nullptr);
+  // Nothing to offer: no empty band under the list.
+  PanelBottom->SetVisible(FImport != nullptr || FRecuperation != nullptr);
+  ShortCutActionList = new TActionList(this);
+  ActionImportClipBoard = new TAction(this);
+  ActionImportClipBoard->SetActionList(ShortCutActionList);
+  ActionImportClipBoard->SetCaption(LoadResString(SListeUtiImportClipBoard));
+  ActionImportClipBoard->SetShortCut(kRaccourciImportClipBoard);
+  ActionImportClipBoard->SetVisible(false);
+  ActionImportClipBoard->OnExecute = TNotifyEvent(this, &TFicheListeUtilisateurs::ActionImportClipBoardExecute);
+  ActionImportClipBoard->OnUpdate = TNotifyEvent(this, &TFicheListeUtilisateurs::ActionImportClipBoardUpdate);
 }
 
 TFicheListeUtilisateurs::~TFicheListeUtilisateurs() {
@@ -91,6 +185,8 @@ void TFicheListeUtilisateurs::CreerListeUtilisateurs() {
   FListe->DefinirLignesTitre({1.0});
   FListe->SetColonnesTri(ColUtilisateurIdentifiantConnexion, -1);
   DefinirColonnesListe();
+  FListe->SetBoutonFamilles(table->AffichageParCumul(), !FFamilles.empty(),
+                            [this](TListeSelec*, bool AEnfonce) { ChangerCumul(AEnfonce); });
   if (FColonnes)
     FListe->SetPersistanceColonnes(FColonnes, true, LoadResString(SListeUtiPersonnaliserColonnes), false);
   FListe->SetProcMenuContextuel([this](TPopupMenu* AMenu, TListeSelec* AListe, const std::vector<int32_t>& ALignes) {
@@ -102,12 +198,16 @@ void TFicheListeUtilisateurs::CreerListeUtilisateurs() {
                                             cSelecAvecColonnesManuelles, cSelecParseurSurColonneDeTri});
   if (FColonnes) FListe->ChargerColonnes();
   MettreAJourTitre();
+  RemplirComboFamilles();
 }
 
 void TFicheListeUtilisateurs::DefinirColonnesListe() {
   std::vector<int32_t> colonnes, largeurs, masquees, editables;
+  // The keys the column store knows the columns by: a family's column follows its family.
+  std::vector<String> cles;
   for (int32_t c = 0; c < kPremiereColonneFamille; ++c) {
     colonnes.push_back(c);
+    cles.push_back(ColonneUtilisateursVersCle(static_cast<TypeColonneUtilisateurs>(c)));
     largeurs.push_back(-LargeurParDefautColonneUtilisateurs(static_cast<TypeColonneUtilisateurs>(c)));
     if (EstColonneMasqueeAuDepart(c)) masquees.push_back(c);
     if (c != ColUtilisateurIdentLDAP) editables.push_back(c);
@@ -118,12 +218,13 @@ void TFicheListeUtilisateurs::DefinirColonnesListe() {
   for (size_t k = 0; k < FFamilles.size(); ++k) {
     const int32_t colonne = kPremiereColonneFamille + static_cast<int32_t>(k);
     colonnes.push_back(colonne);
+    cles.push_back(u"ColUtilisateurFamille/" + UIntToStr(table->Base()->Familles()->IdentDeNumero(FFamilles[k])));
     largeurs.push_back(-200);
     masquees.push_back(colonne);
     editables.push_back(colonne);
     table->NumeroFamilleColonne().AddOrSetValue(static_cast<uint32_t>(colonne), FFamilles[k]);
   }
-  FListe->DefinirColonnes(colonnes, largeurs, masquees);
+  FListe->DefinirColonnes(colonnes, largeurs, masquees, cles);
   FListe->DefinirColonnesEditables(
       editables, {ColUtilisateurIdentifiantConnexion, ColUtilisateurNom, ColUtilisateurPrenom});
   FListe->SetColonnesToujoursVisibles({ColUtilisateurIdentifiantConnexion, ColUtilisateurNom, ColUtilisateurPrenom});
@@ -133,15 +234,82 @@ void TFicheListeUtilisateurs::MettreAJourTitre() {
   const bool cumul = FContenu && FContenu->Table()->AffichageParCumul();
   PanelTitre->SetCaption(
       LoadResString(cumul ? EcrListeUtilisateurs_RS_TitreOrdonneesPar : EcrListeUtilisateurs_RS_DuReseau));
+  if (cumul) RemplirComboFamilles();
+  CBOrdonnerRubriques->SetVisible(cumul);
+}
+
+void TFicheListeUtilisateurs::RemplirComboFamilles() {
+  CBOrdonnerRubriques->Items().Clear();
+  if (!FContenu) return;
+  TTableAffUtilisateur* table = FContenu->Table();
+  TBaseXiUTI* base = table->Base();
+  // The kept list (the families' order): the combo's position is the family's there.
+  const std::vector<uint32_t>& familles = FFamilles;
+  for (uint32_t numero : familles) CBOrdonnerRubriques->Items().Add(base->VisuFamilles()->GetNomFamille(numero));
+  const auto it = std::find(familles.begin(), familles.end(), table->NumeroFamilleCumul());
+  if (table->NumeroFamilleCumul() != 0 && it != familles.end()) {
+    CBOrdonnerRubriques->SetItemIndex(static_cast<int>(it - familles.begin()));
+  } else {
+    CBOrdonnerRubriques->SetItemIndex(familles.empty() ? -1 : 0);
+    if (FParametres && !familles.empty()) FParametres->SetFamilleCumul(familles.front());
+  }
+  CBOrdonnerRubriques->SetWidth(CBOrdonnerRubriques->GetMaxItemWidth());
+}
+
+void TFicheListeUtilisateurs::ActiverBoutonCumul() {
+  FListe->SetBoutonFamillesActif(!FamillesUtilisateurs().empty());
+}
+
+void TFicheListeUtilisateurs::ChangerCumul(bool AAvecCumul) {
+  if (!FContenu) return;
+  TTableAffUtilisateur* table = FContenu->Table();
+  if (FParametres) FParametres->SetAvecCumul(AAvecCumul);
+  // The rows are rebuilt for the new display (the table empties itself when the display changes).
+  table->Configurer(AAvecCumul, table->NumeroFamilleCumul(), table->NumeroFamilleCourante());
+  MettreAJourTitre();
+  FListe->Actualiser(true);
+  FContenu->DeployerSelection(FListe);
+  FListe->Grille()->RendreSelectionVisible();
+}
+
+void TFicheListeUtilisateurs::CBOrdonnerRubriquesChange(TObject*) {
+  if (!FContenu) return;
+  const int index = CBOrdonnerRubriques->ItemIndex();
+  if (index < 0 || static_cast<size_t>(index) >= FFamilles.size()) return;
+  const uint32_t famille = FFamilles[static_cast<size_t>(index)];
+  TTableAffUtilisateur* table = FContenu->Table();
+  if (FParametres)
+    FParametres->SetFamilleCumul(famille);
+  else
+    table->SetNumeroFamilleCumul(famille);
+  // The selected users' sections in the new family open, so that they stay in view.
+  TBaseXiUTI* base = table->Base();
+  if (base) {
+    for (uint32_t utilisateur : FContenu->GetNumerosRefSelectionnes()) {
+      if (utilisateur == 0) continue;
+      std::vector<uint32_t> rubriques =
+          base->RelationsFamilles()->ListerSousFamillesElement(GFBU_Utilisateur, utilisateur, famille);
+      if (rubriques.empty()) rubriques.push_back(0);
+      for (uint32_t r : rubriques) table->RubriquesDeployees().Add(r);
+    }
+  }
+  Actualiser();
 }
 
 void TFicheListeUtilisateurs::Actualiser() {
   if (FContenu && !FContenu->EditionEnCours()) ActualiserListe();
+  if (FRecuperation) {
+    const bool actif = FRecuperation->EstActif();
+    BtnValider->SetEnabled(actif);
+    CBVersions->SetEnabled(actif);
+  }
 }
 
 void TFicheListeUtilisateurs::ActualiserListe() {
   if (!FContenu) return;
   TTableAffUtilisateur* table = FContenu->Table();
+  const std::vector<uint32_t> utilisateurs = FContenu->GetNumerosRefSelectionnes();
+  const int colonneCurseur = FListe->Grille()->Current().X;
   // The family columns follow the families of kind users; the user's layout survives.
   if (FamillesUtilisateurs() != FFamilles) {
     if (FColonnes) FListe->SauverColonnes();
@@ -150,8 +318,18 @@ void TFicheListeUtilisateurs::ActualiserListe() {
   }
   table->Configurer(table->AffichageParCumul(), table->NumeroFamilleCumul(), table->NumeroFamilleCourante());
   MettreAJourTitre();
+  ActiverBoutonCumul();
   table->MajVisibilitesEtTri();
+  TNorvaneListe* grille = FListe->Grille();
+  if (colonneCurseur != grille->Current().X && colonneCurseur >= 0 && colonneCurseur < grille->ColCount())
+    grille->MoveCurrent(colonneCurseur, grille->Current().Y, false);
+  // A user stands once per section: each of his rows is selected again (the numbers may have changed).
+  std::vector<uint32_t> articles;
+  for (uint32_t utilisateur : utilisateurs)
+    for (uint32_t article : table->NumerosArticlesDUtilisateurNumero(utilisateur)) articles.push_back(article);
+  if (!articles.empty()) FContenu->SetNumerosCoches(FListe, articles);
   FListe->Actualiser(true);
+  FContenu->DeployerSelection(FListe);
 }
 
 TMenuItem* TFicheListeUtilisateurs::AjouterItem(TMenuItem* AParent, const String& ACaption, intptr_t ACommande) {
@@ -242,12 +420,51 @@ bool TFicheListeUtilisateurs::MotDePasseEditableDansLaSelection() {
   return false;
 }
 
+void TFicheListeUtilisateurs::BtnImporterClick(TObject*) {
+  if (FImport) FImport->ImporterLDAP(this);
+}
+
+void TFicheListeUtilisateurs::BtnImportAsciiClick(TObject*) {
+  if (FImport) FImport->ImporterTexte(this, false, false);
+}
+
+void TFicheListeUtilisateurs::ActionImportClipBoardExecute(TObject*) {
+  // The shortcut may come before the update has disabled it.
+  if (FImport && BtnImportAscii->Visible()) FImport->ImporterTexte(this, true, true);
+}
+
+void TFicheListeUtilisateurs::ActionImportClipBoardUpdate(TObject*) {
+  bool actif = BtnImportAscii->Visible() && !TSingletonGestionSaisies::EstEnSaisie();
+  for (TControl* c = this; actif && c; c = c->Parent()) actif = c->Visible();
+  ActionImportClipBoard->SetEnabled(actif);
+}
+
+void TFicheListeUtilisateurs::Dispatch(TMessage& AMessage) {
+  if (AMessage.Msg == CM_CHILDKEY && AMessage.WParam == 'V' && GetKeyState(VK_CONTROL) < 0 &&
+      GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0) {
+    ActionImportClipBoardUpdate(ActionImportClipBoard);
+    if (ActionImportClipBoard->Enabled()) {
+      ActionImportClipBoard->Execute();
+      AMessage.Result = 1;
+      return;
+    }
+  }
+  TComposantAvecInterfaces::Dispatch(AMessage);
+}
+
+void TFicheListeUtilisateurs::BtnValiderClick(TObject*) {
+  if (!FRecuperation) return;
+  FRecuperation->ChoisirVersion(CBVersions->Text());
+  FRecuperation->Executer();
+  Actualiser();
+}
+
 void EnregistrerPageListeUtilisateurs() {
   EnregistrerFabriquePageUtilisateurs(kPageListeUtilisateurs,
                                       [](TComponent* AOwner, const TypeContextePageUtilisateurs& c) -> TControl* {
                                         return new TFicheListeUtilisateurs(
                                             AOwner, RefPtr<IGestionBaseUtilisateurs>(c.GestionBase),
                                             RefPtr<IGestionParamsAffListeUtilisateurs>(c.ParametresAffichage),
-                                            c.NumeroServeurDonnees, c.Colonnes);
+                                            c.NumeroServeurDonnees, c.Colonnes, nullptr, c.Import);
                                       });
 }

@@ -5,8 +5,11 @@
 // layout saved and applied around it) and the context menu of the
 // selection with its bulk edits.
 //
-// Left out here: the family-cumul mode's combo and button, the import
-// buttons and the recovery from a previous version (nothing provides them).
+// The ordered-by-family mode: the list's cumul button cuts the list into
+// sections by the sub-families of one family of kind users, chosen in the
+// combo of the title band; both are stored in the display settings. The
+// import buttons and the recovery panel show only when the host hands their
+// hooks (ImportUtilisateurs.h).
 #pragma once
 
 #include <cstdint>
@@ -16,22 +19,36 @@
 #include "application/information/I_InformationApplication.h"
 #include "application/services/ServiceNorvaneActualisation.h"
 #include "controls/panels/NVFrame.h"
+#include "grid/tables/TypeListeSelec.h"
 #include "platform/core/ResString.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
 #include "userscreens/users/I_GestionParamsAffListeUtilisateurs.h"
+#include "userscreens/users/ImportUtilisateurs.h"
 
 struct IPersistanceColonnes;
 class TListeSelec;
+class TNVButton;
+class TNVComboBox;
+class TNVLabel;
 class TNVPanelTitre;
 class TNVSkinPanel;
 class TContenuAffUtilisateur;
 class TMenuItem;
+class TAction;
+class TActionList;
 namespace forms {
 class TPopupMenu;
 }  // namespace forms
 
 NV_RESOURCESTRING(EcrListeUtilisateurs_RS_DuReseau, u"Utilisateurs TESSARO");
 NV_RESOURCESTRING(EcrListeUtilisateurs_RS_TitreOrdonneesPar, u"Utilisateurs TESSARO ordonnés par");
+NV_RESOURCESTRING(Chaines_TS_RS_RecupererUtilisateurs,
+                  u"Récupérer la configuration (utilisateurs, profils et planning) d'une version précédente");
+NV_RESOURCESTRING(SListeUtiImportLDAP, u"Import LDAP");
+NV_RESOURCESTRING(SListeUtiImportTexte, u"Import texte");
+NV_RESOURCESTRING(SListeUtiImportAscii, u"Import ASCII");
+NV_RESOURCESTRING(SListeUtiImportClipBoard, u"Import depuis Clip board");
+NV_RESOURCESTRING(SListeUtiValider, u"OK");
 NV_RESOURCESTRING(SListeUtiPersonnaliserColonnes, u"Personnaliser les colonnes de la liste");
 NV_RESOURCESTRING(SMenuUtiModifier, u"Modifier");
 NV_RESOURCESTRING(SMenuUtiFamilles, u"Familles");
@@ -55,24 +72,62 @@ NV_RESOURCESTRING(SMenuUtiSupprimer, u"Supprimer la sélection");
 
 // The column of the k-th family of kind users.
 inline constexpr int32_t kPremiereColonneFamille = 25;
+// Ctrl+V, the clipboard import's shortcut.
+inline constexpr uint16_t kRaccourciImportClipBoard = 16470;
 
-class TFicheListeUtilisateurs : public forms::TComposantAvecInterfaces<TNVSkinFrame, IActualisable> {
+class TFicheListeUtilisateurs
+    : public forms::TComposantAvecInterfaces<TNVSkinFrame, IContainerListeSelec, IActualisable> {
   NV_OBJET(TFicheListeUtilisateurs, TNVSkinFrame);
 
  public:
-  // The display settings and the column store may be absent.
+  // The display settings, the column store, the recovery and the import hooks may be absent (the last two
+  // stay the host's). AValeur is kept for the owner.
   TFicheListeUtilisateurs(TComponent* AOwner, RefPtr<IGestionBaseUtilisateurs> AGestionBase,
                           RefPtr<IGestionParamsAffListeUtilisateurs> AParametres, uint32_t ANumeroServeurDonnees,
-                          IPersistanceColonnes* AColonnes);
+                          IPersistanceColonnes* AColonnes, TTraitementImportUtilisateurs* ARecuperation = nullptr,
+                          IGestionImportUtilisateurs* AImport = nullptr, void* AValeur = nullptr);
   ~TFicheListeUtilisateurs() override;
 
-  // Refills the list unless a cell is being edited.
+  // Refills the list unless a cell is being edited; the recovery's controls follow its state.
   void Actualiser() override;
+  // ---- IContainerListeSelec: the list's notifications need nothing of the frame.
+  void SurChangementSelection(IListeSelec*) override {}
+  void SurEtatValidation(IListeSelec*, TypeEtatValidation) override {}
+  void SurModificationListe(IListeSelec*, int32_t, int32_t) override {}
+  void SurEditionEnCours(IListeSelec*, bool) override {}
+  void SurDimensionnement(IListeSelec*, int32_t, int32_t) override {}
+  // Refills keeping the selected users selected (every row of each) and their sections expanded; the
+  // family columns follow the families of kind users.
   void ActualiserListe();
+  // The title and the family combo follow the sectioned display.
   void MettreAJourTitre();
+  // The families of kind users in the combo, the cumul family selected.
+  void RemplirComboFamilles();
+  // The cumul button's toggle: the sectioned display on or off.
+  void ChangerCumul(bool AAvecCumul);
+  void CBOrdonnerRubriquesChange(TObject* ASender);
+  void BtnImportAsciiClick(TObject* ASender);
+  void BtnImporterClick(TObject* ASender);
+  void BtnValiderClick(TObject* ASender);
+  void ActionImportClipBoardExecute(TObject* ASender);
+  void ActionImportClipBoardUpdate(TObject* ASender);
+  // Ctrl+V pressed in the frame runs the clipboard import when its action is enabled; otherwise the key
+  // goes on (a cell editor's paste).
+  void Dispatch(forms::TMessage& AMessage) override;
 
   TNVPanelTitre* PanelTitre = nullptr;
+  TNVComboBox* CBOrdonnerRubriques = nullptr;
   TNVSkinPanel* PanelListe = nullptr;
+  TNVSkinPanel* PanelBottom = nullptr;
+  TNVButton* BtnImportAscii = nullptr;
+  TNVButton* BtnImporter = nullptr;
+  TNVSkinPanel* PanelRecupererUtilisateurs = nullptr;
+  TNVLabel* LabelRecupererUtilisateurs = nullptr;
+  TNVComboBox* CBVersions = nullptr;
+  TNVButton* BtnValider = nullptr;
+  TActionList* ShortCutActionList = nullptr;
+  TAction* ActionImportClipBoard = nullptr;
+  void* Valeur() const { return FValeur; }
   TListeSelec* Liste() const { return FListe; }
   TContenuAffUtilisateur* Contenu() const { return FContenu.get(); }
   // The families shown as columns, in the families' sort order.
@@ -84,6 +139,9 @@ class TFicheListeUtilisateurs : public forms::TComposantAvecInterfaces<TNVSkinFr
 
  private:
   void CreerListeUtilisateurs();
+  void CreerPanneauBas();
+  // The cumul button is usable once a family of kind users exists.
+  void ActiverBoutonCumul();
   void DefinirColonnesListe();
   std::vector<uint32_t> FamillesUtilisateurs() const;
   TMenuItem* AjouterItem(TMenuItem* AParent, const String& ACaption, intptr_t ACommande);
@@ -95,6 +153,9 @@ class TFicheListeUtilisateurs : public forms::TComposantAvecInterfaces<TNVSkinFr
   RefPtr<IInformationApplication> FInformationApplication;
   uint32_t FNumeroServeurDonnees;
   IPersistanceColonnes* FColonnes;
+  TTraitementImportUtilisateurs* FRecuperation;
+  IGestionImportUtilisateurs* FImport;
+  void* FValeur;
   TListeSelec* FListe = nullptr;
   std::unique_ptr<TContenuAffUtilisateur> FContenu;
   std::vector<uint32_t> FFamilles;
