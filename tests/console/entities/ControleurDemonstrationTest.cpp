@@ -15,6 +15,7 @@
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
 #include "console/entities/InstanciateurFrameTSUtilisateurs.h"
 #include "administration/entities/GestionASMessages.h"
+#include "controls/input/ImplMonsieurFiche.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
@@ -90,12 +91,17 @@ class ControleurDemonstration : public essai_entites::TClientControleurEssai {
     FPompe = New<TPompeMessagesControleur>();
     FPompe->SetActif(true);
     TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FPompe.get()), dsiIdle, psiIndifferent, true);
+    // The console's help sheets, as the program registers them (it carries none of their texts).
+    MonsieurFiche = New<TMonsieurFiche>();
+    TSingletonDictionnaireExtensions::AjouterExtensions({IMonsieurFiche::IID},
+                                                        static_cast<IMonsieurFiche*>(MonsieurFiche.get()));
     EcransControleur = New<TEcransControleurDemonstration>();
     TSingletonDictionnaireExtensions::AjouterExtensions({IEcransClientControleur::IID},
                                                         static_cast<IEcransClientControleur*>(EcransControleur.get()));
   }
   void TearDown() override {
     TSingletonDictionnaireExtensions::SupprimerExtension(IEcransClientControleur::IID);
+    TSingletonDictionnaireExtensions::SupprimerExtension(IMonsieurFiche::IID);
     TServicesApplication::Enlever(FPompe.get());
     FApplication.reset();
     RetirerOngletUtilisateurs();
@@ -107,6 +113,7 @@ class ControleurDemonstration : public essai_entites::TClientControleurEssai {
     return Attendre([&] { return AEntite->Machine()->GetEtat() == AEtat; }, ADelai);
   }
   RefPtr<TEcransControleurDemonstration> EcransControleur;
+  RefPtr<TMonsieurFiche> MonsieurFiche;
   std::unique_ptr<::TApplication> FApplication;
   RefPtr<TPompeMessagesControleur> FPompe;
 };
