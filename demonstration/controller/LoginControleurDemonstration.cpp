@@ -165,6 +165,8 @@ TypeResultatReponseLogin TServiceLoginControleurDemonstration::SeLoguer(
     FJetons[AJetonObtenu] = numero;
   }
   FConsoles[Source()].Jeton = AJetonObtenu;
+  // Its copy of the base follows the changes: the modification commands go to it.
+  FServeur.LoguesControleur[Source()] = true;
   AStatutObtenu = StatutAccordeControleur(AStatutDemande);
   ARetrogradeEnConsult = false;
   AInfosIHMSecurisationCompte = TypeInfosIHMSecurisationCompte{};
@@ -180,6 +182,7 @@ void TServiceLoginControleurDemonstration::SeDeloguer(const GUID& AIdSession) {
   if (it == FConsoles.end() || it->second.Jeton != AIdSession) throw Exception(u"Session inconnue.");
   FJetons.erase(AIdSession);
   FConsoles.erase(it);
+  FServeur.LoguesControleur.erase(Source());
   // Back to the key of channels without a secret once the answer has left.
   ChangerCleApresReponse(CleCanalParDefaut());
 }
