@@ -24,6 +24,7 @@
 #include "application/information/InfosVersionExecutable.h"
 #include "communication/network/ImplParametresRechercheUDP.h"
 #include "demonstration/announcement/AnnonceServeurLocal.h"
+#include "demonstration/controller/LoginControleurDemonstration.h"
 #include "demonstration/server/ServeurDemonstration.h"
 #include "demonstration/server/ReponseRechercheUDPDemonstration.h"
 #include "demonstration/server/ServeurTcpDemonstration.h"
@@ -38,7 +39,8 @@ void SurSignalArret(int) { GArret = true; }
 
 constexpr const char* kUsage =
     "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
-    "[--port-udp N] [--sans-annonce] [--utilisateurs N] [--sans-base-utilisateurs]\n";
+    "[--port-udp N] [--sans-annonce] [--utilisateurs N] [--sans-base-utilisateurs] "
+    "[--genre-tcp controleur|serveur] [--compte-controleur LOGIN:MOTDEPASSE]\n";
 
 struct TypeOptionsProgramme {
   bool Annoncer = true;
@@ -46,6 +48,9 @@ struct TypeOptionsProgramme {
   bool BaseUtilisateurs = true;
   uint32_t UtilisateursGeneres = 0;
   uint16_t PortUdp = kPortUDPRechercheParDefaut;
+  // The controller's account (with "--genre-tcp controleur").
+  String LoginControleur = kLoginControleurDemonstration;
+  String MotDePasseControleur = kMotDePasseControleurDemonstration;
 };
 
 bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeur, TypeOptionsProgramme& AProgramme) {
@@ -68,6 +73,16 @@ bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeu
         throw Exception(FromUtf8("Nombre d'utilisateurs incorrect (0 à " + std::to_string(kMaxUtilisateursGeneres) +
                                  ") : " + texte));
       AProgramme.UtilisateursGeneres = static_cast<uint32_t>(nombre);
+    }
+    else if (option == "--compte-controleur") {
+      const String compte = valeur();
+      const size_t deuxPoints = compte.find(u':');
+      if (deuxPoints == String::npos || deuxPoints < 2 || deuxPoints + 1 == compte.size() ||
+          SameText(compte.substr(0, deuxPoints), kLoginSuperviseurDemonstration))
+        throw Exception(u"Compte du contrôleur attendu sous la forme LOGIN:MOTDEPASSE (un login de 2 caractères "
+                        u"au moins, autre que celui du superviseur, et un mot de passe)");
+      AProgramme.LoginControleur = compte.substr(0, deuxPoints);
+      AProgramme.MotDePasseControleur = compte.substr(deuxPoints + 1);
     }
     else if (option == "--port-udp") {
       const std::string texte = ToUtf8(valeur());
@@ -116,12 +131,6 @@ int main(int argc, char** argv) {
   tcp.Genre = GANV_ServeurDonnees;
   TypeOptionsProgramme programme;
   argc = RetirerOptionsTcpDemonstration(argc, argv, tcp);
-  // The controller's role (its accounts, its user base) is the test server's only.
-  if (tcp.Genre != GANV_ServeurDonnees) {
-    std::fprintf(stderr, "norvane-demo est un serveur de données : --genre-tcp controleur n'est pas proposé.\n%s",
-                 kUsage);
-    return 2;
-  }
   try {
     if (!LireOptions(argc, argv, options, programme)) {
       std::fputs(kUsage, stderr);
@@ -129,6 +138,12 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n%s", e.what(), kUsage);
+    return 2;
+  }
+  // The console's controller: the login of its user base's users, over TCP.
+  const bool controleur = tcp.Genre == GANV_Controleur;
+  if (controleur && (!tcp.Actif || !programme.BaseUtilisateurs)) {
+    std::fprintf(stderr, "--genre-tcp controleur demande --port-tcp et la base d'utilisateurs.\n%s", kUsage);
     return 2;
   }
 
@@ -150,6 +165,10 @@ int main(int argc, char** argv) {
       optionsBase.UtilisateursGeneres = programme.UtilisateursGeneres;
       // Its identifier as kept: the same web-service publication from run to run.
       optionsBase.GuidServiceWeb = etat.Options.Guid;
+      if (controleur) {
+        optionsBase.LoginCompte = programme.LoginControleur;
+        optionsBase.MotDePasseCompte = programme.MotDePasseControleur;
+      }
       // The generated users are added by Conserver, to the base read or made.
       TypeOptionsBaseDemonstration sansGeneres = optionsBase;
       sansGeneres.UtilisateursGeneres = 0;
@@ -157,6 +176,8 @@ int main(int argc, char** argv) {
       base->Conserver(DossierEtatDemonstration(), avertissement);
       if (!avertissement.empty()) std::fprintf(stderr, "%s\n", ToUtf8(avertissement).c_str());
     }
+    RefPtr<TServiceLoginControleurDemonstration> loginControleur;
+    if (controleur) loginControleur = ServirLoginControleurDemonstration(etat, *base);
     serveur.Ouvrir();
     uint16_t port = 0;
     RefPtr<IInterface> pointTcp = DemarrerServeurTcpDemonstration(serveur.Interlocuteur(), serveur.Attente(),
@@ -169,7 +190,7 @@ int main(int argc, char** argv) {
     if (port) {
       TEnvoiHostServeur description;
       description.FGenreProduit = PNV_TS;
-      description.FGenreApplication = GANV_ServeurDonnees;
+      description.FGenreApplication = tcp.Genre;
       description.FVersion = options.Version;
       description.FStrVersion = options.Version.EnChaine(u".");
       description.FPaysDeDistribution = console->GetPaysDistribution();
@@ -226,6 +247,7 @@ int main(int argc, char** argv) {
     }
     pointTcp = nullptr;
     serveur.Fermer();
+    loginControleur = nullptr;
     base.reset();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -520,13 +520,15 @@ class TAbonneServeurDemo : public TAbonneInterlocuteurSansEffet {
     if (AInterlocuteur && AInterlocuteur->EstImage()) {
       FEtat.Logues.erase(AInterlocuteur->GetIdCible());
       FEtat.UtilisateursLogues.erase(AInterlocuteur->GetIdCible());
+      FEtat.LoguesControleur.erase(AInterlocuteur->GetIdCible());
     }
   }
   // A notification goes to each console's own interlocutor (`AIdCible`, the
   // source of its requests, by which its login is kept); a console that has
   // not logged in gets none of those kept to the logged-in ones.
   void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID& AIdCible, int32_t, bool& AAutoriser) override {
-    if (FEtat.NotificationsAuxLoguesSeulement && !FEtat.Logues.count(AIdCible)) AAutoriser = false;
+    if (FEtat.NotificationsAuxLoguesSeulement && !FEtat.Logues.count(AIdCible) && !FEtat.LoguesControleur.count(AIdCible))
+      AAutoriser = false;
   }
   int32_t MessagesEnAttente = 0;
 

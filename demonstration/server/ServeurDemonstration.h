@@ -82,6 +82,8 @@ struct TEtatServeurDemonstration {
   TypeOptionsServeurDemonstration Options;
   TInterlocuteurServiceCommunication* Interlocuteur = nullptr;
   std::map<GUID, bool> Logues;  // consoles logged in, by interlocutor
+  // Consoles logged in through the controller's login, by interlocutor.
+  std::map<GUID, bool> LoguesControleur;
   // The user each console logged in as (the ident its login answered), by interlocutor.
   std::map<GUID, uint32_t> UtilisateursLogues;
   // While set, a notification goes only to the consoles logged in (the user

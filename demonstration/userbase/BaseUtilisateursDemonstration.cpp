@@ -317,6 +317,27 @@ void AjouterUtilisateursGeneres(TypeBaseUtilisateursDemonstration& ABase, uint32
   }
 }
 
+bool AssurerCompteDemonstration(TypeBaseUtilisateursDemonstration& ABase, StringView ALogin, StringView AMotDePasse) {
+  if (ALogin.size() < 2 || AMotDePasse.empty() || MinusculesBase(String(ALogin)) == MinusculesBase(String(kLoginSuperviseurDemonstration)))
+    throw Exception(u"Compte incorrect : " + String(ALogin));
+  if (const TypeUtilisateurBaseDemonstration* existant = ABase.UtilisateurParLogin(ALogin)) {
+    TypeUtilisateurBaseDemonstration* u = ABase.Utilisateur(existant->Numero);
+    if (MotDePasseBaseDemonstration(*u, TypeMotDePasseChiffre::Create(AMotDePasse))) return false;
+    AffecterMotDePasseDemonstration(*u, AMotDePasse);
+    return true;
+  }
+  TypeUtilisateurBaseDemonstration u;
+  u.Numero = ABase.NouveauNumeroUtilisateur();
+  // Its name and first name are its own: the login is one user's only.
+  u.Nom = u"Contrôleur";
+  u.Prenom = String(ALogin);
+  u.Login = String(ALogin);
+  u.Fonctions = {FU_UtilisateurBase, FU_AdminBasePotentiel, FU_SuperAdministrateur};
+  AffecterMotDePasseDemonstration(u, AMotDePasse);
+  ABase.Utilisateurs.push_back(std::move(u));
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 
 String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstration& ABase) {

@@ -166,6 +166,12 @@ bool LierServiceWebDemonstration(TypeBaseUtilisateursDemonstration& ABase, Strin
 // skipped, so that asking again after a restart adds nothing twice.
 void AjouterUtilisateursGeneres(TypeBaseUtilisateursDemonstration& ABase, uint32_t ANombre);
 
+// Makes sure the base holds the account `ALogin` whose password is
+// `AMotDePasse`: a super administrator added when no user has that login
+// (without regard to case), its password set when it is another. True when
+// the base changed. Raises for the supervisor's login or an empty password.
+bool AssurerCompteDemonstration(TypeBaseUtilisateursDemonstration& ABase, StringView ALogin, StringView AMotDePasse);
+
 // The base as the file holds it (the XML text).
 String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstration& ABase);
 // Reads the file's text; raises Exception with the fault when it is not a

@@ -28,6 +28,7 @@ struct TServicesBaseDemonstration::TEtat {
   TypeBaseUtilisateursDemonstration Base;
   TypeOptionsBaseDemonstration Options;
   std::function<uint32_t()> ActeurExterne;
+  std::function<uint32_t()> ActeurAutreLogin;
   std::unique_ptr<TStockageBaseUtilisateursDemonstration> Stockage;
   TBytes Flux;
   bool FluxAJour = false;
@@ -48,9 +49,11 @@ struct TServicesBaseDemonstration::TEtat {
     if (ActeurExterne) {
       acteur = ActeurExterne();
     } else {
+      // Through the controller's login first, else the server's own.
+      if (ActeurAutreLogin) acteur = ActeurAutreLogin();
       auto it = Serveur.UtilisateursLogues.find(Serveur.Interlocuteur->GetIdSourceRequeteEnCours());
       // The ident the login answered: the user's number in the base the console received.
-      if (it != Serveur.UtilisateursLogues.end())
+      if (acteur == 0 && it != Serveur.UtilisateursLogues.end())
         acteur = it->second == C_IdentAdminServeurAnonyme ? ActeurAdministrateurServeur()
                                                           : VersModele(Numeros.Utilisateurs, it->second);
     }
@@ -882,6 +885,7 @@ TypeBaseUtilisateursDemonstration BaseInitialeDemonstration(const TypeOptionsBas
       BaseEcoleDemonstration(AOptions.LoginDemonstration, AOptions.MotDePasseDemonstration);
   AjouterUtilisateursGeneres(base, AOptions.UtilisateursGeneres);
   LierServiceWebDemonstration(base, AOptions.GuidServiceWeb);
+  if (!AOptions.LoginCompte.empty()) AssurerCompteDemonstration(base, AOptions.LoginCompte, AOptions.MotDePasseCompte);
   return base;
 }
 
@@ -925,6 +929,9 @@ void TServicesBaseDemonstration::Conserver(const std::filesystem::path& ADossier
   AjouterUtilisateursGeneres(base, FEtat->Options.UtilisateursGeneres);
   // A base made before the server knew itself as its web service.
   const bool lie = LierServiceWebDemonstration(base, FEtat->Options.GuidServiceWeb);
+  bool compteChange = false;
+  if (!FEtat->Options.LoginCompte.empty())
+    compteChange = AssurerCompteDemonstration(base, FEtat->Options.LoginCompte, FEtat->Options.MotDePasseCompte);
   FEtat->Base = std::move(base);
   // Another base, before any console reads it: made again, numbered afresh.
   FEtat->Servie.reset();
@@ -944,7 +951,7 @@ void TServicesBaseDemonstration::Conserver(const std::filesystem::path& ADossier
   FEtat->SynchroniserLogins();
   if (!FEtat->Stockage) return;
   // The school made at first start (or after a damaged file) is written at once.
-  if (!existe || !AAvertissement.empty() || FEtat->Base.Utilisateurs.size() != avant || lie) {
+  if (!existe || !AAvertissement.empty() || FEtat->Base.Utilisateurs.size() != avant || lie || compteChange) {
     try {
       FEtat->Stockage->Enregistrer(FEtat->Base);
     } catch (const std::exception& e) {
@@ -958,3 +965,11 @@ const TypeBaseUtilisateursDemonstration& TServicesBaseDemonstration::Base() cons
 const TBytes& TServicesBaseDemonstration::Flux() { return FEtat->FluxCourant(); }
 
 const TypeNumerotationBaseDemonstration& TServicesBaseDemonstration::Numerotation() const { return FEtat->Numeros; }
+
+void TServicesBaseDemonstration::ActeurParAutreLogin(std::function<uint32_t()> AActeur) {
+  FEtat->ActeurAutreLogin = std::move(AActeur);
+}
+
+uint32_t TServicesBaseDemonstration::NumeroBaseUtilisateur(uint32_t ANumero) {
+  return TEtat::VersBase(FEtat->Numeros.Utilisateurs, ANumero);
+}

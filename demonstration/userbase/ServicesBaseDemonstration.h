@@ -46,6 +46,10 @@ struct TypeOptionsBaseDemonstration {
   String GuidServiceWeb;
   // The name `RecupererFichierProfils` gives the base.
   String NomFichierProfils = u"demonstration.profils";
+  // An account the base must hold (AssurerCompteDemonstration), the
+  // controller's; an empty login: none.
+  String LoginCompte;
+  String MotDePasseCompte;
 };
 
 class TServicesBaseDemonstration {
@@ -70,6 +74,14 @@ class TServicesBaseDemonstration {
   const TBytes& Flux();
   // The base numbering of the stream last made.
   const TypeNumerotationBaseDemonstration& Numerotation() const;
+  // Without an acting user given at construction: the acting user by
+  // another login than the server's own (the controller's), a record's
+  // number, 0 when the console behind the request did not log in through it
+  // (the server's own login decides then).
+  void ActeurParAutreLogin(std::function<uint32_t()> AActeur);
+  // The number a console knows that record's user by (a record made since
+  // the stream: the number the base gives it next).
+  uint32_t NumeroBaseUtilisateur(uint32_t ANumero);
 
   struct TEtat;
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "demonstration/userbase/FluxBaseDemonstration.h"
 #include "demonstration/userbase/ServicesBaseDemonstration.h"
 #include "platform/core/Guid.h"
+#include "platform/core/Exception.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +129,35 @@ TEST(BaseUtilisateursDemonstration, LesUtilisateursGeneresNeSontAjoutesQuUneFois
       LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base));
   EXPECT_EQ(relue.Utilisateurs.size(), base.Utilisateurs.size());
   EXPECT_EQ(relue.Affectations.size(), base.Affectations.size());
+}
+
+TEST(BaseUtilisateursDemonstration, LeCompteDuControleurEstAjouteOuSonMotDePasseRemis) {
+  TypeBaseUtilisateursDemonstration base = BaseEcoleDemonstration(u"demo", u"demonstration");
+  const size_t ecole = base.Utilisateurs.size();
+  // Missing: a super administrator with that password.
+  EXPECT_TRUE(AssurerCompteDemonstration(base, u"gestionnaire", u"secret"));
+  ASSERT_EQ(base.Utilisateurs.size(), ecole + 1);
+  const TypeUtilisateurBaseDemonstration* compte = base.UtilisateurParLogin(u"GESTIONNAIRE");
+  ASSERT_NE(compte, nullptr);
+  EXPECT_TRUE(EstSuperAdministrateurDemonstration(*compte));
+  EXPECT_TRUE(MotDePasseBaseDemonstration(*compte, TypeMotDePasseChiffre::Create(u"secret")));
+  // Asked again with the same password: nothing changes; with another: only the password.
+  EXPECT_FALSE(AssurerCompteDemonstration(base, u"gestionnaire", u"secret"));
+  EXPECT_TRUE(AssurerCompteDemonstration(base, u"Gestionnaire", u"autre"));
+  EXPECT_EQ(base.Utilisateurs.size(), ecole + 1);
+  compte = base.UtilisateurParLogin(u"gestionnaire");
+  EXPECT_TRUE(MotDePasseBaseDemonstration(*compte, TypeMotDePasseChiffre::Create(u"autre")));
+  EXPECT_FALSE(MotDePasseBaseDemonstration(*compte, TypeMotDePasseChiffre::Create(u"secret")));
+  // An existing user of the school takes the account's password and keeps its rights.
+  EXPECT_TRUE(AssurerCompteDemonstration(base, u"lecteur", u"lu"));
+  EXPECT_FALSE(EstSuperAdministrateurDemonstration(*base.UtilisateurParLogin(u"lecteur")));
+  // Never the supervisor, never without a password or with a one-letter login.
+  for (const auto& [login, motDePasse] : std::vector<std::pair<String, String>>{
+           {u"SPR", u"secret"}, {u"spr", u"secret"}, {u"gestionnaire", u""}, {u"g", u"secret"}})
+    EXPECT_THROW(AssurerCompteDemonstration(base, login, motDePasse), Exception) << ToUtf8(login);
+  EXPECT_EQ(base.Utilisateurs.size(), ecole + 1);
+  // What the file keeps reads back whole.
+  EXPECT_EQ(LireBaseUtilisateursDemonstration(EcrireBaseUtilisateursDemonstration(base)).Utilisateurs.size(), ecole + 1);
 }
 
 TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {

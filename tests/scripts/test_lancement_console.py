@@ -108,7 +108,12 @@ class ServeurDeDemonstration(unittest.TestCase):
             env = dict(os.environ, NORVANE_ROOT=racine)
             for arguments, texte in [(["--bidon"], "option inconnue"), (["--tube"], "Valeur manquante"),
                                      (["--port-tcp", "70000"], "Port TCP incorrect"),
-                                     (["--genre-tcp", "controleur"], "serveur de données")]:
+                                     (["--genre-tcp", "controleur"], "demande --port-tcp"),
+                                     (["--port-tcp", "0", "--genre-tcp", "controleur", "--sans-base-utilisateurs"],
+                                      "la base d'utilisateurs"),
+                                     (["--port-tcp", "0", "--genre-tcp", "controleur", "--compte-controleur", "SPR:x"],
+                                      "Compte du contrôleur"),
+                                     (["--compte-controleur", "gestionnaire"], "LOGIN:MOTDEPASSE")]:
                 with self.subTest(arguments=arguments):
                     r = subprocess.run([SERVEUR, *arguments], stdin=subprocess.DEVNULL, env=env,
                                        capture_output=True, text=True, timeout=30)

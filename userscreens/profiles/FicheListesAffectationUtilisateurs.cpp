@@ -166,8 +166,13 @@ void TFicheListesAffectationUtilisateurs::FormCreate() {
   BtnMonsieurFiche->SetArdelFontCode(kGlypheMonsieurFiche, kCouleurGlypheAffectations);
   RefPtr<IMonsieurFiche> aide;
   if (TryGetMonsieurFiche(aide) && aide) {
-    BtnMonsieurFiche->SetHint(aide->GetTitreFiche(kAideModeleAffectation));
-    BtnMonsieurFiche->SetShowHint(true);
+    // A help sheet the program does not carry leaves the button without its
+    // hint: the page (and the users tab it belongs to) is made all the same.
+    try {
+      BtnMonsieurFiche->SetHint(aide->GetTitreFiche(kAideModeleAffectation));
+      BtnMonsieurFiche->SetShowHint(true);
+    } catch (const ::EResNotFound&) {
+    }
   }
 
   FListeServeurs = TListeSelec::CreateEcran(this, this);

@@ -1,0 +1,220 @@
+// The console's controller client against `norvane-demo` playing the
+// controller over loopback TCP, as a person runs it: the program started with
+// 10,000 generated users, the client pointed at its address and port, the
+// controller's account typed in the connection dialog, the users tab asked
+// of the tabs engine as the main window asks it. Its list holds every user
+// of the demonstration base, and the End key takes it to the last one, which
+// the grid paints.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+#include <set>
+
+#include "administration/controller/I_MachineAEtatsClientControleurTS.h"
+#include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "console/entities/InstanciateurFrameTSUtilisateurs.h"
+#include "administration/entities/GestionASMessages.h"
+#include "controls/input/ImplMonsieurFiche.h"
+#include "foundation/objects/DictionnaireExtensions.h"
+#include "grid/InitialisationGrid.h"
+#include "grid/core/NorvaneListe.h"
+#include "grid/painting/CanvasExportCSV.h"
+#include "platform/forms/graphics/Bitmap.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "platform/loop/Application.h"
+#include "selection/list/ListeSelec.h"
+#include "tests/console/entities/EntitesServeurEssai.h"
+#include "userbase/base/UTIBaseXi.h"
+#include "userbase/management/ImplGestionBaseUtilisateurs.h"
+#include "userbase/tables/TableUTI_Utilisateur.h"
+#include "userscreens/users/OutilsEditionUtilisateurs.h"
+#include "userscreens/users/FicheListeUtilisateurs.h"
+#include "userscreens/users/FicheTSUtilisateurs.h"
+#include "userscreens/users/PagesOngletUtilisateurs.h"
+#include "userscreens/users/TableAffTS_Utilisateurs.h"
+
+#ifndef NV_NORVANE_DEMO
+#define NV_NORVANE_DEMO "norvane-demo"
+#endif
+
+using namespace forms;
+
+namespace controleur_demonstration {
+
+// The "Connexion" dialog as the screens would show it.
+class TDialogueConnexionControleur : public TAvecInterfaces<TObjetInterfacable, IDialogueVerificationMDP> {
+ public:
+  TDialogueConnexionControleur() : TAvecInterfaces(true) {}
+  void SetVisible(bool) override {}
+  void AutoriserSaisie() override {}
+  void InterdireSaisie() override {}
+};
+
+class TEcransControleurDemonstration : public TAvecInterfaces<TObjetInterfacable, IEcransClientControleur> {
+ public:
+  TEcransControleurDemonstration() : TAvecInterfaces(true) {}
+  RefPtr<IDialogueVerificationMDP> CreerDialogueVerificationMDP(
+      const RefPtr<IGestionVerificationMDPReseau>& AGestion) override {
+    Gestion = AGestion;
+    return RefPtr<IDialogueVerificationMDP>(New<TDialogueConnexionControleur>().get());
+  }
+  bool MessageEnAttente() override { return false; }
+  void FermerFenetresSurgissantes() override {}
+  RefPtr<IGestionVerificationMDPReseau> Gestion;
+};
+
+// The application's messages (the sockets' readiness) handled at each idle pass.
+class TPompeMessagesControleur : public TServiceNorvaneNonReentrant {
+ public:
+  bool Executer() override {
+    if (::TApplication* application = ::Application()) {
+      application->MessageQueue().DispatchReady();
+      TMsg msg;
+      while (application->ProcessMessage(msg)) {
+      }
+    }
+    return true;
+  }
+};
+
+class ControleurDemonstration : public essai_entites::TClientControleurEssai {
+ protected:
+  void SetUp() override {
+    TClientControleurEssai::SetUp();
+    // The console of this build: the controller it connects to must be of its version.
+    Console = CreerInformationApplicationConsole();
+    InitialiserGrid();
+    EnregistrerPagesOngletUtilisateurs();
+    EnregistrerOngletUtilisateurs();
+    if (!::Application()) FApplication = std::make_unique<::TApplication>();
+    FPompe = New<TPompeMessagesControleur>();
+    FPompe->SetActif(true);
+    TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FPompe.get()), dsiIdle, psiIndifferent, true);
+    // The console's help sheets, as the program registers them (it carries none of their texts).
+    MonsieurFiche = New<TMonsieurFiche>();
+    TSingletonDictionnaireExtensions::AjouterExtensions({IMonsieurFiche::IID},
+                                                        static_cast<IMonsieurFiche*>(MonsieurFiche.get()));
+    EcransControleur = New<TEcransControleurDemonstration>();
+    TSingletonDictionnaireExtensions::AjouterExtensions({IEcransClientControleur::IID},
+                                                        static_cast<IEcransClientControleur*>(EcransControleur.get()));
+  }
+  void TearDown() override {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IEcransClientControleur::IID);
+    TSingletonDictionnaireExtensions::SupprimerExtension(IMonsieurFiche::IID);
+    TServicesApplication::Enlever(FPompe.get());
+    FApplication.reset();
+    RetirerOngletUtilisateurs();
+    RetirerPagesOngletUtilisateurs();
+    FinaliserGrid();
+    TClientControleurEssai::TearDown();
+  }
+  bool AttendreEtat(TEntiteRacine* AEntite, TypeEtatClientControleurTS AEtat, int64_t ADelai = 60000) {
+    return Attendre([&] { return AEntite->Machine()->GetEtat() == AEtat; }, ADelai);
+  }
+  RefPtr<TEcransControleurDemonstration> EcransControleur;
+  RefPtr<TMonsieurFiche> MonsieurFiche;
+  std::unique_ptr<::TApplication> FApplication;
+  RefPtr<TPompeMessagesControleur> FPompe;
+};
+
+// The texts the grid paints in one of its rows.
+std::vector<String> TextesPeints(TNorvaneListe* AGrille, int ALigne) {
+  TCanvasExportCSV enregistreur(AGrille->BitmapHorsEcran().Canvas(), AGrille->ColCount(), 1, meCSV);
+  AGrille->SetCanvasExport(&enregistreur);
+  std::vector<String> textes;
+  for (int c = 0; c < AGrille->ColCount(); ++c) {
+    String texte;
+    if (AGrille->TexteCellule(TListCoord{c, ALigne}, texte)) textes.push_back(texte);
+  }
+  AGrille->SetCanvasExport(nullptr);
+  return textes;
+}
+
+}  // namespace controleur_demonstration
+
+using namespace controleur_demonstration;
+
+TEST_F(ControleurDemonstration, LesDixMilleUtilisateursDuControleurJusquAuDernier) {
+  nvtest::TServeurEssaiAdministration serveur({"--sans-annonce", "--port-udp", "0", "--port-tcp", "0", "--genre-tcp",
+                                               "controleur", "--utilisateurs", "10000"},
+                                              NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  ASSERT_NE(serveur.PortTcp(), 0);
+  auto entite = CreerClientControleur();
+  auto affichage = New<nvtest::TControleAffichageEssai>();
+  entite->SetControleAffichage(affichage);
+  // Where a person points it: "Connexion au contrôleur", its address and port.
+  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+
+  // A wrong password first, then the controller's account of the demonstration.
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
+  ASSERT_TRUE(EcransControleur->Gestion);
+  EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"), TypeMotDePasseChiffre::Create(u"faux"));
+  essai_forms::Pomper();
+  // Refused: the search stops with the controller's refusal shown; "Se connecter" again.
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_RechercheSuspendue)) << static_cast<int>(entite->Machine()->GetEtat());
+  TGestionASMessages* messages = entite->GetObjet<TGestionASMessages>();
+  ASSERT_NE(messages, nullptr);
+  TypeMessagesServeur message;
+  ASSERT_TRUE(messages->ExtraireMessage(message));
+  EXPECT_EQ(message.Titre, u"Échec lors de l'identification");
+  entite->BasculerConnexion();
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
+  EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"), TypeMotDePasseChiffre::Create(u"secret"));
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
+  essai_forms::Pomper();
+
+  // The copy of the base: the school, the controller's account and the 10,000 generated users.
+  TBaseXiUTI* base = entite->GestionBaseUtilisateurs()->GetBase();
+  ASSERT_NE(base, nullptr);
+  const int32_t utilisateurs = NombreArticles(base->Utilisateurs());
+  EXPECT_GT(utilisateurs, 10000);
+
+  // The users tab, as the main window asks the engine for it.
+  Fiche->SetBounds(0, 0, 1100, 700);
+  auto* onglet = Frame<TFrameASUtilisateursPlanning>(entite.get(), kOngletUtilisateurs);
+  ASSERT_NE(onglet, nullptr);
+  onglet->SetAlign(alClient);
+  essai_forms::Pomper();
+  ASSERT_EQ(onglet->NombreFeuillesVisibles(), 3);
+  auto* page = dynamic_cast<TFicheListeUtilisateurs*>(onglet->FicheListe());
+  ASSERT_NE(page, nullptr);
+  TListeSelec* liste = page->Liste();
+  ASSERT_TRUE(Attendre([&] { return liste->NbLignes() == utilisateurs; }, 30000)) << liste->NbLignes();
+  std::set<String> logins;
+  for (int32_t r = 0; r < liste->NbLignes(); ++r)
+    logins.insert(page->Contenu()->GetTexteCellule(liste, ColUtilisateurIdentifiantConnexion, r));
+  const int32_t generes = static_cast<int32_t>(std::count_if(logins.begin(), logins.end(), [](const String& ALogin) {
+    return ALogin.rfind(u"utilisateur.", 0) == 0;
+  }));
+  EXPECT_EQ(generes, 10000);
+  for (const char16_t* login : {u"SPR", u"demo", u"gestionnaire", u"claire.martin", u"utilisateur.00001",
+                                u"utilisateur.05000", u"utilisateur.10000"})
+    EXPECT_TRUE(logins.count(login)) << ToUtf8(login);
+
+  // Page down, then the End key on the grid: the last row becomes the current one, in view and painted.
+  TNorvaneListe* grille = liste->Grille();
+  grille->SetFocus();
+  essai_forms::Pomper();
+  const int avantPage = grille->Current().Y;
+  QTest::keyClick(qt::WidgetOf(grille), Qt::Key_PageDown);
+  essai_forms::Pomper();
+  const int apresPage = grille->TopRow();
+  EXPECT_GT(grille->Current().Y, avantPage);
+  QTest::keyClick(qt::WidgetOf(grille), Qt::Key_End);
+  essai_forms::Pomper();
+  const int derniere = grille->RowCount() - 1;
+  EXPECT_EQ(grille->Current().Y, derniere);
+  TListDrawInfo info;
+  grille->CalcDrawInfo(info);
+  EXPECT_GE(info.LastFullVisibleRow, derniere);
+  EXPECT_GT(grille->TopRow(), apresPage);
+  const String dernierLogin =
+      page->Contenu()->GetTexteCellule(liste, ColUtilisateurIdentifiantConnexion, liste->NbLignes() - 1);
+  const std::vector<String> peints = TextesPeints(grille, derniere);
+  EXPECT_NE(std::find(peints.begin(), peints.end(), dernierLogin), peints.end()) << ToUtf8(dernierLogin);
+  delete onglet;
+}
