@@ -522,57 +522,63 @@ void TRapport::TerminerPage() {
   forms::TCanvas* canvas = CanevasCourant();
   if (canvas == nullptr) return;
   TOptionsRapport& o = *FOptions;
-  TFontSauvegarde sauvegarde(canvas->Font());
-  FOriginePage = FOriginePourNouvellePage;
-  FTaillePage = FTaillePourNouvellePage;
-  if (o.EnTetePagePresente()) {
-    if (!o.FPoliceEntete.FNom.empty()) canvas->Font().SetName(o.FPoliceEntete.FNom);
-    if (o.FPoliceEntete.FTailleSouhaitee > 0) canvas->Font().SetHeight(-o.FPoliceEntete.TailleSouhaiteeEnPixels(0));
-    TListeDocuments& docs = FCibleCourante->Documents();
-    const int numero = FCibleCourante->Options().FUnDocumentParRessource ? docs.NombrePagesDocumentCourant()
-                                                                        : docs.DocumentUnique().Pages.Count();
-    const String droite = TexteDroitEntete(o.FAvecDate ? DateHeureEntete() : String(), numero);
-    const String gauche = o.FAvecNomEtablissement ? o.FEnteteGauche : String();
-    const forms::TRect rect{FOriginePage.X, FOriginePage.Y - FHauteurEntete, FOriginePage.X + FTaillePage.cx,
-                            FOriginePage.Y};
-    TDessinImp::EcrireTextesDroiteEtGaucheAjustes(*canvas, rect, droite, gauche, o.FPoliceEntete.TailleMinEnPixels(),
-                                                  forms::taLeftJustify);
-    if (o.FDebugTrace) TTraceDebug::TraceZone(*canvas, rect, forms::clBlue, u"debug entete");
-  }
-  int bas = FOriginePage.Y + FTaillePage.cy + FHauteurReelPiedPage;
-  canvas->Font().SetName(o.FPolicePied.FNom);
-  TDessinImp::FixerPolice(canvas->Font(), o.FPolicePied.FNom, std::max(1, o.FPolicePied.FTailleMin));
-  canvas->Font().SetColor(forms::clBlack);
-  canvas->Font().SetStyle(forms::TFontStyles{});
-  const bool lignesPied = (FImprimableCourant == nullptr || FImprimableCourant->AvecPiedDePage()) && o.FAvecPied &&
-                          !o.FPied.empty();
-  const int h = o.FPolicePied.TailleSouhaiteeEnPixels(0);
-  const int n = lignesPied ? static_cast<int>(o.FPied.size()) : 0;
-  if (o.FAvecCopyright) {
-    // The © line sits right-aligned above the footer lines and the printable's own footer.
-    const int basCopyright = bas - n * h - FHauteurPiedDePagePersonnalise;
-    const String copyright = TexteCopyright();
-    const forms::TRect rect{FOriginePage.X, basCopyright - canvas->TextHeight(copyright),
-                            FOriginePage.X + FTaillePage.cx, basCopyright};
-    TDessinImp::EcrireTexte(*canvas, rect, copyright, forms::taRightJustify, forms::taCenter, true, u".");
-  }
-  if (lignesPied) {
-    canvas->Font().SetHeight(-h);
-    for (int k = 0; k < n; ++k) {
-      const forms::TRect rect{FOriginePage.X, bas - (n - k) * h, FOriginePage.X + FTaillePage.cx, bas - (n - k - 1) * h};
-      TDessinImp::EcrireTexte(*canvas, rect, o.FPied[k], forms::taLeftJustify, forms::taCenter, true, u".");
+  {
+    // The font goes back before the cut-up below, which frees the buffer canvas.
+    TFontSauvegarde sauvegarde(canvas->Font());
+    FOriginePage = FOriginePourNouvellePage;
+    FTaillePage = FTaillePourNouvellePage;
+    if (o.EnTetePagePresente()) {
+      if (!o.FPoliceEntete.FNom.empty()) canvas->Font().SetName(o.FPoliceEntete.FNom);
+      if (o.FPoliceEntete.FTailleSouhaitee > 0) canvas->Font().SetHeight(-o.FPoliceEntete.TailleSouhaiteeEnPixels(0));
+      TListeDocuments& docs = FCibleCourante->Documents();
+      const int numero = FCibleCourante->Options().FUnDocumentParRessource ? docs.NombrePagesDocumentCourant()
+                                                                          : docs.DocumentUnique().Pages.Count();
+      const String droite = TexteDroitEntete(o.FAvecDate ? DateHeureEntete() : String(), numero);
+      const String gauche = o.FAvecNomEtablissement ? o.FEnteteGauche : String();
+      const forms::TRect rect{FOriginePage.X, FOriginePage.Y - FHauteurEntete, FOriginePage.X + FTaillePage.cx,
+                              FOriginePage.Y};
+      TDessinImp::EcrireTextesDroiteEtGaucheAjustes(*canvas, rect, droite, gauche, o.FPoliceEntete.TailleMinEnPixels(),
+                                                    forms::taLeftJustify);
+      if (o.FDebugTrace) TTraceDebug::TraceZone(*canvas, rect, forms::clBlue, u"debug entete");
     }
+    int bas = FOriginePage.Y + FTaillePage.cy + FHauteurReelPiedPage;
+    canvas->Font().SetName(o.FPolicePied.FNom);
+    TDessinImp::FixerPolice(canvas->Font(), o.FPolicePied.FNom, std::max(1, o.FPolicePied.FTailleMin));
+    canvas->Font().SetColor(forms::clBlack);
+    canvas->Font().SetStyle(forms::TFontStyles{});
+    const bool lignesPied = (FImprimableCourant == nullptr || FImprimableCourant->AvecPiedDePage()) && o.FAvecPied &&
+                            !o.FPied.empty();
+    const int h = o.FPolicePied.TailleSouhaiteeEnPixels(0);
+    const int n = lignesPied ? static_cast<int>(o.FPied.size()) : 0;
+    if (o.FAvecCopyright) {
+      // The © line sits right-aligned above the footer lines and the printable's own footer.
+      const int basCopyright = bas - n * h - FHauteurPiedDePagePersonnalise;
+      const String copyright = TexteCopyright();
+      const forms::TRect rect{FOriginePage.X, basCopyright - canvas->TextHeight(copyright),
+                              FOriginePage.X + FTaillePage.cx, basCopyright};
+      TDessinImp::EcrireTexte(*canvas, rect, copyright, forms::taRightJustify, forms::taCenter, true, u".");
+    }
+    if (lignesPied) {
+      canvas->Font().SetHeight(-h);
+      for (int k = 0; k < n; ++k) {
+        const forms::TRect rect{FOriginePage.X, bas - (n - k) * h, FOriginePage.X + FTaillePage.cx,
+                                bas - (n - k - 1) * h};
+        TDessinImp::EcrireTexte(*canvas, rect, o.FPied[k], forms::taLeftJustify, forms::taCenter, true, u".");
+      }
+    }
+    if (FHauteurPiedDePagePersonnalise > 0 && FImprimableCourant) {
+      if (lignesPied) bas -= n * h;
+      FImprimableCourant->DessinerPiedPersonnalise(
+          *canvas,
+          forms::TRect{FOriginePage.X, bas - FHauteurPiedDePagePersonnalise, FOriginePage.X + FTaillePage.cx, bas});
+    }
+    if (o.FDebugTrace)
+      TTraceDebug::TraceZone(*canvas,
+                             forms::TRect{FOriginePage.X, FOriginePage.Y + FTaillePage.cy,
+                                          FOriginePage.X + FTaillePage.cx,
+                                          FOriginePage.Y + FTaillePage.cy + FHauteurReelPiedPage},
+                             forms::clLime, u"");
   }
-  if (FHauteurPiedDePagePersonnalise > 0 && FImprimableCourant) {
-    if (lignesPied) bas -= n * h;
-    FImprimableCourant->DessinerPiedPersonnalise(
-        *canvas, forms::TRect{FOriginePage.X, bas - FHauteurPiedDePagePersonnalise, FOriginePage.X + FTaillePage.cx, bas});
-  }
-  if (o.FDebugTrace)
-    TTraceDebug::TraceZone(*canvas,
-                           forms::TRect{FOriginePage.X, FOriginePage.Y + FTaillePage.cy, FOriginePage.X + FTaillePage.cx,
-                                        FOriginePage.Y + FTaillePage.cy + FHauteurReelPiedPage},
-                           forms::clLime, u"");
   AppliquerMassicotage();
 }
 

@@ -1,5 +1,6 @@
 // The main of the form library's test programs: the offscreen platform with
-// the program's screen file, high-DPI scaling off, a fresh settings root, one
+// the program's screen file, high-DPI scaling off, a fresh settings root (one
+// for the process, one for each test: a suite's tests share a process), one
 // QApplication and one application object for the whole program, and the
 // queue's manual clock (tests move time; they never sleep).
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/loop/MessageQueue.h"
+#include "tests/support/RacineParEssai.h"
 
 int main(int argc, char** argv) {
   const std::string platform = std::string("offscreen:configfile=") + NV_SCREEN_FILE;
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   std::string root = (std::filesystem::temp_directory_path() / "norvane-test-").string() + std::string(6, 'X');
   if (!mkdtemp(root.data())) return 2;
   setenv("NORVANE_ROOT", root.c_str(), 1);
+  nvtest::RacineParEssai(root);
   int rc = 0;
   {
     QApplication qapp(argc, argv);
