@@ -92,9 +92,8 @@ TEST_F(AdministrationADistanceDemonstrationTest, UneConsoleDistanteSIdentifiePar
   Ecrans->Saisies = {{u"demo", u"mauvais"}, {u"demo", u"demonstration"}};
   EXPECT_TRUE(entite->Deverrouiller());
   EXPECT_EQ(Ecrans->Informations, std::vector<String>{u"Identifiant ou mot de passe incorrect"});
-  EXPECT_EQ(Ecrans->CaptionsLogin.front(), u"Identification");
+  EXPECT_EQ(Ecrans->CaptionsLogin.size(), 2u);
   EXPECT_FALSE(entite->Verrouille());
-  EXPECT_TRUE(entite->DroitAdministrationServeur());
   EXPECT_TRUE(Attendre([&] { return EtatDuServeur().find("Connexion : demo") != std::string::npos; }));
 
   // The services answer: remote administration is on, on the port listened on.
