@@ -242,8 +242,20 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             attendre(lambda: self.x.fenetres("--name", "^Identification$"), 10,
                      lambda: f"le login n'est pas redemandé (capture : {self.capture('9-echec-pas-de-login')[1]})")
             self.capture("9-login-redemande")
-            self.x.xdotool("key", "Escape")
-            attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 10,
+            # Cancelled with Escape, pressed again while the login is there
+            # (it does not always take the first one: see the docstring).
+            essais = {"n": 0}
+
+            def login_ferme():
+                dialogues = self.x.fenetres("--name", "^Identification$")
+                if not dialogues:
+                    return True
+                if essais["n"] % 20 == 0:
+                    self.x.xdotool("windowactivate", "--sync", dialogues[0])
+                    self.x.xdotool("key", "Escape")
+                essais["n"] += 1
+                return False
+            attendre(login_ferme, 30,
                      lambda: f"le login ne s'est pas fermé (capture : {self.capture('9-echec-login-ouvert')[1]})")
 
         try:
