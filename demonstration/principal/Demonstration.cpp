@@ -2,8 +2,9 @@
 // operates from the console at once. It keeps its state under the settings
 // root ("demonstration"), makes itself known to the consoles of the machine,
 // and writes one line when it listens:
-//   PRET <pid> <guid> <pipe>[ <port>]
-// With its TCP endpoint it also answers the consoles' search for servers on
+//   PRET <pid> <guid> <pipe>[ <port>][ admin=<port>]
+// the last field with --port-admin: the TCP port on which consoles of other
+// machines administer it. With its TCP endpoint it also answers the consoles' search for servers on
 // the network (UDP port 21200, or --port-udp; group 239.192.0.48).
 // It serves until a console stops it, it receives SIGTERM or SIGINT, or its
 // standard input, when that is a pipe, closes (so a script that dies takes
@@ -39,7 +40,7 @@ void SurSignalArret(int) { GArret = true; }
 
 constexpr const char* kUsage =
     "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
-    "[--port-udp N] [--sans-annonce] [--utilisateurs N] [--sans-base-utilisateurs] "
+    "[--port-udp N] [--port-admin N] [--sans-annonce] [--utilisateurs N] [--sans-base-utilisateurs] "
     "[--genre-tcp controleur|serveur] [--compte-controleur LOGIN:MOTDEPASSE]\n";
 
 struct TypeOptionsProgramme {
@@ -83,6 +84,14 @@ bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeu
                         u"au moins, autre que celui du superviseur, et un mot de passe)");
       AProgramme.LoginControleur = compte.substr(0, deuxPoints);
       AProgramme.MotDePasseControleur = compte.substr(deuxPoints + 1);
+    }
+    else if (option == "--port-admin") {
+      const std::string texte = ToUtf8(valeur());
+      char* fin = nullptr;
+      const long port = std::strtol(texte.c_str(), &fin, 10);
+      if (texte.empty() || *fin != '\0' || port < 0 || port > 65535)
+        throw Exception(FromUtf8("Port d'administration à distance incorrect : " + texte));
+      AServeur.PortAdministration = static_cast<int32_t>(port);
     }
     else if (option == "--port-udp") {
       const std::string texte = ToUtf8(valeur());
@@ -228,8 +237,10 @@ int main(int argc, char** argv) {
       annonce->Signaler(serveur.Attente(), 2000, raison);
     }
 
-    std::printf("PRET %d %s %s%s\n", static_cast<int>(::getpid()), ToUtf8(etat.Options.Guid).c_str(),
-                ToUtf8(options.Tube).c_str(), port ? (" " + std::to_string(port)).c_str() : "");
+    const std::string admin =
+        serveur.PortAdministration() ? " admin=" + std::to_string(serveur.PortAdministration()) : std::string();
+    std::printf("PRET %d %s %s%s%s\n", static_cast<int>(::getpid()), ToUtf8(etat.Options.Guid).c_str(),
+                ToUtf8(options.Tube).c_str(), port ? (" " + std::to_string(port)).c_str() : "", admin.c_str());
     std::fflush(stdout);
 
     serveur.Servir(

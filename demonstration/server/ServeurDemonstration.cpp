@@ -2,6 +2,8 @@
 // switches, its loop.
 #include "demonstration/server/ServeurDemonstration.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -30,7 +32,10 @@
 #include "application/update/I_ServiceASConfigMaj.h"
 #include "application/update/RecensementMiseAJour.h"
 #include "communication/InitialisationCommunication.h"
+#include "communication/channels/PointDAttacheServeurCompose.h"
+#include "communication/channels/PointDAttacheSockets.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
+#include "communication/network/AdresseIp.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "communication/interlocutors/InterlocuteurServiceCommunication.h"
@@ -286,11 +291,13 @@ class TServiceAdministrationDistanceDemo : public TAvecInterfaces<TServiceInvoca
   }
   void SetParametresAdministration(bool AActiver, const String& AAdresseEcoute, uint16_t APortTCP) override {
     FEtat.AdministrationDistance = {AActiver, AAdresseEcoute, APortTCP};
+    FEtat.PublierAdministrationDistance();
     FEtat.Consigner(Format(u"Administration à distance %s sur %s:%d",
                            {String(AActiver ? u"active" : u"inactive"), AAdresseEcoute, static_cast<int64_t>(APortTCP)}));
   }
   void AffecterPlagesIpAutorisees(const TypePlagesIp& APlagesIp) override {
     FEtat.PlagesIp = APlagesIp;
+    FEtat.PublierAdministrationDistance();
     FEtat.Consigner(u"Plages d'adresses autorisées modifiées");
   }
 
@@ -626,6 +633,41 @@ void TEtatServeurDemonstration::AdministrationDistanceParDefaut() {
   AdministrationDistance = {false, u"0.0.0.0", 21290};
   PlagesIp = {};
   PlagesIp.PlagesIpv4.push_back({{127, 0, 0, 1}, {127, 0, 0, 1}});
+  PublierAdministrationDistance();
+}
+
+void TFiltreAdministrationDistance::Publier(bool AActive, const TypePlagesIp& APlages) {
+  std::lock_guard verrou(FVerrou);
+  FActive = AActive;
+  FPlages = APlages;
+}
+
+bool TFiltreAdministrationDistance::Autorise(const sockaddr_storage& APair) const {
+  std::lock_guard verrou(FVerrou);
+  if (!FActive) return false;
+  auto dansIpv4 = [&](const TypeIpv4& adresse) {
+    for (const auto& plage : FPlages.PlagesIpv4)
+      if (ComparerIpv4Plage(adresse, plage) == 0) return true;
+    return false;
+  };
+  if (APair.ss_family == AF_INET) {
+    TypeIpv4 adresse;
+    std::memcpy(adresse.data(), &reinterpret_cast<const sockaddr_in&>(APair).sin_addr, 4);
+    return dansIpv4(adresse);
+  }
+  if (APair.ss_family != AF_INET6) return false;
+  TypeIpv6 adresse;
+  std::memcpy(adresse.data(), &reinterpret_cast<const sockaddr_in6&>(APair).sin6_addr, 16);
+  // An IPv4 peer of an IPv6 socket (::ffff:a.b.c.d) is judged as IPv4.
+  static constexpr uint8_t kPrefixeIpv4[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (std::memcmp(adresse.data(), kPrefixeIpv4, 12) == 0) {
+    TypeIpv4 ipv4;
+    std::memcpy(ipv4.data(), adresse.data() + 12, 4);
+    return dansIpv4(ipv4);
+  }
+  for (const auto& plage : FPlages.PlagesIpv6)
+    if (ComparerIpv6Plage(adresse, plage) == 0) return true;
+  return false;
 }
 
 TypeEtatPersistantDemonstration TEtatServeurDemonstration::Persistant() const {
@@ -657,6 +699,7 @@ void TEtatServeurDemonstration::Appliquer(const TypeEtatPersistantDemonstration&
   ParametresConnexion = AEtat.ParametresConnexion;
   AdministrationDistance = AEtat.AdministrationDistance;
   PlagesIp = AEtat.PlagesIp;
+  PublierAdministrationDistance();
   Journal = AEtat.Journal;
   // Connected to its controller, its base is loaded again.
   EtatConnexion = TypeInfosEtatInformationsConnexion{};
@@ -757,7 +800,47 @@ void TServeurDemonstration::Ouvrir() {
         FInterlocuteur->GetGestionnaireInvocateursCS(),
         CreerInvocateurNotificationInterlocuteur(RefPtr<IInterlocuteur>(static_cast<IInterlocuteur*>(FInterlocuteur.get())),
                                                  1024));
+  if (FEtat.Options.PortAdministration >= 0) OuvrirPortAdministration();
   FInterlocuteur->Connecter(true);
+}
+
+void TServeurDemonstration::OuvrirPortAdministration() {
+  // Listens where the kept settings say, on the port asked for.
+  sockaddr_storage adresse{};
+  const String& texte = FEtat.AdministrationDistance.AdresseEcoute;
+  const uint16_t port = static_cast<uint16_t>(FEtat.Options.PortAdministration);
+  TypeIpv4 ipv4;
+  TypeIpv6 ipv6;
+  if (texte.empty() || TexteEnAdresseIpv4(texte, ipv4)) {
+    if (texte.empty()) ipv4 = {0, 0, 0, 0};
+    auto& a = reinterpret_cast<sockaddr_in&>(adresse);
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    std::memcpy(&a.sin_addr, ipv4.data(), 4);
+  } else if (TexteEnAdresseIpv6(texte, ipv6)) {
+    auto& a = reinterpret_cast<sockaddr_in6&>(adresse);
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(port);
+    std::memcpy(&a.sin6_addr, ipv6.data(), 16);
+  } else {
+    throw Exception(u"Adresse d'écoute de l'administration à distance incorrecte : " + texte);
+  }
+  std::shared_ptr<TFiltreAdministrationDistance> filtre = FEtat.FiltreAdministration;
+  RefPtr<TPointDAttacheServeurSocket> socket = NewObject<TPointDAttacheServeurSocket>(
+      adresse, [filtre](const sockaddr_storage& APair) { return filtre->Autorise(APair); });
+  if (DWORD code = socket->Ecouter(); code != 0)
+    throw Exception(Format(u"L'administration à distance ne peut pas écouter sur %s:%d (%s).",
+                           {texte, static_cast<int64_t>(port), SysErrorMessage(code)}));
+  FPortAdministration = socket->Port();
+  // Asked for at start: remote administration is on, on the port listened on.
+  FEtat.AdministrationDistance.Activer = true;
+  FEtat.AdministrationDistance.PortTCP = FPortAdministration;
+  FEtat.PublierAdministrationDistance();
+  RefPtr<IPointDAttacheCanauxCommunication> tube(NewObject<TPointDAttacheServeurTubesNommes>(
+      FEtat.Options.Tube, ModeOuvertureTubesSignalement, 0, 255, 65536, 65536, 50, u""));
+  RefPtr<IPointDAttacheCanauxCommunication> compose(NewObject<TPointDAttacheServeurCompose>(
+      std::vector<RefPtr<IPointDAttacheCanauxCommunication>>{tube, RefPtr<IPointDAttacheCanauxCommunication>(socket.get())}));
+  FConnecteur->SetPointDAttache(compose.get());
 }
 
 void TServeurDemonstration::Servir(const std::function<bool()>& AFin, bool AFinAvecEntree) {

@@ -13,10 +13,13 @@
 // interlocutor. Main thread only.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,12 @@ struct TypeOptionsServeurDemonstration {
   bool PlanterALaConnexion = false;
   // What it answers when a console asks whether its user base is ready.
   TypeEtatBaseUtilisateurPrete BasePrete = EBUP_Prete;
+  // The TCP port on which it serves the consoles that administer it from
+  // another machine (0: a free port), besides its pipe; -1: none. Asked for,
+  // remote administration is switched on at start; every peer is then
+  // checked against the kept settings (remote administration on, its
+  // address in the allowed ranges) before anything is read from it.
+  int32_t PortAdministration = -1;
   std::vector<TypeUtilisateurDemonstration> Utilisateurs;
 };
 
@@ -76,6 +85,21 @@ struct TypeOptionsServeurDemonstration {
 // users (`AUtilisateursDonnes` remembers it).
 bool LireOptionServeurDemonstration(const std::string& AOption, const std::function<String()>& AValeur,
                                     TypeOptionsServeurDemonstration& AOptions, bool& AUtilisateursDonnes);
+
+// What the consoles' TCP endpoint checks of a peer: a copy of the remote
+// administration's settings, read by the communication thread.
+class TFiltreAdministrationDistance {
+ public:
+  void Publier(bool AActive, const TypePlagesIp& APlages);
+  // Remote administration on and the address (IPv4, IPv4 mapped into IPv6,
+  // or IPv6) in one of the allowed ranges.
+  bool Autorise(const sockaddr_storage& APair) const;
+
+ private:
+  mutable std::mutex FVerrou;
+  bool FActive = false;
+  TypePlagesIp FPlages;
+};
 
 // The state the services share.
 struct TEtatServeurDemonstration {
@@ -99,6 +123,8 @@ struct TEtatServeurDemonstration {
   TypeInfosEtatInformationsConnexion EtatConnexion{};
   TypeParametresAdministrationDistance AdministrationDistance{};
   TypePlagesIp PlagesIp;
+  // Given the two above after each of their changes (PublierAdministrationDistance).
+  std::shared_ptr<TFiltreAdministrationDistance> FiltreAdministration = std::make_shared<TFiltreAdministrationDistance>();
   std::vector<TypeEntreeJournalDemonstration> Journal;
   // Whether it sends its error reports (a console may change it).
   bool EnvoiRapportsErreurs = true;
@@ -127,6 +153,7 @@ struct TEtatServeurDemonstration {
   void Consigner(const String& AOperation);
   // The remote administration's settings back to their defaults.
   void AdministrationDistanceParDefaut();
+  void PublierAdministrationDistance() { FiltreAdministration->Publier(AdministrationDistance.Activer, PlagesIp); }
 
   TypeEtatPersistantDemonstration Persistant() const;
   void Appliquer(const TypeEtatPersistantDemonstration& AEtat);
@@ -151,8 +178,11 @@ class TServeurDemonstration {
   TListeProxiesServicesInvocables* Liste() const;
   RefPtr<IAttente> Attente() const { return FIAttente; }
 
-  // Declares the notifications and listens on the pipe; raises on failure.
+  // Declares the notifications and listens on the pipe (and on the
+  // consoles' TCP port when asked: PortAdministration); raises on failure.
   void Ouvrir();
+  // The consoles' TCP port once open; 0 without it.
+  uint16_t PortAdministration() const { return FPortAdministration; }
   // Serves until a console stops it (StopperApplication), `AFin` says so or,
   // with `AFinAvecEntree`, the standard input closes; `AFin` is asked at
   // each pass.
@@ -161,6 +191,7 @@ class TServeurDemonstration {
   void Fermer();
 
  private:
+  void OuvrirPortAdministration();
   TEtatServeurDemonstration FEtat;
   RefPtr<IAttente> FIAttente;
   RefPtr<TConnecteurServiceCommunication> FConnecteur;
@@ -169,6 +200,7 @@ class TServeurDemonstration {
   struct TOptionsDynamiques;
   std::unique_ptr<TOptionsDynamiques> FOptionsDynamiques;
   std::filesystem::path FDossierJournal;
+  uint16_t FPortAdministration = 0;
   std::vector<RefPtr<IInterface>> FServices;
   RefPtr<IInterface> FAbonne;
 };

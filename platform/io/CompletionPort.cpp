@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -230,6 +232,8 @@ DWORD WriteError(bool pipe, int err) {
 StreamHandle::StreamHandle(StreamKind kind, int fd) : kind_(kind), fd_(fd) {}
 
 StreamHandle::~StreamHandle() {
+  AbortOwnAcceptWait(ERROR_OPERATION_ABORTED);
+  AbortAccepts(ERROR_OPERATION_ABORTED);
   std::vector<Packet> out;
   AbortAll(ERROR_OPERATION_ABORTED, out);
   if (port_) {
@@ -460,6 +464,7 @@ void StreamHandle::Progress(std::vector<Packet>& out) {
     out.push_back({code, bytes, key_, writes_.front().overlapped});
     writes_.pop_front();
   }
+  if (listening_) ProgressAccepts(out);
   if (connecting_ && fd_ >= 0) {
     int err = 0;
     socklen_t len = sizeof err;
@@ -632,10 +637,12 @@ bool StreamHandle::WriteNow(const void* prefix, DWORD prefixSize, const void* bu
 }
 
 bool StreamHandle::Cancel() {
+  AbortOwnAcceptWait(ERROR_OPERATION_ABORTED);
   std::vector<Packet> out;
   std::shared_ptr<CompletionPortObject> port;
   {
     std::lock_guard lock(mutex_);
+    AbortAccepts(ERROR_OPERATION_ABORTED);
     AbortAll(ERROR_OPERATION_ABORTED, out);
     UpdateOutputWatchLocked();
     port = port_;
@@ -670,6 +677,141 @@ bool StreamHandle::StartConnect(const sockaddr* address, socklen_t length, OVERL
   port->Post({0, 0, Key(), overlapped});
   SetLastError(0);
   return true;
+}
+
+void StreamHandle::SetListening() {
+  std::lock_guard lock(mutex_);
+  listening_ = true;
+}
+
+bool StreamHandle::IsListening() {
+  std::lock_guard lock(mutex_);
+  return listening_;
+}
+
+void StreamHandle::ProgressAccepts(std::vector<Packet>& out) {
+  while (!accepts_.empty() && fd_ >= 0) {
+    const AcceptOp op = accepts_.front();
+    auto target = op.target.lock();
+    // A socket closed or cancelled while it waited has ended its wait itself.
+    if (!target || !target->AcceptWaits(op.overlapped)) {
+      accepts_.pop_front();
+      continue;
+    }
+    const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      // A client gone between its connection and the accept: the next one.
+      if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      // Descriptors exhausted, or the like: this wait fails, the next ones
+      // try again when they start or at the next connection.
+      const DWORD code = ErrnoToWinError(errno, true);
+      accepts_.pop_front();
+      if (target->AcceptWaits(op.overlapped)) {
+        target->EndAcceptWait(op.overlapped, code);
+      }
+      return;
+    }
+    // Every write is a whole message: sent at once, as on the connecting side.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    accepts_.pop_front();
+    if (target->FinishAccept(fd, op.overlapped)) {
+      out.push_back({0, 0, key_, op.overlapped});
+    } else {
+      ::close(fd);
+    }
+  }
+}
+
+void StreamHandle::AbortAccepts(DWORD code) {
+  for (auto& op : accepts_)
+    if (auto target = op.target.lock()) target->EndAcceptWait(op.overlapped, code);
+  accepts_.clear();
+}
+
+bool StreamHandle::StartAccept(const std::shared_ptr<StreamHandle>& target, OVERLAPPED* overlapped, bool& done) {
+  done = false;
+  std::vector<Packet> out;
+  std::shared_ptr<CompletionPortObject> port;
+  {
+    std::lock_guard lock(mutex_);
+    if (!listening_ || !port_ || !overlapped || !target || target.get() == this ||
+        target->Kind() != StreamKind::Tcp) {
+      SetLastError(WSAEINVAL);
+      return false;
+    }
+    if (!target->BeginAcceptWait(port_, key_, overlapped)) {
+      SetLastError(WSAEINVAL);
+      return false;
+    }
+    accepts_.push_back({target, overlapped});
+    ProgressAccepts(out);
+    port = port_;
+  }
+  for (const Packet& packet : out)
+    if (packet.overlapped == overlapped) done = true;
+  port->PostAll(out);
+  if (done) {
+    SetLastError(0);
+    return true;
+  }
+  // Still waiting, or ended at once by a failure (its packet then posted).
+  SetLastError(ERROR_IO_PENDING);
+  return false;
+}
+
+bool StreamHandle::BeginAcceptWait(const std::shared_ptr<CompletionPortObject>& port, uintptr_t key,
+                                   OVERLAPPED* overlapped) {
+  std::lock_guard lock(mutex_);
+  if (acceptWait_ || listening_ || connecting_) return false;
+  acceptWait_ = overlapped;
+  acceptPort_ = port;
+  acceptKey_ = key;
+  return true;
+}
+
+bool StreamHandle::AcceptWaits(OVERLAPPED* overlapped) {
+  std::lock_guard lock(mutex_);
+  return acceptWait_ == overlapped;
+}
+
+bool StreamHandle::FinishAccept(int fd, OVERLAPPED* overlapped) {
+  std::lock_guard lock(mutex_);
+  if (acceptWait_ != overlapped) return false;
+  acceptWait_ = nullptr;
+  acceptPort_.reset();
+  if (port_ && registration_) port_->Unwatch(registration_, fd_);
+  registration_ = 0;
+  watchingOutput_ = false;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  drained_ = ended_ = false;
+  WatchLocked();
+  return true;
+}
+
+bool StreamHandle::EndAcceptWait(OVERLAPPED* overlapped, DWORD code) {
+  std::shared_ptr<CompletionPortObject> port;
+  uintptr_t key;
+  {
+    std::lock_guard lock(mutex_);
+    if (acceptWait_ != overlapped || !overlapped) return false;
+    acceptWait_ = nullptr;
+    port = std::move(acceptPort_);
+    key = acceptKey_;
+  }
+  if (port) port->Post({code, 0, key, overlapped});
+  return true;
+}
+
+void StreamHandle::AbortOwnAcceptWait(DWORD code) {
+  OVERLAPPED* overlapped;
+  {
+    std::lock_guard lock(mutex_);
+    overlapped = acceptWait_;
+  }
+  if (overlapped) EndAcceptWait(overlapped, code);
 }
 
 void StreamHandle::Attach(int fd) {
@@ -830,7 +972,7 @@ bool PostQueuedCompletionStatus(HANDLE port, DWORD bytes, uintptr_t key, OVERLAP
 bool ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* bytesRead, OVERLAPPED* overlapped) {
   auto stream = LookupStream(file);
   if (!stream) return false;
-  return stream->Read(buffer, size, bytesRead, overlapped);
+  return nvio::MarkStart(overlapped, [&] { return stream->Read(buffer, size, bytesRead, overlapped); });
 }
 
 bool WriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* bytesWritten, OVERLAPPED* overlapped) {
@@ -841,7 +983,8 @@ bool WriteFileGather(HANDLE file, const void* prefix, DWORD prefixSize, const vo
                      DWORD* bytesWritten, OVERLAPPED* overlapped) {
   auto stream = LookupStream(file);
   if (!stream) return false;
-  return stream->Write(prefix, prefixSize, buffer, size, bytesWritten, overlapped);
+  return nvio::MarkStart(overlapped,
+                         [&] { return stream->Write(prefix, prefixSize, buffer, size, bytesWritten, overlapped); });
 }
 
 bool WriteFileNow(HANDLE file, const void* prefix, DWORD prefixSize, const void* buffer, DWORD size) {

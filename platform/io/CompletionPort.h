@@ -25,12 +25,18 @@
 #include "platform/system/KernelObject.h"
 
 struct OVERLAPPED {
-  uint64_t Internal = 0;      // completion code of the operation
+  uint64_t Internal = 0;      // completion code of the operation, STATUS_PENDING while it runs
   uint64_t InternalHigh = 0;  // bytes transferred
   uint32_t Offset = 0;
   uint32_t OffsetHigh = 0;
   HANDLE hEvent = 0;
 };
+
+// An overlapped start of this folder sets Internal to STATUS_PENDING; the
+// operation's end sets it to its code: when its start failed or finished at
+// once, or when its packet is taken from the port.
+inline constexpr uint64_t STATUS_PENDING = 0x103;
+inline bool HasOverlappedIoCompleted(const OVERLAPPED* overlapped) { return overlapped->Internal != STATUS_PENDING; }
 
 // Creates a port (file INVALID_HANDLE_VALUE, existingPort 0) or associates
 // `file` with `existingPort` under `key`; answers the port, or 0 with the last

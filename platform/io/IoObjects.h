@@ -113,6 +113,21 @@ class StreamHandle : public KernelObject, public Pollable {
 
   // TCP: connection of a bound non-blocking socket.
   bool StartConnect(const sockaddr* address, socklen_t length, OVERLAPPED* overlapped);
+  // TCP: a listening socket (after ::listen).
+  void SetListening();
+  bool IsListening();
+  // TCP, listening socket: the next connection goes to `target` (an
+  // unconnected socket), completing on this socket's port and key; false
+  // with the last error when it did not start or failed at once.
+  bool StartAccept(const std::shared_ptr<StreamHandle>& target, OVERLAPPED* overlapped, bool& done);
+  // TCP, accepting socket: its wait, then the connection it receives.
+  bool BeginAcceptWait(const std::shared_ptr<CompletionPortObject>& port, uintptr_t key, OVERLAPPED* overlapped);
+  bool AcceptWaits(OVERLAPPED* overlapped);
+  // Takes the accepted descriptor in place of its own; false (nothing
+  // taken) when its wait ended meanwhile.
+  bool FinishAccept(int fd, OVERLAPPED* overlapped);
+  // Ends the wait with `code` (on the listening socket's port); false when none.
+  bool EndAcceptWait(OVERLAPPED* overlapped, DWORD code);
 
   // Pipe instance: the listener hands over an accepted client.
   void Attach(int fd);
@@ -153,6 +168,12 @@ class StreamHandle : public KernelObject, public Pollable {
   Try TryWrite(WriteOp& op, DWORD& code, DWORD& bytes);
   void Progress(std::vector<Packet>& out);
   void AbortAll(DWORD code, std::vector<Packet>& out);
+  // Under mutex_, listening socket: accepts while a wait and a connection are there.
+  void ProgressAccepts(std::vector<Packet>& out);
+  // Under mutex_, listening socket: ends every wait with `code`.
+  void AbortAccepts(DWORD code);
+  // Ends this socket's own accept wait with `code` (destruction, CancelIo).
+  void AbortOwnAcceptWait(DWORD code);
   void WatchLocked();
   // Under mutex_: room to write is watched only while a write or a connection
   // waits for it, so that the peer's reads never wake this port for nothing.
@@ -183,10 +204,35 @@ class StreamHandle : public KernelObject, public Pollable {
   std::deque<WriteOp> writes_;
   OVERLAPPED* connecting_ = nullptr;
   OVERLAPPED* connectWait_ = nullptr;
+  // Listening socket: the accept waits, in the order they started.
+  struct AcceptOp {
+    std::weak_ptr<StreamHandle> target;
+    OVERLAPPED* overlapped;
+  };
+  bool listening_ = false;
+  std::deque<AcceptOp> accepts_;
+  // Accepting socket: its wait and where its end is posted.
+  OVERLAPPED* acceptWait_ = nullptr;
+  std::shared_ptr<CompletionPortObject> acceptPort_;
+  uintptr_t acceptKey_ = 0;
 
  public:
   std::weak_ptr<StreamHandle> self;
 };
+
+// Runs the start of an overlapped operation (`start` answers as the public
+// call does) with the OVERLAPPED marked STATUS_PENDING while it runs, and
+// given its code when it did not stay pending.
+template <class Start>
+bool MarkStart(OVERLAPPED* overlapped, Start&& start) {
+  if (!overlapped) return start();
+  overlapped->Internal = STATUS_PENDING;
+  const bool done = start();
+  const DWORD code = done ? 0 : GetLastError();
+  if (code != ERROR_IO_PENDING) overlapped->Internal = code;
+  SetLastError(code);
+  return done;
+}
 
 std::shared_ptr<CompletionPortObject> LookupPort(HANDLE h);
 std::shared_ptr<StreamHandle> LookupStream(HANDLE h);

@@ -286,7 +286,8 @@ HANDLE CreateNamedPipe(StringView name, DWORD openMode, DWORD pipeMode, DWORD ma
   return h;
 }
 
-bool ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped) {
+namespace {
+bool StartConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped) {
   auto instance = LookupStream(pipe);
   if (!instance) return false;
   auto port = instance->Port();
@@ -301,6 +302,11 @@ bool ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped) {
   auto token = std::static_pointer_cast<InstanceToken>(instance->listener);
   SetLastError(token->listener->Wait(instance, port, overlapped));
   return false;
+}
+}  // namespace
+
+bool ConnectNamedPipe(HANDLE pipe, OVERLAPPED* overlapped) {
+  return MarkStart(overlapped, [&] { return StartConnectNamedPipe(pipe, overlapped); });
 }
 
 bool DisconnectNamedPipe(HANDLE pipe) {

@@ -46,7 +46,46 @@ bool BindSocket(SOCKET s, const sockaddr* address, socklen_t length) {
 bool ConnectEx(SOCKET s, const sockaddr* address, socklen_t length, OVERLAPPED* overlapped) {
   auto stream = LookupSocket(s);
   if (!stream) return false;
-  return stream->StartConnect(address, length, overlapped);
+  return MarkStart(overlapped, [&] { return stream->StartConnect(address, length, overlapped); });
+}
+
+bool SetSocketReuseAddress(SOCKET s) {
+  auto stream = LookupSocket(s);
+  if (!stream) return false;
+  int one = 1;
+  if (::setsockopt(stream->Fd(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) {
+    SetLastErrorFromErrno(true);
+    return false;
+  }
+  return true;
+}
+
+bool ListenSocket(SOCKET s, int backlog) {
+  auto stream = LookupSocket(s);
+  if (!stream) return false;
+  if (::listen(stream->Fd(), backlog) != 0) {
+    SetLastErrorFromErrno(true);
+    return false;
+  }
+  stream->SetListening();
+  return true;
+}
+
+bool AcceptEx(SOCKET listenSocket, SOCKET acceptSocket, OVERLAPPED* overlapped) {
+  auto listener = LookupSocket(listenSocket);
+  if (!listener) return false;
+  auto target = LookupSocket(acceptSocket);
+  if (!target) return false;
+  return MarkStart(overlapped, [&] {
+    bool done = false;
+    return listener->StartAccept(target, overlapped, done);
+  });
+}
+
+bool UpdateAcceptContext(SOCKET acceptSocket, SOCKET listenSocket) {
+  if (!LookupSocket(listenSocket)) return false;
+  sockaddr_storage peer{};
+  return GetSocketPeerAddress(acceptSocket, &peer);
 }
 
 bool UpdateConnectContext(SOCKET s) {

@@ -2,21 +2,27 @@
 """The list of remote servers checked as a person would use it, on an X server
 of its own (Xvfb): the console switched to the list of remote servers
 (INSTALLATION_ADMINADISTANCE) shows the root tile and its list; a server is
-added by typing its name, the address 127.0.0.1 and the TCP port of the
-demonstration server (started with --port-tcp 0 and --sans-annonce, so that
-the console cannot know it as a local server) into the creation row; the
-entry is in the console's settings file and its tile joins the bar; back on
-the list, the row is chosen and "Administrer" opens its tile again.
+added by typing its name, the address 127.0.0.1 and the remote-administration
+port of the demonstration server (started with --port-admin 0 and
+--sans-annonce, so that the console cannot know it as a local server) into
+the creation row; the entry is in the console's settings file and its tile
+joins the bar; back on the list, the row is chosen and "Administrer" opens
+its tile again. The tile connects over TCP and asks for the login
+("Identification"), at once when it connected while active, else when
+"Administrer" makes it active: a wrong password is refused (a message over
+the login; the server's state file has no "Connexion : demo"), and the login
+is asked again.
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
-Where it stops: the console's remote tile never connects to the
-demonstration server. The console's TCP client speaks the channels' framing
-(frames tagged A5 "NORVANE"), while the demonstration server's TCP endpoint
-speaks the network protocol of the controller (frames tagged 05 "NORVANE"):
-the server closes each connection after the console's first frame and the
-tile stays "Indisponible". The wrong password, the right one, the server's
-tabs behind the login and the lock and unlock of the console wait for a
-server that serves the channels over TCP.
+Where it stops: the right password, the server's tabs behind the login and
+the console's lock and unlock (its lock button) are not done. Under Xvfb the
+console's first login over its main window and the refusal's message stay
+unpainted (black) while they are open, and the second login, typed as the
+first (its proposed login kept, Tab, the password, Return), does not close:
+the console's modal windows opened over the main window, from the remote
+tile, do not take the typing reliably here. The same login over TCP, driven
+through the entity (tests/demonstration/AdministrationADistanceDemonstration
+Test.cpp), is refused then accepted by the server.
 
     test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
@@ -66,6 +72,28 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         return attendre(trouvee, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
                                              f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
 
+    def saisir_login(self, nom_capture, mot_de_passe, login=None):
+        """Waits for the login ("Identification") and types into it, the
+        focus being in the login field: the login when `login` is given
+        (nothing is proposed), else the login proposed (the one typed last)
+        is kept; then the password."""
+        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
+                            lambda: "le login du serveur n'a pas été demandé "
+                                    f"(capture : {self.capture(nom_capture + '-echec')[1]})")[0]
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10, "le login n'a pas le focus du clavier")
+        if login:
+            self.x.xdotool("type", "--delay", "15", login)
+        self.x.xdotool("key", "Tab")
+        self.x.xdotool("type", "--delay", "15", mot_de_passe)
+        self.capture(nom_capture)
+        self.x.xdotool("key", "Return")
+
+    def autres_fenetres(self, principale):
+        """The console's visible windows besides the main one and the login."""
+        return [f for f in self.x.fenetres("--class", "norvane")
+                if f != principale and self.x.xdotool("getwindowname", f) != "Identification"]
+
     def serveurs_du_fichier(self):
         """The remote servers the console's settings file holds, as (name, address, port)."""
         fichiers = glob.glob(os.path.join(self.racine.name, "**", "norvane-console.xcfg"), recursive=True)
@@ -81,14 +109,14 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
 
     def test_un_serveur_ajoute_par_son_adresse_et_son_port_puis_administre(self):
         serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-distante-{os.getpid()}",
-                                    "--port-tcp", "0", "--port-udp", "0", "--sans-annonce"],
+                                    "--port-admin", "0", "--sans-annonce"],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
         self.processus.append(serveur)
         annonce = lire_ligne(serveur.stdout, 15)
         self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
-        champs = annonce.split()
-        self.assertEqual(len(champs), 5, f"le serveur de démonstration n'écoute pas en TCP : {annonce!r}")
-        port = champs[4]
+        champ = [c for c in annonce.split() if c.startswith("admin=")]
+        self.assertTrue(champ, f"le serveur de démonstration n'a pas de port d'administration à distance : {annonce!r}")
+        port = champ[0][len("admin="):]
 
         # The console is switched to the list of remote servers, as the
         # installer does, then started.
@@ -161,29 +189,87 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         attendre(lambda: self.serveurs_du_fichier() == [(NOM_SERVEUR, "127.0.0.1", port)], 10,
                  lambda: f"le serveur ajouté n'est pas dans le fichier de la console : {self.serveurs_du_fichier()} "
                          f"(capture : {self.capture('2-echec-fichier')[1]})")
-        self.capture_stable(
-            "3-tuile-du-serveur-ajoute", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
-            "la tuile du serveur ajouté n'est pas la tuile active")
+        etat_serveur = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
 
-        # Back on the root tile, the list shows the server's row; chosen,
-        # "Administrer" makes its tile the active one again.
-        self.cliquer(gx + 70, (tuile_racine[0] + tuile_racine[1]) // 2)
-        self.capture_stable(
-            "4-liste-avec-le-serveur",
-            lambda i: (t := tuile_selectionnee(i)) and t[0] <= tuile_racine[0] + 2
-            and ligne_sombre(i, CELLULE_PREMIERE_LIGNE[1], 360, 700),
-            10, "la ligne du serveur ajouté n'est pas dans la liste")
-        self.cliquer(gx + CELLULE_PREMIERE_LIGNE[0], gy + CELLULE_PREMIERE_LIGNE[1])
+        def connexion_consignee():
+            return os.path.exists(etat_serveur) and "Connexion : demo" in open(etat_serveur, encoding="utf-8").read()
 
-        def ligne_choisie(image):
-            r, v, b = pixel(image, gx + CELLULE_PREMIERE_LIGNE[0] + 250, gy + CELLULE_PREMIERE_LIGNE[1])
-            return b > r + 80
+        # The tile connects over TCP and asks for the login as soon as it is
+        # the active tile of a connected server: at once when the connection
+        # came first, else when "Administrer" makes it active again.
+        def parcourir_liste():
+            self.capture_stable(
+                "3-tuile-du-serveur-ajoute", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
+                "la tuile du serveur ajouté n'est pas la tuile active")
 
-        self.capture_stable("5-ligne-choisie", ligne_choisie, 10, "la ligne du serveur n'a pas été choisie")
-        self.cliquer(gx + largeur + BOUTON_ADMINISTRER[0], gy + hauteur + BOUTON_ADMINISTRER[1])
-        self.capture_stable(
-            "6-serveur-administre", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
-            "« Administrer » n'a pas rendu active la tuile du serveur")
+            # Back on the root tile, the list shows the server's row; chosen,
+            # "Administrer" makes its tile the active one again.
+            self.cliquer(gx + 70, (tuile_racine[0] + tuile_racine[1]) // 2)
+            self.capture_stable(
+                "4-liste-avec-le-serveur",
+                lambda i: (t := tuile_selectionnee(i)) and t[0] <= tuile_racine[0] + 2
+                and ligne_sombre(i, CELLULE_PREMIERE_LIGNE[1], 360, 700),
+                10, "la ligne du serveur ajouté n'est pas dans la liste")
+            self.cliquer(gx + CELLULE_PREMIERE_LIGNE[0], gy + CELLULE_PREMIERE_LIGNE[1])
+
+            def ligne_choisie(image):
+                r, v, b = pixel(image, gx + CELLULE_PREMIERE_LIGNE[0] + 250, gy + CELLULE_PREMIERE_LIGNE[1])
+                return b > r + 80
+
+            self.capture_stable("5-ligne-choisie", ligne_choisie, 10, "la ligne du serveur n'a pas été choisie")
+            self.cliquer(gx + largeur + BOUTON_ADMINISTRER[0], gy + hauteur + BOUTON_ADMINISTRER[1])
+            self.capture_stable(
+                "6-serveur-administre", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
+                "« Administrer » n'a pas rendu active la tuile du serveur")
+
+        def identifier():
+            # A wrong password, refused: a message over the login, and the
+            # server saw no login.
+            self.saisir_login("7-login-mauvais-mot-de-passe", "mauvais", login="demo")
+            refus = attendre(lambda: self.autres_fenetres(fenetre), 15,
+                             lambda: "le refus du mot de passe ne s'est pas affiché "
+                                     f"(capture : {self.capture('7-echec-pas-de-refus')[1]})")[0]
+            # (Kept as the screen shows it: the first login and this message
+            # are not painted under Xvfb, see the docstring.)
+            self.capture("8-mot-de-passe-refuse")
+            self.assertFalse(connexion_consignee(), "le serveur a consigné un login refusé")
+            self.x.xdotool("windowactivate", "--sync", refus)
+            self.x.xdotool("key", "Return")
+            attendre(lambda: refus not in self.x.fenetres("--class", "norvane"), 10,
+                     lambda: f"le refus ne s'est pas fermé (capture : {self.capture('8-echec-refus-ouvert')[1]})")
+            # The login is asked again; it is left there (see the docstring:
+            # where the scenario stops).
+            attendre(lambda: self.x.fenetres("--name", "^Identification$"), 10,
+                     lambda: f"le login n'est pas redemandé (capture : {self.capture('9-echec-pas-de-login')[1]})")
+            self.capture("9-login-redemande")
+            # Cancelled with Escape, pressed again while the login is there
+            # (it does not always take the first one: see the docstring).
+            essais = {"n": 0}
+
+            def login_ferme():
+                dialogues = self.x.fenetres("--name", "^Identification$")
+                if not dialogues:
+                    return True
+                if essais["n"] % 20 == 0:
+                    self.x.xdotool("windowactivate", "--sync", dialogues[0])
+                    self.x.xdotool("key", "Escape")
+                essais["n"] += 1
+                return False
+            attendre(login_ferme, 30,
+                     lambda: f"le login ne s'est pas fermé (capture : {self.capture('9-echec-login-ouvert')[1]})")
+
+        try:
+            attendre(lambda: self.x.fenetres("--name", "^Identification$"), 5, "")
+            login_d_abord = True
+        except AssertionError:
+            login_d_abord = False
+        if login_d_abord:
+            identifier()
+            parcourir_liste()
+        else:
+            parcourir_liste()
+            identifier()
+
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")
 
