@@ -1,6 +1,7 @@
 """What the end-to-end checks of the console share: an X server of their own
 (Xvfb on a free display), screenshots of it as PNG files (xwd, converted
 here: no image library is needed), and waits that poll."""
+import glob
 import os
 import re
 import select
@@ -419,3 +420,99 @@ class ScenarioSurEcranX(unittest.TestCase):
 
         return attendre(principale, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
                                                 f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+
+    # ---- The console pointed at the demonstration server playing its controller.
+
+    # Places in the main window (from its top left corner) at 96 PPI, on the
+    # controller client's "Paramètres de connexion" and in its tabs.
+    RADIO_CONTROLEUR = (380, 156)
+    ADRESSE_CONTROLEUR = (513, 206)
+    PORT_CONTROLEUR = (683, 206)
+    BOUTON_SE_CONNECTER = (557, 121)
+    ONGLET_UTILISATEURS = (260, 257)
+
+    def fichier_de_la_racine(self, nom):
+        """The first file of that name under the settings root, or None."""
+        fichiers = glob.glob(os.path.join(self.racine.name, "**", nom), recursive=True)
+        return fichiers[0] if fichiers else None
+
+    def console_sur_le_controleur(self, serveur, console, arguments=()):
+        """The demonstration server as the console's controller over TCP (with
+        `arguments` added to its command line) and the console in its
+        ordinary installation, pointed at it and logged in as a person does
+        it: "Connexion au contrôleur", the address and port typed, "Se
+        connecter", the controller's account typed in its "Connexion"
+        dialog. Screenshots 1 to 5 on the way. The server's process, the
+        console's, the main window's id and its geometry (x, y, width,
+        height)."""
+        demonstration = subprocess.Popen([serveur, "--tube", f"norvane-demonstration-controleur-{os.getpid()}",
+                                          "--port-tcp", "0", "--port-udp", "0", "--sans-annonce",
+                                          "--genre-tcp", "controleur", *arguments],
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(demonstration)
+        annonce = lire_ligne(demonstration.stdout, 30)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        champs = annonce.split()
+        self.assertEqual(len(champs), 5, f"le serveur de démonstration n'écoute pas en TCP : {annonce!r}")
+        port = champs[4]
+
+        journal_console = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal_console.close)
+        processus_console = subprocess.Popen([console], env=self.x.env(self.env), stdout=journal_console,
+                                             stderr=subprocess.STDOUT)
+        self.processus.append(processus_console)
+
+        def trouvee():
+            for fenetre in self.x.fenetres("--class", "norvane"):
+                geometrie = self.x.geometrie(fenetre)
+                if geometrie[2] > 600:
+                    return fenetre, geometrie
+            return None
+
+        fenetre, (gx, gy, largeur, hauteur) = attendre(
+            trouvee, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                 f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+
+        def blanc(image, point):
+            return min(pixel(image, gx + point[0], gy + point[1])) >= 245
+
+        # The controller client opens on its connection parameters: a direct
+        # connection to a server is chosen, the controller's block is grey.
+        self.capture_stable("1-parametres-de-connexion", lambda i: not blanc(i, self.ADRESSE_CONTROLEUR), 20,
+                            "les paramètres de connexion ne se sont pas affichés")
+        self.x.xdotool("windowactivate", "--sync", fenetre)
+        self.cliquer(gx + self.RADIO_CONTROLEUR[0], gy + self.RADIO_CONTROLEUR[1])
+        self.capture_stable("2-connexion-au-controleur", lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
+                            "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
+        self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("127.0.0.1")
+        self.cliquer(gx + self.PORT_CONTROLEUR[0], gy + self.PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(port)
+        self.x.xdotool("key", "Tab")
+        self.capture("3-adresse-et-port")
+        self.cliquer(gx + self.BOUTON_SE_CONNECTER[0], gy + self.BOUTON_SE_CONNECTER[1])
+
+        # The controller answers: its "Connexion" dialog takes the account.
+        dialogue, _ = self.fenetre_nommee("Connexion", 20, "4-echec-pas-de-connexion")
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.capture("4-connexion")
+        self.taper("gestionnaire")
+        self.x.xdotool("key", "Tab")
+        self.taper("secret")
+        self.capture("5-compte-saisi")
+        self.x.xdotool("key", "Return")
+
+        def journal_du_serveur():
+            chemin = self.fichier_de_la_racine("etat-demonstration.xml")
+            if not chemin:
+                return ""
+            with open(chemin, encoding="utf-8", errors="replace") as f:
+                return f.read()
+
+        attendre(lambda: "Connexion au contrôleur : gestionnaire" in journal_du_serveur(), 20,
+                 lambda: "le serveur n'a pas noté la connexion au contrôleur (capture : "
+                         f"{self.capture('6-echec-login')[1]})")
+        self.sans_fenetre("Connexion", 10, "6-echec-connexion-restee")
+        return demonstration, processus_console, fenetre, (gx, gy, largeur, hauteur)
