@@ -49,6 +49,19 @@ void FixerNombreEtendues(TEtendues& a, int32_t nombre, int32_t defaut) {
   RedimensionnerEtendues(a, c, static_cast<int32_t>(static_cast<int64_t>(nombre) - c), defaut);
 }
 
+std::optional<std::vector<String>> TFabriqueurAdresseCollection::SplitAdresse(const String& AAdresse) {
+  std::vector<String> parties;
+  size_t debut = 0;
+  while (debut <= AAdresse.size()) {
+    size_t fin = AAdresse.find(u'.', debut);
+    if (fin == String::npos) fin = AAdresse.size();
+    if (fin > debut) parties.push_back(AAdresse.substr(debut, fin - debut));
+    debut = fin + 1;
+  }
+  if (parties.empty()) return std::nullopt;
+  return parties;
+}
+
 void DeplacerEtendue(TEtendues& a, int32_t de, int32_t vers) {
   const int32_t n = NombreEtendues(a);
   if (n == 0) return;

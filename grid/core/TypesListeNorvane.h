@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "foundation/containers/GenericsEnsemble.h"
@@ -100,6 +101,14 @@ void RedimensionnerEtendues(TEtendues& a, int32_t index, int32_t quantite, int32
 void FixerNombreEtendues(TEtendues& a, int32_t nombre, int32_t defaut);
 // Moves element ADe to AVers (positions from 1); nothing on an absent array.
 void DeplacerEtendue(TEtendues& a, int32_t de, int32_t vers);
+
+// ---- Collection addresses (the collection display control's paths)
+class TFabriqueurAdresseCollection {
+ public:
+  // The parts of a dotted address, in order (empty parts left out); none
+  // (std::nullopt) when the address is empty or has no part.
+  static std::optional<std::vector<String>> SplitAdresse(const String& AAdresse);
+};
 
 // ---- Event types of the panel's events
 using TNotifyListeEvent = TDelegate<void(TObject* sender)>;

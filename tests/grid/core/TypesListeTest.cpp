@@ -34,17 +34,21 @@ TEST(TypesListe, EtenduesHorsLimitesLeveLesTroisMessagesSansRienChanger) {
     int nombre;
     const char16_t* message;
   };
-  for (const Cas& cas : {Cas{-1, u"Trop de lignes ou colonnes supprimées"},
-                         Cas{134217726, u"Grille trop grande pour l'opération"},
-                         Cas{-1000, u"Trop de lignes ou colonnes supprimées"}}) {
+  for (const Cas& cas :
+       {Cas{-1, u"Trop de lignes ou colonnes supprimées"}, Cas{134217726, u"Grille trop grande pour l'opération"},
+        Cas{-1000, u"Trop de lignes ou colonnes supprimées"}}) {
     TEtendues a{2, 7, 8};
-    EXPECT_EQ(essai_grille::MessageErreurListe([&] { FixerNombreEtendues(a, cas.nombre, 64); }), String(cas.message)) << cas.nombre;
+    EXPECT_EQ(essai_grille::MessageErreurListe([&] { FixerNombreEtendues(a, cas.nombre, 64); }), String(cas.message))
+        << cas.nombre;
     EXPECT_EQ(a, (TEtendues{2, 7, 8}));
   }
   TEtendues a{2, 7, 8};
-  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, 3, 1, 0); }), u"Index de grille hors limites");
-  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, -1, 1, 0); }), u"Index de grille hors limites");
-  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, 2, -3, 0); }), u"Trop de lignes ou colonnes supprimées");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, 3, 1, 0); }),
+            u"Index de grille hors limites");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, -1, 1, 0); }),
+            u"Index de grille hors limites");
+  EXPECT_EQ(essai_grille::MessageErreurListe([&] { RedimensionnerEtendues(a, 2, -3, 0); }),
+            u"Trop de lignes ou colonnes supprimées");
   EXPECT_EQ(a, (TEtendues{2, 7, 8}));
 }
 
@@ -63,6 +67,21 @@ TEST(TypesListe, DeplacerEtendueDecaleLesAutres) {
   TEtendues absent;
   DeplacerEtendue(absent, 1, 2);
   EXPECT_TRUE(absent.empty());
+}
+
+TEST(TypesListe, AdresseDeCollectionDecoupeeAuxPoints) {
+  const struct {
+    const char16_t* adresse;
+    std::optional<std::vector<String>> parties;
+  } cas[] = {
+      {u"", std::nullopt},
+      {u"...", std::nullopt},
+      {u"Serveurs", std::vector<String>{u"Serveurs"}},
+      {u"Serveurs.Lycee.Onglets", std::vector<String>{u"Serveurs", u"Lycee", u"Onglets"}},
+      {u".Serveurs..Lycee.", std::vector<String>{u"Serveurs", u"Lycee"}},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(TFabriqueurAdresseCollection::SplitAdresse(c.adresse), c.parties) << ToUtf8(c.adresse);
 }
 
 TEST(TypesListe, GroupeSansColonnesEtRequetesDeTransfert) {
