@@ -207,7 +207,8 @@ void TListeSelec::MettreEnPlace() {
   }
   // 17. The creation row's columns are entered in their order, then the first grid column.
   if (!FColonnesLigneCreation.empty()) {
-    int32_t rang = 1;
+    // The grid counts the places from 0.
+    int32_t rang = 0;
     for (int32_t colonne : FColonnesLigneCreation)
       if (TInfoColonneListeSelec* c = ColonneListe(colonne)) FGrille->SetColonneCreation(c->Numero, rang++);
     if (TAbstractInfoColonneBase* premiere = FGrille->GetColonne(0))

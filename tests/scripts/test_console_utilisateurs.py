@@ -9,36 +9,85 @@ the "Connexion" dialog, then opens "Utilisateurs du réseau": the list shows
 one row per user of the server's kept user base. The screenshots are kept
 in OUTPUT_FOLDER (under the build folder).
 
-Not yet played here (the rest of the users scenario): creating a user
-through the creation row, renaming it, resetting its password, deleting it
-and the supervisor's protection on screen; the server's side of each is
-tested in tests/demonstration, the list's in tests/userscreens.
+Then the users as a person changes them: a click on the creation row's
+login cell edits it, the login, the surname and the first name are typed
+with Return between the cells; the new user is looked for in the server's
+kept base file. Renamed in place (a double click on its surname), given a
+new password ("Modifier" > "Réinitialiser le mot de passe..." in its
+context menu, confirmed) and deleted (the Delete key, confirmed), each
+checked in that file. Then the supervisor's row and the Delete key: the
+information "Suppression impossible !" shows, the supervisor stays.
+
+A console connected to the controller finds no user service on its copy
+of the base yet ("Service non recensé {...}"): the controller never gets
+the creation (the console says "Création impossible !") nor the rename
+("Modification impossible !"). The rename, the password and the deletion
+are then played on an existing user ("lecteur") as far as the rename's
+refusal, and the scenario goes on to the supervisor's protection; once the
+service is there, the whole scenario runs.
 
     test_console_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
+import glob
 import os
+import subprocess
 import sys
 import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, pixel  # noqa: E402
+from ecran_x import Echec, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
+# Places in the main window (from its top left corner) at 96 PPI.
+RADIO_CONTROLEUR = (380, 156)
+ADRESSE_CONTROLEUR = (513, 206)
+PORT_CONTROLEUR = (683, 206)
+BOUTON_SE_CONNECTER = (557, 121)
+ONGLET_UTILISATEURS = (260, 257)
 # The users list's first column (each row's status disc) and the rows' span.
 COLONNE_DISQUES = 381
 LIGNES_LISTE = range(205, 640)
+# The users list's login and surname columns.
+COLONNE_LOGIN = 443
+COLONNE_NOM = 535
+# The user created, then renamed (its login sorts after every other one).
+LOGIN_ESSAI, NOM_ESSAI, PRENOM_ESSAI = "zoe.essai", "Essai", "Zoe"
+NOM_RENOMME = "Renomme"
+# The user renamed, given a new password and deleted when the creation is refused.
+LOGIN_EXISTANT = "lecteur"
 
 
 class UtilisateursDuControleur(ScenarioSurEcranX):
     SORTIES = SORTIES
+    # The messages and the context menu are windows of their own.
+    COMPOSER = True
+
+    def cliquer(self, x, y, fois=1):
+        self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
+
+    def fenetre_principale(self):
+        """The console's main window once it shows: its id and geometry."""
+        def trouvee():
+            for fenetre in self.x.fenetres("--class", "norvane"):
+                geometrie = self.x.geometrie(fenetre)
+                if geometrie[2] > 600:
+                    return fenetre, geometrie
+            return None
+
+        return attendre(trouvee, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                             f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+
+    def fichier(self, nom):
+        fichiers = glob.glob(os.path.join(self.racine.name, "**", nom), recursive=True)
+        return fichiers[0] if fichiers else None
 
     def logins_de_la_base(self):
         """The logins of the server's kept user base."""
-        chemin = self.fichier_de_la_racine("base-utilisateurs.xml")
+        chemin = self.fichier("base-utilisateurs.xml")
         if not chemin:
             return []
         try:
@@ -47,26 +96,259 @@ class UtilisateursDuControleur(ScenarioSurEcranX):
             return []
         return [u.get("login") for u in racine.iterfind("UTILISATEURS/UTILISATEUR")]
 
+    def journal_du_serveur(self):
+        chemin = self.fichier("etat-demonstration.xml")
+        if not chemin:
+            return ""
+        with open(chemin, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def utilisateurs_de_la_base(self):
+        """login -> (nom, prenom, empreinte) of the server's kept user base."""
+        chemin = self.fichier("base-utilisateurs.xml")
+        if not chemin:
+            return {}
+        try:
+            racine = ET.parse(chemin).getroot()
+        except (ET.ParseError, OSError):
+            return {}
+        return {u.get("login"): (u.get("nom"), u.get("prenom"), u.get("empreinte"))
+                for u in racine.iterfind("UTILISATEURS/UTILISATEUR")}
+
+    @staticmethod
+    def lignes(image, gx, gy):
+        """The middles (from the window's top) of the list's rows whose first
+        column holds a status disc (a user's row), top to bottom."""
+        milieux, debut = [], None
+        for y in list(LIGNES_LISTE) + [None]:
+            vert = False
+            if y is not None:
+                r, v, b = pixel(image, gx + COLONNE_DISQUES, gy + y)
+                vert = v > 100 and r < 60 and b < 60
+                if not vert and min(r, v, b) > 230:
+                    # A selected row's disc: white on the selection's blue.
+                    r, v, b = pixel(image, gx + COLONNE_DISQUES - 9, gy + y)
+                    vert = b > 150 and r < 60
+            if vert and debut is None:
+                debut = y
+            elif not vert and debut is not None:
+                milieux.append((debut + y - 1) // 2 if y is not None else debut)
+                debut = None
+        return milieux
+
+    def dialogue(self, delai, echec):
+        """The message window that shows over the console (a window of the
+        console with no title of the main window's); its id and name."""
+        def trouve():
+            for f in self.x.fenetres("--class", "norvane"):
+                nom = self.x.xdotool("getwindowname", f)
+                if f != self.fenetre and nom and not nom.startswith("TESSARO"):
+                    return f, nom
+            return None
+
+        return attendre(trouve, delai, lambda: f"aucun message ne s'est affiché (capture : {self.capture(echec)[1]})")
+
+    def sans_dialogue(self, dialogue, delai, echec):
+        attendre(lambda: dialogue not in self.x.fenetres("--class", "norvane"), delai,
+                 lambda: f"le message ne s'est pas fermé (capture : {self.capture(echec)[1]})")
+
+    def base_telle_que(self, condition, delai, message, echec):
+        return attendre(lambda: condition(self.utilisateurs_de_la_base()), delai,
+                        lambda: f"{message} : {self.utilisateurs_de_la_base()} (capture : {self.capture(echec)[1]})")
+
+    def les_utilisateurs_a_la_main(self, fenetre, gx, gy):
+        """Issue 81's users scenario on the list shown: create, rename, reset
+        a password, delete, and the supervisor's protection."""
+        self.fenetre = fenetre
+        avant = self.utilisateurs_de_la_base()
+        image, _ = self.capture("8-avant-creation")
+        rangs = self.lignes(image, gx, gy)
+        pas = rangs[1] - rangs[0]
+        ligne_creation = rangs[0] - pas
+
+        # The creation row: a click on its login cell edits it; Return goes
+        # on to the surname, then the first name; the row then starts again
+        # for another user (Escape leaves it).
+        self.x.xdotool("windowactivate", "--sync", fenetre)
+        self.cliquer(gx + COLONNE_LOGIN, gy + ligne_creation)
+        self.capture("8-creation-ouverte")
+        for texte in (LOGIN_ESSAI, NOM_ESSAI, PRENOM_ESSAI):
+            self.taper(texte)
+            self.capture(f"8-creation-{texte}")
+            self.x.xdotool("key", "Return")
+        # The controller refuses this creation for now (the console says
+        # "Création impossible !", as it says any refusal there): the rest
+        # is played on an existing user then.
+        cible = LOGIN_ESSAI
+        try:
+            self.base_telle_que(lambda b: b.get(LOGIN_ESSAI, ())[:2] == (NOM_ESSAI, PRENOM_ESSAI), 15,
+                                "l'utilisateur créé n'est pas dans la base du serveur", "8-echec-creation")
+        except Echec as refus:
+            boite, nom = self.dialogue(5, "8-echec-ni-creation-ni-message")
+            self.capture("8-creation-refusee")
+            print(f"création refusée : {nom} ; {refus}", file=sys.stderr)
+            self.x.xdotool("windowactivate", "--sync", boite)
+            self.x.xdotool("key", "Return")
+            self.sans_dialogue(boite, 10, "8-echec-message-reste")
+            cible = LOGIN_EXISTANT
+        self.x.xdotool("key", "Escape")
+        attendu = len(avant) + (cible == LOGIN_ESSAI)
+        image, _ = self.capture_stable("8-apres-creation", lambda i: len(self.lignes(i, gx, gy)) == attendu,
+                                       10, "la liste n'a pas le nombre de lignes attendu")
+        ordre = sorted(self.utilisateurs_de_la_base(), key=str.casefold)
+        ligne = self.lignes(image, gx, gy)[ordre.index(cible)]
+        empreinte = self.utilisateurs_de_la_base()[cible][2]
+
+        # Renamed in place: a double click on its surname.
+        self.cliquer(gx + COLONNE_NOM, gy + ligne, fois=2)
+        self.capture("9-nom-en-edition")
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(NOM_RENOMME)
+        self.capture("9-nom-saisi")
+        self.x.xdotool("key", "Return")
+        try:
+            self.base_telle_que(lambda b: b.get(cible, ())[:1] == (NOM_RENOMME,), 15,
+                                "le nom modifié n'est pas dans la base du serveur", "9-echec-renommage")
+        except Echec as refus:
+            # The console connected to the controller finds no user service
+            # on its copy of the base yet ("Modification impossible !",
+            # "Service non recensé {...}"): the changes through that service
+            # (rename, password, deletion) cannot be played; the
+            # supervisor's protection, the console's own, still is.
+            boite, nom = self.dialogue(5, "9-echec-ni-renommage-ni-message")
+            self.capture("9-renommage-refuse")
+            print(f"renommage refusé : {nom} ; {refus}", file=sys.stderr)
+            self.x.xdotool("windowactivate", "--sync", boite)
+            self.x.xdotool("key", "Return")
+            self.sans_dialogue(boite, 10, "9-echec-message-reste")
+            self.x.xdotool("key", "Escape")
+            self.le_superviseur_reste(gx, gy, attendu)
+            return
+        self.x.xdotool("key", "Escape")
+        self.capture("9-utilisateur-renomme")
+
+        # "Modifier" > "Réinitialiser le mot de passe..." in its context menu; confirmed.
+        self.cliquer(gx + COLONNE_NOM, gy + ligne)
+        self.x.xdotool("mousemove", "--sync", str(gx + COLONNE_NOM), str(gy + ligne), "click", "3")
+        self.capture("10-menu")
+        self.x.xdotool("key", "Down")
+        self.x.xdotool("key", "Right")
+        for _ in range(7):
+            self.x.xdotool("key", "Down")
+        self.capture("10-menu-reinitialiser")
+        self.x.xdotool("key", "Return")
+        boite, nom = self.dialogue(10, "10-echec-pas-de-confirmation")
+        self.capture("10-confirmation")
+        self.x.xdotool("windowactivate", "--sync", boite)
+        self.x.xdotool("key", "Return")
+        self.sans_dialogue(boite, 10, "10-echec-confirmation-restee")
+        self.base_telle_que(lambda b: b.get(cible, (None,) * 3)[2] not in (None, empreinte), 15,
+                            "le mot de passe n'a pas été réinitialisé dans la base du serveur", "10-echec-mot-de-passe")
+        self.capture("10-mot-de-passe-reinitialise")
+
+        # Deleted: the Delete key on its row, confirmed.
+        self.cliquer(gx + COLONNE_NOM, gy + ligne)
+        self.x.xdotool("key", "Delete")
+        boite, nom = self.dialogue(10, "11-echec-pas-de-confirmation")
+        self.capture("11-confirmation-suppression")
+        self.x.xdotool("windowactivate", "--sync", boite)
+        self.x.xdotool("key", "Return")
+        self.sans_dialogue(boite, 10, "11-echec-confirmation-restee")
+        self.base_telle_que(lambda b: cible not in b, 15,
+                            "l'utilisateur supprimé est resté dans la base du serveur", "11-echec-suppression")
+        image, _ = self.capture_stable("11-utilisateur-supprime", lambda i: len(self.lignes(i, gx, gy)) == attendu - 1,
+                                       10, "la ligne de l'utilisateur supprimé est restée")
+
+        self.le_superviseur_reste(gx, gy, attendu - 1)
+
+    def le_superviseur_reste(self, gx, gy, lignes):
+        """The supervisor ("SPR", the last row) cannot be deleted."""
+        image, _ = self.capture_stable("12-avant-superviseur", lambda i: len(self.lignes(i, gx, gy)) == lignes, 10,
+                                       "la liste n'a pas le nombre de lignes attendu")
+        self.cliquer(gx + COLONNE_NOM, gy + self.lignes(image, gx, gy)[-1])
+        self.x.xdotool("key", "Delete")
+        boite, nom = self.dialogue(10, "12-echec-pas-de-refus")
+        # An information (its heading "Suppression impossible !", its text
+        # "Il est impossible de supprimer l'utilisateur Superviseur !": seen
+        # on the screenshot), no confirmation.
+        self.assertTrue(nom.startswith("Information"), nom)
+        self.capture("12-suppression-impossible")
+        self.x.xdotool("windowactivate", "--sync", boite)
+        self.x.xdotool("key", "Return")
+        self.sans_dialogue(boite, 10, "12-echec-refus-reste")
+        self.assertIn("SPR", self.utilisateurs_de_la_base())
+        self.capture_stable("12-superviseur-garde", lambda i: len(self.lignes(i, gx, gy)) == lignes, 10,
+                            "la liste a perdu une ligne")
+
     def test_le_controleur_par_son_adresse_puis_ses_utilisateurs(self):
-        serveur, console, fenetre, (gx, gy, largeur, hauteur) = self.console_sur_le_controleur(SERVEUR, CONSOLE)
+        serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-controleur-{os.getpid()}",
+                                    "--port-tcp", "0", "--port-udp", "0", "--sans-annonce",
+                                    "--genre-tcp", "controleur"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(serveur)
+        annonce = lire_ligne(serveur.stdout, 15)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        champs = annonce.split()
+        self.assertEqual(len(champs), 5, f"le serveur de démonstration n'écoute pas en TCP : {annonce!r}")
+        port = champs[4]
         logins = self.logins_de_la_base()
         self.assertIn("gestionnaire", logins)
 
+        journal_console = open(os.path.join(SORTIES, "console.log"), "wb")
+        self.addCleanup(journal_console.close)
+        console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal_console,
+                                   stderr=subprocess.STDOUT)
+        self.processus.append(console)
+        fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
+
+        def blanc(image, point):
+            return min(pixel(image, gx + point[0], gy + point[1])) >= 245
+
+        # The controller client opens on its connection parameters: a direct
+        # connection to a server is chosen, the controller's block is grey.
+        self.capture_stable("1-parametres-de-connexion", lambda i: not blanc(i, ADRESSE_CONTROLEUR), 20,
+                            "les paramètres de connexion ne se sont pas affichés")
+        self.x.xdotool("windowactivate", "--sync", fenetre)
+        self.cliquer(gx + RADIO_CONTROLEUR[0], gy + RADIO_CONTROLEUR[1])
+        self.capture_stable("2-connexion-au-controleur", lambda i: blanc(i, ADRESSE_CONTROLEUR), 10,
+                            "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
+        self.cliquer(gx + ADRESSE_CONTROLEUR[0], gy + ADRESSE_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.x.xdotool("type", "--delay", "15", "127.0.0.1")
+        self.cliquer(gx + PORT_CONTROLEUR[0], gy + PORT_CONTROLEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.x.xdotool("type", "--delay", "15", port)
+        self.x.xdotool("key", "Tab")
+        self.capture("3-adresse-et-port")
+        self.cliquer(gx + BOUTON_SE_CONNECTER[0], gy + BOUTON_SE_CONNECTER[1])
+
+        # The controller answers: its "Connexion" dialog takes the account.
+        dialogue = attendre(lambda: self.x.fenetres("--name", "^Connexion$"), 20,
+                            lambda: "le contrôleur n'a pas demandé de connexion (capture : "
+                                    f"{self.capture('4-echec-pas-de-connexion')[1]})")[0]
+        # (Under Xvfb this dialog takes the keys but its window stays black on
+        # the screenshots: not checked on screen here.)
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.capture("4-connexion")
+        self.x.xdotool("type", "--delay", "15", "gestionnaire")
+        self.x.xdotool("key", "Tab")
+        self.x.xdotool("type", "--delay", "15", "secret")
+        self.capture("5-compte-saisi")
+        self.x.xdotool("key", "Return")
+        attendre(lambda: "Connexion au contrôleur : gestionnaire" in self.journal_du_serveur(), 20,
+                 lambda: "le serveur n'a pas noté la connexion au contrôleur (capture : "
+                         f"{self.capture('6-echec-login')[1]})")
+        attendre(lambda: not self.x.fenetres("--name", "^Connexion$"), 10, "le dialogue de connexion est resté")
+
         # "Utilisateurs du réseau": one row, with its status disc, per user of the kept base.
-        self.cliquer(gx + self.ONGLET_UTILISATEURS[0], gy + self.ONGLET_UTILISATEURS[1])
+        self.cliquer(gx + ONGLET_UTILISATEURS[0], gy + ONGLET_UTILISATEURS[1])
 
         def disques(image):
-            """The rows of the list whose first column holds a green disc (a user's row)."""
-            lignes, avant = 0, False
-            for y in LIGNES_LISTE:
-                r, v, b = pixel(image, gx + COLONNE_DISQUES, gy + y)
-                vert = v > 100 and r < 60 and b < 60
-                lignes += vert and not avant
-                avant = vert
-            return lignes
+            return len(self.lignes(image, gx, gy))
 
         self.capture_stable("7-utilisateurs-du-reseau", lambda i: disques(i) == len(logins), 20,
                             f"la liste ne montre pas les {len(logins)} utilisateurs de la base")
+        self.les_utilisateurs_a_la_main(fenetre, gx, gy)
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")
 

@@ -488,3 +488,16 @@ TEST(InfoColonneListeSelec, LaDescriptionDUneLigneDeRegroupementRepondToujoursVr
     }
   }
 }
+
+TEST(InfoColonneListeSelec, LaLigneDeCreationCommenceParSaPremiereColonne) {
+  ColonneSelecEssai e;
+  e.liste->DefinirColonnes({0, 1, 2}, {10, 10, 10});
+  // The creation row's columns, in their own order (the first shown column is none of them).
+  e.liste->DefinirColonnesEditables({0, 1, 2}, {2, 1});
+  ASSERT_TRUE(e.liste->Initialiser(&e.contenu, TypeOptionsListeSelec{cSelecAvecLigneNouveau, cSelecEditableDoubleClic}));
+  const std::vector<int32_t>& ordre = e.Grille().ColonnesCreation();
+  ASSERT_GE(ordre.size(), 3u);
+  EXPECT_EQ(ordre[0], e.liste->ColonneListe(2)->Numero);
+  EXPECT_EQ(ordre[1], e.liste->ColonneListe(1)->Numero);
+  EXPECT_EQ(ordre[2], e.Grille().GetColonne(0)->Numero);
+}
