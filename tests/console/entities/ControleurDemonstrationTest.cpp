@@ -27,7 +27,6 @@
 #include "tests/console/entities/EntitesServeurEssai.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
-#include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 #include "userscreens/users/OutilsEditionUtilisateurs.h"
 #include "userscreens/users/FicheListeUtilisateurs.h"
@@ -220,9 +219,10 @@ TEST_F(ControleurDemonstration, LesDixMilleUtilisateursDuControleurJusquAuDernie
   delete onglet;
 }
 
-// A change made through the copy of the base, as the users list makes it, then
-// the console closing: the entity goes with everything it lent the copy.
-TEST_F(ControleurDemonstration, UnRenommageParLaCopiePuisLaFermeture) {
+// The console closing while the users tab is still open: the tab's pages hold
+// the user base's manager, and through it the interlocutor over the entity's
+// TCP client. The entity goes first; the tab after it.
+TEST_F(ControleurDemonstration, LEntiteSeFermeAvantSonOngletUtilisateurs) {
   nvtest::TServeurEssaiAdministration serveur(
       {"--sans-annonce", "--port-udp", "0", "--port-tcp", "0", "--genre-tcp", "controleur"}, NV_NORVANE_DEMO);
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
@@ -239,33 +239,21 @@ TEST_F(ControleurDemonstration, UnRenommageParLaCopiePuisLaFermeture) {
   essai_forms::Pomper();
 
   Fiche->SetBounds(0, 0, 1100, 700);
-  auto* onglet = Frame<TFrameASUtilisateursPlanning>(entite.get(), kOngletUtilisateurs);
+  std::unique_ptr<TFrameASUtilisateursPlanning> onglet(Frame<TFrameASUtilisateursPlanning>(entite.get(), kOngletUtilisateurs));
   ASSERT_NE(onglet, nullptr);
   onglet->SetAlign(alClient);
   essai_forms::Pomper();
   auto* page = dynamic_cast<TFicheListeUtilisateurs*>(onglet->FicheListe());
   ASSERT_NE(page, nullptr);
-  TListeSelec* liste = page->Liste();
   TBaseXiUTI* base = entite->GestionBaseUtilisateurs()->GetBase();
   ASSERT_NE(base, nullptr);
-  const uint32_t claire = base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin");
-  ASSERT_NE(claire, 0u);
-  ASSERT_TRUE(Attendre([&] { return liste->NbLignes() == NombreArticles(base->Utilisateurs()); }, 30000));
-  auto nomDansLaListe = [&] {
-    for (int32_t r = 0; r < liste->NbLignes(); ++r)
-      if (page->Contenu()->GetTexteCellule(liste, ColUtilisateurIdentifiantConnexion, r) == u"claire.martin")
-        return page->Contenu()->GetTexteCellule(liste, ColUtilisateurNom, r);
-    return String();
-  };
-  ASSERT_EQ(nomDansLaListe(), u"Martin");
+  const int32_t utilisateurs = NombreArticles(base->Utilisateurs());
+  ASSERT_TRUE(Attendre([&] { return page->Liste()->NbLignes() == utilisateurs; }, 30000));
 
-  // The rename goes to the controller through the copy's service; the controller pushes it back.
-  edition_utilisateurs::Service(base)->ModifierNom(claire, u"Martin-Durand");
-  EXPECT_TRUE(Attendre([&] { return nomDansLaListe() == u"Martin-Durand"; }, 30000)) << ToUtf8(nomDansLaListe());
-
-  // The console closes: the tab, then the entity. Nothing may still hold what the entity frees.
-  delete onglet;
-  essai_forms::Pomper();
+  // The entity goes with the tab still open: the process must go on.
   entite.reset();
+  essai_forms::Pomper();
+  onglet.reset();
+  essai_forms::Pomper();
   SUCCEED();
 }
