@@ -27,6 +27,7 @@
 #include "tests/console/entities/EntitesServeurEssai.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
+#include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 #include "userscreens/users/OutilsEditionUtilisateurs.h"
 #include "userscreens/users/FicheListeUtilisateurs.h"
@@ -221,7 +222,8 @@ TEST_F(ControleurDemonstration, LesDixMilleUtilisateursDuControleurJusquAuDernie
 
 // The console closing while the users tab is still open: the tab's pages hold
 // the user base's manager, and through it the interlocutor over the entity's
-// TCP client. The entity goes first; the tab after it.
+// TCP client. After a rename made through the controller, the entity goes
+// first; the tab after it.
 TEST_F(ControleurDemonstration, LEntiteSeFermeAvantSonOngletUtilisateurs) {
   nvtest::TServeurEssaiAdministration serveur(
       {"--sans-annonce", "--port-udp", "0", "--port-tcp", "0", "--genre-tcp", "controleur"}, NV_NORVANE_DEMO);
@@ -249,6 +251,22 @@ TEST_F(ControleurDemonstration, LEntiteSeFermeAvantSonOngletUtilisateurs) {
   ASSERT_NE(base, nullptr);
   const int32_t utilisateurs = NombreArticles(base->Utilisateurs());
   ASSERT_TRUE(Attendre([&] { return page->Liste()->NbLignes() == utilisateurs; }, 30000));
+
+  auto nomDansLaCopie = [&] {
+    TypeUtilisateur u{};
+    base->Utilisateurs()->TryGetArticle(base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin"), u);
+    return u.Nom;
+  };
+  // A rename through the controller's user service; the controller pushes it back to the copy.
+  RefPtr<IInterlocuteur> controleur = entite->GetInterlocuteur(kFonctionControleur);
+  ASSERT_TRUE(controleur);
+  ASSERT_EQ(nomDansLaCopie(), u"Martin");
+  RefPtr<IServiceUtilisateur> service = controleur->GetListeProxies()->GetService<IServiceUtilisateur>();
+  ASSERT_TRUE(service);
+  service->ModifierNom(base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin"), u"Martin-Durand");
+  service = nullptr;
+  controleur = nullptr;
+  EXPECT_TRUE(Attendre([&] { return nomDansLaCopie() == u"Martin-Durand"; }, 30000)) << ToUtf8(nomDansLaCopie());
 
   // The entity goes with the tab still open: the process must go on.
   entite.reset();
