@@ -234,7 +234,10 @@ TGestionServeurAdministreClientControleur::~TGestionServeurAdministreClientContr
     FModule = nullptr;
     module->Free();
   }
-  FClientTcp->Free();
+  // A screen of the entity still open (the users tab) holds the user base's
+  // manager, whose instantiator holds the interlocutor over this client: the
+  // client then goes with that screen's last reference.
+  FClientTcp->LibererDesQuePossible();
   FClientTcp = nullptr;
 }
 

@@ -27,6 +27,7 @@
 #include "tests/console/entities/EntitesServeurEssai.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
+#include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 #include "userscreens/users/OutilsEditionUtilisateurs.h"
 #include "userscreens/users/FicheListeUtilisateurs.h"
@@ -217,4 +218,60 @@ TEST_F(ControleurDemonstration, LesDixMilleUtilisateursDuControleurJusquAuDernie
   const std::vector<String> peints = TextesPeints(grille, derniere);
   EXPECT_NE(std::find(peints.begin(), peints.end(), dernierLogin), peints.end()) << ToUtf8(dernierLogin);
   delete onglet;
+}
+
+// The console closing while the users tab is still open: the tab's pages hold
+// the user base's manager, and through it the interlocutor over the entity's
+// TCP client. After a rename made through the controller, the entity goes
+// first; the tab after it.
+TEST_F(ControleurDemonstration, LEntiteSeFermeAvantSonOngletUtilisateurs) {
+  nvtest::TServeurEssaiAdministration serveur(
+      {"--sans-annonce", "--port-udp", "0", "--port-tcp", "0", "--genre-tcp", "controleur"}, NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = CreerClientControleur();
+  auto affichage = New<nvtest::TControleAffichageEssai>();
+  entite->SetControleAffichage(affichage);
+  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
+  ASSERT_TRUE(EcransControleur->Gestion);
+  EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"), TypeMotDePasseChiffre::Create(u"secret"));
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
+  essai_forms::Pomper();
+
+  Fiche->SetBounds(0, 0, 1100, 700);
+  std::unique_ptr<TFrameASUtilisateursPlanning> onglet(Frame<TFrameASUtilisateursPlanning>(entite.get(), kOngletUtilisateurs));
+  ASSERT_NE(onglet, nullptr);
+  onglet->SetAlign(alClient);
+  essai_forms::Pomper();
+  auto* page = dynamic_cast<TFicheListeUtilisateurs*>(onglet->FicheListe());
+  ASSERT_NE(page, nullptr);
+  TBaseXiUTI* base = entite->GestionBaseUtilisateurs()->GetBase();
+  ASSERT_NE(base, nullptr);
+  const int32_t utilisateurs = NombreArticles(base->Utilisateurs());
+  ASSERT_TRUE(Attendre([&] { return page->Liste()->NbLignes() == utilisateurs; }, 30000));
+
+  auto nomDansLaCopie = [&] {
+    TypeUtilisateur u{};
+    base->Utilisateurs()->TryGetArticle(base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin"), u);
+    return u.Nom;
+  };
+  // A rename through the controller's user service; the controller pushes it back to the copy.
+  RefPtr<IInterlocuteur> controleur = entite->GetInterlocuteur(kFonctionControleur);
+  ASSERT_TRUE(controleur);
+  ASSERT_EQ(nomDansLaCopie(), u"Martin");
+  RefPtr<IServiceUtilisateur> service = controleur->GetListeProxies()->GetService<IServiceUtilisateur>();
+  ASSERT_TRUE(service);
+  service->ModifierNom(base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin"), u"Martin-Durand");
+  service = nullptr;
+  controleur = nullptr;
+  EXPECT_TRUE(Attendre([&] { return nomDansLaCopie() == u"Martin-Durand"; }, 30000)) << ToUtf8(nomDansLaCopie());
+
+  // The entity goes with the tab still open: the process must go on.
+  entite.reset();
+  essai_forms::Pomper();
+  onglet.reset();
+  essai_forms::Pomper();
+  SUCCEED();
 }
