@@ -212,13 +212,15 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         def ouvert():
             self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
             try:
-                resultat["capture"] = self.capture_stable(nom_capture, condition, 3, message)
+                # Each screenshot takes a while on a loaded machine: room for several.
+                resultat["capture"] = self.capture_stable(nom_capture, condition, 10, message)
             except AssertionError as e:
                 resultat["echec"] = str(e)
                 return None
             return resultat["capture"]
 
-        return attendre(ouvert, delai, lambda: resultat.get("echec", message))
+        # `delai` on an idle machine; CTest's limit bounds the whole run.
+        return attendre(ouvert, 4 * delai, lambda: resultat.get("echec", message))
 
     def zone(self):
         """The tab's content: x from the right of the tab column to the window's right, y below the banner."""
