@@ -331,17 +331,26 @@ class ScenarioSurEcranX(unittest.TestCase):
 
     def capture_stable(self, nom, condition, delai, message):
         """Screenshots until `condition(image)` holds on two in a row that are
-        the same (the window has finished painting); the last one is kept.
-        The picture and its path."""
-        etat = {"avant": None, "chemin": None}
+        the same (the window has finished painting); the last one is kept
+        (written once: encoding a picture at each poll cost the most CPU of
+        a scenario). The picture and its path."""
+        etat = {"avant": None}
+        chemin = os.path.join(self.SORTIES, nom + ".png")
 
         def stable():
-            image, etat["chemin"] = self.capture(nom)
+            image = self.x.capture_composee() if self.COMPOSER else self.x.capture()
             pareil = etat["avant"] is not None and etat["avant"][2] == image[2]
             etat["avant"] = image
             return image if pareil and condition(image) else None
 
-        return attendre(stable, delai, lambda: f"{message} (capture : {etat['chemin']})"), etat["chemin"]
+        def echec():
+            if etat["avant"] is not None:
+                ecrire_png(chemin, etat["avant"])
+            return f"{message} (capture : {chemin})"
+
+        image = attendre(stable, delai, echec)
+        ecrire_png(chemin, image)
+        return image, chemin
 
     # ---- What the scenarios over the demonstration server share.
 
