@@ -16,6 +16,7 @@
 #include "userbase/login/I_ServiceLoginNorvane.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
 #include "userbase/management/ImplInstanciateurBaseUTITSClient.h"
+#include "userbase/persistence/NetBaseUTI.h"
 #include "userbase/rights/QuiUTI.h"
 #include "userbase/rights/RemplisseurSessionAdministratifASUTI.h"
 #include "userbase/rights/RemplisseurSessionAdministratifASUTITS.h"
@@ -34,6 +35,23 @@ TypeOptionsLibelleApplication OptionsLibelleClientControleur(uint8_t AOptions) {
 constexpr int32_t kFlagsFabriqueClientControleur = 8196;
 // The functions of the console's network interlocutor.
 constexpr int32_t kFonctionsClientControleur = 84;
+
+// The console's copy of the controller's base, published on the controller's
+// peer after each login (the copy's services are that peer's). The peer serves
+// the console beyond the copy: closing the copy leaves it its serialisation
+// context, which carries the login's token.
+class TInstanciateurBaseUTIClientControleur : public TInstanciateurBaseUTITSClient {
+  NV_CLASSE(TInstanciateurBaseUTIClientControleur, TInstanciateurBaseUTITSClient);
+
+ public:
+  using TInstanciateurBaseUTITSClient::TInstanciateurBaseUTITSClient;
+  void SurFermetureBase(TNetBase* ANetBase, bool AFlag) override {
+    const RefPtr<IInterlocuteur> publication = ANetBase ? ANetBase->GetInterlocuteurPublication() : nullptr;
+    const RefPtr<IContexteSerialisation> contexte = publication ? publication->GetContexteSerialisation() : nullptr;
+    TInstanciateurBaseUTITSClient::SurFermetureBase(ANetBase, AFlag);
+    if (publication && contexte) publication->SetContexteSerialisation(contexte.get());
+  }
+};
 
 }  // namespace
 
@@ -85,6 +103,7 @@ void TAbonneEvenementLoginServeurAdministre::SurDeLogin(bool AVerrouillage) {
 void TGestionReponseLoginClientControleur::SurReponseLogin(TypeReponseLoginClient& AReponse) {
   switch (AReponse.AResultat) {
     case RRL_LoginOk:
+      if (FEntite) FEntite->PublierCopieBaseSurControleur();
       FMachine->ChangerEtat(ECC_Logue);
       break;
     case RRL_LoginInconnu:
@@ -138,7 +157,7 @@ TGestionServeurAdministreClientControleur::TGestionServeurAdministreClientContro
   RefPtr<IFournisseurInterlocuteur> fournisseur(New<TFournisseurInterlocuteur>(interlocuteur));
   FEchangeSecret = RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>(
       New<TGestionChiffrementAsymSecretChiffrementSymetriqueClient>(fournisseur, kFonctionControleur));
-  RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTITSClient>(
+  RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTIClientControleur>(
       RefPtr<IInterface>(MemorisationJeton().get()), nullptr, nullptr,
       RefPtr<IAccesseurLectureSessionCourante>(SessionsUtilisateurs()->GetGestionSessionCourante().get()), nullptr,
       FEchangeSecret, kGenreBaseUTIConsole, AInformationConsole, kOptionsBaseUTIConsole, fournisseur,
@@ -323,6 +342,13 @@ void TGestionServeurAdministreClientControleur::ActualiserActionConnexion(TObjec
 
 void TGestionServeurAdministreClientControleur::ExecuterActionConnexion(TObject*) {
   if (GetEtatConnexion() != kEtatConnexionConnecte || Deverrouiller()) BasculerConnexion();
+}
+
+void TGestionServeurAdministreClientControleur::PublierCopieBaseSurControleur() {
+  // The user-base services (users, groups, assignments...) are the controller's:
+  // the copy the login has just read finds them on the controller's peer.
+  if (TNetBase* copie = FGestionBaseUtilisateurs ? FGestionBaseUtilisateurs->GetNetBase() : nullptr)
+    copie->SetInterlocuteurPublication(GetInterlocuteur(kFonctionControleur).get());
 }
 
 RefPtr<IInterlocuteur> TGestionServeurAdministreClientControleur::GetInterlocuteur(int32_t AMasqueFonctions) {

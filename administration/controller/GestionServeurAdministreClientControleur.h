@@ -140,6 +140,8 @@ class TGestionServeurAdministreClientControleur : public TGestionServeurAdminist
   uint32_t GetNumeroServeurDonneesConnecte();
   // The login the dialog proposes next.
   void MemoriserLoginSaisi(const TypeLoginChiffre& ALogin) { FLoginSaisi = ALogin; }
+  // After a login: the copy of the base just read takes its services from the controller's peer.
+  void PublierCopieBaseSurControleur();
   // A server message (title, text) for the user, queued with the others.
   void AjouterMessageServeur(const String& ATexte, const String& ATitre);
 

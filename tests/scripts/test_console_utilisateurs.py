@@ -18,13 +18,8 @@ context menu, confirmed) and deleted (the Delete key, confirmed), each
 checked in that file. Then the supervisor's row and the Delete key: the
 information "Suppression impossible !" shows, the supervisor stays.
 
-A console connected to the controller finds no user service on its copy
-of the base yet ("Service non recensé {...}"): the controller never gets
-the creation (the console says "Création impossible !") nor the rename
-("Modification impossible !"). The rename, the password and the deletion
-are then played on an existing user ("lecteur") as far as the rename's
-refusal, and the scenario goes on to the supervisor's protection; once the
-service is there, the whole scenario runs.
+Each change goes through the user service of the console's copy of the
+base, which is the controller's: every step is required.
 
     test_console_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
@@ -36,7 +31,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import Echec, ScenarioSurEcranX, attendre, pixel  # noqa: E402
+from ecran_x import ScenarioSurEcranX, attendre, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -53,8 +48,6 @@ COLONNE_NOM = 535
 # The user created, then renamed (its login sorts after every other one).
 LOGIN_ESSAI, NOM_ESSAI, PRENOM_ESSAI = "zoe.essai", "Essai", "Zoe"
 NOM_RENOMME = "Renomme"
-# The user renamed, given a new password and deleted when the creation is refused.
-LOGIN_EXISTANT = "lecteur"
 
 
 class UtilisateursDuControleur(ScenarioSurEcranX):
@@ -84,6 +77,12 @@ class UtilisateursDuControleur(ScenarioSurEcranX):
             return {}
         return {u.get("login"): (u.get("nom"), u.get("prenom"), u.get("empreinte"))
                 for u in racine.iterfind("UTILISATEURS/UTILISATEUR")}
+
+    def cliquer(self, x, y, fois=1):
+        # A pointer already at that point never moves: "mousemove --sync"
+        # would wait for it. It starts one pixel aside.
+        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
+        super().cliquer(x, y, fois)
 
     @staticmethod
     def lignes(image, gx, gy):
@@ -146,23 +145,11 @@ class UtilisateursDuControleur(ScenarioSurEcranX):
             self.taper(texte)
             self.capture(f"8-creation-{texte}")
             self.x.xdotool("key", "Return")
-        # The controller refuses this creation for now (the console says
-        # "Création impossible !", as it says any refusal there): the rest
-        # is played on an existing user then.
         cible = LOGIN_ESSAI
-        try:
-            self.base_telle_que(lambda b: b.get(LOGIN_ESSAI, ())[:2] == (NOM_ESSAI, PRENOM_ESSAI), 15,
-                                "l'utilisateur créé n'est pas dans la base du serveur", "8-echec-creation")
-        except Echec as refus:
-            boite, nom = self.dialogue(5, "8-echec-ni-creation-ni-message")
-            self.capture("8-creation-refusee")
-            print(f"création refusée : {nom} ; {refus}", file=sys.stderr)
-            self.x.xdotool("windowactivate", "--sync", boite)
-            self.x.xdotool("key", "Return")
-            self.sans_dialogue(boite, 10, "8-echec-message-reste")
-            cible = LOGIN_EXISTANT
+        self.base_telle_que(lambda b: b.get(LOGIN_ESSAI, ())[:2] == (NOM_ESSAI, PRENOM_ESSAI), 15,
+                            "l'utilisateur créé n'est pas dans la base du serveur", "8-echec-creation")
         self.x.xdotool("key", "Escape")
-        attendu = len(avant) + (cible == LOGIN_ESSAI)
+        attendu = len(avant) + 1
         image, _ = self.capture_stable("8-apres-creation", lambda i: len(self.lignes(i, gx, gy)) == attendu,
                                        10, "la liste n'a pas le nombre de lignes attendu")
         ordre = sorted(self.utilisateurs_de_la_base(), key=str.casefold)
@@ -176,30 +163,14 @@ class UtilisateursDuControleur(ScenarioSurEcranX):
         self.taper(NOM_RENOMME)
         self.capture("9-nom-saisi")
         self.x.xdotool("key", "Return")
-        try:
-            self.base_telle_que(lambda b: b.get(cible, ())[:1] == (NOM_RENOMME,), 15,
-                                "le nom modifié n'est pas dans la base du serveur", "9-echec-renommage")
-        except Echec as refus:
-            # The console connected to the controller finds no user service
-            # on its copy of the base yet ("Modification impossible !",
-            # "Service non recensé {...}"): the changes through that service
-            # (rename, password, deletion) cannot be played; the
-            # supervisor's protection, the console's own, still is.
-            boite, nom = self.dialogue(5, "9-echec-ni-renommage-ni-message")
-            self.capture("9-renommage-refuse")
-            print(f"renommage refusé : {nom} ; {refus}", file=sys.stderr)
-            self.x.xdotool("windowactivate", "--sync", boite)
-            self.x.xdotool("key", "Return")
-            self.sans_dialogue(boite, 10, "9-echec-message-reste")
-            self.x.xdotool("key", "Escape")
-            self.le_superviseur_reste(gx, gy, attendu)
-            return
+        self.base_telle_que(lambda b: b.get(cible, ())[:1] == (NOM_RENOMME,), 15,
+                            "le nom modifié n'est pas dans la base du serveur", "9-echec-renommage")
         self.x.xdotool("key", "Escape")
         self.capture("9-utilisateur-renomme")
 
         # "Modifier" > "Réinitialiser le mot de passe..." in its context menu; confirmed.
         self.cliquer(gx + COLONNE_NOM, gy + ligne)
-        self.x.xdotool("mousemove", "--sync", str(gx + COLONNE_NOM), str(gy + ligne), "click", "3")
+        self.x.xdotool("click", "3")
         self.capture("10-menu")
         self.x.xdotool("key", "Down")
         self.x.xdotool("key", "Right")

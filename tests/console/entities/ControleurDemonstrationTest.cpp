@@ -9,6 +9,9 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "administration/controller/I_MachineAEtatsClientControleurTS.h"
@@ -130,6 +133,13 @@ std::vector<String> TextesPeints(TNorvaneListe* AGrille, int ALigne) {
   }
   AGrille->SetCanvasExport(nullptr);
   return textes;
+}
+
+// The user base the demonstration server keeps under the settings root it shares with the test.
+std::string BaseGardeeParLeServeur() {
+  const char* racine = std::getenv("NORVANE_ROOT");
+  std::ifstream f(std::string(racine ? racine : ".") + "/demonstration/base-utilisateurs.xml", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 }  // namespace controleur_demonstration
@@ -257,16 +267,25 @@ TEST_F(ControleurDemonstration, LEntiteSeFermeAvantSonOngletUtilisateurs) {
     base->Utilisateurs()->TryGetArticle(base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin"), u);
     return u.Nom;
   };
-  // A rename through the controller's user service; the controller pushes it back to the copy.
-  RefPtr<IInterlocuteur> controleur = entite->GetInterlocuteur(kFonctionControleur);
-  ASSERT_TRUE(controleur);
+  // A rename as the users list makes it: through the user service its copy of the base
+  // gives, which is the controller's. The controller pushes it back to the copy.
   ASSERT_EQ(nomDansLaCopie(), u"Martin");
-  RefPtr<IServiceUtilisateur> service = controleur->GetListeProxies()->GetService<IServiceUtilisateur>();
+  RefPtr<IServiceUtilisateur> service;
+  try {
+    service = edition_utilisateurs::Service(base);
+  } catch (const std::exception& e) {
+    FAIL() << e.what();
+  }
   ASSERT_TRUE(service);
   service->ModifierNom(base->Utilisateurs()->ChercherParLoginTexte(u"claire.martin"), u"Martin-Durand");
   service = nullptr;
-  controleur = nullptr;
   EXPECT_TRUE(Attendre([&] { return nomDansLaCopie() == u"Martin-Durand"; }, 30000)) << ToUtf8(nomDansLaCopie());
+  // It reached the controller: its kept base holds the new name.
+  EXPECT_TRUE(Attendre(
+      [&] {
+        return BaseGardeeParLeServeur().find("Martin-Durand") != std::string::npos;
+      },
+      30000));
 
   // The entity goes with the tab still open: the process must go on.
   entite.reset();
