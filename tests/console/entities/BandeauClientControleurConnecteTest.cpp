@@ -25,54 +25,15 @@ using namespace forms;
 
 namespace {
 
-// The "Connexion" dialog as the screens would show it.
-class TDialogueConnexionBandeau : public TAvecInterfaces<TObjetInterfacable, IDialogueVerificationMDP> {
- public:
-  TDialogueConnexionBandeau() : TAvecInterfaces(true) {}
-  void SetVisible(bool AVisible) override { Visible = AVisible; }
-  void AutoriserSaisie() override {}
-  void InterdireSaisie() override {}
-  bool Visible = false;
-};
-
-class TEcransControleurBandeau : public TAvecInterfaces<TObjetInterfacable, IEcransClientControleur> {
- public:
-  TEcransControleurBandeau() : TAvecInterfaces(true) {}
-  RefPtr<IDialogueVerificationMDP> CreerDialogueVerificationMDP(
-      const RefPtr<IGestionVerificationMDPReseau>& AGestion) override {
-    Gestion = AGestion;
-    Dialogue = New<TDialogueConnexionBandeau>();
-    return RefPtr<IDialogueVerificationMDP>(Dialogue.get());
-  }
-  bool MessageEnAttente() override { return false; }
-  void FermerFenetresSurgissantes() override {}
-  RefPtr<IGestionVerificationMDPReseau> Gestion;
-  RefPtr<TDialogueConnexionBandeau> Dialogue;
-};
-
-// The application's messages (the sockets' readiness) handled at each idle pass.
-class TPompeMessagesBandeau : public TServiceNorvaneNonReentrant {
- public:
-  bool Executer() override {
-    if (::TApplication* application = ::Application()) {
-      application->MessageQueue().DispatchReady();
-      TMsg msg;
-      while (application->ProcessMessage(msg)) {
-      }
-    }
-    return true;
-  }
-};
-
 class BandeauClientControleurConnecte : public essai_entites::TClientControleurEssai {
  protected:
   void SetUp() override {
     TClientControleurEssai::SetUp();
     if (!::Application()) FApplication = std::make_unique<::TApplication>();
-    FPompe = New<TPompeMessagesBandeau>();
+    FPompe = New<essai_entites::TPompeMessagesEssai>();
     FPompe->SetActif(true);
     TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FPompe.get()), dsiIdle, psiIndifferent, true);
-    EcransControleur = New<TEcransControleurBandeau>();
+    EcransControleur = New<essai_entites::TEcransControleurEssai>();
     TSingletonDictionnaireExtensions::AjouterExtensions({IEcransClientControleur::IID},
                                                         static_cast<IEcransClientControleur*>(EcransControleur.get()));
   }
@@ -85,9 +46,9 @@ class BandeauClientControleurConnecte : public essai_entites::TClientControleurE
   bool AttendreEtat(TEntiteRacine* AEntite, TypeEtatClientControleurTS AEtat, int64_t ADelai = 15000) {
     return Attendre([&] { return AEntite->Machine()->GetEtat() == AEtat; }, ADelai);
   }
-  RefPtr<TEcransControleurBandeau> EcransControleur;
+  RefPtr<essai_entites::TEcransControleurEssai> EcransControleur;
   std::unique_ptr<::TApplication> FApplication;
-  RefPtr<TPompeMessagesBandeau> FPompe;
+  RefPtr<essai_entites::TPompeMessagesEssai> FPompe;
 };
 
 TEST_F(BandeauClientControleurConnecte, EnEditionLaListeDesPlanningsEtLeMotDePasse) {

@@ -46,42 +46,6 @@ using namespace forms;
 
 namespace controleur_demonstration {
 
-// The "Connexion" dialog as the screens would show it.
-class TDialogueConnexionControleur : public TAvecInterfaces<TObjetInterfacable, IDialogueVerificationMDP> {
- public:
-  TDialogueConnexionControleur() : TAvecInterfaces(true) {}
-  void SetVisible(bool) override {}
-  void AutoriserSaisie() override {}
-  void InterdireSaisie() override {}
-};
-
-class TEcransControleurDemonstration : public TAvecInterfaces<TObjetInterfacable, IEcransClientControleur> {
- public:
-  TEcransControleurDemonstration() : TAvecInterfaces(true) {}
-  RefPtr<IDialogueVerificationMDP> CreerDialogueVerificationMDP(
-      const RefPtr<IGestionVerificationMDPReseau>& AGestion) override {
-    Gestion = AGestion;
-    return RefPtr<IDialogueVerificationMDP>(New<TDialogueConnexionControleur>().get());
-  }
-  bool MessageEnAttente() override { return false; }
-  void FermerFenetresSurgissantes() override {}
-  RefPtr<IGestionVerificationMDPReseau> Gestion;
-};
-
-// The application's messages (the sockets' readiness) handled at each idle pass.
-class TPompeMessagesControleur : public TServiceNorvaneNonReentrant {
- public:
-  bool Executer() override {
-    if (::TApplication* application = ::Application()) {
-      application->MessageQueue().DispatchReady();
-      TMsg msg;
-      while (application->ProcessMessage(msg)) {
-      }
-    }
-    return true;
-  }
-};
-
 class ControleurDemonstration : public essai_entites::TClientControleurEssai {
  protected:
   void SetUp() override {
@@ -92,14 +56,14 @@ class ControleurDemonstration : public essai_entites::TClientControleurEssai {
     EnregistrerPagesOngletUtilisateurs();
     EnregistrerOngletUtilisateurs();
     if (!::Application()) FApplication = std::make_unique<::TApplication>();
-    FPompe = New<TPompeMessagesControleur>();
+    FPompe = New<essai_entites::TPompeMessagesEssai>();
     FPompe->SetActif(true);
     TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FPompe.get()), dsiIdle, psiIndifferent, true);
     // The console's help sheets, as the program registers them (it carries none of their texts).
     MonsieurFiche = New<TMonsieurFiche>();
     TSingletonDictionnaireExtensions::AjouterExtensions({IMonsieurFiche::IID},
                                                         static_cast<IMonsieurFiche*>(MonsieurFiche.get()));
-    EcransControleur = New<TEcransControleurDemonstration>();
+    EcransControleur = New<essai_entites::TEcransControleurEssai>();
     TSingletonDictionnaireExtensions::AjouterExtensions({IEcransClientControleur::IID},
                                                         static_cast<IEcransClientControleur*>(EcransControleur.get()));
   }
@@ -116,10 +80,10 @@ class ControleurDemonstration : public essai_entites::TClientControleurEssai {
   bool AttendreEtat(TEntiteRacine* AEntite, TypeEtatClientControleurTS AEtat, int64_t ADelai = 60000) {
     return Attendre([&] { return AEntite->Machine()->GetEtat() == AEtat; }, ADelai);
   }
-  RefPtr<TEcransControleurDemonstration> EcransControleur;
+  RefPtr<essai_entites::TEcransControleurEssai> EcransControleur;
   RefPtr<TMonsieurFiche> MonsieurFiche;
   std::unique_ptr<::TApplication> FApplication;
-  RefPtr<TPompeMessagesControleur> FPompe;
+  RefPtr<essai_entites::TPompeMessagesEssai> FPompe;
 };
 
 // The texts the grid paints in one of its rows.

@@ -9,17 +9,20 @@
 #include <memory>
 
 #include "administration/controller/GestionServeurAdministreClientControleurServeurSecondaire.h"
+#include "administration/controller/I_MachineAEtatsClientControleurTS.h"
 #include "administration/entities/InstanciateurPointDAttache.h"
 #include "application/information/ImplDossierSpecial.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "database/InitialisationDatabase.h"
 #include "foundation/system/NVPath.h"
+#include "foundation/system/ServicesApplication.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/update/RecensementMiseAJour.h"
 #include "console/entities/OngletsConnexionMajJournal.h"
 #include "console/main/MoteurAffichageAS.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "platform/loop/Application.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
@@ -95,6 +98,46 @@ class TEntitesServeurEssai : public nvtest::TAdministrationEssai {
   void Actualiser(TEntiteAdministrable* AEntite) { AEntite->ServiceActualisation()->Actualiser(true); }
 
   std::unique_ptr<forms::TForm> Fiche;
+};
+
+// The controller client's "Connexion" dialog as the screens would show it.
+class TDialogueConnexionEssai : public TAvecInterfaces<TObjetInterfacable, IDialogueVerificationMDP> {
+ public:
+  TDialogueConnexionEssai() : TAvecInterfaces(true) {}
+  void SetVisible(bool AVisible) override { Visible = AVisible; }
+  void AutoriserSaisie() override {}
+  void InterdireSaisie() override {}
+  bool Visible = false;
+};
+
+// The controller client's screens: the dialog made is kept with its handler.
+class TEcransControleurEssai : public TAvecInterfaces<TObjetInterfacable, IEcransClientControleur> {
+ public:
+  TEcransControleurEssai() : TAvecInterfaces(true) {}
+  RefPtr<IDialogueVerificationMDP> CreerDialogueVerificationMDP(
+      const RefPtr<IGestionVerificationMDPReseau>& AGestion) override {
+    Gestion = AGestion;
+    Dialogue = New<TDialogueConnexionEssai>();
+    return RefPtr<IDialogueVerificationMDP>(Dialogue.get());
+  }
+  bool MessageEnAttente() override { return false; }
+  void FermerFenetresSurgissantes() override {}
+  RefPtr<IGestionVerificationMDPReseau> Gestion;
+  RefPtr<TDialogueConnexionEssai> Dialogue;
+};
+
+// The application's messages (the sockets' readiness) handled at each idle pass.
+class TPompeMessagesEssai : public TServiceNorvaneNonReentrant {
+ public:
+  bool Executer() override {
+    if (::TApplication* application = ::Application()) {
+      application->MessageQueue().DispatchReady();
+      TMsg msg;
+      while (application->ProcessMessage(msg)) {
+      }
+    }
+    return true;
+  }
 };
 
 // The controller client over a settings file of its own (first start: a
