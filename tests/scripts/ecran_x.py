@@ -11,6 +11,7 @@ import tempfile
 import threading
 import time
 import unittest
+import xml.etree.ElementTree as ET
 import zlib
 
 
@@ -444,6 +445,24 @@ class ScenarioSurEcranX(unittest.TestCase):
         """The first file of that name under the settings root, or None."""
         fichiers = glob.glob(os.path.join(self.racine.name, "**", nom), recursive=True)
         return fichiers[0] if fichiers else None
+
+    def utilisateurs_de_la_base(self):
+        """The users of the demonstration server's kept user base, in its
+        order: {login: (nom, prenom, empreinte)}; empty while it is not
+        written or not readable."""
+        chemin = self.fichier_de_la_racine("base-utilisateurs.xml")
+        if not chemin:
+            return {}
+        try:
+            racine = ET.parse(chemin).getroot()
+        except (ET.ParseError, OSError):
+            return {}
+        return {u.get("login"): (u.get("nom"), u.get("prenom"), u.get("empreinte"))
+                for u in racine.iterfind("UTILISATEURS/UTILISATEUR")}
+
+    def logins_de_la_base(self):
+        """The logins of the server's kept user base, in its order."""
+        return list(self.utilisateurs_de_la_base())
 
     def console_sur_le_controleur(self, serveur, console, arguments=()):
         """The demonstration server as the console's controller over TCP (with

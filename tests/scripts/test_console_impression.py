@@ -25,7 +25,6 @@ demonstration base holds none.
 import os
 import sys
 import unittest
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import ScenarioSurEcranX, attendre, pixel  # noqa: E402
@@ -45,17 +44,6 @@ PREMIERE_LIGNE = (520, 224)
 class ListeDesUtilisateursEnPlusieursPages(ScenarioSurEcranX):
     SORTIES = SORTIES
     COMPOSER = True
-
-    def logins_de_la_base(self):
-        """The logins of the server's kept user base."""
-        chemin = self.fichier_de_la_racine("base-utilisateurs.xml")
-        if not chemin:
-            return []
-        try:
-            racine = ET.parse(chemin).getroot()
-        except (ET.ParseError, OSError):
-            return []
-        return [u.get("login") for u in racine.iterfind("UTILISATEURS/UTILISATEUR")]
 
     def test_la_liste_des_utilisateurs_sur_plusieurs_pages(self):
         serveur, console, fenetre, (gx, gy, largeur, hauteur) = self.console_sur_le_controleur(

@@ -23,12 +23,10 @@ base, which is the controller's: every step is required.
 
     test_console_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
-import glob
 import os
 import subprocess
 import sys
 import unittest
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ecran_x import ScenarioSurEcranX, attendre, pixel  # noqa: E402
@@ -54,29 +52,6 @@ class UtilisateursDuControleur(ScenarioSurEcranX):
     SORTIES = SORTIES
     # The messages and the context menu are windows of their own.
     COMPOSER = True
-
-    def logins_de_la_base(self):
-        """The logins of the server's kept user base."""
-        chemin = self.fichier_de_la_racine("base-utilisateurs.xml")
-        if not chemin:
-            return []
-        try:
-            racine = ET.parse(chemin).getroot()
-        except (ET.ParseError, OSError):
-            return []
-        return [u.get("login") for u in racine.iterfind("UTILISATEURS/UTILISATEUR")]
-
-    def utilisateurs_de_la_base(self):
-        """login -> (nom, prenom, empreinte) of the server's kept user base."""
-        chemin = self.fichier_de_la_racine("base-utilisateurs.xml")
-        if not chemin:
-            return {}
-        try:
-            racine = ET.parse(chemin).getroot()
-        except (ET.ParseError, OSError):
-            return {}
-        return {u.get("login"): (u.get("nom"), u.get("prenom"), u.get("empreinte"))
-                for u in racine.iterfind("UTILISATEURS/UTILISATEUR")}
 
     def cliquer(self, x, y, fois=1):
         # A pointer already at that point never moves: "mousemove --sync"
