@@ -393,15 +393,6 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.processus.append(subprocess.Popen([console], env=self.x.env(self.env), stdout=journal,
                                                stderr=subprocess.STDOUT))
 
-        def principale():
-            for fenetre in self.x.fenetres("--class", "norvane"):
-                if self.x.xdotool("getwindowname", fenetre) == "Identification":
-                    continue
-                gx, gy, largeur, hauteur = self.x.geometrie(fenetre)
-                if largeur > 600:
-                    return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
-            return None
-
         try:
             dialogue, _ = self.fenetre_nommee("Identification", 20, "0-login-pas-demande")
         except Echec:
@@ -409,9 +400,7 @@ class ScenarioSurEcranX(unittest.TestCase):
             # it answers, and no login is asked then. A person unlocks the
             # console with its padlock, which asks it (a first click locks
             # a console that was not).
-            _, (gx, gy, largeur, _) = attendre(
-                principale, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
-                                        f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+            _, (gx, gy, largeur, _) = self.fenetre_principale()
             for _ in range(2):
                 if self.x.fenetres("--name", "^Identification$"):
                     break
@@ -428,8 +417,7 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.x.xdotool("key", "Return")
         self.sans_fenetre("Identification", 15, "0-echec-login")
 
-        return attendre(principale, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
-                                                f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+        return self.fenetre_principale()
 
     # ---- The console pointed at the demonstration server playing its controller.
 
@@ -445,6 +433,21 @@ class ScenarioSurEcranX(unittest.TestCase):
         """The first file of that name under the settings root, or None."""
         fichiers = glob.glob(os.path.join(self.racine.name, "**", nom), recursive=True)
         return fichiers[0] if fichiers else None
+
+    def fenetre_principale(self, delai=20):
+        """The console's main window once it shows (not its login box): its
+        id and (x, y, width, height) of what is on the screen."""
+        def trouvee():
+            for fenetre in self.x.fenetres("--class", "norvane"):
+                if self.x.xdotool("getwindowname", fenetre) == "Identification":
+                    continue
+                gx, gy, largeur, hauteur = self.x.geometrie(fenetre)
+                if largeur > 600:
+                    return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
+            return None
+
+        return attendre(trouvee, delai, lambda: "la fenêtre principale de la console ne s'est pas affichée "
+                                                f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
 
     def utilisateurs_de_la_base(self):
         """The users of the demonstration server's kept user base, in its
@@ -490,16 +493,7 @@ class ScenarioSurEcranX(unittest.TestCase):
                                              stderr=subprocess.STDOUT)
         self.processus.append(processus_console)
 
-        def trouvee():
-            for fenetre in self.x.fenetres("--class", "norvane"):
-                geometrie = self.x.geometrie(fenetre)
-                if geometrie[2] > 600:
-                    return fenetre, geometrie
-            return None
-
-        fenetre, (gx, gy, largeur, hauteur) = attendre(
-            trouvee, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
-                                 f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
+        fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
 
         def blanc(image, point):
             return min(pixel(image, gx + point[0], gy + point[1])) >= 245

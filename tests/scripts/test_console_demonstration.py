@@ -24,19 +24,6 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
     SORTIES = SORTIES
 
-    def fenetre_principale(self):
-        """The console's main window once it shows."""
-        def trouvee():
-            for fenetre in self.x.fenetres("--class", "norvane"):
-                if self.x.xdotool("getwindowname", fenetre) == "Identification":
-                    continue
-                geometrie = self.x.geometrie(fenetre)
-                if geometrie[2] > 600:
-                    return fenetre, geometrie
-            return None
-
-        return attendre(trouvee, 15, "la fenêtre principale de la console ne s'est pas affichée")
-
     def test_le_login_puis_la_tuile_du_serveur_puis_ses_onglets(self):
         serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-essai-{os.getpid()}"],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)

@@ -60,18 +60,6 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
     def cliquer(self, x, y, fois=1):
         self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
 
-    def fenetre_principale(self):
-        """The console's main window once it shows: its id and geometry."""
-        def trouvee():
-            for fenetre in self.x.fenetres("--class", "norvane"):
-                geometrie = self.x.geometrie(fenetre)
-                if geometrie[2] > 600:
-                    return fenetre, geometrie
-            return None
-
-        return attendre(trouvee, 15, lambda: "la fenêtre principale de la console ne s'est pas affichée "
-                                             f"(capture : {self.capture('0-echec-pas-de-fenetre')[1]})")
-
     def saisir_login(self, nom_capture, mot_de_passe, login=None):
         """Waits for the login ("Identification") and types into it, the
         focus being in the login field: the login when `login` is given

@@ -154,20 +154,6 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 15,
                  lambda: f"le login n'a pas abouti ({self.echec(nom_capture + '-echec-fin')()})")
 
-    def fenetre_principale(self):
-        """The console's main window once it shows: (x, y, width, height) of what is on the screen."""
-        def trouvee():
-            for fenetre in self.x.fenetres("--class", "norvane"):
-                if self.x.xdotool("getwindowname", fenetre) == "Identification":
-                    continue
-                gx, gy, largeur, hauteur = self.x.geometrie(fenetre)
-                if largeur > 600:
-                    return fenetre, (gx, gy, min(largeur, self.x.largeur - gx), min(hauteur, self.x.hauteur - gy))
-            return None
-
-        return attendre(trouvee, 20, lambda: "la fenêtre principale de la console ne s'est pas affichée "
-                                             f"({self.echec('0-echec-pas-de-fenetre')()})")
-
     def disposition(self, nom_capture):
         """The main window showing the server's tile and its tabs: the bar's
         right edge and the tabs' icons (their rows), from a stable screenshot."""
