@@ -20,8 +20,10 @@ class Echec(AssertionError):
 
 
 def attendre(condition, delai, message):
-    """Polls `condition` until it answers something true; that answer, or Echec(message)."""
-    limite = time.monotonic() + delai
+    """Polls `condition` until it answers something true; that answer, or Echec(message).
+    `delai` is what an idle machine needs; a loaded one (the suite runs four
+    tests a core) gets three times that, CTest's limit bounding the run."""
+    limite = time.monotonic() + 3 * delai
     while True:
         resultat = condition()
         if resultat:
