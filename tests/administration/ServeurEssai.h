@@ -37,7 +37,8 @@ class TServeurEssaiAdministration {
     args.insert(args.end(), AArguments.begin(), AArguments.end());
     FPid = LancerAvecTubes(args, FSortie, FEntree);
     if (FPid < 0) return;
-    FLigne = LireLigne(15000);
+    // A server generating thousands of users on a loaded machine takes a while.
+    FLigne = LireLigne(60000);
     if (FLigne.rfind("PRET ", 0) == 0) {
       const size_t espace = FLigne.find(' ', 5);
       FPidAnnonce = std::stoi(FLigne.substr(5, espace - 5));
