@@ -28,7 +28,7 @@ constexpr UINT WM_NV_PROPOSER_CONFIG_HTTP = WM_USER + 100;
 // Geometry at 96 PPI (the form scales with itself).
 constexpr int kLargeurLibelleHttp = 190;
 constexpr int kLigneGrilleHttp = 28;
-// The credentials list: its title row and four rows.
+// The credentials list: four rows under its title row, across the dialog.
 constexpr int kLignesAuthentifiants = 4;
 constexpr int kLargeurListeAuthentifiants = 640;
 
