@@ -9,6 +9,8 @@
 #include "database/journalling/I_NotifieurCSCommandesModifications.h"
 #include "platform/core/Format.h"
 #include "userbase/login/I_ServiceGestionDoubleAuthentification.h"
+#include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
+#include "userbase/secrets/UtilitaireMotDePasse.h"
 #include "userbase/services/I_ServiceAffectationUtilisateur.h"
 #include "userbase/services/I_ServiceGroupeUtilisateurs.h"
 #include "userbase/services/I_ServiceModeleServeurDonnees.h"
@@ -393,7 +395,9 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
                                                      const TypeMotDePasseChiffre& AMotDePasse, uint32_t) override {
     const String clair = AMotDePasse.GetValeur();
     return F.Tableau(ANumeros, u"Mots de passe affectés", [&](uint32_t n) {
-      AffecterMotDePasseDemonstration(F.UtilisateurModifiable(n, true), clair);
+      TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(n, true);
+      VerifierReglesMotDePasse(u, clair);
+      AffecterMotDePasseDemonstration(u, clair);
     });
   }
   void AffecterDefinitionMotDePasse(uint32_t, const TBytes&) override { Refuser(); }
@@ -518,8 +522,19 @@ class TServiceUtilisateurDemo : public TAvecInterfaces<TServiceInvocable, IServi
   }
   void MotDePasse(uint32_t ANumero, const TypeMotDePasseChiffre& AMotDePasse) {
     TypeUtilisateurBaseDemonstration& u = F.UtilisateurModifiable(ANumero, true);
+    VerifierReglesMotDePasse(u, AMotDePasse.GetValeur());
     AffecterMotDePasseDemonstration(u, AMotDePasse.GetValeur());
     F.Changer(u"Mot de passe modifié : " + u.Login);
+  }
+  // A console checks a new password before sending it; one that did not
+  // (or another program) is refused all the same. The rules are those of the
+  // base the consoles receive: its defaults, which the demonstration keeps.
+  static void VerifierReglesMotDePasse(const TypeUtilisateurBaseDemonstration& AUtilisateur, StringView AMotDePasse) {
+    TypeParametresSaisieMotsDePasse regles;
+    regles.TailleMin = kTailleMinMotDePasseParDefaut;
+    regles.CaracteresObligatoires = kOptionsGenerationMotDePasseParDefaut;
+    TUtilitaireMotDePasse::VerifierNouveauMotDePasseServeur(regles, AMotDePasse,
+                                                            {AUtilisateur.Nom, AUtilisateur.Login});
   }
   template <class G>
   void Fonctions(uint32_t ANumero, G ANouvelles) {

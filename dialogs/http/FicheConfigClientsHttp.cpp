@@ -1,15 +1,19 @@
 #include "dialogs/http/FicheConfigClientsHttp.h"
 
+#include <algorithm>
+
 #include "application/objects/MessageSimple.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/edits/NVComCtrls.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
-#include "controls/lists/NVListBox.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "dialogs/http/ContenusSelecConfigHttp.h"
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "grid/painting/PeintreCellules.h"
+#include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
@@ -24,6 +28,9 @@ constexpr UINT WM_NV_PROPOSER_CONFIG_HTTP = WM_USER + 100;
 // Geometry at 96 PPI (the form scales with itself).
 constexpr int kLargeurLibelleHttp = 190;
 constexpr int kLigneGrilleHttp = 28;
+// The credentials list: four rows under its title row, across the dialog.
+constexpr int kLignesAuthentifiants = 4;
+constexpr int kLargeurListeAuthentifiants = 640;
 
 RefPtr<IAfficheurListesConfigHttp> AfficheurListesHttp() {
   RefPtr<IAfficheurListesConfigHttp> a;
@@ -32,6 +39,51 @@ RefPtr<IAfficheurListesConfigHttp> AfficheurListesHttp() {
 }
 
 }  // namespace
+
+TInfoColProxyAvecAuth::TInfoColProxyAvecAuth(TNVSkinListe* AListe) {
+  TObjetsColonne objets;
+  CreateNom(AListe, objets, u"Proxy", kLargeurListeAuthentifiants, u"");
+  TitreLong = LoadResString(SHttpColonneProxiesAvecAuthentifiants);
+  TitreCourt = TitreLong;
+}
+
+void TInfoColProxyAvecAuth::SetTabProxiesAvecInfoAuth(const TypeTabChaines& ATabProxies) {
+  FTabProxiesAvecInfoAuth = ATabProxies;
+}
+
+String TInfoColProxyAvecAuth::GetProxyALaLigne(int32_t ARow) const {
+  const int32_t index = ARow - (OstraStringList ? OstraStringList->FixedRows() : 0);
+  if (index < 0 || index >= static_cast<int32_t>(FTabProxiesAvecInfoAuth.size())) return String();
+  return FTabProxiesAvecInfoAuth[static_cast<size_t>(index)];
+}
+
+TypeTabChaines TInfoColProxyAvecAuth::GetProxiesSelectionnes() const {
+  TypeTabChaines r;
+  if (!OstraStringList) return r;
+  // The grid numbers the selected data rows from 1.
+  for (int32_t i = 1; i <= OstraStringList->NombreLignesSelectionnees(); ++i) {
+    const uint32_t ligne = OstraStringList->LigneSelectionnee(i);
+    if (ligne >= 1 && ligne <= FTabProxiesAvecInfoAuth.size()) r.push_back(FTabProxiesAvecInfoAuth[ligne - 1]);
+  }
+  return r;
+}
+
+void TInfoColProxyAvecAuth::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListOstraDrawState AState) {
+  TNorvaneListe* grille = OstraStringList;
+  TCanvas* c = GetCanvas();
+  if (!grille || !c) return;
+  auto* peintre = dynamic_cast<TPeintreCellules*>(grille->PeintreCellules());
+  c->Brush().Style = bsSolid;
+  c->Brush().Color = peintre ? peintre->CouleurFondEtat(AState) : clWhite;
+  c->FillRect(ARect);
+  c->Font().SetColor(peintre ? peintre->CouleurTexteEtat(AState, grille->Font().Color()) : grille->Font().Color());
+  c->Brush().Style = bsClear;
+  TRect r = ARect;
+  r.Left += grille->Echelle(4);
+  r.Right -= grille->Echelle(2);
+  String texte = GetProxyALaLigne(ARow);
+  c->TextRect(r, texte, TTextFormat{tfNoPrefix, tfEndEllipsis, tfLeft, tfSingleLine, tfVerticalCenter});
+}
 
 // The dialog's subscription: the configuration keeps a counted reference,
 // the dialog only a pointer the destructor clears.
@@ -149,27 +201,28 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
   empiler(ptAuthentification, 26);
   pnAuthentification = new TNVSkinPanel(this);
   pnAuthentification->SetParent(this);
-  empiler(pnAuthentification, 4 * 20 + 14);
-  lstProxiesAvecInfoAuth = new TNVListBox(this);
+  lstProxiesAvecInfoAuth = new TNVSkinListe(this);
   lstProxiesAvecInfoAuth->SetParent(pnAuthentification);
-  lstProxiesAvecInfoAuth->SetBounds(30, 4, 520, 4 * 20 + 6);
-  lstProxiesAvecInfoAuth->SetMultiSelect(true);
-  lstProxiesAvecInfoAuth->OnClick = TNotifyEvent(this, &TFicheConfigClientsHttp::SurSelectionAuthentifiants);
-  // The empty-zone text over the list: a label in a windowed panel of its
-  // own, since the list's window would hide a label drawn on their parent.
-  pnAucunAuthentifiant = new TNVSkinPanel(this);
-  pnAucunAuthentifiant->SetParent(pnAuthentification);
-  pnAucunAuthentifiant->SetBounds(32, 38, 516, 20);
-  pnAucunAuthentifiant->SetColor(clWindow);
-  lbAucunAuthentifiant = new TNVLabel(this);
-  lbAucunAuthentifiant->SetParent(pnAucunAuthentifiant);
-  lbAucunAuthentifiant->SetAutoSize(false);
-  lbAucunAuthentifiant->SetAlign(alClient);
-  lbAucunAuthentifiant->SetAlignment(taCenter);
-  btnPoubelle = new TNVButton(this);
-  btnPoubelle->SetParent(pnAuthentification);
-  btnPoubelle->SetBounds(560, 4, 110, 26);
-  btnPoubelle->OnClick = TNotifyEvent(this, &TFicheConfigClientsHttp::SurPoubelle);
+  lstProxiesAvecInfoAuth->SetFixedCols(0);
+  FColProxies = new TInfoColProxyAvecAuth(lstProxiesAvecInfoAuth);
+  lstProxiesAvecInfoAuth->SetFixedRows(1);
+  lstProxiesAvecInfoAuth->SetOstraOptions(TOstraOptions{AvecMultiSelec, AvecSuppression});
+  lstProxiesAvecInfoAuth->SetAvecBouton(bExport, false);
+  lstProxiesAvecInfoAuth->SetAvecBouton(bPoubelle, true);
+  // Four rows under the title row, above the bar of counts (shown once the list is laid out).
+  TNorvaneListe* grilleAuth = lstProxiesAvecInfoAuth->Liste();
+  const int hauteurListe =
+      lstProxiesAvecInfoAuth->HauteurPourLignes(kLignesAuthentifiants) + grilleAuth->GetRowHeights(0) +
+      grilleAuth->GridLineWidth() +
+      (lstProxiesAvecInfoAuth->AscenseurHVisible() ? 0 : lstProxiesAvecInfoAuth->HauteurAscenseurH() - 1);
+  lstProxiesAvecInfoAuth->SetBounds(30, 4, kLargeurListeAuthentifiants, hauteurListe);
+  empiler(pnAuthentification, hauteurListe + 10);
+  lstProxiesAvecInfoAuth->SurSuppression =
+      TNotifyListeEvent(this, &TFicheConfigClientsHttp::lstProxiesAvecInfoAuthSurSuppression);
+  lstProxiesAvecInfoAuth->OnBoutonPoubelleClick =
+      TNotifyListeEvent(this, &TFicheConfigClientsHttp::lstProxiesAvecInfoAuthSurSuppression);
+  lstProxiesAvecInfoAuth->OnDragTitle =
+      TChaineEvent(this, &TFicheConfigClientsHttp::lstProxiesAvecInfoAuthSurAccederInfoFantome);
 
   ptAnciennesVersionsTLS = new TNVPanelTitre(this);
   ptAnciennesVersionsTLS->SetParent(this);
@@ -191,8 +244,6 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
   rbWpad->SetCaption(LoadResString(SHttpWpad));
   btnCopierConfigNorvaneVersConfigSysteme->SetCaption(LoadResString(SHttpCopierVersSysteme));
   ptAuthentification->SetCaption(LoadResString(SHttpAuthentification));
-  lbAucunAuthentifiant->SetCaption(LoadResString(SHttpAucunAuthentifiant));
-  btnPoubelle->SetCaption(LoadResString(SHttpSupprimerAuthentifiants));
   ptAnciennesVersionsTLS->SetCaption(LoadResString(SHttpSecuriteHttps));
   cbAnciennesVersionsTLS->SetCaption(LoadResString(SHttpAnciennesVersionsTLS));
   btnFermer->SetCaption(LoadResString(SHttpFermer));
@@ -207,6 +258,7 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
     e->OnDblClick = TNotifyEvent(this, &TFicheConfigClientsHttp::SurDoubleClicEdit);
 
   FConfigHttp->VerifierChangementConfig(true);
+  AjusterColonneAuthentifiants();
   SurChangementConfig();
   FAbonne = New<TAbonne>(this);
   FConfigHttp->AjouterAbonne(FAbonne.get());
@@ -286,22 +338,33 @@ void TFicheConfigClientsHttp::SurChangementConfig() {
   cbAnciennesVersionsTLS->SetChecked(tlsLibre && FConfigHttp->GetAnciennesVersionsTLS());
 
   const TypeTabChaines proxies = FConfigHttp->GetTabProxiesAvecInfoAuth();
-  TStrings& lignes = lstProxiesAvecInfoAuth->Items();
-  lignes.BeginUpdate();
-  lignes.Clear();
-  for (const String& p : proxies) lignes.Add(p);
-  lignes.EndUpdate();
-  btnPoubelle->SetEnabled(!proxies.empty());
-  pnAucunAuthentifiant->SetVisible(proxies.empty());
-  pnAucunAuthentifiant->BringToFront();
-  lstProxiesAvecInfoAuth->Invalidate();
+  // Rows that change lose their selection: a selected row could name another proxy.
+  if (proxies != FColProxies->TabProxiesAvecInfoAuth()) lstProxiesAvecInfoAuth->ViderSelection();
+  FColProxies->SetTabProxiesAvecInfoAuth(proxies);
+  lstProxiesAvecInfoAuth->SetRowCount(lstProxiesAvecInfoAuth->FixedRows() + static_cast<int>(proxies.size()));
+  BoutonPoubelle()->SetEnabled(!proxies.empty());
+  lstProxiesAvecInfoAuth->DefinirZoneLibre(proxies.empty(), LoadResString(SHttpAucunAuthentifiant));
+  lstProxiesAvecInfoAuth->Liste()->Invalidate();
 }
 
-TypeTabChaines TFicheConfigClientsHttp::ProxiesSelectionnes() const {
-  TypeTabChaines r;
-  for (int i = 0; i < lstProxiesAvecInfoAuth->Count(); ++i)
-    if (lstProxiesAvecInfoAuth->Selected(i)) r.push_back(lstProxiesAvecInfoAuth->Items()[i]);
-  return r;
+TypeTabChaines TFicheConfigClientsHttp::ProxiesSelectionnes() const { return FColProxies->GetProxiesSelectionnes(); }
+
+TNVSkinListeBoutonImage* TFicheConfigClientsHttp::BoutonPoubelle() const {
+  return lstProxiesAvecInfoAuth->GetBoutonInterne(bPoubelle);
+}
+
+void TFicheConfigClientsHttp::AjusterColonneAuthentifiants() {
+  TNorvaneListe* g = lstProxiesAvecInfoAuth->Liste();
+  if (g->ColCount() != 1) return;
+  g->SetColWidths(
+      0, std::max(lstProxiesAvecInfoAuth->Width() - lstProxiesAvecInfoAuth->LargeurHorsColonnes() - g->Echelle(2),
+                  g->Echelle(20)));
+  g->SetLeftCol(0);
+}
+
+void TFicheConfigClientsHttp::Resize() {
+  TNVSkinForm::Resize();
+  if (lstProxiesAvecInfoAuth) AjusterColonneAuthentifiants();
 }
 
 void TFicheConfigClientsHttp::SurRadio(TObject* ASender) {
@@ -354,13 +417,15 @@ void TFicheConfigClientsHttp::SurAnciennesVersionsTLS(TObject*) {
   FConfigHttp->SetAnciennesVersionsTLS(cbAnciennesVersionsTLS->Checked());
 }
 
-void TFicheConfigClientsHttp::SurPoubelle(TObject*) {
+void TFicheConfigClientsHttp::lstProxiesAvecInfoAuthSurSuppression(TObject*) {
   const TypeTabChaines proxies = ProxiesSelectionnes();
   if (proxies.empty()) return;
   FConfigHttp->SupprimerInfoAuthDeProxies(proxies);
 }
 
-void TFicheConfigClientsHttp::SurSelectionAuthentifiants(TObject*) {}
+String TFicheConfigClientsHttp::lstProxiesAvecInfoAuthSurAccederInfoFantome(TObject*, int32_t, int32_t ARow) {
+  return FColProxies->GetProxyALaLigne(ARow);
+}
 
 void TFicheConfigClientsHttp::SurTester(TObject*) { TesterConfiguration(CtrlShiftSeulsEnfonces()); }
 

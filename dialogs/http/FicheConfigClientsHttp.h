@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/forms/NVSkinForm.h"
+#include "grid/panel/NVSkinListeColonnesClientGraphique.h"
 #include "internet/sessions/SessionsClientsHttp.h"
 
 class TNVPanelTitre;
@@ -15,7 +16,8 @@ class TNVCheckBox;
 class TNVEdit;
 class TNVButton;
 class TNVLabel;
-class TNVListBox;
+class TNVSkinListe;
+class TNVSkinListeBoutonImage;
 class TNVSkinPanel;
 struct IAttente;
 
@@ -25,7 +27,7 @@ NV_RESOURCESTRING(SHttpAdresseADefinir, u"(adresse à définir)");
 NV_RESOURCESTRING(SHttpCopierVersSysteme, u"Copier ces paramètres vers ceux par défaut du système");
 NV_RESOURCESTRING(SHttpAuthentification, u"Serveurs proxy pour lesquels des authentifiants sont enregistrés");
 NV_RESOURCESTRING(SHttpAucunAuthentifiant, u"Aucun authentifiant n'est enregistré pour l'instant");
-NV_RESOURCESTRING(SHttpSupprimerAuthentifiants, u"Supprimer");
+NV_RESOURCESTRING(SHttpColonneProxiesAvecAuthentifiants, u"Serveurs proxy avec authentifiants");
 NV_RESOURCESTRING(SHttpSecuriteHttps, u"Sécurité des requêtes HTTPS");
 NV_RESOURCESTRING(SHttpAnciennesVersionsTLS, u"Autoriser les anciennes versions de TLS (moins sécurisées)");
 NV_RESOURCESTRING(SHttpFermer, u"Fermer");
@@ -49,6 +51,27 @@ struct IAfficheurListesConfigHttp : IInterface {
                                  const TypeTabResultatsTestsConfigClientsHttp& AResultats, int32_t AOptions) = 0;
   virtual void AfficherPropositions(forms::TCustomForm* AOwner, IConfigClientsHttp* AConfig,
                                     const TypeTabPropositionsModifConfigClientsHttp& APropositions) = 0;
+};
+
+// The one column of the list of proxies with stored credentials: each row
+// is a proxy, as the configuration lists them.
+class TInfoColProxyAvecAuth : public TNVInfoColonneClientGraphique {
+  NV_OBJET(TInfoColProxyAvecAuth, TNVInfoColonneClientGraphique);
+
+ public:
+  explicit TInfoColProxyAvecAuth(TNVSkinListe* AListe);
+
+  void SetTabProxiesAvecInfoAuth(const TypeTabChaines& ATabProxies);
+  const TypeTabChaines& TabProxiesAvecInfoAuth() const { return FTabProxiesAvecInfoAuth; }
+  // The proxy of a grid row (fixed rows counted); empty outside the data rows.
+  String GetProxyALaLigne(int32_t ARow) const;
+  // The proxies of the selected rows, in the selection's order.
+  TypeTabChaines GetProxiesSelectionnes() const;
+
+  void DessinerCellule(int32_t ACol, int32_t ARow, forms::TRect& ARect, TListOstraDrawState AState) override;
+
+ private:
+  TypeTabChaines FTabProxiesAvecInfoAuth;
 };
 
 class TFicheConfigClientsHttp : public TNVSkinForm {
@@ -84,21 +107,21 @@ class TFicheConfigClientsHttp : public TNVSkinForm {
   TNVButton* BoutonUrlConfig() const { return btnUrlConfigProxies; }
   TNVButton* BoutonCopierVersSysteme() const { return btnCopierConfigNorvaneVersConfigSysteme; }
   TNVCheckBox* CaseAnciennesVersionsTLS() const { return cbAnciennesVersionsTLS; }
-  TNVListBox* ListeAuthentifiants() const { return lstProxiesAvecInfoAuth; }
-  TNVLabel* LibelleAucunAuthentifiant() const { return lbAucunAuthentifiant; }
-  // Shown only while no credentials are stored.
-  TNVSkinPanel* ZoneAucunAuthentifiant() const { return pnAucunAuthentifiant; }
-  TNVButton* BoutonPoubelle() const { return btnPoubelle; }
+  TNVSkinListe* ListeAuthentifiants() const { return lstProxiesAvecInfoAuth; }
+  TInfoColProxyAvecAuth* ColonneAuthentifiants() const { return FColProxies; }
+  // The list's own trash button (the delete key does the same).
+  TNVSkinListeBoutonImage* BoutonPoubelle() const;
   TNVButton* BoutonFermer() const { return btnFermer; }
   TNVButton* BoutonTester() const { return btnTester; }
   forms::TColor CouleurLectureSeule() const { return FCouleurLectureSeule; }
   forms::TColor CouleurActive() const { return FCouleurActive; }
-  // The proxies of the selected credential rows, in the list's order.
+  // The proxies of the selected credential rows, in the selection's order.
   TypeTabChaines ProxiesSelectionnes() const;
 
  protected:
   void DoShow() override;
   void Dispatch(forms::TMessage& AMessage) override;
+  void Resize() override;
 
  private:
   class TAbonne;
@@ -115,8 +138,10 @@ class TFicheConfigClientsHttp : public TNVSkinForm {
   void SurDoubleClicEdit(TObject* ASender);
   void SurCopierVersSysteme(TObject* ASender);
   void SurAnciennesVersionsTLS(TObject* ASender);
-  void SurPoubelle(TObject* ASender);
-  void SurSelectionAuthentifiants(TObject* ASender);
+  void lstProxiesAvecInfoAuthSurSuppression(TObject* ASender);
+  String lstProxiesAvecInfoAuthSurAccederInfoFantome(TObject* ASender, int32_t ACol, int32_t ARow);
+  // The single column fills the list's width.
+  void AjusterColonneAuthentifiants();
   void SurTester(TObject* ASender);
   void SurFermer(TObject* ASender);
 
@@ -151,10 +176,8 @@ class TFicheConfigClientsHttp : public TNVSkinForm {
   TNVRadioButton* rbWpad = nullptr;
   TNVPanelTitre* ptAuthentification = nullptr;
   TNVSkinPanel* pnAuthentification = nullptr;
-  TNVListBox* lstProxiesAvecInfoAuth = nullptr;
-  TNVSkinPanel* pnAucunAuthentifiant = nullptr;
-  TNVLabel* lbAucunAuthentifiant = nullptr;
-  TNVButton* btnPoubelle = nullptr;
+  TNVSkinListe* lstProxiesAvecInfoAuth = nullptr;
+  TInfoColProxyAvecAuth* FColProxies = nullptr;
   TNVPanelTitre* ptAnciennesVersionsTLS = nullptr;
   TNVCheckBox* cbAnciennesVersionsTLS = nullptr;
   TNVSkinPanel* fpBoutons = nullptr;

@@ -41,12 +41,12 @@ MOT_DE_PASSE_PROXY = "Passe-Proxy-81"
 # Places, from the top left corner of their window (96 PPI): the main
 # window's "Configuration" menu; in "Configuration HTTP", the radio button
 # of the own settings, the "..." of the HTTP proxy, its box, the credentials
-# list and the two buttons; in a chooser or a results list, the new row.
+# list's rows (under its title row) and the two buttons; in a chooser or a results list, the new row.
 MENU_CONFIGURATION = (236, 9)
 RADIO_PERSONNALISE = (17, 155)
 BOUTON_PROXY_HTTP = (626, 179)
 CASE_PROXY_HTTP = (400, 179)
-LISTE_AUTHENTIFIANTS = (range(40, 540), range(402, 475))
+LISTE_AUTHENTIFIANTS = (range(40, 540), range(432, 515))
 BOUTON_TESTER = (-189, -24)
 BOUTON_FERMER = (-47, -24)
 LIGNE_NOUVEAU = (70, 14)

@@ -2,6 +2,7 @@
 
 #include "communication/security/Codage.h"
 #include "foundation/containers/GenericsEnsemble.h"
+#include "platform/core/Exception.h"
 
 bool TUtilitaireMotDePasse::VerifContrainte(int32_t ATailleMinMotDePasse,
                                             TypeOptionsGenerationMotDePasse AOptionsGenerationMotDePasse,
@@ -29,6 +30,18 @@ bool TUtilitaireMotDePasse::VerifContrainte(int32_t ATailleMinMotDePasse,
                                                      AErrRepetitions, AErrChaines);
   AErrTypesManquants = !manquants.Empty();
   return accepte && !(AInterdireMDPIdentique && AMotDePasseIdentique);
+}
+
+void TUtilitaireMotDePasse::VerifierNouveauMotDePasseServeur(const TypeParametresSaisieMotsDePasse& AParametres,
+                                                             StringView AMotDePasse,
+                                                             const std::vector<String>& AChainesInterdites) {
+  std::vector<String> interdites;
+  for (const String& s : AChainesInterdites)
+    if (!s.empty()) interdites.push_back(s);
+  bool typesManquants = false, tropCourt = false, repetitions = false, chaines = false;
+  if (!VerifContrainte(AParametres.TailleMin, AParametres.CaracteresObligatoires, AMotDePasse, interdites, false, false,
+                       typesManquants, tropCourt, repetitions, chaines))
+    throw Exception(LoadResString(SMDPRefuseParLeServeur));
 }
 
 std::vector<int32_t> TUtilitaireMotDePasse::TaillesPossiblesMinMotDePasse() { return {8, 10, 12, 14, 16, 18, 20}; }

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "foundation/objects/ObjetInterfacable.h"
+#include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"
 #include "userbase/secrets/Type_OptionsGenerationMotDePasse.h"
+
+NV_RESOURCESTRING(SMDPRefuseParLeServeur,
+                  u"Le mot de passe ne respecte pas les règles de saisie des mots de passe de la base.");
 
 // What a password entry asks: the minimum length and the mandatory kinds.
 struct TypeParametresSaisieMotsDePasse {
@@ -30,6 +34,12 @@ class TUtilitaireMotDePasse : public TClasseNonInstanciable {
                               StringView AMotDePasse, const std::vector<String>& AChainesInterdites,
                               bool AInterdireMDPIdentique, bool AMotDePasseIdentique, bool& AErrTypesManquants,
                               bool& AErrTropCourt, bool& AErrRepetitions, bool& AErrChaines);
+  // What a server does with a new password it is sent, whatever the console
+  // checked before sending it: the same rules, the forbidden texts being the
+  // user's name and login (empty ones left out). Raises with
+  // `SMDPRefuseParLeServeur` when the password breaks them.
+  static void VerifierNouveauMotDePasseServeur(const TypeParametresSaisieMotsDePasse& AParametres,
+                                               StringView AMotDePasse, const std::vector<String>& AChainesInterdites);
   // 8, 10, 12, 14, 16, 18, 20.
   static std::vector<int32_t> TaillesPossiblesMinMotDePasse();
 };

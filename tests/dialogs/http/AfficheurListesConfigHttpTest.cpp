@@ -60,8 +60,10 @@ TNVSelec* PopupHttpOuvert() {
 struct FicheHttpEssai {
   RefPtr<IAttente> attente{new TAttenteBloquante};
   std::unique_ptr<TFicheConfigClientsHttp> fiche;
-  explicit FicheHttpEssai(TSessionsClientsHttpAppGraphique* ASessions)
-      : fiche(std::make_unique<TFicheConfigClientsHttp>(nullptr, ASessions, attente.get(), false)) {
+  explicit FicheHttpEssai(TSessionsClientsHttpAppGraphique* ASessions) {
+    // The cell painter of the dialog's credentials list, which the program registers at start-up.
+    InitialiserGrid();
+    fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, ASessions, attente.get(), false);
     fiche->Show();
     essai_forms::Pomper();
   }

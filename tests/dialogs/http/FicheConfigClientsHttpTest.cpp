@@ -12,16 +12,19 @@
 #include "controls/html/NVHTMLViewer.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
-#include "controls/lists/NVListBox.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "dialogs/http/ContenusSelecConfigHttp.h"
 #include "dialogs/http/FicheConfigClientsHttp.h"
 #include "dialogs/http/SessionsClientsHttpAppGraphique.h"
 #include "foundation/system/AttenteBloquante.h"
+#include "grid/InitialisationGrid.h"
+#include "grid/panel/NVSkinListe.h"
+#include "grid/panel/NVSkinListeBoutonImage.h"
 #include "internet/configuration/Type_ConfigClientsHttp.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/dialogs/security/EssaiMessagesDialogues.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/internet/ServeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -68,38 +71,100 @@ struct ListesHttpNotees {
 
 void ClicHttp(TControl* c) { essai_forms::Cliquer(c, 5, 5); }
 
+std::unique_ptr<TFicheConfigClientsHttp> FicheHttp(TSessionsClientsHttpAppGraphique* ASessions, IAttente* AAttente) {
+  // The cell painter of the credentials list, which the program registers at start-up.
+  InitialiserGrid();
+  return std::make_unique<TFicheConfigClientsHttp>(nullptr, ASessions, AAttente, false);
+}
+
+// Credentials stored for proxies, as the configuration keeps them.
+void EnregistrerAuthentifiants(TSessionsClientsHttpAppGraphique* ASessions, const TypeTabChaines& AProxies) {
+  TypeInfoAuthHttp info;
+  info.Schema = 1;
+  info.Identifiant = TypeLoginChiffre::Create(u"jean");
+  info.MotDePasse = TypeMotDePasseChiffre::Create(u"s3cret");
+  for (const String& p : AProxies) ASessions->ThreadConfigPartage()->SetInfoAuthProxy(p, info);
+}
+
+int LignesDonnees(TNVSkinListe* AListe) { return AListe->RowCount() - AListe->FixedRows(); }
+
 }  // namespace
 
 TEST(FicheConfigClientsHttp, SansAuthentifiantLaPoubelleEstInactiveEtLeTexteAffiche) {
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-vide");
   RefPtr<IAttente> attente(new TAttenteBloquante);
-  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
   EXPECT_EQ(fiche->Caption(), u"Configuration HTTP");
-  EXPECT_EQ(fiche->ListeAuthentifiants()->Count(), 0);
+  TNVSkinListe* liste = fiche->ListeAuthentifiants();
+  EXPECT_EQ(LignesDonnees(liste), 0);
   EXPECT_FALSE(fiche->BoutonPoubelle()->Enabled());
-  EXPECT_TRUE(fiche->ZoneAucunAuthentifiant()->Visible());
-  EXPECT_EQ(fiche->LibelleAucunAuthentifiant()->Caption(), u"Aucun authentifiant n'est enregistré pour l'instant");
+  EXPECT_TRUE(fiche->BoutonPoubelle()->Visible());
+  EXPECT_TRUE(liste->ZoneLibre().Visible());
+  EXPECT_EQ(liste->ZoneLibre().Caption(), u"Aucun authentifiant n'est enregistré pour l'instant");
+  // One column named "Proxy" under its title; no CSV export.
+  ASSERT_EQ(liste->Liste()->ColCount(), 1);
+  EXPECT_EQ(fiche->ColonneAuthentifiants()->Nom, u"Proxy");
+  EXPECT_EQ(fiche->ColonneAuthentifiants()->TitreLong, u"Serveurs proxy avec authentifiants");
+  EXPECT_FALSE(liste->AvecBouton(bExport));
 
   // Credentials stored for two proxies: rows in the configuration's order,
   // and the trash deletes the selected one.
-  TypeInfoAuthHttp info;
-  info.Schema = 1;
-  info.Identifiant = TypeLoginChiffre::Create(u"jean");
-  info.MotDePasse = TypeMotDePasseChiffre::Create(u"s3cret");
-  sessions->ThreadConfigPartage()->SetInfoAuthProxy(u"p1.exemple.fr:3128", info);
-  sessions->ThreadConfigPartage()->SetInfoAuthProxy(u"p2.exemple.fr:3128", info);
+  EnregistrerAuthentifiants(sessions.get(), {u"p1.exemple.fr:3128", u"p2.exemple.fr:3128"});
   fiche->SurChangementConfig();
-  ASSERT_EQ(fiche->ListeAuthentifiants()->Count(), 2);
+  ASSERT_EQ(LignesDonnees(liste), 2);
   EXPECT_TRUE(fiche->BoutonPoubelle()->Enabled());
-  EXPECT_FALSE(fiche->ZoneAucunAuthentifiant()->Visible());
+  EXPECT_FALSE(liste->ZoneLibre().Visible());
   const TypeTabChaines avant = sessions->GetTabProxiesAvecInfoAuth();
-  fiche->ListeAuthentifiants()->SetSelected(1, true);
+  EXPECT_EQ(fiche->ColonneAuthentifiants()->TabProxiesAvecInfoAuth(), avant);
+  ASSERT_TRUE(liste->Liste()->SelectionnerLigne(2));
+  EXPECT_EQ(fiche->ProxiesSelectionnes(), (TypeTabChaines{avant[1]}));
   ClicHttp(fiche->BoutonPoubelle());
   EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), (TypeTabChaines{avant[0]}));
   fiche->SurChangementConfig();
-  EXPECT_EQ(fiche->ListeAuthentifiants()->Count(), 1);
+  EXPECT_EQ(LignesDonnees(liste), 1);
+  // The rows changed: nothing is selected any more, and the trash asks nothing.
+  EXPECT_TRUE(fiche->ProxiesSelectionnes().empty());
+  ClicHttp(fiche->BoutonPoubelle());
+  EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), (TypeTabChaines{avant[0]}));
+  fiche->Close();
+}
+
+// The delete key removes the credentials of every selected row at once; the
+// row's drag title is its proxy.
+TEST(FicheConfigClientsHttp, LaToucheSupprimerRetireLesAuthentifiantsDesLignesChoisies) {
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-suppression");
+  EnregistrerAuthentifiants(sessions.get(), {u"a.exemple.fr:3128", u"b.exemple.fr:8080", u"c.exemple.fr:3128"});
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  auto fiche = FicheHttp(sessions.get(), attente.get());
+  fiche->Show();
+  essai_forms::Pomper();
+  TNVSkinListe* liste = fiche->ListeAuthentifiants();
+  const TypeTabChaines proxies = sessions->GetTabProxiesAvecInfoAuth();
+  ASSERT_EQ(proxies.size(), 3u);
+  ASSERT_EQ(LignesDonnees(liste), 3);
+  TInfoColProxyAvecAuth* colonne = fiche->ColonneAuthentifiants();
+  const int fixes = liste->FixedRows();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(colonne->GetProxyALaLigne(fixes + i), proxies[static_cast<size_t>(i)]);
+    EXPECT_EQ(liste->OnDragTitle(liste, 0, fixes + i), proxies[static_cast<size_t>(i)]);
+  }
+  // Outside the data rows: the title row and past the last row.
+  EXPECT_EQ(colonne->GetProxyALaLigne(0), u"");
+  EXPECT_EQ(colonne->GetProxyALaLigne(fixes + 3), u"");
+
+  TNorvaneListe* g = liste->Liste();
+  g->SetFocus();
+  essai_forms::Pomper();
+  ASSERT_TRUE(g->SelectionnerLigne(3));
+  ASSERT_TRUE(g->SelectionnerLigne(1));
+  EXPECT_EQ(fiche->ProxiesSelectionnes(), (TypeTabChaines{proxies[0], proxies[2]}));
+  essai_forms::Touche(Qt::Key_Delete);
+  EXPECT_EQ(sessions->GetTabProxiesAvecInfoAuth(), (TypeTabChaines{proxies[1]}));
+  fiche->SurChangementConfig();
+  EXPECT_EQ(LignesDonnees(liste), 1);
+  EXPECT_EQ(colonne->GetProxyALaLigne(fixes), proxies[1]);
   fiche->Close();
 }
 
@@ -111,7 +176,7 @@ TEST(FicheConfigClientsHttp, UnChoixFaitApresUnChangementVenuDAilleursEstAppliqu
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-choix-ailleurs");
   sessions->SetGenreConfigProxy(gcpConfigSysteme);  // false when it is already the mode
   RefPtr<IAttente> attente(new TAttenteBloquante);
-  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
   TThreadConfigClientsHttp* thread = sessions->ThreadConfig();
@@ -153,7 +218,7 @@ TEST(FicheConfigClientsHttp, LesModesSeChoisissentEtLesBoutonsSuivent) {
   sessions->SetGenreConfigProxy(gcpConfigSysteme);  // false when it is already the mode
   ASSERT_EQ(sessions->GetGenreConfigProxy(), gcpConfigSysteme);
   RefPtr<IAttente> attente(new TAttenteBloquante);
-  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
   EXPECT_TRUE(fiche->RadioSysteme()->Checked());
@@ -209,7 +274,7 @@ TEST(FicheConfigClientsHttp, LeTestMontreLesResultatsEtLaRechercheSansPropositio
   const String url = u"http://127.0.0.1:" + IntToStr(serveur.Port()) + u"/texte";
   ASSERT_TRUE(sessions->AjouterUrlTest(url));
   RefPtr<IAttente> attente(new TAttenteBloquante);
-  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
   fiche->TesterConfiguration(false);
@@ -295,13 +360,33 @@ TEST(VerifierAccesInternet, LeTexteDeLaBoiteNommeLeProgramme) {
 
 TEST(CapturesConfigHttp, FicheConfigurationHttp) {
   essai_controls::ApparenceCapture claire(false);
+  essai_police::ChargerPoliceArdelFontEssai();
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("captures-config");
   ASSERT_TRUE(sessions->SetProxyHttpNorvane(u"proxy.lycee-exemple.fr:3128"));
   ASSERT_TRUE(sessions->SetTabExceptionsProxiesNorvane({u"*.lycee-exemple.fr", u"intranet"}));
   ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
   RefPtr<IAttente> attente(new TAttenteBloquante);
-  auto fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, sessions.get(), attente.get(), false);
+  auto fiche = FicheHttp(sessions.get(), attente.get());
   essai_controls::CapturerFiche(fiche.get(), "dialogs/configuration-http");
+}
+
+// The credentials list with rows, one of them selected.
+TEST(CapturesConfigHttp, FicheConfigurationHttpAvecAuthentifiants) {
+  essai_controls::ApparenceCapture claire(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("captures-authentifiants");
+  ASSERT_TRUE(sessions->SetProxyHttpNorvane(u"proxy.lycee-exemple.fr:3128"));
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  EnregistrerAuthentifiants(sessions.get(), {u"proxy.lycee-exemple.fr:3128", u"filtre.academie-exemple.fr:8080"});
+  RefPtr<IAttente> attente(new TAttenteBloquante);
+  auto fiche = FicheHttp(sessions.get(), attente.get());
+  essai_controls::CapturerFiche(fiche.get(), "dialogs/configuration-http-authentifiants", [&] {
+    TNorvaneListe* g = fiche->ListeAuthentifiants()->Liste();
+    g->SetFocus();
+    g->SelectionnerLigne(2);
+    g->Invalidate();
+  });
+  fiche->Close();
 }
 
 TEST(VerifierAccesInternet, LaBoiteMontreLeTexteSur550PixelsAuPlus400DeHaut) {

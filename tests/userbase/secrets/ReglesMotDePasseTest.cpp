@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "communication/security/Chiffreur.h"
+#include "platform/core/Exception.h"
 #include "tests/support/TestSupport.h"
 #include "userbase/secrets/ChiffreursDefiLogin.h"
 #include "userbase/secrets/ProjectionTextes.h"
@@ -76,6 +77,35 @@ TEST(UtilitaireMotDePasse, VerifContrainteChecksLengthKindsAndForbiddenTexts) {
   EXPECT_TRUE(Verifier(4, {}, u"valable", {}, false, true).accepte);
 
   EXPECT_EQ(TUtilitaireMotDePasse::TaillesPossiblesMinMotDePasse(), (std::vector<int32_t>{8, 10, 12, 14, 16, 18, 20}));
+}
+
+// The server's own check of a new password: the base's rules and the user's
+// name and login (case ignored), refused with its message.
+TEST(UtilitaireMotDePasse, TheServerRefusesANewPasswordOutsideTheRules) {
+  TypeParametresSaisieMotsDePasse regles;
+  regles.TailleMin = 10;
+  regles.CaracteresObligatoires =
+      TOptions{OGMDP_AvecAuMoinsUneLettre, OGMDP_AvecAuMoinsUnChiffre, OGMDP_AvecMelangeMinusculeMajuscule};
+  const std::vector<String> identite{u"Durand-Lefebvre", u"Paul.Durand2024"};
+  struct Cas {
+    const char16_t* motDePasse;
+    bool accepte;
+  };
+  for (const Cas& c : {Cas{u"Soleil-Levant-7", true}, Cas{u"Soleil-7", false}, Cas{u"soleil-levant-7", false},
+                       Cas{u"Soleil-Levant", false}, Cas{u"pAUL.DURAND2024", false}, Cas{u"Durand-Lefebvre1", true},
+                       Cas{u"", false}}) {
+    SCOPED_TRACE(ToUtf8(c.motDePasse));
+    if (c.accepte) {
+      EXPECT_NO_THROW(TUtilitaireMotDePasse::VerifierNouveauMotDePasseServeur(regles, c.motDePasse, identite));
+      continue;
+    }
+    try {
+      TUtilitaireMotDePasse::VerifierNouveauMotDePasseServeur(regles, c.motDePasse, identite);
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Le mot de passe ne respecte pas les règles de saisie des mots de passe de la base.");
+    }
+  }
 }
 
 TEST(UtilitaireMotDePasse, APolicyIsStrongEnoughFromTenCharactersAndThreeRules) {
