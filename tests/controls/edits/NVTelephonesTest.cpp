@@ -30,6 +30,8 @@ struct FicheTelephones {
   std::vector<std::string> journal;
 
   FicheTelephones() {
+    // The rows' glyphs: the icon font is there before anything paints.
+    essai_police::ChargerPoliceArdelFontEssai();
     fiche->SetBounds(100, 100, 420, 200);
     fiche->SetColor(clWhite);
     edit->SetParent(fiche);
