@@ -423,7 +423,7 @@ void TFicheEnvoiCourrierAssistance::Disposer() {
   PanelAccesAutresPersonnes->SetHeight(HauteurEnfantsPlaces(PanelAccesAutresPersonnes));
   PanelAccesReseau->SetHeight(HauteurEnfants(PanelAccesReseau));
   if (PanelAccesZIR->Visible()) AjusterAccesZIR();
-  PanelTelephone->Disposer();
+  PanelTelephone->DisposerEtDimensionner();
   AjusterExpediteur(nullptr);
   BtnAnnuler->SetLeft(ClientWidth() - kMarge - BtnAnnuler->Width());
   BtnValider->SetLeft(BtnAnnuler->Left() - kMarge - BtnValider->Width());
@@ -469,8 +469,8 @@ void TFicheEnvoiCourrierAssistance::ChangeScale(int M, int D, bool AIsDpiChange)
 }
 
 void TFicheEnvoiCourrierAssistance::AjusterExpediteur(TObject*) {
-  // The phone editor sizes itself when it paints: the sender's section and
-  // the window follow it.
+  // The phone editor sizes itself to its rows (after its changes and after a
+  // change of resolution): the sender's section and the window follow it.
   const int hauteur = PanelTelephone->Top() + PanelTelephone->Height() + kMarge;
   if (hauteur == PanelExpediteur->Height()) return;
   SetClientHeight(ClientHeight() + hauteur - PanelExpediteur->Height());

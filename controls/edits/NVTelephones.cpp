@@ -25,13 +25,16 @@ TypeCodeChar GlypheGenreTelephone(TypeGenreTelephone AGenre) {
 
 constexpr TypeGenreTelephone KGenresTelephone[] = {TGTFixe, TGTMobile, TGTBureau, TGTFax};
 
+// Posted by the editor to itself: lay out once the changes of the moment are done.
+constexpr UINT WM_NV_DISPOSER_TELEPHONES = WM_USER + 0x2B1;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // TPanelTelephoneEdition
 
 TPanelTelephoneEdition::TPanelTelephoneEdition(TNVTelephonesEdit* AOwner, TypeGenreTelephone AGenre)
-    : TNVCustomSkinPanel(AOwner), FGenre(AGenre) {
+    : TNVCustomSkinPanel(AOwner), FEditeur(AOwner), FGenre(AGenre) {
   GestionActivation = true;
   Font().SetStyle(Font().Style() + TFontStyles{fsBold});
   SetHeight(ScaleByPPI(20, CurrentPPI()));
@@ -144,6 +147,12 @@ void TPanelTelephoneEdition::ChangeScale(int M, int D, bool AIsDpiChange) {
   AjusterLargeurs();
 }
 
+void TPanelTelephoneEdition::CreateWnd() {
+  TNVCustomSkinPanel::CreateWnd();
+  AjusterLargeurs();
+  if (FEditeur) FEditeur->DemanderDisposition();
+}
+
 void TPanelTelephoneEdition::Paint() {
   TNVCustomSkinPanel::Paint();
   const int s = ScaleByPPI(2, CurrentPPI());
@@ -232,7 +241,9 @@ void TNVTelephonesEdit::SetGestionSMS(bool AValeur) {
 
 void TNVTelephonesEdit::DemanderDisposition() {
   FDispositionDemandee = true;
-  if (HandleAllocated() && Visible()) Invalidate();
+  if (!HandleAllocated() || FDispositionPostee) return;
+  FDispositionPostee = PostMessage(Handle(), WM_NV_DISPOSER_TELEPHONES, 0, 0);
+  if (Visible()) Invalidate();
 }
 
 void TNVTelephonesEdit::LigneNumeroChange(TObject* ASender) {
@@ -295,15 +306,41 @@ void TNVTelephonesEdit::Dimensionner() {
   }
 }
 
-void TNVTelephonesEdit::Paint() {
-  TNVCustomSkinPanel::Paint();
-  if (!FDispositionDemandee) return;
+void TNVTelephonesEdit::DisposerEtDimensionner() {
+  if (FEnDisposition) return;
   FDispositionDemandee = false;
   Disposer();
   Dimensionner();
 }
 
+void TNVTelephonesEdit::CreateWnd() {
+  TNVCustomSkinPanel::CreateWnd();
+  // The rows measure their fields once their windows exist: a layout asked
+  // for before is done now that messages can be posted.
+  FDispositionPostee = false;
+  if (FDispositionDemandee) DemanderDisposition();
+}
+
+void TNVTelephonesEdit::FontChanged() {
+  TNVCustomSkinPanel::FontChanged();
+  // The title's height follows the font.
+  DemanderDisposition();
+}
+
 void TNVTelephonesEdit::ChangeScale(int M, int D, bool AIsDpiChange) {
   TNVCustomSkinPanel::ChangeScale(M, D, AIsDpiChange);
+  // The rows measured their fields again in the new font, which grows more
+  // or less than the scale: the editor's width follows them. The size is
+  // set once the whole window is scaled, not while its parent scales.
   Disposer();
+  DemanderDisposition();
+}
+
+void TNVTelephonesEdit::Dispatch(TMessage& AMessage) {
+  if (AMessage.Msg == WM_NV_DISPOSER_TELEPHONES) {
+    FDispositionPostee = false;
+    if (FDispositionDemandee) DisposerEtDimensionner();
+    return;
+  }
+  TNVCustomSkinPanel::Dispatch(AMessage);
 }

@@ -3,7 +3,11 @@
 // number field and, on the mobile row, an "SMS" box saying whether the person
 // accepts text messages. The rows are TPanelTelephoneEdition; the editor
 // keeps the numbers as TypeTelephone records (digits only), lays the rows out
-// when it paints after a change, and sizes itself to them.
+// and sizes itself to them: after a change of scale or font and after its
+// window is made, and, for a change of the numbers, kinds or SMS offer, once
+// the changes of the moment are done (a message it posts to itself). Never
+// while painting: its new size lays its parent out again, which must not
+// happen while the window system walks the windows to paint them.
 #pragma once
 
 #include <array>
@@ -56,6 +60,9 @@ class TPanelTelephoneEdition : public TNVCustomSkinPanel {
 
  protected:
   void Paint() override;
+  // The fields are measured once the row's window exists: the editor is
+  // asked to lay out again with them.
+  void CreateWnd() override;
 
  private:
   void NumeroChange(TObject* ASender);
@@ -65,6 +72,7 @@ class TPanelTelephoneEdition : public TNVCustomSkinPanel {
   TNVEditMask* FChampNumero = nullptr;
   TNVEditMask* FChampIndicatif = nullptr;
   TNVCheckBox* FCaseSMS = nullptr;
+  TNVTelephonesEdit* FEditeur = nullptr;
   String FNumero, FIndicatif;
   TypeGenreTelephone FGenre;
   bool FGestionSMS = false;
@@ -95,16 +103,21 @@ class TNVTelephonesEdit : public TNVCustomSkinPanel {
   TPanelTelephoneEdition* Ligne(TypeGenreTelephone AGenre) const { return FLignes[static_cast<size_t>(AGenre)]; }
   TNVLabel* Titre() const { return FTitre; }
   bool DispositionDemandee() const { return FDispositionDemandee; }
-  // The layout and the editor's size, as painting does them when asked.
+  // The rows' layout (kinds shown, numbers, SMS box), without the editor's size.
   void Disposer();
+  // The layout and the editor's size to its rows, at once.
+  void DisposerEtDimensionner();
+  // Lays out and sizes the editor once the changes of the moment are done.
+  void DemanderDisposition();
 
   void ChangeScale(int M, int D, bool AIsDpiChange) override;
+  void Dispatch(forms::TMessage& AMessage) override;
 
  protected:
-  void Paint() override;
+  void CreateWnd() override;
+  void FontChanged() override;
 
  private:
-  void DemanderDisposition();
   void Dimensionner();
   void LigneNumeroChange(TObject* ASender);
   void LigneIndicatifChange(TObject* ASender);
@@ -117,6 +130,8 @@ class TNVTelephonesEdit : public TNVCustomSkinPanel {
   bool FEnDisposition = false;
   std::array<TypeTelephone, 4> FTelephones{};
   bool FDispositionDemandee = true;
+  // A layout message is on its way.
+  bool FDispositionPostee = false;
   std::array<TPanelTelephoneEdition*, 4> FLignes{};
   TypeGenresTelephones FGenreTelephones;
 };

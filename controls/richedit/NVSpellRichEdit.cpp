@@ -686,7 +686,10 @@ void TNVSpellRichEdit::DessinerBandes() {
     c.FillRect(TRect{0, 0, w, haut});
   }
   if (bas > 0) {
-    c.Brush().Color = CouleurGrisPale();
+    // The dark theme's texts are light: on the pale grey the count and the
+    // band's other texts did not show. There the band takes the theme's
+    // neutral grey (dark); the light theme keeps its pale grey.
+    c.Brush().Color = ModeSombreActif() ? CouleurNeutreMoyenne() : CouleurGrisPale();
     c.FillRect(TRect{0, h - bas, w, h});
     c.Pen().Color = CouleurBordure();
     c.MoveTo(1, h - bas);

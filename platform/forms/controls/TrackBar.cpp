@@ -88,6 +88,39 @@ void TTrackBar::SetTickStyle(TTickStyle v) {
   Invalidate();
 }
 
+bool TTrackBar::SetTick(int value) {
+  if (value < min_ || value > max_) return false;
+  const auto at = std::lower_bound(ticks_.begin(), ticks_.end(), value);
+  if (at != ticks_.end() && *at == value) return true;
+  ticks_.insert(at, value);
+  Invalidate();
+  return true;
+}
+
+void TTrackBar::ClearTicks() {
+  if (ticks_.empty()) return;
+  ticks_.clear();
+  Invalidate();
+}
+
+void TTrackBar::SetSelStart(int v) {
+  if (v == selStart_) return;
+  selStart_ = v;
+  Invalidate();
+}
+
+void TTrackBar::SetSelEnd(int v) {
+  if (v == selEnd_) return;
+  selEnd_ = v;
+  Invalidate();
+}
+
+void TTrackBar::SetShowSelRange(bool v) {
+  if (v == showSelRange_) return;
+  showSelRange_ = v;
+  Invalidate();
+}
+
 TTrackBar::Geometry TTrackBar::Measure() const {
   const int ppi = CurrentPPI();
   auto s = [ppi](int v) { return MulDiv(v, ppi, 96); };
@@ -152,6 +185,15 @@ TRect TTrackBar::ChannelRect() const {
                    g.channelTop + g.channelThickness);
 }
 
+TRect TTrackBar::SelectionRect() const {
+  if (!showSelRange_ || selEnd_ <= selStart_ || max_ <= min_) return TRect{};
+  const Geometry g = Measure();
+  const int from = PointFromPosition(selStart_), to = PointFromPosition(selEnd_);
+  if (to <= from) return TRect{};
+  // Inside the channel's frame.
+  return TrackRect(orientation_ == trVertical, from, to + 1, g.channelTop + 1, g.channelTop + g.channelThickness - 1);
+}
+
 TRect TTrackBar::ThumbRect() const {
   const Geometry g = Measure();
   const int centre = PointFromPosition(position_);
@@ -168,21 +210,53 @@ void TTrackBar::Paint() {
   c.FillRect(ClientRect());
   TThemePainter& painter = ThemePainter();
   painter.DrawTrackChannel(c, ChannelRect());
+  const TRect selection = SelectionRect();
+  if (!selection.IsEmpty()) {
+    c.Brush().Color = clHighlight;
+    c.FillRect(selection);
+  }
   if (tickStyle_ != tsNone) {
     c.Brush().Color = StylePaints(this, seFont) ? clWindowText : Font().Color();
+    c.Pen().Color = c.Brush().Color;
     const bool before = tickMarks_ == tmTopLeft || tickMarks_ == tmBoth;
     const bool after = tickMarks_ == tmBottomRight || tickMarks_ == tmBoth;
+    const int top = g.thumbTop - g.gap - g.tick, bottom = g.thumbTop + g.thumbAcross + g.gap;
     auto tickAt = [&](int value) {
+      if (value < min_ || value > max_) return;
       const int at = PointFromPosition(value);
-      const int top = g.thumbTop - g.gap - g.tick, bottom = g.thumbTop + g.thumbAcross + g.gap;
       if (before) c.FillRect(TrackRect(vertical, at, at + 1, top, top + g.tick));
       if (after) c.FillRect(TrackRect(vertical, at, at + 1, bottom, bottom + g.tick));
     };
-    // Every Frequency positions from Min, and Max always; a tick per pixel at most.
-    const int span = max_ - min_;
-    const int step = std::max(frequency_, span > 0 && g.length > 0 ? (span + g.length - 1) / std::max(1, g.length) : 1);
-    for (int64_t v = min_; v < max_; v += step) tickAt(static_cast<int>(v));
+    if (tickStyle_ == tsAuto) {
+      // Every Frequency positions from Min, and Max always; a tick per pixel at most.
+      const int span = max_ - min_;
+      const int step =
+          std::max(frequency_, span > 0 && g.length > 0 ? (span + g.length - 1) / std::max(1, g.length) : 1);
+      for (int64_t v = min_; v < max_; v += step) tickAt(static_cast<int>(v));
+    } else {
+      tickAt(min_);
+    }
     tickAt(max_);
+    for (int v : ticks_) tickAt(v);
+    // The selection's ends: a small triangle in the ticks' row, its point
+    // towards the channel, its flat side inwards.
+    if (!selection.IsEmpty()) {
+      auto mark = [&](int value, int inwards) {
+        const int at = PointFromPosition(std::clamp(value, min_, max_));
+        auto point = [&](int along, int across) { return vertical ? TPoint{across, along} : TPoint{along, across}; };
+        if (before) {
+          const TPoint p[] = {point(at, top), point(at, top + g.tick), point(at + inwards * g.tick, top)};
+          c.Polygon(p);
+        }
+        if (after) {
+          const int end = bottom + g.tick - 1;
+          const TPoint p[] = {point(at, end), point(at, bottom), point(at + inwards * g.tick, end)};
+          c.Polygon(p);
+        }
+      };
+      mark(selStart_, 1);
+      mark(selEnd_, -1);
+    }
   }
   painter.DrawTrackThumb(c, ThumbRect(), hot_, dragging_, !Enabled());
   if (Focused()) painter.DrawFocusRect(c, ClientRect());
@@ -297,6 +371,23 @@ void TTrackBar::KeyUp(uint16_t& key, TShiftState shift) {
   }
 }
 
+bool TTrackBar::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  TComponentRef<TTrackBar> alive(this);
+  if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+  if (!alive) return true;
+  if (!Enabled()) return false;
+  // Whole notches move; a part of one waits for the rest of the turn.
+  wheelRest_ += wheelDelta;
+  const int notches = wheelRest_ / WHEEL_DELTA;
+  wheelRest_ -= notches * WHEEL_DELTA;
+  if (notches == 0) return true;
+  const int64_t target = int64_t{position_} - int64_t{notches} * lineSize_;
+  UserMove(static_cast<int>(std::clamp<int64_t>(target, min_, max_)), notches > 0 ? TB_LINEUP : TB_LINEDOWN);
+  if (alive) Notify(TB_ENDTRACK);
+  if (alive) FireChangeIfMoved();
+  return true;
+}
+
 void TTrackBar::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case CN_HSCROLL:
@@ -332,6 +423,28 @@ void TTrackBar::Dispatch(TMessage& m) {
     case TBM_GETLINESIZE: m.Result = lineSize_; return;
     case TBM_GETTHUMBRECT:
       if (m.LParam) *reinterpret_cast<TRect*>(m.LParam) = ThumbRect();
+      return;
+    case TBM_SETTIC:
+      m.Result = SetTick(static_cast<int>(m.LParam));
+      return;
+    case TBM_CLEARTICS:
+      ClearTicks();
+      return;
+    case TBM_SETSELSTART:
+      SetSelStart(static_cast<int>(m.LParam));
+      return;
+    case TBM_SETSELEND:
+      SetSelEnd(static_cast<int>(m.LParam));
+      return;
+    case TBM_GETSELSTART:
+      m.Result = selStart_;
+      return;
+    case TBM_GETSELEND:
+      m.Result = selEnd_;
+      return;
+    case TBM_CLEARSEL:
+      SetSelStart(0);
+      SetSelEnd(0);
       return;
     case TBM_GETCHANNELRECT:
       if (m.LParam) *reinterpret_cast<TRect*>(m.LParam) = ChannelRect();

@@ -7,15 +7,30 @@
 // code, as the system's track bar does, and comes back as CN_HSCROLL /
 // CN_VSCROLL. OnChange fires once for every change of Position, whether the
 // user or code made it. Vertical bars grow downwards (Min at the top).
+// The mouse wheel moves a line per notch (towards Min when turned away from
+// the user, as the Up key). A selection range (SelStart to SelEnd) is shown
+// in the channel, with a mark at each end beside the ticks; with the manual
+// tick style only Min, Max and the ticks set by SetTick are marked.
 #pragma once
+
+#include <vector>
 
 #include "platform/forms/core/WinControl.h"
 
 namespace forms {
 
+// The system track bar's messages for ticks and the selection (the others are with the window messages).
+inline constexpr UINT TBM_SETTIC = 0x0404;
+inline constexpr UINT TBM_CLEARTICS = 0x0409;
+inline constexpr UINT TBM_SETSELSTART = 0x040B;
+inline constexpr UINT TBM_SETSELEND = 0x040C;
+inline constexpr UINT TBM_GETSELSTART = 0x0411;
+inline constexpr UINT TBM_GETSELEND = 0x0412;
+inline constexpr UINT TBM_CLEARSEL = 0x0413;
+
 NV_ENUM(TTrackBarOrientation, trHorizontal, trVertical);
 NV_ENUM(TTickMark, tmBottomRight, tmTopLeft, tmBoth);
-NV_ENUM(TTickStyle, tsNone, tsAuto);
+NV_ENUM(TTickStyle, tsNone, tsAuto, tsManual);
 
 class TTrackBar : public TCustomControl {
   NV_OBJET(TTrackBar, TCustomControl);
@@ -46,6 +61,23 @@ class TTrackBar : public TCustomControl {
   void SetTickMarks(TTickMark v);
   TTickStyle TickStyle() const { return tickStyle_; }
   void SetTickStyle(TTickStyle v);
+  // A tick at `value` besides the automatic ones; false outside Min..Max.
+  // Ticks set this way stay when the range changes (drawn while inside it).
+  bool SetTick(int value);
+  void ClearTicks();
+  // The ticks set by SetTick, in increasing order.
+  const std::vector<int>& Ticks() const { return ticks_; }
+
+  // The selection range, kept as given and drawn clamped to Min..Max; an
+  // empty or reversed range (SelEnd not above SelStart) shows nothing.
+  int SelStart() const { return selStart_; }
+  void SetSelStart(int v);
+  int SelEnd() const { return selEnd_; }
+  void SetSelEnd(int v);
+  bool ShowSelRange() const { return showSelRange_; }
+  void SetShowSelRange(bool v);
+  // The channel's part the selection covers (empty when none is shown).
+  TRect SelectionRect() const;
 
   // Client rectangles of the channel and of the thumb at the current position.
   TRect ChannelRect() const;
@@ -68,6 +100,8 @@ class TTrackBar : public TCustomControl {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyUp(uint16_t& key, TShiftState shift) override;
+  // OnMouseWheel and its Up/Down events first; unhandled, a line per notch.
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
  private:
   struct Geometry;
@@ -82,6 +116,11 @@ class TTrackBar : public TCustomControl {
   TTrackBarOrientation orientation_ = trHorizontal;
   TTickMark tickMarks_ = tmBottomRight;
   TTickStyle tickStyle_ = tsAuto;
+  std::vector<int> ticks_;
+  int selStart_ = 0, selEnd_ = 0;
+  bool showSelRange_ = true;
+  // The wheel's turn not yet a whole notch (high-resolution wheels).
+  int wheelRest_ = 0;
   // The position OnChange last reported.
   int reported_ = 0;
   bool dragging_ = false;

@@ -283,6 +283,13 @@ TEST(NVStdCtrls, LaGlissiereSkinneeSuitLeThemeEtLaSouris) {
   EXPECT_EQ(g->Position(), 50);
   essai_forms::Cliquer(g, 20, y);
   EXPECT_EQ(g->Position(), 48) << "une page vers le clic";
+  // The wheel: a line per notch, towards Max when turned towards the user.
+  j.positions.clear();
+  essai_forms::Molette(g, 20, y, -2 * WHEEL_DELTA);
+  EXPECT_EQ(g->Position(), 50);
+  essai_forms::Molette(g, 20, y, WHEEL_DELTA);
+  EXPECT_EQ(g->Position(), 49);
+  EXPECT_EQ(j.positions, (std::vector<int>{50, 49}));
   forms::Application()->SetMainForm(nullptr);
   TStyleManager::Reset();
   RetirerStylesNVStdCtrls();
@@ -320,6 +327,59 @@ TEST(NVStdCtrls, CaptureDesGlissieres) {
   Pomper();
   EXPECT_EQ(horizontale->Width(), 330);
   EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "glissieres-144"));
+  forms::Application()->SetMainForm(nullptr);
+  delete fiche;
+  TStyleManager::Reset();
+  RetirerStylesNVStdCtrls();
+}
+
+TEST(NVStdCtrls, CaptureDesGlissieresSelectionEtGraduationsManuelles) {
+  RecenserStylesNVStdCtrls();
+  TStyleManager::SetStyle(TStyleManager::LoadFromResource(u"THEME_NV"));
+  auto* fiche = new TForm(nullptr);
+  fiche->SetBounds(100, 100, 300, 140);
+  // A selection from 20 to 65 with ticks on both sides, every 10.
+  auto* selection = new TNVTrackBar(fiche);
+  selection->SetParent(fiche);
+  selection->SetBounds(10, 10, 220, 44);
+  selection->SetMax(100);
+  selection->SetFrequency(10);
+  selection->SetTickMarks(tmBoth);
+  selection->SetSelStart(20);
+  selection->SetSelEnd(65);
+  selection->SetPosition(40);
+  // Manual ticks at 3 and 7 besides the ends, the selection from 2 to 8.
+  auto* manuelle = new TNVTrackBar(fiche);
+  manuelle->SetParent(fiche);
+  manuelle->SetBounds(10, 64, 220, 36);
+  manuelle->SetTickStyle(tsManual);
+  manuelle->SetTick(3);
+  manuelle->SetTick(7);
+  manuelle->SetSelStart(2);
+  manuelle->SetSelEnd(8);
+  manuelle->SetPosition(5);
+  // Vertical, marks at the left, manual ticks and a selection.
+  auto* verticale = new TNVTrackBar(fiche);
+  verticale->SetParent(fiche);
+  verticale->SetOrientation(trVertical);
+  verticale->SetBounds(240, 10, 36, 100);
+  verticale->SetTickMarks(tmTopLeft);
+  verticale->SetTickStyle(tsManual);
+  verticale->SetMax(20);
+  verticale->SetTick(5);
+  verticale->SetTick(15);
+  verticale->SetSelStart(5);
+  verticale->SetSelEnd(15);
+  verticale->SetPosition(10);
+  fiche->Show();
+  Pomper();
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "glissieres-selection-96"));
+  forms::Application()->SetMainForm(fiche);
+  fiche->ScaleForPPI(144);
+  Pomper();
+  EXPECT_EQ(selection->Width(), 330);
+  EXPECT_EQ(manuelle->Ticks(), (std::vector<int>{3, 7})) << "les graduations restent au changement d'échelle";
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(fiche), "glissieres-selection-144"));
   forms::Application()->SetMainForm(nullptr);
   delete fiche;
   TStyleManager::Reset();

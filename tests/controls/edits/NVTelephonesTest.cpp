@@ -1,11 +1,13 @@
-// The phone-number editor: the rows by kind and their layout after a paint
+// The phone-number editor: the rows by kind and their layout once asked for
 // (fax hidden by default, the editor sized to its rows, a mobile-only editor
-// shrunk to one row), the SMS box (mobile row only, only with GestionSMS,
-// disabled while the number is empty, unchecked when it is cleared), the
-// number typed into a row reported by kind on every change, the same digits
-// set again asking no layout, and screenshots at 96 and 144 PPI.
+// shrunk to one row), never while painting, the SMS box (mobile row only,
+// only with GestionSMS, disabled while the number is empty, unchecked when it
+// is cleared), the number typed into a row reported by kind on every change,
+// the same digits set again asking no layout, the editor as wide as its rows
+// after a change of resolution, and screenshots at 96 and 144 PPI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct FicheTelephones {
   std::vector<std::string> journal;
 
   FicheTelephones() {
+    // The rows' glyphs: the icon font is there before anything paints.
+    essai_police::ChargerPoliceArdelFontEssai();
     fiche->SetBounds(100, 100, 420, 200);
     fiche->SetColor(clWhite);
     edit->SetParent(fiche);
@@ -50,7 +54,7 @@ struct FicheTelephones {
     journal.push_back("indicatif:" + std::to_string(g) + ":" + Etroit(v));
   }
   void SMS(bool b) { journal.push_back(b ? "sms:oui" : "sms:non"); }
-  // The editor lays out when it paints.
+  // The editor lays out once the changes of the moment are done, and paints.
   void Peindre() {
     edit->Invalidate();
     Pomper();
@@ -94,6 +98,79 @@ TEST(NVTelephones, LignesParGenreEtTailleAuxLignesVisibles) {
   EXPECT_TRUE(f.edit->Ligne(TGTMobile)->Visible());
   EXPECT_EQ(f.edit->Height(), f.HauteurAttendue(1));
   EXPECT_EQ(f.edit->Ligne(TGTMobile)->Top(), f.edit->Titre()->Height());
+}
+
+TEST(NVTelephones, PasDeDispositionPendantLaPeinture) {
+  FicheTelephones f;
+  // The editor's new size lays its parent out again: never while painting.
+  int redimensionnements = 0;
+  bool enPeinture = false, pendantLaPeinture = false;
+  struct Temoin {
+    int* n;
+    bool* enPeinture;
+    bool* pendant;
+    void Resize(TObject*) {
+      ++*n;
+      if (*enPeinture) *pendant = true;
+    }
+  } temoin{&redimensionnements, &enPeinture, &pendantLaPeinture};
+  f.edit->OnResize = TNotifyEvent(&temoin, &Temoin::Resize);
+  f.edit->SetGenreTelephones(TypeGenresTelephones{TGTMobile});
+  ASSERT_TRUE(f.edit->DispositionDemandee());
+  enPeinture = true;
+  f.edit->Repaint();
+  enPeinture = false;
+  EXPECT_TRUE(f.edit->DispositionDemandee()) << "la peinture ne dispose pas";
+  EXPECT_EQ(redimensionnements, 0);
+  // Several changes in a row: one layout once they are done.
+  f.edit->SetGenreTelephones(TypeGenresTelephones{TGTFixe, TGTMobile});
+  f.edit->SetNumeroDuGenre(TGTFixe, u"0145678900");
+  Pomper();
+  EXPECT_FALSE(f.edit->DispositionDemandee());
+  EXPECT_FALSE(pendantLaPeinture);
+  EXPECT_EQ(redimensionnements, 1);
+  EXPECT_EQ(f.edit->Height(), f.HauteurAttendue(2));
+  EXPECT_EQ(f.edit->Ligne(TGTFixe)->ChampNumero()->Text(), f.edit->Ligne(TGTFixe)->GetNumero());
+  // Asked for before the window exists: done once it is made.
+  TForm autre(nullptr);
+  autre.SetBounds(100, 100, 420, 200);
+  auto* cache = new TNVTelephonesEdit(&autre);
+  cache->SetParent(&autre);
+  cache->SetBounds(10, 10, 50, 20);
+  cache->SetGenreTelephones(TypeGenresTelephones{TGTFixe, TGTMobile, TGTBureau, TGTFax});
+  EXPECT_TRUE(cache->DispositionDemandee());
+  autre.Show();
+  Pomper();
+  EXPECT_FALSE(cache->DispositionDemandee());
+  EXPECT_EQ(cache->Height(), cache->Titre()->Height() + 4 * (20 + 1));
+  EXPECT_EQ(cache->Width(), cache->Ligne(TGTFax)->BordDroit() + 1);
+}
+
+TEST(NVTelephones, LargeurSuitLesLignesApresUnChangementDeResolution) {
+  FicheTelephones f;
+  f.edit->SetGestionSMS(true);
+  f.edit->SetNumeroDuGenre(TGTMobile, u"0612345678");
+  f.Peindre();
+  forms::Application()->SetMainForm(f.fiche);
+  f.fiche->ScaleForPPI(144);
+  Pomper();
+  // The fields were measured again in the larger font: the editor is as
+  // wide as its widest row, one pixel beyond, not its width scaled.
+  int bord = 0, hauteur = f.edit->Titre()->Height();
+  for (TypeGenreTelephone g : {TGTFixe, TGTMobile, TGTBureau}) {
+    TPanelTelephoneEdition* l = f.edit->Ligne(g);
+    bord = std::max(bord, l->BordDroit());
+    hauteur += l->Height() + l->Margins().Top() + l->Margins().Bottom();
+    EXPECT_EQ(l->Height(), 30);
+  }
+  EXPECT_GT(f.edit->Ligne(TGTMobile)->BordDroit(), f.edit->Ligne(TGTFixe)->BordDroit()) << "la case SMS";
+  EXPECT_EQ(f.edit->Width(), bord + 1) << "un pixel au-delà de la plus large";
+  EXPECT_EQ(f.edit->Height(), hauteur);
+  for (TypeGenreTelephone g : {TGTFixe, TGTMobile, TGTBureau}) {
+    TPanelTelephoneEdition* l = f.edit->Ligne(g);
+    EXPECT_LE(l->ChampNumero()->Left() + l->ChampNumero()->Width(), l->ClientWidth()) << g;
+  }
+  forms::Application()->SetMainForm(nullptr);
 }
 
 TEST(NVTelephones, CaseSMSSurLeMobileSeulementEtSelonLeNumero) {

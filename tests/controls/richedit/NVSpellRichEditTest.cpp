@@ -1,6 +1,7 @@
 // The spell-checked rich edit: pastes within the limit with the limit tip,
 // drops refused, the check 500 ms after the last change, the underlines of
-// a doubled word and of a misspelling, the count and its colour, the
+// a doubled word and of a misspelling, the count and its colour, the count
+// readable on its band in both themes, the
 // context menu's word, entries and suggestions, a word added to the custom
 // dictionary, the end of edit and the automatic height. The French
 // dictionary of the system is the checker's. The HTML source memo: a tag
@@ -20,9 +21,12 @@
 #include "application/information/LanguesUISysteme.h"
 #include "controls/richedit/NVHTMLMemoDebug.h"
 #include "controls/richedit/NVSpellRichEdit.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/qt/QtAccess.h"
+#include "tests/controls/ApparenceCapture.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -221,6 +225,34 @@ TEST(NVSpellRichEdit, LeCompteEtSaCouleur) {
   EXPECT_EQ(g.vu, u"texte");
   EXPECT_EQ(f.edit->CountInfo().FCaption, u"quatre-vingt-dix-neuf");
   EXPECT_EQ(f.edit->CountInfo().FCaptionClr, mfcBlue);
+}
+
+TEST(NVSpellRichEdit, LeCompteSeLitSurSaBandeDansLesDeuxThemes) {
+  // In the dark theme the texts are light: the band under them is dark.
+  for (bool sombre : {false, true}) {
+    SCOPED_TRACE(sombre ? "sombre" : "clair");
+    essai_controls::ApparenceCapture apparence(sombre);
+    FicheCorrecteur f;
+    f.edit->SetText(u"Les bulletins sortent vides");
+    Pomper();
+    ASSERT_GT(f.edit->BottomBandHeight(), 0);
+    const QImage image = qt::Capture(&f.fiche);
+    const int bas = f.edit->Top() + f.edit->Height() - f.edit->BottomBandHeight() / 2;
+    auto luminance = [&](int x, int y) {
+      const QRgb p = image.pixel(x, y);
+      return (qRed(p) * 299 + qGreen(p) * 587 + qBlue(p) * 114) / 1000;
+    };
+    const QRgb fond = image.pixel(f.edit->Left() + 8, bas);
+    const TColor attendu = sombre ? CouleurNeutreMoyenne() : CouleurGrisPale();
+    EXPECT_EQ(RGB(qRed(fond), qGreen(fond), qBlue(fond)), attendu);
+    // The count "27" stands at the right: some of its pixels stand far from the band's.
+    int ecart = 0;
+    const int droite = f.edit->Left() + f.edit->Width() - 3;
+    for (int x = droite - 20; x < droite; ++x)
+      for (int y = bas - 4; y <= bas + 4; ++y)
+        ecart = std::max(ecart, std::abs(luminance(x, y) - luminance(f.edit->Left() + 8, bas)));
+    EXPECT_GT(ecart, 100);
+  }
 }
 
 TEST(NVSpellRichEdit, LeMenuContextuelDuMot) {

@@ -1,6 +1,7 @@
 // The track bar: range and position by code and by its messages, OnChange
-// once per change, the keys and the mouse through the dispatcher, the
-// notifications its parent receives, the vertical bar and the drawing.
+// once per change, the keys, the mouse and its wheel through the dispatcher,
+// the notifications its parent receives, the vertical bar, the selection
+// range, the manual ticks and the drawing.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,6 +18,7 @@
 using namespace forms;
 using essai_forms::Cliquer;
 using essai_forms::Glisser;
+using essai_forms::Molette;
 using essai_forms::Pomper;
 using essai_forms::Touche;
 
@@ -228,4 +230,134 @@ TEST(Glissiere, DessinCanalPouceGraduations) {
   EXPECT_LE(std::abs(centre.Top - (t->ClientHeight() - centre.Bottom)), 1);
   EXPECT_EQ(PixelGlissiere(t, centre.Left + 3, centre.Top + 3), StyleColor(scButtonFace));
   TStyleManager::Reset();
+}
+
+TEST(Glissiere, MoletteUneLigneParCranDansLesBornes) {
+  FicheGlissiere f;
+  TTrackBar* t = f.Poser(10, 10, 200, 45);
+  t->SetMax(20);
+  t->SetLineSize(3);
+  t->SetPosition(10);
+  f.changements.clear();
+  f.Show();
+  Pomper();
+  const int y = t->ThumbRect().Top + 2;
+  struct Cas {
+    int delta;
+    int attendu;
+    std::vector<int> codes;
+  };
+  // Turned away from the user: towards Min, as the Up key; two notches at
+  // once, two lines; the ends hold; half notches add up.
+  const Cas cas[] = {
+      {120, 7, {TB_LINEUP, TB_ENDTRACK}},     {-120, 10, {TB_LINEDOWN, TB_ENDTRACK}},
+      {-240, 16, {TB_LINEDOWN, TB_ENDTRACK}}, {-360, 20, {TB_LINEDOWN, TB_ENDTRACK}},
+      {-120, 20, {TB_LINEDOWN, TB_ENDTRACK}}, {60, 20, {}},
+      {60, 17, {TB_LINEUP, TB_ENDTRACK}},     {1200, 0, {TB_LINEUP, TB_ENDTRACK}},
+  };
+  for (const Cas& c : cas) {
+    f.avis.clear();
+    Molette(t, 30, y, c.delta);
+    EXPECT_EQ(t->Position(), c.attendu) << c.delta;
+    EXPECT_EQ(f.Codes(), c.codes) << c.delta;
+  }
+  EXPECT_EQ(f.changements, (std::vector<int>{7, 10, 16, 20, 17, 0})) << "une fois par changement";
+  // A handler of OnMouseWheel that takes the turn leaves the bar where it is.
+  struct Preneur {
+    void Prendre(TObject*, TShiftState, int, TPoint, bool& traite) { traite = true; }
+  } preneur;
+  t->OnMouseWheel = TMouseWheelEvent(&preneur, &Preneur::Prendre);
+  Molette(t, 30, y, -120);
+  EXPECT_EQ(t->Position(), 0);
+  t->OnMouseWheel = nullptr;
+  // Disabled: the wheel moves nothing.
+  t->SetEnabled(false);
+  Molette(t, 30, y, -120);
+  EXPECT_EQ(t->Position(), 0);
+  // Without a parent to reflect the notifications the change is still reported.
+  TTrackBar seule(nullptr);
+  int changes = 0;
+  struct Compteur {
+    int* n;
+    void Change(TObject*) { ++*n; }
+  } compteur{&changes};
+  seule.OnChange = TNotifyEvent(&compteur, &Compteur::Change);
+  seule.SetPosition(5);
+  changes = 0;
+  seule.Perform(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(-120)) << 16, 0);
+  EXPECT_EQ(seule.Position(), 6);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST(Glissiere, SelectionEtGraduationsManuelles) {
+  FicheGlissiere f;
+  TTrackBar* t = f.Poser(10, 10, 226, 45);
+  t->SetMax(100);
+  EXPECT_TRUE(t->ShowSelRange());
+  EXPECT_TRUE(t->SelectionRect().IsEmpty()) << "pas de sélection au départ";
+  t->SetSelStart(20);
+  t->SetSelEnd(60);
+  EXPECT_EQ(t->Perform(TBM_GETSELSTART), 20);
+  EXPECT_EQ(t->Perform(TBM_GETSELEND), 60);
+  const TRect canal = t->ChannelRect();
+  TRect sel = t->SelectionRect();
+  EXPECT_EQ(sel.Left, t->PointFromPosition(20));
+  EXPECT_EQ(sel.Right, t->PointFromPosition(60) + 1);
+  EXPECT_GT(sel.Top, canal.Top);
+  EXPECT_LT(sel.Bottom, canal.Bottom);
+  // Kept as given, drawn inside the range; reversed or hidden, nothing.
+  t->SetSelEnd(500);
+  EXPECT_EQ(t->SelEnd(), 500);
+  EXPECT_EQ(t->SelectionRect().Right, t->PointFromPosition(100) + 1);
+  t->SetSelEnd(10);
+  EXPECT_TRUE(t->SelectionRect().IsEmpty());
+  t->Perform(TBM_SETSELEND, 1, 60);
+  t->SetShowSelRange(false);
+  EXPECT_TRUE(t->SelectionRect().IsEmpty());
+  t->SetShowSelRange(true);
+  t->Perform(TBM_CLEARSEL, 1, 0);
+  EXPECT_EQ(t->SelStart(), 0);
+  EXPECT_EQ(t->SelEnd(), 0);
+  // Manual ticks: in order, once each, inside the range only.
+  EXPECT_TRUE(t->SetTick(70));
+  EXPECT_TRUE(t->SetTick(15));
+  EXPECT_TRUE(t->SetTick(70));
+  EXPECT_EQ(t->Perform(TBM_SETTIC, 0, 101), 0);
+  EXPECT_FALSE(t->SetTick(-1));
+  EXPECT_EQ(t->Perform(TBM_SETTIC, 0, 40), 1);
+  EXPECT_EQ(t->Ticks(), (std::vector<int>{15, 40, 70}));
+  // A smaller range keeps them (drawn while inside it).
+  t->SetMax(50);
+  t->SetMax(100);
+  EXPECT_EQ(t->Ticks(), (std::vector<int>{15, 40, 70}));
+
+  // Drawn: Min, Max and the manual ticks only in the manual style, the
+  // selection in the highlight colour.
+  t->SetTickStyle(tsManual);
+  t->SetFrequency(5);
+  t->SetSelStart(30);
+  t->SetSelEnd(80);
+  f.Show();
+  Pomper();
+  const TRect pouce = t->ThumbRect();
+  const int yGrad = pouce.Bottom + 2;
+  const TColor trait = ColorToRGB(t->Font().Color());
+  for (int v : {0, 15, 40, 70, 100}) EXPECT_EQ(PixelGlissiere(t, t->PointFromPosition(v), yGrad), trait) << v;
+  for (int v : {5, 10, 20, 90}) EXPECT_NE(PixelGlissiere(t, t->PointFromPosition(v), yGrad), trait) << v;
+  sel = t->SelectionRect();
+  EXPECT_EQ(PixelGlissiere(t, t->PointFromPosition(50), sel.Top), ColorToRGB(clHighlight));
+  EXPECT_NE(PixelGlissiere(t, t->PointFromPosition(90), sel.Top), ColorToRGB(clHighlight));
+  // The selection's ends are marked beside the ticks, pointing inwards.
+  // (their wide side is the ticks' far end).
+  const int yBout = yGrad + 2;
+  EXPECT_EQ(PixelGlissiere(t, t->PointFromPosition(30) + 2, yBout), trait);
+  EXPECT_EQ(PixelGlissiere(t, t->PointFromPosition(80) - 2, yBout), trait);
+  EXPECT_NE(PixelGlissiere(t, t->PointFromPosition(30) - 2, yBout), trait);
+  EXPECT_NE(PixelGlissiere(t, t->PointFromPosition(80) + 2, yBout), trait);
+  // Cleared: only the ends are marked.
+  t->Perform(TBM_CLEARTICS, 1, 0);
+  EXPECT_TRUE(t->Ticks().empty());
+  Pomper();
+  EXPECT_NE(PixelGlissiere(t, t->PointFromPosition(15), yGrad), trait);
+  EXPECT_EQ(PixelGlissiere(t, t->PointFromPosition(100), yGrad), trait);
 }
