@@ -18,6 +18,8 @@
 #include "application/services/AttenteApplicationVcl.h"
 #include "application/services/ServiceAttenteMaxInterlocuteur.h"
 #include "console/InitialisationConsole.h"
+#include "controls/buttons/NVStdCtrls.h"
+#include "controls/labels/NVLabel.h"
 #include "controls/waiting/NVMerePatience.h"
 #include "foundation/texts/Horloges.h"
 #include "platform/forms/WinApi.h"
@@ -29,7 +31,7 @@ namespace {
 using essai_entites::TServiceWebEntitesEssai;
 using nvtest::TServeurEssaiAdministration;
 
-forms::TCustomForm* FicheAttenteVisible() {
+TNVMerePatience* FicheAttenteVisible() {
   for (int i = 0; i < forms::Screen()->FormCount(); ++i)
     if (auto* f = dynamic_cast<TNVMerePatience*>(forms::Screen()->Forms(i)); f && f->Visible()) return f;
   return nullptr;
@@ -48,6 +50,8 @@ struct TObservationsAttente {
   int PassagesFenetreActive = 0;  // the test's form enabled during the call
   int PassagesAvecFiche = 0;
   int64_t Affichage = 0;  // tick count when the wait form was first seen
+  String Titre, Bouton;   // its title and its button then
+  bool BoutonVisible = false;
 };
 
 class PatienceServeurAdministre : public essai_entites::TEntitesServeurEssai {
@@ -110,9 +114,14 @@ class PatienceServeurAdministre : public essai_entites::TEntitesServeurEssai {
       if (repris) return;
       ++AVu.Passages;
       if (forms::IsWindowEnabled(Fiche->Handle())) ++AVu.PassagesFenetreActive;
-      if (FicheAttenteVisible()) {
+      if (TNVMerePatience* fiche = FicheAttenteVisible()) {
         ++AVu.PassagesAvecFiche;
-        if (AVu.Affichage == 0) AVu.Affichage = TickCountMs();
+        if (AVu.Affichage == 0) {
+          AVu.Affichage = TickCountMs();
+          AVu.Titre = fiche->FLabelTitre->Caption();
+          AVu.Bouton = fiche->FBoutonInterrompre->Caption();
+          AVu.BoutonVisible = fiche->FBoutonInterrompre->Visible();
+        }
       }
       if (AReprendre(AVu)) {
         repris = true;
@@ -156,6 +165,10 @@ TEST_F(PatienceServeurAdministre, UnAppelQuiDureMontreLaFicheDAttentePuisLaRetir
             0);
   ASSERT_NE(vu.Affichage, 0) << "aucune fiche d'attente";
   EXPECT_GE(vu.Affichage - debut, TPatienceInterlocuteur::kDelaiAffichageMs);
+  // The user may end the wait.
+  EXPECT_EQ(vu.Titre, u"Traitement en cours...");
+  EXPECT_EQ(vu.Bouton, u"&Interrompre");
+  EXPECT_TRUE(vu.BoutonVisible);
   EXPECT_EQ(vu.PassagesFenetreActive, 0) << "the windows took input during the call";
   EXPECT_EQ(patience->NombreEchanges(), 0u);
   EXPECT_EQ(patience->Progression(), nullptr);
