@@ -104,12 +104,14 @@ class PatienceServeurAdministre : public essai_entites::TEntitesServeurEssai {
   }
 
   // A call made while the server process is stopped: `AReprendre`, asked at
-  // each idle pass of the wait, says when the server may go on.
+  // each idle pass of the wait, says when the server may go on (after a
+  // minute in any case, so that a missing form fails the test, not hangs it).
   int32_t AppelLent(TServiceWebEntitesEssai* AEntite, pid_t AServeur, TObservationsAttente& AVu,
                     std::function<bool(const TObservationsAttente&)> AReprendre) {
     RefPtr<IServiceControleServeurEssai> controle = Controle(AEntite);
     if (!controle) return -1;
     bool repris = false;
+    const int64_t limite = TickCountMs() + 60000;
     PendantAppel = [&] {
       if (repris) return;
       ++AVu.Passages;
@@ -123,7 +125,7 @@ class PatienceServeurAdministre : public essai_entites::TEntitesServeurEssai {
           AVu.BoutonVisible = fiche->FBoutonInterrompre->Visible();
         }
       }
-      if (AReprendre(AVu)) {
+      if (AReprendre(AVu) || TickCountMs() > limite) {
         repris = true;
         ::kill(AServeur, SIGCONT);
       }
