@@ -88,6 +88,18 @@ void LancerAttributionDroitsDossier(const TypeParamConfigAdminWindows& ARequete)
 #include "console/entities/EcransServiceWebTS.h"
 // ---- end of entities
 
+// ---- entities: the wait form of a signalled server's remote calls
+#include "administration/entities/PatienceInterlocuteurAS.h"
+
+namespace {
+
+RefPtr<TPatienceInterlocuteurAS> CreerPatienceServeurAdministre(TGestionServeurAdministreSignale* AEntite) {
+  return New<TPatienceInterlocuteurAS>(AEntite);
+}
+
+}  // namespace
+// ---- end of the calls' wait form
+
 void InitialiserConsole() {
   EnregistrerExecuteurAdministrationWindows(&ExecuterAdministrationWindowsIci);  // Windows administration
   EnregistrerAfficheurConfigAdminWindows(&AfficherConfigAdminWindowsIci);      // Windows administration
@@ -102,6 +114,7 @@ void InitialiserConsole() {
   EnregistrerOngletUtilisateurs();  // entities: the controller client's users tab
   EnregistrerChoixAttributsUtilisateursBU();  // users list: places and families pop-ups
   EnregistrerEcransServiceWebTS();                                             // entities
+  EnregistrerFabriquePatienceServeurAdministre(&CreerPatienceServeurAdministre);  // entities: the calls' wait form
 }
 
 void FinaliserConsole() {
@@ -118,4 +131,5 @@ void FinaliserConsole() {
   RetirerOngletUtilisateurs();
   EnregistrerChoixAttributsUtilisateurs({});  // users list: places and families pop-ups
   RetirerEcransServiceWebTS();                         // entities
+  EnregistrerFabriquePatienceServeurAdministre(nullptr);  // entities: the calls' wait form
 }

@@ -113,7 +113,8 @@ TGestionServeurAdministreClientControleurServeurSecondaire::TGestionServeurAdmin
     RefPtr<IGestionTraitementDiffere> AGestionTraitementDiffere, RefPtr<IInformationApplication> AInformationConsole,
     RefPtr<IDossierSpecial> ADossierSpecial, String ACheminExecutableServeurs, RefPtr<IAttente> AAttente,
     TypeGenreApplicationNorvane AGenreConsole, TypeGenreApplicationNorvane AGenreServeursSecondaires,
-    std::shared_ptr<TDomDocument> AInfoProtection, THorloge AHorloge, TFabriqueManagerLogin AFabriqueLogin)
+    std::shared_ptr<TDomDocument> AInfoProtection, THorloge AHorloge, TFabriqueManagerLogin AFabriqueLogin,
+    RefPtr<IGestionInstanciateurParametresServiceNT> AGestionInstanciateur)
     : TGestionServeurAdministreClientControleur(std::move(AVerrouillage), std::move(AGestionTraitementDiffere),
                                                 AInformationConsole, std::move(ADossierSpecial),
                                                 std::move(ACheminExecutableServeurs), std::move(AAttente),
@@ -137,10 +138,16 @@ TGestionServeurAdministreClientControleurServeurSecondaire::TGestionServeurAdmin
       FGenreServeursSecondaires, FStockageParametres.get(), serveurs,
       RefPtr<IAccesseurLectureSessionCourante>(SessionsUtilisateurs()->GetGestionSessionCourante().get()),
       CheminExecutableServeurs());
+  if (!AGestionInstanciateur) AGestionInstanciateur = New<TGestionInstanciateurParametresServiceNTServiceWebTS>();
+  FInstanciateurParametresServiceNT = AGestionInstanciateur->CreerInstanciateur(
+      InformationApplication(), nullptr,
+      RefPtr<IGestionBaseUtilisateurs>(static_cast<IGestionBaseUtilisateurs*>(GestionBaseUtilisateurs().get())),
+      CheminExecutableServeurs());
 }
 
 TGestionServeurAdministreClientControleurServeurSecondaire::~TGestionServeurAdministreClientControleurServeurSecondaire() {
   FInitialisateurContexte = nullptr;
+  FInstanciateurParametresServiceNT = nullptr;
   FGestionConnexion = nullptr;
   // The tabs' rules read the stored parameters: the tabs go first.
   LibererObjets();

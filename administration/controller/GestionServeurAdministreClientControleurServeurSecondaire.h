@@ -20,6 +20,7 @@
 #include "administration/controller/GestionServeurAdministreClientControleur.h"
 #include "administration/controller/StockageParametresConnexionControleurOuServeur.h"
 #include "administration/entities/GestionASConnexionServeur.h"
+#include "administration/publication/ParametresServiceNTServiceWeb.h"
 
 NV_RESOURCESTRING(SAdresseIpBlacklistee, u"Votre adresse IP est actuellement blacklistée.\r\nVeuillez patienter ...");
 NV_RESOURCESTRING(SConnecteAuServeur, u"Connecté au serveur");
@@ -90,7 +91,9 @@ class TGestionServeurAdministreClientControleurServeurSecondaire : public TGesti
   // `APersistance`: the console's settings file, where the connection
   // parameters live; `AGenreConsole` and `AGenreServeursSecondaires`: the
   // console's kind (GANV_AdminServiceWeb) and that of the servers it
-  // creates (GANV_ServiceWeb).
+  // creates (GANV_ServiceWeb). `AGestionInstanciateur`: the maker of the
+  // instantiator of the created servers' Windows-service parameters; none
+  // gives the web service's.
   TGestionServeurAdministreClientControleurServeurSecondaire(
       RefPtr<IPersistanceParametresApplicatif> APersistance,
       RefPtr<IVerrouillageAdministrationAuthentification> AVerrouillage,
@@ -99,7 +102,8 @@ class TGestionServeurAdministreClientControleurServeurSecondaire : public TGesti
       TypeGenreApplicationNorvane AGenreConsole = GANV_AdminServiceWeb,
       TypeGenreApplicationNorvane AGenreServeursSecondaires = GANV_ServiceWeb,
       std::shared_ptr<TDomDocument> AInfoProtection = nullptr, THorloge AHorloge = nullptr,
-      TFabriqueManagerLogin AFabriqueLogin = nullptr);
+      TFabriqueManagerLogin AFabriqueLogin = nullptr,
+      RefPtr<IGestionInstanciateurParametresServiceNT> AGestionInstanciateur = nullptr);
   ~TGestionServeurAdministreClientControleurServeurSecondaire() override;
   // Then the stored parameters' refusals, shown as server messages.
   void ApresConstruction() override;
@@ -115,6 +119,11 @@ class TGestionServeurAdministreClientControleurServeurSecondaire : public TGesti
   const RefPtr<TInitialisateurContexteClientsServeurSecondaire>& InitialisateurContexte() const {
     return FInitialisateurContexte;
   }
+  // Makes the Windows-service parameters of the publications installed from
+  // the console (from the publication's GUID).
+  const RefPtr<IInstanciateurParametresServiceNT>& InstanciateurParametresServiceNT() const {
+    return FInstanciateurParametresServiceNT;
+  }
   TypeGenreApplicationNorvane GenreConsole() const { return FGenreConsole; }
   TypeGenreApplicationNorvane GenreServeursSecondaires() const { return FGenreServeursSecondaires; }
   // The users tab's rule: logged in as a potential base administrator or a
@@ -127,4 +136,5 @@ class TGestionServeurAdministreClientControleurServeurSecondaire : public TGesti
   std::unique_ptr<TStockageParametresConnexionControleurOuServeur> FStockageParametres;
   RefPtr<TGestionConnexionControleurOuServeurServeurSecondaire> FGestionConnexion;
   RefPtr<TInitialisateurContexteClientsServeurSecondaire> FInitialisateurContexte;
+  RefPtr<IInstanciateurParametresServiceNT> FInstanciateurParametresServiceNT;
 };

@@ -1,6 +1,7 @@
 #include "administration/entities/GestionServeurAdministreSignale.h"
 
 #include "administration/entities/GestionASMessages.h"
+#include "administration/entities/PatienceInterlocuteurAS.h"
 #include "administration/remote/I_NotifieurCSAdministrationApplicatifServeur.h"
 #include "administration/remote/I_ServiceASInfoServeur.h"
 #include "application/information/ImplContexteExecution.h"
@@ -128,7 +129,11 @@ TGestionServeurAdministreSignale::TGestionServeurAdministreSignale(
       FNotifications(std::make_unique<TGestionnaireInvocateursMultiplesCS>()) {
   FServiceReconnexion = New<TServiceReconnexionServeurAdministre>(this);
   TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FServiceReconnexion.get()), dsiIdle, psiIndifferent, true);
-  RefPtr<TFabriqueInvocateursInterlocuteurs> fabrique = New<TFabriqueInvocateursInterlocuteurs>(128, AAttente, nullptr);
+  // The calls' wait form, when the screens registered its maker.
+  if (TFabriquePatienceServeurAdministre fabriquePatience = FabriquePatienceServeurAdministre())
+    FPatience = fabriquePatience(this);
+  RefPtr<TFabriqueInvocateursInterlocuteurs> fabrique =
+      New<TFabriqueInvocateursInterlocuteurs>(128, AAttente, RefPtr<IGestionAttenteMaxInterlocuteur>(FPatience.get()));
   if (AInstanciateur) {
     FEstLocal = AInstanciateur->EstLocal();
     FPointDAttache = AInstanciateur->CreerPointDAttache();
@@ -167,6 +172,8 @@ TGestionServeurAdministreSignale::~TGestionServeurAdministreSignale() {
   MasquerProgressions();
   FProgressions.clear();
   FAbonneInterlocuteur->FEntite = nullptr;
+  // The invokers may keep the waiter: it no longer asks this entity.
+  if (FPatience) FPatience->Detacher();
   if (FInterlocuteurServeur) {
     try {
       FInterlocuteurServeur->LibererProxies(FNotifications.get());

@@ -33,6 +33,7 @@
 #include "foundation/system/ServicesApplication.h"
 
 class TGestionServeurAdministreSignale;
+class TPatienceInterlocuteurAS;
 
 NV_RESOURCESTRING(SArreterApplication, u"Arrêter l'application %s");
 NV_RESOURCESTRING(SDroitsInsuffisants, u"Droits insuffisants");
@@ -148,6 +149,8 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   const RefPtr<IDossierSpecial>& DossierSpecial() const { return FDossierSpecial; }
   TInterlocuteurServiceCommunication* Interlocuteur() const { return FInterlocuteur.get(); }
   TServiceReconnexionServeurAdministre* ServiceReconnexion() const { return FServiceReconnexion.get(); }
+  // The waiter of the remote calls, none without the screens' maker.
+  TPatienceInterlocuteurAS* Patience() const { return FPatience.get(); }
   TAction* ActionArret() const { return FActionArret.get(); }
   TAction* ActionServiceWindows() const { return FActionServiceWindows.get(); }
   // The stop of the administered application and the Windows-service
@@ -193,6 +196,7 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   String FAdresseServeur;
   RefPtr<IPointDAttacheCanauxCommunication> FPointDAttache;
   RefPtr<TServiceReconnexionServeurAdministre> FServiceReconnexion;
+  RefPtr<TPatienceInterlocuteurAS> FPatience;
   RefPtr<TConnecteurServiceCommunication> FConnecteur;
   RefPtr<TInterlocuteurServiceCommunication> FInterlocuteur;
   RefPtr<IInterlocuteur> FInterlocuteurServeur;

@@ -30,6 +30,10 @@
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
+#include "tests/userbase/BaseUTIEssai.h"
+#include "userbase/base/UTIBaseXi.h"
+#include "userbase/management/ImplGestionBaseUtilisateurs.h"
+#include "userbase/tables/TableUTI_ServeurSecondaire.h"
 #include "userbase/clientlogin/InfosLoginNorvane.h"
 
 namespace {
@@ -779,6 +783,92 @@ TEST_F(ClientControleur, PortIllisibleDuFichierSignaleALUtilisateur) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("« 70000 »"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("21200"), std::string::npos) << messages[0];
+}
+
+}  // namespace
+
+namespace {
+
+// The maker the root entity is given: what it was asked with.
+class TGestionInstanciateurEssai
+    : public TAvecInterfaces<TObjetInterfacable, IGestionInstanciateurParametresServiceNT> {
+ public:
+  TGestionInstanciateurEssai() : TAvecInterfaces(true) {}
+  RefPtr<IInstanciateurParametresServiceNT> CreerInstanciateur(RefPtr<IInformationApplication> AInformation,
+                                                               RefPtr<IEcouteurParametresServiceNT> AEcouteur,
+                                                               RefPtr<IGestionBaseUtilisateurs> AGestionBase,
+                                                               const String& ACheminExecutable) override {
+    ++Appels;
+    Information = AInformation;
+    AvecEcouteur = AEcouteur != nullptr;
+    GestionBase = AGestionBase;
+    Chemin = ACheminExecutable;
+    return New<TGestionInstanciateurParametresServiceNTServiceWebTS>()->CreerInstanciateur(
+        AInformation, AEcouteur, AGestionBase, ACheminExecutable);
+  }
+  int Appels = 0;
+  RefPtr<IInformationApplication> Information;
+  bool AvecEcouteur = true;
+  RefPtr<IGestionBaseUtilisateurs> GestionBase;
+  String Chemin;
+};
+
+// The root entity makes its instantiator of Windows-service parameters once,
+// with its identity, its user base and the servers' executable; a
+// publication's service then takes the published name of the base's
+// publication of that GUID, and no account.
+TEST_F(ClientControleur, LInstanciateurDesServicesDePublicationSuitLaBaseDeLEntite) {
+  RefPtr<TGestionInstanciateurEssai> gestion = New<TGestionInstanciateurEssai>();
+  TEntitePossedee<TEntiteRacine> entite(NewObject<TEntiteRacine>(
+      RefPtr<IPersistanceParametresApplicatif>(Persistance.get()),
+      RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+      RefPtr<IGestionTraitementDiffere>(Traitements.get()), Console, RefPtr<IDossierSpecial>(Dossiers.get()),
+      u"/opt/norvane/ServiceWeb.exe", RefPtr<IAttente>(Attente.get()), GANV_AdminServiceWeb, GANV_ServiceWeb, nullptr,
+      [this] { return Maintenant; }, nullptr, RefPtr<IGestionInstanciateurParametresServiceNT>(gestion.get())));
+  entite->Machine()->SetActif(false);
+  EXPECT_EQ(gestion->Appels, 1);
+  EXPECT_EQ(gestion->Information, entite->InformationApplication());
+  EXPECT_FALSE(gestion->AvecEcouteur);
+  EXPECT_EQ(gestion->GestionBase.get(),
+            static_cast<IGestionBaseUtilisateurs*>(entite->GestionBaseUtilisateurs().get()));
+  EXPECT_EQ(gestion->Chemin, u"/opt/norvane/ServiceWeb.exe");
+
+  RefPtr<IInstanciateurParametresServiceNT> instanciateur = entite->InstanciateurParametresServiceNT();
+  ASSERT_TRUE(instanciateur);
+  const String guid = GUIDToString(NewGUID());
+  RefPtr<IParametresServicesNT> avant = instanciateur->CreerParametres(guid);
+  ASSERT_TRUE(avant);
+  EXPECT_TRUE(avant->GetIdentifiant().starts_with(u"SVCWEBTS")) << ToUtf8(avant->GetIdentifiant());
+  EXPECT_EQ(avant->GetExecutable(), u"/opt/norvane/ServiceWeb.exe");
+  EXPECT_TRUE(avant->GetCompte().FValeurChiffree.empty()) << "no account";
+  EXPECT_TRUE(avant->GetMotDePasseCompte().FValeurChiffree.empty());
+  EXPECT_NE(avant->GetTitreService().find(guid), String::npos) << ToUtf8(avant->GetTitreService());
+
+  // The base learns the publication: its published name names the service.
+  TBaseXiUTI* base = entite->GestionBaseUtilisateurs()->GetBase();
+  ASSERT_NE(base, nullptr);
+  const uint32_t donnees = nvtest::CreerServeurDonnees(base->ServeursDonnees(), u"LYCEE");
+  ASSERT_NE(donnees, 0u);
+  TypeServeurSecondaire publication = base->ServeursSecondaires()->ArticleVide();
+  publication.GUID = guid;
+  publication.NumeroServeurDonnees = donnees;
+  publication.Genre = GSS_ServeurServiceWeb;
+  publication.NomPublie = u"LYCEE - SW";
+  ASSERT_NE(base->ServeursSecondaires()->CreerArticle(publication), 0u);
+  RefPtr<IParametresServicesNT> apres = instanciateur->CreerParametres(guid);
+  ASSERT_TRUE(apres);
+  EXPECT_EQ(apres->GetIdentifiant(), avant->GetIdentifiant()) << "the service keeps its identifier";
+  EXPECT_NE(apres->GetTitreService().find(u"LYCEE - SW"), String::npos) << ToUtf8(apres->GetTitreService());
+}
+
+// Without a maker given, the web service's.
+TEST_F(ClientControleur, SansFabriqueLInstanciateurEstCeluiDuServiceWeb) {
+  TEntitePossedee<TEntiteRacine> entite = Creer();
+  entite->Machine()->SetActif(false);
+  auto* instanciateur = dynamic_cast<TInstanciateurParametresServiceNTServiceWebTSModeLanceur*>(
+      entite->InstanciateurParametresServiceNT().get());
+  ASSERT_NE(instanciateur, nullptr);
+  EXPECT_EQ(instanciateur->CheminExecutable(), u"/opt/norvane/ServiceWeb.exe");
 }
 
 }  // namespace
