@@ -8,21 +8,31 @@ port of the demonstration server (started with --port-admin 0 and
 the creation row; the entry is in the console's settings file and its tile
 joins the bar; back on the list, the row is chosen and "Administrer" opens
 its tile again. The tile connects over TCP and asks for the login
-("Identification"), at once when it connected while active, else when
-"Administrer" makes it active: a wrong password is refused (a message over
-the login; the server's state file has no "Connexion : demo"), and the login
-is asked again.
-The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+("Identification"); when it asked at once (it connected while active), that
+first login is cancelled with Escape, and "Administrer" asks it again.
+- A wrong password is refused: a message over the login, and the server's
+  state file journals no "Connexion : demo".
+- The login is asked again, the login typed kept and the keyboard in the
+  password: the right password ("demonstration") closes it, and the server
+  journals "Connexion : demo".
+- The console's padlock (the title strip's right end) locks it: the tab's
+  frame gives way to the lock picture.
+- The padlock again asks the login (the login kept); the right password is
+  accepted by the server, which journals a second "Connexion : demo".
+Before typing, the script waits until the dialog has the X server's keyboard
+focus (xdotool types into the focused window).
+The screenshots are kept in OUTPUT_FOLDER (under the build folder); they are
+read with XGetImage (CAPTURE_XLIB): xwd's picture of the root shows a Qt
+window over another one black.
 
-Where it stops: the right password, the server's tabs behind the login and
-the console's lock and unlock (its lock button) are not done. Under Xvfb the
-console's first login over its main window and the refusal's message stay
-unpainted (black) while they are open, and the second login, typed as the
-first (its proposed login kept, Tab, the password, Return), does not close:
-the console's modal windows opened over the main window, from the remote
-tile, do not take the typing reliably here. The same login over TCP, driven
-through the entity (tests/demonstration/AdministrationADistanceDemonstration
-Test.cpp), is refused then accepted by the server.
+Where it stops: the server's tabs with their content, and the tabs back
+after the unlock. The demonstration account logs in as the server's
+anonymous administrator, and the console opens such a session only over the
+local channel (pipe): over TCP the console refuses it ("Aucun Qui trouvé
+pour cette session !", shown after the unlock, silent after the first
+login), the entity stays locked and its tabs show no frame. The signalled
+server's entity registers no maker for the sessions of the users of the
+server's base, so no other account opens one over TCP either.
 
     test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
