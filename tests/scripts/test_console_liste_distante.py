@@ -78,20 +78,17 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         else:
             self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
 
-    def saisir_login(self, nom_capture, mot_de_passe, login=None):
-        """Waits for the login ("Identification") and types into it, the
-        focus being in the login field: the login when `login` is given
-        (nothing is proposed), else the login proposed (the one typed last)
-        is kept; then the password."""
+    def saisir_login(self, nom_capture, login, mot_de_passe):
+        """Waits for the login ("Identification") to show with the keyboard
+        focus of the X server, in its empty login field, and types the login,
+        Tab, the password, Return."""
         dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
                             lambda: "le login du serveur n'a pas été demandé "
                                     f"(capture : {self.capture(nom_capture + '-echec')[1]})")[0]
-        self.x.xdotool("windowactivate", "--sync", dialogue)
         attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10, "le login n'a pas le focus du clavier")
-        if login:
-            self.x.xdotool("type", "--delay", "15", login)
+        self.taper(login)
         self.x.xdotool("key", "Tab")
-        self.x.xdotool("type", "--delay", "15", mot_de_passe)
+        self.taper(mot_de_passe)
         self.capture(nom_capture)
         self.x.xdotool("key", "Return")
 
@@ -247,7 +244,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         def identifier():
             # A wrong password, refused: a message over the login, and the
             # server saw no login.
-            self.saisir_login("7-login-mauvais-mot-de-passe", "mauvais", login="demo")
+            self.saisir_login("7-login-mauvais-mot-de-passe", "demo", "mauvais")
             refus = attendre(lambda: self.autres_fenetres(fenetre), 15,
                              lambda: "le refus du mot de passe ne s'est pas affiché "
                                      f"(capture : {self.capture('7-echec-pas-de-refus')[1]})")[0]
