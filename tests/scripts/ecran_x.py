@@ -1,6 +1,9 @@
 """What the end-to-end checks of the console share: an X server of their own
 (Xvfb on a free display), screenshots of it as PNG files (xwd, converted
 here: no image library is needed), and waits that poll."""
+import ctypes
+import ctypes.util
+import functools
 import glob
 import os
 import re
@@ -174,6 +177,63 @@ def lire_xwd(octets):
     return largeur, hauteur, lignes
 
 
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+@functools.lru_cache(maxsize=None)
+def _xlib():
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XGetImage.restype = ctypes.POINTER(_XImage)
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    xlib.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return xlib
+
+
+def capture_par_xlib(display, largeur, hauteur):
+    """The root window's pixels as the server holds them (XGetImage), as
+    (width, height, RGB rows). xwd's picture of the root is made window by
+    window from each one's colormap, and Qt's windows have colormaps of
+    their own: a Qt window over another comes out black there, although the
+    screen shows it (this picture has it)."""
+    xlib = _xlib()
+    connexion = xlib.XOpenDisplay(display.encode())
+    if not connexion:
+        raise Echec(f"le serveur X {display} ne répond pas")
+    try:
+        image = xlib.XGetImage(connexion, xlib.XDefaultRootWindow(connexion), 0, 0, largeur, hauteur,
+                               0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not image:
+            raise Echec("XGetImage n'a pas rendu d'image")
+        try:
+            i = image.contents
+            if i.bits_per_pixel != 32 or i.byte_order != 0 or i.red_mask != 0xFF0000 or i.blue_mask != 0xFF:
+                raise Echec(f"capture Xlib non prise en charge ({i.bits_per_pixel} bits)")
+            octets = ctypes.string_at(i.data, i.bytes_per_line * i.height)
+            if i.bytes_per_line != 4 * i.width:
+                octets = b"".join(octets[y * i.bytes_per_line: y * i.bytes_per_line + 4 * i.width]
+                                  for y in range(i.height))
+            # BGRX bytes, the whole picture at once.
+            rgb = bytearray(3 * i.width * i.height)
+            rgb[0::3], rgb[1::3], rgb[2::3] = octets[2::4], octets[1::4], octets[0::4]
+            pas = 3 * i.width
+            return i.width, i.height, [bytes(rgb[y * pas:(y + 1) * pas]) for y in range(i.height)]
+        finally:
+            xlib.XDestroyImage(image)
+    finally:
+        xlib.XCloseDisplay(connexion)
+
+
 def ecrire_png(chemin, image):
     largeur, hauteur, lignes = image
     brut = b"".join(b"\0" + ligne for ligne in lignes)
@@ -291,6 +351,8 @@ class ScenarioSurEcranX(unittest.TestCase):
     SORTIES = None
     # Screenshots made with `ServeurX.capture_composee` rather than of the root alone.
     COMPOSER = False
+    # The root's pictures read with XGetImage (`capture_par_xlib`) rather than xwd.
+    CAPTURE_XLIB = False
 
     def setUp(self):
         os.makedirs(self.SORTIES, exist_ok=True)
@@ -300,6 +362,8 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
         self.processus = []
         self.x = ServeurX()
+        if self.CAPTURE_XLIB:
+            self.x.capture = lambda: capture_par_xlib(self.x.display, self.x.largeur, self.x.hauteur)
         self.addCleanup(self.x.arreter)
         self.addCleanup(self.racine.cleanup)
         self.addCleanup(self.arreter_processus)

@@ -8,21 +8,31 @@ port of the demonstration server (started with --port-admin 0 and
 the creation row; the entry is in the console's settings file and its tile
 joins the bar; back on the list, the row is chosen and "Administrer" opens
 its tile again. The tile connects over TCP and asks for the login
-("Identification"), at once when it connected while active, else when
-"Administrer" makes it active: a wrong password is refused (a message over
-the login; the server's state file has no "Connexion : demo"), and the login
-is asked again.
-The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+("Identification"); when it asked at once (it connected while active), that
+first login is cancelled with Escape, and "Administrer" asks it again.
+- A wrong password is refused: a message over the login, and the server's
+  state file journals no "Connexion : demo".
+- The login is asked again, the login typed kept and the keyboard in the
+  password: the right password ("demonstration") closes it, and the server
+  journals "Connexion : demo".
+- The console's padlock (the title strip's right end) locks it: the tab's
+  frame gives way to the lock picture.
+- The padlock again asks the login (the login kept); the right password is
+  accepted by the server, which journals a second "Connexion : demo".
+Before typing, the script waits until the dialog has the X server's keyboard
+focus (xdotool types into the focused window).
+The screenshots are kept in OUTPUT_FOLDER (under the build folder); they are
+read with XGetImage (CAPTURE_XLIB): xwd's picture of the root shows a Qt
+window over another one black.
 
-Where it stops: the right password, the server's tabs behind the login and
-the console's lock and unlock (its lock button) are not done. Under Xvfb the
-console's first login over its main window and the refusal's message stay
-unpainted (black) while they are open, and the second login, typed as the
-first (its proposed login kept, Tab, the password, Return), does not close:
-the console's modal windows opened over the main window, from the remote
-tile, do not take the typing reliably here. The same login over TCP, driven
-through the entity (tests/demonstration/AdministrationADistanceDemonstration
-Test.cpp), is refused then accepted by the server.
+Where it stops: the server's tabs with their content, and the tabs back
+after the unlock. The demonstration account logs in as the server's
+anonymous administrator, and the console opens such a session only over the
+local channel (pipe): over TCP the console refuses it ("Aucun Qui trouvé
+pour cette session !", shown after the unlock, silent after the first
+login), the entity stays locked and its tabs show no frame. The signalled
+server's entity registers no maker for the sessions of the users of the
+server's base, so no other account opens one over TCP either.
 
     test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
@@ -34,7 +44,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import CADENAS, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -52,28 +62,33 @@ COLONNES = {"nom": 468, "adresse": 650, "port": 756}
 BORD_EDITEUR = range(187, 192)
 # "Administrer", from the window's bottom right corner.
 BOUTON_ADMINISTRER = (-54, -25)
+# The middle of the lock picture a locked console shows in the tab's place.
+VERROU = (738, 443)
 
 
 class ListeDesServeursADistance(ScenarioSurEcranX):
     SORTIES = SORTIES
+    CAPTURE_XLIB = True
 
     def cliquer(self, x, y, fois=1):
-        self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
+        # (xdotool's "mousemove --sync" waits for a move: none comes when the
+        # pointer is already there.)
+        if self.x.xdotool("getmouselocation", "--shell").splitlines()[:2] == [f"X={x}", f"Y={y}"]:
+            self.x.xdotool("click", "--repeat", str(fois), "--delay", "80", "1")
+        else:
+            self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
 
-    def saisir_login(self, nom_capture, mot_de_passe, login=None):
-        """Waits for the login ("Identification") and types into it, the
-        focus being in the login field: the login when `login` is given
-        (nothing is proposed), else the login proposed (the one typed last)
-        is kept; then the password."""
+    def saisir_login(self, nom_capture, login, mot_de_passe):
+        """Waits for the login ("Identification") to show with the keyboard
+        focus of the X server, in its empty login field, and types the login,
+        Tab, the password, Return."""
         dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
                             lambda: "le login du serveur n'a pas été demandé "
                                     f"(capture : {self.capture(nom_capture + '-echec')[1]})")[0]
-        self.x.xdotool("windowactivate", "--sync", dialogue)
         attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10, "le login n'a pas le focus du clavier")
-        if login:
-            self.x.xdotool("type", "--delay", "15", login)
+        self.taper(login)
         self.x.xdotool("key", "Tab")
-        self.x.xdotool("type", "--delay", "15", mot_de_passe)
+        self.taper(mot_de_passe)
         self.capture(nom_capture)
         self.x.xdotool("key", "Return")
 
@@ -179,12 +194,8 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
                          f"(capture : {self.capture('2-echec-fichier')[1]})")
         etat_serveur = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
 
-        def connexion_consignee():
-            return os.path.exists(etat_serveur) and "Connexion : demo" in open(etat_serveur, encoding="utf-8").read()
-
         # The tile connects over TCP and asks for the login as soon as it is
-        # the active tile of a connected server: at once when the connection
-        # came first, else when "Administrer" makes it active again.
+        # the active tile of a connected server.
         def parcourir_liste():
             self.capture_stable(
                 "3-tuile-du-serveur-ajoute", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
@@ -210,53 +221,95 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
                 "6-serveur-administre", lambda i: (t := tuile_selectionnee(i)) and sum(t) // 2 > tuile_racine[1], 10,
                 "« Administrer » n'a pas rendu active la tuile du serveur")
 
+        def connexions_consignees():
+            """How many logins of the demonstration account the server's state journals."""
+            try:
+                with open(etat_serveur, encoding="utf-8") as f:
+                    racine = ET.fromstring(f.read())
+            except (OSError, ET.ParseError):
+                return 0
+            return sum(1 for o in racine.iterfind("JOURNAL/OPERATION") if o.text == "Connexion : demo")
+
+        def login_au_clavier(nom_capture):
+            """The login ("Identification") once it shows and has the keyboard
+            focus of the X server: xdotool types into the focused window."""
+            dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
+                                lambda: f"le login n'est pas demandé (capture : {self.capture(nom_capture + '-echec')[1]})")[0]
+            attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10,
+                     lambda: "le login n'a pas le focus du clavier, qui est à "
+                             f"{self.x.xdotool('getwindowname', self.x.xdotool('getwindowfocus'))!r} "
+                             f"(capture : {self.capture(nom_capture + '-echec-focus')[1]})")
+            return dialogue
+
         def identifier():
             # A wrong password, refused: a message over the login, and the
             # server saw no login.
-            self.saisir_login("7-login-mauvais-mot-de-passe", "mauvais", login="demo")
+            self.saisir_login("7-login-mauvais-mot-de-passe", "demo", "mauvais")
             refus = attendre(lambda: self.autres_fenetres(fenetre), 15,
                              lambda: "le refus du mot de passe ne s'est pas affiché "
                                      f"(capture : {self.capture('7-echec-pas-de-refus')[1]})")[0]
-            # (Kept as the screen shows it: the first login and this message
-            # are not painted under Xvfb, see the docstring.)
             self.capture("8-mot-de-passe-refuse")
-            self.assertFalse(connexion_consignee(), "le serveur a consigné un login refusé")
-            self.x.xdotool("windowactivate", "--sync", refus)
+            self.assertEqual(connexions_consignees(), 0, "le serveur a consigné un login refusé")
+            attendre(lambda: self.x.xdotool("getwindowfocus") == refus, 10, "le refus n'a pas le focus du clavier")
             self.x.xdotool("key", "Return")
             attendre(lambda: refus not in self.x.fenetres("--class", "norvane"), 10,
                      lambda: f"le refus ne s'est pas fermé (capture : {self.capture('8-echec-refus-ouvert')[1]})")
-            # The login is asked again; it is left there (see the docstring:
-            # where the scenario stops).
-            attendre(lambda: self.x.fenetres("--name", "^Identification$"), 10,
-                     lambda: f"le login n'est pas redemandé (capture : {self.capture('9-echec-pas-de-login')[1]})")
+            # The login is asked again, the login typed kept: the focus is in
+            # the password, and the typing goes to the dialog that shows.
+            login_au_clavier("9-login-redemande")
             self.capture("9-login-redemande")
-            # Cancelled with Escape, pressed again while the login is there
-            # (it does not always take the first one: see the docstring).
-            essais = {"n": 0}
+            self.taper("demonstration")
+            self.capture("10-bon-mot-de-passe")
+            self.x.xdotool("key", "Return")
+            self.sans_fenetre("Identification", 15, "10-echec-login-reste")
+            attendre(lambda: connexions_consignees() == 1, 20,
+                     lambda: f"le serveur n'a pas consigné le login (capture : {self.capture('10-echec-pas-consigne')[1]})")
+            self.capture_stable("10-apres-le-login", lambda i: True, 10, "l'écran ne se stabilise pas")
 
-            def login_ferme():
-                dialogues = self.x.fenetres("--name", "^Identification$")
-                if not dialogues:
-                    return True
-                if essais["n"] % 20 == 0:
-                    self.x.xdotool("windowactivate", "--sync", dialogues[0])
-                    self.x.xdotool("key", "Escape")
-                essais["n"] += 1
-                return False
-            attendre(login_ferme, 30,
-                     lambda: f"le login ne s'est pas fermé (capture : {self.capture('9-echec-login-ouvert')[1]})")
-
+        # The login comes at once when the tile connected while it was the
+        # active one; it is then cancelled (Escape), and "Administrer" asks it
+        # again, as when the connection came later.
         try:
             attendre(lambda: self.x.fenetres("--name", "^Identification$"), 5, "")
             login_d_abord = True
         except AssertionError:
             login_d_abord = False
         if login_d_abord:
-            identifier()
-            parcourir_liste()
-        else:
-            parcourir_liste()
-            identifier()
+            login_au_clavier("6-login-a-la-connexion")
+            self.capture("6-login-a-la-connexion")
+            self.x.xdotool("key", "Escape")
+            self.sans_fenetre("Identification", 10, "6-echec-login-pas-annule")
+        parcourir_liste()
+        identifier()
+
+        # The console locked with its padlock (the title strip's right end):
+        # the tab's frame gives way to the lock picture.
+        def image_du_verrou(image):
+            orange = 0
+            for y in range(gy + VERROU[1] - 100, gy + VERROU[1] + 100, 4):
+                for x in range(gx + VERROU[0] - 100, gx + VERROU[0] + 100, 4):
+                    r, v, b = pixel(image, x, y)
+                    orange += r > 200 and 100 < v < 170 and b < 80
+            return orange > 100
+
+        self.assertFalse(image_du_verrou(self.x.capture()), "l'image du verrou est déjà là")
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        self.capture_stable("11-console-verrouillee", image_du_verrou, 10,
+                            "le cadenas n'a pas verrouillé la console (pas d'image du verrou)")
+
+        # Unlocked with the padlock: the login is asked (the login kept, the
+        # focus in the password) and the server accepts the password.
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        login_au_clavier("12-login-pour-deverrouiller")
+        self.capture("12-login-pour-deverrouiller")
+        self.taper("demonstration")
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre("Identification", 15, "12-echec-login-reste")
+        attendre(lambda: connexions_consignees() == 2, 20,
+                 lambda: f"le serveur n'a pas consigné le second login (capture : {self.capture('12-echec')[1]})")
+        # (Kept as the screen shows it: the console's session of the account
+        # is refused over TCP, see the docstring.)
+        self.capture_stable("12-apres-le-deverrouillage", lambda i: True, 10, "l'écran ne se stabilise pas")
 
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")

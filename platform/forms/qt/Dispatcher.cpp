@@ -528,7 +528,18 @@ void HandleTopLevel(WindowWidget* w, QEvent* e) {
         if (active && active != form && active->Visible() && !active->ShowsWithoutActivation())
           ActivateWidgetWindow(active->Widget());
       } else if (Screen()->ActiveForm() != form && form->Visible()) {
-        form->BringToFrontAndActivate();
+        if (form->WindowEnabled()) {
+          form->BringToFrontAndActivate();
+        } else if (TCustomForm* active = Screen()->ActiveForm();
+                   active && active->Visible() && active->WindowEnabled()) {
+          // A window a modal form disables is not activated: the modal form
+          // keeps the activation, as the system gives it back. A window
+          // system that activates later than asked (X11) may still hand it
+          // a request made before the modal form showed; taking it would ask
+          // again for this window, the modal form's own activation would
+          // then answer back, and the keys would swing between both.
+          ActivateWidgetWindow(active->Widget());
+        }
       }
       break;
     case QEvent::ScreenChangeInternal: {

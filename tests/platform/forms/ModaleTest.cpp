@@ -3,15 +3,20 @@
 // controls still Enabled) and come back afterwards.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/support/TestSupport.h"
 
 using namespace forms;
 using essai_forms::Cliquer;
 using essai_forms::Pomper;
+using essai_forms::Taper;
 
 namespace {
 struct Compteur {
@@ -104,4 +109,45 @@ TEST(Modale, CloseQueryPeutRefuserLaFermeture) {
   EXPECT_EQ(questions, 2);
   DeallocateHWnd(acteur);
   delete dialogue;
+}
+
+// The window system activates later than asked (X11): the activation the
+// main form asked for before a modal dialog showed may come once the dialog
+// is up. The disabled form does not take it: the dialog keeps the keys.
+TEST(Modale, UneActivationTardiveDeLaFicheDesactiveeLaisseLeClavierAuDialogue) {
+  auto* principale = new TForm(nullptr);
+  principale->SetBounds(20, 20, 400, 300);
+  principale->Show();
+  Pomper();
+  ASSERT_EQ(Screen()->ActiveForm(), principale);
+
+  auto* dialogue = new TForm(nullptr);
+  dialogue->SetBounds(100, 100, 240, 120);
+  auto* saisie = new TEdit(dialogue);
+  saisie->SetParent(dialogue);
+  saisie->SetBounds(10, 10, 150, 23);
+  dialogue->SetActiveControl(saisie);
+  TForm* activeApres = nullptr;
+  QWindow* clavierApres = nullptr;
+  String tape;
+  const HWND acteur = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER + 1) return;
+    // The main form's late activation, given by the window system.
+    qt::WindowOf(principale)->requestActivate();
+    for (int i = 0; i < 10; ++i) Pomper();
+    activeApres = static_cast<TForm*>(Screen()->ActiveForm());
+    clavierApres = QGuiApplication::focusWindow();
+    Taper(u"abc");
+    tape = saisie->Text();
+    dialogue->SetModalResult(mrOk);
+  });
+  PostMessage(acteur, WM_USER + 1, 0, 0);
+  EXPECT_EQ(dialogue->ShowModal(), mrOk);
+  DeallocateHWnd(acteur);
+  EXPECT_EQ(activeApres, dialogue) << "la fiche désactivée a pris l'activation";
+  EXPECT_EQ(clavierApres, qt::WindowOf(dialogue));
+  EXPECT_EQ(tape, u"abc") << "la frappe n'est pas allée au dialogue";
+  EXPECT_EQ(Screen()->ActiveForm(), principale) << "la fiche revient après le dialogue";
+  delete dialogue;
+  delete principale;
 }
