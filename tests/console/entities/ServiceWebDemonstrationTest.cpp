@@ -3,8 +3,10 @@
 // of the served user base is loaded by the entity's own loader, and the
 // changes the console's screens make through that copy's services (a user
 // renamed, the publication renamed through the publication settings' access)
-// reach the server's kept base file. Connected to its controller, the
-// service publishes its base and the entity reads it as published.
+// reach the server's kept base file. Connected to its controller (the
+// banner's "Se connecter", the account typed), the service publishes its base:
+// the entity and its banner read it as published, and so it stays after a
+// restart of the server.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,11 +19,16 @@
 #include "administration/publication/GestionASPublicationServiceWeb.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "console/entities/FrameBandeauServiceWebTS.h"
 #include "console/servers/AccesParametresPublicationBU.h"
+#include "controls/labels/NVLabel.h"
 #include "database/InitialisationDatabase.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "platform/forms/Forms.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
+#include "tests/platform/forms/support/FormsTest.h"
 #include "userbase/base/I_GestionBaseUtilisateurs.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
@@ -79,8 +86,30 @@ class ServiceWebDemonstration : public nvtest::TAdministrationEssai {
   // The server's kept operations, as one text.
   std::string EtatGarde() const { return Fichier("etat-demonstration.xml"); }
   void Actualiser(TServiceWebDemo* AEntite) { AEntite->ServiceActualisation()->Actualiser(true); }
+  // The banner the main window shows for the entity.
+  TFrameBandeauServiceWebTS* Bandeau(TServiceWebDemo* AEntite) {
+    if (!Hote) {
+      Hote = std::make_unique<forms::TForm>(nullptr);
+      Hote->SetBounds(100, 100, 900, 600);
+    }
+    std::vector<TypeInfosMenus> menus;
+    RefPtr<IInterface> fournisseur;
+    auto* bandeau =
+        dynamic_cast<TFrameBandeauServiceWebTS*>(New<TInstanciateurFrameBandeauServiceWebTS>()->CreerFrameBandeau(
+            Hote.get(), nullptr, AEntite, nullptr, CouleurFondControle(), u"", nullptr, menus, fournisseur));
+    if (!bandeau) return nullptr;
+    bandeau->SetParent(Hote.get());
+    bandeau->SetAlign(forms::alTop);
+    Hote->Show();
+    essai_forms::Pomper();
+    return bandeau;
+  }
+  void LibelleEtDiode(TServiceWebDemo* AEntite, String& ALibelle, String& ADiode) {
+    AEntite->GetDiodeEtLibelleEtat(ADiode, ALibelle);
+  }
 
   fs::path Racine;
+  std::unique_ptr<forms::TForm> Hote;
 };
 
 }  // namespace service_web_demonstration
@@ -137,4 +166,57 @@ TEST_F(ServiceWebDemonstration, LesModificationsFaitesParLaCopieAtteignentLaBase
     FAIL() << e.what();
   }
   EXPECT_TRUE(Attendre([&] { return BaseGardee().find("Martin-Leroy") != std::string::npos; }));
+}
+
+TEST_F(ServiceWebDemonstration, ConnecteASonControleurLeServiceEstPublieEtLaConsoleLeLit) {
+  String libelle, diode;
+  {
+    nvtest::TServeurEssaiAdministration serveur({"--sans-annonce", "--port-udp", "0"}, NV_NORVANE_DEMO);
+    ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+    auto entite = Entite(serveur);
+    ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+    Ecrans->Saisies = {{u"demo", u"demonstration"}};
+    ASSERT_TRUE(entite->Deverrouiller());
+    auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
+    ASSERT_TRUE(Attendre([&] { return publication->InfosValides(); }));
+    Actualiser(entite.get());
+    // At first start the service is not connected to its controller, and says so.
+    ASSERT_EQ(entite->GetEtatPublication(), kPublicationSansControleur);
+    TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
+    ASSERT_NE(bandeau, nullptr);
+    EXPECT_EQ(bandeau->LabelEtatConnexionServeur->Caption(), u"Déconnecté du serveur");
+    ASSERT_EQ(bandeau->BtnAction->Action(), entite->ActionConnexion());
+
+    // "Se connecter" in the banner, the account typed: connected, its base published.
+    Ecrans->Saisies = {{u"demo", u"demonstration"}};
+    bandeau->BtnAction->Click();
+    Actualiser(entite.get());
+    EXPECT_EQ(entite->GetEtatPublication(), kPublicationPubliee);
+    LibelleEtDiode(entite.get(), libelle, diode);
+    EXPECT_EQ(libelle, u"Publié");
+    EXPECT_EQ(diode, u"DiodeVerte");
+    bandeau->MettreAJourBoutons();
+    EXPECT_EQ(bandeau->LabelEtat->Caption(), entite->Nom() + u" publié");
+    EXPECT_EQ(bandeau->LabelEtatConnexionServeur->Caption(), u"");
+    EXPECT_FALSE(bandeau->LabelNomBase->Caption().empty());
+    EXPECT_EQ(bandeau->BtnAction->Caption(), u"Arrêter la publication");
+    const std::string etat = EtatGarde();
+    EXPECT_NE(etat.find("Connecté au contrôleur"), std::string::npos);
+    EXPECT_NE(etat.find("Base publiée"), std::string::npos);
+    delete bandeau;
+  }
+
+  // Started again on the same settings root: still published.
+  nvtest::TServeurEssaiAdministration serveur({"--sans-annonce", "--port-udp", "0"}, NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = Entite(serveur);
+  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+  Ecrans->Saisies = {{u"demo", u"demonstration"}};
+  ASSERT_TRUE(entite->Deverrouiller());
+  auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
+  ASSERT_TRUE(Attendre([&] { return publication->InfosValides(); }));
+  Actualiser(entite.get());
+  EXPECT_EQ(entite->GetEtatPublication(), kPublicationPubliee);
+  LibelleEtDiode(entite.get(), libelle, diode);
+  EXPECT_EQ(libelle, u"Publié");
 }
