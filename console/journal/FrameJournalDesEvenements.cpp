@@ -356,7 +356,9 @@ int32_t NiveauEvenement(TDomNoeud AEvenement) {
 // TFrameJournalDesEvenements
 
 TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TNVSkinFrame(AOwner) {
-  SetBounds(0, 0, 760, 420);
+  // The design size is the least the tab asks of the main window: within its
+  // content area at its default size, so that no scroll bar cuts the buttons.
+  SetBounds(0, 0, 600, 420);
   SetAutoScroll(false);
   FElargissements = std::make_unique<TTableElargissementsColonnes>();
 

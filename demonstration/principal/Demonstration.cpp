@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
   options.Nom = u"Serveur de démonstration";
   options.Descriptif = u"Le serveur fourni avec la console, pour la découvrir";
   options.Utilisateurs = UtilisateursParDefaut();
+  // Connected to its controller, the demonstration's web service is in service at once.
+  options.PublierALaConnexion = true;
   TypeOptionsTcpDemonstration tcp;
   tcp.Genre = GANV_ServeurDonnees;
   TypeOptionsProgramme programme;

@@ -394,6 +394,10 @@ class TServiceConnexionDemo : public TAvecInterfaces<TServiceInvocable, IService
     FEtat.InfosEtat.BaseChargee = true;
     FEtat.InfosEtat.NomBaseAssociee = u"Base d'essai";
     FEtat.Consigner(u"Connecté au contrôleur");
+    if (FEtat.Options.PublierALaConnexion && !FEtat.InfosEtat.Publie) {
+      FEtat.InfosEtat.Publie = true;
+      FEtat.Consigner(u"Base publiée");
+    }
   }
   void SeDeconnecter() override {
     FEtat.VerifierLogin();

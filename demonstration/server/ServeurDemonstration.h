@@ -64,6 +64,10 @@ struct TypeOptionsServeurDemonstration {
   String RefusLogin;
   int32_t MessagesALaConnexion = 0;
   bool PlanterALaConnexion = false;
+  // Once connected to its controller (its base loaded), publishes that base at
+  // once, as a service put in place to be used; otherwise it waits for a
+  // console's "Publier la base".
+  bool PublierALaConnexion = false;
   // What it answers when a console asks whether its user base is ready.
   TypeEtatBaseUtilisateurPrete BasePrete = EBUP_Prete;
   // The TCP port on which it serves the consoles that administer it from

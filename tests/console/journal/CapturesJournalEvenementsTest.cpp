@@ -1,7 +1,8 @@
 // Screenshots of the journal viewer in its modal form at 96 and 144 PPI, in
 // the light and the dark theme, compared with the references of
 // tests/fixtures/ecrans/. Times are shown in UTC so that the dates do not
-// depend on the machine's zone.
+// depend on the machine's zone. With the program's pictures, the rows show
+// their level's mark (information, warning, error).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,11 +11,14 @@
 
 #include "console/journal/FicheModaleJournalEvenements.h"
 #include "console/journal/FrameJournalDesEvenements.h"
+#include "drawing/images/ImplGestionCacheImages.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "grid/InitialisationGrid.h"
 #include "tests/controls/ApparenceCapture.h"
-#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/controls/CaptureFicheEssai.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -74,3 +78,10 @@ TEST(CapturesJournalEvenements, Clair) { CapturerJournal(false, {}, "journal-eve
 TEST(CapturesJournalEvenements, Sombre) { CapturerJournal(true, {}, "journal-evenements-sombre"); }
 
 TEST(CapturesJournalEvenements, UneCategorie) { CapturerJournal(false, {u"HIST"}, "journal-evenements-hist"); }
+
+TEST(CapturesJournalEvenements, AvecLesImagesDuProgramme) {
+  essai_listparts::RessourcesProgrammeEssai ressources;
+  RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+  CapturerJournal(false, {}, "journal-evenements-niveaux");
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionCacheImages::IID);
+}
