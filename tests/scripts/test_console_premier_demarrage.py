@@ -61,15 +61,18 @@ TAILLE_INITIALE = "4194304"
 BOUTON_BANNIERE = (-67, 71)
 # From its top left corner: the "Fichier" menu.
 MENU_FICHIER = (173, 9)
-# From its top left corner: the size limit's field of the publication settings.
-CHAMP_TAILLE = (614, 465)
+# From its top left corner: the size limit's field of the publication settings
+# (published: the frame shows no request to reserve the URL's prefix above it).
+CHAMP_TAILLE = (614, 446)
 # The tabs, counted from the last ("Administration à distance"): their icons
 # make a column right of the server bar, under the column's own picture.
 ONGLET_PUBLICATION, ONGLET_JOURNAL = -4, -2
 
 
-def rouge(c):
-    return c[0] > 200 and c[1] < 60 and c[2] < 60
+def marque_de_niveau(c):
+    """A pixel of a row's level mark: the information disc's blue, the warning's orange, the error's red
+    (not the green light of a published service's banner)."""
+    return max(c) - min(c) > 110 and max(c) > 150 and max(c) != c[1]
 
 
 class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
@@ -214,12 +217,12 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         return self.droite_barre + 230, gx + largeur - 4, self.onglets[0][0], gy + hauteur - 4
 
     def lignes_du_journal(self, image):
-        """The journal's rows: the runs of rows that hold the level column's red square."""
+        """The journal's rows: the runs of rows that hold the level column's mark."""
         x0, x1, y0, y1 = self.zone()
         lignes = []
         for y in range(y0, y1):
             ligne = image[2][y]
-            presente = any(rouge(ligne[3 * x:3 * x + 3]) for x in range(x0, min(x0 + 200, x1), 2))
+            presente = any(marque_de_niveau(ligne[3 * x:3 * x + 3]) for x in range(x0, min(x0 + 200, x1), 2))
             if presente:
                 if lignes and y - lignes[-1][1] <= 1:
                     lignes[-1][1] = y
