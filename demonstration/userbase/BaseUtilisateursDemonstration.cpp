@@ -242,6 +242,11 @@ TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemons
   personnels.push_back(utilisateur(u"Mme", u"Moreau", u"Julie", u"julie.moreau", {FU_UtilisateurBase}, true));
   personnels.push_back(utilisateur(u"M.", u"Laurent", u"Marc", u"marc.laurent", {FU_UtilisateurBase}, true));
   const uint32_t lecteur = utilisateur(u"", u"Lecteur", u"", u"lecteur", {FU_UtilisateurBase}, true);
+  // Last, so that the others keep the numbers they had before it came.
+  const uint32_t garnier = utilisateur(u"Mme", u"Garnier", u"Nathalie", kLoginCodePINDemonstration,
+                                       {FU_UtilisateurBase, FU_Enseignant}, true);
+  base.Utilisateur(garnier)->CodePIN = true;
+  base.Utilisateur(garnier)->Email = kEmailCodePINDemonstration;
 
   auto groupe = [&](StringView ANom, TypeGenreAutorisation AAutorisation) {
     base.Groupes.push_back({base.NouveauNumeroGroupe(), String(ANom), AAutorisation});
@@ -264,6 +269,7 @@ TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemons
   for (uint32_t e : enseignants) affecter(e, profs);
   for (uint32_t p : personnels) affecter(p, vieScolaire);
   affecter(lecteur, consultation);
+  affecter(garnier, profs);
   (void)demo;
   base.Modeles.push_back({1, u"Modèle de rentrée"});
   return base;
@@ -359,6 +365,7 @@ String EcrireBaseUtilisateursDemonstration(const TypeBaseUtilisateursDemonstrati
     }
     if (u.Desactive) n.SetAttribut(u"desactive", u"1");
     ChampBase(n, u"email", u.Email);
+    if (u.CodePIN) n.SetAttribut(u"codePIN", u"1");
   }
   TDomNoeud groupes = AjouterBase(racine, u"PROFILS");
   for (const TypeGroupeBaseDemonstration& g : ABase.Groupes) {
@@ -429,6 +436,7 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
     if (u.Alea.FValeurChiffree.empty() != u.Empreinte.FValeurChiffree.empty()) RefuserBase(u"mot de passe incomplet");
     u.Desactive = BooleenBase(n, u"desactive");
     u.Email = n.Attribut(u"email");
+    u.CodePIN = BooleenBase(n, u"codePIN");
     base.Utilisateurs.push_back(std::move(u));
   });
   LireTableBase(racine, u"PROFILS/PROFIL", [&](TDomNoeud n) {

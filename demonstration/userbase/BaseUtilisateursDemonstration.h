@@ -14,6 +14,8 @@
 // - numbers are the records' identities in the base the consoles receive:
 //   a record keeps its number for as long as it lives, a new one gets the
 //   table's highest number plus one.
+// - fields added later are optional in the file: a base written before them
+//   still loads, its records without them.
 //
 // Rights are checked here, against the acting user (the user who logged in
 // on the console that calls), before any change: `VerifierAdministrateur`
@@ -54,6 +56,9 @@ NV_RESOURCESTRING(SElementInexistantDemonstration, u"L'élément %u n'existe pas
 inline constexpr const char16_t* kNomFichierBaseDemonstration = u"base-utilisateurs.xml";
 // The supervisor's login (the base's built-in account).
 inline constexpr const char16_t* kLoginSuperviseurDemonstration = u"SPR";
+// The teacher secured by a PIN code, and the address the PIN letter goes to.
+inline constexpr const char16_t* kLoginCodePINDemonstration = u"nathalie.garnier";
+inline constexpr const char16_t* kEmailCodePINDemonstration = u"nathalie.garnier@lycee-demo.example";
 // The most generated users a command line may ask for.
 inline constexpr uint32_t kMaxUtilisateursGeneres = 100000;
 
@@ -69,6 +74,9 @@ struct TypeUtilisateurBaseDemonstration {
   TypeMotDePasseChiffre Empreinte;
   bool Desactive = false;
   String Email;
+  // The account is secured by a PIN code (two-factor mode PIN entry): a
+  // super administrator may have a new code drawn for it.
+  bool CodePIN = false;
 };
 
 struct TypeGroupeBaseDemonstration {

@@ -213,7 +213,8 @@ uint32_t NumeroBase(const TNumerosTable& ATable, uint32_t AModele) {
 }
 
 // The fields of the records, set on an article (a new one, or the one the base holds).
-void Remplir(TypeServeurDonnees& AArticle, const TypeServeurDonneesBaseDemonstration& S, const TypeNumerotationBaseDemonstration&) {
+void Remplir(TypeServeurDonnees& AArticle, const TypeServeurDonneesBaseDemonstration& S,
+             const TypeNumerotationBaseDemonstration&, TBaseXiUTI*) {
   AArticle.GUID = S.Guid;
   AArticle.NomSysteme = S.NomSysteme;
   AArticle.NomPublie = S.NomPublie;
@@ -221,7 +222,7 @@ void Remplir(TypeServeurDonnees& AArticle, const TypeServeurDonneesBaseDemonstra
   AArticle.Etat = ES_EnService;
 }
 void Remplir(TypeServeurSecondaire& AArticle, const TypePublicationBaseDemonstration& P,
-             const TypeNumerotationBaseDemonstration& ANumeros) {
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI*) {
   AArticle.GUID = P.Guid;
   AArticle.NomPublie = P.NomPublie;
   AArticle.Genre = P.Genre;
@@ -233,17 +234,21 @@ void Remplir(TypeServeurSecondaire& AArticle, const TypePublicationBaseDemonstra
   AArticle.ParametresPublication.NomMachineLocal = P.NomMachine;
   AArticle.ParametresPublication.Chiffre = P.Genre != GSS_ServeurHttp;
 }
-void Remplir(TypeGroupeUtilisateurs& AArticle, const TypeGroupeBaseDemonstration& G, const TypeNumerotationBaseDemonstration&) {
+void Remplir(TypeGroupeUtilisateurs& AArticle, const TypeGroupeBaseDemonstration& G,
+             const TypeNumerotationBaseDemonstration&, TBaseXiUTI*) {
   AArticle.Nom = G.Nom;
   AArticle.Autorisations = G.Autorisation;
   AArticle.OrigineCreation = OCGU_Utilisateur;
 }
-void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& U, const TypeNumerotationBaseDemonstration&) {
+void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& U,
+             const TypeNumerotationBaseDemonstration&, TBaseXiUTI* ABase) {
   AArticle.Civilite = U.Civilite;
   AArticle.Nom = U.Nom;
   AArticle.Prenom = U.Prenom;
   AArticle.FonctionsUtilisateur = U.Fonctions;
-  AArticle.SecretAuthentification.Login = TypeLoginChiffre::Create(U.Login);
+  // Enciphered anew only when it changed (each ciphering differs): an unchanged user sends no command.
+  if (AArticle.SecretAuthentification.Login.GetValeur() != U.Login)
+    AArticle.SecretAuthentification.Login = TypeLoginChiffre::Create(U.Login);
   if (!U.Empreinte.FValeurChiffree.empty()) {
     AArticle.SecretAuthentification.Alea_ = U.Alea;
     AArticle.SecretAuthentification.EmpreinteNumerique_ = U.Empreinte;
@@ -256,14 +261,23 @@ void Remplir(TypeUtilisateur& AArticle, const TypeUtilisateurBaseDemonstration& 
     AArticle.SecretAuthentification.StatutMDP_ = vide.SecretAuthentification.StatutMDP_;
   }
   TXiUtilisateur::SetConnexionInterdite(AArticle, U.Desactive);
+  // Enciphered again only when it changed: an unchanged address sends no command.
+  if (ABase->DechiffrerChaineSensible(AArticle.Email) != U.Email)
+    AArticle.Email = U.Email.empty() ? TypeChaineChiffreeSensible() : ABase->ChiffrerChaineSensible(U.Email);
+  // The PIN letter is offered for the users secured by a PIN code; the others have chosen no mode.
+  if (U.CodePIN)
+    AArticle.GestionDoubleAuthentification.Mode = MGDA_SaisieCodePIN;
+  else if (AArticle.GestionDoubleAuthentification.Mode == MGDA_SaisieCodePIN)
+    AArticle.GestionDoubleAuthentification.Initialiser();
 }
 void Remplir(TypeAffectationUtilisateur& AArticle, const TypeAffectationBaseDemonstration& A,
-             const TypeNumerotationBaseDemonstration& ANumeros) {
+             const TypeNumerotationBaseDemonstration& ANumeros, TBaseXiUTI*) {
   AArticle.NumeroServeurDonnees = NumeroBase(ANumeros.ServeursDonnees, A.ServeurDonnees);
   AArticle.NumeroUtilisateur = NumeroBase(ANumeros.Utilisateurs, A.Utilisateur);
   AArticle.NumeroGroupeUtilisateurs = NumeroBase(ANumeros.Groupes, A.Groupe);
 }
-void Remplir(TypeModeleServeurDonnees& AArticle, const TypeModeleBaseDemonstration& M, const TypeNumerotationBaseDemonstration&) {
+void Remplir(TypeModeleServeurDonnees& AArticle, const TypeModeleBaseDemonstration& M,
+             const TypeNumerotationBaseDemonstration&, TBaseXiUTI*) {
   AArticle.NomModeleServeurDonnees = M.Nom;
 }
 
@@ -325,7 +339,7 @@ struct TBaseServieDemonstration::TImpl {
         RefPtr<TCommandeModificationArticleElementaire> avant =
             New<TCommandeModificationArticleElementaire>(Bloc(ATable), 1, numero);
         const TBytes octetsAvant = Serialiser(avant.get(), false);
-        Remplir(article, r, Numeros);
+        Remplir(article, r, Numeros, Base());
         ATable->ModifierArticle(numero, article);
         RefPtr<TCommandeModificationArticleElementaire> apres =
             New<TCommandeModificationArticleElementaire>(Bloc(ATable), 1, numero);
@@ -337,7 +351,7 @@ struct TBaseServieDemonstration::TImpl {
         continue;
       }
       article = ATable->ArticleVide();
-      Remplir(article, r, Numeros);
+      Remplir(article, r, Numeros, Base());
       const uint32_t cree = ATable->CreerArticle(article);
       std::erase_if(ANumeros, [&](const std::pair<uint32_t, uint32_t>& p) { return p.first == r.Numero; });
       ANumeros.emplace_back(r.Numero, cree);

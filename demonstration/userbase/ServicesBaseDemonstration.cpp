@@ -19,6 +19,9 @@
 
 NV_RESOURCESTRING(SOperationNonProposeeDemonstration, u"Cette modification n'est pas proposée par le serveur de démonstration.");
 NV_RESOURCESTRING(SSeulSuperAdministrateurCodePIN, u"Seul un superadministrateur peut réinitialiser un code PIN");
+NV_RESOURCESTRING(SPasDeCodePINDemonstration,
+                  u"La réinitialisation du code PIN est impossible car cet utilisateur n'a pas choisi la stratégie de "
+                  u"saisie d'un code PIN.");
 NV_RESOURCESTRING(SModificationsPartiellesDemonstration, u"%d élément(s) sur %d n'ont pas pu être modifiés : %s");
 
 using TNumeros = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -832,9 +835,9 @@ class TServiceServeurSecondaireDemo : public TAvecInterfaces<TServiceInvocable, 
   TEtatBase& F;
 };
 
-// The PIN codes of the two-factor login: a new code, drawn by the server and
-// given once to the super administrator who asked (the demonstration keeps
-// no two-factor state); the rest is not offered.
+// The PIN codes of the two-factor login: a new code for a user secured by a
+// PIN code, drawn by the server and given once to the super administrator
+// who asked (the demonstration keeps no code); the rest is not offered.
 class TServiceDoubleAuthentificationDemo
     : public TAvecInterfaces<TServiceInvocable, IServiceGestionDoubleAuthentification> {
  public:
@@ -844,6 +847,7 @@ class TServiceDoubleAuthentificationDemo
     const uint32_t acteur = F.VerifierAdministrateur();
     if (!F.EstSuper(acteur)) throw Exception(LoadResString(SSeulSuperAdministrateurCodePIN));
     const TypeUtilisateurBaseDemonstration& u = F.Utilisateur(ANumero);
+    if (!u.CodePIN) throw Exception(LoadResString(SPasDeCodePINDemonstration));
     ANouveauCodePIN.clear();
     for (uint8_t o : OctetsAleatoires(6)) ANouveauCodePIN += static_cast<char16_t>(u'0' + o % 10);
     F.Serveur.Consigner(u"Code PIN réinitialisé : " + u.Login);

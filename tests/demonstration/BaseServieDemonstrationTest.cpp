@@ -180,9 +180,10 @@ TEST_F(BaseServieDemonstrationTest, UnChangementEstReluEtSurvitAUnNouveauDemarra
   EXPECT_EQ(copie.Article(copie.Utilisateur(u"lucas.petit")).Nom, u"Petit-Durand");
   EXPECT_EQ(copie.Utilisateur(u"sophie.bernard"), 0u);
   EXPECT_NE(copie.Utilisateur(u"anne.nouvelle"), 0u);
-  // A super administrator draws a new PIN code, given in clear once.
+  // A super administrator draws a new PIN code, given in clear once (see LUtilisateurAuCodePIN... below).
   String code;
-  copie.Service<IServiceGestionDoubleAuthentification>()->ReInitialiserCodePIN(copie.Utilisateur(u"emma.robert"), true, code);
+  copie.Service<IServiceGestionDoubleAuthentification>()->ReInitialiserCodePIN(
+      copie.Utilisateur(kLoginCodePINDemonstration), true, code);
   EXPECT_EQ(code.size(), 6u);
   // After the restart the numbers are the new stream's: a change by number reaches the right user.
   copie.Service<IServiceUtilisateur>()->ModifierPrenom(copie.Utilisateur(u"hugo.richard"), u"Victor");
@@ -207,6 +208,44 @@ TEST_F(BaseServieDemonstrationTest, UnChangementEstReluEtSurvitAUnNouveauDemarra
   bool portail = false;
   for (const TypePublicationBaseDemonstration& p : surDisque.Publications) portail |= p.NomPublie == u"Lycée - Portail";
   EXPECT_TRUE(portail);
+}
+
+// The teacher secured by a PIN code, as the console's copy holds it: the
+// two-factor mode the users list's PIN letter asks for and the e-mail address
+// the letter goes to, deciphered by the copy's own cipher; a new code is drawn
+// for that user only, and the article stays as it was after other changes.
+TEST_F(BaseServieDemonstrationTest, LUtilisateurAuCodePINEstLuParLaConsoleAvecSonAdresse) {
+  auto serveur = Demarrer();
+  ASSERT_TRUE(serveur->Pret()) << serveur->LigneAnnonce();
+  TEntitePossedee<TServiceWebDemo> entite = Entite(serveur->Tube());
+  Connecter(entite, u"demo");
+  TCopieBase copie(entite.get());
+  const uint32_t pin = copie.Utilisateur(kLoginCodePINDemonstration);
+  ASSERT_NE(pin, 0u);
+  const TypeUtilisateur article = copie.Article(pin);
+  EXPECT_EQ(article.Nom, u"Garnier");
+  EXPECT_EQ(article.Prenom, u"Nathalie");
+  EXPECT_EQ(article.GestionDoubleAuthentification.Mode, MGDA_SaisieCodePIN);
+  EXPECT_EQ(copie.Base()->DechiffrerChaineSensible(article.Email), kEmailCodePINDemonstration);
+  // The others have chosen no mode and have no address.
+  const uint32_t emma = copie.Utilisateur(u"emma.robert");
+  EXPECT_NE(copie.Article(emma).GestionDoubleAuthentification.Mode, MGDA_SaisieCodePIN);
+  EXPECT_TRUE(copie.Base()->DechiffrerChaineSensible(copie.Article(emma).Email).empty());
+
+  String code;
+  copie.Service<IServiceGestionDoubleAuthentification>()->ReInitialiserCodePIN(pin, true, code);
+  ASSERT_EQ(code.size(), 6u);
+  for (char16_t c : code) EXPECT_TRUE(c >= u'0' && c <= u'9') << ToUtf8(code);
+  EXPECT_EQ(
+      Message([&] { copie.Service<IServiceGestionDoubleAuthentification>()->ReInitialiserCodePIN(emma, true, code); }),
+      u"La réinitialisation du code PIN est impossible car cet utilisateur n'a pas choisi la stratégie de "
+      u"saisie d'un code PIN.");
+
+  copie.Service<IServiceUtilisateur>()->ModifierNom(emma, u"Robert-Garnier");
+  ASSERT_TRUE(Attendre([&] { return copie.Article(emma).Nom == u"Robert-Garnier"; }, 10000));
+  TCopieBase relue(entite.get());
+  EXPECT_EQ(relue.Article(pin).GestionDoubleAuthentification.Mode, MGDA_SaisieCodePIN);
+  EXPECT_EQ(relue.Base()->DechiffrerChaineSensible(relue.Article(pin).Email), kEmailCodePINDemonstration);
 }
 
 TEST_F(BaseServieDemonstrationTest, UnEnseignantNePeutRienChangerEtLeSuperviseurResteToujours) {

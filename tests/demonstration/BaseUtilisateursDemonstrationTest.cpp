@@ -53,6 +53,14 @@ TEST(BaseUtilisateursDemonstration, LEcoleInitialeALeSuperviseurLeCompteDeDemons
   EXPECT_TRUE(EstAdministrateurDemonstration(base, base.UtilisateurParLogin(u"claire.martin")->Numero));
   EXPECT_FALSE(EstAdministrateurDemonstration(base, base.UtilisateurParLogin(u"lucas.petit")->Numero));
   EXPECT_FALSE(EstAdministrateurDemonstration(base, base.UtilisateurParLogin(u"julie.moreau")->Numero));
+  // One teacher secures the account by a PIN code and has an e-mail address (the PIN letter's); the others do not.
+  const TypeUtilisateurBaseDemonstration* pin = base.UtilisateurParLogin(kLoginCodePINDemonstration);
+  ASSERT_NE(pin, nullptr);
+  EXPECT_TRUE(pin->CodePIN);
+  EXPECT_EQ(pin->Email, kEmailCodePINDemonstration);
+  EXPECT_TRUE(pin->Fonctions.Contains(FU_Enseignant));
+  EXPECT_TRUE(MotDePasseBaseDemonstration(*pin, TypeMotDePasseChiffre::Create(u"demonstration")));
+  EXPECT_EQ(Compter(base, [](const TypeUtilisateurBaseDemonstration& u) { return u.CodePIN; }), 1u);
   for (TypeGenreAutorisation genre : {GA_Admin, GA_Modif, GA_Consult}) {
     bool present = false;
     for (const TypeGroupeBaseDemonstration& g : base.Groupes) present |= g.Autorisation == genre;
@@ -179,6 +187,7 @@ TEST(BaseUtilisateursDemonstration, LeTexteRelitChaqueValeur) {
     EXPECT_EQ(a.Civilite, b.Civilite);
     EXPECT_EQ(a.Email, b.Email);
     EXPECT_EQ(a.Desactive, b.Desactive);
+    EXPECT_EQ(a.CodePIN, b.CodePIN);
     EXPECT_TRUE(a.Fonctions == b.Fonctions);
     EXPECT_EQ(a.Empreinte.GetHexa(), b.Empreinte.GetHexa());
   }
@@ -215,6 +224,7 @@ TEST(BaseUtilisateursDemonstration, UnTexteQuiNEstPasUneBaseCoherenteEstRefuseEn
       {"fonctions hors plage", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"256\"/></UTILISATEURS>" + fin},
       {"hexadécimal incorrect", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" alea=\"zz\" empreinte=\"zz\"/></UTILISATEURS>" + fin},
       {"booléen incorrect", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" desactive=\"oui\"/></UTILISATEURS>" + fin},
+      {"code PIN incorrect", entete + u"<UTILISATEURS><UTILISATEUR numero=\"1\" login=\"a\" fonctions=\"1\" codePIN=\"2\"/></UTILISATEURS>" + fin},
       {"autorisation hors plage", entete + u"<PROFILS><PROFIL numero=\"1\" nom=\"P\" autorisation=\"4\"/></PROFILS>" + fin},
       {"GUID incorrect", entete + u"<SERVEURSDONNEES><SERVEURDONNEES numero=\"1\" guid=\"x\" nomSysteme=\"S\"/></SERVEURSDONNEES>" + fin},
       {"publication orpheline", entete + u"<PUBLICATIONS><PUBLICATION numero=\"1\" serveurDonnees=\"9\" guid=\"{11111111-2222-3333-4444-555555555555}\" genre=\"1\" nomPublie=\"P\"/></PUBLICATIONS>" + fin},
@@ -226,6 +236,10 @@ TEST(BaseUtilisateursDemonstration, UnTexteQuiNEstPasUneBaseCoherenteEstRefuseEn
       entete + serveur + utilisateur + profil +
       u"<AFFECTATIONS><AFFECTATION numero=\"1\" serveurDonnees=\"1\" utilisateur=\"1\" profil=\"1\"/></AFFECTATIONS>" + fin);
   EXPECT_EQ(base.Affectations.size(), 1u);
+  // Written before users could have an e-mail address or a PIN code: neither.
+  ASSERT_EQ(base.Utilisateurs.size(), 1u);
+  EXPECT_FALSE(base.Utilisateurs[0].CodePIN);
+  EXPECT_TRUE(base.Utilisateurs[0].Email.empty());
 }
 
 TEST(StockageBaseUtilisateursDemonstration, UnFichierEndommageEstMisDeCoteEtLaBaseInitialeReprend) {
@@ -294,4 +308,23 @@ TEST(FluxBaseDemonstration, LaConsoleRelitLaBaseAvecLesNumerosQueLeServeurAttend
   // Base numbers follow the records' order, increasing.
   for (size_t i = 1; i < numeros.Utilisateurs.size(); ++i)
     EXPECT_LT(numeros.Utilisateurs[i - 1].second, numeros.Utilisateurs[i].second);
+}
+
+// Brought again to the base it was made from, the served base sends no
+// command (each ciphering of a login or an address differs: they are not
+// enciphered anew while unchanged); a changed address is a command.
+TEST(FluxBaseDemonstration, UneBaseInchangeeNEnvoieAucuneCommande) {
+  RecenserServeurDemonstration();
+  const TypeBaseUtilisateursDemonstration base = BaseEcoleDemonstration(u"demo", u"demonstration");
+  TBaseServieDemonstration servie(base);
+  TypeNumerotationBaseDemonstration numeros = servie.Numerotation();
+  TBytes commandes;
+  servie.Synchroniser(base, numeros, commandes);
+  EXPECT_TRUE(commandes.empty()) << commandes.size();
+  // Another address is a change of that user's article.
+  TypeBaseUtilisateursDemonstration autre = base;
+  for (TypeUtilisateurBaseDemonstration& u : autre.Utilisateurs)
+    if (u.CodePIN) u.Email = u"n.garnier@lycee-demo.example";
+  servie.Synchroniser(autre, numeros, commandes);
+  EXPECT_FALSE(commandes.empty());
 }
