@@ -230,11 +230,18 @@ class MessagerieAvecStartTls(ScenarioSurEcranX):
 
     def fermer(self, fenetre, geometrie, echec):
         """A click on the "Fermer" of the message box `fenetre` at that place
-        (its bottom right corner), until the box closes: a click that comes
-        as the box settles may be lost, and a person clicks again."""
+        (its bottom right corner), until the box closes. A box opened by a
+        button's click often loses its first click (the button that opened
+        it still holds the mouse in the windowing system while its click
+        runs): a person clicks again, or presses Return on the default
+        button."""
         x, y, largeur, hauteur = geometrie
-        for _ in range(3):
-            self.cliquer(x + largeur + FERMER[0], y + hauteur + FERMER[1])
+        for essai in range(5):
+            if essai % 2:
+                self.x.xdotool("windowactivate", "--sync", fenetre)
+                self.x.xdotool("key", "Return")
+            else:
+                self.cliquer(x + largeur + FERMER[0], y + hauteur + FERMER[1])
             try:
                 self.fermee(fenetre, 3, echec)
                 return
