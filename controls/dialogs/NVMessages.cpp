@@ -8,6 +8,7 @@
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/forms/UtilitairesFiches.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "drawing/skin/NVSkinData.h"
 #include "foundation/objects/DictionnaireExtensions.h"
@@ -174,8 +175,28 @@ void TNVCustomMessage::DessinerCadre() {
   ReleaseDC(Handle(), dc);
 }
 
+namespace {
+
+// A modal form above that box (a form opened from the box): the person can
+// close the box only after that form, so a box waiting for it from that
+// form would wait for ever.
+bool FicheModaleAuDessus(TNVCustomMessage* ABoite) {
+  if (!ABoite->HandleAllocated()) return false;
+  for (HWND h = GetWindow(ABoite->Handle(), GW_HWNDPREV); h != 0; h = GetWindow(h, GW_HWNDPREV))
+    if (FicheModaleDeFenetre(nullptr, h)) return true;
+  return false;
+}
+
+}  // namespace
+
 void TNVCustomMessage::Afficher(bool AAttendre) {
   TPileMessagesEnAttente* pile = PileMessagesEnAttente();
+  TNVCustomMessage* affichee = nullptr;
+  if (FEmpilable && AAttendre && pile->TrouverMessageVisible(affichee) && FicheModaleAuDessus(affichee)) {
+    // Shown at once, above that form.
+    pile->AfficherModal(this);
+    return;
+  }
   if (FEmpilable) {
     pile->Empiler(this);
     if (!AAttendre) {

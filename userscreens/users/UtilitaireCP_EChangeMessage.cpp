@@ -48,6 +48,11 @@ bool TGestionEchangeMessagePIN::PeutEnvoyerMail() {
     FStockage->GetParametresEmail().Verifier();
     return true;
   } catch (...) {
+  }
+  try {
+    // ObtenirParametresEmailPourEnvoi opens the editor on incomplete settings.
+    return FStockage->GetParametresSmtp().ParametresIncomplets() && FStockage->GetEditeurParametresEMails();
+  } catch (...) {
     return false;
   }
 }

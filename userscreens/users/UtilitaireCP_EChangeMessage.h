@@ -4,8 +4,9 @@
 // and the printable that lays the HTML out on the report's pages.
 //
 // The exchange of a new PIN code (TGestionEchangeMessagePIN) offers the mail
-// only when the workstation's mail settings can send, never the SMS, and
-// names its printed document "PIN".
+// when the workstation's mail settings can send, or when they are still
+// incomplete and the workstation's settings editor will ask for them at the
+// sending; never the SMS; it names its printed document "PIN".
 #pragma once
 
 #include <array>
@@ -73,7 +74,9 @@ class TGestionEchangeMessagePIN : public TAvecInterfaces<TObjetInterfacable, IGe
   typeInfoDestinataireEchange GetDestinataire() override { return FDestinataire; }
   // Raises without a storage.
   TypeParametresSmtp GetParametresSmtp() override;
-  // The storage gives e-mail parameters that pass their check; false
+  // The storage gives e-mail parameters that pass their check, or its
+  // settings are incomplete and it has an editor: the sending then asks for
+  // them (the console has no other way to its workstation's settings). False
   // without a storage or when anything of this raises.
   bool PeutEnvoyerMail() override;
   bool PeutEnvoyerSMS() override { return false; }

@@ -309,3 +309,43 @@ TEST(GestionMessageSimpleSkin, UneInformationEnFileAvecAttenteAttendLaFermetureD
   EXPECT_EQ(fermes, (std::vector<String>{u"premiere", u"seconde"}));
   EXPECT_TRUE(premiereCacheeAvant) << "la seconde ne s'ouvre qu'une fois la première fermée";
 }
+
+// A form shown modally from a box (the settings a box's button opens): an
+// information that waits, coming from that form, shows at once above it.
+// Waiting for the box below would wait for ever: the person can close that
+// box only after the form.
+TEST(GestionMessageSimpleSkin, UneInformationEnFileVenantDUneFicheModaleOuverteDepuisLaBoiteSAfficheAussitot) {
+  ServicesBoucle services;
+  GestionSkinneeInstallee gestion;
+  std::vector<String> vus;
+  bool premiereVisible = false;
+  services.PendantLeDialogue([&](TNVCustomBoiteDeDialogue* premiere) {
+    vus.push_back(TexteAffiche(premiere));
+    TForm fiche(nullptr);
+    fiche.SetBounds(20, 20, 300, 200);
+    // Inside the form's modal loop.
+    services.ParMessageAuDialogue([&](TNVCustomBoiteDeDialogue*) {
+      services.ParMessageAuDialogue([&](TNVCustomBoiteDeDialogue* d) {
+        vus.push_back(TexteAffiche(d));
+        premiereVisible = premiere->Visible();
+        if (d == premiere) {
+          // Not shown: the test lets the waiting box go.
+          premiere->SetModalResult(mrOk);
+          services.ParMessageAuDialogue([](TNVCustomBoiteDeDialogue*) { essai_forms::Touche(Qt::Key_Escape); });
+          return;
+        }
+        essai_forms::Touche(Qt::Key_Escape);
+      });
+      EXPECT_EQ(AfficherMessageSimple(true, u"seconde", {}, kGenreInformation, kBoutonFermer, nullptr, false, true,
+                                      kFileOui, 0),
+                mrOk);
+      fiche.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(fiche.ShowModal(), mrCancel);
+    if (premiere->Visible() && premiere->ModalResult() == mrNone)
+      essai_forms::Cliquer(premiere->BoutonCree(NVBFermer), 5, 5);
+  });
+  AfficherMessageSimple(true, u"premiere", {}, kGenreInformation, kBoutonFermer, nullptr, false, true, kFileNon, 0);
+  EXPECT_EQ(vus, (std::vector<String>{u"premiere", u"seconde"}));
+  EXPECT_TRUE(premiereVisible) << "la seconde s'affiche au-dessus de la fiche, la première encore ouverte";
+}
