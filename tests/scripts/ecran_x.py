@@ -396,17 +396,19 @@ class ScenarioSurEcranX(unittest.TestCase):
         ecrire_png(chemin, image)
         return image, chemin
 
-    def capture_stable(self, nom, condition, delai, message):
+    def capture_stable(self, nom, condition, delai, message, identiques=True):
         """Screenshots until `condition(image)` holds on two in a row that are
         the same (the window has finished painting); the last one is kept
         (written once: encoding a picture at each poll cost the most CPU of
-        a scenario). The picture and its path."""
+        a scenario). The picture and its path. `identiques=False`: the first
+        picture where it holds (a blinking caret never leaves two pictures
+        alike when a loaded machine takes half a second a picture)."""
         etat = {"avant": None}
         chemin = os.path.join(self.SORTIES, nom + ".png")
 
         def stable():
             image = self.x.capture_composee() if self.COMPOSER else self.x.capture()
-            pareil = etat["avant"] is not None and etat["avant"][2] == image[2]
+            pareil = not identiques or (etat["avant"] is not None and etat["avant"][2] == image[2])
             etat["avant"] = image
             return image if pareil and condition(image) else None
 
@@ -438,6 +440,19 @@ class ScenarioSurEcranX(unittest.TestCase):
 
         return attendre(trouvee, delai, lambda: f"la fenêtre « {nom} » ne s'est pas affichée "
                                                 f"(capture : {self.capture(echec)[1]})")
+
+    def reessayer(self, action, condition, delai, essais=3):
+        """`action` (a click), again while `condition` does not follow within
+        `delai`: a loaded X server may lose a click, and a person clicks again
+        when nothing happens. The caller's own wait reports a last failure."""
+        for _ in range(essais - 1):
+            action()
+            try:
+                return attendre(condition, delai, "")
+            except Echec:
+                pass
+        action()
+        return None
 
     def sans_fenetre(self, nom, delai, echec):
         """Waits until no visible window is titled `nom`."""

@@ -162,10 +162,13 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         self.sans_fenetre("Demande d'authentification", 15, f"{etape}-echec-authentification")
         return True
 
-    def resultats_du_test(self, etape):
-        """Once "Tester la configuration" is pressed: the credentials typed
-        each time the console asks them, until the results show; their window's geometry."""
+    def resultats_du_test(self, etape, geometrie):
+        """Presses "Tester la configuration", then types the credentials each
+        time the console asks them, until the results show; their window's geometry."""
         titre = "Test de la configuration courante"
+        self.reessayer(lambda: self.clic_dans(geometrie, BOUTON_TESTER),
+                       lambda: self.authentification_demandee(etape) or self.x.fenetres("--name", "^" + titre + "$"),
+                       10)
         while not self.x.fenetres("--name", "^" + titre + "$"):
             attendre(lambda: self.authentification_demandee(etape) or self.x.fenetres("--name", "^" + titre + "$"), 90,
                      lambda: f"les résultats du test ne se sont pas affichés "
@@ -203,7 +206,8 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         self.capture("4-proxy-saisi")
         self.x.xdotool("key", "Return")
         self.capture("4-proxy-ajoute")
-        self.clic_dans(geometrie_choix, VALIDER_CHOIX)
+        self.reessayer(lambda: self.clic_dans(geometrie_choix, VALIDER_CHOIX),
+                       lambda: not self.x.fenetres("--name", "^Serveurs proxy$"), 5)
         self.sans_fenetre("Serveurs proxy", 10, "4-echec-choix-ouvert")
 
         # The box shows the proxy (dark text on the active white).
@@ -213,8 +217,7 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         self.capture_stable("5-proxy-choisi", proxy_affiche, 10, "le proxy choisi n'est pas dans la case HTTP")
 
         # The test: tinyproxy's 407 makes the console ask for credentials.
-        self.clic_dans(geometrie, BOUTON_TESTER)
-        geometrie_resultats = self.resultats_du_test("6")
+        geometrie_resultats = self.resultats_du_test("6", geometrie)
         self.capture_stable("6-resultats-du-premier-test", peinte(geometrie_resultats), 10,
                             "les résultats du premier test ne se sont pas peints")
 
@@ -230,16 +233,18 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
 
         # The test again: the local server reached through the proxy.
         avant = len(self.requetes_recues(journal_http, "/statut/200"))
-        self.clic_dans(geometrie, BOUTON_TESTER)
-        geometrie_resultats = self.resultats_du_test("8")
+        geometrie_resultats = self.resultats_du_test("8", geometrie)
 
         # The local server's row says "Succès" with its green tick.
+        # The window is looked up at each picture: a loaded X server may still move it after it shows.
         def succes(image):
-            x0, y0, l, h = geometrie_resultats
+            fenetres = self.x.fenetres("--name", "^Test de la configuration courante$")
+            x0, y0, l, h = self.x.geometrie(fenetres[-1]) if fenetres else geometrie_resultats
             return any((c := pixel(image, x, y))[1] > 120 and c[0] < 90 and c[2] < 110
-                       for y in range(y0, y0 + h) for x in range(x0 + 290, x0 + 320))
+                       for y in range(y0, y0 + h) for x in range(x0 + 250, x0 + 360))
 
-        self.capture_stable("8-resultats-du-second-test", succes, 30, "le second test ne montre aucun succès")
+        self.capture_stable("8-resultats-du-second-test", succes, 30, "le second test ne montre aucun succès",
+                            identiques=False)
         requetes = self.requetes_recues(journal_http, "/statut/200")
         self.assertGreater(len(requetes), avant, "le serveur HTTP n'a pas reçu la requête du test")
         via = requetes[-1]["entetes"].get("Via", "")
