@@ -32,10 +32,15 @@ if(NV_OPTIMISATION)
   endforeach()
 endif()
 
-# The standard headers nearly every unit includes, compiled once per library.
-# Only third-party headers go there: CMake marks the precompiled header as a
-# system header, which would silence warnings in our own. The code still
-# includes what it uses: a build without them (NV_PCH=OFF) must compile too.
+# The standard headers nearly every unit includes, compiled once for all the
+# libraries (nv_pch_bibliotheques) rather than once per library (a twentieth
+# of a clean build): every library is compiled with the same options for it
+# (position-independent code, which those linking Qt need, for all), and a
+# library that precompiles headers of its own (nv_platform_forms and Qt)
+# keeps a header of its own. Only third-party headers go there: CMake marks
+# the precompiled header as a system header, which would silence warnings in
+# our own. The code still includes what it uses: a build without them
+# (NV_PCH=OFF) must compile too.
 option(NV_PCH "Use precompiled headers" ON)
 set(NV_PCH_HEADERS
   <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
@@ -45,6 +50,31 @@ function(nv_precompile target)
   if(NV_PCH)
     target_precompile_headers(${target} PRIVATE ${NV_PCH_HEADERS} ${ARGN})
   endif()
+endfunction()
+
+if(NV_PCH)
+  file(WRITE ${CMAKE_BINARY_DIR}/nv_pch_bibliotheques.cpp "// The libraries' shared precompiled header.\n")
+  add_library(nv_pch_bibliotheques STATIC ${CMAKE_BINARY_DIR}/nv_pch_bibliotheques.cpp)
+  set_target_properties(nv_pch_bibliotheques PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(nv_pch_bibliotheques PRIVATE nv_warnings)
+  nv_precompile(nv_pch_bibliotheques)
+endif()
+
+# Run once every library is declared (end of the top CMakeLists.txt): each
+# library without headers of its own reuses the shared precompiled header.
+function(nv_precompile_libraries)
+  if(NOT NV_PCH)
+    return()
+  endif()
+  get_property(libraries GLOBAL PROPERTY NV_BIBLIOTHEQUES)
+  foreach(library ${libraries})
+    get_target_property(own ${library} PRECOMPILE_HEADERS)
+    if(own)
+      nv_precompile(${library})
+    else()
+      target_precompile_headers(${library} REUSE_FROM nv_pch_bibliotheques)
+    endif()
+  endforeach()
 endfunction()
 
 # Unity builds: the sources of a target are compiled a few at a time in one
@@ -66,19 +96,30 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(nv_warnings INTERFACE -Wno-subobject-linkage)
 endif()
 
-# A program's sources in batches of one size, none above the usual: 25
-# sources make two batches of 13 rather than one of 24 and one of 1, which
-# cost the same to compile but run side by side.
+# A program's sources in batches of one size, none above the usual (or
+# `size`): 25 sources make two batches of 13 rather than one of 24 and one of
+# 1, which cost the same to compile but run side by side.
 function(nv_balance_batches target)
+  set(limit ${CMAKE_UNITY_BUILD_BATCH_SIZE})
+  if(ARGC GREATER 1)
+    set(limit ${ARGV1})
+  endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
-  if(count GREATER 0 AND CMAKE_UNITY_BUILD_BATCH_SIZE GREATER 0)
-    math(EXPR batches "(${count} + ${CMAKE_UNITY_BUILD_BATCH_SIZE} - 1) / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+  if(count GREATER 0 AND limit GREATER 0)
+    math(EXPR batches "(${count} + ${limit} - 1) / ${limit}")
     math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
     set_property(TARGET ${target} PROPERTY UNITY_BUILD_BATCH_SIZE ${size})
   endif()
 endfunction()
+
+# Test programs are compiled at -O0, where parsing the headers and generating
+# their templates is nearly all of a batch's work, and their sources share
+# most of their headers: batches of 64 cost about 40% less than batches of 24
+# (test_console's 54 sources: 39 CPU-s in one batch, 64 in three). A batch of
+# 64 test sources takes about a gigabyte and a quarter to compile.
+set(NV_TEST_UNITY_BATCH_SIZE 64 CACHE STRING "Test sources compiled in one batch, at most")
 
 # A subsystem's library: every unit of the folder and of its area sub-folders.
 # Includes read "folder/area/Unit.h" from the repository root. A library whose
@@ -92,7 +133,9 @@ function(nv_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE nv_warnings)
-  nv_precompile(${name})
+  # One set of options for all (see nv_pch_bibliotheques); its precompiled
+  # header is chosen once every library is declared (nv_precompile_libraries).
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   # Every library, in the order of building: the program test links them all whole.
   set_property(GLOBAL APPEND PROPERTY NV_BIBLIOTHEQUES ${name})
 endfunction()

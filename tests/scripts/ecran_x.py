@@ -163,9 +163,10 @@ def lire_xwd(octets):
     for y in range(hauteur):
         ligne = octets[debut + y * octets_par_ligne: debut + y * octets_par_ligne + largeur * pas]
         rgb = bytearray(3 * largeur)
-        if pas == 4 and ordre == 0 and decalages == [16, 8, 0]:
-            # The usual case (BGRX bytes): whole rows at a time.
-            rgb[0::3], rgb[1::3], rgb[2::3] = ligne[2::4], ligne[1::4], ligne[0::4]
+        if ordre == 0 and decalages == [16, 8, 0]:
+            # The usual cases (BGRX or BGR bytes): whole rows at a time (a
+            # pixel at a time cost a scenario half its CPU time).
+            rgb[0::3], rgb[1::3], rgb[2::3] = ligne[2::pas], ligne[1::pas], ligne[0::pas]
             lignes.append(bytes(rgb))
             continue
         for x in range(largeur):

@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Traitement : public TAvecInterfaces<TObjetInterfacable, ITraitementSurModificationFichier> {
+class TraitementSurveille : public TAvecInterfaces<TObjetInterfacable, ITraitementSurModificationFichier> {
  public:
-  Traitement() : TAvecInterfaces(true) {}
+  TraitementSurveille() : TAvecInterfaces(true) {}
   void SurModificationFichier(const String& ANomFichier) override {
     ++modifications;
     nom = ANomFichier;
@@ -54,7 +54,7 @@ class Surveillance : public ::testing::Test {
   }
 
   RefPtr<TSurveillantModificationFichier> Surveiller(const fs::path& fichier) {
-    traitement = New<Traitement>();
+    traitement = New<TraitementSurveille>();
     return New<TSurveillantModificationFichier>(CheminDepuisNatif(fichier.string()),
                                                 RefPtr<ITraitementSurModificationFichier>(traitement.get()),
                                                 FILE_NOTIFY_CHANGE_LAST_WRITE, [this] { return maintenant; });
@@ -77,7 +77,7 @@ class Surveillance : public ::testing::Test {
     }
   }
 
-  RefPtr<Traitement> traitement;
+  RefPtr<TraitementSurveille> traitement;
   int64_t maintenant = 1000;
 };
 

@@ -53,7 +53,7 @@ extern char** environ;
 namespace {
 
 const TBytes kCleCanalTcp = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 12, 13, 14, 15, 16};
-const char kRoleServeur[] = "NV_ESSAI_TCP_SERVEUR_FD";
+const char kRoleServeurTcp[] = "NV_ESSAI_TCP_SERVEUR_FD";
 const char kRoleServeurDeconnexions[] = "NV_ESSAI_TCP_SERVEUR_DECONNEXIONS_FD";
 
 template <class I>
@@ -129,7 +129,7 @@ struct TCoteTcp {
 
 // The server role: listens, reports its port on the descriptor, serves until
 // its client has come and gone.
-int Servir(int signal) {
+int ServirTcp(int signal) {
   RecenserTcp();
   TCoteTcp cote;
   auto* serveur = NewObject<TNvServeur>(nullptr);
@@ -194,13 +194,13 @@ struct TEnfantServeur {
 
 // Started again in the server role when the variable names a descriptor.
 TEST(DeuxProcessusTcp, RoleServeurDuProcessusEnfant) {
-  const char* fd = std::getenv(kRoleServeur);
+  const char* fd = std::getenv(kRoleServeurTcp);
   if (!fd) return;  // this run is not the child's
-  ::_exit(Servir(std::atoi(fd)));
+  ::_exit(ServirTcp(std::atoi(fd)));
 }
 
 TEST(DeuxProcessusTcp, AppelsRoutesEntreDeuxProcessus) {
-  TEnfantServeur enfant(kRoleServeur, "DeuxProcessusTcp.RoleServeurDuProcessusEnfant");
+  TEnfantServeur enfant(kRoleServeurTcp, "DeuxProcessusTcp.RoleServeurDuProcessusEnfant");
   ASSERT_NE(enfant.Port, 0);
   const uint16_t port = enfant.Port;
 

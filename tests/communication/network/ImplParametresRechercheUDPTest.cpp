@@ -49,7 +49,7 @@ class TFichierParametresDeTest : public TAvecInterfaces<TObjetInterfacable, IPer
   TDomDocument FDocument;
 };
 
-std::string Lire(const fs::path& f) {
+std::string LireFichierUDP(const fs::path& f) {
   std::ifstream e(f, std::ios::binary);
   return {std::istreambuf_iterator<char>(e), {}};
 }
@@ -75,7 +75,7 @@ TEST(ParametresRechercheUDP, SansSectionLesDefautsEtRienDEcrit) {
   EXPECT_EQ(p.PortUDP, 21200);
   EXPECT_EQ(AdresseSocketEnTexte(p.AdresseGroupeMulticast), u"239.192.0.48");
   EXPECT_EQ(c.persistance->Ecritures, 0);
-  EXPECT_EQ(Lire(c.fichier), "<ROOT><AUTRE/></ROOT>");
+  EXPECT_EQ(LireFichierUDP(c.fichier), "<ROOT><AUTRE/></ROOT>");
 
   // The same port again writes nothing; another port is saved at once.
   c.parametres->SetPortUDP(21200);
@@ -93,7 +93,7 @@ TEST(ParametresRechercheUDP, SansSectionLesDefautsEtRienDEcrit) {
   EXPECT_EQ(relu->GetParametres().PortUDP, 21300);
   EXPECT_EQ(AdresseSocketEnTexte(relu->GetParametres().AdresseGroupeMulticast), u"239.192.0.99");
   EXPECT_EQ(relu->GetParametresParDefaut().PortUDP, 21200);
-  const std::string xml = Lire(c.fichier);
+  const std::string xml = LireFichierUDP(c.fichier);
   EXPECT_NE(xml.find("<PARAMETRESCONNEXIONSCLIENT VERSION=\"1\"><PORTUDPSERVEUR>21300</PORTUDPSERVEUR>"
                      "<ADRESSEGROUPEMULTICASTV4>239.192.0.99</ADRESSEGROUPEMULTICASTV4>"),
             std::string::npos)
@@ -110,7 +110,7 @@ TEST(ParametresRechercheUDP, SectionIllisibleRemplaceeParLesDefauts) {
     EXPECT_EQ(p.PortUDP, 21200) << section;
     EXPECT_EQ(AdresseSocketEnTexte(p.AdresseGroupeMulticast), u"239.192.0.48") << section;
     EXPECT_EQ(c.persistance->Ecritures, 1) << section;
-    EXPECT_NE(Lire(c.fichier).find("<PORTUDPSERVEUR>21200</PORTUDPSERVEUR>"), std::string::npos) << section;
+    EXPECT_NE(LireFichierUDP(c.fichier).find("<PORTUDPSERVEUR>21200</PORTUDPSERVEUR>"), std::string::npos) << section;
   }
   // A partial section keeps what it says and the defaults for the rest.
   auto c = Ouvrir("partielle", "<ROOT><PARAMETRESCONNEXIONSCLIENT><PORTUDPSERVEUR>4000</PORTUDPSERVEUR>"

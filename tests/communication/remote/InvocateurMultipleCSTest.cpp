@@ -29,9 +29,9 @@ class EErreurAbonneEssai : public EExceptionSerialisable {
 };
 
 // A subscriber that writes what it receives into a shared trace.
-class TAbonneEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneEssaiMultiple> {
+class TAbonneEssaiMultiple : public TAvecInterfaces<TObjetInterfacable, IAbonneEssaiMultiple> {
  public:
-  TAbonneEssai(String nom, std::vector<String>* trace, int32_t sortie = 0)
+  TAbonneEssaiMultiple(String nom, std::vector<String>* trace, int32_t sortie = 0)
       : TAvecInterfaces(true), FNom(std::move(nom)), FTrace(trace), FSortie(sortie) {}
   bool Echouer = false;
   void SurValeur(int32_t Valeur) override {
@@ -49,7 +49,7 @@ class TAbonneEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneEssaiMult
   int32_t FSortie;
 };
 
-RefPtr<IInfoServiceInvocable> DescriptionAbonne() {
+RefPtr<IInfoServiceInvocable> DescriptionAbonneMultipleCS() {
   RefPtr<TInfoServiceInvocableAuto> info =
       TInfoServiceInvocableAuto::Create(*TInterfaceDistante<IAbonneEssaiMultiple>::TypeInterface());
   return RefPtr<IInfoServiceInvocable>(info.get());
@@ -57,7 +57,7 @@ RefPtr<IInfoServiceInvocable> DescriptionAbonne() {
 
 RefPtr<IProxyServiceInvocable> ProxyAbonne(int32_t typesClients = -1) {
   RefPtr<TProxyGeneriqueServiceInvocable> p =
-      TProxyGeneriqueServiceInvocable::Create(DescriptionAbonne(), typesClients, false);
+      TProxyGeneriqueServiceInvocable::Create(DescriptionAbonneMultipleCS(), typesClients, false);
   return RefPtr<IProxyServiceInvocable>(static_cast<IProxyServiceInvocable*>(p.get()));
 }
 
@@ -110,13 +110,13 @@ class InvocateurMultipleCSTest : public ::testing::Test {
   }
 
   RefPtr<IAbonneEssaiMultiple> Diffuseur(TGestionnaireInvocateursMultiplesCS& g) {
-    return g.GetInvocateurService(DescriptionAbonne())->Diffuseur<IAbonneEssaiMultiple>();
+    return g.GetInvocateurService(DescriptionAbonneMultipleCS())->Diffuseur<IAbonneEssaiMultiple>();
   }
   RefPtr<TObjInvocateurMultipleInterface> Invocateur(TGestionnaireInvocateursMultiplesCS& g) {
-    return g.GetInvocateurService(DescriptionAbonne());
+    return g.GetInvocateurService(DescriptionAbonneMultipleCS());
   }
   RefPtr<IInterface> Abonne(const String& nom, int32_t sortie = 0) {
-    abonnes.push_back(New<TAbonneEssai>(nom, &trace, sortie));
+    abonnes.push_back(New<TAbonneEssaiMultiple>(nom, &trace, sortie));
     return abonnes.back()->InterfaceDeBase();
   }
 
@@ -124,7 +124,7 @@ class InvocateurMultipleCSTest : public ::testing::Test {
   RefPtr<TAttenteBoucle> attente;
   RefPtr<IInvocateurService> invocateurService;
   std::vector<String> trace;
-  std::vector<RefPtr<TAbonneEssai>> abonnes;
+  std::vector<RefPtr<TAbonneEssaiMultiple>> abonnes;
   TGestionnaireInvocateursMultiplesCS distant;  // the peer's manager
   TGestionnaireInvocateursMultiplesCS local;    // this side's manager
 };

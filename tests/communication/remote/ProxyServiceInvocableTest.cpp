@@ -91,11 +91,11 @@ RefPtr<IInfoServiceInvocable> DecrireServiceEssai() {
   return RefPtr<IInfoServiceInvocable>(info.get());
 }
 
-class TServiceEssai : public TAvecInterfaces<TServiceInvocable, IServiceProxyEssai> {
+class TServiceEssaiProxy : public TAvecInterfaces<TServiceInvocable, IServiceProxyEssai> {
  public:
-  explicit TServiceEssai(TListeProxiesServicesInvocables* liste, int* detruits = nullptr)
+  explicit TServiceEssaiProxy(TListeProxiesServicesInvocables* liste, int* detruits = nullptr)
       : TAvecInterfaces(liste), FDetruits(detruits) {}
-  ~TServiceEssai() override {
+  ~TServiceEssaiProxy() override {
     if (FDetruits) ++*FDetruits;
   }
 
@@ -185,7 +185,7 @@ class ProxyServiceInvocableTest : public ::testing::Test {
     DeclarerClasseSerialisable<TObjetProxyEssai>();
     RecenserInterfaceDistante<IServiceProxyEssai>();
 
-    service = New<TServiceEssai>(&serveur);
+    service = New<TServiceEssaiProxy>(&serveur);
     interlocuteur = New<TInterlocuteurBoucle>();
     attente = New<TAttenteBoucle>(interlocuteur.get());
     interlocuteur->Serveur = [this](const TRequeteEnvoyee& r) {
@@ -210,7 +210,7 @@ class ProxyServiceInvocableTest : public ::testing::Test {
   const TBytes& DerniereRequete() const { return interlocuteur->Envoyees.back().Parametres; }
 
   TListeProxiesServicesInvocables serveur, client;
-  RefPtr<TServiceEssai> service;
+  RefPtr<TServiceEssaiProxy> service;
   RefPtr<TInterlocuteurBoucle> interlocuteur;
   RefPtr<TAttenteBoucle> attente;
   RefPtr<IInvocateurService> invocateur;
@@ -436,7 +436,7 @@ TEST_F(ProxyServiceInvocableTest, ListeDesProxies) {
 TEST_F(ProxyServiceInvocableTest, LeServiceVitAutantQueSonEnregistrement) {
   int detruits = 0;
   TListeProxiesServicesInvocables liste;
-  TServiceEssai* s = New<TServiceEssai>(&liste, &detruits).get();
+  TServiceEssaiProxy* s = New<TServiceEssaiProxy>(&liste, &detruits).get();
   EXPECT_TRUE(liste.ProxyRecense(IServiceProxyEssai::IID));
   EXPECT_EQ(detruits, 0);
   RefPtr<IProxyServiceInvocable> p = liste.GetProxy(IServiceProxyEssai::IID);

@@ -10,17 +10,17 @@
 namespace fs = std::filesystem;
 
 namespace {
-void Ecrire(const fs::path& p, const TBytes& octets) {
+void EcrireFichierFlux(const fs::path& p, const TBytes& octets) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
 }
 
-TBytes Lire(const fs::path& p) {
+TBytes LireFichierFlux(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return TBytes(std::istreambuf_iterator<char>(f), {});
 }
 
-String Chemin(const fs::path& p) { return FromUtf8(p.string()); }
+String CheminFlux(const fs::path& p) { return FromUtf8(p.string()); }
 }  // namespace
 
 TEST(FluxTexte, DetectsTheByteOrderMark) {
@@ -46,48 +46,48 @@ TEST(FluxTexte, DetectsTheByteOrderMark) {
 
 TEST(FluxTexte, ReadsFilesWithOrWithoutMark) {
   fs::path dossier = nvtest::FreshFolder("fluxtexte");
-  Ecrire(dossier / "bom.txt", {0xEF, 0xBB, 0xBF});
-  Ecrire(dossier / "vide.txt", {});
-  Ecrire(dossier / "ansi.txt", {'c', 'a', 'f', 0xE9});
-  Ecrire(dossier / "utf16.txt", {0xFF, 0xFE, 'o', 0, 'k', 0});
+  EcrireFichierFlux(dossier / "bom.txt", {0xEF, 0xBB, 0xBF});
+  EcrireFichierFlux(dossier / "vide.txt", {});
+  EcrireFichierFlux(dossier / "ansi.txt", {'c', 'a', 'f', 0xE9});
+  EcrireFichierFlux(dossier / "utf16.txt", {0xFF, 0xFE, 'o', 0, 'k', 0});
 
   String texte = u"x";
-  TFichierTexte bom(Chemin(dossier / "bom.txt"), fmOpenRead | fmShareDenyWrite);
+  TFichierTexte bom(CheminFlux(dossier / "bom.txt"), fmOpenRead | fmShareDenyWrite);
   EXPECT_EQ(bom.LireContenu(texte, TEncoding::ANSI()), 3);
   EXPECT_EQ(texte, u"");
   TEncoding* detecte = nullptr;
   EXPECT_EQ(LireTexteFluxEncodage(bom, texte, TEncoding::ANSI(), detecte), 3);
   EXPECT_EQ(detecte, TEncoding::UTF8());
 
-  TFichierTexte vide(Chemin(dossier / "vide.txt"), fmOpenRead);
+  TFichierTexte vide(CheminFlux(dossier / "vide.txt"), fmOpenRead);
   texte.assign(1, u'x');
   EXPECT_EQ(vide.LireContenu(texte, TEncoding::UTF8()), 0);
   EXPECT_EQ(texte, u"");
 
-  TFichierTexte ansi(Chemin(dossier / "ansi.txt"), fmOpenRead);
+  TFichierTexte ansi(CheminFlux(dossier / "ansi.txt"), fmOpenRead);
   EXPECT_EQ(ansi.LireContenu(texte, TEncoding::ANSI()), 4);
   EXPECT_EQ(texte, u"café");
   EXPECT_EQ(ansi.LireContenu(texte, TEncoding::UTF8()), 4);  // read again from the start
   EXPECT_EQ(texte, u"caf\uFFFD");
 
-  TFichierTexte utf16(Chemin(dossier / "utf16.txt"), fmOpenRead);
+  TFichierTexte utf16(CheminFlux(dossier / "utf16.txt"), fmOpenRead);
   EXPECT_EQ(utf16.LireContenu(texte, TEncoding::UTF8()), 6);
   EXPECT_EQ(texte, u"ok");
 }
 
 TEST(FluxTexte, WritesTheWholeFile) {
   fs::path dossier = nvtest::FreshFolder("ecriture");
-  String chemin = Chemin(dossier / "sortie.txt");
+  String chemin = CheminFlux(dossier / "sortie.txt");
   {
     TFichierTexte f(chemin, fmCreate);
     EXPECT_EQ(f.EcrireContenu(u"été", TEncoding::UTF8()), 8);
   }
-  EXPECT_EQ(Lire(dossier / "sortie.txt"), (TBytes{0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 't', 0xC3, 0xA9}));
+  EXPECT_EQ(LireFichierFlux(dossier / "sortie.txt"), (TBytes{0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 't', 0xC3, 0xA9}));
   {
     TFichierTexte f(chemin, fmOpenReadWrite);
     EXPECT_EQ(f.EcrireContenu(u"é", TEncoding::ANSI()), 1);  // shorter: the old tail goes
   }
-  EXPECT_EQ(Lire(dossier / "sortie.txt"), TBytes{0xE9});
+  EXPECT_EQ(LireFichierFlux(dossier / "sortie.txt"), TBytes{0xE9});
   {
     TFichierTexte f(chemin, fmOpenReadWrite);
     EXPECT_EQ(f.EcrireContenu(u"", TEncoding::UTF8()), 0);
@@ -104,18 +104,18 @@ TEST(FluxTexte, WritesTheWholeFile) {
 
 TEST(FluxTexte, StreamErrorsReachTheCaller) {
   fs::path dossier = nvtest::FreshFolder("erreurs");
-  String absent = Chemin(dossier / "absent.txt");
+  String absent = CheminFlux(dossier / "absent.txt");
   try {
     TFichierTexte f(absent, fmOpenRead);
     FAIL();
   } catch (const EFOpenError& e) {
     EXPECT_EQ(e.Message().rfind(u"Impossible d'ouvrir le fichier \"" + absent + u"\". ", 0), 0u);
   }
-  EXPECT_THROW(TFichierTexte(Chemin(dossier / "nulle/part.txt"), fmCreate), EFCreateError);
-  EXPECT_THROW(TFichierTexte(Chemin(dossier), fmOpenRead), EFOpenError);  // a folder is no text file
+  EXPECT_THROW(TFichierTexte(CheminFlux(dossier / "nulle/part.txt"), fmCreate), EFCreateError);
+  EXPECT_THROW(TFichierTexte(CheminFlux(dossier), fmOpenRead), EFOpenError);  // a folder is no text file
   {
-    Ecrire(dossier / "lecture.txt", {'a'});
-    TFichierTexte f(Chemin(dossier / "lecture.txt"), fmOpenRead);
+    EcrireFichierFlux(dossier / "lecture.txt", {'a'});
+    TFichierTexte f(CheminFlux(dossier / "lecture.txt"), fmOpenRead);
     EXPECT_THROW(f.EcrireContenu(u"b", TEncoding::UTF8()), EStreamError);
   }
 }

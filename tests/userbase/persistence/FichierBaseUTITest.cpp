@@ -68,7 +68,7 @@ uint32_t NouveauSecondaire(TBaseXiUTI* ABase, uint32_t AServeur, const String& A
   return ABase->ServeursSecondaires()->CreerArticle(s);
 }
 
-uint32_t NouvelUtilisateur(TBaseXiUTI* ABase, const String& ALogin, const String& ANom) {
+uint32_t NouvelUtilisateurDeLaBase(TBaseXiUTI* ABase, const String& ALogin, const String& ANom) {
   TypeUtilisateur u = ABase->Utilisateurs()->ArticleVide();
   u.SecretAuthentification.Login = TypeLoginChiffre::Create(ALogin);
   u.Nom = ANom;
@@ -114,7 +114,7 @@ TEST_F(FichierBaseUTITest, UnFichierDeLaConsoleSEcritPuisSeRelitAvecTousSesBlocs
       TypeVilleBU v = b->Villes()->ArticleVide();
       v.Nom = u"Lyon";
       ville = b->Villes()->CreerArticle(v);
-      utilisateur = NouvelUtilisateur(b, u"jdupont", u"Dupont");
+      utilisateur = NouvelUtilisateurDeLaBase(b, u"jdupont", u"Dupont");
       TypeUtilisateur u = b->Utilisateurs()->GetArticle(utilisateur);
       u.NumeroVille = ville;
       u.Email = b->ChiffrerChaineSensible(u"j.dupont@exemple.fr");
@@ -251,7 +251,7 @@ TEST_F(FichierBaseUTITest, UnAutreProduitEstRefuseSaufSIlEstCompatible) {
   const String chemin = Chemin("autre.profils");
   {
     TBaseUTIFichier ecrivain(InstanciateurUTI(PNV_PELION));
-    ecrivain.CreerEtEcrire(chemin, [](TBaseXiUTI* b) { NouvelUtilisateur(b, u"u1", u"Un"); });
+    ecrivain.CreerEtEcrire(chemin, [](TBaseXiUTI* b) { NouvelUtilisateurDeLaBase(b, u"u1", u"Un"); });
   }
   {
     TBaseUTIFichier console;
@@ -853,7 +853,7 @@ TEST_F(FichierBaseUTITest, UnFichierDUneVersionSuperieureEstRefuseAvantToutVidag
   const String courant = Chemin("courant.profils");
   {
     TBaseUTIFichier ecrivain;
-    ecrivain.CreerEtEcrire(courant, [](TBaseXiUTI* b) { NouvelUtilisateur(b, u"u1", u"Un"); });
+    ecrivain.CreerEtEcrire(courant, [](TBaseXiUTI* b) { NouvelUtilisateurDeLaBase(b, u"u1", u"Un"); });
   }
   TBaseUTIFichier lecteur;
   lecteur.Lire(courant);

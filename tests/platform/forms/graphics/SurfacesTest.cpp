@@ -40,10 +40,10 @@ class ControleJournal : public TCustomControl {
 };
 
 // A shown form with one journal control at (20, 30), 100 x 60.
-struct Scene {
+struct SceneSurfaces {
   TForm fiche{nullptr};
   ControleJournal* controle;
-  Scene() {
+  SceneSurfaces() {
     fiche.SetBounds(100, 100, 300, 200);
     fiche.SetColor(clWhite);
     controle = new ControleJournal(&fiche);
@@ -63,7 +63,7 @@ struct Scene {
 }  // namespace
 
 TEST(Surfaces, UnDessinHorsDUnPaintSeVoitSansWmPaintJusquAuProchainPaint) {
-  Scene s;
+  SceneSurfaces s;
   EXPECT_EQ(s.Ecran(25, 35), clSilver);
   EXPECT_EQ(s.Ecran(20, 30), clYellow);
   s.controle->Canvas().Brush().Color = clRed;
@@ -82,7 +82,7 @@ TEST(Surfaces, UnDessinHorsDUnPaintSeVoitSansWmPaintJusquAuProchainPaint) {
 }
 
 TEST(Surfaces, LesInvalidationsSeCumulentEnUnSeulPaintDecoupeALaRegion) {
-  Scene s;
+  SceneSurfaces s;
   s.controle->InvalidateRect(TRect{10, 10, 20, 20});
   s.controle->InvalidateRect(TRect{50, 30, 60, 40});
   Pomper();
@@ -98,7 +98,7 @@ TEST(Surfaces, LesInvalidationsSeCumulentEnUnSeulPaintDecoupeALaRegion) {
 }
 
 TEST(Surfaces, UnControleOpaqueNEffacePasSonFondEtUpdatePeintTouteDeSuite) {
-  Scene s;
+  SceneSurfaces s;
   s.controle->SetOpaque();
   s.controle->Invalidate();
   s.controle->Update();
@@ -114,7 +114,7 @@ TEST(Surfaces, UnControleOpaqueNEffacePasSonFondEtUpdatePeintTouteDeSuite) {
 }
 
 TEST(Surfaces, LaBandeNonClienteEstPeinteParWmNcPaintAvantLePaint) {
-  Scene s;
+  SceneSurfaces s;
   s.controle->SetBorderWidth(3);
   Pomper();
   ASSERT_FALSE(s.controle->journal.empty());
@@ -133,7 +133,7 @@ TEST(Surfaces, LaBandeNonClienteEstPeinteParWmNcPaintAvantLePaint) {
 }
 
 TEST(Surfaces, LesContextesDeFenetreEtLeursCapacites) {
-  Scene s;
+  SceneSurfaces s;
   const HDC client = GetDC(s.controle->Handle());
   const HDC fenetre = GetWindowDC(s.controle->Handle());
   ASSERT_NE(client, 0u);
@@ -196,7 +196,7 @@ TEST(Surfaces, LesContextesDeFenetreEtLeursCapacites) {
 // canvas must not reach the released context any more (under the
 // sanitizers, a use after free).
 TEST(Surfaces, UnContexteLibereNeLaissePasSonCanevasLAtteindre) {
-  Scene s;
+  SceneSurfaces s;
   const HDC premier = GetDC(s.controle->Handle());
   EXPECT_EQ(SaveDC(premier), 1);
   EXPECT_EQ(ReleaseDC(s.controle->Handle(), premier), 1);
@@ -208,7 +208,7 @@ TEST(Surfaces, UnContexteLibereNeLaissePasSonCanevasLAtteindre) {
 }
 
 TEST(Surfaces, DesPixelsIndependantsCopiesSurUnContexte) {
-  Scene s;
+  SceneSurfaces s;
   // Two rows of two 32-bit pixels, bottom-up: the first row in memory is the bottom one.
   const uint32_t pixels[4] = {0x000000FF, 0x000000FF, 0x00FF0000, 0x00FF0000};
   BITMAPINFO info;
@@ -223,7 +223,7 @@ TEST(Surfaces, DesPixelsIndependantsCopiesSurUnContexte) {
 }
 
 TEST(Surfaces, UnControleGraphiqueDessineHorsPaintASaPlaceEtDansSesBornes) {
-  Scene s;
+  SceneSurfaces s;
   class Graphique : public TGraphicControl {
    public:
     using TGraphicControl::TGraphicControl;
@@ -247,7 +247,7 @@ TEST(Surfaces, UnControleGraphiqueDessineHorsPaintASaPlaceEtDansSesBornes) {
 }
 
 TEST(Surfaces, UnAgrandissementGardeLImageEtPeintLaPartieNouvelle) {
-  Scene s;
+  SceneSurfaces s;
   s.controle->Canvas().Brush().Color = clRed;
   s.controle->Canvas().FillRect(TRect{0, 0, 10, 10});
   s.controle->journal.clear();
