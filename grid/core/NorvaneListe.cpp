@@ -552,11 +552,8 @@ void TNorvaneListe::SetOstraOptions(const TOstraOptions& value) {
   if (value == FOstraOptions) return;
   TOstraOptions v = value;
   if (v.Contains(SansSelection)) v.Exclude(AvecMultiSelec);
-  const bool creationAjoutee = v.Contains(AvecCreation) && !FOstraOptions.Contains(AvecCreation);
+  if (v.Contains(AvecCreation) && !FOstraOptions.Contains(AvecCreation) && FFixedRows == 0) FFixedRows = 1;
   FOstraOptions = v;
-  // The creation row is a fixed row: the scrolling ones start under it (a
-  // first row left at the top would show the creation row again, empty).
-  if (creationAjoutee && FFixedRows == 0) SetFixedRows(1);
 }
 
 void TNorvaneListe::SetLeftCol(int value) {

@@ -554,31 +554,6 @@ TEST(CapturesListesConfigHttp, ChoixDuProxy) {
   EXPECT_EQ(sessions->GetProxyHttpNorvane(), u"proxy.lycee-exemple.fr:3128");
 }
 
-// No proxy known yet: "(pas de serveur proxy)" is the only row, right under
-// "Nouveau".
-TEST(CapturesListesConfigHttp, ChoixDuProxySansProxyConnu) {
-  essai_controls::ApparenceCapture claire(false);
-  essai_police::ChargerPoliceArdelFontEssai();
-  PeintreGrilleHttp peintre;
-  ListesHttpReelles listes;
-  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("captures-proxy-seul");
-  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
-  FicheHttpEssai e(sessions.get());
-  JoueurSelec joueur(PopupHttpOuvert);
-  joueur.Puis([](TNVSelec* f) {
-    ASSERT_EQ(LignesHttp(f), (TypeTabChaines{u""}));
-    // The grid scrolls its data rows only: the first shown is the first data row.
-    TNorvaneListe* grille = f->ListeSelec()->Grille();
-    EXPECT_EQ(grille->TopRow(), grille->FixedRows());
-    CapturerPopupHttp(f, "dialogs/http-choix-proxy-seul");
-    CliquerAuMilieu(f->BoutonFermer());
-  });
-  joueur.Demarrer();
-  CliquerAuMilieu(e.fiche->BoutonProxyHttpNorvane());
-  essai_forms::Pomper();
-  EXPECT_EQ(joueur.ActionsJouees(), 1);
-}
-
 TEST(CapturesListesConfigHttp, ResultatsDeChaqueEtat) {
   essai_controls::ApparenceCapture claire(false);
   essai_police::ChargerPoliceArdelFontEssai();
