@@ -166,12 +166,19 @@ void TCustomControleServeurAdministrable::DisposerContenuTuile() {
   if (auto* ligne = dynamic_cast<TLibelleNomTuile*>(FLabelNom)) {
     FLabelNom->SetBounds(margeNom, hautNom, largeurNom, ligne->HauteurLigne());
   } else {
-    // A wrapped name takes the height of its lines at that width.
+    // A wrapped name takes the height of its lines at that width, in bold:
+    // selected or under the pointer it is bold and may take one more line,
+    // and the tile must not grow then under the next one.
     FLabelNom->SetWordWrap(true);
     FLabelNom->SetAutoSize(false);
-    FLabelNom->SetBounds(margeNom, hautNom, largeurNom, FLabelNom->Height());
-    FLabelNom->SetAutoSize(true);
-    if (FLabelNom->Width() != largeurNom) FLabelNom->SetBounds(margeNom, hautNom, largeurNom, FLabelNom->Height());
+    TCanvas& c = FLabelNom->Canvas();
+    TFont gras(FLabelNom->Font());
+    gras.SetStyle(TFontStyles{fsBold});
+    c.Font() = gras;
+    TRect lignes(0, 0, largeurNom, 0);
+    c.DrawText(FLabelNom->Caption(), lignes, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+    c.Font() = FLabelNom->Font();
+    FLabelNom->SetBounds(margeNom, hautNom, largeurNom, std::max(lignes.Height(), c.TextHeight(u"Ag")));
   }
 
   const int marge = Echelle(kMargeImageEtat);

@@ -53,6 +53,8 @@ RefPtr<IDialogueVerificationMDP> TEcransClientControleur::CreerDialogueVerificat
     const RefPtr<IGestionVerificationMDPReseau>& AGestion) {
   forms::TCustomForm* principale = FichePrincipaleEcrans();
   auto* fiche = new TDlgVerificationMDP(principale);
+  // Shown over the console whose entity it logs in, as its other dialogs.
+  if (principale) fiche->SetPosition(forms::poMainFormCenter);
   fiche->SetGestion(AGestion.get());
   return RefPtr<IDialogueVerificationMDP>(New<TDialogueVerificationMDPFiche>(fiche, principale == nullptr).get());
 }

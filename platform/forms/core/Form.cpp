@@ -850,6 +850,10 @@ void TCustomForm::Dispatch(TMessage& m) {
         return;
       }
       break;
+    case CM_TEXTCHANGED:
+      // The caption is the window's title: the window system shows it too.
+      if (HandleAllocated()) qt::SetWidgetTitle(Widget(), GetText());
+      break;
     case CM_VISIBLECHANGED:
       if (!Parent()) {
         SetVisibleState(m.WParam != 0);

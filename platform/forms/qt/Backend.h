@@ -65,7 +65,8 @@ TCanvas::Device* NewWindowDevice(WindowWidget* widget, bool wholeWindow);
 TRect WidgetFrameMargins(WindowWidget* widget);
 // Whether the window is mapped, so that its frame is the window manager's.
 bool WidgetFrameKnown(WindowWidget* widget);
-// Whether the platform puts frames around top-level windows (not offscreen).
+// Whether the platform puts frames around top-level windows (not offscreen,
+// nor an X display without a window manager).
 bool PlatformHasWindowFrames();
 // Asks the window system to move the top-level window with the mouse (X11,
 // Wayland); false when it does not (offscreen, or refused).

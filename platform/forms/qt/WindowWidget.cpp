@@ -7,7 +7,16 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <vector>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define NV_FENETRES_XCB 1
+#endif
 
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/Handles.h"
@@ -343,9 +352,65 @@ bool WidgetFrameKnown(WindowWidget* widget) {
   return widget && widget->isWindow() && widget->windowHandle() && widget->isVisible();
 }
 
+namespace {
+
+#ifdef NV_FENETRES_XCB
+template <typename F>
+F* Symbole(void* ALib, const char* ANom) {
+  return reinterpret_cast<F*>(dlsym(ALib, ANom));
+}
+#endif
+
+// Whether a window manager frames the X display's windows: one that follows
+// the window-manager hints names itself on the root window
+// (_NET_SUPPORTING_WM_CHECK). A bare X server (a test display) frames none.
+bool GestionnaireDeFenetresX11() {
+#ifdef NV_FENETRES_XCB
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connexion = x11 ? x11->connection() : nullptr;
+  if (!connexion) return true;
+  // The platform plugin has loaded the library: taken from there, not linked.
+  void* lib = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (!lib) return true;
+  struct Fermeture {
+    void* lib;
+    ~Fermeture() { dlclose(lib); }
+  } fermeture{lib};
+  auto* getSetup = Symbole<decltype(xcb_get_setup)>(lib, "xcb_get_setup");
+  auto* racines = Symbole<decltype(xcb_setup_roots_iterator)>(lib, "xcb_setup_roots_iterator");
+  auto* internAtom = Symbole<decltype(xcb_intern_atom)>(lib, "xcb_intern_atom");
+  auto* reponseAtom = Symbole<decltype(xcb_intern_atom_reply)>(lib, "xcb_intern_atom_reply");
+  auto* getProperty = Symbole<decltype(xcb_get_property)>(lib, "xcb_get_property");
+  auto* reponsePropriete = Symbole<decltype(xcb_get_property_reply)>(lib, "xcb_get_property_reply");
+  auto* longueurValeur = Symbole<decltype(xcb_get_property_value_length)>(lib, "xcb_get_property_value_length");
+  if (!getSetup || !racines || !internAtom || !reponseAtom || !getProperty || !reponsePropriete || !longueurValeur)
+    return true;
+  static const char kNom[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atome = reponseAtom(connexion, internAtom(connexion, 1, sizeof(kNom) - 1, kNom), nullptr);
+  if (!atome) return true;
+  const xcb_atom_t nom = atome->atom;
+  std::free(atome);
+  if (nom == XCB_ATOM_NONE) return false;
+  const xcb_screen_t* ecran = racines(getSetup(connexion)).data;
+  if (!ecran) return true;
+  xcb_get_property_reply_t* propriete =
+      reponsePropriete(connexion, getProperty(connexion, 0, ecran->root, nom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool present = propriete && longueurValeur(propriete) > 0;
+  std::free(propriete);
+  return present;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 bool PlatformHasWindowFrames() {
   const QString name = QGuiApplication::platformName();
-  return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+  if (name == QLatin1String("offscreen") || name == QLatin1String("minimal")) return false;
+  // Asked once: the frames' table is filled once too.
+  static const bool frames = name != QLatin1String("xcb") || GestionnaireDeFenetresX11();
+  return frames;
 }
 
 void SetWidgetOpacity(WindowWidget* widget, double opacity) {

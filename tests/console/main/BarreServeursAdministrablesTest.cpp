@@ -12,6 +12,7 @@
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/labels/NVLabel.h"
 #include "platform/forms/WinApi.h"
+#include "platform/forms/graphics/DrawText.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/console/main/BarreServeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -164,6 +165,51 @@ TEST_F(BarreServeursEssai, TuileRacineEnHautPuisLesServeurs) {
   // A click on the selected tile tells nothing.
   essai_forms::Cliquer(racine, 3, 3);
   EXPECT_EQ(Abonne->Changements.size(), 1u);
+}
+
+// The root tile's name fits on one line in the regular font and needs two in
+// bold: chosen again once a server's tile shows under it, it must neither
+// grow under that tile nor cut its name.
+TEST_F(BarreServeursEssai, TuileRacineEnGrasSansPasserSousLaSuivante) {
+  const String nom = u"Gestion des serveurs distants";
+  CreerServeurs({{u"SW1", u"Un"}}, nom);
+  // The bar as wide as the name in the regular font, plus a little.
+  MontrerBarre(120, 600, false, 30);
+  TControleInstanciateurServeur* racine = Barre->TuileRacine();
+  ASSERT_NE(racine, nullptr);
+  TCanvas& c = racine->LabelNom()->Canvas();
+  TFont regulier(racine->LabelNom()->Font());
+  regulier.SetStyle(TFontStyles{});
+  c.Font() = regulier;
+  const int largeur = c.TextWidth(nom) + 2 + 6;
+  TFont gras(regulier);
+  gras.SetStyle(TFontStyles{fsBold});
+  c.Font() = gras;
+  ASSERT_GT(c.TextWidth(nom), largeur - 2) << "en gras, le nom ne tient plus sur une ligne";
+  TRect lignesGras(0, 0, largeur - 2, 0);
+  c.DrawText(nom, lignesGras, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+  Liberer();
+  CreerServeurs({{u"SW1", u"Un"}}, nom);
+  MontrerBarre(largeur, 600, false, 30);
+  racine = Barre->TuileRacine();
+  TControleServeurAdministrable* un = Barre->Tuile(u"SW1");
+  ASSERT_TRUE(un->Selectionne());
+  const int hauteur = racine->Height();
+  auto verifier = [&](const char* AQuand) {
+    EXPECT_EQ(racine->Height(), hauteur) << AQuand;
+    EXPECT_GE(racine->LabelNom()->Height(), lignesGras.Height()) << AQuand;
+    EXPECT_LE(racine->LabelNom()->Top() + racine->LabelNom()->Height(), racine->Height()) << AQuand;
+    EXPECT_GE(un->Top(), racine->Top() + racine->Height()) << AQuand;
+  };
+  verifier("non choisie");
+  essai_forms::Cliquer(racine, 3, 3);
+  ASSERT_TRUE(racine->Selectionne());
+  ASSERT_TRUE(racine->LabelNom()->Font().Style().Contains(fsBold));
+  essai_forms::Pomper();
+  verifier("choisie");
+  essai_forms::Cliquer(un, 3, 3);
+  essai_forms::Pomper();
+  verifier("rendue");
 }
 
 TEST_F(BarreServeursEssai, SelectionParLeJeuEtParAjout) {

@@ -93,6 +93,9 @@ std::vector<TypeRessource> RessourcesBarre() {
           PngBarre(kImageFlecheBasBarre, FlecheBarre(false))};
 }
 
+// The image cache, registered once for the process.
+void CacheBarre() { static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages(); }
+
 }  // namespace
 
 class CapturesBarreServeurs : public BarreServeursEssai {
@@ -100,7 +103,7 @@ class CapturesBarreServeurs : public BarreServeursEssai {
   void Capturer(bool ASombre, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
     essai_images::RessourcesEssai ressources(RessourcesBarre());
-    static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+    CacheBarre();
     CreerServeurs({{u"SW1", u"Pédagogie"},
                    {u"SW2", u"Administration"},
                    {u"SW3", u"Vie scolaire"},
@@ -134,6 +137,27 @@ class CapturesBarreServeurs : public BarreServeursEssai {
     Liberer();
   }
 };
+
+// The root tile chosen again once a server's tile shows under it: its name,
+// bold on two lines, whole above that tile.
+TEST_F(CapturesBarreServeurs, RacineChoisie) {
+  essai_controls::ApparenceCapture apparence(false);
+  essai_images::RessourcesEssai ressources(RessourcesBarre());
+  CacheBarre();
+  CreerServeurs({{u"SW1", u"Lycée distant"}}, u"Gestion des serveurs distants");
+  MontrerBarre(150, 260, false, 0);
+  TControleInstanciateurServeur* racine = Barre->TuileRacine();
+  ASSERT_TRUE(Barre->Tuile(u"SW1")->Selectionne());
+  essai_forms::Cliquer(racine, 3, 3);
+  essai_forms::Pomper();
+  ASSERT_TRUE(racine->Selectionne());
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Barre), "barre-serveurs-racine-choisie-96"));
+  Fiche->ScaleForPPI(144);
+  essai_forms::Pomper();
+  EXPECT_GE(Barre->Tuile(u"SW1")->Top(), racine->Top() + racine->Height());
+  EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Barre), "barre-serveurs-racine-choisie-144"));
+  Liberer();
+}
 
 TEST_F(CapturesBarreServeurs, Claire) { Capturer(false, "barre-serveurs-claire"); }
 

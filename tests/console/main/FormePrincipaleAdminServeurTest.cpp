@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -180,6 +181,15 @@ TEST_F(FormePrincipaleAdminServeurTest, UnClicSurUneTuileRendSonServeurActifAvec
   EXPECT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW2"));
   EXPECT_EQ(Fenetre->OngletsAS()->Collection(), TAffichagesEntiteAS::CollectionDe(Entite(u"SW2")));
   EXPECT_EQ(Fenetre->Caption(), Entite(u"SW2")->GetLibelleVersion());
+  // The title the window system shows follows too, not only the form's;
+  // without an active entity it is the application's again.
+  QWindow* fenetre = forms::qt::WindowOf(Fenetre.get());
+  ASSERT_NE(fenetre, nullptr);
+  EXPECT_EQ(fenetre->title().toStdU16String(), std::u16string(Entite(u"SW2")->GetLibelleVersion()));
+  Fenetre->GestionEntiteActive()->SurChangementServeurActif(Entite(u"SW2"), nullptr, false);
+  essai_forms::Pomper();
+  ASSERT_NE(Fenetre->Caption(), Entite(u"SW2")->GetLibelleVersion());
+  EXPECT_EQ(fenetre->title().toStdU16String(), std::u16string(Fenetre->Caption()));
 }
 
 TEST_F(FormePrincipaleAdminServeurTest, LaSuppressionDuServeurActifLeRetireDeLaFenetre) {

@@ -5,6 +5,9 @@
 // "Connexion" dialog as the start-up publishes it.
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
+#include <cstdlib>
 #include <memory>
 
 #include "communication/security/ImplGestionSecretChiffrementSymetriqueBaseProduit.h"
@@ -16,6 +19,7 @@
 #include "dialogs/passwords/EcranMotDePasse.h"
 #include "dialogs/passwords/EcransClientControleur.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "serialisation/Serialisation.h"
 #include "tests/communication/EchangeSecretDeTest.h"
 #include "tests/dialogs/passwords/MotsDePasseEssai.h"
@@ -280,4 +284,56 @@ TEST(EcransClientControleur, LeDialogueDeConnexionPublieAuDemarrage) {
   EXPECT_EQ(suivi.Get(), nullptr);
   RetirerEcransClientControleur();
   EXPECT_FALSE(EcransClientControleur());
+}
+
+namespace {
+
+// The controller's own handler: no caption of its own, the dialog keeps its.
+class TGestionConnexionSansTitre : public TAvecInterfaces<TObjetInterfacable, IGestionVerificationMDPReseau> {
+  NV_CLASSE(TGestionConnexionSansTitre, TObjetInterfacable);
+
+ public:
+  TGestionConnexionSansTitre() : TAvecInterfaces(true) {}
+  void GetParametresSaisie(String& ACaption, TypeLoginChiffre& ALogin, bool& ALoginModifiable) override {
+    ACaption.clear();
+    ALogin = TypeLoginChiffre::Create(u"");
+    ALoginModifiable = true;
+  }
+  void SurLoginSaisi(const TypeLoginChiffre&, const TypeMotDePasseChiffre&) override {}
+  void Reinitialiser() override {}
+};
+
+}  // namespace
+
+// Over a main form away from the screen's centre, the "Connexion" dialog
+// shows titled so for the window system and centred on that form.
+TEST(EcransClientControleur, LeDialogueDeConnexionTitreAuCentreDeLaFichePrincipale) {
+  auto principale = std::make_unique<forms::TForm>(nullptr);
+  principale->SetPosition(forms::poDesigned);
+  principale->SetBounds(30, 40, 700, 520);
+  principale->Show();
+  forms::Application()->SetMainForm(principale.get());
+  InstallerEcransClientControleur();
+  RefPtr<TGestionConnexionSansTitre> gestion = New<TGestionConnexionSansTitre>();
+  RefPtr<IDialogueVerificationMDP> dialogue =
+      EcransClientControleur()->CreerDialogueVerificationMDP(RefPtr<IGestionVerificationMDPReseau>(gestion.get()));
+  TDlgVerificationMDP* fiche = static_cast<TDialogueVerificationMDPFiche*>(dialogue.get())->Fiche();
+  ASSERT_TRUE(fiche);
+  EXPECT_EQ(fiche->Owner(), principale.get());
+  dialogue->AutoriserSaisie();
+  dialogue->SetVisible(true);
+  essai_forms::Pomper();
+  ASSERT_TRUE(fiche->Visible());
+  EXPECT_EQ(fiche->Caption(), u"Connexion");
+  QWindow* fenetre = forms::qt::WindowOf(fiche);
+  ASSERT_NE(fenetre, nullptr);
+  EXPECT_EQ(fenetre->title().toStdU16String(), u"Connexion");
+  const int centreX = principale->Left() + principale->Width() / 2;
+  const int centreY = principale->Top() + principale->Height() / 2;
+  EXPECT_LE(std::abs(fiche->Left() + fiche->Width() / 2 - centreX), 1);
+  EXPECT_LE(std::abs(fiche->Top() + fiche->Height() / 2 - centreY), 1);
+  dialogue->SetVisible(false);
+  dialogue = nullptr;
+  RetirerEcransClientControleur();
+  forms::Application()->SetMainForm(nullptr);
 }

@@ -77,6 +77,28 @@ TEST(Fenetre, UnRedimensionnementParLeSystemeDeFenetresSuitLaFiche) {
   EXPECT_EQ(bandeau->Width(), 360);
 }
 
+// A shown form keeps the size it was given, its window that size less the
+// frame the window system draws. On an X display without a window manager
+// (the scenarios' Xvfb, where tests/scripts runs this test) there is no
+// frame: the first form of a border style took a guessed one on top.
+TEST(Fenetre, UneFicheMontreeGardeLaTailleDonnee) {
+  for (TFormBorderStyle bord : {bsSizeable, bsDialog}) {
+    TForm fiche(nullptr);
+    fiche.SetBorderStyle(bord);
+    fiche.SetPosition(poDesigned);
+    fiche.SetBounds(30, 40, 700, 520);
+    fiche.Show();
+    Pomper();
+    QWindow* w = qt::WindowOf(&fiche);
+    ASSERT_NE(w, nullptr);
+    const TRect cadre = fiche.FrameMargins();
+    EXPECT_EQ(fiche.Width(), 700) << static_cast<int>(bord);
+    EXPECT_EQ(fiche.Height(), 520) << static_cast<int>(bord);
+    EXPECT_EQ(w->width() + cadre.Left + cadre.Right, 700) << static_cast<int>(bord);
+    EXPECT_EQ(w->height() + cadre.Top + cadre.Bottom, 520) << static_cast<int>(bord);
+  }
+}
+
 TEST(Fenetre, LeCurseurDuControleSousLaSouris) {
   TForm fiche(nullptr);
   fiche.SetBounds(100, 100, 300, 200);
