@@ -64,7 +64,14 @@ TGestionServeurAdministreSignale* ServeurLocalDuService(StringView ANom) {
 TFabriqueServicePublication FabriqueServicePublication(RefPtr<IInstanciateurParametresServiceNT> AInstanciateur,
                                                        String AExecutable) {
   return [instanciateur = std::move(AInstanciateur), executable = std::move(AExecutable)](const String& AGUID) {
-    RefPtr<IParametresServicesNT> service = instanciateur ? instanciateur->CreerParametres(AGUID) : nullptr;
+    RefPtr<IParametresServicesNT> service;
+    // A GUID received from the controller that cannot name a service (a
+    // control character) gives no service rather than an error in the list.
+    try {
+      if (instanciateur) service = instanciateur->CreerParametres(AGUID);
+    } catch (const Exception&) {
+      service = nullptr;
+    }
     if (service && TServiceControlManager::ServiceNTEstInstalle(service->GetIdentifiant())) return service;
     if (!AGUID.empty() && TServiceControlManager::ServiceNTEstInstalle(AGUID))
       return ParametresServicePublicationNommeParGUID(AGUID, executable);

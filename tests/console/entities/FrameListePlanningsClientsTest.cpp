@@ -763,6 +763,8 @@ TEST_F(ServicePublication, LaFabriqueNommeParLInstanciateurEtGardeLesServicesNom
   // Without an instantiator, only an existing service of the GUID is found.
   EXPECT_EQ(FabriqueServicePublication(nullptr, ExecutableServeurs())(guid)->GetIdentifiant(), guid);
   EXPECT_EQ(FabriqueServicePublication(nullptr, ExecutableServeurs())(GUIDToString(NewGUID())), nullptr);
+  // A GUID that cannot name a service: none, and no error.
+  EXPECT_EQ(FabriqueMontree(u"{GUID\x01}"), nullptr);
 }
 
 TEST_F(ServicePublication, LOngletDeLaConsoleNommeParLInstanciateurDeLEntite) {
