@@ -47,7 +47,44 @@ bool LireService(const TypeDependancesListePlannings& ADependances, uint32_t APu
   return AService != nullptr;
 }
 
+// The local server the registry knows under a service's name. Service names
+// compare as the service manager compares them, without regard to case, as
+// the main window finds the server it switches to.
+TGestionServeurAdministreSignale* ServeurLocalDuService(StringView ANom) {
+  RefPtr<IGestionServeursAdministres> serveurs;
+  if (ANom.empty() || !TSingletonDictionnaireExtensions::TryGet(serveurs) || !serveurs) return nullptr;
+  if (TGestionServeurAdministreSignale* serveur = serveurs->GetServeur(ANom)) return serveur;
+  for (TGestionServeurAdministreSignale* serveur : serveurs->GetServeurs())
+    if (serveur && SameText(serveur->IdentifiantUnique(), ANom)) return serveur;
+  return nullptr;
+}
+
 }  // namespace
+
+TFabriqueServicePublication FabriqueServicePublication(RefPtr<IInstanciateurParametresServiceNT> AInstanciateur,
+                                                       String AExecutable) {
+  return [instanciateur = std::move(AInstanciateur), executable = std::move(AExecutable)](const String& AGUID) {
+    RefPtr<IParametresServicesNT> service;
+    // A GUID received from the controller that cannot name a service (a
+    // control character) gives no service rather than an error in the list.
+    try {
+      if (instanciateur) service = instanciateur->CreerParametres(AGUID);
+    } catch (const Exception&) {
+      service = nullptr;
+    }
+    if (service && TServiceControlManager::ServiceNTEstInstalle(service->GetIdentifiant())) return service;
+    if (!AGUID.empty() && TServiceControlManager::ServiceNTEstInstalle(AGUID))
+      return ParametresServicePublicationNommeParGUID(AGUID, executable);
+    return service;
+  };
+}
+
+RefPtr<IParametresServicesNT> ParametresServicePublicationNommeParGUID(const String& AGUID, const String& AExecutable) {
+  return RefPtr<IParametresServicesNT>(New<TParametresServiceNTStd>(nullptr, AGUID, AGUID, String(), AExecutable,
+                                                                    String(), std::vector<String>{}, TypeLoginChiffre{},
+                                                                    TypeMotDePasseChiffre{})
+                                           .get());
+}
 
 String TitreServicePublication(IInformationApplication* AInformation, StringView ANomPublie) {
   return Format(LoadResString(STitreServiceWindowsPublication),
@@ -175,16 +212,15 @@ TFrameAS_ListePlanningsClients::TFrameAS_ListePlanningsClients(TComponent* AOwne
     return service ? service->GetIdentifiant() : String();
   };
   environnement.EtatServeurLocal = [](StringView ANom, uint8_t& AEtat) {
-    RefPtr<IGestionServeursAdministres> serveurs;
-    if (!TSingletonDictionnaireExtensions::TryGet(serveurs) || !serveurs || !serveurs->ContientServeur(ANom))
-      return false;
-    AEtat = serveurs->GetEtatServeur(ANom);
+    TGestionServeurAdministreSignale* local = ServeurLocalDuService(ANom);
+    if (!local) return false;
+    AEtat = local->GetEtat();
     return true;
   };
   environnement.SupprimerServeurLocal = [this](StringView ANom) {
     RefPtr<IGestionServeursAdministres> serveurs;
     if (!TSingletonDictionnaireExtensions::TryGet(serveurs) || !serveurs) return;
-    TGestionServeurAdministreSignale* local = serveurs->GetServeur(ANom);
+    TGestionServeurAdministreSignale* local = ServeurLocalDuService(ANom);
     auto* suppression = dynamic_cast<ISuppressionServeursAdministres*>(serveurs.get());
     if (!local || !suppression || !FEntite || !FEntite->GestionTraitementDiffere()) return;
     FEntite->GestionTraitementDiffere()->Ajouter(

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "application/services/TraitementDiffere.h"
+#include "administration/publication/ParametresServiceNTServiceWeb.h"
 #include "application/winservices/ImplParametresServiceNT.h"
 #include "console/entities/CommandesListePlannings.h"
 #include "console/main/MoteurAffichageAS.h"
@@ -43,6 +44,19 @@ enum class TypeCommandeListePlannings : intptr_t { Creer, Renommer, Supprimer, I
 // The Windows-service description of a publication, from its GUID; its
 // identifier is the service's name.
 using TFabriqueServicePublication = std::function<RefPtr<IParametresServicesNT>(const String& AGUID)>;
+
+// The console's service factory: the web service's parameters made by the
+// root entity's instantiator (`AInstanciateur`), whose service name is
+// "SVCWEBTS" with the version and the checksum of the GUID. A publication
+// whose service an earlier version of the console installed under the GUID
+// itself keeps that service: while no service of the new name exists and
+// one of the GUID does, the description is that one's (run by `AExecutable`),
+// so that it is still shown, started, stopped, removed and switched to, and
+// never installed a second time.
+TFabriqueServicePublication FabriqueServicePublication(RefPtr<IInstanciateurParametresServiceNT> AInstanciateur,
+                                                       String AExecutable);
+// The description of a publication's service installed under its GUID.
+RefPtr<IParametresServicesNT> ParametresServicePublicationNommeParGUID(const String& AGUID, const String& AExecutable);
 
 // What the frame and its treatments are given by the controller-client entity.
 struct TypeDependancesListePlannings {
@@ -113,6 +127,7 @@ class TFrameAS_ListePlanningsClients : public forms::TComposantAvecInterfaces<TN
   // The button asks for the administrators' rights (shown with the shield).
   bool BoutonAvecBouclier() const { return FBouclier; }
   const String& NomHote() const { return FNomHote; }
+  const TypeDependancesListePlannings& Dependances() const { return FDependances; }
 
  private:
   class TConteneur;

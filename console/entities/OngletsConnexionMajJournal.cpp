@@ -4,7 +4,6 @@
 
 #include "administration/controller/GestionServeurAdministreClientControleurServeurSecondaire.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
-#include "application/winservices/ImplParametresServiceNT.h"
 #include "console/entities/FrameAS_ListePlanningsClients.h"
 #include "console/entities/FrameConfigMajAS.h"
 #include "console/entities/FrameJournalDesEvenementsAS.h"
@@ -54,15 +53,9 @@ void EnregistrerOngletsConnexionMajJournal() {
         dependances.Initialisateur = RefPtr<IInitialisateurContexte>(
             static_cast<IInitialisateurContexte*>(entite->InitialisateurContexte().get()));
         dependances.GenreConsole = entite->GenreConsole();
-        // A publication's Windows service is a local server of this console,
-        // named by the publication's GUID and run by the servers' executable.
-        const String executable = entite->CheminExecutableServeurs();
-        dependances.Fabrique = [executable](const String& AGUID) {
-          return RefPtr<IParametresServicesNT>(
-              New<TParametresServiceNTStd>(nullptr, AGUID, AGUID, String(), executable, String(), std::vector<String>{},
-                                           TypeLoginChiffre{}, TypeMotDePasseChiffre{})
-                  .get());
-        };
+        // A publication's Windows service is named by the entity's instantiator of web-service parameters.
+        dependances.Fabrique =
+            FabriqueServicePublication(entite->InstanciateurParametresServiceNT(), entite->CheminExecutableServeurs());
         return RefPtr<IInstanciateurFrameAS>(New<TInstanciateurFrameListePlanningsClients>(entite, dependances).get());
       }));
   Enregistrements().push_back(EnregistrerInstanciateurFrameAS<TGestionServeurAdministreServiceWebTS>(

@@ -17,8 +17,16 @@
 #include "application/winservices/ServiceControlManager.h"
 #include "administration/controller/StockageParametresConnexionControleurOuServeur.h"
 #include "console/elevation/AdministrationWindows.h"
+#include "administration/discovery/GestionServeursAdministres.h"
+#include "administration/discovery/ImplListeServeursAdministresADistance.h"
+#include "administration/discovery/PersistanceInfosServeursAdministres.h"
+#include "console/services/ServicesAdminWindows.h"
+#include "foundation/objects/DictionnaireExtensions.h"
+#include "serialisation/documents/XMLUtils.h"
+#include "userbase/services/I_ServiceServeurSecondaire.h"
 #include "console/entities/ContenuListePlanningsClients.h"
 #include "console/entities/FrameAS_ListePlanningsClients.h"
+#include "console/entities/OngletsConnexionMajJournal.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "drawing/images/ImplGestionCacheImages.h"
 #include "controls/titles/NVPanelTitre.h"
@@ -150,13 +158,15 @@ class FrameListePlannings : public ::testing::Test {
     TypeDependancesListePlannings d;
     d.GestionBase = RefPtr<IGestionBaseUtilisateurs>(Gestion.get());
     d.GenreConsole = GANV_AdminServiceWeb;
-    d.Fabrique = [](const String& AGUID) {
-      return RefPtr<IParametresServicesNT>(New<TParametresServiceNTStd>(nullptr, NomService(AGUID), AGUID, String(),
-                                                                        ProgrammeService(), String(),
-                                                                        std::vector<String>{}, TypeLoginChiffre{},
-                                                                        TypeMotDePasseChiffre{})
-                                               .get());
-    };
+    if (FabriqueMontree)
+      d.Fabrique = FabriqueMontree;
+    else
+      d.Fabrique = [](const String& AGUID) {
+        return RefPtr<IParametresServicesNT>(
+            New<TParametresServiceNTStd>(nullptr, NomService(AGUID), AGUID, String(), ProgrammeService(), String(),
+                                         std::vector<String>{}, TypeLoginChiffre{}, TypeMotDePasseChiffre{})
+                .get());
+      };
     auto* frame = new TFrameAS_ListePlanningsClients(Hote.get(), AEntite, d);
     frame->SetParent(Hote.get());
     Hote->Show();
@@ -188,6 +198,8 @@ class FrameListePlannings : public ::testing::Test {
   uint32_t Lycee = 0, Admin = 0;
   std::vector<String> Services;
   std::unique_ptr<TForm> Hote;
+  // The service factory of the frame `Montrer` shows; none: the tests' own.
+  TFabriqueServicePublication FabriqueMontree;
 };
 
 TEST_F(FrameListePlannings, BoutonSelonLaLigneEtLeService) {
@@ -379,8 +391,8 @@ class FrameListePlanningsEntite : public FrameListePlannings {
         RefPtr<IPersistanceParametresApplicatif>(Persistance.get()),
         RefPtr<IVerrouillageAdministrationAuthentification>(Administration.Verrou.get()),
         RefPtr<IGestionTraitementDiffere>(Administration.Traitements.get()), Console,
-        RefPtr<IDossierSpecial>(Dossiers.get()), u"/opt/norvane/ServiceWeb.exe",
-        RefPtr<IAttente>(Administration.Attente.get()), GANV_AdminServiceWeb, GANV_ServiceWeb));
+        RefPtr<IDossierSpecial>(Dossiers.get()), ExecutableServeurs(), RefPtr<IAttente>(Administration.Attente.get()),
+        GANV_AdminServiceWeb, GANV_ServiceWeb));
     Entite->AbonnesDemandeAction().Abonner(Abonne.get());
     RequetesAdministrationWindows::Requetes.clear();
     EnregistrerExecuteurAdministrationWindows(&RequetesAdministrationWindows::Noter);
@@ -398,6 +410,8 @@ class FrameListePlanningsEntite : public FrameListePlannings {
     FrameListePlannings::TearDown();
     Administration.Demonter();
   }
+  // The servers' executable the entity is given.
+  virtual String ExecutableServeurs() { return u"/opt/norvane/ServiceWeb.exe"; }
   TFrameAS_ListePlanningsClients* MontrerAvecEntite() { return Montrer(640, 320, Entite.get()); }
   // Runs the deferred treatments queued so far.
   void ExecuterTraitements() {
@@ -505,6 +519,356 @@ TEST_F(FrameListePlanningsEntite, VoirLeGUIDDeLaPublicationOuDuServeur) {
     EXPECT_EQ(vu, c.guid);
   }
   OptionsCommunProduits.debug = debug;
+}
+
+// ---------------------------------------------------------------------------
+// The names of the publications' Windows services, as the console gives them:
+// the root entity's instantiator of web-service parameters, the services of
+// an earlier version (named by the publication's GUID) kept; the service made
+// for real in the service manager by the in-process administration mode, its
+// program noting the name it runs under; the local servers' registry over
+// the real file of local servers, where a running server writes that name.
+
+// Creations on the user base, as the controller would make them.
+class TServiceCreationEssai : public TAvecInterfaces<TObjetInterfacable, IServiceServeurSecondaire> {
+ public:
+  explicit TServiceCreationEssai(TBaseXiUTI* ABase) : TAvecInterfaces(true), FBase(ABase) {}
+  void Creer(uint32_t AServeur, TypeGenreServeurSecondaire AGenre, const String& ANom, const String& ARacine,
+             uint32_t& ANumero) override {
+    TypeServeurSecondaire s = FBase->ServeursSecondaires()->ArticleVide();
+    s.GUID = GUIDToString(NewGUID());
+    s.NumeroServeurDonnees = AServeur;
+    s.Genre = AGenre;
+    s.NomPublie = ANom;
+    s.Etat = ES_Arrete;
+    s.ParametresPublication.Racine = ARacine;
+    ANumero = FBase->ServeursSecondaires()->CreerArticle(s);
+  }
+  void CreerAvecGUID(uint32_t, const String&, TypeGenreServeurSecondaire, const String&, const String&,
+                     uint32_t&) override {
+    NonServi();
+  }
+  void ModifierNomPublie(uint32_t, const String&) override { NonServi(); }
+  void ModifierAdresseIpEcouteDonnees(uint32_t, const String&) override { NonServi(); }
+  void ModifierPortTcpEcouteDonnees(uint32_t, uint16_t) override { NonServi(); }
+  void ModifierChiffre(uint32_t, bool) override { NonServi(); }
+  void ModifierRacine(uint32_t, const String&) override { NonServi(); }
+  void ModifierAdressesIpLocalesDonnees(uint32_t, const std::vector<String>&) override { NonServi(); }
+  void ModifierNomMachineLocaleDonnees(uint32_t, const String&) override { NonServi(); }
+  void ModifierUrlPubliqueDonnees(uint32_t, const String&) override { NonServi(); }
+  void ModifierAdresseIpEcouteAdminDonnees(uint32_t, const String&) override { NonServi(); }
+  void ModifierPortTcpEcouteAdminDonnees(uint32_t, uint16_t) override { NonServi(); }
+  void ModifierPortTcpPublicDonnees(uint32_t, uint16_t) override { NonServi(); }
+  void SupprimerAssociationPosteHote(uint32_t) override { NonServi(); }
+  void Supprimer(uint32_t) override { NonServi(); }
+  void SupprimerTableau(const std::vector<uint32_t>&) override { NonServi(); }
+
+ private:
+  [[noreturn]] static void NonServi() { throw Exception(u"non servi par l'essai"); }
+  TBaseXiUTI* FBase;
+};
+
+class TMiseAJourEssai : public TAvecInterfaces<TObjetInterfacable, IGestionMiseAJourConsole> {
+ public:
+  TMiseAJourEssai() : TAvecInterfaces(true) {}
+  TypeVersion GetVersionEnregistree() override { return {}; }
+  void SetVersionEnregistree(const TypeVersion&) override {}
+  TypeVersion GetVersionConsole() override { return {}; }
+  void DemanderMiseAJour(const TypeVersion&, bool, bool) override {}
+};
+
+// The console's factory of local servers' entities.
+class TFabriqueServeursLocauxEssai
+    : public TAvecInterfaces<TObjetInterfacable, IInstanciateurGestionServeurAdministre> {
+ public:
+  TFabriqueServeursLocauxEssai(RefPtr<IInformationApplication> AConsole,
+                               RefPtr<IVerrouillageAdministrationAuthentification> AVerrou,
+                               RefPtr<IGestionTraitementDiffere> ATraitements, RefPtr<IAttente> AAttente)
+      : TAvecInterfaces(true),
+        FConsole(std::move(AConsole)),
+        FVerrou(std::move(AVerrou)),
+        FTraitements(std::move(ATraitements)),
+        FAttente(std::move(AAttente)) {}
+  TGestionServeurAdministreSignale* Creer(const RefPtr<IInstanciateurPointDAttache>& AInstanciateur,
+                                          const String& AIdentifiant) override {
+    return NewObject<nvtest::TEntiteEssai>(AInstanciateur, AIdentifiant, FVerrou, FTraitements, FConsole,
+                                           RefPtr<IGestionMiseAJourConsole>(New<TMiseAJourEssai>()), false,
+                                           u"IconeServiceWeb", u"IconeServiceWeb64", GANV_ServiceWeb, FAttente);
+  }
+
+ private:
+  RefPtr<IInformationApplication> FConsole;
+  RefPtr<IVerrouillageAdministrationAuthentification> FVerrou;
+  RefPtr<IGestionTraitementDiffere> FTraitements;
+  RefPtr<IAttente> FAttente;
+};
+
+// The requests of the Windows-administration mode, noted, then carried out in this process.
+struct RequetesExecutees {
+  static inline std::vector<TypeParamConfigAdminWindows> Requetes;
+  static void Executer(TComponent*, const TypeParamConfigAdminWindows& r, ISessionsClientsHttp* s, IAttente* a) {
+    Requetes.push_back(r);
+    ExecuterRequeteAdminWindowsSansFenetre(r, true, s, a);
+  }
+};
+
+class ServicePublication : public FrameListePlanningsEntite {
+ protected:
+  void SetUp() override {
+    FrameListePlanningsEntite::SetUp();
+    RequetesExecutees::Requetes.clear();
+    EnregistrerExecuteurAdministrationWindows(&RequetesExecutees::Executer);
+    FabriqueMontree = FabriqueServicePublication(Entite->InstanciateurParametresServiceNT(), ExecutableServeurs());
+  }
+  void TearDown() override {
+    if (Serveurs) {
+      TSingletonDictionnaireExtensions::SupprimerExtension(IGestionServeursAdministres::IID);
+      Serveurs = nullptr;
+    }
+    Liste = nullptr;
+    // The services' programs end with their services.
+    for (const String& service : Services) {
+      uint32_t etat = 0;
+      int32_t code = 0;
+      try {
+        if (TServiceControlManager::EtatDuServiceNT(service) == kServiceDemarre)
+          TServiceControlManager::ChangerEtatServiceNT(service, kServiceArrete, nullptr, etat, code);
+      } catch (const Exception&) {
+      }
+    }
+    FrameListePlanningsEntite::TearDown();
+  }
+  // A program that notes the service it runs as and its arguments, then waits.
+  String ExecutableServeurs() override {
+    const std::filesystem::path chemin = std::filesystem::path(std::getenv("NORVANE_ROOT")) / "service-web-essai.sh";
+    if (!std::filesystem::exists(chemin)) {
+      std::ofstream(chemin) << "#!/bin/sh\nprintf '%s|%s\\n' \"$NORVANE_SERVICE\" \"$*\" >> \"" << Lances().string()
+                            << "\"\nexec sleep 120\n";
+      std::filesystem::permissions(chemin, std::filesystem::perms::owner_all);
+    }
+    return FromUtf8(chemin.string());
+  }
+  static std::filesystem::path Lances() {
+    return std::filesystem::path(std::getenv("NORVANE_ROOT")) / "services-lances.txt";
+  }
+  // The line the service's program noted once it runs ("<service>|<arguments>").
+  static std::string LigneLancee() {
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream f(Lances());
+      std::string ligne;
+      if (f && std::getline(f, ligne) && !ligne.empty()) return ligne;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+  }
+  // The name the Parts' instantiator gives the service of that GUID.
+  String NomServiceWeb(const String& AGUID) {
+    return IdentifiantServiceMultiServeur(kPrefixeIdentifiantServiceWeb, Console->GetVersion(), AGUID);
+  }
+  // The file of local servers, one entry written as a running server writes
+  // itself, then the registry over it in the local mode, published.
+  void ServeurLocalInscrit(const String& AIdentifiantServiceWindows, const String& AGUID) {
+    TPersistanceInfosServeursAdministres lecteur(Console, Dossiers.get(), u"SERVICEWEB");
+    auto fichier = New<TPersistanceParametresApplicatif>(lecteur.NomFichier(), Console->GetVersion().EnChaine());
+    TDomNoeud racine = fichier->GetNodeRoot();
+    TDomNoeud serveurs = TXMLUtils::AjouterNoeudFils(racine, u"SERVEURS");
+    TDomNoeud n = TXMLUtils::AjouterNoeudFils(serveurs, u"SERVEUR");
+    TXMLUtils::AjouterNoeudTexte(n, u"NOMTUBENOMME", u"\\\\.\\pipe\\Norvane\\Absent\\" + AGUID);
+    TXMLUtils::AjouterNoeudTexte(n, u"NOM", u"Publication");
+    TXMLUtils::AjouterNoeudTexte(n, u"DESCRIPTIF", u"");
+    TXMLUtils::AjouterNoeudTexte(n, u"IDENTIFIANTSERVICEWINDOWS", AIdentifiantServiceWindows);
+    TXMLUtils::AjouterNoeudTexte(n, u"CHEMINCOMPLETEXE", ExecutableServeurs());
+    TDomNoeud version = TXMLUtils::AjouterNoeudFils(n, u"TypeVersion");
+    for (uint32_t numero : Console->GetVersion().Numeros) TXMLUtils::AjouterNoeudCard(version, u"Numero", numero);
+    TXMLUtils::AjouterNoeudTexte(n, u"PLATEFORME", u"win64");
+    TXMLUtils::AjouterNoeudTexte(n, u"PAYSDISTRIBUTION", u"FRANCE");
+    TXMLUtils::AjouterNoeudTexte(n, u"GUID", AGUID);
+    ASSERT_TRUE(fichier->EcrireFichier());
+
+    PersistanceListe = New<TPersistanceParametresApplicatif>(
+        TPath::Combine({Dossiers->GetDossierDonnees(), u"ListeADistance.xml"}), u"1");
+    Liste = New<TListeServeursAdministresADistance>(
+        RefPtr<IPersistanceParametresApplicatif>(
+            static_cast<IPersistanceParametresApplicatif*>(PersistanceListe.get())),
+        RefPtr<IGestionTraitementDiffere>(Administration.Traitements.get()), std::vector<uint16_t>{21200, 21201});
+    auto fabrique = New<TFabriqueServeursLocauxEssai>(
+        Console, RefPtr<IVerrouillageAdministrationAuthentification>(Administration.Verrou.get()),
+        RefPtr<IGestionTraitementDiffere>(Administration.Traitements.get()),
+        RefPtr<IAttente>(Administration.Attente.get()));
+    Serveurs = New<TGestionServeursAdministres>(RefPtr<IInstanciateurGestionServeurAdministre>(fabrique.get()),
+                                                u"Norvane\\Essai\\Publications" + IntToStr(::getpid()), 5,
+                                                TypeTextesAjoutServeur{}, TypeInfosAdministrationADistance{},
+                                                RefPtr<IListeServeursAdministresADistance>(Liste.get()),
+                                                RefPtr<IGestionTraitementDiffere>(Administration.Traitements.get()),
+                                                Console, RefPtr<IAttente>(Administration.Attente.get()),
+                                                RefPtr<IDossierSpecial>(Dossiers.get()), u"SERVICEWEB", nullptr);
+    ASSERT_TRUE(Serveurs->ModeLocal());
+    Serveurs->Initialiser(nullptr);
+    TSingletonDictionnaireExtensions::AjouterExtensions({IGestionServeursAdministres::IID},
+                                                        static_cast<IGestionServeursAdministres*>(Serveurs.get()));
+  }
+  // The publication row's diode as the registry's state of that local server gives it.
+  static String DiodeDuRegistre(TGestionServeurAdministreSignale* AServeur) {
+    switch (AServeur->GetEtat()) {
+      case 1:
+        return u"DiodeGris";
+      case 2:
+        return u"DiodeRouge";
+      case 3:
+        return u"DiodeVerte";
+      default:
+        return {};
+    }
+  }
+  String NomImage(TFrameAS_ListePlanningsClients* AFrame, uint32_t APublication) {
+    TypeContenuLigne ligne;
+    ligne.GenreLigne = kGenreLignePublicationPlanning;
+    ligne.NumeroRef = APublication;
+    return AFrame->Contenu()->NomImage(ligne);
+  }
+
+  RefPtr<TPersistanceParametresApplicatif> PersistanceListe;
+  RefPtr<TListeServeursAdministresADistance> Liste;
+  RefPtr<TGestionServeursAdministres> Serveurs;
+};
+
+TEST_F(ServicePublication, LaFabriqueNommeParLInstanciateurEtGardeLesServicesNommesParLeGUID) {
+  const String guid = GUIDToString(NewGUID());
+  const String nouveau = NomServiceWeb(guid);
+  ASSERT_EQ(nouveau.rfind(u"SVCWEBTS", 0), 0u) << ToUtf8(nouveau);
+  auto installer = [&](const String& ANom) {
+    ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(ANom, ANom, u"", ExecutableServeurs(), u"", u"", u"", {},
+                                                           false, false));
+    Services.push_back(ANom);
+  };
+  struct Cas {
+    const char* quoi;
+    bool ancien, nouveau;
+    String attendu;
+  };
+  for (const Cas& c : {Cas{"nothing installed: the instantiator's name", false, false, nouveau},
+                       Cas{"installed under the GUID by an earlier version: that one", true, false, guid},
+                       Cas{"both: the instantiator's", true, true, nouveau}}) {
+    SCOPED_TRACE(c.quoi);
+    if (c.ancien && !TServiceControlManager::ServiceNTEstInstalle(guid)) installer(guid);
+    if (c.nouveau && !TServiceControlManager::ServiceNTEstInstalle(nouveau)) installer(nouveau);
+    RefPtr<IParametresServicesNT> service = FabriqueMontree(guid);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->GetIdentifiant(), c.attendu);
+  }
+  // The instantiator's service: the web service's command line and dependency.
+  RefPtr<IParametresServicesNT> service = FabriqueMontree(guid);
+  EXPECT_EQ(service->GetParametresLigneDeCommande(), u" -Serveur \"" + guid + u"\"");
+  EXPECT_EQ(service->GetDependances(), std::vector<String>{u"HTTP"});
+  // Without an instantiator, only an existing service of the GUID is found.
+  EXPECT_EQ(FabriqueServicePublication(nullptr, ExecutableServeurs())(guid)->GetIdentifiant(), guid);
+  EXPECT_EQ(FabriqueServicePublication(nullptr, ExecutableServeurs())(GUIDToString(NewGUID())), nullptr);
+  // A GUID that cannot name a service: none, and no error.
+  EXPECT_EQ(FabriqueMontree(u"{GUID\x01}"), nullptr);
+}
+
+TEST_F(ServicePublication, LOngletDeLaConsoleNommeParLInstanciateurDeLEntite) {
+  EnregistrerOngletsConnexionMajJournal();
+  RefPtr<IInstanciateurFrameAS> instanciateur = InstanciateurFrameASPour(Entite.get(), kOngletListePlannings);
+  ASSERT_NE(instanciateur, nullptr);
+  Hote = std::make_unique<TForm>(nullptr);
+  auto* frame = dynamic_cast<TFrameAS_ListePlanningsClients*>(instanciateur->CreerFrame(Hote.get()));
+  RetirerOngletsConnexionMajJournal();
+  ASSERT_NE(frame, nullptr);
+  const String guid = GUIDToString(NewGUID());
+  RefPtr<IParametresServicesNT> service = frame->Dependances().Fabrique(guid);
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->GetIdentifiant(), NomServiceWeb(guid));
+  EXPECT_EQ(service->GetExecutable(), ExecutableServeurs());
+}
+
+TEST_F(ServicePublication, UnePublicationCreeeParLaListeAUnServiceDuServiceWebTrouveEtBascule) {
+  TFrameAS_ListePlanningsClients* frame = MontrerAvecEntite();
+  frame->Contenu()->Rebrancher(TypeTablesListePlannings::De(Base),
+                               RefPtr<IServiceServeurSecondaire>(New<TServiceCreationEssai>(Base).get()));
+  Administration.Traitements->Vider();
+  Cliquer(frame, Rang(frame, kGenreLigneServeurDonneesPlanning, Lycee));
+  ASSERT_EQ(frame->BtnInstaller->Caption(), u"Créer une nouvelle publication");
+  {
+    essai_saisies::ActeurModal acteur;
+    acteur.Pendant([&](TCustomForm* f) {
+      EXPECT_EQ(f->Caption(), u"Nommer la publication");
+      essai_forms::Touche(Qt::Key_Return);
+    });
+    frame->BtnInstallerClick(nullptr);
+  }
+  const uint32_t creee =
+      Base->ServeursSecondaires()->NumeroDeServeurGenreNom(Lycee, GSS_ServeurServiceWeb, u"LYCEE - SW");
+  ASSERT_NE(creee, 0u);
+  const String guid = Base->ServeursSecondaires()->GetArticle(creee).GUID;
+  const String service = NomServiceWeb(guid);
+  Services.push_back(service);
+  ExecuterTraitements();
+
+  // Made and started in the service manager under the web service's name, never under the GUID.
+  ASSERT_EQ(RequetesExecutees::Requetes.size(), 1u);
+  EXPECT_EQ(RequetesExecutees::Requetes[0].ServiceWindows.Action, GASW_CreationDemarrage);
+  EXPECT_EQ(RequetesExecutees::Requetes[0].ServiceWindows.Identifiant, service);
+  EXPECT_TRUE(TServiceControlManager::ServiceNTEstInstalle(service));
+  EXPECT_FALSE(TServiceControlManager::ServiceNTEstInstalle(guid));
+  // Its program runs as that service, given the publication on its command line (then the service's mark).
+  EXPECT_EQ(LigneLancee(), ToUtf8(service + u"|-Serveur " + guid + u" -svc"));
+  EXPECT_EQ(Abonne->Demandes, std::vector<String>{u"BasculerVers " + service});
+
+  // Running, the server writes itself into the file of local servers under its service's name:
+  // the registry knows it by the name the list asks for and the console switches to.
+  ServeurLocalInscrit(service, guid);
+  TGestionServeurAdministreSignale* local = Serveurs->GetServeur(service);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->IdentifiantUnique(), service);
+  EXPECT_EQ(frame->Contenu()->NomServiceWindows(creee), service);
+  EXPECT_EQ(NomImage(frame, creee), DiodeDuRegistre(local));
+  Cliquer(frame, Rang(frame, kGenreLignePublicationPlanning, creee));
+  EXPECT_EQ(frame->BtnInstaller->Caption(), u"Administrer");
+}
+
+TEST_F(ServicePublication, UnServiceInstalleSousLeGUIDEstEncoreTrouveEtAdministre) {
+  const uint32_t ancienne = Publication(u"ANCIENNE", ES_EnService);
+  const String guid = Base->ServeursSecondaires()->GetArticle(ancienne).GUID;
+  // As an earlier version of the console installed it: named and titled by the GUID, stopped.
+  ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(guid, guid, u"", ExecutableServeurs(), u"", u"", u"", {},
+                                                         false, false));
+  Services.push_back(guid);
+  Services.push_back(NomServiceWeb(guid));
+  // Its server wrote the service's name in other letters' case: service names ignore it.
+  ServeurLocalInscrit(LowerCase(guid), guid);
+  TGestionServeurAdministreSignale* local = Serveurs->GetServeur(LowerCase(guid));
+  ASSERT_NE(local, nullptr);
+
+  TFrameAS_ListePlanningsClients* frame = MontrerAvecEntite();
+  EXPECT_EQ(frame->Contenu()->NomServiceWindows(ancienne), guid);
+  EXPECT_EQ(NomImage(frame, ancienne), DiodeDuRegistre(local)) << "the registry's server, not the publication's state";
+  // Once the publication is stopped, the list offers to start its service, not to install one.
+  TypeServeurSecondaire p = Base->ServeursSecondaires()->GetArticle(ancienne);
+  p.Etat = ES_Arrete;
+  ASSERT_TRUE(Base->ServeursSecondaires()->ModifierArticle(ancienne, p));
+  frame->Actualiser();
+  Cliquer(frame, Rang(frame, kGenreLignePublicationPlanning, ancienne));
+  ASSERT_EQ(frame->BtnInstaller->Caption(), u"Démarrer");
+  Administration.Traitements->Vider();
+  frame->BtnInstallerClick(nullptr);
+  ExecuterTraitements();
+  // Only started, under its own name; no second service for the publication.
+  ASSERT_EQ(RequetesExecutees::Requetes.size(), 1u);
+  EXPECT_EQ(RequetesExecutees::Requetes[0].ServiceWindows.Action, GASW_Demarrage);
+  EXPECT_EQ(RequetesExecutees::Requetes[0].ServiceWindows.Identifiant, guid);
+  EXPECT_EQ(LigneLancee(), ToUtf8(guid + u"|-svc"));
+  EXPECT_EQ(TServiceControlManager::EtatDuServiceNT(guid), kServiceDemarre);
+  EXPECT_FALSE(TServiceControlManager::ServiceNTEstInstalle(NomServiceWeb(guid)));
+  EXPECT_EQ(Abonne->Demandes, std::vector<String>{u"BasculerVers " + guid});
+
+  // And stopped from the menu, still under its own name.
+  RequetesExecutees::Requetes.clear();
+  Cliquer(frame, Rang(frame, kGenreLignePublicationPlanning, ancienne));
+  frame->Commander(TypeCommandeListePlannings::Arreter);
+  ASSERT_EQ(RequetesExecutees::Requetes.size(), 1u);
+  EXPECT_EQ(RequetesExecutees::Requetes[0].ServiceWindows.Action, GASW_Arret);
+  EXPECT_EQ(RequetesExecutees::Requetes[0].ServiceWindows.Identifiant, guid);
 }
 
 // A picture of the program's resources, as the console has it.
