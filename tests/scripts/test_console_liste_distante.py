@@ -19,9 +19,10 @@ administrator, whose session the console opens over the local pipe only.)
 - The login is asked again, the login typed kept and the keyboard in the
   password: the right password ("demonstration") closes it, and the server
   journals "Connexion : claire.martin".
-- The server's four tabs show, with their content: the tab "Journal des
-  opérations", clicked, shows one row an event of the server's journal file
-  (Journaux/JournalOperations.xml: its start and the login).
+- The server's four tabs show, with their content: the current tab's frame
+  shows at once, and the tab "Journal des opérations", clicked, shows one row
+  an event of the server's journal file (Journaux/JournalOperations.xml: its
+  start and the login).
 - The console's padlock (the title strip's right end) locks it: the tab's
   frame gives way to the lock picture.
 - The padlock again asks the login (the login kept); the right password is
@@ -372,6 +373,18 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
                                           f"(capture : {self.capture(nom_capture + '-echec')[1]})")
             return attendu["evenements"]
 
+        def contenu_affiche(image):
+            """Whether the tab's place (right of the tabs, below the banner) shows a frame: dark pixels (text)."""
+            disposition = onglets(image)
+            if not disposition:
+                return False
+            droite, groupes = disposition
+            return any(max(pixel(image, x, y)) < 90 for y in range(groupes[1][0], gy + hauteur - 8, 3)
+                       for x in range(droite + 200, gx + largeur - 8, 3))
+
+        # The current tab ("Paramètres de connexion") shows its frame at once.
+        self.capture_stable("10-onglet-courant", contenu_affiche, 20,
+                            "l'onglet courant n'affiche rien après le login")
         vus = journal_affiche("10-journal-du-serveur")
         self.assertIn(f"Connexion : {LOGIN}", " ".join(m or "" for m in vus),
                       f"le journal du serveur n'a pas le login : {vus}")
