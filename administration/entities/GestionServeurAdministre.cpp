@@ -385,5 +385,8 @@ void TTraitementDiffereDeverrouillerGestionServeurAdministre::Executer() {
   TEntiteAdministrable* entite = Entite();
   if (!entite->Verrouille() || !entite->EstAffichee()) return;
   if (EcransAdministration()->FenetrePrincipaleMinimisee()) return;
-  entite->Deverrouiller();
+  // The entity clears its own flag before it tells the console's lock, which
+  // then sees no change and tells the screens nothing: they are told here, as
+  // the padlock's click does for itself, so that the tab shows its content.
+  if (entite->Deverrouiller() && entite->Verrouillage()) entite->Verrouillage()->AppliquerVerrouille(false);
 }

@@ -17,6 +17,10 @@
 #include "foundation/texts/Horloges.h"
 #include "platform/core/Format.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
+#include "userbase/management/I_GestionNetBaseUtilisateurs.h"
+#include "userbase/rights/QuiUTI.h"
+#include "userbase/rights/RemplisseurSessionAdministratifASUTI.h"
+#include "userbase/rights/RemplisseurSessionAdministratifASUTITS.h"
 #include "userbase/sessions/RemplisseurSessionAdminServeurAnonyme.h"
 
 namespace {
@@ -530,9 +534,18 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
     }
   }
   if (reussi && FVerrouille) {
-    AbonnesLogin().Diffuser([&](IAbonneEvenementLoginServeurAdministre* abonne) {
-      abonne->SurReussiteLogin(login, resultat.Jeton, resultat.IdentUtilisateur);
-    });
+    try {
+      AbonnesLogin().Diffuser([&](IAbonneEvenementLoginServeurAdministre* abonne) {
+        abonne->SurReussiteLogin(login, resultat.Jeton, resultat.IdentUtilisateur);
+      });
+    } catch (const Exception& e) {
+      // The server took the login but the console could not set up its
+      // session (no Qui for that user, a base that could not be read...):
+      // the entity stays locked and the server's session is closed.
+      if (ecrans) ecrans->AfficherInformation(e.Message(), {});
+      SetVerrouille(true);
+      return false;
+    }
     if (superAdministrateurPossible && resultat.NecessiteCreationSuperAdministrateur) {
       TypeLoginChiffre nouveau;
       if (DemanderCreationSuperAdministrateur(nouveau)) {
@@ -617,8 +630,69 @@ void TTraitementDiffereMiseAJour::Executer() {
     FGestion->DemanderMiseAJour(FVersion, FVersionsEgales, true);
 }
 
+namespace {
+
+// The administrative users' Qui and session filler over the user base the
+// entity's loader holds. The fillers are declared before the loader is made
+// (and a process without the user-base screens makes none): the base is
+// asked for at each session, and without one these concern no session. The
+// entity is not counted: its session manager holds these objects and is
+// emptied before the entity goes.
+class TInstanciateurQuiAdministratifServeurSignale : public TAvecInterfaces<TObjetInterfacable, IInstanciateurQui> {
+  NV_CLASSE(TInstanciateurQuiAdministratifServeurSignale, TObjetInterfacable);
+
+ public:
+  explicit TInstanciateurQuiAdministratifServeurSignale(TGestionServeurAdministreSignale* AEntite)
+      : TAvecInterfaces(true), FEntite(AEntite) {}
+  bool Concerne(TypeGenreSession AGenre, const GUID& AIdSession, IContexteCreationSession* AContexte,
+                uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur) override {
+    const RefPtr<IGestionBaseUtilisateurs>& base = FEntite->BaseUtilisateurs();
+    return base && New<TInstanciateurQuiAdministratifASUTI>(base)->Concerne(AGenre, AIdSession, AContexte,
+                                                                            AGenreUtilisateur, AIdentUtilisateur);
+  }
+  TQui* CreerQui(TypeGenreSession AGenre, const GUID& AIdSession, IContexteCreationSession* AContexte,
+                 uint8_t AGenreUtilisateur, uint32_t AIdentUtilisateur) override {
+    return New<TInstanciateurQuiAdministratifASUTI>(FEntite->BaseUtilisateurs())
+        ->CreerQui(AGenre, AIdSession, AContexte, AGenreUtilisateur, AIdentUtilisateur);
+  }
+
+ private:
+  TGestionServeurAdministreSignale* FEntite;
+};
+
+class TRemplisseurSessionAdministratifServeurSignale
+    : public TAvecInterfaces<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
+  NV_CLASSE(TRemplisseurSessionAdministratifServeurSignale, TObjetInterfacable);
+
+ public:
+  explicit TRemplisseurSessionAdministratifServeurSignale(TGestionServeurAdministreSignale* AEntite)
+      : TAvecInterfaces(true), FEntite(AEntite) {}
+  bool Concerne(ISessionUtilisateur* ASession) override {
+    return FEntite->BaseUtilisateurs() && ASession && dynamic_cast<TQuiAdminServeurUTI*>(ASession->GetQui());
+  }
+  bool EstPret() override { return true; }
+  void Remplir(ISessionUtilisateur* ASession) override {
+    New<TRemplisseurSessionAdministratifASUTITS>(FEntite->BaseUtilisateurs())->Remplir(ASession);
+  }
+
+ private:
+  TGestionServeurAdministreSignale* FEntite;
+};
+
+}  // namespace
+
+void TGestionServeurAdministreSignale::AffecterBaseUtilisateurs(RefPtr<IGestionBaseUtilisateurs> ABase) {
+  FBaseUtilisateurs = std::move(ABase);
+}
+
+const RefPtr<IGestionBaseUtilisateurs>& TGestionServeurAdministreSignale::BaseUtilisateurs() const {
+  return FBaseUtilisateurs;
+}
+
 void TGestionServeurAdministreSignaleTS::DeclarerRemplisseursSession() {
   TGestionServeurAdministreSignaleTS* entite = this;
+  SessionsUtilisateurs()->AjouterInstanciateurQui(New<TInstanciateurQuiAdministratifServeurSignale>(entite));
+  SessionsUtilisateurs()->AjouterRemplisseurSession(New<TRemplisseurSessionAdministratifServeurSignale>(entite));
   SessionsUtilisateurs()->AjouterInstanciateurQui(New<TInstanciateurQuiAdminServeurAnonyme>(
       [entite](TypeGenreSession, const GUID&, IInterlocuteur* AInterlocuteur) {
         return entite->EstLocal() && AInterlocuteur && AInterlocuteur == entite->InterlocuteurServeur().get();

@@ -34,6 +34,7 @@
 
 class TGestionServeurAdministreSignale;
 class TPatienceInterlocuteurAS;
+struct IGestionBaseUtilisateurs;
 
 NV_RESOURCESTRING(SArreterApplication, u"Arrêter l'application %s");
 NV_RESOURCESTRING(SDroitsInsuffisants, u"Droits insuffisants");
@@ -151,6 +152,12 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   TServiceReconnexionServeurAdministre* ServiceReconnexion() const { return FServiceReconnexion.get(); }
   // The waiter of the remote calls, none without the screens' maker.
   TPatienceInterlocuteurAS* Patience() const { return FPatience.get(); }
+  // The server's user base as the user-base loader (a library above this
+  // one) holds it: the loader gives it once made and withdraws it (nil) when
+  // it goes. The administrative sessions read their users there. Nil
+  // without a loader.
+  void AffecterBaseUtilisateurs(RefPtr<IGestionBaseUtilisateurs> ABase);
+  const RefPtr<IGestionBaseUtilisateurs>& BaseUtilisateurs() const;
   TAction* ActionArret() const { return FActionArret.get(); }
   TAction* ActionServiceWindows() const { return FActionServiceWindows.get(); }
   // The stop of the administered application and the Windows-service
@@ -197,6 +204,7 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   RefPtr<IPointDAttacheCanauxCommunication> FPointDAttache;
   RefPtr<TServiceReconnexionServeurAdministre> FServiceReconnexion;
   RefPtr<TPatienceInterlocuteurAS> FPatience;
+  RefPtr<IGestionBaseUtilisateurs> FBaseUtilisateurs;
   RefPtr<TConnecteurServiceCommunication> FConnecteur;
   RefPtr<TInterlocuteurServiceCommunication> FInterlocuteur;
   RefPtr<IInterlocuteur> FInterlocuteurServeur;
@@ -222,8 +230,10 @@ class TTraitementDiffereMiseAJour : public TTraitementDiffere {
   bool FVersionsEgales;
 };
 
-// The product's session fillers: the anonymous server administrator, through
-// this entity's local channel only.
+// The product's session fillers: first the administrative users of the
+// server's user base (read in the base the user-base loader holds, once it is
+// there), then the anonymous server administrator, through this entity's
+// local channel only.
 class TGestionServeurAdministreSignaleTS : public TGestionServeurAdministreSignale {
   NV_CLASSE(TGestionServeurAdministreSignaleTS, TGestionServeurAdministreSignale);
 

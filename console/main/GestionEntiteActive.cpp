@@ -374,9 +374,8 @@ void TTraitementDiffereChangementServeurAdministre::Executer() {
   TGestionEntiteActive* gestion = FGestion.Get();
   if (!gestion || !gestion->EntiteConnue(FServeur)) return;
   TEntiteAdministrable* ancienne = gestion->EntiteActive();
-  gestion->Serveurs()->GetAbonnes().Diffuser([&](IAbonneGestionServeursAdministres* abonne) {
-    abonne->SurChangementServeurActif(ancienne, FServeur, false);
-  });
+  // The console's lock follows the active entity too: its padlock locks this one.
+  gestion->Serveurs()->NotifierChangementServeurActif(ancienne, FServeur, false);
   if (gestion->EntiteConnue(FServeur) && gestion->Traitements())
     gestion->Traitements()->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur), true);
 }

@@ -9,30 +9,31 @@ the creation row; the entry is in the console's settings file and its tile
 joins the bar; back on the list, the row is chosen and "Administrer" opens
 its tile again. The tile connects over TCP and asks for the login
 ("Identification"); when it asked at once (it connected while active), that
-first login is cancelled with Escape, and "Administrer" asks it again.
+first login is cancelled with Escape, and "Administrer" asks it again. The
+account is an administrator of the server's user base (claire.martin): the
+console opens that user's session over TCP, read in the base it loads after
+the login. (The demonstration account logs in as the server's anonymous
+administrator, whose session the console opens over the local pipe only.)
 - A wrong password is refused: a message over the login, and the server's
-  state file journals no "Connexion : demo".
+  state file journals no "Connexion : claire.martin".
 - The login is asked again, the login typed kept and the keyboard in the
   password: the right password ("demonstration") closes it, and the server
-  journals "Connexion : demo".
+  journals "Connexion : claire.martin".
+- The server's four tabs show, with their content: the current tab's frame
+  shows at once, and the tab "Journal des opérations", clicked, shows one row
+  an event of the server's journal file (Journaux/JournalOperations.xml: its
+  start and the login).
 - The console's padlock (the title strip's right end) locks it: the tab's
   frame gives way to the lock picture.
 - The padlock again asks the login (the login kept); the right password is
-  accepted by the server, which journals a second "Connexion : demo".
+  accepted by the server, which journals a second login; no message shows,
+  the lock picture is gone and the journal tab shows the file's events again,
+  the second login among them.
 Before typing, the script waits until the dialog has the X server's keyboard
 focus (xdotool types into the focused window).
 The screenshots are kept in OUTPUT_FOLDER (under the build folder); they are
 read with XGetImage (CAPTURE_XLIB): xwd's picture of the root shows a Qt
 window over another one black.
-
-Where it stops: the server's tabs with their content, and the tabs back
-after the unlock. The demonstration account logs in as the server's
-anonymous administrator, and the console opens such a session only over the
-local channel (pipe): over TCP the console refuses it ("Aucun Qui trouvé
-pour cette session !", shown after the unlock, silent after the first
-login), the entity stays locked and its tabs show no frame. The signalled
-server's entity registers no maker for the sessions of the users of the
-server's base, so no other account opens one over TCP either.
 
     test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
@@ -64,6 +65,19 @@ BORD_EDITEUR = range(187, 192)
 BOUTON_ADMINISTRER = (-54, -25)
 # The middle of the lock picture a locked console shows in the tab's place.
 VERROU = (738, 443)
+# The account that administers the server: an administrator of its user base
+# (the demonstration account is the server's anonymous administrator, whose
+# session the console opens over the local channel only).
+LOGIN = "claire.martin"
+MOT_DE_PASSE = "demonstration"
+# The tabs of a server administered through its address, counted from the
+# last ("Journal des opérations"): their icons make a column right of the bar.
+ONGLET_JOURNAL = -1
+
+
+def marque_de_niveau(c):
+    """A pixel of a journal row's level mark: the information disc's blue, the warning's orange, the error's red."""
+    return max(c) - min(c) > 110 and max(c) > 150 and max(c) != c[1]
 
 
 class ListeDesServeursADistance(ScenarioSurEcranX):
@@ -228,7 +242,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
                     racine = ET.fromstring(f.read())
             except (OSError, ET.ParseError):
                 return 0
-            return sum(1 for o in racine.iterfind("JOURNAL/OPERATION") if o.text == "Connexion : demo")
+            return sum(1 for o in racine.iterfind("JOURNAL/OPERATION") if o.text == f"Connexion : {LOGIN}")
 
         def login_au_clavier(nom_capture):
             """The login ("Identification") once it shows and has the keyboard
@@ -244,7 +258,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         def identifier():
             # A wrong password, refused: a message over the login, and the
             # server saw no login.
-            self.saisir_login("7-login-mauvais-mot-de-passe", "demo", "mauvais")
+            self.saisir_login("7-login-mauvais-mot-de-passe", LOGIN, "mauvais")
             refus = attendre(lambda: self.autres_fenetres(fenetre), 15,
                              lambda: "le refus du mot de passe ne s'est pas affiché "
                                      f"(capture : {self.capture('7-echec-pas-de-refus')[1]})")[0]
@@ -258,7 +272,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             # the password, and the typing goes to the dialog that shows.
             login_au_clavier("9-login-redemande")
             self.capture("9-login-redemande")
-            self.taper("demonstration")
+            self.taper(MOT_DE_PASSE)
             self.capture("10-bon-mot-de-passe")
             self.x.xdotool("key", "Return")
             self.sans_fenetre("Identification", 15, "10-echec-login-reste")
@@ -282,6 +296,99 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         parcourir_liste()
         identifier()
 
+        # The server's tabs, with their content: the journal shows, one row an
+        # event, what the server's journal file holds (its start, the logins).
+        dossier_journal = os.path.join(self.racine.name, "demonstration", "Journaux", "JournalOperations.xml")
+
+        def evenements():
+            """The messages of the server's journal file, oldest first."""
+            try:
+                with open(dossier_journal, encoding="utf-8") as f:
+                    racine = ET.fromstring(f.read())
+            except (OSError, ET.ParseError):
+                return []
+            return [e.findtext("MESSAGE") for e in racine.iterfind("EVENTS/EVENT")]
+
+        def barre(image):
+            """The right edge of the server bar (the window's left strip)."""
+            fond = pixel(image, gx + 2, gy + hauteur - 3)
+            droite = gx
+            while droite < gx + largeur // 2 and pixel(image, droite, gy + hauteur - 3) == fond:
+                droite += 1
+            return droite if droite > gx + 40 else None
+
+        def onglets(image):
+            """The dark runs right of the bar (the banner's title, the column's own picture, then the 4
+            tabs' icons), as (bar's right edge, [rows]); None without them."""
+            droite = barre(image)
+            if not droite:
+                return None
+            groupes = []
+            for y in range(gy + 40, gy + hauteur - 3):
+                if all(clair(pixel(image, x, y)) for x in range(droite + 14, droite + 44, 2)):
+                    continue
+                if groupes and y - groupes[-1][1] <= 4:
+                    groupes[-1][1] = y
+                else:
+                    groupes.append([y, y])
+            groupes = [g for g in groupes if 8 <= g[1] - g[0] <= 60]
+            return (droite, groupes) if len(groupes) >= 6 else None
+
+        def lignes_du_journal(image, disposition):
+            """The journal's rows: the runs of rows that hold the level column's mark (below the banner,
+            whose red light is not one)."""
+            droite, groupes = disposition
+            x0, x1, y0, y1 = droite + 230, gx + largeur - 4, groupes[1][0], gy + hauteur - 4
+            lignes = []
+            for y in range(y0, y1):
+                ligne = image[2][y]
+                if any(marque_de_niveau(ligne[3 * x:3 * x + 3]) for x in range(x0, min(x0 + 200, x1), 2)):
+                    if lignes and y - lignes[-1][1] <= 1:
+                        lignes[-1][1] = y
+                    else:
+                        lignes.append([y, y])
+            return [l for l in lignes if 8 <= l[1] - l[0] <= 30]
+
+        def journal_affiche(nom_capture):
+            """The tabs show; the journal tab, clicked (again while the server's
+            state has not yet made it active), shows the journal file's events."""
+            image, _ = self.capture_stable(nom_capture + "-onglets", onglets, 20,
+                                           "les onglets du serveur ne sont pas affichés")
+            disposition = onglets(image)
+            haut, bas = disposition[1][ONGLET_JOURNAL]
+            attendu = {}
+
+            def affiche():
+                attendu["evenements"] = evenements()
+                self.cliquer(disposition[0] + 90, (haut + bas) // 2)
+                try:
+                    return self.capture_stable(
+                        nom_capture, lambda i: attendu["evenements"] and len(
+                            lignes_du_journal(i, disposition)) == len(attendu["evenements"]), 10, "")
+                except AssertionError:
+                    return None
+
+            attendre(affiche, 60, lambda: f"le journal n'affiche pas les {len(attendu.get('evenements', []))} "
+                                          f"événements de son fichier : {attendu.get('evenements')} "
+                                          f"(capture : {self.capture(nom_capture + '-echec')[1]})")
+            return attendu["evenements"]
+
+        def contenu_affiche(image):
+            """Whether the tab's place (right of the tabs, below the banner) shows a frame: dark pixels (text)."""
+            disposition = onglets(image)
+            if not disposition:
+                return False
+            droite, groupes = disposition
+            return any(max(pixel(image, x, y)) < 90 for y in range(groupes[1][0], gy + hauteur - 8, 3)
+                       for x in range(droite + 200, gx + largeur - 8, 3))
+
+        # The current tab ("Paramètres de connexion") shows its frame at once.
+        self.capture_stable("10-onglet-courant", contenu_affiche, 20,
+                            "l'onglet courant n'affiche rien après le login")
+        vus = journal_affiche("10-journal-du-serveur")
+        self.assertIn(f"Connexion : {LOGIN}", " ".join(m or "" for m in vus),
+                      f"le journal du serveur n'a pas le login : {vus}")
+
         # The console locked with its padlock (the title strip's right end):
         # the tab's frame gives way to the lock picture.
         def image_du_verrou(image):
@@ -302,14 +409,17 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
         login_au_clavier("12-login-pour-deverrouiller")
         self.capture("12-login-pour-deverrouiller")
-        self.taper("demonstration")
+        self.taper(MOT_DE_PASSE)
         self.x.xdotool("key", "Return")
         self.sans_fenetre("Identification", 15, "12-echec-login-reste")
         attendre(lambda: connexions_consignees() == 2, 20,
                  lambda: f"le serveur n'a pas consigné le second login (capture : {self.capture('12-echec')[1]})")
-        # (Kept as the screen shows it: the console's session of the account
-        # is refused over TCP, see the docstring.)
-        self.capture_stable("12-apres-le-deverrouillage", lambda i: True, 10, "l'écran ne se stabilise pas")
+        # The tabs are back, with their content: the journal has the new login too.
+        if self.autres_fenetres(fenetre):
+            self.fail(f"une fenêtre s'est ouverte après le login (capture : {self.capture('12-echec-fenetre')[1]})")
+        revus = journal_affiche("12-journal-apres-le-deverrouillage")
+        self.assertGreater(len(revus), len(vus), "le journal n'a pas d'événement de plus après le second login")
+        self.assertFalse(image_du_verrou(self.x.capture()), "l'image du verrou est encore là")
 
         self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")

@@ -88,11 +88,16 @@ TGestionASBaseUTI::TGestionASBaseUTI(TGestionServeurAdministre* AEntite) : TAvec
 
   if (sessions) FSessions = RefPtr<IGestionSessionsUtilisateurs>(static_cast<IGestionSessionsUtilisateurs*>(sessions));
   FDroitsFonctionnels = RefPtr<IGestionDroitsFonctionnelsAdmin>(New<TGestionDroitsFonctionnelsAdmin>(FGestionBase).get());
+  // The entity's administrative sessions read their users in this base.
+  if (auto* signale = dynamic_cast<TGestionServeurAdministreSignale*>(FEntite))
+    signale->AffecterBaseUtilisateurs(FGestionBase);
 }
 
 TGestionASBaseUTI::~TGestionASBaseUTI() {
   // Pending treatments forget this object first.
   FAbonnes.Diffuser([](IAbonneGestionASBaseUTI* abonne) { abonne->SurDestruction(); });
+  if (auto* signale = dynamic_cast<TGestionServeurAdministreSignale*>(FEntite))
+    if (signale->BaseUtilisateurs() == FGestionBase) signale->AffecterBaseUtilisateurs(nullptr);
   FDroitsFonctionnels = nullptr;
   if (FGestionNetBase) {
     try {

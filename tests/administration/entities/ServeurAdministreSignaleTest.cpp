@@ -235,6 +235,9 @@ TEST_F(ServeurAdministreSignaleTest, AvantLaConnexionRienNEstDeverrouilleEtLeLog
   ASSERT_TRUE(Attendre([&] { return !entite->Verrouille(); }));
   EXPECT_EQ(Ecrans->LoginsProposes.size(), 1u);
   EXPECT_TRUE(entite->DroitAdministrationServeur());
+  // The console's lock is made to tell the screens, which show the tab's content.
+  EXPECT_FALSE(Verrou->Verrouille);
+  EXPECT_EQ(Verrou->Applications, 1);
 }
 
 TEST_F(ServeurAdministreSignaleTest, LeRefusDuServeurCompteMaisPasLeDefiInterdit) {

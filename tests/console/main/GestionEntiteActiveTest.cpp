@@ -15,6 +15,7 @@
 
 #include "administration/discovery/GestionServeursAdministres.h"
 #include "administration/discovery/ImplListeServeursAdministresADistance.h"
+#include "administration/lock/ImplVerrouillageAdminAS.h"
 #include "application/information/ImplDossierSpecial.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "console/main/AffichagesEntiteAS.h"
@@ -345,12 +346,15 @@ TEST_F(GestionEntiteActiveTest, BasculerVersUnServeurPasseParLesAbonnesDeLEnsemb
   CreerServeurs({u"Alpha", u"Beta"});
   CreerFenetre();
   Serveur(0)->Accessibilite = Serveur(1)->Accessibilite = 1;
+  // The console's lock over the set: its padlock locks the entity it was told is active.
+  RefPtr<TVerrouillageAdminAS> verrou = New<TVerrouillageAdminAS>(serveurs->SourceVerrouillage().get());
   gestion->SurChangementServeurActif(nullptr, Serveur(0), false);
   Traitements->Vider();
   gestion->BasculerVers(identifiants[1]);
   EXPECT_EQ(gestion->EntiteActive(), Serveur(0)) << "not inside the demand";
   ExecuterTraitements();
   EXPECT_EQ(gestion->EntiteActive(), Serveur(1));
+  EXPECT_EQ(verrou->GetEntiteActive(), static_cast<IEntiteVerrouillable*>(Serveur(1)));
   EXPECT_EQ(Serveur(1)->Deverrouillages, 1) << "the unlock asked after the switch";
   gestion->BasculerVers(u"inconnu");
   ExecuterTraitements();
