@@ -442,6 +442,32 @@ class ScenarioSurEcranX(unittest.TestCase):
         return attendre(trouvee, delai, lambda: f"la fenêtre « {nom} » ne s'est pas affichée "
                                                 f"(capture : {self.capture(echec)[1]})")
 
+    # The users list in the main window, from its top left corner: the
+    # column of the rows' status discs and the band its rows fill.
+    COLONNE_DISQUES = 381
+    LIGNES_LISTE = range(205, 640)
+
+    @classmethod
+    def lignes(cls, image, gx, gy):
+        """The middles (from the window's top) of the users list's rows whose
+        first column holds a status disc (a user's row), top to bottom."""
+        milieux, debut = [], None
+        for y in list(cls.LIGNES_LISTE) + [None]:
+            vert = False
+            if y is not None:
+                r, v, b = pixel(image, gx + cls.COLONNE_DISQUES, gy + y)
+                vert = v > 100 and r < 60 and b < 60
+                if not vert and min(r, v, b) > 230:
+                    # A selected row's disc: white on the selection's blue.
+                    r, v, b = pixel(image, gx + cls.COLONNE_DISQUES - 9, gy + y)
+                    vert = b > 150 and r < 60
+            if vert and debut is None:
+                debut = y
+            elif not vert and debut is not None:
+                milieux.append((debut + y - 1) // 2 if y is not None else debut)
+                debut = None
+        return milieux
+
     def reessayer(self, action, condition, delai, essais=3):
         """`action` (a click), again while `condition` does not follow within
         `delai`: a loaded X server may lose a click, and a person clicks again

@@ -55,8 +55,6 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 UTILISATEURS_AJOUTES = 150
 # The users list's first column (each row's status disc), the rows' span,
 # and a place in the first user's row (main window, 96 PPI).
-COLONNE_DISQUES = 381
-LIGNES_LISTE = range(205, 640)
 PREMIERE_LIGNE = (520, 224)
 # The teacher secured by a PIN code (the demonstration base's).
 LOGIN_CODE_PIN = "nathalie.garnier"
@@ -95,7 +93,7 @@ class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
             beside the disc (the selected row, whose disc is white)."""
             def plages(x, couleur):
                 centres, debut = [], None
-                for y in LIGNES_LISTE:
+                for y in self.LIGNES_LISTE:
                     dedans = couleur(pixel(image, gx + x, gy + y))
                     if dedans and debut is None:
                         debut = y
@@ -104,15 +102,15 @@ class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
                         debut = None
                 return centres
 
-            verts = plages(COLONNE_DISQUES, lambda p: p[1] > 100 and p[0] < 60 and p[2] < 60)
-            bleus = plages(COLONNE_DISQUES - 8, bleu)
+            verts = plages(self.COLONNE_DISQUES, lambda p: p[1] > 100 and p[0] < 60 and p[2] < 60)
+            bleus = plages(self.COLONNE_DISQUES - 8, bleu)
             return sorted(verts + bleus)
 
         def disques(image):
             """The rows of the list whose first column holds a green disc (a user's row)."""
             lignes, avant = 0, False
-            for y in LIGNES_LISTE:
-                r, v, b = pixel(image, gx + COLONNE_DISQUES, gy + y)
+            for y in self.LIGNES_LISTE:
+                r, v, b = pixel(image, gx + self.COLONNE_DISQUES, gy + y)
                 vert = v > 100 and r < 60 and b < 60
                 lignes += vert and not avant
                 avant = vert

@@ -86,8 +86,6 @@ PYTHON_SYSTEME = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else s
 # Places in the main window (from its top left corner) at 96 PPI: the users
 # list's first column (each row's status disc), the rows' span, the surname
 # column.
-COLONNE_DISQUES = 381
-LIGNES_LISTE = range(205, 640)
 COLONNE_NOM = 535
 
 # Places in the windows of the mail settings (from their top left corners, 96 PPI).
@@ -178,27 +176,6 @@ class MessagerieAvecStartTls(ScenarioSurEcranX):
         return port, dossier
 
     # ---- What the screens show.
-
-    @staticmethod
-    def lignes(image, gx, gy):
-        """The middles (from the window's top) of the list's rows whose first
-        column holds a status disc (a user's row), top to bottom."""
-        milieux, debut = [], None
-        for y in list(LIGNES_LISTE) + [None]:
-            vert = False
-            if y is not None:
-                r, v, b = pixel(image, gx + COLONNE_DISQUES, gy + y)
-                vert = v > 100 and r < 60 and b < 60
-                if not vert and min(r, v, b) > 230:
-                    # A selected row's disc: white on the selection's blue.
-                    r, v, b = pixel(image, gx + COLONNE_DISQUES - 9, gy + y)
-                    vert = b > 150 and r < 60
-            if vert and debut is None:
-                debut = y
-            elif not vert and debut is not None:
-                milieux.append((debut + y - 1) // 2 if y is not None else debut)
-                debut = None
-        return milieux
 
     def nouvelle_fenetre(self, avant, delai, echec):
         """A window of the console that shows and was not among `avant`, with

@@ -38,8 +38,6 @@ SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 # Places in the main window (from its top left corner) at 96 PPI.
 ONGLET_UTILISATEURS = (260, 257)
 # The users list's first column (each row's status disc) and the rows' span.
-COLONNE_DISQUES = 381
-LIGNES_LISTE = range(205, 640)
 # The users list's login and surname columns.
 COLONNE_LOGIN = 443
 COLONNE_NOM = 535
@@ -58,27 +56,6 @@ class UtilisateursDuControleur(ScenarioSurEcranX):
         # would wait for it. It starts one pixel aside.
         self.x.xdotool("mousemove", str(x + 1), str(y + 1))
         super().cliquer(x, y, fois)
-
-    @staticmethod
-    def lignes(image, gx, gy):
-        """The middles (from the window's top) of the list's rows whose first
-        column holds a status disc (a user's row), top to bottom."""
-        milieux, debut = [], None
-        for y in list(LIGNES_LISTE) + [None]:
-            vert = False
-            if y is not None:
-                r, v, b = pixel(image, gx + COLONNE_DISQUES, gy + y)
-                vert = v > 100 and r < 60 and b < 60
-                if not vert and min(r, v, b) > 230:
-                    # A selected row's disc: white on the selection's blue.
-                    r, v, b = pixel(image, gx + COLONNE_DISQUES - 9, gy + y)
-                    vert = b > 150 and r < 60
-            if vert and debut is None:
-                debut = y
-            elif not vert and debut is not None:
-                milieux.append((debut + y - 1) // 2 if y is not None else debut)
-                debut = None
-        return milieux
 
     def dialogue(self, delai, echec):
         """The message window that shows over the console (a window of the
