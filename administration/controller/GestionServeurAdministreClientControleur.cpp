@@ -35,24 +35,6 @@ TypeOptionsLibelleApplication OptionsLibelleClientControleur(uint8_t AOptions) {
 constexpr int32_t kFlagsFabriqueClientControleur = 8196;
 // The functions of the console's network interlocutor.
 constexpr int32_t kFonctionsClientControleur = 84;
-
-// The console's copy of the controller's base, published on the controller's
-// peer after each login (the copy's services are that peer's). The peer serves
-// the console beyond the copy: closing the copy leaves it its serialisation
-// context, which carries the login's token.
-class TInstanciateurBaseUTIClientControleur : public TInstanciateurBaseUTITSClient {
-  NV_CLASSE(TInstanciateurBaseUTIClientControleur, TInstanciateurBaseUTITSClient);
-
- public:
-  using TInstanciateurBaseUTITSClient::TInstanciateurBaseUTITSClient;
-  void SurFermetureBase(TNetBase* ANetBase, bool AFlag) override {
-    const RefPtr<IInterlocuteur> publication = ANetBase ? ANetBase->GetInterlocuteurPublication() : nullptr;
-    const RefPtr<IContexteSerialisation> contexte = publication ? publication->GetContexteSerialisation() : nullptr;
-    TInstanciateurBaseUTITSClient::SurFermetureBase(ANetBase, AFlag);
-    if (publication && contexte) publication->SetContexteSerialisation(contexte.get());
-  }
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -157,7 +139,7 @@ TGestionServeurAdministreClientControleur::TGestionServeurAdministreClientContro
   RefPtr<IFournisseurInterlocuteur> fournisseur(New<TFournisseurInterlocuteur>(interlocuteur));
   FEchangeSecret = RefPtr<IGestionChiffrementAsymSecretChiffrementSymetrique>(
       New<TGestionChiffrementAsymSecretChiffrementSymetriqueClient>(fournisseur, kFonctionControleur));
-  RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTIClientControleur>(
+  RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTITSClientPublie>(
       RefPtr<IInterface>(MemorisationJeton().get()), nullptr, nullptr,
       RefPtr<IAccesseurLectureSessionCourante>(SessionsUtilisateurs()->GetGestionSessionCourante().get()), nullptr,
       FEchangeSecret, kGenreBaseUTIConsole, AInformationConsole, kOptionsBaseUTIConsole, fournisseur,

@@ -1,5 +1,7 @@
 #include "userbase/management/ImplInstanciateurBaseUTITSClient.h"
 
+#include "communication/interlocutors/I_Interlocuteur.h"
+#include "serialisation/formatters/ContexteSerialisation.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/GestionnaireArticlesInitiauxUTITS.h"
 #include "userbase/persistence/NetBaseUTI.h"
@@ -11,4 +13,11 @@ void TInstanciateurBaseUTITSClient::Instancier(int32_t AGenre, TBaseXi*& ABase, 
   netBase->SetGestionnaireServeursDonnees(New<TGestionnaireServeursDonneesInitiauxMonoServeur>(ABase));
   netBase->SetGestionnaireUtilisateurs(New<TGestionnaireUtilisateursInitiaux>(ABase, true));
   netBase->SetGestionnaireGroupes(New<TGestionnaireGroupesUtilisateursInitiauxTS>(ABase));
+}
+
+void TInstanciateurBaseUTITSClientPublie::SurFermetureBase(TNetBase* ANetBase, bool AFlag) {
+  const RefPtr<IInterlocuteur> publication = ANetBase ? ANetBase->GetInterlocuteurPublication() : nullptr;
+  const RefPtr<IContexteSerialisation> contexte = publication ? publication->GetContexteSerialisation() : nullptr;
+  TInstanciateurBaseUTITSClient::SurFermetureBase(ANetBase, AFlag);
+  if (publication && contexte) publication->SetContexteSerialisation(contexte.get());
 }

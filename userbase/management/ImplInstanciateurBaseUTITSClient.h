@@ -13,3 +13,14 @@ class TInstanciateurBaseUTITSClient : public TInstanciateurBaseUTIClient {
   using TInstanciateurBaseUTIClient::TInstanciateurBaseUTIClient;
   void Instancier(int32_t AGenre, TBaseXi*& ABase, TNetBase*& ANetBase) override;
 };
+
+// A copy published on the peer that serves its base (the copy's services are
+// that peer's). The peer serves its client beyond the copy: closing the copy
+// leaves it its serialisation context, which carries the login's token.
+class TInstanciateurBaseUTITSClientPublie : public TInstanciateurBaseUTITSClient {
+  NV_CLASSE(TInstanciateurBaseUTITSClientPublie, TInstanciateurBaseUTITSClient);
+
+ public:
+  using TInstanciateurBaseUTITSClient::TInstanciateurBaseUTITSClient;
+  void SurFermetureBase(TNetBase* ANetBase, bool AFlag) override;
+};

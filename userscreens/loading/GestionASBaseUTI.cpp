@@ -29,24 +29,6 @@ constexpr int32_t kOptionsChiffrementBaseUTIServiceWeb = 8;
 constexpr int32_t kGenreApplicationSessionBaseUTI = 10;
 // The peer of the sessions the entity opens.
 constexpr int32_t kFonctionPairSession = 0x100;
-
-// The copy of the served base takes its services (users, groups, assignments,
-// publications...) from the peer that serves the base, once read. That peer
-// serves the entity beyond the copy: closing the copy leaves it its
-// serialisation context, which carries the login's token.
-class TInstanciateurBaseUTIServiceWeb : public TInstanciateurBaseUTITSClient {
-  NV_CLASSE(TInstanciateurBaseUTIServiceWeb, TInstanciateurBaseUTITSClient);
-
- public:
-  using TInstanciateurBaseUTITSClient::TInstanciateurBaseUTITSClient;
-  void SurFermetureBase(TNetBase* ANetBase, bool AFlag) override {
-    const RefPtr<IInterlocuteur> publication = ANetBase ? ANetBase->GetInterlocuteurPublication() : nullptr;
-    const RefPtr<IContexteSerialisation> contexte = publication ? publication->GetContexteSerialisation() : nullptr;
-    TInstanciateurBaseUTITSClient::SurFermetureBase(ANetBase, AFlag);
-    if (publication && contexte) publication->SetContexteSerialisation(contexte.get());
-  }
-};
-
 }  // namespace
 
 TGestionASBaseUTI::TGestionASBaseUTI(TGestionServeurAdministre* AEntite) : TAvecInterfaces(false), FEntite(AEntite) {
@@ -68,7 +50,7 @@ TGestionASBaseUTI::TGestionASBaseUTI(TGestionServeurAdministre* AEntite) : TAvec
   if (!TSingletonDictionnaireExtensions::TryGet(information) || !information)
     information = FEntite->InformationConsole();
   TGestionSessionsUtilisateurs* sessions = FEntite->SessionsUtilisateurs();
-  RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTIServiceWeb>(
+  RefPtr<TInstanciateurBaseUTITSClient> instanciateur = New<TInstanciateurBaseUTITSClientPublie>(
       RefPtr<IInterface>(FMemorisationJeton.get()), nullptr, nullptr,
       RefPtr<IAccesseurLectureSessionCourante>(sessions ? sessions->GetGestionSessionCourante().get() : nullptr),
       nullptr, chiffrement, kGenreBaseUTIServiceWeb, information, kOptionsBaseUTIServiceWeb, fournisseur,
