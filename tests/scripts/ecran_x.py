@@ -250,6 +250,22 @@ def ecrire_png(chemin, image):
         f.write(morceau(b"IEND", b""))
 
 
+def groupes_d_icones(image, x0, x1, y0, y1):
+    """The icons of a column between x0 and x1: the runs of rows from y0 to y1
+    (first, last) that hold a pixel not light (every other one looked at),
+    runs 4 rows apart or less being one icon (thin lines leave light rows in
+    it); only those 8 to 60 rows tall."""
+    groupes = []
+    for y in range(y0, y1):
+        if all(clair(pixel(image, x, y)) for x in range(x0, x1, 2)):
+            continue
+        if groupes and y - groupes[-1][1] <= 4:
+            groupes[-1][1] = y
+        else:
+            groupes.append([y, y])
+    return [g for g in groupes if 8 <= g[1] - g[0] <= 60]
+
+
 def pixel(image, x, y):
     ligne = image[2][y]
     return tuple(ligne[3 * x:3 * x + 3])

@@ -14,7 +14,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import groupes_d_icones, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_demonstration.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -86,16 +86,7 @@ class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
         colonne = droite_barre + 27
 
         def onglets(image):
-            groupes = []
-            for y in range(gy + 40, gy + hauteur - 3):
-                if all(clair(pixel(image, x, y)) for x in range(droite_barre + 14, droite_barre + 44, 2)):
-                    continue
-                # Rows of one icon (thin lines leave a few light rows in it) make one group.
-                if groupes and y - groupes[-1][1] <= 4:
-                    groupes[-1][1] = y
-                else:
-                    groupes.append([y, y])
-            groupes = [g for g in groupes if 8 <= g[1] - g[0] <= 60]
+            groupes = groupes_d_icones(image, droite_barre + 14, droite_barre + 44, gy + 40, gy + hauteur - 3)
             return groupes if len(groupes) >= 4 else None
 
         image, capture_onglets = self.capture_stable(

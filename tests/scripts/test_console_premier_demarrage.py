@@ -48,7 +48,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import groupes_d_icones, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_premier_demarrage.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -173,15 +173,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
             droite = barre(image)
             if not droite:
                 return None
-            groupes = []
-            for y in range(gy + 40, gy + hauteur - 3):
-                if all(clair(pixel(image, x, y)) for x in range(droite + 14, droite + 44, 2)):
-                    continue
-                if groupes and y - groupes[-1][1] <= 4:
-                    groupes[-1][1] = y
-                else:
-                    groupes.append([y, y])
-            groupes = [g for g in groupes if 8 <= g[1] - g[0] <= 60]
+            groupes = groupes_d_icones(image, droite + 14, droite + 44, gy + 40, gy + hauteur - 3)
             return (droite, groupes) if len(groupes) >= 5 else None
 
         image, _ = self.capture_stable(nom_capture, onglets, 20, "les onglets du serveur ne sont pas affichés")
