@@ -23,33 +23,14 @@
 #include "tests/internet/ServeursEssai.h"
 #include "tests/internet/ServeursSmtpEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "tests/support/BoitesNoteesEssai.h"
 
 using namespace forms;
 
 namespace {
 
-// The boxes shown: text and title, in order.
-class TBoitesEnvoiEssai : public TAvecInterfaces<TObjetInterfacable, IPileGestionMessageSimple> {
- public:
-  TBoitesEnvoiEssai() : TAvecInterfaces(true) {}
-  int32_t MessageSimple(bool, const String& ATexte, const String& ATitre, uint8_t, uint16_t, TControl*, bool, bool,
-                        uint8_t, uint8_t) override {
-    Boites.push_back({ATexte, ATitre});
-    return kReponseOui;
-  }
-  int32_t MessageAvecDelai(const String& ATexte, const String& ATitre, int32_t, uint8_t, uint16_t, bool, uint8_t,
-                           uint8_t) override {
-    Boites.push_back({ATexte, ATitre});
-    return kReponseOui;
-  }
-  int32_t GetNumero() override { return 0; }
-  void Empiler(IGestionMessageSimple*) override {}
-  void Depiler() override {}
-  std::vector<std::pair<String, String>> Boites;
-};
-
 struct EnvoiFicheEssai {
-  RefPtr<TBoitesEnvoiEssai> boites = New<TBoitesEnvoiEssai>();
+  RefPtr<TBoitesNoteesEssai> boites = New<TBoitesNoteesEssai>();
   nvtest::ApplicationMailEssai application;
   RefPtr<IAttente> attente{new TAttenteBloquante};
   RefPtr<TGestionnaireMethodeEnvoiEMail> gestionnaire =

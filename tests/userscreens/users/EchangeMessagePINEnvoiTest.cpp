@@ -24,31 +24,12 @@
 #include "tests/internet/ParametresMailEssai.h"
 #include "tests/internet/ServeursSmtpEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
+#include "tests/support/BoitesNoteesEssai.h"
 #include "userscreens/users/Frame_EchangeMessage.h"
 
 using namespace forms;
 
 namespace {
-
-// The boxes shown: text and title, in order.
-class TBoitesLettreEssai : public TAvecInterfaces<TObjetInterfacable, IPileGestionMessageSimple> {
- public:
-  TBoitesLettreEssai() : TAvecInterfaces(true) {}
-  int32_t MessageSimple(bool, const String& ATexte, const String& ATitre, uint8_t, uint16_t, TControl*, bool, bool,
-                        uint8_t, uint8_t) override {
-    Boites.push_back({ATexte, ATitre});
-    return kReponseOui;
-  }
-  int32_t MessageAvecDelai(const String& ATexte, const String& ATitre, int32_t, uint8_t, uint16_t, bool, uint8_t,
-                           uint8_t) override {
-    Boites.push_back({ATexte, ATitre});
-    return kReponseOui;
-  }
-  int32_t GetNumero() override { return 0; }
-  void Empiler(IGestionMessageSimple*) override {}
-  void Depiler() override {}
-  std::vector<std::pair<String, String>> Boites;
-};
 
 typeInfoDestinataireEchange Destinataire() {
   typeInfoDestinataireEchange d;
@@ -88,7 +69,7 @@ struct StockageLettre {
   RefPtr<IAttente> Attente{new TAttenteBloquante};
   RefPtr<TStockageParametresInternet> Stockage;
   RefPtr<TGestionnaireMethodeEnvoiEMail> Gestionnaire;
-  RefPtr<TBoitesLettreEssai> Boites = New<TBoitesLettreEssai>();
+  RefPtr<TBoitesNoteesEssai> Boites = New<TBoitesNoteesEssai>();
 };
 
 }  // namespace
