@@ -197,7 +197,8 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
 
         # The own settings, then the HTTP proxy's chooser: the proxy typed in its new row.
         self.clic_dans(geometrie, RADIO_PERSONNALISE)
-        self.clic_dans(geometrie, BOUTON_PROXY_HTTP)
+        self.reessayer(lambda: self.clic_dans(geometrie, BOUTON_PROXY_HTTP),
+                       lambda: self.x.fenetres("--name", "^Serveurs proxy$"), 5)
         _, geometrie_choix = self.fenetre_nommee("Serveurs proxy", 15, "4-echec-pas-de-choix-du-proxy")
         self.capture_stable("4-choix-du-proxy", peinte(geometrie_choix), 10, "le choix du proxy ne s'est pas peint")
         cx, cy, _, _ = geometrie_choix
