@@ -23,14 +23,16 @@ it on an X server of its own (Xvfb), with a fresh settings root:
    ("Rejeter les messages de plus de") is changed by hand: its field
    clicked, a new size typed, Return. The server keeps it
    (SERVICEWEB/TAILLELIMITE) and journals it; its message on the change
-   shows a while and goes; the field shows the new size. The journal then
-   shows the connection, the publication's stop and the new size too;
+   shows a while and goes; the field shows the new size. The base is
+   published again (the banner's "Publier la base"; its message shows and
+   goes) and the settings show the new size. The journal then shows the
+   connection, the publication's stop, the new size and the publication;
 5. the console is quit from its "Fichier" menu ("Quitter") and the server
    stopped by closing its standard input: both end without an error;
 6. both start again on the same settings root; after the login the service
-   is still connected to its controller, its publication still stopped, and
-   the publication settings show the new size as before the restart (the
-   field painted the same), which the server's file still holds.
+   is still connected to its controller and its base published, and the
+   publication settings show the new size as before the restart (the field
+   painted the same), which the server's file still holds.
 
 Menus and dialogs over the main window show black on a picture of the whole
 screen under Xvfb (their content is their own window's): the screenshots
@@ -245,6 +247,15 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         return any(min(ligne[i:i + 3]) < 80 for ligne in self.champ_taille(image, place)
                    for i in range(0, len(ligne), 3))
 
+    def message_du_serveur(self, avant, nom_capture):
+        """The server's message on a change (a window not in `avant`): shown, pictured, then gone by itself."""
+        nouvelles = lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant]  # noqa: E731
+        message = attendre(nouvelles, 10,
+                           lambda: f"le serveur n'a pas signalé le changement ({self.echec(nom_capture + '-absent')()})")
+        self.capture_avec(nom_capture, message)
+        attendre(lambda: not nouvelles(), 30,
+                 lambda: f"le message du serveur reste affiché ({self.echec(nom_capture + '-echec')()})")
+
     def quitter_console(self, console, nom_capture):
         """"Quitter" in the "Fichier" menu; the console then ends without an error."""
         fenetre, (gx, gy, _, _) = self.fenetre_principale()
@@ -297,6 +308,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         image, _ = self.ouvrir_onglet(ONGLET_PUBLICATION, "4-parametres-de-publication", self.taille_affichee, 20,
                                       "les paramètres de publication du service web ne sont pas affichés")
         self.assertEqual(self.taille_limite_gardee(), TAILLE_INITIALE)
+        taille_publiee_initiale = self.champ_taille(image)
 
         # The publication stopped ("Arrêter la publication", the banner's
         # button), the settings may be changed: the size limit's field clicked,
@@ -319,16 +331,21 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         attendre(lambda: self.taille_limite_gardee() == TAILLE_NOUVELLE, 10,
                  lambda: f"le serveur n'a pas gardé la nouvelle taille ({self.echec('4-echec-taille')()})")
         self.assertIn(f"Taille limite : {TAILLE_NOUVELLE}", self.operations())
-        # The server's message on the change shows a while, then goes by itself.
-        message = [f for f in self.x.fenetres("--class", "norvane") if f not in avant]
-        if message:
-            self.capture_avec("4-message-du-serveur", message)
-            attendre(lambda: not [f for f in self.x.fenetres("--class", "norvane") if f not in avant], 30,
-                     lambda: f"le message du serveur reste affiché ({self.echec('4-echec-message')()})")
+        self.message_du_serveur(avant, "4-message-du-serveur")
         image, _ = self.capture_stable(
             "4-nouvelle-taille", lambda i: self.taille_affichee(i, CHAMP_TAILLE_A_PUBLIER) and self.champ_taille(
                 i, CHAMP_TAILLE_A_PUBLIER) != taille_initiale, 10, "la nouvelle taille n'est pas affichée")
-        taille_avant = self.champ_taille(image, CHAMP_TAILLE_A_PUBLIER)
+
+        # Published again ("Publier la base"), the settings show the new size.
+        avant = set(self.x.fenetres("--class", "norvane"))
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        attendre(lambda: self.etat() is not None and self.etat().findtext("PUBLICATION/PUBLIE") == "1", 10,
+                 lambda: f"la base n'a pas été publiée de nouveau ({self.echec('4-echec-publication')()})")
+        self.message_du_serveur(avant, "4-message-de-publication")
+        image, _ = self.capture_stable("4-publiee-avec-la-nouvelle-taille", self.taille_affichee, 20,
+                                       "la taille limite n'est pas affichée une fois la base publiée de nouveau")
+        taille_avant = self.champ_taille(image)
+        self.assertNotEqual(taille_avant, taille_publiee_initiale, "la taille publiée est restée l'ancienne")
 
         # The journal shows the connection too.
         evenements = self.evenements()
@@ -355,12 +372,12 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
                  lambda: f"le serveur n'a pas consigné le second login ({self.echec('7-echec-consignation')()})")
         self.disposition("7-fenetre-principale")
         image, _ = self.ouvrir_onglet(ONGLET_PUBLICATION, "8-parametres-de-publication-apres-redemarrage",
-                                      lambda i: self.taille_affichee(i, CHAMP_TAILLE_A_PUBLIER), 20,
+                                      self.taille_affichee, 20,
                                       "les paramètres de publication ne sont pas affichés après le redémarrage")
-        self.assertEqual(self.champ_taille(image, CHAMP_TAILLE_A_PUBLIER), taille_avant,
+        self.assertEqual(self.champ_taille(image), taille_avant,
                          "la taille limite n'est pas affichée comme avant le redémarrage")
         self.assertTrue(self.connecte_garde())
-        self.assertEqual(self.etat().findtext("PUBLICATION/PUBLIE"), "0")
+        self.assertEqual(self.etat().findtext("PUBLICATION/PUBLIE"), "1")
         self.assertEqual(self.taille_limite_gardee(), TAILLE_NOUVELLE)
         # The journal kept both runs' events.
         evenements = self.evenements()
