@@ -3,35 +3,36 @@
 it on an X server of its own (Xvfb), with a fresh settings root:
 
 1. the demonstration server and the console start; the console finds the
-   server and asks for its login, where the demonstration account is typed;
+   server and asks for its login, where an administrator of its user base
+   is typed (claire.martin, through the profile "Administration": the
+   publication settings are changed only by a super administrator or an
+   administrator of the publication's data server, and the demonstration
+   account `demo` logs in as the server's anonymous administrator, who is no
+   user of the base);
 2. the server's operations journal ("Journal des opérations") shows, one row
    an event, what the server's journal file holds: its start and the login
-   ("Connexion : demo");
+   ("Connexion : claire.martin");
 3. the server's web service is connected to its controller ("Se connecter"
-   in the banner, the demonstration account typed again, Return): the server
-   keeps it (demonstration/etat-demonstration.xml) and journals it;
+   in the banner, the account typed again, Return): the server keeps it
+   (demonstration/etat-demonstration.xml), publishes its base and journals
+   both;
 4. its publication settings ("Paramètres de publication") show the
-   service's processing options with the size limit the server keeps; the
-   journal then shows the connection too;
+   service's processing options with the size limit the server keeps (the
+   console takes no change while the publication is in service); it is
+   stopped (the banner's "Arrêter la publication"), and the size limit
+   ("Rejeter les messages de plus de") is changed by hand: its field
+   clicked, a new size typed, Return. The server keeps it
+   (SERVICEWEB/TAILLELIMITE) and journals it; its message on the change
+   shows a while and goes; the field shows the new size. The base is
+   published again (the banner's "Publier la base"; its message shows and
+   goes) and the settings show the new size. The journal then shows the
+   connection, the publication's stop, the new size and the publication;
 5. the console is quit from its "Fichier" menu ("Quitter") and the server
    stopped by closing its standard input: both end without an error;
 6. both start again on the same settings root; after the login the service
-   is still connected to its controller, the publication settings open at
-   once and show the size limit as before (the field painted the same).
-
-Where it stops: the size limit, "Rejeter les messages de plus de" and the
-delayed 401 are shown read-only, so no publication setting is changed by
-hand. The console lets them be changed only when the acting user of its copy
-of the user base is a user of that base who is a super administrator or an
-administrator of the publication's data server. The demonstration account
-logs in as the server's anonymous administrator (ident 4294967294), whose
-session has no user of the base; a user of the base (claire.martin, an
-administrator through her profile) is refused at once by the console with
-"Aucun Qui trouvé pour cette session !": the web-service entity registers a
-session maker for the anonymous administrator only. Once a user of the base
-can log in to the web service, step 4 clicks the size field, types a new
-size and Return, checks etat-demonstration.xml (SERVICEWEB/TAILLELIMITE) and
-step 6 checks the new size on screen.
+   is still connected to its controller and its base published, and the
+   publication settings show the new size as before the restart (the field
+   painted the same), which the server's file still holds.
 
 Menus and dialogs over the main window show black on a picture of the whole
 screen under Xvfb (their content is their own window's): the screenshots
@@ -55,14 +56,20 @@ if len(sys.argv) != 4:
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 TAILLE_INITIALE = "4194304"
+TAILLE_NOUVELLE = "8192"
+# A user of the server's base, an administrator through the profile "Administration".
+COMPTE, MOT_DE_PASSE = "claire.martin", "demonstration"
+CONNEXION = f"Connexion : {COMPTE}"
 
 # Places in the main window, from its top right corner: the banner's action
 # button ("Se connecter").
 BOUTON_BANNIERE = (-67, 71)
 # From its top left corner: the "Fichier" menu.
 MENU_FICHIER = (173, 9)
-# From its top left corner: the size limit's field of the publication settings
-# (published: the frame shows no request to reserve the URL's prefix above it).
+# From its top left corner: the size limit's field of the publication settings,
+# before the publication (the frame asks to reserve the URL's prefix above it)
+# and once published (it no longer does).
+CHAMP_TAILLE_A_PUBLIER = (614, 465)
 CHAMP_TAILLE = (614, 446)
 # The tabs, counted from the last ("Administration à distance"): their icons
 # make a column right of the server bar, under the column's own picture.
@@ -145,13 +152,13 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         return lambda: f"capture : {self.capture(nom)[1]}"
 
     def saisir_identification(self, nom_capture):
-        """The login dialog, once it shows, filled with the demonstration account and confirmed."""
+        """The login dialog, once it shows, filled with the administrator's account and confirmed."""
         dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
                             lambda: f"le login n'a pas été demandé ({self.echec(nom_capture + '-echec')()})")[0]
         self.x.xdotool("windowfocus", "--sync", dialogue)
-        self.x.xdotool("type", "--delay", "15", "demo")
+        self.x.xdotool("type", "--delay", "15", COMPTE)
         self.x.xdotool("key", "Tab")
-        self.x.xdotool("type", "--delay", "15", "demonstration")
+        self.x.xdotool("type", "--delay", "15", MOT_DE_PASSE)
         self.capture_avec(nom_capture, [dialogue])
         self.x.xdotool("key", "Return")
         attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 15,
@@ -222,14 +229,24 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
                     lignes.append([y, y])
         return [l for l in lignes if 8 <= l[1] - l[0] <= 30]
 
-    def champ_taille(self, image):
+    def champ_taille(self, image, place=CHAMP_TAILLE):
         """The pixels of the size limit's field."""
-        gx, gy = self.g[0] + CHAMP_TAILLE[0], self.g[1] + CHAMP_TAILLE[1]
+        gx, gy = self.g[0] + place[0], self.g[1] + place[1]
         return [image[2][y][3 * (gx - 30):3 * (gx + 30)] for y in range(gy - 6, gy + 7)]
 
-    def taille_affichee(self, image):
+    def taille_affichee(self, image, place=CHAMP_TAILLE):
         """Whether the size limit's field shows a text (dark pixels)."""
-        return any(min(ligne[i:i + 3]) < 80 for ligne in self.champ_taille(image) for i in range(0, len(ligne), 3))
+        return any(min(ligne[i:i + 3]) < 80 for ligne in self.champ_taille(image, place)
+                   for i in range(0, len(ligne), 3))
+
+    def message_du_serveur(self, avant, nom_capture):
+        """The server's message on a change (a window not in `avant`): shown, pictured, then gone by itself."""
+        nouvelles = lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant]  # noqa: E731
+        message = attendre(nouvelles, 10,
+                           lambda: f"le serveur n'a pas signalé le changement ({self.echec(nom_capture + '-absent')()})")
+        self.capture_avec(nom_capture, message)
+        attendre(lambda: not nouvelles(), 30,
+                 lambda: f"le message du serveur reste affiché ({self.echec(nom_capture + '-echec')()})")
 
     def quitter_console(self, console, nom_capture):
         """"Quitter" in the "Fichier" menu; the console then ends without an error."""
@@ -258,12 +275,12 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         console = self.demarrer_console(1)
         # 1. Found at once, its login asked.
         self.saisir_identification("1-login")
-        attendre(lambda: "Connexion : demo" in self.operations(), 10,
+        attendre(lambda: CONNEXION in self.operations(), 10,
                  lambda: f"le serveur n'a pas consigné le login ({self.echec('1-echec-consignation')()})")
         self.disposition("1-fenetre-principale")
 
         # 2. The journal shows what the server's journal file holds, newest first.
-        attendre(lambda: "Connexion : demo" in self.evenements(), 10,
+        attendre(lambda: CONNEXION in self.evenements(), 10,
                  "le fichier du journal du serveur n'a pas l'entrée du login")
         evenements = self.evenements()
         self.ouvrir_onglet(
@@ -271,18 +288,56 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
             15, f"le journal n'affiche pas les {len(evenements)} événements de son fichier : {evenements}")
 
         # 3. The web service connected to its controller: "Se connecter" in the
-        # banner, the demonstration account typed again. The server keeps it.
+        # banner, the account typed again. The server keeps it and publishes its base.
         gx, gy, largeur, hauteur = self.g
         self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
         self.saisir_identification("3-login-du-controleur")
         attendre(lambda: "Connecté au contrôleur" in self.operations() and self.connecte_garde(), 10,
                  lambda: f"le service web ne s'est pas connecté à son contrôleur ({self.echec('3-echec')()})")
 
-        # 4. Its publication settings: the service's processing options, the size limit among them.
+        # 4. Its publication settings: the service's processing options, the
+        # size limit among them (no change taken while the publication is in service).
         image, _ = self.ouvrir_onglet(ONGLET_PUBLICATION, "4-parametres-de-publication", self.taille_affichee, 20,
                                       "les paramètres de publication du service web ne sont pas affichés")
-        taille_avant = self.champ_taille(image)
         self.assertEqual(self.taille_limite_gardee(), TAILLE_INITIALE)
+        taille_publiee_initiale = self.champ_taille(image)
+
+        # The publication stopped ("Arrêter la publication", the banner's
+        # button), the settings may be changed: the size limit's field clicked,
+        # a new size typed over its selected text, Return. The server keeps it.
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        attendre(lambda: self.etat() is not None and self.etat().findtext("PUBLICATION/PUBLIE") == "0", 10,
+                 lambda: f"la publication ne s'est pas arrêtée ({self.echec('4-echec-arret')()})")
+        image, _ = self.capture_stable("4-publication-arretee",
+                                       lambda i: self.taille_affichee(i, CHAMP_TAILLE_A_PUBLIER), 20,
+                                       "la taille limite n'est pas affichée une fois la publication arrêtée")
+        taille_initiale = self.champ_taille(image, CHAMP_TAILLE_A_PUBLIER)
+        self.cliquer(gx + CHAMP_TAILLE_A_PUBLIER[0], gy + CHAMP_TAILLE_A_PUBLIER[1])
+        self.capture_stable("4-champ-en-saisie",
+                            lambda i: self.champ_taille(i, CHAMP_TAILLE_A_PUBLIER) != taille_initiale, 10,
+                            "la taille limite n'est pas en saisie", identiques=False)
+        self.x.xdotool("type", "--delay", "15", TAILLE_NOUVELLE)
+        self.capture("4-nouvelle-taille-saisie")
+        avant = set(self.x.fenetres("--class", "norvane"))
+        self.x.xdotool("key", "Return")
+        attendre(lambda: self.taille_limite_gardee() == TAILLE_NOUVELLE, 10,
+                 lambda: f"le serveur n'a pas gardé la nouvelle taille ({self.echec('4-echec-taille')()})")
+        self.assertIn(f"Taille limite : {TAILLE_NOUVELLE}", self.operations())
+        self.message_du_serveur(avant, "4-message-du-serveur")
+        image, _ = self.capture_stable(
+            "4-nouvelle-taille", lambda i: self.taille_affichee(i, CHAMP_TAILLE_A_PUBLIER) and self.champ_taille(
+                i, CHAMP_TAILLE_A_PUBLIER) != taille_initiale, 10, "la nouvelle taille n'est pas affichée")
+
+        # Published again ("Publier la base"), the settings show the new size.
+        avant = set(self.x.fenetres("--class", "norvane"))
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        attendre(lambda: self.etat() is not None and self.etat().findtext("PUBLICATION/PUBLIE") == "1", 10,
+                 lambda: f"la base n'a pas été publiée de nouveau ({self.echec('4-echec-publication')()})")
+        self.message_du_serveur(avant, "4-message-de-publication")
+        image, _ = self.capture_stable("4-publiee-avec-la-nouvelle-taille", self.taille_affichee, 20,
+                                       "la taille limite n'est pas affichée une fois la base publiée de nouveau")
+        taille_avant = self.champ_taille(image)
+        self.assertNotEqual(taille_avant, taille_publiee_initiale, "la taille publiée est restée l'ancienne")
 
         # The journal shows the connection too.
         evenements = self.evenements()
@@ -305,7 +360,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         serveur = self.demarrer_serveur()
         console = self.demarrer_console(2)
         self.saisir_identification("7-login-apres-redemarrage")
-        attendre(lambda: self.operations().count("Connexion : demo") == 2, 10,
+        attendre(lambda: self.operations().count(CONNEXION) == 2, 10,
                  lambda: f"le serveur n'a pas consigné le second login ({self.echec('7-echec-consignation')()})")
         self.disposition("7-fenetre-principale")
         image, _ = self.ouvrir_onglet(ONGLET_PUBLICATION, "8-parametres-de-publication-apres-redemarrage",
@@ -314,9 +369,11 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         self.assertEqual(self.champ_taille(image), taille_avant,
                          "la taille limite n'est pas affichée comme avant le redémarrage")
         self.assertTrue(self.connecte_garde())
+        self.assertEqual(self.etat().findtext("PUBLICATION/PUBLIE"), "1")
+        self.assertEqual(self.taille_limite_gardee(), TAILLE_NOUVELLE)
         # The journal kept both runs' events.
         evenements = self.evenements()
-        self.assertEqual(evenements.count("Connexion : demo"), 2, evenements)
+        self.assertEqual(evenements.count(CONNEXION), 2, evenements)
         self.ouvrir_onglet(
             ONGLET_JOURNAL, "9-journal-apres-redemarrage",
             lambda i: len(self.lignes_du_journal(i)) == len(evenements), 15,
