@@ -212,8 +212,8 @@ struct TServicesBaseDemonstration::TEtat {
       l.Login = TypeLoginChiffre::Create(u.Login);
       l.Alea = u.Alea;
       l.Empreinte = u.Empreinte;
-      // The demonstration account logs in as the server's administrator: the console opens that
-      // session (it has no session for a user of the base); its rights on the base are its record's.
+      // The demonstration account logs in as the server's administrator (the console's session of a
+      // local administrator); its rights on the base are its record's.
       l.Ident = SameText(u.Login, Options.LoginDemonstration) ? C_IdentAdminServeurAnonyme
                                                               : VersBase(Numeros.Utilisateurs, u.Numero);
       logins.push_back(std::move(l));
