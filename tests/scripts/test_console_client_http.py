@@ -25,6 +25,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -154,8 +155,18 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         if not fenetres:
             return False
         self.x.xdotool("windowactivate", "--sync", fenetres[-1])
+        # Keys typed while a loaded X server still swings the focus are lost: typed once the dialog keeps it.
+        def focus_garde():
+            for _ in range(3):
+                if self.x.xdotool("getwindowfocus") != fenetres[-1]:
+                    return False
+                time.sleep(0.1)
+            return True
+
+        attendre(focus_garde, 10, "la demande d'authentification n'a pas le focus du clavier")
         self.taper(UTILISATEUR_PROXY)
         self.x.xdotool("key", "Tab")
+        attendre(focus_garde, 10, "la demande d'authentification n'a pas le focus du clavier")
         self.taper(MOT_DE_PASSE_PROXY)
         self.capture(f"{etape}-authentification-saisie")
         self.x.xdotool("key", "Return")
