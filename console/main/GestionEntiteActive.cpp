@@ -86,10 +86,11 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
   LibererFrameOnglet();
   if (onglets) onglets->AffecterCollection(nullptr);
   FEntiteActive = ANouvelleGestion;
+  FDeverrouillageEnAttente = nullptr;
 
   if (TEntiteAdministrable* entite = ANouvelleGestion) {
-    FGestionMenu = new TGestionMenuConfigurationAdminServeur(Owner(), entite, SessionsClientsHttp.get(),
-                                                             Attente.get(), PagesAdminWindows);
+    FGestionMenu = new TGestionMenuConfigurationAdminServeur(Owner(), entite, SessionsClientsHttp.get(), Attente.get(),
+                                                             PagesAdminWindows);
     FGestionMenu->SetMenuConfiguration(CmdConfiguration);
     FGestionMenu->Initialiser();
     FFenetre->InstallerBandeau(entite, FGestionMenu);
@@ -106,7 +107,14 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
     FFenetre->ActualiserAspectVerrou();
     ActualiserTitre();
     entite->SetActualisationActive(true);
-    if (ADeverrouiller && entite->EstAccessible() && entite->Verrouille()) entite->Deverrouiller();
+    if (ADeverrouiller && entite->Verrouille()) {
+      // A server chosen before it answered (a console starting on a busy
+      // machine) is asked its login once it answers: see ActualiserEtatEntite.
+      if (entite->EstAccessible())
+        entite->Deverrouiller();
+      else
+        FDeverrouillageEnAttente = entite;
+    }
   } else {
     ActualiserTitre();
   }
@@ -125,6 +133,7 @@ void TGestionEntiteActive::Abonner(TEntiteAdministrable* AEntite, bool AAbonner)
 }
 
 void TGestionEntiteActive::AvantDestruction(TEntiteAdministrable* AEntite) {
+  if (AEntite == FDeverrouillageEnAttente) FDeverrouillageEnAttente = nullptr;
   if (!AEntite || AEntite != FEntiteActive) return;
   LibererFrameOnglet();
   if (auto* onglets = FOnglets.Get()) onglets->AffecterCollection(nullptr);
@@ -140,6 +149,12 @@ void TGestionEntiteActive::ActualiserEtatEntite(TEntiteAdministrable* AEntite) {
   if (!onglets || !AEntite) return;
   const bool etaitActive = onglets->Enabled();
   onglets->SetEnabled(AEntite->EstAccessible());
+  if (AEntite == FDeverrouillageEnAttente && AEntite == FEntiteActive && AEntite->EstAccessible()) {
+    // Outside the entity's notification: the login is a modal dialog.
+    FDeverrouillageEnAttente = nullptr;
+    if (FTraitements)
+      FTraitements->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(AEntite), true);
+  }
   FFenetre->AfficherBoutonVerrou(AEntite->BoutonVerrouVisible());
   if (affichage::TCollectionAffichage* collection = onglets->Collection()) {
     if (!onglets->Enabled())
@@ -300,7 +315,8 @@ bool TGestionEntiteActive::EntiteConnue(TEntiteAdministrable* AEntite) const {
 
 void TGestionEntiteActive::BasculerVers(const String& AIdentifiantUnique) {
   TGestionServeurAdministreSignale* serveur = TrouverServeur(AIdentifiantUnique);
-  if (serveur && FTraitements) FTraitements->Ajouter(New<TTraitementDiffereChangementServeurAdministre>(serveur, this), true);
+  if (serveur && FTraitements)
+    FTraitements->Ajouter(New<TTraitementDiffereChangementServeurAdministre>(serveur, this), true);
 }
 
 void TGestionEntiteActive::Actualiser(const String& AIdentifiantUnique) {

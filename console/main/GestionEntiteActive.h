@@ -68,10 +68,9 @@ class IFenetreEntiteActive {
 };
 
 class TGestionEntiteActive
-    : public forms::TComposantAvecInterfaces<forms::TComponent, IAbonneGestionServeursAdministres,
-                                              IAbonneGestionServeurAdministre,
-                                              IAbonneDemandeActionSurEntiteAdministrable,
-                                              IAbonneAvantDestructionEntiteAdministrable> {
+    : public forms::TComposantAvecInterfaces<
+          forms::TComponent, IAbonneGestionServeursAdministres, IAbonneGestionServeurAdministre,
+          IAbonneDemandeActionSurEntiteAdministrable, IAbonneAvantDestructionEntiteAdministrable> {
   NV_OBJET(TGestionEntiteActive, forms::TComponent);
 
  public:
@@ -152,6 +151,8 @@ class TGestionEntiteActive
   RefPtr<IGestionServeursAdministres> FServeurs;
   RefPtr<IGestionTraitementDiffere> FTraitements;
   TEntiteAdministrable* FEntiteActive = nullptr;
+  // The active entity chosen with its unlock while it did not answer yet.
+  TEntiteAdministrable* FDeverrouillageEnAttente = nullptr;
   TGestionMenuConfigurationAdminServeur* FGestionMenu = nullptr;
   forms::TComponentRef<TNVSkinFrame> FFrameOnglet;
   int FLargeurFrame = 0;

@@ -517,23 +517,8 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.processus.append(subprocess.Popen([console], env=self.x.env(self.env), stdout=journal,
                                                stderr=subprocess.STDOUT))
 
-        try:
-            dialogue, _ = self.fenetre_nommee("Identification", 20, "0-login-pas-demande")
-        except Echec:
-            # A busy machine: the console may make the server active before
-            # it answers, and no login is asked then. A person unlocks the
-            # console with its padlock, which asks it (a first click locks
-            # a console that was not).
-            _, (gx, gy, largeur, _) = self.fenetre_principale()
-            for _ in range(2):
-                if self.x.fenetres("--name", "^Identification$"):
-                    break
-                self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
-                try:
-                    attendre(lambda: self.x.fenetres("--name", "^Identification$"), 10, "")
-                except Echec:
-                    pass
-            dialogue, _ = self.fenetre_nommee("Identification", 10, "0-echec-pas-de-login")
+        # Asked when the server answers, however late on a busy machine.
+        dialogue, _ = self.fenetre_nommee("Identification", 20, "0-login-pas-demande")
         self.x.xdotool("windowactivate", "--sync", dialogue)
         self.taper("demo")
         self.x.xdotool("key", "Tab")

@@ -4,13 +4,17 @@
 asks for the server's login as soon as it finds it; the demonstration
 account is typed (synthetic X input, xdotool); the main window shows the
 server's tile, which is clicked, and its tabs, one of which is opened.
+A server that does not answer yet when the console starts (a busy machine)
+has its login asked once it answers.
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
     test_console_demonstration.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
 import os
+import signal
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -101,6 +105,44 @@ class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
         self.capture_stable(
             "4-onglet-administration-a-distance", lambda image: pixel(image, *temoin) != fond_avant,
             10, "l'onglet demandé ne s'est pas ouvert")
+
+
+class ServeurQuiRepondApresLeDemarrageDeLaConsole(ScenarioSurEcranX):
+    SORTIES = SORTIES + "-serveur-lent"
+
+    def test_son_login_est_demande_quand_il_repond(self):
+        serveur = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-lent-{os.getpid()}",
+                                    "--port-tcp", "0", "--port-udp", "0"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(serveur)
+        annonce = lire_ligne(serveur.stdout, 15)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        # Found in the local servers' file, but it answers nothing for now.
+        serveur.send_signal(signal.SIGSTOP)
+        self.addCleanup(lambda: serveur.poll() is None and serveur.send_signal(signal.SIGCONT))
+        journal_console = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal_console.close)
+        self.processus.append(subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal_console,
+                                               stderr=subprocess.STDOUT))
+        self.fenetre_principale()
+        time.sleep(3)
+        if self.x.fenetres("--name", "^Identification$"):
+            self.fail(f"un login demandé avant la réponse du serveur (capture : {self.capture('1-echec')[1]})")
+        self.capture("1-serveur-muet")
+
+        serveur.send_signal(signal.SIGCONT)
+        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 15,
+                            lambda: "le login n'a pas été demandé quand le serveur a répondu (capture : "
+                                    f"{self.capture('2-echec-pas-de-login')[1]})")[0]
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.x.xdotool("type", "--delay", "15", "demo")
+        self.x.xdotool("key", "Tab")
+        self.x.xdotool("type", "--delay", "15", "demonstration")
+        self.capture_avec("2-login-saisi", [dialogue])
+        self.x.xdotool("key", "Return")
+        etat = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
+        attendre(lambda: os.path.exists(etat) and "Connexion : demo" in open(etat, encoding="utf-8").read(), 10,
+                 lambda: f"le serveur n'a pas consigné le login (capture : {self.capture('2-echec-login')[1]})")
 
 
 if __name__ == "__main__":

@@ -252,8 +252,9 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         """"Quitter" in the "Fichier" menu; the console then ends without an error."""
         fenetre, (gx, gy, _, _) = self.fenetre_principale()
         avant = set(self.x.fenetres("--class", "norvane"))
-        self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
-        menu = attendre(lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant], 10,
+        ouvert = lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant]  # noqa: E731
+        self.reessayer(lambda: self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1]), ouvert, 5)
+        menu = attendre(ouvert, 10,
                         lambda: f"le menu « Fichier » ne s'est pas ouvert ({self.echec(nom_capture + '-echec')()})")[0]
         mx, my, ml, mh = self.x.geometrie(menu)
         # Its last item: a text on the menu's background (the window's own content, painted once it shows).

@@ -100,8 +100,7 @@ class GestionEntiteActiveTest : public essai_main::TEntitesOngletsEssai {
         RefPtr<IInstanciateurGestionServeurAdministre>(fabrique.get()), u"Norvane\\Essai\\EntiteActive", 5,
         TypeTextesAjoutServeur{u"Ajouter", u"", u"", u""}, TypeInfosAdministrationADistance{},
         RefPtr<IListeServeursAdministresADistance>(liste.get()), RefPtr<IGestionTraitementDiffere>(Traitements.get()),
-        information, RefPtr<IAttente>(Attente.get()), RefPtr<IDossierSpecial>(dossiers.get()), u"SERVICEWEB",
-        nullptr);
+        information, RefPtr<IAttente>(Attente.get()), RefPtr<IDossierSpecial>(dossiers.get()), u"SERVICEWEB", nullptr);
     serveurs->Initialiser(nullptr);
   }
   TServiceWebOngletsEssai* Serveur(size_t AIndice) {
@@ -125,8 +124,8 @@ class GestionEntiteActiveTest : public essai_main::TEntitesOngletsEssai {
     panel->SetParent(zone);
     html = new TNVCustomHTMLViewer(fiche.get());
     html->SetParent(panel);
-    gestion = new TGestionEntiteActive(fiche.get(), &fenetre, bande, zone, panel, html, serveurs.get(),
-                                       Traitements.get());
+    gestion =
+        new TGestionEntiteActive(fiche.get(), &fenetre, bande, zone, panel, html, serveurs.get(), Traitements.get());
     gestion->CmdConfiguration = configuration;
     gestion->TitreApplication = u"Console 2026";
     if (serveurs) serveurs->GetAbonnes().Abonner(gestion);
@@ -223,7 +222,8 @@ TEST_F(GestionEntiteActiveTest, UneEntiteInaccessibleMontreSonExplicationCentree
   entite->Accessibilite = 0;
   RefPtr<essai_main::TInstanciateurFrameEssai> instanciateur = New<essai_main::TInstanciateurFrameEssai>(entite);
   const int enregistrement = EnregistrerInstanciateurFrameAS<TServiceWebOngletsEssai>(
-      u"PARAMETRESPUBLICATION", [&](TEntiteAdministrable*) { return RefPtr<IInstanciateurFrameAS>(instanciateur.get()); });
+      u"PARAMETRESPUBLICATION",
+      [&](TEntiteAdministrable*) { return RefPtr<IInstanciateurFrameAS>(instanciateur.get()); });
   CreerFenetre();
   gestion->SurChangementServeurActif(nullptr, entite, true);
   ExecuterTraitements();
@@ -264,6 +264,41 @@ TEST_F(GestionEntiteActiveTest, UneEntiteInaccessibleMontreSonExplicationCentree
 
   gestion->SurChangementServeurActif(entite, nullptr, false);
   DesenregistrerInstanciateurFrameAS(enregistrement);
+}
+
+// A console starting on a busy machine chooses its server before the server
+// answers: the login goes with the choice and is asked once it answers, once.
+TEST_F(GestionEntiteActiveTest, LeLoginDUnServeurChoisiAvantSaReponseEstDemandeQuandIlRepond) {
+  CreerServeurs({u"Alpha", u"Beta"});
+  CreerFenetre();
+  Serveur(0)->ReponseDeverrouillage = false;  // the login cancelled: it stays locked for the next case
+  struct Cas {
+    const char* nom;
+    bool deverrouiller;
+    bool autreChoisiEntreTemps;
+    int attendus;
+  };
+  for (const Cas& cas : {Cas{"choisi avec son login", true, false, 1}, Cas{"choisi sans login", false, false, 0},
+                         Cas{"un autre choisi avant sa réponse", true, true, 0}}) {
+    SCOPED_TRACE(cas.nom);
+    TServiceWebOngletsEssai* entite = Serveur(0);
+    entite->Accessibilite = 0;
+    entite->Deverrouillages = 0;
+    gestion->SurChangementServeurActif(nullptr, entite, cas.deverrouiller);
+    ExecuterTraitements();
+    EXPECT_EQ(entite->Deverrouillages, 0);
+    if (cas.autreChoisiEntreTemps) gestion->SurChangementServeurActif(entite, Serveur(1), false);
+
+    entite->Accessibilite = 1;
+    gestion->SurChangementEtat(entite);
+    EXPECT_EQ(entite->Deverrouillages, 0) << "not inside the entity's notification";
+    ExecuterTraitements();
+    gestion->SurChangementEtat(entite);
+    ExecuterTraitements();
+    EXPECT_EQ(entite->Deverrouillages, cas.attendus);
+    gestion->SurChangementServeurActif(gestion->EntiteActive(), nullptr, false);
+    ExecuterTraitements();
+  }
 }
 
 TEST_F(GestionEntiteActiveTest, ChangerDEntitePuisNAvoirPlusRienEfface) {
