@@ -234,9 +234,12 @@ void TGestionEntiteActive::AfficherMessageInaccessibilite() {
   html->SetBounds(0, 0, largeurPanel, hauteurPanel);
   html->SetHTML(FEntiteActive ? FEntiteActive->GetMessageInaccessibilite() : String());
   // The viewer takes the size of its document, within the panel, centred.
+  // It lays its document out beside its scroll bar's room: narrower by that
+  // room, a one-line explanation would wrap and show one line of two.
   TRect besoin(0, 0, largeurPanel, hauteurPanel);
   html->CalculerTailleDocument(besoin, largeurPanel);
-  const int largeur = std::clamp(besoin.Width(), 1, std::max(1, largeurPanel));
+  const int barre = html->RemoveScroll() ? 0 : GetSystemMetrics(SM_CXVSCROLL, html->CurrentPPI());
+  const int largeur = std::clamp(besoin.Right + barre, 1, std::max(1, largeurPanel));
   const int hauteur = std::clamp(besoin.Height(), 1, std::max(1, hauteurPanel));
   html->SetBounds((largeurPanel - largeur) / 2, (hauteurPanel - hauteur) / 2, largeur, hauteur);
   html->SendToBack();

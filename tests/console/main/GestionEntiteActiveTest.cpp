@@ -242,6 +242,9 @@ TEST_F(GestionEntiteActiveTest, UneEntiteInaccessibleMontreSonExplicationCentree
   EXPECT_LE(std::abs(html->Left() - (panel->ClientWidth() - html->Width() - html->Left())), 1);
   EXPECT_LE(std::abs(html->Top() - (panel->ClientHeight() - html->Height() - html->Top())), 1);
   EXPECT_EQ(fenetre.BoutonVerrou, entite->BoutonVerrouVisible());
+  // Laid out at that size (as its timer does), the whole explanation shows.
+  html->Relayout(0);
+  EXPECT_FALSE(html->VerticalScrollBarShown()) << "the explanation does not fit its viewer";
 
   // Reachable again: the tabs come back and the first one shows its frame.
   entite->Accessibilite = 1;
