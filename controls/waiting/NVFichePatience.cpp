@@ -39,7 +39,6 @@ void TFabriqueMerePatience::Instancier(const GUID& AIdentifiant, TNVPatienceOpti
     info.Caption = ACaption;
     info.DesactivateurFenetres = CreerDesactivateurFenetres();
     info.DesactivateurFenetres->Desactiver();
-    info.MaintienSaisie = std::make_shared<forms::TUserInputHold>();
     FEnAttente[AIdentifiant] = std::move(info);
     return;
   }

@@ -9,12 +9,10 @@
 #pragma once
 
 #include <map>
-#include <memory>
 
 #include "controls/waiting/NVMerePatience.h"
 #include "foundation/objects/ObjetInterfacable.h"
 #include "foundation/system/I_Progression.h"
-#include "platform/forms/core/FormsApplication.h"
 
 namespace forms {
 class TCustomForm;
@@ -24,9 +22,6 @@ struct TypeInfoCreationDiffereeMerePatience {
   forms::TCustomForm* ProprietaireInit = nullptr;
   HWND HandleProprietaireInit = 0;
   RefPtr<IDesactivateurFenetres> DesactivateurFenetres;
-  // What is typed while the windows wait disabled reaches them once enabled
-  // again (the call ended) or the wait form (it shows).
-  std::shared_ptr<forms::TUserInputHold> MaintienSaisie;
   TNVPatienceOptions Options;
   String Caption, ChangeTitre, TexteInfo;
   int32_t ValeurMin = 0, ValeurMax = 0, Valeur = 0;

@@ -452,10 +452,8 @@ int TCustomForm::ShowModal() {
     TApplication* app;
     std::vector<HWND>& handles;
     TComponentRef<TCustomForm>& previous;
-    int inputHolds;
     ~Restore() {
       --app->modalLevel_;
-      RestoreUserInputHolds(inputHolds);
       std::vector<TCustomForm*> back;
       for (HWND h : handles)
         if (auto* f = dynamic_cast<TCustomForm*>(ControlOfWindow(h))) back.push_back(f);
@@ -473,7 +471,7 @@ int TCustomForm::ShowModal() {
         form->Release();
       }
     }
-  } restore{this, app, disabledHandles, previous, SuspendUserInputHolds()};
+  } restore{this, app, disabledHandles, previous};
   Show();
   // Work done while idle (a deferred treatment) may set the result: the idle
   // step then does not sleep, so the loop sees it at once.

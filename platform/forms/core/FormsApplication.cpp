@@ -5,19 +5,17 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 #include "platform/forms/controls/HintWindow.h"
 #include "platform/forms/controls/Themes.h"
 #include "platform/forms/core/Handles.h"
-#include "platform/forms/core/Screen.h"
 #include "platform/forms/core/WinApi.h"
+#include "platform/forms/core/Screen.h"
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/Dispatcher.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
 #include "platform/forms/qt/WindowWidget.h"
-#include "platform/system/Threads.h"
 
 namespace forms {
 
@@ -27,23 +25,6 @@ qt::Dispatcher* g_dispatcher = nullptr;
 }  // namespace
 
 TApplication* Application() { return dynamic_cast<TApplication*>(::Application()); }
-
-namespace {
-int g_userInputHolds = 0;
-}  // namespace
-
-TUserInputHold::TUserInputHold() { ++g_userInputHolds; }
-
-TUserInputHold::~TUserInputHold() {
-  // The input kept meanwhile is delivered at the loop's next pass.
-  if (--g_userInputHolds == 0) WakeMainThread();
-}
-
-bool UserInputHeld() { return g_userInputHolds > 0; }
-
-int SuspendUserInputHolds() { return std::exchange(g_userInputHolds, 0); }
-
-void RestoreUserInputHolds(int holds) { g_userInputHolds += holds; }
 
 TApplication::TApplication(TComponent* owner) : ::TApplication(nullptr) {
   if (owner) owner->InsertComponent(this);

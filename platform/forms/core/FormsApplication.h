@@ -188,23 +188,4 @@ class TApplication : public ::TApplication, private TActionDispatch {
 // The form library's application object, or none.
 TApplication* Application();
 
-// While one is alive, the user's input (keys, mouse) waits in the window
-// system's queue instead of reaching the windows, in order, until the last one
-// goes. Held by a busy period that disabled the windows for a call that may
-// end at once: a disabled window drops what it receives, and what was typed
-// meanwhile would be lost (the window system keeps it on Windows, the call
-// blocking the loop). Main thread only.
-class TUserInputHold {
- public:
-  TUserInputHold();
-  ~TUserInputHold();
-  TUserInputHold(const TUserInputHold&) = delete;
-  TUserInputHold& operator=(const TUserInputHold&) = delete;
-};
-bool UserInputHeld();
-// A modal form's loop takes the user's input whatever holds it (the form
-// answers a person); the holds come back when it ends.
-int SuspendUserInputHolds();
-void RestoreUserInputHolds(int holds);
-
 }  // namespace forms

@@ -17,11 +17,6 @@ int g_callbackDepth = 0;
 // Queue work handled per notifier activation in a foreign loop, so that Qt's
 // own events keep their turn; the descriptor stays readable for the rest.
 constexpr int kForeignBatch = 64;
-
-// The user's input left in the window system's queue while it is held.
-QEventLoop::ProcessEventsFlags InputExclusion() {
-  return UserInputHeld() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::ProcessEventsFlags{};
-}
 }  // namespace
 
 QtLoopBackend::QtLoopBackend(TMessageQueue& queue) : queue_(queue) {
@@ -48,8 +43,7 @@ bool QtLoopBackend::ProcessSystemEvents() {
   if (g_callbackDepth == 0) CollectDetachedWidgets();
   QCoreApplication::sendPostedEvents();
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  return dispatcher &&
-         dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers | InputExclusion());
+  return dispatcher && dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
 }
 
 bool QtLoopBackend::ProcessPaint() { return PaintOneQueued(); }
@@ -66,7 +60,7 @@ void QtLoopBackend::WaitMessage(TMessageQueue& queue) {
   } restore{waitLevel_, saved};
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   queue.SleepPlace().Enter();
-  if (dispatcher) dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents | InputExclusion());
+  if (dispatcher) dispatcher->processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
   queue.SleepPlace().Leave();
   queue.DispatchReady();
 }

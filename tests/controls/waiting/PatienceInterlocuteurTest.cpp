@@ -185,7 +185,6 @@ struct TObservationsAppel {
   int Passages = 0;
   int PassagesFenetresActives = 0;  // the main form's window enabled during the call
   int PassagesAvecFiche = 0;        // a wait form visible
-  int PassagesSaisieLibre = 0;      // the user's input not held
 };
 
 TNVMerePatience* FichePatienceVisible() {
@@ -289,7 +288,6 @@ TEST_F(PatienceInterlocuteurTest, UnAppelCourtNAfficheRienMaisDesactiveLesFenetr
     ++vu.Passages;
     if (IsWindowEnabled(principale->Handle()) || IsWindowEnabled(seconde->Handle())) ++vu.PassagesFenetresActives;
     if (FichePatienceVisible()) ++vu.PassagesAvecFiche;
-    if (!forms::UserInputHeld()) ++vu.PassagesSaisieLibre;
   };
   const auto debut = std::chrono::steady_clock::now();
   EXPECT_EQ(distant->Patienter(1500), 1500);
@@ -299,9 +297,6 @@ TEST_F(PatienceInterlocuteurTest, UnAppelCourtNAfficheRienMaisDesactiveLesFenetr
   EXPECT_GT(vu.Passages, 0) << "la boucle n'a pas tourné pendant l'appel";
   EXPECT_EQ(vu.PassagesFenetresActives, 0);
   EXPECT_EQ(vu.PassagesAvecFiche, 0);
-  // What is typed meanwhile waits for the windows rather than being dropped by them.
-  EXPECT_EQ(vu.PassagesSaisieLibre, 0);
-  EXPECT_FALSE(forms::UserInputHeld());
   EXPECT_EQ(NombreFichesPatience(), 0);
   EXPECT_EQ(patience->Progression(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(principale->Handle()));
@@ -325,13 +320,11 @@ TEST_F(PatienceInterlocuteurTest, UnAppelLongAfficheLaFicheApresTroisSecondesEtS
   int positionGauge = 0, positionPlusTard = 0;
   String titre, bouton;
   bool jaugeVisible = false, barreVisible = true, boutonVisible = false, ficheActive = false;
-  bool saisieTenueAvant = true, saisieLibreAvecFiche = false;
   pendantAppel = [&] {
     if (patience->NombreEchanges() == 0 || clic) return;
     TNVMerePatience* fiche = FichePatienceVisible();
     if (!fiche) {
       if (IsWindowEnabled(principale->Handle())) fenetresActivesAvant = true;
-      if (!forms::UserInputHeld()) saisieTenueAvant = false;
       return;
     }
     const auto maintenant = std::chrono::steady_clock::now();
@@ -344,7 +337,6 @@ TEST_F(PatienceInterlocuteurTest, UnAppelLongAfficheLaFicheApresTroisSecondesEtS
       barreVisible = fiche->FProgressBar->Visible();
       boutonVisible = fiche->FBoutonInterrompre->Visible();
       ficheActive = IsWindowEnabled(fiche->Handle());
-      saisieLibreAvecFiche = !forms::UserInputHeld();
       return;
     }
     // Half a second on screen, then the press.
@@ -375,10 +367,6 @@ TEST_F(PatienceInterlocuteurTest, UnAppelLongAfficheLaFicheApresTroisSecondesEtS
   EXPECT_FALSE(barreVisible);
   EXPECT_TRUE(boutonVisible);
   EXPECT_TRUE(ficheActive);
-  // Input held until the wait form shows, then free: its button takes the click.
-  EXPECT_TRUE(saisieTenueAvant);
-  EXPECT_TRUE(saisieLibreAvecFiche);
-  EXPECT_FALSE(forms::UserInputHeld());
   EXPECT_NE(positionPlusTard, positionGauge) << "la jauge n'a pas bougé";
   // Everything comes back once the call has ended.
   EXPECT_EQ(NombreFichesPatience(), 0);

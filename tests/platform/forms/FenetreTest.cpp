@@ -2,16 +2,11 @@
 // resize made by the window system, the cursor a control asks for.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
-#include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -102,46 +97,6 @@ TEST(Fenetre, UneFicheMontreeGardeLaTailleDonnee) {
     EXPECT_EQ(w->width() + cadre.Left + cadre.Right, 700) << static_cast<int>(bord);
     EXPECT_EQ(w->height() + cadre.Top + cadre.Bottom, 520) << static_cast<int>(bord);
   }
-}
-
-// A busy period holds the user's input while it disables the windows: what is
-// typed then reaches the field once they are enabled again, in order, rather
-// than being dropped by the disabled window. Real X input (xdotool on Xvfb:
-// the CTest entry fenetres-sans-gestionnaire); the offscreen platform has none.
-TEST(Fenetre, LesTouchesTapeesPendantUneTenueDeLaSaisieArriventApres) {
-  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
-  TForm fiche(nullptr);
-  fiche.SetPosition(poDesigned);
-  fiche.SetBounds(40, 40, 300, 120);
-  auto* champ = new TEdit(&fiche);
-  champ->SetParent(&fiche);
-  champ->SetBounds(10, 10, 200, 24);
-  fiche.Show();
-  fiche.SetActiveControl(champ);
-  QWindow* w = qt::WindowOf(&fiche);
-  ASSERT_NE(w, nullptr);
-  w->requestActivate();
-  // The form library's loop only (Qt's own wait would take the input whatever holds it).
-  auto pomperPendant = [](int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-      Pomper();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  };
-  pomperPendant(300);
-  ASSERT_EQ(std::system("xdotool type --delay 5 ab"), 0);
-  pomperPendant(500);
-  ASSERT_EQ(champ->Text(), u"ab") << "the field does not take X input here";
-  {
-    TUserInputHold tenue;
-    EnableWindow(fiche.Handle(), false);
-    ASSERT_EQ(std::system("xdotool type --delay 5 cde"), 0);
-    pomperPendant(500);
-    EXPECT_EQ(champ->Text(), u"ab") << "input reached the windows while held";
-    EnableWindow(fiche.Handle(), true);
-  }
-  pomperPendant(500);
-  EXPECT_EQ(champ->Text(), u"abcde");
 }
 
 TEST(Fenetre, LeCurseurDuControleSousLaSouris) {

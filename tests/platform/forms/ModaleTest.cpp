@@ -89,29 +89,6 @@ TEST(Modale, FermerOuLibererUnDialogueModalLeTermineParMrCancel) {
   DeallocateHWnd(acteur);
 }
 
-// A modal form opened while a busy period holds the user's input answers a
-// person: its loop takes the input; the hold comes back after it.
-TEST(Modale, UnDialogueModalPrendLaSaisieMemeTenue) {
-  auto* dialogue = new TForm(nullptr);
-  dialogue->SetBounds(100, 100, 200, 120);
-  bool tenuePendant = true;
-  const HWND acteur = AllocateHWnd([&](TMessage& m) {
-    if (m.Msg != WM_USER + 1) return;
-    tenuePendant = UserInputHeld();
-    dialogue->SetModalResult(mrOk);
-  });
-  {
-    TUserInputHold tenue;
-    PostMessage(acteur, WM_USER + 1, 0, 0);
-    EXPECT_EQ(dialogue->ShowModal(), mrOk);
-    EXPECT_FALSE(tenuePendant);
-    EXPECT_TRUE(UserInputHeld());
-  }
-  EXPECT_FALSE(UserInputHeld());
-  delete dialogue;
-  DeallocateHWnd(acteur);
-}
-
 TEST(Modale, CloseQueryPeutRefuserLaFermeture) {
   auto* dialogue = new TForm(nullptr);
   dialogue->SetBounds(100, 100, 200, 120);
