@@ -345,6 +345,12 @@ void TCustomForm::DoHide() {
   if (OnHide) OnHide(this);
 }
 
+void TCustomForm::EnableWindow(bool v) {
+  windowEnabled_ = v;
+  // Keys typed while it was disabled (a wait) are given to it now.
+  if (v) qt::DeliverHeldKeysLater();
+}
+
 void TCustomForm::BringToFrontAndActivate() {
   if (!Visible()) return;
   HandleNeeded();

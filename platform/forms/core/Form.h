@@ -143,7 +143,7 @@ class TCustomForm : public TScrollingWinControl {
   // ---- Whether the window takes input: our own flag, apart from Enabled,
   // so that a form disabled around a modal one keeps its controls' Enabled.
   bool WindowEnabled() const { return windowEnabled_; }
-  void EnableWindow(bool v) { windowEnabled_ = v; }
+  void EnableWindow(bool v);
 
   bool CanFocus() const override;
   bool Showing() const override;

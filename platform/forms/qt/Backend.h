@@ -37,6 +37,9 @@ void SetWidgetWindowState(WindowWidget* widget, int state);
 // Moves the window to the top (or bottom) of its siblings.
 void StackWidget(WindowWidget* widget, bool top);
 void ActivateWidgetWindow(WindowWidget* widget);
+// Keys kept while the forms they came to were disabled go to them once the
+// message loop runs again (a form was enabled).
+void DeliverHeldKeysLater();
 // Gives the keyboard focus to the window (or the widget it wraps).
 void SetWidgetFocus(WindowWidget* widget);
 bool WidgetHasFocus(WindowWidget* widget);

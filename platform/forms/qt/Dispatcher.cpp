@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWindow>
+#include <deque>
+#include <memory>
 #include <set>
 
 #include "platform/forms/core/DragDrop.h"
@@ -188,6 +190,72 @@ bool InputBlocked(TWinControl* control) {
   for (TControl* c = control; c; c = c->Parent())
     if (!c->Enabled()) return true;
   return false;
+}
+
+// Keys the window system hands to a form that cannot take them. A modal
+// form disables the others: under X11 the keyboard focus follows its
+// activation late, and keys typed meanwhile reach the form it covers. A wait
+// disables every form, the active one too, while the application still reads
+// its input. Either way the keys are the person's typing, not a click on a
+// covered window: they go to the active modal form, or are kept in order
+// until a form can take them, as the system's type-ahead keeps them.
+struct HeldKey {
+  TComponentRef<TCustomForm> form;
+  std::unique_ptr<QKeyEvent> event;
+};
+std::deque<HeldKey>& HeldKeys() {
+  static auto* keys = new std::deque<HeldKey>;
+  return *keys;
+}
+constexpr size_t kHeldKeysMax = 256;
+std::set<int> g_passedKeys;  // keys whose press went elsewhere: their release follows it
+bool g_deliveringHeld = false;
+bool g_deliveryPosted = false;
+
+// The window that takes the keys a form gets: its own while it is enabled,
+// else the active modal form's; none while that one is disabled too.
+QWindow* KeyWindowOf(TCustomForm* form) {
+  if (!form || !form->Visible() || !form->Widget()) return nullptr;
+  if (form->WindowEnabled()) return form->Widget()->windowHandle();
+  TCustomForm* active = Screen()->ActiveForm();
+  if (!active || active == form || !active->Visible() || !active->WindowEnabled() ||
+      !active->FormState().Contains(fsModal) || !active->Widget())
+    return nullptr;
+  return active->Widget()->windowHandle();
+}
+
+void DeliverHeldKeys() {
+  g_deliveryPosted = false;
+  if (g_deliveringHeld) return;
+  g_deliveringHeld = true;
+  std::deque<HeldKey>& held = HeldKeys();
+  while (!held.empty()) {
+    TCustomForm* form = held.front().form.Get();
+    QWindow* target = KeyWindowOf(form);
+    if (!target && form && form->Visible()) break;  // still disabled: kept
+    std::unique_ptr<QKeyEvent> key = std::move(held.front().event);
+    held.pop_front();
+    if (target) QCoreApplication::sendEvent(target, key.get());  // else its form went: dropped
+  }
+  g_deliveringHeld = false;
+}
+
+// A key that came to a disabled form: passed on or kept.
+void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
+  if (g_deliveringHeld) return;
+  if (e->type() == QEvent::KeyRelease) {
+    if (!g_passedKeys.erase(vk)) return;  // its press was that form's own
+  } else if (vk) {
+    g_passedKeys.insert(vk);
+  }
+  if (QWindow* target = KeyWindowOf(form); target && HeldKeys().empty()) {
+    std::unique_ptr<QEvent> copy(e->clone());
+    QCoreApplication::sendEvent(target, copy.get());
+    return;
+  }
+  if (HeldKeys().size() < kHeldKeysMax)
+    HeldKeys().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QKeyEvent>(e->clone())});
+  DeliverHeldKeys();
 }
 
 void Deliver(TControl* target, TMessage& m) {
@@ -418,6 +486,8 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   QWidget* top = static_cast<QWidget*>(watched)->window();
   QWidget* first = top->focusWidget() ? top->focusWidget() : top;
   if (watched != first) return true;
+  // Keys kept earlier come first.
+  if (!g_deliveringHeld && !HeldKeys().empty()) DeliverHeldKeys();
   const bool press = e->type() == QEvent::KeyPress;
   const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
   if (press)
@@ -437,7 +507,11 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
     DragKey(vk, press);
     return true;
   }
-  if (InputBlocked(t.control)) return true;
+  if (InputBlocked(t.control)) {
+    if (TCustomForm* form = GetParentForm(t.control, true); form && !form->WindowEnabled()) PassOnKey(form, e, vk);
+    return true;
+  }
+  if (!press) g_passedKeys.erase(vk);
   // The focused control receives the keys; without one, the window's control.
   TWinControl* control = FocusedWindowControl();
   if (!control || GetParentForm(control, true) != GetParentForm(t.control, true)) control = t.control;
@@ -555,6 +629,18 @@ void HandleTopLevel(WindowWidget* w, QEvent* e) {
 }
 
 }  // namespace
+
+void DeliverHeldKeysLater() {
+  if (HeldKeys().empty() || g_deliveryPosted || !QCoreApplication::instance()) return;
+  g_deliveryPosted = true;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [] {
+        QtLoopBackend::CallbackScope scope;
+        DeliverHeldKeys();
+      },
+      Qt::QueuedConnection);
+}
 
 Dispatcher::Dispatcher() = default;
 Dispatcher::~Dispatcher() = default;

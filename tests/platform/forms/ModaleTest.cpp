@@ -1,9 +1,10 @@
 // Modal forms run in our own loop: a synthetic click on OK ends it with
-// mrOk; the other forms are disabled meanwhile (their input dropped, their
-// controls still Enabled) and come back afterwards.
+// mrOk; the other forms are disabled meanwhile (their clicks dropped, their
+// keys given to the dialog, their controls still Enabled) and come back afterwards.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QTest>
 #include <QWindow>
 
 #include "platform/forms/Forms.h"
@@ -148,6 +149,145 @@ TEST(Modale, UneActivationTardiveDeLaFicheDesactiveeLaisseLeClavierAuDialogue) {
   EXPECT_EQ(clavierApres, qt::WindowOf(dialogue));
   EXPECT_EQ(tape, u"abc") << "la frappe n'est pas allée au dialogue";
   EXPECT_EQ(Screen()->ActiveForm(), principale) << "la fiche revient après le dialogue";
+  delete dialogue;
+  delete principale;
+}
+
+namespace {
+// Keys the window system hands to a given window, whichever has the focus.
+void TaperDans(QWindow* fenetre, const std::u16string& texte) {
+  ASSERT_NE(fenetre, nullptr);
+  for (char16_t ch : texte) {
+    const QChar qc(ch);
+    const int touche = qc.isLetter() ? Qt::Key_A + (qc.toUpper().unicode() - 'A') : qc.unicode();
+    QTest::sendKeyEvent(QTest::KeyAction::Click, fenetre, static_cast<Qt::Key>(touche), QString(qc),
+                        qc.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    Pomper();
+  }
+}
+
+TEdit* SaisieDans(TForm* fiche) {
+  auto* saisie = new TEdit(fiche);
+  saisie->SetParent(fiche);
+  saisie->SetBounds(10, 10, 150, 23);
+  fiche->SetActiveControl(saisie);
+  return saisie;
+}
+}  // namespace
+
+// Under X11 the keyboard focus follows the activation late: keys typed just
+// as a modal form shows over stacked ones may still come to a window it
+// disables (the main form, or the modal form under it). They belong to the
+// active modal form, as the system would have given them; none is lost.
+TEST(Modale, UneFrappeRecueParUneFicheDesactiveeVaAuDialogueModalActif) {
+  auto* principale = new TForm(nullptr);
+  principale->SetBounds(20, 20, 400, 300);
+  TEdit* saisiePrincipale = SaisieDans(principale);
+  principale->Show();
+  Pomper();
+  auto* configuration = new TForm(nullptr);
+  configuration->SetBounds(60, 60, 300, 200);
+  TEdit* saisieConfiguration = SaisieDans(configuration);
+  auto* identification = new TForm(nullptr);
+  identification->SetBounds(100, 100, 240, 120);
+  TEdit* saisieIdentification = SaisieDans(identification);
+
+  String tape;
+  TForm* activeApres = nullptr;
+  const HWND acteur = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg == WM_USER + 1) {
+      EXPECT_EQ(identification->ShowModal(), mrOk);
+      return;
+    }
+    if (m.Msg != WM_USER + 2) return;
+    // The main form's and the first modal form's windows get the keys.
+    TaperDans(qt::WindowOf(principale), u"Pa-");
+    TaperDans(qt::WindowOf(configuration), u"s1");
+    tape = saisieIdentification->Text();
+    activeApres = static_cast<TForm*>(Screen()->ActiveForm());
+    identification->SetModalResult(mrOk);
+    configuration->SetModalResult(mrOk);
+  });
+  PostMessage(acteur, WM_USER + 1, 0, 0);
+  PostMessage(acteur, WM_USER + 2, 0, 0);
+  EXPECT_EQ(configuration->ShowModal(), mrOk);
+  DeallocateHWnd(acteur);
+  EXPECT_EQ(tape, u"Pa-s1") << "des touches reçues par une fenêtre désactivée sont perdues";
+  EXPECT_EQ(activeApres, identification);
+  EXPECT_EQ(saisiePrincipale->Text(), u"");
+  EXPECT_EQ(saisieConfiguration->Text(), u"");
+  // Once the dialogs are gone, the main form takes its own keys again.
+  ASSERT_EQ(Screen()->ActiveForm(), principale);
+  TaperDans(qt::WindowOf(principale), u"ok");
+  EXPECT_EQ(saisiePrincipale->Text(), u"ok");
+  delete identification;
+  delete configuration;
+  delete principale;
+}
+
+// A wait disables every form, the active one too, while the application
+// still reads its input: the keys typed meanwhile are kept, and the form
+// gets them in their order once it is enabled again. Clicks stay dropped.
+TEST(Modale, UneFrappePendantQueLaFicheEstDesactiveeLuiParvientUneFoisReactivee) {
+  auto* fiche = new TForm(nullptr);
+  fiche->SetBounds(20, 20, 400, 300);
+  TEdit* saisie = SaisieDans(fiche);
+  auto* bouton = new TButton(fiche);
+  bouton->SetParent(fiche);
+  bouton->SetBounds(10, 50, 75, 25);
+  Compteur clics;
+  bouton->OnClick = TNotifyEvent(&clics, &Compteur::OnClick);
+  fiche->Show();
+  Pomper();
+  ASSERT_EQ(Screen()->ActiveForm(), fiche);
+
+  EnableWindow(fiche->Handle(), false);
+  TaperDans(qt::WindowOf(fiche), u"Ab");
+  Cliquer(bouton, 5, 5);
+  EXPECT_EQ(saisie->Text(), u"") << "une fiche désactivée ne prend pas la frappe";
+  EnableWindow(fiche->Handle(), true);
+  Pomper();
+  EXPECT_EQ(saisie->Text(), u"Ab") << "la frappe gardée n'est pas rendue";
+  EXPECT_EQ(clics.n, 0) << "un clic sur une fiche désactivée reste ignoré";
+
+  // Typed again at once after the wait, the new keys come after the kept ones.
+  EnableWindow(fiche->Handle(), false);
+  TaperDans(qt::WindowOf(fiche), u"cd");
+  EnableWindow(fiche->Handle(), true);
+  TaperDans(qt::WindowOf(fiche), u"e");
+  EXPECT_EQ(saisie->Text(), u"Abcde");
+  delete fiche;
+}
+
+// The same wait over a modal dialog: keys reaching the dialog and the form
+// under it are the dialog's once the wait ends.
+TEST(Modale, UneFrappePendantUneAttenteSurUnDialogueModalVaAuDialogue) {
+  auto* principale = new TForm(nullptr);
+  principale->SetBounds(20, 20, 400, 300);
+  TEdit* saisiePrincipale = SaisieDans(principale);
+  principale->Show();
+  Pomper();
+  auto* dialogue = new TForm(nullptr);
+  dialogue->SetBounds(100, 100, 240, 120);
+  TEdit* saisieDialogue = SaisieDans(dialogue);
+  String pendant, apres;
+  const HWND acteur = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER + 1) return;
+    EnableWindow(dialogue->Handle(), false);  // the wait
+    TaperDans(qt::WindowOf(dialogue), u"Pa");
+    TaperDans(qt::WindowOf(principale), u"ss");
+    pendant = saisieDialogue->Text();
+    EnableWindow(dialogue->Handle(), true);
+    Pomper();
+    apres = saisieDialogue->Text();
+    dialogue->SetModalResult(mrOk);
+  });
+  PostMessage(acteur, WM_USER + 1, 0, 0);
+  EXPECT_EQ(dialogue->ShowModal(), mrOk);
+  DeallocateHWnd(acteur);
+  EXPECT_EQ(pendant, u"");
+  EXPECT_EQ(apres, u"Pass");
+  EXPECT_EQ(saisiePrincipale->Text(), u"");
   delete dialogue;
   delete principale;
 }
