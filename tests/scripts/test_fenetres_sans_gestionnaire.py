@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """On an X display without a window manager (Xvfb, as the scenarios run the
-console), a form keeps the size it was given: the form library's window test
-run on its own Xvfb instead of the offscreen platform."""
+console), a form keeps the size it was given, and keys typed while a wait
+keeps a form disabled reach its field afterwards: the form library's window
+tests run on their own Xvfb instead of the offscreen platform."""
 import os
 import subprocess
 import sys
@@ -19,11 +20,12 @@ class FenetresSansGestionnaire(unittest.TestCase):
         try:
             env = serveur.env(os.environ)
             env["QT_QPA_PLATFORM"] = "xcb"
-            resultat = subprocess.run([PROGRAMME, "--gtest_filter=Fenetre.UneFicheMontreeGardeLaTailleDonnee"],
+            resultat = subprocess.run([PROGRAMME, "--gtest_filter=Fenetre.UneFicheMontreeGardeLaTailleDonnee:"
+                                                   "Fenetre.LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres"],
                                       env=env, capture_output=True, text=True)
         finally:
             serveur.arreter()
-        self.assertIn("[  PASSED  ] 1 test", resultat.stdout, resultat.stdout + resultat.stderr)
+        self.assertIn("[  PASSED  ] 2 tests", resultat.stdout, resultat.stdout + resultat.stderr)
         self.assertEqual(resultat.returncode, 0, resultat.stdout + resultat.stderr)
 
 

@@ -2,11 +2,16 @@
 // resize made by the window system, the cursor a control asks for.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -97,6 +102,43 @@ TEST(Fenetre, UneFicheMontreeGardeLaTailleDonnee) {
     EXPECT_EQ(w->width() + cadre.Left + cadre.Right, 700) << static_cast<int>(bord);
     EXPECT_EQ(w->height() + cadre.Top + cadre.Bottom, 520) << static_cast<int>(bord);
   }
+}
+
+// A wait disables the forms while a person types (a call to the server): the
+// keys typed meanwhile reach the field once its form is enabled again, in
+// order. Real X input (xdotool on Xvfb: the CTest entry
+// fenetres-sans-gestionnaire); the offscreen platform has none.
+TEST(Fenetre, LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres) {
+  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 300, 120);
+  auto* champ = new TEdit(&fiche);
+  champ->SetParent(&fiche);
+  champ->SetBounds(10, 10, 200, 24);
+  fiche.Show();
+  fiche.SetActiveControl(champ);
+  QWindow* w = qt::WindowOf(&fiche);
+  ASSERT_NE(w, nullptr);
+  w->requestActivate();
+  // The form library's loop, as the console's wait runs it.
+  auto pomperPendant = [](int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      Pomper();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  pomperPendant(300);
+  ASSERT_EQ(std::system("xdotool type --delay 5 ab"), 0);
+  pomperPendant(500);
+  ASSERT_EQ(champ->Text(), u"ab") << "the field does not take X input here";
+  EnableWindow(fiche.Handle(), false);
+  ASSERT_EQ(std::system("xdotool type --delay 5 cde"), 0);
+  pomperPendant(500);
+  EXPECT_EQ(champ->Text(), u"ab") << "a disabled form took the keys";
+  EnableWindow(fiche.Handle(), true);
+  pomperPendant(500);
+  EXPECT_EQ(champ->Text(), u"abcde");
 }
 
 TEST(Fenetre, LeCurseurDuControleSousLaSouris) {
