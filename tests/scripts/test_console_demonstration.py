@@ -25,6 +25,16 @@ if len(sys.argv) != 4:
 SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
 
 
+def saisir_compte_demonstration(scenario, dialogue, capturer):
+    """The demonstration account typed in the login dialog, pictured by `capturer`, then Return."""
+    scenario.x.xdotool("windowactivate", "--sync", dialogue)
+    scenario.x.xdotool("type", "--delay", "15", "demo")
+    scenario.x.xdotool("key", "Tab")
+    scenario.x.xdotool("type", "--delay", "15", "demonstration")
+    capturer()
+    scenario.x.xdotool("key", "Return")
+
+
 class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
     SORTIES = SORTIES
 
@@ -46,12 +56,7 @@ class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
         dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 15,
                             lambda: "le login du serveur n'a pas été demandé (capture : "
                                     f"{self.capture('1-echec-pas-de-login')[1]})")[0]
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.x.xdotool("type", "--delay", "15", "demo")
-        self.x.xdotool("key", "Tab")
-        self.x.xdotool("type", "--delay", "15", "demonstration")
-        self.capture("1-login-saisi")
-        self.x.xdotool("key", "Return")
+        saisir_compte_demonstration(self, dialogue, lambda: self.capture("1-login-saisi"))
         attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 10,
                  lambda: f"le login n'a pas abouti (capture : {self.capture('1-echec-login')[1]})")
         # The server saw the demonstration account's login (its journal is kept in its folder).
@@ -134,12 +139,7 @@ class ServeurQuiRepondApresLeDemarrageDeLaConsole(ScenarioSurEcranX):
         dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 15,
                             lambda: "le login n'a pas été demandé quand le serveur a répondu (capture : "
                                     f"{self.capture('2-echec-pas-de-login')[1]})")[0]
-        self.x.xdotool("windowactivate", "--sync", dialogue)
-        self.x.xdotool("type", "--delay", "15", "demo")
-        self.x.xdotool("key", "Tab")
-        self.x.xdotool("type", "--delay", "15", "demonstration")
-        self.capture_avec("2-login-saisi", [dialogue])
-        self.x.xdotool("key", "Return")
+        saisir_compte_demonstration(self, dialogue, lambda: self.capture_avec("2-login-saisi", [dialogue]))
         etat = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
         attendre(lambda: os.path.exists(etat) and "Connexion : demo" in open(etat, encoding="utf-8").read(), 10,
                  lambda: f"le serveur n'a pas consigné le login (capture : {self.capture('2-echec-login')[1]})")
