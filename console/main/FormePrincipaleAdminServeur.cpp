@@ -556,6 +556,8 @@ void TFormePrincipaleAdminServeur::ChangeScale(int M, int D, bool AIsDpiChange) 
     FMainToolBar->SetMenu(nullptr);
     FMainToolBar->SetMenu(FMainMenu);
   }
+  // The explanation was measured at the former scale.
+  if (FGestion && FNVHtmlViewer->Visible() && M != D) FGestion->AfficherMessageInaccessibilite();
 }
 
 void TFormePrincipaleAdminServeur::ScrollBoxContainerResize(TObject*) {

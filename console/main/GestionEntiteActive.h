@@ -109,6 +109,8 @@ class TGestionEntiteActive
 
   void ActualiserTitre();
   void ActualiserEtatEntite(TEntiteAdministrable* AEntite);
+  // The unreachability explanation shown (again: laid out at the window's current scale).
+  void AfficherMessageInaccessibilite();
   // Frees the tab frame shown, then shows the object's frame or caption, or
   // the unreachability message while the strip is disabled.
   void ChangerAffichage(affichage::TObjetAffichage* AObjet);
@@ -141,7 +143,6 @@ class TGestionEntiteActive
   void SurChangementAffichage(TObject* ASender, affichage::TObjetAffichage* AObjet);
   void Abonner(TEntiteAdministrable* AEntite, bool AAbonner);
   void LibererFrameOnglet();
-  void AfficherMessageInaccessibilite();
 
   IFenetreEntiteActive* FFenetre;
   forms::TComponentRef<affichage::TNVControleCollectionAffichageAS> FOnglets;
