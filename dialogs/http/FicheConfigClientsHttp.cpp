@@ -72,17 +72,7 @@ void TInfoColProxyAvecAuth::DessinerCellule(int32_t, int32_t ARow, TRect& ARect,
   TNorvaneListe* grille = OstraStringList;
   TCanvas* c = GetCanvas();
   if (!grille || !c) return;
-  auto* peintre = dynamic_cast<TPeintreCellules*>(grille->PeintreCellules());
-  c->Brush().Style = bsSolid;
-  c->Brush().Color = peintre ? peintre->CouleurFondEtat(AState) : clWhite;
-  c->FillRect(ARect);
-  c->Font().SetColor(peintre ? peintre->CouleurTexteEtat(AState, grille->Font().Color()) : grille->Font().Color());
-  c->Brush().Style = bsClear;
-  TRect r = ARect;
-  r.Left += grille->Echelle(4);
-  r.Right -= grille->Echelle(2);
-  String texte = GetProxyALaLigne(ARow);
-  c->TextRect(r, texte, TTextFormat{tfNoPrefix, tfEndEllipsis, tfLeft, tfSingleLine, tfVerticalCenter});
+  DessinerTexteCellule(*c, *grille, ARect, AState, GetProxyALaLigne(ARow));
 }
 
 // The dialog's subscription: the configuration keeps a counted reference,

@@ -40,16 +40,7 @@ class TInfoColProfilMessagerie : public TNVInfoColonneClientGraphique {
     const int index = ARow - grille->FixedRows();
     String texte;
     if (index >= 0 && index < FFiche->Table()->NombreLignes()) texte = FFiche->Table()->Ligne(index).Profil.Nom;
-    auto* peintre = dynamic_cast<TPeintreCellules*>(grille->PeintreCellules());
-    c->Brush().Style = bsSolid;
-    c->Brush().Color = peintre ? peintre->CouleurFondEtat(AState) : clWhite;
-    c->FillRect(ARect);
-    c->Font().SetColor(peintre ? peintre->CouleurTexteEtat(AState, grille->Font().Color()) : grille->Font().Color());
-    c->Brush().Style = bsClear;
-    TRect r = ARect;
-    r.Left += grille->Echelle(4);
-    r.Right -= grille->Echelle(2);
-    c->TextRect(r, texte, TTextFormat{tfNoPrefix, tfEndEllipsis, tfLeft, tfSingleLine, tfVerticalCenter});
+    DessinerTexteCellule(*c, *grille, ARect, AState, texte);
   }
 
   void AppliquerProcedureEdition(int32_t ACol, int32_t ARow, TypeToucheDeValidation& AToucheFinale,

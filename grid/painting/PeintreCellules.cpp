@@ -813,3 +813,18 @@ std::unique_ptr<IPeintreCellules> CreerPeintreCellules(TNorvaneListe& AGrille) {
 TPeintreCellules* PeintreCellulesDe(TNorvaneListe& AGrille) {
   return dynamic_cast<TPeintreCellules*>(AGrille.PeintreCellules());
 }
+
+void DessinerTexteCellule(TCanvas& ACanvas, TNorvaneListe& AGrille, const TRect& ARect, TListOstraDrawState AState,
+                          const String& ATexte) {
+  TPeintreCellules* peintre = PeintreCellulesDe(AGrille);
+  ACanvas.Brush().Style = bsSolid;
+  ACanvas.Brush().Color = peintre ? peintre->CouleurFondEtat(AState) : clWhite;
+  ACanvas.FillRect(ARect);
+  ACanvas.Font().SetColor(peintre ? peintre->CouleurTexteEtat(AState, AGrille.Font().Color()) : AGrille.Font().Color());
+  ACanvas.Brush().Style = bsClear;
+  TRect r = ARect;
+  r.Left += AGrille.Echelle(4);
+  r.Right -= AGrille.Echelle(2);
+  String texte = ATexte;
+  ACanvas.TextRect(r, texte, TTextFormat{tfNoPrefix, tfEndEllipsis, tfLeft, tfSingleLine, tfVerticalCenter});
+}

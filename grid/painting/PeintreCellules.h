@@ -308,3 +308,8 @@ class TPeintreCellules : public IPeintreCellules {
 std::unique_ptr<IPeintreCellules> CreerPeintreCellules(TNorvaneListe& AGrille);
 // The cell painter of a grid (made by the registered maker), nil when none is registered.
 TPeintreCellules* PeintreCellulesDe(TNorvaneListe& AGrille);
+// A cell of a one-text column: the state's background and text colours (the
+// grid's painter, white and the grid's font without one), the text on one
+// line, ellipsed, inset from the cell's sides.
+void DessinerTexteCellule(forms::TCanvas& ACanvas, TNorvaneListe& AGrille, const forms::TRect& ARect,
+                          TListOstraDrawState AState, const String& ATexte);

@@ -86,6 +86,16 @@ class ServiceWebDemonstration : public nvtest::TAdministrationEssai {
   // The server's kept operations, as one text.
   std::string EtatGarde() const { return Fichier("etat-demonstration.xml"); }
   void Actualiser(TServiceWebDemo* AEntite) { AEntite->ServiceActualisation()->Actualiser(true); }
+  // Connected, logged in with the demonstration account, its publication's state read.
+  void OuvrirPublication(TServiceWebDemo* AEntite) {
+    ASSERT_TRUE(Attendre([&] { return AEntite->EstConnecte(); })) << ToUtf8(AEntite->DerniereErreur());
+    Ecrans->Saisies = {{u"demo", u"demonstration"}};
+    ASSERT_TRUE(AEntite->Deverrouiller());
+    auto* publication = AEntite->GetObjet<TGestionASPublicationServiceWeb>();
+    ASSERT_NE(publication, nullptr);
+    ASSERT_TRUE(Attendre([&] { return publication->InfosValides(); }));
+    Actualiser(AEntite);
+  }
   // The banner the main window shows for the entity.
   TFrameBandeauServiceWebTS* Bandeau(TServiceWebDemo* AEntite) {
     if (!Hote) {
@@ -174,12 +184,7 @@ TEST_F(ServiceWebDemonstration, ConnecteASonControleurLeServiceEstPublieEtLaCons
     nvtest::TServeurEssaiAdministration serveur({"--sans-annonce", "--port-udp", "0"}, NV_NORVANE_DEMO);
     ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
     auto entite = Entite(serveur);
-    ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
-    Ecrans->Saisies = {{u"demo", u"demonstration"}};
-    ASSERT_TRUE(entite->Deverrouiller());
-    auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
-    ASSERT_TRUE(Attendre([&] { return publication->InfosValides(); }));
-    Actualiser(entite.get());
+    ASSERT_NO_FATAL_FAILURE(OuvrirPublication(entite.get()));
     // At first start the service is not connected to its controller, and says so.
     ASSERT_EQ(entite->GetEtatPublication(), kPublicationSansControleur);
     TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
@@ -210,12 +215,7 @@ TEST_F(ServiceWebDemonstration, ConnecteASonControleurLeServiceEstPublieEtLaCons
   nvtest::TServeurEssaiAdministration serveur({"--sans-annonce", "--port-udp", "0"}, NV_NORVANE_DEMO);
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = Entite(serveur);
-  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
-  Ecrans->Saisies = {{u"demo", u"demonstration"}};
-  ASSERT_TRUE(entite->Deverrouiller());
-  auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
-  ASSERT_TRUE(Attendre([&] { return publication->InfosValides(); }));
-  Actualiser(entite.get());
+  ASSERT_NO_FATAL_FAILURE(OuvrirPublication(entite.get()));
   EXPECT_EQ(entite->GetEtatPublication(), kPublicationPubliee);
   LibelleEtDiode(entite.get(), libelle, diode);
   EXPECT_EQ(libelle, u"Publié");
