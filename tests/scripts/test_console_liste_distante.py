@@ -392,13 +392,16 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             return orange > 100
 
         self.assertFalse(image_du_verrou(self.x.capture()), "l'image du verrou est déjà là")
-        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        # A click made while a call to the server keeps the windows disabled
+        # is not taken (on a loaded machine the calls last): clicked again.
+        cadenas = lambda: self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])  # noqa: E731
+        self.reessayer(cadenas, lambda: image_du_verrou(self.x.capture()), 5)
         self.capture_stable("11-console-verrouillee", image_du_verrou, 10,
                             "le cadenas n'a pas verrouillé la console (pas d'image du verrou)")
 
         # Unlocked with the padlock: the login is asked (the login kept, the
         # focus in the password) and the server accepts the password.
-        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        self.reessayer(cadenas, lambda: self.x.fenetres("--name", "^Identification$"), 5)
         login_au_clavier("12-login-pour-deverrouiller")
         self.capture("12-login-pour-deverrouiller")
         self.taper(MOT_DE_PASSE)
