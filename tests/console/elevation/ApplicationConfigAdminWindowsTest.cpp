@@ -34,6 +34,10 @@ bool Publie() {
 struct ServicesVus {
   bool Skin = false, Images = false, Sessions = false, SessionsDonnees = false, ClientMaj = false;
   friend bool operator==(const ServicesVus&, const ServicesVus&) = default;
+  friend void PrintTo(const ServicesVus& s, std::ostream* os) {
+    *os << "skin " << s.Skin << ", images " << s.Images << ", sessions " << s.Sessions << ", sessions données "
+        << s.SessionsDonnees << ", client de mise à jour " << s.ClientMaj;
+  }
 };
 
 ServicesVus ServicesPublies(ISessionsClientsHttp* ASessionsDonnees) {
