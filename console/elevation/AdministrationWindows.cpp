@@ -5,7 +5,9 @@
 
 #include "application/information/InfosVersionExecutable.h"
 #include "application/processes/LancementProcessus.h"
+#include "application/update/ClientSvcMaj.h"
 #include "application/winservices/ImplParametresServiceNT.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/system/InfosSysteme.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
@@ -52,6 +54,15 @@ void DefinirElevationAdministrationWindows(const TypeElevationAdministrationWind
   gElevationAdmin = AElevation;
 }
 
+bool ClientSvcMajDisponible() {
+  RefPtr<IClientSvcMaj> client;
+  try {
+    return TSingletonDictionnaireExtensions::TryGet(client) && client;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 bool UtilisateurAdministrateurWindows() {
   bool (*estAdministrateur)() = nullptr;
   {
@@ -75,6 +86,9 @@ void LancerAdministrationWindows(TComponent* AParent, const TypeParamConfigAdmin
     executeur = gExecuteurAdmin;
   }
   TypeParamConfigAdminWindows requete = ARequete;
+  // The elevated copy makes an update client of its own only when this
+  // program has one.
+  requete.SignalementSvcMiseAJour = ClientSvcMajDisponible();
   if (ShiftCtrlSeulsEnfonces()) requete.Affichages = {cawServeurHttp, cawServices};
   bool administrateur = false;
   try {

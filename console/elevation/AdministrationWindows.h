@@ -46,11 +46,16 @@ void DefinirElevationAdministrationWindows(const TypeElevationAdministrationWind
 // (false when the question fails).
 bool UtilisateurAdministrateurWindows();
 
+// Whether this program has an update client (IClientSvcMaj published): the
+// launcher tells the elevated copy so in the request.
+bool ClientSvcMajDisponible();
+
 // Exactly Shift and Ctrl held, no other modifier nor mouse button: the
 // request then shows both pages, whatever it asked.
 bool ShiftCtrlSeulsEnfonces();
 
-// Runs a request (see above), waiting for the elevated copy through
+// Runs a request (see above), `SignalementSvcMiseAJour` set to
+// ClientSvcMajDisponible() whatever the caller gave, waiting for the elevated copy through
 // `AAttente` when given (the windows stay painted), else blocking. Raises
 // nothing of its own.
 void LancerAdministrationWindows(TComponent* AParent, const TypeParamConfigAdminWindows& ARequete,

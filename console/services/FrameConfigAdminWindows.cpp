@@ -586,6 +586,15 @@ bool TFrameConfigAdminWindows::Initialiser(const TypeParamConfigAdminWindows& AR
     if (FRequete.Affichages.Contains(cawServeurHttp)) FOnglets->SetActivePage(FOngletReservations);
   }
   if (!message.Vide()) AfficherMessageDiffere(message.Texte, message.Genre);
+  // The host the publication screen proposes for a host-name binding, ready
+  // to bind (the box checked, so the host's edit is enabled).
+  if (FEstAdministrateur && FAdmin->SupporteSni()) {
+    const String hote = Trim(FRequete.HotePourLiaisonSni);
+    if (!hote.empty()) {
+      FEdHote->SetText(LowerCase(hote));
+      FCbHote->SetChecked(true);
+    }
+  }
   if (FEstAdministrateur && FRequete.ServiceWindows.Action != GASW_Aucune) {
     ExecuterActionServiceAdmin(FRequete.ServiceWindows, FRequete.ModeSilencieux, FRequete.SansMessageReussite,
                                FAttente);

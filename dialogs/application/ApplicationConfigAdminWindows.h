@@ -14,6 +14,7 @@
 #include "foundation/system/I_Attente.h"
 #include "internet/httpserver/Type_ParamConfigAdminWindows.h"
 
+struct IGestionSkin;
 struct ISessionsClientsHttp;
 
 inline constexpr const char16_t* kParametreConfigAdminWindows = u"CONFIG_ADMIN_WINDOWS";
@@ -25,19 +26,25 @@ inline constexpr const char16_t* kParametreConfigAdminWindows = u"CONFIG_ADMIN_W
 using TAfficheurConfigAdminWindows = bool (*)(const TypeParamConfigAdminWindows& ARequete,
                                                ISessionsClientsHttp* ASessions, IAttente* AAttente);
 void EnregistrerAfficheurConfigAdminWindows(TAfficheurConfigAdminWindows AAfficheur);
+// The registered one (nullptr: none).
+TAfficheurConfigAdminWindows AfficheurConfigAdminWindows();
 
 class TApplicationConfigAdminWindows : public TApplicationNorvaneVcl {
  public:
   // `AParamStr`: the request's text, empty when the program got none.
   TApplicationConfigAdminWindows(IInformationApplication* AInformationApplication, StringView AParamStr);
+  ~TApplicationConfigAdminWindows() override;
 
   const TypeParamConfigAdminWindows& Param() const { return FParam; }
 
  protected:
-  // Reads the request (all pages, titled with the program's file name, when
-  // none was given) and checks it; a malformed or refused one ends the
-  // initialisation with its message.
+  // Publishes what the window's screens need (skins, skinned simple
+  // messages, the picture cache, the HTTP sessions), reads the request (all
+  // pages, titled with the program's file name, when none was given) and
+  // checks it; a malformed or refused one ends the initialisation with its
+  // message. A request from a console with an update client gets one too.
   void Initialiser() override;
+  // Withdraws what Initialiser published.
   void Finaliser() override;
   void AvantBouclePrincipale() override;
 
@@ -45,4 +52,9 @@ class TApplicationConfigAdminWindows : public TApplicationNorvaneVcl {
   String FParamStr;
   TypeParamConfigAdminWindows FParam;
   bool FGestionMessagesInstallee = false;
+  RefPtr<IGestionSkin> FGestionSkin;
+  bool FCacheImagesEnregistre = false;
+  // Given to the window.
+  RefPtr<ISessionsClientsHttp> FSessions;
+  bool FClientSvcMajEnregistre = false;
 };

@@ -305,3 +305,34 @@ TEST(FrameConfigAdminWindows, LaFermetureVerifieLaLiaisonDuPortHttps) {
   Pomper();
   EXPECT_FALSE(fiche->Visible());
 }
+
+TEST(FrameConfigAdminWindows, LHoteDeLaPublicationEstProposePourUneLiaisonSni) {
+  struct Cas {
+    const char* Nom;
+    bool Administrateur;
+    String Hote;
+    String Attendu;  // empty: the box stays unchecked
+  } cas[] = {
+      {"administrateur", true, u"  Publication.Exemple.FR ", u"publication.exemple.fr"},
+      {"administrateur, hôte blanc", true, u"   ", u""},
+      {"non administrateur", false, u"publication.exemple.fr", u""},
+  };
+  for (const Cas& c : cas) {
+    EcransAdminWindows e;
+    if (!c.Administrateur) e.NonAdministrateur();
+    TypeParamConfigAdminWindows r;
+    r.Affichages = {cawServeurHttp};
+    r.HotePourLiaisonSni = c.Hote;
+    FicheAdminEssai f;
+    // The host's binding exists on this system.
+    ASSERT_EQ(f.frame->CbHote()->Enabled(), c.Administrateur) << c.Nom;
+    ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
+    f.Montrer();
+    EXPECT_EQ(f.frame->EdHote()->Text(), c.Attendu) << c.Nom;
+    EXPECT_EQ(f.frame->CbHote()->Checked(), !c.Attendu.empty()) << c.Nom;
+    // Checked, the host may be changed and the button counts its binding.
+    EXPECT_EQ(f.frame->EdHote()->Enabled(), !c.Attendu.empty()) << c.Nom;
+    if (!c.Attendu.empty())
+      EXPECT_EQ(f.frame->BtnCreerLiaisons()->Caption(), u"Créer les liaisons ...") << c.Nom;
+  }
+}
