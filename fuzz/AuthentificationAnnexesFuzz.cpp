@@ -57,6 +57,9 @@ void DecoderReponses(const uint8_t* donnees, size_t taille) {
     AjouterCardinal(reecrit, controleur.IdentUtilisateur);
     reecrit.insert(reecrit.end(), controleur.SecretChiffrement.begin(), controleur.SecretChiffrement.end());
     Verifier(reecrit == std::vector<uint8_t>(donnees, donnees + taille));
+    // Only a known kind of user with a secret as long as a channel key is taken.
+    Verifier(ReponseAuthentificationUtilisateurValide(controleur) ==
+             (donnees[0] <= 1 && taille >= 5 + kTailleMinimaleSecretCanal));
   }
 }
 

@@ -52,13 +52,14 @@ uint32_t EnEntier(const TypeIpv4& ip) {
 
 std::string DomaineResolveur(std::string_view contenu) {
   std::istringstream lignes{std::string(contenu)};
-  std::string ligne;
+  std::string ligne, domaine;
+  // As the resolver reads it: the last "domain" line wins.
   while (std::getline(lignes, ligne)) {
     std::istringstream mots(ligne);
     std::string cle, valeur;
-    if (mots >> cle >> valeur && cle == "domain") return valeur;
+    if (mots >> cle >> valeur && cle == "domain") domaine = std::move(valeur);
   }
-  return {};
+  return domaine;
 }
 
 unsigned long InodeSocketPort(std::string_view table, uint16_t port) {

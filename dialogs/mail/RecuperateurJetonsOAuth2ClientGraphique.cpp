@@ -1,5 +1,7 @@
 #include "dialogs/mail/RecuperateurJetonsOAuth2ClientGraphique.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "dialogs/mail/FicheLancementAuthNavigateur.h"
@@ -304,7 +306,11 @@ void TRecuperateurJetonsOAuth2ClientGraphique::InterpreterReponse(
   VerifierTypeJson(ATypeContenu);
   const std::unique_ptr<TJSONValue> json = TJSONUtilitaire::Parse(TexteUtf8(AReponse));
   AJetonAcces = TypeMotDePasseChiffre::Create(MembreRequis(json.get(), u"access_token", u"", AReponse));
-  AExpirationJetonAcces = TickCountMs() + Entier(MembreRequis(json.get(), u"expires_in", u"", AReponse)) * 1000;
+  // The site's duration is held to what the tick count can hold.
+  const int64_t secondes = std::clamp(Entier(MembreRequis(json.get(), u"expires_in", u"", AReponse)),
+                                      std::numeric_limits<int64_t>::min() / 1000,
+                                      std::numeric_limits<int64_t>::max() / 1000);
+  AExpirationJetonAcces = SommeSaturee(TickCountMs(), secondes * 1000);
   if (AGrant) {
     AJetonActualisation = TypeMotDePasseChiffre::Create(MembreRequis(json.get(), u"refresh_token", u"", AReponse));
     AAvecJetons = true;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "foundation/objects/ErreursWindows.h"
 #include "platform/core/Exception.h"
@@ -118,9 +119,21 @@ int64_t MaintenantUtcMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000 + kMs1601A1970;
 }
 
-int64_t TickEnUtcMs(int64_t ATick) { return ATick + (MaintenantUtcMs() - TickCountMs()); }
+int64_t SommeSaturee(int64_t a, int64_t b) {
+  int64_t somme = 0;
+  if (!__builtin_add_overflow(a, b, &somme)) return somme;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 
-int64_t UtcMsEnTick(int64_t AUtcMs) { return AUtcMs + (TickCountMs() - MaintenantUtcMs()); }
+int64_t DifferenceSaturee(int64_t a, int64_t b) {
+  int64_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+int64_t TickEnUtcMs(int64_t ATick) { return SommeSaturee(ATick, MaintenantUtcMs() - TickCountMs()); }
+
+int64_t UtcMsEnTick(int64_t AUtcMs) { return SommeSaturee(AUtcMs, TickCountMs() - MaintenantUtcMs()); }
 
 TDateTime UtcMsEnDateTime(int64_t AUtcMs, bool AUtc) {
   if (!AUtc) return UtcEnLocal(AUtcMs);

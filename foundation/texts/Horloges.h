@@ -31,6 +31,12 @@ struct SYSTEMTIME {
 int64_t TickCountMs();
 int64_t MaintenantUtcMs();
 
+// a + b held to the Int64 range: tick times and offsets come from peers, and
+// an extreme one must give the farthest instant, not wrap around.
+int64_t SommeSaturee(int64_t a, int64_t b);
+int64_t DifferenceSaturee(int64_t a, int64_t b);
+
+// Saturated at the Int64 bounds (see SommeSaturee).
 int64_t TickEnUtcMs(int64_t ATick);
 int64_t UtcMsEnTick(int64_t AUtcMs);
 

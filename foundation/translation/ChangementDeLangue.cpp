@@ -237,6 +237,18 @@ bool TModuleDeRessources::MettreAJour(StringView cheminMiseAJour) {
 
 // ---- TChangementDeLangue ----
 
+namespace {
+
+// A language number written in the configuration or on the command line: a
+// LANGID is 16 bits, and a larger number must not wrap into another language.
+LANGID LangueDecimale(StringView texte) {
+  const int64_t valeur = StrToIntRessources(texte);
+  if (valeur < 0 || valeur > 0xFFFF) throw EConvertError(SInvalidInteger, String(texte));
+  return static_cast<LANGID>(valeur);
+}
+
+}  // namespace
+
 TChangementDeLangue::TChangementDeLangue() {
   const String exe = NomFichierModule(ModulePrincipal());
   const String dossier = DossierDe(exe);
@@ -268,14 +280,14 @@ TChangementDeLangue::TChangementDeLangue() {
 
   LANGID choisie = 0;
   String locale;
-  if (ValeurParamProgramme(u"Locale", locale)) choisie = static_cast<LANGID>(StrToIntRessources(locale));
+  if (ValeurParamProgramme(u"Locale", locale)) choisie = LangueDecimale(locale);
   else if (LireLocaleRegistre(false, exe, choisie) || LireLocaleRegistre(true, exe, choisie)) {
-  } else if (!parDefaut.empty()) choisie = static_cast<LANGID>(StrToIntRessources(parDefaut));
+  } else if (!parDefaut.empty()) choisie = LangueDecimale(parDefaut);
   if (choisie != 0) DefinirLanguesUIPreferees({choisie});
 
   if (!langues.empty())
     for (const String& item : DecouperAvecEchappement(langues + u",", u',', u'\\'))
-      FDefinitionsLangues.push_back(TypeDefinitionLangue::Create(static_cast<LANGID>(StrToIntRessources(item)), choisie));
+      FDefinitionsLangues.push_back(TypeDefinitionLangue::Create(LangueDecimale(item), choisie));
   for (TypeDefinitionLangue& d : FDefinitionsLangues) {
     int meme = 0;
     for (const TypeDefinitionLangue& a : FDefinitionsLangues) meme += a.IdLangueNeutre == d.IdLangueNeutre;

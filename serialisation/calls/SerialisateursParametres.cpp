@@ -240,7 +240,7 @@ void TSerialisateurParametreTickCountRel::EcrireValeur(TConteneurParametre* cont
   int64_t t = nv_formateur::Charger<int64_t>(conteneur->AdresseValeur);
   int64_t x = 0;
   if (Genre == gctTickCountAbsolu) x = TickEnUtcMs(t);
-  else if (Genre == gctRelatifAMaintenant) x = t - TickCountMs();
+  else if (Genre == gctRelatifAMaintenant) x = DifferenceSaturee(t, TickCountMs());
   formateur->EcrireInt64(x);
 }
 
@@ -252,17 +252,19 @@ void TSerialisateurParametreTickCountRel::EcrireValeurDirecte(TConteneurParametr
   int64_t t = nv_formateur::Charger<int64_t>(conteneur->AdresseValeur);
   int64_t x = 0;
   if (Genre == gctTickCountAbsolu) x = TickEnUtcMs(t);
-  else if (Genre == gctRelatifAMaintenant) x = t - TickCountMs();
+  else if (Genre == gctRelatifAMaintenant) x = DifferenceSaturee(t, TickCountMs());
   vue.EcrireInt64(x);
 }
 
 int64_t TSerialisateurParametreTickCountRel::Convertir(int64_t recu) const {
   int64_t t = 0;
   if (Genre == gctTickCountAbsolu) t = UtcMsEnTick(recu);
-  else if (Genre == gctRelatifAMaintenant) t = recu + TickCountMs();
+  else if (Genre == gctRelatifAMaintenant) t = SommeSaturee(recu, TickCountMs());
+  // Both the value and the precision come from the peer: held to the Int64
+  // range (a precision of -1 has no remainder; INT64_MIN % -1 would trap).
   if (Precision != 0) {
-    t += Precision / 2;
-    t -= t % Precision;  // the remainder keeps the sign of t
+    t = SommeSaturee(t, Precision / 2);
+    if (Precision != -1) t = DifferenceSaturee(t, t % Precision);  // the remainder keeps the sign of t
   }
   return t;
 }

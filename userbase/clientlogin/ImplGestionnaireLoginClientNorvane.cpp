@@ -118,13 +118,16 @@ TypeResultatReponseLogin TGestionnaireLoginClientNorvane::Loguer(const RefPtr<II
   const TBytes reponseChiffree =
       service->AuthentifierUtilisateur(opaques, chiffreurAuthentification->Chiffrer(opaques));
 
-  // 7. Only an answer that deciphers to the record is a success.
+  // 7. Only an answer that deciphers to the record is a success. One that
+  // deciphers to a malformed record keys nothing: it is refused aloud.
   TypeResultatReponseLogin resultat = RRL_MotDePasseIncorrect;
   TypeReponseAuthentificationUtilisateur authentification;
   TBytes clair;
   if (!reponseChiffree.empty() && chiffreurAuthentification->TryDechiffrer(reponseChiffree, clair) &&
-      DecoderReponseAuthentificationUtilisateur(clair, authentification))
+      DecoderReponseAuthentificationUtilisateur(clair, authentification)) {
+    if (!ReponseAuthentificationUtilisateurValide(authentification)) throw Exception(SReponseAuthentificationMalFormee);
     resultat = RRL_LoginOk;
+  }
 
   TypeStatutConnexion statutObtenu = NonAutorise;
   bool retrogradeEnConsult = false;

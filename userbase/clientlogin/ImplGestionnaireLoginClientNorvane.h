@@ -11,6 +11,8 @@
 NV_RESOURCESTRING(SLoginTemporairementInterdit,
                   u"Vous n'êtes temporairement plus autorisé à vous authentifier, veuillez réessayer plus tard.");
 NV_RESOURCESTRING(SAucunLoginAReprendre, u"Aucune authentification précédente n'est à reprendre.");
+NV_RESOURCESTRING(SReponseAuthentificationMalFormee,
+                  u"Le contrôleur a envoyé une réponse d'authentification mal formée : la connexion est refusée.");
 
 class TGestionnaireLoginClientNorvane : public TAvecInterfaces<TGestionnaireLoginClientBase, IGestionnaireLoginClient> {
   NV_CLASSE(TGestionnaireLoginClientNorvane, TGestionnaireLoginClientBase);

@@ -1,5 +1,7 @@
 #include "userbase/login/ServiceApp_LoginNorvane.h"
 
+#include "userbase/types/Type_GenreUtilisateur.h"
+
 bool DecoderReponseAuthentificationUtilisateur(std::span<const uint8_t> AOctets,
                                                TypeReponseAuthentificationUtilisateur& AReponse) {
   AReponse = TypeReponseAuthentificationUtilisateur();
@@ -9,4 +11,9 @@ bool DecoderReponseAuthentificationUtilisateur(std::span<const uint8_t> AOctets,
                               static_cast<uint32_t>(AOctets[3]) << 16 | static_cast<uint32_t>(AOctets[4]) << 24;
   AReponse.SecretChiffrement.assign(AOctets.begin() + 5, AOctets.end());
   return true;
+}
+
+bool ReponseAuthentificationUtilisateurValide(const TypeReponseAuthentificationUtilisateur& AReponse) {
+  return AReponse.GenreUtilisateur <= static_cast<uint8_t>(GU_ServeurDonnees) &&
+         AReponse.SecretChiffrement.size() >= kTailleMinimaleSecretCanal;
 }

@@ -33,3 +33,10 @@ struct TypeReponseAuthentificationUtilisateur {
 // cleared, below 5 bytes.
 bool DecoderReponseAuthentificationUtilisateur(std::span<const uint8_t> AOctets,
                                                TypeReponseAuthentificationUtilisateur& AReponse);
+
+// The answer's cipher has no integrity check: random bytes decipher now and
+// then (a valid padding by chance). Before its secret keys the channel, a
+// decoded answer must name a known kind of user and carry a secret at least
+// as long as a channel key; an empty secret would leave the channel clear.
+constexpr size_t kTailleMinimaleSecretCanal = 16;
+bool ReponseAuthentificationUtilisateurValide(const TypeReponseAuthentificationUtilisateur& AReponse);

@@ -323,6 +323,7 @@ TEST(ParametresReseau, LectureDeResolvConfEtDeLaTableTcp) {
       {"# commentaire\ndomain interne.exemple.fr\nnameserver 10.0.0.1\n", "interne.exemple.fr"},
       {"domain\ndomain   \tespace.fr  suite\r\n", "espace.fr"},
       {"domaine faux.fr\n#domain commentaire.fr\n", ""},
+      {"domain premier.fr\nnameserver 10.0.0.1\ndomain dernier.fr\ndomain\n", "dernier.fr"},
   };
   for (const CasDomaine& c : domaines) EXPECT_EQ(DomaineResolveur(c.contenu), c.domaine) << c.contenu;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "foundation/translation/ChangementDeLangue.h"
 #include "foundation/translation/HooksTraduction.h"
@@ -108,6 +109,27 @@ TEST(ChangementDeLangue, SansChoixAucuneLangue) {
     FAIL() << "a section not named exactly \"Module_\" was taken";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Module de ressource introuvable");
+  }
+}
+
+TEST(ChangementDeLangue, UnNumeroDeLangueHorsDeSeizeBitsEstRefuse) {
+  // 66572 is 1036 + 65536: it must not be read as French.
+  struct Cas {
+    const char* lng;
+    std::vector<String> ligne;
+  };
+  const Cas cas[] = {
+      {"[Module_B]\nFichier=langues.nvres\nLangues=1036,66572\n", {u"console"}},
+      {"[Module_B]\nFichier=langues.nvres\nLangues=1036\nLangueParDefaut=66572\n", {u"console"}},
+      {"[Module_B]\nFichier=langues.nvres\nLangues=1036\n", {u"console", u"-Locale", u"66572"}},
+      {"[Module_B]\nFichier=langues.nvres\nLangues=-1\n", {u"console"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.lng);
+    Installation i("seizebits", c.lng);
+    gLigne = c.ligne;
+    LibererChangementDeLangue();
+    EXPECT_THROW(ChangementDeLangueCourant(), EConvertError);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "foundation/texts/Flux.h"
@@ -402,6 +403,45 @@ TEST(SerialisateursParametres, TickTimesRelativeToNowComeBackAsTheReadersTickRou
   RefPtr<TSerialisateurParametreTickCountRel> p = TSerialisateurParametreTickCountRel::Create(
       static_cast<TypeGenreConversionTickCountRel>(2), 1000);
   EXPECT_EQ(p->Convertir(5), 0);
+}
+
+TEST(SerialisateursParametres, ExtremeTickTimesFromAPeerSaturateInsteadOfWrapping) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  struct Cas {
+    const char* nom;
+    TypeGenreConversionTickCountRel genre;
+    int64_t precision;
+    int64_t recu;
+    int64_t attendu;
+  };
+  const Cas cas[] = {
+      {"relative, far future", gctRelatifAMaintenant, 0, kMax, kMax},
+      {"relative, far future rounded", gctRelatifAMaintenant, 1000, kMax, kMax - kMax % 1000},
+      {"absolute, far past", gctTickCountAbsolu, 0, kMin, kMin},
+      {"absolute, far past, precision -1", gctTickCountAbsolu, -1, kMin, kMin},
+      {"absolute, far past, precision INT64_MIN", gctTickCountAbsolu, kMin, kMin, kMin},
+      {"relative, far future, precision INT64_MAX", gctRelatifAMaintenant, kMax, kMax, kMax},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    RefPtr<TSerialisateurParametreTickCountRel> s = TSerialisateurParametreTickCountRel::Create(c.genre, c.precision);
+    const TBytes recu = Ecrire([&](IFormatter* f) { f->EcrireInt64(c.recu); });
+    Conteneur lu(s);
+    Lire(recu, [&](IFormatter* f) { s->LireValeur(lu.c, f, nullptr, false); });
+    EXPECT_EQ(lu.Valeur<int64_t>(), c.attendu);
+  }
+  // Writing an extreme tick time sends the farthest instant, not a wrapped one.
+  for (const auto& [genre, tick, attendu] : {std::tuple{gctRelatifAMaintenant, kMin, kMin},
+                                            std::tuple{gctTickCountAbsolu, kMax, kMax}}) {
+    RefPtr<TSerialisateurParametreTickCountRel> s = TSerialisateurParametreTickCountRel::Create(genre, 0);
+    Conteneur c(s);
+    c.Valeur<int64_t>() = tick;
+    const TBytes ecrit = Ecrire([&](IFormatter* f) { s->EcrireValeur(c.c, f, nullptr, false); });
+    int64_t x = 0;
+    Lire(ecrit, [&](IFormatter* f) { x = f->LireInt64(); });
+    EXPECT_EQ(x, attendu);
+  }
 }
 
 TEST(SerialisateursParametres, SerializersTravelInsideDescriptionsAndAreReadBackByName) {

@@ -264,6 +264,24 @@ TEST_F(GestionnaireLoginClientTest, LesRefusDuControleur) {
   }
 }
 
+TEST_F(GestionnaireLoginClientTest, UneReponseDechiffrableMaisMalFormeeEstRefuseeSansToucherAuCanal) {
+  for (const char* genre : {"sans-secret", "genre-inconnu"}) {
+    SCOPED_TRACE(genre);
+    TServeurEssaiAdministration serveur({"--reponse-controleur-mal-formee", genre});
+    ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+    TConsoleEssai console(serveur.Tube());
+    ASSERT_TRUE(console.Relier());
+    RefPtr<TInfosLoginNorvane> infos = console.Infos(u"gestionnaire", u"secret");
+    EXPECT_EQ(MessageLeve([&] { console.SeLoguer(infos); }),
+              u"Le contrôleur a envoyé une réponse d'authentification mal formée : la connexion est refusée.");
+    EXPECT_TRUE(console.Journal.Reponses.empty());
+    EXPECT_EQ(infos->GetJeton(), TypeJetonLogin{});
+    EXPECT_FALSE(console.SessionCourante());
+    // The channel kept its key: the next call still goes through and is answered.
+    EXPECT_EQ(console.SeLoguer(console.Infos(u"gestionnaire", u"faux")), RRL_MotDePasseIncorrect);
+  }
+}
+
 TEST_F(GestionnaireLoginClientTest, UnLoginMomentanementInterditLeveSansEvenement) {
   TServeurEssaiAdministration serveur({"--login-controleur-vide"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
