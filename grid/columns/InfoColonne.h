@@ -66,8 +66,8 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
  private:
   // The width of a text on the column's canvas at the grid's resolution, with the margins.
   int32_t LargeurTexte(StringView texte, bool gras);
-  // The text the typical cell shows.
-  String TexteChaineTypeCol() const;
+  // The width of the typical cell's display text in its own font style, without the margins.
+  int32_t LargeurTexteTypeCol();
 
   std::unique_ptr<std::vector<TypeInfosCell>> FStatInfosCell;
 };

@@ -183,3 +183,36 @@ TEST(InfoColonne, ColonneFixeeSurUneGrille) {
   EXPECT_FALSE(seule->ToujoursVisible);
   EXPECT_FALSE(seule->Autorisee);
 }
+
+TEST(InfoColonne, CelluleTypeMesureeCommeElleSAffiche) {
+  // The typical cell gives the default width and the bound of a user-set width by its display
+  // text in its own font style: a number's text is not its raw text, and a bold cell is wider.
+  TypeInfosCell gras = TypeInfosCell::CreateStd(u"Une cellule en gras", forms::taLeftJustify, u"");
+  gras.SetFontStyle(forms::TFontStyles{forms::fsBold});
+  struct Cas {
+    const char* nom;
+    TypeInfosCell cellule;
+    const char16_t* texte;
+    bool gras;
+  };
+  const Cas cas[] = {
+      {"nombre", TypeInfosCell::CreateNombre(12345.67, 2), u"12345,67", false},
+      {"gras", gras, u"Une cellule en gras", true},
+  };
+  for (const Cas& c : cas) {
+    GrilleAColonnes g;
+    ASSERT_EQ(c.cellule.ToString(iceDefault), c.texte) << c.nom;
+    TInfoColonne* colonne = TInfoColonne::CreateTitreLargeur(u"T", u"T", u"", 60, u"", false);
+    colonne->ChaineTypeCol = c.cellule;
+    g.grille->AjouterColonne(colonne);
+    const int texte = LargeurTexteGrille(*g.grille, c.texte, c.gras);
+    ASSERT_GT(texte, 0) << c.nom;
+    EXPECT_EQ(colonne->Largeur, texte + 8) << c.nom;
+    int32_t borne = 0;
+    ASSERT_TRUE(colonne->LargeurChaineTypeCol(borne)) << c.nom;
+    EXPECT_EQ(borne, texte) << c.nom;
+    EXPECT_EQ(g.grille->LimiterLargeurColonne(0, 5000), texte) << c.nom;
+    // The canvas keeps the grid's regular style after a measurement.
+    EXPECT_FALSE(g.grille->GetCanvasCourant()->Font().Style().Contains(forms::fsBold)) << c.nom;
+  }
+}
