@@ -182,8 +182,15 @@ void TNVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   // The statistics were of the old data.
   FermerStatistiques(this);
   if (AInterfaceur) SetAvecBouton(bVisuTableAff, OptionsDebogage().EspionStructureNorvane);
-  FInterfaceur = AInterfaceur;
+  // The grid binds it and tells the panel (InterfaceurChange).
   FListe->SetInterfaceur(AInterfaceur);
+}
+
+void TNVCustomSkinListe::InterfaceurChange() {
+  if (FInterfaceur.get() == FListe->Interfaceur()) return;
+  // The table viewer showed the former table, which may be going away.
+  FermerVisuTableAff();
+  FInterfaceur = FListe->Interfaceur();
   ConstruireMenuTri();
 }
 
