@@ -66,6 +66,26 @@ bool TAbstractInfoColonne::LargeurChaineTypeCol(int32_t& largeur) {
   return true;
 }
 
+bool TAbstractInfoColonne::BornesNiveaux(int32_t AIndex, int32_t& AMin, int32_t& AMax) const {
+  if (!FStatInfosCell) {
+    AMin = AMax = -1;
+    return false;
+  }
+  return ::BornesNiveaux(*FStatInfosCell, AIndex, AMin, AMax);
+}
+
+bool BornesNiveaux(std::span<const TypeInfosCell> ACellules, int32_t AIndex, int32_t& AMin, int32_t& AMax) {
+  AMin = AMax = -1;
+  bool trouve = false;
+  for (size_t i = static_cast<size_t>(std::max(0, AIndex)); i < ACellules.size(); ++i) {
+    const int32_t niveau = ACellules[i].Level;
+    if (!trouve || niveau < AMin) AMin = niveau;
+    if (!trouve || niveau > AMax) AMax = niveau;
+    trouve = true;
+  }
+  return trouve;
+}
+
 // ---- TInfoColonne
 
 TInfoColonne* TInfoColonne::CreateTitreLargeur(StringView nom, StringView titreCourt, StringView titreLong,

@@ -645,6 +645,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool CopierMultiListesCSV();
   // The levels the export menu offers: those of the first column's collected cells, each once, in order.
   std::vector<int32_t> NiveauxExport();
+  // The smallest and the largest of those levels (the first column's cells collected again); false without any.
+  bool BornesNiveauxExport(int32_t& AMin, int32_t& AMax);
   IToast* ToastListe() const { return FToastListe.get(); }
   IInterfaceurListe* InterfaceurListe() const override { return FInterfaceur.get(); }
   // The grid's interfaceur is the panel's: bound, rebound or unbound when its table goes.

@@ -216,3 +216,45 @@ TEST(InfoColonne, CelluleTypeMesureeCommeElleSAffiche) {
     EXPECT_FALSE(g.grille->GetCanvasCourant()->Font().Style().Contains(forms::fsBold)) << c.nom;
   }
 }
+
+TEST(InfoColonne, BornesDesNiveauxDesCellulesRecueillies) {
+  auto cellules = [](std::initializer_list<int32_t> niveaux) {
+    std::vector<TypeInfosCell> r;
+    for (int32_t n : niveaux) {
+      r.push_back(TypeInfosCell::CreateStd(u"x", forms::taLeftJustify, u""));
+      r.back().Level = n;
+    }
+    return r;
+  };
+  struct Cas {
+    std::vector<TypeInfosCell> cellules;
+    int32_t index;
+    bool trouve;
+    int32_t mini, maxi;
+  };
+  const Cas cas[] = {
+      {cellules({}), 0, false, -1, -1},
+      {cellules({2, 1, 3}), 0, true, 1, 3},
+      // From the index on: the title rows before it do not count.
+      {cellules({0, 2, 3, 2}), 1, true, 2, 3},
+      {cellules({0, 2}), 2, false, -1, -1},
+      {cellules({5}), -1, true, 5, 5},
+  };
+  for (const Cas& c : cas) {
+    int32_t mini = 7, maxi = 7;
+    EXPECT_EQ(BornesNiveaux(c.cellules, c.index, mini, maxi), c.trouve) << c.index;
+    EXPECT_EQ(mini, c.mini) << c.index;
+    EXPECT_EQ(maxi, c.maxi) << c.index;
+  }
+  // A column's own statistics' cells; none after they are freed.
+  std::unique_ptr<TInfoColonne> colonne(TInfoColonne::CreateNom(u"C", 40, u""));
+  *colonne->StatInfosCell() = cellules({1, 4, 2});
+  int32_t mini = 0, maxi = 0;
+  EXPECT_TRUE(colonne->BornesNiveaux(1, mini, maxi));
+  EXPECT_EQ(mini, 2);
+  EXPECT_EQ(maxi, 4);
+  colonne->LibererStatInfosCell();
+  EXPECT_FALSE(colonne->BornesNiveaux(0, mini, maxi));
+  EXPECT_EQ(mini, -1);
+  EXPECT_EQ(maxi, -1);
+}
