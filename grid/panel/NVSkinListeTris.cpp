@@ -182,8 +182,11 @@ void TNVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   // The statistics were of the old data.
   FermerStatistiques(this);
   if (AInterfaceur) SetAvecBouton(bVisuTableAff, OptionsDebogage().EspionStructureNorvane);
-  // The grid binds it and tells the panel (InterfaceurChange).
-  FListe->SetInterfaceur(AInterfaceur);
+  // The grid binds it and tells the panel (InterfaceurChange); the same one again only rebuilds the sort menu.
+  if (FListe->Interfaceur() == AInterfaceur)
+    ConstruireMenuTri();
+  else
+    FListe->SetInterfaceur(AInterfaceur);
 }
 
 void TNVCustomSkinListe::InterfaceurChange() {
