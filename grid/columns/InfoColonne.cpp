@@ -22,7 +22,17 @@ void TAbstractInfoColonne::SetFixed(bool value) {
   Autorisee = false;
 }
 
-String TAbstractInfoColonne::TexteChaineTypeCol() const { return ChaineTypeCol.Texte(); }
+int32_t TAbstractInfoColonne::LargeurTexteTypeCol() {
+  forms::TCanvas* canvas = GetCanvas();
+  if (!canvas) return 0;
+  // The typical cell is measured as a cell shows it: its display text (a number with its
+  // separators and precision, a date in its format) in its own font style.
+  const forms::TFontStyles style = canvas->Font().Style();
+  canvas->Font().SetStyle(ChaineTypeCol.FontStyle());
+  const int32_t largeur = canvas->TextWidth(ChaineTypeCol.ToString(iceDefault));
+  canvas->Font().SetStyle(style);
+  return largeur;
+}
 
 int32_t TAbstractInfoColonne::LargeurTexte(StringView texte, bool gras) {
   forms::TCanvas* canvas = GetCanvas();
@@ -41,7 +51,7 @@ int32_t TAbstractInfoColonne::LargeurTexte(StringView texte, bool gras) {
 int32_t TAbstractInfoColonne::GetLargeurDefaultAuDPI() {
   if (!OstraStringList) return 0;
   OstraStringList->AppliquerPolice();
-  if (ChaineTypeCol.Initialized()) return LargeurTexte(TexteChaineTypeCol(), false);
+  if (ChaineTypeCol.Initialized()) return LargeurTexteTypeCol() + 2 * ScaleByPPI(4, OstraStringList->CurrentPPI());
   if (ChaineLargeurInitialeUC.empty()) {
     if (FNombreDefaultChar > 0) return LargeurTexte(String(static_cast<size_t>(FNombreDefaultChar), u'0'), false);
     return ScaleByPPI(FLargeurDefautDPI96, OstraStringList->CurrentPPI());
@@ -52,9 +62,28 @@ int32_t TAbstractInfoColonne::GetLargeurDefaultAuDPI() {
 bool TAbstractInfoColonne::LargeurChaineTypeCol(int32_t& largeur) {
   largeur = 0;
   if (!ChaineTypeCol.Initialized()) return false;
-  forms::TCanvas* canvas = GetCanvas();
-  largeur = canvas ? canvas->TextWidth(TexteChaineTypeCol()) : 0;
+  largeur = LargeurTexteTypeCol();
   return true;
+}
+
+bool TAbstractInfoColonne::BornesNiveaux(int32_t AIndex, int32_t& AMin, int32_t& AMax) const {
+  if (!FStatInfosCell) {
+    AMin = AMax = -1;
+    return false;
+  }
+  return ::BornesNiveaux(*FStatInfosCell, AIndex, AMin, AMax);
+}
+
+bool BornesNiveaux(std::span<const TypeInfosCell> ACellules, int32_t AIndex, int32_t& AMin, int32_t& AMax) {
+  AMin = AMax = -1;
+  bool trouve = false;
+  for (size_t i = static_cast<size_t>(std::max(0, AIndex)); i < ACellules.size(); ++i) {
+    const int32_t niveau = ACellules[i].Level;
+    if (!trouve || niveau < AMin) AMin = niveau;
+    if (!trouve || niveau > AMax) AMax = niveau;
+    trouve = true;
+  }
+  return trouve;
 }
 
 // ---- TInfoColonne

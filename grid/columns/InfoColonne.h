@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "grid/core/TypeInfoColonne.h"
@@ -37,6 +38,9 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   TypeInfosCell ChaineTypeCol;
   TypeDrawCell FStatTypeCell = dwDefault;
   std::vector<TypeInfosCell>* StatInfosCell() const { return FStatInfosCell.get(); }
+  // The smallest and the largest Level of the statistics' cells from AIndex to the end; false,
+  // and both -1, without any.
+  bool BornesNiveaux(int32_t AIndex, int32_t& AMin, int32_t& AMax) const;
 
   // ---- Title buttons (InfoColonneBoutonsTitre.cpp): at most one of each, made by the grid's factory and
   // owned by the grid; declaring one that exists replaces only its hint.
@@ -66,11 +70,15 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
  private:
   // The width of a text on the column's canvas at the grid's resolution, with the margins.
   int32_t LargeurTexte(StringView texte, bool gras);
-  // The text the typical cell shows.
-  String TexteChaineTypeCol() const;
+  // The width of the typical cell's display text in its own font style, without the margins.
+  int32_t LargeurTexteTypeCol();
 
   std::unique_ptr<std::vector<TypeInfosCell>> FStatInfosCell;
 };
+
+// The smallest and the largest Level of the cells from AIndex to the end; false, and both -1,
+// without any.
+bool BornesNiveaux(std::span<const TypeInfosCell> ACellules, int32_t AIndex, int32_t& AMin, int32_t& AMax);
 
 class TInfoColonne : public TAbstractInfoColonne {
   NV_OBJET(TInfoColonne, TAbstractInfoColonne);

@@ -42,14 +42,19 @@ class IColonneAffichage {
                                        TListOstraDrawState /*etat*/) {}
   // ==== Grouping rows: where a column stands in a grouping row (the grid tells whether it has its
   // special column), its last word on the row's information, and its own drawing of dcCustom rows.
+  // Only rows drawn cell by cell (dcCellule, dcCustom) have a text column and an indentation; the
+  // grid's special column 0 stands apart from both, and moves them one column right: the text is
+  // then in column FLevel alone (column FLevel - 1 is the indentation's last).
   virtual bool EstColonneTexteCumul(uint32_t /*numero*/, int32_t ACol, const TypeInfoCumul& ACumul,
                                     bool AColonneSpeciale) {
+    if (!CumulParCellules(ACumul) || (AColonneSpeciale && ACol == 0)) return false;
     const bool groupe = ACumul.FLevel > 0 && ACumul.FLevel < ACumul.FLevelMax;
-    return (ACumul.CustomColIndex == -1 && groupe && ACol == ACumul.FLevel - 1) ||
-           (AColonneSpeciale && groupe && ACol == ACumul.FLevel);
+    if (AColonneSpeciale) return groupe && ACol == ACumul.FLevel;
+    return ACumul.CustomColIndex == -1 && groupe && ACol == ACumul.FLevel - 1;
   }
   virtual bool EstDansIndentationCumul(uint32_t /*numero*/, int32_t ACol, const TypeInfoCumul& ACumul,
                                        bool AColonneSpeciale) {
+    if (!CumulParCellules(ACumul) || (AColonneSpeciale && ACol == 0)) return false;
     return (ACumul.CustomColIndex == -1 && ACumul.FLevel > 1 && ACol < ACumul.FLevel - 1) ||
            (AColonneSpeciale && ACumul.FLevel > 1 && ACol <= ACumul.FLevel - 1) ||
            (ACumul.CustomColIndex > 0 && ACol < ACumul.CustomColIndex);
@@ -61,4 +66,9 @@ class IColonneAffichage {
                                          const forms::TRect& /*ligne*/, TListOstraDrawState /*etat*/,
                                          const TypeInfoCumul& /*cumul*/) {}
   // ==== End of grouping rows
+
+ protected:
+  static bool CumulParCellules(const TypeInfoCumul& ACumul) {
+    return ACumul.DessinCumul == dcCellule || ACumul.DessinCumul == dcCustom;
+  }
 };

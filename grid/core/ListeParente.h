@@ -52,10 +52,14 @@ class IListeParente {
   virtual void RowCountChanging() {}
   virtual void RowCountChanged() {}
   virtual void RowHeightsChanged() {}
+  // The number of columns changed (the panel's bottom rows follow it).
+  virtual void ColCountChanged() {}
   // The rows or columns changed: the spreadsheet-and-statistics view refreshes; the in-list
   // search runs again (relancer) or closes, keeping its rows only when asked.
   virtual void RafraichirTableur() {}
   virtual void RelancerOuFermerRecherche(bool /*relancer*/, bool /*garderLignes*/) {}
+  // The grid was bound to another data interfaceur, or unbound (its table destroyed).
+  virtual void InterfaceurChange() {}
   // Columns: one column's width changed (the panel refreshes its bar first), the widths changed
   // (the panel refreshes its layout, then raises OnColWidthsChanged), a column was dragged to
   // another position (layout, then OnColumnMoved), a column was hidden (the sort keys follow).

@@ -376,6 +376,7 @@ void TNorvaneListe::ChangeSize(int newColCount, int newRowCount, bool reselectio
     RedimensionnerExtents(ancColonnes, ancLignes);
     Invalidate();
     if (lignesChangent) RowCountChanged();
+    if (newColCount != ancColonnes && FParente) FParente->ColCountChanged();
     // The rows remembered before the data side changed them are selected again.
     if (reselectionner) RestaurerSelection();
   } catch (...) {
@@ -543,7 +544,9 @@ void TNorvaneListe::SetCouleurLigneCreation(TColor value) {
 
 void TNorvaneListe::SetOptions(const TListOptions& value) {
   if (value == FOptions) return;
+  // Each selection mode keeps its own selection: the one of the mode left is emptied.
   if (value.Contains(goCellSelect) && !FOptions.Contains(goCellSelect)) FEnsembleSelection.Clear();
+  if (!value.Contains(goCellSelect) && FOptions.Contains(goCellSelect)) FCellsSelection.clear();
   FOptions = value;
   Invalidate();
 }

@@ -386,7 +386,8 @@ class TNorvaneListe : public forms::TCustomControl {
   const TGridCellsSelection& CellsSelection() const { return FCellsSelection; }
   // The start of the last Shift range (a data row), 0 for none.
   uint32_t AnchorRow() const { return FAnchorRow; }
-  // The data side: the grid registers its selection manager there.
+  // The data side: the grid registers there its change and destruction handlers and its draw-control
+  // and selection managers (the former interfaceur unbound first), then tells its panel.
   void SetInterfaceur(IInterfaceurListe* interfaceur);
   IInterfaceurListe* Interfaceur() const { return FInterfaceur.get(); }
   // The selection by article keys, answered by this grid (held by the grid).
@@ -897,6 +898,9 @@ class TNorvaneListe : public forms::TCustomControl {
   void RechercherSaisie();
   // The data side no longer reaches this grid's selection.
   void DetacherSelection();
+  // The bound table changed (before its indexes absorb the change), or is being destroyed.
+  void SurModificationTable(std::span<const uint32_t> ANumeros, TypeGenreModificationXi AGenre);
+  void SurDestructionTable(TCustomXi* ATable);
   // ==== end of selection and keyboard ====
   // ==== Grouping rows, copy and measuring
   TypeCouleursFlecheCumul FCouleursFlecheCumul;

@@ -95,11 +95,26 @@ RefPtr<ISelectionManager> TNorvaneListe::GestionnaireSelection() {
 
 void TNorvaneListe::SetInterfaceur(IInterfaceurListe* interfaceur) {
   if (FInterfaceur.get() == interfaceur) return;
-  if (FInterfaceur && FInterfaceur->GetSelectionManager() == FGestionnaireSelection)
-    FInterfaceur->SetSelectionManager(nullptr);
+  // Unbound only while it is still bound to this grid: another grid may have bound it since.
+  if (FInterfaceur && FGestionnaireSelection && FInterfaceur->GetSelectionManager() == FGestionnaireSelection)
+    DelierInterfaceur(*FInterfaceur);
   FInterfaceur = interfaceur;
-  if (FInterfaceur) FInterfaceur->SetSelectionManager(GestionnaireSelection());
+  if (FInterfaceur)
+    LierInterfaceur(*FInterfaceur, {{this, &TNorvaneListe::SurModificationTable},
+                                    {this, &TNorvaneListe::SurDestructionTable},
+                                    DrawControlManager(),
+                                    GestionnaireSelection()});
+  if (FParente && !FDestruction) FParente->InterfaceurChange();
 }
+
+void TNorvaneListe::SurModificationTable(std::span<const uint32_t> /*ANumeros*/, TypeGenreModificationXi AGenre) {
+  // A replaced article may still match: the search runs again; other changes close it.
+  if (FParente && FParente->RechercheVisible()) FParente->RelancerOuFermerRecherche(AGenre == gmxModification, false);
+  if (AGenre == gmxVidage && FInterfaceur && FInterfaceur->AvecCles()) MemoriserSelection();
+  if (FParente) FParente->RafraichirTableur();
+}
+
+void TNorvaneListe::SurDestructionTable(TCustomXi* /*ATable*/) { SetInterfaceur(nullptr); }
 
 void TNorvaneListe::DetacherSelection() {
   SetInterfaceur(nullptr);

@@ -69,10 +69,8 @@ void TNVAscenseurVListe::CompleterMenuExport(TObject*) {
   FEntreeCopierSelection->SetEnabled(g->NombreLignesSelectionnees() > 0 || !g->CellsSelection().empty());
   if (!OptionsDebogage().EspionStructureNorvane) return;
   // The levels of the first column's rows; the grid keeps the collected cells for the copy by level.
-  const std::vector<int32_t> niveaux = FSkinListe->NiveauxExport();
-  if (niveaux.empty() || niveaux.front() < 0 || niveaux.back() <= 1) return;
-  const int mini = niveaux.front();
-  const int maxi = niveaux.back();
+  int32_t mini = -1, maxi = -1;
+  if (!FSkinListe->BornesNiveauxExport(mini, maxi) || mini < 0 || maxi <= 1) return;
   const int nombreNiveaux = FSkinListe->NombreNiveaux();
   int entreesNiveau = 0;
   // The no-grouping button stands for no level: it gets no entry.

@@ -645,8 +645,12 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   bool CopierMultiListesCSV();
   // The levels the export menu offers: those of the first column's collected cells, each once, in order.
   std::vector<int32_t> NiveauxExport();
+  // The smallest and the largest of those levels (the first column's cells collected again); false without any.
+  bool BornesNiveauxExport(int32_t& AMin, int32_t& AMax);
   IToast* ToastListe() const { return FToastListe.get(); }
   IInterfaceurListe* InterfaceurListe() const override { return FInterfaceur.get(); }
+  // The grid's interfaceur is the panel's: bound, rebound or unbound when its table goes.
+  void InterfaceurChange() override;
   int32_t NombreNiveauxListe() const override { return FNombreNiveaux; }
   void RafraichirBoutonsListe() override { MettreAJourEtatBoutons(); }
   void DeploiementTermine(bool ADeployer) override { NotifierDeploiement(ADeployer); }
@@ -931,6 +935,10 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   int HauteurLignesBas() const;
   // Every row gets exactly ColCount cells; then the layout.
   void AjusterCellulesLignesBas();
+  // Every bottom row keeps one cell per column of the grid.
+  void ColCountChanged() override {
+    if (!FLignesBas.empty()) AjusterCellulesLignesBas();
+  }
   // The rows of default height follow the grid's DefaultRowHeight.
   void AppliquerHauteurParDefautLignesBas();
   // Where the bottom rows' bitmap is drawn on the panel.

@@ -3,6 +3,7 @@
 // commands and the toast that confirms a copy.
 #include <algorithm>
 
+#include "grid/columns/InfoColonne.h"
 #include "grid/core/CanevasEnregistrement.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/core/ResString.h"
@@ -73,6 +74,13 @@ std::vector<int32_t> TNVCustomSkinListe::NiveauxExport() {
       niveaux.push_back(infos[r].Level);
   std::sort(niveaux.begin(), niveaux.end());
   return niveaux;
+}
+
+bool TNVCustomSkinListe::BornesNiveauxExport(int32_t& AMin, int32_t& AMax) {
+  AMin = AMax = -1;
+  if (FListe->NombreColonnesAffichage() == 0) return false;
+  FListe->CollecterInfosColonne(0, iceCsv);
+  return BornesNiveaux(FListe->InfosCellColonne(), FListe->FixedRows(), AMin, AMax);
 }
 
 // ---- The fixed bottom rows in the copy and the measuring

@@ -55,7 +55,7 @@ bool TNVCustomSkinListe::NumeroArticleDeLigne(int32_t ALigne, uint32_t& ANumero)
 }
 
 TypeCellSelectKind TNVCustomSkinListe::GenreSelectionCellule(int32_t ACol, int32_t ARow) {
-  TypeCellSelectKind genre = ctkCell;
+  TypeCellSelectKind genre = FListe->Options().Contains(goCellSelect) ? ctkCell : ctkRow;
   if (OnSelectKind) OnSelectKind(this, ACol, ARow, genre);
   return genre;
 }

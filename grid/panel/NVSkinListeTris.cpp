@@ -182,8 +182,18 @@ void TNVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   // The statistics were of the old data.
   FermerStatistiques(this);
   if (AInterfaceur) SetAvecBouton(bVisuTableAff, OptionsDebogage().EspionStructureNorvane);
-  FInterfaceur = AInterfaceur;
-  FListe->SetInterfaceur(AInterfaceur);
+  // The grid binds it and tells the panel (InterfaceurChange); the same one again only rebuilds the sort menu.
+  if (FListe->Interfaceur() == AInterfaceur)
+    ConstruireMenuTri();
+  else
+    FListe->SetInterfaceur(AInterfaceur);
+}
+
+void TNVCustomSkinListe::InterfaceurChange() {
+  if (FInterfaceur.get() == FListe->Interfaceur()) return;
+  // The table viewer showed the former table, which may be going away.
+  FermerVisuTableAff();
+  FInterfaceur = FListe->Interfaceur();
   ConstruireMenuTri();
 }
 

@@ -356,8 +356,11 @@ void TTableAffTreeList::CascaderActivation(uint32_t ANumero, bool AValeur) {
   for (uint32_t c : x.NumerosFils) {
     TypeTreeNode fils;
     if (!LireLigne(c, fils)) continue;
-    fils.Enabled = actif && !fils.LockEnableCheck;
-    ModifierLigne(c, fils);
+    // A locked child keeps its state; the cascade goes on below it from that state.
+    if (!fils.LockEnableCheck) {
+      fils.Enabled = actif;
+      ModifierLigne(c, fils);
+    }
     CascaderActivation(c, AValeur);
   }
 }

@@ -183,3 +183,78 @@ TEST(InfoColonne, ColonneFixeeSurUneGrille) {
   EXPECT_FALSE(seule->ToujoursVisible);
   EXPECT_FALSE(seule->Autorisee);
 }
+
+TEST(InfoColonne, CelluleTypeMesureeCommeElleSAffiche) {
+  // The typical cell gives the default width and the bound of a user-set width by its display
+  // text in its own font style: a number's text is not its raw text, and a bold cell is wider.
+  TypeInfosCell gras = TypeInfosCell::CreateStd(u"Une cellule en gras", forms::taLeftJustify, u"");
+  gras.SetFontStyle(forms::TFontStyles{forms::fsBold});
+  struct Cas {
+    const char* nom;
+    TypeInfosCell cellule;
+    const char16_t* texte;
+    bool gras;
+  };
+  const Cas cas[] = {
+      {"nombre", TypeInfosCell::CreateNombre(12345.67, 2), u"12345,67", false},
+      {"gras", gras, u"Une cellule en gras", true},
+  };
+  for (const Cas& c : cas) {
+    GrilleAColonnes g;
+    ASSERT_EQ(c.cellule.ToString(iceDefault), c.texte) << c.nom;
+    TInfoColonne* colonne = TInfoColonne::CreateTitreLargeur(u"T", u"T", u"", 60, u"", false);
+    colonne->ChaineTypeCol = c.cellule;
+    g.grille->AjouterColonne(colonne);
+    const int texte = LargeurTexteGrille(*g.grille, c.texte, c.gras);
+    ASSERT_GT(texte, 0) << c.nom;
+    EXPECT_EQ(colonne->Largeur, texte + 8) << c.nom;
+    int32_t borne = 0;
+    ASSERT_TRUE(colonne->LargeurChaineTypeCol(borne)) << c.nom;
+    EXPECT_EQ(borne, texte) << c.nom;
+    EXPECT_EQ(g.grille->LimiterLargeurColonne(0, 5000), texte) << c.nom;
+    // The canvas keeps the grid's regular style after a measurement.
+    EXPECT_FALSE(g.grille->GetCanvasCourant()->Font().Style().Contains(forms::fsBold)) << c.nom;
+  }
+}
+
+TEST(InfoColonne, BornesDesNiveauxDesCellulesRecueillies) {
+  auto cellules = [](std::initializer_list<int32_t> niveaux) {
+    std::vector<TypeInfosCell> r;
+    for (int32_t n : niveaux) {
+      r.push_back(TypeInfosCell::CreateStd(u"x", forms::taLeftJustify, u""));
+      r.back().Level = n;
+    }
+    return r;
+  };
+  struct Cas {
+    std::vector<TypeInfosCell> cellules;
+    int32_t index;
+    bool trouve;
+    int32_t mini, maxi;
+  };
+  const Cas cas[] = {
+      {cellules({}), 0, false, -1, -1},
+      {cellules({2, 1, 3}), 0, true, 1, 3},
+      // From the index on: the title rows before it do not count.
+      {cellules({0, 2, 3, 2}), 1, true, 2, 3},
+      {cellules({0, 2}), 2, false, -1, -1},
+      {cellules({5}), -1, true, 5, 5},
+  };
+  for (const Cas& c : cas) {
+    int32_t mini = 7, maxi = 7;
+    EXPECT_EQ(BornesNiveaux(c.cellules, c.index, mini, maxi), c.trouve) << c.index;
+    EXPECT_EQ(mini, c.mini) << c.index;
+    EXPECT_EQ(maxi, c.maxi) << c.index;
+  }
+  // A column's own statistics' cells; none after they are freed.
+  std::unique_ptr<TInfoColonne> colonne(TInfoColonne::CreateNom(u"C", 40, u""));
+  *colonne->StatInfosCell() = cellules({1, 4, 2});
+  int32_t mini = 0, maxi = 0;
+  EXPECT_TRUE(colonne->BornesNiveaux(1, mini, maxi));
+  EXPECT_EQ(mini, 2);
+  EXPECT_EQ(maxi, 4);
+  colonne->LibererStatInfosCell();
+  EXPECT_FALSE(colonne->BornesNiveaux(0, mini, maxi));
+  EXPECT_EQ(mini, -1);
+  EXPECT_EQ(maxi, -1);
+}

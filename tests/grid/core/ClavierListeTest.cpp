@@ -500,3 +500,22 @@ TEST(ClavierListe, ModeCelluleFlechesPlagesEtColonnes) {
   g.ToutSelectionner();
   EXPECT_EQ(g.CellsSelection().size(), static_cast<size_t>(10 * 5));
 }
+
+TEST(ClavierListe, ChangerDeModeVideLaSelectionDuModeQuitte) {
+  FicheClavier f(10, 5);
+  TNorvaneListe& g = *f.grille;
+  g.SetOstraOptions(TOstraOptions{AvecMultiSelec});
+  g.SelectionnerLignes(std::vector<int32_t>{2, 4});
+  ASSERT_EQ(f.Selection(), (std::vector<uint32_t>{2, 4}));
+  // To cells: the selected rows go.
+  g.SetOptions(TListOptions{goCellSelect});
+  EXPECT_TRUE(f.Selection().empty());
+  g.SelectionnerPlageCellules(TListCoord{1, 2}, TListCoord{2, 3});
+  ASSERT_EQ(g.CellsSelection().size(), 4u);
+  // Another option changed in cell mode keeps the cells.
+  g.SetOptions(TListOptions{goCellSelect, goRowSizing});
+  EXPECT_EQ(g.CellsSelection().size(), 4u);
+  // Back to rows: the selected cells go too.
+  g.SetOptions(TListOptions{});
+  EXPECT_TRUE(g.CellsSelection().empty());
+}

@@ -285,3 +285,60 @@ TEST(CumulSkinListe, ClicSurUnBoutonDeCumul) {
   // The button is no triangle: the row did not change.
   EXPECT_EQ(e.arbre->NombreLignes(), 1);
 }
+
+TEST(CumulSkinListe, ColonneDuTexteEtIndentationSelonLeDessinEtLaColonneSpeciale) {
+  ListeGroupeeEssai e;
+  essai_groupes::TColonneTexteEssai* colonne = e.Colonne(u"A", u"A", 70);
+  struct Cas {
+    TypeDessinCumul dessin;
+    int32_t niveau;
+    int32_t colonnePerso;
+    bool speciale;
+    int32_t col;
+    bool texte, indentation;
+  };
+  const Cas cas[] = {
+      {dcCellule, 1, -1, false, 0, true, false},
+      {dcCellule, 2, -1, false, 0, false, true},
+      {dcCellule, 2, -1, false, 1, true, false},
+      // The special column 0 stands apart: the text and the indentation move one column right.
+      {dcCellule, 1, -1, true, 0, false, false},
+      {dcCellule, 1, -1, true, 1, true, false},
+      {dcCellule, 2, -1, true, 0, false, false},
+      {dcCellule, 2, -1, true, 1, false, true},
+      {dcCustom, 1, 2, false, 1, false, true},
+      {dcCustom, 1, 2, true, 0, false, false},
+      // Rows drawn as one band have neither.
+      {dcLigne, 1, -1, false, 0, false, false},
+      {dcLigne, 2, -1, false, 0, false, false},
+      {dcLigneCustom, 2, -1, true, 1, false, false},
+      {dcTitre, 1, 2, false, 1, false, false},
+  };
+  for (const Cas& c : cas) {
+    TypeInfoCumul cumul = TypeInfoCumul::CreateLevel(false, c.niveau, 3, c.dessin);
+    cumul.CustomColIndex = c.colonnePerso;
+    const std::string quoi = std::to_string(static_cast<int>(c.dessin)) + " niveau " + std::to_string(c.niveau) +
+                             (c.speciale ? " speciale" : "") + " col " + std::to_string(c.col);
+    EXPECT_EQ(colonne->EstColonneTexteCumul(1, c.col, cumul, c.speciale), c.texte) << quoi;
+    EXPECT_EQ(colonne->EstDansIndentationCumul(1, c.col, cumul, c.speciale), c.indentation) << quoi;
+  }
+
+  // On the grid: with its special column, a group's text cell is column 1 alone.
+  e.Colonne(u"B", u"B", 90);
+  e.cumul = [](uint32_t, const TypeTreeNode& n) {
+    TypeInfoCumul c = TypeInfoCumul::CreateLevel(false, n.Level, 2, dcCellule);
+    c.Texte = n.Caption;
+    return c;
+  };
+  e.Noeud(0, u"Groupe");
+  e.Lier();
+  TNorvaneListe& g = *e.liste->Liste();
+  g.SetColonneSpeciale(true);
+  const int ligne = g.FixedRows();
+  TypeInfoCumul lu;
+  TypeInfosCell infos;
+  ASSERT_TRUE(g.LireInfosCumul(0, ligne, lu, infos));
+  EXPECT_EQ(lu.FCelluleCumul, ccNonDefinie);
+  ASSERT_TRUE(g.LireInfosCumul(1, ligne, lu, infos));
+  EXPECT_EQ(lu.FCelluleCumul, ccPremiereCelluleDeNiveau);
+}

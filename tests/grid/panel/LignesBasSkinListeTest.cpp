@@ -190,3 +190,33 @@ TEST(LignesBasSkinListe, LesControlesDesCellulesDuBasOntLeurSurface) {
   EXPECT_EQ(proprietaire, e.liste);
   EXPECT_NE(canvas, &e.liste->BitmapLignesBas()->Canvas());
 }
+
+TEST(LignesBasSkinListe, LesCellulesSuiventLeNombreDeColonnes) {
+  ListeLignesBas e(3);
+  e.liste->SetFixedCols(0);
+  e.liste->Liste()->SetLeftCol(0);
+  e.liste->SetNombreLignesBas(2);
+  auto cellules = [&e] {
+    return std::vector<size_t>{e.liste->LigneBas(0)->Cells.size(), e.liste->LigneBas(1)->Cells.size()};
+  };
+  ASSERT_EQ(cellules(), (std::vector<size_t>{4, 4}));
+  // The count set on the panel, fewer then more.
+  e.liste->SetColCount(3);
+  EXPECT_EQ(cellules(), (std::vector<size_t>{3, 3}));
+  e.liste->SetColCount(5);
+  EXPECT_EQ(cellules(), (std::vector<size_t>{5, 5}));
+  e.liste->SetColCount(4);
+  // A column added later has its cells, painted, with its hint, in the shown panel.
+  e.fiche->Show();
+  Pomper();
+  auto* nouvelle = new TColonneLignesBasEssai(u"E", 60, &e.journal);
+  e.liste->AjouterColonne(nouvelle);
+  ASSERT_EQ(e.liste->ColCount(), 5);
+  EXPECT_EQ(cellules(), (std::vector<size_t>{5, 5}));
+  e.Peindre();
+  int peintes = 0;
+  for (const AppelLigneBas& a : e.journal) peintes += a.colonne == u"E" && !a.titre;
+  EXPECT_EQ(peintes, 2);
+  const forms::TPoint p = MilieuLigneBas(e.liste->LigneBas(1)->Cells[4].Rect);
+  EXPECT_EQ(e.liste->HintLignesBas(p.X, p.Y), u"E 1");
+}

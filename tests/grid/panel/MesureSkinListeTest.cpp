@@ -117,6 +117,10 @@ TEST(MesureSkinListe, CopieDesLignesDUnNiveau) {
   TNorvaneListe& g = *e.liste->Liste();
   g.CollecterInfosColonne(0, iceCsv);
   EXPECT_EQ(e.liste->NiveauxExport(), (std::vector<int32_t>{1, 2}));
+  int32_t mini = 0, maxi = 0;
+  EXPECT_TRUE(e.liste->BornesNiveauxExport(mini, maxi));
+  EXPECT_EQ(mini, 1);
+  EXPECT_EQ(maxi, 2);
   EXPECT_EQ(g.ExporterCSV(u'\t', 2, false, false), (std::vector<String>{u"Nom", u"A1", u"B1"}));
   EXPECT_EQ(g.ExporterCSV(u'\t', 1, false, false), (std::vector<String>{u"Nom", u"A", u"B"}));
 }

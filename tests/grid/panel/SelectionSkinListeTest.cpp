@@ -367,3 +367,37 @@ TEST(SelectionSkinListe, GaucheEtDroiteDansUnArbre) {
   EXPECT_EQ(f.Selection(), std::vector<uint32_t>{3});
   f.interfaceur->LierMethodes(TMethodesInterfaceur{});
 }
+
+TEST(SelectionSkinListe, GenreDeSelectionSelonLeModeCellule) {
+  essai_skin_liste::FicheSkinListe f;
+  TListOptions lignes = f.liste->Liste()->Options();
+  ASSERT_FALSE(lignes.Contains(goCellSelect));
+  TListOptions cellules = lignes;
+  cellules.Include(goCellSelect);
+  struct Choix {
+    TypeCellSelectKind genre = ctkNoSelection;
+    void Choisir(TObject*, int32_t col, int32_t, TypeCellSelectKind& k) {
+      if (col == 2) k = genre;
+    }
+  } choix;
+  struct Cas {
+    TListOptions options;
+    bool gestionnaire;
+    int32_t col;
+    TypeCellSelectKind attendu;
+  };
+  const Cas cas[] = {
+      {lignes, false, 1, ctkRow},
+      {cellules, false, 1, ctkCell},
+      // The owner's handler has the last word, from the mode's kind.
+      {lignes, true, 1, ctkRow},
+      {cellules, true, 1, ctkCell},
+      {lignes, true, 2, ctkNoSelection},
+  };
+  for (const Cas& c : cas) {
+    f.liste->Liste()->SetOptions(c.options);
+    f.liste->OnSelectKind = c.gestionnaire ? TSelectKindEvent(&choix, &Choix::Choisir) : TSelectKindEvent();
+    EXPECT_EQ(f.liste->GenreSelectionCellule(c.col, 1), c.attendu)
+        << c.options.Contains(goCellSelect) << c.gestionnaire << c.col;
+  }
+}

@@ -181,13 +181,27 @@ TEST(TableAffTreeList, CochesLieesEtCascadeDActivation) {
   TypeTreeNode n2 = a.Noeud(g2);
   n2.LockEnableCheck = true;
   a.t->ModifierNoeud(g2, n2);
+  // A locked node disabled, with a child of its own: the cascade leaves the node as it is.
+  TypeTreeNode eteint = DefaultTreeNode(u"eteint", nullptr);
+  eteint.LockEnableCheck = true;
+  const uint32_t g4 = a.t->AjouterNoeud(cascade, pnDernierFils, eteint);
+  a.t->SetActif(g4, false);  // keeps the lock
+  const uint32_t pg4 = a.t->AjouterNoeud(g4, pnDernierFils, DefaultTreeNode(u"pg4", nullptr));
+  const uint32_t pg2 = a.t->AjouterNoeud(g2, pnDernierFils, DefaultTreeNode(u"pg2", nullptr));
   a.t->Cocher(cascade, false, ccUserAction);
   EXPECT_FALSE(a.Noeud(g1).Enabled);
   EXPECT_FALSE(a.Noeud(pg1).Enabled);
-  EXPECT_FALSE(a.Noeud(g2).Enabled);  // locked nodes are never enabled by the cascade
+  // Locked nodes keep their state through the cascade, either way; their own children follow.
+  EXPECT_TRUE(a.Noeud(g2).Enabled);
+  EXPECT_FALSE(a.Noeud(pg2).Enabled);
+  EXPECT_FALSE(a.Noeud(g4).Enabled);
   a.t->Cocher(cascade, true, ccUserAction);
   EXPECT_TRUE(a.Noeud(g1).Enabled);
   EXPECT_TRUE(a.Noeud(pg1).Enabled);
+  EXPECT_TRUE(a.Noeud(g2).Enabled);
+  EXPECT_TRUE(a.Noeud(pg2).Enabled);
+  EXPECT_FALSE(a.Noeud(g4).Enabled);
+  EXPECT_FALSE(a.Noeud(pg4).Enabled);
   // A node added under an unticked cascading parent starts disabled.
   a.t->Cocher(cascade, false, ccUserAction);
   EXPECT_FALSE(a.Noeud(a.t->AjouterNoeud(cascade, pnDernierFils, DefaultTreeNode(u"g3", nullptr))).Enabled);
