@@ -1,5 +1,7 @@
 #include "console/band/TuningEcranPrincipaux2022.h"
 
+#include <algorithm>
+
 #include "controls/lists/NVComCtrls.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "drawing/painting/NVDrawText.h"
@@ -68,7 +70,17 @@ void TBoutonSansImageEcranPrincipaux::SetParent(TWinControl* AParent) {
   SetAutosize(true);
   AjusterTaille();
   SetAutosize(false);
+  // The height follows the parent's whenever the parent is laid out again (see CanResize): the
+  // bottom anchor has the layout visit the button then.
+  TAnchors ancres = Anchors();
+  ancres.Include(akBottom);
+  SetAnchors(ancres);
   SetHeight(AParent->Height() - 4);
+}
+
+bool TBoutonSansImageEcranPrincipaux::CanResize(int& ANewWidth, int& ANewHeight) {
+  if (TWinControl* parent = Parent()) ANewHeight = std::max(0, parent->Height() - 4);
+  return TNVFlatBoutonImage::CanResize(ANewWidth, ANewHeight);
 }
 
 TColor TBoutonSansImageEcranPrincipaux::CouleurTexteEtat() const {
