@@ -79,7 +79,8 @@ void TBoutonSansImageEcranPrincipaux::SetParent(TWinControl* AParent) {
 }
 
 bool TBoutonSansImageEcranPrincipaux::CanResize(int& ANewWidth, int& ANewHeight) {
-  if (TWinControl* parent = Parent()) ANewHeight = std::max(0, parent->Height() - 4);
+  // Sized to its caption, the button takes the height the caption asks; otherwise its parent's.
+  if (TWinControl* parent = Parent(); parent && !Autosize()) ANewHeight = std::max(0, parent->Height() - 4);
   return TNVFlatBoutonImage::CanResize(ANewWidth, ANewHeight);
 }
 

@@ -175,6 +175,8 @@ TEST(BandeEcranPrincipal, LeBoutonSuitLaHauteurDeSonParentRedimensionneApres) {
       panneau->SetBounds(10, 60, 200, 30);
       parent = panneau;
     }
+    // A title panel of the application's commands takes the band's height (the others keep their level's).
+    if (c.dansLaBande) b.titre->SetNiveauTitre(TT_CommandesApplication);
     auto* bouton = new TBoutonSansImageEcranPrincipaux(b.titre, u"Assistance", 0x4B4B4B, 0x4B4B4B, 0x777777);
     if (c.dansLaBande)
       b.titre->AjouterControle(bouton, TNVCustomPanelTitre::kZoneDroite, 5);
