@@ -18,49 +18,63 @@ void TGestionASPublicationServiceWeb::Actualiser() {
 }
 
 template <class F>
-void TGestionASPublicationServiceWeb::Appeler(F&& AAppel) {
-  RefPtr<IServiceASPublicationServiceWeb> service = FEntite->GetService<IServiceASPublicationServiceWeb>();
+bool TGestionASPublicationServiceWeb::Appeler(F&& AAppel) {
   try {
+    // A server that has just stopped no longer offers the service: that is a failure of the
+    // action like any other, shown, not raised.
+    RefPtr<IServiceASPublicationServiceWeb> service = FEntite->GetService<IServiceASPublicationServiceWeb>();
     AAppel(service.get());
+    return true;
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
     EcransAdministration()->AfficherInformation(e.Message(), {});
+    return false;
+  }
+}
+
+void TGestionASPublicationServiceWeb::Relire(bool AAppelReussi) {
+  try {
+    Actualiser();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    // One message per action: a call that failed has already said why.
+    if (AAppelReussi) EcransAdministration()->AfficherInformation(e.Message(), {});
   }
 }
 
 void TGestionASPublicationServiceWeb::Publier() {
-  Appeler([](IServiceASPublicationServiceWeb* s) { s->Publier(); });
+  const bool reussi = Appeler([](IServiceASPublicationServiceWeb* s) { s->Publier(); });
   if (FEntite->EstAffichee()) FEntite->ControleAffichage()->AfficherOnglet(kOngletParametresConnexion, false);
-  Actualiser();
+  Relire(reussi);
   FEntite->ForcerActualisationDifferee(false, 0, 0);
 }
 
 void TGestionASPublicationServiceWeb::ArreterPublication() {
   RefPtr<IServiceASPublicationServiceWeb> service;
   if (!FEntite->TryGetService(service)) return;
+  bool reussi = true;
   try {
     service->ArreterPublication();
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
     EcransAdministration()->AfficherMessage(e.Message());
+    reussi = false;
   }
-  Actualiser();
+  Relire(reussi);
   FEntite->ForcerActualisationDifferee(false, 0, 0);
 }
 
 void TGestionASPublicationServiceWeb::SetTailleLimite(int32_t ATaille) {
-  Appeler([ATaille](IServiceASPublicationServiceWeb* s) { s->SetTailleLimite(ATaille); });
-  Actualiser();
+  Relire(Appeler([ATaille](IServiceASPublicationServiceWeb* s) { s->SetTailleLimite(ATaille); }));
 }
 
 void TGestionASPublicationServiceWeb::SetAppliquerTailleLimite(bool AAppliquer) {
-  Appeler([AAppliquer](IServiceASPublicationServiceWeb* s) { s->SetAppliquerTailleLimite(AAppliquer); });
-  Actualiser();
+  Relire(Appeler([AAppliquer](IServiceASPublicationServiceWeb* s) { s->SetAppliquerTailleLimite(AAppliquer); }));
 }
 
 void TGestionASPublicationServiceWeb::SetDiffererErreur401(bool ADifferer) {
-  Appeler([ADifferer](IServiceASPublicationServiceWeb* s) { s->SetDiffererErreur401(ADifferer); });
-  Actualiser();
+  Relire(Appeler([ADifferer](IServiceASPublicationServiceWeb* s) { s->SetDiffererErreur401(ADifferer); }));
 }

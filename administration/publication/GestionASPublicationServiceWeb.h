@@ -22,7 +22,8 @@ class TGestionASPublicationServiceWeb : public TAvecInterfaces<TObjetInterfacabl
   explicit TGestionASPublicationServiceWeb(TGestionServeurAdministreSignale* AEntite);
 
   // Reads the service's information when the server offers it and its
-  // publication is still known; errors reach the caller.
+  // publication is still known; errors reach the caller. The actions below
+  // never raise a remote failure: they show it.
   virtual void Actualiser() override;
   void Publier();
   void ArreterPublication();
@@ -36,8 +37,11 @@ class TGestionASPublicationServiceWeb : public TAvecInterfaces<TObjetInterfacabl
   bool InfosValides() const { return FInfosValides; }
 
  private:
+  // The service looked up and called; a failure (the lookup's included) is shown and answers False.
   template <class F>
-  void Appeler(F&& AAppel);
+  bool Appeler(F&& AAppel);
+  // The information read back after an action; its failure is shown unless the action's was.
+  void Relire(bool AAppelReussi);
 
   TGestionServeurAdministreSignale* FEntite;
   TypeInfosEtatServiceWeb FInfosEtat{};

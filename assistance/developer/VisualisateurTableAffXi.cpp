@@ -192,13 +192,14 @@ void TXiOverview::ListeValeursInitBeforePopup(TObject*) {
   if (FMenuItemListeOrigine) FMenuItemListeOrigine->SetVisible(FNumeroMenu != 0);
 }
 
+// The viewer's boxes say it all in their title: they have no body.
 void TXiOverview::MenuItemListeOrigineClick(TObject*) {
   if (FLBlPasDIndex->Visible()) {
-    AfficherInformation(LoadResString(SIndexAffichageNecessaire));
+    AfficherInformation({}, LoadResString(SIndexAffichageNecessaire));
     return;
   }
   if (!FListeAppelante || !FListeAppelante->SelectionnerArticle(FNumeroMenu))
-    AfficherInformation(LoadResString(SArticleNonVisible));
+    AfficherInformation({}, LoadResString(SArticleNonVisible));
 }
 
 // ---------------------------------------------------------------------------
@@ -208,17 +209,17 @@ TXiOverview* TInstanciateurVisualisateurTableAffXi::CreerVisualisateur(TControl*
                                                                       IHandlerEventFicheVisuTableAff* AHandler,
                                                                       bool ANonModal) {
   if (!AInterfaceur) {
-    AfficherInformation(LoadResString(SPasDInterfaceurListe));
+    AfficherInformation({}, LoadResString(SPasDInterfaceurListe));
     return nullptr;
   }
   RefPtr<IGetCustomXi> getXi;
   if (!Supports(AInterfaceur, getXi)) {
-    AfficherInformation(LoadResString(SPasDeGetCustomXi));
+    AfficherInformation({}, LoadResString(SPasDeGetCustomXi));
     return nullptr;
   }
   TCustomXi* xi = getXi->GetCustomXi();
   if (!xi) {
-    AfficherInformation(LoadResString(SFXiNonAssigne));
+    AfficherInformation({}, LoadResString(SFXiNonAssigne));
     return nullptr;
   }
   TComponent* proprietaire = AControle ? static_cast<TComponent*>(GetParentForm(AControle)) : nullptr;

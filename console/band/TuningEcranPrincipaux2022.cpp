@@ -1,5 +1,7 @@
 #include "console/band/TuningEcranPrincipaux2022.h"
 
+#include <algorithm>
+
 #include "controls/lists/NVComCtrls.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "drawing/painting/NVDrawText.h"
@@ -68,7 +70,18 @@ void TBoutonSansImageEcranPrincipaux::SetParent(TWinControl* AParent) {
   SetAutosize(true);
   AjusterTaille();
   SetAutosize(false);
+  // The height follows the parent's whenever the parent is laid out again (see CanResize): the
+  // bottom anchor has the layout visit the button then.
+  TAnchors ancres = Anchors();
+  ancres.Include(akBottom);
+  SetAnchors(ancres);
   SetHeight(AParent->Height() - 4);
+}
+
+bool TBoutonSansImageEcranPrincipaux::CanResize(int& ANewWidth, int& ANewHeight) {
+  // Sized to its caption, the button takes the height the caption asks; otherwise its parent's.
+  if (TWinControl* parent = Parent(); parent && !Autosize()) ANewHeight = std::max(0, parent->Height() - 4);
+  return TNVFlatBoutonImage::CanResize(ANewWidth, ANewHeight);
 }
 
 TColor TBoutonSansImageEcranPrincipaux::CouleurTexteEtat() const {

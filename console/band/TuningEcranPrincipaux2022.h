@@ -49,6 +49,7 @@ class TBoutonSansImageEcranPrincipaux : public TNVFlatBoutonImage {
   TBoutonSansImageEcranPrincipaux(TNVPanelTitre* AOwner, const String& ACaption, forms::TColor AFaceColor,
                                   forms::TColor ACouleurTexteSurvol, forms::TColor ACouleurTexteNormal);
 
+  // Parented, the button takes its parent's height minus 4, then follows it.
   void SetParent(forms::TWinControl* AParent) override;
 
   forms::TColor CouleurTexteSurvol() const { return FCouleurTexteSurvol; }
@@ -59,6 +60,8 @@ class TBoutonSansImageEcranPrincipaux : public TNVFlatBoutonImage {
 
  protected:
   void Paint() override;
+  // Whatever asks for a size, the height stays the parent's minus 4.
+  bool CanResize(int& ANewWidth, int& ANewHeight) override;
 
  private:
   forms::TColor FCouleurTexteSurvol;

@@ -280,6 +280,8 @@ void TPageFonctionsStats::Actualiser() {
   FListeFunc->Liste()->EndUpdate();
   FListeFunc->SetVisible(!FLignes.empty());
   if (!FLignes.empty()) {
+    // Columns of one kind stand under their kind's title: a title row above their own titles.
+    FListeFunc->SetFixedRows(FListeFunc->Liste()->AvecGroupes() ? 2 : 1);
     LierListeStats(FListeFunc, FArbre);
     FListeFunc->SetFixedCols(1);
     FListeFunc->AjusterLargeursColonnes();

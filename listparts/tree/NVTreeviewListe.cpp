@@ -774,19 +774,18 @@ void TNVTreeviewListe::CreerNoeud() {
   const std::vector<uint32_t> s = GetNoeudsSelectionnes();
   const TypeTreeNode neuf = DefaultTreeNode(String(), nullptr);
   const int32_t fixes = Liste()->FixedRows();
+  // The new node stays when its cell could be edited, whatever caption it got (none included);
+  // an edit that did not happen (not editable, cancelled) leaves no node behind.
   if (s.empty()) {
     const uint32_t n = FTableNoeuds->AjouterNoeud(0, pnPremierFils, neuf);
     if (n == 0) return;
     const int32_t un = 1;
     SelectionnerLignesSeules(std::span<const int32_t>(&un, 1));
-    Liste()->EditerCellule(TListCoord{0, fixes});
-    TypeTreeNode cree;
-    // An editor that gave no caption (or none that opened) leaves no node behind.
-    if (FTableNoeuds->LireNoeud(n, cree) && cree.Caption.empty()) {
+    if (Liste()->EditerCellule(TListCoord{0, fixes})) {
+      SelectionnerLignesSeules(std::span<const int32_t>(&un, 1));
+    } else {
       FTableNoeuds->SupprimerNoeuds(std::span<const uint32_t>(&n, 1));
       SelectionnerLignesSeules({});
-    } else {
-      SelectionnerLignesSeules(std::span<const int32_t>(&un, 1));
     }
     return;
   }
@@ -797,13 +796,11 @@ void TNVTreeviewListe::CreerNoeud() {
   FTableNoeuds->Deployer(pere, false);
   const int32_t suivante = r + 1;
   SelectionnerLignesSeules(std::span<const int32_t>(&suivante, 1));
-  Liste()->EditerCellule(TListCoord{0, suivante + fixes - 1});
-  TypeTreeNode cree;
-  if (FTableNoeuds->LireNoeud(n, cree) && cree.Caption.empty()) {
+  if (Liste()->EditerCellule(TListCoord{0, suivante + fixes - 1})) {
+    SelectionnerLignesSeules(std::span<const int32_t>(&suivante, 1));
+  } else {
     FTableNoeuds->SupprimerNoeuds(std::span<const uint32_t>(&n, 1));
     SelectionnerLignesSeules(std::span<const int32_t>(&r, 1));
-  } else {
-    SelectionnerLignesSeules(std::span<const int32_t>(&suivante, 1));
   }
 }
 

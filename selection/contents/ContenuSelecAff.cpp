@@ -593,10 +593,10 @@ String TContenuSelecAff_::GetTexteNbRefsCochees() {
 
 std::vector<uint32_t> TContenuSelecAff_::OrdonnerParTri(const TypeEnsemble<uint32_t>& ANumeros) {
   std::vector<std::pair<int32_t, uint32_t>> rangs;
-  for (uint32_t n : ANumeros) {
-    if (!ArticleExiste(n)) continue;
-    if (const int32_t rang = FTable->Xi()->RangTri(n); rang > 0) rangs.emplace_back(rang, n);
-  }
+  // Every article of the table has its place in the order: a lone article's rank is 0 (a single
+  // article is not ranked), and it is chosen all the same.
+  for (uint32_t n : ANumeros)
+    if (ArticleExiste(n)) rangs.emplace_back(FTable->Xi()->RangTri(n), n);
   std::sort(rangs.begin(), rangs.end());
   std::vector<uint32_t> numeros;
   numeros.reserve(rangs.size());

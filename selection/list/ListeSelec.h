@@ -528,6 +528,7 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
                                   const forms::TRect& ARect);
   String ListeChoixBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul ABouton);
   void ListeChoixBoutonDeploiementClick(TObject* ASender);
+  void ListeChoixDeploiement(TObject* ASender, bool ADeploye);
 
  private:
   void BrancherEdition();

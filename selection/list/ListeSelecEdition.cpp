@@ -64,6 +64,7 @@ void TListeSelec::BrancherEdition() {
   FListeChoix->OnBoutonCumulClick = TProcBoutonClick(this, &TListeSelec::ListeChoixBoutonCumulClick);
   FListeChoix->OnBoutonCumulHint = TFuncBoutonHint(this, &TListeSelec::ListeChoixBoutonCumulHint);
   FListeChoix->OnBoutonDeploiementClick = TNotifyListeEvent(this, &TListeSelec::ListeChoixBoutonDeploiementClick);
+  FListeChoix->SurDeploiement = TDeploiementEvent(this, &TListeSelec::ListeChoixDeploiement);
   FListeChoix->OnBoutonCrayonClick = TNotifyListeEvent(this, &TListeSelec::ListeChoixBoutonCrayon);
   FListeChoix->OnBoutonPoubelleClick = TNotifyListeEvent(this, &TListeSelec::ListeChoixBoutonPoubelle);
   FListeChoix->OnBoutonFlecheClick = TNotifyEventTag(this, &TListeSelec::ListeChoixBoutonFleche);
@@ -413,6 +414,18 @@ void TListeSelec::ListeChoixBoutonFamilles(TObject* /*ASender*/) {
   FContenu->AvantChangementRegroupement(this);
   FActionFamilles(this, enfonce);
   FContenu->ApresChangementRegroupement(this);
+}
+
+void TListeSelec::ListeChoixDeploiement(TObject* /*ASender*/, bool ADeploye) {
+  if (!FContenu) return;
+  // The grid expanded or collapsed group rows: the content follows (a choice that became hidden
+  // goes), then the rows are counted and fitted again on the same current row.
+  const TListCoord courante = FGrille->Current();
+  FContenu->Deployer(this, ADeploye);
+  FNbLignes = FContenu->GetNbLignes(this);
+  AdapterHauteursLignes();
+  if (courante.Y >= FGrille->FixedRows() && courante.Y < FGrille->RowCount() && FGrille->Current().Y != courante.Y)
+    FGrille->MoveCurrent(FGrille->Current().X, courante.Y, false);
 }
 
 void TListeSelec::ListeChoixBoutonDeploiementClick(TObject* /*ASender*/) {

@@ -113,6 +113,47 @@ TEST_F(ServiceWebTest, LaTailleLimiteFaitLAllerRetourJusquAuServeurEtSaNotificat
   EXPECT_FALSE(publication->ParametresServiceWeb().AppliquerTailleLimite);
 }
 
+TEST_F(ServiceWebTest, UnReglageChangeQuandLeServeurVientDeSArreterLeDitSansLeLever) {
+  // Each action of the publication frame once the server has stopped: the lookup of the service
+  // fails ("Service non recensé"), the failure is one message, the last values stay.
+  struct Cas {
+    const char* nom;
+    std::function<void(TGestionASPublicationServiceWeb*)> action;
+  };
+  const Cas cas[] = {
+      {"taille limite", [](TGestionASPublicationServiceWeb* p) { p->SetTailleLimite(2048); }},
+      {"appliquer la limite", [](TGestionASPublicationServiceWeb* p) { p->SetAppliquerTailleLimite(false); }},
+      {"différer 401", [](TGestionASPublicationServiceWeb* p) { p->SetDiffererErreur401(true); }},
+      {"publier", [](TGestionASPublicationServiceWeb* p) { p->Publier(); }},
+  };
+  TServeurEssaiAdministration serveur;
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
+  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
+  RefPtr<nvtest::TControleAffichageEssai> controle = New<nvtest::TControleAffichageEssai>();
+  entite->SetControleAffichage(RefPtr<IControleAffichageEntite>(controle.get()));
+  auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
+  ASSERT_NE(publication, nullptr);
+  ASSERT_TRUE(Attendre([&] { return publication->InfosValides(); }));
+  const TypeParametresServiceWeb avant = publication->ParametresServiceWeb();
+  serveur.Arreter();
+  ASSERT_TRUE(Attendre([&] { return !entite->EstConnecte(); }));
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Ecrans->Informations.clear();
+    EXPECT_NO_THROW(c.action(publication));
+    ASSERT_EQ(Ecrans->Informations.size(), 1u);
+    EXPECT_EQ(Ecrans->Informations[0].rfind(u"Service non recensé", 0), 0u) << ToUtf8(Ecrans->Informations[0]);
+    EXPECT_EQ(publication->ParametresServiceWeb().TailleLimite, avant.TailleLimite);
+    EXPECT_EQ(publication->ParametresServiceWeb().AppliquerTailleLimite, avant.AppliquerTailleLimite);
+    EXPECT_EQ(publication->ParametresServiceWeb().DiffererErreur401, avant.DiffererErreur401);
+  }
+  // Stopping a publication the server no longer offers does nothing at all.
+  Ecrans->Informations.clear();
+  EXPECT_NO_THROW(publication->ArreterPublication());
+  EXPECT_TRUE(Ecrans->Informations.empty());
+}
+
 TEST_F(ServiceWebTest, LOngletDePublicationNEstActifQuAuxEtatsCinqEtSix) {
   TServeurEssaiAdministration serveur({"--nom", "SRV1"});
   TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());

@@ -174,8 +174,8 @@ TEST(VisualisateurTableAffXi, TheContextMenuReachesTheCallingList) {
   // Without a display index in the calling list, nothing can be resolved.
   v->MenuItemListeOrigineClick(nullptr);
   EXPECT_EQ(recueil.messages->Messages,
-            std::vector<String>{u"|Il faut déclarer un index affichage (SetChamps ou SetIndexAffichage) pour "
-                                u"bénéficier de la résolution numéro/rang"});
+            std::vector<String>{u"Il faut déclarer un index affichage (SetChamps ou SetIndexAffichage) pour "
+                                u"bénéficier de la résolution numéro/rang|"});
 }
 
 TEST(VisualisateurTableAffXi, TheFactoryOpensOnlyWithTheDeveloperOptions) {
@@ -193,12 +193,12 @@ TEST(VisualisateurTableAffXi, TheFactoryOpensOnlyWithTheDeveloperOptions) {
   EXPECT_TRUE(fiche->Fiche()->Visible());
   delete fiche->Fiche();
   fiche = nullptr;
-  // A list without a display table: a box, no viewer.
+  // A list without a display table: a box, its text as the title, no viewer.
   fabrique->Instancier(fiche, nullptr, {20, 20}, nullptr, nullptr, nullptr, true);
   EXPECT_EQ(fiche, nullptr);
   OptionsCommunProduits.debug = false;
   EXPECT_EQ(recueil.messages->Messages,
-            std::vector<String>{u"|La table d'affichage de cette liste n'implémente pas IInterfaceurListe"});
+            std::vector<String>{u"La table d'affichage de cette liste n'implémente pas IInterfaceurListe|"});
 }
 
 namespace {

@@ -159,6 +159,48 @@ TEST(BandeEcranPrincipal, LeBoutonMontreSonLibelleUneFoisPlaceEtSuitLaHauteurDeS
   EXPECT_EQ(bouton->Caption(), u"Assistance");
 }
 
+TEST(BandeEcranPrincipal, LeBoutonSuitLaHauteurDeSonParentRedimensionneApres) {
+  // The panel resized once the button is in it: by itself, or through the band that aligns it.
+  struct Cas {
+    const char* nom;
+    bool dansLaBande;
+  };
+  for (const Cas& c : {Cas{"panneau libre", false}, Cas{"titre de la bande", true}}) {
+    SCOPED_TRACE(c.nom);
+    BandeEssai b;
+    TWinControl* parent = b.titre;
+    if (!c.dansLaBande) {
+      auto* panneau = new TNVSkinPanel(b.fiche.get());
+      panneau->SetParent(b.fiche.get());
+      panneau->SetBounds(10, 60, 200, 30);
+      parent = panneau;
+    }
+    // A title panel of the application's commands takes the band's height (the others keep their level's).
+    if (c.dansLaBande) b.titre->SetNiveauTitre(TT_CommandesApplication);
+    auto* bouton = new TBoutonSansImageEcranPrincipaux(b.titre, u"Assistance", 0x4B4B4B, 0x4B4B4B, 0x777777);
+    if (c.dansLaBande)
+      b.titre->AjouterControle(bouton, TNVCustomPanelTitre::kZoneDroite, 5);
+    else
+      bouton->SetParent(parent);
+    b.fiche->Show();
+    Pomper();
+    const int avant = parent->Height();
+    EXPECT_EQ(bouton->Height(), avant - 4);
+    for (const int h : {avant + 10, avant + 3, avant}) {
+      if (c.dansLaBande)
+        b.bande->SetHeight(b.bande->Height() + h - parent->Height());
+      else
+        parent->SetHeight(h);
+      Pomper();
+      ASSERT_EQ(parent->Height(), h);
+      EXPECT_EQ(bouton->Height(), h - 4);
+    }
+    // Asked for another height, it keeps its parent's minus 4.
+    bouton->SetHeight(10);
+    EXPECT_EQ(bouton->Height(), parent->Height() - 4);
+  }
+}
+
 TEST(BandeEcranPrincipal, LeBoutonSePeintArrondiEtChangeDeCouleurDeTexteSousLePointeur) {
   BandeEssai b;
   const TColor survol = 0x0000C0;  // red

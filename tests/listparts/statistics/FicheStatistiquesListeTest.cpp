@@ -182,6 +182,48 @@ TEST(FicheStatistiquesListe, TroisColonnesDeNombresEtUneSelectionPersonnalisee) 
   EXPECT_GE(ligneMax, 0);
 }
 
+TEST(FicheStatistiquesListe, LesColonnesDUnMemeGenreOntLeurTitreSousCeluiDuGenre) {
+  // Number cells in one column, then in three: one title row, then two ("Nombre" over the
+  // columns of the kind, their own titles under it), and back to one.
+  ListeStatsEssai e(6);
+  TFormSkinListeStats* s = e.Stats();
+  ASSERT_NE(s, nullptr);
+  TNVSkinListe* lf = s->PageFonctions()->ListeFunc();
+  TNorvaneListe* g = lf->Liste();
+  const int32_t q = e.Col(u"Quantite");
+  const int32_t p = e.Col(u"Poids");
+  struct Cas {
+    const char* nom;
+    int32_t derniereColonne;
+    int fixes;
+  };
+  for (const Cas& c : {Cas{"une colonne", q, 1}, Cas{"trois colonnes", p, 2}, Cas{"une colonne encore", q, 1}}) {
+    SCOPED_TRACE(c.nom);
+    e.GlisserCellules(q, 2, c.derniereColonne, 4);
+    ASSERT_TRUE(lf->Visible());
+    EXPECT_EQ(g->FixedRows(), c.fixes);
+    // Five function rows under the titles, whatever their number.
+    EXPECT_EQ(g->RowCount(), c.fixes + 5);
+    EXPECT_EQ(g->AvecGroupes(), c.fixes == 2);
+    uint32_t numero = 0;
+    ASSERT_TRUE(lf->NumeroArticleDeLigne(g->FixedRows(), numero));
+    TypeInfosCell nom;
+    TListOstraDrawState etat;
+    ASSERT_TRUE(g->GetColonne(0)->GetInfosCell(numero, etat, nom));
+    EXPECT_EQ(nom.Texte(), u"Min");
+  }
+  e.GlisserCellules(q, 2, p, 4);
+  const TTableInfoColonne& cols = g->ColonnesAffichees();
+  for (int32_t i = 1; i < cols.Count(); ++i) {
+    TGroupeColonne groupe;
+    ASSERT_TRUE(g->GroupeParNomColonne(cols[i]->Nom, groupe, 0)) << ToUtf8(cols[i]->TitreLong);
+    EXPECT_EQ(groupe.Titre, u"Nombre");
+    EXPECT_EQ(groupe.NomsColonnes.Count(), 4);
+  }
+  TGroupeColonne aucun;
+  EXPECT_FALSE(g->GroupeParNomColonne(cols[0]->Nom, aucun, 0));
+}
+
 TEST(FicheStatistiquesListe, FermerLaFicheTermineLeMode) {
   ListeStatsEssai e(4);
   TFormSkinListeStats* s = e.Stats();

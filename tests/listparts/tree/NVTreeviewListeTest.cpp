@@ -411,6 +411,65 @@ TEST(NVTreeviewListe, PlusDuPaveNumeriqueCreeUnNoeudEnTeteEtOuvreSonEditeur) {
   EXPECT_EQ(e.arbre->NombreNoeuds(), 9);
 }
 
+TEST(NVTreeviewListe, UnNoeudCreeSansLibelleResteQuandSonEditeurAEteValide) {
+  // Nodes A, P, B; the real caption editor, closed at once by Return (no caption) or by Escape.
+  struct Cas {
+    const char* nom;
+    bool sousP;    // P selected, else nothing
+    bool valide;   // Return, else Escape
+    std::vector<std::u16string> lignes;
+    int32_t ligneSelectionnee;  // 0: none
+  };
+  const Cas cas[] = {
+      {"sous P, Entrée", true, true, {u"A", u"P", u"", u"B"}, 3},
+      {"sous P, Échap", true, false, {u"A", u"P", u"B"}, 2},
+      {"en tête, Entrée", false, true, {u"", u"A", u"P", u"B"}, 1},
+      {"en tête, Échap", false, false, {u"A", u"P", u"B"}, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    InitialiserGrid();
+    auto* fiche = new forms::TForm(nullptr);
+    fiche->SetBounds(100, 100, 360, 260);
+    auto* arbre = new TNVTreeviewListe(fiche);
+    arbre->SetParent(fiche);
+    arbre->SetBounds(8, 8, 320, 220);
+    arbre->AjouterNoeud(0, DefaultTreeNode(u"A", nullptr));
+    const uint32_t p = arbre->AjouterNoeud(0, DefaultTreeNode(u"P", nullptr));
+    arbre->AjouterNoeud(0, DefaultTreeNode(u"B", nullptr));
+    arbre->TableNoeuds()->Actualiser(TTableAffTreeList::kTout);
+    arbre->SetActiverCreation(true);
+    arbre->SetActiverEdition(true);
+    fiche->Show();
+    Pomper();
+    if (c.sousP) arbre->SelectionnerSeul(p);
+    bool ouvert = false;
+    QTimer::singleShot(300, [&] {
+      ouvert = TSingletonGestionSaisies::ControleDynamiqueSaisie() != nullptr;
+      essai_forms::Touche(c.valide ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    arbre->CreerNoeud();
+    Pomper();
+    EXPECT_TRUE(ouvert);
+    std::vector<std::u16string> lignes;
+    for (int32_t l = 1; l <= arbre->TableNoeuds()->NombreLignes(); ++l)
+      lignes.push_back(arbre->GetNoeud(arbre->NoeudDeLigne(l)).Caption);
+    EXPECT_EQ(lignes, c.lignes);
+    EXPECT_EQ(arbre->NombreNoeuds(), static_cast<int32_t>(c.lignes.size()));
+    const std::vector<uint32_t> selection = arbre->GetNoeudsSelectionnes();
+    if (c.ligneSelectionnee == 0)
+      EXPECT_TRUE(selection.empty());
+    else
+      EXPECT_EQ(selection, (std::vector<uint32_t>{arbre->NoeudDeLigne(c.ligneSelectionnee)}));
+    if (c.sousP && c.valide) {
+      EXPECT_TRUE(arbre->GetNoeud(p).EstDeploye);
+      EXPECT_EQ(arbre->GetFils(p).size(), 1u);
+    }
+    delete fiche;
+    FinaliserGrid();
+  }
+}
+
 TEST(NVTreeviewListe, UnSecondClicSurLeNoeudCourantOuvreLEditeur) {
   ArbreEssai e;
   e.arbre->SetActiverEdition(true);

@@ -234,6 +234,23 @@ TEST_F(ListeFamillesTest, FamiliesSevenThreeAndFiveCheckedGiveThreeFiveSeven) {
   EXPECT_EQ(contenu->GetNumeroRefSelectionne(), 0u);
 }
 
+TEST_F(ListeFamillesTest, TheLastFamilyCheckedIsChosenWhateverTheNumberOfFamilies) {
+  // One, two and three families: the last created is checked and chosen (a lone one included).
+  const char16_t* noms[] = {u"Alpha", u"Bêta", u"Gamma"};
+  for (int nombre = 1; nombre <= 3; ++nombre) {
+    SCOPED_TRACE(nombre);
+    TearDown();
+    uint32_t derniere = CreerFamilleAff(noms[nombre - 1], {GFBU_Utilisateur});
+    Lier();
+    ASSERT_EQ(contenu->Table()->XiAff()->NombreLignes(), nombre);
+    fiche->liste->CocherLigne(RangDeFamille(derniere), 0);
+    ASSERT_EQ(fiche->liste->GetEtatCocheCourant(RangDeFamille(derniere)), cEtatCoche);
+    EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{derniere}));
+    EXPECT_EQ(contenu->GetNumeroRefSelectionne(), derniere);
+    EXPECT_TRUE(fiche->liste->EstValidable());
+  }
+}
+
 TEST_F(ListeFamillesTest, ACheckedFamilySurvivesAReloadThatRenumbersItsRow) {
   const uint32_t a = CreerFamilleAff(u"Alpha", {GFBU_Utilisateur});
   CreerFamilleAff(u"Bêta", {GFBU_Utilisateur});

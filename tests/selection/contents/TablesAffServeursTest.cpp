@@ -119,6 +119,26 @@ TEST_F(TablesAffServeursTest, ACheckedServerSurvivesADeletionThatRebuildsTheTabl
   EXPECT_TRUE(ligne.IdentifiantUnique.empty());
 }
 
+TEST_F(TablesAffServeursTest, TheLastServerCheckedIsChosenWhateverTheNumberOfServers) {
+  // One, two and three servers: the last added, last by name, is checked and chosen (a lone one included).
+  const char16_t* noms[] = {u"Alpha", u"Bravo", u"Charlie"};
+  for (int nombre = 1; nombre <= 3; ++nombre) {
+    SCOPED_TRACE(nombre);
+    TearDown();
+    const String dernier = Ajouter(noms[nombre - 1], noms[nombre - 1], static_cast<uint16_t>(nombre));
+    Lier();
+    const uint32_t n = Table().NumeroDeServeur(dernier);
+    ASSERT_NE(n, 0u);
+    const uint32_t ref = Table().GetNumeroArticleRef(*Table().XiAff()->GetArticle(n, 1));
+    ASSERT_NE(ref, 0u);
+    fiche->liste->CocherLigne(Table().NumeroEnLigne(n), 0);
+    ASSERT_EQ(fiche->liste->GetEtatCocheCourant(Table().NumeroEnLigne(n)), cEtatCoche);
+    EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{ref}));
+    EXPECT_EQ(contenu->GetNumeroRefSelectionne(), ref);
+    EXPECT_TRUE(fiche->liste->EstValidable());
+  }
+}
+
 TEST_F(TablesAffServeursTest, WithoutServersTheTableIsEmptyAndReadsFail) {
   Lier();
   EXPECT_EQ(Table().NombreArticles(), 0);

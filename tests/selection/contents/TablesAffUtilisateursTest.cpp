@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "grid/core/NorvaneListe.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/contents/ContenusTablesAff.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
@@ -215,14 +216,14 @@ namespace {
 // A users list on a form: the content and the list that shows it.
 class ListeUtilisateursTest : public TablesAffUtilisateursTest {
  protected:
-  void Lier(uint32_t famille) {
+  void Lier(uint32_t famille, TypeOptionsListeSelec options = TypeOptionsListeSelec{cSelecAvecCheck}) {
     contenu = std::make_unique<TContenuAffUtilisateurSelec>(utilisateurs, base->Familles, base->SousFamilles,
                                                        base->Relations, ColUtilisateurNom);
     contenu->SetFamilleGroupement(famille);
     fiche = std::make_unique<essai_selection::FicheListeSelecEssai>(nullptr, 500, 480);
     fiche->liste->DefinirLignesTitre({0});
     fiche->liste->DefinirColonnes({ColUtilisateurIdentifiantConnexion, ColUtilisateurNom}, {-150, -200});
-    ASSERT_TRUE(fiche->liste->Initialiser(contenu.get(), TypeOptionsListeSelec{cSelecAvecCheck}));
+    ASSERT_TRUE(fiche->liste->Initialiser(contenu.get(), options));
     fiche->Montrer();
   }
   void TearDown() override {
@@ -286,6 +287,63 @@ TEST_F(ListeUtilisateursTest, AUserCheckedFlatIsCheckedInEverySectionAfterRegrou
   const uint32_t ligneU2 = contenu->Table()->NumerosArticlesDUtilisateurNumero(u2).at(0);
   EXPECT_EQ(fiche->liste->GetEtatCocheCourant(Rang(ligneU2)), cEtatDecoche);
   EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{u1}));
+}
+
+TEST_F(ListeUtilisateursTest, TheLastUserCheckedIsChosenAndKeptByARegroupingWhateverTheNumberOfUsers) {
+  // One, two and three users, each in the section "Nord": the last is checked flat, chosen, then
+  // checked again under its section once the list is grouped (a lone user included).
+  const uint32_t lieux = Famille(u"Lieux");
+  const uint32_t nord = Rubrique(lieux, u"Nord");
+  const char16_t* identifiants[] = {u"u1", u"u2", u"u3"};
+  for (int nombre = 1; nombre <= 3; ++nombre) {
+    SCOPED_TRACE(nombre);
+    TearDown();
+    const uint32_t dernier = CreerUtilisateur(utilisateurs, identifiants[nombre - 1], identifiants[nombre - 1]);
+    Ranger(dernier, lieux, nord);
+    Lier(0);
+    const uint32_t ligne = contenu->Table()->NumerosArticlesDUtilisateurNumero(dernier).at(0);
+    fiche->liste->CocherLigne(Rang(ligne), 0);
+    ASSERT_EQ(fiche->liste->GetEtatCocheCourant(Rang(ligne)), cEtatCoche);
+    EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{dernier}));
+    EXPECT_EQ(contenu->GetNumeroRefSelectionne(), dernier);
+    contenu->SetFamilleGroupement(lieux);
+    contenu->Rafraichir(fiche->liste);
+    const std::vector<uint32_t> groupees = contenu->Table()->NumerosArticlesDUtilisateurNumero(dernier);
+    ASSERT_EQ(groupees.size(), 1u);
+    EXPECT_EQ(fiche->liste->GetEtatCocheCourant(Rang(groupees[0])), cEtatCoche);
+    EXPECT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{dernier}));
+    EXPECT_EQ(contenu->GetNumeroRefSelectionne(), dernier);
+  }
+}
+
+TEST_F(ListeUtilisateursTest, ASectionFoldedByTheGridHidesItsUsersAndDropsAChoiceAmongThem) {
+  const uint32_t lieux = Famille(u"Lieux");
+  const uint32_t nord = Rubrique(lieux, u"Nord");
+  const uint32_t sud = Rubrique(lieux, u"Sud");
+  const uint32_t u1 = CreerUtilisateur(utilisateurs, u"u1", u"Un");
+  const uint32_t u2 = CreerUtilisateur(utilisateurs, u"u2", u"Deux");
+  Ranger(u1, lieux, nord);
+  Ranger(u2, lieux, sud);
+  // A list without check boxes: the chosen row is the choice.
+  Lier(lieux, TypeOptionsListeSelec{});
+  const uint32_t ligneU1 = contenu->Table()->NumerosArticlesDUtilisateurNumero(u1).at(0);
+  const uint32_t ligneU2 = contenu->Table()->NumerosArticlesDUtilisateurNumero(u2).at(0);
+  fiche->liste->CocherLigne(Rang(ligneU1), 0);
+  ASSERT_EQ(contenu->GetNumerosRefSelectionnes(), (std::vector<uint32_t>{u1}));
+  const int32_t lignesAvant = contenu->GetNbLignes(fiche->liste);
+  // Folded as a click on its triangle folds it.
+  TNorvaneListe& grille = *fiche->liste->Grille();
+  const uint32_t section = contenu->Table()->NumeroArticleDeRubriqueNumero(nord);
+  TypeInfoCumul cumul;
+  TypeInfosCell infos;
+  ASSERT_TRUE(grille.LireInfosCumul(0, fiche->liste->LigneContenuVersLigneListe(Rang(section)), cumul, infos));
+  ASSERT_TRUE(grille.DeployerCumul(cumul, false));
+  essai_forms::Pomper();
+  EXPECT_LT(Rang(ligneU1), 0) << "hidden";
+  EXPECT_GE(Rang(ligneU2), 0);
+  EXPECT_EQ(contenu->GetNbLignes(fiche->liste), lignesAvant - 1);
+  EXPECT_TRUE(contenu->GetNumerosRefSelectionnes().empty());
+  EXPECT_EQ(contenu->GetNumeroRefSelectionne(), 0u);
 }
 
 TEST_F(ListeUtilisateursTest, TheSearchProbeOfAFamilyColumnHoldsOnlyThatFamily) {
