@@ -466,6 +466,8 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
   if (e->type() != QEvent::MouseMove) {
     // Input kept earlier comes first.
     if (!g_deliveringHeld && !HeldInputs().empty()) DeliverHeldInputs();
+    // A press starts a new click; a dropped one's double click and release go with it.
+    if (e->type() == QEvent::MouseButtonPress) g_droppedButtons &= ~e->button();
     if (g_droppedButtons & e->button()) {
       if (release) g_droppedButtons &= ~e->button();
       return true;
