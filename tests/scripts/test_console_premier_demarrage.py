@@ -191,24 +191,11 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         return image
 
     def ouvrir_onglet(self, index, nom_capture, condition, delai, message):
-        """Clicks the tab (its caption) until `condition(image)` holds on a
-        stable screenshot: a tab the server's state has not yet made active
-        takes no click, and a person clicks it again."""
+        """Clicks the tab (its caption) once; `condition(image)` then holds on
+        a stable screenshot (the tab shows its content)."""
         haut, bas = self.onglets[index]
-        resultat = {}
-
-        def ouvert():
-            self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
-            try:
-                # Each screenshot takes a while on a loaded machine: room for several.
-                resultat["capture"] = self.capture_stable(nom_capture, condition, 10, message)
-            except AssertionError as e:
-                resultat["echec"] = str(e)
-                return None
-            return resultat["capture"]
-
-        # `delai` on an idle machine; CTest's limit bounds the whole run.
-        return attendre(ouvert, 4 * delai, lambda: resultat.get("echec", message))
+        self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
+        return self.capture_stable(nom_capture, condition, delai, message)
 
     def zone(self):
         """The tab's content: x from the right of the tab column to the window's right, y below the banner."""
@@ -253,7 +240,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         fenetre, (gx, gy, _, _) = self.fenetre_principale()
         avant = set(self.x.fenetres("--class", "norvane"))
         ouvert = lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant]  # noqa: E731
-        self.reessayer(lambda: self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1]), ouvert, 5)
+        self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
         menu = attendre(ouvert, 10,
                         lambda: f"le menu « Fichier » ne s'est pas ouvert ({self.echec(nom_capture + '-echec')()})")[0]
         mx, my, ml, mh = self.x.geometrie(menu)
