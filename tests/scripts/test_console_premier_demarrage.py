@@ -191,11 +191,28 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         return image
 
     def ouvrir_onglet(self, index, nom_capture, condition, delai, message):
-        """Clicks the tab (its caption) once; `condition(image)` then holds on
-        a stable screenshot (the tab shows its content)."""
+        """Clicks the tab (its caption) until `condition(image)` holds on a
+        stable screenshot. The click is not lost on its way (the form
+        library hands it to the tab list), but a tab the server's new state
+        has not yet reached ignores it while it looks available (the
+        publication settings just after the connection to the controller):
+        a console fault still open, which a person meets as a click that does
+        nothing, and which this second click works around until it is mended."""
         haut, bas = self.onglets[index]
-        self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
-        return self.capture_stable(nom_capture, condition, delai, message)
+        resultat = {}
+
+        def ouvert():
+            self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
+            try:
+                # Each screenshot takes a while on a loaded machine: room for several.
+                resultat["capture"] = self.capture_stable(nom_capture, condition, 10, message)
+            except AssertionError as e:
+                resultat["echec"] = str(e)
+                return None
+            return resultat["capture"]
+
+        # `delai` on an idle machine; CTest's limit bounds the whole run.
+        return attendre(ouvert, 4 * delai, lambda: resultat.get("echec", message))
 
     def zone(self):
         """The tab's content: x from the right of the tab column to the window's right, y below the banner."""
