@@ -1,9 +1,6 @@
 """What the end-to-end checks of the console share: an X server of their own
-(Xvfb on a free display), screenshots of it as PNG files (xwd, converted
-here: no image library is needed), and waits that poll."""
-import ctypes
-import ctypes.util
-import functools
+(Xvfb on a free display), screenshots of its framebuffer as PNG files
+(converted here: no image library is needed), and waits that poll."""
 import glob
 import os
 import re
@@ -37,14 +34,17 @@ def attendre(condition, delai, message):
 
 
 class ServeurX:
-    """Xvfb on the first free display it picks itself (-displayfd)."""
+    """Xvfb on the first free display it picks itself (-displayfd), its
+    framebuffer kept in a file (-fbdir): the screen as a viewer reads it."""
 
     def __init__(self, largeur=1280, hauteur=1024):
         self.largeur, self.hauteur = largeur, hauteur
+        self._dossier = tempfile.TemporaryDirectory(prefix="xvfb-")
         lecture, ecriture = os.pipe()
         self.processus = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(ecriture), "-screen", "0", f"{largeur}x{hauteur}x24", "-nolisten", "tcp",
-             "-noreset"], pass_fds=(ecriture,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["Xvfb", "-displayfd", str(ecriture), "-screen", "0", f"{largeur}x{hauteur}x24", "-fbdir",
+             self._dossier.name, "-nolisten", "tcp", "-noreset"], pass_fds=(ecriture,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         os.close(ecriture)
         with os.fdopen(lecture) as f:
             numero = f.readline().strip()
@@ -52,6 +52,7 @@ class ServeurX:
             self.arreter()
             raise Echec("Xvfb n'a pas démarré")
         self.display = ":" + numero
+        self.ecran = os.path.join(self._dossier.name, "Xvfb_screen0")
 
     def arreter(self):
         if self.processus.poll() is None:
@@ -61,6 +62,7 @@ class ServeurX:
             except subprocess.TimeoutExpired:
                 self.processus.kill()
                 self.processus.wait()
+        self._dossier.cleanup()
 
     def env(self, base):
         env = dict(base, DISPLAY=self.display)
@@ -83,69 +85,34 @@ class ServeurX:
         for ligne in self.xdotool("getwindowgeometry", "--shell", fenetre).splitlines():
             cle, _, valeur = ligne.partition("=")
             valeurs[cle] = int(valeur)
+        if not {"X", "Y", "WIDTH", "HEIGHT"} <= valeurs.keys():
+            raise Echec(f"la fenêtre {fenetre} n'est pas sur l'écran")
         return valeurs["X"], valeurs["Y"], valeurs["WIDTH"], valeurs["HEIGHT"]
 
     def capture(self):
-        """The whole screen: (width, height, rows of RGB bytes)."""
-        xwd = subprocess.run(["xwd", "-root", "-silent"], env=self.env(os.environ), capture_output=True,
-                             timeout=10, check=True).stdout
-        return lire_xwd(xwd)
+        """The whole screen as a person sees it: the server's framebuffer
+        (an XWD picture Xvfb keeps up to date in its -fbdir file), as (width,
+        height, rows of RGB bytes). A picture of the root window is not
+        that: xwd -root builds it region by region after each window's
+        visual and colormap, and Qt gives every top-level window a colormap
+        of its own (never installed); the dialogs, menus and boxes over the
+        main window came out black there, while the framebuffer shows them
+        as they are."""
+        with open(self.ecran, "rb") as f:
+            return lire_xwd(f.read())
 
     def capture_fenetre(self, fenetre):
-        """One window's own picture: (width, height, RGB rows). The server
-        keeps some windows' pixels aside (pop-up menus drawn with an alpha
-        channel, the skinned dialogs): with no compositor the root window's
-        picture shows them black."""
-        xwd = subprocess.run(["xwd", "-id", str(fenetre), "-silent"], env=self.env(os.environ), capture_output=True,
-                             timeout=10, check=True).stdout
-        return lire_xwd(xwd)
-
-    def capture_composee(self):
-        """The whole screen as `capture`, with each visible top-level window
-        laid over it, bottom to top, from its own picture."""
-        visibles = set(self.xdotool("search", "--onlyvisible", "--name", ".*").split())
-        arbre = subprocess.run(["xwininfo", "-root", "-children"], env=self.env(os.environ), capture_output=True,
-                               text=True, timeout=10).stdout
-        fenetres = []
-        for ligne in arbre.splitlines():
-            m = re.match(r"\s+(0x[0-9a-f]+) .*?\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+([+-]-?\d+)([+-]-?\d+)\s*$", ligne)
-            if m and str(int(m.group(1), 16)) in visibles:
-                # A window partly off the screen reads "+-5".
-                fenetres.append((m.group(1), int(m.group(4).replace("+", "")), int(m.group(5).replace("+", ""))))
-        # xwininfo lists the top-most first.
-        return self._poser(reversed(fenetres))
-
-    def capture_avec(self, fenetres):
-        """The whole screen with those windows' own pictures laid over it at
-        their places."""
-        return self._poser((f, *self.geometrie(f)[:2]) for f in fenetres)
-
-    def _poser(self, fenetres):
-        """The screen with each (window, x, y) picture laid over it in turn;
-        a window gone meanwhile is left out."""
-        image = self.capture()
-        for identifiant, x0, y0 in fenetres:
-            try:
-                image = incruster(image, self.capture_fenetre(identifiant), x0, y0)
-            except (Echec, struct.error, subprocess.CalledProcessError):
-                continue
-        return image
+        """The part of the screen a window covers, as (width, height, RGB
+        rows): what a person sees of it."""
+        x, y, largeur, hauteur = self.geometrie(fenetre)
+        return decouper(self.capture(), x, y, largeur, hauteur)
 
 
-def incruster(image, morceau, x, y):
-    """`image` with `morceau` pasted at (x, y), cut at the image's edges."""
-    largeur, hauteur, lignes = image
-    lignes = list(lignes)
-    for dy, ligne in enumerate(morceau[2]):
-        if not 0 <= y + dy < hauteur:
-            continue
-        debut, fin = max(x, 0), min(x + morceau[0], largeur)
-        if debut >= fin:
-            continue
-        cible = bytearray(lignes[y + dy])
-        cible[3 * debut:3 * fin] = ligne[3 * (debut - x):3 * (fin - x)]
-        lignes[y + dy] = bytes(cible)
-    return largeur, hauteur, lignes
+def decouper(image, x, y, largeur, hauteur):
+    """The rectangle of `image` at (x, y), cut at the image's edges."""
+    x0, y0 = max(x, 0), max(y, 0)
+    x1, y1 = min(x + largeur, image[0]), min(y + hauteur, image[1])
+    return max(x1 - x0, 0), max(y1 - y0, 0), [ligne[3 * x0:3 * x1] for ligne in image[2][y0:y1]]
 
 
 def lire_xwd(octets):
@@ -176,63 +143,6 @@ def lire_xwd(octets):
             rgb[3 * x + 2] = (p >> decalages[2]) & 0xFF
         lignes.append(bytes(rgb))
     return largeur, hauteur, lignes
-
-
-class _XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
-                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
-
-
-@functools.lru_cache(maxsize=None)
-def _xlib():
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    xlib.XGetImage.restype = ctypes.POINTER(_XImage)
-    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    xlib.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    return xlib
-
-
-def capture_par_xlib(display, largeur, hauteur):
-    """The root window's pixels as the server holds them (XGetImage), as
-    (width, height, RGB rows). xwd's picture of the root is made window by
-    window from each one's colormap, and Qt's windows have colormaps of
-    their own: a Qt window over another comes out black there, although the
-    screen shows it (this picture has it)."""
-    xlib = _xlib()
-    connexion = xlib.XOpenDisplay(display.encode())
-    if not connexion:
-        raise Echec(f"le serveur X {display} ne répond pas")
-    try:
-        image = xlib.XGetImage(connexion, xlib.XDefaultRootWindow(connexion), 0, 0, largeur, hauteur,
-                               0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
-        if not image:
-            raise Echec("XGetImage n'a pas rendu d'image")
-        try:
-            i = image.contents
-            if i.bits_per_pixel != 32 or i.byte_order != 0 or i.red_mask != 0xFF0000 or i.blue_mask != 0xFF:
-                raise Echec(f"capture Xlib non prise en charge ({i.bits_per_pixel} bits)")
-            octets = ctypes.string_at(i.data, i.bytes_per_line * i.height)
-            if i.bytes_per_line != 4 * i.width:
-                octets = b"".join(octets[y * i.bytes_per_line: y * i.bytes_per_line + 4 * i.width]
-                                  for y in range(i.height))
-            # BGRX bytes, the whole picture at once.
-            rgb = bytearray(3 * i.width * i.height)
-            rgb[0::3], rgb[1::3], rgb[2::3] = octets[2::4], octets[1::4], octets[0::4]
-            pas = 3 * i.width
-            return i.width, i.height, [bytes(rgb[y * pas:(y + 1) * pas]) for y in range(i.height)]
-        finally:
-            xlib.XDestroyImage(image)
-    finally:
-        xlib.XCloseDisplay(connexion)
 
 
 def ecrire_png(chemin, image):
@@ -366,10 +276,6 @@ class ScenarioSurEcranX(unittest.TestCase):
     processes it starts (self.processus) are stopped at its end."""
 
     SORTIES = None
-    # Screenshots made with `ServeurX.capture_composee` rather than of the root alone.
-    COMPOSER = False
-    # The root's pictures read with XGetImage (`capture_par_xlib`) rather than xwd.
-    CAPTURE_XLIB = False
 
     def setUp(self):
         os.makedirs(self.SORTIES, exist_ok=True)
@@ -379,8 +285,6 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.env = dict(os.environ, NORVANE_ROOT=self.racine.name)
         self.processus = []
         self.x = ServeurX()
-        if self.CAPTURE_XLIB:
-            self.x.capture = lambda: capture_par_xlib(self.x.display, self.x.largeur, self.x.hauteur)
         self.addCleanup(self.x.arreter)
         self.addCleanup(self.racine.cleanup)
         self.addCleanup(self.arreter_processus)
@@ -400,18 +304,15 @@ class ScenarioSurEcranX(unittest.TestCase):
 
     def capture(self, nom):
         """The screen now, kept as SORTIES/<nom>.png; the picture and its path."""
-        image = self.x.capture_composee() if self.COMPOSER else self.x.capture()
+        image = self.x.capture()
         chemin = os.path.join(self.SORTIES, nom + ".png")
         ecrire_png(chemin, image)
         return image, chemin
 
     def capture_avec(self, nom, fenetres):
-        """The screen now with those windows' own pictures over it (pop-up
-        menus: see ServeurX.capture_fenetre), kept as SORTIES/<nom>.png."""
-        image = self.x.capture_avec(fenetres)
-        chemin = os.path.join(self.SORTIES, nom + ".png")
-        ecrire_png(chemin, image)
-        return image, chemin
+        """The screen now, those windows on it as a person sees them (the
+        framebuffer holds every window), kept as SORTIES/<nom>.png."""
+        return self.capture(nom)
 
     def capture_stable(self, nom, condition, delai, message, identiques=True):
         """Screenshots until `condition(image)` holds on two in a row that are
@@ -424,7 +325,7 @@ class ScenarioSurEcranX(unittest.TestCase):
         chemin = os.path.join(self.SORTIES, nom + ".png")
 
         def stable():
-            image = self.x.capture_composee() if self.COMPOSER else self.x.capture()
+            image = self.x.capture()
             pareil = not identiques or (etat["avant"] is not None and etat["avant"][2] == image[2])
             etat["avant"] = image
             return image if pareil and condition(image) else None
@@ -432,7 +333,7 @@ class ScenarioSurEcranX(unittest.TestCase):
         def echec():
             if etat["avant"] is not None:
                 ecrire_png(chemin, etat["avant"])
-            return f"{message} (capture : {chemin})"
+            return f"{message() if callable(message) else message} (capture : {chemin})"
 
         image = attendre(stable, delai, echec)
         ecrire_png(chemin, image)
@@ -483,19 +384,6 @@ class ScenarioSurEcranX(unittest.TestCase):
                 milieux.append((debut + y - 1) // 2 if y is not None else debut)
                 debut = None
         return milieux
-
-    def reessayer(self, action, condition, delai, essais=3):
-        """`action` (a click), again while `condition` does not follow within
-        `delai`: a loaded X server may lose a click, and a person clicks again
-        when nothing happens. The caller's own wait reports a last failure."""
-        for _ in range(essais - 1):
-            action()
-            try:
-                return attendre(condition, delai, "")
-            except Echec:
-                pass
-        action()
-        return None
 
     def sans_fenetre(self, nom, delai, echec):
         """Waits until no visible window is titled `nom`."""

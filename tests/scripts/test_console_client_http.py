@@ -69,7 +69,6 @@ def port_libre():
 
 class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
     SORTIES = SORTIES
-    COMPOSER = True
 
     def demarrer_serveur_http(self):
         """The suites' HTTP server (tests/fixtures/internet): its port and journal."""
@@ -177,9 +176,7 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         """Presses "Tester la configuration", then types the credentials each
         time the console asks them, until the results show; their window's geometry."""
         titre = "Test de la configuration courante"
-        self.reessayer(lambda: self.clic_dans(geometrie, BOUTON_TESTER),
-                       lambda: self.authentification_demandee(etape) or self.x.fenetres("--name", "^" + titre + "$"),
-                       10)
+        self.clic_dans(geometrie, BOUTON_TESTER)
         while not self.x.fenetres("--name", "^" + titre + "$"):
             attendre(lambda: self.authentification_demandee(etape) or self.x.fenetres("--name", "^" + titre + "$"), 90,
                      lambda: f"les résultats du test ne se sont pas affichés "
@@ -208,8 +205,7 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
 
         # The own settings, then the HTTP proxy's chooser: the proxy typed in its new row.
         self.clic_dans(geometrie, RADIO_PERSONNALISE)
-        self.reessayer(lambda: self.clic_dans(geometrie, BOUTON_PROXY_HTTP),
-                       lambda: self.x.fenetres("--name", "^Serveurs proxy$"), 5)
+        self.clic_dans(geometrie, BOUTON_PROXY_HTTP)
         _, geometrie_choix = self.fenetre_nommee("Serveurs proxy", 15, "4-echec-pas-de-choix-du-proxy")
         self.capture_stable("4-choix-du-proxy", peinte(geometrie_choix), 10, "le choix du proxy ne s'est pas peint")
         cx, cy, _, _ = geometrie_choix
@@ -218,8 +214,7 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         self.capture("4-proxy-saisi")
         self.x.xdotool("key", "Return")
         self.capture("4-proxy-ajoute")
-        self.reessayer(lambda: self.clic_dans(geometrie_choix, VALIDER_CHOIX),
-                       lambda: not self.x.fenetres("--name", "^Serveurs proxy$"), 5)
+        self.clic_dans(geometrie_choix, VALIDER_CHOIX)
         self.sans_fenetre("Serveurs proxy", 10, "4-echec-choix-ouvert")
 
         # The box shows the proxy (dark text on the active white).

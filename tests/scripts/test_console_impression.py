@@ -69,7 +69,6 @@ BOUTON_FERMER_DEPUIS_LE_COIN = (-46, -20)
 
 class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
     SORTIES = SORTIES
-    COMPOSER = True
 
     def test_la_liste_sur_plusieurs_pages_puis_la_lettre_du_code_pin_en_pdf(self):
         # The desktop's program that opens a file, as the console finds it on

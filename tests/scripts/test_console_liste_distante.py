@@ -31,9 +31,8 @@ administrator, whose session the console opens over the local pipe only.)
   the second login among them.
 Before typing, the script waits until the dialog has the X server's keyboard
 focus (xdotool types into the focused window).
-The screenshots are kept in OUTPUT_FOLDER (under the build folder); they are
-read with XGetImage (CAPTURE_XLIB): xwd's picture of the root shows a Qt
-window over another one black.
+The screenshots (the X server's framebuffer) are kept in OUTPUT_FOLDER
+(under the build folder).
 
     test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
 """
@@ -82,7 +81,6 @@ def marque_de_niveau(c):
 
 class ListeDesServeursADistance(ScenarioSurEcranX):
     SORTIES = SORTIES
-    CAPTURE_XLIB = True
 
     def cliquer(self, x, y, fois=1):
         # (xdotool's "mousemove --sync" waits for a move: none comes when the
@@ -342,27 +340,23 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             return [l for l in lignes if 8 <= l[1] - l[0] <= 30]
 
         def journal_affiche(nom_capture):
-            """The tabs show; the journal tab, clicked (again while the server's
-            state has not yet made it active), shows the journal file's events."""
+            """The tabs show; the journal tab, clicked once, shows the journal
+            file's events (read again at each picture: the server may add one)."""
             image, _ = self.capture_stable(nom_capture + "-onglets", onglets, 20,
                                            "les onglets du serveur ne sont pas affichés")
             disposition = onglets(image)
             haut, bas = disposition[1][ONGLET_JOURNAL]
             attendu = {}
 
-            def affiche():
+            def tous_affiches(image):
                 attendu["evenements"] = evenements()
-                self.cliquer(disposition[0] + 90, (haut + bas) // 2)
-                try:
-                    return self.capture_stable(
-                        nom_capture, lambda i: attendu["evenements"] and len(
-                            lignes_du_journal(i, disposition)) == len(attendu["evenements"]), 10, "")
-                except AssertionError:
-                    return None
+                return attendu["evenements"] and len(lignes_du_journal(image, disposition)) == len(
+                    attendu["evenements"])
 
-            attendre(affiche, 60, lambda: f"le journal n'affiche pas les {len(attendu.get('evenements', []))} "
-                                          f"événements de son fichier : {attendu.get('evenements')} "
-                                          f"(capture : {self.capture(nom_capture + '-echec')[1]})")
+            self.cliquer(disposition[0] + 90, (haut + bas) // 2)
+            self.capture_stable(nom_capture, tous_affiches, 20,
+                                lambda: f"le journal n'affiche pas les {len(attendu.get('evenements', []))} "
+                                        f"événements de son fichier : {attendu.get('evenements')}")
             return attendu["evenements"]
 
         def contenu_affiche(image):
@@ -392,16 +386,16 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             return orange > 100
 
         self.assertFalse(image_du_verrou(self.x.capture()), "l'image du verrou est déjà là")
-        # A click made while a call to the server keeps the windows disabled
-        # is not taken (on a loaded machine the calls last): clicked again.
+        # Clicked once: a click made while a call of the console's own keeps
+        # the windows disabled (a refresh) reaches the padlock when it ends.
         cadenas = lambda: self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])  # noqa: E731
-        self.reessayer(cadenas, lambda: image_du_verrou(self.x.capture()), 5)
+        cadenas()
         self.capture_stable("11-console-verrouillee", image_du_verrou, 10,
                             "le cadenas n'a pas verrouillé la console (pas d'image du verrou)")
 
         # Unlocked with the padlock: the login is asked (the login kept, the
         # focus in the password) and the server accepts the password.
-        self.reessayer(cadenas, lambda: self.x.fenetres("--name", "^Identification$"), 5)
+        cadenas()
         login_au_clavier("12-login-pour-deverrouiller")
         self.capture("12-login-pour-deverrouiller")
         self.taper(MOT_DE_PASSE)

@@ -114,7 +114,6 @@ def openssl(*arguments):
 class MessagerieAvecStartTls(ScenarioSurEcranX):
     SORTIES = SORTIES
     # The messages, the context menu and the skinned dialogs are windows of their own.
-    COMPOSER = True
 
     def cliquer(self, x, y, fois=1):
         # A pointer already at that point never moves: "mousemove --sync"
@@ -207,23 +206,9 @@ class MessagerieAvecStartTls(ScenarioSurEcranX):
 
     def fermer(self, fenetre, geometrie, echec):
         """A click on the "Fermer" of the message box `fenetre` at that place
-        (its bottom right corner), until the box closes. A box opened by a
-        button's click often loses its first click (the button that opened
-        it still holds the mouse in the windowing system while its click
-        runs): a person clicks again, or presses Return on the default
-        button."""
+        (its bottom right corner); the box closes."""
         x, y, largeur, hauteur = geometrie
-        for essai in range(5):
-            if essai % 2:
-                self.x.xdotool("windowactivate", "--sync", fenetre)
-                self.x.xdotool("key", "Return")
-            else:
-                self.cliquer(x + largeur + FERMER[0], y + hauteur + FERMER[1])
-            try:
-                self.fermee(fenetre, 3, echec)
-                return
-            except Echec:
-                pass
+        self.cliquer(x + largeur + FERMER[0], y + hauteur + FERMER[1])
         self.fermee(fenetre, 10, echec)
 
     def saisir(self, x, y, texte):

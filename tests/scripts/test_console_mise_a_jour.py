@@ -51,10 +51,11 @@ import glob
 import os
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import LignesDUnProcessus, ScenarioSurEcranX, attendre, pixel, rectangles  # noqa: E402
+from ecran_x import Echec, LignesDUnProcessus, ScenarioSurEcranX, attendre, pixel, rectangles  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_mise_a_jour.py UPDATE_SERVICE CONSOLE OUTPUT_FOLDER")
@@ -81,6 +82,8 @@ LIGNE_CREATION = (168, 184)
 # The face of the screens' buttons.
 FACE_BOUTON = (225, 225, 225)
 QUESTION = "^Confirmation - "
+# The console's double-click interval (500 ms), with some room, in seconds.
+DOUBLE_CLIC = 0.6
 
 
 def sombre(couleur, seuil):
@@ -156,7 +159,7 @@ class MiseAJourDeLaConsole(ScenarioSurEcranX):
         return [f for f in self.x.fenetres("--class", "norvane") if f != self.principale]
 
     def photo(self, nom):
-        return self.capture_avec(nom, self.autres_fenetres())
+        return self.capture(nom)
 
     def photo_stable(self, nom, fenetre, condition, message):
         """Pictures of `fenetre` until `condition` holds on two equal ones in
@@ -166,7 +169,7 @@ class MiseAJourDeLaConsole(ScenarioSurEcranX):
         def stable():
             try:
                 image = self.x.capture_fenetre(fenetre)
-            except subprocess.CalledProcessError:
+            except Echec:
                 return None  # not mapped yet
             pareil = etat["avant"] is not None and etat["avant"][2] == image[2]
             etat["avant"] = image
@@ -177,12 +180,21 @@ class MiseAJourDeLaConsole(ScenarioSurEcranX):
         return image
 
     def cliquer(self, x, y):
+        # A click at the place of the one that closed a box, sooner than the
+        # double-click interval, is that double click's second one: the
+        # console drops it. A person reads the box that shows there next
+        # (the questions follow one another at one place) before answering.
+        if getattr(self, "dernier_clic", None) and self.dernier_clic[0] == (x, y):
+            reste = DOUBLE_CLIC - (time.monotonic() - self.dernier_clic[1])
+            if reste > 0:
+                time.sleep(reste)
         # A move with --sync to where the pointer already is waits for ever.
         if getattr(self, "pointeur", None) == (x, y):
             self.x.xdotool("click", "1")
         else:
             self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
         self.pointeur = (x, y)
+        self.dernier_clic = ((x, y), time.monotonic())
 
     def boutons(self, image):
         """The buttons of a window's picture, as (left, top, right, bottom):
@@ -209,6 +221,10 @@ class MiseAJourDeLaConsole(ScenarioSurEcranX):
         fenetre = attendre(lambda: (self.x.fenetres("--name", QUESTION) or [None])[-1], 20,
                            lambda: f"{message} (capture : {self.photo(nom + '-echec')[1]}, "
                                    f"lignes : {self.lignes.copie()})")
+        # The pointer (on the screen's pictures) away from the buttons it
+        # clicked in the box before, which showed at the same place.
+        self.x.xdotool("mousemove", "0", "0")
+        self.pointeur = (0, 0)
         image = self.photo_stable(nom, fenetre, lambda i: len(self.boutons(i)) == 2, message)
         return fenetre, image
 

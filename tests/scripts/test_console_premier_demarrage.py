@@ -192,8 +192,12 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
 
     def ouvrir_onglet(self, index, nom_capture, condition, delai, message):
         """Clicks the tab (its caption) until `condition(image)` holds on a
-        stable screenshot: a tab the server's state has not yet made active
-        takes no click, and a person clicks it again."""
+        stable screenshot. The click is not lost on its way (the form
+        library hands it to the tab list), but a tab the server's new state
+        has not yet reached ignores it while it looks available (the
+        publication settings just after the connection to the controller):
+        a console fault still open, which a person meets as a click that does
+        nothing, and which this second click works around until it is mended."""
         haut, bas = self.onglets[index]
         resultat = {}
 
@@ -253,7 +257,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         fenetre, (gx, gy, _, _) = self.fenetre_principale()
         avant = set(self.x.fenetres("--class", "norvane"))
         ouvert = lambda: [f for f in self.x.fenetres("--class", "norvane") if f not in avant]  # noqa: E731
-        self.reessayer(lambda: self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1]), ouvert, 5)
+        self.cliquer(gx + MENU_FICHIER[0], gy + MENU_FICHIER[1])
         menu = attendre(ouvert, 10,
                         lambda: f"le menu « Fichier » ne s'est pas ouvert ({self.echec(nom_capture + '-echec')()})")[0]
         mx, my, ml, mh = self.x.geometrie(menu)

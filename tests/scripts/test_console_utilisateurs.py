@@ -49,7 +49,6 @@ NOM_RENOMME = "Renomme"
 class UtilisateursDuControleur(ScenarioSurEcranX):
     SORTIES = SORTIES
     # The messages and the context menu are windows of their own.
-    COMPOSER = True
 
     def cliquer(self, x, y, fois=1):
         # A pointer already at that point never moves: "mousemove --sync"

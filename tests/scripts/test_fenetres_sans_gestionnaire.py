@@ -1,32 +1,66 @@
 #!/usr/bin/env python3
-"""On an X display without a window manager (Xvfb, as the scenarios run the
-console), a form keeps the size it was given, and keys typed while a wait
-keeps a form disabled reach its field afterwards: the form library's window
-tests run on their own Xvfb instead of the offscreen platform."""
+"""The form library's window tests that need real X input (xdotool) on a
+real X server (Xvfb, as the scenarios run the console), instead of the
+offscreen platform: without a window manager, a form keeps the size it was
+given; keys typed while a wait keeps a form disabled reach its field
+afterwards; a click on a box its button's click opened reaches it; the
+double click that closes a box does not reach the form beneath; a click
+made during a call of the program's own reaches its button afterwards; a
+form moved by the window system places its menus where it is. The last is
+run again under a window manager (openbox, Debian's), which moves windows
+itself."""
 import os
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ServeurX  # noqa: E402
+from ecran_x import ServeurX, attendre  # noqa: E402
 
 PROGRAMME = None
 
+SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
+                     "Fenetre.LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres",
+                     "Fenetre.LeClicSurUneBoiteOuverteParUnBoutonYArrive",
+                     "Fenetre.LeDoubleClicQuiFermeUneBoiteNAtteintPasLaFicheDessous",
+                     "Fenetre.UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPersonne",
+                     "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
+SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 
-class FenetresSansGestionnaire(unittest.TestCase):
-    def test_une_fiche_garde_sa_taille(self):
+
+class FenetresSurUnServeurX(unittest.TestCase):
+    def executer(self, essais, gestionnaire=None):
         serveur = ServeurX()
+        processus = None
         try:
             env = serveur.env(os.environ)
+            if gestionnaire:
+                processus = subprocess.Popen(gestionnaire, env=env, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
+                # Managing once it names itself on the root window.
+                attendre(lambda: "window id #" in subprocess.run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                    text=True).stdout, 10, f"{gestionnaire[0]} n'a pas démarré")
+                time.sleep(0.5)
             env["QT_QPA_PLATFORM"] = "xcb"
-            resultat = subprocess.run([PROGRAMME, "--gtest_filter=Fenetre.UneFicheMontreeGardeLaTailleDonnee:"
-                                                   "Fenetre.LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres"],
-                                      env=env, capture_output=True, text=True)
+            resultat = subprocess.run([PROGRAMME, "--gtest_filter=" + ":".join(essais)], env=env,
+                                      capture_output=True, text=True, timeout=120)
         finally:
+            if processus:
+                processus.terminate()
+                processus.wait(5)
             serveur.arreter()
-        self.assertIn("[  PASSED  ] 2 tests", resultat.stdout, resultat.stdout + resultat.stderr)
-        self.assertEqual(resultat.returncode, 0, resultat.stdout + resultat.stderr)
+        sortie = resultat.stdout + resultat.stderr
+        self.assertIn(f"[  PASSED  ] {len(essais)} test", resultat.stdout, sortie)
+        self.assertNotIn("SKIPPED", resultat.stdout, sortie)
+        self.assertEqual(resultat.returncode, 0, sortie)
+
+    def test_sans_gestionnaire_de_fenetres(self):
+        self.executer(SANS_GESTIONNAIRE)
+
+    def test_sous_un_gestionnaire_de_fenetres(self):
+        self.executer(SOUS_UN_GESTIONNAIRE, ["openbox", "--sm-disable"])
 
 
 if __name__ == "__main__":

@@ -346,9 +346,13 @@ void TCustomForm::DoHide() {
 }
 
 void TCustomForm::EnableWindow(bool v) {
+  const bool was = windowEnabled_;
   windowEnabled_ = v;
-  // Keys typed while it was disabled (a wait) are given to it now.
-  if (v) qt::DeliverHeldKeysLater();
+  // The dispatcher notes who disabled it (the person's click, or the
+  // program's own work); keys typed, and clicks made during the program's
+  // own call, while it was disabled (a wait) are given to it now.
+  if (v != was) qt::FormWindowEnabledChanged(this);
+  if (v) qt::DeliverHeldInputsLater();
 }
 
 void TCustomForm::BringToFrontAndActivate() {

@@ -11,6 +11,7 @@
 #include "platform/forms/graphics/Canvas.h"
 
 namespace forms {
+class TCustomForm;
 class TWinControl;
 struct TCreateParams;
 }  // namespace forms
@@ -37,9 +38,14 @@ void SetWidgetWindowState(WindowWidget* widget, int state);
 // Moves the window to the top (or bottom) of its siblings.
 void StackWidget(WindowWidget* widget, bool top);
 void ActivateWidgetWindow(WindowWidget* widget);
-// Keys kept while the forms they came to were disabled go to them once the
-// message loop runs again (a form was enabled).
-void DeliverHeldKeysLater();
+// Keys (and clicks) kept while the forms they came to were disabled go to
+// them once the message loop runs again (a form was enabled).
+void DeliverHeldInputsLater();
+// A top-level form's window was enabled or disabled (its own flag): the
+// dispatcher keeps, for a disabled one, whether the person's input disabled
+// it (a call their click started: clicks made meanwhile are dropped) or the
+// program's own work (a refresh on a timer: they are kept until it ends).
+void FormWindowEnabledChanged(TCustomForm* form);
 // Gives the keyboard focus to the window (or the widget it wraps).
 void SetWidgetFocus(WindowWidget* widget);
 bool WidgetHasFocus(WindowWidget* widget);

@@ -4,8 +4,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <set>
@@ -199,18 +202,46 @@ bool InputBlocked(TWinControl* control) {
 // its input. Either way the keys are the person's typing, not a click on a
 // covered window: they go to the active modal form, or are kept in order
 // until a form can take them, as the system's type-ahead keeps them.
-struct HeldKey {
+// Clicks are kept with them, in the same order, only when the form was
+// disabled by work of the program's own (a refresh on a timer) with no
+// modal form up: the person did not start that call and their click is
+// theirs; a click during a call they started, or on a form a modal one
+// covers, is dropped as the disabled window means.
+struct HeldInput {
   TComponentRef<TCustomForm> form;
-  std::unique_ptr<QKeyEvent> event;
+  std::unique_ptr<QInputEvent> event;
+  bool mouse = false;
 };
-std::deque<HeldKey>& HeldKeys() {
-  static auto* keys = new std::deque<HeldKey>;
+std::deque<HeldInput>& HeldInputs() {
+  static auto* keys = new std::deque<HeldInput>;
   return *keys;
 }
-constexpr size_t kHeldKeysMax = 256;
+constexpr size_t kHeldInputsMax = 256;
 std::set<int> g_passedKeys;  // keys whose press went elsewhere: their release follows it
+Qt::MouseButtons g_heldButtons;  // buttons whose press was kept: their release is kept too
 bool g_deliveringHeld = false;
 bool g_deliveryPosted = false;
+int g_inputDepth = 0;  // the person's input being handed to the controls
+unsigned g_loopPass = 0, g_inputPass = 0;
+
+// The forms disabled while the person's input was handled.
+std::vector<TComponentRef<TCustomForm>>& DisabledByInput() {
+  static auto* list = new std::vector<TComponentRef<TCustomForm>>;
+  return *list;
+}
+
+bool WindowDisabledByInput(TCustomForm* form) {
+  return std::ranges::any_of(DisabledByInput(), [form](const TComponentRef<TCustomForm>& f) { return f.Get() == form; });
+}
+
+bool ModalFormShowing() {
+  TScreen* screen = Screen();
+  for (int i = 0; screen && i < screen->FormCount(); ++i) {
+    TCustomForm* f = screen->Forms(i);
+    if (f->Visible() && f->FormState().Contains(fsModal)) return true;
+  }
+  return false;
+}
 
 // The window that takes the keys a form gets: its own while it is enabled,
 // else the active modal form's; none while that one is disabled too.
@@ -224,18 +255,26 @@ QWindow* KeyWindowOf(TCustomForm* form) {
   return active->Widget()->windowHandle();
 }
 
-void DeliverHeldKeys() {
+// The window that takes a kept click: its own form's once enabled.
+QWindow* ClickWindowOf(TCustomForm* form) {
+  if (!form || !form->Visible() || !form->Widget() || !form->WindowEnabled()) return nullptr;
+  return form->Widget()->windowHandle();
+}
+
+void DeliverHeldInputs() {
   g_deliveryPosted = false;
   if (g_deliveringHeld) return;
   g_deliveringHeld = true;
-  std::deque<HeldKey>& held = HeldKeys();
+  std::deque<HeldInput>& held = HeldInputs();
   while (!held.empty()) {
     TCustomForm* form = held.front().form.Get();
-    QWindow* target = KeyWindowOf(form);
-    if (!target && form && form->Visible()) break;  // still disabled: kept
-    std::unique_ptr<QKeyEvent> key = std::move(held.front().event);
+    const bool mouse = held.front().mouse;
+    QWindow* target = mouse ? ClickWindowOf(form) : KeyWindowOf(form);
+    // Still disabled: kept; a click on a form a modal one now covers is dropped.
+    if (!target && form && form->Visible() && !(mouse && ModalFormShowing())) break;
+    std::unique_ptr<QInputEvent> event = std::move(held.front().event);
     held.pop_front();
-    if (target) QCoreApplication::sendEvent(target, key.get());  // else its form went: dropped
+    if (target) QCoreApplication::sendEvent(target, event.get());  // else its form went: dropped
   }
   g_deliveringHeld = false;
 }
@@ -248,14 +287,14 @@ void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
   } else if (vk) {
     g_passedKeys.insert(vk);
   }
-  if (QWindow* target = KeyWindowOf(form); target && HeldKeys().empty()) {
+  if (QWindow* target = KeyWindowOf(form); target && HeldInputs().empty()) {
     std::unique_ptr<QEvent> copy(e->clone());
     QCoreApplication::sendEvent(target, copy.get());
     return;
   }
-  if (HeldKeys().size() < kHeldKeysMax)
-    HeldKeys().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QKeyEvent>(e->clone())});
-  DeliverHeldKeys();
+  if (HeldInputs().size() < kHeldInputsMax)
+    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false});
+  DeliverHeldInputs();
 }
 
 void Deliver(TControl* target, TMessage& m) {
@@ -300,6 +339,32 @@ Target TargetOf(QObject* watched) {
   t.control = t.window->Control();
   t.wrapped = watched != t.window;
   return t;
+}
+
+// A press, double click or release that came to a form disabled by the
+// program's own work: kept (with the release of a kept press) for its
+// window, in its window's coordinates. Answers whether it was kept.
+bool HoldClick(QObject* watched, QMouseEvent* e) {
+  if (g_deliveringHeld || e->type() == QEvent::MouseMove) return false;
+  Target t = TargetOf(watched);
+  TCustomForm* form = t.control ? GetParentForm(t.control, true) : nullptr;
+  const bool pressHeld = g_heldButtons & e->button();
+  if (e->type() == QEvent::MouseButtonRelease) g_heldButtons &= ~e->button();
+  if (!form || form->WindowEnabled() || !form->Widget() || !form->Widget()->windowHandle()) return false;
+  if (e->type() == QEvent::MouseButtonRelease) {
+    if (!pressHeld) return false;
+  } else {
+    if (WindowDisabledByInput(form) || ModalFormShowing()) return false;
+    g_heldButtons |= e->button();
+  }
+  if (HeldInputs().size() >= kHeldInputsMax) return true;
+  QWidget* window = form->Widget();
+  const QPointF inWindow = window->mapFromGlobal(e->globalPosition());
+  auto copy = std::make_unique<QMouseEvent>(e->type(), inWindow, inWindow, e->globalPosition(), e->button(),
+                                            e->buttons(), e->modifiers(), e->pointingDevice());
+  copy->setTimestamp(e->timestamp());
+  HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true});
+  return true;
 }
 
 // The mouse in the non-client strip of a window: WM_NCHITTEST, then the
@@ -356,6 +421,34 @@ bool HandleDragMouse(QMouseEvent* e) {
   return true;
 }
 
+// The last release a modal form took (its button's click, which may close
+// it). A press soon after at that place, once the form closed, is the second
+// click of a double click on that button: it must not reach the window the
+// form uncovered (a list that would start an edit on the row beneath).
+struct ModalRelease {
+  TComponentRef<TCustomForm> form;
+  quint64 time = 0;
+  QPointF at;
+};
+ModalRelease& LastModalRelease() {
+  static auto* last = new ModalRelease;
+  return *last;
+}
+Qt::MouseButtons g_droppedButtons;  // a press dropped: its double click and release go too
+
+bool SecondClickOnAClosedModalForm(QMouseEvent* e) {
+  ModalRelease& last = LastModalRelease();
+  if (!last.time) return false;
+  TCustomForm* form = last.form.Get();
+  if (form && form->Visible() && form->FormState().Contains(fsModal)) return false;  // still open: its own click
+  const quint64 time = last.time;
+  last.time = 0;
+  const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+  return e->timestamp() >= time && e->timestamp() - time <= GetDoubleClickTime() &&
+         std::abs(e->globalPosition().x() - last.at.x()) <= distance &&
+         std::abs(e->globalPosition().y() - last.at.y()) <= distance;
+}
+
 bool HandleMouse(QObject* watched, QMouseEvent* e) {
   if (MouseMoveActive() && TargetOf(watched).control) return HandleMouseMoveMouse(e);
   if (DragManagerActive() && TargetOf(watched).control) return HandleDragMouse(e);
@@ -369,6 +462,26 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
   Target t = TargetOf(watched);
   if (!t.control) return false;
   g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+  const bool release = e->type() == QEvent::MouseButtonRelease;
+  if (e->type() != QEvent::MouseMove) {
+    // Input kept earlier comes first.
+    if (!g_deliveringHeld && !HeldInputs().empty()) DeliverHeldInputs();
+    // A press starts a new click; a dropped one's double click and release go with it.
+    if (e->type() == QEvent::MouseButtonPress) g_droppedButtons &= ~e->button();
+    if (g_droppedButtons & e->button()) {
+      if (release) g_droppedButtons &= ~e->button();
+      return true;
+    }
+    // (Qt hands the second press of a double click as the double click alone.)
+    if (!release && SecondClickOnAClosedModalForm(e)) {
+      g_droppedButtons |= e->button();
+      return true;
+    }
+    if (HoldClick(watched, e)) return true;
+    if (release)
+      if (TCustomForm* form = GetParentForm(t.control, true); form && form->FormState().Contains(fsModal))
+        LastModalRelease() = {TComponentRef<TCustomForm>(form), e->timestamp(), global};
+  }
   const int vkButton = e->button() == Qt::LeftButton ? VK_LBUTTON
                        : e->button() == Qt::RightButton ? VK_RBUTTON
                        : e->button() == Qt::MiddleButton ? VK_MBUTTON
@@ -487,7 +600,7 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   QWidget* first = top->focusWidget() ? top->focusWidget() : top;
   if (watched != first) return true;
   // Keys kept earlier come first.
-  if (!g_deliveringHeld && !HeldKeys().empty()) DeliverHeldKeys();
+  if (!g_deliveringHeld && !HeldInputs().empty()) DeliverHeldInputs();
   const bool press = e->type() == QEvent::KeyPress;
   const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
   if (press)
@@ -594,6 +707,17 @@ void HandleTopLevel(WindowWidget* w, QEvent* e) {
         form->SetBounds(form->Left(), form->Top(), width, height);
       break;
     }
+    case QEvent::Move: {
+      // The window system moved the window (a window manager, or a tool
+      // without one): the form follows, so that what it places on the
+      // screen from its position (menus, pop-ups, hints) follows too.
+      if (SettingWidgetGeometry()) break;
+      const TRect f = form->FrameMargins();
+      const QPoint p = w->geometry().topLeft();
+      const int left = p.x() - f.Left, top = p.y() - f.Top;
+      if (left != form->Left() || top != form->Top()) form->SetBounds(left, top, form->Width(), form->Height());
+      break;
+    }
     case QEvent::WindowActivate:
       if (form->ShowsWithoutActivation()) {
         // A platform that activates every window it shows (offscreen): the
@@ -628,16 +752,43 @@ void HandleTopLevel(WindowWidget* w, QEvent* e) {
   }
 }
 
+// The person's input handed to the controls, and the loop pass it came in.
+struct InputScope {
+  int savedDepth = g_inputDepth;
+  unsigned savedPass = g_inputPass;
+  InputScope() {
+    ++g_inputDepth;
+    g_inputPass = g_loopPass;
+  }
+  ~InputScope() {
+    g_inputDepth = savedDepth;
+    g_inputPass = savedPass;
+  }
+  InputScope(const InputScope&) = delete;
+  InputScope& operator=(const InputScope&) = delete;
+};
+
 }  // namespace
 
-void DeliverHeldKeysLater() {
-  if (HeldKeys().empty() || g_deliveryPosted || !QCoreApplication::instance()) return;
+void NoteLoopPass() { ++g_loopPass; }
+
+void FormWindowEnabledChanged(TCustomForm* form) {
+  std::vector<TComponentRef<TCustomForm>>& list = DisabledByInput();
+  std::erase_if(list, [form](const TComponentRef<TCustomForm>& f) { return !f.Get() || f.Get() == form; });
+  // A click's or a key's own handling: no loop pass ran since it came (a
+  // timer a modal form's loop runs inside the click is the program's own work).
+  if (!form->WindowEnabled() && g_inputDepth > 0 && g_inputPass == g_loopPass)
+    list.push_back(TComponentRef<TCustomForm>(form));
+}
+
+void DeliverHeldInputsLater() {
+  if (HeldInputs().empty() || g_deliveryPosted || !QCoreApplication::instance()) return;
   g_deliveryPosted = true;
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [] {
         QtLoopBackend::CallbackScope scope;
-        DeliverHeldKeys();
+        DeliverHeldInputs();
       },
       Qt::QueuedConnection);
 }
@@ -652,10 +803,19 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove: return HandleMouse(watched, static_cast<QMouseEvent*>(event));
-      case QEvent::Wheel: return HandleWheel(watched, static_cast<QWheelEvent*>(event));
+      case QEvent::MouseMove: {
+        InputScope input;
+        return HandleMouse(watched, static_cast<QMouseEvent*>(event));
+      }
+      case QEvent::Wheel: {
+        InputScope input;
+        return HandleWheel(watched, static_cast<QWheelEvent*>(event));
+      }
       case QEvent::KeyPress:
-      case QEvent::KeyRelease: return HandleKey(watched, static_cast<QKeyEvent*>(event));
+      case QEvent::KeyRelease: {
+        InputScope input;
+        return HandleKey(watched, static_cast<QKeyEvent*>(event));
+      }
       case QEvent::DragEnter:
       case QEvent::DragMove:
       case QEvent::DragLeave:
@@ -686,6 +846,7 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
         return false;
       }
       case QEvent::Resize:
+      case QEvent::Move:
       case QEvent::WindowActivate:
       case QEvent::ScreenChangeInternal: {
         auto* w = dynamic_cast<WindowWidget*>(watched);

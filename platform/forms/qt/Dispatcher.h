@@ -13,7 +13,12 @@
 // - Focus changes Qt makes by itself (a click in a wrapped edit) become the
 //   layer's focus change.
 // - Input to a top-level window whose own flag is off (a form disabled around
-//   a modal one) is dropped; its controls keep Enabled.
+//   a modal one, or during a wait) is dropped; its controls keep Enabled. Keys
+//   go to the active modal form or wait until a form takes them; clicks wait
+//   too when the program's own work (not the person's click) disabled it.
+// - The second click of a double click that closed a modal form does not
+//   reach the window the form uncovered.
+// - A top-level window the window system moves or resizes moves or resizes its form.
 // Every call into the layer catches exceptions: Qt never sees one.
 #pragma once
 

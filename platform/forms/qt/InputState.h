@@ -28,4 +28,9 @@ void SetKeyDown(int vk, bool down);
 void BeginMouseMove(TWinControl* window);
 bool MouseMoveActive();
 
+// The message loop ran a pass over the window system's events (a nested
+// loop, a modal form's or a wait's, runs inside a click): what a handler
+// does after it is no longer the click's own doing.
+void NoteLoopPass();
+
 }  // namespace forms::qt

@@ -7,6 +7,7 @@
 
 #include "platform/forms/core/FormsApplication.h"
 #include "platform/forms/core/Handles.h"
+#include "platform/forms/qt/InputState.h"
 #include "platform/forms/qt/WindowWidget.h"
 
 namespace forms::qt {
@@ -39,6 +40,7 @@ QtLoopBackend::CallbackScope::CallbackScope() { ++g_callbackDepth; }
 QtLoopBackend::CallbackScope::~CallbackScope() { --g_callbackDepth; }
 
 bool QtLoopBackend::ProcessSystemEvents() {
+  NoteLoopPass();
   notifier_->setEnabled(true);
   if (g_callbackDepth == 0) CollectDetachedWidgets();
   QCoreApplication::sendPostedEvents();

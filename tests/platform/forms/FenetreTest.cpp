@@ -5,8 +5,11 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/forms/ExtCtrls.h"
@@ -30,6 +33,85 @@ class FicheJournal : public TForm {
   std::vector<std::pair<UINT, WPARAM>> journal;
 };
 using Entrees = std::vector<std::pair<UINT, WPARAM>>;
+
+// ---- Real X input (xdotool on Xvfb: the CTest entry fenetres-sans-gestionnaire);
+// the offscreen platform has none.
+bool SurX() { return QGuiApplication::platformName() == u"xcb"; }
+
+// The form library's loop, as the console's waits run it.
+void PomperPendant(int ms, const std::function<bool()>& fini = nullptr) {
+  for (int i = 0; i < ms / 10 && !(fini && fini()); ++i) {
+    Pomper();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+// Clicks of the left button at a point of the screen, 80 ms apart. (The
+// server takes the move before the clicks; "mousemove --sync" would wait for
+// ever for a move to where the pointer already is.)
+bool ClicX(TPoint p, int fois = 1) {
+  return Xdotool("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click --repeat " +
+                 std::to_string(fois) + " --delay 80 1");
+}
+
+TPoint MilieuALEcran(TControl* c) { return c->ClientToScreen({c->Width() / 2, c->Height() / 2}); }
+
+struct SurClic {
+  std::function<void()> action;
+  void OnClick(TObject*) { action(); }
+};
+
+// A person at the X server, on a thread of its own while the form library's
+// loop runs: `gestes` waits for what it needs (a window shown) and acts;
+// then, should the loop still wait when `fini` stays false, a posted
+// message ends it (`secours`) so that the test fails instead of hanging.
+class Personne {
+ public:
+  Personne(std::function<void()> gestes, std::function<void()> secours)
+      : secours_(std::move(secours)), fenetre_(AllocateHWnd([this](TMessage& m) {
+          if (m.Msg == WM_USER + 1 && !fini) secours_();
+        })) {
+    fil_ = std::thread([this, gestes = std::move(gestes)] {
+      gestes();
+      for (int i = 0; i < 500 && !fini; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!fini) PostMessage(fenetre_, WM_USER + 1, 0, 0);
+    });
+  }
+  ~Personne() {
+    fini = true;
+    fil_.join();
+    DeallocateHWnd(fenetre_);
+  }
+  std::atomic<bool> fini{false};
+
+ private:
+  std::function<void()> secours_;
+  HWND fenetre_;
+  std::thread fil_;
+};
+
+// Waits until a window of that title shows on the X server.
+void AttendreFenetreX(const std::string& titre) {
+  Xdotool("search --sync --onlyvisible --name '^" + titre + "$' >/dev/null");
+  // What a person needs to see it painted.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+class CibleJournal : public TPanel {
+ public:
+  explicit CibleJournal(TComponent* owner) : TPanel(owner) {
+    TControlStyle style = ControlStyle();
+    style.Include(csDoubleClicks);
+    SetControlStyle(style);
+  }
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK) ++appuis;
+    TPanel::WndProc(m);
+  }
+  int appuis = 0;
+};
 }  // namespace
 
 TEST(Fenetre, AffichageActivationEtOrdreDesFenetres) {
@@ -109,7 +191,7 @@ TEST(Fenetre, UneFicheMontreeGardeLaTailleDonnee) {
 // order. Real X input (xdotool on Xvfb: the CTest entry
 // fenetres-sans-gestionnaire); the offscreen platform has none.
 TEST(Fenetre, LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres) {
-  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
   TForm fiche(nullptr);
   fiche.SetPosition(poDesigned);
   fiche.SetBounds(40, 40, 300, 120);
@@ -121,13 +203,7 @@ TEST(Fenetre, LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres) {
   QWindow* w = qt::WindowOf(&fiche);
   ASSERT_NE(w, nullptr);
   w->requestActivate();
-  // The form library's loop, as the console's wait runs it.
-  auto pomperPendant = [](int ms) {
-    for (int i = 0; i < ms / 10; ++i) {
-      Pomper();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  };
+  auto pomperPendant = [](int ms) { PomperPendant(ms); };
   pomperPendant(300);
   ASSERT_EQ(std::system("xdotool type --delay 5 ab"), 0);
   pomperPendant(500);
@@ -139,6 +215,156 @@ TEST(Fenetre, LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres) {
   EnableWindow(fiche.Handle(), true);
   pomperPendant(500);
   EXPECT_EQ(champ->Text(), u"abcde");
+}
+
+// A box a button's click opens runs its loop inside that click: the next
+// click, on the box's own button, reaches it (it went to the button that
+// opened the box, whose window the box disables, and was lost).
+TEST(Fenetre, LeClicSurUneBoiteOuverteParUnBoutonYArrive) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 320, 160);
+  auto* ouvrir = new TButton(&fiche);
+  ouvrir->SetParent(&fiche);
+  ouvrir->SetBounds(20, 20, 120, 30);
+  TForm boite(nullptr);
+  boite.SetPosition(poDesigned);
+  boite.SetCaption(u"Boite ouverte par un clic");
+  boite.SetBounds(420, 60, 240, 120);
+  auto* ok = new TButton(&boite);
+  ok->SetParent(&boite);
+  ok->SetBounds(60, 40, 100, 30);
+  ok->SetModalResult(mrOk);
+  int resultat = -1;
+  SurClic ouverture{[&] { resultat = boite.ShowModal(); }};
+  ouvrir->OnClick = TNotifyEvent(&ouverture, &SurClic::OnClick);
+  fiche.Show();
+  PomperPendant(300);
+  const TPoint pOuvrir = MilieuALEcran(ouvrir), pOk = MilieuALEcran(ok);
+  Personne personne(
+      [&] {
+        ClicX(pOuvrir);
+        AttendreFenetreX("Boite ouverte par un clic");
+        ClicX(pOk);
+      },
+      [&] { boite.SetModalResult(mrCancel); });
+  PomperPendant(15000, [&] { return resultat != -1; });
+  personne.fini = true;
+  EXPECT_EQ(resultat, mrOk) << "the click on the box's button was lost";
+}
+
+// A double click on the button that closes a modal box: its second click
+// lands where the box was, on the window beneath, which must not take it
+// (a list would start an edit on the row under the pointer).
+TEST(Fenetre, LeDoubleClicQuiFermeUneBoiteNAtteintPasLaFicheDessous) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 400, 300);
+  auto* cible = new CibleJournal(&fiche);
+  cible->SetParent(&fiche);
+  cible->SetAlign(alClient);
+  TForm boite(nullptr);
+  boite.SetPosition(poDesigned);
+  boite.SetCaption(u"Boite fermee par un double clic");
+  boite.SetBounds(100, 100, 240, 120);
+  auto* oui = new TButton(&boite);
+  oui->SetParent(&boite);
+  oui->SetBounds(60, 40, 100, 30);
+  oui->SetModalResult(mrYes);
+  fiche.Show();
+  PomperPendant(300);
+  const TPoint pOui = MilieuALEcran(oui);
+  int resultat = -1;
+  {
+    Personne personne(
+        [&] {
+          AttendreFenetreX("Boite fermee par un double clic");
+          ClicX(pOui, 2);
+        },
+        [&] { boite.SetModalResult(mrCancel); });
+    resultat = boite.ShowModal();
+    PomperPendant(800);
+  }
+  EXPECT_EQ(resultat, mrYes);
+  EXPECT_EQ(cible->appuis, 0) << "the second click reached the form beneath the box";
+  // A click of its own, later, reaches it.
+  ClicX(pOui);
+  PomperPendant(500, [&] { return cible->appuis > 0; });
+  EXPECT_EQ(cible->appuis, 1);
+}
+
+// A call the program makes on its own (a refresh on a timer) disables every
+// window: a click made meanwhile reaches its button once the call ends. A
+// call the person's click started drops the clicks made during it, as the
+// disabled windows mean.
+TEST(Fenetre, UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPersonne) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 320, 160);
+  auto* compteur = new TButton(&fiche);
+  compteur->SetParent(&fiche);
+  compteur->SetBounds(20, 20, 120, 30);
+  int clics = 0;
+  SurClic compter{[&] { ++clics; }};
+  compteur->OnClick = TNotifyEvent(&compter, &SurClic::OnClick);
+  auto* appel = new TButton(&fiche);
+  appel->SetParent(&fiche);
+  appel->SetBounds(160, 20, 120, 30);
+  fiche.Show();
+  PomperPendant(300);
+  const TPoint pCompteur = MilieuALEcran(compteur);
+  // The person's call: their click disables the windows, the loop waits.
+  bool appelFait = false;
+  SurClic appelDeLaPersonne{[&] {
+    EnableWindow(fiche.Handle(), false);
+    ClicX(pCompteur);
+    PomperPendant(500);
+    EnableWindow(fiche.Handle(), true);
+    appelFait = true;
+  }};
+  appel->OnClick = TNotifyEvent(&appelDeLaPersonne, &SurClic::OnClick);
+
+  // The program's own call.
+  EnableWindow(fiche.Handle(), false);
+  ASSERT_TRUE(ClicX(pCompteur));
+  PomperPendant(500);
+  EXPECT_EQ(clics, 0) << "a disabled window took a click";
+  EnableWindow(fiche.Handle(), true);
+  PomperPendant(1000, [&] { return clics > 0; });
+  EXPECT_EQ(clics, 1) << "the click made during the program's call was lost";
+
+  ASSERT_TRUE(ClicX(MilieuALEcran(appel)));
+  PomperPendant(3000, [&] { return appelFait; });
+  ASSERT_TRUE(appelFait);
+  PomperPendant(500);
+  EXPECT_EQ(clics, 1) << "a click made during the person's own call was taken";
+}
+
+// Moved by the window system (here xdotool with no window manager; the
+// CTest entry runs it again under one), a form follows: what it places on
+// the screen from its controls' places (its menus) shows where it is.
+TEST(Fenetre, UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 320, 160);
+  auto* bouton = new TButton(&fiche);
+  bouton->SetParent(&fiche);
+  bouton->SetBounds(20, 20, 120, 30);
+  fiche.Show();
+  PomperPendant(500);
+  QWindow* w = qt::WindowOf(&fiche);
+  ASSERT_NE(w, nullptr);
+  const QPoint avant = qt::WidgetOf(bouton)->mapToGlobal(QPoint(0, 0));
+  ASSERT_TRUE(Xdotool("windowmove " + std::to_string(w->winId()) + " 300 200"));
+  PomperPendant(1500, [&] { return qt::WidgetOf(bouton)->mapToGlobal(QPoint(0, 0)) != avant; });
+  const QPoint vu = qt::WidgetOf(bouton)->mapToGlobal(QPoint(0, 0));
+  ASSERT_NE(vu, avant) << "the window did not move";
+  EXPECT_EQ(bouton->ClientToScreen({0, 0}), (TPoint{vu.x(), vu.y()}));
+  EXPECT_EQ(fiche.ClientToScreen({0, 0}).X - fiche.Left(), fiche.FrameMargins().Left);
 }
 
 TEST(Fenetre, LeCurseurDuControleSousLaSouris) {

@@ -227,7 +227,8 @@ TEST(Modale, UneFrappeRecueParUneFicheDesactiveeVaAuDialogueModalActif) {
 
 // A wait disables every form, the active one too, while the application
 // still reads its input: the keys typed meanwhile are kept, and the form
-// gets them in their order once it is enabled again. Clicks stay dropped.
+// gets them in their order once it is enabled again; its clicks too when the
+// program, not the person's click, started the wait.
 TEST(Modale, UneFrappePendantQueLaFicheEstDesactiveeLuiParvientUneFoisReactivee) {
   auto* fiche = new TForm(nullptr);
   fiche->SetBounds(20, 20, 400, 300);
@@ -241,16 +242,22 @@ TEST(Modale, UneFrappePendantQueLaFicheEstDesactiveeLuiParvientUneFoisReactivee)
   Pomper();
   ASSERT_EQ(Screen()->ActiveForm(), fiche);
 
+  // A wait of the program's own (no click of the person started it): the
+  // typing and the click made meanwhile reach the form afterwards, in order.
   EnableWindow(fiche->Handle(), false);
   TaperDans(qt::WindowOf(fiche), u"Ab");
   Cliquer(bouton, 5, 5);
   EXPECT_EQ(saisie->Text(), u"") << "une fiche désactivée ne prend pas la frappe";
+  EXPECT_EQ(clics.n, 0) << "une fiche désactivée ne prend pas le clic";
   EnableWindow(fiche->Handle(), true);
   Pomper();
   EXPECT_EQ(saisie->Text(), u"Ab") << "la frappe gardée n'est pas rendue";
-  EXPECT_EQ(clics.n, 0) << "un clic sur une fiche désactivée reste ignoré";
+  EXPECT_EQ(clics.n, 1) << "le clic gardé n'est pas rendu";
 
-  // Typed again at once after the wait, the new keys come after the kept ones.
+  // Typed again at once after the wait, the new keys come after the kept
+  // ones (in the field again: the click gave the button the focus).
+  saisie->SetFocus();
+  essai_forms::Touche(Qt::Key_End);
   EnableWindow(fiche->Handle(), false);
   TaperDans(qt::WindowOf(fiche), u"cd");
   EnableWindow(fiche->Handle(), true);
