@@ -31,9 +31,13 @@ class TOngletAS {
   bool Selectionnable() const { return FVisible && FActif; }
   // Asks the callback again; true when visibility or enabling changed.
   bool MettreAJour();
+  // Why the tab can be disabled, said to the user over the disabled tab;
+  // empty when the entity gives no reason.
+  const String& RaisonInactif() const { return FRaisonInactif; }
+  void SetRaisonInactif(String ARaison) { FRaisonInactif = std::move(ARaison); }
 
  private:
-  String FIdentifiant, FCaption, FNomIcone;
+  String FIdentifiant, FCaption, FNomIcone, FRaisonInactif;
   RefPtr<IInterface> FInstanciateurFrame;
   TypeMiseAJour FMiseAJour;
   bool FVisible = true;

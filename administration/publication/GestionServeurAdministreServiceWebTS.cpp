@@ -67,6 +67,7 @@ std::unique_ptr<TCollectionAffichage> TGestionServeurAdministreServiceWebTS::Con
         const uint8_t etat = GetEtatPublication();
         AActif = etat == kPublicationPrete || etat == kPublicationPubliee;
       });
+  publication->SetRaisonInactif(LoadResString(SOngletParametresPublicationInactif));
   onglets->Ajouter(u"MISEAJOUR", LoadResString(SOngletMiseAJour), u"ConsoleMiseAJour");
   onglets->Ajouter(u"JOURNALADMIN", LoadResString(SOngletJournal), u"ConsoleJournal", FSourceJournal);
   if (EstLocal())

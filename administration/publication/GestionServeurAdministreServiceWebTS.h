@@ -34,6 +34,9 @@ NV_RESOURCESTRING(SServiceWindowsPublicationArrete,
 NV_RESOURCESTRING(SSupprimerServiceWeb, u"Supprimer le service web");
 NV_RESOURCESTRING(SOngletParametresConnexion, u"Paramètres de connexion");
 NV_RESOURCESTRING(SOngletParametresPublication, u"Paramètres de publication");
+NV_RESOURCESTRING(SOngletParametresPublicationInactif,
+                  u"Les paramètres de publication sont accessibles lorsque le service web est connecté au "
+                  u"contrôleur et qu'une base y est chargée.");
 NV_RESOURCESTRING(SOngletMiseAJour, u"Mise à jour automatique");
 NV_RESOURCESTRING(SOngletJournal, u"Journal des opérations");
 NV_RESOURCESTRING(SOngletAdministrationDistance, u"Administration à distance");

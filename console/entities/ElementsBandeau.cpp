@@ -214,7 +214,10 @@ void TFrameBandeauEntite::PanelEtatPostResize() {
   std::vector<TBoutonActionBandeau*> boutons;
   for (TBoutonActionBandeau* b : BoutonsDroite())
     if (b && b->Visible()) boutons.push_back(b);
-  if (boutons.empty()) return;
+  if (boutons.empty()) {
+    ApresPlacementBoutons();
+    return;
+  }
   const int hauteur = Echelle(24);
   const int ecart = Echelle(4);
   const int total = static_cast<int>(boutons.size()) * hauteur + (static_cast<int>(boutons.size()) - 1) * ecart;
@@ -224,6 +227,51 @@ void TFrameBandeauEntite::PanelEtatPostResize() {
     b->SetBounds(PanelEtat->ClientWidth() - largeur - kMargeDroiteBandeau, y, largeur, hauteur);
     y += hauteur + ecart;
   }
+  ApresPlacementBoutons();
+}
+
+void TFrameBandeauEntite::PlacerLignesEtat(TNVLabel* ATitre, const std::vector<TNVLabel*>& ALignes) {
+  std::vector<TNVLabel*> lignes;
+  for (TNVLabel* l : ALignes) {
+    l->SetVisible(!l->Caption().empty());
+    if (l->Visible()) lignes.push_back(l);
+  }
+  if (lignes.empty()) return;
+  // Where the buttons begin.
+  int limite = PanelEtat->ClientWidth();
+  for (TBoutonActionBandeau* b : BoutonsDroite())
+    if (b && b->Visible()) limite = std::min(limite, b->Left());
+  limite -= Echelle(8);
+  const int ecart = Echelle(4);
+  int total = -ecart;
+  for (TNVLabel* l : lignes) {
+    // Its own size first (a former cut is undone).
+    l->SetAutoSize(false);
+    l->SetAutoSize(true);
+    total += l->Height() + ecart;
+  }
+  int y = ATitre->Top() + ATitre->Height() / 2 - total / 2;
+  for (TNVLabel* l : lignes) {
+    const int largeur = l->Width();
+    l->SetTop(y);
+    y += l->Height() + ecart;
+    const bool coupee = l->Left() + largeur > limite;
+    l->SetHint(coupee ? l->Caption() : String());
+    l->SetShowHint(coupee);
+    if (coupee) {
+      l->SetAutoSize(false);
+      l->SetWidth(std::max(0, limite - l->Left()));
+    }
+  }
+}
+
+int TFrameBandeauEntite::LargeurMinimale() {
+  // Room for the availability line's start (a name of about twenty letters).
+  constexpr int kTexteMinimal = 240;
+  int boutons = 0;
+  for (TBoutonActionBandeau* b : BoutonsDroite())
+    if (b && b->Visible()) boutons = std::max(boutons, std::max(Echelle(120), b->LargeurIdeale()));
+  return Echelle(kTexteMinimal) + boutons + 2 * kMargeDroiteBandeau;
 }
 
 void TFrameBandeauEntite::ChangeScale(int M, int D, bool AIsDpiChange) {

@@ -92,6 +92,9 @@ class TFrameBandeauEntite : public TNVSkinFrame {
   // The buttons at the right of the status panel, 6 pixels from its edge,
   // one above the other.
   void PanelEtatPostResize();
+  // The narrowest banner that keeps its buttons whole beside the start of
+  // its status lines.
+  int LargeurMinimale();
 
   TNVSkinPanel* PanelEtat = nullptr;
   TSeparateurBandeau* PanelSeparation = nullptr;
@@ -102,6 +105,13 @@ class TFrameBandeauEntite : public TNVSkinFrame {
   virtual std::vector<TBoutonActionBandeau*> BoutonsDroite() { return {}; }
   int Echelle(int AValeur) const;
   static TNVLabel* NouveauLibelle(TComponent* AOwner, forms::TWinControl* AParent, int ATaille);
+  // The status lines beside the title: those with a text centred together
+  // on the title's middle (one alone on it), each ending before the buttons
+  // (cut there, its whole text in its hint). Called after each display and
+  // each placing of the buttons.
+  void PlacerLignesEtat(TNVLabel* ATitre, const std::vector<TNVLabel*>& ALignes);
+  // What PanelEtatPostResize calls once the buttons are placed.
+  virtual void ApresPlacementBoutons() {}
 
  private:
   class TCompagnon;

@@ -149,6 +149,12 @@ void TFrameBandeauServiceWebTS::ActualiserAffichage() {
   }
   LabelNomBase->SetCaption(nomBase);
   LabelNomBase->SetLeft(droiteEtat + Echelle(40));
+  ApresPlacementBoutons();
+}
+
+void TFrameBandeauServiceWebTS::ApresPlacementBoutons() {
+  if (!LabelEtat || !LabelEtatConnexionServeur || !LabelNomBase) return;  // still being made
+  PlacerLignesEtat(LabelEtat, {LabelEtatConnexionServeur, LabelNomBase});
 }
 
 void TFrameBandeauServiceWebTS::SurSignalement() { MettreAJourBoutons(); }

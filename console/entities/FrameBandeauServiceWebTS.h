@@ -49,6 +49,7 @@ class TFrameBandeauServiceWebTS : public TFrameBandeauEntite {
 
  protected:
   std::vector<TBoutonActionBandeau*> BoutonsDroite() override { return {BtnAction, BtnActnServiceWindows}; }
+  void ApresPlacementBoutons() override;
 
  private:
   TGestionServeurAdministreServiceWebTS* FEntiteServiceWeb = nullptr;  // not owned

@@ -94,8 +94,13 @@ void DessinerNiveau(TCanvas& ACanvas, const TRect& ARect, int32_t ANiveau, int A
   if (ANiveau < 0 || ANiveau > 2) return;
   try {
     if (TGraphic* image = GetCachedImage(kImages[ANiveau]); image && image->Width() > 0) {
-      ACanvas.Draw(ARect.Left + (ARect.Width() - image->Width()) / 2,
-                   ARect.Top + (ARect.Height() - image->Height()) / 2, image);
+      // The picture is made for 96 PPI: it grows with the list's scale.
+      const int largeur = MulDiv(image->Width(), AEchelle, 96), hauteur = MulDiv(image->Height(), AEchelle, 96);
+      const int x = ARect.Left + (ARect.Width() - largeur) / 2, y = ARect.Top + (ARect.Height() - hauteur) / 2;
+      if (largeur == image->Width() && hauteur == image->Height())
+        ACanvas.Draw(x, y, image);
+      else
+        ACanvas.StretchDraw(TRect{x, y, x + largeur, y + hauteur}, image);
       return;
     }
   } catch (const Exception&) {

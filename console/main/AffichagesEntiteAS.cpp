@@ -34,6 +34,8 @@ void TAffichagesEntiteAS::Construire() {
     affichage::TOngletAS* onglet = affichage::TOngletAS::Creer(FCollection.get(), m->Identifiant(), FEntite);
     if (!onglet) continue;  // an identifier twice: the first one stands
     onglet->Libelle = m->Caption();
+    // Shown only over the disabled tab (the strip's hint).
+    onglet->Hint = m->RaisonInactif();
     try {
       onglet->ChargerImagesEtats(m->NomIcone());
     } catch (const Exception&) {

@@ -25,6 +25,7 @@
 #include "console/band/TuningEcranPrincipaux2022.h"
 #include "console/main/GestionMenuConfigurationAdminServeur.h"
 #include "console/main/UtilitairesAffichageAdminServeur.h"
+#include "console/entities/ElementsBandeau.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/panels/NVFrame.h"
 #include "controls/titles/NVPanelTitre.h"
@@ -453,6 +454,7 @@ void TFormePrincipaleAdminServeur::AvantAffichage() {
     MettreAJourVisibiliteBarre(0);
   }
   FSkinPanelArrondi->SetBounds(0, 0, FScrollBoxContainer->ClientWidth(), FScrollBoxContainer->ClientHeight());
+  AjusterTailleMinimale();
 }
 
 void TFormePrincipaleAdminServeur::MettreAJourVisibiliteBarre(int32_t AExclus) {
@@ -495,6 +497,36 @@ void TFormePrincipaleAdminServeur::Actualiser() {
   ActionAjoutServeurUpdate();
   CmdDeclenchementExceptionServeurUpdate();
   if (FGestion) FGestion->ActualisationInactivite();
+  // The banner's buttons change with the entity's state, the tabs with its rights.
+  AjusterTailleMinimale();
+}
+
+void TFormePrincipaleAdminServeur::AjusterTailleMinimale() {
+  if (!FPanelServeurActif || !FPanelBarreNavigation) return;
+  auto echelle = [this](int AValeur) { return MulDiv(AValeur, CurrentPPI(), 96); };
+  // The title strip: the menu bar's items, then the title buttons.
+  int titre = 0;
+  for (int i = 0; i < FMainToolBar->ButtonCount(); ++i)
+    if (FMainToolBar->Buttons(i)->Visible()) titre += FMainToolBar->Buttons(i)->Width();
+  if (FPanelBoutons->Visible()) titre += FPanelBoutons->LargeurNecessaire(false);
+  // The banner.
+  int bandeau = 0;
+  if (auto* b = dynamic_cast<TFrameBandeauEntite*>(FBandeau.Get())) bandeau = b->LargeurMinimale();
+  if (FImageBandeau->Visible()) bandeau += FImageBandeau->Width();
+  // The tabs beside a content area still worth reading.
+  const int pilotage = FPanelBarreNavigation->Width() + echelle(320);
+  int largeur = std::max({titre, bandeau, pilotage});
+  if (FPanelListeServeurs->Visible()) largeur += FPanelListeServeurs->Width();
+
+  int onglets = FImageProduit->Height();
+  for (affichage::TGraphicTab* o : FOngletsAS->Onglets())
+    if (o->Visible()) onglets += o->Height();
+  const int hauteur =
+      FPanelBordure->Height() + FPanelBandeauServeur->Height() + std::max(onglets + echelle(8), echelle(240));
+
+  const int cadreL = Width() - ClientWidth(), cadreH = Height() - ClientHeight();
+  Constraints().SetMinWidth(std::max(FLargeurMin, largeur + cadreL));
+  Constraints().SetMinHeight(std::max(FHauteurMin, hauteur + cadreH));
 }
 
 // ---- What the window does for its active entity
@@ -529,6 +561,7 @@ void TFormePrincipaleAdminServeur::InstallerBandeau(TEntiteAdministrable* AEntit
   }
   AffecterFournisseurAssistance(FBoutonAssistance, fournisseur.get());
   if (FBoutonAssistance) FBoutonAssistance->SetVisible(fournisseur != nullptr);
+  AjusterTailleMinimale();
 }
 
 void TFormePrincipaleAdminServeur::SetIndicationBandeau(const String& AIndication) {
@@ -548,6 +581,7 @@ void TFormePrincipaleAdminServeur::ArrangerBoutonsTitre() {
   if (!boutons) return;
   FPanelBoutons->DisposerMaintenant();
   FPanelBoutons->SetWidth(std::max(1, FPanelBoutons->LargeurNecessaire(false)));
+  AjusterTailleMinimale();
 }
 
 void TFormePrincipaleAdminServeur::ChangeScale(int M, int D, bool AIsDpiChange) {
@@ -558,6 +592,7 @@ void TFormePrincipaleAdminServeur::ChangeScale(int M, int D, bool AIsDpiChange) 
   }
   // The explanation was measured at the former scale.
   if (FGestion && FNVHtmlViewer->Visible() && M != D) FGestion->AfficherMessageInaccessibilite();
+  if (M != D) AjusterTailleMinimale();
 }
 
 void TFormePrincipaleAdminServeur::ScrollBoxContainerResize(TObject*) {

@@ -190,6 +190,11 @@ class TFormePrincipaleAdminServeur
   // designed size; otherwise it takes the scroll box's client size, the
   // explanation staying centred.
   void ScrollBoxContainerResize(forms::TObject* ASender);
+  // The window's minimum keeps every command in view: the menu bar beside
+  // the title buttons (padlock, "Assistance"), the banner's buttons beside
+  // its status lines, the tabs one under the other; never below the minimum
+  // the product asks for.
+  void AjusterTailleMinimale();
   void CreerControles();
   void CreerMenu();
   void CmdQuitterClick(forms::TObject* ASender);

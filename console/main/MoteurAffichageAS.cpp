@@ -216,6 +216,9 @@ void TGraphicOngletAS::PreparerPolice() {
   f.SetSize(kTaillePoliceOnglet);
   f.SetStyle({});
   TColor couleur = EstCourant() ? TColor(0xFFFFFF) : CouleurTexte(true);
+  // A disabled tab greys its caption as its picture; the current one stays
+  // white on its dark colour.
+  if (!EstCourant() && (!Enabled() || !Controle()->Enabled())) couleur = CouleurTexte(false);
   // The light colour of a hovered tab stays light in the dark theme, whose
   // text colour is light too: the light theme's text reads there.
   if (!EstCourant() && Survole() && ModeSombreActif()) couleur = kTexteSurClair;

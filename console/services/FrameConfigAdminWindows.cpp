@@ -4,6 +4,7 @@
 
 #include "application/menus/UtilAffichageListeActions.h"
 #include "application/objects/MessageSimple.h"
+#include "communication/network/UtilitairesPorts.h"
 #include "communication/security/ContexteSecuriteTLS.h"
 #include "communication/security/DialoguesCertificat.h"
 #include "communication/security/EditeurSddl.h"
@@ -731,7 +732,7 @@ void TFrameConfigAdminWindows::SurChangementTypesLiaisons(TObject*) {
 void TFrameConfigAdminWindows::BtnCreerLiaisonsClick(TObject*) {
   try {
     const double valeur = FEdPortTcp->Value();
-    if (valeur < 1 || valeur > 65535) throw Exception(Format(u"%d", static_cast<int>(valeur)));
+    if (valeur < 1 || valeur > 65535) throw Exception(Format(SPortNombreInvalide, static_cast<int>(valeur)));
     const uint16_t port = static_cast<uint16_t>(valeur);
     String hote;
     if (FCbHote->Checked()) {

@@ -369,6 +369,9 @@ TNVControleCollectionAffichage::TNVControleCollectionAffichage(TComponent* AOwne
   SetShowCaption(false);
   SetHeight(30);
   SetColor(CouleurNeutreMoyenne());
+  // A disabled tab takes no mouse: the strip shows why it is disabled.
+  SetParentShowHint(false);
+  SetShowHint(true);
 }
 
 TNVControleCollectionAffichage::~TNVControleCollectionAffichage() {
@@ -611,6 +614,22 @@ void TNVControleCollectionAffichage::ChangeScale(int AM, int AD, bool AIsDpiChan
 }
 
 void TNVControleCollectionAffichage::WndProc(TMessage& AMessage) {
+  if (AMessage.Msg == CM_HINTSHOW) {
+    // Only over a disabled tab that says why; nothing anywhere else on the strip.
+    auto* info = reinterpret_cast<THintInfo*>(AMessage.LParam);
+    AMessage.Result = 1;
+    if (!info) return;
+    for (TGraphicTab* o : FOnglets) {
+      if (!o->Visible() || !o->BoundsRect().Contains(info->CursorPos)) continue;
+      if (!Enabled() || o->Enabled()) return;
+      if (o->ObjetAffichage()->Hint.empty()) return;
+      info->HintStr = o->ObjetAffichage()->Hint;
+      info->CursorRect = o->BoundsRect();
+      AMessage.Result = 0;
+      return;
+    }
+    return;
+  }
   if (AMessage.Msg == WM_LIBERER_MENU) {
     // Only a menu still alive: its tab (its owner) may have gone meanwhile.
     auto* menu = reinterpret_cast<TPopupMenu*>(AMessage.LParam);

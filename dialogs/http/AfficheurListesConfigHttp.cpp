@@ -127,6 +127,8 @@ void TAfficheurListesConfigHttp::ChoisirProxy(TCustomForm* AOwner, IConfigClient
                                               bool AHttps) {
   RefPtr<TContenuSelecProxy> contenu = New<TContenuSelecProxy>(AConfig, AAttente, AHttps);
   auto fiche = std::make_unique<TNVSelecCentreHttp>(AOwner, LoadResString(SHttpTitreServeursProxy));
+  // As wide as the address lists: a proxy's address reads whole, the buttons have room.
+  fiche->ListeSelec()->DefinirColonnes({0}, {kLargeurAdresseHttp});
   fiche->ListeSelec()->DefinirColonnesEditables({0}, {0});
   auto testeur = std::make_unique<TTesteurProxy>(AConfig, AAttente, fiche.get(), contenu.get());
   fiche->SetBoutonCustom(LoadResString(SHttpBoutonTester),
@@ -137,6 +139,7 @@ void TAfficheurListesConfigHttp::ChoisirProxy(TCustomForm* AOwner, IConfigClient
 void TAfficheurListesConfigHttp::ChoisirExceptions(TCustomForm* AOwner, IConfigClientsHttp* AConfig) {
   RefPtr<TContenuSelecException> contenu = New<TContenuSelecException>(AConfig);
   auto fiche = std::make_unique<TNVSelecCentreHttp>(AOwner, LoadResString(SHttpServeursAccesDirect));
+  fiche->ListeSelec()->DefinirColonnes({0}, {kLargeurAdresseHttp});
   fiche->ListeSelec()->DefinirColonnesEditables({0}, {0});
   ExecuterFicheHttp(fiche.get(), contenu.get(),
                     TypeOptionsListeSelec{cSelecAvecCheck, cSelecAvecLigneNouveau, cSelecEditableDoubleClic,

@@ -1,8 +1,10 @@
 #include "dialogs/http/ContenusSelecConfigHttp.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "application/objects/MessageSimple.h"
+#include "communication/network/UtilitairesPorts.h"
 #include "drawing/images/NVPNGImage.h"
 #include "foundation/system/OuvertureShell.h"
 #include "internet/http/Type_UrlDecomposee.h"
@@ -53,6 +55,30 @@ String NettoyerTexteEdite(StringView ATexte) {
   return String(ATexte.substr(debut, fin - debut));
 }
 
+bool PortDAdresseValide(StringView AAdresse, String& AMessage) {
+  AMessage.clear();
+  StringView autorite = AAdresse;
+  if (const size_t schema = autorite.find(u"://"); schema != StringView::npos) autorite = autorite.substr(schema + 3);
+  autorite = autorite.substr(0, autorite.find_first_of(u"/?#"));
+  if (const size_t arobase = autorite.rfind(u'@'); arobase != StringView::npos) autorite = autorite.substr(arobase + 1);
+  StringView port;
+  if (!autorite.empty() && autorite.front() == u'[') {
+    const size_t fin = autorite.find(u"]:");
+    if (fin != StringView::npos) port = autorite.substr(fin + 2);
+  } else if (std::count(autorite.begin(), autorite.end(), u':') == 1) {
+    // More than one colon is an IPv6 address without brackets: no port.
+    port = autorite.substr(autorite.find(u':') + 1);
+  }
+  if (port.empty() || port == u"*") return true;
+  if (!std::all_of(port.begin(), port.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    AMessage = Format(SPortTexteInvalide, port);
+    return false;
+  }
+  uint16_t numero = 0;
+  // Reserved ports (80, 443) are what proxies and servers listen on: no warning.
+  return ValiderSaisiePort(port, true, {}, numero, AMessage);
+}
+
 // ---------------------------------------------------------------------------
 // The editing shared by the choosers
 
@@ -83,6 +109,10 @@ bool TContenuSelecTextesHttp::Editer(TListeSelec* AListe, TypeModeEditionSelec A
 bool TContenuSelecTextesHttp::AppliquerEdition(int32_t ARang, StringView ATexte) {
   const String texte = NettoyerTexteEdite(ATexte);
   if (texte.empty()) return false;
+  if (String message; !PortDAdresseValide(texte, message)) {
+    AfficherMessage(message);
+    return false;
+  }
   if (ExigeUrl()) {
     TypeUrlDecomposee url;
     if (!url.TrySetUrlComplete(texte)) {

@@ -37,6 +37,13 @@ bool CtrlShiftSeulsEnfonces();
 // control characters).
 String NettoyerTexteEdite(StringView ATexte);
 
+// Whether the port an address names, if any ("hote:port", "[::1]:port",
+// "http://id@hote:port/..."), is one a connection can use: the same check
+// and message as wherever else a port is typed ("99999 n'est pas un numéro
+// de port valide."). An address without a port, or with "*" as its port
+// (a pattern of the direct-access list), passes.
+bool PortDAdresseValide(StringView AAdresse, String& AMessage);
+
 // What the choosers share: the rows (texts) they show and the in-place edit of column 0.
 class TContenuSelecTextesHttp : public TContenuSelec {
   NV_CLASSE(TContenuSelecTextesHttp, TContenuSelec);

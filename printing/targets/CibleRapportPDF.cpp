@@ -9,6 +9,7 @@
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/texts/Encodages.h"
 #include "platform/forms/controls/FileDialogs.h"
+#include "platform/system/SettingsRoot.h"
 #include "printing/engine/ExceptionsImpression.h"
 #include "printing/engine/Rapport.h"
 
@@ -39,10 +40,21 @@ TChoisisseurFichierImpression FixerChoisisseurFichierImpression(TChoisisseurFich
 bool TDialogueFichiersImpression::EnregistrerLeFichierSous(String& ADossier, const String& ANom,
                                                            bool AConfirmerEcrasement, const String& AExtension,
                                                            String& ACheminSansExtension) {
+  // Never chosen yet (or only a relative folder): the user's documents, not
+  // the folder the console was started from.
+  if (ADossier.empty() || !std::filesystem::path(ToUtf8(ADossier)).is_absolute())
+    ADossier = FromUtf8(SpecialFolder("Documents").string());
   if (ChoisisseurFichierImpression())
     return ChoisisseurFichierImpression()(ADossier, ANom, AConfirmerEcrasement, AExtension, ACheminSansExtension);
   forms::TFileSaveDialog dialogue(nullptr);
-  dialogue.SetDefaultFolder(ADossier);
+  std::error_code erreur;
+  std::filesystem::path dossier(ToUtf8(ADossier));
+  // A remembered folder since removed opens the documents too.
+  if (!std::filesystem::is_directory(dossier, erreur)) {
+    dossier = SpecialFolder("Documents");
+    std::filesystem::create_directories(dossier, erreur);
+  }
+  dialogue.SetDefaultFolder(FromUtf8(dossier.string()));
   dialogue.SetFileName(NettoyerNomFichier(ANom));
   dialogue.SetDefaultExtension(AExtension);
   dialogue.FileTypes().push_back({AExtension, u"*." + AExtension});

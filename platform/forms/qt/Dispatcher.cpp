@@ -1,5 +1,7 @@
 #include "platform/forms/qt/Dispatcher.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -692,19 +694,36 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   return !t.wrapped || isTab;
 }
 
+// The form's minimum size told to the window system (the window's own size,
+// without the frame), so that a window manager keeps the window to it.
+void IndiquerTailleMinimale(WindowWidget* w, TCustomForm* form) {
+  const TRect f = form->FrameMargins();
+  const QSize minimum(std::max(0, form->Constraints().MinWidth() - f.Left - f.Right),
+                      std::max(0, form->Constraints().MinHeight() - f.Top - f.Bottom));
+  if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
+}
+
 void HandleTopLevel(WindowWidget* w, QEvent* e) {
   auto* form = dynamic_cast<TCustomForm*>(w->Control());
   if (!form || form->Parent()) return;
   switch (e->type()) {
+    case QEvent::Show: IndiquerTailleMinimale(w, form); break;
     case QEvent::Resize: {
       // The window system resized the window: the form follows.
       const QSize s = static_cast<QResizeEvent*>(e)->size();
       // Our own placing, or a size already replaced by a later one.
       if (SettingWidgetGeometry() || w->size() != s) break;
+      IndiquerTailleMinimale(w, form);
       const TRect f = form->FrameMargins();
       const int width = s.width() + f.Left + f.Right, height = s.height() + f.Top + f.Bottom;
-      if (width != form->Width() || height != form->Height())
+      if (width != form->Width() || height != form->Height()) {
         form->SetBounds(form->Left(), form->Top(), width, height);
+        // A size the form refuses (below its minimum) goes back to the window,
+        // as the system refuses it: without a window manager nothing else
+        // keeps a window from being shrunk over its own commands.
+        if (form->Width() != width || form->Height() != height)
+          w->resize(form->Width() - f.Left - f.Right, form->Height() - f.Top - f.Bottom);
+      }
       break;
     }
     case QEvent::Move: {
@@ -845,6 +864,7 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
       }
+      case QEvent::Show:
       case QEvent::Resize:
       case QEvent::Move:
       case QEvent::WindowActivate:

@@ -189,6 +189,36 @@ TEST_F(FrameBandeauServiceWebTS, ElargirLaFenetreGardeLesBoutonsASixPixelsDuBord
   }
 }
 
+// A status line alone sits level with the title, not below it; a long
+// name pushes it right, and it stops before the buttons (its whole text in
+// its hint) instead of running under them; at 96 and 144 PPI.
+TEST_F(FrameBandeauServiceWebTS, LaLigneDEtatSeCentreSurLeTitreEtSArreteAvantLesBoutons) {
+  auto entite = Entite(u"\\\\.\\pipe\\Norvane\\Essai\\Absent");
+  entite->EtatService = 0;
+  entite->MettreAJourLibelles(u"SW-CDI-BATIMENT-B", u"");
+  TFrameBandeauServiceWebTS* bandeau = Bandeau(entite.get());
+  ASSERT_NE(bandeau, nullptr);
+  Hote->SetClientWidth(760);
+  essai_forms::Pomper();
+  for (int ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    if (ppi != 96) Hote->ScaleForPPI(ppi);
+    bandeau->ActualiserAffichage();
+    essai_forms::Pomper();
+    EXPECT_FALSE(bandeau->LabelEtatConnexionServeur->Visible()) << "an empty line takes no place";
+    TNVLabel* ligne = bandeau->LabelNomBase;
+    ASSERT_TRUE(ligne->Visible());
+    const int milieuTitre = bandeau->LabelEtat->Top() + bandeau->LabelEtat->Height() / 2;
+    EXPECT_NEAR(ligne->Top() + ligne->Height() / 2, milieuTitre, 1);
+    ASSERT_TRUE(bandeau->BtnActnServiceWindows->Visible());
+    const int boutons = std::min(bandeau->BtnAction->Left(), bandeau->BtnActnServiceWindows->Left());
+    EXPECT_LT(bandeau->LabelEtat->Left() + bandeau->LabelEtat->Width(), ligne->Left());
+    EXPECT_GT(ligne->Width(), 0);
+    EXPECT_LE(ligne->Left() + ligne->Width(), boutons);
+    EXPECT_EQ(ligne->Hint(), u"Aucun service windows associé");
+  }
+}
+
 TEST_F(FrameBandeauServiceWebTS, UneAutreEntiteNAPasCeBandeau) {
   auto entite = nvtest::TEntitePossedee<nvtest::TEntiteEssai>(NewObject<nvtest::TEntiteEssai>(
       RefPtr<IInstanciateurPointDAttache>(New<TInstanciateurPointDAttacheTubeNomme>(u"\\\\.\\pipe\\Absent")), u"",

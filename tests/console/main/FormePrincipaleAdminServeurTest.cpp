@@ -15,6 +15,8 @@
 #include <string>
 
 #include "console/InitialisationConsole.h"
+#include "console/entities/ElementsBandeau.h"
+#include "console/main/InstanciateurFrameAdminServeur.h"
 #include "console/main/AffichagesEntiteAS.h"
 #include "console/main/FormePrincipaleAdminServeur.h"
 #include "controls/edits/I_Saisies.h"
@@ -47,6 +49,33 @@ QImage IconeFenetre(QColor ACouleur) {
   return image;
 }
 
+// A banner with the widest button of the web service's banner, at its right.
+class TBandeauLargeEssai : public TFrameBandeauEntite {
+ public:
+  TBandeauLargeEssai(TComponent* AOwner, TColor AFond) : TFrameBandeauEntite(AOwner, nullptr, AFond) {
+    Bouton = new TBoutonActionBandeau(this);
+    Bouton->SetParent(PanelEtat);
+    Bouton->SetCaption(u"Installer le service Windows du Service Web");
+  }
+  TBoutonActionBandeau* Bouton = nullptr;
+
+ protected:
+  std::vector<TBoutonActionBandeau*> BoutonsDroite() override { return {Bouton}; }
+};
+
+class TInstanciateurBandeauLargeEssai
+    : public TAvecInterfaces<TObjetInterfacable, IInstanciateurFrameAdminServeur> {
+ public:
+  TInstanciateurBandeauLargeEssai() : TAvecInterfaces(true) {}
+  TNVSkinFrame* CreerFrameBandeau(TComponent* AOwner, TMainMenu*, TEntiteAdministrable*, TNVSkinData*,
+                                  TColor ACouleurFond, const String&, TGestionMenuConfiguration*,
+                                  std::vector<TypeInfosMenus>&, RefPtr<IInterface>&) override {
+    Dernier = new TBandeauLargeEssai(AOwner, ACouleurFond);
+    return Dernier;
+  }
+  TBandeauLargeEssai* Dernier = nullptr;
+};
+
 }  // namespace
 
 class FormePrincipaleAdminServeurTest : public BarreServeursEssai {
@@ -57,7 +86,8 @@ class FormePrincipaleAdminServeurTest : public BarreServeursEssai {
   }
 
   // The window as the application object makes it, then its look.
-  TFormePrincipaleAdminServeur* MontrerFenetre(int32_t ALargeurMin = 0) {
+  TFormePrincipaleAdminServeur* MontrerFenetre(int32_t ALargeurMin = 0,
+                                              RefPtr<IInstanciateurFrameAdminServeur> ABandeau = nullptr) {
     TypeDependancesFormePrincipaleAdminServeur d;
     d.GestionTraitementDiffere = Traitements;
     d.GestionServeurs = Serveurs;
@@ -71,7 +101,9 @@ class FormePrincipaleAdminServeurTest : public BarreServeursEssai {
     affichage.JeuxCouleursAffichage = JeuxCouleurs();
     affichage.CouleurFond = kCouleurFond;
     affichage.MinWidth = ALargeurMin;
-    Fenetre->InitialiserPersonnalisation(false, affichage, {}, {});
+    TypePersonnalisationInstanciationServeursAdministres serveurs;
+    serveurs.InstanciateurFrameBandeau = ABandeau;
+    Fenetre->InitialiserPersonnalisation(false, affichage, serveurs, {});
     Fenetre->SetPosition(poDesigned);
     Fenetre->SetBounds(40, 40, 900, 560);
     Fenetre->Show();
@@ -116,6 +148,55 @@ TEST_F(FormePrincipaleAdminServeurTest, AvecUneLargeurMinimaleLaFenetreGardeSaLa
   essai_forms::Pomper();
   EXPECT_TRUE(Fenetre->PanelListeServeurs()->Visible());
   EXPECT_EQ(Fenetre->ClientWidth(), largeur);
+}
+
+// Shrunk by the window system (a user's drag, or a resize with no window
+// manager to refuse it) to 400 x 300, the window keeps a size that shows the
+// banner's button whole and the title buttons beside the menu bar, at 96 and
+// 144 PPI; the window system is told that minimum.
+TEST_F(FormePrincipaleAdminServeurTest, RetrecieLaFenetreGardeChaqueCommandeEnVue) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  RefPtr<TInstanciateurBandeauLargeEssai> bandeaux = New<TInstanciateurBandeauLargeEssai>();
+  MontrerFenetre(0, bandeaux);
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);
+  essai_forms::Pomper();
+  ASSERT_NE(bandeaux->Dernier, nullptr);
+  ASSERT_EQ(Fenetre->Bandeau(), bandeaux->Dernier);
+  Fenetre->AfficherBoutonVerrou(true);
+  Fenetre->ArrangerBoutonsTitre();
+  QWindow* fenetre = forms::qt::WindowOf(Fenetre.get());
+  ASSERT_NE(fenetre, nullptr);
+  // Whole inside the window's client area.
+  auto dansLaFenetre = [&](TControl* AControle) {
+    const TPoint o = Fenetre->ScreenToClient(AControle->ClientToScreen({0, 0}));
+    return o.X >= 0 && o.Y >= 0 && o.X + AControle->Width() <= fenetre->width() &&
+           o.Y + AControle->Height() <= fenetre->height();
+  };
+  for (int ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    if (ppi != 96) Fenetre->ScaleForPPI(ppi);
+    essai_forms::Pomper();
+    fenetre->resize(400, 300);
+    essai_forms::Pomper();
+    EXPECT_GT(fenetre->width(), 400);
+    EXPECT_EQ(fenetre->width(), Fenetre->ClientWidth()) << "the window and the form agree";
+    EXPECT_EQ(fenetre->height(), Fenetre->ClientHeight());
+    EXPECT_EQ(fenetre->minimumSize(), QSize(Fenetre->ClientWidth(), Fenetre->ClientHeight()))
+        << "a window manager keeps it there";
+    TBoutonActionBandeau* bouton = bandeaux->Dernier->Bouton;
+    EXPECT_TRUE(dansLaFenetre(bouton));
+    EXPECT_GE(bouton->Width(), bouton->LargeurIdeale()) << "its caption whole";
+    TControl* boutons = Fenetre->BtnVerrou()->Parent();
+    EXPECT_TRUE(dansLaFenetre(boutons));
+    int finMenus = 0;
+    for (int i = 0; i < Fenetre->MainToolBar()->ButtonCount(); ++i) {
+      TControl* b = Fenetre->MainToolBar()->Buttons(i);
+      if (b->Visible()) finMenus = std::max(finMenus, Fenetre->ScreenToClient(b->ClientToScreen({b->Width(), 0})).X);
+    }
+    EXPECT_GT(finMenus, 0);
+    EXPECT_GE(Fenetre->ScreenToClient(boutons->ClientToScreen({0, 0})).X, finMenus)
+        << "the title buttons do not cover the menu bar";
+  }
 }
 
 TEST_F(FormePrincipaleAdminServeurTest, UneRacineMontreLaBarreMemeAvecUnServeur) {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,61 @@ TEST_F(OngletsASTest, SousLEtatCinqLOngletDePublicationEstGriseEtNeSeChoisitPas)
   EXPECT_EQ(f.annonces.size(), avant);
   EXPECT_EQ(f.Courant(), u"PARAMETRESPUBLICATION");
   EXPECT_EQ(entite->Deverrouillages, 0);
+}
+
+namespace {
+
+// The darkest grey of a tab's caption area (0 black, 255 white).
+int PlusSombreDuLibelle(const QImage& ABande, TGraphicOngletAS* AOnglet) {
+  const TRect t = AOnglet->RectTexte();
+  int sombre = 255;
+  for (int y = AOnglet->Top() + t.Top; y < AOnglet->Top() + t.Bottom; ++y)
+    for (int x = AOnglet->Left() + t.Left; x < AOnglet->Left() + t.Right; ++x)
+      sombre = std::min(sombre, qGray(ABande.pixel(x, y)));
+  return sombre;
+}
+
+// The strip's answer to a hint over the middle of a tab: empty when refused.
+String BulleSur(TNVControleCollectionAffichageAS* ABande, TGraphicOngletAS* AOnglet) {
+  THintInfo info;
+  info.HintControl = ABande;
+  info.CursorPos = {AOnglet->Left() + AOnglet->Width() / 2, AOnglet->Top() + AOnglet->Height() / 2};
+  info.HintStr = u"(parent)";
+  if (ABande->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0) return u"";
+  EXPECT_EQ(info.CursorRect, AOnglet->BoundsRect()) << "the hint is asked again off the tab";
+  return info.HintStr;
+}
+
+}  // namespace
+
+// A disabled tab greys its caption as it greys its picture, and the strip
+// says why it is disabled over it; enabled tabs keep their black captions and
+// no hint.
+TEST_F(OngletsASTest, LOngletInactifGriseSonLibelleEtDitPourquoi) {
+  auto entite = ServiceWeb(true);
+  FenetreOnglets f;
+  f.Montrer(TAffichagesEntiteAS::CollectionDe(entite.get()));
+  TGraphicOngletAS* publication = f.Onglet(u"PARAMETRESCONNEXION");
+  TGraphicOngletAS* journal = f.Onglet(u"JOURNALADMIN");
+  ASSERT_NE(publication, nullptr);
+  ASSERT_NE(journal, nullptr);
+  ASSERT_FALSE(publication->Enabled());
+  ASSERT_FALSE(journal->EstCourant());
+  for (int ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    if (ppi != 96) f.fiche->ScaleForPPI(ppi);
+    essai_forms::Pomper();
+    const QImage bande = forms::qt::Capture(f.bande);
+    EXPECT_LT(PlusSombreDuLibelle(bande, journal), 40) << "an enabled caption is black";
+    EXPECT_GT(PlusSombreDuLibelle(bande, publication), 90) << "a disabled caption is grey";
+  }
+  EXPECT_EQ(BulleSur(f.bande, publication),
+            u"Les paramètres de publication sont accessibles lorsque le service web est connecté au contrôleur et "
+            u"qu'une base y est chargée.");
+  EXPECT_EQ(BulleSur(f.bande, journal), u"");
+  // A strip disabled as a whole (a locked entity) gives no reason for any tab.
+  f.bande->SetEnabled(false);
+  EXPECT_EQ(BulleSur(f.bande, publication), u"");
 }
 
 TEST_F(OngletsASTest, LeChoixDUnOngletDemandeDAbordLeDeverrouillageDeLEntite) {

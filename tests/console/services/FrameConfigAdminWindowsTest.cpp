@@ -170,8 +170,14 @@ TEST(FrameConfigAdminWindows, LesDeuxLiaisonsParDefautParUnClic) {
   EXPECT_EQ(f.frame->BtnCreerLiaisons()->Caption(), u"Créer la liaison ...");
   essai_forms::Cliquer(v6, 6, v6->Height() / 2);
   EXPECT_EQ(f.frame->BtnCreerLiaisons()->Caption(), u"Créer les liaisons ...");
-  f.frame->EdPortTcp()->SetValue(8443);
+  // No port: refused with the message any typed port gets, before a certificate is asked for.
   TNVButton* b = f.frame->BtnCreerLiaisons();
+  f.frame->EdPortTcp()->SetValue(0);
+  essai_forms::Cliquer(b, b->Width() / 2, b->Height() / 2);
+  EXPECT_EQ(dialogues->Choix, 0);
+  EXPECT_EQ(e.messages.Textes(), (std::vector<String>{u"0 n'est pas un numéro de port valide."}));
+  e.messages.notes->Notes.clear();
+  f.frame->EdPortTcp()->SetValue(8443);
   essai_forms::Cliquer(b, b->Width() / 2, b->Height() / 2);
   EXPECT_EQ(dialogues->Choix, 1);
   EXPECT_EQ(e.messages.Textes(), (std::vector<String>{u"Le certificat ne convient pas car il n'a pas pour rôle de "

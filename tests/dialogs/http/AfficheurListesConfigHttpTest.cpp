@@ -544,6 +544,7 @@ TEST(CapturesListesConfigHttp, ChoixDuProxy) {
   JoueurSelec joueur(PopupHttpOuvert);
   joueur.Puis([](TNVSelec* f) {
     EXPECT_EQ(f->Caption(), u"Serveurs proxy");
+    EXPECT_GE(f->ClientWidth(), f->ListeSelec()->Grille()->Echelle(300)) << "a proxy's address reads whole";
     CapturerPopupHttp(f, "dialogs/http-choix-proxy");
     CliquerAuMilieu(f->BoutonFermer());
   });

@@ -115,6 +115,50 @@ TEST(ContenuSelecUrlConfig, UneAdresseMalFormeeEstRefuseeAvecSonMessage) {
   EXPECT_EQ(config->GetUrlConfigProxies(), u"http://wpad.exemple.fr/proxy.pac");
 }
 
+// A port out of range is refused in every list where an address is typed,
+// with the message the connection dialog gives for the same port, and
+// nothing reaches the configuration.
+TEST(ContenusSelecHttp, UnPortHorsLimitesEstRefuseCommePartoutOuUnPortSeSaisit) {
+  essai_dialogues::MessagesNotes messages;
+  RefPtr<TSessionsClientsHttp> config = ConfigHttpEssai("ports-saisis");
+  RefPtr<TContenuSelecTextesHttp> proxy = New<TContenuSelecProxy>(config.get(), nullptr, false);
+  RefPtr<TContenuSelecTextesHttp> exception = New<TContenuSelecException>(config.get());
+  RefPtr<TContenuSelecTextesHttp> url = New<TContenuSelecUrlConfig>(config.get(), nullptr);
+  struct Cas {
+    TContenuSelecTextesHttp* liste;
+    const char16_t* saisie;
+    const char16_t* message;  // empty: accepted
+  } cas[] = {
+      {proxy.get(), u"proxy.invalid:99999", u"99999 n'est pas un numéro de port valide."},
+      {proxy.get(), u"proxy.invalid:65536", u"65536 n'est pas un numéro de port valide."},
+      {proxy.get(), u"proxy.invalid:0", u"0 n'est pas un numéro de port valide."},
+      {proxy.get(), u"proxy.invalid:huit", u"huit n'est pas un numéro de port valide."},
+      {exception.get(), u"intranet.invalid:99999", u"99999 n'est pas un numéro de port valide."},
+      {url.get(), u"http://wpad.invalid:99999/proxy.pac", u"99999 n'est pas un numéro de port valide."},
+      {url.get(), u"http://id:secret@wpad.invalid:70000/", u"70000 n'est pas un numéro de port valide."},
+      {proxy.get(), u"proxy.invalid:3128", u""},
+      {proxy.get(), u"10.0.0.1:80", u""},
+      {exception.get(), u"*.intranet.invalid", u""},
+      {url.get(), u"http://wpad.invalid:8080/proxy.pac", u""},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(ToUtf8(c.saisie));
+    const size_t avant = messages.Messages().size();
+    const bool acceptee = String(c.message).empty();
+    EXPECT_EQ(c.liste->AppliquerEdition(-1, c.saisie), acceptee);
+    if (acceptee) {
+      EXPECT_EQ(messages.Messages().size(), avant);
+    } else {
+      ASSERT_EQ(messages.Messages().size(), avant + 1);
+      EXPECT_EQ(messages.Messages().back(), c.message);
+    }
+  }
+  EXPECT_EQ(config->GetTabProxiesConnus(),
+            (TypeTabChaines{u"10.0.0.1:80", u"proxy.invalid:3128"}));
+  EXPECT_EQ(config->GetTabUrlConfigProxiesConnues(), (TypeTabChaines{u"http://wpad.invalid:8080/proxy.pac"}));
+  EXPECT_EQ(config->GetProxyHttpNorvane(), u"") << "a refused proxy never reaches the HTTP field";
+}
+
 TEST(ContenuSelecException, ValiderSansCocheVideLesExceptions) {
   RefPtr<TSessionsClientsHttp> config = ConfigHttpEssai("choix-exceptions");
   ASSERT_TRUE(config->AjouterExceptionProxiesConnue(u"*.exemple.fr"));

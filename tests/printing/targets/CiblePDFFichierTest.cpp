@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "foundation/diagnostics/JournalEvenements.h"
+#include "platform/system/SettingsRoot.h"
 #include "printing/targets/CibleRapportPDF.h"
 #include "tests/platform/forms/printing/EssaiImpression.h"
 #include "tests/printing/EssaiRapport.h"
@@ -218,6 +219,30 @@ TEST_F(CiblePDFFichier, LeDialogueDeLaBibliothequeProposeLeNomEtDonneLeChemin) {
   for (const auto& e : std::filesystem::directory_iterator(dossier_))
     EXPECT_EQ(e.path().filename(), "Choisi.pdf");
   EXPECT_EQ(cible_->OptionsPDF().FRepertoire, FromUtf8(dossier_.string()));
+}
+
+// A folder never chosen: the dialog opens in the user's documents, not in
+// the folder the console was started from.
+TEST_F(CiblePDFFichier, SansDossierConnuLeDialogueSOuvreDansLesDocuments) {
+  FixerChoisisseurFichierImpression(nullptr);
+  cible_->OptionsPDF().FRepertoire.clear();
+  Document(u"Code PIN");
+  QString dossierPropose;
+  int essais = 0;
+  QTimer minuterie;
+  QObject::connect(&minuterie, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr) {
+      if (++essais > 500) minuterie.stop();
+      return;
+    }
+    minuterie.stop();
+    dossierPropose = d->directory().absolutePath();
+    d->reject();
+  });
+  minuterie.start(20);
+  EXPECT_FALSE(rapport_->Lancer());
+  EXPECT_EQ(dossierPropose, QString::fromStdString(SpecialFolder("Documents").string()));
 }
 
 }  // namespace cible_pdf_fichier_essai
