@@ -74,6 +74,51 @@ class Detection(unittest.TestCase):
                 self.assertIn("n'est pas un port TCP", r.stderr)
 
 
+class PaquetsManquants(unittest.TestCase):
+    """scripts/commun.sh's package check, with dpkg-query and apt-get of the
+    test's own in front of the PATH: dpkg is asked once for every package
+    (a start spent 6 s asking it once a package), and those it does not
+    report installed (removed, unknown to it) are installed."""
+
+    def test_une_seule_question_a_dpkg_et_les_manquants_installes(self):
+        with tempfile.TemporaryDirectory() as dossier:
+            outils = os.path.join(dossier, "outils")
+            os.makedirs(os.path.join(dossier, "scripts"))
+            os.mkdir(outils)
+            with open(os.path.join(dossier, "scripts", "packages.txt"), "w") as f:
+                f.write("# a comment\npresent\n\nretire\ninconnu\nautre-present\n")
+            traces = os.path.join(dossier, "appels")
+            # The status of each package dpkg knows; "inconnu" it does not.
+            faux = {
+                "dpkg-query": 'echo "dpkg-query $*" >> "$TRACES"\n'
+                              'for p in "$@"; do case "$p" in\n'
+                              '  present|autre-present) echo "ii  $p" ;;\n'
+                              '  retire) echo "rc  $p" ;;\n'
+                              '  -*) ;;\n'
+                              '  inconnu) echo "dpkg-query: no packages found matching $p" >&2 ;;\n'
+                              'esac; done\nexit 1\n',
+                "apt-get": 'echo "apt-get $*" >> "$TRACES"\n',
+                "sudo": 'exec "$@"\n',
+            }
+            for nom, corps in faux.items():
+                chemin = os.path.join(outils, nom)
+                with open(chemin, "w") as f:
+                    f.write("#!/bin/bash\n" + corps)
+                os.chmod(chemin, 0o755)
+            env = dict(os.environ, PATH=outils + ":" + os.environ["PATH"], TRACES=traces)
+            r = subprocess.run(["bash", "-c", f". {os.path.join(SOURCES, 'scripts', 'commun.sh')} && "
+                                "installer_paquets_manquants"], cwd=dossier, env=env, capture_output=True,
+                               text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            with open(traces) as f:
+                appels = f.read().splitlines()
+            self.assertEqual([a for a in appels if a.startswith("dpkg-query")],
+                             ["dpkg-query -W -f=${db:Status-Abbrev} ${Package}\\n present retire inconnu "
+                              "autre-present"])
+            self.assertEqual([a for a in appels if a.startswith("apt-get")],
+                             ["apt-get update", "apt-get install -y retire inconnu"])
+
+
 class ServeurDeDemonstration(unittest.TestCase):
     """The demonstration server started as scripts/run-console starts it (on a
     port the test picks): it listens, the detection sees it, it stops when its
