@@ -148,6 +148,33 @@ class ServeurDeDemonstration(unittest.TestCase):
                 serveur.stdout.close()
 
 
+    def test_le_serveur_de_donnees_et_son_controleur_ecoutent(self):
+        """As scripts/run-console starts it: its data server and, beside it,
+        its controller, each on a port of its own that the detection sees."""
+        with tempfile.TemporaryDirectory() as racine:
+            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            serveur = subprocess.Popen(
+                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0", "--port-udp", "0",
+                 "--port-controleur", "0", "--sans-annonce"],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
+            try:
+                annonce = serveur.stdout.readline().split()
+                self.assertEqual(annonce[:2], ["PRET", str(serveur.pid)], annonce)
+                self.assertTrue(annonce[-1].startswith("controleur="), annonce)
+                ports = [int(annonce[4]), int(annonce[-1].partition("=")[2])]
+                self.assertNotIn(0, ports)
+                self.assertNotEqual(ports[0], ports[1])
+                for port in ports:
+                    r = subprocess.run([DETECTION, str(port)], env=env, capture_output=True, text=True, timeout=30)
+                    self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                serveur.stdin.close()
+                self.assertEqual(serveur.wait(timeout=10), 0)
+            finally:
+                if serveur.poll() is None:
+                    serveur.kill()
+                    serveur.wait()
+                serveur.stdout.close()
+
     def test_une_ligne_de_commande_erronee_est_refusee(self):
         with tempfile.TemporaryDirectory() as racine:
             env = dict(os.environ, NORVANE_ROOT=racine)
@@ -158,7 +185,11 @@ class ServeurDeDemonstration(unittest.TestCase):
                                       "la base d'utilisateurs"),
                                      (["--port-tcp", "0", "--genre-tcp", "controleur", "--compte-controleur", "SPR:x"],
                                       "Compte du contrôleur"),
-                                     (["--compte-controleur", "gestionnaire"], "LOGIN:MOTDEPASSE")]:
+                                     (["--compte-controleur", "gestionnaire"], "LOGIN:MOTDEPASSE"),
+                                     (["--port-controleur", "0"], "--port-controleur demande --port-tcp"),
+                                     (["--port-tcp", "0", "--genre-tcp", "controleur", "--port-controleur", "0"],
+                                      "--port-controleur demande"),
+                                     (["--port-tcp", "0", "--port-controleur", "70000"], "Port du contrôleur incorrect")]:
                 with self.subTest(arguments=arguments):
                     r = subprocess.run([SERVEUR, *arguments], stdin=subprocess.DEVNULL, env=env,
                                        capture_output=True, text=True, timeout=30)
