@@ -723,7 +723,9 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
 // A peer that answers as a controller but does not offer the login (a data
 // server without its user base, another product at that port): the user
 // reads what was asked of whom and what to check, not the bare identifier
-// of the missing service.
+// of the missing service. The channel's end, when it comes after the
+// refusal stopped the search, leaves the search stopped: the connection and
+// its dialog do not come back on their own.
 TEST_F(ClientControleur, LoginNonProposeParLePairDitEnMots) {
   nvtest::TServeurEssaiAdministration serveur({"--port-tcp", "0"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
@@ -735,6 +737,8 @@ TEST_F(ClientControleur, LoginNonProposeParLePairDitEnMots) {
   entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
   ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << Journal->Decrire();
   ASSERT_TRUE(EcransControleur->Dialogue);
+  const RefPtr<IInterlocuteur> controleur = entite->GetInterlocuteur(kFonctionControleur);
+  ASSERT_TRUE(controleur);
   EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"demo"),
                                            TypeMotDePasseChiffre::Create(u"demonstration"));
   ASSERT_TRUE(AttendreEtat(entite.get(), ECC_RechercheSuspendue)) << Journal->Decrire();
@@ -747,6 +751,13 @@ TEST_F(ClientControleur, LoginNonProposeParLePairDitEnMots) {
                              "au contrôleur » et « Connexion au serveur ».");
   EXPECT_EQ(messages[0].find('{'), std::string::npos);
   EXPECT_FALSE(EcransControleur->Dialogue->Visible);
+
+  // The channel's end arrives late (a loaded machine).
+  entite->Interlocuteur()->GetAbonnes()->Diffuseur<IAbonneInterlocuteur>()->SurDeconnexion(controleur);
+  EXPECT_FALSE(Attendre([&] { return entite->Machine()->GetEtat() != ECC_RechercheSuspendue; }, 1500))
+      << Journal->Decrire();
+  EXPECT_FALSE(EcransControleur->Dialogue->Visible);
+  EXPECT_FALSE(entite->ClientTcp()->EstActif());
 }
 
 }  // namespace
