@@ -43,8 +43,6 @@ COLONNE_NOM_PLANNINGS = (370, 172, 640, 640)
 
 class DemonstrationComplete(ScenarioSurEcranX):
     SORTIES = SORTIES
-    # The login dialogs are windows of their own.
-    COMPOSER = True
 
     def cliquer(self, x, y, fois=1):
         # A pointer already at that point never moves: "mousemove --sync"

@@ -37,8 +37,6 @@ SANS_RETOUR = 6
 
 class LoginsRefuses(ScenarioSurEcranX):
     SORTIES = SORTIES
-    # The logins and the messages are windows of their own.
-    COMPOSER = True
 
     def cliquer(self, x, y, fois=1):
         # A pointer already at that point never moves: "mousemove --sync"
