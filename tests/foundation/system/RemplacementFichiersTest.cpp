@@ -43,7 +43,7 @@ std::string LireTout(const fs::path& p) {
 
 // Of different sizes, so that a file cut short or padded shows.
 std::string Contenu(bool nouveau) {
-  return nouveau ? std::string(1 << 20, 'n') + "fin du nouveau" : std::string(1 << 19, 'a') + "fin de l'ancien";
+  return nouveau ? std::string(1 << 18, 'n') + "fin du nouveau" : std::string(1 << 17, 'a') + "fin de l'ancien";
 }
 
 // One way of replacing a file. The file is always named "module.nvres" (the
@@ -109,7 +109,7 @@ std::vector<std::string> Contenus(const fs::path& dossier) {
 
 }  // namespace
 
-// Two writers (two consoles) replace the file over and over and are killed
+// Four writers (consoles started together) replace the file over and over and are killed
 // at a random point; meanwhile and afterwards the file is the old or the new
 // one, whole, and the next write leaves nothing beside it.
 TEST(RemplacementFichiers, WritersKilledAtAnyPointLeaveTheOldOrTheNewFileWhole) {
@@ -126,7 +126,7 @@ TEST(RemplacementFichiers, WritersKilledAtAnyPointLeaveTheOldOrTheNewFileWhole) 
     ASSERT_EQ(e.Ecrire(cible, false), u"");
     for (int tour = 0; tour < 50; ++tour) {
       SCOPED_TRACE("tour " + std::to_string(tour));
-      pid_t enfants[2];
+      pid_t enfants[4];
       for (pid_t& enfant : enfants) {
         enfant = ::fork();
         ASSERT_GE(enfant, 0);
@@ -136,7 +136,7 @@ TEST(RemplacementFichiers, WritersKilledAtAnyPointLeaveTheOldOrTheNewFileWhole) 
       }
       // Read while they write, for a random while, then kill them.
       const auto fin = std::chrono::steady_clock::now() +
-                       std::chrono::microseconds(std::uniform_int_distribution<int>(500, 40000)(alea));
+                       std::chrono::microseconds(std::uniform_int_distribution<int>(500, 20000)(alea));
       std::string lu;
       bool entier = true;
       while (entier && std::chrono::steady_clock::now() < fin) {
