@@ -1,4 +1,6 @@
-// Replacing a file without ever leaving it half-written.
+// Replacing a file without ever leaving it half-written: the one writer of
+// settings, resource and state files above the platform layer (copies over a
+// file, resource bundles and downloaded language modules included).
 //
 // The new content is written to a temporary file beside the target (same
 // folder, so the final rename stays on one file system), flushed to disk, and
