@@ -142,20 +142,22 @@ void TSessionsClientsHttp::AppliquerChangement() {
   for (const auto& a : abonnes) a->SurChangementConfig();
 }
 
-// The user's edit is made from an up-to-date copy (again after a refusal for
-// an out-of-date one); the sessions and subscribers follow whatever the copy
-// became, the edit's or another holder's change.
+// An edit made from an out-of-date copy is refused by the owner thread and
+// the copy handed back current: the holder then shows the other holder's
+// change rather than overwriting it unseen (the user makes the edit again if
+// it still wants it). The sessions and subscribers follow whatever the copy
+// became, and the answer says whether it changed.
 template <class F>
 bool TSessionsClientsHttp::Editer(F&& AEdition) {
   const int32_t revision = FConfig.Revision();
-  bool change = false;
   try {
-    change = TThreadConfigClientsHttp::ModifierDepuisCopieAJour(FConfig, AEdition);
+    AEdition();
   } catch (...) {
     if (FConfig.Revision() != revision) AppliquerChangement();
     throw;
   }
-  if (FConfig.Revision() != revision) AppliquerChangement();
+  const bool change = FConfig.Revision() != revision;
+  if (change) AppliquerChangement();
   return change;
 }
 

@@ -8,6 +8,9 @@
 //
 // - An instance and its copy belong to one thread; another thread takes its
 //   own with `CreerSessionsClientsHttp` (same owner thread).
+// - An edit answers whether the copy changed. One made from an out-of-date
+//   copy (another holder changed the configuration since) is not applied:
+//   the copy is brought up to date instead and the answer is true.
 // - The copy and the sessions are refreshed only between requests (at the
 //   start of the first request of a burst), never under a running request.
 // - Basic credentials travel in clear: a proxy that auto-configuration (WPAD,
