@@ -279,6 +279,26 @@ TEST(DesignListe, SectionsEtTextes) {
   EXPECT_TRUE(d.panneau->TabContenu->TabVisible());
 }
 
+// The orientation group stands beside the font group with the font group's
+// right margin between them; with the font group hidden it starts at the
+// frame's left edge, where the font group started, with no margin of its own.
+TEST(DesignListe, SansLeGroupePoliceLOrientationPerdSaMargeGauche) {
+  FicheDesign d;
+  TGroupBox* police = d.panneau->GBPolice;
+  TGroupBox* orientation = d.panneau->GBOrientation;
+  const int bord = police->Left();
+  const int haut = orientation->Top(), hauteur = orientation->Height();
+  EXPECT_EQ(orientation->Left(), police->Left() + police->Width() + 5);
+  d.panneau->SetAvecChoixPolice(false);
+  Pomper();
+  EXPECT_EQ(orientation->Left(), bord);
+  EXPECT_EQ(orientation->Top(), haut);
+  EXPECT_EQ(orientation->Height(), hauteur);
+  d.panneau->SetAvecChoixPolice(true);
+  Pomper();
+  EXPECT_EQ(orientation->Left(), police->Left() + police->Width() + 5);
+}
+
 TEST(DesignListe, SansImprimanteAucunePolice) {
   essai_rapport::ImprimanteDuProgramme aucune("");
   FicheDesign d;
