@@ -173,21 +173,32 @@ TEST(SessionsClientsHttp, UnDetenteurEnRetardNEcrasePasLeReglageDeLAutre) {
     }
 }
 
-// The sessions of a holder refused for an out-of-date copy follow the copy it
-// was handed; an edit that changes nothing on a current copy answers false.
-TEST(SessionsClientsHttp, SessionsDuDetenteurRefuseSuiventLaConfigurationAJour) {
-  RefPtr<TSessionsClientsHttp> s = New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("detenteur-refuse").string()), u"Essai/1.0");
+// A holder whose copy is out of date because another changed other settings
+// loses nothing by making its edit again: it is applied on top of the other's
+// change. Over the other's change to the same setting it is refused. The
+// sessions follow the configuration the copy became; an edit that changes
+// nothing on a current copy answers false.
+TEST(SessionsClientsHttp, UnDetenteurEnRetardModifieUnAutreReglageSurLaConfigurationAJour) {
+  RefPtr<TSessionsClientsHttp> s = New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("detenteur-autre-reglage").string()), u"Essai/1.0");
   RefPtr<ISessionsClientsHttp> autre = s->CreerSessionsClientsHttp();
+  RefPtr<TAbonneEssai> abonne = New<TAbonneEssai>();
+  EXPECT_TRUE(s->AjouterAbonne(abonne.get()));
   TSessionClientsHttp* session = s->GetSessionClientsHttp();
-  std::thread([&] {
-    EXPECT_TRUE(autre->SetProxyHttpNorvane(u"autre.test:3128"));
-    EXPECT_TRUE(autre->SetGenreConfigProxy(gcpConfigNorvane));
-  }).join();
-  EXPECT_TRUE(s->SetProxyHttpNorvane(u"moi.test:3128"));
-  EXPECT_EQ(s->GetProxyHttpNorvane(), u"autre.test:3128");
+  std::thread([&] { EXPECT_TRUE(autre->SetProxyHttpNorvane(u"autre.test:3128")); }).join();
+  EXPECT_TRUE(s->SetGenreConfigProxy(gcpConfigNorvane));
   EXPECT_EQ(s->GetGenreConfigProxy(), gcpConfigNorvane);
+  EXPECT_EQ(s->GetProxyHttpNorvane(), u"autre.test:3128");
   EXPECT_EQ(session->InfoCreation().InfoProxy.ServeurProxy, u"http=autre.test:3128");
+  EXPECT_EQ(abonne->Changements, 1);
+  autre->VerifierChangementConfig(false);
+  EXPECT_EQ(autre->GetGenreConfigProxy(), gcpConfigNorvane);
+  // The other changes the proxy again: the same setting, refused.
+  std::thread([&] { EXPECT_TRUE(autre->SetProxyHttpNorvane(u"autre2.test:3128")); }).join();
+  EXPECT_TRUE(s->SetProxyHttpNorvane(u"moi.test:3128"));
+  EXPECT_EQ(s->GetProxyHttpNorvane(), u"autre2.test:3128");
+  EXPECT_EQ(session->InfoCreation().InfoProxy.ServeurProxy, u"http=autre2.test:3128");
   EXPECT_FALSE(s->SetGenreConfigProxy(gcpConfigNorvane));
+  EXPECT_TRUE(s->SupprimerAbonne(abonne.get()));
 }
 
 TEST(SessionsClientsHttp, SessionsCreeesUneFoisEtReconfigurees) {
