@@ -151,6 +151,49 @@ class TEntiteAdministrable : public TAvecInterfaces<TObjetInterfacable, IEntiteV
   bool FObjetsLiberes = false;
 };
 
+// A pointer to an entity that its holder does not own (a frame's, a
+// screen's): it becomes empty when the entity tells it goes, before its
+// companions and its refresh service are freed, so that the holder never
+// reaches an entity being destroyed (its destructor then leaves it alone).
+class TLienEntiteAdministrable {
+ public:
+  TLienEntiteAdministrable() = default;
+  ~TLienEntiteAdministrable() { Set(nullptr); }
+  TLienEntiteAdministrable(const TLienEntiteAdministrable&) = delete;
+  TLienEntiteAdministrable& operator=(const TLienEntiteAdministrable&) = delete;
+
+  void Set(TEntiteAdministrable* AEntite);
+  TEntiteAdministrable* Get() const;
+
+ private:
+  class TVeille;
+  RefPtr<TVeille> FVeille;
+};
+
+// The same, typed: reads as the pointer it stands for.
+template <class T>
+class TRefEntite {
+ public:
+  TRefEntite() = default;
+  explicit TRefEntite(T* AEntite) { Set(AEntite); }
+  TRefEntite& operator=(T* AEntite) {
+    Set(AEntite);
+    return *this;
+  }
+  void Set(T* AEntite) {
+    FLien.Set(AEntite);
+    FEntite = AEntite;
+  }
+  // Nil once the entity went.
+  T* Get() const { return FLien.Get() ? FEntite : nullptr; }
+  T* operator->() const { return Get(); }
+  operator T*() const { return Get(); }
+
+ private:
+  TLienEntiteAdministrable FLien;
+  T* FEntite = nullptr;
+};
+
 // A treatment bound to one entity: it forgets the entity when the entity
 // goes (the entity's pointer is not counted). Executer of a subclass calls
 // EntiteConnue first and does its work only when it answers true.
