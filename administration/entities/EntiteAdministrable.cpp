@@ -92,6 +92,10 @@ class TLienEntiteAdministrable::TVeille
   using TObjetInterfacable::AvantDestruction;
 };
 
+TLienEntiteAdministrable::TLienEntiteAdministrable() = default;
+
+TLienEntiteAdministrable::~TLienEntiteAdministrable() { Set(nullptr); }
+
 void TLienEntiteAdministrable::Set(TEntiteAdministrable* AEntite) {
   if (FVeille && FVeille->FEntite == AEntite) return;
   if (FVeille && FVeille->FEntite) {

@@ -157,8 +157,8 @@ class TEntiteAdministrable : public TAvecInterfaces<TObjetInterfacable, IEntiteV
 // reaches an entity being destroyed (its destructor then leaves it alone).
 class TLienEntiteAdministrable {
  public:
-  TLienEntiteAdministrable() = default;
-  ~TLienEntiteAdministrable() { Set(nullptr); }
+  TLienEntiteAdministrable();
+  ~TLienEntiteAdministrable();
   TLienEntiteAdministrable(const TLienEntiteAdministrable&) = delete;
   TLienEntiteAdministrable& operator=(const TLienEntiteAdministrable&) = delete;
 
