@@ -83,9 +83,11 @@ class TLienEntiteAdministrable::TVeille
   void AvantDestruction(TEntiteAdministrable* AEntite) override {
     if (AEntite != FEntite || !FEntite) return;
     FEntite->AbonnesAvantDestruction().Desabonner(this);
+    if (FSurDepart) FSurDepart();
     FEntite = nullptr;
   }
   TEntiteAdministrable* FEntite = nullptr;
+  std::function<void()> FSurDepart;
 
  protected:
   // The object's own step before destruction, beside the entity's notice.
@@ -106,6 +108,11 @@ void TLienEntiteAdministrable::Set(TEntiteAdministrable* AEntite) {
   if (!FVeille) FVeille = New<TVeille>();
   FVeille->FEntite = AEntite;
   AEntite->AbonnesAvantDestruction().Abonner(FVeille.get());
+}
+
+void TLienEntiteAdministrable::SetSurDepart(std::function<void()> AAppel) {
+  if (!FVeille) FVeille = New<TVeille>();
+  FVeille->FSurDepart = std::move(AAppel);
 }
 
 TEntiteAdministrable* TLienEntiteAdministrable::Get() const { return FVeille ? FVeille->FEntite : nullptr; }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "administration/entities/CollectionAffichage.h"
@@ -164,6 +165,9 @@ class TLienEntiteAdministrable {
 
   void Set(TEntiteAdministrable* AEntite);
   TEntiteAdministrable* Get() const;
+  // Run at the entity's notice, before the pointer empties: the holder
+  // unsubscribes from what the entity's own class keeps.
+  void SetSurDepart(std::function<void()> AAppel);
 
  private:
   class TVeille;
@@ -186,6 +190,7 @@ class TRefEntite {
   }
   // Nil once the entity went.
   T* Get() const { return FLien.Get() ? FEntite : nullptr; }
+  void SetSurDepart(std::function<void()> AAppel) { FLien.SetSurDepart(std::move(AAppel)); }
   T* operator->() const { return Get(); }
   operator T*() const { return Get(); }
 
