@@ -8,6 +8,7 @@
 // edge of its status panel.
 #pragma once
 
+#include "administration/entities/EntiteAdministrable.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/panels/NVFrame.h"
 #include "platform/forms/core/WinControl.h"
@@ -116,7 +117,7 @@ class TFrameBandeauEntite : public TNVSkinFrame {
  private:
   class TCompagnon;
   void PanelEtatResize(TObject*);
-  TGestionServeurAdministre* FEntite = nullptr;  // not owned
+  TRefEntite<TGestionServeurAdministre> FEntite;  // not owned; nil once it goes
   forms::TMainMenu* FMainMenu = nullptr;          // not owned
   RefPtr<TCompagnon> FCompagnon;
 };
