@@ -1,5 +1,7 @@
 #include "internet/sessions/SessionsClientsHttp.h"
 
+#include <tuple>
+
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -260,7 +262,15 @@ void TSessionsClientsHttp::SupprimerTabUrlTest(const TypeTabChaines& ATabUrl) {
                        [&] { return FThreadConfig->SupprimerTabUrlTest(ATabUrl, FConfig); });
 }
 bool TSessionsClientsHttp::CopierConfigNorvaneVersConfigSysteme() {
-  return Editer([&] { return FThreadConfig->CopierConfigNorvaneVersConfigSysteme(FConfig); });
+  // What is copied is the console's own proxy, read again from the current
+  // copy: a change of the system's settings made elsewhere since does not
+  // make the copy asked for stale, only a change of what is copied does.
+  return EditerReglage(
+      [](const TypeConfigClientsHttp& c) {
+        return std::make_tuple(c.GenreConfigProxy(), c.ProxyHttpNorvane(), c.ProxyHttpsNorvane(),
+                               c.TabExceptionsProxiesNorvane(), c.UrlConfigProxies());
+      },
+      [&] { return FThreadConfig->CopierConfigNorvaneVersConfigSysteme(FConfig); });
 }
 bool TSessionsClientsHttp::NotifierChangementConfigSystemeWin32() {
   return Editer([&] { return FThreadConfig->NotifierChangementConfigSystemeWin32(FConfig); });
