@@ -180,10 +180,7 @@ void TApplicationAdminServeur::Initialiser() {
   AjouterExtension(IMonsieurFiche::IID, static_cast<IMonsieurFiche*>(fiche.get()));
   // 13.
   if (FADistance) {
-    TypeParamClientSvcMaj defaut;
-    defaut.OptionsMaj.Include(osmMajAutomatique);
-    defaut.HeureMaj = 0;
-    defaut.MajDemarrage = true;
+    const TypeParamClientSvcMaj defaut = TypeParamClientSvcMaj::ParDefautConsole();
     RefPtr<TClientBasNiveauSvcMajGraphique> client = New<TClientBasNiveauSvcMajGraphique>(
         information, attente, RefPtr<IPersistanceParametresApplicatifPartages>(partagee.get()),
         RefPtr<ISourceChangementConfigHttpSvcMaj>(New<TSourceChangementConfigHttpSvcMaj>(sessions).get()), defaut,

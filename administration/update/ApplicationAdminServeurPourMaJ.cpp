@@ -241,10 +241,7 @@ void TApplicationAdminServeurPourMaJ::Initialiser() {
   RefPtr<TSessionsClientsHttp> sessions = New<TSessionsClientsHttp>(information.get(), dossiers.get(), false);
   AjouterExtension(ISessionsClientsHttp::IID, static_cast<ISessionsClientsHttp*>(sessions.get()));
   // 6. The update client without user interface, not started.
-  TypeParamClientSvcMaj defaut;
-  defaut.OptionsMaj.Include(osmMajAutomatique);
-  defaut.HeureMaj = 0;
-  defaut.MajDemarrage = true;
+  const TypeParamClientSvcMaj defaut = TypeParamClientSvcMaj::ParDefautConsole();
   RefPtr<TClientBasNiveauSvcMajNonGraphique> client = New<TClientBasNiveauSvcMajNonGraphique>(
       information, attente, RefPtr<IPersistanceParametresApplicatifPartages>(config.get()),
       RefPtr<ISourceChangementConfigHttpSvcMaj>(New<TSourceChangementConfigHttpSvcMaj>(

@@ -29,4 +29,14 @@ struct TypeParamClientSvcMaj {
   bool DeserialiserDepuisXml(TDomNoeud ANoeud);
 
   friend bool operator==(const TypeParamClientSvcMaj&, const TypeParamClientSvcMaj&) = default;
+
+  // The defaults of the console and of the programs it starts: updated
+  // automatically, checked at start-up, the hour left at midnight.
+  static TypeParamClientSvcMaj ParDefautConsole() {
+    TypeParamClientSvcMaj defaut;
+    defaut.OptionsMaj.Include(osmMajAutomatique);
+    defaut.HeureMaj = 0;
+    defaut.MajDemarrage = true;
+    return defaut;
+  }
 };

@@ -70,10 +70,7 @@ void TApplicationConfigAdminWindows::Initialiser() {
   if (FParam.SignalementSvcMiseAJour) {
     RefPtr<TPersistanceParametresApplicatif> partagee =
         TPersistanceParametresApplicatif::CreateNiveau(dossiers.get(), NDS_AppliVersionnee, u"");
-    TypeParamClientSvcMaj defaut;
-    defaut.OptionsMaj.Include(osmMajAutomatique);
-    defaut.HeureMaj = 0;
-    defaut.MajDemarrage = true;
+    const TypeParamClientSvcMaj defaut = TypeParamClientSvcMaj::ParDefautConsole();
     RefPtr<TClientBasNiveauSvcMajGraphique> client = New<TClientBasNiveauSvcMajGraphique>(
         information, attente, RefPtr<IPersistanceParametresApplicatifPartages>(partagee.get()),
         RefPtr<ISourceChangementConfigHttpSvcMaj>(New<TSourceChangementConfigHttpSvcMaj>(FSessions).get()), defaut,

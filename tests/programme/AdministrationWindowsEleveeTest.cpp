@@ -119,9 +119,7 @@ NV_MODE_ENFANT(CopieEleveeAdminWindows) {
   ligne.insert(ligne.end(), arguments.begin(), arguments.end());
   std::vector<const char*> argv;
   for (const std::string& a : ligne) argv.push_back(a.c_str());
-  RefPtr<nvtest::TMessagesRecueillis> messages = New<nvtest::TMessagesRecueillis>();
-  TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
-                                                      static_cast<IPileGestionMessageSimple*>(messages.get()));
+  RefPtr<nvtest::TMessagesRecueillis> messages = nvtest::TMessagesRecueillis::Installer();
   {
     auto boucle = std::make_unique<forms::TApplication>();
     InitialiserProgramme(static_cast<int>(argv.size()), argv.data());
@@ -146,9 +144,7 @@ class AdministrationWindowsElevee : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    messages = New<nvtest::TMessagesRecueillis>();
-    TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
-                                                        static_cast<IPileGestionMessageSimple*>(messages.get()));
+    messages = nvtest::TMessagesRecueillis::Installer();
     boucle = std::make_unique<forms::TApplication>();
     const std::string programme = nvtest::CheminProgrammeEssai();
     const char* argv[] = {programme.c_str()};

@@ -105,9 +105,7 @@ class ApplicationAdminServeurTest : public testing::Test {
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The messages gathered from the start: nothing installs another stack.
-    messages = New<nvtest::TMessagesRecueillis>();
-    TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
-                                                        static_cast<IPileGestionMessageSimple*>(messages.get()));
+    messages = nvtest::TMessagesRecueillis::Installer();
     application = std::make_unique<forms::TApplication>();
     InitialiserProgramme(1, kArgv);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "application/objects/MessageSimple.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 
 namespace nvtest {
 
@@ -25,6 +26,14 @@ class TMessagesRecueillis : public TAvecInterfaces<TObjetInterfacable, IPileGest
   void Empiler(IGestionMessageSimple*) override {}
   void Depiler() override {}
   std::vector<String> Messages;
+
+  // A collector in place of the message stack, from now on.
+  static RefPtr<TMessagesRecueillis> Installer() {
+    RefPtr<TMessagesRecueillis> messages = New<TMessagesRecueillis>();
+    TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
+                                                        static_cast<IPileGestionMessageSimple*>(messages.get()));
+    return messages;
+  }
 };
 
 }  // namespace nvtest

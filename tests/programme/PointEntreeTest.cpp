@@ -352,9 +352,7 @@ class TFabriqueImpossible : public TFabriqueFormePrincipaleAdminServeur {
 
 TEST(PointEntree, UneConsoleQuiNePeutDemarrerFinitAvecUnCodeNonNulEtSonMessage) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  RefPtr<nvtest::TMessagesRecueillis> messages = New<nvtest::TMessagesRecueillis>();
-  TSingletonDictionnaireExtensions::AjouterExtensions({IPileGestionMessageSimple::IID},
-                                                      static_cast<IPileGestionMessageSimple*>(messages.get()));
+  RefPtr<nvtest::TMessagesRecueillis> messages = nvtest::TMessagesRecueillis::Installer();
   TFabriqueImpossible fabrique;
   EnregistrerFabriqueFormePrincipaleAdminServeur(&fabrique);
   const char* const argv[] = {"/opt/norvane/norvane-console"};

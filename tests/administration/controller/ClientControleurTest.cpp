@@ -218,6 +218,12 @@ class ClientControleur : public nvtest::TAdministrationEssai {
   bool AttendreEtat(TEntiteRacine* AEntite, TypeEtatClientControleurTS AEtat, int64_t ADelai = 15000) {
     return Attendre([&] { return AEntite->Machine()->GetEtat() == AEtat; }, ADelai);
   }
+  // The entity looks for its controller on a loopback port.
+  static void ViserControleur(TEntiteRacine* AEntite, uint16_t APort) {
+    AEntite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+    AEntite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+    AEntite->GestionConnexion()->SetPortTCPControleur(APort);
+  }
   void PublierEcransControleur() {
     EcransControleur = New<TEcransControleurEssai>();
     TSingletonDictionnaireExtensions::AjouterExtensions({IEcransClientControleur::IID},
@@ -598,9 +604,7 @@ TEST_F(ClientControleur, ControleurSurTcpTrouveConnectePuisPerdu) {
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   ASSERT_NE(serveur.PortTcp(), 0) << serveur.LigneAnnonce();
   TEntitePossedee<TEntiteRacine> entite = Creer();
-  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
-  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+  ViserControleur(entite.get(), serveur.PortTcp());
   EXPECT_EQ(entite->GetTexteEtat(), u"Déconnecté du contrôleur");
   // Found: the peer's description accepted (state 7), the status connected.
   uint8_t etatConnexion = 0;
@@ -638,9 +642,7 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
   PublierEcransControleur();
   TEntitePossedee<TEntiteRacine> entite = Creer();
   entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
-  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
-  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+  ViserControleur(entite.get(), serveur.PortTcp());
   const auto saisir = [&](const char16_t* AMotDePasse) {
     EXPECT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << Journal->Decrire();
     ASSERT_TRUE(EcransControleur->Dialogue);
@@ -732,9 +734,7 @@ TEST_F(ClientControleur, LoginNonProposeParLePairDitEnMots) {
   PublierEcransControleur();
   TEntitePossedee<TEntiteRacine> entite = Creer();
   entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
-  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
-  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
-  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+  ViserControleur(entite.get(), serveur.PortTcp());
   ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << Journal->Decrire();
   ASSERT_TRUE(EcransControleur->Dialogue);
   const RefPtr<IInterlocuteur> controleur = entite->GetInterlocuteur(kFonctionControleur);

@@ -68,6 +68,13 @@ class ServiceWebTest : public nvtest::TAdministrationEssai {
   RefPtr<IServiceControleServeurEssai> Controle(TServiceWebEssai* AEntite) {
     return AEntite->GetService<IServiceControleServeurEssai>();
   }
+  // Connected and shown by a window: its publication part.
+  void Afficher(TServiceWebEssai* AEntite, TGestionASPublicationServiceWeb*& APublication) {
+    ASSERT_TRUE(Attendre([&] { return AEntite->EstConnecte(); })) << ToUtf8(AEntite->DerniereErreur());
+    AEntite->SetControleAffichage(RefPtr<IControleAffichageEntite>(New<nvtest::TControleAffichageEssai>().get()));
+    APublication = AEntite->GetObjet<TGestionASPublicationServiceWeb>();
+    ASSERT_NE(APublication, nullptr);
+  }
   // The refresh the screens run, now.
   void Actualiser(TServiceWebEssai* AEntite) { AEntite->ServiceActualisation()->Actualiser(true); }
 };
@@ -76,11 +83,8 @@ TEST_F(ServiceWebTest, LaTailleLimiteFaitLAllerRetourJusquAuServeurEtSaNotificat
   TServeurEssaiAdministration serveur;
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
-  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
-  RefPtr<nvtest::TControleAffichageEssai> controle = New<nvtest::TControleAffichageEssai>();
-  entite->SetControleAffichage(RefPtr<IControleAffichageEntite>(controle.get()));
-  auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
-  ASSERT_NE(publication, nullptr);
+  TGestionASPublicationServiceWeb* publication = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Afficher(entite.get(), publication));
   // The refresh service reads the service's information.
   ASSERT_TRUE(Attendre([&] { return publication->InfosValides(); }));
   EXPECT_EQ(publication->ParametresServiceWeb().TailleLimite, 4 * 1024 * 1024);
@@ -129,11 +133,8 @@ TEST_F(ServiceWebTest, UnReglageChangeQuandLeServeurVientDeSArreterLeDitSansLeLe
   TServeurEssaiAdministration serveur;
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   TEntitePossedee<TServiceWebEssai> entite = Entite(serveur.Tube());
-  ASSERT_TRUE(Attendre([&] { return entite->EstConnecte(); })) << ToUtf8(entite->DerniereErreur());
-  RefPtr<nvtest::TControleAffichageEssai> controle = New<nvtest::TControleAffichageEssai>();
-  entite->SetControleAffichage(RefPtr<IControleAffichageEntite>(controle.get()));
-  auto* publication = entite->GetObjet<TGestionASPublicationServiceWeb>();
-  ASSERT_NE(publication, nullptr);
+  TGestionASPublicationServiceWeb* publication = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Afficher(entite.get(), publication));
   ASSERT_TRUE(Attendre([&] { return publication->InfosValides(); }));
   const TypeParametresServiceWeb avant = publication->ParametresServiceWeb();
   serveur.Arreter();

@@ -18,7 +18,18 @@ namespace {
 using essai_entites::TEntitesServeurEssai;
 using nvtest::TServeurEssaiAdministration;
 
-class FrameConfigMajAS : public TEntitesServeurEssai {};
+class FrameConfigMajAS : public TEntitesServeurEssai {
+ protected:
+  // Connected to the server, logged in, its update tab open.
+  template <typename TEntite>
+  void Ouvrir(TServeurEssaiAdministration& AServeur, TEntite& AEntite, TFrameConfigMajAS*& AFrame) {
+    ASSERT_TRUE(AServeur.Pret()) << AServeur.LigneAnnonce();
+    AEntite = Entite(AServeur.Tube());
+    ASSERT_TRUE(Connecter(AEntite.get(), true)) << ToUtf8(AEntite->DerniereErreur());
+    AFrame = Frame<TFrameConfigMajAS>(AEntite.get(), u"MISEAJOUR");
+    ASSERT_NE(AFrame, nullptr);
+  }
+};
 
 // What the server holds now, read by a call of its own.
 TypeParamClientSvcMaj ParamDuServeur(TGestionServeurAdministre* AEntite) {
@@ -31,11 +42,9 @@ TypeParamClientSvcMaj ParamDuServeur(TGestionServeurAdministre* AEntite) {
 
 TEST_F(FrameConfigMajAS, DecocherLaMiseAJourAutomatiqueEnvoieSetParamAuServeur) {
   TServeurEssaiAdministration serveur({"--config-maj"});
-  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
-  auto entite = Entite(serveur.Tube());
-  ASSERT_TRUE(Connecter(entite.get(), true)) << ToUtf8(entite->DerniereErreur());
-  auto* frame = Frame<TFrameConfigMajAS>(entite.get(), u"MISEAJOUR");
-  ASSERT_NE(frame, nullptr);
+  decltype(Entite(serveur.Tube())) entite;
+  TFrameConfigMajAS* frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Ouvrir(serveur, entite, frame));
 
   // The server's settings: automatic, at the fixed hour 3:00.
   EXPECT_FALSE(frame->ModeExpert());
@@ -71,11 +80,9 @@ TEST_F(FrameConfigMajAS, DecocherLaMiseAJourAutomatiqueEnvoieSetParamAuServeur) 
 // later): the frame forgets it, and its destruction leaves it alone.
 TEST_F(FrameConfigMajAS, LaFrameOublieLEntiteQuiDisparaitAvantElle) {
   TServeurEssaiAdministration serveur({"--config-maj"});
-  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
-  auto entite = Entite(serveur.Tube());
-  ASSERT_TRUE(Connecter(entite.get(), true)) << ToUtf8(entite->DerniereErreur());
-  auto* frame = Frame<TFrameConfigMajAS>(entite.get(), u"MISEAJOUR");
-  ASSERT_NE(frame, nullptr);
+  decltype(Entite(serveur.Tube())) entite;
+  TFrameConfigMajAS* frame = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Ouvrir(serveur, entite, frame));
   ASSERT_EQ(frame->Entite(), entite.get());
   entite.reset();
   EXPECT_EQ(frame->Entite(), nullptr);

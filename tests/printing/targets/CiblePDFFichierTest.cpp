@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "foundation/diagnostics/JournalEvenements.h"
@@ -45,6 +46,27 @@ class TJournalEssaiPDF : public TAvecInterfaces<TObjetInterfacable, IJournalEven
   }
   bool AfficherJournal() override { return false; }
   std::vector<String> Lignes;
+};
+
+// Acts on the save dialog once the job opens it (polled for ten seconds).
+class QuandLeDialogueSOuvre {
+ public:
+  explicit QuandLeDialogueSOuvre(std::function<void(QFileDialog*)> AAction) {
+    QObject::connect(&minuterie_, &QTimer::timeout, [this, AAction] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (d == nullptr) {
+        if (++essais_ > 500) minuterie_.stop();
+        return;
+      }
+      minuterie_.stop();
+      AAction(d);
+    });
+    minuterie_.start(20);
+  }
+
+ private:
+  QTimer minuterie_;
+  int essais_ = 0;
 };
 
 class CiblePDFFichier : public RapportSansImprimante {
@@ -191,15 +213,7 @@ TEST_F(CiblePDFFichier, LeDialogueDeLaBibliothequeProposeLeNomEtDonneLeChemin) {
   cible_->OptionsPDF().FRepertoire = FromUtf8(dossier_.string());
   Document(u"Relevé");
   QString propose, dossierPropose;
-  int essais = 0;
-  QTimer minuterie;
-  QObject::connect(&minuterie, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr) {
-      if (++essais > 500) minuterie.stop();
-      return;
-    }
-    minuterie.stop();
+  const QuandLeDialogueSOuvre quand([&](QFileDialog* d) {
     dossierPropose = d->directory().absolutePath();
     QLineEdit* champ = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (champ == nullptr) {
@@ -211,7 +225,6 @@ TEST_F(CiblePDFFichier, LeDialogueDeLaBibliothequeProposeLeNomEtDonneLeChemin) {
     champ->setText(QStringLiteral("Choisi"));
     QMetaObject::invokeMethod(d, "accept");
   });
-  minuterie.start(20);
   EXPECT_TRUE(rapport_->Lancer());
   EXPECT_EQ(propose, QStringLiteral("Lettre"));
   EXPECT_EQ(dossierPropose, QString::fromStdString(dossier_.string()));
@@ -228,19 +241,10 @@ TEST_F(CiblePDFFichier, SansDossierConnuLeDialogueSOuvreDansLesDocuments) {
   cible_->OptionsPDF().FRepertoire.clear();
   Document(u"Code PIN");
   QString dossierPropose;
-  int essais = 0;
-  QTimer minuterie;
-  QObject::connect(&minuterie, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr) {
-      if (++essais > 500) minuterie.stop();
-      return;
-    }
-    minuterie.stop();
+  const QuandLeDialogueSOuvre quand([&](QFileDialog* d) {
     dossierPropose = d->directory().absolutePath();
     d->reject();
   });
-  minuterie.start(20);
   EXPECT_FALSE(rapport_->Lancer());
   EXPECT_EQ(dossierPropose, QString::fromStdString(SpecialFolder("Documents").string()));
 }

@@ -1,6 +1,7 @@
 // The users list's display table and content over a real user base: flat
 // and grouped rows, the rows of one user, section rows, the per-family
 // columns and their map, and the checks kept across a regrouping.
+#include <array>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,6 +232,13 @@ class ListeUtilisateursTest : public TablesAffUtilisateursTest {
     fiche.reset();
     contenu.reset();
   }
+  // The family "Lieux" with its sections "Nord" and "Sud", and the users u1 and u2, not yet filed.
+  std::array<uint32_t, 5> LieuxNordSudEtDeuxUtilisateurs() {
+    const uint32_t lieux = Famille(u"Lieux");
+    const uint32_t nord = Rubrique(lieux, u"Nord");
+    const uint32_t sud = Rubrique(lieux, u"Sud");
+    return {lieux, nord, sud, CreerUtilisateur(utilisateurs, u"u1", u"Un"), CreerUtilisateur(utilisateurs, u"u2", u"Deux")};
+  }
   // The list row of an article.
   int32_t Rang(uint32_t n) { return contenu->Table()->NumeroEnLigne(n); }
 
@@ -241,11 +249,7 @@ class ListeUtilisateursTest : public TablesAffUtilisateursTest {
 }  // namespace
 
 TEST_F(ListeUtilisateursTest, OneUserCheckedUnderTwoSectionsCountsOnceAndSectionsAddNothing) {
-  const uint32_t lieux = Famille(u"Lieux");
-  const uint32_t nord = Rubrique(lieux, u"Nord");
-  const uint32_t sud = Rubrique(lieux, u"Sud");
-  const uint32_t u1 = CreerUtilisateur(utilisateurs, u"u1", u"Un");
-  const uint32_t u2 = CreerUtilisateur(utilisateurs, u"u2", u"Deux");
+  const auto [lieux, nord, sud, u1, u2] = LieuxNordSudEtDeuxUtilisateurs();
   Ranger(u1, lieux, nord);
   Ranger(u1, lieux, sud);
   Ranger(u2, lieux, sud);
@@ -267,11 +271,7 @@ TEST_F(ListeUtilisateursTest, OneUserCheckedUnderTwoSectionsCountsOnceAndSection
 }
 
 TEST_F(ListeUtilisateursTest, AUserCheckedFlatIsCheckedInEverySectionAfterRegrouping) {
-  const uint32_t lieux = Famille(u"Lieux");
-  const uint32_t nord = Rubrique(lieux, u"Nord");
-  const uint32_t sud = Rubrique(lieux, u"Sud");
-  const uint32_t u1 = CreerUtilisateur(utilisateurs, u"u1", u"Un");
-  const uint32_t u2 = CreerUtilisateur(utilisateurs, u"u2", u"Deux");
+  const auto [lieux, nord, sud, u1, u2] = LieuxNordSudEtDeuxUtilisateurs();
   Ranger(u1, lieux, nord);
   Ranger(u1, lieux, sud);
   Ranger(u2, lieux, nord);
@@ -317,11 +317,7 @@ TEST_F(ListeUtilisateursTest, TheLastUserCheckedIsChosenAndKeptByARegroupingWhat
 }
 
 TEST_F(ListeUtilisateursTest, ASectionFoldedByTheGridHidesItsUsersAndDropsAChoiceAmongThem) {
-  const uint32_t lieux = Famille(u"Lieux");
-  const uint32_t nord = Rubrique(lieux, u"Nord");
-  const uint32_t sud = Rubrique(lieux, u"Sud");
-  const uint32_t u1 = CreerUtilisateur(utilisateurs, u"u1", u"Un");
-  const uint32_t u2 = CreerUtilisateur(utilisateurs, u"u2", u"Deux");
+  const auto [lieux, nord, sud, u1, u2] = LieuxNordSudEtDeuxUtilisateurs();
   Ranger(u1, lieux, nord);
   Ranger(u2, lieux, sud);
   // A list without check boxes: the chosen row is the choice.
