@@ -218,6 +218,9 @@ namespace {
 class ListeUtilisateursTest : public TablesAffUtilisateursTest {
  protected:
   void Lier(uint32_t famille, TypeOptionsListeSelec options = TypeOptionsListeSelec{cSelecAvecCheck}) {
+    // The icon font before any list, as the console loads it at start: a list made without it keeps
+    // blank glyph buttons, and the pictures would depend on the tests run before.
+    essai_police::ChargerPoliceArdelFontEssai();
     contenu = std::make_unique<TContenuAffUtilisateurSelec>(utilisateurs, base->Familles, base->SousFamilles,
                                                        base->Relations, ColUtilisateurNom);
     contenu->SetFamilleGroupement(famille);
@@ -360,7 +363,6 @@ TEST_F(ListeUtilisateursTest, TheSearchProbeOfAFamilyColumnHoldsOnlyThatFamily) 
 }
 
 TEST_F(ListeUtilisateursTest, CapturesDeLaListeGroupeeParRubriques) {
-  essai_police::ChargerPoliceArdelFontEssai();
   const uint32_t lieux = Famille(u"Lieux");
   const uint32_t nord = Rubrique(lieux, u"Nord");
   const uint32_t sud = Rubrique(lieux, u"Sud");
