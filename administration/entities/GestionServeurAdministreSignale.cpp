@@ -559,7 +559,13 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
       }
     }
   }
-  if (!reussi) return false;
+  if (!reussi) {
+    // Refused three times or given up: the entity stays locked, and the
+    // console shown on it says so (the lock picture, the padlock closed,
+    // which asks the login again) instead of an empty panel.
+    if (FVerrouille && EstAffichee() && Verrouillage()) Verrouillage()->AppliquerVerrouille(true);
+    return false;
+  }
   AbonnesLogin().Diffuser([&](IAbonneEvenementLoginServeurAdministre* abonne) { abonne->SurMemorisationLogin(login); });
   FVerrouille = false;
   if (Verrouillage()) Verrouillage()->SetVerrouille(false);

@@ -64,8 +64,15 @@ class TEcransBarreEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdmi
     Messages.push_back(ATexte);
     return kReponseOui;
   }
-  bool SaisirLogin(const String&, const TypeLoginChiffre&, TypeLoginChiffre&, TypeMotDePasseChiffre&) override {
-    return false;
+  // The logins typed, in turn; none left is "Annuler".
+  bool SaisirLogin(const String&, const TypeLoginChiffre&, TypeLoginChiffre& ALogin,
+                   TypeMotDePasseChiffre& AMotDePasse) override {
+    ++DemandesLogin;
+    if (Saisies.empty()) return false;
+    ALogin = TypeLoginChiffre::Create(Saisies.front().first);
+    AMotDePasse = TypeMotDePasseChiffre::Create(Saisies.front().second);
+    Saisies.erase(Saisies.begin());
+    return true;
   }
   bool SaisirLibellesServeur(String&, String&) override { return false; }
   bool SaisirPremierSuperAdministrateur(const String&, const String&, int32_t, TypeOptionsGenerationMotDePasse,
@@ -86,6 +93,8 @@ class TEcransBarreEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdmi
   bool InstallerServiceWindows(const String&, const String&) override { return false; }
   bool SupprimerServiceWindows(const String&) override { return true; }
   std::vector<String> Messages;
+  std::vector<std::pair<String, String>> Saisies;
+  int DemandesLogin = 0;
 };
 
 // A test entity whose state is the test's when it sets one (its connection
@@ -174,6 +183,9 @@ class TAbonneActifEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneGest
 struct ServeurBarre {
   String identifiant;
   String nom;
+  // The pipe and GUID of a running test server; an absent pipe without them.
+  String tube = {};
+  String guid = {};
 };
 
 class BarreServeursEssai : public ::testing::Test {
@@ -229,7 +241,8 @@ class BarreServeursEssai : public ::testing::Test {
     TDomNoeud liste = TXMLUtils::AjouterNoeudFils(racine, u"SERVEURS");
     for (const ServeurBarre& s : AServeurs) {
       TDomNoeud n = TXMLUtils::AjouterNoeudFils(liste, u"SERVEUR");
-      TXMLUtils::AjouterNoeudTexte(n, u"NOMTUBENOMME", u"\\\\.\\pipe\\Norvane\\Absent\\" + s.identifiant);
+      TXMLUtils::AjouterNoeudTexte(n, u"NOMTUBENOMME",
+                                   s.tube.empty() ? u"\\\\.\\pipe\\Norvane\\Absent\\" + s.identifiant : s.tube);
       TXMLUtils::AjouterNoeudTexte(n, u"NOM", s.nom);
       TXMLUtils::AjouterNoeudTexte(n, u"DESCRIPTIF", u"Descriptif de " + s.nom);
       TXMLUtils::AjouterNoeudTexte(n, u"IDENTIFIANTSERVICEWINDOWS", s.identifiant);
@@ -238,7 +251,7 @@ class BarreServeursEssai : public ::testing::Test {
       for (uint32_t numero : {2024u, 0u, 5u, 0u}) TXMLUtils::AjouterNoeudCard(version, u"Numero", numero);
       TXMLUtils::AjouterNoeudTexte(n, u"PLATEFORME", u"win64");
       TXMLUtils::AjouterNoeudTexte(n, u"PAYSDISTRIBUTION", u"FRANCE");
-      TXMLUtils::AjouterNoeudTexte(n, u"GUID", u"{GUID-" + s.identifiant + u"}");
+      TXMLUtils::AjouterNoeudTexte(n, u"GUID", s.guid.empty() ? u"{GUID-" + s.identifiant + u"}" : s.guid);
     }
     TXMLUtils::AjouterNoeudFils(racine, u"EXECUTABLES");
     ASSERT_TRUE(fichier->EcrireFichier());

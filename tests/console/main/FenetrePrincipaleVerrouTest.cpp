@@ -29,6 +29,7 @@
 #include "dialogs/servers/FicheSaisieConnexionClient.h"
 #include "drawing/images/ImplGestionCacheImages.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/administration/ServeurEssai.h"
 #include "tests/console/main/BarreServeursEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/dialogs/ActeurModalImbrique.h"
@@ -73,6 +74,19 @@ QImage Image(int ALargeur, int AHauteur, QColor ACouleur) {
   p.drawArc(QRectF(cx - 0.65 * t, cy - 1.1 * t, 1.3 * t, 1.6 * t), 0, 180 * 16);
   return image;
 }
+
+// The console lock the entities are given: the console's, made after them.
+class TVerrouRenvoye : public TAvecInterfaces<TObjetInterfacable, IVerrouillageAdministrationAuthentification> {
+ public:
+  TVerrouRenvoye() : TAvecInterfaces(true) {}
+  void SetVerrouille(bool AVerrouille) override {
+    if (Cible) Cible->SetVerrouille(AVerrouille);
+  }
+  void AppliquerVerrouille(bool AVerrouille) override {
+    if (Cible) Cible->AppliquerVerrouille(AVerrouille);
+  }
+  RefPtr<IVerrouillageAdministrationAuthentification> Cible;
+};
 
 }  // namespace
 
@@ -212,6 +226,60 @@ TEST_F(FenetrePrincipaleVerrouTest, LeBoutonVerrouilleEtLImageCouvreLeContenu) {
   essai_forms::Pomper();
   EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible());
   EXPECT_TRUE(bouton->IsDown());
+}
+
+// A server that refuses the login three times: the entity stays locked and
+// the window says so (the lock picture over the content, the padlock
+// closed) instead of an empty panel; the padlock asks the login again.
+TEST_F(FenetrePrincipaleVerrouTest, TroisLoginsRefusesMontrentLeVerrouEtLeCadenasRedemande) {
+  nvtest::TServeurEssaiAdministration serveur;
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  essai_images::RessourcesEssai ressources(RessourcesVerrou());
+  // The entities are given the console's own lock, as the console does.
+  RefPtr<TVerrouRenvoye> renvoi = New<TVerrouRenvoye>();
+  Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(renvoi.get()),
+                                      RefPtr<IGestionTraitementDiffere>(Traitements.get()),
+                                      RefPtr<IAttente>(Attente.get()));
+  CreerServeurs({{u"SW1", u"Pédagogie", serveur.Tube(), serveur.Guid()}, {u"SW2", u"Administration"}});
+  CreerVerrou();
+  renvoi->Cible = RefPtr<IVerrouillageAdministrationAuthentification>(
+      static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
+  const TypePersonnalisationAffichage affichage = AffichageVerrou();
+  MontrerFenetre(&affichage);
+  TEntiteBarreEssai* entite = Entite(u"SW1");
+
+  // Chosen, its login is asked once it answers: three wrong passwords.
+  Ecrans->Saisies = {{u"admin", u"faux1"}, {u"admin", u"faux2"}, {u"admin", u"faux3"}};
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);
+  ASSERT_TRUE(nvtest::AttendreServices(
+      Attente.get(),
+      [&] {
+        essai_forms::Pomper();
+        while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
+        return Ecrans->DemandesLogin >= 3;
+      },
+      30000))
+      << Ecrans->DemandesLogin << (entite->EstConnecte() ? " connecté" : " non connecté");
+  essai_forms::Pomper();
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), entite);
+  EXPECT_EQ(Ecrans->DemandesLogin, 3);
+  EXPECT_TRUE(entite->Verrouille());
+  EXPECT_TRUE(VerrouIU->EstVerrouille());
+  TNVFlatBoutonImage* bouton = Fenetre->BtnVerrou();
+  ASSERT_TRUE(bouton->Visible()) << "le moyen de se connecter à nouveau";
+  EXPECT_FALSE(bouton->IsDown()) << "cadenas fermé";
+  EXPECT_TRUE(Fenetre->ImageVerrouillage()->Visible()) << "l'image du verrou, pas un panneau vide";
+  EXPECT_EQ(Fenetre->SkinPanelArrondi()->Align(), alClient);
+
+  // The padlock asks the login again; the right one opens.
+  Ecrans->Saisies = {{u"admin", u"admin"}};
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  essai_forms::Pomper();
+  EXPECT_EQ(Ecrans->DemandesLogin, 4);
+  EXPECT_FALSE(entite->Verrouille());
+  EXPECT_FALSE(VerrouIU->EstVerrouille());
+  EXPECT_TRUE(bouton->IsDown());
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible());
 }
 
 TEST_F(FenetrePrincipaleVerrouTest, SansBoutonVerrouNiIdentifiantLImageSeuleOuRien) {
