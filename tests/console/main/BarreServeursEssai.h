@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -258,7 +259,10 @@ class BarreServeursEssai : public ::testing::Test {
   }
 
   // The set over those servers, with a root entity of that name when given.
-  void CreerServeurs(const std::vector<ServeurBarre>& AServeurs, const String& ARacine = {}) {
+  // `AAvantChargement`: what the console makes before the servers are read
+  // (its lock, which unlocks the entities that exist when it is made).
+  void CreerServeurs(const std::vector<ServeurBarre>& AServeurs, const String& ARacine = {},
+                     const std::function<void()>& AAvantChargement = {}) {
     static int compteur = 0;
     EcrireFichierLocal(AServeurs);
     TypeTextesAjoutServeur textes{u"Ajouter un service web", {}, u"Confirmez-vous la suppression de ce service web ?",
@@ -274,6 +278,7 @@ class BarreServeursEssai : public ::testing::Test {
     if (!ARacine.empty())
       racine = NewObject<TEntiteRacineBarreEssai>(RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
                                                   RefPtr<IGestionTraitementDiffere>(Traitements.get()), ARacine);
+    if (AAvantChargement) AAvantChargement();
     Serveurs->Initialiser(racine);
     Serveurs->GetAbonnes().Abonner(Abonne.get());
   }
