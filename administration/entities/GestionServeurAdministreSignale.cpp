@@ -515,9 +515,11 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
     reussi = true;
     superAdministrateurPossible = CreationSuperAdministrateur();
   } else {
+    // The box may come before the main window shows, and several servers may ask: it names its server.
+    const String caption = Nom().empty() ? String() : Format(LoadResString(SIdentificationServeur), {Nom()});
     for (int tentatives = 0; tentatives < 3 && !reussi;) {
       TypeMotDePasseChiffre motDePasse;
-      if (!ecrans->SaisirLogin({}, FLoginSaisi, login, motDePasse)) break;
+      if (!ecrans->SaisirLogin(caption, FLoginSaisi, login, motDePasse)) break;
       FLoginSaisi = login;
       try {
         AuthentifierParMotDePasse(login, motDePasse, resultat);
