@@ -49,7 +49,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import groupes_d_icones, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import groupes_d_icones, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_premier_demarrage.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -153,7 +153,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
 
     def saisir_identification(self, nom_capture):
         """The login dialog, once it shows, filled with the administrator's account and confirmed."""
-        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
+        dialogue = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN_SERVEUR}$"), 20,
                             lambda: f"le login n'a pas été demandé ({self.echec(nom_capture + '-echec')()})")[0]
         self.x.xdotool("windowfocus", "--sync", dialogue)
         self.x.xdotool("type", "--delay", "15", COMPTE)
@@ -161,7 +161,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         self.x.xdotool("type", "--delay", "15", MOT_DE_PASSE)
         self.capture_avec(nom_capture, [dialogue])
         self.x.xdotool("key", "Return")
-        attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 15,
+        attendre(lambda: not self.x.fenetres("--name", f"^{LOGIN_SERVEUR}$"), 15,
                  lambda: f"le login n'a pas abouti ({self.echec(nom_capture + '-echec-fin')()})")
 
     def disposition(self, nom_capture):
