@@ -179,10 +179,13 @@ void TGestionServeursAdministres::NotifierSuppression(TGestionServeurAdministreS
 void TGestionServeursAdministres::NotifierChangementServeurActif(TEntiteAdministrable* AAncienne,
                                                                  TEntiteAdministrable* ANouvelle,
                                                                  bool ADeverrouiller) {
-  FAbonnes.Diffuser([&](IAbonneGestionServeursAdministres* AAbonne) {
+  // The console lock learns the new entity first: the window asks that
+  // entity's login as it is told, and the lock must then answer for it (lock
+  // it after refused logins, show its padlock), not for the previous one.
+  FSourceVerrouillage->Abonnes().Diffuser([&](IAbonneEntitesVerrouillage* AAbonne) {
     AAbonne->SurChangementServeurActif(AAncienne, ANouvelle, ADeverrouiller);
   });
-  FSourceVerrouillage->Abonnes().Diffuser([&](IAbonneEntitesVerrouillage* AAbonne) {
+  FAbonnes.Diffuser([&](IAbonneGestionServeursAdministres* AAbonne) {
     AAbonne->SurChangementServeurActif(AAncienne, ANouvelle, ADeverrouiller);
   });
 }

@@ -515,9 +515,11 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
     reussi = true;
     superAdministrateurPossible = CreationSuperAdministrateur();
   } else {
+    // The box may come before the main window shows, and several servers may ask: it names its server.
+    const String caption = Nom().empty() ? String() : Format(LoadResString(SIdentificationServeur), {Nom()});
     for (int tentatives = 0; tentatives < 3 && !reussi;) {
       TypeMotDePasseChiffre motDePasse;
-      if (!ecrans->SaisirLogin({}, FLoginSaisi, login, motDePasse)) break;
+      if (!ecrans->SaisirLogin(caption, FLoginSaisi, login, motDePasse)) break;
       FLoginSaisi = login;
       try {
         AuthentifierParMotDePasse(login, motDePasse, resultat);
@@ -559,7 +561,13 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
       }
     }
   }
-  if (!reussi) return false;
+  if (!reussi) {
+    // Refused three times or given up: the entity stays locked, and the
+    // console shown on it says so (the lock picture, the padlock closed,
+    // which asks the login again) instead of an empty panel.
+    if (FVerrouille && EstAffichee() && Verrouillage()) Verrouillage()->AppliquerVerrouille(true);
+    return false;
+  }
   AbonnesLogin().Diffuser([&](IAbonneEvenementLoginServeurAdministre* abonne) { abonne->SurMemorisationLogin(login); });
   FVerrouille = false;
   if (Verrouillage()) Verrouillage()->SetVerrouille(false);

@@ -39,6 +39,7 @@ struct IGestionBaseUtilisateurs;
 NV_RESOURCESTRING(SArreterApplication, u"Arrêter l'application %s");
 NV_RESOURCESTRING(SDroitsInsuffisants, u"Droits insuffisants");
 NV_RESOURCESTRING(SServiceWindowsAssocie, u"Service Windows associé : %s");
+NV_RESOURCESTRING(SIdentificationServeur, u"Identification - %s");
 NV_RESOURCESTRING(SServeurIncompatible, u"Serveur incompatible");
 NV_RESOURCESTRING(SApplicationsIncompatibles,
                   u"%s ne peut pas administrer à distance %s.\r\nLes deux applications sont incompatibles.");

@@ -269,6 +269,12 @@ def clair(couleur):
 # The main window's padlock, from its top right corner (96 PPI).
 CADENAS = (-16, 12)
 
+# The login box a managed server asks for, titles as regular expressions: it
+# names its server ("Identification - Serveur de démonstration").
+LOGIN_SERVEUR = "Identification - .+"
+# Any login box: a server's, or the plain "Identification" of a controller's.
+LOGIN = "Identification( - .+)?"
+
 
 class ScenarioSurEcranX(unittest.TestCase):
     """A scenario on an X server of its own, with a fresh settings root;
@@ -406,13 +412,13 @@ class ScenarioSurEcranX(unittest.TestCase):
                                                stderr=subprocess.STDOUT))
 
         # Asked when the server answers, however late on a busy machine.
-        dialogue, _ = self.fenetre_nommee("Identification", 20, "0-login-pas-demande")
+        dialogue, _ = self.fenetre_nommee(LOGIN_SERVEUR, 20, "0-login-pas-demande")
         self.x.xdotool("windowactivate", "--sync", dialogue)
         self.taper("demo")
         self.x.xdotool("key", "Tab")
         self.taper("demonstration")
         self.x.xdotool("key", "Return")
-        self.sans_fenetre("Identification", 15, "0-echec-login")
+        self.sans_fenetre(LOGIN_SERVEUR, 15, "0-echec-login")
 
         return self.fenetre_principale()
 
@@ -436,7 +442,7 @@ class ScenarioSurEcranX(unittest.TestCase):
         id and (x, y, width, height) of what is on the screen."""
         def trouvee():
             for fenetre in self.x.fenetres("--class", "norvane"):
-                if self.x.xdotool("getwindowname", fenetre) == "Identification":
+                if re.fullmatch(LOGIN, self.x.xdotool("getwindowname", fenetre)):
                     continue
                 gx, gy, largeur, hauteur = self.x.geometrie(fenetre)
                 if largeur > 600:

@@ -18,7 +18,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import groupes_d_icones, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import groupes_d_icones, LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_demonstration.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -52,12 +52,13 @@ class ConsoleEtServeurDeDemonstration(ScenarioSurEcranX):
         self.processus.append(console)
 
         # The console finds the demonstration server (the only local server)
-        # and asks for its login at once: the demonstration account is typed.
-        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 15,
+        # and asks for its login at once, naming it: the demonstration account is typed.
+        dialogue = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN_SERVEUR}$"), 15,
                             lambda: "le login du serveur n'a pas été demandé (capture : "
                                     f"{self.capture('1-echec-pas-de-login')[1]})")[0]
+        self.assertEqual(self.x.xdotool("getwindowname", dialogue), "Identification - Serveur de démonstration")
         saisir_compte_demonstration(self, dialogue, lambda: self.capture("1-login-saisi"))
-        attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 10,
+        attendre(lambda: not self.x.fenetres("--name", f"^{LOGIN}$"), 10,
                  lambda: f"le login n'a pas abouti (capture : {self.capture('1-echec-login')[1]})")
         # The server saw the demonstration account's login (its journal is kept in its folder).
         etat = os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml")
@@ -131,12 +132,12 @@ class ServeurQuiRepondApresLeDemarrageDeLaConsole(ScenarioSurEcranX):
                                                stderr=subprocess.STDOUT))
         self.fenetre_principale()
         time.sleep(3)
-        if self.x.fenetres("--name", "^Identification$"):
+        if self.x.fenetres("--name", f"^{LOGIN}$"):
             self.fail(f"un login demandé avant la réponse du serveur (capture : {self.capture('1-echec')[1]})")
         self.capture("1-serveur-muet")
 
         serveur.send_signal(signal.SIGCONT)
-        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 15,
+        dialogue = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN_SERVEUR}$"), 15,
                             lambda: "le login n'a pas été demandé quand le serveur a répondu (capture : "
                                     f"{self.capture('2-echec-pas-de-login')[1]})")[0]
         saisir_compte_demonstration(self, dialogue, lambda: self.capture_avec("2-login-saisi", [dialogue]))

@@ -21,7 +21,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, lire_ligne, pixel  # noqa: E402
+from ecran_x import LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_demonstration_complete.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -85,14 +85,14 @@ class DemonstrationComplete(ScenarioSurEcranX):
         self.processus.append(console)
 
         # The login, asked at once.
-        dialogue, _ = self.fenetre_nommee("Identification", 20, "0-echec-login-pas-demande")
+        dialogue, _ = self.fenetre_nommee(LOGIN_SERVEUR, 20, "0-echec-login-pas-demande")
         self.x.xdotool("windowactivate", "--sync", dialogue)
         self.capture("0-identification")
         self.taper(COMPTE)
         self.x.xdotool("key", "Tab")
         self.taper(MOT_DE_PASSE)
         self.x.xdotool("key", "Return")
-        self.sans_fenetre("Identification", 15, "0-echec-login")
+        self.sans_fenetre(LOGIN_SERVEUR, 15, "0-echec-login")
         fenetre, self.g = self.fenetre_principale()
 
         # The web-publication server's tabs, each showing its content;
@@ -148,7 +148,7 @@ class DemonstrationComplete(ScenarioSurEcranX):
         self.cliquer(gx + TUILE_DEMONSTRATION[0], gy + TUILE_DEMONSTRATION[1])
         self.capture_stable("3-retour-au-serveur", lambda i: self.lignes_de_texte(i) >= 2, 20,
                             "le serveur de démonstration ne montre plus ses onglets")
-        self.assertFalse(self.x.fenetres("--name", "^(Identification|Connexion)$"), "un login est revenu")
+        self.assertFalse(self.x.fenetres("--name", f"^({LOGIN}|Connexion)$"), "un login est revenu")
         self.assertIsNone(demonstration.poll(), "le serveur de démonstration s'est arrêté")
         self.assertIsNone(console.poll(), "la console s'est arrêtée")
 

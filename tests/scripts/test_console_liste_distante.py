@@ -8,12 +8,13 @@ port of the demonstration server (started with --port-admin 0 and
 the creation row; the entry is in the console's settings file and its tile
 joins the bar; back on the list, the row is chosen and "Administrer" opens
 its tile again. The tile connects over TCP and asks for the login
-("Identification"); when it asked at once (it connected while active), that
-first login is cancelled with Escape, and "Administrer" asks it again. The
-account is an administrator of the server's user base (claire.martin): the
-console opens that user's session over TCP, read in the base it loads after
-the login. (The demonstration account logs in as the server's anonymous
-administrator, whose session the console opens over the local pipe only.)
+("Identification - " and the server's name); when it asked at once (it
+connected while active), that first login is cancelled with Escape, and
+"Administrer" asks it again. The account is an administrator of the server's
+user base (claire.martin): the console opens that user's session over TCP,
+read in the base it loads after the login. (The demonstration account logs
+in as the server's anonymous administrator, whose session the console opens
+over the local pipe only.)
 - A wrong password is refused: a message over the login, and the server's
   state file journals no "Connexion : claire.martin".
 - The login is asked again, the login typed kept and the keyboard in the
@@ -38,13 +39,14 @@ The screenshots (the X server's framebuffer) are kept in OUTPUT_FOLDER
 """
 import glob
 import os
+import re
 import subprocess
 import sys
 import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import groupes_d_icones, CADENAS, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import groupes_d_icones, CADENAS, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_liste_distante.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -94,7 +96,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         """Waits for the login ("Identification") to show with the keyboard
         focus of the X server, in its empty login field, and types the login,
         Tab, the password, Return."""
-        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
+        dialogue = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN_SERVEUR}$"), 20,
                             lambda: "le login du serveur n'a pas été demandé "
                                     f"(capture : {self.capture(nom_capture + '-echec')[1]})")[0]
         attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10, "le login n'a pas le focus du clavier")
@@ -107,7 +109,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
     def autres_fenetres(self, principale):
         """The console's visible windows besides the main one and the login."""
         return [f for f in self.x.fenetres("--class", "norvane")
-                if f != principale and self.x.xdotool("getwindowname", f) != "Identification"]
+                if f != principale and not re.fullmatch(LOGIN_SERVEUR, self.x.xdotool("getwindowname", f))]
 
     def serveurs_du_fichier(self):
         """The remote servers the console's settings file holds, as (name, address, port)."""
@@ -245,7 +247,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         def login_au_clavier(nom_capture):
             """The login ("Identification") once it shows and has the keyboard
             focus of the X server: xdotool types into the focused window."""
-            dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
+            dialogue = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN_SERVEUR}$"), 20,
                                 lambda: f"le login n'est pas demandé (capture : {self.capture(nom_capture + '-echec')[1]})")[0]
             attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10,
                      lambda: "le login n'a pas le focus du clavier, qui est à "
@@ -273,7 +275,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             self.taper(MOT_DE_PASSE)
             self.capture("10-bon-mot-de-passe")
             self.x.xdotool("key", "Return")
-            self.sans_fenetre("Identification", 15, "10-echec-login-reste")
+            self.sans_fenetre(LOGIN_SERVEUR, 15, "10-echec-login-reste")
             attendre(lambda: connexions_consignees() == 1, 20,
                      lambda: f"le serveur n'a pas consigné le login (capture : {self.capture('10-echec-pas-consigne')[1]})")
             self.capture_stable("10-apres-le-login", lambda i: True, 10, "l'écran ne se stabilise pas")
@@ -282,7 +284,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         # active one; it is then cancelled (Escape), and "Administrer" asks it
         # again, as when the connection came later.
         try:
-            attendre(lambda: self.x.fenetres("--name", "^Identification$"), 5, "")
+            attendre(lambda: self.x.fenetres("--name", f"^{LOGIN_SERVEUR}$"), 5, "")
             login_d_abord = True
         except AssertionError:
             login_d_abord = False
@@ -290,7 +292,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
             login_au_clavier("6-login-a-la-connexion")
             self.capture("6-login-a-la-connexion")
             self.x.xdotool("key", "Escape")
-            self.sans_fenetre("Identification", 10, "6-echec-login-pas-annule")
+            self.sans_fenetre(LOGIN_SERVEUR, 10, "6-echec-login-pas-annule")
         parcourir_liste()
         identifier()
 
@@ -400,7 +402,7 @@ class ListeDesServeursADistance(ScenarioSurEcranX):
         self.capture("12-login-pour-deverrouiller")
         self.taper(MOT_DE_PASSE)
         self.x.xdotool("key", "Return")
-        self.sans_fenetre("Identification", 15, "12-echec-login-reste")
+        self.sans_fenetre(LOGIN_SERVEUR, 15, "12-echec-login-reste")
         attendre(lambda: connexions_consignees() == 2, 20,
                  lambda: f"le serveur n'a pas consigné le second login (capture : {self.capture('12-echec')[1]})")
         # The tabs are back, with their content: the journal has the new login too.

@@ -7,6 +7,11 @@ does not offer the login (a data server without its controller, reached by
 words ("Information"), and once that box is closed no dialog comes back
 (the channel's end, coming after the refusal, started the connection and
 its dialog again).
+A local server's login ("Identification - " and its name) refused three
+times: each refusal is said in words, no fourth login comes back on its own,
+and the main window shows the lock picture over the content (not an empty
+panel); one click on the padlock asks the login again, and the right
+password takes the lock picture away.
 
 The screenshots are kept in OUTPUT_FOLDER (under the build folder).
 
@@ -19,7 +24,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
+from ecran_x import CADENAS, LOGIN, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_logins_refuses.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -33,6 +38,19 @@ PORT_SERVEUR = (683, 324)
 BOUTON_SE_CONNECTER = (557, 121)
 # How long a dialog that must not come back is looked for.
 SANS_RETOUR = 6
+# The middle of the lock picture in the main window, from its top left corner.
+VERROU = (738, 443)
+
+
+def image_du_verrou(image, gx, gy):
+    """Whether the lock picture (an orange padlock) shows in the main window
+    whose top left corner is (gx, gy)."""
+    orange = 0
+    for y in range(gy + VERROU[1] - 100, gy + VERROU[1] + 100, 4):
+        for x in range(gx + VERROU[0] - 100, gx + VERROU[0] + 100, 4):
+            r, v, b = pixel(image, x, y)
+            orange += r > 200 and 100 < v < 170 and b < 80
+    return orange > 100
 
 
 class LoginsRefuses(ScenarioSurEcranX):
@@ -65,6 +83,15 @@ class LoginsRefuses(ScenarioSurEcranX):
         self.x.xdotool("key", "Tab")
         self.taper(mot_de_passe)
         self.x.xdotool("key", "Return")
+
+    def login_redemande(self, echec):
+        """A server's login once it shows again with the keyboard: the login
+        typed before is kept and the keyboard is in the password."""
+        dialogue, _ = self.fenetre_nommee(LOGIN_SERVEUR, 20, echec)
+        self.x.xdotool("windowfocus", "--sync", dialogue)
+        attendre(lambda: self.x.xdotool("getwindowfocus") == dialogue, 10,
+                 lambda: f"le login n'a pas le focus du clavier (capture : {self.capture(echec + '-focus')[1]})")
+        return dialogue
 
     def information(self, echec):
         """The information box once it shows; closed with Return."""
@@ -117,6 +144,37 @@ class LoginsRefuses(ScenarioSurEcranX):
         self.information("3-echec-refus-en-mots")
         self.jamais("Connexion", SANS_RETOUR, "4-echec-connexion-revenue")
         self.capture("4-apres-le-refus")
+
+    def test_trois_mots_de_passe_refuses_laissent_le_verrou(self):
+        # The demonstration server as the only local server: its login is asked at once.
+        self.serveur()
+        self.console()
+        dialogue, _ = self.fenetre_nommee(LOGIN_SERVEUR, 20, "5-echec-login-pas-demande")
+        self.saisir(dialogue, "demo", "faux1")
+        self.information("5-echec-refus-1")
+        for essai in (2, 3):
+            self.login_redemande(f"5-echec-login-{essai}-pas-redemande")
+            self.taper(f"faux{essai}")
+            self.x.xdotool("key", "Return")
+            self.information(f"5-echec-refus-{essai}")
+        self.jamais(LOGIN, SANS_RETOUR, "6-echec-quatrieme-login")
+
+        # The main window shows the lock picture, not an empty panel.
+        fenetre, (gx, gy, largeur, _) = self.fenetre_principale()
+        self.x.xdotool("windowactivate", "--sync", fenetre)
+        self.capture_stable("6-verrou-apres-trois-refus", lambda i: image_du_verrou(i, gx, gy), 20,
+                            "la fenêtre ne montre pas l'image du verrou après trois refus")
+
+        # One click on the padlock asks the login again; the right password
+        # takes the lock picture away.
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        self.login_redemande("7-echec-cadenas-sans-login")
+        self.capture("7-login-au-cadenas")
+        self.taper("demonstration")
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN_SERVEUR, 15, "7-echec-login-reste")
+        self.capture_stable("8-deverrouillee", lambda i: not image_du_verrou(i, gx, gy), 20,
+                            "l'image du verrou reste après le bon mot de passe")
 
 
 if __name__ == "__main__":

@@ -49,7 +49,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import groupes_d_icones, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import groupes_d_icones, LOGIN_SERVEUR, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_premier_demarrage.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -151,9 +151,11 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
     def echec(self, nom):
         return lambda: f"capture : {self.capture(nom)[1]}"
 
-    def saisir_identification(self, nom_capture):
-        """The login dialog, once it shows, filled with the administrator's account and confirmed."""
-        dialogue = attendre(lambda: self.x.fenetres("--name", "^Identification$"), 20,
+    def saisir_identification(self, nom_capture, titre=LOGIN_SERVEUR):
+        """The login dialog titled `titre` (a regular expression: by default a
+        server's, naming it), once it shows, filled with the administrator's
+        account and confirmed."""
+        dialogue = attendre(lambda: self.x.fenetres("--name", f"^{titre}$"), 20,
                             lambda: f"le login n'a pas été demandé ({self.echec(nom_capture + '-echec')()})")[0]
         self.x.xdotool("windowfocus", "--sync", dialogue)
         self.x.xdotool("type", "--delay", "15", COMPTE)
@@ -161,7 +163,7 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         self.x.xdotool("type", "--delay", "15", MOT_DE_PASSE)
         self.capture_avec(nom_capture, [dialogue])
         self.x.xdotool("key", "Return")
-        attendre(lambda: not self.x.fenetres("--name", "^Identification$"), 15,
+        attendre(lambda: not self.x.fenetres("--name", f"^{titre}$"), 15,
                  lambda: f"le login n'a pas abouti ({self.echec(nom_capture + '-echec-fin')()})")
 
     def disposition(self, nom_capture):
@@ -294,7 +296,8 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         # banner, the account typed again. The server keeps it and publishes its base.
         gx, gy, largeur, hauteur = self.g
         self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
-        self.saisir_identification("3-login-du-controleur")
+        # The web service's login at its controller keeps the plain caption.
+        self.saisir_identification("3-login-du-controleur", "Identification")
         attendre(lambda: "Connecté au contrôleur" in self.operations() and self.connecte_garde(), 10,
                  lambda: f"le service web ne s'est pas connecté à son contrôleur ({self.echec('3-echec')()})")
 

@@ -172,6 +172,7 @@ TEST_F(ServeurAdministreSignaleTest, TroisMauvaisMotsDePasseMettentFinALaConnexi
   TServeurEssaiAdministration serveur;
   TEntitePossedee<TEntiteEssai> entite = Entite(serveur);
   ASSERT_TRUE(Connecter(entite.get()));
+  entite->MettreAJourLibelles(u"Pédagogie", u"");
   Ecrans->Saisies = {{u"admin", u"faux1"}, {u"admin", u"faux2"}, {u"inconnu", u"x"}, {u"admin", u"admin"}};
   EXPECT_FALSE(entite->Deverrouiller());
   EXPECT_TRUE(entite->Verrouille());
@@ -180,6 +181,8 @@ TEST_F(ServeurAdministreSignaleTest, TroisMauvaisMotsDePasseMettentFinALaConnexi
             (std::vector<String>(3, u"Identifiant ou mot de passe incorrect")));
   // The typed login is proposed again.
   EXPECT_EQ(Ecrans->LoginsProposes, (std::vector<String>{u"", u"admin", u"admin"}));
+  // Each box names the server it is for (it may show before the main window).
+  EXPECT_EQ(Ecrans->CaptionsLogin, (std::vector<String>(3, u"Identification - Pédagogie")));
 
   // Then the right one unlocks; the console lock is asked to unlock.
   EXPECT_TRUE(entite->Deverrouiller());

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -64,8 +65,15 @@ class TEcransBarreEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdmi
     Messages.push_back(ATexte);
     return kReponseOui;
   }
-  bool SaisirLogin(const String&, const TypeLoginChiffre&, TypeLoginChiffre&, TypeMotDePasseChiffre&) override {
-    return false;
+  // The logins typed, in turn; none left is "Annuler".
+  bool SaisirLogin(const String&, const TypeLoginChiffre&, TypeLoginChiffre& ALogin,
+                   TypeMotDePasseChiffre& AMotDePasse) override {
+    ++DemandesLogin;
+    if (Saisies.empty()) return false;
+    ALogin = TypeLoginChiffre::Create(Saisies.front().first);
+    AMotDePasse = TypeMotDePasseChiffre::Create(Saisies.front().second);
+    Saisies.erase(Saisies.begin());
+    return true;
   }
   bool SaisirLibellesServeur(String&, String&) override { return false; }
   bool SaisirPremierSuperAdministrateur(const String&, const String&, int32_t, TypeOptionsGenerationMotDePasse,
@@ -86,6 +94,8 @@ class TEcransBarreEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdmi
   bool InstallerServiceWindows(const String&, const String&) override { return false; }
   bool SupprimerServiceWindows(const String&) override { return true; }
   std::vector<String> Messages;
+  std::vector<std::pair<String, String>> Saisies;
+  int DemandesLogin = 0;
 };
 
 // A test entity whose state is the test's when it sets one (its connection
@@ -174,6 +184,9 @@ class TAbonneActifEssai : public TAvecInterfaces<TObjetInterfacable, IAbonneGest
 struct ServeurBarre {
   String identifiant;
   String nom;
+  // The pipe and GUID of a running test server; an absent pipe without them.
+  String tube = {};
+  String guid = {};
 };
 
 class BarreServeursEssai : public ::testing::Test {
@@ -229,7 +242,8 @@ class BarreServeursEssai : public ::testing::Test {
     TDomNoeud liste = TXMLUtils::AjouterNoeudFils(racine, u"SERVEURS");
     for (const ServeurBarre& s : AServeurs) {
       TDomNoeud n = TXMLUtils::AjouterNoeudFils(liste, u"SERVEUR");
-      TXMLUtils::AjouterNoeudTexte(n, u"NOMTUBENOMME", u"\\\\.\\pipe\\Norvane\\Absent\\" + s.identifiant);
+      TXMLUtils::AjouterNoeudTexte(n, u"NOMTUBENOMME",
+                                   s.tube.empty() ? u"\\\\.\\pipe\\Norvane\\Absent\\" + s.identifiant : s.tube);
       TXMLUtils::AjouterNoeudTexte(n, u"NOM", s.nom);
       TXMLUtils::AjouterNoeudTexte(n, u"DESCRIPTIF", u"Descriptif de " + s.nom);
       TXMLUtils::AjouterNoeudTexte(n, u"IDENTIFIANTSERVICEWINDOWS", s.identifiant);
@@ -238,14 +252,17 @@ class BarreServeursEssai : public ::testing::Test {
       for (uint32_t numero : {2024u, 0u, 5u, 0u}) TXMLUtils::AjouterNoeudCard(version, u"Numero", numero);
       TXMLUtils::AjouterNoeudTexte(n, u"PLATEFORME", u"win64");
       TXMLUtils::AjouterNoeudTexte(n, u"PAYSDISTRIBUTION", u"FRANCE");
-      TXMLUtils::AjouterNoeudTexte(n, u"GUID", u"{GUID-" + s.identifiant + u"}");
+      TXMLUtils::AjouterNoeudTexte(n, u"GUID", s.guid.empty() ? u"{GUID-" + s.identifiant + u"}" : s.guid);
     }
     TXMLUtils::AjouterNoeudFils(racine, u"EXECUTABLES");
     ASSERT_TRUE(fichier->EcrireFichier());
   }
 
   // The set over those servers, with a root entity of that name when given.
-  void CreerServeurs(const std::vector<ServeurBarre>& AServeurs, const String& ARacine = {}) {
+  // `AAvantChargement`: what the console makes before the servers are read
+  // (its lock, which unlocks the entities that exist when it is made).
+  void CreerServeurs(const std::vector<ServeurBarre>& AServeurs, const String& ARacine = {},
+                     const std::function<void()>& AAvantChargement = {}) {
     static int compteur = 0;
     EcrireFichierLocal(AServeurs);
     TypeTextesAjoutServeur textes{u"Ajouter un service web", {}, u"Confirmez-vous la suppression de ce service web ?",
@@ -261,6 +278,7 @@ class BarreServeursEssai : public ::testing::Test {
     if (!ARacine.empty())
       racine = NewObject<TEntiteRacineBarreEssai>(RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
                                                   RefPtr<IGestionTraitementDiffere>(Traitements.get()), ARacine);
+    if (AAvantChargement) AAvantChargement();
     Serveurs->Initialiser(racine);
     Serveurs->GetAbonnes().Abonner(Abonne.get());
   }

@@ -29,6 +29,8 @@
 #include "dialogs/servers/FicheSaisieConnexionClient.h"
 #include "drawing/images/ImplGestionCacheImages.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/administration/I_ServiceControleServeurEssai.h"
+#include "tests/administration/ServeurEssai.h"
 #include "tests/console/main/BarreServeursEssai.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/dialogs/ActeurModalImbrique.h"
@@ -73,6 +75,19 @@ QImage Image(int ALargeur, int AHauteur, QColor ACouleur) {
   p.drawArc(QRectF(cx - 0.65 * t, cy - 1.1 * t, 1.3 * t, 1.6 * t), 0, 180 * 16);
   return image;
 }
+
+// The console lock the entities are given: the console's, made after them.
+class TVerrouRenvoye : public TAvecInterfaces<TObjetInterfacable, IVerrouillageAdministrationAuthentification> {
+ public:
+  TVerrouRenvoye() : TAvecInterfaces(true) {}
+  void SetVerrouille(bool AVerrouille) override {
+    if (Cible) Cible->SetVerrouille(AVerrouille);
+  }
+  void AppliquerVerrouille(bool AVerrouille) override {
+    if (Cible) Cible->AppliquerVerrouille(AVerrouille);
+  }
+  RefPtr<IVerrouillageAdministrationAuthentification> Cible;
+};
 
 }  // namespace
 
@@ -148,6 +163,9 @@ class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
     return affichage;
   }
 
+  // The image cache, registered once for the program.
+  static void CacheImages() { static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages(); }
+
   static std::vector<TypeRessource> RessourcesVerrou() {
     return {PngProgramme(u"AccueilTSServiceWeb"), PngProgramme(u"DiodeVerte"), PngProgramme(u"DiodeRouge"),
             Png(u"BoutonDemarrerEssai", Image(48, 32, QColor(0x3a, 0x9a, 0x48))),
@@ -213,6 +231,97 @@ TEST_F(FenetrePrincipaleVerrouTest, LeBoutonVerrouilleEtLImageCouvreLeContenu) {
   EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible());
   EXPECT_TRUE(bouton->IsDown());
 }
+
+// A server that refuses the login three times: the entity stays locked and
+// the window says so (the lock picture over the content, the padlock
+// closed) instead of an empty panel; the padlock asks the login again. The
+// server answers before its tile is chosen (the login is asked at once,
+// while the active entity changes) or after (asked once it answers). The
+// root entity, open before, stays open: the refusals lock the server chosen.
+class TroisLoginsRefuses : public FenetrePrincipaleVerrouTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TroisLoginsRefuses, MontrentLeVerrouEtLeCadenasRedemande) {
+  const bool connecteAvantLeChoix = GetParam();
+  // The test server offers its control service too: the console knows it.
+  RecenserInterfaceDistante<IServiceControleServeurEssai>();
+  nvtest::TServeurEssaiAdministration serveur;
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  essai_controls::ApparenceCapture apparence(false);
+  std::vector<TypeRessource> images = RessourcesVerrou();
+  images.push_back(Png(u"IconeRacineBarre", Image(48, 48, QColor(0x80, 0x50, 0xa0))));
+  essai_images::RessourcesEssai ressources(images);
+  essai_police::ChargerPoliceArdelFontEssai();
+  CacheImages();
+  // The entities are given the console's own lock, as the console does.
+  RefPtr<TVerrouRenvoye> renvoi = New<TVerrouRenvoye>();
+  Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(renvoi.get()),
+                                      RefPtr<IGestionTraitementDiffere>(Traitements.get()),
+                                      RefPtr<IAttente>(Attente.get()));
+  // The lock is made before the servers are read, as the console does: they
+  // start locked.
+  CreerServeurs({{u"SW1", u"Pédagogie", serveur.Tube(), serveur.Guid()}, {u"SW2", u"Administration"}},
+                u"Liste des serveurs", [&] { CreerVerrou(); });
+  renvoi->Cible = RefPtr<IVerrouillageAdministrationAuthentification>(
+      static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
+  const TypePersonnalisationAffichage affichage = AffichageVerrou();
+  MontrerFenetre(&affichage);
+  TEntiteBarreEssai* entite = Entite(u"SW1");
+  auto servir = [&](const std::function<bool()>& AFin, int64_t ADelai = 30000) {
+    return nvtest::AttendreServices(
+        Attente.get(),
+        [&] {
+          essai_forms::Pomper();
+          while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
+          return AFin();
+        },
+        ADelai);
+  };
+  TEntiteAdministrable* racine = Serveurs->GetEntiteRacine();
+  essai_forms::Cliquer(Fenetre->Barre()->TuileRacine(), 3, 3);
+  essai_forms::Pomper();
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), racine);
+  VerrouIU->SetVerrouille(false);
+  ASSERT_FALSE(racine->Verrouille());
+  if (connecteAvantLeChoix) ASSERT_TRUE(servir([&] { return entite->EstConnecte(); }));
+
+  // Chosen, its login is asked once it answers: three wrong passwords.
+  Ecrans->Saisies = {{u"admin", u"faux1"}, {u"admin", u"faux2"}, {u"admin", u"faux3"}};
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);
+  ASSERT_TRUE(servir([&] { return Ecrans->DemandesLogin >= 3; }))
+      << Ecrans->DemandesLogin << (entite->EstConnecte() ? " connecté " : " non connecté ")
+      << ToUtf8(entite->DerniereErreur());
+  servir([] { return false; }, 300);  // what follows the refusals, and no fourth login
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), entite);
+  EXPECT_EQ(Ecrans->DemandesLogin, 3);
+  EXPECT_TRUE(entite->Verrouille());
+  EXPECT_FALSE(racine->Verrouille()) << "les refus ne ferment que le serveur choisi";
+  EXPECT_TRUE(VerrouIU->EstVerrouille());
+  TNVFlatBoutonImage* bouton = Fenetre->BtnVerrou();
+  ASSERT_TRUE(bouton->Visible()) << "le moyen de se connecter à nouveau";
+  EXPECT_FALSE(bouton->IsDown()) << "cadenas fermé";
+  EXPECT_TRUE(Fenetre->ImageVerrouillage()->Visible()) << "l'image du verrou, pas un panneau vide";
+  EXPECT_TRUE(Fenetre->BoutonDemarrer()->Visible());
+  EXPECT_EQ(Fenetre->SkinPanelArrondi()->Align(), alClient);
+  EXPECT_FALSE(Fenetre->NVHtmlViewer()->Visible());
+  EXPECT_EQ(Fenetre->GestionEntiteActive()->FrameOnglet(), nullptr);
+  if (connecteAvantLeChoix)
+    EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Fenetre.get()), "fenetre-principale-logins-refuses-96"));
+
+  // The padlock asks the login again; the right one opens.
+  Ecrans->Saisies = {{u"admin", u"admin"}};
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  essai_forms::Pomper();
+  EXPECT_EQ(Ecrans->DemandesLogin, 4);
+  EXPECT_FALSE(entite->Verrouille());
+  EXPECT_FALSE(VerrouIU->EstVerrouille());
+  EXPECT_TRUE(bouton->IsDown());
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(FenetrePrincipaleVerrouTest, TroisLoginsRefuses, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& AInfo) {
+                           return AInfo.param ? "ConnecteAvantLeChoix" : "ConnecteApresLeChoix";
+                         });
 
 TEST_F(FenetrePrincipaleVerrouTest, SansBoutonVerrouNiIdentifiantLImageSeuleOuRien) {
   essai_images::RessourcesEssai ressources(RessourcesVerrou());
@@ -423,7 +532,7 @@ class CapturesFenetreVerrouillee : public FenetrePrincipaleVerrouTest {
     essai_controls::ApparenceCapture apparence(ASombre);
     essai_images::RessourcesEssai ressources(RessourcesVerrou());
     essai_police::ChargerPoliceArdelFontEssai();
-    static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+    CacheImages();
     CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
     CreerVerrou();
     const TypePersonnalisationAffichage affichage = AffichageVerrou();
