@@ -212,6 +212,16 @@ inline void ImprimerRatio(const std::string& libelle, double propre, double ancr
   std::fflush(stdout);
 }
 
+// A figure whose goal is on our own value (a memory growth, a time limit):
+// printed even when the anchor's figure is nothing (its ratio then "nan",
+// which bench/run tables as no ratio).
+inline void ImprimerMesure(const std::string& libelle, double propre, double ancre, const char* unite) {
+  std::string l = std::strcmp(Placement(), "libre") == 0 ? libelle : libelle + " [un processeur]";
+  std::printf("RATIO\t%s\t%.4g\t%.4g\t%s\t%s\n", l.c_str(), propre, ancre,
+              ancre > 0 ? std::to_string(propre / ancre).c_str() : "nan", unite);
+  std::fflush(stdout);
+}
+
 // The console's report, then one ratio line per pair (own run, anchor run),
 // by the runs' full names ("BM_X/1000"); real time per iteration in ns, or
 // the CPU time of the measuring thread when NV_BENCH_TEMPS=cpu (for these
