@@ -347,6 +347,17 @@ int main() {
     }
   }
   TCotes cotes{banc};
+  // NV_BENCH_SEULEMENT=propre (or ancre): that side's read only, 40 times,
+  // for a profile of it (perf).
+  if (const char* seul = std::getenv("NV_BENCH_SEULEMENT")) {
+    banc.Base->Fichier()->Fermer();
+    const bool propre = std::strcmp(seul, "propre") == 0;
+    std::vector<double> t;
+    for (int i = 0; i < 40; ++i) t.push_back((propre ? cotes.LecturePropre() : cotes.LectureAncre()) * 1000);
+    std::printf("lecture, %s seule : médiane %.2f ms\n", seul, nvbench::Mediane(t));
+    Banc().Base.reset();
+    return 0;
+  }
   // The writes first (ours keeps the file open for writing), then the reads.
   using Mesure = double (TCotes::*)();
   struct TSerie {
