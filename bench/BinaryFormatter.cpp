@@ -753,7 +753,7 @@ BENCHMARK(BM_DecodageProtobuf)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  nvbench::InitialiserEntrelace(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("%zu enregistrements de 10 champs, %zu octets (%zu par enregistrement)\n", kEnregistrements,
               Encode().size(), Encode().size() / kEnregistrements);

@@ -24,6 +24,7 @@
 #include <map>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -231,13 +232,17 @@ double Secondes(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 
+// The settings root of the run (the channels' endpoints live there), made
+// at the first benchmark, removed when the program ends.
+std::string GRacine;
+
 void PreparerRacine() {
-  static std::string racine = [] {
-    std::string modele = "/tmp/nvbench-" + std::string(6, 'X');  // mkdtemp template
-    const char* d = ::mkdtemp(modele.data());
-    ::setenv("NORVANE_ROOT", d, 1);
-    return std::string(d);
-  }();
+  if (!GRacine.empty()) return;
+  std::string modele = "/tmp/nvbench-" + std::string(6, 'X');  // mkdtemp template
+  const char* d = ::mkdtemp(modele.data());
+  if (!d) std::abort();
+  ::setenv("NORVANE_ROOT", d, 1);
+  GRacine = d;
 }
 
 int LotPour(int64_t taille) { return taille >= (1 << 20) ? 8 : 256; }
@@ -331,5 +336,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const auto& [libelle, mesure] : GMesures) nvbench::ImprimerRatio(libelle, mesure.first, mesure.second, "us");
+  if (!GRacine.empty()) {
+    std::error_code e;
+    std::filesystem::remove_all(GRacine, e);
+  }
   return 0;
 }

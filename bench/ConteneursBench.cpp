@@ -394,7 +394,7 @@ BENCHMARK(BM_Recherche_StdLowerBound)->Apply(Tailles);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  nvbench::InitialiserEntrelace(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   nvbench::TRapportRatios rapport;
   // Every size each benchmark measures, every key type and record kind.

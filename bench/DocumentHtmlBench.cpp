@@ -7,7 +7,12 @@
 // - the whole way from the markup: parse, lay out and paint the same 200 KB
 //   (ours: the source text given, the tree built, laid out and painted;
 //   QTextDocument: setHtml, layout, drawContents) (goal: at most 1x);
-// - lay out again after a width change, 1100 to 880 pixels (goal: at most 16 ms).
+// - lay out again after a width change, 1200 to 1100 pixels and back (goal:
+//   at most 16 ms), a document that lays out whole at both widths: the
+//   layout stops at 65,535 pixels (its error flag deNotFinished), so the run
+//   checks the flag and counts the text nodes placed at each width, and
+//   tables the narrower 880 pixels (where the same document is cut) apart,
+//   with how much of it was placed.
 // The layout and painting rows build the tree through the node tree's
 // operations, so both sides are timed on layout and painting only:
 // QTextDocument's setHtml is outside that timing as the tree's building is
@@ -31,7 +36,7 @@
 namespace {
 
 using Horloge = std::chrono::steady_clock;
-constexpr int kLargeur = 1100, kLargeurEtroite = 880;
+constexpr int kLargeur = 1100, kLargeurLarge = 1200, kLargeurEtroite = 880;
 constexpr size_t kTailleBalisage = 200 * 1024;
 
 // Builds the same content twice: the markup for QTextDocument and the nodes for ours.
@@ -99,6 +104,22 @@ void ImprimerHtml(const char* quoi, const char* libelle, const nvbench::TMesureA
   nvbench::ImprimerRatio(libelle, propre, ancre, "ms");
 }
 
+// The text nodes of a laid-out document, and those the layout placed (given
+// a rectangle): fewer when it stopped at its height limit.
+struct TPlaces {
+  size_t Textes = 0, Places = 0;
+};
+TPlaces TextesPlaces(const THtmlDocument& d) {
+  TPlaces p;
+  for (THtmlContent* n : d.FlatChildNodes) {
+    auto* t = dynamic_cast<THtmlInLine*>(n);
+    if (!t || t->InLineType() != hiText) continue;
+    ++p.Textes;
+    if (!n->FRects.empty()) ++p.Places;
+  }
+  return p;
+}
+
 std::unique_ptr<THtmlDocument> Construire(std::u16string* html) {
   auto doc = std::make_unique<THtmlDocument>();
   Constructeur c;
@@ -136,6 +157,8 @@ int main() {
   const int hauteur = std::min(std::max(tout.Height(), hauteurQt) + 10, 16384);
   std::printf("document: %zu KB of markup, %zu nodes; heights %d px (ours) and %d px (QTextDocument)\n",
               html.size() * sizeof(char16_t) / 2048, modele->FlatChildNodes.size(), tout.Height(), hauteurQt);
+  if (erreurs.Contains(deNotFinished))
+    std::printf("ATTENTION : à %d px, la mise en page s'arrête à 65 535 px (deNotFinished)\n", kLargeur);
 
   forms::TBitmap image(kLargeur, hauteur, forms::pf32bit);
   QImage imageQt(kLargeur, hauteur, QImage::Format_RGB32);
@@ -201,24 +224,73 @@ int main() {
                "document HTML 200 Ko : analyse, mise en page et dessin", complet, "ratio <= 1");
 
   // ---- Re-layout after a width change
+  // Each width laid out once: the height, the error flag, the text nodes placed.
   doc = Construire(nullptr);
-  doc->Draw(&image.Canvas(), forms::TRect{0, 0, kLargeur, hauteur}, TypeDrawOptions{doCalcSize}, erreurs);
+  bool entierPartout = true;
+  for (const int l : {kLargeurLarge, kLargeur, kLargeurEtroite}) {
+    TypeDrawErrors e;
+    const forms::TRect r = doc->Draw(&image.Canvas(), forms::TRect{0, 0, l, hauteur}, TypeDrawOptions{doCalcSize}, e);
+    const TPlaces p = TextesPlaces(*doc);
+    qdoc.setTextWidth(l);
+    const int hq = static_cast<int>(qdoc.documentLayout()->documentSize().height());
+    const bool coupe = e.Contains(deNotFinished) || p.Places < p.Textes;
+    if (coupe && l != kLargeurEtroite) entierPartout = false;
+    std::printf("largeur %d px : hauteur %d px (QTextDocument %d px), %zu noeuds de texte placés sur %zu%s\n", l,
+                r.Height(), hq, p.Places, p.Textes,
+                coupe ? " : MISE EN PAGE COUPÉE à 65 535 px (deNotFinished)" : ", document entier");
+    if (l == kLargeurEtroite && coupe)
+      nvbench::ImprimerMesure("document HTML 200 Ko a 880 px : noeuds de texte places / total (mise en page coupee)",
+                              static_cast<double>(p.Places), static_cast<double>(p.Textes), "noeuds");
+  }
+  // Both sides alternate between the two widths where the document is whole.
   int largeurPropre = kLargeur, largeurAncre = kLargeur;
+  bool coupeeEnMesure = false;
   const nvbench::TMesureAlternee largeur = nvbench::Alterner(
       blocs * 2, 1,
       [&] {
-        largeurPropre = largeurPropre == kLargeur ? kLargeurEtroite : kLargeur;
+        largeurPropre = largeurPropre == kLargeur ? kLargeurLarge : kLargeur;
         TypeDrawErrors e;
         doc->Draw(&image.Canvas(), forms::TRect{0, 0, largeurPropre, hauteur}, TypeDrawOptions{doCalcSize}, e);
+        coupeeEnMesure = coupeeEnMesure || e.Contains(deNotFinished);
       },
       0,
       [&] {
-        largeurAncre = largeurAncre == kLargeur ? kLargeurEtroite : kLargeur;
+        largeurAncre = largeurAncre == kLargeur ? kLargeurLarge : kLargeur;
         qdoc.setTextWidth(largeurAncre);
         qdoc.documentLayout()->documentSize();
       },
       0);
-  ImprimerHtml("nouvelle mise en page après un changement de largeur", "document HTML 200 Ko : changement de largeur",
+  const bool entier = entierPartout && !coupeeEnMesure;
+  if (!entier) std::printf("ATTENTION : la mise en page mesurée a été coupée à 65 535 px\n");
+  // A cut layout is tabled under another label: its figure is not the goal's.
+  ImprimerHtml("nouvelle mise en page après un changement de largeur (1200 / 1100 px)",
+               entier ? "document HTML 200 Ko : changement de largeur"
+                      : "document HTML 200 Ko : changement de largeur (mise en page coupee)",
                largeur, "nôtre <= 16 ms");
+  // On a loaded machine the real time counts the waits for a processor: the
+  // CPU time per layout beside it.
+  nvbench::ImprimerMesure(entier ? "document HTML 200 Ko : changement de largeur [temps CPU]"
+                                 : "document HTML 200 Ko : changement de largeur [temps CPU] (mise en page coupee)",
+                          largeur.Propre.CpuParOperation() / 1000, largeur.Ancre.CpuParOperation() / 1000, "ms");
+
+  // The narrower width as it was measured before: the layout stops at 65,535 px.
+  int largeurPropreE = kLargeur, largeurAncreE = kLargeur;
+  const nvbench::TMesureAlternee etroite = nvbench::Alterner(
+      blocs, 1,
+      [&] {
+        largeurPropreE = largeurPropreE == kLargeur ? kLargeurEtroite : kLargeur;
+        TypeDrawErrors e;
+        doc->Draw(&image.Canvas(), forms::TRect{0, 0, largeurPropreE, hauteur}, TypeDrawOptions{doCalcSize}, e);
+      },
+      0,
+      [&] {
+        largeurAncreE = largeurAncreE == kLargeur ? kLargeurEtroite : kLargeur;
+        qdoc.setTextWidth(largeurAncreE);
+        qdoc.documentLayout()->documentSize();
+      },
+      0);
+  ImprimerHtml("nouvelle mise en page après un changement de largeur (1100 / 880 px, coupée à 880 px)",
+               "document HTML 200 Ko : changement de largeur 1100 / 880 px (coupee a 880 px)", etroite,
+               "constat");
   return 0;
 }

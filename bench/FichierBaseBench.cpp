@@ -1,41 +1,49 @@
-// The article base file against plain buffered file input and output, on the
-// same bytes in the same run: a base of 100 000 small articles in two tables
-// (50 000 cards: ident, name, value; 50 000 links: ident, the card they
-// designate, a text).
+// The article base file against a plain reader and writer of its bytes, on
+// the same bytes in the same run: a base of 100 000 small articles in two
+// tables (50 000 cards: ident, name, value; 50 000 links: ident, the card
+// they designate, a text).
 //
+//   Lecture    the file opened and read into an empty base: the tables and
+//              their ident indexes built. The anchor: the file's bytes read
+//              with stdio into a buffer, then parsed by a plain reader of
+//              the format (header, parameters' section skipped, each data
+//              block's articles: marker, fields) into two vectors of
+//              records, texts widened to UTF-16 as ours holds them, an
+//              ident index (hash map) for each table, and each link's card
+//              found by its ident, as ours finds it (goal: at most 2x).
 //   Ecriture   the whole base written to its file: the content built in
 //              memory, a new file beside, flushed, renamed into place, the
 //              folder flushed, the new file held open (anchor: the file's
-//              bytes written with stdio into a new file, then one fsync)
-//   Lecture    the file opened and read into an empty base: the tables and
-//              their ident indexes built (anchor: the file's bytes read
-//              with stdio into a buffer taken for them, as ours take theirs)
+//              bytes written with stdio into a new file, then one fsync;
+//              the anchor does not build them: tabled as a finding).
 //
-// Two more runs tell the file's own input and output from the rest: the same
-// write into a memory stream, and the same read from the bytes in memory;
-// the differences with the runs above are the time the file itself costs.
+// Two more figures tell the file's own input and output from the rest: the
+// same write into a memory stream, and the same read from the bytes in
+// memory. Every side is timed in the same rounds, their order turned every
+// round (ours first, then the anchor first...); each figure is the median
+// of its rounds.
 //
-// Only the operation is timed (not building or freeing the bases). The run
-// ends with a table: own time, the anchor's, and own / anchor (the goal is
-// at most 2).
-//
-//   build/bench/bench_FichierBaseBench
+//   build-bench/bench/bench_FichierBaseBench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/InitialisationDatabase.h"
 #include "database/basefiles/FournisseursFluxLecture.h"
 #include "foundation/texts/Encodages.h"
 #include "serialisation/formatters/FluxMemoire.h"
+#include "bench/RapportRatios.h"
 #include "serialisation/Serialisation.h"
 #include "tests/database/NetBaseEssai.h"
 
@@ -106,69 +114,170 @@ void Initialiser() {
   (void)fait;
 }
 
-void BM_Propre_Ecriture(benchmark::State& state) {
-  Initialiser();
-  TBaseBanc& banc = Banc();
-  for (auto _ : state) {
-    const auto debut = Horloge::now();
-    banc.Ecrire();
-    state.SetIterationTime(Secondes(debut));
+// ---- The anchor's plain reader of the format.
+
+struct TFicheLue {
+  uint32_t Ident = 0;
+  std::u16string Nom;
+  int32_t Valeur = 0;
+};
+struct TLienLu {
+  uint32_t Ident = 0;
+  uint32_t Fiche = 0;  // the card's place in its vector, plus one (0: none)
+  std::u16string Texte;
+};
+struct TBaseLue {
+  std::vector<TFicheLue> Fiches;
+  std::vector<TLienLu> Liens;
+  std::unordered_map<uint32_t, uint32_t> IndexFiches, IndexLiens;  // ident -> place + 1
+};
+
+class TLecteurSimple {
+ public:
+  TLecteurSimple(const uint8_t* debut, size_t taille) : P(debut), Fin(debut + taille) {}
+  template <class T>
+  T Valeur() {
+    Exiger(sizeof(T));
+    T v;
+    std::memcpy(&v, P, sizeof v);
+    P += sizeof v;
+    return v;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(banc.Octets.size()));
+  void Sauter(size_t n) {
+    Exiger(n);
+    P += n;
+  }
+  // A text: its byte count (32 bits) and its UTF-8 bytes, widened to UTF-16.
+  void Texte(std::u16string& t) {
+    const int32_t n = Valeur<int32_t>();
+    if (n < 0) throw std::runtime_error("longueur négative");
+    Exiger(static_cast<size_t>(n));
+    t.resize(static_cast<size_t>(n));
+    size_t k = 0;
+    for (int32_t i = 0; i < n;) {
+      const uint8_t c = P[i];
+      if (c < 0x80) {
+        t[k++] = c;
+        ++i;
+      } else if ((c & 0xE0) == 0xC0 && i + 1 < n) {
+        t[k++] = static_cast<char16_t>((c & 0x1F) << 6 | (P[i + 1] & 0x3F));
+        i += 2;
+      } else if ((c & 0xF0) == 0xE0 && i + 2 < n) {
+        t[k++] = static_cast<char16_t>((c & 0x0F) << 12 | (P[i + 1] & 0x3F) << 6 | (P[i + 2] & 0x3F));
+        i += 3;
+      } else {
+        throw std::runtime_error("UTF-8 hors du plan de base");
+      }
+    }
+    t.resize(k);
+    P += n;
+  }
+  bool Etiquette(const char* e) {
+    const size_t l = std::strlen(e);
+    if (static_cast<size_t>(Fin - P) < 4 + l) return false;
+    int32_t n;
+    std::memcpy(&n, P, 4);
+    if (n != static_cast<int32_t>(l) || std::memcmp(P + 4, e, l) != 0) return false;
+    P += 4 + l;
+    return true;
+  }
+  void SauterTexte() { Sauter(static_cast<size_t>(Valeur<int32_t>())); }
+  const uint8_t* P;
+  const uint8_t* Fin;
+
+ private:
+  void Exiger(size_t n) const {
+    if (static_cast<size_t>(Fin - P) < n) throw std::runtime_error("fichier tronqué");
+  }
+};
+
+constexpr uint32_t kArticleEcrit = 0x69547241;  // an article's marker ("ArTi")
+
+// The file's header: signature, version, product, kind, country, software
+// version, the base's header, the cipher's canary and secret block, then the
+// parameters' section (skipped: the anchor keeps no parameters).
+void LireEntete(TLecteurSimple& l) {
+  l.Valeur<uint16_t>();
+  l.Valeur<uint8_t>();
+  const uint8_t sousVersion = l.Valeur<uint8_t>();
+  if (sousVersion != 6) throw std::runtime_error("sous-version inattendue");
+  l.Sauter(3 * 4);  // product, kind, country: an ordinal of 32 bits each
+  const int32_t numeros = l.Valeur<int32_t>();  // the software's version: its numbers
+  if (numeros < 0 || numeros > 16) throw std::runtime_error("version illisible");
+  l.Sauter(static_cast<size_t>(numeros) * 4);
+  l.Sauter(48);  // the base's header
+  l.Sauter(16);  // the canary
+  l.Sauter(static_cast<size_t>(l.Valeur<int32_t>()));  // the secret's block
+  if (!l.Etiquette("PARAM")) throw std::runtime_error("PARAM attendu");
+  l.Sauter(static_cast<size_t>(l.Valeur<int32_t>()));
 }
 
-void BM_Ancre_Ecriture(benchmark::State& state) {
-  Initialiser();
-  const std::vector<uint8_t>& octets = Banc().Octets;
-  const fs::path chemin = Dossier() / "ancre.bin";
-  for (auto _ : state) {
-    const auto debut = Horloge::now();
-    FILE* f = std::fopen(chemin.c_str(), "wb");
-    if (!f || std::fwrite(octets.data(), 1, octets.size(), f) != octets.size() || std::fflush(f) != 0 ||
-        ::fsync(fileno(f)) != 0)
-      std::abort();
-    std::fclose(f);
-    state.SetIterationTime(Secondes(debut));
+void LireBaseSimple(const uint8_t* octets, size_t taille, TBaseLue& base) {
+  TLecteurSimple l(octets, taille);
+  LireEntete(l);
+  std::u16string nom;
+  while (l.Etiquette("DATA")) {
+    std::u16string donnee;
+    l.Texte(donnee);
+    l.SauterTexte();  // the block's class
+    const int32_t tailleBloc = l.Valeur<int32_t>();
+    const uint8_t* finBloc = l.P + tailleBloc;
+    if (donnee == u"FICHES" || donnee == u"LIENS") {
+      l.Valeur<uint32_t>();  // the last ident given
+      const uint32_t nombre = l.Valeur<uint32_t>();
+      if (donnee == u"FICHES") {
+        base.Fiches.resize(nombre);
+        base.IndexFiches.reserve(nombre);
+        for (uint32_t i = 0; i < nombre; ++i) {
+          if (l.Valeur<uint32_t>() != kArticleEcrit) throw std::runtime_error("marqueur d'article");
+          TFicheLue& f = base.Fiches[i];
+          f.Ident = l.Valeur<uint32_t>();
+          l.Texte(f.Nom);
+          f.Valeur = l.Valeur<int32_t>();
+          base.IndexFiches.emplace(f.Ident, i + 1);
+        }
+      } else {
+        base.Liens.resize(nombre);
+        base.IndexLiens.reserve(nombre);
+        for (uint32_t i = 0; i < nombre; ++i) {
+          if (l.Valeur<uint32_t>() != kArticleEcrit) throw std::runtime_error("marqueur d'article");
+          TLienLu& k = base.Liens[i];
+          k.Ident = l.Valeur<uint32_t>();
+          const uint32_t fiche = l.Valeur<uint32_t>();
+          l.Texte(k.Texte);
+          if (fiche != 0) {
+            const auto it = base.IndexFiches.find(fiche);
+            k.Fiche = it == base.IndexFiches.end() ? 0 : it->second;
+          }
+          base.IndexLiens.emplace(k.Ident, i + 1);
+        }
+      }
+    }
+    if (l.P != finBloc) {
+      if (l.P > finBloc) throw std::runtime_error("bloc dépassé");
+      l.P = finBloc;  // a block the anchor does not read (the journal)
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(octets.size()));
 }
 
-void BM_Propre_Lecture(benchmark::State& state) {
-  Initialiser();
-  TBaseBanc& banc = Banc();
-  banc.Base->Fichier()->Fermer();
-  for (auto _ : state) {
-    TBaseFichierEssai l(banc.Base->Instanciateur);
+// ---- The sides, each one operation, timed by the caller.
+
+struct TCotes {
+  TBaseBanc& Banc;
+  // Ours: the file opened and read into an empty base (the base's making
+  // and release outside the time).
+  double LecturePropre() {
+    TBaseFichierEssai l(Banc.Base->Instanciateur);
     if (!l->SetNomBase(CheminBase().u16string(), false)) std::abort();
     const auto debut = Horloge::now();
     if (l.Fichier()->Ouvrir(1, false) || l.Fichier()->Lire(0, nullptr, nullptr)) std::abort();
-    state.SetIterationTime(Secondes(debut));
+    const double t = Secondes(debut);
     if (l.Base->Fiches->GetNombre() != kArticlesParTable || l.Base->Liens->GetNombre() != kArticlesParTable) std::abort();
+    return t;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(banc.Octets.size()));
-  if (banc.Base->Fichier()->Ouvrir(2, false)) std::abort();
-}
-
-void BM_Memoire_Ecriture(benchmark::State& state) {
-  Initialiser();
-  TBaseBanc& banc = Banc();
-  for (auto _ : state) {
-    TFluxMemoire flux;
-    TBinaryFormatter cible(TEncoding::UTF8(), &flux, false);
-    const auto debut = Horloge::now();
-    if (banc.Base->Fichier()->Ecrire(cible.CommeIFormatter(), SCC_CertificatActuel, 0.0, false, false, false, nullptr,
-                                     false))
-      std::abort();
-    state.SetIterationTime(Secondes(debut));
-  }
-}
-
-void BM_Memoire_Lecture(benchmark::State& state) {
-  Initialiser();
-  TBaseBanc& banc = Banc();
-  for (auto _ : state) {
-    TBaseFichierEssai l(banc.Base->Instanciateur);
-    TFluxMemoire flux(banc.Octets);
+  double LectureMemoire() {
+    TBaseFichierEssai l(Banc.Base->Instanciateur);
+    TFluxMemoire flux(Banc.Octets);
     TBinaryFormatter source(TEncoding::UTF8(), &flux, false);
     RefPtr<TFournisseurFluxLectureFluxMemoireBrut> fournisseur =
         New<TFournisseurFluxLectureFluxMemoireBrut>(RefPtr<IFormatter>(source.CommeIFormatter()));
@@ -176,83 +285,116 @@ void BM_Memoire_Lecture(benchmark::State& state) {
     fournisseur->PreparerFichier(l.Fichier());
     if (l.Fichier()->Lire(0, nullptr, nullptr)) std::abort();
     fournisseur->RestaurerFichier(l.Fichier());
-    state.SetIterationTime(Secondes(debut));
+    return Secondes(debut);
   }
-}
-
-void BM_Ancre_Lecture(benchmark::State& state) {
-  Initialiser();
-  const size_t taille = Banc().Octets.size();
-  for (auto _ : state) {
-    // The bytes land in memory of their own, as ours do: a buffer taken at
-    // each read (not zero-filled), given back once the time is taken.
+  // The anchor: the bytes read with stdio, then the plain reader.
+  double LectureAncre() {
+    const size_t taille = Banc.Octets.size();
+    TBaseLue base;
     const auto debut = Horloge::now();
     std::unique_ptr<uint8_t[]> lus(new uint8_t[taille]);
     FILE* f = std::fopen(CheminBase().c_str(), "rb");
     if (!f || std::fread(lus.get(), 1, taille, f) != taille) std::abort();
     std::fclose(f);
-    benchmark::DoNotOptimize(lus.get());
-    state.SetIterationTime(Secondes(debut));
+    LireBaseSimple(lus.get(), taille, base);
+    const double t = Secondes(debut);
+    if (base.Fiches.size() != kArticlesParTable || base.Liens.size() != kArticlesParTable) std::abort();
+    return t;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(taille));
-}
-
-void Reglages(benchmark::internal::Benchmark* b) { b->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0); }
-
-BENCHMARK(BM_Propre_Ecriture)->Apply(Reglages);
-BENCHMARK(BM_Ancre_Ecriture)->Apply(Reglages);
-BENCHMARK(BM_Propre_Lecture)->Apply(Reglages);
-BENCHMARK(BM_Ancre_Lecture)->Apply(Reglages);
-BENCHMARK(BM_Memoire_Ecriture)->Apply(Reglages);
-BENCHMARK(BM_Memoire_Lecture)->Apply(Reglages);
-
-// The console's report, then one line per operation: own time, the anchor's,
-// and own / anchor.
-class TRapportRatios : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
-        FTemps[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+  double EcriturePropre() {
+    const auto debut = Horloge::now();
+    Banc.Ecrire();
+    return Secondes(debut);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nbase de %d articles en deux tables, fichier de %zu octets\n", 2 * kArticlesParTable,
-                Banc().Octets.size());
-    std::printf("%-12s %12s %12s %14s\n", "opération", "propre (ms)", "ancre (ms)", "propre/ancre");
-    for (const char* op : {"Ecriture", "Lecture"}) {
-      auto propre = FTemps.find(std::string("BM_Propre_") + op);
-      auto ancre = FTemps.find(std::string("BM_Ancre_") + op);
-      if (propre == FTemps.end() || ancre == FTemps.end() || ancre->second <= 0) continue;
-      std::printf("%-12s %12.2f %12.2f %13.2fx\n", op, propre->second, ancre->second, propre->second / ancre->second);
-    }
-    std::printf("\nle fichier seul (l'opération moins la même en mémoire) :\n");
-    std::printf("%-12s %12s %12s %12s %14s\n", "opération", "propre (ms)", "mémoire (ms)", "ancre (ms)",
-                "fichier/ancre");
-    for (const char* op : {"Ecriture", "Lecture"}) {
-      auto propre = FTemps.find(std::string("BM_Propre_") + op);
-      auto memoire = FTemps.find(std::string("BM_Memoire_") + op);
-      auto ancre = FTemps.find(std::string("BM_Ancre_") + op);
-      if (propre == FTemps.end() || memoire == FTemps.end() || ancre == FTemps.end() || ancre->second <= 0) continue;
-      const double fichier = propre->second - memoire->second;
-      std::printf("%-12s %12.2f %12.2f %12.2f %13.2fx\n", op, propre->second, memoire->second, ancre->second,
-                  fichier / ancre->second);
-    }
+  double EcritureMemoire() {
+    TFluxMemoire flux;
+    TBinaryFormatter cible(TEncoding::UTF8(), &flux, false);
+    const auto debut = Horloge::now();
+    if (Banc.Base->Fichier()->Ecrire(cible.CommeIFormatter(), SCC_CertificatActuel, 0.0, false, false, false, nullptr,
+                                     false))
+      std::abort();
+    return Secondes(debut);
   }
-
- private:
-  std::map<std::string, double> FTemps;
+  double EcritureAncre() {
+    const std::vector<uint8_t>& octets = Banc.Octets;
+    const fs::path chemin = Dossier() / "ancre.bin";
+    const auto debut = Horloge::now();
+    FILE* f = std::fopen(chemin.c_str(), "wb");
+    if (!f || std::fwrite(octets.data(), 1, octets.size(), f) != octets.size() || std::fflush(f) != 0 ||
+        ::fsync(fileno(f)) != 0)
+      std::abort();
+    std::fclose(f);
+    return Secondes(debut);
+  }
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TRapportRatios rapport;
-  benchmark::RunSpecifiedBenchmarks(&rapport);
+int main() {
+  nvbench::Placer();
+  Initialiser();
+  TBaseBanc& banc = Banc();
+  std::printf("base de %d articles en deux tables, fichier de %zu octets\n", 2 * kArticlesParTable, banc.Octets.size());
+  {
+    // The plain reader checked against the file once: every record, every link's card.
+    TBaseLue lue;
+    LireBaseSimple(banc.Octets.data(), banc.Octets.size(), lue);
+    for (size_t i = 0; i < lue.Liens.size(); ++i) {
+      const TLienLu& k = lue.Liens[i];
+      if (k.Fiche == 0 || k.Texte != u"lien " + IntToStr(static_cast<int32_t>(i)) ||
+          lue.Fiches[k.Fiche - 1].Valeur != static_cast<int32_t>((i * 7919) % kArticlesParTable))
+        std::abort();
+    }
+  }
+  TCotes cotes{banc};
+  // NV_BENCH_SEULEMENT=propre (or ancre): that side's read only, 40 times,
+  // for a profile of it (perf).
+  if (const char* seul = std::getenv("NV_BENCH_SEULEMENT")) {
+    banc.Base->Fichier()->Fermer();
+    const bool propre = std::strcmp(seul, "propre") == 0;
+    std::vector<double> t;
+    for (int i = 0; i < 40; ++i) t.push_back((propre ? cotes.LecturePropre() : cotes.LectureAncre()) * 1000);
+    std::printf("lecture, %s seule : médiane %.2f ms\n", seul, nvbench::Mediane(t));
+    Banc().Base.reset();
+    return 0;
+  }
+  // The writes first (ours keeps the file open for writing), then the reads.
+  using Mesure = double (TCotes::*)();
+  struct TSerie {
+    const char* Nom;
+    Mesure Fonction;
+    std::vector<double> Temps;
+  };
+  auto alterner = [&](std::vector<TSerie>& series, int tours) {
+    for (TSerie& s : series) (cotes.*s.Fonction)();  // warm-up
+    for (int t = 0; t < tours; ++t)
+      for (size_t k = 0; k < series.size(); ++k) {
+        // Each round in turn from the front and from the back.
+        TSerie& s = series[t % 2 == 0 ? k : series.size() - 1 - k];
+        s.Temps.push_back((cotes.*s.Fonction)() * 1000);
+      }
+  };
+  const int tours = 2 * nvbench::Blocs(8);
+  std::vector<TSerie> ecritures = {{"écriture, nôtre", &TCotes::EcriturePropre, {}},
+                                   {"écriture, ancre", &TCotes::EcritureAncre, {}},
+                                   {"écriture en mémoire, nôtre", &TCotes::EcritureMemoire, {}}};
+  alterner(ecritures, tours);
+  banc.Base->Fichier()->Fermer();
+  std::vector<TSerie> lectures = {{"lecture, nôtre", &TCotes::LecturePropre, {}},
+                                  {"lecture, ancre", &TCotes::LectureAncre, {}},
+                                  {"lecture en mémoire, nôtre", &TCotes::LectureMemoire, {}}};
+  alterner(lectures, tours);
+  for (const auto* series : {&ecritures, &lectures})
+    for (const TSerie& s : *series)
+      std::printf("%-28s médiane %8.2f ms (%zu tours)\n", s.Nom, nvbench::Mediane(s.Temps), s.Temps.size());
+  const double lp = nvbench::Mediane(lectures[0].Temps), la = nvbench::Mediane(lectures[1].Temps),
+               lm = nvbench::Mediane(lectures[2].Temps);
+  const double ep = nvbench::Mediane(ecritures[0].Temps), ea = nvbench::Mediane(ecritures[1].Temps),
+               em = nvbench::Mediane(ecritures[2].Temps);
+  std::printf("le fichier seul (l'opération moins la même en mémoire) : lecture %.2f ms, écriture %.2f ms\n", lp - lm,
+              ep - em);
+  nvbench::ImprimerRatio("9. fichier de base : lecture (100 000 articles) / lecteur simple en vecteurs", lp, la, "ms");
+  nvbench::ImprimerRatio("fichier de base : ecriture (100 000 articles) / fwrite + fsync des octets", ep, ea, "ms");
   Banc().Base.reset();
-  benchmark::Shutdown();
   return 0;
 }

@@ -2,7 +2,10 @@
 // display list, against a 600-DPI printer) then written by TPdfDocument
 // (QPdfWriter at 600 DPI, then qpdf for the information and, for the
 // protected figure, AES-128 encryption), against the same drawing done
-// straight on a QPdfWriter with QPainter, in memory both. Goal: within 1.5x.
+// straight on a QPdfWriter with QPainter, in memory both, timed in
+// alternating blocks (bench/RapportRatios.h, Alterner). The anchor draws
+// each cell's frame as our canvas's rectangle reaches the PDF: four filled
+// rectangles one pixel thick. Goal: within 1.5x.
 // Each page: a title, a 40 x 5 table of framed cells with their texts, a
 // footer line. Runs on Qt's offscreen platform:
 //   taskset -c 1 ./build/bench/bench_ImpressionBench
@@ -110,7 +113,11 @@ void BareReport() {
     for (int r = 0; r < kRows; ++r)
       for (int k = 0; k < kColumns; ++k) {
         const QRect cell(kLeft + k * kCellW, kTop + r * kCellH, kCellW, kCellH);
-        p.drawRect(cell.adjusted(0, 0, -1, -1));
+        // The frame as our rectangle's pen gives it: four one-pixel rectangles.
+        p.fillRect(QRect(cell.left(), cell.top(), kCellW, 1), Qt::black);
+        p.fillRect(QRect(cell.left(), cell.bottom(), kCellW, 1), Qt::black);
+        p.fillRect(QRect(cell.left(), cell.top() + 1, 1, kCellH - 2), Qt::black);
+        p.fillRect(QRect(cell.right(), cell.top() + 1, 1, kCellH - 2), Qt::black);
         p.drawText(cell.left() + 20, cell.top() + baseline, QString::fromStdU16String(Cells()[r * kColumns + k][0]));
       }
     p.drawLine(kLeft, 6800, kLeft + kColumns * kCellW, 6800);
@@ -119,32 +126,24 @@ void BareReport() {
   benchmark::DoNotOptimize(data.data());
 }
 
-void BM_Rapport100Pages_Metafichiers(benchmark::State& state) {
-  for (auto _ : state) OwnReport(false);
-}
-void BM_Rapport100Pages_MetafichiersProteges(benchmark::State& state) {
-  for (auto _ : state) OwnReport(true);
-}
-void BM_Rapport100Pages_QPdfWriter(benchmark::State& state) {
-  for (auto _ : state) BareReport();
-}
-BENCHMARK(BM_Rapport100Pages_Metafichiers)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Rapport100Pages_MetafichiersProteges)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Rapport100Pages_QPdfWriter)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  nvbench::Placer();
   forms::TApplication app;
-  benchmark::Initialize(&argc, argv);
-  nvbench::TRapportRatios rapport;
-  rapport.Comparer("PDF de 100 pages par metafichiers / QPdfWriter direct", "BM_Rapport100Pages_Metafichiers/repeats:5",
-                   "BM_Rapport100Pages_QPdfWriter/repeats:5");
-  rapport.Comparer("PDF protege de 100 pages par metafichiers / QPdfWriter direct",
-                   "BM_Rapport100Pages_MetafichiersProteges/repeats:5", "BM_Rapport100Pages_QPdfWriter/repeats:5");
-  benchmark::RunSpecifiedBenchmarks(&rapport);
-  benchmark::Shutdown();
+  // Warm-up of both (fonts, glyph caches, qpdf), outside the alternation.
+  OwnReport(false);
+  BareReport();
+  const int blocs = nvbench::Blocs(6);
+  const nvbench::TMesureAlternee libre = nvbench::Alterner(blocs, 1, [] { OwnReport(false); }, -1, BareReport, -1);
+  nvbench::ImprimerProfil("PDF de 100 pages par métafichiers", libre);
+  nvbench::ImprimerRatio("PDF de 100 pages par metafichiers / QPdfWriter direct", libre.Propre.Mediane() / 1000,
+                         libre.Ancre.Mediane() / 1000, "ms");
+  const nvbench::TMesureAlternee protege = nvbench::Alterner(blocs, 1, [] { OwnReport(true); }, -1, BareReport, -1);
+  nvbench::ImprimerProfil("PDF protégé de 100 pages par métafichiers", protege);
+  nvbench::ImprimerRatio("PDF protege de 100 pages par metafichiers / QPdfWriter direct", protege.Propre.Mediane() / 1000,
+                         protege.Ancre.Mediane() / 1000, "ms");
   return 0;
 }

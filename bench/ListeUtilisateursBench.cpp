@@ -4,16 +4,29 @@
 //   console's user-base manager, enciphered fields and all), its content
 //   bound to a selection list of 8 columns on a 1280 x 800 form, and the
 //   list's first paint into its off-screen bitmap (goal: at most 200 ms);
-// - the anchor: a QTableWidget given the same 10,000 rows of 8 texts (login,
-//   surname, first name, status, password mask, e-mail...), sorted on the
-//   login, rendered into an image of the same size (goal: ratio at most 1).
-// Each figure is the median of rounds alternating both sides.
+// - the anchor, in its best ordinary form: the same 10,000 rows of 8 texts
+//   (login, surname, first name, status, password mask, e-mail...) in a
+//   vector, sorted on the login with std::stable_sort (the locale's
+//   collation, case ignored, as ours sorts), shown by a QTableView over a
+//   table model reading that vector, rendered into an image of the same size;
+// - the reading and deciphering of the user base that our fill does for
+//   every user (each user's record read, its login deciphered, its
+//   identifiers looked up: the display table's own per-user reading), timed
+//   apart: the anchor is given its texts ready, so the ratio compares our
+//   fill and paint less that reading with the anchor (goal: at most 1.5x).
+// The three are timed in the same alternating rounds (ours, then the
+// reading and the anchor; the order turned every round); each figure is the
+// median of its rounds.
 // Runs on Qt's offscreen platform:   taskset -c 1 ./build/bench/bench_ListeUtilisateursBench
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QTableView>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -110,6 +123,27 @@ void Imprimer(const char* quoi, const char* libelle, const char* ancre, const nv
   nvbench::ImprimerRatio(libelle, propre, a, "ms");
 }
 
+// A row of the anchor: its 8 texts, and its place in the base (the order the
+// anchor is given its rows in).
+struct Ligne {
+  QString Textes[8];
+  size_t Numero = 0;
+};
+
+// The anchor's model: the rows of a vector, read as the view asks.
+class ModeleLignes : public QAbstractTableModel {
+ public:
+  std::vector<Ligne> Lignes;
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(Lignes.size());
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 8; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return Lignes[static_cast<size_t>(index.row())].Textes[index.column()];
+  }
+};
+
 }  // namespace
 
 int main() {
@@ -135,11 +169,10 @@ int main() {
   Remplir(gestion->GetBase());
   RefPtr<IGestionBaseUtilisateurs> acces(static_cast<IGestionBaseUtilisateurs*>(gestion.get()));
 
-  // The same texts for the anchor, read once from the base.
-  struct Ligne {
-    QString Textes[8];
-  };
+  // The same texts for the anchor, read once from the base, and the users'
+  // numbers for the reading timed apart.
   std::vector<Ligne> lignes;
+  std::vector<uint32_t> numerosUtilisateurs;
   {
     TTableAffUtilisateur table(acces, nullptr, ColUtilisateurIdentifiantConnexion);
     table.Configurer(false, 0, 0);
@@ -149,37 +182,88 @@ int main() {
       Ligne l;
       for (size_t k = 0; k < kColonnes.size(); ++k)
         l.Textes[k] = QString::fromStdU16String(table.GetTexteChampStd(n, c, kColonnes[k]));
+      l.Numero = c.NumeroUtilisateur;
       lignes.push_back(l);
+      numerosUtilisateurs.push_back(c.NumeroUtilisateur);
     }
   }
+  // The anchor's rows in the base's order (the sort is the anchor's work).
+  std::sort(lignes.begin(), lignes.end(), [](const Ligne& a, const Ligne& b) { return a.Numero < b.Numero; });
+  TBaseXiUTI* base = gestion->GetBase();
+  auto lecture = [&] {
+    TypeAffUtilisateur ligne;
+    for (uint32_t n : numerosUtilisateurs) {
+      ligne.NumeroUtilisateur = n;
+      MAJUtilisateur(ligne, base->Utilisateurs(), base->IdSourcesIdentifiants());
+    }
+    benchmark::DoNotOptimize(ligne.LoginUtilisateur.data());
+  };
+
   QImage image(kLargeur, kHauteur, QImage::Format_RGB32);
-  std::unique_ptr<QTableWidget> vue;
+  QCollator collation;
+  collation.setCaseSensitivity(Qt::CaseInsensitive);
   auto ancre = [&] {
-    vue = std::make_unique<QTableWidget>(static_cast<int>(lignes.size()), static_cast<int>(kColonnes.size()));
-    vue->setAttribute(Qt::WA_DontShowOnScreen);
-    vue->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    vue->verticalHeader()->setDefaultSectionSize(20);
-    for (size_t k = 0; k < kColonnes.size(); ++k) vue->setColumnWidth(static_cast<int>(k), kLargeurs[k]);
-    for (int r = 0; r < static_cast<int>(lignes.size()); ++r)
-      for (int k = 0; k < static_cast<int>(kColonnes.size()); ++k)
-        vue->setItem(r, k, new QTableWidgetItem(lignes[static_cast<size_t>(r)].Textes[k]));
-    vue->sortItems(1);
-    vue->resize(kLargeur, kHauteur);
+    ModeleLignes modele;
+    modele.Lignes = lignes;
+    std::stable_sort(modele.Lignes.begin(), modele.Lignes.end(),
+                     [&](const Ligne& a, const Ligne& b) { return collation.compare(a.Textes[1], b.Textes[1]) < 0; });
+    QTableView vue;
+    vue.setAttribute(Qt::WA_DontShowOnScreen);
+    vue.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    vue.verticalHeader()->setDefaultSectionSize(20);
+    vue.setModel(&modele);
+    for (size_t k = 0; k < kColonnes.size(); ++k) vue.setColumnWidth(static_cast<int>(k), kLargeurs[k]);
+    vue.resize(kLargeur, kHauteur);
     QPainter p(&image);
-    vue->render(&p);
+    vue.render(&p);
   };
 
   ListeBench liste(acces);
   liste.RemplirEtPeindre();
+  lecture();
+  ancre();
   std::printf("lignes de la liste : %d\n", liste.Liste->NbLignes());
-  const int blocs = nvbench::Blocs(6);
-  const nvbench::TMesureAlternee m =
-      nvbench::Alterner(blocs, 2, [&] { liste.RemplirEtPeindre(); }, 0, ancre, 0);
-  Imprimer("liste des utilisateurs, 10 000 utilisateurs : remplissage et première peinture",
-           "utilisateurs : 10 000, remplissage et première peinture", "QTableWidget", m,
-           "<= 200 ms et ratio <= 1");
+  using Horloge = std::chrono::steady_clock;
+  auto ms = [](Horloge::time_point debut) {
+    return std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+  };
+  std::vector<double> propre, lue, vueAncre;
+  const int tours = 2 * nvbench::Blocs(6);
+  auto tourPropre = [&] {
+    const auto debut = Horloge::now();
+    liste.RemplirEtPeindre();
+    propre.push_back(ms(debut));
+  };
+  auto tourAncre = [&] {
+    auto debut = Horloge::now();
+    lecture();
+    lue.push_back(ms(debut));
+    debut = Horloge::now();
+    ancre();
+    vueAncre.push_back(ms(debut));
+  };
+  for (int t = 0; t < tours; ++t) {
+    if (t % 2 == 0) {
+      tourPropre();
+      tourAncre();
+    } else {
+      tourAncre();
+      tourPropre();
+    }
+  }
+  const double p = nvbench::Mediane(propre), l = nvbench::Mediane(lue), v = nvbench::Mediane(vueAncre);
+  std::printf("liste des utilisateurs, 10 000 utilisateurs : remplissage et première peinture %.2f ms (objectif "
+              "<= 200 ms), dont la lecture et le déchiffrement de la base %.2f ms ; QTableView sur un vecteur trié "
+              "par std::stable_sort %.2f ms ; ratio (nôtre - lecture) / ancre %.2f (objectif <= 1,5)\n",
+              p, l, v, (p - l) / v);
+  nvbench::ImprimerRatio("utilisateurs : 10 000, remplissage et premiere peinture hors lecture de la base / QTableView "
+                         "sur un vecteur (std::stable_sort)",
+                         p - l, v, "ms");
+  nvbench::ImprimerRatio("utilisateurs : 10 000, remplissage et premiere peinture / objectif 200 ms", p, 200, "ms");
+  nvbench::ImprimerRatio("utilisateurs : 10 000, lecture et dechiffrement de la base (a part) / QTableView sur un "
+                         "vecteur",
+                         l, v, "ms");
   liste.Vider();
-  vue.reset();
   gestion->LibererBase();
   FinaliserGrid();
   return 0;

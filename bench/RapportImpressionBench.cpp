@@ -2,19 +2,28 @@
 // run through the report engine (printable, blocks, page furniture,
 // metafiles, the PDF generation target without protection), against the
 // same text runs and cell frames drawn straight on a QPdfWriter with
-// QPainter, in memory both, in the same run. Goal: within 1.5x.
-// Memory: the heap held at its peak (the end of the generation, or as a
-// page is handed over) in a run of 25, 50 and 100 pages, less what was held
-// before and less the PDF's own bytes, per page (counter "Ko_par_page"),
-// with the pages streamed to the PDF as each is finished (argument 1) and
-// with every page held until the PDF is made (argument 0).
-//   QT_QPA_PLATFORM=offscreen ./build/bench/bench_RapportImpressionBench
+// QPainter, in memory both, in the same run, in alternating blocks
+// (bench/RapportRatios.h, Alterner). The anchor draws each cell's frame as
+// ours reaches the PDF: four filled rectangles one pixel thick (the thin
+// lines of our canvas), not an outlined polygon. Goal: within 1.5x, the
+// pages streamed to the PDF as each is finished; the pages-kept variant
+// (every page held until the PDF is made) is measured against the same
+// anchor in a second alternation.
+// Memory: the heap held at its peak (as a page is handed over, the PDF
+// under way included, or at the end less the finished PDF's own bytes),
+// less what was held before, in runs of 25, 50 and 100 pages, streamed and
+// kept; the growth per
+// page is the slope from 25 to 100 pages (goal, streamed: flat, under 1 KB
+// a page), the anchor's beside it.
+//   QT_QPA_PLATFORM=offscreen ./build-bench/bench/bench_RapportImpressionBench
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <malloc.h>
 #include <memory>
 #include <utility>
@@ -82,29 +91,22 @@ size_t TasKo() {
 }
 
 // The PDF generation target noting the heap in use as each page comes.
-// The PDF being written is held by the document until it ends: its bytes
-// so far are taken as the final size's share of the pages written (pages
-// of one kind), so that what is left is what the report holds.
+// The PDF under way counts there: a document that held its pages written so
+// far in memory would grow with them (only the finished PDF, handed over at
+// the end, is the output's own bytes).
 class TCiblePdfBanc : public TCibleRapportGenerationPDF {
  public:
   using TCibleRapportGenerationPDF::TCibleRapportGenerationPDF;
-  std::vector<std::pair<size_t, int>> FReleves;  // heap (Ko), pages written before this one
+  std::vector<size_t> FReleves;  // heap (Ko) as each page is handed over
   void PrendrePage(int32_t ANumeroPage, forms::TMetafile& APage) override {
-    FReleves.emplace_back(TasKo(), static_cast<int>(FReleves.size()));
+    FReleves.push_back(TasKo());
     TCibleRapportGenerationPDF::PrendrePage(ANumeroPage, APage);
   }
-  size_t PicKo(size_t APdfKo, int APages) const {
-    size_t pic = 0;
-    for (const auto& [tas, ecrites] : FReleves) {
-      const size_t pdf = APdfKo * static_cast<size_t>(ecrites) / static_cast<size_t>(APages);
-      pic = std::max(pic, tas > pdf ? tas - pdf : 0);
-    }
-    return pic;
-  }
+  size_t PicKo() const { return FReleves.empty() ? 0 : *std::max_element(FReleves.begin(), FReleves.end()); }
 };
 
 // The heap in use at its peak, before the pages are released, less the PDF's bytes.
-size_t Rapport(int pages, benchmark::State& state, bool auFil) {
+size_t Rapport(int pages, bool auFil) {
   TRapport rapport;
   rapport.Options().FOrientation = forms::poPortrait;
   rapport.Options().FAvecDate = false;
@@ -127,14 +129,24 @@ size_t Rapport(int pages, benchmark::State& state, bool auFil) {
   }
   cible->LibererDocumentPDF();
   benchmark::DoNotOptimize(pdf.data());
-  if (cible->Documents().DocumentUnique().Pages.Count() != pages) state.SkipWithError("nombre de pages inattendu");
+  if (cible->Documents().DocumentUnique().Pages.Count() != pages) {
+    std::fprintf(stderr, "nombre de pages inattendu\n");
+    std::abort();
+  }
   const size_t sortie = pdf.capacity() / 1024;
-  const size_t tas = std::max(cible->PicKo(sortie, pages), TasKo() > sortie ? TasKo() - sortie : 0);
+  if (std::getenv("NV_BENCH_RAPPORT_SEUL")) {
+    for (size_t k = 0; k < cible->FReleves.size(); ++k) std::printf("page %zu : tas %zu Ko\n", k + 1, cible->FReleves[k]);
+    std::printf("PDF final %zu octets\n", pdf.size());
+  }
+  const size_t tas = std::max(cible->PicKo(), TasKo() > sortie ? TasKo() - sortie : 0);
   rapport.LibererPages();
   return tas;
 }
 
-void Ancre() {
+// The anchor: a QPdfWriter at 600 DPI, the same cells, texts and page
+// numbers; each frame is the four one-pixel rectangles our thin lines give
+// (the end pixel of each side left out, as a line's is). Returns the PDF's size.
+size_t Ancre(int pages) {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
@@ -146,63 +158,127 @@ void Ancre() {
   QFont police(QStringLiteral("Liberation Sans"));
   police.setPixelSize(67);
   p.setFont(police);
-  p.setBrush(Qt::NoBrush);
+  const QColor noir(Qt::black);
   const QFontMetrics m(police);
   const int hauteur = 5700 / kLignesParPage, largeur = 4400 / kColonnes;
-  for (int page = 0; page < 100; ++page) {
+  for (int page = 0; page < pages; ++page) {
     if (page > 0) writer.newPage();
     for (int n = 0; n < kLignesParPage; ++n)
       for (int k = 0; k < kColonnes; ++k) {
-        const QRect cellule(236 + k * largeur, 400 + n * hauteur, largeur, hauteur);
-        p.drawRect(cellule);
-        p.drawText(cellule.left(), cellule.top() + (hauteur - m.height()) / 2 + m.ascent(),
+        const int g = 236 + k * largeur, h = 400 + n * hauteur, d = g + largeur, b = h + hauteur;
+        p.fillRect(QRect(g, h, largeur, 1), noir);
+        p.fillRect(QRect(d, h, 1, hauteur), noir);
+        p.fillRect(QRect(g + 1, b, largeur, 1), noir);
+        p.fillRect(QRect(g, h + 1, 1, hauteur), noir);
+        p.drawText(g, h + (hauteur - m.height()) / 2 + m.ascent(),
                    QString::fromStdU16String(Textes()[(page * kLignesParPage + n) * kColonnes + k]));
       }
     p.drawText(236, 6800, QStringLiteral("Page %1").arg(page + 1));
   }
   p.end();
   benchmark::DoNotOptimize(data.data());
+  return static_cast<size_t>(data.size());
 }
 
-void BM_Rapport100Pages_Moteur(benchmark::State& state) {
-  for (auto _ : state) Rapport(100, state, true);
-}
-void BM_Rapport100Pages_MoteurPagesGardees(benchmark::State& state) {
-  for (auto _ : state) Rapport(100, state, false);
-}
-void BM_Rapport100Pages_QPdfWriter(benchmark::State& state) {
-  for (auto _ : state) Ancre();
-}
-// The heap's growth per page of a report of `pages` pages, at its peak.
-void BM_Rapport_Memoire(benchmark::State& state) {
-  const int pages = static_cast<int>(state.range(0));
-  const bool auFil = state.range(1) != 0;
-  size_t avant = 0, pendant = 0;
-  for (auto _ : state) {
-    avant = TasKo();
-    pendant = Rapport(pages, state, auFil);
+// The anchor's heap at its peak as the report's: as each page begins (the
+// PDF under way, in its buffer, included), or at its end less the PDF's
+// bytes; less what was held before.
+size_t AncreTasKo(int pages) {
+  const size_t avant = TasKo();
+  size_t pdf = 0;
+  size_t tas = 0, pic = 0;
+  {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    QFont police(QStringLiteral("Liberation Sans"));
+    police.setPixelSize(67);
+    p.setFont(police);
+    const int hauteur = 5700 / kLignesParPage, largeur = 4400 / kColonnes;
+    for (int page = 0; page < pages; ++page) {
+      if (page > 0) writer.newPage();
+      pic = std::max(pic, TasKo());
+      for (int n = 0; n < kLignesParPage; ++n)
+        for (int k = 0; k < kColonnes; ++k) {
+          const int g = 236 + k * largeur, h = 400 + n * hauteur;
+          p.fillRect(QRect(g, h, largeur, 1), Qt::black);
+          p.fillRect(QRect(g + largeur, h, 1, hauteur), Qt::black);
+          p.fillRect(QRect(g + 1, h + hauteur, largeur, 1), Qt::black);
+          p.fillRect(QRect(g, h + 1, 1, hauteur), Qt::black);
+          p.drawText(g, h + 50, QString::fromStdU16String(Textes()[(page * kLignesParPage + n) * kColonnes + k]));
+        }
+    }
+    p.end();
+    pdf = static_cast<size_t>(data.capacity()) / 1024;
+    tas = TasKo();
   }
-  state.counters["Ko_par_page"] = pendant > avant ? static_cast<double>(pendant - avant) / pages : 0.0;
+  const size_t net = std::max(pic, tas > pdf ? tas - pdf : 0);
+  return net > avant ? net - avant : 0;
 }
-BENCHMARK(BM_Rapport100Pages_Moteur)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Rapport100Pages_MoteurPagesGardees)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Rapport100Pages_QPdfWriter)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Rapport_Memoire)
-    ->ArgsProduct({{25, 50, 100}, {0, 1}})
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
   setenv("NORVANE_IMPRIMANTES_VIRTUELLES", "", 1);
+  nvbench::Placer();
   forms::TApplication app;
-  benchmark::Initialize(&argc, argv);
-  nvbench::TRapportRatios rapport;
-  rapport.Comparer("Rapport de 100 pages (tableau de 5000 lignes) en PDF / QPdfWriter direct",
-                   "BM_Rapport100Pages_Moteur/repeats:5", "BM_Rapport100Pages_QPdfWriter/repeats:5");
-  benchmark::RunSpecifiedBenchmarks(&rapport);
-  benchmark::Shutdown();
+  // NV_BENCH_RAPPORT_SEUL=<pages>: one streamed report only, for a heap
+  // profile of it (heaptrack).
+  if (const char* seul = std::getenv("NV_BENCH_RAPPORT_SEUL")) {
+    Rapport(4, true);
+    std::printf("%zu Ko\n", Rapport(std::atoi(seul), true));
+    return 0;
+  }
+
+  // Warm-up of both (fonts, glyph caches), outside the alternation.
+  Rapport(4, true);
+  Ancre(4);
+  const int blocs = nvbench::Blocs(6);
+  const nvbench::TMesureAlternee auFil =
+      nvbench::Alterner(blocs, 1, [] { Rapport(100, true); }, -1, [] { Ancre(100); }, -1);
+  nvbench::ImprimerProfil("rapport de 100 pages en PDF, pages au fil", auFil);
+  nvbench::ImprimerRatio("1. rapport de 100 pages (5000 lignes) en PDF, au fil / QPdfWriter, cadres en 4 rectangles",
+                         auFil.Propre.Mediane() / 1000, auFil.Ancre.Mediane() / 1000, "ms");
+  const nvbench::TMesureAlternee gardees =
+      nvbench::Alterner(blocs, 1, [] { Rapport(100, false); }, -1, [] { Ancre(100); }, -1);
+  nvbench::ImprimerProfil("rapport de 100 pages en PDF, pages gardées", gardees);
+  nvbench::ImprimerRatio("1. rapport de 100 pages en PDF, pages gardees / QPdfWriter, cadres en 4 rectangles",
+                         gardees.Propre.Mediane() / 1000, gardees.Ancre.Mediane() / 1000, "ms");
+
+  // Memory: each size measured after a run of the same size (caches warm).
+  for (const bool fil : {true, false}) {
+    std::map<int, double> net;
+    for (const int pages : {25, 50, 100}) {
+      Rapport(pages, fil);
+      malloc_trim(0);
+      const size_t avant = TasKo();
+      const size_t pic = Rapport(pages, fil);
+      net[pages] = pic > avant ? static_cast<double>(pic - avant) : 0.0;
+      std::printf("mémoire, %s, %d pages : %.0f Ko au pic (hors PDF)\n", fil ? "au fil" : "pages gardées", pages,
+                  net[pages]);
+    }
+    const double pente = (net[100] - net[25]) / 75;
+    std::printf("mémoire, %s : %.2f Ko de plus par page (de 25 à 100 pages)\n", fil ? "au fil" : "pages gardées", pente);
+    if (fil) {
+      std::map<int, double> ancre;
+      for (const int pages : {25, 100}) {
+        AncreTasKo(pages);
+        malloc_trim(0);
+        ancre[pages] = static_cast<double>(AncreTasKo(pages));
+      }
+      const double penteAncre = (ancre[100] - ancre[25]) / 75;
+      std::printf("mémoire, QPdfWriter : %.2f Ko de plus par page (de 25 à 100 pages)\n", penteAncre);
+      nvbench::ImprimerMesure("1. memoire au fil, Ko de plus par page (25 a 100 pages) / QPdfWriter", pente,
+                              penteAncre, "Ko");
+    }
+  }
+  std::fflush(stdout);
   return 0;
 }

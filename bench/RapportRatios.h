@@ -204,11 +204,48 @@ inline bool TempsCpu() {
   return t && std::strcmp(t, "cpu") == 0;
 }
 
+// google benchmark's initialisation with the sides interleaved by default:
+// three repetitions of every benchmark in a random interleaving with the
+// others (anchors included), the median reported, unless the command line
+// sets the repetitions or the interleaving itself.
+inline void InitialiserEntrelace(int* argc, char** argv) {
+  static std::vector<std::string> ajouts;
+  static std::vector<char*> arguments;
+  bool repetitions = false, entrelacement = false;
+  for (int i = 1; i < *argc; ++i) {
+    repetitions = repetitions || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    entrelacement = entrelacement || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+  }
+  arguments.assign(argv, argv + *argc);
+  if (!repetitions) {
+    ajouts.push_back("--benchmark_repetitions=3");
+    ajouts.push_back("--benchmark_report_aggregates_only=true");
+  }
+  if (!entrelacement) ajouts.push_back("--benchmark_enable_random_interleaving=true");
+  for (std::string& a : ajouts) arguments.push_back(a.data());
+  int n = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  benchmark::Initialize(&n, arguments.data());
+  // What google benchmark did not take (never one of the arguments added).
+  for (int i = 0; i < n; ++i) argv[i] = arguments[static_cast<size_t>(i)];
+  *argc = n;
+}
+
 // A pinned run's labels say so, so that bench/run tables them apart.
 inline void ImprimerRatio(const std::string& libelle, double propre, double ancre, const char* unite) {
   if (propre <= 0 || ancre <= 0) return;
   std::string l = std::strcmp(Placement(), "libre") == 0 ? libelle : libelle + " [un processeur]";
   std::printf("RATIO\t%s\t%.4g\t%.4g\t%.3f\t%s\n", l.c_str(), propre, ancre, propre / ancre, unite);
+  std::fflush(stdout);
+}
+
+// A figure whose goal is on our own value (a memory growth, a time limit):
+// printed even when the anchor's figure is nothing (its ratio then "nan",
+// which bench/run tables as no ratio).
+inline void ImprimerMesure(const std::string& libelle, double propre, double ancre, const char* unite) {
+  std::string l = std::strcmp(Placement(), "libre") == 0 ? libelle : libelle + " [un processeur]";
+  std::printf("RATIO\t%s\t%.4g\t%.4g\t%s\t%s\n", l.c_str(), propre, ancre,
+              ancre > 0 ? std::to_string(propre / ancre).c_str() : "nan", unite);
   std::fflush(stdout);
 }
 

@@ -164,7 +164,7 @@ void ImprimerFrappesLesPlusLentes() {
 int main(int argc, char** argv) {
   nvbench::Placer();
   SetCurrentLocale(u"fr-FR");
-  benchmark::Initialize(&argc, argv);
+  nvbench::InitialiserEntrelace(&argc, argv);
   nvbench::TRapportRatios rapport;
   for (size_t i = 0; i < std::size(KSaisies); ++i) {
     std::string nom;

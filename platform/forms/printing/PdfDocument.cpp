@@ -1,8 +1,9 @@
 #include "platform/forms/printing/PdfDocument.h"
 
-#include <QBuffer>
+#include <QDir>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <ctime>
 #include "platform/forms/printing/Qpdf.h"
 #include <cstdlib>
@@ -15,8 +16,10 @@
 namespace forms {
 
 struct TPdfDocument::Job {
-  QByteArray data;
-  QBuffer buffer{&data};
+  // The document as the writer makes it goes to a temporary file, mapped
+  // for the final pass, rather than to a growing buffer: a document's pages
+  // are not held in memory while it is written, however many they are.
+  QTemporaryFile file{QDir::tempPath() + QStringLiteral("/norvane-pdf-XXXXXX")};
   std::unique_ptr<QPdfWriter> writer;
   qt::PaintTarget target;
   std::unique_ptr<TCanvas::Device> device;
@@ -42,6 +45,10 @@ bool Latin1Of(StringView text, std::string& bytes, char16_t& refused) {
 }
 
 // A date of the document's information: D:YYYYMMDDHHmmSS, the local time.
+String QtText(const QString& text) {
+  return String(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
 std::string PdfDate(TDateTime when) {
   const double seconds = (when.Value - 25569.0) * 86400.0;
   const std::time_t t = static_cast<std::time_t>(seconds + (seconds >= 0 ? 0.5 : -0.5));
@@ -180,8 +187,8 @@ void TPdfDocument::BeginDoc() {
   if (!SansProtection && !Latin1Of(UserPassword, job->userPassword, refused))
     throw EPdfError(Format(SPdfPasswordNotLatin1, String(1, refused)));
   job->created = CreationDate.Value != 0 ? CreationDate : Now();
-  job->buffer.open(QIODevice::WriteOnly);
-  job->writer = std::make_unique<QPdfWriter>(&job->buffer);
+  if (!job->file.open()) throw EPdfError(Format(SPdfTemporaryFileError, QtText(job->file.errorString())));
+  job->writer = std::make_unique<QPdfWriter>(&job->file);
   job->writer->setResolution(Resolution);
   job->writer->setCreator(QStringLiteral("Norvane"));
   job->writer->setTitle(QString::fromStdU16String(std::u16string(Title)));
@@ -253,13 +260,15 @@ void TPdfDocument::EndDoc() {
   }
   job->target.End();
   job->writer.reset();
-  job->buffer.close();
+  const qint64 size = job->file.size();
+  const uchar* written = job->file.flush() && size > 0 ? job->file.map(0, size) : nullptr;
+  if (!written) throw EPdfError(Format(SPdfTemporaryFileError, QtText(job->file.errorString())));
 
   std::vector<uint8_t> out;
   {
     QpdfSession s;
     qpdf_data q = *s;
-    nv::qpdf::qpdf_read_memory(q, "document", job->data.constData(), static_cast<unsigned long long>(job->data.size()), "");
+    nv::qpdf::qpdf_read_memory(q, "document", reinterpret_cast<const char*>(written), static_cast<unsigned long long>(size), "");
     s.Check();
     const qpdf_oh trailer = nv::qpdf::qpdf_get_trailer(q);
     qpdf_oh info = nv::qpdf::qpdf_oh_get_key(q, trailer, "/Info");
@@ -300,8 +309,8 @@ void TPdfDocument::EndDoc() {
     }
     nv::qpdf::qpdf_write(q);
     s.Check();
-    const unsigned char* written = nv::qpdf::qpdf_get_buffer(q);
-    out.assign(written, written + nv::qpdf::qpdf_get_buffer_length(q));
+    const unsigned char* result = nv::qpdf::qpdf_get_buffer(q);
+    out.assign(result, result + nv::qpdf::qpdf_get_buffer_length(q));
   }
 
   if (inMemory_) {
@@ -314,9 +323,7 @@ void TPdfDocument::EndDoc() {
       file.write(reinterpret_cast<const char*>(out.data()), static_cast<qint64>(out.size())) !=
           static_cast<qint64>(out.size()) ||
       !file.commit()) {
-    const QString why = file.errorString();
-    throw EPdfError(Format(SPdfWriteError, fileName_, String(reinterpret_cast<const char16_t*>(why.utf16()),
-                                              static_cast<size_t>(why.size()))));
+    throw EPdfError(Format(SPdfWriteError, fileName_, QtText(file.errorString())));
   }
 }
 

@@ -1,5 +1,6 @@
 // TPdfDocument: pages of display lists (metafiles) written as a PDF file or
-// into memory. Each page is the metafile replayed at 600 DPI, its fonts
+// into memory. Each page is the metafile replayed at 600 DPI (into a
+// temporary file as it comes, so that the pages are not held), its fonts
 // embedded as subsets; then the document passes through qpdf, which sets
 // its information (Producer and Author "Norvane"), its protection and the
 // optional hexadecimal encoding of its streams.
@@ -35,6 +36,7 @@ NV_RESOURCESTRING(SPdfAlreadyBegun, u"Le document PDF est déjà commencé");
 NV_RESOURCESTRING(SPdfNoFileName, u"Aucun nom de fichier n'est donné pour le document PDF");
 NV_RESOURCESTRING(SPdfWriteError, u"Impossible d'écrire le document PDF « %s » : %s");
 NV_RESOURCESTRING(SPdfLibraryError, u"Erreur à la création du document PDF : %s");
+NV_RESOURCESTRING(SPdfTemporaryFileError, u"Impossible d'écrire le fichier temporaire du document PDF : %s");
 
 class TPdfDocument {
  public:

@@ -4,10 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <malloc.h>
 #include <regex>
 
 #include "platform/system/Processes.h"
 #include "tests/platform/forms/printing/EssaiImpression.h"
+
+// Under a sanitizer the heap is its allocator's: asked of it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NV_ESSAI_PDF_SANITISEUR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NV_ESSAI_PDF_SANITISEUR 1
+#endif
+#endif
+#ifdef NV_ESSAI_PDF_SANITISEUR
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace forms;
 using namespace essai_impression;
@@ -67,6 +80,16 @@ QImage PremierePage(const std::filesystem::path& fichier) {
   CloseHandle(processus);
   EXPECT_EQ(code, 0u);
   return QImage(QString::fromStdString(sortie.string() + ".png"));
+}
+
+// The heap in use, in bytes.
+size_t TasEnUsage() {
+#ifdef NV_ESSAI_PDF_SANITISEUR
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
 }
 
 }  // namespace
@@ -199,4 +222,41 @@ TEST_F(Pdf, UnFichierQuiNePeutEtreEcritDonneUneErreurClaire) {
   TPdfDocument sansNom;
   EXPECT_THROW(sansNom.BeginDoc(), EPdfError);
   EXPECT_THROW(sansNom.EndDoc(), EPdfError);
+}
+
+// A long document written page by page holds no more memory for each page
+// added: the pages already written are not kept (the document so far was
+// held whole in a growing buffer, some kilobytes a page, until its end).
+TEST_F(Pdf, UnLongDocumentNeGardePasSesPagesEnMemoire) {
+  // A page of 60 lines of their own (so that no two pages compress alike).
+  auto page = [&](int numero) {
+    auto p = std::make_unique<TMetafile>();
+    p->SetMMWidth(21000);
+    p->SetMMHeight(29700);
+    TMetafileCanvas c(*p, printer_->Handle());
+    Police(c, 60);
+    for (int l = 0; l < 60; ++l)
+      c.TextOut(300, 300 + 100 * l,
+                FromUtf8("Page " + std::to_string(numero) + ", ligne " + std::to_string(l) + " : " +
+                         std::to_string(numero * 7919 + l * 104729)));
+    return p;
+  };
+  TPdfDocument doc;
+  doc.SansProtection = true;
+  doc.SetInMemoryMode(true);
+  doc.BeginDoc();
+  int numero = 0;
+  for (; numero < 30; ++numero) doc.AddPage(*page(numero));
+  malloc_trim(0);
+  const size_t avant = TasEnUsage();
+  for (; numero < 330; ++numero) doc.AddPage(*page(numero));
+  malloc_trim(0);
+  const size_t apres = TasEnUsage();
+  // 300 pages of some kilobytes each once written: what the writer keeps
+  // of each page (its objects' places) stays well under a kilobyte.
+  EXPECT_LT(apres > avant ? apres - avant : 0, 300u * 512u) << "octets de plus après 300 pages";
+  doc.EndDoc();
+  LecturePdf lu(doc.Bytes());
+  ASSERT_TRUE(lu.Lue());
+  EXPECT_EQ(lu.Pages(), 330);
 }
