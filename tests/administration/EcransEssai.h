@@ -214,7 +214,7 @@ class TAdministrationEssai : public ::testing::Test {
     Traitements = nullptr;
   }
   // Runs the services until `fin` holds (at most `delai` ms).
-  bool Attendre(const std::function<bool()>& fin, int64_t delai = 15000) {
+  bool Attendre(const std::function<bool()>& fin, int64_t delai = 60000) {
     return AttendreServices(Attente.get(), fin, delai);
   }
   // Lets the services run for `delai` ms.

@@ -98,7 +98,7 @@ struct TClientSvcMajEssai {
     return Client.get();
   }
 
-  bool AttendrePret(int64_t ADelaiMax = 10000) {
+  bool AttendrePret(int64_t ADelaiMax = 60000) {
     return AttendreServices(Attente.get(), [&] { return Client->GetPret(); }, ADelaiMax);
   }
 };

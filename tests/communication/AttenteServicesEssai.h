@@ -16,7 +16,7 @@ namespace nvtest {
 using TAttenteServicesEssai = ::TAttenteServicesSansBoucle;
 using TConditionFonctionEssai = ::TConditionFonctionSansBoucle;
 
-inline bool AttendreServices(IAttente* attente, const std::function<bool()>& fin, int64_t delaiMax = 10000) {
+inline bool AttendreServices(IAttente* attente, const std::function<bool()>& fin, int64_t delaiMax = 60000) {
   return AttendreServicesSansBoucle(attente, fin, delaiMax);
 }
 

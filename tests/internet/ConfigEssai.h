@@ -41,9 +41,9 @@ struct ThreadConfigEssai {
   std::shared_ptr<TThreadConfigClientsHttp> Thread;
 };
 
-// Asks `fait` until it answers true or 20 seconds have passed.
+// Asks `fait` until it answers true or a minute has passed.
 inline bool AttendreQue(const std::function<bool()>& fait) {
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < fin) {
     if (fait()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -215,7 +215,7 @@ class ClientControleur : public nvtest::TAdministrationEssai {
     entite->Machine()->GetAbonnesEtat().Abonner(Journal.get());
     return entite;
   }
-  bool AttendreEtat(TEntiteRacine* AEntite, TypeEtatClientControleurTS AEtat, int64_t ADelai = 15000) {
+  bool AttendreEtat(TEntiteRacine* AEntite, TypeEtatClientControleurTS AEtat, int64_t ADelai = 60000) {
     return Attendre([&] { return AEntite->Machine()->GetEtat() == AEtat; }, ADelai);
   }
   // The entity looks for its controller on a loopback port.

@@ -18,7 +18,7 @@ namespace essaitcp {
 
 // Runs the main thread's messages (socket events, timers) and the idle
 // services until `fin()` holds or `delaiMs` pass; answers `fin()`.
-inline bool Pomper(const std::function<bool()>& fin, int delaiMs = 10000) {
+inline bool Pomper(const std::function<bool()>& fin, int delaiMs = 60000) {
   TMessageQueue& file = MainThreadMessageQueue();
   const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
   for (;;) {

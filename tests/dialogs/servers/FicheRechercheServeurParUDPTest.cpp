@@ -223,7 +223,8 @@ TEST(RechercheServeurParUDP, DatagrammesEtrangersIgnores) {
     Pomper();
     EXPECT_EQ(e.Lignes(), 0u);
   }
-  EXPECT_EQ(diffusion.NombreRequetes(), 4u);
+  // The broadcasts travel as the group's requests do: counted once arrived.
+  EXPECT_TRUE(PomperJusqua([&] { return diffusion.NombreRequetes() == 4u; })) << diffusion.NombreRequetes();
   // The last one passed the check (its description alone was unreadable): an
   // answer to the group came, so the broadcasts stop.
   groupe.Repondre({});

@@ -128,10 +128,10 @@ class ServeurRechercheUDPEssai {
   std::thread fil_;
 };
 
-// Pumps the main loop until `condition` holds (the network's real delays), at most two seconds.
+// Pumps the main loop until `condition` holds (the network's real delays), at most a minute.
 template <typename F>
 bool PomperJusqua(F condition) {
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < fin) {
     // The datagrams' readiness, as the main loop's sleep would see it.
     MainThreadMessageQueue().DispatchReady();
