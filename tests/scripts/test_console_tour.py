@@ -371,11 +371,15 @@ class TourDeLaConsole(ScenarioSurEcranX):
         self.assistance(ASSISTANCE_SERVEUR, "serveur-assistance")
 
         # "Gestion des plannings", pointed at the demonstration's controller.
+        bandeau = (gx + 150, gy + 40, largeur - 300, 60)
+        ancien = self.zone(self.x.capture(), bandeau)
         self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
+        self.capture_stable(self.nom("plannings"), lambda i: self.part_identique(self.zone(i, bandeau), ancien) < 0.98,
+                            20, "« Gestion des plannings » ne s'est pas affichée")
         # Its tab "Paramètres de connexion" shows chosen, its content blank
-        # until it is clicked (a fault of the console, left to mend).
-        self.capture_stable(self.nom("plannings"), lambda i: self.lignes_de_texte(i) == 0, 20,
-                            "« Gestion des plannings » ne s'est pas affichée")
+        # until it is clicked: on the switch the console's lock still follows
+        # the tile left, the new tile's entity stays locked (a fault left to
+        # mend). A person clicks the tab.
         self.onglet(0, "plannings-onglet-1-premier")
 
         def blanc(image, point):
