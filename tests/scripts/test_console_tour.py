@@ -409,16 +409,29 @@ class TourDeLaConsole(ScenarioSurEcranX):
         print("plannings, Configuration :", titres)
         self.assistance(ASSISTANCE_PLANNINGS, "plannings-assistance")
 
-        # Back to the server's tile; "Fichier" > "Quitter" (its shortest
-        # caption). Its other entry, "Arrêter l'application ...", is left
-        # alone: it stops the server's web service (and the demonstration
-        # server with it, a fault left to mend).
+        # Back to the server's tile; its "Fichier" menu: "Arrêter l'application
+        # ..." (its longest caption) stops the demonstration server, with the
+        # console still connected to its controller; the server ends cleanly
+        # and the tile says so. Then "Quitter" (the shortest).
         self.cliquer(gx + TUILE_DEMONSTRATION[0], gy + TUILE_DEMONSTRATION[1])
         self.capture_stable(self.nom("retour-au-serveur"), lambda i: self.lignes_de_texte(i) >= 2, 20,
                             "le serveur de démonstration ne montre plus ses onglets")
         _, _, articles = self.ouvrir_menu(MENU_FICHIER, "serveur-fichier")
-        actifs = [a for a in articles if a[1]]
         self.assertEqual(len(articles), 3, f"« Fichier » n'a pas ses trois entrées : {articles}")
+        actifs = [a for a in articles if a[1]]
+        y, _, gauche, droite = max(actifs, key=lambda a: a[3] - a[2])
+        ancien = self.zone(self.x.capture(), self.contenu())
+        self.cliquer((gauche + droite) // 2, y)
+        try:
+            code = demonstration.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail(f"« Arrêter l'application » n'a pas arrêté le serveur ({self.echec('arreter')()})")
+        self.assertEqual(code, 0, "le serveur de démonstration ne s'est pas arrêté proprement")
+        self.capture_stable(self.nom("serveur-arrete"),
+                            lambda i: self.part_identique(self.zone(i, self.contenu()), ancien) < 0.98, 20,
+                            "la console ne montre pas le serveur arrêté")
+        _, _, articles = self.ouvrir_menu(MENU_FICHIER, "serveur-fichier")
+        actifs = [a for a in articles if a[1]]
         y, _, gauche, droite = min(actifs, key=lambda a: a[3] - a[2])
         self.cliquer((gauche + droite) // 2, y)
         try:
