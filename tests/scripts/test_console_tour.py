@@ -36,7 +36,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ScenarioSurEcranX, attendre, decouper, lire_ligne, pixel  # noqa: E402
+from ecran_x import CADENAS, ScenarioSurEcranX, attendre, decouper, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tour.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -186,7 +186,10 @@ class TourDeLaConsole(ScenarioSurEcranX):
         zone = self.contenu()
         ancien = self.zone(avant, zone)
         self.cliquer(x, y)
-        self.capture_stable(self.nom(texte), lambda i: self.part_identique(self.zone(i, zone), ancien) < 0.98, 20,
+        # The chosen tab (the console may choose one itself, "Liste des
+        # plannings" once connected) stays as it is.
+        self.capture_stable(self.nom(texte),
+                            lambda i: choisi or self.part_identique(self.zone(i, zone), ancien) < 0.98, 20,
                             f"l'onglet « {texte} » n'a rien changé")
         return True
 
@@ -332,12 +335,16 @@ class TourDeLaConsole(ScenarioSurEcranX):
 
     # ---- The tour.
 
-    def identification(self, texte):
+    def identification(self, texte, compte_garde=False):
+        """The login, typed as a person does once it shows: the account and
+        its password, or the password alone when the login keeps the
+        account (the padlock's, the focus in its password)."""
         dialogue, _ = self.fenetre_nommee(IDENTIFICATION, 20, self.nom(texte + "-echec"))
         self.capture_stable(self.nom(texte), self.peinte(self.x.geometrie(dialogue)), 10,
                             "le login ne s'est pas peint")
-        self.taper(COMPTE)
-        self.x.xdotool("key", "Tab")
+        if not compte_garde:
+            self.taper(COMPTE)
+            self.x.xdotool("key", "Tab")
         self.taper(MOT_DE_PASSE)
         self.x.xdotool("key", "Return")
         self.sans_fenetre(IDENTIFICATION, 15, self.nom(texte + "-echec-restee"))
@@ -369,6 +376,32 @@ class TourDeLaConsole(ScenarioSurEcranX):
         _, titres = self.menu(MENU_CONFIGURATION, "serveur-configuration")
         print("serveur, Configuration :", titres)
         self.assistance(ASSISTANCE_SERVEUR, "serveur-assistance")
+
+        # The banner's "Se connecter": the web service connected to its
+        # controller (the login asked again); "Paramètres de publication" opens then.
+        bandeau = (gx + 150, gy + 40, largeur - 300, 60)
+        ancien = self.zone(self.x.capture(), bandeau)
+        self.cliquer(gx + largeur + BOUTON_BANNIERE[0], gy + BOUTON_BANNIERE[1])
+        self.identification("serveur-se-connecter")
+        self.capture_stable(self.nom("serveur-connecte"),
+                            lambda i: self.part_identique(self.zone(i, bandeau), ancien) < 0.98, 20,
+                            "le bandeau ne montre pas le service web connecté")
+        self.assertTrue(self.onglet(1, "serveur-parametres-de-publication"),
+                        "« Paramètres de publication » reste désactivé, le service web connecté")
+
+        # The padlock locks the console (the lock picture), and a click on it
+        # asks the login again, which opens the tab again.
+        zone = self.contenu()
+        ancien = self.zone(self.x.capture(), zone)
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        verrouillee, _ = self.capture_stable(self.nom("verrouillee"),
+                                             lambda i: self.part_identique(self.zone(i, zone), ancien) < 0.9, 20,
+                                             "le cadenas n'a pas verrouillé la console")
+        self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        self.identification("deverrouillage", compte_garde=True)
+        self.capture_stable(self.nom("deverrouillee"),
+                            lambda i: self.part_identique(self.zone(i, zone), ancien) > 0.9, 20,
+                            "la console ne montre pas de nouveau l'onglet une fois déverrouillée")
 
         # "Gestion des plannings", pointed at the demonstration's controller.
         bandeau = (gx + 150, gy + 40, largeur - 300, 60)
