@@ -61,6 +61,10 @@ ASSISTANCE_SERVEUR = (-79, 12)
 ASSISTANCE_PLANNINGS = (-54, 12)
 BOUTON_BANNIERE = (-67, 71)
 
+# The sheets of "Utilisateurs du réseau" (from the window's top left corner),
+# the first one last.
+FEUILLES_UTILISATEURS = [("profils-d-utilisation", (525, 119)), ("affectation-dans-les-profils", (643, 119)),
+                         ("liste-des-utilisateurs", (421, 119))]
 ONGLETS_SERVEUR = ["Paramètres de connexion", "Paramètres de publication", "Mise à jour automatique",
                    "Journal des opérations", "Administration à distance"]
 ONGLETS_PLANNINGS = ["Paramètres de connexion", "Liste des plannings", "Utilisateurs du réseau"]
@@ -438,6 +442,15 @@ class TourDeLaConsole(ScenarioSurEcranX):
         self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
         desactives = self.onglets(ONGLETS_PLANNINGS, "plannings")
         self.assertEqual(desactives, [], "des onglets ne s'ouvrent pas")
+        # "Utilisateurs du réseau" again: its sheets, each shown by its click.
+        self.onglet(2, "plannings-utilisateurs")
+        zone = self.contenu()
+        for nom, (x, y) in FEUILLES_UTILISATEURS:
+            ancien = self.zone(self.x.capture(), zone)
+            self.cliquer(gx + x, gy + y)
+            self.capture_stable(self.nom("utilisateurs-" + nom),
+                                lambda i: self.part_identique(self.zone(i, zone), ancien) < 0.98, 20,
+                                f"la feuille « {nom} » ne s'est pas affichée")
         _, titres = self.menu(MENU_CONFIGURATION, "plannings-configuration")
         print("plannings, Configuration :", titres)
         self.assistance(ASSISTANCE_PLANNINGS, "plannings-assistance")
