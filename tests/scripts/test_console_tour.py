@@ -60,6 +60,8 @@ CONTENU = (362, 106, 1105, 745)
 ASSISTANCE_SERVEUR = (-79, 12)
 ASSISTANCE_PLANNINGS = (-54, 12)
 BOUTON_BANNIERE = (-67, 71)
+# From its top left corner, on "Mise à jour automatique".
+VOIR_JOURNAL_MAJ = (482, 155)
 
 # The sheets of "Utilisateurs du réseau" (from the window's top left corner),
 # the first one last.
@@ -377,6 +379,14 @@ class TourDeLaConsole(ScenarioSurEcranX):
         # The server's tile: its tabs, its menus, its banner's buttons.
         desactives = self.onglets(ONGLETS_SERVEUR, "serveur")
         self.assertLessEqual(set(desactives), {"Paramètres de publication"}, "des onglets ne s'ouvrent pas")
+        # "Mise à jour automatique": "Voir le journal du service de mise à jour".
+        self.onglet(2, "serveur-mise-a-jour")
+        avant_image, avant = self.x.capture(), self.fenetres()
+        self.cliquer(gx + VOIR_JOURNAL_MAJ[0], gy + VOIR_JOURNAL_MAJ[1])
+        fenetre, titre, rectangle = self.nouvelle(avant, 30, "journal-mise-a-jour")
+        self.pas_une_boite(titre, "journal-mise-a-jour")
+        self.fermer_par_echap(fenetre, rectangle, avant_image, "journal-mise-a-jour")
+
         _, titres = self.menu(MENU_CONFIGURATION, "serveur-configuration")
         print("serveur, Configuration :", titres)
         self.assistance(ASSISTANCE_SERVEUR, "serveur-assistance")
