@@ -2,14 +2,24 @@
 """A tour of the console as a newcomer makes it from scripts/run-console, on an
 X server of its own (Xvfb): the demonstration server started as that script
 starts it (its data server and its controller, on ports of its own here),
-the console logged in to each tile (the demonstration account), every tab of
-each tile clicked, every entry of the menus ("Fichier", "Configuration")
-and the banner's "Assistance" clicked once, every window they open closed
-with Escape, and the console left through "Fichier" > "Quitter".
+the console logged in to each tile with the demonstration account.
+
+On the demonstration server's tile: every tab clicked ("Paramètres de
+publication", greyed, only once the banner's "Se connecter" has connected
+the web service), "Voir le journal du service de mise à jour", every entry
+of "Configuration" (the pages of "Administration des paramètres Windows"
+each clicked), "Assistance", the padlock (the console locked, then unlocked
+by the login). On "Gestion des plannings", connected to the controller:
+every tab, the sheets of "Utilisateurs du réseau", every entry of
+"Configuration", "Assistance". Every window they open is closed with
+Escape: it must leave the screen and the main window show again where it
+stood. Last, back on the server's tile, "Fichier" > "Arrêter l'application
+..." (the demonstration server ends cleanly, the tile shows it stopped) and
+"Fichier" > "Quitter".
 
 One click per action, never repeated. The scenario fails on a click that
-changes nothing (no window and no visible change), a window that does not
-close on Escape or leaves the main window unpainted where it stood, a window
+changes nothing (no window and no visible change), a message box where a
+window was asked for, a window that does not close on Escape, a window
 left over at the end, a line in the console's output (its standard output
 and error) or an event of warning or error level in its operations journal,
 and a console that does not end cleanly.
@@ -18,8 +28,7 @@ The desktop's handler of documents and folders (xdg-open: the file manager
 for "Accéder aux fichiers de configuration de l'application ...", the
 browser for the maker's pages) is a stand-in on the console's PATH that
 writes what it was asked to open: the console's side of those entries is
-what is checked. "Arrêter l'application ..." stops the server's web service
-at once: it is clicked last, just before "Quitter".
+what is checked.
 
 The screenshots are kept in OUTPUT_FOLDER (under the build folder); the
 user's guide takes pictures from them.
@@ -244,20 +253,17 @@ class TourDeLaConsole(ScenarioSurEcranX):
         image = self.x.capture()
         return menu, rectangle, self.articles(image, rectangle)
 
-    def entree(self, point, rang, texte, fin=False):
+    def entree(self, point, rang, texte):
         """The menu opened, its entry `rang` clicked: a window opens, shown,
         then closed with Escape; or the desktop is asked to open a folder or
-        a page (that folder must be there). `fin`: the entry ends the
-        console, nothing is waited for. What opened: a window's title or the
-        path asked of the desktop."""
+        a page (that folder must be there). What opened: a window's title or
+        the path asked of the desktop."""
         avant_image = self.x.capture()
         avant = self.fenetres()
         ouvertures = len(self.ouvertures_demandees())
         menu, _, articles = self.ouvrir_menu(point, texte + "-menu")
         y, _, gauche, droite = articles[rang]
         self.cliquer((gauche + droite) // 2, y)
-        if fin:
-            return None
         attendre(lambda: menu not in self.fenetres(), 10,
                  lambda: f"{texte} : le menu ne s'est pas fermé au clic ({self.echec(texte)()})")
         attendre(lambda: self.fenetres() - avant or len(self.ouvertures_demandees()) > ouvertures, 30,
@@ -285,7 +291,8 @@ class TourDeLaConsole(ScenarioSurEcranX):
         each clicked once (a strip of captions at its top left)."""
         x, y, l, h = rectangle
         image = self.x.capture()
-        # A page control's captions: dark text on the row 10 pixels from the top.
+        # "Administration des paramètres Windows": its second and third pages
+        # (their captions on its top row).
         if not self.titre(fenetre).startswith("Administration des paramètres Windows"):
             return
         for dx in (207, 331):
@@ -295,18 +302,17 @@ class TourDeLaConsole(ScenarioSurEcranX):
                                            lambda i: self.part_identique(self.zone(i, rectangle), ancien) < 0.95, 10,
                                            f"{texte} : la page de la fenêtre ne s'est pas affichée")
 
-    def menu(self, point, mot, exclus=()):
-        """Every enabled entry of a menu but those `exclus` picks out of its
-        entries; the menu is opened once more to count them. The entries' number
-        and the titles of the windows they opened."""
+    def menu(self, point, mot):
+        """Every enabled entry of a menu, each from the menu opened anew (once
+        first, closed with Escape, to find them). The entries and what each
+        opened."""
         _, _, articles = self.ouvrir_menu(point, mot + "-menu")
         self.x.xdotool("key", "Escape")
         attendre(lambda: len(self.fenetres()) == 1, 10,
                  lambda: f"le menu « {mot} » ne s'est pas fermé sur Échap ({self.echec(mot)()})")
         titres = []
-        ignores = exclus(articles) if callable(exclus) else set()
         for rang, (_, actif, _, _) in enumerate(articles):
-            if actif and rang not in ignores:
+            if actif:
                 titres.append(self.entree(point, rang, f"{mot}-{rang + 1}"))
         return articles, titres
 
@@ -387,8 +393,10 @@ class TourDeLaConsole(ScenarioSurEcranX):
         self.pas_une_boite(titre, "journal-mise-a-jour")
         self.fermer_par_echap(fenetre, rectangle, avant_image, "journal-mise-a-jour")
 
-        _, titres = self.menu(MENU_CONFIGURATION, "serveur-configuration")
-        print("serveur, Configuration :", titres)
+        _, ouverts = self.menu(MENU_CONFIGURATION, "serveur-configuration")
+        self.assertEqual(ouverts[:2] + ouverts[3:], ["Configuration HTTP", "Administration des paramètres Windows",
+                                                     "A propos"])
+        self.assertTrue(ouverts[2].rstrip("/").endswith("SERVICEWEB"), ouverts)
         self.assistance(ASSISTANCE_SERVEUR, "serveur-assistance")
 
         # The banner's "Se connecter": the web service connected to its
@@ -461,8 +469,8 @@ class TourDeLaConsole(ScenarioSurEcranX):
             self.capture_stable(self.nom("utilisateurs-" + nom),
                                 lambda i: self.part_identique(self.zone(i, zone), ancien) < 0.98, 20,
                                 f"la feuille « {nom} » ne s'est pas affichée")
-        _, titres = self.menu(MENU_CONFIGURATION, "plannings-configuration")
-        print("plannings, Configuration :", titres)
+        _, ouverts = self.menu(MENU_CONFIGURATION, "plannings-configuration")
+        self.assertEqual(ouverts, ["Administration des paramètres Windows", "A propos"])
         self.assistance(ASSISTANCE_PLANNINGS, "plannings-assistance")
 
         # Back to the server's tile; its "Fichier" menu: "Arrêter l'application
