@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <string>
 
 #include "application/information/LancementADistance.h"
 #include "foundation/objects/ObjHandle.h"
@@ -16,6 +17,26 @@
 namespace {
 
 constexpr uint32_t kCodeDelaiDepasse = ERROR_TIMEOUT;  // 1460
+
+// Whether the desktop's program `AProgramme` is in a folder of the PATH:
+// without it, nothing on this machine opens the document (not a missing
+// document, which is what starting it would report).
+bool ProgrammeDuBureauPresent(const char* AProgramme) {
+  const char* chemin = ::getenv("PATH");
+  std::string dossiers = chemin ? chemin : "";
+  size_t debut = 0;
+  for (;;) {
+    const size_t fin = dossiers.find(':', debut);
+    std::string dossier = dossiers.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut);
+    if (dossier.empty()) dossier = ".";
+    const std::string candidat = dossier + "/" + AProgramme;
+    struct stat st {};
+    if (::stat(candidat.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidat.c_str(), X_OK) == 0)
+      return true;
+    if (fin == std::string::npos) return false;
+    debut = fin + 1;
+  }
+}
 
 // What to start for a file and a verb: the program itself, or the desktop's
 // handler for a document; false with the code when nothing fits.
@@ -43,6 +64,10 @@ bool ProgrammePour(StringView AFichier, StringView AVerbe, const std::vector<Str
   // A name starting with "-" would read as an option: make it a path.
   if (natif[0] == '-') natif = "./" + natif;
   if (verbeLancer || SameText(AVerbe, u"edit") || SameText(AVerbe, u"explore")) {
+    if (!ProgrammeDuBureauPresent("xdg-open")) {
+      ACode = ERROR_NO_ASSOCIATION;
+      return false;
+    }
     ADepart.program = u"xdg-open";
     ADepart.arguments = {FromUtf8(natif)};
     return true;

@@ -96,7 +96,10 @@ class TServeurTcpDemonstration : public TObjetInterfacable {
     FFacade->SetActif(false);
     FInterlocuteur = nullptr;
     FConnecteur = nullptr;
-    FFacade->Free();
+    // A console still connected holds the facade through its connection: it
+    // goes with the last of them (freed here, it raised in a destructor and
+    // the server ended on "terminate" when a console asked it to stop).
+    FFacade->LibererDesQuePossible();
     if (FPompe) TServicesApplication::Enlever(FPompe.get());
   }
 

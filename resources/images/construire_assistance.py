@@ -8,6 +8,9 @@
   flagIT, flagBE, flagCH, flagNL, flagDE,
   flagGB, flagMA, flagCA, flagUS, flagFR the distribution countries' flags (24 x 16)
   IdentificationApplication*TS           the icons of the kinds of application (32 px)
+  AssistanceAide, AssistanceFAQ, AssistanceForum, AssistanceTuto,
+  AssistanceDocumentation, AssistanceRGPD, AssistanceEmail,
+  AssistanceTel, AssistanceTelechargement the assistance window's tiles (32 px)
 
 Pure Python (zlib), on construire_marques.py's canvas; the banner is written
 by the small baseline JPEG encoder below (4:4:4, quality 90, fixed-length
@@ -170,6 +173,69 @@ def icones():
     return r
 
 
+# The assistance window's tiles: the maker's pages, the support services
+# and the download, each a rounded square with a white sign.
+def icones_assistance():
+    def aide(t):
+        t.tracer([_ellipse(16, 12, 5, 4.5, 180, 400) + [(16, 17.5), (16, 19.5)]], 2.4, BLANC)
+        t.remplir(lambda x, y: (x - 16) ** 2 + (y - 23.5) ** 2 <= 2.6, BLANC)
+
+    def bulle(t, x0, y0, l, h, couleur=BLANC):
+        t.tracer([[(x0, y0), (x0 + l, y0), (x0 + l, y0 + h), (x0 + 7, y0 + h), (x0 + 3, y0 + h + 4),
+                   (x0 + 3, y0 + h), (x0, y0 + h), (x0, y0)]], 1.8, couleur)
+
+    def faq(t):
+        bulle(t, 8, 8, 16, 11)
+        t.tracer([[(11.5, 12), (20.5, 12)], [(11.5, 15.5), (18, 15.5)]], 1.5, BLANC)
+
+    def forum(t):
+        bulle(t, 6, 7, 13, 9)
+        t.tracer([[(22, 12), (26, 12), (26, 21), (24, 21), (24, 24.5), (20.5, 21), (13, 21), (13, 19)]], 1.8, BLANC)
+
+    def tuto(t):
+        t.tracer([[(7, 9), (25, 9), (25, 23), (7, 23), (7, 9)]], 1.8, BLANC)
+        t.remplir(lambda x, y: x >= 13.5 and abs(y - 16) <= (20 - x) * 0.75, BLANC)
+
+    def documentation(t):
+        t.tracer([[(10, 7), (19, 7), (23, 11), (23, 25), (10, 25), (10, 7)], [(19, 7), (19, 11), (23, 11)]], 1.7, BLANC)
+        t.tracer([[(13, 15), (20, 15)], [(13, 18.5), (20, 18.5)], [(13, 22), (18, 22)]], 1.4, BLANC)
+
+    def rgpd(t):
+        t.tracer([[(16, 6.5), (24, 9.5), (23.5, 17), (16, 25.5), (8.5, 17), (8, 9.5), (16, 6.5)]], 1.8, BLANC)
+        t.tracer([[(12.5, 16), (15, 18.5), (19.5, 13)]], 1.8, BLANC)
+
+    def courriel(t):
+        t.tracer([[(7, 10), (25, 10), (25, 23), (7, 23), (7, 10)], [(7, 10.5), (16, 17.5), (25, 10.5)]], 1.8, BLANC)
+
+    def telephone(t):
+        t.tracer([_ellipse(16, 17, 9, 8.5, 200, 340)], 4, BLANC)
+        t.remplir(lambda x, y: abs(x - 9) <= 2.5 and 13.5 <= y <= 19 or abs(x - 23) <= 2.5 and 13.5 <= y <= 19, BLANC)
+        t.tracer([[(11, 24), (21, 24)]], 2.2, BLANC)
+
+    def telechargement(t):
+        t.tracer([[(16, 7), (16, 19)], [(11, 14.5), (16, 19.5), (21, 14.5)], [(8, 20), (8, 24.5), (24, 24.5), (24, 20)]],
+                 2.2, BLANC)
+
+    signes = {
+        'AssistanceAide': ((0x2B, 0x6C, 0xC4), aide),
+        'AssistanceFAQ': ((0x1F, 0x8A, 0x70), faq),
+        'AssistanceForum': ((0x6A, 0x4C, 0x93), forum),
+        'AssistanceTuto': ((0xC0, 0x56, 0x1A), tuto),
+        'AssistanceDocumentation': ((0x00, 0x7F, 0xA3), documentation),
+        'AssistanceRGPD': ((0x4B, 0x4B, 0x4B), rgpd),
+        'AssistanceEmail': ((0x1A, 0x70, 0xC6), courriel),
+        'AssistanceTel': ((0x2D, 0x7C, 0x6D), telephone),
+        'AssistanceTelechargement': ((0xA3, 0x2E, 0x5A), telechargement),
+    }
+    r = {}
+    for nom, (couleur, signe) in signes.items():
+        t = Toile(32, 32)
+        carre(t, couleur)
+        signe(t)
+        r[nom] = t
+    return r
+
+
 def banniere():
     L, H = 411, 110
     t = Toile(L, H)
@@ -315,6 +381,7 @@ def main():
     images = {'AssistanceLogoNorvane': logo()}
     images.update(drapeaux())
     images.update(icones())
+    images.update(icones_assistance())
     for nom, toile in images.items():
         with open(f'{dossier}/{nom}.png', 'wb') as f:
             f.write(png(toile.pixels))

@@ -172,6 +172,24 @@ TEST(LancementProcessus, LExplorateurOuvreLeDossierDuFichierOuLeDossierLuiMeme) 
   EXPECT_EQ(ouvreur.Journal(), "[" + dossier.string() + "/]");
 }
 
+// A desktop without xdg-open: the folder is there, nothing opens it; said so,
+// not as a missing file.
+TEST(LancementProcessus, SansOuvreurDuBureauLeDossierPresentEstDitSansProgrammeAssocie) {
+  const auto vide = nvtest::FreshFolder("chemin sans ouvreur");
+  const auto dossier = nvtest::FreshFolder("dossier present");
+  const std::string ancien = getenv("PATH");
+  setenv("PATH", vide.string().c_str(), 1);
+  String message;
+  try {
+    AfficherDansExplorateur(FromUtf8(dossier.string() + "/"));
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  setenv("PATH", ancien.c_str(), 1);
+  EXPECT_NE(message.find(u"Aucune application n'est associée"), String::npos) << ToUtf8(message);
+  EXPECT_EQ(message.find(u"introuvable"), String::npos) << ToUtf8(message);
+}
+
 TEST(LancementProcessus, UnDossierFiniParUnSeparateurSOuvreLuiMeme) {
   OuvreurEssai ouvreur;
   const auto dossier = nvtest::FreshFolder("dossier seul");
