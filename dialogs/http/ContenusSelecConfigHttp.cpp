@@ -98,7 +98,12 @@ bool TContenuSelecTextesHttp::Editer(TListeSelec* AListe, TypeModeEditionSelec A
   const bool nouveau = AMode == cEditSelecNouveau;
   if (!nouveau && !LigneEditable(ARang)) return false;
   String texte = nouveau ? String() : FLignes[ARang];
-  const int32_t ligneGrille = (nouveau ? static_cast<int32_t>(FLignes.size()) : ARang) + AListe->Grille()->FixedRows();
+  // A new text is typed over "Nouveau", the creation row the grid frames (the
+  // last fixed row): a row past the content's has no rectangle, and an editor
+  // that does not show lets the second click of a double click take the
+  // focus from it, ending the edit empty.
+  const int32_t ligneGrille =
+      nouveau ? AListe->Grille()->FixedRows() - 1 : ARang + AListe->Grille()->FixedRows();
   TypeToucheDeValidation touche{};
   if (!SaisirTexteSurCellule(AListe->Grille(), AColonne, ligneGrille, kLongueurMaxSaisieHttp, true, false,
                              ValidationParRetour, touche, texte))

@@ -555,8 +555,11 @@ void TNorvaneListe::SetOstraOptions(const TOstraOptions& value) {
   if (value == FOstraOptions) return;
   TOstraOptions v = value;
   if (v.Contains(SansSelection)) v.Exclude(AvecMultiSelec);
-  if (v.Contains(AvecCreation) && !FOstraOptions.Contains(AvecCreation) && FFixedRows == 0) FFixedRows = 1;
+  const bool ligneCreation = v.Contains(AvecCreation) && !FOstraOptions.Contains(AvecCreation) && FFixedRows == 0;
   FOstraOptions = v;
+  // The creation row is a fixed row: the scrolled rows start below it (a top
+  // left still on row 0 would show the creation row again as an empty row).
+  if (ligneCreation) SetFixedRows(1);
 }
 
 void TNorvaneListe::SetLeftCol(int value) {

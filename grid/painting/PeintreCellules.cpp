@@ -288,12 +288,17 @@ TRect TPeintreCellules::DrawCellText(const TRect& ARect, StringView ATexte, TLis
                    forms::DT_CALCRECT | forms::DT_WORDBREAK | forms::DT_NOPREFIX | forms::DT_WORD_ELLIPSIS);
     if (T > r.Height()) T = r.Height() / L * L;
   }
+  // A row of one line holds its text in the middle, level with the pictures
+  // and marks centred beside it, whatever the alignment asked for taller rows.
+  if (!multiLigne) AVAlign = forms::taVerticalCenter;
   if (AVAlign == forms::taAlignBottom)
     r.Top = r.Bottom - T;
   else if (AVAlign == forms::taVerticalCenter)
     r.Top = r.Top + (r.Height() - T) / 2;
   int options = AOptions;
-  if (!multiLigne) options |= kTexteUneLigne;
+  // A one-line text cut by its column ends with an ellipsis: a value cut
+  // short must not read as a whole one.
+  if (!multiLigne) options = (options | kTexteUneLigne) & ~kTexteSansEllipse;
   // The words of the in-list search are highlighted on one-line texts of the grid's own bitmap.
   const bool surlignage =
       !FGrille.MotsRecherche().empty() && &c == &FGrille.BitmapHorsEcran().Canvas() && (options & kTexteUneLigne);

@@ -45,7 +45,8 @@ struct TypeZonesImageTexte {
 };
 // ---- End of picture, glyph, shape, check and HTML cells.
 
-// The options of DrawCellText: one line, no ellipsis, halo.
+// The options of DrawCellText: one line, no ellipsis (kept on texts of
+// several lines: a one-line text cut by its cell always ends with one), halo.
 inline constexpr int kTexteUneLigne = 1;
 inline constexpr int kTexteSansEllipse = 2;
 inline constexpr int kTexteHalo = 4;

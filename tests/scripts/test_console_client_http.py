@@ -51,6 +51,7 @@ LISTE_AUTHENTIFIANTS = (range(40, 540), range(432, 515))
 BOUTON_TESTER = (-189, -24)
 BOUTON_FERMER = (-47, -24)
 LIGNE_NOUVEAU = (70, 14)
+HAUTEUR_LIGNE_CHOIX = 19  # a row of the proxy chooser at 96 PPI
 VALIDER_CHOIX = (-183, -16)  # from the right: the buttons keep to the right edge
 LIGNE_AJOUTER_ADRESSE = (90, 44)
 
@@ -213,7 +214,13 @@ class ConfigurationHttpParUnProxyAvecAuthentification(ScenarioSurEcranX):
         self.taper(proxy)
         self.capture("4-proxy-saisi")
         self.x.xdotool("key", "Return")
-        self.capture("4-proxy-ajoute")
+
+        # The first Return adds the proxy: its row shows, selected (blue), under "(pas de serveur proxy)".
+        def proxy_ajoute(image):
+            y = cy + LIGNE_NOUVEAU[1] + 2 * HAUTEUR_LIGNE_CHOIX
+            return any(pixel(image, cx + x, y)[2] > 150 and pixel(image, cx + x, y)[0] < 100 for x in range(20, 200))
+
+        self.capture_stable("4-proxy-ajoute", proxy_ajoute, 10, "le premier Retour n'a pas ajouté le proxy")
         self.clic_dans(geometrie_choix, VALIDER_CHOIX)
         self.sans_fenetre("Serveurs proxy", 10, "4-echec-choix-ouvert")
 

@@ -9,6 +9,9 @@
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "drawing/colours/NVJeuxCouleurs.h"
+#include "drawing/painting/NVDpiScaling.h"
+#include "drawing/painting/NVDrawText.h"
 #include "grid/columns/PersistanceColonnes.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/core/Format.h"
@@ -56,6 +59,29 @@ constexpr intptr_t kTagFamille = 1000;
 bool EstColonneMasqueeAuDepart(int32_t AColonne) {
   return (AColonne >= ColUtilisateurIndicatifTelFixe && AColonne <= ColUtilisateurTelPortable) ||
          AColonne >= ColUtilisateurAdresse1;
+}
+
+// The value a column typically shows where the table's width may be too
+// narrow for it: the civility "Mme", the widest of the usual ones.
+StringView ValeurTypiqueColonne(int32_t AColonne) { return AColonne == ColUtilisateurCivilite ? u"Mme" : u""; }
+
+// A column's default width at 96 PPI: the table's, widened when the column's
+// typical value would not read whole in the list's cell font between the
+// cell's text margins (4 px each side at 96 PPI). Measured at 96 and at 144
+// PPI: a text's width does not scale exactly as the column's does.
+int32_t LargeurDefautColonne(TNorvaneListe* AGrille, int32_t AColonne) {
+  const int32_t largeur = LargeurParDefautColonneUtilisateurs(static_cast<TypeColonneUtilisateurs>(AColonne));
+  const StringView typique = ValeurTypiqueColonne(AColonne);
+  if (typique.empty() || !AGrille) return largeur;
+  TFont police(AGrille->Font());
+  police.SetSize(TaillePoliceNiveau(NiveauPoliceListe()));
+  police.SetStyle(TFontStyles{});
+  int32_t besoin = largeur;
+  for (const int ppi : {96, 144}) {
+    const int32_t texte = TextExtentAtPPI(&police, typique, ppi).cx + 2 * ScaleByPPI(4, ppi);
+    besoin = std::max(besoin, (texte * 96 + ppi - 1) / ppi);
+  }
+  return besoin;
 }
 
 }  // namespace
@@ -208,7 +234,7 @@ void TFicheListeUtilisateurs::DefinirColonnesListe() {
   for (int32_t c = 0; c < kPremiereColonneFamille; ++c) {
     colonnes.push_back(c);
     cles.push_back(ColonneUtilisateursVersCle(static_cast<TypeColonneUtilisateurs>(c)));
-    largeurs.push_back(-LargeurParDefautColonneUtilisateurs(static_cast<TypeColonneUtilisateurs>(c)));
+    largeurs.push_back(-LargeurDefautColonne(FListe->Grille(), c));
     if (EstColonneMasqueeAuDepart(c)) masquees.push_back(c);
     if (c != ColUtilisateurIdentLDAP) editables.push_back(c);
   }

@@ -333,6 +333,74 @@ TEST(ListesConfigHttp, LeChoixDuProxyCommenceParPasDeProxyEtRemplitLaCase) {
   EXPECT_EQ(sessions->GetTabProxiesConnus(), (TypeTabChaines{u"p1.exemple.fr:3128"}));
 }
 
+// With no known proxy the chooser holds "(pas de serveur proxy)" alone: it
+// shows right under "Nouveau", with no empty row between. A proxy typed in
+// the creation row is added by the first Return, typed as a person does
+// after a double click on "Nouveau".
+TEST(ListesConfigHttp, SansProxyConnuLaLigneSuitNouveauEtLePremierRetourAjoute) {
+  ListesHttpReelles listes;
+  PeintreGrilleHttp peintre;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("listes-proxy-vide");
+  ASSERT_TRUE(sessions->GetTabProxiesConnus().empty());
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  FicheHttpEssai e(sessions.get());
+
+  JoueurSelec joueur(PopupHttpOuvert);
+  bool editeurOuvertApresRetour = false;
+  TypeTabChaines proxiesApresRetour;
+  joueur.Puis([](TNVSelec* f) {
+    TNorvaneListe* grille = f->ListeSelec()->Grille();
+    ASSERT_EQ(LignesHttp(f), (TypeTabChaines{u""}));
+    const int creation = grille->FixedRows() - 1;
+    ASSERT_GE(creation, 0);
+    EXPECT_EQ(grille->RowCount(), grille->FixedRows() + 1) << "no row beyond the content's";
+    EXPECT_EQ(grille->TopRow(), grille->FixedRows());
+    const TRect nouveau = grille->CellRect(0, creation, true);
+    const TRect premiere = grille->CellRect(0, grille->FixedRows(), true);
+    EXPECT_FALSE(premiere.IsEmpty());
+    EXPECT_LE(premiere.Top - nouveau.Bottom, grille->GridLineWidth()) << "the first row right under \"Nouveau\"";
+  });
+  joueur.Puis([&](TNVSelec* f) {
+    TNorvaneListe* grille = f->ListeSelec()->Grille();
+    const TRect nouveau = grille->CellRect(0, grille->FixedRows() - 1, true);
+    // Typed inside the editor's own loop, which the click on "Nouveau" opens;
+    // what the Return did is read once that loop had its turn.
+    forms::Application()->Queue([&, grille, nouveau] {
+      // The editor shows over "Nouveau": the second click of the double click lands on it.
+      const TPoint centre{(nouveau.Left + nouveau.Right) / 2, (nouveau.Top + nouveau.Bottom) / 2};
+      bool editeurSurNouveau = false;
+      for (int i = 0; i < grille->ControlCount(); ++i) {
+        TControl* c = grille->Controls(i);
+        const TRect r = c->BoundsRect();
+        if (dynamic_cast<TCustomEdit*>(c) && c->Visible() && centre.X >= r.Left && centre.X < r.Right &&
+            centre.Y >= r.Top && centre.Y < r.Bottom)
+          editeurSurNouveau = true;
+      }
+      EXPECT_TRUE(editeurSurNouveau) << "the editor shows over \"Nouveau\"";
+      essai_forms::DoubleCliquer(grille, (nouveau.Left + nouveau.Right) / 2, (nouveau.Top + nouveau.Bottom) / 2);
+      essai_forms::Taper(u"proxy.exemple.fr:3128");
+      essai_forms::Touche(Qt::Key_Return);
+      forms::Application()->Queue([&, grille] {
+        proxiesApresRetour = sessions->GetTabProxiesConnus();
+        editeurOuvertApresRetour = grille->EditionEnCours();
+        if (editeurOuvertApresRetour) essai_forms::Touche(Qt::Key_Escape);
+      });
+    });
+    essai_forms::Cliquer(grille, (nouveau.Left + nouveau.Right) / 2, (nouveau.Top + nouveau.Bottom) / 2);
+  });
+  joueur.Puis([](TNVSelec* f) {
+    EXPECT_EQ(LignesHttp(f), (TypeTabChaines{u"", u"proxy.exemple.fr:3128"}));
+    CliquerAuMilieu(f->BoutonFermer());
+  });
+  joueur.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonProxyHttpNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(joueur.ActionsJouees(), 3);
+  EXPECT_EQ(proxiesApresRetour, (TypeTabChaines{u"proxy.exemple.fr:3128"})) << "added by the first Return";
+  EXPECT_FALSE(editeurOuvertApresRetour) << "the first Return ends the edit";
+  EXPECT_EQ(sessions->GetTabProxiesConnus(), (TypeTabChaines{u"proxy.exemple.fr:3128"}));
+}
+
 TEST(ListesConfigHttp, LesExceptionsCocheesDeviennentCellesDuProgramme) {
   ListesHttpReelles listes;
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("listes-exceptions");
@@ -553,6 +621,26 @@ TEST(CapturesListesConfigHttp, ChoixDuProxy) {
   essai_forms::Pomper();
   EXPECT_EQ(joueur.ActionsJouees(), 1);
   EXPECT_EQ(sessions->GetProxyHttpNorvane(), u"proxy.lycee-exemple.fr:3128");
+}
+
+// With no known proxy: "(pas de serveur proxy)" right under "Nouveau".
+TEST(CapturesListesConfigHttp, ChoixDuProxySansProxyConnu) {
+  essai_controls::ApparenceCapture claire(false);
+  essai_police::ChargerPoliceArdelFontEssai();
+  PeintreGrilleHttp peintre;
+  ListesHttpReelles listes;
+  RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("captures-proxy-vide");
+  ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
+  FicheHttpEssai e(sessions.get());
+  JoueurSelec joueur(PopupHttpOuvert);
+  joueur.Puis([](TNVSelec* f) {
+    CapturerPopupHttp(f, "dialogs/http-choix-proxy-vide");
+    CliquerAuMilieu(f->BoutonFermer());
+  });
+  joueur.Demarrer();
+  CliquerAuMilieu(e.fiche->BoutonProxyHttpNorvane());
+  essai_forms::Pomper();
+  EXPECT_EQ(joueur.ActionsJouees(), 1);
 }
 
 TEST(CapturesListesConfigHttp, ResultatsDeChaqueEtat) {

@@ -321,6 +321,49 @@ TEST(PeintreCellules, MargesEtLignesDuTexteDUneCellule) {
   EXPECT_EQ(droiteMarge.Right, 100 - p.MargeTexte());
 }
 
+// A row of one line holds its text in the middle whatever alignment the
+// column asks (level with the centred pictures beside it), and a value cut by
+// its column ends with an ellipsis, with or without the no-ellipsis option.
+TEST(PeintreCellules, UneLigneSeCentreEtUneValeurCoupeeFinitParDesPoints) {
+  GrillePeintre g;
+  TPeintreCellules& p = *g.peintre;
+  g.grille->AppliquerPolice();
+  forms::TCanvas& c = g.Canvas();
+  const int L = c.TextHeight(u"0"), h = p.MargeTexte() / 2;
+  for (int hauteur = L + 2 * h; hauteur < 2 * L + 2 * h; ++hauteur)
+    for (forms::TVerticalAlignment v : {forms::taAlignTop, forms::taAlignBottom, forms::taVerticalCenter}) {
+      const TRect r =
+          p.DrawCellText(TRect{0, 10, 100, 10 + hauteur}, u"Texte", {}, 4, forms::taLeftJustify, v, {}, 0);
+      EXPECT_EQ(r.Top, 10 + h + (hauteur - 2 * h - L) / 2) << "row " << hauteur << ", alignment " << static_cast<int>(v);
+    }
+
+  auto encre = [&](int x, int y) {
+    const TColor px = c.Pixel(x, y);
+    return ((px & 0xFF) + ((px >> 8) & 0xFF) + ((px >> 16) & 0xFF)) / 3 < 128;
+  };
+  for (int options : {0, kTexteSansEllipse}) {
+    SCOPED_TRACE(options);
+    c.Brush().Style = forms::bsSolid;
+    c.Brush().Color = forms::clWhite;
+    c.FillRect(TRect{0, 0, 300, 120});
+    c.Brush().Style = forms::bsClear;
+    c.Font().SetColor(forms::clBlack);
+    const TRect cellule{0, 0, 90, 2 * L};
+    p.DrawCellText(TRect{0, 0, 90, L + 2 * h}, u"Testeurnomtreslongdelaliste", {}, 4, forms::taLeftJustify,
+                   forms::taVerticalCenter, {}, options);
+    // The rightmost inked columns are the ellipsis' dots: ink on the baseline only.
+    int droite = -1;
+    for (int x = cellule.Right - 1; x >= 0 && droite < 0; --x)
+      for (int y = 0; y < cellule.Bottom; ++y)
+        if (encre(x, y)) droite = x;
+    ASSERT_GT(droite, 40);
+    int lignes = 0;
+    for (int y = 0; y < cellule.Bottom; ++y)
+      if (encre(droite, y) || encre(droite - 1, y)) ++lignes;
+    EXPECT_LE(lignes, 3) << "the text ends with dots, not with a letter cut";
+  }
+}
+
 namespace {
 struct ProprietaireRecherche : TProprietaireEssai {
   using TProprietaireEssai::TProprietaireEssai;

@@ -11,7 +11,9 @@
 #include "controls/InitialisationControls.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "grid/InitialisationGrid.h"
+#include "grid/core/NorvaneListe.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/graphics/Canvas.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/list/ListeSelec.h"
@@ -100,6 +102,33 @@ TEST_F(PageListeUtilisateurs, LesColonnesEtLesLignesDesUtilisateurs) {
   EXPECT_EQ(liste->GetNbColonnes(), 27);
   EXPECT_EQ(page->Familles().size(), 2u);
   EXPECT_NE(std::find(page->Familles().begin(), page->Familles().end(), classes), page->Familles().end());
+}
+
+// The civility column's default width reads "Mme" whole between the cell's
+// text margins, at 96 and at 144 PPI (the table's 30 px at 96 PPI does not
+// hold it in the list's font).
+TEST_F(PageListeUtilisateurs, LaCiviliteSeLitEnEntierA96Et144PPI) {
+  auto* page = new TFicheListeUtilisateurs(forme_.get(), Acces(), nullptr, 0, nullptr);
+  page->SetParent(forme_.get());
+  page->SetAlign(alClient);
+  forme_->Show();
+  essai_forms::Pomper();
+  TListeSelec* liste = page->Liste();
+  ASSERT_TRUE(liste->EstColonneAffichee(ColUtilisateurCivilite));
+  for (const int ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    if (ppi != 96) {
+      forme_->ScaleForPPI(ppi);
+      essai_forms::Pomper();
+    }
+    TNorvaneListe* grille = liste->Grille();
+    ASSERT_EQ(grille->CurrentPPI(), ppi);
+    const int32_t c = liste->ColonneContenuVersColonneListe(ColUtilisateurCivilite);
+    ASSERT_GE(c, 0);
+    grille->AppliquerPolice();
+    const int texte = grille->GetCanvasCourant()->TextWidth(u"Mme");
+    EXPECT_GE(grille->GetColWidths(c), texte + 2 * grille->Echelle(4));
+  }
 }
 
 TEST_F(PageListeUtilisateurs, LeMenuDeLaSelection) {
