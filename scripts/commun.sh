@@ -1,14 +1,20 @@
 # Shared by scripts/run-tests and scripts/run-console (sourced from the
 # repository's root): the Debian 12 packages and the build folder's set-up.
 
-# Installs the packages of scripts/packages.txt that are missing.
+# Installs the packages of scripts/packages.txt that are missing. One query
+# of dpkg for them all (one a package cost 6 s a start on a loaded machine);
+# a package dpkg does not know is missing too.
 installer_paquets_manquants() {
   local sudo="" p
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   local -a paquets manquants=()
+  local -A installes=()
   mapfile -t paquets < <(grep -vE '^\s*(#|$)' scripts/packages.txt)
+  while read -r etat p; do
+    [ "$etat" = "ii" ] && installes[$p]=1
+  done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${paquets[@]}" 2>/dev/null || true)
   for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+    [ -n "${installes[$p]-}" ] || manquants+=("$p")
   done
   if [ ${#manquants[@]} -gt 0 ]; then
     $sudo apt-get update

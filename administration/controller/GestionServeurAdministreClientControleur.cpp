@@ -51,9 +51,15 @@ class TGestionServeurAdministreClientControleur::TAbonneInterlocuteurClient
     if (FEntite && AInterlocuteur && AInterlocuteur->EstImage())
       TInterlocuteurReseau::AffecterChiffrementCanal(AInterlocuteur.get(), CleCanalParDefaut());
   }
+  // The channel's end comes after the client's own, sometimes once the
+  // search was stopped (a refused login, "Annuler"): a stopped search stays
+  // stopped, or the connection and its login dialog would come back on their own.
   void SurDeconnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
-    if (FEntite && AInterlocuteur && (AInterlocuteur->GetFonctions() & kFonctionControleur) && FEntite->Machine())
-      FEntite->Machine()->ChangerEtat(ECC_DeconnecteDuControleur);
+    if (!FEntite || !AInterlocuteur || !(AInterlocuteur->GetFonctions() & kFonctionControleur) || !FEntite->Machine())
+      return;
+    const TypeEtatClientControleurTS etat = FEntite->Machine()->GetEtat();
+    if (etat == ECC_SuspendreRecherche || etat == ECC_RechercheSuspendue) return;
+    FEntite->Machine()->ChangerEtat(ECC_DeconnecteDuControleur);
   }
   TGestionServeurAdministreClientControleur* FEntite;
 };

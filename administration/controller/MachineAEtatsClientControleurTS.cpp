@@ -2,11 +2,13 @@
 
 #include "administration/controller/GestionServeurAdministreClientControleur.h"
 #include "communication/interlocutors/FournisseurInterlocuteur.h"
+#include "communication/remote/ProxyServiceInvocable.h"
 #include "foundation/diagnostics/Traces.h"
 #include "foundation/system/NVPath.h"
 #include "platform/core/Format.h"
 #include "platform/system/Registry.h"
 #include "userbase/clientlogin/InfosLoginNorvane.h"
+#include "userbase/login/I_ServiceLoginNorvane.h"
 #include "userbase/login/MemorisationJetonLogin.h"
 
 namespace {
@@ -20,6 +22,20 @@ String NomEtat(TypeEtatClientControleurTS AEtat) {
 constexpr TypeMethodeDeLogin kMethodeLoginControleur = ML_Standard;
 constexpr auto kStatutDemandeControleur = static_cast<TypeStatutConnexion>(7);
 constexpr auto kDemanderJetonControleur = static_cast<TypeDemandeJeton>(1);
+
+// The reason of a login that could not run, as the user reads it: a service
+// the peer does not offer is said in words, with the peer and what to check.
+String RaisonEchecLogin(const std::exception& AErreur, const String& AAdresse, uint16_t APort) {
+  const auto* exception = dynamic_cast<const Exception*>(&AErreur);
+  const String message = exception ? exception->Message() : FromUtf8(AErreur.what());
+  if (!dynamic_cast<const EProxyNonRecense_GraveNePasIgnorer*>(&AErreur)) return message;
+  const String login = GUIDToString(IServiceLoginNorvane::IID);
+  if (message.find(login) != String::npos) return Format(SLoginNonProposeParLePair, AAdresse, static_cast<int>(APort));
+  // The service's identifier, the only name the answer gives.
+  const size_t accolade = message.find(u'{');
+  const String service = accolade == String::npos ? message : message.substr(accolade);
+  return Format(SServiceNonProposeParLePair, AAdresse, static_cast<int>(APort), service);
+}
 
 }  // namespace
 
@@ -259,8 +275,8 @@ bool TMachineAEtatsClientControleurTS::TraiterIdle() {
         // while, the peer went) ends like a refused one, with its reason.
         if (FEtat == ECC_EnCoursDeLogin) {
           ChangerEtat(ECC_SuspendreRecherche);
-          const auto* exception = dynamic_cast<const Exception*>(&e);
-          FEntite->AjouterMessageServeur(exception ? exception->Message() : FromUtf8(e.what()), String());
+          FEntite->AjouterMessageServeur(RaisonEchecLogin(e, FClientTcp->AdresseDistant(), FClientTcp->GetPort()),
+                                         String());
         }
       }
       break;

@@ -40,6 +40,17 @@ inline constexpr int32_t kFonctionControleur = 8;
 
 NV_RESOURCESTRING(STracesChangementsEtat, u"Traces des changements d'état :");
 NV_RESOURCESTRING(SPassageEtat, u"Passage de %s à %s");
+// A peer that does not offer what the login asks of it: what was asked of
+// whom, and what to check (the peer's raw answer names the service by its
+// identifier only).
+NV_RESOURCESTRING(SLoginNonProposeParLePair,
+                  u"La console a demandé au serveur %s (port TCP %d) d'identifier son utilisateur, ce que ce serveur "
+                  u"ne propose pas : ce n'est pas un contrôleur, ni un serveur de données qui tient sa base "
+                  u"d'utilisateurs.\r\nVérifiez, dans « Paramètres de connexion », l'adresse et le port saisis, et le "
+                  u"choix entre « Connexion au contrôleur » et « Connexion au serveur ».");
+NV_RESOURCESTRING(SServiceNonProposeParLePair,
+                  u"La console a demandé au serveur %s (port TCP %d) un service qu'il ne propose pas (%s).\r\n"
+                  u"Vérifiez que ce serveur est de la même version que la console.");
 
 // Runs the machine's idle step.
 class TServiceIdleClientLicenceAdminServeurTS : public TServiceNorvaneNonReentrant {

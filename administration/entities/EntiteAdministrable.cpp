@@ -76,6 +76,49 @@ void TEntiteAdministrable::ForcerActualisationPendant(int64_t ADuree, int64_t AD
 
 // ---------------------------------------------------------------------------
 
+class TLienEntiteAdministrable::TVeille
+    : public TAvecInterfaces<TObjetInterfacable, IAbonneAvantDestructionEntiteAdministrable> {
+ public:
+  TVeille() : TAvecInterfaces(true) {}
+  void AvantDestruction(TEntiteAdministrable* AEntite) override {
+    if (AEntite != FEntite || !FEntite) return;
+    FEntite->AbonnesAvantDestruction().Desabonner(this);
+    if (FSurDepart) FSurDepart();
+    FEntite = nullptr;
+  }
+  TEntiteAdministrable* FEntite = nullptr;
+  std::function<void()> FSurDepart;
+
+ protected:
+  // The object's own step before destruction, beside the entity's notice.
+  using TObjetInterfacable::AvantDestruction;
+};
+
+TLienEntiteAdministrable::TLienEntiteAdministrable() = default;
+
+TLienEntiteAdministrable::~TLienEntiteAdministrable() { Set(nullptr); }
+
+void TLienEntiteAdministrable::Set(TEntiteAdministrable* AEntite) {
+  if (FVeille && FVeille->FEntite == AEntite) return;
+  if (FVeille && FVeille->FEntite) {
+    FVeille->FEntite->AbonnesAvantDestruction().Desabonner(FVeille.get());
+    FVeille->FEntite = nullptr;
+  }
+  if (!AEntite) return;
+  if (!FVeille) FVeille = New<TVeille>();
+  FVeille->FEntite = AEntite;
+  AEntite->AbonnesAvantDestruction().Abonner(FVeille.get());
+}
+
+void TLienEntiteAdministrable::SetSurDepart(std::function<void()> AAppel) {
+  if (!FVeille) FVeille = New<TVeille>();
+  FVeille->FSurDepart = std::move(AAppel);
+}
+
+TEntiteAdministrable* TLienEntiteAdministrable::Get() const { return FVeille ? FVeille->FEntite : nullptr; }
+
+// ---------------------------------------------------------------------------
+
 TTraitementDiffereAbonneEntiteAdministrable::TTraitementDiffereAbonneEntiteAdministrable(
     TEntiteAdministrable* AEntite)
     : FEntite(AEntite) {

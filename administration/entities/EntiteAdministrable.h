@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "administration/entities/CollectionAffichage.h"
@@ -149,6 +150,53 @@ class TEntiteAdministrable : public TAvecInterfaces<TObjetInterfacable, IEntiteV
   TListeAbonnes<IAbonneDemandeActionSurEntiteAdministrable> FAbonnesDemandeAction;
   TListeAbonnes<IAbonneAvantDestructionEntiteAdministrable> FAbonnesAvantDestruction;
   bool FObjetsLiberes = false;
+};
+
+// A pointer to an entity that its holder does not own (a frame's, a
+// screen's): it becomes empty when the entity tells it goes, before its
+// companions and its refresh service are freed, so that the holder never
+// reaches an entity being destroyed (its destructor then leaves it alone).
+class TLienEntiteAdministrable {
+ public:
+  TLienEntiteAdministrable();
+  ~TLienEntiteAdministrable();
+  TLienEntiteAdministrable(const TLienEntiteAdministrable&) = delete;
+  TLienEntiteAdministrable& operator=(const TLienEntiteAdministrable&) = delete;
+
+  void Set(TEntiteAdministrable* AEntite);
+  TEntiteAdministrable* Get() const;
+  // Run at the entity's notice, before the pointer empties: the holder
+  // unsubscribes from what the entity's own class keeps.
+  void SetSurDepart(std::function<void()> AAppel);
+
+ private:
+  class TVeille;
+  RefPtr<TVeille> FVeille;
+};
+
+// The same, typed: reads as the pointer it stands for.
+template <class T>
+class TRefEntite {
+ public:
+  TRefEntite() = default;
+  explicit TRefEntite(T* AEntite) { Set(AEntite); }
+  TRefEntite& operator=(T* AEntite) {
+    Set(AEntite);
+    return *this;
+  }
+  void Set(T* AEntite) {
+    FLien.Set(AEntite);
+    FEntite = AEntite;
+  }
+  // Nil once the entity went.
+  T* Get() const { return FLien.Get() ? FEntite : nullptr; }
+  void SetSurDepart(std::function<void()> AAppel) { FLien.SetSurDepart(std::move(AAppel)); }
+  T* operator->() const { return Get(); }
+  operator T*() const { return Get(); }
+
+ private:
+  TLienEntiteAdministrable FLien;
+  T* FEntite = nullptr;
 };
 
 // A treatment bound to one entity: it forgets the entity when the entity

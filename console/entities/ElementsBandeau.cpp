@@ -192,6 +192,10 @@ TFrameBandeauEntite::~TFrameBandeauEntite() {
 void TFrameBandeauEntite::Attacher(TGestionServeurAdministre* AEntite) {
   FEntite = AEntite;
   if (!FEntite) return;
+  // The entity's notice comes while its class's subscriber list still exists.
+  FEntite.SetSurDepart([this] {
+    FEntite->Abonnes().Desabonner(static_cast<IAbonneGestionServeurAdministre*>(FCompagnon.get()));
+  });
   FEntite->Abonnes().Abonner(static_cast<IAbonneGestionServeurAdministre*>(FCompagnon.get()));
   FEntite->AbonnerActualisable(RefPtr<IActualisable>(static_cast<IActualisable*>(FCompagnon.get())), false);
 }

@@ -8,6 +8,8 @@
 // edge of its status panel.
 #pragma once
 
+#include "administration/entities/EntiteAdministrable.h"
+#include "console/main/InstanciateurFrameAdminServeur.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/panels/NVFrame.h"
 #include "platform/forms/core/WinControl.h"
@@ -71,7 +73,7 @@ class TSeparateurBandeau : public forms::TGraphicControl {
   forms::TColor FCouleur = forms::clBlack;
 };
 
-class TFrameBandeauEntite : public TNVSkinFrame {
+class TFrameBandeauEntite : public TNVSkinFrame, public TLargeurMinimaleBandeau {
   NV_OBJET(TFrameBandeauEntite, TNVSkinFrame);
 
  public:
@@ -94,7 +96,7 @@ class TFrameBandeauEntite : public TNVSkinFrame {
   void PanelEtatPostResize();
   // The narrowest banner that keeps its buttons whole beside the start of
   // its status lines.
-  int LargeurMinimale();
+  int LargeurMinimale() override;
 
   TNVSkinPanel* PanelEtat = nullptr;
   TSeparateurBandeau* PanelSeparation = nullptr;
@@ -116,7 +118,7 @@ class TFrameBandeauEntite : public TNVSkinFrame {
  private:
   class TCompagnon;
   void PanelEtatResize(TObject*);
-  TGestionServeurAdministre* FEntite = nullptr;  // not owned
+  TRefEntite<TGestionServeurAdministre> FEntite;  // not owned; nil once it goes
   forms::TMainMenu* FMainMenu = nullptr;          // not owned
   RefPtr<TCompagnon> FCompagnon;
 };

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "administration/entities/EntiteAdministrable.h"
 #include "console/main/MoteurAffichageAS.h"
 #include "console/servers/FrameParametresPublicationServeurSecondaire.h"
 
@@ -54,7 +55,7 @@ class TFrameTS_ParametresPublicationServiceWeb : public TFrameParametresPublicat
 
  private:
   class TActualisation;
-  TGestionServeurAdministreSignaleTS* FEntite;      // not owned
+  TRefEntite<TGestionServeurAdministreSignaleTS> FEntite;  // not owned; nil once it goes
   TGestionASPublicationServiceWeb* FPublication;    // not owned, may be none
   TGestionASBaseUTI* FChargeurBase;                 // not owned, may be none
   RefPtr<TActualisation> FActualisation;

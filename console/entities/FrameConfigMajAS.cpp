@@ -78,7 +78,7 @@ TFrameConfigMajAS::TFrameConfigMajAS(TComponent* AOwner, TGestionServeurAdminist
 }
 
 TFrameConfigMajAS::~TFrameConfigMajAS() {
-  FEntite->DesabonnerActualisable(static_cast<IActualisable*>(this), false);
+  if (FEntite) FEntite->DesabonnerActualisable(static_cast<IActualisable*>(this), false);
   FRelais->Oublier();
 }
 

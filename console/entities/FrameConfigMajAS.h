@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "administration/entities/EntiteAdministrable.h"
 #include "application/services/ServiceNorvaneActualisation.h"
 #include "application/update/ClientBasNiveauSvcMaj.h"
 #include "console/main/MoteurAffichageAS.h"
@@ -84,7 +85,7 @@ class TFrameConfigMajAS
   class TRelais;
   RefPtr<IServiceASConfigMaj> Service();
 
-  TGestionServeurAdministre* FEntite;
+  TRefEntite<TGestionServeurAdministre> FEntite;  // nil once the entity goes
   RefPtr<IServiceASConfigMaj> FService;
   TypeParamClientSvcMaj FParam{};
   bool FConnecte = false;

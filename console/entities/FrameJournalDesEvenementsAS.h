@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "administration/entities/EntiteAdministrable.h"
 #include "application/services/ServiceNorvaneActualisation.h"
 #include "console/journal/FrameJournalDesEvenements.h"
 #include "console/main/MoteurAffichageAS.h"
@@ -74,7 +75,7 @@ class TFrameJournalDesEvenementsAS
   void ActualiserCase();
   void CaseRapportsClick(TObject* ASender);
 
-  TGestionServeurAdministre* FEntite = nullptr;
+  TRefEntite<TGestionServeurAdministre> FEntite;  // nil once the entity goes
   int32_t FMasque = 0;
   std::vector<String> FCategories;
   TNVCheckBox* FCaseRapports = nullptr;

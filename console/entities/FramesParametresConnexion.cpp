@@ -118,7 +118,7 @@ TFrameParametresConnexionAS::~TFrameParametresConnexionAS() {
   // The gauge's animation stops before the frame goes.
   delete JaugeRechercheControleur;
   JaugeRechercheControleur = nullptr;
-  if (FAbonne) FEntite->DesabonnerActualisable(static_cast<IActualisable*>(this), false);
+  if (FAbonne && FEntite) FEntite->DesabonnerActualisable(static_cast<IActualisable*>(this), false);
 }
 
 void TFrameParametresConnexionAS::Terminer() {

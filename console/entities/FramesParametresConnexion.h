@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "administration/entities/EntiteAdministrable.h"
 #include "application/services/ServiceNorvaneActualisation.h"
 #include "console/main/MoteurAffichageAS.h"
 #include "controls/panels/NVFrame.h"
@@ -80,7 +81,7 @@ class TFrameParametresConnexionAS : public forms::TComposantAvecInterfaces<TNVSk
   // The end of the subclass's construction: subscription and first refresh.
   void Terminer();
 
-  TEntiteAdministrable* FEntite;
+  TRefEntite<TEntiteAdministrable> FEntite;  // nil once the entity goes
   IGestionConnexionServeur* FGestion;
 
  private:

@@ -25,7 +25,6 @@
 #include "console/band/TuningEcranPrincipaux2022.h"
 #include "console/main/GestionMenuConfigurationAdminServeur.h"
 #include "console/main/UtilitairesAffichageAdminServeur.h"
-#include "console/entities/ElementsBandeau.h"
 #include "controls/buttons/NVFlatBoutonImage.h"
 #include "controls/panels/NVFrame.h"
 #include "controls/titles/NVPanelTitre.h"
@@ -511,7 +510,7 @@ void TFormePrincipaleAdminServeur::AjusterTailleMinimale() {
   if (FPanelBoutons->Visible()) titre += FPanelBoutons->LargeurNecessaire(false);
   // The banner.
   int bandeau = 0;
-  if (auto* b = dynamic_cast<TFrameBandeauEntite*>(FBandeau.Get())) bandeau = b->LargeurMinimale();
+  if (auto* b = dynamic_cast<TLargeurMinimaleBandeau*>(FBandeau.Get())) bandeau = b->LargeurMinimale();
   if (FImageBandeau->Visible()) bandeau += FImageBandeau->Width();
   // The tabs beside a content area still worth reading.
   const int pilotage = FPanelBarreNavigation->Width() + echelle(320);

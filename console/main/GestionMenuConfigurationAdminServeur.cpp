@@ -2,8 +2,11 @@
 
 #include "administration/entities/EntiteAdministrable.h"
 #include "administration/entities/GestionServeurAdministreSignale.h"
+#include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/information/I_DossierSpecial.h"
 #include "application/information/I_InformationApplication.h"
+#include "console/band/EcransAssistance.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 
 namespace {
 
@@ -69,4 +72,12 @@ void TGestionMenuConfigurationAdminServeur::Action_AccederFichiersConfigurationU
 
 void TGestionMenuConfigurationAdminServeur::Action_AProposUpdate(TObject* ASender) {
   TGestionMenuConfiguration::Action_AProposUpdate(ASender);
+}
+
+void TGestionMenuConfigurationAdminServeur::Action_AProposExecute(TObject*) {
+  RefPtr<IInformationApplication> information;
+  if (auto* serviceWeb = dynamic_cast<TGestionServeurAdministreServiceWebTS*>(FEntite))
+    information = serviceWeb->InformationApplication();
+  if (!information) TSingletonDictionnaireExtensions::TryGet(information);
+  AfficherAProposDe(information.get());
 }

@@ -37,6 +37,11 @@ class TGestionMenuConfigurationAdminServeur : public TGestionMenuConfiguration {
   void Action_AdministrerParametresWindowsUpdate(TObject* ASender) override;
   void Action_AccederFichiersConfigurationUpdate(TObject* ASender) override;
   void Action_AProposUpdate(TObject* ASender) override;
+  // The about box: the web-publication service's own for such an entity,
+  // the console's otherwise (no entity, the root entity). Run by the menu's
+  // item itself: a banner that gives the action another handler after the
+  // menu was built does not reach the item.
+  void Action_AProposExecute(TObject* ASender) override;
 
   TEntiteAdministrable* Entite() const { return FEntite; }
   // An entity reached through a named pipe on this workstation.

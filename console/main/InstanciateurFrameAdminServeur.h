@@ -22,6 +22,16 @@ class TGestionMenuConfiguration;
 class TNVSkinData;
 class TNVSkinFrame;
 
+// What the main window asks of the banner a factory made: the narrowest width
+// that keeps its buttons whole (the window's minimum size follows it).
+class TLargeurMinimaleBandeau {
+ public:
+  virtual int LargeurMinimale() = 0;
+
+ protected:
+  ~TLargeurMinimaleBandeau() = default;
+};
+
 struct IInstanciateurFrameAdminServeur : IInterface {
   NV_IID("{1B9F5E7F-DCD6-4EB0-B831-CA4DB276641A}", IInterface);
   // The banner frame, owned by `AOwner` (the main window). `AMenuConfiguration`:

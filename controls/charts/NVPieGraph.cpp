@@ -154,10 +154,16 @@ void TNVPieGraph::SetRegroupAngleLessThan(double value) {
   FRegroupAngleLessThan = value;
   Repaint();
 }
-void TNVPieGraph::SetStartAtAngle(double value) {
+namespace {
+// The start angle's own range: -360 .. 360, a negative angle taken from 360.
+double AngleDeDepart(double value) {
   value = std::clamp(value, -360.0, 360.0);
-  if (value < 0) value += 360;
-  FStartAtAngle = value;
+  return value < 0 ? value + 360 : value;
+}
+}  // namespace
+
+void TNVPieGraph::SetStartAtAngle(double value) {
+  FStartAtAngle = AngleDeDepart(value);
   Repaint();
 }
 void TNVPieGraph::SetTitleFontSize(int value) {
@@ -839,7 +845,8 @@ void TNVPieGraph::Turn(double step, TPoint mousePos) {
     double a = g->FStartAtAngle + step;
     if (step < 0 && g->FStartAtAngle <= 0) a = 360 + step;
     if (step > 0 && g->FStartAtAngle >= 360) a = step;
-    g->FStartAtAngle = std::clamp(a, 0.0, 360.0);
+    // Below 0 the angle goes round through the property's own range (3 - 6 gives 357).
+    g->FStartAtAngle = AngleDeDepart(a);
   };
   tourner(this);
   if (FInnerGraph) tourner(FInnerGraph);

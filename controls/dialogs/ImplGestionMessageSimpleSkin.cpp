@@ -128,9 +128,11 @@ int32_t TGestionMessageSimpleSkin::MessageSimple(bool ASkinne, const String& AMe
                                                  uint8_t AGenre, uint16_t ABoutons, TControl* AControle,
                                                  bool AAjusterLargeur, bool AAttendre, uint8_t AModeFile,
                                                  uint8_t AOptions) {
-  const int32_t reponseParDefaut =
-      (AGenre == kGenreInformationOK || AGenre == kGenreFicheInformation) ? mrOk : kReponseOui;
-  if (!ASkinne) return reponseParDefaut;
+  // Nothing shown: the answer of a message nobody saw (a question is not a
+  // yes), OK for the kinds that only inform with that button.
+  if (!ASkinne)
+    return (AGenre == kGenreInformationOK || AGenre == kGenreFicheInformation) ? mrOk
+                                                                               : ReponseMessageNonAffiche(AGenre);
   const TNVBDBoutons boutons = BoutonsDepuisMasque(ABoutons);
   if (AControle) {
     TComponent* proprietaire = FicheActiveAuPremierPlan(nullptr);

@@ -83,7 +83,12 @@ void TNVCustomLabel::ApplyStyle(bool AHot) {
       break;
   }
   SetTransparent(transparent);
-  if (StyleSetsCursor) SetCursor(FLblStyle == lHyperText ? kCurseurClicLabel : crDefault);
+  // A link always shows the hand; the flag only says whether the other
+  // styles put the default cursor back.
+  if (FLblStyle == lHyperText)
+    SetCursor(kCurseurClicLabel);
+  else if (StyleSetsCursor)
+    SetCursor(crDefault);
   Canvas().Font() = f;
   Invalidate();
 }

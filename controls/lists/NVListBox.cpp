@@ -67,6 +67,7 @@ TAutoCloseListBox::TAutoCloseListBox(TComponent* AOwner) : TNVListBox(AOwner) {
   controlStyle_.Include(csClickEvents);
   SetStyle(lbOwnerDrawFixed);
   SetMultiSelect(false);
+  SetExtendedSelect(false);
   DropDownCount = 8;
   FFenetre = std::make_unique<TFenetreListeDeroulante>(this);
   SetAlign(alClient);

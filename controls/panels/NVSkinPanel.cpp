@@ -18,6 +18,7 @@ TNVCustomSkinPanel::TNVCustomSkinPanel(TComponent* AOwner) : TComposantAvecInter
   SetBevelOuter(bvNone);
   SetBevelInner(bvNone);
   SetBevelWidth(1);
+  SetBorderStyle(bsNone);
   SetBorderWidth(0);
   SetParentFont(false);
   SetShowCaption(false);

@@ -4,6 +4,7 @@
 
 #include "controls/edits/I_Saisies.h"
 #include "drawing/forms/I_NVForm.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/WinApi.h"
@@ -20,21 +21,28 @@ bool DejaListee(const std::vector<TypeInfosFenetre>& AListe, HWND AHandle) {
   return std::any_of(AListe.begin(), AListe.end(), [&](const TypeInfosFenetre& f) { return f.Handle == AHandle; });
 }
 
-// Our top-level windows, added the way the enumeration callback does.
+// The windows of the main thread (open menus and hint windows among them),
+// added the way the enumeration callback does.
 void EnumererFenetres(TypeParametreConstructionListeFenetres& AParametre) {
   for (HWND h : EnumThreadWindows()) {
     if (h == AParametre.HandleARejeter || h == AParametre.HandleMainForm) continue;
     if (!IsWindowVisible(h)) continue;
-    TWinControl* controle = FindControl(h);
-    const String classe = controle ? controle->ClassName() : String();
+    const String classe = GetClassName(h);
     if (ClasseFenetreExclue(classe) || DejaListee(AParametre.Fenetres, h)) continue;
-    AParametre.Fenetres.push_back(TypeInfosFenetre{h, classe, controle ? controle->Caption() : String(), nullptr});
+    AParametre.Fenetres.push_back(TypeInfosFenetre{h, classe, GetWindowText(h), nullptr});
   }
 }
 
 void FermerFenetreNonFiche(HWND AHandle, const String& ANomClasse) {
   if (ANomClasse == u"#32768") {
     PostMessage(AHandle, WM_CLOSE, 0, 0);
+    return;
+  }
+  // A hint window of ours hides: the system's windows go away on WM_CLOSE by
+  // default, ours do not, and a window left open would be found again at
+  // every call.
+  if (auto* bulle = dynamic_cast<THintWindow*>(FindControl(AHandle))) {
+    bulle->ReleaseHandle();
     return;
   }
   for (WPARAM commande : {kIdCancel, kIdAbort, kIdNo, kIdClose}) PostMessage(AHandle, WM_COMMAND, commande, 0);
@@ -80,9 +88,8 @@ std::vector<TypeInfosFenetre> ListerFenetresApplication(TCustomForm* AFicheAGard
       if (DejaListee(parametre.Fenetres, f.Handle)) continue;
       const HWND proprietaire = GetWindow(f.Handle, GW_OWNER);
       if (proprietaire && DejaListee(parametre.Fenetres, proprietaire)) {
-        TWinControl* controle = FindControl(f.Handle);
-        parametre.Fenetres.push_back(TypeInfosFenetre{f.Handle, controle ? controle->ClassName() : String(),
-                                                      controle ? controle->Caption() : String(), nullptr});
+        parametre.Fenetres.push_back(
+            TypeInfosFenetre{f.Handle, GetClassName(f.Handle), GetWindowText(f.Handle), nullptr});
         ajout = true;
       }
     }

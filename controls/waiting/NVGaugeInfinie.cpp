@@ -56,7 +56,10 @@ void TNVGaugeInfinie::Demarrer() {
   if (!HandleAllocated()) return;
   if (FCompteArret > 0) --FCompteArret;
   if (FCompteArret == 0) {
-    FPosition = PositionInitiale();
+    // The first start enters from the left at the size the gauge has now; a
+    // later one goes on from where the stop left the row.
+    if (!FDejaDemarree) FPosition = PositionInitiale();
+    FDejaDemarree = true;
     FTimer->SetEnabled(true);
   }
 }
@@ -65,7 +68,7 @@ void TNVGaugeInfinie::Arreter() {
   if (!HandleAllocated()) return;
   ++FCompteArret;
   FTimer->SetEnabled(false);
-  FPosition = PositionInitiale();
+  FPosition = Marge();
   Invalidate();
 }
 
@@ -79,7 +82,7 @@ void TNVGaugeInfinie::SetNbImage(int ACount) {
   if (ACount == FNbImage || ACount < 0) return;
   FNbImage = ACount;
   if (FBande) ComposerBande();
-  if (!EnMarche()) FPosition = PositionInitiale();
+  if (!FDejaDemarree) FPosition = PositionInitiale();
 }
 
 void TNVGaugeInfinie::SetChangeCouleurPicture(bool AValeur) {
@@ -208,6 +211,7 @@ void TNVGaugeInfinie::DestroyWnd() {
   if (EnMarche()) {
     ++FCompteArret;
     FTimer->SetEnabled(false);
+    FPosition = Marge();
   }
   TCustomControl::DestroyWnd();
 }

@@ -38,7 +38,7 @@ class TNVGaugeInfinie : public forms::TCustomControl {
 
   // Starts the row moving (nothing without a window).
   void Demarrer();
-  // Stops it; the row goes back to its start and the control repaints.
+  // Stops it; the row goes back to the margin and the control repaints.
   void Arreter();
   bool EnMarche() const { return FCompteArret == 0; }
 
@@ -95,4 +95,5 @@ class TNVGaugeInfinie : public forms::TCustomControl {
   bool FChangeCouleurPicture = false;
   int FCompteArret = 1;  // stopped at construction
   int FPosition = 0;
+  bool FDejaDemarree = false;
 };

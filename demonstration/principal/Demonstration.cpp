@@ -2,9 +2,10 @@
 // operates from the console at once. It keeps its state under the settings
 // root ("demonstration"), makes itself known to the consoles of the machine,
 // and writes one line when it listens:
-//   PRET <pid> <guid> <pipe>[ <port>][ admin=<port>]
-// the last field with --port-admin: the TCP port on which consoles of other
-// machines administer it. With its TCP endpoint it also answers the consoles' search for servers on
+//   PRET <pid> <guid> <pipe>[ <port>][ admin=<port>][ controleur=<port>]
+// admin= with --port-admin: the TCP port on which consoles of other
+// machines administer it; controleur= with --port-controleur: the port on
+// which it also plays the consoles' controller, over the same user base. With its TCP endpoint it also answers the consoles' search for servers on
 // the network (UDP port 21200, or --port-udp; group 239.192.0.48).
 // It serves until a console stops it, it receives SIGTERM or SIGINT, or its
 // standard input, when that is a pipe, closes (so a script that dies takes
@@ -41,7 +42,7 @@ void SurSignalArret(int) { GArret = true; }
 constexpr const char* kUsage =
     "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
     "[--port-udp N] [--port-admin N] [--sans-annonce] [--utilisateurs N] [--sans-base-utilisateurs] "
-    "[--genre-tcp controleur|serveur] [--compte-controleur LOGIN:MOTDEPASSE]\n";
+    "[--genre-tcp controleur|serveur] [--port-controleur N] [--compte-controleur LOGIN:MOTDEPASSE]\n";
 
 struct TypeOptionsProgramme {
   bool Annoncer = true;
@@ -49,6 +50,9 @@ struct TypeOptionsProgramme {
   bool BaseUtilisateurs = true;
   uint32_t UtilisateursGeneres = 0;
   uint16_t PortUdp = kPortUDPRechercheParDefaut;
+  // A second TCP endpoint that stands for the consoles' controller (0: a
+  // free port), beside the data server's; -1: none.
+  int32_t PortControleur = -1;
   // The controller's account (with "--genre-tcp controleur").
   String LoginControleur = kLoginControleurDemonstration;
   String MotDePasseControleur = kMotDePasseControleurDemonstration;
@@ -92,6 +96,14 @@ bool LireOptions(int argc, char** argv, TypeOptionsServeurDemonstration& AServeu
       if (texte.empty() || *fin != '\0' || port < 0 || port > 65535)
         throw Exception(FromUtf8("Port d'administration à distance incorrect : " + texte));
       AServeur.PortAdministration = static_cast<int32_t>(port);
+    }
+    else if (option == "--port-controleur") {
+      const std::string texte = ToUtf8(valeur());
+      char* fin = nullptr;
+      const long port = std::strtol(texte.c_str(), &fin, 10);
+      if (texte.empty() || *fin != '\0' || port < 0 || port > 65535)
+        throw Exception(FromUtf8("Port du contrôleur incorrect : " + texte));
+      AProgramme.PortControleur = static_cast<int32_t>(port);
     }
     else if (option == "--port-udp") {
       const std::string texte = ToUtf8(valeur());
@@ -138,6 +150,8 @@ int main(int argc, char** argv) {
   options.Utilisateurs = UtilisateursParDefaut();
   // Connected to its controller, the demonstration's web service is in service at once.
   options.PublierALaConnexion = true;
+  // Its update client answers the console's "Mise à jour automatique" tab.
+  options.ConfigMaj = true;
   TypeOptionsTcpDemonstration tcp;
   tcp.Genre = GANV_ServeurDonnees;
   TypeOptionsProgramme programme;
@@ -152,11 +166,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The console's controller: the login of its user base's users, over TCP.
-  const bool controleur = tcp.Genre == GANV_Controleur;
-  if (controleur && (!tcp.Actif || !programme.BaseUtilisateurs)) {
+  if (tcp.Genre == GANV_Controleur && (!tcp.Actif || !programme.BaseUtilisateurs)) {
     std::fprintf(stderr, "--genre-tcp controleur demande --port-tcp et la base d'utilisateurs.\n%s", kUsage);
     return 2;
   }
+  // Its data server's endpoint and, beside it, the controller's: one user
+  // base, which the controller's consoles change and the data server serves.
+  if (programme.PortControleur >= 0 && (!tcp.Actif || tcp.Genre != GANV_ServeurDonnees || !programme.BaseUtilisateurs)) {
+    std::fprintf(stderr, "--port-controleur demande --port-tcp (un serveur de données) et la base d'utilisateurs.\n%s",
+                 kUsage);
+    return 2;
+  }
+  const bool controleur = tcp.Genre == GANV_Controleur || programme.PortControleur >= 0;
 
   try {
     // The console that must find the server: this build's, so the versions match.
@@ -193,6 +214,16 @@ int main(int argc, char** argv) {
     uint16_t port = 0;
     RefPtr<IInterface> pointTcp = DemarrerServeurTcpDemonstration(serveur.Interlocuteur(), serveur.Attente(),
                                                                   options.Version, tcp, port);
+    uint16_t portControleur = 0;
+    RefPtr<IInterface> pointControleur;
+    if (programme.PortControleur >= 0) {
+      TypeOptionsTcpDemonstration tcpControleur;
+      tcpControleur.Actif = true;
+      tcpControleur.Port = static_cast<uint16_t>(programme.PortControleur);
+      tcpControleur.Genre = GANV_Controleur;
+      pointControleur = DemarrerServeurTcpDemonstration(serveur.Interlocuteur(), serveur.Attente(), options.Version,
+                                                        tcpControleur, portControleur);
+    }
     etat.Consigner(u"Serveur démarré");
 
     // Found by the consoles' search once it can be reached over TCP; a port
@@ -241,8 +272,11 @@ int main(int argc, char** argv) {
 
     const std::string admin =
         serveur.PortAdministration() ? " admin=" + std::to_string(serveur.PortAdministration()) : std::string();
-    std::printf("PRET %d %s %s%s%s\n", static_cast<int>(::getpid()), ToUtf8(etat.Options.Guid).c_str(),
-                ToUtf8(options.Tube).c_str(), port ? (" " + std::to_string(port)).c_str() : "", admin.c_str());
+    const std::string pointDuControleur =
+        portControleur ? " controleur=" + std::to_string(portControleur) : std::string();
+    std::printf("PRET %d %s %s%s%s%s\n", static_cast<int>(::getpid()), ToUtf8(etat.Options.Guid).c_str(),
+                ToUtf8(options.Tube).c_str(), port ? (" " + std::to_string(port)).c_str() : "", admin.c_str(),
+                pointDuControleur.c_str());
     std::fflush(stdout);
 
     serveur.Servir(
@@ -258,6 +292,7 @@ int main(int argc, char** argv) {
       String raison;
       annonce->Signaler(serveur.Attente(), 1000, raison);
     }
+    pointControleur = nullptr;
     pointTcp = nullptr;
     serveur.Fermer();
     loginControleur = nullptr;

@@ -62,10 +62,14 @@ class TServeurTcpDemonstration : public TObjetInterfacable {
   TServeurTcpDemonstration(TInterlocuteurServiceCommunication* AInterlocuteur, const RefPtr<IAttente>& AAttente,
                            const TypeVersion& AVersion, const TypeOptionsTcpDemonstration& AOptions)
       : TObjetInterfacable(true), FServeurPrincipal(AInterlocuteur) {
-    FApplication = std::make_unique<TApplication>();
-    FPompe = New<TServiceMessagesTcpDemonstration>();
-    FPompe->SetActif(true);
-    TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FPompe.get()), dsiIdle, psiIndifferent, true);
+    // One application and one pump for the process: a second endpoint (the
+    // controller's beside the data server's) uses the first one's.
+    if (!Application()) {
+      FApplication = std::make_unique<TApplication>();
+      FPompe = New<TServiceMessagesTcpDemonstration>();
+      FPompe->SetActif(true);
+      TServicesApplication::Ajouter(RefPtr<IServiceNorvane>(FPompe.get()), dsiIdle, psiIndifferent, true);
+    }
     const TypeOptionsTcpDemonstration& options = AOptions;
     RefPtr<IInformationApplication> information = New<TInformationApplication>(
         u"TESSARO", PNV_TS, options.Genre, AVersion, win64, FRANCE, sedAucune);
@@ -93,7 +97,7 @@ class TServeurTcpDemonstration : public TObjetInterfacable {
     FInterlocuteur = nullptr;
     FConnecteur = nullptr;
     FFacade->Free();
-    TServicesApplication::Enlever(FPompe.get());
+    if (FPompe) TServicesApplication::Enlever(FPompe.get());
   }
 
   uint16_t PortEcoute = 0;

@@ -259,7 +259,10 @@ TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemons
 
   base.ServeursDonnees.push_back({1, GUIDToString(NewGUID()), u"SRV-LYCEE", u"Lycée de démonstration"});
   base.Publications.push_back({1, 1, GUIDToString(NewGUID()), GSS_ServeurServiceWeb, u"Lycée - Espace numérique", u"ent", u"", 0, u""});
-  base.Publications.push_back({2, 1, GUIDToString(NewGUID()), GSS_ServeurHttp, u"Lycée - Site public", u"site", u"", 0, u""});
+  // Both web-service publications: the consoles' list of publications shows
+  // the publications of its own kind.
+  base.Publications.push_back({2, 1, GUIDToString(NewGUID()), GSS_ServeurServiceWeb, u"Lycée - Site public", u"site", u"",
+                               0, u""});
 
   auto affecter = [&](uint32_t AUtilisateur, uint32_t AGroupe) {
     base.Affectations.push_back({base.NouveauNumeroAffectation(), 1, AUtilisateur, AGroupe});
@@ -270,7 +273,10 @@ TypeBaseUtilisateursDemonstration BaseEcoleDemonstration(StringView ALoginDemons
   for (uint32_t p : personnels) affecter(p, vieScolaire);
   affecter(lecteur, consultation);
   affecter(garnier, profs);
-  (void)demo;
+  // The demonstration account administers the data server too: the
+  // controller's list of publications shows its data servers' publications
+  // to their administrators only.
+  affecter(demo, administration);
   base.Modeles.push_back({1, u"Modèle de rentrée"});
   return base;
 }

@@ -33,13 +33,16 @@ bool TUtilitaireAdresseEmail::SetFontPourAdresseMail(StringView AAdresseMail, TF
 
 void TUtilitaireAdresseEmail::EditerDesAdresses(StringView AAdresseMail, TCustomEdit* AEdit) {
   if (!AEdit) return;
+  // A copy: SetText fires the edit's OnChange, whose handler may rewrite or
+  // free the string the view points into (a form keeping its field in step).
+  const String adresses(AAdresseMail);
   AEdit->SetShowHint(false);
   AEdit->SetParentShowHint(false);
   AEdit->SetHint(u"");
-  AEdit->SetText(AAdresseMail);
-  if (!SetFontPourMultiAdressesMail(AAdresseMail, AEdit->Font(), true)) {
-    AEdit->SetHint(LoadResString(AAdresseMail.find(u';') != StringView::npos ? SAdressesEmailMalFormees
-                                                                             : SAdresseEmailMalFormee));
+  AEdit->SetText(adresses);
+  if (!SetFontPourMultiAdressesMail(adresses, AEdit->Font(), true)) {
+    AEdit->SetHint(LoadResString(adresses.find(u';') != String::npos ? SAdressesEmailMalFormees
+                                                                      : SAdresseEmailMalFormee));
     AEdit->SetShowHint(true);
   }
   AEdit->Invalidate();

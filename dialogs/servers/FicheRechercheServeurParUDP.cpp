@@ -35,7 +35,8 @@ class TContenuSelecServeursUDP : public TContenuSelec {
   NV_CLASSE(TContenuSelecServeursUDP, TContenuSelec);
 
  public:
-  explicit TContenuSelecServeursUDP(TFicheRechercheServeurParUDP* AFiche) : TContenuSelec(false), FFiche(AFiche) {}
+  // Freed with the form's reference (its last one).
+  explicit TContenuSelecServeursUDP(TFicheRechercheServeurParUDP* AFiche) : TContenuSelec(true), FFiche(AFiche) {}
 
   bool Valider(TListeSelec*, const std::vector<int32_t>&, const std::vector<int32_t>&) override {
     FFiche->SurDoubleClic();

@@ -314,7 +314,8 @@ void TFrameConfigMaj::PlacerHeure() {
   if (FEdHeureMaj->Parent() != parent) FEdHeureMaj->SetParent(parent);
   const int ecart = MulDiv(kEcartHeureMaj, CurrentPPI(), 96);
   FEdHeureMaj->SetLeft(repere->Left() + repere->Width() + ecart);
-  FEdHeureMaj->SetTop(repere->Top() + (repere->Height() - FEdHeureMaj->Height()) / 2);
+  // Centre on centre, whichever of the two is taller.
+  FEdHeureMaj->SetTop(repere->Top() + repere->Height() / 2 - FEdHeureMaj->Height() / 2);
 }
 
 int TFrameConfigMaj::HauteurContenu() const {

@@ -108,9 +108,10 @@ bool THtmlDocument::ParagraphBreak(THtmlBlock* bloc, bool ouverture, const TRect
     ACurrentPos.X = ARect.Left;
     return true;
   }
+  // The closing blank line follows the same rule as the opening one: a
+  // paragraph after a paragraph adds no blank line on either side.
   if (!EndBlockLine(bloc, ARect, ACurrentPos, AMaxXPos)) return false;
-  const bool sansBlancFin = compact || TestBlockType(bloc->FParent, TypeHtmlsBlock{hbP, hbLi, hbBlockquote});
-  return sansBlancFin || NewLine(ARect, ACurrentPos, AMaxXPos);
+  return sansBlanc || NewLine(ARect, ACurrentPos, AMaxXPos);
 }
 
 bool THtmlDocument::DrawBlockNode(THtmlBlock* AHB, const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos) {

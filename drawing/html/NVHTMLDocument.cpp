@@ -10,7 +10,7 @@
 
 using namespace forms;
 
-THtmlDocument::THtmlDocument() {
+THtmlDocument::THtmlDocument() : JeuCouleur(JeuCouleursStandard(jcNeutre)) {
   FDocument = this;
   FBlockType = hbDiv;
   SetDrawFunc();
@@ -27,6 +27,13 @@ THtmlDocument::~THtmlDocument() {
   FChildNodes.clear();
   FlatChildNodes.clear();
 }
+
+void THtmlDocument::SetCouleursAuto(bool AValeur) {
+  FCouleursAuto = AValeur;
+  Reset();
+}
+
+int THtmlDocument::DocMarginPx() const { return RealDPISize(DocMargin < 0 ? 3 : DocMargin); }
 
 void THtmlDocument::SetLineSpacing(TypeLineSpacing espacement) {
   FLineSpacing = espacement;
@@ -50,20 +57,22 @@ TObject* THtmlDocument::ObjetDeclare(StringView identifiant) const {
 
 // ---------------------------------------------------------------- Colours
 
-TColor THtmlDocument::BackgroundColour() const { return CouleursAuto ? CouleurFond() : clWhite; }
-TColor THtmlDocument::FrameColour() const { return CouleursAuto ? CouleurNeutreMoyenne() : TColor(0x808080); }
-TColor THtmlDocument::GreyTextColour() const { return CouleursAuto ? CouleurTexte(false) : clGrayText; }
+TColor THtmlDocument::BackgroundColour() const { return CouleursDuTheme() ? CouleurFond() : clWhite; }
+TColor THtmlDocument::FrameColour() const { return CouleursDuTheme() ? CouleurNeutreMoyenne() : TColor(0x808080); }
+TColor THtmlDocument::GreyTextColour() const { return CouleursDuTheme() ? CouleurTexte(false) : clGrayText; }
 
 TColor THtmlDocument::ThemeColour(TColor couleur) const {
-  if (!CouleursAuto) return couleur;
-  const bool racine = FCurrentContent == this;
+  if (!CouleursDuTheme()) return couleur;
+  // On a selected document (a selected list cell) the colours are the light
+  // ones that stand out on the selection.
+  const bool selectionne = FSelected;
   switch (couleur) {
-    case clRed: return CouleurRouge(racine);
-    case 0x008000: return CouleurVerte(racine);
-    case clBlue: return CouleurBleue(racine);
+    case clRed: return CouleurRouge(selectionne);
+    case 0x008000: return CouleurVerte(selectionne);
+    case clBlue: return CouleurBleue(selectionne);
     default: break;
   }
-  if (racine) return CouleurTexteSelection();
+  if (selectionne) return CouleurTexteSelection();
   if (couleur == clBlack || couleur == clNone || couleur == clWindowText) return CouleurTexte(true);
   if (couleur == kCouleurLienHtml) return CouleurBleuAccent();
   if (couleur == clGrayText) return CouleurNeutreMoyenne();
@@ -110,15 +119,15 @@ void THtmlDocument::Ellipse(const TRect& r, uint8_t AAlpha) {
   if (Canvas->Pen().Style != psClear) SmoothEllipse(*FGraphics, *Canvas, r);
 }
 
-TColor THtmlDocument::InputBackColor() const { return CouleursAuto ? CouleurFond() : clWhite; }
+TColor THtmlDocument::InputBackColor() const { return CouleursDuTheme() ? CouleurFond() : clWhite; }
 TColor THtmlDocument::InputTextColor() const {
-  return CouleursAuto && ModeSombreActif() ? clWhite : clBlack;
+  return CouleursDuTheme() && ModeSombreActif() ? clWhite : clBlack;
 }
 TColor THtmlDocument::ChipsFrameColor() const {
-  return CouleursAuto && ModeSombreActif() ? TColor(0xC0C0C0) : TColor(0x808080);
+  return CouleursDuTheme() && ModeSombreActif() ? TColor(0xC0C0C0) : TColor(0x808080);
 }
 TColor THtmlDocument::ChipsBackColor() const {
-  return CouleursAuto && ModeSombreActif() ? TColor(0x808080) : TColor(0xC0C0C0);
+  return CouleursDuTheme() && ModeSombreActif() ? TColor(0x808080) : TColor(0xC0C0C0);
 }
 
 // ---------------------------------------------------------------- Layout pass

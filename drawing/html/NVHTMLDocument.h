@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "drawing/colours/TypeJeuCouleur.h"
 #include "drawing/html/NVHTMLNoeuds.h"
 #include "foundation/texts/Chaine.h"
 
@@ -56,8 +57,15 @@ class THtmlDocument : public THtmlBlock {
   forms::TCanvas* Canvas = nullptr;
   bool VCLEnabled = true;
   forms::TColor OverrideFontColor = 0;
-  // The theme's colours instead of the fixed ones.
-  bool CouleursAuto = false;
+  // The theme's colours (light or dark) instead of the fixed ones, the
+  // default. Changing it resets the document, source text included: what was
+  // laid out with the former colours is made again by its owner.
+  bool CouleursAuto() const { return FCouleursAuto; }
+  void SetCouleursAuto(bool AValeur);
+  // Printing keeps the fixed colours: the paper is white whatever the theme.
+  bool CouleursDuTheme() const { return FCouleursAuto && !FDrawOptions.Contains(doPrintMode); }
+  // The colour set offered to the owner (a viewer copies its skin's set here).
+  TJeuxCouleurs JeuCouleur;
   std::vector<THtmlContent*> FlatChildNodes;
   TypeUrlType UrlType = utDefault;
   TOnDecodeClassProc OnDecodeClass;
@@ -123,8 +131,11 @@ class THtmlDocument : public THtmlBlock {
   // unless doCalcSize, paints it; it answers the rectangle used.
   forms::TRect Draw(forms::TCanvas* ACanvas, const forms::TRect& ARect, TypeDrawOptions AOptions,
                     TypeDrawErrors& AErrors);
-  // The document's margin inside ARect; 0: 3 pixels, scaled.
-  int DocMargin = 0;
+  // The document's margin inside ARect, in pixels at 96 PPI: kMargeDocNonFixee
+  // (the default) gives 3, 0 none; DocMarginPx is the value scaled for the pass.
+  static constexpr int kMargeDocNonFixee = -1;
+  int DocMargin = kMargeDocNonFixee;
+  int DocMarginPx() const;
   // Multi-page mode: the caller supplies the page height used while
   // measuring and the heights of the pages it paints; measuring suggests the cuts.
   int PageSize = 0;
@@ -257,6 +268,7 @@ class THtmlDocument : public THtmlBlock {
   static bool OuvrirLienNoeud(THtmlContent* noeud, String* message = nullptr);
 
  private:
+  bool FCouleursAuto = true;
   String FHTMLString;
   std::map<String, TObject*> objets_;
   std::vector<int> FSuggestedCuts;

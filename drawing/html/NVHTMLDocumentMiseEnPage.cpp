@@ -140,7 +140,7 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
     finir();
     return resultat;
   }
-  const int marge = DocMargin > 0 ? RealDPISize(DocMargin) : RealDPISize(3);
+  const int marge = DocMarginPx();
   FDestRect = TRect{ARect.Left + marge, ARect.Top + marge, ARect.Right - marge, ARect.Bottom - marge};
   TPoint stylo = FDestRect.TopLeft();
   FSuggestedCuts.clear();
@@ -231,7 +231,7 @@ void THtmlDocument::EraseDocBackground(const TRect& ARect) {
   if (!IsDrawing()) return;
   if (!FDrawOptions.Contains(doDoNotEraseBkg)) {
     const bool brosseVide = Canvas->Brush().Style == bsClear;
-    const TColor fond = FColors[fcsBkg] == clNone || brosseVide ? (CouleursAuto ? BackgroundColour() : clWhite)
+    const TColor fond = FColors[fcsBkg] == clNone || brosseVide ? BackgroundColour()
                                                                 : FColors[fcsBkg];
     Canvas->Brush().Style = bsSolid;
     Canvas->Brush().Color = fond;
@@ -263,7 +263,7 @@ void THtmlDocument::ReDrawNode(THtmlContent* AHC) {
   // What was painted there goes under the background the node was painted on.
   const TColor fond = AHC->FBckUpBrushColor != clNone ? AHC->FBckUpBrushColor
                       : FColors[fcsBkg] != clNone      ? FColors[fcsBkg]
-                                                       : (CouleursAuto ? BackgroundColour() : clWhite);
+                                                       : BackgroundColour();
   if (auto* parent = AHC->FParent) SelectContent(parent);
   SelectContent(AHC);
   Canvas->Brush().Style = bsSolid;

@@ -12,7 +12,9 @@ using namespace forms;
 
 namespace {
 
-// The canvas's font, brush and pen as the badge found them.
+// The canvas's font, brush and pen as the badge found them. A badge that
+// only measures, or draws nothing, leaves the pen's width as it was; one
+// that drew leaves a one-pixel pen.
 struct EtatBadge {
   explicit EtatBadge(TCanvas& c)
       : canvas(c), hauteur(c.Font().Height()), nom(c.Font().Name()), style(c.Font().Style()),
@@ -25,8 +27,9 @@ struct EtatBadge {
     canvas.Brush() = pinceau;
     canvas.Pen().Color = crayon.Color;
     canvas.Pen().Style = crayon.Style;
-    canvas.Pen().Width = 1;
+    canvas.Pen().Width = dessine ? 1 : crayon.Width;
   }
+  bool dessine = false;
   TCanvas& canvas;
   int hauteur;
   String nom;
@@ -184,6 +187,7 @@ TShapeBadgeInfo DrawArdelFontGlyph(TCanvas& canvas, TypeCharShape shape, const T
     case csOctogon: polygone(RegularPolygonPoints(encadre, 8, std::numbers::pi / 8)); break;
     default: return info;
   }
+  etat.dessine = true;
   canvas.Brush().Style = bsClear;
   canvas.TextOut(x, y, texte);
   return info;

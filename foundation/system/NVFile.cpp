@@ -10,9 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/system/EcritureFichierSure.h"
 #include "foundation/system/NVDirectory.h"
 #include "foundation/system/NVPath.h"
 #include "foundation/objects/MetaInfo.h"
+#include "foundation/texts/Flux.h"
 
 namespace {
 
@@ -91,6 +93,30 @@ bool TFile::DoCopy(StringView source, StringView destination, bool ecraser) {
     SetLastError(ERROR_FILE_EXISTS);
     return false;
   }
+  if (ecraser) {
+    // Replacing goes through the atomic writer: the copy is flushed before it
+    // takes the name, leftovers of killed copies are cleared, and a target
+    // this process may not write is refused, not replaced.
+    SetLastError(ERROR_SUCCESS);
+    try {
+      EcrireFichierRemplacement(destination, [&](TStream& flux) {
+        TFileStream depuis(source, fmOpenRead);
+        flux.CopyFrom(depuis, 0);
+        // A copy keeps its source's permission bits and time, as a copy by the system does.
+        const int fd = dynamic_cast<TFileStream&>(flux).Handle();
+        const timespec temps[2] = {st.st_atim, st.st_mtim};
+        if (::fchmod(fd, st.st_mode & 07777) != 0 || ::futimens(fd, temps) != 0) {
+          SetLastErrorFromErrno();
+          throw EWriteError(SysErrorMessage(GetLastError()));
+        }
+      });
+    } catch (const Exception&) {
+      if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);  // a short write without a reason
+      return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+  }
   std::string temporaire = vers + "." + ToUtf8(TNVFactoryGUID::CreateGUID().substr(1, 8)) + ".tmp";
   std::error_code ec;
   fs::copy_file(de, temporaire, fs::copy_options::overwrite_existing, ec);
@@ -98,9 +124,8 @@ bool TFile::DoCopy(StringView source, StringView destination, bool ecraser) {
   if (!ec) {
     // Without overwriting, a file that appeared meanwhile must not be replaced:
     // link() refuses an existing name where rename() would not.
-    int rc = ecraser ? ::rename(temporaire.c_str(), vers.c_str()) : ::link(temporaire.c_str(), vers.c_str());
-    if (rc != 0) ec = std::error_code(errno, std::generic_category());
-    else if (!ecraser) ::unlink(temporaire.c_str());
+    if (::link(temporaire.c_str(), vers.c_str()) != 0) ec = std::error_code(errno, std::generic_category());
+    ::unlink(temporaire.c_str());
   }
   if (ec) {
     ::unlink(temporaire.c_str());

@@ -26,7 +26,9 @@ class TFile : public TClasseNonInstanciable {
   // Copies a file, content, permission bits and last-write time, as the
   // system's copy does. Without `ecraser` an existing destination makes it
   // fail (ERROR_FILE_EXISTS). The copy is written beside the destination and
-  // renamed into place, so a failed copy never leaves a half-written file.
+  // renamed into place, so a failed copy never leaves a half-written file;
+  // with `ecraser` through the atomic writer (EcritureFichierSure.h), which
+  // refuses a destination this process may not write (ERROR_ACCESS_DENIED).
   // False, with the thread's last error, on failure.
   static bool DoCopy(StringView source, StringView destination, bool ecraser);
 };

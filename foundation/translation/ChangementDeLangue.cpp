@@ -13,7 +13,9 @@
 
 #include "foundation/texts/Chaine.h"
 #include "foundation/texts/Encodages.h"
+#include "foundation/texts/Flux.h"
 #include "foundation/objects/ErreursWindows.h"
+#include "foundation/system/EcritureFichierSure.h"
 #include "foundation/system/NVPath.h"
 #include "platform/core/Format.h"
 #include "platform/locale/Locale.h"
@@ -80,14 +82,6 @@ bool LireFichier(StringView chemin, TOctets& o) {
   if (!f) return false;
   o.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return !f.bad();
-}
-
-bool EcrireFichierSur(const std::string& natif, const TOctets& o) {
-  FILE* f = std::fopen(natif.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(o.data(), 1, o.size(), f) == o.size();
-  ok = std::fflush(f) == 0 && ok;
-  return std::fclose(f) == 0 && ok;
 }
 
 std::mutex gVerrouClient;
@@ -226,10 +220,13 @@ bool TModuleDeRessources::MettreAJour(StringView cheminMiseAJour) {
     Tracer(Format(STraceEmpreinteRefusee, url.TexteSansIdentifiants() + u".md5"));
     return false;
   }
-  const std::string natif = CheminNatif(FNomFichier);
-  const std::string temp = natif + ".telechargement";
-  if (!EcrireFichierSur(temp, corps) || std::rename(temp.c_str(), natif.c_str()) != 0) {
-    std::remove(temp.c_str());
+  // Through the atomic writer: consoles started together may download the
+  // same module at once, a killed console leaves the old module whole, and a
+  // module this process may not write is refused, not replaced.
+  try {
+    EcrireFichierAtomique(FNomFichier, corps.data(), corps.size());
+  } catch (const EFCreateError& e) {
+    Tracer(e.Message());
     return false;
   }
   return true;

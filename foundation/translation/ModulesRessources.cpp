@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "foundation/system/EcritureFichierSure.h"
 #include "foundation/texts/Flux.h"
 #include "foundation/system/NVPath.h"
 #include "platform/core/Format.h"
@@ -215,18 +216,13 @@ TOctets TFichierRessources::Encoder() const {
 }
 
 void TFichierRessources::Ecrire(StringView chemin) const {
-  const std::string natif = CheminNatif(chemin);
-  const std::string temp = natif + ".tmp";
   const TOctets o = Encoder();
-  bool ok = false;
-  if (FILE* f = std::fopen(temp.c_str(), "wb")) {
-    ok = std::fwrite(o.data(), 1, o.size(), f) == o.size();
-    ok = (std::fflush(f) == 0) && ok && fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-  }
-  if (!ok || std::rename(temp.c_str(), natif.c_str()) != 0) {
-    std::remove(temp.c_str());
-    throw EFichierRessources(SFichierRessourcesEcriture, String(chemin));
+  try {
+    EcrireFichierAtomique(chemin, o.data(), o.size());
+  } catch (const EFCreateError&) {
+    // The system's reason (access refused, disk full...) follows our own words.
+    throw EFichierRessources(SFichierRessourcesEcriture, String(chemin),
+                             SysErrorMessage(GetLastError() ? GetLastError() : ERROR_DISK_FULL));
   }
 }
 

@@ -31,7 +31,7 @@ using TOctets = std::vector<uint8_t>;
 NV_EXCEPTION_CLASS(EFichierRessources, Exception);
 NV_RESOURCESTRING(SFichierRessourcesInvalide, u"Le fichier de ressources \"%s\" est invalide : %s");
 NV_RESOURCESTRING(SFichierRessourcesIllisible, u"Impossible de lire le fichier de ressources \"%s\".");
-NV_RESOURCESTRING(SFichierRessourcesEcriture, u"Impossible d'écrire le fichier de ressources \"%s\".");
+NV_RESOURCESTRING(SFichierRessourcesEcriture, u"Impossible d'écrire le fichier de ressources \"%s\". %s");
 
 // Resource types used by the program.
 inline constexpr char16_t RT_RCDATA_NOM[] = u"RCDATA";
@@ -54,7 +54,8 @@ class TFichierRessources {
   // Parses bytes; `chemin` only names the bundle in the error.
   static TFichierRessources Decoder(const TOctets& octets, StringView chemin);
   TOctets Encoder() const;
-  // Written to "<chemin>.tmp" then renamed over the file: never half-written.
+  // Through the atomic writer (EcritureFichierSure.h): never half-written, and
+  // a file this process may not write is refused with the system's reason.
   void Ecrire(StringView chemin) const;
 
   const TypeRessource* Trouver(StringView type, StringView nom, LANGID langue) const;

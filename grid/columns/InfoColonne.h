@@ -16,6 +16,7 @@
 
 class TCellButton;
 class TNVPopupMenu;
+struct TGroupeColonne;
 
 class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   NV_OBJET(TAbstractInfoColonne, TAbstractInfoColonneBase);
@@ -58,10 +59,13 @@ class TAbstractInfoColonne : public TAbstractInfoColonneBase {
   // never left of the title rectangle.
   void PlacerBoutonsTitre(const forms::TRect& ATitre, int AGaucheTexte, int AGaucheImage);
   // The column's own title in its title cell: the buttons laid out, then the long or short title with
-  // the column's picture or glyph, the buttons moved next to what was drawn. A title cell that a
-  // column group covers is left to the group.
+  // the column's picture or glyph, the buttons moved next to what was drawn. In a grid with column
+  // groups, a title cell that a group covers shows the group's title across the group's columns, and
+  // a column's own title spans the title rows that no group of it takes.
   void DessinerCelluleTitre(int32_t ACol, int32_t ARow, forms::TRect& ARect, TListOstraDrawState AState) override;
   void DessinerTitrePropre(const forms::TRect& ARect);
+  // The title of a column group over its rectangle, with the group's buttons and no picture.
+  void DessinerTitreGroupe(const TGroupeColonne& AGroupe);
   // ---- End of title buttons.
 
  protected:

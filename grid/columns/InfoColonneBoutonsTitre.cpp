@@ -60,31 +60,41 @@ void TAbstractInfoColonne::DeclarerBtnTitrePopup(TNVPopupMenu* APopupMenu, Strin
   if (nouveau && BtnTitlePopupMenu) BtnTitlePopupMenu->SetPopup(static_cast<TObject*>(APopupMenu));
 }
 
-TPicTextPosition TAbstractInfoColonne::PreparerBoutonsTitre(TRect& R, TPicTextPosition APosition) {
-  TNorvaneListe* grille = OstraStringList;
-  if (!grille || !AvecBoutonsTitre()) return APosition;
+namespace {
+
+// The three title buttons of a column or of a column group.
+struct BoutonsTitre {
+  TDrawButton* Action;
+  TDrawButton* Parametre;
+  TDrawButton* Popup;
+  bool Presents() const { return Action || Parametre || Popup; }
+};
+
+TPicTextPosition PreparerBoutons(TNorvaneListe& AGrille, const BoutonsTitre& ABoutons, TRect& R,
+                                 TPicTextPosition APosition) {
+  if (!ABoutons.Presents()) return APosition;
   if (APosition == ptpLeftPicCenterTxt)
     APosition = ptpCenterPicRightTxt;
   else if (APosition == ptpRightPicCenterTxt)
     APosition = ptpCenterPicLeftTxt;
-  const int cote = std::min(R.Height(), grille->TailleGlyphe(rNormal));
+  const int cote = std::min(R.Height(), AGrille.TailleGlyphe(rNormal));
   const int haut = R.Top + (R.Height() - cote) / 2;
-  for (TCellButton* b : {BtnTitleAction, BtnTitleParametre, BtnTitlePopupMenu})
+  for (TDrawButton* b : {ABoutons.Action, ABoutons.Parametre, ABoutons.Popup})
     if (b) b->SetVisible(false);
-  if (BtnTitleParametre) {
-    R.Right -= grille->Echelle(3);
+  if (ABoutons.Parametre) {
+    R.Right -= AGrille.Echelle(3);
     const TRect carre{R.Right - cote, haut, R.Right, haut + cote};
     if (carre.Width() < R.Width()) {
-      BtnTitleParametre->SetBoundsRect(carre);
-      BtnTitleParametre->SetVisible(true);
+      ABoutons.Parametre->SetBoundsRect(carre);
+      ABoutons.Parametre->SetVisible(true);
       R.Right -= carre.Width();
     }
   }
-  for (TCellButton* b : {BtnTitlePopupMenu, BtnTitleAction}) {
+  for (TDrawButton* b : {ABoutons.Popup, ABoutons.Action}) {
     if (!b) continue;
     const int gauche = R.Left + (R.Width() - cote) / 2;
     const TRect carre{gauche, haut, gauche + cote, haut + cote};
-    const int largeur = b == BtnTitlePopupMenu ? b->GetActualWidth() : carre.Width();
+    const int largeur = b == ABoutons.Popup ? b->GetActualWidth() : carre.Width();
     if (largeur < R.Width()) {
       b->SetBoundsRect(carre);
       b->SetVisible(true);
@@ -94,40 +104,81 @@ TPicTextPosition TAbstractInfoColonne::PreparerBoutonsTitre(TRect& R, TPicTextPo
   return APosition;
 }
 
-void TAbstractInfoColonne::PlacerBoutonsTitre(const TRect& ATitre, int AGaucheTexte, int AGaucheImage) {
-  TNorvaneListe* grille = OstraStringList;
-  if (!grille) return;
-  const int m = grille->Echelle(4);
+void PlacerBoutons(TNorvaneListe& AGrille, const BoutonsTitre& ABoutons, const TRect& ATitre, int AGaucheTexte,
+                   int AGaucheImage) {
+  const int m = AGrille.Echelle(4);
   const int plusAGauche = std::min(AGaucheTexte, AGaucheImage);
-  const bool popupVisible = BtnTitlePopupMenu && BtnTitlePopupMenu->GetVisible();
+  const bool popupVisible = ABoutons.Popup && ABoutons.Popup->GetVisible();
   if (popupVisible) {
-    const TRect r = BtnTitlePopupMenu->GetBoundsRect();
+    const TRect r = ABoutons.Popup->GetBoundsRect();
     const int gauche = std::max(ATitre.Left, plusAGauche - r.Width() - m);
-    BtnTitlePopupMenu->SetBoundsRect(TRect{gauche, r.Top, gauche + r.Width(), r.Bottom});
+    ABoutons.Popup->SetBoundsRect(TRect{gauche, r.Top, gauche + r.Width(), r.Bottom});
   }
-  if (BtnTitleAction && BtnTitleAction->GetVisible()) {
-    const TRect r = BtnTitleAction->GetBoundsRect();
+  if (ABoutons.Action && ABoutons.Action->GetVisible()) {
+    const TRect r = ABoutons.Action->GetBoundsRect();
     int depart = AGaucheTexte;
     if (ATitre.Left < AGaucheTexte && ATitre.Left < AGaucheImage)
       depart = plusAGauche;
     else if (ATitre.Left >= AGaucheTexte)
       depart = AGaucheImage;
     int gauche = depart - r.Width() - m;
-    if (popupVisible) gauche -= BtnTitlePopupMenu->GetActualWidth() + m;
+    if (popupVisible) gauche -= ABoutons.Popup->GetActualWidth() + m;
     gauche = std::max(ATitre.Left, gauche);
-    BtnTitleAction->SetBoundsRect(TRect{gauche, r.Top, gauche + r.Width(), r.Bottom});
+    ABoutons.Action->SetBoundsRect(TRect{gauche, r.Top, gauche + r.Width(), r.Bottom});
   }
 }
 
-void TAbstractInfoColonne::DessinerCelluleTitre(int32_t /*ACol*/, int32_t ARow, TRect& ARect,
+}  // namespace
+
+TPicTextPosition TAbstractInfoColonne::PreparerBoutonsTitre(TRect& R, TPicTextPosition APosition) {
+  TNorvaneListe* grille = OstraStringList;
+  if (!grille) return APosition;
+  return PreparerBoutons(*grille, {BtnTitleAction, BtnTitleParametre, BtnTitlePopupMenu}, R, APosition);
+}
+
+void TAbstractInfoColonne::PlacerBoutonsTitre(const TRect& ATitre, int AGaucheTexte, int AGaucheImage) {
+  TNorvaneListe* grille = OstraStringList;
+  if (!grille) return;
+  PlacerBoutons(*grille, {BtnTitleAction, BtnTitleParametre, BtnTitlePopupMenu}, ATitre, AGaucheTexte, AGaucheImage);
+}
+
+void TAbstractInfoColonne::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRect& ARect,
                                                 TListOstraDrawState /*AState*/) {
   TNorvaneListe* grille = OstraStringList;
   if (!grille) return;
   if (grille->AvecGroupes()) {
+    // The grid widens the rectangle: over the group's columns for a grouped title, over the title rows
+    // that no group of the column takes otherwise.
+    const bool groupee = [&] {
+      TGroupeColonne g;
+      return grille->GroupeParNomColonne(Nom, g, ARow);
+    }();
+    grille->RectGroupe(Nom, ACol + 1, ARect, ARow);
     TGroupeColonne groupe;
-    if (grille->GroupeParNomColonne(Nom, groupe, ARow)) return;
+    if (groupee && grille->GroupeParNomColonne(Nom, groupe, ARow)) {
+      // Every cell of the group paints the whole title: the cells painted after it fill their own
+      // background, and a partial repaint may hold any of them.
+      groupe.PeintureOk = true;
+      grille->MettreAJourGroupe(groupe);
+      DessinerTitreGroupe(groupe);
+      return;
+    }
   }
   DessinerTitrePropre(ARect);
+}
+
+void TAbstractInfoColonne::DessinerTitreGroupe(const TGroupeColonne& AGroupe) {
+  TNorvaneListe* grille = OstraStringList;
+  TPeintreCellules* peintre = grille ? PeintreCellulesDe(*grille) : nullptr;
+  if (!peintre) return;
+  TPeintreTitres titres(*peintre);
+  const TRect& zone = AGroupe.Rect;
+  titres.DrawTitleExt(zone, StringView(), TPeintreTitres::kSansCadre, forms::taCenter, forms::taVerticalCenter);
+  const BoutonsTitre boutons{AGroupe.BtnAction, AGroupe.BtnParametres, AGroupe.BtnPopup};
+  TRect r = zone;
+  PreparerBoutons(*grille, boutons, r, ptpLeftPicCenterTxt);
+  const int gauche = titres.DrawTitle(r, AGroupe.Titre, AGroupe.Titre).Left;
+  PlacerBoutons(*grille, boutons, zone, gauche, gauche);
 }
 
 void TAbstractInfoColonne::DessinerTitrePropre(const TRect& ARect) {

@@ -10,7 +10,8 @@
 using namespace forms;
 
 RefPtr<IDrawControlManager> TNorvaneListe::DrawControlManager() {
-  return RefPtr<IDrawControlManager>(new TGestionnaireDrawControlsListe(FJetonDrawControls));
+  // Made through NewObject: only a constructed object frees itself at its last release.
+  return RefPtr<IDrawControlManager>(NewObject<TGestionnaireDrawControlsListe>(FJetonDrawControls));
 }
 
 bool TNorvaneListe::ResoudreGenreDrawControl(TypeDrawCtrlKind genre, TCanvas*& canvas, TCanvas*& canvasEcran,

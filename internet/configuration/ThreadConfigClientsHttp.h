@@ -10,8 +10,11 @@
 // false and the copy is refreshed (its Revision moves), so that the holder
 // sees the configuration it would have overwritten; otherwise the edit is
 // applied, the copy refreshed, and the edit answers whether it changed the
-// configuration. A holder whose user's edit must not be lost goes through
-// `ModifierDepuisCopieAJour`, which makes it again from the refreshed copy.
+// configuration. A holder makes a refused edit again only when the other
+// holder's change left the edited setting as the holder saw it (otherwise it
+// would overwrite, unseen, what the other just set); an addition that
+// overwrites nothing (a permission the user has just given) goes through
+// `ModifierDepuisCopieAJour`.
 //
 // Life: created suspended; the creator starts it and waits for its
 // initialisation (AttendreFinInitialisation raises the thread's start-up

@@ -1,5 +1,7 @@
 #include "internet/sessions/SessionsClientsHttp.h"
 
+#include <tuple>
+
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -142,84 +144,133 @@ void TSessionsClientsHttp::AppliquerChangement() {
   for (const auto& a : abonnes) a->SurChangementConfig();
 }
 
-// The user's edit is made from an up-to-date copy (again after a refusal for
-// an out-of-date one); the sessions and subscribers follow whatever the copy
-// became, the edit's or another holder's change.
-template <class F>
-bool TSessionsClientsHttp::Editer(F&& AEdition) {
+// An edit made from an out-of-date copy is refused by the owner thread and
+// the copy handed back current. When the other holder changed the very
+// setting the edit is about (ALu reads it), the refusal stands: made again,
+// the edit would overwrite, unseen, what the other just set; the holder shows
+// the other's value. When only other settings changed, nothing of theirs can
+// be lost and the edit is made again from the current copy. An edit without
+// ALu (one that touches the whole configuration) is never made again. The
+// sessions and subscribers follow whatever the copy became.
+template <class L, class F>
+bool TSessionsClientsHttp::EditerReglage(L&& ALu, F&& AEdition) {
   const int32_t revision = FConfig.Revision();
+  const auto vu = ALu(FConfig);
   bool change = false;
   try {
-    change = TThreadConfigClientsHttp::ModifierDepuisCopieAJour(FConfig, AEdition);
+    for (int essai = 0; essai < TThreadConfigClientsHttp::kEssaisModification; ++essai) {
+      const int32_t avant = FConfig.Revision();
+      if (AEdition()) {
+        change = true;
+        break;
+      }
+      // Applied from a current copy and changing nothing, or refused.
+      if (FConfig.Revision() == avant || !(ALu(FConfig) == vu)) break;
+    }
   } catch (...) {
     if (FConfig.Revision() != revision) AppliquerChangement();
     throw;
   }
-  if (FConfig.Revision() != revision) AppliquerChangement();
+  if (FConfig.Revision() != revision) {
+    change = true;
+    AppliquerChangement();
+  }
   return change;
 }
 
+template <class F>
+bool TSessionsClientsHttp::Editer(F&& AEdition) {
+  // The revision read is never the same after a refusal: no second attempt.
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.Revision(); }, AEdition);
+}
+
 bool TSessionsClientsHttp::SetAnciennesVersionsTLS(bool AValeur) {
-  return Editer([&] { return FThreadConfig->SetAnciennesVersionsTLS(AValeur, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.AnciennesVersionsTLS(); },
+                       [&] { return FThreadConfig->SetAnciennesVersionsTLS(AValeur, FConfig); });
 }
 bool TSessionsClientsHttp::SetGenreConfigProxy(TypeGenreConfigProxyClientsHttp AGenre) {
-  return Editer([&] { return FThreadConfig->SetGenreConfigProxy(AGenre, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.GenreConfigProxy(); },
+                       [&] { return FThreadConfig->SetGenreConfigProxy(AGenre, FConfig); });
 }
 bool TSessionsClientsHttp::SetProxyHttpNorvane(StringView AProxy) {
-  return Editer([&] { return FThreadConfig->SetProxyHttpNorvane(AProxy, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.ProxyHttpNorvane(); },
+                       [&] { return FThreadConfig->SetProxyHttpNorvane(AProxy, FConfig); });
 }
 bool TSessionsClientsHttp::SetProxyHttpsNorvane(StringView AProxy) {
-  return Editer([&] { return FThreadConfig->SetProxyHttpsNorvane(AProxy, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.ProxyHttpsNorvane(); },
+                       [&] { return FThreadConfig->SetProxyHttpsNorvane(AProxy, FConfig); });
 }
 bool TSessionsClientsHttp::SetTabExceptionsProxiesNorvane(const TypeTabChaines& ATabExceptions) {
-  return Editer([&] { return FThreadConfig->SetTabExceptionsProxiesNorvane(ATabExceptions, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabExceptionsProxiesNorvane(); },
+                       [&] { return FThreadConfig->SetTabExceptionsProxiesNorvane(ATabExceptions, FConfig); });
 }
 bool TSessionsClientsHttp::SetUrlConfigProxies(StringView AUrl) {
-  return Editer([&] { return FThreadConfig->SetUrlConfigProxies(AUrl, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.UrlConfigProxies(); },
+                       [&] { return FThreadConfig->SetUrlConfigProxies(AUrl, FConfig); });
 }
 bool TSessionsClientsHttp::AjouterProxyConnu(StringView AProxy) {
-  return Editer([&] { return FThreadConfig->AjouterProxyConnu(AProxy, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabProxiesConnus(); },
+                       [&] { return FThreadConfig->AjouterProxyConnu(AProxy, FConfig); });
 }
 bool TSessionsClientsHttp::RenommerProxyConnu(StringView AAvant, StringView AApres) {
   if (AAvant == AApres) return false;
-  return Editer([&] { return FThreadConfig->RenommerProxyConnu(AAvant, AApres, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabProxiesConnus(); },
+                       [&] { return FThreadConfig->RenommerProxyConnu(AAvant, AApres, FConfig); });
 }
 void TSessionsClientsHttp::SupprimerTabProxiesConnus(const TypeTabChaines& ATabProxies) {
-  if (!ATabProxies.empty()) Editer([&] { return FThreadConfig->SupprimerTabProxiesConnus(ATabProxies, FConfig); });
+  if (!ATabProxies.empty()) EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabProxiesConnus(); },
+                       [&] { return FThreadConfig->SupprimerTabProxiesConnus(ATabProxies, FConfig); });
 }
 bool TSessionsClientsHttp::AjouterExceptionProxiesConnue(StringView AException) {
-  return Editer([&] { return FThreadConfig->AjouterExceptionProxiesConnue(AException, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabExceptionsProxiesConnues(); },
+                       [&] { return FThreadConfig->AjouterExceptionProxiesConnue(AException, FConfig); });
 }
 bool TSessionsClientsHttp::RenommerExceptionProxiesConnue(StringView AAvant, StringView AApres) {
   if (AAvant == AApres) return false;
-  return Editer([&] { return FThreadConfig->RenommerExceptionProxiesConnue(AAvant, AApres, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabExceptionsProxiesConnues(); },
+                       [&] { return FThreadConfig->RenommerExceptionProxiesConnue(AAvant, AApres, FConfig); });
 }
 void TSessionsClientsHttp::SupprimerTabExceptionsProxiesConnues(const TypeTabChaines& ATabExceptions) {
   if (!ATabExceptions.empty())
-    Editer([&] { return FThreadConfig->SupprimerTabExceptionsProxiesConnues(ATabExceptions, FConfig); });
+    EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabExceptionsProxiesConnues(); },
+                       [&] { return FThreadConfig->SupprimerTabExceptionsProxiesConnues(ATabExceptions, FConfig); });
 }
 bool TSessionsClientsHttp::AjouterUrlConfigProxiesConnue(StringView AUrl) {
-  return Editer([&] { return FThreadConfig->AjouterUrlConfigProxiesConnue(AUrl, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabUrlConfigProxiesConnues(); },
+                       [&] { return FThreadConfig->AjouterUrlConfigProxiesConnue(AUrl, FConfig); });
 }
 bool TSessionsClientsHttp::RenommerUrlConfigProxiesConnue(StringView AAvant, StringView AApres) {
   if (AAvant == AApres) return false;
-  return Editer([&] { return FThreadConfig->RenommerUrlConfigProxiesConnue(AAvant, AApres, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabUrlConfigProxiesConnues(); },
+                       [&] { return FThreadConfig->RenommerUrlConfigProxiesConnue(AAvant, AApres, FConfig); });
 }
 void TSessionsClientsHttp::SupprimerTabUrlConfigProxiesConnues(const TypeTabChaines& ATabUrl) {
-  if (!ATabUrl.empty()) Editer([&] { return FThreadConfig->SupprimerTabUrlConfigProxiesConnues(ATabUrl, FConfig); });
+  if (!ATabUrl.empty()) EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabUrlConfigProxiesConnues(); },
+                       [&] { return FThreadConfig->SupprimerTabUrlConfigProxiesConnues(ATabUrl, FConfig); });
 }
 bool TSessionsClientsHttp::AjouterUrlTest(StringView AUrl) {
-  return Editer([&] { return FThreadConfig->AjouterUrlTest(AUrl, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabUrlTest(); },
+                       [&] { return FThreadConfig->AjouterUrlTest(AUrl, FConfig); });
 }
 bool TSessionsClientsHttp::RenommerUrlTest(StringView AAvant, StringView AApres) {
   if (AAvant == AApres) return false;
-  return Editer([&] { return FThreadConfig->RenommerUrlTest(AAvant, AApres, FConfig); });
+  return EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabUrlTest(); },
+                       [&] { return FThreadConfig->RenommerUrlTest(AAvant, AApres, FConfig); });
 }
 void TSessionsClientsHttp::SupprimerTabUrlTest(const TypeTabChaines& ATabUrl) {
-  if (!ATabUrl.empty()) Editer([&] { return FThreadConfig->SupprimerTabUrlTest(ATabUrl, FConfig); });
+  if (!ATabUrl.empty()) EditerReglage([](const TypeConfigClientsHttp& c) { return c.TabUrlTest(); },
+                       [&] { return FThreadConfig->SupprimerTabUrlTest(ATabUrl, FConfig); });
 }
 bool TSessionsClientsHttp::CopierConfigNorvaneVersConfigSysteme() {
-  return Editer([&] { return FThreadConfig->CopierConfigNorvaneVersConfigSysteme(FConfig); });
+  // What is copied is the console's own proxy, read again from the current
+  // copy: a change of the system's settings made elsewhere since does not
+  // make the copy asked for stale, only a change of what is copied does.
+  return EditerReglage(
+      [](const TypeConfigClientsHttp& c) {
+        return std::make_tuple(c.GenreConfigProxy(), c.ProxyHttpNorvane(), c.ProxyHttpsNorvane(),
+                               c.TabExceptionsProxiesNorvane(), c.UrlConfigProxies());
+      },
+      [&] { return FThreadConfig->CopierConfigNorvaneVersConfigSysteme(FConfig); });
 }
 bool TSessionsClientsHttp::NotifierChangementConfigSystemeWin32() {
   return Editer([&] { return FThreadConfig->NotifierChangementConfigSystemeWin32(FConfig); });

@@ -8,6 +8,11 @@
 //
 // - An instance and its copy belong to one thread; another thread takes its
 //   own with `CreerSessionsClientsHttp` (same owner thread).
+// - An edit answers whether the copy changed. One made from an out-of-date
+//   copy (another holder changed the configuration since) is not applied
+//   over another holder's change to the same setting: the copy is brought up
+//   to date instead and the answer is true. When only other settings
+//   changed, it is made again from the up-to-date copy.
 // - The copy and the sessions are refreshed only between requests (at the
 //   start of the first request of a burst), never under a running request.
 // - Basic credentials travel in clear: a proxy that auto-configuration (WPAD,
@@ -220,6 +225,8 @@ class TSessionsClientsHttp : public TAvecInterfaces<TObjetInterfacable, ISession
   void AppliquerChangement();
   template <class F>
   bool Editer(F&& AEdition);
+  template <class L, class F>
+  bool EditerReglage(L&& ALu, F&& AEdition);
   bool RepondreDemandesAuthProxy(const TypeTabDemandesAuthProxy& ADemandes);
   TypeTabResultatsTestsConfigClientsHttp Tester(const TypeConfigClientsHttp& AConfig, IAttente* AAttente);
   TSessionClientsHttp* Session(std::unique_ptr<TSessionClientsHttpAvecGestionProxy>& ASession, int AGenreTls);

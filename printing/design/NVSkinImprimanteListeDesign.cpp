@@ -260,6 +260,8 @@ TNVSkinImprimanteListeDesign::TNVSkinImprimanteListeDesign(TComponent* AOwner) :
   EGauche = CreerDans<TEdit>(this, GBMarges, 158, 0, 33, 21);
   Droite = CreerDans<TLabel>(this, GBMarges, 100, 26, 55, 14);
   EDroite = CreerDans<TEdit>(this, GBMarges, 158, 23, 33, 21);
+  // No margins of its own: beside the font group the gap is the font group's
+  // right margin, and with the font group hidden it starts at the frame's edge.
   GBOrientation = CreerGroupe(this, CadreMMP, alClient, 200, 65);
   Portrait = CreerDans<TRadioButton>(this, GBOrientation, 8, 2, 85, 17);
   Paysage = CreerDans<TRadioButton>(this, GBOrientation, 8, 24, 85, 17);
@@ -485,7 +487,6 @@ void TNVSkinImprimanteListeDesign::AppliquerCadreMiseEnPage() {
   GBOrientation->SetVisible(FAvecChoixOrientation);
   GBMarges->SetVisible(FAvecChoixMarges);
   GBPolice->SetVisible(FAvecChoixPolice);
-  GBOrientation->SetAlignWithMargins(!FAvecChoixPolice);
   CadreMMP->SetVisible(FAvecChoixOrientation || FAvecChoixMarges || FAvecChoixPolice);
 }
 

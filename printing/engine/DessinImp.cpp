@@ -305,7 +305,8 @@ void TDessinImp::DessinerImageSurCanvas(forms::TCanvas& ACanvas, const forms::TR
     for (int x = 0; x < largeur; ++x) {
       uint8_t* p = ligne + x * 4;
       if (ANiveauDeGris) {
-        const auto gris = static_cast<uint8_t>(std::lround(0.3 * p[2] + 0.59 * p[1] + 0.11 * p[0]));
+        // Halves go to the even neighbour, as the converter's roundings.
+        const auto gris = static_cast<uint8_t>(std::nearbyint(0.3 * p[2] + 0.59 * p[1] + 0.11 * p[0]));
         p[0] = p[1] = p[2] = gris;
       }
       p[3] = 0;

@@ -22,6 +22,13 @@ void AjouterSansDoublon(std::vector<int32_t>& ALignes, const std::vector<int32_t
 
 TContenuSelec::TContenuSelec(bool ALibererAZero) : TObjetInterfacable(ALibererAZero) {}
 
+TContenuSelec::~TContenuSelec() {
+  const auto listes = std::move(FListes);
+  FListes.clear();
+  for (const auto& lien : listes)
+    if (lien.second) lien.second->ContenuDetruit(this);
+}
+
 void TContenuSelec::AttacherListe(TListeSelec* AListe, IServicesListeSelec* AServices) {
   for (auto& lien : FListes)
     if (lien.first == AListe) {

@@ -56,6 +56,8 @@ class TContenuSelec : public TObjetInterfacable {
 
  public:
   explicit TContenuSelec(bool ALibererAZero);
+  // The lists still bound forget the content.
+  ~TContenuSelec() override;
 
   // When set, the text of the list's selection label instead of its own count.
   TFournisseurLibelleSelec FournisseurLibelleSelection;

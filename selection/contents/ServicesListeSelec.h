@@ -10,9 +10,15 @@
 #include "grid/tables/TypeListeSelec.h"
 #include "platform/forms/core/Types.h"
 
+class TContenuSelec;
+
 class IServicesListeSelec {
  public:
   virtual ~IServicesListeSelec() = default;
+
+  // A content bound to the list is being destroyed (from its destructor: no
+  // virtual call on it): the list forgets it.
+  virtual void ContenuDetruit(TContenuSelec*) {}
 
   virtual TypeOptionsListeSelec GetOptionsListe() = 0;
   // The list's count of content rows.

@@ -1027,6 +1027,11 @@ int32_t TListeSelec::GetColonneDebutTotaux() const {
   return FOptions.Contains(cSelecAvecCheck) ? 1 : 0;
 }
 
+void TListeSelec::ContenuDetruit(TContenuSelec* AContenu) {
+  // Unbound by the content itself: nothing more is asked of it.
+  if (FContenu == AContenu) FContenu = nullptr;
+}
+
 void TListeSelec::LierContenu(TContenuSelec* AContenu) {
   if (FContenu == AContenu) {
     if (FContenu) FContenu->AttacherListe(this, this);

@@ -236,6 +236,7 @@ class TListeSelec : public TComposantAvecInterfaces<TNVSkinFrame, IListeSelec>, 
   bool LigneVisibleRecherche(int32_t ARang) override;
   void AppliquerEtatCoche(int32_t ARang, TypeEtatCoche AEtat) override;
   void ViderCellulesSelectionnees() override;
+  void ContenuDetruit(TContenuSelec* AContenu) override;
   // ==== selection/contents, contents over display tables (ListeSelecServicesAff.cpp)
   void ChangerEtatCoche(int32_t ARang, int32_t AEtat, int32_t AModeRafraichissement,
                         bool ADecocherIncompatibles) override;

@@ -17,6 +17,7 @@
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "administration/remote/I_ServiceASAdministrationDistance.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/update/RecensementMiseAJour.h"
 #include "database/InitialisationDatabase.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
@@ -42,6 +43,8 @@ class AdministrationADistanceDemonstrationTest : public nvtest::TAdministrationE
   void SetUp() override {
     TAdministrationEssai::SetUp();
     RecenserDatabase();
+    // The server's update client, as the console knows it.
+    RecenserMiseAJour();
     Racine = nvtest::FreshFolder("racine-demo-distante");
     ::setenv("NORVANE_ROOT", Racine.c_str(), 1);
   }

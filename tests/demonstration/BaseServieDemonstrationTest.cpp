@@ -12,6 +12,7 @@
 
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/update/RecensementMiseAJour.h"
 #include "communication/interlocutors/FournisseurInterlocuteur.h"
 #include "communication/interlocutors/GestionChiffrementAsymSecretChiffrementSymetriqueClient.h"
 #include "communication/remote/InvocateurMultiple.h"
@@ -75,6 +76,8 @@ class BaseServieDemonstrationTest : public nvtest::TAdministrationEssai {
   void SetUp() override {
     TAdministrationEssai::SetUp();
     RecenserDatabase();
+    // The server's update client, as the console knows it.
+    RecenserMiseAJour();
     // The program keeps its state under the settings root: a folder of this test, inherited.
     Racine = nvtest::FreshFolder("racine-demo");
     ::setenv("NORVANE_ROOT", Racine.c_str(), 1);

@@ -9,6 +9,7 @@
 
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/update/RecensementMiseAJour.h"
 #include "database/InitialisationDatabase.h"
 #include "tests/administration/CopieBaseServie.h"
 #include "tests/administration/EcransEssai.h"
@@ -57,6 +58,8 @@ class MotDePasseServeurDemonstrationTest : public nvtest::TAdministrationEssai {
   void SetUp() override {
     TAdministrationEssai::SetUp();
     RecenserDatabase();
+    // The server's update client, as the console knows it.
+    RecenserMiseAJour();
     const std::filesystem::path racine = nvtest::FreshFolder("racine-demo-mdp");
     ::setenv("NORVANE_ROOT", racine.c_str(), 1);
     Serveur =

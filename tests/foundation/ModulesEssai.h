@@ -31,7 +31,9 @@ struct ServeurDossier : TAvecInterfaces<TObjetInterfacable, IClientHttpModulesRe
     Entetes.emplace_back(entete);
     std::ifstream f(Dossier / ToUtf8(String(chemin.substr(chemin.rfind(u'/') + 1))), std::ios::binary);
     statut = f ? u"200" : u"404";
-    corps.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    corps.clear();
+    char bloc[1 << 16];
+    while (f.read(bloc, sizeof bloc) || f.gcount() > 0) corps.insert(corps.end(), bloc, bloc + f.gcount());
   }
   std::filesystem::path Dossier;
   std::vector<String> Demandes, Agents, Entetes;

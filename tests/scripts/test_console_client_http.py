@@ -51,7 +51,7 @@ LISTE_AUTHENTIFIANTS = (range(40, 540), range(432, 515))
 BOUTON_TESTER = (-189, -24)
 BOUTON_FERMER = (-47, -24)
 LIGNE_NOUVEAU = (70, 14)
-VALIDER_CHOIX = (77, -16)
+VALIDER_CHOIX = (-183, -16)  # from the right: the buttons keep to the right edge
 LIGNE_AJOUTER_ADRESSE = (90, 44)
 
 

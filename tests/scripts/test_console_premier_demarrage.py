@@ -190,29 +190,27 @@ class PremierDemarrageAvecLeServeurDeDemonstration(ScenarioSurEcranX):
         self.onglets = groupes
         return image
 
-    def ouvrir_onglet(self, index, nom_capture, condition, delai, message):
-        """Clicks the tab (its caption) until `condition(image)` holds on a
-        stable screenshot. The click is not lost on its way (the form
-        library hands it to the tab list), but a tab the server's new state
-        has not yet reached ignores it while it looks available (the
-        publication settings just after the connection to the controller):
-        a console fault still open, which a person meets as a click that does
-        nothing, and which this second click works around until it is mended."""
+    def onglet_disponible(self, image, index):
+        """Whether the tab looks available: its caption black, not the grey of
+        a disabled tab (the publication settings stay grey until the console
+        has read the service's new state, a moment after the server changed it)."""
         haut, bas = self.onglets[index]
-        resultat = {}
+        x0 = self.droite_barre + 50  # right of its picture
+        # Many dark red levels: a black caption's letters (or the current
+        # tab's dark background), not the pointer's outline; a disabled
+        # caption's grey is lighter.
+        sombres = sum(image[2][y][3 * x] < 60 for y in range(haut, bas) for x in range(x0, x0 + 130))
+        return sombres >= 100
 
-        def ouvert():
-            self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
-            try:
-                # Each screenshot takes a while on a loaded machine: room for several.
-                resultat["capture"] = self.capture_stable(nom_capture, condition, 10, message)
-            except AssertionError as e:
-                resultat["echec"] = str(e)
-                return None
-            return resultat["capture"]
-
-        # `delai` on an idle machine; CTest's limit bounds the whole run.
-        return attendre(ouvert, 4 * delai, lambda: resultat.get("echec", message))
+    def ouvrir_onglet(self, index, nom_capture, condition, delai, message):
+        """Once the tab looks available, as a person waits to see it, clicks
+        its caption once; `condition(image)` then holds on a stable
+        screenshot (the tab shows its content)."""
+        haut, bas = self.onglets[index]
+        attendre(lambda: self.onglet_disponible(self.x.capture(), index), delai,
+                 lambda: f"l'onglet reste grisé ({self.echec(nom_capture + '-onglet-grise')()})")
+        self.cliquer(self.droite_barre + 90, (haut + bas) // 2)
+        return self.capture_stable(nom_capture, condition, delai, message)
 
     def zone(self):
         """The tab's content: x from the right of the tab column to the window's right, y below the banner."""

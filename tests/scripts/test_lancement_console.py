@@ -74,6 +74,51 @@ class Detection(unittest.TestCase):
                 self.assertIn("n'est pas un port TCP", r.stderr)
 
 
+class PaquetsManquants(unittest.TestCase):
+    """scripts/commun.sh's package check, with dpkg-query and apt-get of the
+    test's own in front of the PATH: dpkg is asked once for every package
+    (a start spent 6 s asking it once a package), and those it does not
+    report installed (removed, unknown to it) are installed."""
+
+    def test_une_seule_question_a_dpkg_et_les_manquants_installes(self):
+        with tempfile.TemporaryDirectory() as dossier:
+            outils = os.path.join(dossier, "outils")
+            os.makedirs(os.path.join(dossier, "scripts"))
+            os.mkdir(outils)
+            with open(os.path.join(dossier, "scripts", "packages.txt"), "w") as f:
+                f.write("# a comment\npresent\n\nretire\ninconnu\nautre-present\n")
+            traces = os.path.join(dossier, "appels")
+            # The status of each package dpkg knows; "inconnu" it does not.
+            faux = {
+                "dpkg-query": 'echo "dpkg-query $*" >> "$TRACES"\n'
+                              'for p in "$@"; do case "$p" in\n'
+                              '  present|autre-present) echo "ii  $p" ;;\n'
+                              '  retire) echo "rc  $p" ;;\n'
+                              '  -*) ;;\n'
+                              '  inconnu) echo "dpkg-query: no packages found matching $p" >&2 ;;\n'
+                              'esac; done\nexit 1\n',
+                "apt-get": 'echo "apt-get $*" >> "$TRACES"\n',
+                "sudo": 'exec "$@"\n',
+            }
+            for nom, corps in faux.items():
+                chemin = os.path.join(outils, nom)
+                with open(chemin, "w") as f:
+                    f.write("#!/bin/bash\n" + corps)
+                os.chmod(chemin, 0o755)
+            env = dict(os.environ, PATH=outils + ":" + os.environ["PATH"], TRACES=traces)
+            r = subprocess.run(["bash", "-c", f". {os.path.join(SOURCES, 'scripts', 'commun.sh')} && "
+                                "installer_paquets_manquants"], cwd=dossier, env=env, capture_output=True,
+                               text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            with open(traces) as f:
+                appels = f.read().splitlines()
+            self.assertEqual([a for a in appels if a.startswith("dpkg-query")],
+                             ["dpkg-query -W -f=${db:Status-Abbrev} ${Package}\\n present retire inconnu "
+                              "autre-present"])
+            self.assertEqual([a for a in appels if a.startswith("apt-get")],
+                             ["apt-get update", "apt-get install -y retire inconnu"])
+
+
 class ServeurDeDemonstration(unittest.TestCase):
     """The demonstration server started as scripts/run-console starts it (on a
     port the test picks): it listens, the detection sees it, it stops when its
@@ -103,6 +148,33 @@ class ServeurDeDemonstration(unittest.TestCase):
                 serveur.stdout.close()
 
 
+    def test_le_serveur_de_donnees_et_son_controleur_ecoutent(self):
+        """As scripts/run-console starts it: its data server and, beside it,
+        its controller, each on a port of its own that the detection sees."""
+        with tempfile.TemporaryDirectory() as racine:
+            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            serveur = subprocess.Popen(
+                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0", "--port-udp", "0",
+                 "--port-controleur", "0", "--sans-annonce"],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
+            try:
+                annonce = serveur.stdout.readline().split()
+                self.assertEqual(annonce[:2], ["PRET", str(serveur.pid)], annonce)
+                self.assertTrue(annonce[-1].startswith("controleur="), annonce)
+                ports = [int(annonce[4]), int(annonce[-1].partition("=")[2])]
+                self.assertNotIn(0, ports)
+                self.assertNotEqual(ports[0], ports[1])
+                for port in ports:
+                    r = subprocess.run([DETECTION, str(port)], env=env, capture_output=True, text=True, timeout=30)
+                    self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                serveur.stdin.close()
+                self.assertEqual(serveur.wait(timeout=10), 0)
+            finally:
+                if serveur.poll() is None:
+                    serveur.kill()
+                    serveur.wait()
+                serveur.stdout.close()
+
     def test_une_ligne_de_commande_erronee_est_refusee(self):
         with tempfile.TemporaryDirectory() as racine:
             env = dict(os.environ, NORVANE_ROOT=racine)
@@ -113,7 +185,11 @@ class ServeurDeDemonstration(unittest.TestCase):
                                       "la base d'utilisateurs"),
                                      (["--port-tcp", "0", "--genre-tcp", "controleur", "--compte-controleur", "SPR:x"],
                                       "Compte du contrôleur"),
-                                     (["--compte-controleur", "gestionnaire"], "LOGIN:MOTDEPASSE")]:
+                                     (["--compte-controleur", "gestionnaire"], "LOGIN:MOTDEPASSE"),
+                                     (["--port-controleur", "0"], "--port-controleur demande --port-tcp"),
+                                     (["--port-tcp", "0", "--genre-tcp", "controleur", "--port-controleur", "0"],
+                                      "--port-controleur demande"),
+                                     (["--port-tcp", "0", "--port-controleur", "70000"], "Port du contrôleur incorrect")]:
                 with self.subTest(arguments=arguments):
                     r = subprocess.run([SERVEUR, *arguments], stdin=subprocess.DEVNULL, env=env,
                                        capture_output=True, text=True, timeout=30)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "administration/entities/EntiteAdministrable.h"
 #include "application/services/ServiceNorvaneActualisation.h"
 #include "controls/panels/NVFrame.h"
 #include "platform/core/ResString.h"
@@ -146,6 +147,6 @@ class TFrameASUtilisateursPlanning : public TFicheTSUtilisateurs {
   TEntiteAdministrable* Entite() const { return FEntite; }
 
  private:
-  TEntiteAdministrable* FEntite;         // not owned
+  TRefEntite<TEntiteAdministrable> FEntite;  // not owned; nil once it goes
   TGestionASParametresAffichage* FParametres;  // the entity's
 };

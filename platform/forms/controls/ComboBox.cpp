@@ -14,6 +14,7 @@
 #include "platform/forms/qt/Raster.h"
 #include "platform/forms/qt/WindowWidget.h"
 #include "platform/loop/Application.h"
+#include "platform/loop/MessageQueue.h"
 
 namespace forms {
 
@@ -97,6 +98,8 @@ void TCustomComboBox::CreateInnerWidgets() {
   combo_->setMaxVisibleItems(dropDownCount_);
   combo_->setInsertPolicy(QComboBox::NoInsert);
   if (auto* edit = combo_->lineEdit()) {
+    // The completion is ours (AutoComplete), not the window system's.
+    combo_->setCompleter(nullptr);
     edit->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
   }
@@ -354,9 +357,31 @@ void TCustomComboBox::UserChose(int index) {
 
 void TCustomComboBox::EditChanged() {
   if (syncing_ || !combo_ || !combo_->lineEdit()) return;
+  if (!CompleteEdit()) itemIndex_ = -1;
+  charTyped_ = false;
   StoreText(combo_->lineEdit()->text().toStdU16String());
-  itemIndex_ = -1;
   Notify(CBN_EDITCHANGE);
+}
+
+bool TCustomComboBox::CompleteEdit() {
+  QLineEdit* edit = combo_->lineEdit();
+  const QString typed = edit->text();
+  // Only after a character typed at the end: a deletion leaves the text as it is.
+  if (!autoComplete_ || !charTyped_ || typed.isEmpty() || edit->hasSelectedText() ||
+      edit->cursorPosition() != typed.size())
+    return false;
+  for (int i = 0; i < items_.Count(); ++i) {
+    const QString item = qt::QStr(items_.Get(i));
+    if (!item.startsWith(typed, Qt::CaseInsensitive)) continue;
+    syncing_ = true;
+    // The item's own text, the part not typed selected.
+    edit->setText(item);
+    edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(item.size() - typed.size()));
+    syncing_ = false;
+    itemIndex_ = i;
+    return true;
+  }
+  return false;
 }
 
 void TCustomComboBox::Change() {
@@ -491,6 +516,27 @@ void TCustomComboBox::Dispatch(TMessage& m) {
           return;
         default: return;
       }
+    case WM_CHAR: {
+      if (Editable()) {
+        charTyped_ = m.WParam >= 32;
+        break;
+      }
+      TWinControl::Dispatch(m);
+      if (m.Result != 0 || m.WParam == 0) return;
+      const char16_t ch = static_cast<char16_t>(m.WParam);
+      if (ch < 32 && ch != 8) return;
+      // A drop-down list: the character chooses an item (ours, not the window system's search).
+      m.Result = 1;
+      const int index = typeAhead_.Type(items_, itemIndex_, ch, autoComplete_, autoCompleteDelay_,
+                                        MainThreadMessageQueue().Now());
+      if (index >= 0 && index != itemIndex_) {
+        syncing_ = true;
+        if (combo_) combo_->setCurrentIndex(index);
+        syncing_ = false;
+        UserChose(index);
+      }
+      return;
+    }
     case CB_ADDSTRING:
       m.Result = m.LParam ? items_.Add(*reinterpret_cast<const String*>(m.LParam)) : CB_ERR;
       return;

@@ -12,9 +12,17 @@
 // - A user's choice sends CBN_SELCHANGE (Click, then OnSelect, else
 //   OnChange); a change by code (ItemIndex, CB_SETCURSEL) sends none and
 //   repaints the box. The edit part's typing sends CBN_EDITCHANGE (OnChange).
+// - AutoComplete (the default): typing at the end of the edit part completes
+//   it with the first item that starts with the text, whatever the case (the
+//   added part selected, that item the ItemIndex); in a drop-down list the
+//   characters typed less than AutoCompleteDelay ms apart (500) make a
+//   prefix that chooses the item (TTypeAhead). Without, the edit part stays
+//   as typed and each character in a drop-down list goes to the next item
+//   starting with it.
 #pragma once
 
 #include "platform/forms/controls/ItemLists.h"
+#include "platform/forms/controls/TypeAhead.h"
 #include "platform/forms/graphics/Canvas.h"
 
 class QComboBox;
@@ -48,6 +56,10 @@ class TCustomComboBox : public TWinControl {
   void SetSorted(bool v);
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int v);
+  bool AutoComplete() const { return autoComplete_; }
+  void SetAutoComplete(bool v) { autoComplete_ = v; }
+  int AutoCompleteDelay() const { return autoCompleteDelay_; }
+  void SetAutoCompleteDelay(int ms) { autoCompleteDelay_ = ms < 0 ? 0 : ms; }
   // The canvas the owner-draw events draw on.
   TCanvas& Canvas() { return canvas_; }
   // The closed box's edit part (csDropDown): selection.
@@ -97,6 +109,8 @@ class TCustomComboBox : public TWinControl {
   void Rebuild();
   void UserChose(int index);
   void EditChanged();
+  // Completes the edit part from the items; true when it did.
+  bool CompleteEdit();
   // An item drawn on a bitmap of `size` (the drop-down's delegate).
   QImage DrawItemImage(int index, int width, int height, unsigned itemState);
   void SendDrawItem(int index, const TRect& rect, UINT itemState, HDC dc);
@@ -110,6 +124,12 @@ class TCustomComboBox : public TWinControl {
   int dropDownCount_ = 8;
   int droppedWidth_ = 0;
   int maxLength_ = 0;
+  bool autoComplete_ = true;
+  int autoCompleteDelay_ = 500;
+  TTypeAhead typeAhead_;
+  // A character was typed into the edit part (completion follows it, not a
+  // deletion or a paste).
+  bool charTyped_ = false;
   TCanvas canvas_;
   QComboBox* combo_ = nullptr;
   bool syncing_ = false;

@@ -11,6 +11,7 @@
 #include "platform/forms/qt/Raster.h"
 #include "platform/forms/qt/WindowWidget.h"
 #include "platform/loop/Application.h"
+#include "platform/loop/MessageQueue.h"
 
 namespace forms {
 
@@ -63,7 +64,7 @@ void TCustomListBox::CreateInnerWidgets() {
   list_->setFocusPolicy(Qt::ClickFocus);
   list_->setContextMenuPolicy(Qt::NoContextMenu);
   list_->setUniformItemSizes(style_ != lbOwnerDrawVariable);
-  list_->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  UpdateSelectionMode();
   list_->setItemDelegate(new qt::ItemDelegate(
       list_, [this](int index, QSize size, unsigned state) { return DrawItemImage(index, size.width(), size.height(), state); },
       [this](int index) {
@@ -162,7 +163,37 @@ void TCustomListBox::SetItemHeight(int v) {
 
 void TCustomListBox::SetMultiSelect(bool v) {
   multiSelect_ = v;
-  if (list_) list_->setSelectionMode(v ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  UpdateSelectionMode();
+}
+
+void TCustomListBox::SetExtendedSelect(bool v) {
+  extendedSelect_ = v;
+  UpdateSelectionMode();
+}
+
+void TCustomListBox::UpdateSelectionMode() {
+  if (!list_) return;
+  if (!multiSelect_)
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  else
+    list_->setSelectionMode(extendedSelect_ ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::MultiSelection);
+}
+
+void TCustomListBox::TypeCharacter(char16_t ch) {
+  const int index =
+      typeAhead_.Type(items_, ItemIndex(), ch, autoComplete_, autoCompleteDelay_, MainThreadMessageQueue().Now());
+  // The window system puts the caret on the first item when the list takes
+  // the focus: an item under the caret but not selected is chosen all the same.
+  if (index < 0 || (index == ItemIndex() && Selected(index))) return;
+  // The item typed becomes the only one selected, as a click on it would.
+  if (multiSelect_) {
+    ClearSelection();
+    SetSelected(index, true);
+  }
+  SetItemIndex(index);
+  if (list_) list_->scrollToItem(list_->item(index));
+  Click();
 }
 
 int TCustomListBox::ItemIndex() const {
@@ -306,6 +337,18 @@ QImage TCustomListBox::DrawItemImage(int index, int width, int height, unsigned 
 void TCustomListBox::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
+    case WM_CHAR: {
+      TWinControl::Dispatch(m);
+      if (m.Result != 0 || m.WParam == 0) return;
+      const char16_t ch = static_cast<char16_t>(m.WParam);
+      if (ch < 32 && ch != 8) return;
+      // In a list of several selections the space bar selects, as the window system has it.
+      if (ch == u' ' && multiSelect_) return;
+      // Ours, not the window system's own search.
+      m.Result = 1;
+      TypeCharacter(ch);
+      return;
+    }
     case CN_DRAWITEM: {
       auto* dis = reinterpret_cast<TDrawItemStruct*>(m.LParam);
       if (!dis) return;

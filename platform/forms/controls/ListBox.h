@@ -6,9 +6,17 @@
 //   LBN_SELCHANGE); changes by code run nothing.
 // - ItemAtPos, ItemRect and TopIndex are in client coordinates and item
 //   indexes, as the system's list box answers them.
+// - MultiSelect with ExtendedSelect (the default): a click selects one item,
+//   Shift and Ctrl extend; without ExtendedSelect each click toggles its item.
+// - Typing selects an item (TTypeAhead): with AutoComplete (the default)
+//   the characters typed less than AutoCompleteDelay ms apart (500) make a
+//   prefix; without, each character goes to the next item starting with it.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/forms/controls/ItemLists.h"
+#include "platform/forms/controls/TypeAhead.h"
 #include "platform/forms/graphics/Canvas.h"
 
 class QListWidget;
@@ -34,6 +42,12 @@ class TCustomListBox : public TWinControl {
   void SetItemHeight(int v);
   bool MultiSelect() const { return multiSelect_; }
   void SetMultiSelect(bool v);
+  bool ExtendedSelect() const { return extendedSelect_; }
+  void SetExtendedSelect(bool v);
+  bool AutoComplete() const { return autoComplete_; }
+  void SetAutoComplete(bool v) { autoComplete_ = v; }
+  int AutoCompleteDelay() const { return autoCompleteDelay_; }
+  void SetAutoCompleteDelay(int ms) { autoCompleteDelay_ = std::max(0, ms); }
   bool Selected(int index) const;
   void SetSelected(int index, bool v);
   int SelCount() const;
@@ -75,11 +89,18 @@ class TCustomListBox : public TWinControl {
   void UpdateWidgetLook();
   QImage DrawItemImage(int index, int width, int height, unsigned itemState);
   void UserSelectionChanged();
+  void UpdateSelectionMode();
+  // A character typed into the list: the item it leads to becomes the selection.
+  void TypeCharacter(char16_t ch);
 
   TListBoxStyle style_ = lbStandard;
   TControlItems items_;
   int itemHeight_ = 0;
   bool multiSelect_ = false;
+  bool extendedSelect_ = true;
+  bool autoComplete_ = true;
+  int autoCompleteDelay_ = 500;
+  TTypeAhead typeAhead_;
   TFormBorderStyle borderStyle_ = bsSingle;
   TCanvas canvas_;
   QListWidget* list_ = nullptr;

@@ -11,6 +11,21 @@ TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
   SetColor(clBtnFace);
 }
 
+void TCustomPanel::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  if (borderStyle_ == bsSingle) params.Style |= WS_BORDER;
+}
+
+void TCustomPanel::SetBorderStyle(TFormBorderStyle v) {
+  // A panel's border is a line or nothing.
+  if (v != bsSingle) v = bsNone;
+  if (v == borderStyle_) return;
+  borderStyle_ = v;
+  FrameChanged();
+  Realign();
+  Invalidate();
+}
+
 void TCustomPanel::SetBevelOuter(TBevelCut v) {
   if (v == bevelOuter_) return;
   bevelOuter_ = v;

@@ -1,4 +1,6 @@
 // TPanel: a container with a bevel and a caption, drawn by the layer.
+// BorderStyle bsSingle (bsNone by default) gives the window a one-pixel
+// border in the window-frame colour, outside the bevels and the client area.
 #pragma once
 
 #include "platform/forms/core/WinControl.h"
@@ -22,6 +24,8 @@ class TCustomPanel : public TCustomControl {
   void SetBevelWidth(int v);
   TTextAlign Alignment() const { return alignment_; }
   void SetAlignment(TTextAlign v);
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle v);
   bool ShowCaption() const { return showCaption_; }
   void SetShowCaption(bool v);
   TVerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
@@ -34,8 +38,10 @@ class TCustomPanel : public TCustomControl {
 
  protected:
   void Paint() override;
+  void CreateParams(TCreateParams& params) override;
 
  private:
+  TFormBorderStyle borderStyle_ = bsNone;
   TBevelCut bevelOuter_ = bvRaised;
   TBevelCut bevelInner_ = bvNone;
   int bevelWidth_ = 1;

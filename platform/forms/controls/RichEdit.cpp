@@ -35,6 +35,14 @@ constexpr int kLinkProperty = QTextFormat::UserProperty + 3;
 
 bool IsLink(const QTextEdit::ExtraSelection& sel) { return sel.format.hasProperty(kLinkProperty); }
 
+// In overwrite mode a character typed inside a line takes the place of the
+// next one, so the text does not grow; at the end of a line it is added.
+bool ReplacesACharacter(const QPlainTextEdit* edit) {
+  if (!edit || !edit->overwriteMode()) return false;
+  const QTextCursor c = edit->textCursor();
+  return !c.hasSelection() && !c.atBlockEnd();
+}
+
 // The wrapped edit: data coming in goes through the control (the limit,
 // drops refused), never straight into the document.
 class RichEditWidget : public QPlainTextEdit {
@@ -857,7 +865,8 @@ void TCustomRichEdit::Dispatch(TMessage& m) {
         m.Result = 1;
         return;
       }
-      if (ch >= 32 && !readOnly_ && maxLength_ > 0 && GetTextLen() - SelLength() + 1 > maxLength_) {
+      if (ch >= 32 && !readOnly_ && maxLength_ > 0 && GetTextLen() - SelLength() + 1 > maxLength_ &&
+          !ReplacesACharacter(edit_)) {
         MaxTextReached();
         m.Result = 1;
       }

@@ -1,12 +1,15 @@
 #include "platform/forms/core/Screen.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <functional>
 
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "platform/forms/qt/WindowWidget.h"
 
 namespace forms {
 
@@ -43,6 +46,19 @@ std::vector<HWND> TScreen::TopLevelWindows() const {
   std::vector<HWND> list;
   for (TCustomForm* f : forms_)
     if (!f->Parent() && f->HandleAllocated()) list.push_back(f->Handle());
+  return list;
+}
+
+std::vector<HWND> TScreen::OtherTopLevelWindows() const {
+  std::vector<HWND> list;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* window = dynamic_cast<qt::WindowWidget*>(w);
+    TWinControl* control = window ? window->Control() : nullptr;
+    if (!control || control->Parent() || dynamic_cast<TCustomForm*>(control) || !control->HandleAllocated()) continue;
+    list.push_back(control->Handle());
+  }
+  // Handles grow with each window made: the newest first, as it opened above.
+  std::sort(list.begin(), list.end(), std::greater<HWND>());
   return list;
 }
 

@@ -90,6 +90,9 @@ class TScreen {
   void SetActiveForm(TCustomForm* form);
   // The top-level windows, topmost first (GetWindow's z-order).
   std::vector<HWND> TopLevelWindows() const;
+  // Our top-level windows that are not forms (hint windows...), those that
+  // have a window now.
+  std::vector<HWND> OtherTopLevelWindows() const;
 
  private:
   void RefreshMonitors() const;

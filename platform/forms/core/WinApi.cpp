@@ -1,6 +1,8 @@
 #include "platform/forms/core/WinApi.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 
 #include <algorithm>
 #include <map>
@@ -84,6 +86,40 @@ void DeallocateHWnd(HWND hwnd) {
   MainThreadMessageQueue().DeallocateHWnd(hwnd);
 }
 
+namespace {
+
+// The open menus' windows: the menus are the window system's pop-ups, given
+// a handle of ours while they are open (made when first listed, let go
+// with the menu).
+std::map<const QMenu*, HWND>& MenuWindows() {
+  static auto* table = new std::map<const QMenu*, HWND>;
+  return *table;
+}
+
+const QMenu* MenuOfWindow(HWND hwnd) {
+  for (const auto& [menu, handle] : MenuWindows())
+    if (handle == hwnd) return menu;
+  return nullptr;
+}
+
+HWND MenuWindow(QMenu* menu) {
+  auto it = MenuWindows().find(menu);
+  if (it != MenuWindows().end()) return it->second;
+  QPointer<QMenu> alive(menu);
+  const HWND hwnd = AllocateHWnd([alive](TMessage& m) {
+    // A menu's window closes on WM_CLOSE, as the system's menus do.
+    if (m.Msg == WM_CLOSE && alive) alive->close();
+  });
+  MenuWindows()[menu] = hwnd;
+  QObject::connect(menu, &QObject::destroyed, [menu, hwnd] {
+    MenuWindows().erase(menu);
+    DeallocateHWnd(hwnd);
+  });
+  return hwnd;
+}
+
+}  // namespace
+
 HWND GetWindow(HWND hwnd, UINT cmd) {
   const std::vector<HWND> windows = Screen()->TopLevelWindows();
   if (cmd == GW_OWNER) {
@@ -106,8 +142,9 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
 bool IsWindow(HWND hwnd) { return MainThreadMessageQueue().IsWindow(hwnd); }
 
 bool IsWindowVisible(HWND hwnd) {
-  TWinControl* c = ControlOfWindow(hwnd);
-  return c && c->Showing();
+  if (TWinControl* c = ControlOfWindow(hwnd)) return c->Showing();
+  const QMenu* menu = MenuOfWindow(hwnd);
+  return menu && menu->isVisible();
 }
 
 bool IsWindowEnabled(HWND hwnd) {
@@ -139,7 +176,25 @@ HWND GetActiveWindow() {
   return f && f->HandleAllocated() ? f->Handle() : 0;
 }
 
-std::vector<HWND> EnumThreadWindows() { return Screen()->TopLevelWindows(); }
+std::vector<HWND> EnumThreadWindows() {
+  std::vector<HWND> list;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) list.push_back(MenuWindow(menu));
+  for (HWND h : Screen()->OtherTopLevelWindows()) list.push_back(h);
+  for (HWND h : Screen()->TopLevelWindows()) list.push_back(h);
+  return list;
+}
+
+String GetClassName(HWND hwnd) {
+  if (TWinControl* c = ControlOfWindow(hwnd)) return c->ClassName();
+  if (MenuOfWindow(hwnd)) return u"#32768";
+  return String();
+}
+
+String GetWindowText(HWND hwnd) {
+  if (TWinControl* c = ControlOfWindow(hwnd)) return c->Caption();
+  return String();
+}
 
 TPoint GetCursorPos() { return qt::LastCursorPos(); }
 

@@ -48,8 +48,14 @@ bool IsWindowEnabled(HWND hwnd);
 bool EnableWindow(HWND hwnd, bool enable);
 HWND GetFocus();
 HWND GetActiveWindow();
-// Our top-level windows, topmost first, as EnumThreadWindows lists them.
+// Every window of the main thread, as EnumThreadWindows lists them: the
+// menus open now (class "#32768": WM_CLOSE closes one), our other top-level
+// windows that are not forms (hint windows), then the forms, topmost first.
 std::vector<HWND> EnumThreadWindows();
+// A window's class name (a control's class, "#32768" for an open menu) and
+// text (a control's caption); empty for a handle that is not a window.
+String GetClassName(HWND hwnd);
+String GetWindowText(HWND hwnd);
 
 // ---- Input state
 TPoint GetCursorPos();

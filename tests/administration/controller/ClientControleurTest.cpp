@@ -720,6 +720,46 @@ TEST_F(ClientControleur, LoginAuControleurSurTcp) {
                entite->Affichages()->GetItemFromID(kOngletListePlannings)->Actif());
 }
 
+// A peer that answers as a controller but does not offer the login (a data
+// server without its user base, another product at that port): the user
+// reads what was asked of whom and what to check, not the bare identifier
+// of the missing service. The channel's end, when it comes after the
+// refusal stopped the search, leaves the search stopped: the connection and
+// its dialog do not come back on their own.
+TEST_F(ClientControleur, LoginNonProposeParLePairDitEnMots) {
+  nvtest::TServeurEssaiAdministration serveur({"--port-tcp", "0"});
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  PublierEcransControleur();
+  TEntitePossedee<TEntiteRacine> entite = Creer();
+  entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
+  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << Journal->Decrire();
+  ASSERT_TRUE(EcransControleur->Dialogue);
+  const RefPtr<IInterlocuteur> controleur = entite->GetInterlocuteur(kFonctionControleur);
+  ASSERT_TRUE(controleur);
+  EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"demo"),
+                                           TypeMotDePasseChiffre::Create(u"demonstration"));
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_RechercheSuspendue)) << Journal->Decrire();
+  const std::vector<std::string> messages = MessagesServeur(entite.get());
+  ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+  EXPECT_EQ(messages[0], "|La console a demandé au serveur 127.0.0.1 (port TCP " + std::to_string(serveur.PortTcp()) +
+                             ") d'identifier son utilisateur, ce que ce serveur ne propose pas : ce n'est pas un "
+                             "contrôleur, ni un serveur de données qui tient sa base d'utilisateurs.\r\nVérifiez, dans "
+                             "« Paramètres de connexion », l'adresse et le port saisis, et le choix entre « Connexion "
+                             "au contrôleur » et « Connexion au serveur ».");
+  EXPECT_EQ(messages[0].find('{'), std::string::npos);
+  EXPECT_FALSE(EcransControleur->Dialogue->Visible);
+
+  // The channel's end arrives late (a loaded machine).
+  entite->Interlocuteur()->GetAbonnes()->Diffuseur<IAbonneInterlocuteur>()->SurDeconnexion(controleur);
+  EXPECT_FALSE(Attendre([&] { return entite->Machine()->GetEtat() != ECC_RechercheSuspendue; }, 1500))
+      << Journal->Decrire();
+  EXPECT_FALSE(EcransControleur->Dialogue->Visible);
+  EXPECT_FALSE(entite->ClientTcp()->EstActif());
+}
+
 }  // namespace
 
 namespace {

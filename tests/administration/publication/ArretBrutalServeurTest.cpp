@@ -19,6 +19,7 @@
 
 #include "administration/publication/GestionASPublicationServiceWeb.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
+#include "application/update/RecensementMiseAJour.h"
 #include "database/InitialisationDatabase.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
@@ -73,11 +74,13 @@ class TDemonstration {
 
 class ArretBrutalServeur : public nvtest::TAdministrationEssai {
  protected:
-  // The demonstration server also serves its user base: its consoles know
-  // the base's notifications (the console registers them at start).
+  // The demonstration server also serves its user base and its update
+  // client: its consoles know the base's notifications and that service
+  // (the console registers them at start).
   void SetUp() override {
     TAdministrationEssai::SetUp();
     RecenserDatabase();
+    RecenserMiseAJour();
   }
   TEntitePossedee<TGestionServeurAdministreServiceWebTS> Entite(const std::string& ATube) {
     return TEntitePossedee<TGestionServeurAdministreServiceWebTS>(NewObject<TGestionServeurAdministreServiceWebTS>(

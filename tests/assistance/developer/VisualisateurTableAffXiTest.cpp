@@ -191,8 +191,10 @@ TEST(VisualisateurTableAffXi, TheFactoryOpensOnlyWithTheDeveloperOptions) {
   fabrique->Instancier(fiche, nullptr, {20, 20}, t.table->Interfaceur(), nullptr, nullptr, true);
   ASSERT_NE(fiche, nullptr);
   EXPECT_TRUE(fiche->Fiche()->Visible());
-  delete fiche->Fiche();
+  // The viewer does not count references: the reference goes before the viewer.
+  forms::TCustomForm* visualisateur = fiche->Fiche();
   fiche = nullptr;
+  delete visualisateur;
   // A list without a display table: a box, its text as the title, no viewer.
   fabrique->Instancier(fiche, nullptr, {20, 20}, nullptr, nullptr, nullptr, true);
   EXPECT_EQ(fiche, nullptr);

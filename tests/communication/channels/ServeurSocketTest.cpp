@@ -77,13 +77,15 @@ TEST(ServeurSocket, ClientAndServerExchangeFramedMessages) {
   ServiceTest client(ClientTcp(port), true);
   ASSERT_TRUE(client.Pomper([&] { return client.abonne.Compter(Evenement::Ouverture) == 1; }));
   ASSERT_TRUE(serveur.Pomper([&] { return serveur.abonne.Compter(Evenement::Ouverture) == 1; }));
-  const Evenement* ouverture = serveur.abonne.Premier(Evenement::Ouverture);
+  // A copy: the events that follow grow the list and move its elements.
+  ASSERT_NE(serveur.abonne.Premier(Evenement::Ouverture), nullptr);
+  const Evenement ouverture = *serveur.abonne.Premier(Evenement::Ouverture);
   const String portTexte = FromUtf8(std::to_string(port));
-  EXPECT_EQ(ouverture->texte.find(u"{\"type\":\"tcp\",\"role\":\"server\",\"localaddress\":\"127.0.0.1:" + portTexte +
+  EXPECT_EQ(ouverture.texte.find(u"{\"type\":\"tcp\",\"role\":\"server\",\"localaddress\":\"127.0.0.1:" + portTexte +
                                   u"\",\"remoteaddress\":\"127.0.0.1:"),
             0u)
-      << ToUtf8(ouverture->texte);
-  EXPECT_NE(ouverture->texte.find(u"\"handle\":\"" + TexteHandle(ouverture->canal) + u"\"}"), String::npos);
+      << ToUtf8(ouverture.texte);
+  EXPECT_NE(ouverture.texte.find(u"\"handle\":\"" + TexteHandle(ouverture.canal) + u"\"}"), String::npos);
 
   const HANDLE canalClient = client.abonne.Premier(Evenement::Ouverture)->canal;
   client.thread->DemanderEnvoiDonnees(canalClient, Octets(10, 1), 1);
@@ -93,7 +95,7 @@ TEST(ServeurSocket, ClientAndServerExchangeFramedMessages) {
   for (auto& e : serveur.abonne.evenements)
     if (e.genre == Evenement::Reception) recus.push_back(e.donnees);
   EXPECT_EQ(recus, (std::vector<TBytes>{Octets(10, 1), Octets(300000, 2)}));
-  serveur.thread->DemanderEnvoiDonnees(ouverture->canal, Octets(70000, 3), 0);
+  serveur.thread->DemanderEnvoiDonnees(ouverture.canal, Octets(70000, 3), 0);
   ASSERT_TRUE(client.Pomper([&] { return client.abonne.Compter(Evenement::Reception) == 1; }));
   EXPECT_EQ(client.abonne.Premier(Evenement::Reception)->donnees, Octets(70000, 3));
 

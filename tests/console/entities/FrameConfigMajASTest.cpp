@@ -67,6 +67,21 @@ TEST_F(FrameConfigMajAS, DecocherLaMiseAJourAutomatiqueEnvoieSetParamAuServeur) 
   EXPECT_EQ(Fiche->ComponentCount(), 0);
 }
 
+// The entity may go before its tab's frame (the window frees its frames
+// later): the frame forgets it, and its destruction leaves it alone.
+TEST_F(FrameConfigMajAS, LaFrameOublieLEntiteQuiDisparaitAvantElle) {
+  TServeurEssaiAdministration serveur({"--config-maj"});
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = Entite(serveur.Tube());
+  ASSERT_TRUE(Connecter(entite.get(), true)) << ToUtf8(entite->DerniereErreur());
+  auto* frame = Frame<TFrameConfigMajAS>(entite.get(), u"MISEAJOUR");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->Entite(), entite.get());
+  entite.reset();
+  EXPECT_EQ(frame->Entite(), nullptr);
+  delete frame;
+}
+
 TEST_F(FrameConfigMajAS, LesOperationsSontCellesDuServeurOuRepondues) {
   TServeurEssaiAdministration serveur({"--config-maj"});
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();

@@ -23,6 +23,7 @@
 
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/update/RecensementMiseAJour.h"
 #include "application/objects/MessageSimple.h"
 #include "communication/interlocutors/FournisseurInterlocuteur.h"
 #include "communication/interlocutors/GestionChiffrementAsymSecretChiffrementSymetriqueClient.h"
@@ -126,6 +127,8 @@ class ListePlanningsDemonstration : public nvtest::TAdministrationEssai {
   void SetUp() override {
     TAdministrationEssai::SetUp();
     RecenserDatabase();
+    // The server's update client, as the console knows it.
+    RecenserMiseAJour();
     // The program keeps its state under the settings root: a folder of this test, inherited.
     Racine = nvtest::FreshFolder("racine-demo-plannings");
     ::setenv("NORVANE_ROOT", Racine.c_str(), 1);
@@ -232,11 +235,11 @@ TEST_F(ListePlanningsDemonstration, RenommerCreerSupprimerRelusDuServeur) {
   Connecter(entite, u"claire.martin");
   TCopieBasePlannings copie(entite.get());
   Lier(copie, u"claire.martin");
-  // The school's data server, administered by claire.martin, with its web-service publication.
+  // The school's data server, administered by claire.martin, with its two web-service publications.
   const uint32_t lycee = copie.Base()->ServeursDonnees()->ChercherParNomSysteme(u"SRV-LYCEE");
   const uint32_t ent = copie.Publication(u"Lycée - Espace numérique");
   ASSERT_NE(ent, 0u);
-  EXPECT_EQ(Noms(), (std::vector<String>{u"SRV-LYCEE", u"Lycée - Espace numérique"}));
+  EXPECT_EQ(Noms(), (std::vector<String>{u"SRV-LYCEE", u"Lycée - Espace numérique", u"Lycée - Site public"}));
 
   // Renamed through the form; a fresh copy reads the new name from the server.
   Selectionner(Rang(kGenreLignePublicationPlanning, ent));

@@ -19,6 +19,7 @@
 #include "administration/publication/GestionASPublicationServiceWeb.h"
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/update/RecensementMiseAJour.h"
 #include "console/entities/FrameBandeauServiceWebTS.h"
 #include "console/servers/AccesParametresPublicationBU.h"
 #include "controls/labels/NVLabel.h"
@@ -60,6 +61,8 @@ class ServiceWebDemonstration : public nvtest::TAdministrationEssai {
   void SetUp() override {
     TAdministrationEssai::SetUp();
     RecenserDatabase();
+    // The server's update client, as the console knows it.
+    RecenserMiseAJour();
     InitialiserUserscreens();
     // The program keeps its state under the settings root: a folder of this test, inherited.
     Racine = nvtest::FreshFolder("racine-demo-service-web");

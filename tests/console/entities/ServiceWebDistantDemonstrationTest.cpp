@@ -19,6 +19,7 @@
 #include "administration/publication/GestionServeurAdministreServiceWebTS.h"
 #include "administration/remote/I_ServiceFournisseurJournalEvenements.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
+#include "application/update/RecensementMiseAJour.h"
 #include "database/InitialisationDatabase.h"
 #include "tests/administration/EcransEssai.h"
 #include "tests/administration/EntiteEssai.h"
@@ -55,6 +56,8 @@ class ServiceWebDistantDemonstration : public nvtest::TAdministrationEssai {
   void SetUp() override {
     TAdministrationEssai::SetUp();
     RecenserDatabase();
+    // The server's update client, as the console knows it.
+    RecenserMiseAJour();
     InitialiserUserscreens();
     Racine = nvtest::FreshFolder("racine-demo-distante-sessions");
     ::setenv("NORVANE_ROOT", Racine.c_str(), 1);

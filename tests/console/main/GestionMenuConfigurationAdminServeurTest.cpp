@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/band/EcransAssistance.h"
 #include "console/main/GestionEntiteActive.h"
 #include "console/main/GestionMenuConfigurationAdminServeur.h"
 #include "controls/html/NVHTMLViewer.h"
@@ -119,6 +120,12 @@ const std::u16string kFichiers = u"Accéder aux fichiers de configuration de l'a
 const std::u16string kLangues = u"Langues ...";
 const std::u16string kAPropos = u"A propos ...";
 
+// The about boxes asked for, with the information each was given.
+std::vector<IInformationApplication*> gAProposDemandes;
+void NoterAPropos(IInformationApplication* AInformation) { gAProposDemandes.push_back(AInformation); }
+// The handler a banner gives the action.
+int gAProposDuBandeau = 0;
+
 }  // namespace
 
 TEST_F(MenuConfigurationASTest, LesEntreesSuiventLEntiteActive) {
@@ -199,4 +206,46 @@ TEST_F(MenuConfigurationASTest, LeSecteurComplementaireSeVideAChaqueInitialisati
                           [](const auto& x) { return x.libelle == kSecteurConfigurationComplement; }),
             1);
   delete m;
+}
+
+// "A propos ..." chosen in the menu opens the about box, whatever the active
+// entity, even once a banner gave the action a handler of its own after the
+// menu was built (its item kept the former one, which did nothing): the web
+// service's information for a web service, the console's otherwise.
+TEST_F(MenuConfigurationASTest, AProposOuvreLaBoiteQuelleQueSoitLEntite) {
+  auto local = ServiceWeb(true);
+  nvtest::TEntitePossedee<TEntiteRacineMenuEssai> racine(NewObject<TEntiteRacineMenuEssai>(
+      RefPtr<IVerrouillageAdministrationAuthentification>(Verrou.get()),
+      RefPtr<IGestionTraitementDiffere>(Traitements.get()), u"IconeRacine", u"IconeRacine64"));
+  EnregistrerEcransAssistance(nullptr, nullptr, &NoterAPropos);
+  struct Cas {
+    const char* nom;
+    TEntiteAdministrable* entite;
+    bool banniereApres;
+    IInformationApplication* attendue;
+  };
+  for (const Cas& c : {Cas{"aucune", nullptr, false, nullptr},
+                       Cas{"service web", local.get(), false, local->InformationApplication().get()},
+                       Cas{"service web, bandeau après le menu", local.get(), true,
+                           local->InformationApplication().get()},
+                       Cas{"racine, bandeau après le menu", racine.get(), true, nullptr}}) {
+    SCOPED_TRACE(c.nom);
+    TGestionMenuConfigurationAdminServeur* m = Creer(c.entite);
+    gAProposDuBandeau = 0;
+    if (c.banniereApres) m->Action_APropos->OnExecute = TNotifyEvent([](TObject*) { ++gAProposDuBandeau; });
+    gAProposDemandes.clear();
+    TMenuItem* item = nullptr;
+    for (int i = 0; i < configuration->Count(); ++i)
+      if (configuration->Items(i)->Caption() == kAPropos) item = configuration->Items(i);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->Visible());
+    item->Click();
+    EXPECT_EQ(gAProposDemandes.size() + static_cast<size_t>(gAProposDuBandeau), 1u);
+    if (!gAProposDemandes.empty()) {
+      // No console information is registered in this test program.
+      EXPECT_EQ(gAProposDemandes.front(), c.attendue);
+    }
+    delete m;
+  }
+  EnregistrerEcransAssistance(nullptr, nullptr, nullptr);
 }

@@ -200,13 +200,30 @@ TEST(NVPieGraph, DixCransDeMoletteVersLeBasDepuisZero) {
   EXPECT_DOUBLE_EQ(s.graphe->StartAtAngle(), 6);
   essai_forms::Molette(s.graphe, 20, 20, 120);
   EXPECT_DOUBLE_EQ(s.graphe->StartAtAngle(), 12);
+  // Between 0 and a notch, downwards goes round past 0 (3 gives 357, not 0);
+  // upwards past 360 stops at 360, the property's own bound.
+  const struct {
+    double debut;
+    int delta;
+    double fin;
+  } crans[] = {{3, -120, 357}, {5.5, -120, 359.5}, {357, 120, 360}, {359, -120, 353}};
+  for (const auto& c : crans) {
+    s.graphe->SetStartAtAngle(c.debut);
+    essai_forms::Molette(s.graphe, 20, 20, c.delta);
+    EXPECT_DOUBLE_EQ(s.graphe->StartAtAngle(), c.fin) << c.debut;
+  }
   // The inner chart turns with it.
   TNVPieGraph interieur(nullptr);
   s.graphe->SetDonutMode(true);
   s.graphe->SetInnerGraph(&interieur);
+  s.graphe->SetStartAtAngle(12);
   essai_forms::Molette(s.graphe, 20, 20, -120);
   EXPECT_DOUBLE_EQ(s.graphe->StartAtAngle(), 6);
   EXPECT_DOUBLE_EQ(interieur.StartAtAngle(), 354);
+  interieur.SetStartAtAngle(2);
+  essai_forms::Molette(s.graphe, 20, 20, -120);
+  EXPECT_DOUBLE_EQ(s.graphe->StartAtAngle(), 0);
+  EXPECT_DOUBLE_EQ(interieur.StartAtAngle(), 356);
   s.graphe->SetInnerGraph(nullptr);
 }
 

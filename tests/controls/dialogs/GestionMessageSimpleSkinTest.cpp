@@ -127,10 +127,22 @@ TEST(GestionMessageSimpleSkin, SansSkinRienNEstMontre) {
   GestionSkinneeInstallee gestion;
   RefPtr<TGestionMessageSimpleSkin> g = New<TGestionMessageSimpleSkin>(1);
   EXPECT_EQ(g->GetNumero(), 1);
-  EXPECT_EQ(g->MessageSimple(false, u"m", u"t", kGenreConfirmation, 3, nullptr, false, true, 0, 0), mrYes);
-  EXPECT_EQ(g->MessageSimple(false, u"m", u"t", kGenreInformationOK, 8, nullptr, false, true, 0, 0), mrOk);
-  EXPECT_EQ(g->MessageSimple(false, u"m", u"t", kGenreFicheInformation, 8, nullptr, false, true, 0, 0), mrOk);
-  EXPECT_EQ(g->MessageSimple(false, u"m", u"t", 7, 8, nullptr, false, true, 0, 0), mrYes);
+  // Each kind answers what a message nobody saw answers: a question nobody
+  // saw is not a yes.
+  const struct {
+    uint8_t genre;
+    uint16_t masque;
+    int32_t reponse;
+  } cas[] = {{kGenreInformation, 8, mrYes},      {kGenreConfirmation, 3, mrNo},     {2, 12, mrYes},
+             {kGenreInformationOK, 8, mrOk},     {kGenreFicheInformation, 8, mrOk}, {7, 8, mrYes}};
+  for (const auto& c : cas) {
+    EXPECT_EQ(g->MessageSimple(false, u"m", u"t", c.genre, c.masque, nullptr, false, true, 0, 0), c.reponse)
+        << int(c.genre);
+    // Through the service as the programs call it.
+    EXPECT_EQ(AfficherMessageSimple(false, u"m", u"t", c.genre, c.masque, nullptr, false, true, kFileDefaut, 0),
+              c.reponse)
+        << int(c.genre);
+  }
   EXPECT_EQ(essai_dialogues::DialogueAffiche(), nullptr);
   // A stack already registered stays.
   EXPECT_FALSE(InstallerGestionMessageSimpleSkin());

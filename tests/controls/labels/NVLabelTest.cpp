@@ -144,9 +144,15 @@ TEST(NVLabel, StylesEtSeulLeBandeauSombreOpaque) {
   l->Font().SetSize(12);
   EXPECT_EQ(l->Font().Color(), clRed);
   EXPECT_EQ(l->Font().Size(), 12) << "a link keeps its size";
-  // Without the cursor setting, a style leaves the cursor alone.
+  // Without the cursor setting, the other styles leave the cursor alone,
+  // but a link still takes the hand.
   l->StyleSetsCursor = false;
   l->SetLblStyle(lWarning);
+  EXPECT_EQ(l->Cursor(), 25);
+  l->SetCursor(crDefault);
+  l->SetLblStyle(lHyperText);
+  EXPECT_EQ(l->Cursor(), 25) << "a link takes the hand whatever the flag";
+  l->SetLblStyle(lDefault);
   EXPECT_EQ(l->Cursor(), 25);
 }
 

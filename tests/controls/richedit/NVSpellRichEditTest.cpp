@@ -105,6 +105,39 @@ TEST(NVSpellRichEdit, CollerDansLaLimiteAvecLaBulle) {
   }
 }
 
+// At the limit, a character typed in overwrite mode inside a line takes the
+// place of the next one; at the end of a line, or inserting, it is refused
+// with the limit tip.
+TEST(NVSpellRichEdit, RefrappeALaLimite) {
+  struct Cas {
+    const char* nom;
+    String avant;
+    int curseur;
+    bool remplacement;
+    String apres;
+    bool bulle;
+  } cas[] = {
+      {"remplacement dans la ligne", u"abcdefghij", 3, true, u"abcxefghij", false},
+      {"remplacement en fin de ligne", u"abcdefghij", 10, true, u"abcdefghij", true},
+      {"remplacement en fin de première ligne", u"abcd\r\nefghi", 4, true, u"abcd\r\nefghi", true},
+      {"insertion dans la ligne", u"abcdefghij", 3, false, u"abcdefghij", true},
+      {"remplacement sous la limite", u"abcdefg", 7, true, u"abcdefgx", false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    FicheCorrecteur f(10);
+    f.edit->SetText(c.avant);
+    f.edit->SetSelStart(c.curseur);
+    if (c.remplacement) Touche(Qt::Key_Insert);
+    Pomper();
+    ASSERT_EQ(f.edit->OverwriteMode(), c.remplacement);
+    Taper(u"x");
+    Pomper();
+    EXPECT_EQ(f.edit->Text(), c.apres);
+    EXPECT_EQ(f.edit->TipShown(), c.bulle);
+  }
+}
+
 TEST(NVSpellRichEdit, LaBulleDisparaitApresTroisSecondes) {
   FicheCorrecteur f(4);
   Taper(u"abcdef");

@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "controls/forms/NVSkinForm.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/WinApi.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -18,6 +20,14 @@ using namespace forms;
 using essai_forms::Pomper;
 
 namespace {
+
+// A window of another program's class, attached to ours.
+class NviewButtonWnd : public THintWindow {
+  NV_OBJET(NviewButtonWnd, THintWindow);
+
+ public:
+  using THintWindow::THintWindow;
+};
 
 // A skinned form that asks before it closes (and always refuses).
 class TFicheQuiDemande : public TNVSkinForm {
@@ -170,4 +180,76 @@ TEST_F(FicheTest, SeulesNosFenetresSontListees) {
   Pomper();
   EXPECT_FALSE(seconde->Visible());
   delete seconde;
+}
+
+// A hint window of ours is listed after the forms, by its class and text,
+// with no form; one of an excluded class is not; closing hides it.
+TEST_F(FicheTest, UneBulleVisibleEstListeeApresLesFiches) {
+  auto* f = new TForm(principale);
+  f->SetBounds(300, 200, 150, 100);
+  auto* e = new TForm(principale);
+  e->SetBounds(320, 220, 150, 100);
+  f->Show();
+  Pomper();
+  e->Show();
+  Pomper();
+  auto* bulle = new THintWindow(nullptr);
+  auto* etrangere = new NviewButtonWnd(nullptr);
+  bulle->ActivateHint(TRect{400, 400, 480, 420}, u"Une bulle");
+  etrangere->ActivateHint(TRect{400, 430, 480, 450}, u"Bouton d'un autre programme");
+  Pomper();
+  const std::vector<TypeInfosFenetre> liste = ListerFenetresApplication(nullptr);
+  ASSERT_EQ(liste.size(), 3u);
+  EXPECT_NE(liste[0].CustomForm, nullptr);
+  EXPECT_NE(liste[1].CustomForm, nullptr);
+  EXPECT_EQ(liste[2].Handle, bulle->Handle());
+  EXPECT_EQ(liste[2].NomClasse, u"THintWindow");
+  EXPECT_EQ(liste[2].Titre, u"Une bulle");
+  EXPECT_EQ(liste[2].CustomForm, nullptr);
+  EXPECT_TRUE(FermerFenetresSecondaires(nullptr));
+  Pomper();
+  EXPECT_FALSE(f->Visible());
+  EXPECT_FALSE(e->Visible());
+  EXPECT_FALSE(bulle->Active());
+  EXPECT_TRUE(etrangere->Active()) << "a window of an excluded class is never touched";
+  EXPECT_FALSE(FermerFenetresSecondaires(nullptr));
+  delete etrangere;
+  delete bulle;
+  delete e;
+  delete f;
+}
+
+// An open pop-up menu is a window of ours ("#32768"): listed, closed by
+// WM_CLOSE, and closing it is closing something.
+TEST_F(FicheTest, UnMenuOuvertEstListeEtFerme) {
+  auto* menu = new TPopupMenu(principale);
+  auto* item = new TMenuItem(principale);
+  item->SetCaption(u"&Copier");
+  menu->Items()->Add(item);
+  std::vector<TypeInfosFenetre> vues;
+  bool visibleApresWmClose = true;
+  essai_forms::PendantLeProchainMenu([&] {
+    vues = ListerFenetresApplication(nullptr);
+    if (vues.size() == 1) {
+      SendMessage(vues[0].Handle, WM_CLOSE, 0, 0);
+      visibleApresWmClose = IsWindowVisible(vues[0].Handle);
+    }
+    EndMenu();
+  });
+  menu->Popup(300, 300);
+  ASSERT_EQ(vues.size(), 1u);
+  EXPECT_EQ(vues[0].NomClasse, u"#32768");
+  EXPECT_EQ(vues[0].CustomForm, nullptr);
+  EXPECT_FALSE(visibleApresWmClose);
+  EXPECT_FALSE(IsWindow(vues[0].Handle)) << "the menu's window goes with the menu";
+
+  bool ferme = false, fermeEtSortie = false;
+  essai_forms::PendantLeProchainMenu([&] { ferme = FermerFenetresSecondaires(nullptr); });
+  menu->Popup(300, 300);
+  EXPECT_TRUE(ferme);
+  EXPECT_FALSE(menu->IsOpen());
+  essai_forms::PendantLeProchainMenu([&] { fermeEtSortie = FermerPopupsEtSortirSaisie(nullptr); });
+  menu->Popup(300, 300);
+  EXPECT_TRUE(fermeEtSortie);
+  EXPECT_FALSE(FermerPopupsEtSortirSaisie(nullptr));
 }

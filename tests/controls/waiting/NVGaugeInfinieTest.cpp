@@ -87,12 +87,16 @@ TEST(GaugeInfinie, LaRangeeAvanceDUnPixelParImageEtSeDessine) {
   EXPECT_LT(f.jauge->Position(), 200 - 2);
   f.jauge->Arreter();
   EXPECT_FALSE(f.jauge->EnMarche());
-  EXPECT_EQ(f.jauge->Position(), f.jauge->PositionInitiale());
+  // Stopped, the row waits at the margin (not at its entry point, -88).
+  EXPECT_EQ(f.jauge->Position(), 2);
   Pomper();
   EXPECT_EQ(PixelJauge(f.jauge, 50, 10), clWhite);  // stopped: the frame alone
-  const int arret = f.jauge->Position();
   AvancerImages(20);
-  EXPECT_EQ(f.jauge->Position(), arret);
+  EXPECT_EQ(f.jauge->Position(), 2);
+  // Started again, it goes on from there.
+  f.jauge->Demarrer();
+  AvancerImages(5);
+  EXPECT_EQ(f.jauge->Position(), 2 + 5);
 }
 
 // StartAuto: a hidden gauge never moves; showing starts it, hiding stops it.
@@ -111,7 +115,7 @@ TEST(GaugeInfinie, StartAutoSuitLaVisibilite) {
   f.fiche->Hide();
   AvancerImages(1);
   EXPECT_FALSE(f.jauge->EnMarche());
-  EXPECT_EQ(f.jauge->Position(), f.jauge->PositionInitiale());
+  EXPECT_EQ(f.jauge->Position(), f.jauge->Marge());
 }
 
 // Start and stop are counted: two stops need two starts.

@@ -79,7 +79,10 @@ TEST(Toast, CentreSurLAncrePuisEnBasADroiteDansLaZoneDeTravail) {
   // Unknown kinds are not supported: nothing changes.
   toast->Afficher(7, u"?", false);
   EXPECT_FALSE(toast->EstVisible());
-  delete fiche;  // takes its toast along
+  // The form owns its toast: the reference goes before the form takes the
+  // toast along (a toast does not count references).
+  toast = nullptr;
+  delete fiche;
 }
 
 TEST(Toast, UnControleDonneSaFicheCommeProprietaire) {

@@ -133,6 +133,25 @@ TEST(UtilitaireAdresseEmail, CouleurEtBulleSelonLesAdresses) {
   EXPECT_EQ(police.Color(), clWindowText);
 }
 
+// The edit's OnChange handler may rewrite the very string that was passed (a
+// form keeping its field in step with the edit): the colour and the hint
+// still follow the text that was set.
+TEST(UtilitaireAdresseEmail, ChangementQuiReecritLaSource) {
+  struct Champ {
+    String adresse = u"a@b.fr;c.d@e.org";
+    void Change(TObject*) { adresse.assign(adresse.size(), u'x'); }
+  } champ;
+  auto fiche = std::make_unique<TForm>(nullptr);
+  auto* edit = new TNVEdit(fiche.get());
+  edit->SetParent(fiche.get());
+  edit->OnChange = TNotifyEvent(&champ, &Champ::Change);
+  TUtilitaireAdresseEmail::EditerDesAdresses(champ.adresse, edit);
+  EXPECT_EQ(edit->Text(), u"a@b.fr;c.d@e.org");
+  EXPECT_EQ(edit->Font().Color(), clWindowText);
+  EXPECT_EQ(edit->Hint(), u"");
+  EXPECT_FALSE(edit->ShowHint());
+}
+
 TEST(FicheParametresInternet, LesAdressesTapeesRougissentEnQuittantLeChamp) {
   auto fiche = FicheEssai();
   fiche->ChargerParametres(ParametresEssai(true));

@@ -76,6 +76,8 @@ class TContexteMDPEssai : public TAvecInterfaces<TObjetInterfacable, IContexteMo
  public:
   TContexteMDPEssai() : TAvecInterfaces(true) {
     Parametres = New<TParametresSaisieMotsDePasse>();
+    // Outside a base nothing frees the parameters: the last reference does.
+    Parametres->LibererDesQuePossible();
     Parametres->InitialiserParDefaut();
     ServiceParametres = New<TServiceParametresMDPEssai>(Parametres.get());
   }

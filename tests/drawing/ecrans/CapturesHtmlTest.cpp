@@ -59,7 +59,8 @@ QImage PlanchePages() {
   TCanvas& c = surface->Canvas();
   THtmlDocument doc;
   Texte(Bloc(&doc, hbH2), u"Deux pages");
-  for (int k = 0; k < 3; ++k) Paragraphe(&doc, 2);
+  // Longer than two pages (paragraphs that follow one another share their blank lines).
+  for (int k = 0; k < 4; ++k) Paragraphe(&doc, 2);
   TypeDrawErrors erreurs;
   doc.PageSize = hauteurPage - EchHtml(6);
   doc.Draw(&c, TRect{0, 0, largeurPage, hauteurPage}, TypeDrawOptions{doMultiPages, doCalcSize}, erreurs);

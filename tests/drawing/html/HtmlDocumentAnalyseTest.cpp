@@ -256,3 +256,25 @@ TEST(HtmlDocumentAnalyse, UnDocumentNeufEstRemisAZeroEtEcritDansLaCouleurDeTexte
   EXPECT_NE(systeme, peindre(forms::ColorToRGB(forms::clWindowText) ^ 0x808080));
   EXPECT_NE(systeme, peindre(forms::clWhite)) << "nothing painted";
 }
+
+// A document's colours follow the theme unless told otherwise; changing that
+// resets the document (its source text with it), as a new text does. Its
+// colour set is "NEUTRE" until its owner gives it another.
+TEST(HtmlDocumentAnalyse, CouleursAutoParDefautEtChangerRemetLeDocumentAZero) {
+  THtmlDocument doc;
+  EXPECT_TRUE(doc.CouleursAuto());
+  EXPECT_EQ(doc.JeuCouleur.Nom, u"NEUTRE");
+  EXPECT_EQ(doc.JeuCouleur.CouleurClaire, 0xE2E2E2);
+  EXPECT_EQ(doc.JeuCouleur.CouleurMoyen, 0xDCDBD9);
+  EXPECT_EQ(doc.JeuCouleur.CouleurFoncee, 0x776E6B);
+  EXPECT_EQ(doc.JeuCouleur.CouleurSombre, 0x4B4B4B);
+  for (const bool valeur : {false, true}) {
+    doc.SetHTMLString(u"<b>x</b>");
+    ASSERT_TRUE(doc.PrepareDocument());
+    doc.SetCouleursAuto(valeur);
+    EXPECT_EQ(doc.CouleursAuto(), valeur);
+    EXPECT_TRUE(doc.HTMLString().empty());
+    EXPECT_FALSE(doc.DocumentReady());
+    EXPECT_TRUE(doc.FChildNodes.empty());
+  }
+}

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "application/settings/OptionsLibrairies.h"
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLTableManager.h"
 #include "foundation/diagnostics/Debogage.h"
@@ -100,7 +101,8 @@ TEST(HtmlMiseEnPage, LesMotsSeSuiventSurLaLigneALaLargeurMesuree) {
 TEST(HtmlMiseEnPage, LeModeMultiPagesDemandeLesHauteursDePagesPuisCoupe) {
   auto surface = SurfaceBlanche(300, 200);
   THtmlDocument doc;
-  for (int k = 0; k < 4; ++k) Paragraphe(&doc, 2);
+  // Taller than the page (paragraphs that follow one another share their blank lines).
+  for (int k = 0; k < 6; ++k) Paragraphe(&doc, 2);
   TypeDrawErrors erreurs;
   const TRect page{0, 0, 300, 200};
   try {
@@ -599,4 +601,124 @@ TEST(HtmlMiseEnPage, LesSaisiesSontLisseesSaufALImpression) {
   EXPECT_EQ(papier.EncreBascule, 0);
   EXPECT_GT(ecran.NuancesRadio.size(), papier.NuancesRadio.size());
   EXPECT_GE(papier.NuancesRadio.size(), 2u);
+}
+
+// The document's margin: -1 (unset, the default) is 3 pixels, 0 none, any
+// other value itself, all scaled by the zoom. "abc" is placed at the margin
+// and the measured rectangle holds the text and the margin on each side.
+TEST(HtmlMiseEnPage, LaMargeMoinsUnEstDeTroisPixelsEtZeroAucune) {
+  EXPECT_EQ(THtmlDocument().DocMargin, -1);
+  const TSize abc = MesureMiseEnPage(u"abc");
+  struct Cas {
+    int marge;
+    float zoom;
+    int pixels;
+  };
+  for (const Cas k : {Cas{-1, 1, 3}, Cas{0, 1, 0}, Cas{5, 1, 5}, Cas{-1, 2, 6}, Cas{0, 2, 0}, Cas{5, 2, 10}}) {
+    SCOPED_TRACE(testing::Message() << "marge " << k.marge << ", zoom " << k.zoom);
+    auto surface = SurfaceBlanche(300, 100);
+    THtmlDocument doc;
+    doc.SetZoomFactor(k.zoom);
+    doc.DocMargin = k.marge;
+    THtmlInLine* t = Texte(&doc, u"abc");
+    EXPECT_EQ(doc.DocMarginPx(), k.pixels);
+    TypeDrawErrors erreurs;
+    const TRect mesure = doc.Draw(&surface->Canvas(), TRect{0, 0, 300, 100}, TypeDrawOptions{doCalcSize}, erreurs);
+    Peindre(doc, *surface);
+    ASSERT_EQ(t->FRects.size(), 1u);
+    EXPECT_EQ(t->FRects[0].TopLeft(), (TPoint{k.pixels, k.pixels}));
+    if (k.zoom == 1) EXPECT_EQ(mesure, (TRect{0, 0, abc.cx + 2 * k.pixels, abc.cy + 2 * k.pixels}));
+  }
+}
+
+// A paragraph gets a blank line before and after it, except next to a
+// paragraph (the previous block was a p) and in compact mode: the closing
+// break follows the same rule as the opening one.
+TEST(HtmlMiseEnPage, LesBlancsAutourDesParagraphes) {
+  const int ligne = MesureMiseEnPage(u" ").cy + 3;  // lsTiny
+  struct Cas {
+    const char16_t* html;
+    bool compact;
+    int lignes;
+  };
+  const Cas cas[] = {
+      {u"<p>a</p>", false, 3},                  // blank, a, blank
+      {u"<p>a</p><p>b</p>", false, 4},          // blank, a, blank, b
+      {u"<p>a</p><p>b</p><p>c</p>", false, 5},  // blank, a, blank, b, c
+      {u"<div>x</div><p>a</p>", false, 4},      // x, blank, a, blank
+      {u"<p>a</p><p>b</p>", true, 2},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(ToUtf8(k.html));
+    auto surface = SurfaceBlanche(300, 200);
+    THtmlDocument doc;
+    doc.SetHTMLString(k.html);
+    TypeDrawOptions options{doCalcSize};
+    if (k.compact) options.Include(doCompactMode);
+    TypeDrawErrors erreurs;
+    const TRect r = doc.Draw(&surface->Canvas(), TRect{0, 0, 300, 200}, options, erreurs);
+    EXPECT_EQ(r.Bottom, 2 * 3 + k.lignes * ligne);
+  }
+}
+
+namespace {
+
+// The pixels of the surface inside a rectangle that are light (all channels
+// above 200) and dark (all below 60).
+std::pair<int, int> ClairsEtSombres(TBitmap& surface, const TRect& r) {
+  const QImage image = ImageSurface(surface);
+  int clairs = 0, sombres = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200) ++clairs;
+      if (qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60) ++sombres;
+    }
+  return {clairs, sombres};
+}
+
+struct ThemeSombreHtml {
+  ThemeSombreHtml() { OptionsLibrairies.GestionThemesVCL.ModeSombre = true; }
+  ~ThemeSombreHtml() { OptionsLibrairies.GestionThemesVCL.ModeSombre = false; }
+};
+
+}  // namespace
+
+// Colours follow the theme by default: in the dark theme the background is
+// black and the text white; with CouleursAuto off, or printing (the paper is
+// white), the fixed colours: black on white. In the light theme text directly
+// under the document stays dark (it is not a selected document).
+TEST(HtmlMiseEnPage, LesCouleursSuiventLeThemeSaufALImpression) {
+  struct Cas {
+    const char* nom;
+    bool sombre, automatiques, impression, texteClair;
+  };
+  const Cas cas[] = {
+      {"sombre, automatiques", true, true, false, true},
+      {"sombre, fixes", true, false, false, false},
+      {"sombre, impression", true, true, true, false},
+      {"clair, automatiques", false, true, false, false},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    std::unique_ptr<ThemeSombreHtml> theme;
+    if (k.sombre) theme = std::make_unique<ThemeSombreHtml>();
+    auto surface = SurfaceBlanche(200, 60);
+    THtmlDocument doc;
+    EXPECT_TRUE(doc.CouleursAuto());
+    if (!k.automatiques) doc.SetCouleursAuto(false);
+    doc.SetDefaultFont(u"Arial", 16, {fsBold});
+    THtmlInLine* t = Texte(&doc, u"MMMM");
+    TypeDrawErrors erreurs;
+    doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 60}, k.impression ? TypeDrawOptions{doPrintMode} : TypeDrawOptions{},
+             erreurs);
+    ASSERT_EQ(t->FRects.size(), 1u);
+    const auto [clairs, sombres] = ClairsEtSombres(*surface, t->FRects[0]);
+    // The text's strokes and the background around them, of opposite shades.
+    EXPECT_GT(clairs, 20);
+    EXPECT_GT(sombres, 20);
+    const auto [fondClair, fondSombre] = ClairsEtSombres(*surface, TRect{0, 50, 200, 60});
+    EXPECT_EQ(fondClair > 0, !k.texteClair);
+    EXPECT_EQ(fondSombre > 0, k.texteClair);
+  }
 }

@@ -143,6 +143,7 @@ TEST(HtmlNoeuds, LEtatNeChangeQueSurUneSaisieEtSurUnChangement) {
 
 TEST(HtmlNoeuds, LaCouleurDuTexte) {
   THtmlDocument doc;
+  doc.SetCouleursAuto(false);  // the nodes' own colours, not mapped to the theme's
   THtmlInLine* n = doc.AddInlineChild(hiSpan);
   n->SetColorFont(clRed);
   EXPECT_EQ(doc.OverrideFontColor, 0);
@@ -159,6 +160,22 @@ TEST(HtmlNoeuds, LaCouleurDuTexte) {
   THtmlBlock seul;
   seul.SetColorFont(clGreen);
   EXPECT_EQ(seul.ColorFont(), clGreen);
+}
+
+// With the theme's colours (the default), pure red is the theme's red, its
+// light variant when the document is selected (a selected list cell), where
+// any other colour becomes the selection's text colour.
+TEST(HtmlNoeuds, LesCouleursDuThemeSuiventLaSelectionDuDocument) {
+  THtmlDocument doc;
+  THtmlInLine* rouge = doc.AddInlineChild(hiSpan);
+  rouge->SetColorFont(clRed);
+  THtmlInLine* autre = doc.AddInlineChild(hiSpan);
+  autre->SetColorFont(0x123456);
+  EXPECT_EQ(rouge->ColorFont(), CouleurRouge(false));
+  EXPECT_EQ(autre->ColorFont(), 0x123456);
+  doc.FSelected = true;
+  EXPECT_EQ(rouge->ColorFont(), CouleurRouge(true));
+  EXPECT_EQ(autre->ColorFont(), CouleurTexteSelection());
 }
 
 TEST(HtmlNoeuds, LeStyleParDefautDeChaqueGenre) {

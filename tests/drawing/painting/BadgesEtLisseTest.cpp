@@ -242,3 +242,34 @@ TEST(Lisse, OngletsArcsEtLignes) {
   EXPECT_EQ(Px(*l, 10, 15), clYellow);
   EXPECT_EQ(PointsToGPPoints(tri, 1).size(), 2u);
 }
+
+// A badge that only measures, or that draws nothing, gives the caller's pen
+// back as it was, its width included; one that drew leaves a one-pixel pen.
+TEST(Badges, LaLargeurDuCrayonDeLAppelantRevientQuandRienNEstDessine) {
+  struct Cas {
+    const char* nom;
+    TypeCharShape forme;
+    TypeSurface surface;
+    bool mesure;
+    int largeurAvant, largeurApres;
+  };
+  const Cas cas[] = {
+      {"encadre mesure", csCircle, sEncadree, true, 2, 2},
+      {"encadre mesure, crayon de 3", csRect, sEncadree, true, 3, 3},
+      {"rempli mesure", csLosange, sRemplie, true, 2, 2},
+      {"invalide", csInvalid, sEncadree, false, 3, 3},
+      {"encadre dessine", csCircle, sEncadree, false, 3, 1},
+      {"rempli dessine", csRect, sRemplie, false, 2, 1},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.nom);
+    auto b = Blanc(40, 40);
+    TCanvas& c = b->Canvas();
+    c.Pen().Width = k.largeurAvant;
+    c.Pen().Color = clGreen;
+    DrawArdelFontGlyph(c, k.forme, TRect{2, 2, 32, 32}, TCtrlColors::CreateMulti(clBlack, clWhite, clRed), u"A",
+                       k.surface, pSans, k.mesure, false);
+    EXPECT_EQ(c.Pen().Width, k.largeurApres);
+    EXPECT_EQ(c.Pen().Color, clGreen);
+  }
+}

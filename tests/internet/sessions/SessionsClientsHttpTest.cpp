@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "application/information/ImplInformationApplication.h"
@@ -105,33 +107,97 @@ TEST(SessionsClientsHttp, UserAgent) {
   }
 }
 
-// Two holders on one owner thread, each edited from its own thread: the edit
-// of the one whose copy is out of date is not lost nor reported applied in
-// vain: made again from the refreshed copy, it lands with the other's, and
-// its sessions and subscribers follow both.
-TEST(SessionsClientsHttp, LEditionDUnDetenteurEnRetardEstFaiteSurLaConfigurationAJour) {
-  RefPtr<TSessionsClientsHttp> s = New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("deux-detenteurs").string()), u"Essai/1.0");
+// Two holders on one owner thread, the second made by the first and edited
+// from its own thread. When both change one setting, the one whose copy is
+// out of date is refused: it would overwrite, unseen, what the other just
+// set. It answers true (its copy changed), both then read the first change,
+// and its sessions and subscribers follow it. Each setting, in both orders.
+TEST(SessionsClientsHttp, UnDetenteurEnRetardNEcrasePasLeReglageDeLAutre) {
+  struct Reglage {
+    const char* nom;
+    std::function<bool(ISessionsClientsHttp*, bool)> modifier;  // false: the first value, true: the second
+    std::function<String(ISessionsClientsHttp*)> lire;
+  };
+  const auto texte = [](TypeGenreConfigProxyClientsHttp g) { return IntToStr(static_cast<int>(g)); };
+  const Reglage reglages[] = {
+      {"ProxyHttpNorvane", [](ISessionsClientsHttp* s, bool b) { return s->SetProxyHttpNorvane(b ? u"q:2" : u"p:1"); },
+       [](ISessionsClientsHttp* s) { return s->GetProxyHttpNorvane(); }},
+      {"ProxyHttpsNorvane", [](ISessionsClientsHttp* s, bool b) { return s->SetProxyHttpsNorvane(b ? u"q:2" : u"p:1"); },
+       [](ISessionsClientsHttp* s) { return s->GetProxyHttpsNorvane(); }},
+      {"UrlConfigProxies",
+       [](ISessionsClientsHttp* s, bool b) {
+         return s->SetUrlConfigProxies(b ? u"http://b.test/proxy.pac" : u"http://a.test/proxy.pac");
+       },
+       [](ISessionsClientsHttp* s) { return s->GetUrlConfigProxies(); }},
+      {"TabExceptionsProxiesNorvane",
+       [](ISessionsClientsHttp* s, bool b) {
+         return s->SetTabExceptionsProxiesNorvane(b ? TypeTabChaines{u"b.test"} : TypeTabChaines{u"a.test"});
+       },
+       [](ISessionsClientsHttp* s) {
+         String t;
+         for (const String& e : s->GetTabExceptionsProxiesNorvane()) t += e + u";";
+         return t;
+       }},
+      {"GenreConfigProxy",
+       [](ISessionsClientsHttp* s, bool b) { return s->SetGenreConfigProxy(b ? gcpUrlConfig : gcpConfigNorvane); },
+       [&](ISessionsClientsHttp* s) { return texte(s->GetGenreConfigProxy()); }},
+  };
+  int numero = 0;
+  for (const Reglage& r : reglages)
+    for (const bool secondDAbord : {false, true}) {
+      SCOPED_TRACE(std::string(r.nom) + (secondDAbord ? ", le second d'abord" : ", le premier d'abord"));
+      RefPtr<TSessionsClientsHttp> a = New<TSessionsClientsHttp>(
+          FromUtf8(nvtest::FreshFolder("deux-detenteurs-" + std::to_string(++numero)).string()), u"Essai/1.0");
+      RefPtr<ISessionsClientsHttp> b = a->CreerSessionsClientsHttp();
+      ISessionsClientsHttp* premier = secondDAbord ? static_cast<ISessionsClientsHttp*>(b.get()) : a.get();
+      ISessionsClientsHttp* enRetard = secondDAbord ? static_cast<ISessionsClientsHttp*>(a.get()) : b.get();
+      RefPtr<TAbonneEssai> abonne = New<TAbonneEssai>();
+      EXPECT_TRUE(enRetard->AjouterAbonne(abonne.get()));
+      const String avant = r.lire(enRetard);
+      std::thread([&] { EXPECT_TRUE(r.modifier(premier, false)); }).join();
+      const String voulu = r.lire(premier);
+      ASSERT_NE(voulu, avant);
+      bool reponse = false;
+      std::thread([&] { reponse = r.modifier(enRetard, true); }).join();
+      EXPECT_TRUE(reponse);
+      EXPECT_EQ(r.lire(enRetard), voulu);
+      EXPECT_EQ(abonne->Changements, 1);
+      premier->VerifierChangementConfig(false);
+      EXPECT_EQ(r.lire(premier), voulu);
+      // Now up to date, the same edit is made.
+      std::thread([&] { EXPECT_TRUE(r.modifier(enRetard, true)); }).join();
+      EXPECT_NE(r.lire(enRetard), voulu);
+      premier->VerifierChangementConfig(false);
+      EXPECT_EQ(r.lire(premier), r.lire(enRetard));
+      EXPECT_TRUE(enRetard->SupprimerAbonne(abonne.get()));
+    }
+}
+
+// A holder whose copy is out of date because another changed other settings
+// loses nothing by making its edit again: it is applied on top of the other's
+// change. Over the other's change to the same setting it is refused. The
+// sessions follow the configuration the copy became; an edit that changes
+// nothing on a current copy answers false.
+TEST(SessionsClientsHttp, UnDetenteurEnRetardModifieUnAutreReglageSurLaConfigurationAJour) {
+  RefPtr<TSessionsClientsHttp> s = New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("detenteur-autre-reglage").string()), u"Essai/1.0");
   RefPtr<ISessionsClientsHttp> autre = s->CreerSessionsClientsHttp();
   RefPtr<TAbonneEssai> abonne = New<TAbonneEssai>();
   EXPECT_TRUE(s->AjouterAbonne(abonne.get()));
   TSessionClientsHttp* session = s->GetSessionClientsHttp();
   std::thread([&] { EXPECT_TRUE(autre->SetProxyHttpNorvane(u"autre.test:3128")); }).join();
-  bool reponse = false;
-  std::thread([&] { reponse = s->SetGenreConfigProxy(gcpConfigNorvane); }).join();
-  EXPECT_TRUE(reponse);
+  EXPECT_TRUE(s->SetGenreConfigProxy(gcpConfigNorvane));
   EXPECT_EQ(s->GetGenreConfigProxy(), gcpConfigNorvane);
   EXPECT_EQ(s->GetProxyHttpNorvane(), u"autre.test:3128");
   EXPECT_EQ(session->InfoCreation().InfoProxy.ServeurProxy, u"http=autre.test:3128");
   EXPECT_EQ(abonne->Changements, 1);
   autre->VerifierChangementConfig(false);
   EXPECT_EQ(autre->GetGenreConfigProxy(), gcpConfigNorvane);
-  // Out of date again, with an edit that the other's change already made:
-  // nothing to apply, but the holder sees the change.
-  std::thread([&] { EXPECT_TRUE(autre->AjouterProxyConnu(u"connu.test:1")); }).join();
-  std::thread([&] { reponse = s->SetGenreConfigProxy(gcpConfigNorvane); }).join();
-  EXPECT_FALSE(reponse);
-  EXPECT_EQ(s->GetTabProxiesConnus(), (TypeTabChaines{u"autre.test:3128", u"connu.test:1"}));
-  EXPECT_EQ(abonne->Changements, 2);
+  // The other changes the proxy again: the same setting, refused.
+  std::thread([&] { EXPECT_TRUE(autre->SetProxyHttpNorvane(u"autre2.test:3128")); }).join();
+  EXPECT_TRUE(s->SetProxyHttpNorvane(u"moi.test:3128"));
+  EXPECT_EQ(s->GetProxyHttpNorvane(), u"autre2.test:3128");
+  EXPECT_EQ(session->InfoCreation().InfoProxy.ServeurProxy, u"http=autre2.test:3128");
+  EXPECT_FALSE(s->SetGenreConfigProxy(gcpConfigNorvane));
   EXPECT_TRUE(s->SupprimerAbonne(abonne.get()));
 }
 

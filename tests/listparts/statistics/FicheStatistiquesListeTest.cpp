@@ -222,6 +222,33 @@ TEST(FicheStatistiquesListe, LesColonnesDUnMemeGenreOntLeurTitreSousCeluiDuGenre
   }
   TGroupeColonne aucun;
   EXPECT_FALSE(g->GroupeParNomColonne(cols[0]->Nom, aucun, 0));
+
+  // Painted: "Nombre" once across its four columns in the first title row, their own titles in the
+  // second, "Fonctions" over both rows.
+  auto photo = [&](const std::string& densite) {
+    s->PageCtrlStats()->SetActivePage(s->TSFunc());
+    essai_forms::Pomper();
+    essai_forms::Avancer(200);
+    lf->Invalidate();
+    essai_forms::Pomper();
+    TGroupeColonne groupe;
+    ASSERT_TRUE(g->GroupeParNomColonne(cols[1]->Nom, groupe, 0));
+    EXPECT_TRUE(groupe.PeintureOk);
+    const forms::TRect premiere = g->CellRect(1, 0, false);
+    const forms::TRect derniere = g->CellRect(cols.Count() - 1, 0, false);
+    EXPECT_EQ(groupe.Rect.Left, premiere.Left);
+    EXPECT_EQ(groupe.Rect.Right, derniere.Right);
+    EXPECT_EQ(groupe.Rect.Bottom, premiere.Bottom);
+    EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(lf),
+                                                  "listparts/statistiques-fonctions-groupees-" + densite));
+  };
+  photo("96");
+  s->ScaleForPPI(144);
+  essai_forms::Avancer(200);
+  s->Invalidate();
+  essai_forms::Pomper();
+  essai_forms::Avancer(200);
+  photo("144");
 }
 
 TEST(FicheStatistiquesListe, FermerLaFicheTermineLeMode) {

@@ -229,3 +229,152 @@ TEST(Listes, LaListeDessineeSesRectanglesEtSesClics) {
   EXPECT_EQ(liste->SelCount(), 2);
   EXPECT_EQ(liste->Perform(LB_GETSEL, 6), 1);
 }
+
+namespace {
+
+// Types the text; "\b" is the Backspace key.
+void Frapper(const std::u16string& texte) {
+  for (char16_t ch : texte) {
+    if (ch == u'\b')
+      Touche(Qt::Key_Backspace);
+    else
+      essai_forms::Taper(std::u16string(1, ch));
+  }
+}
+
+struct FicheListe {
+  TForm fiche{nullptr};
+  TListBox* liste;
+  Evenements e;
+  FicheListe() {
+    fiche.SetBounds(40, 40, 300, 300);
+    liste = new TListBox(&fiche);
+    liste->SetParent(&fiche);
+    liste->SetBounds(10, 10, 150, 120);
+    liste->SetItemHeight(20);
+    for (const char16_t* s : {u"Bordeaux", u"Brest", u"Lille", u"Lyon", u"Marseille"}) liste->Items().Add(s);
+    liste->OnClick = TNotifyEvent(&e, &Evenements::Clic);
+    fiche.Show();
+    Pomper();
+    liste->SetFocus();
+    Pomper();
+  }
+  std::vector<int> Choisis() const {
+    std::vector<int> r;
+    for (int i = 0; i < liste->Count(); ++i)
+      if (liste->Selected(i)) r.push_back(i);
+    return r;
+  }
+};
+
+}  // namespace
+
+// Several selections: extended (the default), a click chooses one item;
+// without, each click toggles its own.
+TEST(Listes, LaSelectionMultipleEtendueOuParBascule) {
+  const struct {
+    bool etendue;
+    std::vector<int> apresDeuxClics, apresTroisiemeClic;
+  } cas[] = {{true, {3}, {1}}, {false, {1, 3}, {3}}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.etendue);
+    FicheListe f;
+    EXPECT_TRUE(f.liste->ExtendedSelect());
+    f.liste->SetMultiSelect(true);
+    f.liste->SetExtendedSelect(c.etendue);
+    essai_forms::Cliquer(f.liste, 5, 25);
+    essai_forms::Cliquer(f.liste, 5, 65);
+    EXPECT_EQ(f.Choisis(), c.apresDeuxClics);
+    essai_forms::Cliquer(f.liste, 5, 25);
+    EXPECT_EQ(f.Choisis(), c.apresTroisiemeClic);
+  }
+}
+
+// Typing chooses an item: with AutoComplete, the characters typed within
+// AutoCompleteDelay make a prefix (whatever the case); without, each
+// character goes to the next item starting with it. Each choice is the
+// user's: OnClick runs.
+TEST(Listes, LaFrappeChoisitUnElementDeLaListe) {
+  // One character each.
+  struct Frappe {
+    std::u16string texte;
+    unsigned attenteAvant;
+    int element;
+  };
+  const struct {
+    const char* nom;
+    bool autoComplete;
+    int delai;
+    std::vector<Frappe> frappes;
+  } cas[] = {
+      {"préfixe", true, 500, {{u"b", 0, 0}, {u"R", 100, 1}, {u"l", 600, 2}, {u"y", 499, 3}}},
+      {"délai écoulé", true, 50, {{u"l", 0, 2}, {u"y", 60, 2}}},
+      {"retour arrière", true, 500, {{u"l", 0, 2}, {u"y", 0, 3}, {u"\b", 0, 2}, {u"y", 0, 3}}},
+      {"sans complétion", false, 500, {{u"l", 0, 2}, {u"l", 0, 3}, {u"l", 0, 2}, {u"y", 0, 2}}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    FicheListe f;
+    EXPECT_EQ(f.liste->AutoCompleteDelay(), 500);
+    f.liste->SetAutoComplete(c.autoComplete);
+    f.liste->SetAutoCompleteDelay(c.delai);
+    int attendus = 0, precedent = -1;
+    for (const Frappe& k : c.frappes) {
+      if (k.attenteAvant) essai_forms::Avancer(k.attenteAvant);
+      Frapper(k.texte);
+      EXPECT_EQ(f.liste->ItemIndex(), k.element) << ToUtf8(k.texte);
+      if (k.element != precedent) ++attendus;
+      precedent = k.element;
+    }
+    EXPECT_EQ(f.e.clics, attendus);
+  }
+  // Several selections: the item typed is the only one selected.
+  FicheListe f;
+  f.liste->SetMultiSelect(true);
+  f.liste->SetSelected(0, true);
+  f.liste->SetSelected(4, true);
+  essai_forms::Taper(u"ly");
+  EXPECT_EQ(f.Choisis(), (std::vector<int>{3}));
+}
+
+// The combo box: an edit part is completed from the items (the added part
+// selected, that item chosen); a drop-down list chooses by the typed prefix.
+TEST(Listes, LaComboCompleteCeQuiEstTape) {
+  const struct {
+    const char* nom;
+    TComboBoxStyle style;
+    bool autoComplete;
+    std::u16string frappe;
+    String texte;
+    int element;
+    int selection;
+  } cas[] = {
+      {"saisie complétée", csDropDown, true, u"ly", u"Lyon", 3, 2},
+      {"saisie effacée", csDropDown, true, u"ly\b", u"Ly", -1, 0},
+      {"saisie sans complétion", csDropDown, false, u"ly", u"ly", -1, 0},
+      {"liste par préfixe", csDropDownList, true, u"ly", u"Lyon", 3, 0},
+      {"liste sans complétion", csDropDownList, false, u"ly", u"Lille", 2, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    TForm fiche(nullptr);
+    fiche.SetBounds(40, 40, 300, 200);
+    auto* combo = new TComboBox(&fiche);
+    combo->SetParent(&fiche);
+    combo->SetStyle(c.style);
+    for (const char16_t* s : {u"Bordeaux", u"Brest", u"Lille", u"Lyon", u"Marseille"}) combo->Items().Add(s);
+    EXPECT_TRUE(combo->AutoComplete());
+    combo->SetAutoComplete(c.autoComplete);
+    fiche.Show();
+    Pomper();
+    combo->SetFocus();
+    Pomper();
+    Frapper(c.frappe);
+    Pomper();
+    EXPECT_EQ(combo->Text(), c.texte);
+    EXPECT_EQ(combo->ItemIndex(), c.element);
+    if (c.style == csDropDown) {
+      EXPECT_EQ(combo->SelLength(), c.selection);
+    }
+  }
+}

@@ -1,9 +1,11 @@
 // Flow and grid panels place their children themselves; a splitter resizes
-// its aligned neighbour under the mouse, within MinSize.
+// its aligned neighbour under the mouse, within MinSize; a panel's single
+// border takes its line from the client area.
 #include <gtest/gtest.h>
 
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -138,4 +140,40 @@ TEST(Splitter, RedimensionneSonVoisinDansLesLimites) {
   barre->SetLeft(gauche->Width());
   essai_forms::Glisser(barre, 1, 50, -100, 50);
   EXPECT_EQ(gauche->Width(), 367 - 101);
+}
+
+// A panel's border: none by default; bsSingle takes a one-pixel line in the
+// window-frame colour from the client area, around the bevels.
+TEST(Panel, LaBordureSimpleEntoureLaZoneClient) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(60, 60, 300, 200);
+  auto* panneau = new TPanel(&fiche);
+  panneau->SetParent(&fiche);
+  panneau->SetBounds(10, 10, 100, 60);
+  panneau->SetBevelOuter(bvNone);
+  panneau->SetColor(clWhite);
+  auto* enfant = new TPanel(&fiche);
+  enfant->SetParent(panneau);
+  enfant->SetAlign(alClient);
+  enfant->SetBevelOuter(bvNone);
+  enfant->SetColor(clLime);
+  fiche.Show();
+  Pomper();
+  EXPECT_EQ(panneau->BorderStyle(), bsNone);
+  EXPECT_EQ(enfant->BoundsRect(), TRect::Bounds(0, 0, 100, 60));
+  panneau->SetBorderStyle(bsSingle);
+  Pomper();
+  EXPECT_EQ(panneau->ClientRect(), TRect::Bounds(0, 0, 98, 58));
+  EXPECT_EQ(enfant->BoundsRect(), TRect::Bounds(0, 0, 98, 58));
+  const auto rgb = [](QRgb p) {
+    return RGB(static_cast<uint8_t>(qRed(p)), static_cast<uint8_t>(qGreen(p)), static_cast<uint8_t>(qBlue(p)));
+  };
+  const QImage image = qt::Capture(panneau);
+  EXPECT_EQ(rgb(image.pixel(0, 0)), ColorToRGB(clWindowFrame));
+  EXPECT_EQ(rgb(image.pixel(99, 30)), ColorToRGB(clWindowFrame));
+  EXPECT_EQ(rgb(image.pixel(1, 1)), clLime);
+  // Back to none: the child fills the panel again.
+  panneau->SetBorderStyle(bsNone);
+  Pomper();
+  EXPECT_EQ(enfant->BoundsRect(), TRect::Bounds(0, 0, 100, 60));
 }

@@ -78,6 +78,36 @@ TEST(ListeParametrable, ConversionsEtRapportHorsZone) {
   EXPECT_EQ(l->LargeurColonneMM(2), 6);
 }
 
+// The printable width in pixels is the ratio's share of the component's
+// width at every moment: a new ratio takes effect at once, and the widths it
+// re-applies are those of the new scale (waiting for the next resize would
+// re-apply the old ones, and leave the separation where the old ratio put
+// it). Only a width in pixels given directly keeps until the next resize.
+TEST(ListeParametrable, UnNouveauRapportPrendEffetAussitot) {
+  FicheListeParametrable f(190);
+  TNVSkinListeParametrable* l = f.liste;
+  ASSERT_EQ(l->LargeurZoneImprimeePx(), 500);
+  const int separationAvant = l->PanelSeparation()->Left();
+  CompteurNotifications notifications;
+  l->ActualiserPointeurInfosColonne = TNotifyEvent(&notifications, &CompteurNotifications::Notifier);
+  l->SetRapportPositionHorsZone(0.5);
+  EXPECT_EQ(l->LargeurZoneImprimeePx(), 312);             // Trunc(0.5 x 625)
+  EXPECT_EQ(l->Liste()->ColWidth(0), 82);                 // Round(50 x 312 / 190 = 82.1)
+  EXPECT_EQ(l->Liste()->InfoColonne(0).LargeurMM, 500);   // the millimetres stay
+  EXPECT_LT(l->PanelSeparation()->Left(), separationAvant);
+  EXPECT_EQ(notifications.n, 1);
+  // A resize to the same ratio and width changes nothing more.
+  l->SetBounds(l->Left(), l->Top(), 624, l->Height());
+  l->SetBounds(l->Left(), l->Top(), 625, l->Height());
+  EXPECT_EQ(l->LargeurZoneImprimeePx(), 312);
+  EXPECT_EQ(l->Liste()->ColWidth(0), 82);
+  // A width in pixels given directly: kept until the component is resized.
+  l->SetLargeurZoneImprimeePx(400);
+  EXPECT_EQ(l->LargeurZoneImprimeePx(), 400);
+  l->SetBounds(l->Left(), l->Top(), 600, l->Height());
+  EXPECT_EQ(l->LargeurZoneImprimeePx(), 300);
+}
+
 TEST(ListeParametrable, BordGlisseA94PixelsSur500Pour190mm) {
   FicheListeParametrable f(190);
   TNVSkinListeParametrable* l = f.liste;
@@ -277,6 +307,26 @@ TEST(DesignListe, SectionsEtTextes) {
   EXPECT_FALSE(d.panneau->TabParametreEmail->TabVisible());
   d.panneau->SetContenu_Affichage(true);
   EXPECT_TRUE(d.panneau->TabContenu->TabVisible());
+}
+
+// The orientation group stands beside the font group with the font group's
+// right margin between them; with the font group hidden it starts at the
+// frame's left edge, where the font group started, with no margin of its own.
+TEST(DesignListe, SansLeGroupePoliceLOrientationPerdSaMargeGauche) {
+  FicheDesign d;
+  TGroupBox* police = d.panneau->GBPolice;
+  TGroupBox* orientation = d.panneau->GBOrientation;
+  const int bord = police->Left();
+  const int haut = orientation->Top(), hauteur = orientation->Height();
+  EXPECT_EQ(orientation->Left(), police->Left() + police->Width() + 5);
+  d.panneau->SetAvecChoixPolice(false);
+  Pomper();
+  EXPECT_EQ(orientation->Left(), bord);
+  EXPECT_EQ(orientation->Top(), haut);
+  EXPECT_EQ(orientation->Height(), hauteur);
+  d.panneau->SetAvecChoixPolice(true);
+  Pomper();
+  EXPECT_EQ(orientation->Left(), police->Left() + police->Width() + 5);
 }
 
 TEST(DesignListe, SansImprimanteAucunePolice) {

@@ -202,12 +202,13 @@ TEST(DessinImp, DessinerImageSurCanvasEtireLePngSurLeRectangleSurLeFondDemande) 
     TColor rouge, vert, bleu, transparent;
   };
   const TColor jaune = 0x00FFFF, magenta = 0xFF00FF;
-  // Grey g = round(0.3 R + 0.59 G + 0.11 B) in all three channels.
+  // Grey g = round(0.3 R + 0.59 G + 0.11 B) in all three channels, halves to
+  // the even neighbour: pure red gives 76.5, so 76.
   auto gris = [](int g) { return static_cast<TColor>(g | (g << 8) | (g << 16)); };
   const Cas cas[] = {
       {"couleurs, fond du pinceau", false, clNone, 0x0000FF, 0x00FF00, 0xFF0000, jaune},
       {"couleurs, fond donne", false, magenta, 0x0000FF, 0x00FF00, 0xFF0000, magenta},
-      {"niveaux de gris", true, magenta, gris(77), gris(150), gris(28), gris(105)},
+      {"niveaux de gris", true, magenta, gris(76), gris(150), gris(28), gris(105)},
   };
   const std::unique_ptr<TPngImage> png = PngQuatrePixels();
   ASSERT_TRUE(png->HasAlpha());

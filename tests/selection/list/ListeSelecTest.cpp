@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QtTest>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -557,6 +558,19 @@ TEST(ListeSelec, DetacherLeContenuLeRendSansLeLiberer) {
   EXPECT_EQ(e.contenu.TContenuSelec::GetNbLignes(e.liste), 0);
   EXPECT_EQ(e.liste->DetacherContenu(), nullptr);
   EXPECT_FALSE(e.liste->Actualiser(true));
+}
+
+// A content freed while bound: the list forgets it, and its own destruction
+// does not reach it.
+TEST(ListeSelec, UnContenuLibereSansEtreDetacheEstOublie) {
+  ListeSelecEssai e;
+  e.liste->DefinirColonnes({0}, {10});
+  auto contenu = std::make_unique<TContenuEssaiListeSelec>();
+  ASSERT_TRUE(e.liste->Initialiser(contenu.get(), OptionsCoches()));
+  ASSERT_EQ(e.liste->Contenu(), contenu.get());
+  contenu.reset();
+  EXPECT_EQ(e.liste->Contenu(), nullptr);
+  EXPECT_EQ(e.liste->DetacherContenu(), nullptr);
 }
 
 TEST(ListeSelec, PlacerDansUnPanneauEtHauteurMinimale) {

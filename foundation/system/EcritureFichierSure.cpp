@@ -1,4 +1,4 @@
-#include "serialisation/documents/EcritureFichierSure.h"
+#include "foundation/system/EcritureFichierSure.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""A login that does not succeed, as a person meets it on an X server of its
+own (Xvfb), against the demonstration server: no dialog that comes back on
+its own. The controller client's "Connexion" dialog before a server that
+does not offer the login (a data server without its controller, reached by
+"Connexion au serveur"): Escape closes it; typed, the account is refused in
+words ("Information"), and once that box is closed no dialog comes back
+(the channel's end, coming after the refusal, started the connection and
+its dialog again).
+
+The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+
+    test_console_logins_refuses.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_logins_refuses.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+# Places in the main window (from its top left corner) at 96 PPI: the
+# controller client's "Connexion au serveur" address and port, its
+# "Se connecter".
+ADRESSE_SERVEUR = (513, 324)
+PORT_SERVEUR = (683, 324)
+BOUTON_SE_CONNECTER = (557, 121)
+# How long a dialog that must not come back is looked for.
+SANS_RETOUR = 6
+
+
+class LoginsRefuses(ScenarioSurEcranX):
+    SORTIES = SORTIES
+
+    def cliquer(self, x, y, fois=1):
+        # A pointer already at that point never moves: "mousemove --sync"
+        # would wait for it. It starts one pixel aside.
+        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
+        super().cliquer(x, y, fois)
+
+    def console(self):
+        journal = open(os.path.join(self.SORTIES, "console.log"), "ab")
+        self.addCleanup(journal.close)
+        processus = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal, stderr=subprocess.STDOUT)
+        self.processus.append(processus)
+        return processus
+
+    def serveur(self, *arguments):
+        demonstration = subprocess.Popen([SERVEUR, "--tube", f"norvane-demonstration-refus-{os.getpid()}", *arguments],
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(demonstration)
+        annonce = lire_ligne(demonstration.stdout, 30)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+        return annonce.split()
+
+    def saisir(self, fenetre, login, mot_de_passe):
+        self.x.xdotool("windowfocus", "--sync", fenetre)
+        self.taper(login)
+        self.x.xdotool("key", "Tab")
+        self.taper(mot_de_passe)
+        self.x.xdotool("key", "Return")
+
+    def information(self, echec):
+        """The information box once it shows; closed with Return."""
+        boite, _ = self.fenetre_nommee("Information - .*", 20, echec)
+        self.capture(echec.replace("echec-", ""))
+        self.x.xdotool("windowfocus", "--sync", boite)
+        self.x.xdotool("key", "Return")
+        attendre(lambda: boite not in self.x.fenetres("--name", "^Information"), 10,
+                 lambda: f"la boîte d'information ne s'est pas fermée (capture : {self.capture(echec + '-restee')[1]})")
+
+    def jamais(self, nom, duree, capture):
+        """No visible window titled `nom` for `duree` seconds."""
+        fin = time.monotonic() + duree
+        while time.monotonic() < fin:
+            if self.x.fenetres("--name", "^" + nom + "$"):
+                self.fail(f"« {nom} » est revenue d'elle-même (capture : {self.capture(capture)[1]})")
+            time.sleep(0.1)
+
+    def test_la_connexion_refusee_ne_revient_pas(self):
+        # A data server without its controller: it does not offer the login.
+        port = self.serveur("--port-tcp", "0", "--port-udp", "0", "--sans-annonce")[4]
+        self.console()
+        fenetre, self.g = self.fenetre_principale()
+        gx, gy = self.g[:2]
+        self.x.xdotool("windowactivate", "--sync", fenetre)
+        self.capture_stable("1-parametres-de-connexion",
+                            lambda i: min(pixel(i, gx + ADRESSE_SERVEUR[0], gy + ADRESSE_SERVEUR[1])) >= 245, 20,
+                            "les paramètres de connexion ne se sont pas affichés")
+        self.cliquer(gx + ADRESSE_SERVEUR[0], gy + ADRESSE_SERVEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper("127.0.0.1")
+        self.cliquer(gx + PORT_SERVEUR[0], gy + PORT_SERVEUR[1])
+        self.x.xdotool("key", "ctrl+a")
+        self.taper(port)
+        self.x.xdotool("key", "Tab")
+
+        # Escape closes the dialog; it does not come back.
+        self.cliquer(gx + BOUTON_SE_CONNECTER[0], gy + BOUTON_SE_CONNECTER[1])
+        dialogue, _ = self.fenetre_nommee("Connexion", 20, "2-echec-pas-de-connexion")
+        self.capture("2-connexion")
+        self.x.xdotool("windowfocus", "--sync", dialogue)
+        self.x.xdotool("key", "Escape")
+        self.sans_fenetre("Connexion", 10, "2-echec-echap")
+        self.jamais("Connexion", SANS_RETOUR, "2-echec-connexion-revenue")
+
+        # The account typed: refused in words; the box closed, nothing comes back.
+        self.cliquer(gx + BOUTON_SE_CONNECTER[0], gy + BOUTON_SE_CONNECTER[1])
+        dialogue, _ = self.fenetre_nommee("Connexion", 20, "3-echec-pas-de-connexion")
+        self.saisir(dialogue, "demo", "demonstration")
+        self.information("3-echec-refus-en-mots")
+        self.jamais("Connexion", SANS_RETOUR, "4-echec-connexion-revenue")
+        self.capture("4-apres-le-refus")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
