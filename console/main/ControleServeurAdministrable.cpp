@@ -572,5 +572,7 @@ void TBarreServeursAdministrables::ChangeScale(int M, int D, bool AIsDpiChange) 
   FDisposition = true;
   TWinControl::ChangeScale(M, D, AIsDpiChange);
   FDisposition = false;
+  // The root tile stays under the main tool bar, which grows with the window.
+  FHautRacine = MulDiv(FHautRacine, M, D);
   if (FServeurs) DisposerTuiles();
 }

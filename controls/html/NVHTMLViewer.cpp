@@ -125,6 +125,8 @@ TNVCustomHTMLViewer::~TNVCustomHTMLViewer() {
 }
 
 TypeDrawOptions TNVCustomHTMLViewer::DrawOptions(bool ACalcSize) const {
+  // Its text in points at the viewer's own density, which may differ from the main form's.
+  FDocument->PPIEcran = CurrentPPI();
   TypeDrawOptions o{doViewerMode};
   if (ACalcSize) o.Include(doCalcSize);
   if (!HTMLFontSize) o.Include(doForceFontSize);

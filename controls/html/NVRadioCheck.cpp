@@ -177,6 +177,8 @@ void TLegendeHtmlRadioCheck::DrawHtmlRadioCheck(TCanvas& ACanvas, bool AAutoSize
     mise = TRect{0, 0, std::max(LW, static_cast<int>(source.size()) * std::abs(ACanvas.Font().Height())), H0};
   FDocument.SetColorFont(c->Font().Color());
   FDocument.SetColorBack(c->StyleElements().Contains(seClient) ? CouleurFondControle() : c->Color());
+  // Its caption in points at the control's own density, which may differ from the main form's.
+  FDocument.PPIEcran = c->CurrentPPI();
   FDocument.SetDefaultFont(c->Font().Name(), c->Font().Size(), c->Font().Style());
   FGlyphRect.Left = 0;
   FGlyphRect.Right = G;

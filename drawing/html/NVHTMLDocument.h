@@ -50,6 +50,9 @@ class THtmlDocument : public THtmlBlock {
 
   float ZoomFactor = 1.0f;
   float FCnvsFontRatio = 1.0f;
+  // The density its text in points is drawn at on screen (0: the main form's, else the screen's): a
+  // viewer gives its own, which may differ from the main form's.
+  int PPIEcran = 0;
   TypeDrawOptions FDrawOptions;
   forms::TCanvas* Canvas = nullptr;
   bool VCLEnabled = true;

@@ -305,6 +305,17 @@ bool THtmlDocument::PrepareDocument() {
   const auto debut = std::chrono::steady_clock::now();
   FDocument = this;
   FState = opened;
+  // On screen, lengths are read in the document's own pixels and the drawing scales them to its
+  // density: read at the ratio of a former drawing, a picture's or a font's size was scaled twice
+  // (read again after a drawing at 144 PPI, a 16 px picture showed 36 px). A printer's ratio applies
+  // as the document is read.
+  const float ratio = FCnvsFontRatio;
+  if (!FDrawOptions.Contains(doPrintMode)) FCnvsFontRatio = 1.0f;
+  struct RatioRendu {
+    float& ratio;
+    float avant;
+    ~RatioRendu() { ratio = avant; }
+  } rendu{FCnvsFontRatio, ratio};
   // Comments and declarations leave the stored source; a "<!" never closed stays.
   for (size_t p = FHTMLString.find(u"<!"); p != String::npos;) {
     const size_t fin = FHTMLString.find(u'>', p + 2);

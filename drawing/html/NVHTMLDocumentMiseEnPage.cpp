@@ -115,11 +115,11 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
   FPageBreak = FPageBreakDone = false;
   FSizeOverflow = false;
   // Text in points follows the target's resolution: the printer's canvas
-  // font, else the main form's monitor.
+  // font, else the density given by its viewer, else the main form's monitor.
   if (FDrawOptions.Contains(doPrintMode)) {
     FCnvsFontRatio = static_cast<float>(ACanvas->Font().PixelsPerInch()) / 96.0f;
   } else {
-    const int ppi = CurrentScreenPPI();
+    const int ppi = PPIEcran > 0 ? PPIEcran : CurrentScreenPPI();
     FCnvsFontRatio = static_cast<float>(ppi) / 96.0f;
     ACanvas->Font().SetPixelsPerInch(ppi);
   }

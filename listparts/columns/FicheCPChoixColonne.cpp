@@ -35,18 +35,17 @@ constexpr int32_t kNombreCumulsMaxiChoix = 8;
 // The glyph of the help button (a question mark in a circle).
 constexpr TypeCodeChar kGlypheAideChoixColonne = 0xF059;
 
-// The sum sign at the chooser's own density: the document measures pictures at the main form's
-// (the image cache's pictures are scaled for it), so the picture is resampled from its resource
-// for this density and given its size in the document's pixels.
+// The sum sign at the chooser's own density: the picture is resampled from its resource for this
+// density and given its size in the document's pixels, which the viewer scales to its density.
 String HtmlSigmaChoix(int APpi) {
   try {
     TNVPngImage image;
     image.LoadFromResourceNameNoDPI(u"Sigma");
     const int w = ScaleByPPI(image.Width(), APpi), h = ScaleByPPI(image.Height(), APpi);
     ResampleBicubic(image, w, h);
-    const int ecran = std::max(1, CurrentScreenPPI());
+    const int ppi = std::max(1, APpi);
     return Format(u"<img style=\"width:%dpx;height:%dpx;\" src=\"data:image/png;base64,%s\"/>",
-                  {MulDiv(w, 96, ecran), MulDiv(h, 96, ecran), EncoderBase64(image.SaveToBytes())});
+                  {MulDiv(w, 96, ppi), MulDiv(h, 96, ppi), EncoderBase64(image.SaveToBytes())});
   } catch (const Exception&) {
     // Without the picture among the resources, the text alone.
     return String();
@@ -200,7 +199,6 @@ void TFicheCPChoixColonne::CreerControles() {
   PanelDefinitionCumuls->SetControlCell(HTMLViewerDefinitionCumuls, 0, 0, 2, 1);
   HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix(CurrentPPI()));
   FPpiExplication = CurrentPPI();
-  FPpiEcranExplication = CurrentScreenPPI();
 
   LabelNombreCumuls = new TNVLabel(this);
   LabelNombreCumuls->SetParent(PanelDefinitionCumuls);
@@ -829,16 +827,14 @@ void TFicheCPChoixColonne::Disposer() {
   if (GB_DefinitionCumul->Visible()) {
     // The explanation as high as its text at the panel's width, then the row of the combo.
     const int largeur = std::max(1, GB_DefinitionCumul->ClientWidth() - 8);
-    // The document reads the viewer's points at the main form's monitor: the font, scaled with
+    // The document lays the viewer's points out at the viewer's density: the font, scaled with
     // this form, is read at that density so that the explanation keeps the font's height in
     // pixels (loading the text again takes the font).
     TFont& police = HTMLViewerDefinitionCumuls->Font();
-    police.SetPixelsPerInch(CurrentScreenPPI());
-    if (HTMLViewerDefinitionCumuls->Document().FDefaultFontSize != police.Size() ||
-        FPpiExplication != CurrentPPI() || FPpiEcranExplication != CurrentScreenPPI()) {
+    police.SetPixelsPerInch(CurrentPPI());
+    if (HTMLViewerDefinitionCumuls->Document().FDefaultFontSize != police.Size() || FPpiExplication != CurrentPPI()) {
       HTMLViewerDefinitionCumuls->SetHTML(HtmlExplicationCumulsChoix(CurrentPPI()));
       FPpiExplication = CurrentPPI();
-      FPpiEcranExplication = CurrentScreenPPI();
     }
     PanelDefinitionCumuls->SetWidth(largeur);
     TRect document{};

@@ -166,9 +166,8 @@ class TFicheCPChoixColonne : public forms::TComposantAvecInterfaces<TNVSkinForm,
   bool FAvecTitresCourts = false;
   bool FLargeursParDefautDemandees = false;
   bool FAvecZeroCumul = true;
-  // The densities the explanation's picture was made for: the chooser's and the main form's.
+  // The density the explanation's picture was made for: the chooser's.
   int FPpiExplication = 0;
-  int FPpiEcranExplication = 0;
   bool FModeCumulees = false;
   bool FAvecSurcolonnes = false;
   TDelegate<void()> FOnChangement;

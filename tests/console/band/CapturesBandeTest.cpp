@@ -37,6 +37,9 @@ class TFicheBandeCapture : public TNVSkinForm {
       b->SetCaption(t);
     }
     titre = new TNVPanelTitre(this);
+    // The band's panel of application commands takes the band's height (a title level would
+    // keep its own, 26 then 39 px, taller than the band).
+    titre->SetNiveauTitre(TT_CommandesApplication);
     titre->SetParent(bande);
     titre->SetAlign(alRight);
     titre->SetWidth(110);
@@ -57,7 +60,14 @@ class TFicheBandeCapture : public TNVSkinForm {
 void CapturerBande(bool ASombre, bool AActive, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
   auto fiche = std::make_unique<TFicheBandeCapture>(AActive);
-  essai_controls::CapturerFiche(fiche.get(), ANom);
+  // The button sits whole inside the band at both densities.
+  auto dansLaBande = [&f = *fiche] {
+    const TPoint haut = f.bande->ScreenToClient(f.bouton->ClientToScreen(TPoint{0, 0}));
+    EXPECT_GE(haut.Y, 0);
+    EXPECT_LE(haut.Y + f.bouton->Height(), f.bande->Height()) << "PPI " << f.CurrentPPI();
+  };
+  essai_controls::CapturerFiche(fiche.get(), ANom, dansLaBande);
+  dansLaBande();
 }
 
 }  // namespace

@@ -357,4 +357,39 @@ TEST_F(BarreServeursEssai, UnServeurLocalQuiRepondNePeutEtreSupprime) {
   }
 }
 
+// The root tile of the remote servers' list in the console's bar (150 px at 96 PPI), under the
+// tool bar, at 96 then 144 PPI, not chosen then chosen: its name whole (all its lines, in bold,
+// within the tile) and above the next tile, the tile under the tool bar at each density.
+TEST_F(BarreServeursEssai, TuileRacineEntiereAuxDeuxDensites) {
+  const String nom = u"Gestion des serveurs distants";
+  CreerServeurs({{u"SW1", u"Lycée distant"}}, nom);
+  MontrerBarre(150, 500, false, 24);
+  TControleInstanciateurServeur* racine = Barre->TuileRacine();
+  TControleServeurAdministrable* un = Barre->Tuile(u"SW1");
+  ASSERT_TRUE(racine && un);
+  auto verifier = [&](int APpi, const char* AQuand) {
+    SCOPED_TRACE(testing::Message() << APpi << " " << AQuand);
+    EXPECT_EQ(racine->Top(), MulDiv(24, APpi, 96)) << "sous la barre d'outils";
+    TNVLabel* label = racine->LabelNom();
+    TCanvas& c = label->Canvas();
+    c.Font() = label->Font();
+    TRect lignes(0, 0, label->Width(), 0);
+    c.DrawText(nom, lignes, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX);
+    EXPECT_LE(lignes.Width(), label->Width());
+    EXPECT_GE(label->Height(), lignes.Height());
+    EXPECT_LE(label->Top() + label->Height(), racine->Height());
+    EXPECT_GE(un->Top(), racine->Top() + racine->Height());
+  };
+  verifier(96, "non choisie");
+  essai_forms::Cliquer(racine, 3, 3);
+  essai_forms::Pomper();
+  verifier(96, "choisie");
+  Fiche->ScaleForPPI(144);
+  essai_forms::Pomper();
+  verifier(144, "choisie");
+  essai_forms::Cliquer(un, 3, 3);
+  essai_forms::Pomper();
+  verifier(144, "non choisie");
+}
+
 }  // namespace essai_barre

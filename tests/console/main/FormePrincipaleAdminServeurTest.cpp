@@ -20,6 +20,7 @@
 #include "console/main/AffichagesEntiteAS.h"
 #include "console/main/FormePrincipaleAdminServeur.h"
 #include "controls/edits/I_Saisies.h"
+#include "controls/html/NVHTMLViewer.h"
 #include "platform/core/Exception.h"
 #include "drawing/images/ImplGestionCacheImages.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -362,8 +363,15 @@ class CapturesFormePrincipale : public FormePrincipaleAdminServeurTest {
     essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);
     essai_forms::Pomper();
     EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Fenetre.get()), ANom + "-96"));
+    TNVCustomHTMLViewer* explication = Fenetre->NVHtmlViewer();
+    ASSERT_TRUE(explication->Visible());
+    const int hauteur96 = explication->Height();
+    // The window is not the application's main form here: its explanation follows its own density.
+    ASSERT_NE(forms::Application()->MainForm(), Fenetre.get());
     Fenetre->ScaleForPPI(144);
     essai_forms::Pomper();
+    // Laid out the same at 1.5 times the size, its lines as many and 1.5 times as high.
+    EXPECT_NEAR(explication->Height(), hauteur96 * 3 / 2, 3) << hauteur96;
     EXPECT_TRUE(essai_forms::ConformeALaReference(qt::Capture(Fenetre.get()), ANom + "-144"));
   }
 };
