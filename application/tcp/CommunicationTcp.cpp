@@ -152,6 +152,19 @@ void TTamponEmissionTcp::Ajouter(std::span<const uint8_t> AOctets) {
   FTaille += AOctets.size();
 }
 
+void TTamponEmissionTcp::Ajouter(TBytes&& ATrame, size_t ADebut) {
+  if (ADebut >= ATrame.size()) return;
+  // Only the first piece starts within itself: a frame that does not come
+  // first goes whole, its head copied away.
+  if (!FMorceaux.empty() && ADebut > 0) {
+    Ajouter(std::span<const uint8_t>(ATrame).subspan(ADebut));
+    return;
+  }
+  if (FMorceaux.empty()) FDebut = ADebut;
+  FTaille += ATrame.size() - ADebut;
+  FMorceaux.push_back(std::move(ATrame));
+}
+
 void TTamponEmissionTcp::Vider() {
   FMorceaux.clear();
   FDebut = 0;
@@ -379,7 +392,7 @@ void TCommunicationTcp::EcrireTrame(TCustomWinSocket* ASocket, TTamponEmissionTc
       }
     }
     if (!fermer && envoyes < ADonnees.size()) {
-      ATampon.Ajouter(std::span<const uint8_t>(ADonnees).subspan(envoyes));
+      ATampon.Ajouter(std::move(ADonnees), envoyes);
       if (ATampon.Taille() > TailleMaxEnvoiEnAttenteTcp) fermer = true;
     }
     if (!fermer) ASocket->SetWantWrite(!ATampon.EstVide());

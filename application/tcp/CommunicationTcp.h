@@ -63,6 +63,9 @@ class TTamponEmissionTcp {
   bool EstVide() const { return FTaille == 0; }
   uint64_t Taille() const { return FTaille; }
   void Ajouter(std::span<const uint8_t> AOctets);
+  // The frame itself kept, from its byte `ADebut` on (the ones before were
+  // sent): a frame that the socket took in part is not copied.
+  void Ajouter(TBytes&& ATrame, size_t ADebut);
   void Vider();
   // Writes as much as the socket takes; true when it raised no error.
   bool Ecrire(TCustomWinSocket& ASocket);

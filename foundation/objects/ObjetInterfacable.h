@@ -135,10 +135,15 @@ class TObjetInterfacable : public IAvecConteneur {
 };
 
 // Creates a T, marks it constructed and answers it uncounted (count 0).
+// A base that works faster knowing its object's own class (calling that
+// class's overrides directly) declares a public member template
+// `template <class TFinale> void ApresCreationTypee()`: run here with T,
+// before ApresConstruction. An object made otherwise never has it run.
 template <class T, class... A>
 T* NewObject(A&&... args) {
   T* objet = new T(std::forward<A>(args)...);
   try {
+    if constexpr (requires { objet->template ApresCreationTypee<T>(); }) objet->template ApresCreationTypee<T>();
     objet->ApresConstruction();
   } catch (...) {
     delete objet;

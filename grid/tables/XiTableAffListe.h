@@ -320,26 +320,30 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
     return ComparerLignes(*static_cast<const T*>(AArticle1), *static_cast<const T*>(AArticle2));
   }
   // Records of plain bytes are sorted as copies laid side by side, compared
-  // by `ComparerLignes` called directly: the table's articles lie
-  // scattered, a sort reading them in place waits on memory.
+  // by `ComparerLignes`: the table's articles lie scattered, a sort reading
+  // them in place waits on memory. A table made by NewObject knows its own
+  // class, whose `ComparerLignes` the sort then calls directly (inlined,
+  // where the class defines it in its body); else through the virtual call.
   TTriNumeros TriNumerosTypes() override {
-    if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 64) {
+    if constexpr (kTriParCopies) {
+      if (FTriFinale) return [this](std::span<uint32_t> ANumeros) { FTriFinale(*this, ANumeros); };
       return [this](std::span<uint32_t> ANumeros) {
-        struct TLigneNumero {
-          T Ligne;
-          uint32_t Numero;
-        };
-        std::vector<TLigneNumero> lignes;
-        lignes.reserve(ANumeros.size());
-        for (uint32_t n : ANumeros) lignes.push_back({*static_cast<const T*>(this->ContenuNumero(n)), n});
-        std::stable_sort(lignes.begin(), lignes.end(), [this](const TLigneNumero& a, const TLigneNumero& b) {
-          const int32_t c = this->ComparerLignes(a.Ligne, b.Ligne);
-          return c < 0 || (c == 0 && a.Numero < b.Numero);
-        });
-        for (size_t i = 0; i < ANumeros.size(); ++i) ANumeros[i] = lignes[i].Numero;
+        TrierCopies(*this, ANumeros, [this](const T& a, const T& b) { return this->ComparerLignes(a, b); });
       };
     } else {
       return {};
+    }
+  }
+  // Run by NewObject with the table's own class.
+  template <class TFinale>
+  void ApresCreationTypee() {
+    if constexpr (kTriParCopies &&
+                  requires(TFinale& f, const T& l) { f.TFinale::ComparerLignes(l, l); }) {
+      FTriFinale = [](TXiTableAffListe& ATable, std::span<uint32_t> ANumeros) {
+        auto& finale = static_cast<TFinale&>(ATable);
+        TrierCopies(ATable, ANumeros,
+                    [&finale](const T& a, const T& b) { return finale.TFinale::ComparerLignes(a, b); });
+      };
     }
   }
   bool EstDeployable(uint32_t ANumero, const void* AArticle) override {
@@ -355,4 +359,28 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
                                               ChampDeType(*this, ANomChampParent, TypeInfo<uint32_t>()),
                                               [c = std::move(ACalcul)](uint32_t n, const void*) { return c(n); });
   }
+ private:
+  static constexpr bool kTriParCopies = std::is_trivially_copyable_v<T> && sizeof(T) <= 64;
+
+  // The numbers sorted in `AComparer`'s order then by number, the records
+  // copied side by side with their numbers. The number makes the order
+  // total: a sort in place gives the stable order, without a buffer.
+  template <class TComparer>
+  static void TrierCopies(TXiTableAffListe& ATable, std::span<uint32_t> ANumeros, TComparer AComparer) {
+    struct TLigneNumero {
+      T Ligne;
+      uint32_t Numero;
+    };
+    std::vector<TLigneNumero> lignes;
+    lignes.reserve(ANumeros.size());
+    for (uint32_t n : ANumeros) lignes.push_back({*static_cast<const T*>(ATable.ContenuNumero(n)), n});
+    std::sort(lignes.begin(), lignes.end(), [&AComparer](const TLigneNumero& a, const TLigneNumero& b) {
+      const int32_t c = AComparer(a.Ligne, b.Ligne);
+      return c < 0 || (c == 0 && a.Numero < b.Numero);
+    });
+    for (size_t i = 0; i < ANumeros.size(); ++i) ANumeros[i] = lignes[i].Numero;
+  }
+
+  // The whole sort through the table's own class's comparer (see ApresCreationTypee).
+  void (*FTriFinale)(TXiTableAffListe&, std::span<uint32_t>) = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -35,8 +36,14 @@ constexpr UINT kMessageSocket = WM_USER + 0x0D31;
 // queue's sleeping place): a socket that gets ready ends the sleep, and its
 // procedure posts the message to the owner's window, which the loop then
 // dispatches in its turn. No thread stands between the kernel and the loop.
-// Registrations are one-shot: the component arms its socket again after
-// each event.
+//
+// A connected socket's registration is edge-triggered and stays armed: the
+// kernel reports each arrival once, and nothing is asked of it again after an
+// event whose handler emptied the socket (two epoll_ctl a call saved). Its
+// events gather in the registration's pending set, and only the first of a
+// gathering posts the message: one message waits at a time, whatever comes
+// meanwhile. The listening socket's registration is one-shot, armed again
+// after each accepting turn.
 class TSocketWatcher {
  public:
   static TSocketWatcher& Instance() {
@@ -44,22 +51,29 @@ class TSocketWatcher {
     return instance;
   }
 
-  uint64_t Register(int fd, HWND window, uint32_t events) {
+  // `pending`: the edge-triggered registration's gathered events; null for
+  // a one-shot registration (each event posted with its own events).
+  uint64_t Register(int fd, HWND window, uint32_t events, std::shared_ptr<std::atomic<uint32_t>> pending) {
     // The registration is known to the procedure once Watch has answered:
     // the procedure runs in the loop's thread, later.
     auto id = std::make_shared<uint64_t>(0);
-    const uint64_t registration = Place().Watch(fd, events | EPOLLONESHOT, [window, id](uint32_t ready) {
-      MainThreadMessageQueue().PostMessage(window, kMessageSocket, static_cast<WPARAM>(*id),
-                                           static_cast<LPARAM>(ready));
-    });
+    const bool edge = pending != nullptr;
+    const uint64_t registration =
+        Place().Watch(fd, events | (edge ? EPOLLET : EPOLLONESHOT), [window, id, pending](uint32_t ready) {
+          if (pending && pending->fetch_or(ready, std::memory_order_acq_rel) != 0) return;  // a message waits already
+          MainThreadMessageQueue().PostMessage(window, kMessageSocket, static_cast<WPARAM>(*id),
+                                               static_cast<LPARAM>(ready));
+        });
     if (!registration) RaiseSocketError(errno);
     *id = registration;
     return registration;
   }
 
-  void Rearm(int, uint64_t id, uint32_t events) { Place().Rearm(id, events | EPOLLONESHOT); }
+  // New events (arms a one-shot registration again; an edge-triggered one
+  // reports at once what is ready already).
+  void Rearm(uint64_t id, uint32_t events, bool edge) { Place().Rearm(id, events | (edge ? EPOLLET : EPOLLONESHOT)); }
 
-  void Unregister(int, uint64_t id) { Place().Unwatch(id); }
+  void Unregister(uint64_t id) { Place().Unwatch(id); }
 
  private:
   static TSleepPlace& Place() { return MainThreadMessageQueue().SleepPlace(); }
@@ -113,15 +127,17 @@ void TCustomWinSocket::Attach(int fd, bool connecting) {
   connected_ = !connecting;
   addressesKnown_ = false;
   wantWrite_ = false;
+  pending_ = std::make_shared<std::atomic<uint32_t>>(0);
   std::weak_ptr<bool> alive = alive_;
   window_ = MainThreadMessageQueue().AllocateHWnd([this, alive](TMsg& msg) {
     auto living = alive.lock();
     if (!living || !*living || msg.message != kMessageSocket) return;
     if (static_cast<uint64_t>(msg.wParam) != registration_) return;
-    HandleReadiness(static_cast<uint32_t>(msg.lParam));
+    RunPending();
   });
   try {
-    registration_ = TSocketWatcher::Instance().Register(fd, window_, connecting ? EPOLLOUT : EPOLLIN | EPOLLRDHUP);
+    registration_ =
+        TSocketWatcher::Instance().Register(fd, window_, connecting ? EPOLLOUT : EPOLLIN | EPOLLRDHUP, pending_);
   } catch (...) {
     Detach();
     throw;
@@ -130,8 +146,10 @@ void TCustomWinSocket::Attach(int fd, bool connecting) {
 
 void TCustomWinSocket::Detach() {
   if (fd_ < 0) return;
-  if (registration_) TSocketWatcher::Instance().Unregister(fd_, registration_);
+  if (registration_) TSocketWatcher::Instance().Unregister(registration_);
   registration_ = 0;
+  pending_ = nullptr;
+  deferred_ = false;
   if (window_) MainThreadMessageQueue().DeallocateHWnd(window_);
   window_ = 0;
   ::close(fd_);
@@ -143,7 +161,49 @@ void TCustomWinSocket::Rearm() {
   if (fd_ < 0 || !registration_) return;
   uint32_t events = connecting_ ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
   if (connected_ && wantWrite_) events |= EPOLLOUT;
-  TSocketWatcher::Instance().Rearm(fd_, registration_, events);
+  TSocketWatcher::Instance().Rearm(registration_, events, true);
+}
+
+void TCustomWinSocket::RunPending() {
+  if (handling_) {
+    // An event of this socket runs (a loop nested in it): this one comes
+    // after it, never inside.
+    deferred_ = true;
+    return;
+  }
+  const std::shared_ptr<std::atomic<uint32_t>> pending = pending_;
+  if (!pending) return;
+  const uint32_t events = pending->exchange(0, std::memory_order_acq_rel);
+  if (events == 0) return;
+  std::shared_ptr<bool> alive = alive_;
+  struct TEnd {
+    TCustomWinSocket* socket;
+    const std::shared_ptr<bool>& alive;
+    const std::shared_ptr<std::atomic<uint32_t>>& pending;
+    ~TEnd() {
+      if (!*alive) return;
+      socket->handling_ = false;
+      if (!socket->deferred_ || socket->pending_ != pending) return;
+      socket->deferred_ = false;
+      if (pending->load(std::memory_order_acquire) != 0)
+        MainThreadMessageQueue().PostMessage(socket->window_, kMessageSocket,
+                                             static_cast<WPARAM>(socket->registration_), 0);
+    }
+  } end{this, alive, pending};
+  handling_ = true;
+  readDrained_ = sendFull_ = false;
+  HandleReadiness(events);
+}
+
+bool TCustomWinSocket::Settled(uint32_t events) const {
+  // The peer's end or an error: asked again, as the next event tells it.
+  if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) return false;
+  // Bytes were there and no receive found the socket empty: some may remain,
+  // which no new arrival would report.
+  if ((events & EPOLLIN) && !readDrained_) return false;
+  // Room was there, more is wanted and no send filled the socket.
+  if ((events & EPOLLOUT) && wantWrite_ && !sendFull_) return false;
+  return true;
 }
 
 void TCustomWinSocket::SetWantWrite(bool want) {
@@ -155,20 +215,33 @@ void TCustomWinSocket::SetWantWrite(bool want) {
 int TCustomWinSocket::ReceiveLength() const {
   int n = 0;
   if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0) return 0;
+  if (n == 0) readDrained_ = true;
   return n;
 }
 
 int TCustomWinSocket::ReceiveBuf(void* buffer, int count) {
   if (fd_ < 0) return -1;
   const ssize_t n = ::recv(fd_, buffer, static_cast<size_t>(count), MSG_DONTWAIT);
-  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  if (n < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno == EINTR ? 0 : -1;
+    readDrained_ = true;
+    return 0;
+  }
+  // Fewer bytes than asked: the socket had no more.
+  if (n < count) readDrained_ = true;
   return static_cast<int>(n);
 }
 
 int TCustomWinSocket::SendBuf(const void* buffer, int count) {
   if (fd_ < 0 || !connected_) return -1;
   const ssize_t n = ::send(fd_, buffer, static_cast<size_t>(count), MSG_DONTWAIT | MSG_NOSIGNAL);
-  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+  if (n < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno == EINTR ? 0 : -1;
+    sendFull_ = true;
+    return 0;
+  }
+  // Fewer bytes than given: the socket is full, and tells when it has room.
+  if (n < count) sendFull_ = true;
   return static_cast<int>(n);
 }
 
@@ -270,7 +343,7 @@ void TCustomWinSocket::HandleReadiness(uint32_t events) {
       return;
     }
   }
-  Rearm();
+  if (!Settled(events)) Rearm();
 }
 
 // ---------------------------------------------------------------------------
@@ -374,7 +447,7 @@ TServerSocket::~TServerSocket() {
   for (TServerClientWinSocket* client : connections_) delete client;
   connections_.clear();
   if (fd_ >= 0) {
-    TSocketWatcher::Instance().Unregister(fd_, registration_);
+    TSocketWatcher::Instance().Unregister(registration_);
     MainThreadMessageQueue().DeallocateHWnd(window_);
     ::close(fd_);
   }
@@ -406,7 +479,7 @@ void TServerSocket::Open() {
     HandleAccept();
   });
   try {
-    registration_ = TSocketWatcher::Instance().Register(fd_, window_, EPOLLIN);
+    registration_ = TSocketWatcher::Instance().Register(fd_, window_, EPOLLIN, nullptr);
   } catch (...) {
     MainThreadMessageQueue().DeallocateHWnd(window_);
     ::close(fd_);
@@ -421,7 +494,7 @@ int TServerSocket::LocalPort() const {
 }
 
 void TServerSocket::Rearm() {
-  if (fd_ >= 0) TSocketWatcher::Instance().Rearm(fd_, registration_, EPOLLIN);
+  if (fd_ >= 0) TSocketWatcher::Instance().Rearm(registration_, EPOLLIN, false);
 }
 
 void TServerSocket::HandleAccept() {
@@ -466,7 +539,7 @@ void TServerSocket::Close() {
     if (!*alive) return;
     if (!connections_.empty() && connections_.front() == client) Release(client);
   }
-  TSocketWatcher::Instance().Unregister(fd_, registration_);
+  TSocketWatcher::Instance().Unregister(registration_);
   registration_ = 0;
   MainThreadMessageQueue().DeallocateHWnd(window_);
   window_ = 0;

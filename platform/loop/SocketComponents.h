@@ -3,10 +3,12 @@
 //
 // As with the system's asynchronous select, the readiness of a socket comes
 // to the main thread as a message of the component's own message window: the
-// main loop's sleeps watch every registered socket (one-shot registrations
-// in its message queue's sleeping place) and a socket that gets ready posts
-// that message; the component, in the main thread, runs its events
-// (connect, read, write, disconnect, error) and re-arms the registration. Reads and writes never
+// main loop's sleeps watch every registered socket (registrations in its
+// message queue's sleeping place: edge-triggered for a connected socket,
+// one-shot for a listening one) and a socket that gets ready posts that
+// message; the component, in the main thread, runs its events (connect,
+// read, write, disconnect, error), and asks the system again only when its
+// handlers may have left bytes or room unreported. Reads and writes never
 // block and never raise SIGPIPE. So sockets live headless in tests and in the
 // program alike, their events running in any loop that dispatches messages
 // (nested waits included).
@@ -23,6 +25,7 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,7 +85,13 @@ class TCustomWinSocket {
   void Attach(int fd, bool connecting);
   void Detach();
   void Rearm();
+  // The events gathered since the last message, run unless an event of this
+  // socket runs already (they follow it then).
+  void RunPending();
   void HandleReadiness(uint32_t events);
+  // Whether an edge-triggered registration reports the next readiness by
+  // itself after an event of `events` whose handlers ran (no re-arm).
+  bool Settled(uint32_t events) const;
   // The events, run by the concrete socket.
   virtual void DoConnect() = 0;
   virtual void DoRead() = 0;
@@ -102,6 +111,13 @@ class TCustomWinSocket {
   bool wantWrite_ = false;
   uint64_t registration_ = 0;
   HWND window_ = 0;
+  // The registration's events not yet run (its message waits while non-zero).
+  std::shared_ptr<std::atomic<uint32_t>> pending_;
+  bool handling_ = false, deferred_ = false;
+  // Since the running event began: a receive found the socket empty, a send
+  // found it full.
+  mutable bool readDrained_ = false;
+  bool sendFull_ = false;
   // Cleared when the object goes, so that an event run from it knows.
   std::shared_ptr<bool> alive_;
 

@@ -122,4 +122,47 @@ TEST(TriRapide, ComparateurDesLignesSurDesCopies) {
   t->Free();
 }
 
+// Tables whose own class overrides the comparer of the class above it: the
+// whole sort of a table made by NewObject follows the own class's comparer,
+// called directly when the class offers it, through the table otherwise (a
+// private override), as the comparer called on the table does.
+class TTableTriRapideInverse : public TTableTriRapide {
+  NV_CLASSE(TTableTriRapideInverse, TTableTriRapide);
+
+ public:
+  int32_t ComparerLignes(const TypeLigneTriRapide& a, const TypeLigneTriRapide& b) override {
+    return -TTableTriRapide::ComparerLignes(a, b);
+  }
+};
+
+class TTableTriRapidePrivee : public TTableTriRapide {
+  NV_CLASSE(TTableTriRapidePrivee, TTableTriRapide);
+
+ private:
+  int32_t ComparerLignes(const TypeLigneTriRapide& a, const TypeLigneTriRapide& b) override {
+    return a.Court < b.Court ? -1 : a.Court > b.Court ? 1 : 0;
+  }
+};
+
+TEST(TriRapide, LeComparateurDeLaClasseDeLaTable) {
+  struct Cas {
+    const char* nom;
+    TTableTriRapide* (*creer)();
+  };
+  const Cas cas[] = {
+      {"classe dérivée", [] { return static_cast<TTableTriRapide*>(NewObject<TTableTriRapideInverse>()); }},
+      {"substitution privée", [] { return static_cast<TTableTriRapide*>(NewObject<TTableTriRapidePrivee>()); }},
+  };
+  uint32_t graine = 300;
+  for (const Cas& c : cas) {
+    TTableTriRapide* t = c.creer();
+    t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+    auto comparer = [t](const void* a, const void* b) {
+      return t->ComparerLignes(*static_cast<const TypeLigneTriRapide*>(a), *static_cast<const TypeLigneTriRapide*>(b));
+    };
+    ParcourirTableTriRapide(t, ++graine, comparer, c.nom);
+    t->Free();
+  }
+}
+
 }  // namespace

@@ -1,0 +1,278 @@
+// The socket components' events over loopback TCP, the main loop's queue
+// pumped by the test: read events while bytes remain, one event for what
+// arrives while its message waits, no event inside another of the same
+// socket, write events while room is wanted, the peer's end after its
+// bytes; and a connected socket's registration left armed while its events
+// run (the system is not asked again after each one).
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/loop/MessageQueue.h"
+#include "platform/loop/SocketComponents.h"
+
+namespace {
+
+// Dispatches the main queue's messages and sleeps in it until `fin` holds
+// (at most five seconds).
+bool Pomper(const std::function<bool()>& fin) {
+  TMessageQueue& q = MainThreadMessageQueue();
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!fin()) {
+    if (std::chrono::steady_clock::now() > limite) return false;
+    TMsg msg;
+    if (q.PeekMessage(msg)) {
+      q.DispatchMessage(msg);
+      continue;
+    }
+    q.WaitMessage(10);
+  }
+  return true;
+}
+
+// Runs what is posted now, without sleeping.
+void Vider() {
+  TMessageQueue& q = MainThreadMessageQueue();
+  TMsg msg;
+  while (q.PeekMessage(msg)) q.DispatchMessage(msg);
+}
+
+// A client socket connected to a plain blocking peer on a loopback port.
+struct Paire {
+  TClientSocket Client;
+  int Pair = -1;
+  bool Connecte = false;
+
+  Paire() {
+    const int ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t l = sizeof a;
+    EXPECT_EQ(::bind(ecoute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::listen(ecoute, 1), 0);
+    EXPECT_EQ(::getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &l), 0);
+    Client.Address = u"127.0.0.1";
+    Client.Port = ntohs(a.sin_port);
+    Client.OnConnect = [this](TCustomWinSocket&) { Connecte = true; };
+    Client.Open();
+    Pair = ::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC);
+    ::close(ecoute);
+    const int un = 1;
+    ::setsockopt(Pair, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
+    EXPECT_TRUE(Pomper([this] { return Connecte; }));
+  }
+  ~Paire() {
+    if (Pair >= 0) ::close(Pair);
+  }
+  void Envoyer(const std::string& octets) const {
+    ASSERT_EQ(::write(Pair, octets.data(), octets.size()), static_cast<ssize_t>(octets.size()));
+  }
+  // Waits until the client's socket has `n` bytes waiting.
+  void AttendreEnAttente(int n) {
+    ASSERT_TRUE(Pomper([&] { return Client.ReceiveLength() >= n; }));
+  }
+};
+
+std::string Recevoir(TCustomWinSocket& s, int n) {
+  std::string t(static_cast<size_t>(n), '\0');
+  const int lus = s.ReceiveBuf(t.data(), n);
+  t.resize(static_cast<size_t>(std::max(lus, 0)));
+  return t;
+}
+
+// The events watched for descriptor `fd` in the main queue's epoll set, as
+// the system shows them (-1 when it is not there).
+long EvenementsSurveilles(int fd) {
+  std::ifstream f("/proc/self/fdinfo/" + std::to_string(MainThreadMessageQueue().Descriptor()));
+  std::string ligne;
+  while (std::getline(f, ligne)) {
+    std::istringstream l(ligne);
+    std::string mot, evenements;
+    int tfd = -1;
+    if (!(l >> mot) || mot != "tfd:" || !(l >> tfd) || tfd != fd) continue;
+    l >> mot >> evenements;
+    return std::stol(evenements, nullptr, 16);
+  }
+  return -1;
+}
+
+}  // namespace
+
+// A handler that takes part of what arrived gets another event for the
+// rest, as many as it needs, with nothing sent meanwhile; a handler that
+// takes nothing of it as well.
+TEST(SocketComponents, BytesLeftByTheHandlerGiveAnotherReadEvent) {
+  struct Cas {
+    const char* nom;
+    int parEvenement;  // bytes read by each event (0: the first event reads none)
+  };
+  for (const Cas& c : {Cas{"cent par événement", 100}, Cas{"rien au premier", 0}}) {
+    SCOPED_TRACE(c.nom);
+    Paire p;
+    std::string recus;
+    int evenements = 0;
+    p.Client.OnRead = [&](TCustomWinSocket& s) {
+      ++evenements;
+      recus += Recevoir(s, c.parEvenement == 0 ? (evenements == 1 ? 0 : 1000) : c.parEvenement);
+    };
+    p.Envoyer(std::string(1000, 'a'));
+    ASSERT_TRUE(Pomper([&] { return recus.size() == 1000; })) << recus.size() << " octets en " << evenements;
+    EXPECT_EQ(evenements, c.parEvenement == 0 ? 2 : 10);
+  }
+}
+
+// Bytes arriving while the event's message waits come in that same event:
+// the loop looking at the sockets again posts nothing more, and no event
+// finds nothing to read.
+TEST(SocketComponents, BytesArrivingWhileTheEventWaitsComeInThatEvent) {
+  Paire p;
+  std::vector<std::string> lectures;
+  p.Client.OnRead = [&](TCustomWinSocket& s) { lectures.push_back(Recevoir(s, 4096)); };
+  p.Envoyer("un");
+  TMessageQueue& q = MainThreadMessageQueue();
+  // The socket's readiness seen, its message posted, not yet run.
+  ASSERT_TRUE(Pomper([&] { return q.HasMessage(); }));
+  p.Envoyer("deux");
+  p.Envoyer("trois");
+  for (int i = 0; i < 50 && p.Client.ReceiveLength() < 9; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  q.DispatchReady();
+  q.DispatchReady();
+  Vider();
+  EXPECT_EQ(lectures, std::vector<std::string>{"undeuxtrois"});
+  // Later bytes, a later event.
+  p.Envoyer("quatre");
+  ASSERT_TRUE(Pomper([&] { return lectures.size() == 2; }));
+  EXPECT_EQ(lectures[1], "quatre");
+  Vider();
+  EXPECT_EQ(lectures.size(), 2u);
+}
+
+// A loop nested in a read event runs no event of the same socket: the bytes
+// arriving meanwhile come in the next event, after the first one ended.
+TEST(SocketComponents, NoEventOfTheSocketRunsInsideAnother) {
+  Paire p;
+  int enCours = 0, imbrications = 0;
+  std::vector<std::string> lectures;
+  p.Client.OnRead = [&](TCustomWinSocket& s) {
+    imbrications += enCours;
+    ++enCours;
+    lectures.push_back(Recevoir(s, 4096));
+    if (lectures.size() == 1) {
+      p.Envoyer("pendant");
+      // The nested loop sees the socket ready and runs what is posted.
+      for (int i = 0; i < 20; ++i) {
+        MainThreadMessageQueue().WaitMessage(5);
+        Vider();
+      }
+    }
+    --enCours;
+  };
+  p.Envoyer("avant");
+  ASSERT_TRUE(Pomper([&] { return lectures.size() == 2; }));
+  EXPECT_EQ(imbrications, 0);
+  EXPECT_EQ(lectures, (std::vector<std::string>{"avant", "pendant"}));
+}
+
+// Write events come while room is wanted, each time the system can take
+// data: a handler that sends less than the room gets the next at once, one
+// that fills the socket gets it when the peer has read.
+TEST(SocketComponents, WriteEventsComeWhileRoomIsWanted) {
+  Paire p;
+  // Fills the socket until the system takes nothing more.
+  const std::string bloc(65536, 'w');
+  while (true) {
+    const int n = p.Client.SendBuf(bloc.data(), static_cast<int>(bloc.size()));
+    ASSERT_GE(n, 0);
+    if (n == 0) break;
+  }
+  int evenements = 0;
+  p.Client.OnWrite = [&](TCustomWinSocket& s) {
+    ++evenements;
+    // A few bytes at a time: room remains after each.
+    EXPECT_EQ(s.SendBuf("x", 1), 1);
+    if (evenements == 5) s.SetWantWrite(false);
+  };
+  p.Client.SetWantWrite(true);
+  // Full: no event until the peer reads.
+  for (int i = 0; i < 10; ++i) {
+    MainThreadMessageQueue().WaitMessage(5);
+    Vider();
+  }
+  EXPECT_EQ(evenements, 0);
+  // The peer reads until its reading side is shut.
+  std::thread lecteur([pair = p.Pair] {
+    std::string t(1 << 20, '\0');
+    while (::read(pair, t.data(), t.size()) > 0) {
+    }
+  });
+  const bool cinq = Pomper([&] { return evenements == 5; });
+  ::shutdown(p.Pair, SHUT_RD);
+  lecteur.join();
+  EXPECT_TRUE(cinq) << evenements;
+  for (int i = 0; i < 10; ++i) {
+    MainThreadMessageQueue().WaitMessage(2);
+    Vider();
+  }
+  EXPECT_EQ(evenements, 5);  // no longer wanted: no more
+}
+
+// The peer's bytes, then its end: the read events give every byte, then one
+// disconnect event.
+TEST(SocketComponents, ThePeersEndComesOnceAfterItsBytes) {
+  Paire p;
+  std::string recus;
+  std::vector<std::string> suite;
+  p.Client.OnRead = [&](TCustomWinSocket& s) {
+    const std::string r = Recevoir(s, 7);
+    recus += r;
+    if (!r.empty()) suite.push_back("lecture");
+  };
+  p.Client.OnDisconnect = [&](TCustomWinSocket&) { suite.push_back("fin:" + recus); };
+  p.Envoyer("les derniers octets");
+  ::close(p.Pair);
+  p.Pair = -1;
+  ASSERT_TRUE(Pomper([&] { return !suite.empty() && suite.back().rfind("fin:", 0) == 0; }));
+  for (int i = 0; i < 5; ++i) {
+    MainThreadMessageQueue().WaitMessage(2);
+    Vider();
+  }
+  EXPECT_EQ(recus, "les derniers octets");
+  EXPECT_EQ(suite.back(), "fin:les derniers octets");
+  EXPECT_EQ(std::count(suite.begin(), suite.end(), "fin:les derniers octets"), 1);
+  EXPECT_FALSE(p.Client.Active());
+}
+
+// A connected socket stays watched while its read event runs and after it:
+// nothing is asked of the system to watch it again (its readiness is
+// reported by each arrival).
+TEST(SocketComponents, TheRegistrationStaysArmedWhileItsEventsRun) {
+  Paire p;
+  std::vector<long> pendant;
+  p.Client.OnRead = [&](TCustomWinSocket& s) {
+    pendant.push_back(EvenementsSurveilles(s.Handle()));
+    Recevoir(s, 4096);
+  };
+  for (const char* t : {"un", "deux", "trois"}) {
+    const size_t avant = pendant.size();
+    p.Envoyer(t);
+    ASSERT_TRUE(Pomper([&] { return pendant.size() > avant; }));
+  }
+  for (long e : pendant) {
+    ASSERT_GE(e, 0);
+    EXPECT_TRUE(e & EPOLLIN) << std::hex << e;
+    EXPECT_TRUE(e & EPOLLRDHUP) << std::hex << e;
+  }
+}
