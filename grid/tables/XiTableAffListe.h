@@ -363,8 +363,9 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
   static constexpr bool kTriParCopies = std::is_trivially_copyable_v<T> && sizeof(T) <= 64;
 
   // The numbers sorted in `AComparer`'s order then by number, the records
-  // copied side by side with their numbers. The number makes the order
-  // total: a sort in place gives the stable order, without a buffer.
+  // copied side by side with their numbers. A merge sort, not an in-place
+  // one: a comparer that is not a strict order (a table's own code) must
+  // give a wrong order, never a read outside the records.
   template <class TComparer>
   static void TrierCopies(TXiTableAffListe& ATable, std::span<uint32_t> ANumeros, TComparer AComparer) {
     struct TLigneNumero {
@@ -374,7 +375,7 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
     std::vector<TLigneNumero> lignes;
     lignes.reserve(ANumeros.size());
     for (uint32_t n : ANumeros) lignes.push_back({*static_cast<const T*>(ATable.ContenuNumero(n)), n});
-    std::sort(lignes.begin(), lignes.end(), [&AComparer](const TLigneNumero& a, const TLigneNumero& b) {
+    std::stable_sort(lignes.begin(), lignes.end(), [&AComparer](const TLigneNumero& a, const TLigneNumero& b) {
       const int32_t c = AComparer(a.Ligne, b.Ligne);
       return c < 0 || (c == 0 && a.Numero < b.Numero);
     });
