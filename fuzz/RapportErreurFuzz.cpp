@@ -25,10 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   const String masque = MasquerSecretsRapportErreur(texte);
   Verifier(MasquerSecretsRapportErreur(masque) == masque);
   Verifier(masque.size() <= texte.size() + 4 * (texte.size() / 2 + 1));
+  // The document masks its three free texts again: the raw text once, the
+  // masked one (a single pass) twice, so that an input costs two maskings
+  // of the raw text instead of four.
   TypeDonneesRapportErreur d;
   d.CauseTechnique = texte;
-  d.Commentaire = texte;
-  d.AffichageCourant = texte;
+  d.Commentaire = masque;
+  d.AffichageCourant = masque;
   d.ClassName = texte;
   const std::string xml = XmlRapportErreur(d);
   Verifier(xml.rfind("<?xml", 0) == 0);

@@ -45,8 +45,11 @@ bool TPointDAttacheClientTubeNommeVerifie::ValiderOuvertureCanal(HANDLE ACanal, 
                     static_cast<int64_t>(pair.Utilisateur));
   } else {
     std::lock_guard<std::mutex> verrou(FVerrou);
+    // Read through the channel itself: the process that connected, not
+    // whichever holds its id by the time of the read.
+    String executable;
     if (!FExecutableAnnonce.empty() &&
-        ExecutableDuProcessus(pair.Processus) != FExecutableAnnonce)
+        (!GetNamedPipePeerImageName(ACanal, executable) || executable != FExecutableAnnonce))
       erreur = Format(SPairTubeExecutableInattendu, FNomTube, static_cast<int64_t>(pair.Processus),
                       FExecutableAnnonce);
   }

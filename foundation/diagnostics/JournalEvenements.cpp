@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,19 @@ bool Desechapper(const std::string& texte, String& resultat) {
   return true;
 }
 
+// A number field as the writer writes it: decimal digits only, at most
+// `maximum` (a sign, blanks, trailing characters or a value out of the
+// field's range make the record unreadable, not another number).
+bool LireNombre(const std::string& texte, uint64_t maximum, uint64_t& valeur) {
+  if (texte.empty() || texte.size() > 10) return false;
+  valeur = 0;
+  for (char c : texte) {
+    if (c < '0' || c > '9') return false;
+    valeur = valeur * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return valeur <= maximum;
+}
+
 // Appends one whole record under an exclusive lock; false on any failure.
 bool Ajouter(const std::string& fichier, const std::string& ligne) {
   int fd = open(fichier.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -114,16 +128,16 @@ std::vector<TypeEvenementJournal> LireJournalEvenements(StringView ANomSource) {
     while (std::getline(ss, champ, '\t')) champs.push_back(champ);
     if (champs.size() == 4 && !ligne.empty() && ligne.back() == '\t') champs.emplace_back();
     if (champs.size() != 5) continue;
-    try {
-      TypeEvenementJournal e;
-      e.DateUtc = FromUtf8(champs[0]);
-      e.Type = static_cast<uint16_t>(std::stoul(champs[1]));
-      e.Categorie = static_cast<uint16_t>(std::stoul(champs[2]));
-      e.Identifiant = static_cast<uint32_t>(std::stoul(champs[3]));
-      if (!Desechapper(champs[4], e.Message)) continue;
-      evenements.push_back(std::move(e));
-    } catch (const std::exception&) {
-    }
+    TypeEvenementJournal e;
+    uint64_t type = 0, categorie = 0, identifiant = 0;
+    if (!LireNombre(champs[1], UINT16_MAX, type) || !LireNombre(champs[2], UINT16_MAX, categorie) ||
+        !LireNombre(champs[3], UINT32_MAX, identifiant) || !Desechapper(champs[4], e.Message))
+      continue;
+    e.DateUtc = FromUtf8(champs[0]);
+    e.Type = static_cast<uint16_t>(type);
+    e.Categorie = static_cast<uint16_t>(categorie);
+    e.Identifiant = static_cast<uint32_t>(identifiant);
+    evenements.push_back(std::move(e));
   }
   return evenements;
 }

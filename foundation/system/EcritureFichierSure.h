@@ -1,27 +1,15 @@
-// Replacing a file without ever leaving it half-written: the one writer of
-// settings, resource and state files above the platform layer (copies over a
-// file, resource bundles and downloaded language modules included).
-//
-// The new content is written to a temporary file beside the target (same
-// folder, so the final rename stays on one file system), flushed to disk, and
-// renamed over the target in one step; the folder is flushed too, so the
-// rename survives a crash. Until the rename the old file is untouched; after
-// it the new one is whole. When writing fails, the temporary file is removed
-// and the error passes on; the target is as it was.
-//
-// A writer killed mid-way (SIGKILL, power cut) leaves its temporary file,
-// "<target>.<8 hexadecimal digits>.tmp": the next write of the same target
-// removes such files when they are ours (same owner), older than that write,
-// and held by no live writer (each writer locks its temporary file until it
-// is renamed or removed).
-//
-// An existing file that this process may not write is not replaced: the
-// write is refused with the system's reason (as writing into it would be),
-// although the folder's rights would let a rename through.
-//
-// The new file keeps the old one's permission bits, or is readable by its
-// owner only when `prive` is set (files holding keys). A file reached through
-// a symbolic link is replaced where the link points, and the link stays.
+// Replacing a file without ever leaving it half-written, for the layers above
+// the platform (copies over a file, resource bundles, downloaded language
+// modules, settings and state files): the platform's one atomic writer
+// (platform/system/AtomicFile.h), over a stream and with the system's errors
+// raised. In short: the content goes to a temporary file beside the target,
+// flushed, then renamed over it (the folder flushed too), so the target is
+// always the old or the new file, whole; temporary files left by killed
+// writers are swept by the next write; an existing file this process may not
+// write is refused with the system's reason, not replaced; the new file keeps
+// the old one's permission bits, or is readable by its owner only when
+// `prive` is set (files holding keys); a symbolic link stays and its target
+// is replaced.
 #pragma once
 
 #include <cstddef>

@@ -73,6 +73,8 @@ class TFileStream : public TStream {
  public:
   // Raises EFCreateError (fmCreate) or EFOpenError with the system's reason.
   TFileStream(StringView nomFichier, uint16_t mode);
+  // Over a descriptor already open (adopted: closed with the stream).
+  TFileStream(int descripteur, StringView nomFichier) : FNomFichier(nomFichier), FDescripteur(descripteur) {}
   ~TFileStream() override;
 
   int64_t Read(void* tampon, int64_t nombre) override;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/AtomicFile.h"
 #include "platform/system/SettingsRoot.h"
 #include "platform/system/UniqueFd.h"
 
@@ -109,26 +110,11 @@ std::string Texte(const TMagasinHttp& m) {
   return texte;
 }
 
+// Through the atomic writer: a crash leaves the old store or the new one.
 DWORD Sauver(const TMagasinHttp& m) {
-  const std::string texte = Texte(m);
-  const std::filesystem::path cible = Fichier();
-  const std::string temp = cible.string() + ".tmp";
-  UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return SetLastErrorFromErrno();
-  size_t ecrit = 0;
-  while (ecrit < texte.size()) {
-    const ssize_t n = write(fd.get(), texte.data() + ecrit, texte.size() - ecrit);
-    if (n <= 0) {
-      const DWORD code = SetLastErrorFromErrno();
-      unlink(temp.c_str());
-      return code;
-    }
-    ecrit += static_cast<size_t>(n);
-  }
-  if (fsync(fd.get()) != 0 || rename(temp.c_str(), cible.c_str()) != 0) {
-    const DWORD code = SetLastErrorFromErrno();
-    unlink(temp.c_str());
-    return code;
+  if (const int err = WriteFileAtomically(Fichier().string(), Texte(m), true)) {
+    errno = err;
+    return SetLastErrorFromErrno();
   }
   return ERROR_SUCCESS;
 }

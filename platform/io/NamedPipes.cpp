@@ -4,10 +4,13 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -15,7 +18,13 @@
 #include <unordered_map>
 
 #include "platform/io/IoObjects.h"
+#include "platform/system/Processes.h"
 #include "platform/system/SettingsRoot.h"
+
+// Linux 6.5 and later give a pidfd of a socket's peer; older headers lack the name.
+#ifndef SO_PEERPIDFD
+#define SO_PEERPIDFD 77
+#endif
 
 namespace nvio {
 namespace {
@@ -375,6 +384,85 @@ bool GetNamedPipePeerCredentials(HANDLE pipe, uint32_t& processId, uint32_t& use
   processId = static_cast<uint32_t>(peer.pid);
   userId = peer.uid;
   groupId = peer.gid;
+  return true;
+}
+
+namespace {
+
+std::atomic<bool> peerPidfdFromSocket{true};
+
+// The process id a pidfd stands for ("Pid:" of its fdinfo); 0 or less once
+// the process has been reaped.
+long PidOfPidfd(int pidfd) {
+  const std::string info = "/proc/self/fdinfo/" + std::to_string(pidfd);
+  FILE* f = std::fopen(info.c_str(), "re");
+  if (!f) return -1;
+  long pid = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "Pid: %ld", &pid) == 1) break;
+  std::fclose(f);
+  return pid;
+}
+
+// Whether the process held by the pidfd has not been reaped: its id cannot
+// have been given to another process. A process we may not signal exists.
+bool PidfdStillHeld(int pidfd) {
+  return ::syscall(SYS_pidfd_send_signal, pidfd, 0, nullptr, 0) == 0 || errno == EPERM;
+}
+
+struct FdCloser {
+  int fd = -1;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+void detail::SetPeerPidfdFromSocket(bool enabled) { peerPidfdFromSocket = enabled; }
+
+bool GetNamedPipePeerImageName(HANDLE pipe, String& path) {
+  auto stream = LookupStream(pipe);
+  if (!stream || !stream->IsPipe()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  const int fd = stream->Fd();
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.pid <= 0) {
+    SetLastError(ERROR_PIPE_NOT_CONNECTED);
+    return false;
+  }
+  FdCloser pidfd;
+  long pid = peer.pid;
+  socklen_t size = sizeof pidfd.fd;
+  if (peerPidfdFromSocket && ::getsockopt(fd, SOL_SOCKET, SO_PEERPIDFD, &pidfd.fd, &size) == 0) {
+    // The very process that connected, whatever its id has become since.
+    pid = PidOfPidfd(pidfd.fd);
+  } else {
+    // Only a kernel that does not know the option goes on by the pid: any
+    // other refusal (EINVAL: the peer has been reaped) is final.
+    if (peerPidfdFromSocket && errno != ENOPROTOOPT) {
+      SetLastError(ERROR_PIPE_NOT_CONNECTED);
+      return false;
+    }
+    // An older kernel: the process that has the id now, held from here on.
+    pidfd.fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(peer.pid), 0));
+    if (pidfd.fd < 0) pid = -1;
+  }
+  if (pid <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  String read;
+  if (!QueryFullProcessImageName(static_cast<DWORD>(pid), read)) return false;
+  if (!PidfdStillHeld(pidfd.fd)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  path = std::move(read);
   return true;
 }
 

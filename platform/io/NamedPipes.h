@@ -74,3 +74,18 @@ bool SetNamedPipeHandleState(HANDLE pipe, const DWORD* mode);
 // connect (SO_PEERCRED): its process, user and group ids. False, with the
 // last error set, when the handle is not a connected pipe.
 bool GetNamedPipePeerCredentials(HANDLE pipe, uint32_t& processId, uint32_t& userId, uint32_t& groupId);
+// The executable that the process at the other end of a connected pipe runs,
+// read so that it is that very process's and not another's that took its
+// process id meanwhile: the process is held by a pidfd (the kernel's own for
+// the peer, SO_PEERPIDFD, where it has one; else one opened on the pid right
+// after the credentials), its executable is read, then the pidfd must still
+// stand for a process that has not been reaped (so the id was still its own
+// during the read). False, with the last error set, when the handle is not a
+// connected pipe (ERROR_PIPE_NOT_CONNECTED) or the peer is gone or its
+// executable cannot be read (ERROR_INVALID_PARAMETER, ERROR_ACCESS_DENIED).
+bool GetNamedPipePeerImageName(HANDLE pipe, String& path);
+namespace detail {
+// Tests only: whether the peer's pidfd is asked of the kernel (true by
+// default); false takes the path of kernels without SO_PEERPIDFD.
+void SetPeerPidfdFromSocket(bool enabled);
+}  // namespace detail

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/system/AtomicFile.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SettingsRoot.h"
@@ -302,29 +303,12 @@ class Base {
     return true;
   }
 
-  // Rewrites the file whole: a new file, flushed, renamed into place.
+  // Rewrites the file whole, through the atomic writer: a crash leaves the
+  // old database or the new one, never a part of it.
   bool Enregistrer() {
-    const std::string texte = EncodeServiceDatabase(services_);
-    const fs::path nouveau = c_.base.string() + ".nouveau";
-    UniqueFd fd(::open(nouveau.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
+    if (const int err = WriteFileAtomically(c_.base.string(), EncodeServiceDatabase(services_), true)) {
+      errno = err;
       SetLastErrorFromErrno();
-      return false;
-    }
-    size_t ecrit = 0;
-    while (ecrit < texte.size()) {
-      ssize_t n = ::write(fd.get(), texte.data() + ecrit, texte.size() - ecrit);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        SetLastErrorFromErrno();
-        ::unlink(nouveau.c_str());
-        return false;
-      }
-      ecrit += static_cast<size_t>(n);
-    }
-    if (::fsync(fd.get()) != 0 || ::rename(nouveau.c_str(), c_.base.c_str()) != 0) {
-      SetLastErrorFromErrno();
-      ::unlink(nouveau.c_str());
       return false;
     }
     return true;

@@ -181,12 +181,15 @@ TDecodedImage DecodeDibAt(const uint8_t* data, size_t size, size_t pixelOffset, 
   const uint8_t* pixels = data + offset;
   const size_t available = size - offset;
 
+  const size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
+  // Before the picture is made: a few bytes announcing the largest picture
+  // would otherwise cost a gigabyte before they were found short.
+  if (!rle && stride * static_cast<size_t>(h) > available) Invalid("données tronquées");
   TDecodedImage img;
   img.Width = w;
   img.Height = h;
   img.BitsPerPixel = bpp;
   img.Pixels.assign(static_cast<size_t>(w) * h, 0xFF000000u);
-  const size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
   auto rowOf = [&](int storedRow) { return topDown ? storedRow : h - 1 - storedRow; };
 
   if (rle) {
@@ -196,7 +199,6 @@ TDecodedImage DecodeDibAt(const uint8_t* data, size_t size, size_t pixelOffset, 
         img.Pixels[static_cast<size_t>(h - 1 - r) * w + x] = palette[idx[static_cast<size_t>(r) * w + x]];
     return img;
   }
-  if (stride * static_cast<size_t>(h) > available) Invalid("données tronquées");
   const Channel rc(rMask), gc(gMask), bc(bMask), ac(aMask);
   bool anyAlpha = false;
   for (int r = 0; r < h; ++r) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/system/SettingsRoot.h"
 #include "tests/support/TestSupport.h"
 
 TEST(TJournalEvenements, IdentifiantsTypesEtMessages) {
@@ -33,6 +34,38 @@ TEST(TJournalEvenements, IdentifiantsTypesEtMessages) {
   EXPECT_EQ(ev[3].Type, EVENTLOG_AUDIT_FAILURE);
   EXPECT_EQ(ev[4].Type, EVENTLOG_ERROR_TYPE);
   EXPECT_EQ(ev[4].Categorie, 0);
+}
+
+// Another process of the user, or a damaged disk, may leave anything in the
+// file: a number out of its field's range, signed or followed by other
+// characters makes the record unreadable; it is never read as another number.
+TEST(TJournalEvenements, UnNombreHorsDeSonChampRendLEnregistrementIllisible) {
+  const String source = u"Nombres 1";
+  EnsureSettingsAreaFolder(SettingsArea::EventLog);
+  struct Cas {
+    const char* Ligne;
+    bool Lu;
+  };
+  const Cas cas[] = {
+      {"2026-01-01T00:00:00.000Z\t4\t65535\t4294967295\tbon", true},
+      {"2026-01-01T00:00:00.000Z\t65540\t0\t1\ttype trop grand", false},
+      {"2026-01-01T00:00:00.000Z\t4\t70000\t1\tcategorie trop grande", false},
+      {"2026-01-01T00:00:00.000Z\t4\t0\t4294967296\tidentifiant trop grand", false},
+      {"2026-01-01T00:00:00.000Z\t-1\t0\t1\tsigne", false},
+      {"2026-01-01T00:00:00.000Z\t 4\t0\t1\tblanc", false},
+      {"2026-01-01T00:00:00.000Z\t4x\t0\t1\tsuite", false},
+      {"2026-01-01T00:00:00.000Z\t\t0\t1\tvide", false},
+  };
+  for (const Cas& c : cas) {
+    std::ofstream(FichierJournalEvenements(source), std::ios::binary | std::ios::trunc) << c.Ligne << "\n";
+    const std::vector<TypeEvenementJournal> ev = LireJournalEvenements(source);
+    ASSERT_EQ(ev.size(), c.Lu ? 1u : 0u) << c.Ligne;
+    if (c.Lu) {
+      EXPECT_EQ(ev[0].Type, 4u);
+      EXPECT_EQ(ev[0].Categorie, 65535u);
+      EXPECT_EQ(ev[0].Identifiant, 4294967295u);
+    }
+  }
 }
 
 TEST(TJournalEvenements, EcrivainsConcurrentsNeMelangentPasLesEnregistrements) {

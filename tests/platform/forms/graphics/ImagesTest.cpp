@@ -4,6 +4,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -302,6 +307,54 @@ TEST(Codecs, LesFichiersTronquesOuMalFormesLeventLErreurDeLaBibliotheque) {
   } catch (const forms::EOutOfResources& e) {
     EXPECT_NE(e.Message().find(u"Image trop grande"), String::npos);
   }
+}
+
+// A few bytes announcing the largest picture the layer makes (16384 x 16384,
+// 32 bits: a gigabyte) are found short before any picture is made: in a
+// child whose address space has room for far less, the error is the
+// library's, not a failed allocation.
+TEST(Codecs, UnEnTeteQuiAnnonceLaPlusGrandeImageSansSesPixelsEstRefuseSansLaFaire) {
+  // The file header, then a 40-byte information header: 32 bits, no compression.
+  std::vector<uint8_t> entete(14 + 40, 0);
+  const auto ecrire = [&](size_t position, uint32_t valeur, size_t octets) {
+    for (size_t i = 0; i < octets; ++i) entete[position + i] = static_cast<uint8_t>(valeur >> (8 * i));
+  };
+  entete[0] = 'B';
+  entete[1] = 'M';
+  ecrire(2, static_cast<uint32_t>(entete.size()), 4);
+  ecrire(10, 54, 4);
+  ecrire(14, 40, 4);
+  ecrire(18, MaxGraphicSide, 4);
+  ecrire(22, MaxGraphicSide, 4);
+  ecrire(26, 1, 2);
+  ecrire(28, 32, 2);
+  const pid_t enfant = ::fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    // The address space in use now, and 256 MiB more.
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t limite = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+    const rlimit r{limite, limite};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(3);
+    try {
+      DecodeBmp(entete.data(), entete.size());
+    } catch (const EInvalidGraphic&) {
+      ::_exit(0);
+    } catch (const std::bad_alloc&) {
+      ::_exit(1);
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(4);
+  }
+  int statut = 0;
+  ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+  ASSERT_TRUE(WIFEXITED(statut));
+  EXPECT_EQ(WEXITSTATUS(statut), 0) << "1: allocation refusée, 2: autre erreur, 3: limite non posée, 4: image lue";
 }
 
 TEST(Codecs, UneImageTropGrandeOuUnFichierAbsentDonnentUnMessageFrancais) {
