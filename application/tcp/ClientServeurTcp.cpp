@@ -479,6 +479,12 @@ void TNvServeur::TraiterCommunicationPrete(int32_t AIdentLocal, int32_t AIdentDi
   if (OnCommunicationPrete) OnCommunicationPrete(AIdentDirect);
   // The client learns its ident, then its hop on this side appears.
   Serveur()->EnvoyerIdentConnexion(AIdentDirect, AIdentLocal, AIdentDirect, AIdentServeurDonnees, AIdentReserve);
+  // A peer already gone is closed by that send, its departure told: a hop
+  // made for it now would wait for that departure forever (and hold the
+  // server's interlocutor with it).
+  int32_t numero = 0;
+  TypeClientIP client;
+  if (!Serveur()->TrouverClientConnecteDIdent(AIdentDirect, numero, client)) return;
   SignalerIdentAttribue(AIdentDirect);
 }
 

@@ -366,10 +366,20 @@ void TCommunicationTcpServeur::ConnexionSocket(TCustomWinSocket& ASocket) {
   }
   const int32_t ident = FIdentConnexion++;
   std::shared_ptr<bool> vivant = FVivant;
+  // A peer already gone is closed within the notices below (the first send
+  // to it fails), its socket freed and its departure told: nothing more of
+  // it is announced (a hop made for its ident would wait for a departure
+  // already past).
+  auto toujoursLa = [&] {
+    int32_t numero = 0;
+    TypeClientIP encore;
+    return *vivant && TrouverClientConnecteDIdent(ident, numero, encore) &&
+           encore.SocketClient == client.SocketClient;
+  };
   if (FSurConnexion) FSurConnexion(this, ident, 0);
-  if (!*vivant) return;
+  if (!toujoursLa()) return;
   if (FSurCommunicationPrete) FSurCommunicationPrete(0, ident, 0, 0);
-  if (!*vivant) return;
+  if (!toujoursLa()) return;
   TypeInfosConnexionTcp infos{client.NomCanal, adresse, ASocket.ReceiveBufferSize(), ASocket.SendBufferSize()};
   NotifierChangementClientsConnectes(GCTC_Creation, infos);
 }

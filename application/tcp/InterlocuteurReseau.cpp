@@ -148,6 +148,10 @@ void TIntermediaireReseau::TraiterMessage(IIntermediaire*, const GUID& AIdSource
   IChiffreur* chiffreur = (AAutorisations & FLAG_MISE_EN_PLACE) ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
   if (!chiffreur) throw Exception(SCleChiffrementCanalNonDefinie);
   const TBytes chiffre = chiffreur->Chiffrer(ADonnees);
+  // Held for the send: a peer already gone closes the connection within it,
+  // and the detachment frees a hop that nothing holds yet (its first routes
+  // are declared before any order reached it).
+  RefPtr<TIntermediaireReseau> garde(EstEnDestruction() ? nullptr : this);
   RefPtr<IConnecteurReseau> connecteur = FConnecteur;
   connecteur->EnvoyerMessage(FIdentConnexion, AIdSource, AIdCible, AIdEchange, AAutorisations, chiffre);
   if (!Attache() && !(AAutorisations & FLAG_RETRAIT_ROUTES)) throw Exception(SCanalServiceCommunicationFerme);

@@ -123,6 +123,9 @@ TNVCustomSkinListe::~TNVCustomSkinListe() {
   // The grid goes first: it may still ask its panel while it is freed.
   delete FListe;
   FListe = nullptr;
+  // The model is made not to free itself at zero (a holder frees it): the
+  // panel is its holder, its last reference frees it.
+  if (FMenuContextuel) FMenuContextuel->LibererDesQuePossible();
   FMenuContextuel = nullptr;
   delete FPopupMenu;
   FPopupMenu = nullptr;

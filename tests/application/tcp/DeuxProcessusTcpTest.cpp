@@ -46,6 +46,7 @@
 #include "tests/application/BoucleEssai.h"
 #include "tests/application/ServiceDeconnexionEssai.h"
 #include "tests/application/ServiceTcpEssai.h"
+#include "tests/application/tcp/TcpEssai.h"
 #include "tests/communication/AttenteServicesEssai.h"
 
 extern char** environ;
@@ -607,3 +608,64 @@ TEST(DeuxProcessusTcp, DeconnexionsOrdonneesEtAbonnementsParFonction) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Peers gone before the server reached them
+
+// A peer that connects and leaves at once (a port probe, as the console's
+// launcher makes): the server's hop for it declares its first routes while
+// the connection closes under it, and is freed once that send is over, not
+// within it. Left by a closing (FIN) and by a reset (RST); the server then
+// serves the next connection the same way.
+TEST(DeuxProcessusTcp, UnPairPartiAussitotLaisseLeServeurEntier) {
+  RecenserTcp();
+  TCoteTcp cote;
+  auto* serveur = NewObject<TNvServeur>(nullptr);
+  serveur->SetAdresseLocal(u"127.0.0.1");
+  serveur->SetPort(0);
+  cote.Creer(serveur, 1024);
+  serveur->SetActif(true);
+  const uint16_t port = serveur->GetPort();
+  ASSERT_NE(port, 0);
+  essaitcp::Enregistreur evenements(*cote.Connecteur->GetGestionnaireEvenements());
+
+  const struct {
+    const char* depart;
+    bool reinitialisation;
+  } departs[] = {{"fermeture", false}, {"réinitialisation", true}};
+  size_t attendus = 0;
+  for (const auto& d : departs) {
+    SCOPED_TRACE(d.depart);
+    for (int i = 0; i < 3; ++i) {
+      const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      ASSERT_GE(s, 0);
+      sockaddr_in adresse{};
+      adresse.sin_family = AF_INET;
+      adresse.sin_port = htons(port);
+      adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+      if (d.reinitialisation) {
+        const linger aussitot{1, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_LINGER, &aussitot, sizeof aussitot);
+      }
+      ::close(s);
+    }
+    attendus += 3;
+    // Each one's departure told (one already gone when accepted gets no
+    // ident: it never reached the point of hearing one), the server still
+    // listening.
+    EXPECT_TRUE(AttendreBoucleTcp(
+        cote.Attente.get(), [&] { return evenements.Deconnexions.size() >= attendus; }, 60000))
+        << evenements.Deconnexions.size();
+    EXPECT_LE(evenements.Idents.size(), attendus);
+    EXPECT_TRUE(serveur->EstActif());
+  }
+  // No hop left behind for any of them: a hop holds the interlocutor, whose
+  // connector holds the facade (its freeing at the end would be refused).
+  for (int32_t ident = 1; ident <= static_cast<int32_t>(attendus); ++ident) {
+    TTestIdentAttribue test{ident, false};
+    DiffuserEvenement(*cote.Connecteur->GetGestionnaireEvenements(), test);
+    EXPECT_FALSE(test.Attribue) << ident;
+  }
+  EXPECT_TRUE(cote.Interlocuteur->GetCiblesConnectees().empty());
+}

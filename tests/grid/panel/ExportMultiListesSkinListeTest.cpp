@@ -49,7 +49,7 @@ TEST(ExportMultiListesSkinListe, LesListesJointesDansLOrdre) {
   a.fiche->Show();
   b.fiche->Show();
   essai_forms::Pomper();
-  RefPtr<TGestionExportCSVMultiListes> gestion(new TGestionExportCSVMultiListes());
+  RefPtr<TGestionExportCSVMultiListes> gestion = New<TGestionExportCSVMultiListes>();
   gestion->AjouterListe(a.liste);
   gestion->AjouterListe(b.liste);
   gestion->AjouterListe(a.liste);  // once only
