@@ -431,10 +431,9 @@ class TourDeLaConsole(ScenarioSurEcranX):
         self.cliquer(gx + TUILE_PLANNINGS[0], gy + TUILE_PLANNINGS[1])
         self.capture_stable(self.nom("plannings"), lambda i: self.part_identique(self.zone(i, bandeau), ancien) < 0.98,
                             20, "« Gestion des plannings » ne s'est pas affichée")
-        # Its tab "Paramètres de connexion" shows chosen, its content blank
-        # until it is clicked: on the switch the console's lock still follows
-        # the tile left, the new tile's entity stays locked (a fault left to
-        # mend). A person clicks the tab.
+        # Its tab "Paramètres de connexion" shows chosen with its content at
+        # once (the console's lock learns the new tile before the window
+        # does); a person clicks the tab all the same, which changes nothing.
         self.onglet(0, "plannings-onglet-1-premier")
 
         def blanc(image, point):
