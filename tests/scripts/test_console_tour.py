@@ -11,9 +11,12 @@ of "Configuration" (the pages of "Administration des paramètres Windows"
 each clicked), "Assistance", the padlock (the console locked, then unlocked
 by the login). On "Gestion des plannings", connected to the controller:
 every tab, the sheets of "Utilisateurs du réseau", every entry of
-"Configuration", "Assistance". Every window they open is closed with
-Escape: it must leave the screen and the main window show again where it
-stood. Last, back on the server's tile, "Fichier" > "Arrêter l'application
+"Configuration", "Assistance", then "Fichier": "Utilitaires" > "Modifier le
+mot de passe", "Se déconnecter" and "Se connecter" (the banner's status
+line says each). On the server's tile, "Fichier" > "Installer le service
+Windows du Service Web" shows greyed: its click changes nothing. Every
+window they open is closed with Escape: it must leave the screen and the
+main window show again where it stood. Last, back on the server's tile, "Fichier" > "Arrêter l'application
 ..." (the demonstration server ends cleanly, the tile shows it stopped) and
 "Fichier" > "Quitter".
 
@@ -41,6 +44,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -190,12 +194,8 @@ class TourDeLaConsole(ScenarioSurEcranX):
         gx, gy = self.g[:2]
         x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
         avant = self.x.capture()
-        legende = [pixel(avant, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
-        r, v, b = pixel(avant, x + 60, y - 16)
-        choisi = b > 100 and r < 60
-        if not choisi and sum(noir(c) for c in legende) < 80:
-            # A grey caption (the pointer, if there, is fewer black pixels)
-            # on a tab not chosen (white on blue): disabled.
+        choisi, actif = self.etat_onglet(avant, rang)
+        if not actif:
             self.capture(self.nom(texte + "-desactive"))
             return False
         zone = self.contenu()
@@ -207,6 +207,17 @@ class TourDeLaConsole(ScenarioSurEcranX):
                             lambda i: choisi or self.part_identique(self.zone(i, zone), ancien) < 0.98, 20,
                             f"l'onglet « {texte} » n'a rien changé")
         return True
+
+    def etat_onglet(self, image, rang):
+        """Whether the tab is chosen (white on blue), whether it is enabled:
+        chosen, or its caption black (a grey caption is disabled; the
+        pointer, if there, is fewer black pixels)."""
+        gx, gy = self.g[:2]
+        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
+        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
+        r, v, b = pixel(image, x + 60, y - 16)
+        choisi = b > 100 and r < 60
+        return choisi, choisi or sum(noir(c) for c in legende) >= 80
 
     def onglets(self, noms, mot):
         """Every tab of the tile, the first one last (it shows when the tile
@@ -398,6 +409,7 @@ class TourDeLaConsole(ScenarioSurEcranX):
                                                      "A propos"])
         self.assertTrue(ouverts[2].rstrip("/").endswith("SERVICEWEB"), ouverts)
         self.assistance(ASSISTANCE_SERVEUR, "serveur-assistance")
+        self.installer_service_windows()
 
         # The banner's "Se connecter": the web service connected to its
         # controller (the login asked again); "Paramètres de publication" opens then.
@@ -457,6 +469,11 @@ class TourDeLaConsole(ScenarioSurEcranX):
         self.capture(self.nom("connexion"))
         self.x.xdotool("key", "Return")
         self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-restee"))
+        # The tabs are enabled once the login has read the user base, a
+        # moment after its dialog has closed.
+        self.capture_stable(self.nom("plannings-connecte"),
+                            lambda i: all(self.etat_onglet(i, rang)[1] for rang in range(len(ONGLETS_PLANNINGS))),
+                            20, "les onglets restent désactivés, la console connectée au contrôleur")
         desactives = self.onglets(ONGLETS_PLANNINGS, "plannings")
         self.assertEqual(desactives, [], "des onglets ne s'ouvrent pas")
         # "Utilisateurs du réseau" again: its sheets, each shown by its click.
@@ -471,6 +488,7 @@ class TourDeLaConsole(ScenarioSurEcranX):
         _, ouverts = self.menu(MENU_CONFIGURATION, "plannings-configuration")
         self.assertEqual(ouverts, ["Administration des paramètres Windows", "A propos"])
         self.assistance(ASSISTANCE_PLANNINGS, "plannings-assistance")
+        self.fichier_des_plannings()
 
         # Back to the server's tile; its "Fichier" menu: "Arrêter l'application
         # ..." (its longest caption) stops the demonstration server, with the
@@ -508,6 +526,110 @@ class TourDeLaConsole(ScenarioSurEcranX):
         self.assertEqual(self.journal_console(), [], "la console a écrit sur sa sortie")
         self.assertEqual([e for e in self.evenements_console() if e[0] != "0"], [],
                          "le journal de la console a des avertissements ou des erreurs")
+
+    # ---- "Fichier" on each tile.
+
+    def installer_service_windows(self):
+        """The server's "Fichier": "Installer le service Windows du Service
+        Web" shows greyed (the demonstration's web service has no Windows
+        service, and this console installs none for it), above "Arrêter
+        l'application ..." and "Quitter". Its click opens nothing, asks
+        nothing of the desktop and leaves the menu as it stands, which
+        Escape then closes."""
+        menu, rectangle, articles = self.ouvrir_menu(MENU_FICHIER, "serveur-fichier-installer-menu")
+        inactifs = [a for a in articles if not a[1]]
+        self.assertEqual((len(articles), len(inactifs)), (3, 1),
+                         f"« Fichier » n'a pas ses trois entrées, « Installer ... » grisée : {articles}")
+        y, _, gauche, droite = inactifs[0]
+        avant, ouvertures = self.fenetres(), len(self.ouvertures_demandees())
+        image_menu = self.zone(self.x.capture(), rectangle)
+        self.cliquer((gauche + droite) // 2, y)
+        # Nothing is to come: the screen is watched for a while all the same.
+        limite = time.monotonic() + 2
+        while time.monotonic() < limite:
+            if self.fenetres() != avant:
+                self.fail(f"« Installer ... », grisée, a changé les fenêtres ({self.echec('installer')()})")
+            time.sleep(0.1)
+        self.assertEqual(len(self.ouvertures_demandees()), ouvertures, "« Installer ... » a sollicité le bureau")
+        self.capture_stable(self.nom("serveur-fichier-installer"),
+                            lambda i: self.part_identique(self.zone(i, rectangle), image_menu) >= 0.98, 10,
+                            "le menu a changé au clic sur « Installer ... », grisée")
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: menu not in self.fenetres(), 10,
+                 lambda: f"« Fichier » ne s'est pas fermé sur Échap ({self.echec('installer-menu-reste')()})")
+
+    def entrees_fichier(self, mot):
+        """"Fichier" opened on the tile: the menu, its rectangle, its entries
+        split in two: those that open a submenu (their arrow at the menu's
+        right edge) and the others."""
+        menu, rectangle, articles = self.ouvrir_menu(MENU_FICHIER, mot)
+        bord = rectangle[0] + rectangle[2] - 12
+        return (menu, rectangle, [a for a in articles if a[3] >= bord], [a for a in articles if a[3] < bord])
+
+    def fichier_des_plannings(self):
+        """The plannings tile's "Fichier", connected: "Quitter", "Se
+        déconnecter" and "Utilitaires" > "Modifier le mot de passe", in an
+        order that changes with the tiles visited. "Modifier le mot de
+        passe" opens its window, closed with Escape; "Se déconnecter" (the
+        longer of the two plain entries) disconnects from the controller and
+        "Se connecter", found there then, connects again after the login
+        (the account kept, the password typed): the banner's status line
+        says each."""
+        gx, gy, largeur, _ = self.g
+        menu, _, sous_menus, simples = self.entrees_fichier("plannings-fichier-menu")
+        self.assertEqual((len(sous_menus), len(simples)), (1, 2),
+                         f"« Fichier » n'a pas « Quitter », « Se déconnecter », « Utilitaires » : "
+                         f"{sous_menus} {simples}")
+        avant_image, avant = self.x.capture(), self.fenetres()
+        y, _, gauche, droite = sous_menus[0]
+        self.cliquer((gauche + droite) // 2, y)
+        utilitaires, _, rectangle = self.nouvelle(avant, 10, "plannings-utilitaires")
+        articles = self.articles(self.x.capture(), rectangle)
+        self.assertEqual([a[1] for a in articles], [True], f"« Utilitaires » n'a pas sa seule entrée : {articles}")
+        y, _, gauche, droite = articles[0]
+        self.cliquer((gauche + droite) // 2, y)
+        attendre(lambda: not {menu, utilitaires} & self.fenetres(), 10,
+                 lambda: f"les menus ne se sont pas fermés au clic ({self.echec('utilitaires')()})")
+        fenetre, titre, rectangle = self.nouvelle(avant, 30, "modifier-le-mot-de-passe")
+        self.pas_une_boite(titre, "modifier-le-mot-de-passe")
+        self.fermer_par_echap(fenetre, rectangle, avant_image, "modifier-le-mot-de-passe")
+
+        bandeau = (gx + 150, gy + 40, largeur - 300, 60)
+        connecte = self.zone(self.x.capture(), bandeau)
+        for sens in ("se-deconnecter", "se-connecter"):
+            menu, _, sous_menus, simples = self.entrees_fichier(f"plannings-{sens}-menu")
+            self.assertEqual(len(simples), 2, f"« Fichier » n'a pas « Quitter » et « {sens} » : {simples}")
+            y, _, gauche, droite = max(simples, key=lambda a: a[3] - a[2])
+            ancien = self.zone(self.x.capture(), bandeau)
+            avant = self.fenetres() - {menu}
+            self.cliquer((gauche + droite) // 2, y)
+            attendre(lambda: menu not in self.fenetres(), 10,
+                     lambda: f"{sens} : le menu ne s'est pas fermé au clic ({self.echec(sens)()})")
+            if sens == "se-connecter":
+                # The login keeps the account it was given, the focus in
+                # its password.
+                self.fenetre_nommee("Connexion", 20, self.nom("echec-pas-de-connexion-par-fichier"))
+                self.taper(MOT_DE_PASSE)
+                self.capture(self.nom("plannings-connexion-par-fichier"))
+                self.x.xdotool("key", "Return")
+                self.sans_fenetre("Connexion", 20, self.nom("echec-connexion-par-fichier-restee"))
+            # Disconnected, the banner changes; connected again, it shows
+            # what it showed before.
+            if sens == "se-deconnecter":
+                def condition(i):
+                    return self.part_identique(self.zone(i, bandeau), ancien) < 0.98
+            else:
+                def condition(i):
+                    return self.part_identique(self.zone(i, bandeau), connecte) >= 0.98
+            self.capture_stable(self.nom(f"plannings-{sens}"), condition, 20,
+                                f"{sens} : le bandeau ne dit pas l'état attendu")
+            if self.fenetres() != avant:
+                self.fail(f"{sens} : une fenêtre est restée ({self.echec(sens)()})")
+        self.assertEqual(len(self.entrees_fichier("plannings-reconnecte-menu")[2]), 1,
+                         "« Utilitaires » n'est pas revenu, la console connectée de nouveau")
+        self.x.xdotool("key", "Escape")
+        attendre(lambda: len(self.fenetres()) == 1, 10,
+                 lambda: f"« Fichier » ne s'est pas fermé sur Échap ({self.echec('fichier-reste')()})")
 
     def assistance(self, point, texte):
         gx, gy, largeur, _ = self.g
