@@ -22,6 +22,7 @@
 
 #include "platform/loop/MessageQueue.h"
 #include "platform/loop/SocketComponents.h"
+#include "tests/platform/PaireSocketEssai.h"
 
 namespace {
 
@@ -56,20 +57,7 @@ struct Paire {
   bool Connecte = false;
 
   Paire() {
-    const int ecoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t l = sizeof a;
-    EXPECT_EQ(::bind(ecoute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    EXPECT_EQ(::listen(ecoute, 1), 0);
-    EXPECT_EQ(::getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &l), 0);
-    Client.Address = u"127.0.0.1";
-    Client.Port = ntohs(a.sin_port);
-    Client.OnConnect = [this](TCustomWinSocket&) { Connecte = true; };
-    Client.Open();
-    Pair = ::accept4(ecoute, nullptr, nullptr, SOCK_CLOEXEC);
-    ::close(ecoute);
+    Pair = essai_sockets::OuvrirVersUnPair(Client, Connecte);
     const int un = 1;
     ::setsockopt(Pair, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
     EXPECT_TRUE(Pomper([this] { return Connecte; }));
