@@ -184,7 +184,7 @@ class TourDeLaConsole(ScenarioSurEcranX):
         attendu = self.zone(avant, rectangle)
         self.capture_stable(self.nom(texte + "-fermee"),
                             lambda i: self.part_identique(self.zone(i, rectangle), attendu) >= 0.9, 10,
-                            f"{texte} : la fenêtre principale ne se montre pas de nouveau à sa place")
+                            f"{texte} : la fenêtre principale n'est pas revenue à sa place")
 
     # ---- The tabs.
 
@@ -435,7 +435,7 @@ class TourDeLaConsole(ScenarioSurEcranX):
         self.identification("deverrouillage", compte_garde=True)
         self.capture_stable(self.nom("deverrouillee"),
                             lambda i: self.part_identique(self.zone(i, zone), ancien) > 0.9, 20,
-                            "la console ne montre pas de nouveau l'onglet une fois déverrouillée")
+                            "l'onglet n'est pas revenu une fois la console déverrouillée")
 
         # "Gestion des plannings", pointed at the demonstration's controller.
         bandeau = (gx + 150, gy + 40, largeur - 300, 60)
@@ -626,7 +626,7 @@ class TourDeLaConsole(ScenarioSurEcranX):
             if self.fenetres() != avant:
                 self.fail(f"{sens} : une fenêtre est restée ({self.echec(sens)()})")
         self.assertEqual(len(self.entrees_fichier("plannings-reconnecte-menu")[2]), 1,
-                         "« Utilitaires » n'est pas revenu, la console connectée de nouveau")
+                         "« Utilitaires » manque au menu une fois la console reconnectée")
         self.x.xdotool("key", "Escape")
         attendre(lambda: len(self.fenetres()) == 1, 10,
                  lambda: f"« Fichier » ne s'est pas fermé sur Échap ({self.echec('fichier-reste')()})")
