@@ -24,6 +24,7 @@
 #include "platform/http/HttpServerApi.h"
 #include "platform/system/ServiceManager.h"
 #include "platform/system/SettingsRoot.h"
+#include "tests/support/EcrivainsTuesEssai.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -119,27 +120,11 @@ TEST_F(MagasinsEcritureAtomique, WritersKilledAtAnyPointLeaveTheOldOrTheNewFileW
     ASSERT_NE(ancien, nouveau);
     for (int tour = 0; tour < 50; ++tour) {
       SCOPED_TRACE("tour " + std::to_string(tour));
-      pid_t enfants[4];
-      for (pid_t& enfant : enfants) {
-        enfant = ::fork();
-        ASSERT_GE(enfant, 0);
-        if (enfant == 0) {
-          for (bool nouveau = true;; nouveau = !nouveau) m.Ecrire(nouveau);
-        }
-      }
-      const auto fin = std::chrono::steady_clock::now() +
-                       std::chrono::microseconds(std::uniform_int_distribution<int>(500, 20000)(alea));
-      std::string lu;
-      bool entier = true;
-      while (entier && std::chrono::steady_clock::now() < fin) {
-        lu = LireTout(m.Fichier());
-        entier = lu == ancien || lu == nouveau;
-      }
-      for (pid_t enfant : enfants) ::kill(enfant, SIGKILL);
-      for (pid_t enfant : enfants) ::waitpid(enfant, nullptr, 0);
-      EXPECT_TRUE(entier) << "lu pendant l'écriture : " << lu.size() << " octets";
-      lu = LireTout(m.Fichier());
-      ASSERT_TRUE(lu == ancien || lu == nouveau) << "après l'arrêt : " << lu.size() << " octets";
+      ASSERT_NO_FATAL_FAILURE(nvtest::TuerQuatreEcrivainsAuHasard(
+          [&] {
+            for (bool nouveau = true;; nouveau = !nouveau) m.Ecrire(nouveau);
+          },
+          m.Fichier(), ancien, nouveau, alea));
 
       // Two changes, so that the store is written whatever it held.
       ASSERT_EQ(m.Ecrire(true), 0u);

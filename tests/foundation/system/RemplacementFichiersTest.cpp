@@ -25,6 +25,7 @@
 #include "foundation/translation/ModulesRessources.h"
 #include "platform/core/Exception.h"
 #include "platform/core/WinError.h"
+#include "tests/support/EcrivainsTuesEssai.h"
 #include "tests/foundation/ModulesEssai.h"
 #include "tests/support/TestSupport.h"
 
@@ -126,28 +127,11 @@ TEST(RemplacementFichiers, WritersKilledAtAnyPointLeaveTheOldOrTheNewFileWhole) 
     ASSERT_EQ(e.Ecrire(cible, false), u"");
     for (int tour = 0; tour < 50; ++tour) {
       SCOPED_TRACE("tour " + std::to_string(tour));
-      pid_t enfants[4];
-      for (pid_t& enfant : enfants) {
-        enfant = ::fork();
-        ASSERT_GE(enfant, 0);
-        if (enfant == 0) {
-          for (;;) e.Ecrire(cible, true);
-        }
-      }
-      // Read while they write, for a random while, then kill them.
-      const auto fin = std::chrono::steady_clock::now() +
-                       std::chrono::microseconds(std::uniform_int_distribution<int>(500, 20000)(alea));
-      std::string lu;
-      bool entier = true;
-      while (entier && std::chrono::steady_clock::now() < fin) {
-        lu = LireTout(cible);
-        entier = lu == ancien || lu == nouveau;
-      }
-      for (pid_t enfant : enfants) ::kill(enfant, SIGKILL);
-      for (pid_t enfant : enfants) ::waitpid(enfant, nullptr, 0);
-      EXPECT_TRUE(entier) << "lu pendant l'écriture : " << lu.size() << " octets";
-      lu = LireTout(cible);
-      ASSERT_TRUE(lu == ancien || lu == nouveau) << "après l'arrêt : " << lu.size() << " octets";
+      ASSERT_NO_FATAL_FAILURE(nvtest::TuerQuatreEcrivainsAuHasard(
+          [&] {
+            for (;;) e.Ecrire(cible, true);
+          },
+          cible, ancien, nouveau, alea));
 
       ASSERT_EQ(e.Ecrire(cible, false), u"");
       ASSERT_EQ(LireTout(cible), ancien);
