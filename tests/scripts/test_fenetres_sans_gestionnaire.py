@@ -5,7 +5,9 @@ offscreen platform: without a window manager, a form keeps the size it was
 given; keys typed while a wait keeps a form disabled reach its field
 afterwards; a click on a box its button's click opened reaches it; the
 double click that closes a box does not reach the form beneath; a click
-made during a call of the program's own reaches its button afterwards; a
+made during a call of the program's own reaches its button afterwards,
+as does one the call cut between its press and its release, on a form or
+on a modal box; a
 form moved by the window system places its menus where it is. The last is
 run again under a window manager (openbox, Debian's), which moves windows
 itself."""
@@ -25,6 +27,7 @@ SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
                      "Fenetre.LeClicSurUneBoiteOuverteParUnBoutonYArrive",
                      "Fenetre.LeDoubleClicQuiFermeUneBoiteNAtteintPasLaFicheDessous",
                      "Fenetre.UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPersonne",
+                     "Fenetre.UnClicCoupeParUnAppelDuProgrammeSAcheveApres",
                      "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleHints>
 #include <QWheelEvent>
 #include <QWindow>
@@ -213,6 +214,9 @@ struct HeldInput {
   TComponentRef<TCustomForm> form;
   std::unique_ptr<QInputEvent> event;
   bool mouse = false;
+  // The widget that took the press of a kept release: it goes straight to
+  // it (its window knows no press any more and would drop it).
+  QPointer<QWidget> pressed;
 };
 std::deque<HeldInput>& HeldInputs() {
   static auto* keys = new std::deque<HeldInput>;
@@ -221,6 +225,7 @@ std::deque<HeldInput>& HeldInputs() {
 constexpr size_t kHeldInputsMax = 256;
 std::set<int> g_passedKeys;  // keys whose press went elsewhere: their release follows it
 Qt::MouseButtons g_heldButtons;  // buttons whose press was kept: their release is kept too
+Qt::MouseButtons g_takenButtons;  // buttons whose press an enabled form took
 bool g_deliveringHeld = false;
 bool g_deliveryPosted = false;
 int g_inputDepth = 0;  // the person's input being handed to the controls
@@ -240,6 +245,20 @@ bool ModalFormShowing() {
   TScreen* screen = Screen();
   for (int i = 0; screen && i < screen->FormCount(); ++i) {
     TCustomForm* f = screen->Forms(i);
+    if (f->Visible() && f->FormState().Contains(fsModal)) return true;
+  }
+  return false;
+}
+
+// Whether a modal form covers `form`: any modal form for an ordinary one; for
+// a modal form, another modal one in front of it (one it opened). A modal
+// form a wait disabled is covered by nothing: clicks on it are the person's.
+bool CoveredByModal(TCustomForm* form) {
+  if (!form->FormState().Contains(fsModal)) return ModalFormShowing();
+  TScreen* screen = Screen();
+  for (int i = 0; screen && i < screen->FormCount(); ++i) {
+    TCustomForm* f = screen->Forms(i);  // front first
+    if (f == form) return false;
     if (f->Visible() && f->FormState().Contains(fsModal)) return true;
   }
   return false;
@@ -273,10 +292,20 @@ void DeliverHeldInputs() {
     const bool mouse = held.front().mouse;
     QWindow* target = mouse ? ClickWindowOf(form) : KeyWindowOf(form);
     // Still disabled: kept; a click on a form a modal one now covers is dropped.
-    if (!target && form && form->Visible() && !(mouse && ModalFormShowing())) break;
+    if (!target && form && form->Visible() && !(mouse && CoveredByModal(form))) break;
     std::unique_ptr<QInputEvent> event = std::move(held.front().event);
+    QPointer<QWidget> pressed = held.front().pressed;
     held.pop_front();
-    if (target) QCoreApplication::sendEvent(target, event.get());  // else its form went: dropped
+    if (target && pressed) {
+      auto* m = static_cast<QMouseEvent*>(event.get());
+      const QPointF local = pressed->mapFromGlobal(m->globalPosition());
+      QMouseEvent copy(m->type(), local, local, m->globalPosition(), m->button(), m->buttons(), m->modifiers(),
+                       m->pointingDevice());
+      copy.setTimestamp(m->timestamp());
+      QCoreApplication::sendEvent(pressed, &copy);
+    } else if (target) {
+      QCoreApplication::sendEvent(target, event.get());  // else its form went: dropped
+    }
   }
   g_deliveringHeld = false;
 }
@@ -295,7 +324,7 @@ void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
     return;
   }
   if (HeldInputs().size() < kHeldInputsMax)
-    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false});
+    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
   DeliverHeldInputs();
 }
 
@@ -345,18 +374,28 @@ Target TargetOf(QObject* watched) {
 
 // A press, double click or release that came to a form disabled by the
 // program's own work: kept (with the release of a kept press) for its
-// window, in its window's coordinates. Answers whether it was kept.
+// window, in its window's coordinates. The release of a press the form took
+// is kept too when the form went disabled in between (a refresh on a timer
+// between the two halves of a click): its control finishes the click once
+// the form is enabled again. Answers whether it was kept.
 bool HoldClick(QObject* watched, QMouseEvent* e) {
   if (g_deliveringHeld || e->type() == QEvent::MouseMove) return false;
   Target t = TargetOf(watched);
   TCustomForm* form = t.control ? GetParentForm(t.control, true) : nullptr;
+  const bool release = e->type() == QEvent::MouseButtonRelease;
   const bool pressHeld = g_heldButtons & e->button();
-  if (e->type() == QEvent::MouseButtonRelease) g_heldButtons &= ~e->button();
-  if (!form || form->WindowEnabled() || !form->Widget() || !form->Widget()->windowHandle()) return false;
-  if (e->type() == QEvent::MouseButtonRelease) {
-    if (!pressHeld) return false;
+  const bool pressTaken = g_takenButtons & e->button();
+  if (release) g_heldButtons &= ~e->button();
+  if (release) g_takenButtons &= ~e->button();
+  if (!form || !form->Widget() || !form->Widget()->windowHandle()) return false;
+  if (form->WindowEnabled()) {
+    if (!release) g_takenButtons |= e->button();
+    return false;
+  }
+  if (release) {
+    if (!pressHeld && !(pressTaken && !CoveredByModal(form))) return false;
   } else {
-    if (WindowDisabledByInput(form) || ModalFormShowing()) return false;
+    if (WindowDisabledByInput(form) || CoveredByModal(form)) return false;
     g_heldButtons |= e->button();
   }
   if (HeldInputs().size() >= kHeldInputsMax) return true;
@@ -365,7 +404,9 @@ bool HoldClick(QObject* watched, QMouseEvent* e) {
   auto copy = std::make_unique<QMouseEvent>(e->type(), inWindow, inWindow, e->globalPosition(), e->button(),
                                             e->buttons(), e->modifiers(), e->pointingDevice());
   copy->setTimestamp(e->timestamp());
-  HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true});
+  QPointer<QWidget> pressed;
+  if (release && !pressHeld && watched->isWidgetType()) pressed = static_cast<QWidget*>(watched);
+  HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true, pressed});
   return true;
 }
 

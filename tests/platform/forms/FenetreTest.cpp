@@ -343,6 +343,105 @@ TEST(Fenetre, UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPer
   EXPECT_EQ(clics, 1) << "a click made during the person's own call was taken";
 }
 
+// The program's own call (a refresh on a timer) may disable the windows
+// between the two halves of a click: the button took the press, and the
+// release made during the call finishes the click once the call ends. The
+// same holds on a modal box (the call disables it too): no modal form covers
+// it, so the click on its own button is the person's.
+TEST(Fenetre, UnClicCoupeParUnAppelDuProgrammeSAcheveApres) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 320, 160);
+  auto* bouton = new TButton(&fiche);
+  bouton->SetParent(&fiche);
+  bouton->SetBounds(20, 20, 120, 30);
+  int clics = 0;
+  SurClic compter{[&] { ++clics; }};
+  bouton->OnClick = TNotifyEvent(&compter, &SurClic::OnClick);
+  auto* ouvrir = new TButton(&fiche);
+  ouvrir->SetParent(&fiche);
+  ouvrir->SetBounds(160, 20, 120, 30);
+  TForm boite(nullptr);
+  boite.SetPosition(poDesigned);
+  boite.SetCaption(u"Boite pendant un appel");
+  boite.SetBounds(420, 60, 240, 120);
+  auto* ok = new TButton(&boite);
+  ok->SetParent(&boite);
+  ok->SetBounds(60, 40, 100, 30);
+  ok->SetModalResult(mrOk);
+  fiche.Show();
+  PomperPendant(300);
+
+  struct Cas {
+    const char* quoi;
+    bool pressionPendantLAppel;  // else the press before it, the release during it
+  };
+  for (const Cas& c : {Cas{"press before the call, release during it", false},
+                       Cas{"press and release during the call", true}}) {
+    SCOPED_TRACE(c.quoi);
+    clics = 0;
+    const TPoint p = MilieuALEcran(bouton);
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y)));
+    PomperPendant(200);
+    if (!c.pressionPendantLAppel) {
+      ASSERT_TRUE(Xdotool("mousedown 1"));
+      PomperPendant(300);
+    }
+    EnableWindow(fiche.Handle(), false);
+    if (c.pressionPendantLAppel) ASSERT_TRUE(Xdotool("mousedown 1"));
+    ASSERT_TRUE(Xdotool("mouseup 1"));
+    PomperPendant(400);
+    EXPECT_EQ(clics, 0) << "a disabled window took the click";
+    EnableWindow(fiche.Handle(), true);
+    PomperPendant(1500, [&] { return clics > 0; });
+    EXPECT_EQ(clics, 1) << "the click cut by the program's call was lost";
+  }
+
+  // The modal box, disabled by the program's call (a message the person's
+  // thread posts) between the press and the release, then before the press.
+  auto* compte = new TButton(&boite);
+  compte->SetParent(&boite);
+  compte->SetBounds(60, 5, 100, 30);
+  compte->OnClick = TNotifyEvent(&compter, &SurClic::OnClick);
+  clics = 0;
+  int resultat = -1;
+  SurClic ouverture{[&] { resultat = boite.ShowModal(); }};
+  ouvrir->OnClick = TNotifyEvent(&ouverture, &SurClic::OnClick);
+  const TPoint pOuvrir = MilieuALEcran(ouvrir), pOk = MilieuALEcran(ok), pCompte = MilieuALEcran(compte);
+  HWND appel = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER + 2) return;
+    EnableWindow(boite.Handle(), false);
+    PomperPendant(500);
+    EnableWindow(boite.Handle(), true);
+  });
+  auto appelDuProgramme = [&] {
+    PostMessage(appel, WM_USER + 2, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  };
+  const std::string surCompte = "mousemove " + std::to_string(pCompte.X) + " " + std::to_string(pCompte.Y);
+  Personne personne(
+      [&] {
+        ClicX(pOuvrir);
+        AttendreFenetreX("Boite pendant un appel");
+        Xdotool(surCompte + " mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        appelDuProgramme();
+        Xdotool("mouseup 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        appelDuProgramme();
+        Xdotool("mousedown 1 mouseup 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ClicX(pOk);
+      },
+      [&] { boite.SetModalResult(mrCancel); });
+  PomperPendant(15000, [&] { return resultat != -1; });
+  personne.fini = true;
+  DeallocateHWnd(appel);
+  EXPECT_EQ(clics, 2) << "a click on the box's button, during or cut by the program's call, was lost";
+  EXPECT_EQ(resultat, mrOk);
+}
+
 // Moved by the window system (here xdotool with no window manager; the
 // CTest entry runs it again under one), a form follows: what it places on
 // the screen from its controls' places (its menus) shows where it is.
