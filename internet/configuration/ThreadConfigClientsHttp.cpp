@@ -87,15 +87,34 @@ bool TThreadConfigClientsHttp::Rafraichir(TypeConfigClientsHttp& AConfig) {
 
 template <class F>
 bool TThreadConfigClientsHttp::Modifier(TypeConfigClientsHttp& AConfig, F&& AEdition) {
-  std::lock_guard verrou(FSectionCritique);
-  // An edit made from an out-of-date copy is not applied: it would undo what
-  // the holder has not seen. It answers false, and the holder's copy becomes
-  // the current configuration.
-  if (Rafraichir(AConfig)) return false;
-  AEdition();
-  const bool change = Rafraichir(AConfig);
-  SignalerEvenement();
+  bool change = false;
+  {
+    std::lock_guard verrou(FSectionCritique);
+    // An edit made from an out-of-date copy is not applied: it would undo what
+    // the holder has not seen. It answers false, and the holder's copy becomes
+    // the current configuration.
+    if (Rafraichir(AConfig)) return false;
+    AEdition();
+    change = Rafraichir(AConfig);
+    SignalerEvenement();
+  }
+  if (change) AttendreEcriture();
   return change;
+}
+
+void TThreadConfigClientsHttp::AttendreEcriture() {
+  if (GetCurrentThreadId() == ThreadID()) return;
+  uint64_t attendue = 0;
+  {
+    // The next pass to take the configuration takes it with every change
+    // made so far (a pass writing now may hold an older one).
+    std::lock_guard verrou(FSectionCritique);
+    attendue = FPassesPrises + 1;
+  }
+  SignalerEvenement();
+  std::unique_lock verrou(FMutexEcriture);
+  FFinEcriture.wait_for(verrou, std::chrono::milliseconds(kAttenteMaxMs),
+                        [&] { return !FEnMarche || FPassesEcrites >= attendue; });
 }
 
 bool TThreadConfigClientsHttp::VerifierChangementConfig(TypeConfigClientsHttp& AConfig, bool AVerifierConfigSysteme) {
@@ -227,9 +246,12 @@ bool TThreadConfigClientsHttp::TryGetInfoAuthProxy(StringView AProxy, uint32_t A
 }
 
 void TThreadConfigClientsHttp::SetInfoAuthProxy(StringView AProxy, const TypeInfoAuthHttp& AInfoAuth) {
-  std::lock_guard verrou(FSectionCritique);
-  FConfig.SetInfoAuthProxy(AProxy, AInfoAuth);
-  SignalerEvenement();
+  {
+    std::lock_guard verrou(FSectionCritique);
+    FConfig.SetInfoAuthProxy(AProxy, AInfoAuth);
+    SignalerEvenement();
+  }
+  AttendreEcriture();
 }
 
 TypeTabChaines TThreadConfigClientsHttp::GetTabProxiesAvecInfoAuth() {
@@ -238,10 +260,14 @@ TypeTabChaines TThreadConfigClientsHttp::GetTabProxiesAvecInfoAuth() {
 }
 
 void TThreadConfigClientsHttp::SupprimerInfoAuthDeProxies(const TypeTabChaines& ATabProxies) {
-  std::lock_guard verrou(FSectionCritique);
-  const int32_t avant = FConfig.Revision();
-  for (const String& p : ATabProxies) FConfig.SupprimerInfoAuthDeProxy(p);
-  if (FConfig.Revision() != avant) SignalerEvenement();
+  {
+    std::lock_guard verrou(FSectionCritique);
+    const int32_t avant = FConfig.Revision();
+    for (const String& p : ATabProxies) FConfig.SupprimerInfoAuthDeProxy(p);
+    if (FConfig.Revision() == avant) return;
+    SignalerEvenement();
+  }
+  AttendreEcriture();
 }
 
 TypeTabChaines TThreadConfigClientsHttp::GetAnomaliesLecture() {
@@ -300,8 +326,10 @@ void TThreadConfigClientsHttp::RechargerApresModifExterne() {
 
 void TThreadConfigClientsHttp::Passe(bool& AArretDu) {
   bool ecrire = false;
+  uint64_t passe = 0;
   {
     std::lock_guard verrou(FSectionCritique);
+    passe = ++FPassesPrises;
     const std::vector<RefPtr<ITraitementConfigClientsHttp>> instantane = FTraitementsEnCours;
     for (const RefPtr<ITraitementConfigClientsHttp>& t : instantane) {
       t->Traiter(FConfig);
@@ -320,10 +348,13 @@ void TThreadConfigClientsHttp::Passe(bool& AArretDu) {
     }
     AArretDu = FArretDemande && FTraitementsEnCours.empty();
   }
-  if (ecrire) {
-    FPersistance->EcrireFichier();
-    WakeMainThread();
+  if (ecrire) FPersistance->EcrireFichier();
+  {
+    std::lock_guard verrou(FMutexEcriture);
+    FPassesEcrites = passe;
   }
+  FFinEcriture.notify_all();
+  if (ecrire) WakeMainThread();
 }
 
 void TThreadConfigClientsHttp::Execute() {
@@ -334,6 +365,11 @@ void TThreadConfigClientsHttp::Execute() {
     HANDLE& n;
     RefPtr<TPersistanceParametresApplicatif>& p;
     ~Fin() {
+      {
+        std::lock_guard verrou(t->FMutexEcriture);
+        t->FEnMarche = false;
+      }
+      t->FFinEcriture.notify_all();
       if (n != INVALID_HANDLE_VALUE) FindCloseChangeNotification(n);
       if (p) p->SetTraitementModifExterne(nullptr);
       t->FPersistance = nullptr;
@@ -341,6 +377,10 @@ void TThreadConfigClientsHttp::Execute() {
     }
   } fin{this, notification, persistance};
 
+  {
+    std::lock_guard verrou(FMutexEcriture);
+    FEnMarche = true;
+  }
   persistance = New<TPersistanceParametresApplicatif>(FNomDossierASurveiller + kNomFichier, u"1");
   persistance->SetTraitementModifExterne(New<TTraitementModifExterneConfigClientsHttp>(this).get());
   FPersistance = persistance.get();

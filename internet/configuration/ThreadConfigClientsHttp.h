@@ -3,7 +3,9 @@
 // machine's default proxy configuration and the changes other processes make
 // to the file, applies the edits the rest of the application asks for, runs
 // the queued configuration treatments, and writes the file after each pass
-// that changed the configuration.
+// that changed the configuration. An edit (and a change of credentials)
+// returns once that write is done: the screens show it as kept, and a console
+// killed afterwards still has it.
 //
 // Holders keep copies (`Dupliquer`, no credentials). An edit takes the
 // caller's copy: when the copy is out of date the edit is refused, answers
@@ -22,6 +24,7 @@
 // emptied first) and frees it.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -116,6 +119,10 @@ class TThreadConfigClientsHttp : public TNVThread {
   TypeTabChaines GetAnomaliesLecture();
   // Called back by the persistence when another process changed the file.
   void RechargerApresModifExterne();
+  // Returns once the file holds the configuration as it is now (its pass
+  // has written it, or found nothing to write), at most kAttenteMaxMs;
+  // at once on the thread itself or when it does not run.
+  void AttendreEcriture();
 
  protected:
   void Execute() override;
@@ -140,5 +147,12 @@ class TThreadConfigClientsHttp : public TNVThread {
   TypeTabChaines FAnomaliesLecture;
   std::recursive_mutex FSectionCritique;
   bool FArretDemande = false;
+  // Passes numbered as they take the configuration to write (under
+  // FSectionCritique), and the last one whose write is over.
+  uint64_t FPassesPrises = 0;
+  std::mutex FMutexEcriture;
+  std::condition_variable FFinEcriture;
+  uint64_t FPassesEcrites = 0;
+  bool FEnMarche = false;  // under FMutexEcriture
   IPersistanceParametresApplicatifPartages* FPersistance = nullptr;  // the thread's, while it runs
 };

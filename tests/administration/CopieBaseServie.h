@@ -10,6 +10,7 @@
 #include "communication/interlocutors/FournisseurInterlocuteur.h"
 #include "communication/interlocutors/GestionChiffrementAsymSecretChiffrementSymetriqueClient.h"
 #include "communication/remote/InvocateurMultiple.h"
+#include "database/journalling/GestionNotificationsCommandesModifications.h"
 #include "foundation/texts/Flux.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
