@@ -16,6 +16,7 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
+#include "controls/edits/I_Saisies.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "platform/core/Format.h"
@@ -434,6 +435,67 @@ TEST_F(FrameParametresPublication, LaListeDesAdressesRefuseLesDoublonsEtEnvoieLa
   // A used publication's list is read-only.
   Frame->Afficher(n, ES_Lance, false);
   EXPECT_TRUE(Frame->ListeAdresses->Options().Contains(cSelecLectureSeule));
+}
+
+// A person adds an address as they see it done: a double click on
+// "Nouveau" opens the editor over that row (the second click lands on it),
+// the address is typed and the first Return adds it; Escape leaves the list
+// as it was. (The list takes addresses once the publication is on several
+// network cards: two addresses or more.)
+TEST_F(FrameParametresPublication, UnDoubleClicSurNouveauSaisitLAdresseQueRetourAjoute) {
+  struct Cas {
+    std::vector<String> avant;
+    int toucheFin;
+    std::vector<String> apres;
+  };
+  const Cas cas[] = {
+      {{u"10.0.0.1", u"10.0.0.5"}, Qt::Key_Return, {u"10.0.0.1", u"10.0.0.5", u"10.0.0.7"}},
+      {{u"10.0.0.1", u"10.0.0.2", u"10.0.0.9"}, Qt::Key_Return, {u"10.0.0.1", u"10.0.0.2", u"10.0.0.7", u"10.0.0.9"}},
+      {{u"10.0.0.1", u"10.0.0.5"}, Qt::Key_Escape, {u"10.0.0.1", u"10.0.0.5"}},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(&k - cas);
+    const uint32_t n = Creer(k.avant, 8080, false);
+    Frame->Afficher(n, ES_Arrete, true);
+    Pomper();
+    TListeSelec* liste = Frame->ListeAdresses;
+    ASSERT_NE(liste, nullptr);
+    ASSERT_TRUE(liste->Enabled());
+    TNorvaneListe* grille = liste->Grille();
+    const forms::TRect nouveau = grille->CellRect(liste->ColonneContenuVersColonneListe(0),
+                                                  liste->LigneContenuVersLigneListe(-1), true);
+    ASSERT_FALSE(nouveau.IsEmpty());
+    const int x = (nouveau.Left + nouveau.Right) / 2, y = (nouveau.Top + nouveau.Bottom) / 2;
+    Messages.notes->Notes.clear();
+    bool editeurSurNouveau = false, editionOuverteApres = false;
+    std::vector<String> stockeesApres;
+    // Played inside the editor's loop, which the first click opens.
+    forms::Application()->Queue([&, grille] {
+      for (int i = 0; i < grille->ControlCount(); ++i) {
+        TControl* c = grille->Controls(i);
+        const forms::TRect r = c->BoundsRect();
+        if (dynamic_cast<TCustomEdit*>(c) && c->Visible() && x >= r.Left && x < r.Right && y >= r.Top &&
+            y < r.Bottom)
+          editeurSurNouveau = true;
+      }
+      essai_forms::DoubleCliquer(grille, x, y);
+      essai_forms::Taper(u"10.0.0.7");
+      essai_forms::Touche(k.toucheFin);
+      forms::Application()->Queue([&, grille] {
+        stockeesApres = Stockes(n).AdressesIPLocale;
+        editionOuverteApres = grille->EditionEnCours();
+        // Never left hanging: an edit still open is cancelled.
+        if (TSingletonGestionSaisies::EstEnSaisie()) TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
+      });
+    });
+    Cliquer(grille, x, y);
+    Pomper();
+    EXPECT_TRUE(editeurSurNouveau) << "the editor shows over \"Nouveau\"";
+    EXPECT_EQ(stockeesApres, k.apres) << "what the first Return (or Escape) left";
+    EXPECT_FALSE(editionOuverteApres) << "the first key ends the edit";
+    EXPECT_EQ(Messages.Textes(), std::vector<String>{});
+    EXPECT_EQ(Frame->ContenuAdresses->Adresses(), k.apres);
+  }
 }
 
 // The web-service frame's hooks, noted.
