@@ -3,8 +3,15 @@
 // table the frame reads again after each change; clicks are synthetic.
 #include <gtest/gtest.h>
 
+#include <QtGui/QGuiApplication>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "communication/InitialisationCommunication.h"
 #include "communication/network/UtilitairesPorts.h"
@@ -496,6 +503,78 @@ TEST_F(FrameParametresPublication, UnDoubleClicSurNouveauSaisitLAdresseQueRetour
     EXPECT_EQ(Messages.Textes(), std::vector<String>{});
     EXPECT_EQ(Frame->ContenuAdresses->Adresses(), k.apres);
   }
+}
+
+// The same as a person does it at a real X server (xdotool on Xvfb: the
+// CTest entry liste-adresses-ip-sous-x runs it; the offscreen platform has
+// no X input): the double click on "Nouveau" arrives as the server queues
+// it, its second click while the editor is already open.
+TEST_F(FrameParametresPublication, SousXUnDoubleClicSurNouveauPuisRetourAjouteLAdresse) {
+  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  const uint32_t n = Creer({u"10.0.0.1", u"10.0.0.5"}, 8080, false);
+  Hote->SetCaption(u"Adresses de la publication");
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  TListeSelec* liste = Frame->ListeAdresses;
+  ASSERT_TRUE(liste && liste->Enabled());
+  TNorvaneListe* grille = liste->Grille();
+  const forms::TRect r = grille->CellRect(0, liste->LigneContenuVersLigneListe(-1), true);
+  const forms::TPoint nouveau = grille->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  auto xdotool = [](const std::string& a) { return std::system(("xdotool " + a).c_str()) == 0; };
+  auto pomper = [](int ms, const std::function<bool()>& fini) {
+    for (int i = 0; i < ms / 10 && !fini(); ++i) {
+      Pomper();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  struct Cas {
+    const char* adresse;
+    const char* touche;
+    std::vector<String> apres;
+  };
+  const Cas cas[] = {
+      {"10.0.0.7", "Return", {u"10.0.0.1", u"10.0.0.5", u"10.0.0.7"}},
+      {"10.0.0.8", "Escape", {u"10.0.0.1", u"10.0.0.5", u"10.0.0.7"}},
+  };
+  // Never left hanging: an edit still open once the person is done is cancelled.
+  bool secours = false;
+  HWND fenetreSecours = forms::AllocateHWnd([&](forms::TMessage& m) {
+    if (m.Msg != WM_USER + 1 || !TSingletonGestionSaisies::EstEnSaisie()) return;
+    secours = true;
+    TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
+  });
+  bool premier = true;
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.touche);
+    std::atomic<bool> gestesFaits{false}, constate{false};
+    // The person, on a thread of their own while the form library's loop runs.
+    std::thread personne([&, premier] {
+      if (premier) xdotool("search --sync --onlyvisible --name '^Adresses de la publication$' >/dev/null");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool("mousemove " + std::to_string(nouveau.X) + " " + std::to_string(nouveau.Y) +
+              " click --repeat 2 --delay 80 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool(std::string("type --delay 20 ") + k.adresse);
+      xdotool(std::string("key ") + k.touche);
+      gestesFaits = true;
+      for (int i = 0; i < 300 && !constate; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!constate) forms::PostMessage(fenetreSecours, WM_USER + 1, 0, 0);
+    });
+    premier = false;
+    pomper(20000, [&] { return gestesFaits.load(); });
+    // What the last key did, once the loop had it.
+    secours = false;
+    pomper(5000, [&] { return secours || (!TSingletonGestionSaisies::EstEnSaisie() && Stockes(n).AdressesIPLocale == k.apres); });
+    const bool ouverte = secours || TSingletonGestionSaisies::EstEnSaisie();
+    if (TSingletonGestionSaisies::EstEnSaisie()) TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
+    constate = true;
+    personne.join();
+    Pomper();
+    EXPECT_FALSE(ouverte) << "the key ends the edit";
+    EXPECT_EQ(Stockes(n).AdressesIPLocale, k.apres);
+  }
+  forms::DeallocateHWnd(fenetreSecours);
+  EXPECT_EQ(Messages.Textes(), std::vector<String>{});
 }
 
 // The web-service frame's hooks, noted.
