@@ -140,9 +140,9 @@ bool TContenuAffAdresseIP::Editer(TListeSelec* AListe, TypeModeEditionSelec AMod
   const bool nouveau = AMode == cEditSelecNouveau;
   if (!nouveau && (ARang < 0 || static_cast<size_t>(ARang) >= FAdresses.size())) return false;
   String texte = nouveau ? String() : FAdresses[static_cast<size_t>(ARang)];
-  // A new address is typed over "Nouveau", the creation row: a row past the
-  // content's has no rectangle, and an editor that does not show lets the
-  // second click of a double click end the edit empty.
+  // A new address is typed over "Nouveau", the creation row. On the row past
+  // the content's, the second click of a person's double click (landing on
+  // "Nouveau", beside the editor) ended the edit empty.
   const int32_t ligne = AListe->LigneContenuVersLigneListe(nouveau ? -1 : ARang);
   TypeToucheDeValidation touche{};
   if (!SaisirTexteSurCellule(AListe->Grille(), AColonne, ligne, kLongueurAdresseIP, true, false,
