@@ -15,6 +15,7 @@
 #include "communication/interlocutors/SerialisateurParametreCallback.h"
 #include "communication/security/ClesParDefaut.h"
 #include "foundation/texts/Horloges.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
@@ -600,11 +601,37 @@ void TGestionServeurAdministreSignale::ActualiserActionServiceWindows(TObject*) 
     FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(1));
     FActionServiceWindows->SetEnabled(!EstConnecte());
   } else {
-    // The installation needs the service's parameters, which this entity
-    // does not build: offered, not enabled.
     FActionServiceWindows->SetCaption(GetLibelleActionServiceWindows(0));
-    FActionServiceWindows->SetEnabled(false);
+    FActionServiceWindows->SetEnabled(static_cast<bool>(ParametresServiceAInstaller()));
   }
+}
+
+RefPtr<IParametresServicesNT> TGestionServeurAdministreSignale::ParametresServiceAInstaller() {
+  RefPtr<IParametresServicesNT> parametres;
+  try {
+    parametres = GetParametresServiceNT(false, false);
+  } catch (const Exception&) {
+    return nullptr;  // a name that cannot name a service: nothing to install
+  }
+  if (!parametres || parametres->GetExecutable().empty() || parametres->GetIdentifiant().empty()) return nullptr;
+  // A service created under another name than the one this entity follows
+  // would never show here: the action would stay "install", and its next
+  // click would fail on the name taken.
+  if (!FIdentifiantServiceWindows.empty() &&
+      !SameText(FIdentifiantServiceWindows, parametres->GetIdentifiant()))
+    return nullptr;
+  return parametres;
+}
+
+bool TGestionServeurAdministreSignale::InstallerServiceWindows() {
+  RefPtr<IParametresServicesNT> parametres = ParametresServiceAInstaller();
+  if (!parametres) return false;
+  RefPtr<IEcransAdministration> ecrans = EcransAdministration();
+  const bool cree = ecrans->CreerServiceWindows(parametres.get());
+  // Created even when its start failed: the entity follows it from now on.
+  if (FIdentifiantServiceWindows.empty() && TServiceControlManager::ServiceNTEstInstalle(parametres->GetIdentifiant()))
+    FIdentifiantServiceWindows = parametres->GetIdentifiant();
+  return cree;
 }
 
 void TGestionServeurAdministreSignale::ExecuterActionServiceWindows(TObject*) {
@@ -621,7 +648,7 @@ void TGestionServeurAdministreSignale::ExecuterActionServiceWindows(TObject*) {
   } else if (EstServiceWindowsInstalle()) {
     ecrans->DemarrerServiceWindows(FIdentifiantServiceWindows);
   } else {
-    return;  // not installed: the action is disabled (see its update)
+    InstallerServiceWindows();
   }
   ForcerActualisation();
 }

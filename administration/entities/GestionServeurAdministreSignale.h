@@ -118,6 +118,13 @@ class TGestionServeurAdministreSignale : public TGestionServeurAdministre {
   void TenterReconnexion();
   bool EstServiceWindowsDemarre();
   bool EstServiceWindowsInstalle();
+  // The parameters of the Windows service this entity would install: none
+  // when it could not follow it (its executable unknown, or another service
+  // identifier already its own, as for a server that is not the product's).
+  RefPtr<IParametresServicesNT> ParametresServiceAInstaller();
+  // Creates the server's Windows service with GetParametresServiceNT's
+  // parameters and starts it; the entity then follows that service.
+  bool InstallerServiceWindows();
   void AffecterInformationApplication(RefPtr<IInformationApplication> AInformation);
   void AffecterVersionServeur(const TypeVersion& AVersion, TypePlateforme APlateforme, TypePaysDistribution APays);
   // Whether the console may administer that server (see the class comment):

@@ -19,6 +19,7 @@
 #include "userbase/secrets/Type_OptionsGenerationMotDePasse.h"
 
 struct IInformationApplication;
+struct IParametresServicesNT;
 class TCollectionAffichage;
 class TEntiteAdministrable;
 class TOptionsWrapper;
@@ -67,6 +68,10 @@ struct IEcransAdministration : IInterface {
   // Installs the Windows service of a new server of that identifier running
   // that executable, and starts it.
   virtual bool InstallerServiceWindows(const String& AIdentifiant, const String& ACheminExecutable) = 0;
+  // Creates the Windows service these parameters describe (identifier,
+  // display name, description, executable and its command line,
+  // dependencies) and starts it: answers whether it was created and runs.
+  virtual bool CreerServiceWindows(IParametresServicesNT* AParametres) = 0;
   virtual bool SupprimerServiceWindows(const String& AIdentifiant) = 0;
 };
 

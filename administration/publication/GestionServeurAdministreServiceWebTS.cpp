@@ -135,7 +135,9 @@ void TGestionServeurAdministreServiceWebTS::GetDiodeEtLibelleEtat(String& ADiode
 }
 
 RefPtr<IParametresServicesNT> TGestionServeurAdministreServiceWebTS::GetParametresServiceNT(bool, bool) {
-  // No user base here: the instance name is the server's own name.
+  // No user base here: the instance name is the server's own name. Without
+  // the application's identity there is no version to name the service.
+  if (!InformationApplication()) return nullptr;
   return ParametresServiceNTServiceWeb(InformationApplication().get(), nullptr, nullptr, IdentifiantServeur(),
                                        CheminExecutable(), TypeLoginChiffre(), TypeMotDePasseChiffre(), Nom());
 }

@@ -1,6 +1,8 @@
 #include "console/main/EcransAdministrationConsole.h"
 
 #include "application/objects/MessageSimple.h"
+#include "application/winservices/ImplParametresServiceNT.h"
+#include "console/elevation/AdministrationWindows.h"
 #include "console/servers/FicheSaisieLibellesServeurAdministre.h"
 #include "console/services/ServicesAdminWindows.h"
 #include "controls/waiting/NVFichePatience.h"
@@ -119,6 +121,27 @@ bool TEcransAdministrationConsole::InstallerServiceWindows(const String& AIdenti
   param.Titre = AIdentifiant;
   param.Executable = ACheminExecutable;
   return ExecuterActionServiceAdmin(param, false, false, AttentePubliee().get());
+}
+
+bool TEcransAdministrationConsole::CreerServiceWindows(IParametresServicesNT* AParametres) {
+  if (!AParametres) return false;
+  TypeParamGestionServiceWindows param;
+  param.Action = GASW_CreationDemarrage;
+  param.Identifiant = AParametres->GetIdentifiant();
+  param.Titre = AParametres->GetTitreService();
+  param.Description = AParametres->GetDescription();
+  param.Executable = AParametres->GetExecutable();
+  param.LigneDeCommande = AParametres->GetParametresLigneDeCommande();
+  param.Dependances = AParametres->GetDependances();
+  param.NomApplication = param.Titre;
+  if (param.Executable.empty()) {
+    ::AfficherInformation(LoadResString(SExecutableServiceWindowsNonRenseigne));
+    return false;
+  }
+  // Started at once: the installation's message ("... Vous pouvez le
+  // démarrer.") would tell the opposite; the tile shows the service running,
+  // and a failure still says why.
+  return ExecuterActionServiceAdmin(param, false, true, AttentePubliee().get());
 }
 
 bool TEcransAdministrationConsole::SupprimerServiceWindows(const String& AIdentifiant) {

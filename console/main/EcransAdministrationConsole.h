@@ -35,6 +35,7 @@ class TEcransAdministrationConsole : public TAvecInterfaces<TObjetInterfacable, 
   bool DemarrerServiceWindows(const String& AIdentifiant) override;
   bool ArreterServiceWindows(const String& AIdentifiant) override;
   bool InstallerServiceWindows(const String& AIdentifiant, const String& ACheminExecutable) override;
+  bool CreerServiceWindows(IParametresServicesNT* AParametres) override;
   bool SupprimerServiceWindows(const String& AIdentifiant) override;
 };
 

@@ -140,8 +140,10 @@ bool TContenuAffAdresseIP::Editer(TListeSelec* AListe, TypeModeEditionSelec AMod
   const bool nouveau = AMode == cEditSelecNouveau;
   if (!nouveau && (ARang < 0 || static_cast<size_t>(ARang) >= FAdresses.size())) return false;
   String texte = nouveau ? String() : FAdresses[static_cast<size_t>(ARang)];
-  const int32_t ligne =
-      (nouveau ? static_cast<int32_t>(FAdresses.size()) : ARang) + AListe->Grille()->FixedRows();
+  // A new address is typed over "Nouveau", the creation row. On the row past
+  // the content's, the second click of a person's double click (landing on
+  // "Nouveau", beside the editor) ended the edit empty.
+  const int32_t ligne = AListe->LigneContenuVersLigneListe(nouveau ? -1 : ARang);
   TypeToucheDeValidation touche{};
   if (!SaisirTexteSurCellule(AListe->Grille(), AColonne, ligne, kLongueurAdresseIP, true, false,
                              &ValidationAdresseIPParRetour, touche, texte))

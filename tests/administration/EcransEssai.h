@@ -17,6 +17,7 @@
 #include "administration/entities/EntiteAdministrable.h"
 #include "administration/entities/I_EcransAdministration.h"
 #include "application/services/TraitementDiffere.h"
+#include "application/winservices/ImplParametresServiceNT.h"
 #include "application/settings/OptionsDynamiques.h"
 #include "communication/InitialisationCommunication.h"
 #include "foundation/objects/DictionnaireExtensions.h"
@@ -133,12 +134,17 @@ class TEcransEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdministr
     if (PendantInstallation) PendantInstallation(AIdentifiant);
     return true;
   }
+  bool CreerServiceWindows(IParametresServicesNT* AParametres) override {
+    ServicesCrees.push_back(AParametres ? AParametres->GetIdentifiant() : String());
+    return AParametres != nullptr;
+  }
   bool SupprimerServiceWindows(const String& AIdentifiant) override {
     ServicesSupprimes.push_back(AIdentifiant);
     return true;
   }
   std::vector<std::pair<String, String>> ServicesInstalles;  // identifier, executable
   std::vector<String> ServicesSupprimes;
+  std::vector<String> ServicesCrees;  // by identifier
   std::function<void(const String&)> PendantInstallation;
   int32_t DemandesLibelles = 0;
 

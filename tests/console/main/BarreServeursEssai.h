@@ -92,6 +92,7 @@ class TEcransBarreEssai : public TAvecInterfaces<TObjetInterfacable, IEcransAdmi
   bool DemarrerServiceWindows(const String&) override { return false; }
   bool ArreterServiceWindows(const String&) override { return false; }
   bool InstallerServiceWindows(const String&, const String&) override { return false; }
+  bool CreerServiceWindows(IParametresServicesNT*) override { return false; }
   bool SupprimerServiceWindows(const String&) override { return true; }
   std::vector<String> Messages;
   std::vector<std::pair<String, String>> Saisies;

@@ -3,8 +3,15 @@
 // table the frame reads again after each change; clicks are synthetic.
 #include <gtest/gtest.h>
 
+#include <QtGui/QGuiApplication>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "communication/InitialisationCommunication.h"
 #include "communication/network/UtilitairesPorts.h"
@@ -16,6 +23,7 @@
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
+#include "controls/edits/I_Saisies.h"
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "platform/core/Format.h"
@@ -434,6 +442,139 @@ TEST_F(FrameParametresPublication, LaListeDesAdressesRefuseLesDoublonsEtEnvoieLa
   // A used publication's list is read-only.
   Frame->Afficher(n, ES_Lance, false);
   EXPECT_TRUE(Frame->ListeAdresses->Options().Contains(cSelecLectureSeule));
+}
+
+// A person adds an address as they see it done: a double click on
+// "Nouveau" opens the editor over that row (the second click lands on it),
+// the address is typed and the first Return adds it; Escape leaves the list
+// as it was. (The list takes addresses once the publication is on several
+// network cards: two addresses or more.)
+TEST_F(FrameParametresPublication, UnDoubleClicSurNouveauSaisitLAdresseQueRetourAjoute) {
+  struct Cas {
+    std::vector<String> avant;
+    int toucheFin;
+    std::vector<String> apres;
+  };
+  const Cas cas[] = {
+      {{u"10.0.0.1", u"10.0.0.5"}, Qt::Key_Return, {u"10.0.0.1", u"10.0.0.5", u"10.0.0.7"}},
+      {{u"10.0.0.1", u"10.0.0.2", u"10.0.0.9"}, Qt::Key_Return, {u"10.0.0.1", u"10.0.0.2", u"10.0.0.7", u"10.0.0.9"}},
+      {{u"10.0.0.1", u"10.0.0.5"}, Qt::Key_Escape, {u"10.0.0.1", u"10.0.0.5"}},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(&k - cas);
+    const uint32_t n = Creer(k.avant, 8080, false);
+    Frame->Afficher(n, ES_Arrete, true);
+    Pomper();
+    TListeSelec* liste = Frame->ListeAdresses;
+    ASSERT_NE(liste, nullptr);
+    ASSERT_TRUE(liste->Enabled());
+    TNorvaneListe* grille = liste->Grille();
+    const forms::TRect nouveau = grille->CellRect(liste->ColonneContenuVersColonneListe(0),
+                                                  liste->LigneContenuVersLigneListe(-1), true);
+    ASSERT_FALSE(nouveau.IsEmpty());
+    const int x = (nouveau.Left + nouveau.Right) / 2, y = (nouveau.Top + nouveau.Bottom) / 2;
+    Messages.notes->Notes.clear();
+    bool editeurSurNouveau = false, editionOuverteApres = false;
+    std::vector<String> stockeesApres;
+    // Played inside the editor's loop, which the first click opens.
+    forms::Application()->Queue([&, grille] {
+      for (int i = 0; i < grille->ControlCount(); ++i) {
+        TControl* c = grille->Controls(i);
+        const forms::TRect r = c->BoundsRect();
+        if (dynamic_cast<TCustomEdit*>(c) && c->Visible() && x >= r.Left && x < r.Right && y >= r.Top &&
+            y < r.Bottom)
+          editeurSurNouveau = true;
+      }
+      essai_forms::DoubleCliquer(grille, x, y);
+      essai_forms::Taper(u"10.0.0.7");
+      essai_forms::Touche(k.toucheFin);
+      forms::Application()->Queue([&, grille] {
+        stockeesApres = Stockes(n).AdressesIPLocale;
+        editionOuverteApres = grille->EditionEnCours();
+        // Never left hanging: an edit still open is cancelled.
+        if (TSingletonGestionSaisies::EstEnSaisie()) TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
+      });
+    });
+    Cliquer(grille, x, y);
+    Pomper();
+    EXPECT_TRUE(editeurSurNouveau) << "the editor shows over \"Nouveau\"";
+    EXPECT_EQ(stockeesApres, k.apres) << "what the first Return (or Escape) left";
+    EXPECT_FALSE(editionOuverteApres) << "the first key ends the edit";
+    EXPECT_EQ(Messages.Textes(), std::vector<String>{});
+    EXPECT_EQ(Frame->ContenuAdresses->Adresses(), k.apres);
+  }
+}
+
+// The same as a person does it at a real X server (xdotool on Xvfb: the
+// CTest entry liste-adresses-ip-sous-x runs it; the offscreen platform has
+// no X input): the double click on "Nouveau" arrives as the server queues
+// it, its second click while the editor is already open.
+TEST_F(FrameParametresPublication, SousXUnDoubleClicSurNouveauPuisRetourAjouteLAdresse) {
+  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  const uint32_t n = Creer({u"10.0.0.1", u"10.0.0.5"}, 8080, false);
+  Hote->SetCaption(u"Adresses de la publication");
+  Frame->Afficher(n, ES_Arrete, true);
+  Pomper();
+  TListeSelec* liste = Frame->ListeAdresses;
+  ASSERT_TRUE(liste && liste->Enabled());
+  TNorvaneListe* grille = liste->Grille();
+  const forms::TRect r = grille->CellRect(0, liste->LigneContenuVersLigneListe(-1), true);
+  const forms::TPoint nouveau = grille->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  auto xdotool = [](const std::string& a) { return std::system(("xdotool " + a).c_str()) == 0; };
+  auto pomper = [](int ms, const std::function<bool()>& fini) {
+    for (int i = 0; i < ms / 10 && !fini(); ++i) {
+      Pomper();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  struct Cas {
+    const char* adresse;
+    const char* touche;
+    std::vector<String> apres;
+  };
+  const Cas cas[] = {
+      {"10.0.0.7", "Return", {u"10.0.0.1", u"10.0.0.5", u"10.0.0.7"}},
+      {"10.0.0.8", "Escape", {u"10.0.0.1", u"10.0.0.5", u"10.0.0.7"}},
+  };
+  // Never left hanging: an edit still open once the person is done is cancelled.
+  bool secours = false;
+  HWND fenetreSecours = forms::AllocateHWnd([&](forms::TMessage& m) {
+    if (m.Msg != WM_USER + 1 || !TSingletonGestionSaisies::EstEnSaisie()) return;
+    secours = true;
+    TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
+  });
+  bool premier = true;
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.touche);
+    std::atomic<bool> gestesFaits{false}, constate{false};
+    // The person, on a thread of their own while the form library's loop runs.
+    std::thread personne([&, premier] {
+      if (premier) xdotool("search --sync --onlyvisible --name '^Adresses de la publication$' >/dev/null");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool("mousemove " + std::to_string(nouveau.X) + " " + std::to_string(nouveau.Y) +
+              " click --repeat 2 --delay 80 1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xdotool(std::string("type --delay 20 ") + k.adresse);
+      xdotool(std::string("key ") + k.touche);
+      gestesFaits = true;
+      for (int i = 0; i < 300 && !constate; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!constate) forms::PostMessage(fenetreSecours, WM_USER + 1, 0, 0);
+    });
+    premier = false;
+    pomper(20000, [&] { return gestesFaits.load(); });
+    // What the last key did, once the loop had it.
+    secours = false;
+    pomper(5000, [&] { return secours || (!TSingletonGestionSaisies::EstEnSaisie() && Stockes(n).AdressesIPLocale == k.apres); });
+    const bool ouverte = secours || TSingletonGestionSaisies::EstEnSaisie();
+    if (TSingletonGestionSaisies::EstEnSaisie()) TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
+    constate = true;
+    personne.join();
+    Pomper();
+    EXPECT_FALSE(ouverte) << "the key ends the edit";
+    EXPECT_EQ(Stockes(n).AdressesIPLocale, k.apres);
+  }
+  forms::DeallocateHWnd(fenetreSecours);
+  EXPECT_EQ(Messages.Textes(), std::vector<String>{});
 }
 
 // The web-service frame's hooks, noted.

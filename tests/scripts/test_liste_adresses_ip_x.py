@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""The publication's IP address list under real X input (xdotool on Xvfb,
+no window manager, as the scenarios run the console): a double click on
+"Nouveau", the address typed, Return adds it; Escape leaves the list as it
+was. The test program runs its X test on the server this script starts."""
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import ServeurX  # noqa: E402
+
+PROGRAMME = None
+ESSAI = "FrameParametresPublication.SousXUnDoubleClicSurNouveauPuisRetourAjouteLAdresse"
+
+
+class ListeAdressesIpSousX(unittest.TestCase):
+    def test_double_clic_sur_nouveau(self):
+        serveur = ServeurX()
+        try:
+            env = serveur.env(os.environ)
+            env["QT_QPA_PLATFORM"] = "xcb"
+            resultat = subprocess.run([PROGRAMME, "--gtest_filter=" + ESSAI], env=env, capture_output=True,
+                                      text=True, timeout=120)
+        finally:
+            serveur.arreter()
+        sortie = resultat.stdout + resultat.stderr
+        self.assertIn("[  PASSED  ] 1 test", resultat.stdout, sortie)
+        self.assertNotIn("SKIPPED", resultat.stdout, sortie)
+        self.assertEqual(resultat.returncode, 0, sortie)
+
+
+if __name__ == "__main__":
+    PROGRAMME = sys.argv.pop(1)
+    unittest.main()
