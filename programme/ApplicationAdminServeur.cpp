@@ -38,6 +38,7 @@
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "drawing/skin/I_GestionSkin.h"
+#include "foundation/diagnostics/JournalEvenements.h"
 #include "internet/mail/ImplMethodeEnvoiEMailSmtpAsync.h"
 #include "internet/mailsettings/I_StockageParametresInternet.h"
 #include "internet/mailstorage/StockageParametresInternet.h"
@@ -358,8 +359,14 @@ void TApplicationAdminServiceWebTS::Initialiser() {
   // 5.
   RefPtr<IPersistanceParametresApplicatifPartages> fichier =
       GetExtension<IListePersistanceParametresApplicatif>()->GetPersistance(NDS_Application);
-  RefPtr<TParametresRechercheUDP> parametres =
-      New<TParametresRechercheUDP>(fichier.get(), ParametresRechercheUDPParDefaut());
+  // A wrong setting of the default port is said in the event journal; the
+  // search then keeps 21200 and nothing is written over the setting.
+  String erreurPort;
+  const TypeParametresRechercheUDP defauts = ParametresRechercheUDPParDefaut(&erreurPort);
+  RefPtr<IJournalEvenements> journal;
+  if (!erreurPort.empty() && TryGetExtension(journal))
+    journal->Ecrire(u"TRACE", LoadResString(SNiveauJournalAvertissement), erreurPort, String());
+  RefPtr<TParametresRechercheUDP> parametres = New<TParametresRechercheUDP>(fichier.get(), defauts);
   AjouterExtension(IParametresRechercheUDP::IID, static_cast<IParametresRechercheUDP*>(parametres.get()));
 }
 

@@ -6,6 +6,9 @@
 
 #include "foundation/texts/Mathematique.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Format.h"
+#include "platform/core/WinError.h"
+#include "platform/system/Registry.h"
 #include "serialisation/documents/NombresTexte.h"
 
 namespace {
@@ -33,9 +36,30 @@ uint64_t LireLE(const uint8_t* source, int octets) {
 
 }  // namespace
 
-TypeParametresRechercheUDP ParametresRechercheUDPParDefaut() {
+uint16_t PortRechercheUDPParDefaut(String* AErreur) {
+  RegistryValue lue;
+  const DWORD code = RegReadValue(HKEY_LOCAL_MACHINE, kCleRegistreRechercheUDP, kValeurPortRechercheUDP, lue);
+  if (code == ERROR_FILE_NOT_FOUND) return kPortUDPRechercheParDefaut;
+  String raison;
+  if (code != ERROR_SUCCESS) {
+    raison = SysErrorMessage(code);
+  } else if (lue.Type != REG_DWORD || lue.Data.size() != 4) {
+    raison = u"une valeur REG_DWORD est attendue";
+  } else {
+    const uint32_t port = static_cast<uint32_t>(LireLE(lue.Data.data(), 4));
+    if (port >= 1 && port <= 65535) return static_cast<uint16_t>(port);
+    raison = Format(u"%d n'est pas un port de 1 à 65535", {static_cast<int64_t>(port)});
+  }
+  if (AErreur)
+    *AErreur = Format(LoadResString(SReglagePortRechercheUDPIncorrect),
+                      {String(kCleRegistreRechercheUDP), String(kValeurPortRechercheUDP), raison,
+                       static_cast<int32_t>(kPortUDPRechercheParDefaut)});
+  return kPortUDPRechercheParDefaut;
+}
+
+TypeParametresRechercheUDP ParametresRechercheUDPParDefaut(String* AErreur) {
   TypeParametresRechercheUDP p;
-  p.PortUDP = kPortUDPRechercheParDefaut;
+  p.PortUDP = PortRechercheUDPParDefaut(AErreur);
   p.AdresseGroupeMulticast = AdresseSocketDepuisTexte(AF_INET, kGroupeMulticastRechercheParDefaut);
   return p;
 }

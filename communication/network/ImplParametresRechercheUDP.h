@@ -22,6 +22,7 @@
 #include "communication/network/SignatureProtocole.h"
 #include "communication/network/UtilitairesWinsock.h"
 #include "foundation/objects/ObjetInterfacable.h"
+#include "platform/core/ResString.h"
 
 using TBytes = std::vector<uint8_t>;
 
@@ -41,13 +42,30 @@ inline constexpr size_t kTailleEnteteDatagramme = 12;
 inline constexpr uint16_t kPortUDPRechercheParDefaut = 21200;
 inline constexpr char16_t kGroupeMulticastRechercheParDefaut[] = u"239.192.0.48";
 
+// The machine's setting of the search's default port, which the console and
+// the demonstration server both read: a REG_DWORD from 1 to 65535 under the
+// settings root's local-machine registry. A second console, a test or a
+// demonstration beside a running one takes a port of its own there, so that
+// their searches and answers never meet.
+inline constexpr char16_t kCleRegistreRechercheUDP[] = u"Software\\Norvane\\RechercheUDP";
+inline constexpr char16_t kValeurPortRechercheUDP[] = u"PortUDP";
+
+NV_RESOURCESTRING(SReglagePortRechercheUDPIncorrect,
+                  u"Le port de recherche UDP réglé dans le registre (%0:s\\%1:s) est incorrect : %2:s. "
+                  u"Le port %3:d est utilisé.");
+
 struct TypeParametresRechercheUDP {
   uint16_t PortUDP = 0;
   TypeAdresseWinsock AdresseGroupeMulticast{};  // only the family and the address count
 };
 
-// The application's defaults: port 21200, group 239.192.0.48.
-TypeParametresRechercheUDP ParametresRechercheUDPParDefaut();
+// The default port: the registry's setting when present, otherwise 21200. A
+// setting that is not a port from 1 to 65535 gives 21200 and, in `AErreur`
+// when given, the message that says so; the setting is left as it is.
+uint16_t PortRechercheUDPParDefaut(String* AErreur = nullptr);
+
+// The application's defaults: the default port above, group 239.192.0.48.
+TypeParametresRechercheUDP ParametresRechercheUDPParDefaut(String* AErreur = nullptr);
 
 struct IParametresRechercheUDP : IInterface {
   NV_IID("{51342C3F-467A-4CB2-8A75-69018AF6CE6D}", IInterface);

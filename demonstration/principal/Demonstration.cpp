@@ -6,7 +6,8 @@
 // admin= with --port-admin: the TCP port on which consoles of other
 // machines administer it; controleur= with --port-controleur: the port on
 // which it also plays the consoles' controller, over the same user base. With its TCP endpoint it also answers the consoles' search for servers on
-// the network (UDP port 21200, or --port-udp; group 239.192.0.48).
+// the network (UDP port 21200 or the machine's setting of the search's port
+// (ImplParametresRechercheUDP.h), or --port-udp; group 239.192.0.48).
 // It serves until a console stops it, it receives SIGTERM or SIGINT, or its
 // standard input, when that is a pipe, closes (so a script that dies takes
 // it along).
@@ -155,6 +156,10 @@ int main(int argc, char** argv) {
   TypeOptionsTcpDemonstration tcp;
   tcp.Genre = GANV_ServeurDonnees;
   TypeOptionsProgramme programme;
+  // The consoles' search port as the machine sets it, unless --port-udp says another.
+  String erreurPort;
+  programme.PortUdp = PortRechercheUDPParDefaut(&erreurPort);
+  if (!erreurPort.empty()) std::fprintf(stderr, "%s\n", ToUtf8(erreurPort).c_str());
   argc = RetirerOptionsTcpDemonstration(argc, argv, tcp);
   try {
     if (!LireOptions(argc, argv, options, programme)) {

@@ -107,6 +107,8 @@ void TServicesApplication::Finaliser() {
   TypeListes* listes = g_listes;
   g_listes = nullptr;
   delete listes;
+  // As at the program's start: a run that starts again opens the trigger again.
+  g_bouclePrincipaleOuverte = false;
 }
 
 bool TServiceNorvaneNonReentrant::Entrer() {

@@ -9,7 +9,7 @@
 // one. An exception of a service is swallowed (the result is
 // left as it was) and the services after it still run.
 //
-// Until the main-loop trigger is opened (once, by the form library's
+// Until the main-loop trigger is opened (once per run, by the form library's
 // application object at the end of its initialise step), dsiBouclePrincApp
 // means dsiIdle, in Ajouter and in Invoquer alike.
 //
@@ -33,7 +33,7 @@ class TServicesApplication : public TClasseFinalisable {
   static void OuvrirDeclencheurBouclePrincipale();
   static bool DeclencheurBouclePrincipaleOuvert();
 
-  // Early finalisation: releases the lists.
+  // Early finalisation: releases the lists and closes the main-loop trigger.
   static void Finaliser();
 };
 

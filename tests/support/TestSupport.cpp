@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -139,6 +140,30 @@ std::vector<std::string> ArgumentsEnfant(const std::string& mode, const std::vec
 String ProgramName() {
   std::error_code ec;
   return FromUtf8(std::filesystem::read_symlink("/proc/self/exe", ec).filename().string());
+}
+
+std::string SortieModeEnfant(const std::string& mode, int& code) {
+  code = -1;
+  int sortie = -1, entree = -1;
+  const pid_t pid = LancerAvecTubes(ArgumentsEnfant(mode), sortie, entree);
+  if (pid < 0) return "(enfant impossible à lancer)";
+  ::close(entree);
+  std::string lu;
+  char tampon[512];
+  for (;;) {
+    const ssize_t n = ::read(sortie, tampon, sizeof tampon);
+    if (n > 0) {
+      lu.append(tampon, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(sortie);
+  int etat = 0;
+  while (::waitpid(pid, &etat, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(etat)) code = WEXITSTATUS(etat);
+  return lu;
 }
 
 pid_t LancerAvecTubes(const std::vector<std::string>& arguments, int& sortie, int& entree) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,26 @@ void DonnerAUtilisateurSansPrivileges(const std::filesystem::path& chemin);
 // child abnormally.
 std::string DansProcessusSansPrivileges(const std::function<std::string()>& corps);
 
+// An environment variable set for a scope, then put back as it was (unset
+// when it was), so that the tests after it find the process's environment.
+class VariableEnvironnementEssai {
+ public:
+  VariableEnvironnementEssai(const char* nom, const std::string& valeur) : FNom(nom) {
+    const char* ancienne = std::getenv(nom);
+    FAvait = ancienne != nullptr;
+    if (FAvait) FAncienne = ancienne;
+    ::setenv(nom, valeur.c_str(), 1);
+  }
+  ~VariableEnvironnementEssai() { FAvait ? ::setenv(FNom.c_str(), FAncienne.c_str(), 1) : ::unsetenv(FNom.c_str()); }
+  VariableEnvironnementEssai(const VariableEnvironnementEssai&) = delete;
+  VariableEnvironnementEssai& operator=(const VariableEnvironnementEssai&) = delete;
+
+ private:
+  std::string FNom;
+  std::string FAncienne;
+  bool FAvait = false;
+};
+
 // Child modes: the test program started again as a child process runs one
 // registered function instead of the tests (with the parent's settings root).
 // `NV_MODE_ENFANT(Nom) { ... return code; }` in a test source registers one;
@@ -56,6 +77,10 @@ std::string CheminProgrammeEssai();
 // child's pid, or -1 (both descriptors then left at -1).
 pid_t LancerAvecTubes(const std::vector<std::string>& arguments, int& sortie, int& entree);
 std::vector<std::string> ArgumentsEnfant(const std::string& mode, const std::vector<std::string>& arguments = {});
+// Runs a child mode to its end, in a fresh process (for a check that needs a
+// process where no test ran before it): what it wrote on its standard
+// output; `code` its exit code, or -1 when it did not exit normally.
+std::string SortieModeEnfant(const std::string& mode, int& code);
 
 // The message of the Exception that `f` raises, or "(rien)" when it raises none.
 template <class F>

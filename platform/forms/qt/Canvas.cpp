@@ -166,7 +166,7 @@ TCanvas* CanvasOf(HDC dc) {
 
 struct CanvasAccess {
   static qt::FontEntry& Font(TCanvas& c) {
-    if (c.realisedFont_ != c.font_.Serial() || !c.fontEntry_) {
+    if (c.realisedFont_ != c.font_.Serial() || !c.fontEntry_ || static_cast<qt::FontEntry*>(c.fontEntry_)->Perimee()) {
       c.fontEntry_ = &qt::RealiseFont(c.font_);
       c.realisedFont_ = c.font_.Serial();
     }

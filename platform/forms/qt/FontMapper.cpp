@@ -155,8 +155,29 @@ int FontEntry::Width(StringView text) {
   return sum;
 }
 
+namespace {
+using TCacheFaces = std::unordered_map<std::u16string, std::unique_ptr<FontEntry>>;
+TCacheFaces& CacheFaces() {
+  static TCacheFaces cache;
+  return cache;
+}
+// The stale entries, kept for the canvases that still point at them.
+std::vector<std::unique_ptr<FontEntry>>& FacesPerimees() {
+  static std::vector<std::unique_ptr<FontEntry>> perimees;
+  return perimees;
+}
+}  // namespace
+
+void OublierFacesRealisees() {
+  for (auto& [cle, entree] : CacheFaces()) {
+    entree->perimee_ = true;
+    FacesPerimees().push_back(std::move(entree));
+  }
+  CacheFaces().clear();
+}
+
 FontEntry& RealiseFont(const TFont& font) {
-  static std::unordered_map<std::u16string, std::unique_ptr<FontEntry>> cache;
+  TCacheFaces& cache = CacheFaces();
   std::u16string key = UpperCase(font.Name());
   key.push_back(u'\0');
   key.push_back(static_cast<char16_t>(font.Height() & 0xFFFF));
@@ -222,6 +243,8 @@ String AddFontMemResource(const void* data, size_t size) {
     std::lock_guard<std::mutex> verrou(qt::gVerrouFacesPropres);
     qt::gFacesPropres.push_back(families.front());
   }
+  // A font of that name realised before drew a fallback face; now it draws this one.
+  qt::OublierFacesRealisees();
   return families.front().toStdU16String();
 }
 

@@ -35,6 +35,9 @@ class FontEntry final : public TTextMeasure {
   int InternalLeading() const { return internalLeading_; }
   int MaxCharWidth() const { return metrics_.maxWidth(); }
   int UnderlinePos() const { return underlinePos_; }
+  // Realised before a face was added from memory: the next realisation of
+  // its font may find another face (a canvas realises its font again).
+  bool Perimee() const { return perimee_; }
 
   // TTextMeasure
   int Width(StringView text) override;
@@ -51,7 +54,14 @@ class FontEntry final : public TTextMeasure {
   QFontMetrics metrics_;
   int ascent_ = 0, descent_ = 0, internalLeading_ = 0, averageCharWidth_ = 0, underlinePos_ = 1;
   std::vector<int16_t> advances_;
+  bool perimee_ = false;
+  friend void OublierFacesRealisees();
 };
+
+// Every realised face made stale: the next realisation of each font asks Qt
+// again (a face added from memory replaces the fallback it drew until then).
+// The entries stay alive: canvases may still point at them.
+void OublierFacesRealisees();
 
 // The realised face of a font, made once per face, height, style and quality.
 FontEntry& RealiseFont(const TFont& font);

@@ -19,6 +19,11 @@ namespace {
 // Each test starts with no list and the services of the previous test gone.
 class ServicesApplication : public ::testing::Test {
  protected:
+  // The registry as at the program's start, whatever ran before in the process.
+  void SetUp() override {
+    TServicesApplication::Arreter();
+    TServicesApplication::Finaliser();
+  }
   void TearDown() override {
     TServicesApplication::Arreter();
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
@@ -27,7 +32,7 @@ class ServicesApplication : public ::testing::Test {
 
 }  // namespace
 
-// Runs first: the main-loop trigger opens once per process and stays open.
+// The main-loop trigger, closed at the start, opens once and stays open.
 TEST_F(ServicesApplication, BeforeTheMainLoopTriggerOpensEverythingIsIdleAndRemovingCreatesNothing) {
   ASSERT_FALSE(TServicesApplication::DeclencheurBouclePrincipaleOuvert());
   const size_t recenses = TClasseFinalisable::NombreRecenses(cfFinalisationPrecoce);

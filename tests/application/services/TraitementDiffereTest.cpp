@@ -88,6 +88,11 @@ class ApresSortie : public TTraitementDiffereApresSortieSaisieEtFermetureFiches 
 
 class TraitementDiffere : public ::testing::Test {
  protected:
+  // The registry as at the program's start, whatever ran before in the process.
+  void SetUp() override {
+    TServicesApplication::Arreter();
+    TServicesApplication::Finaliser();
+  }
   void TearDown() override {
     TServicesApplication::Arreter();
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
@@ -96,7 +101,7 @@ class TraitementDiffere : public ::testing::Test {
 
 }  // namespace
 
-// Runs first: the main-loop trigger opens once per process.
+// The main-loop trigger, closed at the start, opens once.
 TEST_F(TraitementDiffere, AMainLoopTreatmentPostedBeforeTheTriggerOpensRunsFromTheIdleStep) {
   ASSERT_FALSE(TServicesApplication::DeclencheurBouclePrincipaleOuvert());
   auto gestion = New<TGestionTraitementDiffere>();

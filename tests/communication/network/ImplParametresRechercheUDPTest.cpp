@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/system/Registry.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -118,6 +120,53 @@ TEST(ParametresRechercheUDP, SectionIllisibleRemplaceeParLesDefauts) {
   EXPECT_EQ(c.parametres->GetParametres().PortUDP, 4000);
   EXPECT_EQ(AdresseSocketEnTexte(c.parametres->GetParametres().AdresseGroupeMulticast), u"239.192.0.48");
   EXPECT_EQ(c.persistance->Ecritures, 0);
+}
+
+// The machine's setting of the default port (the console and the
+// demonstration server read it): a REG_DWORD from 1 to 65535 moves the
+// default; anything else keeps 21200, says why in French, and neither the
+// setting nor the application's settings file is written.
+TEST(ParametresRechercheUDP, LeReglageDuPortParDefaut) {
+  struct Cas {
+    const char* nom;
+    std::function<void()> regler;
+    uint16_t port;
+    const char16_t* raison;  // null: no error
+  };
+  auto dword = [](DWORD v) { return [v] { ASSERT_EQ(RegWriteDword(HKEY_LOCAL_MACHINE, kCleRegistreRechercheUDP, kValeurPortRechercheUDP, v), ERROR_SUCCESS); }; };
+  const Cas cas[] = {
+      {"absent", [] {}, 21200, nullptr},
+      {"réglé", dword(21345), 21345, nullptr},
+      {"bornes", dword(65535), 65535, nullptr},
+      {"zéro", dword(0), 21200, u"0 n'est pas un port de 1 à 65535"},
+      {"trop grand", dword(70000), 21200, u"70000 n'est pas un port de 1 à 65535"},
+      {"texte",
+       [] { ASSERT_EQ(RegWriteString(HKEY_LOCAL_MACHINE, kCleRegistreRechercheUDP, kValeurPortRechercheUDP, u"21345"), ERROR_SUCCESS); },
+       21200, u"une valeur REG_DWORD est attendue"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    RegDeleteTree(HKEY_LOCAL_MACHINE, kCleRegistreRechercheUDP);
+    c.regler();
+    const fs::path registre = RegistryFile(HKEY_LOCAL_MACHINE);
+    const std::string avant = fs::exists(registre) ? LireFichierUDP(registre) : std::string();
+    String erreur;
+    const TypeParametresRechercheUDP defauts = ParametresRechercheUDPParDefaut(&erreur);
+    EXPECT_EQ(defauts.PortUDP, c.port);
+    EXPECT_EQ(AdresseSocketEnTexte(defauts.AdresseGroupeMulticast), u"239.192.0.48");
+    if (c.raison)
+      EXPECT_EQ(erreur, u"Le port de recherche UDP réglé dans le registre (Software\\Norvane\\RechercheUDP\\PortUDP) "
+                        u"est incorrect : " + String(c.raison) + u". Le port 21200 est utilisé.");
+    else
+      EXPECT_EQ(erreur, u"");
+    // The application's parameters take it as their default, and write nothing.
+    auto contexte = Ouvrir("reglage", "<ROOT/>");
+    auto parametres = New<TParametresRechercheUDP>(contexte.persistance.get(), defauts);
+    EXPECT_EQ(parametres->GetParametres().PortUDP, c.port);
+    EXPECT_EQ(contexte.persistance->Ecritures, 0);
+    EXPECT_EQ(fs::exists(registre) ? LireFichierUDP(registre) : std::string(), avant);
+  }
+  RegDeleteTree(HKEY_LOCAL_MACHINE, kCleRegistreRechercheUDP);
 }
 
 TEST(ParametresRechercheUDP, VerificationDuDatagramme) {

@@ -10,10 +10,13 @@
 #include "dialogs/http/SessionsClientsHttpAppGraphique.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 TEST(CapturesConfigHttp, BoiteProblemeInternet) {
   essai_controls::ApparenceCapture claire(false);
+  // The icon font, as the console registers it at start-up: the title's icon.
+  essai_police::ChargerPoliceArdelFontEssai();
   std::unique_ptr<TNVHTMLViewer> viewer(CreerVueProblemeInternet(u"Console Norvane"));
   auto* boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVInformationProblemeInternet>(nullptr, viewer.get());
   std::unique_ptr<TNVInformationProblemeInternet> garde(boite);

@@ -363,8 +363,8 @@ TEST(FrameParametresMessagerie, LInterrogationDUnServeurSmtpsChoisitLeChiffremen
 }
 
 TEST(FrameParametresMessagerie, LaTraceDeLInterrogationEstPriveeEtMasqueLesSecrets) {
-  // The temporary folder: one of the test's own.
-  ::setenv("TMPDIR", nvtest::FreshFolder("temporaire").string().c_str(), 1);
+  // The temporary folder: one of the test's own, for this test only.
+  nvtest::VariableEnvironnementEssai temporaire("TMPDIR", nvtest::FreshFolder("temporaire").string());
   String chemin;
   {
     RefPtr<TCallBackClientSmtpInterrogateurServeur> rappel = New<TCallBackClientSmtpInterrogateurServeur>(true);

@@ -14,6 +14,7 @@
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/Forms.h"
 #include "platform/loop/Timer.h"
+#include "platform/system/Registry.h"
 #include "selection/contents/ContenuSelec.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/dialogs/servers/ServeurRechercheUDPEssai.h"
@@ -262,6 +263,35 @@ TEST(RechercheServeurParUDP, ChangerLePortRelanceLaRecherche) {
   EXPECT_EQ(e.fiche->Parametres().PortUDP, 21300);
   EXPECT_EQ(e.Lignes(), 0u);
   EXPECT_TRUE(PomperJusqua([&] { return groupe.NombreRequetes() == 2; }));
+}
+
+// The search's port is the machine's setting (the registry under the
+// settings root, here this test's own): a search on a test's port hears the
+// servers on that port only, not a server answering on the product's port
+// 21200 (a running console's demonstration server) nor one on another
+// test's port, even on the same address.
+TEST(RechercheServeurParUDP, UneRechercheSurLePortDUnEssaiNEntendQueSesServeurs) {
+  const std::string boucle = "127.0.0.2";
+  ServeurRechercheUDPEssai sien(boucle);
+  ServeurRechercheUDPEssai autreEssai(boucle);
+  ServeurRechercheUDPEssai produit(boucle, kPortUDPRechercheParDefaut);
+  sien.Repondre(ServeurRechercheUDPEssai::Reponse(u"SRV-ESSAI", 21201, u"Base de l'essai.xbase", VersionConsoleEssai()));
+  autreEssai.Repondre(ServeurRechercheUDPEssai::Reponse(u"SRV-AUTRE", 21201, u"Autre.xbase", VersionConsoleEssai()));
+  produit.Repondre(ServeurRechercheUDPEssai::Reponse(u"SRV-DEMO", 21201, u"Démonstration", VersionConsoleEssai()));
+  ASSERT_EQ(RegWriteDword(HKEY_LOCAL_MACHINE, kCleRegistreRechercheUDP, kValeurPortRechercheUDP, sien.Port()),
+            ERROR_SUCCESS);
+  essai_serveurs::CiblesBoucleLocaleEssai cibles(boucle);
+  // The window on the application's settings, as the console opens it.
+  RechercheFenetreEssai e(ParametresRechercheUDPParDefaut().PortUDP);
+  EXPECT_EQ(e.fiche->EditPort()->Text(), IntToStr(sien.Port()));
+  ASSERT_TRUE(PomperJusqua([&] { return e.Lignes() == 1; })) << "requêtes reçues : " << sien.NombreRequetes();
+  EXPECT_EQ(e.fiche->Recherche().Lignes()[0].Hote, u"SRV-ESSAI");
+  // Both targets, at every period.
+  Avancer(5000);
+  ASSERT_TRUE(PomperJusqua([&] { return sien.NombreRequetes() == 2; }));
+  EXPECT_EQ(autreEssai.NombreRequetes(), 0u);
+  EXPECT_EQ(produit.NombreRequetes(), 0u);
+  EXPECT_EQ(e.Lignes(), 1u);
 }
 
 // The window resized for real (its width set, the list following by its

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -35,14 +36,22 @@ namespace essai_serveurs {
 
 class ServeurRechercheUDPEssai {
  public:
-  // Bound to `adresse` (IPv4 text), port 0: the system picks it.
-  explicit ServeurRechercheUDPEssai(const std::string& adresse = "127.0.0.1") {
+  // Bound to `adresse` (IPv4 text) and `port` (0: the system picks it). A
+  // given port is shared as the product's servers share it (SO_REUSEADDR):
+  // a server of this machine may already answer on it.
+  explicit ServeurRechercheUDPEssai(const std::string& adresse = "127.0.0.1", uint16_t port = 0) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw std::runtime_error("socket");
+    const int oui = 1;
+    if (port != 0) ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(port);
     ::inet_pton(AF_INET, adresse.c_str(), &a.sin_addr);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) throw std::runtime_error("bind");
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+      ::close(fd_);
+      throw std::runtime_error("bind " + adresse + ":" + std::to_string(port) + " : " + std::strerror(errno));
+    }
     socklen_t l = sizeof(adresse_);
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&adresse_), &l);
     arret_ = ::eventfd(0, EFD_CLOEXEC);
@@ -58,6 +67,7 @@ class ServeurRechercheUDPEssai {
   ServeurRechercheUDPEssai(const ServeurRechercheUDPEssai&) = delete;
   ServeurRechercheUDPEssai& operator=(const ServeurRechercheUDPEssai&) = delete;
 
+  uint16_t Port() const { return ntohs(adresse_.sin_port); }
   // The search's target aimed at this server.
   TypeAdresseWinsock Adresse() const {
     TypeAdresseWinsock s{};
@@ -157,6 +167,28 @@ class CiblesRechercheEssai {
   ~CiblesRechercheEssai() { TRechercheServeursUDP::DefinirAjustementCibles(nullptr); }
   CiblesRechercheEssai(const CiblesRechercheEssai&) = delete;
   CiblesRechercheEssai& operator=(const CiblesRechercheEssai&) = delete;
+};
+
+// The search's two targets aimed at one address of the loopback while it
+// lives, each keeping the port the search's settings give it: only the
+// servers on that port hear the search, as on a network.
+class CiblesBoucleLocaleEssai {
+ public:
+  explicit CiblesBoucleLocaleEssai(const std::string& adresse) {
+    in_addr a{};
+    ::inet_pton(AF_INET, adresse.c_str(), &a);
+    TRechercheServeursUDP::DefinirAjustementCibles([a](TypeAdresseWinsock& g, TypeAdresseWinsock& d) {
+      for (TypeAdresseWinsock* cible : {&g, &d}) {
+        sockaddr_in s{};
+        std::memcpy(&s, cible, sizeof s);
+        s.sin_addr = a;
+        std::memcpy(cible, &s, sizeof s);
+      }
+    });
+  }
+  ~CiblesBoucleLocaleEssai() { TRechercheServeursUDP::DefinirAjustementCibles(nullptr); }
+  CiblesBoucleLocaleEssai(const CiblesBoucleLocaleEssai&) = delete;
+  CiblesBoucleLocaleEssai& operator=(const CiblesBoucleLocaleEssai&) = delete;
 };
 
 // The console that searches: version 2024.0.5.

@@ -1,6 +1,7 @@
 // Libraries loaded on first use: a process that makes no HTTP request never
 // maps libcurl; a missing library or entry point is an answer, not a crash.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "platform/http/WinHttp.h"
 #include "platform/system/BibliothequeDifferee.h"
+#include "tests/support/TestSupport.h"
 
 extern "C" size_t strlen(const char*) noexcept;
 // Declared only: it exists in no library.
@@ -34,12 +36,23 @@ bool Projetee(const std::string& ANom) {
 
 }  // namespace
 
-TEST(ChargementDiffere, CurlNEstChargeQuALaPremiereSession) {
-  EXPECT_FALSE(Projetee("libcurl")) << "libcurl chargée avant toute session HTTP";
+// In a process of its own: the tests before this one in the program may
+// have opened sessions. What went wrong, one a line, on the standard output.
+NV_MODE_ENFANT(CurlALaPremiereSession) {
+  std::string erreurs;
+  if (Projetee("libcurl")) erreurs += "libcurl chargée avant toute session HTTP\n";
   HINTERNET session = WinHttpOpen(u"essai", WINHTTP_ACCESS_TYPE_NO_PROXY, u"", u"", WINHTTP_FLAG_ASYNC);
-  ASSERT_NE(session, nullptr);
-  EXPECT_TRUE(Projetee("libcurl"));
-  WinHttpCloseHandle(session);
+  if (!session) erreurs += "session impossible à ouvrir\n";
+  if (!Projetee("libcurl")) erreurs += "libcurl absente après la première session\n";
+  if (session) WinHttpCloseHandle(session);
+  [[maybe_unused]] const ssize_t n = ::write(1, erreurs.data(), erreurs.size());
+  return erreurs.empty() ? 0 : 1;
+}
+
+TEST(ChargementDiffere, CurlNEstChargeQuALaPremiereSession) {
+  int code = -1;
+  EXPECT_EQ(nvtest::SortieModeEnfant("CurlALaPremiereSession", code), "");
+  EXPECT_EQ(code, 0);
 }
 
 TEST(ChargementDiffere, BibliothequeOuFonctionAbsente) {

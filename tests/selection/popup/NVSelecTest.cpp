@@ -21,6 +21,7 @@
 #include "selection/list/ListeSelec.h"
 #include "selection/popup/NVSelec.h"
 #include "selection/popup/PlacementSelec.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
 
 using essai_forms::Pomper;
@@ -467,6 +468,8 @@ TEST(NVSelec, SansDestructionDuContenuLeContenuResteAuDemandeur) {
 }
 
 TEST(NVSelec, CapturesAuxDeuxDensites) {
+  // The icon font, as the console registers it at start-up: the list's search button.
+  essai_police::ChargerPoliceArdelFontEssai();
   PopupEssai e;
   e.Creer(forms::TRect{300, 200, 400, 220});
   e.joueur.Puis([](TNVSelec* f) { CliquerLigne(f, 1); });

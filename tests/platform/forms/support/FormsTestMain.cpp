@@ -19,11 +19,15 @@
 #include "tests/support/RacineParEssai.h"
 
 int main(int argc, char** argv) {
+  // The program's screen file also when the offscreen platform is asked for
+  // by name alone (a program run by hand): pictures compare only on it.
   const std::string platform = std::string("offscreen:configfile=") + NV_SCREEN_FILE;
-  setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
+  const char* demande = std::getenv("QT_QPA_PLATFORM");
+  setenv("QT_QPA_PLATFORM", platform.c_str(), !demande || std::string(demande) == "offscreen");
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-  setenv("QT_NO_GLIB", "1", 0);
-  setenv("TZ", "Europe/Paris", 0);
+  // As the test entries set them: dates and times are drawn in Paris time.
+  setenv("QT_NO_GLIB", "1", 1);
+  setenv("TZ", "Europe/Paris", 1);
   testing::InitGoogleTest(&argc, argv);
   std::string root = (std::filesystem::temp_directory_path() / "norvane-test-").string() + std::string(6, 'X');
   if (!mkdtemp(root.data())) return 2;
