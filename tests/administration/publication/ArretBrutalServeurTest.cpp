@@ -273,8 +273,10 @@ TEST_P(ArretBrutalServeur, UnChangementConfirmeSurvitACinquanteArretsBrutaux) {
       while (!depuisLeDebut && !changements && std::chrono::steady_clock::now() < limite)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(delai));
-      ::kill(pid, SIGKILL);
+      // Said before it is done: the console may see the channel close
+      // before this thread runs again.
       tue = true;
+      ::kill(pid, SIGKILL);
     });
     const std::string annonce = serveur.Annonce(15000);
     // A call cut by the kill raises, as the console's screens see it.
