@@ -24,14 +24,24 @@ class TParametresAffichageFuzz : public TGestionASParametresAffichage {
   int32_t PPIEcran() const override { return 144; }
 };
 
-bool Lire(const std::filesystem::path& AFichier) {
-  RefPtr<TPersistanceParametresApplicatif> fichier =
-      New<TPersistanceParametresApplicatif>(String(AFichier.u16string()), u"1.0");
-  TParametresAffichageFuzz* parametres = NewObject<TParametresAffichageFuzz>(fichier);
+// The settings file's object is made once (its lock and the lock files' group
+// cost a group lookup each time) and reads the file afresh for every input, as
+// when the console starts.
+const RefPtr<TPersistanceParametresApplicatif>& Fichier() {
+  static const RefPtr<TPersistanceParametresApplicatif> fichier =
+      New<TPersistanceParametresApplicatif>(String((RacineFuzz() / "console.xcfg").u16string()), u"1.0");
+  return fichier;
+}
+
+// The display settings read from the file as it is now, then written back
+// when ASauver.
+bool Lire(bool ASauver) {
+  Fichier()->LireFichier();
+  TParametresAffichageFuzz* parametres = NewObject<TParametresAffichageFuzz>(Fichier());
   bool lu = true;
   try {
     parametres->Charger();
-    parametres->Sauver();
+    if (ASauver) parametres->Sauver();
   } catch (const Exception&) {
     lu = false;
   }
@@ -54,8 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(RacineFuzz() / "console.corrompu.xcfg.txt");
   std::ofstream(fichier, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!Lire(fichier)) return 0;
-  // Read and written once: what it wrote, it must read.
-  if (!Lire(fichier)) std::abort();
+  // What it wrote, it must read (written once: the second write is the first).
+  if (Lire(true) && !Lire(false)) std::abort();
+  // The file's object is left holding an empty document, not the input's: an
+  // input that frees less than it allocates has libFuzzer look for leaks.
+  std::filesystem::remove(fichier);
+  Fichier()->LireFichier();
   return 0;
 }
