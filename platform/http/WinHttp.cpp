@@ -402,8 +402,19 @@ class TMoteur {
     FArret = true;
     nv::curl::curl_multi_wakeup(FMulti);
     if (FThread.joinable()) FThread.join();
-    for (auto& [easy, r] : FActives) r->Nettoyer();
+    // Requests still under way when the program ends (never closed, or their
+    // closing still queued) give their transfers back: the loop stopped
+    // before it could.
+    FCommandes.clear();
+    for (auto& [easy, r] : FActives) {
+      nv::curl::curl_multi_remove_handle(FMulti, easy);
+      nv::curl::curl_easy_cleanup(easy);
+      std::lock_guard v(r->Verrou);
+      r->Easy = nullptr;
+      r->Nettoyer();
+    }
     FActives.clear();
+    FEnAttente.clear();
     nv::curl::curl_multi_cleanup(FMulti);
   }
 

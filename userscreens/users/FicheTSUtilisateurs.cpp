@@ -198,7 +198,14 @@ TFrameASUtilisateursPlanning::TFrameASUtilisateursPlanning(TComponent* AOwner, T
                            ParametresListeDe(AParametres), APages, 0, nullptr, ColonnesDe(AParametres), AValeur),
       FEntite(AEntite),
       FParametres(AParametres) {
-  if (FEntite) FEntite->AbonnerActualisable(RefPtr<IActualisable>(static_cast<IActualisable*>(this)), false);
+  if (!FEntite) return;
+  // The settings are the entity's: saved at its notice, while they still
+  // exist, and never reached after it (the tab may outlive the entity).
+  FEntite.SetSurDepart([this] {
+    if (FParametres) FParametres->Sauver();
+    FParametres = nullptr;
+  });
+  FEntite->AbonnerActualisable(RefPtr<IActualisable>(static_cast<IActualisable*>(this)), false);
 }
 
 TFrameASUtilisateursPlanning::~TFrameASUtilisateursPlanning() {

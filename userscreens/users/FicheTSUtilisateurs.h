@@ -148,5 +148,5 @@ class TFrameASUtilisateursPlanning : public TFicheTSUtilisateurs {
 
  private:
   TRefEntite<TEntiteAdministrable> FEntite;  // not owned; nil once it goes
-  TGestionASParametresAffichage* FParametres;  // the entity's
+  TGestionASParametresAffichage* FParametres;  // the entity's; nil once it goes
 };

@@ -1,6 +1,10 @@
 // The HTTP exception and its wrappers, the proxy lists, the authentication
 // requests, the test results and the URL decomposition.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "internet/http/ExceptionWinhttp.h"
 #include "internet/http/Type_DemandeAuthProxy.h"
@@ -68,6 +72,28 @@ TEST(ExceptionWinhttp, LEnvoiRepeteSurDemandeMaisPasSansFin) {
   WinHttpCloseHandle(requete);
   WinHttpCloseHandle(connexion);
   WinHttpCloseHandle(session);
+}
+
+// The program ends while a request waits on a server that took the
+// connection and never answers, its handle still open: the HTTP worker gives
+// its transfer back as it stops (the leak check at the process's end says so).
+TEST(ExceptionWinhttp, UneRequeteEnCoursALaFinDuProgrammeRendSonTransfert) {
+  const int ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(ecoute, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  ASSERT_EQ(::listen(ecoute, 1), 0);
+  socklen_t l = sizeof(a);
+  ::getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &l);
+  HINTERNET session = VerifWinHttpOpen(u"essai", WINHTTP_ACCESS_TYPE_NO_PROXY, u"", u"", WINHTTP_FLAG_ASYNC);
+  HINTERNET connexion = VerifWinHttpConnect(session, u"127.0.0.1", ntohs(a.sin_port));
+  HINTERNET requete = VerifWinHttpOpenRequest(connexion, u"GET", u"/", u"HTTP/1.1", 0);
+  VerifWinHttpSendRequest(requete, u"", nullptr, 0, 0);
+  pollfd p{ecoute, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 60000), 1) << "la requête n'a pas joint le serveur";
+  // The accepted socket stays open, silent, until the process ends.
+  ASSERT_GE(::accept(ecoute, nullptr, nullptr), 0);
 }
 
 TEST(ExceptionWinhttp, InversionDesOctets) {
