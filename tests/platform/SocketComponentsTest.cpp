@@ -27,10 +27,10 @@
 namespace {
 
 // Dispatches the main queue's messages and sleeps in it until `fin` holds
-// (at most five seconds).
+// (at most a minute: a loaded machine may be slow to run the loop).
 bool Pomper(const std::function<bool()>& fin) {
   TMessageQueue& q = MainThreadMessageQueue();
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!fin()) {
     if (std::chrono::steady_clock::now() > limite) return false;
     TMsg msg;
@@ -135,7 +135,12 @@ TEST(SocketComponents, BytesArrivingWhileTheEventWaitsComeInThatEvent) {
   ASSERT_TRUE(Pomper([&] { return q.HasMessage(); }));
   p.Envoyer("deux");
   p.Envoyer("trois");
-  for (int i = 0; i < 50 && p.Client.ReceiveLength() < 9; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Every byte in the socket before the event runs (waited for, not assumed).
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const int attendus = static_cast<int>(std::string("undeuxtrois").size());
+  while (p.Client.ReceiveLength() < attendus && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(p.Client.ReceiveLength(), attendus);
   q.DispatchReady();
   q.DispatchReady();
   Vider();

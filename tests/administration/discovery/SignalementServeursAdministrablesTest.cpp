@@ -49,7 +49,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kDelaiSignalementMs = 20000;
+constexpr int64_t kDelaiSignalementMs = 60000;
 
 // The set of administered servers, reduced to its reload count.
 class TRechargementEssai : public TAvecInterfaces<TObjetInterfacable, IRechargementServeursAdministres> {

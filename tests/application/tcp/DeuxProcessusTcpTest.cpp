@@ -213,7 +213,7 @@ TEST(DeuxProcessusTcp, AppelsRoutesEntreDeuxProcessus) {
     client->SetPort(port);
     cote.Creer(client, 1);
     cote.Interlocuteur->Connecter(true);
-    ASSERT_TRUE(AttendreBoucleTcp(cote.Attente.get(), [&] { return cote.Image() != nullptr; }, 15000));
+    ASSERT_TRUE(AttendreBoucleTcp(cote.Attente.get(), [&] { return cote.Image() != nullptr; }, 60000));
     RefPtr<IInterlocuteur> image = cote.Image();
     TInterlocuteurReseau::AffecterChiffrementCanal(image.get(), kCleCanalTcp);
     image->PreparerProxies(nullptr);

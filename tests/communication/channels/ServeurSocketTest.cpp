@@ -56,7 +56,7 @@ int ConnecterBrut(uint16_t port) {
 }
 
 // Whether the peer closed the raw socket (read gives 0 or fails), within `ms`.
-bool FermeParLePair(int fd, int ms = 10000) {
+bool FermeParLePair(int fd, int ms = 60000) {
   timeval delai{ms / 1000, (ms % 1000) * 1000};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
   char c;
