@@ -21,6 +21,7 @@
 #include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "foundation/containers/AllocateurParBloc.h"
 #include "platform/core/TypeInfo.h"
@@ -54,6 +55,8 @@ struct TypeDescriptionArticle {
   // An empty content in zero-filled storage.
   void (*Construire)(void* contenu) = nullptr;
   void (*Copier)(const void* source, void* cible) = nullptr;
+  // Moves the source's managed fields into the target (null: copied).
+  void (*Deplacer)(void* source, void* cible) = nullptr;
   // Releases the managed fields and returns to the empty record.
   void (*Finaliser)(void* contenu) = nullptr;
   // Ends the content before its storage goes back.
@@ -92,6 +95,10 @@ class TArticle {
     if constexpr (Geres) *static_cast<T*>(c) = *static_cast<const T*>(s);
     else std::memmove(c, s, sizeof(T));
   }
+  static void Deplacer(void* s, void* c) {
+    if constexpr (Geres) *static_cast<T*>(c) = std::move(*static_cast<T*>(s));
+    else std::memmove(c, s, sizeof(T));
+  }
   static void Finaliser(void* c) {
     if constexpr (Geres) *static_cast<T*>(c) = T();
     else std::memset(c, 0, sizeof(T));
@@ -111,6 +118,7 @@ class TArticle {
     d.Classe = &classe;
     d.Construire = &Construire;
     d.Copier = &Copier;
+    d.Deplacer = &Deplacer;
     d.Finaliser = &Finaliser;
     d.Detruire = &Detruire;
     return d;

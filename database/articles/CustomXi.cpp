@@ -262,7 +262,11 @@ bool TCustomXi::VerifierChamps(const void* contenu, std::span<TInfoChamp* const>
 // ---------------------------------------------------------------------------
 // Changes
 
-uint32_t TCustomXi::Ajouter(const void* contenu) {
+uint32_t TCustomXi::Ajouter(const void* contenu) { return AjouterContenu(const_cast<void*>(contenu), false); }
+
+uint32_t TCustomXi::AjouterEnDeplacant(void* contenu) { return AjouterContenu(contenu, true); }
+
+uint32_t TCustomXi::AjouterContenu(void* contenu, bool deplacer) {
   FHookRefusant = nullptr;
   const uint32_t numero = ProchainNumero();
   for (THookXi* h : FHooks)
@@ -274,7 +278,7 @@ uint32_t TCustomXi::Ajouter(const void* contenu) {
   AvantModification();
   TChangementXi changement(FChangementsEnCours);
   if (FNumerosLibres->Count() > 0) FNumerosLibres->Delete(0);
-  PlacerArticle(numero, contenu);
+  PlacerArticle(numero, contenu, deplacer);
   ++FNombre;
   for (THookXi* h : FHooks) h->ApresAjout(numero);
   FDernierStatut = 1;
@@ -296,7 +300,7 @@ void TCustomXi::RetirerCree(TInfosTransaction& niveau, TArticleXi_* article) {
   niveau.FCrees.pop_back();
 }
 
-void TCustomXi::PlacerArticle(uint32_t numero, const void* contenu) {
+void TCustomXi::PlacerArticle(uint32_t numero, void* contenu, bool deplacer) {
   TArticleXi_* a = NouvelArticle();
   a->FMarque = 0;
   a->FArticleSauve = nullptr;
@@ -305,7 +309,8 @@ void TCustomXi::PlacerArticle(uint32_t numero, const void* contenu) {
     AjouterCree(*FInfosTransaction, a);
   }
   a->FNumero = numero;
-  FDescription.Copier(contenu, ContenuArticle(a));
+  if (deplacer && FDescription.Deplacer) FDescription.Deplacer(contenu, ContenuArticle(a));
+  else FDescription.Copier(contenu, ContenuArticle(a));
   const int32_t index = static_cast<int32_t>(numero - FDecalage) - 1;
   if (index < FArticles->Count()) FArticles->Set(index, a);
   else FArticles->Add(a);

@@ -153,6 +153,11 @@ class TCustomXi : public TObjetInterfacable {
   virtual void Rollback();
   // The new article's number; 0 when a hook refuses it.
   virtual uint32_t Ajouter(const void* contenu);
+  // As Ajouter, the content moved into the table rather than copied (its
+  // strings and arrays change hands): `contenu` is then left empty or as it
+  // was, valid either way. For a record about to be dropped: one just read
+  // from a file, a row built for the call.
+  uint32_t AjouterEnDeplacant(void* contenu);
   virtual bool Modifier(uint32_t numero, const void* contenu);
   // Fills a content with the table's defaults for a new or read article; nothing here.
   virtual void InitialiserContenu(void* contenu);
@@ -277,7 +282,8 @@ class TCustomXi : public TObjetInterfacable {
   void RollbackTout();
   TArticleXi_* NouvelArticle();
   void LibererArticleAlloue(TArticleXi_* article);
-  void PlacerArticle(uint32_t numero, const void* contenu);
+  uint32_t AjouterContenu(void* contenu, bool deplacer);
+  void PlacerArticle(uint32_t numero, void* contenu, bool deplacer);
   void SauverEtModifier(TArticleXi_* article, const void* contenu);
   // Frees an article or keeps it for the level, as seen from level `niveau`.
   void LibererArticle(TArticleXi_* article, TInfosTransaction* niveau);

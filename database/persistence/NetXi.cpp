@@ -235,11 +235,13 @@ RefPtr<IResultat> TNetXi::LireArticle(IFormatter* AFormateur, uint32_t) {
       return resultat;
     }
     if (ident > FTable->DernierIdent()) FTable->SetDernierIdent(ident);
-    uint32_t numero = FTable->TCustomXi::Ajouter(article.Tampon());
+    // The temporary is dropped after: its strings are moved into the table
+    // (a refused article is left as it was, for the retry).
+    uint32_t numero = FTable->AjouterEnDeplacant(article.Tampon());
     if (numero == 0 && FTable->HookRefusant() && FTable->HookRefusant()->RendreCleUnique(article.Tampon()))
-      numero = FTable->TCustomXi::Ajouter(article.Tampon());
+      numero = FTable->AjouterEnDeplacant(article.Tampon());
     if (numero != 0) {
-      RefPtr<IResultat> apres = ApresLectureArticleStocke(Definition()->Tampon(), numero, article.Tampon());
+      RefPtr<IResultat> apres = ApresLectureArticleStocke(Definition()->Tampon(), numero, FTable->ContenuNumero(numero));
       for (const std::unique_ptr<TActionPostLectureArticle>& action : FActionsPostLecture) ajouter(action->DoExecuter(numero));
       ajouter(apres);
     } else {
