@@ -295,24 +295,35 @@ TEST(Fenetre, LeDoubleClicQuiFermeUneBoiteNAtteintPasLaFicheDessous) {
   EXPECT_EQ(cible->appuis, 1);
 }
 
+// A form with two buttons: one counts its clicks, the other is the test's.
+struct FicheADeuxBoutons {
+  TForm fiche{nullptr};
+  int clics = 0;
+  SurClic compter{[this] { ++clics; }};
+  TButton* compteur = new TButton(&fiche);
+  TButton* autre = new TButton(&fiche);
+  FicheADeuxBoutons() {
+    fiche.SetPosition(poDesigned);
+    fiche.SetBounds(40, 40, 320, 160);
+    compteur->SetParent(&fiche);
+    compteur->SetBounds(20, 20, 120, 30);
+    compteur->OnClick = TNotifyEvent(&compter, &SurClic::OnClick);
+    autre->SetParent(&fiche);
+    autre->SetBounds(160, 20, 120, 30);
+  }
+};
+
 // A call the program makes on its own (a refresh on a timer) disables every
 // window: a click made meanwhile reaches its button once the call ends. A
 // call the person's click started drops the clicks made during it, as the
 // disabled windows mean.
 TEST(Fenetre, UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPersonne) {
   if (!SurX()) GTEST_SKIP() << "needs an X display";
-  TForm fiche(nullptr);
-  fiche.SetPosition(poDesigned);
-  fiche.SetBounds(40, 40, 320, 160);
-  auto* compteur = new TButton(&fiche);
-  compteur->SetParent(&fiche);
-  compteur->SetBounds(20, 20, 120, 30);
-  int clics = 0;
-  SurClic compter{[&] { ++clics; }};
-  compteur->OnClick = TNotifyEvent(&compter, &SurClic::OnClick);
-  auto* appel = new TButton(&fiche);
-  appel->SetParent(&fiche);
-  appel->SetBounds(160, 20, 120, 30);
+  FicheADeuxBoutons f;
+  TForm& fiche = f.fiche;
+  TButton* compteur = f.compteur;
+  TButton* appel = f.autre;
+  int& clics = f.clics;
   fiche.Show();
   PomperPendant(300);
   const TPoint pCompteur = MilieuALEcran(compteur);
@@ -350,18 +361,12 @@ TEST(Fenetre, UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPer
 // it, so the click on its own button is the person's.
 TEST(Fenetre, UnClicCoupeParUnAppelDuProgrammeSAcheveApres) {
   if (!SurX()) GTEST_SKIP() << "needs an X display";
-  TForm fiche(nullptr);
-  fiche.SetPosition(poDesigned);
-  fiche.SetBounds(40, 40, 320, 160);
-  auto* bouton = new TButton(&fiche);
-  bouton->SetParent(&fiche);
-  bouton->SetBounds(20, 20, 120, 30);
-  int clics = 0;
-  SurClic compter{[&] { ++clics; }};
-  bouton->OnClick = TNotifyEvent(&compter, &SurClic::OnClick);
-  auto* ouvrir = new TButton(&fiche);
-  ouvrir->SetParent(&fiche);
-  ouvrir->SetBounds(160, 20, 120, 30);
+  FicheADeuxBoutons f;
+  TForm& fiche = f.fiche;
+  TButton* bouton = f.compteur;
+  TButton* ouvrir = f.autre;
+  int& clics = f.clics;
+  SurClic& compter = f.compter;
   TForm boite(nullptr);
   boite.SetPosition(poDesigned);
   boite.SetCaption(u"Boite pendant un appel");
