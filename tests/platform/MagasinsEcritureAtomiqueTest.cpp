@@ -31,13 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LireTout(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // One store: its file, a change that rewrites it (the old or the new
 // content), and the contents it may hold.
 struct TMagasin {
@@ -114,9 +107,9 @@ TEST_F(MagasinsEcritureAtomique, WritersKilledAtAnyPointLeaveTheOldOrTheNewFileW
   for (const TMagasin& m : Magasins()) {
     SCOPED_TRACE(m.Nom);
     ASSERT_EQ(m.Ecrire(true), 0u);
-    const std::string nouveau = LireTout(m.Fichier());
+    const std::string nouveau = nvtest::ContenuFichier(m.Fichier());
     ASSERT_EQ(m.Ecrire(false), 0u);
-    const std::string ancien = LireTout(m.Fichier());
+    const std::string ancien = nvtest::ContenuFichier(m.Fichier());
     ASSERT_NE(ancien, nouveau);
     for (int tour = 0; tour < 50; ++tour) {
       SCOPED_TRACE("tour " + std::to_string(tour));
@@ -129,7 +122,7 @@ TEST_F(MagasinsEcritureAtomique, WritersKilledAtAnyPointLeaveTheOldOrTheNewFileW
       // Two changes, so that the store is written whatever it held.
       ASSERT_EQ(m.Ecrire(true), 0u);
       ASSERT_EQ(m.Ecrire(false), 0u);
-      ASSERT_EQ(LireTout(m.Fichier()), ancien);
+      ASSERT_EQ(nvtest::ContenuFichier(m.Fichier()), ancien);
       ASSERT_EQ(Autres(m.Fichier()), std::vector<std::string>{});
     }
   }
@@ -144,7 +137,7 @@ TEST_F(MagasinsEcritureAtomique, AStoreFileThisProcessMayNotWriteIsRefusedNotRep
     ASSERT_EQ(m.Ecrire(false), 0u);
     nvtest::DonnerAUtilisateurSansPrivileges(m.Fichier().parent_path());
     ::chmod(m.Fichier().c_str(), 0444);
-    avant.push_back(LireTout(m.Fichier()));
+    avant.push_back(nvtest::ContenuFichier(m.Fichier()));
   }
   EXPECT_EQ(nvtest::DansProcessusSansPrivileges([&]() -> std::string {
               std::string rapport;
@@ -158,7 +151,7 @@ TEST_F(MagasinsEcritureAtomique, AStoreFileThisProcessMayNotWriteIsRefusedNotRep
             }),
             "");
   for (size_t i = 0; i < magasins.size(); ++i) {
-    const std::string apres = LireTout(magasins[i].Fichier());
+    const std::string apres = nvtest::ContenuFichier(magasins[i].Fichier());
     EXPECT_TRUE(apres == avant[i]) << magasins[i].Nom << " : " << apres.size() << " octets au lieu de " << avant[i].size();
     struct stat st {};
     ::stat(magasins[i].Fichier().c_str(), &st);

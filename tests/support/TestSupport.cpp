@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <sstream>
 #include <map>
 
 namespace nvtest {
@@ -195,6 +197,13 @@ pid_t LancerAvecTubes(const std::vector<std::string>& arguments, int& sortie, in
   sortie = versParent[0];
   entree = versEnfant[1];
   return pid;
+}
+
+std::string ContenuFichier(const std::filesystem::path& chemin) {
+  std::ifstream f(chemin, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 }  // namespace nvtest

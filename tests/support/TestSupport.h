@@ -93,6 +93,9 @@ String MessageLeve(F&& f) {
   return u"(rien)";
 }
 
+// A file's bytes, whole (empty when it cannot be read).
+std::string ContenuFichier(const std::filesystem::path& chemin);
+
 // `action` raises exactly class E with `message`.
 template <class E, class F>
 void AttendreErreur(F action, StringView message) {

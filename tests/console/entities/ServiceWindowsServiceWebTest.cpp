@@ -67,10 +67,7 @@ class ServiceWindowsServiceWeb : public nvtest::TAdministrationEssai {
     return FromUtf8(programme.string());
   }
   static std::string Arguments(const String& AProgramme) {
-    std::ifstream f(std::filesystem::path(ToUtf8(AProgramme)).parent_path() / "arguments");
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return nvtest::ContenuFichier(std::filesystem::path(ToUtf8(AProgramme)).parent_path() / "arguments");
   }
   static void Retirer(const String& AIdentifiant) {
     uint32_t etat = 0;
