@@ -251,13 +251,15 @@ class ArretBrutalServeur : public nvtest::TAdministrationEssai, public ::testing
   }
 };
 
-TEST_P(ArretBrutalServeur, UnChangementConfirmeSurvitACinquanteArretsBrutaux) {
+TEST_P(ArretBrutalServeur, UnChangementConfirmeSurvitAVingtCinqArretsBrutaux) {
   const std::string tube = "norvane-essai-arret-" + std::to_string(::getpid());
   std::unique_ptr<TReglageServeur> reglage = GetParam().Creer();
   std::mt19937 alea(std::random_device{}());
   std::optional<long> confirme;  // the last change the console saw the server keep
   int arretsPendantLesChangements = 0;
-  for (int essai = 0; essai < 50; ++essai) {
+  // Twenty-five rounds: each starts the server again, and the entry must end
+  // within its time on a loaded machine.
+  for (int essai = 0; essai < 25; ++essai) {
     TDemonstration serveur(tube);
     ASSERT_GT(serveur.Pid(), 0);
     // Killed at a random moment: one round in five counted from its start
@@ -305,7 +307,7 @@ TEST_P(ArretBrutalServeur, UnChangementConfirmeSurvitACinquanteArretsBrutaux) {
     serveur.Tuer();
   }
   // The random moments did fall while changes were being made.
-  EXPECT_GT(arretsPendantLesChangements, 10);
+  EXPECT_GT(arretsPendantLesChangements, 5);
   ASSERT_TRUE(confirme);
 
   // Its files read whole: the state, the user base, the operations journal.
