@@ -428,6 +428,7 @@ class ScenarioSurEcranX(unittest.TestCase):
     # controller client's "Paramètres de connexion" and in its tabs.
     RADIO_CONTROLEUR = (380, 156)
     ADRESSE_CONTROLEUR = (513, 206)
+    ADRESSE_SERVEUR = (513, 316)
     PORT_CONTROLEUR = (683, 206)
     BOUTON_SE_CONNECTER = (557, 121)
     ONGLET_UTILISATEURS = (260, 257)
@@ -501,10 +502,23 @@ class ScenarioSurEcranX(unittest.TestCase):
         def blanc(image, point):
             return min(pixel(image, gx + point[0], gy + point[1])) >= 245
 
+        def radio_disponible(image):
+            # Drawn (a window mapped but not yet painted is black) and taking
+            # a click: the caption "Connexion au contrôleur" in black, not in
+            # the greyed text of a search still running, and the server's
+            # address editable, white.
+            x0, y0 = gx + self.RADIO_CONTROLEUR[0] + 15, gy + self.RADIO_CONTROLEUR[1] - 5
+            libelle = any(max(pixel(image, x, y)) < 60 for x in range(x0, x0 + 120) for y in range(y0, y0 + 10))
+            return libelle and blanc(image, self.ADRESSE_SERVEUR)
+
         # The controller client opens on its connection parameters: a direct
         # connection to a server is chosen, the controller's block is grey.
-        self.capture_stable("1-parametres-de-connexion", lambda i: not blanc(i, self.ADRESSE_CONTROLEUR), 20,
-                            "les paramètres de connexion ne se sont pas affichés")
+        # Its radio buttons take a click once the window is painted and no
+        # search runs, as a person sees it.
+        self.capture_stable("1-parametres-de-connexion",
+                            lambda i: not blanc(i, self.ADRESSE_CONTROLEUR) and radio_disponible(i), 20,
+                            "les paramètres de connexion ne se sont pas affichés, ou « Connexion au contrôleur » "
+                            "est resté grisé")
         self.x.xdotool("windowactivate", "--sync", fenetre)
         self.cliquer(gx + self.RADIO_CONTROLEUR[0], gy + self.RADIO_CONTROLEUR[1])
         self.capture_stable("2-connexion-au-controleur", lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
