@@ -49,7 +49,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import CADENAS, ScenarioSurEcranX, attendre, decouper, lire_ligne, pixel  # noqa: E402
+from ecran_x import CADENAS, ScenarioSurEcranX, attendre, clair, decouper, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tour.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -391,7 +391,9 @@ class TourDeLaConsole(ScenarioSurEcranX):
         self.identification("identification")
         fenetre, self.g = self.fenetre_principale()
         gx, gy, largeur, _ = self.g
-        self.capture_stable(self.nom("serveur"), lambda i: True, 20, "la fenêtre principale ne s'est pas peinte")
+        # Painted: a window mapped but not yet painted is black, its menu band light.
+        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
+                            "la fenêtre principale ne s'est pas peinte")
 
         # The server's tile: its tabs, its menus, its banner's buttons.
         desactives = self.onglets(ONGLETS_SERVEUR, "serveur")
