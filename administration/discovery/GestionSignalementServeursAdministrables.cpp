@@ -8,6 +8,7 @@
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
 #include "foundation/objects/ErreursWindows.h"
+#include "foundation/system/AttenteServicesSansBoucle.h"
 #include "foundation/texts/Horloges.h"
 #include "platform/loop/Application.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
@@ -71,6 +72,50 @@ void Desactiver(RefPtr<TInterlocuteurServiceCommunication>& AInterlocuteur) {
   }
 }
 
+// What an announcing client hears while it waits for the host: the end of
+// its channel or of its connection attempt, and the words of the first error.
+class TEcouteAnnonce
+    : public TAvecInterfaces<TObjetInterfacable, IAbonneServiceCommunication, IAbonneInterlocuteur> {
+ public:
+  TEcouteAnnonce() : TAvecInterfaces(true) {}
+  bool Finie() const { return FFinie; }
+  // The first error heard, else that the channel closed.
+  String Raison() const { return FErreur.empty() ? LoadResString(SCanalServiceCommunicationFerme) : FErreur; }
+
+  // The connector's events: a client opens one channel and never tries
+  // again, so its close, its failed opening or its service's end is final.
+  void TraiterFinInitialisation() override {}
+  void TraiterOuvertureCanal(HANDLE, const String&) override {}
+  void TraiterFermetureCanal(HANDLE) override { FFinie = true; }
+  void TraiterReceptionDonnees(HANDLE, TBytes&) override {}
+  void TraiterEnvoiDonnees(HANDLE, uint32_t) override {}
+  void TraiterDiffusionParametre(HANDLE, RefPtr<IInterface>) override {}
+  void TraiterTrace(const String&) override {}
+  void TraiterErreur(HANDLE ACanal, const String& AErreur) override {
+    Retenir(AErreur);
+    if (ACanal == INVALID_HANDLE_VALUE) FFinie = true;
+  }
+  void TraiterArret(int32_t) override { FFinie = true; }
+
+  // The interlocutor's: its hop says why a channel closed before a word
+  // (the host refused the connection).
+  void SurConnexion(RefPtr<IInterlocuteur>) override {}
+  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
+  void SurVerificationContraintesApplicatives(const GUID&) override {}
+  void SurAjoutIdentifiantImage(const GUID&) override {}
+  void SurSuppressionIdentifiantImage(const GUID&) override {}
+  void SurTrace(const String&) override {}
+  void SurErreur(RefPtr<IInterlocuteur>, const String& AErreur) override { Retenir(AErreur); }
+  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
+
+ private:
+  void Retenir(const String& AErreur) {
+    if (FErreur.empty()) FErreur = AErreur;
+  }
+  String FErreur;
+  bool FFinie = false;
+};
+
 }  // namespace
 
 RefPtr<IInfoServiceInvocable> DescriptionServiceSignalerServeurAdministrable() {
@@ -102,6 +147,52 @@ bool ErreurPerteTubeServi(const String& AErreur) {
   for (DWORD code : {ERROR_ACCESS_DENIED, ERROR_PIPE_BUSY, ERROR_INVALID_NAME})
     if (AErreur == FormaterErreurWindowsRes(SErreurConnexion, code)) return true;
   return false;
+}
+
+bool AnnoncerDemarrageServeur(const String& ANomTubeDeclaration, const RefPtr<IAttente>& AAttente, int64_t ADelaiMs,
+                              String& ARaison) {
+  RecenserInterfacesSignalementServeursAdministrables();
+  // A server's kind of client: the host offers its service to that kind only.
+  auto fabrique = New<TFabriqueInvocateursInterlocuteurs>(kTypesClientsServiceSignalement, AAttente, nullptr);
+  auto connecteur = New<TConnecteurServiceCommunication>(
+      RefPtr<IPointDAttacheCanauxCommunication>(
+          NewObject<TPointDAttacheClientTubeNomme>(ANomTubeDeclaration, AccesClientTubes, 0)),
+      AAttente, RefPtr<IFabriqueInvocateursInterlocuteurs>(fabrique.get()), kVersionProtocoleSignalement);
+  auto interlocuteur = New<TInterlocuteurServiceCommunication>(
+      1, RefPtr<IConnecteurServiceCommunication>(connecteur.get()), nullptr, false);
+  auto ecoute = New<TEcouteAnnonce>();
+  // Before the connection: its first events are heard.
+  connecteur->GetAbonnes()->Abonner(static_cast<IAbonneServiceCommunication*>(ecoute.get()), false);
+  interlocuteur->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(ecoute.get())), false);
+  ARaison.clear();
+  try {
+    interlocuteur->Connecter(true);
+    RefPtr<IInterlocuteur> image;
+    AttendreServicesSansBoucle(
+        AAttente.get(),
+        [&] {
+          TypeInterlocuteurs cibles = interlocuteur->GetCiblesConnectees();
+          image = cibles.size() == 1 ? cibles[0] : nullptr;
+          return image || ecoute->Finie();
+        },
+        ADelaiMs);
+    if (!image)
+      ARaison = ecoute->Finie() ? ecoute->Raison() : LoadResString(SAnnonceAucunHote);
+    else {
+      image->PreparerProxies(nullptr);
+      if (!image->ProxiesPrets())
+        ARaison = LoadResString(SAnnonceServicesHoteInconnus);
+      else
+        image->GetListeProxies()->GetService<IServiceSignalerServeurAdministrable>()->SignalerDemarrageServeur();
+    }
+  } catch (const std::exception& e) {
+    ARaison = FromUtf8(e.what());
+  }
+  interlocuteur->GetAbonnes()->Desabonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(ecoute.get())));
+  connecteur->GetAbonnes()->Desabonner(static_cast<IAbonneServiceCommunication*>(ecoute.get()));
+  interlocuteur->Activer(false);
+  connecteur->Connecter(false);
+  return ARaison.empty();
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,19 @@ using TFabriquePointDAttacheSignalement = std::function<RefPtr<IPointDAttacheCan
 // TAbonneServiceRoleHote).
 bool ErreurPerteTubeServi(const String& AErreur);
 
+NV_RESOURCESTRING(SAnnonceAucunHote, u"aucune console ne l'attend");
+NV_RESOURCESTRING(SAnnonceServicesHoteInconnus, u"services de la console inconnus");
+
+// A server's announcement of its start: connects to the "Declaration" pipe
+// `ANomTubeDeclaration`, calls the host's IServiceSignalerServeurAdministrable
+// and closes. False, with the reason, when no host could be told. The wait
+// for the host lasts at most `ADelaiMs` on `AAttente` (services running), and
+// ends at once when the connection fails or the host closes it (the reason is
+// then what the channel said: a console refusing this client, or one that is
+// going away, does not keep the server waiting).
+bool AnnoncerDemarrageServeur(const String& ANomTubeDeclaration, const RefPtr<IAttente>& AAttente, int64_t ADelaiMs,
+                              String& ARaison);
+
 class TGestionSignalementServeursAdministrables
     : public TAvecInterfaces<TObjetInterfacable, INotifieurSignalementServeurAdministrable> {
   NV_CLASSE(TGestionSignalementServeursAdministrables, TObjetInterfacable);

@@ -1,14 +1,9 @@
 #include "demonstration/announcement/AnnonceServeurLocal.h"
 
 #include "administration/discovery/GestionSignalementServeursAdministrables.h"
-#include "administration/discovery/I_ServiceSignalerServeurAdministrable.h"
 #include "application/information/ProduitsNorvane.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
-#include "communication/channels/PointDAttacheTubesNommes.h"
-#include "communication/interlocutors/ConnecteurServiceCommunication.h"
-#include "communication/interlocutors/InterlocuteurServiceCommunication.h"
-#include "foundation/system/AttenteServicesSansBoucle.h"
 #include "foundation/system/NVPath.h"
 #include "platform/core/Format.h"
 #include "platform/system/NamedMutex.h"
@@ -111,39 +106,5 @@ bool TAnnonceServeurLocal::Retirer(StringView AIdentifiant) {
 }
 
 bool TAnnonceServeurLocal::Signaler(const RefPtr<IAttente>& AAttente, int64_t ADelaiMs, String& ARaison) {
-  RecenserInterfacesSignalementServeursAdministrables();
-  // A server's kind of client: the host offers its service to that kind only.
-  auto fabrique = New<TFabriqueInvocateursInterlocuteurs>(2048, AAttente, nullptr);
-  auto connecteur = New<TConnecteurServiceCommunication>(
-      RefPtr<IPointDAttacheCanauxCommunication>(
-          NewObject<TPointDAttacheClientTubeNomme>(FNomTubeDeclaration, AccesClientTubes, 0)),
-      AAttente, RefPtr<IFabriqueInvocateursInterlocuteurs>(fabrique.get()), 14);
-  auto interlocuteur =
-      New<TInterlocuteurServiceCommunication>(1, RefPtr<IConnecteurServiceCommunication>(connecteur.get()), nullptr, false);
-  ARaison.clear();
-  try {
-    interlocuteur->Connecter(true);
-    RefPtr<IInterlocuteur> image;
-    if (!AttendreServicesSansBoucle(
-            AAttente.get(),
-            [&] {
-              TypeInterlocuteurs cibles = interlocuteur->GetCiblesConnectees();
-              image = cibles.size() == 1 ? cibles[0] : nullptr;
-              return static_cast<bool>(image);
-            },
-            ADelaiMs))
-      ARaison = u"aucune console ne l'attend";
-    if (image) {
-      image->PreparerProxies(nullptr);
-      if (!image->ProxiesPrets())
-        ARaison = u"services de la console inconnus";
-      else
-        image->GetListeProxies()->GetService<IServiceSignalerServeurAdministrable>()->SignalerDemarrageServeur();
-    }
-  } catch (const std::exception& e) {
-    ARaison = FromUtf8(e.what());
-  }
-  interlocuteur->Activer(false);
-  connecteur->Connecter(false);
-  return ARaison.empty();
+  return AnnoncerDemarrageServeur(FNomTubeDeclaration, AAttente, ADelaiMs, ARaison);
 }

@@ -45,7 +45,8 @@ class TAnnonceServeurLocal {
   bool Retirer(StringView AIdentifiant);
   // Tells the console hosting the announcement pipes (if any) that a server
   // started; false, with the reason, when none could be told. Waits at most
-  // `ADelaiMs` on `AAttente` for the host.
+  // `ADelaiMs` on `AAttente` for the host, less when the connection fails or
+  // the host closes it (AnnoncerDemarrageServeur).
   bool Signaler(const RefPtr<IAttente>& AAttente, int64_t ADelaiMs, String& ARaison);
 
   const String& NomFichier() const { return FNomFichier; }

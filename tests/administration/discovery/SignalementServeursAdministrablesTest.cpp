@@ -15,6 +15,7 @@
 // bounded.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,13 +29,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <thread>
 
 #include "administration/discovery/GestionSignalementServeursAdministrables.h"
 #include "communication/InitialisationCommunication.h"
 #include "communication/channels/InterfaceSignalementServeursAdministrables.h"
 #include "communication/channels/PointDAttacheTubesNommes.h"
-#include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "foundation/objects/ErreursWindows.h"
 #include "foundation/texts/Horloges.h"
 #include "platform/io/NamedPipes.h"
@@ -197,51 +199,27 @@ NV_MODE_ENFANT(ConsoleSignalement) {
 
 namespace {
 
-// The server's side: connects to "Declaration", calls the host's service and closes.
+// The server's side, as a server announces itself: the product's announcement
+// on "Declaration", its reason when no host was told.
 std::string AnnoncerDemarrage(const String& prefixe) {
   RefPtr<nvtest::TAttenteServicesEssai> attente(new nvtest::TAttenteServicesEssai);
-  // A server's kind of client: the host offers its service to that kind only.
-  auto fabrique = New<TFabriqueInvocateursInterlocuteurs>(2048, RefPtr<IAttente>(attente.get()), nullptr);
-  auto connecteur = New<TConnecteurServiceCommunication>(
-      RefPtr<IPointDAttacheCanauxCommunication>(
-          NewObject<TPointDAttacheClientTubeNomme>(NomTubeDeclaration(prefixe), AccesClientTubes, 0)),
-      RefPtr<IAttente>(attente.get()), RefPtr<IFabriqueInvocateursInterlocuteurs>(fabrique.get()), 14);
-  auto interlocuteur = New<TInterlocuteurServiceCommunication>(
-      1, RefPtr<IConnecteurServiceCommunication>(connecteur.get()), nullptr, false);
-  std::string erreur;
-  try {
-    interlocuteur->Connecter(true);
-    RefPtr<IInterlocuteur> image;
-    if (!nvtest::AttendreServices(attente.get(), [&] {
-          TypeInterlocuteurs cibles = interlocuteur->GetCiblesConnectees();
-          image = cibles.size() == 1 ? cibles[0] : nullptr;
-          return static_cast<bool>(image);
-        }))
-      erreur = "l'hôte n'a pas été joint";
-    if (image) {
-      image->PreparerProxies(nullptr);
-      if (!image->ProxiesPrets())
-        erreur = "services de l'hôte inconnus";
-      else
-        image->GetListeProxies()->GetService<IServiceSignalerServeurAdministrable>()->SignalerDemarrageServeur();
-    }
-  } catch (const Exception& e) {
-    erreur = ToUtf8(e.Message());
-  }
-  interlocuteur->Activer(false);
-  return erreur;
+  String raison;
+  AnnoncerDemarrageServeur(NomTubeDeclaration(prefixe), RefPtr<IAttente>(attente.get()), kDelaiSignalementMs, raison);
+  return ToUtf8(raison);
 }
 
 // An announcement tried again while the host's openings fail: a passing
 // failure leaves no instance to connect to until its replacement, which may
-// wait, is there (a real server's announcement meets the same).
+// wait, is there (a real server's announcement meets the same). Tried for
+// the announcement delay, each failed try ending with its connection.
 std::string AnnoncerDemarrageMalgreLesEchecs(const String& prefixe) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDelaiSignalementMs);
   std::string erreur;
-  for (int essai = 0; essai < 100; ++essai) {
+  do {
     erreur = AnnoncerDemarrage(prefixe);
     if (erreur.empty()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  } while (std::chrono::steady_clock::now() < limite);
   return erreur;
 }
 
@@ -390,6 +368,107 @@ TEST_F(SignalementServeursAdministrables, UnEtrangerNePeutRienAnnoncer) {
   EXPECT_TRUE(AttendreEtatConsole(hote.dossier, "hote 1")) << hote.Diagnostic();
 }
 
+
+// A peer on the "Declaration" pipe's socket that is no console: it takes
+// one connection, does what it is told with it, and closes it. Bound under a
+// short name through its folder (the socket file's path may be longer than
+// an address holds).
+class PairDeclaration {
+ public:
+  using Conduite = std::function<void(int)>;
+  PairDeclaration(const String& nomTube, Conduite conduite) {
+    const fs::path chemin = NamedPipeSocketPath(nomTube);
+    fs::create_directories(chemin.parent_path());
+    FEcoute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int dossier = ::open(chemin.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const std::string court = "/proc/self/fd/" + std::to_string(dossier) + "/" + chemin.filename().string();
+    std::strncpy(adresse.sun_path, court.c_str(), sizeof adresse.sun_path - 1);
+    FPret = FEcoute >= 0 && dossier >= 0 &&
+            ::bind(FEcoute, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 && ::listen(FEcoute, 4) == 0;
+    if (dossier >= 0) ::close(dossier);
+    if (FPret)
+      FFil = std::thread([this, conduite = std::move(conduite)] {
+        pollfd p{FEcoute, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(kDelaiSignalementMs)) != 1) return;
+        const int client = ::accept4(FEcoute, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        conduite(client);
+        ::close(client);
+      });
+  }
+  ~PairDeclaration() {
+    if (FFil.joinable()) FFil.join();
+    if (FEcoute >= 0) ::close(FEcoute);
+  }
+  PairDeclaration(const PairDeclaration&) = delete;
+  PairDeclaration& operator=(const PairDeclaration&) = delete;
+  bool Pret() const { return FPret; }
+
+ private:
+  int FEcoute = -1;
+  bool FPret = false;
+  std::thread FFil;
+};
+
+// The announcing server waits for the host within a delay (a minute here);
+// a connection that ends before the host is reached ends the wait at once,
+// with what the channel said, whichever end closed it. A peer that keeps the
+// connection without a word is waited for the whole delay.
+TEST_F(SignalementServeursAdministrables, UneConnexionFermeeMetFinALAttenteDeLAnnonce) {
+  const struct {
+    const char* nom;
+    PairDeclaration::Conduite conduite;
+    int64_t delaiMs;
+    bool delaiEpuise;
+  } cas[] = {
+      {"peer closes at once", [](int) {}, kDelaiSignalementMs, false},
+      {"peer sends bytes that are no message, the client closes",
+       [](int client) {
+         // The pipe layer's length, then what no header starts with.
+         std::vector<uint8_t> octets{16, 0, 0, 0};
+         octets.resize(20, 0x5A);
+         [[maybe_unused]] const ssize_t envoye = ::send(client, octets.data(), octets.size(), MSG_NOSIGNAL);
+         pollfd p{client, POLLIN, 0};
+         char tampon[256];
+         // Until the client closes its end.
+         while (::poll(&p, 1, static_cast<int>(kDelaiSignalementMs)) == 1 &&
+                ::recv(client, tampon, sizeof tampon, 0) > 0) {
+         }
+       },
+       kDelaiSignalementMs, false},
+      {"peer silent until the delay runs out",
+       [](int client) {
+         pollfd p{client, POLLRDHUP, 0};
+         ::poll(&p, 1, static_cast<int>(kDelaiSignalementMs));
+       },
+       500, true},
+  };
+  int numero = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const String nomTube = NomTubeDeclaration(PrefixeEssai() + u"-ferme" + IntToStr(++numero));
+    PairDeclaration pair(nomTube, c.conduite);
+    ASSERT_TRUE(pair.Pret()) << std::strerror(errno);
+    RefPtr<nvtest::TAttenteServicesEssai> attente(new nvtest::TAttenteServicesEssai);
+    String raison;
+    const auto debut = std::chrono::steady_clock::now();
+    EXPECT_FALSE(AnnoncerDemarrageServeur(nomTube, RefPtr<IAttente>(attente.get()), c.delaiMs, raison));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+    if (c.delaiEpuise) {
+      EXPECT_EQ(raison, LoadResString(SAnnonceAucunHote));
+      EXPECT_GE(ms, c.delaiMs);
+    } else {
+      EXPECT_FALSE(raison.empty());
+      EXPECT_NE(raison, LoadResString(SAnnonceAucunHote));
+      // Well under the delay, even on a loaded machine.
+      EXPECT_LT(ms, 15000) << ToUtf8(raison);
+    }
+    std::cout << c.nom << ": " << ms << " ms, " << ToUtf8(raison) << "\n";
+  }
+}
 
 // Whether `condition` holds within the announcement delay (polled).
 template <class F>
