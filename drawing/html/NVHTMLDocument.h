@@ -181,8 +181,14 @@ class THtmlDocument : public THtmlBlock {
   // A text turned by its angle (degrees, clockwise), placed in one piece.
   bool DrawRotatedText(THtmlInLine* AHI, int angle, const forms::TRect& ARect, forms::TPoint& ACurrentPos,
                        int& AMaxXPos);
-  bool PlaceWord(THtmlInLine* AHI, StringView mot, const forms::TRect& ARect, forms::TPoint& ACurrentPos,
-                 int& AMaxXPos, bool& ligneComplete);
+  // What the words of one text run share, worked out once for the run (a
+  // layout places tens of thousands of words).
+  struct TypeRunTexte {
+    TypeVAlignment Decalage = vaInherit;  // sub and sup
+    bool PoliceIcones = false;            // words in the icon font
+  };
+  bool PlaceWord(THtmlInLine* AHI, StringView mot, const TypeRunTexte& run, const forms::TRect& ARect,
+                 forms::TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete);
 
   // ---- After a painting pass (NVHTMLDocumentMiseEnPage.cpp)
   // Paints one node again where the last painting pass put it (hover and

@@ -737,6 +737,7 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
   const size_t n = texte.size();
   size_t p = 0;
   bool ligneComplete = false;
+  const TypeRunTexte run{DecalageVerticalHtml(AHI), SameText(Canvas->Font().Name(), kArdelFontFamily)};
   while (p < n) {
     // A word, then the separators that follow it; a line end closes the run.
     size_t fin = p;
@@ -768,7 +769,7 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
     }
     if (!mot.empty()) {
       FIgnoreSpace = false;
-      if (!PlaceWord(AHI, mot, ARect, ACurrentPos, AMaxXPos, ligneComplete)) return false;
+      if (!PlaceWord(AHI, mot, run, ARect, ACurrentPos, AMaxXPos, ligneComplete)) return false;
     }
     if (retour) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
@@ -778,8 +779,8 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
   return true;
 }
 
-bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARect, TPoint& ACurrentPos,
-                              int& AMaxXPos, bool& ligneComplete) {
+bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TypeRunTexte& run, const TRect& ARect,
+                              TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete) {
   const TSize e = Canvas->TextExtent(mot);
   const int h = FTextHeight;
   ligneComplete = false;
@@ -835,7 +836,7 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
       }
   // sub and sup: raised by half the font's height, or lowered by all of it.
   const int ecart = std::abs(h + Canvas->Font().Height());
-  const TypeVAlignment decalage = DecalageVerticalHtml(AHI);
+  const TypeVAlignment decalage = run.Decalage;
   if (decalage == vaAlignTop) {
     r.Top -= ecart / 2;
     r.Bottom -= ecart / 2;
@@ -845,7 +846,7 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
     FLineSize = std::max(FLineSize, h + ecart);
   }
   // Words in the icon font are glyphs: the developer aids list them with the glyphs, not the pictures.
-  if (LowerCase(Canvas->Font().Name()) == LowerCase(kArdelFontFamily)) TDebuggerListeImage::TraceArdelFontChar(mot);
+  if (run.PoliceIcones) TDebuggerListeImage::TraceArdelFontChar(mot);
   const TRect place{r.Left, r.Top, std::min(r.Right, ACurrentPos.X + e.cx), r.Bottom};
   if (IsDrawing()) {
     if (AHI->FShadowText == SetOn) {
