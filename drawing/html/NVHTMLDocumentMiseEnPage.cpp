@@ -211,7 +211,9 @@ void THtmlDocument::BeginLayout(TPoint& stylo) {
     FLastPageY = 0;
     PageIndex = 0;
     FPageTopsSum = 0;
-    if (!IsDrawing()) FDestRect.Bottom = FDestRect.Top + 65535;
+    // Measuring goes at least 65,535 pixels down, further when the caller
+    // gives more room (a viewer lays out a taller document whole).
+    if (!IsDrawing()) FDestRect.Bottom = std::max(FDestRect.Bottom, FDestRect.Top + 65535);
     return;
   }
   if (FLastPageY <= 0) {
