@@ -187,7 +187,8 @@ class THtmlDocument : public THtmlBlock {
     TypeVAlignment Decalage = vaInherit;  // sub and sup
     bool PoliceIcones = false;            // words in the icon font
   };
-  bool PlaceWord(THtmlInLine* AHI, StringView mot, const TypeRunTexte& run, const forms::TRect& ARect,
+  // largeur: the word's width in the canvas font, measured here when negative.
+  bool PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, const TypeRunTexte& run, const forms::TRect& ARect,
                  forms::TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete);
 
   // ---- After a painting pass (NVHTMLDocumentMiseEnPage.cpp)

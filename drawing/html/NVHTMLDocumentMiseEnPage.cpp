@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "drawing/glyphs/NVArdelFontCodes.h"
 #include "drawing/html/NVHTMLDocument.h"
@@ -74,6 +75,59 @@ bool EstSeparateurMotHtml(char16_t c) {
       return true;
     default: return false;
   }
+}
+
+// The pieces of a text node, cut once for its text and measured once for a
+// font (the canvas's), as the layout places them.
+const std::vector<THtmlInLine::TypeMorceauTexte>& MorceauxMesuresHtml(THtmlInLine* t, TCanvas& c) {
+  THtmlInLine::TypeMorceauxTexte& m = t->FMorceaux;
+  const String& texte = t->FClearText;
+  // Compared as bytes: char16_t strings compare character by character.
+  const bool meme = m.Coupes && m.Texte.size() == texte.size() &&
+                    std::memcmp(m.Texte.data(), texte.data(), texte.size() * sizeof(char16_t)) == 0;
+  if (!meme) {
+    m.Texte = texte;
+    m.Morceaux.clear();
+    m.Coupes = true;
+    m.Mesures = false;
+    const size_t n = texte.size();
+    size_t p = 0;
+    while (p < n) {
+      // A word, then the separators that follow it; a line end closes the piece.
+      size_t fin = p;
+      while (fin < n && !EstSeparateurMotHtml(texte[fin])) ++fin;
+      bool retour = false;
+      while (fin < n && EstSeparateurMotHtml(texte[fin])) {
+        if (texte[fin] == u'\r' || texte[fin] == u'\n') {
+          retour = true;
+          break;
+        }
+        ++fin;
+      }
+      m.Morceaux.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(fin - p), 0, retour});
+      p = fin;
+      if (retour) {
+        // CR LF counts as one line end.
+        if (texte[p] == u'\r' && p + 1 < n && texte[p + 1] == u'\n') ++p;
+        ++p;
+      }
+    }
+  }
+  const TFont& f = c.Font();
+  if (!m.Mesures || m.Hauteur != f.Height() || m.Ppi != f.PixelsPerInch() || m.Styles != f.Style() ||
+      m.Qualite != f.Quality() || m.Chasse != f.Pitch() || m.Jeu != f.Charset() || m.Police != f.Name()) {
+    for (THtmlInLine::TypeMorceauTexte& k : m.Morceaux)
+      k.Largeur = k.Longueur ? c.TextExtent(StringView(texte.data() + k.Debut, k.Longueur)).cx : 0;
+    m.Mesures = true;
+    m.Police = f.Name();
+    m.Hauteur = f.Height();
+    m.Ppi = f.PixelsPerInch();
+    m.Styles = f.Style();
+    m.Qualite = f.Quality();
+    m.Chasse = f.Pitch();
+    m.Jeu = f.Charset();
+  }
+  return m.Morceaux;
 }
 
 bool EstNoWrapHtml(const THtmlContent* n) { return n->FWhiteSpace == whsNoWrap; }
@@ -736,29 +790,11 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
   AHI->FTextArray.clear();
   if (AHI->FShadowText == SetOn) Canvas->Brush().Style = bsClear;
   const String& texte = AHI->FClearText;
-  const size_t n = texte.size();
-  size_t p = 0;
   bool ligneComplete = false;
   const TypeRunTexte run{DecalageVerticalHtml(AHI), SameText(Canvas->Font().Name(), kArdelFontFamily)};
-  while (p < n) {
-    // A word, then the separators that follow it; a line end closes the run.
-    size_t fin = p;
-    while (fin < n && !EstSeparateurMotHtml(texte[fin])) ++fin;
-    bool retour = false;
-    while (fin < n && EstSeparateurMotHtml(texte[fin])) {
-      if (texte[fin] == u'\r' || texte[fin] == u'\n') {
-        retour = true;
-        break;
-      }
-      ++fin;
-    }
-    StringView mot(texte.data() + p, fin - p);
-    p = fin;
-    if (retour) {
-      // CR LF counts as one line end.
-      if (texte[p] == u'\r' && p + 1 < n && texte[p + 1] == u'\n') ++p;
-      ++p;
-    }
+  for (const THtmlInLine::TypeMorceauTexte& morceau : MorceauxMesuresHtml(AHI, *Canvas)) {
+    StringView mot(texte.data() + morceau.Debut, morceau.Longueur);
+    int largeur = morceau.Largeur;
     if (ligneComplete) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
       ligneComplete = false;
@@ -767,13 +803,16 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
     if (FIgnoreSpace) {
       size_t k = 0;
       while (k < mot.size() && mot[k] == u' ') ++k;
-      mot = mot.substr(k);
+      if (k > 0) {
+        mot = mot.substr(k);
+        largeur = -1;
+      }
     }
     if (!mot.empty()) {
       FIgnoreSpace = false;
-      if (!PlaceWord(AHI, mot, run, ARect, ACurrentPos, AMaxXPos, ligneComplete)) return false;
+      if (!PlaceWord(AHI, mot, largeur, run, ARect, ACurrentPos, AMaxXPos, ligneComplete)) return false;
     }
-    if (retour) {
+    if (morceau.Retour) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
       ligneComplete = false;
     }
@@ -781,9 +820,9 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
   return true;
 }
 
-bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TypeRunTexte& run, const TRect& ARect,
-                              TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete) {
-  const TSize e = Canvas->TextExtent(mot);
+bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, const TypeRunTexte& run,
+                              const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete) {
+  const TSize e{largeur >= 0 ? largeur : Canvas->TextExtent(mot).cx, FTextHeight};
   const int h = FTextHeight;
   ligneComplete = false;
   const bool nowrap = EstNoWrapHtml(AHI);

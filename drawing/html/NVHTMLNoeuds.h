@@ -204,6 +204,27 @@ class THtmlInLine : public THtmlContent {
   TDrawHiNodeFunc FDrawFunc = nullptr;
   String FClearText;
   std::vector<String> FTextArray;
+  // The pieces of the text the layout places (a word with the separators
+  // after it, and whether a line end follows) with their widths in the font
+  // they were last measured in: a layout at another width cuts and measures
+  // nothing again. Kept with the text they were cut from.
+  struct TypeMorceauTexte {
+    uint32_t Debut = 0, Longueur = 0;
+    int Largeur = 0;
+    bool Retour = false;
+  };
+  struct TypeMorceauxTexte {
+    String Texte;
+    std::vector<TypeMorceauTexte> Morceaux;
+    bool Coupes = false, Mesures = false;
+    String Police;
+    int Hauteur = 0, Ppi = 0;
+    forms::TFontStyles Styles;
+    forms::TFontQuality Qualite = forms::fqDefault;
+    forms::TFontPitch Chasse = forms::fpDefault;
+    forms::TFontCharset Jeu = 0;
+  };
+  TypeMorceauxTexte FMorceaux;
   TypeHtmlInLine FInLineType = hiSpan;
   TypeInputAttribute FInputAttribute = iaText;
   TypeUrlType FUrlType = utDefault;
