@@ -143,7 +143,7 @@ bool EllipseHtml(const THtmlContent* n) {
 // hands down to its texts places the text in the cell, not on its line.
 TypeVAlignment DecalageVerticalHtml(const THtmlContent* n) {
   for (const THtmlContent* p = n; p; p = p->FParent) {
-    const auto* i = dynamic_cast<const THtmlInLine*>(p);
+    const THtmlInLine* i = EnLigneHtml(p);
     if (!i) break;
     if (i->FInLineType == hiSup) return vaAlignTop;
     if (i->FInLineType == hiSub) return vaAlignBottom;
@@ -487,7 +487,7 @@ bool THtmlDocument::DrawNode(THtmlContent* noeud, const TRect& rect, TPoint& sty
     noeud->FBckUpFirstOfTheLine = FFirstOfTheLine;
   }
   if (noeud->FHidden) return true;
-  if (auto* i = dynamic_cast<THtmlInLine*>(noeud)) {
+  if (THtmlInLine* i = EnLigneHtml(noeud)) {
     FCurrInline = i;
     if (i->FInLineType != hiBr && i->FInLineType != hiHr) SelectContent(i);
     if (IsDrawing() && !redessiner) {

@@ -46,6 +46,9 @@ class THtmlContent : public TObject {
 
   // ---- Fields (the document reads and writes them)
   THtmlContent* FParent = nullptr;
+  // A THtmlInLine, else a THtmlBlock: the layout asks it of every node and
+  // word, where a dynamic_cast cost a tenth of a layout.
+  bool FEnLigne = false;
   bool FSelected = false;
   bool FHidden = false;
   int FBorderRadius = 0;
@@ -343,6 +346,15 @@ class THtmlBlock : public THtmlContent {
 
 // Tests whether a node is a block (an inline) of one of the kinds; false for nil.
 bool TestBlockType(const THtmlContent* noeud, TypeHtmlsBlock genres);
+// The node as an inline or as a block, or null when it is the other kind.
+inline THtmlInLine* EnLigneHtml(THtmlContent* n) { return n && n->FEnLigne ? static_cast<THtmlInLine*>(n) : nullptr; }
+inline const THtmlInLine* EnLigneHtml(const THtmlContent* n) {
+  return n && n->FEnLigne ? static_cast<const THtmlInLine*>(n) : nullptr;
+}
+inline THtmlBlock* BlocHtml(THtmlContent* n) { return n && !n->FEnLigne ? static_cast<THtmlBlock*>(n) : nullptr; }
+inline const THtmlBlock* BlocHtml(const THtmlContent* n) {
+  return n && !n->FEnLigne ? static_cast<const THtmlBlock*>(n) : nullptr;
+}
 bool TestInLineType(const THtmlContent* noeud, TypeHtmlsInLine genres);
 
 // ---- Text cursor primitives of the parser (the text ends with a NUL character)
