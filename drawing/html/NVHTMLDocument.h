@@ -86,6 +86,10 @@ class THtmlDocument : public THtmlBlock {
   String FDefaultFontName = u"Arial";
   // Set when content went below the room (single page).
   bool FSizeOverflow = false;
+  // While a screen painting pass runs: the canvas's visible part (its clip).
+  // The words more than a line above or below it are placed, not painted (a
+  // viewer paints its whole document for the window it shows). Empty: all painted.
+  forms::TRect FPartieVisible;
 
   void SetLineSpacing(TypeLineSpacing espacement);
 

@@ -183,7 +183,11 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
   // A document given its text is built on its first drawing.
   if (!DocumentReady() && !FHTMLString.empty()) PrepareDocument();
   EraseDocBackground(ARect);
+  FPartieVisible = {};
+  if (IsDrawing() && !FDrawOptions.Contains(doPrintMode) && !FDrawOptions.Contains(doMultiPages))
+    FPartieVisible = ACanvas->ClipRect();
   const auto finir = [&] {
+    FPartieVisible = {};
     FGraphics.reset();
     FDrawOptions = appelant;
     etat.Restaurer();
@@ -889,7 +893,9 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, con
   // Words in the icon font are glyphs: the developer aids list them with the glyphs, not the pictures.
   if (run.PoliceIcones) TDebuggerListeImage::TraceArdelFontChar(mot);
   const TRect place{r.Left, r.Top, std::min(r.Right, ACurrentPos.X + e.cx), r.Bottom};
-  if (IsDrawing()) {
+  const bool horsVue = !FPartieVisible.IsEmpty() &&
+                       (r.Bottom + h < FPartieVisible.Top || r.Top - h > FPartieVisible.Bottom);
+  if (IsDrawing() && !horsVue) {
     if (AHI->FShadowText == SetOn) {
       const TColor couleur = Canvas->Font().Color();
       Canvas->Font().SetColor(AHI->FShadowClr);
@@ -911,6 +917,8 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, con
       Canvas->TextOut(r.Left, r.Top, mot);
     }
     Canvas->Brush().Style = brosse;
+  }
+  if (IsDrawing()) {
     AHI->FRects.push_back(place);
     if (FDrawOptions.Contains(doViewerMode)) AHI->FTextArray.emplace_back(mot);
   } else {

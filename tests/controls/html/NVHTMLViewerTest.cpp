@@ -621,6 +621,11 @@ TEST(HtmlViewerDefilement, DocumentsTresHautsEntiersOuTronquesVisiblement) {
     int pixelsBande = 0;
     for (int y = basVisible - 6; y < basVisible; ++y)
       for (int x = 0; x < s.viewer->Zone()->Width(); ++x) pixelsBande += QColor(image.pixel(x, y)) == fondBande;
+    // The text of the window shown at the end is painted (dark pixels).
+    int pixelsTexte = 0;
+    for (int y = 0; y < basVisible; ++y)
+      for (int x = 0; x < s.viewer->Zone()->Width(); ++x) pixelsTexte += QColor(image.pixel(x, y)).lightness() < 100;
+    EXPECT_GT(pixelsTexte, 200);
     if (!c.tronque) {
       EXPECT_EQ(places, textes);
       EXPECT_EQ(pixelsBande, 0);
