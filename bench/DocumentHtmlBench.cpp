@@ -8,11 +8,11 @@
 //   (ours: the source text given, the tree built, laid out and painted;
 //   QTextDocument: setHtml, layout, drawContents) (goal: at most 1x);
 // - lay out again after a width change, 1200 to 1100 pixels and back (goal:
-//   at most 16 ms), a document that lays out whole at both widths: the
-//   layout stops at 65,535 pixels (its error flag deNotFinished), so the run
-//   checks the flag and counts the text nodes placed at each width, and
-//   tables the narrower 880 pixels (where the same document is cut) apart,
-//   with how much of it was placed.
+//   at most 16 ms), in a rectangle as high as the HTML viewer's (the widget
+//   size limit), where the whole document is laid out; the run checks the
+//   error flag (deNotFinished) and counts the text nodes placed at each
+//   width, and tables the narrower 880 pixels (about 70,000 pixels high)
+//   apart, with the cut if any.
 // The layout and painting rows build the tree through the node tree's
 // operations, so both sides are timed on layout and painting only:
 // QTextDocument's setHtml is outside that timing as the tree's building is
@@ -38,6 +38,8 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 constexpr int kLargeur = 1100, kLargeurLarge = 1200, kLargeurEtroite = 880;
 constexpr size_t kTailleBalisage = 200 * 1024;
+// The height the HTML viewer lays a document out in (the widget size limit).
+constexpr int kHauteurMiseEnPage = 16777215;
 
 // Builds the same content twice: the markup for QTextDocument and the nodes for ours.
 struct Constructeur {
@@ -149,7 +151,8 @@ int main() {
   // One image size for both: the taller of the two documents.
   forms::TBitmap mesure(kLargeur, 10, forms::pf32bit);
   TypeDrawErrors erreurs;
-  const forms::TRect tout = modele->Draw(&mesure.Canvas(), forms::TRect{0, 0, kLargeur, 10}, TypeDrawOptions{doCalcSize}, erreurs);
+  const forms::TRect tout = modele->Draw(&mesure.Canvas(), forms::TRect{0, 0, kLargeur, kHauteurMiseEnPage},
+                                        TypeDrawOptions{doCalcSize}, erreurs);
   qdoc.setTextWidth(kLargeur);
   const int hauteurQt = static_cast<int>(qdoc.documentLayout()->documentSize().height());
   // Images are at most 16384 pixels high: both lay out the whole document and
@@ -158,7 +161,7 @@ int main() {
   std::printf("document: %zu KB of markup, %zu nodes; heights %d px (ours) and %d px (QTextDocument)\n",
               html.size() * sizeof(char16_t) / 2048, modele->FlatChildNodes.size(), tout.Height(), hauteurQt);
   if (erreurs.Contains(deNotFinished))
-    std::printf("ATTENTION : à %d px, la mise en page s'arrête à 65 535 px (deNotFinished)\n", kLargeur);
+    std::printf("ATTENTION : à %d px, la mise en page s'arrête avant la fin (deNotFinished)\n", kLargeur);
 
   forms::TBitmap image(kLargeur, hauteur, forms::pf32bit);
   QImage imageQt(kLargeur, hauteur, QImage::Format_RGB32);
@@ -229,7 +232,7 @@ int main() {
   bool entierPartout = true;
   for (const int l : {kLargeurLarge, kLargeur, kLargeurEtroite}) {
     TypeDrawErrors e;
-    const forms::TRect r = doc->Draw(&image.Canvas(), forms::TRect{0, 0, l, hauteur}, TypeDrawOptions{doCalcSize}, e);
+    const forms::TRect r = doc->Draw(&image.Canvas(), forms::TRect{0, 0, l, kHauteurMiseEnPage}, TypeDrawOptions{doCalcSize}, e);
     const TPlaces p = TextesPlaces(*doc);
     qdoc.setTextWidth(l);
     const int hq = static_cast<int>(qdoc.documentLayout()->documentSize().height());
@@ -237,9 +240,10 @@ int main() {
     if (coupe && l != kLargeurEtroite) entierPartout = false;
     std::printf("largeur %d px : hauteur %d px (QTextDocument %d px), %zu noeuds de texte placés sur %zu%s\n", l,
                 r.Height(), hq, p.Places, p.Textes,
-                coupe ? " : MISE EN PAGE COUPÉE à 65 535 px (deNotFinished)" : ", document entier");
-    if (l == kLargeurEtroite && coupe)
-      nvbench::ImprimerMesure("document HTML 200 Ko a 880 px : noeuds de texte places / total (mise en page coupee)",
+                coupe ? " : MISE EN PAGE COUPÉE (deNotFinished)" : ", document entier");
+    if (l == kLargeurEtroite)
+      nvbench::ImprimerMesure(coupe ? "document HTML 200 Ko a 880 px : noeuds de texte places / total (mise en page coupee)"
+                                    : "document HTML 200 Ko a 880 px : noeuds de texte places / total",
                               static_cast<double>(p.Places), static_cast<double>(p.Textes), "noeuds");
   }
   // Both sides alternate between the two widths where the document is whole.
@@ -250,7 +254,8 @@ int main() {
       [&] {
         largeurPropre = largeurPropre == kLargeur ? kLargeurLarge : kLargeur;
         TypeDrawErrors e;
-        doc->Draw(&image.Canvas(), forms::TRect{0, 0, largeurPropre, hauteur}, TypeDrawOptions{doCalcSize}, e);
+        doc->Draw(&image.Canvas(), forms::TRect{0, 0, largeurPropre, kHauteurMiseEnPage}, TypeDrawOptions{doCalcSize},
+                  e);
         coupeeEnMesure = coupeeEnMesure || e.Contains(deNotFinished);
       },
       0,
@@ -261,7 +266,7 @@ int main() {
       },
       0);
   const bool entier = entierPartout && !coupeeEnMesure;
-  if (!entier) std::printf("ATTENTION : la mise en page mesurée a été coupée à 65 535 px\n");
+  if (!entier) std::printf("ATTENTION : la mise en page mesurée a été coupée\n");
   // A cut layout is tabled under another label: its figure is not the goal's.
   ImprimerHtml("nouvelle mise en page après un changement de largeur (1200 / 1100 px)",
                entier ? "document HTML 200 Ko : changement de largeur"
@@ -273,14 +278,17 @@ int main() {
                                  : "document HTML 200 Ko : changement de largeur [temps CPU] (mise en page coupee)",
                           largeur.Propre.CpuParOperation() / 1000, largeur.Ancre.CpuParOperation() / 1000, "ms");
 
-  // The narrower width as it was measured before: the layout stops at 65,535 px.
+  // The narrower width, where the document is the tallest.
   int largeurPropreE = kLargeur, largeurAncreE = kLargeur;
+  bool coupeeEtroite = false;
   const nvbench::TMesureAlternee etroite = nvbench::Alterner(
       blocs, 1,
       [&] {
         largeurPropreE = largeurPropreE == kLargeur ? kLargeurEtroite : kLargeur;
         TypeDrawErrors e;
-        doc->Draw(&image.Canvas(), forms::TRect{0, 0, largeurPropreE, hauteur}, TypeDrawOptions{doCalcSize}, e);
+        doc->Draw(&image.Canvas(), forms::TRect{0, 0, largeurPropreE, kHauteurMiseEnPage}, TypeDrawOptions{doCalcSize},
+                  e);
+        coupeeEtroite = coupeeEtroite || e.Contains(deNotFinished);
       },
       0,
       [&] {
@@ -289,8 +297,10 @@ int main() {
         qdoc.documentLayout()->documentSize();
       },
       0);
-  ImprimerHtml("nouvelle mise en page après un changement de largeur (1100 / 880 px, coupée à 880 px)",
-               "document HTML 200 Ko : changement de largeur 1100 / 880 px (coupee a 880 px)", etroite,
-               "constat");
+  ImprimerHtml(coupeeEtroite ? "nouvelle mise en page après un changement de largeur (1100 / 880 px, coupée à 880 px)"
+                             : "nouvelle mise en page après un changement de largeur (1100 / 880 px)",
+               coupeeEtroite ? "document HTML 200 Ko : changement de largeur 1100 / 880 px (coupee a 880 px)"
+                             : "document HTML 200 Ko : changement de largeur 1100 / 880 px",
+               etroite, "constat");
   return 0;
 }

@@ -200,11 +200,15 @@ void TNVCustomHTMLViewer::Relayout(int AScrollTo) {
     TypeDrawErrors erreurs;
     TCanvas& c = FBuffer.Canvas();
     c.Font() = Font();
-    besoin = FDocument->Draw(&c, TRect{0, 0, (FLayoutWidth > 0 ? FLayoutWidth : W) - S, kHauteurMaxDocumentViewer},
+    // Room is kept below for the line that says the document was cut.
+    const int bande = c.TextHeight(u"Ag") + 2 * MulDiv(4, CurrentPPI(), 96);
+    besoin = FDocument->Draw(&c, TRect{0, 0, (FLayoutWidth > 0 ? FLayoutWidth : W) - S, kHauteurMaxDocumentViewer - bande},
                              DrawOptions(true), erreurs);
+    FBandeTronque = erreurs.Contains(deNotFinished) ? bande : 0;
+    besoin.Bottom = std::min(besoin.Bottom, kHauteurMaxDocumentViewer - bande) + FBandeTronque;
     if (FMaxHeight > 0) H = std::min(FMaxHeight, besoin.Bottom);
     if (FLayoutWidth > 0) W = besoin.Right + S;
-    const int D = std::min(kHauteurMaxDocumentViewer, besoin.Bottom);
+    const int D = besoin.Bottom;
     if (FAutoScroll && !FRemoveScroll && H < D) {
       // The zone first at the top: the range moves it by the position.
       const int avant = VertScrollBar().Position();
@@ -222,6 +226,7 @@ void TNVCustomHTMLViewer::Relayout(int AScrollTo) {
     SetColor(fond == clNone && Parent() ? Parent()->Color() : fond);
     FZone->SetColor(Color());
   } else {
+    FBandeTronque = 0;
     if (Parent()) SetColor(Parent()->Color());
     if (FMaxHeight > 0) H = std::min(H, FMaxHeight);
     Defiler(0);
@@ -461,8 +466,26 @@ void TNVCustomHTMLViewer::DessinerZone(TNVDrawingZone*, TCanvas& ACanvas, TDrawC
   if (!FDocument->DocumentReady()) return;
   FDocument->VCLEnabled = Enabled();
   TypeDrawErrors erreurs;
-  FDocument->Draw(&ACanvas, FZone->ClientRect(), DrawOptions(false), erreurs);
+  TRect zone = FZone->ClientRect();
+  zone.Bottom -= FBandeTronque;
+  FDocument->Draw(&ACanvas, zone, DrawOptions(false), erreurs);
+  DessinerBandeTronque(ACanvas);
   DessinerSurcouches(ACanvas);
+}
+
+void TNVCustomHTMLViewer::DessinerBandeTronque(TCanvas& ACanvas) {
+  // Never silently: the end of a document whose layout stopped says so.
+  if (FBandeTronque <= 0) return;
+  const TRect zone = FZone->ClientRect();
+  const TRect bande{zone.Left, zone.Bottom - FBandeTronque, zone.Right, zone.Bottom};
+  ACanvas.Brush().Style = bsSolid;
+  ACanvas.Brush().Color = clInfoBk;
+  ACanvas.FillRect(bande);
+  ACanvas.Font() = Font();
+  ACanvas.Font().SetColor(clInfoText);
+  ACanvas.Brush().Style = bsClear;
+  const int marge = MulDiv(4, CurrentPPI(), 96);
+  ACanvas.TextOut(bande.Left + marge, bande.Top + marge, LoadResString(SDocumentTronqueViewer));
 }
 
 void TNVCustomHTMLViewer::DessinerSurcouches(TCanvas& ACanvas) {

@@ -75,8 +75,11 @@ using TListTxtInfo = std::vector<TRectTextInfo>;
 void TrierListTxtInfo(TListTxtInfo& AListe);
 
 // The largest height the viewer lays a document out in: the platform's
-// widget size limit (16,777,215 pixels); nothing is cut below it.
+// widget size limit (16,777,215 pixels); nothing is cut below it, and a
+// document cut at it ends with a line that says so.
 inline constexpr int kHauteurMaxDocumentViewer = 16777215;
+// The line at the end of a document cut at that height.
+NV_RESOURCESTRING(SDocumentTronqueViewer, u"Document tronqué : la suite du document ne peut pas être affichée.");
 
 // The windowless zone the document is painted on: painted straight on the
 // viewer's surface, clipped to what shows, without a buffer of its size.
@@ -215,6 +218,7 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   friend class TNVZoneDocumentHtml;
   void DessinerZone(TNVDrawingZone* ASender, forms::TCanvas& ACanvas, TDrawContexts AContexts);
   void DessinerSurcouches(forms::TCanvas& ACanvas);
+  void DessinerBandeTronque(forms::TCanvas& ACanvas);
   void ZoneMouseDown(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
   void ZoneMouseMove(TObject* ASender, forms::TShiftState AShift, int X, int Y);
   void ZoneMouseUp(TObject* ASender, forms::TMouseButton AButton, forms::TShiftState AShift, int X, int Y);
@@ -264,6 +268,8 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   TNVZoneDocumentHtml* FZone = nullptr;
   forms::TBitmap FBuffer;
   bool FLaidOut = false;
+  // The last layout stopped at the height limit: the band's height (0 when whole).
+  int FBandeTronque = 0;
   int FLayoutWidth = 0, FMaxHeight = 0;
   bool FAutoScroll = true, FRemoveScroll = false, FEditable = true;
   bool FTimers[7] = {};

@@ -86,6 +86,10 @@ class THtmlDocument : public THtmlBlock {
   String FDefaultFontName = u"Arial";
   // Set when content went below the room (single page).
   bool FSizeOverflow = false;
+  // While a screen painting pass runs: the canvas's visible part (its clip).
+  // The words more than a line above or below it are placed, not painted (a
+  // viewer paints its whole document for the window it shows). Empty: all painted.
+  forms::TRect FPartieVisible;
 
   void SetLineSpacing(TypeLineSpacing espacement);
 
@@ -181,8 +185,15 @@ class THtmlDocument : public THtmlBlock {
   // A text turned by its angle (degrees, clockwise), placed in one piece.
   bool DrawRotatedText(THtmlInLine* AHI, int angle, const forms::TRect& ARect, forms::TPoint& ACurrentPos,
                        int& AMaxXPos);
-  bool PlaceWord(THtmlInLine* AHI, StringView mot, const forms::TRect& ARect, forms::TPoint& ACurrentPos,
-                 int& AMaxXPos, bool& ligneComplete);
+  // What the words of one text run share, worked out once for the run (a
+  // layout places tens of thousands of words).
+  struct TypeRunTexte {
+    TypeVAlignment Decalage = vaInherit;  // sub and sup
+    bool PoliceIcones = false;            // words in the icon font
+  };
+  // largeur: the word's width in the canvas font, measured here when negative.
+  bool PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, const TypeRunTexte& run, const forms::TRect& ARect,
+                 forms::TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete);
 
   // ---- After a painting pass (NVHTMLDocumentMiseEnPage.cpp)
   // Paints one node again where the last painting pass put it (hover and

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "drawing/glyphs/NVArdelFontCodes.h"
 #include "drawing/html/NVHTMLDocument.h"
@@ -76,6 +77,59 @@ bool EstSeparateurMotHtml(char16_t c) {
   }
 }
 
+// The pieces of a text node, cut once for its text and measured once for a
+// font (the canvas's), as the layout places them.
+const std::vector<THtmlInLine::TypeMorceauTexte>& MorceauxMesuresHtml(THtmlInLine* t, TCanvas& c) {
+  THtmlInLine::TypeMorceauxTexte& m = t->FMorceaux;
+  const String& texte = t->FClearText;
+  // Compared as bytes: char16_t strings compare character by character.
+  const bool meme = m.Coupes && m.Texte.size() == texte.size() &&
+                    std::memcmp(m.Texte.data(), texte.data(), texte.size() * sizeof(char16_t)) == 0;
+  if (!meme) {
+    m.Texte = texte;
+    m.Morceaux.clear();
+    m.Coupes = true;
+    m.Mesures = false;
+    const size_t n = texte.size();
+    size_t p = 0;
+    while (p < n) {
+      // A word, then the separators that follow it; a line end closes the piece.
+      size_t fin = p;
+      while (fin < n && !EstSeparateurMotHtml(texte[fin])) ++fin;
+      bool retour = false;
+      while (fin < n && EstSeparateurMotHtml(texte[fin])) {
+        if (texte[fin] == u'\r' || texte[fin] == u'\n') {
+          retour = true;
+          break;
+        }
+        ++fin;
+      }
+      m.Morceaux.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(fin - p), 0, retour});
+      p = fin;
+      if (retour) {
+        // CR LF counts as one line end.
+        if (texte[p] == u'\r' && p + 1 < n && texte[p + 1] == u'\n') ++p;
+        ++p;
+      }
+    }
+  }
+  const TFont& f = c.Font();
+  if (!m.Mesures || m.Hauteur != f.Height() || m.Ppi != f.PixelsPerInch() || m.Styles != f.Style() ||
+      m.Qualite != f.Quality() || m.Chasse != f.Pitch() || m.Jeu != f.Charset() || m.Police != f.Name()) {
+    for (THtmlInLine::TypeMorceauTexte& k : m.Morceaux)
+      k.Largeur = k.Longueur ? c.TextExtent(StringView(texte.data() + k.Debut, k.Longueur)).cx : 0;
+    m.Mesures = true;
+    m.Police = f.Name();
+    m.Hauteur = f.Height();
+    m.Ppi = f.PixelsPerInch();
+    m.Styles = f.Style();
+    m.Qualite = f.Quality();
+    m.Chasse = f.Pitch();
+    m.Jeu = f.Charset();
+  }
+  return m.Morceaux;
+}
+
 bool EstNoWrapHtml(const THtmlContent* n) { return n->FWhiteSpace == whsNoWrap; }
 bool DebordementCacheHtml(const THtmlContent* n) { return n->FOverflowAttribute == oaHidden; }
 
@@ -89,7 +143,7 @@ bool EllipseHtml(const THtmlContent* n) {
 // hands down to its texts places the text in the cell, not on its line.
 TypeVAlignment DecalageVerticalHtml(const THtmlContent* n) {
   for (const THtmlContent* p = n; p; p = p->FParent) {
-    const auto* i = dynamic_cast<const THtmlInLine*>(p);
+    const THtmlInLine* i = EnLigneHtml(p);
     if (!i) break;
     if (i->FInLineType == hiSup) return vaAlignTop;
     if (i->FInLineType == hiSub) return vaAlignBottom;
@@ -129,7 +183,11 @@ TRect THtmlDocument::Draw(TCanvas* ACanvas, const TRect& ARect, TypeDrawOptions 
   // A document given its text is built on its first drawing.
   if (!DocumentReady() && !FHTMLString.empty()) PrepareDocument();
   EraseDocBackground(ARect);
+  FPartieVisible = {};
+  if (IsDrawing() && !FDrawOptions.Contains(doPrintMode) && !FDrawOptions.Contains(doMultiPages))
+    FPartieVisible = ACanvas->ClipRect();
   const auto finir = [&] {
+    FPartieVisible = {};
     FGraphics.reset();
     FDrawOptions = appelant;
     etat.Restaurer();
@@ -211,7 +269,9 @@ void THtmlDocument::BeginLayout(TPoint& stylo) {
     FLastPageY = 0;
     PageIndex = 0;
     FPageTopsSum = 0;
-    if (!IsDrawing()) FDestRect.Bottom = FDestRect.Top + 65535;
+    // Measuring goes at least 65,535 pixels down, further when the caller
+    // gives more room (a viewer lays out a taller document whole).
+    if (!IsDrawing()) FDestRect.Bottom = std::max(FDestRect.Bottom, FDestRect.Top + 65535);
     return;
   }
   if (FLastPageY <= 0) {
@@ -431,7 +491,7 @@ bool THtmlDocument::DrawNode(THtmlContent* noeud, const TRect& rect, TPoint& sty
     noeud->FBckUpFirstOfTheLine = FFirstOfTheLine;
   }
   if (noeud->FHidden) return true;
-  if (auto* i = dynamic_cast<THtmlInLine*>(noeud)) {
+  if (THtmlInLine* i = EnLigneHtml(noeud)) {
     FCurrInline = i;
     if (i->FInLineType != hiBr && i->FInLineType != hiHr) SelectContent(i);
     if (IsDrawing() && !redessiner) {
@@ -734,28 +794,11 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
   AHI->FTextArray.clear();
   if (AHI->FShadowText == SetOn) Canvas->Brush().Style = bsClear;
   const String& texte = AHI->FClearText;
-  const size_t n = texte.size();
-  size_t p = 0;
   bool ligneComplete = false;
-  while (p < n) {
-    // A word, then the separators that follow it; a line end closes the run.
-    size_t fin = p;
-    while (fin < n && !EstSeparateurMotHtml(texte[fin])) ++fin;
-    bool retour = false;
-    while (fin < n && EstSeparateurMotHtml(texte[fin])) {
-      if (texte[fin] == u'\r' || texte[fin] == u'\n') {
-        retour = true;
-        break;
-      }
-      ++fin;
-    }
-    StringView mot(texte.data() + p, fin - p);
-    p = fin;
-    if (retour) {
-      // CR LF counts as one line end.
-      if (texte[p] == u'\r' && p + 1 < n && texte[p + 1] == u'\n') ++p;
-      ++p;
-    }
+  const TypeRunTexte run{DecalageVerticalHtml(AHI), SameText(Canvas->Font().Name(), kArdelFontFamily)};
+  for (const THtmlInLine::TypeMorceauTexte& morceau : MorceauxMesuresHtml(AHI, *Canvas)) {
+    StringView mot(texte.data() + morceau.Debut, morceau.Longueur);
+    int largeur = morceau.Largeur;
     if (ligneComplete) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
       ligneComplete = false;
@@ -764,13 +807,16 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
     if (FIgnoreSpace) {
       size_t k = 0;
       while (k < mot.size() && mot[k] == u' ') ++k;
-      mot = mot.substr(k);
+      if (k > 0) {
+        mot = mot.substr(k);
+        largeur = -1;
+      }
     }
     if (!mot.empty()) {
       FIgnoreSpace = false;
-      if (!PlaceWord(AHI, mot, ARect, ACurrentPos, AMaxXPos, ligneComplete)) return false;
+      if (!PlaceWord(AHI, mot, largeur, run, ARect, ACurrentPos, AMaxXPos, ligneComplete)) return false;
     }
-    if (retour) {
+    if (morceau.Retour) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
       ligneComplete = false;
     }
@@ -778,9 +824,9 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
   return true;
 }
 
-bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARect, TPoint& ACurrentPos,
-                              int& AMaxXPos, bool& ligneComplete) {
-  const TSize e = Canvas->TextExtent(mot);
+bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, const TypeRunTexte& run,
+                              const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete) {
+  const TSize e{largeur >= 0 ? largeur : Canvas->TextExtent(mot).cx, FTextHeight};
   const int h = FTextHeight;
   ligneComplete = false;
   const bool nowrap = EstNoWrapHtml(AHI);
@@ -835,7 +881,7 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
       }
   // sub and sup: raised by half the font's height, or lowered by all of it.
   const int ecart = std::abs(h + Canvas->Font().Height());
-  const TypeVAlignment decalage = DecalageVerticalHtml(AHI);
+  const TypeVAlignment decalage = run.Decalage;
   if (decalage == vaAlignTop) {
     r.Top -= ecart / 2;
     r.Bottom -= ecart / 2;
@@ -845,9 +891,11 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
     FLineSize = std::max(FLineSize, h + ecart);
   }
   // Words in the icon font are glyphs: the developer aids list them with the glyphs, not the pictures.
-  if (LowerCase(Canvas->Font().Name()) == LowerCase(kArdelFontFamily)) TDebuggerListeImage::TraceArdelFontChar(mot);
+  if (run.PoliceIcones) TDebuggerListeImage::TraceArdelFontChar(mot);
   const TRect place{r.Left, r.Top, std::min(r.Right, ACurrentPos.X + e.cx), r.Bottom};
-  if (IsDrawing()) {
+  const bool horsVue = !FPartieVisible.IsEmpty() &&
+                       (r.Bottom + h < FPartieVisible.Top || r.Top - h > FPartieVisible.Bottom);
+  if (IsDrawing() && !horsVue) {
     if (AHI->FShadowText == SetOn) {
       const TColor couleur = Canvas->Font().Color();
       Canvas->Font().SetColor(AHI->FShadowClr);
@@ -869,6 +917,8 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, const TRect& ARe
       Canvas->TextOut(r.Left, r.Top, mot);
     }
     Canvas->Brush().Style = brosse;
+  }
+  if (IsDrawing()) {
     AHI->FRects.push_back(place);
     if (FDrawOptions.Contains(doViewerMode)) AHI->FTextArray.emplace_back(mot);
   } else {

@@ -25,12 +25,12 @@ String QuatreValeursHtml(StringView nom, int a, int b, int c, int d) {
 }  // namespace
 
 bool TestBlockType(const THtmlContent* noeud, TypeHtmlsBlock genres) {
-  auto* b = dynamic_cast<const THtmlBlock*>(noeud);
+  const THtmlBlock* b = BlocHtml(noeud);
   return b && genres.Contains(b->FBlockType);
 }
 
 bool TestInLineType(const THtmlContent* noeud, TypeHtmlsInLine genres) {
-  auto* i = dynamic_cast<const THtmlInLine*>(noeud);
+  const THtmlInLine* i = EnLigneHtml(noeud);
   return i && genres.Contains(i->FInLineType);
 }
 
@@ -53,7 +53,7 @@ void THtmlContent::SetParent(THtmlContent* parent) {
 THtmlBlock* THtmlContent::ParentBlock() {
   if (FParentBlock) return FParentBlock;
   for (THtmlContent* p = FParent; p; p = p->FParent)
-    if (auto* b = dynamic_cast<THtmlBlock*>(p)) return FParentBlock = b;
+    if (THtmlBlock* b = BlocHtml(p)) return FParentBlock = b;
   return FDocument;
 }
 
@@ -240,7 +240,7 @@ String THtmlContent::InfosToString() {
 
 // ---------------------------------------------------------------- THtmlInLine
 
-THtmlInLine::THtmlInLine() = default;
+THtmlInLine::THtmlInLine() { FEnLigne = true; }
 THtmlInLine::~THtmlInLine() = default;
 
 void THtmlInLine::SetDrawFunc() {

@@ -46,6 +46,9 @@ class THtmlContent : public TObject {
 
   // ---- Fields (the document reads and writes them)
   THtmlContent* FParent = nullptr;
+  // A THtmlInLine, else a THtmlBlock: the layout asks it of every node and
+  // word, where a dynamic_cast cost a tenth of a layout.
+  bool FEnLigne = false;
   bool FSelected = false;
   bool FHidden = false;
   int FBorderRadius = 0;
@@ -204,6 +207,27 @@ class THtmlInLine : public THtmlContent {
   TDrawHiNodeFunc FDrawFunc = nullptr;
   String FClearText;
   std::vector<String> FTextArray;
+  // The pieces of the text the layout places (a word with the separators
+  // after it, and whether a line end follows) with their widths in the font
+  // they were last measured in: a layout at another width cuts and measures
+  // nothing again. Kept with the text they were cut from.
+  struct TypeMorceauTexte {
+    uint32_t Debut = 0, Longueur = 0;
+    int Largeur = 0;
+    bool Retour = false;
+  };
+  struct TypeMorceauxTexte {
+    String Texte;
+    std::vector<TypeMorceauTexte> Morceaux;
+    bool Coupes = false, Mesures = false;
+    String Police;
+    int Hauteur = 0, Ppi = 0;
+    forms::TFontStyles Styles;
+    forms::TFontQuality Qualite = forms::fqDefault;
+    forms::TFontPitch Chasse = forms::fpDefault;
+    forms::TFontCharset Jeu = 0;
+  };
+  TypeMorceauxTexte FMorceaux;
   TypeHtmlInLine FInLineType = hiSpan;
   TypeInputAttribute FInputAttribute = iaText;
   TypeUrlType FUrlType = utDefault;
@@ -322,6 +346,15 @@ class THtmlBlock : public THtmlContent {
 
 // Tests whether a node is a block (an inline) of one of the kinds; false for nil.
 bool TestBlockType(const THtmlContent* noeud, TypeHtmlsBlock genres);
+// The node as an inline or as a block, or null when it is the other kind.
+inline THtmlInLine* EnLigneHtml(THtmlContent* n) { return n && n->FEnLigne ? static_cast<THtmlInLine*>(n) : nullptr; }
+inline const THtmlInLine* EnLigneHtml(const THtmlContent* n) {
+  return n && n->FEnLigne ? static_cast<const THtmlInLine*>(n) : nullptr;
+}
+inline THtmlBlock* BlocHtml(THtmlContent* n) { return n && !n->FEnLigne ? static_cast<THtmlBlock*>(n) : nullptr; }
+inline const THtmlBlock* BlocHtml(const THtmlContent* n) {
+  return n && !n->FEnLigne ? static_cast<const THtmlBlock*>(n) : nullptr;
+}
 bool TestInLineType(const THtmlContent* noeud, TypeHtmlsInLine genres);
 
 // ---- Text cursor primitives of the parser (the text ends with a NUL character)

@@ -140,7 +140,7 @@ TRect THtmlBlock::ContentRect(const TRect& conteneur, TPoint stylo) {
 
 int THtmlContent::LineHeight(int hauteurTexte, int interligne) {
   for (THtmlContent* n = this; n; n = n->FParent) {
-    if (!dynamic_cast<THtmlBlock*>(n)) continue;
+    if (!BlocHtml(n)) continue;
     if (n->FLineHeight != 0) return RealSize(n->FLineHeight);
     if (n->FLineHPerCent != 0) return static_cast<int>(static_cast<int64_t>(hauteurTexte) * n->FLineHPerCent / 100);
     if (n->FLineHFactor != 0) return TronquerGeometrieHtml(n->FLineHFactor * (hauteurTexte + interligne));

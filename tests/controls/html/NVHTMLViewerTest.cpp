@@ -1,7 +1,8 @@
 // The HTML viewer: zoom steps with Ctrl and the wheel (and the size it asks
 // for), SetMarges sizing the viewer to the text and stopping at a height
-// with a scroll bar, a document taller than 65,535 pixels kept whole and
-// scrolled to its end, the scroll keys, radio inputs grouped by name and
+// with a scroll bar, documents taller than 65,535 pixels laid out whole and
+// scrolled to their ends (one beyond the viewer's limit ending with a line
+// that says it was cut), the scroll keys, radio inputs grouped by name and
 // check boxes of the document, links opened through the link opener only,
 // node click events and the selection of whole words; driven by synthetic
 // mouse, wheel and key input.
@@ -18,6 +19,7 @@
 #include "platform/forms/controls/Menus.h"
 #include "platform/forms/controls/RichEdit.h"
 #include "platform/forms/core/WinApi.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/html/EssaiHtmlControles.h"
 
 using namespace forms;
@@ -564,4 +566,80 @@ TEST_F(ViewerLiens, EnregistrerLeSourceEtLOuvrir) {
   contenu << in.rdbuf();
   EXPECT_EQ(contenu.str(), "<p>Source à garder</p>");
   EXPECT_EQ(Ouverts(1), std::vector<std::string>{"[" + fichiers[0].string() + "]"});
+}
+
+// Documents taller than 65,535 pixels, of paragraphs, tables and lists, are
+// laid out whole: every text node placed, the last one shown at the end of
+// the scroll range. One taller than the viewer's limit (16,777,215 pixels)
+// ends with a line that says it was cut, never silently.
+TEST(HtmlViewerDefilement, DocumentsTresHautsEntiersOuTronquesVisiblement) {
+  const auto repete = [](const char16_t* avant, const char16_t* apres) {
+    String s;
+    for (int i = 0; i < 6000; ++i) s += avant + (u"Ligne numéro " + IntToStr(i + 1) + u" du document") + apres;
+    return s;
+  };
+  // Seventeen rules of 1,000,000 pixels (the largest length a style gives).
+  String regles;
+  for (int i = 0; i < 17; ++i) regles += u"<hr style=\"height: 1000000px\">";
+  const struct {
+    const char* nom;
+    String html;
+    bool tronque;
+  } cas[] = {
+      {"paragraphes", repete(u"<p>", u"</p>"), false},
+      {"tableaux", repete(u"<table border=\"1\"><tr><td>", u"</td><td>b</td></tr></table>"), false},
+      {"listes", repete(u"<ul><li>", u"</li></ul>"), false},
+      {"au-dela de la limite", u"<p>Début</p>" + regles + u"<p>Fin</p>", true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SceneViewer s;
+    s.viewer->SetHTML(c.html);
+    Pomper();
+    s.viewer->SetFocus();
+    Pomper();
+    essai_forms::Touche(Qt::Key_End);
+    Pomper();
+    const int hauteur = s.viewer->Zone()->Height();
+    EXPECT_GT(hauteur, 65535);
+    EXPECT_EQ(s.viewer->ScrollPosition(), hauteur - s.viewer->ClientHeight());
+    // The text nodes placed, and the last one's bottom.
+    size_t textes = 0, places = 0;
+    THtmlContent* dernier = nullptr;
+    for (THtmlContent* n : s.viewer->Document().FlatChildNodes)
+      if (TestInLineType(n, {hiText})) {
+        ++textes;
+        if (!n->FRects.empty()) ++places;
+        dernier = n;
+      }
+    ASSERT_NE(dernier, nullptr);
+    const QImage image = qt::Capture(s.viewer);
+    // The bottom rows of what shows: the document's last line, or the band.
+    const int basVisible = s.viewer->ClientHeight();
+    const QColor fondBande(ColorToRGB(clInfoBk) & 0xFF, (ColorToRGB(clInfoBk) >> 8) & 0xFF,
+                           (ColorToRGB(clInfoBk) >> 16) & 0xFF);
+    int pixelsBande = 0;
+    for (int y = basVisible - 6; y < basVisible; ++y)
+      for (int x = 0; x < s.viewer->Zone()->Width(); ++x) pixelsBande += QColor(image.pixel(x, y)) == fondBande;
+    // The text of the window shown at the end is painted (dark pixels).
+    int pixelsTexte = 0;
+    for (int y = 0; y < basVisible; ++y)
+      for (int x = 0; x < s.viewer->Zone()->Width(); ++x) pixelsTexte += QColor(image.pixel(x, y)).lightness() < 100;
+    EXPECT_GT(pixelsTexte, 200);
+    if (!c.tronque) {
+      EXPECT_EQ(places, textes);
+      EXPECT_EQ(pixelsBande, 0);
+      // Reached by scrolling: within the visible window at the end.
+      EXPECT_FALSE(dernier->FRects.empty());
+      if (!dernier->FRects.empty()) {
+        EXPECT_GE(dernier->FRects.back().Top, s.viewer->ScrollPosition());
+        EXPECT_LE(dernier->FRects.back().Bottom, s.viewer->ScrollPosition() + s.viewer->ClientHeight());
+      }
+    } else {
+      EXPECT_EQ(hauteur, kHauteurMaxDocumentViewer);
+      EXPECT_TRUE(dernier->FRects.empty());
+      // The band, across the width, under its text.
+      EXPECT_GT(pixelsBande, s.viewer->Zone()->Width() * 3);
+    }
+  }
 }
