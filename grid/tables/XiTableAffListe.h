@@ -33,6 +33,7 @@
 #include "database/indexes/Xi.h"
 #include "grid/core/InterfaceurListe.h"
 #include "grid/tables/TriAffichage.h"
+#include "grid/tables/TriEnPlace.h"
 
 class TXiTableAffListe_;
 
@@ -363,9 +364,10 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
   static constexpr bool kTriParCopies = std::is_trivially_copyable_v<T> && sizeof(T) <= 64;
 
   // The numbers sorted in `AComparer`'s order then by number, the records
-  // copied side by side with their numbers. A merge sort, not an in-place
-  // one: a comparer that is not a strict order (a table's own code) must
-  // give a wrong order, never a read outside the records.
+  // copied side by side with their numbers. Ties going by number, the order
+  // is total: sorted in place (TrierEnPlaceBorne), no second buffer of the
+  // size of the table taken; a comparer that is not a strict order (a
+  // table's own code) gives a wrong order, never a read outside the records.
   template <class TComparer>
   static void TrierCopies(TXiTableAffListe& ATable, std::span<uint32_t> ANumeros, TComparer AComparer) {
     struct TLigneNumero {
@@ -375,7 +377,7 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
     std::vector<TLigneNumero> lignes;
     lignes.reserve(ANumeros.size());
     for (uint32_t n : ANumeros) lignes.push_back({*static_cast<const T*>(ATable.ContenuNumero(n)), n});
-    std::stable_sort(lignes.begin(), lignes.end(), [&AComparer](const TLigneNumero& a, const TLigneNumero& b) {
+    TrierEnPlaceBorne(std::span<TLigneNumero>(lignes), [&AComparer](const TLigneNumero& a, const TLigneNumero& b) {
       const int32_t c = AComparer(a.Ligne, b.Ligne);
       return c < 0 || (c == 0 && a.Numero < b.Numero);
     });

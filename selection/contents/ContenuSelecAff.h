@@ -423,26 +423,26 @@ class TContenuSelecAff : public TContenuSelecAff_, public IEditableSelecXi<T> {
   bool OptionsCumulArticle(uint32_t ANumero, TypeOptionsAffichageCumul& AOptions) override {
     AOptions = TypeOptionsAffichageCumul{};
     AOptions.Initialiser();
-    T contenu{};
-    if (!Lire(ANumero, contenu)) return false;
-    FTableAff->FormatCumulStd(ANumero, contenu, AOptions);
+    const T* contenu = Pointeur(ANumero);
+    if (!contenu) return false;
+    FTableAff->FormatCumulStd(ANumero, *contenu, AOptions);
     return true;
   }
   TypeEtatCoche EtatCocheContenuArticle(TListeSelec* AListe, uint32_t ANumero) override {
-    T contenu{};
-    return Lire(ANumero, contenu) ? GetEtatCocheContenu(AListe, ANumero, contenu) : cEtatDecoche;
+    const T* contenu = Pointeur(ANumero);
+    return contenu ? GetEtatCocheContenu(AListe, ANumero, *contenu) : cEtatDecoche;
   }
   bool CocheModifiableArticle(uint32_t ANumero) override {
-    T contenu{};
-    return Lire(ANumero, contenu) && EstCocheModifiableContenu(contenu);
+    const T* contenu = Pointeur(ANumero);
+    return contenu && EstCocheModifiableContenu(*contenu);
   }
   bool ConcerneParCocheGeneraleArticle(uint32_t ANumero) override {
-    T contenu{};
-    return Lire(ANumero, contenu) && EstConcerneParCocheGenerale(contenu);
+    const T* contenu = Pointeur(ANumero);
+    return contenu && EstConcerneParCocheGenerale(*contenu);
   }
   bool SelectionnableContenuArticle(TListeSelec* AListe, uint32_t ANumero, int32_t AColonne) override {
-    T contenu{};
-    return Lire(ANumero, contenu) && EstSelectionnableContenu(AListe, ANumero, contenu, AColonne);
+    const T* contenu = Pointeur(ANumero);
+    return contenu && EstSelectionnableContenu(AListe, ANumero, *contenu, AColonne);
   }
   bool VisibiliteArticle(uint32_t ANumero) override {
     const T* contenu = nullptr;
@@ -450,14 +450,15 @@ class TContenuSelecAff : public TContenuSelecAff_, public IEditableSelecXi<T> {
   }
   bool FiltreSelectionnableArticle(uint32_t ANumero) override { return !NonSelectionnables().Contains(ANumero); }
   uint32_t NumeroRefArticle(uint32_t ANumero) override {
-    T contenu{};
-    return Lire(ANumero, contenu) ? FTableAff->GetNumeroArticleRef(contenu) : 0;
+    const T* contenu = Pointeur(ANumero);
+    return contenu ? FTableAff->GetNumeroArticleRef(*contenu) : 0;
   }
   std::vector<uint32_t> NumerosDeMemeRef(std::span<const uint32_t> ANumeros) override {
     return FTableAff->NumerosDeMemeRef(ANumeros);
   }
   TypeEnsemble<uint32_t> ArticlesNonSelectionnables() override { return FTableAff->ArticlesNonSelectionnables(); }
   void CompleterPourTriArticle(uint32_t ANumero, int32_t AColTri1, int32_t AColTri2) override {
+    if (AColTri1 == -1 && AColTri2 == -1) return;
     T contenu{};
     if (Lire(ANumero, contenu) && FTableAff->CompleterPourTri(AColTri1, AColTri2, contenu))
       GetTableXi()->ModifierLigne(ANumero, contenu);
@@ -469,6 +470,13 @@ class TContenuSelecAff : public TContenuSelecAff_, public IEditableSelecXi<T> {
 
  protected:
   bool Lire(uint32_t ANumero, T& AContenu) const { return ANumero != 0 && GetTableXi()->LireLigne(ANumero, AContenu); }
+  // The live record in place, nil when none: the questions that only read it
+  // take no copy (a row of the users list costs allocations to copy and to
+  // release, and the fill asks several questions of every row).
+  const T* Pointeur(uint32_t ANumero) const {
+    const T* contenu = nullptr;
+    return ANumero != 0 && GetTableXi()->TryGetArticle(ANumero, contenu) ? contenu : nullptr;
+  }
   // The record completed for the list's sort columns, written back when that changed it.
   void CompleterPourTriContenu(TListeSelec* AListe, uint32_t ANumero, T& AContenu) {
     if (FTableAff->CompleterPourTri(ColonneTri1(AListe), ColonneTri2(AListe), AContenu))

@@ -165,4 +165,39 @@ TEST(TriRapide, LeComparateurDeLaClasseDeLaTable) {
   }
 }
 
+// A table's comparer that is no order at all (answers drawn at random, or
+// always "before"): the whole sort on copies still ends, every article in the
+// order exactly once, whatever the order it gives. Enough rows for the
+// quicksort's partitions and its heap-sort fallback.
+class TTableTriRapideDesordre : public TTableTriRapide {
+  NV_CLASSE(TTableTriRapideDesordre, TTableTriRapide);
+
+ public:
+  int Mode = 0;
+  std::mt19937 Alea{5};
+  int32_t ComparerLignes(const TypeLigneTriRapide&, const TypeLigneTriRapide&) override {
+    if (Mode == 0) return static_cast<int32_t>(Alea() % 3) - 1;
+    return Mode;
+  }
+};
+
+TEST(TriRapide, UnComparateurQuiNEstPasUnOrdre) {
+  for (const int mode : {0, -1, 1}) {
+    auto* t = NewObject<TTableTriRapideDesordre>();
+    t->Mode = mode;
+    t->DefinirChampsAffichage(u"", u"", u"", u"Rang", u"");
+    std::mt19937 alea(11);
+    for (int i = 0; i < 20000; ++i) t->AjouterLigne(LigneTriRapideAuHasard(alea));
+    t->ComparaisonChangee();
+    t->ActualiserAffichage(false);
+    std::vector<uint32_t> lignes;
+    for (int32_t r = 1; r <= t->NombreLignes(); ++r) lignes.push_back(t->NumeroALaLigne(r));
+    std::vector<uint32_t> attendu = t->GetNumeros();
+    std::sort(lignes.begin(), lignes.end());
+    std::sort(attendu.begin(), attendu.end());
+    EXPECT_EQ(lignes, attendu) << "mode " << mode;
+    t->Free();
+  }
+}
+
 }  // namespace
