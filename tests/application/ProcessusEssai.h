@@ -37,9 +37,10 @@ inline std::string LireFichier(const std::filesystem::path& chemin) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// The file's content once it is not empty, waiting at most 20 s.
+// The file's content once it is not empty, waiting at most a minute (a
+// loaded machine, or a sanitizer's build, starts a child slowly).
 inline std::string AttendreFichier(const std::filesystem::path& chemin) {
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     std::string texte = LireFichier(chemin);
     if (!texte.empty()) return texte;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -56,9 +57,9 @@ inline std::filesystem::path CopieProgrammeEssai(const std::string& nom) {
   return copie;
 }
 
-// Waits at most 20 s for the end of a process; its exit code, or STILL_ACTIVE.
+// Waits at most a minute for the end of a process; its exit code, or STILL_ACTIVE.
 inline DWORD AttendreFin(HANDLE processus) {
-  if (WaitForSingleObject(processus, 20000) != WAIT_OBJECT_0) return STILL_ACTIVE;
+  if (WaitForSingleObject(processus, 60000) != WAIT_OBJECT_0) return STILL_ACTIVE;
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(processus, &code);
   return code;

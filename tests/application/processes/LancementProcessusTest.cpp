@@ -49,7 +49,10 @@ NV_MODE_ENFANT(LancementFermetureSoeurs) {
   std::vector<const char*> argv{"programme"};
   for (size_t i = 1; i < arguments.size(); ++i) argv.push_back(arguments[i].c_str());
   DefinirParametresProcessus(static_cast<int>(argv.size()), argv.data());
-  TApplicationFermetureApplicationSoeurs application(300);
+  // Its siblings here all stop when asked: the wait ends at their exit, the
+  // minute only bounds a slow one's (300 ms ran out under AddressSanitizer,
+  // and the sibling was terminated).
+  TApplicationFermetureApplicationSoeurs application(60000);
   application.Execute();
   std::ofstream(arguments.at(0)) << application.CodeSortie();
   return application.CodeSortie();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 
 #include "administration/entities/CollectionAffichage.h"
 #include "administration/entities/EntiteAdministrable.h"
@@ -50,6 +51,16 @@ class EntiteEssai : public TEntiteAdministrable {
   int Connexions = 0;
 };
 
+// An entity does not free itself at its last release: its owner frees it,
+// once the actions and providers that hold it are gone.
+struct TLibererEntite {
+  void operator()(EntiteEssai* AEntite) const { AEntite->Free(); }
+};
+using TEntiteEssaiPossedee = std::unique_ptr<EntiteEssai, TLibererEntite>;
+TEntiteEssaiPossedee Entite(TypePaysDistribution APays, bool AConnecte) {
+  return TEntiteEssaiPossedee(NewObject<EntiteEssai>(APays, AConnecte));
+}
+
 template <class T>
 std::vector<String> Visibles(const TActionsAssistance<T>& AActions) {
   std::vector<String> r;
@@ -78,7 +89,7 @@ const std::vector<String> kPages = {u"Base de connaissances", u"FAQ", u"Tutoriel
 }  // namespace
 
 TEST_F(ActionsAssistanceConsole, TheRemoteListOffersFiveAnswersAndTwoServices) {
-  RefPtr<EntiteEssai> liste = New<EntiteEssai>(FRANCE, true);
+  const auto liste = Entite(FRANCE, true);
   // As the banner asks it, once the assistance screens are registered.
   InitialiserAssistance();
   RefPtr<IInterface> brut = CreerFournisseurAssistance(liste.get(), u"LogoAssistance", tbaListeServeursADistance);
@@ -108,7 +119,7 @@ TEST_F(ActionsAssistanceConsole, AManagedServerOffersTheForumWithItsOptionWhileC
   for (const Cas& c : {Cas{true, true, 6, u"Forum de discussion"}, Cas{false, true, 5, u"Base de connaissances"},
                        Cas{true, false, 5, u"Base de connaissances"}}) {
     OptionsCommunProduits.DemandeAccesForum.actif = c.forum;
-    RefPtr<EntiteEssai> serveur = New<EntiteEssai>(FRANCE, c.connecte);
+    const auto serveur = Entite(FRANCE, c.connecte);
     RefPtr<TFournisseurActionsAssistanceAdminServeurTS> fournisseur =
         New<TFournisseurActionsAssistanceAdminServeurTS>(serveur.get(), u"Logo");
     const auto reponses = fournisseur->GetReponses();
@@ -138,7 +149,7 @@ TEST_F(ActionsAssistanceConsole, TheCallBackIsOfferedToAKnownCustomerInFranceIta
                        Cas{PAYSBAS, u"C-1", true, GVAA_Invisible}, Cas{static_cast<TypePaysDistribution>(200), u"C-1",
                                                                        true, GVAA_Invisible},
                        Cas{FRANCE, u"", true, GVAA_Invisible}, Cas{SUISSE, u"C-1", false, GVAA_Invisible}}) {
-    RefPtr<EntiteEssai> serveur = New<EntiteEssai>(FRANCE, c.connecte);
+    const auto serveur = Entite(FRANCE, c.connecte);
     TypeDonneesActionAssistanceCP donnees;
     donnees.InformationApplication = essai_assistance::Application(c.pays);
     donnees.NumeroClient = c.numero;
@@ -146,7 +157,7 @@ TEST_F(ActionsAssistanceConsole, TheCallBackIsOfferedToAKnownCustomerInFranceIta
     EXPECT_EQ(action.Visibilite(), c.attendu) << int(c.pays) << " " << ToUtf8(c.numero) << " " << c.connecte;
   }
   // The tile's provider has no customer number from a managed server yet.
-  RefPtr<EntiteEssai> suisse = New<EntiteEssai>(SUISSE, true);
+  const auto suisse = Entite(SUISSE, true);
   EXPECT_EQ(New<TFournisseurActionsAssistanceAdminServeurTS>(suisse.get(), u"Logo")->DonneesCP().NumeroClient, u"");
 }
 
@@ -193,7 +204,7 @@ TEST_F(ActionsAssistanceConsole, TheMailOfAManagedServerAsksForTheLoginFirst) {
         }
         return false;
       });
-  RefPtr<EntiteEssai> serveur = New<EntiteEssai>(FRANCE, true);
+  const auto serveur = Entite(FRANCE, true);
   TypeDonneesActionAssistanceCP donnees;
   donnees.InformationApplication = application.Information;
   donnees.SessionsHttp = application.SessionsHttp();
@@ -222,7 +233,7 @@ TEST_F(ActionsAssistanceConsole, TheCallBackIsPostedAfterTheLogin) {
       u"http://127.0.0.1:" + IntToStr(serveurHttp.Port()) + u"/fichiers/rappel.xml";
   RefPtr<TSessionsClientsHttp> sessions =
       New<TSessionsClientsHttp>(FromUtf8(nvtest::FreshFolder("rappel").string()), u"Essai/1.0");
-  RefPtr<EntiteEssai> serveur = New<EntiteEssai>(SUISSE, true);
+  const auto serveur = Entite(SUISSE, true);
   TypeDonneesActionAssistanceCP donnees;
   donnees.InformationApplication = essai_assistance::Application(SUISSE);
   donnees.NumeroClient = u"C-77";

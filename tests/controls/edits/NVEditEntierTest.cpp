@@ -49,6 +49,13 @@ struct FicheEntier {
 class TEditeurEssai : public IControleDynamiqueSaisie {
  public:
   explicit TEditeurEssai(TWinControl* AControle) : FControle(AControle) {}
+  // Still registered when its test ends (an assertion returned early, or the
+  // form's fixture clears the registration after this editor is gone): the
+  // registration lets it go while it is alive.
+  ~TEditeurEssai() {
+    if (TSingletonGestionSaisies::ControleDynamiqueSaisie() == this)
+      TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(nullptr);
+  }
   HRESULT QueryInterface(const GUID&, void** out) override {
     *out = nullptr;
     return E_NOINTERFACE;

@@ -509,8 +509,10 @@ TEST(ContenuSelec, ReponsesLuesDeLaListeLiee) {
 }
 
 TEST(ContenuSelec, DeuxListesLieesAuMemeContenu) {
+  // The lists' services outlive the content, which tells those still bound
+  // as it goes.
+  TServicesListeEssai premiere, seconde, troisieme;
   TContenuSelecNu c;
-  TServicesListeEssai premiere, seconde;
   premiere.nbLignes = 4;
   seconde.nbLignes = 5;
   c.AttacherListe(ListeEssai(1), &premiere);
@@ -518,7 +520,6 @@ TEST(ContenuSelec, DeuxListesLieesAuMemeContenu) {
   EXPECT_EQ(c.GetNbLignes(ListeEssai(1)), 4);
   EXPECT_EQ(c.GetNbLignes(ListeEssai(2)), 5);
   // Bound again, a list replaces its former binding.
-  TServicesListeEssai troisieme;
   troisieme.nbLignes = 2;
   c.AttacherListe(ListeEssai(1), &troisieme);
   EXPECT_EQ(c.GetNbLignes(ListeEssai(1)), 2);
@@ -579,6 +580,8 @@ TEST(ContenuSelec, CocheGeneraleParDefaut) {
   std::vector<int32_t> lignes{4};
   EXPECT_FALSE(c.GetLignesCocheGenerale(l, cEtatDecoche, lignes));
   EXPECT_EQ(lignes, std::vector<int32_t>{4});
+  // These services go before the content: unbound first.
+  c.DetacherListe(l);
   class TContenuSansCocheGenerale : public TContenuSelecNu {
    public:
     bool AvecCoche(int32_t ARang) override { return ARang >= 0; }
@@ -590,8 +593,8 @@ TEST(ContenuSelec, CocheGeneraleParDefaut) {
 }
 
 TEST(ContenuSelec, CocherLignesParDefaut) {
-  TContenuSelecVerrous c;
   TServicesListeEssai services;
+  TContenuSelecVerrous c;
   TListeSelec* l = ListeEssai(1);
   c.AttacherListe(l, &services);
   c.nonSelectionnables = {2};
