@@ -34,28 +34,39 @@ TBytes ProxyEcrit(TypeClasseFormatSerialisation format) {
   return flux.Octets();
 }
 
+// The genuine bytes, by form (bit 0 of the first byte) and interface (bit 2):
+// written once, at start, since writing them costs more than most readings.
+TBytes gGenuines[4];
+
+TypeClasseFormatSerialisation FormatDuChoix(uint8_t choix) {
+  return choix & 1 ? ClasseFormat<TFSSerialisationGeneriqueV1>() : ClasseFormat<TFSTout>();
+}
+
+size_t IndiceGenuine(uint8_t choix) { return (choix & 1) | (choix & 4 ? 2 : 0); }
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RecenserSerialisation();
+  RecenserCommunication();
+  RecenserProxiesServicesInvocables();
+  RecenserInterfaceDistante<IServiceSecuriteServeurTCP>();
+  RecenserInterfaceDistante<IServiceASAdministrationDistance>();
+  for (uint8_t choix : {0, 1, 4, 5})
+    gGenuines[IndiceGenuine(choix)] = choix & 4 ? ProxyEcrit<IServiceSecuriteServeurTCP>(FormatDuChoix(choix))
+                                                : ProxyEcrit<IServiceASAdministrationDistance>(FormatDuChoix(choix));
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
-  static const bool recense = [] {
-    RecenserSerialisation();
-    RecenserCommunication();
-    RecenserProxiesServicesInvocables();
-    RecenserInterfaceDistante<IServiceSecuriteServeurTCP>();
-    RecenserInterfaceDistante<IServiceASAdministrationDistance>();
-    return true;
-  }();
-  (void)recense;
   if (taille == 0) return 0;
   const uint8_t choix = donnees[0];
-  const TypeClasseFormatSerialisation format =
-      choix & 1 ? ClasseFormat<TFSSerialisationGeneriqueV1>() : ClasseFormat<TFSTout>();
+  const TypeClasseFormatSerialisation format = FormatDuChoix(choix);
   TBytes octets(donnees + 1, donnees + taille);
   if (choix & 2) {
     // The input, from its third byte on, changes the genuine bytes: its first
     // two say where, the rest is laid over them from there.
-    TBytes genuine = choix & 4 ? ProxyEcrit<IServiceSecuriteServeurTCP>(format)
-                               : ProxyEcrit<IServiceASAdministrationDistance>(format);
+    TBytes genuine = gGenuines[IndiceGenuine(choix)];
     if (octets.size() >= 2) {
       size_t position = (static_cast<size_t>(octets[0]) << 8 | octets[1]) % (genuine.size() + 1);
       for (size_t i = 2; i < octets.size() && position < genuine.size(); ++i, ++position) genuine[position] ^= octets[i];

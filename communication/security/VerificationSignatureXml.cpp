@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "communication/security/CertificatInterne.h"
@@ -95,13 +96,36 @@ void DeclarerIdentifiantsSig(xmlDocPtr document, xmlNodePtr noeud) {
 }
 
 struct TContexteVerificationSig {
-  xmlSecKeysMngrPtr Gestionnaire = nullptr;
   xmlSecDSigCtxPtr Contexte = nullptr;
   ~TContexteVerificationSig() {
     if (Contexte) xmlSecDSigCtxDestroy(Contexte);
-    if (Gestionnaire) xmlSecKeysMngrDestroy(Gestionnaire);
   }
 };
+
+// The keys manager, made once for the process: making one loads the system's
+// whole trust bundle into its X509 store (tens of milliseconds per check),
+// though the store judges nothing here (the signer's certificate is judged by
+// the chain engine, below) and a check only reads the manager, taking the
+// signature's key from the document itself. Made again after a failure.
+// Called under VerrouVerificationSig().
+xmlSecKeysMngrPtr GestionnaireClesSig() {
+  static xmlSecKeysMngrPtr gestionnaire = nullptr;
+  if (!gestionnaire) {
+    xmlSecKeysMngrPtr g = xmlSecKeysMngrCreate();
+    if (g && xmlSecCryptoAppDefaultKeysMngrInit(g) < 0) {
+      xmlSecKeysMngrDestroy(g);
+      g = nullptr;
+    }
+    gestionnaire = g;
+  }
+  return gestionnaire;
+}
+
+// One check at a time over the shared manager.
+std::mutex& VerrouVerificationSig() {
+  static std::mutex verrou;
+  return verrou;
+}
 
 // Only the transforms and algorithms that signed metadata use.
 bool RestreindreTransformationsSig(xmlSecDSigCtxPtr ctx) {
@@ -160,10 +184,10 @@ TypeVerificationSignatureXml VerifierSignatureRacineXml(const void* octets, size
   const std::string identifiant = DeclarerIdentifiantSig(document.get(), racine);
   DeclarerIdentifiantsSig(document.get(), racine->children);
 
+  const std::lock_guard<std::mutex> verrou(VerrouVerificationSig());
   TContexteVerificationSig v;
-  v.Gestionnaire = xmlSecKeysMngrCreate();
-  if (!v.Gestionnaire || xmlSecCryptoAppDefaultKeysMngrInit(v.Gestionnaire) < 0 ||
-      !(v.Contexte = xmlSecDSigCtxCreate(v.Gestionnaire)) || !RestreindreTransformationsSig(v.Contexte)) {
+  xmlSecKeysMngrPtr gestionnaire = GestionnaireClesSig();
+  if (!gestionnaire || !(v.Contexte = xmlSecDSigCtxCreate(gestionnaire)) || !RestreindreTransformationsSig(v.Contexte)) {
     ERR_clear_error();
     resultat.Message = Format(SSignatureXmlVerificationImpossible, u"xmlsec");
     return resultat;
