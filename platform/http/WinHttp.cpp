@@ -32,6 +32,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/http/EntetesHttp.h"
@@ -109,9 +110,17 @@ struct TRequete : THandleHttp {
   X509* CertificatClient = nullptr;
   EVP_PKEY* CleeClient = nullptr;
 
-  // The transfer in progress.
+  // The transfer in progress. Its header list is curl's while the transfer
+  // runs: a send builds the next list aside and the worker swaps it in when it
+  // starts that send's transfer, after the previous one is given back. Each
+  // send has its number; the transfer knows which send it serves, so that
+  // what a transfer left running by a new send still receives, or how it
+  // ends, never lands in the new send's state.
   CURL* Easy = nullptr;
   curl_slist* Entetes = nullptr;
+  curl_slist* EntetesAEnvoyer = nullptr;
+  uint64_t NumeroEnvoi = 0, NumeroTransfert = 0;
+  bool TransfertPerime() const { return NumeroTransfert != NumeroEnvoi; }
   bool Fermee = false;
   bool Envoyee = false;
   bool ErreurSimulee = false;
@@ -437,15 +446,18 @@ class TMoteur {
         std::shared_ptr<TRequete> r = it->second;
         {
           std::lock_guard v(r->Verrou);
-          r->Termine = true;
-          r->Resultat = m->data.result;
-          if (r->Resultat != CURLE_OK) {
-            long codeConnect = 0;
-            nv::curl::curl_easy_getinfo(r->Easy, CURLINFO_HTTP_CONNECTCODE, &codeConnect);
-            // A proxy's refusal of the tunnel is the reply the caller sees.
-            if (codeConnect == 407 && r->Reponse.Statut == 407) {
-              r->Resultat = CURLE_OK;
-              r->Reponse.BlocComplet = true;
+          // The end of a transfer a new send replaced is not that send's end.
+          if (!r->TransfertPerime()) {
+            r->Termine = true;
+            r->Resultat = m->data.result;
+            if (r->Resultat != CURLE_OK) {
+              long codeConnect = 0;
+              nv::curl::curl_easy_getinfo(r->Easy, CURLINFO_HTTP_CONNECTCODE, &codeConnect);
+              // A proxy's refusal of the tunnel is the reply the caller sees.
+              if (codeConnect == 407 && r->Reponse.Statut == 407) {
+                r->Resultat = CURLE_OK;
+                r->Reponse.BlocComplet = true;
+              }
             }
           }
         }
@@ -484,6 +496,8 @@ class TMoteur {
 void TRequete::Nettoyer() {
   if (Entetes) nv::curl::curl_slist_free_all(Entetes);
   Entetes = nullptr;
+  if (EntetesAEnvoyer) nv::curl::curl_slist_free_all(EntetesAEnvoyer);
+  EntetesAEnvoyer = nullptr;
 }
 
 void TMoteur::Demarrer(const std::shared_ptr<TRequete>& r) {
@@ -495,6 +509,12 @@ void TMoteur::Demarrer(const std::shared_ptr<TRequete>& r) {
   }
   if (r->Fermee) return;
   std::unique_lock v(r->Verrou);
+  // The previous transfer is given back: its list can go.
+  if (r->EntetesAEnvoyer) {
+    if (r->Entetes) nv::curl::curl_slist_free_all(r->Entetes);
+    r->Entetes = std::exchange(r->EntetesAEnvoyer, nullptr);
+  }
+  r->NumeroTransfert = r->NumeroEnvoi;
   if (r->ErreurSimulee) {
     v.unlock();
     Avancer(r);
@@ -730,6 +750,7 @@ size_t SurEntete(char* donnees, size_t taille, size_t nombre, void* parametre) {
   auto* r = static_cast<TRequete*>(parametre);
   const size_t n = taille * nombre;
   std::lock_guard v(r->Verrou);
+  if (r->TransfertPerime()) return 0;  // a replaced transfer stops here
   if (r->Reponse.AjouterLigne(std::string_view(donnees, n))) {
     // A new block: what came with the previous one is not the reply's body.
     r->Recu.clear();
@@ -742,6 +763,7 @@ size_t SurCorps(char* donnees, size_t taille, size_t nombre, void* parametre) {
   auto* r = static_cast<TRequete*>(parametre);
   const size_t n = taille * nombre;
   std::lock_guard v(r->Verrou);
+  if (r->TransfertPerime()) return 0;
   if (r->Recu.size() >= kTamponReceptionMax) {
     r->ReceptionPause = true;
     return CURL_WRITEFUNC_PAUSE;
@@ -754,6 +776,7 @@ size_t SurCorps(char* donnees, size_t taille, size_t nombre, void* parametre) {
 size_t SurLectureEnvoi(char* tampon, size_t taille, size_t nombre, void* parametre) {
   auto* r = static_cast<TRequete*>(parametre);
   std::lock_guard v(r->Verrou);
+  if (r->TransfertPerime()) return CURL_READFUNC_ABORT;
   r->LectureAppelee = true;
   const size_t disponible = r->Corps.size() - r->Consomme;
   if (disponible == 0) {
@@ -770,6 +793,7 @@ size_t SurLectureEnvoi(char* tampon, size_t taille, size_t nombre, void* paramet
 int SurDeplacementEnvoi(void* parametre, curl_off_t position, int origine) {
   auto* r = static_cast<TRequete*>(parametre);
   std::lock_guard v(r->Verrou);
+  if (r->TransfertPerime()) return CURL_SEEKFUNC_FAIL;
   if (origine != SEEK_SET || position < 0 || static_cast<size_t>(position) > r->Corps.size()) return CURL_SEEKFUNC_FAIL;
   r->Consomme = static_cast<size_t>(position);
   return CURL_SEEKFUNC_OK;
@@ -1005,7 +1029,9 @@ bool WinHttpSendRequest(HINTERNET request, StringView headers, DWORD headersLeng
   {
     std::lock_guard v(r->Verrou);
     if (r->Fermee) return Echec(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
-    r->Nettoyer();
+    // Built aside: the list of a transfer still under way stays curl's until
+    // the worker gives that transfer back.
+    curl_slist* entetes = nullptr;
     const StringView texte = headersLength == DWORD(-1) || headersLength > headers.size()
                                  ? headers
                                  : headers.substr(0, headersLength);
@@ -1014,15 +1040,18 @@ bool WinHttpSendRequest(HINTERNET request, StringView headers, DWORD headersLeng
       size_t fin = texte.find(u"\r\n", debut);
       if (fin == StringView::npos) fin = texte.size();
       const StringView ligne = texte.substr(debut, fin - debut);
-      if (!Trim(ligne).empty()) r->Entetes = nv::curl::curl_slist_append(r->Entetes, ToUtf8(ligne).c_str());
+      if (!Trim(ligne).empty()) entetes = nv::curl::curl_slist_append(entetes, ToUtf8(ligne).c_str());
       debut = fin + 2;
     }
     if (r->SansCache) {
-      r->Entetes = nv::curl::curl_slist_append(r->Entetes, "Pragma: no-cache");
-      r->Entetes = nv::curl::curl_slist_append(r->Entetes, "Cache-Control: no-cache");
+      entetes = nv::curl::curl_slist_append(entetes, "Pragma: no-cache");
+      entetes = nv::curl::curl_slist_append(entetes, "Cache-Control: no-cache");
     }
-    r->Entetes = nv::curl::curl_slist_append(r->Entetes, "Expect:");
-    r->Entetes = nv::curl::curl_slist_append(r->Entetes, "Accept:");
+    entetes = nv::curl::curl_slist_append(entetes, "Expect:");
+    entetes = nv::curl::curl_slist_append(entetes, "Accept:");
+    if (r->EntetesAEnvoyer) nv::curl::curl_slist_free_all(r->EntetesAEnvoyer);
+    r->EntetesAEnvoyer = entetes;
+    ++r->NumeroEnvoi;
     const auto* p = static_cast<const uint8_t*>(optional);
     r->Corps.assign(p, p + (optional ? optionalLength : 0));
     r->Optionnel = r->Corps.size();

@@ -22,6 +22,16 @@
 #include <utility>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NV_SOUS_TSAN 1
+#include <sanitizer/common_interface_defs.h>
+#endif
+#endif
+#ifndef NV_SOUS_TSAN
+#define NV_SOUS_TSAN 0
+#endif
+
 #include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
 #include "communication/remote/DeclProxyNotification.h"
@@ -60,8 +70,13 @@ size_t NombreThreads() {
 }
 
 // Whether this process is down to its main thread (a joined thread may show
-// in /proc a little longer than it runs).
+// in /proc a little longer than it runs). ThreadSanitizer's run-time starts a
+// thread of its own with the process's first thread and keeps it: it is
+// stopped (and joined) first, through the sanitizers' sandbox notice.
 bool UnSeulThread() {
+#if NV_SOUS_TSAN
+  __sanitizer_sandbox_on_notify(nullptr);
+#endif
   for (int i = 0; i < 200 && NombreThreads() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return NombreThreads() == 1;
 }
