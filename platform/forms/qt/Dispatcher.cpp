@@ -635,6 +635,13 @@ bool HandleWheel(QObject* watched, QWheelEvent* e) {
 
 bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (g_sendingRewritten) return false;
+  const bool press = e->type() == QEvent::KeyPress;
+  const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
+  // The keys held are the keyboard's, whatever object the event goes to: a
+  // release that reaches a window of Qt's own (the open list of a combo box
+  // Alt+Down dropped) still lets its key go, or GetKeyState would say it
+  // held for the rest of the process.
+  if (vk) SetKeyDown(vk, press);
   Target t = TargetOf(watched);
   if (!t.control) return false;
   // A key goes first to its window's focus widget; Qt offers a key nobody
@@ -644,11 +651,8 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (watched != first) return true;
   // Keys kept earlier come first.
   if (!g_deliveringHeld && !HeldInputs().empty()) DeliverHeldInputs();
-  const bool press = e->type() == QEvent::KeyPress;
-  const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
   if (press)
     if (TApplication* app = Application()) app->CancelHint();
-  if (vk) SetKeyDown(vk, press);
   // While a window is moved by the mouse, Escape puts it back and ends the move.
   if (MouseMoveActive()) {
     if (press && vk == VK_ESCAPE) {
