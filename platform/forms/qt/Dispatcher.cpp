@@ -418,7 +418,10 @@ bool HandleNonClientMouse(Target& t, QMouseEvent* e) {
   TMessage hit{WM_NCHITTEST, 0, screen, 0};
   t.control->MainWndProc(hit);
   if (hit.Result == HTCLIENT) return false;
-  if (e->type() == QEvent::MouseMove) TrackMouseControl(t.control);
+  // Entered on a move, or on a press no move came before (see HandleMouse).
+  if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
+      e->type() == QEvent::MouseButtonDblClick)
+    TrackMouseControl(t.control);
   if (TApplication* app = Application()) {
     if (e->type() == QEvent::MouseMove)
       app->HintMouseMessage(t.control, g_cursor);
@@ -565,9 +568,13 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
   } else if (TControl* g = t.control->ControlAtPos(pos, false, false, false)) {
     target = g;
   }
-  if (move) {
-    // Enter and leave follow the control under the pointer, captured or not.
-    TControl* hover = nullptr;
+  const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+  TControl* hover = nullptr;
+  if (move || press) {
+    // Enter and leave follow the control under the pointer, captured or not;
+    // a press too, which no move came before when its window was shown under
+    // a pointer that stayed still (the control would take the click without
+    // having been entered).
     if (t.control->ClientRect().Contains(pos)) {
       hover = t.control->ControlAtPos(pos, false, false, false);
       if (!hover) hover = t.control;
@@ -576,6 +583,8 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
       if (!hover) hover = under;
     }
     TrackMouseControl(hover);
+  }
+  if (move) {
     if (TApplication* app = Application()) app->HintMouseMessage(hover, g_cursor);
     // The control chooses its cursor (WM_SETCURSOR), else its Cursor shows.
     if (hover && Screen()->Cursor() == crDefault) {
@@ -635,6 +644,13 @@ bool HandleWheel(QObject* watched, QWheelEvent* e) {
 
 bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (g_sendingRewritten) return false;
+  const bool press = e->type() == QEvent::KeyPress;
+  const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
+  // The keys held are the keyboard's, whatever object the event goes to: a
+  // release that reaches a window of Qt's own (the open list of a combo box
+  // Alt+Down dropped) still lets its key go, or GetKeyState would say it
+  // held for the rest of the process.
+  if (vk) SetKeyDown(vk, press);
   Target t = TargetOf(watched);
   if (!t.control) return false;
   // A key goes first to its window's focus widget; Qt offers a key nobody
@@ -644,11 +660,8 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   if (watched != first) return true;
   // Keys kept earlier come first.
   if (!g_deliveringHeld && !HeldInputs().empty()) DeliverHeldInputs();
-  const bool press = e->type() == QEvent::KeyPress;
-  const int vk = VirtualKeyOf(e->key(), e->modifiers() & Qt::KeypadModifier);
   if (press)
     if (TApplication* app = Application()) app->CancelHint();
-  if (vk) SetKeyDown(vk, press);
   // While a window is moved by the mouse, Escape puts it back and ends the move.
   if (MouseMoveActive()) {
     if (press && vk == VK_ESCAPE) {

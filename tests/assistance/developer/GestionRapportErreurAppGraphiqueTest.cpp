@@ -25,6 +25,7 @@
 #include "tests/assistance/AssistanceEssai.h"
 #include "tests/assistance/developer/MessagesEssai.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/internet/ServeursEssai.h"
@@ -237,6 +238,9 @@ namespace {
 
 void CapturerBoiteRapport(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
+  // The caption's icon is an icon-font glyph, as in the program: the font registered
+  // here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   std::unique_ptr<TNVCustomBoiteDeDialogue> boite(TGestionRapportErreurAppGraphique::CreerBoite(
       nullptr, u"La conversion de \"12,5,3\" en nombre a échoué : le texte n'est pas un nombre valide."));
   essai_controls::CapturerFiche(boite.get(), ANom);

@@ -20,6 +20,7 @@
 #include "selection/contents/InstancesTablesTypees.h"
 #include "tests/assistance/developer/MessagesEssai.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -207,6 +208,9 @@ namespace {
 
 void CapturerVisualisateur(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
+  // The list bar's buttons draw icon-font glyphs, as in the program: the font registered
+  // here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   TableEssai t;
   t.Ajouter(u"Marc Durand", u"Lyon", 40, 0);
   t.Ajouter(u"Adam Petit", u"Nantes", 30, 45488.5);

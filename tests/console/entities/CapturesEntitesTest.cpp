@@ -26,6 +26,7 @@
 #include "tests/administration/EntiteEssai.h"
 #include "tests/administration/ServeurEssai.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,6 +48,9 @@ void Capturer(TForm* AFiche, const std::string& ANom) {
 
 void CapturerListe(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
+  // The list's search button draws an icon-font glyph, as in the program: the
+  // font registered here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   InitialiserGrid();
   {
     const std::filesystem::path dossier = nvtest::FreshFolder(ANom);
@@ -115,6 +119,9 @@ class CapturesEntites : public nvtest::TAdministrationEssai {
  protected:
   void CapturerAdministrationDistance(bool ASombre, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
+    // The list's search button draws an icon-font glyph, as in the program: the
+    // font registered here, whatever ran before in the process.
+    essai_police::ChargerPoliceArdelFontEssai();
     InitialiserGrid();
     {
       nvtest::TServeurEssaiAdministration serveur;

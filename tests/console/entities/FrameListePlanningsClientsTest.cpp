@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "application/winservices/ServiceControlManager.h"
@@ -48,6 +49,8 @@
 #include "tests/controls/input/SaisiesEssai.h"
 #include "tests/console/userbase/BaseUtilisateursDistanteEssai.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/drawing/images/CacheImagesEssai.h"
 #include "tests/drawing/images/EssaiImages.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/userbase/BaseUTIEssai.h"
@@ -101,6 +104,7 @@ class FrameListePlannings : public ::testing::Test {
     Courante->SetSessionCourante(nullptr);
     Base->Free();
     FinaliserGrid();
+    CacheImages.reset();
   }
 
   uint32_t ServeurDonnees(const String& ANom, const String& APoste) {
@@ -198,6 +202,8 @@ class FrameListePlannings : public ::testing::Test {
   uint32_t Lycee = 0, Admin = 0;
   std::vector<String> Services;
   std::unique_ptr<TForm> Hote;
+  // The image cache of the pictures, for the test's time (withdrawn once the frame is gone).
+  std::optional<essai_images::CacheImagesPublie> CacheImages;
   // The service factory of the frame `Montrer` shows; none: the tests' own.
   TFabriqueServicePublication FabriqueMontree;
 };
@@ -885,9 +891,12 @@ class CapturesListePlannings : public FrameListePlannings {
  protected:
   void Capturer(bool ASombre, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
+    // The list's search button draws an icon-font glyph, as in the program: the
+    // font registered here, whatever ran before in the process.
+    essai_police::ChargerPoliceArdelFontEssai();
     essai_images::RessourcesEssai ressources(
         {ImageProgramme(u"IdentificationApplicationServeurTS"), ImageProgramme(u"DiodeVerte")});
-    static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+    CacheImages.emplace();
     Publication(u"LYCEE - SW");
     const uint32_t ouverte = Publication(u"LYCEE - SW (1)", ES_EnService, u"poste-cdi.lycee");
     TFrameAS_ListePlanningsClients* frame = Montrer(720, 260);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "administration/InitialisationAdministration.h"
@@ -31,6 +32,7 @@
 #include "serialisation/documents/XMLUtils.h"
 #include "tests/administration/EntiteEssai.h"
 #include "tests/communication/AttenteServicesEssai.h"
+#include "tests/drawing/images/CacheImagesEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "userbase/InitialisationUserbase.h"
 
@@ -225,6 +227,11 @@ class BarreServeursEssai : public ::testing::Test {
   void TearDown() override {
     Liberer();
     TSingletonDictionnaireExtensions::SupprimerExtension(IEcransAdministration::IID);
+    CacheImages.reset();
+  }
+  // The image cache for the test's time, withdrawn once its windows are gone.
+  void PublierCacheImages() {
+    if (!CacheImages) CacheImages.emplace();
   }
   // The form with its bar, then the set; a test may make them again after.
   void Liberer() {
@@ -338,6 +345,7 @@ class BarreServeursEssai : public ::testing::Test {
   RefPtr<TAbonneActifEssai> Abonne = New<TAbonneActifEssai>();
   std::unique_ptr<forms::TForm> Fiche;
   TBarreServeursAdministrables* Barre = nullptr;
+  std::optional<essai_images::CacheImagesPublie> CacheImages;
 };
 
 }  // namespace essai_barre

@@ -93,9 +93,6 @@ std::vector<TypeRessource> RessourcesBarre() {
           PngBarre(kImageFlecheBasBarre, FlecheBarre(false))};
 }
 
-// The image cache, registered once for the process.
-void CacheBarre() { static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages(); }
-
 }  // namespace
 
 class CapturesBarreServeurs : public BarreServeursEssai {
@@ -103,7 +100,7 @@ class CapturesBarreServeurs : public BarreServeursEssai {
   void Capturer(bool ASombre, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
     essai_images::RessourcesEssai ressources(RessourcesBarre());
-    CacheBarre();
+    PublierCacheImages();
     CreerServeurs({{u"SW1", u"Pédagogie"},
                    {u"SW2", u"Administration"},
                    {u"SW3", u"Vie scolaire"},
@@ -143,7 +140,7 @@ class CapturesBarreServeurs : public BarreServeursEssai {
 TEST_F(CapturesBarreServeurs, RacineChoisie) {
   essai_controls::ApparenceCapture apparence(false);
   essai_images::RessourcesEssai ressources(RessourcesBarre());
-  CacheBarre();
+  PublierCacheImages();
   CreerServeurs({{u"SW1", u"Lycée distant"}}, u"Gestion des serveurs distants");
   MontrerBarre(150, 260, false, 0);
   TControleInstanciateurServeur* racine = Barre->TuileRacine();

@@ -163,9 +163,6 @@ class FenetrePrincipaleVerrouTest : public BarreServeursEssai {
     return affichage;
   }
 
-  // The image cache, registered once for the program.
-  static void CacheImages() { static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages(); }
-
   static std::vector<TypeRessource> RessourcesVerrou() {
     return {PngProgramme(u"AccueilTSServiceWeb"), PngProgramme(u"DiodeVerte"), PngProgramme(u"DiodeRouge"),
             Png(u"BoutonDemarrerEssai", Image(48, 32, QColor(0x3a, 0x9a, 0x48))),
@@ -251,7 +248,7 @@ TEST_P(TroisLoginsRefuses, MontrentLeVerrouEtLeCadenasRedemande) {
   images.push_back(Png(u"IconeRacineBarre", Image(48, 48, QColor(0x80, 0x50, 0xa0))));
   essai_images::RessourcesEssai ressources(images);
   essai_police::ChargerPoliceArdelFontEssai();
-  CacheImages();
+  PublierCacheImages();
   // The entities are given the console's own lock, as the console does.
   RefPtr<TVerrouRenvoye> renvoi = New<TVerrouRenvoye>();
   Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(renvoi.get()),
@@ -532,7 +529,7 @@ class CapturesFenetreVerrouillee : public FenetrePrincipaleVerrouTest {
     essai_controls::ApparenceCapture apparence(ASombre);
     essai_images::RessourcesEssai ressources(RessourcesVerrou());
     essai_police::ChargerPoliceArdelFontEssai();
-    CacheImages();
+    PublierCacheImages();
     CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
     CreerVerrou();
     const TypePersonnalisationAffichage affichage = AffichageVerrou();

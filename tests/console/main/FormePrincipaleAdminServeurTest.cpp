@@ -357,7 +357,7 @@ class CapturesFormePrincipale : public FormePrincipaleAdminServeurTest {
   void Capturer(bool ASombre, const std::string& ANom) {
     essai_controls::ApparenceCapture apparence(ASombre);
     essai_images::RessourcesEssai ressources({PngFenetre(u"IconeServeurBarre", IconeFenetre(QColor(0, 120, 215)))});
-    static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+    PublierCacheImages();
     CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
     MontrerFenetre();
     essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);

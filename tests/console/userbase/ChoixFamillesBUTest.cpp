@@ -30,6 +30,7 @@
 #include "selection/list/ListeSelec.h"
 #include "tests/console/userbase/BaseUtilisateursDistanteEssai.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
 
@@ -341,6 +342,9 @@ namespace {
 
 void CapturerChoixFamilles(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
+  // The list bar's buttons draw icon-font glyphs, as in the program: the font
+  // registered here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   FamillesEssai e;
   essai_selection::JoueurSelec joueur(&PopupFamillesOuvert);
   joueur.Puis([&](TNVSelec* f) {

@@ -20,6 +20,7 @@
 #include "selection/list/ListeSelec.h"
 #include "tests/console/userbase/BaseUtilisateursDistanteEssai.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
 
@@ -129,6 +130,9 @@ namespace {
 
 void CapturerPays(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
+  // The list bar's buttons draw icon-font glyphs, as in the program: the font
+  // registered here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   LieuxEssai e;
   const uint32_t belgique = e.d.Pays(u"BE", u"Belgique", u"belge");
   e.d.Pays(u"FR", u"France", u"française");

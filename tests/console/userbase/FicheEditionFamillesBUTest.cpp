@@ -21,6 +21,7 @@
 #include "selection/list/ListeSelec.h"
 #include "tests/console/userbase/BaseUtilisateursDistanteEssai.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_bu::BaseDistanteEssai;
@@ -106,6 +107,9 @@ namespace {
 
 void CapturerEditeur(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
+  // The list bar's buttons draw icon-font glyphs, as in the program: the font
+  // registered here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   EditeurFamillesEssai e;
   TFicheEditionFamillesBU& f = *e.fiche;
   essai_bu::CliquerLignesBU(f.ListeFamilles(), {0});

@@ -6,11 +6,11 @@
 
 #include "application/settings/OptionsTest.h"
 #include "dialogs/application/NVFicheParametrageNorvane.h"
-#include "grid/InitialisationGrid.h"
 #include "grid/panel/NVSkinListe.h"
 #include "tests/controls/ApparenceCapture.h"
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 namespace {
@@ -26,7 +26,7 @@ void CapturerParametrage(bool ASombre, const std::string& ANom) {
   // The list paints its cells through the grid's cell painter, which the
   // program registers at start-up: without it only the rules are drawn.
   essai_police::ChargerPoliceArdelFontEssai();
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   TypeTestOptionsParametrables enregistrement = OptionsTestParDefaut();
   enregistrement.NotreBool = !enregistrement.NotreBool;
   enregistrement.MaChaine = u"Une valeur changée";

@@ -26,8 +26,10 @@
 #include "platform/forms/qt/QtAccess.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/images/CacheImagesEssai.h"
 #include "tests/drawing/images/EssaiImages.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/internet/ServeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
@@ -58,11 +60,11 @@ TNVSelec* PopupHttpOuvert() {
 
 // The dialog over the sessions, shown (not modal: the test clicks on it).
 struct FicheHttpEssai {
+  // The cell painter of the dialog's credentials list, which the program registers at start-up.
+  essai_grille::GrilleInitialisee grilleInitialisee;
   RefPtr<IAttente> attente{new TAttenteBloquante};
   std::unique_ptr<TFicheConfigClientsHttp> fiche;
   explicit FicheHttpEssai(TSessionsClientsHttpAppGraphique* ASessions) {
-    // The cell painter of the dialog's credentials list, which the program registers at start-up.
-    InitialiserGrid();
     fiche = std::make_unique<TFicheConfigClientsHttp>(nullptr, ASessions, attente.get(), false);
     fiche->Show();
     essai_forms::Pomper();
@@ -152,11 +154,6 @@ std::vector<TypeRessource> ImagesEtatsHttp() {
                                        std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {})});
   }
   return ressources;
-}
-
-void PublierCacheImagesHttp() {
-  // The extension dictionary refuses a second cache.
-  static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
 }
 
 // The pop-up shown, compared at 96 PPI, then at 144 (references ANom-96 and
@@ -649,7 +646,7 @@ TEST(CapturesListesConfigHttp, ResultatsDeChaqueEtat) {
   PeintreGrilleHttp peintre;
   ListesHttpReelles listes;
   essai_images::RessourcesEssai images(ImagesEtatsHttp());
-  PublierCacheImagesHttp();
+  const essai_images::CacheImagesPublie cacheImages;
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsListesEssai("captures-resultats");
   ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
   FicheHttpEssai e(sessions.get());

@@ -17,7 +17,6 @@
 #include "dialogs/http/FicheConfigClientsHttp.h"
 #include "dialogs/http/SessionsClientsHttpAppGraphique.h"
 #include "foundation/system/AttenteBloquante.h"
-#include "grid/InitialisationGrid.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "internet/configuration/Type_ConfigClientsHttp.h"
@@ -25,6 +24,7 @@
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/dialogs/security/EssaiMessagesDialogues.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/internet/ServeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -72,8 +72,6 @@ struct ListesHttpNotees {
 void ClicHttp(TControl* c) { essai_forms::Cliquer(c, 5, 5); }
 
 std::unique_ptr<TFicheConfigClientsHttp> FicheHttp(TSessionsClientsHttpAppGraphique* ASessions, IAttente* AAttente) {
-  // The cell painter of the credentials list, which the program registers at start-up.
-  InitialiserGrid();
   return std::make_unique<TFicheConfigClientsHttp>(nullptr, ASessions, AAttente, false);
 }
 
@@ -93,6 +91,8 @@ int LignesDonnees(TNVSkinListe* AListe) { return AListe->RowCount() - AListe->Fi
 TEST(FicheConfigClientsHttp, SansAuthentifiantLaPoubelleEstInactiveEtLeTexteAffiche) {
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-vide");
   RefPtr<IAttente> attente(new TAttenteBloquante);
+  // The cell painter of the credentials list, which the program registers at start-up.
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
@@ -137,6 +137,8 @@ TEST(FicheConfigClientsHttp, LaToucheSupprimerRetireLesAuthentifiantsDesLignesCh
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-suppression");
   EnregistrerAuthentifiants(sessions.get(), {u"a.exemple.fr:3128", u"b.exemple.fr:8080", u"c.exemple.fr:3128"});
   RefPtr<IAttente> attente(new TAttenteBloquante);
+  // The cell painter of the credentials list, which the program registers at start-up.
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
@@ -176,6 +178,8 @@ TEST(FicheConfigClientsHttp, UnChoixFaitApresUnChangementVenuDAilleursEstAppliqu
   RefPtr<TSessionsClientsHttpAppGraphique> sessions = SessionsGraphiquesEssai("fiche-choix-ailleurs");
   sessions->SetGenreConfigProxy(gcpConfigSysteme);  // false when it is already the mode
   RefPtr<IAttente> attente(new TAttenteBloquante);
+  // The cell painter of the credentials list, which the program registers at start-up.
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
@@ -218,6 +222,8 @@ TEST(FicheConfigClientsHttp, LesModesSeChoisissentEtLesBoutonsSuivent) {
   sessions->SetGenreConfigProxy(gcpConfigSysteme);  // false when it is already the mode
   ASSERT_EQ(sessions->GetGenreConfigProxy(), gcpConfigSysteme);
   RefPtr<IAttente> attente(new TAttenteBloquante);
+  // The cell painter of the credentials list, which the program registers at start-up.
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
@@ -274,6 +280,8 @@ TEST(FicheConfigClientsHttp, LeTestMontreLesResultatsEtLaRechercheSansPropositio
   const String url = u"http://127.0.0.1:" + IntToStr(serveur.Port()) + u"/texte";
   ASSERT_TRUE(sessions->AjouterUrlTest(url));
   RefPtr<IAttente> attente(new TAttenteBloquante);
+  // The cell painter of the credentials list, which the program registers at start-up.
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   auto fiche = FicheHttp(sessions.get(), attente.get());
   fiche->Show();
   essai_forms::Pomper();
@@ -366,6 +374,8 @@ TEST(CapturesConfigHttp, FicheConfigurationHttp) {
   ASSERT_TRUE(sessions->SetTabExceptionsProxiesNorvane({u"*.lycee-exemple.fr", u"intranet"}));
   ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
   RefPtr<IAttente> attente(new TAttenteBloquante);
+  // The cell painter of the credentials list, which the program registers at start-up.
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   auto fiche = FicheHttp(sessions.get(), attente.get());
   essai_controls::CapturerFiche(fiche.get(), "dialogs/configuration-http");
 }
@@ -379,6 +389,8 @@ TEST(CapturesConfigHttp, FicheConfigurationHttpAvecAuthentifiants) {
   ASSERT_TRUE(sessions->SetGenreConfigProxy(gcpConfigNorvane));
   EnregistrerAuthentifiants(sessions.get(), {u"proxy.lycee-exemple.fr:3128", u"filtre.academie-exemple.fr:8080"});
   RefPtr<IAttente> attente(new TAttenteBloquante);
+  // The cell painter of the credentials list, which the program registers at start-up.
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   auto fiche = FicheHttp(sessions.get(), attente.get());
   essai_controls::CapturerFiche(fiche.get(), "dialogs/configuration-http-authentifiants", [&] {
     TNorvaneListe* g = fiche->ListeAuthentifiants()->Liste();

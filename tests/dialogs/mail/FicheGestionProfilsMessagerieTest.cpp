@@ -19,7 +19,6 @@
 #include "dialogs/mail/FicheGestionProfilsMessagerie.h"
 #include "dialogs/mail/FrameParametresMessagerie.h"
 #include "foundation/system/AttenteBloquante.h"
-#include "grid/InitialisationGrid.h"
 #include "grid/panel/NVSkinListe.h"
 #include "internet/mail/ServiceApp_ProfilsMessagerie.h"
 #include "platform/core/Exception.h"
@@ -29,6 +28,7 @@
 #include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/dialogs/security/EssaiMessagesDialogues.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -80,12 +80,12 @@ TypeProfilMessagerie ProfilGestion(StringView AIdentifiant, StringView ANom, Str
 
 // The dialog shown (not modally) over a service with "Atelier" and "Bureau".
 struct DialogueProfils {
+  // The cell painter the program registers at start-up.
+  essai_grille::GrilleInitialisee grilleInitialisee;
   RefPtr<TServiceProfilsJournal> service = New<TServiceProfilsJournal>();
   RefPtr<IAttente> attente{new TAttenteBloquante};
   std::unique_ptr<TFicheGestionProfilsMessagerie> fiche;
   explicit DialogueProfils(bool AModifiable = true) {
-    // The cell painter the program registers at start-up.
-    InitialiserGrid();
     service->Profils = {ProfilGestion(u"id-b", u"Bureau", u"smtp.bureau.fr"),
                         ProfilGestion(u"id-a", u"Atelier", u"smtp.atelier.fr")};
     fiche = std::make_unique<TFicheGestionProfilsMessagerie>(nullptr, nullptr, nullptr, attente.get(), AModifiable,
@@ -384,7 +384,7 @@ TEST(FicheGestionProfilsMessagerie, SansDroitDeModifierLaListeSeConsulteSeulemen
 }
 
 TEST(FicheGestionProfilsMessagerie, EditerSansServiceNeFaitRienEtAnnulerNEnvoieRien) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   // Without a service: no dialog at all (it would wait for a user).
   TFicheGestionProfilsMessagerie::Editer(nullptr, nullptr, nullptr, true, nullptr, true);
   EXPECT_EQ(Screen()->FormCount(), 0);
@@ -424,7 +424,7 @@ TEST(FicheGestionProfilsMessagerie, EditerSansServiceNeFaitRienEtAnnulerNEnvoieR
 TEST(CapturesMail, GestionProfilsMessagerie) {
   essai_controls::ApparenceCapture claire(false);
   essai_police::ChargerPoliceArdelFontEssai();
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   RefPtr<TServiceProfilsJournal> service = New<TServiceProfilsJournal>();
   service->Profils = {ProfilGestion(u"id-b", u"Bureau", u"smtp.bureau.fr"),
                       ProfilGestion(u"id-a", u"Atelier", u"smtp.atelier.fr"),

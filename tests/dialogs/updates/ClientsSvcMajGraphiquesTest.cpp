@@ -20,6 +20,7 @@
 #include "dialogs/updates/ClientsSvcMajGraphiques.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
+#include "platform/loop/MessageQueue.h"
 #include "tests/dialogs/updates/MajEssai.h"
 
 using essai_maj::ParamMaj;
@@ -216,6 +217,10 @@ TEST(ClientSvcMajGraphique, LaDemandeDArretDuServiceSeConfirmeAvecDecompte) {
                                            [&] { return f.BasNiveau->GetArretPourMajDemande(); }));
       EXPECT_TRUE(f.Client->MettreAJourDerniereVersion(false));
       EXPECT_EQ(messages.notes->Notes.size(), 1u);
+      // The application was asked to end: the request taken back here, or the
+      // loop of a later test in the process would end the application.
+      TMsg fin;
+      EXPECT_TRUE(MainThreadMessageQueue().PeekMessage(fin, true, TMessageQueue::pkQuit));
     }
   }
 }

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
 #include "grid/core/ControlesCellules.h"
 #include "tests/grid/FicheGrilleEssai.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 
 using forms::TRect;
 
@@ -18,10 +18,8 @@ namespace {
 struct ColonneBoutonsTitre {
   essai_grille::FicheGrilleEssai f{3, 22};
   std::unique_ptr<TInfoColonne> colonne{TInfoColonne::CreateNom(u"Nom", 120, u"")};
-  ColonneBoutonsTitre() {
-    InitialiserGrid();
-    colonne->OstraStringList = f.grille;
-  }
+  essai_grille::GrilleInitialisee grilleInitialisee;
+  ColonneBoutonsTitre() { colonne->OstraStringList = f.grille; }
 };
 
 }  // namespace

@@ -3,10 +3,10 @@
 // panel; a combo of the grid's own cells keeps its position.
 #include <gtest/gtest.h>
 
-#include "grid/InitialisationGrid.h"
 #include "grid/core/ControlesCellules.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "tests/grid/FicheGrilleEssai.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct SurfacesPanneauEssai {
 }  // namespace
 
 TEST(ComboSurfacePanneau, LaListeSOuvreSousLaCelluleDeLaSurface) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   essai_grille::FicheGrilleEssai f(3, 22);
   SurfacesPanneauEssai surfaces;
   surfaces.proprietaire = f.fiche;

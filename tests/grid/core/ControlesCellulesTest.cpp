@@ -3,9 +3,9 @@
 // class (subclasses included).
 #include <gtest/gtest.h>
 
-#include "grid/InitialisationGrid.h"
 #include "grid/core/ControlesCellules.h"
 #include "tests/grid/FicheGrilleEssai.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_grille::FicheGrilleEssai;
@@ -33,7 +33,7 @@ struct CompteurClicsCellule {
 }  // namespace
 
 TEST(ControlesCellules, UnGenreInconnuNeCreeRien) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   FicheGrilleEssai f(3, 22);
   RefPtr<IDrawControlManager> fabrique = f.grille->DrawControlManager();
   const auto inconnu = static_cast<TypeDrawCtrlKind>(9);
@@ -65,7 +65,7 @@ TEST(ControlesCellules, UnGenreInconnuNeCreeRien) {
 }
 
 TEST(ControlesCellules, TaillesDesBoutonsAGlyphe) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   FicheGrilleEssai f(3, 22);
   RefPtr<IDrawControlManager> fabrique = f.grille->DrawControlManager();
   const int cote = f.grille->TailleGlyphe(rNormal);
@@ -98,7 +98,7 @@ TEST(ControlesCellules, TaillesDesBoutonsAGlyphe) {
 }
 
 TEST(ControlesCellules, LesGroupesDeRadiosSontExclusifs) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   FicheGrilleEssai f(3, 22);
   f.fiche->Show();
   essai_forms::Pomper();
@@ -132,7 +132,7 @@ TEST(ControlesCellules, LesGroupesDeRadiosSontExclusifs) {
 }
 
 TEST(ControlesCellules, SuppressionParClasseAvecLesSousClasses) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   FicheGrilleEssai f(3, 22);
   RefPtr<IDrawControlManager> fabrique = f.grille->DrawControlManager();
   TDrawControl* bouton = fabrique->CreerBoutonGlyphe(u"g", 0xF013, u"", {}, 0, 0, dckInnerCells);
@@ -159,7 +159,7 @@ TEST(ControlesCellules, SuppressionParClasseAvecLesSousClasses) {
 }
 
 TEST(ControlesCellules, LaFabriqueSurvitALaGrille) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   RefPtr<IDrawControlManager> fabrique;
   {
     FicheGrilleEssai f(3, 22);
@@ -171,7 +171,7 @@ TEST(ControlesCellules, LaFabriqueSurvitALaGrille) {
 }
 
 TEST(ControlesCellules, LesCombosPartagentUneListeDeroulante) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   FicheGrilleEssai f(3, 22);
   RefPtr<IDrawControlManager> fabrique = f.grille->DrawControlManager();
   auto* c1 = dynamic_cast<TCellComboBox*>(fabrique->CreerComboBox(u"c1", u"", {}, dckInnerCells));

@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "drawing/drawncontrols/NVDrawControls.h"
-#include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
 #include "grid/core/ControlesCellules.h"
 #include "grid/core/TypeInfosCell.h"
@@ -29,6 +28,7 @@
 #include "tests/grid/ArticlesEssai.h"
 #include "tests/grid/ColonnesEssai.h"
 #include "tests/grid/FicheGrilleEssai.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using essai_forms::Cliquer;
@@ -62,8 +62,8 @@ struct CompteurClicsControle {
 
 // A shown grid of 4 columns of 80 pixels and 8 data rows of 20 pixels under a 20-pixel title row.
 struct FicheClics : essai_grille::FicheGrilleEssaiDe<TProprietaireClics> {
+  essai_grille::GrilleInitialisee grilleInitialisee;
   FicheClics() : FicheGrilleEssaiDe(8, 20) {
-    InitialiserGrid();
     grille->SetBounds(0, 0, 400, 200);
     grille->SetColCount(4);
     for (int c = 0; c < 4; ++c) grille->SetColWidths(c, 80);
@@ -374,7 +374,7 @@ TEST(ClicsControlesListe, UnControleDeCelluleSAllumeSousLePointeurEtSEteintEnSor
 }
 
 TEST(ClicsControlesListe, LaGrilleSeRepeintQuandElleGagneOuPerdLeFocus) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   essai_grille::TProprietaireEssai proprietaire(4);
   auto* fiche = new forms::TForm(nullptr);
   fiche->SetBounds(100, 100, 440, 300);
@@ -426,7 +426,7 @@ class TColonneElementsEssai : public TAbstractInfoColonne {
 }  // namespace
 
 TEST(ClicsControlesListe, LesImagesDUneCelluleComptentDansLaPlaceDuTexte) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   essai_police::ChargerPoliceArdelFontEssai();
   auto* fiche = new forms::TForm(nullptr);
   fiche->SetBounds(100, 100, 500, 400);

@@ -143,6 +143,10 @@ TEST(SurvolSkinListe, CtrlEncadreLaCelluleEtToutRelachementLEnleve) {
     QTest::keyRelease(f.Fenetre(), Qt::Key_Shift);
     essai_forms::Pomper();
     EXPECT_EQ(f.Grille()->EtatSurvol(), 0);
+    // Ctrl let go too: held, it turned the typing of the tests after this
+    // one in the process into shortcuts.
+    QTest::keyRelease(f.Fenetre(), Qt::Key_Control);
+    essai_forms::Pomper();
   }
   FinaliserGrid();
 }

@@ -14,6 +14,7 @@
 #include "grid/InitialisationGrid.h"
 #include "grid/painting/PeintreCellules.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/drawing/images/CacheImagesEssai.h"
 #include "tests/drawing/images/EssaiImages.h"
 #include "tests/grid/FicheGrilleEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -108,8 +109,7 @@ std::vector<TypeRessource> RessourcesCaptures() {
 void CapturerCellules(const std::string& nom) {
   InitialiserGrid();
   essai_images::RessourcesEssai ressources(RessourcesCaptures());
-  // Published once per process: the extension dictionary refuses a second one.
-  static const RefPtr<IGestionCacheImages> cache = RecenserGestionCacheImages();
+  const essai_images::CacheImagesPublie cacheImages;
   ProprietaireCaptures proprietaire{10};
   proprietaire.ecrireTextes = false;
   auto* fiche = new forms::TForm(nullptr);

@@ -124,7 +124,7 @@ TEST(CapturesImagesHtml, ImagesHtmlEtControlesDansLesCellules) {
   InitialiserGrid();
   essai_police::ChargerPoliceArdelFontEssai();
   essai_images::RessourcesEssai ressources(RessourcesImagesHtml());
-  essai_grille::PublierCacheImagesGrille();
+  const essai_images::CacheImagesPublie cacheImages;
   ProprietaireImagesHtml proprietaire{7};
   proprietaire.ecrireTextes = false;
   auto* fiche = new forms::TForm(nullptr);

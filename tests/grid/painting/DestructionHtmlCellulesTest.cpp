@@ -8,18 +8,19 @@
 #include <memory>
 
 #include "drawing/html/NVHTMLDocument.h"
-#include "grid/InitialisationGrid.h"
 #include "grid/painting/PeintreCellules.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/grid/GrillePeintreEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 namespace {
 
 struct ProprietaireDestructionHtml {
+  essai_grille::GrilleInitialisee grilleInitialisee;
   essai_grille::TProprietaireEssai proprietaire{4};
 };
 struct GrilleDestructionHtml : ProprietaireDestructionHtml, essai_grille::GrilleAvecPeintre {
-  GrilleDestructionHtml() : GrilleAvecPeintre((InitialiserGrid(), proprietaire), 22) {}
+  GrilleDestructionHtml() : GrilleAvecPeintre(proprietaire, 22) {}
 };
 
 }  // namespace

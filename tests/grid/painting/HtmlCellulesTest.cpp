@@ -7,10 +7,10 @@
 
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLNoeuds.h"
-#include "grid/InitialisationGrid.h"
 #include "grid/painting/CanvasExportCSV.h"
 #include "grid/painting/PeintreCellules.h"
 #include "platform/forms/graphics/Bitmap.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/grid/GrillePeintreEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -30,10 +30,11 @@ struct ProprietaireHtmlRecherche : TProprietaireEssai {
 // A grid of 22-pixel rows whose off-screen bitmap the HTML painters draw on.
 // The owner first: a base made before the grid.
 struct ProprietaireHtmlCellules {
+  essai_grille::GrilleInitialisee grilleInitialisee;
   ProprietaireHtmlRecherche proprietaire{4};
 };
 struct GrilleHtmlCellules : ProprietaireHtmlCellules, essai_grille::GrilleAvecPeintre {
-  GrilleHtmlCellules() : GrilleAvecPeintre((InitialiserGrid(), proprietaire), 22) {}
+  GrilleHtmlCellules() : GrilleAvecPeintre(proprietaire, 22) {}
   // How many pixels of the rectangle differ from the colour.
   int PixelsAutres(const TRect& r, forms::TColor couleur) {
     int n = 0;

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "grid/InitialisationGrid.h"
 #include "grid/painting/CanvasExportCSV.h"
 #include "grid/painting/PeintreCellules.h"
 #include "platform/forms/graphics/Bitmap.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/grid/GrillePeintreEssai.h"
 #include "tests/grid/ImagesCellulesEssai.h"
 #include "tests/grid/ProprietaireEssai.h"
@@ -100,7 +100,7 @@ TEST(ImagesCellules, ImageCentreeAvantOuApresLeTexte) {
 }
 
 TEST(ImagesCellules, UnGlypheAFondPropreEstEncadreDansUneLigneSelectionnee) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   GrilleImagesCellules g;
   forms::TCanvas& c = g.Canvas();
   TypeInfoChar glyphe = TypeInfoChar::CreateBasic(0xF013, 0, efsNormal, rNormal);
@@ -130,7 +130,7 @@ TEST(ImagesCellules, UnGlypheAFondPropreEstEncadreDansUneLigneSelectionnee) {
 }
 
 TEST(ImagesCellules, UneFormeRectangleSElargitAuTexte) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   GrilleImagesCellules g;
   const TCtrlColors couleurs = TCtrlColors::CreateMulti(forms::clWhite, 0x0080FF, 0x0060C0);
   const TRect cellule{0, 0, 200, 22};
@@ -163,8 +163,8 @@ TEST(ImagesCellules, UneCocheFilleUtiliseLaPetiteImage) {
     EXPECT_EQ(TPeintreCellules::NomImageCoche(c.coche, false), c.nom);
     EXPECT_EQ(TPeintreCellules::NomImageCoche(c.coche, true), c.petit);
   }
-  InitialiserGrid();
-  essai_grille::PublierCacheImagesGrille();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
+  const essai_images::CacheImagesPublie cacheImages;
   essai_images::RessourcesEssai ressources({essai_grille::ImageUnieEssai(u"CocheVerteAvecCadre", 16, 16, qRgb(0, 160, 0)),
                                             essai_grille::ImageUnieEssai(u"CocheVerteAvecCadrePetit", 12, 12,
                                                                          qRgb(0, 0, 200))});
@@ -185,7 +185,7 @@ TEST(ImagesCellules, UneCocheFilleUtiliseLaPetiteImage) {
 }
 
 TEST(ImagesCellules, LaCopieDUneCelluleGlypheDonneSaBulle) {
-  InitialiserGrid();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
   GrilleImagesCellules g;
   TCanvasExportCSV enregistreur(g.Canvas(), 4, 2, meCSV);
   g.grille->SetCanvasExport(&enregistreur);

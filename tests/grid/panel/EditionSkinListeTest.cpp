@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 
-#include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/core/Format.h"
@@ -22,6 +21,7 @@
 #include "platform/forms/controls/Edit.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -148,8 +148,8 @@ struct FicheEdition : essai_skin_liste::FicheSkinListe {
   TColonneEditeurEssai* a = nullptr;
   TColonneEditeurEssai* b = nullptr;
   EvenementsEditionEssai evenements;
+  essai_grille::GrilleInitialisee grilleInitialisee;
   explicit FicheEdition(bool creation = false) {
-    InitialiserGrid();
     liste->SetFixedCols(0);
     a = new TColonneEditeurEssai(u"A", aeClick, &valeursA);
     b = new TColonneEditeurEssai(u"B", aeDblClick, &valeursB);

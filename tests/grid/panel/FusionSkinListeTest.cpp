@@ -16,6 +16,7 @@
 #include "grid/painting/PeintreTitres.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -325,6 +326,9 @@ TEST(FusionSkinListe, UneLigneDeGroupementFusionneSelonSonGroupement) {
 }
 
 TEST(FusionSkinListe, CapturesAuxDeuxDensites) {
+  // The bar's buttons draw icon-font glyphs, as in the program: the font
+  // registered here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   ListeFusionEssai e;
   EXPECT_TRUE(essai_forms::ConformeALaReference(forms::qt::Capture(e.liste), "liste-fusion-96"));
   forms::Application()->SetMainForm(e.fiche);

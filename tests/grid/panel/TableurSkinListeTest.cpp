@@ -15,6 +15,7 @@
 #include "platform/forms/Messages.h"
 #include "platform/core/Format.h"
 #include "platform/forms/qt/QtAccess.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/grid/panel/ListeGroupeeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -281,6 +282,9 @@ TEST(TableurSkinListe, CtrlASelectionneToutesLesCellulesDansLeModeSeulement) {
 }
 
 TEST(TableurSkinListe, EntetesAuxDeuxDensites) {
+  // The bar's buttons draw icon-font glyphs, as in the program: the font
+  // registered here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   ListeTableurEssai e(14);
   e.MontrerEnModeTableur();
   CliquerPanneau(e.liste, e.EnteteLigne(2));

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
-#include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
 #include "grid/panel/NVSkinListe.h"
 #include "listparts/editors/Saisies.h"
 #include "platform/core/Format.h"
 #include "platform/forms/WinApi.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 
@@ -86,7 +86,7 @@ TEST(PoliceEditeurCellule, LEditeurOuvertParDoubleClicALaHauteurDuTexteDeLaCellu
   for (const CasPoliceEditeur& c : cas) {
     SCOPED_TRACE(c.nom);
     essai_skin_liste::FicheSkinListe f;
-    InitialiserGrid();
+    const essai_grille::GrilleInitialisee grilleInitialisee;
     TNorvaneListe* grille = f.liste->Liste();
     grille->SetFixedCols(0);
     f.liste->AjouterColonne(new TColonnePoliceEditeur(c.entier));

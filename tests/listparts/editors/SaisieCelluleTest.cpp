@@ -6,11 +6,11 @@
 
 #include <map>
 
-#include "grid/InitialisationGrid.h"
 #include "grid/columns/InfoColonne.h"
 #include "grid/panel/NVSkinListe.h"
 #include "listparts/editors/SaisieDuree.h"
 #include "platform/core/Format.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 
@@ -41,8 +41,8 @@ class TColonneTexteCellule : public TInfoColonne {
 struct FicheCellules : essai_skin_liste::FicheSkinListe {
   std::map<int32_t, String> valeurs;
   TColonneTexteCellule* colonne = nullptr;
+  essai_grille::GrilleInitialisee grilleInitialisee;
   FicheCellules() {
-    InitialiserGrid();
     liste->SetFixedCols(0);
     colonne = new TColonneTexteCellule(&valeurs);
     liste->AjouterColonne(colonne);

@@ -230,3 +230,24 @@ TEST(Clavier, LaToucheMenuOuvreLeMenuContextuelDuControleFocalise) {
   EXPECT_EQ(demandes.size(), 3u);
   EXPECT_FALSE(MenuIsOpen());
 }
+
+// A key let go while a combo box's list is open (a window of Qt's own, which
+// takes the keys) is up again for GetKeyState: Alt and Down stayed held after
+// Alt+Down dropped a list, and every later Ctrl+Shift read as Ctrl+Shift+Alt.
+TEST(Clavier, LesTouchesLacheesSurLaListeOuverteDUnComboNeSontPlusEnfoncees) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(50, 50, 300, 200);
+  auto* combo = Ajouter<TComboBox>(&fiche, 20, 20, 150, 24);
+  combo->SetStyle(csDropDownList);
+  for (const char16_t* e : {u"Un", u"Deux", u"Trois"}) combo->Items().Add(e);
+  combo->SetItemIndex(0);
+  fiche.Show();
+  Pomper();
+  combo->SetFocus();
+  Pomper();
+  Touche(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(combo->DroppedDown());
+  for (const int vk : {VK_MENU, VK_DOWN}) EXPECT_GE(GetKeyState(vk), 0) << vk;
+  combo->SetDroppedDown(false);
+  Pomper();
+}

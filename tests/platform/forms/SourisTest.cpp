@@ -132,3 +132,43 @@ TEST(Souris, LaMoletteRemonteJusquAuParentQuiLaTraite) {
   essai_forms::Molette(enfant, 5, 5, 120);
   EXPECT_EQ(haut, 1);
 }
+
+// A window shown under a pointer that stays still, then clicked there: no
+// move comes before the press, and the control still gets its enter first,
+// as when the pointer came onto it (an edit's hot frame in the picture of a
+// click), in its client area as on a strip outside it (a field's button).
+TEST(Souris, UnClicSansMouvementEntreDAbordDansLeControle) {
+  // A panel whose right strip is outside its client area.
+  class PanneauAMarge : public Ecoute<TPanel> {
+   public:
+    PanneauAMarge(TComponent* owner, Journal* j, int marge) : Ecoute(owner, j), marge_(marge) {}
+    void WndProc(TMessage& m) override {
+      Ecoute::WndProc(m);
+      if (m.Msg == WM_NCCALCSIZE && m.LParam) reinterpret_cast<TNCCalcSizeParams*>(m.LParam)->rgrc[0].Right -= marge_;
+    }
+
+   private:
+    int marge_;
+  };
+  const struct {
+    const char* nom;
+    int marge;
+    int x;  // client coordinates
+  } cas[] = {{"zone client", 0, 10}, {"bande hors client", 20, 70}};
+  for (const auto& c : cas) {
+    for (int fois = 0; fois < 2; ++fois) {
+      SCOPED_TRACE(std::string(c.nom) + (fois ? ", seconde fenêtre sous le pointeur" : ""));
+      FicheSouris f;
+      Journal j;
+      auto* p = new PanneauAMarge(f.form, &j, c.marge);
+      p->SetParent(f.form);
+      p->SetBounds(40, 40, 80, 30);
+      f.form->Show();
+      Pomper();
+      // The same point each time: the second window opens under the pointer.
+      essai_forms::Cliquer(p, c.x, 10);
+      ASSERT_FALSE(j.empty());
+      EXPECT_EQ(j.front(), static_cast<UINT>(CM_MOUSEENTER));
+    }
+  }
+}

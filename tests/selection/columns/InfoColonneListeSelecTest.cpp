@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "drawing/drawncontrols/NVDrawButtons.h"
-#include "grid/InitialisationGrid.h"
 #include "grid/core/NorvaneListe.h"
 #include "grid/painting/CanvasExportCSV.h"
 #include "grid/painting/PeintreCellules.h"
@@ -23,6 +22,7 @@
 #include "selection/contents/ContenuSelec.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/grid/GrilleInitialiseeEssai.h"
 #include "tests/grid/ImagesCellulesEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 #include "tests/selection/FicheListeSelecEssai.h"
@@ -151,8 +151,8 @@ TypeBoutonCellule BoutonTroisPoints(StringView ANom, TPicTextPosition APos) {
 TEST(InfoColonneListeSelec, LesImagesDeCocheSuiventLEtatLaModificationEtLeStyleDeLaLigne) {
   // Every check picture, large and small, in the program's resources: the recording canvas keeps the
   // last picture painted, which tells the kind and the size.
-  InitialiserGrid();
-  essai_grille::PublierCacheImagesGrille();
+  const essai_grille::GrilleInitialisee grilleInitialisee;
+  const essai_images::CacheImagesPublie cacheImages;
   std::vector<TypeRessource> images;
   int teinte = 0;
   for (TypeCocheSelec coche : {csCocheVerteAvecCadre, csCocheGriseAvecCadre, csCocheVideAvecCadre,

@@ -20,6 +20,7 @@
 #include "selection/list/ListeSelec.h"
 #include "selection/popup/NVSelec.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/userscreens/profiles/EcranProfilsEssai.h"
 #include "userscreens/profiles/ContenuAutorisationUtilisateur.h"
@@ -420,6 +421,9 @@ TEST(FicheProfilsUtilisateurs, DupliquerSelectionneLesCopies) {
 
 void CapturerEcran(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
+  // The list bars' buttons draw icon-font glyphs, as in the program: the font
+  // registered here, whatever ran before in the process.
+  essai_police::ChargerPoliceArdelFontEssai();
   EcranProfilsEssai e;
   e.Profil(u"Administration", GA_Admin);
   const uint32_t vie = e.Profil(u"Vie scolaire", GA_Modif, 1800, true);
