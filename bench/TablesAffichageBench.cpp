@@ -11,6 +11,20 @@
 //   (goal: ratio <= 1).
 // Each measure is taken several times, ours and the anchor's alternately,
 // the median kept; only the operation is timed, never the filling.
+// The whole sort gives both sides the same memory conditions. Run one after
+// the other, the second side would reuse the pages the first had just
+// released (its buffers' page faults already paid) and find the records
+// the first had just read in the cache: whichever ran second gained, and
+// the ratio measured that luck, not the sort. So, every round, the heap's
+// free memory is given back to the system (malloc_trim) before each side's
+// timed part, so each allocates and faults in its own buffers as it would
+// in a fresh heap, and the order of the sides turns every round (an even
+// number of rounds, each side first in half of them), each figure the
+// median over both orders; the per-order medians are printed beside, to
+// show what remains of the order. A fresh process per side was set aside:
+// it would time the filling's page faults apart from the sort's and make
+// the anchor's buffers' memory differ from ours by the process's history.
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -129,31 +143,56 @@ int64_t Mesurer(bool cles) {
   const int tours = nvbench::Blocs(3);
   int64_t controle = 0;
 
-  // 1. The whole sort.
+  // 1. The whole sort, sides in turned order, each from a trimmed heap.
   std::vector<double> propre, ancre;
-  for (int tour = 0; tour < tours; ++tour) {
+  std::vector<double> parOrdre[2][2];  // [side: 0 ours, 1 anchor][0 first, 1 second]
+  for (int tour = 0; tour < 2 * tours; ++tour) {
     TTableBenchAff* t = Remplir(donnees);
     Afficher(t, cles);
-    auto debut = Horloge::now();
-    t->ActualiserAffichage(false);
-    // The sort is over once the rows can be read.
-    controle += t->NumeroALaLigne(1);
-    propre.push_back(Ms(debut));
+    auto notre = [&] {
+      malloc_trim(0);
+      const auto debut = Horloge::now();
+      t->ActualiserAffichage(false);
+      // The sort is over once the rows can be read.
+      controle += t->NumeroALaLigne(1);
+      return Ms(debut);
+    };
     // The anchor reads the same two keys from the same records, then sorts.
-    std::vector<TCles> cles;
-    debut = Horloge::now();
-    cles.reserve(donnees.size());
-    for (const TCles& c : donnees) {
-      const auto* l = static_cast<const TypeLigneBenchAff*>(t->ContenuNumero(c.Numero));
-      cles.push_back({l->Cle1, l->Cle2, c.Numero});
+    auto laSienne = [&] {
+      malloc_trim(0);
+      std::vector<TCles> cles;
+      const auto debut = Horloge::now();
+      cles.reserve(donnees.size());
+      for (const TCles& c : donnees) {
+        const auto* l = static_cast<const TypeLigneBenchAff*>(t->ContenuNumero(c.Numero));
+        cles.push_back({l->Cle1, l->Cle2, c.Numero});
+      }
+      std::stable_sort(cles.begin(), cles.end(), [](const TCles& a, const TCles& b) {
+        return a.Cle1 != b.Cle1 ? a.Cle1 < b.Cle1 : a.Cle2 < b.Cle2;
+      });
+      const double ms = Ms(debut);
+      controle += cles.front().Numero;
+      return ms;
+    };
+    const bool notreDAbord = tour % 2 == 0;
+    double p = 0, a = 0;
+    if (notreDAbord) {
+      p = notre();
+      a = laSienne();
+    } else {
+      a = laSienne();
+      p = notre();
     }
-    std::stable_sort(cles.begin(), cles.end(), [](const TCles& a, const TCles& b) {
-      return a.Cle1 != b.Cle1 ? a.Cle1 < b.Cle1 : a.Cle2 < b.Cle2;
-    });
-    ancre.push_back(Ms(debut));
-    controle += cles.front().Numero;
+    propre.push_back(p);
+    ancre.push_back(a);
+    parOrdre[0][notreDAbord ? 0 : 1].push_back(p);
+    parOrdre[1][notreDAbord ? 1 : 0].push_back(a);
     t->Free();
   }
+  std::printf("  (par ordre, %d articles, %s : nôtre %.3f ms en premier, %.3f ms en second ; "
+              "std::stable_sort %.3f ms en premier, %.3f ms en second)\n",
+              kArticles, Variante(cles), nvbench::Mediane(parOrdre[0][0]), nvbench::Mediane(parOrdre[0][1]),
+              nvbench::Mediane(parOrdre[1][0]), nvbench::Mediane(parOrdre[1][1]));
   Imprimer("tri d'une table d'affichage sur deux clés", "tables d'affichage : tri", cles, "std::stable_sort", propre,
            ancre, "ratio <= 1,5");
 
