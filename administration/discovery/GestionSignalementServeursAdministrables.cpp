@@ -5,6 +5,7 @@
 #include "communication/channels/PointDAttacheTubesNommes.h"
 #include "communication/channels/SequenceurCommunication.h"
 #include "communication/interlocutors/ConnecteurServiceCommunication.h"
+#include "communication/interlocutors/AbonneInterlocuteurSansEffet.h"
 #include "communication/interlocutors/I_AbonneInterlocuteur.h"
 #include "communication/interlocutors/InvocateurInterlocuteur.h"
 #include "foundation/objects/ErreursWindows.h"
@@ -74,10 +75,8 @@ void Desactiver(RefPtr<TInterlocuteurServiceCommunication>& AInterlocuteur) {
 
 // What an announcing client hears while it waits for the host: the end of
 // its channel or of its connection attempt, and the words of the first error.
-class TEcouteAnnonce
-    : public TAvecInterfaces<TObjetInterfacable, IAbonneServiceCommunication, IAbonneInterlocuteur> {
+class TEcouteAnnonce : public TAvecInterfaces<TAbonneInterlocuteurSansEffet, IAbonneServiceCommunication> {
  public:
-  TEcouteAnnonce() : TAvecInterfaces(true) {}
   bool Finie() const { return FFinie; }
   // The first error heard, else that the channel closed.
   String Raison() const { return FErreur.empty() ? LoadResString(SCanalServiceCommunicationFerme) : FErreur; }
@@ -99,14 +98,7 @@ class TEcouteAnnonce
 
   // The interlocutor's: its hop says why a channel closed before a word
   // (the host refused the connection).
-  void SurConnexion(RefPtr<IInterlocuteur>) override {}
-  void SurDeconnexion(RefPtr<IInterlocuteur>) override {}
-  void SurVerificationContraintesApplicatives(const GUID&) override {}
-  void SurAjoutIdentifiantImage(const GUID&) override {}
-  void SurSuppressionIdentifiantImage(const GUID&) override {}
-  void SurTrace(const String&) override {}
   void SurErreur(RefPtr<IInterlocuteur>, const String& AErreur) override { Retenir(AErreur); }
-  void SurEnvoiNotification(RefPtr<IInterlocuteur>, const GUID&, int32_t, bool&) override {}
 
  private:
   void Retenir(const String& AErreur) {
