@@ -21,6 +21,7 @@
 
 #include "platform/core/Strings.h"
 #include "platform/http/WinHttp.h"
+#include "tests/platform/PaireSocketEssai.h"
 
 namespace {
 
@@ -31,15 +32,9 @@ using namespace std::chrono_literals;
 class TServeurFlux {
  public:
   TServeurFlux() {
-    FEcoute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t l = sizeof a;
-    EXPECT_EQ(::bind(FEcoute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    EXPECT_EQ(::listen(FEcoute, 16), 0);
-    EXPECT_EQ(::getsockname(FEcoute, reinterpret_cast<sockaddr*>(&a), &l), 0);
-    Port = ntohs(a.sin_port);
+    uint16_t port = 0;
+    FEcoute = essai_sockets::EcouterEnBoucleLocale(16, port);
+    Port = port;
     FAccueil = std::thread([this] { Accueillir(); });
   }
   ~TServeurFlux() {
