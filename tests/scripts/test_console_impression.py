@@ -135,10 +135,14 @@ class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
         attendre(lambda: not (set(self.x.fenetres("--name", ".*")) & menu), 10,
                  lambda: f"le menu ne s'est pas fermé (capture : {self.capture('9-echec-menu-reste')[1]})")
 
-        # End: the list's last rows come into view, another page than the first.
+        # End: the list's last rows come into view, another page than the one
+        # shown once the menu closed (its first row now selected).
+        premiere_page, _ = self.capture_stable("9-menu-ferme", lambda i: disques(i) >= 15, 10,
+                                               "la liste ne s'est pas redessinée après le menu")
         self.x.xdotool("key", "End")
         bas, _ = self.capture_stable("9-fin-de-la-liste",
-                                     lambda i: disques(i) >= 15 and i[2][gy + 205:gy + 640] != haut[2][gy + 205:gy + 640],
+                                     lambda i: disques(i) >= 15 and
+                                     i[2][gy + 205:gy + 640] != premiere_page[2][gy + 205:gy + 640],
                                      20, "Fin n'a pas mené aux dernières lignes de la liste")
 
         # Home: back to the first page.
