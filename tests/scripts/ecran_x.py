@@ -363,7 +363,15 @@ class ScenarioSurEcranX(unittest.TestCase):
             return (fenetres[-1], self.x.geometrie(fenetres[-1])) if fenetres else None
 
         return attendre(trouvee, delai, lambda: f"la fenêtre « {nom} » ne s'est pas affichée "
-                                                f"(capture : {self.capture(echec)[1]})")
+                                                f"(capture : {self.capture(echec)[1]} ; "
+                                                f"fenêtres visibles : {self.noms_des_fenetres()})")
+
+    def noms_des_fenetres(self):
+        """The titles of the visible windows, to tell what showed instead."""
+        noms = []
+        for fenetre in self.x.fenetres("--name", "."):
+            noms.append(self.x.xdotool("getwindowname", fenetre))
+        return noms
 
     # The users list in the main window, from its top left corner: the
     # column of the rows' status discs and the band its rows fill.

@@ -59,6 +59,14 @@ COMPTE, MOT_DE_PASSE = "demo", "demonstration"
 # The login's caption, alone or followed by the server's name.
 IDENTIFICATION = "Identification( - .*)?"
 
+
+
+def orange(couleur):
+    """The lock picture's padlock (225, 132, 0)."""
+    r, v, b = couleur
+    return r >= 200 and 100 <= v <= 160 and b <= 40
+
+
 # Places in the main window at 96 PPI, from its top left corner: the menu
 # bar's captions, the tiles of the server bar, the tabs' captions (one row
 # every 45 pixels from the first), the tab's content.
@@ -430,8 +438,12 @@ class TourDeLaConsole(ScenarioSurEcranX):
         zone = self.contenu()
         ancien = self.zone(self.x.capture(), zone)
         self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
+        # The lock picture's orange padlock in the middle of the content, not
+        # merely a content that changed (a tab refreshed would change it too).
+        milieu = (zone[0] + zone[2] // 2, zone[1] + zone[3] // 2)
         verrouillee, _ = self.capture_stable(self.nom("verrouillee"),
-                                             lambda i: self.part_identique(self.zone(i, zone), ancien) < 0.9, 20,
+                                             lambda i: self.part_identique(self.zone(i, zone), ancien) < 0.9
+                                             and orange(pixel(i, *milieu)), 20,
                                              "le cadenas n'a pas verrouillé la console")
         self.cliquer(gx + largeur + CADENAS[0], gy + CADENAS[1])
         self.identification("deverrouillage", compte_garde=True)
