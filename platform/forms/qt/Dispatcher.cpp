@@ -512,11 +512,13 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
   }
   Target t = TargetOf(watched);
   if (!t.control) {
-    // The buttons held are the mouse's, whatever object the event goes to: a
+    // The buttons held are the mouse's, whatever widget the event goes to: a
     // release that reaches a window of Qt's own (the list a click on a combo
     // box opened takes that click's release) still lets its button go, or
-    // GetKeyState would say it held for the rest of the process.
-    NoteButton(e);
+    // GetKeyState would say it held for the rest of the process. (Not at the
+    // window-system stage, which our windows' events pass too: a click kept
+    // or dropped there counts when its control gets it, or never.)
+    if (watched->isWidgetType()) NoteButton(e);
     return false;
   }
   g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
