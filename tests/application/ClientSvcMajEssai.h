@@ -21,10 +21,10 @@
 
 namespace nvtest {
 
+// Every time, not once per process: a test before may have finalised the
+// early singletons, the class registry among them; registering again is
+// harmless.
 inline void RecenserClientSvcMajEssai() {
-  static bool fait = false;
-  if (fait) return;
-  fait = true;
   RecenserSerialisation();
   RecenserCommunication();
   RecenserApplication();

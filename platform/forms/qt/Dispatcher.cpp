@@ -450,16 +450,21 @@ bool HandleNonClientMouse(Target& t, QMouseEvent* e) {
   return true;
 }
 
-// While a drag goes on, the drag manager has the mouse: moves and releases
-// go to it, presses are dropped.
-bool HandleDragMouse(QMouseEvent* e) {
-  const QPointF global = e->globalPosition();
-  g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+// The button an event presses or lets go, for GetKeyState.
+void NoteButton(QMouseEvent* e) {
   const int vkButton = e->button() == Qt::LeftButton ? VK_LBUTTON
                        : e->button() == Qt::RightButton ? VK_RBUTTON
                        : e->button() == Qt::MiddleButton ? VK_MBUTTON
                                                          : 0;
   if (vkButton) SetKeyDown(vkButton, e->type() != QEvent::MouseButtonRelease);
+}
+
+// While a drag goes on, the drag manager has the mouse: moves and releases
+// go to it, presses are dropped.
+bool HandleDragMouse(QMouseEvent* e) {
+  const QPointF global = e->globalPosition();
+  g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
+  NoteButton(e);
   if (e->type() == QEvent::MouseMove)
     DragMouseMoved(g_cursor);
   else if (e->type() == QEvent::MouseButtonRelease)
@@ -506,7 +511,16 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
     return bar.control && InputBlocked(bar.control) && e->type() != QEvent::MouseMove;
   }
   Target t = TargetOf(watched);
-  if (!t.control) return false;
+  if (!t.control) {
+    // The buttons held are the mouse's, whatever widget the event goes to: a
+    // release that reaches a window of Qt's own (the list a click on a combo
+    // box opened takes that click's release) still lets its button go, or
+    // GetKeyState would say it held for the rest of the process. (Not at the
+    // window-system stage, which our windows' events pass too: a click kept
+    // or dropped there counts when its control gets it, or never.)
+    if (watched->isWidgetType()) NoteButton(e);
+    return false;
+  }
   g_cursor = {static_cast<int>(global.x()), static_cast<int>(global.y())};
   const bool release = e->type() == QEvent::MouseButtonRelease;
   if (e->type() != QEvent::MouseMove) {
@@ -528,11 +542,7 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
       if (TCustomForm* form = GetParentForm(t.control, true); form && form->FormState().Contains(fsModal))
         LastModalRelease() = {TComponentRef<TCustomForm>(form), e->timestamp(), global};
   }
-  const int vkButton = e->button() == Qt::LeftButton ? VK_LBUTTON
-                       : e->button() == Qt::RightButton ? VK_RBUTTON
-                       : e->button() == Qt::MiddleButton ? VK_MBUTTON
-                                                         : 0;
-  if (vkButton) SetKeyDown(vkButton, e->type() != QEvent::MouseButtonRelease);
+  NoteButton(e);
   const bool move = e->type() == QEvent::MouseMove;
   if (!move)
     if (TApplication* app = Application()) app->CancelHint();

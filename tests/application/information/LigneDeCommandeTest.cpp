@@ -17,7 +17,23 @@ void Ligne(std::vector<String> parametres) {
   DefinirParametresProcessus(std::move(parametres));
 }
 
-TEST(LigneDeCommande, OnlyParametersBeforeTheSeparatorCount) {
+// The tests change the process's command line: the tests after them in the
+// program find it as it was.
+class LigneProcessusRestauree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int32_t i = 0; i < NombreParametresProcessus(); ++i) FAvant.push_back(ParametreProcessus(i));
+  }
+  void TearDown() override { DefinirParametresProcessus(FAvant); }
+
+ private:
+  std::vector<String> FAvant;
+};
+using LigneDeCommande = LigneProcessusRestauree;
+using ContexteExecution = LigneProcessusRestauree;
+using LancementADistance = LigneProcessusRestauree;
+
+TEST_F(LigneDeCommande, OnlyParametersBeforeTheSeparatorCount) {
   Ligne({u"a", u"-maj", u"--", u"-traces"});
   EXPECT_EQ(TLigneDeCommande::ParamCount(), 2);
   EXPECT_TRUE(TLigneDeCommande::ParametrePresent(u"maj"));
@@ -31,7 +47,7 @@ TEST(LigneDeCommande, OnlyParametersBeforeTheSeparatorCount) {
   EXPECT_EQ(ParametreProcessus(4), u"-traces");
 }
 
-TEST(LigneDeCommande, SwitchesAreWrittenWithMinusOrSlashAndExactCase) {
+TEST_F(LigneDeCommande, SwitchesAreWrittenWithMinusOrSlashAndExactCase) {
   Ligne({u"-maj", u"/traces", u"-Locale", u"--instance", u"-"});
   struct Cas {
     const char16_t* commutateur;
@@ -46,7 +62,7 @@ TEST(LigneDeCommande, SwitchesAreWrittenWithMinusOrSlashAndExactCase) {
   EXPECT_FALSE(TLigneDeCommande::ParametrePresent(u"maj"));
 }
 
-TEST(LigneDeCommande, ValueIsTheFollowingParameterAsItStands) {
+TEST_F(LigneDeCommande, ValueIsTheFollowingParameterAsItStands) {
   Ligne({u"-AdresseServeur", u"-PortServeur", u"/PortServeur", u"21201", u"-PortServeur", u"--", u"x"});
   String v = u"avant";
   EXPECT_TRUE(TLigneDeCommande::ValeurParam(u"AdresseServeur", v));
@@ -65,7 +81,7 @@ TEST(LigneDeCommande, ValueIsTheFollowingParameterAsItStands) {
   EXPECT_EQ(v, u"inchangé");
 }
 
-TEST(LigneDeCommande, LeadingSeparatorHidesEverything) {
+TEST_F(LigneDeCommande, LeadingSeparatorHidesEverything) {
   Ligne({u"--", u"-maj", u"-traces"});
   EXPECT_EQ(TLigneDeCommande::ParamCount(), 0);
   EXPECT_FALSE(TLigneDeCommande::ParametrePresent(u"maj"));
@@ -80,7 +96,7 @@ TEST(LigneDeCommande, LeadingSeparatorHidesEverything) {
   EXPECT_EQ(TLigneDeCommande::ParamCount(), 2);
 }
 
-TEST(LigneDeCommande, ArgvIsReadAsUtf8) {
+TEST_F(LigneDeCommande, ArgvIsReadAsUtf8) {
   const char* argv[] = {"/opt/norvane/console", "-instance", "Été", nullptr};
   DefinirParametresProcessus(3, argv);
   String v;
@@ -95,7 +111,7 @@ TEST(LigneDeCommande, ArgvIsReadAsUtf8) {
 
 // ---------------------------------------------------------------------------
 
-TEST(ContexteExecution, IdentifierFromArgumentThenSwitchThenDefault) {
+TEST_F(ContexteExecution, IdentifierFromArgumentThenSwitchThenDefault) {
   Ligne({u"-Serveur", u"{1C8E9A4E-0000-4000-8000-000000000001}"});
   RefPtr<IContexteExecution> c = CreerContexteExecution(u"Serveur", 2, u"", false, false);
   ASSERT_TRUE(c);
@@ -120,7 +136,7 @@ TEST(ContexteExecution, IdentifierFromArgumentThenSwitchThenDefault) {
   }
 }
 
-TEST(ContexteExecution, DefaultIdentifierIsTheDigestOfTheUpperCasedPath) {
+TEST_F(ContexteExecution, DefaultIdentifierIsTheDigestOfTheUpperCasedPath) {
   // Expected values: MD5 of the UTF-8 bytes of the upper-cased path, as a GUID in memory order.
   struct Cas {
     const char16_t* chemin;
@@ -142,7 +158,7 @@ TEST(ContexteExecution, DefaultIdentifierIsTheDigestOfTheUpperCasedPath) {
 
 // ---------------------------------------------------------------------------
 
-TEST(LancementADistance, FactsFromTheCommandLine) {
+TEST_F(LancementADistance, FactsFromTheCommandLine) {
   Ligne({u"-CopieLocale", u"-ExeOriginal", u"\\\\serveur\\partage\\console.exe", u"-Contexte", u"TS", u"un", u"deux"});
   TLancementADistance l;
   EXPECT_TRUE(l.EstInitialementLanceSurDisqueDistant());
@@ -159,7 +175,7 @@ TEST(LancementADistance, FactsFromTheCommandLine) {
   EXPECT_EQ(simule.LigneDeCommandeOriginale(), u" /DebugSimulerDistant ");
 }
 
-TEST(LancementADistance, SwitchesAfterTheSeparatorAreKept) {
+TEST_F(LancementADistance, SwitchesAfterTheSeparatorAreKept) {
   Ligne({u"a", u"-ExeOriginal", u"--", u"-CopieLocale", u"-Contexte", u"c"});
   TLancementADistance l;
   EXPECT_FALSE(l.EstInitialementLanceSurDisqueDistant());
@@ -167,7 +183,8 @@ TEST(LancementADistance, SwitchesAfterTheSeparatorAreKept) {
   EXPECT_EQ(l.LigneDeCommandeOriginale(), u" a -- -CopieLocale -Contexte c ");
 }
 
-TEST(LancementADistance, SingletonIsCreatedOnceAndFreedByFinalisation) {
+TEST_F(LancementADistance, SingletonIsCreatedOnceAndFreedByFinalisation) {
+  TSingletonLancementADistance::Finaliser();  // made by an earlier test, from another command line
   Ligne({u"-CopieLocale"});
   TLancementADistance* premier = TSingletonLancementADistance::GetLancementADistance();
   EXPECT_EQ(TSingletonLancementADistance::GetLancementADistance(), premier);

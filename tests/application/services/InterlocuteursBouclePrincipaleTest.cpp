@@ -56,10 +56,10 @@ class TServiceCalcul : public TAvecInterfaces<TServiceInvocable, IServiceTcpEssa
   }
 };
 
+// Every time, not once per process: a test before may have finalised the
+// early singletons, the class registry among them; registering again is
+// harmless.
 void Recenser() {
-  static bool fait = false;
-  if (fait) return;
-  fait = true;
   RecenserSerialisation();
   RecenserCommunication();
   RecenserInterfaceDistante<IServiceTcpEssai>();

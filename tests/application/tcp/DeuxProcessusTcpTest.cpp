@@ -80,10 +80,10 @@ class TServiceTcp : public TAvecInterfaces<TServiceInvocable, IServiceTcpEssai> 
   }
 };
 
+// Every time, not once per process: a test before may have finalised the
+// early singletons, the class registry among them; registering again is
+// harmless.
 void RecenserTcp() {
-  static bool fait = false;
-  if (fait) return;
-  fait = true;
   RecenserSerialisation();
   RecenserCommunication();
   RecenserDeconnexionsApplicatives();

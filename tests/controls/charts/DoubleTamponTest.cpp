@@ -138,6 +138,10 @@ TEST(DoubleTampon, LePremierPaintRendPretEtDessineUneFois) {
 
 TEST(DoubleTampon, UnControleDessineSurLeCanevasDeFenetreSeVoitEtLaCopieDuTamponLEfface) {
   Scene s;
+  // The pointer away from the drawn controls first: a test before may have
+  // left it on the first one, and a move to where the pointer already is
+  // never reaches the window.
+  s.Survoler(5, 5);
   s.controle->journal.clear();
   const int x = 10 + 135, y = 10 + 145;
   EXPECT_EQ(s.Ecran(x, y), clGray);

@@ -68,10 +68,10 @@ class TServiceLent : public TAvecInterfaces<TServiceInvocable, IServiceLentEssai
   }
 };
 
+// Every time, not once per process: a test before may have finalised the
+// early singletons, the class registry among them; registering again is
+// harmless.
 void RecenserServantLent() {
-  static bool fait = false;
-  if (fait) return;
-  fait = true;
   RecenserSerialisation();
   RecenserCommunication();
   RecenserInterfaceDistante<IServiceLentEssai>();

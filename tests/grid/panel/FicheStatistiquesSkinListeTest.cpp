@@ -67,6 +67,10 @@ class TInstanciateurStatsEssai : public TAvecInterfaces<TObjetInterfacable, IIns
 };
 
 // The factory registered and the developer option on for the time of a test.
+// Made before the test's list: when it goes, the list is gone, and the
+// statistics form it let go (a list freed with its form open releases it) is
+// freed here, within the test. Left to the next test's messages, it was freed
+// after its factory, and told a freed fake that it went.
 struct StatistiquesEnregistrees {
   RefPtr<TInstanciateurStatsEssai> fabrique = New<TInstanciateurStatsEssai>();
   TOptionsDebogage avant = OptionsDebogage();
@@ -77,6 +81,8 @@ struct StatistiquesEnregistrees {
     DefinirOptionsDebogage(o);
   }
   ~StatistiquesEnregistrees() {
+    essai_forms::Pomper();
+    EXPECT_TRUE(!fabrique->derniere || fabrique->derniere->detruite) << "fiche statistique laissée au test suivant";
     GInstanciateurStatistiquesListe = nullptr;
     DefinirOptionsDebogage(avant);
   }

@@ -9,6 +9,8 @@
 
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -171,4 +173,32 @@ TEST(Souris, UnClicSansMouvementEntreDAbordDansLeControle) {
       EXPECT_EQ(j.front(), static_cast<UINT>(CM_MOUSEENTER));
     }
   }
+}
+
+// A click that opens a combo box's list: its release goes to the list, a
+// window of Qt's own. The button is up again for GetKeyState all the same;
+// it stayed held, and every edit entered afterwards, for the rest of the
+// process, took the entry for a click and left its text unselected.
+TEST(Souris, LeBoutonLacheSurLaListeOuverteDUnComboNEstPlusEnfonce) {
+  FicheSouris f;
+  auto* combo = new TComboBox(f.form);
+  combo->SetParent(f.form);
+  combo->SetStyle(csDropDownList);
+  combo->SetBounds(20, 20, 150, 24);
+  for (const char16_t* e : {u"Un", u"Deux", u"Trois"}) combo->Items().Add(e);
+  auto* edit = new TEdit(f.form);
+  edit->SetParent(f.form);
+  edit->SetBounds(20, 80, 150, 24);
+  edit->SetText(u"Texte saisi");
+  f.form->Show();
+  Pomper();
+  essai_forms::Cliquer(combo, combo->Width() - 5, combo->Height() / 2);
+  ASSERT_TRUE(combo->DroppedDown());
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+  essai_forms::Touche(Qt::Key_Escape);
+  Pomper();
+  ASSERT_FALSE(combo->DroppedDown());
+  edit->SetFocus();
+  Pomper();
+  EXPECT_EQ(edit->SelLength(), static_cast<int>(edit->Text().size()));
 }
