@@ -112,15 +112,14 @@ int64_t MsDu5Mars2026(uint16_t AMillisecondes) {
   return SystemTimeEnMs(t);
 }
 
+// Every time, not once per process: a test before may have finalised the
+// early singletons, the class registry among them; registering again is
+// harmless.
 void RecenserJournalEssai() {
-  static const bool fait = [] {
-    RecenserSerialisation();
-    RecenserCommunication();
-    RecenserApplication();
-    RecenserClasse<TEvenementEtrangerJournalEssai>();
-    return true;
-  }();
-  (void)fait;
+  RecenserSerialisation();
+  RecenserCommunication();
+  RecenserApplication();
+  RecenserClasse<TEvenementEtrangerJournalEssai>();
 }
 
 // The frame on a shown offscreen form.
@@ -398,6 +397,7 @@ void EnvoiAssistanceEssai(ISourceJournalEvenements* ASource, IInformationApplica
 
 TEST(JournalEvenementsPages, LeBoutonDAssistanceEnvoieLeJournalQuandUnEnvoiEstEnregistre) {
   RecenserJournalEssai();
+  gEnvoisAssistance = 0;
   {
     FicheJournalEssai sans;
     EXPECT_FALSE(sans.frame->BtnAssistance->Visible()) << "pas d'envoi enregistré : pas de bouton";
