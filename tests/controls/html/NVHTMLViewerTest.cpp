@@ -4,7 +4,8 @@
 // scrolled to their ends (one beyond the viewer's limit ending with a line
 // that says it was cut), the scroll keys, radio inputs grouped by name and
 // check boxes of the document, links opened through the link opener only,
-// node click events and the selection of whole words; driven by synthetic
+// node click events, the selection of whole words and the room kept for an
+// absent scroll bar in the viewer's ground; driven by synthetic
 // mouse, wheel and key input.
 #include <gtest/gtest.h>
 
