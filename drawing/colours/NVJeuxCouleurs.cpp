@@ -100,7 +100,10 @@ TColor CouleurSelectionInactive() {
   // greyed, stands out of them and still reads as the selection, without the focus.
   if (!ModeSombreActif()) return GrisNeutres[7];
   const TColor h = ColorToRGB(clHighlight), g = GrisNeutres[7];
-  const auto moitie = [&](int decalage) { return ((((h >> decalage) & 0xFF) + ((g >> decalage) & 0xFF)) / 2) << decalage; };
+  // Each channel half-way between the two.
+  const auto moitie = [&](int decalage) {
+    return ((((h >> decalage) & 0xFF) + ((g >> decalage) & 0xFF)) / 2) << decalage;
+  };
   return static_cast<TColor>(moitie(0) | moitie(8) | moitie(16));
 }
 TColor CouleurTexteSelection() { return clHighlightText; }
