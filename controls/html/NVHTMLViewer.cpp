@@ -379,6 +379,20 @@ void TNVCustomHTMLViewer::Dispatch(TMessage& m) {
   TScrollingWinControl::Dispatch(m);
 }
 
+void TNVCustomHTMLViewer::PaintWindow(TCanvas& ACanvas) {
+  // What the zone leaves of the client (the room kept for the scroll bar when
+  // none shows, the bottom of a short document) in the document's background,
+  // never the window's default white.
+  ACanvas.Brush().Style = bsSolid;
+  ACanvas.Brush().Color = Color();
+  const TRect zone = FZone->BoundsRect();
+  const TRect client = ClientRect();
+  for (const TRect& r : {TRect{std::max(client.Left, zone.Right), client.Top, client.Right, client.Bottom},
+                         TRect{client.Left, std::max(client.Top, zone.Bottom), std::min(client.Right, zone.Right),
+                               client.Bottom}})
+    if (r.Right > r.Left && r.Bottom > r.Top) ACanvas.FillRect(r);
+}
+
 void TNVCustomHTMLViewer::FontChanged() {
   TScrollingWinControl::FontChanged();
   if (!FDocument) return;

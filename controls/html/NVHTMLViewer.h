@@ -213,6 +213,7 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   bool DoMouseWheel(forms::TShiftState AShift, int AWheelDelta, forms::TPoint AMousePos) override;
   void KeyDown(uint16_t& AKey, forms::TShiftState AShift) override;
   void FontChanged() override;
+  void PaintWindow(forms::TCanvas& ACanvas) override;
 
  private:
   friend class TNVZoneDocumentHtml;

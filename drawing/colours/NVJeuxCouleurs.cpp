@@ -94,6 +94,18 @@ TColor CouleurVerte(bool claire) { return ModeSombreActif() || claire ? 0xC0DCC0
 TColor CouleurBleue(bool claire) { return ModeSombreActif() || claire ? 0xFACE87 : 0xFF0000; }
 TColor CouleurBleuClair(bool claire) { return ModeSombreActif() || claire ? 0xE6D8AD : 0xD5780E; }
 TColor CouleurSelection() { return clHighlight; }
+TColor CouleurSelectionInactive() {
+  // The light theme's dark neutral grey stands out of its light cells. The dark theme's
+  // cells are that grey already (and grey 8, and black): the theme's highlight, half
+  // greyed, stands out of them and still reads as the selection, without the focus.
+  if (!ModeSombreActif()) return GrisNeutres[7];
+  const TColor h = ColorToRGB(clHighlight), g = GrisNeutres[7];
+  // Each channel half-way between the two.
+  const auto moitie = [&](int decalage) {
+    return ((((h >> decalage) & 0xFF) + ((g >> decalage) & 0xFF)) / 2) << decalage;
+  };
+  return static_cast<TColor>(moitie(0) | moitie(8) | moitie(16));
+}
 TColor CouleurTexteSelection() { return clHighlightText; }
 TColor CouleurTexteSecondaire() { return ModeSombreActif() ? GrisNeutres[1] : GrisNeutres[7]; }
 TColor CouleurMenu() { return clMenu; }

@@ -37,6 +37,8 @@ forms::TColor CouleurVerte(bool claire);
 forms::TColor CouleurBleue(bool claire);
 forms::TColor CouleurBleuClair(bool claire);
 forms::TColor CouleurSelection();
+// A list's selection while another control has the focus (its text: CouleurTexteSelection).
+forms::TColor CouleurSelectionInactive();
 forms::TColor CouleurTexteSelection();
 forms::TColor CouleurTexteSecondaire();
 forms::TColor CouleurMenu();

@@ -28,11 +28,6 @@ bool SeCroisentListe(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-// The inactive selection colour: the dark neutral grey in both themes, as the
-// cell painter's, so that the selection's white text stays legible (on the
-// light grey it was barely visible).
-TColor CouleurSelectionInactiveListe() { return GrisNeutres[7]; }
-
 }  // namespace
 
 TCanvas* TNorvaneListe::GetCanvasCourant() {
@@ -88,7 +83,7 @@ void TNorvaneListe::PeindreGrille() {
     }
   } fin{this};
 
-  FCouleurSelectionCourante = (FEditionEnCours || Focused()) ? CouleurSelection() : CouleurSelectionInactiveListe();
+  FCouleurSelectionCourante = (FEditionEnCours || Focused()) ? CouleurSelection() : CouleurSelectionInactive();
   FMotsRecherche.clear();
   if (FParente && FParente->RechercheVisible()) {
     const String texte = SupprimerAccents(UpperCaseLocale(FParente->TexteRecherche()));

@@ -107,6 +107,7 @@ TColor TPeintreCellules::CouleurFondEtat(TListOstraDrawState AState) const {
 }
 
 TColor TPeintreCellules::CouleurTexteEtat(TListOstraDrawState AState, TColor ACouleur) const {
+  if (FCouleurTexteImposee != forms::clNone) return FCouleurTexteImposee;
   const bool selection = AState.Contains(gdSelected);
   if (!ModeSombreActif()) {
     if (selection) return forms::clHighlightText;
@@ -128,7 +129,7 @@ TColor TPeintreCellules::CouleurSelectionListe() {
     for (const forms::TControl* c = fiche->ActiveControl(); c; c = c->Parent())
       if (c == &FGrille || (panneau && c == panneau)) return forms::clHighlight;
   }
-  return GrisNeutres[7];
+  return CouleurSelectionInactive();
 }
 
 TColor TPeintreCellules::CouleurFondCumul(TListOstraDrawState AState, int ALevel, int ACount) {

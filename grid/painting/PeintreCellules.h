@@ -302,6 +302,8 @@ class TPeintreCellules : public IPeintreCellules {
   forms::TColor FCouleurCercleCaption = 0;
   forms::TColor FCouleursFondEtat[8] = {};
   forms::TColor FCouleurSelectionForcee = forms::clNone;
+  // While set, the colour of every text drawn (a grouping band's contrast colour).
+  forms::TColor FCouleurTexteImposee = forms::clNone;
   std::vector<TypeDrawHint> FIndicesDessin;
 };
 

@@ -242,7 +242,15 @@ TypeZonesImageTexte TPeintreCellules::DrawPicCumul(const TRect& ARect, TGraphic*
                                                    StringView ATexte, int ALevel, int ACount, TTextAlign ATxtHAlign) {
   const TNorvaneListe::TGardeEspion espion(FGrille, u"DrawPicCumul");
   const TFontStyles gras{forms::fsBold};
-  DrawStdCumul(ARect, u"", AState, ALevel, ACount, forms::taLeftJustify, gras, CouleurTexteCumul(AState, ALevel, ACount));
+  const TColor texte = CouleurTexteCumul(AState, ALevel, ACount);
+  DrawStdCumul(ARect, u"", AState, ALevel, ACount, forms::taLeftJustify, gras, texte);
+  // The text beside the picture in the band's contrast colour, as the band's other texts: the theme's
+  // text colour (white in the dark theme) does not read on a light band.
+  struct Imposee {
+    TColor& c;
+    ~Imposee() { c = forms::clNone; }
+  } imposee{FCouleurTexteImposee};
+  FCouleurTexteImposee = texte;
   return DrawPicText(ARect, AImage, TypeInfoChar{}, TShapeInfos{}, APicHAlign, APicVAlign, AState, ATexte, ATxtHAlign,
                      gras, 0, forms::bsClear, true);
 }

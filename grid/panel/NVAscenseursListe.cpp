@@ -29,6 +29,15 @@ NV_RESOURCESTRING(SHintNiveau10, u"Réduire / Déployer le 10ème niveau");
 
 using namespace forms;
 
+namespace {
+
+// The ground of a bar where no control covers it: the light theme's grey; the dark
+// theme's own scroll bar colour there (as under the bar's scroll bar), never a light
+// grey or its border colour, white.
+TColor FondBarre(TColor AClaire) { return ModeSombreActif() ? ColorToRGB(clScrollBar) : AClaire; }
+
+}  // namespace
+
 TNVAscenseurListe::TNVAscenseurListe(TComponent* AOwner, TNVCustomSkinListe* ASkinListe, TScrollBarKind AKind)
     : TNVCustomSkinPanel(AOwner), FSkinListe(ASkinListe) {
   FScrollBar = new TNVScrollBar(this);
@@ -236,6 +245,11 @@ void TNVAscenseurListe::Paint() {
   Canvas().Brush().Color = CouleurBordure();
   Canvas().Brush().Style = bsSolid;
   Canvas().FillRect(ClientRect());
+  // Within the border line the controls leave round them.
+  const TColor fond = FondBarre(CouleurBordure());
+  if (fond == CouleurBordure()) return;
+  Canvas().Brush().Color = fond;
+  Canvas().FillRect(TRect{1, 1, std::max(1, Width() - 1), std::max(1, Height() - 1)});
 }
 
 // ---- Horizontal bar
@@ -300,7 +314,7 @@ void TNVAscenseurHListe::Paint() {
     if (c != FScrollBar && c->Visible()) droite = std::max(droite, c->Left() + c->Width());
   }
   if (FScrollBar->Left() > droite) {
-    Canvas().Brush().Color = GrisNeutres[3];
+    Canvas().Brush().Color = FondBarre(GrisNeutres[3]);
     Canvas().Brush().Style = bsSolid;
     Canvas().FillRect(TRect{droite, 1, FScrollBar->Left(), Height() - 1});
   }

@@ -4,7 +4,8 @@
 // scrolled to their ends (one beyond the viewer's limit ending with a line
 // that says it was cut), the scroll keys, radio inputs grouped by name and
 // check boxes of the document, links opened through the link opener only,
-// node click events and the selection of whole words; driven by synthetic
+// node click events, the selection of whole words and the room kept for an
+// absent scroll bar in the viewer's ground; driven by synthetic
 // mouse, wheel and key input.
 #include <gtest/gtest.h>
 
@@ -365,6 +366,30 @@ TEST(HtmlViewerDefilement, SansDefilementRedimensionnementEtAjout) {
   Avancer(50);
   EXPECT_GT(s.viewer->Zone()->Height(), avant);
   EXPECT_EQ(s.viewer->ScrollPosition(), s.viewer->Zone()->Height() - s.viewer->ClientHeight());
+}
+
+// A document shorter than the viewer keeps room for a scroll bar that does not
+// show: that strip is the viewer's ground, whatever the ground (a dark theme's),
+// never the window's default white.
+TEST(HtmlViewerDefilement, PlaceDeLaBarreAbsenteALaCouleurDuFond) {
+  for (const TColor fond : {TColor(0x1E1E1E), TColor(0x30A0F0)}) {
+    SCOPED_TRACE(fond);
+    SceneViewer s(300, 120);
+    s.viewer->SetColor(fond);
+    s.viewer->SetHTML(u"<p>Une ligne</p>");
+    Pomper();
+    ASSERT_FALSE(s.viewer->VerticalScrollBarShown());
+    ASSERT_EQ(s.viewer->ClientWidth() - s.viewer->Zone()->Width(),
+              GetSystemMetrics(SM_CXVSCROLL, s.viewer->CurrentPPI()));
+    const QImage image = qt::Capture(s.viewer).convertToFormat(QImage::Format_RGB32);
+    const int dx = (image.width() - s.viewer->ClientWidth()) / 2, dy = (image.height() - s.viewer->ClientHeight()) / 2;
+    const QRgb attendu = qRgb(fond & 0xFF, (fond >> 8) & 0xFF, (fond >> 16) & 0xFF);
+    int autres = 0;
+    for (int y = 0; y < s.viewer->ClientHeight(); ++y)
+      for (int x = s.viewer->Zone()->Width(); x < s.viewer->ClientWidth(); ++x)
+        autres += image.pixel(dx + x, dy + y) != attendu;
+    EXPECT_EQ(autres, 0);
+  }
 }
 
 namespace {

@@ -1,11 +1,13 @@
 // The picture, glyph, shape and check cells: a tall picture shrunk to the
 // cell, the narrow layout, the order of picture and text when centred, the
 // frame of a glyph with its own background in a selected row, the small
-// image of a child check, and what a copy records of glyphs and shapes.
+// image of a child check, what a copy records of glyphs and shapes, and the
+// text beside a grouping row's picture in its band's contrast colour.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "application/settings/OptionsLibrairies.h"
 #include "grid/painting/CanvasExportCSV.h"
 #include "grid/painting/PeintreCellules.h"
 #include "platform/forms/graphics/Bitmap.h"
@@ -251,4 +253,33 @@ TEST(ImagesCellules, ImagesSurFondGriseEtSurRegroupement) {
   EXPECT_EQ(z.ZoneImage.Width(), 16);
   EXPECT_EQ(c.Pixel(cumul.Right - 2, cumul.Top + 1), g.peintre->CouleurFondCumul(TListOstraDrawState{}, 1, 2));
   EXPECT_EQ(c.Pixel(z.ZoneImage.Left + 8, z.ZoneImage.Top + 8), 0x0000C0);
+}
+
+// The text beside a grouping row's picture is in its band's contrast colour, as
+// the band's other texts: dark on the light band in both themes, never the dark
+// theme's white text colour, which does not read there.
+TEST(ImagesCellules, LeTexteDUnRegroupementAImageSeLitSurSaBande) {
+  const bool avant = OptionsLibrairies.GestionThemesVCL.ModeSombre;
+  for (const bool sombre : {false, true}) {
+    SCOPED_TRACE(sombre);
+    OptionsLibrairies.GestionThemesVCL.ModeSombre = sombre;
+    GrilleImagesCellules g;
+    const auto image = ImageUnie(16, 16, 0x0000C0);
+    const TRect cumul{0, 0, 200, 22};
+    const TypeZonesImageTexte z =
+        g.peintre->DrawPicCumul(cumul, image.get(), forms::taLeftJustify, forms::taVerticalCenter,
+                                TListOstraDrawState{}, u"LYCEE", 1, 2, forms::taLeftJustify);
+    const forms::TColor bande = g.peintre->CouleurFondCumul(TListOstraDrawState{}, 1, 2);
+    ASSERT_GE(bande & 0xFF, 0xC0) << "une bande claire";
+    int sombres = 0, plusClairs = 0;
+    for (int y = z.ZoneTexte.Top; y < z.ZoneTexte.Bottom; ++y)
+      for (int x = z.ZoneTexte.Left; x < z.ZoneTexte.Right; ++x) {
+        const forms::TColor p = g.Canvas().Pixel(x, y);
+        sombres += (p & 0xFF) < 0x60;
+        plusClairs += (p & 0xFF) > (bande & 0xFF);
+      }
+    EXPECT_GT(sombres, 20);
+    EXPECT_EQ(plusClairs, 0);
+  }
+  OptionsLibrairies.GestionThemesVCL.ModeSombre = avant;
 }

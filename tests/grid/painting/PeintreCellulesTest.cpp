@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "application/settings/OptionsLibrairies.h"
+#include "drawing/colours/NVCouleursHLS.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "grid/InitialisationGrid.h"
 #include "grid/painting/CanvasExportCSV.h"
 #include "grid/painting/PeintreCellules.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Themes.h"
 #include "platform/forms/controls/Edit.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "tests/grid/FicheGrilleEssai.h"
@@ -146,6 +148,30 @@ TEST(PeintreCellules, LaSelectionSuitLeFocusDeLaListe) {
   // A grid without a form.
   GrillePeintre seule;
   EXPECT_EQ(seule.peintre->CouleurSelectionListe(), 0x776E6B);
+}
+
+// In the dark theme the cells are the dark greys (grey 7 among them) and black:
+// the selection of a list without the focus stands apart from each, from the
+// focused selection too, and its white text reads on it.
+TEST(PeintreCellules, LaSelectionSansFocusSeDistingueDesCellulesEnThemeSombre) {
+  forms::TStyleManager::SetStyle(forms::TStyleManager::LoadFromResource(u"THEME_NVSOMBRE"));
+  {
+    ThemeSombreCellules sombre;
+    GrillePeintre g;
+    TPeintreCellules& p = *g.peintre;
+    const TColor selection = p.CouleurSelectionListe();
+    const TListOstraDrawState etats[] = {{},
+                                         {gdAlternate1},
+                                         {gdAlternate2},
+                                         {gdFixed},
+                                         {gdNotEditable},
+                                         {gdNotEditable, gdAlternate1},
+                                         {gdNotEditable, gdAlternate2}};
+    for (size_t i = 0; i < std::size(etats); ++i) EXPECT_NE(selection, p.CouleurFondEtat(etats[i])) << "état " << i;
+    EXPECT_NE(selection, forms::ColorToRGB(forms::clHighlight));
+    EXPECT_EQ(ContrastTextColor(selection), 0xFFFFFF);
+  }
+  forms::TStyleManager::Reset();
 }
 
 TEST(PeintreCellules, CouleursDesNiveauxDeRegroupement) {

@@ -1,14 +1,16 @@
 // The list panel: what it makes and how it sizes it (bars from the system's
 // scroll-bar metrics, the row-height classes, title heights), its free
 // caption zone, its batches of changes, its layout around the grid, the
-// scroll-bar style and grouping levels, and the grid's row cursor and
-// notifications answered through its events.
+// scroll-bar style and grouping levels, the grid's row cursor and
+// notifications answered through its events, and the bottom bar's ground by
+// theme.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "application/settings/OptionsLibrairies.h"
 #include "controls/menus/MenuContextuel.h"
 #include "controls/menus/NVPopupMenu.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
@@ -16,6 +18,8 @@
 #include "grid/panel/NVAscenseursListe.h"
 #include "grid/panel/NVSkinListe.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Themes.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
 #include "tests/grid/panel/FicheSkinListeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -565,4 +569,38 @@ TEST(SkinListe, SelectionMenusEtCreation) {
   l.SetRow(5);
   EXPECT_EQ(l.GetRow(), 5);
   EXPECT_EQ(l.Liste()->TopRow(), 5);
+}
+
+// The bottom bar where neither its counts nor a scroll bar cover it: the border
+// grey of the light theme; in the dark theme the theme's scroll bar colour, dark,
+// not its border colour (white) in a light band under a dark list.
+TEST(SkinListe, LeFondDeLaBarreDuBasSuitLeTheme) {
+  const bool avant = OptionsLibrairies.GestionThemesVCL.ModeSombre;
+  for (const bool sombre : {false, true}) {
+    SCOPED_TRACE(sombre);
+    OptionsLibrairies.GestionThemesVCL.ModeSombre = sombre;
+    if (sombre) forms::TStyleManager::SetStyle(forms::TStyleManager::LoadFromResource(u"THEME_NVSOMBRE"));
+    {
+      FicheSkinListe f;
+      TNVAscenseurHListe* barre = f.liste->AscenseurH();
+      // The counts alone, as under a list whose columns fit.
+      barre->SetScrollBarDemandee(false);
+      f.liste->RecalculerVisibiliteBarres();
+      f.fiche->Show();
+      essai_forms::Pomper();
+      ASSERT_TRUE(barre->Visible());
+      ASSERT_FALSE(barre->ScrollBar()->Visible());
+      const QImage image = forms::qt::Capture(barre).convertToFormat(QImage::Format_RGB32);
+      const forms::TColor c = sombre ? forms::ColorToRGB(forms::clScrollBar) : CouleurBordure();
+      const QRgb attendu = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      if (sombre) EXPECT_LT(qGray(attendu), 0x60);
+      // The right half of the bar, within its border line.
+      int autres = 0;
+      for (int y = 1; y < image.height() - 1; ++y)
+        for (int x = image.width() / 2; x < image.width() - 1; ++x) autres += image.pixel(x, y) != attendu;
+      EXPECT_EQ(autres, 0);
+    }
+    forms::TStyleManager::Reset();
+  }
+  OptionsLibrairies.GestionThemesVCL.ModeSombre = avant;
 }
