@@ -26,6 +26,7 @@
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/DepotFichiersQt.h"
 #include "platform/forms/qt/InputState.h"
+#include "platform/forms/qt/MenuPresenter.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
 #include "platform/forms/qt/WindowWidget.h"
@@ -326,6 +327,37 @@ void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
   if (HeldInputs().size() < kHeldInputsMax)
     HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
   DeliverHeldInputs();
+}
+
+// A key the window system handed to a pop-up (a menu) that has closed
+// since. An open pop-up grabs the keyboard: a key typed right after the one
+// that closed it (Escape, Return) reached the X server while the grab held,
+// so it came for the pop-up's window, and Qt hands it to the hidden pop-up,
+// which drops it. It is the person's typing for the window that had the
+// keys before the pop-up opened: kept with the input kept for later, for the
+// active form (or the modal form it opens meanwhile), behind the keys kept
+// before it. While the menu's own loop still runs they wait for it to end
+// (TrackMenuItems), so that the chosen item's command comes first, as the
+// system's queue orders them. (Those that come once the pop-up's window is
+// destroyed are passed on by MenuPresenter before Qt sees them.)
+QWidget* WidgetOfWindow(QWindow* window) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == window) return w;
+  return nullptr;
+}
+
+bool HoldKeyForClosedPopup(QObject* watched, QKeyEvent* e) {
+  if (g_deliveringHeld || !watched->isWindowType()) return false;
+  auto* window = static_cast<QWindow*>(watched);
+  if (window->isVisible()) return false;
+  QWidget* popup = WidgetOfWindow(window);
+  if (!popup || popup->windowType() != Qt::Popup || popup->isVisible()) return false;
+  TCustomForm* form = Screen() ? Screen()->ActiveForm() : nullptr;
+  if (!form || !form->Visible()) return false;
+  if (HeldInputs().size() < kHeldInputsMax)
+    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
+  if (!AnyMenuOpen()) DeliverHeldInputsLater();
+  return true;
 }
 
 void Deliver(TControl* target, TMessage& m) {
@@ -887,6 +919,7 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         InputScope input;
+        if (HoldKeyForClosedPopup(watched, static_cast<QKeyEvent*>(event))) return true;
         return HandleKey(watched, static_cast<QKeyEvent*>(event));
       }
       case QEvent::DragEnter:
