@@ -329,17 +329,22 @@ void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
   DeliverHeldInputs();
 }
 
-// A key the window system handed to a pop-up (a menu) that has closed
-// since. An open pop-up grabs the keyboard: a key typed right after the one
-// that closed it (Escape, Return) reached the X server while the grab held,
-// so it came for the pop-up's window, and Qt hands it to the hidden pop-up,
-// which drops it. It is the person's typing for the window that had the
-// keys before the pop-up opened: kept with the input kept for later, for the
-// active form (or the modal form it opens meanwhile), behind the keys kept
-// before it. While the menu's own loop still runs they wait for it to end
-// (TrackMenuItems), so that the chosen item's command comes first, as the
-// system's queue orders them. (Those that come once the pop-up's window is
-// destroyed are passed on by MenuPresenter before Qt sees them.)
+// Keys typed as a pop-up (a menu) closes. An open pop-up grabs the
+// keyboard: a key typed right after the one that closed it (Escape, Return)
+// reached the X server while the grab held, so it came for the pop-up's
+// window, and Qt hands it to the hidden pop-up, which drops it. It is the
+// person's typing for the window that had the keys before the pop-up opened.
+// And a menu's loop still runs a moment after its pop-up closed: a key that
+// comes then (for that window, or for ours once the grab is gone) would be
+// handled inside the command that opened the menu, before it is done with
+// the menu (a list's context menu, the list's selection kept for it). The
+// system's queue hands such keys on once the menu's loop has ended, after
+// the chosen item's command: they are kept with the input kept for later,
+// for the form they are for (or the modal form it opens meanwhile), behind
+// the keys kept before them, until TrackMenuItems ends. A pop-up still open,
+// or a window of Qt's own (a file dialog whose name completion closed),
+// takes them at once. (Those that come once the pop-up's window is
+// destroyed are readdressed by MenuPresenter before Qt sees them.)
 QWidget* WidgetOfWindow(QWindow* window) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->windowHandle() == window) return w;
@@ -349,11 +354,26 @@ QWidget* WidgetOfWindow(QWindow* window) {
 bool HoldKeyForClosedPopup(QObject* watched, QKeyEvent* e) {
   if (g_deliveringHeld || !watched->isWindowType()) return false;
   auto* window = static_cast<QWindow*>(watched);
-  if (window->isVisible()) return false;
-  QWidget* popup = WidgetOfWindow(window);
-  if (!popup || popup->windowType() != Qt::Popup || popup->isVisible()) return false;
-  TCustomForm* form = Screen() ? Screen()->ActiveForm() : nullptr;
-  if (!form || !form->Visible()) return false;
+  const bool menuEnding = AnyMenuOpen() && !QApplication::activePopupWidget();
+  if (window->isVisible() && !menuEnding) return false;
+  QWidget* widget = WidgetOfWindow(window);
+  if (!widget) return false;
+  QWidget* target = widget;
+  if (!window->isVisible()) {
+    if (widget->windowType() != Qt::Popup || widget->isVisible()) return false;
+    target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target || target == widget || !target->windowHandle()) return false;
+  }
+  auto* ours = dynamic_cast<WindowWidget*>(target);
+  auto* form = ours && !QApplication::activePopupWidget() ? dynamic_cast<TCustomForm*>(ours->Control()) : nullptr;
+  if (!form) {
+    if (target == widget) return false;
+    std::unique_ptr<QEvent> copy(e->clone());
+    QCoreApplication::sendEvent(target->windowHandle(), copy.get());
+    return true;
+  }
+  if (!form->Visible()) return false;
   if (HeldInputs().size() < kHeldInputsMax)
     HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
   if (!AnyMenuOpen()) DeliverHeldInputsLater();
@@ -952,6 +972,9 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
         return false;
       }
       case QEvent::Show:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+          NotePopupWindow(static_cast<QWidget*>(watched));
+        [[fallthrough]];
       case QEvent::Resize:
       case QEvent::Move:
       case QEvent::WindowActivate:

@@ -34,28 +34,19 @@ namespace {
 
 int g_openMenus = 0;
 
-// The X windows of the menus shown lately. Qt destroys a pop-up's window as
-// it hides it; an open menu grabs the keyboard, so a key typed right after
-// the one that closed it (Escape, Return) reached the X server while the
-// grab held, for that window, and may come once the window is gone: Qt then
-// drops it unread. Such a key is the person's typing for the window that
-// had the keys before the menu opened: before Qt reads it, it is readdressed
-// to the active window (Qt hands it on to a pop-up open by then). Those that
-// came while the hidden pop-up still had its window are the dispatcher's.
-constexpr size_t kMenuWindowsKept = 16;
-std::deque<WId>& MenuWindows() {
+// The X windows of the pop-ups (menus, a name completion's list) shown
+// lately. Qt destroys a pop-up's window as it hides it; an open pop-up grabs
+// the keyboard, so a key typed right after the one that closed it (Escape,
+// Return) reached the X server while the grab held, for that window, and may
+// come once the window is gone: Qt then drops it unread. Such a key is the
+// person's typing for the window that had the keys before the pop-up opened:
+// before Qt reads it, it is readdressed to the active window (Qt hands it on
+// to a pop-up open by then). Those that came while the hidden pop-up still
+// had its window are the dispatcher's.
+constexpr size_t kPopupWindowsKept = 16;
+std::deque<WId>& PopupWindows() {
   static auto* ids = new std::deque<WId>;
   return *ids;
-}
-
-void NoteMenuWindow(QWidget* menu) {
-  QWindow* window = menu->windowHandle();
-  if (!window || !window->handle()) return;
-  const WId id = window->winId();
-  std::deque<WId>& ids = MenuWindows();
-  if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
-  ids.push_back(id);
-  if (ids.size() > kMenuWindowsKept) ids.pop_front();
 }
 
 #ifdef NV_MENUS_XCB
@@ -65,7 +56,7 @@ bool WindowExists(WId id) {
                      [id](QWindow* w) { return w->handle() && w->winId() == id; });
 }
 
-class KeysForClosedMenus : public QAbstractNativeEventFilter {
+class KeysForClosedPopups : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
@@ -74,7 +65,7 @@ class KeysForClosedMenus : public QAbstractNativeEventFilter {
     if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
     // (A key press and a release have the same layout.)
     auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-    const std::deque<WId>& ids = MenuWindows();
+    const std::deque<WId>& ids = PopupWindows();
     if (std::find(ids.begin(), ids.end(), static_cast<WId>(key->event)) == ids.end() || WindowExists(key->event))
       return false;
     QWidget* active = QApplication::activeWindow();
@@ -90,13 +81,13 @@ class KeysForClosedMenus : public QAbstractNativeEventFilter {
 };
 #endif
 
-void WatchKeysForClosedMenus() {
+void WatchKeysForClosedPopups() {
 #ifdef NV_MENUS_XCB
   static bool installed = false;
   if (installed || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   installed = true;
   // Never removed: it lives as long as the process.
-  QCoreApplication::instance()->installNativeEventFilter(new KeysForClosedMenus);
+  QCoreApplication::instance()->installNativeEventFilter(new KeysForClosedPopups);
 #endif
 }
 
@@ -202,7 +193,6 @@ class MenuSession : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* menu = qobject_cast<QMenu*>(watched);
-    if (menu && event->type() == QEvent::Show) NoteMenuWindow(menu);
     if (!menu || !options_.fromBar) return false;
     const bool top = menu == top_;
     if (event->type() == QEvent::KeyPress && top) {
@@ -259,7 +249,6 @@ class MenuSession : public QObject {
 }  // namespace
 
 MenuTrackResult TrackMenuItems(TMenuItem* parent, TPoint screen, const MenuTrackOptions& options) {
-  WatchKeysForClosedMenus();
   MenuSession session(options);
   QMenu menu;
   session.top_ = &menu;
@@ -287,6 +276,17 @@ MenuTrackResult TrackMenuItems(TMenuItem* parent, TPoint screen, const MenuTrack
   QAction* chosen = menu.exec(at);
   session.result_.item = session.ItemOf(chosen);
   return session.result_;
+}
+
+void NotePopupWindow(QWidget* popup) {
+  WatchKeysForClosedPopups();
+  QWindow* window = popup->windowHandle();
+  if (!window || !window->handle()) return;
+  const WId id = window->winId();
+  std::deque<WId>& ids = PopupWindows();
+  if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
+  ids.push_back(id);
+  if (ids.size() > kPopupWindowsKept) ids.pop_front();
 }
 
 bool CloseOpenMenus() {

@@ -577,16 +577,26 @@ TEST(Fenetre, UneFichePossedeeReprendUneFenetreQuandSaProprietaireEnChange) {
 }
 
 namespace {
-// A list's stand-in: it takes the focus on a click and counts the End keys it gets.
+// A list's stand-in: it takes the focus on a click and counts the End keys
+// it gets, and those that come while its context menu is still being handled
+// (the command that opened the menu is not done with it: a list keeps its
+// selection for its menu).
 class ListeClavier : public TCustomControl {
  public:
   explicit ListeClavier(TComponent* owner) : TCustomControl(owner) { SetTabStop(true); }
   void WndProc(TMessage& m) override {
-    if (m.Msg == WM_KEYDOWN && m.WParam == VK_END) ++fins;
+    if (m.Msg == WM_KEYDOWN && m.WParam == VK_END) {
+      ++fins;
+      if (dansSonMenu) ++finsPendantLeMenu;
+    }
     if (m.Msg == WM_LBUTTONDOWN) SetFocus();
+    dansSonMenu += m.Msg == WM_CONTEXTMENU;
     TCustomControl::WndProc(m);
+    dansSonMenu -= m.Msg == WM_CONTEXTMENU;
   }
   std::atomic<int> fins{0};
+  int finsPendantLeMenu = 0;
+  int dansSonMenu = 0;
 };
 
 // The windows shown on the X server (xdotool search), as ids.
@@ -608,6 +618,8 @@ std::set<std::string> FenetresVisibles() {
 // unread). Typed at once (no wait between the two keys), and as soon as the
 // menu's window is gone from the screen, as a person and the scenarios do;
 // several times each, since it depends on when the program reads the keys.
+// The key comes once the command that opened the menu has returned, as the
+// system's queue orders it, never inside it.
 TEST(Fenetre, LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe) {
   if (!SurX()) GTEST_SKIP() << "needs an X display";
   TForm fiche(nullptr);
@@ -678,5 +690,6 @@ TEST(Fenetre, LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe) {
       EXPECT_LE(liste->fins, avant + 1) << "End reached the list twice";
     }
     EXPECT_EQ(perdues, 0) << "End keys lost out of " << kEssais;
+    EXPECT_EQ(liste->finsPendantLeMenu, 0) << "End handled while the list's menu command still ran";
   }
 }
