@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyleHints>
@@ -342,9 +343,9 @@ void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
 // the chosen item's command: they are kept with the input kept for later,
 // for the form they are for (or the modal form it opens meanwhile), behind
 // the keys kept before them, until TrackMenuItems ends. A pop-up still open,
-// or a window of Qt's own (a file dialog whose name completion closed),
-// takes them at once. (Those that come once the pop-up's window is
-// destroyed are readdressed by MenuPresenter before Qt sees them.)
+// or a window of Qt's own (a file dialog), takes them at once. (Those that
+// come once the pop-up's window is destroyed are readdressed by
+// MenuPresenter before Qt sees them.)
 QWidget* WidgetOfWindow(QWindow* window) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->windowHandle() == window) return w;
@@ -360,7 +361,8 @@ bool HoldKeyForClosedPopup(QObject* watched, QKeyEvent* e) {
   if (!widget) return false;
   QWidget* target = widget;
   if (!window->isVisible()) {
-    if (widget->windowType() != Qt::Popup || widget->isVisible()) return false;
+    // A menu (a list of Qt's own, a name completion's, passes its keys on itself).
+    if (!qobject_cast<QMenu*>(widget) || widget->isVisible()) return false;
     target = QApplication::activePopupWidget();
     if (!target) target = QApplication::activeWindow();
     if (!target || target == widget || !target->windowHandle()) return false;
