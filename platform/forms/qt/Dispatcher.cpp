@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyleHints>
@@ -26,6 +27,7 @@
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/DepotFichiersQt.h"
 #include "platform/forms/qt/InputState.h"
+#include "platform/forms/qt/MenuPresenter.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
 #include "platform/forms/qt/WindowWidget.h"
@@ -326,6 +328,58 @@ void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
   if (HeldInputs().size() < kHeldInputsMax)
     HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
   DeliverHeldInputs();
+}
+
+// Keys typed as a pop-up (a menu) closes. An open pop-up grabs the
+// keyboard: a key typed right after the one that closed it (Escape, Return)
+// reached the X server while the grab held, so it came for the pop-up's
+// window, and Qt hands it to the hidden pop-up, which drops it. It is the
+// person's typing for the window that had the keys before the pop-up opened.
+// And a menu's loop still runs a moment after its pop-up closed: a key that
+// comes then (for that window, or for ours once the grab is gone) would be
+// handled inside the command that opened the menu, before it is done with
+// the menu (a list's context menu, the list's selection kept for it). The
+// system's queue hands such keys on once the menu's loop has ended, after
+// the chosen item's command: they are kept with the input kept for later,
+// for the form they are for (or the modal form it opens meanwhile), behind
+// the keys kept before them, until TrackMenuItems ends. A pop-up still open,
+// or a window of Qt's own (a file dialog), takes them at once. (Those that
+// come once the pop-up's window is destroyed are readdressed by
+// MenuPresenter before Qt sees them.)
+QWidget* WidgetOfWindow(QWindow* window) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == window) return w;
+  return nullptr;
+}
+
+bool HoldKeyForClosedPopup(QObject* watched, QKeyEvent* e) {
+  if (g_deliveringHeld || !watched->isWindowType()) return false;
+  auto* window = static_cast<QWindow*>(watched);
+  const bool menuEnding = AnyMenuOpen() && !QApplication::activePopupWidget();
+  if (window->isVisible() && !menuEnding) return false;
+  QWidget* widget = WidgetOfWindow(window);
+  if (!widget) return false;
+  QWidget* target = widget;
+  if (!window->isVisible()) {
+    // A menu (a list of Qt's own, a name completion's, passes its keys on itself).
+    if (!qobject_cast<QMenu*>(widget) || widget->isVisible()) return false;
+    target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target || target == widget || !target->windowHandle()) return false;
+  }
+  auto* ours = dynamic_cast<WindowWidget*>(target);
+  auto* form = ours && !QApplication::activePopupWidget() ? dynamic_cast<TCustomForm*>(ours->Control()) : nullptr;
+  if (!form) {
+    if (target == widget) return false;
+    std::unique_ptr<QEvent> copy(e->clone());
+    QCoreApplication::sendEvent(target->windowHandle(), copy.get());
+    return true;
+  }
+  if (!form->Visible()) return false;
+  if (HeldInputs().size() < kHeldInputsMax)
+    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
+  if (!AnyMenuOpen()) DeliverHeldInputsLater();
+  return true;
 }
 
 void Deliver(TControl* target, TMessage& m) {
@@ -897,6 +951,7 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         InputScope input;
+        if (HoldKeyForClosedPopup(watched, static_cast<QKeyEvent*>(event))) return true;
         return HandleKey(watched, static_cast<QKeyEvent*>(event));
       }
       case QEvent::DragEnter:
@@ -929,6 +984,9 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
         return false;
       }
       case QEvent::Show:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+          NotePopupWindow(static_cast<QWidget*>(watched));
+        [[fallthrough]];
       case QEvent::Resize:
       case QEvent::Move:
       case QEvent::WindowActivate:

@@ -18,6 +18,9 @@
 //   too when the program's own work (not the person's click) disabled it.
 // - The second click of a double click that closed a modal form does not
 //   reach the window the form uncovered.
+// - Keys typed as a pop-up (a menu) closes, whether they came for it (its
+//   keyboard grab held) or for our window while the menu's loop ends, go to
+//   the window that has the keys once that loop has ended.
 // - A top-level window the window system moves or resizes moves or resizes its form.
 // Every call into the layer catches exceptions: Qt never sees one.
 #pragma once

@@ -1,5 +1,6 @@
 #include "platform/forms/qt/MenuPresenter.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -7,6 +8,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -14,15 +18,78 @@
 #include "platform/forms/core/Screen.h"
 #include "platform/forms/graphics/Bitmap.h"
 #include "platform/forms/graphics/ImageList.h"
+#include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "platform/forms/qt/QtLoop.h"
 #include "platform/forms/qt/Raster.h"
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define NV_MENUS_XCB 1
+#endif
 
 namespace forms::qt {
 
 namespace {
 
 int g_openMenus = 0;
+
+// The X windows of the pop-ups (menus, a name completion's list) shown
+// lately. Qt destroys a pop-up's window as it hides it; an open pop-up grabs
+// the keyboard, so a key typed right after the one that closed it (Escape,
+// Return) reached the X server while the grab held, for that window, and may
+// come once the window is gone: Qt then drops it unread. Such a key is the
+// person's typing for the window that had the keys before the pop-up opened:
+// before Qt reads it, it is readdressed to the active window (Qt hands it on
+// to a pop-up open by then). Those that came while the hidden pop-up still
+// had its window are the dispatcher's.
+constexpr size_t kPopupWindowsKept = 16;
+std::deque<WId>& PopupWindows() {
+  static auto* ids = new std::deque<WId>;
+  return *ids;
+}
+
+#ifdef NV_MENUS_XCB
+bool WindowExists(WId id) {
+  const QWindowList windows = QGuiApplication::allWindows();
+  return std::any_of(windows.begin(), windows.end(),
+                     [id](QWindow* w) { return w->handle() && w->winId() == id; });
+}
+
+class KeysForClosedPopups : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    // (A key press and a release have the same layout.)
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    const std::deque<WId>& ids = PopupWindows();
+    if (std::find(ids.begin(), ids.end(), static_cast<WId>(key->event)) == ids.end() || WindowExists(key->event))
+      return false;
+    QWidget* active = QApplication::activeWindow();
+    QWindow* target = active ? active->windowHandle() : nullptr;
+    if (!target || !target->handle() || !target->isVisible()) return false;
+    const QPoint origin = target->mapToGlobal(QPoint(0, 0));
+    key->event = static_cast<xcb_window_t>(target->winId());
+    key->child = XCB_NONE;
+    key->event_x = static_cast<int16_t>(key->root_x - origin.x());
+    key->event_y = static_cast<int16_t>(key->root_y - origin.y());
+    return false;
+  }
+};
+#endif
+
+void WatchKeysForClosedPopups() {
+#ifdef NV_MENUS_XCB
+  static bool installed = false;
+  if (installed || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  installed = true;
+  // Never removed: it lives as long as the process.
+  QCoreApplication::instance()->installNativeEventFilter(new KeysForClosedPopups);
+#endif
+}
 
 QString MenuText(TMenuItem* item) {
   QString text = QString::fromStdU16String(item->Caption());
@@ -200,11 +267,26 @@ MenuTrackResult TrackMenuItems(TMenuItem* parent, TPoint screen, const MenuTrack
       }
   ++g_openMenus;
   struct Count {
-    ~Count() { --g_openMenus; }
+    ~Count() {
+      // Keys typed as the menu closed, kept by the dispatcher, go on now
+      // that its loop has ended.
+      if (--g_openMenus == 0) DeliverHeldInputsLater();
+    }
   } count;
   QAction* chosen = menu.exec(at);
   session.result_.item = session.ItemOf(chosen);
   return session.result_;
+}
+
+void NotePopupWindow(QWidget* popup) {
+  WatchKeysForClosedPopups();
+  QWindow* window = popup->windowHandle();
+  if (!window || !window->handle()) return;
+  const WId id = window->winId();
+  std::deque<WId>& ids = PopupWindows();
+  if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
+  ids.push_back(id);
+  if (ids.size() > kPopupWindowsKept) ids.pop_front();
 }
 
 bool CloseOpenMenus() {

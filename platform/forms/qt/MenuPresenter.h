@@ -8,6 +8,8 @@
 
 #include "platform/forms/controls/Menus.h"
 
+class QWidget;
+
 namespace forms::qt {
 
 struct MenuTrackOptions {
@@ -33,5 +35,8 @@ struct MenuTrackResult {
 MenuTrackResult TrackMenuItems(TMenuItem* parent, TPoint screen, const MenuTrackOptions& options);
 bool CloseOpenMenus();
 bool AnyMenuOpen();
+// A pop-up window shown (a menu, Qt's own lists): the keys that come for it
+// once it is gone go to the active window.
+void NotePopupWindow(QWidget* popup);
 
 }  // namespace forms::qt

@@ -5,15 +5,19 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
 #include "platform/forms/qt/QtAccess.h"
@@ -570,4 +574,122 @@ TEST(Fenetre, UneFichePossedeeReprendUneFenetreQuandSaProprietaireEnChange) {
   EXPECT_EQ(qt::WidgetOf(cachee)->parentWidget(), qt::WidgetOf(proprietaire));
   delete proprietaire;
   Pomper();
+}
+
+namespace {
+// A list's stand-in: it takes the focus on a click and counts the End keys
+// it gets, and those that come while its context menu is still being handled
+// (the command that opened the menu is not done with it: a list keeps its
+// selection for its menu).
+class ListeClavier : public TCustomControl {
+ public:
+  explicit ListeClavier(TComponent* owner) : TCustomControl(owner) { SetTabStop(true); }
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_KEYDOWN && m.WParam == VK_END) {
+      ++fins;
+      if (dansSonMenu) ++finsPendantLeMenu;
+    }
+    if (m.Msg == WM_LBUTTONDOWN) SetFocus();
+    dansSonMenu += m.Msg == WM_CONTEXTMENU;
+    TCustomControl::WndProc(m);
+    dansSonMenu -= m.Msg == WM_CONTEXTMENU;
+  }
+  std::atomic<int> fins{0};
+  int finsPendantLeMenu = 0;
+  int dansSonMenu = 0;
+};
+
+// The windows shown on the X server (xdotool search), as ids.
+std::set<std::string> FenetresVisibles() {
+  std::set<std::string> ids;
+  if (FILE* f = popen("xdotool search --onlyvisible --name '.*' 2>/dev/null", "r")) {
+    char id[64];
+    while (std::fscanf(f, "%63s", id) == 1) ids.insert(id);
+    pclose(f);
+  }
+  return ids;
+}
+}  // namespace
+
+// A context menu closed with Escape: the key typed right after it reaches
+// the list beneath. The menu grabs the keyboard, so a key typed before the
+// program has read the Escape goes to the menu's window, which the program
+// hides, then destroys (the key was dropped there, in the hidden menu or
+// unread). Typed at once (no wait between the two keys), and as soon as the
+// menu's window is gone from the screen, as a person and the scenarios do;
+// several times each, since it depends on when the program reads the keys.
+// The key comes once the command that opened the menu has returned, as the
+// system's queue orders it, never inside it.
+TEST(Fenetre, LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 400, 300);
+  auto* liste = new ListeClavier(&fiche);
+  liste->SetParent(&fiche);
+  liste->SetBounds(10, 10, 300, 200);
+  auto* menu = new TPopupMenu(&fiche);
+  for (const char16_t* libelle : {u"Modifier", u"Supprimer la sélection"}) {
+    auto* element = new TMenuItem(&fiche);
+    element->SetCaption(libelle);
+    menu->Items()->Add(element);
+  }
+  liste->SetPopupMenu(menu);
+  fiche.Show();
+  qt::WindowOf(&fiche)->requestActivate();
+  PomperPendant(300);
+  ASSERT_TRUE(ClicX(MilieuALEcran(liste)));
+  PomperPendant(500, [&] { return liste->Focused(); });
+  ASSERT_TRUE(liste->Focused());
+
+  struct Cas {
+    const char* quoi;
+    bool apresLaFermeture;  // else Escape and End in one go
+  };
+  constexpr int kEssais = 8;
+  for (const Cas& c : {Cas{"Escape and End at once", false}, Cas{"End as soon as the menu's window is gone", true}}) {
+    SCOPED_TRACE(c.quoi);
+    int perdues = 0;
+    for (int i = 0; i < kEssais; ++i) {
+      const int avant = liste->fins;
+      std::atomic<bool> tapees{false};
+      {
+        Personne personne(
+            [&] {
+              const std::set<std::string> sansMenu = FenetresVisibles();
+              Xdotool("click 3");  // where the pointer is, over the list
+              std::set<std::string> fenetresDuMenu;
+              for (int k = 0; k < 1000 && fenetresDuMenu.empty(); ++k) {
+                for (const std::string& id : FenetresVisibles())
+                  if (!sansMenu.contains(id)) fenetresDuMenu.insert(id);
+                if (fenetresDuMenu.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+              // What a person needs to see it.
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              if (!c.apresLaFermeture) {
+                Xdotool("key --delay 0 Escape End");
+              } else {
+                Xdotool("key Escape");
+                for (int k = 0; k < 2000; ++k) {
+                  const std::set<std::string> vues = FenetresVisibles();
+                  if (std::none_of(fenetresDuMenu.begin(), fenetresDuMenu.end(),
+                                   [&](const std::string& id) { return vues.contains(id); }))
+                    break;
+                }
+                Xdotool("key End");
+              }
+              tapees = true;
+            },
+            [] { EndMenu(); });
+        PomperPendant(10000, [&] { return tapees.load(); });
+        PomperPendant(1000, [&] { return liste->fins > avant; });
+        personne.fini = true;
+      }
+      if (MenuIsOpen()) EndMenu();
+      if (liste->fins == avant) ++perdues;
+      EXPECT_LE(liste->fins, avant + 1) << "End reached the list twice";
+    }
+    EXPECT_EQ(perdues, 0) << "End keys lost out of " << kEssais;
+    EXPECT_EQ(liste->finsPendantLeMenu, 0) << "End handled while the list's menu command still ran";
+  }
 }
