@@ -353,6 +353,57 @@ TEST(CommunicationTcp, ErreurDeFormatNommeSaConnexion) {
   }
 }
 
+// A client whose frames keep coming stays; one silent through the whole
+// count of the activity checks is closed as dead.
+TEST(CommunicationTcp, LesLecturesGardentUnClientEnVie) {
+  auto serveur = essaitcp::CreerServeur(nullptr);
+  ASSERT_TRUE(serveur->EstActif());
+  TCommunicationTcpServeur& tcp = *serveur->Serveur();
+  const auto connecter = [&] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(serveur->GetPort());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    return fd;
+  };
+  const size_t avant = tcp.TableClientConnecte()->Nombre();
+  const int vivant = connecter(), muet = connecter();
+  ASSERT_TRUE(Pomper([&] { return tcp.TableClientConnecte()->Nombre() == avant + 2; }));
+  TMessageQueue& file = MainThreadMessageQueue();
+  file.UseManualClock();
+  struct Retour {
+    TMessageQueue& f;
+    ~Retour() { f.UseMonotonicClock(); }
+  } retour{file};
+  tcp.SetDeconnecterClientsMorts(true);
+  const TBytes battement = EncoderOrdreTcp(0, CM_HEARTBEAT);
+  constexpr int64_t kControle = 10000;  // the server's period between two activity checks
+  // Each check preceded by a frame of the living client, read before it.
+  for (int controle = 0; controle < 30; ++controle) {
+    ASSERT_EQ(::send(vivant, battement.data(), battement.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(battement.size()));
+    Pomper([] { return false; }, 30);
+    file.AdvanceClock(kControle);
+    Pomper([] { return false; }, 10);
+  }
+  EXPECT_EQ(tcp.TableClientConnecte()->Nombre(), avant + 1);
+  // Closed: past what the server sent, the end.
+  const auto ferme = [](int fd) {
+    char t[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd, t, sizeof t, MSG_DONTWAIT);
+      if (n <= 0) return n == 0;
+    }
+  };
+  EXPECT_TRUE(ferme(muet));
+  EXPECT_FALSE(ferme(vivant));
+  tcp.SetDeconnecterClientsMorts(false);
+  ::close(vivant);
+  ::close(muet);
+}
+
 // The client's connection named by the ident the server gave it, once
 // given: a read before it names the connection without one.
 TEST(CommunicationTcp, ErreurDeFormatDuServeurNommeLIdentRecu) {
