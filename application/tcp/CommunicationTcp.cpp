@@ -416,8 +416,27 @@ void TCommunicationTcp::EcrireTamponEmission(TCustomWinSocket& ASocket, TTamponE
 
 String TCommunicationTcp::DescriptionConnexion(StringView ARole, TCustomWinSocket* ASocket, int32_t AIdentConnexion) {
   if (!ASocket || ASocket->Handle() < 0) return Format(SInfoConnexionTcpSansSocket, String(ARole), AIdentConnexion);
-  return Format(SInfoConnexionTcp, String(ARole), ASocket->LocalAddress(), ASocket->LocalPort(),
-                ASocket->RemoteAddress(), ASocket->RemotePort(), AIdentConnexion);
+  // The text is a function of the model, the role, the ident and the two
+  // addresses alone (those of a connected socket are asked of the system once).
+  String modele = LoadResString(SInfoConnexionTcp);
+  const sockaddr_in locale = ASocket->LocalSockAddr(), distante = ASocket->RemoteSockAddr();
+  const auto memeAdresse = [](const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_family == b.sin_family && a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+  };
+  for (const TDescriptionConnexion& d : FDescriptions)
+    if (!d.Texte.empty() && d.Ident == AIdentConnexion && memeAdresse(d.Locale, locale) &&
+        memeAdresse(d.Distante, distante) && d.Role == ARole && d.Modele == modele)
+      return d.Texte;
+  TDescriptionConnexion& d = FDescriptions[FProchaineDescription];
+  FProchaineDescription = (FProchaineDescription + 1) % FDescriptions.size();
+  d.Texte = Format(modele, String(ARole), ASocket->LocalAddress(), ASocket->LocalPort(), ASocket->RemoteAddress(),
+                   ASocket->RemotePort(), AIdentConnexion);
+  d.Modele = std::move(modele);
+  d.Role = String(ARole);
+  d.Ident = AIdentConnexion;
+  d.Locale = locale;
+  d.Distante = distante;
+  return d.Texte;
 }
 
 void TCommunicationTcp::TraiterErreurSocket(TCustomWinSocket& ASocket, TErrorEvent AErrorEvent, int& AErrorCode) {

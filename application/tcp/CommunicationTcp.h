@@ -19,6 +19,7 @@
 
 #include <netinet/in.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -211,6 +212,19 @@ class TCommunicationTcp {
   bool FKeepAlive = false;
   // Cleared when the endpoint goes, for the handlers that run on its socket.
   std::shared_ptr<bool> FVivant;
+
+ private:
+  // The last descriptions of a connection with its socket, with what they
+  // were made of: every read and every routed order asks for one (it names
+  // the channel in a format error), and formatting it cost more than the
+  // read itself. Made again whenever one of its parts differs.
+  struct TDescriptionConnexion {
+    String Modele, Role, Texte;
+    int32_t Ident = 0;
+    sockaddr_in Locale{}, Distante{};
+  };
+  std::array<TDescriptionConnexion, 4> FDescriptions;
+  size_t FProchaineDescription = 0;
 };
 
 class TCommunicationTcpClient : public TCommunicationTcp {

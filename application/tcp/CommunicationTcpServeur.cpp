@@ -54,6 +54,11 @@ bool TXiClientConnecte::Modifier(int32_t ANumero, const TypeClientIP& AClient) {
   return true;
 }
 
+TypeClientIP* TXiClientConnecte::Article(int32_t ANumero) {
+  auto it = FClients.find(ANumero);
+  return it == FClients.end() ? nullptr : &it->second;
+}
+
 bool TXiClientConnecte::Supprimer(int32_t ANumero) {
   auto it = FClients.find(ANumero);
   if (it == FClients.end()) return false;
@@ -401,12 +406,13 @@ void TCommunicationTcpServeur::DeconnexionSocket(TCustomWinSocket& ASocket) {
 TBufferDynamique* TCommunicationTcpServeur::GetBufferSocket(TCustomWinSocket& ASocket, int32_t& AIdentConnexion) {
   AIdentConnexion = 0;
   int32_t numero = 0;
-  TypeClientIP client;
-  if (!TrouverClientConnecteDeSocket(&ASocket, numero, client)) return nullptr;
-  AIdentConnexion = client.IdentConnexion;
-  client.CompteurActivite = kCompteurActiviteInitial;
-  ModifierClientConnecte(numero, client);
-  return client.BufferReception;
+  // Every read comes here: the record is changed where it is, not copied out and back.
+  if (!FTableClientConnecte || !FTableClientConnecte->TrouverDeSocket(&ASocket, numero)) return nullptr;
+  TypeClientIP* client = FTableClientConnecte->Article(numero);
+  if (!client) return nullptr;
+  AIdentConnexion = client->IdentConnexion;
+  client->CompteurActivite = kCompteurActiviteInitial;
+  return client->BufferReception;
 }
 
 bool TCommunicationTcpServeur::LectureAutorisee(int32_t AIdentConnexion) {
@@ -520,9 +526,8 @@ String TCommunicationTcpServeur::GetInfoConnexion(TCustomWinSocket* ASocket, int
 }
 
 String TCommunicationTcpServeur::GetInfoConnexionDepuisIdent(int32_t AIdentConnexion) {
-  int32_t numero = 0;
-  TypeClientIP client;
-  if (TrouverClientConnecteDIdent(AIdentConnexion, numero, client)) return client.NomCanal;
+  if (FTableClientConnecte)
+    if (const TypeClientIP* client = FTableClientConnecte->Article(AIdentConnexion)) return client->NomCanal;
   return DescriptionConnexion(u"server", nullptr, AIdentConnexion);
 }
 

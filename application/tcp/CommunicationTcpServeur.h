@@ -55,6 +55,9 @@ class TXiClientConnecte {
   bool Ajouter(const TypeClientIP& AClient);
   bool Lire(int32_t ANumero, TypeClientIP& AClient) const;
   bool Modifier(int32_t ANumero, const TypeClientIP& AClient);
+  // The record of an ident where it is kept (none when absent), for a look or
+  // a change that needs no copy; valid until the next addition or removal.
+  TypeClientIP* Article(int32_t ANumero);
   // Frees the record's receive buffer.
   bool Supprimer(int32_t ANumero);
   bool TrouverDeSocket(const TCustomWinSocket* ASocket, int32_t& ANumero) const;

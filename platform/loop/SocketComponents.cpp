@@ -260,6 +260,7 @@ const sockaddr_in& TCustomWinSocket::Address(bool peer) const {
 }
 
 sockaddr_in TCustomWinSocket::RemoteSockAddr() const { return Address(true); }
+sockaddr_in TCustomWinSocket::LocalSockAddr() const { return Address(false); }
 String TCustomWinSocket::RemoteAddress() const { return fd_ < 0 ? String() : AddressText(Address(true)); }
 int TCustomWinSocket::RemotePort() const { return fd_ < 0 ? 0 : ntohs(Address(true).sin_port); }
 String TCustomWinSocket::LocalAddress() const { return fd_ < 0 ? String() : AddressText(Address(false)); }

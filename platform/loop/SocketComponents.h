@@ -63,6 +63,7 @@ class TCustomWinSocket {
   void SetWantWrite(bool want);
 
   sockaddr_in RemoteSockAddr() const;
+  sockaddr_in LocalSockAddr() const;
   String RemoteAddress() const;
   int RemotePort() const;
   String LocalAddress() const;

@@ -9,6 +9,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -267,5 +268,99 @@ TEST(SocketComponents, TheRegistrationStaysArmedWhileItsEventsRun) {
     ASSERT_GE(e, 0);
     EXPECT_TRUE(e & EPOLLIN) << std::hex << e;
     EXPECT_TRUE(e & EPOLLRDHUP) << std::hex << e;
+  }
+}
+
+// A peer thread racing the loop: it writes while the read events run, waits
+// for answers, closes at once after its last bytes. Every byte comes once
+// and in order, in the main thread, never in an event inside another of the
+// same socket (some handlers run a nested loop), and the peer's end comes
+// once, after them; nothing is lost (a lost readiness leaves the loop
+// asleep and the wait runs out). Handlers that read less than what is
+// there, or all of it, as a table.
+TEST(SocketComponents, APeerThreadsBytesAndEndComeOnceEachWithoutLoss) {
+  struct Cas {
+    const char* nom;
+    int parLecture;    // most bytes one read event takes (0: all there is, in a larger buffer)
+    bool pingPong;     // the peer waits for an answer after each message
+  };
+  const Cas cas[] = {
+      {"aller-retour, tout lu", 0, true},
+      {"aller-retour, lu par 700", 700, true},
+      {"rafales puis fin, tout lu", 0, false},
+      {"rafales puis fin, lu par 333", 333, false},
+  };
+  constexpr int kTours = 40, kMessages = 50;
+  const std::thread::id principal = std::this_thread::get_id();
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    for (int tour = 0; tour < kTours; ++tour) {
+      Paire p;
+      ASSERT_TRUE(p.Connecte);
+      // The peer's bytes: message i is i+1 times 1 to 2,000 bytes of a
+      // running count, so that a byte lost, doubled or moved shows.
+      std::string attendu;
+      std::vector<size_t> fins;
+      for (int i = 0; i < kMessages; ++i) {
+        const size_t n = 1 + static_cast<size_t>((i * 7919 + tour * 104729) % 2000);
+        for (size_t k = 0; k < n; ++k) attendu += static_cast<char>('A' + attendu.size() % 53);
+        fins.push_back(attendu.size());
+      }
+      std::string recus;
+      int enCours = 0, imbrications = 0, ailleurs = 0, fins_vues = 0, octetsApresFin = 0;
+      size_t reponses = 0;
+      p.Client.OnRead = [&](TCustomWinSocket& s) {
+        imbrications += enCours;
+        ailleurs += std::this_thread::get_id() != principal;
+        ++enCours;
+        const int n = c.parLecture > 0 ? c.parLecture : 1 << 16;
+        const std::string lu = Recevoir(s, n);
+        if (fins_vues) octetsApresFin += static_cast<int>(lu.size());
+        recus += lu;
+        // Every whole message answered by one byte.
+        while (c.pingPong && reponses < fins.size() && recus.size() >= fins[reponses]) {
+          ++reponses;
+          ASSERT_EQ(s.SendBuf("r", 1), 1);
+        }
+        // Now and then a nested loop, as a modal wait runs one.
+        if (recus.size() % 5 == 0) {
+          TMessageQueue& q = MainThreadMessageQueue();
+          q.WaitMessage(0);
+          Vider();
+        }
+        --enCours;
+      };
+      p.Client.OnDisconnect = [&](TCustomWinSocket&) { ++fins_vues; };
+      const int pair = p.Pair;
+      p.Pair = -1;  // the thread closes it
+      // A lost answer ends the peer's wait with the loop's (a minute).
+      const timeval minute{60, 0};
+      ::setsockopt(pair, SOL_SOCKET, SO_RCVTIMEO, &minute, sizeof minute);
+      std::thread pairFil([&, pair] {
+        for (size_t i = 0, debut = 0; i < fins.size(); debut = fins[i++]) {
+          const std::string morceau = attendu.substr(debut, fins[i] - debut);
+          if (::send(pair, morceau.data(), morceau.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(morceau.size())) break;
+          if (c.pingPong) {
+            char r;
+            if (::recv(pair, &r, 1, 0) != 1) break;
+          } else if (i % 8 == 0) {
+            std::this_thread::yield();
+          }
+        }
+        ::close(pair);
+      });
+      const bool fini = Pomper([&] { return fins_vues > 0; });
+      pairFil.join();
+      ASSERT_TRUE(fini) << "tour " << tour << " : " << recus.size() << " octets sur " << attendu.size()
+                        << ", pas de fin";
+      Vider();
+      ASSERT_EQ(recus.size(), attendu.size()) << "tour " << tour;
+      ASSERT_TRUE(recus == attendu) << "tour " << tour;
+      ASSERT_EQ(fins_vues, 1) << "tour " << tour;
+      ASSERT_EQ(octetsApresFin, 0) << "tour " << tour;
+      ASSERT_EQ(imbrications, 0) << "tour " << tour;
+      ASSERT_EQ(ailleurs, 0) << "tour " << tour;
+      if (c.pingPong) ASSERT_EQ(reponses, fins.size()) << "tour " << tour;
+    }
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +270,165 @@ TEST(CommunicationTcp, ErreurDeFormatDuServeurDesactiveLeClient) {
   ASSERT_TRUE(Pomper([&] { return !e.Raisons.empty(); }));
   EXPECT_EQ(e.Raisons, std::vector<String>{Format(SVersionPaquetNonSupportee, 4)});
   EXPECT_FALSE(client->EstActif());
+}
+
+// A format error names the connection it came on, whichever connections
+// read before it (each read names its connection, more of them than the
+// names kept) and even when a new connection takes the place of a closed one.
+TEST(CommunicationTcp, ErreurDeFormatNommeSaConnexion) {
+  auto serveur = essaitcp::CreerServeur(nullptr);
+  ASSERT_TRUE(serveur->EstActif());
+  Enregistreur cote(serveur->Evenements());
+  TCommunicationTcpServeur& tcp = *serveur->Serveur();
+  // A raw client: its socket, its local port, the server's ident for it.
+  struct Brut {
+    int Fd = -1;
+    int Port = 0;
+    int32_t Ident = -1;
+  };
+  const auto connecter = [&](Brut& b) {
+    b.Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(serveur->GetPort());
+    ASSERT_EQ(::connect(b.Fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    sockaddr_in locale{};
+    socklen_t l = sizeof locale;
+    ::getsockname(b.Fd, reinterpret_cast<sockaddr*>(&locale), &l);
+    b.Port = ntohs(locale.sin_port);
+    ASSERT_TRUE(Pomper([&] {
+      for (int32_t ident = 0; ident < 1000; ++ident) {
+        int32_t numero = 0;
+        TypeClientIP client;
+        if (tcp.TrouverClientConnecteDIdent(ident, numero, client) && ntohs(client.Adresse.sin_port) == b.Port) {
+          b.Ident = ident;
+          return true;
+        }
+      }
+      return false;
+    }));
+  };
+  const auto envoyer = [](const Brut& b, const TBytes& trame) {
+    ASSERT_EQ(::send(b.Fd, trame.data(), trame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(trame.size()));
+  };
+  TBytes mauvaise = EncoderOrdreTcp(0, CM_HEARTBEAT);
+  mauvaise[0] = 4;
+  const auto attendu = [&](const Brut& b) {
+    return Format(SInfoConnexionTcp, u"server", u"127.0.0.1", static_cast<int>(serveur->GetPort()), u"127.0.0.1",
+                  b.Port, b.Ident);
+  };
+  std::vector<Brut> bruts(6);
+  for (Brut& b : bruts) {
+    ASSERT_NO_FATAL_FAILURE(connecter(b));
+  }
+  // Every connection reads a sound frame, one after the other, twice.
+  for (int tour = 0; tour < 2; ++tour)
+    for (const Brut& b : bruts) {
+      const size_t avant = cote.Raisons.size();
+      ASSERT_NO_FATAL_FAILURE(envoyer(b, EncoderOrdreTcp(b.Ident, CM_HEARTBEAT)));
+      Pomper([] { return false; }, 30);
+      ASSERT_EQ(cote.Raisons.size(), avant);
+    }
+  // Then a bad frame on each, from the last to the first.
+  std::vector<String> attendus;
+  for (auto b = bruts.rbegin(); b != bruts.rend(); ++b) {
+    ASSERT_NO_FATAL_FAILURE(envoyer(*b, mauvaise));
+    attendus.push_back(attendu(*b));
+    ASSERT_TRUE(Pomper([&] { return cote.CanauxFormat.size() == attendus.size(); }));
+  }
+  EXPECT_EQ(cote.CanauxFormat, attendus);
+  // Connections in the place of closed ones: each error names its own.
+  for (Brut& b : bruts) ::close(b.Fd);
+  ASSERT_TRUE(Pomper([&] { return tcp.TableClientConnecte()->Nombre() == 0; }));
+  for (int i = 0; i < 3; ++i) {
+    Brut b;
+    ASSERT_NO_FATAL_FAILURE(connecter(b));
+    ASSERT_NO_FATAL_FAILURE(envoyer(b, EncoderOrdreTcp(b.Ident, CM_HEARTBEAT)));
+    ASSERT_NO_FATAL_FAILURE(envoyer(b, mauvaise));
+    attendus.push_back(attendu(b));
+    ASSERT_TRUE(Pomper([&] { return cote.CanauxFormat.size() == attendus.size(); }));
+    EXPECT_EQ(cote.CanauxFormat.back(), attendus.back());
+    ::close(b.Fd);
+  }
+}
+
+// A client whose frames keep coming stays; one silent through the whole
+// count of the activity checks is closed as dead.
+TEST(CommunicationTcp, LesLecturesGardentUnClientEnVie) {
+  auto serveur = essaitcp::CreerServeur(nullptr);
+  ASSERT_TRUE(serveur->EstActif());
+  TCommunicationTcpServeur& tcp = *serveur->Serveur();
+  const auto connecter = [&] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(serveur->GetPort());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    return fd;
+  };
+  const size_t avant = tcp.TableClientConnecte()->Nombre();
+  const int vivant = connecter(), muet = connecter();
+  ASSERT_TRUE(Pomper([&] { return tcp.TableClientConnecte()->Nombre() == avant + 2; }));
+  TMessageQueue& file = MainThreadMessageQueue();
+  file.UseManualClock();
+  struct Retour {
+    TMessageQueue& f;
+    ~Retour() { f.UseMonotonicClock(); }
+  } retour{file};
+  tcp.SetDeconnecterClientsMorts(true);
+  const TBytes battement = EncoderOrdreTcp(0, CM_HEARTBEAT);
+  constexpr int64_t kControle = 10000;  // the server's period between two activity checks
+  // Each check preceded by a frame of the living client, read before it.
+  for (int controle = 0; controle < 30; ++controle) {
+    ASSERT_EQ(::send(vivant, battement.data(), battement.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(battement.size()));
+    Pomper([] { return false; }, 30);
+    file.AdvanceClock(kControle);
+    Pomper([] { return false; }, 10);
+  }
+  EXPECT_EQ(tcp.TableClientConnecte()->Nombre(), avant + 1);
+  // Closed: past what the server sent, the end.
+  const auto ferme = [](int fd) {
+    char t[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd, t, sizeof t, MSG_DONTWAIT);
+      if (n <= 0) return n == 0;
+    }
+  };
+  EXPECT_TRUE(ferme(muet));
+  EXPECT_FALSE(ferme(vivant));
+  tcp.SetDeconnecterClientsMorts(false);
+  ::close(vivant);
+  ::close(muet);
+}
+
+// The client's connection named by the ident the server gave it, once
+// given: a read before it names the connection without one.
+TEST(CommunicationTcp, ErreurDeFormatDuServeurNommeLIdentRecu) {
+  ServeurBrut brut;
+  auto client = essaitcp::CreerClient(nullptr, static_cast<uint16_t>(brut.Socket.LocalPort()));
+  Enregistreur e(client->Evenements());
+  client->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return brut.Connexion != nullptr; }));
+  const auto envoyer = [&](const TBytes& trame) {
+    brut.Connexion->SendBuf(trame.data(), static_cast<int>(trame.size()));
+    Pomper([] { return false; }, 50);
+  };
+  // A sound frame read before the ident, then the ident 7 given.
+  envoyer(EncoderOrdreTcp(0, CM_HEARTBEAT));
+  const int32_t ident[4] = {0, 7, 0, 0};
+  envoyer(EncoderOrdreTcp(7, CM_ENVOYER_IDENT_CONNEXION,
+                          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(ident), sizeof ident)));
+  ASSERT_EQ(client->Client()->IdentConnexionDirecte(), 7);
+  const int portLocal = client->Client()->Socket()->LocalPort();
+  TBytes mauvaise = EncoderOrdreTcp(7, CM_HEARTBEAT);
+  mauvaise[0] = 4;
+  envoyer(mauvaise);
+  ASSERT_TRUE(Pomper([&] { return !e.CanauxFormat.empty(); }));
+  EXPECT_EQ(e.CanauxFormat, std::vector<String>{Format(SInfoConnexionTcp, u"client", u"127.0.0.1", portLocal,
+                                                       u"127.0.0.1", brut.Socket.LocalPort(), 7)});
 }
 
 // A connection that cannot be made (nobody listens on the port) ends as a

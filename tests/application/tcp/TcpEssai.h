@@ -89,7 +89,10 @@ class Enregistreur {
     e.MiseAJourReussie = RepondreMiseAJour;
   }
   void Incompatible(TEvenementVersionServeurIncompatible& e) { Causes.push_back(e.Cause); }
-  void Format(TEvenementMauvaisFormatEchangeDonnees& e) { Raisons.push_back(e.Raison); }
+  void Format(TEvenementMauvaisFormatEchangeDonnees& e) {
+    Raisons.push_back(e.Raison);
+    CanauxFormat.push_back(e.NomCanal);
+  }
   void Deconnexion(TEvenementDeconnexionServeur& e) { Deconnexions.push_back(e.NomCanal); }
   void Force(TEvenementDeconnexionDeForce& e) { Forcees.push_back(e.Message); }
 
@@ -97,7 +100,7 @@ class Enregistreur {
   int Verifications = 0;
   std::vector<TypeCompatibiliteApplications> MisesAJour;
   std::vector<TypeCauseIncompatibiliteApplication> Causes;
-  std::vector<String> Raisons, Deconnexions, Forcees;
+  std::vector<String> Raisons, CanauxFormat, Deconnexions, Forcees;
   String HoteServeur;  // the machine named by the last server description accepted
   bool RepondreMiseAJour = false;
 
