@@ -2,6 +2,7 @@
 // aliased drawing, exclusive right and bottom edges, lines without their end
 // point, text placed by the top of its cell, and device contexts with their
 // own origin, clip, transform and saved states.
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
 #include <QtMath>
@@ -467,14 +468,36 @@ void ThinLine(QPainter& p, QPoint a, QPoint b, const QColor& colour) {
     }
     if (first > last) return;
   }
+  // Under a scaling transform (a page played onto a PDF page of another
+  // size), the PDF writer wraps each filled rectangle in a matrix of its own;
+  // the same rectangle taken to device coordinates and filled without the
+  // transform is the same area in far fewer bytes.
+  struct DeviceFill {
+    QPainter& p;
+    const QTransform world;
+    const bool on;
+    explicit DeviceFill(QPainter& painter)
+        : p(painter),
+          world(painter.worldTransform()),
+          on(world.type() == QTransform::TxScale && painter.paintEngine() &&
+             painter.paintEngine()->type() == QPaintEngine::Pdf) {
+      if (on) p.setWorldTransform(QTransform());
+    }
+    ~DeviceFill() {
+      if (on) p.setWorldTransform(world);
+    }
+    void operator()(const QRect& r, const QColor& colour) {
+      if (on)
+        p.fillRect(world.mapRect(QRectF(r)), colour);
+      else
+        p.fillRect(r, colour);
+    }
+  } deviceFill(p);
   // Pixels first to last (steps from a) of the row (or column) `at`, as one rectangle.
   auto fill = [&](int64_t from, int64_t to, int64_t at) {
     const int64_t x = majorStart + majorStep * from, y = majorStart + majorStep * to;
     const int low = int(std::min(x, y)), length = int(std::abs(y - x) + 1);
-    if (xMajor)
-      p.fillRect(QRect(low, int(at), length, 1), colour);
-    else
-      p.fillRect(QRect(int(at), low, 1, length), colour);
+    deviceFill(xMajor ? QRect(low, int(at), length, 1) : QRect(int(at), low, 1, length), colour);
   };
   // A level or upright line (a frame's side, a rule) is one run.
   if (minor == 0) {
