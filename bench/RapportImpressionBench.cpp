@@ -251,12 +251,14 @@ int main(int, char**) {
   setenv("NORVANE_IMPRIMANTES_VIRTUELLES", "", 1);
   nvbench::Placer();
   forms::TApplication app;
-  // NV_BENCH_RAPPORT_SEUL=<pages>: one streamed report only, for a heap
-  // profile of it (heaptrack).
+  // NV_BENCH_RAPPORT_SEUL=<pages>: one streamed report (pages kept with
+  // NV_BENCH_RAPPORT_GARDEES=1), then the anchor, for a profile of each
+  // (heaptrack, perf).
   if (const char* seul = std::getenv("NV_BENCH_RAPPORT_SEUL")) {
-    Rapport(4, true);
+    const bool auFil = !std::getenv("NV_BENCH_RAPPORT_GARDEES");
+    Rapport(4, auFil);
     const long fautes = FautesDePage();
-    std::printf("%zu Ko\n", Rapport(std::atoi(seul), true));
+    std::printf("%zu Ko\n", Rapport(std::atoi(seul), auFil));
     std::printf("%ld fautes de page (mineures)\n", FautesDePage() - fautes);
     Ancre(4);
     const long fautesAncre = FautesDePage();
