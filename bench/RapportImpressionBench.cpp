@@ -257,6 +257,9 @@ int main(int, char**) {
   if (const char* seul = std::getenv("NV_BENCH_RAPPORT_SEUL")) {
     const bool auFil = !std::getenv("NV_BENCH_RAPPORT_GARDEES");
     Rapport(4, auFil);
+    // NV_BENCH_RAPPORT_REPRISES=n: n reports of the same size first, to see the steady state.
+    for (int k = std::getenv("NV_BENCH_RAPPORT_REPRISES") ? std::atoi(std::getenv("NV_BENCH_RAPPORT_REPRISES")) : 0; k > 0; --k)
+      Rapport(std::atoi(seul), auFil);
     const long fautes = FautesDePage();
     std::printf("%zu Ko\n", Rapport(std::atoi(seul), auFil));
     std::printf("%ld fautes de page (mineures)\n", FautesDePage() - fautes);
