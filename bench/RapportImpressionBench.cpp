@@ -24,7 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -48,6 +50,17 @@ const std::vector<String>& Textes() {
     return t;
   }();
   return textes;
+}
+
+// NV_BENCH_RAPPORT_PDF=<folder>: the last PDF of each side written there
+// (rapport.pdf, ancre.pdf), to compare what both draw.
+void Garder(const char* nom, const void* octets, size_t taille) {
+  const char* dossier = std::getenv("NV_BENCH_RAPPORT_PDF");
+  if (!dossier) return;
+  if (FILE* f = std::fopen((std::string(dossier) + "/" + nom).c_str(), "wb")) {
+    std::fwrite(octets, 1, taille, f);
+    std::fclose(f);
+  }
 }
 
 // The rows of the table, 50 a block, each cell framed with its text.
@@ -83,6 +96,13 @@ class TImprimableBanc : public TImprimable {
   int FLignes;
   int FPosition = 0;
 };
+
+// Minor page faults of the process so far (memory the system hands out anew).
+long FautesDePage() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
 
 // The heap in use (Ko): what the report holds, whatever the allocator keeps.
 size_t TasKo() {
@@ -133,6 +153,7 @@ size_t Rapport(int pages, bool auFil) {
     std::fprintf(stderr, "nombre de pages inattendu\n");
     std::abort();
   }
+  Garder("rapport.pdf", pdf.data(), pdf.size());
   const size_t sortie = pdf.capacity() / 1024;
   if (std::getenv("NV_BENCH_RAPPORT_SEUL")) {
     for (size_t k = 0; k < cible->FReleves.size(); ++k) std::printf("page %zu : tas %zu Ko\n", k + 1, cible->FReleves[k]);
@@ -177,6 +198,7 @@ size_t Ancre(int pages) {
   }
   p.end();
   benchmark::DoNotOptimize(data.data());
+  Garder("ancre.pdf", data.constData(), static_cast<size_t>(data.size()));
   return static_cast<size_t>(data.size());
 }
 
@@ -229,11 +251,22 @@ int main(int, char**) {
   setenv("NORVANE_IMPRIMANTES_VIRTUELLES", "", 1);
   nvbench::Placer();
   forms::TApplication app;
-  // NV_BENCH_RAPPORT_SEUL=<pages>: one streamed report only, for a heap
-  // profile of it (heaptrack).
+  // NV_BENCH_RAPPORT_SEUL=<pages>: one streamed report (pages kept with
+  // NV_BENCH_RAPPORT_GARDEES=1), then the anchor, for a profile of each
+  // (heaptrack, perf).
   if (const char* seul = std::getenv("NV_BENCH_RAPPORT_SEUL")) {
-    Rapport(4, true);
-    std::printf("%zu Ko\n", Rapport(std::atoi(seul), true));
+    const bool auFil = !std::getenv("NV_BENCH_RAPPORT_GARDEES");
+    Rapport(4, auFil);
+    // NV_BENCH_RAPPORT_REPRISES=n: n reports of the same size first, to see the steady state.
+    for (int k = std::getenv("NV_BENCH_RAPPORT_REPRISES") ? std::atoi(std::getenv("NV_BENCH_RAPPORT_REPRISES")) : 0; k > 0; --k)
+      Rapport(std::atoi(seul), auFil);
+    const long fautes = FautesDePage();
+    std::printf("%zu Ko\n", Rapport(std::atoi(seul), auFil));
+    std::printf("%ld fautes de page (mineures)\n", FautesDePage() - fautes);
+    Ancre(4);
+    const long fautesAncre = FautesDePage();
+    Ancre(std::atoi(seul));
+    std::printf("ancre : %ld fautes de page (mineures)\n", FautesDePage() - fautesAncre);
     return 0;
   }
 

@@ -7,7 +7,11 @@
 #include <ctime>
 #include "platform/forms/printing/Qpdf.h"
 #include <cstdlib>
+#include <mutex>
 #include <random>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/core/Format.h"
 #include "platform/forms/graphics/Metafile.h"
@@ -156,6 +160,25 @@ void HexEncodeStreams(QpdfSession& s) {
   }
 }
 
+// Qt's PDF writer compresses each page's content through two buffers of
+// 16 MiB, taken and given back page after page. Under glibc's sliding
+// thresholds they come from the top of the heap and, as soon as a few more
+// kilobytes lie free there, giving them back returns the top to the system:
+// the next page faults the same memory in again, about 45 faults a page and
+// a fifth of a report's time. Fixed thresholds keep blocks up to 32 MiB in
+// the heap and give its top back past 64 MiB free only (glibc's own limits,
+// which its sliding thresholds reach after one block of 32 MiB); the pages
+// never touched stay unbacked.
+void KeepPageBuffers() {
+#ifdef __GLIBC__
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  });
+#endif
+}
+
 }  // namespace
 
 TPdfDocument::TPdfDocument() = default;
@@ -182,6 +205,7 @@ String TPdfDocument::RandomOwnerPassword() {
 void TPdfDocument::BeginDoc() {
   if (job_) throw EPdfError(SPdfAlreadyBegun);
   if (!inMemory_ && fileName_.empty()) throw EPdfError(SPdfNoFileName);
+  KeepPageBuffers();
   auto job = std::make_unique<Job>();
   char16_t refused = 0;
   if (!SansProtection && !Latin1Of(UserPassword, job->userPassword, refused))

@@ -2,6 +2,7 @@
 // aliased drawing, exclusive right and bottom edges, lines without their end
 // point, text placed by the top of its cell, and device contexts with their
 // own origin, clip, transform and saved states.
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
 #include <QtMath>
@@ -467,31 +468,67 @@ void ThinLine(QPainter& p, QPoint a, QPoint b, const QColor& colour) {
     }
     if (first > last) return;
   }
-  // The minor coordinate of the pixel i steps from a.
-  auto minorAt = [&](int64_t i) {
-    const int64_t t = i * minor;
-    int64_t offset = t / major;
-    const int64_t twice = 2 * (t % major);
-    if (twice > major || (twice == major && minorStep < 0)) ++offset;
-    return minorStart + minorStep * offset;
+  // Under a scaling transform (a page played onto a PDF page of another
+  // size), the PDF writer wraps each filled rectangle in a matrix of its own;
+  // the same rectangle taken to device coordinates and filled without the
+  // transform is the same area in far fewer bytes.
+  struct DeviceFill {
+    QPainter& p;
+    const QTransform world;
+    const bool on;
+    explicit DeviceFill(QPainter& painter)
+        : p(painter),
+          world(painter.worldTransform()),
+          on(world.type() == QTransform::TxScale && painter.paintEngine() &&
+             painter.paintEngine()->type() == QPaintEngine::Pdf) {
+      if (on) p.setWorldTransform(QTransform());
+    }
+    ~DeviceFill() {
+      if (on) p.setWorldTransform(world);
+    }
+    void operator()(const QRect& r, const QColor& colour) {
+      if (on)
+        p.fillRect(world.mapRect(QRectF(r)), colour);
+      else
+        p.fillRect(r, colour);
+    }
+  } deviceFill(p);
+  // Pixels first to last (steps from a) of the row (or column) `at`, as one rectangle.
+  auto fill = [&](int64_t from, int64_t to, int64_t at) {
+    const int64_t x = majorStart + majorStep * from, y = majorStart + majorStep * to;
+    const int low = int(std::min(x, y)), length = int(std::abs(y - x) + 1);
+    deviceFill(xMajor ? QRect(low, int(at), length, 1) : QRect(int(at), low, 1, length), colour);
+  };
+  // A level or upright line (a frame's side, a rule) is one run.
+  if (minor == 0) {
+    fill(first, last, minorStart);
+    return;
+  }
+  // The minor offset of the pixel i steps from a is i * minor / major,
+  // rounded to the nearest (a tie towards the smaller coordinate): kept as
+  // a quotient and remainder stepped along, without a division per pixel.
+  int64_t quotient = first * minor / major, remainder = first * minor % major;
+  auto minorOf = [&] {
+    const int64_t twice = 2 * remainder;
+    const bool up = twice > major || (twice == major && minorStep < 0);
+    return minorStart + minorStep * (quotient + (up ? 1 : 0));
   };
   // One rectangle per run of pixels on the same row (or column).
   int64_t runStart = first;
-  int64_t runMinor = minorAt(first);
-  for (int64_t i = first + 1; i <= last + 1; ++i) {
-    const bool end = i > last;
-    const int64_t m = end ? runMinor : minorAt(i);
-    if (!end && m == runMinor) continue;
-    const int64_t from = majorStart + majorStep * runStart;
-    const int64_t to = majorStart + majorStep * (i - 1);
-    const int low = int(std::min(from, to)), length = int(std::abs(to - from) + 1);
-    if (xMajor)
-      p.fillRect(QRect(low, int(runMinor), length, 1), colour);
-    else
-      p.fillRect(QRect(int(runMinor), low, 1, length), colour);
+  int64_t runMinor = minorOf();
+  for (int64_t i = first + 1; i <= last; ++i) {
+    remainder += minor;  // minor <= major: one carry at most
+    if (remainder >= major) {
+      remainder -= major;
+      ++quotient;
+    }
+    const int64_t m = minorOf();
+    if (m == runMinor) continue;
+    fill(runStart, i - 1, runMinor);
     runStart = i;
     runMinor = m;
   }
+  fill(runStart, last, runMinor);
 }
 
 // A line with the canvas's pen; the end point is left out for cosmetic pens.

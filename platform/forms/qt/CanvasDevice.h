@@ -112,7 +112,11 @@ struct TCanvas::Device {
   // After drawing: the pixels of `deviceRect` changed (a window's surface
   // copies them to the screen unless a paint is in progress).
   void Drawn(const QRect& deviceRect);
-  void Drawn() { Drawn(EffectiveClip().boundingRect()); }
+  // The whole clip: worked out only for a target that follows its drawing
+  // (a window's surface), not for every line drawn on a page.
+  void Drawn() {
+    if (!inPaint && target && target->OnDrawn) Drawn(EffectiveClip().boundingRect());
+  }
 
   qt::PaintTarget* target = nullptr;
   // Device pixels this context may touch: `area`, or the whole image (a

@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <malloc.h>
+#include <sys/resource.h>
+
 #include <regex>
 
 #include "platform/system/Processes.h"
@@ -259,4 +261,100 @@ TEST_F(Pdf, UnLongDocumentNeGardePasSesPagesEnMemoire) {
   LecturePdf lu(doc.Bytes());
   ASSERT_TRUE(lu.Lue());
   EXPECT_EQ(lu.Pages(), 330);
+}
+
+namespace {
+
+// An A4 page at 600 DPI of `lignes` rows of five framed cells with their
+// texts, the cells' frames drawn as a report draws them (four thin lines).
+std::unique_ptr<TMetafile> PageDeCellules(HDC reference, int numero, int lignes) {
+  auto p = std::make_unique<TMetafile>();
+  p->SetMMWidth(21000);
+  p->SetMMHeight(29700);
+  TMetafileCanvas c(*p, reference);
+  Police(c, 60);
+  for (int l = 0; l < lignes; ++l)
+    for (int k = 0; k < 5; ++k) {
+      const int g = 300 + 880 * k, h = 300 + 120 * l, d = g + 880, b = h + 120;
+      c.MoveTo(g, h);
+      c.LineTo(d, h);
+      c.LineTo(d, b);
+      c.LineTo(g, b);
+      c.LineTo(g, h);
+      c.TextOut(g + 20, h + 20, FromUtf8("Cellule " + std::to_string((numero * lignes + l) * 5 + k)));
+    }
+  return p;
+}
+
+// Minor page faults of the process so far: memory the system hands over anew.
+long FautesDePage() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
+
+}  // namespace
+
+// A report's page goes onto a PDF page a few pixels smaller than it (its
+// size in whole points): the frames' thin lines are filled where they fall
+// on the PDF page, without a matrix of their own around each rectangle
+// (five a framed cell, which made the page's content half as large again
+// and its writing a third slower); the frames are all there, the text too.
+TEST_F(Pdf, DesCadresPlacesSurUnePagePlusPetiteSansMatriceParRectangle) {
+  TPdfDocument doc;
+  doc.SansProtection = true;
+  doc.SetInMemoryMode(true);
+  doc.BeginDoc();
+  const auto page = PageDeCellules(printer_->Handle(), 0, 20);
+  // The page of 4961 x 7016 pixels at 600 DPI on 595 x 842 points (4958 x 7017).
+  doc.AddPage(*page, 595, 842);
+  doc.EndDoc();
+  LecturePdf lu(doc.Bytes());
+  ASSERT_TRUE(lu.Lue());
+  const std::vector<std::string> contenus = lu.Contenus();
+  ASSERT_EQ(contenus.size(), 1u);
+  const std::string& contenu = contenus[0];
+  auto compter = [&](const std::regex& motif) {
+    return std::distance(std::sregex_iterator(contenu.begin(), contenu.end(), motif), std::sregex_iterator());
+  };
+  // 100 cells: 400 rectangles, 100 texts; a matrix for each text and the page's at most.
+  EXPECT_EQ(compter(std::regex(" re\\b")), 400);
+  EXPECT_EQ(compter(std::regex("\\bBT\\b")), 100);
+  EXPECT_LE(compter(std::regex(" cm\\b")), 100 + 4) << contenu.substr(0, 2000);
+
+  // Rendered at 96 DPI, each frame's sides show where they were drawn: the
+  // upper side of every row dark across the five cells, at 600 DPI (300 +
+  // 120 l) scaled by 7017 / 7016 (less than a pixel at 96 DPI).
+  const std::filesystem::path fichier = Racine() / "cadres.pdf";
+  std::ofstream(fichier, std::ios::binary).write(reinterpret_cast<const char*>(doc.Bytes().data()),
+                                                  static_cast<std::streamsize>(doc.Bytes().size()));
+  const QImage rendu = PremierePage(fichier);
+  ASSERT_FALSE(rendu.isNull());
+  for (int l = 0; l <= 20; ++l) {
+    const int y = (300 + 120 * l) * 96 / 600;
+    EXPECT_GT(Sombres(rendu, QRect(300 * 96 / 600 + 2, y - 1, (880 * 5 - 4) * 96 / 600, 3)), (880 * 5 - 4) * 96 / 600 * 9 / 10)
+        << "ligne " << l;
+  }
+}
+
+// Writing page after page, the writer's buffers for each page (Qt's, two of
+// 16 MiB) stay with the process: pages past the first few ask the system for
+// little new memory. Under the allocator's sliding thresholds each page gave
+// them back and faulted them in again, about 45 page faults a page.
+TEST_F(Pdf, LesPagesSuivantesNeRedemandentPasLeurMemoireAuSysteme) {
+#ifdef NV_ESSAI_PDF_SANITISEUR
+  GTEST_SKIP() << "le tas est celui de l'allocateur du sanitiseur";
+#endif
+  std::vector<std::unique_ptr<TMetafile>> pages;
+  for (int n = 0; n < 40; ++n) pages.push_back(PageDeCellules(printer_->Handle(), n, 50));
+  TPdfDocument doc;
+  doc.SansProtection = true;
+  doc.SetInMemoryMode(true);
+  doc.BeginDoc();
+  for (int n = 0; n < 10; ++n) doc.AddPage(*pages[static_cast<size_t>(n)], 595, 842);
+  const long avant = FautesDePage();
+  for (int n = 10; n < 40; ++n) doc.AddPage(*pages[static_cast<size_t>(n)], 595, 842);
+  const long fautes = FautesDePage() - avant;
+  doc.EndDoc();
+  EXPECT_LT(fautes, 30 * 10) << fautes << " fautes de page pour 30 pages";
 }
