@@ -22,6 +22,7 @@
 #include "serialisation/Serialisation.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/FluxMemoire.h"
+#include "fuzz/RemiseFuzz.h"
 #include "tests/database/NetBaseEssai.h"
 
 using namespace nvtest;
@@ -88,34 +89,73 @@ TypeCartes Contenu(TBaseFichierEssai& base) {
   return contenu;
 }
 
-}  // namespace
+// A base made once (making one, its tables and a new secret, cost more than
+// most readings) and put back after each input as the program empties a base
+// before reading it again: tables emptied, blocks and version released then
+// made again at the software's version (the journal block's noted commands
+// with them), the initial secret. Only a base an input read is put back.
+struct TBaseFuzz {
+  TBaseFuzz() : Base(Instanciateur()), Secret(Base->GetGestionSecret()) {}
+  void Remettre() {
+    if (!Lue) return;
+    Lue = false;
+    Base->Initialiser();
+    Base->SetVersion(TypeVersion(), false);
+    Base->SetGestionSecret(Secret.get());
+    Base->SetVersion(Base.Instanciateur->Version, false);
+  }
+  bool Lire(const std::vector<uint8_t>& AOctets) {
+    Lue = true;
+    return ::Lire(Base, AOctets.data(), AOctets.size());
+  }
+  TBaseFichierEssai Base;
+  RefPtr<IGestionSecretChiffrementSymetrique> Secret;
+  bool Lue = false;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
-  static const bool recense = [] {
-    RecenserSerialisation();
-    RecenserDatabase();
-    return true;
-  }();
-  (void)recense;
-  if (taille == 0) return 0;
-  std::vector<uint8_t> fichier;
-  if (donnees[0] & 1) fichier = EnteteValide();
-  fichier.insert(fichier.end(), donnees + 1, donnees + taille);
+// What an input came to: the step where it stopped and the cards read.
+struct TIssue {
+  int Etape = 0;
+  TypeCartes Lu;
+  bool operator==(const TIssue&) const = default;
+};
 
-  TBaseFichierEssai base(Instanciateur());
-  if (!Lire(base, fichier.data(), fichier.size())) return 0;
-  const TypeCartes lu = Contenu(base);
+TIssue LireEcrireRelire(TBaseFuzz& ALecteur, TBaseFuzz& ARelue, const std::vector<uint8_t>& AFichier) {
+  TIssue issue;
+  if (!ALecteur.Lire(AFichier)) return issue;
+  issue.Etape = 1;
+  issue.Lu = Contenu(ALecteur.Base);
 
   // The way back.
   std::vector<uint8_t> ecrit;
   try {
-    ecrit = Ecrire(base);
+    ecrit = Ecrire(ALecteur.Base);
   } catch (const EExceptionEcritureFichier&) {
     // Cards the test block refuses to store end the write with their errors.
-    return 0;
+    return issue;
   }
-  TBaseFichierEssai relue(Instanciateur());
-  if (!Lire(relue, ecrit.data(), ecrit.size())) std::abort();
-  if (Contenu(relue) != lu) std::abort();
+  issue.Etape = 2;
+  if (!ARelue.Lire(ecrit)) std::abort();
+  if (Contenu(ARelue.Base) != issue.Lu) std::abort();
+  return issue;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RecenserSerialisation();
+  RecenserDatabase();
+  EnteteValide();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
+  if (taille == 0) return 0;
+  std::vector<uint8_t> fichier;
+  if (donnees[0] & 1) fichier = EnteteValide();
+  fichier.insert(fichier.end(), donnees + 1, donnees + taille);
+  // Two bases for every input, put back after each.
+  TraiterAvecRemise<TBaseFuzz>(
+      [&](TBaseFuzz& ALecteur, TBaseFuzz& ARelue) { return LireEcrireRelire(ALecteur, ARelue, fichier); });
   return 0;
 }

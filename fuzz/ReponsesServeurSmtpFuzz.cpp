@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as an SMTP server's replies, to the SMTP client over a
 // real loopback connection: a thread of the fuzzer accepts the client, writes
-// the bytes and closes its side. The first byte chooses the settings (no
+// the bytes and closes its side. The thread is made once and handed each
+// input (a thread started and ended per input cost more than the dialogue). The first byte chooses the settings (no
 // encryption, implicit TLS, STARTTLS, password or OAuth authentication,
 // discovery). Nothing may crash or hang, and outside discovery every mail
 // handed to the client is reported exactly once, sent or failed.
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "internet/mail/ClientSmtp.h"
@@ -72,6 +75,57 @@ void Servir(const uint8_t* AOctets, size_t ATaille) {
   ::close(s);
 }
 
+// The server's thread, kept for the whole run: it serves one input when handed
+// one, and says when it is done.
+class TServeurFuzz {
+ public:
+  TServeurFuzz() : FFil([this] { Boucler(); }) { FFil.detach(); }
+  // Starts serving the bytes (they stay valid until Attendre returns).
+  void Servir(const uint8_t* AOctets, size_t ATaille) {
+    std::lock_guard<std::mutex> verrou(FVerrou);
+    FOctets = AOctets;
+    FTaille = ATaille;
+    FAServir = true;
+    FFini = false;
+    FSignal.notify_all();
+  }
+  void Attendre() {
+    std::unique_lock<std::mutex> verrou(FVerrou);
+    FSignal.wait(verrou, [this] { return FFini; });
+  }
+
+ private:
+  void Boucler() {
+    for (;;) {
+      const uint8_t* octets;
+      size_t taille;
+      {
+        std::unique_lock<std::mutex> verrou(FVerrou);
+        FSignal.wait(verrou, [this] { return FAServir; });
+        FAServir = false;
+        octets = FOctets;
+        taille = FTaille;
+      }
+      ::Servir(octets, taille);
+      std::lock_guard<std::mutex> verrou(FVerrou);
+      FFini = true;
+      FSignal.notify_all();
+    }
+  }
+  std::mutex FVerrou;
+  std::condition_variable FSignal;
+  const uint8_t* FOctets = nullptr;
+  size_t FTaille = 0;
+  bool FAServir = false;
+  bool FFini = false;
+  std::thread FFil;
+};
+
+TServeurFuzz& Serveur() {
+  static TServeurFuzz* serveur = new TServeurFuzz();  // kept to the end: the fuzzer exits without unwinding
+  return *serveur;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -88,6 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   socklen_t l = sizeof a;
   ::getsockname(gEcoute, reinterpret_cast<sockaddr*>(&a), &l);
   gPort = ntohs(a.sin_port);
+  Serveur();
   return 0;
 }
 
@@ -119,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RefPtr<CallbackFuzz> callback = New<CallbackFuzz>();
   callback->Courriers = {Courrier(u"m1", {u"a@essai.fr", u"b@essai.fr"}), Courrier(u"m2", {u"andré@essai.fr"}),
                          Courrier(u"m3", {u"c@essai.fr"})};
-  std::thread serveur(Servir, data + 1, size - 1);
+  Serveur().Servir(data + 1, size - 1);
   bool creee = false;
   try {
     TClientSmtp client(config, callback.get(), decouverte);
@@ -127,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.EnvoyerTout();
   } catch (const Exception&) {
   }
-  serveur.join();
+  Serveur().Attendre();
 
   if (creee && !decouverte) {
     if (!callback->Remis) std::abort();
