@@ -7,8 +7,9 @@ afterwards; a click on a box its button's click opened reaches it; the
 double click that closes a box does not reach the form beneath; a click
 made during a call of the program's own reaches its button afterwards,
 as does one the call cut between its press and its release, on a form or
-on a modal box; the key typed right after the Escape that closed a
-context menu reaches the list beneath; a
+on a modal box, and two quick clicks made during such a call are two;
+the key typed right after the Escape that closed a context menu reaches
+the list beneath; a
 form moved by the window system places its menus where it is. The last is
 run again under a window manager (openbox, Debian's), which moves windows
 itself."""
@@ -30,6 +31,7 @@ SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
                      "Fenetre.UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPersonne",
                      "Fenetre.UnClicCoupeParUnAppelDuProgrammeSAcheveApres",
                      "Fenetre.LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe",
+                     "Fenetre.DeuxClicsRapidesPendantUnAppelDuProgrammeSontDeuxClics",
                      "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 

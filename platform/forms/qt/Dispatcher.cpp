@@ -230,6 +230,11 @@ Qt::MouseButtons g_heldButtons;  // buttons whose press was kept: their release 
 Qt::MouseButtons g_takenButtons;  // buttons whose press an enabled form took
 bool g_deliveringHeld = false;
 bool g_deliveryPosted = false;
+// The widget a kept double click went to, for the kept release after it.
+QPointer<QWidget>& DoubleClickTaker() {
+  static auto* taker = new QPointer<QWidget>;
+  return *taker;
+}
 int g_inputDepth = 0;  // the person's input being handed to the controls
 unsigned g_loopPass = 0, g_inputPass = 0;
 
@@ -298,6 +303,26 @@ void DeliverHeldInputs() {
     std::unique_ptr<QInputEvent> event = std::move(held.front().event);
     QPointer<QWidget> pressed = held.front().pressed;
     held.pop_front();
+    if (target && mouse) {
+      // Qt hands the second press of a double click as the double click
+      // alone, and its window keeps no widget holding the button for it:
+      // given the release after it, the window would find none and drop it
+      // (the second click of two quick ones made during a call of the
+      // program's own would never click). That release goes straight to the
+      // widget the double click reaches, as Qt's own would.
+      const auto* m = static_cast<const QMouseEvent*>(event.get());
+      if (m->type() == QEvent::MouseButtonRelease) {
+        if (!pressed) pressed = DoubleClickTaker();
+        DoubleClickTaker() = nullptr;
+      } else {
+        DoubleClickTaker() = nullptr;
+        if (m->type() == QEvent::MouseButtonDblClick) {
+          QWidget* window = form->Widget();
+          QWidget* under = window->childAt(m->position().toPoint());
+          DoubleClickTaker() = under ? under : window;
+        }
+      }
+    }
     if (target && pressed) {
       auto* m = static_cast<QMouseEvent*>(event.get());
       const QPointF local = pressed->mapFromGlobal(m->globalPosition());

@@ -451,6 +451,48 @@ TEST(Fenetre, UnClicCoupeParUnAppelDuProgrammeSAcheveApres) {
   EXPECT_EQ(resultat, mrOk);
 }
 
+// Two quick clicks on a button are two clicks, made during a call of the
+// program's own as well: the second is a double click for the window system
+// (Qt hands it without its press), and its release, kept with it, still
+// reaches the button. (The console's padlock, clicked again as soon as the
+// lock showed during a refresh, asked no login.)
+TEST(Fenetre, DeuxClicsRapidesPendantUnAppelDuProgrammeSontDeuxClics) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  FicheADeuxBoutons f;
+  TForm& fiche = f.fiche;
+  int& clics = f.clics;
+  fiche.Show();
+  PomperPendant(300);
+  const TPoint p = MilieuALEcran(f.compteur);
+  ASSERT_TRUE(Xdotool("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y)));
+  PomperPendant(200);
+  struct Cas {
+    const char* quoi;
+    bool premierPendantLAppel;  // else the first click taken before the call
+  };
+  for (const Cas& c : {Cas{"both clicks during the call", true}, Cas{"the second one during the call", false}}) {
+    SCOPED_TRACE(c.quoi);
+    clics = 0;
+    if (c.premierPendantLAppel) {
+      EnableWindow(fiche.Handle(), false);
+      ASSERT_TRUE(Xdotool("click --repeat 2 --delay 80 1"));
+    } else {
+      ASSERT_TRUE(Xdotool("click 1"));
+      PomperPendant(100, [&] { return clics > 0; });
+      ASSERT_EQ(clics, 1);
+      EnableWindow(fiche.Handle(), false);
+      ASSERT_TRUE(Xdotool("click 1"));
+    }
+    PomperPendant(300);
+    EnableWindow(fiche.Handle(), true);
+    PomperPendant(1500, [&] { return clics >= 2; });
+    PomperPendant(100);
+    EXPECT_EQ(clics, 2) << "a click of two quick ones made during the program's call was lost";
+    // Far enough from the next case's first click for no double click.
+    PomperPendant(600);
+  }
+}
+
 // Moved by the window system (here xdotool with no window manager; the
 // CTest entry runs it again under one), a form follows: what it places on
 // the screen from its controls' places (its menus) shows where it is.
