@@ -449,6 +449,56 @@ void RangsAuHasard(uint32_t graine, bool arborescent, int taille, int etapes) {
   t->Free();
 }
 
+// While no article has a parent the tree order is the flat one: no rank is
+// written into the articles (each would be a replacement of the article),
+// RangTri answers from the order; a parent brings the written ranks back,
+// and its going the order's own answers (not the ranks left in the field).
+TEST(XiTableAffListe, UnArbreSansParentNEcritAucunRang) {
+  auto* t = NewObject<TTableRangsHasard>();
+  t->DefinirChampsAffichage(u"Parent", u"", u"", u"Rang", u"Visible");
+  std::mt19937 alea(5);
+  for (int i = 0; i < 300; ++i) {
+    TypeLigneAff l{};
+    l.Valeur = static_cast<int32_t>(alea() % 40);
+    t->AjouterLigne(l);
+  }
+  const uint32_t premier = t->GetNumeros().front(), dernier = t->GetNumeros().back();
+  auto rangsEcrits = [t] {
+    int n = 0;
+    for (uint32_t a : t->GetNumeros()) n += t->GetArticle(a, 1)->Rang != 0;
+    return n;
+  };
+  auto parent = [t](uint32_t n, uint32_t p) {
+    TypeLigneAff l = *t->GetArticle(n, 1);
+    l.Parent = p;
+    t->ModifierLigne(n, l);
+  };
+  struct Etape {
+    const char* quoi;
+    std::function<void()> faire;
+    bool arbre;  // the expected order is the tree's with written ranks
+  };
+  const Etape etapes[] = {
+      {"sans parent", [] {}, false},
+      {"un parent qui n'est pas vivant", [&] { parent(premier, dernier + 10); }, false},
+      {"son propre parent", [&] { parent(premier, premier); }, false},
+      {"un vrai parent", [&] { parent(premier, dernier); }, true},
+      {"le parent retiré, l'ordre inversé", [&] { parent(premier, 0); t->sens = -1; t->ComparaisonChangee(); }, false},
+  };
+  bool ecrits = false;
+  for (const Etape& e : etapes) {
+    e.faire();
+    ecrits = ecrits || e.arbre;
+    t->ActualiserAffichage(true);
+    VerifierRangsHasard(t, e.arbre, e.quoi);
+    if (e.arbre) continue;
+    EXPECT_EQ(OrdreRangsAttendu(t, true), OrdreRangsAttendu(t, false)) << e.quoi;
+    // Nothing written before the first real parent.
+    if (!ecrits) EXPECT_EQ(rangsEcrits(), 0) << e.quoi;
+  }
+  t->Free();
+}
+
 TEST(XiTableAffListe, RangsDensesEtLignesSurUneTableAuHasardPlate) { RangsAuHasard(11, false, 3000, 80); }
 TEST(XiTableAffListe, RangsDensesEtLignesSurUneTableAuHasardArborescente) { RangsAuHasard(12, true, 400, 60); }
 
