@@ -149,6 +149,12 @@ uint32_t TXiTableAffListe_::Ajouter(const void* contenu) {
   return n;
 }
 
+uint32_t TXiTableAffListe_::AjouterEnDeplacant(void* contenu) {
+  const uint32_t n = TCustomXi::AjouterEnDeplacant(contenu);
+  NotifierGrille();
+  return n;
+}
+
 bool TXiTableAffListe_::Modifier(uint32_t numero, const void* contenu) {
   const bool ok = TCustomXi::Modifier(numero, contenu);
   NotifierGrille();

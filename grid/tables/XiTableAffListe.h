@@ -110,6 +110,8 @@ class TXiTableAffListe_ : public TCustomXi {
 
   // ---- Changes: the engine's, then the grid is told
   uint32_t Ajouter(const void* contenu) override;
+  // As Ajouter, the content moved into the table (TCustomXi::AjouterEnDeplacant).
+  uint32_t AjouterEnDeplacant(void* contenu);
   bool Modifier(uint32_t numero, const void* contenu) override;
   bool SupprimerNumeros(std::span<const uint32_t> numeros) override;
   void Vider() override;
@@ -281,6 +283,9 @@ class TLignesTypees : public TBase {
   // Raises EExceptionArticleInexistant ("Article inexistant") for a missing number.
   void LireLigneOuErreur(uint32_t ANumero, T& ALigne) const { ALigne = *GetArticle(ANumero, 1); }
   uint32_t AjouterLigne(const T& ALigne) { return this->Ajouter(&ALigne); }
+  // As AjouterLigne, the row's strings and arrays moved into the table: for a
+  // row built for the call, left empty or as it was.
+  uint32_t AjouterLigneEnDeplacant(T& ALigne) { return this->AjouterEnDeplacant(&ALigne); }
   bool ModifierLigne(uint32_t ANumero, const T& ALigne) { return this->Modifier(ANumero, &ALigne); }
   // A new index (owned by the table) on the named fields, indexing only the
   // articles whose Boolean field `AChampFiltre` is True when it is given.

@@ -217,7 +217,8 @@ uint32_t TTableAffUtilisateur::AjouterArticle(uint32_t ANumeroUtilisateur, uint3
   MAJUtilisateur(ligne, utilisateurs, identifiants);
   PreparerCleLogin(ligne);
   for (int32_t c : GetColonnesTri()) Completer(ligne, c);
-  return FXiAff->AjouterLigne(ligne);
+  // Built for the call: moved into the table, not copied.
+  return FXiAff->AjouterLigneEnDeplacant(ligne);
 }
 
 void TTableAffUtilisateur::SupprimerArticleUtilisateur(uint32_t ANumeroArticle) {

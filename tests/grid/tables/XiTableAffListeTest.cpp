@@ -102,15 +102,20 @@ TEST(XiTableAffListe, AjoutRemplacementSuppressionEtVidageNotifientApresLIndex) 
   const uint32_t d = AjouterAff(t, 0, 4);
   grille.notifications.clear();
   const uint32_t e = AjouterAff(t, 0, 5);
+  // A row moved into the table is told as an added one.
+  TypeLigneAff deplacee{};
+  deplacee.Valeur = 6;
+  const uint32_t f = t->AjouterLigneEnDeplacant(deplacee);
+  EXPECT_EQ(t->GetArticle(f, 1)->Valeur, 6);
   TypeLigneAff l = *t->GetArticle(a, 1);
   l.Valeur = 10;
   ASSERT_TRUE(t->ModifierLigne(a, l));
   const uint32_t trois[] = {b, c, d};
   ASSERT_TRUE(t->SupprimerNumeros(trois));
-  EXPECT_EQ(t->NombreLignes(), 2);
+  EXPECT_EQ(t->NombreLignes(), 3);
   t->Vider();
   EXPECT_EQ(grille.notifications,
-            (std::vector<std::string>{"0: " + std::to_string(e), "1: " + std::to_string(a),
+            (std::vector<std::string>{"0: " + std::to_string(e), "0: " + std::to_string(f), "1: " + std::to_string(a),
                                       "2: " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d),
                                       "3:"}));
   EXPECT_TRUE(grille.fautes.empty()) << grille.fautes.front();
