@@ -329,3 +329,27 @@ std::vector<uint32_t> TTriAffichage::GetNumeros() {
   });
   return numeros;
 }
+
+// ---- The tree order
+
+bool TTriAffichageArbre::SansParent() const {
+  const int32_t offset = FChampParent->Offset();
+  for (uint32_t n : FTable->Numeros()) {
+    uint32_t p;
+    std::memcpy(&p, static_cast<const unsigned char*>(FTable->ContenuNumero(n)) + offset, sizeof p);
+    if (p != 0 && p != n && FTable->Existe(p)) return false;
+  }
+  return true;
+}
+
+void TTriAffichageArbre::MettreAJour() {
+  // Declared keys order the flat order only: the tree keeps the comparer.
+  if (!FAffichage->AvecCles() && SansParent()) {
+    FRangsEcrits = false;
+    FAffichage->MettreAJour();
+    return;
+  }
+  FRangsEcrits = true;
+  FArbre->MettreAJour();
+  FAffichage->SuivreRangs(FChampRang);
+}

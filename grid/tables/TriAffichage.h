@@ -115,20 +115,35 @@ class TTriAffichage : public TAvecInterfaces<TObjetInterfacable, IChampTri>, pub
 };
 
 // The tree order of a display table: the tree's sort field writes its ranks,
-// then the display order follows them.
+// then the display order follows them. While no article has a parent (each
+// a root: no parent, itself, or one that is not live), the tree order is the
+// flat one (siblings by the comparer, then by number): the flat order sorts
+// then, following the changes as it does, and no rank is written.
 class TTriAffichageArbre : public TAvecInterfaces<TObjetInterfacable, IChampTri> {
   NV_CLASSE(TTriAffichageArbre, TObjetInterfacable);
 
  public:
-  TTriAffichageArbre(RefPtr<IChampTri> AArbre, TTriAffichage* AAffichage, const TInfoChamp* AChampRang)
-      : TAvecInterfaces(true), FArbre(std::move(AArbre)), FAffichage(AAffichage), FChampRang(AChampRang) {}
-  void MettreAJour() override {
-    FArbre->MettreAJour();
-    FAffichage->SuivreRangs(FChampRang);
-  }
+  // `AChampParent`: the table's Cardinal parent field.
+  TTriAffichageArbre(RefPtr<IChampTri> AArbre, TTriAffichage* AAffichage, TCustomXi* ATable,
+                     const TInfoChamp* AChampRang, const TInfoChamp* AChampParent)
+      : TAvecInterfaces(true),
+        FArbre(std::move(AArbre)),
+        FAffichage(AAffichage),
+        FTable(ATable),
+        FChampRang(AChampRang),
+        FChampParent(AChampParent) {}
+  void MettreAJour() override;
+  // Whether the last update wrote the ranks into the rank field (else the
+  // flat order holds them).
+  bool RangsEcrits() const { return FRangsEcrits; }
 
  private:
+  bool SansParent() const;
+
   RefPtr<IChampTri> FArbre;
   TTriAffichage* FAffichage;  // the table's flat order, which outlives this
+  TCustomXi* FTable;
   const TInfoChamp* FChampRang;
+  const TInfoChamp* FChampParent;
+  bool FRangsEcrits = false;
 };

@@ -149,6 +149,12 @@ uint32_t TXiTableAffListe_::Ajouter(const void* contenu) {
   return n;
 }
 
+uint32_t TXiTableAffListe_::AjouterEnDeplacant(void* contenu) {
+  const uint32_t n = TCustomXi::AjouterEnDeplacant(contenu);
+  NotifierGrille();
+  return n;
+}
+
 bool TXiTableAffListe_::Modifier(uint32_t numero, const void* contenu) {
   const bool ok = TCustomXi::Modifier(numero, contenu);
   NotifierGrille();
@@ -361,6 +367,7 @@ void TXiTableAffListe_::DefinirChampsAffichage(const String& AChampParente, cons
   RetirerSuiviTri();
   FDernierTri = nullptr;
   FCalculTriParente = nullptr;
+  FTriArbre = nullptr;
   FCalculTri = nullptr;
   if (rangEntier) {
     FTriPlat = NewObject<TTriAffichage>(this, FChampVisible, comparer);
@@ -370,16 +377,18 @@ void TXiTableAffListe_::DefinirChampsAffichage(const String& AChampParente, cons
     AjouterHook(FHookSuiviTri);
     FInterfaceur->SetOrdreLignes(FTriPlat);
     // The tree order writes its ranks (depth first), then the rows follow them.
-    if (FChampParent && !AChampParente.empty())
-      FCalculTriParente = RefPtr<IChampTri>(NewObject<TTriAffichageArbre>(
-          TChampTriAvecParente::Creer(this, FChampTri, FChampParent, comparer), FTriPlat, FChampTri));
+    if (FChampParent && !AChampParente.empty()) {
+      FTriArbre = NewObject<TTriAffichageArbre>(TChampTriAvecParente::Creer(this, FChampTri, FChampParent, comparer),
+                                                FTriPlat, this, FChampTri, FChampParent);
+      FCalculTriParente = RefPtr<IChampTri>(FTriArbre);
+    }
   }
 }
 
 int32_t TXiTableAffListe_::RangTri(uint32_t ANumero) {
   const void* a = ContenuSiExiste(ANumero);
   if (!a || !FChampTri) return 0;
-  if (FTriPlat && !(GetArborescent() && FCalculTriParente)) return FTriPlat->RangTri(ANumero);
+  if (FTriPlat && !(GetArborescent() && FTriArbre && FTriArbre->RangsEcrits())) return FTriPlat->RangTri(ANumero);
   if (FChampTri->GetTypeInfo() != TypeInfo<int32_t>()) return 0;
   int32_t r;
   std::memcpy(&r, static_cast<const unsigned char*>(a) + FChampTri->Offset(), sizeof r);

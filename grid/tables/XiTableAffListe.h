@@ -9,7 +9,8 @@
 // the articles sorted in an order-statistic structure, the visible ones its
 // rows. Display row r (from 1) is the r-th visible article of the order. The
 // flat order keeps the ranks itself (`RangTri`) and writes no article; the
-// tree order writes its ranks into the rank field and the rows follow them.
+// tree order writes its ranks into the rank field and the rows follow them,
+// unless no article has a parent (the flat order is the tree's then).
 //
 // The grid hears of a change once the table's indexes and the display order
 // have taken it in: a deleted article is no longer listed, an added one is
@@ -109,6 +110,8 @@ class TXiTableAffListe_ : public TCustomXi {
 
   // ---- Changes: the engine's, then the grid is told
   uint32_t Ajouter(const void* contenu) override;
+  // As Ajouter, the content moved into the table (TCustomXi::AjouterEnDeplacant).
+  uint32_t AjouterEnDeplacant(void* contenu);
   bool Modifier(uint32_t numero, const void* contenu) override;
   bool SupprimerNumeros(std::span<const uint32_t> numeros) override;
   void Vider() override;
@@ -151,8 +154,9 @@ class TXiTableAffListe_ : public TCustomXi {
   void SetOrdreCourant(TIndexComparaison_* AOrdre) { FInterfaceur->SetOrdreCourant(AOrdre); }
   // The article's sort rank (1 .. articles, hidden ones included) as of the
   // last update: answered by the order for an Int32 rank field in the flat
-  // order (the field is not written), read from the field otherwise (the
-  // tree order writes it); 0 for a missing article or without rank field.
+  // order, or in the tree order while no article has a parent (the field is
+  // not written), read from the field otherwise (the tree order writes it);
+  // 0 for a missing article or without rank field.
   int32_t RangTri(uint32_t ANumero);
   int32_t NombreLignes() const;
   // 0 without index or outside 1 .. NombreLignes.
@@ -212,6 +216,7 @@ class TXiTableAffListe_ : public TCustomXi {
   RefPtr<IMajChampBool> FCalculVisibilite;
   RefPtr<IChampTri> FCalculTri;
   RefPtr<IChampTri> FCalculTriParente;
+  TTriAffichageArbre* FTriArbre = nullptr;  // FCalculTriParente's object
   // The flat order (FCalculTri), following changes through its hook; the
   // display order of an Int32 rank field.
   TTriAffichage* FTriPlat = nullptr;
@@ -278,6 +283,9 @@ class TLignesTypees : public TBase {
   // Raises EExceptionArticleInexistant ("Article inexistant") for a missing number.
   void LireLigneOuErreur(uint32_t ANumero, T& ALigne) const { ALigne = *GetArticle(ANumero, 1); }
   uint32_t AjouterLigne(const T& ALigne) { return this->Ajouter(&ALigne); }
+  // As AjouterLigne, the row's strings and arrays moved into the table: for a
+  // row built for the call, left empty or as it was.
+  uint32_t AjouterLigneEnDeplacant(T& ALigne) { return this->AjouterEnDeplacant(&ALigne); }
   bool ModifierLigne(uint32_t ANumero, const T& ALigne) { return this->Modifier(ANumero, &ALigne); }
   // A new index (owned by the table) on the named fields, indexing only the
   // articles whose Boolean field `AChampFiltre` is True when it is given.

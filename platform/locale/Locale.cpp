@@ -1,5 +1,7 @@
 #include "platform/locale/Locale.h"
 
+#include "platform/locale/CleCollation.h"
+
 #include <unicode/coll.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
@@ -195,6 +197,42 @@ int CompareStringLocale(StringView a, StringView b, bool ignoreCase) {
                                     static_cast<int32_t>(b.size()), st);
   if (U_FAILURE(st)) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
   return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
+}
+
+TypeCleCollation CleCollationLocale(StringView s, bool ignoreCase) {
+  ThreadLocaleCache& cache = Cache();
+  icu::Collator& coll = CollatorFor(cache, ignoreCase);
+  TypeCleCollation cle;
+  uint8_t tampon[64];
+  const int32_t taille = static_cast<int32_t>(s.size());
+  // The length asked for counts the final zero byte.
+  int32_t n = coll.getSortKey(s.data(), taille, tampon, static_cast<int32_t>(sizeof tampon));
+  if (n <= 0) return cle;
+  if (n <= static_cast<int32_t>(sizeof tampon)) {
+    cle.Octets.assign(reinterpret_cast<const char*>(tampon), static_cast<size_t>(n));
+  } else {
+    cle.Octets.resize(static_cast<size_t>(n));
+    const int32_t m = coll.getSortKey(s.data(), taille, reinterpret_cast<uint8_t*>(cle.Octets.data()), n);
+    if (m != n) return TypeCleCollation{};
+  }
+  // The ignoring-case key differs from the exact one by the generation's low bit.
+  cle.Generation = cache.generation * 2 + (ignoreCase ? 1 : 0);
+  return cle;
+}
+
+bool CleCollationAJour(const TypeCleCollation& cle) {
+  return !cle.Octets.empty() && cle.Generation / 2 == gGeneration.load(std::memory_order_acquire);
+}
+
+int CompareStringLocaleCles(StringView a, const TypeCleCollation& cleA, StringView b, const TypeCleCollation& cleB,
+                            bool ignoreCase) {
+  const unsigned generation = gGeneration.load(std::memory_order_acquire) * 2 + (ignoreCase ? 1 : 0);
+  if (!cleA.Octets.empty() && !cleB.Octets.empty() && cleA.Generation == generation &&
+      cleB.Generation == generation) {
+    const int c = cleA.Octets.compare(cleB.Octets);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  return CompareStringLocale(a, b, ignoreCase);
 }
 
 String UpperCaseLocale(StringView s) {

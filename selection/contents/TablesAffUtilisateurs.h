@@ -26,6 +26,7 @@
 #include "platform/core/ResString.h"
 #include "platform/core/Strings.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/locale/CleCollation.h"
 #include "userbase/tables/TableUTI_FamilleBU.h"
 #include "userbase/tables/TableUTI_RelationFamilleBU.h"
 #include "userbase/tables/TableUTI_SousFamilleBU.h"
@@ -54,6 +55,10 @@ struct TypeAffUtilisateur {
   bool EstDesactive{};
   int32_t OrdreFctUtilisateur{};
   String LoginUtilisateur{};
+  // The login's collation key (case ignored), made once per login for the
+  // sorts that compare logins; empty: compared as texts. Whoever changes the
+  // login empties it.
+  TypeCleCollation CleLogin{};
   String StrMotDePasseVisu{};
   TypeMotDePasseChiffre MotDePasseSaisi{};
   String StrNomPrenom{};
@@ -69,7 +74,7 @@ struct TypeAffUtilisateur {
   // Per family number, the user's rubrique names in that family.
   THashMap<uint32_t, String> Rubriques;
 };
-// Every field but the map, which no generic code reads by name.
+// Every field but the map and the login's key, which no generic code reads by name.
 const TTypeInfo* NvTypeInfo(TypeAffUtilisateur*);
 
 // The first per-family column.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Exception.h"
+#include "platform/locale/CleCollation.h"
 #include "platform/locale/Locale.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,6 +42,42 @@ TEST(Locale, CollationFollowsTheLanguageNotTheCodeUnits) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Sign(CompareStringLocale(c.a, c.b, c.ignoreCase)), c.expected) << ToUtf8(c.a) << " / " << ToUtf8(c.b);
+}
+
+// A key compares as its text does, case ignored or not; a key of another
+// locale, or none, goes back to the texts.
+TEST(Locale, CollationKeysCompareAsTheirTexts) {
+  LocaleGuard guard;
+  const std::vector<String> textes = {u"été", u"etre", u"Zèbre", u"abricot", u"côte", u"Côte", u"cote", u"",
+                                      u"a", u"A", u"u00017", u"u0001", u"U00017", u"ǅ", u"ß", u"ss",
+                                      u"\U0001F600", u"\xD800", u"x\u0301", u"ẋ", String(200, u'é')};
+  for (const char* locale : {"fr-FR", "sv-SE"}) {
+    SetCurrentLocale(String(locale, locale + std::char_traits<char>::length(locale)));
+    for (const bool casse : {true, false}) {
+      std::vector<TypeCleCollation> cles;
+      for (const String& t : textes) {
+        cles.push_back(CleCollationLocale(t, casse));
+        EXPECT_TRUE(CleCollationAJour(cles.back())) << ToUtf8(t);
+      }
+      for (size_t i = 0; i < textes.size(); ++i)
+        for (size_t j = 0; j < textes.size(); ++j)
+          ASSERT_EQ(CompareStringLocaleCles(textes[i], cles[i], textes[j], cles[j], casse),
+                    Sign(CompareStringLocale(textes[i], textes[j], casse)))
+              << locale << " " << casse << " " << ToUtf8(textes[i]) << " / " << ToUtf8(textes[j]);
+    }
+  }
+  // Keys of the Swedish order ("ä" after "z"), asked after the French one
+  // ("ä" with "a"): the texts decide.
+  const TypeCleCollation a = CleCollationLocale(u"äb", true), z = CleCollationLocale(u"zz", true);
+  ASSERT_GT(CompareStringLocaleCles(u"äb", a, u"zz", z, true), 0);
+  SetCurrentLocale(u"fr-FR");
+  EXPECT_FALSE(CleCollationAJour(a));
+  EXPECT_LT(CompareStringLocaleCles(u"äb", a, u"zz", z, true), 0);
+  // Keys made ignoring case do not stand for the exact order, nor a missing one.
+  const TypeCleCollation bas = CleCollationLocale(u"côte", true), haut = CleCollationLocale(u"Côte", true);
+  EXPECT_EQ(CompareStringLocaleCles(u"côte", bas, u"Côte", haut, true), 0);
+  EXPECT_LT(CompareStringLocaleCles(u"côte", bas, u"Côte", haut, false), 0);
+  EXPECT_LT(CompareStringLocaleCles(u"côte", TypeCleCollation{}, u"Côte", haut, false), 0);
 }
 
 TEST(Locale, CaseMappingAndDiacritics) {

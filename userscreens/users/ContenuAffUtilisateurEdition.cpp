@@ -276,6 +276,7 @@ bool TContenuAffUtilisateur::EditerContenu(TListeSelec* AListe, TypeModeEditionS
       }
       u.SecretAuthentification.Login = login;
       AContenu.LoginUtilisateur = texte;
+      AContenu.CleLogin = {};
       const uint32_t detenteur = base->Utilisateurs()->ChercherParLoginTexte(texte);
       if (detenteur == 0 || (AContenu.NumeroUtilisateur != 0 && detenteur == AContenu.NumeroUtilisateur)) {
         modifie = true;

@@ -35,6 +35,16 @@ int32_t Comparer(StringView a, StringView b) {
 
 int32_t ComparerEntiers32(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
+// As Comparer on the logins, through their keys when both rows have one.
+int32_t ComparerLogins(const TypeAffUtilisateur& a, const TypeAffUtilisateur& b) {
+  return CompareStringLocaleCles(a.LoginUtilisateur, a.CleLogin, b.LoginUtilisateur, b.CleLogin, true);
+}
+
+// The row's login key made when it has none for the current locale.
+void PreparerCleLogin(TypeAffUtilisateur& ALigne) {
+  if (!CleCollationAJour(ALigne.CleLogin)) ALigne.CleLogin = CleCollationLocale(ALigne.LoginUtilisateur, true);
+}
+
 String IdentifiantClair(TXiIdSourceIdentifiant* AIdentifiants, uint32_t ANumeroUtilisateur, TypeSrcIdentifiant ASource) {
   if (!AIdentifiants) return {};
   const uint32_t n = AIdentifiants->ChercherParUtilisateur(ANumeroUtilisateur, ASource);
@@ -51,7 +61,11 @@ void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs,
   AUtilisateurs->TryGetArticle(AContenu.NumeroUtilisateur, AContenu.Utilisateur);
   const TypeUtilisateur& u = AContenu.Utilisateur;
   AContenu.EstDesactive = TXiUtilisateur::EstConnexionInterdite(u);
-  AContenu.LoginUtilisateur = u.SecretAuthentification.Login.GetValeur();
+  String login = u.SecretAuthentification.Login.GetValeur();
+  if (login != AContenu.LoginUtilisateur) {
+    AContenu.LoginUtilisateur = std::move(login);
+    AContenu.CleLogin = {};
+  }
   AContenu.EstSuperviseur = AUtilisateurs->EstUtilisateurSPR(AContenu.NumeroUtilisateur);
   // What the record changed may change these: computed again when shown.
   AContenu.OrdreFctUtilisateur = 0;
@@ -123,12 +137,19 @@ void TTableAffUtilisateur::Configurer(bool AAffichageParCumul, uint32_t ANumeroF
   if (!base) return;
   TXiRelationFamilleBU* relations = base->RelationsFamilles();
   const bool parCumul = FAffichageParCumul && FNumFamilleCumul != 0;
+  // Filled from empty (the first fill, or after the emptying above): no user
+  // has a row yet, none is looked for.
+  const bool depuisVide = FXiAff->GetNombre() == 0;
   for (uint32_t u : base->Utilisateurs()->GetNumeros()) {
     std::vector<uint32_t> rubriques;
     if (parCumul) rubriques = relations->ListerSousFamillesElement(GFBU_Utilisateur, u, FNumFamilleCumul);
     if (rubriques.empty()) rubriques.push_back(0);
     std::sort(rubriques.begin(), rubriques.end());
     rubriques.erase(std::unique(rubriques.begin(), rubriques.end()), rubriques.end());
+    if (depuisVide) {
+      for (uint32_t r : rubriques) AjouterArticle(u, r, false);
+      continue;
+    }
     for (uint32_t n : NumerosArticlesDUtilisateurNumero(u)) {
       const TypeAffUtilisateur* ligne = nullptr;
       if (FXiAff->TryGetArticle(n, ligne) &&
@@ -154,16 +175,22 @@ std::vector<uint32_t> TTableAffUtilisateur::NumerosArticlesDUtilisateurNumero(ui
 }
 
 uint32_t TTableAffUtilisateur::AjouterArticleUtilisateurNumero(uint32_t ANumeroUtilisateur, uint32_t ANumeroRubrique) {
+  return AjouterArticle(ANumeroUtilisateur, ANumeroRubrique, true);
+}
+
+uint32_t TTableAffUtilisateur::AjouterArticle(uint32_t ANumeroUtilisateur, uint32_t ANumeroRubrique,
+                                             bool AChercherExistant) {
   TBaseXiUTI* base = Base();
   TXiUtilisateur* utilisateurs = base ? base->Utilisateurs() : nullptr;
   TXiIdSourceIdentifiant* identifiants = base ? base->IdSourcesIdentifiants() : nullptr;
   TypeAffUtilisateur cle;
   cle.NumeroUtilisateur = ANumeroUtilisateur;
   cle.NumeroRubrique = ANumeroRubrique;
-  if (const uint32_t existant = FIndexRef ? FIndexRef->Chercher(&cle, 0) : 0) {
+  if (const uint32_t existant = AChercherExistant && FIndexRef ? FIndexRef->Chercher(&cle, 0) : 0) {
     TypeAffUtilisateur ligne;
     FXiAff->LireLigneOuErreur(existant, ligne);
     MAJUtilisateur(ligne, utilisateurs, identifiants);
+    PreparerCleLogin(ligne);
     for (int32_t c : GetColonnesTri()) Completer(ligne, c);
     FXiAff->ModifierLigne(existant, ligne);
     return existant;
@@ -181,12 +208,17 @@ uint32_t TTableAffUtilisateur::AjouterArticleUtilisateurNumero(uint32_t ANumeroU
   ligne.FValeurTri = 0;
   ligne.FNiveauAff = NA_Utilisateur;
   ligne.FChampParente = parent;
+  // A row without a section is visible (CalculerVisibilite): set now, the
+  // visibility update does not write it again.
+  ligne.FVisible = parent == 0;
   ligne.NumeroUtilisateur = ANumeroUtilisateur;
   ligne.NumeroRubrique = ANumeroRubrique;
   ligne.Rubriques.Clear();
   MAJUtilisateur(ligne, utilisateurs, identifiants);
+  PreparerCleLogin(ligne);
   for (int32_t c : GetColonnesTri()) Completer(ligne, c);
-  return FXiAff->AjouterLigne(ligne);
+  // Built for the call: moved into the table, not copied.
+  return FXiAff->AjouterLigneEnDeplacant(ligne);
 }
 
 void TTableAffUtilisateur::SupprimerArticleUtilisateur(uint32_t ANumeroArticle) {
@@ -332,7 +364,7 @@ int32_t TTableAffUtilisateur::ComparerArticles(const TypeAffUtilisateur& AConten
       if (const uint32_t famille = FamilleDeColonne(ACol)) r = familles(famille);
       break;
   }
-  return r != 0 ? r : Comparer(AContenu1.LoginUtilisateur, AContenu2.LoginUtilisateur);
+  return r != 0 ? r : ComparerLogins(AContenu1, AContenu2);
 }
 
 String TTableAffUtilisateur::GetTexteChampStd(uint32_t, const TypeAffUtilisateur& AContenu, int32_t ACol) {

@@ -145,6 +145,9 @@ class TTableAffUtilisateur : public TTableAff<TypeAffUtilisateur> {
   // The names of the user's sub-families in the family, joined with ", ".
   String TexteRubriques(TBaseXiUTI* ABase, uint32_t ANumeroUtilisateur, uint32_t ANumeroFamille) const;
   void CompleterLigne(TypeAffUtilisateur& AContenu);
+  // AjouterArticleUtilisateurNumero; without `AChercherExistant`, the caller
+  // knows the user has no row in that section yet.
+  uint32_t AjouterArticle(uint32_t ANumeroUtilisateur, uint32_t ANumeroRubrique, bool AChercherExistant);
 
   RefPtr<IGestionBaseUtilisateurs> FGestionBaseUtilisateurs;
   RefPtr<IGestionParamsAffListeUtilisateurs> FGestionParametresAffichage;

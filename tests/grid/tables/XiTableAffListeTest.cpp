@@ -102,15 +102,20 @@ TEST(XiTableAffListe, AjoutRemplacementSuppressionEtVidageNotifientApresLIndex) 
   const uint32_t d = AjouterAff(t, 0, 4);
   grille.notifications.clear();
   const uint32_t e = AjouterAff(t, 0, 5);
+  // A row moved into the table is told as an added one.
+  TypeLigneAff deplacee{};
+  deplacee.Valeur = 6;
+  const uint32_t f = t->AjouterLigneEnDeplacant(deplacee);
+  EXPECT_EQ(t->GetArticle(f, 1)->Valeur, 6);
   TypeLigneAff l = *t->GetArticle(a, 1);
   l.Valeur = 10;
   ASSERT_TRUE(t->ModifierLigne(a, l));
   const uint32_t trois[] = {b, c, d};
   ASSERT_TRUE(t->SupprimerNumeros(trois));
-  EXPECT_EQ(t->NombreLignes(), 2);
+  EXPECT_EQ(t->NombreLignes(), 3);
   t->Vider();
   EXPECT_EQ(grille.notifications,
-            (std::vector<std::string>{"0: " + std::to_string(e), "1: " + std::to_string(a),
+            (std::vector<std::string>{"0: " + std::to_string(e), "0: " + std::to_string(f), "1: " + std::to_string(a),
                                       "2: " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d),
                                       "3:"}));
   EXPECT_TRUE(grille.fautes.empty()) << grille.fautes.front();
@@ -446,6 +451,56 @@ void RangsAuHasard(uint32_t graine, bool arborescent, int taille, int etapes) {
   while (niveaux-- > 0) t->Rollback();
   t->ActualiserAffichage(arborescent);
   VerifierRangsHasard(t, arborescent, "fin");
+  t->Free();
+}
+
+// While no article has a parent the tree order is the flat one: no rank is
+// written into the articles (each would be a replacement of the article),
+// RangTri answers from the order; a parent brings the written ranks back,
+// and its going the order's own answers (not the ranks left in the field).
+TEST(XiTableAffListe, UnArbreSansParentNEcritAucunRang) {
+  auto* t = NewObject<TTableRangsHasard>();
+  t->DefinirChampsAffichage(u"Parent", u"", u"", u"Rang", u"Visible");
+  std::mt19937 alea(5);
+  for (int i = 0; i < 300; ++i) {
+    TypeLigneAff l{};
+    l.Valeur = static_cast<int32_t>(alea() % 40);
+    t->AjouterLigne(l);
+  }
+  const uint32_t premier = t->GetNumeros().front(), dernier = t->GetNumeros().back();
+  auto rangsEcrits = [t] {
+    int n = 0;
+    for (uint32_t a : t->GetNumeros()) n += t->GetArticle(a, 1)->Rang != 0;
+    return n;
+  };
+  auto parent = [t](uint32_t n, uint32_t p) {
+    TypeLigneAff l = *t->GetArticle(n, 1);
+    l.Parent = p;
+    t->ModifierLigne(n, l);
+  };
+  struct Etape {
+    const char* quoi;
+    std::function<void()> faire;
+    bool arbre;  // the expected order is the tree's with written ranks
+  };
+  const Etape etapes[] = {
+      {"sans parent", [] {}, false},
+      {"un parent qui n'est pas vivant", [&] { parent(premier, dernier + 10); }, false},
+      {"son propre parent", [&] { parent(premier, premier); }, false},
+      {"un vrai parent", [&] { parent(premier, dernier); }, true},
+      {"le parent retiré, l'ordre inversé", [&] { parent(premier, 0); t->sens = -1; t->ComparaisonChangee(); }, false},
+  };
+  bool ecrits = false;
+  for (const Etape& e : etapes) {
+    e.faire();
+    ecrits = ecrits || e.arbre;
+    t->ActualiserAffichage(true);
+    VerifierRangsHasard(t, e.arbre, e.quoi);
+    if (e.arbre) continue;
+    EXPECT_EQ(OrdreRangsAttendu(t, true), OrdreRangsAttendu(t, false)) << e.quoi;
+    // Nothing written before the first real parent.
+    if (!ecrits) EXPECT_EQ(rangsEcrits(), 0) << e.quoi;
+  }
   t->Free();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,51 @@ TEST_F(TableAffUtilisateursTest, LeMotDePasseTrieParLoginEtLesHomonymesAussi) {
   // Case is ignored in the locale's order.
   table->SetColonnesTri({ColUtilisateurIdentifiantConnexion}, true);
   EXPECT_EQ(Affichage(), (std::vector<std::u16string>{u"adam", u"Bruno", u"marc", u"zoe"}));
+}
+
+namespace {
+// The table's changes as the list's grid hears them.
+struct TEcouteTable {
+  RefPtr<IInterfaceurListe> interfaceur;
+  int ajouts = 0, remplacements = 0;
+  explicit TEcouteTable(RefPtr<IInterfaceurListe> AInterfaceur) : interfaceur(std::move(AInterfaceur)) {
+    LierInterfaceur(*interfaceur, {{this, &TEcouteTable::SurModification}, {this, &TEcouteTable::SurDestruction}, {}, {}});
+  }
+  ~TEcouteTable() {
+    if (interfaceur) DelierInterfaceur(*interfaceur);
+  }
+  void SurModification(std::span<const uint32_t> ANumeros, TypeGenreModificationXi AGenre) {
+    if (AGenre == gmxAjout) ajouts += static_cast<int>(ANumeros.size());
+    if (AGenre == gmxModification) remplacements += static_cast<int>(ANumeros.size());
+  }
+  void SurDestruction(TCustomXi*) {
+    DelierInterfaceur(*interfaceur);
+    interfaceur = nullptr;
+  }
+};
+}  // namespace
+
+// The flat list filled and sorted on the login: each row added once, none
+// replaced afterwards (neither its visibility nor a rank written into it);
+// the logins in the locale's order (accents weigh less than letters, case
+// does not count), and a login renamed in the base takes its new place.
+TEST_F(TableAffUtilisateursTest, LeRemplissageAPlatNeRemplaceAucuneLigneEtSuitLOrdreDesLogins) {
+  b.Utilisateur(u"élodie", u"A");
+  b.Utilisateur(u"Eric", u"B");
+  const uint32_t zoe = b.Utilisateur(u"zoé", u"C");
+  b.Utilisateur(u"alice", u"D");
+  b.Utilisateur(u"Zac", u"E");
+  b.Utilisateur(u"Bruno", u"F");
+  Creer();
+  TEcouteTable ecoute(table->GetInterfaceurListe());
+  table->Configurer(false, 0, 0);
+  table->MajVisibilitesEtTri();
+  EXPECT_EQ(ecoute.ajouts, 6);
+  EXPECT_EQ(ecoute.remplacements, 0);
+  EXPECT_EQ(Affichage(), (std::vector<std::u16string>{u"alice", u"Bruno", u"élodie", u"Eric", u"Zac", u"zoé"}));
+  b.Modifier(zoe, [](TypeUtilisateur& u) { u.SecretAuthentification.Login = TypeLoginChiffre::Create(u"Aaron"); });
+  table->Configurer(false, 0, 0);
+  EXPECT_EQ(Affichage(), (std::vector<std::u16string>{u"Aaron", u"alice", u"Bruno", u"élodie", u"Eric", u"Zac"}));
 }
 
 TEST_F(TableAffUtilisateursTest, ChaqueColonneTrieSurSaValeurPuisSurLeLogin) {
