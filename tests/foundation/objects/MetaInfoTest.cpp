@@ -31,6 +31,16 @@ struct TNiveauTrois : TNiveauDeux {
   NV_CLASSE(TNiveauTrois, TNiveauDeux);
 };
 
+// Classes of their own for the tests that leave a name registered behind
+// them (the suite's tests share the registry, in any order): one whose name
+// a value type takes, one whose meta-information is looked at.
+struct TNomRepris {
+  NV_CLASSE(TNomRepris, void);
+};
+struct TClasseRegardee {
+  NV_CLASSE(TClasseRegardee, void);
+};
+
 namespace un { struct THomonyme {}; }
 namespace deux { struct THomonyme {}; }
 
@@ -140,17 +150,17 @@ TEST(MetaInfo, SharedNamesBecomeAmbiguous) {
   EXPECT_EQ(TSingletonMetaInfo::GetMetaInfoClasse(ClasseDe<deux::THomonyme>()), b);
 
   // A value type registered under an existing class's name.
-  RecenserClasse<TErreur>();
-  ASSERT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"TErreur"));
-  TSingletonMetaInfo::GetMetaInfo("{3C0A2B7E-5D41-4F3A-9C58-0E1F2A3B4C60}"_guid, u"terreur");
-  EXPECT_FALSE(TSingletonMetaInfo::GetMetaInfoParNom(u"TErreur"));
+  TSingletonMetaInfo::GetMetaInfoClasse(ClasseDe<TNomRepris>());
+  ASSERT_TRUE(TSingletonMetaInfo::GetMetaInfoParNom(u"TNomRepris"));
+  TSingletonMetaInfo::GetMetaInfo("{3C0A2B7E-5D41-4F3A-9C58-0E1F2A3B4C60}"_guid, u"tnomrepris");
+  EXPECT_FALSE(TSingletonMetaInfo::GetMetaInfoParNom(u"TNomRepris"));
 }
 
 TEST(MetaInfo, MetaInformationObjectsKnowTheirOwnClass) {
   RefPtr<IMetaInfo> valeur = TSingletonMetaInfo::GetMetaInfo("{3C0A2B7E-5D41-4F3A-9C58-0E1F2A3B4C61}"_guid, u"VALEUR");
   EXPECT_EQ(Lignee(QueryRef<IAvecMetaInfoClasse>(valeur)->GetMetaInfoClasse()),
             (std::vector<String>{u"TMETAINFO", u"TOBJETINTERFACABLEEXTENSIBLE", u"TOBJETINTERFACABLE", u"TOBJECT"}));
-  RefPtr<IMetaInfoClasse> classe = TSingletonMetaInfo::GetMetaInfoClasse(ClasseDe<TNiveauUn>());
+  RefPtr<IMetaInfoClasse> classe = TSingletonMetaInfo::GetMetaInfoClasse(ClasseDe<TClasseRegardee>());
   EXPECT_EQ(QueryRef<IAvecMetaInfoClasse>(classe)->GetMetaInfoClasse()->GetNom(), u"TMETAINFOCLASSE");
 }
 

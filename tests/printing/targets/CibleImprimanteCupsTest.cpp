@@ -3,6 +3,7 @@
 // test's settings root), one stopped queue that keeps the jobs it receives
 // in its spool; the console's printer object reaches it through Qt and
 // libcups (CUPS_SERVER), and the job's document is read back from the spool.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -162,6 +164,38 @@ class ServeurCups {
   pid_t pid_ = -1;
 };
 
+// CUPS_SERVER set to `serveur` for the test's life, then as it was. libcups
+// reads it once, at the first request of a thread, and keeps it: when an
+// earlier test of the process listed the system's printers (libcups then
+// loaded by Qt's printing), libcups is told of the change each time.
+class ServeurCupsDuProcessus {
+ public:
+  explicit ServeurCupsDuProcessus(const std::string& serveur) {
+    if (const char* ancien = std::getenv("CUPS_SERVER")) ancien_ = ancien;
+    avait_ = std::getenv("CUPS_SERVER") != nullptr;
+    ::setenv("CUPS_SERVER", serveur.c_str(), 1);
+    DireALibcups(serveur.c_str());
+  }
+  ~ServeurCupsDuProcessus() {
+    avait_ ? ::setenv("CUPS_SERVER", ancien_.c_str(), 1) : ::unsetenv("CUPS_SERVER");
+    DireALibcups(nullptr);  // back to the default, CUPS_SERVER read again
+  }
+  ServeurCupsDuProcessus(const ServeurCupsDuProcessus&) = delete;
+  ServeurCupsDuProcessus& operator=(const ServeurCupsDuProcessus&) = delete;
+
+ private:
+  static void DireALibcups(const char* serveur) {
+    void* libcups = ::dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!libcups) return;  // not loaded yet: it will read CUPS_SERVER
+    if (auto* definir = reinterpret_cast<void (*)(const char*)>(::dlsym(libcups, "cupsSetServer")))
+      definir(serveur);
+    ::dlclose(libcups);
+  }
+
+  std::string ancien_;
+  bool avait_ = false;
+};
+
 // The documents of the jobs in the spool ("d<job>-<document>").
 std::vector<std::filesystem::path> DocumentsEnAttente(const std::filesystem::path& spool) {
   std::vector<std::filesystem::path> documents;
@@ -176,7 +210,7 @@ TEST(CibleImprimanteCups, UneFileCupsRecoitUnTravailDuBonNombreDePages) {
   std::string erreur;
   ASSERT_TRUE(serveur.Demarrer(erreur)) << erreur;
   // The system's printers (no virtual one), reached at this server.
-  ::setenv("CUPS_SERVER", serveur.Socket().c_str(), 1);
+  ServeurCupsDuProcessus serveurDuProcessus(serveur.Socket());
   ::unsetenv("NORVANE_IMPRIMANTES_VIRTUELLES");
   std::unique_ptr<TPrinter> ancienne(SetPrinter(new TPrinter));
   ASSERT_EQ(Printer()->Printers().size(), 1u) << serveur.Journal();

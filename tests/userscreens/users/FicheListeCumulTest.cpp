@@ -117,6 +117,14 @@ class FicheListeCumul : public ::testing::Test {
     page->SetAlign(alClient);
     forme_->Show();
     essai_forms::Pomper();
+    // The pointer on the form's corner first: a test before may have left it
+    // where a button of this form now is, and a click where the pointer
+    // already is never enters that button, which then stays drawn hot after
+    // the pointer left it (the cumul button in the pictures).
+    if (QWindow* w = forms::qt::WindowOf(forme_.get())) {
+      QTest::mouseMove(w, QPoint(1, 1));
+      essai_forms::Pomper();
+    }
     return page;
   }
   TListeSelec* Liste() { return page->Liste(); }
