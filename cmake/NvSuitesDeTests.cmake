@@ -13,10 +13,18 @@
 #     [DISCOVERY_TIMEOUT <s>])
 #
 # A test run alone keeps the name `Suite.Test`; a suite run whole is named
-# `Suite`. The timeout grows with the number of tests of the suite.
+# `Suite`. The timeout grows with the number of tests of the suite, and is
+# multiplied by NV_FACTEUR_DELAIS.
 # -DNV_UN_PROCESSUS_PAR_ESSAI=ON gives every test its own entry and process,
 # as for a program marked PAR_ESSAI (to look for tests that depend on others).
 option(NV_UN_PROCESSUS_PAR_ESSAI "One CTest entry and process per test" OFF)
+# A sanitized build runs several times slower (ThreadSanitizer up to ten):
+# every test's time limit, the listing's included, is multiplied by this
+# factor, which scripts/run-sanitizers sets; the ordinary build keeps 1.
+set(NV_FACTEUR_DELAIS 1 CACHE STRING "Factor applied to every test's time limit (sanitized builds)")
+if(NOT NV_FACTEUR_DELAIS MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "NV_FACTEUR_DELAIS doit être un nombre entier positif, pas « ${NV_FACTEUR_DELAIS} »")
+endif()
 set(NV_SCRIPT_SUITES_DE_TESTS ${CMAKE_CURRENT_LIST_DIR}/NvSuitesDeTestsAjout.cmake)
 
 function(nv_suites_de_tests target)
@@ -27,6 +35,7 @@ function(nv_suites_de_tests target)
   if(NOT S_DISCOVERY_TIMEOUT)
     set(S_DISCOVERY_TIMEOUT 60)
   endif()
+  math(EXPR S_DISCOVERY_TIMEOUT "${S_DISCOVERY_TIMEOUT} * ${NV_FACTEUR_DELAIS}")
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   set(liste "${base}_tests.cmake")
   # The lists travel with "|" between their items (the script splits them).
@@ -45,6 +54,7 @@ function(nv_suites_de_tests target)
     "      SUITES_PAR_ESSAI [==[${S_SUITES_PAR_ESSAI}]==]\n"
     "      ENVIRONNEMENT [==[${S_ENVIRONMENT}]==]\n"
     "      DELAI_LISTE [==[${S_DISCOVERY_TIMEOUT}]==]\n"
+    "      FACTEUR_DELAIS [==[${NV_FACTEUR_DELAIS}]==]\n"
     "      FICHIER [==[${liste}]==])\n"
     "  endif()\n"
     "  include(\"${liste}\")\n"

@@ -29,9 +29,14 @@ function(nv_nom_de_suite sortie liste)
 endfunction()
 
 function(nv_ajouter_suites_de_tests)
-  cmake_parse_arguments(A "" "PROGRAMME;DOSSIER;PAR_ESSAI;SUITES_PAR_ESSAI;ENVIRONNEMENT;DELAI_LISTE;FICHIER" "" ${ARGN})
+  cmake_parse_arguments(A "" "PROGRAMME;DOSSIER;PAR_ESSAI;SUITES_PAR_ESSAI;ENVIRONNEMENT;DELAI_LISTE;FACTEUR_DELAIS;FICHIER" "" ${ARGN})
   string(REPLACE "|" ";" suites_seules "${A_SUITES_PAR_ESSAI}")
   string(REPLACE "|" ";" environnement "${A_ENVIRONNEMENT}")
+  if(NOT A_FACTEUR_DELAIS)
+    set(A_FACTEUR_DELAIS 1)
+  endif()
+  # A test run alone has 120 s (times the build's factor).
+  math(EXPR delai_seul "120 * ${A_FACTEUR_DELAIS}")
 
   execute_process(COMMAND "${A_PROGRAMME}" --gtest_list_tests
     WORKING_DIRECTORY "${A_DOSSIER}" TIMEOUT ${A_DELAI_LISTE}
@@ -92,7 +97,7 @@ function(nv_ajouter_suites_de_tests)
         nv_argument_ctest(nom "${essai}")
         nv_argument_ctest(filtre "--gtest_filter=${essai}")
         string(APPEND script "add_test(${nom} ${programme} ${filtre})\n"
-                             "set_tests_properties(${nom} PROPERTIES TIMEOUT 120 ${proprietes}"
+                             "set_tests_properties(${nom} PROPERTIES TIMEOUT ${delai_seul} ${proprietes}"
                              " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
       endforeach()
     else()
@@ -107,11 +112,13 @@ function(nv_ajouter_suites_de_tests)
       # A skipped test does not mark its whole suite skipped (a failure
       # beside it would go unseen): no SKIP_REGULAR_EXPRESSION here.
       # A test run alone has 120 s; a suite 10 s more for each further
-      # test, up to 600 s (a hang is still caught within minutes).
+      # test, up to 600 s (a hang is still caught within minutes); all
+      # times the build's factor.
       math(EXPR delai "120 + 10 * (${nombre} - 1)")
       if(delai GREATER 600)
         set(delai 600)
       endif()
+      math(EXPR delai "${delai} * ${A_FACTEUR_DELAIS}")
       string(APPEND script "add_test(${nom} ${programme} ${filtre})\n"
                            "set_tests_properties(${nom} PROPERTIES TIMEOUT ${delai} ${proprietes})\n")
     endif()

@@ -19,11 +19,17 @@ class Echec(AssertionError):
     pass
 
 
+# A sanitized build's console is several times slower: its tests say by how
+# much (CTest sets it from the build's NV_FACTEUR_DELAIS), 1 otherwise.
+FACTEUR_DELAIS = max(1, int(os.environ.get("NV_FACTEUR_DELAIS", "1") or "1"))
+
+
 def attendre(condition, delai, message):
     """Polls `condition` until it answers something true; that answer, or Echec(message).
     `delai` is what an idle machine needs; a loaded one (the suite runs four
-    tests a core) gets three times that, CTest's limit bounding the run."""
-    limite = time.monotonic() + 3 * delai
+    tests a core) gets three times that, CTest's limit bounding the run; a
+    sanitized build that times its factor."""
+    limite = time.monotonic() + 3 * delai * FACTEUR_DELAIS
     while True:
         resultat = condition()
         if resultat:
@@ -183,7 +189,7 @@ def pixel(image, x, y):
 
 def lire_ligne(flux, delai):
     """One line of a child's output, or "" when none came in time."""
-    limite = time.monotonic() + delai
+    limite = time.monotonic() + delai * FACTEUR_DELAIS
     ligne = b""
     while time.monotonic() < limite:
         pret, _, _ = select.select([flux], [], [], 0.1)

@@ -72,12 +72,16 @@ size_t NombreThreads() {
 // Whether this process is down to its main thread (a joined thread may show
 // in /proc a little longer than it runs). ThreadSanitizer's run-time starts a
 // thread of its own with the process's first thread and keeps it: it is
-// stopped (and joined) first, through the sanitizers' sandbox notice.
+// stopped (and joined) first, through the sanitizers' sandbox notice. The
+// wait ends as soon as the last thread has gone; its bound is a loaded
+// machine's under a sanitizer (a thread's end took over 2 s under TSan).
 bool UnSeulThread() {
 #if NV_SOUS_TSAN
   __sanitizer_sandbox_on_notify(nullptr);
 #endif
-  for (int i = 0; i < 200 && NombreThreads() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (NombreThreads() > 1 && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return NombreThreads() == 1;
 }
 
