@@ -115,14 +115,6 @@ struct ListeBench {
   std::unique_ptr<TContenuAffUtilisateur> Contenu;
 };
 
-void Imprimer(const char* quoi, const char* libelle, const char* ancre, const nvbench::TMesureAlternee& m,
-              const char* objectif) {
-  nvbench::ImprimerProfil(quoi, m);
-  const double propre = m.Propre.Mediane() / 1000, a = m.Ancre.Mediane() / 1000;
-  std::printf("%s : %.3f ms, %s %.3f ms, ratio %.2f (objectif %s)\n", quoi, propre, ancre, a, propre / a, objectif);
-  nvbench::ImprimerRatio(libelle, propre, a, "ms");
-}
-
 // A row of the anchor: its 8 texts, and its place in the base (the order the
 // anchor is given its rows in).
 struct Ligne {

@@ -165,7 +165,9 @@ bool TContenuAutorisationUtilisateur::EstDroitEspaceSecretariat(uint32_t AOrdina
     if (categorie(Communication)) return AOrdinal == TUACCom_InfosSondages;
     return false;
   }
-  if (categorie(Enseignants)) return AOrdinal == (FGenre == TUC_Admin ? static_cast<uint32_t>(TUAAEns_Ens_Modif) : TUAMEns_Ens_Modif);
+  if (categorie(Enseignants))
+    return AOrdinal == (FGenre == TUC_Admin ? static_cast<uint32_t>(TUAAEns_Ens_Modif)
+                                            : static_cast<uint32_t>(TUAMEns_Ens_Modif));
   if (categorie(Promotions)) return AOrdinal == TUAMPrm_Prm_Modif;
   if (categorie(Salles)) return AOrdinal == TUAMSal_Sal_Modif;
   if (categorie(Cours))
