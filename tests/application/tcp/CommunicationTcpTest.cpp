@@ -30,6 +30,13 @@ extern char** environ;
 
 namespace {
 
+// The main thread's queue on a clock the test moves, the real one back after.
+struct HorlogeManuelle {
+  TMessageQueue& file = MainThreadMessageQueue();
+  HorlogeManuelle() { file.UseManualClock(); }
+  ~HorlogeManuelle() { file.UseMonotonicClock(); }
+};
+
 using essaitcp::Enregistreur;
 using essaitcp::Identite;
 using essaitcp::Pomper;
@@ -233,12 +240,8 @@ TEST(CommunicationTcp, BattementApresSoixanteSecondesDeSilence) {
   ASSERT_TRUE(client.Activer());
   EXPECT_TRUE(client.Activer());  // already active: nothing more
   ASSERT_TRUE(Pomper([&] { return client.Connecte() && brut.Connexion; }));
-  TMessageQueue& file = MainThreadMessageQueue();
-  file.UseManualClock();
-  struct Retour {
-    TMessageQueue& f;
-    ~Retour() { f.UseMonotonicClock(); }
-  } retour{file};
+  HorlogeManuelle horloge;
+  TMessageQueue& file = horloge.file;
   file.AdvanceClock(59000);
   Pomper([] { return false; }, 50);
   const uint8_t octet = 1;
@@ -371,12 +374,8 @@ TEST(CommunicationTcp, LesLecturesGardentUnClientEnVie) {
   const size_t avant = tcp.TableClientConnecte()->Nombre();
   const int vivant = connecter(), muet = connecter();
   ASSERT_TRUE(Pomper([&] { return tcp.TableClientConnecte()->Nombre() == avant + 2; }));
-  TMessageQueue& file = MainThreadMessageQueue();
-  file.UseManualClock();
-  struct Retour {
-    TMessageQueue& f;
-    ~Retour() { f.UseMonotonicClock(); }
-  } retour{file};
+  HorlogeManuelle horloge;
+  TMessageQueue& file = horloge.file;
   tcp.SetDeconnecterClientsMorts(true);
   const TBytes battement = EncoderOrdreTcp(0, CM_HEARTBEAT);
   constexpr int64_t kControle = 10000;  // the server's period between two activity checks
