@@ -427,6 +427,19 @@ void TCustomXi::LibererArticle(TArticleXi_* article, TInfosTransaction* niveau) 
   }
 }
 
+void TCustomXi::DebutChargement(int32_t nombre) {
+  if (FEnChargement || FNombre != 0 || EnTransaction() || nombre <= 0) return;
+  FArticles->Reserver(nombre);
+  FEnChargement = true;
+  for (THookXi* h : FHooks) h->DebutChargement(nombre);
+}
+
+void TCustomXi::FinChargement() {
+  if (!FEnChargement) return;
+  FEnChargement = false;
+  for (THookXi* h : FHooks) h->FinChargement();
+}
+
 void TCustomXi::Vider() {
   AvantModification();
   for (THookXi* h : FHooks) h->SurVidage();

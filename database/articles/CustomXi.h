@@ -173,6 +173,15 @@ class TCustomXi : public TObjetInterfacable {
   virtual bool CreationAutorisee();
   // Opens a level (only counts); answers the table.
   virtual TCustomXi* InitTrans();
+  // A reading of `nombre` articles at most (a count from a file: only a
+  // hint) into the table begins: when the table is empty and outside any
+  // transaction, room is made for them and its hooks are told
+  // (THookXi::DebutChargement), else nothing is done. Additions go on as
+  // ever; `FinChargement` ends it.
+  void DebutChargement(int32_t nombre);
+  // The reading is over, or broke off; nothing when none began.
+  void FinChargement();
+  bool EnChargement() const { return FEnChargement; }
   // Deletes every article.
   virtual void Vider();
 
@@ -313,6 +322,7 @@ class TCustomXi : public TObjetInterfacable {
   int32_t FDernierStatut = 0;
   int32_t FChangementsEnCours = 0;
   bool FHookRetire = false;
+  bool FEnChargement = false;
 };
 
 // The number of articles of a table; 0 for no table.

@@ -32,6 +32,8 @@ uint64_t AbregerTexte(StringView texte) {
   return i == 0 ? 0 : abrege << (8 * (8 - i));
 }
 bool THookXi::RendreCleUnique(void*) { return false; }
+void THookXi::DebutChargement(int32_t) {}
+void THookXi::FinChargement() {}
 String THookXi::ToString() const { return ClassNameOf(typeid(*this)); }
 
 TIndexXi::TIndexXi(TCustomXi* table, std::unique_ptr<TCleIndex> cle, TComparateurContenu_ comparateur)

@@ -58,6 +58,14 @@ class THookXi : public TObjetInterfacable {
   virtual void Commit(TSauvegardeHookXi* sauvegarde) = 0;
   // Changes the content so that this hook would accept it; false when it cannot.
   virtual bool RendreCleUnique(void* contenu);
+  // The table, empty and outside any transaction, is about to take in
+  // `nombre` articles read from a file (at most: some may be refused): a hook
+  // may prepare for them, as long as what it answers and does stays the same.
+  // Nothing here.
+  virtual void DebutChargement(int32_t nombre);
+  // The articles of the reading are in (or the reading broke off): what the
+  // hook put off is done now. Nothing here.
+  virtual void FinChargement();
   // The class name.
   virtual String ToString() const;
 

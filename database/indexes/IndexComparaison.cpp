@@ -250,7 +250,10 @@ void TIndexComparaison_::NoterAbrege(uint32_t numero, const void* contenu) {
   FAbreges[position] = FCle->Abreger(contenu);
 }
 
-void TIndexComparaison_::ApresRestauration(uint32_t numero, const void* contenu) { NoterAbrege(numero, contenu); }
+void TIndexComparaison_::ApresRestauration(uint32_t numero, const void* contenu) {
+  TerminerChargement();
+  NoterAbrege(numero, contenu);
+}
 
 void TIndexComparaison_::Remplir() {
   if (FAvecAbreges) FAbreges.resize(std::max(FAbreges.size(), static_cast<size_t>(FTable->Etendue())));
@@ -262,7 +265,7 @@ void TIndexComparaison_::Remplir() {
   }
   TMergeSort<uint32_t>::Sort(std::span<uint32_t>(numeros),
                              [this](uint32_t a, uint32_t b) { return ComparerNumeros(a, b); });
-  for (uint32_t n : numeros) FListe.InsererALaReference(n, FListe.FindNThElementNodeRef(FListe.Count() + 1));
+  FListe.AjouterEnFin(numeros);
   VerifierSiDemande();
 }
 
@@ -353,10 +356,11 @@ void TIndexComparaison_::Reconstruire() {
     return;
   }
   FListe.Clear();
-  for (uint32_t n : numeros) FListe.InsererALaReference(n, FListe.FindNThElementNodeRef(FListe.Count() + 1));
+  FListe.AjouterEnFin(numeros);
 }
 
 void TIndexComparaison_::PlacerEnAttente() {
+  TerminerChargement();
   if (FPerime) {
     Reconstruire();
     VerifierSiDemande();
@@ -377,19 +381,23 @@ void TIndexComparaison_::PlacerEnAttente() {
     TMergeSort<uint32_t>::Sort(std::span<uint32_t>(numeros),
                                [this](uint32_t a, uint32_t b) { return ComparerNumeros(a, b); });
     FEnAttente.Clear();
-    bool enFin = FListe.Count() == 0;
-    for (uint32_t n : numeros) {
-      if (enFin) {
-        FListe.InsererALaReference(n, FListe.FindNThElementNodeRef(FListe.Count() + 1));
-        continue;
+    if (FListe.Count() == 0) {
+      FListe.AjouterEnFin(numeros);
+    } else {
+      bool enFin = false;
+      for (uint32_t n : numeros) {
+        if (enFin) {
+          FListe.InsererALaReference(n, FListe.FindNThElementNodeRef(FListe.Count() + 1));
+          continue;
+        }
+        const void* contenu = Contenu(n);
+        TRecherche r{this, contenu, Mode(contenu), n, 0, TRecherche::rExacte};
+        LeafNodeRef ref = Trouver(r);
+        if (ref.found) continue;
+        // Past the last element: the following ones go after it without search.
+        enFin = ref.IsMaxElem();
+        FListe.InsererALaReference(n, ref);
       }
-      const void* contenu = Contenu(n);
-      TRecherche r{this, contenu, Mode(contenu), n, 0, TRecherche::rExacte};
-      LeafNodeRef ref = Trouver(r);
-      if (ref.found) continue;
-      // Past the last element: the following ones go after it without search.
-      enFin = ref.IsMaxElem();
-      FListe.InsererALaReference(n, ref);
     }
   }
   if (verifier) VerifierTri();
@@ -399,6 +407,16 @@ void TIndexComparaison_::PlacerEnAttente() {
 // Hook
 
 bool TIndexComparaison_::AccepteAjout(uint32_t numero, const void* contenu) {
+  if (FEnChargement) {
+    // Above every key loaded: it cannot be a duplicate.
+    if (FCharges.empty() || FCle->Abreger(contenu) > Abrege(FCharges.back())) {
+      FModeNouveau = modeUnique;
+      FNumeroInsertion = 0;
+      FNumeroCharge = numero;
+      return true;
+    }
+    ConstruireCharges();
+  }
   FModeNouveau = Mode(contenu);
   FNumeroInsertion = 0;
   if (FModeNouveau != modeUnique) return true;
@@ -418,6 +436,16 @@ bool TIndexComparaison_::AccepteAjout(uint32_t numero, const void* contenu) {
 
 void TIndexComparaison_::ApresAjout(uint32_t numero) {
   NoterAbrege(numero);
+  if (FEnChargement) {
+    if (numero == FNumeroCharge && (FCharges.empty() || Abrege(numero) > Abrege(FCharges.back()))) {
+      FCharges.push_back(numero);
+      FNumeroCharge = 0;
+      return;
+    }
+    // Not the article let in (a hook's own addition in between): placed as ever.
+    ConstruireCharges();
+  }
+  FNumeroCharge = 0;
   const TypeModeIndexation mode = Mode(Contenu(numero));
   if (mode == modeUnique) {
     if (numero == FNumeroInsertion && FCompteurInsertion == FListe.Compteur())
@@ -444,6 +472,7 @@ int32_t TIndexComparaison_::RangParParcours(uint32_t numero) const {
 }
 
 bool TIndexComparaison_::AccepteModification(uint32_t numero, const void* actuel, const void* nouveau) {
+  TerminerChargement();
   const TypeModeIndexation modeNouveau = Mode(nouveau);
   const TypeModeIndexation modeActuel = Mode(actuel);
   FNumeroPlan = numero;
@@ -489,6 +518,7 @@ bool TIndexComparaison_::AccepteModification(uint32_t numero, const void* actuel
 }
 
 void TIndexComparaison_::ApresModification(uint32_t numero) {
+  TerminerChargement();
   // Nothing below compares the article with its former abbreviation.
   NoterAbrege(numero);
   if (numero == FNumeroPlan && FPlanPerime) {
@@ -540,6 +570,7 @@ void TIndexComparaison_::ApresModification(uint32_t numero) {
 }
 
 void TIndexComparaison_::AvantSuppression(std::span<const uint32_t> numeros) {
+  TerminerChargement();
   // A stale list leaves the deleted articles out when it is built again.
   if (FPerime) return;
   if (numeros.size() >= 64 && static_cast<int64_t>(numeros.size()) * 16 >= FListe.Count() + FEnAttente.Count()) {
@@ -574,17 +605,44 @@ void TIndexComparaison_::RetirerEnMasse(std::span<const uint32_t> numeros) {
   if (fin == items.end()) return;
   // In a level the old list becomes the restore content at once.
   FListe.Clear();
-  for (auto it = items.begin(); it != fin; ++it)
-    FListe.InsererALaReference(*it, FListe.FindNThElementNodeRef(FListe.Count() + 1));
+  FListe.AjouterEnFin(std::span<const uint32_t>(items.data(), static_cast<size_t>(fin - items.begin())));
 }
 
 void TIndexComparaison_::SurVidage() {
+  TerminerChargement();
   FPerime = false;
   FListe.Clear();
   FEnAttente.Clear();
 }
 
+void TIndexComparaison_::DebutChargement(int32_t nombre) {
+  if (FEnChargement || FPerime || FListe.Count() != 0 || FEnAttente.Count() != 0 || nombre <= 0) return;
+  // The abbreviations' room at once (the table was empty: positions 1 .. nombre).
+  if (FAvecAbreges && FAbreges.size() < static_cast<size_t>(nombre)) FAbreges.resize(static_cast<size_t>(nombre));
+  if (!FSansFiltre) return;
+  if (!EstUnique()) {
+    FPerime = true;
+  } else if (FAbregesExacts) {
+    FCharges.reserve(static_cast<size_t>(nombre));
+    FNumeroCharge = 0;
+    FEnChargement = true;
+  }
+}
+
+void TIndexComparaison_::FinChargement() { TerminerChargement(); }
+
+void TIndexComparaison_::ConstruireCharges() {
+  // The list was empty when the loading began, and nothing else touched it
+  // since; a failure leaves the loading as it was.
+  FListe.AjouterEnFin(FCharges);
+  FEnChargement = false;
+  FNumeroCharge = 0;
+  std::vector<uint32_t>().swap(FCharges);
+  VerifierSiDemande();
+}
+
 std::unique_ptr<TSauvegardeHookXi> TIndexComparaison_::InitTrans() {
+  TerminerChargement();
   if (FPerime) PlacerEnAttente();
   FListe.InitTrans();
   FEnAttente.InitTrans();
@@ -592,11 +650,13 @@ std::unique_ptr<TSauvegardeHookXi> TIndexComparaison_::InitTrans() {
 }
 
 void TIndexComparaison_::Commit(TSauvegardeHookXi*) {
+  TerminerChargement();
   FListe.Commit();
   FEnAttente.Commit();
 }
 
 void TIndexComparaison_::Rollback(TSauvegardeHookXi*) {
+  TerminerChargement();
   FEnAttente.Rollback();
   FListe.Rollback();
   // The level opened on a list that was not stale.
@@ -765,6 +825,7 @@ void TIndexComparaison_::VerifierSiDemande() {
 }
 
 void TIndexComparaison_::VerifierTri() {
+  TerminerChargement();
   const std::vector<uint32_t> items = FListe.GetItems();
   for (size_t i = 1; i < items.size(); ++i) {
     const uint32_t a = items[i - 1], b = items[i];

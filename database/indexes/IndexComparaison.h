@@ -23,6 +23,17 @@
 // beginning and the common end. A transaction level never opens on a stale
 // list, so that a rollback finds the list of its start.
 //
+// A table being loaded (TCustomXi::DebutChargement: an empty table taking
+// the articles of a file) spares a unique index whose key is one integer
+// field (an ident index) the list's upkeep while the keys come in ascending
+// order, as a file written in that order gives them: such an article cannot
+// be a duplicate, and its number is only noted. The list is built once, in
+// one pass, when the loading ends, or before anything else uses it (a read,
+// another change, a transaction level, a key out of order); from then on
+// every article is placed and every duplicate refused as ever. A non-unique
+// index without filter is left stale for the loading: it builds its list at
+// its first read, as it would have placed its pending articles.
+//
 // With the library option "xi.verifindexes" the order is verified after the
 // changes that could break it; a fault raises a plain exception ("Erreur de
 // tri !" ...).
@@ -160,6 +171,11 @@ class TIndexComparaison_ : public TIndexXi {
   // Inserts "_dupl" in the first string key field (before its last ".", or
   // at its end) until no article has the key, at most 5 times.
   bool RendreCleUnique(void* contenu) override;
+  // See the top of this file.
+  void DebutChargement(int32_t nombre) override;
+  void FinChargement() override;
+  // The list is not built yet: the articles loaded so far wait in key order.
+  bool EnChargement() const { return FEnChargement; }
 
   // ---- Index
   void DebutParcours(TypePositionParcours& p) override;
@@ -229,6 +245,11 @@ class TIndexComparaison_ : public TIndexXi {
   int32_t RangParParcours(uint32_t numero) const;
   void InsererParRecherche(uint32_t numero);
   void VerifierSiDemande();
+  // The list built from the articles loaded; nothing outside a loading.
+  void TerminerChargement() {
+    if (FEnChargement) ConstruireCharges();
+  }
+  void ConstruireCharges();
 
   std::vector<TInfoChamp*> FChamps;
   TProcModeIndex_ FProcMode;
@@ -256,6 +277,11 @@ class TIndexComparaison_ : public TIndexXi {
   // The list is stale; the plan of the change under way was made on it.
   bool FPerime = false;
   bool FPlanPerime = false;
+  // Loading: the numbers of the articles taken in, their keys ascending, and
+  // the number AccepteAjout let in last (its ApresAjout notes it).
+  bool FEnChargement = false;
+  std::vector<uint32_t> FCharges;
+  uint32_t FNumeroCharge = 0;
 
   // Cache of rank queries.
   uint32_t FCacheNumero = 0;

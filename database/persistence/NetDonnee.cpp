@@ -133,6 +133,11 @@ void TDefinitionBlocNetXi::Ecrire(IFormatter* AFormateur) {
 }
 
 void TDefinitionBlocNetXi::Lire(IFormatter* AFormateur) {
+  if (FBinaireLecture && AFormateur == FFormateurLecture)
+    if (std::optional<TLectureDirecte> vue = FBinaireLecture->LectureDirecte()) {
+      FSerialisateur->LireValeurDirecte(FConteneur, *vue, ClasseFormat<TFSTout>(), false);
+      return;
+    }
   FSerialisateur->LireValeur(FConteneur, AFormateur, ClasseFormat<TFSTout>(), false);
 }
 

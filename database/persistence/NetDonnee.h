@@ -150,8 +150,17 @@ class TDefinitionBlocNetXi {
   // Ends the record and leaves an empty one.
   void Vider();
   void Ecrire(IFormatter* AFormateur);
-  // Reads a record over the empty one.
+  // Reads a record over the empty one; through a direct view of the bytes
+  // when the formatter is the one given to SetFormateurLecture and offers
+  // one (a binary formatter over memory): the same record and the same
+  // errors, without a formatter's call per value.
   void Lire(IFormatter* AFormateur);
+  // While a block is read: its formatter, and the same as a binary formatter
+  // (none when it is not one); nothing, nothing afterwards.
+  void SetFormateurLecture(IFormatter* AFormateur, TBinaryFormatter* ABinaire) {
+    FFormateurLecture = AFormateur;
+    FBinaireLecture = ABinaire;
+  }
   // The container emptied (as between two records) and handed to the caller;
   // the definition is then only to be deleted.
   TConteneurParametre* Detacher();
@@ -165,6 +174,8 @@ class TDefinitionBlocNetXi {
   // The serializer as a record, when it is one (held by FSerialisateur).
   TSerialisateurParametreRecord* FRecord = nullptr;
   size_t FTailleEnMemoire = 0;
+  IFormatter* FFormateurLecture = nullptr;
+  TBinaryFormatter* FBinaireLecture = nullptr;
 };
 
 struct IGestionDefinitionsBlocsNetXi : IInterface {

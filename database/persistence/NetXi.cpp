@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "database/indexes/IndexComparaison.h"
+#include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/Formateur.h"
 
 // ---------------------------------------------------------------------------
@@ -314,11 +315,41 @@ RefPtr<IResultat> TNetXi::LireEntete(IFormatter* AFormateur, TypeClasseFormatSer
 
 RefPtr<IResultat> TNetXi::LireDonnees(IFormatter* AFormateur, TypeClasseFormatSerialisation) {
   RefPtr<IResultat> resultat;
-  for (uint32_t ordinal = 1; ordinal <= FNombreArticles && ordinal != 0; ++ordinal) {
-    RefPtr<IResultat> r = LireArticle(AFormateur, ordinal);
-    if (r && (!resultat || resultat->NombreResultats() < 1000))
-      AjouterSousResultatFormat(r, resultat, SLireDonneeErreurChargement, NomDonnee());
+  // The table takes the block in as a load (its ident index built once, at
+  // the end). The header's count is only a hint, bounded by what the stream
+  // still holds: every record takes at least its 4-byte marker.
+  if (FTable && FNombreArticles > 0) {
+    int64_t nombre = std::min<int64_t>(FNombreArticles, 1 << 16);
+    if (TStream* flux = AFormateur->GetFlux())
+      nombre = std::min<int64_t>(FNombreArticles, (flux->Size() - flux->Position()) / 4);
+    FTable->DebutChargement(static_cast<int32_t>(std::min<int64_t>(nombre, INT32_MAX / 4)));
   }
+  // The records read straight from the stream's bytes when the formatter
+  // can (TDefinitionBlocNetXi::Lire), for the block's time.
+  struct TFormateurDefinition {
+    TDefinitionBlocNetXi* Definition;
+    ~TFormateurDefinition() {
+      if (Definition) Definition->SetFormateurLecture(nullptr, nullptr);
+    }
+  } formateurDefinition{Definition()};
+  if (Definition()) Definition()->SetFormateurLecture(AFormateur, dynamic_cast<TBinaryFormatter*>(AFormateur));
+  try {
+    for (uint32_t ordinal = 1; ordinal <= FNombreArticles && ordinal != 0; ++ordinal) {
+      RefPtr<IResultat> r = LireArticle(AFormateur, ordinal);
+      if (r && (!resultat || resultat->NombreResultats() < 1000))
+        AjouterSousResultatFormat(r, resultat, SLireDonneeErreurChargement, NomDonnee());
+    }
+  } catch (...) {
+    // What the reading put off is done at the table's next use if not now.
+    if (FTable) {
+      try {
+        FTable->FinChargement();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  if (FTable) FTable->FinChargement();
   return resultat;
 }
 

@@ -100,6 +100,85 @@ Node* BTreeSet::CopierArbre(const Node* source) {
   return racine;
 }
 
+void BTreeSet::AjouterEnFin(std::span<const uint32_t> valeurs) {
+  if (valeurs.empty()) return;
+  if (FRoot->size != 0 || (FJournal && FJournal->Journalise())) {
+    for (uint32_t v : valeurs) InsererALaReference(v, FRoot->FindLastRefForInsert());
+    return;
+  }
+  Node* racine = ConstruireArbre(valeurs);
+  Changement();
+  LibererSousArbre(FParams, FRoot);
+  FRoot = racine;
+}
+
+Node* BTreeSet::ConstruireArbre(std::span<const uint32_t> valeurs) {
+  // The nodes of a level share its elements (or its children) evenly: with
+  // as few nodes as hold them all, each gets at least half of a full node,
+  // the least a node other than the root may hold.
+  std::vector<Node*> crees;
+  const auto partager = [](size_t nombre, size_t parNoeud) { return (nombre + parNoeud - 1) / parNoeud; };
+  // A node placed at the right end of its level, linked to its left neighbour.
+  const auto mettreAuBout = [](std::vector<Node*>& rang, Node* n) {
+    if (!rang.empty()) {
+      n->pLeft = rang.back();
+      rang.back()->pRight = n;
+    }
+    rang.push_back(n);
+  };
+  const size_t feuilles = partager(valeurs.size(), static_cast<size_t>(FParams.maxkeys));
+  crees.reserve(2 * feuilles + 2);
+  try {
+    std::vector<Node*> niveau;
+    std::vector<uint32_t> minima;  // the smallest value under each node of the level
+    niveau.reserve(feuilles);
+    minima.reserve(feuilles);
+    for (size_t i = 0, debut = 0; i < feuilles; ++i) {
+      const size_t fin = valeurs.size() * (i + 1) / feuilles;
+      Node* f = AllocNode(FParams, true);
+      crees.push_back(f);
+      f->keysCount = f->size = static_cast<int32_t>(fin - debut);
+      std::memcpy(f->keys(), valeurs.data() + debut, sizeof(uint32_t) * (fin - debut));
+      mettreAuBout(niveau, f);
+      minima.push_back(valeurs[debut]);
+      debut = fin;
+    }
+    while (niveau.size() > 1) {
+      const size_t parents = partager(niveau.size(), static_cast<size_t>(FParams.maxkeys) + 1);
+      std::vector<Node*> dessus;
+      std::vector<uint32_t> minimaDessus;
+      dessus.reserve(parents);
+      minimaDessus.reserve(parents);
+      for (size_t i = 0, debut = 0; i < parents; ++i) {
+        const size_t fin = niveau.size() * (i + 1) / parents;
+        Node* p = AllocNode(FParams, false);
+        crees.push_back(p);
+        p->keysCount = static_cast<int32_t>(fin - debut) - 1;
+        for (size_t j = debut; j < fin; ++j) {
+          Node* enfant = niveau[j];
+          p->children[j - debut] = enfant;
+          enfant->pParent = p;
+          p->size += enfant->size;
+          // A separator is the smallest value under the child on its right.
+          if (j > debut) p->keys()[j - debut - 1] = minima[j];
+        }
+        mettreAuBout(dessus, p);
+        minimaDessus.push_back(minima[debut]);
+        debut = fin;
+      }
+      niveau.swap(dessus);
+      minima.swap(minimaDessus);
+    }
+    return niveau.front();
+  } catch (...) {
+    for (Node* n : crees) {
+      if (n->isLeaf()) FParams.releaseLeaf(n);
+      else FParams.releaseInner(n);
+    }
+    throw;
+  }
+}
+
 void BTreeSet::InsererALaReference(uint32_t AVal, const LeafNodeRef& ref) {
   Changement();
   if (AJournaliser()) FJournal->AddOp(opDel, Rang(ref), 0, AVal);

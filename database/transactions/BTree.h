@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "database/transactions/JournalRollback.h"
@@ -57,6 +58,11 @@ class BTreeSet {
   bool Remove(uint32_t AVal);
   // Inserts at a leaf reference found before (index 0 .. keysCount of a leaf).
   void InsererALaReference(uint32_t AVal, const LeafNodeRef& ref);
+  // Appends values that come after every element, in the set's order (the
+  // caller vouches for it). An empty set with nothing to journal is built
+  // in one pass, level by level, with full nodes (a failure leaves it
+  // empty); otherwise each value is inserted at the end in turn.
+  void AjouterEnFin(std::span<const uint32_t> valeurs);
   // Removes the element at a found leaf reference.
   void SupprimerALaReference(const LeafNodeRef& ref);
   // Inserts so that the value gets rank `rang` (1 .. Count + 1).
@@ -101,6 +107,9 @@ class BTreeSet {
   // the threshold, a copy of the tree becomes the level's restore content.
   bool AJournaliser();
   Node* CopierArbre(const Node* source);
+  // A new tree of the values, ascending (see AjouterEnFin); nothing is left
+  // allocated when it fails.
+  Node* ConstruireArbre(std::span<const uint32_t> valeurs);
   // The changes themselves, journalling nothing.
   void InsererBrut(int32_t rang, uint32_t AVal);
   void SupprimerBrut(int32_t rang);

@@ -66,6 +66,21 @@ void TCollection_Transactionnelle<T>::PlaceEnFin() {
 }
 
 template <class T>
+void TCollection_Transactionnelle<T>::Reserver(int32_t nombre) {
+  if (nombre <= 0) return;
+  const int64_t capacite = static_cast<int64_t>(FCount) + nombre;
+  if (capacite <= FCapacity - FDebut) return;
+  if (capacite > INT32_MAX / 2) LeverMemoireInsuffisante();
+  T* items = static_cast<T*>(std::malloc(sizeof(T) * static_cast<size_t>(capacite)));
+  if (!items) LeverMemoireInsuffisante();
+  if (FCount > 0) std::memcpy(items, FItems + FDebut, sizeof(T) * static_cast<size_t>(FCount));
+  std::free(FItems);
+  FItems = items;
+  FDebut = 0;
+  FCapacity = static_cast<int32_t>(capacite);
+}
+
+template <class T>
 void TCollection_Transactionnelle<T>::InsererBrut(int32_t pos, T valeur) {
   if (FDebut > 0 && pos < FCount / 2 + 1) {
     // Shift the items before `pos` down by one.

@@ -59,6 +59,9 @@ class TCollection_Transactionnelle {
   T Set(int32_t pos, T valeur);
   // Empties the collection (see above for a level).
   void Clear();
+  // Room for `nombre` more items after the last one, made at once rather than
+  // by growths (each a copy); changes no item, so nothing is journalled.
+  void Reserver(int32_t nombre);
 
   void InitTrans();
   void Commit();

@@ -446,6 +446,126 @@ TEST_F(IndexAvecVerification, BurstsOfChangesWithoutAReadKeepEveryIndexInOrderTh
   RafalesAuHasard(77, 6, 60, 3000);
 }
 
+// A table taking articles as a load (TCustomXi::DebutChargement) answers
+// every addition, change, read and rollback as the same table filled one
+// article at a time: the unique indexes on one integer field (ident, value)
+// put their lists off, the non-unique one without filter is left stale, and
+// whatever comes in the middle (a key repeated or out of order, a read, a
+// change, a deletion, a level, an emptying) ends the loading there. Idents
+// mostly ascend, as a file gives them; values come in any order.
+TEST_F(IndexAvecVerification, ALoadedTableAnswersAsOneFilledArticleByArticle) {
+  struct TCote {
+    TFiches* t;
+    std::vector<TIndexComparaison_*> index;
+    explicit TCote() : t(NewObject<TFiches>()) {
+      auto surChamp = [&](const char16_t* champ, bool unique) {
+        return NewObject<TIndexComparaison_>(
+            t, TComparateurChamps::CreerDepuisChamps({String(champ)}, t->GetInfosChamps()), ProcModeIndex(unique));
+      };
+      std::unique_ptr<TFiltreChampBool> filtre;
+      TProcModeIndex_ actifs = ProcModeIndexSurChamp(*t, u"Actif", false, filtre);
+      index = {surChamp(u"Ident", true),
+               surChamp(u"Valeur", true),
+               t->CreerIndex(&ParValeur, false),
+               t->CreerIndex(&ParNom, true, &AbregerNom),
+               NewObject<TIndexComparaison_>(
+                   t, TComparateurChamps::CreerDepuisChamps({String(u"Valeur")}, t->GetInfosChamps()), actifs,
+                   std::move(filtre))};
+    }
+    int32_t Refusant() const {
+      const auto& hooks = t->Hooks();
+      return static_cast<int32_t>(std::find(hooks.begin(), hooks.end(), t->HookRefusant()) - hooks.begin());
+    }
+  };
+  std::mt19937 alea(2026);
+  for (int tour = 0; tour < 24; ++tour) {
+    TCote charge, simple;
+    const auto deux = [&](auto&& operation) { return std::make_pair(operation(charge), operation(simple)); };
+    charge.t->DebutChargement(1 + static_cast<int32_t>(alea() % 300));
+    EXPECT_TRUE(charge.t->EnChargement());
+    EXPECT_TRUE(charge.index[0]->EnChargement());
+    EXPECT_FALSE(charge.index[3]->EnChargement());
+    uint32_t ident = 0;
+    for (int etape = 0; etape < 300; ++etape) {
+      SCOPED_TRACE(testing::Message() << "tour " << tour << ", étape " << etape);
+      const int choix = static_cast<int>(alea() % 100);
+      const std::vector<uint32_t> vivants = simple.t->GetNumeros();
+      const uint32_t hasard = vivants.empty() ? 0 : vivants[alea() % vivants.size()];
+      if (choix < 65) {
+        const int genre = static_cast<int>(alea() % 20);
+        TypeFicheEssai f = Fiche(u"n" + IntToStr(alea() % 400), static_cast<int32_t>(alea() % 1000), alea() % 2);
+        f.Ident = genre == 0 ? ident : genre == 1 ? 1 + alea() % (ident + 1) : (ident += 1 + alea() % 3);
+        const auto [n, m] = deux([&](TCote& c) { return c.t->Ajouter(&f); });
+        ASSERT_EQ(n, m);
+        ASSERT_EQ(charge.t->DernierStatut(), simple.t->DernierStatut());
+        ASSERT_EQ(charge.Refusant(), simple.Refusant());
+      } else if (choix < 72) {
+        const size_t i = alea() % charge.index.size();
+        const auto [a, b] = deux([&](TCote& c) { return c.index[i]->GetNumeros(); });
+        ASSERT_EQ(a, b) << "index " << i;
+      } else if (choix < 76) {
+        TypeFicheEssai cherche = Fiche(u"", static_cast<int32_t>(alea() % 1000));
+        cherche.Ident = alea() % (ident + 2);
+        const size_t i = alea() % 2;
+        const auto [a, b] = deux([&](TCote& c) { return c.index[i]->Chercher(&cherche); });
+        ASSERT_EQ(a, b) << "index " << i;
+      } else if (choix < 82 && hasard) {
+        TypeFicheEssai f = simple.t->GetArticle(hasard);
+        f.Valeur = static_cast<int32_t>(alea() % 1000);
+        if (alea() % 4 == 0) f.Ident = alea() % (ident + 2);
+        const auto [a, b] = deux([&](TCote& c) { return c.t->Modifier(hasard, &f); });
+        ASSERT_EQ(a, b);
+        ASSERT_EQ(charge.Refusant(), simple.Refusant());
+      } else if (choix < 86 && hasard) {
+        const std::vector<uint32_t> lot{hasard, vivants[alea() % vivants.size()]};
+        const auto [a, b] = deux([&](TCote& c) { return c.t->SupprimerNumeros(lot); });
+        ASSERT_EQ(a, b);
+      } else if (choix < 90) {
+        deux([](TCote& c) { return c.t->InitTrans(); });
+      } else if (choix < 93 && charge.t->EnTransaction()) {
+        deux([](TCote& c) {
+          c.t->Commit();
+          return 0;
+        });
+      } else if (choix < 96 && charge.t->EnTransaction()) {
+        deux([](TCote& c) {
+          c.t->Rollback();
+          return 0;
+        });
+      } else if (choix < 97) {
+        deux([](TCote& c) {
+          c.t->Vider();
+          return 0;
+        });
+      } else {
+        // The loading over; another begins when the table is empty and outside levels.
+        charge.t->FinChargement();
+        EXPECT_FALSE(charge.index[0]->EnChargement());
+        charge.t->DebutChargement(1 + static_cast<int32_t>(alea() % 300));
+      }
+      ASSERT_EQ(charge.t->GetNumeros(), simple.t->GetNumeros());
+    }
+    charge.t->FinChargement();
+    for (size_t i = 0; i < charge.index.size(); ++i) {
+      EXPECT_EQ(charge.index[i]->GetNumeros(), simple.index[i]->GetNumeros()) << "tour " << tour << ", index " << i;
+      EXPECT_FALSE(charge.index[i]->EnChargement());
+    }
+    for (uint32_t n : simple.t->GetNumeros()) {
+      ASSERT_EQ(charge.t->GetArticle(n).Ident, simple.t->GetArticle(n).Ident);
+      ASSERT_EQ(charge.t->GetArticle(n).Nom, simple.t->GetArticle(n).Nom);
+    }
+    while (charge.t->EnTransaction())
+      deux([](TCote& c) {
+        c.t->Rollback();
+        return 0;
+      });
+    for (size_t i = 0; i < charge.index.size(); ++i)
+      EXPECT_EQ(charge.index[i]->GetNumeros(), simple.index[i]->GetNumeros()) << "tour " << tour << ", index " << i;
+    charge.t->Free();
+    simple.t->Free();
+  }
+}
+
 }  // namespace
 
 namespace {

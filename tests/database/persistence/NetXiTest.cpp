@@ -3,8 +3,12 @@
 // table's persistence and its journal, and the replayed commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "application/settings/OptionsLibrairies.h"
 #include "database/InitialisationDatabase.h"
+#include "database/indexes/IndexComparaison.h"
 #include "foundation/texts/Encodages.h"
 #include "serialisation/Serialisation.h"
 #include "serialisation/formatters/BinaryFormatter.h"
@@ -54,7 +58,10 @@ class NetXiTest : public ::testing::Test {
     RecenserSerialisation();
     RecenserDatabase();
   }
-  void TearDown() override { OptionsLibrairies.debug = false; }
+  void TearDown() override {
+    OptionsLibrairies.debug = false;
+    OptionsLibrairies.xi.verifindexes = false;
+  }
 
   RefPtr<TNetBaseEssai> netBase = New<TNetBaseEssai>();
   TBaseTenue<> base;
@@ -90,6 +97,77 @@ TEST_F(NetXiTest, UnBlocEcritSesArticlesParIdentEtSeRelitDansUneTableVide) {
     EXPECT_EQ(autre->Fiches->GetArticle(n).Nom, nom);
   }
   EXPECT_EQ(lecteur->NombreArticlesBloc(), 3u);
+}
+
+// A block of cards as a file could hold it: the idents given, in their
+// order; card i is named "r<i>" and has the value i.
+TBytes BlocDeFiches(const std::vector<uint32_t>& idents) {
+  TFluxMemoire flux;
+  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+  f.EcrireCardinal(idents.empty() ? 0 : *std::max_element(idents.begin(), idents.end()));
+  f.EcrireCardinal(static_cast<uint32_t>(idents.size()));
+  for (size_t i = 0; i < idents.size(); ++i) {
+    f.EcrireCardinal(kMarqueurArticleEcrit);
+    f.EcrireCardinal(idents[i]);
+    f.EcrireString(u"r" + IntToStr(static_cast<int32_t>(i)));
+    f.EcrireInteger(static_cast<int32_t>(i));
+  }
+  return flux.Octets();
+}
+
+// Idents in any order, repeated or not: the first record of an ident is
+// created, the numbers following one another, and each repeat refused by the
+// ident index with its error, as when the records are added one at a time
+// (the table takes the block in as a load, its ident index built at the
+// end). Afterwards the table is a table as any other: its index in order, a
+// new card the next ident, a deletion gone from the index.
+TEST_F(NetXiTest, DesIdentsDansLeDesordreOuRepetesSeLisentCommeUnParUn) {
+  OptionsLibrairies.xi.verifindexes = true;
+  const std::vector<std::vector<uint32_t>> cas = {{1, 2, 3, 4},          {4, 4, 5}, {2, 3, 1}, {5, 3, 4, 3, 6},
+                                                  {1, 2, 3, 2, 4, 4, 5}, {7, 7, 7}, {10, 20, 30, 20, 40, 10, 50}};
+  for (const std::vector<uint32_t>& idents : cas) {
+    SCOPED_TRACE(testing::Message() << "idents " << ::testing::PrintToString(idents));
+    TBaseTenue<> autre;
+    TBlocTenu<> lecteur(netBase.get(), autre.Base, autre->Fiches);
+    const String lecture = LireBloc(lecteur.Bloc, BlocDeFiches(idents));
+    TTableFichesCS* fiches = autre->Fiches;
+    std::map<uint32_t, size_t> premiers;  // ident -> its first record
+    std::vector<size_t> crees;
+    size_t repetes = 0;
+    for (size_t i = 0; i < idents.size(); ++i)
+      if (premiers.emplace(idents[i], i).second) crees.push_back(i);
+      else ++repetes;
+    // Each refusal: its context, then its message, the same text.
+    String attendue =
+        repetes ? u"Erreur de désérialisation NetDonnee FICHES | LireDonnee FICHES : Erreur chargement" : u"";
+    const String refus = u"LireArticle FICHES : Erreur de création - " + fiches->IndexIdent()->ToString();
+    for (size_t k = 0; k < repetes; ++k) attendue += u" | " + refus + u" | " + refus;
+    EXPECT_EQ(lecture, attendue);
+    EXPECT_FALSE(fiches->IndexIdent()->EnChargement());
+    // Created in the block's order, numbers following one another.
+    const std::vector<uint32_t> numeros = fiches->GetNumeros();
+    ASSERT_EQ(numeros.size(), crees.size());
+    for (size_t k = 0; k < crees.size(); ++k) {
+      EXPECT_EQ(numeros[k], numeros[0] + k);
+      EXPECT_EQ(fiches->GetArticle(numeros[k]).Nom, u"r" + IntToStr(static_cast<int32_t>(crees[k])));
+    }
+    std::vector<uint32_t> parIdent;
+    for (const auto& [ident, i] : premiers) {
+      const uint32_t n = fiches->NumeroDIdent(ident);
+      ASSERT_NE(n, 0u) << ident;
+      EXPECT_EQ(fiches->GetArticle(n).Valeur, static_cast<int32_t>(i));
+      parIdent.push_back(n);
+    }
+    EXPECT_EQ(fiches->IndexIdent()->GetNumeros(), parIdent);
+    const uint32_t dernier = premiers.rbegin()->first;
+    EXPECT_EQ(fiches->DernierIdent(), dernier);
+    const uint32_t nouveau = CreerFiche(fiches, u"nouvelle");
+    EXPECT_EQ(fiches->IdentDeNumero(nouveau), dernier + 1);
+    EXPECT_EQ(fiches->NumeroDIdent(dernier + 1), nouveau);
+    fiches->SupprimerArticles(std::span<const uint32_t>(&parIdent.front(), 1));
+    EXPECT_EQ(fiches->NumeroDIdent(premiers.begin()->first), 0u);
+    EXPECT_EQ(fiches->IndexIdent()->GetNombre(), static_cast<int32_t>(crees.size()));
+  }
 }
 
 TEST_F(NetXiTest, UneTableVideEcritSonEnteteSeulement) {
@@ -130,6 +208,11 @@ TEST_F(NetXiTest, UnMarqueurInconnuArreteLaLectureDuBloc) {
   nvtest::AttendreErreur<EExceptionLectureFichier>([&] { LireBloc(lecteur.Bloc, octets); },
                                                    u"FICHES - Canary article non vérifié (décalage ?)");
   EXPECT_EQ(autre->Fiches->GetNombre(), 1);
+  // The table read so far is whole: its ident index finds the card, and takes the next one.
+  EXPECT_NE(autre->Fiches->NumeroDIdent(1), 0u);
+  const uint32_t nouvelle = CreerFiche(autre->Fiches, u"Chloé");
+  EXPECT_EQ(autre->Fiches->NumeroDIdent(autre->Fiches->IdentDeNumero(nouvelle)), nouvelle);
+  EXPECT_EQ(autre->Fiches->IndexIdent()->GetNombre(), 2);
 }
 
 TEST_F(NetXiTest, UnArticleLocalLaisseUnEnregistrementNonEcritEtLesSuivantsSeLisent) {

@@ -170,6 +170,109 @@ TEST(BTreeSet, CommitOrRollbackWithoutALevelIsRefused) {
 
 int32_t Decroissant(uint32_t a, uint32_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
 
+// Every invariant of the set's tree: keys in the set's order, a node's keys
+// within the degree's bounds (the root's from one), subtree sizes, parents,
+// separators (the smallest key under the child on their right), each level's
+// nodes linked left to right, every leaf on one level.
+void VerifierArbre(const BTreeSet& s) {
+  const TreeParams& p = s.Params();
+  const Node* racine = s.Racine();
+  ASSERT_EQ(racine->pParent, nullptr);
+  std::vector<const Node*> niveau{racine};
+  while (!niveau.empty()) {
+    std::vector<const Node*> suivant;
+    for (size_t i = 0; i < niveau.size(); ++i) {
+      const Node* n = niveau[i];
+      ASSERT_EQ(n->pLeft, i == 0 ? nullptr : niveau[i - 1]);
+      ASSERT_EQ(n->pRight, i + 1 == niveau.size() ? nullptr : niveau[i + 1]);
+      ASSERT_LE(n->keysCount, p.maxkeys);
+      ASSERT_GE(n->keysCount, n != racine ? p.minkeys : n->isLeaf() ? 0 : 1);
+      for (int32_t k = 1; k < n->keysCount; ++k) ASSERT_LT(p.comparer(n->keys()[k - 1], n->keys()[k]), 0);
+      if (n->isLeaf()) {
+        ASSERT_EQ(n->size, n->keysCount);
+        continue;
+      }
+      int32_t somme = 0;
+      for (int32_t c = 0; c <= n->keysCount; ++c) {
+        const Node* enfant = n->children[c];
+        ASSERT_EQ(enfant->pParent, n);
+        somme += enfant->size;
+        if (c > 0) ASSERT_EQ(n->keys()[c - 1], enfant->GetMin());
+        suivant.push_back(enfant);
+      }
+      ASSERT_EQ(n->size, somme);
+    }
+    for (const Node* n : suivant) ASSERT_EQ(n->isLeaf(), suivant.front()->isLeaf());
+    niveau = std::move(suivant);
+  }
+}
+
+// Values appended in one pass make the same set as one insertion each: a
+// sound tree at every size around the nodes' bounds, which then takes
+// additions, removals, ranks and steps as any other; in a level, or on a set
+// that holds values, they are inserted one by one (rolled back as such).
+TEST(BTreeSet, ValuesAppendedInOnePassMakeASoundTree) {
+  std::mt19937 alea(31);
+  for (int32_t degre : {2, 3, 32}) {
+    for (uint32_t taille :
+         {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 62u, 63u, 64u, 65u, 127u, 128u, 129u, 1000u, 4033u, 20000u}) {
+      SCOPED_TRACE(testing::Message() << "degre " << degre << ", taille " << taille);
+      const bool decroissant = taille % 2 == 1;
+      BTreeSet s(degre, decroissant ? NodeComparer(&Decroissant) : NodeComparer(&CompareCardinaux));
+      std::vector<uint32_t> valeurs;
+      for (uint32_t i = 1; i <= taille; ++i) valeurs.push_back(decroissant ? 3 * (taille - i + 1) : 3 * i);
+      s.AjouterEnFin(valeurs);
+      VerifierArbre(s);
+      ASSERT_EQ(Items(s), valeurs);
+      ASSERT_EQ(s.Count(), static_cast<int32_t>(taille));
+      for (uint32_t i = 0; i < taille; ++i) {
+        ASSERT_EQ(s.FindNThElement(static_cast<int32_t>(i) + 1), valeurs[i]);
+        LeafNodeRef ref = s.FindNodeRef(valeurs[i]);
+        ASSERT_TRUE(ref.found);
+        ASSERT_EQ(s.Rang(ref), static_cast<int32_t>(i) + 1);
+        if (i + 1 < taille) {
+          ASSERT_TRUE(ref.Next());
+          ASSERT_EQ(ref.Value(), valeurs[i + 1]);
+        }
+      }
+      // Then changes as ever, against a model.
+      std::set<uint32_t> modele(valeurs.begin(), valeurs.end());
+      for (int etape = 0; etape < 300; ++etape) {
+        const uint32_t v = alea() % (3 * taille + 10);
+        if (alea() % 2) ASSERT_EQ(s.Add(v), modele.insert(v).second);
+        else ASSERT_EQ(s.Remove(v), modele.erase(v) == 1);
+      }
+      VerifierArbre(s);
+      std::vector<uint32_t> attendus(modele.begin(), modele.end());
+      if (decroissant) std::reverse(attendus.begin(), attendus.end());
+      ASSERT_EQ(Items(s), attendus);
+    }
+  }
+  // In a level: one insertion each, rolled back to the set the level began with.
+  BTreeSet s(2);
+  s.InitTrans();
+  s.AjouterEnFin(Plage(1, 50));
+  VerifierArbre(s);
+  EXPECT_GT(s.Journal()->NbOps(), 0);
+  s.Rollback();
+  EXPECT_EQ(s.Count(), 0);
+  // On values already there: after them.
+  s.Add(1);
+  s.AjouterEnFin(Plage(2, 40));
+  VerifierArbre(s);
+  EXPECT_EQ(Items(s), Plage(1, 40));
+  // Cleared in a level, the set keeps its old tree for the rollback and is
+  // built in one pass: the rollback gives the old tree back.
+  s.InitTrans();
+  s.Clear();
+  s.AjouterEnFin(Plage(100, 400));
+  VerifierArbre(s);
+  EXPECT_EQ(Items(s), Plage(100, 400));
+  s.Rollback();
+  VerifierArbre(s);
+  EXPECT_EQ(Items(s), Plage(1, 40));
+}
+
 // Random changes in random nested levels, with a comparer of its own and the
 // smallest degree (many splits and merges), against snapshots of a std::set.
 TEST(BTreeSet, RandomNestedLevelsMatchTheirSnapshots) {
