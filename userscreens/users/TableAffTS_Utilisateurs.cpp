@@ -296,6 +296,20 @@ uint32_t TTableAffUtilisateur::GetNumeroArticleRef(const TypeAffUtilisateur& ACo
   return AContenu.NumeroUtilisateur;
 }
 
+int32_t TTableAffUtilisateur::ComparerPourTri(const TypeAffUtilisateur& AContenu1,
+                                              const TypeAffUtilisateur& AContenu2) {
+  // What the column's comparison and the ties' (column -1) come to for two
+  // users' rows sorted on the login or the password mask: the logins, in the
+  // column's direction. Without the per-column switch and the base's ciphers
+  // looked up at each of the sort's comparisons.
+  const std::vector<int32_t>& colonnes = GetColonnesTri();
+  if (colonnes.size() == 1 &&
+      (colonnes[0] == ColUtilisateurIdentifiantConnexion || colonnes[0] == ColUtilisateurMotDePasse) &&
+      AContenu1.FNiveauAff != NA_Rubrique && AContenu2.FNiveauAff != NA_Rubrique)
+    return FXiAff->GetSensTri(1) * ComparerLogins(AContenu1, AContenu2);
+  return TTableAff<TypeAffUtilisateur>::ComparerPourTri(AContenu1, AContenu2);
+}
+
 int32_t TTableAffUtilisateur::ComparerArticles(const TypeAffUtilisateur& AContenu1,
                                                const TypeAffUtilisateur& AContenu2, int32_t ACol) {
   if (AContenu1.FNiveauAff == NA_Rubrique || AContenu2.FNiveauAff == NA_Rubrique) {

@@ -134,6 +134,9 @@ class TTableAffUtilisateur : public TTableAff<TypeAffUtilisateur> {
   bool CalculerVisibilite(uint32_t ANumero) override;
   void RemplirContenuRef(TypeAffUtilisateur& AContenu, uint32_t ANumeroVrai) override;
   uint32_t GetNumeroArticleRef(const TypeAffUtilisateur& AContenu) override;
+  // On the login alone (the list's usual order), two users' rows compare
+  // their login keys at once; every other sort as the display table's.
+  int32_t ComparerPourTri(const TypeAffUtilisateur& AContenu1, const TypeAffUtilisateur& AContenu2) override;
   int32_t ComparerArticles(const TypeAffUtilisateur& AContenu1, const TypeAffUtilisateur& AContenu2,
                            int32_t ACol) override;
   String GetTexteChampStd(uint32_t ANumeroArticle, const TypeAffUtilisateur& AContenu, int32_t ACol) override;

@@ -199,6 +199,50 @@ TEST_F(TableAffUtilisateursTest, LeRemplissageAPlatNeRemplaceAucuneLigneEtSuitLO
   EXPECT_EQ(Affichage(), (std::vector<std::u16string>{u"Aaron", u"alice", u"Bruno", u"élodie", u"Eric", u"Zac"}));
 }
 
+// The login's order (and the password mask's, sorted by it) in both
+// directions, flat and within sections: descending reverses the users of
+// each section, the sections keep theirs ("Sans rubrique" last).
+TEST_F(TableAffUtilisateursTest, LeLoginTrieDansLesDeuxSensAPlatEtDansLesSections) {
+  const uint32_t matieres = b.Famille(u"Matières");
+  const uint32_t peinture = b.Rubrique(matieres, u"Peinture");
+  const uint32_t musique = b.Rubrique(matieres, u"Musique");
+  const uint32_t elodie = b.Utilisateur(u"élodie", u"A");
+  const uint32_t eric = b.Utilisateur(u"Eric", u"B");
+  const uint32_t zoe = b.Utilisateur(u"zoé", u"C");
+  b.Utilisateur(u"alice", u"D");
+  const uint32_t zac = b.Utilisateur(u"Zac", u"E");
+  b.Utilisateur(u"Bruno", u"F");
+  for (uint32_t u : {elodie, zoe, eric}) b.Ranger(u, matieres, musique);
+  for (uint32_t u : {zac, elodie}) b.Ranger(u, matieres, peinture);
+  const std::vector<std::u16string> montant = {u"alice", u"Bruno", u"élodie", u"Eric", u"Zac", u"zoé"};
+  const std::vector<std::u16string> descendant(montant.rbegin(), montant.rend());
+  struct Cas {
+    int32_t colonne;
+    int8_t sens;
+    uint32_t famille;
+    std::vector<std::u16string> attendu;
+  };
+  const Cas cas[] = {
+      {ColUtilisateurIdentifiantConnexion, 1, 0, montant},
+      {ColUtilisateurIdentifiantConnexion, -1, 0, descendant},
+      {ColUtilisateurMotDePasse, -1, 0, descendant},
+      {ColUtilisateurIdentifiantConnexion, 1, matieres,
+       {u"[Musique (3)]", u"élodie", u"Eric", u"zoé", u"[Peinture (2)]", u"élodie", u"Zac", u"[Sans rubrique (2)]",
+        u"alice", u"Bruno"}},
+      {ColUtilisateurIdentifiantConnexion, -1, matieres,
+       {u"[Musique (3)]", u"zoé", u"Eric", u"élodie", u"[Peinture (2)]", u"Zac", u"élodie", u"[Sans rubrique (2)]",
+        u"Bruno", u"alice"}},
+  };
+  Creer();
+  table->RubriquesDeployees().Add({0u, peinture, musique});
+  for (const Cas& k : cas) {
+    ParRubriques(k.famille);
+    table->GetInterfaceurListe()->SetSensTri(TypeSensTri(k.sens, 1));
+    table->SetColonnesTri({k.colonne}, true);
+    EXPECT_EQ(Affichage(k.colonne), k.attendu) << k.colonne << " " << int(k.sens) << " " << k.famille;
+  }
+}
+
 TEST_F(TableAffUtilisateursTest, ChaqueColonneTrieSurSaValeurPuisSurLeLogin) {
   const uint32_t super = b.Utilisateur(u"s", u"S", u"", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
   const uint32_t admin = b.Utilisateur(u"a", u"A", u"", {FU_UtilisateurBase, FU_AdminBasePotentiel});
