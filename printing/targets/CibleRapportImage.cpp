@@ -140,11 +140,25 @@ void TCibleRapportGenerationPDF::AjouterPagePDF(const forms::TMetafile& APage,
     pdf.AddPage(APage);
     return;
   }
-  const forms::TPoint ecran = TConvertisseurUnitesImp::PixelsPerInchScreen();
-  forms::TSize t = OptionsImage().FRenduImage.TailleDocumentPixel();
-  if (OptionsImage().FRenduImage.FFormatDocument != impPersonnalise && AOrientation == forms::poLandscape)
-    std::swap(t.cx, t.cy);
-  pdf.AddPage(APage, t.cx * 72 / ecran.X, t.cy * 72 / ecran.Y);
+  // The paper in points (A4 is 595.28 x 841.89; the writer's page box then
+  // holds whole points): the named formats from their millimetres, a custom
+  // one from its screen pixels. The page, framed in whole pixels at 600 DPI
+  // from the screen's, is drawn at its own scale, not shrunk to the paper
+  // rounded down (595 x 842 points: 0.999 across), which put every shape
+  // of the page a few pixels off and under a matrix of its own in the PDF.
+  const TRenduImage& rendu = OptionsImage().FRenduImage;
+  double largeur, hauteur;
+  if (rendu.FFormatDocument == impPersonnalise) {
+    const forms::TPoint ecran = TConvertisseurUnitesImp::PixelsPerInchScreen();
+    const forms::TSize t = rendu.TailleDocumentPixel();
+    largeur = t.cx * 72.0 / ecran.X;
+    hauteur = t.cy * 72.0 / ecran.Y;
+  } else {
+    const forms::TSize dixiemesMm = TailleDocumentOrientee(AOrientation);
+    largeur = dixiemesMm.cx * 72.0 / 254;
+    hauteur = dixiemesMm.cy * 72.0 / 254;
+  }
+  pdf.AddPageAtOwnScale(APage, largeur, hauteur);
 }
 
 void TCibleRapportGenerationPDF::PreparerDocument(std::vector<uint8_t>* AFlux, int AOptions) {

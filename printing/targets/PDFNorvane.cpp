@@ -48,8 +48,8 @@ void TPDFNorvane::BeginDoc() {
 
 void TPDFNorvane::AddPage(const forms::TMetafile& APage) { FDocument->AddPage(APage); }
 
-void TPDFNorvane::AddPage(const forms::TMetafile& APage, double ALargeurPoints, double AHauteurPoints) {
-  FDocument->AddPage(APage, ALargeurPoints, AHauteurPoints);
+void TPDFNorvane::AddPageAtOwnScale(const forms::TMetafile& APage, double ALargeurPoints, double AHauteurPoints) {
+  FDocument->AddPageAtOwnScale(APage, ALargeurPoints, AHauteurPoints);
 }
 
 int TPDFNorvane::PageCount() const { return FDocument->PageCount(); }

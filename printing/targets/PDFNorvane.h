@@ -46,7 +46,9 @@ class TPDFNorvane {
 
   void BeginDoc();
   void AddPage(const forms::TMetafile& APage);
-  void AddPage(const forms::TMetafile& APage, double ALargeurPoints, double AHauteurPoints);
+  // A page of the paper's size in points with the metafile at its own scale
+  // (forms::TPdfDocument::AddPageAtOwnScale).
+  void AddPageAtOwnScale(const forms::TMetafile& APage, double ALargeurPoints, double AHauteurPoints);
   // Writes the document (file, stream or memory).
   void EndDoc();
   int PageCount() const;

@@ -65,6 +65,8 @@ ITEM_CODE_PIN = 10
 # l'imprimer" from its bottom, "Fermer" from its bottom right corner.
 BOUTON_PDF_DEPUIS_LE_BAS = -61
 BOUTON_FERMER_DEPUIS_LE_COIN = (-46, -20)
+# The save dialog's background (Qt's own dialog, in the console's light theme).
+FOND_DIALOGUE = (240, 240, 240)
 
 
 class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
@@ -200,8 +202,13 @@ class ListeDesUtilisateursEtLettreDuCodePIN(ScenarioSurEcranX):
         # "Générer un PDF pour l'imprimer" (the box's one command: no e-mail sending is set), then the
         # save dialog: the file's path typed over the name it proposes.
         self.cliquer(bx + bl // 2, by + bh + BOUTON_PDF_DEPUIS_LE_BAS)
-        dialogue, _ = self.fenetre_nommee("Enregistrer sous", 20, "14-echec-pas-de-dialogue")
-        self.capture_stable("14-enregistrer-sous", lambda i: True, 10, "le dialogue ne s'est pas stabilisé")
+        dialogue, (dx, dy, dl, dh) = self.fenetre_nommee("Enregistrer sous", 20, "14-echec-pas-de-dialogue")
+        # Shown once painted over the list: its own background along its bottom (the window is
+        # mapped before the dialog has laid itself out and taken its keys; a slow console took
+        # the path typed then only in part).
+        self.capture_stable("14-enregistrer-sous",
+                            lambda i: all(pixel(i, x, dy + dh - 4) == FOND_DIALOGUE for x in (dx + 4, dx + dl - 4)),
+                            10, "le dialogue ne s'est pas affiché")
         self.x.xdotool("windowactivate", "--sync", dialogue)
         chemin = os.path.join(imprimes, "lettre-code-pin")
         self.x.xdotool("key", "ctrl+a")

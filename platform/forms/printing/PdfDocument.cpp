@@ -226,7 +226,7 @@ void TPdfDocument::BeginDoc() {
   job_ = std::move(job);
 }
 
-void TPdfDocument::StartPage(const TMetafile& page, double widthPoints, double heightPoints) {
+void TPdfDocument::StartPage(const TMetafile& page, double widthPoints, double heightPoints, TRect play) {
   if (!job_) throw EPdfError(SPdfNotBegun);
   Job& j = *job_;
   widthPoints = std::max(widthPoints, 1.0);
@@ -251,7 +251,7 @@ void TPdfDocument::StartPage(const TMetafile& page, double widthPoints, double h
   } else {
     j.writer->newPage();
   }
-  page.Play(j.canvas, TRect{0, 0, w, h});
+  page.Play(j.canvas, play.IsEmpty() ? TRect{0, 0, w, h} : play);
   ++pageCount_;
 }
 
@@ -266,6 +266,12 @@ void TPdfDocument::AddPage(const TMetafile& page) {
 
 void TPdfDocument::AddPage(const TMetafile& page, double widthPoints, double heightPoints) {
   StartPage(page, widthPoints, heightPoints);
+}
+
+void TPdfDocument::AddPageAtOwnScale(const TMetafile& page, double widthPoints, double heightPoints) {
+  const int ppi = page.PixelsPerInch() > 0 ? page.PixelsPerInch() : Resolution;
+  StartPage(page, widthPoints, heightPoints,
+            TRect{0, 0, MulDiv(page.Width(), Resolution, ppi), MulDiv(page.Height(), Resolution, ppi)});
 }
 
 void TPdfDocument::Abort() { job_.reset(); }

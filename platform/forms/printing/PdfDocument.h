@@ -76,6 +76,12 @@ class TPdfDocument {
   void AddPage(const TMetafile& page);
   // A page of `widthPoints` x `heightPoints` (1/72 inch) with the metafile stretched over it.
   void AddPage(const TMetafile& page, double widthPoints, double heightPoints);
+  // A page of `widthPoints` x `heightPoints` (the paper) with the metafile
+  // at its own resolution from the top left corner, not stretched: a frame
+  // of whole pixels a fraction larger than the paper loses that fraction at
+  // its right and bottom edges (in the margins) instead of the whole page
+  // being drawn a little smaller, under a scale.
+  void AddPageAtOwnScale(const TMetafile& page, double widthPoints, double heightPoints);
   // Writes the document (file or memory); EPdfError when it cannot.
   void EndDoc();
   // Drops the document under way, if any.
@@ -88,7 +94,8 @@ class TPdfDocument {
 
  private:
   struct Job;
-  void StartPage(const TMetafile& page, double widthPoints, double heightPoints);
+  // `play`: where the metafile is drawn, in the page's pixels (empty: over the whole page).
+  void StartPage(const TMetafile& page, double widthPoints, double heightPoints, TRect play = {});
 
   String fileName_;
   bool inMemory_ = false;

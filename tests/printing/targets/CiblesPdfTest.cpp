@@ -107,6 +107,73 @@ TEST_F(CiblesPdf, UnTableauDePlusieursPagesRenduCommeLesPagesDeReference) {
   rapport_->LibererPages();
 }
 
+namespace {
+
+// The region (x, y, 200 x 200 pixels at 600 DPI) of a page: the lines
+// across it, as the columns and the rows more than half dark.
+struct Traits {
+  std::vector<int> Colonnes, Rangees;
+};
+Traits TraitsDe(const QImage& image) {
+  Traits t;
+  for (int x = 0; x < image.width(); ++x)
+    if (essai_impression::Sombres(image, QRect(x, 0, 1, image.height())) > image.height() / 2) t.Colonnes.push_back(x);
+  for (int y = 0; y < image.height(); ++y)
+    if (essai_impression::Sombres(image, QRect(0, y, image.width(), 1)) > image.width() / 2) t.Rangees.push_back(y);
+  return t;
+}
+
+// The region of the page's metafile, drawn at its own scale.
+QImage RegionDeLaPage(TMetafile& page, int x, int y) {
+  TBitmap b(200, 200, pf32bit);
+  b.Canvas().Brush().Color = clWhite;
+  b.Canvas().FillRect(TRect{0, 0, 200, 200});
+  b.Canvas().StretchDraw(TRect{-x, -y, page.Width() - x, page.Height() - y}, &page);
+  return QImage(b.ScanLine(0), b.Width(), b.Height(), b.BytesPerScanLine(), QImage::Format_RGB32).copy();
+}
+
+// The region of a PDF's first page rendered at 600 DPI.
+QImage RegionDuPdf(const std::vector<uint8_t>& pdf, int x, int y) {
+  const std::filesystem::path fichier = Racine() / "region.pdf", sortie = Racine() / "region-rendu";
+  Ecrire(fichier, pdf);
+  int statut = -1;
+  Sortie(std::string(NV_PDFTOPPM) + " -r 600 -f 1 -l 1 -x " + std::to_string(x) + " -y " + std::to_string(y) +
+             " -W 200 -H 200 -png -singlefile '" + fichier.string() + "' '" + sortie.string() + "' 2>&1",
+         &statut);
+  EXPECT_EQ(statut, 0);
+  return QImage(QString::fromStdU16String(FromUtf8(sortie.string() + ".png")));
+}
+
+void AttendreProches(const std::vector<int>& AObtenus, const std::vector<int>& AAttendus, const char* AQuoi) {
+  ASSERT_EQ(AObtenus.size(), AAttendus.size()) << AQuoi;
+  for (size_t i = 0; i < AAttendus.size(); ++i) EXPECT_NEAR(AObtenus[i], AAttendus[i], 1) << AQuoi << " " << i;
+}
+
+}  // namespace
+
+// The page, framed in whole pixels at 600 DPI (4963 x 7019, from the
+// screen's pixels of A4), goes onto the A4 paper at its own scale: its
+// lines fall on the paper where the page has them (the table's right
+// border and its last rows, where a page shrunk to 595 x 842 points would
+// have them 5 and 2 pixels off).
+TEST_F(CiblesPdf, LaPageVaSurLePapierASaPropreEchelle) {
+  rapport_->Options().FOrientation = poPortrait;
+  const std::vector<uint8_t> pdf = Generer(Tableau(90, 3));
+  TMetafile* page = rapport_->GetPageApercu(1);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->Width(), 4963);
+  ASSERT_EQ(page->Height(), 7019);
+  const Traits attendus = TraitsDe(RegionDeLaPage(*page, 4600, 6300));
+  // The table's right border and a few rows' lines, in the region.
+  ASSERT_FALSE(attendus.Colonnes.empty());
+  ASSERT_GE(attendus.Rangees.size(), 2u);
+  const Traits obtenus = TraitsDe(RegionDuPdf(pdf, 4600, 6300));
+  AttendreProches(obtenus.Colonnes, attendus.Colonnes, "colonne");
+  AttendreProches(obtenus.Rangees, attendus.Rangees, "rangée");
+
+  rapport_->LibererPages();
+}
+
 TEST_F(CiblesPdf, DocumentSansPageEtExecuterRefuse) {
   cible_->CreerDocumentPDF(false);
   std::vector<uint8_t> flux;
