@@ -724,10 +724,7 @@ void TFormePrincipaleAdminServeur::Restaurer() {
     TNVFenetrePrincipaleCommune::Restaurer();
 }
 
-void TFormePrincipaleAdminServeur::Paint() {
-  TComposantAvecInterfaces::Paint();
-  if (!FPremierAffichage) return;
-  FPremierAffichage = false;
+void TFormePrincipaleAdminServeur::FirstFramePainted() {
   const char* signal = std::getenv("NV_SIGNAL_PREMIER_AFFICHAGE");
   if (!signal || !*signal) return;
   // Queued: it runs once the whole frame, the controls' included, is done.

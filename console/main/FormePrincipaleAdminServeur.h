@@ -181,9 +181,9 @@ class TFormePrincipaleAdminServeur
   // From the notification area when the icon shows there.
   void Restaurer() override;
   // Under NV_SIGNAL_PREMIER_AFFICHAGE, "premier-affichage" goes to the
-  // standard output once the first frame is painted (the start-up measure
-  // of bench/).
-  void Paint() override;
+  // standard output once the window's first frame is painted (the start-up
+  // measure of bench/).
+  void FirstFramePainted() override;
 
  private:
   // While a tab frame is shown the content panel keeps at least the frame's
@@ -239,7 +239,6 @@ class TFormePrincipaleAdminServeur
   String FIdentifiantFicheDemarrer;
   bool FImageVerrouillageAffichee = false;
   int32_t FIndexImageElevation = -1;
-  bool FPremierAffichage = true;
   TEvenementNotificationChangementVerrouillageIU FAbonnementVerrou;
 
   TNVSkinPanel* FPanelListeServeurs = nullptr;

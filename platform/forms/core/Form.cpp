@@ -119,6 +119,12 @@ void TCustomForm::Paint() {
   if (OnPaint) OnPaint(this);
 }
 
+void TCustomForm::WindowFramePainted() {
+  if (framePainted_) return;
+  framePainted_ = true;
+  FirstFramePainted();
+}
+
 void TCustomForm::InitInheritedComponent() { RunBuilder(*this); }
 
 void TCustomForm::DoCreate() {

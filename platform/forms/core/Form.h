@@ -157,6 +157,9 @@ class TCustomForm : public TScrollingWinControl {
   // window's surface (what it draws shows at once).
   TCanvas& Canvas();
   void PaintWindow(TCanvas& canvas) override;
+  // The window system painted the form's window: FirstFramePainted after
+  // the first time (from the backend's paint of any window of the form).
+  void WindowFramePainted();
 
   // ---- Events
   TNotifyEvent OnPaint;
@@ -179,8 +182,13 @@ class TCustomForm : public TScrollingWinControl {
   virtual void DoClose(TCloseAction& action);
   virtual void Activate();
   virtual void Deactivate();
-  // Draws the form on Canvas, over its background: OnPaint.
+  // Draws the form on Canvas, over its background: OnPaint. A form its
+  // controls cover whole is not painted while they do.
   virtual void Paint();
+  // Once, when its window's first frame is painted on the screen, its
+  // controls' pixels included, whether or not the form had any left to paint.
+  // Called within that paint: what it starts is queued.
+  virtual void FirstFramePainted() {}
   void CloseModal();
   void VisibleChanging() override;
   void Notification(TComponent* component, TOperation operation) override;
@@ -224,6 +232,7 @@ class TCustomForm : public TScrollingWinControl {
   bool keyPreview_ = false;
   bool windowEnabled_ = true;
   bool scaledToMonitor_ = false;
+  bool framePainted_ = false;
   TMainMenu* menu_ = nullptr;
   int menuHot_ = -1;
   int menuPressed_ = -1;

@@ -89,6 +89,10 @@ bool PaintOneQueued() {
     g_paintQueued.erase(h);
     TWinControl* control = ControlOfWindow(h);
     if (!control || !control->Showing()) continue;
+    // Not painted while it cannot be seen (a form not shown yet, a page
+    // under another): its surface is not even made. Qt asks for its pixels
+    // once it shows, and the paint then takes the region kept invalid.
+    if (!qt::WidgetExposed(control->Widget())) continue;
     TMessage m{WM_PAINT, 0, 0, 0};
     control->MainWndProc(m);
     return true;

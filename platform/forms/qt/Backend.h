@@ -59,6 +59,10 @@ void InvalidateWidget(WindowWidget* widget, const TRect& r, bool erase);
 // Removes a rectangle (all with none) from the update region.
 void ValidateWidget(WindowWidget* widget, const TRect* r);
 bool WidgetNeedsPaint(WindowWidget* widget);
+// Whether some of the window can be seen: shown, within its parents, not
+// covered whole by opaque siblings. A window that cannot be seen is left to
+// the paint Qt asks for once it can (its region stays invalid until then).
+bool WidgetExposed(WindowWidget* widget);
 // The non-client strip is to be painted again (WM_NCPAINT before the next paint).
 void InvalidateWidgetFrame(WindowWidget* widget);
 bool TakeWidgetFrameDirty(WindowWidget* widget);

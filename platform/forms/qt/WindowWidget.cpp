@@ -173,10 +173,16 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     painting_ = false;
     if (!control_) return;
   }
-  QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  const QRect r = event->rect();
-  painter.drawImage(r, surface_->Image(), r);
+  {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect r = event->rect();
+    painter.drawImage(r, surface_->Image(), r);
+  }
+  // A frame of a shown form's window (a form its controls cover whole gets
+  // no paint of its own; a grab of a hidden one is no frame on the screen).
+  if (auto* top = dynamic_cast<WindowWidget*>(window()); top && top->isVisible() && top->Control())
+    if (auto* form = dynamic_cast<TCustomForm*>(top->Control())) form->WindowFramePainted();
 }
 
 WindowWidget* OwningWindowWidget(QObject* object) {
@@ -308,6 +314,10 @@ void ValidateWidget(WindowWidget* widget, const TRect* r) {
 }
 
 bool WidgetNeedsPaint(WindowWidget* widget) { return widget && widget->NeedsPaint(); }
+
+bool WidgetExposed(WindowWidget* widget) {
+  return widget && widget->isVisible() && !widget->visibleRegion().isEmpty();
+}
 
 void InvalidateWidgetFrame(WindowWidget* widget) {
   if (widget) widget->InvalidateFrame();

@@ -113,6 +113,80 @@ TEST(Surfaces, UnControleOpaqueNEffacePasSonFondEtUpdatePeintTouteDeSuite) {
   EXPECT_TRUE(s.controle->journal.empty());
 }
 
+// A window covered whole by an opaque sibling is not painted by the loop
+// (no surface is made for it); once uncovered, the paint Qt asks for takes
+// the region kept invalid and the window shows whole, as it now paints.
+TEST(Surfaces, UneFenetreCouverteNEstPeinteQuUneFoisDecouverte) {
+  SceneSurfaces s;
+  auto* cache = new TPanel(&s.fiche);
+  cache->SetBounds(10, 20, 150, 100);
+  cache->SetParent(&s.fiche);
+  Pomper();
+  s.controle->journal.clear();
+  s.controle->couleur = clBlue;
+  s.controle->Invalidate();
+  Pomper();
+  EXPECT_TRUE(s.controle->journal.empty());
+  EXPECT_EQ(s.Ecran(25, 35), ColorToRGB(cache->Color()));
+  cache->Hide();
+  Pomper();
+  EXPECT_EQ(s.controle->journal, (essai_forms::Journal{WM_PAINT, WM_ERASEBKGND}));
+  EXPECT_EQ(s.Ecran(20 + 2, 30 + 2), clBlue);
+  EXPECT_EQ(s.Ecran(20 + 97, 30 + 57), clBlue);
+  EXPECT_EQ(s.Ecran(20, 30), clYellow);
+  EXPECT_EQ(s.Ecran(20 + 99, 30 + 59), clYellow);
+  // Partly covered, it is painted as before.
+  cache->SetBounds(10, 20, 50, 100);
+  cache->Show();
+  Pomper();
+  s.controle->journal.clear();
+  s.controle->couleur = clGreen;
+  s.controle->Invalidate();
+  Pomper();
+  EXPECT_EQ(s.controle->journal, (essai_forms::Journal{WM_PAINT, WM_ERASEBKGND}));
+  EXPECT_EQ(s.Ecran(20 + 60, 30 + 30), clGreen);
+}
+
+// A form its controls cover whole is not painted by the loop (no surface for
+// it); it is told once that its window's first frame is on the screen, which
+// a grab of a hidden form is not.
+TEST(Surfaces, UneFicheCouverteParSesControlesApprendSaPremiereImageSansEtrePeinte) {
+  struct Fiche : TForm {
+    using TForm::TForm;
+    int peintures = 0;
+    int premieresImages = 0;
+    void Paint() override { ++peintures; }
+    void FirstFramePainted() override { ++premieresImages; }
+  };
+  Fiche cachee(nullptr);
+  cachee.SetBounds(10, 10, 120, 80);
+  (void)qt::Capture(&cachee);
+  EXPECT_EQ(cachee.premieresImages, 0);
+
+  Fiche fiche(nullptr);
+  fiche.SetBounds(10, 10, 200, 120);
+  auto* panneau = new TPanel(&fiche);
+  panneau->SetAlign(alClient);
+  panneau->SetColor(clTeal);
+  panneau->SetParent(&fiche);
+  fiche.Show();
+  Pomper();
+  EXPECT_EQ(fiche.premieresImages, 1);
+  EXPECT_EQ(fiche.peintures, 0);
+  fiche.Invalidate();
+  panneau->Invalidate();
+  Pomper();
+  EXPECT_EQ(fiche.premieresImages, 1);
+  EXPECT_EQ(fiche.peintures, 0);
+  EXPECT_EQ(qt::Capture(&fiche).pixel(100, 60), QColor(qt::MapColor(clTeal)).rgb());
+  // Uncovered, it paints.
+  panneau->SetAlign(alNone);
+  panneau->SetBounds(0, 0, 50, 50);
+  Pomper();
+  EXPECT_GE(fiche.peintures, 1);
+  EXPECT_EQ(qt::Capture(&fiche).pixel(100, 60), QColor(qt::MapColor(clBtnFace)).rgb());
+}
+
 TEST(Surfaces, LaBandeNonClienteEstPeinteParWmNcPaintAvantLePaint) {
   SceneSurfaces s;
   s.controle->SetBorderWidth(3);
