@@ -81,13 +81,26 @@ class KeysForClosedPopups : public QAbstractNativeEventFilter {
 };
 #endif
 
+#ifdef NV_MENUS_XCB
+KeysForClosedPopups* g_keysFilter = nullptr;
+
+// The application keeps only a pointer to the filter, and its list goes with
+// it: the filter is taken off and freed as the application ends (not left to
+// the process's end, unreachable), so that a later application installs its own.
+void RemoveKeysForClosedPopups() {
+  if (!g_keysFilter) return;
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(g_keysFilter);
+  delete g_keysFilter;
+  g_keysFilter = nullptr;
+}
+#endif
+
 void WatchKeysForClosedPopups() {
 #ifdef NV_MENUS_XCB
-  static bool installed = false;
-  if (installed || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  installed = true;
-  // Never removed: it lives as long as the process.
-  QCoreApplication::instance()->installNativeEventFilter(new KeysForClosedPopups);
+  if (g_keysFilter || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  g_keysFilter = new KeysForClosedPopups;
+  QCoreApplication::instance()->installNativeEventFilter(g_keysFilter);
+  qAddPostRoutine(&RemoveKeysForClosedPopups);
 #endif
 }
 
