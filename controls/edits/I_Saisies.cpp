@@ -2,6 +2,7 @@
 
 #include "platform/forms/core/Form.h"
 #include "platform/forms/core/Handles.h"
+#include "platform/forms/core/TypeAhead.h"
 
 using namespace forms;
 
@@ -61,7 +62,12 @@ void TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(IControleDynamiqu
   }
 }
 
-void TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie AEtat) { g_etatSaisie = AEtat; }
+void TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie AEtat) {
+  // The key that ends the edit ends the editor's loop: the keys typed after
+  // it are for what comes next (the next cell), once that loop has returned.
+  if (g_etatSaisie == esInit && AEtat != esInit) HoldKeysForNextLoopPass();
+  g_etatSaisie = AEtat;
+}
 
 TEtatSaisie TSingletonGestionSaisies::EtatSaisie() { return g_etatSaisie; }
 

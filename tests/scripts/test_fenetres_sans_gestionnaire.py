@@ -3,13 +3,15 @@
 real X server (Xvfb, as the scenarios run the console), instead of the
 offscreen platform: without a window manager, a form keeps the size it was
 given; keys typed while a wait keeps a form disabled reach its field
-afterwards; a click on a box its button's click opened reaches it; the
+afterwards; keys typed after the Return that ends a field's loop reach the
+next field; a click on a box its button's click opened reaches it; the
 double click that closes a box does not reach the form beneath; a click
 made during a call of the program's own reaches its button afterwards,
 as does one the call cut between its press and its release, on a form or
 on a modal box, and two quick clicks made during such a call are two;
 the key typed right after the Escape that closed a context menu reaches
-the list beneath; a
+the list beneath; the path typed as a save dialog opens, before it has the
+keyboard, is its whole name; a
 form moved by the window system places its menus where it is. The last is
 run again under a window manager (openbox, Debian's), which moves windows
 itself."""
@@ -26,12 +28,14 @@ PROGRAMME = None
 
 SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
                      "Fenetre.LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres",
+                     "Fenetre.LesTouchesTapeesApresLeRetourQuiFinitUneBoucleVontAuChampSuivant",
                      "Fenetre.LeClicSurUneBoiteOuverteParUnBoutonYArrive",
                      "Fenetre.LeDoubleClicQuiFermeUneBoiteNAtteintPasLaFicheDessous",
                      "Fenetre.UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPersonne",
                      "Fenetre.UnClicCoupeParUnAppelDuProgrammeSAcheveApres",
                      "Fenetre.LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe",
                      "Fenetre.DeuxClicsRapidesPendantUnAppelDuProgrammeSontDeuxClics",
+                     "Fenetre.LeCheminTapeDesQueLeDialogueDEnregistrementSOuvreArriveEntier",
                      "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 

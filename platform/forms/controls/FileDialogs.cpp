@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -11,7 +12,18 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QTranslator>
+#include <QWindow>
+#include <deque>
+#include <memory>
+
+#if __has_include(<xcb/xcb.h>)
+#include <QtGui/qguiapplication_platform.h>
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+#define NV_DIALOGUES_XCB 1
+#endif
 
 #include "platform/core/Format.h"
 #include "platform/forms/core/Form.h"
@@ -140,6 +152,100 @@ class LayerFileDialog : public QFileDialog {
   QStringList chosen_;
 };
 
+#ifdef NV_DIALOGUES_XCB
+// Keys typed for the dialog before it has the keyboard. Under X11 the
+// keyboard focus follows the dialog's activation late: the keys typed as it
+// opens (a person who asks to save and types the name at once) come for the
+// window it covers, which Qt drops unread, its modality blocking that window;
+// the path typed lost its beginning. They are kept as the X server handed
+// them, then sent again to the dialog's window once it has the keys, and Qt
+// reads them there. The keys that come meanwhile take the same way, through
+// the X server, behind them: none overtakes one typed before it.
+class KeysBeforeActivation : public QAbstractNativeEventFilter {
+ public:
+  explicit KeysBeforeActivation(QWidget* dialog) : dialog_(dialog) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    connection_ = x11 ? x11->connection() : nullptr;
+    // The platform plugin has loaded the library: taken from there, not linked.
+    lib_ = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (lib_) {
+      send_ = reinterpret_cast<decltype(&xcb_send_event)>(dlsym(lib_, "xcb_send_event"));
+      flush_ = reinterpret_cast<decltype(&xcb_flush)>(dlsym(lib_, "xcb_flush"));
+    }
+    if (!connection_ || !send_ || !flush_) return;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    focusChanged_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [this] { SendHeld(); });
+  }
+  ~KeysBeforeActivation() override {
+    QObject::disconnect(focusChanged_);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+    if (lib_) dlclose(lib_);
+  }
+  KeysBeforeActivation(const KeysBeforeActivation&) = delete;
+  KeysBeforeActivation& operator=(const KeysBeforeActivation&) = delete;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+    if (event->response_type & 0x80) {  // one sent again: Qt reads it
+      if (inFlight_ > 0) --inFlight_;
+      return false;
+    }
+    if (!dialog_ || !dialog_->isVisible()) return false;
+    if (held_.empty() && inFlight_ == 0 && DialogHasKeys()) return false;
+    // (A key press and a release have the same layout.)
+    if (held_.size() < kHeldMax) held_.push_back(*reinterpret_cast<xcb_key_press_event_t*>(event));
+    SendHeld();
+    return true;
+  }
+
+ private:
+  static constexpr size_t kHeldMax = 256;
+
+  // The window that has the keys once Qt reads them: the dialog's, or one
+  // over it (its completion's list, a question it asks); none while the keys
+  // still go to a window the dialog blocks.
+  QWindow* KeysWindow() const {
+    QWindow* focus = QGuiApplication::focusWindow();
+    QWindow* mine = dialog_ ? dialog_->windowHandle() : nullptr;
+    if (!focus || !mine) return nullptr;
+    if (QApplication::activePopupWidget() || focus == QGuiApplication::modalWindow()) return focus;
+    for (QWindow* w = focus; w; w = w->transientParent())
+      if (w == mine) return focus;
+    return nullptr;
+  }
+  bool DialogHasKeys() const { return KeysWindow() != nullptr; }
+
+  void SendHeld() {
+    QWindow* target = KeysWindow();
+    if (held_.empty() || !target || !target->handle()) return;
+    const QPoint origin = target->mapToGlobal(QPoint(0, 0));
+    for (xcb_key_press_event_t& key : held_) {
+      key.event = static_cast<xcb_window_t>(target->winId());
+      key.child = XCB_NONE;
+      key.event_x = static_cast<int16_t>(key.root_x - origin.x());
+      key.event_y = static_cast<int16_t>(key.root_y - origin.y());
+      // To the client that made the window: this one.
+      send_(connection_, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+      ++inFlight_;
+    }
+    held_.clear();
+    flush_(connection_);
+  }
+
+  QPointer<QWidget> dialog_;
+  xcb_connection_t* connection_ = nullptr;
+  void* lib_ = nullptr;
+  decltype(&xcb_send_event) send_ = nullptr;
+  decltype(&xcb_flush) flush_ = nullptr;
+  std::deque<xcb_key_press_event_t> held_;
+  int inFlight_ = 0;
+  QMetaObject::Connection focusChanged_;
+};
+#endif
+
 }  // namespace
 
 TCustomFileDialog::TCustomFileDialog(TComponent* owner) : TComponent(owner) {}
@@ -252,6 +358,10 @@ bool TCustomFileDialog::Execute(HWND parentHandle) {
   dialog.setLabelText(QFileDialog::LookIn, Label(SFileDialogLookIn));
 
   if (OnExecute) OnExecute(this);
+#ifdef NV_DIALOGUES_XCB
+  std::unique_ptr<KeysBeforeActivation> keys;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) keys = std::make_unique<KeysBeforeActivation>(&dialog);
+#endif
   if (dialog.exec() != QDialog::Accepted) return false;
   files_.clear();
   for (const QString& f : dialog.Chosen().isEmpty() ? dialog.selectedFiles() : dialog.Chosen())

@@ -23,6 +23,7 @@
 #include "platform/forms/core/Handles.h"
 #include "platform/forms/core/KeyReleaseHook.h"
 #include "platform/forms/core/Screen.h"
+#include "platform/forms/core/TypeAhead.h"
 #include "platform/forms/core/WinApi.h"
 #include "platform/forms/qt/Backend.h"
 #include "platform/forms/qt/DepotFichiersQt.h"
@@ -230,6 +231,9 @@ Qt::MouseButtons g_heldButtons;  // buttons whose press was kept: their release 
 Qt::MouseButtons g_takenButtons;  // buttons whose press an enabled form took
 bool g_deliveringHeld = false;
 bool g_deliveryPosted = false;
+// A local loop was asked to end by the key being handled: the keys after it
+// in this pass wait for the next one (see HoldKeysForNextLoopPass).
+bool g_keysHeldForPass = false;
 // The widget a kept double click went to, for the kept release after it.
 QPointer<QWidget>& DoubleClickTaker() {
   static auto* taker = new QPointer<QWidget>;
@@ -294,7 +298,8 @@ void DeliverHeldInputs() {
   if (g_deliveringHeld) return;
   g_deliveringHeld = true;
   std::deque<HeldInput>& held = HeldInputs();
-  while (!held.empty()) {
+  // A kept key that ends a local loop keeps those behind it for the loop that runs next.
+  while (!held.empty() && !g_keysHeldForPass) {
     TCustomForm* form = held.front().form.Get();
     const bool mouse = held.front().mouse;
     QWindow* target = mouse ? ClickWindowOf(form) : KeyWindowOf(form);
@@ -404,6 +409,23 @@ bool HoldKeyForClosedPopup(QObject* watched, QKeyEvent* e) {
   if (HeldInputs().size() < kHeldInputsMax)
     HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
   if (!AnyMenuOpen()) DeliverHeldInputsLater();
+  return true;
+}
+
+// A key that came in the same pass of the loop as the key that asked a
+// local loop to end (the Return that validates an in-place editor): the
+// window system handed them in one batch, and that loop only sees its end
+// once the batch is through. A person typing fast means them for what comes
+// once that loop has returned (the next cell's editor), as the system's
+// queue, one message at a time, hands them to whatever loop asks next: kept
+// at the window stage, in order, for the form they came to.
+bool HoldKeyForNextPass(QObject* watched, QKeyEvent* e) {
+  if (!g_keysHeldForPass || g_deliveringHeld || g_sendingRewritten || !watched->isWindowType()) return false;
+  auto* ours = dynamic_cast<WindowWidget*>(WidgetOfWindow(static_cast<QWindow*>(watched)));
+  TCustomForm* form = ours && ours->Control() ? GetParentForm(ours->Control(), true) : nullptr;
+  if (!form || !form->Visible()) return false;
+  if (HeldInputs().size() < kHeldInputsMax)
+    HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::unique_ptr<QInputEvent>(e->clone()), false, {}});
   return true;
 }
 
@@ -932,7 +954,14 @@ struct InputScope {
 
 }  // namespace
 
-void NoteLoopPass() { ++g_loopPass; }
+void NoteLoopPass() {
+  ++g_loopPass;
+  // The loop that ended has returned: the keys kept behind its last one go on.
+  if (g_keysHeldForPass) {
+    g_keysHeldForPass = false;
+    DeliverHeldInputsLater();
+  }
+}
 
 void FormWindowEnabledChanged(TCustomForm* form) {
   std::vector<TComponentRef<TCustomForm>>& list = DisabledByInput();
@@ -976,6 +1005,7 @@ bool Dispatcher::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         InputScope input;
+        if (HoldKeyForNextPass(watched, static_cast<QKeyEvent*>(event))) return true;
         if (HoldKeyForClosedPopup(watched, static_cast<QKeyEvent*>(event))) return true;
         return HandleKey(watched, static_cast<QKeyEvent*>(event));
       }
@@ -1040,6 +1070,10 @@ TKeyReleaseHook& CrochetRelachement() {
 }  // namespace
 
 void SetKeyReleaseHook(TKeyReleaseHook hook) { CrochetRelachement() = hook; }
+
+void HoldKeysForNextLoopPass() {
+  if (qt::g_inputDepth > 0) qt::g_keysHeldForPass = true;
+}
 TKeyReleaseHook KeyReleaseHook() { return CrochetRelachement(); }
 
 }  // namespace forms

@@ -21,6 +21,9 @@
 // - Keys typed as a pop-up (a menu) closes, whether they came for it (its
 //   keyboard grab held) or for our window while the menu's loop ends, go to
 //   the window that has the keys once that loop has ended.
+// - Keys the window system hands in the same batch after the key that ended
+//   a local loop (an in-place editor's Return, see core/TypeAhead.h) wait
+//   for the loop's next pass: they reach what comes once that loop returned.
 // - A top-level window the window system moves or resizes moves or resizes its form.
 // Every call into the layer catches exceptions: Qt never sees one.
 #pragma once

@@ -4,6 +4,9 @@
 // the owner, and the key goes back to the grid, which moves on.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <map>
 
 #include "grid/columns/InfoColonne.h"
@@ -96,6 +99,37 @@ TEST(EditeurCellule, LeDoubleClicOuvreLEditeurSurLaCelluleEtRetourDonneLaValeur)
   EXPECT_EQ(f.colonne->editions, 2);
   EXPECT_FALSE(f.Grille()->EditionEnCours());
   EXPECT_EQ(TSingletonGestionSaisies::ControleDynamiqueSaisie(), nullptr);
+}
+
+// A slow console gets from the window system, in one batch, the keys a person
+// typed after the Return that validates a cell: they are for the next
+// cell's editor, which opens once the first one's loop has returned (the
+// users list's creation row took "zoe.essaiEssaiZoe" as its login). The
+// batch: key events posted together, handed in one pass as X input is.
+TEST(EditeurCellule, LesTouchesTapeesApresLeRetourVontALaCelluleSuivante) {
+  FicheCellules f;
+  ActeurEditeur acteur;
+  acteur.Puis([&] {
+    QWindow* w = QGuiApplication::focusWindow();
+    ASSERT_NE(w, nullptr);
+    auto poster = [w](int touche, const QString& texte) {
+      for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(w, new QKeyEvent(t, touche, Qt::NoModifier, texte));
+    };
+    poster(Qt::Key_A, QStringLiteral("a"));
+    poster(Qt::Key_Return, QString(QChar(13)));
+    poster(Qt::Key_B, QStringLiteral("b"));
+    poster(Qt::Key_Return, QString(QChar(13)));
+    poster(Qt::Key_Escape, QString(QChar(27)));
+  });
+  const forms::TRect r = f.Grille()->CellRect(0, 3, true);
+  essai_forms::DoubleCliquer(f.Grille(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  essai_forms::Pomper();
+  EXPECT_EQ(f.valeurs[3], u"a");
+  EXPECT_EQ(f.valeurs[4], u"b");
+  EXPECT_EQ(f.valeurs[5], u"nom5") << "Escape leaves the third cell as it was";
+  EXPECT_EQ(f.colonne->editions, 3);
+  EXPECT_FALSE(f.Grille()->EditionEnCours());
 }
 
 TEST(EditeurCellule, EnCreationLaFlecheDroiteValideUnTexteInchange) {

@@ -2,6 +2,7 @@
 // resize made by the window system, the cursor a control asks for.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
@@ -10,16 +11,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
+#include "platform/forms/core/TypeAhead.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
@@ -50,6 +54,12 @@ void PomperPendant(int ms, const std::function<bool()>& fini = nullptr) {
   }
 }
 
+// Until what the test waits for has come: ends on it, bounded by a minute
+// (a loaded 2-core machine, a sanitizer's slowness), so that only a lost
+// event fails.
+constexpr int kUneMinute = 60000;
+void PomperJusqua(const std::function<bool()>& fini) { PomperPendant(kUneMinute, fini); }
+
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
 // Clicks of the left button at a point of the screen, 80 ms apart. (The
@@ -79,7 +89,7 @@ class Personne {
         })) {
     fil_ = std::thread([this, gestes = std::move(gestes)] {
       gestes();
-      for (int i = 0; i < 500 && !fini; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int i = 0; i < kUneMinute / 10 && !fini; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (!fini) PostMessage(fenetre_, WM_USER + 1, 0, 0);
     });
   }
@@ -94,6 +104,27 @@ class Personne {
   std::function<void()> secours_;
   HWND fenetre_;
   std::thread fil_;
+};
+
+// A form with one edit field, where a person types.
+struct FicheAUnChamp {
+  TForm fiche{nullptr};
+  TEdit* champ = new TEdit(&fiche);
+  FicheAUnChamp() {
+    fiche.SetPosition(poDesigned);
+    fiche.SetBounds(40, 40, 300, 120);
+    champ->SetParent(&fiche);
+    champ->SetBounds(10, 10, 200, 24);
+  }
+  // Shown, the field active, its window asked for the keyboard.
+  bool MontrerActive() {
+    fiche.Show();
+    fiche.SetActiveControl(champ);
+    QWindow* w = qt::WindowOf(&fiche);
+    if (!w) return false;
+    w->requestActivate();
+    return true;
+  }
 };
 
 // Waits until a window of that title shows on the X server.
@@ -196,17 +227,10 @@ TEST(Fenetre, UneFicheMontreeGardeLaTailleDonnee) {
 // fenetres-sans-gestionnaire); the offscreen platform has none.
 TEST(Fenetre, LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres) {
   if (!SurX()) GTEST_SKIP() << "needs an X display";
-  TForm fiche(nullptr);
-  fiche.SetPosition(poDesigned);
-  fiche.SetBounds(40, 40, 300, 120);
-  auto* champ = new TEdit(&fiche);
-  champ->SetParent(&fiche);
-  champ->SetBounds(10, 10, 200, 24);
-  fiche.Show();
-  fiche.SetActiveControl(champ);
-  QWindow* w = qt::WindowOf(&fiche);
-  ASSERT_NE(w, nullptr);
-  w->requestActivate();
+  FicheAUnChamp f;
+  TForm& fiche = f.fiche;
+  TEdit* champ = f.champ;
+  ASSERT_TRUE(f.MontrerActive());
   auto pomperPendant = [](int ms) { PomperPendant(ms); };
   pomperPendant(300);
   ASSERT_EQ(std::system("xdotool type --delay 5 ab"), 0);
@@ -219,6 +243,69 @@ TEST(Fenetre, LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres) {
   EnableWindow(fiche.Handle(), true);
   pomperPendant(500);
   EXPECT_EQ(champ->Text(), u"abcde");
+}
+
+// An in-place editor's loop ends on the Return its field takes, and the next
+// field's loop starts once it has returned. A slow console gets the keys a
+// person typed after that Return in the same batch from the window system:
+// they are for the next field, as the person typed them, not for the field
+// whose loop is ending (the login cell took "zoe.essaiEssaiZoe"). Real X
+// input: the keys are all typed before the loop runs.
+TEST(Fenetre, LesTouchesTapeesApresLeRetourQuiFinitUneBoucleVontAuChampSuivant) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  // A field that takes Return itself and ends its loop on it, as the editors do.
+  struct TChampFinSurRetour : TEdit {
+    using TEdit::TEdit;
+    int* fins = nullptr;
+    void Dispatch(TMessage& m) override {
+      if (m.Msg == CM_WANTSPECIALKEY && m.WParam == VK_RETURN) {
+        m.Result = 1;
+        return;
+      }
+      TEdit::Dispatch(m);
+    }
+    void KeyDown(uint16_t& key, TShiftState shift) override {
+      if (key != VK_RETURN) return TEdit::KeyDown(key, shift);
+      key = 0;
+      ++*fins;
+      HoldKeysForNextLoopPass();
+    }
+  };
+  TForm fiche(nullptr);
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 300, 120);
+  int fins = 0;
+  TChampFinSurRetour* champs[2];
+  for (int i = 0; i < 2; ++i) {
+    champs[i] = new TChampFinSurRetour(&fiche);
+    champs[i]->SetParent(&fiche);
+    champs[i]->SetBounds(10, 10 + 40 * i, 200, 24);
+    champs[i]->fins = &fins;
+  }
+  fiche.Show();
+  fiche.SetActiveControl(champs[0]);
+  QWindow* w = qt::WindowOf(&fiche);
+  ASSERT_NE(w, nullptr);
+  w->requestActivate();
+  PomperPendant(300);
+  ASSERT_EQ(std::system("xdotool type --delay 5 ab"), 0);
+  PomperJusqua([&] { return champs[0]->Text() == u"ab"; });
+  ASSERT_EQ(champs[0]->Text(), u"ab") << "the field does not take X input here";
+  // The rest typed at once, the loop not running: one batch.
+  for (const char* geste : {"type --delay 5 c", "key Return", "type --delay 5 de", "key Return"})
+    ASSERT_TRUE(Xdotool(geste));
+  // Each field's loop, as an in-place editor runs it: until its Return.
+  for (int i = 0; i < 2; ++i) {
+    champs[i]->SetFocus();
+    TMsg msg;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUneMinute);
+    while (fins == i && std::chrono::steady_clock::now() < limite)
+      if (!forms::Application()->ProcessMessage(msg)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(fins, i + 1) << "field " << i << " took " << fins << " Returns (" << ToUtf8(champs[0]->Text()) << ", "
+                           << ToUtf8(champs[1]->Text()) << ")";
+  }
+  EXPECT_EQ(champs[0]->Text(), u"abc");
+  EXPECT_EQ(champs[1]->Text(), u"de");
 }
 
 // A box a button's click opens runs its loop inside that click: the next
@@ -253,7 +340,7 @@ TEST(Fenetre, LeClicSurUneBoiteOuverteParUnBoutonYArrive) {
         ClicX(pOk);
       },
       [&] { boite.SetModalResult(mrCancel); });
-  PomperPendant(15000, [&] { return resultat != -1; });
+  PomperJusqua([&] { return resultat != -1; });
   personne.fini = true;
   EXPECT_EQ(resultat, mrOk) << "the click on the box's button was lost";
 }
@@ -295,7 +382,7 @@ TEST(Fenetre, LeDoubleClicQuiFermeUneBoiteNAtteintPasLaFicheDessous) {
   EXPECT_EQ(cible->appuis, 0) << "the second click reached the form beneath the box";
   // A click of its own, later, reaches it.
   ClicX(pOui);
-  PomperPendant(500, [&] { return cible->appuis > 0; });
+  PomperJusqua([&] { return cible->appuis > 0; });
   EXPECT_EQ(cible->appuis, 1);
 }
 
@@ -348,11 +435,11 @@ TEST(Fenetre, UnClicPendantUnAppelDuProgrammeArriveApresPasPendantUnAppelDeLaPer
   PomperPendant(500);
   EXPECT_EQ(clics, 0) << "a disabled window took a click";
   EnableWindow(fiche.Handle(), true);
-  PomperPendant(1000, [&] { return clics > 0; });
+  PomperJusqua([&] { return clics > 0; });
   EXPECT_EQ(clics, 1) << "the click made during the program's call was lost";
 
   ASSERT_TRUE(ClicX(MilieuALEcran(appel)));
-  PomperPendant(3000, [&] { return appelFait; });
+  PomperJusqua([&] { return appelFait; });
   ASSERT_TRUE(appelFait);
   PomperPendant(500);
   EXPECT_EQ(clics, 1) << "a click made during the person's own call was taken";
@@ -403,7 +490,7 @@ TEST(Fenetre, UnClicCoupeParUnAppelDuProgrammeSAcheveApres) {
     PomperPendant(400);
     EXPECT_EQ(clics, 0) << "a disabled window took the click";
     EnableWindow(fiche.Handle(), true);
-    PomperPendant(1500, [&] { return clics > 0; });
+    PomperJusqua([&] { return clics > 0; });
     EXPECT_EQ(clics, 1) << "the click cut by the program's call was lost";
   }
 
@@ -444,7 +531,7 @@ TEST(Fenetre, UnClicCoupeParUnAppelDuProgrammeSAcheveApres) {
         ClicX(pOk);
       },
       [&] { boite.SetModalResult(mrCancel); });
-  PomperPendant(15000, [&] { return resultat != -1; });
+  PomperJusqua([&] { return resultat != -1; });
   personne.fini = true;
   DeallocateHWnd(appel);
   EXPECT_EQ(clics, 2) << "a click on the box's button, during or cut by the program's call, was lost";
@@ -478,14 +565,14 @@ TEST(Fenetre, DeuxClicsRapidesPendantUnAppelDuProgrammeSontDeuxClics) {
       ASSERT_TRUE(Xdotool("click --repeat 2 --delay 80 1"));
     } else {
       ASSERT_TRUE(Xdotool("click 1"));
-      PomperPendant(100, [&] { return clics > 0; });
+      PomperJusqua([&] { return clics > 0; });
       ASSERT_EQ(clics, 1);
       EnableWindow(fiche.Handle(), false);
       ASSERT_TRUE(Xdotool("click 1"));
     }
     PomperPendant(300);
     EnableWindow(fiche.Handle(), true);
-    PomperPendant(1500, [&] { return clics >= 2; });
+    PomperJusqua([&] { return clics >= 2; });
     PomperPendant(100);
     EXPECT_EQ(clics, 2) << "a click of two quick ones made during the program's call was lost";
     // Far enough from the next case's first click for no double click.
@@ -510,7 +597,7 @@ TEST(Fenetre, UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre) {
   ASSERT_NE(w, nullptr);
   const QPoint avant = qt::WidgetOf(bouton)->mapToGlobal(QPoint(0, 0));
   ASSERT_TRUE(Xdotool("windowmove " + std::to_string(w->winId()) + " 300 200"));
-  PomperPendant(1500, [&] { return qt::WidgetOf(bouton)->mapToGlobal(QPoint(0, 0)) != avant; });
+  PomperJusqua([&] { return qt::WidgetOf(bouton)->mapToGlobal(QPoint(0, 0)) != avant; });
   const QPoint vu = qt::WidgetOf(bouton)->mapToGlobal(QPoint(0, 0));
   ASSERT_NE(vu, avant) << "the window did not move";
   EXPECT_EQ(bouton->ClientToScreen({0, 0}), (TPoint{vu.x(), vu.y()}));
@@ -681,7 +768,7 @@ TEST(Fenetre, LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe) {
   qt::WindowOf(&fiche)->requestActivate();
   PomperPendant(300);
   ASSERT_TRUE(ClicX(MilieuALEcran(liste)));
-  PomperPendant(500, [&] { return liste->Focused(); });
+  PomperJusqua([&] { return liste->Focused(); });
   ASSERT_TRUE(liste->Focused());
 
   struct Cas {
@@ -723,8 +810,8 @@ TEST(Fenetre, LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe) {
               tapees = true;
             },
             [] { EndMenu(); });
-        PomperPendant(10000, [&] { return tapees.load(); });
-        PomperPendant(1000, [&] { return liste->fins > avant; });
+        PomperJusqua([&] { return tapees.load(); });
+        PomperJusqua([&] { return liste->fins > avant; });
         personne.fini = true;
       }
       if (MenuIsOpen()) EndMenu();
@@ -734,4 +821,48 @@ TEST(Fenetre, LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe) {
     EXPECT_EQ(perdues, 0) << "End keys lost out of " << kEssais;
     EXPECT_EQ(liste->finsPendantLeMenu, 0) << "End handled while the list's menu command still ran";
   }
+}
+
+// A person who asks to save and types the file's path at once: the keys
+// typed as the save dialog opens, before it has the keyboard, are its name
+// (they came for the form it covers, which Qt dropped, and the name field
+// took only the path's end). Real X input, the path and its Return typed in
+// one batch as the dialog shows, before its window is even mapped.
+TEST(Fenetre, LeCheminTapeDesQueLeDialogueDEnregistrementSOuvreArriveEntier) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  const std::filesystem::path dossier = std::filesystem::path(std::getenv("NORVANE_ROOT")) / "impressions";
+  std::filesystem::create_directories(dossier);
+  FicheAUnChamp f;
+  ASSERT_TRUE(f.MontrerActive());
+  PomperPendant(300);
+  TFileSaveDialog dialogue(&f.fiche);
+  dialogue.SetDefaultFolder(dossier.u16string());
+  dialogue.SetFileName(u"proposition");
+  const std::string chemin = (dossier / "lettre-code-pin").string();
+  // The dialog's showing waits for the person's typing: all of it reaches
+  // the X server before the dialog's window.
+  struct AuMontre : QObject {
+    std::atomic<bool> montre{false}, tape{false};
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && o->inherits("QFileDialog") && !montre.exchange(true))
+        for (int i = 0; i < kUneMinute / 10 && !tape; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return false;
+    }
+  } auMontre;
+  QApplication::instance()->installEventFilter(&auMontre);
+  Personne personne(
+      [&] {
+        while (!auMontre.montre) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Xdotool("type --delay 2 '" + chemin + "'");
+        Xdotool("key Return");
+        auMontre.tape = true;
+      },
+      [] {
+        if (QWidget* d = QApplication::activeModalWidget()) d->close();
+      });
+  const bool choisi = dialogue.Execute();
+  personne.fini = true;
+  QApplication::instance()->removeEventFilter(&auMontre);
+  EXPECT_TRUE(choisi) << "the dialog did not take the Return";
+  EXPECT_EQ(ToUtf8(dialogue.FileName()), chemin);
 }
