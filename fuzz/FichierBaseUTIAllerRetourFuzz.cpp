@@ -31,13 +31,25 @@ TIssue LireEcrireRelire(TBaseFuzz& ALecteur, TBaseFuzz& ARelue, const std::vecto
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return InitialiserFuzzFichierBaseUTI(); }
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const int r = InitialiserFuzzFichierBaseUTI();
+  for (size_t jeu = 0; jeu <= VersionsUTI().size(); ++jeu) JeuDeLecteurs<TBaseFuzz, 2>(jeu);
+  return r;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   if (taille == 0) return 0;
   const std::vector<uint8_t> fichier = FichierDeLEntree(donnees, taille);
-  // Two bases for every input, put back after each.
+  // Two bases per version of a sealed header, two for whole files, put back
+  // after each input; the reader of a sealed header keeps the blocks of its
+  // version, the one that reads back those of the current version.
+  const size_t jeu = JeuDeLEntree(donnees, taille);
   TraiterAvecRemise<TBaseFuzz>(
-      [&](TBaseFuzz& ALecteur, TBaseFuzz& ARelue) { return LireEcrireRelire(ALecteur, ARelue, fichier); });
+      [&](TBaseFuzz& ALecteur, TBaseFuzz& ARelue) {
+        ALecteur.GarderVersion = jeu != 0;
+        ARelue.GarderVersion = true;
+        return LireEcrireRelire(ALecteur, ARelue, fichier);
+      },
+      jeu);
   return 0;
 }

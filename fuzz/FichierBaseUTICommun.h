@@ -199,14 +199,19 @@ struct TBaseFuzz {
   TBaseFuzz() : Base(InstanciateurFuzz(), false), Secret(Base->GetGestionSecret()) {}
   // Back to the state it was made in, as the console empties a base before
   // reading it again: tables emptied, password policy and migration back to
-  // their defaults, blocks and version released, the initial secret.
+  // their defaults, blocks and version released, the initial secret. A base
+  // that only ever reads one version (`GarderVersion`: a sealed input's
+  // header, a file written again) keeps the blocks of that version, as the
+  // console keeps them to read a base of the same version again: making
+  // them again for every input cost most of it.
   void Remettre() {
     Base->Initialiser();
-    Base->SetVersion(TypeVersion(), false);
+    if (!GarderVersion) Base->SetVersion(TypeVersion(), false);
     Base->SetGestionSecret(Secret.get());
   }
   TBaseUTIFichier Base;
   RefPtr<IGestionSecretChiffrementSymetrique> Secret;
+  bool GarderVersion = false;
 };
 
 // What an input came to: the step where it stopped, the version read, the article counts.
@@ -249,6 +254,13 @@ int InitialiserFuzzFichierBaseUTI() {
   }
   EntetesValides();
   return 0;
+}
+
+// The set of bases an input is read on: one per version for the sealed mode
+// (whose header is of that version), set 0 for whole files.
+size_t JeuDeLEntree(const uint8_t* ADonnees, size_t ATaille) {
+  if (ATaille == 0 || !(ADonnees[0] & 1)) return 0;
+  return 1 + (ADonnees[0] >> 1) % VersionsUTI().size();
 }
 
 // The file an input stands for: the bytes after the first, behind a valid

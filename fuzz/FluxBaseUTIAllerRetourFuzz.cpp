@@ -29,14 +29,23 @@ TIssueFlux LireEcrireRelireFlux(TLecteurFlux& ALecteur, TLecteurFlux& ARelecteur
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return InitialiserFuzzFluxBaseUTI(); }
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const int r = InitialiserFuzzFluxBaseUTI();
+  for (size_t jeu = 0; jeu < 2; ++jeu) JeuDeLecteurs<TLecteurFlux, 2>(jeu);
+  return r;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   if (!EntreeFluxValable(donnees, taille)) return 0;
   const std::vector<uint8_t> octets = FluxDeLEntree(donnees, taille);
-  // Two managers and their bases for every input, put back after each.
-  TraiterAvecRemise<TLecteurFlux>([&](TLecteurFlux& ALecteur, TLecteurFlux& ARelecteur) {
-    return LireEcrireRelireFlux(ALecteur, ARelecteur, octets);
-  });
+  // Two managers and their bases for sealed streams (keeping their blocks),
+  // two for whole ones, put back after each input.
+  const size_t jeu = JeuDeLEntreeFlux(donnees);
+  TraiterAvecRemise<TLecteurFlux>(
+      [&](TLecteurFlux& ALecteur, TLecteurFlux& ARelecteur) {
+        ALecteur.GarderVersion = ARelecteur.GarderVersion = jeu != 0;
+        return LireEcrireRelireFlux(ALecteur, ARelecteur, octets);
+      },
+      jeu);
   return 0;
 }

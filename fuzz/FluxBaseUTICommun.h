@@ -120,7 +120,11 @@ std::vector<int32_t> ComptesFlux(TBaseXiUTI* ABase) {
 // console empties a base before reading it again: tables emptied, password
 // policy and migration back to their defaults, blocks and version released,
 // the initial secret. Making a base (its 21 tables and their fields'
-// descriptions) cost most of an input.
+// descriptions) cost most of an input. A manager that only reads sealed
+// streams (`GarderVersion`: their image's header is of the current version)
+// keeps the blocks of that version, as the console keeps them to read a base
+// of the same version again: making them again twice an input (the image's
+// version, then the current one) cost most of what remained.
 struct TLecteurFlux {
   TLecteurFlux() {
     Gestion->CreerBase();
@@ -129,11 +133,12 @@ struct TLecteurFlux {
   void Remettre() {
     TNetBaseUTI* netBase = Gestion->GetNetBase();
     netBase->Initialiser();
-    netBase->SetVersion(TypeVersion(), false);
+    if (!GarderVersion) netBase->SetVersion(TypeVersion(), false);
     netBase->SetGestionSecret(Secret.get());
   }
   TGestionBaseEssai Gestion;
   RefPtr<IGestionSecretChiffrementSymetrique> Secret;
+  bool GarderVersion = false;
 };
 
 // Reads the stream into the manager's base; false when the reader refused it.
@@ -202,6 +207,9 @@ std::vector<uint8_t> FluxDeLEntree(const uint8_t* donnees, size_t taille) {
   }
   return octets;
 }
+
+// The set of managers an input is read on: 1 for sealed streams, 0 for whole ones.
+size_t JeuDeLEntreeFlux(const uint8_t* donnees) { return donnees[0] & 1; }
 
 // Whether an input stands for a stream at all.
 bool EntreeFluxValable(const uint8_t* donnees, size_t taille) {

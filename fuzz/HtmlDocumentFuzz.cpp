@@ -1,9 +1,13 @@
 // The HTML document's parser over any text: the tree it builds must be
 // sound (every node listed once in the flat list, after its parent, with the
 // document as its document), no deeper than the nesting bound, and the
-// operations on a prepared document (plain text, node texts, word search,
-// appending a second text, hit-tests) must run on it. The parser reports no
-// error: any exception, crash or sanitizer report is a fault.
+// operations on a prepared document (plain text, node texts, hit-tests, then
+// one of: the word search, case and diacritics ignored or not, and appending
+// a second text) must run on it. The search and the appending each parse the
+// text again: the input's length chooses one of them, so that an input is
+// parsed twice, not four times, and every operation is still reached. The
+// parser reports no error: any exception, crash or sanitizer report is a
+// fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,17 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   THtmlContent* sous = nullptr;
   doc.HitTest(1, 1, sous);
 
+  const size_t operation = size % 3;
+  if (operation == 2) {
+    doc.AppendDocument(texte);
+    VerifierDocumentFuzzHtml(doc);
+    return 0;
+  }
   // A word taken from the text itself, and a fixed one.
   std::vector<String> mots{u"e"};
   if (plat.size() >= 2) mots.push_back(plat.substr(plat.size() / 2, 2));
-  const auto trouves = doc.SearchWords(mots, {});
+  const TypeSearchSensitives sensibilites =
+      operation == 0 ? TypeSearchSensitives{} : TypeSearchSensitives{ssCaseSensitive, ssDiacriticsSensitive};
+  const auto trouves = doc.SearchWords(mots, sensibilites);
   VerifierDocumentFuzzHtml(doc);
   for (THtmlContent* n : trouves)
     if (!TestInLineType(n, {hiText}) || !TestInLineType(n->FParent, {hiSpan})) std::abort();
-  doc.SearchWords(mots, {ssCaseSensitive, ssDiacriticsSensitive});
-  VerifierDocumentFuzzHtml(doc);
-
-  doc.AppendDocument(texte);
-  VerifierDocumentFuzzHtml(doc);
   return 0;
 }

@@ -8,11 +8,25 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
-// `ATraiter(lecteurs)`: the input run on `N` readers; its issue, comparable.
+// The `N` readers of set `AJeu`, made on first use and kept to the end (the
+// fuzzer exits without unwinding). A target gives its inputs several sets
+// when the inputs of one set have something in common that its readers can
+// keep from one input to the next (e.g. the version of a valid header).
+template <class TLecteur, size_t N>
+TLecteur* JeuDeLecteurs(size_t AJeu = 0) {
+  // Never destroyed either: a list freed at exit would leave its sets to the leak check.
+  static std::vector<TLecteur*>& jeux = *new std::vector<TLecteur*>();
+  if (AJeu >= jeux.size()) jeux.resize(AJeu + 1, nullptr);
+  if (!jeux[AJeu]) jeux[AJeu] = new TLecteur[N];
+  return jeux[AJeu];
+}
+
+// `ATraiter(lecteurs)`: the input run on the `N` readers of set `AJeu`; its issue, comparable.
 template <class TLecteur, size_t N, class TTraiter>
-void TraiterAvecRemiseN(TTraiter ATraiter) {
-  static TLecteur* lecteurs = new TLecteur[N];  // kept to the end: the fuzzer exits without unwinding
+void TraiterAvecRemiseN(TTraiter ATraiter, size_t AJeu = 0) {
+  TLecteur* lecteurs = JeuDeLecteurs<TLecteur, N>(AJeu);
   struct TRemise {
     TLecteur* L;
     ~TRemise() {
@@ -29,12 +43,12 @@ void TraiterAvecRemiseN(TTraiter ATraiter) {
 
 // `ATraiter(lecteur)`: a reading target's input, on one reader.
 template <class TLecteur, class TTraiter>
-void TraiterAvecRemiseSeul(TTraiter ATraiter) {
-  TraiterAvecRemiseN<TLecteur, 1>([&](TLecteur* ALecteurs) { return ATraiter(ALecteurs[0]); });
+void TraiterAvecRemiseSeul(TTraiter ATraiter, size_t AJeu = 0) {
+  TraiterAvecRemiseN<TLecteur, 1>([&](TLecteur* ALecteurs) { return ATraiter(ALecteurs[0]); }, AJeu);
 }
 
 // `ATraiter(lecteur, relecteur)`: a round trip's input, read then read back.
 template <class TLecteur, class TTraiter>
-void TraiterAvecRemise(TTraiter ATraiter) {
-  TraiterAvecRemiseN<TLecteur, 2>([&](TLecteur* ALecteurs) { return ATraiter(ALecteurs[0], ALecteurs[1]); });
+void TraiterAvecRemise(TTraiter ATraiter, size_t AJeu = 0) {
+  TraiterAvecRemiseN<TLecteur, 2>([&](TLecteur* ALecteurs) { return ATraiter(ALecteurs[0], ALecteurs[1]); }, AJeu);
 }

@@ -9,12 +9,20 @@
 
 #include "platform/http/ScriptPac.h"
 
+// Each input is evaluated in a heap of its own, as the product does: a script
+// may change the built-ins and the helpers, so that one heap for every input
+// would let an input change the next. What the process keeps (the helpers'
+// compiled form) is made here, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  DefinirResolveurPac([](const std::string& nom) { return nom.size() % 2 ? std::string("10.1.2.3") : std::string(); });
+  std::string resultat;
+  String erreur;
+  EvaluerScriptPac("function FindProxyForURL(url, host) { return 'DIRECT'; }", "http://www.exemple.test/",
+                   "www.exemple.test", resultat, erreur, 1000);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepare = [] {
-    DefinirResolveurPac([](const std::string& nom) { return nom.size() % 2 ? std::string("10.1.2.3") : std::string(); });
-    return true;
-  }();
-  (void)prepare;
   const std::string entree(reinterpret_cast<const char*>(data), size);
   const size_t nul = entree.find('\0');
   const std::string script = entree.substr(0, nul);

@@ -236,6 +236,29 @@ struct TEvaluation {
   bool SansFonction = false;
 };
 
+// The helpers compiled once for the process, as duktape bytecode: compiling
+// them again in every heap took about a third of an evaluation. Only this
+// bytecode, made here by the same engine, is ever loaded (never a script's).
+// Empty if the compiling failed: each evaluation then compiles the text.
+const std::string& BytecodeAidesPac() {
+  static const std::string bytecode = [] {
+    std::string octets;
+    TLimitesHeap limites;
+    duk_context* ctx = duk_create_heap(Allouer, Reallouer, Liberer, &limites, Fatale);
+    if (!ctx) return octets;
+    duk_push_string(ctx, "aides");
+    if (duk_pcompile_string_filename(ctx, 0, kAidesPac) == 0) {
+      duk_dump_function(ctx);
+      duk_size_t taille = 0;
+      const void* donnees = duk_get_buffer_data(ctx, -1, &taille);
+      if (donnees) octets.assign(static_cast<const char*>(donnees), taille);
+    }
+    duk_destroy_heap(ctx);
+    return octets;
+  }();
+  return bytecode;
+}
+
 // Runs on the heap's value stack, inside duk_safe_call: any error lands in
 // the caller as the error value on top of the stack.
 duk_ret_t Evaluer(duk_context* ctx, void* AUdata) {
@@ -246,8 +269,14 @@ duk_ret_t Evaluer(duk_context* ctx, void* AUdata) {
   duk_push_c_function(ctx, MyIpAddress, 0);
   duk_put_prop_string(ctx, -2, "myIpAddress");
   duk_pop(ctx);
-  duk_push_string(ctx, "aides");
-  duk_compile_string_filename(ctx, 0, kAidesPac);
+  if (const std::string& bytecode = BytecodeAidesPac(); !bytecode.empty()) {
+    void* tampon = duk_push_fixed_buffer(ctx, bytecode.size());
+    std::memcpy(tampon, bytecode.data(), bytecode.size());
+    duk_load_function(ctx);
+  } else {
+    duk_push_string(ctx, "aides");
+    duk_compile_string_filename(ctx, 0, kAidesPac);
+  }
   duk_call(ctx, 0);
   duk_pop(ctx);
   duk_push_lstring(ctx, e->Script.data(), e->Script.size());

@@ -2,7 +2,10 @@
 // bounds that keep a hostile script from holding the program.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/http/ScriptPac.h"
 
@@ -57,6 +60,23 @@ TEST(ScriptPac, FonctionsStandard) {
     EXPECT_EQ(Vrai(cas.Expression), cas.Attendu) << cas.Expression;
   }
   EXPECT_EQ(Evaluer("return url + '|' + host;", "http://h.test/x?y", "h.test"), "http://h.test/x?y|h.test");
+}
+
+// The helpers are compiled once for the process: every evaluation still finds
+// them as they are, whatever the script before changed, and from any thread.
+TEST(ScriptPac, AidesIntactesAChaqueEvaluation) {
+  EXPECT_EQ(Evaluer("dnsDomainIs = function() { return 'change'; }; String.prototype.split = null; return 'DIRECT';"),
+            "DIRECT");
+  EXPECT_EQ(Vrai("dnsDomainIs('www.a.test', '.a.test') + '|' + dnsDomainLevels('www.a.test')"), "true|2");
+  std::atomic<int> justes{0};
+  std::vector<std::thread> fils;
+  for (int i = 0; i < 4; ++i)
+    fils.emplace_back([&] {
+      if (Vrai("shExpMatch('x.a.test', '*.a.test') && isInNet('10.1.2.3', '10.0.0.0', '255.0.0.0')") == "true")
+        ++justes;
+    });
+  for (std::thread& f : fils) f.join();
+  EXPECT_EQ(justes, 4);
 }
 
 TEST(ScriptPac, ErreursEtBornes) {
