@@ -51,14 +51,16 @@ struct TypeAffUtilisateur {
   uint32_t FChampParente{};
   uint32_t NumeroUtilisateur{};
   uint32_t NumeroRubrique{};
-  TypeUtilisateur Utilisateur{};
-  bool EstDesactive{};
-  int32_t OrdreFctUtilisateur{};
+  // The login and its key lie next to the row's level, ahead of the user
+  // record: a sort on the login reads one stretch of each row, not three.
   String LoginUtilisateur{};
   // The login's collation key (case ignored), made once per login for the
   // sorts that compare logins; empty: compared as texts. Whoever changes the
   // login empties it.
   TypeCleCollation CleLogin{};
+  TypeUtilisateur Utilisateur{};
+  bool EstDesactive{};
+  int32_t OrdreFctUtilisateur{};
   String StrMotDePasseVisu{};
   TypeMotDePasseChiffre MotDePasseSaisi{};
   String StrNomPrenom{};
