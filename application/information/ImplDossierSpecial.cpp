@@ -31,12 +31,17 @@ RefPtr<IDossierSpecial> GetServiceDossierSpecial() {
 
 void EnregistrerSurcharges(ISurchargeRepertoiresWindows* ASurcharges) {
   if (!ASurcharges) return;
+  // Nothing to record: the key is not made (an empty key says no more than
+  // an absent one, and making it wrote and flushed the machine's registry at
+  // every first start, before the first window).
+  const std::vector<String> noms = ASurcharges->GetNomsSurcharges();
+  if (noms.empty()) return;
   try {
     HKEY cle = nullptr;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kCleSurchargeRepertoiresWindows, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                        &cle) != ERROR_SUCCESS)
       return;
-    for (const String& nom : ASurcharges->GetNomsSurcharges()) {
+    for (const String& nom : noms) {
       std::vector<uint8_t> octets = RegistryStringData(ASurcharges->GetSurcharge(nom));
       RegSetValueEx(cle, nom, REG_SZ, octets.data(), static_cast<DWORD>(octets.size()));
     }

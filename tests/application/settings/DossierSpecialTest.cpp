@@ -54,6 +54,10 @@ TEST(DossierSpecial, SurchargesDesRacines) {
   RegDeleteTree(HKEY_LOCAL_MACHINE, kCleSurchargeRepertoiresWindows);
   const String racine = FromUtf8((SettingsRoot() / "surcharge").string());
   auto surcharges = New<TSurchargeRepertoireWindows>();
+  // No override: the machine key is left as it was, not made empty.
+  New<TDossierSpecial>(Console(TypeVersion::Create({2024, 0})).get(), nullptr, surcharges.get());
+  HKEY absente = nullptr;
+  EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kCleSurchargeRepertoiresWindows, 0, KEY_READ, &absente), ERROR_SUCCESS);
   EXPECT_TRUE(surcharges->AjouterSurcharge(kSurchargeDonneesCommunes, racine + u"/commun"));
   EXPECT_FALSE(surcharges->AjouterSurcharge(kSurchargeDonneesCommunes, u"/autre"));
   EXPECT_EQ(surcharges->GetSurcharge(kSurchargeDonneesCommunes), racine + u"/commun");
