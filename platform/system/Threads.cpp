@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <system_error>
@@ -23,7 +25,8 @@ class ThreadObject : public KernelObject {
   }
   WaitSource Source() const override { return {ended_.fd(), 0}; }
 
-  // In the new thread: publishes its id, waits while suspended, runs, ends.
+  // In the new thread: publishes its id, waits while suspended, runs. The
+  // end is told by Ended, once the thread has really ended (see SignalAtExit).
   void Run(ThreadStartRoutine routine, void* parameter) {
     {
       std::unique_lock lock(lock_);
@@ -34,6 +37,8 @@ class ThreadObject : public KernelObject {
     DWORD code = routine(parameter);
     AbandonObjectsOfCurrentThread();
     exitCode_.store(code);
+  }
+  void Ended() {
     endedFlag_.store(true);
     ended_.Set();
   }
@@ -63,6 +68,45 @@ class ThreadObject : public KernelObject {
 };
 
 std::atomic<WakeMainThreadHandler> g_wakeMainThread{nullptr};
+
+// A thread's handle is signalled once the thread has ended, its libraries'
+// per-thread state given back (OpenSSL's error queue, libxml2's globals...),
+// as on Windows, where it is signalled after the libraries' thread-detach
+// notifications. Here those libraries give it back in destructors of
+// thread-specific keys, which the C library runs after the routine has
+// returned: signalled before them, a thread waited on and then the end of
+// the process left that state to a library its exit had already cleaned up
+// (leaked). The end is told by a destructor of a key of our own, which puts
+// its value back until the last round of destructors: every other key's
+// destructor has run by then.
+struct EndAtExit {
+  std::shared_ptr<ThreadObject> thread;
+  int rounds = 0;
+};
+
+void OnThreadExit(void* value);
+
+pthread_key_t* EndKey() {
+  static pthread_key_t key;
+  static const bool created = ::pthread_key_create(&key, &OnThreadExit) == 0;
+  return created ? &key : nullptr;
+}
+
+void OnThreadExit(void* value) {
+  auto* end = static_cast<EndAtExit*>(value);
+  if (++end->rounds < PTHREAD_DESTRUCTOR_ITERATIONS && ::pthread_setspecific(*EndKey(), end) == 0) return;
+  end->thread->Ended();
+  delete end;
+}
+
+// Called last in the thread's function.
+void SignalAtExit(std::shared_ptr<ThreadObject> thread) {
+  pthread_key_t* key = EndKey();
+  auto* end = new EndAtExit{thread};
+  if (key && ::pthread_setspecific(*key, end) == 0) return;
+  delete end;
+  thread->Ended();  // no key: told now, as the best that can be done
+}
 
 }  // namespace
 
@@ -123,7 +167,10 @@ HANDLE CreateThread(ThreadStartRoutine routine, void* parameter, bool suspended,
   thread->SetSuspended(suspended);
   try {
     // The running thread keeps its object alive until it has ended.
-    std::thread([thread, routine, parameter] { thread->Run(routine, parameter); }).detach();
+    std::thread([thread, routine, parameter] {
+      thread->Run(routine, parameter);
+      SignalAtExit(thread);
+    }).detach();
   } catch (const std::system_error&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;

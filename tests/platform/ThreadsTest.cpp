@@ -1,9 +1,11 @@
 // Thread kernel objects and the class library's thread class.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/system/Synchro.h"
@@ -39,6 +41,48 @@ TEST(Threads, SuspendedThreadRunsOnResumeAndItsHandleSignalsItsEnd) {
   EXPECT_EQ(code, 42u);
   EXPECT_EQ(ResumeThread(t), 0u);
   CloseHandle(t);
+}
+
+namespace {
+
+// A library's per-thread state (as OpenSSL's error queue): taken by the
+// thread's routine, given back by the destructor of a thread-specific key as
+// the thread ends, slowly here.
+std::atomic<bool> g_etatRendu{false};
+
+void RendreEtatDuThread(void*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  g_etatRendu = true;
+}
+
+DWORD PrendreEtatDuThread(void* cle) {
+  ::pthread_setspecific(*static_cast<pthread_key_t*>(cle), &g_etatRendu);
+  return 5;
+}
+
+}  // namespace
+
+// Waited on, then the process ending: a library's exit clean-up must not come
+// before the thread's own (the state would be lost, or freed twice).
+TEST(Threads, HandleIsSignalledOnceTheLibrariesGaveBackTheThreadsState) {
+  // A thread first, so that the threads' own keys come before the library's.
+  DWORD premierId = 0;
+  HANDLE premier = CreateThread(&RecordId, &premierId, false);
+  ASSERT_NE(premier, 0u);
+  WaitForSingleObject(premier, INFINITE);
+  CloseHandle(premier);
+
+  pthread_key_t cle;
+  ASSERT_EQ(::pthread_key_create(&cle, &RendreEtatDuThread), 0);
+  HANDLE t = CreateThread(&PrendreEtatDuThread, &cle, false);
+  ASSERT_NE(t, 0u);
+  EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(g_etatRendu.load());
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, 5u);
+  CloseHandle(t);
+  ::pthread_key_delete(cle);
 }
 
 TEST(Threads, MainThreadIdentifierIsTheProcessOne) {
