@@ -21,6 +21,10 @@ namespace {
 
 // The most one send call is given: the system takes what it can.
 constexpr size_t kMorceauEnvoiTcp = 256 * 1024;
+// From this size on, a routed frame's last piece is sent without being
+// copied into the frame first (below it, the copy costs less than a second
+// buffer handed to the system).
+constexpr size_t kSuiteEnvoyeeSurPlace = 16 * 1024;
 // The read alert: the last read plus this many milliseconds.
 constexpr int64_t kDelaiAlerteLectureMs = 300000;
 
@@ -188,6 +192,29 @@ bool TTamponEmissionTcp::Ecrire(TCustomWinSocket& ASocket) {
   return true;
 }
 
+bool TTamponEmissionTcp::Envoyer(TCustomWinSocket& ASocket, TBytes&& ATete, std::span<const uint8_t> ASuite) {
+  if (!EstVide() && !Ecrire(ASocket)) return false;
+  size_t tete = 0, suite = 0;  // bytes of each the socket took
+  // Behind nothing: straight to the socket, both parts in one call while
+  // the head lasts, at most a piece at a time.
+  while (EstVide() && (tete < ATete.size() || suite < ASuite.size())) {
+    const size_t t = std::min(ATete.size() - tete, kMorceauEnvoiTcp);
+    const size_t s = std::min(ASuite.size() - suite, kMorceauEnvoiTcp - t);
+    const int n = t > 0 && s > 0 ? ASocket.SendBuf(ATete.data() + tete, static_cast<int>(t), ASuite.data() + suite,
+                                                   static_cast<int>(s))
+                  : t > 0        ? ASocket.SendBuf(ATete.data() + tete, static_cast<int>(t))
+                                 : ASocket.SendBuf(ASuite.data() + suite, static_cast<int>(s));
+    if (n < 0) return false;
+    const size_t pris = static_cast<size_t>(n), deTete = std::min(pris, t);
+    tete += deTete;
+    suite += pris - deTete;
+    if (pris < t + s) break;  // the system is full
+  }
+  Ajouter(std::move(ATete), tete);
+  Ajouter(ASuite.subspan(suite));
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // TCommunicationTcp
 
@@ -282,6 +309,12 @@ void TCommunicationTcp::EnvoyerOrdreReseauMorceaux(int32_t AIdentConnexion, int3
   // The frame's pieces go from the last to the first: the header last.
   std::vector<std::span<const uint8_t>> morceaux(AMorceaux.rbegin(), AMorceaux.rend());
   morceaux.push_back(entete);
+  // A large last piece (a message's data) is sent from where it lies, behind
+  // the frame's head, instead of being copied into the frame.
+  if (!morceaux.empty() && morceaux.front().size() >= kSuiteEnvoyeeSurPlace) {
+    EnvoyerDonneesBrutes(AIdentConnexion, EncoderTeteOrdreReseauTcp(AIdentConnexion, morceaux), morceaux.front());
+    return;
+  }
   EnvoyerOrdre(AIdentConnexion, CM_ENVOYER_OrdreReseau, morceaux);
 }
 
@@ -373,28 +406,12 @@ void TCommunicationTcp::LireSocket(TCustomWinSocket& ASocket) {
   }
 }
 
-void TCommunicationTcp::EcrireTrame(TCustomWinSocket* ASocket, TTamponEmissionTcp& ATampon, TBytes&& ADonnees) {
+void TCommunicationTcp::EcrireTrame(TCustomWinSocket* ASocket, TTamponEmissionTcp& ATampon, TBytes&& ADonnees,
+                                    std::span<const uint8_t> ASuite) {
   DesactiverKeepAlive();
   bool fermer = false;
   if (ASocket && ASocket->Connected()) {
-    if (!ATampon.EstVide() && !ATampon.Ecrire(*ASocket)) fermer = true;
-    size_t envoyes = 0;
-    if (!fermer && ATampon.EstVide()) {
-      while (envoyes < ADonnees.size()) {
-        const size_t morceau = std::min(ADonnees.size() - envoyes, kMorceauEnvoiTcp);
-        const int n = ASocket->SendBuf(ADonnees.data() + envoyes, static_cast<int>(morceau));
-        if (n < 0) {
-          fermer = true;
-          break;
-        }
-        envoyes += static_cast<size_t>(n);
-        if (static_cast<size_t>(n) < morceau) break;
-      }
-    }
-    if (!fermer && envoyes < ADonnees.size()) {
-      ATampon.Ajouter(std::move(ADonnees), envoyes);
-      if (ATampon.Taille() > TailleMaxEnvoiEnAttenteTcp) fermer = true;
-    }
+    fermer = !ATampon.Envoyer(*ASocket, std::move(ADonnees), ASuite) || ATampon.Taille() > TailleMaxEnvoiEnAttenteTcp;
     if (!fermer) ASocket->SetWantWrite(!ATampon.EstVide());
   }
   if (fermer && ASocket) {
@@ -607,9 +624,9 @@ TBufferDynamique* TCommunicationTcpClient::GetBufferSocket(TCustomWinSocket& ASo
   return &ASocket == FSocket.get() ? FBufferReception : nullptr;
 }
 
-void TCommunicationTcpClient::EnvoyerDonneesBrutes(int32_t, TBytes&& ADonnees) {
+void TCommunicationTcpClient::EnvoyerDonneesBrutes(int32_t, TBytes&& ADonnees, std::span<const uint8_t> ASuite) {
   if (!FSocket || !FConnecte) return;  // dropped silently
-  EcrireTrame(FSocket.get(), FTamponEmission, std::move(ADonnees));
+  EcrireTrame(FSocket.get(), FTamponEmission, std::move(ADonnees), ASuite);
 }
 
 bool TCommunicationTcpClient::ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp& AOrdre) {

@@ -70,6 +70,11 @@ class TTamponEmissionTcp {
   void Vider();
   // Writes as much as the socket takes; true when it raised no error.
   bool Ecrire(TCustomWinSocket& ASocket);
+  // A frame, `ATete` then `ASuite` (borrowed for the call only), behind what
+  // is waiting: what the socket takes at once goes straight from both, and
+  // the rest is kept (the head moved, the suite's part copied). True when
+  // the socket raised no error.
+  bool Envoyer(TCustomWinSocket& ASocket, TBytes&& ATete, std::span<const uint8_t> ASuite);
 
  private:
   std::deque<TBytes> FMorceaux;
@@ -158,7 +163,9 @@ class TCommunicationTcp {
   virtual void TraiterErreurFormat(TCustomWinSocket* ASocket, const String& ANomCanal, const String& AMessage) = 0;
   // False stops the decoding of the read.
   virtual bool ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp& AOrdre);
-  virtual void EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees) = 0;
+  // A frame: `ADonnees`, then `ASuite` (borrowed for the call only).
+  virtual void EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees,
+                                    std::span<const uint8_t> ASuite = {}) = 0;
   virtual bool ActiverCommunication() = 0;
   // After the activation and its event.
   virtual void ApresActivation() {}
@@ -186,7 +193,8 @@ class TCommunicationTcp {
   // The read event of a socket: appends what arrived and runs the frames.
   void LireSocket(TCustomWinSocket& ASocket);
   // Writes a frame on a socket through its send buffer.
-  void EcrireTrame(TCustomWinSocket* ASocket, TTamponEmissionTcp& ATampon, TBytes&& ADonnees);
+  void EcrireTrame(TCustomWinSocket* ASocket, TTamponEmissionTcp& ATampon, TBytes&& ADonnees,
+                   std::span<const uint8_t> ASuite);
   // The write event: the send buffer as far as the system takes it.
   void EcrireTamponEmission(TCustomWinSocket& ASocket, TTamponEmissionTcp& ATampon);
   void ActiverKeepAlive();
@@ -257,7 +265,8 @@ class TCommunicationTcpClient : public TCommunicationTcp {
   uint16_t GetPortServeur() override { return FPortDistant; }
   void TraiterErreurFormat(TCustomWinSocket* ASocket, const String& ANomCanal, const String& AMessage) override;
   bool ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp& AOrdre) override;
-  void EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees) override;
+  void EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees,
+                            std::span<const uint8_t> ASuite = {}) override;
   bool ActiverCommunication() override;
   // A name that did not resolve ends the activation as a closed connection.
   void ApresActivation() override;

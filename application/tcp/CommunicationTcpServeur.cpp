@@ -513,12 +513,13 @@ void TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeOrdreTcp& 
   NotifierChangementClientsConnectes(GCTC_Creation, TypeInfosConnexionTcp{client.NomCanal, client.Adresse, 0, 0});
 }
 
-void TCommunicationTcpServeur::EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees) {
+void TCommunicationTcpServeur::EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees,
+                                                    std::span<const uint8_t> ASuite) {
   int32_t numero = 0;
   TypeClientIP parent;
   if (!TrouverParentClientConnecte(AIdentConnexion, numero, parent) || !parent.SocketClient) return;
   std::shared_ptr<TTamponEmissionTcp> tampon = parent.TamponEmission;
-  EcrireTrame(parent.SocketClient, *tampon, std::move(ADonnees));
+  EcrireTrame(parent.SocketClient, *tampon, std::move(ADonnees), ASuite);
 }
 
 String TCommunicationTcpServeur::GetInfoConnexion(TCustomWinSocket* ASocket, int32_t AIdentConnexion) {

@@ -122,7 +122,8 @@ class TCommunicationTcpServeur : public TCommunicationTcp {
   uint16_t GetPortServeur() override { return PortEcoute(); }
   void TraiterErreurFormat(TCustomWinSocket* ASocket, const String& ANomCanal, const String& AMessage) override;
   bool ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp& AOrdre) override;
-  void EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees) override;
+  void EnvoyerDonneesBrutes(int32_t AIdentConnexion, TBytes&& ADonnees,
+                            std::span<const uint8_t> ASuite = {}) override;
   bool ActiverCommunication() override;
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
   TBufferDynamique* GetBufferSocket(TCustomWinSocket& ASocket, int32_t& AIdentConnexion) override;

@@ -91,8 +91,12 @@ TBytes Decompresser(std::span<const uint8_t> AEntree) {
 int32_t DefinirTailleMaxDecompresseeTcp(int32_t ATaille) { return GTailleMaxDecompressee.exchange(ATaille); }
 int32_t TailleMaxDecompresseeTcp() { return GTailleMaxDecompressee.load(); }
 
+namespace {
+
+// The frame of the pieces; without its first piece (`ASansPremier`, a routed
+// frame only: it is not compressed), whose bytes the frame's lengths count.
 TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre,
-                       std::span<const std::span<const uint8_t>> AMorceaux) {
+                       std::span<const std::span<const uint8_t>> AMorceaux, bool ASansPremier) {
   const bool routee = AOrdre == CM_ENVOYER_OrdreReseau;
   const uint8_t genre = routee ? GenreTrameTcpRoutee : GenreTrameTcpCompressee;
   size_t taille = 0;
@@ -106,7 +110,8 @@ TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre,
   TBytes& cible = routee ? trame : bloc;
   const size_t debut = routee ? TailleEnteteTrameTcp : 0;
   // Reserved, not zero-filled: the pieces are appended once each.
-  cible.reserve(debut + tailleBloc);
+  const size_t omis = ASansPremier && !AMorceaux.empty() ? AMorceaux[0].size() : 0;
+  cible.reserve(debut + tailleBloc - omis);
   cible.resize(debut + TailleEnteteBlocTcp);
   uint8_t* p = cible.data() + debut;
   EcrireU64(p, SignatureVersion(VersionPaquetTcp));
@@ -114,7 +119,8 @@ TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre,
   EcrireU32(p + 9, AOrdre);
   EcrireU32(p + 13, static_cast<uint32_t>(AIdentConnexion));
   EcrireU32(p + 17, static_cast<uint32_t>(taille));
-  for (size_t i = AMorceaux.size(); i-- > 0;) cible.insert(cible.end(), AMorceaux[i].begin(), AMorceaux[i].end());
+  for (size_t i = AMorceaux.size(); i-- > (omis > 0 ? 1 : 0);)
+    cible.insert(cible.end(), AMorceaux[i].begin(), AMorceaux[i].end());
   if (!routee) {
     uLongf longueur = compressBound(static_cast<uLong>(bloc.size()));
     trame.resize(TailleEnteteTrameTcp + longueur);
@@ -124,12 +130,24 @@ TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre,
     if (r != Z_OK) throw Exception(Format(SDecompressionTrameImpossible, r));
     trame.resize(TailleEnteteTrameTcp + longueur);
   }
-  const size_t longueur = trame.size() - TailleEnteteTrameTcp;
+  const size_t longueur = trame.size() + omis - TailleEnteteTrameTcp;
   if (longueur > static_cast<size_t>(TailleMaxTrameTcp)) throw Exception(STailleTrameErronee);
   EcrireU64(trame.data(), SignatureVersion(VersionPaquetTcp));
   trame[8] = genre;
   EcrireU32(trame.data() + 9, static_cast<uint32_t>(longueur));
   return trame;
+}
+
+}  // namespace
+
+TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre,
+                       std::span<const std::span<const uint8_t>> AMorceaux) {
+  return EncoderOrdreTcp(AIdentConnexion, AOrdre, AMorceaux, false);
+}
+
+TBytes EncoderTeteOrdreReseauTcp(TypeIdentConnexion AIdentConnexion,
+                                 std::span<const std::span<const uint8_t>> AMorceaux) {
+  return EncoderOrdreTcp(AIdentConnexion, CM_ENVOYER_OrdreReseau, AMorceaux, true);
 }
 
 TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre) {

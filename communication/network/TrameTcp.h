@@ -108,6 +108,11 @@ TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre,
                        std::span<const std::span<const uint8_t>> AMorceaux);
 TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre);
 TBytes EncoderOrdreTcp(TypeIdentConnexion AIdentConnexion, uint32_t AOrdre, std::span<const uint8_t> AParametres);
+// The frame of a routed order (CM_ENVOYER_OrdreReseau) without its first
+// piece, the frame's last bytes, which the sender sends right behind it: the
+// lengths count it.
+TBytes EncoderTeteOrdreReseauTcp(TypeIdentConnexion AIdentConnexion,
+                                 std::span<const std::span<const uint8_t>> AMorceaux);
 
 // The 14-byte routing header of CM_ENVOYER_OrdreReseau.
 TBytes EnteteOrdreReseau(TypeIdentConnexion AIdentConnexion, int32_t AAutorisationsSpeciales, int32_t ALongueur);

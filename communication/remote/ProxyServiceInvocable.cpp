@@ -217,7 +217,8 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
   // A one-way call has no answer to read.
   if (FAsynchronePossible) return;
 
-  TFluxMemoire flux(reponse);
+  // Read where it lies: the answer outlives the stream.
+  TFluxMemoire flux(TFluxMemoire::TEmprunt{}, reponse.data(), reponse.size());
   TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
   formateur.SetContexteSerialisation(contexte.get());
   std::optional<TLectureDirecte> directe = formateur.LectureDirecte();
@@ -245,7 +246,9 @@ void TProxyGeneriqueServiceInvocable::InvoquerLocalement(TBytes& resultat, int32
 
   const int32_t n = m->GetNombreParametres();
   std::vector<void*> adresses(static_cast<size_t>(n), nullptr);
-  TFluxMemoire flux(parametres);
+  // The parameters read where they lie (a large one is not copied first); the
+  // stream takes a buffer of its own when the results are written.
+  TFluxMemoire flux(TFluxMemoire::TEmprunt{}, parametres.data(), parametres.size());
   TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
   formateur.SetContexteSerialisation(contexte);
 

@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -242,6 +243,23 @@ int TCustomWinSocket::SendBuf(const void* buffer, int count) {
   }
   // Fewer bytes than given: the socket is full, and tells when it has room.
   if (n < count) sendFull_ = true;
+  return static_cast<int>(n);
+}
+
+int TCustomWinSocket::SendBuf(const void* first, int firstCount, const void* second, int secondCount) {
+  if (fd_ < 0 || !connected_) return -1;
+  iovec parts[2] = {{const_cast<void*>(first), static_cast<size_t>(firstCount)},
+                    {const_cast<void*>(second), static_cast<size_t>(secondCount)}};
+  msghdr message{};
+  message.msg_iov = parts;
+  message.msg_iovlen = 2;
+  const ssize_t n = ::sendmsg(fd_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (n < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno == EINTR ? 0 : -1;
+    sendFull_ = true;
+    return 0;
+  }
+  if (n < static_cast<ssize_t>(firstCount) + secondCount) sendFull_ = true;
   return static_cast<int>(n);
 }
 

@@ -59,6 +59,9 @@ class TCustomWinSocket {
   int ReceiveBuf(void* buffer, int count);
   // Bytes the system took (0 when it takes none now), or -1 on an error.
   int SendBuf(const void* buffer, int count);
+  // The two buffers one after the other, in one call to the system (a
+  // frame's header and its body, neither copied to join them).
+  int SendBuf(const void* first, int firstCount, const void* second, int secondCount);
   // Asks (or stops asking) for write events.
   void SetWantWrite(bool want);
 

@@ -53,6 +53,7 @@
 #include <span>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "serialisation/formatters/FluxMemoire.h"
 #include "serialisation/formatters/Formateur.h"
@@ -744,7 +745,7 @@ class TLectureDirecte {
     else valeur = Prendre<T>();
   }
   void Rendre() {
-    if (!FAuDela) FFlux->AvancerLecture(FCurseur - FFlux->Memory());
+    if (!FAuDela) FFlux->AvancerLecture(FCurseur - std::as_const(*FFlux).Memory());
   }
   void Reprendre();
 
@@ -769,7 +770,8 @@ inline void TEcritureDirecte::Reprendre() {
 }
 
 inline void TLectureDirecte::Reprendre() {
-  const uint8_t* memoire = FFlux->Memory();
+  // Read only: borrowed bytes stay borrowed.
+  const uint8_t* memoire = std::as_const(*FFlux).Memory();
   const int64_t position = FFlux->PositionDirecte();
   const int64_t taille = FFlux->TailleDirecte();
   FAuDela = position > taille;

@@ -15,7 +15,9 @@ TFluxMemoire::TFluxMemoire(const void* octets, size_t nombre) {
   FTaille = static_cast<int64_t>(nombre);
 }
 
-TFluxMemoire::~TFluxMemoire() { std::free(FMemoire); }
+TFluxMemoire::~TFluxMemoire() {
+  if (!FEmprunte) std::free(FMemoire);
+}
 
 int64_t TFluxMemoire::Read(void* tampon, int64_t nombre) {
   if (nombre <= 0) return 0;
@@ -61,12 +63,27 @@ void TFluxMemoire::AjusterCapacite(int64_t minimum) {
 }
 
 void TFluxMemoire::Clear() {
-  std::free(FMemoire);
+  if (!FEmprunte) std::free(FMemoire);
+  FEmprunte = false;
   FMemoire = nullptr;
   FTaille = FCapacite = FPosition = 0;
 }
 
+void TFluxMemoire::Posseder(int64_t capacite) {
+  const uint8_t* emprunt = FMemoire;
+  FMemoire = nullptr;
+  FCapacite = 0;
+  FEmprunte = false;
+  if (capacite <= 0) return;
+  Agrandir(capacite);
+  if (FTaille > 0) std::memcpy(FMemoire, emprunt, static_cast<size_t>(FTaille));
+}
+
 void TFluxMemoire::Agrandir(int64_t minimum) {
+  if (FEmprunte) {
+    Posseder(std::max(minimum, FTaille));
+    return;
+  }
   // Half again as much each time: a run of small writes copies each byte a
   // bounded number of times.
   int64_t capacite = std::max<int64_t>(minimum, FCapacite + FCapacite / 2);

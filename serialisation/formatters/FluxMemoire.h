@@ -7,6 +7,11 @@
 // mean the same as the stream's own operations. Reading never moves past the
 // end: a short read answers fewer bytes, as every stream does.
 //
+// A stream may also borrow bytes it only reads (`TEmprunt`): no copy is made
+// until something would change them (a write, a new size, the writable
+// `Memory()`), which first gives the stream a buffer of its own. The bytes
+// must outlive the stream and stay as they are while it borrows them.
+//
 // `AjusterCapacite(flux, minimum)` grows a memory stream's buffer to at least
 // `minimum` bytes (writers call it before many small writes); any other
 // stream is left as it is.
@@ -24,6 +29,14 @@ class TFluxMemoire : public TStream {
   // A stream holding a copy of `octets`, positioned at 0.
   explicit TFluxMemoire(const TBytes& octets);
   TFluxMemoire(const void* octets, size_t nombre);
+  // A stream over `octets` borrowed, not copied, positioned at 0.
+  struct TEmprunt {};
+  TFluxMemoire(TEmprunt, const void* octets, size_t nombre)
+      : FMemoire(static_cast<uint8_t*>(const_cast<void*>(octets))),
+        FTaille(static_cast<int64_t>(nombre)),
+        FEmprunte(nombre > 0) {
+    if (!FEmprunte) FMemoire = nullptr;
+  }
   ~TFluxMemoire() override;
 
   int64_t Read(void* tampon, int64_t nombre) final;
@@ -38,7 +51,13 @@ class TFluxMemoire : public TStream {
   void Clear();
 
   const uint8_t* Memory() const { return FMemoire; }
-  uint8_t* Memory() { return FMemoire; }
+  // Writable: borrowed bytes are first copied into a buffer of the stream's own.
+  uint8_t* Memory() {
+    if (FEmprunte) [[unlikely]]
+      Posseder(FTaille);
+    return FMemoire;
+  }
+  bool Emprunte() const { return FEmprunte; }
   // A copy of the whole content.
   TBytes Octets() const { return TBytes(FMemoire, FMemoire + FTaille); }
 
@@ -94,12 +113,16 @@ class TFluxMemoire : public TStream {
 
  private:
   void Agrandir(int64_t minimum);
+  // Borrowed bytes copied into a buffer of at least `capacite` bytes.
+  void Posseder(int64_t capacite);
   uint8_t* EspaceEcritureAgrandie(int64_t fin);
 
   uint8_t* FMemoire = nullptr;
   int64_t FTaille = 0;
+  // 0 while borrowing: any write goes through Agrandir, which copies first.
   int64_t FCapacite = 0;
   int64_t FPosition = 0;
+  bool FEmprunte = false;
 };
 
 // Grows a memory stream's buffer to at least `minimum` bytes; does nothing to

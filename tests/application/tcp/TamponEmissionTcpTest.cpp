@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -84,6 +85,41 @@ TEST(TamponEmissionTcp, FramesKeptFromTheirFirstUnsentByteGoOutInOrder) {
     }
     EXPECT_TRUE(tampon.EstVide());
     EXPECT_EQ(tampon.Taille(), 0u);
+    ::shutdown(p.Client.Handle(), SHUT_WR);
+    p.Lecteur.join();
+    EXPECT_TRUE(p.Recus == attendu) << p.Recus.size() << " octets reçus sur " << attendu.size();
+  }
+}
+
+// A frame sent as a head and a borrowed suite: straight to the socket while
+// nothing waits, the rest kept; what is kept of the suite is the buffer's own,
+// so the lender may reuse its bytes as soon as the send returns.
+TEST(TamponEmissionTcp, AHeadAndABorrowedSuiteGoOutWholeInOrderWhateverTheSocketTakes) {
+  struct Cas {
+    const char* nom;
+    size_t tete, suite;
+    size_t enAttente;  // a frame already waiting in the buffer
+  };
+  for (const Cas& c : {Cas{"tête seule", 92, 0, 0}, Cas{"petite suite", 92, 3000, 0},
+                       Cas{"suite que le système ne prend pas toute", 92, 3 << 20, 0},
+                       Cas{"tête plus longue qu'un envoi", 300000, 1 << 20, 0},
+                       Cas{"derrière une trame en attente", 92, 1 << 20, 3 << 20}}) {
+    SCOPED_TRACE(c.nom);
+    PaireEmission p;
+    const TBytes tete = OctetsEmission(c.tete, 4), attente = OctetsEmission(c.enAttente, 6);
+    TBytes suite = OctetsEmission(c.suite, 5);
+    const std::string attendu = TexteEmission(attente) + TexteEmission(tete) + TexteEmission(suite);
+    TTamponEmissionTcp tampon;
+    tampon.Ajouter(TBytes(attente), 0);
+    // The peer reads nothing yet: the socket takes what its buffers hold.
+    ASSERT_TRUE(tampon.Envoyer(p.Client, TBytes(tete), suite));
+    std::fill(suite.begin(), suite.end(), uint8_t{0xEE});
+    p.Lire();
+    for (int i = 0; i < 5000 && !tampon.EstVide(); ++i) {
+      ASSERT_TRUE(tampon.Ecrire(p.Client));
+      if (!tampon.EstVide()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(tampon.EstVide());
     ::shutdown(p.Client.Handle(), SHUT_WR);
     p.Lecteur.join();
     EXPECT_TRUE(p.Recus == attendu) << p.Recus.size() << " octets reçus sur " << attendu.size();

@@ -153,6 +153,21 @@ TEST(TrameTcp, OrdinaireCompresseRouteNon) {
   EXPECT_EQ(routee.size(), TailleEnteteTrameTcp + TailleEnteteBlocTcp + zeros.size());
 }
 
+// The head of a routed frame followed by its last piece sent apart gives the
+// very bytes of the whole frame, whatever the pieces' sizes.
+TEST(TrameTcp, TeteDeTrameRouteeSuivieDeSaDernierePartieFaitLaTrameEntiere) {
+  for (const size_t taille : {size_t{0}, size_t{1}, size_t{16 * 1024}, size_t{1 << 20}}) {
+    SCOPED_TRACE(taille);
+    TBytes donnees(taille);
+    for (size_t i = 0; i < taille; ++i) donnees[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
+    const TBytes entete = {1, 2, 3, 4, 5}, enteteOrdre = {9, 8, 7};
+    const std::span<const uint8_t> morceaux[3] = {donnees, entete, enteteOrdre};
+    TBytes tete = EncoderTeteOrdreReseauTcp(11, morceaux);
+    tete.insert(tete.end(), donnees.begin(), donnees.end());
+    EXPECT_TRUE(tete == EncoderOrdreTcp(11, CM_ENVOYER_OrdreReseau, morceaux));
+  }
+}
+
 TEST(TrameTcp, RefusVersionSignatureEtTaille) {
   {
     TBufferEssaiTcp b;

@@ -784,6 +784,74 @@ TEST(BinaryFormatter, ReserverCapaciteGrowsAMemoryStreamAhead) {
   EXPECT_EQ(propre.GetEncodage(), TEncoding::UTF8());
 }
 
+// A stream over borrowed bytes reads them where they lie, and every change
+// (a write, a new size, the writable memory, a direct view's write) first
+// gives it bytes of its own: the lender's stay as they were, and the stream
+// ends as a stream holding a copy would after the same change.
+TEST(BinaryFormatter, ABorrowingStreamReadsInPlaceAndCopiesBeforeAnyChange) {
+  const TBytes source = Octets({7, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+  struct TCas {
+    const char* Nom;
+    std::function<void(TFluxMemoire&)> Changer;
+  };
+  const auto ecrireVue = [](TFluxMemoire& flux) {
+    TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
+    std::optional<TEcritureDirecte> vue = f.EcritureDirecte();
+    ASSERT_TRUE(vue);
+    vue->EcrireInteger(0x0A0B0C0D);
+  };
+  const TCas cas[] = {
+      {"écriture au milieu", [](TFluxMemoire& f) { f.SetPosition(2); f.WriteBuffer("\x55\x66\x77", 3); }},
+      {"écriture au-delà de la fin", [](TFluxMemoire& f) { f.SetPosition(14); f.WriteBuffer("\x55", 1); }},
+      {"vidé puis écrit par une vue (le cas d'un appel)",
+       [&](TFluxMemoire& f) {
+         f.SetSize(0);
+         f.SetPosition(0);
+         ecrireVue(f);
+       }},
+      {"écrit par une vue au milieu", [&](TFluxMemoire& f) { f.SetPosition(3); ecrireVue(f); }},
+      {"agrandi", [](TFluxMemoire& f) { f.SetSize(20); }},
+      {"raccourci puis écrit", [](TFluxMemoire& f) { f.SetSize(4); f.SetPosition(4); f.WriteBuffer("\x55", 1); }},
+      {"mémoire modifiable", [](TFluxMemoire& f) { f.Memory()[0] = 0x55; }},
+      {"capacité réservée puis écrit", [](TFluxMemoire& f) { f.AjusterCapacite(1000); f.WriteBuffer("\x55", 1); }},
+      {"vidé", [](TFluxMemoire& f) { f.Clear(); f.WriteBuffer("\x55", 1); }},
+  };
+  {
+    // Read as a call reads its parameters, by a view and by the formatter:
+    // still borrowed after it, the bytes read where they lie.
+    TBytes pret = source;
+    TFluxMemoire emprunt(TFluxMemoire::TEmprunt{}, pret.data(), pret.size());
+    TBinaryFormatter f(TEncoding::UTF8(), &emprunt, false);
+    std::optional<TLectureDirecte> vue = f.LectureDirecte();
+    ASSERT_TRUE(vue);
+    EXPECT_EQ(vue->LireInteger(), 7);
+    vue.reset();
+    EXPECT_EQ(f.LireInteger(), 0x04030201);
+    EXPECT_TRUE(emprunt.Emprunte());
+    EXPECT_EQ(std::as_const(emprunt).Memory(), pret.data());
+    EXPECT_EQ(emprunt.Position(), 8);
+  }
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TBytes pret = source;
+    TFluxMemoire emprunt(TFluxMemoire::TEmprunt{}, pret.data(), pret.size());
+    TFluxMemoire copie(source);
+    emprunt.SetPosition(8);
+    copie.SetPosition(8);
+    c.Changer(emprunt);
+    c.Changer(copie);
+    EXPECT_FALSE(emprunt.Emprunte());
+    EXPECT_EQ(Hex(pret), Hex(source));
+    EXPECT_EQ(Hex(emprunt.Octets()), Hex(copie.Octets()));
+    EXPECT_EQ(emprunt.Position(), copie.Position());
+  }
+  // Nothing borrowed: an empty stream, which the first write fills as any.
+  TFluxMemoire vide(TFluxMemoire::TEmprunt{}, nullptr, 0);
+  EXPECT_FALSE(vide.Emprunte());
+  vide.WriteBuffer("\x55", 1);
+  EXPECT_EQ(Hex(vide.Octets()), "55 ");
+}
+
 TEST(BinaryFormatter, TheBinaryInterfaceAnswersForTheFormatter) {
   TBinaryFormatter f(nullptr, nullptr, false);
   RefPtr<IBinaryFormatter> binaire = QueryRef<IBinaryFormatter>(f.InterfaceDeBase());
