@@ -85,10 +85,13 @@ endfunction()
 # "redefinition" error, mended by a more precise name or a shared helper.
 # Most of a unit's time goes to generating the inline functions and templates
 # of the headers it includes, once per batch: batches of 24 sources cost about
-# a third less than batches of 8, and still give each library several to run
-# side by side (a batch of 24 takes under a gigabyte to compile).
+# a third less than batches of 8, and batches of 64 a quarter less again (a
+# clean build's libraries, 1112 CPU-s at 24, 832 at 64; the largest batch
+# takes about 550 MB to compile at -O1). A library of more than 64 sources is
+# still compiled in several batches side by side.
 option(CMAKE_UNITY_BUILD "Compile each target's sources in batches" ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 24)
+set(NV_LIB_UNITY_BATCH_SIZE 64 CACHE STRING "Library sources compiled in one batch, at most")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NV_LIB_UNITY_BATCH_SIZE})
 # GCC warns when a class with linkage uses a type of an anonymous namespace
 # outside the main file, which every batched source is (a test fixture and the
 # class its TEST_F makes, say): meant for headers, noise here.

@@ -28,7 +28,6 @@ NV_RESOURCESTRING(SEchecResolutionDns,
                   u"Veuillez vérifier que l'adresse saisie \"%0:s\" est correcte.");
 
 using TSocket = int;
-inline constexpr TSocket INVALID_SOCKET = -1;
 
 using TypeAdresseWinsock = sockaddr_storage;
 static_assert(sizeof(TypeAdresseWinsock) == 128);

@@ -42,12 +42,12 @@ const TypeAppelCrypto kAppels[] = {
 // The system's texts of the NTSTATUS, CryptoAPI and security-descriptor codes
 // that the platform's cryptography answers; other Windows codes come from the
 // common table.
-struct TypeTexteCode {
+struct TypeTexteCodeChiffrement {
   uint32_t Code;
   const char16_t* Texte;
 };
 
-const TypeTexteCode kTextes[] = {
+const TypeTexteCodeChiffrement kTextes[] = {
     {0xC0000001u, u"L'opération demandée a échoué"},
     {0xC0000008u, u"Un handle non valide a été spécifié"},
     {0xC000000Du, u"Un paramètre non valide a été passé à un service ou à une fonction"},
@@ -88,7 +88,7 @@ bool MemeNom(const char16_t* a, const char16_t* b) {
 void LeverEchecOperationChiffrement() { throw EExceptionChiffrement(SEchecOperationChiffrement); }
 
 String TexteErreurCryptographique(uint32_t code) {
-  for (const TypeTexteCode& t : kTextes)
+  for (const TypeTexteCodeChiffrement& t : kTextes)
     if (t.Code == code) return t.Texte;
   return TexteErreurWindows(code);
 }

@@ -34,8 +34,8 @@ namespace {
 
 // Layout lengths at 96 pixels per inch.
 constexpr int kLargeurPublication = 600;
-constexpr int kMarge = 10;       // left margin of the titles
-constexpr int kRetrait = 30;     // left margin of the field labels
+constexpr int kMargeTitres = 10;      // left margin of the titles
+constexpr int kRetraitLibelles = 30;  // left margin of the field labels
 constexpr int kEcartEdition = 5;  // between the widest label of a column and its fields
 constexpr int kEcartTaille = 3;  // between the size-limit check box and its field
 constexpr int kPasLigne = 26;    // from one field row to the next
@@ -626,15 +626,15 @@ void TFrameParametresPublicationServeurSecondaire::Disposer() {
   for (TNVLabel* l : {Label1CRAdresseIP, Label1CRPort, Label1CRNom, Label1CRPrefixe, Label1CRChoixProtocole,
                       LabelPCREcouterSur, LabelPCRNom, LabelPCRPortEcoute, LabelPCRPrefixe, LabelPCRChoixProtocole})
     colonne = std::max(colonne, LargeurTexte(l->Font(), l->Caption()));
-  colonne += S(kRetrait) + S(kEcartEdition);
+  colonne += S(kRetraitLibelles) + S(kEcartEdition);
 
   // The error panel.
-  placerLibelle(LabelErreur, S(kMarge), S(12), HauteurTexte(LabelErreur->Font()));
+  placerLibelle(LabelErreur, S(kMargeTitres), S(12), HauteurTexte(LabelErreur->Font()));
   PanelErreur->SetBounds(0, 0, largeur, LabelErreur->Top() + LabelErreur->Height() + S(12));
 
   // The top panel: title, then its visible panels.
   const int hTitre = HauteurTexte(LabelTitreConfiguration->Font());
-  placerLibelle(LabelTitreConfiguration, S(kMarge), S(6), hTitre);
+  placerLibelle(LabelTitreConfiguration, S(kMargeTitres), S(6), hTitre);
   ChargerImageExplication(ImageExplication, S(kTailleImage));
   ImageExplication->SetBounds(LabelTitreConfiguration->Left() + LabelTitreConfiguration->Width() + S(6),
                               S(6) + (hTitre - S(kTailleImage)) / 2, S(kTailleImage), S(kTailleImage));
@@ -643,12 +643,12 @@ void TFrameParametresPublicationServeurSecondaire::Disposer() {
   {  // URL prefix
     int y = S(2);
     if (LabelTitrePrefixeURL->Visible()) {
-      placerLibelle(LabelTitrePrefixeURL, S(kMarge), y, HauteurTexte(LabelTitrePrefixeURL->Font()));
+      placerLibelle(LabelTitrePrefixeURL, S(kMargeTitres), y, HauteurTexte(LabelTitrePrefixeURL->Font()));
       y += LabelTitrePrefixeURL->Height() + S(6);
     }
     auto* bouton = static_cast<TBoutonReserverUrl*>(BtnReserverUrl);
     const int hBouton = std::max(S(26), HauteurTexte(bouton->Font()) + S(10));
-    bouton->SetBounds(S(kRetrait), y, std::min(bouton->LargeurIdeale(), std::max(S(100), largeur - S(kRetrait + kMarge))),
+    bouton->SetBounds(S(kRetraitLibelles), y, std::min(bouton->LargeurIdeale(), std::max(S(100), largeur - S(kRetraitLibelles + kMargeTitres))),
                       hBouton);
     PanelPrefixeURL->SetBounds(0, yInterne, largeur, y + hBouton + S(8));
     if (PanelPrefixeURL->Visible()) yInterne += PanelPrefixeURL->Height();
@@ -656,16 +656,16 @@ void TFrameParametresPublicationServeurSecondaire::Disposer() {
 
   auto premiereLigne = [&](TNVRadioButton* ARadio, TNVLabel* ALibelle) {
     const int h = std::max(hCoche, HauteurTexte(ALibelle->Font()));
-    placerRadio(ARadio, S(kMarge), S(2), h);
-    placerLibelle(ALibelle, S(kMarge), S(2), h);
+    placerRadio(ARadio, S(kMargeTitres), S(2), h);
+    placerLibelle(ALibelle, S(kMargeTitres), S(2), h);
     return S(2) + h + S(6);
   };
   auto ligneChamp = [&](TNVLabel* ALibelle, TNVPanelEdit* AChamp, int ALargeur, int AY) {
-    placerLibelle(ALibelle, S(kRetrait), AY, hEdit);
+    placerLibelle(ALibelle, S(kRetraitLibelles), AY, hEdit);
     AChamp->SetBounds(colonne, AY, S(ALargeur), hEdit);
   };
   auto ligneProtocole = [&](TNVLabel* ALibelle, TNVRadioButton* AHttp, TNVRadioButton* AHttps, int AY) {
-    placerLibelle(ALibelle, S(kRetrait), AY, hEdit);
+    placerLibelle(ALibelle, S(kRetraitLibelles), AY, hEdit);
     placerRadio(AHttp, colonne, AY, hEdit);
     placerRadio(AHttps, AHttp->Left() + AHttp->Width() + S(20), AY, hEdit);
   };
@@ -683,7 +683,7 @@ void TFrameParametresPublicationServeurSecondaire::Disposer() {
 
   {  // Several network cards
     int y = premiereLigne(RBPlusieursCartesReseau, LabelPlusieursCartesReseau);
-    placerLibelle(LabelPCREcouterSur, S(kRetrait), y, hEdit);
+    placerLibelle(LabelPCREcouterSur, S(kRetraitLibelles), y, hEdit);
     placerRadio(RBPCRToutesLesAdresses, colonne, y, hEdit);
     const int hCombo = CBPCRUniquementAdresse->Height();
     const int hLigneCombo = std::max(hEdit, hCombo);
@@ -704,14 +704,14 @@ void TFrameParametresPublicationServeurSecondaire::Disposer() {
   PanelReseauInterne->SetBounds(0, 0, largeur, yInterne);
 
   {  // Public access
-    placerLibelle(LabelURLPublique, S(kMarge), S(4), HauteurTexte(LabelURLPublique->Font()));
+    placerLibelle(LabelURLPublique, S(kMargeTitres), S(4), HauteurTexte(LabelURLPublique->Font()));
     const int y = LabelURLPublique->Top() + LabelURLPublique->Height() + S(6);
     const int hBouton = std::max(S(24), HauteurTexte(btnNavigateur->Font()) + S(10));
     const int hLigne = std::max(hEdit, hBouton);
-    placerLibelle(LabelAdressePublique, S(kRetrait), y, hLigne);
+    placerLibelle(LabelAdressePublique, S(kRetraitLibelles), y, hLigne);
     const int x = std::max(colonne, LabelAdressePublique->Left() + LabelAdressePublique->Width() + S(kEcartEdition));
     const int lBouton = LargeurTexte(btnNavigateur->Font(), btnNavigateur->Caption()) + S(30);
-    const int reste = largeur - x - S(kMarge) - (btnNavigateur->Visible() ? lBouton + S(10) : 0);
+    const int reste = largeur - x - S(kMargeTitres) - (btnNavigateur->Visible() ? lBouton + S(10) : 0);
     const int lChamp = std::clamp(reste, S(80), S(320));
     EditURLServeurExterne->SetBounds(x, y + (hLigne - hEdit) / 2, lChamp, hEdit);
     btnNavigateur->SetBounds(x + lChamp + S(10), y + (hLigne - hBouton) / 2, lBouton, hBouton);
@@ -719,11 +719,11 @@ void TFrameParametresPublicationServeurSecondaire::Disposer() {
   }
 
   {  // Processing options
-    placerLibelle(LabelOptionsTraitements, S(kMarge), S(4), HauteurTexte(LabelOptionsTraitements->Font()));
+    placerLibelle(LabelOptionsTraitements, S(kMargeTitres), S(4), HauteurTexte(LabelOptionsTraitements->Font()));
     int y = LabelOptionsTraitements->Top() + LabelOptionsTraitements->Height() + S(6);
-    placerCase(cbDiffererErreur401, S(kRetrait), y, hEdit);
+    placerCase(cbDiffererErreur401, S(kRetraitLibelles), y, hEdit);
     y += pas;
-    placerCase(cbAppliquerTailleLimite, S(kRetrait), y, hEdit);
+    placerCase(cbAppliquerTailleLimite, S(kRetraitLibelles), y, hEdit);
     EditTailleLimite->SetBounds(cbAppliquerTailleLimite->Left() + cbAppliquerTailleLimite->Width() + S(kEcartTaille), y,
                                 S(kLargeurTailleLimite), hEdit);
     placerLibelle(LabelTailleLimite, EditTailleLimite->Left() + EditTailleLimite->Width() + S(kEcartEdition), y, hEdit);

@@ -6,12 +6,12 @@
 
 namespace {
 
-bool EstBlanc(char16_t c) { return c <= u' '; }
+bool EstBlancAuxBords(char16_t c) { return c <= u' '; }
 
 String SansBlancs(StringView s) {
   size_t debut = 0, fin = s.size();
-  while (debut < fin && EstBlanc(s[debut])) ++debut;
-  while (fin > debut && EstBlanc(s[fin - 1])) --fin;
+  while (debut < fin && EstBlancAuxBords(s[debut])) ++debut;
+  while (fin > debut && EstBlancAuxBords(s[fin - 1])) --fin;
   return String(s.substr(debut, fin - debut));
 }
 

@@ -28,7 +28,7 @@ bool Mesurer(const char16_t* texte, int32_t& longueur) {
   return true;
 }
 
-int32_t Signe(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int32_t SigneDe(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 int32_t ComparerSysteme(uint32_t AOptions, const char16_t* a, int32_t la, const char16_t* b, int32_t lb) {
   if (AOptions & ~kOptionsConnues) {
@@ -43,8 +43,8 @@ int32_t ComparerSysteme(uint32_t AOptions, const char16_t* a, int32_t la, const 
   StringView tb(b ? b : u"", static_cast<size_t>(lb));
   const bool sansCasse = (AOptions & (NORM_IGNORECASE | LINGUISTIC_IGNORECASE)) != 0;
   if (AOptions & (NORM_IGNORENONSPACE | LINGUISTIC_IGNOREDIACRITIC))
-    return Signe(CompareStringLocale(RemoveDiacritics(ta), RemoveDiacritics(tb), sansCasse)) + 2;
-  return Signe(CompareStringLocale(ta, tb, sansCasse)) + 2;
+    return SigneDe(CompareStringLocale(RemoveDiacritics(ta), RemoveDiacritics(tb), sansCasse)) + 2;
+  return SigneDe(CompareStringLocale(ta, tb, sansCasse)) + 2;
 }
 
 }  // namespace

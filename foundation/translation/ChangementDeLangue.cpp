@@ -88,7 +88,7 @@ std::mutex gVerrouClient;
 RefPtr<IClientHttpModulesRessources> gClient;
 std::unique_ptr<TChangementDeLangue> gCourant;
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabetBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 }  // namespace
 
@@ -131,10 +131,10 @@ String TypeUrlModuleRessources::AuthentificationBasique() const {
     uint32_t v = uint32_t(uint8_t(s[i])) << 16;
     if (i + 1 < s.size()) v |= uint32_t(uint8_t(s[i + 1])) << 8;
     if (i + 2 < s.size()) v |= uint8_t(s[i + 2]);
-    b += kBase64[v >> 18 & 63];
-    b += kBase64[v >> 12 & 63];
-    b += i + 1 < s.size() ? kBase64[v >> 6 & 63] : '=';
-    b += i + 2 < s.size() ? kBase64[v & 63] : '=';
+    b += kAlphabetBase64[v >> 18 & 63];
+    b += kAlphabetBase64[v >> 12 & 63];
+    b += i + 1 < s.size() ? kAlphabetBase64[v >> 6 & 63] : '=';
+    b += i + 2 < s.size() ? kAlphabetBase64[v & 63] : '=';
   }
   return u"Authorization: Basic " + FromUtf8(b);
 }

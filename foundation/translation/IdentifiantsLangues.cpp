@@ -22,7 +22,7 @@ constexpr Langue kLangues[] = {
     {0x0019, u"ru"},    {0x0419, u"ru-RU"}, {0x0011, u"ja"},    {0x0411, u"ja-JP"},
 };
 
-std::mutex gVerrou;
+std::mutex gVerrouLangues;
 bool gDefinie = false;
 std::vector<LANGID> gLangues;
 TypeFournisseurLanguesUI gFournisseurLanguesUI;
@@ -45,7 +45,7 @@ LANGID LangueDeNomLocale(StringView nom) {
 }
 
 std::vector<LANGID> GetLanguesUIPreferees() {
-  std::unique_lock v(gVerrou);
+  std::unique_lock v(gVerrouLangues);
   if (gFournisseurLanguesUI.Lire) {
     auto f = gFournisseurLanguesUI.Lire;
     v.unlock();
@@ -60,7 +60,7 @@ std::vector<LANGID> GetLanguesUIPreferees() {
 }
 
 void DefinirLanguesUIPreferees(const std::vector<LANGID>& langues) {
-  std::unique_lock v(gVerrou);
+  std::unique_lock v(gVerrouLangues);
   if (gFournisseurLanguesUI.Definir) {
     auto f = gFournisseurLanguesUI.Definir;
     v.unlock();
@@ -72,6 +72,6 @@ void DefinirLanguesUIPreferees(const std::vector<LANGID>& langues) {
 }
 
 void DefinirFournisseurLanguesUI(TypeFournisseurLanguesUI fournisseur) {
-  std::lock_guard v(gVerrou);
+  std::lock_guard v(gVerrouLangues);
   gFournisseurLanguesUI = fournisseur;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "drawing/drawncontrols/NVDrawControls.h"
 #include "drawing/forms/UtilitairesFiches.h"
 #include "drawing/painting/NVDrawShapes.h"
 #include "drawing/painting/NVDrawTypes.h"

@@ -21,7 +21,7 @@ std::unordered_map<GUID, TypeFabriqueSerialisateurInterface>& FabriquesInterface
   return fabriques;
 }
 
-const TTypeInfo* Resoudre(TTypeInfoRef ref) { return ref ? ref() : nullptr; }
+const TTypeInfo* ResoudreType(TTypeInfoRef ref) { return ref ? ref() : nullptr; }
 
 RefPtr<ISerialisateurParametre> Raw(int32_t taille, int32_t alignement) {
   return TSerialisateurParametreRaw::Create(taille, alignement);
@@ -42,7 +42,7 @@ RefPtr<ISerialisateurParametre> SerialisateurEnregistrement(const TTypeInfo* typ
   const std::vector<TRecordField>& champs = type->Fields;
   std::vector<RefPtr<ISerialisateurParametre>> serialisateurs;
   serialisateurs.reserve(champs.size());
-  for (const TRecordField& champ : champs) serialisateurs.push_back(SerialisateurDuType(Resoudre(champ.Type), interdits));
+  for (const TRecordField& champ : champs) serialisateurs.push_back(SerialisateurDuType(ResoudreType(champ.Type), interdits));
 
   if (champs.size() < 2 || champs.back().Offset != 0) {
     RefPtr<TSerialisateurParametreRecord> r = New<TSerialisateurParametreRecord>(true);
@@ -96,14 +96,14 @@ RefPtr<ISerialisateurParametre> SerialisateurDuType(const TTypeInfo* type,
       if (type->FloatType == ftDouble) return TSerialisateurParametreFlottant::Create(8);
       return Raw(8, 8);
     case tkSet: {
-      const TTypeInfo* element = Resoudre(type->ElemType);
+      const TTypeInfo* element = ResoudreType(type->ElemType);
       int32_t bas = element ? element->MinValue : 0;
       int32_t haut = element ? element->MaxValue : 8 * type->Size - 1;
       return Raw(haut / 8 - bas / 8 + 1, 1);
     }
     case tkClass: return TSerialisateurParametreObject::Create();
     case tkArray: {
-      if (const TTypeInfo* element = Resoudre(type->ElemType))
+      if (const TTypeInfo* element = ResoudreType(type->ElemType))
         return TSerialisateurParametreTableauTailleFixe::Create(SerialisateurDuType(element, interdits),
                                                                 type->ElemCount);
       return Raw(type->Size, -1);
@@ -119,7 +119,7 @@ RefPtr<ISerialisateurParametre> SerialisateurDuType(const TTypeInfo* type,
     }
     case tkInt64: return Raw(8, 8);
     case tkDynArray: {
-      const TTypeInfo* element = Resoudre(type->ElemType);
+      const TTypeInfo* element = ResoudreType(type->ElemType);
       RefPtr<ISerialisateurParametre> elements =
           element ? SerialisateurDuType(element, interdits) : Raw(type->ElemSize, -1);
       return TSerialisateurParametreTableauDynamique::Create(elements, type);
@@ -167,11 +167,11 @@ RefPtr<TInfoServiceInvocableAuto> TInfoServiceInvocableAuto::Create(const TInfoT
     int32_t premier = methode->AvecValeurRetour ? 1 : 0;
     methode->CreerParametres(static_cast<int32_t>(operation.Parametres.size()) + premier);
     if (methode->AvecValeurRetour)
-      DecrireParametre(*methode->GetParametre(0), u"Result", kSortant, Resoudre(operation.TypeResultat));
+      DecrireParametre(*methode->GetParametre(0), u"Result", kSortant, ResoudreType(operation.TypeResultat));
     for (size_t j = 0; j < operation.Parametres.size(); ++j) {
       const TInfoTypeParametre& p = operation.Parametres[j];
       DecrireParametre(*methode->GetParametre(static_cast<int32_t>(j) + premier), p.Nom, p.Drapeaux,
-                       Resoudre(p.Type));
+                       ResoudreType(p.Type));
     }
   }
   for (int32_t i = 0; i < 3 + n; ++i) {
