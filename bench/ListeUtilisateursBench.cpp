@@ -161,10 +161,8 @@ int main() {
   Remplir(gestion->GetBase());
   RefPtr<IGestionBaseUtilisateurs> acces(static_cast<IGestionBaseUtilisateurs*>(gestion.get()));
 
-  // The same texts for the anchor, read once from the base, and the users'
-  // numbers for the reading timed apart.
+  // The same texts for the anchor, read once from the base.
   std::vector<Ligne> lignes;
-  std::vector<uint32_t> numerosUtilisateurs;
   {
     TTableAffUtilisateur table(acces, nullptr, ColUtilisateurIdentifiantConnexion);
     table.Configurer(false, 0, 0);
@@ -176,12 +174,16 @@ int main() {
         l.Textes[k] = QString::fromStdU16String(table.GetTexteChampStd(n, c, kColonnes[k]));
       l.Numero = c.NumeroUtilisateur;
       lignes.push_back(l);
-      numerosUtilisateurs.push_back(c.NumeroUtilisateur);
     }
   }
   // The anchor's rows in the base's order (the sort is the anchor's work).
   std::sort(lignes.begin(), lignes.end(), [](const Ligne& a, const Ligne& b) { return a.Numero < b.Numero; });
   TBaseXiUTI* base = gestion->GetBase();
+  // The reading timed apart visits the users in the order the fill reads
+  // them (the base's), whatever order the display table keeps its rows in:
+  // in another order the same reading waits on memory and costs twice as
+  // much, which would move cost out of our side's figure.
+  const std::vector<uint32_t> numerosUtilisateurs = base->Utilisateurs()->GetNumeros();
   auto lecture = [&] {
     TypeAffUtilisateur ligne;
     for (uint32_t n : numerosUtilisateurs) {
