@@ -19,6 +19,7 @@
 #include "application/information/InfosVersionExecutable.h"
 #include "application/information/LigneDeCommande.h"
 #include "communication/security/Hachage.h"
+#include "communication/security/Md5Interne.h"
 #include "foundation/texts/DateFormat.h"
 #include "foundation/system/DroitsUtilisateurs.h"
 #include "foundation/objects/ErreursWindows.h"
@@ -129,12 +130,25 @@ TypeEtatFichierParametres EtatDepuisStat(const struct stat& st) {
 }  // namespace
 
 void RestreindreAuxUtilisateursProduit(const fs::path& fichier) {
+  RestreindreAuxUtilisateursProduit(std::vector<fs::path>{fichier});
+}
+
+void RestreindreAuxUtilisateursProduit(const std::vector<fs::path>& fichiers) {
+  // The group is looked up once for all the files: each look-up of an absent
+  // group goes through every source of the account database.
   uint32_t gid = 0;
-  bool avecGroupe = IdGroupeProduit(gid);
-  struct stat st {};
-  if (::stat(fichier.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return;
-  if (avecGroupe && st.st_gid != gid && ::chown(fichier.c_str(), static_cast<uid_t>(-1), gid) != 0) avecGroupe = false;
-  ::chmod(fichier.c_str(), avecGroupe ? 0660 : 0600);
+  bool groupeCherche = false, groupeTrouve = false;
+  for (const fs::path& fichier : fichiers) {
+    struct stat st {};
+    if (::stat(fichier.c_str(), &st) != 0 || st.st_uid != ::geteuid()) continue;
+    if (!groupeCherche) {
+      groupeTrouve = IdGroupeProduit(gid);
+      groupeCherche = true;
+    }
+    bool avecGroupe = groupeTrouve;
+    if (avecGroupe && st.st_gid != gid && ::chown(fichier.c_str(), static_cast<uid_t>(-1), gid) != 0) avecGroupe = false;
+    ::chmod(fichier.c_str(), avecGroupe ? 0660 : 0600);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -154,7 +168,11 @@ String NomFichierCopieDatee(StringView AFichier, TDateTime ADate) {
 }
 
 String NomMutexParametresApplicatif(StringView AFichier) {
-  return u"Global\\" + EmpreinteMD5EnTexte(HacherMD5(LowerCaseLocale(AFichier)));
+  // Our own MD5 of the UTF-8 bytes, the same digest as HacherMD5's: the
+  // crypto library is not brought up (configuration read, providers loaded)
+  // on the way to the first window for the sake of a name.
+  const std::string octets = ToUtf8(LowerCaseLocale(AFichier));
+  return u"Global\\" + EmpreinteMD5EnTexte(Md5Interne(octets.data(), octets.size()));
 }
 
 // ---------------------------------------------------------------------------
@@ -208,7 +226,7 @@ void TPersistanceParametresApplicatif::CreerMutex() {
   FNomMutex = NomMutexParametresApplicatif(FFichier);
   FMutex = CreateMutex(false, FNomMutex);
   if (!FMutex) throw CreerExceptionDerniereErreurWindows(SCreationVerrouParametres, FFichier);
-  for (const fs::path& fichier : FichiersVerrou(FNomMutex)) RestreindreAuxUtilisateursProduit(fichier);
+  RestreindreAuxUtilisateursProduit(FichiersVerrou(FNomMutex));
 }
 
 // ---------------------------------------------------------------------------

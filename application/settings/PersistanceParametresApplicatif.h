@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "application/settings/I_PersistanceParametresApplicatifPartages.h"
 #include "application/settings/SurveillantModificationFichier.h"
@@ -146,6 +147,8 @@ String NomFichierCopieDatee(StringView AFichier, TDateTime ADate);  // config_20
 // else. A file another user created is left to that user; a missing file is
 // left missing. Later writes of the file keep these permissions.
 void RestreindreAuxUtilisateursProduit(const std::filesystem::path& AFichier);
+// The same for several files, the group looked up once.
+void RestreindreAuxUtilisateursProduit(const std::vector<std::filesystem::path>& AFichiers);
 // The named lock of a settings file: "Global\" and the upper-case hexadecimal
 // MD5 of the UTF-8 path lower-cased with the user's locale.
 String NomMutexParametresApplicatif(StringView AFichier);

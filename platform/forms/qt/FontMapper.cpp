@@ -5,6 +5,7 @@
 #include <QRawFont>
 #include <QString>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -30,29 +31,56 @@ bool FacePropre(const QString& family) {
 }
 }  // namespace
 
-void LoadFonts() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
-  struct Folder {
-    const char* path;
-    std::initializer_list<const char*> files;
-  };
-  const Folder folders[] = {
-      {"/usr/share/fonts/truetype/liberation2/",
-       {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
-        "LiberationSans-BoldItalic.ttf", "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
-        "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf", "LiberationMono-Regular.ttf",
-        "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf", "LiberationMono-BoldItalic.ttf"}},
-      {"/usr/share/fonts/truetype/dejavu/", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}},
-  };
-  for (const Folder& folder : folders)
-    for (const char* file : folder.files) {
-      const std::string path = std::string(folder.path) + file;
-      if (std::filesystem::exists(path)) QFontDatabase::addApplicationFont(QString::fromStdString(path));
+namespace {
+// The system faces the layer substitutes, by family, registered by path. A
+// family's files are registered when a font of it is first realised: each
+// file is parsed when registered, and most windows use Liberation Sans only.
+struct FamilleFichiers {
+  const char* family;
+  const char* folder;
+  std::initializer_list<const char*> files;
+};
+const FamilleFichiers kFamilles[] = {
+    {"Liberation Sans", "/usr/share/fonts/truetype/liberation2/",
+     {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+      "LiberationSans-BoldItalic.ttf"}},
+    {"Liberation Serif", "/usr/share/fonts/truetype/liberation2/",
+     {"LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+      "LiberationSerif-BoldItalic.ttf"}},
+    {"Liberation Mono", "/usr/share/fonts/truetype/liberation2/",
+     {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf",
+      "LiberationMono-BoldItalic.ttf"}},
+    // Characters Liberation Sans lacks (emoji, symbols) come from DejaVu Sans:
+    // registered with it.
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}},
+};
+constexpr size_t kNombreFamilles = std::size(kFamilles);
+std::mutex gVerrouFamilles;
+bool gFamillesChargees[kNombreFamilles] = {};
+
+void ChargerFamille(size_t rang) {
+  if (gFamillesChargees[rang]) return;
+  gFamillesChargees[rang] = true;
+  for (const char* file : kFamilles[rang].files) {
+    const std::string path = std::string(kFamilles[rang].folder) + file;
+    if (std::filesystem::exists(path)) QFontDatabase::addApplicationFont(QString::fromStdString(path));
+  }
+}
+}  // namespace
+
+void LoadFonts() { LoadFontFamily(QStringLiteral("Liberation Sans")); }
+
+void LoadFontFamily(const QString& family) {
+  std::lock_guard<std::mutex> verrou(gVerrouFamilles);
+  for (size_t rang = 0; rang < kNombreFamilles; ++rang) {
+    if (family.compare(QLatin1String(kFamilles[rang].family), Qt::CaseInsensitive) != 0) continue;
+    ChargerFamille(rang);
+    if (rang == 0) {
+      ChargerFamille(kNombreFamilles - 1);
+      QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"));
     }
-  // Characters the substitute lacks (emoji, symbols) come from DejaVu Sans.
-  QFont::insertSubstitution(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"));
+    return;
+  }
 }
 
 QString FamilyFor(const String& name) {
@@ -96,8 +124,9 @@ DesignMetrics DesignMetricsOf(const QFont& font) {
 int CeilDiv(int64_t a, int64_t b) { return static_cast<int>((a + b - 1) / b); }
 
 QFont BaseFont(const TFont& font) {
-  LoadFonts();
-  QFont f(FamilyFor(font.Name()));
+  const QString family = FamilyFor(font.Name());
+  LoadFontFamily(family);
+  QFont f(family);
   f.setKerning(false);
   f.setHintingPreference(QFont::PreferFullHinting);
   int strategy = QFont::NoSubpixelAntialias;

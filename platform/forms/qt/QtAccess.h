@@ -32,8 +32,13 @@ QImage Capture(TWinControl* control);
 // system faces by Liberation Sans, ...), a pixel size, no kerning, full hinting.
 QFont MapFont(const TFont& font);
 QColor MapColor(TColor color);
-// Loads the fonts the layer substitutes, by path (once).
+// Loads the faces of the layer's default family (Liberation Sans, with DejaVu
+// Sans for the characters it lacks), by path (once).
 void LoadFonts();
+// Loads the faces of one of the families the layer substitutes (Liberation
+// Sans, Serif or Mono, DejaVu Sans) the first time it is asked; other names
+// are left to the system.
+void LoadFontFamily(const QString& family);
 // Screen.Cursor: overrides every window's cursor while not crDefault.
 void SetOverrideCursor(TCursor cursor);
 Qt::CursorShape CursorShapeOf(TCursor cursor);

@@ -18,7 +18,9 @@
 #include <sstream>
 #include <string>
 
+#include "communication/security/Hachage.h"
 #include "foundation/texts/Horloges.h"
+#include "platform/locale/Locale.h"
 #include "platform/core/WinError.h"
 #include "platform/system/SettingsRoot.h"
 #include "tests/support/TestSupport.h"
@@ -231,6 +233,15 @@ TEST(PersistanceParametresApplicatif, UnVerrouParCheminQuelleQueSoitLaCasse) {
   EXPECT_TRUE(nom.starts_with(u"Global\\"));
   for (char16_t c : nom.substr(7)) EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'));
   EXPECT_NE(Ouvrir(d / "autre.xcfg")->NomMutex(), nom);
+  // Other processes derive the same name: the MD5 of the lower-case path's
+  // UTF-8 bytes, as the crypto library computes it, accented capitals included.
+  for (const char16_t* chemin : {u"/a/b/Config.XCFG", u"/données/ÉTÉ/Lycée.xcfg", u""}) {
+    const std::string octets = ToUtf8(LowerCaseLocale(chemin));
+    EXPECT_EQ(NomMutexParametresApplicatif(chemin),
+              u"Global\\" + EmpreinteMD5EnTexte(HacherMD5Octets(TBytes(octets.begin(), octets.end()))))
+        << ToUtf8(chemin);
+  }
+  EXPECT_EQ(NomMutexParametresApplicatif(u"/données/ÉTÉ/Lycée.xcfg"), NomMutexParametresApplicatif(u"/DONNÉES/été/lycée.XCFG"));
 }
 
 TEST(PersistanceParametresApplicatif, LeVerrouNestOuvertQuAuxUtilisateursDuProduit) {
@@ -248,10 +259,14 @@ TEST(PersistanceParametresApplicatif, LeVerrouNestOuvertQuAuxUtilisateursDuProdu
   ASSERT_NE(g, nullptr);
   setenv("NORVANE_GROUP", g->gr_name, 1);
   auto q = Ouvrir(d / "groupe.xcfg");
-  verrou = SettingsAreaFolder(SettingsArea::Locks) / "mutex" / "Global" / (ToUtf8(q->NomMutex().substr(7)) + ".lock");
-  ASSERT_EQ(stat(verrou.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0660u);
-  EXPECT_EQ(st.st_gid, getegid());
+  // Both files of the lock, the group looked up once for them.
+  for (const char* extension : {".lock", ".presence"}) {
+    verrou = SettingsAreaFolder(SettingsArea::Locks) / "mutex" / "Global" /
+             (ToUtf8(q->NomMutex().substr(7)) + extension);
+    ASSERT_EQ(stat(verrou.c_str(), &st), 0) << extension;
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << extension;
+    EXPECT_EQ(st.st_gid, getegid()) << extension;
+  }
   unsetenv("NORVANE_GROUP");
 }
 

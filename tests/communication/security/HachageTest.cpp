@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "communication/security/Hachage.h"
+#include "communication/security/Md5Interne.h"
 #include "communication/security/PseudoHandlesBCrypt.h"
 #include "foundation/texts/Flux.h"
 #include "serialisation/formatters/FluxMemoire.h"
@@ -38,6 +39,30 @@ TEST(Hachage, KnownDigestsOfEveryAlgorithm) {
             u"CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED8086072BA1E7CC2358BAECA134C825A7");
   // Texts are hashed as UTF-8: "é" is C3 A9.
   EXPECT_EQ(HacherSHA256(u"é"), HacherSHA256Octets(TBytes{0xC3, 0xA9}));
+}
+
+// The in-process MD5 (settings' mutex names, which other processes derive
+// too) gives the crypto library's bytes: RFC 1321's suite, then every length
+// around the padding's edges (55/56 bytes: one or two final blocks) and
+// several whole blocks, of bytes of every value.
+TEST(Hachage, InProcessMd5MatchesTheLibrary) {
+  const std::pair<std::string_view, const char16_t*> rfc[] = {
+      {"", u"D41D8CD98F00B204E9800998ECF8427E"},
+      {"a", u"0CC175B9C0F1B6A831C399E269772661"},
+      {"abc", u"900150983CD24FB0D6963F7D28E17F72"},
+      {"message digest", u"F96B697D7CB7938D525A2F31AAF161D0"},
+      {"abcdefghijklmnopqrstuvwxyz", u"C3FCD3D76192E4007DFB496CCA67E13B"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", u"D174AB98D277D9F5A5611C2C9F419D9F"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       u"57EDF4A22BE3C955AC49DA2E2107B67A"},
+  };
+  for (const auto& [texte, attendu] : rfc)
+    EXPECT_EQ(EmpreinteMD5EnTexte(Md5Interne(texte.data(), texte.size())), attendu) << texte;
+  TBytes octets;
+  for (size_t longueur = 0; longueur <= 300; ++longueur) {
+    EXPECT_EQ(Md5Interne(octets.data(), octets.size()), HacherMD5Octets(octets)) << longueur;
+    octets.push_back(static_cast<uint8_t>(longueur * 37 + 200));
+  }
 }
 
 TEST(Hachage, DigestLengthsAndWrongDigestBuffers) {
