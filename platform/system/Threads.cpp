@@ -77,8 +77,13 @@ std::atomic<WakeMainThreadHandler> g_wakeMainThread{nullptr};
 // returned: signalled before them, a thread waited on and then the end of
 // the process left that state to a library its exit had already cleaned up
 // (leaked). The end is told by a destructor of a key of our own, which puts
-// its value back until the last round of destructors: every other key's
-// destructor has run by then.
+// its value back once: in the second round of destructors, every key's first
+// destructor has run, whatever the keys' order. Not the last round: the
+// sanitizers tear their own thread state down there, and code run after it
+// crashes.
+constexpr int kTourFinThread = 2;
+static_assert(kTourFinThread < PTHREAD_DESTRUCTOR_ITERATIONS);
+
 struct EndAtExit {
   std::shared_ptr<ThreadObject> thread;
   int rounds = 0;
@@ -94,7 +99,7 @@ pthread_key_t* EndKey() {
 
 void OnThreadExit(void* value) {
   auto* end = static_cast<EndAtExit*>(value);
-  if (++end->rounds < PTHREAD_DESTRUCTOR_ITERATIONS && ::pthread_setspecific(*EndKey(), end) == 0) return;
+  if (++end->rounds < kTourFinThread && ::pthread_setspecific(*EndKey(), end) == 0) return;
   end->thread->Ended();
   delete end;
 }
