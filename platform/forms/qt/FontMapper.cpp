@@ -86,9 +86,12 @@ void ChargerFamille(size_t rang) {
   // layer's faces are the distribution's) is not registered again: each
   // registration parses the file and computes its character coverage, and
   // empties the font database's caches, for faces Qt finds anyway.
+  // The family is looked for in the database's list, not through hasFamily,
+  // which resolves aliases through the font configuration (about 1.5 ms).
   const char* family = kFamilles[rang].family;
-  const std::set<std::string> duSysteme =
-      QFontDatabase::hasFamily(QLatin1String(family)) ? FichiersDuSysteme(family) : std::set<std::string>();
+  const std::set<std::string> duSysteme = QFontDatabase::families().contains(QLatin1String(family), Qt::CaseInsensitive)
+                                              ? FichiersDuSysteme(family)
+                                              : std::set<std::string>();
   for (const char* file : kFamilles[rang].files) {
     const std::string path = std::string(kFamilles[rang].folder) + file;
     if (!duSysteme.contains(path) && std::filesystem::exists(path))
