@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ namespace {
 
 constexpr DWORD kAucuneCorrespondance = 1332;  // ERROR_NONE_MAPPED: no such account or group
 
-bool IdGroupe(const std::string& nom, gid_t& gid) {
+bool ChercherGroupe(const std::string& nom, gid_t& gid) {
   std::vector<char> tampon(1024);
   for (;;) {
     group g{};
@@ -32,6 +34,42 @@ bool IdGroupe(const std::string& nom, gid_t& gid) {
     gid = g.gr_gid;
     return true;
   }
+}
+
+// A look-up's answer, kept a short while. The start-up asks for the group at
+// each lock and settings file (a dozen times before the first window), and a
+// look-up of an absent group goes through every source of the account
+// database (a quarter of a millisecond each); a group created or removed
+// meanwhile is seen once the answer is older than that.
+constexpr auto kDureeReponseGroupe = std::chrono::seconds(2);
+
+struct ReponseGroupe {
+  std::string nom;
+  bool trouve = false;
+  gid_t gid = 0;
+  std::chrono::steady_clock::time_point date;
+};
+
+bool IdGroupe(const std::string& nom, gid_t& gid) {
+  static std::mutex verrou;
+  static std::vector<ReponseGroupe> reponses;
+  const auto maintenant = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> garde(verrou);
+    for (const ReponseGroupe& r : reponses)
+      if (r.nom == nom && maintenant - r.date < kDureeReponseGroupe) {
+        if (r.trouve) gid = r.gid;
+        return r.trouve;
+      }
+  }
+  ReponseGroupe r{nom, false, 0, maintenant};
+  r.trouve = ChercherGroupe(nom, r.gid);
+  std::lock_guard<std::mutex> garde(verrou);
+  std::erase_if(reponses,
+                [&](const ReponseGroupe& e) { return e.nom == nom || maintenant - e.date >= kDureeReponseGroupe; });
+  reponses.push_back(r);
+  if (r.trouve) gid = r.gid;
+  return r.trouve;
 }
 
 mode_t DroitsVoulus(const struct stat& st) {

@@ -5,8 +5,10 @@
 #include <QRawFont>
 #include <QString>
 #include <filesystem>
+#include <fontconfig/fontconfig.h>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,12 +60,42 @@ constexpr size_t kNombreFamilles = std::size(kFamilles);
 std::mutex gVerrouFamilles;
 bool gFamillesChargees[kNombreFamilles] = {};
 
+// The files the system's font configuration serves for the family.
+std::set<std::string> FichiersDuSysteme(const char* family) {
+  std::set<std::string> fichiers;
+  FcPattern* motif = FcPatternCreate();
+  FcObjectSet* proprietes = FcObjectSetBuild(FC_FILE, nullptr);
+  if (motif && proprietes && FcPatternAddString(motif, FC_FAMILY, reinterpret_cast<const FcChar8*>(family)))
+    if (FcFontSet* faces = FcFontList(nullptr, motif, proprietes)) {
+      for (int i = 0; i < faces->nfont; ++i) {
+        FcChar8* fichier = nullptr;
+        if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &fichier) == FcResultMatch && fichier)
+          fichiers.insert(reinterpret_cast<const char*>(fichier));
+      }
+      FcFontSetDestroy(faces);
+    }
+  if (proprietes) FcObjectSetDestroy(proprietes);
+  if (motif) FcPatternDestroy(motif);
+  return fichiers;
+}
+
 void ChargerFamille(size_t rang) {
   if (gFamillesChargees[rang]) return;
   gFamillesChargees[rang] = true;
+  // A file the system already serves under the family (the usual case: the
+  // layer's faces are the distribution's) is not registered again: each
+  // registration parses the file and computes its character coverage, and
+  // empties the font database's caches, for faces Qt finds anyway.
+  // The family is looked for in the database's list, not through hasFamily,
+  // which resolves aliases through the font configuration (about 1.5 ms).
+  const char* family = kFamilles[rang].family;
+  const std::set<std::string> duSysteme = QFontDatabase::families().contains(QLatin1String(family), Qt::CaseInsensitive)
+                                              ? FichiersDuSysteme(family)
+                                              : std::set<std::string>();
   for (const char* file : kFamilles[rang].files) {
     const std::string path = std::string(kFamilles[rang].folder) + file;
-    if (std::filesystem::exists(path)) QFontDatabase::addApplicationFont(QString::fromStdString(path));
+    if (!duSysteme.contains(path) && std::filesystem::exists(path))
+      QFontDatabase::addApplicationFont(QString::fromStdString(path));
   }
 }
 }  // namespace
