@@ -53,6 +53,7 @@ TIntermediaireReseau::TIntermediaireReseau(RefPtr<IInterlocuteur> AInterlocuteur
       FIdentConnexion(AIdentConnexion),
       FDescription(std::move(ADescription)) {
   FChiffreurMiseEnPlace = CreerChiffreurCanalParDefaut();
+  FCngMiseEnPlace = dynamic_cast<TChiffreurSymetriqueCng*>(FChiffreurMiseEnPlace.get());
   FReference = New<TReferenceIndirecte<TIntermediaireReseau>>(this);
   FDelegue = New<TDelegueIntermediaireReseau>(FReference);
   FEvenements = FConnecteur->GetGestionnaireEvenements();
@@ -116,6 +117,7 @@ void TIntermediaireReseau::Detacher() {
 
 void TIntermediaireReseau::AffecterChiffrement(const TBytes& ADonnees) {
   FChiffreurCanal = ADonnees.empty() ? nullptr : CreerChiffreurCanal(ADonnees);
+  FCngCanal = dynamic_cast<TChiffreurSymetriqueCng*>(FChiffreurCanal.get());
 }
 
 void TIntermediaireReseau::TraiterGuid() {
@@ -163,12 +165,13 @@ void TIntermediaireReseau::TraiterRequete(IIntermediaire*, const GUID& AIdSource
 
 void TIntermediaireReseau::Envoyer(const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange,
                                    int32_t AAutorisations, std::span<const std::span<const uint8_t>> AClair) {
-  IChiffreur* chiffreur = (AAutorisations & FLAG_MISE_EN_PLACE) ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
+  const bool miseEnPlace = (AAutorisations & FLAG_MISE_EN_PLACE) != 0;
+  IChiffreur* chiffreur = miseEnPlace ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
   if (!chiffreur) throw Exception(SCleChiffrementCanalNonDefinie);
   std::unique_ptr<uint8_t[]> tampon;
   TBytes chiffre;
   std::span<const uint8_t> envoye;
-  if (auto* cng = dynamic_cast<TChiffreurSymetriqueCng*>(chiffreur)) {
+  if (TChiffreurSymetriqueCng* cng = miseEnPlace ? FCngMiseEnPlace : FCngCanal) {
     // The pieces enciphered from where they lie into a buffer the cipher
     // fills whole (not zero-filled first).
     size_t total = 0;
@@ -196,16 +199,18 @@ void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AO
   AOrdre.Traite = true;
   try {
     TBytes clair;
-    IChiffreur* chiffreur =
-        (AOrdre.Autorisations & FLAG_MISE_EN_PLACE) ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
-    // A request (as the interlocutor reads the flags: routing information
-    // first) is deciphered in its parts, its parameters straight into a
-    // buffer of their own, instead of being cut out of the whole clear text.
+    const bool miseEnPlace = (AOrdre.Autorisations & FLAG_MISE_EN_PLACE) != 0;
+    IChiffreur* chiffreur = miseEnPlace ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
+    // A large request (as the interlocutor reads the flags: routing
+    // information first) is deciphered in its parts, its parameters straight
+    // into a buffer of their own, instead of being cut out of the whole clear
+    // text; a small one is cut at less cost than a second pass of the cipher.
     constexpr int32_t kAvantRequete = FLAG_DECLARATION_ROUTES | FLAG_RETRAIT_ROUTES | FLAG_SONDE_ROUTE;
-    auto* cng = dynamic_cast<TChiffreurSymetriqueCng*>(chiffreur);
+    constexpr size_t kRequeteScindee = 16 * 1024;
+    TChiffreurSymetriqueCng* cng = miseEnPlace ? FCngMiseEnPlace : FCngCanal;
     RefPtr<IInterlocuteurRequetes> parParties;
     if (cng && (AOrdre.Autorisations & FLAG_REQUETE) && !(AOrdre.Autorisations & kAvantRequete) &&
-        AOrdre.Donnees.size() > 32)
+        AOrdre.Donnees.size() >= kRequeteScindee)
       parParties = QueryRef<IInterlocuteurRequetes>(FInterlocuteur);
     if (parParties) {
       uint8_t entete[kTailleEnTeteRequete];

@@ -70,6 +70,7 @@ class TConnecteurReseau : public TAvecInterfaces<TObjetInterfacable, IConnecteur
 };
 
 class TIntermediaireReseau;
+class TChiffreurSymetriqueCng;
 
 // The hop's subscriber in the facade's fan-out: reaches the hop only while it exists.
 class TDelegueIntermediaireReseau : public TAvecInterfaces<TObjetInterfacable, IIntermediaireReseau> {
@@ -124,6 +125,10 @@ class TIntermediaireReseau
   String FDescription;
   RefPtr<IChiffreur> FChiffreurCanal;
   RefPtr<IChiffreur> FChiffreurMiseEnPlace;
+  // The same as ciphers of this process's own kind (null otherwise), known
+  // when they are set: a cast at every message compares type names.
+  TChiffreurSymetriqueCng* FCngCanal = nullptr;
+  TChiffreurSymetriqueCng* FCngMiseEnPlace = nullptr;
   RefPtr<TDelegueIntermediaireReseau> FDelegue;
   RefPtr<TReferenceIndirecte<TIntermediaireReseau>> FReference;
   TGestionnaireInvocateursMultiples* FEvenements = nullptr;

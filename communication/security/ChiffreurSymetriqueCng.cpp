@@ -79,6 +79,21 @@ size_t TChiffreurSymetriqueCng::ChiffrerMorceaux(std::span<const std::span<const
     ecrits += obtenu;
   };
   if (bloc == 0 || bloc > sizeof reste) LeverEchecOperationChiffrement();
+  // Short pieces gathered and enciphered in one pass: the passes without
+  // padding and the last one with it would each set the context's padding.
+  size_t total = 0;
+  for (const std::span<const uint8_t> m : morceaux) total += m.size();
+  if (total <= 4096) {
+    uint8_t ensemble[4096];
+    size_t n = 0;
+    for (const std::span<const uint8_t> m : morceaux) {
+      if (!m.empty()) std::memcpy(ensemble + n, m.data(), m.size());
+      n += m.size();
+    }
+    passe(ensemble, n, true);
+    OPENSSL_cleanse(ensemble, n);
+    return ecrits;
+  }
   for (const std::span<const uint8_t> m : morceaux) {
     size_t i = 0;
     if (enReste > 0) {

@@ -143,7 +143,10 @@ TEST(Chiffreur, PiecesAndSplitDecipheringMatchTheWholeMessage) {
     };
     const TCas cas[] = {{{}},          {{0}},           {{28}},          {{28, 0, 0}},        {{28, 4}},
                         {{28, 5, 3}},  {{1, 1, 1, 1}},  {{16, 16}},      {{15, 1, 15, 1, 32}}, {{28, 100000, 7}},
-                        {{28, 65536}}, {{0, 28, 0, 37}}, {{3, 0, 0, 13}}, {{28, 1048576, 0}}};
+                        {{28, 65536}}, {{0, 28, 0, 37}}, {{3, 0, 0, 13}}, {{28, 1048576, 0}},
+                        // Past the size gathered in one pass: the pieces chained.
+                        {{4096, 1}},   {{1, 1, 1, 5000}}, {{15, 1, 15, 1, 5000}}, {{5000, 0, 17, 4096}},
+                        {{4097}},      {{28, 4069}}};
     for (const TCas& k : cas) {
       std::vector<TBytes> morceaux;
       TBytes ensemble;
