@@ -225,7 +225,8 @@ void TNvClientServeur::SurErreurSocketTcp(TCustomWinSocket& ASocket, TErrorEvent
 }
 
 void TNvClientServeur::EnvoyerMessageReseau(int32_t AIdentConnexion, const GUID& AIdSource, const GUID& AIdCible,
-                                            int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) {
+                                            int32_t AIdEchange, int32_t AAutorisations,
+                                            std::span<const uint8_t> ADonnees) {
   // Header and data as two pieces: copied once, into the frame.
   const auto entete = EnteteMessageReseau(AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees.size());
   const std::span<const uint8_t> morceaux[2] = {entete, ADonnees};

@@ -44,7 +44,7 @@ struct ICommuniquantReseau : IInterface {
   virtual void SetActif(bool AActif) = 0;
   virtual TGestionnaireInvocateursMultiples* GetGestionnaireEvenements() = 0;
   virtual void EnvoyerMessageReseau(int32_t AIdentConnexion, const GUID& AIdSource, const GUID& AIdCible,
-                                    int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) = 0;
+                                    int32_t AIdEchange, int32_t AAutorisations, std::span<const uint8_t> ADonnees) = 0;
   virtual void FermerConnexion(int32_t AIdentConnexion, const TypeInformationsFermetureCanal& AInformationsFermeture,
                                const String& AMessage) = 0;
 };
@@ -100,7 +100,7 @@ class TNvClientServeur : public TAvecInterfaces<TObjetInterfacable, ICommuniquan
   void SetActif(bool AActif) override;
   TGestionnaireInvocateursMultiples* GetGestionnaireEvenements() override { return &FEvenements; }
   void EnvoyerMessageReseau(int32_t AIdentConnexion, const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange,
-                            int32_t AAutorisations, const TBytes& ADonnees) override;
+                            int32_t AAutorisations, std::span<const uint8_t> ADonnees) override;
   void FermerConnexion(int32_t AIdentConnexion, const TypeInformationsFermetureCanal& AInformationsFermeture,
                        const String& AMessage) override;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -357,8 +358,9 @@ void TCommunicationTcp::EnvoyerHostServeur(int32_t AIdentConnexion, TEnvoiHostSe
 bool TCommunicationTcp::ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp& AOrdre) {
   int32_t autorisations = 0;
   size_t debut = 0, longueur = 0;
-  if (!ExtraireOrdreReseau(AOrdre, GetInfoConnexionDepuisIdent(AOrdre.IdentConnexion), autorisations, debut,
-                           longueur))
+  // The connection's description is made only for an error.
+  const auto nomCanal = [&] { return GetInfoConnexionDepuisIdent(AOrdre.IdentConnexion); };
+  if (!ExtraireOrdreReseau(AOrdre, TNomCanalDiffere(std::cref(nomCanal)), autorisations, debut, longueur))
     return true;
   // The network message, seen in place inside the parameters.
   const std::span<const uint8_t> message = std::span<const uint8_t>(AOrdre.Parametres).subspan(debut, longueur);
@@ -390,7 +392,9 @@ void TCommunicationTcp::LireSocket(TCustomWinSocket& ASocket) {
     while (buffer->LireSocket(lecteur)) {
     }
     const sockaddr_in adresse = ASocket.RemoteSockAddr();
-    const String nomCanal = GetInfoConnexion(&ASocket, ident);
+    // Made only when a frame is refused (a reference: no allocation).
+    const auto nom = [&] { return GetInfoConnexion(&ASocket, ident); };
+    const TNomCanalDiffere nomCanal = std::cref(nom);
     // Decoding stops when more bytes are needed, after a routed order that
     // came compressed, or when an order says so.
     while (FActif && *vivant) {

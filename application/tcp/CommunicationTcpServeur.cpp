@@ -417,9 +417,13 @@ TBufferDynamique* TCommunicationTcpServeur::GetBufferSocket(TCustomWinSocket& AS
 
 bool TCommunicationTcpServeur::LectureAutorisee(int32_t AIdentConnexion) {
   if (!FGestionnaireEvenements) return true;
+  // Every read asks: with nobody to judge it, the connection's description
+  // is not made for nothing.
+  const auto juges = FGestionnaireEvenements->GetInvocateur<void(TEvenementBlacklistageSurLectureDonnees&)>();
+  if (juges->GetNombreAbonnes() == 0) return true;
   TEvenementBlacklistageSurLectureDonnees e;
   e.NomCanal = GetInfoConnexionDepuisIdent(AIdentConnexion);
-  DiffuserEvenement(*FGestionnaireEvenements, e);
+  juges->Diffuser(e);
   if (e.Acceptee) return true;
   DeconnecterClientAvecRaison(AIdentConnexion, MDA_AdresseIpBlacklistee, e.DureeRefusMs);
   return false;

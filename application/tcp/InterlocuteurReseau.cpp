@@ -2,6 +2,8 @@
 
 #include "communication/interlocutors/MessagesInterlocuteur.h"
 #include "communication/security/ChiffreurCanal.h"
+#include "communication/security/ChiffreurSymetriqueCng.h"
+#include "communication/security/ExceptionChiffrement.h"
 #include "platform/loop/Application.h"
 
 // ---------------------------------------------------------------------------
@@ -14,7 +16,7 @@ TConnecteurReseau::TConnecteurReseau(RefPtr<ICommuniquantReseau> ACommuniquant,
       FFabriqueInvocateurs(std::move(AFabriqueInvocateurs)) {}
 
 void TConnecteurReseau::EnvoyerMessage(int32_t AIdentConnexion, const GUID& AIdSource, const GUID& AIdCible,
-                                       int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) {
+                                       int32_t AIdEchange, int32_t AAutorisations, std::span<const uint8_t> ADonnees) {
   if (FCommuniquant->EstActif()) {
     FCommuniquant->EnvoyerMessageReseau(AIdentConnexion, AIdSource, AIdCible, AIdEchange, AAutorisations, ADonnees);
     if (!FCommuniquant->EstActif()) throw EAbort(LoadResString(SEnvoiSurConnexionClose));
@@ -51,6 +53,7 @@ TIntermediaireReseau::TIntermediaireReseau(RefPtr<IInterlocuteur> AInterlocuteur
       FIdentConnexion(AIdentConnexion),
       FDescription(std::move(ADescription)) {
   FChiffreurMiseEnPlace = CreerChiffreurCanalParDefaut();
+  FCngMiseEnPlace = dynamic_cast<TChiffreurSymetriqueCng*>(FChiffreurMiseEnPlace.get());
   FReference = New<TReferenceIndirecte<TIntermediaireReseau>>(this);
   FDelegue = New<TDelegueIntermediaireReseau>(FReference);
   FEvenements = FConnecteur->GetGestionnaireEvenements();
@@ -114,6 +117,7 @@ void TIntermediaireReseau::Detacher() {
 
 void TIntermediaireReseau::AffecterChiffrement(const TBytes& ADonnees) {
   FChiffreurCanal = ADonnees.empty() ? nullptr : CreerChiffreurCanal(ADonnees);
+  FCngCanal = dynamic_cast<TChiffreurSymetriqueCng*>(FChiffreurCanal.get());
 }
 
 void TIntermediaireReseau::TraiterGuid() {
@@ -145,15 +149,47 @@ void TIntermediaireReseau::TraiterMessage(IIntermediaire*, const GUID& AIdSource
                                     ADonnees);
     return;
   }
-  IChiffreur* chiffreur = (AAutorisations & FLAG_MISE_EN_PLACE) ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
+  const std::span<const uint8_t> clair[1] = {ADonnees};
+  Envoyer(AIdSource, AIdCible, AIdEchange, AAutorisations, clair);
+}
+
+void TIntermediaireReseau::TraiterRequete(IIntermediaire*, const GUID& AIdSource, const GUID& AIdCible,
+                                          int32_t AIdEchange, int32_t AAutorisations, const GUID& AGuidService,
+                                          int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                                          std::span<const uint8_t> ADonneesAnnexes) {
+  if (!Attache()) throw Exception(SCanalServiceCommunicationFerme);
+  const auto entete = EnteteRequete(AGuidService, AIndiceMethode, AParametres.size(), ADonneesAnnexes.size());
+  const std::span<const uint8_t> clair[3] = {entete, AParametres, ADonneesAnnexes};
+  Envoyer(AIdSource, AIdCible, AIdEchange, AAutorisations, clair);
+}
+
+void TIntermediaireReseau::Envoyer(const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange,
+                                   int32_t AAutorisations, std::span<const std::span<const uint8_t>> AClair) {
+  const bool miseEnPlace = (AAutorisations & FLAG_MISE_EN_PLACE) != 0;
+  IChiffreur* chiffreur = miseEnPlace ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
   if (!chiffreur) throw Exception(SCleChiffrementCanalNonDefinie);
-  const TBytes chiffre = chiffreur->Chiffrer(ADonnees);
+  std::unique_ptr<uint8_t[]> tampon;
+  TBytes chiffre;
+  std::span<const uint8_t> envoye;
+  if (TChiffreurSymetriqueCng* cng = miseEnPlace ? FCngMiseEnPlace : FCngCanal) {
+    // The pieces enciphered from where they lie into a buffer the cipher
+    // fills whole (not zero-filled first).
+    size_t total = 0;
+    for (const std::span<const uint8_t> m : AClair) total += m.size();
+    tampon.reset(new uint8_t[cng->TailleChiffree(total)]);
+    envoye = std::span<const uint8_t>(tampon.get(), cng->ChiffrerMorceaux(AClair, tampon.get()));
+  } else {
+    TBytes ensemble;
+    for (const std::span<const uint8_t> m : AClair) ensemble.insert(ensemble.end(), m.begin(), m.end());
+    chiffre = chiffreur->Chiffrer(ensemble);
+    envoye = chiffre;
+  }
   // Held for the send: a peer already gone closes the connection within it,
   // and the detachment frees a hop that nothing holds yet (its first routes
   // are declared before any order reached it).
   RefPtr<TIntermediaireReseau> garde(EstEnDestruction() ? nullptr : this);
   RefPtr<IConnecteurReseau> connecteur = FConnecteur;
-  connecteur->EnvoyerMessage(FIdentConnexion, AIdSource, AIdCible, AIdEchange, AAutorisations, chiffre);
+  connecteur->EnvoyerMessage(FIdentConnexion, AIdSource, AIdCible, AIdEchange, AAutorisations, envoye);
   if (!Attache() && !(AAutorisations & FLAG_RETRAIT_ROUTES)) throw Exception(SCanalServiceCommunicationFerme);
 }
 
@@ -163,8 +199,33 @@ void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AO
   AOrdre.Traite = true;
   try {
     TBytes clair;
-    IChiffreur* chiffreur =
-        (AOrdre.Autorisations & FLAG_MISE_EN_PLACE) ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
+    const bool miseEnPlace = (AOrdre.Autorisations & FLAG_MISE_EN_PLACE) != 0;
+    IChiffreur* chiffreur = miseEnPlace ? FChiffreurMiseEnPlace.get() : FChiffreurCanal.get();
+    // A large request (as the interlocutor reads the flags: routing
+    // information first) is deciphered in its parts, its parameters straight
+    // into a buffer of their own, instead of being cut out of the whole clear
+    // text; a small one is cut at less cost than a second pass of the cipher.
+    constexpr int32_t kAvantRequete = FLAG_DECLARATION_ROUTES | FLAG_RETRAIT_ROUTES | FLAG_SONDE_ROUTE;
+    constexpr size_t kRequeteScindee = 16 * 1024;
+    TChiffreurSymetriqueCng* cng = miseEnPlace ? FCngMiseEnPlace : FCngCanal;
+    RefPtr<IInterlocuteurRequetes> parParties;
+    if (cng && (AOrdre.Autorisations & FLAG_REQUETE) && !(AOrdre.Autorisations & kAvantRequete) &&
+        AOrdre.Donnees.size() >= kRequeteScindee)
+      parParties = QueryRef<IInterlocuteurRequetes>(FInterlocuteur);
+    if (parParties) {
+      uint8_t entete[kTailleEnTeteRequete];
+      TBytes parametres;
+      if (!cng->TryDechiffrerScinde(AOrdre.Donnees.data(), AOrdre.Donnees.size(), entete, sizeof entete, parametres))
+        LeverEchecOperationChiffrement();
+      GUID service;
+      int32_t methode = 0;
+      const size_t p = LireEnteteRequete(entete, kTailleEnTeteRequete + parametres.size(), service, methode);
+      const TBytes annexes(parametres.begin() + static_cast<ptrdiff_t>(p), parametres.end());
+      parametres.resize(p);
+      parParties->TraiterRequete(this, AOrdre.IdSource, AOrdre.IdCible, AOrdre.IdEchange, AOrdre.Autorisations,
+                                 service, methode, parametres, annexes);
+      return;
+    }
     if (chiffreur) {
       // Deciphered straight from the received frame, in one pass.
       clair = chiffreur->DechiffrerTampon(AOrdre.Donnees.data(), static_cast<int32_t>(AOrdre.Donnees.size()));

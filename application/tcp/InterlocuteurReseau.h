@@ -31,7 +31,7 @@ struct IConnecteurReseau : IConnecteurInterlocuteur {
   virtual RefPtr<ICommuniquantReseau> GetCommuniquant() = 0;
   virtual TGestionnaireInvocateursMultiples* GetGestionnaireEvenements() = 0;
   virtual void EnvoyerMessage(int32_t AIdentConnexion, const GUID& AIdSource, const GUID& AIdCible,
-                              int32_t AIdEchange, int32_t AAutorisations, const TBytes& ADonnees) = 0;
+                              int32_t AIdEchange, int32_t AAutorisations, std::span<const uint8_t> ADonnees) = 0;
   virtual void FermerConnexion(int32_t AIdentConnexion, const TypeInformationsFermetureCanal& AInformations,
                                const String& AMessage) = 0;
 };
@@ -58,7 +58,7 @@ class TConnecteurReseau : public TAvecInterfaces<TObjetInterfacable, IConnecteur
     return FCommuniquant->GetGestionnaireEvenements();
   }
   void EnvoyerMessage(int32_t AIdentConnexion, const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange,
-                      int32_t AAutorisations, const TBytes& ADonnees) override;
+                      int32_t AAutorisations, std::span<const uint8_t> ADonnees) override;
   void FermerConnexion(int32_t AIdentConnexion, const TypeInformationsFermetureCanal& AInformations,
                        const String& AMessage) override {
     FCommuniquant->FermerConnexion(AIdentConnexion, AInformations, AMessage);
@@ -70,6 +70,7 @@ class TConnecteurReseau : public TAvecInterfaces<TObjetInterfacable, IConnecteur
 };
 
 class TIntermediaireReseau;
+class TChiffreurSymetriqueCng;
 
 // The hop's subscriber in the facade's fan-out: reaches the hop only while it exists.
 class TDelegueIntermediaireReseau : public TAvecInterfaces<TObjetInterfacable, IIntermediaireReseau> {
@@ -85,7 +86,8 @@ class TDelegueIntermediaireReseau : public TAvecInterfaces<TObjetInterfacable, I
   RefPtr<TReferenceIndirecte<TIntermediaireReseau>> FReference;
 };
 
-class TIntermediaireReseau : public TAvecInterfaces<TObjetInterfacable, IIntermediaireCommunication> {
+class TIntermediaireReseau
+    : public TAvecInterfaces<TObjetInterfacable, IIntermediaireCommunication, IIntermediaireRequetes> {
   NV_CLASSE(TIntermediaireReseau, TObjetInterfacable);
 
  public:
@@ -98,6 +100,9 @@ class TIntermediaireReseau : public TAvecInterfaces<TObjetInterfacable, IInterme
                       int32_t AAutorisations, const TBytes& ADonnees) override;
   void AffecterChiffrement(const TBytes& ADonnees) override;
   void TraiterGuid() override;
+  void TraiterRequete(IIntermediaire* AIntermediaire, const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange,
+                      int32_t AAutorisations, const GUID& AGuidService, int32_t AIndiceMethode,
+                      std::span<const uint8_t> AParametres, std::span<const uint8_t> ADonneesAnnexes) override;
 
   int32_t IdentConnexion() const { return FIdentConnexion; }
   bool Attache() const { return FIdentConnexion != 0; }
@@ -110,6 +115,9 @@ class TIntermediaireReseau : public TAvecInterfaces<TObjetInterfacable, IInterme
 
  private:
   void Detacher();
+  // The clear message in pieces, enciphered and sent.
+  void Envoyer(const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange, int32_t AAutorisations,
+               std::span<const std::span<const uint8_t>> AClair);
 
   RefPtr<IInterlocuteur> FInterlocuteur;
   RefPtr<IConnecteurReseau> FConnecteur;
@@ -117,6 +125,10 @@ class TIntermediaireReseau : public TAvecInterfaces<TObjetInterfacable, IInterme
   String FDescription;
   RefPtr<IChiffreur> FChiffreurCanal;
   RefPtr<IChiffreur> FChiffreurMiseEnPlace;
+  // The same as ciphers of this process's own kind (null otherwise), known
+  // when they are set: a cast at every message compares type names.
+  TChiffreurSymetriqueCng* FCngCanal = nullptr;
+  TChiffreurSymetriqueCng* FCngMiseEnPlace = nullptr;
   RefPtr<TDelegueIntermediaireReseau> FDelegue;
   RefPtr<TReferenceIndirecte<TIntermediaireReseau>> FReference;
   TGestionnaireInvocateursMultiples* FEvenements = nullptr;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "foundation/texts/Flux.h"
@@ -67,6 +68,26 @@ struct IIntermediaireCommunication : IIntermediaire {
   NV_IID("{6B2D0E55-3A8C-4F71-9E42-0C5D8A1F7B36}", IIntermediaire);
   virtual void AffecterChiffrement(const TBytes& ADonnees) = 0;
   virtual void TraiterGuid() = 0;
+};
+
+// A hop that takes a request in its parts: it carries the bytes
+// ConstruireRequete makes of them (flags with FLAG_REQUETE, as TraiterMessage
+// is given them) without their being gathered into one message first.
+struct IIntermediaireRequetes : IInterface {
+  NV_IID("{E3EF720A-E7B6-4962-A279-9E9F5F0A5F5B}", IInterface);
+  virtual void TraiterRequete(IIntermediaire* AIntermediaire, const GUID& AIdSource, const GUID& AIdCible,
+                              int32_t AIdEchange, int32_t AAutorisations, const GUID& AGuidService,
+                              int32_t AIndiceMethode, std::span<const uint8_t> AParametres,
+                              std::span<const uint8_t> ADonneesAnnexes) = 0;
+};
+
+// An interlocutor that takes a received request already cut into its parts,
+// as TraiterMessage takes the whole (flags with FLAG_REQUETE).
+struct IInterlocuteurRequetes : IInterface {
+  NV_IID("{CBB4E9B6-37B6-4AC3-8581-DD0D64A65B52}", IInterface);
+  virtual void TraiterRequete(IIntermediaire* AIntermediaire, const GUID& AIdSource, const GUID& AIdCible,
+                              int32_t AIdEchange, int32_t AAutorisations, const GUID& AGuidService,
+                              int32_t AIndiceMethode, const TBytes& AParametres, const TBytes& ADonneesAnnexes) = 0;
 };
 
 struct IAvecGestionDonneesAnnexes : IInterface {

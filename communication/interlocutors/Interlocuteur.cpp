@@ -524,20 +524,8 @@ void TInterlocuteur::TraiterMessage(IIntermediaire* intermediaire, const GUID& i
   }
   if (autorisations & FLAG_REQUETE) {
     const TypeRequeteInterlocuteur requete = LireRequete(donnees);
-    const int32_t transmises = (autorisations & ~FLAG_REQUETE) | FLAG_ROUTAGE_SILENCIEUX;
-    try {
-      // A source is taken only from the hop it is routed through.
-      if (!SourceViaIntermediaire(idSource, intermediaire)) {
-        if (!ReponseAttendue(idEchange, transmises)) return;
-        LeverRoutageImpossible(SRoutageImpossibleDepuis, idSource, transmises);
-      }
-      EnvoyerRequete(idSource, idCible, idEchange, transmises, requete.GuidService, requete.IndiceMethode,
-                     requete.Parametres, requete.DonneesAnnexes);
-    } catch (const ERoutageImpossible& e) {
-      intermediaire->TraiterMessage(this, idCible, idSource, idEchange,
-                                    (autorisations & ~FLAG_REQUETE) | FLAG_REPONSE,
-                                    ConstruireReponse(true, SerialiserException(e)));
-    }
+    TraiterRequete(intermediaire, idSource, idCible, idEchange, autorisations, requete.GuidService,
+                   requete.IndiceMethode, requete.Parametres, requete.DonneesAnnexes);
     return;
   }
   if (autorisations & FLAG_REPONSE) {
@@ -560,6 +548,24 @@ void TInterlocuteur::TraiterMessage(IIntermediaire* intermediaire, const GUID& i
     return;
   }
   throw EExceptionSerialisable(SRequeteFormatIncorrect);
+}
+
+void TInterlocuteur::TraiterRequete(IIntermediaire* intermediaire, const GUID& idSource, const GUID& idCible,
+                                    int32_t idEchange, int32_t autorisations, const GUID& guidService,
+                                    int32_t indiceMethode, const TBytes& parametres, const TBytes& donneesAnnexes) {
+  RefPtr<IInterlocuteur> garde(static_cast<IInterlocuteur*>(this));
+  const int32_t transmises = (autorisations & ~FLAG_REQUETE) | FLAG_ROUTAGE_SILENCIEUX;
+  try {
+    // A source is taken only from the hop it is routed through.
+    if (!SourceViaIntermediaire(idSource, intermediaire)) {
+      if (!ReponseAttendue(idEchange, transmises)) return;
+      LeverRoutageImpossible(SRoutageImpossibleDepuis, idSource, transmises);
+    }
+    EnvoyerRequete(idSource, idCible, idEchange, transmises, guidService, indiceMethode, parametres, donneesAnnexes);
+  } catch (const ERoutageImpossible& e) {
+    intermediaire->TraiterMessage(this, idCible, idSource, idEchange, (autorisations & ~FLAG_REQUETE) | FLAG_REPONSE,
+                                  ConstruireReponse(true, SerialiserException(e)));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -588,6 +594,11 @@ void TInterlocuteur::EnvoyerRequete(const GUID& idSource, const GUID& idCible, i
       if (RefPtr<IInterlocuteur> local = QueryRef<IInterlocuteur>(suivant))
         local->EnvoyerRequete(idSource, idCible, idEchange, autorisations, guidService, indiceMethode, parametres,
                               donneesAnnexes);
+      else if (RefPtr<IIntermediaireRequetes> parParties = QueryRef<IIntermediaireRequetes>(suivant))
+        // The parameters go from where they lie (a large one is not copied
+        // into a message first).
+        parParties->TraiterRequete(this, idSource, idCible, idEchange, autorisations | FLAG_REQUETE, guidService,
+                                   indiceMethode, parametres, donneesAnnexes);
       else
         suivant->TraiterMessage(this, idSource, idCible, idEchange, autorisations | FLAG_REQUETE,
                                 ConstruireRequete(guidService, indiceMethode, parametres, donneesAnnexes));

@@ -67,7 +67,8 @@ class TListeProxiesServicesInvocables;
 class TGestionnaireInvocateursMultiplesCS;
 struct IInvocateurService;
 
-class TInterlocuteur : public TAvecInterfaces<TObjetInterfacable, IInterlocuteur, IAvecGestionDonneesAnnexes> {
+class TInterlocuteur
+    : public TAvecInterfaces<TObjetInterfacable, IInterlocuteur, IAvecGestionDonneesAnnexes, IInterlocuteurRequetes> {
   NV_CLASSE(TInterlocuteur, TObjetInterfacable);
 
  public:
@@ -87,6 +88,10 @@ class TInterlocuteur : public TAvecInterfaces<TObjetInterfacable, IInterlocuteur
   // The dispatcher of a message delivered by a hop.
   void TraiterMessage(IIntermediaire* AIntermediaire, const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange,
                       int32_t AAutorisations, const TBytes& ADonnees) override;
+  // ---- IInterlocuteurRequetes
+  void TraiterRequete(IIntermediaire* AIntermediaire, const GUID& AIdSource, const GUID& AIdCible, int32_t AIdEchange,
+                      int32_t AAutorisations, const GUID& AGuidService, int32_t AIndiceMethode,
+                      const TBytes& AParametres, const TBytes& ADonneesAnnexes) override;
 
   // ---- IInterlocuteur
   int32_t GetFonctions() override { return FFonctions; }

@@ -63,34 +63,58 @@ void RecenserExceptionsMessagesInterlocuteur() {
 // ---------------------------------------------------------------------------
 // Request
 
+std::array<uint8_t, kTailleEnTeteRequete> EnteteRequete(const GUID& guidService, int32_t indiceMethode,
+                                                        size_t tailleParametres, size_t tailleAnnexes) {
+  std::array<uint8_t, kTailleEnTeteRequete> entete;
+  const auto int32 = [&](size_t position, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) entete[position + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  int32(0, guidService.D1);
+  int32(4, static_cast<uint32_t>(guidService.D2) | static_cast<uint32_t>(guidService.D3) << 16);
+  std::memcpy(entete.data() + 8, guidService.D4, 8);
+  int32(16, static_cast<uint32_t>(indiceMethode));
+  int32(20, static_cast<uint32_t>(tailleParametres));
+  int32(24, static_cast<uint32_t>(tailleAnnexes));
+  return entete;
+}
+
 TBytes ConstruireRequete(const GUID& guidService, int32_t indiceMethode, const TBytes& parametres,
                          const TBytes& annexes) {
   // Reserved, not zero-filled: the header, then each part appended once.
+  const auto entete = EnteteRequete(guidService, indiceMethode, parametres.size(), annexes.size());
   TBytes octets;
   octets.reserve(kTailleEnTeteRequete + parametres.size() + annexes.size());
-  octets.resize(kTailleEnTeteRequete);
-  EcrireGuidMessage(octets, 0, guidService);
-  EcrireInt32Message(octets, 16, indiceMethode);
-  EcrireInt32Message(octets, 20, static_cast<int32_t>(parametres.size()));
-  EcrireInt32Message(octets, 24, static_cast<int32_t>(annexes.size()));
+  octets.insert(octets.end(), entete.begin(), entete.end());
   octets.insert(octets.end(), parametres.begin(), parametres.end());
   octets.insert(octets.end(), annexes.begin(), annexes.end());
   return octets;
 }
 
-TypeRequeteInterlocuteur LireRequete(const TBytes& octets) {
-  if (octets.size() < kTailleEnTeteRequete) throw EExceptionSerialisable(SRequeteFormatIncorrect);
-  const int32_t p = LireInt32Message(octets, 20);
-  const int32_t a = LireInt32Message(octets, 24);
+size_t LireEnteteRequete(const uint8_t* entete, size_t taille, GUID& guidService, int32_t& indiceMethode) {
+  if (taille < kTailleEnTeteRequete) throw EExceptionSerialisable(SRequeteFormatIncorrect);
+  const auto int32 = [&](size_t position) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(entete[position + i]) << (8 * i);
+    return static_cast<int32_t>(v);
+  };
+  const int32_t p = int32(20);
+  const int32_t a = int32(24);
   if (p < 0 || a < 0 ||
-      static_cast<uint64_t>(kTailleEnTeteRequete) + static_cast<uint64_t>(p) + static_cast<uint64_t>(a) !=
-          octets.size())
+      static_cast<uint64_t>(kTailleEnTeteRequete) + static_cast<uint64_t>(p) + static_cast<uint64_t>(a) != taille)
     throw EExceptionSerialisable(SRequeteFormatIncorrect);
+  guidService.D1 = static_cast<uint32_t>(int32(0));
+  guidService.D2 = static_cast<uint16_t>(entete[4] | (entete[5] << 8));
+  guidService.D3 = static_cast<uint16_t>(entete[6] | (entete[7] << 8));
+  std::memcpy(guidService.D4, entete + 8, 8);
+  indiceMethode = int32(16);
+  return static_cast<size_t>(p);
+}
+
+TypeRequeteInterlocuteur LireRequete(const TBytes& octets) {
   TypeRequeteInterlocuteur requete;
-  requete.GuidService = LireGuidMessage(octets, 0);
-  requete.IndiceMethode = LireInt32Message(octets, 16);
-  requete.Parametres = Tranche(octets, kTailleEnTeteRequete, static_cast<size_t>(p));
-  requete.DonneesAnnexes = Tranche(octets, kTailleEnTeteRequete + static_cast<size_t>(p), static_cast<size_t>(a));
+  const size_t p = LireEnteteRequete(octets.data(), octets.size(), requete.GuidService, requete.IndiceMethode);
+  requete.Parametres = Tranche(octets, kTailleEnTeteRequete, p);
+  requete.DonneesAnnexes = Tranche(octets, kTailleEnTeteRequete + p, octets.size() - kTailleEnTeteRequete - p);
   return requete;
 }
 

@@ -9,7 +9,9 @@
 // bytes never size an allocation nor read past the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "communication/interlocutors/I_Interlocuteur.h"
@@ -82,6 +84,12 @@ struct TypeRequeteInterlocuteur {
 constexpr size_t kTailleEnTeteRequete = 28;
 TBytes ConstruireRequete(const GUID& AGuidService, int32_t AIndiceMethode, const TBytes& AParametres,
                          const TBytes& ADonneesAnnexes);
+// The request's header alone, for parts sent as they lie behind it.
+std::array<uint8_t, kTailleEnTeteRequete> EnteteRequete(const GUID& AGuidService, int32_t AIndiceMethode,
+                                                        size_t ATailleParametres, size_t ATailleAnnexes);
+// Reads a header whose request is `ATaille` bytes long (the header
+// included); answers the parameters' length. Raises as LireRequete.
+size_t LireEnteteRequete(const uint8_t* AEntete, size_t ATaille, GUID& AGuidService, int32_t& AIndiceMethode);
 // Raises EExceptionSerialisable "La requête a un format incorrect.".
 TypeRequeteInterlocuteur LireRequete(const TBytes& ADonnees);
 

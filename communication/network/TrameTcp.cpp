@@ -218,7 +218,8 @@ TypeOrdreTcp DecoderBlocInfleTcp(TBytes&& ABloc) {
 
 }  // namespace
 
-bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrdreTcp& AOrdre, bool& AContinuer) {
+bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const TNomCanalDiffere& ANomCanal, TypeOrdreTcp& AOrdre,
+                     bool& AContinuer) {
   AContinuer = true;
   ABuffer.Sauver();
   uint8_t entete[TailleEnteteTrameTcp];
@@ -226,7 +227,7 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrd
     ABuffer.Restaurer();
     return false;
   }
-  if (entete[0] != VersionPaquetTcp) Refuser(ABuffer, ANomCanal, Format(SVersionPaquetNonSupportee, entete[0]));
+  if (entete[0] != VersionPaquetTcp) Refuser(ABuffer, ANomCanal(), Format(SVersionPaquetNonSupportee, entete[0]));
   ABuffer.Restaurer();
   ABuffer.Sauver();
   if (!ABuffer.Get(entete, 8)) {
@@ -235,7 +236,7 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrd
   }
   const uint64_t signature = LireU64(entete) & ~uint64_t{0xFF};
   if (signature != SignatureTcp)
-    Refuser(ABuffer, ANomCanal, Format(SSignaturePaquetInconnue, static_cast<int64_t>(signature)));
+    Refuser(ABuffer, ANomCanal(), Format(SSignaturePaquetInconnue, static_cast<int64_t>(signature)));
   try {
     if (!ABuffer.Get(entete + 8, 5)) {
       ABuffer.Restaurer();
@@ -249,7 +250,7 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrd
       return false;
     }
     // An empty frame carries no block: refused, never waited on.
-    if (longueur == 0) Refuser(ABuffer, ANomCanal, LoadResString(STrameTcpVide));
+    if (longueur == 0) Refuser(ABuffer, ANomCanal(), LoadResString(STrameTcpVide));
     if (genre != GenreTrameTcpCompressee && longueur >= TailleEnteteBlocTcp) {
       // The block's header apart, its parameters straight from the buffer
       // (a large routed frame is copied once).
@@ -285,32 +286,42 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrd
     ABuffer.Clear();
     throw;
   } catch (const Exception& e) {
-    Refuser(ABuffer, ANomCanal, Format(SExceptionDecodageOrdre, e.Message()));
+    Refuser(ABuffer, ANomCanal(), Format(SExceptionDecodageOrdre, e.Message()));
   } catch (const std::exception& e) {
-    Refuser(ABuffer, ANomCanal, Format(SExceptionDecodageOrdre, FromUtf8(e.what())));
+    Refuser(ABuffer, ANomCanal(), Format(SExceptionDecodageOrdre, FromUtf8(e.what())));
   }
 }
 
-bool ExtraireOrdreReseau(const TypeOrdreTcp& AOrdre, const String& ANomCanal, int32_t& AAutorisationsSpeciales,
-                         size_t& ADebut, size_t& ALongueur) {
+bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrdreTcp& AOrdre, bool& AContinuer) {
+  return DecoderOrdreTcp(ABuffer, TNomCanalDiffere([&] { return ANomCanal; }), AOrdre, AContinuer);
+}
+
+bool ExtraireOrdreReseau(const TypeOrdreTcp& AOrdre, const TNomCanalDiffere& ANomCanal,
+                         int32_t& AAutorisationsSpeciales, size_t& ADebut, size_t& ALongueur) {
   const auto taille = static_cast<int32_t>(AOrdre.Parametres.size());
   if (AOrdre.Ordre == CM_HEARTBEAT) {
-    if (taille != 0) throw EMauvaisFormatEchangeDonneesException(ANomCanal, Format(SHeartBeatAvecParametres, taille));
+    if (taille != 0) throw EMauvaisFormatEchangeDonneesException(ANomCanal(), Format(SHeartBeatAvecParametres, taille));
     return false;
   }
   if (AOrdre.Ordre != CM_ENVOYER_OrdreReseau)
-    throw EMauvaisFormatEchangeDonneesException(ANomCanal,
+    throw EMauvaisFormatEchangeDonneesException(ANomCanal(),
                                                 Format(SOrdreReseauNonTrouve, static_cast<int64_t>(AOrdre.Ordre)));
   if (taille < TailleEnteteOrdreReseau)
-    throw EMauvaisFormatEchangeDonneesException(ANomCanal, Format(STailleOrdreReseauErronee, taille));
+    throw EMauvaisFormatEchangeDonneesException(ANomCanal(), Format(STailleOrdreReseauErronee, taille));
   const uint8_t* p = AOrdre.Parametres.data();
   AAutorisationsSpeciales = static_cast<int32_t>(LireU32(p + 6));
   const int32_t longueur = static_cast<int32_t>(LireU32(p + 10));
   // Never past the parameters.
   if (longueur < 0 || longueur > taille - TailleEnteteOrdreReseau)
     throw EMauvaisFormatEchangeDonneesException(
-        ANomCanal, Format(SLongueurOrdreReseauErronee, longueur, taille - TailleEnteteOrdreReseau));
+        ANomCanal(), Format(SLongueurOrdreReseauErronee, longueur, taille - TailleEnteteOrdreReseau));
   ADebut = TailleEnteteOrdreReseau;
   ALongueur = static_cast<size_t>(longueur);
   return true;
+}
+
+bool ExtraireOrdreReseau(const TypeOrdreTcp& AOrdre, const String& ANomCanal, int32_t& AAutorisationsSpeciales,
+                         size_t& ADebut, size_t& ALongueur) {
+  return ExtraireOrdreReseau(AOrdre, TNomCanalDiffere([&] { return ANomCanal; }), AAutorisationsSpeciales, ADebut,
+                             ALongueur);
 }

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -130,6 +131,11 @@ struct TypeOrdreTcp {
 // routed order that arrived compressed). Errors: see above; `ANomCanal` goes
 // into the exception. An out-of-memory exception goes on unchanged.
 bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrdreTcp& AOrdre, bool& AContinuer);
+// The same with the channel's name made only when an error needs it (every
+// read decodes, and the name is a formatted text).
+using TNomCanalDiffere = std::function<String()>;
+bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const TNomCanalDiffere& ANomCanal, TypeOrdreTcp& AOrdre,
+                     bool& AContinuer);
 
 // The block of a frame (after inflating): its order; raises EMauvaiseVersionPaquet
 // for a wrong version, signature or kind, and Exception for a truncated one.
@@ -141,3 +147,5 @@ TypeOrdreTcp DecoderBlocTcp(std::span<const uint8_t> ABloc);
 // its flags; false for a heartbeat. Raises the format exception otherwise.
 bool ExtraireOrdreReseau(const TypeOrdreTcp& AOrdre, const String& ANomCanal, int32_t& AAutorisationsSpeciales,
                          size_t& ADebut, size_t& ALongueur);
+bool ExtraireOrdreReseau(const TypeOrdreTcp& AOrdre, const TNomCanalDiffere& ANomCanal,
+                         int32_t& AAutorisationsSpeciales, size_t& ADebut, size_t& ALongueur);

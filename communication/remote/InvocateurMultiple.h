@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <tuple>
 #include <typeindex>
@@ -295,12 +296,23 @@ class TGestionnaireInvocateursMultiples {
   TypeGestionExceptionInvocationMultiple GestionException() const { return FGestionException; }
 
   // The invoker of a method-pointer type, created on first use.
+  // Every event fired asks for it: found first by the address of the type's
+  // record (no comparison of type names), then by the type itself, which
+  // stays the key (a type may have more than one record).
   template <class Sig>
   RefPtr<TObjInvocateurMultiplePtrMethode<Sig>> GetInvocateur() {
-    RefPtr<IInterface>& entree = FDictParType[std::type_index(typeid(TDelegate<Sig>))];
-    if (!entree) entree = TInvocateurMultiple::CreerPourPtrMethode<Sig>(FGestionException)->InterfaceDeBase();
+    const std::type_info& type = typeid(TDelegate<Sig>);
+    IInterface* invocateur = nullptr;
+    if (const auto vu = FDictParAdresse.find(&type); vu != FDictParAdresse.end()) {
+      invocateur = vu->second;
+    } else {
+      RefPtr<IInterface>& entree = FDictParType[std::type_index(type)];
+      if (!entree) entree = TInvocateurMultiple::CreerPourPtrMethode<Sig>(FGestionException)->InterfaceDeBase();
+      invocateur = entree.get();
+      FDictParAdresse.emplace(&type, invocateur);
+    }
     return RefPtr<TObjInvocateurMultiplePtrMethode<Sig>>(
-        static_cast<TObjInvocateurMultiplePtrMethode<Sig>*>(static_cast<IAvecConteneur*>(entree.get())));
+        static_cast<TObjInvocateurMultiplePtrMethode<Sig>*>(static_cast<IAvecConteneur*>(invocateur)));
   }
   // The invoker of a service, by the description's GUID.
   RefPtr<TObjInvocateurMultipleInterface> GetInvocateurService(const RefPtr<IInfoServiceInvocable>& description);
@@ -309,7 +321,8 @@ class TGestionnaireInvocateursMultiples {
 
  private:
   TypeGestionExceptionInvocationMultiple FGestionException;
-  std::map<std::type_index, RefPtr<IInterface>> FDictParType;
+  std::map<std::type_index, RefPtr<IInterface>> FDictParType;  // never emptied: the shortcut's pointers stay valid
+  std::unordered_map<const std::type_info*, IInterface*> FDictParAdresse;
   std::map<GUID, RefPtr<TObjInvocateurMultipleInterface>> FDictParGuid;
 };
 

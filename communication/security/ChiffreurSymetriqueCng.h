@@ -5,6 +5,8 @@
 // the vector it is given: every call starts from the same vector.
 #pragma once
 
+#include <span>
+
 #include "communication/security/Chiffreur.h"
 
 class TChiffreurSymetriqueCng : public TChiffreur {
@@ -22,6 +24,23 @@ class TChiffreurSymetriqueCng : public TChiffreur {
   bool TryDechiffrerTampon(const void* tampon, int32_t longueur, TBytes& resultat) override;
 
   int32_t TailleBloc() const { return FTailleBloc; }
+
+  // The enciphered length of `longueur` clear bytes.
+  size_t TailleChiffree(size_t longueur) const {
+    const auto bloc = static_cast<size_t>(FTailleBloc);
+    return bloc * (longueur / bloc + 1);
+  }
+  // The pieces enciphered one after the other at `sortie` (room for
+  // TailleChiffree of their total), as ChiffrerTampon enciphers their
+  // concatenation, without gathering them first: the vector carries from one
+  // pass to the next. Answers the length written; raises as ChiffrerTampon.
+  size_t ChiffrerMorceaux(std::span<const std::span<const uint8_t>> morceaux, uint8_t* sortie);
+  // Deciphers `longueur` bytes at `tampon` whose clear text starts with a head
+  // of `tailleTete` bytes (at most two blocks, and the cipher text longer than
+  // those blocks): the head goes to `tete`, the rest to `suite`, from its first
+  // byte, without a clear copy of the whole to cut it from. False, with
+  // neither to be used, when the cipher text is not valid.
+  bool TryDechiffrerScinde(const uint8_t* tampon, size_t longueur, uint8_t* tete, size_t tailleTete, TBytes& suite);
 
  private:
   int32_t FTailleBloc = 0;

@@ -403,6 +403,62 @@ TEST(CommunicationTcp, LesLecturesGardentUnClientEnVie) {
   ::close(muet);
 }
 
+// A subscriber that judges the reads is asked at each one, with the
+// connection's description; refused, the connection closes. Without one,
+// reads go on (the description is then not made at all).
+TEST(CommunicationTcp, LecturesJugeesParLeursAbonnes) {
+  auto serveur = essaitcp::CreerServeur(nullptr);
+  ASSERT_TRUE(serveur->EstActif());
+  TCommunicationTcpServeur& tcp = *serveur->Serveur();
+  struct Juge {
+    std::vector<String> Noms;
+    bool Refuser = false;
+    void Lecture(TEvenementBlacklistageSurLectureDonnees& AEvenement) {
+      Noms.push_back(AEvenement.NomCanal);
+      AEvenement.Acceptee = !Refuser;
+    }
+  } juge;
+  const auto connecter = [&] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(serveur->GetPort());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    return fd;
+  };
+  const auto ferme = [](int fd) {
+    char t[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd, t, sizeof t, MSG_DONTWAIT);
+      if (n <= 0) return n == 0;
+    }
+  };
+  const size_t avant = tcp.TableClientConnecte()->Nombre();
+  const int fd = connecter();
+  ASSERT_TRUE(Pomper([&] { return tcp.TableClientConnecte()->Nombre() == avant + 1; }));
+  const TBytes battement = EncoderOrdreTcp(0, CM_HEARTBEAT);
+  const auto envoyer = [&] {
+    ASSERT_EQ(::send(fd, battement.data(), battement.size(), MSG_NOSIGNAL), static_cast<ssize_t>(battement.size()));
+    Pomper([] { return false; }, 30);
+  };
+  envoyer();  // nobody judges
+  AbonnerEvenement(serveur->Evenements(), &juge, &Juge::Lecture);
+  envoyer();
+  envoyer();
+  ASSERT_EQ(juge.Noms.size(), 2u);
+  EXPECT_FALSE(juge.Noms[0].empty());
+  EXPECT_EQ(juge.Noms[1], juge.Noms[0]);
+  EXPECT_FALSE(ferme(fd));
+  juge.Refuser = true;
+  envoyer();
+  EXPECT_EQ(juge.Noms.size(), 3u);
+  EXPECT_TRUE(Pomper([&] { return tcp.TableClientConnecte()->Nombre() == avant; }));
+  EXPECT_TRUE(Pomper([&] { return ferme(fd); }));
+  DesabonnerEvenement(serveur->Evenements(), &juge, &Juge::Lecture);
+  ::close(fd);
+}
+
 // The client's connection named by the ident the server gave it, once
 // given: a read before it names the connection without one.
 TEST(CommunicationTcp, ErreurDeFormatDuServeurNommeLIdentRecu) {

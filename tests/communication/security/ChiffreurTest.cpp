@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "communication/security/Chiffreur.h"
 #include "communication/security/ChiffreurAESSerialisable.h"
@@ -123,6 +125,72 @@ TEST(Chiffreur, InvalidCipherTextsAnswerFalseOrRaise) {
     EXPECT_TRUE(chiffreur->EstChiffrementDe(Suite(20), bon));
     chiffreur->VerifierChiffrementDe(Suite(20), bon);
     AttendreEchecChiffrement([&] { chiffreur->VerifierChiffrementDe(Suite(21), bon); });
+  }
+}
+
+// Pieces enciphered one after the other give the very bytes of their
+// concatenation enciphered at once, whatever the cuts (inside a block, on a
+// boundary, empty pieces, a last piece of whole blocks), and a cipher text
+// deciphered as a head and the rest gives the same clear text cut there.
+TEST(Chiffreur, PiecesAndSplitDecipheringMatchTheWholeMessage) {
+  const TBytes vecteur = Suite(16, 7);
+  for (auto* algorithme : {BCRYPT_AES_CBC_ALG_HANDLE, BCRYPT_3DES_CBC_ALG_HANDLE}) {
+    const bool aes = algorithme == BCRYPT_AES_CBC_ALG_HANDLE;
+    RefPtr<TChiffreurSymetriqueCng> c =
+        New<TChiffreurSymetriqueCng>(algorithme, Suite(aes ? 32 : 24), aes ? vecteur : Suite(8, 7));
+    struct TCas {
+      std::vector<size_t> Tailles;
+    };
+    const TCas cas[] = {{{}},          {{0}},           {{28}},          {{28, 0, 0}},        {{28, 4}},
+                        {{28, 5, 3}},  {{1, 1, 1, 1}},  {{16, 16}},      {{15, 1, 15, 1, 32}}, {{28, 100000, 7}},
+                        {{28, 65536}}, {{0, 28, 0, 37}}, {{3, 0, 0, 13}}, {{28, 1048576, 0}},
+                        // Past the size gathered in one pass: the pieces chained.
+                        {{4096, 1}},   {{1, 1, 1, 5000}}, {{15, 1, 15, 1, 5000}}, {{5000, 0, 17, 4096}},
+                        {{4097}},      {{28, 4069}}};
+    for (const TCas& k : cas) {
+      std::vector<TBytes> morceaux;
+      TBytes ensemble;
+      uint8_t depart = 1;
+      for (size_t t : k.Tailles) {
+        morceaux.push_back(Suite(t, depart));
+        ensemble.insert(ensemble.end(), morceaux.back().begin(), morceaux.back().end());
+        depart = static_cast<uint8_t>(depart + 17);
+      }
+      const std::vector<std::span<const uint8_t>> vues(morceaux.begin(), morceaux.end());
+      SCOPED_TRACE(::testing::Message() << (aes ? "AES" : "3DES") << ", " << ensemble.size() << " octets en "
+                                        << morceaux.size() << " morceaux");
+      const TBytes attendu = c->Chiffrer(ensemble);
+      ASSERT_EQ(c->TailleChiffree(ensemble.size()), attendu.size());
+      TBytes obtenu(attendu.size() + 8, 0xEE);
+      EXPECT_EQ(c->ChiffrerMorceaux(vues, obtenu.data()), attendu.size());
+      EXPECT_TRUE(std::equal(attendu.begin(), attendu.end(), obtenu.begin()));
+      EXPECT_EQ(obtenu.back(), 0xEE);  // nothing past the cipher text
+      // The same cipher again: each use starts from the vector.
+      EXPECT_EQ(c->Chiffrer(ensemble), attendu);
+
+      if (attendu.size() <= 32) continue;  // the head's blocks alone: not split
+      for (size_t tete : {size_t{28}, size_t{16}, size_t{1}, size_t{32}}) {
+        if (tete > ensemble.size()) continue;
+        uint8_t enTete[32] = {};
+        TBytes suite{9, 9};
+        ASSERT_TRUE(c->TryDechiffrerScinde(attendu.data(), attendu.size(), enTete, tete, suite)) << tete;
+        EXPECT_TRUE(std::equal(enTete, enTete + tete, ensemble.begin())) << tete;
+        EXPECT_EQ(suite, TBytes(ensemble.begin() + static_cast<ptrdiff_t>(tete), ensemble.end())) << tete;
+      }
+    }
+    // Invalid cipher texts: a broken padding, a length that is not whole
+    // blocks, nothing past the head's blocks.
+    const TBytes bon = c->Chiffrer(Suite(100));
+    TBytes corrompu = bon;
+    corrompu.back() ^= 0x5A;
+    uint8_t tete[28];
+    TBytes suite;
+    EXPECT_FALSE(c->TryDechiffrerScinde(corrompu.data(), corrompu.size(), tete, 28, suite));
+    EXPECT_FALSE(c->TryDechiffrerScinde(bon.data(), bon.size() - 1, tete, 28, suite));
+    EXPECT_FALSE(c->TryDechiffrerScinde(bon.data(), 32, tete, 28, suite));
+    EXPECT_TRUE(c->TryDechiffrerScinde(bon.data(), bon.size(), tete, 28, suite));
+    const TBytes clair = Suite(100);
+    EXPECT_EQ(suite, TBytes(clair.begin() + 28, clair.end()));
   }
 }
 
