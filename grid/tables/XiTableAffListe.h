@@ -335,9 +335,14 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
   // where the class defines it in its body); else through the virtual call.
   TTriNumeros TriNumerosTypes() override {
     if constexpr (kTriParCopies) {
-      if (FTriFinale) return [this](std::span<uint32_t> ANumeros) { FTriFinale(*this, ANumeros); };
+      if (FTriFinale)
+        return [this](std::span<uint32_t> ANumeros) {
+          FTriFinale(*this, ANumeros);
+          return true;
+        };
       return [this](std::span<uint32_t> ANumeros) {
         TrierCopies(*this, ANumeros, [this](const T& a, const T& b) { return this->ComparerLignes(a, b); });
+        return true;
       };
     } else {
       return {};
