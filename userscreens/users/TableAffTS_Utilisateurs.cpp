@@ -56,10 +56,11 @@ String IdentifiantClair(TXiIdSourceIdentifiant* AIdentifiants, uint32_t ANumeroU
 }
 
 // The user's record as a row of the list keeps it: every field but the
-// secrets no cell shows (the password's fingerprint and alea, the PIN code's,
-// the certificate's download password), left empty. They are not copied for
-// each of thousands of rows, nor kept in memory with them; what checks one
-// reads it from the base.
+// secrets no cell shows (the enciphered login, shown in clear from the row's
+// own text; the password's fingerprint and alea, the PIN code's, the
+// certificate's download password), left empty. They are not copied for each
+// of thousands of rows, nor kept in memory with them; an edit reads them from
+// the base (RestaurerSecretsUtilisateur).
 void CopierUtilisateurPourListe(const TypeUtilisateur& s, TypeUtilisateur& d) {
   d.Ident = s.Ident;
   d.FonctionsUtilisateur = s.FonctionsUtilisateur;
@@ -75,7 +76,7 @@ void CopierUtilisateurPourListe(const TypeUtilisateur& s, TypeUtilisateur& d) {
   copie.DateModif_ = secret.DateModif_;
   // Whether there is a password at all depends on it (EstUnMotDePasseNonVide).
   copie.MotDePasseInitial_ = secret.MotDePasseInitial_;
-  copie.Login = secret.Login;
+  copie.Login = TypeLoginChiffre{};
   const TypeGestionDoubleAuthentification& double_ = s.GestionDoubleAuthentification;
   TypeGestionDoubleAuthentification& copieDouble = d.GestionDoubleAuthentification;
   copieDouble.Alea_ = TypeChaineChiffreeSensible{};
@@ -109,7 +110,7 @@ void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs,
   CopierUtilisateurPourListe(*article, AContenu.Utilisateur);
   const TypeUtilisateur& u = AContenu.Utilisateur;
   AContenu.EstDesactive = TXiUtilisateur::EstConnexionInterdite(u);
-  String login = u.SecretAuthentification.Login.GetValeur();
+  String login = article->SecretAuthentification.Login.GetValeur();
   if (login != AContenu.LoginUtilisateur) {
     AContenu.LoginUtilisateur = std::move(login);
     AContenu.CleLogin = {};
@@ -123,6 +124,26 @@ void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs,
   AContenu.IdentifiantLdap = IdentifiantClair(AIdentifiants, AContenu.NumeroUtilisateur, SI_LDap);
   AContenu.IdentifiantWsFed = IdentifiantClair(AIdentifiants, AContenu.NumeroUtilisateur, SI_WsFed);
   AContenu.IdentifiantSaml = IdentifiantClair(AIdentifiants, AContenu.NumeroUtilisateur, SI_Saml);
+}
+
+void RestaurerSecretsUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs) {
+  const TypeUtilisateur* article = nullptr;
+  if (AContenu.NumeroUtilisateur == 0 || !AUtilisateurs ||
+      !AUtilisateurs->TryGetArticlePtr(AContenu.NumeroUtilisateur, article))
+    return;
+  const TypeSecretAuthentification& secret = article->SecretAuthentification;
+  TypeSecretAuthentification& ligne = AContenu.Utilisateur.SecretAuthentification;
+  // A secret the row holds (changed by an edit) is the newer.
+  const auto restaurer = [](auto& ADestination, const auto& ASource) {
+    if (ADestination.FValeurChiffree.empty()) ADestination = ASource;
+  };
+  restaurer(ligne.Login, secret.Login);
+  restaurer(ligne.EmpreinteNumerique_, secret.EmpreinteNumerique_);
+  restaurer(ligne.Alea_, secret.Alea_);
+  TypeGestionDoubleAuthentification& double_ = AContenu.Utilisateur.GestionDoubleAuthentification;
+  restaurer(double_.Alea_, article->GestionDoubleAuthentification.Alea_);
+  restaurer(double_.EmpreinteCodePIN, article->GestionDoubleAuthentification.EmpreinteCodePIN);
+  restaurer(AContenu.Utilisateur.MotDePasseTelechargementCertificat, article->MotDePasseTelechargementCertificat);
 }
 
 void InitLigneCumul(TypeAffUtilisateur& AContenu, TRequetesVisuFamilleBU* ARequetes,

@@ -80,11 +80,15 @@ inline constexpr int32_t cOrdreAdministrateurBase = 2;
 inline constexpr int32_t cOrdreUtilisateur = 3;
 
 // A row refreshed from the base: the user record (without the secrets no
-// cell shows: the password's fingerprint and alea, the PIN code's, the
-// certificate's download password), the clear login, the supervisor flag and
-// the four external identifiers in clear.
+// cell shows: the enciphered login, the password's fingerprint and alea, the
+// PIN code's, the certificate's download password), the clear login, the
+// supervisor flag and the four external identifiers in clear.
 void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs,
                     TXiIdSourceIdentifiant* AIdentifiants);
+// The secrets MAJUtilisateur leaves out, read from the user's record in the
+// base, each where the row has none: the row then holds the whole record, as
+// an edit reads it.
+void RestaurerSecretsUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs);
 // The row made the section row of that sub-family ("Sans rubrique" for 0),
 // expanded when the sub-family is in the set.
 void InitLigneCumul(TypeAffUtilisateur& AContenu, TRequetesVisuFamilleBU* ARequetes,

@@ -400,19 +400,26 @@ TEST_F(TableAffUtilisateursTest, LaColonneMotDePasseNeMontreQueLeMasque) {
   }
   std::sort(textes.begin(), textes.end());
   EXPECT_EQ(textes, (std::vector<std::u16string>{u"ini=●●●●●", u"per=◌◌◌◌◌", u"vide="}));
-  // The rows keep no copy of what checks a password (the base has it), but
-  // the rest of the record, the initial password included (it tells an
-  // empty password from another).
+  // The rows keep no copy of what checks a password nor of the enciphered
+  // login (the base has them; the login is in clear), but the rest of the
+  // record, the initial password included (it tells an empty password from
+  // another); an edit gets the whole record back.
   for (uint32_t n : table->XiAff()->GetNumeros()) {
-    const TypeAffUtilisateur ligne = Ligne(n);
+    TypeAffUtilisateur ligne = Ligne(n);
     const TypeUtilisateur& base = b.Base()->Utilisateurs()->GetArticle(ligne.NumeroUtilisateur);
     const TypeSecretAuthentification& s = ligne.Utilisateur.SecretAuthentification;
+    const TypeSecretAuthentification& sb = base.SecretAuthentification;
     EXPECT_TRUE(s.EmpreinteNumerique_.FValeurChiffree.empty()) << ligne.NumeroUtilisateur;
     EXPECT_TRUE(s.Alea_.FValeurChiffree.empty()) << ligne.NumeroUtilisateur;
-    EXPECT_EQ(s.MotDePasseInitial_.FValeurChiffree, base.SecretAuthentification.MotDePasseInitial_.FValeurChiffree);
-    EXPECT_EQ(s.StatutMDP_, base.SecretAuthentification.StatutMDP_);
-    EXPECT_EQ(s.Login.GetValeur(), base.SecretAuthentification.Login.GetValeur());
+    EXPECT_TRUE(s.Login.FValeurChiffree.empty()) << ligne.NumeroUtilisateur;
+    EXPECT_EQ(ligne.LoginUtilisateur, sb.Login.GetValeur());
+    EXPECT_EQ(s.MotDePasseInitial_.FValeurChiffree, sb.MotDePasseInitial_.FValeurChiffree);
+    EXPECT_EQ(s.StatutMDP_, sb.StatutMDP_);
     EXPECT_EQ(ligne.Utilisateur.Nom, base.Nom);
+    RestaurerSecretsUtilisateur(ligne, b.Base()->Utilisateurs());
+    EXPECT_EQ(s.EmpreinteNumerique_.FValeurChiffree, sb.EmpreinteNumerique_.FValeurChiffree);
+    EXPECT_EQ(s.Alea_.FValeurChiffree, sb.Alea_.FValeurChiffree);
+    EXPECT_EQ(s.Login.FValeurChiffree, sb.Login.FValeurChiffree);
   }
   const TypeAffUtilisateur ligne = Ligne(table->NumerosArticlesDUtilisateurNumero(perso).at(0));
   EXPECT_FALSE(b.Base()->Utilisateurs()->GetArticle(perso).SecretAuthentification.EmpreinteNumerique_.FValeurChiffree.empty());
