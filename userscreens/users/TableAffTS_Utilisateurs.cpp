@@ -252,10 +252,15 @@ uint32_t TTableAffUtilisateur::AjouterArticle(uint32_t ANumeroUtilisateur, uint3
   TBaseXiUTI* base = Base();
   TXiUtilisateur* utilisateurs = base ? base->Utilisateurs() : nullptr;
   TXiIdSourceIdentifiant* identifiants = base ? base->IdSourcesIdentifiants() : nullptr;
-  TypeAffUtilisateur cle;
-  cle.NumeroUtilisateur = ANumeroUtilisateur;
-  cle.NumeroRubrique = ANumeroRubrique;
-  if (const uint32_t existant = AChercherExistant && FIndexRef ? FIndexRef->Chercher(&cle, 0) : 0) {
+  // The user's row in that section, looked for only when it may exist.
+  const auto chercherExistant = [&]() -> uint32_t {
+    if (!AChercherExistant || !FIndexRef) return 0;
+    TypeAffUtilisateur cle;
+    cle.NumeroUtilisateur = ANumeroUtilisateur;
+    cle.NumeroRubrique = ANumeroRubrique;
+    return FIndexRef->Chercher(&cle, 0);
+  };
+  if (const uint32_t existant = chercherExistant()) {
     TypeAffUtilisateur ligne;
     FXiAff->LireLigneOuErreur(existant, ligne);
     MAJUtilisateur(ligne, utilisateurs, identifiants);
@@ -273,21 +278,21 @@ uint32_t TTableAffUtilisateur::AjouterArticle(uint32_t ANumeroUtilisateur, uint3
       parent = FXiAff->AjouterLigne(section);
     }
   }
-  TypeAffUtilisateur ligne;
-  ligne.FValeurTri = 0;
-  ligne.FNiveauAff = NA_Utilisateur;
-  ligne.FChampParente = parent;
-  // A row without a section is visible (CalculerVisibilite): set now, the
-  // visibility update does not write it again.
-  ligne.FVisible = parent == 0;
-  ligne.NumeroUtilisateur = ANumeroUtilisateur;
-  ligne.NumeroRubrique = ANumeroRubrique;
-  ligne.Rubriques.Clear();
-  MAJUtilisateur(ligne, utilisateurs, identifiants);
-  PreparerCleLogin(ligne);
-  for (int32_t c : GetColonnesTri()) Completer(ligne, c);
-  // Built for the call: moved into the table, not copied.
-  return FXiAff->AjouterLigneEnDeplacant(ligne);
+  // Built in the table's own article: neither moved nor copied.
+  return FXiAff->AjouterLigneEnPlace([&](TypeAffUtilisateur& ligne) {
+    ligne.FValeurTri = 0;
+    ligne.FNiveauAff = NA_Utilisateur;
+    ligne.FChampParente = parent;
+    // A row without a section is visible (CalculerVisibilite): set now, the
+    // visibility update does not write it again.
+    ligne.FVisible = parent == 0;
+    ligne.NumeroUtilisateur = ANumeroUtilisateur;
+    ligne.NumeroRubrique = ANumeroRubrique;
+    ligne.Rubriques.Clear();
+    MAJUtilisateur(ligne, utilisateurs, identifiants);
+    PreparerCleLogin(ligne);
+    for (int32_t c : GetColonnesTri()) Completer(ligne, c);
+  });
 }
 
 void TTableAffUtilisateur::SupprimerArticleUtilisateur(uint32_t ANumeroArticle) {
