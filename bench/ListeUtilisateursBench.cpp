@@ -7,8 +7,11 @@
 // - the anchor, in its best ordinary form: the same 10,000 rows of 8 texts
 //   (login, surname, first name, status, password mask, e-mail...) in a
 //   vector, sorted on the login with std::stable_sort (the locale's
-//   collation, case ignored, as ours sorts), shown by a QTableView over a
-//   table model reading that vector, rendered into an image of the same size;
+//   collation, case ignored, as ours sorts) through each login's collation
+//   key made once (QCollatorSortKey, as ours makes its keys once: comparing
+//   the texts themselves at each comparison costs the anchor about a quarter
+//   more), shown by a QTableView over a table model reading that vector,
+//   rendered into an image of the same size;
 // - the reading and deciphering of the user base that our fill does for
 //   every user (each user's record read, its login deciphered, its
 //   identifiers looked up: the display table's own per-user reading), timed
@@ -198,9 +201,14 @@ int main() {
   collation.setCaseSensitivity(Qt::CaseInsensitive);
   auto ancre = [&] {
     ModeleLignes modele;
-    modele.Lignes = lignes;
-    std::stable_sort(modele.Lignes.begin(), modele.Lignes.end(),
-                     [&](const Ligne& a, const Ligne& b) { return collation.compare(a.Textes[1], b.Textes[1]) < 0; });
+    std::vector<QCollatorSortKey> cles;
+    cles.reserve(lignes.size());
+    for (const Ligne& l : lignes) cles.push_back(collation.sortKey(l.Textes[1]));
+    std::vector<size_t> ordre(lignes.size());
+    for (size_t i = 0; i < ordre.size(); ++i) ordre[i] = i;
+    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return cles[a].compare(cles[b]) < 0; });
+    modele.Lignes.reserve(ordre.size());
+    for (size_t i : ordre) modele.Lignes.push_back(lignes[i]);
     QTableView vue;
     vue.setAttribute(Qt::WA_DontShowOnScreen);
     vue.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

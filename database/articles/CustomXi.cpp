@@ -302,6 +302,12 @@ void TCustomXi::RetirerCree(TInfosTransaction& niveau, TArticleXi_* article) {
 
 void TCustomXi::PlacerArticle(uint32_t numero, void* contenu, bool deplacer) {
   TArticleXi_* a = NouvelArticle();
+  if (deplacer && FDescription.Deplacer) FDescription.Deplacer(contenu, ContenuArticle(a));
+  else FDescription.Copier(contenu, ContenuArticle(a));
+  InscrireArticle(numero, a);
+}
+
+void TCustomXi::InscrireArticle(uint32_t numero, TArticleXi_* a) {
   a->FMarque = 0;
   a->FArticleSauve = nullptr;
   if (FInfosTransaction) {
@@ -309,11 +315,34 @@ void TCustomXi::PlacerArticle(uint32_t numero, void* contenu, bool deplacer) {
     AjouterCree(*FInfosTransaction, a);
   }
   a->FNumero = numero;
-  if (deplacer && FDescription.Deplacer) FDescription.Deplacer(contenu, ContenuArticle(a));
-  else FDescription.Copier(contenu, ContenuArticle(a));
   const int32_t index = static_cast<int32_t>(numero - FDecalage) - 1;
   if (index < FArticles->Count()) FArticles->Set(index, a);
   else FArticles->Add(a);
+}
+
+uint32_t TCustomXi::AjouterArticlePrepare(TArticleXi_* article) {
+  FHookRefusant = nullptr;
+  const uint32_t numero = ProchainNumero();
+  try {
+    for (THookXi* h : FHooks)
+      if (!h->AccepteAjout(numero, ContenuArticle(article))) {
+        FHookRefusant = h;
+        FDernierStatut = -2;
+        LibererArticleAlloue(article);
+        return 0;
+      }
+    AvantModification();
+  } catch (...) {
+    LibererArticleAlloue(article);
+    throw;
+  }
+  TChangementXi changement(FChangementsEnCours);
+  if (FNumerosLibres->Count() > 0) FNumerosLibres->Delete(0);
+  InscrireArticle(numero, article);
+  ++FNombre;
+  for (THookXi* h : FHooks) h->ApresAjout(numero);
+  FDernierStatut = 1;
+  return numero;
 }
 
 bool TCustomXi::Modifier(uint32_t numero, const void* contenu) {

@@ -158,6 +158,13 @@ class TCustomXi : public TObjetInterfacable {
   // was, valid either way. For a record about to be dropped: one just read
   // from a file, a row built for the call.
   uint32_t AjouterEnDeplacant(void* contenu);
+  // As Ajouter for a content filled in place, neither copied nor moved: an
+  // article taken (its content as NouvelArticle makes it), filled through
+  // ContenuArticle, then added by AjouterArticlePrepare (which gives it back
+  // when a hook refuses it: 0) or given back by AbandonnerArticlePrepare.
+  TArticleXi_* PreparerArticle() { return NouvelArticle(); }
+  uint32_t AjouterArticlePrepare(TArticleXi_* article);
+  void AbandonnerArticlePrepare(TArticleXi_* article) { LibererArticleAlloue(article); }
   virtual bool Modifier(uint32_t numero, const void* contenu);
   // Fills a content with the table's defaults for a new or read article; nothing here.
   virtual void InitialiserContenu(void* contenu);
@@ -293,6 +300,8 @@ class TCustomXi : public TObjetInterfacable {
   void LibererArticleAlloue(TArticleXi_* article);
   uint32_t AjouterContenu(void* contenu, bool deplacer);
   void PlacerArticle(uint32_t numero, void* contenu, bool deplacer);
+  // The new article under its number (and in the open transaction).
+  void InscrireArticle(uint32_t numero, TArticleXi_* article);
   void SauverEtModifier(TArticleXi_* article, const void* contenu);
   // Frees an article or keeps it for the level, as seen from level `niveau`.
   void LibererArticle(TArticleXi_* article, TInfosTransaction* niveau);

@@ -25,6 +25,10 @@ int32_t TXiTableAffListeSelec_::ComparerPourTri(const void* AArticle1, const voi
   return FTableAff ? FTableAff->ComparerPourTriContenus(AArticle1, AArticle2) : 0;
 }
 
+TTriNumeros TXiTableAffListeSelec_::TriNumerosTypes() {
+  return [this](std::span<uint32_t> ANumeros) { return FTableAff && FTableAff->TrierNumeros(ANumeros); };
+}
+
 bool TXiTableAffListeSelec_::EstDeployable(uint32_t ANumero, const void* AArticle) {
   return FTableAff ? FTableAff->EstDeployableContenu(ANumero, AArticle) : EstDeployableStd(ANumero, AArticle);
 }

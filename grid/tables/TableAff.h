@@ -37,6 +37,8 @@ class TXiTableAffListeSelec_ : public TXiTableAffListe_ {
   bool CalculerVisibiliteArticle(uint32_t ANumero, const void* AArticle) override;
   int32_t ComparerPourTri(const void* AArticle1, const void* AArticle2) override;
   bool EstDeployable(uint32_t ANumero, const void* AArticle) override;
+  // The typed table's own whole sort, when it has one for the articles.
+  TTriNumeros TriNumerosTypes() override;
   void SurDeploiementArticle(uint32_t ANumero, const void* AArticle, bool ADeployer) override;
   bool GetInfosCumul(uint32_t ANumero, TypeInfoCumul& AInfos) override;
   bool ToutDeployer(bool ADeployer, bool& ASelectionImposee, std::vector<uint32_t>& ALignesASelectionner) override;
@@ -83,6 +85,9 @@ class TTableAff_ {
   virtual bool EstDeployableContenu(uint32_t ANumero, const void* AContenu) = 0;
   virtual void SurDeploiementContenu(uint32_t ANumero, const void* AContenu, bool ADeployer) = 0;
   virtual bool EstToutDeploye() { return FXi->EstToutDeployeStd(); }
+  // Sorts the articles, given by number, as ComparerPourTriContenus then by
+  // number, faster than through it; false (nothing done) when it cannot.
+  virtual bool TrierNumeros(std::span<uint32_t>) { return false; }
   // The imposed selection is dropped.
   virtual bool ToutDeployer(bool AValeur);
 

@@ -153,9 +153,10 @@ void TTriAffichage::ToutTrier() {
     bool enOrdre = true;
     for (size_t i = 0; enOrdre && i + 1 < numeros.size(); ++i) enOrdre = Avant(numeros[i], numeros[i + 1]);
     if (enOrdre) return;
-    FTriNumeros(std::span<uint32_t>(numeros));
-    FOrdre.Reordonner(numeros);
-    return;
+    if (FTriNumeros(std::span<uint32_t>(numeros))) {
+      FOrdre.Reordonner(numeros);
+      return;
+    }
   }
   // The contents read once, in the order last computed.
   std::vector<TChampTri::TEntreeTri>& entrees = FEntrees;

@@ -27,8 +27,10 @@
 #include "serialisation/types/ComparateurChamps.h"
 
 // Sorts articles of the table, given by number, in the comparer's order
-// then by number (a typed table's own whole sort, see DefinirTriNumeros).
-using TTriNumeros = std::function<void(std::span<uint32_t> ANumeros)>;
+// then by number (a typed table's own whole sort, see DefinirTriNumeros);
+// false when it cannot for these articles (left as they were): the
+// comparer then sorts them.
+using TTriNumeros = std::function<bool(std::span<uint32_t> ANumeros)>;
 
 class TTriAffichage : public TAvecInterfaces<TObjetInterfacable, IChampTri>, public IOrdreLignes {
   NV_CLASSE(TTriAffichage, TObjetInterfacable);

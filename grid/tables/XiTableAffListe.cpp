@@ -155,6 +155,12 @@ uint32_t TXiTableAffListe_::AjouterEnDeplacant(void* contenu) {
   return n;
 }
 
+uint32_t TXiTableAffListe_::AjouterArticlePrepare(TArticleXi_* article) {
+  const uint32_t n = TCustomXi::AjouterArticlePrepare(article);
+  NotifierGrille();
+  return n;
+}
+
 bool TXiTableAffListe_::Modifier(uint32_t numero, const void* contenu) {
   const bool ok = TCustomXi::Modifier(numero, contenu);
   NotifierGrille();

@@ -112,6 +112,8 @@ class TXiTableAffListe_ : public TCustomXi {
   uint32_t Ajouter(const void* contenu) override;
   // As Ajouter, the content moved into the table (TCustomXi::AjouterEnDeplacant).
   uint32_t AjouterEnDeplacant(void* contenu);
+  // As Ajouter, the content filled in place (TCustomXi::AjouterArticlePrepare).
+  uint32_t AjouterArticlePrepare(TArticleXi_* article);
   bool Modifier(uint32_t numero, const void* contenu) override;
   bool SupprimerNumeros(std::span<const uint32_t> numeros) override;
   void Vider() override;
@@ -286,6 +288,20 @@ class TLignesTypees : public TBase {
   // As AjouterLigne, the row's strings and arrays moved into the table: for a
   // row built for the call, left empty or as it was.
   uint32_t AjouterLigneEnDeplacant(T& ALigne) { return this->AjouterEnDeplacant(&ALigne); }
+  // As AjouterLigne, the row filled by `ARemplir(T&)` in the table's own
+  // article (from an empty row), neither moved nor copied; 0 when a hook
+  // refuses it.
+  template <class F>
+  uint32_t AjouterLigneEnPlace(F&& ARemplir) {
+    TArticleXi_* a = this->PreparerArticle();
+    try {
+      ARemplir(*static_cast<T*>(this->ContenuArticle(a)));
+    } catch (...) {
+      this->AbandonnerArticlePrepare(a);
+      throw;
+    }
+    return this->AjouterArticlePrepare(a);
+  }
   bool ModifierLigne(uint32_t ANumero, const T& ALigne) { return this->Modifier(ANumero, &ALigne); }
   // A new index (owned by the table) on the named fields, indexing only the
   // articles whose Boolean field `AChampFiltre` is True when it is given.
@@ -335,9 +351,14 @@ class TXiTableAffListe : public TLignesTypees<T, TXiTableAffListe_> {
   // where the class defines it in its body); else through the virtual call.
   TTriNumeros TriNumerosTypes() override {
     if constexpr (kTriParCopies) {
-      if (FTriFinale) return [this](std::span<uint32_t> ANumeros) { FTriFinale(*this, ANumeros); };
+      if (FTriFinale)
+        return [this](std::span<uint32_t> ANumeros) {
+          FTriFinale(*this, ANumeros);
+          return true;
+        };
       return [this](std::span<uint32_t> ANumeros) {
         TrierCopies(*this, ANumeros, [this](const T& a, const T& b) { return this->ComparerLignes(a, b); });
+        return true;
       };
     } else {
       return {};

@@ -239,6 +239,8 @@ bool TContenuAffUtilisateur::EditerContenu(TListeSelec* AListe, TypeModeEditionS
   if (AContenu.FNiveauAff != NA_Utilisateur) return false;
   TBaseXiUTI* base = Base(this);
   if (!base) return false;
+  // The row keeps only what the list shows: the edit checks against the whole record.
+  RestaurerSecretsUtilisateur(AContenu, base->Utilisateurs());
   IFournisseurChiffreurs* chiffreurs = base->GetFournisseurChiffreurs().get();
   const bool super = EstSuperAdministrateurCourant();
   const bool superviseur = AContenu.EstSuperviseur;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string>
 
 #include "application/information/I_InformationApplication.h"
 #include "controls/menus/NVPopupMenu.h"
@@ -53,15 +55,62 @@ String IdentifiantClair(TXiIdSourceIdentifiant* AIdentifiants, uint32_t ANumeroU
   return id.Identifiant.GetValeur();
 }
 
+// The user's record as a row of the list keeps it: every field but the
+// secrets no cell shows (the enciphered login, shown in clear from the row's
+// own text; the password's fingerprint and alea, the PIN code's, the
+// certificate's download password), left empty. They are not copied for each
+// of thousands of rows, nor kept in memory with them; an edit reads them from
+// the base (RestaurerSecretsUtilisateur).
+void CopierUtilisateurPourListe(const TypeUtilisateur& s, TypeUtilisateur& d) {
+  d.Ident = s.Ident;
+  d.FonctionsUtilisateur = s.FonctionsUtilisateur;
+  d.CaracteristiquesUtilisateur = s.CaracteristiquesUtilisateur;
+  d.Civilite = s.Civilite;
+  d.Nom = s.Nom;
+  d.Prenom = s.Prenom;
+  const TypeSecretAuthentification& secret = s.SecretAuthentification;
+  TypeSecretAuthentification& copie = d.SecretAuthentification;
+  copie.StatutMDP_ = secret.StatutMDP_;
+  copie.EmpreinteNumerique_ = TypeMotDePasseChiffre{};
+  copie.Alea_ = TypeMotDePasseChiffre{};
+  copie.DateModif_ = secret.DateModif_;
+  // Whether there is a password at all depends on it (EstUnMotDePasseNonVide).
+  copie.MotDePasseInitial_ = secret.MotDePasseInitial_;
+  copie.Login = TypeLoginChiffre{};
+  const TypeGestionDoubleAuthentification& double_ = s.GestionDoubleAuthentification;
+  TypeGestionDoubleAuthentification& copieDouble = d.GestionDoubleAuthentification;
+  copieDouble.Alea_ = TypeChaineChiffreeSensible{};
+  copieDouble.DateModif_ = double_.DateModif_;
+  copieDouble.Temporaire_ = double_.Temporaire_;
+  copieDouble.Mode = double_.Mode;
+  copieDouble.EmpreinteCodePIN = TypeChaineChiffreeSensible{};
+  d.Adresse1 = s.Adresse1;
+  d.Adresse2 = s.Adresse2;
+  d.Adresse3 = s.Adresse3;
+  d.Adresse4 = s.Adresse4;
+  d.CodePostal = s.CodePostal;
+  d.NumeroVille = s.NumeroVille;
+  d.NumeroRegion = s.NumeroRegion;
+  d.NumeroPays = s.NumeroPays;
+  d.Email = s.Email;
+  d.TelephoneFixe = s.TelephoneFixe;
+  d.TelephonePortable = s.TelephonePortable;
+  d.AutorisationAccesConsoleHebergement = s.AutorisationAccesConsoleHebergement;
+  d.MotDePasseTelechargementCertificat = TypeMotDePasseChiffre{};
+  d.DateGenerationMotDePasseTelechargementCertificat = s.DateGenerationMotDePasseTelechargementCertificat;
+  d.Synchronise = s.Synchronise;
+}
+
 }  // namespace
 
 void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs, TXiIdSourceIdentifiant* AIdentifiants) {
-  // Read straight into the row: a user record is costly to copy (its secrets are wiped on release).
-  if (!AUtilisateurs || !AUtilisateurs->Existe(AContenu.NumeroUtilisateur)) return;
-  AUtilisateurs->TryGetArticle(AContenu.NumeroUtilisateur, AContenu.Utilisateur);
+  // Read straight into the row, without the secrets no cell shows.
+  const TypeUtilisateur* article = nullptr;
+  if (!AUtilisateurs || !AUtilisateurs->TryGetArticlePtr(AContenu.NumeroUtilisateur, article)) return;
+  CopierUtilisateurPourListe(*article, AContenu.Utilisateur);
   const TypeUtilisateur& u = AContenu.Utilisateur;
   AContenu.EstDesactive = TXiUtilisateur::EstConnexionInterdite(u);
-  String login = u.SecretAuthentification.Login.GetValeur();
+  String login = article->SecretAuthentification.Login.GetValeur();
   if (login != AContenu.LoginUtilisateur) {
     AContenu.LoginUtilisateur = std::move(login);
     AContenu.CleLogin = {};
@@ -75,6 +124,26 @@ void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs,
   AContenu.IdentifiantLdap = IdentifiantClair(AIdentifiants, AContenu.NumeroUtilisateur, SI_LDap);
   AContenu.IdentifiantWsFed = IdentifiantClair(AIdentifiants, AContenu.NumeroUtilisateur, SI_WsFed);
   AContenu.IdentifiantSaml = IdentifiantClair(AIdentifiants, AContenu.NumeroUtilisateur, SI_Saml);
+}
+
+void RestaurerSecretsUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs) {
+  const TypeUtilisateur* article = nullptr;
+  if (AContenu.NumeroUtilisateur == 0 || !AUtilisateurs ||
+      !AUtilisateurs->TryGetArticlePtr(AContenu.NumeroUtilisateur, article))
+    return;
+  const TypeSecretAuthentification& secret = article->SecretAuthentification;
+  TypeSecretAuthentification& ligne = AContenu.Utilisateur.SecretAuthentification;
+  // A secret the row holds (changed by an edit) is the newer.
+  const auto restaurer = [](auto& ADestination, const auto& ASource) {
+    if (ADestination.FValeurChiffree.empty()) ADestination = ASource;
+  };
+  restaurer(ligne.Login, secret.Login);
+  restaurer(ligne.EmpreinteNumerique_, secret.EmpreinteNumerique_);
+  restaurer(ligne.Alea_, secret.Alea_);
+  TypeGestionDoubleAuthentification& double_ = AContenu.Utilisateur.GestionDoubleAuthentification;
+  restaurer(double_.Alea_, article->GestionDoubleAuthentification.Alea_);
+  restaurer(double_.EmpreinteCodePIN, article->GestionDoubleAuthentification.EmpreinteCodePIN);
+  restaurer(AContenu.Utilisateur.MotDePasseTelechargementCertificat, article->MotDePasseTelechargementCertificat);
 }
 
 void InitLigneCumul(TypeAffUtilisateur& AContenu, TRequetesVisuFamilleBU* ARequetes,
@@ -183,10 +252,15 @@ uint32_t TTableAffUtilisateur::AjouterArticle(uint32_t ANumeroUtilisateur, uint3
   TBaseXiUTI* base = Base();
   TXiUtilisateur* utilisateurs = base ? base->Utilisateurs() : nullptr;
   TXiIdSourceIdentifiant* identifiants = base ? base->IdSourcesIdentifiants() : nullptr;
-  TypeAffUtilisateur cle;
-  cle.NumeroUtilisateur = ANumeroUtilisateur;
-  cle.NumeroRubrique = ANumeroRubrique;
-  if (const uint32_t existant = AChercherExistant && FIndexRef ? FIndexRef->Chercher(&cle, 0) : 0) {
+  // The user's row in that section, looked for only when it may exist.
+  const auto chercherExistant = [&]() -> uint32_t {
+    if (!AChercherExistant || !FIndexRef) return 0;
+    TypeAffUtilisateur cle;
+    cle.NumeroUtilisateur = ANumeroUtilisateur;
+    cle.NumeroRubrique = ANumeroRubrique;
+    return FIndexRef->Chercher(&cle, 0);
+  };
+  if (const uint32_t existant = chercherExistant()) {
     TypeAffUtilisateur ligne;
     FXiAff->LireLigneOuErreur(existant, ligne);
     MAJUtilisateur(ligne, utilisateurs, identifiants);
@@ -204,21 +278,21 @@ uint32_t TTableAffUtilisateur::AjouterArticle(uint32_t ANumeroUtilisateur, uint3
       parent = FXiAff->AjouterLigne(section);
     }
   }
-  TypeAffUtilisateur ligne;
-  ligne.FValeurTri = 0;
-  ligne.FNiveauAff = NA_Utilisateur;
-  ligne.FChampParente = parent;
-  // A row without a section is visible (CalculerVisibilite): set now, the
-  // visibility update does not write it again.
-  ligne.FVisible = parent == 0;
-  ligne.NumeroUtilisateur = ANumeroUtilisateur;
-  ligne.NumeroRubrique = ANumeroRubrique;
-  ligne.Rubriques.Clear();
-  MAJUtilisateur(ligne, utilisateurs, identifiants);
-  PreparerCleLogin(ligne);
-  for (int32_t c : GetColonnesTri()) Completer(ligne, c);
-  // Built for the call: moved into the table, not copied.
-  return FXiAff->AjouterLigneEnDeplacant(ligne);
+  // Built in the table's own article: neither moved nor copied.
+  return FXiAff->AjouterLigneEnPlace([&](TypeAffUtilisateur& ligne) {
+    ligne.FValeurTri = 0;
+    ligne.FNiveauAff = NA_Utilisateur;
+    ligne.FChampParente = parent;
+    // A row without a section is visible (CalculerVisibilite): set now, the
+    // visibility update does not write it again.
+    ligne.FVisible = parent == 0;
+    ligne.NumeroUtilisateur = ANumeroUtilisateur;
+    ligne.NumeroRubrique = ANumeroRubrique;
+    ligne.Rubriques.Clear();
+    MAJUtilisateur(ligne, utilisateurs, identifiants);
+    PreparerCleLogin(ligne);
+    for (int32_t c : GetColonnesTri()) Completer(ligne, c);
+  });
 }
 
 void TTableAffUtilisateur::SupprimerArticleUtilisateur(uint32_t ANumeroArticle) {
@@ -308,6 +382,53 @@ int32_t TTableAffUtilisateur::ComparerPourTri(const TypeAffUtilisateur& AContenu
       AContenu1.FNiveauAff != NA_Rubrique && AContenu2.FNiveauAff != NA_Rubrique)
     return FXiAff->GetSensTri(1) * ComparerLogins(AContenu1, AContenu2);
   return TTableAff<TypeAffUtilisateur>::ComparerPourTri(AContenu1, AContenu2);
+}
+
+bool TTableAffUtilisateur::TrierNumeros(std::span<uint32_t> ANumeros) {
+  const std::vector<int32_t>& colonnes = GetColonnesTri();
+  if (colonnes.size() != 1 ||
+      (colonnes[0] != ColUtilisateurIdentifiantConnexion && colonnes[0] != ColUtilisateurMotDePasse))
+    return false;
+  // A key and its first 8 bytes (big-endian, zeros after its end): most
+  // comparisons end on those, without reading the key.
+  struct TEntree {
+    uint64_t Tete;
+    uint32_t Debut, Taille, Numero;
+  };
+  std::vector<TEntree> entrees;
+  entrees.reserve(ANumeros.size());
+  std::string octets;
+  octets.reserve(ANumeros.size() * 16);
+  for (uint32_t n : ANumeros) {
+    const TypeAffUtilisateur* ligne = nullptr;
+    // Section rows and rows without a key of the current locale (case
+    // ignored, as PreparerCleLogin makes them) compare otherwise.
+    if (!FXiAff->TryGetArticle(n, ligne) || ligne->FNiveauAff == NA_Rubrique || !CleCollationAJour(ligne->CleLogin) ||
+        (ligne->CleLogin.Generation & 1) == 0)
+      return false;
+    const std::string& cle = ligne->CleLogin.Octets;
+    uint64_t tete = 0;
+    for (size_t i = 0; i < 8; ++i) tete = (tete << 8) | (i < cle.size() ? static_cast<unsigned char>(cle[i]) : 0u);
+    entrees.push_back({tete, static_cast<uint32_t>(octets.size()), static_cast<uint32_t>(cle.size()), n});
+    octets += cle;
+  }
+  const int32_t sens = FXiAff->GetSensTri(1);
+  const char* base = octets.data();
+  // As ComparerLogins through the keys (std::string::compare), in the
+  // column's direction, then by number.
+  std::sort(entrees.begin(), entrees.end(), [sens, base](const TEntree& a, const TEntree& b) {
+    int32_t c = 0;
+    if (a.Tete != b.Tete) {
+      c = a.Tete < b.Tete ? -1 : 1;
+    } else {
+      const int r = std::memcmp(base + a.Debut, base + b.Debut, std::min(a.Taille, b.Taille));
+      c = r != 0 ? (r < 0 ? -1 : 1) : (a.Taille < b.Taille ? -1 : (a.Taille > b.Taille ? 1 : 0));
+    }
+    c *= sens;
+    return c < 0 || (c == 0 && a.Numero < b.Numero);
+  });
+  for (size_t i = 0; i < entrees.size(); ++i) ANumeros[i] = entrees[i].Numero;
+  return true;
 }
 
 int32_t TTableAffUtilisateur::ComparerArticles(const TypeAffUtilisateur& AContenu1,

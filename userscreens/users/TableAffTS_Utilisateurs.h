@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "foundation/containers/GenericsEnsemble.h"
@@ -78,10 +79,16 @@ inline constexpr int32_t cOrdreSuperAdministrateur = 1;
 inline constexpr int32_t cOrdreAdministrateurBase = 2;
 inline constexpr int32_t cOrdreUtilisateur = 3;
 
-// A row refreshed from the base: the user record, the clear login, the
+// A row refreshed from the base: the user record (without the secrets no
+// cell shows: the enciphered login, the password's fingerprint and alea, the
+// PIN code's, the certificate's download password), the clear login, the
 // supervisor flag and the four external identifiers in clear.
 void MAJUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs,
                     TXiIdSourceIdentifiant* AIdentifiants);
+// The secrets MAJUtilisateur leaves out, read from the user's record in the
+// base, each where the row has none: the row then holds the whole record, as
+// an edit reads it.
+void RestaurerSecretsUtilisateur(TypeAffUtilisateur& AContenu, TXiUtilisateur* AUtilisateurs);
 // The row made the section row of that sub-family ("Sans rubrique" for 0),
 // expanded when the sub-family is in the set.
 void InitLigneCumul(TypeAffUtilisateur& AContenu, TRequetesVisuFamilleBU* ARequetes,
@@ -137,6 +144,9 @@ class TTableAffUtilisateur : public TTableAff<TypeAffUtilisateur> {
   // On the login alone (the list's usual order), two users' rows compare
   // their login keys at once; every other sort as the display table's.
   int32_t ComparerPourTri(const TypeAffUtilisateur& AContenu1, const TypeAffUtilisateur& AContenu2) override;
+  // That same order on the login for users' rows that all have their login
+  // key: the keys laid side by side once and sorted as bytes. Else false.
+  bool TrierNumeros(std::span<uint32_t> ANumeros) override;
   int32_t ComparerArticles(const TypeAffUtilisateur& AContenu1, const TypeAffUtilisateur& AContenu2,
                            int32_t ACol) override;
   String GetTexteChampStd(uint32_t ANumeroArticle, const TypeAffUtilisateur& AContenu, int32_t ACol) override;

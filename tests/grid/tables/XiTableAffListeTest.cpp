@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,35 @@ TEST(XiTableAffListe, AjoutRemplacementSuppressionEtVidageNotifientApresLIndex) 
                                       "3:"}));
   EXPECT_TRUE(grille.fautes.empty()) << grille.fautes.front();
   EXPECT_EQ(t->NombreLignes(), 0);
+  t->Free();
+}
+
+// A row filled in the table's own article is added, sorted and told as any
+// other; refused by a unique index, or its filling failed, it leaves nothing.
+TEST(XiTableAffListe, UneLigneRemplieSurPlaceSAjouteOuNeLaisseRien) {
+  TTableAffEssai* t = NouvelleTableAff(false, u"");
+  TGrilleAff grille;
+  grille.Lier(t);
+  t->CreerIndex(true, {u"Valeur"});
+  const uint32_t a = t->AjouterLigneEnPlace([](TypeLigneAff& l) { l.Valeur = 7; });
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(t->GetArticle(a, 1)->Valeur, 7);
+  EXPECT_EQ(t->AjouterLigneEnPlace([](TypeLigneAff& l) { l.Valeur = 7; }), 0u);
+  EXPECT_THROW(t->AjouterLigneEnPlace([](TypeLigneAff& l) {
+    l.Valeur = 8;
+    throw std::runtime_error("remplissage");
+  }),
+               std::runtime_error);
+  const uint32_t b = t->AjouterLigneEnPlace([](TypeLigneAff& l) { l.Valeur = 3; });
+  ASSERT_NE(b, 0u);
+  EXPECT_EQ(t->GetNombre(), 2);
+  EXPECT_EQ(t->NombreLignes(), 2);
+  t->ActualiserAffichage(false);
+  EXPECT_EQ(t->NumeroALaLigne(1), b);
+  EXPECT_EQ(t->NumeroALaLigne(2), a);
+  EXPECT_EQ(grille.notifications,
+            (std::vector<std::string>{"0: " + std::to_string(a), "0: " + std::to_string(b)}));
+  EXPECT_TRUE(grille.fautes.empty()) << grille.fautes.front();
   t->Free();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/locale/Locale.h"
 #include "tests/userscreens/users/UtilisateursEssai.h"
 #include "userbase/queries/RequetesVisu_FamilleBU.h"
 #include "userscreens/users/TableAffTS_Utilisateurs.h"
@@ -243,6 +244,27 @@ TEST_F(TableAffUtilisateursTest, LeLoginTrieDansLesDeuxSensAPlatEtDansLesSection
   }
 }
 
+// Logins alike over their first bytes (the sort's keys then differ further
+// on), digits, case and accents: the flat list in the collator's own order
+// of the texts (case ignored), in both directions.
+TEST_F(TableAffUtilisateursTest, LesLoginsLongsAuDebutCommunSuiventLOrdreDuCollateur) {
+  std::vector<std::u16string> logins = {u"utilisateur10", u"utilisateur9",  u"Utilisateur-2", u"utilisateurA",
+                                        u"utilisatrice",  u"Utilisateur10b", u"utilisateur",  u"utilisâteur3",
+                                        u"ab",            u"utilisateur1"};
+  for (size_t i = 0; i < logins.size(); ++i) b.Utilisateur(logins[i], u"N" + IntToStr(static_cast<int>(i)));
+  std::sort(logins.begin(), logins.end(),
+            [](const std::u16string& x, const std::u16string& y) { return CompareStringLocale(x, y, true) < 0; });
+  Creer();
+  table->Configurer(false, 0, 0);
+  for (int8_t sens : {1, -1}) {
+    table->GetInterfaceurListe()->SetSensTri(TypeSensTri(sens, 1));
+    table->SetColonnesTri({ColUtilisateurIdentifiantConnexion}, true);
+    std::vector<std::u16string> attendu = logins;
+    if (sens < 0) std::reverse(attendu.begin(), attendu.end());
+    EXPECT_EQ(Affichage(), attendu) << int(sens);
+  }
+}
+
 TEST_F(TableAffUtilisateursTest, ChaqueColonneTrieSurSaValeurPuisSurLeLogin) {
   const uint32_t super = b.Utilisateur(u"s", u"S", u"", {FU_UtilisateurBase, FU_SuperAdministrateur, FU_AdminBasePotentiel});
   const uint32_t admin = b.Utilisateur(u"a", u"A", u"", {FU_UtilisateurBase, FU_AdminBasePotentiel});
@@ -378,6 +400,30 @@ TEST_F(TableAffUtilisateursTest, LaColonneMotDePasseNeMontreQueLeMasque) {
   }
   std::sort(textes.begin(), textes.end());
   EXPECT_EQ(textes, (std::vector<std::u16string>{u"ini=●●●●●", u"per=◌◌◌◌◌", u"vide="}));
+  // The rows keep no copy of what checks a password nor of the enciphered
+  // login (the base has them; the login is in clear), but the rest of the
+  // record, the initial password included (it tells an empty password from
+  // another); an edit gets the whole record back.
+  for (uint32_t n : table->XiAff()->GetNumeros()) {
+    TypeAffUtilisateur ligne = Ligne(n);
+    const TypeUtilisateur& base = b.Base()->Utilisateurs()->GetArticle(ligne.NumeroUtilisateur);
+    const TypeSecretAuthentification& s = ligne.Utilisateur.SecretAuthentification;
+    const TypeSecretAuthentification& sb = base.SecretAuthentification;
+    EXPECT_TRUE(s.EmpreinteNumerique_.FValeurChiffree.empty()) << ligne.NumeroUtilisateur;
+    EXPECT_TRUE(s.Alea_.FValeurChiffree.empty()) << ligne.NumeroUtilisateur;
+    EXPECT_TRUE(s.Login.FValeurChiffree.empty()) << ligne.NumeroUtilisateur;
+    EXPECT_EQ(ligne.LoginUtilisateur, sb.Login.GetValeur());
+    EXPECT_EQ(s.MotDePasseInitial_.FValeurChiffree, sb.MotDePasseInitial_.FValeurChiffree);
+    EXPECT_EQ(s.StatutMDP_, sb.StatutMDP_);
+    EXPECT_EQ(ligne.Utilisateur.Nom, base.Nom);
+    RestaurerSecretsUtilisateur(ligne, b.Base()->Utilisateurs());
+    EXPECT_EQ(s.EmpreinteNumerique_.FValeurChiffree, sb.EmpreinteNumerique_.FValeurChiffree);
+    EXPECT_EQ(s.Alea_.FValeurChiffree, sb.Alea_.FValeurChiffree);
+    EXPECT_EQ(s.Login.FValeurChiffree, sb.Login.FValeurChiffree);
+  }
+  const TypeAffUtilisateur ligne = Ligne(table->NumerosArticlesDUtilisateurNumero(perso).at(0));
+  EXPECT_FALSE(b.Base()->Utilisateurs()->GetArticle(perso).SecretAuthentification.EmpreinteNumerique_.FValeurChiffree.empty());
+  EXPECT_TRUE(ligne.Utilisateur.SecretAuthentification.EstUnMotDePasseNonVide());
 }
 
 TEST_F(TableAffUtilisateursTest, SansBaseChargeeLaTableEstVide) {
