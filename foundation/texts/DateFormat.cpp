@@ -256,8 +256,7 @@ bool DecoderDateSaisie(StringView ATexte, uint16_t& AAnnee, uint16_t& AMois, uin
 }
 
 String DureeEnHeuresMinutes(TDateTime ADuree) {
-  // Durations of more than about 270 million years have no minute count.
-  if (!(std::fabs(ADuree) < 1e11)) throw ERangeError(SRangeError);
+  if (!(std::fabs(ADuree) < kDureeMaximaleJours)) throw ERangeError(SRangeError);
   const int64_t minutes = static_cast<int64_t>(std::nearbyint(std::fabs(ADuree) * 86400000.0)) / 60000;
   String texte = Format(u"%.2d%s%.2d", minutes / 60, TCustomTime::CarSeparateurHeure(), minutes % 60);
   return ADuree < 0 && minutes > 0 ? u"-" + texte : texte;

@@ -69,6 +69,9 @@ void DeterminerFormatsDate(String& AFormatAffichage, String& AMasqueSaisie, Stri
 // month into 1 to 12. False, the outputs untouched, when the first number is
 // missing or 0.
 bool DecoderDateSaisie(StringView ATexte, uint16_t& AAnnee, uint16_t& AMois, uint16_t& AJour);
+// The longest duration, in days, whose hours and minutes can be counted
+// (about 270 million years): beyond, DureeEnHeuresMinutes raises ERangeError.
+inline constexpr double kDureeMaximaleJours = 1e11;
 // Total hours and minutes of a duration: 1.5 days gives 36h00.
 String DureeEnHeuresMinutes(TDateTime ADuree);
 // The time of day: 08h30.

@@ -10,6 +10,7 @@
 #include "drawing/html/NVHTMLDocument.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "foundation/texts/Chaine.h"
+#include "foundation/texts/DateFormat.h"
 #include "platform/core/Format.h"
 #include "platform/locale/Locale.h"
 
@@ -690,8 +691,10 @@ TypeInfosCell TypeInfosCell::CreateFromText(StringView ATexte) {
     return c;
   }
   int64_t heures = 0, minutes = 0;
+  // A duration only when its hours can be shown again; more stays a text.
   if (t[k - 1] == u'h' && LireEntierCellule(tv.substr(0, k - 1), heures) &&
-      LireEntierCellule(tv.substr(k), minutes)) {
+      LireEntierCellule(tv.substr(k), minutes) &&
+      static_cast<double>(heures) / 24.0 + static_cast<double>(minutes) / 1440.0 < kDureeMaximaleJours) {
     TypeInfosCell d =
         CreateDuree(static_cast<double>(heures) / 24.0 + static_cast<double>(minutes) / 1440.0, nullptr);
     d.FPrefix = String(tv.substr(0, k - 1));

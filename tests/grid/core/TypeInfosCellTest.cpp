@@ -57,6 +57,8 @@ TEST(TypeInfosCell, UnTexteEstReluCommeCelluleTypeeAvecLaVirguleDecimale) {
     EXPECT_EQ(info.DrawCell(), c.genre);
     if (c.genre == dwTexte) {
       EXPECT_EQ(info.Texte(), c.texte);
+      for (TypeInfoCellExport usage : {iceDefault, iceStat, iceParseur, iceCsv})
+        EXPECT_EQ(info.ToString(usage), c.texte);
       EXPECT_EQ(info.TxtHAlign(), forms::taLeftJustify);
       continue;
     }
@@ -74,6 +76,20 @@ TEST(TypeInfosCell, UnTexteEstReluCommeCelluleTypeeAvecLaVirguleDecimale) {
   EXPECT_EQ(TypeInfosCell::CreateFromText(u"2h30").ToString(iceDefault), u"02h30");
   EXPECT_EQ(TypeInfosCell::CreateFromText(u"12.5").ToString(iceDefault), u"12,5");
   EXPECT_FALSE(TypeInfosCell::CreateFromText(u"").Initialized());
+}
+
+// More hours than a duration's text can count: read as something else than a
+// duration, whose texts are made for every use (the duration's raised).
+TEST(TypeInfosCell, DesHeuresTropNombreusesNeFontPasUneDuree) {
+  SeparateursCellule separateurs(u',', u'\u00A0');
+  for (const char16_t* texte : {u"999999999999999h997", u"2400000000000h0"}) {
+    SCOPED_TRACE(ToUtf8(texte));
+    const TypeInfosCell info = TypeInfosCell::CreateFromText(texte);
+    EXPECT_NE(info.DrawCell(), dwDuree);
+    for (TypeInfoCellExport usage : {iceDefault, iceStat, iceParseur, iceCsv})
+      EXPECT_NO_THROW((void)info.ToString(usage));
+  }
+  EXPECT_EQ(TypeInfosCell::CreateFromText(u"2399999999999h0").DrawCell(), dwDuree);
 }
 
 TEST(TypeInfosCell, UnTexteEstReluCommeDateOuHeureSelonLesParametres) {
