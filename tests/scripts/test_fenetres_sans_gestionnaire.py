@@ -36,7 +36,8 @@ SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
                      "Fenetre.LaToucheTapeeQuandLeMenuContextuelSeFermeArriveALaListe",
                      "Fenetre.DeuxClicsRapidesPendantUnAppelDuProgrammeSontDeuxClics",
                      "Fenetre.LeCheminTapeDesQueLeDialogueDEnregistrementSOuvreArriveEntier",
-                     "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
+                     "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre",
+                     "Fenetre.LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntiere"]
 SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 
 

@@ -866,3 +866,71 @@ TEST(Fenetre, LeCheminTapeDesQueLeDialogueDEnregistrementSOuvreArriveEntier) {
   EXPECT_TRUE(choisi) << "the dialog did not take the Return";
   EXPECT_EQ(ToUtf8(dialogue.FileName()), chemin);
 }
+
+// A credential dialog open while the program keeps calling its server: each
+// call disables every form, the dialog too, runs a wait of its own (a nested
+// loop), then enables them again and gives the activation back to the form
+// that had it. A person types the login, Tab and the password meanwhile; a
+// slow console (a sanitizer, a loaded machine) gets many of those keys
+// during the calls. All of them reach the fields, in order.
+TEST(Fenetre, LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntiere) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  FicheAUnChamp f;
+  ASSERT_TRUE(f.MontrerActive());
+  PomperPendant(300);
+  TForm dialogue(nullptr);
+  dialogue.SetCaption(u"Demande d'essai");
+  dialogue.SetPosition(poDesigned);
+  dialogue.SetBounds(80, 80, 320, 140);
+  auto* login = new TEdit(&dialogue);
+  login->SetParent(&dialogue);
+  login->SetBounds(10, 10, 200, 24);
+  auto* motDePasse = new TEdit(&dialogue);
+  motDePasse->SetParent(&dialogue);
+  motDePasse->SetBounds(10, 50, 200, 24);
+  motDePasse->SetPasswordChar(u'*');
+  dialogue.SetActiveControl(login);
+
+  std::atomic<bool> tape{false};
+  int appels = 0;
+  // The program's calls, one after the other while the dialog shows.
+  HWND appelant = 0;
+  appelant = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER + 2) return;
+    if (tape) {
+      PomperPendant(300);
+      dialogue.SetModalResult(mrOk);
+      return;
+    }
+    ++appels;
+    std::vector<TCustomForm*> desactivees;
+    TCustomForm* active = Screen()->ActiveForm();
+    for (int i = 0; i < Screen()->FormCount(); ++i) {
+      TCustomForm* fiche = Screen()->Forms(i);
+      if (fiche->Visible() && IsWindowEnabled(fiche->Handle())) desactivees.push_back(fiche);
+    }
+    for (TCustomForm* fiche : desactivees) EnableWindow(fiche->Handle(), false);
+    PomperPendant(60);  // the call's wait
+    for (auto it = desactivees.rbegin(); it != desactivees.rend(); ++it) EnableWindow((*it)->Handle(), true);
+    if (active && active->Visible()) active->BringToFrontAndActivate();
+    PostMessage(appelant, WM_USER + 2, 0, 0);
+  });
+  Personne personne(
+      [&] {
+        AttendreFenetreX("Demande d'essai");
+        Xdotool("search --sync --onlyvisible --name '^Demande d.essai$' windowactivate --sync >/dev/null");
+        Xdotool("type --delay 15 essai-proxy");
+        Xdotool("key Tab");
+        Xdotool("type --delay 15 Passe-Proxy-81");
+        tape = true;
+      },
+      [&] { dialogue.SetModalResult(mrCancel); });
+  PostMessage(appelant, WM_USER + 2, 0, 0);
+  const int resultat = dialogue.ShowModal();
+  personne.fini = true;
+  DeallocateHWnd(appelant);
+  EXPECT_EQ(resultat, mrOk);
+  EXPECT_GT(appels, 1);
+  EXPECT_EQ(ToUtf8(login->Text()), "essai-proxy");
+  EXPECT_EQ(ToUtf8(motDePasse->Text()), "Passe-Proxy-81");
+}
