@@ -37,7 +37,8 @@ SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
                      "Fenetre.DeuxClicsRapidesPendantUnAppelDuProgrammeSontDeuxClics",
                      "Fenetre.LeCheminTapeDesQueLeDialogueDEnregistrementSOuvreArriveEntier",
                      "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre",
-                     "Fenetre.LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntiere"]
+                     "Fenetre.LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntiere",
+                     "Fenetre.LaFrappePendantUnAppelQuUneToucheGardeeLanceArriveEntiere"]
 SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 
 

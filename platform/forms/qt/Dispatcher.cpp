@@ -230,6 +230,11 @@ std::set<int> g_passedKeys;  // keys whose press went elsewhere: their release f
 Qt::MouseButtons g_heldButtons;  // buttons whose press was kept: their release is kept too
 Qt::MouseButtons g_takenButtons;  // buttons whose press an enabled form took
 bool g_deliveringHeld = false;
+// The kept event being handed on: it may come back to PassOnKey (its form
+// disabled again meanwhile) and is not kept twice. Keys that come from the
+// window system while it is handled (a call it starts waits in a loop of
+// its own) are new typing, kept behind it.
+const QInputEvent* g_heldBeingSent = nullptr;
 bool g_deliveryPosted = false;
 // A local loop was asked to end by the key being handled: the keys after it
 // in this pass wait for the next one (see HoldKeysForNextLoopPass).
@@ -328,6 +333,7 @@ void DeliverHeldInputs() {
         }
       }
     }
+    g_heldBeingSent = event.get();
     if (target && pressed) {
       auto* m = static_cast<QMouseEvent*>(event.get());
       const QPointF local = pressed->mapFromGlobal(m->globalPosition());
@@ -338,13 +344,16 @@ void DeliverHeldInputs() {
     } else if (target) {
       QCoreApplication::sendEvent(target, event.get());  // else its form went: dropped
     }
+    g_heldBeingSent = nullptr;
   }
   g_deliveringHeld = false;
 }
 
 // A key that came to a disabled form: passed on or kept.
 void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
-  if (g_deliveringHeld) return;
+  if (g_deliveringHeld && (e == g_heldBeingSent || g_heldBeingSent == nullptr ||
+                           (e->type() == g_heldBeingSent->type() && e->timestamp() == g_heldBeingSent->timestamp())))
+    return;
   if (e->type() == QEvent::KeyRelease) {
     if (!g_passedKeys.erase(vk)) return;  // its press was that form's own
   } else if (vk) {

@@ -934,3 +934,79 @@ TEST(Fenetre, LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntier
   EXPECT_EQ(ToUtf8(login->Text()), "essai-proxy");
   EXPECT_EQ(ToUtf8(motDePasse->Text()), "Passe-Proxy-81");
 }
+
+// Keys kept while the program's own call disabled the form are handed on
+// once it ends; one of them (Return) starts a call of the person's own,
+// which disables the form again and waits. What the person types during
+// that call is kept too and follows once it ends, as it would had the
+// Return not been kept (it was dropped: the field lost "de").
+TEST(Fenetre, LaFrappePendantUnAppelQuUneToucheGardeeLanceArriveEntiere) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  std::atomic<int> etape{0};  // 1: the program's call; 2: the Return's call
+  std::atomic<bool> tapeesAvantRetour{false}, tapeesPendantAppel{false};
+  // A field whose Return runs a call: every form disabled during its wait.
+  struct TChampAppelSurRetour : TEdit {
+    using TEdit::TEdit;
+    std::atomic<int>* etape = nullptr;
+    std::atomic<bool>* tapees = nullptr;
+    int appels = 0;
+    void Dispatch(TMessage& m) override {
+      if (m.Msg == CM_WANTSPECIALKEY && m.WParam == VK_RETURN) {
+        m.Result = 1;
+        return;
+      }
+      TEdit::Dispatch(m);
+    }
+    void KeyDown(uint16_t& key, TShiftState shift) override {
+      if (key != VK_RETURN) return TEdit::KeyDown(key, shift);
+      key = 0;
+      ++appels;
+      TCustomForm* fiche = ::GetParentForm(this);
+      EnableWindow(fiche->Handle(), false);
+      *etape = 2;
+      PomperJusqua([&] { return tapees->load(); });
+      PomperPendant(300);  // the keys reach the disabled form
+      EnableWindow(fiche->Handle(), true);
+    }
+  };
+  TForm fiche(nullptr);
+  fiche.SetCaption(u"Appel sur retour");
+  fiche.SetPosition(poDesigned);
+  fiche.SetBounds(40, 40, 300, 120);
+  auto* champ = new TChampAppelSurRetour(&fiche);
+  champ->SetParent(&fiche);
+  champ->SetBounds(10, 10, 200, 24);
+  champ->etape = &etape;
+  champ->tapees = &tapeesPendantAppel;
+  fiche.Show();
+  fiche.SetActiveControl(champ);
+  QWindow* w = qt::WindowOf(&fiche);
+  ASSERT_NE(w, nullptr);
+  w->requestActivate();
+  PomperPendant(300);
+  ASSERT_TRUE(Xdotool("type --delay 5 ab"));
+  PomperJusqua([&] { return champ->Text() == u"ab"; });
+  ASSERT_EQ(champ->Text(), u"ab") << "the field does not take X input here";
+  Personne personne(
+      [&] {
+        while (etape != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Xdotool("type --delay 5 c");
+        Xdotool("key Return");
+        tapeesAvantRetour = true;
+        for (int i = 0; i < kUneMinute && etape != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Xdotool("type --delay 5 de");
+        tapeesPendantAppel = true;
+      },
+      [&] { tapeesPendantAppel = true; });
+  // The program's call (a refresh on a timer): the form disabled while "c"
+  // and Return come.
+  EnableWindow(fiche.Handle(), false);
+  etape = 1;
+  PomperJusqua([&] { return tapeesAvantRetour.load(); });
+  PomperPendant(300);
+  EnableWindow(fiche.Handle(), true);
+  PomperJusqua([&] { return champ->appels > 0 && champ->Text() == u"abcde"; });
+  personne.fini = true;
+  EXPECT_EQ(champ->appels, 1);
+  EXPECT_EQ(ToUtf8(champ->Text()), "abcde");
+}
