@@ -98,7 +98,7 @@ size_t TChiffreurSymetriqueCng::ChiffrerMorceaux(std::span<const std::span<const
     size_t i = 0;
     if (enReste > 0) {
       i = std::min(bloc - enReste, m.size());
-      std::memcpy(reste + enReste, m.data(), i);
+      if (i > 0) std::memcpy(reste + enReste, m.data(), i);  // an empty piece may have no data at all
       enReste += i;
       if (enReste < bloc) continue;
       passe(reste, bloc, false);
