@@ -356,21 +356,33 @@ TEST(CommunicationTcp, ErreurDeFormatNommeSaConnexion) {
   }
 }
 
+// A client socket connected to the server's loopback port.
+int ConnecterEnBoucle(uint16_t APort) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(APort);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  return fd;
+}
+
+// Whether the server closed the connection: past what it sent, the end.
+bool FermeParLeServeur(int fd) {
+  char t[4096];
+  for (;;) {
+    const ssize_t n = ::recv(fd, t, sizeof t, MSG_DONTWAIT);
+    if (n <= 0) return n == 0;
+  }
+}
+
 // A client whose frames keep coming stays; one silent through the whole
 // count of the activity checks is closed as dead.
 TEST(CommunicationTcp, LesLecturesGardentUnClientEnVie) {
   auto serveur = essaitcp::CreerServeur(nullptr);
   ASSERT_TRUE(serveur->EstActif());
   TCommunicationTcpServeur& tcp = *serveur->Serveur();
-  const auto connecter = [&] {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(serveur->GetPort());
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    return fd;
-  };
+  const auto connecter = [&] { return ConnecterEnBoucle(serveur->GetPort()); };
   const size_t avant = tcp.TableClientConnecte()->Nombre();
   const int vivant = connecter(), muet = connecter();
   ASSERT_TRUE(Pomper([&] { return tcp.TableClientConnecte()->Nombre() == avant + 2; }));
@@ -388,14 +400,7 @@ TEST(CommunicationTcp, LesLecturesGardentUnClientEnVie) {
     Pomper([] { return false; }, 10);
   }
   EXPECT_EQ(tcp.TableClientConnecte()->Nombre(), avant + 1);
-  // Closed: past what the server sent, the end.
-  const auto ferme = [](int fd) {
-    char t[4096];
-    for (;;) {
-      const ssize_t n = ::recv(fd, t, sizeof t, MSG_DONTWAIT);
-      if (n <= 0) return n == 0;
-    }
-  };
+  const auto ferme = FermeParLeServeur;
   EXPECT_TRUE(ferme(muet));
   EXPECT_FALSE(ferme(vivant));
   tcp.SetDeconnecterClientsMorts(false);
@@ -418,22 +423,8 @@ TEST(CommunicationTcp, LecturesJugeesParLeursAbonnes) {
       AEvenement.Acceptee = !Refuser;
     }
   } juge;
-  const auto connecter = [&] {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(serveur->GetPort());
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    return fd;
-  };
-  const auto ferme = [](int fd) {
-    char t[4096];
-    for (;;) {
-      const ssize_t n = ::recv(fd, t, sizeof t, MSG_DONTWAIT);
-      if (n <= 0) return n == 0;
-    }
-  };
+  const auto connecter = [&] { return ConnecterEnBoucle(serveur->GetPort()); };
+  const auto ferme = FermeParLeServeur;
   const size_t avant = tcp.TableClientConnecte()->Nombre();
   const int fd = connecter();
   ASSERT_TRUE(Pomper([&] { return tcp.TableClientConnecte()->Nombre() == avant + 1; }));
