@@ -35,18 +35,13 @@ constexpr char16_t kDateJournal[] = u"DATE";
 // How far past "INDICEMAX" a split looks for a number whose file is free.
 constexpr int32_t kEssaisNumeroArchive = 10000;
 
-TDomNoeud EnfantNommeJournal(TDomNoeud ANoeud, StringView ANom) {
-  if (!ANoeud) return {};
-  for (TDomNoeud e = ANoeud.PremierEnfant(); e; e = e.Suivant())
-    if (e.EstElement() && e.Nom() == ANom) return e;
-  return {};
-}
+TDomNoeud EnfantNommeJournal(TDomNoeud ANoeud, StringView ANom) { return ANoeud ? ANoeud.EnfantNomme(ANom) : TDomNoeud(); }
 
 std::vector<TDomNoeud> EnfantsNommesJournal(TDomNoeud ANoeud, StringView ANom) {
   std::vector<TDomNoeud> enfants;
   if (!ANoeud) return enfants;
   for (TDomNoeud e = ANoeud.PremierEnfant(); e; e = e.Suivant())
-    if (e.EstElement() && e.Nom() == ANom) enfants.push_back(e);
+    if (e.EstElement() && e.NomEst(ANom)) enfants.push_back(e);
   return enfants;
 }
 
@@ -182,7 +177,7 @@ void TAdminServeurJournalEvenement::Charger() {
   FNoeudEvenements = {};
   if (FichierJournalExiste(FCheminFichier)) {
     TDomDocument document;
-    if (document.ChargerFichier(FCheminFichier) && document.Racine() && document.Racine().Nom() == kRootJournal &&
+    if (document.ChargerFichier(FCheminFichier) && document.Racine() && document.Racine().NomEst(kRootJournal) &&
         EnfantNommeJournal(document.Racine(), kEvenementsJournal)) {
       FDocument = std::move(document);
       FNoeudEvenements = EnfantNommeJournal(FDocument.Racine(), kEvenementsJournal);

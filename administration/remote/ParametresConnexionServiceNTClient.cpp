@@ -15,9 +15,8 @@ constexpr char16_t kEmpreinteNumerique[] = u"EMPREINTENUMERIQUE";
 constexpr char16_t kMethodeLogin[] = u"METHODELOGIN";
 
 String TexteEnfantServiceNT(TDomNoeud ANoeud, StringView ANom) {
-  for (TDomNoeud e = ANoeud.PremierEnfant(); e; e = e.Suivant())
-    if (e.EstElement() && e.Nom() == ANom) return e.Texte();
-  return {};
+  TDomNoeud e = ANoeud.EnfantNomme(ANom);
+  return e ? e.Texte() : String();
 }
 
 // A number that does not read or does not fit reads as absent.

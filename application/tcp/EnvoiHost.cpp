@@ -19,11 +19,7 @@ bool ValeurHost(StringView ANom, E& AValeur) {
   return true;
 }
 
-TDomNoeud ElementHost(const TDomNoeud& APere, StringView ANom) {
-  for (TDomNoeud n = APere.PremierEnfant(); n; n = n.Suivant())
-    if (n.EstElement() && n.Nom() == ANom) return n;
-  return {};
-}
+TDomNoeud ElementHost(const TDomNoeud& APere, StringView ANom) { return APere.EnfantNomme(ANom); }
 
 void AjouterElementHost(TDomNoeud& APere, StringView ANom, StringView AValeur) {
   TDomNoeud e = APere.AjouterEnfant(APere.CreerElement(ANom));
@@ -156,7 +152,7 @@ bool TEnvoiHost::LireXml(const TDomNoeud& ANoeud) {
   }
   std::vector<uint32_t> numeros;
   for (TDomNoeud n = ANoeud.PremierEnfant(); n; n = n.Suivant()) {
-    if (!n.EstElement() || n.Nom() != u"NumeroVersion") continue;
+    if (!n.EstElement() || !n.NomEst(u"NumeroVersion")) continue;
     uint32_t numero = 0;
     if (!LireEntier(n.Texte(), numero)) {
       complet = false;
@@ -240,7 +236,7 @@ bool TEnvoiHostServeur::LireXml(const TDomNoeud& ANoeud) {
   FEstUneBaseClient = e && LireBooleen(e.Texte());
   FUrlsEspaces.clear();
   for (TDomNoeud n = ANoeud.PremierEnfant(); n; n = n.Suivant())
-    if (n.EstElement() && n.Nom() == u"UrlEspace") FUrlsEspaces.push_back(n.Texte());
+    if (n.EstElement() && n.NomEst(u"UrlEspace")) FUrlsEspaces.push_back(n.Texte());
   return complet;
 }
 

@@ -29,7 +29,7 @@ std::shared_ptr<TDomDocument> DocumentDescriptionApplication(IInformationApplica
 RefPtr<IInformationApplication> LireDescriptionApplication(const TDomDocument* ADocument) {
   if (!ADocument) return nullptr;
   const TDomNoeud racine = ADocument->Racine();
-  if (!racine || racine.Nom() != u"InformationApplication") return nullptr;
+  if (!racine || !racine.NomEst(u"InformationApplication")) return nullptr;
   int32_t produit = 0, genre = 0, plateforme = 0, pays = 0;
   if (!OrdinalDescription(racine, u"produit", TypeInfo<TypeProduitNorvane>()->MaxValue, produit) ||
       !OrdinalDescription(racine, u"genre", TypeInfo<TypeGenreApplicationNorvane>()->MaxValue, genre) ||

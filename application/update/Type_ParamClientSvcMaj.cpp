@@ -9,9 +9,7 @@ namespace {
 String BooleenParamSvcMaj(bool AValeur) { return AValeur ? String(u"-1") : String(u"0"); }
 
 TDomNoeud ElementParamSvcMaj(TDomNoeud ANoeud) {
-  for (TDomNoeud enfant = ANoeud.PremierEnfant(); enfant; enfant = enfant.Suivant())
-    if (enfant.EstElement() && enfant.Nom() == kElementParamClientSvcMaj) return enfant;
-  return {};
+  return ANoeud.EnfantNomme(kElementParamClientSvcMaj);
 }
 
 // A missing attribute reads as an empty text, which no conversion accepts.

@@ -52,7 +52,7 @@ bool RessourceImagePresente(StringView ANom) {
 String TexteEnfant(TDomNoeud AParent, StringView ANom, bool ADernier) {
   TDomNoeud trouve;
   for (TDomNoeud e = AParent.PremierEnfant(); e; e = e.Suivant()) {
-    if (!e.EstElement() || e.Nom() != ANom) continue;
+    if (!e.EstElement() || !e.NomEst(ANom)) continue;
     trouve = e;
     if (!ADernier) break;
   }

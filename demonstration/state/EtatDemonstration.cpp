@@ -158,7 +158,7 @@ TypeEtatPersistantDemonstration LireEtatDemonstration(StringView AXml, const Typ
   TDomDocument document;
   if (!document.ChargerXml(AXml)) Refuser(document.ErreurAnalyse().empty() ? String(u"XML illisible") : document.ErreurAnalyse());
   TDomNoeud racine = document.Racine();
-  if (!racine || racine.Nom() != kRacine) Refuser(u"ce n'est pas un état du serveur de démonstration");
+  if (!racine || !racine.NomEst(kRacine)) Refuser(u"ce n'est pas un état du serveur de démonstration");
   if (racine.Attribut(u"version") != u"1") Refuser(u"version d'état inconnue");
   TypeEtatPersistantDemonstration etat = ADefaut;
   if (Present(racine, u"GUID")) {

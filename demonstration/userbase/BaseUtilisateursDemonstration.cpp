@@ -425,7 +425,7 @@ TypeBaseUtilisateursDemonstration LireBaseUtilisateursDemonstration(StringView A
   if (!document.ChargerXml(AXml))
     RefuserBase(document.ErreurAnalyse().empty() ? String(u"XML illisible") : document.ErreurAnalyse());
   TDomNoeud racine = document.Racine();
-  if (!racine || racine.Nom() != kRacineBase) RefuserBase(u"ce n'est pas une base utilisateurs du serveur de démonstration");
+  if (!racine || !racine.NomEst(kRacineBase)) RefuserBase(u"ce n'est pas une base utilisateurs du serveur de démonstration");
   if (racine.Attribut(u"version") != u"1") RefuserBase(u"version de base inconnue");
   TypeBaseUtilisateursDemonstration base;
   LireTableBase(racine, u"UTILISATEURS/UTILISATEUR", [&](TDomNoeud n) {

@@ -13,11 +13,7 @@
 namespace {
 
 // The first child element of that name.
-TDomNoeud EnfantXcfg(TDomNoeud AParent, StringView ANom) {
-  for (TDomNoeud n = AParent.PremierEnfant(); n; n = n.Suivant())
-    if (n.EstElement() && n.Nom() == ANom) return n;
-  return {};
-}
+TDomNoeud EnfantXcfg(TDomNoeud AParent, StringView ANom) { return AParent.EnfantNomme(ANom); }
 
 void LireTexteXcfg(TDomNoeud AParent, StringView ANom, String& AValeur) {
   if (TDomNoeud n = EnfantXcfg(AParent, ANom)) AValeur = n.Texte();

@@ -173,7 +173,7 @@ void TResultatEnvoiCourrier::DeserialiserDepuisXml(TDomNoeud ANoeudPere) {
       FNbEchec = LireCompteXml(enfant);
     } else if (nom == u"Destinataires") {
       for (TDomNoeud d = enfant.PremierEnfant(); d; d = d.Suivant()) {
-        if (!d.EstElement() || d.Nom() != u"Destinataire") continue;
+        if (!d.EstElement() || !d.NomEst(u"Destinataire")) continue;
         try {
           FDestinataires.Add(TypeLoginChiffre::CreateHexa(d.Texte()).GetValeur());
         } catch (const Exception&) {
@@ -182,7 +182,7 @@ void TResultatEnvoiCourrier::DeserialiserDepuisXml(TDomNoeud ANoeudPere) {
       }
     } else if (nom == u"Erreurs") {
       for (TDomNoeud e = enfant.PremierEnfant(); e; e = e.Suivant()) {
-        if (!e.EstElement() || e.Nom() != u"Erreur") continue;
+        if (!e.EstElement() || !e.NomEst(u"Erreur")) continue;
         try {
           const String message = e.Texte();
           if (!message.empty()) TResultat::AjouterResultat(TErreur::Creer(message).get());

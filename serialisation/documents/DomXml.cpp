@@ -625,6 +625,22 @@ String TDomNoeud::Nom() const {
   }
 }
 
+bool TDomNoeud::NomEst(StringView nom) const {
+  xmlNodePtr n = Verifier(*this);
+  const bool ascii = std::all_of(nom.begin(), nom.end(), [](char16_t c) { return c < 0x80; });
+  if (!ascii || (n->type != XML_ELEMENT_NODE && n->type != XML_ATTRIBUTE_NODE)) return Nom() == nom;
+  // An ASCII name against the UTF-8 one, byte for unit: a byte of a longer
+  // sequence (0x80 and up) matches no ASCII unit.
+  size_t i = 0;
+  auto suite = [&](const xmlChar* texte) {
+    for (; texte && *texte; ++texte, ++i)
+      if (i >= nom.size() || nom[i] != *texte) return false;
+    return true;
+  };
+  if (n->ns && n->ns->prefix && (!suite(n->ns->prefix) || i >= nom.size() || nom[i++] != u':')) return false;
+  return suite(n->name) && i == nom.size();
+}
+
 String TDomNoeud::NomLocal() const {
   xmlNodePtr n = Verifier(*this);
   switch (n->type) {
@@ -701,6 +717,12 @@ TDomNoeud TDomNoeud::Parent() const {
 TDomNoeud TDomNoeud::PremierEnfant() const {
   xmlNodePtr n = Verifier(*this);
   return AEnfantsVisibles(n) ? A::H(n->children) : TDomNoeud();
+}
+
+TDomNoeud TDomNoeud::EnfantNomme(StringView nom) const {
+  for (TDomNoeud e = PremierEnfant(); e; e = e.Suivant())
+    if (e.EstElement() && e.NomEst(nom)) return e;
+  return {};
 }
 
 TDomNoeud TDomNoeud::DernierEnfant() const {

@@ -83,6 +83,9 @@ class TDomNoeud {
   // The DOM name: the qualified name of an element or attribute, the target
   // of an instruction, "#text", "#cdata-section", "#comment", "#document".
   String Nom() const;
+  // Whether the DOM name is `nom`, without building the name (readers look
+  // for their elements among every child, the same few names each time).
+  bool NomEst(StringView nom) const;
   String NomLocal() const;
   String Prefixe() const;
   String EspaceDeNoms() const;  // the namespace URI, empty for none
@@ -102,6 +105,8 @@ class TDomNoeud {
   TDomNoeud Suivant() const;
   TDomNoeud Precedent() const;
   std::vector<TDomNoeud> Enfants() const;
+  // The first child element whose qualified name is `nom`.
+  TDomNoeud EnfantNomme(StringView nom) const;
   TDomNoeud Document() const;  // the document node
   TDomNoeud Racine() const;    // the document's root element
 

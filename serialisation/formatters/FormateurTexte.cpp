@@ -328,7 +328,7 @@ void TFormateurXml::LireJeton(String& texte) {
 void TFormateurXml::LireDebutStructure(StringView nom) {
   ChargerSiDebut();
   FApresJetonLu = false;
-  if (FCurseur >= FNoeuds.size() || FNoeuds[FCurseur].Type() != ndElement || FNoeuds[FCurseur].Nom() != nom)
+  if (FCurseur >= FNoeuds.size() || FNoeuds[FCurseur].Type() != ndElement || !FNoeuds[FCurseur].NomEst(nom))
     throw Exception(STypeNoeudInattendu);
   ++FCurseur;
 }

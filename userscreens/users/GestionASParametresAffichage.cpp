@@ -34,12 +34,7 @@ constexpr int32_t kColonneLogin = 1;
 constexpr const char16_t* kPrefixeCleFamille = u"ColUtilisateurFamille";
 
 // The first child element of that name, or null.
-TDomNoeud Enfant(TDomNoeud ANoeud, StringView ANom) {
-  if (!ANoeud) return TDomNoeud();
-  for (TDomNoeud n = ANoeud.PremierEnfant(); n; n = n.Suivant())
-    if (n.EstElement() && n.Nom() == ANom) return n;
-  return TDomNoeud();
-}
+TDomNoeud Enfant(TDomNoeud ANoeud, StringView ANom) { return ANoeud ? ANoeud.EnfantNomme(ANom) : TDomNoeud(); }
 
 TDomNoeud AjouterTexte(TDomNoeud APere, StringView ANom, StringView ATexte) {
   TDomNoeud n = APere.CreerElement(ANom);

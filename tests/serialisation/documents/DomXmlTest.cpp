@@ -83,6 +83,38 @@ TEST(DomXml, BytesInAnyMarkedEncodingLoad) {
 // ---------------------------------------------------------------------------
 // Handles and tree rules
 
+// A name compared without being built, against prefixes, longer and shorter
+// names and non-ASCII ones (whose UTF-8 bytes must match no ASCII unit).
+TEST(DomXml, NamesCompareAsTheBuiltNameAndTheFirstChildOfANameIsFound) {
+  TDomDocument doc;
+  ASSERT_TRUE(doc.ChargerXml(u"<r xmlns:p=\"urn:x\"><!--c-->texte<a/><p:a/><été/><a id=\"2\"/><ab/></r>"));
+  const TDomNoeud r = doc.Racine();
+  const std::vector<TDomNoeud> e = r.Enfants();
+  ASSERT_EQ(e.size(), 7u);
+  struct Cas {
+    TDomNoeud noeud;
+    const char16_t* nom;
+    bool attendu;
+  } cas[] = {
+      {e[0], u"#comment", true}, {e[0], u"c", false},      {e[1], u"#text", true},   {e[2], u"a", true},
+      {e[2], u"", false},        {e[2], u"ab", false},     {e[2], u"A", false},      {e[3], u"p:a", true},
+      {e[3], u"a", false},       {e[3], u"p:", false},     {e[3], u"p:ab", false},   {e[3], u"p", false},
+      {e[4], u"été", true}, {e[4], u"ete", false}, {e[4], u"t", false},  {e[6], u"a", false},
+      {e[6], u"ab", true},       {e[5].NoeudAttribut(u"id"), u"id", true}, {r, u"r", true},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(ToUtf8(c.noeud.Nom()) + " / " + ToUtf8(c.nom));
+    EXPECT_EQ(c.noeud.NomEst(c.nom), c.attendu);
+    EXPECT_EQ(c.noeud.NomEst(c.nom), c.noeud.Nom() == c.nom);
+  }
+  EXPECT_EQ(r.EnfantNomme(u"a"), e[2]);  // the first of two
+  EXPECT_EQ(r.EnfantNomme(u"p:a"), e[3]);
+  EXPECT_EQ(r.EnfantNomme(u"été"), e[4]);
+  EXPECT_FALSE(r.EnfantNomme(u"absent"));
+  EXPECT_FALSE(r.EnfantNomme(u"#comment"));  // elements only
+  EXPECT_FALSE(e[2].EnfantNomme(u"a"));
+}
+
 TEST(DomXml, HandlesLiveAsLongAsTheirDocument) {
   TDomDocument doc = TDomDocument::DepuisXml(u"<r><a x=\"1\"><b/></a><c/></r>");
   TDomNoeud a = doc.SelectionnerNoeud(u"/r/a");
