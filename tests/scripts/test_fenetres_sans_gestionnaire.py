@@ -38,7 +38,8 @@ SANS_GESTIONNAIRE = ["Fenetre.UneFicheMontreeGardeLaTailleDonnee",
                      "Fenetre.LeCheminTapeDesQueLeDialogueDEnregistrementSOuvreArriveEntier",
                      "Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre",
                      "Fenetre.LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntiere",
-                     "Fenetre.LaFrappePendantUnAppelQuUneToucheGardeeLanceArriveEntiere"]
+                     "Fenetre.LaFrappePendantUnAppelQuUneToucheGardeeLanceArriveEntiere",
+                     "Fenetre.LaFrappeDansUnDialogueOuvertParUnClicGardeArriveEntiere"]
 SOUS_UN_GESTIONNAIRE = ["Fenetre.UneFicheDeplaceeParLeSystemeDeFenetresSuitSaFenetre"]
 
 

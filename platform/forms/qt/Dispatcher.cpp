@@ -230,11 +230,9 @@ std::set<int> g_passedKeys;  // keys whose press went elsewhere: their release f
 Qt::MouseButtons g_heldButtons;  // buttons whose press was kept: their release is kept too
 Qt::MouseButtons g_takenButtons;  // buttons whose press an enabled form took
 bool g_deliveringHeld = false;
-// The kept event being handed on: it may come back to PassOnKey (its form
-// disabled again meanwhile) and is not kept twice. Keys that come from the
-// window system while it is handled (a call it starts waits in a loop of
-// its own) are new typing, kept behind it.
+// The kept event being handed on, and the loop pass it was sent in.
 const QInputEvent* g_heldBeingSent = nullptr;
+unsigned g_heldSentPass = 0;
 bool g_deliveryPosted = false;
 // A local loop was asked to end by the key being handled: the keys after it
 // in this pass wait for the next one (see HoldKeysForNextLoopPass).
@@ -246,6 +244,13 @@ QPointer<QWidget>& DoubleClickTaker() {
 }
 int g_inputDepth = 0;  // the person's input being handed to the controls
 unsigned g_loopPass = 0, g_inputPass = 0;
+
+// A kept event is being handed on and no loop pass ran since: what comes to
+// the filters now is that event on its way (or what its handling sends),
+// not new input, and is neither kept again nor made to wait. A loop its
+// handling runs (a call's wait, a modal form it opens) takes the person's
+// new input as usual, what was kept before it first.
+bool HandingOnHeld() { return g_deliveringHeld && g_heldSentPass == g_loopPass; }
 
 // The forms disabled while the person's input was handled.
 std::vector<TComponentRef<TCustomForm>>& DisabledByInput() {
@@ -300,7 +305,12 @@ QWindow* ClickWindowOf(TCustomForm* form) {
 
 void DeliverHeldInputs() {
   g_deliveryPosted = false;
-  if (g_deliveringHeld) return;
+  if (HandingOnHeld()) return;
+  // Inside a loop a kept event's handling runs, what was kept behind that
+  // event is handed on here, in order; the outer hand-over goes on after.
+  const bool outer = g_deliveringHeld;
+  const QInputEvent* outerEvent = g_heldBeingSent;
+  const unsigned outerPass = g_heldSentPass;
   g_deliveringHeld = true;
   std::deque<HeldInput>& held = HeldInputs();
   // A kept key that ends a local loop keeps those behind it for the loop that runs next.
@@ -334,6 +344,7 @@ void DeliverHeldInputs() {
       }
     }
     g_heldBeingSent = event.get();
+    g_heldSentPass = g_loopPass;
     if (target && pressed) {
       auto* m = static_cast<QMouseEvent*>(event.get());
       const QPointF local = pressed->mapFromGlobal(m->globalPosition());
@@ -346,14 +357,14 @@ void DeliverHeldInputs() {
     }
     g_heldBeingSent = nullptr;
   }
-  g_deliveringHeld = false;
+  g_heldBeingSent = outerEvent;
+  g_heldSentPass = outerPass;
+  g_deliveringHeld = outer;
 }
 
 // A key that came to a disabled form: passed on or kept.
 void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
-  if (g_deliveringHeld && (e == g_heldBeingSent || g_heldBeingSent == nullptr ||
-                           (e->type() == g_heldBeingSent->type() && e->timestamp() == g_heldBeingSent->timestamp())))
-    return;
+  if (HandingOnHeld() || e == g_heldBeingSent) return;
   if (e->type() == QEvent::KeyRelease) {
     if (!g_passedKeys.erase(vk)) return;  // its press was that form's own
   } else if (vk) {
@@ -392,7 +403,7 @@ QWidget* WidgetOfWindow(QWindow* window) {
 }
 
 bool HoldKeyForClosedPopup(QObject* watched, QKeyEvent* e) {
-  if (g_deliveringHeld || !watched->isWindowType()) return false;
+  if (HandingOnHeld() || !watched->isWindowType()) return false;
   auto* window = static_cast<QWindow*>(watched);
   const bool menuEnding = AnyMenuOpen() && !QApplication::activePopupWidget();
   if (window->isVisible() && !menuEnding) return false;
@@ -429,7 +440,7 @@ bool HoldKeyForClosedPopup(QObject* watched, QKeyEvent* e) {
 // queue, one message at a time, hands them to whatever loop asks next: kept
 // at the window stage, in order, for the form they came to.
 bool HoldKeyForNextPass(QObject* watched, QKeyEvent* e) {
-  if (!g_keysHeldForPass || g_deliveringHeld || g_sendingRewritten || !watched->isWindowType()) return false;
+  if (!g_keysHeldForPass || HandingOnHeld() || g_sendingRewritten || !watched->isWindowType()) return false;
   auto* ours = dynamic_cast<WindowWidget*>(WidgetOfWindow(static_cast<QWindow*>(watched)));
   TCustomForm* form = ours && ours->Control() ? GetParentForm(ours->Control(), true) : nullptr;
   if (!form || !form->Visible()) return false;
@@ -489,7 +500,7 @@ Target TargetOf(QObject* watched) {
 // between the two halves of a click): its control finishes the click once
 // the form is enabled again. Answers whether it was kept.
 bool HoldClick(QObject* watched, QMouseEvent* e) {
-  if (g_deliveringHeld || e->type() == QEvent::MouseMove) return false;
+  if (HandingOnHeld() || e->type() == QEvent::MouseMove) return false;
   Target t = TargetOf(watched);
   TCustomForm* form = t.control ? GetParentForm(t.control, true) : nullptr;
   const bool release = e->type() == QEvent::MouseButtonRelease;
@@ -635,7 +646,7 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
   const bool release = e->type() == QEvent::MouseButtonRelease;
   if (e->type() != QEvent::MouseMove) {
     // Input kept earlier comes first.
-    if (!g_deliveringHeld && !HeldInputs().empty()) DeliverHeldInputs();
+    if (!HandingOnHeld() && !HeldInputs().empty()) DeliverHeldInputs();
     // A press starts a new click; a dropped one's double click and release go with it.
     if (e->type() == QEvent::MouseButtonPress) g_droppedButtons &= ~e->button();
     if (g_droppedButtons & e->button()) {
@@ -779,7 +790,7 @@ bool HandleKey(QObject* watched, QKeyEvent* e) {
   QWidget* first = top->focusWidget() ? top->focusWidget() : top;
   if (watched != first) return true;
   // Keys kept earlier come first.
-  if (!g_deliveringHeld && !HeldInputs().empty()) DeliverHeldInputs();
+  if (!HandingOnHeld() && !HeldInputs().empty()) DeliverHeldInputs();
   if (press)
     if (TApplication* app = Application()) app->CancelHint();
   // While a window is moved by the mouse, Escape puts it back and ends the move.

@@ -870,69 +870,110 @@ TEST(Fenetre, LeCheminTapeDesQueLeDialogueDEnregistrementSOuvreArriveEntier) {
 // A credential dialog open while the program keeps calling its server: each
 // call disables every form, the dialog too, runs a wait of its own (a nested
 // loop), then enables them again and gives the activation back to the form
-// that had it. A person types the login, Tab and the password meanwhile; a
-// slow console (a sanitizer, a loaded machine) gets many of those keys
-// during the calls. All of them reach the fields, in order.
+// that had it. The calls go on until the person has typed, then the dialog
+// ends with OK.
+struct DialogueSousAppels {
+  TForm dialogue{nullptr};
+  TEdit* login = new TEdit(&dialogue);
+  TEdit* motDePasse = new TEdit(&dialogue);
+  std::atomic<bool> tape{false};
+  int appels = 0;
+  HWND appelant = 0;
+  DialogueSousAppels() {
+    dialogue.SetCaption(u"Demande d'essai");
+    dialogue.SetPosition(poDesigned);
+    dialogue.SetBounds(80, 80, 320, 140);
+    login->SetParent(&dialogue);
+    login->SetBounds(10, 10, 200, 24);
+    motDePasse->SetParent(&dialogue);
+    motDePasse->SetBounds(10, 50, 200, 24);
+    motDePasse->SetPasswordChar(u'*');
+    dialogue.SetActiveControl(login);
+    appelant = AllocateHWnd([this](TMessage& m) {
+      if (m.Msg != WM_USER + 2) return;
+      if (tape) {
+        PomperPendant(300);
+        dialogue.SetModalResult(mrOk);
+        return;
+      }
+      ++appels;
+      std::vector<TCustomForm*> desactivees;
+      TCustomForm* active = Screen()->ActiveForm();
+      for (int i = 0; i < Screen()->FormCount(); ++i) {
+        TCustomForm* fiche = Screen()->Forms(i);
+        if (fiche->Visible() && IsWindowEnabled(fiche->Handle())) desactivees.push_back(fiche);
+      }
+      for (TCustomForm* fiche : desactivees) EnableWindow(fiche->Handle(), false);
+      PomperPendant(60);  // the call's wait
+      for (auto it = desactivees.rbegin(); it != desactivees.rend(); ++it) EnableWindow((*it)->Handle(), true);
+      if (active && active->Visible()) active->BringToFrontAndActivate();
+      PostMessage(appelant, WM_USER + 2, 0, 0);
+    });
+  }
+  ~DialogueSousAppels() { DeallocateHWnd(appelant); }
+  DialogueSousAppels(const DialogueSousAppels&) = delete;
+  DialogueSousAppels& operator=(const DialogueSousAppels&) = delete;
+  void Demarrer() { PostMessage(appelant, WM_USER + 2, 0, 0); }
+  // The person, once the dialog shows: the login, Tab, the password.
+  void Taper() {
+    AttendreFenetreX("Demande d'essai");
+    Xdotool("search --sync --onlyvisible --name '^Demande d.essai$' windowactivate --sync >/dev/null");
+    Xdotool("type --delay 15 essai-proxy");
+    Xdotool("key Tab");
+    Xdotool("type --delay 15 Passe-Proxy-81");
+    tape = true;
+  }
+};
+
+// A person types into that dialog; a slow console (a sanitizer, a loaded
+// machine) gets many of those keys during the calls. All of them reach the
+// fields, in order.
 TEST(Fenetre, LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntiere) {
   if (!SurX()) GTEST_SKIP() << "needs an X display";
   FicheAUnChamp f;
   ASSERT_TRUE(f.MontrerActive());
   PomperPendant(300);
-  TForm dialogue(nullptr);
-  dialogue.SetCaption(u"Demande d'essai");
-  dialogue.SetPosition(poDesigned);
-  dialogue.SetBounds(80, 80, 320, 140);
-  auto* login = new TEdit(&dialogue);
-  login->SetParent(&dialogue);
-  login->SetBounds(10, 10, 200, 24);
-  auto* motDePasse = new TEdit(&dialogue);
-  motDePasse->SetParent(&dialogue);
-  motDePasse->SetBounds(10, 50, 200, 24);
-  motDePasse->SetPasswordChar(u'*');
-  dialogue.SetActiveControl(login);
-
-  std::atomic<bool> tape{false};
-  int appels = 0;
-  // The program's calls, one after the other while the dialog shows.
-  HWND appelant = 0;
-  appelant = AllocateHWnd([&](TMessage& m) {
-    if (m.Msg != WM_USER + 2) return;
-    if (tape) {
-      PomperPendant(300);
-      dialogue.SetModalResult(mrOk);
-      return;
-    }
-    ++appels;
-    std::vector<TCustomForm*> desactivees;
-    TCustomForm* active = Screen()->ActiveForm();
-    for (int i = 0; i < Screen()->FormCount(); ++i) {
-      TCustomForm* fiche = Screen()->Forms(i);
-      if (fiche->Visible() && IsWindowEnabled(fiche->Handle())) desactivees.push_back(fiche);
-    }
-    for (TCustomForm* fiche : desactivees) EnableWindow(fiche->Handle(), false);
-    PomperPendant(60);  // the call's wait
-    for (auto it = desactivees.rbegin(); it != desactivees.rend(); ++it) EnableWindow((*it)->Handle(), true);
-    if (active && active->Visible()) active->BringToFrontAndActivate();
-    PostMessage(appelant, WM_USER + 2, 0, 0);
-  });
-  Personne personne(
-      [&] {
-        AttendreFenetreX("Demande d'essai");
-        Xdotool("search --sync --onlyvisible --name '^Demande d.essai$' windowactivate --sync >/dev/null");
-        Xdotool("type --delay 15 essai-proxy");
-        Xdotool("key Tab");
-        Xdotool("type --delay 15 Passe-Proxy-81");
-        tape = true;
-      },
-      [&] { dialogue.SetModalResult(mrCancel); });
-  PostMessage(appelant, WM_USER + 2, 0, 0);
-  const int resultat = dialogue.ShowModal();
+  DialogueSousAppels d;
+  Personne personne([&] { d.Taper(); }, [&] { d.dialogue.SetModalResult(mrCancel); });
+  d.Demarrer();
+  const int resultat = d.dialogue.ShowModal();
   personne.fini = true;
-  DeallocateHWnd(appelant);
   EXPECT_EQ(resultat, mrOk);
-  EXPECT_GT(appels, 1);
-  EXPECT_EQ(ToUtf8(login->Text()), "essai-proxy");
-  EXPECT_EQ(ToUtf8(motDePasse->Text()), "Passe-Proxy-81");
+  EXPECT_GT(d.appels, 1);
+  EXPECT_EQ(ToUtf8(d.login->Text()), "essai-proxy");
+  EXPECT_EQ(ToUtf8(d.motDePasse->Text()), "Passe-Proxy-81");
+}
+
+// The same dialog opened by a click the person made during one of the
+// program's calls: the click was kept and handed on once the call ended, and
+// the dialog runs inside that hand-over. The keys typed while the next calls
+// disable it reach its fields too (they were dropped, or kept until the
+// dialog had gone).
+TEST(Fenetre, LaFrappeDansUnDialogueOuvertParUnClicGardeArriveEntiere) {
+  if (!SurX()) GTEST_SKIP() << "needs an X display";
+  FicheADeuxBoutons f;
+  DialogueSousAppels d;
+  int resultat = -1;
+  SurClic ouvrir{[&] {
+    d.Demarrer();
+    resultat = d.dialogue.ShowModal();
+  }};
+  f.autre->OnClick = TNotifyEvent(&ouvrir, &SurClic::OnClick);
+  f.fiche.Show();
+  PomperPendant(300);
+  // The program's own call: the click that opens the dialog is kept.
+  EnableWindow(f.fiche.Handle(), false);
+  ASSERT_TRUE(ClicX(MilieuALEcran(f.autre)));
+  PomperPendant(500);
+  ASSERT_EQ(resultat, -1) << "a disabled window took a click";
+  Personne personne([&] { d.Taper(); }, [&] { d.dialogue.SetModalResult(mrCancel); });
+  EnableWindow(f.fiche.Handle(), true);
+  PomperJusqua([&] { return resultat != -1; });
+  personne.fini = true;
+  EXPECT_EQ(resultat, mrOk);
+  EXPECT_GT(d.appels, 1);
+  EXPECT_EQ(ToUtf8(d.login->Text()), "essai-proxy");
+  EXPECT_EQ(ToUtf8(d.motDePasse->Text()), "Passe-Proxy-81");
 }
 
 // Keys kept while the program's own call disabled the form are handed on
