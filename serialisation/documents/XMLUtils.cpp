@@ -101,7 +101,8 @@ String TXMLUtils::FormaterXML(StringView AContenu) {
     // they hold ("->" and ">" alone for texts that have no such end).
     size_t finBalise;
     if (CommencePar(AContenu, fin, u"<!-")) {
-      size_t p = AContenu.find(u"-->", fin + 3);
+      // A comment's end is looked for past its "<!--": "<!--->" opens one.
+      size_t p = AContenu.find(u"-->", CommencePar(AContenu, fin, u"<!--") ? fin + 4 : fin + 3);
       if (p != StringView::npos) {
         finBalise = p + 3;
       } else {

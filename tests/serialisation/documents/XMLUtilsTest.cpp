@@ -132,6 +132,8 @@ TEST(XMLUtils, IndenterPutsTagsOnTheirLinesAndChecksTheirBalance) {
   EXPECT_EQ(TXMLUtils::FormaterXML(u"<a></a>"), u"<a></a>");
   EXPECT_EQ(TXMLUtils::FormaterXML(u"<a><!-- n > 1 --><b/></a>"), u"<a>\r\n\t<!-- n > 1 -->\r\n\t<b/>\r\n</a>");
   EXPECT_EQ(TXMLUtils::FormaterXML(u"<a> x <![CDATA[<b>]]> y </a>"), u"<a>x <![CDATA[<b>]]> y</a>");
+  // A comment whose text starts with "-" ends at its own "-->", not inside its "<!--->".
+  EXPECT_EQ(TXMLUtils::FormaterXML(u"<a><!--->x</b>--><!----></a>"), u"<a>\r\n\t<!--->x</b>-->\r\n\t<!---->\r\n</a>");
   // What comments and instructions hold is theirs, "<!--" and ">" included.
   EXPECT_EQ(TXMLUtils::FormaterXML(u"<a><?pi x>y <!--?><!-- a -> b --></a>"),
             u"<a>\r\n\t<?pi x>y <!--?>\r\n\t<!-- a -> b -->\r\n</a>");
