@@ -914,6 +914,13 @@ struct DialogueSousAppels {
   DialogueSousAppels(const DialogueSousAppels&) = delete;
   DialogueSousAppels& operator=(const DialogueSousAppels&) = delete;
   void Demarrer() { PostMessage(appelant, WM_USER + 2, 0, 0); }
+  // Ended with OK after several calls, every key typed in its field.
+  void VerifierFin(int resultat) const {
+    EXPECT_EQ(resultat, mrOk);
+    EXPECT_GT(appels, 1);
+    EXPECT_EQ(ToUtf8(login->Text()), "essai-proxy");
+    EXPECT_EQ(ToUtf8(motDePasse->Text()), "Passe-Proxy-81");
+  }
   // The person, once the dialog shows: the login, Tab, the password.
   void Taper() {
     AttendreFenetreX("Demande d'essai");
@@ -938,10 +945,7 @@ TEST(Fenetre, LaFrappeDansUnDialogueModalPendantDesAppelsDuProgrammeArriveEntier
   d.Demarrer();
   const int resultat = d.dialogue.ShowModal();
   personne.fini = true;
-  EXPECT_EQ(resultat, mrOk);
-  EXPECT_GT(d.appels, 1);
-  EXPECT_EQ(ToUtf8(d.login->Text()), "essai-proxy");
-  EXPECT_EQ(ToUtf8(d.motDePasse->Text()), "Passe-Proxy-81");
+  d.VerifierFin(resultat);
 }
 
 // The same dialog opened by a click the person made during one of the
@@ -970,10 +974,7 @@ TEST(Fenetre, LaFrappeDansUnDialogueOuvertParUnClicGardeArriveEntiere) {
   EnableWindow(f.fiche.Handle(), true);
   PomperJusqua([&] { return resultat != -1; });
   personne.fini = true;
-  EXPECT_EQ(resultat, mrOk);
-  EXPECT_GT(d.appels, 1);
-  EXPECT_EQ(ToUtf8(d.login->Text()), "essai-proxy");
-  EXPECT_EQ(ToUtf8(d.motDePasse->Text()), "Passe-Proxy-81");
+  d.VerifierFin(resultat);
 }
 
 // Keys kept while the program's own call disabled the form are handed on
