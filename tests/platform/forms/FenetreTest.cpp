@@ -127,6 +127,18 @@ struct FicheAUnChamp {
   }
 };
 
+// A field that takes Return itself (its KeyDown gets it), as the editors do.
+struct TChampPrenantRetour : TEdit {
+  using TEdit::TEdit;
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == CM_WANTSPECIALKEY && m.WParam == VK_RETURN) {
+      m.Result = 1;
+      return;
+    }
+    TEdit::Dispatch(m);
+  }
+};
+
 // Waits until a window of that title shows on the X server.
 void AttendreFenetreX(const std::string& titre) {
   Xdotool("search --sync --onlyvisible --name '^" + titre + "$' >/dev/null");
@@ -253,17 +265,10 @@ TEST(Fenetre, LesTouchesTapeesPendantQueLaFicheEstDesactiveeArriventApres) {
 // input: the keys are all typed before the loop runs.
 TEST(Fenetre, LesTouchesTapeesApresLeRetourQuiFinitUneBoucleVontAuChampSuivant) {
   if (!SurX()) GTEST_SKIP() << "needs an X display";
-  // A field that takes Return itself and ends its loop on it, as the editors do.
-  struct TChampFinSurRetour : TEdit {
-    using TEdit::TEdit;
+  // A field that ends its loop on Return, as the editors do.
+  struct TChampFinSurRetour : TChampPrenantRetour {
+    using TChampPrenantRetour::TChampPrenantRetour;
     int* fins = nullptr;
-    void Dispatch(TMessage& m) override {
-      if (m.Msg == CM_WANTSPECIALKEY && m.WParam == VK_RETURN) {
-        m.Result = 1;
-        return;
-      }
-      TEdit::Dispatch(m);
-    }
     void KeyDown(uint16_t& key, TShiftState shift) override {
       if (key != VK_RETURN) return TEdit::KeyDown(key, shift);
       key = 0;
@@ -987,18 +992,11 @@ TEST(Fenetre, LaFrappePendantUnAppelQuUneToucheGardeeLanceArriveEntiere) {
   std::atomic<int> etape{0};  // 1: the program's call; 2: the Return's call
   std::atomic<bool> tapeesAvantRetour{false}, tapeesPendantAppel{false};
   // A field whose Return runs a call: every form disabled during its wait.
-  struct TChampAppelSurRetour : TEdit {
-    using TEdit::TEdit;
+  struct TChampAppelSurRetour : TChampPrenantRetour {
+    using TChampPrenantRetour::TChampPrenantRetour;
     std::atomic<int>* etape = nullptr;
     std::atomic<bool>* tapees = nullptr;
     int appels = 0;
-    void Dispatch(TMessage& m) override {
-      if (m.Msg == CM_WANTSPECIALKEY && m.WParam == VK_RETURN) {
-        m.Result = 1;
-        return;
-      }
-      TEdit::Dispatch(m);
-    }
     void KeyDown(uint16_t& key, TShiftState shift) override {
       if (key != VK_RETURN) return TEdit::KeyDown(key, shift);
       key = 0;
