@@ -230,9 +230,7 @@ std::set<int> g_passedKeys;  // keys whose press went elsewhere: their release f
 Qt::MouseButtons g_heldButtons;  // buttons whose press was kept: their release is kept too
 Qt::MouseButtons g_takenButtons;  // buttons whose press an enabled form took
 bool g_deliveringHeld = false;
-// The kept event being handed on, and the loop pass it was sent in.
-const QInputEvent* g_heldBeingSent = nullptr;
-unsigned g_heldSentPass = 0;
+unsigned g_heldSentPass = 0;  // the loop pass the kept event being handed on was sent in
 bool g_deliveryPosted = false;
 // A local loop was asked to end by the key being handled: the keys after it
 // in this pass wait for the next one (see HoldKeysForNextLoopPass).
@@ -309,7 +307,6 @@ void DeliverHeldInputs() {
   // Inside a loop a kept event's handling runs, what was kept behind that
   // event is handed on here, in order; the outer hand-over goes on after.
   const bool outer = g_deliveringHeld;
-  const QInputEvent* outerEvent = g_heldBeingSent;
   const unsigned outerPass = g_heldSentPass;
   g_deliveringHeld = true;
   std::deque<HeldInput>& held = HeldInputs();
@@ -343,7 +340,6 @@ void DeliverHeldInputs() {
         }
       }
     }
-    g_heldBeingSent = event.get();
     g_heldSentPass = g_loopPass;
     if (target && pressed) {
       auto* m = static_cast<QMouseEvent*>(event.get());
@@ -355,16 +351,14 @@ void DeliverHeldInputs() {
     } else if (target) {
       QCoreApplication::sendEvent(target, event.get());  // else its form went: dropped
     }
-    g_heldBeingSent = nullptr;
   }
-  g_heldBeingSent = outerEvent;
   g_heldSentPass = outerPass;
   g_deliveringHeld = outer;
 }
 
 // A key that came to a disabled form: passed on or kept.
 void PassOnKey(TCustomForm* form, QKeyEvent* e, int vk) {
-  if (HandingOnHeld() || e == g_heldBeingSent) return;
+  if (HandingOnHeld()) return;
   if (e->type() == QEvent::KeyRelease) {
     if (!g_passedKeys.erase(vk)) return;  // its press was that form's own
   } else if (vk) {
