@@ -19,8 +19,6 @@ bool ValeurHost(StringView ANom, E& AValeur) {
   return true;
 }
 
-TDomNoeud ElementHost(const TDomNoeud& APere, StringView ANom) { return APere.EnfantNomme(ANom); }
-
 void AjouterElementHost(TDomNoeud& APere, StringView ANom, StringView AValeur) {
   TDomNoeud e = APere.AjouterEnfant(APere.CreerElement(ANom));
   if (!AValeur.empty()) e.AjouterEnfant(e.CreerTexte(AValeur));
@@ -135,15 +133,15 @@ void TEnvoiHost::EcrireXml(TDomNoeud& ANoeudPere) {
 
 bool TEnvoiHost::LireXml(const TDomNoeud& ANoeud) {
   bool complet = true;
-  TDomNoeud e = ElementHost(ANoeud, u"GenreProduit");
+  TDomNoeud e = ANoeud.EnfantNomme(u"GenreProduit");
   if (!e)
     complet = false;
   else
     ValeurHost(e.Texte(), FGenreProduit);
-  e = ElementHost(ANoeud, u"GenreApplication");
+  e = ANoeud.EnfantNomme(u"GenreApplication");
   if (e) {
     ValeurHost(e.Texte(), FGenreApplication);
-  } else if (TDomNoeud p = ElementHost(ANoeud, u"GenreProcess")) {
+  } else if (TDomNoeud p = ANoeud.EnfantNomme(u"GenreProcess")) {
     TypeGenreProcess genre = GP_Inconnu;
     ValeurHost(p.Texte(), genre);
     FGenreApplication = GenreApplicationDepuisGenreProcess(genre);
@@ -161,11 +159,11 @@ bool TEnvoiHost::LireXml(const TDomNoeud& ANoeud) {
     numeros.push_back(numero);
   }
   FVersion = TypeVersion::Create(std::move(numeros));
-  if ((e = ElementHost(ANoeud, u"StrVersion"))) FStrVersion = e.Texte();
-  if ((e = ElementHost(ANoeud, u"PaysDistribution"))) ValeurHost(e.Texte(), FPaysDeDistribution);
+  if ((e = ANoeud.EnfantNomme(u"StrVersion"))) FStrVersion = e.Texte();
+  if ((e = ANoeud.EnfantNomme(u"PaysDistribution"))) ValeurHost(e.Texte(), FPaysDeDistribution);
   FVersionFormatPaquet = 1;
-  if ((e = ElementHost(ANoeud, u"VersionFormatPaquet"))) LireEntier(e.Texte(), FVersionFormatPaquet);
-  e = ElementHost(ANoeud, u"VersionWindows");
+  if ((e = ANoeud.EnfantNomme(u"VersionFormatPaquet"))) LireEntier(e.Texte(), FVersionFormatPaquet);
+  e = ANoeud.EnfantNomme(u"VersionWindows");
   FVersionWindows = e ? e.Texte() : String();
   return complet;
 }
@@ -208,31 +206,31 @@ void TEnvoiHostServeur::EcrireXml(TDomNoeud& ANoeudPere) {
 bool TEnvoiHostServeur::LireXml(const TDomNoeud& ANoeud) {
   bool complet = TEnvoiHost::LireXml(ANoeud);
   TDomNoeud e;
-  if ((e = ElementHost(ANoeud, u"NomFichier")))
+  if ((e = ANoeud.EnfantNomme(u"NomFichier")))
     FNomFichier = e.Texte();
   else
     complet = false;
-  if ((e = ElementHost(ANoeud, u"Host")))
+  if ((e = ANoeud.EnfantNomme(u"Host")))
     FHost = e.Texte();
   else
     complet = false;
-  if ((e = ElementHost(ANoeud, u"PortTcp"))) {
+  if ((e = ANoeud.EnfantNomme(u"PortTcp"))) {
     if (!LireEntier(e.Texte(), FPortTCP)) FPortTCP = 0;
   } else {
     complet = false;
   }
-  if ((e = ElementHost(ANoeud, u"IdentServeurDonnees"))) {
+  if ((e = ANoeud.EnfantNomme(u"IdentServeurDonnees"))) {
     if (!LireEntier(e.Texte(), FIdentServeurDonnees)) FIdentServeurDonnees = 0;
   } else {
     complet = false;
   }
-  e = ElementHost(ANoeud, u"NomPlanning");
+  e = ANoeud.EnfantNomme(u"NomPlanning");
   FNomPlanning = e ? e.Texte() : String(u"???");
-  if ((e = ElementHost(ANoeud, u"IdentifiantBase")))
+  if ((e = ANoeud.EnfantNomme(u"IdentifiantBase")))
     FIdentifiantBase = e.Texte();
   else
     complet = false;
-  e = ElementHost(ANoeud, u"EstUneBaseClient");
+  e = ANoeud.EnfantNomme(u"EstUneBaseClient");
   FEstUneBaseClient = e && LireBooleen(e.Texte());
   FUrlsEspaces.clear();
   for (TDomNoeud n = ANoeud.PremierEnfant(); n; n = n.Suivant())
@@ -280,31 +278,31 @@ void TEnvoiHostClient::EcrireXml(TDomNoeud& ANoeudPere) {
 bool TEnvoiHostClient::LireXml(const TDomNoeud& ANoeud) {
   bool complet = TEnvoiHost::LireXml(ANoeud);
   TDomNoeud e;
-  if ((e = ElementHost(ANoeud, u"Host")))
+  if ((e = ANoeud.EnfantNomme(u"Host")))
     FHost = e.Texte();
   else
     complet = false;
-  e = ElementHost(ANoeud, u"IdPoste");
+  e = ANoeud.EnfantNomme(u"IdPoste");
   FIdPoste = e ? e.Texte() : String();
-  e = ElementHost(ANoeud, u"Options");
+  e = ANoeud.EnfantNomme(u"Options");
   FOptions = e ? OptionsLancementDepuisTexte(e.Texte()) : TypeOptionsLancement();
-  e = ElementHost(ANoeud, u"IdSession");
+  e = ANoeud.EnfantNomme(u"IdSession");
   FIdSession = e ? e.Texte() : GUIDToString(NewGUID());
   FTailleBufferReception = 65536;
-  if ((e = ElementHost(ANoeud, u"TailleBufferReception")) && !LireEntier(e.Texte(), FTailleBufferReception))
+  if ((e = ANoeud.EnfantNomme(u"TailleBufferReception")) && !LireEntier(e.Texte(), FTailleBufferReception))
     FTailleBufferReception = 65536;
   FTailleBufferEmission = 65536;
-  if ((e = ElementHost(ANoeud, u"TailleBufferEmission")) && !LireEntier(e.Texte(), FTailleBufferEmission))
+  if ((e = ANoeud.EnfantNomme(u"TailleBufferEmission")) && !LireEntier(e.Texte(), FTailleBufferEmission))
     FTailleBufferEmission = 65536;
-  e = ElementHost(ANoeud, u"AdresseDistant");
+  e = ANoeud.EnfantNomme(u"AdresseDistant");
   FAdresseServeurDistant = e ? e.Texte() : String();
   FPortServeurDistant = 0;
-  if ((e = ElementHost(ANoeud, u"PortDistant")) && !LireEntier(e.Texte(), FPortServeurDistant))
+  if ((e = ANoeud.EnfantNomme(u"PortDistant")) && !LireEntier(e.Texte(), FPortServeurDistant))
     FPortServeurDistant = 0;
-  e = ElementHost(ANoeud, u"ConnexionInterne");
+  e = ANoeud.EnfantNomme(u"ConnexionInterne");
   FConnexionInterne = e ? LireBooleen(e.Texte()) : true;
   FProcessId = 0;
-  if ((e = ElementHost(ANoeud, u"ProcessId")) && !LireEntier(e.Texte(), FProcessId)) FProcessId = 0;
+  if ((e = ANoeud.EnfantNomme(u"ProcessId")) && !LireEntier(e.Texte(), FProcessId)) FProcessId = 0;
   return complet;
 }
 

@@ -8,10 +8,6 @@ namespace {
 
 String BooleenParamSvcMaj(bool AValeur) { return AValeur ? String(u"-1") : String(u"0"); }
 
-TDomNoeud ElementParamSvcMaj(TDomNoeud ANoeud) {
-  return ANoeud.EnfantNomme(kElementParamClientSvcMaj);
-}
-
 // A missing attribute reads as an empty text, which no conversion accepts.
 bool LireBooleenParamSvcMaj(TDomNoeud AElement, StringView ANom) {
   return TexteEnBooleen(AElement.Attribut(ANom));
@@ -20,7 +16,7 @@ bool LireBooleenParamSvcMaj(TDomNoeud AElement, StringView ANom) {
 }  // namespace
 
 void TypeParamClientSvcMaj::SerialiserDansXml(TDomNoeud ANoeud) const {
-  TDomNoeud element = ElementParamSvcMaj(ANoeud);
+  TDomNoeud element = ANoeud.EnfantNomme(kElementParamClientSvcMaj);
   if (!element) element = ANoeud.AjouterEnfant(ANoeud.CreerElement(kElementParamClientSvcMaj));
   element.SetAttribut(u"MajAutomatique", BooleenParamSvcMaj(OptionsMaj.Contains(osmMajAutomatique)));
   element.SetAttribut(u"MajHeureFixe", BooleenParamSvcMaj(OptionsMaj.Contains(osmMajHeureFixe)));
@@ -30,7 +26,7 @@ void TypeParamClientSvcMaj::SerialiserDansXml(TDomNoeud ANoeud) const {
 }
 
 bool TypeParamClientSvcMaj::DeserialiserDepuisXml(TDomNoeud ANoeud) {
-  TDomNoeud element = ElementParamSvcMaj(ANoeud);
+  TDomNoeud element = ANoeud.EnfantNomme(kElementParamClientSvcMaj);
   if (!element) return false;
   TypeParamClientSvcMaj lu;
   if (LireBooleenParamSvcMaj(element, u"MajAutomatique")) lu.OptionsMaj.Include(osmMajAutomatique);

@@ -12,11 +12,8 @@
 
 namespace {
 
-// The first child element of that name.
-TDomNoeud EnfantXcfg(TDomNoeud AParent, StringView ANom) { return AParent.EnfantNomme(ANom); }
-
 void LireTexteXcfg(TDomNoeud AParent, StringView ANom, String& AValeur) {
-  if (TDomNoeud n = EnfantXcfg(AParent, ANom)) AValeur = n.Texte();
+  if (TDomNoeud n = AParent.EnfantNomme(ANom)) AValeur = n.Texte();
 }
 
 String TexteXcfg(TDomNoeud AParent, StringView ANom) {
@@ -27,7 +24,7 @@ String TexteXcfg(TDomNoeud AParent, StringView ANom) {
 
 // "true" in any case or "1"; any other text false; missing or empty: the default.
 bool LireBooleenXcfg(TDomNoeud AParent, StringView ANom, bool ADefaut) {
-  const TDomNoeud n = EnfantXcfg(AParent, ANom);
+  const TDomNoeud n = AParent.EnfantNomme(ANom);
   if (!n) return ADefaut;
   const String texte = n.Texte();
   if (texte.empty()) return ADefaut;
@@ -36,7 +33,7 @@ bool LireBooleenXcfg(TDomNoeud AParent, StringView ANom, bool ADefaut) {
 
 // False, the value untouched, when the element is missing or its text no integer.
 bool LireEntierXcfg(TDomNoeud AParent, StringView ANom, int64_t& AValeur) {
-  const TDomNoeud n = EnfantXcfg(AParent, ANom);
+  const TDomNoeud n = AParent.EnfantNomme(ANom);
   return n && EssayerTexteEnInt64(n.Texte(), AValeur);
 }
 
@@ -71,23 +68,23 @@ void RendreLisible(T& ASecret) {
 
 void LireConfigOAuthXml(TDomNoeud ANoeud, TypeConfigOAuthSmtp& AConfig) {
   TypeScenarioOAuth scenario;
-  if (TDomNoeud n = EnfantXcfg(ANoeud, u"Scenario"))
+  if (TDomNoeud n = ANoeud.EnfantNomme(u"Scenario"))
     if (TexteVersScenarioOAuth(n.Texte(), scenario)) AConfig.Scenario = scenario;
-  if (TDomNoeud n = EnfantXcfg(ANoeud, u"IdClient")) AConfig.IdClient = LoginDepuisHexa(n.Texte());
-  if (TDomNoeud n = EnfantXcfg(ANoeud, u"SecretClient")) AConfig.SecretClient = MotDePasseDepuisHexa(n.Texte());
+  if (TDomNoeud n = ANoeud.EnfantNomme(u"IdClient")) AConfig.IdClient = LoginDepuisHexa(n.Texte());
+  if (TDomNoeud n = ANoeud.EnfantNomme(u"SecretClient")) AConfig.SecretClient = MotDePasseDepuisHexa(n.Texte());
   LireTexteXcfg(ANoeud, u"PointTermAutorisation", AConfig.PointTermAutorisation);
   LireTexteXcfg(ANoeud, u"PointTermJeton", AConfig.PointTermJeton);
   LireTexteXcfg(ANoeud, u"PointTermPeripherique", AConfig.PointTermPeripherique);
   LireTexteXcfg(ANoeud, u"Etendue", AConfig.Etendue);
   AConfig.Pkce = LireBooleenXcfg(ANoeud, u"Pkce", false);
-  const TDomNoeud jeton = EnfantXcfg(ANoeud, u"JetonAcces");
+  const TDomNoeud jeton = ANoeud.EnfantNomme(u"JetonAcces");
   if (!jeton) return;
   const String expiration = jeton.Attribut(u"Expiration");
   if (expiration.empty()) return;
   // UTC text: the deadline means the same instant after a restart.
   AConfig.ExpirationJetonAcces = TexteIsoEnTick(expiration);
   AConfig.JetonAcces = MotDePasseDepuisHexa(jeton.Texte());
-  if (TDomNoeud n = EnfantXcfg(ANoeud, u"JetonActualisation"))
+  if (TDomNoeud n = ANoeud.EnfantNomme(u"JetonActualisation"))
     AConfig.JetonActualisation = MotDePasseDepuisHexa(n.Texte());
   AConfig.AvecJetons = true;
 }
@@ -111,8 +108,8 @@ void EcrireConfigOAuthXml(TDomNoeud ANoeud, const TypeConfigOAuthSmtp& AConfig) 
 // one holding both records.
 TDomNoeud ElementParametresSmtp(TDomNoeud ARacine, StringView AElement) {
   if (!ARacine) return {};
-  if (TDomNoeud n = EnfantXcfg(ARacine, AElement)) return n;
-  return EnfantXcfg(ARacine, kElementParametresSmtpAncien);
+  if (TDomNoeud n = ARacine.EnfantNomme(AElement)) return n;
+  return ARacine.EnfantNomme(kElementParametresSmtpAncien);
 }
 
 }  // namespace
@@ -182,17 +179,17 @@ void LireConfigSmtpXml(TDomNoeud ANoeud, TypeConfigSmtp& AConfig) {
   if (LireEntierXcfg(ANoeud, u"PortIpServeur", entier) && entier >= 0 && entier <= 65535)
     AConfig.PortTcpServeur = static_cast<uint16_t>(entier);
   AConfig.AvecAuthentification = LireBooleenXcfg(ANoeud, u"AvecAuthentification", false);
-  if (TDomNoeud n = EnfantXcfg(ANoeud, u"IdentifiantChiffre"))
+  if (TDomNoeud n = ANoeud.EnfantNomme(u"IdentifiantChiffre"))
     AConfig.Identifiant = LoginDepuisHexa(n.Texte());
   else
     AConfig.Identifiant = LoginSmtpVide();
   TypeGenreAuthentificationSmtp genre;
-  if (TDomNoeud n = EnfantXcfg(ANoeud, u"GenreAuthentification"))
+  if (TDomNoeud n = ANoeud.EnfantNomme(u"GenreAuthentification"))
     if (TexteVersGenreAuthentificationSmtp(n.Texte(), genre)) {
       AConfig.GenreAuthentification = genre;
       LireConfigOAuthXml(ANoeud, AConfig.ConfigOAuth);
     }
-  if (TDomNoeud n = EnfantXcfg(ANoeud, u"MotDePasseChiffre"))
+  if (TDomNoeud n = ANoeud.EnfantNomme(u"MotDePasseChiffre"))
     AConfig.MotDePasse = MotDePasseDepuisHexa(n.Texte());
   else
     AConfig.MotDePasse = MotDePasseDepuisHexa(u"");
