@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "administration/discovery/GestionSignalementServeursAdministrables.h"
@@ -369,25 +370,34 @@ TEST_F(SignalementServeursAdministrables, UnEtrangerNePeutRienAnnoncer) {
 }
 
 
+// A socket bound to the "Declaration" pipe's socket file, not listening yet;
+// -1 on failure. Bound under a short name through its folder (the socket
+// file's path may be longer than an address holds).
+int LierSocketDeclaration(const String& nomTube) {
+  const fs::path chemin = NamedPipeSocketPath(nomTube);
+  fs::create_directories(chemin.parent_path());
+  int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int dossier = ::open(chemin.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  sockaddr_un adresse{};
+  adresse.sun_family = AF_UNIX;
+  const std::string court = "/proc/self/fd/" + std::to_string(dossier) + "/" + chemin.filename().string();
+  std::strncpy(adresse.sun_path, court.c_str(), sizeof adresse.sun_path - 1);
+  if (s >= 0 && (dossier < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0)) {
+    ::close(s);
+    s = -1;
+  }
+  if (dossier >= 0) ::close(dossier);
+  return s;
+}
+
 // A peer on the "Declaration" pipe's socket that is no console: it takes
-// one connection, does what it is told with it, and closes it. Bound under a
-// short name through its folder (the socket file's path may be longer than
-// an address holds).
+// one connection, does what it is told with it, and closes it.
 class PairDeclaration {
  public:
   using Conduite = std::function<void(int)>;
   PairDeclaration(const String& nomTube, Conduite conduite) {
-    const fs::path chemin = NamedPipeSocketPath(nomTube);
-    fs::create_directories(chemin.parent_path());
-    FEcoute = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int dossier = ::open(chemin.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    sockaddr_un adresse{};
-    adresse.sun_family = AF_UNIX;
-    const std::string court = "/proc/self/fd/" + std::to_string(dossier) + "/" + chemin.filename().string();
-    std::strncpy(adresse.sun_path, court.c_str(), sizeof adresse.sun_path - 1);
-    FPret = FEcoute >= 0 && dossier >= 0 &&
-            ::bind(FEcoute, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 && ::listen(FEcoute, 4) == 0;
-    if (dossier >= 0) ::close(dossier);
+    FEcoute = LierSocketDeclaration(nomTube);
+    FPret = FEcoute >= 0 && ::listen(FEcoute, 4) == 0;
     if (FPret)
       FFil = std::thread([this, conduite = std::move(conduite)] {
         pollfd p{FEcoute, POLLIN, 0};
@@ -412,19 +422,34 @@ class PairDeclaration {
   std::thread FFil;
 };
 
+// The socket file of a console gone without removing it: bound, then closed
+// without ever listening, so that a connection is refused (ECONNREFUSED).
+bool LaisserSocketOrpheline(const String& nomTube) {
+  const int s = LierSocketDeclaration(nomTube);
+  if (s < 0) return false;
+  ::close(s);
+  return fs::exists(NamedPipeSocketPath(nomTube));
+}
+
 // The announcing server waits for the host within a delay (a minute here);
-// a connection that ends before the host is reached ends the wait at once,
-// with what the channel said, whichever end closed it. A peer that keeps the
-// connection without a word is waited for the whole delay.
+// a connection that fails or ends before the host is reached ends the wait
+// at once, with what the channel said, whichever end closed it: no console
+// (no socket file), a console gone (its socket file left, the connection
+// refused), a peer that closes. A peer that keeps the connection without a
+// word is waited for the whole delay.
 TEST_F(SignalementServeursAdministrables, UneConnexionFermeeMetFinALAttenteDeLAnnonce) {
+  enum class Cible { Pair, SansFichier, FichierOrphelin };
   const struct {
     const char* nom;
+    Cible cible;
     PairDeclaration::Conduite conduite;
     int64_t delaiMs;
     bool delaiEpuise;
   } cas[] = {
-      {"peer closes at once", [](int) {}, kDelaiSignalementMs, false},
-      {"peer sends bytes that are no message, the client closes",
+      {"no socket file", Cible::SansFichier, nullptr, kDelaiSignalementMs, false},
+      {"socket file left, connection refused", Cible::FichierOrphelin, nullptr, kDelaiSignalementMs, false},
+      {"peer closes at once", Cible::Pair, [](int) {}, kDelaiSignalementMs, false},
+      {"peer sends bytes that are no message, the client closes", Cible::Pair,
        [](int client) {
          // The pipe layer's length, then what no header starts with.
          std::vector<uint8_t> octets{16, 0, 0, 0};
@@ -438,7 +463,7 @@ TEST_F(SignalementServeursAdministrables, UneConnexionFermeeMetFinALAttenteDeLAn
          }
        },
        kDelaiSignalementMs, false},
-      {"peer silent until the delay runs out",
+      {"peer silent until the delay runs out", Cible::Pair,
        [](int client) {
          pollfd p{client, POLLRDHUP, 0};
          ::poll(&p, 1, static_cast<int>(kDelaiSignalementMs));
@@ -449,8 +474,13 @@ TEST_F(SignalementServeursAdministrables, UneConnexionFermeeMetFinALAttenteDeLAn
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
     const String nomTube = NomTubeDeclaration(PrefixeEssai() + u"-ferme" + IntToStr(++numero));
-    PairDeclaration pair(nomTube, c.conduite);
-    ASSERT_TRUE(pair.Pret()) << std::strerror(errno);
+    std::optional<PairDeclaration> pair;
+    if (c.cible == Cible::Pair) {
+      pair.emplace(nomTube, c.conduite);
+      ASSERT_TRUE(pair->Pret()) << std::strerror(errno);
+    } else if (c.cible == Cible::FichierOrphelin) {
+      ASSERT_TRUE(LaisserSocketOrpheline(nomTube)) << std::strerror(errno);
+    }
     RefPtr<nvtest::TAttenteServicesEssai> attente(new nvtest::TAttenteServicesEssai);
     String raison;
     const auto debut = std::chrono::steady_clock::now();
