@@ -20,8 +20,11 @@
 
 namespace {
 
-// The most one send call is given: the system takes what it can.
-constexpr size_t kMorceauEnvoiTcp = 256 * 1024;
+// The most one send call is given: the system takes what it can. A whole
+// frame at once: each call that ends early lets the peer, woken by what it
+// carried, take the processor, read that part and sleep again (a 1 MiB frame
+// in 256 KiB calls cost the two sides about four more context switches).
+constexpr size_t kMorceauEnvoiTcp = 64 * 1024 * 1024;
 // From this size on, a routed frame's last piece is sent without being
 // copied into the frame first (below it, the copy costs less than a second
 // buffer handed to the system).

@@ -190,10 +190,19 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
     TFluxMemoire flux;
     TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
     formateur.SetContexteSerialisation(contexte.get());
+    // Which texts are written in place, decided once for the call (the test
+    // ends in a dynamic_cast, which walks a whole hierarchy when it fails):
+    // one bit per parameter, the 64 first; any beyond are asked again.
+    uint64_t enPlace = 0;
+    const auto ecritEnPlace = [&](int32_t i) {
+      return i < 64 ? (enPlace >> i & 1) != 0 : TexteEcritEnPlace(m->GetParametre(i), conteneurs[i]);
+    };
     for (int32_t i = 0; i < n; ++i) {
       TInfoParametreServiceInvocable* p = m->GetParametre(i);
-      if (p->Modes.Contains(mpEntrant) && !TexteEcritEnPlace(p, conteneurs[i]))
-        p->CopierValeur(trame.Adresses[i], conteneurs[i]->AdresseValeur, false);
+      if (!p->Modes.Contains(mpEntrant)) continue;
+      const bool place = TexteEcritEnPlace(p, conteneurs[i]);
+      if (place && i < 64) enPlace |= uint64_t{1} << i;
+      if (!place) p->CopierValeur(trame.Adresses[i], conteneurs[i]->AdresseValeur, false);
     }
     {
       // Decided once for the call: the values go straight to the buffer.
@@ -201,7 +210,7 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
       for (int32_t i = 0; i < n; ++i) {
         TInfoParametreServiceInvocable* p = m->GetParametre(i);
         if (!p->Modes.Contains(mpEntrant)) continue;
-        if (TexteEcritEnPlace(p, conteneurs[i])) {
+        if (ecritEnPlace(i)) {
           TValeurEmpruntee emprunt(conteneurs[i], trame.Adresses[i]);
           EcrireParametre(p, conteneurs[i], formateur, directe, FClasseFormat, false);
         } else {

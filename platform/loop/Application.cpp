@@ -115,8 +115,16 @@ void TApplication::DeliverMessage(TMsg& msg, const std::shared_ptr<TMessageQueue
 void TApplication::Idle(IConditionFinDAttente* condition) {
   bool done = true;
   try {
-    const std::vector<TIdleEvent> handlers = idleHandlers_;
-    for (const TIdleEvent& handler : handlers) handler(this, done);
+    // Called from a copy: a handler may add or remove handlers. A single
+    // handler, the usual case, is copied alone, without allocating at every
+    // pass of the loop.
+    if (idleHandlers_.size() == 1) {
+      const TIdleEvent handler = idleHandlers_.front();
+      handler(this, done);
+    } else if (!idleHandlers_.empty()) {
+      const std::vector<TIdleEvent> handlers = idleHandlers_;
+      for (const TIdleEvent& handler : handlers) handler(this, done);
+    }
   } catch (...) {
     HandleCurrentException();
   }
@@ -193,6 +201,12 @@ void TApplication::Queue(std::function<void()> method) {
 
 bool TApplication::CheckSynchronize() {
   if (!InLoopThread()) return false;
+  {
+    // Asked at every pass of the loop, and nearly always empty: told without
+    // building a queue to swap with (an allocation and its release each time).
+    std::lock_guard lock(syncLock_);
+    if (syncQueue_.empty()) return false;
+  }
   std::deque<std::shared_ptr<SyncRequest>> pending;
   {
     std::lock_guard lock(syncLock_);

@@ -72,8 +72,9 @@ int32_t TailleEnMemoireParametre(ISerialisateurParametre* serialisateur) {
 }
 
 TConteneurParametreRaw::TConteneurParametreRaw(const String& nom, int32_t taille)
-    : TConteneurParametre(nom, nullptr), FValeur(taille > 0 ? (static_cast<size_t>(taille) + 7) / 8 : 1, 0) {
-  AdresseValeur = FValeur.data();
+    : TConteneurParametre(nom, nullptr) {
+  if (taille > static_cast<int32_t>(sizeof FCourte)) FLongue = std::make_unique<uint64_t[]>((static_cast<size_t>(taille) + 7) / 8);
+  AdresseValeur = FLongue ? static_cast<void*>(FLongue.get()) : static_cast<void*>(FCourte);
 }
 
 // ---------------------------------------------------------------------------

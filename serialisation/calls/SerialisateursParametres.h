@@ -41,6 +41,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -83,7 +84,13 @@ struct ISerialisateurParametreInterface : IInterface {
 class TConteneurParametreRaw : public TConteneurParametre {
  public:
   TConteneurParametreRaw(const String& nom, int32_t taille);
-  std::vector<uint64_t> FValeur;  // whole words: aligned for any value
+
+ private:
+  // Whole words, zeroed: aligned for any value. Up to 16 bytes (every scalar,
+  // a GUID) in the container itself: a call's containers are made and freed
+  // at each call, and a separate block for an integer cost as much again.
+  alignas(16) uint64_t FCourte[2] = {0, 0};
+  std::unique_ptr<uint64_t[]> FLongue;
 };
 
 class TConteneurParametreInterface : public TConteneurParametre {

@@ -179,7 +179,6 @@ void LibererObjetLu(TObjetInterfacable* objet) {
 
 TCustomFormateur::TCustomFormateur(TEncoding* encodage, TStream* flux, bool possedeFlux)
     : TAvecInterfaces(false),
-      FMethodes(std::make_unique<TMethodesParametreesCustomFormateur>(this)),
       FPossedeFlux(possedeFlux),
       FFlux(flux) {
   if (!FFlux) {
@@ -195,7 +194,12 @@ TCustomFormateur::~TCustomFormateur() {
   FMethodes.reset();
 }
 
-TMethodesParametreesFormateur* TCustomFormateur::GetMethodesParametrees() { return FMethodes.get(); }
+TMethodesParametreesFormateur* TCustomFormateur::GetMethodesParametrees() {
+  // Made when first asked for: most formatters (each routed call makes
+  // several) never use them, and it spares them an allocation.
+  if (!FMethodes) FMethodes = std::make_unique<TMethodesParametreesCustomFormateur>(this);
+  return FMethodes.get();
+}
 
 void TCustomFormateur::SetEncodage(TEncoding* encodage) {
   FEncodage = encodage ? encodage : TEncoding::UTF8();
