@@ -84,6 +84,9 @@ struct ISerialisateurParametreInterface : IInterface {
 class TConteneurParametreRaw : public TConteneurParametre {
  public:
   TConteneurParametreRaw(const String& nom, int32_t taille);
+  // AdresseValeur may point into the container itself: never moved or copied.
+  TConteneurParametreRaw(const TConteneurParametreRaw&) = delete;
+  TConteneurParametreRaw& operator=(const TConteneurParametreRaw&) = delete;
 
  private:
   // Whole words, zeroed: aligned for any value. Up to 16 bytes (every scalar,
