@@ -63,8 +63,15 @@ class TImplPersistanceColonnes : public TAvecInterfaces<TObjetInterfacable, IPer
   std::vector<String> ListeColonnesVisibles() override;
 
  private:
-  // The path of a key in a column's group.
-  static String Cle(const String& ANom, const char16_t* ACle) { return NomGroupe(ANom) + u"." + ACle; }
+  // The path of a key in a column's group, made in one allocation: every
+  // question and setting of a column makes one.
+  static String Cle(const String& ANom, StringView ACle) {
+    constexpr StringView prefixe = u"Colonne_";
+    String cle;
+    cle.reserve(prefixe.size() + ANom.size() + 1 + ACle.size());
+    cle.append(prefixe).append(ANom).append(1, u'.').append(ACle);
+    return cle;
+  }
   // The group of the first top-level entry whose "Tri" (0 when absent) is ANumeroTri; empty when none.
   String GroupeDuTri(int32_t ANumeroTri) const;
   // The names of the top-level groups, in the tree's order.

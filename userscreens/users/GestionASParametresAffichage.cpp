@@ -1,6 +1,7 @@
 #include "userscreens/users/GestionASParametresAffichage.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "administration/entities/EntiteAdministrable.h"
 #include "communication/network/I_PersistanceParametresApplicatif.h"
@@ -35,6 +36,22 @@ constexpr const char16_t* kPrefixeCleFamille = u"ColUtilisateurFamille";
 
 // The first child element of that name, or null.
 TDomNoeud Enfant(TDomNoeud ANoeud, StringView ANom) { return ANoeud ? ANoeud.EnfantNomme(ANom) : TDomNoeud(); }
+
+// The first element child of each name, found in one walk of the children:
+// asking the node for each of the list's columns would walk them once per
+// column.
+std::unordered_map<String, TDomNoeud> PremiersElementsParNom(TDomNoeud ANoeud) {
+  std::unordered_map<String, TDomNoeud> elements;
+  for (TDomNoeud e = ANoeud.PremierEnfant(); e; e = e.Suivant())
+    if (e.EstElement()) elements.emplace(e.Nom(), e);
+  return elements;
+}
+
+// The element of that name among those, or null.
+TDomNoeud ElementNomme(const std::unordered_map<String, TDomNoeud>& AElements, const String& ANom) {
+  const auto it = AElements.find(ANom);
+  return it != AElements.end() ? it->second : TDomNoeud();
+}
 
 TDomNoeud AjouterTexte(TDomNoeud APere, StringView ANom, StringView ATexte) {
   TDomNoeud n = APere.CreerElement(ANom);
@@ -230,19 +247,18 @@ void TGestionASParametresAffichage::EcrireParametres() {
 
 // ---- Reading
 
-void TGestionASParametresAffichage::LireColonne(TDomNoeud AListeColonnes, IPersistanceColonnes* AColonnes,
+void TGestionASParametresAffichage::LireColonne(TDomNoeud AElement, IPersistanceColonnes* AColonnes,
                                                 const TypeColonneParametres& AColonne, int32_t ADPIFichier,
                                                 int32_t APPI, bool ATri) {
-  TDomNoeud element = Enfant(AListeColonnes, AColonne.NomElement);
-  if (!element) return;
+  if (!AElement) return;
   int32_t rang = 0;
-  if (TDomNoeud n = Enfant(element, kRang); n && !EssayerTexteEnInt32(n.Texte(), rang)) rang = 0;
+  if (TDomNoeud n = Enfant(AElement, kRang); n && !EssayerTexteEnInt32(n.Texte(), rang)) rang = 0;
   AColonnes->SetRang(AColonne.Cle, rang);
   bool visible = true;
-  if (TDomNoeud n = Enfant(element, kVisibilite)) visible = TexteEnBooleen(n.Texte());
+  if (TDomNoeud n = Enfant(AElement, kVisibilite)) visible = TexteEnBooleen(n.Texte());
   AColonnes->SetVisible(AColonne.Cle, visible);
   int32_t largeur;
-  TDomNoeud noeudLargeur = Enfant(element, kLargeur);
+  TDomNoeud noeudLargeur = Enfant(AElement, kLargeur);
   if (noeudLargeur && ADPIFichier > 0)
     largeur = AColonnes->ConvertirTaille(TexteEnInt32(noeudLargeur.Texte()), APPI, ADPIFichier);
   else
@@ -269,12 +285,13 @@ void TGestionASParametresAffichage::LireParametres() {
     // The widths are stored converted: at the current screen's resolution.
     utilisateurs->SetDPIMemorise(ppi);
     if (TDomNoeud liste = Enfant(noeud, kListeColonnes)) {
+      const std::unordered_map<String, TDomNoeud> elements = PremiersElementsParNom(liste);
       for (const TypeColonneParametres& colonne : ColonnesListeUtilisateurs()) {
         const bool tri = colonne.IdentFamille != 0
                              ? (colonneTri == ColUtilisateurFamille &&
                                 static_cast<uint32_t>(familleTri) == colonne.IdentFamille)
                              : (colonneTri == colonne.Colonne && familleTri == 0);
-        LireColonne(liste, utilisateurs, colonne, dpiFichier, ppi, tri);
+        LireColonne(ElementNomme(elements, colonne.NomElement), utilisateurs, colonne, dpiFichier, ppi, tri);
       }
     }
     if (FParametresListe) {
@@ -295,8 +312,10 @@ void TGestionASParametresAffichage::LireParametres() {
     const int32_t dpiFichier = DPIDuNoeud(noeud);
     IPersistanceColonnes* sauvegardes = ColonnesSauvegardes();
     sauvegardes->SetDPIMemorise(ppi);
-    if (TDomNoeud liste = Enfant(noeud, kListeColonnes))
+    if (TDomNoeud liste = Enfant(noeud, kListeColonnes)) {
+      const std::unordered_map<String, TDomNoeud> elements = PremiersElementsParNom(liste);
       for (const TypeColonneParametres& colonne : ColonnesListeSauvegardes())
-        LireColonne(liste, sauvegardes, colonne, dpiFichier, ppi, false);
+        LireColonne(ElementNomme(elements, colonne.NomElement), sauvegardes, colonne, dpiFichier, ppi, false);
+    }
   }
 }

@@ -141,7 +141,8 @@ class TGestionASParametresAffichage : public TObjetInterfacable {
   void LireParametres();
   void EcrireColonnes(TDomNoeud ANoeud, IPersistanceColonnes* AColonnes,
                       const std::vector<TypeColonneParametres>& AListe, int32_t APPI);
-  void LireColonne(TDomNoeud AListeColonnes, IPersistanceColonnes* AColonnes, const TypeColonneParametres& AColonne,
+  // AElement: the column's element in the file's list, null when absent.
+  void LireColonne(TDomNoeud AElement, IPersistanceColonnes* AColonnes, const TypeColonneParametres& AColonne,
                    int32_t ADPIFichier, int32_t APPI, bool ATri);
 
   RefPtr<IPersistanceParametresApplicatif> FParametres;
