@@ -44,6 +44,17 @@ struct Lance {
 
 std::filesystem::path g_racine;
 
+// A program of the build, found under the build folder this benchmark runs
+// from (its parent's parent): a copy of a build's folder kept for comparison
+// (bench/run) then runs its own console, not the build's it was made in.
+std::string ProgrammeDuBuild(const char* AChemin) {
+  const std::string chemin = AChemin, build = NV_DOSSIER_BUILD;
+  std::error_code ec;
+  const std::filesystem::path propre = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || chemin.rfind(build + "/", 0) != 0) return chemin;
+  return (propre.parent_path().parent_path() / chemin.substr(build.size() + 1)).string();
+}
+
 // Starts the program with its standard output on a pipe; its own folder of
 // settings under the run's root; the display of this process, or offscreen.
 Lance Lancer(const Programme& p, const std::string& dossier) {
@@ -149,11 +160,11 @@ int main() {
   if (!::mkdtemp(modele)) return 2;
   g_racine = modele;
 
-  const Programme console{"console", NV_NORVANE_CONSOLE};
-  const Programme ancre{"ancre", NV_ANCRE_FENETRE_QT};
+  const Programme console{"console", ProgrammeDuBuild(NV_NORVANE_CONSOLE)};
+  const Programme ancre{"ancre", ProgrammeDuBuild(NV_ANCRE_FENETRE_QT)};
   const char* affichage = std::getenv("DISPLAY");
-  std::printf("Démarrage jusqu'à la première fenêtre peinte, affichage %s\n",
-              affichage ? affichage : "offscreen (pas de DISPLAY)");
+  std::printf("Démarrage jusqu'à la première fenêtre peinte, affichage %s\nconsole %s\nancre %s\n",
+              affichage ? affichage : "offscreen (pas de DISPLAY)", console.chemin.c_str(), ancre.chemin.c_str());
   std::fflush(stdout);
 
   // One server for the console: the test server playing the controller on
@@ -161,7 +172,7 @@ int main() {
   // standard input closes.
   int entree[2];
   if (::pipe(entree) != 0) return 2;
-  const std::string serveur = NV_SERVEUR_ESSAI_ADMINISTRATION;
+  const std::string serveur = ProgrammeDuBuild(NV_SERVEUR_ESSAI_ADMINISTRATION);
   Lance demo;
   {
     const pid_t pid = ::fork();

@@ -9,6 +9,7 @@
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
 #include "application/information/LigneDeCommande.h"
 #include "application/objects/ApplicationFermetureApplicationSoeurs.h"
+#include "application/services/ApresPremierAffichage.h"
 #include "dialogs/application/ApplicationConfigAdminWindows.h"
 #include "platform/forms/Forms.h"
 #include "programme/ApplicationAdminServeur.h"
@@ -72,7 +73,21 @@ int ExecuterProgramme(int argc, const char* const* argv) {
     std::unique_ptr<forms::TApplication> boucle = std::make_unique<forms::TApplication>();
     InitialiserProgramme(argc, argv);
     std::unique_ptr<TApplicationNorvane> application = InstanceApplicationAdminServiceWebTS();
+    // The console's writes of default settings wait for its first window
+    // (its main form ends the wait); whatever still waits is done once the
+    // main loop is left, or on the way out of a failed start.
+    struct TFinAttente {
+      bool Ouverte = false;
+      ~TFinAttente() {
+        if (Ouverte) TerminerAttentePremierAffichage();
+      }
+    } attente;
+    if (dynamic_cast<TApplicationAdminServiceWebTS*>(application.get())) {
+      OuvrirAttentePremierAffichage();
+      attente.Ouverte = true;
+    }
     application->Execute();
+    TerminerAttentePremierAffichage();
     code = CodeSortie(application.get());
     application.reset();
     FinaliserProgramme();

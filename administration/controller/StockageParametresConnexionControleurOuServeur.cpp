@@ -4,6 +4,7 @@
 #include "administration/remote/ParametresConnexionServiceNTClient.h"
 #include "application/information/ImplContexteExecution.h"
 #include "application/information/ImplDossierSpecial.h"
+#include "application/services/ApresPremierAffichage.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "foundation/system/NVPath.h"
 #include "platform/core/Format.h"
@@ -25,6 +26,20 @@ bool TexteElement(TDomNoeud ANoeud, StringView AElement, String& ATexte) {
   return true;
 }
 
+// Recreates the element (version 1) with the five values and writes the file.
+bool EcrireParametresConnexion(IPersistanceParametresApplicatif* APersistance,
+                               const TypeParametresConnexionControleurOuServeur& AParametres) {
+  TDomNoeud noeud = APersistance->AjouterNoeud(kNoeudParametresConnexionControleurOuServeur, 1, true);
+  if (noeud) {
+    TXMLUtils::AjouterNoeudBool(noeud, u"CONNEXIONDIRECTEAUSERVEUR", AParametres.ConnexionDirecteAuServeur);
+    TXMLUtils::AjouterNoeudTexte(noeud, u"ADRESSEIPCONTROLEUR", AParametres.AdresseIPControleur);
+    TXMLUtils::AjouterNoeudCard(noeud, u"PORTCONTROLEUR", AParametres.PortTCPControleur);
+    TXMLUtils::AjouterNoeudTexte(noeud, u"ADRESSEIPSERVEUR", AParametres.AdresseIPServeur);
+    TXMLUtils::AjouterNoeudCard(noeud, u"PORTTCPSERVEUR", AParametres.PortTCPServeur);
+  }
+  return APersistance->EcrireFichier();
+}
+
 }  // namespace
 
 TStockageParametresConnexionControleurOuServeur::TStockageParametresConnexionControleurOuServeur(
@@ -39,7 +54,19 @@ void TStockageParametresConnexionControleurOuServeur::Lire() {
   int32_t version = 0;
   if (!FPersistanceApplicatif->AtteindreNoeud(kNoeudParametresConnexionControleurOuServeur, noeud, modele,
                                               version)) {
-    Initialiser();
+    // The defaults, written once the console's first window is painted (at
+    // once elsewhere): a first start makes no durable write before it for
+    // values nothing chose. A change made meanwhile writes the element
+    // itself, and the waiting write then leaves it as it is.
+    FParametres = FDefaut;
+    RefPtr<IPersistanceParametresApplicatif> persistance = FPersistanceApplicatif;
+    DiffererJusquAuPremierAffichage([persistance, defaut = FDefaut] {
+      TDomNoeud present;
+      bool modele = false;
+      int32_t version = 0;
+      if (!persistance->AtteindreNoeud(kNoeudParametresConnexionControleurOuServeur, present, modele, version))
+        EcrireParametresConnexion(persistance.get(), defaut);
+    });
     return;
   }
   String texte;
@@ -73,15 +100,7 @@ void TStockageParametresConnexionControleurOuServeur::Initialiser() {
 
 bool TStockageParametresConnexionControleurOuServeur::EcrireDansPersistance(
     IPersistanceParametresApplicatif* APersistance) {
-  TDomNoeud noeud = APersistance->AjouterNoeud(kNoeudParametresConnexionControleurOuServeur, 1, true);
-  if (noeud) {
-    TXMLUtils::AjouterNoeudBool(noeud, u"CONNEXIONDIRECTEAUSERVEUR", FParametres.ConnexionDirecteAuServeur);
-    TXMLUtils::AjouterNoeudTexte(noeud, u"ADRESSEIPCONTROLEUR", FParametres.AdresseIPControleur);
-    TXMLUtils::AjouterNoeudCard(noeud, u"PORTCONTROLEUR", FParametres.PortTCPControleur);
-    TXMLUtils::AjouterNoeudTexte(noeud, u"ADRESSEIPSERVEUR", FParametres.AdresseIPServeur);
-    TXMLUtils::AjouterNoeudCard(noeud, u"PORTTCPSERVEUR", FParametres.PortTCPServeur);
-  }
-  return APersistance->EcrireFichier();
+  return EcrireParametresConnexion(APersistance, FParametres);
 }
 
 void TStockageParametresConnexionControleurOuServeur::SetConnexionDirecteAuServeur(bool AValeur) {

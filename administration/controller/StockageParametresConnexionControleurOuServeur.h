@@ -33,7 +33,8 @@ struct TypeParametresConnexionControleurOuServeur {
 // A plain object, owned and freed by its creator.
 class TStockageParametresConnexionControleurOuServeur {
  public:
-  // Reads the element; when it is absent the defaults are taken and written.
+  // Reads the element; when it is absent the defaults are taken and written
+  // (after the console's first window, ApresPremierAffichage.h).
   // A port that is not a number from 0 to 65535 is refused (see Refus) and
   // the default one is kept: a hand-edited file never stops the console.
   TStockageParametresConnexionControleurOuServeur(IPersistanceParametresApplicatif* APersistance,

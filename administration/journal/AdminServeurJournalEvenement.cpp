@@ -1,5 +1,7 @@
 #include "administration/journal/AdminServeurJournalEvenement.h"
 
+#include "application/services/ApresPremierAffichage.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "application/services/ApresPremierAffichage.h"
 #include "foundation/system/NVDirectory.h"
 #include "internet/sending/ResultatEnvoiMailServeur.h"
 #include "foundation/system/NVFile.h"
@@ -216,7 +219,19 @@ void TAdminServeurJournalEvenement::Charger() {
   }
   FFichierProtege = false;
   NouveauJournal();
-  Sauver();
+  // The empty journal's file is made once the console's first window is
+  // painted (at once elsewhere); an event saved before then has made it.
+  // The journal may still be in its making: no reference to it is taken
+  // and dropped here unless the save waits.
+  if (!AttentePremierAffichageOuverte()) {
+    Sauver();
+    return;
+  }
+  FNouveauASauver = true;
+  RefPtr<TAdminServeurJournalEvenement> journal(this);
+  DiffererJusquAuPremierAffichage([journal] {
+    if (journal->FNouveauASauver) journal->Sauver();
+  });
 }
 
 void TAdminServeurJournalEvenement::NouveauJournal() {
@@ -371,6 +386,7 @@ void TAdminServeurJournalEvenement::Sauver() {
   try {
     TDirectory::CreateDirectory(FDossier);
     TXMLUtils::SauverDocument(FDocument, FCheminFichier);
+    FNouveauASauver = false;
     FDerniereErreur.clear();
   } catch (const Exception& e) {
     Signaler(Format(SJournalOperationsNonEnregistre, FCheminFichier, e.Message()));

@@ -126,6 +126,8 @@ class TAdminServeurJournalEvenement
   bool FCharge = false;
   // The current file could not be read nor set aside: never written over.
   bool FFichierProtege = false;
+  // A new journal not saved yet (its first save waits for the first window).
+  bool FNouveauASauver = false;
   TDomDocument FDocument;
   TDomNoeud FNoeudEvenements;
   std::unique_ptr<TDomDocument> FDocumentLecture;

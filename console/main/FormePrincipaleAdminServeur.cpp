@@ -9,6 +9,7 @@
 #include "administration/entities/GestionServeurAdministre.h"
 #include "application/information/ProduitsNorvane.h"
 #include "application/menus/MenuNorvane.h"
+#include "application/services/ApresPremierAffichage.h"
 #include "application/settings/OptionsAdminServeur.h"
 #include "application/settings/OptionsCommunProduits.h"
 #include "application/settings/OptionsLibrairies.h"
@@ -725,14 +726,19 @@ void TFormePrincipaleAdminServeur::Restaurer() {
 }
 
 void TFormePrincipaleAdminServeur::FirstFramePainted() {
+  // Queued: it runs once the whole frame, the controls' included, is done;
+  // the writes that waited for the first window then follow it.
+  forms::TApplication* application = forms::Application();
   const char* signal = std::getenv("NV_SIGNAL_PREMIER_AFFICHAGE");
-  if (!signal || !*signal) return;
-  // Queued: it runs once the whole frame, the controls' included, is done.
-  if (forms::TApplication* application = forms::Application())
+  if (signal && *signal && application)
     application->Queue([] {
       std::fputs("premier-affichage\n", stdout);
       std::fflush(stdout);
     });
+  if (application)
+    application->Queue([] { TerminerAttentePremierAffichage(); });
+  else
+    TerminerAttentePremierAffichage();
 }
 
 // ---- The internal-use menu

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "administration/controller/StockageParametresConnexionControleurOuServeur.h"
+#include "application/services/ApresPremierAffichage.h"
 #include "application/settings/PersistanceParametresApplicatif.h"
 #include "serialisation/documents/XMLUtils.h"
 #include "tests/support/TestSupport.h"
@@ -62,6 +63,31 @@ TEST_F(StockageParametresConnexion, SansElementLesDefautsSontPrisEtEcrits) {
   EXPECT_EQ(EnfantsConnexionRelus(fichier),
             (std::vector<std::string>{"VERSION=1", "CONNEXIONDIRECTEAUSERVEUR=true", "ADRESSEIPCONTROLEUR=",
                                       "PORTCONTROLEUR=21200", "ADRESSEIPSERVEUR=", "PORTTCPSERVEUR=21201"}));
+}
+
+// Before the console's first window the defaults are not written yet; once
+// it is painted they are, unless a change made meanwhile wrote its own
+// values, which stay.
+TEST_F(StockageParametresConnexion, SousAttentePremierAffichageLesDefautsSontEcritsApres) {
+  const std::vector<std::string> defauts{"VERSION=1",          "CONNEXIONDIRECTEAUSERVEUR=true",
+                                         "ADRESSEIPCONTROLEUR=", "PORTCONTROLEUR=21200",
+                                         "ADRESSEIPSERVEUR=",    "PORTTCPSERVEUR=21201"};
+  for (const bool changement : {false, true}) {
+    SCOPED_TRACE(changement ? "changement avant le premier affichage" : "sans changement");
+    SetUp();
+    OuvrirAttentePremierAffichage();
+    {
+      auto persistance = New<TPersistanceParametresApplicatif>(fichier, u"1");
+      TStockageParametresConnexionControleurOuServeur stockage(persistance.get(), DefautsConnexionConsole());
+      EXPECT_EQ(stockage.PortTCPServeur(), 21201);
+      if (changement) stockage.SetPortTCPServeur(4000);
+    }
+    std::vector<std::string> attendu = defauts;
+    if (changement) attendu.back() = "PORTTCPSERVEUR=4000";
+    EXPECT_EQ(EnfantsConnexionRelus(fichier), changement ? attendu : std::vector<std::string>{});
+    TerminerAttentePremierAffichage();
+    EXPECT_EQ(EnfantsConnexionRelus(fichier), attendu);
+  }
 }
 
 struct CasLectureConnexion {

@@ -14,6 +14,7 @@
 
 #include "application/information/ImplDossierSpecial.h"
 #include "application/information/ImplInformationApplication.h"
+#include "application/services/ApresPremierAffichage.h"
 #include "foundation/system/NVPath.h"
 #include "internet/sending/ResultatEnvoiMailServeur.h"
 #include "serialisation/documents/XMLUtils.h"
@@ -114,6 +115,23 @@ TEST(AdminServeurJournalEvenement, LeMilliemeEvenementArchiveLesCinqCentsPremier
   TDomDocument archive = TDomDocument::DepuisFichier(CheminTexteJournal(dossier / "Journal" / "JournalOperations_1.xml"));
   EXPECT_FALSE(archive.SelectionnerNoeud(u"/ROOT/JOURNAUXPRECEDENTS"));
   EXPECT_EQ(journal->GetDerniereErreur(), u"");
+}
+
+// Before the console's first window a new journal is not saved yet; once it
+// is painted it is, unless an event written meanwhile saved it, which stays.
+TEST(AdminServeurJournalEvenement, SousAttentePremierAffichageLeNouveauJournalEstSauveApres) {
+  for (const bool evenement : {false, true}) {
+    SCOPED_TRACE(evenement ? "un événement avant le premier affichage" : "sans événement");
+    const fs::path dossier = nvtest::FreshFolder("journal_premier_affichage");
+    const fs::path courant = dossier / "Journal" / "JournalOperations.xml";
+    OuvrirAttentePremierAffichage();
+    auto journal = OuvrirJournal(dossier);
+    if (evenement) journal->Ecrire({u"BASE"}, 2, u"avant");
+    EXPECT_EQ(fs::exists(courant), evenement);
+    TerminerAttentePremierAffichage();
+    ASSERT_TRUE(fs::exists(courant));
+    EXPECT_EQ(MessagesDuFichierJournal(courant), evenement ? std::vector<std::string>{"avant"} : std::vector<std::string>{});
+  }
 }
 
 TEST(AdminServeurJournalEvenement, UnEvenementEstCompletEtDate) {
