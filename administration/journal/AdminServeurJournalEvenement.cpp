@@ -1,7 +1,5 @@
 #include "administration/journal/AdminServeurJournalEvenement.h"
 
-#include "application/services/ApresPremierAffichage.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
