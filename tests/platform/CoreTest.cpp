@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <random>
 
 #include "platform/core/Delegate.h"
 #include "platform/core/Exception.h"
@@ -16,6 +19,50 @@ TEST(Utf, RoundTripsAndReplacesInvalidInput) {
   EXPECT_EQ(FromUtf8("\xC3"), u"\uFFFD");         // truncated sequence
   EXPECT_EQ(FromUtf8("\xC0\x80"), u"\uFFFD");     // overlong
   EXPECT_EQ(ToUtf8(String(1, u'\xD800')), "\xEF\xBF\xBD");  // lone surrogate
+  // Invalid pieces among valid ones, each replaced where it stands.
+  EXPECT_EQ(FromUtf8("\xE2\x82" "a\xF0\x9D\x84\x9E\xED\xA0\x80z"), u"\uFFFD\uFFFDa𝄞\uFFFDz");
+  EXPECT_EQ(ToUtf8(String{u'a', u'\xDC00', u'\xD834', u'\xDD1E', u'\xD834'}), "a\xEF\xBF\xBD𝄞\xEF\xBF\xBD");
+  EXPECT_EQ(FromUtf8(""), u"");
+  EXPECT_EQ(ToUtf8(u""), "");
+}
+
+// Texts of every width of character (ASCII, two, three and four bytes),
+// converted both ways and compared with the C library's converter.
+TEST(Utf, AgreesWithTheSystemConverterOnValidTexts) {
+  auto convertir = [](const char* vers, const char* de, const char* octets, size_t taille) {
+    iconv_t cd = iconv_open(vers, de);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string sortie(taille * 4 + 8, '\0');
+    char* entree = const_cast<char*>(octets);
+    char* o = sortie.data();
+    size_t reste = taille, place = sortie.size();
+    EXPECT_NE(iconv(cd, &entree, &reste, &o, &place), static_cast<size_t>(-1));
+    iconv_close(cd);
+    sortie.resize(sortie.size() - place);
+    return sortie;
+  };
+  std::mt19937 aleas(12345);
+  const char32_t plages[][2] = {{0x20, 0x7E}, {0x80, 0x7FF}, {0x800, 0xD7FF}, {0xE000, 0xFFFD}, {0x10000, 0x10FFFF}};
+  for (int essai = 0; essai < 200; ++essai) {
+    String texte;
+    const int longueur = static_cast<int>(aleas() % 300);
+    for (int k = 0; k < longueur; ++k) {
+      const auto& plage = plages[aleas() % 5];
+      const char32_t cp = plage[0] + aleas() % (plage[1] - plage[0] + 1);
+      if (cp < 0x10000) {
+        texte += static_cast<char16_t>(cp);
+      } else {
+        texte += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        texte += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      }
+    }
+    const std::string attendu = convertir("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(texte.data()),
+                                          texte.size() * 2);
+    const std::string utf8 = ToUtf8(texte);
+    ASSERT_EQ(utf8, attendu) << essai;
+    const std::string retour = convertir("UTF-16LE", "UTF-8", utf8.data(), utf8.size());
+    ASSERT_EQ(FromUtf8(utf8), String(reinterpret_cast<const char16_t*>(retour.data()), retour.size() / 2)) << essai;
+  }
 }
 
 TEST(Format, DelphiSpecifiers) {
