@@ -29,7 +29,7 @@ class TImplPersistanceColonnes : public TAvecInterfaces<TObjetInterfacable, IPer
   TImplPersistanceColonnes() : TAvecInterfaces(true), FProprietes(std::make_unique<TProprietes>()) {}
 
   TProprietes* GetProprietes() const { return FProprietes.get(); }
-  static String NomGroupe(const String& ANom) { return u"Colonne_" + ANom; }
+  static String NomGroupe(const String& ANom) { return String(kPrefixeGroupe) + ANom; }
 
   // ---- IPersistanceColonnes
   bool EstVide() override { return FProprietes->NbProprietes() == 0; }
@@ -63,13 +63,13 @@ class TImplPersistanceColonnes : public TAvecInterfaces<TObjetInterfacable, IPer
   std::vector<String> ListeColonnesVisibles() override;
 
  private:
+  static constexpr StringView kPrefixeGroupe = u"Colonne_";
   // The path of a key in a column's group, made in one allocation: every
   // question and setting of a column makes one.
   static String Cle(const String& ANom, StringView ACle) {
-    constexpr StringView prefixe = u"Colonne_";
     String cle;
-    cle.reserve(prefixe.size() + ANom.size() + 1 + ACle.size());
-    cle.append(prefixe).append(ANom).append(1, u'.').append(ACle);
+    cle.reserve(kPrefixeGroupe.size() + ANom.size() + 1 + ACle.size());
+    cle.append(kPrefixeGroupe).append(ANom).append(1, u'.').append(ACle);
     return cle;
   }
   // The group of the first top-level entry whose "Tri" (0 when absent) is ANumeroTri; empty when none.
