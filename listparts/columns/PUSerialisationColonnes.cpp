@@ -63,28 +63,30 @@ int32_t TImplPersistanceColonnes::ConvertirTaille(double AValeur, int32_t ADPI, 
 
 bool TImplPersistanceColonnes::GetTailleEnPX(const String& ANom, int32_t& ALargeur, int32_t ADPI) {
   ALargeur = 0;
-  const String cle = Cle(ANom, u"TailleEnPX");
-  if (!FProprietes->ProprieteExiste(cle) || !FProprietes->ProprieteExiste(u"DPIMemorise")) return false;
-  const int32_t memorise = FProprietes->Get(u"DPIMemorise", int32_t{0});
+  const TProprietes::TypeValeurProp* taille = FProprietes->ValeurEn(Cle(ANom, u"TailleEnPX"));
+  const TProprietes::TypeValeurProp* dpi = FProprietes->ValeurEn(u"DPIMemorise");
+  if (!taille || !dpi) return false;
+  const int32_t memorise = dpi->AsInteger();
   if (memorise <= 0 || ADPI <= 0) return false;
-  ALargeur = ConvertirTaille(FProprietes->Get(cle, int32_t{0}), ADPI, memorise);
+  ALargeur = ConvertirTaille(taille->AsInteger(), ADPI, memorise);
   return true;
 }
 
 bool TImplPersistanceColonnes::GetTailleEnMM(const String& ANom, int32_t& ALargeurMM) {
   ALargeurMM = 0;
-  const String cle = Cle(ANom, u"TailleEnMM");
-  if (!FProprietes->ProprieteExiste(cle)) return false;
-  ALargeurMM = FProprietes->Get(cle, int32_t{0});
+  const TProprietes::TypeValeurProp* taille = FProprietes->ValeurEn(Cle(ANom, u"TailleEnMM"));
+  if (!taille) return false;
+  ALargeurMM = taille->AsInteger();
   return true;
 }
 
 namespace {
 
 template <class T>
-bool LireSiPresentColonnes(TProprietes& AProps, const String& ACle, T& AValeur) {
-  if (!AProps.ProprieteExiste(ACle)) return false;
-  AValeur = AProps.Get(ACle, T{});
+bool LireSiPresentColonnes(TProprietes& AProps, StringView ACle, T& AValeur) {
+  const TProprietes::TypeValeurProp* valeur = AProps.ValeurEn(ACle);
+  if (!valeur) return false;
+  AValeur = static_cast<T>(*valeur);
   return true;
 }
 
@@ -123,7 +125,7 @@ bool TImplPersistanceColonnes::GetTri(const String& ANom, int32_t& ANumeroTri, b
 }
 
 bool TImplPersistanceColonnes::GetCumul(int32_t& ACumul) {
-  return LireSiPresentColonnes(*FProprietes, String(u"Cumul"), ACumul);
+  return LireSiPresentColonnes(*FProprietes, u"Cumul", ACumul);
 }
 
 bool TImplPersistanceColonnes::GetNiveaux(int32_t& ANombreNiveaux, int32_t& ANiveauCourant) {

@@ -6,6 +6,7 @@
 // writes and reads it as a "TLVtlv" block.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,14 +65,33 @@ class TImplPersistanceColonnes : public TAvecInterfaces<TObjetInterfacable, IPer
 
  private:
   static constexpr StringView kPrefixeGroupe = u"Colonne_";
-  // The path of a key in a column's group, made in one allocation: every
-  // question and setting of a column makes one.
-  static String Cle(const String& ANom, StringView ACle) {
-    String cle;
-    cle.reserve(kPrefixeGroupe.size() + ANom.size() + 1 + ACle.size());
-    cle.append(kPrefixeGroupe).append(ANom).append(1, u'.').append(ACle);
-    return cle;
-  }
+  // The path of a key in a column's group ("Colonne_<name>.<key>"), built on
+  // the stack when it fits: every question and setting of a column makes one.
+  class TCheminCle {
+   public:
+    TCheminCle(StringView ANom, StringView ACle) {
+      const size_t taille = kPrefixeGroupe.size() + ANom.size() + 1 + ACle.size();
+      if (taille <= kCapacite) {
+        char16_t* p = FCourt;
+        p = std::copy(kPrefixeGroupe.begin(), kPrefixeGroupe.end(), p);
+        p = std::copy(ANom.begin(), ANom.end(), p);
+        *p++ = u'.';
+        std::copy(ACle.begin(), ACle.end(), p);
+        FTaille = taille;
+      } else {
+        FLong.reserve(taille);
+        FLong.append(kPrefixeGroupe).append(ANom).append(1, u'.').append(ACle);
+      }
+    }
+    operator StringView() const { return FTaille ? StringView(FCourt, FTaille) : StringView(FLong); }
+
+   private:
+    static constexpr size_t kCapacite = 64;
+    char16_t FCourt[kCapacite];
+    size_t FTaille = 0;
+    String FLong;
+  };
+  static TCheminCle Cle(const String& ANom, StringView ACle) { return TCheminCle(ANom, ACle); }
   // The group of the first top-level entry whose "Tri" (0 when absent) is ANumeroTri; empty when none.
   String GroupeDuTri(int32_t ANumeroTri) const;
   // The names of the top-level groups, in the tree's order.

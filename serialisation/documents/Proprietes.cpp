@@ -17,9 +17,24 @@ struct TypeCheminDecoupe {
   bool AReste = false;
 };
 
+// The first separator of the path, found by memchr on its byte: the paths are
+// cut at every access, and a loop over the units costs more than the search.
+size_t PositionSeparateur(StringView path) {
+  const char* debut = reinterpret_cast<const char*>(path.data());
+  const char* fin = debut + path.size() * sizeof(char16_t);
+  for (const char* p = debut; p < fin; ++p) {
+    p = static_cast<const char*>(std::memchr(p, static_cast<char>(kSeparateur), static_cast<size_t>(fin - p)));
+    if (!p) break;
+    // The byte may be half of another unit: only a whole separator counts.
+    const size_t i = static_cast<size_t>(p - debut) / sizeof(char16_t);
+    if (path[i] == kSeparateur) return i;
+  }
+  return StringView::npos;
+}
+
 TypeCheminDecoupe Decouper(StringView path) {
   TypeCheminDecoupe d;
-  size_t p = path.find(kSeparateur);
+  size_t p = PositionSeparateur(path);
   if (p == StringView::npos) {
     d.Nom = path;
     return d;
@@ -200,6 +215,14 @@ std::unique_ptr<TProprietes> TProprietes::Cloner() const {
 }
 
 size_t TProprietes::Chercher(StringView nom, bool& trouve) const {
+  // A name asked for again (a column's group holds several values) is taken
+  // where it was last found, without the collation.
+  const size_t dernier = FDernierTrouve.load(std::memory_order_relaxed);
+  if (dernier < FProps.size() && FProps[dernier].Nom.size() == nom.size() &&
+      std::memcmp(FProps[dernier].Nom.data(), nom.data(), nom.size() * sizeof(char16_t)) == 0) {
+    trouve = true;
+    return dernier;
+  }
   size_t bas = 0, haut = FProps.size();
   trouve = false;
   while (bas < haut) {
@@ -213,6 +236,7 @@ size_t TProprietes::Chercher(StringView nom, bool& trouve) const {
       haut = milieu;
     }
   }
+  if (trouve) FDernierTrouve.store(bas, std::memory_order_relaxed);
   return bas;
 }
 
@@ -352,14 +376,16 @@ void TProprietes::LierSet(StringView path, void* set, int32_t taille, TypeSensLi
     AjouterSet(path, set, taille);
 }
 
-bool TProprietes::ProprieteExiste(StringView path) const {
+bool TProprietes::ProprieteExiste(StringView path) const { return ValeurEn(path) != nullptr; }
+
+const TProprietes::TypeValeurProp* TProprietes::ValeurEn(StringView path) const {
   TypeCheminDecoupe d = Decouper(path);
   bool trouve;
   size_t pos = Chercher(d.Nom, trouve);
-  if (!trouve) return false;
-  if (!d.AReste) return true;
+  if (!trouve) return nullptr;
   const TypeValeurProp& v = FProps[pos].Valeur->Valeur();
-  return v.TypeProp == tvProprietes && v.VProprietes->ProprieteExiste(d.Reste);
+  if (!d.AReste) return &v;
+  return v.TypeProp == tvProprietes ? v.VProprietes->ValeurEn(d.Reste) : nullptr;
 }
 
 bool TProprietes::Supprimer(StringView path, bool supprimerPropsVide) {

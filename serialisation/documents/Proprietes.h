@@ -18,6 +18,7 @@
 // storing through a name that holds no tree raises `EExceptionProprietePathInvalide`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -220,6 +221,9 @@ class TProprietes {
 
   // Whether the path leads to a value; never raises.
   bool ProprieteExiste(StringView path) const;
+  // A view of the value at the path, or null where ProprieteExiste answers
+  // false: one walk where asking first and reading then would make two.
+  const TypeValeurProp* ValeurEn(StringView path) const;
   // Removes the value at the path; with `supprimerPropsVide`, a nested tree
   // left empty by the removal goes too. Answers whether something was removed.
   bool Supprimer(StringView path, bool supprimerPropsVide);
@@ -268,6 +272,9 @@ class TProprietes {
   void LierValeur(StringView path, T& valeur, TypeSensLiaison sens, Lecture lire);
 
   std::vector<TypeEntree> FProps;
+  // Where Chercher last found a name: only a hint, checked before use (a
+  // tree read from several threads at once may answer from any of them).
+  mutable std::atomic<size_t> FDernierTrouve{0};
 };
 
 // The base of savers: read a tree from, or save it to, a storage.

@@ -37,20 +37,27 @@ constexpr const char16_t* kPrefixeCleFamille = u"ColUtilisateurFamille";
 // The first child element of that name, or null.
 TDomNoeud Enfant(TDomNoeud ANoeud, StringView ANom) { return ANoeud ? ANoeud.EnfantNomme(ANom) : TDomNoeud(); }
 
-// The first element child of each name, found in one walk of the children:
-// asking the node for each of the list's columns would walk them once per
-// column.
-std::unordered_map<String, TDomNoeud> PremiersElementsParNom(TDomNoeud ANoeud) {
-  std::unordered_map<String, TDomNoeud> elements;
-  for (TDomNoeud e = ANoeud.PremierEnfant(); e; e = e.Suivant())
-    if (e.EstElement()) elements.emplace(e.Nom(), e);
+// The first element child named after each column, in the columns' order
+// (null where none is), found in one walk of the children that ends once
+// every column has its element: asking the node for each column would walk
+// them once per column.
+std::vector<TDomNoeud> ElementsDesColonnes(TDomNoeud ANoeud, const std::vector<TypeColonneParametres>& AColonnes) {
+  std::unordered_map<StringView, size_t> indices;
+  indices.reserve(AColonnes.size());
+  for (size_t i = 0; i < AColonnes.size(); ++i) indices.emplace(AColonnes[i].NomElement, i);
+  std::vector<TDomNoeud> elements(AColonnes.size());
+  size_t restants = indices.size();
+  for (TDomNoeud e = ANoeud.PremierEnfant(); e && restants > 0; e = e.Suivant()) {
+    if (!e.EstElement()) continue;
+    const auto it = indices.find(e.Nom());
+    if (it == indices.end() || elements[it->second]) continue;
+    elements[it->second] = e;
+    --restants;
+  }
+  // Two columns of one name share its element.
+  if (indices.size() < AColonnes.size())
+    for (size_t i = 0; i < AColonnes.size(); ++i) elements[i] = elements[indices.at(AColonnes[i].NomElement)];
   return elements;
-}
-
-// The element of that name among those, or null.
-TDomNoeud ElementNomme(const std::unordered_map<String, TDomNoeud>& AElements, const String& ANom) {
-  const auto it = AElements.find(ANom);
-  return it != AElements.end() ? it->second : TDomNoeud();
 }
 
 TDomNoeud AjouterTexte(TDomNoeud APere, StringView ANom, StringView ATexte) {
@@ -285,13 +292,15 @@ void TGestionASParametresAffichage::LireParametres() {
     // The widths are stored converted: at the current screen's resolution.
     utilisateurs->SetDPIMemorise(ppi);
     if (TDomNoeud liste = Enfant(noeud, kListeColonnes)) {
-      const std::unordered_map<String, TDomNoeud> elements = PremiersElementsParNom(liste);
-      for (const TypeColonneParametres& colonne : ColonnesListeUtilisateurs()) {
+      const std::vector<TypeColonneParametres> colonnes = ColonnesListeUtilisateurs();
+      const std::vector<TDomNoeud> elements = ElementsDesColonnes(liste, colonnes);
+      for (size_t i = 0; i < colonnes.size(); ++i) {
+        const TypeColonneParametres& colonne = colonnes[i];
         const bool tri = colonne.IdentFamille != 0
                              ? (colonneTri == ColUtilisateurFamille &&
                                 static_cast<uint32_t>(familleTri) == colonne.IdentFamille)
                              : (colonneTri == colonne.Colonne && familleTri == 0);
-        LireColonne(ElementNomme(elements, colonne.NomElement), utilisateurs, colonne, dpiFichier, ppi, tri);
+        LireColonne(elements[i], utilisateurs, colonne, dpiFichier, ppi, tri);
       }
     }
     if (FParametresListe) {
@@ -313,9 +322,10 @@ void TGestionASParametresAffichage::LireParametres() {
     IPersistanceColonnes* sauvegardes = ColonnesSauvegardes();
     sauvegardes->SetDPIMemorise(ppi);
     if (TDomNoeud liste = Enfant(noeud, kListeColonnes)) {
-      const std::unordered_map<String, TDomNoeud> elements = PremiersElementsParNom(liste);
-      for (const TypeColonneParametres& colonne : ColonnesListeSauvegardes())
-        LireColonne(ElementNomme(elements, colonne.NomElement), sauvegardes, colonne, dpiFichier, ppi, false);
+      const std::vector<TypeColonneParametres> colonnes = ColonnesListeSauvegardes();
+      const std::vector<TDomNoeud> elements = ElementsDesColonnes(liste, colonnes);
+      for (size_t i = 0; i < colonnes.size(); ++i)
+        LireColonne(elements[i], sauvegardes, colonnes[i], dpiFichier, ppi, false);
     }
   }
 }

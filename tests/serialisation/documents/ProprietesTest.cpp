@@ -97,6 +97,68 @@ TEST(Proprietes, Supprimer) {
   EXPECT_EQ(p.NbProprietes(), 0);
 }
 
+TEST(Proprietes, OnlyAWholeSeparatorCutsAPath) {
+  // Units one of whose bytes is the separator's byte are parts of a name.
+  struct Cas {
+    String chemin;
+    std::vector<String> attendus;
+  };
+  const Cas cas[] = {
+      {u"\u2E41\u412E", {u"\u2E41\u412E"}},
+      {u"\u412E.\u2E41", {u"\u412E.\u2E41"}},
+      {u"a\u2E2E.b.\u2E00c", {u"a\u2E2E.b.\u2E00c"}},
+      {u"x.", {u"x"}},  // "A." names A itself
+  };
+  for (const Cas& c : cas) {
+    TProprietes p;
+    p.Ajouter(c.chemin, 1);
+    EXPECT_EQ(Chemins(p), c.attendus) << ToUtf8(c.chemin);
+    EXPECT_EQ(p.Get(c.chemin, 0), 1) << ToUtf8(c.chemin);
+  }
+}
+
+TEST(Proprietes, ANameIsFoundAfterOthersMovedIt) {
+  // A name found once is found again after insertions and removals around it
+  // moved it, under another case, and not where it used to be.
+  TProprietes p;
+  p.Ajouter(u"M.Rang", 1);
+  EXPECT_EQ(p.Get(u"M.Rang", 0), 1);
+  for (const char16_t* nom : {u"A", u"B", u"C"}) {
+    p.Ajouter(nom, 2);
+    EXPECT_EQ(p.Get(u"M.Rang", 0), 1);
+    EXPECT_EQ(p.Get(u"m.rang", 0), 1);
+  }
+  EXPECT_EQ(p.Get(u"C", 0), 2);
+  EXPECT_TRUE(p.Supprimer(u"A", false));
+  EXPECT_TRUE(p.Supprimer(u"B", false));
+  // Where "C" was found now holds "M": "C" is still found, "M" too.
+  EXPECT_EQ(p.Get(u"C", 0), 2);
+  EXPECT_EQ(p.Get(u"M.Rang", 0), 1);
+  EXPECT_TRUE(p.Supprimer(u"c", false));
+  EXPECT_FALSE(p.ProprieteExiste(u"C"));
+  EXPECT_EQ(p.Get(u"C", 7), 7);
+  p.Affecter(u"M.RANG", 3);
+  EXPECT_EQ(p.NbProprietes(), 1);
+  EXPECT_EQ(p.Get(u"M.Rang", 0), 3);
+}
+
+TEST(Proprietes, ValeurEnAnswersAViewOrNull) {
+  TProprietes p;
+  p.Ajouter(u"A.B", 4);
+  p.Ajouter(u"X", 2);
+  const TP::TypeValeurProp* b = p.ValeurEn(u"a.b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->AsInteger(), 4);
+  EXPECT_TRUE(b->SeraFinalise);
+  ASSERT_NE(p.ValeurEn(u"A"), nullptr);
+  EXPECT_EQ(p.ValeurEn(u"A")->TypeProp, TP::tvProprietes);
+  // Missing, or through a value that is no tree: null, as ProprieteExiste answers false.
+  for (const char16_t* chemin : {u"Z", u"A.Z", u"A.B.C", u"X.Y"}) {
+    EXPECT_EQ(p.ValeurEn(chemin), nullptr) << ToUtf8(chemin);
+    EXPECT_FALSE(p.ProprieteExiste(chemin)) << ToUtf8(chemin);
+  }
+}
+
 TEST(Proprietes, EnumerationIsDepthFirstInNameOrderSkippingTrees) {
   TProprietes p;
   p.Ajouter(u"X", 1);

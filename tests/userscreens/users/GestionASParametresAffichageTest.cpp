@@ -251,3 +251,34 @@ TEST_F(ParametresAffichageTest, UneResolutionNulleOuNegativeDonneLesLargeursParD
 }
 
 }  // namespace
+
+TEST_F(ParametresAffichageTest, LePremierElementDUnNomEstCeluiDeSaColonne) {
+  // Among other elements, text and a repeated name, each column reads the
+  // first element of its name, wherever it stands in the list.
+  EcrireFichier(
+      "<ParamsAffListeUtilisateurs VERSION=\"1\"><DPI>96</DPI><ListeColonnes>"
+      "<Inconnue><Rang>9</Rang></Inconnue>du texte"
+      "<ColUtilisateurPrenom><Rang>2</Rang></ColUtilisateurPrenom>"
+      "<ColUtilisateurPrenom><Rang>5</Rang><Visibilite>0</Visibilite></ColUtilisateurPrenom>"
+      "<colutilisateurnom><Rang>7</Rang></colutilisateurnom>"
+      "<ColUtilisateurNom><Rang>4</Rang></ColUtilisateurNom>"
+      "</ListeColonnes></ParamsAffListeUtilisateurs>");
+  auto lu = Parametres(96);
+  lu->Charger();
+  IPersistanceColonnes* colonnes = lu->ColonnesUtilisateurs();
+  struct Cas {
+    const char16_t* colonne;
+    int32_t rang;
+    bool visible;
+  };
+  for (const Cas& c : {Cas{u"ColUtilisateurPrenom", 2, true}, Cas{u"ColUtilisateurNom", 4, true}}) {
+    int32_t rang = -1;
+    bool visible = !c.visible;
+    EXPECT_TRUE(colonnes->GetRang(c.colonne, rang));
+    EXPECT_EQ(rang, c.rang) << ToUtf8(c.colonne);
+    EXPECT_TRUE(colonnes->GetVisible(c.colonne, visible));
+    EXPECT_EQ(visible, c.visible) << ToUtf8(c.colonne);
+  }
+  EXPECT_FALSE(colonnes->ColonneExiste(u"Inconnue"));
+  EXPECT_FALSE(colonnes->ColonneExiste(u"ColUtilisateurEmail"));
+}
