@@ -366,7 +366,7 @@ bool TCommunicationTcp::ExecuterOrdre(const sockaddr_in& AAdresse, TypeOrdreTcp&
   if (!ExtraireOrdreReseau(AOrdre, TNomCanalDiffere(std::cref(nomCanal)), autorisations, debut, longueur))
     return true;
   // The network message, seen in place inside the parameters.
-  const std::span<const uint8_t> message = std::span<const uint8_t>(AOrdre.Parametres).subspan(debut, longueur);
+  const std::span<const uint8_t> message = AOrdre.Octets().subspan(debut, longueur);
   if (FExecuterOrdreReseau) FExecuterOrdreReseau(this, AAdresse, AOrdre.IdentConnexion, autorisations, message);
   return true;
 }
@@ -392,8 +392,9 @@ void TCommunicationTcp::LireSocket(TCustomWinSocket& ASocket) {
   } liberation{buffer};
   try {
     TSocketComposant lecteur(ASocket);
-    while (buffer->LireSocket(lecteur)) {
-    }
+    // After each receive, a large frame that has begun is given a chunk of
+    // its own for the rest (it is then lent whole, not copied out).
+    while (buffer->LireSocket(lecteur)) PreparerReceptionTrameTcp(*buffer);
     const sockaddr_in adresse = ASocket.RemoteSockAddr();
     // Made only when a frame is refused (a reference: no allocation).
     const auto nom = [&] { return GetInfoConnexion(&ASocket, ident); };

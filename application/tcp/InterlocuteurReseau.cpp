@@ -193,6 +193,18 @@ void TIntermediaireReseau::Envoyer(const GUID& AIdSource, const GUID& AIdCible, 
   if (!Attache() && !(AAutorisations & FLAG_RETRAIT_ROUTES)) throw Exception(SCanalServiceCommunicationFerme);
 }
 
+namespace {
+
+// The buffer a large request's parameters were deciphered into, kept by the
+// thread for its next one: deciphered over the bytes of the last, it is
+// zero-filled only where it grows (a resize of a vector fills what it adds),
+// and not allocated again. Taken while in use: a request received during
+// another's (a call's nested wait) deciphers into a buffer of its own.
+thread_local TBytes tParametresDechiffres;
+constexpr size_t kParametresDechiffresGardes = 8 * 1024 * 1024;
+
+}  // namespace
+
 void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AOrdre) {
   if (AOrdre.IdentConnexion != FIdentConnexion || !Attache()) return;
   LibererDesQuePossible();
@@ -214,7 +226,8 @@ void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AO
       parParties = QueryRef<IInterlocuteurRequetes>(FInterlocuteur);
     if (parParties) {
       uint8_t entete[kTailleEnTeteRequete];
-      TBytes parametres;
+      TBytes parametres = std::move(tParametresDechiffres);
+      tParametresDechiffres.clear();
       if (!cng->TryDechiffrerScinde(AOrdre.Donnees.data(), AOrdre.Donnees.size(), entete, sizeof entete, parametres))
         LeverEchecOperationChiffrement();
       GUID service;
@@ -224,6 +237,7 @@ void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AO
       parametres.resize(p);
       parParties->TraiterRequete(this, AOrdre.IdSource, AOrdre.IdCible, AOrdre.IdEchange, AOrdre.Autorisations,
                                  service, methode, parametres, annexes);
+      if (parametres.capacity() <= kParametresDechiffresGardes) tParametresDechiffres = std::move(parametres);
       return;
     }
     if (chiffreur) {

@@ -75,9 +75,10 @@ void TInvocateurServiceInterlocuteur::Invoquer(TBytes& resultat, const GUID& gui
   RefPtr<IGestionnaireReponsesServicesInvocables> reponses = FInterlocuteur->GetGestionnaireReponses();
   const int32_t idEchange = reponses->Enregistrer(attenteReponse.get());
   try {
+    // The parameters are left as they are (a clear would not free them): the
+    // caller may write its next request over them.
     FInterlocuteur->EnvoyerRequete(source, FCible, idEchange, flags, guidService, indiceMethode, parametres,
                                    annexes);
-    parametres.clear();
     if (FGestionAttenteMax) FGestionAttenteMax->AjouterEchange(FInterlocuteur.get(), source, FCible, idEchange, flags);
   } catch (...) {
     // Nobody will wait for this exchange: forget its waiter.

@@ -247,19 +247,26 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const TNomCanalDiffere& ANomCana
     if (longueur < 0 || longueur > TailleMaxTrameTcp) throw Exception(STailleTrameErronee);
     if (ABuffer.GetSize() < static_cast<uint32_t>(longueur)) {
       ABuffer.Restaurer();
+      // A large frame goes on arriving into one chunk, to be lent whole.
+      if (genre != GenreTrameTcpCompressee)
+        ABuffer.PreparerTrame(static_cast<uint32_t>(TailleEnteteTrameTcp) + static_cast<uint32_t>(longueur));
       return false;
     }
     // An empty frame carries no block: refused, never waited on.
     if (longueur == 0) Refuser(ABuffer, ANomCanal(), LoadResString(STrameTcpVide));
     if (genre != GenreTrameTcpCompressee && longueur >= TailleEnteteBlocTcp) {
-      // The block's header apart, its parameters straight from the buffer
-      // (a large routed frame is copied once).
+      // The block's header apart, its parameters straight from the buffer:
+      // those of a large routed frame lent where they were received when
+      // they fill the rest of a chunk (see PreparerTrame), else copied once.
       uint8_t enteteBloc[TailleEnteteBlocTcp];
       ABuffer.Get(enteteBloc, TailleEnteteBlocTcp);
       const uint32_t presents = static_cast<uint32_t>(longueur - TailleEnteteBlocTcp);
       int32_t taille = 0;
       AOrdre = DecoderEnteteBlocTcp(enteteBloc, presents, taille);
-      ABuffer.GetAjout(AOrdre.Parametres, static_cast<uint32_t>(taille));
+      if (AOrdre.Ordre == CM_ENVOYER_OrdreReseau && static_cast<uint32_t>(taille) == presents &&
+          static_cast<uint32_t>(TailleEnteteTrameTcp + longueur) >= TBufferDynamique::kTrameEnUnMorceau)
+        AOrdre.Pretes = ABuffer.Preter(presents, AOrdre.Garde);
+      if (!AOrdre.Garde) ABuffer.GetAjout(AOrdre.Parametres, static_cast<uint32_t>(taille));
       // Bytes past the parameters are read and dropped.
       for (uint32_t reste = presents - static_cast<uint32_t>(taille); reste > 0;) {
         uint8_t perdus[256];
@@ -292,13 +299,25 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const TNomCanalDiffere& ANomCana
   }
 }
 
+void PreparerReceptionTrameTcp(TBufferDynamique& ABuffer) {
+  uint8_t entete[TailleEnteteTrameTcp];
+  ABuffer.Sauver();
+  const bool lu = ABuffer.Get(entete, TailleEnteteTrameTcp);
+  ABuffer.Restaurer();
+  if (!lu || LireU64(entete) != SignatureVersion(VersionPaquetTcp) || entete[8] == GenreTrameTcpCompressee) return;
+  const uint32_t longueur = LireU32(entete + 9);
+  if (longueur > static_cast<uint32_t>(TailleMaxTrameTcp)) return;
+  ABuffer.PreparerTrame(static_cast<uint32_t>(TailleEnteteTrameTcp) + longueur);
+}
+
 bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrdreTcp& AOrdre, bool& AContinuer) {
   return DecoderOrdreTcp(ABuffer, TNomCanalDiffere([&] { return ANomCanal; }), AOrdre, AContinuer);
 }
 
 bool ExtraireOrdreReseau(const TypeOrdreTcp& AOrdre, const TNomCanalDiffere& ANomCanal,
                          int32_t& AAutorisationsSpeciales, size_t& ADebut, size_t& ALongueur) {
-  const auto taille = static_cast<int32_t>(AOrdre.Parametres.size());
+  const std::span<const uint8_t> parametres = AOrdre.Octets();
+  const auto taille = static_cast<int32_t>(parametres.size());
   if (AOrdre.Ordre == CM_HEARTBEAT) {
     if (taille != 0) throw EMauvaisFormatEchangeDonneesException(ANomCanal(), Format(SHeartBeatAvecParametres, taille));
     return false;
@@ -308,7 +327,7 @@ bool ExtraireOrdreReseau(const TypeOrdreTcp& AOrdre, const TNomCanalDiffere& ANo
                                                 Format(SOrdreReseauNonTrouve, static_cast<int64_t>(AOrdre.Ordre)));
   if (taille < TailleEnteteOrdreReseau)
     throw EMauvaisFormatEchangeDonneesException(ANomCanal(), Format(STailleOrdreReseauErronee, taille));
-  const uint8_t* p = AOrdre.Parametres.data();
+  const uint8_t* p = parametres.data();
   AAutorisationsSpeciales = static_cast<int32_t>(LireU32(p + 6));
   const int32_t longueur = static_cast<int32_t>(LireU32(p + 10));
   // Never past the parameters.

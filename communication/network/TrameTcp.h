@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -118,11 +119,17 @@ TBytes EncoderTeteOrdreReseauTcp(TypeIdentConnexion AIdentConnexion,
 // The 14-byte routing header of CM_ENVOYER_OrdreReseau.
 TBytes EnteteOrdreReseau(TypeIdentConnexion AIdentConnexion, int32_t AAutorisationsSpeciales, int32_t ALongueur);
 
-// One decoded order.
+// One decoded order. A large routed order received whole into one chunk of
+// the receive buffer keeps its parameters there (TBufferDynamique::Preter):
+// `Parametres` is then empty and `Garde` holds that chunk; `Octets()` gives
+// the parameters either way.
 struct TypeOrdreTcp {
   uint32_t Ordre = 0;
   TypeIdentConnexion IdentConnexion = 0;
   TBytes Parametres;
+  std::span<const uint8_t> Pretes;
+  std::shared_ptr<void> Garde;
+  std::span<const uint8_t> Octets() const { return Garde ? Pretes : std::span<const uint8_t>(Parametres); }
 };
 
 // Decodes one frame from the buffer. False when more bytes are needed (the
@@ -136,6 +143,12 @@ bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const String& ANomCanal, TypeOrd
 using TNomCanalDiffere = std::function<String()>;
 bool DecoderOrdreTcp(TBufferDynamique& ABuffer, const TNomCanalDiffere& ANomCanal, TypeOrdreTcp& AOrdre,
                      bool& AContinuer);
+
+// When the buffer's next frame is a large one not yet whole, the receives
+// that follow go into one chunk for it (TBufferDynamique::PreparerTrame), so
+// that only what arrived before is moved. Called between receives: nothing is
+// checked but the frame's signature, the decoding does the rest.
+void PreparerReceptionTrameTcp(TBufferDynamique& ABuffer);
 
 // The block of a frame (after inflating): its order; raises EMauvaiseVersionPaquet
 // for a wrong version, signature or kind, and Exception for a truncated one.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -50,6 +51,7 @@ TypeBufferAvecEntete* TBufferDynamique::NouveauMorceau(uint32_t taille) {
   auto* morceau = static_cast<TypeBufferAvecEntete*>(bloc);
   morceau->Suivant = nullptr;
   morceau->TailleDonnees = taille;
+  morceau->Capacite = taille;
   return morceau;
 }
 
@@ -79,6 +81,22 @@ bool TBufferDynamique::LireSocket(TSocketNonBloquant& socket) {
     FSocketVide = false;
     return false;
   }
+  // A chunk made for a frame takes what comes until it is full.
+  if (FDernier && FDernier->Capacite > FDernier->TailleDonnees) {
+    const uint32_t place = FDernier->Capacite - FDernier->TailleDonnees;
+    const int32_t demande = static_cast<int32_t>(std::min<uint32_t>(place, INT32_MAX));
+    const int32_t recus = socket.Recevoir(FDernier->Donnees() + FDernier->TailleDonnees, demande);
+    if (recus <= 0) {
+      FDernierePleine = false;
+      if (recus == 0) return false;
+      FSocketVide = true;
+      return true;
+    }
+    FDernier->TailleDonnees += static_cast<uint32_t>(recus);
+    FDernierePleine = recus == demande;
+    FSocketVide = !FDernierePleine;
+    return true;
+  }
   // A chunk of the usual size is received at once; after a chunk filled
   // whole, the socket says how much waits (a long message arriving), so
   // that one receive takes it all.
@@ -104,7 +122,7 @@ bool TBufferDynamique::LireSocket(TSocketNonBloquant& socket) {
   if (recus < attente) {
     auto* reduit = static_cast<TypeBufferAvecEntete*>(std::realloc(morceau, sizeof(TypeBufferAvecEntete) + recus));
     if (reduit) morceau = reduit;
-    morceau->TailleDonnees = static_cast<uint32_t>(recus);
+    morceau->TailleDonnees = morceau->Capacite = static_cast<uint32_t>(recus);
   }
   Chainer(morceau);
   return true;
@@ -147,6 +165,32 @@ bool TBufferDynamique::GetAjout(std::vector<uint8_t>& destination, uint32_t nomb
     destination.insert(destination.end(), debut, debut + taille);
   });
   return true;
+}
+
+void TBufferDynamique::PreparerTrame(uint32_t nombre) {
+  if (nombre < kTrameEnUnMorceau || nombre > kTrameEnUnMorceauMax || FSauveSrc >= 0) return;
+  const uint32_t presents = GetSize();
+  if (presents >= nombre) return;
+  if (FPremier && FPremier == FDernier && FPremier->Capacite - FSrc >= nombre) return;
+  TypeBufferAvecEntete* morceau = NouveauMorceau(nombre);
+  Get(morceau->Donnees(), presents);
+  morceau->TailleDonnees = presents;
+  // Every chunk is read now: all are freed, the new one alone in the chain.
+  LibererLus();
+  Chainer(morceau);
+}
+
+std::span<const uint8_t> TBufferDynamique::Preter(uint32_t nombre, std::shared_ptr<void>& garde) {
+  TypeBufferAvecEntete* morceau = FPremier;
+  if (nombre == 0 || !morceau || morceau != FSauvePremier || morceau->TailleDonnees - FSrc != nombre) return {};
+  const std::span<const uint8_t> octets(morceau->Donnees() + FSrc, nombre);
+  garde = std::shared_ptr<void>(morceau, [](void* p) { std::free(p); });
+  FPremier = FSauvePremier = morceau->Suivant;
+  if (FDernier == morceau) FDernier = nullptr;
+  morceau->Suivant = nullptr;
+  FSrc = 0;
+  FSauveSrc = -1;
+  return octets;
 }
 
 void TBufferDynamique::LibererLus() {

@@ -3,6 +3,10 @@
 // socket reports them (never copied into one block), read back in any amounts,
 // and bytes to send are written out as far as the socket accepts them.
 //
+// A large frame can be received whole into one chunk (`PreparerTrame`) and
+// its bytes then taken out of the buffer with that chunk (`Preter`), instead
+// of being copied out of the chunks it arrived in.
+//
 // Reading can be undone: `Sauver`, one or more `Get`, then `ReInitSauvegarde`
 // to commit (the chunks read are freed) or `Restaurer` to go back. Adding data
 // in the middle of such a sequence is supported as well: the chain stays one
@@ -14,6 +18,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 // What the buffer needs of a non-blocking socket.
@@ -42,10 +48,12 @@ class TSocketNonBloquantPosix : public TSocketNonBloquant {
   int FDescripteur;
 };
 
-// A chunk: its two head fields and its bytes, in one allocation.
+// A chunk: its head fields and its bytes, in one allocation. Its room is its
+// size but for a chunk made for a frame, filled by the receives that follow.
 struct TypeBufferAvecEntete {
   TypeBufferAvecEntete* Suivant;
   uint32_t TailleDonnees;
+  uint32_t Capacite;
   uint8_t* Donnees() { return reinterpret_cast<uint8_t*>(this + 1); }
 };
 
@@ -64,7 +72,8 @@ class TBufferDynamique {
   // Chains a copy of the bytes; 0 bytes add nothing. Always true.
   bool Put(const void* donnees, uint32_t nombre);
   // False when the socket has nothing pending; otherwise one chunk of what
-  // it gave (none on a receive error) and true. A receive that empties the
+  // it gave (none on a receive error), or what it gave into the room of a
+  // chunk made for a frame, and true. A receive that empties the
   // socket, or fails, makes the next call answer false without asking the
   // socket (call again at its next readiness).
   bool LireSocket(TSocketNonBloquant& socket);
@@ -73,6 +82,21 @@ class TBufferDynamique {
   // The same, the bytes appended to `destination` (never zero-filled first).
   bool GetAjout(std::vector<uint8_t>& destination, uint32_t nombre);
   uint32_t GetSize() const;
+
+  // A frame of `nombre` bytes starts at the read position and only a part
+  // of it is here: for a large frame (kTrameEnUnMorceau to
+  // kTrameEnUnMorceauMax bytes), that part moves into a chunk with room for
+  // the whole frame, which the next receives fill. Nothing otherwise, nor
+  // while a reading is saved, nor when the first chunk is that chunk already.
+  void PreparerTrame(uint32_t nombre);
+  static constexpr uint32_t kTrameEnUnMorceau = 64 * 1024;
+  static constexpr uint32_t kTrameEnUnMorceauMax = 64 * 1024 * 1024;
+  // The next `nombre` bytes (1 or more) when they are the rest of the first
+  // chunk and no chunk before it is held for a `Restaurer`: that chunk leaves
+  // the buffer, held by `garde` (the bytes stay valid as long as it), and the
+  // read position moves past them; what was saved can no longer be restored
+  // (commit with `ReInitSauvegarde`). Empty, with nothing moved, otherwise.
+  std::span<const uint8_t> Preter(uint32_t nombre, std::shared_ptr<void>& garde);
   bool EstVide() const { return FPremier == nullptr; }
 
   void Sauver();

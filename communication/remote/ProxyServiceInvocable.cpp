@@ -95,9 +95,9 @@ void EcrireChampTrace(IFormatter* f, StringView nom, auto ecrire) {
 
 void TProxyServiceInvocable::Transmettre(TBytes& resultat, int32_t indiceMethode, TBytes& requete, int32_t options) {
   if (!FInvocateur) throw EInvalidOperation(Format(SProxySansInvocateur, GUIDToString(FGuidService)));
+  // The request is left as it is: its buffer may serve the next one.
   FInvocateur->Invoquer(resultat, FGuidService, static_cast<uint32_t>(indiceMethode), requete, options,
                         FAsynchronePossible);
-  requete.clear();
 }
 
 void TProxyServiceInvocable::Serialiser(IFormatter* formateur, TypeClasseFormatSerialisation) {
@@ -176,6 +176,18 @@ TInfoMethodeServiceInvocable* TProxyGeneriqueServiceInvocable::MethodeRequise(in
   return FInfoService->GetMethode(index);
 }
 
+namespace {
+
+// The buffer of the last request written on the thread, kept for the next:
+// the parameters are written straight into it (no copy out of a stream), over
+// the bytes of the last request, so that it is zero-filled only where it
+// grows. Taken while in use: a call made during another's (a nested wait)
+// writes into a buffer of its own.
+thread_local TBytes tRequete;
+constexpr size_t kRequeteGardee = 8 * 1024 * 1024;
+
+}  // namespace
+
 void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTrameAppel& trame) {
   TInfoMethodeServiceInvocable* m = MethodeRequise(index);
   const int32_t n = m->GetNombreParametres();
@@ -185,9 +197,10 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
 
   // The values belong to the caller: nothing is freed with the containers.
   TConteneursAppel conteneurs(m, false);
-  TBytes requete;
+  TBytes requete = std::move(tRequete);
+  tRequete.clear();
   {
-    TFluxMemoire flux;
+    TFluxMemoire flux(TFluxMemoire::TDans{}, requete);
     TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
     formateur.SetContexteSerialisation(contexte.get());
     // Which texts are written in place, decided once for the call (the test
@@ -218,11 +231,11 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
         }
       }
     }
-    requete = flux.Octets();
-  }
+  }  // `requete` holds the stream's bytes from here
 
   TBytes reponse;
   Transmettre(reponse, index, requete, FInfoService->GetAutorisationsSpeciales() | m->AutorisationsSpeciales);
+  if (requete.capacity() <= kRequeteGardee) tRequete = std::move(requete);
   // A one-way call has no answer to read.
   if (FAsynchronePossible) return;
 

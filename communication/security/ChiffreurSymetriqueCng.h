@@ -38,8 +38,10 @@ class TChiffreurSymetriqueCng : public TChiffreur {
   // Deciphers `longueur` bytes at `tampon` whose clear text starts with a head
   // of `tailleTete` bytes (at most two blocks, and the cipher text longer than
   // those blocks): the head goes to `tete`, the rest to `suite`, from its first
-  // byte, without a clear copy of the whole to cut it from. False, with
-  // neither to be used, when the cipher text is not valid.
+  // byte, without a clear copy of the whole to cut it from. `suite` may hold
+  // an earlier result: it is resized and written over (a buffer kept from
+  // one large message to the next is zero-filled only where it grows).
+  // False, with neither to be used, when the cipher text is not valid.
   bool TryDechiffrerScinde(const uint8_t* tampon, size_t longueur, uint8_t* tete, size_t tailleTete, TBytes& suite);
 
  private:

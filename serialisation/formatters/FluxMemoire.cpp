@@ -16,6 +16,10 @@ TFluxMemoire::TFluxMemoire(const void* octets, size_t nombre) {
 }
 
 TFluxMemoire::~TFluxMemoire() {
+  if (FCible) {
+    FCible->resize(static_cast<size_t>(FTaille));
+    return;
+  }
   if (!FEmprunte) std::free(FMemoire);
 }
 
@@ -63,6 +67,10 @@ void TFluxMemoire::AjusterCapacite(int64_t minimum) {
 }
 
 void TFluxMemoire::Clear() {
+  if (FCible) {
+    FTaille = FPosition = 0;
+    return;
+  }
   if (!FEmprunte) std::free(FMemoire);
   FEmprunte = false;
   FMemoire = nullptr;
@@ -91,6 +99,12 @@ void TFluxMemoire::Agrandir(int64_t minimum) {
   if (capacite > std::numeric_limits<int64_t>::max() / 2 ||
       static_cast<uint64_t>(capacite) > std::numeric_limits<size_t>::max())
     throw EOutOfMemory(SMemoireInsuffisante);
+  if (FCible) {
+    FCible->resize(static_cast<size_t>(capacite));
+    FMemoire = FCible->data();
+    FCapacite = capacite;
+    return;
+  }
   void* nouvelle = std::realloc(FMemoire, static_cast<size_t>(capacite));
   if (!nouvelle) throw EOutOfMemory(SMemoireInsuffisante);
   FMemoire = static_cast<uint8_t*>(nouvelle);

@@ -12,6 +12,10 @@
 // `Memory()`), which first gives the stream a buffer of its own. The bytes
 // must outlive the stream and stay as they are while it borrows them.
 //
+// A stream may instead write into a byte vector of its caller's (`TDans`):
+// its buffer is the vector's, which the stream leaves sized to its content,
+// so that the bytes need no copy to be taken out.
+//
 // `AjusterCapacite(flux, minimum)` grows a memory stream's buffer to at least
 // `minimum` bytes (writers call it before many small writes); any other
 // stream is left as it is.
@@ -37,6 +41,14 @@ class TFluxMemoire : public TStream {
         FEmprunte(nombre > 0) {
     if (!FEmprunte) FMemoire = nullptr;
   }
+  // A stream writing into `cible`, positioned at 0 and empty: the vector's
+  // bytes are the room it grows into first (written over, not zero-filled
+  // again; a vector grows zero-filled), the vector is sized to the stream's
+  // content when the stream ends. `cible` must outlive the stream and not be
+  // touched while it lives.
+  struct TDans {};
+  TFluxMemoire(TDans, TBytes& cible)
+      : FMemoire(cible.data()), FCapacite(static_cast<int64_t>(cible.size())), FCible(&cible) {}
   ~TFluxMemoire() override;
 
   int64_t Read(void* tampon, int64_t nombre) final;
@@ -123,6 +135,7 @@ class TFluxMemoire : public TStream {
   int64_t FCapacite = 0;
   int64_t FPosition = 0;
   bool FEmprunte = false;
+  TBytes* FCible = nullptr;  // the vector written into (TDans)
 };
 
 // Grows a memory stream's buffer to at least `minimum` bytes; does nothing to

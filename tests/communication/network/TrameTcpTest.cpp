@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "communication/network/VCLBufferDynamique.h"
@@ -141,6 +146,80 @@ TEST(TrameTcp, RouteeLueParMorceauxSansSesOctetsEnTrop) {
   EXPECT_EQ(o.Ordre, CM_HEARTBEAT);
   EXPECT_TRUE(o.Parametres.empty());
   EXPECT_EQ(b.B->GetSize(), 0u);
+}
+
+// The orders of a byte stream sent through a socket `morceau` bytes at a
+// time, received as a connection receives them: every receive, the large
+// frame begun given a chunk of its own, then as many orders as are whole.
+// The receive buffer is gone when they are answered.
+std::vector<TypeOrdreTcp> OrdresRecusParSocket(const TBytes& flux, size_t morceau, size_t attendus) {
+  int paire[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, paire) != 0) return {};
+  TSocketNonBloquantPosix recepteur(paire[1]);
+  std::vector<TypeOrdreTcp> ordres;
+  {
+    TBufferEssaiTcp b;
+    size_t envoye = 0;
+    for (int tours = 0; ordres.size() < attendus && tours < 1000000; ++tours) {
+      if (envoye < flux.size()) {
+        const ssize_t n = send(paire[0], flux.data() + envoye, std::min(morceau, flux.size() - envoye), MSG_DONTWAIT);
+        if (n > 0) envoye += static_cast<size_t>(n);
+      }
+      while (b.B->LireSocket(recepteur)) PreparerReceptionTrameTcp(*b.B);
+      TypeOrdreTcp o;
+      bool continuer = true;
+      while (DecoderOrdreTcp(*b.B, kCanal, o, continuer)) ordres.push_back(std::exchange(o, TypeOrdreTcp()));
+    }
+  }
+  close(paire[0]);
+  close(paire[1]);
+  return ordres;
+}
+
+// A frame followed by a heart beat, received through a socket in pieces of
+// every size: the order's parameters come out whole. Those of a large routed
+// frame (64 KiB and more) with nothing past them are lent where they were
+// received, in a chunk of their own; any other's are copied out.
+TEST(TrameTcp, TramesRecuesParUneSocketEnMorceauxDeToutesTailles) {
+  constexpr size_t kTetes = TailleEnteteTrameTcp + TailleEnteteBlocTcp;
+  constexpr size_t kSeuil = TBufferDynamique::kTrameEnUnMorceau;
+  struct TCas {
+    const char* Nom;
+    uint32_t Ordre;
+    size_t Parametres;
+    size_t Morceau;
+    size_t EnTrop;
+    bool Prete;
+  };
+  const TCas cas[] = {
+      {"petite, 7 octets à la fois", CM_ENVOYER_OrdreReseau, 3000, 7, 0, false},
+      {"un octet sous le seuil", CM_ENVOYER_OrdreReseau, kSeuil - kTetes - 1, 16384 + 3, 0, false},
+      {"au seuil", CM_ENVOYER_OrdreReseau, kSeuil - kTetes, 16384 + 3, 0, true},
+      {"au seuil, un octet à la fois", CM_ENVOYER_OrdreReseau, kSeuil - kTetes, 1, 0, true},
+      {"1 Mio, 1000 octets à la fois", CM_ENVOYER_OrdreReseau, 1 << 20, 1000, 0, true},
+      {"1 Mio, d'un coup", CM_ENVOYER_OrdreReseau, 1 << 20, 1 << 21, 0, true},
+      {"1 Mio et des octets en trop", CM_ENVOYER_OrdreReseau, 1 << 20, 65536, 5, false},
+      {"ordre ordinaire de 100000 octets", CM_ENVOYER_HOST, 100000, 4096, 0, false},
+  };
+  for (const TCas& k : cas) {
+    SCOPED_TRACE(k.Nom);
+    TBytes parametres(k.Parametres);
+    for (size_t i = 0; i < parametres.size(); ++i) parametres[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    TBytes bloc = Bloc(k.Ordre, 6, parametres, k.Ordre == CM_ENVOYER_OrdreReseau ? GenreTrameTcpRoutee : 0);
+    bloc.insert(bloc.end(), k.EnTrop, 0xEE);
+    TBytes flux = TrameBrute(k.Ordre == CM_ENVOYER_OrdreReseau ? GenreTrameTcpRoutee : 0, bloc);
+    const TBytes battement = EncoderOrdreTcp(6, CM_HEARTBEAT);
+    flux.insert(flux.end(), battement.begin(), battement.end());
+    const std::vector<TypeOrdreTcp> ordres = OrdresRecusParSocket(flux, k.Morceau, 2);
+    ASSERT_EQ(ordres.size(), 2u);
+    EXPECT_EQ(ordres[0].Ordre, k.Ordre);
+    EXPECT_EQ(ordres[0].IdentConnexion, 6);
+    EXPECT_TRUE(std::ranges::equal(ordres[0].Octets(), parametres));
+    EXPECT_EQ(ordres[0].Garde != nullptr, k.Prete);
+    EXPECT_EQ(ordres[0].Parametres.empty(), k.Prete);
+    EXPECT_EQ(ordres[1].Ordre, CM_HEARTBEAT);
+    EXPECT_TRUE(ordres[1].Octets().empty());
+  }
 }
 
 TEST(TrameTcp, OrdinaireCompresseRouteNon) {
@@ -382,7 +461,7 @@ TEST(TrameTcp, ControlesCommunsDesOrdres) {
       {0x123, {}, Format(SOrdreReseauNonTrouve, 0x123)},
   };
   for (const Cas& c : cas) {
-    TypeOrdreTcp o{c.ordre, 1, c.parametres};
+    TypeOrdreTcp o{c.ordre, 1, c.parametres, {}, {}};
     int32_t a;
     size_t d, l;
     try {

@@ -8,6 +8,7 @@
 #include <string>
 #include <deque>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -202,4 +203,62 @@ TEST(BufferDynamique, LireSocketAsksTheSocketOnlyWhatItMust) {
   EXPECT_EQ(b->GetSize(), 100u + 16384u + 50000u + 7u);
   EXPECT_EQ(s.Appels, (std::vector<std::string>{"recevoir 16384", "recevoir 16384", "longueur", "recevoir 50000",
                                                  "longueur", "recevoir 50000", "recevoir 16384", "recevoir 16384"}));
+}
+
+// A large frame begun: what arrived moves into a chunk with room for the
+// whole frame, the receives that follow go into that room (asking for no
+// more than it), and its bytes are then lent where they lie, valid after the
+// buffer is gone, the buffer going on with what came after. Bytes across
+// chunks, short of the rest of a chunk, or behind a chunk kept for a restore
+// are not lent, nothing moving.
+TEST(BufferDynamique, TramePrepareeRecueDansUnMorceauPuisPretee) {
+  std::shared_ptr<void> garde;
+  {
+    TBuffer b(new TBufferDynamique());
+    const auto a = SuiteOctets(10), c = SuiteOctets(20, 10);
+    b->Put(a.data(), 10);
+    b->Put(c.data(), 20);
+    EXPECT_TRUE(b->Preter(30, garde).empty());  // across two chunks
+    b->Sauver();
+    uint8_t lu[10];
+    ASSERT_TRUE(b->Get(lu, 10));
+    EXPECT_TRUE(b->Preter(20, garde).empty());  // the first chunk is kept for a restore
+    b->Restaurer();
+    EXPECT_EQ(b->GetSize(), 30u);
+    EXPECT_EQ(garde, nullptr);
+  }
+
+  TBuffer b(new TBufferDynamique());
+  const auto debut = SuiteOctets(100, 1);
+  b->Put(debut.data(), 60);
+  b->Put(debut.data() + 60, 40);
+  const uint32_t trame = TBufferDynamique::kTrameEnUnMorceau;
+  b->PreparerTrame(trame - 1);  // below the size: nothing changes
+  b->PreparerTrame(trame);
+  b->PreparerTrame(trame);      // prepared already
+  TSocketScriptee s({30000, 100000, 5}, 0);
+  EXPECT_TRUE(b->LireSocket(s));   // 30000 bytes into the room
+  EXPECT_FALSE(b->LireSocket(s));  // the socket was emptied
+  EXPECT_TRUE(b->LireSocket(s));   // the rest of the room, no more
+  EXPECT_FALSE(b->LireSocket(s));  // full: the socket is asked what waits (nothing)
+  EXPECT_TRUE(b->LireSocket(s));   // then a chunk of its own: 5 bytes
+  EXPECT_EQ(s.Appels, (std::vector<std::string>{"recevoir " + std::to_string(trame - 100), "recevoir " +
+                                                std::to_string(trame - 30100), "longueur", "recevoir 16384"}));
+  EXPECT_EQ(b->GetSize(), trame + 5);
+
+  b->Sauver();
+  std::vector<uint8_t> tete(100);
+  ASSERT_TRUE(b->Get(tete.data(), 100));
+  EXPECT_EQ(tete, debut);
+  EXPECT_TRUE(b->Preter(trame - 101, garde).empty());  // not the rest of the chunk
+  const std::span<const uint8_t> prete = b->Preter(trame - 100, garde);
+  ASSERT_EQ(prete.size(), trame - 100);
+  ASSERT_NE(garde, nullptr);
+  b->ReInitSauvegarde();
+  EXPECT_EQ(b->GetSize(), 5u);
+  std::vector<uint8_t> fin(5);
+  ASSERT_TRUE(b->Get(fin.data(), 5));
+  b.reset();
+  EXPECT_TRUE(std::all_of(prete.begin(), prete.end(), [](uint8_t o) { return o == 0x3C; }));
+  EXPECT_EQ(fin, std::vector<uint8_t>(5, 0x3C));
 }

@@ -131,7 +131,9 @@ TEST(Chiffreur, InvalidCipherTextsAnswerFalseOrRaise) {
 // Pieces enciphered one after the other give the very bytes of their
 // concatenation enciphered at once, whatever the cuts (inside a block, on a
 // boundary, empty pieces, a last piece of whole blocks), and a cipher text
-// deciphered as a head and the rest gives the same clear text cut there.
+// deciphered as a head and the rest gives the same clear text cut there,
+// into a fresh buffer or one that held the rest of every message before
+// (longer and shorter, as a buffer kept from one request to the next).
 TEST(Chiffreur, PiecesAndSplitDecipheringMatchTheWholeMessage) {
   const TBytes vecteur = Suite(16, 7);
   for (auto* algorithme : {BCRYPT_AES_CBC_ALG_HANDLE, BCRYPT_3DES_CBC_ALG_HANDLE}) {
@@ -147,6 +149,7 @@ TEST(Chiffreur, PiecesAndSplitDecipheringMatchTheWholeMessage) {
                         // Past the size gathered in one pass: the pieces chained.
                         {{4096, 1}},   {{1, 1, 1, 5000}}, {{15, 1, 15, 1, 5000}}, {{5000, 0, 17, 4096}},
                         {{4097}},      {{28, 4069}}};
+    TBytes repris;
     for (const TCas& k : cas) {
       std::vector<TBytes> morceaux;
       TBytes ensemble;
@@ -176,6 +179,8 @@ TEST(Chiffreur, PiecesAndSplitDecipheringMatchTheWholeMessage) {
         ASSERT_TRUE(c->TryDechiffrerScinde(attendu.data(), attendu.size(), enTete, tete, suite)) << tete;
         EXPECT_TRUE(std::equal(enTete, enTete + tete, ensemble.begin())) << tete;
         EXPECT_EQ(suite, TBytes(ensemble.begin() + static_cast<ptrdiff_t>(tete), ensemble.end())) << tete;
+        ASSERT_TRUE(c->TryDechiffrerScinde(attendu.data(), attendu.size(), enTete, tete, repris)) << tete;
+        EXPECT_EQ(repris, suite) << tete;
       }
     }
     // Invalid cipher texts: a broken padding, a length that is not whole
