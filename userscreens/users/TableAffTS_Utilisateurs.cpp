@@ -611,6 +611,24 @@ bool TTableAffUtilisateur::Completer(TypeAffUtilisateur& AContenu, int32_t ACol)
   }
 }
 
+bool TTableAffUtilisateur::EstComplet(const TypeAffUtilisateur& AContenu, int32_t ACol) {
+  // As Completer decides, without computing: the section rows' counts, the
+  // places and the rubriques are computed again at every question.
+  if (!Base()) return true;
+  if (AContenu.FNiveauAff == NA_Rubrique) return false;
+  switch (ACol) {
+    case ColUtilisateurNom:
+    case ColUtilisateurPrenom:
+    case ColUtilisateurCivilite: return !AContenu.StrNomPrenom.empty();
+    case ColUtilisateurStatut: return AContenu.OrdreFctUtilisateur != 0;
+    case ColUtilisateurMotDePasse: return !AContenu.StrMotDePasseVisu.empty();
+    case ColUtilisateurVille:
+    case ColUtilisateurRegion:
+    case ColUtilisateurPays: return false;
+    default: return FamilleDeColonne(ACol) == 0;
+  }
+}
+
 bool TTableAffUtilisateur::EstDeployable(uint32_t, const TypeAffUtilisateur& AContenu) {
   return AContenu.FNiveauAff == NA_Rubrique;
 }
