@@ -198,6 +198,9 @@ class TTableAff : public TTableAff_ {
   virtual String GetTexteChampStd(uint32_t, const T&, int32_t) { return String(); }
   // Fills a computed column; True when the record changed.
   virtual bool Completer(T&, int32_t) { return false; }
+  // True only when Completer would leave the record as it is for that column
+  // (a table that knows answers so, its rows then read in place); false here.
+  virtual bool EstComplet(const T&, int32_t) { return false; }
   virtual void FormatCumulStd(uint32_t ANumeroArticle, const T& AContenu, TypeOptionsAffichageCumul& AOptions) {
     if (EstDeployable(ANumeroArticle, AContenu)) AOptions.InitCumulLigne(EstDeployeContenu(&AContenu), false, 1, 2);
   }
@@ -280,6 +283,15 @@ class TTableAff : public TTableAff_ {
     bool change = false;
     for (int32_t c : AColonnes) change = Completer(contenu, c) || change;
     if (change) FXiAff->ModifierLigne(ANumero, contenu);
+    return contenu;
+  }
+  // The live row, read in place, when every listed column is complete
+  // already (EstComplet); null otherwise (DoCompleter then completes a copy).
+  const T* LireSiComplet(uint32_t ANumero, std::span<const int32_t> AColonnes) {
+    const T* contenu = nullptr;
+    if (AColonnes.empty() || !FXiAff->TryGetArticle(ANumero, contenu)) return nullptr;
+    for (int32_t c : AColonnes)
+      if (!EstComplet(*contenu, c)) return nullptr;
     return contenu;
   }
   bool CompleterPourTri(int32_t AColTri1, int32_t AColTri2, T& AContenu) {

@@ -217,19 +217,22 @@ class TContenuSelecAff : public TContenuSelecAff_, public IEditableSelecXi<T> {
     if (!Lire(n, contenu)) return {};
     return GetHintBoutonCumulContenu(AListe, n, contenu, ARang, ABouton);
   }
+  // The questions of a cell's paint read the live record in place (Pointeur,
+  // LireSiComplet) when they may: a list asks several of them of every cell
+  // shown, and a copy of a row may cost allocations.
   forms::TGraphic* GetImageCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
                                    TypeOptionsAffichageImageCellule& AOptions) override {
-    T contenu{};
     const uint32_t n = ArticleDeLigne(ARang);
-    if (!Lire(n, contenu)) return nullptr;
-    return GetImageCelluleContenu(AListe, n, contenu, AColonne, ARang, AOptions);
+    const T* contenu = Pointeur(n);
+    if (!contenu) return nullptr;
+    return GetImageCelluleContenu(AListe, n, *contenu, AColonne, ARang, AOptions);
   }
   TypeInfoChar GetCaractereCellule(TListeSelec* AListe, int32_t AColonne, int32_t ARang,
                                    const TypeOptionsAffichageCellule& AOptions) override {
-    T contenu{};
     const uint32_t n = ArticleDeLigne(ARang);
-    if (!Lire(n, contenu)) return TypeInfoChar{};
-    return GetCaractereCelluleContenu(AListe, n, contenu, AColonne, ARang, AOptions);
+    const T* contenu = Pointeur(n);
+    if (!contenu) return TypeInfoChar{};
+    return GetCaractereCelluleContenu(AListe, n, *contenu, AColonne, ARang, AOptions);
   }
   String ForcerHint(TListeSelec* AListe, int32_t AColonne, int32_t ARang, bool& AForcer) override {
     T contenu{};
@@ -249,6 +252,8 @@ class TContenuSelecAff : public TContenuSelecAff_, public IEditableSelecXi<T> {
     const uint32_t n = ArticleDeLigne(ARang);
     if (n == 0) return {};
     const int32_t colonnes[] = {AColonne};
+    if (const T* contenu = FTableAff->LireSiComplet(n, colonnes))
+      return FTableAff->GetTexteChampStd(n, *contenu, AColonne);
     const T contenu = FTableAff->DoCompleter(n, colonnes);
     return FTableAff->GetTexteChampStd(n, contenu, AColonne);
   }
@@ -256,6 +261,8 @@ class TContenuSelecAff : public TContenuSelecAff_, public IEditableSelecXi<T> {
                                   TypeOptionsAffichageCellule& AOptions) override {
     const uint32_t n = ArticleDeLigne(ARang);
     const int32_t colonnes[] = {AColonne};
+    if (const T* contenu = n != 0 ? FTableAff->LireSiComplet(n, colonnes) : nullptr)
+      return GetOptionsAffichageCelluleContenu(AListe, n, *contenu, AColonne, ARang, AOptions);
     const T contenu = n != 0 ? FTableAff->DoCompleter(n, colonnes) : T{};
     return GetOptionsAffichageCelluleContenu(AListe, n, contenu, AColonne, ARang, AOptions);
   }
@@ -265,6 +272,10 @@ class TContenuSelecAff : public TContenuSelecAff_, public IEditableSelecXi<T> {
     if (FEditeur.DessinerCellule(AListe, AColonne, ARang, AOptions, ACanvas, ARect)) return;
     const uint32_t n = ArticleDeLigne(ARang);
     const int32_t colonnes[] = {AColonne};
+    if (const T* contenu = n != 0 ? FTableAff->LireSiComplet(n, colonnes) : nullptr) {
+      DessinerCelluleContenu(AListe, n, *contenu, AColonne, ARang, AOptions, ACanvas, ARect);
+      return;
+    }
     const T contenu = n != 0 ? FTableAff->DoCompleter(n, colonnes) : T{};
     DessinerCelluleContenu(AListe, n, contenu, AColonne, ARang, AOptions, ACanvas, ARect);
   }

@@ -209,12 +209,17 @@ void TTableAffUtilisateur::Configurer(bool AAffichageParCumul, uint32_t ANumeroF
   // Filled from empty (the first fill, or after the emptying above): no user
   // has a row yet, none is looked for.
   const bool depuisVide = FXiAff->GetNombre() == 0;
+  // One list for every user: the flat display (one section, 0) allocates
+  // nothing per user.
+  std::vector<uint32_t> rubriques;
   for (uint32_t u : base->Utilisateurs()->GetNumeros()) {
-    std::vector<uint32_t> rubriques;
     if (parCumul) rubriques = relations->ListerSousFamillesElement(GFBU_Utilisateur, u, FNumFamilleCumul);
+    else rubriques.clear();
     if (rubriques.empty()) rubriques.push_back(0);
-    std::sort(rubriques.begin(), rubriques.end());
-    rubriques.erase(std::unique(rubriques.begin(), rubriques.end()), rubriques.end());
+    if (rubriques.size() > 1) {
+      std::sort(rubriques.begin(), rubriques.end());
+      rubriques.erase(std::unique(rubriques.begin(), rubriques.end()), rubriques.end());
+    }
     if (depuisVide) {
       for (uint32_t r : rubriques) AjouterArticle(u, r, false);
       continue;
@@ -278,7 +283,8 @@ uint32_t TTableAffUtilisateur::AjouterArticle(uint32_t ANumeroUtilisateur, uint3
       parent = FXiAff->AjouterLigne(section);
     }
   }
-  // Built in the table's own article: neither moved nor copied.
+  // Built in the table's own article, from an empty row (no rubrique names
+  // yet): neither moved nor copied.
   return FXiAff->AjouterLigneEnPlace([&](TypeAffUtilisateur& ligne) {
     ligne.FValeurTri = 0;
     ligne.FNiveauAff = NA_Utilisateur;
@@ -288,7 +294,6 @@ uint32_t TTableAffUtilisateur::AjouterArticle(uint32_t ANumeroUtilisateur, uint3
     ligne.FVisible = parent == 0;
     ligne.NumeroUtilisateur = ANumeroUtilisateur;
     ligne.NumeroRubrique = ANumeroRubrique;
-    ligne.Rubriques.Clear();
     MAJUtilisateur(ligne, utilisateurs, identifiants);
     PreparerCleLogin(ligne);
     for (int32_t c : GetColonnesTri()) Completer(ligne, c);
@@ -603,6 +608,24 @@ bool TTableAffUtilisateur::Completer(TypeAffUtilisateur& AContenu, int32_t ACol)
       AContenu.Rubriques.AddOrSetValue(famille, texte);
       return true;
     }
+  }
+}
+
+bool TTableAffUtilisateur::EstComplet(const TypeAffUtilisateur& AContenu, int32_t ACol) {
+  // As Completer decides, without computing: the section rows' counts, the
+  // places and the rubriques are computed again at every question.
+  if (!Base()) return true;
+  if (AContenu.FNiveauAff == NA_Rubrique) return false;
+  switch (ACol) {
+    case ColUtilisateurNom:
+    case ColUtilisateurPrenom:
+    case ColUtilisateurCivilite: return !AContenu.StrNomPrenom.empty();
+    case ColUtilisateurStatut: return AContenu.OrdreFctUtilisateur != 0;
+    case ColUtilisateurMotDePasse: return !AContenu.StrMotDePasseVisu.empty();
+    case ColUtilisateurVille:
+    case ColUtilisateurRegion:
+    case ColUtilisateurPays: return false;
+    default: return FamilleDeColonne(ACol) == 0;
   }
 }
 

@@ -151,6 +151,9 @@ class TTableAffUtilisateur : public TTableAff<TypeAffUtilisateur> {
                            int32_t ACol) override;
   String GetTexteChampStd(uint32_t ANumeroArticle, const TypeAffUtilisateur& AContenu, int32_t ACol) override;
   bool Completer(TypeAffUtilisateur& AContenu, int32_t ACol) override;
+  // A user's row whose text of that column is computed already, or a column
+  // without a computed text: Completer would not change it.
+  bool EstComplet(const TypeAffUtilisateur& AContenu, int32_t ACol) override;
   bool EstDeployable(uint32_t ANumero, const TypeAffUtilisateur& AContenu) override;
   void SurDeploiementArticle(uint32_t ANumeroArticle, const TypeAffUtilisateur& AContenu, bool ADeployer) override;
 

@@ -435,3 +435,107 @@ TEST_F(TableAffUtilisateursTest, SansBaseChargeeLaTableEstVide) {
   table->Configurer(false, 0, 0);
   EXPECT_EQ(table->NombreArticles(), 0);
 }
+
+namespace {
+
+// Every column's text of a row, as the list would show it.
+std::vector<std::u16string> Textes(TTableAffUtilisateur& ATable, uint32_t ANumero, const TypeAffUtilisateur& ALigne) {
+  std::vector<std::u16string> textes;
+  for (int32_t c = 0; c < cPremiereColonneFamilleUtilisateurs + 2; ++c)
+    textes.push_back(ATable.GetTexteChampStd(ANumero, ALigne, c));
+  return textes;
+}
+
+}  // namespace
+
+// A cell's paint reads the row in place when the table says the column is
+// complete: that must be only when Completer would change nothing, on user
+// and section rows, before and after completion, flat and in sections.
+TEST_F(TableAffUtilisateursTest, UneColonneDiteCompleteNeChangePlusParCompleter) {
+  const uint32_t matieres = b.Famille(u"Matières");
+  const uint32_t sports = b.Famille(u"Sports");
+  const uint32_t peinture = b.Rubrique(matieres, u"Peinture");
+  const uint32_t judo = b.Rubrique(sports, u"Judo");
+  const uint32_t ana = b.Utilisateur(u"ana", u"Alves", u"Ana", {FU_UtilisateurBase, FU_SuperAdministrateur});
+  const uint32_t bea = b.Utilisateur(u"bea", u"Blanc", u"Béa");
+  b.Utilisateur(u"carl", u"");
+  b.Ranger(ana, matieres, peinture);
+  b.Ranger(bea, sports, judo);
+  b.Modifier(bea, [](TypeUtilisateur& u) {
+    u.Civilite = u"Mme";
+    u.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseChiffre::Create(u"Secret-Initial-42"));
+    TXiUtilisateur::SetConnexionInterdite(u, true);
+  });
+  for (const uint32_t cumul : {0u, matieres}) {
+    Creer();
+    table->NumeroFamilleColonne().Add(25, sports);
+    ParRubriques(cumul);
+    int32_t enPlace = 0;
+    for (const bool completes : {false, true}) {
+      for (uint32_t n : table->XiAff()->GetNumeros()) {
+        if (completes)
+          for (int32_t c = 0; c < cPremiereColonneFamilleUtilisateurs + 2; ++c) table->DoCompleter(n, std::vector{c});
+        const TypeAffUtilisateur ligne = Ligne(n);
+        for (int32_t c = 0; c < cPremiereColonneFamilleUtilisateurs + 2; ++c) {
+          if (!table->EstComplet(ligne, c)) continue;
+          ++enPlace;
+          TypeAffUtilisateur copie = ligne;
+          EXPECT_FALSE(table->Completer(copie, c)) << cumul << " " << n << " " << c;
+          EXPECT_EQ(Textes(*table, n, copie), Textes(*table, n, ligne)) << cumul << " " << n << " " << c;
+          const int32_t colonnes[] = {c};
+          const TypeAffUtilisateur* enTable = table->LireSiComplet(n, colonnes);
+          ASSERT_NE(enTable, nullptr);
+          EXPECT_EQ(Textes(*table, n, *enTable), Textes(*table, n, table->DoCompleter(n, colonnes))) << c;
+        }
+      }
+    }
+    // The computed texts once made are read in place.
+    EXPECT_GT(enPlace, 0);
+    const uint32_t n = table->NumerosArticlesDUtilisateurNumero(bea).front();
+    for (const int32_t c : {ColUtilisateurNom, ColUtilisateurStatut, ColUtilisateurMotDePasse, ColUtilisateurEmail})
+      EXPECT_TRUE(table->EstComplet(Ligne(n), c)) << c;
+  }
+}
+
+// A row read in place (as a cell's paint reads it once its column is
+// complete) shows the user as the base has him after the list's refresh:
+// name, civility, status and password mask made again.
+TEST_F(TableAffUtilisateursTest, UneLigneLueEnPlaceSuitLaBaseApresLActualisation) {
+  const uint32_t ana = b.Utilisateur(u"ana", u"Alves", u"Ana");
+  b.Utilisateur(u"bea", u"Blanc", u"Béa");
+  Creer();
+  table->Configurer(false, 0, 0);
+  const uint32_t n = table->NumerosArticlesDUtilisateurNumero(ana).front();
+  const std::vector<int32_t> calculees = {ColUtilisateurNom, ColUtilisateurPrenom, ColUtilisateurCivilite,
+                                          ColUtilisateurStatut, ColUtilisateurMotDePasse};
+  // As the list's cell: in place when complete, else completed first.
+  const auto texteEnPlace = [&](int32_t c) {
+    const int32_t colonnes[] = {c};
+    if (const TypeAffUtilisateur* ligne = table->LireSiComplet(n, colonnes))
+      return table->GetTexteChampStd(n, *ligne, c);
+    return table->GetTexteChampStd(n, table->DoCompleter(n, colonnes), c);
+  };
+  std::vector<String> avant;
+  for (int32_t c : calculees) avant.push_back(texteEnPlace(c));
+  b.Modifier(ana, [](TypeUtilisateur& u) {
+    u.Nom = u"Durand";
+    u.Civilite = u"M.";
+    u.FonctionsUtilisateur.Include(FU_SuperAdministrateur);
+    u.SecretAuthentification.AffecterMotDePasseInitial(TypeMotDePasseChiffre::Create(u"Secret-Initial-42"));
+  });
+  table->Configurer(false, 0, 0);
+  // As a table made afresh from the changed base shows him.
+  TTableAffUtilisateur neuve(b.Acces(), RefPtr<IGestionParamsAffListeUtilisateurs>(parametres.get()),
+                             ColUtilisateurIdentifiantConnexion);
+  neuve.Configurer(false, 0, 0);
+  const uint32_t m = neuve.NumerosArticlesDUtilisateurNumero(ana).front();
+  std::vector<String> apres;
+  for (int32_t c : calculees) {
+    const int32_t colonnes[] = {c};
+    EXPECT_EQ(texteEnPlace(c), neuve.GetTexteChampStd(m, neuve.DoCompleter(m, colonnes), c)) << c;
+    apres.push_back(texteEnPlace(c));
+    // Read in place the second time.
+    EXPECT_NE(table->LireSiComplet(n, colonnes), nullptr) << c;
+  }
+  EXPECT_NE(apres, avant);
+}
