@@ -18,9 +18,12 @@
 // ceiling is lowered so that a small input expanding to it is quick.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 
 #include "communication/network/TrameTcp.h"
 #include "communication/network/VCLBufferDynamique.h"
@@ -84,6 +87,28 @@ TBytes TrameScellee(const uint8_t* bloc, size_t taille, size_t zeros) {
   return trame;
 }
 
+// A connection's socket whose bytes are the input's: `Avancer` makes the
+// next ones arrive, and the receives take them in the amounts they ask.
+class TSocketFuzz : public TSocketNonBloquant {
+ public:
+  TSocketFuzz(const uint8_t* AOctets, size_t ATaille) : FOctets(AOctets), FTaille(ATaille) {}
+  void Avancer(size_t ANombre) { FArrives = std::min(FTaille, FArrives + ANombre); }
+  int32_t LongueurReception() override { return static_cast<int32_t>(FArrives - FLus); }
+  int32_t Recevoir(void* ATampon, int32_t ANombre) override {
+    const size_t n = std::min(static_cast<size_t>(std::max(ANombre, 0)), FArrives - FLus);
+    if (n > 0) std::memcpy(ATampon, FOctets + FLus, n);
+    FLus += n;
+    return static_cast<int32_t>(n);
+  }
+  int32_t Envoyer(const void*, int32_t) override { return -1; }
+
+ private:
+  const uint8_t* FOctets;
+  size_t FTaille;
+  size_t FArrives = 0;
+  size_t FLus = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,31 +131,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size = scellee.size();
   }
   TBufferDynamique* buffer = new TBufferDynamique(512);
+  // Received as a connection receives: a frame announced large gets a chunk
+  // of its own, which the next receives fill.
+  TSocketFuzz socket(data, size);
   for (size_t debut = 0; debut < size || debut == 0; debut += pas) {
-    const size_t n = std::min(pas, size - std::min(size, debut));
-    if (n > 0) buffer->Put(data + debut, static_cast<uint32_t>(n));
+    socket.Avancer(pas);
+    while (buffer->LireSocket(socket)) PreparerReceptionTrameTcp(*buffer);
     try {
       for (;;) {
         TypeOrdreTcp ordre;
         bool continuer = true;
         if (!DecoderOrdreTcp(*buffer, u"fuzz", ordre, continuer)) break;
+        // Lent or copied, the same parameters.
+        const std::span<const uint8_t> parametres = ordre.Octets();
+        Verifier(!ordre.Garde || ordre.Parametres.empty());
         // Never more than the ceiling out of one block.
-        Verifier(ordre.Parametres.size() <= static_cast<size_t>(kPlafondFuzz));
+        Verifier(parametres.size() <= static_cast<size_t>(kPlafondFuzz));
         // What was read comes out the same when written again.
         TBufferDynamique* relu = new TBufferDynamique(512);
-        const TBytes trame = EncoderOrdreTcp(ordre.IdentConnexion, ordre.Ordre, ordre.Parametres);
+        const TBytes trame =
+            EncoderOrdreTcp(ordre.IdentConnexion, ordre.Ordre, TBytes(parametres.begin(), parametres.end()));
         relu->Put(trame.data(), static_cast<uint32_t>(trame.size()));
         TypeOrdreTcp copie;
         bool c2;
         Verifier(DecoderOrdreTcp(*relu, u"fuzz", copie, c2));
+        const std::span<const uint8_t> copies = copie.Octets();
         Verifier(copie.Ordre == ordre.Ordre && copie.IdentConnexion == ordre.IdentConnexion &&
-                 copie.Parametres == ordre.Parametres);
+                 std::equal(copies.begin(), copies.end(), parametres.begin(), parametres.end()));
         relu->ReleaseRef();
         try {
           int32_t autorisations = 0;
           size_t d = 0, l = 0;
           if (ExtraireOrdreReseau(ordre, u"fuzz", autorisations, d, l))
-            Verifier(d + l <= ordre.Parametres.size());
+            Verifier(d + l <= parametres.size());
         } catch (const EMauvaisFormatEchangeDonneesException&) {
         }
       }

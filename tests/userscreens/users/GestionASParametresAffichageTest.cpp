@@ -52,6 +52,11 @@ class ParametresAffichageTest : public ::testing::Test {
     std::ofstream(std::filesystem::path(Fichier)) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT>" << AContenu
                                                   << "</ROOT>";
   }
+  // A users' list section written at 96 PPI with those column elements.
+  void EcrireListeColonnes(const std::string& AColonnes) {
+    EcrireFichier("<ParamsAffListeUtilisateurs VERSION=\"1\"><DPI>96</DPI><ListeColonnes>" + AColonnes +
+                  "</ListeColonnes></ParamsAffListeUtilisateurs>");
+  }
   std::string LireFichier() {
     std::ifstream f{std::filesystem::path(Fichier)};
     std::stringstream s;
@@ -108,11 +113,9 @@ TEST_F(ParametresAffichageTest, LesLargeursSuiventLaResolutionDeLEcranQuiLesAEcr
 
 TEST_F(ParametresAffichageTest, UneColonneSansRangNiVisibiliteEstAuRangZeroEtVisible) {
   // Nor a width: the default width at the screen's resolution.
-  EcrireFichier(
-      "<ParamsAffListeUtilisateurs VERSION=\"1\"><DPI>96</DPI><ListeColonnes>"
+  EcrireListeColonnes(
       "<ColUtilisateurIdentifiantConnexion/><ColUtilisateurPrenom/>"
-      "<ColUtilisateurEmail><Largeur>120</Largeur></ColUtilisateurEmail>"
-      "</ListeColonnes></ParamsAffListeUtilisateurs>");
+      "<ColUtilisateurEmail><Largeur>120</Largeur></ColUtilisateurEmail>");
   auto lu = Parametres(144);
   lu->Charger();
   IPersistanceColonnes* colonnes = lu->ColonnesUtilisateurs();
@@ -255,14 +258,12 @@ TEST_F(ParametresAffichageTest, UneResolutionNulleOuNegativeDonneLesLargeursParD
 TEST_F(ParametresAffichageTest, LePremierElementDUnNomEstCeluiDeSaColonne) {
   // Among other elements, text and a repeated name, each column reads the
   // first element of its name, wherever it stands in the list.
-  EcrireFichier(
-      "<ParamsAffListeUtilisateurs VERSION=\"1\"><DPI>96</DPI><ListeColonnes>"
+  EcrireListeColonnes(
       "<Inconnue><Rang>9</Rang></Inconnue>du texte"
       "<ColUtilisateurPrenom><Rang>2</Rang></ColUtilisateurPrenom>"
       "<ColUtilisateurPrenom><Rang>5</Rang><Visibilite>0</Visibilite></ColUtilisateurPrenom>"
       "<colutilisateurnom><Rang>7</Rang></colutilisateurnom>"
-      "<ColUtilisateurNom><Rang>4</Rang></ColUtilisateurNom>"
-      "</ListeColonnes></ParamsAffListeUtilisateurs>");
+      "<ColUtilisateurNom><Rang>4</Rang></ColUtilisateurNom>");
   auto lu = Parametres(96);
   lu->Charger();
   IPersistanceColonnes* colonnes = lu->ColonnesUtilisateurs();
