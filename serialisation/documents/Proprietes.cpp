@@ -218,8 +218,9 @@ size_t TProprietes::Chercher(StringView nom, bool& trouve) const {
   // A name asked for again (a column's group holds several values) is taken
   // where it was last found, without the collation.
   const size_t dernier = FDernierTrouve.load(std::memory_order_relaxed);
+  // (An empty view may have no data: memcmp is not given it.)
   if (dernier < FProps.size() && FProps[dernier].Nom.size() == nom.size() &&
-      std::memcmp(FProps[dernier].Nom.data(), nom.data(), nom.size() * sizeof(char16_t)) == 0) {
+      (nom.empty() || std::memcmp(FProps[dernier].Nom.data(), nom.data(), nom.size() * sizeof(char16_t)) == 0)) {
     trouve = true;
     return dernier;
   }

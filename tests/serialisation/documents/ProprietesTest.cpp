@@ -45,6 +45,8 @@ TEST(Proprietes, PathsCreateNestedTreesAndNamesIgnoreCase) {
   // The empty path is the empty name.
   p.Ajouter(u"", 5);
   EXPECT_EQ(p.Get(u"", 0), 5);
+  // Asked again through a view without data: found where it was last found.
+  EXPECT_EQ(p.Get(StringView(), 0), 5);
 }
 
 TEST(Proprietes, StoringAndReadingErrors) {
