@@ -1,5 +1,8 @@
 #include "serialisation/calls/InfoServiceInvocable.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/core/Exception.h"
 #include "serialisation/calls/SerialisateursParametres.h"
 
@@ -104,7 +107,10 @@ bool TInfoParametreServiceInvocable::EstEntreeSortieParValeur() const { return O
 bool TInfoParametreServiceInvocable::EstFlottantParValeur() {
   return !Modes.Contains(mpParReference) && Requis().EstFlottant();
 }
-int32_t TInfoParametreServiceInvocable::GetTailleEmpilee() { return (GetTaille() + 7) / 8 * 8; }
+int32_t TInfoParametreServiceInvocable::GetTailleEmpilee() {
+  // Computed wide: a received type may give a size next to the integers' bound.
+  return static_cast<int32_t>(std::clamp<int64_t>((static_cast<int64_t>(GetTaille()) + 7) / 8 * 8, INT32_MIN, INT32_MAX));
+}
 bool TInfoParametreServiceInvocable::EstPetiteTaille() {
   int32_t t = GetTaille();
   return t >= 1 && t <= 4;
@@ -283,8 +289,14 @@ void TInfoMethodeServiceInvocable::CalculerDisposition() {
   OffsetInterface = 24;
   TaillePile = 8;
   auto placer = [this](TInfoParametreServiceInvocable* p) {
+    // Summed wide: a description received from a peer may give any size, and
+    // a frame past the integers' range is no method's.
+    const int64_t taille =
+        p->Modes.Contains(mpParReference) ? 8 : (static_cast<int64_t>(p->GetTaille()) + 7) / 8 * 8;
+    const int64_t suite = static_cast<int64_t>(TaillePile) + taille;
+    if (suite > INT32_MAX - 64 || suite < INT32_MIN + 64) throw EReadError(u"Taille de pile invalide");
     p->Offset = TaillePile + 24;
-    TaillePile += p->Modes.Contains(mpParReference) ? 8 : p->GetTailleEmpilee();
+    TaillePile = static_cast<int32_t>(suite);
   };
   int32_t debut = 0;
   if (AvecValeurRetour && GetNombreParametres() > 0) {
