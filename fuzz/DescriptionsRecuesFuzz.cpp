@@ -19,20 +19,11 @@
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/FluxMemoire.h"
+#include "tests/support/ProxyEcritEssai.h"
 
 namespace {
 
-// The bytes of a served proxy of `I`, as written in `format`.
-template <class I>
-TBytes ProxyEcrit(TypeClasseFormatSerialisation format) {
-  RefPtr<TInfoServiceInvocableAuto> info = TInfoServiceInvocableAuto::Create(*TInterfaceDistante<I>::TypeInterface());
-  RefPtr<TProxyGeneriqueServiceInvocable> proxy =
-      TProxyGeneriqueServiceInvocable::Create(RefPtr<IInfoServiceInvocable>(info.get()), -1, false, format);
-  TFluxMemoire flux;
-  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
-  f.EcrireObjet(proxy.get(), format);
-  return flux.Octets();
-}
+using nvtest::ProxyEcrit;
 
 // The genuine bytes, by form (bit 0 of the first byte) and interface (bit 2):
 // written once, at start, since writing them costs more than most readings.

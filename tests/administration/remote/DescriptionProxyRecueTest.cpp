@@ -7,28 +7,13 @@
 #include <vector>
 
 #include "administration/remote/I_ServiceASAdministrationDistance.h"
-#include "communication/remote/ProxyServiceInvocable.h"
-#include "foundation/texts/Encodages.h"
 #include "platform/core/Exception.h"
-#include "serialisation/calls/InfoServiceInvocableAuto.h"
 #include "serialisation/formatters/BinaryFormatter.h"
 #include "serialisation/formatters/FluxMemoire.h"
+#include "tests/support/ProxyEcritEssai.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// The served proxy of the remote administration, in the first generic form.
-TBytes DescriptionAuthentique() {
-  const TypeClasseFormatSerialisation format = ClasseFormat<TFSSerialisationGeneriqueV1>();
-  RefPtr<TInfoServiceInvocableAuto> info =
-      TInfoServiceInvocableAuto::Create(*TInterfaceDistante<IServiceASAdministrationDistance>::TypeInterface());
-  RefPtr<TProxyGeneriqueServiceInvocable> proxy =
-      TProxyGeneriqueServiceInvocable::Create(RefPtr<IInfoServiceInvocable>(info.get()), -1, false, format);
-  TFluxMemoire flux;
-  TBinaryFormatter f(TEncoding::UTF8(), &flux, false);
-  f.EcrireObjet(proxy.get(), format);
-  return flux.Octets();
-}
 
 TEST(DescriptionProxyRecue, UnParametreDeTailleDemesureeEstRefuse) {
   RecenserInterfaceDistante<IServiceASAdministrationDistance>();
@@ -50,7 +35,8 @@ TEST(DescriptionProxyRecue, UnParametreDeTailleDemesureeEstRefuse) {
       0x65, 0x86, 0x49, 0x6e, 0x74, 0x65, 0x72, 0x66, 0x61, 0x63, 0x61, 0x62,
       0x6c, 0x65, 0x45, 0x78, 0x74, 0x65, 0x6e, 0x73, 0x69, 0x62, 0x6c, 0x65
   };
-  TBytes octets = DescriptionAuthentique();
+  // The served proxy of the remote administration, in the first generic form.
+  TBytes octets = nvtest::ProxyEcrit<IServiceASAdministrationDistance>(ClasseFormat<TFSSerialisationGeneriqueV1>());
   size_t position = (static_cast<size_t>(entree[1]) << 8 | entree[2]) % (octets.size() + 1);
   for (size_t i = 3; i < entree.size() && position < octets.size(); ++i, ++position) octets[position] ^= entree[i];
   TFluxMemoire flux(octets);
