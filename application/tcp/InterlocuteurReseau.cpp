@@ -4,6 +4,7 @@
 #include "communication/security/ChiffreurCanal.h"
 #include "communication/security/ChiffreurSymetriqueCng.h"
 #include "communication/security/ExceptionChiffrement.h"
+#include "foundation/containers/OctetsDuThread.h"
 #include "platform/loop/Application.h"
 
 // ---------------------------------------------------------------------------
@@ -195,13 +196,8 @@ void TIntermediaireReseau::Envoyer(const GUID& AIdSource, const GUID& AIdCible, 
 
 namespace {
 
-// The buffer a large request's parameters were deciphered into, kept by the
-// thread for its next one: deciphered over the bytes of the last, it is
-// zero-filled only where it grows (a resize of a vector fills what it adds),
-// and not allocated again. Taken while in use: a request received during
-// another's (a call's nested wait) deciphers into a buffer of its own.
-thread_local TBytes tParametresDechiffres;
-constexpr size_t kParametresDechiffresGardes = 8 * 1024 * 1024;
+// The vector a large request's parameters are deciphered into.
+struct TParametresDechiffres {};
 
 }  // namespace
 
@@ -226,8 +222,8 @@ void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AO
       parParties = QueryRef<IInterlocuteurRequetes>(FInterlocuteur);
     if (parParties) {
       uint8_t entete[kTailleEnTeteRequete];
-      TBytes parametres = std::move(tParametresDechiffres);
-      tParametresDechiffres.clear();
+      TOctetsDuThread<TParametresDechiffres> garde;
+      TBytes& parametres = *garde;
       if (!cng->TryDechiffrerScinde(AOrdre.Donnees.data(), AOrdre.Donnees.size(), entete, sizeof entete, parametres))
         LeverEchecOperationChiffrement();
       GUID service;
@@ -237,7 +233,6 @@ void TIntermediaireReseau::TraiterOrdreReseau(TOrdreReseauPourIntermediaires& AO
       parametres.resize(p);
       parParties->TraiterRequete(this, AOrdre.IdSource, AOrdre.IdCible, AOrdre.IdEchange, AOrdre.Autorisations,
                                  service, methode, parametres, annexes);
-      if (parametres.capacity() <= kParametresDechiffresGardes) tParametresDechiffres = std::move(parametres);
       return;
     }
     if (chiffreur) {

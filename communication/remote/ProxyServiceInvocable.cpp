@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "communication/remote/GestionDonneesAnnexes.h"
+#include "foundation/containers/OctetsDuThread.h"
 #include "foundation/texts/Encodages.h"
 #include "platform/core/Format.h"
 #include "serialisation/calls/InfoServiceInvocableAuto.h"
@@ -178,13 +179,9 @@ TInfoMethodeServiceInvocable* TProxyGeneriqueServiceInvocable::MethodeRequise(in
 
 namespace {
 
-// The buffer of the last request written on the thread, kept for the next:
-// the parameters are written straight into it (no copy out of a stream), over
-// the bytes of the last request, so that it is zero-filled only where it
-// grows. Taken while in use: a call made during another's (a nested wait)
-// writes into a buffer of its own.
-thread_local TBytes tRequete;
-constexpr size_t kRequeteGardee = 8 * 1024 * 1024;
+// The vector a call's request is written into: straight from the formatter
+// (no copy out of a stream of its own).
+struct TRequeteEcrite {};
 
 }  // namespace
 
@@ -197,8 +194,8 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
 
   // The values belong to the caller: nothing is freed with the containers.
   TConteneursAppel conteneurs(m, false);
-  TBytes requete = std::move(tRequete);
-  tRequete.clear();
+  TOctetsDuThread<TRequeteEcrite> garde;
+  TBytes& requete = *garde;
   {
     TFluxMemoire flux(TFluxMemoire::TDans{}, requete);
     TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
@@ -235,7 +232,6 @@ void TProxyGeneriqueServiceInvocable::InvoquerMethode(int32_t index, const TTram
 
   TBytes reponse;
   Transmettre(reponse, index, requete, FInfoService->GetAutorisationsSpeciales() | m->AutorisationsSpeciales);
-  if (requete.capacity() <= kRequeteGardee) tRequete = std::move(requete);
   // A one-way call has no answer to read.
   if (FAsynchronePossible) return;
 
