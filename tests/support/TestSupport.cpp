@@ -180,11 +180,27 @@ pid_t LancerAvecTubes(const std::vector<std::string>& arguments, int& sortie, in
   std::vector<char*> argv;
   for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The child's temporary files go under the test's settings root, removed
+  // with it: a server killed by the test (or one that dies) cannot clean up
+  // after itself. Made before fork: the child only calls dup2 and execve.
+  const std::string temporaire = "TMPDIR=" + SettingsRoot().string();
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) envp.push_back(*e);
+  envp.push_back(const_cast<char*>(temporaire.c_str()));
+  envp.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // A process group of its own: a test may stop the child (SIGSTOP), and a
+    // stopped member of a group that becomes orphaned (the shell that started
+    // the tests leaves) is sent SIGHUP and dies. Alone in its group, with its
+    // parent in another group of the session, the child's group is not
+    // orphaned while the test lives; it still ends with the test, on its
+    // standard input.
+    ::setpgid(0, 0);
     ::dup2(versParent[1], 1);
     ::dup2(versEnfant[0], 0);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(versParent[1]);

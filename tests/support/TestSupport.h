@@ -74,7 +74,9 @@ std::string CheminProgrammeEssai();
 
 // Starts `arguments` (the program first, a path) as a child whose standard
 // output comes back on `sortie` and whose standard input is `entree`; the
-// child's pid, or -1 (both descriptors then left at -1).
+// child's pid, or -1 (both descriptors then left at -1). The child leads a
+// process group of its own, and its temporary folder (TMPDIR) is the
+// current settings root.
 pid_t LancerAvecTubes(const std::vector<std::string>& arguments, int& sortie, int& entree);
 std::vector<std::string> ArgumentsEnfant(const std::string& mode, const std::vector<std::string>& arguments = {});
 // Runs a child mode to its end, in a fresh process (for a check that needs a

@@ -8,6 +8,7 @@
 // registration the calls run without a waiter.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +43,24 @@ int NombreFichesAttente() {
   for (int i = 0; i < forms::Screen()->FormCount(); ++i)
     if (dynamic_cast<TNVMerePatience*>(forms::Screen()->Forms(i))) ++n;
   return n;
+}
+
+// The console's registration for one test, withdrawn however the test ends
+// (a failed assertion leaves nothing registered for the next one).
+struct TConsoleInitialisee {
+  TConsoleInitialisee() { InitialiserConsole(); }
+  ~TConsoleInitialisee() { FinaliserConsole(); }
+  TConsoleInitialisee(const TConsoleInitialisee&) = delete;
+  TConsoleInitialisee& operator=(const TConsoleInitialisee&) = delete;
+};
+
+// How the server stands, for a call that failed: a server that has ended
+// points outside the console.
+std::string EtatServeur(TServeurEssaiAdministration& AServeur) {
+  if (!AServeur.Termine()) return "server still running";
+  const int statut = AServeur.Statut();
+  if (WIFSIGNALED(statut)) return "server killed by signal " + std::to_string(WTERMSIG(statut));
+  return "server exited with code " + std::to_string(WEXITSTATUS(statut));
 }
 
 // What the main loop showed while a call waited.
@@ -106,12 +125,14 @@ class PatienceServeurAdministre : public essai_entites::TEntitesServeurEssai {
   // A call made while the server process is stopped: `AReprendre`, asked at
   // each idle pass of the wait, says when the server may go on (after a
   // minute in any case, so that a missing form fails the test, not hangs it).
-  int32_t AppelLent(TServiceWebEntitesEssai* AEntite, pid_t AServeur, TObservationsAttente& AVu,
+  int32_t AppelLent(TServiceWebEntitesEssai* AEntite, TServeurEssaiAdministration& AServeur, TObservationsAttente& AVu,
                     std::function<bool(const TObservationsAttente&)> AReprendre) {
+    const pid_t pid = AServeur.Pid();
     RefPtr<IServiceControleServeurEssai> controle = Controle(AEntite);
     if (!controle) return -1;
     bool repris = false;
-    const int64_t limite = TickCountMs() + 60000;
+    const int64_t debut = TickCountMs();
+    const int64_t limite = debut + 60000;
     PendantAppel = [&] {
       if (repris) return;
       ++AVu.Passages;
@@ -127,17 +148,20 @@ class PatienceServeurAdministre : public essai_entites::TEntitesServeurEssai {
       }
       if (AReprendre(AVu) || TickCountMs() > limite) {
         repris = true;
-        ::kill(AServeur, SIGCONT);
+        ::kill(pid, SIGCONT);
       }
     };
-    ::kill(AServeur, SIGSTOP);
+    ::kill(pid, SIGSTOP);
     int32_t resultat = -1;
     try {
       resultat = controle->NombreRefusSansLogin();
     } catch (const Exception& e) {
-      ADD_FAILURE() << ToUtf8(e.Message());
+      if (!repris) ::kill(pid, SIGCONT);
+      repris = true;
+      ADD_FAILURE() << ToUtf8(e.Message()) << " after " << TickCountMs() - debut << " ms, " << AVu.Passages
+                    << " passes; " << EtatServeur(AServeur);
     }
-    if (!repris) ::kill(AServeur, SIGCONT);
+    if (!repris) ::kill(pid, SIGCONT);
     PendantAppel = nullptr;
     return resultat;
   }
@@ -152,7 +176,7 @@ class PatienceServeurAdministre : public essai_entites::TEntitesServeurEssai {
 // the wait form; the other windows take no input during the call; all is
 // back once it ends.
 TEST_F(PatienceServeurAdministre, UnAppelQuiDureMontreLaFicheDAttentePuisLaRetire) {
-  InitialiserConsole();
+  TConsoleInitialisee console;
   TServeurEssaiAdministration serveur;
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = EntiteConnectee(serveur);
@@ -163,7 +187,7 @@ TEST_F(PatienceServeurAdministre, UnAppelQuiDureMontreLaFicheDAttentePuisLaRetir
   TObservationsAttente vu;
   const int64_t debut = TickCountMs();
   // The server goes on once the wait form has been seen.
-  EXPECT_EQ(AppelLent(entite.get(), serveur.Pid(), vu, [](const TObservationsAttente& v) { return v.Affichage != 0; }),
+  EXPECT_EQ(AppelLent(entite.get(), serveur, vu, [](const TObservationsAttente& v) { return v.Affichage != 0; }),
             0);
   ASSERT_NE(vu.Affichage, 0) << "aucune fiche d'attente";
   EXPECT_GE(vu.Affichage - debut, TPatienceInterlocuteur::kDelaiAffichageMs);
@@ -177,13 +201,12 @@ TEST_F(PatienceServeurAdministre, UnAppelQuiDureMontreLaFicheDAttentePuisLaRetir
   EXPECT_EQ(NombreFichesAttente(), 0);
   EXPECT_TRUE(forms::IsWindowEnabled(Fiche->Handle()));
   EXPECT_EQ(forms::Screen()->Cursor(), forms::crDefault);
-  FinaliserConsole();
 }
 
 // While a progress form the server drives is shown, a call that lasts shows
 // no wait form of its own; once the server hides it, the next one does.
 TEST_F(PatienceServeurAdministre, PasDeFicheDAttentePendantUneProgressionDuServeur) {
-  InitialiserConsole();
+  TConsoleInitialisee console;
   TServeurEssaiAdministration serveur;
   ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
   auto entite = EntiteConnectee(serveur);
@@ -199,7 +222,7 @@ TEST_F(PatienceServeurAdministre, PasDeFicheDAttentePendantUneProgressionDuServe
 
   // The server goes on a second after the wait form would have shown.
   TObservationsAttente vu;
-  EXPECT_EQ(AppelLent(entite.get(), serveur.Pid(), vu,
+  EXPECT_EQ(AppelLent(entite.get(), serveur, vu,
                       [&](const TObservationsAttente&) {
                         return patience->Echeance() != 0 && TickCountMs() > patience->Echeance() + 1000;
                       }),
@@ -215,11 +238,10 @@ TEST_F(PatienceServeurAdministre, PasDeFicheDAttentePendantUneProgressionDuServe
   ASSERT_FALSE(entite->ProgressionAffichee());
   TObservationsAttente ensuite;
   EXPECT_EQ(
-      AppelLent(entite.get(), serveur.Pid(), ensuite, [](const TObservationsAttente& v) { return v.Affichage != 0; }),
+      AppelLent(entite.get(), serveur, ensuite, [](const TObservationsAttente& v) { return v.Affichage != 0; }),
       0);
   EXPECT_NE(ensuite.Affichage, 0) << "no wait form once the server's form is hidden";
   EXPECT_EQ(NombreFichesAttente(), 0);
-  FinaliserConsole();
 }
 
 // Without the console's registration the entity has no waiter: its calls
@@ -234,7 +256,7 @@ TEST_F(PatienceServeurAdministre, SansLaFabriqueDeLaConsoleLesAppelsPassentSansA
   EXPECT_EQ(entite->Patience(), nullptr);
   TObservationsAttente vu;
   // The server goes on after a few passes of the loop.
-  EXPECT_EQ(AppelLent(entite.get(), serveur.Pid(), vu, [](const TObservationsAttente& v) { return v.Passages >= 20; }),
+  EXPECT_EQ(AppelLent(entite.get(), serveur, vu, [](const TObservationsAttente& v) { return v.Passages >= 20; }),
             0);
   EXPECT_GE(vu.Passages, 20);
   EXPECT_EQ(vu.PassagesFenetreActive, vu.Passages);
