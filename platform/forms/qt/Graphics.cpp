@@ -291,12 +291,26 @@ void CheckPngStructure(const uint8_t* data, size_t size) {
   if (first || !end || !hasData) throw EInvalidGraphic(SInvalidImageDetail, u"PNG : fichier tronqué");
 }
 
+// The bytes through the named format's own reader. Loading by a format with
+// detection on (QImage::loadFromData) also loads every image-format plugin to
+// ask each whether it knows the bytes: three libraries and about a
+// millisecond at the first image, for a format that is known already.
+QImage ReadAs(const uint8_t* data, size_t size, const char* format) {
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                             static_cast<qsizetype>(std::min<size_t>(size, INT32_MAX)));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 }  // namespace
 
 TDecodedImage DecodePng(const uint8_t* data, size_t size) {
   CheckPngStructure(data, size);
-  QImage img;
-  if (!img.loadFromData(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)), "PNG") || img.isNull())
+  const QImage img = ReadAs(data, size, "png");
+  if (img.isNull())
     throw EInvalidGraphic(SInvalidImageDetail, u"PNG");
   TDecodedImage d = qt::FromQImage(img);
   d.BitsPerPixel = img.hasAlphaChannel() ? 32 : 24;
@@ -311,8 +325,8 @@ TDecodedImage DecodeGif(const uint8_t* data, size_t size) {
   const int w = data[6] | (data[7] << 8), h = data[8] | (data[9] << 8);
   if (w == 0 || h == 0) throw EInvalidGraphic(SInvalidImageDetail, u"GIF : dimensions");
   if (w > MaxGraphicSide || h > MaxGraphicSide) throw EOutOfResources(SImageTooLarge, w, h, MaxGraphicSide);
-  QImage img;
-  if (!img.loadFromData(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)), "GIF") || img.isNull())
+  const QImage img = ReadAs(data, size, "gif");
+  if (img.isNull())
     throw EInvalidGraphic(SInvalidImageDetail, u"GIF");
   if (img.width() > MaxGraphicSide || img.height() > MaxGraphicSide)
     throw EOutOfResources(SImageTooLarge, img.width(), img.height(), MaxGraphicSide);
