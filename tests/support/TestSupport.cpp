@@ -182,7 +182,7 @@ pid_t LancerAvecTubes(const std::vector<std::string>& arguments, int& sortie, in
   argv.push_back(nullptr);
   // The child's temporary files go under the test's settings root, removed
   // with it: a server killed by the test (or one that dies) cannot clean up
-  // after itself. Made before fork: the child only calls dup2 and execve.
+  // after itself. Made before fork: the child only makes system calls.
   const std::string temporaire = "TMPDIR=" + SettingsRoot().string();
   std::vector<char*> envp;
   for (char** e = environ; *e; ++e)
