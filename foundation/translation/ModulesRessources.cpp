@@ -196,19 +196,11 @@ TFichierRessources TFichierRessources::Decoder(const TOctets& o, StringView chem
 TFichierRessources TFichierRessources::Lire(StringView chemin) {
   std::ifstream f(CheminNatif(chemin), std::ios::binary);
   if (!f) throw EFichierRessources(SFichierRessourcesIllisible, String(chemin));
-  // A file of known size is read in one go (byte by byte, the program's own
-  // file cost about a millisecond of each start); another (a pipe) as it comes.
+  // Read by blocks, not byte by byte through a stream iterator: the program
+  // reads its own file (over 200 KB) at each start.
   TOctets o;
-  std::streamoff taille = -1;
-  if (f.seekg(0, std::ios::end)) taille = f.tellg();
-  if (taille >= 0 && f.seekg(0)) {
-    o.resize(static_cast<size_t>(taille));
-    if (taille > 0 && !f.read(reinterpret_cast<char*>(o.data()), taille))
-      throw EFichierRessources(SFichierRessourcesIllisible, String(chemin));
-  } else {
-    f.clear();
-    o.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
+  char bloc[65536];
+  while (f.read(bloc, sizeof bloc) || f.gcount() > 0) o.insert(o.end(), bloc, bloc + f.gcount());
   if (f.bad()) throw EFichierRessources(SFichierRessourcesIllisible, String(chemin));
   return Decoder(o, chemin);
 }

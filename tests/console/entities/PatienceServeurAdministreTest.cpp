@@ -156,8 +156,6 @@ class PatienceServeurAdministre : public essai_entites::TEntitesServeurEssai {
     try {
       resultat = controle->NombreRefusSansLogin();
     } catch (const Exception& e) {
-      if (!repris) ::kill(pid, SIGCONT);
-      repris = true;
       ADD_FAILURE() << ToUtf8(e.Message()) << " after " << TickCountMs() - debut << " ms, " << AVu.Passages
                     << " passes; " << EtatServeur(AServeur);
     }
