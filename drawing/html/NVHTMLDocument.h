@@ -191,9 +191,13 @@ class THtmlDocument : public THtmlBlock {
     TypeVAlignment Decalage = vaInherit;  // sub and sup
     bool PoliceIcones = false;            // words in the icon font
   };
+  // What follows a placed word: the next word, a new line (the line is full),
+  // or nothing more on this line (it reached the edge of a line that neither
+  // wraps nor shows its overflow).
+  enum TypeApresMot { amSuite, amLignePleine, amBordAtteint };
   // largeur: the word's width in the canvas font, measured here when negative.
   bool PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, const TypeRunTexte& run, const forms::TRect& ARect,
-                 forms::TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete);
+                 forms::TPoint& ACurrentPos, int& AMaxXPos, TypeApresMot& apres);
 
   // ---- After a painting pass (NVHTMLDocumentMiseEnPage.cpp)
   // Paints one node again where the last painting pass put it (hover and

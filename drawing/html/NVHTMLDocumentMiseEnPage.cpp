@@ -794,14 +794,23 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
   AHI->FTextArray.clear();
   if (AHI->FShadowText == SetOn) Canvas->Brush().Style = bsClear;
   const String& texte = AHI->FClearText;
-  bool ligneComplete = false;
+  TypeApresMot apres = amSuite;
   const TypeRunTexte run{DecalageVerticalHtml(AHI), SameText(Canvas->Font().Name(), kArdelFontFamily)};
   for (const THtmlInLine::TypeMorceauTexte& morceau : MorceauxMesuresHtml(AHI, *Canvas)) {
     StringView mot(texte.data() + morceau.Debut, morceau.Longueur);
     int largeur = morceau.Largeur;
-    if (ligneComplete) {
+    if (apres == amLignePleine) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
-      ligneComplete = false;
+      apres = amSuite;
+    }
+    // Past the edge of a line that neither wraps nor shows its overflow, the
+    // rest of the line is hidden: its words get no place, not even an empty one.
+    if (apres == amBordAtteint) {
+      if (morceau.Retour) {
+        if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
+        apres = amSuite;
+      }
+      continue;
     }
     if (AHI->FPreStyle) FIgnoreSpace = false;
     if (FIgnoreSpace) {
@@ -814,21 +823,21 @@ bool THtmlDocument::DrawTextRun(THtmlInLine* AHI, const TRect& ARect, TPoint& AC
     }
     if (!mot.empty()) {
       FIgnoreSpace = false;
-      if (!PlaceWord(AHI, mot, largeur, run, ARect, ACurrentPos, AMaxXPos, ligneComplete)) return false;
+      if (!PlaceWord(AHI, mot, largeur, run, ARect, ACurrentPos, AMaxXPos, apres)) return false;
     }
     if (morceau.Retour) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) return false;
-      ligneComplete = false;
+      apres = amSuite;
     }
   }
   return true;
 }
 
 bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, const TypeRunTexte& run,
-                              const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos, bool& ligneComplete) {
+                              const TRect& ARect, TPoint& ACurrentPos, int& AMaxXPos, TypeApresMot& apres) {
   const TSize e{largeur >= 0 ? largeur : Canvas->TextExtent(mot).cx, FTextHeight};
   const int h = FTextHeight;
-  ligneComplete = false;
+  apres = amSuite;
   const bool nowrap = EstNoWrapHtml(AHI);
   const bool cache = DebordementCacheHtml(AHI);
   const bool horsPlace = (ARect.Width() < e.cx && ACurrentPos.X > ARect.Left) ||
@@ -836,7 +845,7 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, con
   if (horsPlace) {
     if (!CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + FLineSize, ARect) &&
         CheckOverflow(ACurrentPos.Y, ACurrentPos.Y + 2 * FLineSize, ARect)) {
-      ligneComplete = true;  // the last line that fits: the word is clipped on it
+      apres = amLignePleine;  // the last line that fits: the word is clipped on it
     } else if (!nowrap) {
       if (!NewLine(ARect, ACurrentPos, AMaxXPos)) {
         if (FDrawOptions.Contains(doMultiPages) || !cache) return false;
@@ -928,11 +937,12 @@ bool THtmlDocument::PlaceWord(THtmlInLine* AHI, StringView mot, int largeur, con
   FLineSize = std::max(FLineSize, h);
   if (nowrap && cache && ACurrentPos.X + e.cx > ARect.Right) {
     MovePen(ACurrentPos, ARect.Right, AMaxXPos);
+    apres = amBordAtteint;
     return true;
   }
   if (e.cx > ARect.Width()) {
     MovePen(ACurrentPos, ARect.Right, AMaxXPos);
-    ligneComplete = true;
+    apres = amLignePleine;
     return true;
   }
   MovePen(ACurrentPos, ACurrentPos.X + e.cx, AMaxXPos);

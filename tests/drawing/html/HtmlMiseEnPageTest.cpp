@@ -411,6 +411,50 @@ TEST(HtmlMiseEnPage, UnMotCoupeSurLaDerniereLigneFinitParDesPointsDeSuspension) 
   }
 }
 
+TEST(HtmlMiseEnPage, SansRetourNiDebordementLaLigneSArreteAuBord) {
+  // <div style="white-space: nowrap; overflow: hidden">: the word that
+  // crosses the right edge is clipped there and the rest of its line is
+  // hidden, with no place of its own (an empty one would still be hit,
+  // selected and searched); a line break in the text starts the next line.
+  const int marge = 3;
+  const int bord = marge + MesureMiseEnPage(u"Un ").cx + MesureMiseEnPage(u"de").cx;
+  struct Cas {
+    const char16_t* Texte;
+    std::vector<int> Lignes;  // the line of each placed word, 0 for the first
+  };
+  for (const Cas& cas : {Cas{u"Un deux trois quatre", {0, 0}}, Cas{u"Un deux trois\rUn deux trois", {0, 0, 1, 1}}}) {
+    SCOPED_TRACE(ToUtf8(cas.Texte));
+    for (const TypeDrawOptions options : {TypeDrawOptions{doCalcSize}, TypeDrawOptions{}}) {
+      SCOPED_TRACE(options.Contains(doCalcSize) ? "measuring" : "painting");
+      auto surface = SurfaceBlanche(bord + marge, 60);
+      THtmlDocument doc;
+      THtmlInLine* t = Texte(Bloc(&doc, hbDiv, u" style=\"white-space: nowrap; overflow: hidden\""), u"");
+      t->FClearText = cas.Texte;  // line ends kept, as the parser keeps them in a pre text
+      TypeDrawErrors erreurs;
+      doc.Draw(&surface->Canvas(), TRect{0, 0, bord + marge, 60}, options, erreurs);
+      ASSERT_EQ(t->FRects.size(), cas.Lignes.size());
+      const int hauteur = t->FRects[0].Height();
+      for (size_t k = 0; k < cas.Lignes.size(); ++k) {
+        const TRect& r = t->FRects[k];
+        EXPECT_FALSE(r.IsEmpty()) << k;
+        EXPECT_LE(r.Right, bord) << k;
+        if (cas.Lignes[k] == 0) EXPECT_EQ(r.Top, marge) << k;
+        else EXPECT_GE(r.Top, marge + hauteur) << k;
+      }
+      if (cas.Lignes.size() == 4) {
+        EXPECT_EQ(t->FRects[2].Left, marge);
+        EXPECT_EQ(t->FRects[3].Left, t->FRects[0].Right);
+        EXPECT_EQ(t->FRects[3].Right, bord);
+        EXPECT_EQ(t->FRects[3].Top, t->FRects[2].Top);
+      }
+      // The first word of each line whole, the second cut at the edge.
+      EXPECT_EQ(t->FRects[0], (TRect{marge, marge, marge + MesureMiseEnPage(u"Un ").cx, marge + hauteur}));
+      EXPECT_EQ(t->FRects[1], (TRect{t->FRects[0].Right, marge, bord, marge + hauteur}));
+      EXPECT_FALSE(t->FFullyVisible);
+    }
+  }
+}
+
 TEST(HtmlMiseEnPage, UnTexteTourneSePlaceDansSaBoiteTournee) {
   // <div style="transform: rotate(N)">Vertical</div>: the text in one piece,
   // its box as wide as the turned text, the next text after it.
