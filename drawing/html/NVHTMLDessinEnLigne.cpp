@@ -85,7 +85,9 @@ bool THtmlDocument::DrawHrNode(THtmlInLine* AHI, const TRect& ARect, TPoint& ACu
     TCanvas& c = *Canvas;
     c.Pen().Style = psSolid;
     c.Pen().Width = t;
-    c.Pen().Color = FrameColour();
+    // The rule's own frame colour, a dark grey: the document's frame colour,
+    // meant for disabled inputs, is hardly seen on white.
+    c.Pen().Color = AHI->ColorFrame();
     Line({gauche, y}, {droite, y});
     Line({gauche, y + t}, {gauche + t, y + t});
     c.Pen().Color = cl3DLight;

@@ -375,6 +375,36 @@ TEST(HtmlMiseEnPage, UnFiletAvecUneMargeGaucheVaDeLaMargeAuBordDroit) {
   }
 }
 
+TEST(HtmlMiseEnPage, LeFiletEstTraceDansSaCouleurDeCadre) {
+  // <hr>: its line in the rule's own frame colour, a dark grey, on screen
+  // with the theme's colours or without, and on paper; the light line below
+  // it in cl3DLight.
+  struct Cas {
+    const char* Nom;
+    bool Automatiques, Impression;
+  };
+  const QRgb sombre = qRgb(GetRValue(ColorToRGB(cl3DDkShadow)), GetGValue(ColorToRGB(cl3DDkShadow)),
+                           GetBValue(ColorToRGB(cl3DDkShadow)));
+  const QRgb clair = qRgb(GetRValue(ColorToRGB(cl3DLight)), GetGValue(ColorToRGB(cl3DLight)),
+                          GetBValue(ColorToRGB(cl3DLight)));
+  for (const Cas& k : {Cas{"theme", true, false}, Cas{"fixed colours", false, false}, Cas{"print", true, true}}) {
+    SCOPED_TRACE(k.Nom);
+    auto surface = SurfaceBlanche(200, 60);
+    THtmlDocument doc;
+    if (!k.Automatiques) doc.SetCouleursAuto(false);
+    Texte(&doc, u"Avant");
+    THtmlInLine* hr = EnLigne(&doc, hiHr);
+    TypeDrawErrors erreurs;
+    doc.Draw(&surface->Canvas(), TRect{0, 0, 200, 60}, k.Impression ? TypeDrawOptions{doPrintMode} : TypeDrawOptions{},
+             erreurs);
+    ASSERT_EQ(hr->FRects.size(), 1u);
+    const int y = (hr->FRects[0].Top + hr->FRects[0].Bottom) / 2;
+    const QImage image = ImageSurface(*surface);
+    EXPECT_EQ(image.pixel(100, y) | 0xFF000000, sombre | 0xFF000000);
+    EXPECT_EQ(image.pixel(100, y + 1) | 0xFF000000, clair | 0xFF000000);
+  }
+}
+
 TEST(HtmlMiseEnPage, UnMotCoupeSurLaDerniereLigneFinitParDesPointsDeSuspension) {
   // One line fits in the room: the word that does not fit on it is cut, with
   // an ellipsis (the document's default) or clipped (text-overflow: clip).
