@@ -256,6 +256,9 @@ bool THtmlDocument::DrawInputNode(THtmlInLine* AHI, const TRect& ARect, TPoint& 
   const int hautLigne = coche ? FDefaultCharHeight : CurrentLineHeight();
   const int y = ACurrentPos.Y + (hautLigne - s.cy) / 2 + (coche ? 0 : FIncreaseLineInputTop - t);
   TRect boite = TRect::Bounds(x, y, s.cx, s.cy);
+  // A field's or a button's frame goes round its room by the pen's width:
+  // inside it, past the paddings, is the height of the text.
+  if (!coche) boite = boite.Inflate(t, t);
   boite.Right = std::min(boite.Right, ARect.Right);
   FTextHappened = true;
   if (IsDrawing()) {
@@ -289,7 +292,7 @@ bool THtmlDocument::DrawInputNode(THtmlInLine* AHI, const TRect& ARect, TPoint& 
       String texte = valeur;
       c.TextRect(zoneTexte, texte, TTextFormat{tfLeft, tfVerticalCenter, tfSingleLine, tfNoPrefix, tfEndEllipsis});
     } else {
-      const TRect interieur = boite.Inflate(-FComponentSpace, -FInputPadding);
+      const TRect interieur = boite.Inflate(-FComponentSpace, -FInputPadding - t);
       TRect zoneTexte = interieur;
       if (genre == iaChips) {
         c.Brush().Color = AHI->FColors[fcsBkg] != clNone ? AHI->FColors[fcsBkg] : ChipsBackColor();

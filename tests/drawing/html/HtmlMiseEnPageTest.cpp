@@ -485,6 +485,35 @@ TEST(HtmlMiseEnPage, SansRetourNiDebordementLaLigneSArreteAuBord) {
   }
 }
 
+TEST(HtmlMiseEnPage, LeCadreDUneSaisieEntoureSaPlaceDeLEpaisseurDuTrait) {
+  // <input type="text" style="width: 60px">Bout: the frame goes one pen width
+  // round the field's 60 pixels (inside it, the height of a line of text),
+  // and the text after it starts one component space right of the frame.
+  const int marge = 3, espace = 3, trait = 1;
+  for (const char16_t* genre : {u"text", u"button"}) {
+    SCOPED_TRACE(ToUtf8(genre));
+    auto surface = SurfaceBlanche(200, 40);
+    THtmlDocument doc;
+    doc.SetHTMLString(u"<input type=\"" + String(genre) + u"\" style=\"width: 60px\" value=\"a\">Bout");
+    EXPECT_TRUE(Peindre(doc, *surface).Empty());
+    const THtmlInLine* saisie = nullptr;
+    const THtmlInLine* apres = nullptr;
+    for (THtmlContent* n : doc.FlatChildNodes) {
+      if (TestInLineType(n, {hiInput})) saisie = static_cast<THtmlInLine*>(n);
+      if (TestInLineType(n, {hiText}) && static_cast<THtmlInLine*>(n)->FClearText == u"Bout")
+        apres = static_cast<THtmlInLine*>(n);
+    }
+    ASSERT_TRUE(saisie && apres);
+    ASSERT_EQ(saisie->FRects.size(), 2u);
+    ASSERT_EQ(apres->FRects.size(), 1u);
+    const TRect cadre = saisie->FRects[0], interieur = saisie->FRects[1];
+    EXPECT_EQ(cadre.Left, marge - trait);
+    EXPECT_EQ(cadre.Right, marge + 60 + trait);
+    EXPECT_EQ(interieur.Height(), MesureMiseEnPage(u"M").cy);
+    EXPECT_EQ(apres->FRects[0].Left, cadre.Right + espace);
+  }
+}
+
 TEST(HtmlMiseEnPage, UnTexteTourneSePlaceDansSaBoiteTournee) {
   // <div style="transform: rotate(N)">Vertical</div>: the text in one piece,
   // its box as wide as the turned text, the next text after it.
