@@ -288,9 +288,14 @@ TEST(DrawBoutons, LaLegendeDeLaCaseEstCoupeeEnIndication) {
   cb->SetWidth(0);
   cb->SetHot(false, cb->CharSize());
   EXPECT_EQ(cb->GetHintAt(1, 1), u"");
-  // Hot, only the box is drawn, but the caption's place stays known.
+  // Hot (the mouse over it, when a hint is asked), only the box is drawn, but
+  // the caption's place stays known: a caption seen whole gives no hint, a
+  // cut one still shows whole in it.
   cb->SetHot(true, cb->CharSize());
   EXPECT_EQ(cb->GetHintAt(1, 1), u"");
+  cb->SetWidth(40);
+  cb->SetHot(true, cb->CharSize());
+  EXPECT_EQ(cb->GetHintAt(1, 1), u"Une légende beaucoup trop longue");
 }
 
 TEST(DrawBoutons, InterrupteurEtroitSansPiste) {
