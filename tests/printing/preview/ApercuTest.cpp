@@ -302,6 +302,37 @@ TEST_F(ApercuRapport, LaPageSuitLeZoom) {
   EXPECT_NEAR(a.Width(), page->MMWidth() * 96 / 2540, 1);
 }
 
+// Dragging the page moves it with the pointer, as a hand moves a sheet: the
+// point of the page under the pointer stays under it, so the scroll
+// positions go the other way from the pointer, each kept within its range.
+TEST_F(ApercuRapport, LaPageGlisseAvecLePointeur) {
+  Generer(1);
+  TFicheApercuImp* f = Ouvrir();
+  f->EditZoom->SetText(u"240");
+  Pomper();
+  TControlScrollBar& h = f->SBApercu->HorzScrollBar();
+  TControlScrollBar& v = f->SBApercu->VertScrollBar();
+  ASSERT_TRUE(h.IsScrollBarVisible());
+  ASSERT_TRUE(v.IsScrollBarVisible());
+  h.SetPosition(100);
+  v.SetPosition(200);
+  Pomper();
+  ASSERT_EQ(f->SBApercu->ControlCount(), 1);
+  TControl* page = f->SBApercu->Controls(0);
+  // Pressed at (150, 150) in the box, released at (120, 90).
+  const TPoint avant = page->ClientToScreen(TPoint{0, 0});
+  essai_forms::Glisser(page, 250, 350, 220, 290);
+  EXPECT_EQ(h.Position(), 130);
+  EXPECT_EQ(v.Position(), 260);
+  const TPoint apres = page->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(apres.X - avant.X, -30);
+  EXPECT_EQ(apres.Y - avant.Y, -60);
+  // Dragged far to the right: the left edge of the page, no further.
+  essai_forms::Glisser(page, 250, 350, 550, 350);
+  EXPECT_EQ(h.Position(), 0);
+  EXPECT_EQ(v.Position(), 260);
+}
+
 // Without any printer the pages are the image target's own: at 100 % the
 // page shown has the paper's size on a screen of 96 PPI (an A4 page 794 x
 // 1123 pixels; the target's own format, 1024 x 768 screen pixels, as many),
