@@ -293,7 +293,7 @@ void TNVTelephonesEdit::Dimensionner() {
     aucune = false;
     hauteur += ligne->Height() + ligne->Margins().Top() + ligne->Margins().Bottom();
     // The line stands at its left in the panel (its margin scales with the density).
-    largeur = std::max(largeur, ligne->Left() + ligne->BordDroit() + ScaleByPPI(1, CurrentPPI()));
+    largeur = std::max(largeur, ligne->Left() + ligne->BordDroit());
   }
   if (aucune) largeur = FTitre->Width();
   switch (Align()) {

@@ -83,8 +83,8 @@ TEST(NVTelephones, LignesParGenreEtTailleAuxLignesVisibles) {
   EXPECT_LT(f.edit->Ligne(TGTFixe)->Top(), f.edit->Ligne(TGTMobile)->Top());
   EXPECT_LT(f.edit->Ligne(TGTMobile)->Top(), f.edit->Ligne(TGTBureau)->Top());
   const int largeur = f.edit->Width();
-  // One pixel beyond the number field, whose right border would be cut at 144 PPI.
-  EXPECT_EQ(largeur, f.edit->Ligne(TGTFixe)->BordDroit() + 1);
+  // As wide as its rows: the number field's right border is the editor's last column.
+  EXPECT_EQ(largeur, f.edit->Ligne(TGTFixe)->BordDroit());
   // The calling code left of the number, both after the glyph's strip.
   TPanelTelephoneEdition* l = f.edit->Ligne(TGTFixe);
   EXPECT_EQ(l->ChampIndicatif()->Left(), 20 + 3);
@@ -143,7 +143,7 @@ TEST(NVTelephones, PasDeDispositionPendantLaPeinture) {
   Pomper();
   EXPECT_FALSE(cache->DispositionDemandee());
   EXPECT_EQ(cache->Height(), cache->Titre()->Height() + 4 * (20 + 1));
-  EXPECT_EQ(cache->Width(), cache->Ligne(TGTFax)->BordDroit() + 1);
+  EXPECT_EQ(cache->Width(), cache->Ligne(TGTFax)->BordDroit());
 }
 
 TEST(NVTelephones, LargeurSuitLesLignesApresUnChangementDeResolution) {
@@ -155,7 +155,7 @@ TEST(NVTelephones, LargeurSuitLesLignesApresUnChangementDeResolution) {
   f.fiche->ScaleForPPI(144);
   Pomper();
   // The fields were measured again in the larger font: the editor is as
-  // wide as its widest row, one pixel beyond, not its width scaled.
+  // wide as its widest row, not its width scaled.
   int bord = 0, hauteur = f.edit->Titre()->Height();
   for (TypeGenreTelephone g : {TGTFixe, TGTMobile, TGTBureau}) {
     TPanelTelephoneEdition* l = f.edit->Ligne(g);
@@ -164,12 +164,18 @@ TEST(NVTelephones, LargeurSuitLesLignesApresUnChangementDeResolution) {
     EXPECT_EQ(l->Height(), 30);
   }
   EXPECT_GT(f.edit->Ligne(TGTMobile)->BordDroit(), f.edit->Ligne(TGTFixe)->BordDroit()) << "la case SMS";
-  EXPECT_EQ(f.edit->Width(), bord + 1) << "un pixel au-delà de la plus large";
+  EXPECT_EQ(f.edit->Width(), bord) << "la largeur de la plus large";
   EXPECT_EQ(f.edit->Height(), hauteur);
   for (TypeGenreTelephone g : {TGTFixe, TGTMobile, TGTBureau}) {
     TPanelTelephoneEdition* l = f.edit->Ligne(g);
     EXPECT_LE(l->ChampNumero()->Left() + l->ChampNumero()->Width(), l->ClientWidth()) << g;
   }
+  // The SMS box stands its left margin after the number field: the widest
+  // row ends with the box, whole, at the editor's right edge.
+  TNVCheckBox* sms = f.edit->Ligne(TGTMobile)->CaseSMS();
+  EXPECT_EQ(sms->Left(), f.edit->Ligne(TGTMobile)->ChampNumero()->Left() +
+                             f.edit->Ligne(TGTMobile)->ChampNumero()->Width() + sms->Margins().Left());
+  EXPECT_EQ(f.edit->Ligne(TGTMobile)->Left() + sms->Left() + sms->Width(), f.edit->Width());
   forms::Application()->SetMainForm(nullptr);
 }
 
