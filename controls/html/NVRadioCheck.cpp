@@ -214,14 +214,16 @@ void TLegendeHtmlRadioCheck::DrawHtmlRadioCheck(TCanvas& ACanvas, bool AAutoSize
   ACanvas.FillRect(ACanvas.ClipRect());
   FDocument.VCLEnabled = FDrawState.Enabled;
   FDocument.Draw(&ACanvas, FCaptionRect, kOptionsDessinLegende, erreurs);
-  // The glyph is centred on the caption's first line (the document keeps a
-  // margin above its text); without text, on the height of a "0".
+  // The glyph is centred on the caption's first line (an HTML caption may
+  // start lower or with a taller line); without text, on the height of a
+  // "0". Half a pixel left over puts it higher, nearer the middle of the
+  // capitals, which sit above the middle of the line.
   const int hauteurTexte = ACanvas.TextHeight(u"0");
   FGlyphRect.Top = std::max(0, FCaptionRect.Top - (G - hauteurTexte) / 2);
   for (THtmlContent* n : FDocument.FlatChildNodes)
     if (TestInLineType(n, {hiText}) && !n->FRects.empty()) {
       const TRect& ligne = n->FRects.front();
-      FGlyphRect.Top = std::max(0, ligne.Top + (ligne.Height() - G + 1) / 2);
+      FGlyphRect.Top = std::max(0, ligne.Top - (G - ligne.Height()) / 2);
       break;
     }
   FGlyphRect.Bottom = FGlyphRect.Top + G;

@@ -122,6 +122,28 @@ TEST(RadioCheckLegende, TailleAutomatique) {
   EXPECT_GT(texte->Width(), avant);
 }
 
+TEST(RadioCheckLegende, LeGlypheEstCentreSurLaLigneDeLaLegende) {
+  // At 96 PPI a line of Arial 8 is 13 pixels high: the check box (11) is
+  // centred on it one pixel down, the radio button (12) is half a pixel
+  // short and stays at the line's top, nearer the middle of the capitals.
+  SceneRadioCheck s;
+  TNVCheckBox* cb = s.Case(u"Choix", false, 10);
+  auto* radio = new TNVRadioButton(&s.fiche);
+  radio->SetParent(&s.fiche);
+  radio->SetTop(40);
+  radio->SetCaption(u"Choix");
+  Pomper();
+  for (TWinControl* c : {static_cast<TWinControl*>(cb), static_cast<TWinControl*>(radio)}) c->Repaint();
+  TBitmap mesure(10, 10);
+  mesure.Canvas().Font() = cb->Font();
+  const int h = mesure.Canvas().TextHeight(u"0");
+  ASSERT_EQ(h, 13);
+  EXPECT_EQ(cb->CaptionRect().Top, 1);
+  EXPECT_EQ(cb->GlyphRect(), (TRect{0, 2, 11, 13}));
+  EXPECT_EQ(radio->CaptionRect().Top, 1);
+  EXPECT_EQ(radio->GlyphRect(), (TRect{0, 1, 12, 13}));
+}
+
 TEST_F(RadioCheckLiens, UnLienSOuvreSansCocher) {
   SceneRadioCheck s;
   TNVCheckBox* c = s.Case(u"J'accepte les <a href=\"https://exemple.fr/cgu\">conditions</a> du service", true, 20);
