@@ -327,6 +327,40 @@ TEST(NVComCtrls, LeTexteIndicatifSAfficheQuandLeChampEstVide) {
   EXPECT_TRUE(e->LineEdit()->font().italic());
 }
 
+// The prompt is written by the field itself where its text goes: the first
+// letter typed takes the place of the prompt's, at the field's own density,
+// and both are centred in the field's height.
+TEST(NVComCtrls, LeTexteIndicatifEstALaPlaceDuTexteTape) {
+  // The ink of the field's text part, in field coordinates.
+  const auto encre = [](TNVEdit* e) {
+    const QImage image = qt::Capture(e).convertToFormat(QImage::Format_RGB32);
+    const QRgb fond = image.pixel(image.width() - 3, image.height() / 2);
+    TRect r{image.width(), image.height(), -1, -1};
+    for (int y = 2; y < image.height() - 2; ++y)
+      for (int x = 2; x < image.width() - 3; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(fond)) + std::abs(qGreen(p) - qGreen(fond)) + std::abs(qBlue(p) - qBlue(fond)) < 120)
+          continue;
+        r.Left = std::min(r.Left, x);
+        r.Top = std::min(r.Top, y);
+        r.Right = std::max(r.Right, x + 1);
+        r.Bottom = std::max(r.Bottom, y + 1);
+      }
+    return r;
+  };
+  FicheSaisies f;
+  auto* indicatif = f.Ajouter<TNVEdit>(10, 10);
+  indicatif->SetTexteIndicatif(u"HIH");
+  auto* tape = f.Ajouter<TNVEdit>(10, 50);
+  tape->SetText(u"HIH");
+  Pomper();
+  const TRect a = encre(indicatif), b = encre(tape);
+  ASSERT_LT(a.Left, a.Right);
+  ASSERT_LT(b.Left, b.Right);
+  EXPECT_NEAR(a.Left, b.Left, 1);
+  EXPECT_NEAR(a.Top + a.Bottom, b.Top + b.Bottom, 1);
+}
+
 TEST(NVComCtrls, LOeilMontreLeMotDePasseTantQuIlEstTenu) {
   FicheSaisies f;
   auto* p = f.Ajouter<TNVEditPassword>(10, 10, 150);
