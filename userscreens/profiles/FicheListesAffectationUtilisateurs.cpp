@@ -152,6 +152,11 @@ void TFicheListesAffectationUtilisateurs::FormCreate() {
   SetAlign(alClient);
   const TypeGenreApplicationNorvane genre = FInformation ? FInformation->GetGenreApplication() : GANV_ServeurHttp;
   PanelTitreUtilisateurs->SetCaption(u" " + LoadResString(STitreAffectationDansLesProfils));
+  // Every kind of application but the single workstation has the screen's help sheet.
+  if (genre != GANV_Monoposte) {
+    PanelTitreUtilisateurs->SetBouton(TNVCustomPanelTitre::kBoutonAide, true);
+    PanelTitreUtilisateurs->SetIdentifiantAide(kAideFicheAffectationUtilisateurs);
+  }
   TitreListeProfils->SetCaption(u" " + LoadResString(STitrePlanningsAffectation));
 
   ibtnAppliquerModele->SetCaption(LoadResString(SBoutonAppliquerModele));
