@@ -32,9 +32,10 @@ inline bool AfficherFicheAide(StringView AIdentifiant) {
   return true;
 }
 
-// The hint of a help button: true when the identifier is not empty and the
-// service is registered, with the sheet's title in ATitre (empty when the
-// program carries no such sheet: the button is shown all the same).
+// Whether a help button is to show, with its hint: true when the identifier
+// is not empty, the service is registered and the program carries the sheet,
+// whose title goes to ATitre. A sheet the program does not carry gives no
+// button (one that would open nothing).
 inline bool TitreFicheAide(StringView AIdentifiant, String& ATitre) {
   ATitre.clear();
   RefPtr<IMonsieurFiche> service;
@@ -42,6 +43,7 @@ inline bool TitreFicheAide(StringView AIdentifiant, String& ATitre) {
   try {
     ATitre = service->GetTitreFiche(AIdentifiant);
   } catch (const ::EResNotFound&) {
+    return false;
   }
   return true;
 }

@@ -251,7 +251,7 @@ void TNVCustomPanelTitre::SetIdentifiantAide(const String& AIdentifiant) {
   String titre;
   if (!TitreFicheAide(FIdentifiantAide, titre)) return;
   SetBouton(kBoutonAide, true);
-  // A sheet the program does not carry keeps the button's own hint.
+  // A sheet without a title keeps the button's own hint.
   if (!titre.empty()) SetHintBoutonStandard(kBoutonAide, titre);
 }
 

@@ -123,9 +123,9 @@ class TNVCustomPanelTitre : public TNVCustomSkinPanel {
   TNVFlatBoutonImage* BoutonDeploiement() const { return FBoutonDeploiement; }
 
   bool AfficherCoursSelection = true;
-  // The help identifier: with one and the information-sheet service, the
-  // help button is made, its hint the sheet's title, and a click on it shows
-  // the sheet (else OnAideClick).
+  // The help identifier: with one whose sheet the information-sheet service
+  // has, the help button is made, its hint the sheet's title; a click on the
+  // help button shows the sheet (else OnAideClick).
   const String& IdentifiantAide() const { return FIdentifiantAide; }
   void SetIdentifiantAide(const String& AIdentifiant);
 

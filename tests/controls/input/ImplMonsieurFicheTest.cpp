@@ -164,6 +164,12 @@ TEST(MonsieurFiche, LesBoutonsAideMontrentLaFicheDeLeurIdentifiant) {
       EXPECT_EQ(titre, u"Aide à l'import");
     }
     EXPECT_EQ(b.compteur.clics, 0);
+    // A sheet the program does not carry gives no button that would open nothing.
+    b.boite->SetIdentifiantAide(u"INCONNUE");
+    EXPECT_EQ(b.AideDeLaBoite(), nullptr);
+    TNVPanelTitre* autre = new TNVPanelTitre(&b.fiche);
+    autre->SetIdentifiantAide(u"INCONNUE");
+    EXPECT_EQ(autre->BoutonStandard(TNVCustomPanelTitre::kBoutonAide), nullptr);
   }
   TSingletonDictionnaireExtensions::SupprimerExtension(IMonsieurFiche::IID);
 }
