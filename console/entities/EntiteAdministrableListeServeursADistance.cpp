@@ -69,5 +69,5 @@ TInstanciateurFrameASListeServeursADistance::TInstanciateurFrameASListeServeursA
       FLibelleLigneCreation(std::move(ALibelleLigneCreation)) {}
 
 TNVSkinFrame* TInstanciateurFrameASListeServeursADistance::CreerFrame(forms::TComponent* AOwner) {
-  return new TFrameASListeServeursADistance(AOwner, FEntite, FPortParDefaut, FTitreListe, FLibelleLigneCreation);
+  return TNVSkinFrame::Creer<TFrameASListeServeursADistance>(AOwner, FEntite, FPortParDefaut, FTitreListe, FLibelleLigneCreation);
 }

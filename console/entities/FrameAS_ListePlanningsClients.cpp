@@ -452,5 +452,5 @@ TInstanciateurFrameListePlanningsClients::TInstanciateurFrameListePlanningsClien
     : TInstanciateurFrameAS(AEntite), FEntiteClient(AEntite), FDependances(std::move(ADependances)) {}
 
 TNVSkinFrame* TInstanciateurFrameListePlanningsClients::CreerFrame(TComponent* AOwner) {
-  return new TFrameAS_ListePlanningsClients(AOwner, FEntiteClient, FDependances);
+  return TNVSkinFrame::Creer<TFrameAS_ListePlanningsClients>(AOwner, FEntiteClient, FDependances);
 }

@@ -118,6 +118,6 @@ void TFrameTS_ParametresPublicationServiceWeb::SurClicDiffererErreur401() {
 }
 
 TNVSkinFrame* TInstanciateurFrameASPublicationServiceWeb::CreerFrame(forms::TComponent* AOwner) {
-  return new TFrameTS_ParametresPublicationServiceWeb(AOwner,
+  return TNVSkinFrame::Creer<TFrameTS_ParametresPublicationServiceWeb>(AOwner,
                                                       dynamic_cast<TGestionServeurAdministreSignaleTS*>(Entite()));
 }

@@ -316,5 +316,5 @@ TInstanciateurFrameAdministrationADistance::TInstanciateurFrameAdministrationADi
     : TInstanciateurFrameAS(AEntite), FEntite(AEntite) {}
 
 TNVSkinFrame* TInstanciateurFrameAdministrationADistance::CreerFrame(TComponent* AOwner) {
-  return new TFrameAdministrationADistance(AOwner, FEntite);
+  return TNVSkinFrame::Creer<TFrameAdministrationADistance>(AOwner, FEntite);
 }

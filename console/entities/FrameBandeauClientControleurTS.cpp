@@ -99,7 +99,7 @@ TNVSkinFrame* TInstanciateurFrameBandeauClientControleurTS::CreerFrameBandeau(
     std::vector<TypeInfosMenus>& AInfosMenus, RefPtr<IInterface>& AFournisseurAssistance) {
   auto* entite = dynamic_cast<TGestionServeurAdministreClientControleur*>(AEntite);
   if (!entite) return nullptr;
-  auto* bandeau = new TFrameBandeauClientControleurTS(AOwner, ASkinData, ACouleurFond);
+  auto* bandeau = TNVSkinFrame::Creer<TFrameBandeauClientControleurTS>(AOwner, ASkinData, ACouleurFond);
   bandeau->AttacherClientControleur(entite);
   bandeau->SetMainMenu(AMainMenu);
   const String fichier = LoadResString(UtilitairesAffichageAdminServeur_RS_MenuFichier);

@@ -52,7 +52,7 @@ TNVSkinFrame* TInstanciateurFrameBandeauListeServeursADistance::CreerFrameBandea
     TComponent* AOwner, TMainMenu* AMainMenu, TEntiteAdministrable* AEntite, TNVSkinData* ASkinData,
     TColor ACouleurFond, const String& AImageEnteteAssistance, TGestionMenuConfiguration* AMenuConfiguration,
     std::vector<TypeInfosMenus>& AInfosMenus, RefPtr<IInterface>& AFournisseurAssistance) {
-  auto* bandeau = new TFrameBandeauListeServeursADistance(AOwner, ASkinData);
+  auto* bandeau = TNVSkinFrame::Creer<TFrameBandeauListeServeursADistance>(AOwner, ASkinData);
   bandeau->SetColor(ACouleurFond);
   bandeau->LabelGestionDesPlannings->SetCaption(
       FTitre.empty() ? LoadResString(FrameBandeauListeServeursADistance_RS_GestionDeLaListeDesServeurs) : FTitre);

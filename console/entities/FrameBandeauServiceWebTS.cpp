@@ -174,7 +174,7 @@ TNVSkinFrame* TInstanciateurFrameBandeauServiceWebTS::CreerFrameBandeau(
     std::vector<TypeInfosMenus>& AInfosMenus, RefPtr<IInterface>& AFournisseurAssistance) {
   auto* entite = dynamic_cast<TGestionServeurAdministreServiceWebTS*>(AEntite);
   if (!entite) return nullptr;
-  auto* bandeau = new TFrameBandeauServiceWebTS(AOwner, ASkinData, ACouleurFond);
+  auto* bandeau = TNVSkinFrame::Creer<TFrameBandeauServiceWebTS>(AOwner, ASkinData, ACouleurFond);
   bandeau->AttacherServiceWeb(entite);
   bandeau->SetMainMenu(AMainMenu);
   AInfosMenus.push_back(ConstruireInfosMenus(

@@ -62,7 +62,7 @@ TInstanciateurConfigMajAS::TInstanciateurConfigMajAS(TGestionServeurAdministre* 
     : TInstanciateurFrameAS(AEntite), FEntite(AEntite) {}
 
 TNVSkinFrame* TInstanciateurConfigMajAS::CreerFrame(forms::TComponent* AOwner) {
-  return new TFrameConfigMajAS(AOwner, FEntite);
+  return TNVSkinFrame::Creer<TFrameConfigMajAS>(AOwner, FEntite);
 }
 
 TFrameConfigMajAS::TFrameConfigMajAS(TComponent* AOwner, TGestionServeurAdministre* AEntite)

@@ -44,7 +44,7 @@ TInstanciateurJournalDesEvenements::TInstanciateurJournalDesEvenements(TGestionS
 
 TNVSkinFrame* TInstanciateurJournalDesEvenements::CreerFrame(TComponent* AOwner) {
   const std::vector<String> categories = CtrlMajSeulsEnfonces() ? std::vector<String>{} : CategoriesParDefaut();
-  return new TFrameJournalDesEvenementsAS(AOwner, FEntite, FSessions.get(), FAttente.get(), FMasque, categories);
+  return TNVSkinFrame::Creer<TFrameJournalDesEvenementsAS>(AOwner, FEntite, FSessions.get(), FAttente.get(), FMasque, categories);
 }
 
 TFrameJournalDesEvenementsAS::TFrameJournalDesEvenementsAS(TComponent* AOwner, TGestionServeurAdministre* AEntite,

@@ -131,7 +131,7 @@ void TFrameParametresConnexionAS::Terminer() {
 TFrame_ConnexionServeurAvecDecouverte* TFrameParametresConnexionAS::CreerSousFrame(
     TWinControl* AParent, std::function<void(const String&)> AAdresse, std::function<void(uint16_t)> APort) {
   // Owned by this frame: its handlers call this frame.
-  auto* frame = new TFrame_ConnexionServeurAvecDecouverte(this);
+  auto* frame = TNVSkinFrame::Creer<TFrame_ConnexionServeurAvecDecouverte>(this);
   frame->LibelleAdresse()->SetCaption(LoadResString(Chaines_ClientsServeurs_RS_Adresse_ip4));
   frame->LibellePort()->SetCaption(LoadResString(Chaines_ClientsServeurs_RS_ServeurPortTCP));
   frame->SurChangementAdresse = std::move(AAdresse);
@@ -295,7 +295,7 @@ TInstanciateurFrameASPlanningsParametresConnexionControleurOuServeur::
       FMasqueGenres(AMasqueGenres) {}
 
 TNVSkinFrame* TInstanciateurFrameASPlanningsParametresConnexionControleurOuServeur::CreerFrame(TComponent* AOwner) {
-  return new TFramePlanningsParametresConnexionControleurOuServeur(AOwner, Entite(), FGestion.get(), FNbNumerosVersion,
+  return TNVSkinFrame::Creer<TFramePlanningsParametresConnexionControleurOuServeur>(AOwner, Entite(), FGestion.get(), FNbNumerosVersion,
                                                                    FMasqueProduits, FMasqueGenres);
 }
 
@@ -304,5 +304,5 @@ TInstanciateurFrameTSParametresConnexionServeurSecondaireTS::TInstanciateurFrame
     : TInstanciateurFrameAS(AEntite), FEntite(AEntite) {}
 
 TNVSkinFrame* TInstanciateurFrameTSParametresConnexionServeurSecondaireTS::CreerFrame(TComponent* AOwner) {
-  return new TFrameParametresConnexionServeurSecondaireTS(AOwner, FEntite);
+  return TNVSkinFrame::Creer<TFrameParametresConnexionServeurSecondaireTS>(AOwner, FEntite);
 }

@@ -30,7 +30,7 @@ TNVSkinFrame* TInstanciateurFrameTSUtilisateurs::CreerFrame(forms::TComponent* A
   if (!dynamic_cast<TGestionServeurAdministre*>(Entite())) throw EInvalidCast(u"Transtypage de classe incorrect");
   // The users list's display settings: one per entity, among its companions.
   TGestionASParametresAffichage* parametres = TGestionASParametresAffichage::Obtenir(Entite(), FGestionBase, nullptr);
-  return new TFrameASUtilisateursPlanning(AOwner, Entite(), FGestionBase, FDroitsFonctionnels, parametres, FPages,
+  return TNVSkinFrame::Creer<TFrameASUtilisateursPlanning>(AOwner, Entite(), FGestionBase, FDroitsFonctionnels, parametres, FPages,
                                           nullptr);
 }
 

@@ -24,7 +24,7 @@ TFicheModaleJournalEvenements::TFicheModaleJournalEvenements(TComponent* AOwner)
   BtnFermer->SetCaption(LoadResString(SFicheModaleJournalFermer));
   BtnFermer->SetModalResult(mrClose);
   BtnFermer->SetCancel(true);
-  Frame = new TFrameJournalDesEvenements(this);
+  Frame = TNVSkinFrame::Creer<TFrameJournalDesEvenements>(this);
   Frame->SetParent(this);
   Frame->SetAlign(alClient);
   // The journal's list offers its CSV export.

@@ -570,7 +570,7 @@ bool AfficherJournalEvenements(const String& ATitre, ISourceJournalEvenements* A
                                IInformationApplication* AInformation, ISessionsClientsHttp* ASessions,
                                IAttente* AAttente) {
   // The dialog gives the frame back when it goes: the frame is freed after it.
-  auto frame = std::make_unique<TFrameJournalDesEvenements>(nullptr);
+  std::unique_ptr<TFrameJournalDesEvenements> frame(TNVSkinFrame::Creer<TFrameJournalDesEvenements>(nullptr));
   frame->Initialiser(ASource, ACategories, ADescripteur, AInformation, ASessions, AAttente);
   {
     TNVBoiteDeDialogueGenerale boite(FicheActiveAuPremierPlan(nullptr), TNVBDBoutons{}, ATitre, frame.get());

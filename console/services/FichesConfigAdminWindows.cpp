@@ -30,7 +30,7 @@ TFicheConfigAdminWindowsSkinnee::TFicheConfigAdminWindowsSkinnee(TComponent* AOw
   CentrerSurFichePrincipale(this);
   SetKeyPreview(true);
   SetAutoScroll(false);
-  FFrame = new TFrameConfigAdminWindows(this);
+  FFrame = TNVSkinFrame::Creer<TFrameConfigAdminWindows>(this);
   FFrame->SetParent(this);
   FFrame->SetAlign(alClient);
   OnKeyDown = TKeyEvent(this, &TFicheConfigAdminWindowsSkinnee::SurToucheEnfoncee);
@@ -72,7 +72,7 @@ TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent* AOwner) : TForm(A
     // Without a listener the window only closes by itself.
     FEcouteur.reset();
   }
-  FFrame = new TFrameConfigAdminWindows(this);
+  FFrame = TNVSkinFrame::Creer<TFrameConfigAdminWindows>(this);
   FFrame->SetParent(this);
   FFrame->SetAlign(alClient);
   // The skin service's colours, as a skinned window would have them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/forms/NVForm.h"
 #include "drawing/colours/NVCouleursHLS.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/glyphs/NVArdelFontDessin.h"
@@ -806,4 +807,19 @@ void TNVFlatBoutonImage::Paint() {
     c.FrameRect(FaceRect());
   }
   if (OnPaint) OnPaint(this);
+}
+
+// ---------------------------------------------------------------------------
+// The help button of a form: a form's operation, written here because the
+// buttons stand above the forms.
+
+void TNVCustomForm::SetIdentifiantAide(const String& AIdentifiant, TNVFlatBoutonImage* ABouton) {
+  FIdentifiantAide = AIdentifiant;
+  if (ABouton) {
+    ABouton->SetAutoSize(true);
+    ABouton->OnClick = TNotifyEvent(this, &TNVCustomForm::ClicBoutonAide);
+    // The glyph in the button's own colour (none set).
+    ABouton->SetArdelFontCode(0xF128, static_cast<TColor>(0x1FFFFFFF));
+  }
+  SurIdentifiantAideChange();
 }

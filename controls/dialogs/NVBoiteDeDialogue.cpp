@@ -112,6 +112,7 @@ TNVCustomBoiteDeDialogue::~TNVCustomBoiteDeDialogue() {
 
 void TNVCustomBoiteDeDialogue::Construire() {
   CreerElements();
+  MettreAJourAide();
   SetTitre(FCaptionDemande);
   if (FBoutonsDemandes != 0)
     SetBoutons(FBoutonsDemandes);

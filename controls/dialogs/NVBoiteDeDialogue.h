@@ -122,6 +122,7 @@ class TNVCustomBoiteDeDialogue : public TNVSkinForm {
   virtual void CompleterCreation() {}
   void ApresCreation() override;
   void AvantAffichage() override;
+  void SurIdentifiantAideChange() override { MettreAJourAide(); }
   void SetLargeurBordure(int AValeur) { FLargeurBordure = AValeur; }
   void ClicBouton(TObject* ASender);
   void ToucheEnfoncee(TObject* ASender, uint16_t& AKey, forms::TShiftState AShift);

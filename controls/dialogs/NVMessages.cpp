@@ -5,6 +5,7 @@
 #include "application/information/I_InformationApplication.h"
 #include "application/information/InfosVersionExecutable.h"
 #include "controls/buttons/NVStdCtrls.h"
+#include "controls/forms/I_MonsieurFiche.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
@@ -105,13 +106,17 @@ void TNVCustomMessage::SetTitre(const String& ATitre) {
 }
 
 void TNVCustomMessage::MettreAJourAide() {
-  // The information sheets are not part of this program yet: no sheet, no help button.
+  // The help button shows the form's information sheet: only with an
+  // identifier and the service, its hint the sheet's title.
   if (!FBandeTitre) return;
-  FBandeTitre->SetBouton(TNVCustomPanelTitre::kBoutonAide, false);
-  FBandeTitre->SetHintBoutonStandard(TNVCustomPanelTitre::kBoutonAide, u"");
+  String titre;
+  const bool aide = TitreFicheAide(IdentifiantAide(), titre);
+  FBandeTitre->SetBouton(TNVCustomPanelTitre::kBoutonAide, aide);
+  FBandeTitre->SetHintBoutonStandard(TNVCustomPanelTitre::kBoutonAide, titre);
 }
 
 void TNVCustomMessage::SurAideBande(TObject*) {
+  if (AfficherFicheAide(IdentifiantAide())) return;
   if (OnAide) OnAide(this);
 }
 

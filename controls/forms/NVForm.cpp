@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/forms/I_MonsieurFiche.h"
 #include "drawing/forms/UtilitairesFiches.h"
 #include "drawing/painting/NVDpiScaling.h"
 #include "platform/forms/WinApi.h"
@@ -55,6 +56,12 @@ void TNVCustomForm::DoCreate() {
   FBordureStyleeRetiree = false;
   TCustomForm::DoCreate();
   ApresCreation();
+}
+
+void TNVCustomForm::ClicBoutonAide(TObject* ASender) {
+  if (ComponentState() & csDesigning) return;
+  if (AfficherFicheAide(FIdentifiantAide)) return;
+  if (OnBoutonAideTitreClick) OnBoutonAideTitreClick(ASender);
 }
 
 bool TNVCustomForm::EstModale() { return FormState().Contains(fsModal); }

@@ -24,6 +24,8 @@ inline constexpr UINT WM_NV_AJUSTEMENT = 0x3401;       // fit again (PosterAjust
 NV_ENUM(TypeAjustement, afGauche, afHaut, afLargeur, afHauteur);
 using TypeAjustementFiche = TSet<TypeAjustement>;
 
+class TNVFlatBoutonImage;
+
 class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm, INVForm> {
   NV_OBJET(TNVCustomForm, forms::TCustomForm);
 
@@ -127,6 +129,16 @@ class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm,
   bool DoMouseWheelUp(forms::TShiftState AShift, forms::TPoint AMousePos) override;
   void KeyDown(uint16_t& AKey, forms::TShiftState AShift) override;
 
+  // ---- Help
+  // The help identifier of the form's information sheet. A button given is
+  // dressed as the help button (auto-sized, glyph $F128) and clicks
+  // ClicBoutonAide.
+  const String& IdentifiantAide() const { return FIdentifiantAide; }
+  void SetIdentifiantAide(const String& AIdentifiant, TNVFlatBoutonImage* ABouton = nullptr);
+  // The sheet of the identifier through the information-sheet service; with
+  // no identifier or no service, OnBoutonAideTitreClick.
+  void ClicBoutonAide(TObject* ASender);
+
   // ---- Events
   TNotifyEvent OnPostResize;
   TNVScrollEvent OnHorzScroll;
@@ -137,6 +149,8 @@ class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm,
   void VisibleChanging() override;
   void DoShow() override;
   void Paint() override;
+  // The help identifier changed (a box shows or hides its band's help button).
+  virtual void SurIdentifiantAideChange() {}
 
  private:
   void MemoriserContexteAffichage();
@@ -161,6 +175,7 @@ class TNVCustomForm : public forms::TComposantAvecInterfaces<forms::TCustomForm,
   String FShowCaption;
   forms::TRect FZoneCaption{};
   forms::TRect FRectangleNormal{};
+  String FIdentifiantAide;
 };
 
 // The screen's first form (not a frame) whose Name equals AName, case

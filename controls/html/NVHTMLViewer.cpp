@@ -440,23 +440,23 @@ void TNVCustomHTMLViewer::KeyDown(uint16_t& AKey, TShiftState AShift) {
 }
 
 bool TNVCustomHTMLViewer::DoMouseWheel(TShiftState AShift, int AWheelDelta, TPoint AMousePos) {
-  if (AShift.Contains(ssCtrl)) {
-    Zoomer(AWheelDelta);
-    return true;
-  }
+  // A viewer too small to zoom leaves the wheel to the default handling (its
+  // own event, then its parents and the form), as a plain control does.
+  if (AShift.Contains(ssCtrl) && Zoomer(AWheelDelta)) return true;
+  if (AShift.Contains(ssCtrl)) return TScrollingWinControl::DoMouseWheel(AShift, AWheelDelta, AMousePos);
   if (!VerticalScrollBarShown()) return TScrollingWinControl::DoMouseWheel(AShift, AWheelDelta, AMousePos);
   Defiler(VertScrollBar().Position() + (AWheelDelta > 0 ? -1 : 1) * VertScrollBar().Increment());
   return true;
 }
 
-void TNVCustomHTMLViewer::Zoomer(int ADelta) {
-  // Not while an inline editor has the focus.
-  if (FEditor && FEditor->Visible() && FEditor->Focused()) return;
+bool TNVCustomHTMLViewer::Zoomer(int ADelta) {
+  // Not while an inline editor has the focus (the wheel is still the viewer's).
+  if (FEditor && FEditor->Visible() && FEditor->Focused()) return true;
   if (!OptionsLibrairies.debug) {
     TCanvas& c = FBuffer.Canvas();
     c.Font() = Font();
     const TSize zero = c.TextExtent(u"0");
-    if (Width() < 50 * zero.cx || Height() < 10 * zero.cy) return;
+    if (Width() < 50 * zero.cx || Height() < 10 * zero.cy) return false;
   }
   EndInlineEdit();
   float f = FDocument->ZoomFactor;
@@ -472,6 +472,7 @@ void TNVCustomHTMLViewer::Zoomer(int ADelta) {
   FZone->Invalidate();
   ArreterTimer(kTimerZoom);
   DemarrerTimer(kTimerZoom, kDelaisTimers[kTimerZoom]);
+  return true;
 }
 
 // ---- Painting
@@ -1050,7 +1051,9 @@ void TNVCustomHTMLViewer::EndInlineEdit() {
     if (THtmlInLine* n = FEditedNode; n && FEditor != FEditeurListe) {
       const String texte = FEditor->Text();
       bool accepte = true;
-      if (OnCanEdit && texte != n->ClearText()) OnCanEdit(this, n, accepte, texte);
+      // A field's text is its Value (its ClearText stays empty): compare with what the editor was given.
+      const String avant = FEditor == FEditeurTexte ? n->Value() : n->ClearText();
+      if (OnCanEdit && texte != avant) OnCanEdit(this, n, accepte, texte);
       if (accepte) {
         const TRect avant = n->ZoneRect();
         if (FEditor == FEditeurTexte)

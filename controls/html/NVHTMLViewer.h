@@ -229,7 +229,8 @@ class TNVCustomHTMLViewer : public forms::TScrollingWinControl {
   void ArreterTimer(int AId);
   void Timer(int AId);
   void Defiler(int APosition);
-  void Zoomer(int ADelta);
+  // False when the viewer is too small to zoom (the wheel is not its).
+  bool Zoomer(int ADelta);
   void FiltrerNoeudSurvole(THtmlContent* ANoeud, forms::TShiftState AShift);
   void QuitterNoeuds(forms::TShiftState AShift);
   void LacherSurvol();

@@ -288,7 +288,7 @@ bool TLegendeHtmlRadioCheck::HandleHitNodeRelease(TShiftState AShift, int X, int
   if (FHotNode && AShift.Contains(ssLeft)) {
     bool executer = true, cocher = false;
     if (OnBeforeBrowse) OnBeforeBrowse(FControl, FHotNode, executer, cocher);
-    // Only through the program's link opener: no other scheme, no "http://" retried on a refused link.
+    // Only through the program's link opener: web links, a host name without a scheme taken as one.
     if (executer) THtmlDocument::OuvrirLienNoeud(FHotNode);
     return !cocher;
   }

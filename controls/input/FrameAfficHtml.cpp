@@ -36,7 +36,7 @@ TFrameAfficHtml::TFrameAfficHtml(TComponent* AOwner) : TNVSkinFrame(AOwner) {
 
 TNVCustomBoiteDeDialogue* CreerDialogueErreurHtml(StringView ATitre, StringView AExplication, StringView AMessage,
                                                   StringView AHtml) {
-  auto* frame = new TFrameAfficHtml(nullptr);
+  auto* frame = TNVSkinFrame::Creer<TFrameAfficHtml>(nullptr);
   TNVCustomBoiteDeDialogue* boite = nullptr;
   try {
     boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVBoiteDeDialogueGenerale>(

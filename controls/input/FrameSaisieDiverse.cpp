@@ -281,7 +281,7 @@ void TFrameDeSaisieDiverse::SurShowingChanged() {
 TNVCustomBoiteDeDialogue* CreerDialogueSaisieValeur(const void* AValeur, StringView ACaption, TControl* ACentrerSur,
                                                     uint8_t AGenre, const std::vector<String>& ANoms, int32_t ABase,
                                                     int32_t ATailleSet) {
-  auto* frame = new TFrameDeSaisieDiverse(nullptr);
+  auto* frame = TNVSkinFrame::Creer<TFrameDeSaisieDiverse>(nullptr);
   TNVCustomBoiteDeDialogue* boite = nullptr;
   try {
     // Filled and measured unaligned, so that the dialog takes the frame's own height.

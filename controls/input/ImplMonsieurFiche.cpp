@@ -23,10 +23,6 @@ String TexteRessourceFiche(StringView AIdentifiant) {
 
 }  // namespace
 
-bool TryGetMonsieurFiche(RefPtr<IMonsieurFiche>& AFiche) {
-  return TSingletonDictionnaireExtensions::TryGet(AFiche) && AFiche;
-}
-
 TVisionneuseFiche::TVisionneuseFiche(TComponent* AOwner) : TNVSkinPanel(AOwner) {}
 
 TVisionneuseFiche::~TVisionneuseFiche() = default;

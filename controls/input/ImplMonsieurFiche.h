@@ -1,12 +1,13 @@
 // The information-sheet service: shows the help sheets kept in the program's
 // resources (type "HTML", a JSON text: "html", "titre", "width", "height")
 // and gives their titles to the help buttons. The applications register it
-// as an extension; TryGetMonsieurFiche finds it.
+// as an extension; TryGetMonsieurFiche (controls/forms/I_MonsieurFiche.h) finds it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "controls/forms/I_MonsieurFiche.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "foundation/objects/ObjetInterfacable.h"
 
@@ -14,16 +15,6 @@ class TNVCustomBoiteDeDialogue;
 
 // The resource type of the information sheets.
 inline constexpr char16_t kTypeRessourceFiche[] = u"HTML";
-
-struct IMonsieurFiche : IInterface {
-  NV_IID("{DA2A1438-2E27-402D-9781-EA0A61FE00FE}", IInterface);
-  // The sheet shown modally: the modal result of its chosen button; 0 for an empty identifier or a failure.
-  virtual int32_t AfficherFiche(StringView AIdentifiant) = 0;
-  // The sheet's "titre"; raises the resource layer's EResNotFound when there is no such sheet.
-  virtual String GetTitreFiche(StringView AIdentifiant) = 0;
-};
-
-bool TryGetMonsieurFiche(RefPtr<IMonsieurFiche>& AFiche);
 
 // The sheet viewer: a panel that, given an identifier, reads the sheet and builds the dialog that shows it
 // (none when the sheet holds no HTML).

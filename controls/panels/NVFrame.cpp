@@ -82,15 +82,18 @@ void TNVCustomFrame::Dispatch(TMessage& AMessage) {
 
 // ---------------------------------------------------------------------------
 
-TNVSkinFrame::TNVSkinFrame(TComponent* AOwner) : TAvecSkinnable(AOwner) {
-  Construire();
-  ApresCreationFrame();
-}
+TNVSkinFrame::TNVSkinFrame(TComponent* AOwner) : TAvecSkinnable(AOwner) { Construire(); }
 
 TNVSkinFrame::TNVSkinFrame(TComponent* AOwner, TNVSkinData* ASkinData) : TAvecSkinnable(AOwner) {
   Construire();
   FNVSkinInformations->SetNVSkinData(ASkinData);
+}
+
+void TNVSkinFrame::TerminerCreation() {
+  if (FCreationTerminee) return;
+  FCreationTerminee = true;
   ApresCreationFrame();
+  if (OnCreate) OnCreate();
 }
 
 void TNVSkinFrame::Construire() {

@@ -59,12 +59,30 @@ class TNVSkinFrame : public TAvecSkinnable<TNVFrame> {
   NV_OBJET(TNVSkinFrame, TNVFrame);
 
  public:
+  // Builds a frame of class T, then ends its creation (TerminerCreation): a
+  // base's constructor runs its own version of a virtual operation, never
+  // T's, so the creation's end waits until T exists. Screens make their
+  // frames this way.
+  template <class T, class... A>
+  static T* Creer(A&&... AArguments) {
+    T* frame = new T(static_cast<A&&>(AArguments)...);
+    try {
+      frame->TerminerCreation();
+    } catch (...) {
+      delete frame;
+      throw;
+    }
+    return frame;
+  }
+
   // Without a name, so that two frames of one class live on one owner.
   explicit TNVSkinFrame(TComponent* AOwner);
   // The skin data attached at once.
   TNVSkinFrame(TComponent* AOwner, TNVSkinData* ASkinData);
   ~TNVSkinFrame() override;
 
+  // The creation's end, once: ApresCreationFrame, then OnCreate.
+  void TerminerCreation();
   virtual void ApresCreationFrame() {}
   virtual void SurShowingChanged();
 
@@ -72,6 +90,7 @@ class TNVSkinFrame : public TAvecSkinnable<TNVFrame> {
   void Loaded() override;
   void Dispatch(forms::TMessage& AMessage) override;
 
+  TFrameEvent OnCreate;
   TFrameEvent OnDestroy;
   TFrameEvent OnLoaded;
   TFrameEvent OnShowingChanged;
@@ -79,4 +98,6 @@ class TNVSkinFrame : public TAvecSkinnable<TNVFrame> {
 
  private:
   void Construire();
+
+  bool FCreationTerminee = false;
 };

@@ -458,6 +458,10 @@ TShowSourceForm::TShowSourceForm(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {
   Memo->SetAlign(alClient);
 }
 
+void TShowSourceForm::PlacerAuPremierAffichage() {
+  if (!GarderBornes) TNVSkinForm::PlacerAuPremierAffichage();
+}
+
 void TShowSourceForm::DoShow() {
   TNVSkinForm::DoShow();
   Memo->PrettyPrint();
@@ -479,7 +483,10 @@ bool ShowSource(StringView AText, TRect& ARect, TApplyProc AApply) {
     fiche->SetBounds(0, 0, 800, 600);
     fiche->SetPosition(poMainFormCenter);
   } else {
+    // Where it was left: the given bounds, neither the mouse point nor the
+    // centre of a first showing.
     fiche->SetBoundsRect(ARect);
+    fiche->GarderBornes = true;
   }
   const int resultat = fiche->ShowModal();
   ARect = fiche->BoundsRect();

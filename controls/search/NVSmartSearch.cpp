@@ -128,8 +128,12 @@ void TNVListBoxForm::Rechercher(StringView ATexte) {
   } else {
     const String texte = Trim(ATexte);
     if (texte.empty() || static_cast<int>(texte.size()) < FEdit->MinSearchLength) {
-      if (texte.empty() && lignes.Count() > 0) PostMessage(Handle(), WM_NV_SS_SELECTION, static_cast<WPARAM>(-2), 0);
-      lignes.Clear();
+      // Only an emptied text drops the rows and the choice; a text still too
+      // short keeps them (Down shows them again), as it keeps the choice.
+      if (texte.empty()) {
+        if (lignes.Count() > 0) PostMessage(Handle(), WM_NV_SS_SELECTION, static_cast<WPARAM>(-2), 0);
+        lignes.Clear();
+      }
       Cacher();
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/forms/I_MonsieurFiche.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/html/NVHTMLUtils.h"
 #include "drawing/painting/NVDpiScaling.h"
@@ -244,6 +245,16 @@ void TNVCustomPanelTitre::SetBouton(int ANumero, bool AValeur) {
   DemanderDisposition();
 }
 
+void TNVCustomPanelTitre::SetIdentifiantAide(const String& AIdentifiant) {
+  FIdentifiantAide = AIdentifiant;
+  if (ComponentState() & csDesigning) return;
+  String titre;
+  if (!TitreFicheAide(FIdentifiantAide, titre)) return;
+  SetBouton(kBoutonAide, true);
+  // A sheet without a title keeps the button's own hint.
+  if (!titre.empty()) SetHintBoutonStandard(kBoutonAide, titre);
+}
+
 void TNVCustomPanelTitre::SetHintBoutonStandard(int ANumero, StringView AHint) {
   if (TNVBoutonTitre* b = BoutonStandard(ANumero)) b->SetHint(AHint);
 }
@@ -268,6 +279,7 @@ void TNVCustomPanelTitre::ClicBouton(TObject* ASender) {
       if (OnAssistantClick) OnAssistantClick(ASender);
       break;
     case kBoutonAide:
+      if (AfficherFicheAide(FIdentifiantAide)) break;
       if (OnAideClick) OnAideClick(ASender);
       break;
     case kBoutonPunaise:

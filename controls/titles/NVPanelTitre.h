@@ -123,7 +123,11 @@ class TNVCustomPanelTitre : public TNVCustomSkinPanel {
   TNVFlatBoutonImage* BoutonDeploiement() const { return FBoutonDeploiement; }
 
   bool AfficherCoursSelection = true;
-  String IdentifiantAide;
+  // The help identifier: with one whose sheet the information-sheet service
+  // has, the help button is made, its hint the sheet's title; a click on the
+  // help button shows the sheet (else OnAideClick).
+  const String& IdentifiantAide() const { return FIdentifiantAide; }
+  void SetIdentifiantAide(const String& AIdentifiant);
 
   TNotifyEvent OnConfigurationClick, OnAideClick, OnContactClick, OnPhotoClick, OnPunaiseClick, OnAssistantClick,
       OnBasculeCoursClick, OnPleinEcranClick, OnCtrlPosUpdated, OnExpand, OnCollapse, OnQuitterClick;
@@ -166,6 +170,7 @@ class TNVCustomPanelTitre : public TNVCustomSkinPanel {
   std::array<TNVBoutonTitre*, 10> FBoutons{};
   TNVFlatBoutonImage* FBoutonDeploiement = nullptr;
   TListeCtrlRef FControlesGauche, FControlesDroite, FControlesCentre;
+  String FIdentifiantAide;
 };
 
 class TNVPanelTitre : public TNVCustomPanelTitre {

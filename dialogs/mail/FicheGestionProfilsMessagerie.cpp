@@ -103,7 +103,7 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
 
   // What the form's creation does.
   FTable = NewObject<TAffichageProfilMessagerie>();
-  FFrame = new TFrameParametresMessagerie(this, AInformationApplication, ASessionsHttp, AAttente,
+  FFrame = TNVSkinFrame::Creer<TFrameParametresMessagerie>(this, AInformationApplication, ASessionsHttp, AAttente,
                                           TypeParametresSmtp::ParDefaut(), AAnciennesVersionsTLS);
   SetClientWidth(PanelListe->Width() + FFrame->Width());
   SetClientHeight(PanelBoutons->Height() + FFrame->Height());

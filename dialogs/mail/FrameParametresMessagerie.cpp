@@ -434,7 +434,7 @@ TFicheConfigurationSmtp::TFicheConfigurationSmtp(TComponent* AOwner, IInformatio
   popupChoixProfil = new TNVPopupMenu(this);
 
   // What the form's creation does.
-  FFrame = new TFrameParametresMessagerie(this, AInformationApplication, ASessionsHttp, AAttente, AParametresSmtp,
+  FFrame = TNVSkinFrame::Creer<TFrameParametresMessagerie>(this, AInformationApplication, ASessionsHttp, AAttente, AParametresSmtp,
                                           AAnciennesVersionsTLS);
   SetClientHeight(pnlProfilsMessagerie->Height() + pnlBoutons->Height() + FFrame->Height());
   SetClientWidth(FFrame->Width());

@@ -345,7 +345,7 @@ void TFicheParametresSecuriteMotDePasse::DoShow() {
   BtnFermer->SetCaption(LoadResString(SMDPReglesFermer));
   LBTitreTop->SetCaption(LoadResString(SMDPReglesExplication));
   if (!FFrame && FContexte) {
-    FFrame = new TFrameParametreMotDePasse(this);
+    FFrame = TNVSkinFrame::Creer<TFrameParametreMotDePasse>(this);
     FFrame->SetAlign(alTop);
     FFrame->Initialiser(PanelParametres, FContexte.get(), TUtilitaireMotDePasse::TaillesPossiblesMinMotDePasse(),
                         FContexte->ActeurAdminBasePotentiel(), FInformationApplication.get());

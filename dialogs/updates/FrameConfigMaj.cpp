@@ -351,7 +351,7 @@ TAction_MiseAJour::TAction_MiseAJour(TComponent* AOwner) : TAction(AOwner) {
 }
 
 TNVCustomBoiteDeDialogue* CreerDialogueMiseAJour(IClientSvcMaj* AClient, TCustomForm* AOwner) {
-  auto* frame = new TFrameConfigMaj(nullptr);
+  auto* frame = TNVSkinFrame::Creer<TFrameConfigMaj>(nullptr);
   TNVCustomBoiteDeDialogue* boite = nullptr;
   try {
     boite = TNVCustomBoiteDeDialogue::CreateDialogue<TNVBoiteDeDialogueGenerale>(

@@ -56,6 +56,30 @@ bool Echec(String* message, StringView quoi, DWORD code) {
   return false;
 }
 
+// Whether the text begins with a scheme ("name:", the name a letter then
+// letters, digits, "+", "-" or "."), refused or not.
+bool APourSchema(StringView s) {
+  const size_t deuxPoints = s.find(u':');
+  if (deuxPoints == StringView::npos || deuxPoints == 0) return false;
+  auto lettre = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+  auto chiffre = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  if (!lettre(s[0])) return false;
+  for (size_t i = 1; i < deuxPoints; ++i)
+    if (!lettre(s[i]) && !chiffre(s[i]) && s[i] != u'+' && s[i] != u'-' && s[i] != u'.') return false;
+  return true;
+}
+
+// A text without a scheme that starts as a host name does ("exemple.org") is a
+// web address: "http://" goes in front. Nothing else is completed: a refused
+// scheme stays refused, and a path (starting with "/", "\\" or ".") or an
+// option ("-x") is not taken for a host.
+String CompleterAdresseWeb(const String& s) {
+  if (s.empty() || APourSchema(s)) return s;
+  const char16_t c = s[0];
+  const bool debutHote = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c > 0x7F;
+  return debutHote ? u"http://" + s : s;
+}
+
 }  // namespace
 
 bool VerifierLienInternet(StringView texte, String& lien, String& message) {
@@ -68,10 +92,12 @@ bool VerifierLienInternet(StringView texte, String& lien, String& message) {
       return false;
     }
   }
+  const String texteDonne = lien;
+  lien = CompleterAdresseWeb(lien);
   bool web = (CommencePar(lien, u"http://") && lien.size() > 7) || (CommencePar(lien, u"https://") && lien.size() > 8);
   bool courriel = CommencePar(lien, u"mailto:") && lien.size() > 7;
   if (!web && !courriel) {
-    message = Format(SLienInternetRefuse, lien);
+    message = Format(SLienInternetRefuse, texteDonne);
     return false;
   }
   return true;

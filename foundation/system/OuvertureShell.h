@@ -3,8 +3,10 @@
 //
 // Only web links are opened from outside texts: `OuvrirLienInternet` takes http,
 // https and mailto links, trimmed of blanks and control characters, and refuses
-// anything else (other schemes, bare host names, control characters inside) with
-// a French message; it never retries a refused link under another scheme.
+// anything else (other schemes, control characters inside) with a French
+// message. A text with no scheme that starts as a host name does
+// ("exemple.org") is a web address and opens with "http://" in front; a link
+// with a refused scheme is never retried under another one.
 // Nothing here raises.
 #pragma once
 
@@ -19,8 +21,9 @@ NV_RESOURCESTRING(SLienInternetCaracteres,
                   u"Le lien \"%0:s\" n'a pas été ouvert : il contient des caractères de contrôle.");
 NV_RESOURCESTRING(SOuvertureImpossible, u"\"%0:s\" n'a pas pu être ouvert : %1:s");
 
-// Checks a link: true with the trimmed link in `lien`, else false with the reason
-// in `message` (empty for a blank link).
+// Checks a link: true with the trimmed link in `lien` ("http://" put in front
+// of a host name without a scheme), else false with the reason in `message`
+// (empty for a blank link).
 bool VerifierLienInternet(StringView texte, String& lien, String& message);
 // Opens a web link; false when it is blank, refused or cannot be handed over,
 // with the reason in `message` when given. `code`, when given, receives the

@@ -152,6 +152,9 @@ void TFicheListesAffectationUtilisateurs::FormCreate() {
   SetAlign(alClient);
   const TypeGenreApplicationNorvane genre = FInformation ? FInformation->GetGenreApplication() : GANV_ServeurHttp;
   PanelTitreUtilisateurs->SetCaption(u" " + LoadResString(STitreAffectationDansLesProfils));
+  // Every kind of application but the single workstation has the screen's
+  // help sheet (its button shows when the program carries the sheet).
+  if (genre != GANV_Monoposte) PanelTitreUtilisateurs->SetIdentifiantAide(kAideFicheAffectationUtilisateurs);
   TitreListeProfils->SetCaption(u" " + LoadResString(STitrePlanningsAffectation));
 
   ibtnAppliquerModele->SetCaption(LoadResString(SBoutonAppliquerModele));

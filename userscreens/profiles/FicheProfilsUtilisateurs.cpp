@@ -232,9 +232,9 @@ void TFicheProfilsUtilisateurs::FormCreate() {
   ListeProfilsUtilisateurs->SetLibelleCreationLong(LoadResString(SProfilCreer));
 
   TitreListeProfils->SetCaption(u" " + LoadResString(SProfilsUtilisation));
-  TitreListeProfils->IdentifiantAide = u"MFicheProfilsUtilisation";
+  TitreListeProfils->SetIdentifiantAide(u"MFicheProfilsUtilisation");
   PanelTitreAutorisations->SetCaption(u" " + LoadResString(SAutorisationsProfilModification));
-  PanelTitreAutorisations->IdentifiantAide = u"MFicheProfil";
+  PanelTitreAutorisations->SetIdentifiantAide(u"MFicheProfil");
 
   // The sentence around the delay: the box says what comes before it, the label what follows.
   GBDeconnexionAutomatique->SetCaption(LoadResString(SDeconnexionAutomatique));

@@ -105,7 +105,7 @@ TFicheListeUtilisateurs::TFicheListeUtilisateurs(TComponent* AOwner, RefPtr<IGes
   PanelTitre->SetParent(this);
   PanelTitre->SetAlign(alTop);
   PanelTitre->SetCaption(LoadResString(EcrListeUtilisateurs_RS_DuReseau));
-  PanelTitre->IdentifiantAide = u"MFicheUtilisateurs";
+  PanelTitre->SetIdentifiantAide(u"MFicheUtilisateurs");
   CBOrdonnerRubriques = new TNVComboBox(this);
   CBOrdonnerRubriques->SetParent(PanelTitre);
   CBOrdonnerRubriques->SetStyle(csDropDownList);

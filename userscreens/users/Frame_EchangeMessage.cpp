@@ -196,7 +196,7 @@ TFrameEchangeMessage* TFrameEchangeMessage::CreerFrameCodePIN(const String& ACod
   RefPtr<IStockageParametresInternet> stockage;
   TSingletonDictionnaireExtensions::TryGet(stockage);
   auto echange = New<TGestionEchangeMessagePIN>(AInformationApplication, ADestinataire, stockage);
-  return new TFrameEchangeMessage(nullptr, LoadResString(SCodePINReinitialise), TexteBoiteCodePIN(ACode),
+  return TNVSkinFrame::Creer<TFrameEchangeMessage>(nullptr, LoadResString(SCodePINReinitialise), TexteBoiteCodePIN(ACode),
                                   RefPtr<IGestionEchangeMessage>(echange.get()), textes);
 }
 

@@ -48,14 +48,19 @@ void TControlScrollBar::SetVisible(bool v) {
 void TControlScrollBar::ScrollMessage(WPARAM wParam) {
   const int code = LoWord(wParam);
   const int bar = kind_ == sbHorizontal ? SB_HORZ : SB_VERT;
+  // The thumb's position is the message's (a handler that ran before may have
+  // changed it); only a range beyond 16 bits reads the window's own.
+  auto positionPouce = [&] {
+    return range_ > 32767 ? control_->WindowScrollInfo(bar).nTrackPos : static_cast<int>(HiWord(wParam));
+  };
   switch (code) {
     case SB_LINEUP: SetPosition(position_ - increment_); break;
     case SB_LINEDOWN: SetPosition(position_ + increment_); break;
     case SB_PAGEUP: SetPosition(position_ - ControlSize()); break;
     case SB_PAGEDOWN: SetPosition(position_ + ControlSize()); break;
-    case SB_THUMBPOSITION: SetPosition(control_->WindowScrollInfo(bar).nTrackPos); break;
+    case SB_THUMBPOSITION: SetPosition(positionPouce()); break;
     case SB_THUMBTRACK:
-      if (tracking_) SetPosition(control_->WindowScrollInfo(bar).nTrackPos);
+      if (tracking_) SetPosition(positionPouce());
       break;
     case SB_TOP: SetPosition(0); break;
     case SB_BOTTOM: SetPosition(range_); break;

@@ -66,7 +66,7 @@ TEST(ActionsAssistance, AQuestionOpensItsAddressThroughTheLinkOpener) {
 
 TEST(ActionsAssistance, AnAddressTheOpenerRefusesRaisesAndStartsNothing) {
   essai_assistance::OuvreurLiensEssai ouvreur;
-  for (const char16_t* adresse : {u"file:///etc/passwd", u"www.norvane.fr", u"javascript:alert(1)"}) {
+  for (const char16_t* adresse : {u"file:///etc/passwd", u"/etc/passwd", u"javascript:alert(1)"}) {
     TActionQuestion question(u"Q", adresse, nullptr, false, forms::clNone);
     try {
       question.Execute();

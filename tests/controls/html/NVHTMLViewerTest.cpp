@@ -122,16 +122,32 @@ TEST(HtmlViewerZoom, PasDuZoomALaMolette) {
   EXPECT_EQ(pas(-120), 0.5f);
 }
 
+namespace {
+struct MoletteFiche {
+  int recues = 0;
+  void Recue(TObject*, TShiftState, int, TPoint, bool& AHandled) {
+    ++recues;
+    AHandled = true;
+  }
+};
+}  // namespace
+
 TEST(HtmlViewerZoom, UnPetitViewerNeZoomePasSaufEnDebug) {
   SceneViewer s(120, 60);
   s.viewer->SetHTML(u"<p>Petit</p>");
+  MoletteFiche f;
+  s.fiche.OnMouseWheel = TMouseWheelEvent(&f, &MoletteFiche::Recue);
   MoletteAvecCtrl(s.viewer, 10, 10, 120);
   EXPECT_EQ(s.viewer->Document().ZoomFactor, 1.0f);
+  // Not the viewer's: the wheel goes on to the form, as over a plain control.
+  EXPECT_EQ(f.recues, 1);
   const bool avant = OptionsLibrairies.debug;
   OptionsLibrairies.debug = true;
   MoletteAvecCtrl(s.viewer, 10, 10, 120);
   OptionsLibrairies.debug = avant;
   EXPECT_EQ(s.viewer->Document().ZoomFactor, 2.0f);
+  // A zoom step is the viewer's own.
+  EXPECT_EQ(f.recues, 1);
 }
 
 TEST(HtmlViewerMarges, TailleDuTexteEtHauteurMaximale) {
@@ -471,6 +487,32 @@ TEST(HtmlViewerEdition, ChampTexteListeEtZoneDeTexte) {
   essai_forms::Cliquer(s.viewer->Zone(), 300, 5);
   EXPECT_EQ(s.viewer->Editor(), nullptr);
   EXPECT_EQ(e.changements, avant + 1);
+}
+
+TEST(HtmlViewerEdition, TexteInchangeSansDemandeMaisEcritEtAnnonce) {
+  // A field (its text is its Value) and a text area (its ClearText), each
+  // left as it was: the owner is not asked, the text is written back.
+  struct Cas {
+    const char16_t* id;
+    Qt::Key fin;
+  };
+  for (const Cas& c : {Cas{u"champ", Qt::Key_Return}, Cas{u"zone", Qt::Key_Escape}}) {
+    SCOPED_TRACE(ToUtf8(c.id));
+    SceneViewer s;
+    s.viewer->SetHTML(u"<p>Code : <input type=\"text\" id=\"champ\" value=\"abc\" /></p>"
+                      u"<p><textarea id=\"zone\">abc</textarea></p>");
+    Pomper();
+    EcouteurEditionViewer e;
+    s.viewer->OnInlineChanged = TNVHTMLViewerInlineEvent(&e, &EcouteurEditionViewer::Change);
+    s.viewer->OnCanEdit = TNVHTMLViewerCanEdit(&e, &EcouteurEditionViewer::PeutEditer);
+    s.CliquerNoeud(s.Noeud(c.id));
+    ASSERT_NE(s.viewer->Editor(), nullptr);
+    EXPECT_EQ(s.viewer->Editor()->Text(), u"abc");
+    essai_forms::Touche(c.fin);
+    EXPECT_EQ(s.viewer->Editor(), nullptr);
+    EXPECT_EQ(e.demandes, 0);
+    EXPECT_EQ(e.changements, 1);
+  }
 }
 
 TEST(HtmlViewerSurvol, BulleDuTitre) {

@@ -169,13 +169,20 @@ TEST_F(RadioCheckLiens, UnLienSOuvreSansCocher) {
 }
 
 TEST_F(RadioCheckLiens, SeulsLesLiensWebSOuvrent) {
+  // A host name without a scheme opens as a web address; a refused scheme
+  // stays refused, never retried as "http://". Either way the click stays the link's.
   SceneRadioCheck s;
-  TNVCheckBox* c = s.Case(u"Voir <a href=\"file:///etc/passwd\">le fichier</a>", true, 20);
-  const TPoint lien = CentreNoeudLegende(c->Document(), hiA);
-  SurvolerEtCliquer(c, lien.X, lien.Y);
-  // Refused, never retried as "http://": and the click stays the link's.
-  EXPECT_EQ(c->State(), cbUnchecked);
-  EXPECT_TRUE(OuvertsApresPause(0).empty());
+  const char16_t* cibles[] = {u"file:///etc/passwd", u"javascript:alert(1)", u"exemple.org"};
+  int y = 20;
+  for (const char16_t* cible : cibles) {
+    SCOPED_TRACE(ToUtf8(cible));
+    TNVCheckBox* c = s.Case(u"Voir <a href=\"" + String(cible) + u"\">le lien</a>", true, y);
+    y += 30;
+    const TPoint lien = CentreNoeudLegende(c->Document(), hiA);
+    SurvolerEtCliquer(c, lien.X, lien.Y);
+    EXPECT_EQ(c->State(), cbUnchecked);
+  }
+  EXPECT_EQ(OuvertsApresPause(1), std::vector<std::string>{"[http://exemple.org]"});
 }
 
 TEST_F(RadioCheckLiens, UneSaisieAtteinteDepuisUnLienNOuvrePasLeLien) {

@@ -6,6 +6,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QWindow>
 
 #include "controls/lists/NVComCtrls.h"
 #include "drawing/colours/NVJeuxCouleurs.h"
@@ -187,6 +192,67 @@ TEST(NVComCtrls, LaBoiteDefilanteMontreSesBarresSelonSaTaille) {
   boite->DefilementMolette = false;
   essai_forms::Molette(boite, 50, 50, -120);
   EXPECT_EQ(boite->VertScrollBar().Position(), 0);
+}
+
+namespace {
+// Answers its own position when the thumb is released.
+struct ReponseDefilement {
+  int recue = -1, reponse = 40;
+  void Defilement(TObject*, TScrollCode code, int& position) {
+    if (code != scPosition) return;
+    recue = position;
+    position = reponse;
+  }
+};
+}  // namespace
+
+TEST(NVComCtrls, LaPositionRendueParOnVScrollDecideDuPouceLache) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(100, 100, 500, 400);
+  auto* boite = new TNVScrollBox(&fiche);
+  boite->SetParent(&fiche);
+  boite->SetBounds(0, 0, 200, 150);
+  auto* contenu = new TPanel(&fiche);
+  contenu->SetParent(boite);
+  contenu->SetBounds(0, 0, 150, 600);
+  ReponseDefilement r;
+  boite->OnVScroll = TScrollEvent(&r, &ReponseDefilement::Defilement);
+  fiche.Show();
+  Pomper();
+  ASSERT_TRUE(boite->VertScrollBar().Visible());
+  QScrollBar* q = nullptr;
+  for (QScrollBar* b : qt::WidgetOf(boite)->findChildren<QScrollBar*>())
+    if (b->orientation() == Qt::Vertical && b->isVisible()) q = b;
+  ASSERT_NE(q, nullptr);
+
+  // The thumb dragged down with the mouse, then released.
+  QStyleOptionSlider opt;
+  opt.initFrom(q);
+  opt.subControls = QStyle::SC_All;
+  opt.orientation = q->orientation();
+  opt.minimum = q->minimum();
+  opt.maximum = q->maximum();
+  opt.sliderPosition = q->sliderPosition();
+  opt.sliderValue = q->value();
+  opt.singleStep = q->singleStep();
+  opt.pageStep = q->pageStep();
+  const QRect pouce = q->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, q);
+  ASSERT_TRUE(pouce.isValid());
+  QWindow* fenetre = q->window()->windowHandle();
+  const QPoint a = q->mapTo(q->window(), pouce.center());
+  const QPoint b = a + QPoint(0, 40);
+  QTest::mousePress(fenetre, Qt::LeftButton, Qt::NoModifier, a);
+  Pomper();
+  for (int i = 1; i <= 4; ++i) {
+    QTest::mouseMove(fenetre, a + (b - a) * i / 4);
+    Pomper();
+  }
+  QTest::mouseRelease(fenetre, Qt::LeftButton, Qt::NoModifier, b);
+  Pomper();
+  // The handler saw where the thumb was let go, and its answer is the position.
+  EXPECT_GT(r.recue, 40);
+  EXPECT_EQ(boite->VertScrollBar().Position(), 40);
+  EXPECT_EQ(contenu->Top(), -40);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <QTest>
 #include <QWindow>
+#include <string>
+#include <vector>
 
 #include "controls/forms/NVSkinForm.h"
 #include "controls/panels/NVFrame.h"
@@ -296,6 +298,56 @@ TEST(NVFrame, DeuxCadresEtBarresDeDefilement) {
   c->OnLoaded = TFrameEvent(&temoin, &TemoinPanneau::Charge);
   c->Loaded();
   EXPECT_EQ(temoin.chargements, 1);
+}
+
+namespace {
+
+// The life of a frame, as its events and its class's own creation end write it.
+struct JournalCadre {
+  std::vector<std::string> lignes;
+  void Cree() { lignes.push_back("OnCreate"); }
+  void Montre() { lignes.push_back("OnShowingChanged"); }
+  void Detruit() { lignes.push_back("OnDestroy"); }
+};
+
+// A frame class of a screen: its layout sets its events, its class ends its creation.
+class TCadreJournalise : public TNVSkinFrame {
+ public:
+  TCadreJournalise(TComponent* AOwner, JournalCadre* AJournal, TNVSkinData* ASkinData = nullptr)
+      : TNVSkinFrame(AOwner, ASkinData), FJournal(AJournal) {
+    OnCreate = TFrameEvent(AJournal, &JournalCadre::Cree);
+    OnShowingChanged = TFrameEvent(AJournal, &JournalCadre::Montre);
+    OnDestroy = TFrameEvent(AJournal, &JournalCadre::Detruit);
+  }
+  void ApresCreationFrame() override { FJournal->lignes.push_back("ApresCreationFrame"); }
+
+ private:
+  JournalCadre* FJournal;
+};
+
+}  // namespace
+
+TEST(NVFrame, LaClasseDuCadreTermineSaCreationPuisOnCreate) {
+  TNVSkinData donnees(nullptr);
+  for (TNVSkinData* d : {static_cast<TNVSkinData*>(nullptr), &donnees}) {
+    SCOPED_TRACE(d ? "avec les données de skin" : "sans");
+    JournalCadre journal;
+    TForm fiche(nullptr);
+    fiche.SetBounds(0, 0, 300, 200);
+    auto* cadre = TNVSkinFrame::Creer<TCadreJournalise>(&fiche, &journal, d);
+    EXPECT_EQ(cadre->GetNVSkinData(), d);
+    // Once: a second call changes nothing.
+    cadre->TerminerCreation();
+    cadre->SetParent(&fiche);
+    fiche.Show();
+    Pomper();
+    // Hidden: its showing changes.
+    cadre->SetVisible(false);
+    Pomper();
+    delete cadre;
+    EXPECT_EQ(journal.lignes,
+              (std::vector<std::string>{"ApresCreationFrame", "OnCreate", "OnShowingChanged", "OnDestroy"}));
+  }
 }
 
 TEST(NVGridPanel, UneCelluleSurDeuxColonnesEstEncadreeSurLesDeux) {

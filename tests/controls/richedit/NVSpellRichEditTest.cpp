@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "application/information/LanguesUISysteme.h"
@@ -27,6 +28,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/ApparenceCapture.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -497,4 +499,31 @@ TEST(NVHTMLMemoDebug, LeLitteralDoubleLesApostrophes) {
   EXPECT_EQ(LitteralSource(u"<div>\r\n  <p>l'été</p>\r\n</div>"),
             u"  '<div>'\r\n+ '<p>l''été</p>'\r\n+ '</div>';");
   EXPECT_EQ(LitteralSource(u"un"), u"  'un';");
+}
+
+TEST(NVHTMLMemoDebug, LeSourceSeRouvreOuIlAEteLaisse) {
+  // Opened from a form in front (placed at the mouse otherwise) or from none (centred otherwise).
+  for (bool devant : {true, false}) {
+    SCOPED_TRACE(devant ? "une fiche devant" : "aucune fiche");
+    std::unique_ptr<TForm> appelante;
+    if (devant) {
+      appelante = std::make_unique<TForm>(nullptr);
+      appelante->SetBounds(300, 200, 400, 300);
+      appelante->Show();
+      Pomper();
+    }
+    essai_dialogues::ActeurModalImbrique acteur;
+    TRect ouverte{};
+    acteur.Pendant([&](TCustomForm* f) {
+      ouverte = f->BoundsRect();
+      // Moved by 5 pixels, then closed with OK.
+      f->SetBounds(f->Left() + 5, f->Top() + 5, f->Width(), f->Height());
+      Pomper();
+      f->SetModalResult(mrOk);
+    });
+    TRect r{10, 20, 610, 420};
+    EXPECT_TRUE(ShowSource(u"<p>Texte</p>", r, nullptr));
+    EXPECT_EQ(ouverte, (TRect{10, 20, 610, 420}));
+    EXPECT_EQ(r, (TRect{15, 25, 615, 425}));
+  }
 }

@@ -185,6 +185,35 @@ TEST(NVSmartSearch, TexteVideSansChoixEtMotsDansLeDesordre) {
   EXPECT_EQ(f.edit->SelectedObject(), nullptr);
 }
 
+TEST(NVSmartSearch, TexteRedevenuTropCourtCacheSansViderNiAnnulerLeChoix) {
+  FicheRecherche f;
+  essai_forms::Taper(u"ma");
+  f.RendreLeClavier();
+  ASSERT_TRUE(f.Ouverte());
+  const std::vector<std::string> lignes{"MARTIN", "Martine", "?lodie Martin"};
+  EXPECT_EQ(f.Lignes(), lignes);
+  essai_forms::Touche(Qt::Key_Return);
+  ASSERT_EQ(f.edit->SelectedObject(), &f.objets[1]);
+  f.journal.clear();
+  // Back to "MA", then one character: too short, but not empty.
+  f.edit->SetText(u"ma");
+  Pomper();
+  f.RendreLeClavier();
+  essai_forms::Touche(Qt::Key_Backspace);
+  f.RendreLeClavier();
+  EXPECT_EQ(f.edit->Text(), u"m");
+  EXPECT_FALSE(f.Ouverte());
+  // The rows and the choice stay; nothing reports a reset.
+  EXPECT_EQ(f.Lignes(), lignes);
+  EXPECT_TRUE(f.journal.empty());
+  EXPECT_EQ(f.edit->SelectedObject(), &f.objets[1]);
+  // Down shows the kept rows again.
+  essai_forms::Touche(Qt::Key_Down);
+  f.RendreLeClavier();
+  EXPECT_TRUE(f.Ouverte());
+  EXPECT_EQ(f.Lignes(), lignes);
+}
+
 TEST(NVSmartSearch, SansListeLesResultatsVontAOnSearchDone) {
   FicheRecherche f;
   f.edit->AcceptDropDown = false;

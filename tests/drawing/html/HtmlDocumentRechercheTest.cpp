@@ -239,7 +239,9 @@ TEST_F(HtmlLiensDocument, SeulsLesLiensWebEtMailtoSOuvrent) {
   EXPECT_TRUE(THtmlDocument::OuvrirLienNoeud(NoeudRechercheHtml(doc, u"'web'"), &message));
   EXPECT_EQ(message, u"");
   EXPECT_TRUE(THtmlDocument::OuvrirLienNoeud(NoeudRechercheHtml(doc, u"'mail'")));
-  for (const char16_t* refuse : {u"file:///etc/passwd", u"/etc/passwd", u"www.exemple.fr", u"javascript:alert(1)"}) {
+  // A host name without a scheme is a web address.
+  EXPECT_TRUE(THtmlDocument::OuvrirLienNoeud(NoeudRechercheHtml(doc, u"'nu'")));
+  for (const char16_t* refuse : {u"file:///etc/passwd", u"/etc/passwd", u"javascript:alert(1)"}) {
     SCOPED_TRACE(ToUtf8(refuse));
     THtmlContent* lien = nullptr;
     for (THtmlContent* n : doc.FlatChildNodes)
@@ -254,8 +256,9 @@ TEST_F(HtmlLiensDocument, SeulsLesLiensWebEtMailtoSOuvrent) {
   EXPECT_FALSE(THtmlDocument::OuvrirLienNoeud(NoeudRechercheHtml(doc, u"'rien'"), &message));
   EXPECT_EQ(message, u"");
   EXPECT_FALSE(THtmlDocument::OuvrirLienNoeud(nullptr, &message));
-  // Only the two allowed links reached the handler, each once and never retried.
-  EXPECT_EQ(Ouverts(2), (std::vector<std::string>{"[https://exemple.fr/page]", "[mailto:jean@exemple.fr]"}));
+  // Only the allowed links reached the handler, each once; a refused one is never retried.
+  EXPECT_EQ(Ouverts(3), (std::vector<std::string>{"[http://www.exemple.fr]", "[https://exemple.fr/page]",
+                                                  "[mailto:jean@exemple.fr]"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(Ouverts(2).size(), 2u);
+  EXPECT_EQ(Ouverts(3).size(), 3u);
 }

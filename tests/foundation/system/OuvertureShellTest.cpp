@@ -67,9 +67,17 @@ TEST_F(OuvertureShell, OpensOnlyWebLinksTrimmedAndWithoutAShell) {
   EXPECT_EQ(message, u"");
   EXPECT_TRUE(OuvrirLienInternet(u"mailto:jean.dupont@exemple.fr"));
   EXPECT_TRUE(OuvrirLienInternet(u"HTTP://EXEMPLE.FR"));
+  // A host name without a scheme is a web address.
+  EXPECT_TRUE(OuvrirLienInternet(u" exemple.org ", &message));
+  EXPECT_EQ(message, u"");
+  EXPECT_TRUE(OuvrirLienInternet(u"www.exemple.fr/page?a=b:c"));
 
-  for (const char16_t* refuse : {u"file:///etc/passwd", u"javascript:alert(1)", u"www.exemple.fr",
-                                 u"ms-settings:typing", u"http://", u"-x http://exemple.fr", u"httpx://y"}) {
+  // A refused scheme stays refused (nothing is put in front of it), and a path
+  // or an option is not taken for a host name.
+  for (const char16_t* refuse :
+       {u"file:///etc/passwd", u"javascript:alert(1)", u"JavaScript:alert(1)", u"ms-settings:typing", u"http://",
+        u"-x http://exemple.fr", u"httpx://y", u"C:\\Windows\\notepad.exe", u"/etc/passwd", u"\\\\serveur\\partage",
+        u"./exemple.org", u"data:text/html,x", u"vbscript:x"}) {
     SCOPED_TRACE(ToUtf8(refuse));
     EXPECT_FALSE(OuvrirLienInternet(refuse, &message));
     String attendu = u"Le lien \"";
@@ -84,10 +92,12 @@ TEST_F(OuvertureShell, OpensOnlyWebLinksTrimmedAndWithoutAShell) {
   EXPECT_FALSE(OuvrirLienInternet(u" \t\r\n ", &message));  // blank: nothing happens
   EXPECT_EQ(message, u"");
 
-  EXPECT_EQ(Sorties(3), (std::multiset<std::string>{
+  EXPECT_EQ(Sorties(5), (std::multiset<std::string>{
                             "xdg-open\n[https://exemple.fr/a b;echo $HOME&x=`id`]\n",
                             "xdg-open\n[mailto:jean.dupont@exemple.fr]\n",
                             "xdg-open\n[HTTP://EXEMPLE.FR]\n",
+                            "xdg-open\n[http://exemple.org]\n",
+                            "xdg-open\n[http://www.exemple.fr/page?a=b:c]\n",
                         }));
 }
 

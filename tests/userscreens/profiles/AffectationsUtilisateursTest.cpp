@@ -8,13 +8,19 @@
 #include <memory>
 
 #include "controls/buttons/NVStdCtrls.h"
+#include "application/information/ImplInformationApplication.h"
+#include "controls/dialogs/NVBoiteDeDialogue.h"
+#include "controls/input/ImplMonsieurFiche.h"
 #include "controls/input/SaisirTexte.h"
 #include "controls/edits/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/titles/NVPanelTitre.h"
+#include "foundation/objects/DictionnaireExtensions.h"
+#include "foundation/texts/Flux.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
 #include "tests/controls/input/SaisiesEssai.h"
+#include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/selection/popup/PopupSelecEssai.h"
 #include "tests/userscreens/profiles/AffectationsEssai.h"
 #include "userscreens/profiles/AffectationsUtilisateurs.h"
@@ -53,12 +59,13 @@ class AffectationsProfils : public ::testing::Test {
     Hote.reset();
   }
 
-  TFicheListesAffectationUtilisateurs* Montrer(uint32_t AFixe, int ALargeur = 760, int AHauteur = 360) {
+  TFicheListesAffectationUtilisateurs* Montrer(uint32_t AFixe, int ALargeur = 760, int AHauteur = 360,
+                                              RefPtr<IInformationApplication> AInformation = nullptr) {
     Hote = std::make_unique<forms::TForm>(nullptr);
     Hote->SetPosition(forms::poDesigned);
     Hote->SetBounds(60, 60, ALargeur, AHauteur);
     Fiche = new TFicheListesAffectationUtilisateurs(Hote.get(), RefPtr<IGestionBaseUtilisateurs>(b.Gestion.get()),
-                                                    nullptr, AFixe);
+                                                    AInformation, AFixe);
     Fiche->SetParent(Hote.get());
     Hote->Show();
     Pomper();
@@ -93,6 +100,61 @@ class AffectationsProfils : public ::testing::Test {
   std::unique_ptr<forms::TForm> Hote;
   TFicheListesAffectationUtilisateurs* Fiche = nullptr;
 };
+
+namespace {
+
+bool ChargeurFicheAffectations(uintptr_t module, StringView nom, StringView type, TBytes& contenu) {
+  if (module != 0 || type != u"HTML" || nom != u"MFicheAffectationUtilisateurs") return false;
+  const std::string texte = R"({"titre":"Affecter les utilisateurs","html":"<p>Glissez un utilisateur.</p>"})";
+  contenu.assign(texte.begin(), texte.end());
+  return true;
+}
+
+// The information-sheet service registered for the test, over the screen's sheet.
+struct FicheAideAffectations {
+  TChargeurRessources avant = DefinirChargeurRessources(&ChargeurFicheAffectations);
+  RefPtr<TMonsieurFiche> service = New<TMonsieurFiche>();
+  FicheAideAffectations() {
+    TSingletonDictionnaireExtensions::AjouterExtensions({IMonsieurFiche::IID},
+                                                        static_cast<IMonsieurFiche*>(service.get()));
+  }
+  ~FicheAideAffectations() {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IMonsieurFiche::IID);
+    DefinirChargeurRessources(avant);
+  }
+};
+
+}  // namespace
+
+TEST_F(AffectationsProfils, LeBoutonAideDuTitreSaufEnMonoposte) {
+  FicheAideAffectations aide;
+  for (TypeGenreApplicationNorvane genre : {GANV_Monoposte, GANV_Client, GANV_ServeurDonnees, GANV_AdminServiceWeb}) {
+    SCOPED_TRACE(static_cast<int>(genre));
+    auto information = New<TInformationApplication>(u"CONSOLE", PNV_TS, genre, TypeVersion::Create({2026, 0, 1, 0}),
+                                                     win64, FRANCE, sedAucune);
+    Montrer(Lycee, 760, 360, RefPtr<IInformationApplication>(information.get()));
+    TNVBoutonTitre* bouton = Fiche->PanelTitreUtilisateurs->BoutonStandard(TNVCustomPanelTitre::kBoutonAide);
+    if (genre == GANV_Monoposte) {
+      EXPECT_EQ(bouton, nullptr);
+      continue;
+    }
+    ASSERT_NE(bouton, nullptr);
+    EXPECT_EQ(Fiche->PanelTitreUtilisateurs->IdentifiantAide(), u"MFicheAffectationUtilisateurs");
+    EXPECT_EQ(bouton->Hint(), u"Affecter les utilisateurs");
+    // A click shows the screen's sheet.
+    essai_dialogues::ActeurModalImbrique acteur;
+    String titre;
+    acteur.Pendant([&](forms::TCustomForm* f) {
+      titre = f->Caption();
+      auto* boite = dynamic_cast<TNVCustomBoiteDeDialogue*>(f);
+      ASSERT_NE(boite, nullptr);
+      ASSERT_NE(boite->BoutonCree(NVBFermer), nullptr);
+      essai_forms::Cliquer(boite->BoutonCree(NVBFermer), 5, 5);
+    });
+    essai_forms::Cliquer(bouton, 5, 5);
+    EXPECT_EQ(titre, u"Affecter les utilisateurs");
+  }
+}
 
 TEST_F(AffectationsProfils, ChaqueProfilEstUneSectionAvecSesUtilisateurs) {
   Montrer(Lycee);

@@ -50,7 +50,7 @@ TEST(FicheProfilsUtilisateurs, ListeEnOrdreDesNomsAvecLeursGenres) {
   e.Ouvrir();
   TFicheProfilsUtilisateurs& f = *e.fiche;
   EXPECT_EQ(f.TitreListeProfils->Caption(), u" Profils d'utilisation");
-  EXPECT_EQ(f.TitreListeProfils->IdentifiantAide, u"MFicheProfilsUtilisation");
+  EXPECT_EQ(f.TitreListeProfils->IdentifiantAide(), u"MFicheProfilsUtilisation");
   EXPECT_EQ(f.PanelTitreAutorisations->Caption(), u" Autorisations de profil de modification");
   EXPECT_EQ(f.ListeProfilsUtilisateurs->LibelleCreationCourt(), u"Nouveau");
   EXPECT_EQ(f.ListeProfilsUtilisateurs->LibelleCreationLong(), u"Créer un profil");
