@@ -309,9 +309,9 @@ TRect BoiteFormeElement(int ALargeur, int AHauteur, const TRect& ARect, TTextAli
   TRect boite = AlignRectInRect(ALargeur, AHauteur, ARect, AlignementHorizontalImage(AHAlign),
                                 AlignementVerticalImage(AVAlign));
   if (AHAlign == forms::taLeftJustify)
-    boite.Offset(ADecalage, 0);
+    boite = boite.Offset(ADecalage, 0);
   else if (AHAlign == forms::taRightJustify)
-    boite.Offset(-ADecalage, 0);
+    boite = boite.Offset(-ADecalage, 0);
   return boite;
 }
 
