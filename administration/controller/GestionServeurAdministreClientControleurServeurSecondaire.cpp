@@ -178,8 +178,11 @@ std::unique_ptr<TCollectionAffichage> TGestionServeurAdministreClientControleurS
 
 bool TGestionServeurAdministreClientControleurServeurSecondaire::OngletUtilisateursActif() {
   if (GetEtatConnexion() != kEtatConnexionEnEdition) return false;
+  // The rights are those of a session's acting user: without a session there
+  // is no one to test yet, and the controller checks each change anyway.
   RefPtr<ISessionUtilisateur> session = SessionsUtilisateurs()->GetGestionSessionCourante()->GetSessionCourante();
-  auto* qui = session ? dynamic_cast<TQuiUTI*>(session->GetQui()) : nullptr;
+  if (!session) return true;
+  auto* qui = dynamic_cast<TQuiUTI*>(session->GetQui());
   return qui && (qui->EstAdminBasePotentiel() || qui->EstSuperAdministrateur());
 }
 

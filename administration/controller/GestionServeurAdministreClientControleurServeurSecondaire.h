@@ -126,8 +126,9 @@ class TGestionServeurAdministreClientControleurServeurSecondaire : public TGesti
   }
   TypeGenreApplicationNorvane GenreConsole() const { return FGenreConsole; }
   TypeGenreApplicationNorvane GenreServeursSecondaires() const { return FGenreServeursSecondaires; }
-  // The users tab's rule: logged in as a potential base administrator or a
-  // super administrator.
+  // The users tab's rule: working on the user base, and, once a user session
+  // exists, its acting user a potential base administrator or a super
+  // administrator.
   bool OngletUtilisateursActif();
 
  private:

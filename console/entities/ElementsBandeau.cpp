@@ -14,6 +14,7 @@
 #include "platform/forms/Graphics.h"
 #include "platform/forms/Themes.h"
 #include "platform/forms/WinApi.h"
+#include "platform/system/Ticks.h"
 
 using namespace forms;
 
@@ -64,6 +65,20 @@ int TBoutonActionBandeau::LargeurIdeale() {
   int l = LargeurTexteBandeau(Font(), Caption()) + 2 * MulDiv(15, ppi, 96);
   if (FAvecBouclier) l += MulDiv(kTailleBouclierBandeau + 4, ppi, 96);
   return l;
+}
+
+void TBoutonActionBandeau::Click() {
+  TComponentRef<TBoutonActionBandeau> vivant(this);
+  TNVButton::Click();
+  // Measured once the work is done: a second press kept while it ran comes after.
+  if (vivant) FFinDernierClic = GetTickCount64();
+}
+
+void TBoutonActionBandeau::Dispatch(TMessage& AMessage) {
+  if ((AMessage.Msg == WM_LBUTTONDOWN || AMessage.Msg == WM_LBUTTONDBLCLK) && FFinDernierClic != 0 &&
+      GetTickCount64() - FFinDernierClic <= GetDoubleClickTime())
+    return;
+  TNVButton::Dispatch(AMessage);
 }
 
 void TBoutonActionBandeau::Paint() {

@@ -33,12 +33,19 @@ class TBoutonActionBandeau : public TNVButton {
   void SetAvecBouclier(bool AValeur);
   // The width that shows the caption (and the shield).
   int LargeurIdeale();
+  // Its action changes its meaning ("Arrêter la publication" becomes
+  // "Publier la base"): a press within the double-click interval after a
+  // click is the rest of a double click, not a second request.
+  void Click() override;
+  void Dispatch(forms::TMessage& AMessage) override;
 
  protected:
   void Paint() override;
 
  private:
   bool FAvecBouclier = false;
+  // When its last click's work ended (0: never clicked).
+  uint64_t FFinDernierClic = 0;
   std::unique_ptr<forms::TBitmap> FBouclier;
 };
 

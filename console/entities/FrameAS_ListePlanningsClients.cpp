@@ -32,6 +32,8 @@ namespace {
 
 // The name form of the acting user in the title.
 constexpr uint8_t kFormeNomTitre = 5;
+// The program's double-click cursor (its cursor table's number 1).
+constexpr TCursor kCurseurCelluleCliquable = 1;
 
 TBaseXiUTI* BaseDe(const TypeDependancesListePlannings& ADependances) {
   return ADependances.GestionBase ? ADependances.GestionBase->GetBase() : nullptr;
@@ -204,6 +206,14 @@ TFrameAS_ListePlanningsClients::TFrameAS_ListePlanningsClients(TComponent* AOwne
   FListe->SetProcMenuContextuel([this](TPopupMenu* AMenu, TListeSelec*, const std::vector<int32_t>& ALignes) {
     RemplirMenuContextuel(AMenu, ALignes);
   });
+  // The pointer tells which cells open on a click: the double-click cursor
+  // there, the ordinary one elsewhere (a stopped publication's name is
+  // renamed in place by a double click).
+  FListe->FiltreSurvolCellule = [this](TListeSelec*, int32_t ALigne, int32_t AColonne, bool AHorsCellule,
+                                       TCursor& ACurseur) {
+    ACurseur = !AHorsCellule && FContenu && FContenu->EstCliquable(ALigne, AColonne) ? kCurseurCelluleCliquable
+                                                                                       : crDefault;
+  };
   FListe->SetAvecBoutonExportCSV(false);
 
   TypeEnvironnementListePlannings environnement;

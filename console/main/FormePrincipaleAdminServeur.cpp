@@ -838,7 +838,7 @@ void TFormePrincipaleAdminServeur::PanelPilotageServeurPaint(TObject*) {
   canvas.Brush().Style = bsClear;
   for (int i = 0; i < epaisseur; ++i) {
     canvas.Rectangle(r);
-    r.Inflate(-1, -1);
+    r = r.Inflate(-1, -1);
   }
 }
 

@@ -309,9 +309,9 @@ TRect BoiteFormeElement(int ALargeur, int AHauteur, const TRect& ARect, TTextAli
   TRect boite = AlignRectInRect(ALargeur, AHauteur, ARect, AlignementHorizontalImage(AHAlign),
                                 AlignementVerticalImage(AVAlign));
   if (AHAlign == forms::taLeftJustify)
-    boite.Offset(ADecalage, 0);
+    boite = boite.Offset(ADecalage, 0);
   else if (AHAlign == forms::taRightJustify)
-    boite.Offset(-ADecalage, 0);
+    boite = boite.Offset(-ADecalage, 0);
   return boite;
 }
 
@@ -345,7 +345,7 @@ TRect TPeintreCellules::DrawShapeText(const TRect& ARect, StringView ATexte, Typ
                                                 APerimetre, true, true)
                                  .ShapeRect.Width());
   TRect boite = BoiteFormeElement(largeur, cote, ARect, AHAlign, AVAlign, MargeTexte() - e);
-  if (boite.Left < ARect.Left) boite.Offset(ARect.Left - boite.Left, 0);
+  if (boite.Left < ARect.Left) boite = boite.Offset(ARect.Left - boite.Left, 0);
   return DrawArdelFontGlyph(c, AForme, boite, ACouleurs, ATexte, ASurface, APerimetre, false, true).ShapeRect;
 }
 

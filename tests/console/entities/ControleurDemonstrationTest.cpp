@@ -30,7 +30,10 @@
 #include "tests/console/entities/EntitesServeurEssai.h"
 #include "userbase/base/UTIBaseXi.h"
 #include "userbase/management/ImplGestionBaseUtilisateurs.h"
+#include "userbase/rights/QuiUTI.h"
 #include "userbase/services/I_ServiceUtilisateur.h"
+#include "userbase/sessions/GestionSessionsUtilisateurs.h"
+#include "userbase/sessions/SessionUtilisateur.h"
 #include "userbase/tables/TableUTI_Utilisateur.h"
 #include "userscreens/users/OutilsEditionUtilisateurs.h"
 #include "userscreens/users/FicheListeUtilisateurs.h"
@@ -257,4 +260,57 @@ TEST_F(ControleurDemonstration, LEntiteSeFermeAvantSonOngletUtilisateurs) {
   onglet.reset();
   essai_forms::Pomper();
   SUCCEED();
+}
+
+// "Utilisateurs du réseau" while the client works on the user base (status
+// 4): active for the controller's manager, inactive for a session whose
+// acting user has no rights on the base, and active while no user session
+// exists at all (there is no one whose rights to test yet; the controller
+// checks every change).
+TEST_F(ControleurDemonstration, LOngletUtilisateursSuitLaSessionEtSesDroits) {
+  nvtest::TServeurEssaiAdministration serveur(
+      {"--sans-annonce", "--port-udp", "0", "--port-tcp", "0", "--genre-tcp", "controleur"}, NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  auto entite = CreerClientControleur();
+  entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
+  entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+  entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+  entite->GestionConnexion()->SetPortTCPControleur(serveur.PortTcp());
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
+  ASSERT_TRUE(EcransControleur->Gestion);
+  EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"gestionnaire"), TypeMotDePasseChiffre::Create(u"secret"));
+  ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
+  essai_forms::Pomper();
+
+  RefPtr<IGestionSessionCourante> courante = entite->SessionsUtilisateurs()->GetGestionSessionCourante();
+  const RefPtr<ISessionUtilisateur> ouverte = courante->GetSessionCourante();
+  ASSERT_TRUE(ouverte);
+  TBaseXiUTI* base = entite->GestionBaseUtilisateurs()->GetBase();
+  ASSERT_NE(base, nullptr);
+  const uint32_t julie = base->Utilisateurs()->GetArticle(base->Utilisateurs()->ChercherParLoginTexte(u"julie.moreau")).Ident;
+  ASSERT_NE(julie, 0u);
+  const RefPtr<ISessionUtilisateur> sansDroits = New<TSessionUtilisateur>(
+      gsClientExecutable, NewGUID(), std::vector<RefPtr<IInterface>>{}, GUID{},
+      new TQuiUTI(RefPtr<IGestionBaseUtilisateurs>(entite->GestionBaseUtilisateurs().get()), julie),
+      TypeInfosConnexionSession{}, TypeRemplisseursSession{});
+
+  struct Cas {
+    const char* nom;
+    RefPtr<ISessionUtilisateur> session;
+    bool actif;
+  };
+  const Cas cas[] = {{"le gestionnaire connecté", ouverte, true},
+                     {"un utilisateur sans droits sur la base", sansDroits, false},
+                     {"aucune session", nullptr, true}};
+  TOngletAS* onglet = entite->Affichages()->GetItemFromID(kOngletUtilisateurs);
+  ASSERT_NE(onglet, nullptr);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    courante->SetSessionCourante(c.session);
+    ASSERT_EQ(entite->GetEtatConnexion(), kEtatConnexionEnEdition);
+    onglet->MettreAJour();
+    EXPECT_TRUE(onglet->Visible());
+    EXPECT_EQ(onglet->Actif(), c.actif);
+  }
+  courante->SetSessionCourante(ouverte);
 }

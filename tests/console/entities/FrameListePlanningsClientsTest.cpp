@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTest>
+#include <QWindow>
 
 #include <chrono>
 #include <filesystem>
@@ -237,6 +239,50 @@ TEST_F(FrameListePlannings, BoutonSelonLaLigneEtLeService) {
     EXPECT_EQ(frame->BtnInstaller->Visible(), c.visible);
     if (c.caption) EXPECT_EQ(frame->BtnInstaller->Caption(), c.caption);
     EXPECT_EQ(frame->BoutonAvecBouclier(), c.bouclier);
+  }
+}
+
+// The pointer over the list, moved as a person moves it: the double-click
+// cursor (the program's number 1) over the cells a click opens, the ordinary
+// one over a stopped publication's name (a double click renames it there),
+// over the titles and off the cells.
+TEST_F(FrameListePlannings, LeCurseurMontreLesCellulesCliquables) {
+  const uint32_t arretee = Publication(u"ARRETEE");
+  const uint32_t lancee = Publication(u"LANCEE", ES_Lance);
+  TFrameAS_ListePlanningsClients* frame = Montrer();
+  TNorvaneListe* grille = frame->Liste()->Grille();
+  auto bouger = [&](TPoint AClient) {
+    QWindow* w = qt::WindowOf(grille);
+    ASSERT_NE(w, nullptr);
+    const TPoint ecran = grille->ClientToScreen(AClient);
+    QTest::mouseMove(w, w->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+    Pomper();
+  };
+  auto milieu = [&](int32_t AColonne, int32_t ARang) {
+    const TRect r = grille->CellRect(frame->Liste()->ColonneContenuVersColonneListe(AColonne),
+                                     ARang < 0 ? 0 : frame->Liste()->LigneContenuVersLigneListe(ARang), true);
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  };
+  const int32_t rangArretee = Rang(frame, kGenreLignePublicationPlanning, arretee);
+  const int32_t rangLancee = Rang(frame, kGenreLignePublicationPlanning, lancee);
+  const int32_t rangLycee = Rang(frame, kGenreLigneServeurDonneesPlanning, Lycee);
+  struct Cas {
+    const char* nom;
+    TPoint point;
+    TCursor curseur;
+  };
+  const Cas cas[] = {
+      {"le nom d'une publication arrêtée", milieu(kColonneNomPlanning, rangArretee), crDefault},
+      {"la localisation d'une publication arrêtée", milieu(kColonneLocalisationPlanning, rangArretee), 1},
+      {"le nom d'une publication lancée", milieu(kColonneNomPlanning, rangLancee), 1},
+      {"le titre", milieu(kColonneNomPlanning, -1), crDefault},
+      {"le nom du serveur de données", milieu(kColonneNomPlanning, rangLycee), 1},
+      {"sous les lignes", TPoint{5, grille->ClientHeight() - 3}, crDefault},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    bouger(c.point);
+    EXPECT_EQ(grille->Cursor(), c.curseur);
   }
 }
 

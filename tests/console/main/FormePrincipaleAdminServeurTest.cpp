@@ -200,6 +200,41 @@ TEST_F(FormePrincipaleAdminServeurTest, RetrecieLaFenetreGardeChaqueCommandeEnVu
   }
 }
 
+// The piloting area's frame, right of the tab strip: 2 scaled pixels and one
+// more, in the colour set's dark colour, on its left and top edges, at 96
+// and 144 PPI.
+TEST_F(FormePrincipaleAdminServeurTest, LeCadreDuPilotageALEpaisseurDeDeuxPixelsMisALEchellePlusUn) {
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}});
+  MontrerFenetre();
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW1"), 3, 3);
+  essai_forms::Pomper();
+  const TColor foncee = static_cast<TColor>(JeuxCouleurs().CouleurFoncee);
+  const QColor attendue(GetRValue(foncee), GetGValue(foncee), GetBValue(foncee));
+  for (int ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    if (ppi != 96) Fenetre->ScaleForPPI(ppi);
+    essai_forms::Pomper();
+    const QImage image = qt::Capture(Fenetre.get());
+    TNVSkinPanel* pilotage = Fenetre->PanelPilotageServeur();
+    const TPoint o = Fenetre->ScreenToClient(pilotage->ClientToScreen({Fenetre->PanelBarreNavigation()->Width(), 0}));
+    // Counted from the edge inwards, across the middle of each side.
+    auto epaisseur = [&](int x, int y, int dx, int dy) {
+      int n = 0;
+      while (image.valid(x, y) && image.pixelColor(x, y) == attendue) {
+        ++n;
+        x += dx;
+        y += dy;
+      }
+      return n;
+    };
+    const int attendu = MulDiv(2, ppi, 96) + 1;
+    EXPECT_EQ(epaisseur(o.X, o.Y + pilotage->ClientHeight() / 2, 1, 0), attendu) << "left side";
+    EXPECT_EQ(epaisseur(o.X + (pilotage->ClientWidth() - Fenetre->PanelBarreNavigation()->Width()) / 2, o.Y, 0, 1),
+              attendu)
+        << "top side";
+  }
+}
+
 TEST_F(FormePrincipaleAdminServeurTest, UneRacineMontreLaBarreMemeAvecUnServeur) {
   CreerServeurs({{u"SW1", u"Pédagogie"}}, u"Serveurs administrés");
   MontrerFenetre();
