@@ -45,6 +45,7 @@ ONGLET_ADMINISTRATION_A_DISTANCE = 4
 # row "Ajouter un bloc d'adresses IP" and the field "Port d'administration TCP".
 AUTORISER = (379, 120)
 AJOUTER_BLOC_IP = (477, 295)
+PREMIER_BLOC_IP = (477, 315)
 PORT_ADMINISTRATION = (589, 202)
 # A place of the frame beside its fields ("Paramètres de sécurité"): a click
 # there ends an in-place edit, validating it.
@@ -214,6 +215,22 @@ class ServeurPerduSousUnDialogue(ScenarioSurEcranX):
         self.x.xdotool("key", "Return")
         return dialogue
 
+    def bloc_ip_existant(self, texte):
+        """The first block of the list ("127.0.0.1/32") double-clicked: the
+        same dialog, that block in it."""
+        gx, gy = self.g[:2]
+        self.autoriser(texte)
+        avant = self.fenetres()
+        self.cliquer(gx + PREMIER_BLOC_IP[0], gy + PREMIER_BLOC_IP[1], 2)
+        dialogue = attendre(lambda: (sorted(self.fenetres() - avant) or [None])[-1], 20,
+                            lambda: f"{texte} : le dialogue ne s'est pas ouvert ({self.echec(texte)()})")
+        x, y, _, _ = self.x.geometrie(dialogue)
+        self.geometrie_dialogue = (x, y)
+        self.capture_stable(self.nom(texte + "-dialogue"),
+                            lambda i: clair(pixel(i, x + PREMIERE_ADRESSE[0], y + PREMIERE_ADRESSE[1])), 20,
+                            f"{texte} : le dialogue ne s'est pas peint")
+        return dialogue
+
     def port(self, texte):
         """"Port d'administration TCP" clicked, its in-place edit open, a port typed."""
         gx, gy = self.g[:2]
@@ -240,6 +257,8 @@ class ServeurPerduSousUnDialogue(ScenarioSurEcranX):
     CAS = [
         ("bloc-ip-valider", bloc_ip, valider_bloc_ip),
         ("bloc-ip-echap", bloc_ip, echap),
+        ("bloc-existant-valider", bloc_ip_existant, valider_bloc_ip),
+        ("bloc-existant-echap", bloc_ip_existant, echap),
         ("port-valider", port, valider_saisie),
         ("port-echap", port, echap),
     ]
@@ -263,9 +282,12 @@ class ServeurPerduSousUnDialogue(ScenarioSurEcranX):
             with self.subTest(texte):
                 if rang:
                     self.serveur_revenu(texte)
-                dialogue = ouvrir(self, texte)
-                self.capture(self.nom(texte + "-ouvert"))
-                self.tuer_le_serveur()
+                try:
+                    dialogue = ouvrir(self, texte)
+                    self.capture(self.nom(texte + "-ouvert"))
+                finally:
+                    # Gone in any case: the next case starts it again.
+                    self.tuer_le_serveur()
                 repondre(self, dialogue)
                 self.serveur_perdu(texte)
 
