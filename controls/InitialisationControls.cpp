@@ -14,6 +14,7 @@
 #include "controls/richedit/FicheCP_SpellRichEdit.h"
 #include "controls/spelling/I_SpellRichEditDialog.h"
 #include "controls/spelling/NVSpellCheckingUtils.h"
+#include "controls/waiting/Fiche.h"
 #include "controls/waiting/NVToastForm.h"
 #include "platform/forms/core/ClassRegistry.h"
 
@@ -41,6 +42,7 @@ void InitialiserControls() {
   InstallerFabriqueBoitesNCheckBox();
   SonderCorrecteur();
   InstallerFabriqueDialogueOrthographe();
+  InstallerUtilitairesFiches();
 }
 
 void FinaliserControls() {
@@ -58,4 +60,5 @@ void FinaliserControls() {
   RetirerFabriqueBoitesNCheckBox();
   LibererSpellRichEditDialog();
   InstanciateurToast = nullptr;
+  RetirerUtilitairesFiches();
 }

@@ -4,7 +4,8 @@
 // hooks of the skinned standard controls, and the simple-message service's
 // stack of handlers with the skinned boxes' handler at its bottom (unless a
 // stack is registered already), with the N-check-box boxes as those of the
-// messages without a control. The program's start-up sequence
+// messages without a control, and the screens' answers to the framework's
+// questions on open dialogs and in-place edits (IUtilitairesFiches). The program's start-up sequence
 // (InitialisationProgramme.h) runs it after the drawing base's; running it
 // again changes nothing. FinaliserControls withdraws them.
 #pragma once

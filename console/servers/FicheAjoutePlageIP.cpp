@@ -218,10 +218,12 @@ void TFicheAjoutePlageIP::RadioConfigClick(TObject*) {
   if (!bloc) ActualiserPlage();
 }
 
-bool TFicheAjoutePlageIP::SaisirAdresse(TNVPanelEdit* AChamp, String& ATexte) {
+bool TFicheAjoutePlageIP::SaisirAdresse(TNVPanelEdit* AChamp, String& ATexte, TypeToucheDeValidation& ATouche) {
   ATexte = AChamp->Caption();
-  TypeToucheDeValidation touche = tvAucune;
-  return SaisirTexteSurControle(AChamp, kLongueurMaxAdresseIp, true, false, nullptr, touche, ATexte);
+  ATouche = tvAucune;
+  // Tab leaves the field with its address taken, as Return does.
+  return SaisirTexteSurControle(AChamp, kLongueurMaxAdresseIp, true, false, &ValidationParRetourOuTabulation, ATouche,
+                                ATexte);
 }
 
 void TFicheAjoutePlageIP::RemplirMasques(int32_t APrefixeMinimal, int32_t ASelection) {
@@ -243,7 +245,8 @@ void TFicheAjoutePlageIP::RemplirMasques(int32_t APrefixeMinimal, int32_t ASelec
 
 void TFicheAjoutePlageIP::NVPanelEditIPDebutClick(TObject*) {
   String texte;
-  if (!SaisirAdresse(NVPanelEditIPDebut, texte)) return;
+  TypeToucheDeValidation touche = tvAucune;
+  if (!SaisirAdresse(NVPanelEditIPDebut, texte, touche)) return;
   texte = Trim(texte);
   TypeIpv4 a4{};
   TypeIpv6 a6{};
@@ -261,7 +264,10 @@ void TFicheAjoutePlageIP::NVPanelEditIPDebutClick(TObject*) {
     RemplirMasques(PrefixeMinimalIpv6(a6), 128);
   } else {
     AfficherInformation(LoadResString(SPlageIpAdresseInvalide));
+    return;
   }
+  // Tab goes on to the mask, as it does between fields.
+  if (touche == tvTabulationAvant && icmbxMasque->CanFocus()) icmbxMasque->SetFocus();
 }
 
 void TFicheAjoutePlageIP::icmbxMasqueSelect(TObject*) {
@@ -279,7 +285,8 @@ void TFicheAjoutePlageIP::icmbxMasqueSelect(TObject*) {
 void TFicheAjoutePlageIP::NVPanelEditPlageClick(TObject* ASender) {
   auto* champ = static_cast<TNVPanelEdit*>(ASender);
   String texte;
-  if (!SaisirAdresse(champ, texte)) return;
+  TypeToucheDeValidation touche = tvAucune;
+  if (!SaisirAdresse(champ, texte, touche)) return;
   texte = Trim(texte);
   const bool debut = champ == NVPanelEditPlageDebut;
   TypeIpv4 a4{};

@@ -10,6 +10,7 @@
 
 #include "communication/network/AdresseIp.h"
 #include "controls/forms/NVSkinForm.h"
+#include "controls/edits/I_Saisies.h"
 #include "controls/lists/NVComCtrls.h"
 
 struct TypeEditionBlocsIp;
@@ -110,7 +111,8 @@ class TFicheAjoutePlageIP : public TNVSkinForm {
   // address allows, ASelection chosen.
   void RemplirMasques(int32_t APrefixeMinimal, int32_t ASelection);
   void ActualiserPlage();
-  bool SaisirAdresse(TNVPanelEdit* AChamp, String& ATexte);
+  // The field's in-place edit, left by Return or Tab (ATouche) with its text.
+  bool SaisirAdresse(TNVPanelEdit* AChamp, String& ATexte, TypeToucheDeValidation& ATouche);
 
   TypeFamilleIp FFamilleBloc = fipAucune;
   TypeBlocIpv4 FBlocIpv4;

@@ -30,15 +30,25 @@ bool MessageSourisSurveille(WPARAM AMessage) {
   }
 }
 
+// The window a click goes to: a disabled control's click is its first
+// enabled parent's within its form (as the window system hands it), so that
+// a click on a greyed field beside the editor ends the edit too, rather than
+// being lost while the edit stays open. A disabled form stays itself.
+HWND FenetreDuClic(HWND AFenetre) {
+  TWinControl* c = FindControl(AFenetre);
+  while (c && c->Parent() && c->HandleAllocated() && !IsWindowEnabled(c->Handle())) c = c->Parent();
+  return c && c->HandleAllocated() ? c->Handle() : AFenetre;
+}
+
 LRESULT CrochetSourisSaisie(int ACode, WPARAM AMessage, LPARAM AInfo) {
   const HHOOK crochet = g_gestionSaisie.Hook;
   if (ACode != HC_ACTION || !MessageSourisSurveille(AMessage) || !AInfo)
     return CallNextHookEx(crochet, ACode, AMessage, AInfo);
   const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(AInfo);
-  if (!IsWindowVisible(info->hwnd) || !IsWindowEnabled(info->hwnd))
-    return CallNextHookEx(crochet, ACode, AMessage, AInfo);
+  const HWND cliquee = IsWindowVisible(info->hwnd) ? FenetreDuClic(info->hwnd) : info->hwnd;
+  if (!IsWindowVisible(cliquee) || !IsWindowEnabled(cliquee)) return CallNextHookEx(crochet, ACode, AMessage, AInfo);
   const HWND editeur = g_controleSaisie ? g_controleSaisie->GetHandle() : 0;
-  if (!TSingletonGestionSaisies::FenetreAppartientAuControle(info->hwnd, editeur)) {
+  if (!TSingletonGestionSaisies::FenetreAppartientAuControle(cliquee, editeur)) {
     // A click outside the open editor only ends the edit.
     if (TSingletonGestionSaisies::EstEnSaisie()) g_etatSaisie = esValidationParClickAilleurs;
     return 1;

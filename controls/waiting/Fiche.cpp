@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "application/services/I_UtilitairesFiches.h"
 #include "controls/edits/I_Saisies.h"
 #include "drawing/forms/I_NVForm.h"
+#include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
 
 using namespace forms;
@@ -49,6 +52,28 @@ void FermerFenetreNonFiche(HWND AHandle, const String& ANomClasse) {
   PostMessage(AHandle, WM_SYSCOMMAND, SC_CLOSE, 0);
   PostMessage(AHandle, WM_CLOSE, 0, 0);
 }
+
+class TUtilitairesFiches : public TAvecInterfaces<TObjetInterfacable, IUtilitairesFiches> {
+ public:
+  TUtilitairesFiches() : TAvecInterfaces(true) {}
+
+  bool FermerPopupsEtSortirSaisie(TComponent* AControle) override {
+    if (!AControle) return false;
+    // The form to keep: the control's own (the main window, for a frame of
+    // it), or the control when it is a form.
+    TCustomForm* fiche = dynamic_cast<TCustomForm*>(AControle);
+    if (!fiche)
+      if (auto* controle = dynamic_cast<TControl*>(AControle)) fiche = GetParentForm(controle);
+    return ::FermerPopupsEtSortirSaisie(fiche);
+  }
+
+  bool ListeDeroulanteOuverte() override {
+    auto* liste = Screen() ? dynamic_cast<TCustomComboBox*>(Screen()->ActiveControl()) : nullptr;
+    return liste && liste->DroppedDown();
+  }
+};
+
+RefPtr<IUtilitairesFiches> GUtilitairesFiches;
 
 }  // namespace
 
@@ -137,3 +162,17 @@ bool FermerPopupsEtSortirSaisie(TCustomForm* AFicheAGarder) {
 }
 
 void DefinirSortieSaisie(TypeSortirSiEnSaisie ASortie) { GSortieSaisie = ASortie; }
+
+void InstallerUtilitairesFiches() {
+  if (GUtilitairesFiches) return;
+  GUtilitairesFiches = RefPtr<IUtilitairesFiches>(New<TUtilitairesFiches>());
+  TSingletonDictionnaireExtensions::AjouterExtensions({IUtilitairesFiches::IID}, GUtilitairesFiches.get());
+}
+
+void RetirerUtilitairesFiches() {
+  if (!GUtilitairesFiches) return;
+  RefPtr<IUtilitairesFiches> enregistres;
+  if (TSingletonDictionnaireExtensions::TryGet(enregistres) && enregistres == GUtilitairesFiches)
+    TSingletonDictionnaireExtensions::SupprimerExtension(IUtilitairesFiches::IID);
+  GUtilitairesFiches = nullptr;
+}

@@ -48,3 +48,13 @@ void FermerFiche(forms::TCustomForm* AFiche);
 // nullptr gives back the in-place editing state's own exit.
 using TypeSortirSiEnSaisie = bool (*)();
 void DefinirSortieSaisie(TypeSortirSiEnSaisie ASortie);
+
+// The screens' answers to the application framework (IUtilitairesFiches):
+// what is open above a control is closed, its in-place edit left, through
+// FermerPopupsEtSortirSaisie for the control's form; whether the active
+// control is a combo box with its list dropped. Without them, the work
+// posted to run once the dialogs are closed (a tab's frame freed when its
+// server goes) ran from a dialog's own modal loop, under that dialog.
+// Installed by the controls' start-up; Retirer withdraws them.
+void InstallerUtilitairesFiches();
+void RetirerUtilitairesFiches();

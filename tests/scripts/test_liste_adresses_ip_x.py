@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""The publication's IP address list under real X input (xdotool on Xvfb,
-no window manager, as the scenarios run the console): a double click on
-"Nouveau", the address typed, Return adds it; Escape leaves the list as it
-was. The test program runs its X test on the server this script starts."""
+"""A test of the console's test program under real X input (xdotool on
+Xvfb, no window manager, as the scenarios run the console), run on the X
+server this script starts: by default the publication's IP address list (a
+double click on "Nouveau", the address typed, Return adds it; Escape leaves
+the list as it was); another test when its name is given.
+
+    test_liste_adresses_ip_x.py TEST_PROGRAM [SUITE.TEST]"""
 import os
 import subprocess
 import sys
@@ -33,4 +36,6 @@ class ListeAdressesIpSousX(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAMME = sys.argv.pop(1)
+    if len(sys.argv) > 1:
+        ESSAI = sys.argv.pop(1)
     unittest.main()

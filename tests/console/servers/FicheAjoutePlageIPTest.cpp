@@ -4,15 +4,27 @@
 // blocks through the modal dialog.
 #include <gtest/gtest.h>
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "console/servers/EditionBlocsIp.h"
 #include "console/servers/FicheAjoutePlageIP.h"
 #include "controls/buttons/NVStdCtrls.h"
+#include "controls/edits/I_Saisies.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/labels/NVLabel.h"
 #include "controls/lists/NVListBox.h"
 #include "controls/panels/NVSkinPanel.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "tests/controls/input/SaisiesEssai.h"
 #include "tests/listparts/editors/EditeursEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
@@ -256,5 +268,113 @@ TEST(FicheAjoutePlageIP, EditerUnBlocLeRemplaceEtFondLesChevauchements) {
   });
   EXPECT_TRUE(e.EditerBlocIp(nullptr, 2));
   EXPECT_EQ(e.NomsBlocsIp, (std::vector<String>{u"10.0.0.0/22", u"192.168.1.7/32", u"fe80::/128"}));
+  EXPECT_TRUE(messages.Notes().empty());
+}
+
+// As a person does it at a real X server (xdotool on Xvfb: the CTest entry
+// plage-ip-sous-x runs it; the offscreen platform has no X input), the
+// dialog modal: the address typed in its field is taken when the person
+// leaves it by Tab or by a click on "Masque" (not only on Return), the masks
+// then offered; a click on "Masque" then drops its list in front of the
+// dialog, where the person sees it.
+TEST(FicheAjoutePlageIP, SousXLAdresseEstPriseEnQuittantLeChampEtLaListeDesMasquesSOuvreDevant) {
+  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  essai_editeurs::MessagesEnregistres messages;
+  auto xdotool = [](const std::string& a) { return std::system(("xdotool " + a).c_str()) == 0; };
+  auto pomper = [](int ms, const std::function<bool()>& fini) {
+    for (int i = 0; i < ms / 10 && !fini(); ++i) {
+      essai_forms::Pomper();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  auto clic = [&](const TPoint& p) {
+    return xdotool("mousemove --sync " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1");
+  };
+  struct Cas {
+    const char* nom;
+    bool parTabulation;  // else a click on "Masque"
+  };
+  for (const Cas& k : {Cas{"tabulation", true}, Cas{"clic sur le masque", false}}) {
+    SCOPED_TRACE(k.nom);
+    bool masquesOfferts = false, listeOuverte = false, secours = false;
+    double partDevant = 0;
+    TypeEditionBlocsIp e;
+    essai_saisies::ActeurModal acteur;
+    // Never left hanging: an edit still open when the person waits is
+    // cancelled (the edit's own loop runs under the checks below).
+    HWND fenetreSecours = forms::AllocateHWnd([&](forms::TMessage& m) {
+      if (m.Msg != WM_USER + 1 || !TSingletonGestionSaisies::EstEnSaisie()) return;
+      secours = true;
+      TSingletonGestionSaisies::SetEtatSaisie(esAnnulation);
+    });
+    acteur.Pendant([&](TCustomForm* fiche) {
+      auto* d = dynamic_cast<TFicheAjoutePlageIP*>(fiche);
+      ASSERT_NE(d, nullptr);
+      pomper(300, [] { return false; });
+      auto centre = [](TControl* c) { return c->ClientToScreen({c->Width() / 2, c->Height() / 2}); };
+      const TPoint champ = centre(d->NVPanelEditIPDebut), masque = centre(d->icmbxMasque);
+      std::atomic<int> etape{0}, vu{0};
+      // The person, on a thread of their own while the form library's loop runs.
+      std::thread personne([&] {
+        auto attendreVu = [&](int n) {
+          for (int i = 0; i < 500 && vu < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          if (vu < n) forms::PostMessage(fenetreSecours, WM_USER + 1, 0, 0);
+          for (int i = 0; i < 500 && vu < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        clic(champ);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        xdotool("type --delay 20 10.0.0.0");
+        if (k.parTabulation)
+          xdotool("key Tab");
+        else
+          clic(masque);
+        etape = 1;
+        attendreVu(1);
+        clic(masque);
+        etape = 2;
+        attendreVu(2);
+        etape = 3;
+      });
+      pomper(20000, [&] { return etape >= 1; });
+      pomper(3000, [&] { return d->icmbxMasque->Enabled() && !TSingletonGestionSaisies::EstEnSaisie(); });
+      masquesOfferts = !secours && d->icmbxMasque->Enabled() && d->icmbxMasque->Items().Count() == 26 &&
+                       d->btnOk->Enabled();
+      pomper(200, [] { return false; });
+      vu = 1;
+      pomper(20000, [&] { return etape >= 2; });
+      pomper(3000, [&] { return d->icmbxMasque->DroppedDown(); });
+      listeOuverte = d->icmbxMasque->DroppedDown();
+      if (listeOuverte) {
+        pomper(500, [] { return false; });
+        // The screen where the list shows against the list as it paints
+        // itself: alike where nothing covers it.
+        auto* combo = qt::WidgetOf(d->icmbxMasque)->findChild<QComboBox*>();
+        QWidget* liste = combo ? combo->view()->window() : nullptr;
+        if (liste) {
+          const QImage propre = liste->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          const QRect r = liste->geometry();
+          const QImage ecran = QGuiApplication::primaryScreen()
+                                   ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_RGB32);
+          int pareils = 0, total = 0;
+          for (int y = 0; y < std::min(propre.height(), ecran.height()); y += 2)
+            for (int x = 0; x < std::min(propre.width(), ecran.width()); x += 2, ++total)
+              pareils += propre.pixel(x, y) == ecran.pixel(x, y);
+          partDevant = total ? static_cast<double>(pareils) / total : 0;
+        }
+        d->icmbxMasque->SetDroppedDown(false);
+      }
+      vu = 2;
+      pomper(15000, [&] { return etape >= 3; });
+      personne.join();
+      d->SetModalResult(mrCancel);
+    });
+    EXPECT_FALSE(e.EditerBlocIp(nullptr, 0));
+    forms::DeallocateHWnd(fenetreSecours);
+    EXPECT_TRUE(masquesOfferts) << "l'adresse est prise et les masques /32 à /7 offerts";
+    EXPECT_TRUE(listeOuverte) << "un clic sur le masque ouvre sa liste";
+    EXPECT_GT(partDevant, 0.9) << "la liste des masques se montre devant le dialogue";
+  }
   EXPECT_TRUE(messages.Notes().empty());
 }

@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""A server that goes while a dialog or an in-place edit of its tile is
+open, on an X server of its own (Xvfb): the demonstration server started as
+scripts/run-console starts it (with its controller), the console logged in
+with the demonstration account. For each dialog and each in-place edit of
+the tiles "Serveur de démonstration" and "Gestion des plannings" in the
+table below, opened as a person opens it: the server is killed (SIGKILL)
+underneath, then the person answers it ("Valider", "OK", "Oui" clicked; an
+in-place edit validated by a click beside it) or cancels it (Escape), once. The console must go on: no crash, no hang, no
+window left over, no raw error; the tile shows what it shows of a server
+that cannot be reached (its tabs greyed, the content panel saying why),
+and a click on the main window afterwards reaches a live console. The
+server is started again and logged in to before the next case.
+
+The screenshots are kept in OUTPUT_FOLDER (under the build folder).
+
+    test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import LOGIN, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+COMPTE, MOT_DE_PASSE = "demo", "demonstration"
+
+# Places in the main window (from its top left corner) at 96 PPI: the tiles
+# of the server bar, the tabs' captions (one row every 45 pixels from the
+# first).
+TUILE_PLANNINGS = (75, 85)
+TUILE_DEMONSTRATION = (75, 170)
+ONGLETS_X, PREMIER_ONGLET_Y, PAS_ONGLETS = 260, 167, 45
+ONGLET_ADMINISTRATION_A_DISTANCE = 4
+# On "Administration à distance": "Autoriser l'administration à distance"
+# (the list of blocks takes a click once it is ticked), the grid's creation
+# row "Ajouter un bloc d'adresses IP" and the field "Port d'administration TCP".
+AUTORISER = (379, 120)
+AJOUTER_BLOC_IP = (477, 295)
+PREMIER_BLOC_IP = (477, 315)
+PORT_ADMINISTRATION = (589, 202)
+# A place of the frame beside its fields ("Paramètres de sécurité"): a click
+# there ends an in-place edit, validating it.
+AILLEURS = (435, 172)
+# In the dialog "Saisie des adresses IP", from its top left corner: the
+# field "Première adresse IP du bloc", the button "Valider".
+PREMIERE_ADRESSE = (159, 92)
+VALIDER = (472, 237)
+
+
+def port_libre():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def noir(c):
+    return max(c) < 90
+
+
+class ServeurPerduSousUnDialogue(ScenarioSurEcranX):
+    SORTIES = SORTIES
+
+    def setUp(self):
+        super().setUp()
+        self.tube = f"norvane-demonstration-perdu-{os.getpid()}"
+        self.port_controleur = port_libre()
+        self.serveur = None
+        self.etape = 0
+
+    # ---- What is shared by the cases.
+
+    def nom(self, texte):
+        self.etape += 1
+        return f"{self.etape:02d}-{texte}"
+
+    def echec(self, texte):
+        return lambda: f"capture : {self.capture(self.nom('echec-' + texte))[1]}"
+
+    def cliquer(self, x, y, fois=1):
+        # A pointer already at that point never moves: "mousemove --sync"
+        # would wait for it. It starts one pixel aside.
+        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
+        super().cliquer(x, y, fois)
+
+    def fenetres(self):
+        return set(self.x.fenetres("--class", "norvane"))
+
+    def console_vivante(self, texte):
+        code = self.console.poll()
+        if code is not None:
+            self.fail(f"{texte} : la console s'est arrêtée (code {code}, sortie : {self.sortie_console()[-15:]})")
+
+    def sortie_console(self):
+        with open(os.path.join(self.SORTIES, "console.log"), encoding="utf-8", errors="replace") as f:
+            return [ligne.rstrip("\n") for ligne in f if ligne.strip()]
+
+    def demarrer_serveur(self):
+        self.serveur = subprocess.Popen(
+            [SERVEUR, "--tube", self.tube, "--port-tcp", "0", "--port-controleur", str(self.port_controleur),
+             "--port-udp", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env)
+        self.processus.append(self.serveur)
+        annonce = lire_ligne(self.serveur.stdout, 30)
+        self.assertTrue(annonce.startswith("PRET "), f"le serveur de démonstration n'a pas démarré : {annonce!r}")
+
+    def identification(self, texte):
+        """The server's login, typed as a person does once it shows."""
+        dialogue, _ = self.fenetre_nommee(LOGIN, 30, self.nom(texte + "-echec"))
+        self.x.xdotool("windowactivate", "--sync", dialogue)
+        self.taper(COMPTE)
+        self.x.xdotool("key", "Tab")
+        self.taper(MOT_DE_PASSE)
+        self.x.xdotool("key", "Return")
+        self.sans_fenetre(LOGIN, 20, self.nom(texte + "-echec-restee"))
+
+    def etat_onglet(self, image, rang):
+        """Whether the tab's caption is drawn enabled (black; grey when the
+        strip is disabled) or the tab is the chosen one (white on blue)."""
+        gx, gy = self.g[:2]
+        x, y = gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS
+        legende = [pixel(image, xx, yy) for yy in range(y - 6, y + 7) for xx in range(x - 50, x + 80)]
+        r, v, b = pixel(image, x + 60, y - 16)
+        choisi = b > 100 and r < 60
+        return choisi or sum(noir(c) for c in legende) >= 80
+
+    def onglet(self, rang, texte):
+        gx, gy = self.g[:2]
+        self.capture_stable(self.nom(texte + "-disponible"), lambda i: self.etat_onglet(i, rang), 30,
+                            f"l'onglet {rang + 1} n'est pas disponible")
+        self.cliquer(gx + ONGLETS_X, gy + PREMIER_ONGLET_Y + rang * PAS_ONGLETS)
+
+    def tuer_le_serveur(self):
+        self.serveur.send_signal(signal.SIGKILL)
+        self.serveur.wait(10)
+
+    def serveur_perdu(self, texte):
+        """What the console shows once the server is gone: its windows
+        closed but the main one, the server's tabs greyed; still alive
+        after a click on the main window."""
+        principale = self.fenetre
+        attendre(lambda: self.console.poll() is not None or self.fenetres() == {principale}, 20,
+                 lambda: f"{texte} : des fenêtres restent ouvertes ({self.echec(texte + '-fenetres')()})")
+        self.console_vivante(texte)
+        self.capture_stable(self.nom(texte + "-serveur-perdu"),
+                            lambda i: self.console.poll() is not None or
+                            not any(self.etat_onglet(i, rang) for rang in range(1, 5)), 20,
+                            f"{texte} : la console ne montre pas le serveur perdu")
+        self.console_vivante(texte)
+        # A click anywhere then reaches a live console (an editor left
+        # behind kept its mouse hook): the server's tile.
+        gx, gy = self.g[:2]
+        self.cliquer(gx + TUILE_DEMONSTRATION[0], gy + TUILE_DEMONSTRATION[1])
+        time.sleep(1)
+        self.console_vivante(texte + " (clic après coup)")
+        self.assertEqual(self.fenetres(), {principale}, f"{texte} : une fenêtre s'est ouverte au clic")
+
+    def serveur_revenu(self, texte):
+        """The server started again: the console finds it, asks its login
+        when it has forgotten it (typed then), and shows its tabs again."""
+        self.demarrer_serveur()
+        onglets = self.nom(texte + "-serveur-revenu")
+        image = attendre(lambda: self.x.fenetres("--name", f"^{LOGIN}$") or
+                         (lambda i: self.etat_onglet(i, 4) and i)(self.x.capture()), 30,
+                         lambda: f"{texte} : le serveur revenu n'est pas montré ({self.echec(onglets)()})")
+        if isinstance(image, list):
+            self.identification(texte + "-identification")
+
+    # ---- The dialogs and edits, opened as a person opens them.
+
+    def autoriser(self, texte):
+        """"Administration à distance" opened, its "Autoriser ..." ticked."""
+        gx, gy = self.g[:2]
+        self.onglet(ONGLET_ADMINISTRATION_A_DISTANCE, texte + "-onglet")
+        x, y = gx + AUTORISER[0], gy + AUTORISER[1]
+
+        def coche(image):
+            return sum(noir(pixel(image, xx, yy)) for xx in range(x - 3, x + 4) for yy in range(y - 3, y + 4)) >= 5
+
+        def peinte(image):
+            return not noir(pixel(image, gx + PORT_ADMINISTRATION[0], gy + PORT_ADMINISTRATION[1] - 5))
+
+        image, _ = self.capture_stable(self.nom(texte + "-administration"), peinte, 20,
+                                       "« Administration à distance » ne s'est pas affiché")
+        if not coche(image):
+            self.cliquer(x, y)
+            self.capture_stable(self.nom(texte + "-autorisee"), coche, 20,
+                                "« Autoriser l'administration à distance » ne s'est pas coché")
+
+    def bloc_ip(self, texte):
+        """"Ajouter un bloc d'adresses IP": the dialog "Saisie des adresses
+        IP", an address typed in its first field and taken (Return),
+        "Valider" enabled: Return then validates."""
+        gx, gy = self.g[:2]
+        self.autoriser(texte)
+        avant = self.fenetres()
+        self.cliquer(gx + AJOUTER_BLOC_IP[0], gy + AJOUTER_BLOC_IP[1])
+        dialogue = attendre(lambda: (sorted(self.fenetres() - avant) or [None])[-1], 20,
+                            lambda: f"{texte} : le dialogue ne s'est pas ouvert ({self.echec(texte)()})")
+        x, y, _, _ = self.x.geometrie(dialogue)
+        self.geometrie_dialogue = (x, y)
+        self.capture_stable(self.nom(texte + "-dialogue"),
+                            lambda i: clair(pixel(i, x + PREMIERE_ADRESSE[0], y + PREMIERE_ADRESSE[1])), 20,
+                            f"{texte} : le dialogue ne s'est pas peint")
+        self.cliquer(x + PREMIERE_ADRESSE[0], y + PREMIERE_ADRESSE[1])
+        time.sleep(0.5)
+        self.taper("10.0.0.0")
+        self.x.xdotool("key", "Return")
+        return dialogue
+
+    def bloc_ip_existant(self, texte):
+        """The first block of the list ("127.0.0.1/32") double-clicked: the
+        same dialog, that block in it."""
+        gx, gy = self.g[:2]
+        self.autoriser(texte)
+        avant = self.fenetres()
+        self.cliquer(gx + PREMIER_BLOC_IP[0], gy + PREMIER_BLOC_IP[1], 2)
+        dialogue = attendre(lambda: (sorted(self.fenetres() - avant) or [None])[-1], 20,
+                            lambda: f"{texte} : le dialogue ne s'est pas ouvert ({self.echec(texte)()})")
+        x, y, _, _ = self.x.geometrie(dialogue)
+        self.geometrie_dialogue = (x, y)
+        self.capture_stable(self.nom(texte + "-dialogue"),
+                            lambda i: clair(pixel(i, x + PREMIERE_ADRESSE[0], y + PREMIERE_ADRESSE[1])), 20,
+                            f"{texte} : le dialogue ne s'est pas peint")
+        return dialogue
+
+    def port(self, texte):
+        """"Port d'administration TCP" clicked, its in-place edit open, a port typed."""
+        gx, gy = self.g[:2]
+        self.autoriser(texte)
+        self.cliquer(gx + PORT_ADMINISTRATION[0], gy + PORT_ADMINISTRATION[1])
+        time.sleep(0.5)
+        self.taper("4321")
+        return None
+
+    # How the person answers: a click on the dialog's button or beside the
+    # edit, or Escape. (Not Return: once the console has closed the dialog,
+    # Return goes to the main window's focused control.)
+    def valider_bloc_ip(self, dialogue):
+        x, y = self.geometrie_dialogue
+        self.cliquer(x + VALIDER[0], y + VALIDER[1])
+
+    def valider_saisie(self, dialogue):
+        gx, gy = self.g[:2]
+        self.cliquer(gx + AILLEURS[0], gy + AILLEURS[1])
+
+    def echap(self, dialogue):
+        self.x.xdotool("key", "Escape")
+
+    CAS = [
+        ("bloc-ip-valider", bloc_ip, valider_bloc_ip),
+        ("bloc-ip-echap", bloc_ip, echap),
+        ("bloc-existant-valider", bloc_ip_existant, valider_bloc_ip),
+        ("bloc-existant-echap", bloc_ip_existant, echap),
+        ("port-valider", port, valider_saisie),
+        ("port-echap", port, echap),
+    ]
+
+    def test_chaque_dialogue_le_serveur_tue_dessous(self):
+        self.demarrer_serveur()
+        journal = open(os.path.join(self.SORTIES, "console.log"), "wb")
+        self.addCleanup(journal.close)
+        self.console = subprocess.Popen([CONSOLE], env=self.x.env(self.env), stdout=journal,
+                                        stderr=subprocess.STDOUT)
+        self.processus.append(self.console)
+        self.identification("identification")
+        self.fenetre, self.g = self.fenetre_principale()
+        gx, gy, largeur, _ = self.g
+        self.capture_stable(self.nom("serveur"), lambda i: clair(pixel(i, gx + largeur // 2, gy + 5)), 20,
+                            "la fenêtre principale ne s'est pas peinte")
+
+        for rang, (texte, ouvrir, repondre) in enumerate(self.CAS):
+            if self.console.poll() is not None:
+                break  # the console's end is reported by the case where it came
+            with self.subTest(texte):
+                if rang:
+                    self.serveur_revenu(texte)
+                try:
+                    dialogue = ouvrir(self, texte)
+                    self.capture(self.nom(texte + "-ouvert"))
+                finally:
+                    # Gone in any case: the next case starts it again.
+                    self.tuer_le_serveur()
+                repondre(self, dialogue)
+                self.serveur_perdu(texte)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
