@@ -110,10 +110,15 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
     if (ADeverrouiller && entite->Verrouille()) {
       // A server chosen before it answered (a console starting on a busy
       // machine) is asked its login once it answers: see ActualiserEtatEntite.
-      if (entite->EstAccessible())
-        entite->Deverrouiller();
-      else
+      auto* fenetre = dynamic_cast<forms::TCustomForm*>(Owner());
+      if (!entite->EstAccessible())
         FDeverrouillageEnAttente = entite;
+      else if (fenetre && fenetre->FormState().Contains(forms::fsShowing) && FTraitements)
+        // The window's first display chose the tile: the login comes once
+        // the window is on the screen, over it, not on an empty screen.
+        FTraitements->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(entite), true);
+      else
+        entite->Deverrouiller();
     }
   } else {
     ActualiserTitre();
