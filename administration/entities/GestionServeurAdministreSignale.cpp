@@ -528,7 +528,9 @@ bool TGestionServeurAdministreSignale::Deverrouiller() {
         reussi = true;
       } catch (const ESAEchecAuthentification& e) {
         ++tentatives;
-        ecrans->AfficherInformation(e.Message(), {});
+        // The last refusal says why the box does not come back, and how to log in again.
+        ecrans->AfficherInformation(
+            tentatives < 3 ? e.Message() : e.Message() + u"\r\n" + LoadResString(SIdentificationAbandonnee), {});
       } catch (const EAbort&) {
         break;
       } catch (const Exception& e) {

@@ -40,6 +40,10 @@ NV_RESOURCESTRING(SArreterApplication, u"Arrêter l'application %s");
 NV_RESOURCESTRING(SDroitsInsuffisants, u"Droits insuffisants");
 NV_RESOURCESTRING(SServiceWindowsAssocie, u"Service Windows associé : %s");
 NV_RESOURCESTRING(SIdentificationServeur, u"Identification - %s");
+// After the last refused password: what the person can do next.
+NV_RESOURCESTRING(SIdentificationAbandonnee,
+                  u"Trois essais ont échoué : l'identification est abandonnée et le serveur reste verrouillé.\r\n"
+                  u"Cliquez sur le cadenas, en haut à droite de la fenêtre, pour vous identifier de nouveau.");
 NV_RESOURCESTRING(SServeurIncompatible, u"Serveur incompatible");
 NV_RESOURCESTRING(SApplicationsIncompatibles,
                   u"%s ne peut pas administrer à distance %s.\r\nLes deux applications sont incompatibles.");

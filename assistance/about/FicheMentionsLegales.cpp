@@ -23,49 +23,34 @@ constexpr int kMentionsGaucheModele = 18;
 constexpr int kMentionsHautModele = 34;
 constexpr int kMentionsHauteurPanelFermer = 36;
 
+// The open-source components this program carries or links (the Debian
+// package's programs and what they load), in the order of their weight in it.
 constexpr std::array<TypeMentionLegale, kNbMentionsLegales> kMentions{{
-    {u"NV Chromium Embedded (enveloppe Norvane du Chromium Embedded Framework)",
-     u"https://www.norvane.fr/opensource/nvchromium", u"(Mozilla Public Licence 1.1)",
-     u"https://www.mozilla.org/en-US/MPL/1.1/"},
-    {u"Chromium Embedded Framework", u"https://bitbucket.org/chromiumembedded/cef", u"(New BSD License)",
-     u"https://opensource.org/licenses/BSD-3-Clause"},
-    {u"TinyMCE", u"https://www.tiny.cloud", u"(GNU Lesser General Public License, version 2.1)",
-     u"https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"},
+    {u"Qt 6", u"https://www.qt.io", u"(GNU Lesser General Public License, version 3)",
+     u"https://www.gnu.org/licenses/lgpl-3.0.html"},
+    {u"OpenSSL", u"https://www.openssl.org", u"(Apache License, Version 2.0)",
+     u"https://www.apache.org/licenses/LICENSE-2.0"},
+    {u"curl (libcurl)", u"https://curl.se", u"(curl license)", u"https://curl.se/docs/copyright.html"},
+    {u"libxml2", u"https://gitlab.gnome.org/GNOME/libxml2", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
+    {u"XML Security Library (xmlsec1)", u"https://www.aleksey.com/xmlsec/", u"(MIT license)",
+     u"https://opensource.org/licenses/MIT"},
     {u"ICU", u"https://icu.unicode.org", u"(Unicode license)", u"https://www.unicode.org/license.txt"},
-    {u"jQuery", u"https://jquery.com", u"(MIT license)", u"https://jquery.org/license/"},
-    {u"jQuery QR Code", u"https://github.com/jeromeetienne/jquery-qrcode", u"(MIT license)",
-     u"https://opensource.org/licenses/MIT"},
-    {u"Forge-JS", u"https://github.com/digitalbazaar/forge", u"(New BSD License)",
-     u"https://opensource.org/licenses/BSD-3-Clause"},
-    {u"Pako", u"https://github.com/nodeca/pako", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
-    {u"Materialize CSS", u"https://materializecss.com", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
-    {u"Montserrat Font Project", u"https://github.com/JulietaUla/Montserrat", u"(SIL Openfontlicense1.1)",
-     u"https://openfontlicense.org"},
-    {u"Es6-promise", u"https://github.com/stefanpenner/es6-promise", u"(MIT license)",
-     u"https://opensource.org/licenses/MIT"},
-    {u"Katex", u"https://katex.org", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
-    {u"MathQuill", u"http://mathquill.com", u"(Mozilla Public License v 2.0)", u"https://www.mozilla.org/en-US/MPL/2.0/"},
-    {u"Html2canvas", u"https://html2canvas.hertzen.com", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
-    {u"UPNG", u"https://github.com/photopea/UPNG.js", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
-    {u"UZIP", u"https://github.com/photopea/UZIP.js", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
-    {u"jsPDF", u"https://github.com/parallax/jsPDF", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
-    {u"videojs", u"https://videojs.com", u"(Apache License, Version 2.0)",
+    {u"Hunspell", u"https://hunspell.github.io", u"(GNU Lesser General Public License, version 2.1)",
+     u"https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"},
+    {u"PCRE2", u"https://www.pcre.org", u"(BSD License)", u"https://www.pcre.org/licence.txt"},
+    {u"libqrencode", u"https://fukuchi.org/works/qrencode/", u"(GNU Lesser General Public License, version 2.1)",
+     u"https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"},
+    {u"libjpeg-turbo", u"https://libjpeg-turbo.org", u"(IJG License, BSD License)",
+     u"https://github.com/libjpeg-turbo/libjpeg-turbo/blob/main/LICENSE.md"},
+    {u"zlib", u"https://zlib.net", u"(zlib License)", u"https://zlib.net/zlib_license.html"},
+    {u"QPDF", u"https://qpdf.sourceforge.io", u"(Apache License, Version 2.0)",
      u"https://www.apache.org/licenses/LICENSE-2.0"},
-    {u"videojs-record", u"https://github.com/collab-project/videojs-record", u"(MIT Licence)",
+    {u"Duktape", u"https://duktape.org", u"(MIT license)", u"https://opensource.org/licenses/MIT"},
+    {u"JSON for Modern C++", u"https://github.com/nlohmann/json", u"(MIT license)",
      u"https://opensource.org/licenses/MIT"},
-    {u"sheetjs", u"https://sheetjs.com", u"(Apache License, Version 2.0)",
-     u"https://www.apache.org/licenses/LICENSE-2.0"},
-    {u"Lottie-player", u"https://github.com/LottieFiles/lottie-player", u"(MIT Licence)",
-     u"https://opensource.org/licenses/MIT"},
-    {u"qr-scanner", u"https://github.com/nimiq/qr-scanner", u"(MIT Licence)", u"https://opensource.org/licenses/MIT"},
-    {u"signature-pad", u"https://github.com/szimek/signature_pad", u"(MIT Licence)",
-     u"https://opensource.org/licenses/MIT"},
-    {u"DOMPurify", u"https://github.com/cure53/DOMPurify", u"(Mozilla Public License, v. 2.0)",
-     u"https://www.mozilla.org/en-US/MPL/2.0/"},
-    {u"vmsg", u"https://github.com/Kagami/vmsg", u"(CCO)", u"https://creativecommons.org/publicdomain/zero/1.0/"},
-    {u"NV QR Code (portage Norvane de l'encodeur ZXing)", u"https://www.norvane.fr/opensource/nvqrcode",
-     u"(Apache License, Version 2.0)", u"https://www.apache.org/licenses/LICENSE-2.0"},
-    {u"PEP", u"https://github.com/jquery/PEP", u"(JQUERY licence)", u"https://jquery.org/license/"},
+    {u"Font Awesome 4", u"https://fontawesome.com/v4/", u"(SIL Open Font License 1.1)", u"https://openfontlicense.org"},
+    {u"DejaVu Fonts", u"https://dejavu-fonts.github.io", u"(DejaVu Fonts License)",
+     u"https://dejavu-fonts.github.io/License.html"},
 }};
 
 // Extent of the labels placed so far; it only grows.
@@ -94,10 +79,11 @@ uint32_t MasqueMentionsLegales(int32_t AMode) {
   // Bit r + 1 for row r.
   constexpr uint32_t kTout = ((1u << kNbMentionsLegales) - 1) << 1;
   switch (AMode) {
+    // Every product of the program carries the same components.
     case 0:
+    case 1:
     case 2:
     case 3: return kTout;
-    case 1: return ((1u << 7) - 1) << 1;
     default: return 0;
   }
 }

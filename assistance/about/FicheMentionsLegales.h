@@ -34,11 +34,12 @@ struct TypeMentionLegale {
   const char16_t* UrlLicence;
 };
 
-inline constexpr int kNbMentionsLegales = 27;
+inline constexpr int kNbMentionsLegales = 16;
 const std::array<TypeMentionLegale, kNbMentionsLegales>& MentionsLegales();
 
-// The rows a mode lists, as a mask (bit r + 1 for row r): mode 0, 2 and 3 all
-// rows, mode 1 rows 0 to 6, any other mode none.
+// The rows a mode lists, as a mask (bit r + 1 for row r): modes 0 to 3 all
+// rows (each product of the program carries the same components), any other
+// mode none.
 uint32_t MasqueMentionsLegales(int32_t AMode);
 // The selected rows, in order.
 std::vector<int> LignesMentionsLegales(uint32_t AMasque);

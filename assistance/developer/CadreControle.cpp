@@ -73,6 +73,11 @@ TWCtrlFrameRect::TWCtrlFrameRect(TComponent* AOwner) : TForm(AOwner), FBitmap(st
   SetEnabled(false);
 }
 
+void TWCtrlFrameRect::CreateParams(TCreateParams& AParams) {
+  TForm::CreateParams(AParams);
+  AParams.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+}
+
 TWCtrlFrameRect::~TWCtrlFrameRect() = default;
 
 void TWCtrlFrameRect::Paint() { Canvas().Draw(0, 0, FBitmap.get()); }

@@ -43,6 +43,9 @@ class TWCtrlFrameRect : public forms::TForm {
 
  protected:
   void Paint() override;
+  // A window the window layer never activates: the inspector keeps the
+  // activation and the keyboard (Escape closes it) while the overlay shows.
+  void CreateParams(forms::TCreateParams& AParams) override;
 
  private:
   std::unique_ptr<forms::TBitmap> FBitmap;

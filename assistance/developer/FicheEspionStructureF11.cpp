@@ -1144,7 +1144,10 @@ void TFicheEspionStructureF11::CBScrollClick(TObject*) {
   if (FRemplissage) return;
   for (TControl* c : ControlesSelectionnes()) {
     if (auto* defilant = EstConteneurDefilant(c) ? dynamic_cast<TScrollingWinControl*>(c) : nullptr) {
-      // The ranges just past the client area, scaled to the inspector's resolution.
+      // The ranges just past the client area, scaled to the inspector's
+      // resolution: given ranges, which the container's automatic ones (its
+      // children's extent at each realign) must not replace.
+      defilant->SetAutoScroll(false);
       TControlScrollBar& h = defilant->HorzScrollBar();
       h.SetRange(CBHScroll->Checked() ? defilant->ClientWidth() + MulDiv(2, CurrentPPI(), 96) : 0);
       h.SetVisible(CBHScroll->Checked());

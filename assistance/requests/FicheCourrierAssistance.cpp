@@ -502,6 +502,8 @@ void TFicheEnvoiCourrierAssistance::DoShow() {
     TUtilitaireAdresseEmail::EditerDesAdresses(FCourrier->EmailContact(), EditAdresseDestinataire);
 
     LabelReference->SetCaption(Format(LoadResString(FicheCourrierAssistance_RS_Reference), {FCourrier->NumeroClient()}));
+    // No client number known (a console without a licence file): no reference to show.
+    LabelReference->SetVisible(!Trim(FCourrier->NumeroClient()).empty());
     EditNomContact->SetText(FCourrier->NomContact());
     LabelAdresseDestinataire->SetCaption(
         Format(LoadResString(FicheCourrierAssistance_RS_Destinataire), {FCourrier->EmailContact()}));

@@ -217,8 +217,26 @@ void TFrameBandeauEntite::Attacher(TGestionServeurAdministre* AEntite) {
 
 int TFrameBandeauEntite::Echelle(int AValeur) const { return MulDiv(AValeur, CurrentPPI(), 96); }
 
+String TLibelleBandeau::GetLabelText() const {
+  const String texte = Caption();
+  if (AutoSize() || texte.empty()) return texte;
+  // Measured as it paints: the label's canvas with its font.
+  auto* moi = const_cast<TLibelleBandeau*>(this);
+  TCanvas& c = moi->Canvas();
+  c.Font() = moi->Font();
+  if (c.TextWidth(texte) <= Width()) return texte;
+  const String points = u"...";
+  // The longest start that fits with the dots; trailing spaces dropped.
+  size_t n = texte.size();
+  while (n > 0 && c.TextWidth(texte.substr(0, n) + points) > Width()) --n;
+  // Never half of a character written with two code units.
+  if (n > 0 && n < texte.size() && texte[n] >= 0xDC00 && texte[n] <= 0xDFFF) --n;
+  while (n > 0 && texte[n - 1] == u' ') --n;
+  return texte.substr(0, n) + points;
+}
+
 TNVLabel* TFrameBandeauEntite::NouveauLibelle(TComponent* AOwner, TWinControl* AParent, int ATaille) {
-  auto* libelle = new TNVLabel(AOwner);
+  auto* libelle = new TLibelleBandeau(AOwner);
   libelle->SetParent(AParent);
   libelle->SetAutoSize(true);
   libelle->Font().SetSize(ATaille);

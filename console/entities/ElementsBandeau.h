@@ -11,6 +11,7 @@
 #include "administration/entities/EntiteAdministrable.h"
 #include "console/main/InstanciateurFrameAdminServeur.h"
 #include "controls/buttons/NVStdCtrls.h"
+#include "controls/labels/NVLabel.h"
 #include "controls/panels/NVFrame.h"
 #include "platform/forms/core/WinControl.h"
 
@@ -62,6 +63,21 @@ class TDiodeBandeau : public forms::TGraphicControl {
 
  private:
   String FNomImage;
+};
+
+// A line of the banner's status: cut to a width narrower than its text (the
+// buttons beside it), it ends with "..." after the last whole character that
+// fits, never in the middle of a letter; its whole text is its hint.
+class TLibelleBandeau : public TNVLabel {
+  NV_OBJET(TLibelleBandeau, TNVLabel);
+
+ public:
+  using TNVLabel::TNVLabel;
+  // The text drawn at its width.
+  String TexteAffiche() const { return GetLabelText(); }
+
+ protected:
+  String GetLabelText() const override;
 };
 
 // The banner's bottom line, in the colour set's dark colour.

@@ -11,6 +11,7 @@
 #include "drawing/html/NVHTMLNoeuds.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "platform/core/Exception.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/locale/Locale.h"
 
 using namespace forms;
@@ -110,10 +111,15 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
     if (ADeverrouiller && entite->Verrouille()) {
       // A server chosen before it answered (a console starting on a busy
       // machine) is asked its login once it answers: see ActualiserEtatEntite.
-      if (entite->EstAccessible())
-        entite->Deverrouiller();
-      else
+      auto* fenetre = dynamic_cast<forms::TCustomForm*>(Owner());
+      if (!entite->EstAccessible())
         FDeverrouillageEnAttente = entite;
+      else if (fenetre && fenetre->FormState().Contains(forms::fsShowing) && FTraitements)
+        // The window's first display chose the tile: the login comes once
+        // the window is on the screen, over it, not on an empty screen.
+        FTraitements->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(entite), true);
+      else
+        entite->Deverrouiller();
     }
   } else {
     ActualiserTitre();
@@ -241,9 +247,25 @@ void TGestionEntiteActive::AfficherMessageInaccessibilite() {
   const int barre = html->RemoveScroll() ? 0 : GetSystemMetrics(SM_CXVSCROLL, html->CurrentPPI());
   const int largeur = std::clamp(besoin.Right + barre, 1, std::max(1, largeurPanel));
   const int hauteur = std::clamp(besoin.Height(), 1, std::max(1, hauteurPanel));
-  html->SetBounds((largeurPanel - largeur) / 2, (hauteurPanel - hauteur) / 2, largeur, hauteur);
+  html->SetBounds((largeurPanel - largeur) / 2, PlaceHorsImage(panel, hauteur), largeur, hauteur);
   html->SendToBack();
   html->Show();
+}
+
+int TGestionEntiteActive::PlaceHorsImage(TWinControl* APanel, int AHauteur) {
+  const int hauteurPanel = APanel->ClientHeight();
+  const int centre = (hauteurPanel - AHauteur) / 2;
+  // A picture shown in the panel (the lock's): the message goes under it
+  // rather than over it; centred when there is no room under it.
+  for (int i = 0; i < APanel->ControlCount(); ++i) {
+    auto* image = dynamic_cast<forms::TImage*>(APanel->Controls(i));
+    if (!image || !image->Visible() || !image->Picture().Graphic()) continue;
+    const forms::TRect r = image->DestRect().Offset(image->Left(), image->Top());
+    if (centre >= r.Bottom || centre + AHauteur <= r.Top) continue;
+    const int marge = MulDiv(12, APanel->CurrentPPI(), 96);
+    if (r.Bottom + marge + AHauteur <= hauteurPanel) return r.Bottom + marge;
+  }
+  return centre;
 }
 
 void TGestionEntiteActive::NVHtmlViewerBeforeBrowse(TNVCustomHTMLViewer*, THtmlContent* AHC, bool& AExecute) {

@@ -111,6 +111,9 @@ class TGestionEntiteActive
   void ActualiserEtatEntite(TEntiteAdministrable* AEntite);
   // The unreachability explanation shown (again: laid out at the window's current scale).
   void AfficherMessageInaccessibilite();
+  // The top of a message of that height in the panel: centred, or under a
+  // picture shown there (the lock's) that it would cover.
+  static int PlaceHorsImage(forms::TWinControl* APanel, int AHauteur);
   // Frees the tab frame shown, then shows the object's frame or caption, or
   // the unreachability message while the strip is disabled.
   void ChangerAffichage(affichage::TObjetAffichage* AObjet);

@@ -540,7 +540,7 @@ void TNVAscenseurVListe::CreerBoutonsNiveaux() {
   const int n = FSkinListe->NombreNiveaux();
   for (int i = 0; i < n; ++i) {
     const int k = n - i;
-    TNVSkinListeBoutonImage* b = CreerBouton(Format(u"%dCumul", k), 0, 0, true);
+    TNVSkinListeBoutonImage* b = CreerBouton(Format(u"Cumul%d", k), 0, 0, true);
     b->SetArdelFontInfo(TypeInfoChar::CreateBaseString(String(1, char16_t(0xE95D)) + Format(u"%d", k), clNone,
                                                        efsNormal));
     b->SetTag(i);

@@ -282,6 +282,17 @@ String MapperCasseInvariante(StringView s, UChar32 (*mapper)(UChar32)) {
 }
 }  // namespace
 
+bool IsValidIdent(StringView s) {
+  if (s.empty()) return false;
+  for (size_t i = 0; i < s.size();) {
+    const bool premier = i == 0;
+    UChar32 c;
+    U16_NEXT(s.data(), i, s.size(), c);
+    if (c != u'_' && !u_isalpha(c) && (premier || !u_isdigit(c))) return false;
+  }
+  return true;
+}
+
 String LowerCaseInvariant(StringView s) { return MapperCasseInvariante(s, u_tolower); }
 
 String UpperCaseInvariant(StringView s) { return MapperCasseInvariante(s, u_toupper); }

@@ -32,6 +32,10 @@ String RemoveDiacritics(StringView s);
 String LowerCaseInvariant(StringView s);
 String UpperCaseInvariant(StringView s);
 
+// An identifier as the form library takes it for a component's name: a
+// letter (of any script) or "_", then letters, digits and "_"; not empty.
+bool IsValidIdent(StringView s);
+
 // The platform's string folding. Flags may be combined, except that composite,
 // precomposed and ligature expansion exclude one another.
 inline constexpr DWORD MAP_FOLDCZONE = 0x0010;         // compatibility zone to ordinary characters

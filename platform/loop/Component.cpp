@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/locale/Locale.h"
+
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
@@ -33,6 +35,7 @@ void TComponent::NotifyAll(TOperation operation) {
 
 void TComponent::SetName(StringView name) {
   if (name == name_) return;
+  if (!name.empty() && !IsValidIdent(name)) throw EComponentError(SInvalidName, String(name));
   if (owner_ && !name.empty()) {
     TComponent* other = owner_->FindComponent(name);
     if (other && other != this) throw EComponentError(SDuplicateName, String(name));

@@ -7,7 +7,8 @@
 // owner and tells every component that asked for a free notification, so that
 // nobody keeps a pointer to a destroyed component. Names are unique among the
 // components of one owner (compared without regard to ASCII case); an empty
-// name is no name.
+// name is no name; any other is an identifier (a letter or "_", then
+// letters, digits and "_").
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "platform/core/Strings.h"
 
 NV_RESOURCESTRING(SDuplicateName, u"Un composant nommé %s existe déjà");
+NV_RESOURCESTRING(SInvalidName, u"« %s » n'est pas un nom de composant valide");
 
 NV_EXCEPTION_CLASS(EComponentError, Exception);
 

@@ -5,6 +5,8 @@
 
   APropos_TS.jpg                         the about box's banner (411 x 110, JPEG)
   AssistanceLogoNorvane                  the maker's logo, white, for dark grounds (132 x 28)
+  AssistanceLogoTS                       the product's logo, white, for the assistance
+                                         window's dark header (132 x 28)
   flagIT, flagBE, flagCH, flagNL, flagDE,
   flagGB, flagMA, flagCA, flagUS, flagFR the distribution countries' flags (24 x 16)
   IdentificationApplication*TS           the icons of the kinds of application (32 px)
@@ -376,9 +378,18 @@ def jpeg(pixels, qualite=90):
     return bytes(sortie)
 
 
+def logo_produit():
+    t = Toile(132, 28)
+    # A rounded square with a "T", then the product's name.
+    t.remplir(lambda x, y: 3 <= x <= 25 and 3 <= y <= 25 and not (6 <= x <= 22 and 6 <= y <= 22), BLANC)
+    texte(t, 'T', 9, 9, 10, 2.0, BLANC, 1.0, 0)
+    texte(t, 'TESSARO', 32, 8, 12, 2.0, BLANC, 0.72, 0.36)
+    return t
+
+
 def main():
     dossier = sys.argv[1]
-    images = {'AssistanceLogoNorvane': logo()}
+    images = {'AssistanceLogoNorvane': logo(), 'AssistanceLogoTS': logo_produit()}
     images.update(drapeaux())
     images.update(icones())
     images.update(icones_assistance())

@@ -177,8 +177,13 @@ TEST_F(ServeurAdministreSignaleTest, TroisMauvaisMotsDePasseMettentFinALaConnexi
   EXPECT_FALSE(entite->Deverrouiller());
   EXPECT_TRUE(entite->Verrouille());
   EXPECT_EQ(Ecrans->Saisies.size(), 1u) << "la quatrième saisie n'est pas demandée";
+  // The last refusal says that the login is given up, and that the padlock asks it again.
   EXPECT_EQ(Ecrans->Informations,
-            (std::vector<String>(3, u"Identifiant ou mot de passe incorrect")));
+            (std::vector<String>{u"Identifiant ou mot de passe incorrect", u"Identifiant ou mot de passe incorrect",
+                                 u"Identifiant ou mot de passe incorrect\r\n"
+                                 u"Trois essais ont échoué : l'identification est abandonnée et le serveur reste "
+                                 u"verrouillé.\r\nCliquez sur le cadenas, en haut à droite de la fenêtre, pour vous "
+                                 u"identifier de nouveau."}));
   // The typed login is proposed again.
   EXPECT_EQ(Ecrans->LoginsProposes, (std::vector<String>{u"", u"admin", u"admin"}));
   // Each box names the server it is for (it may show before the main window).
@@ -250,7 +255,9 @@ TEST_F(ServeurAdministreSignaleTest, LeRefusDuServeurCompteMaisPasLeDefiInterdit
   // A refusal raises ESAEchecAuthentification with the server's text: it counts.
   Ecrans->Saisies = {{u"admin", u"admin"}, {u"admin", u"admin"}, {u"admin", u"admin"}, {u"admin", u"admin"}};
   EXPECT_FALSE(entite->Deverrouiller());
-  EXPECT_EQ(Ecrans->Informations, std::vector<String>(3, u"Connexion refusée pour maintenance."));
+  EXPECT_EQ(Ecrans->Informations,
+            (std::vector<String>{u"Connexion refusée pour maintenance.", u"Connexion refusée pour maintenance.",
+                                 u"Connexion refusée pour maintenance.\r\n" + LoadResString(SIdentificationAbandonnee)}));
   // A challenge the server does not answer is another failure: it does not count.
   TServeurEssaiAdministration interdit({"--interdire-login"});
   TEntitePossedee<TEntiteEssai> autre = Entite(interdit);

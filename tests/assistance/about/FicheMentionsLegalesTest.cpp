@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "assistance/about/FicheMentionsLegales.h"
 #include "controls/buttons/NVStdCtrls.h"
@@ -19,19 +20,26 @@ TEST(MentionsLegales, TheModeChoosesTheRows) {
   std::vector<int> toutes(kNbMentionsLegales);
   for (int i = 0; i < kNbMentionsLegales; ++i) toutes[i] = i;
   EXPECT_EQ(LignesMentionsLegales(MasqueMentionsLegales(0)), toutes);
-  EXPECT_EQ(LignesMentionsLegales(MasqueMentionsLegales(1)), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(LignesMentionsLegales(MasqueMentionsLegales(1)), toutes);
   EXPECT_EQ(LignesMentionsLegales(MasqueMentionsLegales(2)), toutes);
   EXPECT_EQ(LignesMentionsLegales(MasqueMentionsLegales(3)), toutes);
   for (int mode : {-1, 4, 1000}) EXPECT_TRUE(LignesMentionsLegales(MasqueMentionsLegales(mode)).empty()) << mode;
-  EXPECT_EQ(MasqueMentionsLegales(1), 0xFEu);
+  EXPECT_EQ(MasqueMentionsLegales(1), 0x1FFFEu);
   // Every row has both addresses and its licence in brackets.
   for (const TypeMentionLegale& m : MentionsLegales()) {
     EXPECT_TRUE(String(m.UrlNom).starts_with(u"http")) << ToUtf8(m.Nom);
     EXPECT_TRUE(String(m.UrlLicence).starts_with(u"http")) << ToUtf8(m.Nom);
     EXPECT_TRUE(String(m.Licence).starts_with(u"(")) << ToUtf8(m.Nom);
   }
-  EXPECT_EQ(String(MentionsLegales()[7].Nom), u"Pako");
-  EXPECT_EQ(String(MentionsLegales()[26].Licence), u"(JQUERY licence)");
+  // What the program carries and links, and nothing it does not.
+  std::set<String> noms;
+  for (const TypeMentionLegale& m : MentionsLegales()) noms.insert(m.Nom);
+  for (const char16_t* porte : {u"Qt 6", u"OpenSSL", u"curl (libcurl)", u"libxml2", u"XML Security Library (xmlsec1)",
+                                u"ICU", u"Hunspell", u"PCRE2", u"libqrencode", u"libjpeg-turbo", u"zlib", u"QPDF",
+                                u"Duktape", u"JSON for Modern C++", u"Font Awesome 4", u"DejaVu Fonts"})
+    EXPECT_TRUE(noms.count(porte)) << ToUtf8(porte);
+  for (const char16_t* absent : {u"Chromium Embedded Framework", u"TinyMCE", u"jQuery", u"Pako", u"PEP"})
+    EXPECT_FALSE(noms.count(absent)) << ToUtf8(absent);
 }
 
 TEST(MentionsLegales, TheSentenceFollowsTheNumberOfRowsAndTheProduct) {
@@ -41,7 +49,7 @@ TEST(MentionsLegales, TheSentenceFollowsTheNumberOfRowsAndTheProduct) {
             u"Dans TESSARO 2026, Norvane utilise les composants suivants :");
 }
 
-TEST(MentionsLegales, ModeOneListsTheFirstSevenComponentsRowByRow) {
+TEST(MentionsLegales, ModeOneListsEveryComponentRowByRow) {
   auto fiche = std::make_unique<TFicheMentionsLegales>(nullptr);
   EXPECT_EQ(fiche->Caption(), u"Mentions légales");
   EXPECT_EQ(fiche->BoutonFermer()->Caption(), u"Fermer");
@@ -49,7 +57,7 @@ TEST(MentionsLegales, ModeOneListsTheFirstSevenComponentsRowByRow) {
   fiche->Preparer(1, u"OSTRA 2026");
   fiche->Show();
   essai_forms::Pomper();
-  ASSERT_EQ(fiche->Lignes().size(), 7u);
+  ASSERT_EQ(fiche->Lignes().size(), static_cast<size_t>(kNbMentionsLegales));
   EXPECT_EQ(fiche->Explication()->Caption(), u"Dans OSTRA 2026, Norvane utilise les composants suivants :");
   int bas = 0;
   for (size_t i = 0; i < fiche->Lignes().size(); ++i) {

@@ -7,12 +7,17 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "assistance/InitialisationAssistance.h"
 #include "assistance/developer/FicheEspionStructureF11.h"
@@ -533,6 +538,77 @@ TEST(EspionStructure, F11OuvreUnSeulInspecteurSurLeControleSousLaSourisEtGardeSe
   DefinirOptionsDebogage(avant);
 }
 
+// The same at a real X server, as a person does it (xdotool on Xvfb: the
+// CTest entry inspecteur-sous-x runs it; the offscreen platform has no X
+// input): F11 released over a window opens the inspector with its overlay
+// laid over the control, then Escape closes it. The overlay takes neither
+// the activation nor the keyboard.
+TEST(EspionStructure, SousXEchapFermeLInspecteurMalgreSaSurimpression) {
+  if (QGuiApplication::platformName() != u"xcb") GTEST_SKIP() << "needs an X display";
+  FicheInspectee f;
+  f.fiche->SetCaption(u"Fiche inspectee");
+  f.fiche->BringToFrontAndActivate();
+  essai_forms::Pomper();
+  const TOptionsDebogage avant = OptionsDebogage();
+  TOptionsDebogage avec = avant;
+  avec.EspionStructureNorvane = true;
+  DefinirOptionsDebogage(avec);
+  ParametresF11().Reset();
+  InitialiserAssistance();
+  const TPoint p = f.etiquette->ClientToScreen(TPoint{5, 5});
+  auto xdotool = [](const std::string& a) { return std::system(("xdotool " + a + " >/dev/null").c_str()) == 0; };
+  auto visible = [&](const char* titre) { return xdotool(std::string("search --onlyvisible --name '") + titre + "'"); };
+  // Never left hanging: an inspector still open once the person is done is
+  // closed by the test, which notes who had the activation then.
+  bool secours = false;
+  String actifAuSecours;
+  HWND fenetreSecours = forms::AllocateHWnd([&](forms::TMessage& m) {
+    if (m.Msg != WM_USER + 1) return;
+    TInstanciateurF11* en = InstanciateurF11EnCours();
+    if (!en || !en->FFiche) return;
+    secours = true;
+    actifAuSecours = Screen()->ActiveForm() ? Screen()->ActiveForm()->ClassName() : String(u"aucune");
+    en->FFiche->SetModalResult(mrCancel);
+  });
+  std::atomic<bool> gestesFaits{false}, constate{false}, inspecteurVu{false};
+  std::thread personne([&] {
+    for (int i = 0; i < 500 && !visible("^Fiche inspectee$"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xdotool("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xdotool("key F11");
+    for (int i = 0; i < 500 && !inspecteurVu; ++i) {
+      inspecteurVu = visible("^Emplacement contr");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // The tree is built once the window shows: the person reads it, then leaves.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    xdotool("key Escape");
+    gestesFaits = true;
+    for (int i = 0; i < 300 && !constate; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!constate) forms::PostMessage(fenetreSecours, WM_USER + 1, 0, 0);
+  });
+  // The loop runs here; the inspector's own modal loop runs inside it.
+  auto pomper = [](int ms, const std::function<bool()>& fini) {
+    for (int i = 0; i < ms / 10 && !fini(); ++i) {
+      essai_forms::Pomper();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  pomper(20000, [&] { return gestesFaits.load(); });
+  pomper(3000, [&] { return secours || InstanciateurF11EnCours() == nullptr; });
+  constate = true;
+  personne.join();
+  pomper(3000, [&] { return InstanciateurF11EnCours() == nullptr; });
+  forms::DeallocateHWnd(fenetreSecours);
+  FinaliserAssistance();
+  ParametresF11().Reset();
+  DefinirOptionsDebogage(avant);
+  EXPECT_TRUE(inspecteurVu.load()) << "F11 opens the inspector";
+  EXPECT_FALSE(secours) << "Escape closes the inspector; the active form was " << ToUtf8(actifAuSecours);
+  EXPECT_EQ(InstanciateurF11EnCours(), nullptr);
+}
+
 TEST(EspionStructure, LeMenuDesInclusionsGroupeSousLesCommentaires) {
   FicheInspectee f;
   Inspecteur i(f.etiquette, true);
@@ -567,9 +643,44 @@ TEST(EspionStructure, AppliquerTexteChangeLeControleFocaliseUnNomRefuseLaisseLAn
   e->CBChangeString->SetItemIndex(2);
   e->CBChangeString->OnChange(e->CBChangeString);
   EXPECT_EQ(e->EdCaption->Text(), u"Etiquette");
-  e->EdCaption->SetText(u"Desactive");
-  EXPECT_ANY_THROW(e->BtnApplyString->OnClick(e->BtnApplyString));
-  EXPECT_EQ(f.etiquette->Name(), u"Etiquette");
+  // Names the form library refuses (taken, or no identifier): the click
+  // raises the library's error and the label keeps its name.
+  struct Refus {
+    const char16_t* nom;
+    const char16_t* message;
+  };
+  const Refus refus[] = {
+      {u"Desactive", u"Un composant nommé Desactive existe déjà"},
+      {u"1abc", u"« 1abc » n'est pas un nom de composant valide"},
+      {u"nom compose", u"« nom compose » n'est pas un nom de composant valide"},
+      {u"a-b", u"« a-b » n'est pas un nom de composant valide"},
+  };
+  std::vector<String> erreurs;
+  struct Recueil {
+    std::vector<String>& m;
+    void OnException(TObject*, const Exception& x) { m.push_back(x.Message()); }
+  } recueil{erreurs};
+  forms::Application()->OnException = ::TApplication::TExceptionEvent(&recueil, &Recueil::OnException);
+  auto appliquer = [&](const char16_t* ANom) {
+    e->EdCaption->SetText(ANom);
+    essai_forms::Cliquer(e->BtnApplyString, e->BtnApplyString->Width() / 2, e->BtnApplyString->Height() / 2);
+    essai_forms::Pomper();
+  };
+  for (const Refus& r : refus) {
+    SCOPED_TRACE(ToUtf8(r.nom));
+    erreurs.clear();
+    appliquer(r.nom);
+    EXPECT_EQ(erreurs, std::vector<String>{r.message});
+    EXPECT_EQ(f.etiquette->Name(), u"Etiquette");
+  }
+  // Identifiers are taken, accented letters and "_" among them.
+  erreurs.clear();
+  for (const char16_t* nom : {u"_abc1", u"Étiquette2", u"Etiquette"}) {
+    appliquer(nom);
+    EXPECT_EQ(f.etiquette->Name(), nom);
+  }
+  EXPECT_EQ(erreurs, std::vector<String>{});
+  forms::Application()->OnException = {};
 }
 
 namespace {
@@ -723,6 +834,53 @@ TEST(EspionStructure, LesBarresDeDefilementDUnConteneurEtLesCouleurs) {
   e->CBVScroll->OnClick(e->CBVScroll);
   EXPECT_FALSE(f.fiche->VertScrollBar().IsScrollBarVisible());
   EXPECT_FALSE(e->CBVScroll->Checked());
+}
+
+// The ranges the boxes give a form hold against the form's own automatic
+// ranges (its children's extent), and go back to 0 once the boxes are
+// unticked. The boxes are clicked as a person clicks them.
+TEST(EspionStructure, LesPlagesDesBarresDUneFicheSuiventLesCasesEtNonSesEnfants) {
+  TForm fiche(nullptr);
+  fiche.SetName(u"Defilante");
+  fiche.SetBounds(60, 60, 100, 100);
+  fiche.SetClientWidth(300);
+  fiche.SetClientHeight(200);
+  Creer<TPanel>(&fiche, &fiche, u"Contenu", TRect{0, 0, 208, 158});
+  fiche.Show();
+  essai_forms::Pomper();
+  ASSERT_EQ(fiche.ClientWidth(), 300);
+  ASSERT_EQ(fiche.ClientHeight(), 200);
+  Inspecteur i(&fiche, true);
+  TFicheEspionStructureF11* e = i.Fiche();
+  i.Focaliser(&fiche);
+  auto cliquer = [&](TNVCheckBox* ACase) {
+    ASSERT_TRUE(ACase->Enabled());
+    essai_forms::Cliquer(ACase, 6, ACase->Height() / 2);
+    essai_forms::Pomper();
+  };
+  const int plus2 = MulDiv(2, e->CurrentPPI(), 96), plus20 = MulDiv(20, e->CurrentPPI(), 96);
+  cliquer(e->CBHScroll);
+  ASSERT_TRUE(e->CBHScroll->Checked());
+  EXPECT_EQ(fiche.HorzScrollBar().Range(), 300 + plus2);
+  EXPECT_TRUE(fiche.HorzScrollBar().IsScrollBarVisible());
+  const int hauteurAvecBarre = fiche.ClientHeight();
+  cliquer(e->CBVScroll);
+  ASSERT_TRUE(e->CBVScroll->Checked());
+  EXPECT_EQ(fiche.VertScrollBar().Range(), hauteurAvecBarre + plus20);
+  EXPECT_TRUE(fiche.VertScrollBar().IsScrollBarVisible());
+  // A realign of the form (its size changed) leaves them.
+  fiche.SetWidth(fiche.Width() + 10);
+  essai_forms::Pomper();
+  EXPECT_EQ(fiche.HorzScrollBar().Range(), 300 + plus2);
+  EXPECT_EQ(fiche.VertScrollBar().Range(), hauteurAvecBarre + plus20);
+  cliquer(e->CBHScroll);
+  cliquer(e->CBVScroll);
+  EXPECT_FALSE(e->CBHScroll->Checked());
+  EXPECT_FALSE(e->CBVScroll->Checked());
+  EXPECT_EQ(fiche.HorzScrollBar().Range(), 0);
+  EXPECT_EQ(fiche.VertScrollBar().Range(), 0);
+  EXPECT_FALSE(fiche.HorzScrollBar().IsScrollBarVisible());
+  EXPECT_FALSE(fiche.VertScrollBar().IsScrollBarVisible());
 }
 
 TEST(EspionStructure, OuvrirLUniteOuvreSaSourceOuDitPourquoiPas) {

@@ -285,6 +285,18 @@ TEST(FicheCourrierAssistance, ParcourirChoisitLaBaseDepuisLeDossierDuNomTape) {
   f->Hide();
 }
 
+// Without a client number the form says no "De référence client" with nothing after it.
+TEST(FicheCourrierAssistance, SansNumeroClientPasDeReference) {
+  for (const char16_t* numero : {u"12345", u"", u"  "}) {
+    SCOPED_TRACE(ToUtf8(numero));
+    FormeEssai essai;
+    essai.courrier->SetNumeroClient(numero);
+    TFicheEnvoiCourrierAssistance* f = essai.Montrer(objBaseJointeEnMemoire);
+    EXPECT_EQ(f->LabelReference->Visible(), String(numero) == u"12345");
+    f->Hide();
+  }
+}
+
 TEST(FicheCourrierAssistance, SansBaseAChoisirPasDeParcourir) {
   FormeEssai essai;
   TFicheEnvoiCourrierAssistance* f = essai.Montrer(objBaseJointeEnMemoire);

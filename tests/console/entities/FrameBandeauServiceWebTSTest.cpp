@@ -216,6 +216,15 @@ TEST_F(FrameBandeauServiceWebTS, LaLigneDEtatSeCentreSurLeTitreEtSArreteAvantLes
     EXPECT_GT(ligne->Width(), 0);
     EXPECT_LE(ligne->Left() + ligne->Width(), boutons);
     EXPECT_EQ(ligne->Hint(), u"Aucun service windows associé");
+    // Cut, it ends with "..." after whole characters, and what it draws fits.
+    auto* libelle = dynamic_cast<TLibelleBandeau*>(ligne);
+    ASSERT_NE(libelle, nullptr);
+    const String affiche = libelle->TexteAffiche();
+    ASSERT_TRUE(affiche.ends_with(u"...")) << ToUtf8(affiche);
+    EXPECT_TRUE(String(u"Aucun service windows associé").starts_with(affiche.substr(0, affiche.size() - 3)))
+        << ToUtf8(affiche);
+    ligne->Canvas().Font() = ligne->Font();
+    EXPECT_LE(ligne->Canvas().TextWidth(affiche), ligne->Width()) << ToUtf8(affiche);
   }
 }
 

@@ -442,3 +442,46 @@ TEST_F(GestionEntiteActiveTest, LIndicationEtLeLienDeLExplicationViennentDuServe
   EXPECT_EQ(fenetre.Saisis, (std::vector<String>{identifiants[0], identifiants[0]}));
   EXPECT_EQ(liste->GetServeur(identifiants[0]).Nom, u"Renommé");
 }
+
+// The explanation of a server that does not answer, shown while the lock
+// picture shows in the same panel, goes under the picture, not over it;
+// centred otherwise, or when there is no room under it.
+TEST(GestionEntiteActivePlacement, LeMessageNeSePoseJamaisSurLImageDuVerrou) {
+  TForm fiche(nullptr);
+  fiche.SetBounds(0, 0, 820, 620);
+  auto* panel = new TPanel(&fiche);
+  panel->SetParent(&fiche);
+  panel->SetBevelOuter(bvNone);
+  panel->SetBounds(0, 0, 800, 600);
+  auto* image = new TImage(&fiche);
+  image->SetParent(panel);
+  image->SetAlign(alClient);
+  image->SetCenter(true);
+  TBitmap cadenas;
+  cadenas.SetSize(200, 200);
+  image->Picture().SetGraphic(&cadenas);
+  fiche.Show();
+  essai_forms::Pomper();
+  ASSERT_EQ(panel->ClientHeight(), 600);
+  const int marge = MulDiv(12, panel->CurrentPPI(), 96);
+  struct Cas {
+    int hauteurImage;
+    bool visible;
+    int hauteurMessage;
+    int haut;
+  };
+  const Cas cas[] = {
+      {200, true, 40, 400 + marge},       // under the picture (200..400)
+      {200, false, 40, 280},              // no picture shown: centred
+      {500, true, 40, 280},               // no room under the picture (50..550): centred
+      {100, true, 40, 350 + marge},       // a smaller picture (250..350)
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(&k - cas);
+    cadenas.SetSize(200, k.hauteurImage);
+    image->Picture().SetGraphic(&cadenas);
+    image->SetVisible(k.visible);
+    essai_forms::Pomper();
+    EXPECT_EQ(TGestionEntiteActive::PlaceHorsImage(panel, k.hauteurMessage), k.haut);
+  }
+}

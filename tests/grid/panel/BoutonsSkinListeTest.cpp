@@ -120,7 +120,7 @@ TEST(BoutonsSkinListe, BoutonsDeNiveaux) {
     const int niveau = 3 - slot;
     TNVSkinListeBoutonImage* b = f.Barre()->BoutonNiveau(slot);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->Name(), Format(u"%dCumul", niveau));
+    EXPECT_EQ(b->Name(), Format(u"Cumul%d", niveau));
     EXPECT_EQ(b->Tag(), slot);
     EXPECT_TRUE(b->Visible());
     EXPECT_EQ(b->Glyphe().FArdelString, String(1, char16_t(0xE95D)) + Format(u"%d", niveau));
