@@ -214,9 +214,9 @@ void TNorvaneListe::MouseDown(TMouseButton button, TShiftState shift, int x, int
   }
   // A press on an input of an HTML cell is its document's.
   if (PresserSaisieHtml(button, x, y)) return;
-  // A search showing without text closes at the first click.
+  // A search showing without text closes at the first click, selecting again the rows of its opening.
   if (FParente && FParente->RechercheVisible() && FParente->TexteRecherche().empty()) {
-    FParente->RelancerOuFermerRecherche(false, false);
+    FParente->RelancerOuFermerRecherche(false, true);
     return;
   }
   if (FParente) FParente->AvantMouseDown(button, shift, x, y);

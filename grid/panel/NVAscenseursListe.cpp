@@ -596,6 +596,20 @@ void TNVAscenseurVListe::DesactiverBoutons() {
   for (TNVSkinListeBoutonImage* b : FBoutonsNiveaux) sauver(b);
 }
 
+void TNVAscenseurVListe::ActiverBouton(TNVSkinListeBoutonImage* ABouton, bool AActif) {
+  if (!ABouton) return;
+  if (FSauvegarde) {
+    bool sauve = false;
+    for (TBackupBouton& s : *FSauvegarde)
+      if (s.Bouton == ABouton) {
+        s.Enabled = AActif;
+        sauve = true;
+      }
+    if (sauve) return;
+  }
+  ABouton->SetEnabled(AActif);
+}
+
 void TNVAscenseurVListe::RestaurerBoutons() {
   if (!FSauvegarde) return;
   for (const TBackupBouton& s : *FSauvegarde) {

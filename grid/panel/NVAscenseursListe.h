@@ -182,6 +182,9 @@ class TNVAscenseurVListe : public TNVAscenseurListe {
   void DesactiverBoutons();
   void RestaurerBoutons();
   bool BoutonsSauvegardes() const { return FSauvegarde.has_value(); }
+  // Enables or disables a button of the bar; while its state is saved, the saved state takes the
+  // change (the button stays disabled until RestaurerBoutons).
+  void ActiverBouton(TNVSkinListeBoutonImage* ABouton, bool AActif);
 
   // ---- The export button's menu
   // The export button opens its menu (made once, its entries made again): the whole list, the

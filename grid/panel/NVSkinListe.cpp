@@ -494,7 +494,8 @@ void TNVCustomSkinListe::AfficherInfos() {
                                                                               : extraction.FontColor());
   }
   const bool cellules = FListe->Options().Contains(goCellSelect);
-  const std::vector<TListCoord> selectionCellules = cellules ? CellulesSelectionnees() : std::vector<TListCoord>{};
+  // The selected cells are the grid's.
+  const std::vector<TListCoord>& selectionCellules = FListe->CellsSelection();
   const int nombre = cellules ? static_cast<int>(selectionCellules.size()) : FListe->EnsembleSelection().Count();
   if (selection.Visible()) {
     TColor fond = 0x808080;
@@ -822,7 +823,13 @@ void TNVCustomSkinListe::BoutonInterneClick(TypeBoutonInterne AKind) {
     case bCle: BoutonCleClick(); break;
     case bCrayon: lever(OnBoutonCrayonClick); break;
     case bPlus: lever(OnBoutonPlusClick); break;
-    case bPoubelle: lever(OnBoutonPoubelleClick); break;
+    case bPoubelle:
+      // Without an owner's handler the bin asks the grid to delete the selection, as the Delete key does.
+      if (OnBoutonPoubelleClick)
+        lever(OnBoutonPoubelleClick);
+      else
+        FListe->DemanderSuppression();
+      break;
     case bDeploiement: lever(OnBoutonDeploiementClick); break;
     case bStat: lever(OnBoutonStatClick); break;
     case bCumulEnListe: lever(OnBoutonFamillesClick); break;
@@ -882,7 +889,8 @@ void TNVCustomSkinListe::MettreAJourEtatBoutons() {
       }
     }
   }
-  if (TNVSkinListeBoutonImage* b = FAscenseurV->BoutonInterne(bFlecheHaut)) b->SetEnabled(haut && !FModeTableur);
-  if (TNVSkinListeBoutonImage* b = FAscenseurV->BoutonInterne(bFlecheBas)) b->SetEnabled(bas && !FModeTableur);
-  if (AvecBouton(bRecherche)) FAscenseurV->BoutonInterne(bRecherche)->SetEnabled(avecLignes);
+  // While the in-list search shows, the buttons stay disabled: their saved states follow.
+  ActiverBouton(FAscenseurV->BoutonInterne(bFlecheHaut), haut && !FModeTableur);
+  ActiverBouton(FAscenseurV->BoutonInterne(bFlecheBas), bas && !FModeTableur);
+  if (AvecBouton(bRecherche)) ActiverBouton(FAscenseurV->BoutonInterne(bRecherche), avecLignes);
 }

@@ -357,6 +357,8 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // While the in-list search shows, the buttons that act on rows are disabled, then restored.
   void DesactiverBoutons() { FAscenseurV->DesactiverBoutons(); }
   void RestaurerBoutons() { FAscenseurV->RestaurerBoutons(); }
+  // A bar button's enabled state; while the search has the buttons saved, their saved state.
+  void ActiverBouton(TNVSkinListeBoutonImage* ABouton, bool AActif) { FAscenseurV->ActiverBouton(ABouton, AActif); }
   // A built-in button or a level button was clicked.
   void BoutonInterneClick(TypeBoutonInterne AKind);
   void BoutonNiveauClick(int ATag);
@@ -682,8 +684,6 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   // The natural width of a column: the answer of OnCalcColWidth when it
   // accepts, else the column's width.
   virtual int LargeurNaturelleColonne(int ACol);
-  // The selected cells, in the cell-selection mode.
-  virtual std::vector<TListCoord> CellulesSelectionnees() const { return {}; }
 
  private:
   TNorvaneListe* FListe = nullptr;

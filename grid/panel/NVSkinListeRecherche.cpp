@@ -111,6 +111,11 @@ String TNVCustomSkinListe::TexteRecherche() const { return FEditRecherche ? FEdi
 // ---- Opening
 
 void TNVCustomSkinListe::AfficherRecherche() {
+  // Opened again while showing, it would save the hidden rows' heights (0) as those to restore.
+  if (RechercheAffichee()) {
+    if (FEditRecherche->CanFocus()) FEditRecherche->SetFocus();
+    return;
+  }
   if (!OuvrirRecherche()) return;
   FPanneauRecherche->SetVisible(true);
   FPanneauRecherche->BringToFront();
@@ -362,9 +367,11 @@ void TNVCustomSkinListe::SurBoutonRelance(TObject* /*ASender*/) {
 
 void TNVCustomSkinListe::RelancerOuFermerRecherche(bool ARelancer, bool AGarderLignes) {
   if (!RechercheAffichee()) return;
-  if (ARelancer)
+  if (ARelancer) {
     RelancerRecherche();
-  else
+    // Rows replaced meanwhile: the user may run it again himself later.
+    ActiverRelance();
+  } else
     FermerRecherche(AGarderLignes);
 }
 

@@ -113,8 +113,8 @@ void TNVCustomSkinListe::HintSurfacePanneau(TMessage& AMessage) {
 
 void TNVCustomSkinListe::TraiterToucheEnfoncee(uint16_t& AKey, TShiftState AShift) {
   if (OnKeyDown) OnKeyDown(this, AKey, AShift);
-  // Escape closes the in-list search; the search selects again the rows of its opening.
-  if (AKey == VK_ESCAPE && RechercheVisible()) RelancerOuFermerRecherche(false, false);
+  // Escape closes the in-list search, which selects again the rows of its opening when none is selected.
+  if (AKey == VK_ESCAPE && RechercheVisible()) RelancerOuFermerRecherche(false, true);
 }
 
 void TNVCustomSkinListe::TraiterRaccourci(uint16_t& AKey, TShiftState AShift) {

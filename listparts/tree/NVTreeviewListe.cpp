@@ -457,7 +457,7 @@ void TNVTreeviewListe::MettreAJourEtatBoutons() {
     b->SetEnabled(permis);
   }
   for (TypeBoutonInterne genre : {bDeploiement, bExport})
-    if (TNVSkinListeBoutonImage* b = AscenseurV()->BoutonInterne(genre); b && AvecBouton(genre)) b->SetEnabled(lignes);
+    if (TNVSkinListeBoutonImage* b = AscenseurV()->BoutonInterne(genre); b && AvecBouton(genre)) ActiverBouton(b, lignes);
   if (TNVSkinListeBoutonImage* b = AscenseurV()->BoutonInterne(bCrayon); b && AvecBouton(bCrayon))
     b->SetEnabled(selection);
 }

@@ -251,8 +251,23 @@ void TListeSelec::ViderSelectionGrille() {
 void TListeSelec::SelectionnerPlage(const std::vector<int32_t>& ALignes) {
   {
     TGardeDrapeauCoches garde(FSelectionParPlage);
+    // The rows join the grid's selection in one change: selecting them one by one moved the cursor
+    // to each in turn and left the list's own selected rows behind.
+    TypeEnsemble<uint32_t> selection = FGrille->EnsembleSelection();
     for (int32_t ligne : ALignes)
-      if (ligne >= 0 && ligne < FNbLignes) FGrille->SelectionnerLigne(ligne + 1);
+      if (ligne >= 0 && ligne < FNbLignes &&
+          FGrille->EstSurlignable(TListCoord{FGrille->FixedCols(), LigneContenuVersLigneListe(ligne)}, false))
+        selection.Add(static_cast<uint32_t>(ligne + 1));
+    FGrille->DefinirSelection(selection);
+  }
+  // Without check boxes the list's selected rows are the grid's, as after a click.
+  if (!FOptions.Contains(cSelecAvecCheck)) {
+    FLignesCocheesUtilisateur.Clear();
+    const TypeEnsemble<uint32_t>& grille = FGrille->EnsembleSelection();
+    for (int32_t i = 0; i < grille.Count(); ++i) {
+      const int32_t numero = static_cast<int32_t>(grille[i]);
+      if (numero >= 1 && numero <= FNbLignes) FLignesCocheesUtilisateur.Add(numero - 1);
+    }
   }
   FListeChoix->MettreAJourEtatBoutons();
   FListeChoix->Invalidate();

@@ -383,12 +383,12 @@ void TListeSelec::SetBoutonFamilles(bool AEnfonce, bool AActif, TProcBoutonFamil
   FListeChoix->SetAvecBouton(bCumulEnListe, static_cast<bool>(FActionFamilles));
   if (TNVSkinListeBoutonImage* b = FListeChoix->GetBoutonInterne(bCumulEnListe)) {
     b->SetDownSilently(AEnfonce);
-    b->SetEnabled(AActif);
+    FListeChoix->ActiverBouton(b, AActif);
   }
 }
 
 void TListeSelec::SetBoutonFamillesActif(bool AActif) {
-  if (TNVSkinListeBoutonImage* b = FListeChoix->GetBoutonInterne(bCumulEnListe)) b->SetEnabled(AActif);
+  if (TNVSkinListeBoutonImage* b = FListeChoix->GetBoutonInterne(bCumulEnListe)) FListeChoix->ActiverBouton(b, AActif);
 }
 
 void TListeSelec::SetAvecBoutonExportCSV(bool AVisible) { FListeChoix->SetAvecBouton(bExport, AVisible); }

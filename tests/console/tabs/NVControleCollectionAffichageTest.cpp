@@ -439,10 +439,12 @@ TEST(NVControleCollectionAffichage, UnOngletAPictoEstCarreEtSansMenu) {
   for (int i = 0; i < 20; ++i) essai_forms::Avancer(100);
   EXPECT_FALSE(MenuIsOpen());
   // Nor on a right click.
-  bool ouvert = false;
-  essai_forms::PendantLeProchainMenu([&] { ouvert = true; });
+  // The wait outlives the test when no menu opens (as expected): it holds its flag itself, so that a
+  // later test's menu does not make it write into this test's gone frame.
+  auto ouvert = std::make_shared<bool>(false);
+  essai_forms::PendantLeProchainMenu([ouvert] { *ouvert = true; });
   essai_forms::Cliquer(b, 5, 5, Qt::RightButton);
-  EXPECT_FALSE(ouvert);
+  EXPECT_FALSE(*ouvert);
   EndMenu();
 }
 

@@ -105,6 +105,49 @@ TEST(FicheEditionFamillesBU, UneFamilleCreeeFaitEntrerLesRubriquesEnEdition) {
 
 namespace {
 
+// An entry of a list's context menu, opened by a right click on a row (which selects it when it is not).
+void ChoisirDansLeMenuDeLaListe(TListeSelec* AListe, int32_t ALigne, const std::u16string& AEntree) {
+  TNorvaneListe* g = AListe->Grille();
+  const forms::TRect r = g->CellRect(AListe->ColonneContenuVersColonneListe(0), AListe->LigneContenuVersLigneListe(ALigne), false);
+  essai_forms::PendantLeProchainMenu([AEntree] { essai_forms::ChoisirDansLeMenuOuvert(AEntree); });
+  essai_forms::Cliquer(g, r.Left + 12, (r.Top + r.Bottom) / 2, Qt::RightButton);
+  essai_forms::Pomper();
+}
+
+}  // namespace
+
+// "Tout sélectionner" selects every row of its list, its menu opened first thing after opening or after a
+// click on one row; the rubriques then hide behind the hint, and "Supprimer la sélection" deletes every family.
+TEST(FicheEditionFamillesBU, ToutSelectionnerPrendChaqueLigne) {
+  for (const bool clicAvant : {false, true}) {
+    SCOPED_TRACE(clicAvant ? "apres un clic" : "d'emblee");
+    EditeurFamillesEssai e;
+    TFicheEditionFamillesBU& f = *e.fiche;
+    auto familles = [&f] { return f.ListeFamilles(); };
+    if (clicAvant) {
+      essai_bu::CliquerLignesBU(familles(), {1});
+      ASSERT_TRUE(f.ListeSousFamilles()->Visible());
+      // The rubriques' own menu too: the science family has one, the arts family two.
+      essai_bu::CliquerLignesBU(familles(), {0});
+      ASSERT_EQ(f.ListeSousFamilles()->NbLignes(), 2);
+      ChoisirDansLeMenuDeLaListe(f.ListeSousFamilles(), 1, u"Tout sélectionner");
+      EXPECT_EQ(f.ListeSousFamilles()->GetLignesSelectionnees(), (std::vector<int32_t>{0, 1}));
+      EXPECT_EQ(f.ListeSousFamilles()->Grille()->NombreLignesSelectionnees(), 2);
+    }
+    ChoisirDansLeMenuDeLaListe(familles(), 1, u"Tout sélectionner");
+    EXPECT_EQ(familles()->GetLignesSelectionnees(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(familles()->Grille()->NombreLignesSelectionnees(), 2);
+    EXPECT_FALSE(f.ListeSousFamilles()->Visible());
+    EXPECT_EQ(f.PanelListeSousFamilles->Caption(), u"Sélectionnez une seule famille pour voir ses rubriques.");
+
+    ChoisirDansLeMenuDeLaListe(familles(), 0, u"Supprimer la sélection");
+    EXPECT_TRUE(e.d.base->Familles()->GetNumeros().empty());
+    EXPECT_EQ(familles()->NbLignes(), 0);
+  }
+}
+
+namespace {
+
 void CapturerEditeur(bool ASombre, const std::string& ANom) {
   essai_controls::ApparenceCapture apparence(ASombre);
   // The list bar's buttons draw icon-font glyphs, as in the program: the font

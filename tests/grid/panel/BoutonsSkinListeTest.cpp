@@ -231,3 +231,53 @@ TEST(BoutonsSkinListe, ClicsVersLesEvenements) {
   const std::vector<std::string> attendu = {"cle", "csv", "fleche -1", "fleche 1"};
   EXPECT_EQ(j.journal, attendu);
 }
+
+// The bin clicked: the owner's handler when there is one, otherwise the grid's deletion request, as
+// the Delete key makes it (the owner's request decides, then SurSuppression).
+TEST(BoutonsSkinListe, LaPoubelleSansGestionnaireDemandeLaSuppression) {
+  struct Proprietaire {
+    std::vector<std::string> journal;
+    bool permis = true;
+    void Poubelle(TObject*) { journal.push_back("poubelle"); }
+    void Suppression(TObject*) { journal.push_back("suppression"); }
+    bool Requete(TObject*, const TListCoord& c) {
+      journal.push_back("requete " + std::to_string(c.Y));
+      return permis;
+    }
+  };
+  struct Cas {
+    const char* nom;
+    bool gestionnaire;
+    bool permis;
+    std::vector<std::string> attendu;
+  };
+  const std::vector<Cas> cas = {
+      {"sans gestionnaire", false, true, {"requete 3", "suppression"}},
+      {"refusee", false, false, {"requete 3"}},
+      {"gestionnaire", true, true, {"poubelle"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    FicheBoutonsSkinListe f;
+    TNVSkinListe& l = *f.liste;
+    Proprietaire p;
+    p.permis = c.permis;
+    TOstraOptions options = l.OstraOptions();
+    options.Include(AvecSuppression);
+    l.SetOstraOptions(options);
+    if (c.gestionnaire) l.OnBoutonPoubelleClick = TNotifyListeEvent(&p, &Proprietaire::Poubelle);
+    l.SurSuppression = TNotifyListeEvent(&p, &Proprietaire::Suppression);
+    l.SurRequeteSuppression = TRequeteEvent(&p, &Proprietaire::Requete);
+    l.SetAvecBouton(bPoubelle, true);
+    f.fiche->Show();
+    essai_forms::Pomper();
+    // Data row 3 clicked.
+    TNorvaneListe* g = l.Liste();
+    const forms::TRect r = g->CellRect(1, g->FixedRows() + 2, false);
+    essai_forms::Cliquer(g, r.Left + 5, r.Top + 5);
+    ASSERT_EQ(g->NombreLignesSelectionnees(), 1);
+    TNVSkinListeBoutonImage* b = f.Barre()->BoutonInterne(bPoubelle);
+    essai_forms::Cliquer(b, b->Width() / 2, b->Height() / 2);
+    EXPECT_EQ(p.journal, c.attendu);
+  }
+}

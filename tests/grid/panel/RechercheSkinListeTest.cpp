@@ -347,3 +347,104 @@ TEST(RechercheSkinListe, ArbreAleatoireMontreLesTrouvesEtLeursAncetres) {
   Pomper();
   for (int r = fixes; r < lignes; ++r) EXPECT_GT(e.liste->GetRowHeights(r), 0) << r;
 }
+
+// Closing from the grid selects again the row selected before the search: Escape pressed in the
+// grid, or a click in the grid while the edit is empty (that click closes and does nothing else).
+TEST(RechercheSkinListe, FermeeDepuisLaGrilleElleResselectionneLesLignesDAvant) {
+  for (const bool clic : {false, true}) {
+    SCOPED_TRACE(clic ? "clic" : "echap");
+    ListePlateRecherche e(KNomsRecherche);
+    e.liste->Liste()->SelectionnerLigne(2);
+    e.Ouvrir();
+    essai_forms::Taper(u"dup");
+    Pomper();
+    ASSERT_EQ(e.Hauteurs(), (std::vector<int>{22, 0, 0, 22, 0}));
+    ASSERT_EQ(e.liste->Liste()->NombreLignesSelectionnees(), 0);
+    TNorvaneListe* g = e.liste->Liste();
+    if (clic) {
+      essai_forms::Touche(Qt::Key_A, Qt::ControlModifier);
+      essai_forms::Touche(Qt::Key_Backspace);
+      Pomper();
+      ASSERT_TRUE(e.liste->RechercheAffichee());
+      ASSERT_TRUE(e.liste->TexteRecherche().empty());
+      const forms::TRect r = g->CellRect(0, g->FixedRows() + 3, false);
+      essai_forms::Cliquer(g, r.Left + 5, r.Top + 5);
+    } else {
+      g->SetFocus();
+      Pomper();
+      ASSERT_TRUE(g->Focused());
+      essai_forms::Touche(Qt::Key_Escape);
+    }
+    Pomper();
+    EXPECT_FALSE(e.liste->RechercheAffichee());
+    EXPECT_EQ(e.Hauteurs(), (std::vector<int>(5, 22)));
+    ASSERT_EQ(g->NombreLignesSelectionnees(), 1);
+    EXPECT_EQ(g->LigneSelectionnee(1), 2u);
+  }
+}
+
+// While the search shows, the bar's buttons stay disabled whatever changes (typing empties the
+// selection, a click selects a row): a second opening would save the hidden rows' height, 0, as
+// the height to give back at closing.
+TEST(RechercheSkinListe, LesBoutonsRestentInactifsPendantLaRecherche) {
+  ListePlateRecherche e({u"Dupont Jean", u"Dupuis Anne", u"Martin Zoé", u"Moreau Léa"});
+  e.liste->SetAvecBouton(bFlecheHaut, true);
+  e.liste->SetRowHeights(e.liste->FixedRows(), 30);
+  e.liste->Liste()->SelectionnerLigne(2);
+  e.fiche->Show();
+  Pomper();
+  TNVSkinListeBoutonImage* recherche = e.liste->GetBoutonInterne(bRecherche);
+  TNVSkinListeBoutonImage* haut = e.liste->GetBoutonInterne(bFlecheHaut);
+  TNVSkinListeBoutonImage* bas = e.liste->GetBoutonInterne(bFlecheBas);
+  ASSERT_TRUE(recherche->Enabled());
+  ASSERT_TRUE(haut->Enabled());
+  e.CliquerRecherche();
+  ASSERT_TRUE(e.liste->RechercheAffichee());
+  auto inactifs = [&] { return !recherche->Enabled() && !haut->Enabled() && !bas->Enabled(); };
+  EXPECT_TRUE(inactifs());
+  essai_forms::Taper(u"dup");
+  Pomper();
+  ASSERT_EQ(e.Hauteurs(), (std::vector<int>{30, 22, 0, 0}));
+  EXPECT_TRUE(inactifs());
+  // One row picked among those found.
+  TNorvaneListe* g = e.liste->Liste();
+  const forms::TRect r = g->CellRect(0, g->FixedRows() + 1, false);
+  essai_forms::Cliquer(g, r.Left + 5, r.Top + 5);
+  ASSERT_EQ(g->NombreLignesSelectionnees(), 1);
+  EXPECT_TRUE(inactifs());
+  // A click on the search button is lost.
+  e.CliquerRecherche();
+  EXPECT_TRUE(e.liste->RechercheAffichee());
+  EXPECT_EQ(e.Hauteurs(), (std::vector<int>{30, 22, 0, 0}));
+
+  TNVSmartSearch* edit = e.liste->EditRecherche();
+  essai_forms::Cliquer(edit, edit->Width() - 5, edit->Height() / 2 - 2);
+  Pomper();
+  EXPECT_FALSE(e.liste->RechercheAffichee());
+  EXPECT_EQ(e.Hauteurs(), (std::vector<int>{30, 22, 22, 22}));
+  // Given back, then brought up to date: the search opens again, the arrows follow the selected row.
+  EXPECT_TRUE(recherche->Enabled());
+  EXPECT_TRUE(haut->Enabled());
+  EXPECT_TRUE(bas->Enabled());
+  e.CliquerRecherche();
+  EXPECT_TRUE(e.liste->RechercheAffichee());
+}
+
+// A row replaced while searching: the search runs again and the relaunch button is enabled.
+TEST(RechercheSkinListe, UneLigneRemplaceeRelanceEtActiveLaRelance) {
+  ListePlateRecherche e(KNomsRecherche);
+  e.Ouvrir();
+  essai_forms::Taper(u"dupont");
+  Pomper();
+  ASSERT_EQ(e.Hauteurs(), (std::vector<int>{22, 0, 0, 0, 0}));
+  ASSERT_FALSE(e.liste->BoutonRelance()->Enabled());
+  TypeTreeNode n;
+  ASSERT_TRUE(e.arbre->LireNoeud(e.articles[1], n));
+  n.Caption = u"Dupont Marie";
+  e.nom->textes[e.articles[1]] = n.Caption;
+  e.arbre->ModifierNoeud(e.articles[1], n);
+  Pomper();
+  ASSERT_TRUE(e.liste->RechercheAffichee());
+  EXPECT_EQ(e.Hauteurs(), (std::vector<int>{22, 22, 0, 0, 0}));
+  EXPECT_TRUE(e.liste->BoutonRelance()->Enabled());
+}

@@ -251,12 +251,12 @@ TEST(SaisieSkinListe, EchapEtCtrlFPassentParLaRecherche) {
   EXPECT_EQ(liste->ouvertures, 1);
   essai_forms::Touche(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(liste->ouvertures, 1);
-  // Escape while the search shows closes it without running it again.
+  // Escape while the search shows closes it without running it again, selecting again the rows of its opening.
   liste->Liste()->SetFocus();
   essai_forms::Pomper();
   essai_forms::Touche(Qt::Key_Escape);
   ASSERT_EQ(liste->fermetures.size(), 1u);
-  EXPECT_EQ(liste->fermetures[0], (std::pair<bool, bool>{false, false}));
+  EXPECT_EQ(liste->fermetures[0], (std::pair<bool, bool>{false, true}));
   // A hidden or disabled button opens nothing.
   liste->GetBoutonInterne(bRecherche)->SetEnabled(false);
   essai_forms::Touche(Qt::Key_F, Qt::ControlModifier);

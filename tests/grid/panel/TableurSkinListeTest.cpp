@@ -385,3 +385,36 @@ TEST(TableurSkinListe, GlisserSurLesEntetesEtendLaSelectionPuisDonneLesStatistiq
   EXPECT_EQ(e.liste->CelluleFixeSurvolee(), (TListCoord{-1, -1}));
   EXPECT_EQ(e.liste->AncreTableur(), (TListCoord{-1, -1}));
 }
+
+// The selection label counts the grid's selected cells, by rows and columns once both are two or more.
+TEST(TableurSkinListe, LeLibelleDeSelectionCompteLesCellulesDeLaGrille) {
+  for (const bool tableur : {false, true}) {
+    ListeTableurEssai e(8);
+    if (tableur) {
+      e.MontrerEnModeTableur();
+    } else {
+      e.Lier();
+      TListOptions options = e.g()->Options();
+      options.Include(goCellSelect);
+      options.Include(goRangeSelect);
+      e.liste->SetOptions(options);
+      e.fiche->Show();
+      essai_forms::Pomper();
+    }
+    ASSERT_TRUE(e.liste->LibelleSelection().Visible());
+    ASSERT_TRUE(e.liste->LibelleSelection().Automatique());
+    // Dragged from the first scrolling column of data row 2 to the next column of data row 4.
+    const int32_t c0 = e.g()->FixedCols();
+    const forms::TRect de = e.g()->CellRect(c0, e.Ligne(2), false);
+    const forms::TRect vers = e.g()->CellRect(c0 + 1, e.Ligne(4), false);
+    essai_forms::Glisser(e.g(), de.Left + 5, de.Top + 5, vers.Left + 5, vers.Top + 5, 6);
+    ASSERT_EQ(e.g()->CellsSelection().size(), 6u) << "tableur " << tableur;
+    EXPECT_EQ(e.liste->LibelleSelection().Caption(), u"3x2") << "tableur " << tableur;
+    if (!tableur) continue;
+    // A row header: one row of every column, counted as cells.
+    CliquerPanneau(e.liste, e.EnteteLigne(3));
+    ASSERT_EQ(e.g()->ColCount(), 3);
+    ASSERT_EQ(e.g()->CellsSelection().size(), 3u);
+    EXPECT_EQ(e.liste->LibelleSelection().Caption(), u"3");
+  }
+}
