@@ -72,6 +72,7 @@ bool AfficherConfigAdminWindowsIci(const TypeParamConfigAdminWindows& ARequete, 
 // ---- end of menus
 // ---- application: the data folder's rights fixed by the elevated request
 #include "dialogs/application/ApplicationCommuneGraphique.h"
+#include "dialogs/http/FicheConfigClientsHttp.h"  // the system's HTTP settings
 
 namespace {
 
@@ -107,6 +108,8 @@ void InitialiserConsole() {
   EnregistrerAfficheurJournalEnvoiCourriers(&AfficherJournalEnvoiCourriers);   // journal
   InstallerEditeurProfilsMessagerieConsole();                                  // menus
   EnregistrerLanceurAdministrationWindows(&LancerAttributionDroitsDossier);   // data folder's rights
+  EnregistrerLanceurAdministrationWindowsHttp(&LancerAdministrationWindows,   // the system's HTTP settings
+                                              &UtilisateurAdministrateurWindows);
   EnregistrerFormePrincipaleAdminServeur();                                    // main window
   InstallerEcransAdministrationConsole();                                      // the entities' screens
   EnregistrerFramesEntites();                                                  // entities' frames
@@ -124,6 +127,7 @@ void FinaliserConsole() {
   EnregistrerAfficheurJournalEnvoiCourriers(nullptr);  // journal
   RetirerEditeurProfilsMessagerieConsole();            // menus
   EnregistrerLanceurAdministrationWindows(nullptr);    // data folder's rights
+  EnregistrerLanceurAdministrationWindowsHttp(nullptr);  // the system's HTTP settings
   RetirerFormePrincipaleAdminServeur();                // main window
   RetirerEcransAdministrationConsole();                // the entities' screens
   RetirerFramesEntites();                              // entities' frames

@@ -30,16 +30,16 @@ constexpr DWORD kErreurRessourceIntrouvable = 1813;  // ERROR_RESOURCE_TYPE_NOT_
 constexpr const char16_t* kElementVersion = u"TypeVersion";
 constexpr const char16_t* kElementNumero = u"Numero";
 
-// The run-time library's integer conversion (StrToInt): leading blanks, an
-// optional sign, decimal digits or "$"/"0x" hexadecimal; the whole text must be
-// used and the value must fit a signed 32-bit integer (hexadecimal may give the
-// whole 32 bits).
-int32_t StrToInt(const String& texte) {
-  auto refuser = [&]() -> int32_t { throw EConvertError(Format(LoadResString(SEntierIncorrectVersion), texte)); };
+// A version number in its text form: leading blanks, an optional "+",
+// decimal digits or "$"/"0x" hexadecimal, the whole text used, the value an
+// unsigned 32-bit number (what the XML form writes, so that every version
+// written reads back). A sign "-" or a value past 32 bits is refused with the
+// text received, never turned into another number.
+uint32_t LireNumeroVersion(const String& texte) {
+  auto refuser = [&]() -> uint32_t { throw EConvertError(Format(LoadResString(SEntierIncorrectVersion), texte)); };
   size_t i = 0;
   while (i < texte.size() && texte[i] == u' ') ++i;
-  bool negatif = false;
-  if (i < texte.size() && (texte[i] == u'+' || texte[i] == u'-')) negatif = texte[i++] == u'-';
+  if (i < texte.size() && texte[i] == u'+') ++i;
   bool hexa = false;
   if (i < texte.size() && texte[i] == u'$') {
     hexa = true;
@@ -62,18 +62,9 @@ int32_t StrToInt(const String& texte) {
     else
       return refuser();
     valeur = valeur * (hexa ? 16 : 10) + chiffre;
-    if (valeur > 0xFFFFFFFFull) return refuser();
+    if (valeur > std::numeric_limits<uint32_t>::max()) return refuser();
   }
-  if (hexa) {
-    uint32_t bits = static_cast<uint32_t>(valeur);
-    return static_cast<int32_t>(negatif ? 0u - bits : bits);
-  }
-  if (negatif) {
-    if (valeur > 2147483648ull) return refuser();
-    return static_cast<int32_t>(-static_cast<int64_t>(valeur));
-  }
-  if (valeur > 2147483647ull) return refuser();
-  return static_cast<int32_t>(valeur);
+  return static_cast<uint32_t>(valeur);
 }
 
 [[noreturn]] void EchecLectureVersion(StringView fichier, DWORD code) {
@@ -328,7 +319,7 @@ TypeVersion TypeVersion::DeserialiserDepuisXml(TNoeudXml noeud) {
   if (!element) return v;
   std::vector<String> textes = TXmlDom::TextesDesEnfants(element, kElementNumero);
   v.Numeros.reserve(textes.size());
-  for (const String& t : textes) v.Numeros.push_back(static_cast<uint32_t>(StrToInt(t)));
+  for (const String& t : textes) v.Numeros.push_back(LireNumeroVersion(t));
   return v;
 }
 

@@ -100,6 +100,8 @@ struct TypeVersion {
   // there is none) by this version's element, and answers that element.
   TNoeudXml SerialiserDansXml(TNoeudXml noeud) const;
   // The version of the child element "TypeVersion" of `noeud`; empty when none.
+  // A "Numero" that is no unsigned 32-bit number (a sign "-", a value past 32
+  // bits, anything not a number) raises EConvertError naming the text read.
   static TypeVersion DeserialiserDepuisXml(TNoeudXml noeud);
 };
 

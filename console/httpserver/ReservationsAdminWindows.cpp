@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr DWORD kGroupeIntrouvable = 1332;  // ERROR_NONE_MAPPED: the product's group does not exist
+
 String RemplacerToutDansSddl(StringView ATexte, StringView AAncien, StringView ANouveau) {
   String r;
   size_t debut = 0;
@@ -67,7 +69,12 @@ void OuvrirDossierConfigAuxAdministrateurs(StringView ADossier) {
   std::filesystem::create_directories(std::filesystem::path(ToUtf8(ADossier)), ec);
   if (ec) throw Exception(Format(SCreationDossierEchouee, String(ADossier), FromUtf8(ec.message())));
   const DWORD code = DonnerControleTotalUtilisateurs(ADossier, true);
-  if (code != 0) throw Exception(Format(SEchecDroitsDossier, String(ADossier), code, SysErrorMessage(code)));
+  if (code != 0) {
+    // The system's text for that code names no group: say which one and what to do.
+    const String cause =
+        code == kGroupeIntrouvable ? Format(SGroupeProduitAbsent, GroupeProduit()) : SysErrorMessage(code);
+    throw Exception(Format(SEchecDroitsDossier, String(ADossier), code, cause));
+  }
   // Nothing for the other users: the folder holds enciphered passwords and
   // tokens, and was made with the process's default rights.
   struct stat etat {};

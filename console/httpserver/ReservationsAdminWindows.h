@@ -27,6 +27,10 @@ NV_RESOURCESTRING(SPrefixeMaintenantReserve, u"Le préfixe d'URL %s est maintena
 NV_RESOURCESTRING(SDroitsDossierModifies, u"Les droits sur le dossier \"%0:s\" ont été modifiés avec succès");
 NV_RESOURCESTRING(SEchecDroitsDossier,
                   u"Échec de la modification des droits sur le dossier \"%0:s\" (0x%1:.8x) : %2:s");
+NV_RESOURCESTRING(SGroupeProduitAbsent,
+                  u"le groupe \"%0:s\" des utilisateurs du produit n'existe pas sur ce poste. Créez ce groupe "
+                  u"(ou donnez le nom du groupe à utiliser dans la variable d'environnement NORVANE_GROUP), "
+                  u"ajoutez-y les comptes qui administrent le produit, puis recommencez.");
 NV_RESOURCESTRING(SLiaisonCreeeAvecSucces, u"Liaison créée avec succès");
 NV_RESOURCESTRING(SLiaisonsCreeesAvecSucces, u"Liaisons créées avec succès");
 NV_RESOURCESTRING(SCreationDossierEchouee, u"Impossible de créer le dossier \"%0:s\" : %1:s");

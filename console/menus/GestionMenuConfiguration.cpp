@@ -1,7 +1,5 @@
 #include "console/menus/GestionMenuConfiguration.h"
 
-#include <array>
-
 #include "application/information/I_DossierSpecial.h"
 #include "application/information/I_InformationApplication.h"
 #include "application/menus/UtilAffichageListeActions.h"
@@ -9,6 +7,7 @@
 #include "application/processes/LancementProcessus.h"
 #include "communication/interlocutors/FournisseurInterlocuteur.h"
 #include "console/elevation/AdministrationWindows.h"
+#include "controls/buttons/NVStdCtrls.h"
 #include "dialogs/application/FicheChoixLangue.h"
 #include "dialogs/http/SessionsClientsHttpAppGraphique.h"
 #include "foundation/translation/ChangementDeLangue.h"
@@ -38,27 +37,8 @@ TAction* NouvelleActionMenuConfig(TGestionMenuConfiguration* AModule, TActionLis
 
 }  // namespace
 
-// The shield drawn on black, black being the transparent colour: a blue and
-// yellow quartered shield with a dark outline.
-void DessinerBouclier(forms::TBitmap& ABitmap) {
-  using namespace forms;
-  ABitmap.SetPixelFormat(pf24bit);
-  ABitmap.SetSize(16, 16);
-  TCanvas& c = ABitmap.Canvas();
-  c.Brush().Color = clBlack;
-  c.FillRect(TRect(0, 0, 16, 16));
-  const std::array<TPoint, 7> contour = {TPoint{2, 2}, TPoint{8, 0}, TPoint{14, 2}, TPoint{14, 8},
-                                         TPoint{8, 15}, TPoint{2, 8}, TPoint{2, 2}};
-  c.Pen().Color = TColor(0x00603010);
-  c.Brush().Color = TColor(0x00D07828);
-  c.Polygon(contour);
-  // The two yellow quarters, top right and bottom left.
-  c.Pen().Color = TColor(0x0020C8F0);
-  c.Brush().Color = TColor(0x0020C8F0);
-  c.FillRect(TRect(8, 2, 14, 8));
-  c.FillRect(TRect(4, 8, 8, 11));
-  c.FillRect(TRect(6, 11, 8, 13));
-}
+// The buttons' shield (controls/buttons), for the menus and the console's own buttons.
+void DessinerBouclier(forms::TBitmap& ABitmap) { DessinerBouclierElevation(ABitmap); }
 
 void EnregistrerEditeurProfilsMessagerie(TEditeurProfilsMessagerie AEditeur) { GEditeurProfilsMessagerie = AEditeur; }
 

@@ -18,6 +18,12 @@ void CentrerSurFichePrincipale(TCustomForm* AFiche) {
   AFiche->SetPosition(principale && principale != AFiche ? poMainFormCenter : poScreenCenter);
 }
 
+// The plain window's smallest size, 900 x 400, is that of the whole window
+// with a sizeable frame of 8 px on each side under a 31 px title bar: a client
+// area of at least 884 x 361, whatever frame this platform puts around it.
+constexpr int kLargeurMinClientAdminWindows = 900 - 2 * 8;
+constexpr int kHauteurMinClientAdminWindows = 400 - 31 - 8;
+
 }  // namespace
 
 TFicheConfigAdminWindowsSkinnee::TFicheConfigAdminWindowsSkinnee(TComponent* AOwner) : TNVSkinForm(AOwner, 1) {
@@ -55,8 +61,7 @@ TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent* AOwner) : TForm(A
   SetBorderStyle(bsSizeable);
   SetClientWidth(kLargeurFicheAdminWindows);
   SetClientHeight(kHauteurFicheAdminWindows);
-  Constraints().SetMinWidth(900);
-  Constraints().SetMinHeight(400);
+  ContraindreTailleMinimale();
   CentrerSurFichePrincipale(this);
   SetKeyPreview(true);
   SetAutoScroll(false);
@@ -84,6 +89,18 @@ TFicheConfigAdminWindows::TFicheConfigAdminWindows(TComponent* AOwner) : TForm(A
 }
 
 TFicheConfigAdminWindows::~TFicheConfigAdminWindows() = default;
+
+// Again when shown: the window system's frame may differ from the one assumed
+// before the window was mapped.
+void TFicheConfigAdminWindows::DoShow() {
+  ContraindreTailleMinimale();
+  TForm::DoShow();
+}
+
+void TFicheConfigAdminWindows::ContraindreTailleMinimale() {
+  Constraints().SetMinWidth(kLargeurMinClientAdminWindows + Width() - ClientWidth());
+  Constraints().SetMinHeight(kHauteurMinClientAdminWindows + Height() - ClientHeight());
+}
 
 bool TFicheConfigAdminWindows::Initialiser(const TypeParamConfigAdminWindows& ARequete,
                                            ISessionsClientsHttp* ASessions, IAttente* AAttente) {

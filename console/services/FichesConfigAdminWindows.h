@@ -46,7 +46,11 @@ class TFicheConfigAdminWindows : public forms::TForm {
   // when one came from an admitted process (see EcouteurArretAdminWindows.h).
   bool LireDemandesArret();
 
+ protected:
+  void DoShow() override;
+
  private:
+  void ContraindreTailleMinimale();
   void SurToucheEnfoncee(TObject* ASender, uint16_t& AKey, forms::TShiftState AShift);
   void SurDemandeFermeture(TObject* ASender, bool& APeutFermer);
   void SurFermeture(TObject* ASender, forms::TCloseAction& AAction);

@@ -107,7 +107,14 @@ constexpr int32_t kLongueurMaxPrefixeReservation = 10000;
 
 namespace {
 
-constexpr TColor kFondReservationFiltree = 0xC8F0C8;  // light green, blue-green-red order
+constexpr TColor kFondReservationFiltree = clMoneyGreen;
+
+// The lines of a rights text, separated by CR LF.
+int NombreLignesDroits(StringView ATexte) {
+  int lignes = 1;
+  for (size_t p = ATexte.find(u"\r\n"); p != StringView::npos; p = ATexte.find(u"\r\n", p + 2)) ++lignes;
+  return lignes;
+}
 
 // The text of a service's cell in the column of that number.
 String TexteCelluleService(const TypeInfosServiceNT& AService, int ANumero) {
@@ -637,11 +644,10 @@ void TFrameConfigAdminWindows::ActualiserListesHttp() {
   TNorvaneListe* g = FListeReservations->Liste();
   FListeReservations->ViderSelection();
   FListeReservations->SetRowCount(FListeReservations->FixedRows() + static_cast<int>(FReservations.size()));
-  for (size_t i = 0; i < FDroits.size(); ++i) {
-    const int lignes = static_cast<int>(std::count(FDroits[i].begin(), FDroits[i].end(), u'\n')) + 1;
+  // Each reservation row as high as a row times the lines of its rights text.
+  for (size_t i = 0; i < FDroits.size(); ++i)
     FListeReservations->SetRowHeights(FListeReservations->FixedRows() + static_cast<int>(i),
-                                      std::max(g->DefaultRowHeight(), lignes * g->Echelle(15) + g->Echelle(6)));
-  }
+                                      g->DefaultRowHeight() * NombreLignesDroits(FDroits[i]));
   FListeLiaisons->ViderSelection();
   FListeLiaisons->SetRowCount(FListeLiaisons->FixedRows() + static_cast<int>(FLiaisons.size()));
   FListeReservations->Invalidate();

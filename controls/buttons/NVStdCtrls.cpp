@@ -1,6 +1,7 @@
 #include "controls/buttons/NVStdCtrls.h"
 
 #include <algorithm>
+#include <array>
 
 #include "drawing/colours/NVJeuxCouleurs.h"
 #include "drawing/painting/NVDpiScaling.h"
@@ -10,6 +11,45 @@
 #include "platform/forms/WinApi.h"
 
 using namespace forms;
+
+// ---------------------------------------------------------------------------
+// The elevation shield
+
+// Drawn on black, black being the transparent colour: a blue and yellow
+// quartered shield with a dark outline.
+void DessinerBouclierElevation(TBitmap& ABitmap) {
+  ABitmap.SetPixelFormat(pf24bit);
+  ABitmap.SetSize(16, 16);
+  TCanvas& c = ABitmap.Canvas();
+  c.Brush().Color = clBlack;
+  c.FillRect(TRect(0, 0, 16, 16));
+  const std::array<TPoint, 7> contour = {TPoint{2, 2}, TPoint{8, 0}, TPoint{14, 2}, TPoint{14, 8},
+                                         TPoint{8, 15}, TPoint{2, 8}, TPoint{2, 2}};
+  c.Pen().Color = TColor(0x00603010);
+  c.Brush().Color = TColor(0x00D07828);
+  c.Polygon(contour);
+  // The two yellow quarters, top right and bottom left.
+  c.Pen().Color = TColor(0x0020C8F0);
+  c.Brush().Color = TColor(0x0020C8F0);
+  c.FillRect(TRect(8, 2, 14, 8));
+  c.FillRect(TRect(4, 8, 8, 11));
+  c.FillRect(TRect(6, 11, 8, 13));
+}
+
+namespace {
+
+constexpr int kTailleBouclierBouton = 16;
+constexpr int kEcartBouclierBouton = 4;
+
+int LargeurLibelleBouton(const TFont& APolice, StringView ATexte) {
+  TCanvas& mesure = ScreenScratchBitmap().Canvas();
+  mesure.Font() = APolice;
+  TRect r{0, 0, 10000, 100};
+  mesure.DrawText(String(ATexte), r, DT_NOPREFIX | DT_SINGLELINE | DT_CALCRECT);
+  return r.Width();
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TNVButton
@@ -56,7 +96,8 @@ void TNVButton::CalculerTaille() {
     mesure.Font() = Font();
     TRect r{0, 0, ScaleByPPI(Width(), ppi), Height()};
     mesure.DrawText(Caption(), r, drapeaux | DT_CALCRECT);
-    const int largeur = std::max(r.Width() + 2 * ScaleByPPI(15, ppi), ScaleByPPI(69, ppi));
+    const int bouclier = FAvecBouclier ? ScaleByPPI(kTailleBouclierBouton + kEcartBouclierBouton, ppi) : 0;
+    const int largeur = std::max(r.Width() + bouclier + 2 * ScaleByPPI(15, ppi), ScaleByPPI(69, ppi));
     const int hauteur = std::max(r.Height() + ScaleByPPI(8, ppi), ScaleByPPI(22, ppi));
     FLargeurMesuree = largeur;
     FHauteurMesuree = hauteur;
@@ -126,6 +167,54 @@ void TNVButton::Click() {
     }
   } reactiver{vivant};
   TCustomButton::Click();
+}
+
+void TNVButton::SetAvecBouclier(bool AValeur) {
+  if (AValeur == FAvecBouclier) return;
+  FAvecBouclier = AValeur;
+  if (FAvecBouclier && !FBouclier) {
+    FBouclier = std::make_unique<TBitmap>();
+    DessinerBouclierElevation(*FBouclier);
+    FBouclier->SetTransparentMode(tmFixed);
+    FBouclier->SetTransparentColor(clBlack);
+    FBouclier->SetTransparent(true);
+  }
+  CalculerTaille();
+  Invalidate();
+}
+
+// With the shield: the button's face, then the shield and the caption centred
+// together.
+void TNVButton::Paint() {
+  if (!FAvecBouclier || !FBouclier) {
+    TCustomButton::Paint();
+    return;
+  }
+  TCanvas& c = Canvas();
+  const TRect r = ClientRect();
+  TButtonDrawState s;
+  s.Hot = Hot() && Enabled();
+  s.Pressed = Pressed();
+  s.Focused = Focused();
+  s.Default = Active();
+  s.Disabled = !Enabled();
+  const TColor face = StylePaints(this, seClient) || Color() == clBtnFace ? clDefault : Color();
+  ThemePainter().DrawButton(c, r, s, face);
+  const int ppi = CurrentPPI();
+  const int taille = MulDiv(kTailleBouclierBouton, ppi, 96);
+  const int ecart = MulDiv(kEcartBouclierBouton, ppi, 96);
+  const int texte = LargeurLibelleBouton(Font(), Caption());
+  int x = r.Left + std::max(MulDiv(4, ppi, 96), (r.Width() - taille - ecart - texte) / 2);
+  int y = r.Top + (r.Height() - taille) / 2;
+  if (Pressed()) {
+    ++x;
+    ++y;
+  }
+  c.StretchDraw(TRect(x, y, x + taille, y + taille), FBouclier.get());
+  const TRect zone(x + taille + ecart, r.Top + 2 + (Pressed() ? 1 : 0), r.Right - 4,
+                   r.Bottom - 2 + (Pressed() ? 1 : 0));
+  DrawCaption(c, zone, DT_LEFT | DT_VCENTER | DT_SINGLELINE, CaptionColor());
+  if (s.Focused) ThemePainter().DrawFocusRect(c, r.Inflate(-3, -3));
 }
 
 void TNVButton::Loaded() {

@@ -7,6 +7,7 @@
 // editor can be opened. Each keeps the form library's behaviour otherwise.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Interface.h"
@@ -24,6 +25,10 @@ struct IControleFacadeEdition : IInterface {
 
 // Left or right justified (taCenter is not used).
 using TLeftRight = forms::TTextAlign;
+
+// The elevation shield, 16 x 16 on black (black being its transparent
+// colour): what marks a command that asks for the administrator's rights.
+void DessinerBouclierElevation(forms::TBitmap& ABitmap);
 
 class TNVButton : public forms::TCustomButton {
   NV_OBJET(TNVButton, forms::TCustomButton);
@@ -48,16 +53,24 @@ class TNVButton : public forms::TCustomButton {
   bool ListerGroupe(std::vector<TNVButton*>& AListe, bool ATrier) const;
   void AlignerGroupe();
 
+  // The elevation shield before the caption: what the click does asks for
+  // the administrator's rights. The automatic sizing makes room for it.
+  bool AvecBouclier() const { return FAvecBouclier; }
+  void SetAvecBouclier(bool AValeur);
+
   // With an action, the button stays disabled while the action runs.
   void Click() override;
   void Loaded() override;
 
  protected:
+  void Paint() override;
   void TextChanged() override;
   void FontChanged() override;
   void ChangeScale(int M, int D, bool AIsDpiChange) override;
 
  private:
+  bool FAvecBouclier = false;
+  std::unique_ptr<forms::TBitmap> FBouclier;
   bool FAutoSize = true;
   TLeftRight FGroupeAlignement = forms::taRightJustify;
   int FGroupeAlignementIndex = -1;

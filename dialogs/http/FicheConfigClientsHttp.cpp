@@ -1,6 +1,7 @@
 #include "dialogs/http/FicheConfigClientsHttp.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "application/objects/MessageSimple.h"
 #include "controls/buttons/NVStdCtrls.h"
@@ -11,9 +12,11 @@
 #include "controls/titles/NVPanelTitre.h"
 #include "dialogs/http/ContenusSelecConfigHttp.h"
 #include "foundation/objects/DictionnaireExtensions.h"
+#include "foundation/system/InfosSysteme.h"
 #include "grid/painting/PeintreCellules.h"
 #include "grid/panel/NVSkinListe.h"
 #include "grid/panel/NVSkinListeBoutonImage.h"
+#include "platform/core/Exception.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/WinApi.h"
@@ -38,7 +41,29 @@ RefPtr<IAfficheurListesConfigHttp> AfficheurListesHttp() {
   return a;
 }
 
+std::atomic<TLanceurAdministrationWindowsHttp> gLanceurAdministrationWindowsHttp{nullptr};
+std::atomic<bool (*)()> gAdministrateurHttp{nullptr};
+
+bool UtilisateurAdministrateurHttp() {
+  try {
+    const auto administrateur = gAdministrateurHttp.load();
+    return administrateur ? administrateur() : EstMembreAdministrateurs();
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 }  // namespace
+
+void EnregistrerLanceurAdministrationWindowsHttp(TLanceurAdministrationWindowsHttp ALanceur,
+                                                 bool (*AAdministrateur)()) {
+  gLanceurAdministrationWindowsHttp.store(ALanceur);
+  gAdministrateurHttp.store(AAdministrateur);
+}
+
+TLanceurAdministrationWindowsHttp LanceurAdministrationWindowsHttp() {
+  return gLanceurAdministrationWindowsHttp.load();
+}
 
 TInfoColProxyAvecAuth::TInfoColProxyAvecAuth(TNVSkinListe* AListe) {
   TObjetsColonne objets;
@@ -233,6 +258,8 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
   rbUrlConfigProxies->SetCaption(LoadResString(SHttpUrlConfig));
   rbWpad->SetCaption(LoadResString(SHttpWpad));
   btnCopierConfigNorvaneVersConfigSysteme->SetCaption(LoadResString(SHttpCopierVersSysteme));
+  // The copy asks a user who is not an administrator for the rights.
+  btnCopierConfigNorvaneVersConfigSysteme->SetAvecBouclier(!UtilisateurAdministrateurHttp());
   ptAuthentification->SetCaption(LoadResString(SHttpAuthentification));
   ptAnciennesVersionsTLS->SetCaption(LoadResString(SHttpSecuriteHttps));
   cbAnciennesVersionsTLS->SetCaption(LoadResString(SHttpAnciennesVersionsTLS));
@@ -400,7 +427,18 @@ void TFicheConfigClientsHttp::SurDoubleClicEdit(TObject* ASender) {
     SurUrlConfig(ASender);
 }
 
-void TFicheConfigClientsHttp::SurCopierVersSysteme(TObject*) { FConfigHttp->CopierConfigNorvaneVersConfigSysteme(); }
+// The system's settings belong to the administrators: the copy goes through
+// the elevated request (this process when it has the rights), which tells
+// the user how it went. The system's settings are read again afterwards.
+void TFicheConfigClientsHttp::SurCopierVersSysteme(TObject*) {
+  const TLanceurAdministrationWindowsHttp lanceur = gLanceurAdministrationWindowsHttp.load();
+  if (!lanceur) return;
+  TypeParamConfigAdminWindows requete;
+  requete.ChangerConfigHttpSysteme = true;
+  const RefPtr<ISessionsClientsHttp> sessions = QueryRef<ISessionsClientsHttp>(FConfigHttp);
+  lanceur(this, requete, sessions.get(), FAttente);
+  FConfigHttp->VerifierChangementConfig(true);
+}
 
 void TFicheConfigClientsHttp::SurAnciennesVersionsTLS(TObject*) {
   if (FMiseAJour) return;

@@ -8,6 +8,7 @@
 
 #include "controls/forms/NVSkinForm.h"
 #include "grid/panel/NVSkinListeColonnesClientGraphique.h"
+#include "internet/httpserver/Type_ParamConfigAdminWindows.h"
 #include "internet/sessions/SessionsClientsHttp.h"
 
 class TNVPanelTitre;
@@ -52,6 +53,20 @@ struct IAfficheurListesConfigHttp : IInterface {
   virtual void AfficherPropositions(forms::TCustomForm* AOwner, IConfigClientsHttp* AConfig,
                                     const TypeTabPropositionsModifConfigClientsHttp& APropositions) = 0;
 };
+
+// The elevated Windows-administration request, which the console registers
+// (it lives above this library): "Copier ces paramètres vers ceux par défaut
+// du système" changes the system's settings through it, so that a user who is
+// not an administrator is asked for the rights. None registered: the button
+// does nothing. `AAdministrateur` answers whether the user has the rights as
+// the elevation sees it (none: the process's membership of the
+// administrators); the button shows the elevation shield otherwise.
+using TLanceurAdministrationWindowsHttp = void (*)(TComponent* AParent, const TypeParamConfigAdminWindows& ARequete,
+                                                   ISessionsClientsHttp* ASessions, IAttente* AAttente);
+void EnregistrerLanceurAdministrationWindowsHttp(TLanceurAdministrationWindowsHttp ALanceur,
+                                                 bool (*AAdministrateur)() = nullptr);
+// The registered one (nullptr: none).
+TLanceurAdministrationWindowsHttp LanceurAdministrationWindowsHttp();
 
 // The one column of the list of proxies with stored credentials: each row
 // is a proxy, as the configuration lists them.

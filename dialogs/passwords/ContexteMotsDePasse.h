@@ -38,7 +38,8 @@ struct IContexteMotsDePasseUTI : IInterface {
   // base offers no such service or the server refuses.
   virtual void AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur, const TypeMotDePasseChiffre& AMotDePasse,
                                               uint32_t ANumeroServeurDonnees) = 0;
-  // For a client of the controller: whether the controller is active (the
-  // user was told when not). Always true elsewhere.
+  // Whether the controller (the owner of the user base) is active; when it is
+  // not, the user is told "Le controleur est désactivé". The screens ask it in
+  // a client of the controller only.
   virtual bool VerifierControleurActif() = 0;
 };

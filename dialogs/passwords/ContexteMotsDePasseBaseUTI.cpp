@@ -6,6 +6,7 @@
 #include "userbase/login/I_ServiceParametresSaisieMotsDePasse.h"
 #include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/management/I_GestionNetBaseUtilisateurs.h"
+#include "userbase/management/UtilitaireGestionnaireInterlocuteursTS.h"
 #include "userbase/rights/DroitGestionSecuriteUTI.h"
 #include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/sessions/I_SessionUtilisateur.h"
@@ -28,6 +29,8 @@ RefPtr<IServiceParametresSaisieMotsDePasse> TContexteMotsDePasseBaseUTI::Service
   if (!FBase->TryGetService(IServiceParametresSaisieMotsDePasse::IID, service) || !service) return nullptr;
   return RefPtr<IServiceParametresSaisieMotsDePasse>(static_cast<IServiceParametresSaisieMotsDePasse*>(service.get()));
 }
+
+bool TContexteMotsDePasseBaseUTI::VerifierControleurActif() { return VerifierControleurConnecte(); }
 
 bool TContexteMotsDePasseBaseUTI::ServicesDistantsPrets() { return FBase->GetFournisseurServices() != nullptr; }
 

@@ -31,9 +31,9 @@ class TContexteMotsDePasseBaseUTI : public TAvecInterfaces<TObjetInterfacable, I
   uint32_t NumeroServeurDonneesEnCours() override { return FNumeroServeurDonnees; }
   void AffecterMotDePassePersonnalise(uint32_t ANumeroUtilisateur, const TypeMotDePasseChiffre& AMotDePasse,
                                       uint32_t ANumeroServeurDonnees) override;
-  // The controller client tells the user itself when it is not connected:
-  // its state machine runs the console's login.
-  bool VerifierControleurActif() override { return true; }
+  // Its login peer published, or known to the peer published for its
+  // publication; the message otherwise.
+  bool VerifierControleurActif() override;
 
  private:
   TBaseXiUTI* FBase;

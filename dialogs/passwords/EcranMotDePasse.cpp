@@ -210,7 +210,10 @@ void TEcranMotDePasse::SurValider(TObject*) { Valider(); }
 
 void TEcranMotDePasse::Valider() {
   if (FEtat != 3) return;
-  if (!FContexte->VerifierControleurActif()) return;
+  // A client of the controller changes nothing while the controller is away.
+  if (FInformationApplication && FInformationApplication->GetGenreApplication() == GANV_Client &&
+      !FContexte->VerifierControleurActif())
+    return;
   const uint32_t numero = FContexte->NumeroUtilisateurActeur();
   const TypeMotDePasseChiffre mdp = MotDePasseTel(PNewPassword->Text());
   std::vector<String> interdites;

@@ -1,6 +1,7 @@
 #include "dialogs/passwords/FrameParametreMotDePasse.h"
 
 #include <cmath>
+#include <memory>
 
 #include "application/information/I_InformationApplication.h"
 #include "controls/buttons/NVStdCtrls.h"
@@ -11,10 +12,12 @@
 #include "controls/lists/NVComCtrls.h"
 #include "controls/panels/NVSkinPanel.h"
 #include "controls/zones/NVDrawingZone.h"
+#include "drawing/images/NVPNGImage.h"
 #include "dialogs/passwords/LabelLienPolitiqueMdP.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Format.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/controls/Image.h"
 #include "userbase/login/I_ServiceParametresSaisieMotsDePasse.h"
 #include "userbase/parameters/ParametresUTI_SaisieMotsDePasse.h"
 #include "userbase/secrets/UtilitaireMotDePasse.h"
@@ -201,13 +204,28 @@ void TFrameParametreMotDePasse::Initialiser(TWinControl* AParent, IContexteMotsD
   FLien->SetAlignWithMargins(true);
   FLien->Margins().SetBounds(8, 4, 8, 4);
   FLien->SetLayout(tlCenter);
-  auto* image = new TNVArdelFontImage(this);
+  // In France the advice is the CNIL's, beside its picture at its own size;
+  // elsewhere a glyph of the icon font.
+  const bool france = AInformationApplication && AInformationApplication->GetPaysDistribution() == FRANCE;
+  TControl* image;
+  if (france) {
+    auto* cnil = new TImage(this);
+    const std::unique_ptr<TNVPngImage> picture = LoadPngFromResource(u"Cnil");
+    cnil->Picture().SetGraphic(picture.get());
+    cnil->SetTransparent(true);
+    cnil->SetCenter(true);
+    cnil->SetWidth(picture->Width());
+    PanelLienImage->SetHeight(picture->Height());
+    image = cnil;
+  } else {
+    auto* glyphe = new TNVArdelFontImage(this);
+    glyphe->SetWidth(24);
+    glyphe->SetCodeChar(kGlypheConseilMDP, clNone);
+    image = glyphe;
+  }
   image->SetParent(PanelLienImage);
   image->SetAlign(alLeft);
   image->SetLeft(2000);
-  image->SetWidth(24);
-  image->SetCodeChar(kGlypheConseilMDP, clNone);
-  const bool france = AInformationApplication && AInformationApplication->GetPaysDistribution() == FRANCE;
   const String conseil = Format(LoadResString(france ? SMDPConseilCnil : SMDPConseil), {kTailleMDPConseillee});
   NVHTMLViewerConseil->SetMarges(kLargeurFrameMDP - 16, 65535);
   NVHTMLViewerConseil->SetHTML(Format(u"<div style=\"color:red\">%s</div>", {conseil}));

@@ -78,6 +78,8 @@ class TFrameParametreMotDePasse : public TNVSkinFrame {
   TNVComboBox* ComboPolitique() const { return CBPolitiqueExpirationMdp; }
   TNVSpinEdit* SpinDuree() const { return SpinDureeMaxMdp; }
   TNVHTMLViewer* Conseil() const { return NVHTMLViewerConseil; }
+  // The picture beside the advice.
+  forms::TControl* ImageConseil() const { return FImageConseil; }
 
  private:
   RefPtr<IServiceParametresSaisieMotsDePasse> Service();

@@ -33,6 +33,23 @@ struct TRetraitCourriersProtection {
   ~TRetraitCourriersProtection() { Protection->SetCourriers(nullptr); }
 };
 
+// A connection test hands no mail over, so no mail can fail and the sending's
+// result never counts as an error: the errors of the dialogue itself (a
+// refused greeting or EHLO, a connection refused, a time-out) are the test's
+// failure, the first one its message and the others its details.
+RefPtr<IResultat> ResultatTestConnexion(const RefPtr<IResultat>& AResultat) {
+  if (!AResultat || AResultat->EstErreur()) return AResultat;
+  RefPtr<IResultat> echec;
+  for (const RefPtr<IResultat>& r : AResultat->GetTousLesResultats()) {
+    if (!r->EstErreur()) continue;
+    if (!echec)
+      echec = TErreur::Creer(r->GetMessage());
+    else
+      echec->AjouterResultat(r.get());
+  }
+  return echec ? echec : AResultat;
+}
+
 }  // namespace
 
 TEnvoiCourriersHtml::TEnvoiCourriersHtml(StringView ANomGeneriqueProduit, StringView ANomProduitEtVersion,
@@ -110,5 +127,6 @@ RefPtr<IResultat> TEnvoiCourriersHtml::EnvoyerTout(const TypeParametresEmail& AP
   FMethodeEnvoiEMail->SetTraceur(ATraceur);
   RefPtr<IResultat> resultat;
   FMethodeEnvoiEMail->Envoyer(resultat, courriers, ACallback, APrioritaire);
+  if (APourTest) return ResultatTestConnexion(resultat);
   return resultat;
 }

@@ -48,7 +48,9 @@ class TEnvoiCourriersHtml {
   TCourrierHtml* AjouterCourrierHtml();
   TCourrierHtml* AjouterCourrierDeClasse(const TClasseCourrierHtml& AClasse);
 
-  // See above. Exceptions of the sending method pass through.
+  // See above. Exceptions of the sending method pass through. With
+  // `APourTest` (a connection test: the dialogue with no mail), an error the
+  // dialogue reports makes the result an error (`TErreur`, its text first).
   RefPtr<IResultat> EnvoyerTout(const TypeParametresEmail& AParametres, bool APourTest, TCustomTraceur* ATraceur,
                                 bool APrioritaire, ICallbackEMail* ACallback);
 

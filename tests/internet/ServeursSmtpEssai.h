@@ -37,6 +37,8 @@ struct OptionsServeurSmtp {
   bool SmtpUtf8 = false;
   bool SansPlain = false;  // LOGIN offered, PLAIN not
   std::vector<std::string> Refuses;  // RCPT TO refused with a two-line 550
+  bool AccueilRefuse = false;        // a 554 greeting in place of 220
+  bool RefuserEhloHelo = false;      // EHLO and HELO answered 550
 };
 
 class ServeurSmtpEssai {
@@ -55,6 +57,8 @@ class ServeurSmtpEssai {
     if (o.SmtpUtf8) args.push_back("--smtputf8");
     if (o.SansPlain) args.push_back("--sans-plain");
     for (const auto& r : o.Refuses) args.insert(args.end(), {"--refuser", r});
+    if (o.AccueilRefuse) args.push_back("--accueil-refuse");
+    if (o.RefuserEhloHelo) args.push_back("--refuser-ehlo-helo");
     p_.Lancer(args);
     port_ = std::atoi(p_.PremiereLigne().c_str());
   }

@@ -186,23 +186,29 @@ TEST(Version, XmlFormReplacesTheChildAndReadsBack) {
   EXPECT_THROW(Ver({1}).SerialiserDansXml(nullptr), EArgumentException);
 }
 
-TEST(Version, XmlNumbersAreSigned32BitIntegers) {
+TEST(Version, XmlNumbersAreUnsigned32BitAndTheRestIsRefusedByItsText) {
   struct Cas {
     const char* xml;
-    bool accepte;
     std::vector<uint32_t> numeros;
+    const char16_t* refuse;  // the text the error names, when refused
   } cas[] = {
-      {"<N>2147483647</N><N>0</N>", true, {2147483647u, 0}},
-      {"<N>-1</N>", true, {4294967295u}},  // the same 32 bits
-      {"<N> 7</N><N>$10</N><N>0x20</N>", true, {7, 16, 32}},
-      {"<N><![CDATA[12]]></N>", true, {12}},
-      {"<N/><N>4</N>", true, {4}},  // an empty Numero has no text node
-      {"<N>2147483648</N>", false, {}},
-      {"<N>4294967295</N>", false, {}},
-      {"<N>douze</N>", false, {}},
-      {"<N>1.5</N>", false, {}},
-      {"<N>12 </N>", false, {}},
-      {"<N>-</N>", false, {}},
+      {"<N>2147483647</N><N>0</N>", {2147483647u, 0}, nullptr},
+      {"<N>2147483648</N><N>4294967295</N>", {2147483648u, 4294967295u}, nullptr},
+      {"<N> 7</N><N>$10</N><N>0x20</N><N>+3</N><N>$FFFFFFFF</N>", {7, 16, 32, 3, 4294967295u}, nullptr},
+      {"<N><![CDATA[12]]></N>", {12}, nullptr},
+      {"<N/><N>4</N>", {4}, nullptr},  // an empty Numero has no text node
+      // A negative number is not turned into the one with the same 32 bits.
+      {"<N>1</N><N>-8</N>", {}, u"'-8'"},
+      {"<N>-1</N>", {}, u"'-1'"},
+      {"<N>-$8</N>", {}, u"'-$8'"},
+      {"<N>4294967296</N>", {}, u"'4294967296'"},
+      {"<N>$100000000</N>", {}, u"'$100000000'"},
+      {"<N>99999999999999999999999</N>", {}, u"'99999999999999999999999'"},
+      {"<N>douze</N>", {}, u"'douze'"},
+      {"<N>1.5</N>", {}, u"'1.5'"},
+      {"<N>12 </N>", {}, u"'12 '"},
+      {"<N>-</N>", {}, u"'-'"},
+      {"<N>+</N>", {}, u"'+'"},
   };
   for (const Cas& c : cas) {
     std::string xml = "<R><TypeVersion>" + std::string(c.xml) + "</TypeVersion></R>";
@@ -210,21 +216,21 @@ TEST(Version, XmlNumbersAreSigned32BitIntegers) {
     for (size_t p; (p = xml.find("</N>")) != std::string::npos;) xml.replace(p, 4, "</Numero>");
     for (size_t p; (p = xml.find("<N/>")) != std::string::npos;) xml.replace(p, 4, "<Numero/>");
     auto doc = TDocumentXml::Charger(xml);
-    if (c.accepte) {
+    if (!c.refuse) {
       EXPECT_EQ(V::DeserialiserDepuisXml(doc->Racine()).Numeros, c.numeros) << c.xml;
     } else {
       try {
         V::DeserialiserDepuisXml(doc->Racine());
         ADD_FAILURE() << "accepted: " << c.xml;
       } catch (const EConvertError& e) {
-        EXPECT_NE(e.Message().find(u"n'est pas une valeur entière correcte"), String::npos);
+        EXPECT_EQ(e.Message(), String(c.refuse) + u" n'est pas une valeur entière correcte") << c.xml;
       }
     }
   }
-  // What the XML form cannot carry back: written unsigned, refused on reading.
+  // Every version the XML form writes reads back.
   auto doc = TDocumentXml::NouveauAvecRacine(u"R");
-  Ver({3000000000u}).SerialiserDansXml(doc->Racine());
-  EXPECT_THROW(V::DeserialiserDepuisXml(doc->Racine()), EConvertError);
+  Ver({3000000000u, 4294967295u, 0}).SerialiserDansXml(doc->Racine());
+  EXPECT_EQ(V::DeserialiserDepuisXml(doc->Racine()), Ver({3000000000u, 4294967295u, 0}));
 }
 
 TEST(Version, MalformedXmlDocumentIsRefused) {

@@ -4,7 +4,10 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/assistance/requests/CourrierAssistanceEssai.h"
 
@@ -253,4 +256,54 @@ TEST(CourrierAssistance, AConnectionTestAgainstARealServerSucceedsAndSendsNothin
   EXPECT_TRUE(TCourrierAssistance::TestConnectionInternet(application.Stockage->GetParametresEmail(), nullptr));
   EXPECT_TRUE(application.Boites->Boites.empty());
   EXPECT_TRUE(serveur.Messages().empty());
+}
+
+// A server that cannot carry a sending fails the test, with its own words in
+// the message, so that the settings editor opens; a working one still passes.
+TEST(CourrierAssistance, AConnectionTestFailsOnAServerThatRefusesOrIsNotThere) {
+  // A port nothing listens on: taken from the system, then released.
+  const int portFerme = [] {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t l = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
+    ::close(s);
+    return static_cast<int>(ntohs(a.sin_port));
+  }();
+  struct Cas {
+    const char* nom;
+    nvtest::OptionsServeurSmtp options;
+    bool serveur;              // false: the closed port
+    const char16_t* reponse;   // what the message quotes of the server; nullptr: passes
+  } cas[] = {
+      {"accueil 554", {.AccueilRefuse = true}, true, u"554 5.3.2 Service indisponible"},
+      {"EHLO et HELO refusés", {.RefuserEhloHelo = true}, true, u"550 5.7.1 EHLO refuse"},
+      {"port fermé", {}, false, u""},
+      {"serveur en service", {}, true, nullptr},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::unique_ptr<nvtest::ServeurSmtpEssai> serveur;
+    if (c.serveur) serveur = std::make_unique<nvtest::ServeurSmtpEssai>(c.options);
+    ApplicationCourrierEssai application(u"http://127.0.0.1:9/");
+    application.Stockage->SetParametresSmtp(nvtest::ParametresMailEssai(serveur ? serveur->Port() : portFerme));
+    const bool reussi =
+        TCourrierAssistance::TestConnectionInternet(application.Stockage->GetParametresEmail(), nullptr);
+    if (!c.reponse) {
+      EXPECT_TRUE(reussi);
+      EXPECT_TRUE(application.Boites->Boites.empty());
+      continue;
+    }
+    EXPECT_FALSE(reussi);
+    ASSERT_EQ(application.Boites->Boites.size(), 1u);
+    const String& texte = application.Boites->Boites[0].Texte;
+    EXPECT_EQ(texte.rfind(u"La connexion avec le serveur SMTP a échoué (", 0), 0u) << ToUtf8(texte);
+    EXPECT_NE(texte.find(u").\r\nVeuillez compléter vos paramètres de connexion."), String::npos) << ToUtf8(texte);
+    EXPECT_NE(texte.find(c.reponse), String::npos) << ToUtf8(texte);
+    EXPECT_EQ(texte.find(u"L'envoi s'est bien déroulé."), String::npos) << ToUtf8(texte);
+    if (serveur) EXPECT_TRUE(serveur->Messages().empty());
+  }
 }

@@ -139,17 +139,18 @@ TEST(ReservationsAdminWindows, LeDossierVaAuGroupeDesAdministrateursEtSonMessage
   EXPECT_EQ(SddlDe(admin, requete.UrlAReserver), u"D:(A;;GX;;;BU)");
   ViderReservationsEssai(admin);
 
-  // Without the group, the failure and its code.
+  // Without the group, the failure, its code, and in words which group is
+  // missing and what to do.
   ::setenv("NORVANE_GROUP", "groupe-absent-de-l-essai", 1);
   requete.UrlAReserver.clear();
   const TypeMessageAdminWindows echec =
       ExecuterRequeteServeurHttp(admin, requete, true, nullptr, selection, pagesHttp);
   EXPECT_EQ(echec.Genre, 0);
-  EXPECT_EQ(echec.Texte.rfind(u"Échec de la modification des droits sur le dossier \"" + requete.DossierConfig +
-                                  u"\" (0x00000534) : ",
-                              0),
-            0u)
-      << ToUtf8(echec.Texte);
+  EXPECT_EQ(echec.Texte, u"Échec de la modification des droits sur le dossier \"" + requete.DossierConfig +
+                             u"\" (0x00000534) : le groupe \"groupe-absent-de-l-essai\" des utilisateurs du produit "
+                             u"n'existe pas sur ce poste. Créez ce groupe (ou donnez le nom du groupe à utiliser dans "
+                             u"la variable d'environnement NORVANE_GROUP), ajoutez-y les comptes qui administrent le "
+                             u"produit, puis recommencez.");
 }
 
 TEST(ReservationsAdminWindows, LaCleDUnCertificatLieNEstLisibleQueParLeGroupe) {

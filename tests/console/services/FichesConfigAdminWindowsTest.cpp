@@ -71,10 +71,19 @@ TEST(FichesConfigAdminWindows, LaCopieEleveeEcouteLaDemandeDArret) {
   auto fiche = std::make_unique<TFicheConfigAdminWindows>(nullptr);
   ASSERT_TRUE(fiche->Initialiser(r, nullptr, nullptr));
   EXPECT_EQ(fiche->Caption(), u"Services");
-  EXPECT_EQ(fiche->Constraints().MinWidth(), 900);
   EXPECT_TRUE(fiche->KeyPreview());
   fiche->Show();
   Pomper();
+  // The client area it was given; the smallest it can be made keeps room for
+  // the frame's content (884 x 361 inside whatever frame the platform adds).
+  EXPECT_EQ(fiche->ClientWidth(), 884);
+  EXPECT_EQ(fiche->ClientHeight(), 562);
+  fiche->SetBounds(fiche->Left(), fiche->Top(), 300, 200);
+  Pomper();
+  EXPECT_EQ(fiche->ClientWidth(), 884);
+  EXPECT_EQ(fiche->ClientHeight(), 361);
+  fiche->SetClientWidth(1000);
+  EXPECT_EQ(fiche->ClientWidth(), 1000);
   const uint32_t message = fiche->MessageArretDemande();
   ASSERT_EQ(message, EnregistrerMessageInterProcessus(NomFichierExecutable(), OIP_ArretDemande));
   // Nothing waits: the program goes on.

@@ -342,3 +342,39 @@ TEST(FrameConfigAdminWindows, LHoteDeLaPublicationEstProposePourUneLiaisonSni) {
       EXPECT_EQ(f.frame->BtnCreerLiaisons()->Caption(), u"Créer les liaisons ...") << c.Nom;
   }
 }
+
+// Each reservation row is as high as a row times the lines of its rights
+// text; the rows the request filters are painted money green, the others not.
+TEST(FrameConfigAdminWindows, LignesDesReservationsSelonLeursDroitsEtFiltreesEnVertMonnaie) {
+  EcransAdminWindows e;
+  e.Reserver(u"http://+:8080/norvane/", u"D:(A;;GX;;;BU)(A;;GW;;;BA)(A;;GA;;;SY)");
+  e.Reserver(u"http://+:80/autre/", u"D:(A;;GX;;;WD)");
+  TypeParamConfigAdminWindows r;
+  r.Affichages = {cawServeurHttp};
+  r.FiltreReservations = u"/norvane/";
+  FicheAdminEssai f;
+  ASSERT_TRUE(f.frame->Initialiser(r, nullptr, nullptr));
+  f.Montrer();
+  TNVSkinListe* liste = f.frame->ListeReservations();
+  TNorvaneListe* g = liste->Liste();
+  liste->ViderSelection();
+  Pomper();
+  const QImage image = forms::qt::Capture(g);
+  ASSERT_EQ(f.frame->Reservations().size(), 2u);
+  for (size_t i = 0; i < f.frame->Reservations().size(); ++i) {
+    const String& droits = f.frame->DroitsReservations()[i];
+    int lignes = 1;
+    for (size_t p = droits.find(u"\r\n"); p != String::npos; p = droits.find(u"\r\n", p + 2)) ++lignes;
+    const bool norvane = f.frame->Reservations()[i].PrefixeUrl == u"http://+:8080/norvane/";
+    SCOPED_TRACE(ToUtf8(f.frame->Reservations()[i].PrefixeUrl));
+    if (norvane) ASSERT_EQ(lignes, 3) << ToUtf8(droits);
+    const int ligne = liste->FixedRows() + static_cast<int>(i);
+    EXPECT_EQ(g->GetRowHeights(ligne), g->DefaultRowHeight() * lignes);
+    // The background at the cell's bottom right corner, clear of its text.
+    const forms::TRect cellule = liste->CellRect(g->LeftCol(), ligne, true);
+    const QColor fond = image.pixelColor(cellule.Right - 4, cellule.Bottom - 3);
+    const bool vert = fond == QColor(0xC0, 0xDC, 0xC0);
+    EXPECT_EQ(vert, norvane) << fond.name().toStdString();
+  }
+  EXPECT_EQ(g->DefaultRowHeight(), 22);
+}

@@ -17,6 +17,7 @@
 #include "tests/controls/CaptureFicheEssai.h"
 #include "tests/dialogs/passwords/MotsDePasseEssai.h"
 #include "tests/drawing/glyphs/EssaiPolice.h"
+#include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -37,6 +38,8 @@ TypeOptionsGenerationMotDePasse OptionsCapturesMDP() {
 TEST(CapturesMotsDePasse, ReglesAvecConseil) {
   essai_controls::ApparenceCapture claire(false);
   essai_police::ChargerPoliceArdelFontEssai();
+  // The CNIL's picture beside the advice, from the program's resources.
+  const essai_listparts::RessourcesProgrammeEssai ressources;
   auto contexte = New<essai_mdp::TContexteMDPEssai>();
   // Too short for the recommendation: the advice shows.
   contexte->Parametres->SetTailleMinMotDePasse(8);

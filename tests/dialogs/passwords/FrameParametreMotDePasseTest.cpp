@@ -3,14 +3,20 @@
 // clicks and keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "controls/edits/NVNumericEdit.h"
 #include "controls/html/NVRadioCheck.h"
 #include "controls/lists/NVComCtrls.h"
+#include "controls/zones/NVDrawingZone.h"
 #include "dialogs/passwords/FrameParametreMotDePasse.h"
+#include "drawing/images/NVPNGImage.h"
+#include "platform/forms/controls/Image.h"
+#include "platform/forms/graphics/PngImage.h"
 #include "platform/forms/Forms.h"
 #include "tests/dialogs/passwords/MotsDePasseEssai.h"
+#include "tests/listparts/RessourcesProgrammeEssai.h"
 #include "tests/platform/forms/support/FormsTest.h"
 
 using namespace forms;
@@ -73,6 +79,44 @@ TEST(FrameParametreMotDePasse, ConseilSelonTailleEtOptions) {
     EXPECT_EQ(frame->ConseilVisible(), c.conseil) << c.taille;
     EXPECT_EQ(frame->ComboTaille()->Items()[frame->ComboTaille()->ItemIndex()], Format(u"%d", {c.taille}));
     EXPECT_EQ(essai.fiche->Caption(), u"Règles de sécurité des mots de passe");
+  }
+}
+
+// In France the advice goes beside the CNIL's picture at its own size;
+// elsewhere beside the icon font's glyph.
+TEST(FrameParametreMotDePasse, ImageDuConseilSelonLePays) {
+  const essai_listparts::RessourcesProgrammeEssai ressources;
+  const std::unique_ptr<TNVPngImage> cnil = LoadPngFromResource(u"Cnil");
+  ASSERT_EQ(cnil->Width(), 32) << "the picture of the resources, not the stand-in of a missing one";
+  ASSERT_EQ(cnil->Height(), 32);
+  for (TypePaysDistribution pays : {FRANCE, BELGIQUE}) {
+    SCOPED_TRACE(static_cast<int>(pays));
+    FicheReglesEssai essai;
+    essai.informations = essai_mdp::InformationMDPEssai(pays);
+    essai.contexte->Parametres->SetTailleMinMotDePasse(8);
+    TFrameParametreMotDePasse* frame = essai.Afficher();
+    ASSERT_TRUE(frame->ConseilVisible());
+    TControl* image = frame->ImageConseil();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->Visible());
+    if (pays == FRANCE) {
+      auto* picture = dynamic_cast<TImage*>(image);
+      ASSERT_NE(picture, nullptr) << "a glyph where the CNIL's picture goes";
+      EXPECT_TRUE(picture->Center());
+      EXPECT_TRUE(picture->Transparent());
+      EXPECT_EQ(picture->Width(), 32);
+      EXPECT_EQ(picture->Height(), 32) << "the panel takes the picture's height";
+      auto* png = dynamic_cast<TPngImage*>(picture->Picture().Graphic());
+      ASSERT_NE(png, nullptr);
+      ASSERT_EQ(png->Width(), 32);
+      ASSERT_EQ(png->Height(), 32);
+      for (int y = 0; y < 32; ++y)
+        ASSERT_EQ(std::memcmp(png->ScanLine(y), cnil->ScanLine(y), 32 * 4), 0) << "row " << y;
+    } else {
+      auto* glyphe = dynamic_cast<TNVArdelFontImage*>(image);
+      ASSERT_NE(glyphe, nullptr);
+      EXPECT_EQ(glyphe->Glyph().FCodeChar, 0xEA20u);
+    }
   }
 }
 

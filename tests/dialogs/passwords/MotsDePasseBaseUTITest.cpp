@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "communication/interlocutors/FournisseurInterlocuteur.h"
+#include "communication/interlocutors/Interlocuteur.h"
 #include "communication/security/ImplGestionSecretChiffrementSymetriqueBaseProduit.h"
 #include "controls/buttons/NVStdCtrls.h"
 #include "controls/edits/NVComCtrls.h"
@@ -210,6 +212,45 @@ TEST(EcranMotDePasseBaseUTI, UnChangementRefuseParLeControleurLaisseLaFicheOuver
   EXPECT_EQ(ecran->ModalResult(), mrOk);
   EXPECT_EQ(essai.Controleur.Appels("AffecterMotDePassePersonnalise"), (std::vector<std::string>{attendu, attendu}));
   EXPECT_EQ(messages.Notes().size(), 1u);
+}
+
+// In a client of the controller, a change asked while the controller is away
+// tells the user so and calls nothing; once its login peer is published, the
+// same click goes through.
+TEST(EcranMotDePasseBaseUTI, UnClientSansControleurLeDitEtNAppelleRien) {
+  BaseUTIMotsDePasse essai;
+  essai.Controleur.Brancher(essai.Base);
+  essai.Contexte->SetNumeroActeur(essai.Martin);
+  RefPtr<IInformationApplication> client = essai_mdp::InformationMDPEssai(FRANCE, GANV_Client);
+  RefPtr<TGestionnaireInterlocuteurs> publies = New<TGestionnaireInterlocuteurs>();
+  TSingletonDictionnaireExtensions::AjouterExtensions({IGestionnaireInterlocuteurs::IID},
+                                                      static_cast<IGestionnaireInterlocuteurs*>(publies.get()));
+  essai_mdp::MessagesMDP messages;
+  auto ecran = std::make_unique<TEcranMotDePasse>(nullptr, essai.Contexte.get(), client.get());
+  ecran->Show();
+  essai_forms::Pomper();
+  TaperDansBaseUTI(ecran->EditAncien(), u"Ancien-Mdp1");
+  TaperDansBaseUTI(ecran->EditNouveau(), u"Nouveau-Mdp2");
+  TaperDansBaseUTI(ecran->EditConfirmation(), u"Nouveau-Mdp2");
+  ASSERT_EQ(ecran->EtatEdition(), 3);
+
+  CliquerDansBaseUTI(ecran->BoutonValider());
+  EXPECT_EQ(ecran->ModalResult(), mrNone);
+  ASSERT_EQ(messages.Notes().size(), 1u);
+  EXPECT_EQ(messages.Notes()[0].Texte, u"Le controleur est désactivé");
+  EXPECT_TRUE(essai.Controleur.Appels("AffecterMotDePassePersonnalise").empty());
+
+  RefPtr<TInterlocuteur> login = New<TInterlocuteur>(8, nullptr, nullptr, false);
+  publies->Publier(login.get());
+  CliquerDansBaseUTI(ecran->BoutonValider());
+  EXPECT_EQ(ecran->ModalResult(), mrOk);
+  EXPECT_EQ(essai.Controleur.Appels("AffecterMotDePassePersonnalise").size(), 1u);
+  EXPECT_EQ(messages.Notes().size(), 1u);
+
+  ecran.reset();
+  publies->Vider();
+  login->Activer(false);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionnaireInterlocuteurs::IID);
 }
 
 namespace {

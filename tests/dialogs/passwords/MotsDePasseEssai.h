@@ -134,10 +134,12 @@ class TContexteMDPEssai : public TAvecInterfaces<TObjetInterfacable, IContexteMo
   bool AdminBase = true;
 };
 
-// The console's application information, in a country of distribution.
-inline RefPtr<IInformationApplication> InformationMDPEssai(TypePaysDistribution APays = FRANCE) {
-  return New<TInformationApplication>(u"TESSARO", PNV_TS, GANV_AdminServiceWeb, TypeVersion::Create({2024, 0, 5}),
-                                      win64, APays, sedAucune);
+// The console's application information, in a country of distribution (or
+// another kind of program's).
+inline RefPtr<IInformationApplication> InformationMDPEssai(TypePaysDistribution APays = FRANCE,
+                                                           TypeGenreApplicationNorvane AGenre = GANV_AdminServiceWeb) {
+  return New<TInformationApplication>(u"TESSARO", PNV_TS, AGenre, TypeVersion::Create({2024, 0, 5}), win64, APays,
+                                      sedAucune);
 }
 
 struct MessageMDPNote {
