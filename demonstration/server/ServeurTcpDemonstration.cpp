@@ -49,18 +49,26 @@ class TServiceMessagesTcpDemonstration : public TServiceNorvaneNonReentrant {
 // without a secret, as on the pipe.
 class TAbonneCleTcpDemonstration : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneCleTcpDemonstration() {}
+  TAbonneCleTcpDemonstration(TypeGenreApplicationNorvane AGenre,
+                             std::map<GUID, TypeGenreApplicationNorvane>* APointsDesConsoles)
+      : FGenre(AGenre), FPointsDesConsoles(APointsDesConsoles) {}
   void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
-    if (AInterlocuteur && AInterlocuteur->EstImage())
-      TInterlocuteurReseau::AffecterChiffrementCanal(AInterlocuteur.get(), CleCanalParDefaut());
+    if (!AInterlocuteur || !AInterlocuteur->EstImage()) return;
+    TInterlocuteurReseau::AffecterChiffrementCanal(AInterlocuteur.get(), CleCanalParDefaut());
+    if (FPointsDesConsoles) (*FPointsDesConsoles)[AInterlocuteur->GetIdCible()] = FGenre;
   }
+
+ private:
+  TypeGenreApplicationNorvane FGenre;
+  std::map<GUID, TypeGenreApplicationNorvane>* FPointsDesConsoles;
 };
 
 // The endpoint, its interlocutor joined to the server's, the message pump.
 class TServeurTcpDemonstration : public TObjetInterfacable {
  public:
   TServeurTcpDemonstration(TInterlocuteurServiceCommunication* AInterlocuteur, const RefPtr<IAttente>& AAttente,
-                           const TypeVersion& AVersion, const TypeOptionsTcpDemonstration& AOptions)
+                           const TypeVersion& AVersion, const TypeOptionsTcpDemonstration& AOptions,
+                           std::map<GUID, TypeGenreApplicationNorvane>* APointsDesConsoles)
       : TObjetInterfacable(true), FServeurPrincipal(AInterlocuteur) {
     // One application and one pump for the process: a second endpoint (the
     // controller's beside the data server's) uses the first one's.
@@ -81,7 +89,7 @@ class TServeurTcpDemonstration : public TObjetInterfacable {
                                          RefPtr<IFabriqueInvocateursInterlocuteurs>(fabrique.get()));
     FInterlocuteur = New<TInterlocuteurReseau>(kFonctionsReseauTcpDemonstration,
                                                RefPtr<IConnecteurReseau>(FConnecteur.get()), nullptr, false);
-    FCle = New<TAbonneCleTcpDemonstration>();
+    FCle = New<TAbonneCleTcpDemonstration>(options.Genre, APointsDesConsoles);
     FInterlocuteur->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FCle.get())), false);
     FInterlocuteur->Connecter(true);
     if (!FFacade->EstActif()) throw Exception(u"Écoute TCP impossible");
@@ -153,11 +161,13 @@ int32_t FonctionsTcpDemonstration(const TypeOptionsTcpDemonstration& AOptions) {
 RefPtr<IInterface> DemarrerServeurTcpDemonstration(TInterlocuteurServiceCommunication* AInterlocuteur,
                                                    const RefPtr<IAttente>& AAttente, const TypeVersion& AVersion,
                                                    const TypeOptionsTcpDemonstration& AOptions,
-                                                   uint16_t& APortEcoute) {
+                                                   uint16_t& APortEcoute,
+                                                   std::map<GUID, TypeGenreApplicationNorvane>* APointsDesConsoles) {
   APortEcoute = 0;
   if (!AOptions.Actif) return nullptr;
   RecenserDeconnexionsApplicatives();
-  RefPtr<TServeurTcpDemonstration> serveur = New<TServeurTcpDemonstration>(AInterlocuteur, AAttente, AVersion, AOptions);
+  RefPtr<TServeurTcpDemonstration> serveur = New<TServeurTcpDemonstration>(AInterlocuteur, AAttente, AVersion, AOptions,
+                                                                          APointsDesConsoles);
   APortEcoute = serveur->PortEcoute;
   return RefPtr<IInterface>(serveur->InterfaceDeBase());
 }
