@@ -55,8 +55,14 @@ TBytes TServiceLoginControleurDemonstration::OctetsAleatoires(size_t ANombre) {
 String TServiceLoginControleurDemonstration::LibelleConnexion(StringView AQuoi, const GUID& ASource) const {
   // Through the data server's endpoint, a login to the data server; through
   // the controller's (or a process that is the controller alone), to the controller.
-  auto point = FServeur.PointsTcpDesConsoles.find(ASource);
-  const bool serveurDonnees = point != FServeur.PointsTcpDesConsoles.end() && point->second == GANV_ServeurDonnees;
+  bool serveurDonnees = false;
+  for (const TypeInfoEtapeItineraire& etape : FServeur.Interlocuteur->GetItineraire(ASource)) {
+    auto point = FServeur.PointsTcpDesConsoles.find(etape.IDInterlocuteur);
+    if (etape.EstInterlocuteur && point != FServeur.PointsTcpDesConsoles.end()) {
+      serveurDonnees = point->second == GANV_ServeurDonnees;
+      break;
+    }
+  }
   return String(AQuoi) + (serveurDonnees ? u" au serveur de données" : u" au contrôleur");
 }
 

@@ -49,18 +49,11 @@ class TServiceMessagesTcpDemonstration : public TServiceNorvaneNonReentrant {
 // without a secret, as on the pipe.
 class TAbonneCleTcpDemonstration : public TAbonneInterlocuteurSansEffet {
  public:
-  TAbonneCleTcpDemonstration(TypeGenreApplicationNorvane AGenre,
-                             std::map<GUID, TypeGenreApplicationNorvane>* APointsDesConsoles)
-      : FGenre(AGenre), FPointsDesConsoles(APointsDesConsoles) {}
+  TAbonneCleTcpDemonstration() {}
   void SurConnexion(RefPtr<IInterlocuteur> AInterlocuteur) override {
-    if (!AInterlocuteur || !AInterlocuteur->EstImage()) return;
-    TInterlocuteurReseau::AffecterChiffrementCanal(AInterlocuteur.get(), CleCanalParDefaut());
-    if (FPointsDesConsoles) (*FPointsDesConsoles)[AInterlocuteur->GetIdCible()] = FGenre;
+    if (AInterlocuteur && AInterlocuteur->EstImage())
+      TInterlocuteurReseau::AffecterChiffrementCanal(AInterlocuteur.get(), CleCanalParDefaut());
   }
-
- private:
-  TypeGenreApplicationNorvane FGenre;
-  std::map<GUID, TypeGenreApplicationNorvane>* FPointsDesConsoles;
 };
 
 // The endpoint, its interlocutor joined to the server's, the message pump.
@@ -89,7 +82,9 @@ class TServeurTcpDemonstration : public TObjetInterfacable {
                                          RefPtr<IFabriqueInvocateursInterlocuteurs>(fabrique.get()));
     FInterlocuteur = New<TInterlocuteurReseau>(kFonctionsReseauTcpDemonstration,
                                                RefPtr<IConnecteurReseau>(FConnecteur.get()), nullptr, false);
-    FCle = New<TAbonneCleTcpDemonstration>(options.Genre, APointsDesConsoles);
+    FCle = New<TAbonneCleTcpDemonstration>();
+    // The consoles' requests come through this interlocutor: their route names it.
+    if (APointsDesConsoles) (*APointsDesConsoles)[FInterlocuteur->GetIdentifiant()] = options.Genre;
     FInterlocuteur->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FCle.get())), false);
     FInterlocuteur->Connecter(true);
     if (!FFacade->EstActif()) throw Exception(u"Écoute TCP impossible");

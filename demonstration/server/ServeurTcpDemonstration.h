@@ -32,9 +32,9 @@ int32_t FonctionsTcpDemonstration(const TypeOptionsTcpDemonstration& AOptions);
 // Starts the endpoint when asked (nothing otherwise); kept as long as the
 // server runs. The endpoint describes itself with this version and the
 // options' kind; `APortEcoute` gets the port it listens on (0 without).
-// `APointsDesConsoles`, when given, gets the endpoint's kind for each
-// console that connects through it (keyed by the console's identifier, the
-// source of its requests).
+// `APointsDesConsoles`, when given, gets the endpoint's kind, keyed by the
+// identifier of its interlocutor, which the route of the requests of the
+// consoles connected through it names.
 // Raises when it cannot listen.
 RefPtr<IInterface> DemarrerServeurTcpDemonstration(TInterlocuteurServiceCommunication* AInterlocuteur,
                                                    const RefPtr<IAttente>& AAttente, const TypeVersion& AVersion,
