@@ -168,10 +168,11 @@ int main() {
   std::fflush(stdout);
 
   // One server for the console: the test server playing the controller on
-  // this machine, as the run command starts it; it serves until its
-  // standard input closes.
-  int entree[2];
-  if (::pipe(entree) != 0) return 2;
+  // this machine, as the run command starts it, on a port of its own (the
+  // product or the demonstration may hold the usual ones); it serves until
+  // its standard input closes.
+  int entree[2], sortie[2];
+  if (::pipe(entree) != 0 || ::pipe(sortie) != 0) return 2;
   const std::string serveur = ProgrammeDuBuild(NV_SERVEUR_ESSAI_ADMINISTRATION);
   Lance demo;
   {
@@ -179,9 +180,10 @@ int main() {
     if (pid == 0) {
       ::dup2(entree[0], 0);
       ::close(entree[1]);
+      ::dup2(sortie[1], 1);
+      ::close(sortie[0]);
       if (!std::getenv("NV_BENCH_TRACES")) {
         const int nul = ::open("/dev/null", O_WRONLY);
-        ::dup2(nul, 1);
         ::dup2(nul, 2);
       }
       const std::string dossier = (g_racine / "serveur").string();
@@ -189,14 +191,24 @@ int main() {
       ::setenv("NORVANE_ROOT", dossier.c_str(), 1);
       ::execl(serveur.c_str(), serveur.c_str(), "--tube", "norvane-bench-demarrage", "--nom",
               "Serveur de mesure", "--descriptif", "Serveur de la mesure du démarrage", "--controleur",
-              "--genre-tcp", "serveur", "--port-tcp", "21201", "--compte-controleur", "demo:demonstration",
+              "--genre-tcp", "serveur", "--port-tcp", "0", "--compte-controleur", "demo:demonstration",
               static_cast<char*>(nullptr));
       std::_Exit(127);
     }
     ::close(entree[0]);
+    ::close(sortie[1]);
     demo.pid = pid;
+    demo.sortie = sortie[0];
   }
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Measured with its server listening, or not at all.
+  if (!Attendre(demo, "PRET ", 30000)) {
+    std::printf("le serveur de la mesure n'a pas démarré (relancez avec NV_BENCH_TRACES=1 pour sa raison)\n");
+    ::close(entree[1]);
+    Arreter(demo);
+    std::error_code ec;
+    std::filesystem::remove_all(g_racine, ec);
+    return 1;
+  }
 
   const int blocs = nvbench::Blocs(5);
   std::vector<double> nous, eux;
@@ -220,10 +232,7 @@ int main() {
   std::printf("mémoire résidente au repos : console (un serveur) %.1f Mio, ancre %.1f Mio\n", memNous, memEux);
 
   ::close(entree[1]);
-  if (demo.pid > 0) {
-    demo.sortie = ::open("/dev/null", O_RDONLY);
-    Arreter(demo);
-  }
+  Arreter(demo);
   std::error_code ec;
   std::filesystem::remove_all(g_racine, ec);
 

@@ -16,7 +16,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.norvane.fr")
 # on first use (HTTP, PDF), which no link names, and Qt's platform plugins
 # (the window system's connection) and the system's fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.88), libqpdf29, qt6-qpa-plugins, fontconfig")
+# xdg-utils: xdg-open, the handler of the links, documents and folders the console opens.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.88), libqpdf29, qt6-qpa-plugins, fontconfig, xdg-utils")
 # Spell checking uses the system's French dictionary when there is one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-fr")
 # Only what the install rules name: the programs' own components.

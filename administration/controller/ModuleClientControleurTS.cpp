@@ -102,6 +102,7 @@ TypeCompatibiliteApplications TModuleClientControleurTS::VerifierHoteServeur(TEn
 
 bool TModuleClientControleurTS::SurHoteServeurAccepte(TEnvoiHostServeur& AHote) {
   ChangerEtat(ECC_ConnexionPrete);
+  FDerniereErreurSocket.clear();
   FIdentServeurDonnees = AHote.FIdentServeurDonnees;
   return true;
 }
@@ -113,7 +114,12 @@ void TModuleClientControleurTS::SurFormatIncorrect(TEvenementMauvaisFormatEchang
 void TModuleClientControleurTS::SurErreurSocket(TEvenementErreurSocketTCP& AEvenement) {
   // The code is not shown; the client's disconnection event changes the state.
   const String phrase = Format(LoadResString(SErreurReseauSurvenue), {TexteErreurSocket(AEvenement.ErrorEvent)});
+  const String cle = phrase + u"|" + (FClientTcp ? FClientTcp->AdresseDistant() + u":" + IntToStr(FClientTcp->GetPort())
+                                                   : String());
+  // Nothing changed since the same error was said: the user knows it already.
+  if (cle == FDerniereErreurSocket) return;
   AjouterMessage(phrase + u"\r\n" + LoadResString(SVerifierParametresCommunication), String());
+  FDerniereErreurSocket = cle;
 }
 
 void TModuleClientControleurTS::SurDeconnexionOrdonnee(int32_t, TypeModeDeconnexionApplicatif AMode,
@@ -160,6 +166,7 @@ void TModuleClientControleurTS::SurVersionIncompatible(TEvenementVersionServeurI
 }
 
 void TModuleClientControleurTS::AjouterMessage(const String& ATexte, const String& ATitre) {
+  FDerniereErreurSocket.clear();
   if (!FEntite) return;
   if (TGestionASMessages* messages = FEntite->GetObjet<TGestionASMessages>())
     messages->SurAjoutMessage(ATexte, ATitre, false);

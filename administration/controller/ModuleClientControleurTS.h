@@ -114,4 +114,8 @@ class TModuleClientControleurTS : public TAvecInterfaces<TObjetInterfacable, IGe
   TypeGenreApplicationNorvane FGenreServeurAttendu = GANV_Controleur;
   RefPtr<INotifCSDeconnexion> FReceptionDeconnexions;
   RefPtr<IGestionDeconnexionApplicatif> FGestionDeconnexion;
+  // The last socket error said, with the address it concerned: the same
+  // error at each new attempt on the same address is said once, until a
+  // connection succeeds or another message is said.
+  String FDerniereErreurSocket;
 };

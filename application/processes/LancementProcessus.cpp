@@ -10,6 +10,7 @@
 #include "foundation/objects/ObjHandle.h"
 #include "foundation/system/Attente.h"
 #include "foundation/system/NVPath.h"
+#include "foundation/system/OuvertureShell.h"
 #include "foundation/texts/Horloges.h"
 #include "platform/core/Format.h"
 #include "platform/system/Processes.h"
@@ -18,30 +19,12 @@ namespace {
 
 constexpr uint32_t kCodeDelaiDepasse = ERROR_TIMEOUT;  // 1460
 
-// Whether the desktop's program `AProgramme` is in a folder of the PATH:
-// without it, nothing on this machine opens the document (not a missing
-// document, which is what starting it would report).
-bool ProgrammeDuBureauPresent(const char* AProgramme) {
-  const char* chemin = ::getenv("PATH");
-  std::string dossiers = chemin ? chemin : "";
-  size_t debut = 0;
-  for (;;) {
-    const size_t fin = dossiers.find(':', debut);
-    std::string dossier = dossiers.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut);
-    if (dossier.empty()) dossier = ".";
-    const std::string candidat = dossier + "/" + AProgramme;
-    struct stat st {};
-    if (::stat(candidat.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidat.c_str(), X_OK) == 0)
-      return true;
-    if (fin == std::string::npos) return false;
-    debut = fin + 1;
-  }
-}
-
 // What to start for a file and a verb: the program itself, or the desktop's
 // handler for a document; false with the code when nothing fits.
+// `ASansOuvreur`: nothing fits because the desktop has no handler at all.
 bool ProgrammePour(StringView AFichier, StringView AVerbe, const std::vector<String>& AArguments,
-                   ProcessStart& ADepart, DWORD& ACode) {
+                   ProcessStart& ADepart, DWORD& ACode, bool& ASansOuvreur) {
+  ASansOuvreur = false;
   std::string natif;
   if (!EssayerCheminNatif(AFichier, natif, &ACode) || natif.empty()) {
     if (natif.empty()) ACode = ERROR_FILE_NOT_FOUND;
@@ -64,8 +47,9 @@ bool ProgrammePour(StringView AFichier, StringView AVerbe, const std::vector<Str
   // A name starting with "-" would read as an option: make it a path.
   if (natif[0] == '-') natif = "./" + natif;
   if (verbeLancer || SameText(AVerbe, u"edit") || SameText(AVerbe, u"explore")) {
-    if (!ProgrammeDuBureauPresent("xdg-open")) {
+    if (!OuvreurDuBureauPresent()) {
       ACode = ERROR_NO_ASSOCIATION;
+      ASansOuvreur = true;
       return false;
     }
     ADepart.program = u"xdg-open";
@@ -81,7 +65,10 @@ bool ProgrammePour(StringView AFichier, StringView AVerbe, const std::vector<Str
   return false;
 }
 
-bool Echec(StringView AFichier, DWORD ACode, bool ALeverException) {
+bool Echec(StringView AFichier, DWORD ACode, bool ALeverException, bool ASansOuvreur = false) {
+  // No handler on this desktop: what to install, rather than a code.
+  if (ALeverException && ASansOuvreur)
+    throw Exception(Format(SImpossibleDOuvrir, AFichier, LoadResString(SOuvreurBureauAbsent)));
   if (ALeverException)
     throw Exception(Format(SImpossibleDeLancer, AFichier, static_cast<int32_t>(ACode), SysErrorMessage(ACode)));
   SetLastError(ACode);
@@ -170,7 +157,9 @@ bool LancerProcessusArguments(StringView AFichier, const std::vector<String>& AA
                               StringView AVerbe, uint32_t, bool ALeverException, TComponent*, IHandle* AProcessus) {
   ProcessStart depart;
   DWORD code = ERROR_SUCCESS;
-  if (!ProgrammePour(AFichier, AVerbe, AArguments, depart, code)) return Echec(AFichier, code, ALeverException);
+  bool sansOuvreur = false;
+  if (!ProgrammePour(AFichier, AVerbe, AArguments, depart, code, sansOuvreur))
+    return Echec(AFichier, code, ALeverException, sansOuvreur);
   if (!ARepertoire.empty()) {
     std::string dossier;
     if (!EssayerCheminNatif(ARepertoire, dossier, &code)) return Echec(AFichier, code, ALeverException);

@@ -24,6 +24,7 @@
 class TComponent;
 
 NV_RESOURCESTRING(SImpossibleDeLancer, u"Impossible de lancer %0:s (%1:d - %2:s).");
+NV_RESOURCESTRING(SImpossibleDOuvrir, u"Impossible d'ouvrir %0:s : %1:s");
 
 // Show commands.
 inline constexpr uint32_t SW_HIDE = 0;
@@ -66,7 +67,9 @@ class TConditionAttenteFinProcessus
 // With `AProcessus`, the started process's handle goes there (none when a
 // document's handler was started). On failure: raises "Impossible de lancer
 // %0:s (%1:d - %2:s)." with the system's code and text when
-// `ALeverException`, else answers false (the code as the last error).
+// `ALeverException` ("Impossible d'ouvrir %0:s : " and what to install when
+// the desktop has no handler of documents), else answers false (the code as
+// the last error).
 bool LancerProcessus(StringView AFichier, StringView AParametres, StringView ARepertoire, StringView AVerbe,
                      bool AAvecParametres, uint32_t AAffichage, bool ALeverException, TComponent* AParent,
                      IHandle* AProcessus);

@@ -28,6 +28,8 @@ void OuvrirAdresseAssistance(StringView AUrl) {
   String message;
   DWORD code = ERROR_SUCCESS;
   if (OuvrirLienInternet(AUrl, &message, &code)) return;
+  // No handler on this desktop: the opener's words say what to install.
+  if (code == ERROR_NO_ASSOCIATION && !message.empty()) throw Exception(message);
   if (code != ERROR_SUCCESS)
     throw Exception(Format(SImpossibleDeLancer, AUrl, static_cast<int32_t>(code), SysErrorMessage(code)));
   // A refused address: the opener's reason; a blank one: the launcher's text

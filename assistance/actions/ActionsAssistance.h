@@ -98,5 +98,6 @@ struct IFournisseurActionsAssistance : IInterface {
 
 // Opens a web or mail address through the program's one link opener; raises
 // "Impossible de lancer %0:s (%1:d - %2:s)." when the desktop's handler cannot
-// be started, and the opener's own message when it refuses the address.
+// be started, and the opener's own message when it refuses the address or
+// when the desktop has no handler of links (what to install).
 void OuvrirAdresseAssistance(StringView AUrl);

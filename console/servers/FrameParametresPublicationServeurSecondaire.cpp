@@ -881,6 +881,12 @@ void TFrameParametresPublicationServeurSecondaire::BtnReserverUrlClick(TObject*)
 }
 
 void TFrameParametresPublicationServeurSecondaire::btnNavigateurClick(TObject*) {
+  // No public address and no machine name to build one from: the suffix
+  // alone is no address; what is missing is said.
+  if (Trim(EditURLServeurExterne->Caption()).empty()) {
+    AfficherInformation(LoadResString(SAdressePubliqueManquante));
+    return;
+  }
   // The URL comes from the controller: web links only.
   String message;
   if (!OuvrirLienInternet(EditURLServeurExterne->Caption() + GetSuffixeUrlNavigateur(), &message) &&

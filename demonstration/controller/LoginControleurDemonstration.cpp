@@ -52,6 +52,20 @@ TBytes TServiceLoginControleurDemonstration::OctetsAleatoires(size_t ANombre) {
   return octets;
 }
 
+String TServiceLoginControleurDemonstration::LibelleConnexion(StringView AQuoi, const GUID& ASource) const {
+  // Through the data server's endpoint, a login to the data server; through
+  // the controller's (or a process that is the controller alone), to the controller.
+  bool serveurDonnees = false;
+  for (const TypeInfoEtapeItineraire& etape : FServeur.Interlocuteur->GetItineraire(ASource)) {
+    auto point = FServeur.PointsTcpDesConsoles.find(etape.IDInterlocuteur);
+    if (etape.EstInterlocuteur && point != FServeur.PointsTcpDesConsoles.end()) {
+      serveurDonnees = point->second == GANV_ServeurDonnees;
+      break;
+    }
+  }
+  return String(AQuoi) + (serveurDonnees ? u" au serveur de données" : u" au contrôleur");
+}
+
 GUID TServiceLoginControleurDemonstration::Source() const {
   return FServeur.Interlocuteur->GetIdSourceRequeteEnCours();
 }
@@ -126,11 +140,19 @@ TBytes TServiceLoginControleurDemonstration::AuthentifierUtilisateur(TBytes& ADo
                                                                      const TBytes& AReponse) {
   Console(ADonneesOpaquesLogin, kTailleIdentifieControleur);
   const TypeUtilisateurBaseDemonstration* u = UtilisateurAdmis(LireNumeroControleur(ADonneesOpaquesLogin));
-  if (!u) return {};
+  // A refused login leaves its trace (the login typed is never written
+  // when it is nobody's: it may be a password typed in the wrong field).
+  if (!u) {
+    FServeur.Consigner(LibelleConnexion(u"Connexion refusée", Source()) + u" : identifiant inconnu");
+    return {};
+  }
   RefPtr<IChiffreur> verificateur =
       CreerChiffreurAuthentification(TypeLoginChiffre::Create(u->Login), TCompareOptions{}, u->Empreinte);
   TBytes clair;
-  if (!verificateur->TryDechiffrer(AReponse, clair) || clair != ADonneesOpaquesLogin) return {};
+  if (!verificateur->TryDechiffrer(AReponse, clair) || clair != ADonneesOpaquesLogin) {
+    FServeur.Consigner(LibelleConnexion(u"Connexion refusée", Source()) + u" (mot de passe incorrect) : " + u->Login);
+    return {};
+  }
   return RepondreAuthentification(*verificateur, FBase.NumeroBaseUtilisateur(u->Numero), ADonneesOpaquesLogin);
 }
 
@@ -173,7 +195,7 @@ TypeResultatReponseLogin TServiceLoginControleurDemonstration::SeLoguer(
   AInfosIHMSecurisationCompte.Infos.FJetonReconnexionDoubleAuth = TypeMotDePasseChiffre::Create(
       GUIDToString(NewGUID()));
   if (const TypeUtilisateurBaseDemonstration* u = FBase.Base().Utilisateur(numero))
-    FServeur.Consigner(u"Connexion au contrôleur : " + u->Login);
+    FServeur.Consigner(LibelleConnexion(u"Connexion", Source()) + u" : " + u->Login);
   return RRL_LoginOk;
 }
 

@@ -78,6 +78,9 @@ class TServiceLoginControleurDemonstration : public TAvecInterfaces<TServiceInvo
   static TBytes OctetsAleatoires(size_t ANombre);
 
  private:
+  // "Connexion au contrôleur" or "Connexion au serveur de données" (`AQuoi`
+  // first), by the endpoint the console came through.
+  String LibelleConnexion(StringView AQuoi, const GUID& ASource) const;
   struct TypeLoginConsole {
     TBytes Defi;
     bool Authentifie = false;

@@ -25,8 +25,10 @@
 #include "application/information/ImplInformationApplication.h"
 #include "application/information/ImplInformationApplicationCommuneNorvane.h"
 #include "application/information/InfosVersionExecutable.h"
+#include "application/instances/ImplGestionInstancesApplication.h"
 #include "communication/network/ImplParametresRechercheUDP.h"
 #include "demonstration/announcement/AnnonceServeurLocal.h"
+#include "demonstration/announcement/ServiceDemonstration.h"
 #include "demonstration/controller/LoginControleurDemonstration.h"
 #include "demonstration/server/ServeurDemonstration.h"
 #include "demonstration/server/ReponseRechercheUDPDemonstration.h"
@@ -43,7 +45,10 @@ void SurSignalArret(int) { GArret = true; }
 constexpr const char* kUsage =
     "usage : norvane-demo [--tube NOM] [--nom TEXTE] [--descriptif TEXTE] [--port-tcp N] "
     "[--port-udp N] [--port-admin N] [--sans-annonce] [--utilisateurs N] [--sans-base-utilisateurs] "
-    "[--genre-tcp controleur|serveur] [--port-controleur N] [--compte-controleur LOGIN:MOTDEPASSE]\n";
+    "[--genre-tcp controleur|serveur] [--port-controleur N] [--compte-controleur LOGIN:MOTDEPASSE]\n"
+    "       norvane-demo --service-demarrer [OPTIONS DU SERVEUR]\n"
+    "       norvane-demo --service-arreter [--tube NOM]\n"
+    "       norvane-demo --console-ouverte\n";
 
 struct TypeOptionsProgramme {
   bool Annoncer = true;
@@ -131,6 +136,64 @@ std::vector<TypeUtilisateurDemonstration> UtilisateursParDefaut() {
           UtilisateurDemonstration(u"lecteur", u"demonstration", 7)};
 }
 
+// Whether a console of this build runs for this user (whichever mode of its
+// list of servers): the single-instance names the console holds.
+bool ConsoleOuverte() {
+  RefPtr<IInformationApplication> console = CreerInformationApplicationConsole();
+  for (const char16_t* mode : {u"LOCAL", u"DISTANT"}) {
+    RefPtr<TGestionInstancesApplication> instances = New<TGestionInstancesApplication>(console.get(), false, 4, mode);
+    if (instances->InstanceEnCours(1)) return true;
+  }
+  return false;
+}
+
+// The demonstration's service (ServiceDemonstration.h), asked from a script:
+// "--service-demarrer" registers it with the server's options that follow
+// and starts it (it lives on after the script, until a console or
+// "--service-arreter" stops it); "--service-arreter" stops it. 0 when done,
+// 1 with the reason on the standard error, 2 for a bad command line.
+int PiloterService(int argc, char** argv) {
+  const std::string mode = argv[1];
+  std::vector<String> arguments{NomFichierExecutable()};
+  for (int i = 2; i < argc; ++i) arguments.push_back(FromUtf8(argv[i]));
+  // The server's options are checked here, as the server would check them.
+  std::vector<std::string> copie(argv + 2, argv + argc);
+  std::vector<char*> pointeurs{argv[0]};
+  for (std::string& a : copie) pointeurs.push_back(a.data());
+  pointeurs.push_back(nullptr);
+  TypeOptionsTcpDemonstration tcp;
+  int n = RetirerOptionsTcpDemonstration(static_cast<int>(pointeurs.size() - 1), pointeurs.data(), tcp);
+  TypeOptionsServeurDemonstration options;
+  options.Tube = u"norvane-demonstration";
+  TypeOptionsProgramme programme;
+  try {
+    if (!LireOptions(n, pointeurs.data(), options, programme)) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n%s", e.what(), kUsage);
+    return 2;
+  }
+  const String nom = NomServiceDemonstration(options.Tube);
+  if (mode == "--service-arreter") {
+    const String raison = ArreterServiceDemonstration(nom, 15000);
+    if (raison.empty()) return 0;
+    std::fprintf(stderr, "Le serveur de démonstration ne s'est pas arrêté : %s\n", ToUtf8(raison).c_str());
+    return 1;
+  }
+  String raison = InscrireServiceDemonstration(nom, u"Serveur de démonstration (" + options.Tube + u")",
+                                               LigneDeCommande(arguments));
+  uint32_t pid = 0;
+  if (raison.empty()) raison = DemarrerServiceDemonstration(nom, 20000, pid);
+  if (!raison.empty()) {
+    std::fprintf(stderr, "Le serveur de démonstration n'a pas démarré comme service : %s\n", ToUtf8(raison).c_str());
+    return 1;
+  }
+  std::printf("SERVICE %u\n", pid);
+  return 0;
+}
+
 bool EntreeEstUnTube() {
   struct stat etat {};
   return ::fstat(STDIN_FILENO, &etat) == 0 && S_ISFIFO(etat.st_mode);
@@ -143,6 +206,17 @@ int main(int argc, char** argv) {
   RecenserServeurDemonstration();
   std::signal(SIGTERM, SurSignalArret);
   std::signal(SIGINT, SurSignalArret);
+
+  if (argc >= 2) {
+    const std::string mode = argv[1];
+    if (mode == "--console-ouverte") return ConsoleOuverte() ? 0 : 1;
+    if (mode == "--service-demarrer" || mode == "--service-arreter") return PiloterService(argc, argv);
+  }
+  // Its own command line, the one its service starts it with again.
+  std::vector<String> ligneDeCommande{NomFichierExecutable()};
+  for (int i = 1; i < argc; ++i) ligneDeCommande.push_back(FromUtf8(argv[i]));
+  // Started by the console's service manager: it says how it stands.
+  TEtatServiceDemonstration etatService;
 
   TypeOptionsServeurDemonstration options;
   options.Tube = u"norvane-demonstration";
@@ -218,7 +292,8 @@ int main(int argc, char** argv) {
     serveur.Ouvrir();
     uint16_t port = 0;
     RefPtr<IInterface> pointTcp = DemarrerServeurTcpDemonstration(serveur.Interlocuteur(), serveur.Attente(),
-                                                                  options.Version, tcp, port);
+                                                                  options.Version, tcp, port,
+                                                                  &etat.PointsTcpDesConsoles);
     uint16_t portControleur = 0;
     RefPtr<IInterface> pointControleur;
     if (programme.PortControleur >= 0) {
@@ -227,7 +302,7 @@ int main(int argc, char** argv) {
       tcpControleur.Port = static_cast<uint16_t>(programme.PortControleur);
       tcpControleur.Genre = GANV_Controleur;
       pointControleur = DemarrerServeurTcpDemonstration(serveur.Interlocuteur(), serveur.Attente(), options.Version,
-                                                        tcpControleur, portControleur);
+                                                        tcpControleur, portControleur, &etat.PointsTcpDesConsoles);
     }
     etat.Consigner(u"Serveur démarré");
 
@@ -249,6 +324,13 @@ int main(int argc, char** argv) {
       try {
         recherche = std::make_unique<TReponseRechercheUDPDemonstration>(programme.PortUdp,
                                                                         kGroupeMulticastRechercheParDefaut, description);
+        // Its controller answers too, so that a console's search for a
+        // controller finds it.
+        if (portControleur) {
+          description.FGenreApplication = GANV_Controleur;
+          description.FPortTCP = portControleur;
+          recherche->AjouterPoint(description);
+        }
       } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
       }
@@ -256,6 +338,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<TAnnonceServeurLocal> annonce;
     TypeInfosServeurAdministre entree;
+    bool serviceInscrit = false;
     if (programme.Annoncer) {
       RefPtr<IDossierSpecial> dossiers(New<TDossierSpecial>(console.get()).get());
       annonce = std::make_unique<TAnnonceServeurLocal>(console, dossiers,
@@ -263,13 +346,21 @@ int main(int argc, char** argv) {
       entree.NomTubeNomme = NomCompletTube(options.Tube);
       entree.Nom = etat.Options.Nom;
       entree.Descriptif = etat.Options.Descriptif;
-      entree.IdentifiantServiceWindows = u"NorvaneDemonstration-" + options.Tube;
+      entree.IdentifiantServiceWindows = NomServiceDemonstration(options.Tube);
       entree.CheminCompletExe = NomFichierExecutable();
       entree.Version = console->GetVersion();
       entree.Plateforme = PlateformeExecutable();
       entree.PaysDistribution = console->GetPaysDistribution();
       entree.GUID = etat.Options.Guid;
       annonce->Inscrire(entree);
+      // A person brings it back from its tile once it has stopped.
+      const String raisonService = InscrireServiceDemonstration(
+          entree.IdentifiantServiceWindows, u"Serveur de démonstration (" + options.Tube + u")",
+          LigneDeCommande(ligneDeCommande));
+      serviceInscrit = raisonService.empty();
+      if (!serviceInscrit)
+        std::fprintf(stderr, "Le serveur de démonstration ne s'est pas inscrit comme service : %s\n",
+                     ToUtf8(raisonService).c_str());
       // A console already running reads the file again now; none: it reads it when it starts.
       String raison;
       annonce->Signaler(serveur.Attente(), 2000, raison);
@@ -283,6 +374,7 @@ int main(int argc, char** argv) {
                 ToUtf8(options.Tube).c_str(), port ? (" " + std::to_string(port)).c_str() : "", admin.c_str(),
                 pointDuControleur.c_str());
     std::fflush(stdout);
+    etatService.SignalerEnService();
 
     serveur.Servir(
         [&] {
@@ -291,8 +383,9 @@ int main(int argc, char** argv) {
         },
         EntreeEstUnTube());
     etat.Consigner(u"Serveur arrêté");
-    // A stopped demonstration is no longer offered to the consoles.
-    if (annonce) {
+    // A stopped demonstration is no longer offered to the consoles, unless
+    // its service brings it back: its tile then stays, to start it.
+    if (annonce && !serviceInscrit) {
       annonce->Retirer(entree.IdentifiantServiceWindows);
       String raison;
       annonce->Signaler(serveur.Attente(), 1000, raison);

@@ -53,6 +53,26 @@ TReponseRechercheUDPDemonstration::TReponseRechercheUDPDemonstration(uint16_t AP
 
 TReponseRechercheUDPDemonstration::~TReponseRechercheUDPDemonstration() {
   if (FSocket >= 0) ::close(FSocket);
+  for (const TypeAutrePoint& point : FAutresPoints) ::close(point.Socket);
+}
+
+void TReponseRechercheUDPDemonstration::AjouterPoint(TEnvoiHostServeur ADescription) {
+  TypeAutrePoint point;
+  TBytes charge;
+  ADescription.Serialiser(VHS_HostServeur, charge);
+  point.Reponse = ConstruireDatagrammeReponseRecherche(charge);
+  point.Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (point.Socket < 0) Echec("socket");
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (::bind(point.Socket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0) {
+    const int code = errno;
+    ::close(point.Socket);
+    errno = code;
+    Echec("bind");
+  }
+  FAutresPoints.push_back(std::move(point));
 }
 
 int TReponseRechercheUDPDemonstration::Traiter() {
@@ -75,5 +95,9 @@ int TReponseRechercheUDPDemonstration::Traiter() {
     if (::sendto(FSocket, FReponse.data(), FReponse.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&emetteur),
                  taille) == static_cast<ssize_t>(FReponse.size()))
       ++reponses;
+    for (const TypeAutrePoint& point : FAutresPoints)
+      if (::sendto(point.Socket, point.Reponse.data(), point.Reponse.size(), MSG_NOSIGNAL,
+                   reinterpret_cast<sockaddr*>(&emetteur), taille) == static_cast<ssize_t>(point.Reponse.size()))
+        ++reponses;
   }
 }

@@ -3,12 +3,17 @@
 // UDP port (21200 by default) and in the search's multicast group
 // ("239.192.0.48" by default), and answers each search request with the
 // description of its TCP endpoint (product, kind, version, host, TCP port),
-// as the product's servers do. Anything else that arrives is ignored.
+// as the product's servers do. A process with a second endpoint (its
+// controller beside its data server) answers for each, the second from a
+// socket of its own: the console lists the servers that answer by the
+// address an answer comes from, so two answers from one socket would make
+// one row. Anything else that arrives is ignored.
 // Main thread only; nothing blocks: requests are handled at each pass of
 // the server's loop.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "application/tcp/EnvoiHost.h"
 #include "platform/core/Strings.h"
@@ -21,10 +26,13 @@ class TReponseRechercheUDPDemonstration {
   // port cannot be had.
   TReponseRechercheUDPDemonstration(uint16_t APort, StringView AGroupe, TEnvoiHostServeur ADescription);
   ~TReponseRechercheUDPDemonstration();
+  // Another endpoint of this process, answered with each request from a
+  // socket of its own (a free port of every address). Raises as above.
+  void AjouterPoint(TEnvoiHostServeur ADescription);
   TReponseRechercheUDPDemonstration(const TReponseRechercheUDPDemonstration&) = delete;
   TReponseRechercheUDPDemonstration& operator=(const TReponseRechercheUDPDemonstration&) = delete;
 
-  // Answers the requests that have arrived; how many were answered.
+  // Answers the requests that have arrived; how many answers went out.
   int Traiter();
   uint16_t Port() const { return FPort; }
 
@@ -32,4 +40,9 @@ class TReponseRechercheUDPDemonstration {
   int FSocket = -1;
   uint16_t FPort = 0;
   TBytes FReponse;
+  struct TypeAutrePoint {
+    int Socket = -1;
+    TBytes Reponse;
+  };
+  std::vector<TypeAutrePoint> FAutresPoints;
 };

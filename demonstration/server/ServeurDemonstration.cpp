@@ -110,10 +110,18 @@ class TServiceAuthentificationDemo : public TAvecInterfaces<TServiceInvocable, I
   }
   TBytes AuthentifierUtilisateur(TBytes& ADonneesOpaquesLogin, const TBytes& AReponseDefiAuthentification) override {
     const TypeUtilisateurDemonstration* u = UtilisateurDe(ADonneesOpaquesLogin);
-    if (!u) return {};
+    // A refused login leaves its trace (the login typed is never written
+    // when it is nobody's: it may be a password typed in the wrong field).
+    if (!u) {
+      FEtat.Consigner(u"Connexion refusée : identifiant inconnu");
+      return {};
+    }
     RefPtr<IChiffreur> verificateur = CreerVerificateurAuthentification(u->Login, TCompareOptions{}, u->Empreinte);
     TBytes clair;
-    if (!verificateur->TryDechiffrer(AReponseDefiAuthentification, clair) || clair != ADonneesOpaquesLogin) return {};
+    if (!verificateur->TryDechiffrer(AReponseDefiAuthentification, clair) || clair != ADonneesOpaquesLogin) {
+      FEtat.Consigner(u"Connexion refusée (mot de passe incorrect) : " + u->Login.GetValeur());
+      return {};
+    }
     ADonneesOpaquesLogin.push_back(1);  // authenticated
     TypeReponseAuthentificationASUtilisateur reponse;
     reponse.IdentUtilisateur = u->Ident;
@@ -432,6 +440,8 @@ class TServiceConfigMajDemo : public TAvecInterfaces<TServiceInvocable, IService
   }
   void SetParam(const TypeParamClientSvcMaj& AParam) override {
     FEtat.VerifierLogin();
+    // Only a change is a modification worth its journal line.
+    if (AParam == FParam) return;
     FParam = AParam;
     FEtat.Consigner(u"Options de mise à jour modifiées");
   }
@@ -737,6 +747,9 @@ TServeurDemonstration::TServeurDemonstration(TypeOptionsServeurDemonstration AOp
   FEtat.ParametresServiceWeb.AppliquerTailleLimite = true;
   FEtat.ParametresPublication.PortTcpEcoute = 80;
   FEtat.ParametresPublication.Racine = u"sw";
+  // The machine's name: the public URL a console builds without a public address.
+  char hote[256] = {};
+  if (::gethostname(hote, sizeof hote - 1) == 0) FEtat.ParametresPublication.NomMachineLocal = FromUtf8(hote);
   FEtat.ParametresConnexion.PortTcp = 21200;
   FEtat.AdministrationDistanceParDefaut();
 

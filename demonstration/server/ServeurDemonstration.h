@@ -112,6 +112,9 @@ struct TEtatServeurDemonstration {
   std::map<GUID, bool> Logues;  // consoles logged in, by interlocutor
   // Consoles logged in through the controller's login, by interlocutor.
   std::map<GUID, bool> LoguesControleur;
+  // The kind of each TCP endpoint, keyed by its interlocutor, which the
+  // route of a console's requests names: the journal says what was logged in to.
+  std::map<GUID, TypeGenreApplicationNorvane> PointsTcpDesConsoles;
   // The user each console logged in as (the ident its login answered), by interlocutor.
   std::map<GUID, uint32_t> UtilisateursLogues;
   // While set, a notification goes only to the consoles logged in (the user

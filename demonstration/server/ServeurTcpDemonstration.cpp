@@ -60,7 +60,8 @@ class TAbonneCleTcpDemonstration : public TAbonneInterlocuteurSansEffet {
 class TServeurTcpDemonstration : public TObjetInterfacable {
  public:
   TServeurTcpDemonstration(TInterlocuteurServiceCommunication* AInterlocuteur, const RefPtr<IAttente>& AAttente,
-                           const TypeVersion& AVersion, const TypeOptionsTcpDemonstration& AOptions)
+                           const TypeVersion& AVersion, const TypeOptionsTcpDemonstration& AOptions,
+                           std::map<GUID, TypeGenreApplicationNorvane>* APointsDesConsoles)
       : TObjetInterfacable(true), FServeurPrincipal(AInterlocuteur) {
     // One application and one pump for the process: a second endpoint (the
     // controller's beside the data server's) uses the first one's.
@@ -82,6 +83,8 @@ class TServeurTcpDemonstration : public TObjetInterfacable {
     FInterlocuteur = New<TInterlocuteurReseau>(kFonctionsReseauTcpDemonstration,
                                                RefPtr<IConnecteurReseau>(FConnecteur.get()), nullptr, false);
     FCle = New<TAbonneCleTcpDemonstration>();
+    // The consoles' requests come through this interlocutor: their route names it.
+    if (APointsDesConsoles) (*APointsDesConsoles)[FInterlocuteur->GetIdentifiant()] = options.Genre;
     FInterlocuteur->GetAbonnes()->Abonner(RefPtr<IInterface>(static_cast<IAbonneInterlocuteur*>(FCle.get())), false);
     FInterlocuteur->Connecter(true);
     if (!FFacade->EstActif()) throw Exception(u"Écoute TCP impossible");
@@ -153,11 +156,13 @@ int32_t FonctionsTcpDemonstration(const TypeOptionsTcpDemonstration& AOptions) {
 RefPtr<IInterface> DemarrerServeurTcpDemonstration(TInterlocuteurServiceCommunication* AInterlocuteur,
                                                    const RefPtr<IAttente>& AAttente, const TypeVersion& AVersion,
                                                    const TypeOptionsTcpDemonstration& AOptions,
-                                                   uint16_t& APortEcoute) {
+                                                   uint16_t& APortEcoute,
+                                                   std::map<GUID, TypeGenreApplicationNorvane>* APointsDesConsoles) {
   APortEcoute = 0;
   if (!AOptions.Actif) return nullptr;
   RecenserDeconnexionsApplicatives();
-  RefPtr<TServeurTcpDemonstration> serveur = New<TServeurTcpDemonstration>(AInterlocuteur, AAttente, AVersion, AOptions);
+  RefPtr<TServeurTcpDemonstration> serveur = New<TServeurTcpDemonstration>(AInterlocuteur, AAttente, AVersion, AOptions,
+                                                                          APointsDesConsoles);
   APortEcoute = serveur->PortEcoute;
   return RefPtr<IInterface>(serveur->InterfaceDeBase());
 }

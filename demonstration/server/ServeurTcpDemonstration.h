@@ -6,6 +6,8 @@
 // switches to this unit first, then starts it once its interlocutor is up.
 #pragma once
 
+#include <map>
+
 #include <cstdint>
 #include <string>
 
@@ -30,8 +32,13 @@ int32_t FonctionsTcpDemonstration(const TypeOptionsTcpDemonstration& AOptions);
 // Starts the endpoint when asked (nothing otherwise); kept as long as the
 // server runs. The endpoint describes itself with this version and the
 // options' kind; `APortEcoute` gets the port it listens on (0 without).
+// `APointsDesConsoles`, when given, gets the endpoint's kind, keyed by the
+// identifier of its interlocutor, which the route of the requests of the
+// consoles connected through it names.
 // Raises when it cannot listen.
 RefPtr<IInterface> DemarrerServeurTcpDemonstration(TInterlocuteurServiceCommunication* AInterlocuteur,
                                                    const RefPtr<IAttente>& AAttente, const TypeVersion& AVersion,
                                                    const TypeOptionsTcpDemonstration& AOptions,
-                                                   uint16_t& APortEcoute);
+                                                   uint16_t& APortEcoute,
+                                                   std::map<GUID, TypeGenreApplicationNorvane>* APointsDesConsoles =
+                                                       nullptr);

@@ -273,7 +273,10 @@ void TFrameConfigMaj::EdHeureMajClick(TObject*) {
   String texte;
   if (!SaisirHeureSurControle(FEdHeureMaj, touche, heure, texte)) return;
   FEdHeureMaj->SetCaption(texte);
-  FHeureMaj = static_cast<int32_t>(std::lround(heure * 1440.0));
+  const int32_t nouvelle = static_cast<int32_t>(std::lround(heure * 1440.0));
+  // The same hour (typed again, or restored after a refused one): nothing to send.
+  if (nouvelle == FHeureMaj) return;
+  FHeureMaj = nouvelle;
   if (FClient) FClient->SetParam(LireParam());
 }
 

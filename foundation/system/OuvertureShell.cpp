@@ -3,6 +3,9 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <thread>
@@ -49,6 +52,13 @@ DWORD Lancer(const std::vector<std::string>& arguments) {
   return ERROR_SUCCESS;
 }
 
+// The desktop's handler missing: the reason says what to install.
+bool SansOuvreur(String* message, DWORD* code, StringView quoi) {
+  if (code) *code = kAucuneAssociation;
+  if (message) *message = Format(SOuvertureImpossible, quoi, LoadResString(SOuvreurBureauAbsent));
+  return false;
+}
+
 bool Echec(String* message, StringView quoi, DWORD code) {
   if (message)
     *message = Format(SOuvertureImpossible, quoi,
@@ -82,6 +92,23 @@ String CompleterAdresseWeb(const String& s) {
 
 }  // namespace
 
+bool OuvreurDuBureauPresent() {
+  const char* chemin = ::getenv("PATH");
+  const std::string dossiers = chemin ? chemin : "";
+  size_t debut = 0;
+  for (;;) {
+    const size_t fin = dossiers.find(':', debut);
+    std::string dossier = dossiers.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut);
+    if (dossier.empty()) dossier = ".";
+    const std::string candidat = dossier + "/xdg-open";
+    struct stat st {};
+    if (::stat(candidat.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidat.c_str(), X_OK) == 0)
+      return true;
+    if (fin == std::string::npos) return false;
+    debut = fin + 1;
+  }
+}
+
 bool VerifierLienInternet(StringView texte, String& lien, String& message) {
   lien = RognerBlancsEtControles(texte);
   message.clear();
@@ -110,6 +137,7 @@ bool OuvrirLienInternet(StringView lien, String* message, DWORD* code) {
     if (message) *message = raison;
     return false;
   }
+  if (!OuvreurDuBureauPresent()) return SansOuvreur(message, code, propre);
   if (DWORD e = Lancer({"xdg-open", ToUtf8(propre)})) {
     if (code) *code = e;
     return Echec(message, propre, e);
@@ -130,6 +158,7 @@ bool OuvrirDocument(StringView document, StringView verbe, String* message) {
   if (verbe.empty() || SameText(verbe, u"open") || SameText(verbe, u"edit") || SameText(verbe, u"explore")) {
     // A name starting with "-" would read as an option: make it a path.
     if (natif[0] == '-') natif = "./" + natif;
+    if (!OuvreurDuBureauPresent()) return SansOuvreur(message, nullptr, propre);
     if (DWORD e = Lancer({"xdg-open", natif})) return Echec(message, propre, e);
   } else if (SameText(verbe, u"print") && S_ISREG(st.st_mode)) {
     if (DWORD e = Lancer({"lp", "--", natif})) return Echec(message, propre, e);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -50,6 +52,66 @@ fs::path SettingsAreaFolder(SettingsArea area) { return SettingsRoot() / AreaNam
 
 fs::path SpecialFolder(std::string_view name) {
   return SettingsAreaFolder(SettingsArea::SpecialFolders) / fs::path(std::string(name));
+}
+
+namespace {
+
+fs::path WithoutTrailingSlash(const fs::path& path) {
+  std::string text = path.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+fs::path DocumentsFolderFromUserDirs(std::string_view text, const fs::path& home) {
+  fs::path found;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
+    if (line.substr(0, key.size()) != key) continue;
+    std::string_view value = line.substr(key.size());
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    value = value.substr(1, value.size() - 2);
+    // No quote or escape inside: such a value is not what xdg-user-dirs writes.
+    if (value.find_first_of("\"\\`") != std::string_view::npos || value.find('\0') != std::string_view::npos) continue;
+    fs::path folder;
+    constexpr std::string_view prefix = "$HOME";
+    if (value.substr(0, prefix.size()) == prefix && (value.size() == prefix.size() || value[prefix.size()] == '/'))
+      folder = home / fs::path(std::string(value.substr(std::min(value.size(), prefix.size() + 1))));
+    else if (!value.empty() && value.front() == '/')
+      folder = fs::path(std::string(value));
+    else
+      continue;
+    folder = WithoutTrailingSlash(folder);
+    found = folder == WithoutTrailingSlash(home) ? fs::path() : folder;
+  }
+  return found;
+}
+
+fs::path UserDocumentsFolder() {
+  const fs::path home = HomeFolder();
+  fs::path config = home / ".config";
+  if (const char* c = NonEmptyEnv("XDG_CONFIG_HOME"); c && c[0] == '/') config = c;
+  std::error_code e;
+  if (FILE* f = std::fopen((config / "user-dirs.dirs").c_str(), "re")) {
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    // A few lines; a larger file is not a user-dirs file.
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < 65536) text.append(buffer, n);
+    std::fclose(f);
+    const fs::path folder = DocumentsFolderFromUserDirs(text, home);
+    if (!folder.empty() && fs::is_directory(folder, e)) return folder;
+  }
+  if (fs::is_directory(home / "Documents", e)) return home / "Documents";
+  return home;
 }
 
 fs::path PipesFolder() {

@@ -33,6 +33,17 @@ std::filesystem::path SettingsRoot();
 std::filesystem::path SettingsAreaFolder(SettingsArea area);
 // A special folder by name, e.g. SpecialFolder("CommonAppData") (not created).
 std::filesystem::path SpecialFolder(std::string_view name);
+// The user's own documents folder, where a file the user saves is first
+// proposed (read only, never created): XDG_DOCUMENTS_DIR of the user's
+// "user-dirs.dirs" ($XDG_CONFIG_HOME, else ~/.config), else ~/Documents when
+// it exists, else the home folder. Not under the settings root: the user's
+// files are the user's.
+std::filesystem::path UserDocumentsFolder();
+// The documents folder a "user-dirs.dirs" text names (`home` for "$HOME"),
+// empty when it names none: the last XDG_DOCUMENTS_DIR line, in double
+// quotes, absolute or starting with "$HOME/"; the home folder itself does
+// not count (XDG's way to switch the folder off).
+std::filesystem::path DocumentsFolderFromUserDirs(std::string_view text, const std::filesystem::path& home);
 // The folder of the named pipes' sockets (not created).
 std::filesystem::path PipesFolder();
 

@@ -8,6 +8,7 @@
 #include "foundation/diagnostics/JournalEvenements.h"
 #include "foundation/objects/DictionnaireExtensions.h"
 #include "foundation/texts/Encodages.h"
+#include "platform/core/Format.h"
 #include "platform/forms/controls/FileDialogs.h"
 #include "platform/system/SettingsRoot.h"
 #include "printing/engine/ExceptionsImpression.h"
@@ -43,17 +44,14 @@ bool TDialogueFichiersImpression::EnregistrerLeFichierSous(String& ADossier, con
   // Never chosen yet (or only a relative folder): the user's documents, not
   // the folder the console was started from.
   if (ADossier.empty() || !std::filesystem::path(ToUtf8(ADossier)).is_absolute())
-    ADossier = FromUtf8(SpecialFolder("Documents").string());
+    ADossier = FromUtf8(UserDocumentsFolder().string());
   if (ChoisisseurFichierImpression())
     return ChoisisseurFichierImpression()(ADossier, ANom, AConfirmerEcrasement, AExtension, ACheminSansExtension);
   forms::TFileSaveDialog dialogue(nullptr);
   std::error_code erreur;
   std::filesystem::path dossier(ToUtf8(ADossier));
   // A remembered folder since removed opens the documents too.
-  if (!std::filesystem::is_directory(dossier, erreur)) {
-    dossier = SpecialFolder("Documents");
-    std::filesystem::create_directories(dossier, erreur);
-  }
+  if (!std::filesystem::is_directory(dossier, erreur)) dossier = UserDocumentsFolder();
   dialogue.SetDefaultFolder(FromUtf8(dossier.string()));
   dialogue.SetFileName(NettoyerNomFichier(ANom));
   dialogue.SetDefaultExtension(AExtension);
@@ -154,8 +152,15 @@ bool TCibleRapportPDF::Executer() {
       }
     } else {
       GenererDocument(&FDocuments->DocumentUnique(), nullptr, 0);
-      if (o.FOuvertureFichier && FFichiersEnEchec.empty())
-        LancerProcessus(nom + u".pdf", String(), String(), u"open", false, kAffichageNormal, false, nullptr, nullptr);
+      if (o.FOuvertureFichier && FFichiersEnEchec.empty()) {
+        // Not opened: the user is told where the document is, and why.
+        try {
+          LancerProcessus(nom + u".pdf", String(), String(), u"open", false, kAffichageNormal, true, nullptr, nullptr);
+        } catch (const Exception& e) {
+          AfficherMessageAvecTitre(Format(LoadResString(SPDFEnregistreNonOuvert), {nom + u".pdf", e.Message()}),
+                                   LoadResString(SPDFTitreEnregistre));
+        }
+      }
     }
   } catch (...) {
     LibererDocumentPDF();

@@ -22,6 +22,8 @@ NV_RESOURCESTRING(SPDFImpossible, u"impossible");
 NV_RESOURCESTRING(SPDFErreurGeneration, u"Erreur lors de la génération PDF : ");
 NV_RESOURCESTRING(SPDFCreationFichiers, u"Création des fichiers PDF");
 NV_RESOURCESTRING(SPDFGenerationEnCours, u"Génération en cours...");
+NV_RESOURCESTRING(SPDFEnregistreNonOuvert, u"Le document a été enregistré dans « %0:s ».\n%1:s");
+NV_RESOURCESTRING(SPDFTitreEnregistre, u"Document enregistré");
 
 // The save dialog of print files: from the proposed folder and name, the
 // chosen folder (ADossier, changed) and the chosen path without its

@@ -8,7 +8,8 @@ words ("Information"), and once that box is closed no dialog comes back
 (the channel's end, coming after the refusal, started the connection and
 its dialog again).
 A local server's login ("Identification - " and its name) refused three
-times: each refusal is said in words, no fourth login comes back on its own,
+times: each refusal is said in words and noted in the server's journal, no
+fourth login comes back on its own,
 and the main window shows the lock picture over the content (not an empty
 panel); one click on the padlock asks the login again, and the right
 password takes the lock picture away.
@@ -158,6 +159,9 @@ class LoginsRefuses(ScenarioSurEcranX):
             self.x.xdotool("key", "Return")
             self.information(f"5-echec-refus-{essai}")
         self.jamais(LOGIN, SANS_RETOUR, "6-echec-quatrieme-login")
+        # Each refusal left its trace in the server's journal of operations.
+        with open(os.path.join(self.racine.name, "demonstration", "etat-demonstration.xml"), encoding="utf-8") as f:
+            self.assertEqual(f.read().count("Connexion refusée (mot de passe incorrect) : demo"), 3)
 
         # The main window shows the lock picture, not an empty panel.
         fenetre, (gx, gy, largeur, _) = self.fenetre_principale()

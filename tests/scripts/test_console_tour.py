@@ -544,13 +544,18 @@ class TourDeLaConsole(ScenarioSurEcranX):
     # ---- "Fichier" on each tile.
 
     def installer_service_windows(self):
-        """The server's "Fichier": "Installer le service Windows du Service
-        Web" shows greyed (the demonstration's web service has no Windows
-        service, and this console installs none for it), above "Arrêter
-        l'application ..." and "Quitter". Its click opens nothing, asks
-        nothing of the desktop and leaves the menu as it stands, which
-        Escape then closes."""
-        menu, rectangle, articles = self.ouvrir_menu(MENU_FICHIER, "serveur-fichier-installer-menu")
+        """The server's "Fichier": the entry of its service ("Démarrer le
+        service Windows du Service Web": the demonstration server is a
+        service of the console's own, started otherwise) shows greyed while
+        the server runs, above "Arrêter l'application ..." and "Quitter".
+        Its click opens nothing, asks nothing of the desktop and leaves the
+        menu as it stands, which Escape then closes."""
+        menu, rectangle, _ = self.ouvrir_menu(MENU_FICHIER, "serveur-fichier-installer-menu")
+        # The pointer, left on "Fichier", touches the first entry's caption:
+        # it moves off the menu before the entries are read.
+        gx, gy = self.g[:2]
+        self.x.xdotool("mousemove", "--sync", str(gx + 20), str(gy + 600))
+        articles = self.articles(self.x.capture(), rectangle)
         inactifs = [a for a in articles if not a[1]]
         self.assertEqual((len(articles), len(inactifs)), (3, 1),
                          f"« Fichier » n'a pas ses trois entrées, « Installer ... » grisée : {articles}")

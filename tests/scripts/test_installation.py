@@ -57,7 +57,8 @@ class Installation(unittest.TestCase):
         with open(os.path.join(BUILD, "CPackConfig.cmake"), encoding="utf-8") as f:
             config = f.read()
         dependances = re.search(r'set\(CPACK_DEBIAN_PACKAGE_DEPENDS "([^"]*)"\)', config).group(1)
-        for paquet in ("libcurl4", "libqpdf29", "qt6-qpa-plugins"):
+        # xdg-utils: xdg-open, which opens the links, documents and folders.
+        for paquet in ("libcurl4", "libqpdf29", "qt6-qpa-plugins", "xdg-utils"):
             self.assertIn(paquet, dependances)
         # Nothing the installed console needs at start is missing.
         ldd = subprocess.run(["ldd", self.chemin("bin", "norvane-console")], capture_output=True, text=True,

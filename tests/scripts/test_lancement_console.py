@@ -3,7 +3,7 @@
 (whether a server of the product is on this machine) and the demonstration
 server as scripts/run-console starts it.
 
-    test_lancement_console.py SOURCE_FOLDER DEMONSTRATION_SERVER
+    test_lancement_console.py SOURCE_FOLDER DEMONSTRATION_SERVER CONSOLE
 """
 import os
 import socket
@@ -12,10 +12,11 @@ import sys
 import tempfile
 import time
 import unittest
+import xml.etree.ElementTree as ET
 
-if len(sys.argv) != 3:
-    sys.exit("usage: test_lancement_console.py SOURCE_FOLDER DEMONSTRATION_SERVER")
-SOURCES, SERVEUR = sys.argv[1], sys.argv[2]
+if len(sys.argv) != 4:
+    sys.exit("usage: test_lancement_console.py SOURCE_FOLDER DEMONSTRATION_SERVER CONSOLE")
+SOURCES, SERVEUR, CONSOLE = sys.argv[1], sys.argv[2], sys.argv[3]
 DETECTION = os.path.join(SOURCES, "scripts", "serveur-present")
 
 
@@ -119,6 +120,17 @@ class PaquetsManquants(unittest.TestCase):
                              ["apt-get update", "apt-get install -y retire inconnu"])
 
 
+class Paquets(unittest.TestCase):
+    def test_les_programmes_du_bureau_que_la_console_lance_sont_installes(self):
+        """The run command installs the package of each desktop program the
+        console hands links, documents and folders to."""
+        with open(os.path.join(SOURCES, "scripts", "packages.txt"), encoding="utf-8") as f:
+            paquets = {ligne.strip() for ligne in f if ligne.strip() and not ligne.startswith("#")}
+        for programme, paquet in [("xdg-open", "xdg-utils")]:
+            with self.subTest(programme=programme):
+                self.assertIn(paquet, paquets)
+
+
 class ServeurDeDemonstration(unittest.TestCase):
     """The demonstration server started as scripts/run-console starts it (on a
     port the test picks): it listens, the detection sees it, it stops when its
@@ -174,6 +186,106 @@ class ServeurDeDemonstration(unittest.TestCase):
                     serveur.kill()
                     serveur.wait()
                 serveur.stdout.close()
+
+    def test_la_recherche_des_consoles_trouve_le_serveur_de_donnees_et_le_controleur(self):
+        """A console's search for servers on the network (a request on the
+        search's UDP port) is answered for each TCP endpoint: the data
+        server's and the controller's, each from an address of its own (the
+        console lists one row per answering address), each naming its kind
+        and its TCP port."""
+        with tempfile.TemporaryDirectory() as racine, \
+                socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as console:
+            console.bind(("127.0.0.1", 0))
+            with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+                s.bind(("127.0.0.1", 0))
+                port_udp = s.getsockname()[1]
+            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            serveur = subprocess.Popen(
+                [SERVEUR, "--tube", f"norvane-demonstration-{os.getpid()}", "--port-tcp", "0", "--port-udp",
+                 str(port_udp), "--port-controleur", "0", "--sans-annonce"],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
+            try:
+                annonce = serveur.stdout.readline().split()
+                self.assertEqual(annonce[:2], ["PRET", str(serveur.pid)], annonce)
+                attendus = {int(annonce[4]): "GANV_ServeurDonnees",
+                            int(annonce[-1].partition("=")[2]): "GANV_Controleur"}
+                # The search's request: its signature, then the console's words.
+                console.sendto(b"PNorvane" + "Demande présence serveur".encode(), ("127.0.0.1", port_udp))
+                recus = {}
+                console.settimeout(0.5)
+                limite = time.monotonic() + 5
+                while len(recus) < 2 and time.monotonic() < limite:
+                    try:
+                        octets, emetteur = console.recvfrom(65536)
+                    except socket.timeout:
+                        continue
+                    self.assertEqual(octets[:8], b"PNorvane")
+                    xml = ET.fromstring(octets[12:])
+                    recus[emetteur] = (int(xml.findtext("PortTcp")), xml.findtext("GenreApplication"))
+                self.assertEqual(sorted(recus.values()), sorted(attendus.items()),
+                                 f"réponses reçues : {recus}")
+                serveur.stdin.close()
+                self.assertEqual(serveur.wait(timeout=10), 0)
+            finally:
+                if serveur.poll() is None:
+                    serveur.kill()
+                    serveur.wait()
+                serveur.stdout.close()
+
+    def test_avec_une_console_ouverte_le_serveur_demarre_comme_service_et_reste(self):
+        """What the run command does when a console is already open: it asks
+        whether one is (none, then one running), and starts the server as
+        the console's service, which outlives the command that started it
+        and stops when asked."""
+        with tempfile.TemporaryDirectory() as racine:
+            env = dict(os.environ, NORVANE_ROOT=racine, NORVANE_DOSSIERS_SERVICES=racine)
+            tube = f"norvane-demonstration-service-{os.getpid()}"
+
+            def console_ouverte():
+                return subprocess.run([SERVEUR, "--console-ouverte"], env=env, stdin=subprocess.DEVNULL,
+                                      capture_output=True, timeout=30).returncode
+
+            self.assertEqual(console_ouverte(), 1)
+            console = subprocess.Popen([CONSOLE], env=dict(env, QT_QPA_PLATFORM="offscreen"),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                limite = time.monotonic() + 30
+                while console_ouverte() != 0 and time.monotonic() < limite:
+                    time.sleep(0.2)
+                self.assertEqual(console_ouverte(), 0, "la console ouverte n'est pas vue")
+                r = subprocess.run([SERVEUR, "--service-demarrer", "--tube", tube, "--port-tcp", "0",
+                                    "--port-udp", "0"], env=env, stdin=subprocess.DEVNULL,
+                                   capture_output=True, text=True, timeout=60)
+                self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                self.assertTrue(r.stdout.startswith("SERVICE "), r.stdout)
+                pid = int(r.stdout.split()[1])
+                # The command is over; its server serves on.
+                os.kill(pid, 0)
+                journal = os.path.join(racine, "demonstration", "etat-demonstration.xml")
+                with open(journal, encoding="utf-8") as f:
+                    self.assertIn("Serveur démarré", f.read())
+                r = subprocess.run([SERVEUR, "--service-arreter", "--tube", tube], env=env,
+                                   stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+                self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                limite = time.monotonic() + 10
+                while time.monotonic() < limite:
+                    try:
+                        os.kill(pid, 0)
+                    except ProcessLookupError:
+                        break
+                    time.sleep(0.1)
+                with open(journal, encoding="utf-8") as f:
+                    self.assertIn("Serveur arrêté", f.read())
+            finally:
+                subprocess.run([SERVEUR, "--service-arreter", "--tube", tube], env=env, stdin=subprocess.DEVNULL,
+                               capture_output=True, timeout=60)
+                console.terminate()
+                try:
+                    console.wait(10)
+                except subprocess.TimeoutExpired:
+                    console.kill()
+                    console.wait()
 
     def test_une_ligne_de_commande_erronee_est_refusee(self):
         with tempfile.TemporaryDirectory() as racine:

@@ -341,6 +341,38 @@ TEST_F(ClientControleur, AdresseConnueSansPairReessayeeToutesLesQuinzeSecondes) 
   EXPECT_EQ(tentatives().size(), 3u);
 }
 
+// A refused connection retried every 15 s is said once, not at each
+// attempt, as long as nothing changed; another address is said again.
+TEST_F(ClientControleur, UneErreurReseauRepeteeEstDiteUneFois) {
+  const uint16_t port = PortLibre();
+  ASSERT_NE(port, 0);
+  TEntitePossedee<TEntiteRacine> entite = Creer();
+  entite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
+  entite->GestionConnexion()->SetPortTCP(port);
+  Maintenant += 5;
+  const int64_t debut = Maintenant;
+  const auto retours = [&] { return Journal->Passages(ECC_DeconnecteDuControleur, ECC_ControleurTrouveOuDeconnecteDuServeur); };
+  const std::string erreur = "|Une erreur réseau est survenue (\"Connexion impossible\").\r\n"
+                             "Vérifiez les paramètres de communication et l'état des applications.";
+  ASSERT_TRUE(Attendre([&] { return retours().size() >= 2; })) << Journal->Decrire();
+  EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{erreur});
+  for (int64_t tentative : {15001, 30002}) {
+    const size_t avant = retours().size();
+    Maintenant = debut + tentative;
+    ASSERT_TRUE(Attendre([&] { return retours().size() > avant; })) << Journal->Decrire();
+    EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{}) << "tentative à " << tentative << " ms";
+  }
+  // Another port: its refusal is news.
+  uint16_t autre = PortLibre();
+  while (autre == port) autre = PortLibre();
+  ASSERT_NE(autre, 0);
+  entite->GestionConnexion()->SetPortTCP(autre);
+  const size_t avant = retours().size();
+  Maintenant = debut + 60000;
+  ASSERT_TRUE(Attendre([&] { return retours().size() > avant; })) << Journal->Decrire();
+  EXPECT_EQ(MessagesServeur(entite.get()), std::vector<std::string>{erreur});
+}
+
 // The answers of a login through the dialog: refused ones stop the search
 // with their message; another refusal goes back to the dialog; a success
 // unlocks the console and keeps the login.
@@ -454,10 +486,18 @@ TEST_F(ClientControleur, TextesDesErreursSocket) {
       {eeAccept, u"Problème acceptation connexion cliente"}, {static_cast<TErrorEvent>(7), u"Erreur inconnue"}};
   TEntitePossedee<TEntiteRacine> entite = Creer();
   entite->Machine()->SetActif(false);
+  std::u16string precedent;
   for (const auto& [erreur, texte] : cas) {
     TEvenementErreurSocketTCP evenement{erreur, 10061};
     entite->Module()->SurErreurSocket(evenement);
     const std::vector<std::string> messages = MessagesServeur(entite.get());
+    // The same text again on the same address is not said twice.
+    const bool repete = precedent == texte;
+    precedent = texte;
+    if (repete) {
+      EXPECT_TRUE(messages.empty()) << ToUtf8(texte);
+      continue;
+    }
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "|Une erreur réseau est survenue (\"" + ToUtf8(texte) +
                                "\").\r\nVérifiez les paramètres de communication et l'état des applications.");

@@ -175,9 +175,9 @@ TEST(LancementProcessus, LExplorateurOuvreLeDossierDuFichierOuLeDossierLuiMeme) 
   EXPECT_EQ(ouvreur.Journal(), "[" + dossier.string() + "/]");
 }
 
-// A desktop without xdg-open: the folder is there, nothing opens it; said so,
-// not as a missing file.
-TEST(LancementProcessus, SansOuvreurDuBureauLeDossierPresentEstDitSansProgrammeAssocie) {
+// A desktop without xdg-open: the folder is there, nothing opens it; said
+// in words with what to install, not as a missing file nor by a code.
+TEST(LancementProcessus, SansOuvreurDuBureauLeDossierPresentEstDitAvecLePaquetAInstaller) {
   const auto vide = nvtest::FreshFolder("chemin sans ouvreur");
   const auto dossier = nvtest::FreshFolder("dossier present");
   const std::string ancien = getenv("PATH");
@@ -189,8 +189,11 @@ TEST(LancementProcessus, SansOuvreurDuBureauLeDossierPresentEstDitSansProgrammeA
     message = e.Message();
   }
   setenv("PATH", ancien.c_str(), 1);
-  EXPECT_NE(message.find(u"Aucune application n'est associée"), String::npos) << ToUtf8(message);
-  EXPECT_EQ(message.find(u"introuvable"), String::npos) << ToUtf8(message);
+  EXPECT_EQ(message, u"Impossible d'ouvrir " + FromUtf8(dossier.string()) +
+                         u"/ : aucun programme du bureau n'ouvre les liens et les fichiers sur ce poste (la commande "
+                         u"« xdg-open » est introuvable). Installez le paquet « xdg-utils » (sudo apt install "
+                         u"xdg-utils), puis recommencez.");
+  EXPECT_EQ(message.find(u"1155"), String::npos) << ToUtf8(message);
 }
 
 TEST(LancementProcessus, UnDossierFiniParUnSeparateurSOuvreLuiMeme) {

@@ -83,7 +83,7 @@ TEST(ActionsAssistance, AnAddressTheOpenerRefusesRaisesAndStartsNothing) {
   EXPECT_EQ(ouvreur.Ouverts(1), (std::multiset<std::string>{"https://exemple.fr/"}));
 }
 
-TEST(ActionsAssistance, AHandlerThatCannotStartGivesTheLaunchersMessage) {
+TEST(ActionsAssistance, WithoutTheDesktopsHandlerTheMessageSaysWhatToInstall) {
   const char* path = getenv("PATH");
   const std::string avant = path ? path : "";
   setenv("PATH", essai_assistance::DossierNeuf("sans-programmes").c_str(), 1);
@@ -92,7 +92,11 @@ TEST(ActionsAssistance, AHandlerThatCannotStartGivesTheLaunchersMessage) {
     question.Execute();
     ADD_FAILURE();
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().starts_with(u"Impossible de lancer https://exemple.fr (2 - ")) << ToUtf8(e.Message());
+    // What failed and what to do, in words, not the code of a missing file.
+    EXPECT_EQ(e.Message(),
+              u"\"https://exemple.fr\" n'a pas pu être ouvert : aucun programme du bureau n'ouvre les liens et les "
+              u"fichiers sur ce poste (la commande « xdg-open » est introuvable). Installez le paquet « xdg-utils » "
+              u"(sudo apt install xdg-utils), puis recommencez.");
   }
   setenv("PATH", avant.c_str(), 1);
 }

@@ -197,6 +197,50 @@ TEST_F(ControleurDemonstration, LesDixMilleUtilisateursDuControleurJusquAuDernie
   delete onglet;
 }
 
+// The server's journal says what a console logged in to: the controller
+// through its controller's endpoint, the data server through the data
+// server's (both served by one process, over one user base).
+TEST_F(ControleurDemonstration, LeJournalDitAQuoiLaConsoleSEstConnectee) {
+  nvtest::TServeurEssaiAdministration serveur(
+      {"--sans-annonce", "--port-udp", "0", "--port-tcp", "0", "--port-controleur", "0"}, NV_NORVANE_DEMO);
+  ASSERT_TRUE(serveur.Pret()) << serveur.LigneAnnonce();
+  const std::string ligne = serveur.LigneAnnonce();
+  const size_t controleur = ligne.find("controleur=");
+  ASSERT_NE(controleur, std::string::npos) << ligne;
+  const uint16_t portControleur = static_cast<uint16_t>(std::stoi(ligne.substr(controleur + 11)));
+  const auto journal = [] {
+    const char* racine = std::getenv("NORVANE_ROOT");
+    std::ifstream f(std::string(racine ? racine : ".") + "/demonstration/etat-demonstration.xml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  struct Cas {
+    bool ParLeControleur;
+    const char* Attendu;
+  };
+  for (const Cas& c : {Cas{true, "Connexion au contrôleur : demo"}, Cas{false, "Connexion au serveur de données : demo"}}) {
+    SCOPED_TRACE(c.Attendu);
+    auto entite = CreerClientControleur();
+    entite->SetControleAffichage(New<nvtest::TControleAffichageEssai>());
+    if (c.ParLeControleur) {
+      entite->GestionConnexion()->SetConnexionDirecteAuServeur(false);
+      entite->GestionConnexion()->SetAdresseIPControleur(u"127.0.0.1");
+      entite->GestionConnexion()->SetPortTCPControleur(portControleur);
+    } else {
+      entite->GestionConnexion()->SetConnexionDirecteAuServeur(true);
+      entite->GestionConnexion()->SetAdresseIP(u"127.0.0.1");
+      entite->GestionConnexion()->SetPortTCP(serveur.PortTcp());
+    }
+    ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnCoursDeSaisieDuLogin)) << static_cast<int>(entite->Machine()->GetEtat());
+    EcransControleur->Gestion->SurLoginSaisi(TypeLoginChiffre::Create(u"demo"),
+                                             TypeMotDePasseChiffre::Create(u"demonstration"));
+    ASSERT_TRUE(AttendreEtat(entite.get(), ECC_EnEdition)) << static_cast<int>(entite->Machine()->GetEtat());
+    essai_forms::Pomper();
+    EXPECT_EQ(journal().find(c.Attendu) != std::string::npos, true) << journal().substr(journal().rfind("<JOURNAL>"));
+  }
+  const std::string j = journal();
+  EXPECT_EQ(j.find("Connexion au contrôleur : demo"), j.rfind("Connexion au contrôleur : demo")) << "une seule";
+}
+
 // The console closing while the users tab is still open: the tab's pages hold
 // the user base's manager, and through it the interlocutor over the entity's
 // TCP client. After a rename made through the controller, the entity goes

@@ -254,6 +254,24 @@ TEST_F(FrameParametresPublication, LUrlDuControleurNOuvreQueDesLiensWeb) {
             u"de messagerie (mailto) peuvent être ouverts.");
 }
 
+// Neither a public address nor a machine name to build one from: "Ouvrir
+// dans un navigateur" says what is missing instead of opening nothing.
+TEST_F(FrameParametresPublication, SansAdressePubliqueNiNomDeMachineLeManqueEstDit) {
+  const uint32_t n = Creer({u"192.168.1.10"}, 80, false);
+  TypeServeurSecondaire s = (*Base)->Secondaires->GetArticle(n);
+  s.ParametresPublication.NomMachineLocal.clear();
+  (*Base)->Secondaires->ModifierArticle(n, s);
+  Frame->Afficher(n, ES_EnService, true);
+  Pomper();
+  EXPECT_EQ(Frame->EditURLServeurExterne->Caption(), u"");
+  ASSERT_TRUE(Frame->btnNavigateur->Enabled());
+  Clic(Frame->btnNavigateur);
+  ASSERT_EQ(Messages.notes->Notes.size(), 1u);
+  EXPECT_EQ(Messages.notes->Notes[0].Texte,
+            u"Aucune adresse à ouvrir : la publication n'a ni adresse publique ni nom de machine. Saisissez son "
+            u"« Adresse publique » (elle commence par «http://» ou «https://»), puis recommencez.");
+}
+
 TEST_F(FrameParametresPublication, EtatsEtConnexion) {
   const uint32_t n = Creer({u"192.168.1.10"}, 80, false);
   // Used, one address: the single-card panel alone, labels instead of radios.

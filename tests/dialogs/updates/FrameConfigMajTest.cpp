@@ -215,6 +215,37 @@ TEST(FrameConfigMaj, UneHeureTapeeCommeSeptHeuresTrenteDonne450) {
   EXPECT_TRUE(messages.Textes().empty());
 }
 
+// An hour edited back to what it was (typed again, or restored after a
+// refused one such as "25h99") sends nothing: the server would note a change
+// that did not happen.
+TEST(FrameConfigMaj, UneHeureInchangeeNEnvoieRien) {
+  TServiceMajEssai service;
+  ASSERT_TRUE(service.Pret());
+  essai_maj::MessagesMaj messages;
+  TClientGraphiqueEssai client(ParamMaj({osmMajAutomatique, osmMajHeureFixe}, true, 120));
+  DialogueMajEssai d(client.Client.get());
+  TFrameConfigMaj* f = d.frame;
+  {
+    SaisieDiffereeMaj saisie(u"02:00");
+    essai_forms::Cliquer(f->EditHeure(), 10, 10);
+    Pomper();
+    ASSERT_TRUE(saisie.Joue());
+  }
+  EXPECT_EQ(f->HeureMaj(), 120);
+  EXPECT_EQ(f->EditHeure()->Caption(), u"02h00");
+  // A real change then goes, alone.
+  {
+    SaisieDiffereeMaj saisie(u"07:30");
+    essai_forms::Cliquer(f->EditHeure(), 10, 10);
+    Pomper();
+    ASSERT_TRUE(saisie.Joue());
+  }
+  EXPECT_EQ(service.Attendre(client.Base.Attente.get(), "APPEL ChangerOptionsMaj 3 450"),
+            "APPEL ChangerOptionsMaj 3 450");
+  EXPECT_EQ(service.Compter("APPEL ChangerOptionsMaj"), 1);
+  EXPECT_TRUE(messages.Textes().empty());
+}
+
 TEST(FrameConfigMaj, BoutonDeRechercheSelonLaVersionConnue) {
   struct Cas {
     const char* Nom;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -236,7 +237,20 @@ TEST_F(CiblePDFFichier, LeDialogueDeLaBibliothequeProposeLeNomEtDonneLeChemin) {
 
 // A folder never chosen: the dialog opens in the user's documents, not in
 // the folder the console was started from.
+// The user's own documents folder, as the desktop names it (XDG), not a
+// folder under the settings root; the test's home and configuration are
+// folders of its own.
 TEST_F(CiblePDFFichier, SansDossierConnuLeDialogueSOuvreDansLesDocuments) {
+  const std::filesystem::path maison = Racine() / "maison";
+  const std::filesystem::path documents = maison / "Mes documents";
+  std::filesystem::create_directories(documents);
+  std::filesystem::create_directories(maison / ".config");
+  std::ofstream(maison / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Mes documents\"\n";
+  const std::string ancienneMaison = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* ancienneConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string configAvant = ancienneConfig ? ancienneConfig : "";
+  ::setenv("HOME", maison.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
   FixerChoisisseurFichierImpression(nullptr);
   cible_->OptionsPDF().FRepertoire.clear();
   Document(u"Code PIN");
@@ -246,7 +260,32 @@ TEST_F(CiblePDFFichier, SansDossierConnuLeDialogueSOuvreDansLesDocuments) {
     d->reject();
   });
   EXPECT_FALSE(rapport_->Lancer());
-  EXPECT_EQ(dossierPropose, QString::fromStdString(SpecialFolder("Documents").string()));
+  ::setenv("HOME", ancienneMaison.c_str(), 1);
+  if (ancienneConfig) ::setenv("XDG_CONFIG_HOME", configAvant.c_str(), 1);
+  EXPECT_EQ(dossierPropose, QString::fromStdString(documents.string()));
+}
+
+// Saved, then not opened (no handler of documents on this desktop): the
+// user is told where the file is and what to install.
+TEST_F(CiblePDFFichier, UnDocumentNonOuvertDitOuIlEstEnregistre) {
+  cible_->OptionsPDF().FOuvertureFichier = true;
+  const std::string cheminAvant = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::filesystem::path vide = Racine() / "sans-programmes";
+  std::filesystem::create_directories(vide);
+  ::setenv("PATH", vide.c_str(), 1);
+  MessagesDuTest messages;
+  Document(u"Code PIN");
+  const bool resultat = rapport_->Lancer();
+  ::setenv("PATH", cheminAvant.c_str(), 1);
+  EXPECT_TRUE(resultat);
+  EXPECT_EQ(PagesPdf(dossier_ / "Lettre.pdf"), 1);
+  ASSERT_EQ(messages->Notes.size(), 1u);
+  EXPECT_EQ(messages->Notes[0].Titre, u"Document enregistré");
+  const String chemin = FromUtf8((dossier_ / "Lettre.pdf").string());
+  EXPECT_EQ(messages->Notes[0].Texte,
+            u"Le document a été enregistré dans « " + chemin + u" ».\nImpossible d'ouvrir " + chemin +
+                u" : aucun programme du bureau n'ouvre les liens et les fichiers sur ce poste (la commande « xdg-open » "
+                u"est introuvable). Installez le paquet « xdg-utils » (sudo apt install xdg-utils), puis recommencez.");
 }
 
 }  // namespace cible_pdf_fichier_essai
