@@ -199,6 +199,72 @@ TEST(RicheEdition, SoulignementsHorsAnnulationEtModification) {
   EXPECT_EQ(f.riche->Perform(EM_GETMODIFY), 0);
 }
 
+// Colour and weight: the text's own, following its edits, neither a change
+// of the text nor a step of its own in the history.
+TEST(RicheEdition, CouleurEtGras) {
+  FicheRiche f;
+  int changements = 0;
+  struct Compte {
+    int* n;
+    void Sur(TObject*) { ++*n; }
+  } compte{&changements};
+  const auto styler = [&](WPARAM portee, uint32_t masque, uint32_t effets, TColor couleur, uint16_t poids = 0) {
+    TCharFormat2 c;
+    c.dwMask = masque;
+    c.dwEffects = effets;
+    c.crTextColor = static_cast<uint32_t>(couleur);
+    c.wWeight = poids;
+    f.riche->Perform(EM_SETCHARFORMAT, portee, reinterpret_cast<LPARAM>(&c));
+  };
+  for (bool tape : {false, true}) {
+    SCOPED_TRACE(tape ? "texte tapé" : "texte posé par le code");
+    f.riche->SetText(u"");
+    if (tape)
+      Taper(u"<p a=\"v\">x");
+    else
+      f.riche->SetText(u"<p a=\"v\">x");
+    f.riche->OnChange = TNotifyEvent(&compte, &Compte::Sur);
+    changements = 0;
+    const bool modifie = f.riche->Modified();
+    f.Selectionner(0, 9);
+    styler(SCF_SELECTION, CFM_COLOR | CFM_BOLD, CFE_BOLD, clBlue);
+    f.Selectionner(3, 4);
+    styler(SCF_SELECTION, CFM_COLOR, 0, clRed);
+    f.Selectionner(5, 8);
+    styler(SCF_SELECTION, CFM_COLOR | CFM_WEIGHT, 0, clPurple, 700);
+    f.Selectionner(10, 10);
+    const struct {
+      int Position;
+      TRichEditCharStyle Attendu;
+    } cas[] = {{0, {clBlue, true}},  {3, {clRed, true}},      {5, {clPurple, true}},
+               {7, {clPurple, true}}, {8, {clBlue, true}},    {9, {clDefault, false}}};
+    for (const auto& c : cas) EXPECT_EQ(f.riche->CharStyle(c.Position), c.Attendu) << "à " << c.Position;
+    // What the wrapped edit draws: bold and blue.
+    QTextCursor q(f.riche->TextEdit()->document());
+    q.setPosition(1);
+    EXPECT_EQ(q.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(q.charFormat().foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(changements, 0);
+    EXPECT_EQ(f.riche->Modified(), modifie);
+    EXPECT_EQ(f.riche->CanUndo(), tape) << "styler un texte sans historique n'en crée pas";
+    EXPECT_EQ(f.riche->Text(), u"<p a=\"v\">x");
+    // The styles follow the edits made before them.
+    f.riche->SetSelStart(0);
+    Taper(u"Y");
+    EXPECT_EQ(f.riche->CharStyle(4), (TRichEditCharStyle{clRed, true}));
+    // The text's own colour and the normal weight back on the whole text.
+    styler(SCF_ALL, CFM_COLOR | CFM_BOLD, CFE_AUTOCOLOR, 0);
+    for (int i = 0; i < f.riche->GetTextLen(); ++i) EXPECT_EQ(f.riche->CharStyle(i), TRichEditCharStyle{}) << "à " << i;
+    // With a history, styling is one step of it: undone alone, then the "Y".
+    f.riche->Undo();
+    EXPECT_EQ(f.riche->Text(), u"Y<p a=\"v\">x");
+    EXPECT_EQ(f.riche->CharStyle(4), (TRichEditCharStyle{clRed, true}));
+    f.riche->Undo();
+    EXPECT_EQ(f.riche->Text(), u"<p a=\"v\">x");
+    f.riche->OnChange = nullptr;
+  }
+}
+
 // Underlines set all at once: the same as EM_SETCHARFORMAT on the whole text
 // then on each range, without touching the selection, the history or the links.
 TEST(RicheEdition, SoulignementsPosesDUnCoup) {
