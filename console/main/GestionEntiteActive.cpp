@@ -110,9 +110,12 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
     if (ADeverrouiller && entite->Verrouille()) {
       // A server chosen before it answered (a console starting on a busy
       // machine) is asked its login once it answers: see ActualiserEtatEntite.
-      if (entite->EstAccessible())
-        entite->Deverrouiller();
-      else
+      // The entity clears its own flag before it tells the console's lock,
+      // which then tells the screens nothing: they are told here, or the
+      // lock picture and a closed padlock would stay on an open console.
+      if (entite->EstAccessible()) {
+        if (entite->Deverrouiller() && entite->Verrouillage()) entite->Verrouillage()->AppliquerVerrouille(false);
+      } else
         FDeverrouillageEnAttente = entite;
     }
   } else {
