@@ -641,7 +641,9 @@ void TFormePrincipaleAdminServeur::BtnVerrouClick(TObject*) {
     else
       ActualiserAspectVerrou();
   } else {
-    verrou->SetVerrouille(true);
+    // The padlock is the console's: every entity is locked, not only the
+    // one shown, or another tile would stay open behind it.
+    verrou->VerrouillerTout();
   }
 }
 

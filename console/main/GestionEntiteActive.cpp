@@ -118,8 +118,11 @@ void TGestionEntiteActive::SurChangementServeurActif(TEntiteAdministrable* AAnci
         // The window's first display chose the tile: the login comes once
         // the window is on the screen, over it, not on an empty screen.
         FTraitements->Ajouter(New<TTraitementDiffereDeverrouillerGestionServeurAdministre>(entite), true);
-      else
-        entite->Deverrouiller();
+      else if (entite->Deverrouiller() && entite->Verrouillage())
+        // The entity clears its own flag before it tells the console's lock,
+        // which then tells the screens nothing: they are told here, or the
+        // lock picture and a closed padlock would stay on an open console.
+        entite->Verrouillage()->AppliquerVerrouille(false);
     }
   } else {
     ActualiserTitre();

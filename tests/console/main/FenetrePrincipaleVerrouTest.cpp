@@ -229,6 +229,62 @@ TEST_F(FenetrePrincipaleVerrouTest, LeBoutonVerrouilleEtLImageCouvreLeContenu) {
   EXPECT_TRUE(bouton->IsDown());
 }
 
+// The padlock is the console's: its click locks every entity, and another
+// tile chosen afterwards shows its content locked too, the padlock closed.
+TEST_F(FenetrePrincipaleVerrouTest, LeCadenasVerrouilleToutesLesTuiles) {
+  essai_images::RessourcesEssai ressources(RessourcesVerrou());
+  // The entities are given the console's own lock, as the console does.
+  RefPtr<TVerrouRenvoye> renvoi = New<TVerrouRenvoye>();
+  Fabrique = New<TFabriqueBarreEssai>(Information, RefPtr<IVerrouillageAdministrationAuthentification>(renvoi.get()),
+                                      RefPtr<IGestionTraitementDiffere>(Traitements.get()),
+                                      RefPtr<IAttente>(Attente.get()));
+  CreerServeurs({{u"SW1", u"Pédagogie"}, {u"SW2", u"Administration"}}, u"Liste des serveurs");
+  CreerVerrou();
+  renvoi->Cible = RefPtr<IVerrouillageAdministrationAuthentification>(
+      static_cast<IVerrouillageAdministrationAuthentification*>(VerrouConsole.get()));
+  const TypePersonnalisationAffichage affichage = AffichageVerrou();
+  MontrerFenetre(&affichage);
+  Entite(u"SW2")->ChangerEtat(kEtatEnService);
+  ActiverPremierServeur();
+  TEntiteAdministrable* racine = Serveurs->GetEntiteRacine();
+  ASSERT_NE(racine, nullptr);
+  ASSERT_FALSE(Entite(u"SW1")->Verrouille());
+  ASSERT_FALSE(Entite(u"SW2")->Verrouille());
+  TNVFlatBoutonImage* bouton = Fenetre->BtnVerrou();
+  ASSERT_TRUE(bouton->Visible());
+  auto pomper = [&] {
+    essai_forms::Pomper();
+    while (Traitements->EnAttente()) Traitements->ExecuterProchain(true);
+    essai_forms::Pomper();
+  };
+
+  essai_forms::Cliquer(bouton, bouton->Width() / 2, bouton->Height() / 2);
+  pomper();
+  EXPECT_TRUE(Entite(u"SW1")->Verrouille());
+  EXPECT_TRUE(Entite(u"SW2")->Verrouille()) << "le cadenas ne ferme pas que la tuile affichée";
+  EXPECT_TRUE(racine->Verrouille()) << "le cadenas ne ferme pas que la tuile affichée";
+
+  // The root tile chosen: its content is under the lock picture, no frame to edit.
+  essai_forms::Cliquer(Fenetre->Barre()->TuileRacine(), 3, 3);
+  pomper();
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), racine);
+  EXPECT_TRUE(racine->Verrouille());
+  EXPECT_TRUE(VerrouIU->EstVerrouille());
+  EXPECT_TRUE(Fenetre->ImageVerrouillage()->Visible());
+  EXPECT_EQ(Fenetre->GestionEntiteActive()->FrameOnglet(), nullptr);
+  EXPECT_FALSE(bouton->IsDown()) << "cadenas fermé";
+
+  // A server chosen asks its unlock; this one lets the console in without a
+  // login: its content shows and the padlock opens with it.
+  essai_forms::Cliquer(Fenetre->Barre()->Tuile(u"SW2"), 3, 3);
+  pomper();
+  ASSERT_EQ(Fenetre->GestionEntiteActive()->EntiteActive(), Entite(u"SW2"));
+  EXPECT_FALSE(Entite(u"SW2")->Verrouille());
+  EXPECT_FALSE(VerrouIU->EstVerrouille());
+  EXPECT_FALSE(Fenetre->ImageVerrouillage()->Visible()) << "l'image du verrou sur une console ouverte";
+  EXPECT_TRUE(bouton->IsDown()) << "cadenas fermé sur une console ouverte";
+}
+
 // A server that refuses the login three times: the entity stays locked and
 // the window says so (the lock picture over the content, the padlock
 // closed) instead of an empty panel; the padlock asks the login again. The
