@@ -254,13 +254,33 @@ class ServeurPerduSousUnDialogue(ScenarioSurEcranX):
     def echap(self, dialogue):
         self.x.xdotool("key", "Escape")
 
+    def retour_apres_fermeture(self, dialogue):
+        """The person has not answered: the console closes the dialog
+        itself; a Return pressed then reaches the main window, where it
+        must open nothing (no question of a destructive button that took
+        the focus)."""
+        principale = self.fenetre
+        attendre(lambda: self.console.poll() is not None or self.fenetres() == {principale}, 20,
+                 lambda: f"le dialogue n'a pas été fermé par la console ({self.echec('retour-fenetres')()})")
+        self.console_vivante("retour")
+        time.sleep(1)
+        self.x.xdotool("key", "Return")
+        time.sleep(2)
+        self.console_vivante("retour")
+        if self.fenetres() != {principale}:
+            self.fail(f"une fenêtre s'est ouverte au retour : {self.noms_des_fenetres()} "
+                      f"({self.echec('retour-ouverte')()})")
+
     CAS = [
         ("bloc-ip-valider", bloc_ip, valider_bloc_ip),
         ("bloc-ip-echap", bloc_ip, echap),
+        ("bloc-ip-retour", bloc_ip, retour_apres_fermeture),
         ("bloc-existant-valider", bloc_ip_existant, valider_bloc_ip),
         ("bloc-existant-echap", bloc_ip_existant, echap),
+        ("bloc-existant-retour", bloc_ip_existant, retour_apres_fermeture),
         ("port-valider", port, valider_saisie),
         ("port-echap", port, echap),
+        ("port-retour", port, retour_apres_fermeture),
     ]
 
     def test_chaque_dialogue_le_serveur_tue_dessous(self):

@@ -14,6 +14,7 @@
 #include "platform/core/Format.h"
 #include "selection/list/ListeSelec.h"
 #include "userbase/base/UTIBaseXi.h"
+#include "userbase/management/UtilitaireGestionnaireInterlocuteursTS.h"
 #include "userbase/services/I_ServiceUtilisateur.h"
 #include "userbase/tables/TableUTI_AffectationUtilisateur.h"
 #include "userbase/tables/TableUTI_RelationFamilleBU.h"
@@ -184,12 +185,20 @@ bool TContenuAffUtilisateur::Supprimer(TListeSelec*, const std::vector<int32_t>&
     AfficherInformation(texte, LoadResString(SSuppressionUtiImpossible));
     return false;
   }
+  const std::weak_ptr<char> vie = FVie;
   const int32_t reponse =
       avecRefus ? DemanderConfirmation(LoadResString(SSuppressionUtiQuestion) + u"\r\n" +
                                            LoadResString(SSuppressionUtiCertains) + u"\r\n" + texte,
                                        LoadResString(SSuppressionUtiPartielle))
                 : DemanderConfirmation(LoadResString(SSuppressionUtiQuestion));
-  if (reponse != kReponseOui) return false;
+  if (reponse != kReponseOui || vie.expired()) return false;
+  // The box ran the console's events: the server may have gone while it was
+  // open, its base unloaded; nothing taken before it is used then.
+  if (Base(this) != base) return false;
+  if (ControleurInactif(this)) {
+    AfficherControleurDesactive();
+    return false;
+  }
   try {
     Service(base)->SupprimerTableau(supprimables);
   } catch (const Exception&) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -305,4 +306,7 @@ class TContenuAffUtilisateur : public TContenuSelecAff<TypeAffUtilisateur> {
   TNVPopupMenu* FMenuFamilles = nullptr;  // owned
   TRafraichissement FRafraichir;
   forms::TPopupMenu* FMenuBoutonFamilles = nullptr;  // owned
+  // Expires with the content: what asks the person (a box runs the console's
+  // events, the server may go meanwhile) tells by it whether it still exists.
+  std::shared_ptr<char> FVie = std::make_shared<char>(0);
 };

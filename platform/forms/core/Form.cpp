@@ -298,6 +298,8 @@ void TCustomForm::PlaceForShow() {
 
 void TCustomForm::SetVisibleState(bool v) {
   if (v) {
+    // Shown anew, it starts from its first control.
+    activeControlGone_ = false;
     formState_.Include(fsShowing);
     {
       struct Reset {
@@ -375,9 +377,11 @@ void TCustomForm::BringToFrontAndActivate() {
     Perform(WM_ACTIVATE, WA_ACTIVE, 0);
     Activate();
   }
-  // The focus goes back to the active control, or to the first control in tab order.
+  // The focus goes back to the active control, or to the first control in
+  // tab order; to the form itself when its active control went.
   TWinControl* target = activeControl_;
-  if (!target || !target->CanFocus()) target = FindNextControl(nullptr, true, true, false);
+  if (!target || !target->CanFocus())
+    target = activeControlGone_ ? nullptr : FindNextControl(nullptr, true, true, false);
   if (target && target->CanFocus()) {
     activeControl_ = target;
     SetWindowFocus(target);
@@ -529,6 +533,7 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
     focusable = p->Visible() && p->Enabled();
   if (control && !focusable && !IsLoading()) throw EInvalidOperation(SCannotFocus);
   activeControl_ = control;
+  if (control) activeControlGone_ = false;
   if (control && active_ && Visible()) SetWindowFocus(control);
 }
 
@@ -540,6 +545,7 @@ void TCustomForm::FocusControl(TWinControl* control) {
   if (!control->CanFocus()) throw EInvalidOperation(SCannotFocus);
   const bool wasActive = active_;
   activeControl_ = control;
+  activeControlGone_ = false;
   if (!wasActive) {
     BringToFrontAndActivate();
   } else {
@@ -550,7 +556,10 @@ void TCustomForm::FocusControl(TWinControl* control) {
 void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
   if (removing && control->ContainsControl(focusedControl_)) focusedControl_ = control->Parent();
   if (removing && control->ContainsControl(enteredControl_)) enteredControl_ = control->Parent();
-  if (control->ContainsControl(activeControl_)) activeControl_ = nullptr;
+  if (control->ContainsControl(activeControl_)) {
+    activeControl_ = nullptr;
+    activeControlGone_ = Visible();
+  }
   TWinControl* focus = FocusedWindowControl();
   if (focus && control->ContainsControl(focus)) {
     if (removing)
@@ -563,7 +572,10 @@ void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
 bool TCustomForm::SetFocusedControl(TWinControl* control) {
   if (focusedControl_ == control && enteredControl_ == control) return true;
   focusedControl_ = control;
-  if (control != this) activeControl_ = control;
+  if (control != this) {
+    activeControl_ = control;
+    activeControlGone_ = false;
+  }
   // CM_EXIT from the control that had the focus up to the one that holds both.
   while (enteredControl_ && enteredControl_ != this && !enteredControl_->ContainsControl(control)) {
     TWinControl* leaving = enteredControl_;

@@ -225,6 +225,11 @@ class TCustomForm : public TScrollingWinControl {
   TModalResult modalResult_ = mrNone;
   bool active_ = false;
   TWinControl* activeControl_ = nullptr;
+  // The active control went (freed, hidden or disabled) while the form was
+  // shown: activated again, the form keeps the focus itself rather than
+  // handing it to its first control, which may be anything (a button that
+  // deletes, taking the next Return).
+  bool activeControlGone_ = false;
   TWinControl* focusedControl_ = nullptr;
   // The innermost control that received CM_ENTER: where the next CM_EXIT chain starts.
   TWinControl* enteredControl_ = nullptr;

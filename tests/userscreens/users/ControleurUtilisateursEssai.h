@@ -8,7 +8,9 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "application/objects/MessageSimple.h"
@@ -194,6 +196,8 @@ class TMessagesUtilisateurs : public TAvecInterfaces<TObjetInterfacable, IGestio
   int32_t MessageSimple(bool, const String& m, const String& t, uint8_t genre, uint16_t, forms::TControl*, bool, bool,
                         uint8_t, uint8_t) override {
     Notes.push_back({m, t, genre});
+    // What happens while the box is open (the box runs the console's events).
+    if (PendantLaQuestion) std::exchange(PendantLaQuestion, nullptr)();
     return Reponse;
   }
   int32_t MessageAvecDelai(const String& m, const String& t, int32_t, uint8_t genre, uint16_t, bool, uint8_t,
@@ -204,6 +208,7 @@ class TMessagesUtilisateurs : public TAvecInterfaces<TObjetInterfacable, IGestio
   int32_t GetNumero() override { return 79; }
   std::vector<TypeMessageNote> Notes;
   int32_t Reponse = kReponseOui;
+  std::function<void()> PendantLaQuestion;
 };
 
 // Registered for the test's time.

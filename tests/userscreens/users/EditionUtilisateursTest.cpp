@@ -291,6 +291,21 @@ TEST_F(ListeUtilisateursTest, MemeUnSuperadministrateurNeSupprimeNiLeSuperviseur
   EXPECT_EQ(Rang(u"jmartin"), -1);
 }
 
+TEST_F(ListeUtilisateursTest, LaListeFermeePendantLaQuestionNeSupprimeRien) {
+  // The server lost while "Voulez-vous vraiment supprimer la sélection ?" is
+  // open: the frame and its list go; the person's "Oui" then sends nothing
+  // and touches nothing of what went.
+  Montrer();
+  Selectionner({Rang(u"pdurand")});
+  Messages.notes->PendantLaQuestion = [this] { Contenu.reset(); };
+  Messages.notes->Reponse = kReponseOui;
+  Liste()->SupprimerSelection();
+  ASSERT_EQ(Messages.Notes().size(), 1u);
+  EXPECT_EQ(Messages.Notes()[0].Texte, u"Voulez-vous vraiment supprimer la sélection ?");
+  EXPECT_TRUE(Appels("SupprimerTableau").empty());
+  EXPECT_TRUE(b.Base()->Utilisateurs()->ContenuSiExiste(Durand));
+}
+
 // ---- Password
 
 TEST_F(ListeUtilisateursTest, LaissantLeMasqueLeMotDePasseResteLeMeme) {
