@@ -31,9 +31,15 @@ TFusionMenusAdminServeur::TFusionMenusAdminServeur(TComponent* AOwner, forms::TM
 // The added items belong to the owner, which frees them with itself.
 TFusionMenusAdminServeur::~TFusionMenusAdminServeur() = default;
 
-void TFusionMenusAdminServeur::InsererEnOrdre(TMenuItem* APere, TMenuItem* AItem, int32_t AGroupIndex) {
+void TFusionMenusAdminServeur::InsererEnOrdre(TMenuItem* APere, TMenuItem* AItem, int32_t AGroupIndex,
+                                              const TMenuItem* AApres) {
+  int debut = 0;
+  // Groups still come first: an item of another group goes by its group.
+  if (AApres && AApres->Parent() == APere &&
+      static_cast<uint8_t>(AApres->GroupIndex()) == static_cast<uint8_t>(AGroupIndex))
+    debut = APere->IndexOf(AApres) + 1;
   int indice = APere->Count();
-  for (int i = 0; i < APere->Count(); ++i)
+  for (int i = debut; i < APere->Count(); ++i)
     if (ComparerNouvelItem(AItem, AGroupIndex, APere->Items(i)) < 0) {
       indice = i;
       break;
@@ -43,10 +49,11 @@ void TFusionMenusAdminServeur::InsererEnOrdre(TMenuItem* APere, TMenuItem* AItem
   FMenusAjoutes.push_back(AItem);
 }
 
-void TFusionMenusAdminServeur::InsererSeparateur(TMenuItem* APere, int32_t AGroupIndex) {
+TMenuItem* TFusionMenusAdminServeur::InsererSeparateur(TMenuItem* APere, int32_t AGroupIndex, const TMenuItem* AApres) {
   auto* separateur = new TMenuItem(Owner());
   separateur->SetCaption(cLineCaption);
-  InsererEnOrdre(APere, separateur, AGroupIndex);
+  InsererEnOrdre(APere, separateur, AGroupIndex, AApres);
+  return separateur;
 }
 
 void TFusionMenusAdminServeur::FusionnerMenus(const std::vector<TypeInfosMenus>& AInfos) {
@@ -65,13 +72,20 @@ void TFusionMenusAdminServeur::FusionnerMenus(const std::vector<TypeInfosMenus>&
       }
       courant = trouve;
     }
+    // An action's caption may follow its state (a service to install,
+    // start or stop; an application named once it answers), so captions
+    // alone would order one entry's items by the moment of the merge: after
+    // the first, each goes after the one listed before it.
+    const TMenuItem* precedent = nullptr;
     for (const TypeAction& action : infos.Actions) {
       if (!action.Action) continue;
-      if (action.Options.Contains(OFM_Break)) InsererSeparateur(courant, action.Action->GroupIndex());
+      if (action.Options.Contains(OFM_Break))
+        precedent = InsererSeparateur(courant, action.Action->GroupIndex(), precedent);
       auto* item = new TMenuItem(Owner());
       item->SetAction(action.Action);
       if (action.Options.Contains(OFM_Elevation) && bouclier) item->SetImageIndex(FIndexImageElevation);
-      InsererEnOrdre(courant, item, action.Action->GroupIndex());
+      InsererEnOrdre(courant, item, action.Action->GroupIndex(), precedent);
+      precedent = item;
     }
   }
   // Every parent's visibility at once, then the lines of each menu.

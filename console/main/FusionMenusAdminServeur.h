@@ -6,7 +6,9 @@
 // Under one parent a new item goes by group index (as unsigned bytes), then,
 // within a group, a new separator first, then items without a handler, then
 // by caption in the user's locale ignoring case; equal ranks keep the order
-// of their insertion. A parent looked up by caption ignores hot-key marks and
+// of their insertion. The actions of one entry keep the entry's order: each
+// after the first goes after the one listed before it (their captions change
+// with the state, which would make the order depend on the merge's moment). A parent looked up by caption ignores hot-key marks and
 // case, so "&Fichier" and "fichier" are one menu, and a menu that existed
 // before the merge (such as "Fichier") is reused and never removed.
 #pragma once
@@ -46,9 +48,10 @@ class TFusionMenusAdminServeur : public TComponent {
 
  private:
   // Inserts `AItem` under `APere` in order (see the header), with that group
-  // index, and records it as added.
-  void InsererEnOrdre(TMenuItem* APere, TMenuItem* AItem, int32_t AGroupIndex);
-  void InsererSeparateur(TMenuItem* APere, int32_t AGroupIndex);
+  // index, and records it as added; with `AApres` (a sub-item of `APere`),
+  // somewhere after it.
+  void InsererEnOrdre(TMenuItem* APere, TMenuItem* AItem, int32_t AGroupIndex, const TMenuItem* AApres = nullptr);
+  TMenuItem* InsererSeparateur(TMenuItem* APere, int32_t AGroupIndex, const TMenuItem* AApres = nullptr);
 
   forms::TMainMenu* FMenu;
   std::vector<TMenuItem*> FMenusAjoutes;

@@ -234,3 +234,41 @@ TEST_F(FusionMenus, LInstanciateurDeLaRacineOuDesServeurs) {
   fusion->FusionnerMenus(infos);
   EXPECT_EQ(Legendes(menu->Items()->Find(u"Service")), (std::vector<String>{u"Publier"}));
 }
+
+// The web service's banner puts its two actions in the window's "Fichier";
+// their captions follow the state (application named once it answers; the
+// Windows service to install, start or stop). Whatever the state at the
+// moment of the merge, the same items come in the same order.
+TEST_F(FusionMenus, LesEntreesDUnBandeauGardentLeurOrdreQuelQueSoitLEtat) {
+  // The window's own "Fichier" as the console makes it.
+  for (const char16_t* l : {u"-", u"Ajouter un serveur", u"-"}) {
+    auto* item = new TMenuItem(fiche.get());
+    item->SetCaption(l);
+    if (String(l) != u"-") item->OnClick = TNotifyEvent([](TObject*) {});
+    fichier->Insert(fichier->IndexOf(quitter), item);
+  }
+  const String arrets[] = {u"Arrêter ", u"Arrêter Serveur Norvane", u"Arrêter Alpha"};
+  const String services[] = {u"Installer le service Windows du Service Web",
+                             u"Démarrer le service Windows du Service Web",
+                             u"Arrêter le service Windows du Service Web"};
+  TAction* arret = Action(u"");
+  TAction* service = Action(u"");
+  for (const String& a : arrets)
+    for (const String& s : services) {
+      SCOPED_TRACE(ToUtf8(a) + " / " + ToUtf8(s));
+      arret->SetCaption(a);
+      service->SetCaption(s);
+      fusion->FusionnerMenus({ConstruireInfosMenus({u"Fichier"}, {false}, {0}, {arret, service},
+                                                   {{OFM_Break}, {OFM_Elevation}})});
+      std::vector<String> ordre;
+      for (int i = 0; i < fichier->Count(); ++i) {
+        TMenuItem* item = fichier->Items(i);
+        ordre.push_back(item->Action() == arret     ? String(u"[arrêt]")
+                        : item->Action() == service ? String(u"[service]")
+                                                    : item->Caption());
+      }
+      EXPECT_EQ(ordre, (std::vector<String>{u"-", u"-", u"Ajouter un serveur", u"-", u"[arrêt]", u"[service]",
+                                            u"Quitter"}));
+      fusion->SupprimerMenusAjoutes();
+    }
+}
