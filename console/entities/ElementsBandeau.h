@@ -29,17 +29,8 @@ class TBoutonActionBandeau : public TNVButton {
  public:
   explicit TBoutonActionBandeau(TComponent* AOwner);
   ~TBoutonActionBandeau() override;
-  bool AvecBouclier() const { return FAvecBouclier; }
-  void SetAvecBouclier(bool AValeur);
   // The width that shows the caption (and the shield).
   int LargeurIdeale();
-
- protected:
-  void Paint() override;
-
- private:
-  bool FAvecBouclier = false;
-  std::unique_ptr<forms::TBitmap> FBouclier;
 };
 
 class TDiodeBandeau : public forms::TGraphicControl {
