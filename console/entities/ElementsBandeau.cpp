@@ -20,16 +20,7 @@ using namespace forms;
 
 namespace {
 
-constexpr int kTailleBouclierBandeau = 16;
 constexpr int kMargeDroiteBandeau = 6;
-
-int LargeurTexteBandeau(const TFont& APolice, StringView ATexte) {
-  TCanvas& mesure = ScreenScratchBitmap().Canvas();
-  mesure.Font() = APolice;
-  TRect r{0, 0, 10000, 100};
-  mesure.DrawText(String(ATexte), r, DT_NOPREFIX | DT_SINGLELINE | DT_CALCRECT);
-  return r.Width();
-}
 
 // The program's colour set, dark colour: the separator line.
 TColor CouleurFonceeCourante() {
@@ -47,24 +38,9 @@ TBoutonActionBandeau::TBoutonActionBandeau(TComponent* AOwner) : TNVButton(AOwne
 
 TBoutonActionBandeau::~TBoutonActionBandeau() = default;
 
-void TBoutonActionBandeau::SetAvecBouclier(bool AValeur) {
-  if (AValeur == FAvecBouclier) return;
-  FAvecBouclier = AValeur;
-  if (FAvecBouclier && !FBouclier) {
-    FBouclier = std::make_unique<TBitmap>();
-    DessinerBouclier(*FBouclier);
-    FBouclier->SetTransparentMode(tmFixed);
-    FBouclier->SetTransparentColor(clBlack);
-    FBouclier->SetTransparent(true);
-  }
-  Invalidate();
-}
-
+// The shield and its painting are the button's own (TNVButton).
 int TBoutonActionBandeau::LargeurIdeale() {
-  const int ppi = CurrentPPI();
-  int l = LargeurTexteBandeau(Font(), Caption()) + 2 * MulDiv(15, ppi, 96);
-  if (FAvecBouclier) l += MulDiv(kTailleBouclierBandeau + 4, ppi, 96);
-  return l;
+  return LargeurLibelle() + 2 * MulDiv(15, CurrentPPI(), 96) + PlaceBouclier();
 }
 
 void TBoutonActionBandeau::Click() {
@@ -79,38 +55,6 @@ void TBoutonActionBandeau::Dispatch(TMessage& AMessage) {
       GetTickCount64() - FFinDernierClic <= GetDoubleClickTime())
     return;
   TNVButton::Dispatch(AMessage);
-}
-
-void TBoutonActionBandeau::Paint() {
-  if (!FAvecBouclier || !FBouclier) {
-    TNVButton::Paint();
-    return;
-  }
-  TCanvas& c = Canvas();
-  const TRect r = ClientRect();
-  TButtonDrawState s;
-  s.Hot = Hot() && Enabled();
-  s.Pressed = Pressed();
-  s.Focused = Focused();
-  s.Default = Active();
-  s.Disabled = !Enabled();
-  const TColor face = StylePaints(this, seClient) || Color() == clBtnFace ? clDefault : Color();
-  ThemePainter().DrawButton(c, r, s, face);
-  // Shield and caption centred together.
-  const int ppi = CurrentPPI();
-  const int taille = MulDiv(kTailleBouclierBandeau, ppi, 96);
-  const int ecart = MulDiv(4, ppi, 96);
-  const int texte = LargeurTexteBandeau(Font(), Caption());
-  int x = r.Left + std::max(MulDiv(4, ppi, 96), (r.Width() - taille - ecart - texte) / 2);
-  int y = r.Top + (r.Height() - taille) / 2;
-  if (Pressed()) {
-    ++x;
-    ++y;
-  }
-  c.StretchDraw(TRect(x, y, x + taille, y + taille), FBouclier.get());
-  TRect zone(x + taille + ecart, r.Top + 2 + (Pressed() ? 1 : 0), r.Right - 4, r.Bottom - 2 + (Pressed() ? 1 : 0));
-  DrawCaption(c, zone, DT_LEFT | DT_VCENTER | DT_SINGLELINE, CaptionColor());
-  if (s.Focused) ThemePainter().DrawFocusRect(c, r.Inflate(-3, -3));
 }
 
 // ---------------------------------------------------------------------------

@@ -30,8 +30,6 @@ class TBoutonActionBandeau : public TNVButton {
  public:
   explicit TBoutonActionBandeau(TComponent* AOwner);
   ~TBoutonActionBandeau() override;
-  bool AvecBouclier() const { return FAvecBouclier; }
-  void SetAvecBouclier(bool AValeur);
   // The width that shows the caption (and the shield).
   int LargeurIdeale();
   // Its action changes its meaning ("Arrêter la publication" becomes
@@ -40,14 +38,9 @@ class TBoutonActionBandeau : public TNVButton {
   void Click() override;
   void Dispatch(forms::TMessage& AMessage) override;
 
- protected:
-  void Paint() override;
-
  private:
-  bool FAvecBouclier = false;
   // When its last click's work ended (0: never clicked).
   uint64_t FFinDernierClic = 0;
-  std::unique_ptr<forms::TBitmap> FBouclier;
 };
 
 class TDiodeBandeau : public forms::TGraphicControl {

@@ -46,7 +46,6 @@ constexpr int kLargeurCombo = 180;
 constexpr int kLargeurListe = 240;
 constexpr int kHauteurListe = 150;
 constexpr int kTailleImage = 16;
-constexpr int kTailleBouclier = 16;
 
 TNVSkinPanel* PanneauPublication(TComponent* AOwner, TWinControl* AParent) {
   auto* p = new TNVSkinPanel(AOwner);
@@ -165,57 +164,9 @@ class TBoutonReserverUrl : public TNVButton {
   NV_OBJET(TBoutonReserverUrl, TNVButton);
 
  public:
-  explicit TBoutonReserverUrl(TComponent* AOwner) : TNVButton(AOwner) {
-    SetAutoSize(false);
-    DessinerBouclier(FBouclier);
-    FBouclier.SetTransparentMode(tmFixed);
-    FBouclier.SetTransparentColor(clBlack);
-    FBouclier.SetTransparent(true);
-  }
-  bool AvecBouclier = false;
+  explicit TBoutonReserverUrl(TComponent* AOwner) : TNVButton(AOwner) { SetAutoSize(false); }
   // The width that shows the caption and the shield.
-  int LargeurIdeale() {
-    const int ppi = CurrentPPI();
-    int l = LargeurTexte(Font(), Caption()) + 2 * MulDiv(15, ppi, 96);
-    if (AvecBouclier) l += MulDiv(kTailleBouclier + 4, ppi, 96);
-    return l;
-  }
-
- protected:
-  void Paint() override {
-    if (!AvecBouclier) {
-      TNVButton::Paint();
-      return;
-    }
-    TCanvas& c = Canvas();
-    const TRect r = ClientRect();
-    TButtonDrawState s;
-    s.Hot = Hot() && Enabled();
-    s.Pressed = Pressed();
-    s.Focused = Focused();
-    s.Default = Active();
-    s.Disabled = !Enabled();
-    const TColor face = StylePaints(this, seClient) || Color() == clBtnFace ? clDefault : Color();
-    ThemePainter().DrawButton(c, r, s, face);
-    // Shield and caption centred together.
-    const int ppi = CurrentPPI();
-    const int taille = MulDiv(kTailleBouclier, ppi, 96);
-    const int ecart = MulDiv(4, ppi, 96);
-    const int texte = LargeurTexte(Font(), Caption());
-    int x = r.Left + std::max(MulDiv(4, ppi, 96), (r.Width() - taille - ecart - texte) / 2);
-    int y = r.Top + (r.Height() - taille) / 2;
-    if (Pressed()) {
-      ++x;
-      ++y;
-    }
-    c.StretchDraw(TRect(x, y, x + taille, y + taille), &FBouclier);
-    TRect zone(x + taille + ecart, r.Top + 2 + (Pressed() ? 1 : 0), r.Right - 4, r.Bottom - 2 + (Pressed() ? 1 : 0));
-    DrawCaption(c, zone, DT_LEFT | DT_VCENTER | DT_SINGLELINE, CaptionColor());
-    if (s.Focused) ThemePainter().DrawFocusRect(c, r.Inflate(-3, -3));
-  }
-
- private:
-  TBitmap FBouclier;
+  int LargeurIdeale() { return LargeurLibelle() + 2 * MulDiv(15, CurrentPPI(), 96) + PlaceBouclier(); }
 };
 
 // What the address list tells the frame: only its changes matter.
@@ -287,7 +238,7 @@ TFrameParametresPublicationServeurSecondaire::TFrameParametresPublicationServeur
   auto* bouton = new TBoutonReserverUrl(this);
   bouton->SetParent(PanelPrefixeURL);
   // An administrator reserves without elevation: no shield.
-  bouton->AvecBouclier = !UtilisateurAdministrateurWindows();
+  bouton->SetAvecBouclier(!UtilisateurAdministrateurWindows());
   BtnReserverUrl = bouton;
   BtnReserverUrl->OnClick = TNotifyEvent(this, &TFrameParametresPublicationServeurSecondaire::BtnReserverUrlClick);
 
@@ -571,7 +522,7 @@ void TFrameParametresPublicationServeurSecondaire::ActualiserLibelles() {
 }
 
 bool TFrameParametresPublicationServeurSecondaire::AvecBouclier() const {
-  return static_cast<const TBoutonReserverUrl*>(BtnReserverUrl)->AvecBouclier;
+  return BtnReserverUrl->AvecBouclier();
 }
 
 void TFrameParametresPublicationServeurSecondaire::ChangeScale(int M, int D, bool AIsDpiChange) {

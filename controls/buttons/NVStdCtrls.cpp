@@ -183,6 +183,12 @@ void TNVButton::SetAvecBouclier(bool AValeur) {
   Invalidate();
 }
 
+int TNVButton::LargeurLibelle() { return LargeurLibelleBouton(Font(), Caption()); }
+
+int TNVButton::PlaceBouclier() {
+  return FAvecBouclier ? MulDiv(kTailleBouclierBouton + kEcartBouclierBouton, CurrentPPI(), 96) : 0;
+}
+
 // With the shield: the button's face, then the shield and the caption centred
 // together.
 void TNVButton::Paint() {
@@ -203,7 +209,7 @@ void TNVButton::Paint() {
   const int ppi = CurrentPPI();
   const int taille = MulDiv(kTailleBouclierBouton, ppi, 96);
   const int ecart = MulDiv(kEcartBouclierBouton, ppi, 96);
-  const int texte = LargeurLibelleBouton(Font(), Caption());
+  const int texte = LargeurLibelle();
   int x = r.Left + std::max(MulDiv(4, ppi, 96), (r.Width() - taille - ecart - texte) / 2);
   int y = r.Top + (r.Height() - taille) / 2;
   if (Pressed()) {

@@ -63,6 +63,10 @@ class TNVButton : public forms::TCustomButton {
   void Loaded() override;
 
  protected:
+  // The caption's width on one line, as the shield's painting places it.
+  int LargeurLibelle();
+  // The room the shield takes before the caption (shield and gap); 0 without.
+  int PlaceBouclier();
   void Paint() override;
   void TextChanged() override;
   void FontChanged() override;
