@@ -17,6 +17,8 @@ void TModeleLienPolitiqueMdP::Ouvrir(TComponent* AFiche, StringView ANomControle
   String message;
   DWORD code = ERROR_SUCCESS;
   if (OuvrirLienInternet(FUrl, &message, &code)) return;
+  // No handler on this desktop: the opener's words say what to install.
+  if (code == ERROR_NO_ASSOCIATION && !message.empty()) throw Exception(message);
   // The browser could not be started: the launcher's text, with the system's code and reason.
   if (code != ERROR_SUCCESS)
     throw Exception(Format(SImpossibleDeLancer, FUrl, static_cast<int32_t>(code), SysErrorMessage(code)));

@@ -129,5 +129,8 @@ TEST_F(OuvertureShell, AMissingHandlerIsReported) {
   setenv("PATH", nvtest::FreshFolder("vide").c_str(), 1);
   String message;
   EXPECT_FALSE(OuvrirLienInternet(u"https://exemple.fr", &message));
-  EXPECT_EQ(message, u"\"https://exemple.fr\" n'a pas pu être ouvert : Le fichier spécifié est introuvable.");
+  // What failed and what to install, not the code of a missing file.
+  EXPECT_EQ(message, u"\"https://exemple.fr\" n'a pas pu être ouvert : aucun programme du bureau n'ouvre les liens et "
+                     u"les fichiers sur ce poste (la commande « xdg-open » est introuvable). Installez le paquet "
+                     u"« xdg-utils » (sudo apt install xdg-utils), puis recommencez.");
 }

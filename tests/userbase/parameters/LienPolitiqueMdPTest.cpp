@@ -92,9 +92,11 @@ TEST(LienPolitiqueMdP, LeClicOuvreLAdresseAvecLeGestionnaireDuBureau) {
   }
   {
     TOuvreurLienEssai ouvreur(true);
-    // No browser to start: the launcher's text, with the system's code and reason.
+    // No handler of links on this desktop: what to install, in words.
     EXPECT_EQ(nvtest::MessageLeve([&] { modele->Ouvrir(fiche.get(), u"LblPolitique"); }),
-              Format(u"Impossible de lancer %0:s (%1:d - %2:s).", modele->GetUrl(), 2,
-                     SysErrorMessage(ERROR_FILE_NOT_FOUND)));
+              u"\"" + modele->GetUrl() +
+                  u"\" n'a pas pu être ouvert : aucun programme du bureau n'ouvre les liens et les fichiers sur ce "
+                  u"poste (la commande « xdg-open » est introuvable). Installez le paquet « xdg-utils » (sudo apt "
+                  u"install xdg-utils), puis recommencez.");
   }
 }
