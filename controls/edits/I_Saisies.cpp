@@ -12,6 +12,9 @@ TEtatSaisie g_etatSaisie = esInit;
 RefPtr<IControleDynamiqueSaisie> g_controleSaisie;
 TypeGestionSaisieEnCours g_gestionSaisie;
 TypeFonctionTestEnSaisie g_testEnSaisie;
+// The clicks the editor registered now handed on: a click kept comes back
+// through this hook while that editor stays (or before it shows): bounded.
+int g_clicsRendus = 0;
 
 bool TestEnSaisieParDefaut() { return g_controleSaisie && g_controleSaisie->EstVisible(); }
 
@@ -51,6 +54,13 @@ LRESULT CrochetSourisSaisie(int ACode, WPARAM AMessage, LPARAM AInfo) {
   if (!TSingletonGestionSaisies::FenetreAppartientAuControle(cliquee, editeur)) {
     // A click outside the open editor only ends the edit.
     if (TSingletonGestionSaisies::EstEnSaisie()) g_etatSaisie = esValidationParClickAilleurs;
+    // The click is not lost: it reaches what was clicked once the edit's
+    // loop has returned (also when a key ended the edit just before it, or
+    // the next editor, opened at once, does not show yet).
+    if (g_clicsRendus < 2) {
+      ++g_clicsRendus;
+      HoldClickForNextLoopPass();
+    }
     return 1;
   }
   return CallNextHookEx(crochet, ACode, AMessage, AInfo);
@@ -62,6 +72,7 @@ void TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(IControleDynamiqu
   if (AControle) {
     g_controleSaisie = RefPtr<IControleDynamiqueSaisie>(AControle);
     g_etatSaisie = esInit;
+    g_clicsRendus = 0;
     if (g_gestionSaisie.Hook) UnhookWindowsHookEx(g_gestionSaisie.Hook);
     g_gestionSaisie.Hook = SetWindowsHookEx(WH_MOUSE, &CrochetSourisSaisie);
     g_gestionSaisie.ControleDynamiqueSaisie = g_controleSaisie;

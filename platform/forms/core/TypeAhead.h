@@ -11,4 +11,10 @@ namespace forms {
 // Called by the key's handler that ends the loop; outside the handling of a key: nothing.
 void HoldKeysForNextLoopPass();
 
+// Called by a mouse hook that swallows a press to end a local loop (a click
+// outside an in-place editor): that press and its release are handed, once
+// the loop has returned, to what the person clicked, so that the click both
+// ends the edit and acts. Outside the handling of a press: nothing.
+void HoldClickForNextLoopPass();
+
 }  // namespace forms

@@ -235,6 +235,9 @@ bool g_deliveryPosted = false;
 // A local loop was asked to end by the key being handled: the keys after it
 // in this pass wait for the next one (see HoldKeysForNextLoopPass).
 bool g_keysHeldForPass = false;
+// The press being handled was swallowed by a mouse hook to end a local loop:
+// it goes to its control once that loop has returned (see HoldClickForNextLoopPass).
+bool g_clickHeldForPass = false;
 // The widget a kept double click went to, for the kept release after it.
 QPointer<QWidget>& DoubleClickTaker() {
   static auto* taker = new QPointer<QWidget>;
@@ -503,7 +506,8 @@ bool HoldClick(QObject* watched, QMouseEvent* e) {
   if (release) g_heldButtons &= ~e->button();
   if (release) g_takenButtons &= ~e->button();
   if (!form || !form->Widget() || !form->Widget()->windowHandle()) return false;
-  if (form->WindowEnabled()) {
+  // The release of a press kept for the next loop pass waits behind it.
+  if (form->WindowEnabled() && !(release && pressHeld && !HeldInputs().empty())) {
     if (!release) g_takenButtons |= e->button();
     return false;
   }
@@ -523,6 +527,22 @@ bool HoldClick(QObject* watched, QMouseEvent* e) {
   if (release && !pressHeld && watched->isWidgetType()) pressed = static_cast<QWidget*>(watched);
   HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true, pressed});
   return true;
+}
+
+// A press a mouse hook swallowed to end a local loop: kept, as a click on a
+// disabled form is, for its form's window once that loop has returned, with
+// its release and the keys after it.
+void KeepSwallowedPress(const Target& t, QMouseEvent* e) {
+  TCustomForm* form = GetParentForm(t.control, true);
+  if (!form || !form->Widget() || HeldInputs().size() >= kHeldInputsMax) return;
+  g_heldButtons |= e->button();
+  g_keysHeldForPass = true;
+  QWidget* window = form->Widget();
+  const QPointF inWindow = window->mapFromGlobal(e->globalPosition());
+  auto copy = std::make_unique<QMouseEvent>(e->type(), inWindow, inWindow, e->globalPosition(), e->button(),
+                                            e->buttons(), e->modifiers(), e->pointingDevice());
+  copy->setTimestamp(e->timestamp());
+  HeldInputs().push_back({TComponentRef<TCustomForm>(form), std::move(copy), true, {}});
 }
 
 // The mouse in the non-client strip of a window: WM_NCHITTEST, then the
@@ -676,9 +696,13 @@ bool HandleMouse(QObject* watched, QMouseEvent* e) {
       hooked = !inClient ? (dbl ? WM_NCRBUTTONDBLCLK : WM_NCRBUTTONDOWN) : (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN);
     else if (e->button() == Qt::MiddleButton)
       hooked = !inClient ? (dbl ? WM_NCMBUTTONDBLCLK : WM_NCMBUTTONDOWN) : (dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN);
+    g_clickHeldForPass = false;
     if (hooked && t.control->HandleAllocated() &&
-        RunMouseHooks(hooked, t.control->Handle(), g_cursor, inClient ? HTCLIENT : HTBORDER))
+        RunMouseHooks(hooked, t.control->Handle(), g_cursor, inClient ? HTCLIENT : HTBORDER)) {
+      if (g_clickHeldForPass) KeepSwallowedPress(t, e);
+      g_clickHeldForPass = false;
       return true;
+    }
   }
   if (InputBlocked(t.control) && !move) return true;
   if (!t.wrapped && !t.control->ClientRect().Contains(pos)) {
@@ -1087,6 +1111,10 @@ void SetKeyReleaseHook(TKeyReleaseHook hook) { CrochetRelachement() = hook; }
 
 void HoldKeysForNextLoopPass() {
   if (qt::g_inputDepth > 0) qt::g_keysHeldForPass = true;
+}
+
+void HoldClickForNextLoopPass() {
+  if (qt::g_inputDepth > 0) qt::g_clickHeldForPass = true;
 }
 TKeyReleaseHook KeyReleaseHook() { return CrochetRelachement(); }
 

@@ -3,6 +3,8 @@
 // typed host, the forbidden ports of the dialog, and the dialog completed by
 // a real search over the loopback.
 #include <gtest/gtest.h>
+#include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "dialogs/servers/FicheSaisieConnexionClient.h"
 #include "grid/core/NorvaneListe.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/qt/QtAccess.h"
 #include "selection/list/ListeSelec.h"
 #include "tests/dialogs/ActeurModalImbrique.h"
 #include "tests/dialogs/passwords/MotsDePasseEssai.h"
@@ -109,6 +112,43 @@ TEST(ConnexionServeur, FrameSaisieEnPlaceDeLAdressePuisDuPort) {
     EXPECT_EQ(f.evenements, (std::vector<std::string>{c.attendu, "port:8443", "saisie-port", "fin"}));
     EXPECT_EQ(f.frame->Port(), 8443);
   }
+}
+
+TEST(ConnexionServeur, UnClicHorsDeLEditeurDuPortLeValideEtAgit) {
+  // Return in the address opens the port's edit at once; a click on a button
+  // of the form then ends that edit, keeping the port typed, and clicks the
+  // button once (it was swallowed, the person had to click again).
+  FrameConnexionEssai f;
+  auto* bouton = new forms::TButton(f.fiche);
+  bouton->SetParent(f.fiche);
+  bouton->SetBounds(350, 80, 80, 24);
+  int clics = 0;
+  struct Compteur {
+    int* n;
+    void Clic(forms::TObject*) { ++*n; }
+  } compteur{&clics};
+  bouton->OnClick = forms::TNotifyEvent(&compteur, &Compteur::Clic);
+  Pomper();
+  essai_editeurs::ActeurEditeur acteur;
+  acteur.Puis([] {
+    Touche(Qt::Key_A, Qt::ControlModifier);
+    Taper(u"10.0.0.7");
+    Touche(Qt::Key_Return);
+  });
+  acteur.Puis([&] {
+    Touche(Qt::Key_A, Qt::ControlModifier);
+    Taper(u"8443");
+    // The click as the window system hands it, inside the editor's loop.
+    QWindow* fenetre = forms::qt::WindowOf(bouton);
+    const forms::TPoint ecran = bouton->ClientToScreen({10, 10});
+    QTest::mouseClick(fenetre, Qt::LeftButton, Qt::NoModifier, fenetre->mapFromGlobal(QPoint(ecran.X, ecran.Y)));
+  });
+  CliquerControleConnexion(f.frame->BoiteAdresse());
+  Pomper();
+  EXPECT_TRUE(acteur.Fini());
+  EXPECT_FALSE(TSingletonGestionSaisies::EstEnSaisie());
+  EXPECT_EQ(f.evenements, (std::vector<std::string>{"adresse:10.0.0.7", "port:8443", "saisie-port", "fin"}));
+  EXPECT_EQ(clics, 1);
 }
 
 TEST(ConnexionServeur, PortInterditGardeValiderInactifEtLeDit) {
