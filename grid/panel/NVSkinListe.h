@@ -884,6 +884,7 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   void FermerRecherche(bool AReselectionner);
   // The same text searched again over the rows as they are now.
   void RelancerRecherche();
+  void RelancerRechercheUneFois();
   // The saved heights by position; with AAvecLigneCreation, the creation row's too.
   void RestaurerHauteurs(bool AAvecLigneCreation);
   // The edit's results: the rows that match, and the grouping rows above them, stay.
@@ -963,6 +964,9 @@ class TNVCustomSkinListe : public TNVCustomSkinPanel, public IListeParente {
   std::vector<int32_t> FSelectionAvantRecherche;
   int FHauteurLigneCreationAvantRecherche = 0;
   int FLargeurMaxRecherche = 0;
+  // A relaunch under way (the rows' walk lets the peer's changes in), and one asked for meanwhile.
+  bool FRelanceEnCours = false;
+  bool FRelanceDemandee = false;
   // In-list search speed: per data row, the row of its nearest shown
   // grouping row (-1: none), taken when the search opens; empty when the
   // rows could not be matched to articles (the ancestors are then asked of

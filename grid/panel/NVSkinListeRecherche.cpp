@@ -334,6 +334,24 @@ void TNVCustomSkinListe::SurResultatChoisi(TObject* /*ASender*/) {
 
 void TNVCustomSkinListe::RelancerRecherche() {
   if (!RechercheAffichee()) return;
+  // Asked again inside a relaunch (a change read while the rows are walked): run once more after it.
+  // Run there, it would hide rows whose heights the outer one then saves as those to restore: 0.
+  if (FRelanceEnCours) {
+    FRelanceDemandee = true;
+    return;
+  }
+  FRelanceEnCours = true;
+  struct FinRelance {
+    bool& enCours;
+    ~FinRelance() { enCours = false; }
+  } fin{FRelanceEnCours};
+  do {
+    FRelanceDemandee = false;
+    RelancerRechercheUneFois();
+  } while (FRelanceDemandee && RechercheAffichee());
+}
+
+void TNVCustomSkinListe::RelancerRechercheUneFois() {
   const String texte = FEditRecherche->Text();
   const int caret = FEditRecherche->SelStart();
   // The batch is closed here on every path: the search runs now, inside it, whatever the text.
@@ -345,7 +363,12 @@ void TNVCustomSkinListe::RelancerRecherche() {
     RestaurerHauteurs(true);
     ouverte = OuvrirRecherche();
     FSelectionAvantRecherche = selection;
-    if (ouverte) {
+    // Closed while the rows were walked: nothing to hide.
+    if (ouverte && !RechercheAffichee()) {
+      FEditRecherche->OnSearchDone = nullptr;
+      RestaurerHauteurs(true);
+      ouverte = false;
+    } else if (ouverte) {
       FEditRecherche->SetTextSilently(texte);
       FEditRecherche->Chercher();
       FEditRecherche->SetSelStart(caret);

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""The users list's in-list search as a person uses it, on an X server of
+its own (Xvfb): the demonstration server plays the console's controller
+over TCP; the console, logged in to it, shows "Utilisateurs du réseau".
+A user's row is clicked, the magnifier above the list's scroll bar opens
+the search box, letters typed hide the other users; the magnifier clicked
+once more while the box shows, then Escape closes the box: every user
+shows again, and the magnifier opens the box again. The screenshots are
+kept in OUTPUT_FOLDER (under the build folder).
+
+    test_console_recherche_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ecran_x import ScenarioSurEcranX  # noqa: E402
+
+if len(sys.argv) != 4:
+    sys.exit("usage: test_console_recherche_utilisateurs.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
+SERVEUR, CONSOLE, SORTIES = sys.argv[1], sys.argv[2], sys.argv[3]
+
+# Places in the main window (from its top left corner) at 96 PPI: the users
+# list's surname column and its magnifier, the first button of its bar.
+COLONNE_NOM = 535
+LOUPE = (1093, 169)
+
+
+class RechercheDansLesUtilisateurs(ScenarioSurEcranX):
+    SORTIES = SORTIES
+
+    def cliquer(self, x, y, fois=1):
+        # A pointer already at that point never moves: "mousemove --sync"
+        # would wait for it. It starts one pixel aside.
+        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
+        super().cliquer(x, y, fois)
+
+    def test_la_loupe_apres_une_recherche_fermee(self):
+        serveur, console, fenetre, (gx, gy, _, _) = self.console_sur_le_controleur(SERVEUR, CONSOLE)
+        tous = len(self.logins_de_la_base())
+        self.cliquer(gx + self.ONGLET_UTILISATEURS[0], gy + self.ONGLET_UTILISATEURS[1])
+
+        def lignes(image):
+            return len(self.lignes(image, gx, gy))
+
+        image, _ = self.capture_stable("7-utilisateurs-du-reseau", lambda i: lignes(i) == tous, 20,
+                                       f"la liste ne montre pas les {tous} utilisateurs de la base")
+        self.x.xdotool("windowactivate", "--sync", fenetre)
+        # A user's row selected, then the search box opened and letters typed.
+        self.cliquer(gx + COLONNE_NOM, gy + self.lignes(image, gx, gy)[2])
+        self.capture_stable("8-ligne-choisie", lambda i: lignes(i) == tous, 10, "la liste a perdu des lignes")
+        self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
+        self.capture("9-recherche-ouverte")
+        self.taper("ma")
+        image, _ = self.capture_stable("10-recherche-ma", lambda i: 0 < lignes(i) < tous, 10,
+                                       "les lettres tapées n'ont pas filtré la liste")
+        trouves = lignes(image)
+        # The magnifier once more while the box shows, then Escape.
+        self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
+        self.capture_stable("11-loupe-encore", lambda i: lignes(i) == trouves, 10, "la liste a changé")
+        self.x.xdotool("key", "Escape")
+        self.capture_stable("12-recherche-fermee", lambda i: lignes(i) == tous, 10,
+                            f"la liste ne montre plus les {tous} utilisateurs après la fermeture de la recherche")
+        # The magnifier opens the box again: typed letters filter the list.
+        self.cliquer(gx + LOUPE[0], gy + LOUPE[1])
+        self.taper("ma")
+        self.capture_stable("13-recherche-rouverte", lambda i: lignes(i) == trouves, 10,
+                            "la loupe n'ouvre plus la recherche")
+        self.x.xdotool("key", "Escape")
+        self.capture_stable("14-recherche-refermee", lambda i: lignes(i) == tous, 10,
+                            "la liste ne montre plus tous les utilisateurs")
+        self.assertIsNone(serveur.poll(), "le serveur de démonstration s'est arrêté")
+        self.assertIsNone(console.poll(), "la console s'est arrêtée")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
