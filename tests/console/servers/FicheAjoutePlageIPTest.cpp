@@ -330,7 +330,9 @@ TEST(FicheAjoutePlageIP, SousXLAdresseEstPriseEnQuittantLeChampEtLaListeDesMasqu
           clic(masque);
         etape = 1;
         attendreVu(1);
-        clic(masque);
+        // After Tab the list is one click away; the click that left the
+        // address for the mask has opened it already: never clicked twice.
+        if (k.parTabulation) clic(masque);
         etape = 2;
         attendreVu(2);
         etape = 3;
