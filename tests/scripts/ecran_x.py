@@ -282,6 +282,35 @@ LOGIN_SERVEUR = "Identification - .+"
 LOGIN = "Identification( - .+)?"
 
 
+def noir(c):
+    """A pixel of an enabled caption: black."""
+    return max(c) < 90
+
+
+def encre(c):
+    """A pixel of a caption, enabled (black) or disabled (grey)."""
+    return max(c) < 175 and max(c) - min(c) < 40
+
+
+def essai_gtest_sous_x(cas, programme, essai):
+    """One test of a GoogleTest program run at an X server of its own (Xvfb,
+    no window manager, as the scenarios run the console), the test driving
+    it with xdotool itself; `cas` (a unittest.TestCase) fails unless that
+    one test passes, not skipped."""
+    serveur = ServeurX()
+    try:
+        env = serveur.env(os.environ)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        resultat = subprocess.run([programme, "--gtest_filter=" + essai], env=env, capture_output=True,
+                                  text=True, timeout=120)
+    finally:
+        serveur.arreter()
+    sortie = resultat.stdout + resultat.stderr
+    cas.assertIn("[  PASSED  ] 1 test", resultat.stdout, sortie)
+    cas.assertNotIn("SKIPPED", resultat.stdout, sortie)
+    cas.assertEqual(resultat.returncode, 0, sortie)
+
+
 class ScenarioSurEcranX(unittest.TestCase):
     """A scenario on an X server of its own, with a fresh settings root;
     its screenshots go to the class's SORTIES folder (emptied first), the
@@ -356,6 +385,10 @@ class ScenarioSurEcranX(unittest.TestCase):
     def cliquer(self, x, y, fois=1):
         """A click (or several) of the left button at that point of the screen."""
         self.x.xdotool("mousemove", "--sync", str(x), str(y), "click", "--repeat", str(fois), "--delay", "80", "1")
+
+    def fenetres(self):
+        """The console's windows on the screen now."""
+        return set(self.x.fenetres("--class", "norvane"))
 
     def taper(self, texte):
         """Text typed as a person types it, into the window with the focus."""
@@ -569,3 +602,69 @@ class ScenarioSurEcranX(unittest.TestCase):
                          f"{self.capture('6-echec-login')[1]})")
         self.sans_fenetre("Connexion", 10, "6-echec-connexion-restee")
         return demonstration, processus_console, fenetre, (gx, gy, largeur, hauteur)
+
+
+class MenusSurEcranX:
+    """What the scenarios reading the console's windows and open menus share
+    (mixed into a ScenarioSurEcranX)."""
+
+    def zone(self, image, rectangle):
+        x, y, largeur, hauteur = rectangle
+        return decouper(image, x, y, largeur, hauteur)[2]
+
+    @staticmethod
+    def part_identique(a, b):
+        """The share of the pixels alike in two pictures of one rectangle (rows of RGB)."""
+        total = pareils = 0
+        for la, lb in zip(a, b):
+            for i in range(0, min(len(la), len(lb)), 6):
+                total += 1
+                pareils += la[i:i + 3] == lb[i:i + 3]
+        return pareils / total if total else 1.0
+
+    def articles(self, image, rectangle):
+        """The entries of an open menu, top to bottom: (middle row, enabled,
+        caption's left, caption's right) on the screen. A separator is too
+        thin to be one."""
+        x, y, largeur, hauteur = rectangle
+        lignes = []
+        for yy in range(y + 2, y + hauteur - 2):
+            xs = [xx for xx in range(x + 6, x + largeur - 6) if encre(pixel(image, xx, yy))]
+            lignes.append((yy, xs, any(noir(pixel(image, xx, yy)) for xx in xs)))
+        articles, courant = [], None
+        for yy, xs, sombre in lignes + [(None, [], False)]:
+            if xs:
+                if courant is None:
+                    courant = [yy, yy, min(xs), max(xs), sombre]
+                else:
+                    courant[1] = yy
+                    courant[2], courant[3] = min(courant[2], min(xs)), max(courant[3], max(xs))
+                    courant[4] = courant[4] or sombre
+            elif courant is not None:
+                if courant[1] - courant[0] >= 5:
+                    articles.append(((courant[0] + courant[1]) // 2, courant[4], courant[2], courant[3]))
+                courant = None
+        return articles
+
+
+class ScenarioPasAPas(ScenarioSurEcranX):
+    """A scenario whose screenshots are numbered in its order, its pointer
+    moved to each click."""
+
+    def setUp(self):
+        super().setUp()
+        self.etape = 0
+
+    def nom(self, texte):
+        """The next screenshot's name: a number in the scenario's order and a word."""
+        self.etape += 1
+        return f"{self.etape:02d}-{texte}"
+
+    def echec(self, texte):
+        return lambda: f"capture : {self.capture(self.nom('echec-' + texte))[1]}"
+
+    def cliquer(self, x, y, fois=1):
+        # A pointer already at that point never moves: "mousemove --sync"
+        # would wait for it. It starts one pixel aside.
+        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
+        super().cliquer(x, y, fois)

@@ -19,7 +19,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import LOGIN_SERVEUR, ScenarioSurEcranX, attendre, decouper, lire_ligne, pixel  # noqa: E402
+from ecran_x import LOGIN_SERVEUR, MenusSurEcranX, ScenarioSurEcranX, attendre, lire_ligne, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_redemarrage.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -31,16 +31,7 @@ MENU_FICHIER = (173, 9)
 CONTENU = (362, 106, 1105, 745)
 
 
-def noir(c):
-    return max(c) < 90
-
-
-def encre(c):
-    """A pixel of a caption, enabled (black) or disabled (grey)."""
-    return max(c) < 175 and max(c) - min(c) < 40
-
-
-class RedemarrageDuServeurDeDemonstration(ScenarioSurEcranX):
+class RedemarrageDuServeurDeDemonstration(MenusSurEcranX, ScenarioSurEcranX):
     SORTIES = SORTIES
 
     def journal_du_serveur(self):
@@ -51,47 +42,8 @@ class RedemarrageDuServeurDeDemonstration(ScenarioSurEcranX):
         except OSError:
             return ""
 
-    def fenetres(self):
-        return set(self.x.fenetres("--class", "norvane"))
-
     def noms_des_fenetres_sauf_principale(self):
         return [n for n in self.noms_des_fenetres() if n != "Administration Service web TESSARO"]
-
-    def zone(self, image, rectangle):
-        x, y, largeur, hauteur = rectangle
-        return decouper(image, x, y, largeur, hauteur)[2]
-
-    @staticmethod
-    def part_identique(a, b):
-        total = pareils = 0
-        for la, lb in zip(a, b):
-            for i in range(0, min(len(la), len(lb)), 6):
-                total += 1
-                pareils += la[i:i + 3] == lb[i:i + 3]
-        return pareils / total if total else 1.0
-
-    def articles(self, image, rectangle):
-        """The entries of an open menu, top to bottom: (middle row, enabled,
-        caption's left, caption's right) on the screen."""
-        x, y, largeur, hauteur = rectangle
-        lignes = []
-        for yy in range(y + 2, y + hauteur - 2):
-            xs = [xx for xx in range(x + 6, x + largeur - 6) if encre(pixel(image, xx, yy))]
-            lignes.append((yy, xs, any(noir(pixel(image, xx, yy)) for xx in xs)))
-        articles, courant = [], None
-        for yy, xs, sombre in lignes + [(None, [], False)]:
-            if xs:
-                if courant is None:
-                    courant = [yy, yy, min(xs), max(xs), sombre]
-                else:
-                    courant[1] = yy
-                    courant[2], courant[3] = min(courant[2], min(xs)), max(courant[3], max(xs))
-                    courant[4] = courant[4] or sombre
-            elif courant is not None:
-                if courant[1] - courant[0] >= 5:
-                    articles.append(((courant[0] + courant[1]) // 2, courant[4], courant[2], courant[3]))
-                courant = None
-        return articles
 
     def test_le_serveur_tue_est_redemarre_depuis_sa_tuile(self):
         tube = f"norvane-demonstration-redemarrage-{os.getpid()}"

@@ -25,7 +25,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import LOGIN, ScenarioSurEcranX, attendre, clair, lire_ligne, pixel  # noqa: E402
+from ecran_x import LOGIN, ScenarioPasAPas, attendre, clair, lire_ligne, noir, pixel  # noqa: E402
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_serveur_perdu.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -62,11 +62,7 @@ def port_libre():
         return s.getsockname()[1]
 
 
-def noir(c):
-    return max(c) < 90
-
-
-class ServeurPerduSousUnDialogue(ScenarioSurEcranX):
+class ServeurPerduSousUnDialogue(ScenarioPasAPas):
     SORTIES = SORTIES
 
     def setUp(self):
@@ -74,25 +70,8 @@ class ServeurPerduSousUnDialogue(ScenarioSurEcranX):
         self.tube = f"norvane-demonstration-perdu-{os.getpid()}"
         self.port_controleur = port_libre()
         self.serveur = None
-        self.etape = 0
 
     # ---- What is shared by the cases.
-
-    def nom(self, texte):
-        self.etape += 1
-        return f"{self.etape:02d}-{texte}"
-
-    def echec(self, texte):
-        return lambda: f"capture : {self.capture(self.nom('echec-' + texte))[1]}"
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync"
-        # would wait for it. It starts one pixel aside.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
-
-    def fenetres(self):
-        return set(self.x.fenetres("--class", "norvane"))
 
     def console_vivante(self, texte):
         code = self.console.poll()

@@ -49,7 +49,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import CADENAS, ScenarioSurEcranX, attendre, clair, decouper, lire_ligne, pixel  # noqa: E402
+from ecran_x import (CADENAS, MenusSurEcranX, ScenarioPasAPas, attendre, clair, lire_ligne, noir,  # noqa: E402
+                     pixel)
 
 if len(sys.argv) != 4:
     sys.exit("usage: test_console_tour.py DEMONSTRATION_SERVER CONSOLE OUTPUT_FOLDER")
@@ -99,16 +100,7 @@ for a in "$@"; do printf '%s\\n' "$a" >> "$NORVANE_TOUR_OUVERTURES"; done
 """
 
 
-def noir(c):
-    return max(c) < 90
-
-
-def encre(c):
-    """A pixel of a caption, enabled (black) or disabled (grey)."""
-    return max(c) < 175 and max(c) - min(c) < 40
-
-
-class TourDeLaConsole(ScenarioSurEcranX):
+class TourDeLaConsole(MenusSurEcranX, ScenarioPasAPas):
     SORTIES = SORTIES
 
     def setUp(self):
@@ -123,48 +115,16 @@ class TourDeLaConsole(ScenarioSurEcranX):
         os.mkdir(execution, 0o700)
         self.env.update(PATH=dossier + os.pathsep + self.env.get("PATH", ""), NORVANE_TOUR_OUVERTURES=self.ouvertures,
                         XDG_RUNTIME_DIR=execution)
-        self.etape = 0
 
     # ---- What the screen shows.
 
-    def nom(self, texte):
-        """The next screenshot's name: a number in the tour's order and a word."""
-        self.etape += 1
-        return f"{self.etape:02d}-{texte}"
-
-    def echec(self, texte):
-        return lambda: f"capture : {self.capture(self.nom('echec-' + texte))[1]}"
-
-    def cliquer(self, x, y, fois=1):
-        # A pointer already at that point never moves: "mousemove --sync"
-        # would wait for it. It starts one pixel aside.
-        self.x.xdotool("mousemove", str(x + 1), str(y + 1))
-        super().cliquer(x, y, fois)
-
-    def fenetres(self):
-        return set(self.x.fenetres("--class", "norvane"))
-
     def titre(self, fenetre):
         return self.x.xdotool("getwindowname", fenetre)
-
-    def zone(self, image, rectangle):
-        x, y, l, h = rectangle
-        return decouper(image, x, y, l, h)[2]
 
     def contenu(self):
         gx, gy = self.g[:2]
         x0, y0, x1, y1 = CONTENU
         return gx + x0, gy + y0, x1 - x0, y1 - y0
-
-    @staticmethod
-    def part_identique(a, b):
-        """The share of the pixels alike in two pictures of one rectangle (rows of RGB)."""
-        total = pareils = 0
-        for la, lb in zip(a, b):
-            for i in range(0, min(len(la), len(lb)), 6):
-                total += 1
-                pareils += la[i:i + 3] == lb[i:i + 3]
-        return pareils / total if total else 1.0
 
     def peinte(self, rectangle):
         """Whether a window's rectangle is painted: its middle row not all black."""
@@ -237,30 +197,6 @@ class TourDeLaConsole(ScenarioSurEcranX):
         return desactives
 
     # ---- The menus.
-
-    def articles(self, image, rectangle):
-        """The entries of an open menu, top to bottom: (middle row, enabled,
-        caption's left, caption's right) on the screen. A separator is too
-        thin to be one."""
-        x, y, l, h = rectangle
-        lignes = []
-        for yy in range(y + 2, y + h - 2):
-            xs = [xx for xx in range(x + 6, x + l - 6) if encre(pixel(image, xx, yy))]
-            lignes.append((yy, xs, any(noir(pixel(image, xx, yy)) for xx in xs)))
-        articles, courant = [], None
-        for yy, xs, sombre in lignes + [(None, [], False)]:
-            if xs:
-                if courant is None:
-                    courant = [yy, yy, min(xs), max(xs), sombre]
-                else:
-                    courant[1] = yy
-                    courant[2], courant[3] = min(courant[2], min(xs)), max(courant[3], max(xs))
-                    courant[4] = courant[4] or sombre
-            elif courant is not None:
-                if courant[1] - courant[0] >= 5:
-                    articles.append(((courant[0] + courant[1]) // 2, courant[4], courant[2], courant[3]))
-                courant = None
-        return articles
 
     def ouvrir_menu(self, point, texte):
         """A click on a caption of the menu bar: the menu's window, its

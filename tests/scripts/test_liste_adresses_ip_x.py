@@ -7,12 +7,11 @@ the list as it was); another test when its name is given.
 
     test_liste_adresses_ip_x.py TEST_PROGRAM [SUITE.TEST]"""
 import os
-import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ecran_x import ServeurX  # noqa: E402
+from ecran_x import essai_gtest_sous_x  # noqa: E402
 
 PROGRAMME = None
 ESSAI = "FrameParametresPublication.SousXUnDoubleClicSurNouveauPuisRetourAjouteLAdresse"
@@ -20,18 +19,7 @@ ESSAI = "FrameParametresPublication.SousXUnDoubleClicSurNouveauPuisRetourAjouteL
 
 class ListeAdressesIpSousX(unittest.TestCase):
     def test_double_clic_sur_nouveau(self):
-        serveur = ServeurX()
-        try:
-            env = serveur.env(os.environ)
-            env["QT_QPA_PLATFORM"] = "xcb"
-            resultat = subprocess.run([PROGRAMME, "--gtest_filter=" + ESSAI], env=env, capture_output=True,
-                                      text=True, timeout=120)
-        finally:
-            serveur.arreter()
-        sortie = resultat.stdout + resultat.stderr
-        self.assertIn("[  PASSED  ] 1 test", resultat.stdout, sortie)
-        self.assertNotIn("SKIPPED", resultat.stdout, sortie)
-        self.assertEqual(resultat.returncode, 0, sortie)
+        essai_gtest_sous_x(self, PROGRAMME, ESSAI)
 
 
 if __name__ == "__main__":
