@@ -518,6 +518,36 @@ class ScenarioSurEcranX(unittest.TestCase):
         """The logins of the server's kept user base, in its order."""
         return list(self.utilisateurs_de_la_base())
 
+    def choisir_connexion_au_controleur(self, fenetre, gx, gy, nom_apres):
+        """On the controller client's connection parameters of the main window
+        `fenetre` (its top left corner at gx, gy), once they take a click:
+        "Connexion au contrôleur" clicked, until the controller's address is
+        editable (screenshots "1-parametres-de-connexion" and `nom_apres`)."""
+        def blanc(image, point):
+            return min(pixel(image, gx + point[0], gy + point[1])) >= 245
+
+        def radio_disponible(image):
+            # Drawn (a window mapped but not yet painted is black) and taking
+            # a click: the caption "Connexion au contrôleur" in black, not in
+            # the greyed text of a search still running, and the server's
+            # address editable, white.
+            x0, y0 = gx + self.RADIO_CONTROLEUR[0] + 15, gy + self.RADIO_CONTROLEUR[1] - 5
+            libelle = any(max(pixel(image, x, y)) < 60 for x in range(x0, x0 + 120) for y in range(y0, y0 + 10))
+            return libelle and blanc(image, self.ADRESSE_SERVEUR)
+
+        # The controller client opens on its connection parameters: a direct
+        # connection to a server is chosen, the controller's block is grey.
+        # Its radio buttons take a click once the window is painted and no
+        # search runs, as a person sees it.
+        self.capture_stable("1-parametres-de-connexion",
+                            lambda i: not blanc(i, self.ADRESSE_CONTROLEUR) and radio_disponible(i), 20,
+                            "les paramètres de connexion ne se sont pas affichés, ou « Connexion au contrôleur » "
+                            "est resté grisé")
+        self.x.xdotool("windowactivate", "--sync", fenetre)
+        self.cliquer(gx + self.RADIO_CONTROLEUR[0], gy + self.RADIO_CONTROLEUR[1])
+        self.capture_stable(nom_apres, lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
+                            "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
+
     def console_sur_le_controleur(self, serveur, console, arguments=()):
         """The demonstration server as the console's controller over TCP (with
         `arguments` added to its command line) and the console in its
@@ -545,31 +575,7 @@ class ScenarioSurEcranX(unittest.TestCase):
         self.processus.append(processus_console)
 
         fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
-
-        def blanc(image, point):
-            return min(pixel(image, gx + point[0], gy + point[1])) >= 245
-
-        def radio_disponible(image):
-            # Drawn (a window mapped but not yet painted is black) and taking
-            # a click: the caption "Connexion au contrôleur" in black, not in
-            # the greyed text of a search still running, and the server's
-            # address editable, white.
-            x0, y0 = gx + self.RADIO_CONTROLEUR[0] + 15, gy + self.RADIO_CONTROLEUR[1] - 5
-            libelle = any(max(pixel(image, x, y)) < 60 for x in range(x0, x0 + 120) for y in range(y0, y0 + 10))
-            return libelle and blanc(image, self.ADRESSE_SERVEUR)
-
-        # The controller client opens on its connection parameters: a direct
-        # connection to a server is chosen, the controller's block is grey.
-        # Its radio buttons take a click once the window is painted and no
-        # search runs, as a person sees it.
-        self.capture_stable("1-parametres-de-connexion",
-                            lambda i: not blanc(i, self.ADRESSE_CONTROLEUR) and radio_disponible(i), 20,
-                            "les paramètres de connexion ne se sont pas affichés, ou « Connexion au contrôleur » "
-                            "est resté grisé")
-        self.x.xdotool("windowactivate", "--sync", fenetre)
-        self.cliquer(gx + self.RADIO_CONTROLEUR[0], gy + self.RADIO_CONTROLEUR[1])
-        self.capture_stable("2-connexion-au-controleur", lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
-                            "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
+        self.choisir_connexion_au_controleur(fenetre, gx, gy, "2-connexion-au-controleur")
         self.cliquer(gx + self.ADRESSE_CONTROLEUR[0], gy + self.ADRESSE_CONTROLEUR[1])
         self.x.xdotool("key", "ctrl+a")
         self.taper("127.0.0.1")

@@ -78,21 +78,7 @@ class ClicsDeConnexion(ScenarioSurEcranX):
                                                stderr=subprocess.STDOUT))
         fenetre, (gx, gy, largeur, hauteur) = self.fenetre_principale()
 
-        def blanc(image, point):
-            return min(pixel(image, gx + point[0], gy + point[1])) >= 245
-
-        def radio_disponible(image):
-            x0, y0 = gx + self.RADIO_CONTROLEUR[0] + 15, gy + self.RADIO_CONTROLEUR[1] - 5
-            libelle = any(max(pixel(image, x, y)) < 60 for x in range(x0, x0 + 120) for y in range(y0, y0 + 10))
-            return libelle and blanc(image, self.ADRESSE_SERVEUR)
-
-        self.capture_stable("1-parametres-de-connexion",
-                            lambda i: not blanc(i, self.ADRESSE_CONTROLEUR) and radio_disponible(i), 20,
-                            "les paramètres de connexion ne se sont pas affichés")
-        self.x.xdotool("windowactivate", "--sync", fenetre)
-        self.cliquer(gx + self.RADIO_CONTROLEUR[0], gy + self.RADIO_CONTROLEUR[1])
-        self.capture_stable("1-connexion-au-controleur", lambda i: blanc(i, self.ADRESSE_CONTROLEUR), 10,
-                            "« Connexion au contrôleur » n'a pas rendu son adresse modifiable")
+        self.choisir_connexion_au_controleur(fenetre, gx, gy, "1-connexion-au-controleur")
         return gx, gy, largeur, hauteur
 
     def connexion_demandee(self, echec):
